@@ -1,0 +1,22 @@
+# One folder = one static library of the same name; its sources are every .cpp of the
+# folder and of its detail/ subfolder, so adding a file needs no edit here.
+function(jox_library name)
+  file(GLOB _sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp")
+  add_library(${name} STATIC ${_sources})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC ${ARGN})
+endfunction()
+
+# One test executable per folder under tests/, each TEST its own CTest entry.
+function(jox_tests folder)
+  file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+  set(_target test_${folder})
+  add_executable(${_target} ${_sources})
+  target_include_directories(${_target} PRIVATE "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  target_link_libraries(${_target} PRIVATE ${ARGN} jox_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${_target}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT
+      "JOX_SCHEMAS_DIR=${JOX_SCHEMAS_DIR};JOX_REFERENCE_DIR=${JOX_REFERENCE_DIR};JOX_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;QT_QPA_PLATFORM=offscreen")
+endfunction()

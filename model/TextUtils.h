@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace jox {
+
+// General text helpers the document layers share. Texts are UTF-8; "characters" below are
+// Unicode code points, not bytes.
+
+std::string Trim(std::string_view s);       // blanks and control characters at both ends
+std::string TrimLeft(std::string_view s);
+std::string TrimRight(std::string_view s);
+std::string UpperCase(std::string_view s);  // ASCII and Latin-1 letters
+std::string LowerCase(std::string_view s);
+// Equality ignoring the case of ASCII and Latin-1 letters; nothing is trimmed.
+bool SameText(std::string_view a, std::string_view b);
+
+std::string OnlyNumbers(std::string_view s);  // the ASCII digits of s, in order
+bool IsDigitsOnlyText(std::string_view s);    // true for "" too
+bool StartsWith(std::string_view s, std::string_view prefix);
+bool EndsWith(std::string_view s, std::string_view suffix);
+std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
+
+std::size_t Utf8Length(std::string_view s);
+// The first n characters of s.
+std::string Utf8Left(std::string_view s, std::size_t n);
+// Characters from position start (0-based), at most n of them.
+std::string Utf8Mid(std::string_view s, std::size_t start, std::size_t n = std::string_view::npos);
+
+// Fills on the left with `fill` to n characters; a longer text keeps its first n characters.
+std::string PadLeft(std::string_view s, std::size_t n, char fill = '0');
+// Fills on the right to n characters; a longer text keeps its first n characters.
+std::string PadRight(std::string_view s, std::size_t n, char fill = ' ');
+std::string IntToZeroPadded(long long value, std::size_t width);
+
+// XML text escapes: & < > " ' become &amp; &lt; &gt; &quot; &#39;.
+std::string XmlEscape(std::string_view s);
+
+// Accent folding: Latin-1 letters become their base letters (ß to B, Ø and ø to 0, × to x,
+// ÷ to /, Þ and þ to b); every other character outside 32..126, except BS, LF and CR, becomes
+// one blank.
+std::string RemoveAccents(std::string_view s);
+
+// Decodes one UTF-8 character at s[pos]; advances pos. Malformed bytes decode as U+FFFD.
+char32_t Utf8Next(std::string_view s, std::size_t& pos);
+void Utf8Append(std::string& out, char32_t c);
+
+}  // namespace jox

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs, through apt-get, the Debian packages the build and the tests need, and only those
+# that are missing, so a machine that has them all is not touched.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build pkg-config
+  libssl-dev openssl libxml2-dev zlib1g-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  xmlsec1 python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace jox::test {
+
+// Folders handed to the tests by CTest's environment.
+std::filesystem::path SchemasDir();
+std::filesystem::path ReferenceDir();
+std::filesystem::path TestDataDir();
+
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const std::string& text);
+
+// A fresh folder per test, removed with the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Runs a shell command, giving its exit status and what it printed (stdout and stderr).
+int RunCommand(const std::string& command, std::string* output = nullptr);
+
+}  // namespace jox::test
