@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libssl-dev openssl libxml2-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xmlsec1 python3
+  xmlsec1 libxml2-utils python3
 )
 
 missing=()
