@@ -3,6 +3,13 @@
 function(jox_library name)
   file(GLOB _sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp")
+  if(NOT _sources)
+    # A folder of headers only so far.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(${name} INTERFACE ${ARGN})
+    return()
+  endif()
   add_library(${name} STATIC ${_sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARGN})
@@ -11,12 +18,14 @@ endfunction()
 # One test executable per folder under tests/, each TEST its own CTest entry.
 function(jox_tests folder)
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+  if(NOT _sources)
+    return()
+  endif()
   set(_target test_${folder})
   add_executable(${_target} ${_sources})
   target_include_directories(${_target} PRIVATE "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${_target} PRIVATE ${ARGN} jox_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${_target}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT
-      "JOX_SCHEMAS_DIR=${JOX_SCHEMAS_DIR};JOX_REFERENCE_DIR=${JOX_REFERENCE_DIR};JOX_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

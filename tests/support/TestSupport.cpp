@@ -11,17 +11,18 @@
 namespace jox::test {
 namespace {
 
-std::filesystem::path fromEnv(const char* name) {
+std::filesystem::path fromEnv(const char* name, const char* fallback) {
   const char* v = std::getenv(name);
-  if (!v || !*v) throw std::runtime_error(std::string("environment variable not set: ") + name);
-  return v;
+  return (v && *v) ? v : fallback;
 }
 
 }  // namespace
 
-std::filesystem::path SchemasDir() { return fromEnv("JOX_SCHEMAS_DIR"); }
-std::filesystem::path ReferenceDir() { return fromEnv("JOX_REFERENCE_DIR"); }
-std::filesystem::path TestDataDir() { return fromEnv("JOX_TEST_DATA"); }
+std::filesystem::path SchemasDir() { return fromEnv("JOX_SCHEMAS_DIR", JOX_DEFAULT_SCHEMAS_DIR); }
+std::filesystem::path ReferenceDir() {
+  return fromEnv("JOX_REFERENCE_DIR", JOX_DEFAULT_REFERENCE_DIR);
+}
+std::filesystem::path TestDataDir() { return fromEnv("JOX_TEST_DATA", JOX_DEFAULT_TEST_DATA); }
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
