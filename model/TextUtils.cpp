@@ -1,6 +1,8 @@
 #include "model/TextUtils.h"
 
+#include <charconv>
 #include <cstdio>
+#include <system_error>
 
 namespace jox {
 namespace {
@@ -32,7 +34,7 @@ constexpr std::string_view kLatin1Fold =
     "AAAAAAACEEEEIIII"   // C0..CF
     "DNOOOOOx0UUUUYbB"   // D0..DF
     "aaaaaaaceeeeiiii"   // E0..EF
-    "dnooooo/0uuuuyby";  // F0..FF
+    "onooooo/0uuuuyby";  // F0..FF (ð folds to o, as the XML text filter has it)
 
 }  // namespace
 
@@ -127,7 +129,9 @@ std::string PadRight(std::string_view s, std::size_t n, char fill) {
 std::string IntToZeroPadded(long long value, std::size_t width) {
   std::string digits = std::to_string(value < 0 ? -value : value);
   if (digits.size() < width) digits.insert(0, width - digits.size() - (value < 0 ? 1 : 0), '0');
-  return value < 0 ? "-" + digits : digits;
+  if (value < 0) return "-" + digits;  // never cut a sign away
+  // A longer number keeps its rightmost digits, as the fixed-width fields of the layouts expect.
+  return digits.size() > width ? digits.substr(digits.size() - width) : digits;
 }
 
 std::string XmlEscape(std::string_view s) {
@@ -204,6 +208,113 @@ void Utf8Append(std::string& out, char32_t c) {
     out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
+}
+
+bool TryStrToFloat(std::string_view s, double& value) {
+  std::string text;
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) text.push_back(s[i++]);
+  std::size_t digits = 0;
+  bool separator = false;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    if (c >= '0' && c <= '9') {
+      ++digits;
+      text.push_back(c);
+    } else if ((c == '.' || c == ',') && !separator) {
+      separator = true;
+      text.push_back('.');
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    text.push_back('e');
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) text.push_back(s[i++]);
+    std::size_t expDigits = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++expDigits) text.push_back(s[i]);
+    if (expDigits == 0) return false;
+  }
+  if (i != s.size()) return false;
+  // from_chars takes no leading plus sign.
+  std::size_t start = !text.empty() && text[0] == '+' ? 1 : 0;
+  double v = 0;
+  auto [end, ec] = std::from_chars(text.data() + start, text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size()) return false;
+  value = v;
+  return true;
+}
+
+std::string Windows1252ToUtf8(std::string_view bytes) {
+  // U+0080..U+009F as Windows-1252 draws them; the five unassigned bytes keep their own value.
+  static constexpr char16_t kHigh[32] = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  std::string out;
+  out.reserve(bytes.size());
+  for (char ch : bytes) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    Utf8Append(out, c >= 0x80 && c <= 0x9F ? kHigh[c - 0x80] : c);
+  }
+  return out;
+}
+
+namespace {
+
+bool isValidUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t extra = (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 0;
+    if (extra == 0 || i + extra >= s.size()) return false;
+    char32_t cp = c & (0x3F >> extra);
+    for (std::size_t k = 1; k <= extra; ++k) {
+      unsigned char d = static_cast<unsigned char>(s[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+  std::string out;
+  auto unit = [&](std::size_t k) -> char16_t {
+    unsigned char a = static_cast<unsigned char>(bytes[k]);
+    unsigned char b = static_cast<unsigned char>(bytes[k + 1]);
+    return static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+  };
+  for (std::size_t k = 0; k + 1 < bytes.size(); k += 2) {
+    char32_t c = unit(k);
+    if (c >= 0xD800 && c <= 0xDBFF && k + 3 < bytes.size()) {
+      char32_t low = unit(k + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        k += 2;
+      }
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;  // a lone surrogate
+    Utf8Append(out, c);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string TextFileBytesToUtf8(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) return std::string(bytes.substr(3));
+  if (bytes.starts_with("\xFF\xFE")) return utf16ToUtf8(bytes.substr(2), false);
+  if (bytes.starts_with("\xFE\xFF")) return utf16ToUtf8(bytes.substr(2), true);
+  return isValidUtf8(bytes) ? std::string(bytes) : Windows1252ToUtf8(bytes);
 }
 
 }  // namespace jox

@@ -33,6 +33,7 @@ std::string Utf8Mid(std::string_view s, std::size_t start, std::size_t n = std::
 std::string PadLeft(std::string_view s, std::size_t n, char fill = '0');
 // Fills on the right to n characters; a longer text keeps its first n characters.
 std::string PadRight(std::string_view s, std::size_t n, char fill = ' ');
+// Zeros on the left to width; a longer non-negative number keeps its rightmost width digits.
 std::string IntToZeroPadded(long long value, std::size_t width);
 
 // XML text escapes: & < > " ' become &amp; &lt; &gt; &quot; &#39;.
@@ -46,5 +47,16 @@ std::string RemoveAccents(std::string_view s);
 // Decodes one UTF-8 character at s[pos]; advances pos. Malformed bytes decode as U+FFFD.
 char32_t Utf8Next(std::string_view s, std::size_t& pos);
 void Utf8Append(std::string& out, char32_t c);
+
+// A number with "." or "," as its decimal separator (no grouping), an optional sign and an
+// optional exponent; blanks around it are not allowed. Independent of the C locale.
+bool TryStrToFloat(std::string_view s, double& value);
+
+// Windows-1252 bytes as UTF-8 (the five bytes the code page leaves undefined keep their own code points).
+std::string Windows1252ToUtf8(std::string_view bytes);
+// The text of a file's bytes as UTF-8: a byte-order mark selects UTF-8, UTF-16LE or UTF-16BE
+// (the mark is dropped); without one, valid UTF-8 stays as it is and anything else is read as
+// Windows-1252, so no character is lost to a code page.
+std::string TextFileBytesToUtf8(std::string_view bytes);
 
 }  // namespace jox

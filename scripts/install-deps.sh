@@ -8,6 +8,7 @@ packages=(
   libssl-dev openssl libxml2-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xmlsec1 libxml2-utils python3
+  libp11-kit-dev softhsm2 opensc
 )
 
 missing=()

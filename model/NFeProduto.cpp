@@ -1,0 +1,48 @@
+#include "model/NFeProduto.h"
+
+#include <charconv>
+#include <iterator>
+#include <string_view>
+
+namespace jox {
+namespace {
+
+constexpr std::string_view kCombDescricoes[] = {
+    "01 - ALCOOL",
+    "02 - GASOLINA",
+    "03 - DIESEL",
+    "04 - GASOGENIO",
+    "05 - GAS METANO",
+    "06 - ELETRICO/FONTE INTERNA",
+    "07 - ELETRICO/FONTE EXTERNA",
+    "08 - GASOL/GAS NATURAL COMBUSTIVEL",
+    "09 - ALCOOL/GAS NATURAL COMBUSTIVEL",
+    "10 - DIESEL/GAS NATURAL COMBUSTIVEL",
+    "11 - VIDE/CAMPO/OBSERVACAO",
+    "12 - ALCOOL/GAS NATURAL VEICULAR",
+    "13 - GASOLINA/GAS NATURAL VEICULAR",
+    "14 - DIESEL/GAS NATURAL VEICULAR",
+    "15 - GAS NATURAL VEICULAR",
+    "16 - ALCOOL/GASOLINA",
+    "17 - GASOLINA/ALCOOL/GAS NATURAL",
+    "18 - GASOLINA/ELETRICO",
+};
+
+// The whole text as an integer, 0 when it is not one.
+int toIntOrZero(std::string_view text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end ? value : 0;
+}
+
+}  // namespace
+
+std::string TveicProd::CombDescricao() const {
+  const int code = toIntOrZero(tpComb);
+  if (code >= 1 && code <= static_cast<int>(std::size(kCombDescricoes)))
+    return std::string(kCombDescricoes[code - 1]);
+  return tpComb;
+}
+
+}  // namespace jox

@@ -1,0 +1,646 @@
+#include "model/TGerador.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "model/EZeltDFeException.h"
+#include "model/TZeltValidador.h"
+#include "model/TextUtils.h"
+
+namespace jox {
+namespace {
+
+constexpr std::string_view kNenhumValor = "Nenhum valor informado";
+constexpr std::string_view kConteudoInvalido = "Conteúdo inválido";
+constexpr std::string_view kTrema = "\xC2\xA8";           // ¨, the end of a TXT placeholder
+constexpr std::string_view kSubstituto = "\xEF\xBF\xBD";  // U+FFFD
+
+std::string_view aparar(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+  return s;
+}
+
+int casasDecimais(TkdwTipoCampo tipo) {
+  switch (tipo) {
+    case tcDe2:
+      return 2;
+    case tcDe3:
+      return 3;
+    case tcDe4:
+      return 4;
+    case tcDe6:
+      return 6;
+    case tcDe10:
+      return 10;
+    default:
+      return 0;
+  }
+}
+
+std::size_t comprimento(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return Utf8Length(s);
+  return s.size();
+}
+
+// Zeros on the left up to `minimo` characters, after a leading minus sign.
+void preencherZeros(std::string& s, int minimo, bool comSinal) {
+  const std::size_t len = comprimento(s);
+  if (minimo <= 0 || len >= static_cast<std::size_t>(minimo)) return;
+  const std::size_t pos = comSinal && !s.empty() && s.front() == '-' ? 1 : 0;
+  s.insert(pos, static_cast<std::size_t>(minimo) - len, '0');
+}
+
+void doisDigitos(std::string& s, int v) {
+  s.push_back(static_cast<char>('0' + v / 10 % 10));
+  s.push_back(static_cast<char>('0' + v % 10));
+}
+
+void quatroDigitos(std::string& s, int v) {
+  doisDigitos(s, v / 100);
+  doisDigitos(s, v % 100);
+}
+
+bool dataZero(const DateParts& p) {
+  return p.year == 1899 && p.month == 12 && p.day == 30;
+}
+
+// A tag matches a list "|a|b|" when it begins with one of its non-empty items; only items
+// closed by a "|" are read.
+bool casaLista(std::string_view tag, std::string_view lista) {
+  std::size_t inicio = 0;
+  for (std::size_t p; (p = lista.find('|', inicio)) != std::string_view::npos; inicio = p + 1) {
+    const std::string_view item = lista.substr(inicio, p - inicio);
+    if (!item.empty() && tag.starts_with(item)) return true;
+  }
+  return false;
+}
+
+bool mesmaLetraAscii(char a, char b) {
+  auto maiuscula = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  return maiuscula(a) == maiuscula(b);
+}
+
+// Position of `agulha` in `texto`, ASCII letters compared without case.
+std::size_t acharSemCaixa(std::string_view texto, std::string_view agulha) {
+  if (agulha.size() > texto.size()) return std::string_view::npos;
+  for (std::size_t i = 0; i + agulha.size() <= texto.size(); ++i) {
+    std::size_t k = 0;
+    while (k < agulha.size() && mesmaLetraAscii(texto[i + k], agulha[k])) ++k;
+    if (k == agulha.size()) return i;
+  }
+  return std::string_view::npos;
+}
+
+std::vector<std::string> linhasTxt(std::string_view texto) {
+  std::vector<std::string> linhas;
+  std::size_t inicio = 0;
+  for (std::size_t p; (p = texto.find('\r', inicio)) != std::string_view::npos; inicio = p + 1)
+    linhas.emplace_back(texto.substr(inicio, p - inicio));
+  if (inicio < texto.size()) linhas.emplace_back(texto.substr(inicio));
+  return linhas;
+}
+
+std::string juntarTxt(const std::vector<std::string>& linhas) {
+  std::string texto;
+  for (const auto& linha : linhas) {
+    texto += linha;
+    texto += '\r';
+  }
+  return texto;
+}
+
+// Folding is needed for anything outside 32..126 but BS, LF and CR.
+bool precisaDobrarAcentos(std::string_view s) {
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c < 32 && c != 8 && c != 10 && c != 13) || c > 126) return true;
+  }
+  return false;
+}
+
+// Appends one non-ASCII UTF-8 character starting at t[i]; what is not a character allowed in
+// XML (malformed or overlong bytes, surrogates, U+FFFE, U+FFFF) becomes U+FFFD.
+void appendCaractereUtf8(std::string& out, std::string_view t, std::size_t& i) {
+  const std::size_t inicio = i;
+  const char32_t c = Utf8Next(t, i);
+  const std::size_t n = i - inicio;
+  const std::size_t minimo = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+  const bool valido =
+      n == minimo && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF) && c != 0xFFFE && c != 0xFFFF;
+  if (valido)
+    out.append(t.substr(inicio, n));
+  else
+    out.append(kSubstituto);
+}
+
+}  // namespace
+
+void AppendFilterXmlText(std::string& out, std::string_view texto, bool RetirarEspacos,
+                         bool RetirarAcentos, bool substituirQuebras,
+                         std::string_view quebraDeLinha) {
+  std::string dobrado;
+  if (RetirarAcentos && precisaDobrarAcentos(texto)) {
+    dobrado = RemoveAccents(texto);
+    texto = dobrado;
+  }
+  bool temConteudo = false;
+  for (char c : texto) temConteudo = temConteudo || static_cast<unsigned char>(c) > ' ';
+  // Only blanks and control characters: the final trim leaves nothing.
+  if (!temConteudo) return;
+
+  const std::size_t inicio = out.size();
+  bool ultimoBranco = false;
+  for (std::size_t i = 0; i < texto.size();) {
+    auto c = static_cast<unsigned char>(texto[i]);
+    if (c >= 0x80) {
+      appendCaractereUtf8(out, texto, i);
+      ultimoBranco = false;
+      continue;
+    }
+    ++i;
+    if (substituirQuebras && (c == '\r' || c == '\n')) {
+      if (c == '\r' && i < texto.size() && texto[i] == '\n') ++i;
+      out.append(quebraDeLinha);
+      ultimoBranco = false;
+      continue;
+    }
+    // Control characters other than TAB, LF and CR cannot appear in XML 1.0 at all.
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') c = ' ';
+    if (c == ' ') {
+      if (!(RetirarEspacos && ultimoBranco)) out.push_back(' ');
+      ultimoBranco = true;
+      continue;
+    }
+    ultimoBranco = false;
+    switch (c) {
+      case '&':
+        out.append("&amp;");
+        break;
+      case '<':
+        out.append("&lt;");
+        break;
+      case '>':
+        out.append("&gt;");
+        break;
+      case '"':
+        out.append("&quot;");
+        break;
+      case '\'':
+        out.append("&#39;");
+        break;
+      default:
+        out.push_back(static_cast<char>(c));
+    }
+  }
+  std::size_t b = inicio;
+  while (b < out.size() && static_cast<unsigned char>(out[b]) <= ' ') ++b;
+  out.erase(inicio, b - inicio);
+  while (out.size() > inicio && static_cast<unsigned char>(out.back()) <= ' ') out.pop_back();
+}
+
+std::string FilterXmlText(std::string_view texto, bool RetirarEspacos, bool RetirarAcentos,
+                          bool substituirQuebras, std::string_view quebraDeLinha) {
+  std::string out;
+  AppendFilterXmlText(out, texto, RetirarEspacos, RetirarAcentos, substituirQuebras, quebraDeLinha);
+  return out;
+}
+
+void TGerador::appendIdentacao() {
+  const int brancos = Opcoes.TamanhoIdentacao * Opcoes.NivelIdentacao;
+  if (brancos > 0) ArquivoFormatoXML.append(static_cast<std::size_t>(brancos), ' ');
+}
+
+void TGerador::appendQuebraLinha() {
+  ArquivoFormatoXML.append("\r\n");
+}
+
+void TGerador::wAlerta(std::string_view ID, std::string_view TAG, std::string_view Descricao,
+                       std::string_view Alerta) {
+  if (aparar(Alerta).empty()) return;
+  // One pass over the pattern, so a value that happens to hold a marker stays as it is.
+  const std::pair<std::string_view, std::string_view> marcas[] = {
+      {"%TAGNIVEL%", tagNivel_},
+      {"%TAG%", TAG},
+      {"%ID%", ID},
+      {"%MSG%", Alerta},
+      {"%DESCRICAO%", aparar(Descricao)}};
+  const std::string_view formato = Opcoes.FormatoAlerta;
+  std::string linha;
+  for (std::size_t i = 0; i < formato.size();) {
+    bool trocou = false;
+    if (formato[i] == '%') {
+      for (const auto& [marca, valor] : marcas) {
+        if (formato.substr(i).starts_with(marca)) {
+          linha.append(valor);
+          i += marca.size();
+          trocou = true;
+          break;
+        }
+      }
+    }
+    if (!trocou) linha.push_back(formato[i++]);
+  }
+  ListaDeAlertas.push_back(std::move(linha));
+}
+
+void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
+  gtNivel(ID);
+  if (!LayoutArquivoTXT.empty() &&
+      (TAG.find("=\"") != std::string_view::npos || TAG.find("= \"") != std::string_view::npos)) {
+    const std::size_t branco = TAG.find(' ');
+    const std::size_t igual = TAG.find('=', branco == std::string_view::npos ? 0 : branco + 1);
+    const std::size_t aspas1 = TAG.find('"');
+    const std::size_t aspas2 = TAG.find('"', aspas1 + 1);
+    if (branco != std::string_view::npos && igual != std::string_view::npos &&
+        aspas2 != std::string_view::npos)
+      gtCampo(TAG.substr(branco + 1, igual - branco - 1),
+              TAG.substr(aspas1 + 1, aspas2 - aspas1 - 1));
+  }
+
+  const bool fechamento = TAG.starts_with('/');
+  if (!casaLista(TAG, IgnorarTagNivel)) {
+    if (!fechamento) {
+      tagNivel_ += '<';
+      tagNivel_ += TAG;
+      tagNivel_ += '>';
+    } else {
+      const std::string_view nome = TAG.substr(1);
+      if (nome.starts_with("det")) {
+        // Item-like groups are opened with attributes ("det nItem=..."): cut the path at the
+        // innermost opening of this very group, so that closing detExport inside an item
+        // keeps the item in the path.
+        const std::string abertura = "<" + std::string(nome);
+        for (std::size_t p = tagNivel_.rfind(abertura); p != std::string::npos;
+             p = p == 0 ? std::string::npos : tagNivel_.rfind(abertura, p - 1)) {
+          const std::size_t depois = p + abertura.size();
+          if (depois < tagNivel_.size() && (tagNivel_[depois] == ' ' || tagNivel_[depois] == '>')) {
+            tagNivel_.resize(p);
+            break;
+          }
+        }
+      } else {
+        const std::string marca = "<" + std::string(nome) + ">";
+        const std::size_t p = tagNivel_.find(marca);
+        if (p != std::string::npos) tagNivel_.erase(p, marca.size());
+      }
+    }
+  }
+
+  if (fechamento && Identar) --Opcoes.NivelIdentacao;
+  if (casaLista(TAG, IgnorarTagIdentacao)) --Opcoes.NivelIdentacao;
+  if (Opcoes.IdentarXML) appendIdentacao();
+  ArquivoFormatoXML += '<';
+  ArquivoFormatoXML += TAG;
+  ArquivoFormatoXML += '>';
+  if (Opcoes.IdentarXML) appendQuebraLinha();
+  if (!fechamento && Identar) ++Opcoes.NivelIdentacao;
+}
+
+void TGerador::wCampo(TkdwTipoCampo Tipo, std::string_view ID, std::string_view TAG, int min,
+                      int max, int ocorrencias, const ValorCampo& valor, std::string_view Descricao,
+                      bool ParseTextoXML, std::string_view Atributo) {
+  ID = aparar(ID);
+  TAG = aparar(TAG);
+  Atributo = aparar(Atributo);
+  const int casas = casasDecimais(Tipo);
+  if (casas > 0 && !Opcoes.SuprimirDecimais) {
+    ++min;
+    ++max;
+  }
+
+  // The formatted text is a view: of the caller's text for the text kinds, else of formatado_.
+  std::string& f = formatado_;
+  f.clear();
+  std::string_view conteudo;
+  bool vazio = false;
+  auto texto = [&] { return valor.ComoTexto(textoValor_); };
+  auto data = [&](bool& zeroData) {
+    const DateParts p = DecodeDateTime(valor.ComoDataHora());
+    zeroData = dataZero(p);
+    return p;
+  };
+
+  switch (Tipo) {
+    case tcStr:
+    case tcStrOrig:
+    case tcEsp:
+    case tcNumStr:
+      conteudo = Tipo == tcStrOrig ? texto() : aparar(texto());
+      vazio = conteudo.empty();
+      if (Tipo == tcEsp && (vazio || !IsDigitsOnlyText(conteudo)))
+        wAlerta(ID, TAG, Descricao, kConteudoInvalido);
+      if (Tipo == tcNumStr && !vazio &&
+          comprimento(conteudo) < static_cast<std::size_t>(std::max(min, 0))) {
+        f.assign(conteudo);
+        preencherZeros(f, min, false);
+        conteudo = f;
+      }
+      break;
+    case tcInt: {
+      const std::int64_t n = valor.ComoInteiro();
+      vazio = n == 0 && ocorrencias == 0;
+      if (!vazio) {
+        f = std::to_string(n);
+        preencherZeros(f, min, true);
+      }
+      conteudo = f;
+      break;
+    }
+    case tcDe2:
+    case tcDe3:
+    case tcDe4:
+    case tcDe6:
+    case tcDe10: {
+      const bool zero = valor.AppendDecimal(f, casas, Opcoes.DecimalChar, Opcoes.SuprimirDecimais);
+      vazio = zero && ocorrencias == 0;
+      if (vazio) {
+        f.clear();
+      } else {
+        preencherZeros(f, min, true);
+        // Digits beyond the allowed decimals (up to ten of them) that are not all zero.
+        const std::size_t sep = f.find(Opcoes.DecimalChar);
+        if (sep != std::string::npos && sep + 1 + casas < f.size()) {
+          const std::string_view alem = std::string_view(f).substr(sep + 1 + casas, 10);
+          if (IsDigitsOnlyText(alem) && alem.find_first_not_of('0') != std::string_view::npos)
+            wAlerta(ID, TAG, Descricao,
+                    "Numero máximo de casas decimais permitidas " + std::to_string(casas));
+        }
+      }
+      conteudo = f;
+      break;
+    }
+    case tcDat:
+    case tcDatCFe:
+    case tcDatVcto: {
+      bool zeroData;
+      const DateParts p = data(zeroData);
+      vazio = zeroData;
+      if (!vazio) {
+        if (Tipo == tcDat) {
+          quatroDigitos(f, p.year);
+          f += '-';
+          doisDigitos(f, p.month);
+          f += '-';
+          doisDigitos(f, p.day);
+        } else if (Tipo == tcDatCFe) {
+          quatroDigitos(f, p.year);
+          doisDigitos(f, p.month);
+          doisDigitos(f, p.day);
+        } else {
+          doisDigitos(f, p.day);
+          f += '/';
+          doisDigitos(f, p.month);
+          f += '/';
+          quatroDigitos(f, p.year);
+        }
+      }
+      conteudo = f;
+      break;
+    }
+    case tcDatHor:
+    case tcDatHorCFe: {
+      bool zeroData;
+      const DateParts p = data(zeroData);
+      vazio = zeroData;
+      if (!vazio) {
+        const bool cfe = Tipo == tcDatHorCFe;
+        quatroDigitos(f, p.year);
+        if (!cfe) f += '-';
+        doisDigitos(f, p.month);
+        if (!cfe) f += '-';
+        doisDigitos(f, p.day);
+        if (!cfe) f += 'T';
+        doisDigitos(f, p.hour);
+        if (!cfe) f += ':';
+        doisDigitos(f, p.minute);
+        if (!cfe) f += ':';
+        doisDigitos(f, p.second);
+      }
+      conteudo = f;
+      break;
+    }
+    case tcHor:
+    case tcHorCFe: {
+      bool zeroData;
+      const DateParts p = data(zeroData);
+      vazio = p.hour == 0 && p.minute == 0 && p.second == 0;
+      if (!vazio) {
+        const bool cfe = Tipo == tcHorCFe;
+        doisDigitos(f, p.hour);
+        if (!cfe) f += ':';
+        doisDigitos(f, p.minute);
+        if (!cfe) f += ':';
+        doisDigitos(f, p.second);
+      }
+      conteudo = f;
+      break;
+    }
+    case tcBoolStr:
+      f = valor.ComoLogico() ? "true" : "false";
+      conteudo = f;
+      break;
+  }
+
+  // Checks; the element is written whatever they find.
+  std::string_view mensagem;
+  const std::size_t len = comprimento(conteudo);
+  if (ocorrencias == 1 && vazio && min > 0)
+    mensagem = kNenhumValor;
+  else if (!conteudo.empty() && static_cast<long long>(len) < min)
+    mensagem = "Tamanho menor que o mínimo permitido";
+  if (static_cast<long long>(len) > max) mensagem = "Tamanho maior que o máximo permitido";
+  if (!mensagem.empty()) {
+    if (mensagem != kNenhumValor && !vazio) {
+      std::string comValor(mensagem);
+      comValor += " [";
+      valor.AppendTexto(comValor);
+      comValor += ']';
+      wAlerta(ID, TAG, Descricao, comValor);
+    } else {
+      wAlerta(ID, TAG, Descricao, mensagem);
+    }
+  }
+
+  if (Opcoes.SomenteValidar) return;
+  if (!LayoutArquivoTXT.empty()) gtCampo(TAG, vazio ? std::string_view() : conteudo);
+
+  const bool obrigatorio = ocorrencias == 1;
+  if (!obrigatorio && vazio) return;
+  std::string& x = ArquivoFormatoXML;
+  if (Opcoes.IdentarXML) appendIdentacao();
+  x += '<';
+  x += TAG;
+  if (!Atributo.empty()) {
+    x += ' ';
+    x += Atributo;
+  }
+  if (obrigatorio && vazio) {
+    if (Opcoes.TagVaziaNoFormatoResumido) {
+      x += "/>";
+    } else {
+      x += "></";
+      x += TAG;
+      x += '>';
+    }
+  } else {
+    x += '>';
+    if (ParseTextoXML)
+      AppendFilterXmlText(x, conteudo, Opcoes.RetirarEspacos, Opcoes.RetirarAcentos, true, ";");
+    else
+      x += conteudo;
+    x += "</";
+    x += TAG;
+    x += '>';
+  }
+  if (Opcoes.IdentarXML) appendQuebraLinha();
+}
+
+void TGerador::wCampoCNPJCPF(std::string_view ID1, std::string_view ID2, std::string_view CNPJCPF,
+                             bool obrigatorio, bool PreencheZeros) {
+  std::string digitos = OnlyNumbers(CNPJCPF);
+  const std::size_t n = digitos.size();
+  std::size_t conta = n;
+  const int ocorrencias = obrigatorio ? 1 : 0;
+  if (n == 0 || n > 11) {
+    if (PreencheZeros && n != 14 && (obrigatorio || n > 0)) {
+      digitos = n < 14 ? std::string(14 - n, '0') + digitos : digitos.substr(0, 14);
+      conta = 14;
+    }
+    wCampo(tcStr, ID1, "CNPJ", 0, 14, ocorrencias, digitos, "CNPJ");
+    if (!digitos.empty() && !IsValidCNPJ(digitos)) wAlerta(ID1, "CNPJ", "CNPJ", kConteudoInvalido);
+  } else {
+    if (PreencheZeros && n != 11) {
+      digitos.insert(0, 11 - n, '0');
+      conta = 11;
+    }
+    wCampo(tcStr, ID2, "CPF", 0, 11, ocorrencias, digitos, "CPF");
+    if (!IsValidCPF(digitos)) wAlerta(ID2, "CPF", "CPF", kConteudoInvalido);
+  }
+  if (conta != 0 && conta != 11 && conta != 14)
+    wAlerta(std::string(ID2) + "-" + std::string(ID1), "CNPJ-CPF", "CNPJ/CPF", kConteudoInvalido);
+}
+
+void TGerador::wCampoCNPJ(std::string_view ID, std::string_view CNPJ, int cPais, bool obrigatorio) {
+  if (cPais != 1058) {
+    wCampo(tcStr, ID, "CNPJ", 0, 0, 1, "", "CNPJ(MF)");
+    return;
+  }
+  const std::string digitos = OnlyNumbers(CNPJ);
+  wCampo(tcEsp, ID, "CNPJ", 14, 14, obrigatorio ? 1 : 0, digitos, "CNPJ(MF)");
+  if (!IsValidCNPJ(digitos)) wAlerta(ID, "CNPJ", "CNPJ(MF)", kConteudoInvalido);
+}
+
+void TGerador::wCampoCPF(std::string_view ID, std::string_view CPF, int cPais, bool obrigatorio) {
+  if (cPais != 1058) {
+    wCampo(tcStr, ID, "CPF", 0, 0, 1, "", "CPF");
+    return;
+  }
+  const std::string digitos = OnlyNumbers(CPF);
+  wCampo(tcEsp, ID, "CPF", 11, 11, obrigatorio ? 1 : 0, digitos, "CPF");
+  if (!IsValidCPF(digitos)) wAlerta(ID, "CPF", "CPF", kConteudoInvalido);
+}
+
+bool TGerador::SalvarArquivo(const std::filesystem::path& CaminhoArquivo,
+                             TkdwFormatoGravacao FormatoGravacao) const {
+  const std::string& texto = FormatoGravacao == fgTXT ? ArquivoFormatoTXT : ArquivoFormatoXML;
+  std::ofstream arquivo(CaminhoArquivo, std::ios::binary | std::ios::trunc);
+  if (arquivo) {
+    arquivo << texto << "\r\n";
+    arquivo.close();
+  }
+  if (!arquivo)
+    throw EZeltDFeException("Não foi possível gravar o arquivo \"" + CaminhoArquivo.string() +
+                            "\"");
+  return true;
+}
+
+void TGerador::wCampoNFSe(TkdwTipoCampo Tipo, std::string_view ID, std::string_view TAG, int min,
+                          int max, int ocorrencias, const ValorCampo& valor,
+                          std::string_view Descricao, bool ParseTextoXML,
+                          std::string_view Atributo) {
+  wCampo(Tipo, ID, Prefixo + std::string(aparar(TAG)), min, max, ocorrencias, valor, Descricao,
+         ParseTextoXML, Atributo);
+}
+
+void TGerador::wGrupoNFSe(std::string_view TAG, std::string_view ID, bool Identar) {
+  if (TAG.starts_with('/'))
+    wGrupo("/" + Prefixo + std::string(TAG.substr(1)), ID, Identar);
+  else
+    wGrupo(Prefixo + std::string(TAG), ID, Identar);
+}
+
+void TGerador::gtNivel(std::string_view ID) {
+  IDNivel = UpperCase(ID);
+  if (LayoutArquivoTXT.empty() || ID.empty()) return;
+  const std::string marca = "<" + IDNivel + ">";
+  for (const auto& modelo : LayoutArquivoTXT) {
+    if (UpperCase(modelo).find(marca) != std::string::npos) {
+      ArquivoFormatoTXT += modelo;
+      ArquivoFormatoTXT += '\r';
+    }
+  }
+}
+
+void TGerador::gtCampo(std::string_view Tag, std::string_view ConteudoProcessado) {
+  if (LayoutArquivoTXT.empty()) return;
+  const std::string nivel = "<" + IDNivel + ">";
+  const std::string procura = "|" + std::string(Tag) + std::string(kTrema);
+  const std::string marcador = "|" + std::string(aparar(Tag)) + std::string(kTrema);
+  std::string valor(1, '|');
+  valor += ConteudoProcessado;
+  std::vector<std::string> linhas = linhasTxt(ArquivoFormatoTXT);
+  for (auto& linha : linhas) {
+    if (linha.find(nivel) == std::string::npos) continue;
+    if (acharSemCaixa(linha, procura) == std::string_view::npos) continue;
+    const std::size_t p = acharSemCaixa(linha, marcador);
+    if (p != std::string_view::npos) linha.replace(p, marcador.size(), valor);
+  }
+  ArquivoFormatoTXT = juntarTxt(linhas);
+}
+
+void TGerador::gtAjustarRegistros(std::string_view ID) {
+  if (LayoutArquivoTXT.empty()) return;
+  // Every placeholder of the templates: a "|", a tag and a "¨".
+  std::vector<std::string> marcadores;
+  for (const auto& modelo : LayoutArquivoTXT) {
+    for (std::size_t fim = modelo.find(kTrema); fim != std::string::npos;
+         fim = modelo.find(kTrema, fim + kTrema.size())) {
+      const std::size_t barra = modelo.rfind('|', fim);
+      if (barra == std::string::npos) continue;
+      std::string m = modelo.substr(barra, fim + kTrema.size() - barra);
+      if (std::find(marcadores.begin(), marcadores.end(), m) == marcadores.end())
+        marcadores.push_back(std::move(m));
+    }
+  }
+
+  std::vector<std::string> linhas;
+  for (auto& linha : linhasTxt(ArquivoFormatoTXT)) {
+    const bool intocada = std::find(LayoutArquivoTXT.begin(), LayoutArquivoTXT.end(), linha) !=
+                          LayoutArquivoTXT.end();
+    if (intocada && linha.find(kTrema) != std::string::npos) continue;
+    const std::size_t id = linha.find("^ID^");
+    if (id != std::string::npos && id > 0) linha.replace(id, 4, ID);
+    for (const auto& m : marcadores) {
+      const std::size_t p = linha.find(m);
+      if (p != std::string::npos) linha.replace(p, m.size(), 1, '|');
+    }
+    const std::size_t fecha = linha.find('>');
+    if (fecha != std::string::npos) {
+      linha = std::string(aparar(std::string_view(linha).substr(fecha + 1)));
+      const std::size_t barra = linha.find('|');
+      const std::size_t fimId = barra == std::string::npos ? linha.size() : barra;
+      const std::string_view registro = std::string_view(linha).substr(0, fimId);
+      if (registro.size() > 2 && UpperCase(registro) != "NOTA FISCAL" &&
+          !(registro.back() >= '0' && registro.back() <= '9')) {
+        char& ultimo = linha[fimId - 1];
+        if (ultimo >= 'A' && ultimo <= 'Z') ultimo = static_cast<char>(ultimo + 32);
+      }
+    }
+    linhas.push_back(std::move(linha));
+  }
+  ArquivoFormatoTXT = juntarTxt(linhas);
+}
+
+}  // namespace jox

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/DateTime.h"
+#include "model/Decimal.h"
+
+namespace jox {
+
+// The value of one field handed to the XML writer: text, integer, real (a TDateTime too),
+// exact decimal or Boolean. A text is only viewed, so a ValorCampo lives for one call.
+class ValorCampo {
+ public:
+  enum class Tipo { Texto, Inteiro, Real, Decimal, Logico };
+
+  ValorCampo(const char* texto) : tipo_(Tipo::Texto), texto_(texto) {}
+  ValorCampo(std::string_view texto) : tipo_(Tipo::Texto), texto_(texto) {}
+  ValorCampo(const std::string& texto) : tipo_(Tipo::Texto), texto_(texto) {}
+  template <std::integral I>
+  requires(!std::same_as<I, bool>) ValorCampo(I inteiro)
+      : tipo_(Tipo::Inteiro), inteiro_(static_cast<std::int64_t>(inteiro)) {}
+  ValorCampo(bool logico) : tipo_(Tipo::Logico), inteiro_(logico ? 1 : 0) {}
+  // A long double is narrowed to double: the model holds no wider reals.
+  template <std::floating_point F>
+  ValorCampo(F real) : tipo_(Tipo::Real), real_(static_cast<double>(real)) {}
+  // Money values and quantities of the model, written from their exact digits.
+  template <int S>
+  ValorCampo(jox::Decimal<S> decimal) : tipo_(Tipo::Decimal), inteiro_(decimal.Raw()), escala_(S) {}
+
+  // An exact decimal given as text ("1234.5678"; "." or "," before the decimals).
+  static ValorCampo DecimalExato(std::string_view texto) {
+    ValorCampo v(texto);
+    v.tipo_ = Tipo::Decimal;
+    v.escala_ = -1;
+    return v;
+  }
+
+  Tipo tipo() const { return tipo_; }
+
+  // The value as plain text, as alerts quote it: a text as given, integers in decimal, reals
+  // in their shortest round-trip form, decimals without trailing zeros, "true" or "false".
+  void AppendTexto(std::string& out) const;
+  std::string Texto() const;
+  // A text value is viewed as it stands; any other value is written into `armazem`.
+  std::string_view ComoTexto(std::string& armazem) const;
+
+  // As an integer: reals and decimals rounded half away from zero; a text must hold an
+  // integer. Anything that does not convert gives 0.
+  std::int64_t ComoInteiro() const;
+
+  // Appends the value with exactly `casas` decimals (rounded half away from zero on its exact
+  // digits); with suprimirInteiro a whole value gets no decimals. A value that does not
+  // convert counts as 0. Returns true when the value is exactly 0.
+  bool AppendDecimal(std::string& out, int casas, char separador, bool suprimirInteiro) const;
+
+  // As a date-time. A text may hold a number of days, YYYY-MM-DD, YYYY-MM-DDThh:nn[:ss],
+  // DD/MM/YYYY, DD/MM/YYYY hh:nn[:ss] or hh:nn[:ss]. Throws std::invalid_argument for a value
+  // that is no date-time of the years 1 to 9999.
+  TDateTime ComoDataHora() const;
+
+  // true for "true" in any letter case, a non-zero number, or a non-zero numeric text.
+  bool ComoLogico() const;
+
+ private:
+  Tipo tipo_;
+  std::string_view texto_;
+  std::int64_t inteiro_ = 0;  // integer, Boolean, or raw value of a decimal
+  double real_ = 0;
+  int escala_ = 0;  // decimal: digits after the point of inteiro_; -1 when held as texto_
+};
+
+}  // namespace jox
