@@ -136,20 +136,21 @@ FieldValue converte(TkdwTipoCampo tipo, std::string_view tag, std::string_view c
   }
 }
 
-// Appends the value of a hexadecimal character reference; false when `digitos` do not name
-// a character.
-bool appendHexReference(std::string& out, std::string_view digitos) {
-  if (digitos.empty() || digitos.size() > 6) return false;
+// Appends the value of a character reference in the given base; false when `digitos` do not
+// name a character.
+bool appendCharReference(std::string& out, std::string_view digitos, int base) {
+  if (digitos.empty()) return false;
   char32_t cp = 0;
   for (char c : digitos) {
-    int d = c >= '0' && c <= '9'   ? c - '0'
-            : c >= 'a' && c <= 'f' ? c - 'a' + 10
-            : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                   : -1;
+    int d = c >= '0' && c <= '9'                 ? c - '0'
+            : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
     if (d < 0) return false;
-    cp = cp * 16 + d;
+    cp = cp * base + d;
+    if (cp > 0x10FFFF) return false;
   }
-  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+  if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
   Utf8Append(out, cp);
   return true;
 }
@@ -169,7 +170,7 @@ std::string DecodeXmlText(std::string_view text) {
     char valor;
   };
   static constexpr Entidade kEntidades[] = {
-      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
   std::string out;
   out.reserve(text.size());
   std::size_t i = 0;
@@ -187,9 +188,13 @@ std::string DecodeXmlText(std::string_view text) {
         break;
       }
     }
-    if (!feito && resto.starts_with("&#x")) {
+    // Other issuers' XML may carry any character as a decimal or hexadecimal reference.
+    if (!feito && resto.starts_with("&#")) {
+      const bool hex = resto.starts_with("&#x");
+      const std::size_t inicio = hex ? 3 : 2;
       std::size_t fim = resto.find(';');
-      if (fim != npos && appendHexReference(out, resto.substr(3, fim - 3))) {
+      if (fim != npos &&
+          appendCharReference(out, resto.substr(inicio, fim - inicio), hex ? 16 : 10)) {
         i = amp + fim + 1;
         feito = true;
       }
@@ -235,6 +240,7 @@ const std::string& TLeitor::Nivel(int k) const {
 const std::string& TLeitor::rExtrai(int nivel, std::string_view tagInicio, std::string_view tagFim,
                                     int item) {
   assert(nivel >= 1 && nivel < kNiveis);
+  std::string& destino = niveis_.at(nivel);  // a level outside 1..10 throws here
   const std::string inicio = Trim(tagInicio);
   std::string fim = Trim(tagFim);
   if (fim.empty()) fim = inicio;
@@ -280,9 +286,9 @@ const std::string& TLeitor::rExtrai(int nivel, std::string_view tagInicio, std::
   if (p == npos) p = texto.find("<" + inicio + ":");
   if (p == npos) return Grupo;
 
-  niveis_.at(nivel) = std::string(trimRightView(ateOFechamento(texto.substr(p))));
+  destino.assign(trimRightView(ateOFechamento(texto.substr(p))));
   passos_[nivel].valido = false;  // its text changed
-  Grupo = niveis_[nivel];
+  Grupo = destino;
   return Grupo;
 }
 

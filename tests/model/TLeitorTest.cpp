@@ -174,8 +174,12 @@ const Caso kCasos[] = {
     C("referencia hexadecimal latina", "<g><x>caf&#xE9;</x></g>", "x", tcStr, "café"),
     C("referencia hexadecimal fora do Latin-1", "<g><x>&#x20AC; 5</x></g>", "x", tcStr, "€ 5"),
     C("referencia hexadecimal de e comercial", "<g><x>&#x26;lt;</x></g>", "x", tcStr, "&lt;"),
+    C("referencia hexadecimal com zeros", "<g><x>&#x000041;</x></g>", "x", tcStr, "A"),
+    C("referencia hexadecimal fora do Unicode", "<g><x>&#x110000;</x></g>", "x", tcStr,
+      "&#x110000;"),
     C("referencia hexadecimal invalida", "<g><x>&#xZZ; &amp;</x></g>", "x", tcStr, "&#xZZ; &"),
-    C("referencia decimal fica", "<g><x>&#233;</x></g>", "x", tcStr, "&#233;"),
+    C("referencia decimal", "<g><x>&#233;&#8364;&apos;</x></g>", "x", tcStr, "é€'"),
+    C("referencia decimal malformada fica", "<g><x>&#23a;</x></g>", "x", tcStr, "&#23a;"),
     C("especial nao decodifica", "<g><x> A &amp; B </x></g>", "x", tcEsp, "A &amp; B"),
     C("UTF-8 intacto", "<g><x>São João — Ação €</x></g>", "x", tcStr, "São João — Ação €"),
 
