@@ -89,11 +89,10 @@ void TProcNFe::Assign(const TProcNFe& source) {
 
 bool TProcNFe::operator==(const TProcNFe& o) const {
   return PathNFe == o.PathNFe && PathRetConsReciNFe == o.PathRetConsReciNFe &&
-         PathRetConsSitNFe == o.PathRetConsSitNFe && tpAmb == o.tpAmb &&
-         verAplic == o.verAplic && chNFe == o.chNFe && dhRecbto == o.dhRecbto &&
-         nProt == o.nProt && digVal == o.digVal && cStat == o.cStat && xMotivo == o.xMotivo &&
-         Versao == o.Versao && cMsg == o.cMsg && xMsg == o.xMsg && XML_NFe == o.XML_NFe &&
-         XML_prot == o.XML_prot;
+         PathRetConsSitNFe == o.PathRetConsSitNFe && tpAmb == o.tpAmb && verAplic == o.verAplic &&
+         chNFe == o.chNFe && dhRecbto == o.dhRecbto && nProt == o.nProt && digVal == o.digVal &&
+         cStat == o.cStat && xMotivo == o.xMotivo && Versao == o.Versao && cMsg == o.cMsg &&
+         xMsg == o.xMsg && XML_NFe == o.XML_NFe && XML_prot == o.XML_prot;
 }
 
 bool TProcNFe::GerarXML() {

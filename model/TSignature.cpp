@@ -33,9 +33,12 @@ void TSignature::Assign(const TSignature& source) {
 }
 
 bool TSignature::GerarXML() {
+  // A fresh writer with the owner's options: the self-closed elements stay on the writer's
+  // path of open groups, which would otherwise grow with every call.
+  const TGeradorOpcoes opcoes = Gerador.Opcoes;
+  Gerador = TGerador();
+  Gerador.Opcoes = opcoes;
   TGerador& g = Gerador;
-  g.ArquivoFormatoXML.clear();
-  g.ListaDeAlertas.clear();
   g.Opcoes.NivelIdentacao = 0;
   g.Opcoes.TagVaziaNoFormatoResumido = false;
   // The self-closed elements count as opened groups; these entries take the level back.
@@ -50,17 +53,15 @@ bool TSignature::GerarXML() {
   g.wGrupo(Algoritmo("SignatureMethod", "http://www.w3.org/2000/09/xmldsig#rsa-sha1"), "XS05");
   g.wGrupo("Reference URI=\"" + XmlEscape(URI) + "\"", "XS07");
   g.wGrupo("Transforms", "XS10");
-  g.wGrupo(Algoritmo("Transform", "http://www.w3.org/2000/09/xmldsig#enveloped-signature"),
-           "SX12");
+  g.wGrupo(Algoritmo("Transform", "http://www.w3.org/2000/09/xmldsig#enveloped-signature"), "SX12");
   g.wGrupo(Algoritmo("Transform", kC14N), "SX12");
   g.wGrupo("/Transforms");
   g.wGrupo(Algoritmo("DigestMethod", "http://www.w3.org/2000/09/xmldsig#sha1"), "XS15");
-  g.wCampo(tcStr, "XS17", "DigestValue", 0, 999, 1, XmlEscape(DigestValue), "Digest Value",
-           false);
+  g.wCampo(tcStr, "XS17", "DigestValue", 0, 999, 1, XmlEscape(DigestValue), "Digest Value", false);
   g.wGrupo("/Reference");
   g.wGrupo("/SignedInfo");
-  g.wCampo(tcStr, "XS18", "SignatureValue", 0, 999, 1, XmlEscape(SignatureValue),
-           "Signature Value", false);
+  g.wCampo(tcStr, "XS18", "SignatureValue", 0, 999, 1, XmlEscape(SignatureValue), "Signature Value",
+           false);
   g.wGrupo("KeyInfo", "XS19");
   g.wGrupo("X509Data", "XS20");
   g.wCampo(tcStr, "XS21", "X509Certificate", 0, 999, 1, XmlEscape(X509Certificate),

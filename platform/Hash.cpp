@@ -33,9 +33,15 @@ std::string digest(const EVP_MD* md, std::string_view data) {
 
 }  // namespace
 
-std::string Sha1(std::string_view data) { return digest(EVP_sha1(), data); }
-std::string Sha256(std::string_view data) { return digest(EVP_sha256(), data); }
-std::string Sha512(std::string_view data) { return digest(EVP_sha512(), data); }
+std::string Sha1(std::string_view data) {
+  return digest(EVP_sha1(), data);
+}
+std::string Sha256(std::string_view data) {
+  return digest(EVP_sha256(), data);
+}
+std::string Sha512(std::string_view data) {
+  return digest(EVP_sha512(), data);
+}
 
 std::string ToHex(std::string_view bytes, bool upperCase) {
   const char* digits = upperCase ? "0123456789ABCDEF" : "0123456789abcdef";

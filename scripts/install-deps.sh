@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libssl-dev openssl libxml2-dev zlib1g-dev
+  libssl-dev openssl libxml2-dev zlib1g-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xmlsec1 libxml2-utils python3
   libp11-kit-dev softhsm2 opensc

@@ -20,6 +20,7 @@ void GerarEntrega(TNFeW& w);
 void GerarAutXML(TNFeW& w);
 
 // Items and products, IPI, II, PIS, COFINS and ISSQN (TNFeWItens.cpp, TNFeWTributos.cpp).
+// One det group; called for every item in order, it checks the item limit after the last.
 void GerarDet(TNFeW& w, int i);
 void GerarIPI(TNFeW& w, int i);
 void GerarII(TNFeW& w, int i);

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "component/TDFeSSLHttpClass.h"
+#include "platform/IHttpClient.h"
+
+namespace jox {
+
+// The HTTP transport of this platform, on libcurl: posts the SOAP envelope with the company's
+// certificate as client certificate and the certificate object's proxy, time-out and TLS
+// settings, checks the HTTP status, and turns every failure into one text with the error
+// codes and the address. Selected by httpWinHttp and httpWinINet.
+class TDFeHttpCurl : public TDFeSSLHttpClass {
+ public:
+  explicit TDFeHttpCurl(TDFeSSL& ADFeSSL);
+  TDFeHttpCurl(TDFeSSL& ADFeSSL, std::unique_ptr<IHttpClient> cliente);
+
+  const char* ClassName() const override { return "TDFeHttpCurl"; }
+  // Carries this object's own settings (ArquivoCA, VerificarCertificadoServidor, OnAviso).
+  std::unique_ptr<TDFeSSLHttpClass> NovaInstancia(TDFeSSL& ADFeSSL) const override;
+
+  int HTTPResultCode() const override { return httpResultCode_; }
+  int InternalErrorCode() const override { return internalErrorCode_; }
+  void ConfigurarHTTP(const std::string& AURL, const std::string& ASoapAction,
+                      const std::string& AMimeType) override;
+  std::string Enviar(const std::string& ConteudoXML, const std::string& AURL,
+                     const std::string& ASoapAction, const std::string& AMimeType) override;
+  void Abortar() override;
+
+  // CA certificates trusted besides the system's for the SEFAZ servers: a PEM file, or a folder
+  // whose .pem, .crt and .cer files are read.
+  std::string ArquivoCA;
+  // Off only for an installation whose SEFAZ certificate cannot be checked; every exchange
+  // without the check is reported through OnAviso.
+  bool VerificarCertificadoServidor = true;
+  // Warnings for the log; without a handler they go to std::clog.
+  std::function<void(const std::string&)> OnAviso;
+
+  // The request ConfigurarHTTP prepared (without the body).
+  const HttpRequest& Requisicao() const { return requisicao_; }
+
+ private:
+  std::string TextoFalha(const HttpError& erro, int codigo) const;
+
+  std::unique_ptr<IHttpClient> cliente_;
+  HttpRequest requisicao_;
+  std::atomic<int> httpResultCode_{0};
+  std::atomic<int> internalErrorCode_{0};
+};
+
+}  // namespace jox

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "component/TDFeSSLCryptClass.h"
+#include "platform/CertificateKey.h"
+#include "platform/ICertificateStore.h"
+#include "platform/OpenSslHandles.h"
+
+namespace jox {
+
+// The crypto back end of this platform, on OpenSSL: it finds the company's certificate by
+// serial number in the folder of PKCS#12 files or on a PKCS#11 token, or opens it from PFX
+// bytes or a PFX file, keeps its private key loaded until unloading, and computes digests and
+// RSA signatures with it. Selected by cryWinCrypt and cryOpenSSL.
+class TDFeOpenSSLCrypt : public TDFeSSLCryptClass {
+ public:
+  explicit TDFeOpenSSLCrypt(TDFeSSL& ADFeSSL);
+  ~TDFeOpenSSLCrypt() override;
+
+  const char* ClassName() const override { return "TDFeOpenSSLCrypt"; }
+
+  const CertificateKey* CertContextWinApi() override;
+  std::string CertPFXData() override;
+  std::string CalcHash(std::istream& AStream, TSSLDgst Digest, bool Assina) override;
+  bool ValidarHash(std::istream& AStream, TSSLDgst Digest, const std::string& Hash,
+                   bool Assinado) override;
+  void CarregarCertificado() override;
+  void DescarregarCertificado() override;
+  std::string SelecionarCertificado() override;
+  void LerCertificadosStore() override;
+  bool CarregarCertificadoPublico(const std::string& DadosX509Base64) override;
+
+  // The stores the facade's settings name, in search order: the PKCS#12 folder, then the
+  // tokens of the PKCS#11 module when one is set.
+  std::vector<std::unique_ptr<ICertificateStore>> AbrirStores() const;
+
+  // Keeps a PFX in the certificate folder (with the public copy that listing reads) and gives
+  // its serial number; the password must open it.
+  std::string ImportarPFX(const std::string& DadosPFX, const std::string& Senha);
+
+ private:
+  void LerDadosCertificado(X509* certificado, TDadosCertificado& dados) const;
+  DigestKind AlgoritmoDigest(TSSLDgst Digest) const;
+  std::string CalcularDigest(std::istream& AStream, TSSLDgst Digest) const;
+
+  std::unique_ptr<CertificateKey> certificado_;
+  X509Ptr certificadoPublico_;
+  std::string pfxData_;
+};
+
+}  // namespace jox

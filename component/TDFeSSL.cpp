@@ -1,0 +1,353 @@
+#include "component/TDFeSSL.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "component/TDFeSSLBackEnds.h"
+#include "model/EZeltDFeException.h"
+#include "model/TZeltValidador.h"
+#include "model/TextUtils.h"
+#include "platform/Hash.h"
+
+namespace jox {
+
+namespace {
+
+std::string NormalizarNumeroSerie(const std::string& value) {
+  return UpperCase(Trim(ReplaceAll(value, " ", "")));
+}
+
+// The XML declaration that starts a text ("<?" ... "?>"), or empty.
+std::string DeclaracaoXml(const std::string& xml) {
+  const std::size_t start = xml.find("<?");
+  if (start == std::string::npos) return "";
+  const std::size_t end = xml.find("?>", start);
+  if (end == std::string::npos) return "";
+  return xml.substr(start, end + 2 - start);
+}
+
+bool DeclaraUtf8(const std::string& xml) {
+  const std::string inicio = LowerCase(xml.substr(0, 50));
+  const std::size_t encoding = inicio.find("encoding");
+  return encoding != std::string::npos && inicio.find("utf-8", encoding) != std::string::npos;
+}
+
+bool StreamVazio(std::istream& stream) {
+  stream.clear();
+  stream.seekg(0, std::ios::end);
+  const auto size = stream.tellg();
+  stream.seekg(0, std::ios::beg);
+  return size <= 0;
+}
+
+std::string ListaComoTexto(const std::vector<std::string>& lista) {
+  std::string texto;
+  for (const std::string& linha : lista) texto += linha + "\r\n";
+  return texto;
+}
+
+}  // namespace
+
+TDFeSSL::TDFeSSL()
+    : sslCryptClass_(std::make_unique<TDFeSSLCryptClass>(*this)),
+      sslHttpClass_(std::make_unique<TDFeSSLHttpClass>(*this)),
+      sslXmlSignClass_(std::make_unique<TDFeSSLXmlSignClass>(*this)) {}
+
+TDFeSSL::~TDFeSSL() {
+  for (auto& envio : envioAbandonados_) envio->Abort();
+  envioAbandonados_.clear();
+  sslCryptClass_->DescarregarCertificado();
+}
+
+void TDFeSSL::DescarregarSeLido() {
+  if (CertificadoLido()) DescarregarCertificado();
+}
+
+void TDFeSSL::SetNumeroSerie(const std::string& value) {
+  // Compared in its stored form, so the same number typed again does not unload.
+  const std::string normalizado = NormalizarNumeroSerie(value);
+  if (normalizado == numeroSerie_) return;
+  numeroSerie_ = normalizado;
+  arquivoPFX_.clear();
+  dadosPFX_.clear();
+  DescarregarSeLido();
+}
+
+void TDFeSSL::SetArquivoPFX(const std::string& value) {
+  if (value == arquivoPFX_) return;
+  arquivoPFX_ = value;
+  numeroSerie_.clear();
+  dadosPFX_.clear();
+  DescarregarSeLido();
+}
+
+void TDFeSSL::SetDadosPFX(const std::string& value) {
+  if (value == dadosPFX_) return;
+  dadosPFX_ = value;
+  arquivoPFX_.clear();
+  numeroSerie_.clear();
+  DescarregarSeLido();
+}
+
+void TDFeSSL::SetSenha(const std::string& value) {
+  if (senha_.Definir(value)) DescarregarSeLido();
+}
+
+void TDFeSSL::SetSSLCryptLib(TSSLCryptLib value) {
+  if (value == sslCryptLib_) return;
+  auto novo = CriarSSLCryptClass(value, *this);
+  sslCryptClass_ = std::move(novo);
+  sslCryptLib_ = value;
+}
+
+void TDFeSSL::SetSSLHttpLib(TSSLHttpLib value) {
+  if (value == sslHttpLib_) return;
+  auto novo = CriarSSLHttpClass(value, *this);
+  sslHttpClass_ = std::move(novo);
+  sslHttpLib_ = value;
+}
+
+void TDFeSSL::SetSSLXmlSignLib(TSSLXmlSignLib value) {
+  if (value == sslXmlSignLib_) return;
+  // A refused kind leaves the current signer in place.
+  auto novo = CriarSSLXmlSignClass(value, *this);
+  sslXmlSignClass_ = std::move(novo);
+  sslXmlSignLib_ = value;
+}
+
+std::string TDFeSSL::Assinar(const std::string& ConteudoXML, const std::string& docElement,
+                             const std::string& infElement, const std::string& SignatureNode,
+                             const std::string& SelectionNamespaces, const std::string& IdSignature,
+                             const std::string& IdAttr) {
+  const std::string declaracao = DeclaraUtf8(ConteudoXML) ? DeclaracaoXml(ConteudoXML) : "";
+  if (AntesDeAssinar) {
+    std::string copia = ConteudoXML;
+    AntesDeAssinar(copia, docElement, infElement, SignatureNode, SelectionNamespaces, IdSignature);
+    if (copia != ConteudoXML) return copia;
+  }
+  std::string resultado = sslXmlSignClass_->Assinar(
+      ConteudoXML, docElement, infElement, SignatureNode, SelectionNamespaces, IdSignature, IdAttr);
+  if (!declaracao.empty()) {
+    const std::string atual = StartsWith(resultado, "<?") ? DeclaracaoXml(resultado) : "";
+    if (atual.empty())
+      resultado = declaracao + resultado;
+    else if (atual != declaracao)
+      resultado.replace(resultado.find(atual), atual.size(), declaracao);
+  }
+  return resultado;
+}
+
+bool TDFeSSL::Validar(const std::string& ConteudoXML, const std::string& ArqSchema,
+                      std::string& MsgErro) {
+  MsgErro.clear();
+  if (ArqSchema.empty()) throw EZeltDFeException("Arquivo de Schema não especificado");
+  if (!std::filesystem::exists(ArqSchema))
+    throw EZeltDFeException("Arquivo \r\n" + ArqSchema + "\r\nNão encontrado");
+  return sslXmlSignClass_->Validar(ConteudoXML, ArqSchema, MsgErro);
+}
+
+bool TDFeSSL::VerificarAssinatura(const std::string& ConteudoXML, std::string& MsgErro,
+                                  const std::string& infElement, const std::string& SignatureNode,
+                                  const std::string& SelectionNamespaces,
+                                  const std::string& IdSignature, const std::string& IdAttr) {
+  MsgErro.clear();
+  return sslXmlSignClass_->VerificarAssinatura(ConteudoXML, MsgErro, infElement, SignatureNode,
+                                               SelectionNamespaces, IdSignature, IdAttr);
+}
+
+std::string TDFeSSL::Enviar(const std::string& ConteudoXML, const std::string& AURL,
+                            const std::string& ASoapAction, const std::string& AMimeType) {
+  if (UseCertificateHTTP) CarregarCertificadoSeNecessario();
+  const std::string mimeType =
+      AMimeType.empty() ? "application/soap+xml; charset=utf-8" : AMimeType;
+  if (TimeOutPorThread) return EnviarPorThread(ConteudoXML, AURL, ASoapAction, mimeType);
+  std::lock_guard<std::mutex> lock(envioLock_);
+  return sslHttpClass_->Enviar(ConteudoXML, AURL, ASoapAction, mimeType);
+}
+
+std::string TDFeSSL::EnviarPorThread(const std::string& ConteudoXML, const std::string& AURL,
+                                     const std::string& ASoapAction, const std::string& mimeType) {
+  using Clock = std::chrono::steady_clock;
+  // Sends abandoned earlier that have ended since are let go.
+  std::erase_if(envioAbandonados_, [](const auto& envio) { return envio->Finished(); });
+
+  const auto prazo = Clock::now() + std::chrono::seconds(TimeOut / 1000);
+  auto envio = std::make_unique<TDFeSendThread>(*this, *sslHttpClass_, ConteudoXML, AURL,
+                                                ASoapAction, mimeType);
+  while (!envio->Done()) {
+    if (Clock::now() > prazo) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  const std::string resposta = envio->Response();
+  const std::string erro = envio->ExceptMessage();
+  if (!envio->Done()) {
+    envio->Abort();
+    envioAbandonados_.push_back(std::move(envio));
+  }
+  if (!erro.empty()) throw EZeltDFeException("Erro na thread de envio: " + erro);
+  if (resposta.empty())
+    throw EZeltDFeException("Timeout - Não foi possível obter a resposta do servidor");
+  return resposta;
+}
+
+std::string TDFeSSL::CalcHash(std::istream* AStream, TSSLDgst Digest, TSSLHashOutput ModoSaida,
+                              bool Assina) {
+  if (AStream == nullptr) throw EZeltDFeException("Stream inválido");
+  if (StreamVazio(*AStream)) throw EZeltDFeException("Stream vazio");
+  const std::string bytes = sslCryptClass_->CalcHash(*AStream, Digest, Assina);
+  switch (ModoSaida) {
+    case outHexa:
+      return ToHex(bytes, true);
+    case outBase64:
+      return Trim(Base64Encode(bytes));
+    case outBinary:
+      break;
+  }
+  return bytes;
+}
+
+std::string TDFeSSL::CalcHash(const std::string& BinaryString, TSSLDgst Digest,
+                              TSSLHashOutput ModoSaida, bool Assina) {
+  std::istringstream stream(BinaryString);
+  return CalcHash(&stream, Digest, ModoSaida, Assina);
+}
+
+std::string TDFeSSL::CalcHash(const std::vector<std::string>& AStringList, TSSLDgst Digest,
+                              TSSLHashOutput ModoSaida, bool Assina) {
+  return CalcHash(ListaComoTexto(AStringList), Digest, ModoSaida, Assina);
+}
+
+std::string TDFeSSL::CalcHashArquivo(const std::string& NomeArquivo, TSSLDgst Digest,
+                                     TSSLHashOutput ModoSaida, bool Assina) {
+  std::ifstream arquivo(NomeArquivo, std::ios::binary);
+  if (!arquivo) throw EZeltDFeException("Arquivo: " + NomeArquivo + " não encontrado");
+  return CalcHash(&arquivo, Digest, ModoSaida, Assina);
+}
+
+bool TDFeSSL::ValidarHash(std::istream* AStream, TSSLDgst Digest, const std::string& Hash,
+                          bool Assinado) {
+  if (AStream == nullptr) throw EZeltDFeException("Stream inválido");
+  if (StreamVazio(*AStream)) throw EZeltDFeException("Stream vazio");
+  if (Hash.empty()) throw EZeltDFeException("Hash vazio");
+  return sslCryptClass_->ValidarHash(*AStream, Digest, Hash, Assinado);
+}
+
+bool TDFeSSL::ValidarHash(const std::string& SourceString, TSSLDgst Digest, const std::string& Hash,
+                          bool Assinado) {
+  std::istringstream stream(SourceString);
+  return ValidarHash(&stream, Digest, Hash, Assinado);
+}
+
+bool TDFeSSL::ValidarHash(const std::vector<std::string>& AStringList, TSSLDgst Digest,
+                          const std::string& Hash, bool Assinado) {
+  return ValidarHash(ListaComoTexto(AStringList), Digest, Hash, Assinado);
+}
+
+std::string TDFeSSL::CalcHMAC(const std::string& BinaryString, const std::string& AKey,
+                              TSSLDgst Digest) {
+  const std::size_t bloco = Digest == dgstSHA512 ? 128 : 64;
+  std::string chave = AKey;
+  if (chave.size() > bloco) chave = CalcHash(chave, Digest, outBinary, false);
+  std::string ipad(bloco, '\x36');
+  std::string opad(bloco, '\x5C');
+  for (std::size_t i = 0; i < chave.size(); ++i) {
+    ipad[i] = static_cast<char>(ipad[i] ^ chave[i]);
+    opad[i] = static_cast<char>(opad[i] ^ chave[i]);
+  }
+  const std::string interno = CalcHash(ipad + BinaryString, Digest, outBinary, false);
+  return CalcHash(opad + interno, Digest, outBinary, false);
+}
+
+void TDFeSSL::CarregarCertificado() {
+  sslCryptClass_->CarregarCertificado();
+}
+
+void TDFeSSL::CarregarCertificadoSeNecessario() {
+  sslCryptClass_->CarregarCertificadoSeNecessario();
+}
+
+void TDFeSSL::DescarregarCertificado() {
+  sslCryptClass_->DescarregarCertificado();
+}
+
+void TDFeSSL::LerCertificadosStore() {
+  sslCryptClass_->LerCertificadosStore();
+}
+
+std::string TDFeSSL::SelecionarCertificado() {
+  const std::string numeroSerie = sslCryptClass_->SelecionarCertificado();
+  if (!numeroSerie.empty()) CarregarCertificadoSeNecessario();
+  return numeroSerie;
+}
+
+bool TDFeSSL::CarregarCertificadoPublico(const std::string& DadosX509Base64) {
+  DescarregarCertificado();
+  if (DadosX509Base64.empty()) return false;
+  return sslCryptClass_->CarregarCertificadoPublico(DadosX509Base64);
+}
+
+void TDFeSSL::ValidarCNPJCertificado(const std::string& CNPJDocumento) {
+  const std::string documento = OnlyNumbers(CNPJDocumento);
+  if (documento.size() != 14) return;
+  const std::string certificado = OnlyNumbers(CertCNPJ());
+  if (certificado.size() != 14) return;
+  const std::string erro = ValidateCNPJ(documento);
+  if (!erro.empty()) throw EZeltDFeException("Erro CNPJ Documento: " + erro);
+  if (documento.substr(0, 8) != certificado.substr(0, 8))
+    throw EZeltDFeException("O CNPJ do Documento é diferente do CNPJ do Certificado Digital");
+}
+
+const CertificateKey* TDFeSSL::CertContextWinApi() {
+  CarregarCertificadoSeNecessario();
+  return sslCryptClass_->CertContextWinApi();
+}
+
+bool TDFeSSL::CertificadoLido() const {
+  return sslCryptClass_->CertificadoLido();
+}
+
+TDadosCertificado& TDFeSSL::DadosCertificado() const {
+  return sslCryptClass_->DadosCertificado();
+}
+
+TListaCertificados& TDFeSSL::ListaCertificados() const {
+  return sslCryptClass_->ListaCertificados();
+}
+
+int TDFeSSL::HTTPResultCode() const {
+  return sslHttpClass_->HTTPResultCode();
+}
+
+int TDFeSSL::InternalErrorCode() const {
+  return sslHttpClass_->InternalErrorCode();
+}
+
+std::string TDFeSSL::CertNumeroSerie() {
+  return sslCryptClass_->CertNumeroSerie();
+}
+std::string TDFeSSL::CertSubjectName() {
+  return sslCryptClass_->CertSubjectName();
+}
+std::string TDFeSSL::CertIssuerName() {
+  return sslCryptClass_->CertIssuerName();
+}
+std::string TDFeSSL::CertCertificadora() {
+  return sslCryptClass_->CertCertificadora();
+}
+std::string TDFeSSL::CertRazaoSocial() {
+  return sslCryptClass_->CertRazaoSocial();
+}
+std::string TDFeSSL::CertCNPJ() {
+  return sslCryptClass_->CertCNPJ();
+}
+TDateTime TDFeSSL::CertDataVenc() {
+  return sslCryptClass_->CertDataVenc();
+}
+TSSLTipoCertificado TDFeSSL::CertTipo() {
+  return sslCryptClass_->CertTipo();
+}
+
+}  // namespace jox

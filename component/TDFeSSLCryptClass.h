@@ -1,0 +1,72 @@
+#pragma once
+
+#include <istream>
+#include <memory>
+#include <string>
+
+#include "component/TDFeSSLTypes.h"
+#include "component/TDadosCertificado.h"
+#include "component/TListaCertificados.h"
+#include "model/DateTime.h"
+#include "model/TSSLDgst.h"
+#include "platform/CertificateKey.h"
+
+namespace jox {
+
+class TDFeSSL;
+
+// Certificate and cryptography back end of the certificate object. This base class stands for
+// "no back end" (cryNone): every certificate operation refuses with the operation's name.
+class TDFeSSLCryptClass {
+ public:
+  explicit TDFeSSLCryptClass(TDFeSSL& ADFeSSL);
+  virtual ~TDFeSSLCryptClass() = default;
+  TDFeSSLCryptClass(const TDFeSSLCryptClass&) = delete;
+  TDFeSSLCryptClass& operator=(const TDFeSSLCryptClass&) = delete;
+
+  virtual const char* ClassName() const { return "TDFeSSLCryptClass"; }
+
+  // The loaded certificate with its private key, for the TLS client certificate; null in the
+  // base class.
+  virtual const CertificateKey* CertContextWinApi();
+  // The certificate as PKCS#12 bytes; the base class gives the facade's DadosPFX.
+  virtual std::string CertPFXData();
+  virtual void Clear();
+  // The digest of the stream (from its start), or with Assina the RSA signature of that digest.
+  virtual std::string CalcHash(std::istream& AStream, TSSLDgst Digest, bool Assina);
+  virtual bool ValidarHash(std::istream& AStream, TSSLDgst Digest, const std::string& Hash,
+                           bool Assinado);
+  virtual void CarregarCertificado();
+  virtual void DescarregarCertificado();
+  // Gives the chosen certificate's serial number, empty when none was chosen.
+  virtual std::string SelecionarCertificado();
+  virtual void LerCertificadosStore();
+  virtual bool CarregarCertificadoPublico(const std::string& DadosX509Base64);
+
+  void CarregarCertificadoSeNecessario();
+  void CarregarDadosCertificado();
+
+  std::string CertNumeroSerie();
+  std::string CertSubjectName();
+  std::string CertIssuerName();
+  std::string CertCertificadora();
+  std::string CertRazaoSocial();
+  std::string CertCNPJ();
+  TDateTime CertDataVenc();
+  TSSLTipoCertificado CertTipo();
+
+  TDadosCertificado& DadosCertificado() { return *dadosCertificado_; }
+  TListaCertificados& ListaCertificados() { return *listaCertificados_; }
+  bool CertificadoLido() const { return certificadoLido_; }
+
+ protected:
+  // Raises the base refusal: "\"<operation>\" não suportado em: <class name>".
+  [[noreturn]] void NaoSuportado(const char* operacao) const;
+
+  TDFeSSL& fpDFeSSL_;
+  std::unique_ptr<TDadosCertificado> dadosCertificado_;
+  std::unique_ptr<TListaCertificados> listaCertificados_;
+  bool certificadoLido_ = false;
+};
+
+}  // namespace jox

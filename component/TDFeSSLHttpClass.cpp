@@ -1,0 +1,21 @@
+#include "component/TDFeSSLHttpClass.h"
+
+#include "model/EZeltDFeException.h"
+
+namespace jox {
+
+std::unique_ptr<TDFeSSLHttpClass> TDFeSSLHttpClass::NovaInstancia(TDFeSSL& ADFeSSL) const {
+  return std::make_unique<TDFeSSLHttpClass>(ADFeSSL);
+}
+
+void TDFeSSLHttpClass::ConfigurarHTTP(const std::string&, const std::string&, const std::string&) {
+  throw EZeltDFeException(std::string("Método \"ConfigurarHTTP\" não implementado em: ") +
+                          ClassName());
+}
+
+std::string TDFeSSLHttpClass::Enviar(const std::string&, const std::string&, const std::string&,
+                                     const std::string&) {
+  throw EZeltDFeException(std::string("Método \"Enviar\" não implementado em: ") + ClassName());
+}
+
+}  // namespace jox

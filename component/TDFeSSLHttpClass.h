@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace jox {
+
+class TDFeSSL;
+
+// HTTP transport back end of the certificate object. This base class stands for "no back end"
+// (httpNone): configuring and sending refuse.
+class TDFeSSLHttpClass {
+ public:
+  explicit TDFeSSLHttpClass(TDFeSSL& ADFeSSL) : fpDFeSSL_(ADFeSSL) {}
+  virtual ~TDFeSSLHttpClass() = default;
+  TDFeSSLHttpClass(const TDFeSSLHttpClass&) = delete;
+  TDFeSSLHttpClass& operator=(const TDFeSSLHttpClass&) = delete;
+
+  virtual const char* ClassName() const { return "TDFeSSLHttpClass"; }
+
+  // A new back end of the same class for the same certificate object (a send by thread runs
+  // on its own back end).
+  virtual std::unique_ptr<TDFeSSLHttpClass> NovaInstancia(TDFeSSL& ADFeSSL) const;
+
+  virtual int HTTPResultCode() const { return 0; }
+  virtual int InternalErrorCode() const { return 0; }
+  virtual void ConfigurarHTTP(const std::string& AURL, const std::string& ASoapAction,
+                              const std::string& AMimeType);
+  virtual std::string Enviar(const std::string& ConteudoXML, const std::string& AURL,
+                             const std::string& ASoapAction, const std::string& AMimeType);
+  // May be called from another thread to end a running exchange.
+  virtual void Abortar() {}
+
+  TDFeSSL& DFeSSL() const { return fpDFeSSL_; }
+
+ protected:
+  TDFeSSL& fpDFeSSL_;
+};
+
+}  // namespace jox

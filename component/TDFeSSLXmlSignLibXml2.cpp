@@ -1,0 +1,317 @@
+#include "component/TDFeSSLXmlSignLibXml2.h"
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+#include "component/TDFeSSL.h"
+#include "model/DocumentUtils.h"
+#include "model/EZeltDFeException.h"
+#include "model/TextUtils.h"
+#include "platform/Hash.h"
+#include "platform/XmlDocument.h"
+#include "platform/XmlParseError.h"
+
+namespace jox {
+namespace {
+
+constexpr char kXmlDsig[] = "http://www.w3.org/2000/09/xmldsig#";
+const std::string kErroInterpretar = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"";
+const std::string kErroRaiz = "Erro: Falha ao localizar o nó Raiz";
+const std::string kErroNoAssinatura = "Erro: Falha ao localizar o nó de Assinatura";
+const std::string kErroC14N = "Erro ao aplicar transformação C14N";
+
+// The local name of "prefix:name".
+std::string SemPrefixo(const std::string& name) {
+  std::size_t colon = name.find(':');
+  return colon == std::string::npos ? name : name.substr(colon + 1);
+}
+
+// The first element, in document order, of start and its descendants that satisfies the test.
+XmlNode FindFirst(XmlNode start, const std::function<bool(const XmlNode&)>& test) {
+  XmlNode n = start;
+  while (n) {
+    if (test(n)) return n;
+    if (XmlNode child = n.firstChild()) {
+      n = child;
+      continue;
+    }
+    while (n && n != start && !n.nextSibling()) n = n.parent();
+    if (!n || n == start) break;
+    n = n.nextSibling();
+  }
+  return XmlNode();
+}
+
+bool NodeMatches(const XmlNode& node, const std::string& name, const std::string& ns) {
+  return node && node.name() == name && (ns.empty() || node.namespaceUri() == ns);
+}
+
+XmlNode FindNode(XmlNode start, const std::string& name, const std::string& ns) {
+  if (Trim(name).empty()) return start;
+  return FindFirst(start, [&](const XmlNode& n) { return NodeMatches(n, name, ns); });
+}
+
+// The signature that belongs to the element: among the element's following siblings (the
+// last one first), else the root's last child.
+XmlNode FindSignatureNode(const XmlDocument& doc, const std::string& signatureName,
+                          const std::string& ns, const std::string& elementName) {
+  XmlNode root = doc.root();
+  if (!root) return XmlNode();
+  std::string name = SemPrefixo(elementName);
+  if (!name.empty()) {
+    XmlNode element = FindNode(root, name, "");
+    if (element && element.parent()) {
+      for (XmlNode n = element.parent().lastChild(); n && n != element; n = n.previousSibling())
+        if (NodeMatches(n, signatureName, ns)) return n;
+      for (XmlNode n = element.nextSibling(); n; n = n.nextSibling())
+        if (NodeMatches(n, signatureName, ns)) return n;
+    }
+  }
+  XmlNode last = root.lastChild();
+  return NodeMatches(last, signatureName, ns) ? last : XmlNode();
+}
+
+// Canonical XML 1.0 of the element as a same-document reference selects it (the whole
+// document for no element or the root), leaving out `omit`, the enveloped signature.
+std::string CanonicalizeNode(const XmlDocument& doc, XmlNode node, XmlNode omit = {}) {
+  std::string out;
+  try {
+    out = (!node || node == doc.root()) ? doc.canonicalize({}, omit) : doc.canonicalize(node, omit);
+  } catch (const XmlError&) {
+    throw EZeltDFeException(kErroC14N);
+  }
+  if (out.empty()) throw EZeltDFeException(kErroC14N);
+  return out;
+}
+
+std::string CanonicalizeElement(const XmlDocument& doc, const std::string& elementName) {
+  std::string name = SemPrefixo(elementName);
+  if (name.empty()) return CanonicalizeNode(doc, {});
+  XmlNode root = doc.root();
+  if (!root) throw EZeltDFeException(kErroRaiz);
+  XmlNode element = FindNode(root, name, "");
+  if (!element) throw EZeltDFeException(kErroNoAssinatura);
+  return CanonicalizeNode(doc, element);
+}
+
+XmlNode InsertSignatureTemplate(XmlDocument& doc, const std::string& signatureTemplate,
+                                const std::string& elementName) {
+  XmlNode target = doc.root();
+  std::string name = SemPrefixo(elementName);
+  if (!name.empty()) target = FindNode(target, name, "");
+  if (!target) throw EZeltDFeException("Nenhum elemento encontrado");
+  return doc.appendFragment(target, signatureTemplate);
+}
+
+// Text from outside is parsed without DTDs or entities; the failure becomes the operator's text.
+std::optional<XmlDocument> Interpretar(const std::string& xml, std::string& erro) {
+  try {
+    return XmlDocument::Parse(xml);
+  } catch (const XmlParseError& e) {
+    erro = e.doctype() ? "Erro: " + std::string(e.what()) : kErroInterpretar;
+    return std::nullopt;
+  }
+}
+
+bool DeclaraUtf8(const std::string& xml) {
+  std::string head = LowerCase(xml.substr(0, 50));
+  std::size_t encoding = head.find("encoding");
+  return encoding != std::string::npos && head.find("utf-8", encoding) != std::string::npos;
+}
+
+// Base64 that does not decode matches nothing; empty, it is refused as an empty hash.
+std::string DecodificarBase64(const std::string& text) {
+  try {
+    return Base64Decode(text);
+  } catch (const std::invalid_argument&) {
+    return "";
+  }
+}
+
+}  // namespace
+
+TDFeSSLXmlSignLibXml2::TDFeSSLXmlSignLibXml2(TDFeSSL& ADFeSSL) : TDFeSSLXmlSignClass(ADFeSSL) {}
+
+void TDFeSSLXmlSignLibXml2::DefinirNoAssinatura(std::string& SignatureNode,
+                                                std::string& SelectionNamespaces) {
+  SignatureNode = "Signature";
+  SelectionNamespaces = kXmlDsig;
+}
+
+std::string TDFeSSLXmlSignLibXml2::Assinar(
+    const std::string& ConteudoXML, const std::string& docElement, const std::string& infElement,
+    const std::string& SignatureNode, const std::string& SelectionNamespaces,
+    const std::string& IdSignature, const std::string& IdAttr) {
+  const bool declaraUtf8 = DeclaraUtf8(ConteudoXML);
+  const std::string uri = ExtractReferenceUri(ConteudoXML, docElement, IdAttr);
+
+  std::string erro;
+  std::optional<XmlDocument> doc = Interpretar(ConteudoXML, erro);
+  if (!doc) throw EZeltDFeException(erro);
+
+  std::string noAssinatura = SignatureNode;
+  std::string nameSpace = SelectionNamespaces;
+  DefinirNoAssinatura(noAssinatura, nameSpace);
+  if (XmlNode anterior = FindSignatureNode(*doc, noAssinatura, nameSpace, infElement))
+    doc->remove(anterior);
+
+  // Line breaks go before the digest, not after it: the stored text is the signed text.
+  doc->removeLineBreaks();
+  const std::string canonico =
+      uri.empty() ? CanonicalizeNode(*doc, {}) : CanonicalizeElement(*doc, infElement);
+
+  XmlNode assinatura;
+  try {
+    assinatura = InsertSignatureTemplate(
+        *doc, BuildSignatureTemplate(uri, true, IdSignature, fpDFeSSL_.SSLDgst), docElement);
+  } catch (const XmlError& e) {
+    throw EZeltDFeException("Erro: Falha ao inserir o modelo de assinatura: " +
+                            std::string(e.what()));
+  }
+
+  XmlNode digestValue = FindNode(assinatura, "DigestValue", "");
+  if (!digestValue) throw EZeltDFeException("Node DigestValue não encontrado");
+  digestValue.setText(fpDFeSSL_.CalcHash(canonico, fpDFeSSL_.SSLDgst, outBase64, false));
+
+  XmlNode signedInfo = FindNode(assinatura, "SignedInfo", "");
+  if (!signedInfo) throw EZeltDFeException("Node SignedInfo não encontrado");
+  const std::string signedInfoCanonico = CanonicalizeNode(*doc, signedInfo);
+  XmlNode signatureValue = FindNode(assinatura, "SignatureValue", "");
+  if (!signatureValue) throw EZeltDFeException("Node SignatureValue não encontrado");
+  signatureValue.setText(
+      fpDFeSSL_.CalcHash(signedInfoCanonico, fpDFeSSL_.SSLDgst, outBase64, true));
+
+  XmlNode certificado = FindNode(assinatura, "X509Certificate", "");
+  if (!certificado) throw EZeltDFeException("Node X509Certificate não encontrado");
+  certificado.setText(fpDFeSSL_.DadosCertificado().DERBase64);  // loaded by the signing above
+
+  std::string resultado;
+  try {
+    resultado = doc->serialize();
+  } catch (const XmlError& e) {
+    throw EZeltDFeException("Erro: " + std::string(e.what()));
+  }
+  if (!declaraUtf8) resultado.erase(0, resultado.find("?>") + 2);
+  return resultado;
+}
+
+bool TDFeSSLXmlSignLibXml2::Validar(const std::string& ConteudoXML, const std::string& ArqSchema,
+                                    std::string& MsgErro) {
+  MsgErro.clear();
+  std::optional<XmlDocument> doc = Interpretar(ConteudoXML, MsgErro);
+  if (!doc) return false;
+
+  XmlSchemaResult r = schemas_.validate(*doc, ArqSchema);
+  switch (r.status) {
+    case XmlSchemaStatus::kValid:
+      return true;
+    case XmlSchemaStatus::kNoParserContext:
+      MsgErro = "Error: não foi possivel criar um contexto de validação para o Schema";
+      return false;
+    case XmlSchemaStatus::kSchemaUnusable:
+      MsgErro = "Erro: Schema inválido";
+      return false;
+    case XmlSchemaStatus::kNoValidContext:
+      MsgErro = "Erro: Não foi possivel criar um contexto para o Schema";
+      return false;
+    case XmlSchemaStatus::kInvalid:
+      MsgErro = r.hasError ? std::to_string(r.errorCode) + " - " + r.errorMessage
+                           : "Erro indefinido, ao validar o Documento com o Schema";
+      return false;
+  }
+  return false;
+}
+
+bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,
+                                                std::string& MsgErro, const std::string& infElement,
+                                                const std::string& SignatureNode,
+                                                const std::string& SelectionNamespaces,
+                                                const std::string& /*IdSignature*/,
+                                                const std::string& IdAttr) {
+  // The check loads the signer's public certificate; whatever happens, the next signing or
+  // sending must load the company's certificate again.
+  bool resultado = false;
+  try {
+    resultado =
+        Verificar(ConteudoXML, MsgErro, infElement, SignatureNode, SelectionNamespaces, IdAttr);
+  } catch (...) {
+    fpDFeSSL_.DescarregarCertificado();
+    throw;
+  }
+  fpDFeSSL_.DescarregarCertificado();
+  return resultado;
+}
+
+bool TDFeSSLXmlSignLibXml2::Verificar(const std::string& ConteudoXML, std::string& MsgErro,
+                                      const std::string& infElement, std::string SignatureNode,
+                                      std::string SelectionNamespaces, const std::string& IdAttr) {
+  MsgErro.clear();
+  std::optional<XmlDocument> doc = Interpretar(ConteudoXML, MsgErro);
+  if (!doc) return false;
+  XmlNode root = doc->root();
+  if (!root) {
+    MsgErro = kErroRaiz;
+    return false;
+  }
+  DefinirNoAssinatura(SignatureNode, SelectionNamespaces);
+  XmlNode assinatura = FindSignatureNode(*doc, SignatureNode, SelectionNamespaces, infElement);
+  if (!assinatura) {
+    MsgErro = kErroNoAssinatura;
+    return false;
+  }
+
+  const std::string uri = FindNode(assinatura, "Reference", "").attribute("URI");
+  const std::string digest = DecodificarBase64(FindFirst(assinatura, [](const XmlNode& n) {
+                                                 return SameText(n.name(), "DigestValue");
+                                               }).text());
+  const TSSLDgst tipoDigest = LerDigestDoXML(doc->serialize(assinatura));
+
+  // The referenced element, or with an empty URI the whole document; the enveloped signature
+  // is left out either way.
+  const std::string idAttr = IdAttr.empty() ? "Id" : IdAttr;
+  std::string canonico;
+  try {
+    XmlNode alvo;
+    if (!uri.empty()) {
+      const std::string nome = SemPrefixo(infElement);
+      alvo = nome.empty() ? doc->findById(idAttr, uri.substr(uri[0] == '#' ? 1 : 0))
+                          : FindNode(root, nome, "");
+      if (!alvo) throw EZeltDFeException(kErroNoAssinatura);
+      // A signature that names another element does not vouch for this one.
+      if ("#" + alvo.attribute(idAttr) != uri) {
+        MsgErro = "Erro: A referência da assinatura \"" + uri + "\" não corresponde ao Id de \"" +
+                  infElement + "\"";
+        return false;
+      }
+    }
+    canonico = CanonicalizeNode(*doc, alvo, assinatura);
+  } catch (const EZeltDFeException& e) {
+    MsgErro = e.what();
+    return false;
+  }
+
+  if (!fpDFeSSL_.ValidarHash(canonico, tipoDigest, digest, false)) {
+    MsgErro = "DigestValue não confere. Conteúdo de \"" + infElement + "\" foi alterado";
+    return false;
+  }
+
+  fpDFeSSL_.CarregarCertificadoPublico(FindNode(assinatura, "X509Certificate", "").text());
+  // This signature's own SignedInfo: another signature may come first in the document.
+  XmlNode signedInfo = FindNode(assinatura, "SignedInfo", "");
+  if (!signedInfo) {
+    MsgErro = "Node SignedInfo não encontrado";
+    return false;
+  }
+  std::string signedInfoCanonico;
+  try {
+    signedInfoCanonico = CanonicalizeNode(*doc, signedInfo);
+  } catch (const EZeltDFeException& e) {
+    MsgErro = e.what();
+    return false;
+  }
+  const std::string assinado = DecodificarBase64(FindNode(assinatura, "SignatureValue", "").text());
+  return fpDFeSSL_.ValidarHash(signedInfoCanonico, tipoDigest, assinado, true);
+}
+
+}  // namespace jox

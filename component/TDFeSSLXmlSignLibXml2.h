@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "component/TDFeSSLXmlSignClass.h"
+#include "platform/XmlSchemaValidator.h"
+
+namespace jox {
+
+// The XML signer of this system, on libxml2: enveloped XML Signature (Canonical XML 1.0) of
+// documents, events and inutilizações with the certificate object's key, signature checking,
+// and validation against the XSD files of the schema folder (each schema parsed once).
+class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
+ public:
+  explicit TDFeSSLXmlSignLibXml2(TDFeSSL& ADFeSSL);
+
+  const char* ClassName() const override { return "TDFeSSLXmlSignLibXml2"; }
+
+  std::string Assinar(const std::string& ConteudoXML, const std::string& docElement,
+                      const std::string& infElement, const std::string& SignatureNode,
+                      const std::string& SelectionNamespaces, const std::string& IdSignature,
+                      const std::string& IdAttr) override;
+  bool Validar(const std::string& ConteudoXML, const std::string& ArqSchema,
+               std::string& MsgErro) override;
+  bool VerificarAssinatura(const std::string& ConteudoXML, std::string& MsgErro,
+                           const std::string& infElement, const std::string& SignatureNode,
+                           const std::string& SelectionNamespaces, const std::string& IdSignature,
+                           const std::string& IdAttr) override;
+
+  // The signature node is always Signature in the XML-DSig namespace, whatever the caller named.
+  virtual void DefinirNoAssinatura(std::string& SignatureNode, std::string& SelectionNamespaces);
+
+ private:
+  bool Verificar(const std::string& ConteudoXML, std::string& MsgErro,
+                 const std::string& infElement, std::string SignatureNode,
+                 std::string SelectionNamespaces, const std::string& IdAttr);
+
+  XmlSchemaValidator schemas_;
+};
+
+}  // namespace jox

@@ -1,0 +1,19 @@
+#include "component/TListaCertificados.h"
+
+namespace jox {
+
+TDadosCertificado& TListaCertificados::New() {
+  items_.push_back(std::make_unique<TDadosCertificado>());
+  return *items_.back();
+}
+
+std::size_t TListaCertificados::Add(std::unique_ptr<TDadosCertificado> item) {
+  items_.push_back(std::move(item));
+  return items_.size() - 1;
+}
+
+void TListaCertificados::SetObject(std::size_t index, std::unique_ptr<TDadosCertificado> item) {
+  items_.at(index) = std::move(item);
+}
+
+}  // namespace jox

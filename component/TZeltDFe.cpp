@@ -1,0 +1,411 @@
+#include "component/TZeltDFe.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "component/detail/Pastas.h"
+#include "model/EZeltDFeException.h"
+#include "model/TextUtils.h"
+
+namespace jox {
+
+namespace {
+
+// Versions compare in hundredths, the precision of every key and file name, so that a
+// number read from "3.10" always equals the requested 3.1.
+long long Centesimos(double versao) {
+  return std::llround(versao * 100);
+}
+
+// Two decimals with ".", whatever the C locale says.
+std::string DuasCasas(double versao) {
+  const long long c = Centesimos(versao);
+  const long long a = c < 0 ? -c : c;
+  std::string texto =
+      std::to_string(a / 100) + "." + std::to_string(a / 10 % 10) + std::to_string(a % 10);
+  return c < 0 ? "-" + texto : texto;
+}
+
+std::string Aspas(const std::string& texto) {
+  return "\"" + texto + "\"";
+}
+
+bool DeclaraUTF8(const std::string& conteudo) {
+  const std::string inicio = LowerCase(Utf8Left(conteudo, 50));
+  const std::size_t p = inicio.find("encoding");
+  return p != std::string::npos && inicio.find("utf-8", p + 8) != std::string::npos;
+}
+
+constexpr char kDeclaracaoUTF8[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+std::string SemMarcacao(const std::string& texto) {
+  std::string resultado;
+  bool dentro = false;
+  for (char c : texto) {
+    if (c == '<') dentro = true;
+    if (!dentro) resultado += c;
+    if (c == '>') dentro = false;
+  }
+  return resultado;
+}
+
+std::string Texto(const std::vector<std::string>& linhas) {
+  std::string texto;
+  for (const std::string& linha : linhas) texto += linha + "\r\n";
+  return texto;
+}
+
+}  // namespace
+
+TZeltDFe::TZeltDFe() = default;
+
+TZeltDFe::~TZeltDFe() {
+  ssl_.reset();
+  listaDeSchemas_.clear();
+  configuracoes_.reset();
+  iniParams_.Clear();
+}
+
+void TZeltDFe::Criar() {
+  if (configuracoes_) return;
+  configuracoes_ = CriarConfiguracoes();
+  ssl_ = std::make_unique<TDFeSSL>();
+  TConfiguracoes& c = *configuracoes_;
+  ssl_->SetArquivoPFX(c.Certificados().ArquivoPFX());
+  ssl_->SetDadosPFX(c.Certificados().DadosPFX());
+  ssl_->NameSpaceURI = GetNameSpaceURI();
+  ssl_->SetNumeroSerie(c.Certificados().NumeroSerie());
+  ssl_->SetSenha(c.Certificados().Senha());
+  ssl_->ProxyHost = c.WebServices().ProxyHost();
+  ssl_->ProxyPass = c.WebServices().ProxyPass();
+  ssl_->ProxyPort = c.WebServices().ProxyPort();
+  ssl_->ProxyUser = c.WebServices().ProxyUser();
+  ssl_->TimeOut = c.WebServices().TimeOut();
+  ssl_->TimeOutPorThread = c.WebServices().TimeOutPorThread();
+  ssl_->SSLType = c.WebServices().SSLType();
+  ssl_->SetSSLCryptLib(c.Geral().SSLCryptLib());
+  ssl_->SetSSLHttpLib(c.Geral().SSLHttpLib());
+  ssl_->SetSSLXmlSignLib(c.Geral().SSLXmlSignLib());
+}
+
+TDFeSSL& TZeltDFe::SSL() {
+  Criar();
+  return *ssl_;
+}
+
+TConfiguracoes& TZeltDFe::Configuracoes() {
+  Criar();
+  return *configuracoes_;
+}
+
+std::unique_ptr<TConfiguracoes> TZeltDFe::CriarConfiguracoes() {
+  return std::make_unique<TConfiguracoes>(this);
+}
+
+void TZeltDFe::SetMAIL(TZeltMail* value) {
+  if (mailComponente_) RemoveFreeNotification(*mailComponente_);
+  mail_ = value;
+  mailComponente_ = value;
+  if (value) FreeNotification(*value);
+}
+
+void TZeltDFe::SetIntegrador(TZeltIntegrador* value) {
+  if (integradorComponente_) RemoveFreeNotification(*integradorComponente_);
+  integrador_ = value;
+  integradorComponente_ = value;
+  if (value) FreeNotification(*value);
+}
+
+void TZeltDFe::Notification(TZeltComponent& removed) {
+  // By address: the removed object is half destroyed and has lost its class.
+  if (&removed == mailComponente_) {
+    mail_ = nullptr;
+    mailComponente_ = nullptr;
+  } else if (&removed == integradorComponente_) {
+    integrador_ = nullptr;
+    integradorComponente_ = nullptr;
+  }
+}
+
+void TZeltDFe::CarregarIniParams(bool SomenteSeNaoCarregado) {
+  if (SomenteSeNaoCarregado && iniParamsCarregado_) return;
+  TWebServicesConf& ws = Configuracoes().WebServices();
+  if (ws.Params().empty()) ws.LerParams();
+  std::string texto;
+  for (const std::string& linha : ws.Params()) texto += linha + "\n";
+  iniParams_.SetText(texto);
+  iniParamsCarregado_ = true;
+}
+
+std::string TZeltDFe::NomeSchemaDoServico(const std::string& NomeServico) {
+  (void)NomeServico;
+  return "";
+}
+
+std::string TZeltDFe::VersaoDoArquivoSchema(const std::string& NomeArquivo) {
+  const std::size_t p = NomeArquivo.find(SeparadorVersaoSchema);
+  if (p == std::string::npos) return "";
+  const std::size_t inicio = p + SeparadorVersaoSchema.size();
+  std::size_t fim = NomeArquivo.find(".xsd", inicio);
+  // Without ".xsd" the name's last character is left out, as the file names always end so.
+  if (fim == std::string::npos) fim = NomeArquivo.empty() ? 0 : NomeArquivo.size() - 1;
+  return fim > inicio ? NomeArquivo.substr(inicio, fim - inicio) : "";
+}
+
+std::string TZeltDFe::VersaoParaTexto(double Versao) {
+  return Versao > 0 ? DuasCasas(Versao) : "";
+}
+
+double TZeltDFe::TextoParaVersao(const std::string& Texto) {
+  double valor = 0;
+  return TryStrToFloat(Texto, valor) ? valor : 0;
+}
+
+std::filesystem::path TZeltDFe::LocalizarArquivoSchema(const std::string& NomeSchema,
+                                                       double& Versao) {
+  if (NomeSchema.empty()) return {};
+
+  const std::filesystem::path pasta = Configuracoes().Arquivos().PathSchemas();
+  if (pasta != pathSchemas_) {
+    listaDeSchemas_.clear();
+    pathSchemas_ = pasta;
+  }
+  if (listaDeSchemas_.empty()) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(pathSchemas_, ec), fim; !ec && it != fim;
+         it.increment(ec)) {
+      const std::string nome = it->path().filename().string();
+      if (EndsWith(LowerCase(nome), ".xsd")) listaDeSchemas_.push_back(nome);
+    }
+    if (listaDeSchemas_.empty())
+      throw EZeltDFeException("Nenhum arquivo de Schema encontrado na pasta: \r\n" +
+                              pasta.string());
+    std::sort(listaDeSchemas_.begin(), listaDeSchemas_.end(),
+              [](const std::string& a, const std::string& b) {
+                const std::string ua = UpperCase(a), ub = UpperCase(b);
+                return ua != ub ? ua < ub : a < b;
+              });
+  }
+
+  const std::string desejado =
+      Versao == 0 ? NomeSchema + ".xsd"
+                  : NomeSchema + SeparadorVersaoSchema + VersaoParaTexto(Versao) + ".xsd";
+  std::string achado;
+  double versaoAchada = 0;
+  for (const std::string& nome : listaDeSchemas_) {
+    if (SameText(nome, desejado)) {
+      achado = nome;
+      versaoAchada = Versao;
+      break;
+    }
+  }
+  if (achado.empty() && Versao > 0) {
+    const std::string prefixo = NomeSchema + SeparadorVersaoSchema;
+    for (const std::string& nome : listaDeSchemas_) {
+      if (!StartsWith(nome, prefixo)) continue;
+      const double v = TextoParaVersao(VersaoDoArquivoSchema(nome));
+      if (Centesimos(v) > 0 && Centesimos(v) > Centesimos(versaoAchada) &&
+          Centesimos(v) <= Centesimos(Versao)) {
+        achado = nome;
+        versaoAchada = v;
+      }
+    }
+  }
+  Versao = versaoAchada;
+  if (achado.empty()) return {};
+  return pasta.string() + achado;
+}
+
+void TZeltDFe::LerDaSecao(const std::string& NomeSessao, const std::string& NomeServico,
+                          double& Versao, std::string& Valor) {
+  Valor.clear();
+  const double pedida = Versao;
+  CarregarIniParams(true);
+  if (!iniParams_.SectionExists(NomeSessao)) return;
+
+  const std::string prefixo = UpperCase(NomeServico) + "_";
+  Valor = iniParams_.ReadString(NomeSessao, prefixo + DuasCasas(pedida));
+  double achada = 0;
+  if (!Valor.empty()) {
+    achada = pedida;
+  } else {
+    // The highest version not above the requested one; the first key of equal versions.
+    for (const auto& [chave, valor] : iniParams_.ReadSectionValues(NomeSessao)) {
+      const std::string maiuscula = UpperCase(chave);
+      if (!StartsWith(maiuscula, prefixo)) continue;
+      double numero = 0;
+      if (!TryStrToFloat(std::string_view(maiuscula).substr(prefixo.size()), numero)) numero = 0;
+      if (Centesimos(numero) > Centesimos(achada) && Centesimos(numero) <= Centesimos(pedida)) {
+        achada = numero;
+        Valor = valor;
+      }
+    }
+    if (Centesimos(achada) <= 0) {
+      achada = 0;
+      Valor = iniParams_.ReadString(NomeSessao, NomeServico);
+    }
+  }
+  Versao = achada;
+}
+
+void TZeltDFe::LerServicoChaveDeParams(const std::string& NomeSessao,
+                                       const std::string& NomeServico, double& Versao,
+                                       std::string& URL) {
+  LerDaSecao(NomeSessao, NomeServico, Versao, URL);
+}
+
+void TZeltDFe::LerDeParams(const std::string& NomeSessao, const std::string& NomeServico,
+                           double& Versao, std::string& Servico) {
+  LerDaSecao(NomeSessao, NomeServico, Versao, Servico);
+}
+
+void TZeltDFe::LerServicoDeParams(const std::string& ModeloDFe, const std::string& UF,
+                                  TkdwTipoAmbiente TipoAmbiente, const std::string& NomeServico,
+                                  double& Versao, std::string& URL, std::string& Servico,
+                                  std::string& SoapAction) {
+  if (ModeloDFe.empty()) throw EZeltDFeException("ModeloDFe não pode ser vazio");
+  if (UF.empty()) throw EZeltDFeException("UF não pode ser vazia");
+
+  std::string secao = ModeloDFe + "_" + UF + "_" + (TipoAmbiente == taHomologacao ? "H" : "P");
+  double versao = Versao;
+  // The three reads share the working version, so each may change it.
+  auto lerSecao = [&] {
+    LerServicoChaveDeParams(secao, NomeServico, versao, URL);
+    LerDeParams(iniParams_.ReadString(secao, "WSDL"), NomeServico, versao, Servico);
+    LerDeParams(iniParams_.ReadString(secao, "SoapAction"), NomeServico, versao, SoapAction);
+  };
+  lerSecao();
+
+  const std::string& recurso = Configuracoes().WebServices().ResourceName;
+  std::vector<std::string> visitadas;
+  while (URL.empty()) {
+    for (const std::string& v : visitadas)
+      if (SameText(v, secao))
+        throw EZeltDFeException("Redirecionamento circular detectado: Sessão " + Aspas(secao) +
+                                " no arquivo " + Aspas(recurso));
+    visitadas.push_back(secao);
+    if (!iniParams_.SectionExists(secao))
+      throw EZeltDFeException("Sessão " + Aspas(secao) + ", não encontrada no arquivo " +
+                              Aspas(recurso));
+    const std::string usar = iniParams_.ReadString(secao, "Usar");
+    if (usar.empty())
+      throw EZeltDFeException("URL para o serviço " + Aspas(NomeServico) +
+                              " não encontrada na sessão " + Aspas(secao) + " no arquivo " +
+                              Aspas(recurso));
+    secao = usar;
+    versao = Versao;
+    lerSecao();
+  }
+
+  // The message version is the one of the schema file that validates it.
+  const std::string schema = NomeSchemaDoServico(NomeServico);
+  if (!schema.empty()) {
+    double versaoSchema = Versao;
+    LocalizarArquivoSchema(schema, versaoSchema);
+    if (versaoSchema > 0) versao = versaoSchema;
+  }
+  if (versao > 0) Versao = versao;
+}
+
+void TZeltDFe::LerServicoDeParams(const std::string& ModeloDFe, const std::string& UF,
+                                  TkdwTipoAmbiente TipoAmbiente, const std::string& NomeServico,
+                                  double& Versao, std::string& URL) {
+  std::string servico, soapAction;
+  LerServicoDeParams(ModeloDFe, UF, TipoAmbiente, NomeServico, Versao, URL, servico, soapAction);
+}
+
+double TZeltDFe::LerVersaoDeParams(const std::string& ModeloDFe, const std::string& UF,
+                                   TkdwTipoAmbiente TipoAmbiente, const std::string& NomeServico,
+                                   double VersaoBase) {
+  std::string url;
+  LerServicoDeParams(ModeloDFe, UF, TipoAmbiente, NomeServico, VersaoBase, url);
+  return VersaoBase;
+}
+
+std::string TZeltDFe::LerURLDeParams(const std::string& ModeloDFe, const std::string& UF,
+                                     TkdwTipoAmbiente TipoAmbiente, const std::string& NomeServico,
+                                     double VersaoBase) {
+  std::string url;
+  LerServicoDeParams(ModeloDFe, UF, TipoAmbiente, NomeServico, VersaoBase, url);
+  return url;
+}
+
+bool TZeltDFe::Gravar(const std::filesystem::path& NomeArquivo, const std::string& ConteudoXML,
+                      const std::filesystem::path& aPath, bool ConteudoEhUTF8) {
+  try {
+    const std::filesystem::path nome = NomeArquivo.filename();
+    if (nome.empty()) throw std::runtime_error("Nome de arquivo não informado");
+
+    std::string pasta = NomeArquivo.parent_path().string();
+    if (pasta.empty()) pasta = aPath.string();
+    if (pasta.empty()) pasta = Configuracoes().Arquivos().PathSalvar().string();
+    pasta = detail::ComSeparadorFinal(Trim(pasta));
+
+    std::string conteudo = ReplaceAll(ConteudoXML, "<-><->", "");
+    // Text is UTF-8 throughout, so both branches only add the declaration where none is.
+    (void)ConteudoEhUTF8;
+    if (!DeclaraUTF8(conteudo)) {
+      // A declaration of another encoding gives way, so the file never holds two.
+      if (StartsWith(conteudo, "<?xml")) {
+        const std::size_t fim = conteudo.find("?>");
+        if (fim != std::string::npos) conteudo.erase(0, fim + 2);
+      }
+      conteudo = kDeclaracaoUTF8 + conteudo;
+    }
+
+    std::filesystem::create_directories(pasta);
+    const std::filesystem::path arquivo = std::filesystem::path(pasta) / nome;
+    std::ofstream out(arquivo, std::ios::binary | std::ios::trunc);
+    if (out) out.write(conteudo.data(), static_cast<std::streamsize>(conteudo.size()));
+    if (out) out.close();
+    if (!out)
+      throw std::runtime_error("Não foi possível gravar o arquivo " + Aspas(arquivo.string()) +
+                               ": " + std::strerror(errno));
+    return true;
+  } catch (const std::exception& e) {
+    GerarException("Erro ao salvar.", &e);
+    return false;
+  }
+}
+
+void TZeltDFe::FazerLog(const std::string& Msg, bool& Tratado) {
+  Tratado = false;
+  if (!Msg.empty() && OnGerarLog) OnGerarLog(Msg, Tratado);
+}
+
+void TZeltDFe::GerarException(const std::string& Msg, const std::exception* E) {
+  std::string texto = Msg;
+  if (E) texto += "\r\n" + std::string(E->what());
+  bool tratado = false;
+  FazerLog("ERRO: " + texto, tratado);
+  if (!tratado) throw EZeltDFeException(texto);
+}
+
+void TZeltDFe::EnviarEmail(const std::string& sPara, const std::string& sAssunto,
+                           const std::vector<std::string>& sMensagem,
+                           const std::vector<std::string>& sCC,
+                           const std::vector<std::string>& Anexos, const std::string* StreamNFe,
+                           const std::string& NomeArq, const std::vector<std::string>& sReplyTo) {
+  if (!mail_) throw EZeltDFeException("Componente ZeltMail não associado");
+  mail_->Clear();
+  mail_->AddAddress(sPara);
+  mail_->SetSubject(sAssunto);
+  if (!sMensagem.empty()) {
+    const std::string corpo = Texto(sMensagem);
+    mail_->SetBody(corpo);
+    mail_->SetAltBody(SemMarcacao(corpo));
+  }
+  mail_->ClearAttachments();
+  if (StreamNFe) mail_->AddAttachment(*StreamNFe, NomeArq);
+  for (const std::string& anexo : Anexos) mail_->AddAttachmentFile(anexo);
+  for (const std::string& cc : sCC) mail_->AddCC(cc);
+  for (const std::string& replyTo : sReplyTo) mail_->AddReplyTo(replyTo);
+  mail_->Send();
+}
+
+}  // namespace jox

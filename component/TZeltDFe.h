@@ -1,0 +1,148 @@
+#pragma once
+
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "component/MemIniFile.h"
+#include "component/TConfiguracoes.h"
+#include "component/TDFeSSL.h"
+#include "component/TZeltComponent.h"
+#include "component/TZeltIntegrador.h"
+#include "component/TZeltMail.h"
+#include "model/CodigosGerais.h"
+
+namespace jox {
+
+// Receives every log line; setting Tratado keeps a reported failure from being raised.
+using TZeltGravarLog = std::function<void(const std::string& ALogLine, bool& Tratado)>;
+// May carry an exchange instead of the transport, giving the answer and the result codes.
+using TZeltDFeOnTransmit =
+    std::function<void(const std::string& Dados, const std::string& URL,
+                       const std::string& SoapAction, const std::string& MimeType,
+                       std::string& Resposta, int& HTTPResultCode, int& InternalErrorCode)>;
+// Told of a failed exchange; may ask for another attempt or take the failure.
+using TZeltDFeOnTransmitError = std::function<void(
+    int HttpError, int InternalError, const std::string& URL, const std::string& DadosEnviados,
+    const std::string& SoapAction, bool& Retentar, bool& Tratado)>;
+
+// Base of the document component: owns the configuration, the certificate and transport
+// object and the table of service addresses, and gives every web service the address lookup,
+// the schema search, file saving and the one funnel through which failures are logged and
+// raised. The configuration and the certificate object are made at their first use, so that
+// a descendant's configuration and namespace are the ones they receive.
+class TZeltDFe : public TZeltComponent {
+ public:
+  TZeltDFe();
+  ~TZeltDFe() override;
+
+  // Linked components, not owned; a linked one that is destroyed is unlinked.
+  TZeltMail* MAIL() const { return mail_; }
+  void SetMAIL(TZeltMail* value);
+  TZeltIntegrador* Integrador() const { return integrador_; }
+  void SetIntegrador(TZeltIntegrador* value);
+
+  TZeltDFeOnTransmit OnTransmit;
+  TZeltDFeOnTransmitError OnTransmitError;
+  std::function<void()> OnStatusChange;
+  TZeltGravarLog OnGerarLog;
+
+  TDFeSSL& SSL();
+  TConfiguracoes& Configuracoes();
+  // The signing hook of the certificate object.
+  const TDFeSSLAntesDeAssinar& OnAntesDeAssinar() { return SSL().AntesDeAssinar; }
+  void SetOnAntesDeAssinar(TDFeSSLAntesDeAssinar value) { SSL().AntesDeAssinar = std::move(value); }
+
+  // The table of service addresses as loaded by CarregarIniParams.
+  const MemIniFile& IniParams() const { return iniParams_; }
+  bool IniParamsCarregado() const { return iniParamsCarregado_; }
+  // Names of the schema files of PathSchemas, read at the first search.
+  const std::vector<std::string>& ListaDeSchemas() const { return listaDeSchemas_; }
+  const std::filesystem::path& PathSchemas() const { return pathSchemas_; }
+  std::string SeparadorVersaoSchema = "_v";
+
+  // Fills IniParams from WebServices.Params (read first when empty); with the flag set, only
+  // when the table is not loaded yet.
+  virtual void CarregarIniParams(bool SomenteSeNaoCarregado = true);
+  // The schema base name of a service; the base knows none.
+  virtual std::string NomeSchemaDoServico(const std::string& NomeServico);
+  // The version text of a schema file name: after "_v", up to ".xsd".
+  virtual std::string VersaoDoArquivoSchema(const std::string& NomeArquivo);
+  // Two decimals with "." above 0, else empty.
+  virtual std::string VersaoParaTexto(double Versao);
+  virtual double TextoParaVersao(const std::string& Texto);  // 0 when not a number
+  // The schema file of NomeSchema at Versao, else the highest version below it (Versao then
+  // gives the version found, 0 for none); empty when none fits.
+  virtual std::filesystem::path LocalizarArquivoSchema(const std::string& NomeSchema,
+                                                       double& Versao);
+  virtual std::string GetNomeModeloDFe() { return ""; }
+  virtual std::string GetNameSpaceURI() { return ""; }
+  // Sends a message through the linked mail component; empty lists and a null stream are
+  // left out.
+  virtual void EnviarEmail(const std::string& sPara, const std::string& sAssunto,
+                           const std::vector<std::string>& sMensagem,
+                           const std::vector<std::string>& sCC,
+                           const std::vector<std::string>& Anexos, const std::string* StreamNFe,
+                           const std::string& NomeArq, const std::vector<std::string>& sReplyTo);
+  // The version and the address that the full lookup finds.
+  virtual double LerVersaoDeParams(const std::string& ModeloDFe, const std::string& UF,
+                                   TkdwTipoAmbiente TipoAmbiente, const std::string& NomeServico,
+                                   double VersaoBase);
+  virtual std::string LerURLDeParams(const std::string& ModeloDFe, const std::string& UF,
+                                     TkdwTipoAmbiente TipoAmbiente, const std::string& NomeServico,
+                                     double VersaoBase);
+
+  // Writes a text file into the name's folder, else aPath, else Arquivos.PathSalvar, with an
+  // XML declaration of UTF-8 unless the content has one. A failure goes through the funnel.
+  bool Gravar(const std::filesystem::path& NomeArquivo, const std::string& ConteudoXML,
+              const std::filesystem::path& aPath = {}, bool ConteudoEhUTF8 = true);
+
+  // One section, one service: the key of the requested version, else the highest below it,
+  // else the key without version. Versao gives the version of the key found (0 for none).
+  void LerServicoChaveDeParams(const std::string& NomeSessao, const std::string& NomeServico,
+                               double& Versao, std::string& URL);
+  // The same lookup, for the namespace and SOAP-action sections.
+  void LerDeParams(const std::string& NomeSessao, const std::string& NomeServico, double& Versao,
+                   std::string& Servico);
+  // The full lookup: the section of model, authority and environment, following "Usar="; the
+  // version given back is that of the service's schema file when there is one.
+  void LerServicoDeParams(const std::string& ModeloDFe, const std::string& UF,
+                          TkdwTipoAmbiente TipoAmbiente, const std::string& NomeServico,
+                          double& Versao, std::string& URL, std::string& Servico,
+                          std::string& SoapAction);
+  void LerServicoDeParams(const std::string& ModeloDFe, const std::string& UF,
+                          TkdwTipoAmbiente TipoAmbiente, const std::string& NomeServico,
+                          double& Versao, std::string& URL);
+
+  // Hands a line to OnGerarLog; Tratado tells whether the handler took it.
+  void FazerLog(const std::string& Msg, bool& Tratado);
+  // Logs "ERRO: " + the text (Msg, and E's message on a new line) and raises
+  // EZeltDFeException with the text unless the log handler took it.
+  void GerarException(const std::string& Msg, const std::exception* E = nullptr);
+
+ protected:
+  // The configuration this component owns; descendants make their own kind.
+  virtual std::unique_ptr<TConfiguracoes> CriarConfiguracoes();
+  void Notification(TZeltComponent& removed) override;
+
+ private:
+  void Criar();
+  void LerDaSecao(const std::string& NomeSessao, const std::string& NomeServico, double& Versao,
+                  std::string& Valor);
+
+  TZeltMail* mail_ = nullptr;
+  TZeltComponent* mailComponente_ = nullptr;
+  TZeltIntegrador* integrador_ = nullptr;
+  TZeltComponent* integradorComponente_ = nullptr;
+  std::unique_ptr<TDFeSSL> ssl_;
+  std::vector<std::string> listaDeSchemas_;
+  std::filesystem::path pathSchemas_;
+  std::unique_ptr<TConfiguracoes> configuracoes_;
+  MemIniFile iniParams_;
+  bool iniParamsCarregado_ = false;
+};
+
+}  // namespace jox

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace jox::detail {
+
+// ` xmlns="<NF-e namespace>" versao="<versao>"`, the version escaped: it comes from the caller.
+std::string AtributosNFe(std::string_view versao);
+// ` versao="<versao>"`, escaped.
+std::string AtributoVersao(std::string_view versao);
+// The local date and time now as 14 digits, the prefix of request files without a key.
+std::string CarimboAgora();
+
+}  // namespace jox::detail

@@ -1,0 +1,104 @@
+#include "platform/CryptoDigest.h"
+
+#include <openssl/err.h>
+#include <openssl/provider.h>
+#include <openssl/rsa.h>
+
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/CertificateError.h"
+
+namespace jox {
+
+namespace {
+
+// OpenSSL's names of the digests, in the order of DigestKind.
+constexpr const char* kDigestNames[] = {"MD2", "MD4", "MD5", "SHA1", "SHA256", "SHA512"};
+
+const char* DigestName(DigestKind kind) {
+  return kDigestNames[static_cast<int>(kind)];
+}
+
+}  // namespace
+
+namespace {
+
+OSSL_PROVIDER* defaultProvider = nullptr;
+OSSL_PROVIDER* legacyProvider = nullptr;
+
+void UnloadProviders() {
+  if (legacyProvider != nullptr) OSSL_PROVIDER_unload(legacyProvider);
+  if (defaultProvider != nullptr) OSSL_PROVIDER_unload(defaultProvider);
+}
+
+}  // namespace
+
+void LoadLegacyProvider() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // Loading a provider by hand stops OpenSSL from loading the default one by itself, so
+    // both are loaded. They are let go at exit before OpenSSL's own clean-up, which was
+    // registered earlier and so runs later.
+    defaultProvider = OSSL_PROVIDER_load(nullptr, "default");
+    legacyProvider = OSSL_PROVIDER_load(nullptr, "legacy");
+    if (legacyProvider == nullptr) ERR_clear_error();
+    std::atexit(UnloadProviders);
+  });
+}
+
+EvpMdPtr FetchDigest(DigestKind kind) {
+  EvpMdPtr md(EVP_MD_fetch(nullptr, DigestName(kind), nullptr));
+  if (!md) {
+    ERR_clear_error();
+    LoadLegacyProvider();
+    md.reset(EVP_MD_fetch(nullptr, DigestName(kind), nullptr));
+  }
+  if (!md)
+    ThrowOpenSslError(std::string("digest ") + DigestName(kind),
+                      CertificateError::Kind::UnsupportedDigest);
+  return md;
+}
+
+DigestContext::DigestContext(DigestKind kind) : md_(FetchDigest(kind)), ctx_(EVP_MD_CTX_new()) {
+  if (!ctx_ || EVP_DigestInit_ex(ctx_.get(), md_.get(), nullptr) != 1)
+    ThrowOpenSslError("EVP_DigestInit_ex");
+}
+
+void DigestContext::Update(std::string_view bytes) {
+  if (EVP_DigestUpdate(ctx_.get(), bytes.data(), bytes.size()) != 1)
+    ThrowOpenSslError("EVP_DigestUpdate");
+}
+
+std::string DigestContext::Final() {
+  unsigned char buffer[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_DigestFinal_ex(ctx_.get(), buffer, &length) != 1) ThrowOpenSslError("EVP_DigestFinal_ex");
+  return std::string(reinterpret_cast<const char*>(buffer), length);
+}
+
+std::string ComputeDigest(DigestKind kind, std::string_view bytes) {
+  DigestContext context(kind);
+  context.Update(bytes);
+  return context.Final();
+}
+
+bool VerifyDigestSignature(X509* certificate, DigestKind kind, std::string_view digest,
+                           std::string_view signature) {
+  EVP_PKEY* publicKey = X509_get0_pubkey(certificate);
+  if (publicKey == nullptr) ThrowOpenSslError("X509_get0_pubkey");
+  EvpMdPtr md = FetchDigest(kind);
+  EvpPkeyCtxPtr ctx(EVP_PKEY_CTX_new(publicKey, nullptr));
+  if (!ctx || EVP_PKEY_verify_init(ctx.get()) != 1 ||
+      EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) != 1 ||
+      EVP_PKEY_CTX_set_signature_md(ctx.get(), md.get()) != 1)
+    ThrowOpenSslError("EVP_PKEY_verify_init");
+  const int result = EVP_PKEY_verify(
+      ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
+      reinterpret_cast<const unsigned char*>(digest.data()), digest.size());
+  // A signature that does not match leaves its reasons on the queue; they are no failure here.
+  ERR_clear_error();
+  return result == 1;
+}
+
+}  // namespace jox

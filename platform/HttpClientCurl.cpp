@@ -1,0 +1,303 @@
+#include "platform/HttpClientCurl.h"
+
+#include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/CertificateKey.h"
+
+namespace jox {
+
+namespace {
+
+struct CurlFree {
+  void operator()(CURL* p) const { curl_easy_cleanup(p); }
+};
+struct SlistFree {
+  void operator()(curl_slist* p) const { curl_slist_free_all(p); }
+};
+using CurlPtr = std::unique_ptr<CURL, CurlFree>;
+using SlistPtr = std::unique_ptr<curl_slist, SlistFree>;
+
+bool Blank(const std::string& text) {
+  for (unsigned char c : text)
+    if (!std::isspace(c)) return false;
+  return true;
+}
+
+std::string OpenSslErrors() {
+  std::string text;
+  while (unsigned long code = ERR_get_error()) {
+    char buffer[256];
+    ERR_error_string_n(code, buffer, sizeof buffer);
+    if (!text.empty()) text += "; ";
+    text += buffer;
+  }
+  return text;
+}
+
+// What the TLS set-up callback needs, and the failure it met (libcurl only sees a code).
+struct TlsSetup {
+  const HttpRequest* request = nullptr;
+  HttpError::Kind failureKind = HttpError::Kind::Other;
+  std::string failure;
+};
+
+bool IsCertificateFile(const std::filesystem::path& path) {
+  const std::string ext = path.extension().string();
+  return ext == ".pem" || ext == ".crt" || ext == ".cer";
+}
+
+// Adds the extra CA certificates to the store libcurl filled from the system's.
+bool LoadExtraCa(SSL_CTX* ctx, const std::string& path, std::string& error) {
+  X509_STORE* store = SSL_CTX_get_cert_store(ctx);
+  std::error_code ec;
+  std::vector<std::filesystem::path> files;
+  if (std::filesystem::is_directory(path, ec)) {
+    for (const auto& entry : std::filesystem::directory_iterator(path, ec))
+      if (entry.is_regular_file() && IsCertificateFile(entry.path())) files.push_back(entry.path());
+  } else {
+    files.push_back(path);
+  }
+  for (const auto& file : files) {
+    if (X509_STORE_load_file(store, file.c_str()) != 1) {
+      error = "cannot read CA certificates from " + file.string() + ": " + OpenSslErrors();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool UseClientCertificate(SSL_CTX* ctx, const CertificateKey& key, std::string& error) {
+  if (key.PrivateKey() == nullptr) {
+    error = "the client certificate's private key is not open";
+    return false;
+  }
+  if (SSL_CTX_use_certificate(ctx, key.Certificate()) != 1 ||
+      SSL_CTX_use_PrivateKey(ctx, key.PrivateKey()) != 1 || SSL_CTX_check_private_key(ctx) != 1) {
+    error = "cannot use the client certificate: " + OpenSslErrors();
+    return false;
+  }
+  for (const X509Ptr& c : key.Chain()) {
+    // The chain may repeat the certificate itself; OpenSSL rejects nothing for that.
+    if (SSL_CTX_add1_chain_cert(ctx, c.get()) != 1) {
+      error = "cannot add the client certificate's chain: " + OpenSslErrors();
+      return false;
+    }
+  }
+  return true;
+}
+
+CURLcode SetUpTls(CURL*, void* sslCtx, void* userData) {
+  auto& setup = *static_cast<TlsSetup*>(userData);
+  auto* ctx = static_cast<SSL_CTX*>(sslCtx);
+  const HttpRequest& request = *setup.request;
+  if (request.verifyServer && !request.extraCaPath.empty() &&
+      !LoadExtraCa(ctx, request.extraCaPath, setup.failure)) {
+    setup.failureKind = HttpError::Kind::CaFile;
+    return CURLE_SSL_CACERT_BADFILE;
+  }
+  if (request.clientCertificate != nullptr &&
+      !UseClientCertificate(ctx, *request.clientCertificate, setup.failure)) {
+    setup.failureKind = HttpError::Kind::ClientCertificate;
+    return CURLE_SSL_CERTPROBLEM;
+  }
+  return CURLE_OK;
+}
+
+std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* userData) {
+  static_cast<std::string*>(userData)->append(data, size * count);
+  return size * count;
+}
+
+// Watches the exchange: an Abort() or a stretch without data beyond the time-out ends it.
+struct Progress {
+  const std::atomic<bool>* abort = nullptr;
+  std::chrono::milliseconds idleLimit{0};
+  std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
+  curl_off_t lastDown = 0;
+  curl_off_t lastUp = 0;
+  bool timedOut = false;
+};
+
+int CheckProgress(void* userData, curl_off_t, curl_off_t downNow, curl_off_t, curl_off_t upNow) {
+  auto& p = *static_cast<Progress*>(userData);
+  if (p.abort->load()) return 1;
+  const auto now = std::chrono::steady_clock::now();
+  if (downNow != p.lastDown || upNow != p.lastUp) {
+    p.lastDown = downNow;
+    p.lastUp = upNow;
+    p.lastActivity = now;
+  } else if (p.idleLimit.count() > 0 && now - p.lastActivity > p.idleLimit) {
+    p.timedOut = true;
+    return 1;
+  }
+  return 0;
+}
+
+HttpError::Kind KindOf(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return HttpError::Kind::NameNotResolved;
+    case CURLE_COULDNT_CONNECT:
+      return HttpError::Kind::ConnectionRefused;
+    case CURLE_OPERATION_TIMEDOUT:
+      return HttpError::Kind::TimedOut;
+    case CURLE_SSL_CONNECT_ERROR:
+      return HttpError::Kind::TlsHandshake;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      return HttpError::Kind::ServerCertificate;
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+      return HttpError::Kind::ClientCertificate;
+    case CURLE_SSL_CACERT_BADFILE:
+      return HttpError::Kind::CaFile;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+      return HttpError::Kind::ConnectionClosed;
+    case CURLE_SEND_ERROR:
+      return HttpError::Kind::SendFailed;
+    case CURLE_ABORTED_BY_CALLBACK:
+      return HttpError::Kind::Aborted;
+    default:
+      return HttpError::Kind::Other;
+  }
+}
+
+void Check(CURLcode code, const char* option) {
+  if (code != CURLE_OK)
+    throw HttpError(HttpError::Kind::Other, code,
+                    std::string(option) + ": " + curl_easy_strerror(code), false);
+}
+
+}  // namespace
+
+HttpClientCurl::HttpClientCurl() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+void HttpClientCurl::Abort() {
+  abort_ = true;
+}
+
+HttpResponse HttpClientCurl::Post(const HttpRequest& request) {
+  abort_ = false;
+  if (request.verifyServer && !request.extraCaPath.empty() &&
+      !std::filesystem::exists(request.extraCaPath))
+    throw HttpError(HttpError::Kind::CaFile, CURLE_SSL_CACERT_BADFILE,
+                    "CA file or folder not found: " + request.extraCaPath, false);
+
+  CurlPtr curl(curl_easy_init());
+  if (!curl) throw HttpError(HttpError::Kind::Other, 0, "curl_easy_init failed", false);
+  CURL* h = curl.get();
+
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  HttpResponse response;
+  TlsSetup tls;
+  tls.request = &request;
+
+  SlistPtr headers;
+  std::vector<std::string> lines = request.headers;
+  // Without this libcurl waits for a "100 Continue" before sending larger bodies.
+  lines.push_back("Expect:");
+  for (const std::string& line : lines) {
+    curl_slist* next = curl_slist_append(headers.get(), line.c_str());
+    if (next == nullptr) throw HttpError(HttpError::Kind::Other, 0, "curl_slist_append", false);
+    headers.release();
+    headers.reset(next);
+  }
+
+  Check(curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer), "CURLOPT_ERRORBUFFER");
+  Check(curl_easy_setopt(h, CURLOPT_URL, request.url.c_str()), "CURLOPT_URL");
+  Check(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https"), "CURLOPT_PROTOCOLS_STR");
+  Check(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L), "CURLOPT_NOSIGNAL");
+  Check(curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L), "CURLOPT_FORBID_REUSE");
+  Check(curl_easy_setopt(h, CURLOPT_POST, 1L), "CURLOPT_POST");
+  Check(curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.body.size())),
+        "CURLOPT_POSTFIELDSIZE_LARGE");
+  Check(curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data()), "CURLOPT_POSTFIELDS");
+  Check(curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get()), "CURLOPT_HTTPHEADER");
+  if (!request.userAgent.empty())
+    Check(curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.c_str()), "CURLOPT_USERAGENT");
+  Check(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendBody), "CURLOPT_WRITEFUNCTION");
+  Check(curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body), "CURLOPT_WRITEDATA");
+  Check(curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L), "CURLOPT_NOPROGRESS");
+  Progress progress;
+  progress.abort = &abort_;
+  progress.idleLimit = request.timeout;
+  Check(curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, CheckProgress), "CURLOPT_XFERINFOFUNCTION");
+  Check(curl_easy_setopt(h, CURLOPT_XFERINFODATA, &progress), "CURLOPT_XFERINFODATA");
+
+  // TLS 1.2 is the floor whatever the caller asks for.
+  long sslVersion = CURL_SSLVERSION_TLSv1_2;
+  if (request.maxTls == TlsMaxVersion::Tls12) sslVersion |= CURL_SSLVERSION_MAX_TLSv1_2;
+  Check(curl_easy_setopt(h, CURLOPT_SSLVERSION, sslVersion), "CURLOPT_SSLVERSION");
+  Check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, request.verifyServer ? 1L : 0L),
+        "CURLOPT_SSL_VERIFYPEER");
+  Check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, request.verifyServer ? 2L : 0L),
+        "CURLOPT_SSL_VERIFYHOST");
+  // A cached session could resume with another exchange's client certificate.
+  Check(curl_easy_setopt(h, CURLOPT_SSL_SESSIONID_CACHE, 0L), "CURLOPT_SSL_SESSIONID_CACHE");
+  Check(curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, SetUpTls), "CURLOPT_SSL_CTX_FUNCTION");
+  Check(curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &tls), "CURLOPT_SSL_CTX_DATA");
+
+  if (request.timeout.count() > 0) {
+    const long ms = static_cast<long>(request.timeout.count());
+    Check(curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, ms), "CURLOPT_CONNECTTIMEOUT_MS");
+    // A stretch without data ends the exchange through CheckProgress (libcurl's own low-speed
+    // check averages over seconds and misses a silent server after a small body); the ceiling
+    // bounds a trickling server.
+    Check(curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, 4 * ms), "CURLOPT_TIMEOUT_MS");
+  }
+
+  std::string proxy;
+  if (!request.proxyHost.empty()) {
+    proxy = request.proxyHost;
+    if (!request.proxyPort.empty() && request.proxyPort != "0") proxy += ":" + request.proxyPort;
+    Check(curl_easy_setopt(h, CURLOPT_PROXY, proxy.c_str()), "CURLOPT_PROXY");
+    // An explicit proxy takes every address: no bypass list from the environment.
+    Check(curl_easy_setopt(h, CURLOPT_NOPROXY, ""), "CURLOPT_NOPROXY");
+    if (!Blank(request.proxyUser))
+      Check(curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, request.proxyUser.c_str()),
+            "CURLOPT_PROXYUSERNAME");
+    if (!Blank(request.proxyPass))
+      Check(curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, request.proxyPass.c_str()),
+            "CURLOPT_PROXYPASSWORD");
+  }
+
+  const CURLcode result = curl_easy_perform(h);
+  long status = 0;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  response.status = static_cast<int>(status);
+  if (result != CURLE_OK) {
+    curl_off_t pretransfer = 0;
+    curl_easy_getinfo(h, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+    HttpError::Kind kind = KindOf(result);
+    std::string message = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
+    if (progress.timedOut) {
+      kind = HttpError::Kind::TimedOut;
+      message = "no data for " + std::to_string(request.timeout.count()) + " ms";
+    }
+    if (!tls.failure.empty()) {
+      kind = tls.failureKind;
+      message = tls.failure;
+    }
+    throw HttpError(kind, result, message, pretransfer > 0);
+  }
+  return response;
+}
+
+}  // namespace jox

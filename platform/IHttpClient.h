@@ -1,0 +1,95 @@
+#pragma once
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace jox {
+
+class CertificateKey;
+
+// Highest TLS version a connection may use; the lowest is always TLS 1.2.
+enum class TlsMaxVersion { Default, Tls12 };
+
+// One HTTP POST as the transport sends it.
+struct HttpRequest {
+  std::string url;
+  std::string body;
+  std::vector<std::string> headers;  // whole lines without CR LF ("Name: value")
+  std::string userAgent;
+
+  // Presented as the TLS client certificate when set; borrowed for the exchange.
+  const CertificateKey* clientCertificate = nullptr;
+
+  // Server certificates are checked against the system's CA store plus these certificates: a
+  // PEM file, or a folder whose .pem, .crt and .cer files are read. Empty: the system's only.
+  std::string extraCaPath;
+  bool verifyServer = true;  // chain and host name
+  TlsMaxVersion maxTls = TlsMaxVersion::Default;
+
+  // Empty host: the proxy of the environment (http_proxy, https_proxy, no_proxy).
+  std::string proxyHost;
+  std::string proxyPort;  // empty or "0": none appended
+  std::string proxyUser;
+  std::string proxyPass;
+
+  // Zero: no time-outs. Otherwise resolving and connecting, and each stretch without data while
+  // sending or receiving, may take this long, and the whole exchange four times as long.
+  std::chrono::milliseconds timeout{0};
+};
+
+struct HttpResponse {
+  int status = 0;
+  std::string body;
+};
+
+// A failed exchange, with the library's own text.
+class HttpError : public std::runtime_error {
+ public:
+  enum class Kind {
+    Other,
+    NameNotResolved,
+    ConnectionRefused,
+    TimedOut,
+    TlsHandshake,       // the TLS handshake failed (protocol, client certificate refused...)
+    ServerCertificate,  // the server's chain or host name did not verify
+    ClientCertificate,  // our client certificate or key could not be used
+    ConnectionClosed,   // the server closed or reset the connection before answering
+    SendFailed,
+    Aborted,  // Abort() was called
+    CaFile,   // the extra CA file or folder cannot be read
+  };
+
+  // libraryCode: the library's error number (CURLcode for libcurl), 0 when none.
+  HttpError(Kind kind, int libraryCode, const std::string& message, bool connected)
+      : std::runtime_error(message),
+        kind_(kind),
+        libraryCode_(libraryCode),
+        connected_(connected) {}
+
+  Kind kind() const { return kind_; }
+  int libraryCode() const { return libraryCode_; }
+  // The connection (with its TLS handshake) had been made when the failure happened.
+  bool connected() const { return connected_; }
+
+ private:
+  Kind kind_;
+  int libraryCode_;
+  bool connected_;
+};
+
+// HTTP client of the SEFAZ exchanges.
+class IHttpClient {
+ public:
+  virtual ~IHttpClient() = default;
+
+  // Sends the request and gives the answer whatever its status; a failure to reach an answer
+  // raises HttpError.
+  virtual HttpResponse Post(const HttpRequest& request) = 0;
+
+  // Ends a running Post from another thread; it raises HttpError(Kind::Aborted).
+  virtual void Abort() = 0;
+};
+
+}  // namespace jox

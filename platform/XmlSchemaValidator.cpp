@@ -1,0 +1,109 @@
+#include "platform/XmlSchemaValidator.h"
+
+#include "platform/detail/LibXml2.h"
+
+namespace jox {
+namespace {
+
+struct SchemaParserFree {
+  void operator()(xmlSchemaParserCtxt* p) const { xmlSchemaFreeParserCtxt(p); }
+};
+struct ValidCtxtFree {
+  void operator()(xmlSchemaValidCtxt* p) const { xmlSchemaFreeValidCtxt(p); }
+};
+
+// Structured handlers keep the errors of one call to itself (and off stderr); the last one is
+// what the caller reports.
+void recordError(void* data, xmlError* error) {
+  auto* result = static_cast<XmlSchemaResult*>(data);
+  result->hasError = true;
+  result->errorCode = error->code;
+  result->errorMessage = error->message ? error->message : "";
+}
+
+// Documents that the schema parser reads (the file and its includes) report through the
+// thread's structured handler, not the parser context's; borrow it for the parse.
+class ThreadErrorsTo {
+ public:
+  explicit ThreadErrorsTo(XmlSchemaResult* errors)
+      : handler_(xmlStructuredError), context_(xmlStructuredErrorContext) {
+    xmlSetStructuredErrorFunc(errors, recordError);
+  }
+  ~ThreadErrorsTo() { xmlSetStructuredErrorFunc(context_, handler_); }
+  ThreadErrorsTo(const ThreadErrorsTo&) = delete;
+  ThreadErrorsTo& operator=(const ThreadErrorsTo&) = delete;
+
+ private:
+  xmlStructuredErrorFunc handler_;
+  void* context_;
+};
+
+}  // namespace
+
+XmlSchemaValidator::XmlSchemaValidator() {
+  detail::EnsureLibXml2();
+}
+XmlSchemaValidator::~XmlSchemaValidator() = default;
+
+std::size_t XmlSchemaValidator::schemaLoads() const {
+  std::lock_guard lock(mutex_);
+  return loads_;
+}
+
+XmlSchemaStatus XmlSchemaValidator::schemaFor(const std::filesystem::path& file,
+                                              std::shared_ptr<_xmlSchema>& out,
+                                              XmlSchemaResult& errors) {
+  std::error_code ec;
+  std::filesystem::path key = std::filesystem::absolute(file, ec).lexically_normal();
+  std::filesystem::file_time_type time = std::filesystem::last_write_time(key, ec);
+  std::uintmax_t size = ec ? 0 : std::filesystem::file_size(key, ec);
+  const bool stamped = !ec;
+
+  std::lock_guard lock(mutex_);
+  auto found = cache_.find(key.string());
+  if (found != cache_.end()) {
+    if (stamped && found->second.time == time && found->second.size == size) {
+      out = found->second.schema;
+      return XmlSchemaStatus::kValid;
+    }
+    cache_.erase(found);
+  }
+
+  // Parsed under the lock: two threads asking for the same new schema read it once.
+  std::unique_ptr<xmlSchemaParserCtxt, SchemaParserFree> parser(
+      xmlSchemaNewParserCtxt(key.string().c_str()));
+  if (!parser) return XmlSchemaStatus::kNoParserContext;
+  xmlSchemaSetParserStructuredErrors(parser.get(), recordError, &errors);
+  ++loads_;
+  std::shared_ptr<_xmlSchema> schema;
+  {
+    ThreadErrorsTo redirect(&errors);
+    schema.reset(xmlSchemaParse(parser.get()), detail::XmlSchemaFree());
+  }
+  if (!schema) return XmlSchemaStatus::kSchemaUnusable;
+  if (stamped) cache_[key.string()] = Entry{time, size, schema};
+  out = schema;
+  return XmlSchemaStatus::kValid;
+}
+
+XmlSchemaResult XmlSchemaValidator::validate(const XmlDocument& document,
+                                             const std::filesystem::path& schemaFile) {
+  XmlSchemaResult result;
+  std::shared_ptr<_xmlSchema> schema;
+  result.status = schemaFor(schemaFile, schema, result);
+  if (result.status != XmlSchemaStatus::kValid) return result;
+  result = XmlSchemaResult{};  // warnings of reading the schema are not the document's
+
+  // A parsed schema is only read while validating; each validation has its own context.
+  std::unique_ptr<xmlSchemaValidCtxt, ValidCtxtFree> context(xmlSchemaNewValidCtxt(schema.get()));
+  if (!context) {
+    result.status = XmlSchemaStatus::kNoValidContext;
+    return result;
+  }
+  xmlSchemaSetValidStructuredErrors(context.get(), recordError, &result);
+  if (xmlSchemaValidateDoc(context.get(), document.doc_.get()) != 0)
+    result.status = XmlSchemaStatus::kInvalid;
+  return result;
+}
+
+}  // namespace jox

@@ -1,0 +1,328 @@
+#include "component/TDFeSSLXmlSignLibXml2.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "component/TDFeSSL.h"
+#include "model/EZeltDFeException.h"
+#include "support/TestCertificates.h"
+#include "support/TestSupport.h"
+
+namespace jox {
+namespace {
+
+using ::testing::StartsWith;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
+
+const char kDeclaracao[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+class XmlSignLibXml2 : public ::testing::Test {
+ protected:
+  // One certificate for the suite: making keys is the slow part.
+  static void SetUpTestSuite() {
+    certFolder_ = std::make_unique<test::TempDir>();
+    cert_ = test::MakeTestCertificate(certFolder_->path());
+  }
+  static void TearDownTestSuite() { certFolder_.reset(); }
+
+  XmlSignLibXml2() : signer_(ssl_) {
+    ssl_.SetSSLCryptLib(cryOpenSSL);
+    ssl_.SetArquivoPFX(cert_.pfx.string());
+    ssl_.SetSenha(cert_.password);
+    ssl_.SetSSLXmlSignLib(xsLibXml2);  // for the checks through the facade
+  }
+
+  static std::string NFeMinima() {
+    return test::ReadFile(test::TestDataDir() / "nfe/nfe-minima.xml");
+  }
+
+  std::string AssinarNFe(const std::string& xml) {
+    return signer_.Assinar(xml, "NFe", "infNFe", "", "", "", "");
+  }
+
+  // xmlsec1, with the test CA as the only trusted root; exit status 0 means verified.
+  int Xmlsec1(const std::string& xml, const std::string& idNode, std::string* output = nullptr) {
+    const auto file = dir_ / "assinado.xml";
+    test::WriteFile(file, xml);
+    std::string idAttr = idNode.empty() ? "" : " --id-attr:Id " + idNode;
+    return test::RunCommand(
+        "xmlsec1 --verify --trusted-pem " + cert_.caPem.string() + idAttr + " " + file.string(),
+        output);
+  }
+
+  int Xmllint(const std::string& xml, const std::string& schema, std::string* output = nullptr) {
+    const auto file = dir_ / "validar.xml";
+    test::WriteFile(file, xml);
+    return test::RunCommand(
+        "xmllint --noout --schema " + (test::SchemasDir() / schema).string() + " " + file.string(),
+        output);
+  }
+
+  bool Verificar(const std::string& xml, std::string& msg, const std::string& inf = "infNFe") {
+    return signer_.VerificarAssinatura(xml, msg, inf, "", "", "", "");
+  }
+
+  static std::unique_ptr<test::TempDir> certFolder_;
+  static test::TestCertificate cert_;
+  test::TempDir dir_;
+  TDFeSSL ssl_;
+  TDFeSSLXmlSignLibXml2 signer_;
+};
+
+std::unique_ptr<test::TempDir> XmlSignLibXml2::certFolder_;
+test::TestCertificate XmlSignLibXml2::cert_;
+
+TEST_F(XmlSignLibXml2, SignedNFeVerifiesWithXmlsec1AndPassesTheSchema) {
+  const std::string assinado = AssinarNFe(NFeMinima());
+
+  std::string out;
+  EXPECT_EQ(Xmlsec1(assinado, "infNFe", &out), 0) << out;
+  EXPECT_EQ(Xmllint(assinado, "nfe_v4.00.xsd", &out), 0) << out;
+  std::string msg = "antes";
+  EXPECT_TRUE(Verificar(assinado, msg));
+  EXPECT_EQ(msg, "");
+  // Without the element's name, the element that the reference names is checked.
+  EXPECT_TRUE(Verificar(assinado, msg, "")) << msg;
+
+  // The stored text: declaration kept, no line break at all, the template filled once, as
+  // the last child of NFe, with the certificate's DER in Base64 (from the openssl command).
+  EXPECT_THAT(assinado, StartsWith(std::string(kDeclaracao) + "<NFe xmlns="));
+  EXPECT_EQ(assinado.find('\n'), std::string::npos);
+  EXPECT_EQ(assinado.find('\r'), std::string::npos);
+  EXPECT_EQ(Count(assinado, "<Signature "), 1);
+  EXPECT_NE(assinado.find("</Signature></NFe>"), std::string::npos);
+  EXPECT_NE(assinado.find("<Reference URI=\"#NFe35240111222333000181550010000000011123456788\">"),
+            std::string::npos);
+  std::string der;
+  ASSERT_EQ(test::RunCommand(
+                "openssl x509 -in " + cert_.certPem.string() + " -outform DER | base64 -w0", &der),
+            0);
+  EXPECT_NE(assinado.find("<X509Certificate>" + der + "</X509Certificate>"), std::string::npos);
+
+  EXPECT_TRUE(ssl_.Validar(assinado, (test::SchemasDir() / "nfe_v4.00.xsd").string(), msg)) << msg;
+  EXPECT_EQ(msg, "");
+}
+
+TEST_F(XmlSignLibXml2, OneCharacterChangedInInfNFeFailsBothChecks) {
+  const std::string alterado =
+      Replaced(AssinarNFe(NFeMinima()), "<natOp>VENDA DE MERCADORIA", "<natOp>VENDA DE MERCADORIB");
+  EXPECT_NE(Xmlsec1(alterado, "infNFe"), 0);
+  std::string msg;
+  EXPECT_FALSE(Verificar(alterado, msg));
+  EXPECT_EQ(msg, "DigestValue não confere. Conteúdo de \"infNFe\" foi alterado");
+  // The check leaves no certificate loaded: the next signing loads the company's again.
+  EXPECT_FALSE(ssl_.CertificadoLido());
+}
+
+TEST_F(XmlSignLibXml2, ChangedSignatureValueFails) {
+  const std::string assinado = AssinarNFe(NFeMinima());
+  const std::size_t at = assinado.find("<SignatureValue>") + 20;
+  std::string alterado = assinado;
+  alterado[at] = alterado[at] == 'A' ? 'B' : 'A';
+  EXPECT_NE(Xmlsec1(alterado, "infNFe"), 0);
+  std::string msg;
+  EXPECT_FALSE(Verificar(alterado, msg));
+  EXPECT_FALSE(ssl_.CertificadoLido());
+}
+
+TEST_F(XmlSignLibXml2, LineBreaksInContentAreGoneBeforeTheDigest) {
+  // A line break written as a character reference survives parsing; it must not reach the
+  // digest only to be dropped from the stored text.
+  const std::string xml = Replaced(NFeMinima(), "sem valor fiscal", "sem valor&#10;fiscal&#13;");
+  const std::string assinado = AssinarNFe(xml);
+  EXPECT_EQ(assinado.find('\n'), std::string::npos);
+  EXPECT_NE(assinado.find("sem valorfiscal &amp;"), std::string::npos);
+  std::string out, msg;
+  EXPECT_EQ(Xmlsec1(assinado, "infNFe", &out), 0) << out;
+  EXPECT_TRUE(Verificar(assinado, msg)) << msg;
+}
+
+TEST_F(XmlSignLibXml2, SigningAgainReplacesTheSignature) {
+  const std::string duasVezes = AssinarNFe(AssinarNFe(NFeMinima()));
+  EXPECT_EQ(Count(duasVezes, "<Signature "), 1);
+  EXPECT_NE(duasVezes.find("</Signature></NFe>"), std::string::npos);
+  std::string out;
+  EXPECT_EQ(Xmlsec1(duasVezes, "infNFe", &out), 0) << out;
+}
+
+TEST_F(XmlSignLibXml2, DeclarationKeptOnlyWhenTheTextDeclaredUtf8) {
+  const std::string corpo = NFeMinima().substr(NFeMinima().find("<NFe"));
+  struct Caso {
+    std::string declaracao;
+    bool mantem;
+  };
+  const Caso casos[] = {{kDeclaracao, true},
+                        {"<?xml version='1.0' encoding='utf-8'?>", true},
+                        {"", false},
+                        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.declaracao);
+    const std::string assinado = AssinarNFe(c.declaracao + corpo);
+    EXPECT_THAT(assinado, StartsWith(c.mantem ? std::string(kDeclaracao) + "<NFe" : "<NFe"));
+    std::string msg;
+    EXPECT_TRUE(Verificar(assinado, msg)) << msg;
+  }
+}
+
+TEST_F(XmlSignLibXml2, WithoutIdTheWholeDocumentIsSigned) {
+  const std::string assinado =
+      signer_.Assinar("<doc><inf a=\"1\">texto</inf></doc>", "doc", "inf", "", "", "", "");
+  EXPECT_NE(assinado.find("<Reference URI=\"\">"), std::string::npos);
+  std::string out, msg;
+  EXPECT_EQ(Xmlsec1(assinado, "", &out), 0) << out;
+  EXPECT_TRUE(Verificar(assinado, msg, "inf")) << msg;
+  EXPECT_FALSE(Verificar(Replaced(assinado, "texto", "textO"), msg, "inf"));
+  EXPECT_EQ(msg, "DigestValue não confere. Conteúdo de \"inf\" foi alterado");
+}
+
+TEST_F(XmlSignLibXml2, Sha256SignatureVerifiesWithSha256) {
+  ssl_.SSLDgst = dgstSHA256;
+  const std::string assinado = AssinarNFe(NFeMinima());
+  EXPECT_NE(assinado.find("xmldsig-more#rsa-sha256"), std::string::npos);
+  std::string out, msg;
+  EXPECT_EQ(Xmlsec1(assinado, "infNFe", &out), 0) << out;
+  ssl_.SSLDgst = dgstSHA1;  // the check follows the document, not the setting
+  EXPECT_TRUE(Verificar(assinado, msg)) << msg;
+}
+
+TEST_F(XmlSignLibXml2, UnknownSignatureMethodRaises) {
+  const std::string md5 = Replaced(AssinarNFe(NFeMinima()), "xmldsig#rsa-sha1", "xmldsig#rsa-md5");
+  std::string msg;
+  EXPECT_THAT(
+      [&] { Verificar(md5, msg); },
+      ThrowsMessage<EZeltDFeException>(StrEq("Digest Algorithm, \"rsa-md5\" não suportado")));
+  EXPECT_FALSE(ssl_.CertificadoLido());
+}
+
+TEST_F(XmlSignLibXml2, SignatureOutsideTheXmlDsigNamespaceIsNoSignature) {
+  const std::string semNs = Replaced(
+      NFeMinima(), "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">", "<Signature>");
+  std::string msg;
+  EXPECT_FALSE(Verificar(semNs, msg));
+  EXPECT_EQ(msg, "Erro: Falha ao localizar o nó de Assinatura");
+}
+
+TEST_F(XmlSignLibXml2, ReferenceToAnotherElementIsRefused) {
+  // Id and Reference changed together: the digest of infNFe would still match, but the
+  // signature names an element that is not there.
+  const std::string assinado = AssinarNFe(NFeMinima());
+  const std::string outro = Replaced(assinado, "Id=\"NFe3524", "Id=\"NFe4524");
+  std::string msg;
+  EXPECT_FALSE(Verificar(outro, msg));
+  EXPECT_EQ(msg,
+            "Erro: A referência da assinatura \"#NFe35240111222333000181550010000000011123456788\" "
+            "não corresponde ao Id de \"infNFe\"");
+}
+
+TEST_F(XmlSignLibXml2, TextThatCannotBeParsedIsRefused) {
+  struct Caso {
+    std::string xml;
+    std::string mensagem;
+  };
+  const Caso casos[] = {
+      {"<NFe><infNFe Id=\"NFe1\"></NFe>", "Erro: Falha ao interpretar o XML \"xmlParseDoc\""},
+      // Latin-1 "ã" where UTF-8 is due.
+      {"<NFe><infNFe Id=\"NFe1\">n\xE3o</infNFe></NFe>",
+       "Erro: Falha ao interpretar o XML \"xmlParseDoc\""},
+      {"<!DOCTYPE NFe [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+       "<NFe><infNFe Id=\"NFe1\">&x;</infNFe></NFe>",
+       "Erro: XML recusado: contém uma declaração DOCTYPE (DTDs e entidades não são aceitos)"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.xml);
+    EXPECT_THAT([&] { AssinarNFe(c.xml); }, ThrowsMessage<EZeltDFeException>(StrEq(c.mensagem)));
+    std::string msg;
+    EXPECT_FALSE(Verificar(c.xml, msg));
+    EXPECT_EQ(msg, c.mensagem);
+    EXPECT_FALSE(signer_.Validar(c.xml, (test::SchemasDir() / "nfe_v4.00.xsd").string(), msg));
+    EXPECT_EQ(msg, c.mensagem);
+  }
+}
+
+TEST_F(XmlSignLibXml2, FieldTooLongFailsTheSchemaWithLibxml2sMessage) {
+  const std::string assinado =
+      AssinarNFe(Replaced(NFeMinima(), "<xNome>EMPRESA DE TESTE LTDA</xNome>",
+                          "<xNome>EMPRESA DE TESTE LTDA EMPRESA DE TESTE LTDA EMPRESA DE TESTE "
+                          "LTDA</xNome>"));
+  std::string msg;
+  EXPECT_FALSE(signer_.Validar(assinado, (test::SchemasDir() / "nfe_v4.00.xsd").string(), msg));
+  // Code of XML_SCHEMAV_CVC_MAXLENGTH_VALID (libxml/xmlerror.h), " - ", and the message as
+  // xmllint prints it for the same document.
+  EXPECT_EQ(msg,
+            "1832 - Element '{http://www.portalfiscal.inf.br/nfe}xNome': [facet 'maxLength'] The "
+            "value has a length of '65'; this exceeds the allowed maximum length of '60'.\n");
+  std::string out;
+  EXPECT_NE(Xmllint(assinado, "nfe_v4.00.xsd", &out), 0);
+  EXPECT_NE(out.find("[facet 'maxLength'] The value has a length of '65'"), std::string::npos);
+}
+
+TEST_F(XmlSignLibXml2, BrokenSchemaIsReported) {
+  test::WriteFile(dir_ / "quebrado.xsd",
+                  "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">");
+  std::string msg;
+  EXPECT_FALSE(signer_.Validar("<a/>", (dir_ / "quebrado.xsd").string(), msg));
+  EXPECT_EQ(msg, "Erro: Schema inválido");
+}
+
+TEST_F(XmlSignLibXml2, SignsEventsAndInutilizacoesUnderTheirOwnElement) {
+  // A CC-e request: the signature goes into evento, not the envEvento root.
+  const std::string envEvento =
+      "<envEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><idLote>1</idLote>"
+      "<evento versao=\"1.00\"><infEvento "
+      "Id=\"ID1101103524011122233300018155001000000001112345678801\">"
+      "<cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ>"
+      "<chNFe>35240111222333000181550010000000011123456788</chNFe>"
+      "<dhEvento>2024-01-15T11:00:00-03:00</dhEvento><tpEvento>110110</tpEvento>"
+      "<nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\">"
+      "<descEvento>Carta de Correcao</descEvento><xCorrecao>Correcao do endereco do destinatario"
+      "</xCorrecao><xCondUso>A Carta de Correcao e disciplinada pelo paragrafo 1o-A do art. 7o do "
+      "Convenio S/N, de 15 de dezembro de 1970 e pode ser utilizada para regularizacao de erro "
+      "ocorrido na emissao de documento fiscal, desde que o erro nao esteja relacionado com: I - "
+      "as variaveis que determinam o valor do imposto tais como: base de calculo, aliquota, "
+      "diferenca de preco, quantidade, valor da operacao ou da prestacao; II - a correcao de "
+      "dados cadastrais que implique mudanca do remetente ou do destinatario; III - a data de "
+      "emissao ou de saida.</xCondUso></detEvento></infEvento></evento></envEvento>";
+  const std::string inutNFe =
+      "<inutNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
+      "<infInut Id=\"ID35241122233300018155001000000010000000010\"><tpAmb>2</tpAmb>"
+      "<xServ>INUTILIZAR</xServ><cUF>35</cUF><ano>24</ano><CNPJ>11222333000181</CNPJ>"
+      "<mod>55</mod><serie>1</serie><nNFIni>10</nNFIni><nNFFin>10</nNFFin>"
+      "<xJust>Numero pulado por falha no sistema</xJust></infInut></inutNFe>";
+  struct Caso {
+    std::string xml, docElement, infElement, schema, fim;
+  };
+  const Caso casos[] = {
+      {envEvento, "evento", "infEvento", "envCCe_v1.00.xsd", "</Signature></evento></envEvento>"},
+      {inutNFe, "inutNFe", "infInut", "inutNFe_v4.00.xsd", "</Signature></inutNFe>"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.infElement);
+    const std::string assinado = signer_.Assinar(c.xml, c.docElement, c.infElement, "", "", "", "");
+    EXPECT_NE(assinado.find(c.fim), std::string::npos);
+    std::string out, msg;
+    EXPECT_EQ(Xmlsec1(assinado, c.infElement, &out), 0) << out;
+    EXPECT_EQ(Xmllint(assinado, c.schema, &out), 0) << out;
+    EXPECT_TRUE(signer_.Validar(assinado, (test::SchemasDir() / c.schema).string(), msg)) << msg;
+    EXPECT_TRUE(Verificar(assinado, msg, c.infElement)) << msg;
+  }
+}
+
+}  // namespace
+}  // namespace jox

@@ -1,0 +1,285 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "component/TDFeHttpCurl.h"
+#include "component/TDFeSSL.h"
+#include "component/TDFeSendThread.h"
+#include "model/EZeltDFeException.h"
+#include "support/SefazSimulator.h"
+#include "support/TestCertificates.h"
+#include "support/TestServerCertificate.h"
+#include "support/TestSupport.h"
+
+namespace jox {
+namespace {
+
+using test::SefazSimulator;
+using test::SimRequest;
+using test::SimResponse;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+constexpr const char* kAcao =
+    "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF";
+
+int ClosedPort() {
+  std::string output;
+  test::RunCommand(
+      "python3 -c 'import socket; s=socket.socket(); s.bind((\"127.0.0.1\",0)); "
+      "print(s.getsockname()[1])'",
+      &output);
+  return std::stoi(output);
+}
+
+// The three lines every transport failure starts with.
+std::string Cabecalho(int interno, int http, const std::string& url) {
+  return "Erro Interno: " + std::to_string(interno) + "\r\nErro HTTP: " + std::to_string(http) +
+         "\r\nURL: " + url + "\r\n";
+}
+
+class Transporte : public testing::Test {
+ protected:
+  Transporte()
+      : client(test::MakeTestCertificate(dir / "pki")),
+        server(test::MakeTestServerCertificate(dir / "pki")),
+        sim({server.certPem, server.keyPem, server.caPem}),
+        http(ssl) {
+    ssl.SetSSLCryptLib(cryWinCrypt);
+    ssl.PastaCertificados = (dir / "store").string();
+    ssl.SetDadosPFX(test::ReadFile(client.pfx));
+    ssl.SetSenha(client.password);
+    http.ArquivoCA = server.caPem.string();
+    http.OnAviso = [this](const std::string& aviso) { avisos.push_back(aviso); };
+    url = sim.Url("/ws/NFeStatusServico4.asmx");
+  }
+
+  // The failure text of one send.
+  std::string Falha(const std::string& destino) {
+    try {
+      http.Enviar("<env/>", destino, kAcao, "application/soap+xml; charset=utf-8");
+    } catch (const EZeltDFeException& e) {
+      return e.what();
+    }
+    ADD_FAILURE() << "the send did not fail";
+    return "";
+  }
+
+  test::TempDir dir;
+  test::TestCertificate client;
+  test::TestServerCertificate server;
+  SefazSimulator sim;
+  TDFeSSL ssl;
+  TDFeHttpCurl http;
+  std::string url;
+  std::vector<std::string> avisos;
+};
+
+TEST_F(Transporte, PostsTheEnvelopeWithTheCompanyCertificate) {
+  sim.AddService("/ws/NFeStatusServico4.asmx", kAcao, [](const SimRequest&) {
+    return SimResponse{200, "<retConsStatServ/>"};
+  });
+  EXPECT_EQ(http.Enviar("<env/>", url, kAcao, "application/soap+xml; charset=utf-8"),
+            "<retConsStatServ/>");
+  EXPECT_EQ(http.HTTPResultCode(), 200);
+  EXPECT_EQ(http.InternalErrorCode(), 0);
+  EXPECT_TRUE(avisos.empty());
+
+  const auto requests = sim.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const SimRequest& r = requests[0];
+  EXPECT_EQ(r.body, "<env/>");
+  EXPECT_EQ(r.Header("Host"), "127.0.0.1:" + std::to_string(sim.Port()));
+  // The MIME type names the charset once.
+  EXPECT_EQ(r.Header("Content-Type"), "application/soap+xml; charset=utf-8");
+  EXPECT_EQ(r.Header("Accept-Charset"), "utf-8");
+  EXPECT_EQ(r.Header("SOAPAction"), std::string("\"") + kAcao + "\"");
+  EXPECT_THAT(r.clientSubject, HasSubstr("CN=EMPRESA TESTE:11222333000181"));
+  EXPECT_TRUE(sim.Rejections().empty());
+}
+
+TEST_F(Transporte, StatusTwoHundredToTwoHundredTwoPassesOthersFail) {
+  const std::string fault = "<soap:Fault/>";
+  sim.Script({202, "aceito"});
+  EXPECT_EQ(http.Enviar("<env/>", url, kAcao, "application/soap+xml"), "aceito");
+  sim.Script({500, fault});
+  // The status failure has an empty step message after the three lines.
+  EXPECT_EQ(Falha(url), Cabecalho(0, 500, url));
+  EXPECT_EQ(http.HTTPResultCode(), 500);
+}
+
+TEST_F(Transporte, FailuresGiveTheOperatorsTexts) {
+  const int porta = ClosedPort();
+  const std::string fechada = "https://127.0.0.1:" + std::to_string(porta) + "/ws";
+  const std::string semNome = "https://nao-existe.invalid/ws";
+  ssl.TimeOut = 1000;
+  struct Caso {
+    const char* nome;
+    std::string destino;
+    std::function<void()> preparar;
+    std::string esperado;
+  };
+  const Caso casos[] = {
+      {"tempo esgotado", url,
+       [&] {
+         sim.Script({200, "tarde", "text/xml", std::chrono::milliseconds(6000), false});
+       },
+       Cabecalho(12002, 0, url) +
+           "Falha Recebendo Dados. Erro:Erro: 12002 - TimeOut de Requisição"},
+      {"conexão recusada", fechada, [] {},
+       Cabecalho(12029, 0, fechada) +
+           "Falha ao conectar no Host. Erro:Erro: 12029 - Conexão com o Servidor falhou"},
+      {"nome não resolvido", semNome, [] {},
+       Cabecalho(12007, 0, semNome) +
+           "Falha ao conectar no Host. Erro:Erro: 12007 - O nome do servidor não pode ser "
+           "resolvido"},
+      {"conexão derrubada", url,
+       [&] {
+         sim.Script({200, "", "text/xml", {}, true});
+       },
+       Cabecalho(12030, 0, url) +
+           "Falha Recebendo Dados. Erro:Erro: 12030 - A conexão com o servidor foi redefinida ou "
+           "encerrada, ou um protocolo SSL incompatível foi encontrado"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    c.preparar();
+    const auto inicio = std::chrono::steady_clock::now();
+    EXPECT_EQ(Falha(c.destino), c.esperado);
+    // The exchange ends with its time-out; the server's 6 s are not waited for.
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(3500));
+  }
+}
+
+TEST_F(Transporte, ServerCertificateFailuresNameTheCaSetting) {
+  const auto outro = test::MakeTestServerCertificate(dir / "pki", "DNS:outro.example", "outro");
+  SefazSimulator outroNome({outro.certPem, outro.keyPem, server.caPem});
+  const std::string textoCertificado =
+      "Falha no Envio da Requisição.\r\nErro: 12175 - Um ou mais erros foram encontrados no "
+      "certificado Secure Sockets Layer (SSL) enviado pelo servidor\r\n";
+
+  http.ArquivoCA.clear();
+  std::string falha = Falha(url);
+  EXPECT_THAT(falha, StartsWith(Cabecalho(12175, 0, url) + textoCertificado +
+                                "Certificados de AC aceitos: os do sistema (ArquivoCA não "
+                                "configurado)\r\n"));
+  EXPECT_EQ(http.InternalErrorCode(), 12175);
+
+  // The test CA is trusted, but the certificate names another host.
+  http.ArquivoCA = server.caPem.string();
+  const std::string outroUrl = outroNome.Url("/ws");
+  falha = Falha(outroUrl);
+  EXPECT_THAT(falha, StartsWith(Cabecalho(12175, 0, outroUrl) + textoCertificado +
+                                "Certificados de AC aceitos: os do sistema e os de ArquivoCA \"" +
+                                server.caPem.string() + "\"\r\n"));
+  EXPECT_TRUE(sim.Requests().empty());
+  EXPECT_TRUE(outroNome.Requests().empty());
+}
+
+TEST_F(Transporte, TheServerRefusesASendWithoutClientCertificate) {
+  sim.Script({200, "não deveria chegar"});
+  ssl.UseCertificateHTTP = false;
+  EXPECT_THAT(Falha(url), StartsWith("Erro Interno: 12"));
+  EXPECT_FALSE(ssl.CertificadoLido());
+  EXPECT_TRUE(sim.Requests().empty());
+  EXPECT_FALSE(sim.Rejections().empty());
+}
+
+TEST_F(Transporte, VerificationOffIsReportedAtEachSend) {
+  sim.Script({200, "ok"});
+  http.ArquivoCA.clear();
+  http.VerificarCertificadoServidor = false;
+  EXPECT_EQ(http.Enviar("<env/>", url, kAcao, "application/soap+xml"), "ok");
+  ASSERT_EQ(avisos.size(), 1u);
+  EXPECT_EQ(avisos[0],
+            "AVISO: certificado do servidor não verificado (VerificarCertificadoServidor "
+            "desligado): " +
+                url);
+}
+
+TEST_F(Transporte, HeadersFollowTheAddressAndAction) {
+  ssl.UseCertificateHTTP = false;
+  struct Caso {
+    std::string url;
+    std::string acao;
+    std::string mime;
+    std::vector<std::string> cabecalhos;
+  };
+  const Caso casos[] = {
+      {"https://sefaz.example/ws/Servico.asmx?wsdl",
+       "a",
+       "application/soap+xml",
+       {"Host: sefaz.example", "Content-Type: application/soap+xml; charset=utf-8",
+        "Accept-Charset: utf-8", "SOAPAction: \"a\""}},
+      {"https://sefaz.example:8443/ws",
+       "",
+       "application/soap+xml; charset=utf-8",
+       {"Host: sefaz.example:8443", "Content-Type: application/soap+xml; charset=utf-8",
+        "Accept-Charset: utf-8"}},
+      {"HTTPS://sefaz.example:443/ws",
+       "",
+       "text/xml",
+       {"Host: sefaz.example", "Content-Type: text/xml; charset=utf-8", "Accept-Charset: utf-8"}},
+      {"http://sefaz.example:80/ws",
+       "",
+       "text/xml",
+       {"Host: sefaz.example", "Content-Type: text/xml; charset=utf-8", "Accept-Charset: utf-8"}},
+      {"http://sefaz.example:443/ws",
+       "",
+       "text/xml",
+       {"Host: sefaz.example:443", "Content-Type: text/xml; charset=utf-8",
+        "Accept-Charset: utf-8"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.url);
+    http.ConfigurarHTTP(c.url, c.acao, c.mime);
+    EXPECT_EQ(http.Requisicao().headers, c.cabecalhos);
+    EXPECT_EQ(http.Requisicao().clientCertificate, nullptr);
+  }
+}
+
+TEST_F(Transporte, SettingsOfTheCertificateObjectReachTheRequest) {
+  ssl.ProxyHost = "proxy.example";
+  ssl.ProxyPort = "3128";
+  ssl.ProxyUser = "usuario";
+  ssl.ProxyPass = "segredo";
+  ssl.TimeOut = 7500;
+  ssl.SSLType = LT_TLSv1_2;
+  http.ConfigurarHTTP(url, kAcao, "application/soap+xml");
+  const HttpRequest& r = http.Requisicao();
+  EXPECT_EQ(r.proxyHost, "proxy.example");
+  EXPECT_EQ(r.proxyPort, "3128");
+  EXPECT_EQ(r.proxyUser, "usuario");
+  EXPECT_EQ(r.proxyPass, "segredo");
+  EXPECT_EQ(r.timeout, std::chrono::milliseconds(7500));
+  EXPECT_EQ(r.maxTls, TlsMaxVersion::Tls12);
+  EXPECT_EQ(r.extraCaPath, server.caPem.string());
+  ASSERT_NE(r.clientCertificate, nullptr);
+  EXPECT_TRUE(ssl.CertificadoLido());
+  ssl.SSLType = LT_SSLv3;  // below the floor: the default range from TLS 1.2 up
+  http.ConfigurarHTTP(url, kAcao, "application/soap+xml");
+  EXPECT_EQ(http.Requisicao().maxTls, TlsMaxVersion::Default);
+}
+
+TEST_F(Transporte, SendsOfOneCertificateObjectNeverOverlap) {
+  sim.AddService("/ws/NFeStatusServico4.asmx", kAcao, [](const SimRequest& r) {
+    return SimResponse{200, "eco " + r.body, "application/soap+xml; charset=utf-8",
+                       std::chrono::milliseconds(400), false};
+  });
+  // Two worker sends on their own back ends, made from this one (settings carried over).
+  TDFeSendThread primeiro(ssl, http, "<um/>", url, kAcao, "application/soap+xml");
+  TDFeSendThread segundo(ssl, http, "<dois/>", url, kAcao, "application/soap+xml");
+  while (!primeiro.Finished() || !segundo.Finished())
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(primeiro.ExceptMessage(), "");
+  EXPECT_EQ(segundo.ExceptMessage(), "");
+  EXPECT_EQ(primeiro.Response(), "eco <um/>");
+  EXPECT_EQ(segundo.Response(), "eco <dois/>");
+  EXPECT_EQ(sim.Requests().size(), 2u);
+  EXPECT_EQ(sim.MaxConcurrent(), 1);
+}
+
+}  // namespace
+}  // namespace jox

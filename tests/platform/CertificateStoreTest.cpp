@@ -1,0 +1,275 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+
+#include "platform/CertificateError.h"
+#include "platform/CertificateStorePkcs11.h"
+#include "platform/CertificateStorePkcs12.h"
+#include "platform/CryptoDigest.h"
+#include "platform/Hash.h"
+#include "platform/X509Info.h"
+#include "support/TestCertificates.h"
+#include "support/TestSupport.h"
+
+namespace jox {
+namespace {
+
+using test::MakeTestCertificate;
+using test::OpensslX509;
+using test::ReadFile;
+using test::TempDir;
+using test::TestCertificateOptions;
+using test::WriteFile;
+using Kind = CertificateError::Kind;
+
+// "serial=1A2B" -> "1A2B"
+std::string After(const std::string& text, const std::string& prefix) {
+  EXPECT_EQ(text.substr(0, prefix.size()), prefix);
+  return text.substr(prefix.size());
+}
+
+std::optional<Kind> KindOfFailure(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const CertificateError& e) {
+    return e.kind();
+  }
+  return std::nullopt;
+}
+
+// The signature checked by the openssl command over the data itself.
+bool OpensslVerifies(const TempDir& dir, const std::filesystem::path& certPem,
+                     const std::string& digestName, const std::string& data,
+                     const std::string& signature) {
+  WriteFile(dir / "data.bin", data);
+  WriteFile(dir / "sig.bin", signature);
+  test::RunCommand("openssl x509 -pubkey -noout -in " + certPem.string() + " > " +
+                   (dir / "pub.pem").string());
+  std::string output;
+  const int status = test::RunCommand(
+      "openssl dgst -" + digestName + " -verify " + (dir / "pub.pem").string() + " -signature " +
+          (dir / "sig.bin").string() + " " + (dir / "data.bin").string(),
+      &output);
+  return status == 0 && output.find("Verified OK") != std::string::npos;
+}
+
+TEST(CertificateStore, OpensAesAndRc2Pkcs12AndSignsWithItsKey) {
+  const struct {
+    bool legacyRc2;
+    DigestKind kind;
+    const char* digestName;
+  } casos[] = {{false, DigestKind::Sha256, "sha256"}, {true, DigestKind::Sha1, "sha1"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.digestName);
+    TempDir dir;
+    TestCertificateOptions options;
+    options.legacyRc2 = c.legacyRc2;
+    const auto cert = MakeTestCertificate(dir.path(), options);
+    if (c.legacyRc2) {
+      // The file really uses RC2: the openssl command needs its legacy provider to list it.
+      std::string info;
+      test::RunCommand("openssl pkcs12 -info -noout -legacy -passin pass:" + cert.password +
+                           " -in " + cert.pfx.string(),
+                       &info);
+      ASSERT_THAT(info, testing::HasSubstr("RC2"));
+    }
+    auto key = OpenPkcs12(ReadFile(cert.pfx), cert.password);
+    ASSERT_NE(key, nullptr);
+    EXPECT_FALSE(key->OnHardware());
+    ASSERT_EQ(key->Chain().size(), 1u);  // the CA
+    EXPECT_EQ(X509SerialHex(key->Certificate()),
+              After(OpensslX509(cert.certPem, "-serial"), "serial="));
+
+    const std::string data = "<infNFe Id=\"NFe1\">teste</infNFe>";
+    const std::string signature = key->SignDigest(c.kind, ComputeDigest(c.kind, data));
+    EXPECT_EQ(signature.size(), 256u);  // 2048-bit key
+    EXPECT_TRUE(OpensslVerifies(dir, cert.certPem, c.digestName, data, signature));
+    EXPECT_TRUE(
+        VerifyDigestSignature(key->Certificate(), c.kind, ComputeDigest(c.kind, data), signature));
+    EXPECT_FALSE(VerifyDigestSignature(key->Certificate(), c.kind,
+                                       ComputeDigest(c.kind, data + "x"), signature));
+  }
+}
+
+TEST(CertificateStore, Pkcs12FailuresAreToldApart) {
+  TempDir dir;
+  const auto cert = MakeTestCertificate(dir.path());
+  const std::string pfx = ReadFile(cert.pfx);
+  EXPECT_EQ(KindOfFailure([&] { OpenPkcs12(pfx, "errada"); }), Kind::WrongPassword);
+  EXPECT_EQ(KindOfFailure([&] { OpenPkcs12("isto não é um PKCS#12", "x"); }), Kind::NotPkcs12);
+
+  // A PKCS#12 with the certificate alone has no key to sign with.
+  const auto onlyCert = dir / "only-cert.pfx";
+  ASSERT_EQ(test::RunCommand("openssl pkcs12 -export -nokeys -in " + cert.certPem.string() +
+                             " -passout pass:abc -out " + onlyCert.string()),
+            0);
+  EXPECT_EQ(KindOfFailure([&] { OpenPkcs12(ReadFile(onlyCert), "abc"); }), Kind::NoPrivateKey);
+}
+
+TEST(CertificateStore, ReadsWhatOpensslPrints) {
+  TempDir dir;
+  TestCertificateOptions options;
+  options.otherNamePessoa = "01011980123456789090000000000000000000000000";
+  options.otherNameCNPJ = "11222333000181";
+  const auto cert = MakeTestCertificate(dir.path(), options);
+  X509Ptr x509 = ParseX509PemOrDer(ReadFile(cert.certPem));
+  const X509Info info = ReadX509Info(x509.get());
+
+  EXPECT_EQ(info.serialHex, After(OpensslX509(cert.certPem, "-serial"), "serial="));
+  // OpenSSL's one-line form writes " = " where the X.500 string form writes "=".
+  auto x500 = [](std::string text) {
+    for (std::size_t p; (p = text.find(" = ")) != std::string::npos;) text.replace(p, 3, "=");
+    return text;
+  };
+  EXPECT_EQ(info.subject, x500(After(OpensslX509(cert.certPem, "-subject"), "subject=")));
+  EXPECT_EQ(info.subject,
+            "C=BR, O=ICP-Brasil, OU=Certificado PJ A1, CN=EMPRESA TESTE:11222333000181");
+  EXPECT_EQ(info.issuer, x500(After(OpensslX509(cert.certPem, "-issuer"), "issuer=")));
+
+  // "sha1 Fingerprint=AB:CD:..." (the case of "sha1" differs between OpenSSL versions).
+  std::string fingerprint = OpensslX509(cert.certPem, "-fingerprint -sha1");
+  fingerprint = fingerprint.substr(fingerprint.find('=') + 1);
+  fingerprint.erase(std::remove(fingerprint.begin(), fingerprint.end(), ':'), fingerprint.end());
+  EXPECT_EQ(info.thumbprint, fingerprint);
+
+  std::string epoch;
+  test::RunCommand(
+      "date -u -d \"" + After(OpensslX509(cert.certPem, "-enddate"), "notAfter=") + "\" +%s",
+      &epoch);
+  EXPECT_EQ(info.notAfter, std::stoll(epoch));
+
+  const std::vector<X509OtherName> expected{{"2.16.76.1.3.1", options.otherNamePessoa},
+                                            {"2.16.76.1.3.3", options.otherNameCNPJ}};
+  EXPECT_EQ(info.otherNames, expected);
+}
+
+TEST(CertificateStore, SerialKeepsTheSignByteOfItsDerInteger) {
+  // 0x8A... has its top bit set, so DER writes a 00 byte before it; the serial is written with
+  // the bytes of the integer as stored, the form the certificate stores of Windows show.
+  TempDir dir;
+  TestCertificateOptions options;
+  options.serial = "0x8A0B0C0D";
+  const auto cert = MakeTestCertificate(dir.path(), options);
+  X509Ptr x509 = ParseX509PemOrDer(ReadFile(cert.certPem));
+  EXPECT_EQ(After(OpensslX509(cert.certPem, "-serial"), "serial="), "8A0B0C0D");
+  EXPECT_EQ(X509SerialHex(x509.get()), "008A0B0C0D");
+}
+
+TEST(CertificateStore, FolderListsWithoutPasswordAndOpensWithIt) {
+  TempDir dir;
+  const auto a = MakeTestCertificate(dir / "made", {}, "a");
+  TestCertificateOptions optionsB;
+  optionsB.serial = "0x0B";
+  optionsB.password = "outra";
+  optionsB.legacyRc2 = true;
+  const auto b = MakeTestCertificate(dir / "made", optionsB, "b");
+
+  CertificateStorePkcs12 store(dir / "store");
+  EXPECT_TRUE(store.List().empty());  // no folder yet
+  EXPECT_EQ(store.Import(ReadFile(a.pfx), a.password), "1A2B3C4D5E6F7081");
+  EXPECT_EQ(store.Import(ReadFile(b.pfx), b.password), "0B");
+  EXPECT_EQ(KindOfFailure([&] { store.Import(ReadFile(a.pfx), "errada"); }), Kind::WrongPassword);
+
+  // Store order is the order of the file names.
+  const auto listed = store.List();
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(X509SerialHex(listed[0].get()), "0B");
+  EXPECT_EQ(X509SerialHex(listed[1].get()), "1A2B3C4D5E6F7081");
+  EXPECT_TRUE(std::filesystem::exists(dir / "store" / "0B.p12"));
+
+  auto key = store.Open("0B", "outra");
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(X509SerialHex(key->Certificate()), "0B");
+  EXPECT_NE(key->PrivateKey(), nullptr);
+  EXPECT_EQ(store.Open("FFFF", "outra"), nullptr);
+  EXPECT_EQ(KindOfFailure([&] { store.Open("0B", "errada"); }), Kind::WrongPassword);
+}
+
+TEST(CertificateStore, DefaultFolderFollowsXdgDataHome) {
+  const char* oldData = std::getenv("XDG_DATA_HOME");
+  const std::string savedData = oldData ? oldData : "";
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome ? oldHome : "";
+
+  setenv("XDG_DATA_HOME", "/tmp/dados", 1);
+  EXPECT_EQ(CertificateStorePkcs12::DefaultFolder(), "/tmp/dados/joxplau/certificados");
+  setenv("HOME", "/home/operador", 1);
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(CertificateStorePkcs12::DefaultFolder(),
+            "/home/operador/.local/share/joxplau/certificados");
+  setenv("XDG_DATA_HOME", "relativo", 1);  // ignored, as the XDG rules say
+  EXPECT_EQ(CertificateStorePkcs12::DefaultFolder(),
+            "/home/operador/.local/share/joxplau/certificados");
+
+  if (oldData)
+    setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+  if (oldHome)
+    setenv("HOME", savedHome.c_str(), 1);
+  else
+    unsetenv("HOME");
+}
+
+TEST(CertificateStore, DigestsAgreeWithPublishedValues) {
+  // RFC 1320 (MD4), RFC 1321 (MD5), FIPS 180 examples for "abc".
+  const struct {
+    DigestKind kind;
+    const char* hex;
+  } casos[] = {
+      {DigestKind::Md4, "a448017aaf21d8525fc10ae87aa6729d"},
+      {DigestKind::Md5, "900150983cd24fb0d6963f7d28e17f72"},
+      {DigestKind::Sha1, "a9993e364706816aba3e25717850c26c9cd0d89d"},
+      {DigestKind::Sha256, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.hex);
+    DigestContext context(c.kind);
+    context.Update("a");
+    context.Update("bc");
+    EXPECT_EQ(ToHex(context.Final()), c.hex);
+  }
+}
+
+TEST(CertificateStore, TokenSignsAfterThePinAndRefusesAWrongOne) {
+  TempDir dir;
+  const auto cert = MakeTestCertificate(dir.path());
+  const std::string module = test::MakeSoftHsmToken(dir.path(), cert, "1234");
+  if (module.empty()) GTEST_SKIP() << "SoftHSM2 or pkcs11-tool not installed";
+
+  CertificateStorePkcs11 store(module);
+  const auto listed = store.List();
+  ASSERT_EQ(listed.size(), 1u);
+  const std::string serial = After(OpensslX509(cert.certPem, "-serial"), "serial=");
+  EXPECT_EQ(X509SerialHex(listed[0].get()), serial);
+
+  EXPECT_EQ(KindOfFailure([&] { store.Open(serial, "9999"); }), Kind::PinIncorrect);
+  EXPECT_EQ(store.Open("FFFF", "1234"), nullptr);
+
+  auto key = store.Open(serial, "1234");
+  ASSERT_NE(key, nullptr);
+  EXPECT_TRUE(key->OnHardware());
+  ASSERT_NE(key->PrivateKey(), nullptr);
+  const std::string data = "dados assinados no token";
+  for (const auto& [kind, name] :
+       {std::pair{DigestKind::Sha1, "sha1"}, {DigestKind::Sha256, "sha256"}}) {
+    SCOPED_TRACE(name);
+    const std::string signature = key->SignDigest(kind, ComputeDigest(kind, data));
+    EXPECT_EQ(signature.size(), 256u);
+    EXPECT_TRUE(OpensslVerifies(dir, cert.certPem, name, data, signature));
+  }
+  EXPECT_EQ(KindOfFailure([&] { key->ExportPkcs12("x"); }), Kind::KeyNotExportable);
+
+  // Closing the last key logs the token out; without a PIN the certificate opens, its key not.
+  key.reset();
+  auto withoutPin = store.Open(serial, "");
+  ASSERT_NE(withoutPin, nullptr);
+  EXPECT_EQ(withoutPin->PrivateKey(), nullptr);
+}
+
+}  // namespace
+}  // namespace jox

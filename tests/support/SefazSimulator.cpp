@@ -1,0 +1,336 @@
+#include "support/SefazSimulator.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+namespace jox::test {
+
+namespace {
+
+struct SslFree {
+  void operator()(SSL* p) const { SSL_free(p); }
+};
+using SslPtr = std::unique_ptr<SSL, SslFree>;
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return "";
+  const auto last = text.find_last_not_of(" \t");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::string OpenSslErrors() {
+  std::string text;
+  while (unsigned long code = ERR_get_error()) {
+    char buffer[256];
+    ERR_error_string_n(code, buffer, sizeof buffer);
+    if (!text.empty()) text += "; ";
+    text += buffer;
+  }
+  return text.empty() ? "no OpenSSL reason" : text;
+}
+
+const char* Reason(int status) {
+  switch (status) {
+    case 200:
+      return "OK";
+    case 202:
+      return "Accepted";
+    case 404:
+      return "Not Found";
+    case 415:
+      return "Unsupported Media Type";
+    case 500:
+      return "Internal Server Error";
+    default:
+      return "Status";
+  }
+}
+
+std::string SoapFault(const std::string& text) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+         "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><soap:Fault>"
+         "<soap:Code><soap:Value>soap:Sender</soap:Value></soap:Code><soap:Reason>"
+         "<soap:Text xml:lang=\"en\">" +
+         text + "</soap:Text></soap:Reason></soap:Fault></soap:Body></soap:Envelope>";
+}
+
+// Reads one request (headers and a Content-Length body); false when the client went away.
+bool ReadRequest(SSL* ssl, SimRequest& request, std::string& error) {
+  std::string data;
+  char buffer[4096];
+  std::size_t headerEnd;
+  while ((headerEnd = data.find("\r\n\r\n")) == std::string::npos) {
+    const int n = SSL_read(ssl, buffer, sizeof buffer);
+    if (n <= 0) {
+      error = "reading the request: " + OpenSslErrors();
+      return false;
+    }
+    data.append(buffer, static_cast<std::size_t>(n));
+  }
+  std::size_t lineEnd = data.find("\r\n");
+  const std::string requestLine = data.substr(0, lineEnd);
+  const auto sp1 = requestLine.find(' ');
+  const auto sp2 = requestLine.find(' ', sp1 + 1);
+  if (sp1 == std::string::npos || sp2 == std::string::npos) {
+    error = "bad request line: " + requestLine;
+    return false;
+  }
+  request.method = requestLine.substr(0, sp1);
+  request.target = requestLine.substr(sp1 + 1, sp2 - sp1 - 1);
+  std::size_t pos = lineEnd + 2;
+  while (pos < headerEnd) {
+    lineEnd = data.find("\r\n", pos);
+    const std::string line = data.substr(pos, lineEnd - pos);
+    const auto colon = line.find(':');
+    if (colon != std::string::npos)
+      request.headers.emplace_back(line.substr(0, colon), Trimmed(line.substr(colon + 1)));
+    pos = lineEnd + 2;
+  }
+  const std::string lengthText = request.Header("Content-Length");
+  const std::size_t length = lengthText.empty() ? 0 : std::stoul(lengthText);
+  request.body = data.substr(headerEnd + 4);
+  while (request.body.size() < length) {
+    const int n = SSL_read(ssl, buffer, sizeof buffer);
+    if (n <= 0) {
+      error = "reading the body: " + OpenSslErrors();
+      return false;
+    }
+    request.body.append(buffer, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+void WriteAll(SSL* ssl, const std::string& data) {
+  std::size_t sent = 0;
+  while (sent < data.size()) {
+    const int n = SSL_write(ssl, data.data() + sent, static_cast<int>(data.size() - sent));
+    if (n <= 0) return;
+    sent += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+std::string SimRequest::Header(std::string_view name) const {
+  const std::string wanted = Lower(name);
+  for (const auto& [key, value] : headers)
+    if (Lower(key) == wanted) return value;
+  return "";
+}
+
+bool SimRequest::HasHeader(std::string_view name) const {
+  const std::string wanted = Lower(name);
+  for (const auto& header : headers)
+    if (Lower(header.first) == wanted) return true;
+  return false;
+}
+
+std::string SimRequest::Action() const {
+  std::string action = Header("SOAPAction");
+  if (action.size() >= 2 && action.front() == '"' && action.back() == '"')
+    action = action.substr(1, action.size() - 2);
+  if (!action.empty()) return action;
+  const std::string contentType = Header("Content-Type");
+  const auto at = Lower(contentType).find("action=");
+  if (at == std::string::npos) return "";
+  std::string value = contentType.substr(at + 7);
+  value = value.substr(0, value.find(';'));
+  value = Trimmed(value);
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    value = value.substr(1, value.size() - 2);
+  return value;
+}
+
+SefazSimulator::SefazSimulator(const Options& options) {
+  // A client that hangs up mid-answer must not kill the test process.
+  std::signal(SIGPIPE, SIG_IGN);
+  ctx_ = SSL_CTX_new(TLS_server_method());
+  if (ctx_ == nullptr) throw std::runtime_error("SSL_CTX_new: " + OpenSslErrors());
+  SSL_CTX_set_min_proto_version(ctx_, TLS1_2_VERSION);
+  if (SSL_CTX_use_certificate_chain_file(ctx_, options.certPem.c_str()) != 1 ||
+      SSL_CTX_use_PrivateKey_file(ctx_, options.keyPem.c_str(), SSL_FILETYPE_PEM) != 1 ||
+      SSL_CTX_load_verify_locations(ctx_, options.clientCaPem.c_str(), nullptr) != 1) {
+    const std::string error = OpenSslErrors();
+    SSL_CTX_free(ctx_);
+    throw std::runtime_error("simulator certificates: " + error);
+  }
+  SSL_CTX_set_client_CA_list(ctx_, SSL_load_client_CA_file(options.clientCaPem.c_str()));
+  SSL_CTX_set_verify(ctx_, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, nullptr);
+
+  listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  socklen_t size = sizeof address;
+  if (listenFd_ < 0 ||
+      bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listenFd_, 16) != 0 ||
+      getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    const std::string error = std::strerror(errno);
+    if (listenFd_ >= 0) close(listenFd_);
+    SSL_CTX_free(ctx_);
+    throw std::runtime_error("simulator socket: " + error);
+  }
+  port_ = ntohs(address.sin_port);
+  acceptor_ = std::thread(&SefazSimulator::AcceptLoop, this);
+}
+
+SefazSimulator::~SefazSimulator() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  acceptor_.join();
+  for (std::thread& t : connections_) t.join();
+  close(listenFd_);
+  SSL_CTX_free(ctx_);
+}
+
+std::string SefazSimulator::Url(const std::string& path, const std::string& host) const {
+  return "https://" + host + ":" + std::to_string(port_) + path;
+}
+
+void SefazSimulator::AddService(const std::string& path, const std::string& soapAction,
+                                SimHandler handler) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  services_[path] = Service{soapAction, std::move(handler)};
+}
+
+void SefazSimulator::Script(SimResponse response) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  script_.push_back(std::move(response));
+}
+
+std::vector<SimRequest> SefazSimulator::Requests() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return requests_;
+}
+
+std::vector<std::string> SefazSimulator::Rejections() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return rejections_;
+}
+
+int SefazSimulator::MaxConcurrent() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return maxActive_;
+}
+
+void SefazSimulator::Reject(const std::string& reason) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  rejections_.push_back(reason);
+}
+
+void SefazSimulator::AcceptLoop() {
+  while (!stop_) {
+    pollfd p{listenFd_, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    std::lock_guard<std::mutex> lock(mutex_);
+    connections_.emplace_back(&SefazSimulator::Serve, this, fd);
+  }
+}
+
+SimResponse SefazSimulator::Answer(const SimRequest& request) {
+  const std::string path = request.target.substr(0, request.target.find('?'));
+  std::unique_lock<std::mutex> lock(mutex_);
+  requests_.push_back(request);
+  if (Lower(request.Header("Content-Type")).rfind("application/soap+xml", 0) != 0) {
+    rejections_.push_back("content type: " + request.Header("Content-Type"));
+    return SimResponse{415, "", "text/plain", {}, false};
+  }
+  const auto service = services_.find(path);
+  if (service != services_.end()) {
+    if (!service->second.soapAction.empty() && request.Action() != service->second.soapAction) {
+      rejections_.push_back("action: " + request.Action());
+      return SimResponse{500,
+                         SoapFault("Unknown SOAP action: " + request.Action()),
+                         "application/soap+xml; charset=utf-8",
+                         {},
+                         false};
+    }
+    SimHandler handler = service->second.handler;
+    lock.unlock();
+    return handler(request);
+  }
+  if (script_.empty()) return SimResponse{404, "", "text/plain", {}, false};
+  SimResponse response = std::move(script_.front());
+  script_.pop_front();
+  return response;
+}
+
+void SefazSimulator::Serve(int fd) {
+  // A silent client must not hold the simulator's destruction.
+  timeval limit{5, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  SslPtr ssl(SSL_new(ctx_));
+  if (!ssl || SSL_set_fd(ssl.get(), fd) != 1 || SSL_accept(ssl.get()) != 1) {
+    Reject("handshake: " + OpenSslErrors());
+    close(fd);
+    return;
+  }
+  SimRequest request;
+  std::string error;
+  if (!ReadRequest(ssl.get(), request, error)) {
+    // Under TLS 1.3 a refused client certificate shows up here, after the handshake.
+    Reject(error);
+    close(fd);
+    return;
+  }
+  request.tlsVersion = SSL_get_version(ssl.get());
+  if (X509* peer = SSL_get0_peer_certificate(ssl.get())) {
+    char subject[512];
+    X509_NAME_oneline(X509_get_subject_name(peer), subject, sizeof subject);
+    request.clientSubject = subject;
+  }
+
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    maxActive_ = std::max(maxActive_, ++active_);
+  }
+  const SimResponse response = Answer(request);
+  if (response.delay.count() > 0) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.wait_for(lock, response.delay, [this] { return stop_.load(); });
+  }
+  {
+    // Counted as answered before the answer leaves, so the client's next exchange never
+    // overlaps this one in the count.
+    std::lock_guard<std::mutex> lock(mutex_);
+    --active_;
+  }
+  if (!response.dropConnection) {
+    WriteAll(ssl.get(), "HTTP/1.1 " + std::to_string(response.status) + " " +
+                            Reason(response.status) + "\r\nContent-Type: " + response.contentType +
+                            "\r\nContent-Length: " + std::to_string(response.body.size()) +
+                            "\r\nConnection: close\r\n\r\n" + response.body);
+    SSL_shutdown(ssl.get());
+  }
+  ssl.reset();
+  close(fd);
+}
+
+}  // namespace jox::test
