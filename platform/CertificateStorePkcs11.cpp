@@ -53,9 +53,11 @@ class Pkcs11Module {
  public:
   static std::shared_ptr<Pkcs11Module> Acquire(const std::filesystem::path& path) {
     static std::mutex mutex;
-    static std::map<std::filesystem::path, std::shared_ptr<Pkcs11Module>> loaded;
+    // Never destroyed: finalizing a module from a static destructor at exit runs after the
+    // module's own statics are gone and crashes inside it; the system unloads it with the process.
+    static auto* loaded = new std::map<std::filesystem::path, std::shared_ptr<Pkcs11Module>>;
     std::lock_guard<std::mutex> lock(mutex);
-    auto& module = loaded[path];
+    auto& module = (*loaded)[path];
     if (!module) module = std::make_shared<Pkcs11Module>(path);
     return module;
   }

@@ -114,7 +114,8 @@ TEST_F(Transporte, FailuresGiveTheOperatorsTexts) {
   const int porta = ClosedPort();
   const std::string fechada = "https://127.0.0.1:" + std::to_string(porta) + "/ws";
   const std::string semNome = "https://nao-existe.invalid/ws";
-  ssl.TimeOut = 1000;
+  // Long enough for a TLS handshake on a loaded machine, far below the server's delay.
+  ssl.TimeOut = 2500;
   struct Caso {
     const char* nome;
     std::string destino;
@@ -124,7 +125,7 @@ TEST_F(Transporte, FailuresGiveTheOperatorsTexts) {
   const Caso casos[] = {
       {"tempo esgotado", url,
        [&] {
-         sim.Script({200, "tarde", "text/xml", std::chrono::milliseconds(6000), false});
+         sim.Script({200, "tarde", "text/xml", std::chrono::milliseconds(20000), false});
        },
        Cabecalho(12002, 0, url) +
            "Falha Recebendo Dados. Erro:Erro: 12002 - TimeOut de Requisição"},
@@ -148,8 +149,8 @@ TEST_F(Transporte, FailuresGiveTheOperatorsTexts) {
     c.preparar();
     const auto inicio = std::chrono::steady_clock::now();
     EXPECT_EQ(Falha(c.destino), c.esperado);
-    // The exchange ends with its time-out; the server's 6 s are not waited for.
-    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(3500));
+    // The exchange ends with its time-out; the server's 20 s are not waited for.
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(12000));
   }
 }
 

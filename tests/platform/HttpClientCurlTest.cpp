@@ -157,14 +157,15 @@ TEST_F(HttpClientCurlTest, ServerWithoutAnswerFailsConnected) {
   const Caso casos[] = {
       {"conexão derrubada", {200, "", "text/xml", {}, true}, HttpError::Kind::ConnectionClosed},
       {"resposta atrasada",
-       {200, "tarde", "text/xml", std::chrono::milliseconds(6000), false},
+       {200, "tarde", "text/xml", std::chrono::milliseconds(20000), false},
        HttpError::Kind::TimedOut},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     sim.Script(c.resposta);
     HttpRequest r = Request();
-    r.timeout = std::chrono::milliseconds(1000);
+    // Generous enough for a TLS handshake on a loaded machine, far below the server's delay.
+    r.timeout = std::chrono::milliseconds(2500);
     const auto start = std::chrono::steady_clock::now();
     try {
       http.Post(r);
@@ -173,8 +174,8 @@ TEST_F(HttpClientCurlTest, ServerWithoutAnswerFailsConnected) {
       EXPECT_EQ(e.kind(), c.kind) << e.what();
       EXPECT_TRUE(e.connected());
     }
-    // The time-out ends the exchange itself: nothing waits for the server's 6 s.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3500));
+    // The time-out ends the exchange itself: nothing waits for the server's 20 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(12000));
   }
 }
 

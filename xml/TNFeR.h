@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string_view>
+
+#include "model/TLeitor.h"
+#include "model/TNFe.h"
+
+namespace jox {
+
+// Reads the XML text of one NF-e or NFC-e, a bare NFe or a processed nfeProc, back into a
+// TNFe: every group the writer produces (layouts 2.00 to 4.00), the signature values, the QR
+// code group and the authorisation protocol. Groups are found by text search; a group or
+// field absent from the text leaves its part of the model as it was.
+class TNFeR {
+ public:
+  explicit TNFeR(TNFe& nfe) : NFe(nfe) {}
+  TNFeR(const TNFeR&) = delete;
+  TNFeR& operator=(const TNFeR&) = delete;
+
+  // Reads the whole text in Leitor.Arquivo into NFe and returns true; Leitor.Arquivo holds
+  // the whole text again afterwards. Throws EZeltNFeException when infNFe has no Id with a
+  // digit or no numeric versao, or when tpAmb, tpEmis, mod, tpNF or finNFe holds a code
+  // outside its table; std::invalid_argument when an item number, the cMunFG of retTransp or
+  // the dia of forDia is not an integer. What was read before a failure stays in NFe.
+  bool LerXml();
+
+  TLeitor Leitor;
+  TNFe& NFe;
+};
+
+// Reads the text of one NF-e into nfe, as LerXml does.
+void SetXMLString(TNFe& nfe, std::string_view xml);
+
+}  // namespace jox
