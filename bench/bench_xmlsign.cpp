@@ -1,14 +1,22 @@
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+#include <openssl/rsa.h>
+
+#include <time.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "component/TDFeSSL.h"
 #include "component/TDFeSSLXmlSignLibXml2.h"
+#include "platform/CertificateStorePkcs12.h"
+#include "platform/Hash.h"
+#include "platform/OpenSslHandles.h"
 
 namespace {
 
@@ -52,15 +60,17 @@ fs::path makePfx() {
 struct Fixture {
   Fixture() : signer(ssl) {
     ssl.SetSSLCryptLib(cryOpenSSL);
+    ssl.SetSSLXmlSignLib(xsLibXml2);
     ssl.SetArquivoPFX(makePfx().string());
     ssl.SetSenha("senha");
     nfe = readFile(sourceRoot() / "tests/data/nfe/nfe-minima.xml");
+    nfe4 = readFile(sourceRoot() / "tests/data/nfe/nfe-4-itens.xml");
     assinada = signer.Assinar(nfe, "NFe", "infNFe", "", "", "", "");
     schema = (schemasDir() / "nfe_v4.00.xsd").string();
   }
   TDFeSSL ssl;
   TDFeSSLXmlSignLibXml2 signer;
-  std::string nfe, assinada, schema;
+  std::string nfe, nfe4, assinada, schema;
 };
 
 Fixture& fixture() {
@@ -68,7 +78,79 @@ Fixture& fixture() {
   return f;
 }
 
-// Signing: parse, canonical form, SHA-1 digest, RSA signature, serialization.
+// CPU time of this thread: on a busy machine the wall clock also counts other programs' turns.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// What the key alone gives: RSA PKCS#1 v1.5 signatures of a SHA-1 digest with the bench's
+// 2048-bit key, one context reused, as `openssl speed rsa2048` signs.
+class ReferenceSigner {
+ public:
+  ReferenceSigner() : key_(OpenPkcs12(readFile(makePfx()), "senha")), digest_(Sha1("joxPlau")) {
+    ctx_.reset(EVP_PKEY_CTX_new(key_->PrivateKey(), nullptr));
+    if (!ctx_ || EVP_PKEY_sign_init(ctx_.get()) != 1 ||
+        EVP_PKEY_CTX_set_rsa_padding(ctx_.get(), RSA_PKCS1_PADDING) != 1 ||
+        EVP_PKEY_CTX_set_signature_md(ctx_.get(), EVP_sha1()) != 1)
+      throw std::runtime_error("EVP_PKEY_sign_init failed");
+  }
+
+  // CPU seconds taken by `count` signatures.
+  double Sign(int count) {
+    const double start = threadSeconds();
+    for (int i = 0; i < count; ++i) {
+      std::size_t length = sizeof signature_;
+      if (EVP_PKEY_sign(ctx_.get(), signature_, &length,
+                        reinterpret_cast<const unsigned char*>(digest_.data()),
+                        digest_.size()) != 1)
+        throw std::runtime_error("EVP_PKEY_sign failed");
+    }
+    return threadSeconds() - start;
+  }
+
+ private:
+  std::unique_ptr<CertificateKey> key_;
+  std::string digest_;
+  EvpPkeyCtxPtr ctx_;
+  unsigned char signature_[512];
+};
+
+// Signing a 4-item NF-e through the certificate object as the component does: parse, canonical
+// form, SHA-1 digest, RSA-2048 signature, serialization. After every batch of documents the same
+// number of bare signatures with the same key runs untimed (ReferenceSigner), so that both
+// rates see the same load of the machine. `ratio` is the documents' rate over the bare
+// signatures' rate (`reference_per_s`); the target is at least 0.65.
+void BM_AssinarNFe4Itens(benchmark::State& state) {
+  Fixture& f = fixture();
+  static ReferenceSigner reference;
+  constexpr int kBatch = 32;
+  double documentSeconds = 0, referenceSeconds = 0;
+  long documents = 0, signatures = 0;
+  double batchStart = threadSeconds();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(f.ssl.Assinar(f.nfe4, "NFe", "infNFe"));
+    if (++documents % kBatch == 0) {
+      documentSeconds += threadSeconds() - batchStart;
+      state.PauseTiming();
+      referenceSeconds += reference.Sign(kBatch);
+      signatures += kBatch;
+      state.ResumeTiming();
+      batchStart = threadSeconds();
+    }
+  }
+  documentSeconds += threadSeconds() - batchStart;
+  state.SetItemsProcessed(state.iterations());
+  if (signatures > 0) {
+    const double referenceRate = static_cast<double>(signatures) / referenceSeconds;
+    state.counters["reference_per_s"] = referenceRate;
+    state.counters["ratio"] = static_cast<double>(documents) / documentSeconds / referenceRate;
+  }
+}
+BENCHMARK(BM_AssinarNFe4Itens)->MinTime(3.0);
+
+// Signing the one-item NF-e straight through the signer.
 void BM_AssinarNFe(benchmark::State& state) {
   Fixture& f = fixture();
   for (auto _ : state)

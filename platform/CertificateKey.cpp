@@ -17,18 +17,24 @@ CertificateKey::CertificateKey(X509Ptr certificate, EvpPkeyPtr privateKey,
 
 std::string CertificateKey::SignDigest(DigestKind kind, std::string_view digest) const {
   if (!privateKey_) throw CertificateError(CertificateError::Kind::Other, "private key not open");
-  EvpMdPtr md = FetchDigest(kind);
-  EvpPkeyCtxPtr ctx(EVP_PKEY_CTX_new(privateKey_.get(), nullptr));
-  if (!ctx || EVP_PKEY_sign_init(ctx.get()) != 1 ||
-      EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) != 1 ||
-      EVP_PKEY_CTX_set_signature_md(ctx.get(), md.get()) != 1)
-    ThrowOpenSslError("EVP_PKEY_sign_init");
+  std::lock_guard<std::mutex> lock(signMutex_);
+  SignContext& sign = signContexts_[static_cast<std::size_t>(kind)];
+  if (!sign.ctx) {
+    EvpMdPtr md = FetchDigest(kind);
+    EvpPkeyCtxPtr ctx(EVP_PKEY_CTX_new(privateKey_.get(), nullptr));
+    if (!ctx || EVP_PKEY_sign_init(ctx.get()) != 1 ||
+        EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) != 1 ||
+        EVP_PKEY_CTX_set_signature_md(ctx.get(), md.get()) != 1)
+      ThrowOpenSslError("EVP_PKEY_sign_init");
+    sign.md = std::move(md);
+    sign.ctx = std::move(ctx);
+  }
   const auto* in = reinterpret_cast<const unsigned char*>(digest.data());
   std::size_t length = 0;
-  if (EVP_PKEY_sign(ctx.get(), nullptr, &length, in, digest.size()) != 1)
+  if (EVP_PKEY_sign(sign.ctx.get(), nullptr, &length, in, digest.size()) != 1)
     ThrowOpenSslError("EVP_PKEY_sign");
   std::string signature(length, '\0');
-  if (EVP_PKEY_sign(ctx.get(), reinterpret_cast<unsigned char*>(signature.data()), &length, in,
+  if (EVP_PKEY_sign(sign.ctx.get(), reinterpret_cast<unsigned char*>(signature.data()), &length, in,
                     digest.size()) != 1)
     ThrowOpenSslError("EVP_PKEY_sign");
   signature.resize(length);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,7 @@ class CertificateKey {
   bool OnHardware() const { return onHardware_; }
 
   // RSA PKCS#1 v1.5 signature of a digest computed by the caller, most significant byte first.
+  // Safe to call from several threads.
   std::string SignDigest(DigestKind kind, std::string_view digest) const;
 
   // The certificate, its key and its chain as PKCS#12 bytes protected by password. A key on a
@@ -37,6 +40,16 @@ class CertificateKey {
   EvpPkeyPtr privateKey_;
   std::vector<X509Ptr> chain_;
   bool onHardware_;
+
+  // The signing context of each digest, set up at its first signature and reused: setting one
+  // up costs a good part of a signature's own work. The digest stays with its context, which
+  // may only point at it.
+  struct SignContext {
+    EvpMdPtr md;
+    EvpPkeyCtxPtr ctx;
+  };
+  mutable std::mutex signMutex_;
+  mutable std::array<SignContext, kDigestKindCount> signContexts_;
 };
 
 }  // namespace jox

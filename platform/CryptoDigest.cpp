@@ -5,6 +5,7 @@
 #include <openssl/rsa.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
 
 #include "platform/CertificateError.h"
@@ -15,6 +16,7 @@ namespace {
 
 // OpenSSL's names of the digests, in the order of DigestKind.
 constexpr const char* kDigestNames[] = {"MD2", "MD4", "MD5", "SHA1", "SHA256", "SHA512"};
+static_assert(std::size(kDigestNames) == kDigestKindCount);
 
 const char* DigestName(DigestKind kind) {
   return kDigestNames[static_cast<int>(kind)];

@@ -2,6 +2,7 @@
 
 #include <openssl/types.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 namespace jox {
 
 enum class DigestKind { Md2, Md4, Md5, Sha1, Sha256, Sha512 };
+inline constexpr std::size_t kDigestKindCount = 6;
 
 // Incremental digest over OpenSSL. MD2 and MD4 live in OpenSSL's legacy provider, which is
 // loaded the first time one of them is asked for. An algorithm the library lacks raises

@@ -5,14 +5,18 @@
 #include <libxml/xmlsave.h>
 
 #include <climits>
+#include <cstring>
 #include <new>
 
 #include "platform/XmlParseError.h"
+#include "platform/detail/CanonicalXml.h"
 #include "platform/detail/LibXml2.h"
+#include "platform/detail/XmlOutput.h"
 
 namespace jox {
 namespace {
 
+using detail::AsChars;
 using detail::AsXmlChars;
 using detail::ToString;
 using detail::XmlDocPtr;
@@ -87,6 +91,22 @@ int appendToString(void* context, const char* buffer, int len) {
   return len;
 }
 
+bool isWithin(const xmlNode* node, const xmlNode* ancestor) {
+  for (; node; node = node->parent)
+    if (node == ancestor) return true;
+  return false;
+}
+
+// Canonical XML 1.0 without comments of the document, or of the nodes the callback lets in.
+void c14n(xmlDoc* doc, xmlC14NIsVisibleCallback visible, void* data, std::string& out) {
+  xmlOutputBuffer* buffer = xmlOutputBufferCreateIO(appendToString, nullptr, &out, nullptr);
+  if (!buffer) throw std::bad_alloc();
+  int written = xmlC14NExecute(doc, visible, data, XML_C14N_1_0, nullptr,
+                               /*with_comments=*/0, buffer);
+  int closed = xmlOutputBufferClose(buffer);
+  if (written < 0 || closed < 0) throw XmlError("Falha na forma canônica (C14N) do XML");
+}
+
 std::string declaration(const xmlDoc* doc) {
   std::string out = "<?xml version=\"" + (doc->version ? ToString(doc->version) : "1.0") +
                     "\" encoding=\"UTF-8\"";
@@ -147,28 +167,30 @@ XmlNode XmlDocument::findById(std::string_view idAttribute, std::string_view val
 }
 
 std::string XmlDocument::canonicalize(XmlNode element, XmlNode omit) const {
-  Visibility visibility{element.node_, omit.node_};
   std::string out;
-  xmlOutputBuffer* buffer = xmlOutputBufferCreateIO(appendToString, nullptr, &out, nullptr);
-  if (!buffer) throw std::bad_alloc();
-  int written = xmlC14NExecute(doc_.get(), isVisible, &visibility, XML_C14N_1_0, nullptr,
-                               /*with_comments=*/0, buffer);
-  int closed = xmlOutputBufferClose(buffer);
-  if (written < 0 || closed < 0) throw XmlError("Falha na forma canônica (C14N) do XML");
+  out.reserve(4096);  // a document's signed part in one or two steps, not a dozen
+  // An element below the root, with nothing inside it left out, is written directly (see
+  // CanonicalizeSubtree); the rest goes through libxml2's node-set C14N.
+  if (element && element.node_ != xmlDocGetRootElement(doc_.get()) &&
+      !(omit && isWithin(omit.node_, element.node_)) &&
+      detail::CanonicalizeSubtree(element.node_, out))
+    return out;
+  Visibility visibility{element.node_, omit.node_};
+  c14n(doc_.get(), isVisible, &visibility, out);
   return out;
 }
 
 void XmlDocument::removeLineBreaks() {
   xmlNode* n = doc_->children;
   while (n) {
+    // Most content has no line break: it is only looked at, not copied.
     if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE ||
          n->type == XML_COMMENT_NODE || n->type == XML_PI_NODE) &&
-        n->content) {
-      std::string text = ToString(n->content);
+        n->content && std::strpbrk(AsChars(n->content), "\r\n") != nullptr) {
       std::string kept;
-      for (char c : text)
-        if (c != '\r' && c != '\n') kept += c;
-      if (kept.size() != text.size()) xmlNodeSetContent(n, AsXmlChars(kept.c_str()));
+      for (const char* c = AsChars(n->content); *c; ++c)
+        if (*c != '\r' && *c != '\n') kept += *c;
+      xmlNodeSetContent(n, AsXmlChars(kept.c_str()));
     }
     // Depth-first through the tree without recursion; attributes are not children.
     if (n->type == XML_ELEMENT_NODE && n->children) {
@@ -205,11 +227,18 @@ void XmlDocument::remove(XmlNode element) {
 }
 
 std::string XmlDocument::serialize() const {
-  return declaration(doc_.get()) + saveNodes(doc_->children, true);
+  std::string out;
+  out.reserve(8192);  // a signed document in one or two steps, not a dozen
+  out = declaration(doc_.get());
+  if (!detail::SerializeNodes(doc_->children, true, out)) out += saveNodes(doc_->children, true);
+  return out;
 }
 
 std::string XmlDocument::serialize(XmlNode element) const {
-  return element ? saveNodes(element.node_, false) : "";
+  if (!element) return "";
+  std::string out;
+  if (!detail::SerializeNodes(element.node_, false, out)) out = saveNodes(element.node_, false);
+  return out;
 }
 
 }  // namespace jox

@@ -120,6 +120,34 @@ TEST_F(XmlSignLibXml2, SignedNFeVerifiesWithXmlsec1AndPassesTheSchema) {
   EXPECT_EQ(msg, "");
 }
 
+TEST_F(XmlSignLibXml2, KeyOnATokenSignsThroughTheCertificateObject) {
+  const std::string modulo = test::MakeSoftHsmToken(dir_ / "hsm", cert_, "1234");
+  if (modulo.empty()) GTEST_SKIP() << "SoftHSM2 or pkcs11-tool not installed";
+  ssl_.PastaCertificados = (dir_ / "sem-pfx").string();  // only the token holds the key
+  ssl_.ModuloPKCS11 = modulo;
+  const std::string serial = test::OpensslX509(cert_.certPem, "-serial");
+  ssl_.SetNumeroSerie(serial.substr(serial.find('=') + 1));
+  const std::string nfe = test::ReadFile(test::TestDataDir() / "nfe/nfe-4-itens.xml");
+
+  // The token refuses the PIN: the operator's text, and the PIN is not presented again.
+  ssl_.SetSenha("9999");
+  EXPECT_THAT([&] { ssl_.Assinar(nfe, "NFe", "infNFe"); },
+              ThrowsMessage<EZeltDFeException>(
+                  StrEq("O cartão não pode ser acessado porque o PIN errado foi apresentado.")));
+  EXPECT_EQ(ssl_.Senha(), "");
+  EXPECT_FALSE(ssl_.CertificadoLido());
+
+  ssl_.SetSenha("1234");
+  const std::string assinado = ssl_.Assinar(nfe, "NFe", "infNFe");
+  EXPECT_EQ(ssl_.CertTipo(), tpcA3);
+  std::string out;
+  EXPECT_EQ(Xmlsec1(assinado, "infNFe", &out), 0) << out;
+  EXPECT_EQ(Xmllint(assinado, "nfe_v4.00.xsd", &out), 0) << out;
+  std::string msg;
+  EXPECT_TRUE(ssl_.Validar(assinado, (test::SchemasDir() / "nfe_v4.00.xsd").string(), msg)) << msg;
+  EXPECT_EQ(Count(assinado, "<det nItem="), 4);
+}
+
 TEST_F(XmlSignLibXml2, OneCharacterChangedInInfNFeFailsBothChecks) {
   const std::string alterado =
       Replaced(AssinarNFe(NFeMinima()), "<natOp>VENDA DE MERCADORIA", "<natOp>VENDA DE MERCADORIB");

@@ -5,176 +5,156 @@
 #include <string>
 #include <string_view>
 
+#include "tests/model/CodigosTestUtil.h"
+
 namespace jox {
 namespace {
 
-// One row per enumeration value, in declaration order, with the code the layout gives it.
-template <class E>
-struct Linha {
-  E valor;
-  const char* codigo;
-};
-
-// Checks value -> code -> value for every row, that the rows cover the enumeration in its
-// declared order, and that a code of no row decodes to the table's default with ok false.
-template <class E, std::size_t N>
-void ConfereIdaEVolta(const Linha<E> (&linhas)[N], std::string (*paraCodigo)(E),
-                      E (*paraValor)(std::string_view, bool&), E padrao) {
-  for (std::size_t i = 0; i < N; ++i) {
-    const auto& l = linhas[i];
-    SCOPED_TRACE(std::string("codigo \"") + l.codigo + "\"");
-    EXPECT_EQ(static_cast<std::size_t>(l.valor), i);
-    EXPECT_EQ(paraCodigo(l.valor), l.codigo);
-    bool ok = false;
-    EXPECT_EQ(paraValor(l.codigo, ok), l.valor);
-    EXPECT_TRUE(ok);
-  }
-  bool ok = true;
-  EXPECT_EQ(paraValor("X7", ok), padrao);
-  EXPECT_FALSE(ok);
-}
+using test::ConfereTabelaEmOrdem;
+using test::Par;
 
 TEST(CodigosGerais, EveryTableRoundTrips) {
   {
     SCOPED_TRACE("TipoAmbiente");
-    const Linha<TkdwTipoAmbiente> l[] = {{taProducao, "1"}, {taHomologacao, "2"}};
-    ConfereIdaEVolta(l, TipoAmbienteToCodigo, CodigoToTipoAmbiente, taProducao);
+    const Par<TkdwTipoAmbiente> l[] = {{taProducao, "1"}, {taHomologacao, "2"}};
+    ConfereTabelaEmOrdem(l, TipoAmbienteToCodigo, CodigoToTipoAmbiente, taProducao);
   }
   {
     SCOPED_TRACE("TipoEmissao");
-    const Linha<TkdwTipoEmissao> l[] = {{teNormal, "1"}, {teContingencia, "2"}, {teSCAN, "3"},
-                                        {teDPEC, "4"},   {teFSDA, "5"},         {teSVCAN, "6"},
-                                        {teSVCRS, "7"},  {teSVCSP, "8"},        {teOffLine, "9"}};
-    ConfereIdaEVolta(l, TipoEmissaoToCodigo, CodigoToTipoEmissao, teNormal);
+    const Par<TkdwTipoEmissao> l[] = {{teNormal, "1"}, {teContingencia, "2"}, {teSCAN, "3"},
+                                      {teDPEC, "4"},   {teFSDA, "5"},         {teSVCAN, "6"},
+                                      {teSVCRS, "7"},  {teSVCSP, "8"},        {teOffLine, "9"}};
+    ConfereTabelaEmOrdem(l, TipoEmissaoToCodigo, CodigoToTipoEmissao, teNormal);
   }
   {
     SCOPED_TRACE("TipoImpressao");
-    const Linha<TkdwTipoImpressao> l[] = {{tiSemGeracao, "0"}, {tiRetrato, "1"},
-                                          {tiPaisagem, "2"},   {tiSimplificado, "3"},
-                                          {tiNFCe, "4"},       {tiMsgEletronica, "5"}};
-    ConfereIdaEVolta(l, TipoImpressaoToCodigo, CodigoToTipoImpressao, tiSemGeracao);
+    const Par<TkdwTipoImpressao> l[] = {{tiSemGeracao, "0"}, {tiRetrato, "1"},
+                                        {tiPaisagem, "2"},   {tiSimplificado, "3"},
+                                        {tiNFCe, "4"},       {tiMsgEletronica, "5"}};
+    ConfereTabelaEmOrdem(l, TipoImpressaoToCodigo, CodigoToTipoImpressao, tiSemGeracao);
   }
   {
     SCOPED_TRACE("ProcessoEmissao");
-    const Linha<TkdwProcessoEmissao> l[] = {{peAplicativoContribuinte, "0"},
-                                            {peAvulsaFisco, "1"},
-                                            {peAvulsaContribuinte, "2"},
-                                            {peContribuinteAplicativoFisco, "3"}};
-    ConfereIdaEVolta(l, ProcessoEmissaoToCodigo, CodigoToProcessoEmissao, peAplicativoContribuinte);
+    const Par<TkdwProcessoEmissao> l[] = {{peAplicativoContribuinte, "0"},
+                                          {peAvulsaFisco, "1"},
+                                          {peAvulsaContribuinte, "2"},
+                                          {peContribuinteAplicativoFisco, "3"}};
+    ConfereTabelaEmOrdem(l, ProcessoEmissaoToCodigo, CodigoToProcessoEmissao,
+                         peAplicativoContribuinte);
   }
   {
     SCOPED_TRACE("IndicadorPagamento");
-    const Linha<TkdwIndicadorPagamento> l[] = {
+    const Par<TkdwIndicadorPagamento> l[] = {
         {ipVista, "0"}, {ipPrazo, "1"}, {ipOutras, "2"}, {ipNenhum, ""}};
-    ConfereIdaEVolta(l, IndicadorPagamentoToCodigo, CodigoToIndicadorPagamento, ipVista);
+    ConfereTabelaEmOrdem(l, IndicadorPagamentoToCodigo, CodigoToIndicadorPagamento, ipVista);
   }
   {
     SCOPED_TRACE("DestinoOperacao");
-    const Linha<TkdwDestinoOperacao> l[] = {
+    const Par<TkdwDestinoOperacao> l[] = {
         {doInterna, "1"}, {doInterestadual, "2"}, {doExterior, "3"}};
-    ConfereIdaEVolta(l, DestinoOperacaoToCodigo, CodigoToDestinoOperacao, doInterna);
+    ConfereTabelaEmOrdem(l, DestinoOperacaoToCodigo, CodigoToDestinoOperacao, doInterna);
   }
   {
     SCOPED_TRACE("ConsumidorFinal");
-    const Linha<TkdwConsumidorFinal> l[] = {{cfNao, "0"}, {cfConsumidorFinal, "1"}};
-    ConfereIdaEVolta(l, ConsumidorFinalToCodigo, CodigoToConsumidorFinal, cfNao);
+    const Par<TkdwConsumidorFinal> l[] = {{cfNao, "0"}, {cfConsumidorFinal, "1"}};
+    ConfereTabelaEmOrdem(l, ConsumidorFinalToCodigo, CodigoToConsumidorFinal, cfNao);
   }
   {
     SCOPED_TRACE("PresencaComprador");
-    const Linha<TkdwPresencaComprador> l[] = {{pcNao, "0"},
-                                              {pcPresencial, "1"},
-                                              {pcInternet, "2"},
-                                              {pcTeleatendimento, "3"},
-                                              {pcEntregaDomicilio, "4"},
-                                              {pcPresencialForaEstabelecimento, "5"},
-                                              {pcOutros, "9"}};
-    ConfereIdaEVolta(l, PresencaCompradorToCodigo, CodigoToPresencaComprador, pcNao);
+    const Par<TkdwPresencaComprador> l[] = {{pcNao, "0"},
+                                            {pcPresencial, "1"},
+                                            {pcInternet, "2"},
+                                            {pcTeleatendimento, "3"},
+                                            {pcEntregaDomicilio, "4"},
+                                            {pcPresencialForaEstabelecimento, "5"},
+                                            {pcOutros, "9"}};
+    ConfereTabelaEmOrdem(l, PresencaCompradorToCodigo, CodigoToPresencaComprador, pcNao);
   }
   {
     SCOPED_TRACE("TipoNFe");
-    const Linha<TkdwTipoNFe> l[] = {{tnEntrada, "0"}, {tnSaida, "1"}};
-    ConfereIdaEVolta(l, TipoNFeToCodigo, CodigoToTipoNFe, tnEntrada);
+    const Par<TkdwTipoNFe> l[] = {{tnEntrada, "0"}, {tnSaida, "1"}};
+    ConfereTabelaEmOrdem(l, TipoNFeToCodigo, CodigoToTipoNFe, tnEntrada);
   }
   {
     // Asymmetry: the empty text also decodes to crtRegimeNormal (see CRTAbsentReadsAsNormal).
     SCOPED_TRACE("CRT");
-    const Linha<TkdwCRT> l[] = {
+    const Par<TkdwCRT> l[] = {
         {crtSimplesNacional, "1"}, {crtSimplesExcessoReceita, "2"}, {crtRegimeNormal, "3"}};
-    ConfereIdaEVolta(l, CRTToCodigo, CodigoToCRT, crtRegimeNormal);
+    ConfereTabelaEmOrdem(l, CRTToCodigo, CodigoToCRT, crtRegimeNormal);
   }
   {
     SCOPED_TRACE("IndIEDest");
-    const Linha<TkdwindIEDest> l[] = {
+    const Par<TkdwindIEDest> l[] = {
         {inContribuinte, "1"}, {inIsento, "2"}, {inNaoContribuinte, "9"}};
-    ConfereIdaEVolta(l, IndIEDestToCodigo, CodigoToIndIEDest, inContribuinte);
+    ConfereTabelaEmOrdem(l, IndIEDestToCodigo, CodigoToIndIEDest, inContribuinte);
   }
   {
     SCOPED_TRACE("ECFModRef");
-    const Linha<TkdwECFModRef> l[] = {
+    const Par<TkdwECFModRef> l[] = {
         {ECFModRefVazio, ""}, {ECFModRef2B, "2B"}, {ECFModRef2C, "2C"}, {ECFModRef2D, "2D"}};
-    ConfereIdaEVolta(l, ECFModRefToCodigo, CodigoToECFModRef, ECFModRefVazio);
+    ConfereTabelaEmOrdem(l, ECFModRefToCodigo, CodigoToECFModRef, ECFModRefVazio);
   }
   {
     // Declared "soma" first, but the table lists "0" first, so the default is "não soma".
     SCOPED_TRACE("IndicadorTotal");
-    const Linha<TkdwIndicadorTotal> l[] = {{itSomaTotalNFe, "1"}, {itNaoSomaTotalNFe, "0"}};
-    ConfereIdaEVolta(l, IndicadorTotalToCodigo, CodigoToIndicadorTotal, itNaoSomaTotalNFe);
+    const Par<TkdwIndicadorTotal> l[] = {{itSomaTotalNFe, "1"}, {itNaoSomaTotalNFe, "0"}};
+    ConfereTabelaEmOrdem(l, IndicadorTotalToCodigo, CodigoToIndicadorTotal, itNaoSomaTotalNFe);
   }
   {
     SCOPED_TRACE("TipoViaTransp");
-    const Linha<TkdwTipoViaTransp> l[] = {{tvMaritima, "1"},      {tvFluvial, "2"},
-                                          {tvLacustre, "3"},      {tvAerea, "4"},
-                                          {tvPostal, "5"},        {tvFerroviaria, "6"},
-                                          {tvRodoviaria, "7"},    {tvConduto, "8"},
-                                          {tvMeiosProprios, "9"}, {tvEntradaSaidaFicta, "10"},
-                                          {tvCourier, "11"},      {tvHandcarry, "12"}};
-    ConfereIdaEVolta(l, TipoViaTranspToCodigo, CodigoToTipoViaTransp, tvMaritima);
+    const Par<TkdwTipoViaTransp> l[] = {{tvMaritima, "1"},      {tvFluvial, "2"},
+                                        {tvLacustre, "3"},      {tvAerea, "4"},
+                                        {tvPostal, "5"},        {tvFerroviaria, "6"},
+                                        {tvRodoviaria, "7"},    {tvConduto, "8"},
+                                        {tvMeiosProprios, "9"}, {tvEntradaSaidaFicta, "10"},
+                                        {tvCourier, "11"},      {tvHandcarry, "12"}};
+    ConfereTabelaEmOrdem(l, TipoViaTranspToCodigo, CodigoToTipoViaTransp, tvMaritima);
   }
   {
     SCOPED_TRACE("TipoIntermedio");
-    const Linha<TkdwTipoIntermedio> l[] = {
+    const Par<TkdwTipoIntermedio> l[] = {
         {tiContaPropria, "1"}, {tiContaOrdem, "2"}, {tiEncomenda, "3"}};
-    ConfereIdaEVolta(l, TipoIntermedioToCodigo, CodigoToTipoIntermedio, tiContaPropria);
+    ConfereTabelaEmOrdem(l, TipoIntermedioToCodigo, CodigoToTipoIntermedio, tiContaPropria);
   }
   {
     SCOPED_TRACE("IndicadorProcesso");
-    const Linha<TkdwIndicadorProcesso> l[] = {{ipSEFAZ, "0"},
-                                              {ipJusticaFederal, "1"},
-                                              {ipJusticaEstadual, "2"},
-                                              {ipSecexRFB, "3"},
-                                              {ipOutros, "9"}};
-    ConfereIdaEVolta(l, IndicadorProcessoToCodigo, CodigoToIndicadorProcesso, ipSEFAZ);
+    const Par<TkdwIndicadorProcesso> l[] = {{ipSEFAZ, "0"},
+                                            {ipJusticaFederal, "1"},
+                                            {ipJusticaEstadual, "2"},
+                                            {ipSecexRFB, "3"},
+                                            {ipOutros, "9"}};
+    ConfereTabelaEmOrdem(l, IndicadorProcessoToCodigo, CodigoToIndicadorProcesso, ipSEFAZ);
   }
   {
     SCOPED_TRACE("FormaPagamento");
-    const Linha<TkdwFormaPagamento> l[] = {{fpDinheiro, "01"},
-                                           {fpCheque, "02"},
-                                           {fpCartaoCredito, "03"},
-                                           {fpCartaoDebito, "04"},
-                                           {fpCreditoLoja, "05"},
-                                           {fpValeAlimentacao, "10"},
-                                           {fpValeRefeicao, "11"},
-                                           {fpValePresente, "12"},
-                                           {fpValeCombustivel, "13"},
-                                           {fpDuplicataMercantil, "14"},
-                                           {fpBoletoBancario, "15"},
-                                           {fpSemPagamento, "90"},
-                                           {fpOutro, "99"}};
-    ConfereIdaEVolta(l, FormaPagamentoToCodigo, CodigoToFormaPagamento, fpDinheiro);
+    const Par<TkdwFormaPagamento> l[] = {{fpDinheiro, "01"},
+                                         {fpCheque, "02"},
+                                         {fpCartaoCredito, "03"},
+                                         {fpCartaoDebito, "04"},
+                                         {fpCreditoLoja, "05"},
+                                         {fpValeAlimentacao, "10"},
+                                         {fpValeRefeicao, "11"},
+                                         {fpValePresente, "12"},
+                                         {fpValeCombustivel, "13"},
+                                         {fpDuplicataMercantil, "14"},
+                                         {fpBoletoBancario, "15"},
+                                         {fpSemPagamento, "90"},
+                                         {fpOutro, "99"}};
+    ConfereTabelaEmOrdem(l, FormaPagamentoToCodigo, CodigoToFormaPagamento, fpDinheiro);
   }
   {
     SCOPED_TRACE("BandeiraCartao");
-    const Linha<TkdwBandeiraCartao> l[] = {
+    const Par<TkdwBandeiraCartao> l[] = {
         {bcVisa, "01"},       {bcMasterCard, "02"}, {bcAmericanExpress, "03"}, {bcSorocred, "04"},
         {bcDinersClub, "05"}, {bcElo, "06"},        {bcHipercard, "07"},       {bcAura, "08"},
         {bcCabal, "09"},      {bcOutros, "99"}};
-    ConfereIdaEVolta(l, BandeiraCartaoToCodigo, CodigoToBandeiraCartao, bcVisa);
+    ConfereTabelaEmOrdem(l, BandeiraCartaoToCodigo, CodigoToBandeiraCartao, bcVisa);
   }
   {
     SCOPED_TRACE("TpIntegra");
-    const Linha<TtpIntegra> l[] = {
+    const Par<TtpIntegra> l[] = {
         {tiNaoInformado, ""}, {tiPagIntegrado, "1"}, {tiPagNaoIntegrado, "2"}};
-    ConfereIdaEVolta(l, TpIntegraToCodigo, CodigoToTpIntegra, tiNaoInformado);
+    ConfereTabelaEmOrdem(l, TpIntegraToCodigo, CodigoToTpIntegra, tiNaoInformado);
   }
 }
 

@@ -5,37 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "tests/model/CodigosTestUtil.h"
+
 namespace jox {
 namespace {
 
-// One (value, code) pair of the layout, written out from the published code lists.
-template <class E>
-struct Par {
-  E valor;
-  std::string_view codigo;
-};
-
-// Each value encodes to its code, and each code decodes back to its value with ok true.
-template <class E, std::size_t N>
-void ConfereIdaEVolta(const Par<E> (&pares)[N], std::string (*paraCodigo)(E),
-                      E (*paraValor)(std::string_view, bool&)) {
-  for (const auto& p : pares) {
-    SCOPED_TRACE(std::string("código \"") + std::string(p.codigo) + "\"");
-    EXPECT_EQ(paraCodigo(p.valor), p.codigo);
-    bool ok = false;
-    EXPECT_EQ(paraValor(p.codigo, ok), p.valor);
-    EXPECT_TRUE(ok);
-  }
-}
-
-// A code in no pair gives the default with ok false.
-template <class E>
-void ConfereFalha(E (*paraValor)(std::string_view, bool&), std::string_view codigo, E padrao) {
-  SCOPED_TRACE(std::string("código \"") + std::string(codigo) + "\"");
-  bool ok = true;
-  EXPECT_EQ(paraValor(codigo, ok), padrao);
-  EXPECT_FALSE(ok);
-}
+using test::ConfereFalha;
+using test::ConfereIdaEVolta;
+using test::Par;
 
 TEST(CodigosTributos, OrigemMercadoriaIdaEVolta) {
   const Par<TkdwOrigemMercadoria> pares[] = {{oeNacional, "0"},

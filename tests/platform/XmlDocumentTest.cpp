@@ -1,6 +1,12 @@
 #include "platform/XmlDocument.h"
 
 #include <gtest/gtest.h>
+#include <libxml/c14n.h>
+#include <libxml/parser.h>
+#include <libxml/xmlsave.h>
+
+#include <filesystem>
+#include <vector>
 
 #include "platform/XmlParseError.h"
 #include "support/TestSupport.h"
@@ -133,6 +139,153 @@ TEST(XmlDocument, AppendsFragmentsSetsTextAndRemoves) {
   EXPECT_FALSE(doc.findById("Id", "2"));
   EXPECT_EQ(doc.serialize(),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a xmlns=\"urn:a\"><b Id=\"1\"></b></a>");
+}
+
+// One document with what Canonical XML treats apart: xml: attributes on ancestors, prefixed
+// attributes, a redundant and a changed namespace declaration, xmlns="" under a default
+// namespace, CDATA, a processing instruction, a comment and characters to escape.
+const char kC14nDoc[] =
+    "<r xmlns=\"urn:a\" xmlns:p=\"urn:p\" xml:lang=\"pt\" xml:space=\"preserve\">"
+    "<m xml:lang=\"en\"><e xmlns:q=\"urn:q\" b=\"2\" a=\"1\" q:z=\"3\" p:y=\"4\" xml:lang=\"es\" "
+    "c=\"&amp;&lt;&gt;&quot;&#9;&#10;&#13;'\">t &amp; &lt; &gt; \"'&#13;<![CDATA[<c>&]]>"
+    "<?pi  da ta?><!-- x --><f xmlns=\"urn:a\" xmlns:p=\"urn:p2\"/>"
+    "<g xmlns=\"\"><h xmlns=\"urn:b\"/></g>\xC3\xA7</e></m></r>";
+
+TEST(XmlDocument, CanonicalSubsetByHand) {
+  XmlDocument doc = XmlDocument::Parse(kC14nDoc);
+  XmlNode e = doc.root().firstChild().firstChild();
+  ASSERT_EQ(e.name(), "e");
+  // Canonical XML 1.0 by hand. Namespaces in scope sorted by prefix; attributes by namespace
+  // name then local name, unqualified first ("http://www.w3.org/XML/1998/namespace" sorts
+  // before "urn:p"); xml:space inherited from r, xml:lang its own. In attribute values & < "
+  // TAB LF CR are escaped, ">" and "'" not; in text & < > CR. CDATA becomes escaped text; the
+  // PI keeps its data after one blank; f does not repeat the default namespace it inherits but
+  // declares its own p; g leaves the default namespace with xmlns="".
+  EXPECT_EQ(doc.canonicalize(e),
+            "<e xmlns=\"urn:a\" xmlns:p=\"urn:p\" xmlns:q=\"urn:q\" a=\"1\" b=\"2\" "
+            "c=\"&amp;&lt;>&quot;&#x9;&#xA;&#xD;'\" xml:lang=\"es\" xml:space=\"preserve\" "
+            "p:y=\"4\" q:z=\"3\">t &amp; &lt; &gt; \"'&#xD;&lt;c&gt;&amp;<?pi da ta?>"
+            "<f xmlns:p=\"urn:p2\"></f><g xmlns=\"\"><h xmlns=\"urn:b\"></h></g>\xC3\xA7</e>");
+  // g's own xmlns="" leaves no default namespace to declare; both xml: attributes come from
+  // its ancestors, the nearest xml:lang winning.
+  XmlNode g = e.firstChild().nextSibling();
+  ASSERT_EQ(g.name(), "g");
+  EXPECT_EQ(doc.canonicalize(g),
+            "<g xmlns:p=\"urn:p\" xmlns:q=\"urn:q\" xml:lang=\"es\" xml:space=\"preserve\">"
+            "<h xmlns=\"urn:b\"></h></g>");
+}
+
+// libxml2's own node-set C14N of each element's subtree, as a same-document reference selects
+// it, for an independent reading of the same text.
+struct Libxml2Subset {
+  const xmlNode* element;
+};
+
+int InSubset(void* data, xmlNode* node, xmlNode* parent) {
+  const xmlNode* at = (!node || node->type == XML_NAMESPACE_DECL) ? parent : node;
+  for (; at; at = at->parent)
+    if (at == static_cast<Libxml2Subset*>(data)->element) return 1;
+  return 0;
+}
+
+int AppendTo(void* context, const char* buffer, int len) {
+  static_cast<std::string*>(context)->append(buffer, static_cast<std::size_t>(len));
+  return len;
+}
+
+std::string Libxml2Canonical(xmlDoc* doc, xmlNode* element) {
+  Libxml2Subset subset{element};
+  std::string out;
+  xmlOutputBuffer* buffer = xmlOutputBufferCreateIO(AppendTo, nullptr, &out, nullptr);
+  const int written = xmlC14NExecute(doc, InSubset, &subset, XML_C14N_1_0, nullptr, 0, buffer);
+  xmlOutputBufferClose(buffer);
+  return written < 0 ? "(falhou)" : out;
+}
+
+void Elements(xmlNode* n, std::vector<xmlNode*>& out) {
+  for (; n; n = n->next)
+    if (n->type == XML_ELEMENT_NODE) {
+      out.push_back(n);
+      Elements(n->children, out);
+    }
+}
+
+void Elements(XmlNode n, std::vector<XmlNode>& out) {
+  for (; n; n = n.nextSibling()) {
+    out.push_back(n);
+    Elements(n.firstChild(), out);
+  }
+}
+
+TEST(XmlDocument, CanonicalSubsetAgreesWithLibxml2ForEveryElementOfTheFixtures) {
+  std::vector<std::string> textos{kC14nDoc};
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(test::TestDataDir()))
+    if (entry.path().extension() == ".xml") textos.push_back(test::ReadFile(entry.path()));
+  ASSERT_GT(textos.size(), 10u);
+  for (const std::string& texto : textos) {
+    SCOPED_TRACE(texto.substr(0, 120));
+    XmlDocument doc = XmlDocument::Parse(texto);
+    xmlDoc* reference = xmlReadMemory(texto.data(), static_cast<int>(texto.size()), nullptr,
+                                      "UTF-8", XML_PARSE_NONET | XML_PARSE_IGNORE_ENC);
+    ASSERT_NE(reference, nullptr);
+    std::vector<xmlNode*> esperados;
+    std::vector<XmlNode> nossos;
+    Elements(xmlDocGetRootElement(reference), esperados);
+    Elements(doc.root(), nossos);
+    ASSERT_EQ(esperados.size(), nossos.size());
+    for (std::size_t i = 1; i < nossos.size(); ++i)
+      ASSERT_EQ(doc.canonicalize(nossos[i]), Libxml2Canonical(reference, esperados[i]))
+          << nossos[i].name();
+    xmlFreeDoc(reference);
+  }
+}
+
+// libxml2's own writer, with the options of XmlDocument::serialize.
+std::string Libxml2Saved(xmlNode* first, bool siblings) {
+  xmlBuffer* buffer = xmlBufferCreate();
+  xmlSaveCtxt* save = xmlSaveToBuffer(buffer, "UTF-8", XML_SAVE_NO_EMPTY | XML_SAVE_NO_DECL);
+  for (xmlNode* n = first; n; n = siblings ? n->next : nullptr) xmlSaveTree(save, n);
+  xmlSaveClose(save);
+  std::string out(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
+                  static_cast<std::size_t>(xmlBufferLength(buffer)));
+  xmlBufferFree(buffer);
+  return out;
+}
+
+TEST(XmlDocument, SerializationAgreesWithLibxml2ForTheFixtures) {
+  std::vector<std::string> textos{
+      kC14nDoc,
+      // Around the root, a comment and processing instructions with and without data; in
+      // attributes every character the writer escapes, and accents.
+      "<?xml version=\"1.0\" standalone=\"yes\"?><!-- antes --><?vazio?><r xmlns:p=\"urn:p\" "
+      "p:a=\"&lt;&gt;&amp;&quot;'&#9;&#10;&#13;\xC3\xA7\" b='\"'><![CDATA[]]>"
+      "<p:e>\xC3\xA3o &#13;&gt;</p:e><?pi dados?><x xmlns=\"urn:&amp;x\"/></r><?depois ?>"};
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(test::TestDataDir()))
+    if (entry.path().extension() == ".xml") textos.push_back(test::ReadFile(entry.path()));
+  for (const std::string& texto : textos) {
+    SCOPED_TRACE(texto.substr(0, 120));
+    XmlDocument doc = XmlDocument::Parse(texto);
+    xmlDoc* reference = xmlReadMemory(texto.data(), static_cast<int>(texto.size()), nullptr,
+                                      "UTF-8", XML_PARSE_NONET | XML_PARSE_IGNORE_ENC);
+    ASSERT_NE(reference, nullptr);
+    const std::string whole = doc.serialize();
+    const std::string declaration = whole.substr(0, whole.find("?>") + 2);
+    EXPECT_EQ(whole, declaration + Libxml2Saved(reference->children, true));
+    std::vector<xmlNode*> esperados;
+    std::vector<XmlNode> nossos;
+    Elements(xmlDocGetRootElement(reference), esperados);
+    Elements(doc.root(), nossos);
+    ASSERT_EQ(esperados.size(), nossos.size());
+    for (std::size_t i = 0; i < nossos.size(); ++i)
+      ASSERT_EQ(doc.serialize(nossos[i]), Libxml2Saved(esperados[i], false)) << nossos[i].name();
+    xmlFreeDoc(reference);
+  }
+}
+
+TEST(XmlDocument, RelativeNamespaceNameFailsCanonicalization) {
+  // Canonical XML refuses relative namespace names anywhere in the document, as libxml2 does.
+  XmlDocument doc = XmlDocument::Parse("<r xmlns:x=\"relativo\"><a><b/></a></r>");
+  EXPECT_THROW(doc.canonicalize(doc.root().firstChild()), XmlError);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "support/SefazSimulator.h"
 
 #include <arpa/inet.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlschemas.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -10,10 +13,16 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
+#include <filesystem>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <stdexcept>
+
+#include "support/TestSupport.h"
 
 namespace jox::test {
 
@@ -56,10 +65,14 @@ const char* Reason(int status) {
       return "Accepted";
     case 404:
       return "Not Found";
+    case 400:
+      return "Bad Request";
     case 415:
       return "Unsupported Media Type";
     case 500:
       return "Internal Server Error";
+    case 503:
+      return "Service Unavailable";
     default:
       return "Status";
   }
@@ -71,6 +84,124 @@ std::string SoapFault(const std::string& text) {
          "<soap:Code><soap:Value>soap:Sender</soap:Value></soap:Code><soap:Reason>"
          "<soap:Text xml:lang=\"en\">" +
          text + "</soap:Text></soap:Reason></soap:Fault></soap:Body></soap:Envelope>";
+}
+
+constexpr char kSoap12[] = "http://www.w3.org/2003/05/soap-envelope";
+constexpr char kNFe[] = "http://www.portalfiscal.inf.br/nfe";
+
+struct XmlDocFree {
+  void operator()(xmlDoc* p) const { xmlFreeDoc(p); }
+};
+using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocFree>;
+
+// Gathers libxml2's messages of one schema compilation or validation.
+void ColetarErro(void* destino, xmlErrorPtr erro) {
+  auto& texto = *static_cast<std::string*>(destino);
+  if (!texto.empty()) texto += "; ";
+  std::string mensagem = erro->message ? erro->message : "?";
+  while (!mensagem.empty() && mensagem.back() == '\n') mensagem.pop_back();
+  texto += "linha " + std::to_string(erro->line) + ": " + mensagem;
+}
+
+std::string UltimoErroXml() {
+  const xmlError* erro = xmlGetLastError();
+  std::string texto = erro && erro->message ? erro->message : "XML inválido";
+  while (!texto.empty() && texto.back() == '\n') texto.pop_back();
+  return texto;
+}
+
+XmlDocPtr LerXml(const std::string& texto, std::string& erro) {
+  xmlResetLastError();
+  XmlDocPtr doc(xmlReadMemory(texto.data(), static_cast<int>(texto.size()), "mensagem.xml", nullptr,
+                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+  if (!doc) erro = UltimoErroXml();
+  return doc;
+}
+
+bool Nomeado(const xmlNode* no, const char* local, const std::string& ns) {
+  return no && no->type == XML_ELEMENT_NODE &&
+         xmlStrEqual(no->name, reinterpret_cast<const xmlChar*>(local)) && no->ns &&
+         ns == reinterpret_cast<const char*>(no->ns->href);
+}
+
+const xmlNode* PrimeiroElemento(const xmlNode* pai) {
+  for (const xmlNode* n = pai ? pai->children : nullptr; n; n = n->next)
+    if (n->type == XML_ELEMENT_NODE) return n;
+  return nullptr;
+}
+
+const xmlNode* ProximoElemento(const xmlNode* no) {
+  for (const xmlNode* n = no->next; n; n = n->next)
+    if (n->type == XML_ELEMENT_NODE) return n;
+  return nullptr;
+}
+
+// The text between the start and the end tag of the first element whose local name is
+// `local` (with or without a prefix), exactly as the client sent it.
+bool ConteudoBruto(const std::string& texto, const std::string& local, std::string& conteudo) {
+  std::size_t pos = 0;
+  std::size_t inicio = std::string::npos;
+  while ((pos = texto.find(local, pos)) != std::string::npos) {
+    const char antes = pos > 0 ? texto[pos - 1] : ' ';
+    const char depois = pos + local.size() < texto.size() ? texto[pos + local.size()] : ' ';
+    const bool fimDoNome = depois == '>' || depois == ' ' || depois == '/' || depois == '\t' ||
+                           depois == '\r' || depois == '\n';
+    if (fimDoNome && (antes == '<' || antes == ':')) {
+      const std::size_t abre = texto.rfind('<', pos);
+      if (abre != std::string::npos && texto[abre + 1] != '/') {
+        inicio = texto.find('>', pos);
+        break;
+      }
+    }
+    pos += local.size();
+  }
+  if (inicio == std::string::npos) return false;
+  std::size_t fim = texto.rfind(local + ">");
+  if (fim == std::string::npos || fim <= inicio) return false;
+  fim = texto.rfind("</", fim);
+  if (fim == std::string::npos || fim <= inicio) return false;
+  conteudo = Trimmed(texto.substr(inicio + 1, fim - inicio - 1));
+  while (!conteudo.empty() && (conteudo.front() == '\r' || conteudo.front() == '\n'))
+    conteudo.erase(0, 1);
+  return true;
+}
+
+std::string Escapar(std::string_view texto) {
+  std::string r;
+  for (char c : texto) {
+    if (c == '&')
+      r += "&amp;";
+    else if (c == '<')
+      r += "&lt;";
+    else if (c == '>')
+      r += "&gt;";
+    else
+      r += c;
+  }
+  return r;
+}
+
+// The local time now with its offset, as the NF-e writes date-times.
+std::string AgoraComFuso() {
+  const std::time_t agora = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&agora, &local);
+  char texto[32];
+  std::strftime(texto, sizeof texto, "%Y-%m-%dT%H:%M:%S", &local);
+  const long minutos = local.tm_gmtoff / 60;
+  const long horas = std::labs(minutos) / 60 % 100;
+  const std::string fuso = std::string(minutos < 0 ? "-" : "+") + (horas < 10 ? "0" : "") +
+                           std::to_string(horas) + ":" + (std::labs(minutos) % 60 < 10 ? "0" : "") +
+                           std::to_string(std::labs(minutos) % 60);
+  return std::string(texto) + fuso;
+}
+
+std::string RespostaSoap(const std::string& wsdlNamespace, const std::string& retorno) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"" +
+         std::string(kSoap12) +
+         "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+         "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><soap:Body><nfeResultMsg xmlns=\"" +
+         wsdlNamespace + "\">" + retorno + "</nfeResultMsg></soap:Body></soap:Envelope>";
 }
 
 // Reads one request (headers and a Content-Length body); false when the client went away.
@@ -163,6 +294,7 @@ std::string SimRequest::Action() const {
 SefazSimulator::SefazSimulator(const Options& options) {
   // A client that hangs up mid-answer must not kill the test process.
   std::signal(SIGPIPE, SIG_IGN);
+  xmlInitParser();
   ctx_ = SSL_CTX_new(TLS_server_method());
   if (ctx_ == nullptr) throw std::runtime_error("SSL_CTX_new: " + OpenSslErrors());
   SSL_CTX_set_min_proto_version(ctx_, TLS1_2_VERSION);
@@ -205,6 +337,7 @@ SefazSimulator::~SefazSimulator() {
   for (std::thread& t : connections_) t.join();
   close(listenFd_);
   SSL_CTX_free(ctx_);
+  for (auto& [nome, schema] : schemas_) xmlSchemaFree(schema);
 }
 
 std::string SefazSimulator::Url(const std::string& path, const std::string& host) const {
@@ -220,6 +353,187 @@ void SefazSimulator::AddService(const std::string& path, const std::string& soap
 void SefazSimulator::Script(SimResponse response) {
   std::lock_guard<std::mutex> lock(mutex_);
   script_.push_back(std::move(response));
+}
+
+void SefazSimulator::AddSefazService(const std::string& path, SimServicoSefaz servico) {
+  const std::string acao = servico.soapAction;
+  AddService(path, acao, [this, path, servico = std::move(servico)](const SimRequest& request) {
+    return ResponderSefaz(path, servico, request);
+  });
+}
+
+void SefazSimulator::ScriptService(const std::string& path, SimTurno turno) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  turnos_[path].push_back(std::move(turno));
+}
+
+std::string SimMensagem::Campo(std::string_view nome) const {
+  const std::string abre = "<" + std::string(nome);
+  std::size_t pos = 0;
+  while ((pos = xml.find(abre, pos)) != std::string::npos) {
+    const std::size_t depois = pos + abre.size();
+    if (depois < xml.size() && (xml[depois] == '>' || xml[depois] == ' ')) {
+      const std::size_t inicio = xml.find('>', depois);
+      const std::size_t fim = xml.find("</" + std::string(nome) + ">", inicio);
+      if (inicio == std::string::npos || fim == std::string::npos) return "";
+      return xml.substr(inicio + 1, fim - inicio - 1);
+    }
+    pos = depois;
+  }
+  return "";
+}
+
+std::string SefazSimulator::SchemaDaMensagem(const SimMensagem& mensagem) {
+  std::string base = mensagem.raiz;
+  if (mensagem.raiz == "envEvento") {
+    // Every event type has its own request schema.
+    static const std::map<std::string, std::string> kEventos = {{"110110", "envCCe"},
+                                                                {"110111", "envEventoCancNFe"},
+                                                                {"110112", "envEventoCancSubst"},
+                                                                {"110140", "envEPEC"},
+                                                                {"210200", "envConfRecebto"},
+                                                                {"210210", "envConfRecebto"},
+                                                                {"210220", "envConfRecebto"},
+                                                                {"210240", "envConfRecebto"}};
+    const auto evento = kEventos.find(mensagem.Campo("tpEvento"));
+    if (evento != kEventos.end()) base = evento->second;
+  }
+  // The official files do not always spell the root's case (ConsCad in consCad_v2.00.xsd).
+  const std::string nome = base + "_v" + mensagem.versao + ".xsd";
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(SchemasDir(), ec))
+    if (const std::string arquivo = e.path().filename().string();
+        std::equal(arquivo.begin(), arquivo.end(), nome.begin(), nome.end(),
+                   [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+      return arquivo;
+  return nome;
+}
+
+std::string SefazSimulator::ValidarSchema(const std::string& xml, const std::string& schema) {
+  std::string erro;
+  XmlDocPtr doc = LerXml(xml, erro);
+  if (!doc) return "XML mal formado: " + erro;
+
+  std::lock_guard<std::mutex> lock(schemasMutex_);
+  xmlSchemaPtr compilado = nullptr;
+  const auto achado = schemas_.find(schema);
+  if (achado != schemas_.end()) {
+    compilado = achado->second;
+  } else {
+    const std::filesystem::path arquivo = SchemasDir() / schema;
+    if (!std::filesystem::exists(arquivo)) return "schema inexistente: " + schema;
+    xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(arquivo.c_str());
+    xmlSchemaSetParserStructuredErrors(parser, ColetarErro, &erro);
+    compilado = xmlSchemaParse(parser);
+    xmlSchemaFreeParserCtxt(parser);
+    if (!compilado) return "schema " + schema + " não compilou: " + erro;
+    schemas_[schema] = compilado;
+  }
+  xmlSchemaValidCtxtPtr validador = xmlSchemaNewValidCtxt(compilado);
+  xmlSchemaSetValidStructuredErrors(validador, ColetarErro, &erro);
+  const int resultado = xmlSchemaValidateDoc(validador, doc.get());
+  xmlSchemaFreeValidCtxt(validador);
+  if (resultado != 0 && erro.empty()) erro = "inválido (" + std::to_string(resultado) + ")";
+  return erro;
+}
+
+SimResponse SefazSimulator::ResponderSefaz(const std::string& path, const SimServicoSefaz& servico,
+                                           const SimRequest& request) {
+  SimTurno turno;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto& fila = turnos_[path];
+    if (!fila.empty()) {
+      turno = std::move(fila.front());
+      fila.pop_front();
+    }
+  }
+  SimResponse resposta;
+  resposta.delay = turno.delay;
+  resposta.dropConnection = turno.dropConnection;
+  auto recusar = [&](const std::string& motivo) {
+    Reject(motivo);
+    resposta.status = 500;
+    resposta.body = SoapFault(Escapar(motivo));
+    return resposta;
+  };
+
+  // The envelope: SOAP 1.2, an optional header, and nfeDadosMsg in the service's namespace.
+  std::string erro;
+  XmlDocPtr envelope = LerXml(request.body, erro);
+  if (!envelope) return recusar("envelope mal formado: " + erro);
+  const xmlNode* raiz = xmlDocGetRootElement(envelope.get());
+  if (!Nomeado(raiz, "Envelope", kSoap12)) return recusar("envelope: não é soap12:Envelope");
+  const xmlNode* parte = PrimeiroElemento(raiz);
+  if (Nomeado(parte, "Header", kSoap12)) {
+    if (!Nomeado(PrimeiroElemento(parte), "nfeCabecMsg", servico.wsdlNamespace))
+      return recusar("envelope: Header sem nfeCabecMsg em " + servico.wsdlNamespace);
+    parte = ProximoElemento(parte);
+  }
+  if (!Nomeado(parte, "Body", kSoap12)) return recusar("envelope: sem soap12:Body");
+  if (!Nomeado(PrimeiroElemento(parte), "nfeDadosMsg", servico.wsdlNamespace))
+    return recusar("envelope: Body sem nfeDadosMsg em " + servico.wsdlNamespace);
+
+  // The message as sent, validated on its own, as the authority does.
+  SimMensagem mensagem;
+  if (!ConteudoBruto(request.body, "nfeDadosMsg", mensagem.xml))
+    return recusar("envelope: conteúdo de nfeDadosMsg não encontrado");
+  XmlDocPtr doc = LerXml(mensagem.xml, erro);
+  if (!doc) return recusar("mensagem mal formada: " + erro);
+  const xmlNode* elemento = xmlDocGetRootElement(doc.get());
+  mensagem.raiz = reinterpret_cast<const char*>(elemento->name);
+  if (xmlChar* versao = xmlGetProp(elemento, reinterpret_cast<const xmlChar*>("versao"))) {
+    mensagem.versao = reinterpret_cast<const char*>(versao);
+    xmlFree(versao);
+  }
+  const std::string schema = SchemaDaMensagem(mensagem);
+  erro = ValidarSchema(mensagem.xml, schema);
+  if (!erro.empty()) return recusar("schema " + schema + ": " + erro);
+
+  if (turno.httpStatus != 200) {
+    resposta.status = turno.httpStatus;
+    resposta.body = SoapFault("Falha simulada " + std::to_string(turno.httpStatus));
+    return resposta;
+  }
+  if (!turno.body.empty()) {
+    resposta.body = turno.body;
+    return resposta;
+  }
+  const int cStat = turno.cStat != 0 ? turno.cStat : servico.cStat;
+  std::string xMotivo = turno.xMotivo;
+  if (xMotivo.empty()) xMotivo = cStat == servico.cStat ? servico.xMotivo : "Rejeição";
+  const std::string retorno = servico.resposta(mensagem, cStat, xMotivo);
+
+  // The simulator's own answer must hold to the official schema too.
+  SimMensagem respostaLida;
+  if (XmlDocPtr r = LerXml(retorno, erro)) {
+    const xmlNode* raizRetorno = xmlDocGetRootElement(r.get());
+    respostaLida.raiz = reinterpret_cast<const char*>(raizRetorno->name);
+    if (xmlChar* versao = xmlGetProp(raizRetorno, reinterpret_cast<const xmlChar*>("versao"))) {
+      respostaLida.versao = reinterpret_cast<const char*>(versao);
+      xmlFree(versao);
+    }
+    erro = ValidarSchema(retorno, SchemaDaMensagem(respostaLida));
+  }
+  if (!erro.empty()) Reject("resposta fora do schema: " + erro);
+  resposta.body = RespostaSoap(servico.wsdlNamespace, retorno);
+  return resposta;
+}
+
+SimServicoSefaz SefazSimulator::StatusServico4() {
+  SimServicoSefaz servico;
+  servico.wsdlNamespace = std::string(kNFe) + "/wsdl/NFeStatusServico4";
+  servico.soapAction = servico.wsdlNamespace + "/nfeStatusServicoNF";
+  servico.cStat = 107;
+  servico.xMotivo = "Serviço em Operação";
+  servico.resposta = [](const SimMensagem& m, int cStat, const std::string& xMotivo) {
+    return "<retConsStatServ versao=\"" + m.versao + "\" xmlns=\"" + std::string(kNFe) +
+           "\"><tpAmb>" + m.Campo("tpAmb") + "</tpAmb><verAplic>SIMULADOR-1.0</verAplic><cStat>" +
+           std::to_string(cStat) + "</cStat><xMotivo>" + Escapar(xMotivo) + "</xMotivo><cUF>" +
+           m.Campo("cUF") + "</cUF><dhRecbto>" + AgoraComFuso() +
+           "</dhRecbto><tMed>1</tMed></retConsStatServ>";
+  };
+  return servico;
 }
 
 std::vector<SimRequest> SefazSimulator::Requests() const {

@@ -15,6 +15,7 @@
 #include <vector>
 
 typedef struct ssl_ctx_st SSL_CTX;
+struct _xmlSchema;
 
 namespace jox::test {
 
@@ -46,11 +47,50 @@ struct SimResponse {
 
 using SimHandler = std::function<SimResponse(const SimRequest&)>;
 
+// What a SEFAZ service does with its next request; the defaults give its usual answer.
+struct SimTurno {
+  int cStat = 0;        // 0: the service's usual code
+  std::string xMotivo;  // empty: the service's usual reason for its usual code, else "Rejeição"
+  std::chrono::milliseconds delay{0};  // waited before answering
+  int httpStatus = 200;                // another status is sent with a SOAP fault
+  bool dropConnection = false;         // the connection is closed without an answer
+  std::string body;                    // not empty: sent as the whole answer
+};
+
+// The message of a SEFAZ request: the element inside nfeDadosMsg, valid against its schema.
+struct SimMensagem {
+  std::string raiz;    // its local name ("consStatServ")
+  std::string versao;  // its versao attribute
+  std::string xml;     // the element as text
+  // The text of the first element of that local name inside the message; empty when absent.
+  std::string Campo(std::string_view nome) const;
+};
+
+// Builds the answer element of a service (the retXxx element, with the NF-e namespace) for a
+// message, with the code and reason the turn asks for.
+using SimRespostaSefaz =
+    std::function<std::string(const SimMensagem&, int cStat, const std::string& xMotivo)>;
+
+// A SEFAZ web service of the simulator: the SOAP 1.2 envelope is checked (Envelope, Body,
+// nfeDadosMsg in the service's WSDL namespace holding one element), that element is validated
+// against the official schema of its name and version, and the answer goes back inside
+// nfeResultMsg. A request that fails a check gets HTTP 500 with a SOAP fault and is listed in
+// Rejections().
+struct SimServicoSefaz {
+  std::string soapAction;     // empty accepts any
+  std::string wsdlNamespace;  // of nfeDadosMsg and nfeResultMsg
+  int cStat = 0;              // the usual answer
+  std::string xMotivo;
+  SimRespostaSefaz resposta;
+};
+
 // A SEFAZ stand-in for the tests: a real HTTPS server on 127.0.0.1 (ephemeral port) in the test
 // process. It requires a client certificate issued by the given CA, refuses a content type other
 // than SOAP 1.2 (415) and, for a service, a wrong SOAP action (500 with a SOAP fault), and
 // answers each request from the service of its path, or else from the scripted answers in
-// order (404 when none is left). Connections are served concurrently, one request each.
+// order (404 when none is left). SEFAZ services (AddSefazService) check the envelope and the
+// message against the official schemas and follow their scripted turns. Connections are served
+// concurrently, one request each.
 class SefazSimulator {
  public:
   struct Options {
@@ -74,6 +114,20 @@ class SefazSimulator {
   // The next scripted answer for a request that no service takes.
   void Script(SimResponse response);
 
+  // A SEFAZ service at `path`; its turns are taken in order, then its usual answer.
+  void AddSefazService(const std::string& path, SimServicoSefaz servico);
+  void ScriptService(const std::string& path, SimTurno turno);
+  // The status service of layout 4.00 (and 3.10, by the request's version): retConsStatServ
+  // with the request's environment and state, dhRecbto now, tMed 1; usually 107.
+  static SimServicoSefaz StatusServico4();
+
+  // Checks that `xml` is valid against `schema` (a file of SchemasDir()); gives libxml2's
+  // errors, empty when valid.
+  std::string ValidarSchema(const std::string& xml, const std::string& schema);
+  // The schema file of a message: its root name, "_v" and its version, but for the event
+  // requests, whose schema follows the event type.
+  static std::string SchemaDaMensagem(const SimMensagem& mensagem);
+
   std::vector<SimRequest> Requests() const;
   // Handshakes refused and requests turned away, with OpenSSL's or the simulator's reason.
   std::vector<std::string> Rejections() const;
@@ -90,6 +144,8 @@ class SefazSimulator {
   void Serve(int fd);
   SimResponse Answer(const SimRequest& request);
   void Reject(const std::string& reason);
+  SimResponse ResponderSefaz(const std::string& path, const SimServicoSefaz& servico,
+                             const SimRequest& request);
 
   SSL_CTX* ctx_ = nullptr;
   int listenFd_ = -1;
@@ -99,6 +155,10 @@ class SefazSimulator {
   std::condition_variable wake_;
   std::map<std::string, Service> services_;
   std::deque<SimResponse> script_;
+  std::map<std::string, std::deque<SimTurno>> turnos_;
+  // Compiled schemas by file name, freed with the simulator; validation holds its own lock.
+  std::mutex schemasMutex_;
+  std::map<std::string, _xmlSchema*> schemas_;
   std::vector<SimRequest> requests_;
   std::vector<std::string> rejections_;
   int active_ = 0;

@@ -1,36 +1,10 @@
 #include "support/TestCertificates.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
-#include <stdexcept>
 
 #include "support/TestSupport.h"
 
 namespace jox::test {
-
-namespace {
-
-std::string Quote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'')
-      out += "'\\''";
-    else
-      out += c;
-  }
-  return out + "'";
-}
-
-void Run(const std::string& command) {
-  std::string output;
-  if (RunCommand(command, &output) != 0) {
-    ADD_FAILURE() << command << "\n" << output;
-    throw std::runtime_error("command failed: " + command);
-  }
-}
-
-}  // namespace
 
 TestCertificate MakeTestCertificate(const std::filesystem::path& folder,
                                     const TestCertificateOptions& options,
@@ -40,11 +14,12 @@ TestCertificate MakeTestCertificate(const std::filesystem::path& folder,
   result.caPem = folder / "ca.pem";
   const auto caKey = folder / "ca.key";
   if (!std::filesystem::exists(result.caPem)) {
-    Run("openssl req -x509 -newkey rsa:2048 -nodes -sha256 -days 3650 -utf8 -keyout " +
-        Quote(caKey) + " -out " + Quote(result.caPem) + " -subj " +
-        Quote("/C=BR/O=ICP-Brasil/OU=Secretaria da Receita Federal do Brasil - RFB/CN=AC TESTE "
-              "RFB G5") +
-        " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign");
+    RunOrFail("openssl req -x509 -newkey rsa:2048 -nodes -sha256 -days 3650 -utf8 -keyout " +
+              ShellQuote(caKey) + " -out " + ShellQuote(result.caPem) + " -subj " +
+              ShellQuote(
+                  "/C=BR/O=ICP-Brasil/OU=Secretaria da Receita Federal do Brasil - RFB/CN=AC TESTE "
+                  "RFB G5") +
+              " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign");
   }
 
   result.certPem = folder / (name + ".pem");
@@ -54,8 +29,9 @@ TestCertificate MakeTestCertificate(const std::filesystem::path& folder,
   const auto csr = folder / (name + ".csr");
   const auto extensions = folder / (name + ".ext");
 
-  Run("openssl req -new -newkey rsa:" + std::to_string(options.bits) + " -nodes -utf8 -keyout " +
-      Quote(result.keyPem) + " -out " + Quote(csr) + " -subj " + Quote(options.subject));
+  RunOrFail("openssl req -new -newkey rsa:" + std::to_string(options.bits) +
+            " -nodes -utf8 -keyout " + ShellQuote(result.keyPem) + " -out " + ShellQuote(csr) +
+            " -subj " + ShellQuote(options.subject));
 
   std::string ext = "basicConstraints=CA:FALSE\nkeyUsage=digitalSignature,keyEncipherment\n";
   std::string san;
@@ -67,13 +43,15 @@ TestCertificate MakeTestCertificate(const std::filesystem::path& folder,
   if (!san.empty()) ext += "subjectAltName=email:teste@example.com," + san + "\n";
   WriteFile(extensions, ext);
 
-  Run("openssl x509 -req -sha256 -in " + Quote(csr) + " -CA " + Quote(result.caPem) + " -CAkey " +
-      Quote(caKey) + " -set_serial " + options.serial + " -days " + std::to_string(options.days) +
-      " -extfile " + Quote(extensions) + " -out " + Quote(result.certPem));
+  RunOrFail("openssl x509 -req -sha256 -in " + ShellQuote(csr) + " -CA " +
+            ShellQuote(result.caPem) + " -CAkey " + ShellQuote(caKey) + " -set_serial " +
+            options.serial + " -days " + std::to_string(options.days) + " -extfile " +
+            ShellQuote(extensions) + " -out " + ShellQuote(result.certPem));
 
-  Run("openssl pkcs12 -export " + std::string(options.legacyRc2 ? "-legacy " : "") + "-inkey " +
-      Quote(result.keyPem) + " -in " + Quote(result.certPem) + " -certfile " + Quote(result.caPem) +
-      " -passout " + Quote("pass:" + options.password) + " -out " + Quote(result.pfx));
+  RunOrFail("openssl pkcs12 -export " + std::string(options.legacyRc2 ? "-legacy " : "") +
+            "-inkey " + ShellQuote(result.keyPem) + " -in " + ShellQuote(result.certPem) +
+            " -certfile " + ShellQuote(result.caPem) + " -passout " +
+            ShellQuote("pass:" + options.password) + " -out " + ShellQuote(result.pfx));
   return result;
 }
 
@@ -90,25 +68,24 @@ std::string MakeSoftHsmToken(const std::filesystem::path& folder, const TestCert
   setenv("SOFTHSM2_CONF", conf.c_str(), 1);
   const auto keyDer = folder / "token-key.der";
   const auto certDer = folder / "token-cert.der";
-  Run("openssl pkcs8 -topk8 -nocrypt -in " + Quote(cert.keyPem) + " -outform DER -out " +
-      Quote(keyDer));
-  Run("openssl x509 -in " + Quote(cert.certPem) + " -outform DER -out " + Quote(certDer));
-  Run("softhsm2-util --init-token --free --label jox --so-pin 87654321 --pin " + Quote(pin));
-  const std::string tool =
-      "pkcs11-tool --module " + Quote(module) + " --token-label jox --login --pin " + Quote(pin);
-  Run(tool + " --write-object " + Quote(keyDer) + " --type privkey --id 01 --label empresa");
-  Run(tool + " --write-object " + Quote(certDer) + " --type cert --id 01 --label empresa");
+  RunOrFail("openssl pkcs8 -topk8 -nocrypt -in " + ShellQuote(cert.keyPem) + " -outform DER -out " +
+            ShellQuote(keyDer));
+  RunOrFail("openssl x509 -in " + ShellQuote(cert.certPem) + " -outform DER -out " +
+            ShellQuote(certDer));
+  RunOrFail("softhsm2-util --init-token --free --label jox --so-pin 87654321 --pin " +
+            ShellQuote(pin));
+  const std::string tool = "pkcs11-tool --module " + ShellQuote(module) +
+                           " --token-label jox --login --pin " + ShellQuote(pin);
+  RunOrFail(tool + " --write-object " + ShellQuote(keyDer) +
+            " --type privkey --id 01 --label empresa");
+  RunOrFail(tool + " --write-object " + ShellQuote(certDer) +
+            " --type cert --id 01 --label empresa");
   return module.string();
 }
 
 std::string OpensslX509(const std::filesystem::path& certificate, const std::string& arguments) {
-  std::string output;
-  const std::string command =
-      "openssl x509 -noout " + arguments + " -in " + Quote(certificate.string());
-  if (RunCommand(command, &output) != 0) {
-    ADD_FAILURE() << command << "\n" << output;
-    throw std::runtime_error("command failed: " + command);
-  }
+  std::string output =
+      RunOrFail("openssl x509 -noout " + arguments + " -in " + ShellQuote(certificate.string()));
   while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
   return output;
 }

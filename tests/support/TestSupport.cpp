@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -62,6 +64,26 @@ int RunCommand(const std::string& command, std::string* output) {
   int status = pclose(p);
   if (output) *output = text;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ShellQuote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
+  }
+  return out + "'";
+}
+
+std::string RunOrFail(const std::string& command) {
+  std::string output;
+  if (RunCommand(command, &output) != 0) {
+    ADD_FAILURE() << command << "\n" << output;
+    throw std::runtime_error("command failed: " + command);
+  }
+  return output;
 }
 
 }  // namespace jox::test

@@ -30,4 +30,11 @@ class TempDir {
 // Runs a shell command, giving its exit status and what it printed (stdout and stderr).
 int RunCommand(const std::string& command, std::string* output = nullptr);
 
+// The text as one single-quoted word of the shell.
+std::string ShellQuote(const std::string& text);
+
+// Runs a shell command that must succeed and gives what it printed; when it fails, fails the
+// calling test (ADD_FAILURE, with the command and its output) and throws.
+std::string RunOrFail(const std::string& command);
+
 }  // namespace jox::test

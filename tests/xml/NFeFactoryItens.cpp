@@ -1,15 +1,11 @@
 #include "tests/xml/NFeFactoryItens.h"
 
 #include "model/DateTime.h"
-#include "support/TestSupport.h"
 #include "tests/xml/NFeFactory.h"
+#include "tests/xml/NFeTestUtil.h"
 
 namespace jox::test {
 namespace {
-
-Decimal4 D(const char* texto) {
-  return Decimal4::Parse(texto);
-}
 
 std::string AnoCorrente2() {
   const int ano = DecodeDateTime(Now()).year % 100;
@@ -50,18 +46,6 @@ TDetCollectionItem& NovoItem(TNFe& nfe, int nItem) {
   item = primeiro;
   item.Prod.nItem = nItem;
   return item;
-}
-
-std::string ErrosDeSchema(const std::string& xml) {
-  TempDir dir;
-  const auto arquivo = dir / "nfe.xml";
-  WriteFile(arquivo, xml);
-  std::string saida;
-  const int status =
-      RunCommand("xmllint --noout --schema '" + (SchemasDir() / "nfe_v4.00.xsd").string() + "' '" +
-                     arquivo.string() + "'",
-                 &saida);
-  return status == 0 ? std::string() : saida;
 }
 
 TNFe NFeItensImportacao() {

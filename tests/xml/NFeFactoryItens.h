@@ -44,8 +44,4 @@ std::string NumeroDrawbackValido();  // 9 digits, the year first, modulo-11 digi
 // A copy of the first item appended with the given item number.
 TDetCollectionItem& NovoItem(TNFe& nfe, int nItem);
 
-// Validates the XML text with xmllint against nfe_v4.00.xsd; empty when valid, else what
-// xmllint printed.
-std::string ErrosDeSchema(const std::string& xml);
-
 }  // namespace jox::test

@@ -3,13 +3,10 @@
 #include "model/DateTime.h"
 #include "tests/xml/NFeFactory.h"
 #include "tests/xml/NFeFactoryItens.h"
+#include "tests/xml/NFeTestUtil.h"
 
 namespace jox::test {
 namespace {
-
-Decimal4 D(const char* texto) {
-  return Decimal4::Parse(texto);
-}
 
 // The own operation: base 20.00 at 18%.
 void ICMSProprio(TICMS& icms) {

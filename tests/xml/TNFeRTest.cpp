@@ -14,19 +14,18 @@
 #include "tests/xml/NFeFactory.h"
 #include "tests/xml/NFeFactoryItens.h"
 #include "tests/xml/NFeFactoryTotais.h"
+#include "tests/xml/NFeTestUtil.h"
 #include "xml/TNFeW.h"
 
 namespace jox {
 namespace {
 
+using test::D;
+using test::ErrosDeSchema;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
 
 constexpr char kChave[] = "35240511222333000181550010000012341123456789";
-
-Decimal4 D(const char* texto) {
-  return Decimal4::Parse(texto);
-}
 
 // A document of layout `versao` holding `corpo` inside infNFe.
 std::string Documento(const std::string& corpo, const std::string& versao = "4.00") {
@@ -42,18 +41,6 @@ TNFe Ler(const std::string& xml) {
 
 std::string Fixture(const std::string& nome) {
   return test::ReadFile(test::TestDataDir() / "nfe" / nome);
-}
-
-// xmllint's verdict on the text: empty when the schema accepts it, else what it printed.
-std::string ErrosDeSchema(const std::string& xml, const std::string& schema) {
-  test::TempDir dir;
-  test::WriteFile(dir / "doc.xml", xml);
-  std::string saida;
-  const int status =
-      test::RunCommand("xmllint --noout --schema '" + (test::SchemasDir() / schema).string() +
-                           "' '" + (dir / "doc.xml").string() + "'",
-                       &saida);
-  return status == 0 ? std::string() : saida;
 }
 
 std::string Escrever(TNFe nfe, bool retirarAcentos = true) {

@@ -1,4 +1,3 @@
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -8,43 +7,21 @@
 #include "tests/xml/NFeFactory.h"
 #include "tests/xml/NFeFactoryItens.h"
 #include "tests/xml/NFeFactoryTotais.h"
+#include "tests/xml/NFeTestUtil.h"
 #include "xml/TNFeW.h"
 
 namespace jox {
 namespace {
 
+using test::CasoAlerta;
+using test::D;
+using test::Geracao;
+using test::Gerar;
+using test::Trecho;
+using test::Variante;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
-
-Decimal4 D(const char* texto) {
-  return Decimal4::Parse(texto);
-}
-
-struct Geracao {
-  bool ok = false;
-  std::string xml;
-  std::vector<std::string> alertas;
-};
-
-Geracao Gerar(TNFe& nfe, TForcarGeracaoTag forcar = fgtNunca) {
-  TNFeW w(nfe);
-  w.Opcoes.ForcarGerarTagRejeicao938 = forcar;
-  Geracao g;
-  g.ok = w.GerarXml();
-  g.xml = w.Gerador.ArquivoFormatoXML;
-  g.alertas = w.Gerador.ListaDeAlertas;
-  return g;
-}
-
-// From the first `inicio` through the `fim` that follows it; empty when either is missing.
-std::string Trecho(const std::string& texto, const std::string& inicio, const std::string& fim) {
-  const auto a = texto.find(inicio);
-  if (a == std::string::npos) return {};
-  const auto b = texto.find(fim, a + inicio.size());
-  if (b == std::string::npos) return {};
-  return texto.substr(a, b + fim.size() - a);
-}
 
 // The ICMS group of the first item: an inner group may also be named ICMS, so it runs to the
 // last closing ICMS tag of the item's taxes.
@@ -69,25 +46,10 @@ std::vector<std::string> AlertasDosImpostos(const std::vector<std::string>& aler
 
 // --- Every ICMS situation of the 4.00 schema, written into a schema-valid document ------------
 
-struct Variante {
-  const char* nome;
-  TNFe (*criar)();
-  std::vector<std::string> grupos;  // what the variant is there to exercise
-};
-
-void PrintTo(const Variante& v, std::ostream* os) {
-  *os << v.nome;
-}
-
 class TNFeWImpostoSchema : public ::testing::TestWithParam<Variante> {};
 
 TEST_P(TNFeWImpostoSchema, ValidaSemAlertas) {
-  TNFe nfe = GetParam().criar();
-  const Geracao g = Gerar(nfe);
-  EXPECT_TRUE(g.ok);
-  EXPECT_THAT(g.alertas, IsEmpty());
-  for (const auto& grupo : GetParam().grupos) EXPECT_THAT(g.xml, HasSubstr(grupo));
-  EXPECT_EQ(test::ErrosDeSchema(g.xml), "");
+  test::EsperarVarianteValida(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "<ICMSSN202><orig>0</orig><CSOSN>202</CSOSN>", "<CSOSN>203</CSOSN>",
                   "<ICMSSN500>", "<ICMSSN900>"}},
         Variante{"NFCeICMS60", test::NFeTotaisNFCe, {"<ICMS60>", "<vFCPSTRet>0.44</vFCPSTRet>"}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test::NomeDaVariante());
 
 // --- Exact ICMS groups, typed from the layout rules -------------------------------------------
 
@@ -530,7 +492,7 @@ TEST(TNFeWImposto, GruposDeICMS) {
     TNFe nfe = c.nfce ? test::NFeBase65() : test::NFeBase55();
     nfe.infNFe.SetVersao(c.versao);
     c.preparar(nfe);
-    const Geracao g = Gerar(nfe, c.forcar);
+    const Geracao g = Gerar(nfe, [&](TNFeW& w) { w.Opcoes.ForcarGerarTagRejeicao938 = c.forcar; });
     EXPECT_EQ(GrupoICMS(g.xml), c.esperado);
     EXPECT_EQ(AlertasDosImpostos(g.alertas), c.alertas);
     EXPECT_THAT(g.xml, HasSubstr("</NFe>"));
@@ -538,13 +500,6 @@ TEST(TNFeWImposto, GruposDeICMS) {
 }
 
 // Breaches become alerts with the field's id, tag and description; the XML stays complete.
-struct CasoAlerta {
-  const char* nome;
-  void (*preparar)(TNFe&);
-  const char* elemento;  // the element is written all the same
-  std::vector<std::string> alertas;
-};
-
 const CasoAlerta kCasosAlerta[] = {
     {"modBC vazio em ICMS00",
      [](TNFe& n) { ICMSDe(n).modBC = dbiNenhum; },
@@ -619,16 +574,7 @@ const CasoAlerta kCasosAlerta[] = {
 };
 
 TEST(TNFeWImposto, CamposForaDoLeiauteGeramAlertas) {
-  for (const auto& c : kCasosAlerta) {
-    SCOPED_TRACE(c.nome);
-    TNFe nfe = test::NFeBase55();
-    c.preparar(nfe);
-    const Geracao g = Gerar(nfe);
-    EXPECT_FALSE(g.ok);
-    EXPECT_EQ(g.alertas, c.alertas);
-    EXPECT_THAT(g.xml, HasSubstr(c.elemento));
-    EXPECT_THAT(g.xml, HasSubstr("</infNFe>"));
-  }
+  for (const auto& c : kCasosAlerta) test::EsperarAlertas(c);
 }
 
 // --- imposto, ICMSUFDest and impostoDevol -----------------------------------------------------

@@ -1,5 +1,4 @@
 #include <functional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -8,86 +7,30 @@
 
 #include "tests/xml/NFeFactory.h"
 #include "tests/xml/NFeFactoryItens.h"
+#include "tests/xml/NFeTestUtil.h"
 #include "xml/TNFeW.h"
 
 namespace jox {
 namespace {
 
+using test::AlertasCom;
+using test::Contar;
+using test::D;
+using test::Geracao;
+using test::Gerar;
+using test::Item;
+using test::Trecho;
+using test::Variante;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-Decimal4 D(const char* texto) {
-  return Decimal4::Parse(texto);
-}
-
-struct Geracao {
-  bool ok = false;
-  std::string xml;
-  std::vector<std::string> alertas;
-};
-
-Geracao Gerar(TNFe& nfe) {
-  TNFeW w(nfe);
-  Geracao g;
-  g.ok = w.GerarXml();
-  g.xml = w.Gerador.ArquivoFormatoXML;
-  g.alertas = w.Gerador.ListaDeAlertas;
-  return g;
-}
-
-// From the first `inicio` through the `fim` that follows it; empty when either is missing.
-std::string Trecho(const std::string& texto, const std::string& inicio, const std::string& fim) {
-  const auto a = texto.find(inicio);
-  if (a == std::string::npos) return {};
-  const auto b = texto.find(fim, a + inicio.size());
-  if (b == std::string::npos) return {};
-  return texto.substr(a, b + fim.size() - a);
-}
-
-std::string Item(const std::string& xml, int nItem) {
-  return Trecho(xml, "<det nItem=\"" + std::to_string(nItem) + "\">", "</det>");
-}
-
-// The alerts whose text holds `marca`, for documents of old layouts whose other groups may
-// raise alerts of their own.
-std::vector<std::string> AlertasCom(const std::vector<std::string>& alertas,
-                                    const std::string& marca) {
-  std::vector<std::string> r;
-  for (const auto& a : alertas)
-    if (a.find(marca) != std::string::npos) r.push_back(a);
-  return r;
-}
-
-int Contar(const std::string& texto, const std::string& agulha) {
-  int n = 0;
-  for (auto p = texto.find(agulha); p != std::string::npos; p = texto.find(agulha, p + 1)) ++n;
-  return n;
-}
-
-// Every variant, written at 4.00, is complete for the official schema and raises no alert.
-struct Variante {
-  const char* nome;
-  TNFe (*criar)();
-  std::vector<std::string> grupos;  // the groups the variant is there to exercise
-};
-
-// Keeps the variant's name, not its bytes, in the test names that CTest lists.
-void PrintTo(const Variante& v, std::ostream* os) {
-  *os << v.nome;
-}
-
 class TNFeWItensSchema : public ::testing::TestWithParam<Variante> {};
 
 TEST_P(TNFeWItensSchema, ValidaSemAlertas) {
-  TNFe nfe = GetParam().criar();
-  const Geracao g = Gerar(nfe);
-  EXPECT_TRUE(g.ok);
-  EXPECT_THAT(g.alertas, IsEmpty());
-  for (const auto& grupo : GetParam().grupos) EXPECT_THAT(g.xml, HasSubstr(grupo));
-  EXPECT_EQ(test::ErrosDeSchema(g.xml), "");
+  test::EsperarVarianteValida(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         Variante{"Arma", test::NFeItensArma, {"<arma>"}},
         Variante{"Combustivel", test::NFeItensCombustivel, {"<comb>", "<CIDE>", "<encerrante>"}},
         Variante{"RECOPI", test::NFeItensRECOPI, {"<nRECOPI>"}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test::NomeDaVariante());
 
 // Fragments below are typed from the layout tables: tags, order and formats.
 

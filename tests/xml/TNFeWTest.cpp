@@ -12,10 +12,15 @@
 #include "model/TTimeZoneConf.h"
 #include "support/TestSupport.h"
 #include "tests/xml/NFeFactory.h"
+#include "tests/xml/NFeTestUtil.h"
 
 namespace jox {
 namespace {
 
+using test::ErrosDeSchema;
+using test::Geracao;
+using test::Gerar;
+using test::Grupo;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
@@ -24,40 +29,6 @@ using ::testing::Not;
 using ::testing::StartsWith;
 
 constexpr char kNs[] = "xmlns=\"http://www.portalfiscal.inf.br/nfe\"";
-
-struct Geracao {
-  bool ok = false;
-  std::string xml;
-  std::vector<std::string> alertas;
-};
-
-Geracao Gerar(TNFe& nfe, const std::function<void(TNFeW&)>& ajuste = {}) {
-  TNFeW w(nfe);
-  if (ajuste) ajuste(w);
-  Geracao g;
-  g.ok = w.GerarXml();
-  g.xml = w.Gerador.ArquivoFormatoXML;
-  g.alertas = w.Gerador.ListaDeAlertas;
-  return g;
-}
-
-// The first element `tag` (with or without attributes) through its closing tag; "" if absent.
-std::string Grupo(const std::string& xml, const std::string& tag) {
-  std::size_t p = xml.find("<" + tag + ">");
-  if (p == std::string::npos) p = xml.find("<" + tag + " ");
-  if (p == std::string::npos) return "";
-  const std::string fecha = "</" + tag + ">";
-  const std::size_t f = xml.find(fecha, p);
-  return f == std::string::npos ? "" : xml.substr(p, f + fecha.size() - p);
-}
-
-int Validar(const std::string& xml, const std::string& schema, std::string& saida) {
-  test::TempDir dir;
-  test::WriteFile(dir / "doc.xml", xml);
-  return test::RunCommand("xmllint --noout --schema '" + (test::SchemasDir() / schema).string() +
-                              "' '" + (dir / "doc.xml").string() + "'",
-                          &saida);
-}
 
 class TNFeWTest : public ::testing::Test {
  protected:
@@ -89,8 +60,7 @@ TEST_F(TNFeWTest, BaseDocumentsAreSchemaValidWithoutAlerts) {
                                 chave + "\"><ide>"));
     EXPECT_THAT(xml, EndsWith("</Signature></NFe>"));
     EXPECT_EQ(w.Gerador.TagNivel(), "");  // every group opened was closed
-    std::string saida;
-    EXPECT_EQ(Validar(xml, "nfe_v4.00.xsd", saida), 0) << saida << xml;
+    EXPECT_EQ(ErrosDeSchema(xml), "") << xml;
 
     // The same document written again gives the same bytes.
     ASSERT_TRUE(w.GerarXml());
@@ -145,8 +115,7 @@ TEST_F(TNFeWTest, ProtocolTurnsTheRootIntoNfeProcAndFollowsTheDocument) {
       "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt>"
       "</protNFe></nfeProc>";
   EXPECT_THAT(g.xml, EndsWith(protocolo));
-  std::string saida;
-  EXPECT_EQ(Validar(g.xml, "procNFe_v4.00.xsd", saida), 0) << saida;
+  EXPECT_EQ(ErrosDeSchema(g.xml, "procNFe_v4.00.xsd"), "");
 }
 
 TEST_F(TNFeWTest, ProtocolMessageAndReceptionOffset) {
@@ -575,8 +544,7 @@ TEST_F(TNFeWTest, EmitRules) {
   TNFe nfe = test::NFeBase55();
   nfe.Emit.xFant = "A&B <C> \"D\" 'E'";
   nfe.Dest.Email = "a&b@x.com";
-  std::string saida;
-  EXPECT_EQ(Validar(Gerar(nfe).xml, "nfe_v4.00.xsd", saida), 0) << saida;
+  EXPECT_EQ(ErrosDeSchema(Gerar(nfe).xml), "");
 }
 
 // ---- dest ----
@@ -661,8 +629,7 @@ TEST_F(TNFeWTest, ConsumerOfAnNfceIsNamedForHomologationAndHasNoAddressWithoutSt
             "<dest><CPF>12345678909</CPF>"
             "<xNome>NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL</xNome>"
             "<indIEDest>9</indIEDest></dest>");
-  std::string saida;
-  EXPECT_EQ(Validar(g.xml, "nfe_v4.00.xsd", saida), 0) << saida;
+  EXPECT_EQ(ErrosDeSchema(g.xml), "");
 }
 
 TEST_F(TNFeWTest, LayoutBelowThreeTenResetsTheRecipientIndicator) {
@@ -725,8 +692,7 @@ TEST_F(TNFeWTest, AuthorisedPartiesAreZeroFilled) {
   EXPECT_THAT(g.xml, HasSubstr("</dest><autXML><CNPJ>12345678000195</CNPJ></autXML>"
                                "<autXML><CPF>12345678909</CPF></autXML><det "));
   EXPECT_THAT(g.alertas, IsEmpty());
-  std::string saida;
-  EXPECT_EQ(Validar(g.xml, "nfe_v4.00.xsd", saida), 0) << saida;
+  EXPECT_EQ(ErrosDeSchema(g.xml), "");
 }
 
 // ---- municipality adjustment ----

@@ -1,5 +1,3 @@
-#include <functional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,63 +8,29 @@
 #include "tests/xml/NFeFactory.h"
 #include "tests/xml/NFeFactoryItens.h"
 #include "tests/xml/NFeFactoryTotais.h"
+#include "tests/xml/NFeTestUtil.h"
 #include "xml/TNFeW.h"
 
 namespace jox {
 namespace {
 
+using test::CasoAlerta;
+using test::Contar;
+using test::D;
+using test::Geracao;
+using test::Gerar;
+using test::Variante;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-Decimal4 D(const char* texto) {
-  return Decimal4::Parse(texto);
-}
-
-struct Geracao {
-  bool ok = false;
-  std::string xml;
-  std::vector<std::string> alertas;
-};
-
-Geracao Gerar(TNFe& nfe, const std::function<void(TNFeW&)>& configurar = {}) {
-  TNFeW w(nfe);
-  if (configurar) configurar(w);
-  Geracao g;
-  g.ok = w.GerarXml();
-  g.xml = w.Gerador.ArquivoFormatoXML;
-  g.alertas = w.Gerador.ListaDeAlertas;
-  return g;
-}
-
-int Contar(const std::string& texto, const std::string& agulha) {
-  int n = 0;
-  for (auto p = texto.find(agulha); p != std::string::npos; p = texto.find(agulha, p + 1)) ++n;
-  return n;
-}
-
 // --- Variants written into schema-valid documents ---------------------------------------------
-
-struct Variante {
-  const char* nome;
-  TNFe (*criar)();
-  std::vector<std::string> trechos;  // exact text the variant must produce
-};
-
-void PrintTo(const Variante& v, std::ostream* os) {
-  *os << v.nome;
-}
 
 class TNFeWTotaisSchema : public ::testing::TestWithParam<Variante> {};
 
 TEST_P(TNFeWTotaisSchema, ValidaSemAlertas) {
-  TNFe nfe = GetParam().criar();
-  const Geracao g = Gerar(nfe);
-  EXPECT_TRUE(g.ok);
-  EXPECT_THAT(g.alertas, IsEmpty());
-  for (const auto& trecho : GetParam().trechos) EXPECT_THAT(g.xml, HasSubstr(trecho));
-  EXPECT_EQ(test::ErrosDeSchema(g.xml), "");
+  test::EsperarVarianteValida(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "</ISSQNtot><retTrib><vRetPIS>0.65</vRetPIS><vRetCOFINS>3.00</vRetCOFINS>"
                   "<vRetCSLL>1.00</vRetCSLL><vBCIRRF>100.00</vBCIRRF><vIRRF>1.50</vIRRF>"
                   "<vBCRetPrev>100.00</vBCRetPrev><vRetPrev>11.00</vRetPrev></retTrib></total>"}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test::NomeDaVariante());
 
 // The technical responsible with its CSRT hash.
 TEST(TNFeWTotais, ResponsavelTecnicoComCSRT) {
@@ -485,13 +449,6 @@ TEST(TNFeWTotais, FornecimentoDiarioAteTrintaEUmDias) {
 
 // --- Broken fields: exact alert lines, the XML complete all the same ---------------------------
 
-struct CasoAlerta {
-  const char* nome;
-  void (*preparar)(TNFe&);
-  const char* elemento;  // still written
-  std::vector<std::string> alertas;
-};
-
 const CasoAlerta kCasosAlerta[] = {
     {"UF do transportador",
      [](TNFe& n) {
@@ -583,16 +540,7 @@ const CasoAlerta kCasosAlerta[] = {
 };
 
 TEST(TNFeWTotais, CamposForaDoLeiauteGeramAlertas) {
-  for (const auto& c : kCasosAlerta) {
-    SCOPED_TRACE(c.nome);
-    TNFe nfe = test::NFeBase55();
-    c.preparar(nfe);
-    const Geracao g = Gerar(nfe);
-    EXPECT_FALSE(g.ok);
-    EXPECT_EQ(g.alertas, c.alertas);
-    EXPECT_THAT(g.xml, HasSubstr(c.elemento));
-    EXPECT_THAT(g.xml, HasSubstr("</infNFe>"));
-  }
+  for (const auto& c : kCasosAlerta) test::EsperarAlertas(c);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <functional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -8,48 +7,23 @@
 
 #include "tests/xml/NFeFactory.h"
 #include "tests/xml/NFeFactoryItens.h"
+#include "tests/xml/NFeTestUtil.h"
 #include "xml/TNFeW.h"
 
 namespace jox {
 namespace {
 
+using test::AlertasCom;
+using test::D;
+using test::Geracao;
+using test::Gerar;
+using test::Item;
+using test::Variante;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
-
-Decimal4 D(const char* texto) {
-  return Decimal4::Parse(texto);
-}
-
-struct Geracao {
-  bool ok = false;
-  std::string xml;
-  std::vector<std::string> alertas;
-};
-
-Geracao Gerar(TNFe& nfe, const std::function<void(TNFeW&)>& ajustar = {}) {
-  TNFeW w(nfe);
-  if (ajustar) ajustar(w);
-  Geracao g;
-  g.ok = w.GerarXml();
-  g.xml = w.Gerador.ArquivoFormatoXML;
-  g.alertas = w.Gerador.ListaDeAlertas;
-  return g;
-}
-
-std::string Trecho(const std::string& texto, const std::string& inicio, const std::string& fim) {
-  const auto a = texto.find(inicio);
-  if (a == std::string::npos) return {};
-  const auto b = texto.find(fim, a + inicio.size());
-  if (b == std::string::npos) return {};
-  return texto.substr(a, b + fim.size() - a);
-}
-
-std::string Item(const std::string& xml, int nItem) {
-  return Trecho(xml, "<det nItem=\"" + std::to_string(nItem) + "\">", "</det>");
-}
 
 // The taxes of an item that follow its IPI group.
 std::string AposIPI(const std::string& xml, int nItem) {
@@ -60,33 +34,10 @@ std::string AposIPI(const std::string& xml, int nItem) {
   return det.substr(a + 6, b - a - 6);
 }
 
-std::vector<std::string> AlertasCom(const std::vector<std::string>& alertas,
-                                    const std::string& marca) {
-  std::vector<std::string> r;
-  for (const auto& a : alertas)
-    if (a.find(marca) != std::string::npos) r.push_back(a);
-  return r;
-}
-
-struct Variante {
-  const char* nome;
-  TNFe (*criar)();
-  std::vector<std::string> grupos;
-};
-
-void PrintTo(const Variante& v, std::ostream* os) {
-  *os << v.nome;
-}
-
 class TNFeWTributosSchema : public ::testing::TestWithParam<Variante> {};
 
 TEST_P(TNFeWTributosSchema, ValidaSemAlertas) {
-  TNFe nfe = GetParam().criar();
-  const Geracao g = Gerar(nfe);
-  EXPECT_TRUE(g.ok);
-  EXPECT_THAT(g.alertas, IsEmpty());
-  for (const auto& grupo : GetParam().grupos) EXPECT_THAT(g.xml, HasSubstr(grupo));
-  EXPECT_EQ(test::ErrosDeSchema(g.xml), "");
+  test::EsperarVarianteValida(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Variante{"ISSQN", test::NFeItensISSQN, {"<ISSQN>"}},
                       Variante{"Devolucao", test::NFeItensDevolucao, {"<impostoDevol>"}},
                       Variante{"NFCe", test::NFeItensNFCe, {"<PISNT>", "<COFINSNT>"}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    test::NomeDaVariante());
 
 // Fragments below are typed from the layout tables.
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "component/TEventoNFe.h"
+
+namespace jox {
+
+// Holder of the correction letter being prepared: one event batch, made and freed with it.
+class TCartaCorrecao {
+ public:
+  TEventoNFe CCe;
+};
+
+}  // namespace jox

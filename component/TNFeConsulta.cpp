@@ -1,0 +1,287 @@
+#include "component/TNFeConsulta.h"
+
+#include <filesystem>
+
+#include "component/TConsSitNFe.h"
+#include "component/TNotasFiscais.h"
+#include "component/TZeltNFe.h"
+#include "model/EZeltDFeException.h"
+#include "model/EZeltNFeException.h"
+#include "model/FiscalHelpers.h"
+#include "model/TextUtils.h"
+
+namespace jox {
+
+namespace {
+
+constexpr char kDeclaracaoUTF8[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+std::string SemDeclaracao(const std::string& xml) {
+  if (!StartsWith(xml, "<?xml")) return xml;
+  const std::size_t fim = xml.find("?>");
+  return fim == std::string::npos ? xml : xml.substr(fim + 2);
+}
+
+// The content of the first element `nome`, without its own tags; empty when there is none.
+std::string ConteudoDe(const std::string& xml, const std::string& nome) {
+  std::size_t inicio = xml.find("<" + nome);
+  while (inicio != std::string::npos) {
+    const char depois = inicio + 1 + nome.size() < xml.size() ? xml[inicio + 1 + nome.size()] : 0;
+    if (depois == '>' || depois == ' ') break;
+    inicio = xml.find("<" + nome, inicio + 1);
+  }
+  if (inicio == std::string::npos) return "";
+  const std::size_t abre = xml.find('>', inicio);
+  const std::size_t fecha = xml.find("</" + nome + ">", abre);
+  if (abre == std::string::npos || fecha == std::string::npos) return "";
+  return xml.substr(abre + 1, fecha - abre - 1);
+}
+
+}  // namespace
+
+TNFeConsulta::TNFeConsulta(TZeltNFe& AOwner, TNotasFiscais& ANotasFiscais)
+    : TNFeWebService(AOwner), notasFiscais_(ANotasFiscais) {
+  TNFeConsulta::Clear();
+}
+
+void TNFeConsulta::Clear() {
+  TNFeWebService::Clear();
+  status_ = stNFeConsulta;
+  layout_ = LayNfeConsulta;
+  arqEnv_ = "ped-sit";
+  arqResp_ = "sit";
+  protocolo_.clear();
+  dhRecbto_ = 0;
+  xMotivo_.clear();
+  versao_.clear();
+  tpAmb_ = ConfiguracoesNFe().WebServices().Ambiente;
+  verAplic_.clear();
+  cStat_ = 0;
+  cUF_ = ConfiguracoesNFe().WebServices().UFCodigo();
+  retNFeDFe_.clear();
+  protNFe_ = TProcNFe();
+  retCancNFe_ = TRetCancNFe();
+  procEventoNFe_.Clear();
+}
+
+void TNFeConsulta::SetNFeChave(const std::string& AValue) {
+  if (AValue == nfeChave_) return;
+  const std::string digitos = OnlyNumbers(AValue);
+  if (!IsValidAccessKey(digitos)) throw EZeltNFeException("Chave \"" + AValue + "\" inválida.");
+  nfeChave_ = digitos;
+}
+
+void TNFeConsulta::DefinirURL() {
+  versaoServico_.clear();
+  url_.clear();
+  servico_.clear();
+  soapAction_.clear();
+  TConfiguracoesNFe& c = ConfiguracoesNFe();
+  // Nothing to ask without a key; the setter's text tells the operator why.
+  if (nfeChave_.size() != 44) throw EZeltNFeException("Chave \"" + nfeChave_ + "\" inválida.");
+  const TkdwModeloDF modelo = CodigoToModeloDF(nfeChave_.substr(20, 2));
+  cUF_ = std::stoi(nfeChave_.substr(0, 2));
+  double versao = VersaoDFToNumero(c.Geral().VersaoDF);
+  tpAmb_ =
+      notasFiscais_.Count() > 0 ? notasFiscais_.Items(0).NFe().Ide.tpAmb : c.WebServices().Ambiente;
+  // The key's own state answers for the document, unless a contingency authority does.
+  std::string autorizador = CUFToUF(cUF_);
+  if (c.Geral().FormaEmissao() == teSVCAN) autorizador = "SVC-AN";
+  if (c.Geral().FormaEmissao() == teSVCRS) autorizador = "SVC-RS";
+  ZeltNFe().LerServicoDeParams(ModeloDFToPrefixo(modelo), autorizador, tpAmb_,
+                               LayOutToServico(layout_), versao, url_, servico_, soapAction_);
+  versaoServico_ = ZeltNFe().VersaoParaTexto(versao);
+}
+
+void TNFeConsulta::DefinirServicoEAction() {
+  const std::string wsdl = MontarNameSpaceWsdl();
+  TConfiguracoesNFe& c = ConfiguracoesNFe();
+  TGeralConfNFe& geral = c.Geral();
+  if (geral.VersaoDF == ve400) {
+    if (servico_.empty()) servico_ = wsdl + "NFeConsultaProtocolo4";
+    if (soapAction_.empty()) soapAction_ = servico_ + "/nfeConsultaNF";
+  } else if (c.WebServices().UFCodigo() == 29 && geral.ModeloDF() == moNFe &&
+             geral.VersaoDF == ve310 && geral.FormaEmissao() == teNormal) {
+    // Bahia's 3.10 service kept its first WSDL.
+    servico_ = wsdl + "NfeConsulta";
+    soapAction_ = servico_;
+  } else {
+    servico_ = wsdl + "NfeConsulta2";
+    soapAction_ = servico_;
+  }
+}
+
+std::string TNFeConsulta::MontarUFCabecalho() {
+  return "<cUF>" + std::to_string(cUF_) + "</cUF>";
+}
+
+void TNFeConsulta::DefinirDadosMsg() {
+  TConsSitNFe consulta;
+  CopiarOpcoesGerador(consulta.Gerador.Opcoes);
+  consulta.tpAmb = tpAmb_;
+  consulta.chNFe = nfeChave_;
+  consulta.Versao = versaoServico_;
+  consulta.GerarXML();
+  dadosMsg_ = consulta.Gerador.ArquivoFormatoXML;
+}
+
+void TNFeConsulta::PassarParametrosIntegrador() {
+  TNFeWebService::PassarParametrosIntegrador();
+  TZeltIntegrador* integrador = ZeltNFe().Integrador();
+  if (!integrador) return;
+  integrador->SetMetodo("NfeConsulta2Soap12");
+  integrador->SetParametro("homologacao",
+                           ConfiguracoesNFe().WebServices().Ambiente == taHomologacao ? "1" : "0");
+  integrador->SetParametro("versaoDados", VersaoDFToCodigo(ConfiguracoesNFe().Geral().VersaoDF));
+}
+
+bool TNFeConsulta::TratarResposta() {
+  ExtrairRetWS({"NfeConsultaNF2Result", "NfeConsultaNFResult", "nfeResultMsg"});
+
+  TRetConsSitNFe retorno;
+  retorno.Leitor.Arquivo = RetWSParaLeitura();
+  if (!retorno.LerXml()) throw EZeltDFeException(retorno.MsgErro);
+
+  versao_ = retorno.versao;
+  tpAmb_ = retorno.tpAmb;
+  verAplic_ = retorno.verAplic;
+  cStat_ = retorno.cStat;
+  xMotivo_ = retorno.xMotivo;
+  cUF_ = retorno.cUF;
+  msg_ = xMotivo_;
+
+  bool achouProtocolo = false;
+  // Layouts before events reported a cancellation in a record of its own.
+  if (retorno.retCancNFe.cStat > 0) {
+    retCancNFe_ = retorno.retCancNFe;
+    protocolo_ = retCancNFe_.nProt;
+    dhRecbto_ = retCancNFe_.dhRecbto;
+    msg_ = retorno.xMotivo;
+    achouProtocolo = true;
+  }
+
+  protNFe_ = retorno.protNFe;
+
+  if (retorno.procEventoNFe.Count() > 0) {
+    procEventoNFe_ = retorno.procEventoNFe;
+    // A cancellation among the events gives the protocol that counts; the last one wins.
+    for (int i = 0; i < procEventoNFe_.Count(); ++i) {
+      const TRetInfEventoCollection& resultados = procEventoNFe_.Items(i).RetEventoNFe.retEvento;
+      for (int j = 0; j < resultados.Count(); ++j) {
+        const TRetInfEvento& r = resultados.Items(j).RetInfEvento;
+        if (r.tpEvento == teCancelamento || r.tpEvento == teCancSubst) {
+          protocolo_ = r.nProt;
+          dhRecbto_ = r.dhRegEvento;
+          msg_ = r.xMotivo;
+          achouProtocolo = true;
+        }
+      }
+    }
+  }
+
+  if (!achouProtocolo && !protNFe_.nProt.empty()) {
+    protocolo_ = protNFe_.nProt;
+    dhRecbto_ = protNFe_.dhRecbto;
+    msg_ = protNFe_.xMotivo;
+  }
+
+  const bool resultado = TZeltNFe::CstatProcessado(cStat_) || TZeltNFe::CstatCancelada(cStat_);
+  AtualizarNota(retorno);
+  return resultado;
+}
+
+void TNFeConsulta::AtualizarNota(const TRetConsSitNFe& retorno) {
+  NotaFiscal* nota = nullptr;
+  for (std::size_t i = 0; i < notasFiscais_.Count() && !nota; ++i)
+    if (notasFiscais_.Items(i).NumID() == nfeChave_) nota = &notasFiscais_.Items(i);
+  if (!nota) return;
+
+  TGeralConfNFe& geral = ConfiguracoesNFe().Geral();
+  bool atualizar = !retorno.XMLprotNFe.empty();
+  if (atualizar && TZeltNFe::CstatCancelada(cStat_) && !geral.AtualizarXMLCancelado)
+    atualizar = false;
+  if (!atualizar && TZeltNFe::CstatProcessado(protNFe_.cStat)) atualizar = true;
+
+  TNFe& nfe = nota->NFe();
+  if (geral.ValidarDigest && !protNFe_.digVal.empty() && !nfe.signature.DigestValue.empty() &&
+      UpperCase(protNFe_.digVal) != UpperCase(nfe.signature.DigestValue))
+    throw EZeltNFeException("DigestValue do documento " + nota->NumID() + " não confere.");
+
+  nfe.procNFe.cStat = cStat_;
+
+  if (atualizar) {
+    if (TZeltNFe::CstatCancelada(cStat_) && geral.AtualizarXMLCancelado) {
+      nfe.procNFe.tpAmb = tpAmb_;
+      nfe.procNFe.verAplic = verAplic_;
+      nfe.procNFe.chNFe = retorno.chNfe;
+      nfe.procNFe.dhRecbto = dhRecbto_;
+      nfe.procNFe.nProt = protocolo_;
+      nfe.procNFe.digVal = protNFe_.digVal;
+      nfe.procNFe.cStat = cStat_;
+      nfe.procNFe.xMotivo = xMotivo_;
+      nfe.procNFe.Versao = protNFe_.Versao;
+      nota->GerarXML();
+    } else {
+      TProcNFe& p = nfe.procNFe;
+      p.tpAmb = protNFe_.tpAmb;
+      p.verAplic = protNFe_.verAplic;
+      p.chNFe = protNFe_.chNFe;
+      p.dhRecbto = protNFe_.dhRecbto;
+      p.nProt = protNFe_.nProt;
+      p.digVal = protNFe_.digVal;
+      p.cStat = protNFe_.cStat;
+      p.xMotivo = protNFe_.xMotivo;
+      p.Versao = protNFe_.Versao;
+      p.cMsg = protNFe_.cMsg;
+      p.xMsg = protNFe_.xMsg;
+
+      TProcNFe processado;
+      processado.XML_NFe = SemDeclaracao(nota->XMLOriginal());
+      processado.XML_prot = retorno.XMLprotNFe;
+      processado.Versao = protNFe_.Versao.empty() ? versaoServico_ : protNFe_.Versao;
+      // A protocol that does not fit the document leaves the stored text as it was.
+      if (processado.GerarXML()) nota->SetXMLOriginal(processado.Gerador.ArquivoFormatoXML);
+    }
+  }
+
+  retNFeDFe_.clear();
+  const std::size_t inicioEventos = retWS_.find("<procEventoNFe");
+  if (inicioEventos != std::string::npos) {
+    const std::size_t fimEventos = retWS_.find("</retConsSitNFe", inicioEventos);
+    const std::string eventos =
+        retWS_.substr(inicioEventos, fimEventos == std::string::npos ? std::string::npos
+                                                                     : fimEventos - inicioEventos);
+    const std::string documento = ConteudoDe(nota->XMLOriginal(), "nfeProc");
+    retNFeDFe_ = std::string(kDeclaracaoUTF8) + "<NFeDFe><procNFe versao=\"" + versao_ + "\">" +
+                 documento + "</procNFe><procEventoNFe versao=\"" + versao_ + "\">" + eventos +
+                 "</procEventoNFe></NFeDFe>";
+  }
+
+  const bool resultado = TZeltNFe::CstatProcessado(cStat_) || TZeltNFe::CstatCancelada(cStat_);
+  TArquivosConfNFe& arquivos = ConfiguracoesNFe().Arquivos();
+  if (!resultado || !arquivos.Salvar || !atualizar) return;
+
+  const TDateTime data = arquivos.EmissaoPathNFe ? nfe.Ide.dEmi : Now();
+  const std::string pasta =
+      arquivos.GetPathNFe(data, nfe.Emit.CNPJCPF, nfe.Emit.IE, nfe.Ide.modelo).string();
+  if (!retNFeDFe_.empty()) ZeltNFe().Gravar(nfeChave_ + "-NFeDFe.xml", retNFeDFe_, pasta, true);
+
+  std::string regravado;
+  if (!nota->NomeArq().empty() && std::filesystem::exists(nota->NomeArq())) {
+    ZeltNFe().Gravar(nota->NomeArq(), nota->XMLOriginal(), {}, true);
+    regravado = nota->NomeArq();
+  }
+  if (regravado != nota->CalcularNomeArquivoCompleto()) nota->GravarXML();
+}
+
+std::string TNFeConsulta::TextoLogServico() {
+  const std::string recebimento = FormatDateTime("dd/mm/yyyy hh:nn:ss", dhRecbto_);
+  return "Versão Layout: " + versao_ + " \r\n" + "Identificador: " + nfeChave_ + " \r\n" +
+         "Ambiente: " + TipoAmbienteToCodigo(tpAmb_) + " \r\n" + "Versão Aplicativo: " + verAplic_ +
+         " \r\n" + "Status Código: " + std::to_string(cStat_) + " \r\n" +
+         "Status Descrição: " + xMotivo_ + " \r\n" + "UF: " + CUFToUF(cUF_) + " \r\n" +
+         "Chave Acesso: " + nfeChave_ + " \r\n" + "Recebimento: " + recebimento + " \r\n" +
+         "Protocolo: " + protocolo_ + " \r\n" + "Digest Value: " + protNFe_.digVal + " \r\n";
+}
+
+}  // namespace jox

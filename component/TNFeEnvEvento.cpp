@@ -1,0 +1,327 @@
+#include "component/TNFeEnvEvento.h"
+
+#include <algorithm>
+
+#include "component/TEventoNFe.h"
+#include "component/TZeltNFe.h"
+#include "model/CodigosEventos.h"
+#include "model/CodigosNFe.h"
+#include "model/DateTime.h"
+#include "model/EZeltDFeException.h"
+#include "model/EZeltNFeException.h"
+#include "model/FiscalHelpers.h"
+#include "model/NFeNamespace.h"
+#include "model/TextUtils.h"
+
+namespace jox {
+
+namespace {
+
+// The schema that validates the detail of each event type; other types set none.
+struct EsquemaEvento {
+  TkdwTpEvento tipo;
+  TSchemaNFe esquema;
+};
+inline constexpr EsquemaEvento kEsquemaEvento[] = {
+    {teCCe, schEnvCCe},
+    {teCancelamento, schcancNFe},
+    {teManifDestConfirmacao, schManifDestConfirmacao},
+    {teManifDestCiencia, schManifDestCiencia},
+    {teManifDestDesconhecimento, schManifDestDesconhecimento},
+    {teManifDestOperNaoRealizada, schManifDestOperNaoRealizada},
+    {teEPECNFe, schEnvEPEC},
+    {tePedProrrog1, schPedProrrog1},
+    {tePedProrrog2, schPedProrrog2},
+    {teCanPedProrrog1, schCanPedProrrog1},
+    {teCanPedProrrog2, schCanPedProrrog2},
+    {teCancSubst, schCancSubst}};
+
+// The types the state authority receives; the others go to the national environment.
+inline constexpr TkdwTpEvento kEventosDaUF[] = {teCCe,         teCancelamento,   tePedProrrog1,
+                                                tePedProrrog2, teCanPedProrrog1, teCanPedProrrog2,
+                                                teCancSubst};
+
+constexpr char kFimEvento[] = "</evento>";
+
+// The n-th (from 1) element `tag`, start and end tags included; empty when there is none.
+std::string Grupo(const std::string& texto, const std::string& tag, int n) {
+  std::size_t de = 0;
+  const std::string abre = "<" + tag;
+  const std::string fecha = "</" + tag + ">";
+  for (int i = 1;; ++i) {
+    std::size_t inicio = texto.find(abre, de);
+    while (inicio != std::string::npos) {
+      const std::size_t depois = inicio + abre.size();
+      if (depois < texto.size() && (texto[depois] == '>' || texto[depois] == ' ')) break;
+      inicio = texto.find(abre, depois);
+    }
+    if (inicio == std::string::npos) return "";
+    const std::size_t fim = texto.find(fecha, inicio);
+    if (fim == std::string::npos) return "";
+    if (i == n) return texto.substr(inicio, fim + fecha.size() - inicio);
+    de = fim + fecha.size();
+  }
+}
+
+// The content of the first element `tag` (without its tags); empty when there is none.
+std::string Conteudo(const std::string& grupo, const std::string& tag) {
+  const std::string g = Grupo(grupo, tag, 1);
+  if (g.empty()) return "";
+  const std::size_t inicio = g.find('>') + 1;
+  return g.substr(inicio, g.size() - inicio - tag.size() - 3);
+}
+
+// The events of the batch text, from the first "<evento " on, each ending with its "</evento>".
+std::vector<std::string> CortarEventos(const std::string& envEvento) {
+  std::vector<std::string> pedacos;
+  std::size_t inicio = envEvento.find("<evento ");
+  if (inicio == std::string::npos) return pedacos;
+  std::size_t fim;
+  while ((fim = envEvento.find(kFimEvento, inicio)) != std::string::npos) {
+    fim += std::string_view(kFimEvento).size();
+    pedacos.push_back(envEvento.substr(inicio, fim - inicio));
+    inicio = fim;
+  }
+  return pedacos;
+}
+
+std::string DataHoraLog(TDateTime valor) {
+  return valor == 0 ? "" : FormatDateTime("dd/mm/yyyy hh:nn:ss", valor);
+}
+
+}  // namespace
+
+TNFeEnvEvento::TNFeEnvEvento(TZeltNFe& AOwner, TEventoNFe& AEvento)
+    : TNFeWebService(AOwner), evento_(AEvento) {
+  TNFeEnvEvento::Clear();
+}
+
+void TNFeEnvEvento::Clear() {
+  TNFeWebService::Clear();
+  status_ = stNFeEvento;
+  layout_ = LayNFeEvento;
+  arqEnv_ = "ped-eve";
+  arqResp_ = "eve";
+  cStat_ = 0;
+  xMotivo_.clear();
+  tpAmb_ = ConfiguracoesNFe().WebServices().Ambiente;
+  eventoRetorno_ = std::make_unique<TRetEventoNFe>();
+}
+
+void TNFeEnvEvento::DefinirURL() {
+  versaoServico_.clear();
+  url_.clear();
+  TConfiguracoesNFe& c = ConfiguracoesNFe();
+  double versao = VersaoDFToNumero(c.Geral().VersaoDF);
+  std::string modelo = ZeltNFe().GetNomeModeloDFe();
+  std::string uf = c.WebServices().UF();
+  TkdwTpEvento tipo = teNaoMapeado;
+  if (evento_.Evento.Count() > 0) {
+    const TInfEvento& primeiro = evento_.Evento.Items(0).InfEvento;
+    cnpj_ = primeiro.CNPJ;
+    ie_ = primeiro.detEvento.IE;
+    tpAmb_ = primeiro.tpAmb;
+    tipo = primeiro.tpEvento;
+    const std::string chave = OnlyNumbers(primeiro.chNFe);
+    if (chave.size() >= 22) {
+      bool ok;
+      const TkdwModeloDF m = FindValueByCode(chave.substr(20, 2), kModeloDF, ok);
+      if (ok) modelo = ModeloDFToPrefixo(m);
+      uf = CUFToUF(std::stoi(chave.substr(0, 2)));
+    }
+  }
+  if (c.Geral().FormaEmissao() == teSVCAN) uf = "SVC-AN";
+  if (c.Geral().FormaEmissao() == teSVCRS) uf = "SVC-RS";
+
+  if (tipo == teEPECNFe && c.WebServices().UFCodigo() == 35 && c.Geral().ModeloDF() == moNFCe) {
+    layout_ = LayNFCeEPEC;
+  } else if (std::find(std::begin(kEventosDaUF), std::end(kEventosDaUF), tipo) ==
+             std::end(kEventosDaUF)) {
+    // Manifestation and the NF-e EPEC are received by the national environment.
+    layout_ = LayNFeEventoAN;
+    uf = "AN";
+  }
+  ZeltNFe().LerServicoDeParams(modelo, uf, tpAmb_, LayOutToServico(layout_), versao, url_, servico_,
+                               soapAction_);
+  versaoServico_ = ZeltNFe().VersaoParaTexto(versao);
+}
+
+void TNFeEnvEvento::DefinirServicoEAction() {
+  const std::string wsdl = MontarNameSpaceWsdl();
+  if (ConfiguracoesNFe().Geral().VersaoDF == ve400) {
+    if (servico_.empty()) servico_ = wsdl + "NFeRecepcaoEvento4";
+    if (soapAction_.empty()) soapAction_ = servico_ + "/nfeRecepcaoEvento";
+  } else {
+    servico_ = wsdl + "RecepcaoEvento";
+    soapAction_ = servico_;
+  }
+}
+
+void TNFeEnvEvento::DefinirDadosMsg() {
+  TEventoNFe lote;
+  lote.idLote = idLote_;
+  lote.Versao = versaoServico_;
+  TSchemaNFe esquema = schErro;
+  for (int i = 0; i < evento_.Evento.Count(); ++i) {
+    TInfEventoCollectionItem& item = lote.Evento.New();
+    item.InfEvento = evento_.Evento.Items(i).InfEvento;
+    item.InfEvento.tpAmb = tpAmb_;
+    const auto achado =
+        std::find_if(std::begin(kEsquemaEvento), std::end(kEsquemaEvento),
+                     [&](const EsquemaEvento& e) { return e.tipo == item.InfEvento.tpEvento; });
+    if (achado != std::end(kEsquemaEvento)) esquema = achado->esquema;
+  }
+  CopiarOpcoesGerador(lote.Gerador.Opcoes);
+  lote.GerarXML();
+  const std::string xml = lote.Gerador.ArquivoFormatoXML;
+
+  const std::size_t primeiro = xml.find("<evento ");
+  const std::string cabecalho = xml.substr(0, primeiro == std::string::npos ? 0 : primeiro);
+  const std::vector<std::string> eventos = CortarEventos(xml);
+  std::string assinados;
+  for (const std::string& pedaco : eventos) {
+    AssinarFragmento(pedaco, "evento", "", "", "", "Falha ao assinar o Envio de Evento ",
+                     "infEvento");
+    assinados += dadosMsg_;
+  }
+  const std::size_t declaracao = assinados.find("?>");
+  if (declaracao != std::string::npos)
+    dadosMsg_ = assinados.substr(0, declaracao + 2) + cabecalho + assinados.substr(declaracao + 2) +
+                "</envEvento>";
+  else
+    dadosMsg_ = cabecalho + assinados + "</envEvento>";
+
+  const double versao = std::stod(versaoServico_.empty() ? "0" : versaoServico_);
+  std::string msg;
+  const bool valido =
+      ZeltNFe().SSL().Validar(dadosMsg_, ZeltNFe().GerarNomeArqSchema(layout_, versao), msg);
+  if (!valido || esquema == schErro) {
+    if (esquema == schErro && msg.empty()) msg = "Schema do Evento não foi definido";
+    throw EZeltNFeException("Falha na validação da Mensagem do Evento: " + msg);
+  }
+
+  const std::string arquivoEvento = ZeltNFe().GerarNomeArqSchemaEvento(esquema, versao);
+  for (const std::string& pedaco : eventos) {
+    const std::string detalhe = "<detEvento versao=\"" + versaoServico_ + "\" xmlns=\"" +
+                                kNFeNamespace + "\">" + Conteudo(pedaco, "detEvento") +
+                                "</detEvento>";
+    msg.clear();
+    if (!ZeltNFe().SSL().Validar(detalhe, arquivoEvento, msg))
+      throw EZeltNFeException("Falha na validação dos dados do Evento: " + msg);
+  }
+
+  for (int i = 0; i < evento_.Evento.Count() && i < lote.Evento.Count(); ++i)
+    evento_.Evento.Items(i).InfEvento.id = lote.Evento.Items(i).InfEvento.id;
+}
+
+bool TNFeEnvEvento::TratarResposta() {
+  evento_.idLote = idLote_;
+  ExtrairRetWS({"nfeRecepcaoEventoResult", "nfeRecepcaoEventoNFResult", "nfeResultMsg"});
+
+  eventoRetorno_ = std::make_unique<TRetEventoNFe>();
+  eventoRetorno_->Leitor.Arquivo = RetWSParaLeitura();
+  if (!eventoRetorno_->LerXml()) throw EZeltDFeException(eventoRetorno_->MsgErro);
+  cStat_ = eventoRetorno_->cStat;
+  xMotivo_ = eventoRetorno_->xMotivo;
+  msg_ = xMotivo_;
+  tpAmb_ = eventoRetorno_->tpAmb;
+  if (cStat_ != 128) return false;
+
+  // Each answer identifies its event by key, type and sequence; one that names none of them
+  // (a refusal of the whole event) answers the event of its own position.
+  TRetInfEventoCollection& respostas = eventoRetorno_->retEvento;
+  std::vector<bool> usada(respostas.Count(), false);
+  for (int i = 0; i < evento_.Evento.Count(); ++i) {
+    const TInfEvento& e = evento_.Evento.Items(i).InfEvento;
+    int achada = -1;
+    for (int j = 0; j < respostas.Count() && achada < 0; ++j) {
+      const TRetInfEvento& r = respostas.Items(j).RetInfEvento;
+      if (usada[j] || r.chNFe.empty() || r.chNFe != e.chNFe) continue;
+      const bool temTipo = r.XML.find("<tpEvento>") != std::string::npos;
+      const bool temSeq = r.XML.find("<nSeqEvento>") != std::string::npos;
+      if ((temTipo && r.tpEvento != e.tpEvento) || (temSeq && r.nSeqEvento != e.nSeqEvento))
+        continue;
+      achada = j;
+    }
+    if (achada < 0 && i < respostas.Count() && !usada[i] &&
+        respostas.Items(i).RetInfEvento.chNFe.empty())
+      achada = i;
+    if (achada < 0) continue;
+    usada[achada] = true;
+    GuardarProcEvento(i, achada);
+  }
+  return true;
+}
+
+void TNFeEnvEvento::GuardarProcEvento(int posEvento, int posRetorno) {
+  TInfEventoCollectionItem& item = evento_.Evento.Items(posEvento);
+  TRetInfEvento& r = eventoRetorno_->retEvento.Items(posRetorno).RetInfEvento;
+  TRetInfEvento& ret = item.RetInfEvento;
+  ret.tpAmb = r.tpAmb;
+  ret.nProt = r.nProt;
+  ret.dhRegEvento = r.dhRegEvento;
+  ret.cStat = r.cStat;
+  ret.xMotivo = r.xMotivo;
+
+  std::string proc;
+  if (r.cStat == 135 || r.cStat == 136 || r.cStat == 155) {
+    const std::string v = "\"" + ZeltNFe().LerVersaoDeParams(LayNFeEvento) + "\"";
+    const int n = posEvento + 1;
+    proc = "<procEventoNFe versao=" + v + " xmlns=\"" + kNFeNamespace + "\">" +
+           "<evento versao=" + v + ">" + Grupo(dadosMsg_, "infEvento", n) +
+           "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">" +
+           Grupo(dadosMsg_, "SignedInfo", n) + Grupo(dadosMsg_, "SignatureValue", n) +
+           Grupo(dadosMsg_, "KeyInfo", n) + "</Signature></evento>" + "<retEvento versao=" + v +
+           ">" + Grupo(retWS_, "infEvento", posRetorno + 1) + "</retEvento></procEventoNFe>";
+    if (ConfiguracoesNFe().Arquivos().Salvar) {
+      const std::string nome = OnlyNumbers(item.InfEvento.id) + "-procEventoNFe.xml";
+      const TkdwTpEvento tipo = evento_.Evento.Items(0).InfEvento.tpEvento;
+      const std::filesystem::path pasta = ConfiguracoesNFe().Arquivos().GetPathEvento(
+          tipo, item.InfEvento.CNPJ, item.InfEvento.detEvento.IE, 0);
+      ZeltNFe().Gravar(nome, proc, pasta, true);
+      r.NomeArquivo = (pasta / nome).string();
+      ret.NomeArquivo = r.NomeArquivo;
+    }
+  }
+  // Kept as stored: decoding the entities of a whole document would break one whose texts
+  // hold "&" or "<".
+  r.XML = proc;
+  ret.XML = proc;
+}
+
+std::filesystem::path TNFeEnvEvento::PastaEventos() {
+  const TkdwTpEvento tipo =
+      evento_.Evento.Count() > 0 ? evento_.Evento.Items(0).InfEvento.tpEvento : teNaoMapeado;
+  return ConfiguracoesNFe().Arquivos().GetPathEvento(tipo, cnpj_, ie_, 0);
+}
+
+void TNFeEnvEvento::Salvar(const std::string& sufixo, const std::string& xml,
+                           const std::string& soap) {
+  const std::string prefixo = std::to_string(idLote_);
+  if (ConfiguracoesNFe().Geral().Salvar)
+    ZeltNFe().Gravar(prefixo + "-" + sufixo + ".xml", xml, PastaEventos(), true);
+  if (ConfiguracoesNFe().WebServices().Salvar)
+    ZeltNFe().Gravar(prefixo + "-" + sufixo + "-soap.xml", soap, PastaEventos(), true);
+}
+
+void TNFeEnvEvento::GravarRequisicao() {
+  Salvar(arqEnv_, dadosMsg_, envelopeSoap_);
+}
+
+void TNFeEnvEvento::GravarRetorno() {
+  Salvar(arqResp_, retWS_, retornoWS_);
+}
+
+std::string TNFeEnvEvento::TextoLogServico() {
+  const TRetEventoNFe& r = *eventoRetorno_;
+  std::string texto = "Versão Layout: " + r.versao + " \r\n" +
+                      "Ambiente: " + TipoAmbienteToCodigo(r.tpAmb) + " \r\n" +
+                      "Versão Aplicativo: " + r.verAplic + " \r\n" +
+                      "Status Código: " + std::to_string(r.cStat) + " \r\n" +
+                      "Status Descrição: " + r.xMotivo + " \r\n";
+  if (r.retEvento.Count() > 0)
+    texto += "Recebimento: " + DataHoraLog(r.retEvento.Items(0).RetInfEvento.dhRegEvento) + " \r\n";
+  return texto;
+}
+
+}  // namespace jox

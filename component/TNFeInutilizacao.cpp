@@ -1,0 +1,186 @@
+#include "component/TNFeInutilizacao.h"
+
+#include "component/TRetInutNFe.h"
+#include "component/TZeltNFe.h"
+#include "component/TinutNFe.h"
+#include "component/detail/Pastas.h"
+#include "model/EZeltDFeException.h"
+#include "model/EZeltNFeException.h"
+#include "model/FiscalHelpers.h"
+#include "model/NFeNamespace.h"
+#include "model/TextUtils.h"
+
+namespace jox {
+
+namespace {
+
+constexpr char kDeclaracaoUTF8[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+}  // namespace
+
+TNFeInutilizacao::TNFeInutilizacao(TZeltNFe& AOwner) : TNFeWebService(AOwner) {
+  TNFeInutilizacao::Clear();
+}
+
+void TNFeInutilizacao::Clear() {
+  TNFeWebService::Clear();
+  status_ = stNFeInutilizacao;
+  layout_ = LayNfeInutilizacao;
+  arqEnv_ = "ped-inu";
+  arqResp_ = "inu";
+  protocolo_.clear();
+  versao_.clear();
+  tpAmb_ = ConfiguracoesNFe().WebServices().Ambiente;
+  verAplic_.clear();
+  cStat_ = 0;
+  xMotivo_.clear();
+  cUF_ = ConfiguracoesNFe().WebServices().UFCodigo();
+  dhRecbto_ = 0;
+  nomeArquivo_.clear();
+  xmlProcInutNFe_.clear();
+}
+
+void TNFeInutilizacao::SetJustificativa(const std::string& AValue) {
+  const std::string texto = Trim(AValue);
+  if (texto.empty())
+    LevantarExcecao(
+        "Informar uma Justificativa para Inutilização de numeração da Nota Fiscal Eletronica");
+  else if (Utf8Length(texto) < 15)
+    LevantarExcecao(
+        "A Justificativa para Inutilização de numeração da Nota Fiscal Eletronica deve ter no "
+        "minimo 15 caracteres");
+  justificativa_ = texto;
+}
+
+void TNFeInutilizacao::DefinirURL() {
+  TkdwModeloDF modelo;
+  if (Modelo == 55)
+    modelo = moNFe;
+  else if (Modelo == 65)
+    modelo = moNFCe;
+  else
+    throw EZeltNFeException("Modelo Inválido: " + std::to_string(Modelo));
+
+  versaoServico_.clear();
+  url_.clear();
+  servico_.clear();
+  soapAction_.clear();
+  TConfiguracoesNFe& c = ConfiguracoesNFe();
+  double versao = VersaoDFToNumero(c.Geral().VersaoDF);
+  // The range belongs to the issuer's own state: no contingency authority voids numbers.
+  ZeltNFe().TZeltDFe::LerServicoDeParams(ModeloDFToPrefixo(modelo), c.WebServices().UF(),
+                                         c.WebServices().Ambiente, LayOutToServico(layout_), versao,
+                                         url_, servico_, soapAction_);
+  versaoServico_ = ZeltNFe().VersaoParaTexto(versao);
+}
+
+void TNFeInutilizacao::DefinirServicoEAction() {
+  const std::string wsdl = MontarNameSpaceWsdl();
+  TConfiguracoesNFe& c = ConfiguracoesNFe();
+  TGeralConfNFe& geral = c.Geral();
+  if (geral.VersaoDF == ve400) {
+    if (servico_.empty()) servico_ = wsdl + "NFeInutilizacao4";
+    if (soapAction_.empty()) soapAction_ = servico_ + "/nfeInutilizacaoNF";
+  } else if (c.WebServices().UFCodigo() == 29 && Modelo == 55 && geral.VersaoDF == ve310 &&
+             geral.FormaEmissao() == teNormal) {
+    // Bahia's 3.10 service kept its first WSDL.
+    if (servico_.empty()) servico_ = wsdl + "NfeInutilizacao";
+    soapAction_ = servico_ + "/NfeInutilizacao";
+  } else {
+    servico_ = wsdl + "NfeInutilizacao2";
+    soapAction_ = servico_;
+  }
+}
+
+void TNFeInutilizacao::DefinirDadosMsg() {
+  TinutNFe inut;
+  CopiarOpcoesGerador(inut.Gerador.Opcoes);
+  TWebServicesConf& ws = ConfiguracoesNFe().WebServices();
+  inut.tpAmb = ws.Ambiente;
+  inut.cUF = ws.UFCodigo();
+  inut.ano = Ano;
+  inut.CNPJ = CNPJ;
+  inut.modelo = Modelo;
+  inut.serie = Serie;
+  inut.nNFIni = NumeroInicial;
+  inut.nNFFin = NumeroFinal;
+  inut.xJust = justificativa_;
+  inut.Versao = versaoServico_;
+  inut.GerarXML();
+  AssinarFragmento(inut.Gerador.ArquivoFormatoXML, "inutNFe", "", "", "",
+                   "Falha ao assinar Inutilização Nota Fiscal Eletrônica ", "infInut");
+  id_ = inut.ID;
+}
+
+void TNFeInutilizacao::PassarParametrosIntegrador() {
+  TNFeWebService::PassarParametrosIntegrador();
+  TZeltIntegrador* integrador = ZeltNFe().Integrador();
+  if (!integrador) return;
+  integrador->SetMetodo("NfeInutilizacao2Soap12");
+  integrador->SetParametro("homologacao",
+                           ConfiguracoesNFe().WebServices().Ambiente == taHomologacao ? "1" : "0");
+  integrador->SetParametro("versaoDados", VersaoDFToCodigo(ConfiguracoesNFe().Geral().VersaoDF));
+}
+
+std::string TNFeInutilizacao::PastaInutilizacao() {
+  TArquivosConfNFe& arquivos = ConfiguracoesNFe().Arquivos();
+  return arquivos.GetPathInu(arquivos.SepararPorCNPJ ? CNPJ : "").string();
+}
+
+void TNFeInutilizacao::GravarRequisicao() {
+  TNFeWebService::GravarRequisicao();
+  if (ConfiguracoesNFe().Geral().Salvar)
+    ZeltNFe().Gravar(PrefixoDataHoraArquivo() + "-ped-inu.xml", dadosMsg_, PastaInutilizacao(),
+                     true);
+}
+
+void TNFeInutilizacao::GravarRetorno() {
+  TNFeWebService::GravarRetorno();
+  if (ConfiguracoesNFe().Geral().Salvar)
+    ZeltNFe().Gravar(PrefixoDataHoraArquivo() + "-inu.xml", retWS_, PastaInutilizacao(), true);
+}
+
+bool TNFeInutilizacao::TratarResposta() {
+  ExtrairRetWS({"nfeInutilizacaoNF2Result", "nfeInutilizacaoNFResult", "nfeResultMsg"});
+
+  TRetInutNFe retorno;
+  retorno.Leitor.Arquivo = RetWSParaLeitura();
+  if (!retorno.LerXml()) throw EZeltDFeException(retorno.MsgErro);
+
+  versao_ = retorno.versao;
+  tpAmb_ = retorno.tpAmb;
+  verAplic_ = retorno.verAplic;
+  cStat_ = retorno.cStat;
+  xMotivo_ = retorno.xMotivo;
+  cUF_ = retorno.cUF;
+  dhRecbto_ = retorno.dhRecbto;
+  protocolo_ = retorno.nProt;
+  msg_ = xMotivo_;
+
+  // A range voided before (563) still gets its processed answer: it is the proof of the
+  // voiding that the operator needs to keep.
+  if (cStat_ == 102 || cStat_ == 563) {
+    xmlProcInutNFe_ = std::string(kDeclaracaoUTF8) + "<ProcInutNFe versao=\"" + versaoServico_ +
+                      "\" xmlns=\"" + kNFeNamespace + "\">" + dadosMsg_ + retWS_ + "</ProcInutNFe>";
+    const std::string pasta = PastaInutilizacao();
+    const std::string nome = PrefixoDataHoraArquivo() + "-procInutNFe.xml";
+    nomeArquivo_ = detail::ComSeparadorFinal(pasta) + nome;
+    if (ConfiguracoesNFe().Arquivos().Salvar) ZeltNFe().Gravar(nome, xmlProcInutNFe_, pasta, true);
+  }
+  return cStat_ == 102;
+}
+
+std::string TNFeInutilizacao::TextoLogServico() {
+  const std::string recebimento =
+      dhRecbto_ == 0 ? "" : FormatDateTime("dd/mm/yyyy hh:nn:ss", dhRecbto_);
+  return "Versão Layout: " + versao_ + " \r\n" + "Ambiente: " + TipoAmbienteToCodigo(tpAmb_) +
+         " \r\n" + "Versão Aplicativo: " + verAplic_ + " \r\n" +
+         "Status Código: " + std::to_string(cStat_) + " \r\n" + "Status Descrição: " + xMotivo_ +
+         " \r\n" + "UF: " + CUFToUF(cUF_) + " \r\n" + "Recebimento: " + recebimento + " \r\n";
+}
+
+std::string TNFeInutilizacao::PrefixoDataHoraArquivo() {
+  return Trim(OnlyNumbers(id_));
+}
+
+}  // namespace jox

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include "component/TNFeWebService.h"
+#include "model/CodigosGerais.h"
+#include "model/DateTime.h"
+
+namespace jox {
+
+// Voids a range of document numbers with a signed inutNFe and keeps the processed answer
+// (procInutNFe) of a range voided now (102) or before (563).
+class TNFeInutilizacao : public TNFeWebService {
+ public:
+  explicit TNFeInutilizacao(TZeltNFe& AOwner);
+
+  std::string ClassName() const override { return "TNFeInutilizacao"; }
+  void Clear() override;
+
+  // Inputs, kept from one exchange to the next.
+  std::string CNPJ;
+  int Modelo = 0;
+  int Serie = 0;
+  int Ano = 0;
+  int NumeroInicial = 0;
+  int NumeroFinal = 0;
+
+  const std::string& Justificativa() const { return justificativa_; }
+  // Trimmed; an empty or short text goes through the component's funnel.
+  void SetJustificativa(const std::string& AValue);
+
+  // The request's Id, set when the message is built.
+  const std::string& ID() const { return id_; }
+
+  const std::string& Protocolo() const { return protocolo_; }
+  const std::string& versao() const { return versao_; }
+  TkdwTipoAmbiente TpAmb() const { return tpAmb_; }
+  const std::string& verAplic() const { return verAplic_; }
+  int cStat() const { return cStat_; }
+  const std::string& xMotivo() const { return xMotivo_; }
+  int cUF() const { return cUF_; }
+  TDateTime dhRecbto() const { return dhRecbto_; }
+  // Full name of the saved processed answer.
+  const std::string& NomeArquivo() const { return nomeArquivo_; }
+  const std::string& XML_ProcInutNFe() const { return xmlProcInutNFe_; }
+
+ protected:
+  void DefinirURL() override;
+  void DefinirServicoEAction() override;
+  void DefinirDadosMsg() override;
+  void PassarParametrosIntegrador() override;
+  void GravarRequisicao() override;
+  bool TratarResposta() override;
+  void GravarRetorno() override;
+  std::string TextoLogServico() override;
+  // The digits of the request's Id, so request, answer and processed file share one name.
+  std::string PrefixoDataHoraArquivo() override;
+
+ private:
+  std::string PastaInutilizacao();
+
+  std::string justificativa_;
+  std::string id_;
+  std::string protocolo_;
+  std::string versao_;
+  TkdwTipoAmbiente tpAmb_ = taHomologacao;
+  std::string verAplic_;
+  int cStat_ = 0;
+  std::string xMotivo_;
+  int cUF_ = 0;
+  TDateTime dhRecbto_ = 0;
+  std::string nomeArquivo_;
+  std::string xmlProcInutNFe_;
+};
+
+}  // namespace jox

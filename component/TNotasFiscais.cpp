@@ -1,0 +1,477 @@
+#include "component/TNotasFiscais.h"
+
+#include <cassert>
+#include <fstream>
+#include <iterator>
+
+#include "component/TZeltNFe.h"
+#include "component/detail/Pastas.h"
+#include "model/EZeltNFeException.h"
+#include "model/TLeitor.h"
+#include "model/TextUtils.h"
+
+namespace jox {
+
+namespace {
+
+constexpr char kDeclaracaoUTF8[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+constexpr char kFimNFe[] = "</NFe>";
+constexpr char kQuebra[] = "\r\n";
+
+constexpr std::size_t npos = std::string::npos;
+
+// "encoding" and, after it, "utf-8" within the first 50 characters, in any case.
+bool DeclaraUTF8(const std::string& texto) {
+  const std::string inicio = LowerCase(Utf8Left(texto, 50));
+  const std::size_t p = inicio.find("encoding");
+  return p != npos && inicio.find("utf-8", p + 8) != npos;
+}
+
+bool ContemAssinatura(const std::string& texto) {
+  return LowerCase(texto).find("<signature") != npos;
+}
+
+// The text without the XML declaration that opens it (blanks before it included).
+std::string SemDeclaracao(const std::string& texto) {
+  const std::size_t inicio = texto.find_first_not_of(" \t\r\n");
+  if (inicio == npos || texto.compare(inicio, 5, "<?xml") != 0) return texto;
+  const std::size_t fim = texto.find("?>", inicio);
+  return fim == npos ? texto : texto.substr(fim + 2);
+}
+
+// The XML declaration that opens the text, or empty.
+std::string Declaracao(const std::string& texto) {
+  if (!StartsWith(texto, "<?xml")) return "";
+  const std::size_t fim = texto.find("?>");
+  return fim == npos ? "" : texto.substr(0, fim + 2);
+}
+
+// Where the first document of the text ends. A document is wrapped (nfeProc, or the older
+// procNFe) only when the wrapper opens before its NFe closes: a bare NFe followed by an
+// nfeProc are two documents, not one running to the wrapper's end.
+std::size_t FimDoDocumento(const std::string& texto) {
+  const std::size_t fimNFe = texto.find(kFimNFe);
+  assert(fimNFe != npos);
+  for (const char* envelope : {"nfeProc", "procNFe"}) {
+    const std::string abre = std::string("<") + envelope;
+    const std::size_t inicio = texto.find(abre);
+    if (inicio == npos || inicio > fimNFe) continue;
+    const std::string fecha = std::string("</") + envelope + ">";
+    const std::size_t fim = texto.find(fecha, fimNFe);
+    if (fim != npos) return fim + fecha.size();
+  }
+  return fimNFe + std::string_view(kFimNFe).size();
+}
+
+// [inicio, fim) of the Signature element that follows infNFe.
+bool LocalizarAssinatura(const std::string& texto, std::size_t& fimInfNFe, std::size_t& inicio,
+                         std::size_t& fim) {
+  static constexpr std::string_view kFimInfNFe = "</infNFe>";
+  static constexpr std::string_view kFimSignature = "</Signature>";
+  const std::size_t p = texto.find(kFimInfNFe);
+  if (p == npos) return false;
+  fimInfNFe = p + kFimInfNFe.size();
+  inicio = texto.find("<Signature", fimInfNFe);
+  if (inicio == npos) return false;
+  fim = texto.find(kFimSignature, inicio);
+  if (fim == npos) return false;
+  fim += kFimSignature.size();
+  return true;
+}
+
+}  // namespace
+
+NotaFiscal::NotaFiscal(TNotasFiscais& owner) : owner_(owner), nfeW_(nfe_), nfeR_(nfe_) {}
+
+TConfiguracoesNFe& NotaFiscal::Configuracoes() const {
+  return owner_.Configuracoes();
+}
+
+TZeltNFe& NotaFiscal::ZeltNFe() const {
+  return owner_.ZeltNFe();
+}
+
+void NotaFiscal::SetXMLOriginal(const std::string& AValue) {
+  std::string texto = AValue;
+  if (!DeclaraUTF8(texto)) {
+    // Another declaration gives way: a second one after ours would make the text unreadable.
+    texto = kDeclaracaoUTF8 + SemDeclaracao(TextFileBytesToUtf8(texto));
+  }
+  xmlOriginal_ = std::move(texto);
+  xmlAssinado_ = ContemAssinatura(xmlOriginal_) ? xmlOriginal_ : "";
+}
+
+const std::string& NotaFiscal::XMLAssinado() {
+  if (xmlAssinado_.empty()) Assinar();
+  return xmlAssinado_;
+}
+
+bool NotaFiscal::Confirmada() const {
+  return TZeltNFe::CstatConfirmada(cStat());
+}
+
+bool NotaFiscal::Processada() const {
+  return TZeltNFe::CstatProcessado(cStat());
+}
+
+bool NotaFiscal::Cancelada() const {
+  return TZeltNFe::CstatCancelada(cStat());
+}
+
+std::string NotaFiscal::NumID() const {
+  return OnlyNumbers(nfe_.infNFe.ID);
+}
+
+std::string NotaFiscal::GerarXML() {
+  const std::string idAnterior = nfe_.infNFe.ID;
+  TConfiguracoesNFe& c = Configuracoes();
+
+  TGeradorOpcoes& gerador = nfeW_.Gerador.Opcoes;
+  gerador.FormatoAlerta = c.Geral().FormatoAlerta();
+  gerador.RetirarAcentos = c.Geral().RetirarAcentos;
+  gerador.RetirarEspacos = c.Geral().RetirarEspacos;
+  gerador.IdentarXML = c.Geral().IdentarXML;
+  nfeW_.Opcoes.NormatizarMunicipios = c.Arquivos().NormatizarMunicipios;
+  nfeW_.Opcoes.PathArquivoMunicipios = c.Arquivos().PathArquivoMunicipios.string();
+  nfeW_.Opcoes.CamposFatObrigatorios = c.Geral().CamposFatObrigatorios;
+  nfeW_.Opcoes.ForcarGerarTagRejeicao938 = c.Geral().ForcarGerarTagRejeicao938;
+  nfeW_.Opcoes.GerarTXTSimultaneamente = false;
+  ZeltNFe().AplicarTimeZoneConf();
+  nfeW_.IdCSRT = c.RespTec().IdCSRT;
+  nfeW_.CSRT = c.RespTec().CSRT;
+
+  nfeW_.GerarXml();
+  SetXMLOriginal(nfeW_.Gerador.ArquivoFormatoXML);
+
+  // A new key names the file anew, in the folder it had.
+  if (!nomeArq_.empty() && nfe_.infNFe.ID != idAnterior)
+    nomeArq_ =
+        CalcularNomeArquivoCompleto("", std::filesystem::path(nomeArq_).parent_path().string());
+
+  alertas_.clear();
+  for (const std::string& alerta : nfeW_.Gerador.ListaDeAlertas) alertas_ += alerta + kQuebra;
+  return xmlOriginal_;
+}
+
+void NotaFiscal::Assinar() {
+  TDFeSSL& ssl = ZeltNFe().SSL();
+  if (!ssl.AntesDeAssinar) ssl.ValidarCNPJCertificado(nfe_.Emit.CNPJCPF);
+
+  // Nothing half done may stay behind: a text signed without its QR code, or a signature
+  // record that no text carries, would go to SEFAZ as if complete.
+  const std::string originalAntes = xmlOriginal_;
+  const std::string assinadoAntes = xmlAssinado_;
+  const TSignature assinaturaAntes = nfe_.signature;
+  const TinfNFeSupl suplAntes = nfe_.infNFeSupl;
+  try {
+    AssinarGerado();
+  } catch (...) {
+    xmlOriginal_ = originalAntes;
+    xmlAssinado_ = assinadoAntes;
+    nfe_.signature = assinaturaAntes;
+    nfe_.infNFeSupl = suplAntes;
+    throw;
+  }
+
+  TArquivosConfNFe& arquivos = Configuracoes().Arquivos();
+  if (arquivos.Salvar && !arquivos.SalvarApenasNFeProcessadas) {
+    const std::string nome = nomeArq_.empty() ? CalcularNomeArquivoCompleto() : nomeArq_;
+    if (ZeltNFe().Gravar(nome, xmlAssinado_)) nomeArq_ = nome;
+  }
+}
+
+void NotaFiscal::AssinarGerado() {
+  // An NFC-e gets its QR code from the new digest; an old one would only sit in the way.
+  if (nfe_.Ide.modelo == 65) nfe_.infNFeSupl = TinfNFeSupl();
+  GerarXML();
+  std::string assinado = ZeltNFe().SSL().Assinar(xmlOriginal_, "NFe", "infNFe");
+  xmlOriginal_ = assinado;
+  xmlAssinado_ = assinado;
+
+  std::size_t fimInfNFe = 0, inicioAssinatura = 0, fimAssinatura = 0;
+  if (!LocalizarAssinatura(assinado, fimInfNFe, inicioAssinatura, fimAssinatura))
+    throw EZeltNFeException("Assinatura não encontrada no XML assinado da nota: " +
+                            std::to_string(nfe_.Ide.nNF));
+  TLeitor leitor;
+  leitor.Grupo = assinado.substr(inicioAssinatura, fimAssinatura - inicioAssinatura);
+  TSignature& sig = nfe_.signature;
+  sig.URI = leitor.rAtributo("Reference URI=");
+  sig.DigestValue = leitor.rCampo(tcStr, "DigestValue").AsString();
+  sig.SignatureValue = leitor.rCampo(tcStr, "SignatureValue").AsString();
+  sig.X509Certificate = leitor.rCampo(tcStr, "X509Certificate").AsString();
+
+  if (nfe_.Ide.modelo != 65) return;
+
+  const TDest& dest = nfe_.Dest;
+  const std::string destinatario =
+      Trim(!dest.idEstrangeiro.empty() ? dest.idEstrangeiro : dest.CNPJCPF);
+  const double versao = nfe_.infNFe.Versao();
+  TZeltNFe& zelt = ZeltNFe();
+  nfe_.infNFeSupl.qrCode =
+      zelt.GetURLQRCode(nfe_.Ide.cUF, nfe_.Ide.tpAmb, NumID(), destinatario, nfe_.Ide.dEmi,
+                        nfe_.Total.ICMSTot.vNF, nfe_.Total.ICMSTot.vICMS, sig.DigestValue, versao);
+  if (versao >= 4.0)
+    nfe_.infNFeSupl.urlChave = zelt.GetURLConsultaNFCe(nfe_.Ide.cUF, nfe_.Ide.tpAmb, versao);
+
+  // The writer now puts infNFeSupl after infNFe. Only that group is taken from the new text:
+  // infNFe and Signature stay the very bytes that were signed, whatever the digest method or
+  // the indentation, so the signature holds without being computed again.
+  const std::string gerado = GerarXML();
+  static constexpr std::string_view kFimSupl = "</infNFeSupl>";
+  const std::size_t inicioSupl = gerado.find("<infNFeSupl");
+  const std::size_t fimSupl = gerado.find(kFimSupl, inicioSupl);
+  if (inicioSupl == npos || fimSupl == npos)
+    throw EZeltNFeException("Grupo infNFeSupl não gerado para a nota: " +
+                            std::to_string(nfe_.Ide.nNF));
+  std::string supl = gerado.substr(inicioSupl, fimSupl + kFimSupl.size() - inicioSupl);
+  supl = ReplaceAll(ReplaceAll(supl, "\r", ""), "\n", "");
+
+  assinado = assinado.substr(0, fimInfNFe) + supl + assinado.substr(inicioAssinatura);
+  xmlOriginal_ = assinado;
+  xmlAssinado_ = assinado;
+}
+
+std::string NotaFiscal::TextoDoNFe() const {
+  const std::string& texto = xmlAssinado_.empty() ? xmlOriginal_ : xmlAssinado_;
+  const std::size_t inicio = texto.find("<NFe xmlns");
+  if (inicio == npos) return texto;
+  const std::size_t fim = texto.find(kFimNFe, inicio);
+  if (fim == npos) return texto;
+  return Declaracao(texto) + texto.substr(inicio, fim + std::string_view(kFimNFe).size() - inicio);
+}
+
+void NotaFiscal::Validar() {
+  TZeltNFe& zelt = ZeltNFe();
+  bool ok = false;
+  const TkdwVersaoDF versaoDF = NumeroToVersaoDF(nfe_.infNFe.Versao(), ok);
+  const TkdwModeloDF modelo = CodigoToModeloDF(std::to_string(nfe_.Ide.modelo), ok);
+  const TLayOut servico =
+      TZeltNFe::EhAutorizacao(versaoDF, modelo, nfe_.Ide.cUF) ? LayNfeAutorizacao : LayNfeRecepcao;
+  const std::string schema = zelt.GerarNomeArqSchema(servico, nfe_.infNFe.Versao());
+
+  std::string msgErro;
+  if (zelt.SSL().Validar(TextoDoNFe(), schema, msgErro)) return;
+
+  erroValidacao_ =
+      "Falha na validação dos dados da nota: " + std::to_string(nfe_.Ide.nNF) + kQuebra + alertas_;
+  erroValidacaoCompleto_ = erroValidacao_ + kQuebra + msgErro;
+  throw EZeltNFeException(Configuracoes().Geral().ExibirErroSchema ? erroValidacaoCompleto_
+                                                                   : erroValidacao_);
+}
+
+bool NotaFiscal::VerificarAssinatura() {
+  std::string msgErro;
+  const bool ok = ZeltNFe().SSL().VerificarAssinatura(TextoDoNFe(), msgErro, "infNFe");
+  if (!ok)
+    erroValidacao_ = "Falha na validação da assinatura da nota: " + std::to_string(nfe_.Ide.nNF) +
+                     kQuebra + msgErro;
+  return ok;
+}
+
+bool NotaFiscal::LerXML(const std::string& AXML) {
+  SetXMLOriginal(AXML);
+  // The reader decodes every field's character references itself; decoding the whole text
+  // first would decode "&amp;lt;" twice and turn escaped text into markup.
+  nfeR_.Leitor.Arquivo = TextFileBytesToUtf8(xmlOriginal_);
+  nfeR_.LerXml();
+  return true;
+}
+
+std::string NotaFiscal::CalcularNomeArquivoCompleto(const std::string& NomeArquivo,
+                                                    const std::string& PathArquivo) {
+  std::string nome = NomeArquivo;
+  if (nome.empty()) {
+    const std::string id = NumID();
+    if (id.empty()) throw EZeltNFeException("ID Inválido. Impossível Salvar XML");
+    nome = id + "-nfe.xml";
+  }
+  if (std::filesystem::path(nome).has_parent_path()) return nome;
+
+  std::string pasta = Trim(PathArquivo);
+  if (pasta.empty()) {
+    TConfiguracoesNFe& c = Configuracoes();
+    const TDateTime data = c.Arquivos().EmissaoPathNFe ? nfe_.Ide.dEmi : Now();
+    pasta =
+        c.Arquivos().GetPathNFe(data, nfe_.Emit.CNPJCPF, nfe_.Emit.IE, nfe_.Ide.modelo).string();
+  }
+  return detail::ComSeparadorFinal(pasta) + nome;
+}
+
+bool NotaFiscal::GravarXML(const std::string& NomeArquivo, const std::string& PathArquivo) {
+  if (xmlOriginal_.empty()) GerarXML();
+  nomeArq_ = CalcularNomeArquivoCompleto(NomeArquivo, PathArquivo);
+  return ZeltNFe().Gravar(nomeArq_, xmlOriginal_);
+}
+
+bool NotaFiscal::GravarStream(std::stringstream& AStream) {
+  if (xmlOriginal_.empty()) GerarXML();
+  AStream.str("");
+  AStream.clear();
+  AStream << xmlOriginal_;
+  return true;
+}
+
+void NotaFiscal::Imprimir() {
+  TZeltNFe& zelt = ZeltNFe();
+  if (!zelt.DANFE())
+    throw EZeltNFeException("Componente DA" + zelt.GetNomeModeloDFe() + " não associado.");
+  zelt.DANFE()->ImprimirDANFE(&nfe_);
+}
+
+void NotaFiscal::ImprimirPDF() {
+  TZeltNFe& zelt = ZeltNFe();
+  if (!zelt.DANFE())
+    throw EZeltNFeException("Componente DA" + zelt.GetNomeModeloDFe() + " não associado.");
+  zelt.DANFE()->ImprimirDANFEPDF(&nfe_);
+}
+
+TConfiguracoesNFe& TNotasFiscais::Configuracoes() const {
+  return zeltNFe_.Configuracoes();
+}
+
+std::unique_ptr<NotaFiscal> TNotasFiscais::Nova() {
+  auto nota = std::make_unique<NotaFiscal>(*this);
+  TConfiguracoesNFe& c = Configuracoes();
+  TNFe& nfe = nota->NFe();
+  nfe.Ide.modelo = c.Geral().ModeloDFCodigo();
+  nfe.infNFe.SetVersao(VersaoDFToNumero(c.Geral().VersaoDF));
+  nfe.Ide.tpNF = tnSaida;
+  nfe.Ide.indPag = ipVista;
+  nfe.Ide.verProc = "ZeltNFe";
+  nfe.Ide.tpAmb = c.WebServices().Ambiente;
+  nfe.Ide.tpEmis = c.Geral().FormaEmissao();
+  if (const TZeltDFeDANFeReport* danfe = zeltNFe_.DANFE()) nfe.Ide.tpImp = danfe->TipoDANFE();
+  nfe.Emit.EnderEmit.xPais = "BRASIL";
+  nfe.Emit.EnderEmit.cPais = 1058;
+  nfe.Emit.EnderEmit.nro = "SEM NUMERO";
+  nfe.Dest.EnderDest.xPais = "BRASIL";
+  nfe.Dest.EnderDest.cPais = 1058;
+  return nota;
+}
+
+NotaFiscal& TNotasFiscais::Add() {
+  return *items_.emplace_back(Nova());
+}
+
+NotaFiscal& TNotasFiscais::Insert(std::size_t index) {
+  assert(index <= items_.size());
+  auto it = items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), Nova());
+  return **it;
+}
+
+NotaFiscal& TNotasFiscais::Items(std::size_t index) const {
+  assert(index < items_.size());
+  return *items_[index];
+}
+
+void TNotasFiscais::Delete(std::size_t index) {
+  assert(index < items_.size());
+  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void TNotasFiscais::GerarNFe() {
+  for (auto& nota : items_) nota->GerarXML();
+}
+
+void TNotasFiscais::Assinar() {
+  for (auto& nota : items_) nota->Assinar();
+}
+
+void TNotasFiscais::Validar() {
+  for (auto& nota : items_) nota->Validar();
+}
+
+bool TNotasFiscais::VerificarAssinatura(std::string& Erros) {
+  Erros.clear();
+  if (items_.empty()) {
+    Erros = "Nenhuma " + zeltNFe_.GetNomeModeloDFe() + " carregada";
+    return false;
+  }
+  bool ok = true;
+  for (auto& nota : items_) {
+    if (nota->VerificarAssinatura()) continue;
+    Erros += nota->ErroValidacao() + kQuebra;
+    ok = false;
+  }
+  return ok;
+}
+
+TZeltDFeDANFeReport& TNotasFiscais::DANFEAssociado() const {
+  TZeltDFeDANFeReport* danfe = zeltNFe_.DANFE();
+  if (!danfe) throw EZeltNFeException("Componente DANFE não associado.");
+  return *danfe;
+}
+
+void TNotasFiscais::Imprimir() {
+  DANFEAssociado().ImprimirDANFE();
+}
+
+void TNotasFiscais::ImprimirCancelado() {
+  DANFEAssociado().ImprimirDANFECancelado();
+}
+
+void TNotasFiscais::ImprimirResumido() {
+  DANFEAssociado().ImprimirDANFEResumido();
+}
+
+void TNotasFiscais::ImprimirPDF() {
+  DANFEAssociado().ImprimirDANFEPDF();
+}
+
+void TNotasFiscais::ImprimirResumidoPDF() {
+  DANFEAssociado().ImprimirDANFEResumidoPDF();
+}
+
+bool TNotasFiscais::LoadFromString(const std::string& AXMLString, bool AGerarNFe) {
+  std::string texto = AXMLString;
+  if (DeclaraUTF8(texto)) texto = SemDeclaracao(TextFileBytesToUtf8(texto));
+
+  while (texto.find(kFimNFe) != npos) {
+    const std::size_t fim = FimDoDocumento(texto);
+    const std::string documento = texto.substr(0, fim);
+    texto = Trim(std::string_view(texto).substr(fim));
+
+    Add();
+    try {
+      items_.back()->LerXML(documento);
+      if (AGerarNFe) items_.back()->GerarXML();
+    } catch (...) {
+      // A half-read document must not stay in the list as if it had been loaded.
+      items_.pop_back();
+      throw;
+    }
+  }
+  return !items_.empty();
+}
+
+bool TNotasFiscais::LoadFromStream(std::istream& AStream, bool AGerarNFe) {
+  AStream.clear();
+  AStream.seekg(0);
+  const std::string texto{std::istreambuf_iterator<char>(AStream),
+                          std::istreambuf_iterator<char>()};
+  return LoadFromString(texto, AGerarNFe);
+}
+
+bool TNotasFiscais::LoadFromFile(const std::filesystem::path& CaminhoArquivo, bool AGerarNFe) {
+  std::ifstream arquivo(CaminhoArquivo, std::ios::binary);
+  if (!arquivo)
+    throw EZeltNFeException("Não foi possível abrir o arquivo \"" + CaminhoArquivo.string() + "\"");
+  const std::string texto{std::istreambuf_iterator<char>(arquivo),
+                          std::istreambuf_iterator<char>()};
+  const std::size_t antes = items_.size();
+  if (!LoadFromString(texto, AGerarNFe)) return false;
+  for (std::size_t i = antes; i < items_.size(); ++i)
+    items_[i]->SetNomeArq(CaminhoArquivo.string());
+  return true;
+}
+
+bool TNotasFiscais::GravarXML(const std::string& PathNomeArquivo) {
+  const std::filesystem::path caminho(PathNomeArquivo);
+  const std::string pasta = caminho.parent_path().string();
+  const std::string nome = caminho.filename().string();
+  for (auto& nota : items_)
+    if (!nota->GravarXML(nome, pasta)) return false;
+  return true;
+}
+
+}  // namespace jox

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <istream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/TNFe.h"
+#include "xml/TNFeR.h"
+#include "xml/TNFeW.h"
+
+namespace jox {
+
+class TConfiguracoesNFe;
+class TNotasFiscais;
+class TZeltDFeDANFeReport;
+class TZeltNFe;
+
+// One document of the component's list: owns its model with the writer and the reader built
+// on it, keeps the generated and the signed text, and runs a document's life (generate, sign,
+// validate, check, load, save, print). Made and freed by the list only.
+class NotaFiscal {
+ public:
+  explicit NotaFiscal(TNotasFiscais& owner);
+  NotaFiscal(const NotaFiscal&) = delete;
+  NotaFiscal& operator=(const NotaFiscal&) = delete;
+
+  TNFe& NFe() { return nfe_; }
+  const TNFe& NFe() const { return nfe_; }
+  TNotasFiscais& Owner() const { return owner_; }
+  TConfiguracoesNFe& Configuracoes() const;
+
+  // The text last generated or loaded, always UTF-8 with a UTF-8 declaration.
+  const std::string& XMLOriginal() const { return xmlOriginal_; }
+  // Stores the text in that form; XMLAssinado follows it when it holds a signature.
+  void SetXMLOriginal(const std::string& AValue);
+  // The signed text; signs the document first when there is none yet.
+  const std::string& XMLAssinado();
+  // The writer's alerts of the last generation, each line followed by CR LF.
+  const std::string& Alertas() const { return alertas_; }
+  const std::string& ErroValidacao() const { return erroValidacao_; }
+  const std::string& ErroValidacaoCompleto() const { return erroValidacaoCompleto_; }
+  // The document's full file name when known (loaded, saved, or signed and saved).
+  const std::string& NomeArq() const { return nomeArq_; }
+  void SetNomeArq(const std::string& value) { nomeArq_ = value; }
+  const std::string& XML() const { return xmlOriginal_; }
+  void SetXML(const std::string& AValue) { LerXML(AValue); }
+
+  bool Confirmada() const;
+  bool Processada() const;
+  bool Cancelada() const;
+  int cStat() const { return nfe_.procNFe.cStat; }
+  const std::string& Msg() const { return nfe_.procNFe.xMotivo; }
+  // The digits of infNFe.ID: the access key of a generated document.
+  std::string NumID() const;
+
+  // Writes the document's XML from the model with the configured writer options.
+  std::string GerarXML();
+  // Generates, signs infNFe, completes the NFC-e QR code around the same signature and saves
+  // when configured. A failure leaves the texts and the signature record as they were.
+  void Assinar();
+  // Against the document schema; raises EZeltNFeException with the short or the full text.
+  void Validar();
+  // False with ErroValidacao set when the signature does not hold; raises nothing of its own.
+  bool VerificarAssinatura();
+  // Reads the text into the model; reader failures are exceptions.
+  bool LerXML(const std::string& AXML);
+  // Saves XMLOriginal (generated first when empty); the name used becomes NomeArq.
+  bool GravarXML(const std::string& NomeArquivo = "", const std::string& PathArquivo = "");
+  // Replaces the stream's content by XMLOriginal (generated first when empty).
+  bool GravarStream(std::stringstream& AStream);
+  // A name with a folder as it is; a bare or empty name (key + "-nfe.xml") in the given
+  // folder, else in the configured document folder.
+  std::string CalcularNomeArquivoCompleto(const std::string& NomeArquivo = "",
+                                          const std::string& PathArquivo = "");
+
+  void Imprimir();
+  void ImprimirPDF();
+
+ private:
+  TZeltNFe& ZeltNFe() const;
+  // The signed (else generated) text reduced to its declaration and the NFe element.
+  std::string TextoDoNFe() const;
+  void AssinarGerado();
+
+  TNotasFiscais& owner_;
+  TNFe nfe_;
+  TNFeW nfeW_;
+  TNFeR nfeR_;
+  std::string xmlOriginal_;
+  std::string xmlAssinado_;
+  std::string alertas_;
+  std::string erroValidacao_;
+  std::string erroValidacaoCompleto_;
+  std::string nomeArq_;
+};
+
+// The component's list of documents. A new document takes its defaults from the owner's
+// configuration and linked DANFE report.
+class TNotasFiscais {
+ public:
+  explicit TNotasFiscais(TZeltNFe& owner) : zeltNFe_(owner) {}
+  TNotasFiscais(const TNotasFiscais&) = delete;
+  TNotasFiscais& operator=(const TNotasFiscais&) = delete;
+
+  TZeltNFe& ZeltNFe() const { return zeltNFe_; }
+  TConfiguracoesNFe& Configuracoes() const;
+
+  NotaFiscal& Add();
+  // index may be Count() (the same as Add); assert on anything beyond.
+  NotaFiscal& Insert(std::size_t index);
+  std::size_t Count() const { return items_.size(); }
+  NotaFiscal& Items(std::size_t index) const;  // assert on an index beyond Count()
+  void Clear() { items_.clear(); }
+  void Delete(std::size_t index);  // assert on an index beyond Count()
+
+  // Each operation runs over the documents in order; the first exception stops it.
+  void GerarNFe();
+  void Assinar();
+  void Validar();
+  // True when every document's signature holds; each failing one adds its ErroValidacao and
+  // CR LF to Erros. An empty list fails.
+  bool VerificarAssinatura(std::string& Erros);
+
+  // Through the linked report, for every document of the list.
+  void Imprimir();
+  void ImprimirCancelado();
+  void ImprimirResumido();
+  void ImprimirPDF();
+  void ImprimirResumidoPDF();
+
+  // Adds one document for every NFe, nfeProc or procNFe of the text; true when the list
+  // then holds any document. A document the reader refuses is not kept.
+  bool LoadFromString(const std::string& AXMLString, bool AGerarNFe = false);
+  bool LoadFromStream(std::istream& AStream, bool AGerarNFe = false);
+  // As LoadFromString; the documents added take the path as NomeArq.
+  bool LoadFromFile(const std::filesystem::path& CaminhoArquivo, bool AGerarNFe = false);
+  // Every document under the folder and the name of the path (either may be empty); stops
+  // at the first failure.
+  bool GravarXML(const std::string& PathNomeArquivo = "");
+
+ private:
+  std::unique_ptr<NotaFiscal> Nova();
+  TZeltDFeDANFeReport& DANFEAssociado() const;
+
+  TZeltNFe& zeltNFe_;
+  std::vector<std::unique_ptr<NotaFiscal>> items_;
+};
+
+}  // namespace jox

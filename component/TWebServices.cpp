@@ -1,0 +1,68 @@
+#include "component/TWebServices.h"
+
+#include "component/TDistribuicaoDFe.h"
+#include "component/TNFeEnvEvento.h"
+#include "component/TNFeStatusServico.h"
+#include "component/TZeltNFe.h"
+
+// Services still being written elsewhere are complete here only once their headers exist;
+// until then their members stay empty.
+#include "component/TNFeConsulta.h"
+#include "component/TNFeConsultaCadastro.h"
+#include "component/TNFeInutilizacao.h"
+#include "component/TNFeRecepcao.h"
+#include "component/TNFeRecibo.h"
+#include "component/TNFeRetRecepcao.h"
+#if __has_include("component/TAdministrarCSCNFCe.h")
+#include "component/TAdministrarCSCNFCe.h"
+#define JOX_TEM_CSC 1
+#else
+namespace jox {
+class TAdministrarCSCNFCe {};
+}  // namespace jox
+#endif
+#if __has_include("component/TNFeEnvioWebService.h")
+#include "component/TNFeEnvioWebService.h"
+#define JOX_TEM_ENVIO 1
+#else
+namespace jox {
+class TNFeEnvioWebService {};
+}  // namespace jox
+#endif
+
+namespace jox {
+
+TWebServices::TWebServices(TZeltNFe& owner) : zeltNFe_(owner) {
+  statusServico_ = std::make_unique<TNFeStatusServico>(owner);
+  enviar_ = std::make_unique<TNFeRecepcao>(owner, owner.NotasFiscais());
+  retorno_ = std::make_unique<TNFeRetRecepcao>(owner, owner.NotasFiscais());
+  recibo_ = std::make_unique<TNFeRecibo>(owner, owner.NotasFiscais());
+  consulta_ = std::make_unique<TNFeConsulta>(owner, owner.NotasFiscais());
+  inutilizacao_ = std::make_unique<TNFeInutilizacao>(owner);
+  consultaCadastro_ = std::make_unique<TNFeConsultaCadastro>(owner);
+  envEvento_ = std::make_unique<TNFeEnvEvento>(owner, owner.EventoNFe());
+#ifdef JOX_TEM_CSC
+  administrarCSCNFCe_ = std::make_unique<TAdministrarCSCNFCe>(owner);
+#endif
+  distribuicaoDFe_ = std::make_unique<TDistribuicaoDFe>(owner);
+#ifdef JOX_TEM_ENVIO
+  envioWebService_ = std::make_unique<TNFeEnvioWebService>(owner);
+#endif
+}
+
+TWebServices::~TWebServices() {
+  // Freed in the order they were made.
+  statusServico_.reset();
+  enviar_.reset();
+  retorno_.reset();
+  recibo_.reset();
+  consulta_.reset();
+  inutilizacao_.reset();
+  consultaCadastro_.reset();
+  envEvento_.reset();
+  administrarCSCNFCe_.reset();
+  distribuicaoDFe_.reset();
+  envioWebService_.reset();
+}
+
+}  // namespace jox

@@ -1,0 +1,27 @@
+#include "component/TWebServices.h"
+
+#include "component/TNFeRecepcao.h"
+#include "component/TNFeRetRecepcao.h"
+#include "component/TZeltNFe.h"
+
+namespace jox {
+
+bool TWebServices::Envia(const std::string& ALote, bool ASincrono, bool AZipado) {
+  TNFeRecepcao& enviar = Enviar();
+  TNFeRetRecepcao& retorno = Retorno();
+  enviar.Clear();
+  retorno.Clear();
+  enviar.SetLote(ALote);
+  enviar.SetSincrono(ASincrono);
+  enviar.SetZipado(AZipado);
+
+  if (!enviar.Executar()) zeltNFe_.GerarException(enviar.Msg());
+  // A synchronous batch answered with a receipt and 103 goes on as an asynchronous one.
+  if (ASincrono && (enviar.Recibo().empty() || enviar.cStat() != 103)) return true;
+
+  retorno.SetRecibo(enviar.Recibo());
+  if (!retorno.Executar()) zeltNFe_.GerarException(retorno.Msg());
+  return true;
+}
+
+}  // namespace jox

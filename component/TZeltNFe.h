@@ -1,0 +1,115 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "component/TCartaCorrecao.h"
+#include "component/TConfiguracoesNFe.h"
+#include "component/TEventoNFe.h"
+#include "component/TNotasFiscais.h"
+#include "component/TWebServices.h"
+#include "component/TZeltDFe.h"
+#include "component/TZeltDFeDANFeReport.h"
+#include "component/TinutNFe.h"
+#include "model/CodigosGerais.h"
+#include "model/CodigosNFe.h"
+#include "model/DateTime.h"
+#include "model/Decimal.h"
+
+namespace jox {
+
+class TNFe;
+
+// The NF-e component: owns the documents, the event and inutilização requests and the SEFAZ
+// services, links at most one DANFE report, and gives documents, services and printed forms
+// the NFC-e QR code, the contingency key, the answer-code classes and the NF-e form of the
+// service-address lookup.
+class TZeltNFe : public TZeltDFe {
+ public:
+  TZeltNFe();
+  ~TZeltNFe() override;
+
+  TConfiguracoesNFe& Configuracoes() {
+    return static_cast<TConfiguracoesNFe&>(TZeltDFe::Configuracoes());
+  }
+
+  // The linked report, or none. Linking a report takes it from any other component.
+  TZeltDFeDANFeReport* DANFE() const { return danfe_; }
+  void SetDANFE(TZeltDFeDANFeReport* value);
+
+  TNotasFiscais& NotasFiscais() { return *notasFiscais_; }
+  TCartaCorrecao& CartaCorrecao() { return *cartaCorrecao_; }
+  TEventoNFe& EventoNFe() { return *eventoNFe_; }
+  TinutNFe& InutNFe() { return *inutNFe_; }
+  TWebServices& WebServices() { return *webServices_; }
+
+  // The exchange in progress; stIdle between exchanges.
+  TStatusZeltNFe Status() const { return status_; }
+  // Fires OnStatusChange when the value changes.
+  void SetStatus(TStatusZeltNFe value);
+
+  // Through the linked report; without one, "Componente DANFE não associado." via the funnel.
+  void ImprimirEvento();
+  void ImprimirEventoPDF();
+  void ImprimirInutilizacao();
+  void ImprimirInutilizacaoPDF();
+
+  // The NFC-e QR-code text (version 1 or 2, as AjustarVersaoQRCode decides for Versao).
+  std::string GetURLQRCode(int CUF, TkdwTipoAmbiente TipoAmbiente, const std::string& AChaveNFe,
+                           const std::string& Destinatario, TDateTime DataHoraEmissao,
+                           const Decimal4& ValorTotalNF, const Decimal4& ValorTotalICMS,
+                           const std::string& DigestValue, double Versao);
+  std::string GetURLConsultaNFCe(int CUF, TkdwTipoAmbiente TipoAmbiente, double Versao);
+  // The 36-digit key printed on a contingency DANFE.
+  static std::string GerarChaveContingencia(const TNFe& FNFe);
+
+  static bool CstatConfirmada(int AValue);
+  static bool CstatProcessado(int AValue);
+  static bool CstatCancelada(int AValue);
+  // Whether a document of that layout, model and state goes to the authorisation service.
+  static bool EhAutorizacao(TkdwVersaoDF AVersao, TkdwModeloDF AModelo, int AUFCodigo);
+  static TkdwVersaoQrCode AjustarVersaoQRCode(TkdwVersaoQrCode AVersaoQRCode,
+                                              TkdwVersaoDF AVersaoXML);
+
+  // Empty when the service has no schema.
+  std::string GerarNomeArqSchema(TLayOut ALayOut, double VersaoServico);
+  // Empty for version 0.
+  std::string GerarNomeArqSchemaEvento(TSchemaNFe ASchemaEventoNFe, double VersaoServico);
+  static TSchemaNFe IdentificaSchema(const std::string& AXML);
+
+  // The base's lookup with the section chosen from the configuration: the configured state,
+  // or the contingency authority of FormaEmissao, at the configured layout version.
+  void LerServicoDeParams(TLayOut LayOutServico, double& Versao, std::string& URL,
+                          std::string& Servico, std::string& SoapAction);
+  // The version found for the service at the configured state, with two decimals.
+  std::string LerVersaoDeParams(TLayOut LayOutServico);
+  using TZeltDFe::LerServicoDeParams;
+  using TZeltDFe::LerVersaoDeParams;
+
+  std::string NomeSchemaDoServico(const std::string& NomeServico) override;
+  std::string GetNomeModeloDFe() override;
+  std::string GetNameSpaceURI() override;
+
+  // Copies the configured time-zone setting into the process-wide one; every document and
+  // message is generated after it, so that its offsets follow this component's configuration.
+  void AplicarTimeZoneConf();
+
+ protected:
+  std::unique_ptr<TConfiguracoes> CriarConfiguracoes() override;
+  void Notification(TZeltComponent& removed) override;
+
+ private:
+  // The linked report; without one the failure goes through the funnel and gives none.
+  TZeltDFeDANFeReport* DANFEAssociado();
+
+  TZeltDFeDANFeReport* danfe_ = nullptr;
+  TZeltComponent* danfeComponente_ = nullptr;
+  std::unique_ptr<TNotasFiscais> notasFiscais_;
+  std::unique_ptr<TCartaCorrecao> cartaCorrecao_;
+  std::unique_ptr<TEventoNFe> eventoNFe_;
+  std::unique_ptr<TinutNFe> inutNFe_;
+  std::unique_ptr<TWebServices> webServices_;
+  TStatusZeltNFe status_ = stIdle;
+};
+
+}  // namespace jox

@@ -1,0 +1,201 @@
+#include "component/detail/LoteNFe.h"
+
+#include <zlib.h>
+
+#include <filesystem>
+
+#include "component/TConsReciDFe.h"
+#include "component/TNotasFiscais.h"
+#include "component/TZeltNFe.h"
+#include "model/EZeltDFeException.h"
+#include "model/EZeltNFeException.h"
+#include "model/FiscalHelpers.h"
+#include "model/NFeNamespace.h"
+#include "model/TProcNFe.h"
+#include "model/TextUtils.h"
+
+namespace jox::lote {
+
+TkdwVersaoDF VersaoDFDoLote(TNotasFiscais& notas, TZeltNFe& zelt) {
+  if (notas.Count() == 0) return zelt.Configuracoes().Geral().VersaoDF;
+  bool ok = false;
+  const TkdwVersaoDF versao = NumeroToVersaoDF(notas.Items(0).NFe().infNFe.Versao(), ok);
+  return ok ? versao : zelt.Configuracoes().Geral().VersaoDF;
+}
+
+EnderecoLote DefinirEndereco(TNotasFiscais& notas, TZeltNFe& zelt, TkdwVersaoDF versaoDF,
+                             TLayOut layoutAutorizacao, TLayOut layoutAntigo, std::string& servico,
+                             std::string& soapAction) {
+  TConfiguracoesNFe& c = zelt.Configuracoes();
+  EnderecoLote e;
+  if (notas.Count() > 0) {
+    const TNFe& primeira = notas.Items(0).NFe();
+    e.modelo = CodigoToModeloDF(std::to_string(primeira.Ide.modelo));
+    e.cUF = primeira.Ide.cUF;
+    if (primeira.Ide.tpAmb != c.WebServices().Ambiente)
+      throw EZeltNFeException(
+          "Ambiente do XML (tpAmb) é diferente do configurado no Componente "
+          "(Configuracoes.WebServices.Ambiente)");
+  } else {
+    e.modelo = c.Geral().ModeloDF();
+    e.cUF = c.WebServices().UFCodigo();
+  }
+  e.tpAmb = c.WebServices().Ambiente;
+  e.layout = TZeltNFe::EhAutorizacao(versaoDF, e.modelo, e.cUF) ? layoutAutorizacao : layoutAntigo;
+
+  std::string autoridade = CUFToUF(e.cUF);
+  if (c.Geral().FormaEmissao() == teSVCAN) autoridade = "SVC-AN";
+  if (c.Geral().FormaEmissao() == teSVCRS) autoridade = "SVC-RS";
+
+  double versao = VersaoDFToNumero(versaoDF);
+  servico.clear();
+  soapAction.clear();
+  zelt.TZeltDFe::LerServicoDeParams(ModeloDFToPrefixo(e.modelo), autoridade, e.tpAmb,
+                                    LayOutToServico(e.layout), versao, e.url, servico, soapAction);
+  e.versaoServico = zelt.VersaoParaTexto(versao);
+  return e;
+}
+
+void DefinirServicoEAction(const std::string& wsdl, bool autorizacao, TkdwVersaoDF versaoDF,
+                           const char* servicoAntigo, const char* servicoAutorizacao,
+                           const char* servico4, const char* metodo4, std::string& servico,
+                           std::string& soapAction) {
+  if (!autorizacao) {
+    servico = wsdl + servicoAntigo;
+    soapAction = servico;
+  } else if (versaoDF < ve400) {
+    servico = wsdl + servicoAutorizacao;
+    soapAction = servico;
+  } else {
+    if (servico.empty()) servico = wsdl + servico4;
+    if (soapAction.empty()) soapAction = servico + metodo4;
+  }
+}
+
+NotaFiscal* NotaDaChave(TNotasFiscais& notas, std::string_view chave) {
+  const std::string digitos = OnlyNumbers(chave);
+  for (std::size_t i = 0; i < notas.Count(); ++i)
+    if (notas.Items(i).NumID() == digitos) return &notas.Items(i);
+  return nullptr;
+}
+
+void AplicarProtocolo(NotaFiscal& nota, const ProtocoloNFe& protocolo,
+                      const std::string& versaoServico, TZeltNFe& zelt,
+                      const std::function<void(TGeradorOpcoes&)>& copiarOpcoes) {
+  TConfiguracoesNFe& c = zelt.Configuracoes();
+  TNFe& nfe = nota.NFe();
+  if (c.Geral().ValidarDigest && !protocolo.digVal.empty() &&
+      protocolo.digVal != nfe.signature.DigestValue)
+    throw EZeltNFeException("DigestValue do documento " + nota.NumID() + " não confere.");
+
+  TProcNFe& p = nfe.procNFe;
+  p.tpAmb = protocolo.tpAmb;
+  p.verAplic = protocolo.verAplic;
+  p.chNFe = protocolo.chNFe;
+  p.dhRecbto = protocolo.dhRecbto;
+  p.nProt = protocolo.nProt;
+  p.digVal = protocolo.digVal;
+  p.cStat = protocolo.cStat;
+  p.xMotivo = protocolo.xMotivo;
+  p.cMsg = protocolo.cMsg;
+  p.xMsg = protocolo.xMsg;
+
+  if (!TZeltNFe::CstatConfirmada(protocolo.cStat)) return;
+
+  TProcNFe proc;
+  std::string assinado = nota.XMLAssinado();
+  const std::size_t inicio = assinado.find("<?");
+  if (inicio != std::string::npos) {
+    const std::size_t fim = assinado.find("?>", inicio);
+    if (fim != std::string::npos) assinado.erase(inicio, fim + 2 - inicio);
+  }
+  proc.XML_NFe = assinado;
+  proc.XML_prot = protocolo.xml;
+  proc.Versao = versaoServico;
+  copiarOpcoes(proc.Gerador.Opcoes);
+  proc.GerarXML();
+  nota.SetXMLOriginal(proc.Gerador.ArquivoFormatoXML);
+
+  if (!c.Arquivos().Salvar || (c.Arquivos().SalvarApenasNFeProcessadas && !nota.Processada()))
+    return;
+  std::string regravado;
+  if (!nota.NomeArq().empty() && std::filesystem::exists(nota.NomeArq())) {
+    zelt.Gravar(nota.NomeArq(), nota.XMLOriginal(), {}, true);
+    regravado = nota.NomeArq();
+  }
+  if (regravado != nota.CalcularNomeArquivoCompleto()) nota.GravarXML();
+}
+
+void DesfazerProtocolo(TNotasFiscais& notas, std::string_view chave) {
+  const std::string digitos = OnlyNumbers(chave);
+  for (std::size_t i = 0; i < notas.Count(); ++i) {
+    NotaFiscal& nota = notas.Items(i);
+    if (nota.NumID() != digitos) continue;
+    TProcNFe& p = nota.NFe().procNFe;
+    p.verAplic.clear();
+    p.chNFe.clear();
+    p.dhRecbto = 0;
+    p.nProt.clear();
+    p.digVal.clear();
+    p.cStat = 0;
+    p.xMotivo.clear();
+    p.cMsg = 0;
+    p.xMsg.clear();
+  }
+}
+
+std::string MensagemConsultaRecibo(const std::string& versaoServico, TkdwTipoAmbiente tpAmb,
+                                   const std::string& recibo,
+                                   const std::function<void(TGeradorOpcoes&)>& copiarOpcoes) {
+  TConsReciDFe consulta(versaoServico, std::string("xmlns=\"") + kNFeNamespace + "\"", "NFe");
+  copiarOpcoes(consulta.Gerador.Opcoes);
+  consulta.tpAmb = tpAmb;
+  consulta.nRec = recibo;
+  consulta.GerarXML();
+  return consulta.Gerador.ArquivoFormatoXML;
+}
+
+std::string LinhaLog(std::string_view rotulo, std::string_view valor) {
+  return std::string(rotulo) + ": " + std::string(valor) + " \r\n";
+}
+
+std::string DataHoraLog(TDateTime valor) {
+  return valor == 0 ? "" : FormatDateTime("dd/mm/yyyy hh:nn:ss", valor);
+}
+
+bool SubstituirSemCaixa(std::string& texto, std::string_view de, std::string_view para) {
+  const std::string alvo = LowerCase(de);
+  bool achou = false;
+  std::size_t pos = 0;
+  while (true) {
+    // ASCII folding keeps positions aligned with the original text.
+    std::string minusculo = texto;
+    for (char& ch : minusculo)
+      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    pos = minusculo.find(alvo, pos);
+    if (pos == std::string::npos) return achou;
+    texto.replace(pos, de.size(), para);
+    pos += para.size();
+    achou = true;
+  }
+}
+
+std::string CompactarGzip(std::string_view dados) {
+  z_stream z{};
+  // 15 + 16: the largest window with a gzip header and trailer.
+  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw EZeltDFeException("Erro ao compactar: " + std::string(z.msg ? z.msg : "zlib"));
+  std::string saida(deflateBound(&z, static_cast<uLong>(dados.size())) + 32, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados.data()));
+  z.avail_in = static_cast<uInt>(dados.size());
+  z.next_out = reinterpret_cast<Bytef*>(saida.data());
+  z.avail_out = static_cast<uInt>(saida.size());
+  const int rc = deflate(&z, Z_FINISH);
+  const std::string erro = z.msg ? z.msg : "zlib";
+  deflateEnd(&z);
+  if (rc != Z_STREAM_END) throw EZeltDFeException("Erro ao compactar: " + erro);
+  saida.resize(z.total_out);
+  return saida;
+}
+
+}  // namespace jox::lote

@@ -1,0 +1,211 @@
+// The event service against the local SEFAZ simulator: a batch of cancellations signed event by
+// event, checked by the simulator against the official schema, each answer matched to its
+// event and every registered event stored as a schema-valid procEventoNFe.
+#include "component/TNFeEnvEvento.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "component/TDFeHttpCurl.h"
+#include "component/TEventoNFe.h"
+#include "component/TWebServices.h"
+#include "component/TZeltNFe.h"
+#include "model/DateTime.h"
+#include "support/SefazSimulator.h"
+#include "support/SimuladorEventos.h"
+#include "support/TestCertificates.h"
+#include "support/TestServerCertificate.h"
+#include "support/TestSupport.h"
+
+namespace jox {
+namespace {
+
+using test::SefazSimulator;
+using test::SimRespostaEvento;
+using testing::HasSubstr;
+
+constexpr char kCaminho[] = "/ws/NFeRecepcaoEvento4.asmx";
+// Keys of SP (35), March 2026, the company's CNPJ, model 55, series 1, numbers 123 and 124;
+// check digits by modulo 11 computed with python3 (weights 2..9 from the right).
+constexpr char kChave1[] = "35260311222333000181550010000001231123456781";
+constexpr char kChave2[] = "35260311222333000181550010000001241123456797";
+
+class EnvEvento : public testing::Test {
+ protected:
+  EnvEvento()
+      : client(test::MakeTestCertificate(dir / "pki")),
+        server(test::MakeTestServerCertificate(dir / "pki")),
+        sim({server.certPem, server.keyPem, server.caPem}) {
+    test::WriteFile(dir / "servicos.ini",
+                    "[NFe_SP_H]\r\nRecepcaoEvento_4.00=" + sim.Url(kCaminho) + "\r\n");
+    TConfiguracoesNFe& c = nfe.Configuracoes();
+    c.Geral().SetSSLCryptLib(cryWinCrypt);
+    c.Geral().SetSSLHttpLib(httpWinHttp);
+    c.Geral().SetSSLXmlSignLib(xsLibXml2);
+    nfe.SSL().PastaCertificados = (dir / "store").string();
+    c.Certificados().SetDadosPFX(test::ReadFile(client.pfx));
+    c.Certificados().SetSenha(client.password);
+    c.Arquivos().SetPathSalvar(dir / "Salvar");
+    c.Arquivos().SetPathSchemas(test::SchemasDir());
+    c.Arquivos().SetIniServicos(dir / "servicos.ini");
+    c.WebServices().SetUF("SP");
+    c.WebServices().Ambiente = taHomologacao;
+    dynamic_cast<TDFeHttpCurl&>(nfe.SSL().SSLHttpClass()).ArquivoCA = server.caPem.string();
+  }
+
+  void Cancelar(const std::string& chave, const std::string& nProt) {
+    TInfEvento& e = nfe.EventoNFe().Evento.New().InfEvento;
+    e.tpAmb = taHomologacao;
+    e.CNPJ = "11222333000181";
+    e.chNFe = chave;
+    e.dhEvento = Now();
+    e.tpEvento = teCancelamento;
+    e.nSeqEvento = 1;
+    e.detEvento.nProt = nProt;
+    e.detEvento.xJust = "Pedido cancelado pelo cliente";
+  }
+
+  TNFeEnvEvento& Servico() { return nfe.WebServices().EnvEvento(); }
+  std::filesystem::path PastaEventos() {
+    return nfe.Configuracoes().Arquivos().GetPathEvento(teCancelamento, "11222333000181", "", 0);
+  }
+  const TRetInfEvento& Ret(int i) { return nfe.EventoNFe().Evento.Items(i).RetInfEvento; }
+
+  test::TempDir dir;
+  test::TestCertificate client;
+  test::TestServerCertificate server;
+  SefazSimulator sim;
+  TZeltNFe nfe;
+};
+
+TEST_F(EnvEvento, RegisteredEventIsStoredAsValidProcEvento) {
+  sim.AddSefazService(kCaminho,
+                      test::RecepcaoEvento4({{135, "Evento registrado e vinculado a NF-e"},
+                                             {573, "Rejeição: Duplicidade de Evento"}}));
+  Cancelar(kChave1, "135260000000123");
+  Cancelar(kChave2, "135260000000124");
+  Servico().SetidLote(42);
+
+  EXPECT_TRUE(Servico().Executar());
+  EXPECT_TRUE(sim.Rejections().empty()) << testing::PrintToString(sim.Rejections());
+  EXPECT_EQ(Servico().cStat(), 128);
+  EXPECT_EQ(Servico().xMotivo(), "Lote de Evento Processado");
+  EXPECT_EQ(nfe.EventoNFe().idLote, 42);
+
+  // The Id: "ID", the type 110111, the key and the sequence "01".
+  EXPECT_EQ(nfe.EventoNFe().Evento.Items(0).InfEvento.id, std::string("ID110111") + kChave1 + "01");
+  EXPECT_EQ(Ret(0).cStat, 135);
+  EXPECT_EQ(Ret(0).nProt, "135260000001000");
+  EXPECT_EQ(Ret(1).cStat, 573);
+  EXPECT_EQ(Ret(1).xMotivo, "Rejeição: Duplicidade de Evento");
+  EXPECT_EQ(Ret(1).XML, "");
+  EXPECT_EQ(Ret(1).NomeArquivo, "");
+
+  const std::filesystem::path arquivo =
+      PastaEventos() / (std::string("110111") + kChave1 + "01-procEventoNFe.xml");
+  EXPECT_EQ(Ret(0).NomeArquivo, arquivo.string());
+  ASSERT_TRUE(std::filesystem::exists(arquivo));
+  const std::string proc = test::ReadFile(arquivo);
+  EXPECT_THAT(proc, HasSubstr("<nProt>135260000001000</nProt>"));
+  EXPECT_THAT(proc, HasSubstr("<SignatureValue>"));
+  EXPECT_EQ(Ret(0).XML, proc.substr(proc.find("<procEventoNFe")));
+  std::string saida;
+  EXPECT_EQ(test::RunCommand("xmllint --noout --schema " +
+                                 (test::SchemasDir() / "procEventoCancNFe_v1.00.xsd").string() +
+                                 " " + arquivo.string() + " 2>&1",
+                             &saida),
+            0)
+      << saida;
+  // The signature made for the request still holds inside the processed event.
+  EXPECT_EQ(test::RunCommand("xmlsec1 --verify --enabled-key-data x509 --id-attr:Id infEvento "
+                             "--trusted-pem " +
+                                 client.caPem.string() + " " + arquivo.string() + " 2>&1",
+                             &saida),
+            0)
+      << saida;
+
+  // Only the second event's file is missing; request and answer are in the event folder.
+  EXPECT_FALSE(std::filesystem::exists(PastaEventos() /
+                                       (std::string("110111") + kChave2 + "01-procEventoNFe.xml")));
+  EXPECT_TRUE(std::filesystem::exists(PastaEventos() / "42-ped-eve.xml"));
+  EXPECT_TRUE(std::filesystem::exists(PastaEventos() / "42-eve.xml"));
+}
+
+struct CasoCasamento {
+  const char* nome;
+  std::vector<SimRespostaEvento> respostas;
+  bool invertido;
+  int cStat0, cStat1;
+  std::string nProt0, nProt1;  // the simulator numbers protocols by request position
+};
+
+void PrintTo(const CasoCasamento& c, std::ostream* os) {
+  *os << c.nome;
+}
+
+class EnvEventoCasamento : public EnvEvento, public testing::WithParamInterface<CasoCasamento> {};
+
+TEST_P(EnvEventoCasamento, AnswersAreMatchedToTheirEvents) {
+  const CasoCasamento& c = GetParam();
+  sim.AddSefazService(kCaminho, test::RecepcaoEvento4(c.respostas, c.invertido));
+  Cancelar(kChave1, "135260000000123");
+  Cancelar(kChave2, "135260000000124");
+
+  EXPECT_TRUE(Servico().Executar());
+  EXPECT_EQ(Ret(0).cStat, c.cStat0);
+  EXPECT_EQ(Ret(1).cStat, c.cStat1);
+  EXPECT_EQ(Ret(0).nProt, c.nProt0);
+  EXPECT_EQ(Ret(1).nProt, c.nProt1);
+  EXPECT_EQ(Ret(0).XML.empty(), c.cStat0 != 135);
+  EXPECT_EQ(Ret(1).XML.empty(), c.cStat1 != 135);
+  int procs = 0;
+  for (const auto& e : std::filesystem::directory_iterator(PastaEventos()))
+    procs += e.path().filename().string().find("procEventoNFe") != std::string::npos;
+  EXPECT_EQ(procs, (c.cStat0 == 135) + (c.cStat1 == 135));
+}
+
+const char kDuplicidade[] = "Rejeição: Duplicidade de Evento";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, EnvEventoCasamento,
+    testing::Values(
+        CasoCasamento{
+            "OrdemInversa", {{}, {}}, true, 135, 135, "135260000001000", "135260000001001"},
+        CasoCasamento{"NenhumRegistrado",
+                      {{573, kDuplicidade}, {573, kDuplicidade}},
+                      false,
+                      573,
+                      573,
+                      "",
+                      ""},
+        // The refusal names no key: it answers the event of its own position.
+        CasoCasamento{
+            "SemChavePelaPosicao",
+            {{135, "Evento registrado e vinculado a NF-e"}, {489, "Rejeição: CNPJ inválido", true}},
+            false,
+            135,
+            489,
+            "135260000001000",
+            ""}),
+    [](const testing::TestParamInfo<CasoCasamento>& i) { return std::string(i.param.nome); });
+
+TEST_F(EnvEvento, BatchNotProcessedGivesFalse) {
+  sim.AddSefazService(kCaminho, test::RecepcaoEvento4({}));
+  test::SimTurno turno;
+  turno.cStat = 215;
+  turno.xMotivo = "Rejeição: Falha no schema XML";
+  sim.ScriptService(kCaminho, turno);
+  Cancelar(kChave1, "135260000000123");
+
+  EXPECT_FALSE(Servico().Executar());
+  EXPECT_EQ(Servico().cStat(), 215);
+  EXPECT_EQ(Servico().Msg(), "Rejeição: Falha no schema XML");
+  EXPECT_EQ(Ret(0).cStat, 0);
+}
+
+}  // namespace
+}  // namespace jox

@@ -1,0 +1,655 @@
+#include "component/TNotasFiscais.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "component/TZeltNFe.h"
+#include "model/EZeltDFeException.h"
+#include "model/EZeltNFeException.h"
+#include "model/TTimeZoneConf.h"
+#include "support/TestCertificates.h"
+#include "support/TestSupport.h"
+#include "tests/xml/NFeFactory.h"
+
+namespace jox {
+namespace {
+
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
+
+const char kDeclaracao[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+const char kCSC[] = "0123456789ABCDEF0123456789ABCDEF0123";
+// The state's NFC-e addresses in homologation, as published by SEFAZ-SP.
+const char kQRCodeSP[] = "https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode";
+const char kConsultaSP[] = "https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica";
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string WithoutDeclaration(const std::string& xml) {
+  return xml.rfind("<?xml", 0) == 0 ? xml.substr(xml.find("?>") + 2) : xml;
+}
+
+// Runs a Python expression over the bytes of `texto` (as s), with hashlib and re imported:
+// hashes and extractions computed outside the code under test.
+std::string Python(const std::string& expressao, const std::string& texto) {
+  test::TempDir dir;
+  test::WriteFile(dir / "texto", texto);
+  std::string saida;
+  const int rc = test::RunCommand(
+      "python3 -c \"import hashlib,re,sys; s=open(sys.argv[1],'rb').read(); "
+      "sys.stdout.write(" +
+          expressao + ")\" " + (dir / "texto").string(),
+      &saida);
+  EXPECT_EQ(rc, 0) << saida;
+  return saida;
+}
+
+// A report that records what it is asked to print.
+class RelatorioGravador : public TZeltDFeDANFeReport {
+ public:
+  std::string ClassName() const override { return "TRelatorioGravador"; }
+  void ImprimirDANFE(const TNFe* NFE) override { Anotar("DANFE", NFE); }
+  void ImprimirDANFEResumido(const TNFe* NFE) override { Anotar("Resumido", NFE); }
+  void ImprimirDANFEPDF(const TNFe* NFE) override { Anotar("PDF", NFE); }
+  void ImprimirDANFEResumidoPDF(const TNFe* NFE) override { Anotar("ResumidoPDF", NFE); }
+
+  struct Chamada {
+    std::string operacao;
+    const TNFe* nfe;
+    bool cancelada;
+  };
+  std::vector<Chamada> chamadas;
+
+ private:
+  void Anotar(const std::string& operacao, const TNFe* NFE) {
+    chamadas.push_back({operacao, NFE, Cancelada()});
+  }
+};
+
+class NotasFiscais : public ::testing::Test {
+ protected:
+  // One certificate for the suite: making keys is the slow part.
+  static void SetUpTestSuite() {
+    certFolder_ = std::make_unique<test::TempDir>();
+    cert_ = test::MakeTestCertificate(certFolder_->path());
+  }
+  static void TearDownTestSuite() { certFolder_.reset(); }
+
+  void SetUp() override {
+    ResetTimeZoneConf();
+    TConfiguracoesNFe& c = zelt_.Configuracoes();
+    c.Geral().SetSSLCryptLib(cryOpenSSL);
+    c.Geral().SetSSLXmlSignLib(xsLibXml2);
+    c.Certificados().SetArquivoPFX(cert_.pfx.string());
+    c.Certificados().SetSenha(cert_.password);
+    c.WebServices().SetUF("SP");
+    c.WebServices().Ambiente = taHomologacao;
+    // SP keeps -03:00 in May 2024: the offset the documents are written with.
+    c.WebServices().TimeZoneConf.SetModoDeteccao(tzKDW);
+    c.Arquivos().SetPathSchemas(test::SchemasDir());
+    c.Arquivos().SetPathSalvar(dir_ / "salvar");
+    c.Arquivos().PathNFe = dir_ / "nfe";
+    c.Geral().VersaoQRCode = veqr200;
+    c.Geral().SetIdCSC("1");
+    c.Geral().SetCSC(kCSC);
+  }
+  void TearDown() override { ResetTimeZoneConf(); }
+
+  TNotasFiscais& Lista() { return zelt_.NotasFiscais(); }
+
+  NotaFiscal& Nova(const TNFe& nfe) {
+    NotaFiscal& nota = Lista().Add();
+    nota.NFe() = nfe;
+    return nota;
+  }
+
+  // xmlsec1 with the test CA as the only trusted root; exit status 0 means verified.
+  int Xmlsec1(const std::string& xml, std::string* output = nullptr) {
+    const auto file = dir_ / "xmlsec1.xml";
+    test::WriteFile(file, xml);
+    return test::RunCommand("xmlsec1 --verify --trusted-pem " + cert_.caPem.string() +
+                                " --id-attr:Id infNFe " + file.string(),
+                            output);
+  }
+
+  int Xmllint(const std::string& xml, std::string* output = nullptr) {
+    const auto file = dir_ / "xmllint.xml";
+    test::WriteFile(file, xml);
+    return test::RunCommand("xmllint --noout --schema " +
+                                (test::SchemasDir() / "nfe_v4.00.xsd").string() + " " +
+                                file.string(),
+                            output);
+  }
+
+  std::string PastaNFe() const { return (dir_ / "nfe").string() + "/"; }
+
+  static std::unique_ptr<test::TempDir> certFolder_;
+  static test::TestCertificate cert_;
+  test::TempDir dir_;
+  TZeltNFe zelt_;
+};
+
+std::unique_ptr<test::TempDir> NotasFiscais::certFolder_;
+test::TestCertificate NotasFiscais::cert_;
+
+// --- Signing ---
+
+TEST_F(NotasFiscais, SignedNFeVerifiesIsValidAndIsStoredAsSigned) {
+  NotaFiscal& nota = Nova(test::NFeBase55());
+  nota.Assinar();
+  const std::string assinado = nota.XMLAssinado();
+
+  std::string out;
+  EXPECT_EQ(Xmlsec1(assinado, &out), 0) << out;
+  EXPECT_EQ(Xmllint(assinado, &out), 0) << out;
+  EXPECT_TRUE(nota.VerificarAssinatura()) << nota.ErroValidacao();
+  EXPECT_NO_THROW(nota.Validar());
+
+  EXPECT_THAT(assinado, StartsWith(kDeclaracao));
+  EXPECT_EQ(nota.XMLOriginal(), assinado);
+  EXPECT_THAT(assinado, Not(HasSubstr("infNFeSupl")));
+  EXPECT_EQ(nota.NumID(), test::kChaveBase55);
+
+  // The signature record holds what the signed text carries.
+  const TSignature& sig = nota.NFe().signature;
+  EXPECT_EQ(sig.URI, std::string("#NFe") + test::kChaveBase55);
+  EXPECT_EQ(sig.DigestValue,
+            Python("re.search(rb'<DigestValue>([^<]*)<', s).group(1).decode()", assinado));
+  EXPECT_EQ(sig.SignatureValue,
+            Python("re.search(rb'<SignatureValue>([^<]*)<', s).group(1).decode()", assinado));
+  std::string der;
+  ASSERT_EQ(test::RunCommand(
+                "openssl x509 -in " + cert_.certPem.string() + " -outform DER | base64 -w0", &der),
+            0);
+  EXPECT_EQ(sig.X509Certificate, der);
+
+  // Saving is on by default: the document folder, named by the key, the signed text itself.
+  const std::string arquivo = PastaNFe() + test::kChaveBase55 + "-nfe.xml";
+  EXPECT_EQ(nota.NomeArq(), arquivo);
+  EXPECT_EQ(test::ReadFile(arquivo), assinado);
+}
+
+TEST_F(NotasFiscais, NFCeGetsItsQRCodeAroundTheSameSignature) {
+  struct Caso {
+    double versao;
+    bool urlChave;
+    bool identar;
+    TSSLDgst digest;
+  };
+  // Indentation and another digest method: the signed bytes are kept, so the signature
+  // holds even where the writer's own Signature element would differ.
+  const Caso casos[] = {{4.00, true, false, dgstSHA1},
+                        {3.10, false, false, dgstSHA1},
+                        {4.00, true, true, dgstSHA256}};
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(std::to_string(caso.versao) + (caso.identar ? " identado" : ""));
+    Lista().Clear();
+    zelt_.Configuracoes().Geral().IdentarXML = caso.identar;
+    zelt_.SSL().SSLDgst = caso.digest;
+    TNFe base = test::NFeBase65();
+    base.infNFe.SetVersao(caso.versao);
+    NotaFiscal& nota = Nova(base);
+    nota.Assinar();
+    const std::string assinado = nota.XMLAssinado();
+
+    std::string out;
+    EXPECT_EQ(Xmlsec1(assinado, &out), 0) << out;
+    EXPECT_TRUE(nota.VerificarAssinatura()) << nota.ErroValidacao();
+    EXPECT_EQ(nota.XMLOriginal(), assinado);
+    const std::size_t fimInfNFe = assinado.find("</infNFe>");
+    const std::size_t qrCode = assinado.find("<infNFeSupl>");
+    const std::size_t fimSupl = assinado.find("</infNFeSupl>");
+    const std::size_t assinatura = assinado.find("<Signature xmlns=");
+    EXPECT_LT(fimInfNFe, qrCode);
+    EXPECT_LT(qrCode, fimSupl);
+    EXPECT_LT(fimSupl, assinatura);
+    EXPECT_NE(assinatura, std::string::npos);
+    EXPECT_THAT(assinado, HasSubstr("<qrCode><![CDATA[" + nota.NFe().infNFeSupl.qrCode + "]]>"));
+    EXPECT_EQ(assinado.find('\n'), std::string::npos);
+    EXPECT_EQ(assinado.find("<urlChave>") != std::string::npos, caso.urlChave);
+    // The stored file is the text with the QR code.
+    EXPECT_EQ(test::ReadFile(nota.NomeArq()), assinado);
+  }
+  zelt_.Configuracoes().Geral().IdentarXML = false;
+  zelt_.SSL().SSLDgst = dgstSHA1;
+
+  // Layout 4.00 with QR version 2 online: key|2|environment|CSC id, then the SHA-1 of that
+  // text followed by the CSC.
+  Lista().Clear();
+  NotaFiscal& v4 = Nova(test::NFeBase65());
+  v4.Assinar();
+  const std::string parametros = std::string(test::kChaveBase65) + "|2|2|1";
+  const std::string hash = Python("hashlib.sha1(s).hexdigest().upper()", parametros + kCSC);
+  const std::string qrCode = std::string(kQRCodeSP) + "?p=" + parametros + "|" + hash;
+  EXPECT_EQ(v4.NFe().infNFeSupl.qrCode, qrCode);
+  EXPECT_EQ(v4.NFe().infNFeSupl.urlChave, kConsultaSP);
+  EXPECT_THAT(v4.XMLAssinado(), HasSubstr("<qrCode><![CDATA[" + qrCode + "]]></qrCode><urlChave>" +
+                                          kConsultaSP + "</urlChave></infNFeSupl>"));
+  std::string out;
+  EXPECT_EQ(Xmllint(v4.XMLAssinado(), &out), 0) << out;
+  EXPECT_NO_THROW(v4.Validar());
+}
+
+TEST_F(NotasFiscais, NFCeWithoutCSCRaisesAndLeavesTheDocumentAsItWas) {
+  zelt_.Configuracoes().Geral().SetCSC("");
+  NotaFiscal& nota = Nova(test::NFeBase65());
+  nota.SetXMLOriginal("<NFe/>");
+  const TSignature assinaturaAntes = nota.NFe().signature;
+  const TinfNFeSupl suplAntes = nota.NFe().infNFeSupl;
+
+  EXPECT_THAT([&] { nota.Assinar(); },
+              ThrowsMessage<EZeltNFeException>(
+                  StrEq("CSC não informado: o QR Code da NFC-e não pode ser gerado.")));
+  EXPECT_EQ(nota.XMLOriginal(), std::string(kDeclaracao) + "<NFe/>");
+  EXPECT_EQ(nota.NFe().signature, assinaturaAntes);
+  EXPECT_EQ(nota.NFe().infNFeSupl, suplAntes);
+  EXPECT_EQ(nota.NomeArq(), "");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "nfe"));
+}
+
+TEST_F(NotasFiscais, SigningHandlerSignsInsteadAndReadingXMLAssinadoSignsFirst) {
+  const std::string assinatura =
+      "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo><Reference "
+      "URI=\"#NFe1\"><DigestValue>ZGlnZXN0</DigestValue></Reference></SignedInfo>"
+      "<SignatureValue>dmFsb3I=</SignatureValue><KeyInfo><X509Data><X509Certificate>Y2VydA=="
+      "</X509Certificate></X509Data></KeyInfo></Signature>";
+  int chamadas = 0;
+  zelt_.SetOnAntesDeAssinar([&](std::string& xml, const std::string& doc, const std::string& inf,
+                                const std::string&, const std::string&, const std::string&) {
+    ++chamadas;
+    EXPECT_EQ(doc, "NFe");
+    EXPECT_EQ(inf, "infNFe");
+    xml = Replaced(xml, "</NFe>", assinatura + "</NFe>");
+  });
+  zelt_.Configuracoes().Arquivos().Salvar = false;
+  // Another company's document: with a handler the certificate is not asked.
+  TNFe nfe = test::NFeBase55();
+  nfe.Emit.CNPJCPF = "45997418000153";
+  nfe.signature.Clear();
+  NotaFiscal& nota = Nova(nfe);
+
+  nota.GerarXML();
+  EXPECT_EQ(chamadas, 0);
+  const std::string assinado = nota.XMLAssinado();  // none yet: signs now
+  EXPECT_EQ(chamadas, 1);
+  EXPECT_THAT(assinado, EndsWith(assinatura + "</NFe>"));
+  EXPECT_EQ(nota.NFe().signature.URI, "#NFe1");
+  EXPECT_EQ(nota.NFe().signature.DigestValue, "ZGlnZXN0");
+  EXPECT_EQ(nota.NFe().signature.SignatureValue, "dmFsb3I=");
+  EXPECT_EQ(nota.NFe().signature.X509Certificate, "Y2VydA==");
+  nota.XMLAssinado();
+  EXPECT_EQ(chamadas, 1);
+}
+
+TEST_F(NotasFiscais, CertificateOfAnotherCompanyStopsTheSigning) {
+  TNFe nfe = test::NFeBase55();
+  nfe.Emit.CNPJCPF = "45997418000153";
+  NotaFiscal& nota = Nova(nfe);
+  EXPECT_THAT([&] { nota.Assinar(); },
+              ThrowsMessage<EZeltDFeException>(
+                  StrEq("O CNPJ do Documento é diferente do CNPJ do Certificado Digital")));
+  EXPECT_EQ(nota.XMLOriginal(), "");
+}
+
+// --- Checks ---
+
+TEST_F(NotasFiscais, ChangedSignedDocumentFailsTheCheck) {
+  const std::string esperado =
+      "Falha na validação da assinatura da nota: 1234\r\n"
+      "DigestValue não confere. Conteúdo de \"infNFe\" foi alterado";
+  struct Caso {
+    std::string nome;
+    void (*alterar)(NotaFiscal&);
+  };
+  const Caso casos[] = {
+      {"texto alterado",
+       [](NotaFiscal& n) {
+         n.SetXMLOriginal(
+             Replaced(n.XMLOriginal(), "<natOp>VENDA DE MERCADORIA", "<natOp>VENDA DE MERCADORIB"));
+       }},
+      {"modelo alterado e gerado de novo",
+       [](NotaFiscal& n) {
+         n.NFe().Ide.natOp = "VENDA DE MERCADORIB";
+         n.GerarXML();
+       }},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    Lista().Clear();
+    Nova(test::NFeBase55()).Assinar();
+    NotaFiscal& boa = Nova(test::NFeBase55());
+    boa.Assinar();
+    NotaFiscal& nota = Lista().Items(0);
+    caso.alterar(nota);
+
+    EXPECT_NE(Xmlsec1(nota.XMLAssinado()), 0);
+    EXPECT_FALSE(nota.VerificarAssinatura());
+    EXPECT_EQ(nota.ErroValidacao(), esperado);
+    std::string erros = "antes";
+    EXPECT_FALSE(Lista().VerificarAssinatura(erros));
+    EXPECT_EQ(erros, esperado + "\r\n");
+  }
+}
+
+TEST_F(NotasFiscais, ListCheckOfEmptyListOrAllSigned) {
+  std::string erros;
+  EXPECT_FALSE(Lista().VerificarAssinatura(erros));
+  EXPECT_EQ(erros, "Nenhuma NFe carregada");
+  zelt_.Configuracoes().Geral().SetModeloDF(moNFCe);
+  EXPECT_FALSE(Lista().VerificarAssinatura(erros));
+  EXPECT_EQ(erros, "Nenhuma NFCe carregada");
+
+  Nova(test::NFeBase55());
+  Nova(test::NFeBase65());
+  Lista().Assinar();
+  EXPECT_TRUE(Lista().VerificarAssinatura(erros));
+  EXPECT_EQ(erros, "");
+  EXPECT_NO_THROW(Lista().Validar());
+}
+
+TEST_F(NotasFiscais, SchemaFailureRaisesTheShortOrTheFullText) {
+  struct Caso {
+    std::string nome;
+    void (*alterar)(TNFe&);
+    bool exibirErroSchema;
+    std::string elemento;  // named by the validator's message
+    bool comAlertas;
+  };
+  const Caso casos[] = {
+      // Seven digits: within the writer's bounds, outside the schema's pattern.
+      {"NCM", [](TNFe& n) { n.Det.Items(0).Prod.NCM = "6109100"; }, true, "NCM", false},
+      // 61 characters: the writer alerts and the schema refuses.
+      {"natOp", [](TNFe& n) { n.Ide.natOp = std::string(61, 'A'); }, false, "natOp", true},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    zelt_.Configuracoes().Geral().ExibirErroSchema = caso.exibirErroSchema;
+    TNFe nfe = test::NFeBase55();  // its signature record makes the text complete
+    caso.alterar(nfe);
+    NotaFiscal& nota = Nova(nfe);
+    nota.GerarXML();
+    std::string out;
+    ASSERT_NE(Xmllint(nota.XMLOriginal(), &out), 0);
+    EXPECT_THAT(out, HasSubstr(caso.elemento));
+    EXPECT_EQ(nota.Alertas().empty(), !caso.comAlertas);
+    if (caso.comAlertas) {
+      EXPECT_THAT(nota.Alertas(), EndsWith("\r\n"));
+    }
+
+    std::string mensagem;
+    try {
+      nota.Validar();
+      ADD_FAILURE() << "no exception";
+    } catch (const EZeltNFeException& e) {
+      mensagem = e.what();
+    }
+    const std::string curto = "Falha na validação dos dados da nota: 1234\r\n" + nota.Alertas();
+    EXPECT_EQ(nota.ErroValidacao(), curto);
+    EXPECT_THAT(nota.ErroValidacaoCompleto(), StartsWith(curto + "\r\n"));
+    EXPECT_THAT(nota.ErroValidacaoCompleto().substr(curto.size()),
+                HasSubstr("{http://www.portalfiscal.inf.br/nfe}" + caso.elemento));
+    EXPECT_EQ(mensagem, caso.exibirErroSchema ? nota.ErroValidacaoCompleto() : curto);
+  }
+}
+
+// --- Texts, files and loading ---
+
+TEST_F(NotasFiscais, SetXMLOriginalStoresUTF8WithOneDeclaration) {
+  struct Caso {
+    std::string nome;
+    std::string entrada;
+    std::string esperado;
+    bool assinado;
+  };
+  const std::string d = kDeclaracao;
+  const Caso casos[] = {
+      {"UTF-8 declarado", "<?xml version=\"1.0\" encoding=\"utf-8\"?><a>ç</a>",
+       "<?xml version=\"1.0\" encoding=\"utf-8\"?><a>ç</a>", false},
+      {"sem declaração", "<a>ç</a>", d + "<a>ç</a>", false},
+      {"Latin-1 declarado", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE7</a>",
+       d + "<a>ç</a>", false},
+      {"declaração sem encoding", "<?xml version=\"1.0\"?><a/>", d + "<a/>", false},
+      {"assinatura em maiúsculas", "<a><SIGNATURE/></a>", d + "<a><SIGNATURE/></a>", true},
+  };
+  NotaFiscal& nota = Lista().Add();
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    nota.SetXMLOriginal(caso.entrada);
+    EXPECT_EQ(nota.XMLOriginal(), caso.esperado);
+    if (caso.assinado) {
+      EXPECT_EQ(nota.XMLAssinado(), caso.esperado);
+    }
+  }
+}
+
+TEST_F(NotasFiscais, StoredAndLoadedDocumentIsTheSameDocument) {
+  TNFe nfe = test::NFeBase55();
+  // Escaped text must come back once decoded, never as markup.
+  nfe.Emit.xFant = "JOX &amp; CIA <X>";
+  NotaFiscal& nota = Nova(nfe);
+  nota.Assinar();
+  const std::string texto = nota.XMLAssinado();
+  const std::string arquivo = nota.NomeArq();
+  // The writer's text of the signed model, signature included.
+  const std::string gerado = nota.GerarXML();
+  ASSERT_EQ(test::ReadFile(arquivo), texto);
+  EXPECT_EQ(Xmlsec1(test::ReadFile(arquivo)), 0);
+
+  Lista().Clear();
+  ASSERT_TRUE(Lista().LoadFromFile(arquivo));
+  ASSERT_EQ(Lista().Count(), 1u);
+  NotaFiscal& lida = Lista().Items(0);
+  EXPECT_EQ(lida.NomeArq(), arquivo);
+  EXPECT_EQ(lida.XMLOriginal(), texto);
+  EXPECT_EQ(lida.NFe().Emit.xFant, "JOX &amp; CIA <X>");
+
+  EXPECT_TRUE(lida.VerificarAssinatura()) << lida.ErroValidacao();
+
+  // Written again from the model read: the same text, so every signed value came back.
+  EXPECT_EQ(lida.GerarXML(), gerado);
+  std::string out;
+  EXPECT_EQ(Xmlsec1(gerado, &out), 0) << out;
+}
+
+TEST_F(NotasFiscais, TextWithSeveralDocumentsGivesThemAll) {
+  zelt_.Configuracoes().Arquivos().Salvar = false;
+  NotaFiscal& a = Nova(test::NFeBase55());
+  TNFe nfeB = test::NFeBase55();
+  nfeB.Ide.nNF = 1240;
+  NotaFiscal& b = Nova(nfeB);
+  NotaFiscal& c = Nova(test::NFeBase65());
+  Lista().Assinar();
+  const std::string protocolo =
+      "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic>"
+      "<chNFe>" +
+      std::string(test::kChaveBase65) +
+      "</chNFe><dhRecbto>2024-05-10T10:31:00-03:00</dhRecbto><nProt>135240000000001</nProt>"
+      "<digVal>" +
+      c.NFe().signature.DigestValue +
+      "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt>"
+      "</protNFe>";
+  // A bare NFe, an nfeProc, another bare NFe: the wrapper must not swallow the first one.
+  const std::string texto =
+      std::string(kDeclaracao) + "\r\n" + WithoutDeclaration(a.XMLAssinado()) + "\r\n" +
+      "<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">" +
+      WithoutDeclaration(c.XMLAssinado()) + protocolo + "</nfeProc>\n  " +
+      WithoutDeclaration(b.XMLAssinado());
+  const std::string arquivo = (dir_ / "lote.xml").string();
+  test::WriteFile(arquivo, texto);
+
+  Lista().Clear();
+  NotaFiscal& anterior = Lista().Add();
+  anterior.SetNomeArq("anterior.xml");
+  ASSERT_TRUE(Lista().LoadFromFile(arquivo));
+  ASSERT_EQ(Lista().Count(), 4u);
+  EXPECT_EQ(anterior.NomeArq(), "anterior.xml");
+  const int numeros[] = {1234, 1235, 1240};
+  for (std::size_t i = 1; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    NotaFiscal& nota = Lista().Items(i);
+    EXPECT_EQ(nota.NFe().Ide.nNF, numeros[i - 1]);
+    EXPECT_EQ(nota.NomeArq(), arquivo);
+    EXPECT_TRUE(nota.VerificarAssinatura()) << nota.ErroValidacao();
+    EXPECT_NO_THROW(nota.Validar());  // of the nfeProc, only its NFe
+  }
+  NotaFiscal& proc = Lista().Items(2);
+  EXPECT_EQ(proc.cStat(), 100);
+  EXPECT_TRUE(proc.Confirmada());
+  EXPECT_TRUE(proc.Processada());
+  EXPECT_FALSE(proc.Cancelada());
+  EXPECT_EQ(proc.Msg(), "Autorizado o uso da NF-e");
+  EXPECT_EQ(proc.NFe().procNFe.nProt, "135240000000001");
+  EXPECT_EQ(proc.NumID(), test::kChaveBase65);
+  EXPECT_EQ(Lista().Items(1).cStat(), 0);
+  EXPECT_FALSE(Lista().Items(1).Confirmada());
+}
+
+TEST_F(NotasFiscais, TextWithoutDocumentAddsNothing) {
+  std::stringstream vazio("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfe/>");
+  EXPECT_FALSE(Lista().LoadFromStream(vazio));
+  EXPECT_EQ(Lista().Count(), 0u);
+  Lista().Add();
+  EXPECT_TRUE(Lista().LoadFromString("<NFe></nfe>"));
+  EXPECT_EQ(Lista().Count(), 1u);
+}
+
+TEST_F(NotasFiscais, DocumentRefusedByTheReaderIsNotKept) {
+  EXPECT_THAT([&] { Lista().LoadFromString("<NFe><infNFe versao=\"4.00\"></infNFe></NFe>"); },
+              ThrowsMessage<EZeltNFeException>(StrEq("Não encontrei o atributo: Id")));
+  EXPECT_EQ(Lista().Count(), 0u);
+}
+
+TEST_F(NotasFiscais, DoctypeAndEntitiesFromOutsideAreNeverExpanded) {
+  NotaFiscal& nota = Nova(test::NFeBase55());
+  nota.Assinar();
+  const std::string texto =
+      "<?xml version=\"1.0\"?><!DOCTYPE NFe [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>" +
+      Replaced(WithoutDeclaration(nota.XMLAssinado()), "<xFant>JOX ROUPAS</xFant>",
+               "<xFant>&xxe;</xFant>");
+  Lista().Clear();
+  ASSERT_TRUE(Lista().LoadFromString(texto));
+  NotaFiscal& lida = Lista().Items(0);
+  EXPECT_EQ(lida.NFe().Emit.xFant, "&xxe;");
+  EXPECT_FALSE(lida.VerificarAssinatura());
+  // The check reads the NFe element alone, where the entity is undeclared: no parse at all.
+  EXPECT_EQ(lida.ErroValidacao(),
+            "Falha na validação da assinatura da nota: 1234\r\n"
+            "Erro: Falha ao interpretar o XML \"xmlParseDoc\"");
+  EXPECT_THROW(lida.Validar(), EZeltNFeException);
+}
+
+TEST_F(NotasFiscais, CalcularNomeArquivoCompleto) {
+  TConfiguracoesNFe& c = zelt_.Configuracoes();
+  c.Arquivos().SetSepararPorMes(true);
+  c.Arquivos().EmissaoPathNFe = true;
+  NotaFiscal& nota = Nova(test::NFeBase55());
+  EXPECT_THAT([&] { nota.CalcularNomeArquivoCompleto(); },
+              ThrowsMessage<EZeltNFeException>(StrEq("ID Inválido. Impossível Salvar XML")));
+  nota.GerarXML();
+
+  struct Caso {
+    std::string nome, pasta, esperado;
+  };
+  const std::string chave = test::kChaveBase55;
+  const Caso casos[] = {
+      {"/var/notas/a.xml", "/outra", "/var/notas/a.xml"},
+      {"a.xml", " /pasta ", "/pasta/a.xml"},
+      {"a.xml", "/pasta/", "/pasta/a.xml"},
+      {"", "/pasta", "/pasta/" + chave + "-nfe.xml"},
+      // The configured folder with the month of emission (2024-05).
+      {"", "", PastaNFe() + "202405/" + chave + "-nfe.xml"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome + " | " + caso.pasta);
+    EXPECT_EQ(nota.CalcularNomeArquivoCompleto(caso.nome, caso.pasta), caso.esperado);
+  }
+}
+
+TEST_F(NotasFiscais, NewKeyRenamesTheFileInItsFolder) {
+  NotaFiscal& nota = Nova(test::NFeBase55());
+  nota.GerarXML();
+  nota.SetNomeArq("/arquivo/antigo.xml");
+  nota.GerarXML();  // same key: the name stays
+  EXPECT_EQ(nota.NomeArq(), "/arquivo/antigo.xml");
+  nota.NFe().Ide.nNF = 1235;
+  nota.GerarXML();
+  // 3524051122233300018155001000001235112345678 with its check digit by modulo 11: the
+  // weighted sum is 511, remainder 5, digit 6.
+  EXPECT_EQ(nota.NomeArq(), "/arquivo/35240511222333000181550010000012351123456786-nfe.xml");
+}
+
+TEST_F(NotasFiscais, GravarXMLAndGravarStream) {
+  EXPECT_TRUE(Lista().GravarXML((dir_ / "saida" / "x.xml").string()));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "saida"));
+
+  NotaFiscal& a = Nova(test::NFeBase55());
+  NotaFiscal& b = Nova(test::NFeBase65());
+  ASSERT_TRUE(Lista().GravarXML((dir_ / "saida").string() + "/"));
+  const std::string nomeA = (dir_ / "saida").string() + "/" + test::kChaveBase55 + "-nfe.xml";
+  EXPECT_EQ(a.NomeArq(), nomeA);
+  EXPECT_EQ(test::ReadFile(nomeA), a.XMLOriginal());
+  EXPECT_THAT(a.XMLOriginal(), StartsWith(std::string(kDeclaracao) + "<NFe xmlns="));
+  EXPECT_EQ(test::ReadFile(b.NomeArq()), b.XMLOriginal());
+
+  std::stringstream stream("conteúdo anterior, mais longo do que nada");
+  EXPECT_TRUE(b.GravarStream(stream));
+  EXPECT_EQ(stream.str(), b.XMLOriginal());
+}
+
+// --- Printing ---
+
+TEST_F(NotasFiscais, PrintingGoesThroughTheLinkedReport) {
+  NotaFiscal& nota = Nova(test::NFeBase55());
+  EXPECT_THAT([&] { nota.Imprimir(); },
+              ThrowsMessage<EZeltNFeException>(StrEq("Componente DANFe não associado.")));
+  zelt_.Configuracoes().Geral().SetModeloDF(moNFCe);
+  EXPECT_THAT([&] { nota.ImprimirPDF(); },
+              ThrowsMessage<EZeltNFeException>(StrEq("Componente DANFCe não associado.")));
+  EXPECT_THAT([&] { Lista().ImprimirResumidoPDF(); },
+              ThrowsMessage<EZeltNFeException>(StrEq("Componente DANFE não associado.")));
+
+  RelatorioGravador relatorio;
+  zelt_.SetDANFE(&relatorio);
+  nota.Imprimir();
+  nota.ImprimirPDF();
+  Lista().Imprimir();
+  Lista().ImprimirCancelado();
+  Lista().ImprimirResumido();
+  Lista().ImprimirPDF();
+  Lista().ImprimirResumidoPDF();
+  struct Esperado {
+    std::string operacao;
+    const TNFe* nfe;
+    bool cancelada;
+  };
+  const Esperado esperados[] = {
+      {"DANFE", &nota.NFe(), false},   {"PDF", &nota.NFe(), false},  {"DANFE", nullptr, false},
+      {"DANFE", nullptr, true},        {"Resumido", nullptr, false}, {"PDF", nullptr, false},
+      {"ResumidoPDF", nullptr, false},
+  };
+  ASSERT_EQ(relatorio.chamadas.size(), std::size(esperados));
+  for (std::size_t i = 0; i < std::size(esperados); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(relatorio.chamadas[i].operacao, esperados[i].operacao);
+    EXPECT_EQ(relatorio.chamadas[i].nfe, esperados[i].nfe);
+    EXPECT_EQ(relatorio.chamadas[i].cancelada, esperados[i].cancelada);
+  }
+}
+
+}  // namespace
+}  // namespace jox

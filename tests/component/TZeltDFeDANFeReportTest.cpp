@@ -1,0 +1,183 @@
+#include "component/TZeltDFeDANFeReport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "component/TZeltNFe.h"
+#include "model/EZeltNFeException.h"
+#include "model/TNFe.h"
+
+namespace jox {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
+
+// A report that implements nothing: every print is the base's.
+class RelatorioVazio : public TZeltDFeDANFeReport {
+ public:
+  std::string ClassName() const override { return "TRelatorioVazio"; }
+};
+
+// A report that records what it was asked to print and whether it was marked cancelled.
+class RelatorioGravador : public TZeltDFeDANFeReport {
+ public:
+  std::string ClassName() const override { return "TRelatorioGravador"; }
+  void ImprimirDANFE(const TNFe* NFE = nullptr) override {
+    chamadas.push_back(std::string("DANFE") + (Cancelada() ? " cancelado" : "") +
+                       (NFE ? " nota" : ""));
+    if (falhar) throw std::runtime_error("impressora desligada");
+  }
+  void ImprimirEVENTO(const TNFe*) override { chamadas.push_back("EVENTO"); }
+  void ImprimirEVENTOPDF(const TNFe*) override { chamadas.push_back("EVENTOPDF"); }
+  void ImprimirINUTILIZACAO(const TNFe*) override { chamadas.push_back("INUTILIZACAO"); }
+  void ImprimirINUTILIZACAOPDF(const TNFe*) override { chamadas.push_back("INUTILIZACAOPDF"); }
+
+  std::vector<std::string> chamadas;
+  bool falhar = false;
+};
+
+class OutroComponente : public TZeltComponent {};
+
+TEST(DANFeReport, BaseOperationsAreNotImplemented) {
+  RelatorioVazio r;
+  const TNFe nfe;
+  struct Caso {
+    std::string operacao;
+    void (TZeltDFeDANFeReport::*metodo)(const TNFe*);
+  };
+  const Caso casos[] = {
+      {"ImprimirDANFE", &TZeltDFeDANFeReport::ImprimirDANFE},
+      {"ImprimirDANFEResumido", &TZeltDFeDANFeReport::ImprimirDANFEResumido},
+      {"ImprimirDANFEPDF", &TZeltDFeDANFeReport::ImprimirDANFEPDF},
+      {"ImprimirDANFEResumidoPDF", &TZeltDFeDANFeReport::ImprimirDANFEResumidoPDF},
+      {"ImprimirEVENTO", &TZeltDFeDANFeReport::ImprimirEVENTO},
+      {"ImprimirEVENTOPDF", &TZeltDFeDANFeReport::ImprimirEVENTOPDF},
+      {"ImprimirINUTILIZACAO", &TZeltDFeDANFeReport::ImprimirINUTILIZACAO},
+      {"ImprimirINUTILIZACAOPDF", &TZeltDFeDANFeReport::ImprimirINUTILIZACAOPDF},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.operacao);
+    for (const TNFe* arg : {static_cast<const TNFe*>(nullptr), &nfe}) {
+      EXPECT_THAT([&] { (r.*c.metodo)(arg); },
+                  ThrowsMessage<EZeltNFeException>(
+                      StrEq(c.operacao + " não implementado em: TRelatorioVazio")));
+    }
+  }
+}
+
+TEST(DANFeReport, CanceladoMarksOnlyWhilePrinting) {
+  RelatorioGravador r;
+  const TNFe nfe;
+  r.ImprimirDANFECancelado(&nfe);
+  r.ImprimirDANFE();
+  EXPECT_THAT(r.chamadas, ElementsAre("DANFE cancelado nota", "DANFE"));
+  EXPECT_FALSE(r.Cancelada());
+
+  // A failed print must not leave the mark behind.
+  r.falhar = true;
+  EXPECT_THROW(r.ImprimirDANFECancelado(), std::runtime_error);
+  EXPECT_FALSE(r.Cancelada());
+
+  RelatorioVazio vazio;
+  EXPECT_THAT([&] { vazio.ImprimirDANFECancelado(); },
+              ThrowsMessage<EZeltNFeException>(
+                  StrEq("ImprimirDANFE não implementado em: TRelatorioVazio")));
+  EXPECT_FALSE(vazio.Cancelada());
+}
+
+TEST(DANFeReport, LinkRefusesAComponentThatIsNotTZeltNFe) {
+  RelatorioVazio r;
+  OutroComponente outro;
+  EXPECT_THAT([&] { r.SetZeltNFe(&outro); },
+              ThrowsMessage<EZeltNFeException>(StrEq("ZeltDANFE.NFE deve ser do tipo TZeltNFe")));
+  EXPECT_EQ(r.ZeltNFe(), nullptr);
+
+  TZeltNFe nfe;
+  r.SetZeltNFe(&nfe);
+  EXPECT_THROW(r.SetZeltNFe(&outro), EZeltNFeException);
+  EXPECT_EQ(r.ZeltNFe(), &nfe);  // a refused link keeps the old one
+  EXPECT_EQ(nfe.DANFE(), &r);
+}
+
+TEST(DANFeReport, LinkMovesBetweenReportsAndComponents) {
+  TZeltNFe a, b;
+  RelatorioVazio r1, r2;
+
+  r1.SetZeltNFe(&a);
+  EXPECT_EQ(a.DANFE(), &r1);
+  r1.SetZeltNFe(&a);  // the same again changes nothing
+  EXPECT_EQ(a.DANFE(), &r1);
+  EXPECT_EQ(r1.ZeltNFe(), &a);
+
+  // A second report on the same component unlinks the first.
+  r2.SetZeltNFe(&a);
+  EXPECT_EQ(a.DANFE(), &r2);
+  EXPECT_EQ(r1.ZeltNFe(), nullptr);
+  EXPECT_EQ(r2.ZeltNFe(), &a);
+
+  // The component's side: taking r2 away from a.
+  b.SetDANFE(&r2);
+  EXPECT_EQ(b.DANFE(), &r2);
+  EXPECT_EQ(r2.ZeltNFe(), &b);
+  EXPECT_EQ(a.DANFE(), nullptr);
+
+  // Replacing the component's report clears the old report's link.
+  b.SetDANFE(&r1);
+  EXPECT_EQ(r1.ZeltNFe(), &b);
+  EXPECT_EQ(r2.ZeltNFe(), nullptr);
+
+  r1.SetZeltNFe(nullptr);
+  EXPECT_EQ(b.DANFE(), nullptr);
+  EXPECT_EQ(r1.ZeltNFe(), nullptr);
+}
+
+TEST(DANFeReport, DestroyingEitherSideClearsTheLink) {
+  TZeltNFe nfe;
+  {
+    RelatorioVazio r;
+    nfe.SetDANFE(&r);
+  }
+  EXPECT_EQ(nfe.DANFE(), nullptr);
+
+  RelatorioVazio r;
+  {
+    TZeltNFe temporario;
+    r.SetZeltNFe(&temporario);
+  }
+  EXPECT_EQ(r.ZeltNFe(), nullptr);
+  // The report can be linked again after its component went away.
+  r.SetZeltNFe(&nfe);
+  EXPECT_EQ(nfe.DANFE(), &r);
+}
+
+TEST(DANFeReport, ComponentPrintsThroughLinkedReport) {
+  TZeltNFe nfe;
+  RelatorioGravador r;
+  nfe.SetDANFE(&r);
+  nfe.ImprimirEvento();
+  nfe.ImprimirEventoPDF();
+  nfe.ImprimirInutilizacao();
+  nfe.ImprimirInutilizacaoPDF();
+  EXPECT_THAT(r.chamadas, ElementsAre("EVENTO", "EVENTOPDF", "INUTILIZACAO", "INUTILIZACAOPDF"));
+}
+
+TEST(DANFeReport, NewDocumentTakesTheReportLayout) {
+  TZeltNFe nfe;
+  RelatorioVazio r;
+  r.SetTipoDANFE(tiPaisagem);
+  nfe.Configuracoes().Geral().SetModeloDF(moNFe);
+  const TkdwTipoImpressao semRelatorio = nfe.NotasFiscais().Add().NFe().Ide.tpImp;
+  EXPECT_EQ(semRelatorio, TNFe().Ide.tpImp);  // untouched without a report
+  nfe.SetDANFE(&r);
+  EXPECT_EQ(nfe.NotasFiscais().Add().NFe().Ide.tpImp, tiPaisagem);
+}
+
+}  // namespace
+}  // namespace jox

@@ -1,0 +1,60 @@
+#include "support/SimuladorEventos.h"
+
+#include <algorithm>
+
+namespace jox::test {
+
+namespace {
+
+// The text of the first element `nome` at or after `de` in `xml`; empty when absent.
+std::string CampoEm(const std::string& xml, const std::string& nome, std::size_t de = 0) {
+  const std::size_t inicio = xml.find("<" + nome + ">", de);
+  if (inicio == std::string::npos) return "";
+  const std::size_t valor = inicio + nome.size() + 2;
+  return xml.substr(valor, xml.find("</" + nome + ">", valor) - valor);
+}
+
+}  // namespace
+
+SimServicoSefaz RecepcaoEvento4(std::vector<SimRespostaEvento> respostas, bool invertido) {
+  SimServicoSefaz s;
+  s.soapAction = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4/nfeRecepcaoEvento";
+  s.wsdlNamespace = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4";
+  s.cStat = 128;
+  s.xMotivo = "Lote de Evento Processado";
+  s.resposta = [respostas, invertido](const SimMensagem& m, int cStat, const std::string& xMotivo) {
+    std::vector<std::string> eventos;
+    std::size_t pos = 0;
+    for (int i = 0; (pos = m.xml.find("<infEvento", pos)) != std::string::npos; ++i, ++pos) {
+      const SimRespostaEvento r =
+          i < static_cast<int>(respostas.size()) ? respostas[i] : SimRespostaEvento{};
+      std::string e = "<retEvento versao=\"1.00\"><infEvento><tpAmb>" +
+                      CampoEm(m.xml, "tpAmb", pos) +
+                      "</tpAmb><verAplic>SIMULADOR-1.0</verAplic><cOrgao>" +
+                      CampoEm(m.xml, "cOrgao", pos) + "</cOrgao><cStat>" + std::to_string(r.cStat) +
+                      "</cStat><xMotivo>" + r.xMotivo + "</xMotivo>";
+      if (!r.semIdentificacao)
+        e += "<chNFe>" + CampoEm(m.xml, "chNFe", pos) + "</chNFe><tpEvento>" +
+             CampoEm(m.xml, "tpEvento", pos) + "</tpEvento><xEvento>" +
+             CampoEm(m.xml, "descEvento", pos) + "</xEvento><nSeqEvento>" +
+             CampoEm(m.xml, "nSeqEvento", pos) + "</nSeqEvento>";
+      e += "<dhRegEvento>2026-03-10T10:20:30-03:00</dhRegEvento>";
+      if (r.cStat == 135 || r.cStat == 136 || r.cStat == 155)
+        e += "<nProt>13526000000" + std::to_string(1000 + i) + "</nProt>";
+      e += "</infEvento></retEvento>";
+      eventos.push_back(e);
+    }
+    if (invertido) std::reverse(eventos.begin(), eventos.end());
+    std::string xml =
+        "<retEnvEvento versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><idLote>" +
+        m.Campo("idLote") + "</idLote><tpAmb>" + m.Campo("tpAmb") +
+        "</tpAmb><verAplic>SIMULADOR-1.0</verAplic><cOrgao>" + m.Campo("cOrgao") +
+        "</cOrgao><cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + xMotivo + "</xMotivo>";
+    if (cStat == 128)
+      for (const std::string& e : eventos) xml += e;
+    return xml + "</retEnvEvento>";
+  };
+  return s;
+}
+
+}  // namespace jox::test
