@@ -1,34 +1,17 @@
 #include "component/TWebServices.h"
 
+#include "component/TAdministrarCSCNFCe.h"
 #include "component/TDistribuicaoDFe.h"
-#include "component/TNFeEnvEvento.h"
-#include "component/TNFeStatusServico.h"
-#include "component/TZeltNFe.h"
-
-// Services still being written elsewhere are complete here only once their headers exist;
-// until then their members stay empty.
 #include "component/TNFeConsulta.h"
 #include "component/TNFeConsultaCadastro.h"
+#include "component/TNFeEnvEvento.h"
+#include "component/TNFeEnvioWebService.h"
 #include "component/TNFeInutilizacao.h"
 #include "component/TNFeRecepcao.h"
 #include "component/TNFeRecibo.h"
 #include "component/TNFeRetRecepcao.h"
-#if __has_include("component/TAdministrarCSCNFCe.h")
-#include "component/TAdministrarCSCNFCe.h"
-#define JOX_TEM_CSC 1
-#else
-namespace jox {
-class TAdministrarCSCNFCe {};
-}  // namespace jox
-#endif
-#if __has_include("component/TNFeEnvioWebService.h")
-#include "component/TNFeEnvioWebService.h"
-#define JOX_TEM_ENVIO 1
-#else
-namespace jox {
-class TNFeEnvioWebService {};
-}  // namespace jox
-#endif
+#include "component/TNFeStatusServico.h"
+#include "component/TZeltNFe.h"
 
 namespace jox {
 
@@ -41,13 +24,9 @@ TWebServices::TWebServices(TZeltNFe& owner) : zeltNFe_(owner) {
   inutilizacao_ = std::make_unique<TNFeInutilizacao>(owner);
   consultaCadastro_ = std::make_unique<TNFeConsultaCadastro>(owner);
   envEvento_ = std::make_unique<TNFeEnvEvento>(owner, owner.EventoNFe());
-#ifdef JOX_TEM_CSC
   administrarCSCNFCe_ = std::make_unique<TAdministrarCSCNFCe>(owner);
-#endif
   distribuicaoDFe_ = std::make_unique<TDistribuicaoDFe>(owner);
-#ifdef JOX_TEM_ENVIO
   envioWebService_ = std::make_unique<TNFeEnvioWebService>(owner);
-#endif
 }
 
 TWebServices::~TWebServices() {

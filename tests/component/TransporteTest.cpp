@@ -100,6 +100,44 @@ TEST_F(Transporte, PostsTheEnvelopeWithTheCompanyCertificate) {
   EXPECT_TRUE(sim.Rejections().empty());
 }
 
+TEST_F(Transporte, AKeyOnATokenServesAsClientCertificate) {
+  // The token holds a certificate of its own, so the subject the server sees can only be its.
+  test::TestCertificateOptions opcoes;
+  opcoes.subject = "/C=BR/O=ICP-Brasil/OU=Certificado PJ A3/CN=EMPRESA TOKEN:44555666000172";
+  opcoes.serial = "0x0A3B0C0D0E0F1011";
+  const auto noToken = test::MakeTestCertificate(dir / "pki", opcoes, "token");
+  const std::string modulo = test::MakeSoftHsmToken(dir / "hsm", noToken, "1234");
+  if (modulo.empty()) GTEST_SKIP() << "SoftHSM2 or pkcs11-tool not installed";
+  ssl.PastaCertificados = (dir / "sem-pfx").string();  // only the token holds the key
+  ssl.ModuloPKCS11 = modulo;
+  const std::string serial = test::OpensslX509(noToken.certPem, "-serial");
+  ssl.SetNumeroSerie(serial.substr(serial.find('=') + 1));
+  sim.AddService("/ws/NFeStatusServico4.asmx", kAcao, [](const SimRequest&) {
+    return SimResponse{200, "<retConsStatServ/>"};
+  });
+
+  // The token refuses the PIN: the certificate never loads, so nothing reaches the server.
+  ssl.SetSenha("9999");
+  try {
+    http.Enviar("<env/>", url, kAcao, "application/soap+xml; charset=utf-8");
+    ADD_FAILURE() << "the send did not fail";
+  } catch (const EZeltDFeException& e) {
+    EXPECT_STREQ(e.what(), "O cartão não pode ser acessado porque o PIN errado foi apresentado.");
+  }
+  EXPECT_FALSE(ssl.CertificadoLido());
+  EXPECT_TRUE(sim.Requests().empty());
+  EXPECT_TRUE(sim.Rejections().empty());
+
+  ssl.SetSenha("1234");
+  EXPECT_EQ(http.Enviar("<env/>", url, kAcao, "application/soap+xml; charset=utf-8"),
+            "<retConsStatServ/>");
+  EXPECT_EQ(ssl.CertTipo(), tpcA3);
+  const auto requests = sim.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_THAT(requests[0].clientSubject, HasSubstr("CN=EMPRESA TOKEN:44555666000172"));
+  EXPECT_TRUE(sim.Rejections().empty());
+}
+
 TEST_F(Transporte, StatusTwoHundredToTwoHundredTwoPassesOthersFail) {
   const std::string fault = "<soap:Fault/>";
   sim.Script({202, "aceito"});
