@@ -25,6 +25,9 @@ function(jox_tests folder)
   add_executable(${_target} ${_sources})
   target_include_directories(${_target} PRIVATE "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${_target} PRIVATE ${ARGN} jox_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  # Test code gains nothing from optimisation or debug information outside the debugging
+  # build, and both make it several times slower to compile.
+  target_compile_options(${_target} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-O0;-g0>")
   gtest_discover_tests(${_target}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -13,7 +13,8 @@ namespace jox {
 // The HTTP transport of this platform, on libcurl: posts the SOAP envelope with the company's
 // certificate as client certificate and the certificate object's proxy, time-out and TLS
 // settings, checks the HTTP status, and turns every failure into one text with the error
-// codes and the address. Selected by httpWinHttp and httpWinINet.
+// codes and the address. Its sends go over one kept-alive connection while the certificate
+// and those settings stay the same. Selected by httpWinHttp and httpWinINet.
 class TDFeHttpCurl : public TDFeSSLHttpClass {
  public:
   explicit TDFeHttpCurl(TDFeSSL& ADFeSSL);
@@ -42,6 +43,8 @@ class TDFeHttpCurl : public TDFeSSLHttpClass {
 
   // The request ConfigurarHTTP prepared (without the body).
   const HttpRequest& Requisicao() const { return requisicao_; }
+  // The HTTP client every send of this back end goes through (it keeps the connection).
+  const IHttpClient& Cliente() const { return *cliente_; }
 
  private:
   std::string TextoFalha(const HttpError& erro, int codigo) const;

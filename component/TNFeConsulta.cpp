@@ -46,18 +46,10 @@ TNFeConsulta::TNFeConsulta(TZeltNFe& AOwner, TNotasFiscais& ANotasFiscais)
 
 void TNFeConsulta::Clear() {
   TNFeWebService::Clear();
-  status_ = stNFeConsulta;
-  layout_ = LayNfeConsulta;
-  arqEnv_ = "ped-sit";
-  arqResp_ = "sit";
+  DefinirValoresServico(stNFeConsulta, LayNfeConsulta, "ped-sit", "sit");
   protocolo_.clear();
   dhRecbto_ = 0;
-  xMotivo_.clear();
-  versao_.clear();
-  tpAmb_ = ConfiguracoesNFe().WebServices().Ambiente;
-  verAplic_.clear();
-  cStat_ = 0;
-  cUF_ = ConfiguracoesNFe().WebServices().UFCodigo();
+  situacao_ = SituacaoInicial();
   retNFeDFe_.clear();
   protNFe_ = TProcNFe();
   retCancNFe_ = TRetCancNFe();
@@ -80,15 +72,15 @@ void TNFeConsulta::DefinirURL() {
   // Nothing to ask without a key; the setter's text tells the operator why.
   if (nfeChave_.size() != 44) throw EZeltNFeException("Chave \"" + nfeChave_ + "\" inválida.");
   const TkdwModeloDF modelo = CodigoToModeloDF(nfeChave_.substr(20, 2));
-  cUF_ = std::stoi(nfeChave_.substr(0, 2));
+  situacao_.cUF = std::stoi(nfeChave_.substr(0, 2));
   double versao = VersaoDFToNumero(c.Geral().VersaoDF);
-  tpAmb_ =
+  situacao_.tpAmb =
       notasFiscais_.Count() > 0 ? notasFiscais_.Items(0).NFe().Ide.tpAmb : c.WebServices().Ambiente;
   // The key's own state answers for the document, unless a contingency authority does.
-  std::string autorizador = CUFToUF(cUF_);
+  std::string autorizador = CUFToUF(situacao_.cUF);
   if (c.Geral().FormaEmissao() == teSVCAN) autorizador = "SVC-AN";
   if (c.Geral().FormaEmissao() == teSVCRS) autorizador = "SVC-RS";
-  ZeltNFe().LerServicoDeParams(ModeloDFToPrefixo(modelo), autorizador, tpAmb_,
+  ZeltNFe().LerServicoDeParams(ModeloDFToPrefixo(modelo), autorizador, situacao_.tpAmb,
                                LayOutToServico(layout_), versao, url_, servico_, soapAction_);
   versaoServico_ = ZeltNFe().VersaoParaTexto(versao);
 }
@@ -112,13 +104,13 @@ void TNFeConsulta::DefinirServicoEAction() {
 }
 
 std::string TNFeConsulta::MontarUFCabecalho() {
-  return "<cUF>" + std::to_string(cUF_) + "</cUF>";
+  return "<cUF>" + std::to_string(situacao_.cUF) + "</cUF>";
 }
 
 void TNFeConsulta::DefinirDadosMsg() {
   TConsSitNFe consulta;
   CopiarOpcoesGerador(consulta.Gerador.Opcoes);
-  consulta.tpAmb = tpAmb_;
+  consulta.tpAmb = situacao_.tpAmb;
   consulta.chNFe = nfeChave_;
   consulta.Versao = versaoServico_;
   consulta.GerarXML();
@@ -127,12 +119,7 @@ void TNFeConsulta::DefinirDadosMsg() {
 
 void TNFeConsulta::PassarParametrosIntegrador() {
   TNFeWebService::PassarParametrosIntegrador();
-  TZeltIntegrador* integrador = ZeltNFe().Integrador();
-  if (!integrador) return;
-  integrador->SetMetodo("NfeConsulta2Soap12");
-  integrador->SetParametro("homologacao",
-                           ConfiguracoesNFe().WebServices().Ambiente == taHomologacao ? "1" : "0");
-  integrador->SetParametro("versaoDados", VersaoDFToCodigo(ConfiguracoesNFe().Geral().VersaoDF));
+  PassarMetodoIntegrador("NfeConsulta2Soap12");
 }
 
 bool TNFeConsulta::TratarResposta() {
@@ -142,13 +129,8 @@ bool TNFeConsulta::TratarResposta() {
   retorno.Leitor.Arquivo = RetWSParaLeitura();
   if (!retorno.LerXml()) throw EZeltDFeException(retorno.MsgErro);
 
-  versao_ = retorno.versao;
-  tpAmb_ = retorno.tpAmb;
-  verAplic_ = retorno.verAplic;
-  cStat_ = retorno.cStat;
-  xMotivo_ = retorno.xMotivo;
-  cUF_ = retorno.cUF;
-  msg_ = xMotivo_;
+  situacao_.Copiar(retorno);
+  msg_ = situacao_.xMotivo;
 
   bool achouProtocolo = false;
   // Layouts before events reported a cancellation in a record of its own.
@@ -185,9 +167,12 @@ bool TNFeConsulta::TratarResposta() {
     msg_ = protNFe_.xMotivo;
   }
 
-  const bool resultado = TZeltNFe::CstatProcessado(cStat_) || TZeltNFe::CstatCancelada(cStat_);
   AtualizarNota(retorno);
-  return resultado;
+  return Sucesso();
+}
+
+bool TNFeConsulta::Sucesso() const {
+  return TZeltNFe::CstatProcessado(situacao_.cStat) || TZeltNFe::CstatCancelada(situacao_.cStat);
 }
 
 void TNFeConsulta::AtualizarNota(const TRetConsSitNFe& retorno) {
@@ -197,9 +182,9 @@ void TNFeConsulta::AtualizarNota(const TRetConsSitNFe& retorno) {
   if (!nota) return;
 
   TGeralConfNFe& geral = ConfiguracoesNFe().Geral();
+  const bool cancelada = TZeltNFe::CstatCancelada(situacao_.cStat);
   bool atualizar = !retorno.XMLprotNFe.empty();
-  if (atualizar && TZeltNFe::CstatCancelada(cStat_) && !geral.AtualizarXMLCancelado)
-    atualizar = false;
+  if (atualizar && cancelada && !geral.AtualizarXMLCancelado) atualizar = false;
   if (!atualizar && TZeltNFe::CstatProcessado(protNFe_.cStat)) atualizar = true;
 
   TNFe& nfe = nota->NFe();
@@ -207,33 +192,40 @@ void TNFeConsulta::AtualizarNota(const TRetConsSitNFe& retorno) {
       UpperCase(protNFe_.digVal) != UpperCase(nfe.signature.DigestValue))
     throw EZeltNFeException("DigestValue do documento " + nota->NumID() + " não confere.");
 
-  nfe.procNFe.cStat = cStat_;
+  nfe.procNFe.cStat = situacao_.cStat;
 
   if (atualizar) {
-    if (TZeltNFe::CstatCancelada(cStat_) && geral.AtualizarXMLCancelado) {
-      nfe.procNFe.tpAmb = tpAmb_;
-      nfe.procNFe.verAplic = verAplic_;
-      nfe.procNFe.chNFe = retorno.chNfe;
-      nfe.procNFe.dhRecbto = dhRecbto_;
-      nfe.procNFe.nProt = protocolo_;
-      nfe.procNFe.digVal = protNFe_.digVal;
-      nfe.procNFe.cStat = cStat_;
-      nfe.procNFe.xMotivo = xMotivo_;
-      nfe.procNFe.Versao = protNFe_.Versao;
+    TProcNFe& p = nfe.procNFe;
+    if (cancelada && geral.AtualizarXMLCancelado) {
+      p.tpAmb = situacao_.tpAmb;
+      p.verAplic = situacao_.verAplic;
+      p.chNFe = retorno.chNfe;
+      p.dhRecbto = dhRecbto_;
+      p.nProt = protocolo_;
+      p.digVal = protNFe_.digVal;
+      p.cStat = situacao_.cStat;
+      p.xMotivo = situacao_.xMotivo;
+      p.Versao = protNFe_.Versao;
+      // The writer copies a kept protocol text as it stands; dropping it makes the document
+      // carry the cancellation just set instead of its old authorisation.
+      p.XML_prot.clear();
       nota->GerarXML();
     } else {
-      TProcNFe& p = nfe.procNFe;
       p.tpAmb = protNFe_.tpAmb;
       p.verAplic = protNFe_.verAplic;
       p.chNFe = protNFe_.chNFe;
       p.dhRecbto = protNFe_.dhRecbto;
       p.nProt = protNFe_.nProt;
       p.digVal = protNFe_.digVal;
-      p.cStat = protNFe_.cStat;
+      // A cancelled document keeps its authorisation in the XML, but not as its status: the
+      // authority's verdict stands.
+      p.cStat = cancelada ? situacao_.cStat : protNFe_.cStat;
       p.xMotivo = protNFe_.xMotivo;
       p.Versao = protNFe_.Versao;
       p.cMsg = protNFe_.cMsg;
       p.xMsg = protNFe_.xMsg;
+      // So that generating the document again writes the protocol it now holds.
+      p.XML_prot = retorno.XMLprotNFe;
 
       TProcNFe processado;
       processado.XML_NFe = SemDeclaracao(nota->XMLOriginal());
@@ -252,14 +244,14 @@ void TNFeConsulta::AtualizarNota(const TRetConsSitNFe& retorno) {
         retWS_.substr(inicioEventos, fimEventos == std::string::npos ? std::string::npos
                                                                      : fimEventos - inicioEventos);
     const std::string documento = ConteudoDe(nota->XMLOriginal(), "nfeProc");
-    retNFeDFe_ = std::string(kDeclaracaoUTF8) + "<NFeDFe><procNFe versao=\"" + versao_ + "\">" +
-                 documento + "</procNFe><procEventoNFe versao=\"" + versao_ + "\">" + eventos +
+    const std::string& versao = situacao_.versao;
+    retNFeDFe_ = std::string(kDeclaracaoUTF8) + "<NFeDFe><procNFe versao=\"" + versao + "\">" +
+                 documento + "</procNFe><procEventoNFe versao=\"" + versao + "\">" + eventos +
                  "</procEventoNFe></NFeDFe>";
   }
 
-  const bool resultado = TZeltNFe::CstatProcessado(cStat_) || TZeltNFe::CstatCancelada(cStat_);
   TArquivosConfNFe& arquivos = ConfiguracoesNFe().Arquivos();
-  if (!resultado || !arquivos.Salvar || !atualizar) return;
+  if (!Sucesso() || !arquivos.Salvar || !atualizar) return;
 
   const TDateTime data = arquivos.EmissaoPathNFe ? nfe.Ide.dEmi : Now();
   const std::string pasta =
@@ -275,13 +267,15 @@ void TNFeConsulta::AtualizarNota(const TRetConsSitNFe& retorno) {
 }
 
 std::string TNFeConsulta::TextoLogServico() {
+  const SituacaoRetorno& s = situacao_;
   const std::string recebimento = FormatDateTime("dd/mm/yyyy hh:nn:ss", dhRecbto_);
-  return "Versão Layout: " + versao_ + " \r\n" + "Identificador: " + nfeChave_ + " \r\n" +
-         "Ambiente: " + TipoAmbienteToCodigo(tpAmb_) + " \r\n" + "Versão Aplicativo: " + verAplic_ +
-         " \r\n" + "Status Código: " + std::to_string(cStat_) + " \r\n" +
-         "Status Descrição: " + xMotivo_ + " \r\n" + "UF: " + CUFToUF(cUF_) + " \r\n" +
-         "Chave Acesso: " + nfeChave_ + " \r\n" + "Recebimento: " + recebimento + " \r\n" +
-         "Protocolo: " + protocolo_ + " \r\n" + "Digest Value: " + protNFe_.digVal + " \r\n";
+  return "Versão Layout: " + s.versao + " \r\n" + "Identificador: " + nfeChave_ + " \r\n" +
+         "Ambiente: " + TipoAmbienteToCodigo(s.tpAmb) + " \r\n" +
+         "Versão Aplicativo: " + s.verAplic + " \r\n" +
+         "Status Código: " + std::to_string(s.cStat) + " \r\n" + "Status Descrição: " + s.xMotivo +
+         " \r\n" + "UF: " + CUFToUF(s.cUF) + " \r\n" + "Chave Acesso: " + nfeChave_ + " \r\n" +
+         "Recebimento: " + recebimento + " \r\n" + "Protocolo: " + protocolo_ + " \r\n" +
+         "Digest Value: " + protNFe_.digVal + " \r\n";
 }
 
 }  // namespace jox

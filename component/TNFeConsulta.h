@@ -29,12 +29,12 @@ class TNFeConsulta : public TNFeWebService {
 
   const std::string& Protocolo() const { return protocolo_; }
   TDateTime DhRecbto() const { return dhRecbto_; }
-  const std::string& XMotivo() const { return xMotivo_; }
-  const std::string& versao() const { return versao_; }
-  TkdwTipoAmbiente TpAmb() const { return tpAmb_; }
-  const std::string& verAplic() const { return verAplic_; }
-  int cStat() const { return cStat_; }
-  int cUF() const { return cUF_; }
+  const std::string& XMotivo() const { return situacao_.xMotivo; }
+  const std::string& versao() const { return situacao_.versao; }
+  TkdwTipoAmbiente TpAmb() const { return situacao_.tpAmb; }
+  const std::string& verAplic() const { return situacao_.verAplic; }
+  int cStat() const { return situacao_.cStat; }
+  int cUF() const { return situacao_.cUF; }
   // The document with its events (NFeDFe), when the answer carried events.
   const std::string& RetNFeDFe() const { return retNFeDFe_; }
   const TProcNFe& protNFe() const { return protNFe_; }
@@ -53,18 +53,15 @@ class TNFeConsulta : public TNFeWebService {
   std::string PrefixoDataHoraArquivo() override { return nfeChave_; }
 
  private:
+  // The answer's code is a processed or a cancelled one.
+  bool Sucesso() const;
   void AtualizarNota(const TRetConsSitNFe& retorno);
 
   TNotasFiscais& notasFiscais_;
   std::string nfeChave_;
   std::string protocolo_;
   TDateTime dhRecbto_ = 0;
-  std::string xMotivo_;
-  std::string versao_;
-  TkdwTipoAmbiente tpAmb_ = taHomologacao;
-  std::string verAplic_;
-  int cStat_ = 0;
-  int cUF_ = 0;
+  SituacaoRetorno situacao_;
   std::string retNFeDFe_;
   TProcNFe protNFe_;
   TRetCancNFe retCancNFe_;

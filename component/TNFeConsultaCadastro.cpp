@@ -14,10 +14,7 @@ TNFeConsultaCadastro::TNFeConsultaCadastro(TZeltNFe& AOwner) : TNFeWebService(AO
 
 void TNFeConsultaCadastro::Clear() {
   TNFeWebService::Clear();
-  status_ = stNFeCadastro;
-  layout_ = LayNfeCadastro;
-  arqEnv_ = "ped-cad";
-  arqResp_ = "cad";
+  DefinirValoresServico(stNFeCadastro, LayNfeCadastro, "ped-cad", "cad");
   versao_.clear();
   verAplic_.clear();
   cStat_ = 0;
@@ -110,12 +107,7 @@ void TNFeConsultaCadastro::DefinirDadosMsg() {
 
 void TNFeConsultaCadastro::PassarParametrosIntegrador() {
   TNFeWebService::PassarParametrosIntegrador();
-  TZeltIntegrador* integrador = ZeltNFe().Integrador();
-  if (!integrador) return;
-  integrador->SetMetodo("CadConsultaCadastro2Soap12");
-  integrador->SetParametro("homologacao",
-                           ConfiguracoesNFe().WebServices().Ambiente == taHomologacao ? "1" : "0");
-  integrador->SetParametro("versaoDados", VersaoDFToCodigo(ConfiguracoesNFe().Geral().VersaoDF));
+  PassarMetodoIntegrador("CadConsultaCadastro2Soap12");
 }
 
 bool TNFeConsultaCadastro::TratarResposta() {

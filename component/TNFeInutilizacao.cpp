@@ -24,17 +24,9 @@ TNFeInutilizacao::TNFeInutilizacao(TZeltNFe& AOwner) : TNFeWebService(AOwner) {
 
 void TNFeInutilizacao::Clear() {
   TNFeWebService::Clear();
-  status_ = stNFeInutilizacao;
-  layout_ = LayNfeInutilizacao;
-  arqEnv_ = "ped-inu";
-  arqResp_ = "inu";
+  DefinirValoresServico(stNFeInutilizacao, LayNfeInutilizacao, "ped-inu", "inu");
   protocolo_.clear();
-  versao_.clear();
-  tpAmb_ = ConfiguracoesNFe().WebServices().Ambiente;
-  verAplic_.clear();
-  cStat_ = 0;
-  xMotivo_.clear();
-  cUF_ = ConfiguracoesNFe().WebServices().UFCodigo();
+  situacao_ = SituacaoInicial();
   dhRecbto_ = 0;
   nomeArquivo_.clear();
   xmlProcInutNFe_.clear();
@@ -114,12 +106,7 @@ void TNFeInutilizacao::DefinirDadosMsg() {
 
 void TNFeInutilizacao::PassarParametrosIntegrador() {
   TNFeWebService::PassarParametrosIntegrador();
-  TZeltIntegrador* integrador = ZeltNFe().Integrador();
-  if (!integrador) return;
-  integrador->SetMetodo("NfeInutilizacao2Soap12");
-  integrador->SetParametro("homologacao",
-                           ConfiguracoesNFe().WebServices().Ambiente == taHomologacao ? "1" : "0");
-  integrador->SetParametro("versaoDados", VersaoDFToCodigo(ConfiguracoesNFe().Geral().VersaoDF));
+  PassarMetodoIntegrador("NfeInutilizacao2Soap12");
 }
 
 std::string TNFeInutilizacao::PastaInutilizacao() {
@@ -147,19 +134,15 @@ bool TNFeInutilizacao::TratarResposta() {
   retorno.Leitor.Arquivo = RetWSParaLeitura();
   if (!retorno.LerXml()) throw EZeltDFeException(retorno.MsgErro);
 
-  versao_ = retorno.versao;
-  tpAmb_ = retorno.tpAmb;
-  verAplic_ = retorno.verAplic;
-  cStat_ = retorno.cStat;
-  xMotivo_ = retorno.xMotivo;
-  cUF_ = retorno.cUF;
+  situacao_.Copiar(retorno);
   dhRecbto_ = retorno.dhRecbto;
   protocolo_ = retorno.nProt;
-  msg_ = xMotivo_;
+  msg_ = situacao_.xMotivo;
 
   // A range voided before (563) still gets its processed answer: it is the proof of the
   // voiding that the operator needs to keep.
-  if (cStat_ == 102 || cStat_ == 563) {
+  const int cStat = situacao_.cStat;
+  if (cStat == 102 || cStat == 563) {
     xmlProcInutNFe_ = std::string(kDeclaracaoUTF8) + "<ProcInutNFe versao=\"" + versaoServico_ +
                       "\" xmlns=\"" + kNFeNamespace + "\">" + dadosMsg_ + retWS_ + "</ProcInutNFe>";
     const std::string pasta = PastaInutilizacao();
@@ -167,16 +150,17 @@ bool TNFeInutilizacao::TratarResposta() {
     nomeArquivo_ = detail::ComSeparadorFinal(pasta) + nome;
     if (ConfiguracoesNFe().Arquivos().Salvar) ZeltNFe().Gravar(nome, xmlProcInutNFe_, pasta, true);
   }
-  return cStat_ == 102;
+  return cStat == 102;
 }
 
 std::string TNFeInutilizacao::TextoLogServico() {
   const std::string recebimento =
       dhRecbto_ == 0 ? "" : FormatDateTime("dd/mm/yyyy hh:nn:ss", dhRecbto_);
-  return "Versão Layout: " + versao_ + " \r\n" + "Ambiente: " + TipoAmbienteToCodigo(tpAmb_) +
-         " \r\n" + "Versão Aplicativo: " + verAplic_ + " \r\n" +
-         "Status Código: " + std::to_string(cStat_) + " \r\n" + "Status Descrição: " + xMotivo_ +
-         " \r\n" + "UF: " + CUFToUF(cUF_) + " \r\n" + "Recebimento: " + recebimento + " \r\n";
+  const SituacaoRetorno& s = situacao_;
+  return "Versão Layout: " + s.versao + " \r\n" + "Ambiente: " + TipoAmbienteToCodigo(s.tpAmb) +
+         " \r\n" + "Versão Aplicativo: " + s.verAplic + " \r\n" +
+         "Status Código: " + std::to_string(s.cStat) + " \r\n" + "Status Descrição: " + s.xMotivo +
+         " \r\n" + "UF: " + CUFToUF(s.cUF) + " \r\n" + "Recebimento: " + recebimento + " \r\n";
 }
 
 std::string TNFeInutilizacao::PrefixoDataHoraArquivo() {

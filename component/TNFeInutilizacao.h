@@ -34,12 +34,12 @@ class TNFeInutilizacao : public TNFeWebService {
   const std::string& ID() const { return id_; }
 
   const std::string& Protocolo() const { return protocolo_; }
-  const std::string& versao() const { return versao_; }
-  TkdwTipoAmbiente TpAmb() const { return tpAmb_; }
-  const std::string& verAplic() const { return verAplic_; }
-  int cStat() const { return cStat_; }
-  const std::string& xMotivo() const { return xMotivo_; }
-  int cUF() const { return cUF_; }
+  const std::string& versao() const { return situacao_.versao; }
+  TkdwTipoAmbiente TpAmb() const { return situacao_.tpAmb; }
+  const std::string& verAplic() const { return situacao_.verAplic; }
+  int cStat() const { return situacao_.cStat; }
+  const std::string& xMotivo() const { return situacao_.xMotivo; }
+  int cUF() const { return situacao_.cUF; }
   TDateTime dhRecbto() const { return dhRecbto_; }
   // Full name of the saved processed answer.
   const std::string& NomeArquivo() const { return nomeArquivo_; }
@@ -63,12 +63,7 @@ class TNFeInutilizacao : public TNFeWebService {
   std::string justificativa_;
   std::string id_;
   std::string protocolo_;
-  std::string versao_;
-  TkdwTipoAmbiente tpAmb_ = taHomologacao;
-  std::string verAplic_;
-  int cStat_ = 0;
-  std::string xMotivo_;
-  int cUF_ = 0;
+  SituacaoRetorno situacao_;
   TDateTime dhRecbto_ = 0;
   std::string nomeArquivo_;
   std::string xmlProcInutNFe_;

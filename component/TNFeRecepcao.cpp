@@ -6,6 +6,7 @@
 #include "model/EZeltDFeException.h"
 #include "model/FiscalHelpers.h"
 #include "model/NFeNamespace.h"
+#include "model/TProcNFe.h"
 #include "model/TextUtils.h"
 #include "platform/Hash.h"
 
@@ -13,28 +14,23 @@ namespace jox {
 
 namespace {
 
+constexpr ServicoLote::Nomes kNomes{LayNfeAutorizacao, LayNfeRecepcao,    "NfeRecepcao2",
+                                    "NfeAutorizacao",  "NFeAutorizacao4", "/nfeAutorizacaoLote"};
+constexpr int kLoteRecebido = 103;
+constexpr int kLoteProcessado = 104;
 // The authorities refuse larger messages; counted in characters after compression and Base64.
 constexpr std::size_t kTamanhoMaximoDados = 512000;
 
 }  // namespace
 
 TNFeRecepcao::TNFeRecepcao(TZeltNFe& AOwner, TNotasFiscais& ANotasFiscais)
-    : TNFeWebService(AOwner), notasFiscais_(ANotasFiscais) {
+    : ServicoLote(AOwner, ANotasFiscais, kNomes) {
   TNFeRecepcao::Clear();
 }
 
 void TNFeRecepcao::Clear() {
-  TNFeWebService::Clear();
-  status_ = stNFeRecepcao;
-  layout_ = LayNfeRecepcao;
-  arqEnv_ = "env-lot";
-  arqResp_ = "rec";
-  versao_.clear();
-  tpAmb_ = ConfiguracoesNFe().WebServices().Ambiente;
-  verAplic_.clear();
-  cStat_ = 0;
-  cUF_ = ConfiguracoesNFe().WebServices().UFCodigo();
-  xMotivo_.clear();
+  ServicoLote::Clear();
+  DefinirValoresServico(stNFeRecepcao, LayNfeRecepcao, "env-lot", "rec");
   dhRecbto_ = 0;
   tMed_ = 0;
   chNFe_.clear();
@@ -50,28 +46,8 @@ std::string TNFeRecepcao::Recibo() const {
   return Trim(recibo_);
 }
 
-void TNFeRecepcao::PrepararServico() {
-  versaoDF_ = lote::VersaoDFDoLote(notasFiscais_, ZeltNFe());
-  TNFeWebService::PrepararServico();
-  // The header follows the documents' version, not the configured one.
-  headerElement_ = versaoDF_ < ve400 ? oldHeaderElement_ : "";
-}
-
-void TNFeRecepcao::DefinirURL() {
-  const lote::EnderecoLote e =
-      lote::DefinirEndereco(notasFiscais_, ZeltNFe(), versaoDF_, LayNfeAutorizacao, LayNfeRecepcao,
-                            servico_, soapAction_);
-  modelo_ = e.modelo;
-  tpAmb_ = e.tpAmb;
-  layout_ = e.layout;
-  url_ = e.url;
-  versaoServico_ = e.versaoServico;
-}
-
 void TNFeRecepcao::DefinirServicoEAction() {
-  lote::DefinirServicoEAction(MontarNameSpaceWsdl(), layout_ == LayNfeAutorizacao, versaoDF_,
-                              "NfeRecepcao2", "NfeAutorizacao", "NFeAutorizacao4",
-                              "/nfeAutorizacaoLote", servico_, soapAction_);
+  ServicoLote::DefinirServicoEAction();
   if (zipado_) {
     soapAction_ += versaoDF_ < ve400 ? "LoteZip" : "ZIP";
     bodyElement_ = "nfeDadosMsgZip";
@@ -87,9 +63,9 @@ void TNFeRecepcao::DefinirDadosMsg() {
     sincronia = std::string("<indSinc>") + (sincrono_ ? "1" : "0") + "</indSinc>";
 
   std::string documentos;
-  for (std::size_t i = 0; i < notasFiscais_.Count(); ++i) {
+  for (std::size_t i = 0; i < NotasFiscais().Count(); ++i) {
     // Only the NFe element: declarations and text around it stay out of the batch.
-    const std::string& assinado = notasFiscais_.Items(i).XMLAssinado();
+    const std::string& assinado = NotasFiscais().Items(i).XMLAssinado();
     const std::size_t inicio = assinado.find("<NFe");
     if (inicio == std::string::npos) continue;
     const std::size_t fim = assinado.find("</NFe>", inicio);
@@ -102,9 +78,9 @@ void TNFeRecepcao::DefinirDadosMsg() {
               "\"><idLote>" + Lote() + "</idLote>" + sincronia + documentos + "</enviNFe>";
   if (zipado_) dadosMsg_ = Base64Encode(lote::CompactarGzip(dadosMsg_));
 
-  if (dadosMsg_.size() > kTamanhoMaximoDados)
+  if (const std::size_t tamanho = Utf8Length(dadosMsg_); tamanho > kTamanhoMaximoDados)
     LevantarExcecao("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: " +
-                    std::to_string(dadosMsg_.size() / 1024) + " Kbytes");
+                    std::to_string(tamanho / 1024) + " Kbytes");
   recibo_.clear();
 }
 
@@ -112,8 +88,8 @@ void TNFeRecepcao::PassarParametrosIntegrador() {
   TNFeWebService::PassarParametrosIntegrador();
   TZeltIntegrador* integrador = ZeltNFe().Integrador();
   if (!integrador) return;
-  if (notasFiscais_.Count() > 0) {
-    const TNFe& nfe = notasFiscais_.Items(0).NFe();
+  if (NotasFiscais().Count() > 0) {
+    const TNFe& nfe = NotasFiscais().Items(0).NFe();
     integrador->SetParametro("versaoDados", ZeltNFe().VersaoParaTexto(nfe.infNFe.Versao()));
     integrador->SetParametro("NumeroNFCe", OnlyNumbers(nfe.infNFe.ID));
     integrador->SetParametro("DataHoraNFCeGerado", FormatDateTime("yyyymmddhhnnss", nfe.Ide.dEmi));
@@ -137,17 +113,12 @@ bool TNFeRecepcao::TratarResposta() {
   TretEnvNFe& r = *nfeRetorno_;
   r.Leitor.Arquivo = texto;
   if (!r.LerXml()) throw EZeltDFeException(r.MsgErro);
-  versao_ = r.versao;
-  tpAmb_ = r.tpAmb;
-  verAplic_ = r.verAplic;
-  cStat_ = r.cStat;
-  xMotivo_ = r.xMotivo;
+  situacao_.Copiar(r);
   dhRecbto_ = r.infRec.dhRecbto;
   tMed_ = r.infRec.tMed;
-  cUF_ = r.cUF;
-  msg_ = xMotivo_;
+  msg_ = r.xMotivo;
   recibo_ = r.infRec.nRec;
-  return cStat_ == 103;
+  return r.cStat == kLoteRecebido;
 }
 
 bool TNFeRecepcao::TratarRespostaSincrona(const std::string& texto) {
@@ -160,23 +131,24 @@ bool TNFeRecepcao::TratarRespostaSincrona(const std::string& texto) {
   TRetConsSitNFe& r = *nfeRetornoSincrono_;
   r.Leitor.Arquivo = convertido;
   if (!r.LerXml()) throw EZeltDFeException(r.MsgErro);
-  versao_ = r.versao;
-  tpAmb_ = r.tpAmb;
-  verAplic_ = r.verAplic;
+  // The outcome that matters is the document's: the protocol's code and reason when it has them.
+  situacao_.Copiar(r);
+  if (r.protNFe.cStat > 0) situacao_.cStat = r.protNFe.cStat;
+  if (!r.protNFe.xMotivo.empty()) situacao_.xMotivo = r.protNFe.xMotivo;
+  msg_ = situacao_.xMotivo;
   recibo_ = r.nRec;
-  cUF_ = r.cUF;
   dhRecbto_ = r.dhRecbto;
   chNFe_ = r.protNFe.chNFe;
-  cStat_ = r.protNFe.cStat > 0 ? r.protNFe.cStat : r.cStat;
-  xMotivo_ = !r.protNFe.xMotivo.empty() ? r.protNFe.xMotivo : r.xMotivo;
-  msg_ = xMotivo_;
   if (!Recibo().empty()) arqResp_ = "pro-rec";
 
-  const bool resultado = r.cStat == 104 && TZeltNFe::CstatProcessado(r.protNFe.cStat);
+  // An authority may keep a synchronous batch for later (103 with a receipt): accepted, so that
+  // Envia fetches its result instead of reporting a received batch as a failure.
+  if (r.cStat == kLoteRecebido && !Recibo().empty()) return true;
+  const bool resultado = r.cStat == kLoteProcessado && TZeltNFe::CstatProcessado(r.protNFe.cStat);
   if (!resultado) return false;
 
-  if (NotaFiscal* nota = lote::NotaDaChave(notasFiscais_, r.protNFe.chNFe)) {
-    lote::ProtocoloNFe p;
+  if (NotaFiscal* nota = lote::NotaDaChave(NotasFiscais(), r.protNFe.chNFe)) {
+    TProcNFe p;
     p.tpAmb = r.tpAmb;
     p.verAplic = r.verAplic;
     p.chNFe = r.protNFe.chNFe;
@@ -187,7 +159,7 @@ bool TNFeRecepcao::TratarRespostaSincrona(const std::string& texto) {
     p.xMotivo = r.protNFe.xMotivo;
     p.cMsg = r.protNFe.cMsg;
     p.xMsg = r.protNFe.xMsg;
-    p.xml = r.XMLprotNFe;
+    p.XML_prot = r.XMLprotNFe;
     lote::AplicarProtocolo(*nota, p, versaoServico_, ZeltNFe(),
                            [this](TGeradorOpcoes& o) { CopiarOpcoesGerador(o); });
   }
@@ -196,10 +168,12 @@ bool TNFeRecepcao::TratarRespostaSincrona(const std::string& texto) {
 
 std::string TNFeRecepcao::TextoLogServico() {
   using lote::LinhaLog;
+  const SituacaoRetorno& s = situacao_;
   const std::string comum =
-      LinhaLog("Versão Layout", versao_) + LinhaLog("Ambiente", TipoAmbienteToCodigo(tpAmb_)) +
-      LinhaLog("Versão Aplicativo", verAplic_) + LinhaLog("Status Código", std::to_string(cStat_)) +
-      LinhaLog("Status Descrição", xMotivo_) + LinhaLog("UF", CUFToUF(cUF_));
+      LinhaLog("Versão Layout", s.versao) + LinhaLog("Ambiente", TipoAmbienteToCodigo(s.tpAmb)) +
+      LinhaLog("Versão Aplicativo", s.verAplic) +
+      LinhaLog("Status Código", std::to_string(s.cStat)) + LinhaLog("Status Descrição", s.xMotivo) +
+      LinhaLog("UF", CUFToUF(s.cUF));
   if (LeituraAssincrona())
     return comum + LinhaLog("Recibo", recibo_) +
            LinhaLog("Recebimento", lote::DataHoraLog(dhRecbto_)) +

@@ -31,16 +31,8 @@ TNFeStatusServico::TNFeStatusServico(TZeltNFe& AOwner) : TNFeWebService(AOwner) 
 
 void TNFeStatusServico::Clear() {
   TNFeWebService::Clear();
-  status_ = stNFeStatusServico;
-  layout_ = LayNfeStatusServico;
-  arqEnv_ = "ped-sta";
-  arqResp_ = "sta";
-  versao_.clear();
-  tpAmb_ = ConfiguracoesNFe().WebServices().Ambiente;
-  verAplic_.clear();
-  cStat_ = 0;
-  xMotivo_.clear();
-  cUF_ = ConfiguracoesNFe().WebServices().UFCodigo();
+  DefinirValoresServico(stNFeStatusServico, LayNfeStatusServico, "ped-sta", "sta");
+  situacao_ = SituacaoInicial();
   dhRecbto_ = 0;
   tMed_ = 0;
   dhRetorno_ = 0;
@@ -75,12 +67,7 @@ void TNFeStatusServico::DefinirDadosMsg() {
 
 void TNFeStatusServico::PassarParametrosIntegrador() {
   TNFeWebService::PassarParametrosIntegrador();
-  TZeltIntegrador* integrador = ZeltNFe().Integrador();
-  if (!integrador) return;
-  integrador->SetMetodo("NfeStatusServico2Soap12");
-  integrador->SetParametro("homologacao",
-                           ConfiguracoesNFe().WebServices().Ambiente == taHomologacao ? "1" : "0");
-  integrador->SetParametro("versaoDados", VersaoDFToCodigo(ConfiguracoesNFe().Geral().VersaoDF));
+  PassarMetodoIntegrador("NfeStatusServico2Soap12");
 }
 
 bool TNFeStatusServico::TratarResposta() {
@@ -90,12 +77,7 @@ bool TNFeStatusServico::TratarResposta() {
   retorno.Leitor.Arquivo = RetWSParaLeitura();
   if (!retorno.LerXml()) throw EZeltDFeException(retorno.MsgErro);
 
-  versao_ = retorno.versao;
-  tpAmb_ = retorno.tpAmb;
-  verAplic_ = retorno.verAplic;
-  cStat_ = retorno.cStat;
-  xMotivo_ = retorno.xMotivo;
-  cUF_ = retorno.cUF;
+  situacao_.Copiar(retorno);
   tMed_ = retorno.tMed;
   dhRetorno_ = retorno.dhRetorno;
   xObs_ = retorno.xObs;
@@ -103,21 +85,22 @@ bool TNFeStatusServico::TratarResposta() {
   dhRecbto_ = retorno.dhRecbto;
   if (LowerCase(url_).find(kDominioSVRS) != std::string::npos && dhRecbto_ != 0) {
     const double minutos = std::trunc(std::fabs(dhRecbto_ - Now()) * 24 * 60);
-    if (minutos > 50 && !IsSummerTime(CUFToUF(cUF_), dhRecbto_))
+    if (minutos > 50 && !IsSummerTime(CUFToUF(situacao_.cUF), dhRecbto_))
       dhRecbto_ = IncMinute(dhRecbto_, -60);
   }
 
-  msg_ = xMotivo_ + "\r\n" + xObs_;
+  msg_ = situacao_.xMotivo + "\r\n" + xObs_;
   TWebServicesConf& ws = ConfiguracoesNFe().WebServices();
   if (ws.AjustaAguardaConsultaRet) ws.AguardarConsultaRet = std::max(tMed_, 0) * 1000u;
-  return cStat_ == 107;
+  return situacao_.cStat == 107;
 }
 
 std::string TNFeStatusServico::TextoLogServico() {
-  return "Versão Layout: " + versao_ + " \r\n" + "Ambiente: " + TipoAmbienteToCodigo(tpAmb_) +
-         "\r\n" + "Versão Aplicativo: " + verAplic_ + " \r\n" +
-         "Status Código: " + std::to_string(cStat_) + "\r\n" + "Status Descrição: " + xMotivo_ +
-         "\r\n" + "UF: " + CUFToUF(cUF_) + "\r\n" + "Recebimento: " + DataHoraLog(dhRecbto_) +
+  const SituacaoRetorno& s = situacao_;
+  return "Versão Layout: " + s.versao + " \r\n" + "Ambiente: " + TipoAmbienteToCodigo(s.tpAmb) +
+         "\r\n" + "Versão Aplicativo: " + s.verAplic + " \r\n" +
+         "Status Código: " + std::to_string(s.cStat) + "\r\n" + "Status Descrição: " + s.xMotivo +
+         "\r\n" + "UF: " + CUFToUF(s.cUF) + "\r\n" + "Recebimento: " + DataHoraLog(dhRecbto_) +
          "\r\n" + "Tempo Médio: " + std::to_string(tMed_) + "\r\n" +
          "Retorno: " + DataHoraLog(dhRetorno_) + "\r\n" + "Observação: " + xObs_ + "\r\n";
 }

@@ -18,12 +18,12 @@ class TNFeStatusServico : public TNFeWebService {
   std::string ClassName() const override { return "TNFeStatusServico"; }
   void Clear() override;
 
-  const std::string& versao() const { return versao_; }
-  TkdwTipoAmbiente tpAmb() const { return tpAmb_; }
-  const std::string& verAplic() const { return verAplic_; }
-  int cStat() const { return cStat_; }
-  const std::string& xMotivo() const { return xMotivo_; }
-  int cUF() const { return cUF_; }
+  const std::string& versao() const { return situacao_.versao; }
+  TkdwTipoAmbiente tpAmb() const { return situacao_.tpAmb; }
+  const std::string& verAplic() const { return situacao_.verAplic; }
+  int cStat() const { return situacao_.cStat; }
+  const std::string& xMotivo() const { return situacao_.xMotivo; }
+  int cUF() const { return situacao_.cUF; }
   TDateTime dhRecbto() const { return dhRecbto_; }
   int TMed() const { return tMed_; }  // seconds
   TDateTime dhRetorno() const { return dhRetorno_; }
@@ -38,12 +38,7 @@ class TNFeStatusServico : public TNFeWebService {
   std::string TextoErroServico(const std::exception& E) override;
 
  private:
-  std::string versao_;
-  TkdwTipoAmbiente tpAmb_ = taHomologacao;
-  std::string verAplic_;
-  int cStat_ = 0;
-  std::string xMotivo_;
-  int cUF_ = 0;
+  SituacaoRetorno situacao_;
   TDateTime dhRecbto_ = 0;
   int tMed_ = 0;
   TDateTime dhRetorno_ = 0;

@@ -63,6 +63,31 @@ void TNFeWebService::EncerrarServico() {
   zeltNFe_.SetStatus(stIdle);
 }
 
+void TNFeWebService::DefinirValoresServico(TStatusZeltNFe AStatus, TLayOut ALayout,
+                                           const std::string& AArqEnv,
+                                           const std::string& AArqResp) {
+  status_ = AStatus;
+  layout_ = ALayout;
+  arqEnv_ = AArqEnv;
+  arqResp_ = AArqResp;
+}
+
+TNFeWebService::SituacaoRetorno TNFeWebService::SituacaoInicial() const {
+  SituacaoRetorno situacao;
+  situacao.tpAmb = configuracoesNFe_.WebServices().Ambiente;
+  situacao.cUF = configuracoesNFe_.WebServices().UFCodigo();
+  return situacao;
+}
+
+void TNFeWebService::PassarMetodoIntegrador(const std::string& AMetodo) {
+  TZeltIntegrador* integrador = zeltNFe_.Integrador();
+  if (!integrador) return;
+  integrador->SetMetodo(AMetodo);
+  integrador->SetParametro("homologacao",
+                           configuracoesNFe_.WebServices().Ambiente == taHomologacao ? "1" : "0");
+  integrador->SetParametro("versaoDados", VersaoDFToCodigo(configuracoesNFe_.Geral().VersaoDF));
+}
+
 std::string TNFeWebService::GerarVersaoDadosSoap() {
   if (versaoServico_.empty()) versaoServico_ = zeltNFe_.LerVersaoDeParams(layout_);
   return "<versaoDados>" + versaoServico_ + "</versaoDados>";

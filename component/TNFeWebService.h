@@ -4,6 +4,7 @@
 
 #include "component/TDFeSSLTypes.h"
 #include "component/TDFeWebService.h"
+#include "model/CodigosGerais.h"
 #include "model/CodigosNFe.h"
 
 namespace jox {
@@ -34,6 +35,36 @@ class TNFeWebService : public TDFeWebService {
   std::string GerarVersaoDadosSoap() override;
 
   TZeltNFe& ZeltNFe() const { return zeltNFe_; }
+
+  // The fields an NF-e answer opens with, as a service keeps them until its next exchange.
+  struct SituacaoRetorno {
+    std::string versao;
+    TkdwTipoAmbiente tpAmb = taHomologacao;
+    std::string verAplic;
+    int cStat = 0;
+    std::string xMotivo;
+    int cUF = 0;
+
+    // From an answer reader, which names them alike.
+    template <class Retorno>
+    void Copiar(const Retorno& r) {
+      versao = r.versao;
+      tpAmb = r.tpAmb;
+      verAplic = r.verAplic;
+      cStat = r.cStat;
+      xMotivo = r.xMotivo;
+      cUF = r.cUF;
+    }
+  };
+
+  // Each exchange starts from the service's own status, layout and file names.
+  void DefinirValoresServico(TStatusZeltNFe AStatus, TLayOut ALayout, const std::string& AArqEnv,
+                             const std::string& AArqResp);
+  // Before any answer: nothing read, the configured environment and state.
+  SituacaoRetorno SituacaoInicial() const;
+  // The integrator's method for the service, with the environment flag and the code of the
+  // configured layout that go with it.
+  void PassarMetodoIntegrador(const std::string& AMetodo);
 
   TSSLType oldSSLType_ = LT_all;
   std::string oldHeaderElement_;

@@ -1,7 +1,6 @@
 #include "component/TRetConsSitNFe.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "component/detail/LeituraRetorno.h"
 
@@ -23,20 +22,9 @@ bool contem(const auto& lista, int valor) {
 }  // namespace
 
 bool TRetConsSitNFe::LerXml() {
-  static constexpr const char* kRaiz = "retConsSitNFe";
-  MsgErro.clear();
-  try {
-    if (Leitor.rExtrai(1, kRaiz).empty()) {
-      MsgErro = MsgRaizAusente(Leitor, kRaiz);
-      return false;
-    }
-    versao = Leitor.rAtributo("versao");
-    tpAmb = LerTpAmb(Leitor);
-    verAplic = LerTexto(Leitor, "verAplic");
+  return LerRaiz(Leitor, MsgErro, "retConsSitNFe", [this] {
     nRec = LerTexto(Leitor, "nRec");
-    cStat = LerInteiro(Leitor, "cStat");
-    xMotivo = LerTexto(Leitor, "xMotivo");
-    cUF = LerInteiro(Leitor, "cUF");
+    LerCabecalho(Leitor, *this);
     dhRecbto = LerDataHora(Leitor, "dhRecbto");
     chNfe = LerTexto(Leitor, "chNFe");
 
@@ -79,11 +67,7 @@ bool TRetConsSitNFe::LerXml() {
       // A broken event keeps its reader's message and does not hide the document's protocol.
       leitorEvento.LerXml();
     }
-    return true;
-  } catch (const std::exception& e) {
-    MsgErro = MsgFalhaLeitura(kRaiz, e.what());
-    return false;
-  }
+  });
 }
 
 }  // namespace jox

@@ -21,12 +21,7 @@ bool TRetInutNFe::LerXml() {
         return false;
       }
     }
-    versao = Leitor.rAtributo("versao");
-    tpAmb = LerTpAmb(Leitor);
-    verAplic = LerTexto(Leitor, "verAplic");
-    cStat = LerInteiro(Leitor, "cStat");
-    xMotivo = LerTexto(Leitor, "xMotivo");
-    cUF = LerInteiro(Leitor, "cUF");
+    LerCabecalho(Leitor, *this);
     ano = LerInteiro(Leitor, "ano");
     CNPJ = LerTexto(Leitor, "CNPJ");
     Modelo = LerInteiro(Leitor, "mod");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "component/TZeltDFe.h"
 #include "component/TZeltDFeDANFeReport.h"
 #include "component/TinutNFe.h"
+#include "model/CodigosEventos.h"
 #include "model/CodigosGerais.h"
 #include "model/CodigosNFe.h"
 #include "model/DateTime.h"
@@ -42,6 +44,35 @@ class TZeltNFe : public TZeltDFe {
   TEventoNFe& EventoNFe() { return *eventoNFe_; }
   TinutNFe& InutNFe() { return *inutNFe_; }
   TWebServices& WebServices() { return *webServices_; }
+
+  // Signs, validates and sends the listed documents as one batch (at most 50) and fetches its
+  // result; with a linked report and AImprimir, prints each confirmed document.
+  bool Enviar(const std::string& ALote, bool AImprimir, bool ASincrono = false,
+              bool AZipado = false);
+  bool Enviar(int ALote, bool AImprimir, bool ASincrono = false, bool AZipado = false) {
+    return Enviar(std::to_string(ALote), AImprimir, ASincrono, AZipado);
+  }
+  // The protocol query of the key (the list is emptied first), or of every listed document.
+  bool Consultar(const std::string& AChave = "");
+  // Sends the events of EventoNFe (at most 20), completing them from the listed documents.
+  bool EnviarEvento(std::int64_t idLote);
+  // Sends the correction letters of CartaCorrecao as the events of EventoNFe.
+  bool EnviarCartaCorrecao(std::int64_t idLote);
+  // Cancels every listed document by event, with the protocol its query returns.
+  bool Cancelamento(const std::string& AJustificativa, std::int64_t ALote);
+  // Voids the range with the configured model.
+  bool Inutilizar(const std::string& ACNPJ, const std::string& AJustificativa, int Ano, int Serie,
+                  int NumeroInicial, int NumeroFinal);
+  // The documents and events addressed to the taxpayer, by whichever criterion is not empty.
+  bool DistribuicaoDFe(int AcUFAutor, const std::string& ACNPJCPF, const std::string& AultNSU,
+                       const std::string& ANSU, const std::string& AchNFe = "");
+  bool DistribuicaoDFePorUltNSU(int AcUFAutor, const std::string& ACNPJCPF,
+                                const std::string& AultNSU);
+  bool DistribuicaoDFePorNSU(int AcUFAutor, const std::string& ACNPJCPF, const std::string& ANSU);
+  bool DistribuicaoDFePorChaveNFe(int AcUFAutor, const std::string& ACNPJCPF,
+                                  const std::string& AchNFe);
+  bool AdministrarCSC(const std::string& ARaizCNPJ, TkdwIndOperacao AIndOP, int AIdCSC,
+                      const std::string& ACodigoCSC);
 
   // The exchange in progress; stIdle between exchanges.
   TStatusZeltNFe Status() const { return status_; }
@@ -101,6 +132,8 @@ class TZeltNFe : public TZeltDFe {
  private:
   // The linked report; without one the failure goes through the funnel and gives none.
   TZeltDFeDANFeReport* DANFEAssociado();
+  // The protocol query of the key; a failure goes through the funnel with its message.
+  void ConsultarProtocolo(const std::string& chave);
 
   TZeltDFeDANFeReport* danfe_ = nullptr;
   TZeltComponent* danfeComponente_ = nullptr;

@@ -4,8 +4,10 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -117,6 +119,37 @@ std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* us
   return size * count;
 }
 
+// The request body as libcurl reads it. A kept-alive connection that ends without an answer
+// makes libcurl send the request again on a new connection, which asks to rewind the body; the
+// server may have acted on the first copy (a batch authorised twice), so the request is sent
+// once and the exchange fails instead.
+struct Upload {
+  const std::string* body = nullptr;
+  std::size_t sent = 0;
+  bool resendRefused = false;
+};
+
+std::size_t ReadBody(char* buffer, std::size_t size, std::size_t count, void* userData) {
+  auto& upload = *static_cast<Upload*>(userData);
+  const std::size_t n = std::min(size * count, upload.body->size() - upload.sent);
+  std::memcpy(buffer, upload.body->data() + upload.sent, n);
+  upload.sent += n;
+  return n;
+}
+
+int RefuseRewind(void* userData, curl_off_t, int) {
+  static_cast<Upload*>(userData)->resendRefused = true;
+  return CURL_SEEKFUNC_FAIL;
+}
+
+// A new connection after the body has gone out is such a resend: refused before its handshake.
+int RefuseSocketForResend(void* userData, curl_socket_t, curlsocktype) {
+  auto& upload = *static_cast<Upload*>(userData);
+  if (upload.sent == 0) return CURL_SOCKOPT_OK;
+  upload.resendRefused = true;
+  return CURL_SOCKOPT_ERROR;
+}
+
 // Watches the exchange: an Abort() or a stretch without data beyond the time-out ends it.
 struct Progress {
   const std::atomic<bool>* abort = nullptr;
@@ -181,29 +214,130 @@ void Check(CURLcode code, const char* option) {
                     std::string(option) + ": " + curl_easy_strerror(code), false);
 }
 
+// Whether libcurl's built-in CA bundle file exists: it then holds the system's CAs by itself.
+bool SystemBundleExists() {
+  static const bool exists = [] {
+    CurlPtr probe(curl_easy_init());
+    char* bundle = nullptr;
+    return probe && curl_easy_getinfo(probe.get(), CURLINFO_CAINFO, &bundle) == CURLE_OK &&
+           bundle != nullptr && std::filesystem::exists(bundle);
+  }();
+  return exists;
+}
+
+// Copies of the client certificate, its chain and its key, held by the session that presents
+// them. Holding the key also keeps its address from being given to another key.
+std::vector<X509Ptr> HeldCertificates(const CertificateKey* key) {
+  std::vector<X509Ptr> held;
+  if (key == nullptr) return held;
+  X509_up_ref(key->Certificate());
+  held.emplace_back(key->Certificate());
+  for (const X509Ptr& c : key->Chain()) {
+    X509_up_ref(c.get());
+    held.emplace_back(c.get());
+  }
+  return held;
+}
+
+EvpPkeyPtr HeldKey(const CertificateKey* key) {
+  if (key == nullptr || key->PrivateKey() == nullptr) return nullptr;
+  EVP_PKEY_up_ref(key->PrivateKey());
+  return EvpPkeyPtr(key->PrivateKey());
+}
+
 }  // namespace
+
+// The easy handle with the connections it keeps open, and the settings they were made with.
+struct HttpClientCurl::Session {
+  explicit Session(const HttpRequest& request)
+      : handle(curl_easy_init()),
+        certificates(HeldCertificates(request.clientCertificate)),
+        key(HeldKey(request.clientCertificate)),
+        extraCaPath(request.extraCaPath),
+        verifyServer(request.verifyServer),
+        maxTls(request.maxTls),
+        proxyHost(request.proxyHost),
+        proxyPort(request.proxyPort),
+        proxyUser(request.proxyUser),
+        proxyPass(request.proxyPass),
+        timeout(request.timeout) {
+    if (!handle) throw HttpError(HttpError::Kind::Other, 0, "curl_easy_init failed", false);
+  }
+
+  // Whether a connection of this session may carry the request: libcurl matches host, port and
+  // its own TLS options, but not what the TLS set-up callback gives the connection (the client
+  // certificate, the extra CAs), so those are matched here together with the rest.
+  bool Serves(const HttpRequest& request) const {
+    const CertificateKey* c = request.clientCertificate;
+    if (c == nullptr) {
+      if (!certificates.empty()) return false;
+    } else {
+      // A key of another object (a certificate loaded again, or from a token session since
+      // closed) is never presented on a connection made with this one.
+      if (c->PrivateKey() != key.get() || certificates.size() != c->Chain().size() + 1 ||
+          X509_cmp(certificates[0].get(), c->Certificate()) != 0)
+        return false;
+      for (std::size_t i = 0; i < c->Chain().size(); ++i)
+        if (X509_cmp(certificates[i + 1].get(), c->Chain()[i].get()) != 0) return false;
+    }
+    return request.extraCaPath == extraCaPath && request.verifyServer == verifyServer &&
+           request.maxTls == maxTls && request.proxyHost == proxyHost &&
+           request.proxyPort == proxyPort && request.proxyUser == proxyUser &&
+           request.proxyPass == proxyPass && request.timeout == timeout;
+  }
+
+  CurlPtr handle;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  std::vector<X509Ptr> certificates;  // the client certificate, then its chain
+  EvpPkeyPtr key;
+  std::string extraCaPath;
+  bool verifyServer;
+  TlsMaxVersion maxTls;
+  std::string proxyHost;
+  std::string proxyPort;
+  std::string proxyUser;
+  std::string proxyPass;
+  std::chrono::milliseconds timeout;
+};
 
 HttpClientCurl::HttpClientCurl() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+HttpClientCurl::~HttpClientCurl() = default;
+
 void HttpClientCurl::Abort() {
   abort_ = true;
 }
 
 HttpResponse HttpClientCurl::Post(const HttpRequest& request) {
+  std::lock_guard<std::mutex> lock(mutex_);
   abort_ = false;
   if (request.verifyServer && !request.extraCaPath.empty() &&
       !std::filesystem::exists(request.extraCaPath))
     throw HttpError(HttpError::Kind::CaFile, CURLE_SSL_CACERT_BADFILE,
                     "CA file or folder not found: " + request.extraCaPath, false);
 
-  CurlPtr curl(curl_easy_init());
-  if (!curl) throw HttpError(HttpError::Kind::Other, 0, "curl_easy_init failed", false);
-  CURL* h = curl.get();
+  if (session_ && !session_->Serves(request)) session_.reset();  // closes its connections
+  if (!session_) session_ = std::make_unique<Session>(request);
+  CURL* h = session_->handle.get();
+  // Whatever happens below, the handle keeps no pointer into this call's data; after a failure
+  // the session goes, since its connection may be left in any state.
+  bool succeeded = false;
+  struct Cleanup {
+    HttpClientCurl& client;
+    bool& succeeded;
+    ~Cleanup() {
+      if (succeeded)
+        curl_easy_reset(client.session_->handle.get());
+      else
+        client.session_.reset();
+    }
+  } cleanup{*this, succeeded};
 
-  char errorBuffer[CURL_ERROR_SIZE] = {};
+  char* errorBuffer = session_->errorBuffer;
+  errorBuffer[0] = '\0';
   HttpResponse response;
   TlsSetup tls;
   tls.request = &request;
@@ -223,12 +357,19 @@ HttpResponse HttpClientCurl::Post(const HttpRequest& request) {
   Check(curl_easy_setopt(h, CURLOPT_URL, request.url.c_str()), "CURLOPT_URL");
   Check(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https"), "CURLOPT_PROTOCOLS_STR");
   Check(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L), "CURLOPT_NOSIGNAL");
-  Check(curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L), "CURLOPT_FORBID_REUSE");
   Check(curl_easy_setopt(h, CURLOPT_POST, 1L), "CURLOPT_POST");
   Check(curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(request.body.size())),
         "CURLOPT_POSTFIELDSIZE_LARGE");
-  Check(curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data()), "CURLOPT_POSTFIELDS");
+  Upload upload;
+  upload.body = &request.body;
+  Check(curl_easy_setopt(h, CURLOPT_READFUNCTION, ReadBody), "CURLOPT_READFUNCTION");
+  Check(curl_easy_setopt(h, CURLOPT_READDATA, &upload), "CURLOPT_READDATA");
+  Check(curl_easy_setopt(h, CURLOPT_SEEKFUNCTION, RefuseRewind), "CURLOPT_SEEKFUNCTION");
+  Check(curl_easy_setopt(h, CURLOPT_SEEKDATA, &upload), "CURLOPT_SEEKDATA");
+  Check(curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, RefuseSocketForResend),
+        "CURLOPT_SOCKOPTFUNCTION");
+  Check(curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, &upload), "CURLOPT_SOCKOPTDATA");
   Check(curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get()), "CURLOPT_HTTPHEADER");
   if (!request.userAgent.empty())
     Check(curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.c_str()), "CURLOPT_USERAGENT");
@@ -249,6 +390,11 @@ HttpResponse HttpClientCurl::Post(const HttpRequest& request) {
         "CURLOPT_SSL_VERIFYPEER");
   Check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, request.verifyServer ? 2L : 0L),
         "CURLOPT_SSL_VERIFYHOST");
+  // libcurl keeps the CA store it built for the handle's later connections only when it comes
+  // from a bundle file alone; with the built-in CA folder as well (Debian's build names both,
+  // holding the same certificates) every new connection parses the whole bundle again.
+  if (request.verifyServer && SystemBundleExists())
+    Check(curl_easy_setopt(h, CURLOPT_CAPATH, nullptr), "CURLOPT_CAPATH");
   // A cached session could resume with another exchange's client certificate.
   Check(curl_easy_setopt(h, CURLOPT_SSL_SESSIONID_CACHE, 0L), "CURLOPT_SSL_SESSIONID_CACHE");
   Check(curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, SetUpTls), "CURLOPT_SSL_CTX_FUNCTION");
@@ -279,6 +425,9 @@ HttpResponse HttpClientCurl::Post(const HttpRequest& request) {
   }
 
   const CURLcode result = curl_easy_perform(h);
+  long opened = 0;
+  if (curl_easy_getinfo(h, CURLINFO_NUM_CONNECTS, &opened) == CURLE_OK)
+    connectionsOpened_ += opened;
   long status = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   response.status = static_cast<int>(status);
@@ -291,12 +440,18 @@ HttpResponse HttpClientCurl::Post(const HttpRequest& request) {
       kind = HttpError::Kind::TimedOut;
       message = "no data for " + std::to_string(request.timeout.count()) + " ms";
     }
+    if (upload.resendRefused) {
+      kind = HttpError::Kind::ConnectionClosed;
+      message = "the server closed the connection without answering (" + message +
+                "); the request was not sent again";
+    }
     if (!tls.failure.empty()) {
       kind = tls.failureKind;
       message = tls.failure;
     }
     throw HttpError(kind, result, message, pretransfer > 0);
   }
+  succeeded = true;
   return response;
 }
 

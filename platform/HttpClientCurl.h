@@ -1,23 +1,39 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 
 #include "platform/IHttpClient.h"
 
 namespace jox {
 
-// HTTP client on libcurl with OpenSSL. Every exchange opens its own connection (nothing is
-// reused, so a client certificate never outlives its exchange), verifies the server unless the
-// request says otherwise, and speaks TLS 1.2 or later.
+// HTTP client on libcurl with OpenSSL. Consecutive exchanges with the same client certificate
+// and the same TLS, proxy and time-out settings go over the connection the previous one left
+// open (keep-alive); any change of those settings, and any failure, closes it first, so a
+// connection never serves a certificate or settings other than its own. The server is verified
+// unless the request says otherwise, and TLS 1.2 or later is spoken. One exchange runs at a time
+// on a client; Abort may come from another thread.
 class HttpClientCurl : public IHttpClient {
  public:
   HttpClientCurl();
+  ~HttpClientCurl() override;
+  HttpClientCurl(const HttpClientCurl&) = delete;
+  HttpClientCurl& operator=(const HttpClientCurl&) = delete;
 
   HttpResponse Post(const HttpRequest& request) override;
   void Abort() override;
 
+  // Connections opened by this client so far (each with its own TLS handshake).
+  long ConnectionsOpened() const { return connectionsOpened_; }
+
  private:
+  struct Session;
+
+  std::mutex mutex_;  // held for a whole exchange: the handle serves one at a time
+  std::unique_ptr<Session> session_;
   std::atomic<bool> abort_{false};
+  std::atomic<long> connectionsOpened_{0};
 };
 
 }  // namespace jox

@@ -19,7 +19,8 @@ struct HttpRequest {
   std::vector<std::string> headers;  // whole lines without CR LF ("Name: value")
   std::string userAgent;
 
-  // Presented as the TLS client certificate when set; borrowed for the exchange.
+  // Presented as the TLS client certificate when set; borrowed for the exchange (a connection
+  // kept open for the next exchange holds its own references to the certificate and key).
   const CertificateKey* clientCertificate = nullptr;
 
   // Server certificates are checked against the system's CA store plus these certificates: a

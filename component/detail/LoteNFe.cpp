@@ -4,73 +4,14 @@
 
 #include <filesystem>
 
-#include "component/TConsReciDFe.h"
 #include "component/TNotasFiscais.h"
 #include "component/TZeltNFe.h"
 #include "model/EZeltDFeException.h"
 #include "model/EZeltNFeException.h"
-#include "model/FiscalHelpers.h"
-#include "model/NFeNamespace.h"
 #include "model/TProcNFe.h"
 #include "model/TextUtils.h"
 
 namespace jox::lote {
-
-TkdwVersaoDF VersaoDFDoLote(TNotasFiscais& notas, TZeltNFe& zelt) {
-  if (notas.Count() == 0) return zelt.Configuracoes().Geral().VersaoDF;
-  bool ok = false;
-  const TkdwVersaoDF versao = NumeroToVersaoDF(notas.Items(0).NFe().infNFe.Versao(), ok);
-  return ok ? versao : zelt.Configuracoes().Geral().VersaoDF;
-}
-
-EnderecoLote DefinirEndereco(TNotasFiscais& notas, TZeltNFe& zelt, TkdwVersaoDF versaoDF,
-                             TLayOut layoutAutorizacao, TLayOut layoutAntigo, std::string& servico,
-                             std::string& soapAction) {
-  TConfiguracoesNFe& c = zelt.Configuracoes();
-  EnderecoLote e;
-  if (notas.Count() > 0) {
-    const TNFe& primeira = notas.Items(0).NFe();
-    e.modelo = CodigoToModeloDF(std::to_string(primeira.Ide.modelo));
-    e.cUF = primeira.Ide.cUF;
-    if (primeira.Ide.tpAmb != c.WebServices().Ambiente)
-      throw EZeltNFeException(
-          "Ambiente do XML (tpAmb) é diferente do configurado no Componente "
-          "(Configuracoes.WebServices.Ambiente)");
-  } else {
-    e.modelo = c.Geral().ModeloDF();
-    e.cUF = c.WebServices().UFCodigo();
-  }
-  e.tpAmb = c.WebServices().Ambiente;
-  e.layout = TZeltNFe::EhAutorizacao(versaoDF, e.modelo, e.cUF) ? layoutAutorizacao : layoutAntigo;
-
-  std::string autoridade = CUFToUF(e.cUF);
-  if (c.Geral().FormaEmissao() == teSVCAN) autoridade = "SVC-AN";
-  if (c.Geral().FormaEmissao() == teSVCRS) autoridade = "SVC-RS";
-
-  double versao = VersaoDFToNumero(versaoDF);
-  servico.clear();
-  soapAction.clear();
-  zelt.TZeltDFe::LerServicoDeParams(ModeloDFToPrefixo(e.modelo), autoridade, e.tpAmb,
-                                    LayOutToServico(e.layout), versao, e.url, servico, soapAction);
-  e.versaoServico = zelt.VersaoParaTexto(versao);
-  return e;
-}
-
-void DefinirServicoEAction(const std::string& wsdl, bool autorizacao, TkdwVersaoDF versaoDF,
-                           const char* servicoAntigo, const char* servicoAutorizacao,
-                           const char* servico4, const char* metodo4, std::string& servico,
-                           std::string& soapAction) {
-  if (!autorizacao) {
-    servico = wsdl + servicoAntigo;
-    soapAction = servico;
-  } else if (versaoDF < ve400) {
-    servico = wsdl + servicoAutorizacao;
-    soapAction = servico;
-  } else {
-    if (servico.empty()) servico = wsdl + servico4;
-    if (soapAction.empty()) soapAction = servico + metodo4;
-  }
-}
 
 NotaFiscal* NotaDaChave(TNotasFiscais& notas, std::string_view chave) {
   const std::string digitos = OnlyNumbers(chave);
@@ -79,9 +20,8 @@ NotaFiscal* NotaDaChave(TNotasFiscais& notas, std::string_view chave) {
   return nullptr;
 }
 
-void AplicarProtocolo(NotaFiscal& nota, const ProtocoloNFe& protocolo,
-                      const std::string& versaoServico, TZeltNFe& zelt,
-                      const std::function<void(TGeradorOpcoes&)>& copiarOpcoes) {
+void AplicarProtocolo(NotaFiscal& nota, const TProcNFe& protocolo, const std::string& versaoServico,
+                      TZeltNFe& zelt, const std::function<void(TGeradorOpcoes&)>& copiarOpcoes) {
   TConfiguracoesNFe& c = zelt.Configuracoes();
   TNFe& nfe = nota.NFe();
   if (c.Geral().ValidarDigest && !protocolo.digVal.empty() &&
@@ -110,7 +50,7 @@ void AplicarProtocolo(NotaFiscal& nota, const ProtocoloNFe& protocolo,
     if (fim != std::string::npos) assinado.erase(inicio, fim + 2 - inicio);
   }
   proc.XML_NFe = assinado;
-  proc.XML_prot = protocolo.xml;
+  proc.XML_prot = protocolo.XML_prot;
   proc.Versao = versaoServico;
   copiarOpcoes(proc.Gerador.Opcoes);
   proc.GerarXML();
@@ -142,17 +82,6 @@ void DesfazerProtocolo(TNotasFiscais& notas, std::string_view chave) {
     p.cMsg = 0;
     p.xMsg.clear();
   }
-}
-
-std::string MensagemConsultaRecibo(const std::string& versaoServico, TkdwTipoAmbiente tpAmb,
-                                   const std::string& recibo,
-                                   const std::function<void(TGeradorOpcoes&)>& copiarOpcoes) {
-  TConsReciDFe consulta(versaoServico, std::string("xmlns=\"") + kNFeNamespace + "\"", "NFe");
-  copiarOpcoes(consulta.Gerador.Opcoes);
-  consulta.tpAmb = tpAmb;
-  consulta.nRec = recibo;
-  consulta.GerarXML();
-  return consulta.Gerador.ArquivoFormatoXML;
 }
 
 std::string LinhaLog(std::string_view rotulo, std::string_view valor) {

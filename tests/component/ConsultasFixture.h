@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "component/TDFeHttpCurl.h"
@@ -18,15 +20,19 @@
 
 namespace jox::test {
 
-// A component set up for SP homologation at layout 4.00 against the local simulator, with the
-// company's test certificate, the official schemas, and the exchange files under the test's
-// own folder. Each test adds its services and their lines of the address table.
+// The set-up of the SEFAZ service tests: a component set up for SP homologation at layout 4.00
+// against the local simulator, with the company's test certificate, the official schemas, and
+// the exchange files under the test's own folder. Each test adds its services and their lines
+// of the address table.
 class ConsultasFixture : public testing::Test {
+ public:
+  // The test PKI (three RSA keys made by the openssl command, most of a test's set-up time) is
+  // made once for the suite; each test still gets its own simulator, folder and component.
+  static void SetUpTestSuite() { pki_ = std::make_unique<Pki>(); }
+  static void TearDownTestSuite() { pki_.reset(); }
+
  protected:
-  ConsultasFixture()
-      : client(MakeTestCertificate(dir / "pki")),
-        server(MakeTestServerCertificate(dir / "pki")),
-        sim({server.certPem, server.keyPem, server.caPem}) {
+  ConsultasFixture() : client(pki_->client), server(pki_->server), sim(OpcoesServidor()) {
     TConfiguracoesNFe& c = nfe.Configuracoes();
     c.Geral().SetSSLCryptLib(cryWinCrypt);
     c.Geral().SetSSLHttpLib(httpWinHttp);
@@ -43,15 +49,18 @@ class ConsultasFixture : public testing::Test {
     nfe.OnGerarLog = [this](const std::string& linha, bool&) { log.push_back(linha); };
   }
 
-  // The table of service addresses: one line per service of `secao` ("NFe_SP_H" and the like),
-  // each "Servico_4.00=<url of path>".
+  // The table of service addresses: one section ("NFe_SP_H" and the like) with one line per
+  // service, "<Servico>_<versao>=<url of path>".
   void Enderecos(const std::vector<std::pair<std::string, std::string>>& linhas,
-                 const std::string& secao = "NFe_SP_H") {
+                 const std::string& secao = "NFe_SP_H", const std::string& versao = "4.00") {
     std::string ini = "[" + secao + "]\r\n";
     for (const auto& [servico, caminho] : linhas)
-      ini += servico + "_4.00=" + sim.Url(caminho) + "\r\n";
+      ini += servico + "_" + versao + "=" + sim.Url(caminho) + "\r\n";
     WriteFile(dir / "servicos.ini", ini);
   }
+
+  // The folder of the suite's test PKI, where more certificates of the same CA can be made.
+  static std::filesystem::path PastaPki() { return pki_->dir / "pki"; }
 
   TDFeHttpCurl& Http() { return dynamic_cast<TDFeHttpCurl&>(nfe.SSL().SSLHttpClass()); }
 
@@ -76,11 +85,24 @@ class ConsultasFixture : public testing::Test {
   }
 
   TempDir dir;
-  TestCertificate client;
-  TestServerCertificate server;
+  const TestCertificate& client;
+  const TestServerCertificate& server;
   SefazSimulator sim;
   TZeltNFe nfe;
   std::vector<std::string> log;
+
+ private:
+  struct Pki {
+    TempDir dir;
+    TestCertificate client = MakeTestCertificate(dir / "pki");
+    TestServerCertificate server = MakeTestServerCertificate(dir / "pki");
+  };
+
+  SefazSimulator::Options OpcoesServidor() const {
+    return {server.certPem, server.keyPem, server.caPem};
+  }
+
+  inline static std::unique_ptr<Pki> pki_;
 };
 
 }  // namespace jox::test

@@ -5,26 +5,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "component/TDFeHttpCurl.h"
+#include "component/ConsultasFixture.h"
 #include "component/TWebServices.h"
-#include "component/TZeltNFe.h"
-#include "model/EZeltDFeException.h"
-#include "support/SefazSimulator.h"
 #include "support/SimuladorCSC.h"
-#include "support/TestCertificates.h"
-#include "support/TestServerCertificate.h"
-#include "support/TestSupport.h"
 
 namespace jox {
 namespace {
 
-using test::SefazSimulator;
 using testing::HasSubstr;
 using testing::StartsWith;
 
@@ -32,28 +23,11 @@ constexpr char kCaminho[] = "/ws/CscNFCe.asmx";
 constexpr char kWsdl[] = "http://www.portalfiscal.inf.br/nfe/wsdl/CscNFCe";
 constexpr char kAction[] = "http://www.portalfiscal.inf.br/nfe/wsdl/CscNFCe/admCscNFCe";
 
-class AdministrarCSC : public testing::Test {
+class AdministrarCSC : public test::ConsultasFixture {
  protected:
-  AdministrarCSC()
-      : client(test::MakeTestCertificate(dir / "pki")),
-        server(test::MakeTestServerCertificate(dir / "pki")),
-        sim({server.certPem, server.keyPem, server.caPem}) {
-    test::WriteFile(dir / "servicos.ini",
-                    "[NFCe_SP_H]\r\nAdministrarCSCNFCe_1.00=" + sim.Url(kCaminho) + "\r\n");
-    TConfiguracoesNFe& c = nfe.Configuracoes();
-    c.Geral().SetSSLCryptLib(cryWinCrypt);
-    c.Geral().SetSSLHttpLib(httpWinHttp);
-    c.Geral().SetSSLXmlSignLib(xsLibXml2);
-    c.Geral().SetModeloDF(moNFCe);
-    nfe.SSL().PastaCertificados = (dir / "store").string();
-    c.Certificados().SetDadosPFX(test::ReadFile(client.pfx));
-    c.Certificados().SetSenha(client.password);
-    c.Arquivos().SetPathSalvar(dir / "Salvar");
-    c.Arquivos().SetPathSchemas(test::SchemasDir());
-    c.Arquivos().SetIniServicos(dir / "servicos.ini");
-    c.WebServices().SetUF("SP");
-    c.WebServices().Ambiente = taHomologacao;
-    dynamic_cast<TDFeHttpCurl&>(nfe.SSL().SSLHttpClass()).ArquivoCA = server.caPem.string();
+  AdministrarCSC() {
+    Enderecos({{"AdministrarCSCNFCe", kCaminho}}, "NFCe_SP_H", "1.00");
+    nfe.Configuracoes().Geral().SetModeloDF(moNFCe);
     sim.AddService(kCaminho, kAction, [this](const test::SimRequest&) {
       test::SimResponse r;
       if (falhar) {
@@ -68,20 +42,6 @@ class AdministrarCSC : public testing::Test {
 
   TAdministrarCSCNFCe& Servico() { return nfe.WebServices().AdministrarCSCNFCe(); }
 
-  std::vector<std::string> ArquivosSalvos() {
-    std::vector<std::string> nomes;
-    if (!std::filesystem::exists(dir / "Salvar")) return nomes;
-    for (const auto& e : std::filesystem::directory_iterator(dir / "Salvar"))
-      nomes.push_back(e.path().filename().string());
-    std::sort(nomes.begin(), nomes.end());
-    return nomes;
-  }
-
-  test::TempDir dir;
-  test::TestCertificate client;
-  test::TestServerCertificate server;
-  SefazSimulator sim;
-  TZeltNFe nfe;
   std::string retorno;
   std::atomic<bool> falhar{false};
 };
@@ -122,11 +82,11 @@ TEST_F(AdministrarCSC, RevocationIsSentAsTheLayoutWritesItAndItsAnswerRead) {
   EXPECT_EQ(r.dadosCsc.Items(0).codigoCsc, "0123456789ABCDEF");
   EXPECT_EQ(Servico().Msg(), "CSC revogado");
 
-  // Request and answer saved under the time stamp with "ped-csc" and "csc".
-  const std::vector<std::string> salvos = ArquivosSalvos();
-  ASSERT_EQ(salvos.size(), 2u);
-  EXPECT_THAT(salvos[0], testing::MatchesRegex("[0-9]{14}-csc\\.xml"));
-  EXPECT_THAT(salvos[1], testing::MatchesRegex("[0-9]{14}-ped-csc\\.xml"));
+  // Request and answer saved under the time stamp with "ped-csc" and "csc"; each file takes the
+  // time it is written, so the two stamps may differ by a second.
+  EXPECT_THAT(Arquivos(dir / "Salvar"),
+              testing::UnorderedElementsAre(testing::MatchesRegex("[0-9]{14}-csc\\.xml"),
+                                            testing::MatchesRegex("[0-9]{14}-ped-csc\\.xml")));
 }
 
 TEST_F(AdministrarCSC, OnlyCodes150To153AreSuccess) {

@@ -10,13 +10,16 @@
 #include "component/ConsultasFixture.h"
 #include "component/TNotasFiscais.h"
 #include "component/TWebServices.h"
+#include "model/DateTime.h"
 #include "model/EZeltNFeException.h"
+#include "support/SimuladorCSC.h"
 
 namespace jox {
 namespace {
 
 using test::ConsultasFixture;
 using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 using testing::StrEq;
 using testing::ThrowsMessage;
@@ -26,6 +29,24 @@ constexpr char kCaminho[] = "/ws/NFeConsultaProtocolo4.asmx";
 // number 1234, normal emission, code 12345678; check digit 9 by modulo 11 (weights 2 to 9 from
 // the right), worked out apart from the code.
 constexpr char kChave[] = "35240511222333000181550010000012341123456789";
+constexpr char kDeclaracao[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+constexpr char kCancelada[] = "Cancelamento de NF-e homologado";
+
+// The signed NF-e element of a document's text, as the processed document carries it.
+std::string ElementoNFe(const std::string& xml) {
+  const std::size_t inicio = xml.find("<NFe xmlns");
+  const std::size_t fim = xml.find("</NFe>", inicio);
+  return inicio == std::string::npos || fim == std::string::npos
+             ? ""
+             : xml.substr(inicio, fim + 6 - inicio);
+}
+
+// The document with its events: the processed document's content (the NF-e and its protocol)
+// and the answer's events, each in an element of the answer's version (4.00).
+std::string NFeDFe(const std::string& conteudoNFeProc, const std::string& eventos) {
+  return std::string(kDeclaracao) + "<NFeDFe><procNFe versao=\"4.00\">" + conteudoNFeProc +
+         "</procNFe><procEventoNFe versao=\"4.00\">" + eventos + "</procEventoNFe></NFeDFe>";
+}
 
 class Consulta : public ConsultasFixture {
  protected:
@@ -96,6 +117,217 @@ TEST_F(Consulta, AuthorisedAnswerStoresTheProcessedDocument) {
             salvos.end());
   EXPECT_NE(std::find(salvos.begin(), salvos.end(), std::string(kChave) + "-sit.xml"),
             salvos.end());
+}
+
+TEST_F(Consulta, AuthorisedWithEventsSavesTheDocumentWithItsEvents) {
+  NotaFiscal& nota = DocumentoAssinado();
+  const std::string digest = nota.NFe().signature.DigestValue;
+  const std::string assinada = ElementoNFe(nota.XMLOriginal());
+  ASSERT_FALSE(assinada.empty());
+  const std::string cce = test::ProcEventoNFe(kChave, "110110", "135240000000201");
+  sim.AddSefazService(kCaminho, test::ConsultaProtocolo4(digest, cce));
+  Enderecos({{"NfeConsultaProtocolo", kCaminho}});
+
+  Servico().SetNFeChave(kChave);
+  ASSERT_TRUE(Servico().Executar());
+
+  // A correction letter is no cancellation: the authorisation gives the protocol.
+  TNFeConsulta& c = Servico();
+  EXPECT_EQ(c.Protocolo(), test::kProtocoloAutorizacao);
+  EXPECT_EQ(c.DhRecbto(), EncodeDateTime(2024, 5, 10, 10, 31, 1));
+  EXPECT_EQ(c.Msg(), "Autorizado o uso da NF-e");
+  ASSERT_EQ(c.procEventoNFe().Count(), 1);
+  const TRetEventoNFe& evento = c.procEventoNFe().Items(0).RetEventoNFe;
+  EXPECT_EQ(evento.XML, cce);
+  ASSERT_EQ(evento.retEvento.Count(), 1);
+  EXPECT_EQ(evento.retEvento.Items(0).RetInfEvento.tpEvento, teCCe);
+  EXPECT_EQ(evento.retEvento.Items(0).RetInfEvento.nProt, "135240000000201");
+
+  // The signed document alone became nfeProc, and the document with its events was built from
+  // that nfeProc's content and the answer's events.
+  const std::string protocolo = test::ProtNFeAutorizado(kChave, "2", digest);
+  EXPECT_EQ(nota.XMLOriginal(), std::string(kDeclaracao) +
+                                    "<nfeProc versao=\"4.00\" "
+                                    "xmlns=\"http://www.portalfiscal.inf.br/nfe\">" +
+                                    assinada + protocolo + "</nfeProc>");
+  const std::string esperado = NFeDFe(assinada + protocolo, cce);
+  EXPECT_EQ(c.RetNFeDFe(), esperado);
+
+  // Both saved in the document's folder.
+  EXPECT_THAT(Arquivos(dir / "nfe"), testing::ElementsAre(std::string(kChave) + "-NFeDFe.xml",
+                                                          std::string(kChave) + "-nfe.xml"));
+  EXPECT_EQ(test::ReadFile(dir / "nfe" / (std::string(kChave) + "-NFeDFe.xml")), esperado);
+  EXPECT_EQ(test::ReadFile(dir / "nfe" / (std::string(kChave) + "-nfe.xml")), nota.XMLOriginal());
+
+  // Generated again from its fields, the document keeps the protocol as the authority sent it.
+  EXPECT_THAT(nota.GerarXML(), testing::EndsWith("</NFe>" + protocolo + "</nfeProc>"));
+}
+
+TEST_F(Consulta, CancelledByEventKeepsTheAuthorisedDocumentButNotItsStatus) {
+  NotaFiscal& nota = DocumentoAssinado();
+  const std::string digest = nota.NFe().signature.DigestValue;
+  sim.AddSefazService(kCaminho, test::ConsultaProtocolo4(digest));
+  Enderecos({{"NfeConsultaProtocolo", kCaminho}});
+  Servico().SetNFeChave(kChave);
+  ASSERT_TRUE(Servico().Executar());
+  ASSERT_TRUE(nota.Confirmada());
+  const std::string processado = nota.XMLOriginal();
+
+  // The same key asked again after its cancellation.
+  const std::string cancelamento =
+      test::ProcEventoNFe(kChave, "110111", test::kProtocoloCancelamento);
+  test::SimServicoSefaz cancelada = test::ConsultaProtocolo4(digest, cancelamento);
+  cancelada.cStat = 101;
+  cancelada.xMotivo = kCancelada;
+  sim.AddSefazService(kCaminho, cancelada);
+  ASSERT_TRUE(Servico().Executar());
+
+  // The cancellation event gives protocol, time and message; the answer keeps its own.
+  TNFeConsulta& c = Servico();
+  EXPECT_EQ(c.cStat(), 101);
+  EXPECT_EQ(c.XMotivo(), kCancelada);
+  EXPECT_EQ(c.Protocolo(), test::kProtocoloCancelamento);
+  EXPECT_EQ(c.DhRecbto(), EncodeDateTime(2024, 5, 11, 16, 45, 10));
+  EXPECT_EQ(c.Msg(), "Evento registrado e vinculado a NF-e");
+  EXPECT_EQ(c.protNFe().nProt, test::kProtocoloAutorizacao);
+  EXPECT_EQ(c.retCancNFe().cStat, 0);
+  ASSERT_EQ(c.procEventoNFe().Count(), 1);
+  EXPECT_EQ(c.procEventoNFe().Items(0).RetEventoNFe.retEvento.Items(0).RetInfEvento.tpEvento,
+            teCancelamento);
+
+  // Without AtualizarXMLCancelado the stored text stays the authorised nfeProc, while the
+  // document's status is the authority's: cancelled, no longer confirmed.
+  EXPECT_EQ(nota.XMLOriginal(), processado);
+  EXPECT_EQ(nota.NFe().procNFe.cStat, 101);
+  EXPECT_EQ(nota.NFe().procNFe.nProt, test::kProtocoloAutorizacao);
+  EXPECT_TRUE(nota.Cancelada());
+  EXPECT_FALSE(nota.Confirmada());
+
+  // The document with its cancellation is kept beside it.
+  const std::size_t abre = processado.find('>', processado.find("<nfeProc")) + 1;
+  const std::string conteudo = processado.substr(abre, processado.rfind("</nfeProc>") - abre);
+  const std::string esperado = NFeDFe(conteudo, cancelamento);
+  EXPECT_EQ(c.RetNFeDFe(), esperado);
+  EXPECT_EQ(test::ReadFile(dir / "nfe" / (std::string(kChave) + "-NFeDFe.xml")), esperado);
+  EXPECT_EQ(test::ReadFile(dir / "nfe" / (std::string(kChave) + "-nfe.xml")), processado);
+}
+
+TEST_F(Consulta, CancelledDocumentTakesTheCancellationWhenAsked) {
+  const std::string digest = DocumentoAssinado().NFe().signature.DigestValue;
+  sim.AddSefazService(kCaminho, test::ConsultaProtocolo4(digest));
+  Enderecos({{"NfeConsultaProtocolo", kCaminho}});
+  Servico().SetNFeChave(kChave);
+  ASSERT_TRUE(Servico().Executar());
+  // The authorised document as the operator opens it later: read from its stored nfeProc,
+  // protocol text included.
+  const auto arquivo = dir / "nfe" / (std::string(kChave) + "-nfe.xml");
+  const std::string salvo = test::ReadFile(arquivo);
+  nfe.NotasFiscais().Clear();
+  ASSERT_TRUE(nfe.NotasFiscais().LoadFromFile(arquivo));
+  NotaFiscal& nota = nfe.NotasFiscais().Items(0);
+  ASSERT_EQ(nota.NFe().procNFe.nProt, test::kProtocoloAutorizacao);
+
+  test::SimServicoSefaz cancelada = test::ConsultaProtocolo4(
+      digest, test::ProcEventoNFe(kChave, "110111", test::kProtocoloCancelamento));
+  cancelada.cStat = 101;
+  cancelada.xMotivo = kCancelada;
+  sim.AddSefazService(kCaminho, cancelada);
+  nfe.Configuracoes().Geral().AtualizarXMLCancelado = true;
+  nfe.Configuracoes().Arquivos().Salvar = false;
+  ASSERT_TRUE(Servico().Executar());
+
+  const TProcNFe& p = nota.NFe().procNFe;
+  EXPECT_EQ(p.nProt, test::kProtocoloCancelamento);
+  EXPECT_EQ(p.cStat, 101);
+  EXPECT_EQ(p.xMotivo, kCancelada);
+  EXPECT_EQ(p.dhRecbto, EncodeDateTime(2024, 5, 11, 16, 45, 10));
+
+  // The document generated again ends in a protocol written from those fields, not in the
+  // authorisation it carried; its signature still holds and the whole is a valid nfeProc.
+  const std::string& xml = nota.XMLOriginal();
+  EXPECT_THAT(xml, HasSubstr("</NFe><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb>"
+                             "<verAplic>SIMULADOR-1.0</verAplic><chNFe>" +
+                             std::string(kChave) + "</chNFe><dhRecbto>2024-05-11T16:45:10"));
+  EXPECT_THAT(
+      xml, testing::EndsWith("<nProt>" + std::string(test::kProtocoloCancelamento) +
+                             "</nProt><digVal>" + digest + "</digVal><cStat>101</cStat><xMotivo>" +
+                             kCancelada + "</xMotivo></infProt></protNFe></nfeProc>"));
+  EXPECT_THAT(xml, Not(HasSubstr(test::kProtocoloAutorizacao)));
+  test::WriteFile(dir / "cancelada.xml", xml);
+  EXPECT_EQ(ValidarComXmllint(dir / "cancelada.xml", "procNFe_v4.00.xsd"), "");
+  std::string saida;
+  EXPECT_EQ(
+      test::RunCommand("xmlsec1 --verify --enabled-key-data x509 --id-attr:Id infNFe "
+                       "--trusted-pem " +
+                           client.caPem.string() + " " + (dir / "cancelada.xml").string() + " 2>&1",
+                       &saida),
+      0)
+      << saida;
+
+  // With Arquivos.Salvar off nothing is written.
+  EXPECT_EQ(test::ReadFile(arquivo), salvo);
+  EXPECT_FALSE(std::filesystem::exists(dir / "nfe" / (std::string(kChave) + "-NFeDFe.xml")));
+}
+
+TEST_F(Consulta, KeyOfNoListedDocumentIsOnlyReported) {
+  // A cancellation of the layouts before events, for another key of the same issuer; its
+  // check digit 9 worked out as for the fixture key.
+  const std::string outra = "35240511222333000181550010000000421876543219";
+  std::string resposta = test::ReadFile(test::TestDataDir() / "answers" / "retConsSitNFe-101.xml");
+  resposta = resposta.substr(resposta.find("<retConsSitNFe"));
+  test::SimTurno turno;
+  turno.body = test::EnvelopeResposta(
+      "nfeResultMsg", "http://www.portalfiscal.inf.br/nfe/wsdl/NFeConsultaProtocolo4", resposta);
+  sim.AddSefazService(kCaminho, test::ConsultaProtocolo4(""));
+  sim.ScriptService(kCaminho, turno);
+  Enderecos({{"NfeConsultaProtocolo", kCaminho}});
+
+  NotaFiscal& nota = DocumentoAssinado();
+  const std::string antes = nota.XMLOriginal();
+  // The listed document's environment is the one asked for, whatever the configuration says:
+  // only the homologation section has the address.
+  nfe.Configuracoes().WebServices().Ambiente = taProducao;
+
+  Servico().SetNFeChave(outra);
+  ASSERT_TRUE(Servico().Executar());
+  EXPECT_THAT(Servico().DadosMsg(), HasSubstr("<tpAmb>2</tpAmb>"));
+
+  TNFeConsulta& c = Servico();
+  EXPECT_EQ(c.cStat(), 101);
+  EXPECT_EQ(c.Protocolo(), "135240000000999");
+  EXPECT_EQ(c.DhRecbto(), EncodeDateTime(2024, 5, 11, 16, 45, 10));
+  EXPECT_EQ(c.Msg(), kCancelada);
+  EXPECT_EQ(c.retCancNFe().cStat, 101);
+  EXPECT_EQ(c.retCancNFe().nProt, "135240000000999");
+  EXPECT_EQ(c.retCancNFe().chNFE, outra);
+  EXPECT_EQ(c.retCancNFe().verAplic, "SP_NFE_PL_006");
+  EXPECT_EQ(c.protNFe().nProt, "135240000000142");
+  EXPECT_EQ(c.RetNFeDFe(), "");
+
+  // The listed document is not touched and nothing is saved for it.
+  EXPECT_EQ(nota.XMLOriginal(), antes);
+  EXPECT_EQ(nota.NFe().procNFe.cStat, 0);
+  EXPECT_EQ(nota.NFe().procNFe.nProt, "");
+  EXPECT_TRUE(Arquivos(dir / "nfe").empty());
+
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0], "Inicio TNFeConsulta");
+  EXPECT_EQ(log[1],
+            "Versão Layout: 4.00 \r\n"
+            "Identificador: " +
+                outra +
+                " \r\n"
+                "Ambiente: 2 \r\n"
+                "Versão Aplicativo: SP_NFE_PL009_V4 \r\n"
+                "Status Código: 101 \r\n"
+                "Status Descrição: Cancelamento de NF-e homologado \r\n"
+                "UF: SP \r\n"
+                "Chave Acesso: " +
+                outra +
+                " \r\n"
+                "Recebimento: 11/05/2024 16:45:10 \r\n"
+                "Protocolo: 135240000000999 \r\n"
+                "Digest Value: q1w2e3r4t5y6u7i8o9p0a1s2d3E= \r\n");
 }
 
 TEST_F(Consulta, DigestOfAnotherDocumentIsRefused) {

@@ -10,21 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "component/TDFeHttpCurl.h"
+#include "component/ConsultasFixture.h"
 #include "component/TEventoNFe.h"
 #include "component/TWebServices.h"
-#include "component/TZeltNFe.h"
 #include "model/DateTime.h"
-#include "support/SefazSimulator.h"
 #include "support/SimuladorEventos.h"
-#include "support/TestCertificates.h"
-#include "support/TestServerCertificate.h"
-#include "support/TestSupport.h"
 
 namespace jox {
 namespace {
 
-using test::SefazSimulator;
 using test::SimRespostaEvento;
 using testing::HasSubstr;
 
@@ -34,28 +28,9 @@ constexpr char kCaminho[] = "/ws/NFeRecepcaoEvento4.asmx";
 constexpr char kChave1[] = "35260311222333000181550010000001231123456781";
 constexpr char kChave2[] = "35260311222333000181550010000001241123456797";
 
-class EnvEvento : public testing::Test {
+class EnvEvento : public test::ConsultasFixture {
  protected:
-  EnvEvento()
-      : client(test::MakeTestCertificate(dir / "pki")),
-        server(test::MakeTestServerCertificate(dir / "pki")),
-        sim({server.certPem, server.keyPem, server.caPem}) {
-    test::WriteFile(dir / "servicos.ini",
-                    "[NFe_SP_H]\r\nRecepcaoEvento_4.00=" + sim.Url(kCaminho) + "\r\n");
-    TConfiguracoesNFe& c = nfe.Configuracoes();
-    c.Geral().SetSSLCryptLib(cryWinCrypt);
-    c.Geral().SetSSLHttpLib(httpWinHttp);
-    c.Geral().SetSSLXmlSignLib(xsLibXml2);
-    nfe.SSL().PastaCertificados = (dir / "store").string();
-    c.Certificados().SetDadosPFX(test::ReadFile(client.pfx));
-    c.Certificados().SetSenha(client.password);
-    c.Arquivos().SetPathSalvar(dir / "Salvar");
-    c.Arquivos().SetPathSchemas(test::SchemasDir());
-    c.Arquivos().SetIniServicos(dir / "servicos.ini");
-    c.WebServices().SetUF("SP");
-    c.WebServices().Ambiente = taHomologacao;
-    dynamic_cast<TDFeHttpCurl&>(nfe.SSL().SSLHttpClass()).ArquivoCA = server.caPem.string();
-  }
+  EnvEvento() { Enderecos({{"RecepcaoEvento", kCaminho}}); }
 
   void Cancelar(const std::string& chave, const std::string& nProt) {
     TInfEvento& e = nfe.EventoNFe().Evento.New().InfEvento;
@@ -74,12 +49,6 @@ class EnvEvento : public testing::Test {
     return nfe.Configuracoes().Arquivos().GetPathEvento(teCancelamento, "11222333000181", "", 0);
   }
   const TRetInfEvento& Ret(int i) { return nfe.EventoNFe().Evento.Items(i).RetInfEvento; }
-
-  test::TempDir dir;
-  test::TestCertificate client;
-  test::TestServerCertificate server;
-  SefazSimulator sim;
-  TZeltNFe nfe;
 };
 
 TEST_F(EnvEvento, RegisteredEventIsStoredAsValidProcEvento) {

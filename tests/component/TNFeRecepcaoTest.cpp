@@ -1,36 +1,34 @@
-// The batch of one document against the local SEFAZ simulator: submission, the result fetched
-// while the batch is in processing, the protocol joined to the signed document as nfeProc and
-// stored, the exchange files, and the operator's texts of a rejection.
+// Batches against the local SEFAZ simulator: submission (plain or compressed, asynchronous or
+// synchronous), the result fetched while the batch is in processing, each protocol joined to
+// its signed document as nfeProc and stored, the layout the documents' version and state call
+// for, and the operator's texts of a refusal.
 #include "component/TNFeRecepcao.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "component/TDFeHttpCurl.h"
 #include "component/TNFeRetRecepcao.h"
 #include "component/TWebServices.h"
 #include "component/TZeltNFe.h"
 #include "model/EZeltDFeException.h"
 #include "model/EZeltNFeException.h"
-#include "model/TTimeZoneConf.h"
-#include "support/SefazSimulator.h"
-#include "support/SimuladorLote.h"
-#include "support/TestCertificates.h"
-#include "support/TestServerCertificate.h"
-#include "support/TestSupport.h"
-#include "tests/xml/NFeFactory.h"
+#include "platform/Hash.h"
+#include "tests/component/LoteFixture.h"
 
 namespace jox {
 namespace {
 
-using test::SefazSimulator;
-using test::SimTurno;
+using test::IntegradorGravador;
+using test::kAutorizacao;
+using test::kRetAutorizacao;
+using test::kWsdlNFe;
+using test::Parametro;
+using test::SimRequest;
+using test::Turno;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
@@ -38,100 +36,32 @@ using testing::Not;
 using testing::StrEq;
 using testing::ThrowsMessage;
 
-constexpr char kAutorizacao[] = "/ws/NFeAutorizacao4.asmx";
-constexpr char kRetAutorizacao[] = "/ws/NFeRetAutorizacao4.asmx";
+constexpr char kEnviNFe[] = "<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"";
 
-SimTurno Turno(int cStat) {
-  SimTurno t;
-  t.cStat = cStat;
-  return t;
+// The NFe element of a signed document: from "<NFe" to its end tag, as the batch carries it.
+std::string ElementoNFe(NotaFiscal& nota) {
+  const std::string& assinado = nota.XMLAssinado();
+  const std::size_t inicio = assinado.find("<NFe");
+  const std::size_t fim = assinado.find("</NFe>") + 6;
+  return assinado.substr(inicio, fim - inicio);
 }
 
-class Lote : public testing::Test {
- protected:
-  Lote()
-      : client(test::MakeTestCertificate(dir / "pki")),
-        server(test::MakeTestServerCertificate(dir / "pki")),
-        sim({server.certPem, server.keyPem, server.caPem}) {
-    ResetTimeZoneConf();
-    sim.AddSefazService(kAutorizacao, lote.Autorizacao4());
-    sim.AddSefazService(kRetAutorizacao, lote.RetAutorizacao4());
-    test::WriteFile(dir / "servicos.ini",
-                    "[NFe_SP_H]\r\nNfeAutorizacao_4.00=" + sim.Url(kAutorizacao) +
-                        "\r\nNfeRetAutorizacao_4.00=" + sim.Url(kRetAutorizacao) + "\r\n");
+// A base document at layout 3.10, whose GTIN fields take digits only ("SEM GTIN" came with 4.00).
+TNFe Versao310(TNFe nfe) {
+  nfe.infNFe.SetVersao(3.10);
+  nfe.Det.Items(0).Prod.cEAN.clear();
+  nfe.Det.Items(0).Prod.cEANTrib.clear();
+  return nfe;
+}
 
-    TConfiguracoesNFe& c = nfe.Configuracoes();
-    c.Geral().SetSSLCryptLib(cryWinCrypt);
-    c.Geral().SetSSLHttpLib(httpWinHttp);
-    c.Geral().SetSSLXmlSignLib(xsLibXml2);
-    nfe.SSL().PastaCertificados = (dir / "store").string();
-    c.Certificados().SetDadosPFX(test::ReadFile(client.pfx));
-    c.Certificados().SetSenha(client.password);
-    c.Arquivos().SetPathSalvar(dir / "Salvar");
-    c.Arquivos().SetPathSchemas(test::SchemasDir());
-    c.Arquivos().SetIniServicos(dir / "servicos.ini");
-    c.Arquivos().PathNFe = dir / "nfe";
-    c.WebServices().SetUF("SP");
-    c.WebServices().Ambiente = taHomologacao;
-    c.WebServices().TimeZoneConf.SetModoDeteccao(tzKDW);
-    dynamic_cast<TDFeHttpCurl&>(nfe.SSL().SSLHttpClass()).ArquivoCA = server.caPem.string();
-    nfe.WebServices().Retorno().Aguardar = [this](std::chrono::milliseconds ms) {
-      esperas.push_back(ms.count());
-    };
-  }
-  ~Lote() override { ResetTimeZoneConf(); }
+// Characters of UTF-8 text: every byte that does not continue a sequence (10xxxxxx).
+std::size_t Caracteres(const std::string& texto) {
+  return static_cast<std::size_t>(std::count_if(texto.begin(), texto.end(), [](char c) {
+    return (static_cast<unsigned char>(c) >> 6) != 2;
+  }));
+}
 
-  NotaFiscal& NotaAssinada() {
-    NotaFiscal& nota = nfe.NotasFiscais().Add();
-    nota.NFe() = test::NFeBase55();
-    nota.Assinar();
-    return nota;
-  }
-
-  std::vector<std::string> ArquivosSalvos() {
-    std::vector<std::string> nomes;
-    for (const auto& e : std::filesystem::directory_iterator(dir / "Salvar"))
-      nomes.push_back(e.path().filename().string());
-    std::sort(nomes.begin(), nomes.end());
-    return nomes;
-  }
-
-  // xmllint against an official schema; exit status 0 means valid.
-  int Xmllint(const std::string& xml, const std::string& schema, std::string* saida) {
-    const auto arquivo = dir / "xmllint.xml";
-    test::WriteFile(arquivo, xml);
-    return test::RunCommand("xmllint --noout --schema " + (test::SchemasDir() / schema).string() +
-                                " " + arquivo.string() + " 2>&1",
-                            saida);
-  }
-
-  // The stored document holds its protocol exactly as the simulator wrote it, and is a
-  // processed document by the official schema.
-  void ConfereNfeProc(NotaFiscal& nota) {
-    const std::filesystem::path arquivo = nota.NomeArq();
-    EXPECT_EQ(arquivo.filename().string(), nota.NumID() + "-nfe.xml");
-    EXPECT_EQ(arquivo.string().rfind((dir / "nfe").string(), 0), 0u) << arquivo;
-    const std::string gravado = test::ReadFile(arquivo);
-    EXPECT_THAT(gravado, HasSubstr("<cStat>100</cStat>"));
-    EXPECT_THAT(gravado, HasSubstr("<xMotivo>Autorizado"));
-    const std::string prot = lote.ProtNFeEnviado(nota.NumID());
-    ASSERT_FALSE(prot.empty());
-    EXPECT_THAT(gravado, HasSubstr(prot));
-    std::string saida;
-    EXPECT_EQ(Xmllint(gravado, "procNFe_v4.00.xsd", &saida), 0) << saida;
-    EXPECT_EQ(nota.XMLOriginal(), gravado);
-    EXPECT_EQ(nota.NFe().procNFe.cStat, 100);
-    EXPECT_EQ(nota.NFe().procNFe.nProt, "135260000000001");
-  }
-
-  test::TempDir dir;
-  test::TestCertificate client;
-  test::TestServerCertificate server;
-  SefazSimulator sim;
-  test::SimuladorLote lote;
-  TZeltNFe nfe;
-  std::vector<long long> esperas;
-};
+class Lote : public test::LoteFixture {};
 
 TEST_F(Lote, AsyncBatchIsAuthorisedAfterProcessingAndStoredAsNfeProc) {
   sim.ScriptService(kRetAutorizacao, Turno(105));
@@ -155,7 +85,8 @@ TEST_F(Lote, AsyncBatchIsAuthorisedAfterProcessingAndStoredAsNfeProc) {
   EXPECT_EQ(retorno.Msg(), "Autorizado o uso da NF-e");
   ConfereNfeProc(nota);
   // The batch message as the authority reads it: header-free 4.00, asynchronous.
-  EXPECT_THAT(enviar.DadosMsg(), HasSubstr("<idLote>7</idLote><indSinc>0</indSinc><NFe "));
+  EXPECT_EQ(enviar.DadosMsg(), std::string(kEnviNFe) + "4.00\"><idLote>7</idLote><indSinc>0" +
+                                   "</indSinc>" + ElementoNFe(nota) + "</enviNFe>");
 
   std::vector<std::string> esperados = {"7-env-lot.xml", "7-rec.xml", recibo + "-ped-rec.xml",
                                         recibo + "-pro-rec.xml"};
@@ -176,6 +107,196 @@ TEST_F(Lote, SyncBatchAppliesTheProtocolWithoutResultQuery) {
   ConfereNfeProc(nota);
   // No receipt in the answer: the answer is saved under the batch number.
   EXPECT_THAT(ArquivosSalvos(), ElementsAre("8-env-lot.xml", "8-pro-lot.xml"));
+}
+
+TEST_F(Lote, SyncBatchAnsweredWithAReceiptGoesOnToTheResultQuery) {
+  lote.SincronoComRecibo(true);
+  NotaFiscal& nota = NotaAssinada();
+
+  EXPECT_TRUE(nfe.WebServices().Envia("22", true));
+
+  EXPECT_TRUE(sim.Rejections().empty()) << testing::PrintToString(sim.Rejections());
+  const std::vector<SimRequest> pedidos = sim.Requests();
+  ASSERT_EQ(pedidos.size(), 2u);
+  EXPECT_EQ(pedidos[0].target, kAutorizacao);
+  EXPECT_THAT(pedidos[0].body, HasSubstr("<indSinc>1</indSinc>"));
+  EXPECT_EQ(pedidos[1].target, kRetAutorizacao);
+  EXPECT_THAT(esperas, ElementsAre(0));
+  TNFeRecepcao& enviar = nfe.WebServices().Enviar();
+  EXPECT_EQ(enviar.cStat(), 103);
+  const std::string recibo = enviar.Recibo();
+  ASSERT_FALSE(recibo.empty());
+  EXPECT_EQ(nfe.WebServices().Retorno().Recibo(), recibo);
+  EXPECT_EQ(nfe.WebServices().Retorno().cStat(), 100);
+  ConfereNfeProc(nota);
+  // The synchronous answer and the result share the receipt's name; the result is the one kept.
+  EXPECT_THAT(ArquivosSalvos(),
+              ElementsAre("22-env-lot.xml", recibo + "-ped-rec.xml", recibo + "-pro-rec.xml"));
+  EXPECT_THAT(test::ReadFile(dir / "Salvar" / (recibo + "-pro-rec.xml")),
+              HasSubstr("<retConsReciNFe"));
+}
+
+TEST_F(Lote, ZippedBatchGoesAsGzipInBase64UnderTheZipAction) {
+  NotaFiscal& nota = NotaAssinada();
+
+  EXPECT_TRUE(nfe.WebServices().Envia(20, false, true));
+
+  // The simulator unpacked the batch and found it valid, with the document's own digest.
+  EXPECT_TRUE(sim.Rejections().empty()) << testing::PrintToString(sim.Rejections());
+  ConfereNfeProc(nota);
+  const std::vector<SimRequest> pedidos = sim.Requests();
+  ASSERT_EQ(pedidos.size(), 2u);
+  const std::string servico = std::string(kWsdlNFe) + "NFeAutorizacao4";
+  EXPECT_EQ(pedidos[0].Action(), servico + "/nfeAutorizacaoLoteZIP");
+  EXPECT_THAT(pedidos[0].body, HasSubstr("<soap12:Body><nfeDadosMsgZip xmlns=\"" + servico +
+                                         "\">H4sI"));  // the gzip magic 1F 8B 08 in Base64
+  // The result query is never compressed.
+  EXPECT_EQ(pedidos[1].Action(),
+            std::string(kWsdlNFe) + "NFeRetAutorizacao4/nfeRetAutorizacaoLote");
+  EXPECT_THAT(pedidos[1].body, HasSubstr("<nfeDadosMsg xmlns="));
+
+  // Unpacked by Python's strict Base64 and gzip, the message is the plain batch.
+  test::WriteFile(dir / "zip.txt", nfe.WebServices().Enviar().DadosMsg());
+  EXPECT_EQ(test::RunOrFail("python3 -c 'import base64, gzip, sys; sys.stdout.write(gzip."
+                            "decompress(base64.b64decode(open(sys.argv[1]).read(), "
+                            "validate=True)).decode())' " +
+                            (dir / "zip.txt").string()),
+            std::string(kEnviNFe) + "4.00\"><idLote>20</idLote><indSinc>0</indSinc>" +
+                ElementoNFe(nota) + "</enviNFe>");
+}
+
+TEST_F(Lote, MessageAbove512000CharactersIsRefusedBeforeSending) {
+  struct Caso {
+    std::size_t caracteres;  // of the plain message
+    bool zipado;
+    bool acentos;  // 2000 of the characters are "ç", two bytes each
+    std::string erro;
+  };
+  const std::string transmitido = "\r\nErro ao Transmitir";
+  const std::string acima = "Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ";
+  // 512,001 / 1024 = 500.0009 and 615,423 / 1024 = 600.999: the Kbytes are truncated.
+  const Caso casos[] = {
+      {512000, false, false, transmitido},
+      {512001, false, false, acima + "500 Kbytes"},
+      {615423, false, false, acima + "600 Kbytes"},
+      // Counted after compression: the same text is far below the limit.
+      {615423, true, false, transmitido},
+      // Characters, not bytes: 514,000 bytes of UTF-8 are 512,000 characters.
+      {512000, false, true, transmitido},
+      {512001, false, true, acima + "500 Kbytes"},
+  };
+  nfe.Configuracoes().Geral().RetirarAcentos = false;
+  bool transmitiu = false;
+  nfe.OnTransmit = [&](const std::string&, const std::string&, const std::string&,
+                       const std::string&, std::string&, int&, int& codigoInterno) {
+    transmitiu = true;
+    codigoInterno = 1;
+  };
+  // The message grows one character with each character of the additional information.
+  TNFe base = test::NFeBase55();
+  base.InfAdic.infCpl = "X";
+  const std::size_t fixo =
+      Caracteres(std::string(kEnviNFe) + "4.00\"><idLote>23</idLote><indSinc>0</indSinc>" +
+                 ElementoNFe(NotaAssinada(base)) + "</enviNFe>") -
+      1;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.caracteres) + (c.zipado ? " zip" : "") +
+                 (c.acentos ? " acentos" : ""));
+    nfe.NotasFiscais().Clear();
+    const std::size_t acentos = c.acentos ? 2000 : 0;
+    base.InfAdic.infCpl = std::string(c.caracteres - fixo - acentos, 'X');
+    for (std::size_t i = 0; i < acentos; ++i) base.InfAdic.infCpl += "ç";
+    NotaAssinada(base);
+    transmitiu = false;
+
+    EXPECT_THAT([&] { nfe.WebServices().Envia(23, false, c.zipado); },
+                ThrowsMessage<EZeltDFeException>(StrEq(c.erro)));
+    EXPECT_EQ(transmitiu, c.erro == transmitido);
+    if (!c.zipado) {
+      EXPECT_EQ(Caracteres(nfe.WebServices().Enviar().DadosMsg()), c.caracteres);
+    }
+  }
+}
+
+TEST_F(Lote, DigestOfTheProtocolMustMatchTheDocumentsSignature) {
+  // SHA-1 sized, but not the document's.
+  const std::string outroDigest = "AAAAAAAAAAAAAAAAAAAAAAAAAAA=";
+  struct Caso {
+    bool validar;
+  };
+  for (const Caso c : {Caso{true}, Caso{false}}) {
+    SCOPED_TRACE(c.validar);
+    nfe.NotasFiscais().Clear();
+    nfe.Configuracoes().Geral().ValidarDigest = c.validar;
+    NotaFiscal& primeira = NotaAssinada();
+    TNFe base = test::NFeBase55();
+    base.Ide.nNF = 1236;
+    NotaFiscal& segunda = NotaAssinada(base);
+    lote.DigestPara(primeira.NumID(), outroDigest);
+
+    if (c.validar) {
+      // The first protocol stops the batch: the second document gets nothing either.
+      EXPECT_THAT([&] { nfe.WebServices().Envia(24); },
+                  ThrowsMessage<EZeltNFeException>(
+                      StrEq("DigestValue do documento " + primeira.NumID() + " não confere.")));
+      EXPECT_EQ(primeira.NFe().procNFe.cStat, 0);
+      EXPECT_EQ(segunda.NFe().procNFe.cStat, 0);
+      EXPECT_THAT(test::ReadFile(segunda.NomeArq()), Not(HasSubstr("protNFe")));
+      EXPECT_EQ(nfe.Status(), stIdle);
+    } else {
+      EXPECT_TRUE(nfe.WebServices().Envia(24));
+      EXPECT_EQ(primeira.NFe().procNFe.digVal, outroDigest);
+      ConfereNfeProc(primeira);
+      ConfereNfeProc(segunda);
+    }
+  }
+}
+
+TEST_F(Lote, DigestMismatchOfASyncAnswerPassesTheExchangesFunnel) {
+  NotaFiscal& nota = NotaAssinada();
+  lote.DigestPara(nota.NumID(), "AAAAAAAAAAAAAAAAAAAAAAAAAAA=");
+
+  // The service's error text is empty: the line break stands alone before the message.
+  EXPECT_THAT([&] { nfe.WebServices().Envia(25, true); },
+              ThrowsMessage<EZeltDFeException>(
+                  StrEq("\r\nDigestValue do documento " + nota.NumID() + " não confere.")));
+  EXPECT_EQ(nota.NFe().procNFe.cStat, 0);
+  EXPECT_THAT(log, testing::Contains("ERRO: \r\nDigestValue do documento " + nota.NumID() +
+                                     " não confere."));
+}
+
+TEST_F(Lote, TwoDocumentsOneRejectedStoresTheConfirmedAndListsTheOther) {
+  NotaFiscal& confirmada = NotaAssinada();
+  TNFe base = test::NFeBase55();
+  base.Ide.nNF = 1236;
+  NotaFiscal& rejeitada = NotaAssinada(base);
+  const std::string semProtocolo = test::ReadFile(rejeitada.NomeArq());
+  lote.ProtocoloPara(rejeitada.NumID(), 539,
+                     "Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso");
+
+  // One document confirmed is a success; the other is listed for the operator.
+  EXPECT_TRUE(nfe.WebServices().Envia(21));
+
+  EXPECT_TRUE(sim.Rejections().empty()) << testing::PrintToString(sim.Rejections());
+  TNFeRetRecepcao& retorno = nfe.WebServices().Retorno();
+  EXPECT_EQ(retorno.Msg(),
+            "Nota(s) não confirmadas:\r\n1236->539-Rejeição: Duplicidade de NF-e, com "
+            "diferença na Chave de Acesso\r\n");
+  // The fields of the first protocol.
+  EXPECT_EQ(retorno.xMotivo(), "Autorizado o uso da NF-e");
+  EXPECT_EQ(retorno.cStat(), 100);
+  EXPECT_EQ(retorno.ChaveNFe(), confirmada.NumID());
+  EXPECT_EQ(retorno.Protocolo(), "135260000000001");
+  EXPECT_EQ(retorno.NFeRetorno().ProtDFe.Count(), 2);
+  ConfereNfeProc(confirmada);
+  EXPECT_EQ(rejeitada.cStat(), 539);
+  EXPECT_EQ(rejeitada.NFe().procNFe.nProt, "");
+  // The refused document stays as it was signed.
+  EXPECT_EQ(test::ReadFile(rejeitada.NomeArq()), semProtocolo);
+  EXPECT_EQ(rejeitada.XMLOriginal(), rejeitada.XMLAssinado());
+  const std::string recibo = nfe.WebServices().Enviar().Recibo();
+  EXPECT_THAT(ArquivosSalvos(), ElementsAre("21-env-lot.xml", "21-rec.xml", recibo + "-ped-rec.xml",
+                                            recibo + "-pro-rec.xml"));
 }
 
 TEST_F(Lote, RejectedDocumentRaisesTheUnconfirmedList) {
@@ -222,10 +343,121 @@ TEST_F(Lote, WaitLoopAsksTentativasPlusOneTimesAtLeastOneSecondApart) {
   }
 }
 
+TEST_F(Lote, DocumentsBelowLayoutFourCarryTheHeaderWhateverTheConfiguration) {
+  sim.AddSefazService("/ws/NfeAutorizacao.asmx", lote.Recepcao("NfeAutorizacao"));
+  sim.AddSefazService("/ws/NfeRetAutorizacao.asmx", lote.RetRecepcao("NfeRetAutorizacao"));
+  Endereco("NFe_SP_H", "NfeAutorizacao_3.10", "/ws/NfeAutorizacao.asmx");
+  Endereco("NFe_SP_H", "NfeRetAutorizacao_3.10", "/ws/NfeRetAutorizacao.asmx");
+  struct Caso {
+    double versaoDocumento;
+    TkdwVersaoDF configurada;
+    std::string envio, resultado;  // the WSDL names, which are also the actions below 4.00
+    std::string acaoEnvio, acaoResultado;
+    bool cabecalho;
+  };
+  const Caso casos[] = {
+      {3.10, ve400, "NfeAutorizacao", "NfeRetAutorizacao", "", "", true},
+      {4.00, ve310, "NFeAutorizacao4", "NFeRetAutorizacao4", "/nfeAutorizacaoLote",
+       "/nfeRetAutorizacaoLote", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.versaoDocumento);
+    nfe.NotasFiscais().Clear();
+    nfe.Configuracoes().Geral().VersaoDF = c.configurada;
+    NotaFiscal& nota =
+        NotaAssinada(c.versaoDocumento == 4.00 ? test::NFeBase55() : Versao310(test::NFeBase55()));
+    const std::size_t antes = sim.Requests().size();
+
+    EXPECT_TRUE(nfe.WebServices().Envia(26));
+
+    EXPECT_TRUE(sim.Rejections().empty()) << testing::PrintToString(sim.Rejections());
+    const std::vector<SimRequest> pedidos = sim.Requests();
+    ASSERT_EQ(pedidos.size() - antes, 2u);
+    const std::string versao = c.versaoDocumento == 4.00 ? "4.00" : "3.10";
+    const std::pair<std::string, std::string> servicos[] = {{c.envio, c.acaoEnvio},
+                                                            {c.resultado, c.acaoResultado}};
+    for (std::size_t i = 0; i < 2; ++i) {
+      const SimRequest& pedido = pedidos[antes + i];
+      const std::string servico = kWsdlNFe + servicos[i].first;
+      EXPECT_EQ(pedido.Action(), servico + servicos[i].second);
+      const std::string cabecalho = "<soap12:Header><nfeCabecMsg xmlns=\"" + servico +
+                                    "\"><cUF>35</cUF><versaoDados>" + versao +
+                                    "</versaoDados></nfeCabecMsg></soap12:Header>";
+      if (c.cabecalho)
+        EXPECT_THAT(pedido.body, HasSubstr(cabecalho));
+      else
+        EXPECT_THAT(pedido.body, Not(HasSubstr("Header")));
+    }
+    EXPECT_THAT(nfe.WebServices().Enviar().DadosMsg(), HasSubstr(kEnviNFe + versao + "\">"));
+    ConfereNfeProc(nota, versao);
+  }
+}
+
+TEST_F(Lote, NfceAtThreeTenUsesTheOldReceptionOnlyInState13) {
+  struct Caso {
+    std::string uf;
+    int cUF;
+    int cMun;
+    std::string xMun;
+    TLayOut layout;
+    std::string envio, resultado;  // the WSDL names, which are also the actions
+  };
+  const Caso casos[] = {
+      {"AM", 13, 1302603, "MANAUS", LayNfeRecepcao, "NfeRecepcao2", "NfeRetRecepcao2"},
+      {"SP", 35, 3550308, "SAO PAULO", LayNfeAutorizacao, "NfeAutorizacao", "NfeRetAutorizacao"},
+  };
+  // Each state offers both the old reception and the authorisation.
+  const std::pair<std::string, std::string> servicos[] = {
+      {"NfeRecepcao", "NfeRecepcao2"},
+      {"NfeRetRecepcao", "NfeRetRecepcao2"},
+      {"NfeAutorizacao", "NfeAutorizacao"},
+      {"NfeRetAutorizacao", "NfeRetAutorizacao"}};
+  for (const Caso& c : casos) {
+    const std::string secao = "NFCe_" + c.uf + "_H";
+    for (const auto& [chave, wsdl] : servicos) {
+      const std::string caminho = "/ws/" + c.uf + "/" + wsdl + ".asmx";
+      sim.AddSefazService(
+          caminho, chave.rfind("NfeRet", 0) == 0 ? lote.RetRecepcao(wsdl) : lote.Recepcao(wsdl));
+      Endereco(secao, chave + "_3.10", caminho);
+    }
+    Endereco(secao, "URL-QRCode", "https://nfce.sefaz.example/" + c.uf + "/qrcode");
+    Endereco(secao, "URL-ConsultaNFCe", "https://nfce.sefaz.example/" + c.uf + "/consulta");
+  }
+  nfe.Configuracoes().Geral().SetModeloDF(moNFCe);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.uf);
+    const std::string envio = "/ws/" + c.uf + "/" + c.envio + ".asmx";
+    const std::string resultado = "/ws/" + c.uf + "/" + c.resultado + ".asmx";
+    nfe.Configuracoes().WebServices().SetUF(c.uf);
+    nfe.NotasFiscais().Clear();
+    TNFe base = Versao310(test::NFeBase65());
+    base.Ide.cUF = c.cUF;
+    base.Ide.cMunFG = c.cMun;
+    base.Emit.EnderEmit.cMun = c.cMun;
+    base.Emit.EnderEmit.xMun = c.xMun;
+    base.Emit.EnderEmit.UF = c.uf;
+    NotaFiscal& nota = NotaAssinada(base);
+    const std::size_t antes = sim.Requests().size();
+
+    EXPECT_TRUE(nfe.WebServices().Envia(27));
+
+    EXPECT_TRUE(sim.Rejections().empty()) << testing::PrintToString(sim.Rejections());
+    EXPECT_EQ(nfe.WebServices().Enviar().Layout(), c.layout);
+    const std::vector<SimRequest> pedidos = sim.Requests();
+    ASSERT_EQ(pedidos.size() - antes, 2u);
+    EXPECT_EQ(pedidos[antes].target, envio);
+    EXPECT_EQ(pedidos[antes].Action(), kWsdlNFe + c.envio);
+    EXPECT_THAT(pedidos[antes].body,
+                HasSubstr("<cUF>" + std::to_string(c.cUF) + "</cUF><versaoDados>3.10<"));
+    EXPECT_THAT(pedidos[antes].body, HasSubstr("</idLote><indSinc>0</indSinc><NFe"));
+    EXPECT_EQ(pedidos[antes + 1].target, resultado);
+    EXPECT_EQ(pedidos[antes + 1].Action(), kWsdlNFe + c.resultado);
+    ConfereNfeProc(nota, "3.10");
+  }
+}
+
 TEST_F(Lote, DocumentOfAnotherEnvironmentIsRefusedBeforeSending) {
-  NotaFiscal& nota = nfe.NotasFiscais().Add();
-  nota.NFe() = test::NFeBase55();
-  nota.Assinar();
+  NotaAssinada();
   nfe.Configuracoes().WebServices().Ambiente = taProducao;
 
   EXPECT_THAT([&] { nfe.WebServices().Envia(11); },
@@ -235,15 +467,46 @@ TEST_F(Lote, DocumentOfAnotherEnvironmentIsRefusedBeforeSending) {
   EXPECT_TRUE(sim.Requests().empty());
 }
 
+TEST_F(Lote, IntegratorGetsTheFirstNfcesDataAndTheBatchMethod) {
+  Endereco("NFCe_SP_H", "NfeAutorizacao_4.00", kAutorizacao);
+  Endereco("NFCe_SP_H", "URL-QRCode", "https://nfce.sefaz.example/SP/qrcode");
+  Endereco("NFCe_SP_H", "URL-ConsultaNFCe", "https://nfce.sefaz.example/SP/consulta");
+  NotaFiscal& nota = NotaAssinada(test::NFeBase65());
+  ASSERT_EQ(nota.NumID(), test::kChaveBase65);
+  TNFeRecepcao& enviar = nfe.WebServices().Enviar();
+  enviar.SetLote(28);
+
+  const IntegradorGravador::Chamada chamada = PeloIntegrador(
+      enviar, "NFeAutorizacao4",
+      "<retEnviNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
+      "<verAplic>SP_NFCE_PL_009_V4</verAplic><cStat>103</cStat><xMotivo>Lote recebido com "
+      "sucesso</xMotivo><cUF>35</cUF><dhRecbto>2024-05-10T10:31:00-03:00</dhRecbto><infRec>"
+      "<nRec>351000000054321</nRec><tMed>2</tMed></infRec></retEnviNFe>",
+      true);
+
+  EXPECT_EQ(enviar.Recibo(), "351000000054321");
+  EXPECT_EQ(enviar.TMed(), 2);
+  EXPECT_EQ(chamada.componente, "NFCE");
+  EXPECT_EQ(chamada.metodo, "NfeAutorizacaoLote12");
+  // The base's version and state, then the document's: its version, key, emission (10 May 2024
+  // 10:30:00) and total; the environment; and the envelope.
+  EXPECT_THAT(
+      chamada.parametros,
+      ElementsAre(Parametro("versaoDados", "4.00"), Parametro("cUF", "35"),
+                  Parametro("versaoDados", "4.00"), Parametro("NumeroNFCe", test::kChaveBase65),
+                  Parametro("DataHoraNFCeGerado", "20240510103000"),
+                  Parametro("ValorNFCe", "20.00"), Parametro("homologacao", "1"),
+                  Parametro("dados", Base64Encode(enviar.EnvelopeSoap()))));
+}
+
 TEST_F(Lote, SimulatorAnswersAreSchemaValid) {
   NotaFiscal& nota = NotaAssinada();
   nfe.WebServices().Envia(12);
   // The answers as they went out: retEnviNFe and retConsReciNFe bodies.
   const TNFeRecepcao& enviar = nfe.WebServices().Enviar();
   const TNFeRetRecepcao& retorno = nfe.WebServices().Retorno();
-  std::string saida;
-  EXPECT_EQ(Xmllint(enviar.RetWS(), "retEnviNFe_v4.00.xsd", &saida), 0) << saida;
-  EXPECT_EQ(Xmllint(retorno.RetWS(), "retConsReciNFe_v4.00.xsd", &saida), 0) << saida;
+  EXPECT_EQ(Validar(enviar.RetWS(), "retEnviNFe_v4.00.xsd"), "");
+  EXPECT_EQ(Validar(retorno.RetWS(), "retConsReciNFe_v4.00.xsd"), "");
   EXPECT_EQ(retorno.NFeRetorno().ProtDFe.Count(), 1);
   EXPECT_EQ(nota.NFe().procNFe.cStat, 100);
 }

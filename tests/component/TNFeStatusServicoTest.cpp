@@ -11,16 +11,11 @@
 #include <cstring>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "component/TDFeHttpCurl.h"
-#include "component/TZeltNFe.h"
+#include "component/ConsultasFixture.h"
 #include "model/DateTime.h"
-#include "model/EZeltDFeException.h"
-#include "support/SefazSimulator.h"
-#include "support/TestCertificates.h"
-#include "support/TestServerCertificate.h"
-#include "support/TestSupport.h"
 
 namespace jox {
 namespace {
@@ -46,40 +41,13 @@ constexpr char kConsStatServ[] =
 constexpr char kTextoErro[] =
     "WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.\r\n";
 
-class StatusServico : public testing::Test {
+class StatusServico : public test::ConsultasFixture {
  protected:
-  StatusServico()
-      : client(test::MakeTestCertificate(dir / "pki")),
-        server(test::MakeTestServerCertificate(dir / "pki")),
-        sim({server.certPem, server.keyPem, server.caPem}) {
+  StatusServico() {
     sim.AddSefazService(kCaminho, SefazSimulator::StatusServico4());
     url = sim.Url(kCaminho);
-    ApontarPara(url);
-
-    TConfiguracoesNFe& c = nfe.Configuracoes();
-    c.Geral().SetSSLCryptLib(cryWinCrypt);
-    c.Geral().SetSSLHttpLib(httpWinHttp);
-    c.Geral().SetSSLXmlSignLib(xsLibXml2);
-    nfe.SSL().PastaCertificados = (dir / "store").string();
-    c.Certificados().SetDadosPFX(test::ReadFile(client.pfx));
-    c.Certificados().SetSenha(client.password);
-    c.Arquivos().SetPathSalvar(dir / "Salvar");
-    c.Arquivos().SetPathSchemas(test::SchemasDir());
-    c.Arquivos().SetIniServicos(dir / "servicos.ini");
-    c.WebServices().SetUF("SP");
-    c.WebServices().Ambiente = taHomologacao;
-    Http().ArquivoCA = server.caPem.string();
-    nfe.OnGerarLog = [this](const std::string& linha, bool&) { log.push_back(linha); };
+    Enderecos({{"NfeStatusServico", kCaminho}});
   }
-
-  // The table of service addresses replaced by one that sends SP's homologation status
-  // service to `destino`.
-  void ApontarPara(const std::string& destino) {
-    test::WriteFile(dir / "servicos.ini",
-                    "[NFe_SP_H]\r\nNfeStatusServico_4.00=" + destino + "\r\n");
-  }
-
-  TDFeHttpCurl& Http() { return dynamic_cast<TDFeHttpCurl&>(nfe.SSL().SSLHttpClass()); }
 
   // The failure text of one exchange.
   std::string Falha(TNFeStatusServico& status) {
@@ -92,22 +60,7 @@ class StatusServico : public testing::Test {
     return "";
   }
 
-  std::vector<std::string> ArquivosSalvos() {
-    std::vector<std::string> nomes;
-    if (!std::filesystem::exists(dir / "Salvar")) return nomes;
-    for (const auto& e : std::filesystem::directory_iterator(dir / "Salvar"))
-      nomes.push_back(e.path().filename().string());
-    std::sort(nomes.begin(), nomes.end());
-    return nomes;
-  }
-
-  test::TempDir dir;
-  test::TestCertificate client;
-  test::TestServerCertificate server;
-  SefazSimulator sim;
-  TZeltNFe nfe;
   std::string url;
-  std::vector<std::string> log;
 };
 
 TEST_F(StatusServico, IsAnsweredAndItsFieldsRead) {
@@ -209,7 +162,7 @@ TEST_F(StatusServico, RequestAndAnswerAreSavedUnderTheExchangeNames) {
     TNFeStatusServico status(nfe);
     ASSERT_TRUE(status.Executar());
 
-    std::vector<std::string> nomes = ArquivosSalvos();
+    std::vector<std::string> nomes = Arquivos(dir / "Salvar");
     ASSERT_EQ(nomes.size(), c.sufixos.size());
     // Request and answer may be stamped a second apart; sort by what follows the stamp.
     std::sort(nomes.begin(), nomes.end(), [](const std::string& a, const std::string& b) {
@@ -256,11 +209,11 @@ TEST_F(StatusServico, ServerCertificateIsTrustedOnlyWithTheTestCa) {
 }
 
 TEST_F(StatusServico, CertificateOfAnotherHostFails) {
-  const auto outro = test::MakeTestServerCertificate(dir / "pki", "DNS:outro.example", "outro");
+  const auto outro = test::MakeTestServerCertificate(PastaPki(), "DNS:outro.example", "outro");
   SefazSimulator outroNome({outro.certPem, outro.keyPem, server.caPem});
   outroNome.AddSefazService(kCaminho, SefazSimulator::StatusServico4());
   const std::string outroUrl = outroNome.Url(kCaminho);
-  ApontarPara(outroUrl);
+  test::WriteFile(dir / "servicos.ini", "[NFe_SP_H]\r\nNfeStatusServico_4.00=" + outroUrl + "\r\n");
   TNFeStatusServico status(nfe);
   EXPECT_THAT(Falha(status), StartsWith(std::string(kTextoErro) +
                                         "Erro Interno: 12175\r\nErro HTTP: 0\r\nURL: " + outroUrl +
@@ -323,7 +276,7 @@ TEST_F(StatusServico, AverageTimeSetsTheBatchWaitWhenAsked) {
 TEST_F(StatusServico, ExpiredCertificateIsRefusedBeforeSending) {
   test::TestCertificateOptions opcoes;
   opcoes.days = -1;
-  const test::TestCertificate vencido = test::MakeTestCertificate(dir / "pki", opcoes, "vencido");
+  const test::TestCertificate vencido = test::MakeTestCertificate(PastaPki(), opcoes, "vencido");
   nfe.Configuracoes().Certificados().SetDadosPFX(test::ReadFile(vencido.pfx));
   nfe.Configuracoes().Certificados().SetSenha(vencido.password);
   // The expiry date in the machine's local time, by `date` from what openssl reports.
@@ -341,6 +294,10 @@ TEST_F(StatusServico, ExpiredCertificateIsRefusedBeforeSending) {
   // Without the check the certificate goes to the handshake, where the server refuses it.
   nfe.Configuracoes().Certificados().VerificarValidade = false;
   EXPECT_THAT(Falha(status), testing::Not(HasSubstr("Data de Validade")));
+  // The server records its refusal on its own thread, possibly after the client gave up.
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (sim.Rejections().empty() && std::chrono::steady_clock::now() < limite)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_FALSE(sim.Rejections().empty());
 }
 

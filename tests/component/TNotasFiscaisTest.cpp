@@ -15,7 +15,7 @@
 #include "model/TTimeZoneConf.h"
 #include "support/TestCertificates.h"
 #include "support/TestSupport.h"
-#include "tests/xml/NFeFactory.h"
+#include "tests/factory/NFeFactory.h"
 
 namespace jox {
 namespace {

@@ -302,6 +302,34 @@ TEST_F(Transporte, SettingsOfTheCertificateObjectReachTheRequest) {
   EXPECT_EQ(http.Requisicao().maxTls, TlsMaxVersion::Default);
 }
 
+TEST_F(Transporte, SendsShareOneConnectionUntilTheCertificateOrASettingChanges) {
+  sim.SetKeepAlive(true);
+  sim.AddService("/ws/NFeStatusServico4.asmx", kAcao, [](const SimRequest& r) {
+    return SimResponse{200, "eco " + r.body};
+  });
+  for (const std::string corpo : {"<um/>", "<dois/>", "<tres/>"})
+    EXPECT_EQ(http.Enviar(corpo, url, kAcao, "application/soap+xml"), "eco " + corpo);
+  EXPECT_EQ(sim.Connections(), 1);
+
+  // Another company's certificate: its own connection, on which the server sees it.
+  test::TestCertificateOptions outra;
+  outra.subject = "/C=BR/O=ICP-Brasil/OU=Certificado PJ A1/CN=OUTRA EMPRESA:44555666000172";
+  outra.serial = "0x0B1C2D3E4F506172";
+  const auto outroCertificado = test::MakeTestCertificate(dir / "pki", outra, "outra");
+  ssl.SetDadosPFX(test::ReadFile(outroCertificado.pfx));
+  ssl.SetSenha(outroCertificado.password);
+  EXPECT_EQ(http.Enviar("<quatro/>", url, kAcao, "application/soap+xml"), "eco <quatro/>");
+  EXPECT_EQ(http.Enviar("<cinco/>", url, kAcao, "application/soap+xml"), "eco <cinco/>");
+  EXPECT_EQ(sim.Connections(), 2);
+  EXPECT_THAT(sim.Requests().back().clientSubject, HasSubstr("CN=OUTRA EMPRESA:44555666000172"));
+
+  // Another time-out: one more.
+  ssl.TimeOut = 9000;
+  EXPECT_EQ(http.Enviar("<seis/>", url, kAcao, "application/soap+xml"), "eco <seis/>");
+  EXPECT_EQ(sim.Connections(), 3);
+  EXPECT_TRUE(sim.Rejections().empty());
+}
+
 TEST_F(Transporte, SendsOfOneCertificateObjectNeverOverlap) {
   sim.AddService("/ws/NFeStatusServico4.asmx", kAcao, [](const SimRequest& r) {
     return SimResponse{200, "eco " + r.body, "application/soap+xml; charset=utf-8",

@@ -1,8 +1,14 @@
 #include "platform/HttpClientCurl.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <openssl/pem.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -40,6 +46,124 @@ int ClosedPort() {
       &output);
   return std::stoi(output);
 }
+
+// An HTTPS server of Python's standard library (http.server over ssl), speaking HTTP/1.1 with
+// keep-alive and requiring a client certificate of the test CA. It answers each POST with what
+// the server side saw: "<connection>;<client CN>;<dropped>", where <connection> numbers the
+// connections in the order the server accepted them and <dropped> counts the requests to
+// /derrubar, whose connection it closes without answering. After a request to /ocioso it closes
+// that connection once it has been idle for 100 ms.
+constexpr char kServidorPython[] = R"PY(
+import http.server, os, socketserver, ssl, sys, threading
+certificado, chave, ac = sys.argv[1:4]
+# The test holds the other end of standard input: when it ends, however it ends, so does this.
+threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()
+trava = threading.Lock()
+estado = {"conexoes": 0, "derrubadas": 0}
+
+class Tratador(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def setup(self):
+        super().setup()
+        with trava:
+            estado["conexoes"] += 1
+            self.numero = estado["conexoes"]
+        sujeito = dict(campo[0] for campo in self.connection.getpeercert()["subject"])
+        self.nome = sujeito.get("commonName", "")
+
+    def do_POST(self):
+        self.rfile.read(int(self.headers.get("Content-Length", "0")))
+        if self.path == "/derrubar":
+            with trava:
+                estado["derrubadas"] += 1
+            self.close_connection = True
+            return
+        with trava:
+            corpo = f"{self.numero};{self.nome};{estado['derrubadas']}".encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "application/soap+xml; charset=utf-8")
+        self.send_header("Content-Length", str(len(corpo)))
+        self.end_headers()
+        self.wfile.write(corpo)
+        self.wfile.flush()
+        if self.path == "/ocioso":
+            self.connection.settimeout(0.1)
+
+    def log_message(self, *args):
+        pass
+
+class Servidor(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+
+contexto = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+contexto.load_cert_chain(certificado, chave)
+contexto.load_verify_locations(ac)
+contexto.verify_mode = ssl.CERT_REQUIRED
+servidor = Servidor(("127.0.0.1", 0), Tratador)
+servidor.socket = contexto.wrap_socket(servidor.socket, server_side=True)
+print(servidor.server_address[1], flush=True)
+servidor.serve_forever()
+)PY";
+
+// Runs kServidorPython in a child process for the life of the object.
+class ServidorPython {
+ public:
+  ServidorPython(const std::filesystem::path& folder, const test::TestServerCertificate& s) {
+    const auto script = folder / "servidor.py";
+    test::WriteFile(script, kServidorPython);
+    int entrada[2];
+    int saida[2];
+    if (pipe2(entrada, O_CLOEXEC) != 0 || pipe2(saida, O_CLOEXEC) != 0)
+      throw std::runtime_error("pipe2");
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_adddup2(&acoes, entrada[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&acoes, saida[1], STDOUT_FILENO);
+    const std::string caminho = script.string();
+    const std::string cert = s.certPem.string();
+    const std::string chave = s.keyPem.string();
+    const std::string ac = s.caPem.string();
+    char* argumentos[] = {const_cast<char*>("python3"),    const_cast<char*>(caminho.c_str()),
+                          const_cast<char*>(cert.c_str()), const_cast<char*>(chave.c_str()),
+                          const_cast<char*>(ac.c_str()),   nullptr};
+    const int erro = posix_spawnp(&pid_, "python3", &acoes, nullptr, argumentos, environ);
+    posix_spawn_file_actions_destroy(&acoes);
+    if (erro != 0) throw std::runtime_error("python3 could not be started");
+    close(entrada[0]);
+    close(saida[1]);
+    entrada_ = entrada[1];
+    // The port, on the first line; nothing within 20 s means the server did not start.
+    std::string linha;
+    pollfd p{saida[0], POLLIN, 0};
+    char c;
+    while (poll(&p, 1, 20000) > 0 && read(saida[0], &c, 1) == 1 && c != '\n') linha += c;
+    close(saida[0]);
+    if (linha.empty()) {
+      Parar();
+      throw std::runtime_error("the Python server did not start");
+    }
+    port_ = std::stoi(linha);
+  }
+  ~ServidorPython() { Parar(); }
+  ServidorPython(const ServidorPython&) = delete;
+  ServidorPython& operator=(const ServidorPython&) = delete;
+
+  std::string Url(const std::string& path) const {
+    return "https://127.0.0.1:" + std::to_string(port_) + path;
+  }
+
+ private:
+  void Parar() {
+    close(entrada_);
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+
+  pid_t pid_ = -1;
+  int entrada_ = -1;  // the server's standard input
+  int port_ = 0;
+};
 
 class HttpClientCurlTest : public testing::Test {
  protected:
@@ -227,6 +351,105 @@ TEST_F(HttpClientCurlTest, AnExplicitProxyIsUsed) {
     EXPECT_EQ(e.kind(), HttpError::Kind::ConnectionRefused) << e.what();
   }
   EXPECT_TRUE(sim.Requests().empty());
+}
+
+class ConexaoMantida : public HttpClientCurlTest {
+ protected:
+  ConexaoMantida() : python(dir.path(), server) {}
+
+  HttpRequest Para(const std::string& path) const {
+    HttpRequest r = Request();
+    r.url = python.Url(path);
+    return r;
+  }
+
+  ServidorPython python;
+};
+
+// "<connection>;<client CN>;<dropped>" as the Python server answers.
+std::string Visto(int conexao, const std::string& nome = "EMPRESA TESTE:11222333000181",
+                  int derrubadas = 0) {
+  return std::to_string(conexao) + ";" + nome + ";" + std::to_string(derrubadas);
+}
+
+TEST_F(ConexaoMantida, ConsecutiveExchangesShareOneConnection) {
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(http.Post(Para("/ws")).body, Visto(1));
+  }
+  EXPECT_EQ(http.ConnectionsOpened(), 1);
+}
+
+TEST_F(ConexaoMantida, EachChangedSettingOpensItsOwnConnection) {
+  test::TestCertificateOptions outra;
+  outra.subject = "/C=BR/O=ICP-Brasil/OU=Certificado PJ A1/CN=OUTRA EMPRESA:44555666000172";
+  outra.serial = "0x0B1C2D3E4F506172";
+  const auto outroCertificado = test::MakeTestCertificate(dir / "pki", outra, "outra");
+  const auto outraChave = LoadKey(outroCertificado);
+  const auto mesmaDeNovo = LoadKey(client);
+  const auto pastaAc = dir / "acs";
+  std::filesystem::create_directories(pastaAc);
+  std::filesystem::copy_file(server.caPem, pastaAc / "teste.pem");
+
+  struct Caso {
+    const char* nome;
+    std::function<void(HttpRequest&)> ajuste;
+    std::string cn = "EMPRESA TESTE:11222333000181";
+  };
+  const Caso casos[] = {
+      {"outro certificado", [&](HttpRequest& r) { r.clientCertificate = outraChave.get(); },
+       "OUTRA EMPRESA:44555666000172"},
+      {"o mesmo certificado carregado de novo",
+       [&](HttpRequest& r) { r.clientCertificate = mesmaDeNovo.get(); }},
+      {"AC em pasta", [&](HttpRequest& r) { r.extraCaPath = pastaAc.string(); }},
+      {"sem verificar o servidor", [](HttpRequest& r) { r.verifyServer = false; }},
+      {"TLS 1.2 no máximo", [](HttpRequest& r) { r.maxTls = TlsMaxVersion::Tls12; }},
+      {"outro tempo limite", [](HttpRequest& r) { r.timeout = std::chrono::milliseconds(30000); }},
+      {"de volta ao começo", [](HttpRequest&) {}},
+  };
+  EXPECT_EQ(http.Post(Para("/ws")).body, Visto(1));
+  int conexao = 1;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    HttpRequest r = Para("/ws");
+    c.ajuste(r);
+    ++conexao;
+    // The first exchange with the setting opens a connection; the next one keeps it.
+    EXPECT_EQ(http.Post(r).body, Visto(conexao, c.cn));
+    EXPECT_EQ(http.Post(r).body, Visto(conexao, c.cn));
+  }
+  EXPECT_EQ(http.ConnectionsOpened(), conexao);
+}
+
+TEST_F(ConexaoMantida, ARequestLeftUnansweredIsNotSentAgain) {
+  EXPECT_EQ(http.Post(Para("/ws")).body, Visto(1));
+  try {
+    http.Post(Para("/derrubar"));
+    ADD_FAILURE() << "no failure";
+  } catch (const HttpError& e) {
+    EXPECT_EQ(e.kind(), HttpError::Kind::ConnectionClosed) << e.what();
+    EXPECT_TRUE(e.connected());
+  }
+  // The server got that request once, and the failure left no connection behind.
+  EXPECT_EQ(http.Post(Para("/ws")).body, Visto(2, "EMPRESA TESTE:11222333000181", 1));
+}
+
+TEST_F(ConexaoMantida, AConnectionTheServerClosedWhileIdleIsReplaced) {
+  EXPECT_EQ(http.Post(Para("/ocioso")).body, Visto(1));
+  // Well past the server's 100 ms.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(http.Post(Para("/ws")).body, Visto(2));
+}
+
+TEST_F(ConexaoMantida, ThreadsSharingAClientTakeTurnsOnItsConnection) {
+  std::vector<std::string> respostas(8);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 2; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 4; ++i) respostas[t * 4 + i] = http.Post(Para("/ws")).body;
+    });
+  for (std::thread& t : threads) t.join();
+  for (const std::string& r : respostas) EXPECT_EQ(r, Visto(1));
 }
 
 }  // namespace

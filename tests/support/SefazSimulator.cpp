@@ -15,10 +15,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <csignal>
-#include <filesystem>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -166,34 +168,28 @@ bool ConteudoBruto(const std::string& texto, const std::string& local, std::stri
   return true;
 }
 
-std::string Escapar(std::string_view texto) {
-  std::string r;
-  for (char c : texto) {
-    if (c == '&')
-      r += "&amp;";
-    else if (c == '<')
-      r += "&lt;";
-    else if (c == '>')
-      r += "&gt;";
-    else
-      r += c;
+// A compressed message (Base64 of gzip) unpacked by Python's own modules, so that the client's
+// encoding is judged by a program that is not the client's.
+bool Descompactar(const std::string& base64, std::string& xml, std::string& erro) {
+  const std::filesystem::path pasta = std::filesystem::temp_directory_path();
+  std::string nome = (pasta / "simulador-zip-XXXXXX").string();
+  const int fd = mkstemp(nome.data());
+  if (fd < 0) {
+    erro = std::strerror(errno);
+    return false;
   }
-  return r;
-}
-
-// The local time now with its offset, as the NF-e writes date-times.
-std::string AgoraComFuso() {
-  const std::time_t agora = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&agora, &local);
-  char texto[32];
-  std::strftime(texto, sizeof texto, "%Y-%m-%dT%H:%M:%S", &local);
-  const long minutos = local.tm_gmtoff / 60;
-  const long horas = std::labs(minutos) / 60 % 100;
-  const std::string fuso = std::string(minutos < 0 ? "-" : "+") + (horas < 10 ? "0" : "") +
-                           std::to_string(horas) + ":" + (std::labs(minutos) % 60 < 10 ? "0" : "") +
-                           std::to_string(std::labs(minutos) % 60);
-  return std::string(texto) + fuso;
+  close(fd);
+  WriteFile(nome, base64);
+  const int rc = RunCommand(
+      "python3 -c 'import base64, gzip, sys; sys.stdout.buffer.write(gzip.decompress("
+      "base64.b64decode(open(sys.argv[1]).read(), validate=True)))' " +
+          ShellQuote(nome),
+      &xml);
+  std::error_code ec;
+  std::filesystem::remove(nome, ec);
+  if (rc == 0) return true;
+  erro = xml;
+  return false;
 }
 
 std::string RespostaSoap(const std::string& wsdlNamespace, const std::string& retorno) {
@@ -291,6 +287,35 @@ std::string SimRequest::Action() const {
   return value;
 }
 
+std::string EscaparXml(std::string_view texto) {
+  std::string r;
+  for (char c : texto) {
+    if (c == '&')
+      r += "&amp;";
+    else if (c == '<')
+      r += "&lt;";
+    else if (c == '>')
+      r += "&gt;";
+    else
+      r += c;
+  }
+  return r;
+}
+
+std::string AgoraComFuso() {
+  const std::time_t agora = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&agora, &local);
+  char texto[32];
+  std::strftime(texto, sizeof texto, "%Y-%m-%dT%H:%M:%S", &local);
+  const long minutos = local.tm_gmtoff / 60;
+  const long horas = std::labs(minutos) / 60 % 100;
+  const std::string fuso = std::string(minutos < 0 ? "-" : "+") + (horas < 10 ? "0" : "") +
+                           std::to_string(horas) + ":" + (std::labs(minutos) % 60 < 10 ? "0" : "") +
+                           std::to_string(std::labs(minutos) % 60);
+  return std::string(texto) + fuso;
+}
+
 SefazSimulator::SefazSimulator(const Options& options) {
   // A client that hangs up mid-answer must not kill the test process.
   std::signal(SIGPIPE, SIG_IGN);
@@ -356,7 +381,8 @@ void SefazSimulator::Script(SimResponse response) {
 }
 
 void SefazSimulator::AddSefazService(const std::string& path, SimServicoSefaz servico) {
-  const std::string acao = servico.soapAction;
+  // A service with two actions checks the action itself.
+  const std::string acao = servico.soapActionZip.empty() ? servico.soapAction : "";
   AddService(path, acao, [this, path, servico = std::move(servico)](const SimRequest& request) {
     return ResponderSefaz(path, servico, request);
   });
@@ -454,7 +480,7 @@ SimResponse SefazSimulator::ResponderSefaz(const std::string& path, const SimSer
   auto recusar = [&](const std::string& motivo) {
     Reject(motivo);
     resposta.status = 500;
-    resposta.body = SoapFault(Escapar(motivo));
+    resposta.body = SoapFault(EscaparXml(motivo));
     return resposta;
   };
 
@@ -470,14 +496,25 @@ SimResponse SefazSimulator::ResponderSefaz(const std::string& path, const SimSer
       return recusar("envelope: Header sem nfeCabecMsg em " + servico.wsdlNamespace);
     parte = ProximoElemento(parte);
   }
+  const bool zip = !servico.soapActionZip.empty() && request.Action() == servico.soapActionZip;
+  if (!servico.soapActionZip.empty() && !zip && !servico.soapAction.empty() &&
+      request.Action() != servico.soapAction)
+    return recusar("action: " + request.Action());
+  const std::string corpo = zip ? "nfeDadosMsgZip" : "nfeDadosMsg";
   if (!Nomeado(parte, "Body", kSoap12)) return recusar("envelope: sem soap12:Body");
-  if (!Nomeado(PrimeiroElemento(parte), "nfeDadosMsg", servico.wsdlNamespace))
-    return recusar("envelope: Body sem nfeDadosMsg em " + servico.wsdlNamespace);
+  if (!Nomeado(PrimeiroElemento(parte), corpo.c_str(), servico.wsdlNamespace))
+    return recusar("envelope: Body sem " + corpo + " em " + servico.wsdlNamespace);
 
   // The message as sent, validated on its own, as the authority does.
   SimMensagem mensagem;
-  if (!ConteudoBruto(request.body, "nfeDadosMsg", mensagem.xml))
-    return recusar("envelope: conteúdo de nfeDadosMsg não encontrado");
+  if (!ConteudoBruto(request.body, corpo, mensagem.xml))
+    return recusar("envelope: conteúdo de " + corpo + " não encontrado");
+  if (zip) {
+    std::string compactado;
+    compactado.swap(mensagem.xml);
+    if (!Descompactar(compactado, mensagem.xml, erro))
+      return recusar("nfeDadosMsgZip: não é gzip em Base64: " + erro);
+  }
   XmlDocPtr doc = LerXml(mensagem.xml, erro);
   if (!doc) return recusar("mensagem mal formada: " + erro);
   const xmlNode* elemento = xmlDocGetRootElement(doc.get());
@@ -529,7 +566,7 @@ SimServicoSefaz SefazSimulator::StatusServico4() {
   servico.resposta = [](const SimMensagem& m, int cStat, const std::string& xMotivo) {
     return "<retConsStatServ versao=\"" + m.versao + "\" xmlns=\"" + std::string(kNFe) +
            "\"><tpAmb>" + m.Campo("tpAmb") + "</tpAmb><verAplic>SIMULADOR-1.0</verAplic><cStat>" +
-           std::to_string(cStat) + "</cStat><xMotivo>" + Escapar(xMotivo) + "</xMotivo><cUF>" +
+           std::to_string(cStat) + "</cStat><xMotivo>" + EscaparXml(xMotivo) + "</xMotivo><cUF>" +
            m.Campo("cUF") + "</cUF><dhRecbto>" + AgoraComFuso() +
            "</dhRecbto><tMed>1</tMed></retConsStatServ>";
   };
@@ -544,6 +581,11 @@ std::vector<SimRequest> SefazSimulator::Requests() const {
 std::vector<std::string> SefazSimulator::Rejections() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return rejections_;
+}
+
+int SefazSimulator::Connections() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return connectionsAccepted_;
 }
 
 int SefazSimulator::MaxConcurrent() const {
@@ -563,6 +605,7 @@ void SefazSimulator::AcceptLoop() {
     const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
     std::lock_guard<std::mutex> lock(mutex_);
+    ++connectionsAccepted_;
     connections_.emplace_back(&SefazSimulator::Serve, this, fd);
   }
 }
@@ -606,42 +649,55 @@ void SefazSimulator::Serve(int fd) {
     close(fd);
     return;
   }
-  SimRequest request;
-  std::string error;
-  if (!ReadRequest(ssl.get(), request, error)) {
-    // Under TLS 1.3 a refused client certificate shows up here, after the handshake.
-    Reject(error);
-    close(fd);
-    return;
-  }
-  request.tlsVersion = SSL_get_version(ssl.get());
-  if (X509* peer = SSL_get0_peer_certificate(ssl.get())) {
-    char subject[512];
-    X509_NAME_oneline(X509_get_subject_name(peer), subject, sizeof subject);
-    request.clientSubject = subject;
-  }
+  for (bool first = true;; first = false) {
+    if (!first) {
+      // A kept connection waits for the client's next request, or for the simulator's end.
+      pollfd p{fd, POLLIN, 0};
+      while (SSL_pending(ssl.get()) == 0 && !stop_ && poll(&p, 1, 50) == 0) {
+      }
+      if (stop_) break;
+    }
+    SimRequest request;
+    std::string error;
+    if (!ReadRequest(ssl.get(), request, error)) {
+      // Under TLS 1.3 a refused client certificate shows up here, after the handshake; a
+      // client closing a kept connection is no refusal.
+      if (first) Reject(error);
+      break;
+    }
+    request.tlsVersion = SSL_get_version(ssl.get());
+    if (X509* peer = SSL_get0_peer_certificate(ssl.get())) {
+      char subject[512];
+      X509_NAME_oneline(X509_get_subject_name(peer), subject, sizeof subject);
+      request.clientSubject = subject;
+    }
+    const bool keep = keepAlive_ && Lower(request.Header("Connection")) != "close";
 
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    maxActive_ = std::max(maxActive_, ++active_);
-  }
-  const SimResponse response = Answer(request);
-  if (response.delay.count() > 0) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    wake_.wait_for(lock, response.delay, [this] { return stop_.load(); });
-  }
-  {
-    // Counted as answered before the answer leaves, so the client's next exchange never
-    // overlaps this one in the count.
-    std::lock_guard<std::mutex> lock(mutex_);
-    --active_;
-  }
-  if (!response.dropConnection) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      maxActive_ = std::max(maxActive_, ++active_);
+    }
+    const SimResponse response = Answer(request);
+    if (response.delay.count() > 0) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait_for(lock, response.delay, [this] { return stop_.load(); });
+    }
+    {
+      // Counted as answered before the answer leaves, so the client's next exchange never
+      // overlaps this one in the count.
+      std::lock_guard<std::mutex> lock(mutex_);
+      --active_;
+    }
+    if (response.dropConnection) break;
     WriteAll(ssl.get(), "HTTP/1.1 " + std::to_string(response.status) + " " +
                             Reason(response.status) + "\r\nContent-Type: " + response.contentType +
                             "\r\nContent-Length: " + std::to_string(response.body.size()) +
-                            "\r\nConnection: close\r\n\r\n" + response.body);
-    SSL_shutdown(ssl.get());
+                            (keep ? "\r\nConnection: keep-alive" : "\r\nConnection: close") +
+                            "\r\n\r\n" + response.body);
+    if (!keep) {
+      SSL_shutdown(ssl.get());
+      break;
+    }
   }
   ssl.reset();
   close(fd);

@@ -82,7 +82,17 @@ struct SimServicoSefaz {
   int cStat = 0;              // the usual answer
   std::string xMotivo;
   SimRespostaSefaz resposta;
+  // Not empty: the action under which the service also takes its message compressed, in
+  // nfeDadosMsgZip as the Base64 text of its gzip; the simulator unpacks it with Python's own
+  // base64 and gzip modules (strict alphabet, no line breaks) before the usual checks.
+  std::string soapActionZip;
 };
+
+// The text as XML character data: "&", "<" and ">" escaped.
+std::string EscaparXml(std::string_view texto);
+// The local time now with its UTC offset, as the layouts write date-times
+// ("2026-03-10T09:15:42-03:00").
+std::string AgoraComFuso();
 
 // A SEFAZ stand-in for the tests: a real HTTPS server on 127.0.0.1 (ephemeral port) in the test
 // process. It requires a client certificate issued by the given CA, refuses a content type other
@@ -133,6 +143,12 @@ class SefazSimulator {
   std::vector<std::string> Rejections() const;
   // Most requests being answered at the same time so far.
   int MaxConcurrent() const;
+  // TCP connections accepted so far (each with its own TLS handshake).
+  int Connections() const;
+  // On: a connection stays open after its answer for the client's next request (HTTP/1.1
+  // keep-alive, as the authorities' servers do) until the client closes it or asks to with
+  // "Connection: close". Off (the default): one request per connection.
+  void SetKeepAlive(bool value) { keepAlive_ = value; }
 
  private:
   struct Service {
@@ -163,6 +179,8 @@ class SefazSimulator {
   std::vector<std::string> rejections_;
   int active_ = 0;
   int maxActive_ = 0;
+  int connectionsAccepted_ = 0;
+  std::atomic<bool> keepAlive_{false};
   std::vector<std::thread> connections_;
   std::thread acceptor_;
 };

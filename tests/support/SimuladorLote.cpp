@@ -1,8 +1,5 @@
 #include "support/SimuladorLote.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <tuple>
 
 namespace jox::test {
@@ -10,34 +7,6 @@ namespace jox::test {
 namespace {
 
 constexpr char kNFe[] = "http://www.portalfiscal.inf.br/nfe";
-
-std::string Escapado(const std::string& texto) {
-  std::string r;
-  for (char c : texto) {
-    if (c == '&')
-      r += "&amp;";
-    else if (c == '<')
-      r += "&lt;";
-    else if (c == '>')
-      r += "&gt;";
-    else
-      r += c;
-  }
-  return r;
-}
-
-std::string Agora() {
-  const std::time_t agora = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&agora, &local);
-  char texto[32];
-  std::strftime(texto, sizeof texto, "%Y-%m-%dT%H:%M:%S", &local);
-  const long minutos = std::labs(local.tm_gmtoff / 60);
-  char fuso[8];
-  std::snprintf(fuso, sizeof fuso, "%c%02ld:%02ld", local.tm_gmtoff < 0 ? '-' : '+',
-                minutos / 60 % 100, minutos % 60);
-  return std::string(texto) + fuso;
-}
 
 // The documents of an enviNFe: the key of each infNFe Id and the digest of its signature.
 std::vector<std::pair<std::string, std::string>> DocumentosDoLote(const std::string& xml) {
@@ -53,6 +22,12 @@ std::vector<std::pair<std::string, std::string>> DocumentosDoLote(const std::str
   return docs;
 }
 
+// The state of a batch: the one of its first key.
+template <typename Documentos>
+std::string UFDoLote(const Documentos& documentos) {
+  return documentos.empty() ? "35" : documentos.front().chave.substr(0, 2);
+}
+
 }  // namespace
 
 SimuladorLote::SimuladorLote() : estado_(std::make_shared<Estado>()) {}
@@ -62,6 +37,22 @@ void SimuladorLote::ProtocoloPara(const std::string& chave, int cStat, const std
   estado_->protocolos[chave] = {cStat, xMotivo};
 }
 
+void SimuladorLote::DigestPara(const std::string& chave, const std::string& digVal) {
+  std::lock_guard<std::mutex> lock(estado_->mutex);
+  estado_->digests[chave] = digVal;
+}
+
+void SimuladorLote::SincronoComRecibo(bool valor) {
+  std::lock_guard<std::mutex> lock(estado_->mutex);
+  estado_->sincronoComRecibo = valor;
+}
+
+void SimuladorLote::MensagemSefaz(int cMsg, const std::string& xMsg) {
+  std::lock_guard<std::mutex> lock(estado_->mutex);
+  estado_->mensagemSefaz =
+      "<cMsg>" + std::to_string(cMsg) + "</cMsg><xMsg>" + EscaparXml(xMsg) + "</xMsg>";
+}
+
 std::string SimuladorLote::ProtNFeEnviado(const std::string& chave) const {
   std::lock_guard<std::mutex> lock(estado_->mutex);
   const auto achado = estado_->enviados.find(chave);
@@ -69,20 +60,22 @@ std::string SimuladorLote::ProtNFeEnviado(const std::string& chave) const {
 }
 
 std::string SimuladorLote::Protocolos(Estado& estado, const std::vector<Documento>& documentos,
-                                      const std::string& tpAmb) {
+                                      const std::string& tpAmb, const std::string& versao) {
   std::string texto;
   for (const Documento& d : documentos) {
     int cStat = 100;
     std::string xMotivo = "Autorizado o uso da NF-e";
     const auto pedido = estado.protocolos.find(d.chave);
     if (pedido != estado.protocolos.end()) std::tie(cStat, xMotivo) = pedido->second;
+    const auto digest = estado.digests.find(d.chave);
+    const std::string& digVal = digest != estado.digests.end() ? digest->second : d.digVal;
     // A refused document gets no protocol number.
     const std::string nProt = cStat == 100 ? "<nProt>135260000000001</nProt>" : "";
-    const std::string prot = "<protNFe versao=\"4.00\"><infProt><tpAmb>" + tpAmb +
+    const std::string prot = "<protNFe versao=\"" + versao + "\"><infProt><tpAmb>" + tpAmb +
                              "</tpAmb><verAplic>SIMULADOR-1.0</verAplic><chNFe>" + d.chave +
-                             "</chNFe><dhRecbto>" + Agora() + "</dhRecbto>" + nProt + "<digVal>" +
-                             d.digVal + "</digVal><cStat>" + std::to_string(cStat) +
-                             "</cStat><xMotivo>" + Escapado(xMotivo) +
+                             "</chNFe><dhRecbto>" + AgoraComFuso() + "</dhRecbto>" + nProt +
+                             "<digVal>" + digVal + "</digVal><cStat>" + std::to_string(cStat) +
+                             "</cStat><xMotivo>" + EscaparXml(xMotivo) +
                              "</xMotivo></infProt></protNFe>";
     estado.enviados[d.chave] = prot;
     texto += prot;
@@ -90,67 +83,86 @@ std::string SimuladorLote::Protocolos(Estado& estado, const std::vector<Document
   return texto;
 }
 
-SimServicoSefaz SimuladorLote::Autorizacao4() const {
+SimServicoSefaz SimuladorLote::Servico(const std::string& wsdlNamespace,
+                                       const std::string& soapAction, int cStat,
+                                       const std::string& xMotivo, Responder responder) const {
   SimServicoSefaz servico;
-  servico.wsdlNamespace = std::string(kNFe) + "/wsdl/NFeAutorizacao4";
-  servico.soapAction = servico.wsdlNamespace + "/nfeAutorizacaoLote";
-  servico.cStat = 103;
-  servico.xMotivo = "Lote recebido com sucesso";
-  std::shared_ptr<Estado> estado = estado_;
-  servico.resposta = [estado](const SimMensagem& m, int cStat, const std::string& xMotivo) {
+  servico.wsdlNamespace = wsdlNamespace;
+  servico.soapAction = soapAction;
+  servico.cStat = cStat;
+  servico.xMotivo = xMotivo;
+  servico.resposta = [estado = estado_, responder](const SimMensagem& m, int codigo,
+                                                   const std::string& motivo) {
     std::lock_guard<std::mutex> lock(estado->mutex);
-    std::vector<Documento> documentos;
-    for (const auto& [chave, digVal] : DocumentosDoLote(m.xml))
-      documentos.push_back({chave, digVal});
-    const bool sincrono = m.Campo("indSinc") == "1";
-    std::string corpo;
-    int codigo = cStat;
-    std::string motivo = xMotivo;
-    if (sincrono && cStat == 103) {
-      codigo = 104;
-      motivo = "Lote processado";
-    }
-    const std::string cabeca = "<retEnviNFe versao=\"4.00\" xmlns=\"" + std::string(kNFe) +
-                               "\"><tpAmb>2</tpAmb><verAplic>SIMULADOR-1.0</verAplic><cStat>" +
-                               std::to_string(codigo) + "</cStat><xMotivo>" + Escapado(motivo) +
-                               "</xMotivo><cUF>35</cUF><dhRecbto>" + Agora() + "</dhRecbto>";
-    if (codigo == 103) {
-      const std::string recibo = "35100000000" + std::to_string(1000 + estado->proximoRecibo++);
-      estado->lotes[recibo] = documentos;
-      corpo = "<infRec><nRec>" + recibo + "</nRec><tMed>1</tMed></infRec>";
-    } else if (codigo == 104) {
-      corpo = Protocolos(*estado, documentos, "2");
-    }
-    return cabeca + corpo + "</retEnviNFe>";
+    return responder(*estado, m, codigo, motivo);
   };
   return servico;
 }
 
-SimServicoSefaz SimuladorLote::RetAutorizacao4() const {
-  SimServicoSefaz servico;
-  servico.wsdlNamespace = std::string(kNFe) + "/wsdl/NFeRetAutorizacao4";
-  servico.soapAction = servico.wsdlNamespace + "/nfeRetAutorizacaoLote";
-  servico.cStat = 104;
-  servico.xMotivo = "Lote processado";
-  std::shared_ptr<Estado> estado = estado_;
-  servico.resposta = [estado](const SimMensagem& m, int cStat, const std::string& xMotivo) {
-    std::lock_guard<std::mutex> lock(estado->mutex);
-    const std::string recibo = m.Campo("nRec");
-    std::string motivo = xMotivo;
-    if (cStat == 105 && motivo == "Rejeição") motivo = "Lote em processamento";
-    std::string protocolos;
-    if (cStat == 104) {
-      const auto lote = estado->lotes.find(recibo);
-      if (lote != estado->lotes.end())
-        protocolos = Protocolos(*estado, lote->second, m.Campo("tpAmb"));
-    }
-    return "<retConsReciNFe versao=\"4.00\" xmlns=\"" + std::string(kNFe) + "\"><tpAmb>" +
-           m.Campo("tpAmb") + "</tpAmb><verAplic>SIMULADOR-1.0</verAplic><nRec>" + recibo +
-           "</nRec><cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + Escapado(motivo) +
-           "</xMotivo><cUF>35</cUF><dhRecbto>" + Agora() + "</dhRecbto>" + protocolos +
-           "</retConsReciNFe>";
-  };
+std::string SimuladorLote::RespostaEnvio(Estado& estado, const SimMensagem& m, int cStat,
+                                         const std::string& xMotivo) {
+  std::vector<Documento> documentos;
+  for (const auto& [chave, digVal] : DocumentosDoLote(m.xml)) documentos.push_back({chave, digVal});
+  const bool sincrono = m.Campo("indSinc") == "1" && !estado.sincronoComRecibo;
+  const std::string tpAmb = m.Campo("tpAmb").empty() ? "2" : m.Campo("tpAmb");
+  std::string corpo;
+  int codigo = cStat;
+  std::string motivo = xMotivo;
+  if (sincrono && cStat == 103) {
+    codigo = 104;
+    motivo = "Lote processado";
+  }
+  if (codigo == 103) {
+    const std::string recibo = "35100000000" + std::to_string(1000 + estado.proximoRecibo++);
+    estado.lotes[recibo] = documentos;
+    corpo = "<infRec><nRec>" + recibo + "</nRec><tMed>1</tMed></infRec>";
+  } else if (codigo == 104) {
+    corpo = Protocolos(estado, documentos, tpAmb, m.versao);
+  }
+  return "<retEnviNFe versao=\"" + m.versao + "\" xmlns=\"" + std::string(kNFe) + "\"><tpAmb>" +
+         tpAmb + "</tpAmb><verAplic>SIMULADOR-1.0</verAplic><cStat>" + std::to_string(codigo) +
+         "</cStat><xMotivo>" + EscaparXml(motivo) + "</xMotivo><cUF>" + UFDoLote(documentos) +
+         "</cUF><dhRecbto>" + AgoraComFuso() + "</dhRecbto>" + corpo + "</retEnviNFe>";
+}
+
+std::string SimuladorLote::RespostaResultado(Estado& estado, const SimMensagem& m, int cStat,
+                                             const std::string& xMotivo) {
+  const std::string recibo = m.Campo("nRec");
+  std::string motivo = xMotivo;
+  if (cStat == 105 && motivo == "Rejeição") motivo = "Lote em processamento";
+  const auto lote = estado.lotes.find(recibo);
+  const std::vector<Documento> documentos =
+      lote != estado.lotes.end() ? lote->second : std::vector<Documento>{};
+  const std::string protocolos =
+      cStat == 104 ? Protocolos(estado, documentos, m.Campo("tpAmb"), m.versao) : "";
+  return "<retConsReciNFe versao=\"" + m.versao + "\" xmlns=\"" + std::string(kNFe) + "\"><tpAmb>" +
+         m.Campo("tpAmb") + "</tpAmb><verAplic>SIMULADOR-1.0</verAplic><nRec>" + recibo +
+         "</nRec><cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + EscaparXml(motivo) +
+         "</xMotivo><cUF>" + UFDoLote(documentos) + "</cUF><dhRecbto>" + AgoraComFuso() +
+         "</dhRecbto>" + estado.mensagemSefaz + protocolos + "</retConsReciNFe>";
+}
+
+SimServicoSefaz SimuladorLote::Autorizacao4() const {
+  const std::string ns = std::string(kNFe) + "/wsdl/NFeAutorizacao4";
+  SimServicoSefaz servico =
+      Servico(ns, ns + "/nfeAutorizacaoLote", 103, "Lote recebido com sucesso", RespostaEnvio);
+  servico.soapActionZip = ns + "/nfeAutorizacaoLoteZIP";
   return servico;
+}
+
+SimServicoSefaz SimuladorLote::RetAutorizacao4() const {
+  const std::string ns = std::string(kNFe) + "/wsdl/NFeRetAutorizacao4";
+  return Servico(ns, ns + "/nfeRetAutorizacaoLote", 104, "Lote processado", RespostaResultado);
+}
+
+SimServicoSefaz SimuladorLote::Recepcao(const std::string& wsdl) const {
+  const std::string ns = std::string(kNFe) + "/wsdl/" + wsdl;
+  return Servico(ns, ns, 103, "Lote recebido com sucesso", RespostaEnvio);
+}
+
+SimServicoSefaz SimuladorLote::RetRecepcao(const std::string& wsdl) const {
+  const std::string ns = std::string(kNFe) + "/wsdl/" + wsdl;
+  return Servico(ns, ns, 104, "Lote processado", RespostaResultado);
 }
 
 }  // namespace jox::test

@@ -10,21 +10,33 @@
 
 namespace jox::test {
 
-// The batch services of layout 4.00 (authorisation and its result) sharing one state: the
-// documents of each batch are kept by receipt, and every document gets the protocol the test
-// asked for, with the digest the request carried.
+// The batch services (submission and its result) sharing one state: the documents of each
+// batch are kept by receipt, and every document gets the protocol the test asked for, with the
+// digest the request carried unless the test asked for another. Answers follow the version of
+// the request.
 class SimuladorLote {
  public:
   SimuladorLote();
 
-  // enviNFe: 103 with a receipt; with indSinc 1, 104 and the protocols at once.
+  // enviNFe of layout 4.00: 103 with a receipt; with indSinc 1, 104 and the protocols at once.
+  // The batch may come compressed (nfeAutorizacaoLoteZIP).
   SimServicoSefaz Autorizacao4() const;
-  // consReciNFe: 104 with the protocols of the receipt's batch.
+  // consReciNFe of layout 4.00: 104 with the protocols of the receipt's batch.
   SimServicoSefaz RetAutorizacao4() const;
+  // The same two before layout 4.00, under their WSDL name ("NfeAutorizacao", "NfeRecepcao2";
+  // "NfeRetAutorizacao", "NfeRetRecepcao2"), which is also their SOAP action.
+  SimServicoSefaz Recepcao(const std::string& wsdl) const;
+  SimServicoSefaz RetRecepcao(const std::string& wsdl) const;
 
   // The protocol's code and reason for the document of that key (default 100 "Autorizado o
   // uso da NF-e").
   void ProtocoloPara(const std::string& chave, int cStat, const std::string& xMotivo);
+  // The digest the protocol of that key carries instead of the one of the request.
+  void DigestPara(const std::string& chave, const std::string& digVal);
+  // Synchronous batches are kept for later too (103 with a receipt), as some authorities do.
+  void SincronoComRecibo(bool valor);
+  // The authority's message (cMsg, xMsg) in the result answers.
+  void MensagemSefaz(int cMsg, const std::string& xMsg);
   // The protNFe element last sent for the key, as written into the answer.
   std::string ProtNFeEnviado(const std::string& chave) const;
 
@@ -36,12 +48,24 @@ class SimuladorLote {
   struct Estado {
     mutable std::mutex mutex;
     int proximoRecibo = 1;
+    bool sincronoComRecibo = false;
+    std::string mensagemSefaz;                            // the cMsg and xMsg elements
     std::map<std::string, std::vector<Documento>> lotes;  // by receipt
     std::map<std::string, std::pair<int, std::string>> protocolos;
+    std::map<std::string, std::string> digests;
     std::map<std::string, std::string> enviados;
   };
+  using Responder = std::string (*)(Estado&, const SimMensagem&, int cStat,
+                                    const std::string& xMotivo);
+  // A service whose answers are written, one at a time, from the shared state.
+  SimServicoSefaz Servico(const std::string& wsdlNamespace, const std::string& soapAction,
+                          int cStat, const std::string& xMotivo, Responder responder) const;
+  static std::string RespostaEnvio(Estado& estado, const SimMensagem& m, int cStat,
+                                   const std::string& xMotivo);
+  static std::string RespostaResultado(Estado& estado, const SimMensagem& m, int cStat,
+                                       const std::string& xMotivo);
   static std::string Protocolos(Estado& estado, const std::vector<Documento>& documentos,
-                                const std::string& tpAmb);
+                                const std::string& tpAmb, const std::string& versao);
   std::shared_ptr<Estado> estado_;
 };
 

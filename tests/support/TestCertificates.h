@@ -37,6 +37,14 @@ TestCertificate MakeTestCertificate(const std::filesystem::path& folder,
                                     const TestCertificateOptions& options = {},
                                     const std::string& name = "empresa");
 
+// The test CA of `folder` (ca.pem, ca.key), copied there when missing; the same CA for every
+// folder of the day.
+void GarantirACDeTeste(const std::filesystem::path& folder);
+// The cache key of a file made by the CA of `folder` from `dados`.
+std::string ChaveDeCacheDaAC(const std::filesystem::path& folder, const std::string& dados);
+// Copies the test CA of one folder into another.
+void CopiarACDeTeste(const std::filesystem::path& de, const std::filesystem::path& para);
+
 // A SoftHSM2 token (label "jox") in `folder` holding the certificate and its private key under
 // the id 01, with user PIN `pin`; points SOFTHSM2_CONF of this process at it. Gives the path of
 // the PKCS#11 module, or empty when SoftHSM2 or pkcs11-tool is not installed.

@@ -11,10 +11,10 @@
 #include "model/DateTime.h"
 #include "model/EZeltNFeException.h"
 #include "support/TestSupport.h"
-#include "tests/xml/NFeFactory.h"
-#include "tests/xml/NFeFactoryItens.h"
-#include "tests/xml/NFeFactoryTotais.h"
-#include "tests/xml/NFeTestUtil.h"
+#include "tests/factory/NFeFactory.h"
+#include "tests/factory/NFeFactoryItens.h"
+#include "tests/factory/NFeFactoryTotais.h"
+#include "tests/factory/NFeTestUtil.h"
 #include "xml/TNFeW.h"
 
 namespace jox {

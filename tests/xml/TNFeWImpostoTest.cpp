@@ -4,10 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/xml/NFeFactory.h"
-#include "tests/xml/NFeFactoryItens.h"
-#include "tests/xml/NFeFactoryTotais.h"
-#include "tests/xml/NFeTestUtil.h"
+#include "tests/factory/NFeFactory.h"
+#include "tests/factory/NFeFactoryItens.h"
+#include "tests/factory/NFeFactoryTotais.h"
+#include "tests/factory/NFeTestUtil.h"
 #include "xml/TNFeW.h"
 
 namespace jox {

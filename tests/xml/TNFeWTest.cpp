@@ -11,8 +11,8 @@
 #include "model/FiscalHelpers.h"
 #include "model/TTimeZoneConf.h"
 #include "support/TestSupport.h"
-#include "tests/xml/NFeFactory.h"
-#include "tests/xml/NFeTestUtil.h"
+#include "tests/factory/NFeFactory.h"
+#include "tests/factory/NFeTestUtil.h"
 
 namespace jox {
 namespace {

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "model/DateTime.h"
-#include "tests/xml/NFeFactory.h"
-#include "tests/xml/NFeFactoryItens.h"
-#include "tests/xml/NFeFactoryTotais.h"
-#include "tests/xml/NFeTestUtil.h"
+#include "tests/factory/NFeFactory.h"
+#include "tests/factory/NFeFactoryItens.h"
+#include "tests/factory/NFeFactoryTotais.h"
+#include "tests/factory/NFeTestUtil.h"
 #include "xml/TNFeW.h"
 
 namespace jox {

@@ -1,4 +1,4 @@
-#include "tests/xml/NFeFactory.h"
+#include "tests/factory/NFeFactory.h"
 
 #include "model/DateTime.h"
 #include "platform/Hash.h"

@@ -1,9 +1,9 @@
-#include "tests/xml/NFeTestUtil.h"
+#include "tests/factory/NFeTestUtil.h"
 
 #include <gmock/gmock.h>
 
 #include "support/TestSupport.h"
-#include "tests/xml/NFeFactory.h"
+#include "tests/factory/NFeFactory.h"
 
 namespace jox::test {
 

@@ -1,9 +1,9 @@
-#include "tests/xml/NFeFactoryTotais.h"
+#include "tests/factory/NFeFactoryTotais.h"
 
 #include "model/DateTime.h"
-#include "tests/xml/NFeFactory.h"
-#include "tests/xml/NFeFactoryItens.h"
-#include "tests/xml/NFeTestUtil.h"
+#include "tests/factory/NFeFactory.h"
+#include "tests/factory/NFeFactoryItens.h"
+#include "tests/factory/NFeTestUtil.h"
 
 namespace jox::test {
 namespace {
