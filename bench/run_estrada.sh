@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole road of one NF-e (generate, sign, validate, send to the local simulator, store the
-# nfeProc), the program and its in-process simulator pinned together to CPU 0. Builds nothing.
+# nfeProc), the program and its in-process simulator pinned together to one CPU (JOX_BENCH_CPU,
+# default 0). Builds nothing.
 # Target: at least 300 documents per second.
 # Usage: bench/run_estrada.sh [path of bench_estrada] [extra Google Benchmark flags...]
 #        (default: a Release build's bench_estrada)
@@ -20,7 +21,7 @@ if [[ -z "$bench" || ! -x "$bench" ]]; then
   exit 2
 fi
 
-json=$(taskset -c 0 "$bench" --benchmark_filter='^BM_Estrada' --benchmark_format=json \
+json=$(taskset -c "${JOX_BENCH_CPU:-0}" "$bench" --benchmark_filter='^BM_Estrada' --benchmark_format=json \
        --benchmark_min_time=3 "$@" 2>/dev/null)
 # One benchmark's field from the JSON report ("name": "BM_Estrada/real_time", ...).
 field() {

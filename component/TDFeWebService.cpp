@@ -130,7 +130,7 @@ bool TDFeWebService::Executar() {
   RegistrarLog("Inicio " + ClassName());
   try {
     PrepararServico();
-  } catch (const PreparacaoInterrompida&) {
+  } catch (const ExecucaoInterrompida&) {
     return false;
   }
 
@@ -156,6 +156,9 @@ bool TDFeWebService::Executar() {
       resultado = false;
       LevantarExcecao(TextoErroServico(E), &E);
     }
+  } catch (const ExecucaoInterrompida&) {
+    EncerrarServico();
+    return false;
   } catch (...) {
     EncerrarServico();
     throw;
@@ -176,6 +179,11 @@ void TDFeWebService::LevantarExcecao(const std::string& Msg, const std::exceptio
   dfeOwner_.GerarException(Msg, E);
 }
 
+void TDFeWebService::Interromper(const std::string& Msg) {
+  LevantarExcecao(Msg);
+  throw ExecucaoInterrompida{};
+}
+
 void TDFeWebService::NaoImplementado(const std::string& passo) {
   LevantarExcecao(passo + " não implementado para: " + ClassName());
 }
@@ -183,10 +191,7 @@ void TDFeWebService::NaoImplementado(const std::string& passo) {
 void TDFeWebService::PrepararServico() {
   // A failure taken by the log handler still stops the exchange: nothing is sent to an
   // address, namespace or action that is not known.
-  auto falha = [this](const std::string& texto) {
-    LevantarExcecao(texto + ClassName());
-    throw PreparacaoInterrompida{};
-  };
+  auto falha = [this](const std::string& texto) { Interromper(texto + ClassName()); };
   Clear();
   DefinirURL();
   if (url_.empty()) falha("URL não definida para: ");

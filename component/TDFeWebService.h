@@ -102,6 +102,13 @@ class TDFeWebService {
   // that is not UTF-8 read as Windows-1252.
   std::string RetWSParaLeitura() const;
 
+  // Raised after a failure the log handler took, where going on would send what must not be
+  // sent: Executar ends there with false.
+  struct ExecucaoInterrompida {};
+  // Reports the failure through the funnel; when the log handler takes it, the exchange still
+  // ends here (nothing is sent).
+  [[noreturn]] void Interromper(const std::string& Msg);
+
   // Raises "<passo> não implementado para: <ClassName()>" through the funnel.
   void NaoImplementado(const std::string& passo);
 
@@ -128,8 +135,6 @@ class TDFeWebService {
  private:
   void Transmitir();
   void TransmitirPeloIntegrador();
-  // Ends Executar when a failure of the preparation was taken by the log handler.
-  struct PreparacaoInterrompida {};
 };
 
 }  // namespace jox

@@ -79,8 +79,8 @@ void TNFeRecepcao::DefinirDadosMsg() {
   if (zipado_) dadosMsg_ = Base64Encode(lote::CompactarGzip(dadosMsg_));
 
   if (const std::size_t tamanho = Utf8Length(dadosMsg_); tamanho > kTamanhoMaximoDados)
-    LevantarExcecao("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: " +
-                    std::to_string(tamanho / 1024) + " Kbytes");
+    Interromper("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: " +
+                std::to_string(tamanho / 1024) + " Kbytes");
   recibo_.clear();
 }
 

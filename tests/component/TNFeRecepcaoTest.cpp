@@ -216,6 +216,14 @@ TEST_F(Lote, MessageAbove512000CharactersIsRefusedBeforeSending) {
       EXPECT_EQ(Caracteres(nfe.WebServices().Enviar().DadosMsg()), c.caracteres);
     }
   }
+
+  // A log handler that takes the failure does not let the oversized batch go out.
+  nfe.OnGerarLog = [](const std::string& linha, bool& tratado) {
+    tratado = linha.rfind("ERRO: ", 0) == 0;
+  };
+  transmitiu = false;
+  EXPECT_FALSE(nfe.WebServices().Enviar().Executar());
+  EXPECT_FALSE(transmitiu);
 }
 
 TEST_F(Lote, DigestOfTheProtocolMustMatchTheDocumentsSignature) {

@@ -359,7 +359,7 @@ SefazSimulator::~SefazSimulator() {
   }
   wake_.notify_all();
   acceptor_.join();
-  for (std::thread& t : connections_) t.join();
+  for (Conexao& c : connections_) c.thread.join();
   close(listenFd_);
   SSL_CTX_free(ctx_);
   for (auto& [nome, schema] : schemas_) xmlSchemaFree(schema);
@@ -606,7 +606,18 @@ void SefazSimulator::AcceptLoop() {
     if (fd < 0) continue;
     std::lock_guard<std::mutex> lock(mutex_);
     ++connectionsAccepted_;
-    connections_.emplace_back(&SefazSimulator::Serve, this, fd);
+    // Finished connections are joined as new ones come, so a long run does not keep them all.
+    std::erase_if(connections_, [](Conexao& c) {
+      if (!*c.terminou) return false;
+      c.thread.join();
+      return true;
+    });
+    auto terminou = std::make_shared<std::atomic<bool>>(false);
+    connections_.push_back({std::thread([this, fd, terminou] {
+                              Serve(fd);
+                              *terminou = true;
+                            }),
+                            terminou});
   }
 }
 

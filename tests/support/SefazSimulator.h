@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -181,7 +182,11 @@ class SefazSimulator {
   int maxActive_ = 0;
   int connectionsAccepted_ = 0;
   std::atomic<bool> keepAlive_{false};
-  std::vector<std::thread> connections_;
+  struct Conexao {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> terminou;
+  };
+  std::vector<Conexao> connections_;
   std::thread acceptor_;
 };
 

@@ -1,29 +1,10 @@
 #include "support/SimuladorConsultas.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
-
 namespace jox::test {
 
 namespace {
 
 constexpr char kNFe[] = "http://www.portalfiscal.inf.br/nfe";
-
-std::string Escapar(const std::string& texto) {
-  std::string r;
-  for (char c : texto) {
-    if (c == '&')
-      r += "&amp;";
-    else if (c == '<')
-      r += "&lt;";
-    else if (c == '>')
-      r += "&gt;";
-    else
-      r += c;
-  }
-  return r;
-}
 
 // A field of the message, when it has one.
 std::string CampoOpcional(const SimMensagem& m, const char* nome) {
@@ -32,19 +13,6 @@ std::string CampoOpcional(const SimMensagem& m, const char* nome) {
 }
 
 }  // namespace
-
-std::string DataHoraComFusoAgora() {
-  const std::time_t agora = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&agora, &local);
-  char texto[32];
-  std::strftime(texto, sizeof texto, "%Y-%m-%dT%H:%M:%S", &local);
-  const long minutos = local.tm_gmtoff / 60;
-  char fuso[8];
-  std::snprintf(fuso, sizeof fuso, "%c%02ld:%02ld", minutos < 0 ? '-' : '+',
-                std::labs(minutos) / 60 % 100, std::labs(minutos) % 60);
-  return std::string(texto) + fuso;
-}
 
 SimServicoSefaz Inutilizacao4() {
   SimServicoSefaz servico;
@@ -57,10 +25,10 @@ SimServicoSefaz Inutilizacao4() {
     return "<retInutNFe versao=\"" + m.versao + "\" xmlns=\"" + kNFe + "\"><infInut" +
            (homologado ? std::string(" Id=\"ID") + kProtocoloInutilizacao + "\"" : "") +
            "><tpAmb>" + m.Campo("tpAmb") + "</tpAmb><verAplic>SIMULADOR-1.0</verAplic><cStat>" +
-           std::to_string(cStat) + "</cStat><xMotivo>" + Escapar(xMotivo) + "</xMotivo><cUF>" +
+           std::to_string(cStat) + "</cStat><xMotivo>" + EscaparXml(xMotivo) + "</xMotivo><cUF>" +
            m.Campo("cUF") + "</cUF>" + CampoOpcional(m, "ano") + CampoOpcional(m, "CNPJ") +
            CampoOpcional(m, "mod") + CampoOpcional(m, "serie") + CampoOpcional(m, "nNFIni") +
-           CampoOpcional(m, "nNFFin") + "<dhRecbto>" + DataHoraComFusoAgora() + "</dhRecbto>" +
+           CampoOpcional(m, "nNFFin") + "<dhRecbto>" + AgoraComFuso() + "</dhRecbto>" +
            (homologado ? std::string("<nProt>") + kProtocoloInutilizacao + "</nProt>" : "") +
            "</infInut></retInutNFe>";
   };
@@ -73,7 +41,7 @@ std::string ProtNFeAutorizado(const std::string& chave, const std::string& tpAmb
          "\"><tpAmb>" + tpAmb + "</tpAmb><verAplic>SIMULADOR-1.0</verAplic><chNFe>" + chave +
          "</chNFe><dhRecbto>" + kDhAutorizacao + "</dhRecbto><nProt>" + kProtocoloAutorizacao +
          "</nProt><digVal>" + digVal + "</digVal><cStat>" + std::to_string(cStat) +
-         "</cStat><xMotivo>" + Escapar(xMotivo) + "</xMotivo></infProt></protNFe>";
+         "</cStat><xMotivo>" + EscaparXml(xMotivo) + "</xMotivo></infProt></protNFe>";
 }
 
 std::string ProcEventoNFe(const std::string& chave, const std::string& tpEvento,
@@ -138,9 +106,9 @@ SimServicoSefaz ConsultaProtocolo4(const std::string& digVal, const std::string&
                     : "";
     return "<retConsSitNFe versao=\"" + m.versao + "\" xmlns=\"" + kNFe + "\"><tpAmb>" +
            m.Campo("tpAmb") + "</tpAmb><verAplic>SIMULADOR-1.0</verAplic><cStat>" +
-           std::to_string(cStat) + "</cStat><xMotivo>" + Escapar(xMotivo) + "</xMotivo><cUF>" +
-           chave.substr(0, 2) + "</cUF><dhRecbto>" + DataHoraComFusoAgora() + "</dhRecbto><chNFe>" +
-           chave + "</chNFe>" + (protocolo.empty() ? "" : protocolo + eventos) + "</retConsSitNFe>";
+           std::to_string(cStat) + "</cStat><xMotivo>" + EscaparXml(xMotivo) + "</xMotivo><cUF>" +
+           chave.substr(0, 2) + "</cUF><dhRecbto>" + AgoraComFuso() + "</dhRecbto><chNFe>" + chave +
+           "</chNFe>" + (protocolo.empty() ? "" : protocolo + eventos) + "</retConsSitNFe>";
   };
   return servico;
 }
@@ -169,8 +137,8 @@ SimServicoSefaz ConsultaCadastro4() {
     }
     return "<retConsCad versao=\"2.00\" xmlns=\"" + std::string(kNFe) +
            "\"><infCons><verAplic>SIMULADOR-1.0</verAplic><cStat>" + std::to_string(cStat) +
-           "</cStat><xMotivo>" + Escapar(xMotivo) + "</xMotivo><UF>" + m.Campo("UF") + "</UF>" +
-           chave + "<dhCons>" + DataHoraComFusoAgora() + "</dhCons><cUF>35</cUF>" + cadastro +
+           "</cStat><xMotivo>" + EscaparXml(xMotivo) + "</xMotivo><UF>" + m.Campo("UF") + "</UF>" +
+           chave + "<dhCons>" + AgoraComFuso() + "</dhCons><cUF>35</cUF>" + cadastro +
            "</infCons></retConsCad>";
   };
   return servico;

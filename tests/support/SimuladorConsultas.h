@@ -6,9 +6,6 @@
 
 namespace jox::test {
 
-// The local time now as the layout's date-time with its UTC offset ("2026-03-10T09:15:42-03:00").
-std::string DataHoraComFusoAgora();
-
 // The inutilização service of layout 4.00: retInutNFe echoing the request's range, dhRecbto
 // now; usually 102 with protocol kProtocoloInutilizacao (Id "ID" + protocol).
 SimServicoSefaz Inutilizacao4();
