@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 bench="${1:-}"
 [[ $# -gt 0 ]] && shift
 if [[ -z "$bench" ]]; then
-  for candidate in build/estrada-rel/bench/bench_estrada build/default/bench/bench_estrada \
+  for candidate in build/default/bench/bench_estrada \
                    build/release/bench/bench_estrada; do
     if [[ -x "$candidate" ]]; then bench="$candidate"; break; fi
   done
