@@ -5,7 +5,7 @@
 
 #include "component/TRetConsSitNFe.h"
 #include "component/TretEnvNFe.h"
-#include "component/detail/ServicoLote.h"
+#include "component/ServicoLote.h"
 #include "model/DateTime.h"
 
 namespace jox {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "component/detail/ConsultaReciboLote.h"
+#include "component/ConsultaReciboLote.h"
 
 namespace jox {
 

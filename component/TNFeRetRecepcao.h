@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "component/detail/ConsultaReciboLote.h"
+#include "component/ConsultaReciboLote.h"
 
 namespace jox {
 

@@ -20,6 +20,7 @@
 #include "support/TestCertificates.h"
 #include "support/TestServerCertificate.h"
 #include "support/TestSupport.h"
+#include "tests/component/ConsultasFixture.h"
 
 namespace jox {
 namespace {
@@ -46,30 +47,15 @@ std::vector<std::filesystem::path> ArquivosSob(const std::filesystem::path& raiz
   return lista;
 }
 
-class Distribuicao : public testing::Test {
+class Distribuicao : public test::ConsultasFixture {
  protected:
-  Distribuicao()
-      : client(test::MakeTestCertificate(dir / "pki")),
-        server(test::MakeTestServerCertificate(dir / "pki")),
-        sim({server.certPem, server.keyPem, server.caPem}) {
-    test::WriteFile(dir / "servicos.ini",
-                    "[NFe_AN_H]\r\nNFeDistribuicaoDFe_1.01=" + sim.Url(kCaminho) + "\r\n");
+  Distribuicao() {
+    Enderecos({{"NFeDistribuicaoDFe", kCaminho}}, "NFe_AN_H", "1.01");
     TConfiguracoesNFe& c = nfe.Configuracoes();
-    c.Geral().SetSSLCryptLib(cryWinCrypt);
-    c.Geral().SetSSLHttpLib(httpWinHttp);
-    c.Geral().SetSSLXmlSignLib(xsLibXml2);
-    nfe.SSL().PastaCertificados = (dir / "store").string();
-    c.Certificados().SetDadosPFX(test::ReadFile(client.pfx));
-    c.Certificados().SetSenha(client.password);
     c.Arquivos().SetPathSalvar(dir / "base" / "Salvar");
     c.Arquivos().DownloadDFe.PathDownload = dir / "base" / "Down";
-    c.Arquivos().SetPathSchemas(test::SchemasDir());
-    c.Arquivos().SetIniServicos(dir / "servicos.ini");
     c.Arquivos().Salvar = true;
     c.Arquivos().SalvarEvento = false;
-    c.WebServices().SetUF("SP");
-    c.WebServices().Ambiente = taHomologacao;
-    dynamic_cast<TDFeHttpCurl&>(nfe.SSL().SSLHttpClass()).ArquivoCA = server.caPem.string();
     Servico().SetcUFAutor(35);
     Servico().SetCNPJCPF("11222333000181");
     Servico().SetultNSU("0");
@@ -89,12 +75,6 @@ class Distribuicao : public testing::Test {
   }
 
   TDistribuicaoDFe& Servico() { return nfe.WebServices().DistribuicaoDFe(); }
-
-  test::TempDir dir;
-  test::TestCertificate client;
-  test::TestServerCertificate server;
-  SefazSimulator sim;
-  TZeltNFe nfe;
 };
 
 TEST_F(Distribuicao, DocumentsAreStoredUnderTheirKeysAndEventsOnlyListed) {

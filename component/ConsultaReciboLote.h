@@ -4,7 +4,7 @@
 #include <string>
 
 #include "component/TRetConsReciDFe.h"
-#include "component/detail/ServicoLote.h"
+#include "component/ServicoLote.h"
 
 namespace jox {
 

@@ -1,4 +1,4 @@
-#include "component/detail/ServicoLote.h"
+#include "component/ServicoLote.h"
 
 #include "component/TNotasFiscais.h"
 #include "component/TZeltNFe.h"

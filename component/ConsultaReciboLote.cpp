@@ -1,4 +1,4 @@
-#include "component/detail/ConsultaReciboLote.h"
+#include "component/ConsultaReciboLote.h"
 
 #include "component/TConsReciDFe.h"
 #include "component/TZeltNFe.h"
