@@ -205,9 +205,9 @@ std::filesystem::path TZeltDFe::LocalizarArquivoSchema(const std::string& NomeSc
     }
   }
   if (achado.empty() && Versao > 0) {
-    const std::string prefixo = NomeSchema + SeparadorVersaoSchema;
+    const std::string prefixo = LowerCase(NomeSchema + SeparadorVersaoSchema);
     for (const std::string& nome : listaDeSchemas_) {
-      if (!StartsWith(nome, prefixo)) continue;
+      if (!StartsWith(LowerCase(nome), prefixo)) continue;
       const double v = TextoParaVersao(VersaoDoArquivoSchema(nome));
       if (Centesimos(v) > 0 && Centesimos(v) > Centesimos(versaoAchada) &&
           Centesimos(v) <= Centesimos(Versao)) {

@@ -185,6 +185,9 @@ TEST_F(TZeltDFeSchemas, ExactFileElseHighestBelow) {
       {"nfe", 3.5, "nfe_v3.10.xsd", 3.1},
       {"nfe", 3.0, "", 0},
       {"NFE", 4.0, "nfe_v4.00.xsd", 4.0},
+      // The fall-back to a lower version ignores case like the exact search (file names on
+      // Linux keep their case; the service names of the tables do not follow it).
+      {"Nfe", 3.5, "nfe_v3.10.xsd", 3.1},
       {"nfe", 0, "", 0},
       {"outro", 4.0, "", 0},
   };
