@@ -9,6 +9,9 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xmlsec1 libxml2-utils python3
   libp11-kit-dev softhsm2 opensc
+  qt6-base-dev libzint-dev libarchive-dev
+  fonts-liberation fonts-dejavu-core
+  poppler-utils zbar-tools
 )
 
 missing=()
