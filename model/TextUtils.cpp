@@ -262,6 +262,33 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
   return out;
 }
 
+std::string Utf8ToWindows1252(std::string_view utf8) {
+  // The code page's characters above U+00FF, by their byte 0x80..0x9F.
+  static constexpr std::pair<char16_t, unsigned char> kAlto[] = {
+      {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85},
+      {0x2020, 0x86}, {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A},
+      {0x2039, 0x8B}, {0x0152, 0x8C}, {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92},
+      {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95}, {0x2013, 0x96}, {0x2014, 0x97},
+      {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B}, {0x0153, 0x9C},
+      {0x017E, 0x9E}, {0x0178, 0x9F}};
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const char32_t c = Utf8Next(utf8, i);
+    // The five bytes the code page leaves undefined come back as themselves.
+    const bool indefinido = c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF) || indefinido) {
+      out.push_back(static_cast<char>(c));
+      continue;
+    }
+    char byte = '?';
+    for (const auto& [cp, b] : kAlto)
+      if (cp == c) byte = static_cast<char>(b);
+    out.push_back(byte);
+  }
+  return out;
+}
+
 namespace {
 
 bool isValidUtf8(std::string_view s) {
@@ -309,6 +336,8 @@ std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
 }
 
 }  // namespace
+
+bool IsValidUtf8(std::string_view bytes) { return isValidUtf8(bytes); }
 
 std::string TextFileBytesToUtf8(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) return std::string(bytes.substr(3));

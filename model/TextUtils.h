@@ -54,6 +54,9 @@ bool TryStrToFloat(std::string_view s, double& value);
 
 // Windows-1252 bytes as UTF-8 (the five bytes the code page leaves undefined keep their own code points).
 std::string Windows1252ToUtf8(std::string_view bytes);
+// Windows-1252 bytes of a UTF-8 text; a character the code page lacks becomes '?'.
+std::string Utf8ToWindows1252(std::string_view utf8);
+bool IsValidUtf8(std::string_view bytes);
 // The text of a file's bytes as UTF-8: a byte-order mark selects UTF-8, UTF-16LE or UTF-16BE
 // (the mark is dropped); without one, valid UTF-8 stays as it is and anything else is read as
 // Windows-1252, so no character is lost to a code page.

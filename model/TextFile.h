@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jox {
+
+// The text files the application reads and writes beside the ERP: configuration, the ERP's TXT
+// and its answers, control files. Texts in memory are UTF-8; on disk they keep the encoding they
+// came in, Windows-1252 by default.
+enum class TextEncoding { Windows1252, Utf8, Utf8Bom };
+
+struct TextFileContent {
+  std::string text;
+  TextEncoding encoding = TextEncoding::Windows1252;
+};
+
+// A text file that could not be read or written; the message is the operator's text.
+class ETextFile : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A UTF-8 byte-order mark, or text valid as UTF-8 throughout, reads as UTF-8; anything else as
+// Windows-1252.
+TextFileContent ReadTextFile(const std::filesystem::path& path);
+TextFileContent DecodeTextFile(std::string_view bytes);
+
+// Lines ended by CR LF, LF or a lone CR; a final line ending adds no empty line.
+std::vector<std::string> SplitTextLines(std::string_view text);
+// Each line followed by CR LF.
+std::string JoinLinesCrLf(const std::vector<std::string>& lines);
+std::string EncodeText(std::string_view utf8Text, TextEncoding encoding);
+
+// Writes through a temporary file in the same folder, synced, then renamed over the target, so a
+// crash or a full disk leaves the previous file whole; `perms` applies to the new file.
+void WriteTextFileAtomic(const std::filesystem::path& path, std::string_view utf8Text,
+                         TextEncoding encoding = TextEncoding::Windows1252,
+                         std::filesystem::perms perms = std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::owner_write |
+                                                        std::filesystem::perms::group_read |
+                                                        std::filesystem::perms::others_read);
+// The same for bytes written as they are.
+void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
+                     std::filesystem::perms perms = std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::owner_write |
+                                                    std::filesystem::perms::group_read |
+                                                    std::filesystem::perms::others_read);
+
+}  // namespace jox

@@ -1,0 +1,86 @@
+#include "model/TextFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "model/TextUtils.h"
+#include "support/TestSupport.h"
+
+namespace jox {
+namespace {
+namespace fs = std::filesystem;
+
+std::string bytesDe(const fs::path& p) { return test::ReadFile(p); }
+
+TEST(TextFile, DecodesByTheBytesItFinds) {
+  struct Caso {
+    std::string bytes;
+    std::string texto;
+    TextEncoding encoding;
+  };
+  const Caso casos[] = {
+      {"A\xE7\xE3o \x80", "Ação €", TextEncoding::Windows1252},
+      {"Ação €", "Ação €", TextEncoding::Utf8},
+      {"\xEF\xBB\xBF" "Ação", "Ação", TextEncoding::Utf8Bom},
+      {"plain", "plain", TextEncoding::Utf8},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto);
+    const TextFileContent t = DecodeTextFile(c.bytes);
+    EXPECT_EQ(t.text, c.texto);
+    EXPECT_EQ(t.encoding, c.encoding);
+  }
+}
+
+TEST(TextFile, Windows1252RoundTripsAndMarksWhatItCannotHold) {
+  EXPECT_EQ(Utf8ToWindows1252("Ação º ª § € “x”"), "A\xE7\xE3o \xBA \xAA \xA7 \x80 \x93x\x94");
+  EXPECT_EQ(Utf8ToWindows1252("日本"), "??");
+  std::string todos;
+  for (int b = 1; b < 256; ++b) todos.push_back(static_cast<char>(b));
+  EXPECT_EQ(Utf8ToWindows1252(Windows1252ToUtf8(todos)), todos);
+}
+
+TEST(TextFile, SplitsAnyLineEnding) {
+  EXPECT_EQ(SplitTextLines("a\r\nb\nc\rd\r\n"), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(SplitTextLines("a\r\n\r\nb"), (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_TRUE(SplitTextLines("").empty());
+  EXPECT_EQ(JoinLinesCrLf({"x", "", "y"}), "x\r\n\r\ny\r\n");
+}
+
+TEST(TextFile, WritesAtomicallyWithTheModeAskedFor) {
+  test::TempDir tmp;
+  const fs::path pasta = tmp.path();
+  const fs::path alvo = pasta / "config.jox";
+  ::umask(022);
+  WriteTextFileAtomic(alvo, "EMPRESA|Ação\r\n", TextEncoding::Windows1252,
+                      fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(bytesDe(alvo), "EMPRESA|A\xE7\xE3o\r\n");
+  EXPECT_EQ(fs::status(alvo).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  WriteTextFileAtomic(alvo, "novo", TextEncoding::Utf8Bom);
+  EXPECT_EQ(bytesDe(alvo), "\xEF\xBB\xBFnovo");
+  EXPECT_EQ(ReadTextFile(alvo).text, "novo");
+  // Nothing of the temporary file is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(pasta), fs::directory_iterator()), 1);
+}
+
+TEST(TextFile, AFailedWriteLeavesThePreviousFileWhole) {
+  test::TempDir tmp;
+  const fs::path pasta = tmp.path();
+  const fs::path alvo = pasta / "estado.txt";
+  WriteTextFileAtomic(alvo, "antigo");
+  // A target that is a folder cannot be replaced by the rename.
+  const fs::path comoPasta = pasta / "sub";
+  fs::create_directories(comoPasta / "dentro");
+  EXPECT_THROW(WriteTextFileAtomic(comoPasta, "x"), ETextFile);
+  EXPECT_THROW(WriteTextFileAtomic(pasta / "nao-existe" / "a.txt", "x"), ETextFile);
+  EXPECT_EQ(bytesDe(alvo), "antigo");
+  EXPECT_EQ(std::distance(fs::directory_iterator(pasta), fs::directory_iterator()), 2);
+  EXPECT_THROW(ReadTextFile(pasta / "ausente.txt"), ETextFile);
+}
+
+}  // namespace
+}  // namespace jox

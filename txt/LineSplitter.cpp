@@ -1,0 +1,87 @@
+#include "txt/LineSplitter.h"
+
+#include <cassert>
+
+#include "model/TextFile.h"
+#include "model/TextUtils.h"
+
+namespace jox {
+namespace {
+
+const std::string kVazio;
+constexpr std::size_t kMaxCaracteres = 4096;
+
+CamposLinha dividirPreparada(std::string_view resto) {
+  CamposLinha campos;
+  for (int k = 1; k <= CamposLinha::kMaxCampos && !resto.empty(); ++k) {
+    const auto barra = resto.find('|');
+    if (barra == std::string_view::npos) {
+      campos.definir(k, Trim(resto));
+      break;
+    }
+    campos.definir(k, Trim(resto.substr(0, barra)));
+    resto.remove_prefix(barra + 1);
+  }
+  return campos;
+}
+
+}  // namespace
+
+const std::string& CamposLinha::operator[](int k) const {
+  if (k < 1 || k > kMaxCampos) return kVazio;
+  return campos_[k - 1];
+}
+
+void CamposLinha::definir(int k, std::string valor) {
+  assert(k >= 1 && k <= kMaxCampos);
+  campos_[k - 1] = std::move(valor);
+}
+
+void CamposLinha::limpar() {
+  for (auto& c : campos_) c.clear();
+}
+
+std::string PrepararLinha(std::string_view linha, bool trocarEComercial) {
+  std::string texto = Utf8Left(linha, kMaxCaracteres);
+  texto = ReplaceAll(texto, "<jox>", "|");
+  if (trocarEComercial) {
+    for (char& c : texto)
+      if (c == '&') c = ' ';
+  }
+  return texto;
+}
+
+CamposLinha DividirLinha(std::string_view linha, bool trocarEComercial) {
+  return dividirPreparada(PrepararLinha(linha, trocarEComercial));
+}
+
+BufferLinhas::BufferLinhas(std::function<bool()> trocarEComercial)
+    : trocarEComercial_(std::move(trocarEComercial)) {}
+
+void BufferLinhas::carregar(std::vector<std::string> linhas) { linhas_ = std::move(linhas); }
+
+void BufferLinhas::carregarTexto(std::string_view texto) { linhas_ = SplitTextLines(texto); }
+
+const std::string& BufferLinhas::linha(int n) const {
+  if (n < 0 || n >= contagem()) return kVazio;
+  return linhas_[static_cast<std::size_t>(n)];
+}
+
+bool BufferLinhas::definirCursor(int n) {
+  if (n == cursor_) return false;
+  cursor_ = n;
+  const bool trocar = trocarEComercial_ && trocarEComercial_();
+  linhaPreparada_ = PrepararLinha(linha(n), trocar);
+  campos_ = dividirPreparada(linhaPreparada_);
+  return true;
+}
+
+void BufferLinhas::percorrer(const std::function<bool(int, const CamposLinha&)>& f) {
+  definirCursor(-1);
+  for (int n = 0; n < contagem(); ++n) {
+    definirCursor(n);
+    if (!f(n, campos_)) return;
+  }
+}
+
+}  // namespace jox
