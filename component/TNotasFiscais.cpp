@@ -7,6 +7,7 @@
 #include "component/TZeltNFe.h"
 #include "component/detail/Pastas.h"
 #include "model/EZeltNFeException.h"
+#include "model/OwnedList.h"
 #include "model/TLeitor.h"
 #include "model/TextUtils.h"
 
@@ -354,18 +355,19 @@ NotaFiscal& TNotasFiscais::Add() {
 }
 
 NotaFiscal& TNotasFiscais::Insert(std::size_t index) {
-  assert(index <= items_.size());
+  // A negative index given as a signed number arrives here wrapped; the message shows it back.
+  if (index > items_.size()) ErroIndiceLista(static_cast<long long>(index));
   auto it = items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), Nova());
   return **it;
 }
 
 NotaFiscal& TNotasFiscais::Items(std::size_t index) const {
-  assert(index < items_.size());
+  if (index >= items_.size()) ErroIndiceLista(static_cast<long long>(index));
   return *items_[index];
 }
 
 void TNotasFiscais::Delete(std::size_t index) {
-  assert(index < items_.size());
+  if (index >= items_.size()) ErroIndiceLista(static_cast<long long>(index));
   items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 

@@ -110,12 +110,13 @@ class TNotasFiscais {
   TConfiguracoesNFe& Configuracoes() const;
 
   NotaFiscal& Add();
-  // index may be Count() (the same as Add); assert on anything beyond.
+  // index may be Count() (the same as Add). An index outside the list raises the list's index
+  // error (std::out_of_range) in Insert, Items and Delete alike.
   NotaFiscal& Insert(std::size_t index);
   std::size_t Count() const { return items_.size(); }
-  NotaFiscal& Items(std::size_t index) const;  // assert on an index beyond Count()
+  NotaFiscal& Items(std::size_t index) const;
   void Clear() { items_.clear(); }
-  void Delete(std::size_t index);  // assert on an index beyond Count()
+  void Delete(std::size_t index);
 
   // Each operation runs over the documents in order; the first exception stops it.
   void GerarNFe();

@@ -383,7 +383,11 @@ void TZeltDFe::GerarException(const std::string& Msg, const std::exception* E) {
   if (E) texto += "\r\n" + std::string(E->what());
   bool tratado = false;
   FazerLog("ERRO: " + texto, tratado);
-  if (!tratado) throw EZeltDFeException(texto);
+  if (!tratado) LancarExcecao(texto);
+}
+
+void TZeltDFe::LancarExcecao(const std::string& texto) const {
+  throw EZeltDFeException(texto);
 }
 
 void TZeltDFe::EnviarEmail(const std::string& sPara, const std::string& sAssunto,

@@ -119,11 +119,14 @@ class TZeltDFe : public TZeltComponent {
 
   // Hands a line to OnGerarLog; Tratado tells whether the handler took it.
   void FazerLog(const std::string& Msg, bool& Tratado);
-  // Logs "ERRO: " + the text (Msg, and E's message on a new line) and raises
-  // EZeltDFeException with the text unless the log handler took it.
+  // Logs "ERRO: " + the text (Msg, and E's message on a new line) and raises it with
+  // LancarExcecao unless the log handler took it.
   void GerarException(const std::string& Msg, const std::exception* E = nullptr);
 
  protected:
+  // The exception of the funnel: EZeltDFeException here; a component of a document kind
+  // raises its own class (derived from it), so callers may catch either.
+  [[noreturn]] virtual void LancarExcecao(const std::string& texto) const;
   // The configuration this component owns; descendants make their own kind.
   virtual std::unique_ptr<TConfiguracoes> CriarConfiguracoes();
   void Notification(TZeltComponent& removed) override;

@@ -39,13 +39,9 @@ void TZeltDFeDANFeReport::ImprimirDANFE(const TNFe*) {
 }
 
 void TZeltDFeDANFeReport::ImprimirDANFECancelado(const TNFe* NFE) {
-  // A failed print must not leave every later DANFE marked as cancelled.
-  struct Marca {
-    bool& flag;
-    explicit Marca(bool& f) : flag(f) { flag = true; }
-    ~Marca() { flag = false; }
-  } marca(cancelada_);
+  cancelada_ = true;
   ImprimirDANFE(NFE);
+  cancelada_ = false;
 }
 
 void TZeltDFeDANFeReport::ImprimirDANFEResumido(const TNFe*) {

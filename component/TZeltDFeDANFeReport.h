@@ -27,12 +27,15 @@ class TZeltDFeDANFeReport : public TZeltComponent {
 
   TkdwTipoImpressao TipoDANFE() const { return tipoDANFE_; }
   void SetTipoDANFE(TkdwTipoImpressao value) { tipoDANFE_ = value; }
-  // Set only while ImprimirDANFECancelado prints.
+  // Print the document as cancelled: a flag of the report, not of a document. The owner sets
+  // it before each DANFE (false for a normal one); ImprimirDANFECancelado sets it for its print.
   bool Cancelada() const { return cancelada_; }
+  void SetCancelada(bool value) { cancelada_ = value; }
 
   // NFE none: every document of the linked component's list.
   virtual void ImprimirDANFE(const TNFe* NFE = nullptr);
-  // Prints through ImprimirDANFE with Cancelada set; Cancelada is cleared even when it fails.
+  // Prints through ImprimirDANFE with Cancelada set and clears it afterwards; when the print
+  // fails Cancelada stays set, so the caller of the next normal DANFE clears it first.
   virtual void ImprimirDANFECancelado(const TNFe* NFE = nullptr);
   virtual void ImprimirDANFEResumido(const TNFe* NFE = nullptr);
   virtual void ImprimirDANFEPDF(const TNFe* NFE = nullptr);

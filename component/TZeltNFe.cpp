@@ -85,6 +85,10 @@ std::unique_ptr<TConfiguracoes> TZeltNFe::CriarConfiguracoes() {
   return std::make_unique<TConfiguracoesNFe>(this);
 }
 
+void TZeltNFe::LancarExcecao(const std::string& texto) const {
+  throw EZeltNFeException(texto);
+}
+
 void TZeltNFe::SetDANFE(TZeltDFeDANFeReport* value) {
   if (value == danfe_) return;
   TZeltDFeDANFeReport* anterior = danfe_;

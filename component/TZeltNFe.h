@@ -128,6 +128,8 @@ class TZeltNFe : public TZeltDFe {
  protected:
   std::unique_ptr<TConfiguracoes> CriarConfiguracoes() override;
   void Notification(TZeltComponent& removed) override;
+  // Failures of the NF-e component are EZeltNFeException.
+  [[noreturn]] void LancarExcecao(const std::string& texto) const override;
 
  private:
   // The linked report; without one the failure goes through the funnel and gives none.

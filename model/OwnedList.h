@@ -8,6 +8,12 @@
 
 namespace jox {
 
+// The index error of every list of the document stack: an index outside the list is refused
+// before anything is read or written there.
+[[noreturn]] inline void ErroIndiceLista(long long index) {
+  throw std::out_of_range("Índice da lista fora dos limites (" + std::to_string(index) + ")");
+}
+
 // A repeating group of the document: the list owns its items, and copying the list copies
 // every item. Each item lives in its own allocation, so a reference returned by New stays
 // valid while later items are added (fillers keep it while they fill the item).
@@ -53,8 +59,7 @@ class OwnedList {
   }
 
   std::size_t checkedIndex(int index) const {
-    if (index < 0 || index >= Count())
-      throw std::out_of_range("Índice da lista fora dos limites (" + std::to_string(index) + ")");
+    if (index < 0 || index >= Count()) ErroIndiceLista(index);
     return static_cast<std::size_t>(index);
   }
 

@@ -98,7 +98,7 @@ TEST_F(Inutilizacao, RangeVoidedBeforeKeepsTheProofAndFails) {
   turno.xMotivo = "Rejeição: Já existe pedido de Inutilização com a mesma faixa de inutilização";
   sim.ScriptService(kCaminho, turno);
 
-  EXPECT_THAT([&] { Inutiliza(); }, ThrowsMessage<EZeltDFeException>(StrEq(turno.xMotivo)));
+  EXPECT_THAT([&] { Inutiliza(); }, ThrowsMessage<EZeltNFeException>(StrEq(turno.xMotivo)));
 
   TNFeInutilizacao& inu = Servico();
   EXPECT_EQ(inu.cStat(), 563);
@@ -120,7 +120,7 @@ TEST_F(Inutilizacao, OtherRefusalKeepsNoProof) {
   turno.xMotivo = "Rejeição: Um número da faixa já foi utilizado";
   sim.ScriptService(kCaminho, turno);
 
-  EXPECT_THAT([&] { Inutiliza(); }, ThrowsMessage<EZeltDFeException>(StrEq(turno.xMotivo)));
+  EXPECT_THAT([&] { Inutiliza(); }, ThrowsMessage<EZeltNFeException>(StrEq(turno.xMotivo)));
   EXPECT_EQ(Servico().XML_ProcInutNFe(), "");
   EXPECT_EQ(Servico().NomeArquivo(), "");
   const std::string id = kDigitosId;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -526,6 +527,37 @@ TEST_F(NotasFiscais, TextWithoutDocumentAddsNothing) {
   Lista().Add();
   EXPECT_TRUE(Lista().LoadFromString("<NFe></nfe>"));
   EXPECT_EQ(Lista().Count(), 1u);
+}
+
+TEST_F(NotasFiscais, IndexOutsideTheListRaisesTheListsIndexError) {
+  auto erro = [](const std::string& indice) {
+    return ThrowsMessage<std::out_of_range>(
+        StrEq("Índice da lista fora dos limites (" + indice + ")"));
+  };
+  // The tools take item 0 of a list that a failed load left empty.
+  EXPECT_THAT([&] { Lista().Items(0); }, erro("0"));
+  EXPECT_THAT([&] { Lista().Delete(0); }, erro("0"));
+  EXPECT_THAT([&] { Lista().Insert(1); }, erro("1"));
+
+  Lista().Add().NFe().Ide.nNF = 1;
+  Lista().Add().NFe().Ide.nNF = 3;
+  Lista().Insert(1).NFe().Ide.nNF = 2;
+  Lista().Insert(3).NFe().Ide.nNF = 4;  // the end of the list is a place to insert at
+  ASSERT_EQ(Lista().Count(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(Lista().Items(i).NFe().Ide.nNF, int(i) + 1);
+
+  EXPECT_THAT([&] { Lista().Items(4); }, erro("4"));
+  EXPECT_THAT([&] { Lista().Insert(5); }, erro("5"));
+  EXPECT_THAT([&] { Lista().Delete(4); }, erro("4"));
+  // A negative index from a signed caller is refused and shown as it was given.
+  const int negativo = -1;
+  EXPECT_THAT([&] { Lista().Items(static_cast<std::size_t>(negativo)); }, erro("-1"));
+  EXPECT_THAT([&] { Lista().Delete(static_cast<std::size_t>(negativo)); }, erro("-1"));
+  EXPECT_EQ(Lista().Count(), 4u);
+
+  Lista().Delete(1);
+  ASSERT_EQ(Lista().Count(), 3u);
+  EXPECT_EQ(Lista().Items(1).NFe().Ide.nNF, 3);
 }
 
 TEST_F(NotasFiscais, DocumentRefusedByTheReaderIsNotKept) {

@@ -79,17 +79,34 @@ TEST(DANFeReport, CanceladoMarksOnlyWhilePrinting) {
   r.ImprimirDANFE();
   EXPECT_THAT(r.chamadas, ElementsAre("DANFE cancelado nota", "DANFE"));
   EXPECT_FALSE(r.Cancelada());
+}
 
-  // A failed print must not leave the mark behind.
+TEST(DANFeReport, CanceladaIsSetByTheOwnerAndKeptAfterAFailedPrint) {
+  // The events screens mark the DANFE from the last protocol query; the mark prints.
+  RelatorioGravador r;
+  r.SetCancelada(true);
+  r.ImprimirDANFE();
+  EXPECT_TRUE(r.Cancelada());
+  r.SetCancelada(false);
+  r.ImprimirDANFE();
+  EXPECT_THAT(r.chamadas, ElementsAre("DANFE cancelado", "DANFE"));
+
+  // A failed print leaves the flag as it was: set by the caller, or by the cancelled print.
   r.falhar = true;
-  EXPECT_THROW(r.ImprimirDANFECancelado(), std::runtime_error);
+  r.SetCancelada(true);
+  EXPECT_THROW(r.ImprimirDANFE(), std::runtime_error);
+  EXPECT_TRUE(r.Cancelada());
+  r.SetCancelada(false);
+  EXPECT_THROW(r.ImprimirDANFE(), std::runtime_error);
   EXPECT_FALSE(r.Cancelada());
+  EXPECT_THROW(r.ImprimirDANFECancelado(), std::runtime_error);
+  EXPECT_TRUE(r.Cancelada());
 
   RelatorioVazio vazio;
   EXPECT_THAT([&] { vazio.ImprimirDANFECancelado(); },
               ThrowsMessage<EZeltNFeException>(
                   StrEq("ImprimirDANFE não implementado em: TRelatorioVazio")));
-  EXPECT_FALSE(vazio.Cancelada());
+  EXPECT_TRUE(vazio.Cancelada());
 }
 
 TEST(DANFeReport, LinkRefusesAComponentThatIsNotTZeltNFe) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -446,7 +447,7 @@ TEST(TZeltNFe, PrintingWithoutReportGoesThroughTheFunnel) {
       &TZeltNFe::ImprimirInutilizacaoPDF};
   for (auto op : operacoes) {
     EXPECT_THAT([&] { (nfe.*op)(); },
-                ThrowsMessage<EZeltDFeException>(StrEq("Componente DANFE não associado.")));
+                ThrowsMessage<EZeltNFeException>(StrEq("Componente DANFE não associado.")));
   }
   std::vector<std::string> linhas;
   nfe.OnGerarLog = [&](const std::string& linha, bool& tratado) {
@@ -455,6 +456,42 @@ TEST(TZeltNFe, PrintingWithoutReportGoesThroughTheFunnel) {
   };
   EXPECT_NO_THROW(nfe.ImprimirEvento());
   EXPECT_THAT(linhas, ElementsAre("ERRO: Componente DANFE não associado."));
+}
+
+TEST(TZeltNFe, FunnelRaisesTheNFeExceptionThatEitherCatchFinds) {
+  TZeltNFe nfe;
+  struct Caso {
+    const char* nome;
+    std::function<void()> falha;
+    std::string texto;
+  };
+  const Caso casos[] = {
+      {"funil", [&] { nfe.GerarException("ERRO: Falha", nullptr); }, "ERRO: Falha"},
+      {"lote vazio", [&] { nfe.Enviar(1, false); }, "ERRO: Nenhuma NF-e adicionada ao Lote"},
+      {"evento sem lote", [&] { nfe.EnviarEvento(1); }, "ERRO: Nenhum Evento adicionado ao Lote"},
+      {"consulta sem nota",
+       [&] { nfe.Consultar(); },
+       "ERRO: Nenhuma Nota Fiscal Eletrônica ou Chave Informada!"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_THAT(c.falha, ThrowsMessage<EZeltNFeException>(StrEq(c.texto)));
+    // Callers written for the generic class see the same failure.
+    try {
+      c.falha();
+      ADD_FAILURE() << "nada lançado";
+    } catch (const EZeltDFeException& e) {
+      EXPECT_EQ(e.what(), c.texto);
+    }
+  }
+  // The generic component keeps its own class.
+  TZeltDFe dfe;
+  try {
+    dfe.GerarException("ERRO: Falha");
+    ADD_FAILURE() << "nada lançado";
+  } catch (const EZeltDFeException& e) {
+    EXPECT_EQ(dynamic_cast<const EZeltNFeException*>(&e), nullptr);
+  }
 }
 
 TEST_F(TZeltNFeTest, NotasFiscaisAddInsertClear) {
