@@ -1,0 +1,86 @@
+#include "reports/engine/BandReport.h"
+
+#include <algorithm>
+
+namespace jox {
+
+ReportBand& BandReport::NewBand(std::string name, double height) {
+  bands_.push_back(std::make_unique<ReportBand>(std::move(name), height));
+  return *bands_.back();
+}
+
+ReportBand& BandReport::AddPageHeader(std::string name, double height) {
+  ReportBand& b = NewBand(std::move(name), height);
+  pageHeaders_.push_back(&b);
+  return b;
+}
+
+ReportBand& BandReport::AddTitle(std::string name, double height) {
+  ReportBand& b = NewBand(std::move(name), height);
+  titles_.push_back(&b);
+  return b;
+}
+
+ReportBand& BandReport::AddColumnHeader(std::string name, double height) {
+  ReportBand& b = NewBand(std::move(name), height);
+  columnHeaders_.push_back(&b);
+  return b;
+}
+
+ReportBand& BandReport::AddBody(std::string name, double height) {
+  ReportBand& b = NewBand(std::move(name), height);
+  body_.emplace_back(&b);
+  return b;
+}
+
+ReportDetail& BandReport::AddDetail(std::string name) {
+  details_.push_back(std::make_unique<ReportDetail>());
+  details_.back()->name = std::move(name);
+  body_.emplace_back(details_.back().get());
+  return *details_.back();
+}
+
+ReportBand& BandReport::AddDetailHeader(ReportDetail& detail, std::string name, double height) {
+  ReportBand& b = NewBand(std::move(name), height);
+  detail.headers.push_back(&b);
+  return b;
+}
+
+ReportBand& BandReport::AddDetailBand(ReportDetail& detail, std::string name, double height) {
+  ReportBand& b = NewBand(std::move(name), height);
+  detail.bands.push_back(&b);
+  return b;
+}
+
+ReportBand& BandReport::AddDetailFooter(ReportDetail& detail, std::string name, double height) {
+  ReportBand& b = NewBand(std::move(name), height);
+  detail.footers.push_back(&b);
+  return b;
+}
+
+ReportBand& BandReport::AddPageFooter(std::string name, double height) {
+  ReportBand& b = NewBand(std::move(name), height);
+  pageFooters_.push_back(&b);
+  return b;
+}
+
+ReportBand* BandReport::Band(const std::string& name) const {
+  for (const auto& b : bands_)
+    if (b->name == name) return b.get();
+  return nullptr;
+}
+
+void BandReport::MoveToPageFooters(ReportBand& band) {
+  std::erase(pageHeaders_, &band);
+  if (std::find(pageFooters_.begin(), pageFooters_.end(), &band) == pageFooters_.end())
+    pageFooters_.push_back(&band);
+}
+
+void BandReport::MoveToPageHeaders(ReportBand& band, std::size_t position) {
+  std::erase(pageFooters_, &band);
+  if (std::find(pageHeaders_.begin(), pageHeaders_.end(), &band) != pageHeaders_.end()) return;
+  position = std::min(position, pageHeaders_.size());
+  pageHeaders_.insert(pageHeaders_.begin() + static_cast<std::ptrdiff_t>(position), &band);
+}
+
+}  // namespace jox

@@ -1,0 +1,45 @@
+#include "reports/engine/LaidDocument.h"
+
+namespace jox {
+
+std::string LaidItem::Text() const {
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i) out += '\n';
+    out += lines[i];
+  }
+  return out;
+}
+
+const LaidBand* LaidPage::Band(const std::string& name) const {
+  for (const auto& b : bands)
+    if (b.name == name) return &b;
+  return nullptr;
+}
+
+std::vector<const LaidItem*> LaidPage::Items(const std::string& name) const {
+  std::vector<const LaidItem*> out;
+  for (const auto& i : items)
+    if (i.name == name) out.push_back(&i);
+  return out;
+}
+
+const LaidItem* LaidPage::Item(const std::string& name) const {
+  for (const auto& i : items)
+    if (i.name == name) return &i;
+  return nullptr;
+}
+
+std::string LaidPage::AllText() const {
+  std::string out;
+  for (const auto& i : items) {
+    if (i.kind != LaidItem::Kind::Text) continue;
+    for (const auto& l : i.lines) {
+      out += l;
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+}  // namespace jox

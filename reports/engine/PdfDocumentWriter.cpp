@@ -1,0 +1,444 @@
+#include "reports/engine/PdfDocumentWriter.h"
+
+#include <zlib.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <system_error>
+
+#include "model/TextUtils.h"
+#include "reports/engine/Deflate.h"
+#include "reports/engine/ReportFonts.h"
+#include "reports/engine/TextPlacement.h"
+
+namespace jox {
+
+namespace {
+
+// Report pixels (96 per inch) in PDF points (72 per inch).
+constexpr double kPoints = 0.75;
+
+void Num(std::string& out, double v) {
+  if (std::fabs(v) < 0.0005) v = 0;
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
+  char* end = r.ptr;
+  while (end > buf && end[-1] == '0') --end;
+  if (end > buf && end[-1] == '.') --end;
+  out.append(buf, end);
+  out.push_back(' ');
+}
+
+void Color(std::string& out, std::uint32_t rgb, const char* op) {
+  Num(out, ((rgb >> 16) & 0xFF) / 255.0);
+  Num(out, ((rgb >> 8) & 0xFF) / 255.0);
+  Num(out, (rgb & 0xFF) / 255.0);
+  out += op;
+  out += '\n';
+}
+
+void Hex4(std::string& out, unsigned v) {
+  static const char* digits = "0123456789ABCDEF";
+  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(digits[(v >> shift) & 0xF]);
+}
+
+// A text string of the document information: UTF-16BE with its byte-order mark, in hex.
+std::string InfoString(const std::string& utf8) {
+  std::string out = "<FEFF";
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    char32_t c = Utf8Next(utf8, pos);
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      Hex4(out, 0xD800 + static_cast<unsigned>(c >> 10));
+      Hex4(out, 0xDC00 + static_cast<unsigned>(c & 0x3FF));
+    } else {
+      Hex4(out, static_cast<unsigned>(c));
+    }
+  }
+  return out + ">";
+}
+
+class Builder {
+ public:
+  explicit Builder(const LaidDocument& doc) : doc_(doc), fonts_(*doc.fonts) {}
+
+  std::string Build() {
+    out_ = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    const int catalog = Reserve();
+    const int pages = Reserve();
+    std::vector<int> kids;
+    for (const LaidPage& page : doc_.pages) kids.push_back(WritePage(page, pages));
+    WriteFonts();
+    std::string k;
+    for (int id : kids) k += std::to_string(id) + " 0 R ";
+    Object(pages, "<< /Type /Pages /Count " + std::to_string(kids.size()) + " /Kids [" + k + "] >>");
+    Object(catalog, "<< /Type /Catalog /Pages " + Ref(pages) + " >>");
+    const int info = Reserve();
+    Object(info, InfoDictionary());
+    const std::size_t xref = out_.size();
+    out_ += "xref\n0 " + std::to_string(offsets_.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t off : offsets_) {
+      char line[24];
+      std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
+      out_ += line;
+    }
+    out_ += "trailer\n<< /Size " + std::to_string(offsets_.size() + 1) + " /Root " + Ref(catalog) +
+            " /Info " + Ref(info) + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return std::move(out_);
+  }
+
+ private:
+  struct FontUse {
+    std::string name;
+    int object = 0;
+    std::set<std::uint16_t> glyphs;
+    std::map<std::uint16_t, char32_t> unicode;
+  };
+
+  static std::string Ref(int id) { return std::to_string(id) + " 0 R"; }
+
+  int Reserve() {
+    offsets_.push_back(0);
+    return static_cast<int>(offsets_.size());
+  }
+
+  void Object(int id, const std::string& body) {
+    offsets_[static_cast<std::size_t>(id - 1)] = out_.size();
+    out_ += std::to_string(id) + " 0 obj\n" + body + "\nendobj\n";
+  }
+
+  void Stream(int id, const std::string& dict, const std::string& data) {
+    offsets_[static_cast<std::size_t>(id - 1)] = out_.size();
+    out_ += std::to_string(id) + " 0 obj\n<< " + dict + " /Length " + std::to_string(data.size()) +
+            " >>\nstream\n";
+    out_ += data;
+    out_ += "\nendstream\nendobj\n";
+  }
+
+  FontUse& Font(const FontSpec& spec) {
+    const TrueTypeFont* f = &fonts_.Font(spec);
+    auto it = fontUse_.find(f);
+    if (it != fontUse_.end()) return it->second;
+    FontUse& use = fontUse_[f];
+    use.name = "F" + std::to_string(fontUse_.size());
+    use.object = Reserve();
+    return use;
+  }
+
+  void Text(std::string& c, const LaidItem& item) {
+    FontUse& use = Font(item.font);
+    const TrueTypeFont& font = fonts_.Font(item.font);
+    c += "BT\n/" + use.name + " ";
+    Num(c, item.font.size);
+    c += "Tf\n";
+    Color(c, item.color, "rg");
+    for (const PlacedLine& line : PlaceLines(item, fonts_)) {
+      if (line.text.empty()) continue;
+      if (item.rotation == 90) {
+        c += "0 -1 -1 0 ";
+        Num(c, item.box.left() + line.baseline);
+        Num(c, item.box.bottom() - line.x);
+      } else {
+        c += "1 0 0 -1 ";
+        Num(c, line.x);
+        Num(c, line.baseline);
+      }
+      c += "Tm <";
+      for (std::size_t pos = 0; pos < line.text.size();) {
+        char32_t ch = Utf8Next(line.text, pos);
+        std::uint16_t g = font.GlyphIndex(ch);
+        use.glyphs.insert(g);
+        use.unicode.emplace(g, ch);
+        Hex4(c, g);
+      }
+      c += "> Tj\n";
+    }
+    c += "ET\n";
+  }
+
+  void Rect(std::string& c, const LaidItem& item) {
+    const QRectF& b = item.box;
+    if (item.fill) {
+      Color(c, *item.fill, "rg");
+      Num(c, b.left());
+      Num(c, b.top());
+      Num(c, b.width());
+      Num(c, b.height());
+      c += "re f\n";
+    }
+    if (item.pen) {
+      Color(c, *item.pen, "RG");
+      Num(c, item.penWidth);
+      c += "w\n";
+      double h = item.penWidth / 2;
+      Num(c, b.left() + h);
+      Num(c, b.top() + h);
+      Num(c, b.width() - item.penWidth);
+      Num(c, b.height() - item.penWidth);
+      c += "re S\n";
+    }
+  }
+
+  void Line(std::string& c, const LaidItem& item) {
+    Color(c, item.color, "RG");
+    Num(c, item.penWidth);
+    c += "w\n";
+    if (item.dotted) c += "[1 1] 0 d\n";
+    Num(c, item.p1.x());
+    Num(c, item.p1.y());
+    c += "m\n";
+    Num(c, item.p2.x());
+    Num(c, item.p2.y());
+    c += "l S\n";
+    if (item.dotted) c += "[] 0 d\n";
+  }
+
+  // Dark cells as filled runs of squares: crisp at any scale and on any reader.
+  template <class IsDark>
+  void Cells(std::string& c, const QRectF& box, int columns, int rows, IsDark dark) {
+    if (columns <= 0 || rows <= 0) return;
+    const double cw = box.width() / columns;
+    const double ch = box.height() / rows;
+    c += "0 0 0 rg\n";
+    for (int row = 0; row < rows; ++row) {
+      for (int col = 0; col < columns;) {
+        if (!dark(row, col)) {
+          ++col;
+          continue;
+        }
+        int start = col;
+        while (col < columns && dark(row, col)) ++col;
+        Num(c, box.left() + start * cw);
+        Num(c, box.top() + row * ch);
+        Num(c, (col - start) * cw);
+        Num(c, ch);
+        c += "re\n";
+      }
+    }
+    c += "f\n";
+  }
+
+  std::string ImageObject(const QImage& source) {
+    auto it = images_.find(&source);
+    if (it != images_.end()) return it->second;
+    QImage rgb = source.convertToFormat(QImage::Format_RGB888);
+    std::string pixels;
+    pixels.reserve(static_cast<std::size_t>(rgb.width()) * 3 * static_cast<std::size_t>(rgb.height()));
+    for (int y = 0; y < rgb.height(); ++y)
+      pixels.append(reinterpret_cast<const char*>(rgb.constScanLine(y)),
+                    static_cast<std::size_t>(rgb.width()) * 3);
+    std::string dims = "/Type /XObject /Subtype /Image /Width " + std::to_string(rgb.width()) +
+                       " /Height " + std::to_string(rgb.height()) + " /BitsPerComponent 8";
+    std::string smask;
+    if (source.hasAlphaChannel()) {
+      QImage alpha = source.convertToFormat(QImage::Format_ARGB32);
+      std::string a;
+      for (int y = 0; y < alpha.height(); ++y) {
+        auto* line = reinterpret_cast<const QRgb*>(alpha.constScanLine(y));
+        for (int x = 0; x < alpha.width(); ++x) a.push_back(static_cast<char>(qAlpha(line[x])));
+      }
+      int id = Reserve();
+      Stream(id, dims + " /ColorSpace /DeviceGray /Filter /FlateDecode", Deflate(a, Z_BEST_SPEED));
+      smask = " /SMask " + Ref(id);
+    }
+    int id = Reserve();
+    Stream(id, dims + " /ColorSpace /DeviceRGB /Filter /FlateDecode" + smask,
+           Deflate(pixels, Z_BEST_SPEED));
+    std::string name = "Im" + std::to_string(images_.size() + 1);
+    imageRefs_[name] = id;
+    images_[&source] = name;
+    return name;
+  }
+
+  void Image(std::string& c, const LaidItem& item, std::set<std::string>& used) {
+    const QImage& img = *item.image;
+    if (item.pixelated) {
+      Cells(c, item.box, img.width(), img.height(),
+            [&img](int row, int col) { return qGray(img.pixel(col, row)) < 128; });
+      return;
+    }
+    std::string name = ImageObject(img);
+    used.insert(name);
+    c += "q ";
+    Num(c, item.box.width());
+    c += "0 0 ";
+    Num(c, -item.box.height());
+    Num(c, item.box.left());
+    Num(c, item.box.bottom());
+    c += "cm /" + name + " Do Q\n";
+  }
+
+  int WritePage(const LaidPage& page, int parent) {
+    std::string c;
+    c += "0.75 0 0 -0.75 0 ";
+    Num(c, page.height * kPoints);
+    c += "cm\n";
+    std::set<std::string> images;
+    for (const LaidItem& item : page.items) {
+      switch (item.kind) {
+        case LaidItem::Kind::Text: Text(c, item); break;
+        case LaidItem::Kind::Rect: Rect(c, item); break;
+        case LaidItem::Kind::Line: Line(c, item); break;
+        case LaidItem::Kind::Image: Image(c, item, images); break;
+        case LaidItem::Kind::Barcode:
+          Cells(c, item.box, item.bars->columns, item.bars->rows,
+                [&item](int row, int col) { return item.bars->Dark(row, col); });
+          break;
+      }
+    }
+    const int contents = Reserve();
+    Stream(contents, "/Filter /FlateDecode", Deflate(c, Z_BEST_SPEED));
+    std::string fonts;
+    for (const auto& [f, use] : fontUse_) fonts += "/" + use.name + " " + Ref(use.object) + " ";
+    std::string xobjects;
+    for (const std::string& name : images) xobjects += "/" + name + " " + Ref(imageRefs_[name]) + " ";
+    std::string resources = "<< /Font << " + fonts + ">>";
+    if (!xobjects.empty()) resources += " /XObject << " + xobjects + ">>";
+    resources += " >>";
+    const int id = Reserve();
+    std::string box = "[0 0 ";
+    Num(box, page.width * kPoints);
+    Num(box, page.height * kPoints);
+    box += "]";
+    Object(id, "<< /Type /Page /Parent " + Ref(parent) + " /MediaBox " + box +
+                   " /Resources " + resources + " /Contents " + Ref(contents) + " >>");
+    return id;
+  }
+
+  void WriteFonts() {
+    for (auto& [font, use] : fontUse_) {
+      const ReportFonts::EmbeddedProgram& program = fonts_.Program(*font, use.glyphs);
+      const std::string baseName = program.tag + "+" + font->PostScriptName();
+      const double k = 1000.0 / font->UnitsPerEm();
+      const int file = Reserve();
+      Stream(file, "/Length1 " + std::to_string(program.length) + " /Filter /FlateDecode",
+             program.deflated);
+      const int descriptor = Reserve();
+      int flags = 4;
+      if (font->FixedPitch()) flags |= 1;
+      if (font->ItalicAngle() != 0) flags |= 64;
+      std::string bbox;
+      for (int i = 0; i < 4; ++i) Num(bbox, font->BoundingBox()[i] * k);
+      std::string d = "<< /Type /FontDescriptor /FontName /" + baseName +
+                      " /Flags " + std::to_string(flags) + " /FontBBox [" + bbox + "] /ItalicAngle " +
+                      std::to_string(font->ItalicAngle()) + " /Ascent ";
+      Num(d, font->Ascent() * k);
+      d += "/Descent ";
+      Num(d, -font->Descent() * k);
+      d += "/CapHeight ";
+      Num(d, font->CapHeight() * k);
+      d += "/StemV 80 /FontFile2 " + Ref(file) + " >>";
+      Object(descriptor, d);
+      std::string widths;
+      for (std::uint16_t g : use.glyphs) {
+        widths += std::to_string(g) + " [";
+        Num(widths, font->Advance(g) * k);
+        widths += "] ";
+      }
+      const int cid = Reserve();
+      Object(cid, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + baseName +
+                      " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+                      " /FontDescriptor " + Ref(descriptor) +
+                      " /CIDToGIDMap /Identity /DW 0 /W [" + widths + "] >>");
+      const int toUnicode = Reserve();
+      Stream(toUnicode, "/Filter /FlateDecode", Deflate(ToUnicode(use), Z_BEST_SPEED));
+      Object(use.object, "<< /Type /Font /Subtype /Type0 /BaseFont /" + baseName +
+                             " /Encoding /Identity-H /DescendantFonts [" + Ref(cid) +
+                             "] /ToUnicode " + Ref(toUnicode) + " >>");
+    }
+  }
+
+  static std::string ToUnicode(const FontUse& use) {
+    std::string m =
+        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    std::vector<std::pair<std::uint16_t, char32_t>> entries(use.unicode.begin(), use.unicode.end());
+    for (std::size_t i = 0; i < entries.size(); i += 100) {
+      std::size_t n = std::min<std::size_t>(100, entries.size() - i);
+      m += std::to_string(n) + " beginbfchar\n";
+      for (std::size_t k = i; k < i + n; ++k) {
+        m += "<";
+        Hex4(m, entries[k].first);
+        m += "> <";
+        char32_t c = entries[k].second;
+        if (c >= 0x10000) {
+          c -= 0x10000;
+          Hex4(m, 0xD800 + static_cast<unsigned>(c >> 10));
+          Hex4(m, 0xDC00 + static_cast<unsigned>(c & 0x3FF));
+        } else {
+          Hex4(m, static_cast<unsigned>(c));
+        }
+        m += ">\n";
+      }
+      m += "endbfchar\n";
+    }
+    m += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    return m;
+  }
+
+  std::string InfoDictionary() const {
+    std::string d = "<< /Producer " + InfoString("joxPlau");
+    auto add = [&d](const char* key, const std::string& value) {
+      if (!value.empty()) d += std::string(" /") + key + " " + InfoString(value);
+    };
+    add("Title", doc_.title);
+    add("Subject", doc_.subject);
+    add("Keywords", doc_.keywords);
+    add("Author", doc_.author);
+    add("Creator", doc_.creator);
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char date[32];
+    std::strftime(date, sizeof date, "(D:%Y%m%d%H%M%SZ)", &utc);
+    d += std::string(" /CreationDate ") + date + " >>";
+    return d;
+  }
+
+  const LaidDocument& doc_;
+  ReportFonts& fonts_;
+  std::string out_;
+  std::vector<std::size_t> offsets_;
+  std::map<const TrueTypeFont*, FontUse> fontUse_;
+  std::map<const QImage*, std::string> images_;
+  std::map<std::string, int> imageRefs_;
+};
+
+}  // namespace
+
+std::string PdfDocumentWriter::ToBytes(const LaidDocument& doc) {
+  if (!doc.fonts) throw std::runtime_error("Documento sem fontes");
+  return Builder(doc).Build();
+}
+
+void PdfDocumentWriter::Write(const LaidDocument& doc, const std::filesystem::path& file) {
+  std::string bytes = ToBytes(doc);
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  std::filesystem::path temporary = file;
+  temporary += ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::filesystem::remove(temporary, ec);
+      throw std::runtime_error("Não foi possível gravar o arquivo " + file.string());
+    }
+  }
+  std::filesystem::rename(temporary, file, ec);
+  if (ec) {
+    std::filesystem::remove(temporary, ec);
+    throw std::runtime_error("Não foi possível gravar o arquivo " + file.string());
+  }
+}
+
+}  // namespace jox

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "reports/engine/ReportElement.h"
+
+namespace jox {
+
+// A Code 128 barcode stretched over its box.
+class ReportBarcode : public ReportElement {
+ public:
+  using ReportElement::ReportElement;
+
+  std::string data;
+
+  void Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidItem>& out) const override;
+
+ private:
+  // The last encoding, kept while the data stays the same (headers repeat on every page).
+  mutable std::string encodedData_;
+  mutable std::shared_ptr<const BarcodeModules> encoded_;
+};
+
+}  // namespace jox

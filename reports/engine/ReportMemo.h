@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "reports/engine/ReportElement.h"
+
+namespace jox {
+
+// Text that wraps to its width. A fixed memo draws the whole lines that fit its height; an
+// auto-height memo is as tall as its lines and makes its band grow.
+class ReportMemo : public ReportElement {
+ public:
+  using ReportElement::ReportElement;
+
+  std::string text;
+  FontSpec font;
+  std::uint32_t color = 0x000000;
+  HAlign align = HAlign::Left;
+  VAlign valign = VAlign::Top;
+  bool autoHeight = false;
+  std::optional<std::uint32_t> fill;
+
+  std::vector<std::string> Lines(ReportFonts& fonts) const;
+  // The height of all its lines (at least one line).
+  double TextHeight(ReportFonts& fonts) const;
+  double NeededHeight(ReportFonts& fonts) const override;
+  void Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidItem>& out) const override;
+  // Lays only lines first .. first + count - 1 (a band split over pages).
+  void LayLines(ReportFonts& fonts, const QRectF& box, std::size_t first, std::size_t count,
+                std::vector<LaidItem>& out) const;
+};
+
+}  // namespace jox

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "reports/engine/LaidDocument.h"
+
+namespace jox {
+
+class ReportFonts;
+
+// Where each line of a text item is drawn. For unrotated text x and baseline are page
+// pixels; for text rotated by 90 degrees they are measured from the box's bottom left corner,
+// x upwards along the text and baseline to the right across it.
+struct PlacedLine {
+  std::string_view text;
+  double x = 0;
+  double baseline = 0;
+  double width = 0;
+};
+
+std::vector<PlacedLine> PlaceLines(const LaidItem& item, ReportFonts& fonts);
+
+}  // namespace jox

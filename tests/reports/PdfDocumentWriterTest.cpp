@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "ReportsTestSupport.h"
+#include "reports/engine/BandReport.h"
+#include "reports/engine/BarcodeEncoder.h"
+#include "reports/engine/PagePainter.h"
+#include "reports/engine/PdfDocumentWriter.h"
+#include "reports/engine/ReportBarcode.h"
+#include "reports/engine/ReportImage.h"
+#include "reports/engine/ReportLabel.h"
+#include "reports/engine/ReportLayouter.h"
+#include "reports/engine/ReportShape.h"
+#include "support/TestSupport.h"
+
+namespace jox {
+namespace {
+
+constexpr double kPt = 0.75;  // report pixels in PDF points
+
+const test::PdfWord* FindWord(const std::vector<test::PdfWord>& words, const std::string& text) {
+  for (const auto& w : words)
+    if (w.text == text) return &w;
+  return nullptr;
+}
+
+TEST(PdfDocumentWriter, TextsLandWhereTheLayoutPutThem) {
+  BandReport report;
+  ReportBand& band = report.AddBody("banda", 300);
+  auto& left = band.Add<ReportLabel>("esquerda", 100, 20, 200, 14);
+  left.text = "ESQUERDA";
+  left.font = {"Arial", 11, true};
+  auto& right = band.Add<ReportLabel>("direita", 100, 60, 300, 14);
+  right.text = "DIREITA";
+  right.align = HAlign::Right;
+  auto& center = band.Add<ReportLabel>("centro", 100, 100, 400, 14);
+  center.text = "CENTRO";
+  center.align = HAlign::Center;
+  center.font = {"Times New Roman", 12};
+  auto& rotated = band.Add<ReportLabel>("girado", 600, 20, 14, 200);
+  rotated.text = "GIRADO";
+  rotated.rotation = 90;
+  LaidDocument doc = ReportLayouter(test::Fonts()).Prepare(report);
+  test::TempDir dir;
+  auto pdf = dir / "texto.pdf";
+  PdfDocumentWriter::Write(doc, pdf);
+  auto words = test::PdfWords(pdf, 1);
+
+  const test::PdfWord* w = FindWord(words, "ESQUERDA");
+  ASSERT_NE(w, nullptr);
+  EXPECT_NEAR(w->xMin, 100 * kPt, 0.5);
+  EXPECT_NEAR(w->xMax, (100 + test::Fonts()->TextWidth(left.font, "ESQUERDA")) * kPt, 0.5);
+  w = FindWord(words, "DIREITA");
+  ASSERT_NE(w, nullptr);
+  EXPECT_NEAR(w->xMax, 400 * kPt, 0.5);
+  w = FindWord(words, "CENTRO");
+  ASSERT_NE(w, nullptr);
+  EXPECT_NEAR((w->xMin + w->xMax) / 2, 300 * kPt, 0.5);
+
+  // The rotated label reads upwards from the bottom of its box, inside it.
+  const LaidItem* laid = doc.pages[0].Item("girado");
+  ASSERT_NE(laid, nullptr);
+  EXPECT_EQ(laid->box, QRectF(600, 20, 14, 200));
+  w = FindWord(words, "GIRADO");
+  ASSERT_NE(w, nullptr);
+  EXPECT_GE(w->xMin, 600 * kPt - 0.5);
+  EXPECT_LE(w->xMax, 614 * kPt + 0.5);
+  EXPECT_NEAR(w->yMax, 220 * kPt, 0.5);
+  EXPECT_NEAR(w->yMax - w->yMin, test::Fonts()->TextWidth(rotated.font, "GIRADO") * kPt, 0.5);
+}
+
+TEST(PdfDocumentWriter, DocumentInformationAccentsAndEmbeddedFonts) {
+  BandReport report;
+  report.title = "DANFE - Nota fiscal nº 000.001.234";
+  report.keywords = "Número: 000.001.234; Valor total: 1.234,50";
+  report.creator = "joxPlau";
+  report.author = "Emitente Ltda";
+  auto& l = report.AddBody("banda", 50).Add<ReportLabel>("texto", 10, 10, 500, 20);
+  l.text = "NOTA FISCAL ELETRÔNICA – ÇÃO ª º";
+  LaidDocument doc = ReportLayouter(test::Fonts()).Prepare(report);
+  test::TempDir dir;
+  // Folders that do not exist yet are made.
+  auto pdf = dir / "a" / "b" / "info.pdf";
+  PdfDocumentWriter::Write(doc, pdf);
+  EXPECT_EQ(test::PdfInfoField(pdf, "Title"), report.title);
+  EXPECT_EQ(test::PdfInfoField(pdf, "Keywords"), report.keywords);
+  EXPECT_EQ(test::PdfInfoField(pdf, "Creator"), "joxPlau");
+  EXPECT_EQ(test::PdfInfoField(pdf, "Author"), "Emitente Ltda");
+  EXPECT_EQ(test::PdfInfoField(pdf, "Page size"), "595.5 x 842.25 pts (A4)");
+  EXPECT_NE(test::PdfText(pdf).find("NOTA FISCAL ELETRÔNICA – ÇÃO ª º"), std::string::npos);
+  std::string fonts = test::RunOrFail("pdffonts " + test::ShellQuote(pdf.string()));
+  EXPECT_NE(fonts.find("+LiberationSans "), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("CID TrueType      Identity-H       yes yes yes"), std::string::npos) << fonts;
+  EXPECT_FALSE(std::filesystem::exists(pdf.string() + ".tmp"));
+}
+
+TEST(PdfDocumentWriter, Code128AndQrDecodeFromThePrintedPage) {
+  const std::string key = "35240511222333000181550010000012341123456789";
+  const std::string url = "https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=" + key + "|2|2|1|ABCDEF";
+  BandReport report;
+  ReportBand& band = report.AddBody("banda", 400);
+  // The size of the key barcode of the DANFE: 132 × 40 px.
+  band.Add<ReportBarcode>("chave", 520, 5, 132, 40).data = key;
+  BarcodeModules qr = BarcodeEncoder::QrCode(url);
+  auto img = std::make_shared<QImage>(qr.columns + 2, qr.rows + 2, QImage::Format_RGB32);
+  img->fill(Qt::white);
+  for (int r = 0; r < qr.rows; ++r)
+    for (int c = 0; c < qr.columns; ++c)
+      if (qr.Dark(r, c)) img->setPixel(c + 1, r + 1, qRgb(0, 0, 0));
+  auto& image = band.Add<ReportImage>("qr", 10, 100, 137, 137);
+  image.image = img;
+  image.pixelated = true;
+  LaidDocument doc = ReportLayouter(test::Fonts()).Prepare(report);
+  test::TempDir dir;
+  auto pdf = dir / "codigos.pdf";
+  PdfDocumentWriter::Write(doc, pdf);
+  auto codes = test::PdfBarcodes(pdf, 1, 300);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), key), codes.end());
+  EXPECT_NE(std::find(codes.begin(), codes.end(), url), codes.end());
+}
+
+TEST(PdfDocumentWriter, PicturesKeepTheirProportionsInTheirBox) {
+  BandReport report;
+  ReportBand& band = report.AddBody("banda", 300);
+  auto img = std::make_shared<QImage>(200, 100, QImage::Format_RGB32);
+  img->fill(qRgb(255, 0, 0));
+  auto& scaled = band.Add<ReportImage>("logo", 10, 10, 100, 100);
+  scaled.image = img;
+  auto& stretched = band.Add<ReportImage>("esticado", 200, 10, 100, 100);
+  stretched.image = img;
+  stretched.stretch = true;
+  LaidDocument doc = ReportLayouter(test::Fonts()).Prepare(report);
+  // 200 × 100 in a 100 × 100 box: 100 × 50, centred vertically.
+  EXPECT_EQ(doc.pages[0].Item("logo")->box, QRectF(10, 35, 100, 50));
+  EXPECT_EQ(doc.pages[0].Item("esticado")->box, QRectF(200, 10, 100, 100));
+  test::TempDir dir;
+  auto pdf = dir / "imagem.pdf";
+  PdfDocumentWriter::Write(doc, pdf);
+  std::string list = test::RunOrFail("pdfimages -list " + test::ShellQuote(pdf.string()));
+  // One picture object drawn twice.
+  EXPECT_NE(list.find("200   100  rgb"), std::string::npos) << list;
+}
+
+TEST(PagePainter, DrawsThePageAsLaidOut) {
+  BandReport report;
+  ReportBand& band = report.AddBody("banda", 200);
+  auto& box = band.Add<ReportShape>("caixa", 10, 10, 100, 50);
+  box.fill = 0x000000;
+  auto& l = band.Add<ReportLabel>("texto", 10, 100, 300, 20);
+  l.text = "IDENTIFICAÇÃO DO EMITENTE";
+  l.font = {"Arial", 14, true};
+  LaidDocument doc = ReportLayouter(test::Fonts()).Prepare(report);
+  QImage img = PagePainter::Render(doc, 0, 96);
+  EXPECT_EQ(img.width(), 794);
+  EXPECT_EQ(img.height(), 1123);
+  EXPECT_EQ(qGray(img.pixel(60, 35)), 0);
+  EXPECT_EQ(qGray(img.pixel(200, 35)), 255);
+  // Ink in the text's line and none right of its measured end.
+  double end = 10 + test::Fonts()->TextWidth(l.font, l.text);
+  int ink = 0, beyond = 0;
+  for (int y = 100; y < 117; ++y) {
+    for (int x = 10; x < static_cast<int>(end); ++x) ink += qGray(img.pixel(x, y)) < 128;
+    for (int x = static_cast<int>(end) + 2; x < 400; ++x) beyond += qGray(img.pixel(x, y)) < 128;
+  }
+  EXPECT_GT(ink, 100);
+  EXPECT_EQ(beyond, 0);
+}
+
+}  // namespace
+}  // namespace jox

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ReportsTestSupport.h"
+#include "reports/engine/BandReport.h"
+#include "reports/engine/PdfDocumentWriter.h"
+#include "reports/engine/ReportLabel.h"
+#include "reports/engine/ReportLayouter.h"
+#include "reports/engine/ReportLine.h"
+#include "reports/engine/ReportMemo.h"
+#include "support/TestSupport.h"
+
+namespace jox {
+namespace {
+
+std::vector<const LaidBand*> BandsNamed(const LaidPage& page, const std::string& name) {
+  std::vector<const LaidBand*> out;
+  for (const auto& b : page.bands)
+    if (b.name == name) out.push_back(&b);
+  return out;
+}
+
+// A report of a 100 px header, 50 px rows and an 80 px footer on an A4 page without margins.
+struct Rows {
+  BandReport report;
+  int records;
+  explicit Rows(int n) : records(n) {
+    report.AddPageHeader("cabecalho", 100);
+    ReportDetail& d = report.AddDetail("itens");
+    d.record = [this](int i) { return i < records; };
+    report.AddDetailBand(d, "linha", 50);
+    report.AddPageFooter("rodape", 80);
+  }
+};
+
+TEST(ReportLayouter, PageBreaksFollowTheSumOfBandHeights) {
+  Rows rows(30);
+  LaidDocument doc = ReportLayouter(test::Fonts()).Prepare(rows.report);
+  // Room for rows: 1123 - 100 - 80 = 943 px, 18 rows of 50 px (19 would need 950).
+  ASSERT_EQ(doc.pages.size(), 2u);
+  ASSERT_EQ(BandsNamed(doc.pages[0], "linha").size(), 18u);
+  ASSERT_EQ(BandsNamed(doc.pages[1], "linha").size(), 12u);
+  for (const LaidPage& page : doc.pages) {
+    EXPECT_EQ(page.Band("cabecalho")->box, QRectF(0, 0, 794, 100));
+    EXPECT_EQ(page.Band("rodape")->box, QRectF(0, 1043, 794, 80));
+    double y = 100;
+    for (const LaidBand* b : BandsNamed(page, "linha")) {
+      EXPECT_DOUBLE_EQ(b->box.top(), y);
+      y += 50;
+    }
+  }
+}
+
+TEST(ReportLayouter, MarginsPlaceTheBandsInMillimetres) {
+  Rows rows(1);
+  rows.report.marginTop = 10;
+  rows.report.marginLeft = 5;
+  rows.report.marginRight = 5;
+  rows.report.marginBottom = 25.4;
+  LaidDocument doc = ReportLayouter(test::Fonts()).Prepare(rows.report);
+  // 10 mm = 37.795 px; 5 mm = 18.898 px; 25.4 mm = 96 px.
+  const LaidPage& p = doc.pages.at(0);
+  EXPECT_NEAR(p.Band("cabecalho")->box.top(), 37.795, 0.001);
+  EXPECT_NEAR(p.Band("cabecalho")->box.left(), 18.898, 0.001);
+  EXPECT_NEAR(p.Band("cabecalho")->box.width(), 794 - 2 * 18.898, 0.002);
+  EXPECT_NEAR(p.Band("rodape")->box.bottom(), 1123 - 96, 0.001);
+}
+
+// Three reports whose headers show "FL. n/N": the first needs two pages, the others one.
+TEST(ReportLayouter, ChainedReportsNumberTheirOwnPages) {
+  std::vector<std::unique_ptr<BandReport>> reports;
+  std::vector<int> counts = {3, 1, 2};
+  for (std::size_t r = 0; r < counts.size(); ++r) {
+    auto report = std::make_unique<BandReport>();
+    auto& label = report->AddPageHeader("cabecalho", 100).Add<ReportLabel>("folha", 600, 10, 150, 20);
+    label.text = std::string("FL. ") + kPageNumberField + "/" + kPageCountField;
+    label.align = HAlign::Right;
+    ReportDetail& d = report->AddDetail("itens");
+    int n = counts[r];
+    d.record = [n](int i) { return i < n; };
+    report->AddDetailBand(d, "linha", 500);
+    reports.push_back(std::move(report));
+  }
+  std::vector<BandReport*> job;
+  for (auto& r : reports) job.push_back(r.get());
+  LaidDocument doc = ReportLayouter(test::Fonts()).Prepare(job);
+  const std::vector<std::string> expected = {"FL. 1/2", "FL. 2/2", "FL. 1/1", "FL. 1/1"};
+  ASSERT_EQ(doc.pages.size(), expected.size());
+  test::TempDir dir;
+  std::filesystem::path pdf = dir / "job.pdf";
+  PdfDocumentWriter::Write(doc, pdf);
+  EXPECT_EQ(test::PdfInfoField(pdf, "Pages"), "4");
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(doc.pages[i].Item("folha")->Text(), expected[i]);
+    std::string text = test::PdfText(pdf, static_cast<int>(i) + 1);
+    EXPECT_NE(text.find(expected[i]), std::string::npos) << text;
+  }
+}
+
+TEST(ReportLayouter, AGrowingRowPushesItsDividers) {
+  BandReport report;
+  ReportDetail& d = report.AddDetail("itens");
+  d.record = [](int i) { return i < 2; };
+  ReportBand& row = report.AddDetailBand(d, "linha", 12);
+  row.autoExpand = true;
+  auto& memo = row.Add<ReportMemo>("descricao", 0, 1, 30, 9);
+  memo.font = {"Arial", 8};
+  memo.autoHeight = true;
+  auto& divider = row.Add<ReportLine>("divisor", 40, 0, 1, 12);
+  divider.orientation = ReportLine::Orientation::Vertical;
+  divider.anchor = ReportElement::Anchor::Stretch;
+  auto& under = row.Add<ReportLine>("sublinhado", 0, 11, 100, 1);
+  under.anchor = ReportElement::Anchor::Bottom;
+  row.beforePrint = [&memo](BandContext& ctx) {
+    memo.text = ctx.record == 0 ? "AAAA" : "AAAA BBBB CCCC";
+    return true;
+  };
+  LaidDocument doc = ReportLayouter(test::Fonts()).Prepare(report);
+  const LaidPage& p = doc.pages.at(0);
+  auto bands = BandsNamed(p, "linha");
+  ASSERT_EQ(bands.size(), 2u);
+  // One line of Arial 8 px (9 px high) fits the 12 px row; three lines need 1 + 27 + the
+  // 2 px left under the memo as designed.
+  EXPECT_DOUBLE_EQ(bands[0]->box.height(), 12);
+  EXPECT_DOUBLE_EQ(bands[1]->box.height(), 1 + 27 + 2);
+  auto dividers = p.Items("divisor");
+  ASSERT_EQ(dividers.size(), 2u);
+  EXPECT_DOUBLE_EQ(dividers[1]->p1.y(), bands[1]->box.top());
+  EXPECT_DOUBLE_EQ(dividers[1]->p2.y(), bands[1]->box.bottom());
+  auto lines = p.Items("sublinhado");
+  EXPECT_DOUBLE_EQ(lines[1]->p1.y(), bands[1]->box.bottom() - 0.5);
+  EXPECT_EQ(p.Items("descricao")[1]->lines, (std::vector<std::string>{"AAAA", "BBBB", "CCCC"}));
+}
+
+TEST(ReportLayouter, HooksRefuseBandsPerPageAndAskForNewPages) {
+  Rows rows(3);
+  rows.report.Band("rodape")->beforePrint = [](BandContext& ctx) { return ctx.page == 1; };
+  rows.report.Band("cabecalho")->beforePrint = [](BandContext& ctx) { return ctx.page != 2; };
+  auto& resumo = rows.report.AddBody("resumo", 40);
+  resumo.beforePrint = [](BandContext& ctx) {
+    ctx.newPage = ctx.page == 1;
+    return true;
+  };
+  LaidDocument doc = ReportLayouter(test::Fonts()).Prepare(rows.report);
+  ASSERT_EQ(doc.pages.size(), 2u);
+  EXPECT_NE(doc.pages[0].Band("rodape"), nullptr);
+  EXPECT_EQ(doc.pages[1].Band("rodape"), nullptr);
+  EXPECT_EQ(doc.pages[1].Band("cabecalho"), nullptr);
+  // Without header and footer the summary starts at the top of page 2.
+  EXPECT_EQ(doc.pages[1].Band("resumo")->box, QRectF(0, 0, 794, 40));
+}
+
+TEST(ReportLayouter, ATallMemoBandContinuesOnTheNextPages) {
+  BandReport report;
+  report.AddPageHeader("cabecalho", 100);
+  ReportBand& band = report.AddBody("continuacao", 40);
+  band.autoExpand = true;
+  band.canSplit = true;
+  band.Add<ReportLabel>("titulo", 0, 0, 300, 10).text = "CONTINUAÇÃO";
+  auto& memo = band.Add<ReportMemo>("texto", 8, 24, 673, 10);
+  memo.font = {"Times New Roman", 9};
+  memo.autoHeight = true;
+  std::string text;
+  for (int i = 1; i <= 250; ++i) text += "Linha " + std::to_string(i) + "\r\n";
+  text += "Fim";
+  memo.text = text;
+  LaidDocument doc = ReportLayouter(test::Fonts()).Prepare(report);
+  // 251 lines of 10 px; each page holds (1123 - 100 - 24 - 6) / 10 = 99 lines.
+  ASSERT_EQ(doc.pages.size(), 3u);
+  std::vector<std::string> all;
+  for (const LaidPage& p : doc.pages) {
+    auto parts = p.Items("texto");
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_NE(p.Item("titulo"), nullptr);
+    all.insert(all.end(), parts[0]->lines.begin(), parts[0]->lines.end());
+  }
+  EXPECT_EQ(doc.pages[0].Items("texto")[0]->lines.size(), 99u);
+  ASSERT_EQ(all.size(), 251u);
+  EXPECT_EQ(all.front(), "Linha 1");
+  EXPECT_EQ(all[98], "Linha 99");
+  EXPECT_EQ(all[99], "Linha 100");
+  EXPECT_EQ(all.back(), "Fim");
+}
+
+TEST(ReportLayouter, FixedMemosDrawOnlyWholeLines) {
+  BandReport report;
+  auto& memo = report.AddBody("banda", 100).Add<ReportMemo>("texto", 0, 0, 500, 25);
+  memo.font = {"Times New Roman", 9};
+  memo.text = "um\ndois\ntres\nquatro";
+  LaidDocument doc = ReportLayouter(test::Fonts()).Prepare(report);
+  // 25 px hold two lines of 10 px; the third would be cut.
+  EXPECT_EQ(doc.pages[0].Item("texto")->lines, (std::vector<std::string>{"um", "dois"}));
+}
+
+TEST(ReportLayouter, AnUnlimitedPageIsAsTallAsItsContent) {
+  BandReport report;
+  report.pageWidth = 302;
+  report.pageHeight = 0;
+  report.marginTop = 0.8;
+  report.marginBottom = 0.8;
+  ReportDetail& d = report.AddDetail("itens");
+  d.record = [](int i) { return i < 300; };
+  report.AddDetailBand(d, "item", 12);
+  report.AddBody("rodape", 50);
+  LaidDocument doc = ReportLayouter(test::Fonts()).Prepare(report);
+  ASSERT_EQ(doc.pages.size(), 1u);
+  // 300 rows of 12 px and 50 px, between two margins of 0.8 mm (3.024 px).
+  EXPECT_NEAR(doc.pages[0].height, 300 * 12 + 50 + 2 * 3.0236, 0.001);
+  EXPECT_NEAR(doc.pages[0].Band("rodape")->box.top(), 3.0236 + 3600, 0.001);
+}
+
+}  // namespace
+}  // namespace jox

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "reports/engine/LaidDocument.h"
+#include "reports/engine/ReportFonts.h"
+
+namespace jox::test {
+
+// The fonts every test of the forms measures with (one object, so its caches are shared).
+std::shared_ptr<ReportFonts> Fonts();
+
+// The text of one page (from 1) or of the whole file, by pdftotext with its layout kept.
+std::string PdfText(const std::filesystem::path& pdf, int page = 0);
+// The fields of pdfinfo ("Title", "Pages", "Page size", "Keywords" ...).
+std::string PdfInfoField(const std::filesystem::path& pdf, const std::string& field);
+// The data of every QR and Code 128 symbol zbarimg finds on one page rendered by pdftoppm at
+// the resolution.
+std::vector<std::string> PdfBarcodes(const std::filesystem::path& pdf, int page, int dpi = 300);
+
+// A word of the page as pdftotext -bbox places it, in PDF points from the top left.
+struct PdfWord {
+  std::string text;
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+std::vector<PdfWord> PdfWords(const std::filesystem::path& pdf, int page);
+
+// Folder for pictures a person looks at (build/<preset>/test-output/reports); created.
+std::filesystem::path PictureFolder();
+// Writes a page of the document as a PNG there and returns its path.
+std::filesystem::path WritePagePicture(const LaidDocument& doc, std::size_t page,
+                                       const std::string& name, double dpi = 110);
+
+}  // namespace jox::test
