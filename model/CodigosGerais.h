@@ -210,22 +210,33 @@ enum TkdwFormaPagamento {
   fpValeCombustivel,
   fpDuplicataMercantil,
   fpBoletoBancario,
+  fpDepositoBancario,
+  fpPagamentoInstantaneo,
+  fpTransferenciaBancaria,
+  fpProgramaFidelidade,
+  fpPagamentoInstantaneoEstatico,
   fpSemPagamento,
   fpOutro
 };
-inline constexpr CodePair<TkdwFormaPagamento> kFormaPagamento[] = {{"01", fpDinheiro},
-                                                                   {"02", fpCheque},
-                                                                   {"03", fpCartaoCredito},
-                                                                   {"04", fpCartaoDebito},
-                                                                   {"05", fpCreditoLoja},
-                                                                   {"10", fpValeAlimentacao},
-                                                                   {"11", fpValeRefeicao},
-                                                                   {"12", fpValePresente},
-                                                                   {"13", fpValeCombustivel},
-                                                                   {"14", fpDuplicataMercantil},
-                                                                   {"15", fpBoletoBancario},
-                                                                   {"90", fpSemPagamento},
-                                                                   {"99", fpOutro}};
+inline constexpr CodePair<TkdwFormaPagamento> kFormaPagamento[] = {
+    {"01", fpDinheiro},
+    {"02", fpCheque},
+    {"03", fpCartaoCredito},
+    {"04", fpCartaoDebito},
+    {"05", fpCreditoLoja},
+    {"10", fpValeAlimentacao},
+    {"11", fpValeRefeicao},
+    {"12", fpValePresente},
+    {"13", fpValeCombustivel},
+    {"14", fpDuplicataMercantil},
+    {"15", fpBoletoBancario},
+    {"16", fpDepositoBancario},
+    {"17", fpPagamentoInstantaneo},
+    {"18", fpTransferenciaBancaria},
+    {"19", fpProgramaFidelidade},
+    {"20", fpPagamentoInstantaneoEstatico},
+    {"90", fpSemPagamento},
+    {"99", fpOutro}};
 // Printed names on the NFC-e receipt.
 inline constexpr CodePair<TkdwFormaPagamento> kFormaPagamentoDescricao[] = {
     {"Dinheiro", fpDinheiro},
@@ -239,6 +250,11 @@ inline constexpr CodePair<TkdwFormaPagamento> kFormaPagamentoDescricao[] = {
     {"Vale Combustível", fpValeCombustivel},
     {"Duplicata Mercantil", fpDuplicataMercantil},
     {"Boleto Bancário", fpBoletoBancario},
+    {"Depósito Bancário", fpDepositoBancario},
+    {"Pagamento Instantâneo (PIX) – Dinâmico", fpPagamentoInstantaneo},
+    {"Transferência bancária, Carteira Digital", fpTransferenciaBancaria},
+    {"Programa de fidelidade, Cashback, Crédito Virtual", fpProgramaFidelidade},
+    {"Pagamento Instantâneo (PIX) – Estático", fpPagamentoInstantaneoEstatico},
     {"Sem Pagamento", fpSemPagamento},
     {"Outro", fpOutro}};
 std::string FormaPagamentoToCodigo(TkdwFormaPagamento value);

@@ -289,7 +289,8 @@ void LerCobr(LeitorNFe& r, TCobr& cobr) {
 
 void LerPagamento(LeitorNFe& r, TpagCollectionItem& pag) {
   pag.indPag = r.Codigo("indPag", kIndicadorPagamento);
-  pag.tPag = r.Codigo("tPag", kFormaPagamento);
+  // A form outside the table must not turn into cash: a sale paid by PIX declared as money.
+  pag.tPag = r.CodigoEstrito("tPag", kFormaPagamento);
   pag.vPag = r.Dec("vPag");
   if (!r.Extrair(2, "card")) return;
   pag.tpIntegra = r.Codigo("tpIntegra", kTpIntegra);

@@ -469,8 +469,7 @@ TEST(TZeltNFe, FunnelRaisesTheNFeExceptionThatEitherCatchFinds) {
       {"funil", [&] { nfe.GerarException("ERRO: Falha", nullptr); }, "ERRO: Falha"},
       {"lote vazio", [&] { nfe.Enviar(1, false); }, "ERRO: Nenhuma NF-e adicionada ao Lote"},
       {"evento sem lote", [&] { nfe.EnviarEvento(1); }, "ERRO: Nenhum Evento adicionado ao Lote"},
-      {"consulta sem nota",
-       [&] { nfe.Consultar(); },
+      {"consulta sem nota", [&] { nfe.Consultar(); },
        "ERRO: Nenhuma Nota Fiscal Eletrônica ou Chave Informada!"},
   };
   for (const Caso& c : casos) {

@@ -138,6 +138,11 @@ TEST(CodigosGerais, EveryTableRoundTrips) {
                                          {fpValeCombustivel, "13"},
                                          {fpDuplicataMercantil, "14"},
                                          {fpBoletoBancario, "15"},
+                                         {fpDepositoBancario, "16"},
+                                         {fpPagamentoInstantaneo, "17"},
+                                         {fpTransferenciaBancaria, "18"},
+                                         {fpProgramaFidelidade, "19"},
+                                         {fpPagamentoInstantaneoEstatico, "20"},
                                          {fpSemPagamento, "90"},
                                          {fpOutro, "99"}};
     ConfereTabelaEmOrdem(l, FormaPagamentoToCodigo, CodigoToFormaPagamento, fpDinheiro);
@@ -214,8 +219,8 @@ TEST(CodigosGerais, IndicadorTotalDefaultsToNotAdded) {
 }
 
 TEST(CodigosGerais, ValueOutsideTheTableEncodesEmpty) {
-  // 13 lies inside the enumeration's range of representable values but names no value.
-  const auto foraDaTabela = static_cast<TkdwFormaPagamento>(13);
+  // 18 lies inside the enumeration's range of representable values but names no value.
+  const auto foraDaTabela = static_cast<TkdwFormaPagamento>(18);
   EXPECT_EQ(FormaPagamentoToCodigo(foraDaTabela), "");
   EXPECT_EQ(FormaPagamentoToDescricao(foraDaTabela), "");
   EXPECT_EQ(FormaPagamentoToCodigo(fpSemPagamento), "90");
@@ -234,6 +239,11 @@ TEST(CodigosGerais, PrintedNames) {
       {fpValeCombustivel, "Vale Combustível"},
       {fpDuplicataMercantil, "Duplicata Mercantil"},
       {fpBoletoBancario, "Boleto Bancário"},
+      {fpDepositoBancario, "Depósito Bancário"},
+      {fpPagamentoInstantaneo, "Pagamento Instantâneo (PIX) – Dinâmico"},
+      {fpTransferenciaBancaria, "Transferência bancária, Carteira Digital"},
+      {fpProgramaFidelidade, "Programa de fidelidade, Cashback, Crédito Virtual"},
+      {fpPagamentoInstantaneoEstatico, "Pagamento Instantâneo (PIX) – Estático"},
       {fpSemPagamento, "Sem Pagamento"},
       {fpOutro, "Outro"}};
   for (const auto& [valor, texto] : formas) {

@@ -22,6 +22,7 @@ namespace {
 
 using test::D;
 using test::ErrosDeSchema;
+using ::testing::HasSubstr;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
 
@@ -511,6 +512,9 @@ TEST(TNFeR, RecusaCodigoForaDaTabelaNosCamposDecisivos) {
       {"<ide><tpAmb>2</tpAmb></ide><protNFe versao=\"4.00\"><infProt><tpAmb>P</tpAmb>"
        "</infProt></protNFe>",
        "Tag <tpAmb> com conteúdo inválido. P"},
+      // A payment form the table lacks is not declared as cash.
+      {"<pag><detPag><tPag>21</tPag><vPag>9.90</vPag></detPag></pag>",
+       "Tag <tPag> com conteúdo inválido. 21"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.corpo);
@@ -532,6 +536,24 @@ TEST(TNFeR, CodigosDecisivosValidos) {
   const TNFe outro = Ler(Documento("<ide><tpImp>8</tpImp><indPres>7</indPres></ide>"));
   EXPECT_EQ(outro.Ide.tpImp, tiSemGeracao);
   EXPECT_EQ(outro.Ide.indPres, pcNao);
+}
+
+TEST(TNFeR, FormasDePagamentoDoLeiauteAtual) {
+  const std::pair<const char*, TkdwFormaPagamento> formas[] = {
+      {"16", fpDepositoBancario},
+      {"17", fpPagamentoInstantaneo},
+      {"18", fpTransferenciaBancaria},
+      {"19", fpProgramaFidelidade},
+      {"20", fpPagamentoInstantaneoEstatico}};
+  for (const auto& [codigo, forma] : formas) {
+    SCOPED_TRACE(codigo);
+    const TNFe nfe = Ler(Documento(std::string("<pag><detPag><tPag>") + codigo +
+                                   "</tPag><vPag>9.90</vPag></detPag></pag>"));
+    ASSERT_EQ(nfe.pag.Count(), 1);
+    EXPECT_EQ(nfe.pag.Items(0).tPag, forma);
+    // Written back with the code it was read with.
+    EXPECT_THAT(Escrever(nfe), HasSubstr(std::string("<tPag>") + codigo + "</tPag>"));
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -135,10 +135,10 @@ class LeitorNFe {
   V CodigoNumerico(std::string_view tag, const CodePair<V> (&tabela)[N]) const {
     return FindValueByCode(std::to_string(Inteiro64(tag)), tabela);
   }
-  // A code that decides how the document is handled (environment, emission type, model,
-  // direction, purpose): a present, non-empty code outside the table is refused instead of
-  // silently becoming the table's first value (an unknown environment must never read as
-  // production).
+  // A code that decides how the document is handled or what it declares (environment, emission
+  // type, model, direction, purpose, payment form): a present, non-empty code outside the table
+  // is refused instead of silently becoming the table's first value (an unknown environment
+  // must never read as production, nor a payment by PIX as cash).
   template <class V, std::size_t N>
   V CodigoEstrito(std::string_view tag, const CodePair<V> (&tabela)[N]) const {
     const std::string codigo = Texto(tag);
