@@ -6,8 +6,9 @@ The table is INI text: one section per model, authority and environment ("NFe_SP
 the HTTPS address that the authority publishes. States served by a virtual authority name it
 with "Usar=". Five more sections hold the WSDL namespaces and SOAP actions of layout 4.00.
 
-Sources (the layout 4.00 address lists of NF-e, NFC-e and the NFC-e consultation pages):
-    wsnfe_4.00_mod55.xml, wsnfe_4.00_mod65.xml, uri_consulta_nfce.json
+Sources (the layout 4.00 address lists of NF-e, NFC-e and the NFC-e consultation pages, and
+the authoriser of each state and model):
+    wsnfe_4.00_mod55.xml, wsnfe_4.00_mod65.xml, uri_consulta_nfce.json, autorizadores.json
 Run from the repository root:  python3 scripts/gen_servicos.py [folder/of/the/lists]
 The build never reads the lists; run the script again when they change and commit its output.
 """
@@ -25,18 +26,15 @@ NAMESPACE = "http://www.portalfiscal.inf.br/nfe"
 UFS = ["AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA", "PB",
        "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"]
 
-# States whose services are run by a virtual authority.
-NFE_USAR = {uf: "SVRS" for uf in ["AC", "AL", "AP", "DF", "ES", "PA", "PB", "PI", "RJ", "RN",
-                                   "RO", "RR", "SC", "SE", "TO"]}
-NFE_USAR["MA"] = "SVAN"
-NFCE_USAR = {uf: "SVRS" for uf in ["AC", "AL", "AP", "BA", "DF", "ES", "MA", "PA", "PB", "PE",
-                                    "PI", "RJ", "RN", "RO", "RR", "SC", "SE", "TO"]}
-
 NFE_VIRTUAIS = ["AN", "SVAN", "SVRS", "SVC-AN", "SVC-RS"]
 NFCE_VIRTUAIS = ["SVAN", "SVRS"]
 
 # Authority names of the lists that differ from the section names.
 SIGLA_SECAO = {"SVCAN": "SVC-AN", "SVCRS": "SVC-RS"}
+
+# The registry of taxpayers is the state's whatever the model of the document: the NFC-e
+# sections take the NF-e registry address of their state, which no NFC-e list publishes.
+CADASTRO = "NfeConsultaCadastro_4.00"
 
 # Services of the layout 4.00 generation: their keys carry the web-service version 4.00 (the
 # message version, which the lists give, comes from the schema file when the service is used).
@@ -140,10 +138,24 @@ def ler_lista(caminho, modelo, secoes, avisos):
                     sys.exit(f"{caminho}: serviço desconhecido {tag} em {sigla}")
 
 
-def criar_secoes():
+def ler_autorizadores(caminho):
+    """The states served by another authority, per section prefix: {"NFe": {"CE": "SVRS"}}."""
+    dados = json.loads(caminho.read_text(encoding="utf-8"))
+    usar = {}
+    for modelo, prefixo in [("55", "NFe"), ("65", "NFCe")]:
+        tabela = dados[modelo]
+        faltam = [uf for uf in UFS if uf not in tabela]
+        if faltam:
+            sys.exit(f"{caminho}: modelo {modelo} sem autorizador para {faltam}")
+        usar[prefixo] = {uf: SIGLA_SECAO.get(tabela[uf], tabela[uf])
+                         for uf in UFS if tabela[uf] != uf}
+    return usar
+
+
+def criar_secoes(usar_por_prefixo):
     secoes = {}
-    for prefixo, usar, virtuais in [("NFe", NFE_USAR, NFE_VIRTUAIS),
-                                    ("NFCe", NFCE_USAR, NFCE_VIRTUAIS)]:
+    for prefixo, virtuais in [("NFe", NFE_VIRTUAIS), ("NFCe", NFCE_VIRTUAIS)]:
+        usar = usar_por_prefixo[prefixo]
         for autoridade in UFS + virtuais:
             for _, letra in AMBIENTES:
                 nome = f"{prefixo}_{autoridade}_{letra}"
@@ -154,6 +166,34 @@ def criar_secoes():
                     cabecalho.append(("SoapAction", "SOAP_V4_BA"))
                 secoes[nome] = {"cabecalho": cabecalho, "chaves": []}
     return secoes
+
+
+def resolver(secoes, nome, chave):
+    """The value of the key in the section or along its Usar= chain; None when none has it."""
+    vistos = set()
+    while nome in secoes and nome not in vistos:
+        vistos.add(nome)
+        secao = secoes[nome]
+        for k, v in secao["chaves"]:
+            if k.upper() == chave.upper():
+                return v
+        nome = dict(secao["cabecalho"]).get("Usar")
+    return None
+
+
+def completar_e_conferir(secoes, avisos):
+    for uf in UFS:
+        for _, letra in AMBIENTES:
+            for prefixo in ["NFe", "NFCe"]:
+                # Every state must reach its authoriser: a company of any state issues.
+                if not resolver(secoes, f"{prefixo}_{uf}_{letra}", "NfeAutorizacao_4.00"):
+                    sys.exit(f"{prefixo}_{uf}_{letra}: sem endereço de autorização")
+            nfce = f"NFCe_{uf}_{letra}"
+            cadastro = resolver(secoes, f"NFe_{uf}_{letra}", CADASTRO)
+            if cadastro and not resolver(secoes, nfce, CADASTRO):
+                secoes[nfce]["chaves"].append((CADASTRO, cadastro))
+            if not cadastro:
+                avisos.append(f"{uf} {letra}: consulta cadastro sem endereço publicado")
 
 
 def secoes_soap():
@@ -202,10 +242,11 @@ def pedacos(texto):
 
 def main():
     origem = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else DEFAULT_SOURCE
-    secoes = criar_secoes()
+    secoes = criar_secoes(ler_autorizadores(origem / "autorizadores.json"))
     avisos = []
     ler_lista(origem / "wsnfe_4.00_mod55.xml", "55", secoes, avisos)
     ler_lista(origem / "wsnfe_4.00_mod65.xml", "65", secoes, avisos)
+    completar_e_conferir(secoes, avisos)
     consulta = json.loads((origem / "uri_consulta_nfce.json").read_text(encoding="utf-8"))
     for codigo_amb, letra in [("1", "P"), ("2", "H")]:
         for uf, url in sorted(consulta[codigo_amb].items()):

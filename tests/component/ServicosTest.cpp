@@ -7,6 +7,8 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "component/TConfiguracoesNFe.h"
@@ -355,28 +357,105 @@ TEST_F(ServicosEmbutida, HoldsEveryLayout4AddressOfThePublishedLists) {
   EXPECT_GT(conferidos, 300);
 }
 
-TEST_F(ServicosEmbutida, StatesWithoutOwnServicesUseTheVirtualAuthority) {
+// Each state's authoriser by model ("55", "65"), read from the published table with a pattern
+// of its own.
+std::map<std::string, std::map<std::string, std::string>> LerAutorizadores() {
+  const std::string texto = test::ReadFile(test::ReferenceDir() / "autorizadores.json");
+  const std::regex modelo(R"re("(\d\d)"\s*:\s*\{([^}]*)\})re");
+  const std::regex par(R"re("([A-Z]+)"\s*:\s*"([A-Z]+)")re");
+  std::map<std::string, std::map<std::string, std::string>> autorizadores;
+  for (std::sregex_iterator m(texto.begin(), texto.end(), modelo), fim; m != fim; ++m) {
+    const std::string bloco = (*m)[2];
+    for (std::sregex_iterator p(bloco.begin(), bloco.end(), par); p != fim; ++p)
+      autorizadores[(*m)[1]][(*p)[1]] = (*p)[2];
+  }
+  return autorizadores;
+}
+
+const char* const kUFs[] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO",
+                            "MA", "MG", "MS", "MT", "PA", "PB", "PE", "PI", "PR",
+                            "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
+
+TEST_F(ServicosEmbutida, EveryStateFindsTheServicesOfItsAuthoriser) {
+  const auto autorizadores = LerAutorizadores();
+  const std::vector<std::string> servicos = {"NfeStatusServico",  "NfeAutorizacao",
+                                             "NfeRetAutorizacao", "NfeConsultaProtocolo",
+                                             "NfeInutilizacao",   "RecepcaoEvento"};
+  int conferidos = 0;
+  for (const auto& [arquivo, codigo, modelo] : {std::tuple{"wsnfe_4.00_mod55.xml", "55", "NFe"},
+                                                std::tuple{"wsnfe_4.00_mod65.xml", "65", "NFCe"}}) {
+    const auto lista = LerLista(arquivo);
+    ASSERT_EQ(autorizadores.count(codigo), 1u) << codigo;
+    for (const char* uf : kUFs) {
+      const std::string autorizador = autorizadores.at(codigo).at(uf);
+      for (const auto& [ambiente, amb] :
+           {std::pair{"producao", taProducao}, std::pair{"homologacao", taHomologacao}}) {
+        for (const std::string& servico : servicos) {
+          SCOPED_TRACE(std::string(modelo) + " " + uf + " (" + autorizador + ") " + ambiente + " " +
+                       servico);
+          std::string esperado;
+          for (const Endereco& e : lista)
+            if (e.sigla == autorizador && e.ambiente == ambiente && e.servico == servico)
+              esperado = e.url;
+          ASSERT_FALSE(esperado.empty());
+          EXPECT_EQ(dfe.LerURLDeParams(modelo, uf, amb, servico, 4.0), esperado);
+          ++conferidos;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(conferidos, 2 * 27 * 2 * 6);
+  // The national environment's distribution and events.
   const auto lista = LerLista("wsnfe_4.00_mod55.xml");
   auto url = [&](const std::string& sigla, const std::string& amb, const std::string& servico) {
     for (const Endereco& e : lista)
       if (e.sigla == sigla && e.ambiente == amb && e.servico == servico) return e.url;
     return std::string();
   };
-  for (const char* uf :
-       {"AC", "AL", "AP", "DF", "ES", "PA", "PB", "PI", "RJ", "RN", "RO", "RR", "SC", "SE", "TO"}) {
-    SCOPED_TRACE(uf);
-    EXPECT_EQ(dfe.LerURLDeParams("NFe", uf, taProducao, "NfeAutorizacao", 4.0),
-              url("SVRS", "producao", "NfeAutorizacao"));
-    EXPECT_EQ(dfe.LerURLDeParams("NFe", uf, taHomologacao, "NfeStatusServico", 4.0),
-              url("SVRS", "homologacao", "NfeStatusServico"));
-  }
-  EXPECT_EQ(dfe.LerURLDeParams("NFe", "MA", taProducao, "NfeAutorizacao", 4.0),
-            url("SVAN", "producao", "NfeAutorizacao"));
-  // The national environment's distribution and events.
   EXPECT_EQ(dfe.LerURLDeParams("NFe", "AN", taProducao, "NFeDistribuicaoDFe", 4.0),
             url("AN", "producao", "NfeDistribuicaoDFe"));
   EXPECT_EQ(dfe.LerURLDeParams("NFe", "AN", taHomologacao, "RecepcaoEvento", 4.0),
             url("AN", "homologacao", "RecepcaoEvento"));
+}
+
+TEST_F(ServicosEmbutida, RegistryQueryOfEveryStateButThoseWithoutAPublishedAddress) {
+  const auto autorizadores = LerAutorizadores();
+  const auto lista = LerLista("wsnfe_4.00_mod55.xml");
+  // The registry is the state's whatever the model: both models find the address that the
+  // NF-e list publishes for the state's NF-e authoriser.
+  for (const char* uf : kUFs) {
+    const std::string autorizador = autorizadores.at("55").at(uf);
+    for (const auto& [ambiente, amb, letra] :
+         {std::tuple{"producao", taProducao, "P"}, std::tuple{"homologacao", taHomologacao, "H"}}) {
+      std::string esperado;
+      for (const Endereco& e : lista)
+        if (e.sigla == autorizador && e.ambiente == ambiente && e.servico == "NfeConsultaCadastro")
+          esperado = e.url;
+      for (const char* modelo : {"NFe", "NFCe"}) {
+        SCOPED_TRACE(std::string(modelo) + " " + uf + " " + ambiente);
+        if (!esperado.empty()) {
+          EXPECT_EQ(dfe.LerURLDeParams(modelo, uf, amb, "NfeConsultaCadastro", 4.0), esperado);
+          continue;
+        }
+        // No public address: the lookup's own error, naming the last section it searched.
+        const std::string codigo = modelo == std::string("NFe") ? "55" : "65";
+        const std::string secao =
+            std::string(modelo) + "_" + autorizadores.at(codigo).at(uf) + "_" + letra;
+        EXPECT_THAT([&] { dfe.LerURLDeParams(modelo, uf, amb, "NfeConsultaCadastro", 4.0); },
+                    ThrowsMessage<EZeltDFeException>(
+                        StrEq("URL para o serviço \"NfeConsultaCadastro\" não encontrada na "
+                              "sessão \"" +
+                              secao + "\" no arquivo \"ZeltNFeServicos\"")));
+      }
+    }
+  }
+  // The states the README lists: Amazonas publishes an empty address, Maranhão's authoriser
+  // (SVAN) none.
+  for (const char* uf : {"AM", "MA"})
+    EXPECT_THROW(dfe.LerURLDeParams("NFe", uf, taProducao, "NfeConsultaCadastro", 4.0),
+                 EZeltDFeException);
+  EXPECT_EQ(dfe.LerURLDeParams("NFe", "CE", taProducao, "NfeConsultaCadastro", 4.0),
+            "https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx");
 }
 
 TEST_F(ServicosEmbutida, ConsultationAddressesOfEveryState) {
