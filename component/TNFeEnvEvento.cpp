@@ -130,26 +130,38 @@ void TNFeEnvEvento::DefinirURL() {
       uf = CUFToUF(std::stoi(chave.substr(0, 2)));
     }
   }
-  if (c.Geral().FormaEmissao() == teSVCAN) uf = "SVC-AN";
-  if (c.Geral().FormaEmissao() == teSVCRS) uf = "SVC-RS";
-
-  if (tipo == teEPECNFe && c.WebServices().UFCodigo() == 35 && c.Geral().ModeloDF() == moNFCe) {
+  // The service name of the table; the layout's unless the reception has a name of its own.
+  std::string servico;
+  epec_ = tipo == teEPECNFe;
+  if (epec_ && modelo == ModeloDFToPrefixo(moNFCe)) {
+    // The NFC-e EPEC goes to its state's own EPEC reception, never to a contingency authority.
     layout_ = LayNFCeEPEC;
-  } else if (std::find(std::begin(kEventosDaUF), std::end(kEventosDaUF), tipo) ==
-             std::end(kEventosDaUF)) {
-    // Manifestation and the NF-e EPEC are received by the national environment.
+  } else if (epec_) {
+    // The NF-e EPEC goes to the national environment's EPEC reception, which has an address of
+    // its own beside the national event reception.
     layout_ = LayNFeEventoAN;
     uf = "AN";
+    servico = LayOutToServico(LayNFCeEPEC);
+  } else if (std::find(std::begin(kEventosDaUF), std::end(kEventosDaUF), tipo) ==
+             std::end(kEventosDaUF)) {
+    // Manifestation is received by the national environment.
+    layout_ = LayNFeEventoAN;
+    uf = "AN";
+  } else if (c.Geral().FormaEmissao() == teSVCAN) {
+    uf = "SVC-AN";
+  } else if (c.Geral().FormaEmissao() == teSVCRS) {
+    uf = "SVC-RS";
   }
-  ZeltNFe().LerServicoDeParams(modelo, uf, tpAmb_, LayOutToServico(layout_), versao, url_, servico_,
-                               soapAction_);
+  if (servico.empty()) servico = LayOutToServico(layout_);
+  ZeltNFe().LerServicoDeParams(modelo, uf, tpAmb_, servico, versao, url_, servico_, soapAction_);
   versaoServico_ = ZeltNFe().VersaoParaTexto(versao);
 }
 
 void TNFeEnvEvento::DefinirServicoEAction() {
   const std::string wsdl = MontarNameSpaceWsdl();
   if (ConfiguracoesNFe().Geral().VersaoDF == ve400) {
-    if (servico_.empty()) servico_ = wsdl + "NFeRecepcaoEvento4";
+    // The EPEC receptions publish the WSDL RecepcaoEvento, the others NFeRecepcaoEvento4.
+    if (servico_.empty()) servico_ = wsdl + (epec_ ? "RecepcaoEvento" : "NFeRecepcaoEvento4");
     if (soapAction_.empty()) soapAction_ = servico_ + "/nfeRecepcaoEvento";
   } else {
     servico_ = wsdl + "RecepcaoEvento";

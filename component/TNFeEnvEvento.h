@@ -54,6 +54,8 @@ class TNFeEnvEvento : public TNFeWebService {
   TkdwTipoAmbiente tpAmb_ = taHomologacao;
   std::string cnpj_;
   std::string ie_;
+  // The batch is an EPEC (by its first event): sent to an EPEC reception.
+  bool epec_ = false;
   std::unique_ptr<TRetEventoNFe> eventoRetorno_;
 };
 

@@ -54,11 +54,11 @@ SERVICOS_PROPRIOS = {
     "NfeDownloadNF": ("NfeDownloadNF", "1.00"),
     "CscNFCe": ("AdministrarCSCNFCe", "1.00"),
 }
-# The NFC-e EPEC of the state that offers it.
-EPEC_NFCE = ("EventoEPEC", "1.00")
-# List elements without a key in the table: the national EPEC reception (the NF-e EPEC goes to
-# the national RecepcaoEvento) and the EPEC status service, which nothing here calls.
-IGNORADOS = {("55", "RecepcaoEPEC"), ("65", "EPECStatusServico")}
+# The EPEC receptions: the national one of the NF-e, and the NFC-e one of the state that offers
+# it. Their key is apart from RecepcaoEvento, whose address in the same section differs.
+EPEC = ("EventoEPEC", "1.00")
+# List elements without a key in the table: the EPEC status service, which nothing here calls.
+IGNORADOS = {("65", "EPECStatusServico")}
 
 AMBIENTES = [("producao", "P"), ("homologacao", "H")]
 
@@ -129,8 +129,8 @@ def ler_lista(caminho, modelo, secoes, avisos):
                         avisos.append(f"{nome}: {tag} versão {servico.get('version')} na lista, "
                                       f"chave {chave}_{versao}")
                     chaves.append((f"{chave}_{versao}", url))
-                elif modelo == "65" and tag == "RecepcaoEPEC":
-                    chaves.append((f"{EPEC_NFCE[0]}_{EPEC_NFCE[1]}", url))
+                elif tag == "RecepcaoEPEC":
+                    chaves.append((f"{EPEC[0]}_{EPEC[1]}", url))
                 elif modelo == "65" and tag == "NfeConsultaQR":
                     chaves.append(("URL-QRCode", url))
                     chaves.append((f"URL-QRCode_{versao_qr(servico.get('version'))}", url))

@@ -418,6 +418,23 @@ TEST_F(ServicosEmbutida, EveryStateFindsTheServicesOfItsAuthoriser) {
             url("AN", "homologacao", "RecepcaoEvento"));
 }
 
+TEST_F(ServicosEmbutida, EpecReceptionsOfThePublishedLists) {
+  // The national one of the NF-e and São Paulo's NFC-e one, apart from their event receptions.
+  int conferidos = 0;
+  for (const auto& [arquivo, modelo] :
+       {std::pair{"wsnfe_4.00_mod55.xml", "NFe"}, std::pair{"wsnfe_4.00_mod65.xml", "NFCe"}}) {
+    for (const Endereco& e : LerLista(arquivo)) {
+      if (e.servico != "RecepcaoEPEC") continue;
+      SCOPED_TRACE(std::string(modelo) + " " + e.sigla + " " + e.ambiente);
+      const TkdwTipoAmbiente amb = e.ambiente == "producao" ? taProducao : taHomologacao;
+      EXPECT_EQ(dfe.LerURLDeParams(modelo, e.sigla, amb, "EventoEPEC", 4.0), e.url);
+      EXPECT_NE(dfe.LerURLDeParams(modelo, e.sigla, amb, "RecepcaoEvento", 4.0), e.url);
+      ++conferidos;
+    }
+  }
+  EXPECT_EQ(conferidos, 4);
+}
+
 TEST_F(ServicosEmbutida, RegistryQueryOfEveryStateButThoseWithoutAPublishedAddress) {
   const auto autorizadores = LerAutorizadores();
   const auto lista = LerLista("wsnfe_4.00_mod55.xml");

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "component/ConsultasFixture.h"
@@ -175,6 +177,122 @@ TEST_F(EnvEvento, BatchNotProcessedGivesFalse) {
   EXPECT_EQ(Servico().Msg(), "Rejeição: Falha no schema XML");
   EXPECT_EQ(Ret(0).cStat, 0);
 }
+
+// --- Where each event goes ---
+
+// An NF-e of another company addressed to ours, and an NFC-e of ours: SP, March 2026; check
+// digits by modulo 11 computed with python3.
+constexpr char kChaveRecebida[] = "35260312345678000195550010000004561123456780";
+constexpr char kChaveNFCe[] = "35260311222333000181650010000001251123456789";
+constexpr char kWsdl[] = "http://www.portalfiscal.inf.br/nfe/wsdl/";
+
+struct CasoRota {
+  const char* nome;
+  TkdwTpEvento tipo;
+  const char* chave;
+  TkdwTipoEmissao forma;
+  const char* caminho;  // the address of the table the request must reach
+  const char* wsdl;     // and the WSDL of its action
+};
+
+void PrintTo(const CasoRota& c, std::ostream* os) {
+  *os << c.nome;
+}
+
+// One table holding every reception an event may go to, each at an address of its own.
+class RotaEvento : public EnvEvento, public testing::WithParamInterface<CasoRota> {
+ protected:
+  RotaEvento() {
+    const std::pair<const char*, std::vector<std::pair<const char*, const char*>>> secoes[] = {
+        {"NFe_SP_H", {{"RecepcaoEvento_4.00", "/sp/evento"}}},
+        {"NFe_AN_H", {{"RecepcaoEvento_4.00", "/an/evento"}, {"EventoEPEC_1.00", "/an/epec"}}},
+        {"NFCe_SP_H",
+         {{"RecepcaoEvento_4.00", "/sp/nfce/evento"}, {"EventoEPEC_1.00", "/sp/nfce/epec"}}},
+        {"NFe_SVC-AN_H", {{"RecepcaoEvento_4.00", "/svc-an/evento"}}},
+        {"NFe_SVC-RS_H", {{"RecepcaoEvento_4.00", "/svc-rs/evento"}}}};
+    std::string ini;
+    for (const auto& [secao, chaves] : secoes) {
+      ini += "[" + std::string(secao) + "]\r\n";
+      for (const auto& [chave, caminho] : chaves) {
+        ini += std::string(chave) + "=" + sim.Url(caminho) + "\r\n";
+        const bool epec = std::string(chave).rfind("EventoEPEC", 0) == 0;
+        sim.AddSefazService(caminho, epec ? test::RecepcaoEPEC() : test::RecepcaoEvento4({}));
+      }
+    }
+    test::WriteFile(dir / "servicos.ini", ini);
+  }
+
+  // An event of the type on the key, filled as its schema asks.
+  void Evento(TkdwTpEvento tipo, const std::string& chave) {
+    TInfEvento& e = nfe.EventoNFe().Evento.New().InfEvento;
+    e.tpAmb = taHomologacao;
+    e.CNPJ = "11222333000181";
+    e.chNFe = chave;
+    e.dhEvento = Now();
+    e.tpEvento = tipo;
+    e.nSeqEvento = 1;
+    TDetEvento& d = e.detEvento;
+    d.xCorrecao = "Endereco do destinatario corrigido";
+    d.SetxCondUso("");
+    d.nProt = "135260000000123";
+    d.xJust = "Pedido cancelado pelo cliente";
+    if (tipo == teEPECNFe) {
+      const bool nfce = chave.compare(20, 2, "65") == 0;
+      e.SetcOrgao(nfce ? 35 : 91);
+      d.cOrgaoAutor = 35;
+      d.verAplic = "joxPlau 1.0";
+      d.dhEmi = Now();
+      d.tpNF = tnSaida;
+      d.IE = "110042490114";
+      d.dest.UF = "SP";
+      d.dest.CNPJCPF = "12345678909";
+      d.vNF = Decimal4::Parse("100.5");
+      d.vICMS = Decimal4::Parse("18.09");
+    } else if (tipo != teCCe && tipo != teCancelamento) {
+      e.SetcOrgao(91);  // the recipient's manifestation is the national environment's
+    }
+  }
+};
+
+TEST_P(RotaEvento, RequestReachesTheReceptionOfItsKind) {
+  const CasoRota& c = GetParam();
+  TConfiguracoesNFe& conf = nfe.Configuracoes();
+  conf.Geral().SetFormaEmissao(c.forma);
+  // The application sets the model of the document it works on.
+  conf.Geral().SetModeloDF(std::string(c.chave).compare(20, 2, "65") == 0 ? moNFCe : moNFe);
+  Evento(c.tipo, c.chave);
+
+  EXPECT_TRUE(Servico().Executar());
+  EXPECT_TRUE(sim.Rejections().empty()) << testing::PrintToString(sim.Rejections());
+  const std::vector<test::SimRequest> pedidos = sim.Requests();
+  ASSERT_EQ(pedidos.size(), 1u);
+  EXPECT_EQ(pedidos[0].target, c.caminho);
+  EXPECT_EQ(pedidos[0].Action(), std::string(kWsdl) + c.wsdl + "/nfeRecepcaoEvento");
+  EXPECT_EQ(Servico().cStat(), 128);
+  EXPECT_EQ(Ret(0).cStat, 135);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, RotaEvento,
+    testing::Values(
+        CasoRota{"CCeNaUF", teCCe, kChave1, teNormal, "/sp/evento", "NFeRecepcaoEvento4"},
+        CasoRota{"CancelamentoNaUF", teCancelamento, kChave1, teNormal, "/sp/evento",
+                 "NFeRecepcaoEvento4"},
+        CasoRota{"CancelamentoNFCeNaSecaoDaNFCe", teCancelamento, kChaveNFCe, teNormal,
+                 "/sp/nfce/evento", "NFeRecepcaoEvento4"},
+        CasoRota{"CancelamentoEmSVCAN", teCancelamento, kChave1, teSVCAN, "/svc-an/evento",
+                 "NFeRecepcaoEvento4"},
+        CasoRota{"CCeEmSVCRS", teCCe, kChave1, teSVCRS, "/svc-rs/evento", "NFeRecepcaoEvento4"},
+        CasoRota{"ConfirmacaoNoAN", teManifDestConfirmacao, kChaveRecebida, teNormal, "/an/evento",
+                 "NFeRecepcaoEvento4"},
+        // The issuer's contingency does not move the national environment's events.
+        CasoRota{"CienciaNoANMesmoEmSVC", teManifDestCiencia, kChaveRecebida, teSVCAN, "/an/evento",
+                 "NFeRecepcaoEvento4"},
+        CasoRota{"EPECdaNFeNaRecepcaoEPECdoAN", teEPECNFe, kChave1, teDPEC, "/an/epec",
+                 "RecepcaoEvento"},
+        CasoRota{"EPECdaNFCeNaSecaoEPECdaUF", teEPECNFe, kChaveNFCe, teDPEC, "/sp/nfce/epec",
+                 "RecepcaoEvento"}),
+    [](const testing::TestParamInfo<CasoRota>& i) { return std::string(i.param.nome); });
 
 }  // namespace
 }  // namespace jox

@@ -423,6 +423,10 @@ std::string SefazSimulator::SchemaDaMensagem(const SimMensagem& mensagem) {
                                                                 {"210240", "envConfRecebto"}};
     const auto evento = kEventos.find(mensagem.Campo("tpEvento"));
     if (evento != kEventos.end()) base = evento->second;
+    // The NFC-e EPEC (model 65 in the key) has its own request schema.
+    const std::string chave = mensagem.Campo("chNFe");
+    if (base == "envEPEC" && chave.size() == 44 && chave.compare(20, 2, "65") == 0)
+      base = "eventoEPEC";
   }
   // The official files do not always spell the root's case (ConsCad in consCad_v2.00.xsd).
   const std::string nome = base + "_v" + mensagem.versao + ".xsd";

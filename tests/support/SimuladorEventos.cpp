@@ -1,6 +1,7 @@
 #include "support/SimuladorEventos.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace jox::test {
 
@@ -14,12 +15,18 @@ std::string CampoEm(const std::string& xml, const std::string& nome, std::size_t
   return xml.substr(valor, xml.find("</" + nome + ">", valor) - valor);
 }
 
-}  // namespace
+// The authority's name of the registered event, as its answers write it.
+std::string EventoRegistrado(const std::string& tpEvento, const std::string& descEvento) {
+  if (tpEvento == "110110") return "Carta de Correção registrada";
+  return descEvento + " registrado";
+}
 
-SimServicoSefaz RecepcaoEvento4(std::vector<SimRespostaEvento> respostas, bool invertido) {
+// An event reception under the WSDL `wsdl`, whose operation is nfeRecepcaoEvento.
+SimServicoSefaz Recepcao(const std::string& wsdl, std::vector<SimRespostaEvento> respostas,
+                         bool invertido) {
   SimServicoSefaz s;
-  s.soapAction = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4/nfeRecepcaoEvento";
-  s.wsdlNamespace = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4";
+  s.wsdlNamespace = "http://www.portalfiscal.inf.br/nfe/wsdl/" + wsdl;
+  s.soapAction = s.wsdlNamespace + "/nfeRecepcaoEvento";
   s.cStat = 128;
   s.xMotivo = "Lote de Evento Processado";
   s.resposta = [respostas, invertido](const SimMensagem& m, int cStat, const std::string& xMotivo) {
@@ -36,8 +43,8 @@ SimServicoSefaz RecepcaoEvento4(std::vector<SimRespostaEvento> respostas, bool i
       if (!r.semIdentificacao)
         e += "<chNFe>" + CampoEm(m.xml, "chNFe", pos) + "</chNFe><tpEvento>" +
              CampoEm(m.xml, "tpEvento", pos) + "</tpEvento><xEvento>" +
-             CampoEm(m.xml, "descEvento", pos) + "</xEvento><nSeqEvento>" +
-             CampoEm(m.xml, "nSeqEvento", pos) + "</nSeqEvento>";
+             EventoRegistrado(CampoEm(m.xml, "tpEvento", pos), CampoEm(m.xml, "descEvento", pos)) +
+             "</xEvento><nSeqEvento>" + CampoEm(m.xml, "nSeqEvento", pos) + "</nSeqEvento>";
       e += "<dhRegEvento>2026-03-10T10:20:30-03:00</dhRegEvento>";
       if (r.cStat == 135 || r.cStat == 136 || r.cStat == 155)
         e += "<nProt>13526000000" + std::to_string(1000 + i) + "</nProt>";
@@ -55,6 +62,16 @@ SimServicoSefaz RecepcaoEvento4(std::vector<SimRespostaEvento> respostas, bool i
     return xml + "</retEnvEvento>";
   };
   return s;
+}
+
+}  // namespace
+
+SimServicoSefaz RecepcaoEvento4(std::vector<SimRespostaEvento> respostas, bool invertido) {
+  return Recepcao("NFeRecepcaoEvento4", std::move(respostas), invertido);
+}
+
+SimServicoSefaz RecepcaoEPEC(std::vector<SimRespostaEvento> respostas) {
+  return Recepcao("RecepcaoEvento", std::move(respostas), false);
 }
 
 }  // namespace jox::test

@@ -19,5 +19,8 @@ struct SimRespostaEvento {
 // `respostas` (events beyond it get the default); with `invertido` the results come in reverse
 // order. Registered events get a protocol.
 SimServicoSefaz RecepcaoEvento4(std::vector<SimRespostaEvento> respostas, bool invertido = false);
+// An EPEC reception (the national one of the NF-e, a state's one of the NFC-e): the same answers
+// under the WSDL the address lists publish for it, RecepcaoEvento.
+SimServicoSefaz RecepcaoEPEC(std::vector<SimRespostaEvento> respostas = {});
 
 }  // namespace jox::test
