@@ -4,6 +4,7 @@
 #include "support/SefazSimulator.h"
 
 #include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,7 +51,8 @@ class SefazSimulatorTeste : public testing::Test {
     sim.AddSefazService(kCaminho, SefazSimulator::StatusServico4());
   }
 
-  Resposta Postar(const std::string& corpo) {
+  Resposta Postar(const std::string& corpo) { return Postar(sim, corpo); }
+  Resposta Postar(SefazSimulator& destino, const std::string& corpo) {
     test::WriteFile(dir / "pedido.xml", corpo);
     const std::string acao =
         "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF";
@@ -60,7 +62,7 @@ class SefazSimulatorTeste : public testing::Test {
                          client.certPem.string() + " --key " + client.keyPem.string() +
                          " -H 'Content-Type: application/soap+xml; charset=utf-8; action=\"" +
                          acao + "\"' --data-binary @" + (dir / "pedido.xml").string() + " " +
-                         sim.Url(kCaminho),
+                         destino.Url(kCaminho),
                      &saida);
     Resposta r;
     r.status = std::atoi(saida.c_str());
@@ -109,6 +111,38 @@ TEST_F(SefazSimulatorTeste, StatusAnswerHoldsToTheOfficialSchema) {
     EXPECT_THAT(retorno, HasSubstr("<cUF>41</cUF>"));
   }
   EXPECT_TRUE(sim.Rejections().empty()) << testing::PrintToString(sim.Rejections());
+}
+
+TEST_F(SefazSimulatorTeste, AnAnswerOutOfItsSchemaFailsTheTest) {
+  // A status service that forgets the fields its answer must carry.
+  test::SimServicoSefaz incompleto = SefazSimulator::StatusServico4();
+  incompleto.resposta = [](const test::SimMensagem& m, int cStat, const std::string&) {
+    return "<retConsStatServ versao=\"" + m.versao +
+           "\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb><cStat>" +
+           std::to_string(cStat) + "</cStat></retConsStatServ>";
+  };
+  testing::TestPartResultArray falhas;
+  {
+    testing::ScopedFakeTestPartResultReporter interceptar(
+        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &falhas);
+    SefazSimulator outro({server.certPem, server.keyPem, server.caPem});
+    outro.AddSefazService(kCaminho, incompleto);
+    // The client still gets the answer; the simulator keeps the verdict.
+    const Resposta r = Postar(outro, Envelope(Consulta("4.00", "35")));
+    EXPECT_EQ(r.status, 200);
+    EXPECT_THAT(r.corpo, HasSubstr("<cStat>107</cStat>"));
+    ASSERT_EQ(outro.AnswersOutOfSchema().size(), 1u);
+    EXPECT_THAT(outro.AnswersOutOfSchema()[0],
+                StartsWith(std::string(kCaminho) + ": retConsStatServ_v4.00.xsd: "));
+  }
+  // Destroying the simulator failed the running test, once.
+  ASSERT_EQ(falhas.size(), 1);
+  EXPECT_TRUE(falhas.GetTestPartResult(0).nonfatally_failed());
+  EXPECT_THAT(falhas.GetTestPartResult(0).message(),
+              HasSubstr("o simulador respondeu fora do schema oficial: " + std::string(kCaminho)));
+  // The usual answer holds to its schema and fails nothing.
+  EXPECT_EQ(Postar(Envelope(Consulta("4.00", "35"))).status, 200);
+  EXPECT_TRUE(sim.AnswersOutOfSchema().empty());
 }
 
 TEST_F(SefazSimulatorTeste, TurnsAreTakenInOrderThenTheUsualAnswer) {

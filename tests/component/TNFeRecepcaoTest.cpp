@@ -136,6 +136,29 @@ TEST_F(Lote, SyncBatchAnsweredWithAReceiptGoesOnToTheResultQuery) {
               HasSubstr("<retConsReciNFe"));
 }
 
+TEST_F(Lote, SyncBatchOfTwoDocumentsIsRefusedAndNothingIsApplied) {
+  NotaFiscal& primeira = NotaAssinada();
+  TNFe base = test::NFeBase55();
+  base.Ide.nNF = 1236;
+  NotaFiscal& segunda = NotaAssinada(base);
+
+  const std::string motivo =
+      "Rejeição: Solicitada resposta síncrona para Lote com mais de uma NF-e (indSinc=1)";
+  EXPECT_THAT([&] { nfe.WebServices().Envia("31", true); },
+              ThrowsMessage<EZeltNFeException>(StrEq(motivo)));
+
+  TNFeRecepcao& enviar = nfe.WebServices().Enviar();
+  EXPECT_EQ(enviar.cStat(), 452);
+  EXPECT_EQ(enviar.Recibo(), "");
+  // The refusal is the one answer: no result query, no protocol.
+  EXPECT_EQ(sim.Requests().size(), 1u);
+  EXPECT_EQ(Validar(enviar.RetWS(), "retEnviNFe_v4.00.xsd"), "");
+  EXPECT_THAT(enviar.RetWS(), Not(HasSubstr("protNFe")));
+  EXPECT_EQ(primeira.cStat(), 0);
+  EXPECT_EQ(segunda.cStat(), 0);
+  EXPECT_TRUE(sim.AnswersOutOfSchema().empty());
+}
+
 TEST_F(Lote, ZippedBatchGoesAsGzipInBase64UnderTheZipAction) {
   NotaFiscal& nota = NotaAssinada();
 

@@ -13,6 +13,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -21,6 +23,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -363,6 +366,10 @@ SefazSimulator::~SefazSimulator() {
   close(listenFd_);
   SSL_CTX_free(ctx_);
   for (auto& [nome, schema] : schemas_) xmlSchemaFree(schema);
+  // A test that got an answer SEFAZ could never give proves nothing: it fails, whatever it
+  // checked.
+  for (const std::string& resposta : respostasForaDoSchema_)
+    ADD_FAILURE() << "o simulador respondeu fora do schema oficial: " << resposta;
 }
 
 std::string SefazSimulator::Url(const std::string& path, const std::string& host) const {
@@ -428,15 +435,63 @@ std::string SefazSimulator::SchemaDaMensagem(const SimMensagem& mensagem) {
     if (base == "envEPEC" && chave.size() == 44 && chave.compare(20, 2, "65") == 0)
       base = "eventoEPEC";
   }
-  // The official files do not always spell the root's case (ConsCad in consCad_v2.00.xsd).
-  const std::string nome = base + "_v" + mensagem.versao + ".xsd";
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(SchemasDir(), ec))
-    if (const std::string arquivo = e.path().filename().string();
-        std::equal(arquivo.begin(), arquivo.end(), nome.begin(), nome.end(),
-                   [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
-      return arquivo;
-  return nome;
+  return ArquivoSchema(base + "_v" + mensagem.versao + ".xsd");
+}
+
+std::string SefazSimulator::ArquivoSchema(const std::string& nome) {
+  // The official files do not always spell the root's case (ConsCad in consCad_v2.00.xsd). The
+  // folder is listed once: listing it on every request cost a tenth of a whole exchange.
+  static const std::map<std::string, std::string> arquivos = [] {
+    std::map<std::string, std::string> porNome;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(SchemasDir(), ec)) {
+      const std::string arquivo = e.path().filename().string();
+      porNome.emplace(Lower(arquivo), arquivo);
+    }
+    return porNome;
+  }();
+  const auto achado = arquivos.find(Lower(nome));
+  return achado != arquivos.end() ? achado->second : nome;
+}
+
+std::string SefazSimulator::SchemaDaResposta(const SimMensagem& pedido,
+                                             const SimMensagem& resposta) {
+  // An event answer has the schema of its event type, as the request has: retEnvCCe for envCCe.
+  const std::string esquemaPedido = SchemaDaMensagem(pedido);
+  if (resposta.raiz == "retEnvEvento" && esquemaPedido.rfind("env", 0) == 0) {
+    const std::string proprio = ArquivoSchema("retE" + esquemaPedido.substr(1));
+    std::string erro;
+    std::lock_guard<std::mutex> lock(schemasMutex_);
+    if (Compilado(proprio, erro)) return proprio;
+  }
+  return SchemaDaMensagem(resposta);
+}
+
+xmlSchemaPtr SefazSimulator::Compilado(const std::string& schema, std::string& erro) {
+  const auto achado = schemas_.find(schema);
+  if (achado != schemas_.end()) return achado->second;
+  const auto falhou = schemasComErro_.find(schema);
+  if (falhou != schemasComErro_.end()) {
+    erro = falhou->second;
+    return nullptr;
+  }
+  const std::filesystem::path arquivo = SchemasDir() / schema;
+  xmlSchemaPtr compilado = nullptr;
+  if (!std::filesystem::exists(arquivo)) {
+    erro = "schema inexistente: " + schema;
+  } else {
+    std::string motivo;
+    xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(arquivo.c_str());
+    xmlSchemaSetParserStructuredErrors(parser, ColetarErro, &motivo);
+    compilado = xmlSchemaParse(parser);
+    xmlSchemaFreeParserCtxt(parser);
+    if (!compilado) erro = "schema " + schema + " não compilou: " + motivo;
+  }
+  if (compilado)
+    schemas_[schema] = compilado;
+  else
+    schemasComErro_[schema] = erro;
+  return compilado;
 }
 
 std::string SefazSimulator::ValidarSchema(const std::string& xml, const std::string& schema) {
@@ -445,20 +500,8 @@ std::string SefazSimulator::ValidarSchema(const std::string& xml, const std::str
   if (!doc) return "XML mal formado: " + erro;
 
   std::lock_guard<std::mutex> lock(schemasMutex_);
-  xmlSchemaPtr compilado = nullptr;
-  const auto achado = schemas_.find(schema);
-  if (achado != schemas_.end()) {
-    compilado = achado->second;
-  } else {
-    const std::filesystem::path arquivo = SchemasDir() / schema;
-    if (!std::filesystem::exists(arquivo)) return "schema inexistente: " + schema;
-    xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(arquivo.c_str());
-    xmlSchemaSetParserStructuredErrors(parser, ColetarErro, &erro);
-    compilado = xmlSchemaParse(parser);
-    xmlSchemaFreeParserCtxt(parser);
-    if (!compilado) return "schema " + schema + " não compilou: " + erro;
-    schemas_[schema] = compilado;
-  }
+  xmlSchemaPtr compilado = Compilado(schema, erro);
+  if (!compilado) return erro;
   xmlSchemaValidCtxtPtr validador = xmlSchemaNewValidCtxt(compilado);
   xmlSchemaSetValidStructuredErrors(validador, ColetarErro, &erro);
   const int resultado = xmlSchemaValidateDoc(validador, doc.get());
@@ -554,9 +597,15 @@ SimResponse SefazSimulator::ResponderSefaz(const std::string& path, const SimSer
       respostaLida.versao = reinterpret_cast<const char*>(versao);
       xmlFree(versao);
     }
-    erro = ValidarSchema(retorno, SchemaDaMensagem(respostaLida));
+    const std::string schema = SchemaDaResposta(mensagem, respostaLida);
+    erro = ValidarSchema(retorno, schema);
+    if (!erro.empty()) erro = schema + ": " + erro;
   }
-  if (!erro.empty()) Reject("resposta fora do schema: " + erro);
+  if (!erro.empty()) {
+    Reject("resposta fora do schema: " + erro);
+    std::lock_guard<std::mutex> lock(mutex_);
+    respostasForaDoSchema_.push_back(path + ": " + erro);
+  }
   resposta.body = RespostaSoap(servico.wsdlNamespace, retorno);
   return resposta;
 }
@@ -585,6 +634,11 @@ std::vector<SimRequest> SefazSimulator::Requests() const {
 std::vector<std::string> SefazSimulator::Rejections() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return rejections_;
+}
+
+std::vector<std::string> SefazSimulator::AnswersOutOfSchema() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return respostasForaDoSchema_;
 }
 
 int SefazSimulator::Connections() const {

@@ -138,10 +138,18 @@ class SefazSimulator {
   // The schema file of a message: its root name, "_v" and its version, but for the event
   // requests, whose schema follows the event type.
   static std::string SchemaDaMensagem(const SimMensagem& mensagem);
+  // The schema file of the answer to a request: the message rule, but an event answer follows
+  // the event type of its request (retEnvCCe_v1.00.xsd) where that schema exists and compiles
+  // (retEnvConfRecebto_v1.00.xsd is published with Latin-1 text declared as UTF-8).
+  std::string SchemaDaResposta(const SimMensagem& pedido, const SimMensagem& resposta);
 
   std::vector<SimRequest> Requests() const;
   // Handshakes refused and requests turned away, with OpenSSL's or the simulator's reason.
   std::vector<std::string> Rejections() const;
+  // Answers the simulator built (not scripted bodies) that its official schema refuses, each
+  // with the service's path and the validator's errors. Each one also fails the running test
+  // when the simulator is destroyed.
+  std::vector<std::string> AnswersOutOfSchema() const;
   // Most requests being answered at the same time so far.
   int MaxConcurrent() const;
   // TCP connections accepted so far (each with its own TLS handshake).
@@ -161,6 +169,12 @@ class SefazSimulator {
   void Serve(int fd);
   SimResponse Answer(const SimRequest& request);
   void Reject(const std::string& reason);
+  // The file of that name in SchemasDir(), found without regard to case; the name itself when
+  // there is none.
+  static std::string ArquivoSchema(const std::string& nome);
+  // The schema of that file of SchemasDir(), compiled once; none, with the reason in `erro`,
+  // when it is missing or does not compile. Called with schemasMutex_ held.
+  _xmlSchema* Compilado(const std::string& schema, std::string& erro);
   SimResponse ResponderSefaz(const std::string& path, const SimServicoSefaz& servico,
                              const SimRequest& request);
 
@@ -176,8 +190,10 @@ class SefazSimulator {
   // Compiled schemas by file name, freed with the simulator; validation holds its own lock.
   std::mutex schemasMutex_;
   std::map<std::string, _xmlSchema*> schemas_;
+  std::map<std::string, std::string> schemasComErro_;  // the reason, by file name
   std::vector<SimRequest> requests_;
   std::vector<std::string> rejections_;
+  std::vector<std::string> respostasForaDoSchema_;
   int active_ = 0;
   int maxActive_ = 0;
   int connectionsAccepted_ = 0;

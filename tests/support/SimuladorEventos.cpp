@@ -45,6 +45,9 @@ SimServicoSefaz Recepcao(const std::string& wsdl, std::vector<SimRespostaEvento>
              CampoEm(m.xml, "tpEvento", pos) + "</tpEvento><xEvento>" +
              EventoRegistrado(CampoEm(m.xml, "tpEvento", pos), CampoEm(m.xml, "descEvento", pos)) +
              "</xEvento><nSeqEvento>" + CampoEm(m.xml, "nSeqEvento", pos) + "</nSeqEvento>";
+      // The EPEC answer names the author's authority.
+      if (const std::string autor = CampoEm(m.xml, "cOrgaoAutor", pos); !autor.empty())
+        e += "<cOrgaoAutor>" + autor + "</cOrgaoAutor>";
       e += "<dhRegEvento>2026-03-10T10:20:30-03:00</dhRegEvento>";
       if (r.cStat == 135 || r.cStat == 136 || r.cStat == 155)
         e += "<nProt>13526000000" + std::to_string(1000 + i) + "</nProt>";

@@ -108,7 +108,11 @@ std::string SimuladorLote::RespostaEnvio(Estado& estado, const SimMensagem& m, i
   std::string corpo;
   int codigo = cStat;
   std::string motivo = xMotivo;
-  if (sincrono && cStat == 103) {
+  if (m.Campo("indSinc") == "1" && documentos.size() > 1 && cStat == 103) {
+    // A synchronous answer carries one protocol: the authority refuses more documents.
+    codigo = 452;
+    motivo = "Rejeição: Solicitada resposta síncrona para Lote com mais de uma NF-e (indSinc=1)";
+  } else if (sincrono && cStat == 103) {
     codigo = 104;
     motivo = "Lote processado";
   }

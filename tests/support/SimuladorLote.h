@@ -18,7 +18,8 @@ class SimuladorLote {
  public:
   SimuladorLote();
 
-  // enviNFe of layout 4.00: 103 with a receipt; with indSinc 1, 104 and the protocols at once.
+  // enviNFe of layout 4.00: 103 with a receipt; with indSinc 1, 104 and the protocol at once,
+  // or 452 when the batch holds more than one document.
   // The batch may come compressed (nfeAutorizacaoLoteZIP).
   SimServicoSefaz Autorizacao4() const;
   // consReciNFe of layout 4.00: 104 with the protocols of the receipt's batch.
