@@ -1,0 +1,57 @@
+#include "app/AppCore.h"
+
+#include <exception>
+
+#include "app/FusoHorarioEstado.h"
+#include "model/CodigosNFe.h"
+
+namespace jox {
+
+AppCore::AppCore(Portas portasDaTela, const std::filesystem::path& pastaTrabalho)
+    : memo([this] { return estado.visible(Controle::P_NFE); }),
+      portas(portasDaTela),
+      ctx{estado, run, memo, zelt, danfe, danfce, portas},
+      aparencia(ctx),
+      config(ctx, aparencia),
+      configuracao(ctx, aparencia),
+      pastas(ctx),
+      certificado(ctx),
+      limpeza(ctx),
+      inicializacao(ctx, aparencia, config),
+      passos_(TabelaTemporizadores().size()) {
+  estado.setText(Controle::E_CAMINHOEXE, pastaTrabalho.string());
+  prepararComponente();
+}
+
+void AppCore::prepararComponente() {
+  // Event codes read back from SEFAZ's answers need the NF-e parser before any answer arrives.
+  RegisterNFeEventKindParser();
+  auto& conf = zelt.Configuracoes();
+  // The company's certificate is found by its serial number in the certificate store.
+  conf.Geral().SetSSLLib(libWinCrypt);
+  // Every date-time of the XML carries the offset the window sets: a fixed text, by the
+  // company's state.
+  const auto aplicarFuso = [this] {
+    auto& tz = zelt.Configuracoes().WebServices().TimeZoneConf;
+    tz.SetModoDeteccao(tzManual);
+    const std::string texto = FusoHorarioEstado(estado.text(Controle::E_NETUF), portas.relogio.agoraLocal());
+    try {
+      tz.SetTimeZoneStr(texto);
+    } catch (const std::exception&) {
+      // Not a state of the table: the previous text stays.
+    }
+  };
+  aplicarFuso();
+  estado.onChange(Controle::E_NETUF, Prop::Text, aplicarFuso);
+}
+
+void AppCore::registrarPasso(Temporizador t, std::function<void()> passo) {
+  passos_[static_cast<std::size_t>(t)] = std::move(passo);
+}
+
+void AppCore::passo(Temporizador t) {
+  const auto& f = passos_[static_cast<std::size_t>(t)];
+  if (f) f();
+}
+
+}  // namespace jox

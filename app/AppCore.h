@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <functional>
+
+#include "app/AparenciaJanela.h"
+#include "app/AppContext.h"
+#include "app/ArvorePastas.h"
+#include "app/ConfigJox.h"
+#include "app/Inicializacao.h"
+#include "app/LimpezaPastas.h"
+#include "app/PaginaConfiguracao.h"
+#include "app/VerificacaoCertificado.h"
+#include "component/TZeltNFe.h"
+#include "txt/LineSplitter.h"
+
+namespace jox {
+
+// The main window's logic as one object: it owns the controls' state, the run's variables, the
+// work buffer, the document component and every part of the logic, and gives each timer's tick
+// to the step registered for it. The screen builds one over the real ports; tests over
+// recording ones. A new part of the logic is one member here, constructed from ctx.
+class AppCore {
+ public:
+  // `pastaTrabalho`: the process's current folder at start, where config.jox and the folder tree
+  // live.
+  AppCore(Portas portas, const std::filesystem::path& pastaTrabalho);
+  AppCore(const AppCore&) = delete;
+  AppCore& operator=(const AppCore&) = delete;
+
+  // The step a timer's tick runs; a part of the logic registers its own.
+  void registrarPasso(Temporizador t, std::function<void()> passo);
+  // One tick of the timer (the screen's QTimer calls this; tests call it directly).
+  void passo(Temporizador t);
+
+  AppState estado;
+  RunState run;
+  BufferLinhas memo;
+  TZeltNFe zelt;
+  OpcoesDANFE danfe;
+  OpcoesDANFCe danfce;
+  Portas portas;
+  AppContext ctx;
+
+  AparenciaJanela aparencia;
+  ConfigJox config;
+  PaginaConfiguracao configuracao;
+  ArvorePastas pastas;
+  VerificacaoCertificado certificado;
+  LimpezaPastas limpeza;
+  Inicializacao inicializacao;
+
+ private:
+  void prepararComponente();
+
+  std::vector<std::function<void()>> passos_;
+};
+
+}  // namespace jox

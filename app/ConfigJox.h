@@ -1,0 +1,60 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/AppContext.h"
+
+namespace jox {
+
+class AparenciaJanela;
+class CamposLinha;
+
+// The configuration file config.jox in the working folder: one line per setting, a key and
+// its values separated by "|", Windows-1252 with CR LF. Reading puts every value into its
+// control as a user's edit would, so the settings' own handlers run (emission type,
+// environment, DANFE options, mail TLS); writing turns the controls back into the file, in
+// the table's order, atomically and readable by the owner only (it holds passwords).
+class ConfigJox {
+ public:
+  static constexpr std::string_view kNomeArquivo = "config.jox";
+
+  ConfigJox(AppContext& ctx, AparenciaJanela& aparencia) : ctx_(ctx), aparencia_(aparencia) {}
+
+  // E_CAMINHOEXE/config.jox.
+  std::filesystem::path arquivo() const;
+  bool existe() const;
+
+  // Reads the file through the work buffer; throws ETextFile when it cannot be read.
+  void ler();
+  // The same from a text already in memory.
+  void lerTexto(std::string_view texto);
+
+  // The lines the writer writes now, in the table's order; a radio group with nothing checked
+  // gives no line.
+  std::vector<std::string> linhas() const;
+  std::string texto() const;
+  // The same text with the passwords' values blank: the only copy that may leave the machine.
+  std::string textoSemSegredos() const;
+
+  // Writes the file (fading the window out first unless the closing panel is shown). On the
+  // first-run panel it writes only with a company number and then starts the program again;
+  // otherwise only when the company number begins with a digit. A refused or failed write keeps
+  // the previous file and is logged and told to the operator. True when the file was written.
+  bool GrvConfig();
+
+  // " Fechar e Re-iniciar !!!" of the first-run panel: the company from the panel,
+  // homologation, normal emission, the working folder as watch folder, then write, restart and
+  // close.
+  void Button1Click();
+
+ private:
+  void lerLinha(const CamposLinha& campos);
+
+  AppContext& ctx_;
+  AparenciaJanela& aparencia_;
+};
+
+}  // namespace jox

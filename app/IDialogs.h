@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace jox {
+
+// The operator's modal dialogs. Texts are the program's own Portuguese messages; "\r" breaks a
+// line of a message box.
+class IDialogs {
+ public:
+  virtual ~IDialogs() = default;
+  // A message box with an OK button.
+  virtual void mensagem(std::string_view texto) = 0;
+  // A Yes/No question; true for Yes.
+  virtual bool pergunta(std::string_view texto) = 0;
+  // A folder chosen by the operator, starting in `inicio`; none when cancelled.
+  virtual std::optional<std::filesystem::path> escolherPasta(const std::filesystem::path& inicio) = 0;
+  // A colour (0xRRGGBB) chosen starting from `atual`; none when cancelled.
+  virtual std::optional<unsigned> escolherCor(unsigned atual) = 0;
+};
+
+}  // namespace jox

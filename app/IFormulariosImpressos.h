@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/OpcoesDANFE.h"
+
+namespace jox {
+
+class TZeltNFe;
+
+// The printed forms the window owns: before each print it links the one the document needs to
+// the component with its options; the component's Imprimir and ImprimirPDF then go through it
+// (preview, printer and PDF).
+class IFormulariosImpressos {
+ public:
+  virtual ~IFormulariosImpressos() = default;
+  virtual void vincularDANFE(TZeltNFe& componente, const OpcoesDANFE& opcoes) = 0;
+  virtual void vincularDANFCe(TZeltNFe& componente, const OpcoesDANFCe& opcoes) = 0;
+};
+
+}  // namespace jox

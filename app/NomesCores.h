@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/Controle.h"
+
+namespace jox {
+
+// Colours as the configuration stores them: a colour name of the original toolkit ("clWhite",
+// letter case ignored), its hexadecimal form "$00BBGGRR", or "#RRGGBB".
+std::optional<Cor> CorPorNome(std::string_view nome);
+// The colour's name when it has one, else "$00BBGGRR".
+std::string NomeDaCor(Cor cor);
+
+}  // namespace jox

@@ -1,0 +1,202 @@
+#include "app/PaginaConfiguracao.h"
+
+#include <filesystem>
+
+#include "app/AparenciaJanela.h"
+#include "app/NomesCores.h"
+#include "component/TZeltNFe.h"
+#include "model/TextUtils.h"
+
+namespace jox {
+
+namespace {
+
+using C = Controle;
+
+struct TipoEmissaoNaTela {
+  Controle botao;
+  TkdwTipoEmissao tipo;
+  std::string_view legenda;
+  Cor cor;  // kCorPadrao: the label keeps its colour
+};
+
+constexpr TipoEmissaoNaTela kTiposEmissao[] = {
+    {C::R_NORMAL, teNormal, "Tipo de Emissão: Normal.", kCorPreta},
+    {C::R_CONTINGENCIA, teContingencia, "Tipo de Emissão: Contingência.", kCorPadrao},
+    {C::R_EPEC, teDPEC, "Tipo de Emissão: EPEC.", kCorVermelha},
+    {C::R_FSDA, teFSDA, "Tipo de Emissão: FSDA.", kCorPadrao},
+    {C::R_OFFLINE, teOffLine, "Tipo de Emissão: OffLine.", kCorVermelha},
+    {C::R_SVCAN, teSVCAN, "Tipo de Emissão: SVCAN.", kCorVermelha},
+    {C::R_SVCRS, teSVCRS, "Tipo de Emissão: SVCRS.", kCorPadrao},
+};
+
+constexpr std::pair<Controle, TinfAdcProd> kInfAdProd[] = {
+    {C::R_DANFEINFADPRODSEP, infSeparadamente},
+    {C::R_DANFEINFADPRODPROD, infDescricao},
+    {C::R_DANFEINFADPRODNAO, infNenhum},
+};
+
+constexpr Controle kBotoesSsl[] = {C::R_SSL1, C::R_SSL2, C::R_SSL3, C::R_SSL23};
+
+// The boxes that share the mail-authentication box's click handler.
+constexpr Controle kCaixasDoMailAut[] = {C::C_MAILAUT,     C::C_DANFEEAN,        C::C_DANFEDETITEM,
+                                         C::C_DANFEFANTA,  C::C_DANFEDETZEBRADO, C::C_CONTPDF};
+
+constexpr Controle kLampadasDoPipeline[] = {C::OK_XML, C::OK_ASS,   C::OK_VALIDOU, C::OK_TXRX,
+                                            C::OK_DANFE, C::OK_EMAIL, C::OK_TX};
+
+constexpr Controle kLampadasDoEmail[] = {C::BE1, C::BE2, C::BE3, C::BE4, C::BE5,
+                                         C::BE6, C::BE7, C::BE8, C::BE9};
+
+constexpr std::string_view kSeparador = "/";
+
+}  // namespace
+
+PaginaConfiguracao::PaginaConfiguracao(AppContext& ctx, AparenciaJanela& aparencia)
+    : ctx_(ctx), aparencia_(aparencia) {
+  ligarManipuladores();
+}
+
+void PaginaConfiguracao::ligarManipuladores() {
+  auto& estado = ctx_.estado;
+  for (const auto& t : kTiposEmissao) {
+    estado.onChecked(t.botao, [this, &t] {
+      ctx_.zelt.Configuracoes().Geral().SetFormaEmissao(t.tipo);
+      ctx_.estado.setText(C::L_TPEMISSAO, std::string(t.legenda));
+      if (t.cor != kCorPadrao) ctx_.estado.setColor(C::L_TPEMISSAO, t.cor);
+    });
+  }
+  estado.onChecked(C::R_AMBHOMO, [this] { aplicarAmbiente(false); });
+  estado.onChecked(C::R_AMBPROD, [this] { aplicarAmbiente(true); });
+  for (const auto& [botao, modo] : kInfAdProd)
+    estado.onChecked(botao, [this, modo = modo] { ctx_.danfe.ExibeInforAdicProduto = modo; });
+  // Portrait has no room for the EAN column.
+  estado.onChecked(C::R_DANFERETRATO, [this] { ctx_.estado.setChecked(C::C_DANFEEAN, false); });
+  for (Controle b : kBotoesSsl)
+    estado.onChecked(b, [this] { ctx_.estado.setChecked(C::C_MAILAUT); });
+  for (Controle caixa : kCaixasDoMailAut) {
+    estado.onChange(caixa, Prop::Checked, [this] {
+      if (ctx_.estado.checked(C::C_MAILAUT)) return;
+      for (Controle b : kBotoesSsl) ctx_.estado.setChecked(b, false);
+    });
+  }
+  estado.onChange(C::E_PATHTXT, Prop::Text, [this] {
+    const std::string& pasta = ctx_.estado.text(C::E_PATHTXT);
+    ctx_.estado.setText(C::L_TXTCAMINHO, pasta);
+    if (pasta.empty()) return;
+    // A folder that cannot be listed leaves the view as it was.
+    std::error_code ec;
+    if (std::filesystem::is_directory(pasta, ec)) ctx_.estado.setText(C::VETXT, pasta);
+  });
+  const auto pintarAmostra = [this] {
+    ctx_.estado.setColor(C::QUADROCORALTERNA,
+                         CorPorNome(ctx_.estado.text(C::E_CORALTERNA)).value_or(0xFFFFFF));
+  };
+  estado.onChange(C::E_CORALTERNA, Prop::Text, pintarAmostra);
+  pintarAmostra();
+}
+
+bool PaginaConfiguracao::parCscCarregado() const {
+  const std::string& id = ctx_.estado.text(C::E_IDCSCH);
+  return id != NomeControle(C::E_IDCSCH) && !Trim(id).empty();
+}
+
+void PaginaConfiguracao::aplicarAmbiente(bool producao) {
+  auto& estado = ctx_.estado;
+  auto& conf = ctx_.zelt.Configuracoes();
+  estado.setText(C::L_AMBIENTE, producao ? "Ambiente de: Produção." : "Ambiente de: Homologação.");
+  estado.setColor(C::L_AMBIENTE, producao ? kCorPreta : kCorVermelha);
+  conf.WebServices().Ambiente = producao ? taProducao : taHomologacao;
+  if (parCscCarregado()) {
+    conf.Geral().SetIdCSC(estado.text(producao ? C::E_IDCSCP : C::E_IDCSCH));
+    conf.Geral().SetCSC(estado.text(producao ? C::E_CSCP : C::E_CSCH));
+  }
+}
+
+void PaginaConfiguracao::Image36Click() {
+  auto& estado = ctx_.estado;
+  estado.setVisible(C::P_FERRJOX, false);
+  aparencia_.esmaecer();
+  estado.setVisible(C::P_NFE, false);
+  aparencia_.redimensionar(AparenciaJanela::kPrincipalLargura, AparenciaJanela::kPrincipalAltura);
+  estado.setVisible(C::P_CONFIG);
+  aparencia_.realcar();
+  // The status area starts clean for the next document.
+  for (Controle c : kLampadasDoEmail) estado.setVisible(c, false);
+  for (Controle c : kLampadasDoPipeline) estado.setWidth(c, 0);
+  estado.setVisible(C::L_XVALIDA, false);
+  estado.setVisible(C::L_XEMAIL, false);
+  estado.setVisible(C::OK_EMAIL);
+  estado.setVisible(C::P_PROCNFE);
+  ctx_.portas.waiter.bombear();
+}
+
+void PaginaConfiguracao::Image11Click() {
+  auto& estado = ctx_.estado;
+  for (Controle c : {C::E_ID, C::E_EMAILCONT, C::E_EMAILBKP, C::E_HOST})
+    estado.setText(c, LowerCase(Trim(estado.text(c))));
+  aparencia_.esmaecer();
+  estado.setVisible(C::P_CONFIG, false);
+  aparencia_.centralizar();
+  estado.setVisible(C::P_NFE);
+  estado.setVisible(C::PRETXT);
+  estado.setVisible(C::B_AUT);
+  if (estado.text(C::G_AUT) == " Parar a emissão ") estado.setTimerOn(Temporizador::T_1A1);
+  aparencia_.realcar();
+}
+
+void PaginaConfiguracao::aoSairDaPasta(Controle edit) {
+  const std::string& t = ctx_.estado.text(edit);
+  if (!Trim(t).empty() && !EndsWith(t, kSeparador)) ctx_.estado.setText(edit, t + std::string(kSeparador));
+}
+
+void PaginaConfiguracao::escolherPasta(Controle edit) {
+  const auto pasta = ctx_.portas.dialogs.escolherPasta(ctx_.estado.text(C::E_CAMINHOEXE));
+  if (!pasta) return;
+  std::string t = pasta->string();
+  if (!EndsWith(t, kSeparador)) t += kSeparador;
+  ctx_.estado.setText(edit, t);
+}
+
+void PaginaConfiguracao::Image107Click() {
+  const Cor atual = CorPorNome(ctx_.estado.text(C::E_CORALTERNA)).value_or(0xFFFFFF);
+  const auto cor = ctx_.portas.dialogs.escolherCor(atual);
+  if (!cor) return;
+  ctx_.estado.setText(C::E_CORALTERNA, NomeDaCor(*cor));
+  ctx_.estado.setColor(C::QUADROCORALTERNA, *cor);
+}
+
+void PaginaConfiguracao::Button2Click() { ctx_.estado.setEnabled(C::B_CONC); }
+
+bool PaginaConfiguracao::aoSairDoCnpjContato(Controle edit) {
+  ctx_.run.CNPJEmTeste = TESTACNPJ(ctx_.estado.text(edit));
+  if (ctx_.run.CNPJEmTeste != "ERRO") return true;
+  ctx_.portas.dialogs.mensagem("Atenção: O C.N.P.J. é inválido !!!");
+  ctx_.portas.janela.focar(edit);
+  return false;
+}
+
+std::string PaginaConfiguracao::TESTACNPJ(const std::string& texto) {
+  const std::string d = OnlyNumbers(texto);
+  if (d.empty()) return texto;
+  const auto digito = [&d](std::size_t i) { return i < d.size() ? d[i] - '0' : 0; };
+  const auto verificador = [](int soma) {
+    const int r = soma % 11;
+    return r > 1 ? 11 - r : 0;
+  };
+  static constexpr int kPesos1[] = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+  static constexpr int kPesos2[] = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3};
+  int soma1 = 0, soma2 = 0;
+  for (std::size_t i = 0; i < 12; ++i) {
+    soma1 += digito(i) * kPesos1[i];
+    soma2 += digito(i) * kPesos2[i];
+  }
+  const int dv1 = verificador(soma1);
+  const int dv2 = verificador(soma2 + 2 * dv1);
+  // Fewer than 14 digits: the missing check digits never match.
+  if (d.size() < 13 || digito(12) != dv1) return "ERRO";
+  if (d.size() < 14 || digito(13) != dv2) return "ERRO";
+  return texto;
+}
+
+}  // namespace jox

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+
+#include "app/AppContext.h"
+
+namespace jox {
+
+class AparenciaJanela;
+
+// The settings page P_CONFIG: its controls are the settings, so each handler gives a setting
+// its effect at once (on the document component, the DANFE options and the labels of the main
+// panel). The handlers are bound to the controls' state, so reading config.jox runs them too.
+class PaginaConfiguracao {
+ public:
+  static constexpr std::string_view kMascaraCnpjVazia = "  .   .   /    -  ";
+
+  PaginaConfiguracao(AppContext& ctx, AparenciaJanela& aparencia);
+
+  // "Abrir as abas com as configurações do aplicativo": from the main panel to the page.
+  void Image36Click();
+  // " Sair das Configurações: ": back to the main panel; nothing is written to disk.
+  void Image11Click();
+
+  // A folder edit lost the focus: a text that does not end with the separator gets one.
+  void aoSairDaPasta(Controle edit);
+  // The "..." buttons: the operator picks a folder for the edit.
+  void escolherPasta(Controle edit);
+  // The colour of the DANFE's alternate item rows.
+  void Image107Click();
+  // ">>>": enables the conciliation button of the contingency screen.
+  void Button2Click();
+  // A contact CNPJ edit lost the focus; false (and the focus back in the edit) when invalid.
+  bool aoSairDoCnpjContato(Controle edit);
+
+  // The CNPJ check on `texto`: "ERRO" when a check digit is wrong, else the text unchanged (an
+  // empty mask passes).
+  static std::string TESTACNPJ(const std::string& texto);
+
+  // Whether the bulletin gave the company's NFC-e security codes.
+  bool parCscCarregado() const;
+
+ private:
+  void ligarManipuladores();
+  void aplicarAmbiente(bool producao);
+
+  AppContext& ctx_;
+  AparenciaJanela& aparencia_;
+};
+
+}  // namespace jox

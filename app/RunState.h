@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+namespace jox {
+
+// The window's variables that are not controls: they live for the whole run, start empty or
+// zero unless stated and are never written to disk. The part of the program that writes each
+// one gives it its meaning; a new one is one more line here.
+struct RunState {
+  // Which certificate-day count means "no certificate could be read".
+  static constexpr double kSemCertificado = 88888888;
+
+  // The current document.
+  std::string EmailDestinatario;   // recipient addresses separated by ";"
+  std::string ChaveAtual;          // 44-digit access key
+  std::string NumeroNFAtual;       // nNF as decimal text
+  std::string TipoDocumentoAtual;  // "N.F.e." or "N.F.C.e."
+  int UltimoNF = 0;                // last document number imported
+  int TentativasEnvio = 0;         // sends of the current number
+  int ContadorDuplicidade = 0;     // duplicity answers of the current number
+  // The homologation pre-run: production is suspended for the current number.
+  bool PreExecucaoHomologacao = false;
+
+  // Network date and time (day/month/year, hours:minutes:seconds) and the last source's answer.
+  std::string DataRede = "00/00/0000";
+  std::string HoraRede = "00:00:00";
+  std::string RetornoHoraRede;
+  std::string DataVeraoBoletim;
+  std::string VeraoBoletim;
+
+  // Bulletin, updates and the maker's channel.
+  std::string LigaMensagens;
+  std::string VersaoSuporte1;
+  std::string VersaoSuporte2;
+  int AtualizacaoPronta = 0;
+  int TipoDownload = 0;
+  int PassoEmailSuporte = 0;
+  int TicksMensagem = 0;
+  int ContagemSuporte = 0;
+
+  double DiasCertificado = 0;  // whole days to the certificate's expiry
+  std::string CNPJEmTeste;     // the contact-CNPJ check's input and result ("ERRO")
+  int UnidadeBackup = 0;       // drive number of the backup drive (A = 1)
+  int VelocidadeTransicao = 0; // configured fade speed, 1 to 20
+  std::string SuprimirPrevia = "N";  // "S": the next import skips the preview
+  int SeletorGEC = 0;          // which gauge of the accountant package advances
+};
+
+}  // namespace jox

@@ -1,0 +1,141 @@
+#include "app/VerificacaoCertificado.h"
+
+#include <cmath>
+#include <exception>
+#include <optional>
+
+#include "component/TZeltNFe.h"
+#include "model/DateTime.h"
+#include "model/TextUtils.h"
+
+namespace jox {
+
+namespace {
+
+using C = Controle;
+
+// "dd/mm/yyyy" and "hh:nn:ss" as a date-time; none when the date is not a date.
+std::optional<TDateTime> DataHora(const std::string& data, const std::string& hora) {
+  if (data.size() != 10 || data[2] != '/' || data[5] != '/') return std::nullopt;
+  const std::string d = OnlyNumbers(data);
+  if (d.size() != 8) return std::nullopt;
+  const int dia = std::stoi(d.substr(0, 2)), mes = std::stoi(d.substr(2, 2)),
+            ano = std::stoi(d.substr(4, 4));
+  if (!IsValidDate(ano, mes, dia)) return std::nullopt;
+  TDateTime r = EncodeDate(ano, mes, dia);
+  const std::string h = OnlyNumbers(hora);
+  if (hora.size() == 8 && h.size() == 6) {
+    const int hh = std::stoi(h.substr(0, 2)), nn = std::stoi(h.substr(2, 2)),
+              ss = std::stoi(h.substr(4, 2));
+    if (hh < 24 && nn < 60 && ss < 60) r += EncodeTime(hh, nn, ss);
+  }
+  return r;
+}
+
+std::string FormatarDocumento(const std::string& d) {
+  if (d.size() == 14)
+    return d.substr(0, 2) + "." + d.substr(2, 3) + "." + d.substr(5, 3) + "/" + d.substr(8, 4) +
+           "-" + d.substr(12, 2);
+  if (d.size() == 11)
+    return d.substr(0, 3) + "." + d.substr(3, 3) + "." + d.substr(6, 3) + "-" + d.substr(9, 2);
+  return d;
+}
+
+}  // namespace
+
+void VerificacaoCertificado::CERTVEVENC() {
+  auto& estado = ctx_.estado;
+  auto& ssl = ctx_.zelt.SSL();
+  estado.setVisible(C::P_CERTAV, false);
+  try {
+    auto& certificados = ctx_.zelt.Configuracoes().Certificados();
+    certificados.SetNumeroSerie(UpperCase(Trim(estado.text(C::E_CERTNUM))));
+    certificados.SetSenha(estado.text(C::E_CERTSENHA));
+    estado.setText(C::L_CERTCNPJ, ssl.CertCNPJ());
+  } catch (const std::exception&) {
+    // A wrong serial or PIN, or no certificate: told below as "not found".
+  }
+  bool lido = false;
+  TDateTime vencimento = 0;
+  std::string nome, certificadora;
+  if (ssl.CertificadoLido()) {
+    try {
+      vencimento = ssl.CertDataVenc();
+      nome = ssl.CertRazaoSocial();
+      certificadora = ssl.CertCertificadora();
+      lido = true;
+    } catch (const std::exception&) {
+    }
+  }
+  if (!lido) {
+    ctx_.run.DiasCertificado = RunState::kSemCertificado;
+    for (Controle c : {C::L_CERTVENC, C::L_CERTEMPRESA, C::L_CERTCNPJ, C::L_CERTCERTIFICADORA,
+                       C::L_CERTDIAS, C::L_CERTDIASTXT})
+      estado.setText(c, "");
+    estado.setVisible(C::P_CERTAV);
+    estado.setText(C::L_CERTAV, "Certificado Digital não encontrado.");
+    ctx_.portas.waiter.bombear();
+    return;
+  }
+
+  // Counted from the network date; before the network time is known, from the machine's.
+  const auto rede = DataHora(ctx_.run.DataRede, ctx_.run.HoraRede);
+  const TDateTime agora = rede ? *rede : ctx_.portas.relogio.agoraLocal();
+  double dias = std::trunc(vencimento - DateOf(agora));
+  // An expiry already past is never "today": truncation toward zero would show yesterday
+  // afternoon's expiry as still valid today.
+  if (vencimento < agora && dias > -1) dias = -1;
+  ctx_.run.DiasCertificado = dias;
+  const int n = static_cast<int>(dias);
+  const std::string textoDias = std::to_string(n);
+  const std::string dataVenc = FormatDateTime("dd/mm/yyyy", vencimento);
+  estado.setText(C::L_CERTDIAS, textoDias);
+  estado.setText(C::L_CERTVENC, dataVenc);
+  estado.setText(C::L_CERTEMPRESA, nome);
+  estado.setText(C::L_CERTCNPJ, FormatarDocumento(estado.text(C::L_CERTCNPJ)));
+  estado.setText(C::L_CERTCERTIFICADORA, certificadora);
+
+  if (n < 0) {
+    estado.setText(C::L_CERTDIAS, "ven-");
+    estado.setText(C::L_CERTDIASTXT, "cido");
+  } else if (n == 0) {
+    estado.setText(C::L_CERTDIAS, "venc");
+    estado.setText(C::L_CERTDIASTXT, "hoje");
+  } else if (n == 1) {
+    estado.setText(C::L_CERTDIASTXT, "dia");
+  } else {
+    estado.setText(C::L_CERTDIASTXT, "dias");
+  }
+
+  if (n >= 31) return;
+  estado.setVisible(C::P_CERTAV);
+  std::string aviso;
+  if (n > 1)
+    aviso = "O Certificado Digital vence em: " + dataVenc + ", restam " + textoDias + " dias.";
+  else if (n == 1)
+    aviso = "O Certificado Digital vence em: " + dataVenc + ", resta 1 dia.";
+  else if (n == 0)
+    aviso = "O Certificado Digital vence HOJE !!!";
+  else
+    aviso = "O Certificado Digital venceu dia " + dataVenc;
+  estado.setText(C::L_CERTAV, aviso);
+}
+
+void VerificacaoCertificado::E_VECERTEnter() {
+  CERTVEVENC();
+  if (ctx_.run.DiasCertificado == RunState::kSemCertificado) {
+    ctx_.portas.dialogs.mensagem("Certificado Digital não Encontrado.");
+    ctx_.portas.waiter.bombear();
+  }
+}
+
+void VerificacaoCertificado::aoMexerNoCertificado(bool abaVisivel) {
+  if (abaVisivel) E_VECERTEnter();
+}
+
+void VerificacaoCertificado::BitBtn5Click(bool abaVisivel) {
+  ctx_.estado.setText(C::E_CERTNUM, UpperCase(Trim(ctx_.estado.text(C::E_CERTNUM))));
+  aoMexerNoCertificado(abaVisivel);
+}
+
+}  // namespace jox

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/AppContext.h"
+
+namespace jox {
+
+// The company's certificate: selected in the document component from the settings (serial
+// number and PIN), its holder, number, issuer and expiry shown, the whole days to the expiry
+// counted from the network date, and a warning on the main panel in the last 30 days.
+class VerificacaoCertificado {
+ public:
+  explicit VerificacaoCertificado(AppContext& ctx) : ctx_(ctx) {}
+
+  // Never throws: a certificate that cannot be read ends as "not found".
+  void CERTVEVENC();
+  // The check run from the "Certificado" tab: also tells the operator when nothing was found.
+  void E_VECERTEnter();
+  // The tab's serial, PIN, shown and search events: a check with the message, only while the
+  // tab is on screen.
+  void aoMexerNoCertificado(bool abaVisivel);
+  // "Inicia ou continua a pesquisa do nome": the serial trimmed and in upper case, then as above.
+  void BitBtn5Click(bool abaVisivel);
+
+ private:
+  AppContext& ctx_;
+};
+
+}  // namespace jox

@@ -1,0 +1,42 @@
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/AppCore.h"
+#include "app/ui/F_PLAU.h"
+#include "app/ui/PortasQt.h"
+
+namespace {
+
+// Qt aborts without a display; say why and how to run without one instead.
+bool TemTela() {
+  const char* plataforma = std::getenv("QT_QPA_PLATFORM");
+  if (plataforma && *plataforma) return true;
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!TemTela()) {
+    std::fputs(
+        "joxPlau: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+        "Start it from a desktop session, or without a screen with:\n"
+        "  QT_QPA_PLATFORM=offscreen build/default/app/joxplau\n",
+        stderr);
+    return 2;
+  }
+  QApplication aplicacao(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("joxPlau"));
+  jox::PortasQt portas;
+  // The working folder is the process's current folder at start: config.jox and the folder
+  // tree live there.
+  jox::AppCore core(portas.portas(), std::filesystem::current_path());
+  jox::F_PLAU janela(core);
+  portas.definirJanela(&janela);
+  janela.show();
+  return aplicacao.exec();
+}

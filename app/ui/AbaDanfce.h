@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QWidget>
+
+namespace jox {
+
+class AppCore;
+
+// The "DANFCe" tab: printing of the NFC-e receipt.
+class AbaDanfce : public QWidget {
+ public:
+  AbaDanfce(AppCore& core, QWidget* pai);
+};
+
+}  // namespace jox

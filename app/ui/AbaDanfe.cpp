@@ -1,0 +1,60 @@
+#include "app/ui/AbaDanfe.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "app/AppCore.h"
+#include "app/ui/Componentes.h"
+
+namespace jox {
+
+AbaDanfe::AbaDanfe(AppCore& core, QWidget* pai) : QWidget(pai) {
+  auto* layout = new QHBoxLayout(this);
+  auto* esquerda = new QFormLayout;
+  layout->addLayout(esquerda);
+  esquerda->addRow(QString(), Nomeado<QCheckBox>(Controle::C_PREVIEW, this, QString::fromUtf8("Visualizar antes de imprimir")));
+  esquerda->addRow(QString::fromUtf8("Cópias:"), Nomeado<QSpinBox>(Controle::S_NUMCOPIAS, this));
+  esquerda->addRow(QString::fromUtf8("Impressora:"), Nomeado<QLineEdit>(Controle::E_NOMEIMP, this));
+  esquerda->addRow(QString::fromUtf8("Largura do código:"), Nomeado<QSpinBox>(Controle::S_DANFELARGCOD, this));
+  esquerda->addRow(QString::fromUtf8("Casas decimais:"), Nomeado<QSpinBox>(Controle::S_DANFEDECIMAIS, this));
+  esquerda->addRow(QString::fromUtf8("Tamanho da fonte:"), Nomeado<QSpinBox>(Controle::S_DANFEFONTE, this));
+  auto* cor = new QHBoxLayout;
+  cor->addWidget(Nomeado<QLineEdit>(Controle::E_CORALTERNA, this));
+  auto* amostra = Nomeado<QFrame>(Controle::QUADROCORALTERNA, this);
+  amostra->setFixedSize(24, 20);
+  amostra->setFrameShape(QFrame::Box);
+  cor->addWidget(amostra);
+  auto* escolher = ComNome<QPushButton>("Image107", this, QStringLiteral("..."));
+  escolher->setMaximumWidth(32);
+  cor->addWidget(escolher);
+  esquerda->addRow(QString::fromUtf8("Cor das linhas alternadas:"), cor);
+  connect(escolher, &QPushButton::clicked, this, [&core] { core.configuracao.Image107Click(); });
+
+  auto* direita = new QVBoxLayout;
+  layout->addLayout(direita);
+  auto* formato = new QGroupBox(QString::fromUtf8(" Formato: "), this);
+  auto* lf = new QVBoxLayout(formato);
+  lf->addWidget(Nomeado<QRadioButton>(Controle::R_DANFERETRATO, formato, QString::fromUtf8("Retrato")));
+  lf->addWidget(Nomeado<QRadioButton>(Controle::R_DANFEPAISAGEM, formato, QString::fromUtf8("Paisagem")));
+  direita->addWidget(formato);
+  auto* inf = new QGroupBox(QString::fromUtf8(" Informações adicionais do produto: "), this);
+  auto* li = new QVBoxLayout(inf);
+  li->addWidget(Nomeado<QRadioButton>(Controle::R_DANFEINFADPRODSEP, inf, QString::fromUtf8("Em linha separada")));
+  li->addWidget(Nomeado<QRadioButton>(Controle::R_DANFEINFADPRODPROD, inf, QString::fromUtf8("Após a descrição")));
+  li->addWidget(Nomeado<QRadioButton>(Controle::R_DANFEINFADPRODNAO, inf, QString::fromUtf8("Não mostrar")));
+  direita->addWidget(inf);
+  direita->addWidget(Nomeado<QCheckBox>(Controle::C_DANFEDETITEM, this, QString::fromUtf8("Cada detalhe do item em sua linha")));
+  direita->addWidget(Nomeado<QCheckBox>(Controle::C_DANFEFANTA, this, QString::fromUtf8("Nome fantasia no lugar da razão social")));
+  direita->addWidget(Nomeado<QCheckBox>(Controle::C_DANFEEAN, this, QString::fromUtf8("Mostrar o código EAN")));
+  direita->addWidget(Nomeado<QCheckBox>(Controle::C_DANFEDETZEBRADO, this, QString::fromUtf8("Alternar a cor das linhas dos itens")));
+  direita->addStretch();
+}
+
+}  // namespace jox

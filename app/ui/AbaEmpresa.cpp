@@ -1,0 +1,41 @@
+#include "app/ui/AbaEmpresa.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <memory>
+
+#include "app/AppCore.h"
+#include "app/ui/Componentes.h"
+
+namespace jox {
+
+AbaEmpresa::AbaEmpresa(AppCore& core, QWidget* pai) : QWidget(pai) {
+  auto* form = new QFormLayout(this);
+  auto* codigo = Nomeado<QLineEdit>(Controle::E_NETCODE, this);
+  codigo->setReadOnly(true);
+  form->addRow(QString::fromUtf8("C.N.P.J. / C.P.F.:"), codigo);
+  auto* uf = Nomeado<QLineEdit>(Controle::E_NETUF, this);
+  uf->setReadOnly(true);
+  uf->setMaximumWidth(60);
+  form->addRow(QString::fromUtf8("Estado:"), uf);
+  form->addRow(QString::fromUtf8("Razão social:"), Nomeado<QLineEdit>(Controle::E_NETRAZAO, this));
+
+  // The message box takes the focus away, which would end the edit once more while it is shown.
+  auto verificando = std::make_shared<bool>(false);
+  const std::pair<Controle, const char*> contatos[] = {{Controle::E_CNPJCONT1, "C.N.P.J. contato 1:"},
+                                                       {Controle::E_CNPJCONT2, "C.N.P.J. contato 2:"},
+                                                       {Controle::E_CNPJCONT3, "C.N.P.J. contato 3:"}};
+  for (const auto& [c, texto] : contatos) {
+    auto* e = Nomeado<QLineEdit>(c, this);
+    e->setMaximumWidth(200);
+    form->addRow(QString::fromUtf8(texto), e);
+    connect(e, &QLineEdit::editingFinished, this, [&core, c = c, verificando] {
+      if (*verificando) return;
+      *verificando = true;
+      core.configuracao.aoSairDoCnpjContato(c);
+      *verificando = false;
+    });
+  }
+}
+
+}  // namespace jox

@@ -1,0 +1,28 @@
+#include "app/ui/AbaWeb.h"
+
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "app/AppCore.h"
+#include "app/ui/Componentes.h"
+
+namespace jox {
+
+AbaWeb::AbaWeb(AppCore&, QWidget* pai) : QWidget(pai) {
+  auto* layout = new QVBoxLayout(this);
+  auto* ambiente = new QGroupBox(QString::fromUtf8(" Ambiente: "), this);
+  auto* la = new QVBoxLayout(ambiente);
+  la->addWidget(Nomeado<QRadioButton>(Controle::R_AMBPROD, ambiente, QString::fromUtf8("Produção")));
+  la->addWidget(Nomeado<QRadioButton>(Controle::R_AMBHOMO, ambiente, QString::fromUtf8("Homologação")));
+  layout->addWidget(ambiente);
+  auto* navegador = new QGroupBox(QString::fromUtf8(" Navegador: "), this);
+  auto* ln = new QVBoxLayout(navegador);
+  ln->addWidget(Nomeado<QRadioButton>(Controle::R_SKYPEIE, navegador, QString::fromUtf8("Internet Explorer")));
+  ln->addWidget(Nomeado<QRadioButton>(Controle::R_SKYPEGC, navegador, QString::fromUtf8("Google Chrome")));
+  ln->addWidget(Nomeado<QRadioButton>(Controle::R_SKYPEMF, navegador, QString::fromUtf8("Mozilla Firefox")));
+  layout->addWidget(navegador);
+  layout->addStretch();
+}
+
+}  // namespace jox

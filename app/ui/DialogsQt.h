@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/IDialogs.h"
+
+class QWidget;
+
+namespace jox {
+
+// Modal message boxes and pickers over the main window.
+class DialogsQt : public IDialogs {
+ public:
+  explicit DialogsQt(QWidget*& janela) : janela_(janela) {}
+  void mensagem(std::string_view texto) override;
+  bool pergunta(std::string_view texto) override;
+  std::optional<std::filesystem::path> escolherPasta(const std::filesystem::path& inicio) override;
+  std::optional<unsigned> escolherCor(unsigned atual) override;
+
+ private:
+  QWidget*& janela_;
+};
+
+}  // namespace jox

@@ -1,0 +1,124 @@
+#include "app/ui/F_PLAU.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
+
+#include "app/AppCore.h"
+#include "app/ui/Componentes.h"
+#include "app/ui/LigacaoEstado.h"
+#include "app/ui/PainelConfig.h"
+#include "app/ui/PainelNFe.h"
+#include "app/ui/PainelNovo.h"
+#include "app/ui/PainelObrigado.h"
+#include "app/ui/PainelPartida.h"
+
+namespace jox {
+
+namespace {
+
+// Overlay panels whose screens come with later parts of the program; until then each is an
+// empty named frame, hidden.
+constexpr Controle kPaineisVazios[] = {
+    Controle::P_CONSCAD,  Controle::P_AVLEGAL,    Controle::P_SUPORTE,   Controle::P_VEPDFS,
+    Controle::P_PDF,      Controle::P_VEMAIL,     Controle::P_OUTROS,    Controle::P_ERROEMAIL,
+    Controle::P_REESCREVER, Controle::P_PESQMANIF, Controle::P_PESQXML,  Controle::P_EMAIL,
+    Controle::P_CAPTURA,  Controle::P_SCHEMAS};
+
+}  // namespace
+
+F_PLAU::F_PLAU(AppCore& core, QWidget* pai) : QWidget(pai), core_(core) {
+  setObjectName(QStringLiteral("F_PLAU"));
+  setWindowTitle(QStringLiteral("joxPlau"));
+  // A fixed border with the system menu only.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+  paineis_.push_back(new PainelPartida(core, this));
+  paineis_.push_back(new PainelNovo(core, this));
+  paineis_.push_back(new PainelNFe(core, this));
+  config_ = new PainelConfig(core, this);
+  paineis_.push_back(config_);
+  paineis_.push_back(new PainelObrigado(core, this));
+  for (Controle c : kPaineisVazios) {
+    auto* f = Nomeado<QFrame>(c, this);
+    f->setFrameShape(QFrame::StyledPanel);
+    paineis_.push_back(f);
+  }
+
+  ligacao_ = new LigacaoEstado(core.estado, *this);
+  criarTemporizadores();
+  qApp->installEventFilter(this);
+  setFixedSize(AparenciaJanela::kPrincipalLargura, AparenciaJanela::kPrincipalAltura);
+}
+
+F_PLAU::~F_PLAU() {
+  qApp->removeEventFilter(this);
+  core_.estado.forget(ouvinteTemporizadores_);
+}
+
+void F_PLAU::adicionarPainel(QWidget* painel) {
+  painel->setParent(this);
+  paineis_.push_back(painel);
+  ligacao_->ligar(*painel);
+  posicionarPaineis();
+}
+
+void F_PLAU::criarTemporizadores() {
+  const auto tabela = TabelaTemporizadores();
+  for (std::size_t i = 0; i < tabela.size(); ++i) {
+    auto* t = new QTimer(this);
+    t->setObjectName(Qs(tabela[i].nome));
+    t->setInterval(tabela[i].intervaloMs);
+    const auto qual = static_cast<Temporizador>(i);
+    // A tick only calls the logic's step; the step turns its timer off when done.
+    connect(t, &QTimer::timeout, this, [this, qual] { core_.passo(qual); });
+    if (core_.estado.timerOn(qual)) t->start();
+    temporizadores_.push_back(t);
+  }
+  ouvinteTemporizadores_ = core_.estado.listenTimers([this](Temporizador qual, bool ligado) {
+    QTimer* t = temporizadores_[static_cast<std::size_t>(qual)];
+    if (ligado)
+      t->start();
+    else
+      t->stop();
+  });
+}
+
+void F_PLAU::posicionarPaineis() {
+  for (QWidget* p : paineis_) p->setGeometry(2, 2, width() - 4, height() - 4);
+}
+
+void F_PLAU::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  posicionarPaineis();
+}
+
+void F_PLAU::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  // The window is never hidden and shown again: its show event runs once per run.
+  if (mostrada_) return;
+  mostrada_ = true;
+  core_.inicializacao.FormShow();
+}
+
+bool F_PLAU::eventFilter(QObject* alvo, QEvent* e) {
+  // Enter moves the focus to the next control, as Tab does, in every panel; the key still
+  // reaches the control. A memo that takes free text keeps its Enter.
+  if (e->type() == QEvent::KeyPress) {
+    auto* tecla = static_cast<QKeyEvent*>(e);
+    QWidget* foco = QApplication::focusWidget();
+    if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) && alvo == foco && foco &&
+        isAncestorOf(foco)) {
+      const auto* memo = qobject_cast<QPlainTextEdit*>(foco);
+      const auto* texto = qobject_cast<QTextEdit*>(foco);
+      if (!((memo && !memo->isReadOnly()) || (texto && !texto->isReadOnly())))
+        QTimer::singleShot(0, this, [this] { focusNextChild(); });
+    }
+  }
+  return QWidget::eventFilter(alvo, e);
+}
+
+}  // namespace jox

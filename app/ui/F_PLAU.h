@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+class QTimer;
+
+namespace jox {
+
+class AppCore;
+class LigacaoEstado;
+class PainelConfig;
+
+// The main window: it composes the panels (each its own class), keeps every overlay panel at
+// the top-left corner filling the window, mirrors the controls' state on the widgets, gives each
+// timer's tick to the logic, moves the focus on Enter, and runs the show event once.
+class F_PLAU : public QWidget {
+ public:
+  explicit F_PLAU(AppCore& core, QWidget* pai = nullptr);
+  ~F_PLAU() override;
+
+  AppCore& core() { return core_; }
+  LigacaoEstado& ligacao() { return *ligacao_; }
+  PainelConfig& painelConfig() { return *config_; }
+  // A panel of a later part of the program: placed over the window like the others and bound to
+  // the state by its controls' names.
+  void adicionarPainel(QWidget* painel);
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* alvo, QEvent* e) override;
+
+ private:
+  void criarTemporizadores();
+  void posicionarPaineis();
+
+  AppCore& core_;
+  std::vector<QWidget*> paineis_;
+  std::vector<QTimer*> temporizadores_;
+  PainelConfig* config_ = nullptr;
+  LigacaoEstado* ligacao_ = nullptr;
+  int ouvinteTemporizadores_ = 0;
+  bool mostrada_ = false;
+};
+
+}  // namespace jox

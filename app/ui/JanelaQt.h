@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/IJanela.h"
+
+class QWidget;
+
+namespace jox {
+
+// The main window as the logic moves it; `janela` is filled once the window exists.
+class JanelaQt : public IJanela {
+ public:
+  explicit JanelaQt(QWidget*& janela) : janela_(janela) {}
+  Tamanho tela() const override;
+  void definirGeometria(int left, int top, int largura, int altura) override;
+  int alpha() const override;
+  void definirAlpha(int alpha) override;
+  bool focar(Controle c) override;
+  void removerIconesDaBorda() override;
+  void fechar() override;
+
+ private:
+  QWidget*& janela_;
+  // Kept here: some platforms (offscreen) have no window opacity to read back.
+  int alpha_ = 255;
+};
+
+}  // namespace jox

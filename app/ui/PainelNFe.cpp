@@ -1,0 +1,139 @@
+#include "app/ui/PainelNFe.h"
+
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/AppCore.h"
+#include "app/ui/Componentes.h"
+
+namespace jox {
+
+namespace {
+
+QLabel* Marca(Controle c, QWidget* pai) {
+  auto* x = Nomeado<QLabel>(c, pai, QStringLiteral("X"));
+  x->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+  return x;
+}
+
+}  // namespace
+
+PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
+  setObjectName(Qs(NomeControle(Controle::P_NFE)));
+  setFrameShape(QFrame::StyledPanel);
+  auto* layout = new QVBoxLayout(this);
+
+  auto* topo = new QHBoxLayout;
+  layout->addLayout(topo);
+
+  // The status line and one lamp per step of the pipeline.
+  auto* status = Nomeado<QGroupBox>(Controle::G_STATUS, this);
+  auto* grade = new QGridLayout(status);
+  const std::pair<Controle, const char*> passos[] = {
+      {Controle::OK_ASS, "Assinatura"},      {Controle::OK_XML, "Gravação do XML"},
+      {Controle::OK_VALIDOU, "Validação"},   {Controle::OK_TXRX, "Transmissão / Retorno"},
+      {Controle::OK_TX, "Arquivamento"},     {Controle::OK_DANFE, "DANFE"},
+      {Controle::OK_EMAIL, "Email"}};
+  int linha = 0;
+  for (const auto& [c, texto] : passos) {
+    grade->addWidget(Rotulo(texto, status), linha, 0);
+    grade->addWidget(Lampada(c, status), linha, 1, Qt::AlignLeft);
+    ++linha;
+  }
+  grade->setColumnMinimumWidth(1, 44);
+  grade->addWidget(Marca(Controle::L_XVALIDA, status), 2, 2);
+  grade->addWidget(Marca(Controle::L_XEMAIL, status), 6, 2);
+  auto* emails = new QHBoxLayout;
+  const Controle lampadasEmail[] = {Controle::BE1, Controle::BE2, Controle::BE3,
+                                    Controle::BE4, Controle::BE5, Controle::BE6,
+                                    Controle::BE7, Controle::BE8, Controle::BE9};
+  for (Controle c : lampadasEmail) {
+    auto* be = Nomeado<QLabel>(c, status, QString::fromUtf8("●"));
+    be->setStyleSheet(QStringLiteral("color: #2eb84b;"));
+    emails->addWidget(be);
+  }
+  emails->addStretch();
+  grade->addLayout(emails, linha, 0, 1, 3);
+  topo->addWidget(status, 3);
+
+  // Clock, emission type, environment and the certificate's days.
+  auto* lado = new QVBoxLayout;
+  auto* hora = Nomeado<QLabel>(Controle::L_HORA, this);
+  QFont fh = hora->font();
+  fh.setPointSize(fh.pointSize() + 3);
+  fh.setBold(true);
+  hora->setFont(fh);
+  lado->addWidget(hora);
+  lado->addWidget(Nomeado<QLabel>(Controle::L_TPEMISSAO, this));
+  lado->addWidget(Nomeado<QLabel>(Controle::L_AMBIENTE, this));
+  auto* cert = new QHBoxLayout;
+  cert->addWidget(Rotulo("Certificado:", this));
+  auto* dias = Nomeado<QLabel>(Controle::L_CERTDIAS, this);
+  QFont fd = dias->font();
+  fd.setBold(true);
+  fd.setPointSize(fd.pointSize() + 4);
+  dias->setFont(fd);
+  cert->addWidget(dias);
+  cert->addWidget(Nomeado<QLabel>(Controle::L_CERTDIASTXT, this));
+  cert->addStretch();
+  lado->addLayout(cert);
+  auto* aviso = Nomeado<QFrame>(Controle::P_CERTAV, this);
+  aviso->setStyleSheet(QStringLiteral("background: #c00000; color: white;"));
+  auto* avisoLayout = new QVBoxLayout(aviso);
+  auto* avisoTexto = Nomeado<QLabel>(Controle::L_CERTAV, aviso);
+  avisoTexto->setWordWrap(true);
+  avisoLayout->addWidget(avisoTexto);
+  lado->addWidget(aviso);
+  lado->addStretch();
+  topo->addLayout(lado, 2);
+
+  // Start of a document, automatic emission, preview, settings and exit.
+  auto* comandos = new QHBoxLayout;
+  auto* proc = Nomeado<QFrame>(Controle::P_PROCNFE, this);
+  auto* procLayout = new QHBoxLayout(proc);
+  procLayout->setContentsMargins(0, 0, 0, 0);
+  auto* emite = ComNome<QPushButton>("I_EMITE", proc, QString::fromUtf8("Iniciar o processo ..."));
+  procLayout->addWidget(emite);
+  comandos->addWidget(proc);
+  auto* aut = Nomeado<QGroupBox>(Controle::G_AUT, this);
+  auto* autLayout = new QHBoxLayout(aut);
+  autLayout->addWidget(Nomeado<QPushButton>(Controle::B_AUT, aut, QString::fromUtf8("Automático")));
+  auto* barra = Nomeado<QProgressBar>(Controle::P_AUT, aut);
+  barra->setTextVisible(false);
+  barra->setMaximumHeight(12);
+  autLayout->addWidget(barra);
+  comandos->addWidget(aut, 1);
+  comandos->addWidget(Nomeado<QPushButton>(Controle::PRETXT, this, QString::fromUtf8("Pré-visualizar")));
+  auto* abrirConfig = ComNome<QPushButton>("Image36", this, QString::fromUtf8("Configurações"));
+  abrirConfig->setToolTip(QString::fromUtf8("Abrir as abas com as configurações do aplicativo"));
+  comandos->addWidget(abrirConfig);
+  comandos->addWidget(ComNome<QPushButton>("B_SAIR", this, QString::fromUtf8("Sair")));
+  layout->addLayout(comandos);
+
+  // The watch folder, with the message panel over it while it shows SEFAZ's returns.
+  layout->addWidget(Nomeado<QLabel>(Controle::L_TXTCAMINHO, this));
+  auto* area = new QGridLayout;
+  auto* pasta = Nomeado<QListView>(Controle::VETXT, this);
+  auto* modelo = new QFileSystemModel(pasta);
+  modelo->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot);
+  pasta->setModel(modelo);
+  area->addWidget(pasta, 0, 0);
+  auto* erros = Nomeado<QPlainTextEdit>(Controle::M_ERROS, this);
+  erros->setReadOnly(true);
+  area->addWidget(erros, 0, 0);
+  layout->addLayout(area, 1);
+  auto* captura = Nomeado<QLabel>(Controle::CIRCULOCAPTURA, this, QString::fromUtf8("● Telas capturadas"));
+  captura->setStyleSheet(QStringLiteral("color: red;"));
+  layout->addWidget(captura);
+
+  connect(abrirConfig, &QPushButton::clicked, this, [&core] { core.configuracao.Image36Click(); });
+}
+
+}  // namespace jox

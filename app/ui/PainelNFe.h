@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QFrame>
+
+namespace jox {
+
+class AppCore;
+
+// P_NFE, the main panel: the pipeline's status with its lamps, the start and automatic-emission
+// controls, the watch folder with the message panel over it, the clock, the emission type and
+// environment, and the certificate's days with its warning.
+class PainelNFe : public QFrame {
+ public:
+  PainelNFe(AppCore& core, QWidget* pai);
+};
+
+}  // namespace jox

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/LogErroPadrao.h"
+#include "app/Portas.h"
+#include "app/RelogioDaMaquina.h"
+#include "app/ui/ClipboardQt.h"
+#include "app/ui/DialogsQt.h"
+#include "app/ui/JanelaQt.h"
+#include "app/ui/ProcessLauncherQt.h"
+#include "app/ui/RemovableDrivesQt.h"
+#include "app/ui/ScreenCaptureQt.h"
+#include "app/ui/UrlOpenerQt.h"
+#include "app/ui/WaiterQt.h"
+
+class QWidget;
+
+namespace jox {
+
+// The real ports of the program, over the desktop; they reach the main window once it exists.
+class PortasQt {
+ public:
+  PortasQt() = default;
+  PortasQt(const PortasQt&) = delete;
+  PortasQt& operator=(const PortasQt&) = delete;
+
+  void definirJanela(QWidget* janela) { janela_ = janela; }
+  Portas portas() {
+    return Portas{dialogs_, waiter_, relogio_, captura_, processos_, enderecos_, unidades_,
+                  clipboard_, janelaQt_, log_};
+  }
+
+ private:
+  QWidget* janela_ = nullptr;
+  DialogsQt dialogs_{janela_};
+  WaiterQt waiter_;
+  RelogioDaMaquina relogio_;
+  ScreenCaptureQt captura_;
+  ProcessLauncherQt processos_;
+  UrlOpenerQt enderecos_;
+  RemovableDrivesQt unidades_;
+  ClipboardQt clipboard_;
+  JanelaQt janelaQt_{janela_};
+  LogErroPadrao log_;
+};
+
+}  // namespace jox

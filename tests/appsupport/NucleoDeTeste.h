@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+#include "app/AppCore.h"
+#include "appsupport/PortasGravadas.h"
+#include "support/TestSupport.h"
+
+namespace jox::test {
+
+// The window's logic over recording ports, with a fresh working folder per test.
+class NucleoDeTeste {
+ public:
+  NucleoDeTeste() : core(portas.portas(), pasta.path()) {}
+  std::filesystem::path trabalho() const { return pasta.path(); }
+
+  TempDir pasta;
+  PortasGravadas portas;
+  AppCore core;
+};
+
+}  // namespace jox::test

@@ -1,0 +1,73 @@
+#include "appsupport/PortasGravadas.h"
+
+#include <fstream>
+
+namespace jox::test {
+
+bool PortasGravadas::Dialogs::pergunta(std::string_view texto) {
+  perguntas.emplace_back(texto);
+  if (respostas.empty()) return false;
+  const bool r = respostas.front();
+  respostas.pop_front();
+  return r;
+}
+
+std::optional<std::filesystem::path> PortasGravadas::Dialogs::escolherPasta(
+    const std::filesystem::path&) {
+  if (pastas.empty()) return std::nullopt;
+  auto r = pastas.front();
+  pastas.pop_front();
+  return r;
+}
+
+std::optional<unsigned> PortasGravadas::Dialogs::escolherCor(unsigned) {
+  if (cores.empty()) return std::nullopt;
+  auto r = cores.front();
+  cores.pop_front();
+  return r;
+}
+
+bool PortasGravadas::Captura::capturar(const std::filesystem::path& arquivoBmp) {
+  arquivos.push_back(arquivoBmp);
+  std::ofstream(arquivoBmp, std::ios::binary) << "BM";
+  return true;
+}
+
+bool PortasGravadas::Processos::iniciar(const std::filesystem::path& programa,
+                                        const std::vector<std::string>& argumentos,
+                                        const std::filesystem::path& pasta) {
+  if (falhar) return false;
+  iniciados.push_back({programa, argumentos, pasta});
+  return true;
+}
+
+bool PortasGravadas::Enderecos::abrirEndereco(std::string_view url) {
+  if (!UrlAbrivel(url)) return false;
+  enderecos.emplace_back(url);
+  return true;
+}
+
+bool PortasGravadas::Enderecos::abrirArquivo(const std::filesystem::path& arquivo) {
+  arquivos.push_back(arquivo);
+  return true;
+}
+
+void PortasGravadas::Janela::definirGeometria(int l, int t, int w, int h) {
+  left = l;
+  top = t;
+  largura = w;
+  altura = h;
+}
+
+void PortasGravadas::Janela::definirAlpha(int a) {
+  alphaAtual = a;
+  alphas.push_back(a);
+}
+
+bool PortasGravadas::Janela::focar(Controle c) {
+  if (!focoPossivel) return false;
+  focos.push_back(c);
+  return true;
+}
+
+}  // namespace jox::test

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Portas.h"
+
+namespace jox::test {
+
+// The window's ports for tests: every dialog, pause, process, capture and window move is
+// recorded (texts exactly as the program gave them); questions and pickers answer from queues;
+// pauses are instant; the clock and the screen are fixed.
+class PortasGravadas {
+ public:
+  struct Dialogs : IDialogs {
+    std::vector<std::string> mensagens;
+    std::vector<std::string> perguntas;
+    std::deque<bool> respostas;  // empty: "No"
+    std::deque<std::optional<std::filesystem::path>> pastas;
+    std::deque<std::optional<unsigned>> cores;
+    void mensagem(std::string_view texto) override { mensagens.emplace_back(texto); }
+    bool pergunta(std::string_view texto) override;
+    std::optional<std::filesystem::path> escolherPasta(const std::filesystem::path& inicio) override;
+    std::optional<unsigned> escolherCor(unsigned atual) override;
+  };
+  struct Waiter : IWaiter {
+    long long milissegundos = 0;
+    int pausas = 0;
+    int bombeamentos = 0;
+    void pausar(int ms) override {
+      milissegundos += ms;
+      ++pausas;
+    }
+    void bombear() override { ++bombeamentos; }
+  };
+  struct Relogio : INetworkClock {
+    TDateTime agora = 0;
+    TDateTime agoraLocal() override { return agora; }
+  };
+  struct Captura : IScreenCapture {
+    std::vector<std::filesystem::path> arquivos;
+    bool capturar(const std::filesystem::path& arquivoBmp) override;
+  };
+  struct Processos : IProcessLauncher {
+    struct Inicio {
+      std::filesystem::path programa;
+      std::vector<std::string> argumentos;
+      std::filesystem::path pasta;
+    };
+    std::filesystem::path executavel = "/opt/joxplau/joxplau";
+    std::vector<Inicio> iniciados;
+    bool falhar = false;
+    std::filesystem::path esteExecutavel() const override { return executavel; }
+    bool iniciar(const std::filesystem::path& programa, const std::vector<std::string>& argumentos,
+                 const std::filesystem::path& pasta) override;
+  };
+  struct Enderecos : IUrlOpener {
+    std::vector<std::string> enderecos;
+    std::vector<std::filesystem::path> arquivos;
+    bool abrirEndereco(std::string_view url) override;
+    bool abrirArquivo(const std::filesystem::path& arquivo) override;
+  };
+  struct Unidades : IRemovableDrives {
+    std::vector<Unidade> unidades;
+    std::vector<Unidade> listar() override { return unidades; }
+  };
+  struct Clipboard : IClipboard {
+    std::string conteudo;
+    void definirTexto(std::string_view texto) override { conteudo = texto; }
+    std::string texto() override { return conteudo; }
+  };
+  struct Janela : IJanela {
+    Tamanho telaFixa{1366, 768};
+    int left = 0, top = 0, largura = 0, altura = 0;
+    int alphaAtual = 255;
+    std::vector<int> alphas;  // every opacity set, in order
+    std::vector<Controle> focos;
+    bool focoPossivel = true;
+    bool semIcones = false;
+    bool fechada = false;
+    Tamanho tela() const override { return telaFixa; }
+    void definirGeometria(int l, int t, int w, int h) override;
+    int alpha() const override { return alphaAtual; }
+    void definirAlpha(int a) override;
+    bool focar(Controle c) override;
+    void removerIconesDaBorda() override { semIcones = true; }
+    void fechar() override { fechada = true; }
+  };
+  struct Log : ILog {
+    std::vector<std::string> linhas;
+    void linha(std::string_view texto) override { linhas.emplace_back(texto); }
+  };
+
+  Dialogs dialogs;
+  Waiter waiter;
+  Relogio relogio;
+  Captura captura;
+  Processos processos;
+  Enderecos enderecos;
+  Unidades unidades;
+  Clipboard clipboard;
+  Janela janela;
+  Log log;
+
+  Portas portas() {
+    return Portas{dialogs, waiter, relogio, captura, processos, enderecos, unidades,
+                  clipboard, janela, log};
+  }
+};
+
+}  // namespace jox::test

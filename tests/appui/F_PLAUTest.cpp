@@ -1,0 +1,232 @@
+#include "app/ui/F_PLAU.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+#include "Telas.h"
+#include "app/AppCore.h"
+#include "app/ui/JanelaQt.h"
+#include "app/ui/PainelConfig.h"
+#include "appsupport/PortasGravadas.h"
+#include "support/TestSupport.h"
+
+namespace jox {
+namespace {
+
+using C = Controle;
+
+// The window over recording ports, except the window port itself, which moves the real window.
+class F_PLAUTest : public testing::Test {
+ protected:
+  F_PLAUTest() : janelaQt(janelaPtr), core(portasDaJanela(), pasta.path()), janela(core) {
+    janelaPtr = &janela;
+  }
+  ~F_PLAUTest() override { QApplication::processEvents(); }
+
+  Portas portasDaJanela() {
+    auto p = gravadas.portas();
+    return Portas{p.dialogs, p.waiter, p.relogio,  p.captura, p.processos,
+                  p.enderecos, p.unidades, p.clipboard, janelaQt, p.log};
+  }
+
+  template <class W = QWidget>
+  W* achar(const char* nome) {
+    auto* w = janela.findChild<W*>(QString::fromLatin1(nome));
+    if (!w) ADD_FAILURE() << "no widget " << nome;
+    return w;
+  }
+
+  // On the box or circle, where a click counts (a wide button's middle may be past its text).
+  static void clicar(QAbstractButton* b) {
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+  }
+
+  void escreverConfig(const std::string& texto) {
+    test::WriteFile(pasta.path() / "config.jox", texto);
+  }
+
+  test::TempDir pasta;
+  test::PortasGravadas gravadas;
+  QWidget* janelaPtr = nullptr;
+  JanelaQt janelaQt;
+  AppCore core;
+  F_PLAU janela;
+};
+
+TEST_F(F_PLAUTest, PanelsTimersAndSettingsCarryTheirNames) {
+  for (const char* nome :
+       {"P_RUN", "P_NOVO", "P_NFE", "P_CONFIG", "P_OBRIGADO", "P_CONSCAD", "P_AVLEGAL", "P_SUPORTE",
+        "P_VEPDFS", "P_PDF", "P_VEMAIL", "P_OUTROS", "P_ERROEMAIL", "P_REESCREVER", "P_PESQMANIF",
+        "P_PESQXML", "P_EMAIL", "P_CAPTURA", "G_STATUS", "M_ERROS", "L_HORA", "VETXT", "P_CERTAV",
+        "L_CERTAV", "B_RUN", "E_NOVOCNPJ", "C_NOVAUF", "Button1", "Image36", "Image11"})
+    EXPECT_NE(janela.findChild<QWidget*>(QString::fromLatin1(nome)), nullptr) << nome;
+  // Every setting the operator edits on the settings page.
+  for (const char* nome :
+       {"E_PATHTXT", "E_PATHPDF", "C_SXML", "C_SPDF", "E_PATHCONSCAD", "E_PATHBOLBAN1", "E_PATHBOLBAN5",
+        "E_CNPJCONT1", "E_CNPJCONT2", "E_CNPJCONT3", "E_CERTNUM", "E_CERTSENHA", "R_NORMAL",
+        "R_CONTINGENCIA", "R_EPEC", "R_FSDA", "R_OFFLINE", "R_SVCAN", "R_SVCRS", "R_AMBPROD",
+        "R_AMBHOMO", "R_SKYPEIE", "R_SKYPEGC", "R_SKYPEMF", "C_PREVIEW", "S_NUMCOPIAS", "E_NOMEIMP",
+        "S_DANFELARGCOD", "S_DANFEDECIMAIS", "R_DANFEINFADPRODSEP", "R_DANFEINFADPRODPROD",
+        "R_DANFEINFADPRODNAO", "C_DANFEDETITEM", "C_DANFEFANTA", "R_DANFERETRATO", "R_DANFEPAISAGEM",
+        "C_DANFEEAN", "E_CORALTERNA", "QUADROCORALTERNA", "C_DANFEDETZEBRADO", "S_DANFEFONTE",
+        "C_PREVIEWC", "C_DANFECFANTA", "C_DANFEC2LINHAS", "C_DANFECEAN", "E_NOMEIMPCONS",
+        "S_NUMCOPIASC", "S_DANFECLARGESQ", "S_DANFECLARGDIR", "S_DANFECLARGBOBINA", "C_DANFECLOGOLAT",
+        "C_DANFECQRLAT", "C_PREVIEWNFSe", "C_EMAILNFSe", "S_NUMCOPIASNFSe", "R_NFSEPREFADEFINIR",
+        "R_NFSEPREFQUELMARINDA", "E_1EMAILCONTABIL", "E_4EMAILCONTABIL", "E_HOST", "C_MAILAUT",
+        "E_SENHA", "E_PORTA", "R_SSL1", "R_SSL2", "R_SSL3", "R_SSL23", "E_ID", "E_EMAILNOME",
+        "E_EMAILFONE", "E_EMAILCONT", "C_CONTPDF", "E_EMAILBKP"})
+    EXPECT_NE(janela.findChild<QWidget*>(QString::fromLatin1(nome)), nullptr) << nome;
+  for (const auto& t : TabelaTemporizadores()) {
+    auto* timer = janela.findChild<QTimer*>(QString::fromUtf8(t.nome.data(), t.nome.size()));
+    ASSERT_NE(timer, nullptr) << t.nome;
+    EXPECT_EQ(timer->interval(), t.intervaloMs);
+  }
+  EXPECT_EQ(janela.windowTitle(), QStringLiteral("joxPlau"));
+  // The passwords never show on the screen.
+  EXPECT_EQ(achar<QLineEdit>("E_CERTSENHA")->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(achar<QLineEdit>("E_SENHA")->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(F_PLAUTest, FirstRunFromAnEmptyFolderWritesTheConfigurationAndStartsAgain) {
+  janela.show();
+  ASSERT_TRUE(achar("P_NOVO")->isVisible());
+  EXPECT_FALSE(achar("P_RUN")->isVisible());
+  EXPECT_EQ(janela.size(), QSize(190, 425));
+  test::GravarTela(janela, "P_NOVO");
+
+  QTest::keyClicks(achar<QLineEdit>("E_NOVOCNPJ"), QStringLiteral("11.222.333/0001-81"));
+  achar<QComboBox>("C_NOVAUF")->setCurrentText(QStringLiteral("SP"));
+  QTest::mouseClick(achar<QPushButton>("Button1"), Qt::LeftButton);
+  QApplication::processEvents();
+
+  const std::string texto = test::ReadFile(pasta.path() / "config.jox");
+  EXPECT_NE(texto.find("CNPJ|11.222.333/0001-81|SP\r\n"), std::string::npos);
+  EXPECT_NE(texto.find("PATHTXT|" + pasta.path().string() + "\r\n"), std::string::npos);
+  ASSERT_EQ(gravadas.processos.iniciados.size(), 1u);
+  EXPECT_EQ(gravadas.processos.iniciados[0].programa, gravadas.processos.executavel);
+  EXPECT_EQ(gravadas.processos.iniciados[0].pasta, pasta.path());
+  EXPECT_FALSE(janela.isVisible());
+}
+
+TEST_F(F_PLAUTest, WithAConfigurationTheStartUpFrameShowsAndTheSettingsReachTheWidgets) {
+  escreverConfig(
+      "CONEXÃO|1\r\nCNPJ|11.222.333/0001-81|MG\r\nFORMADEEMISSAO|3\r\nAMBPROD|S\r\n"
+      "DANFEFORMATO|P\r\nDANFEMOSTRAEAN|S\r\nEMAILSSL|23\r\nVTT|5\r\n");
+  janela.show();
+  EXPECT_TRUE(achar("P_RUN")->isVisible());
+  EXPECT_FALSE(achar("P_NOVO")->isVisible());
+  test::GravarTela(janela, "P_RUN");
+  EXPECT_TRUE(achar<QRadioButton>("R_EPEC")->isChecked());
+  EXPECT_TRUE(achar<QRadioButton>("R_AMBPROD")->isChecked());
+  EXPECT_FALSE(achar<QRadioButton>("R_AMBHOMO")->isChecked());
+  EXPECT_TRUE(achar<QRadioButton>("R_DANFEPAISAGEM")->isChecked());
+  EXPECT_TRUE(achar<QCheckBox>("C_DANFEEAN")->isChecked());
+  EXPECT_TRUE(achar<QRadioButton>("R_SSL23")->isChecked());
+  EXPECT_TRUE(achar<QCheckBox>("C_MAILAUT")->isChecked());
+  EXPECT_EQ(achar<QLineEdit>("E_NETUF")->text(), QStringLiteral("MG"));
+}
+
+TEST_F(F_PLAUTest, TheOperatorsClicksRunTheSettingsHandlers) {
+  escreverConfig("CNPJ|11.222.333/0001-81|SP\r\n");
+  janela.show();
+  core.estado.setVisible(C::P_RUN, false);
+  core.configuracao.Image36Click();
+  ASSERT_TRUE(achar("P_CONFIG")->isVisible());
+  auto& abas = janela.painelConfig().abas();
+
+  // Emission tab: a click sets the component's emission type and the main panel's label.
+  abas.setCurrentIndex(6);
+  clicar(achar<QRadioButton>("R_SVCAN"));
+  EXPECT_EQ(core.zelt.Configuracoes().Geral().FormaEmissao(), teSVCAN);
+  EXPECT_EQ(core.estado.text(C::L_TPEMISSAO), "Tipo de Emissão: SVCAN.");
+  // A second click on the checked button keeps it checked.
+  clicar(achar<QRadioButton>("R_SVCAN"));
+  EXPECT_TRUE(achar<QRadioButton>("R_SVCAN")->isChecked());
+  EXPECT_FALSE(achar<QRadioButton>("R_NORMAL")->isChecked());
+
+  // Mail tab: a TLS button checks the authentication box; clearing the box clears the buttons.
+  abas.setCurrentIndex(8);
+  test::GravarTela(janela, "P_CONFIG_Email");
+  clicar(achar<QRadioButton>("R_SSL2"));
+  EXPECT_TRUE(achar<QCheckBox>("C_MAILAUT")->isChecked());
+  clicar(achar<QCheckBox>("C_MAILAUT"));
+  EXPECT_FALSE(achar<QRadioButton>("R_SSL2")->isChecked());
+  EXPECT_FALSE(core.estado.checkedInGroup(C::R_SSL1).has_value());
+
+  // A folder edit gets its closing separator when the focus leaves it.
+  abas.setCurrentIndex(1);
+  auto* txt = achar<QLineEdit>("E_PATHTXT");
+  txt->setFocus();
+  QTest::keyClicks(txt, QString::fromStdString(pasta.path().string()));
+  QTest::keyClick(txt, Qt::Key_Tab);
+  EXPECT_EQ(core.estado.text(C::E_PATHTXT), pasta.path().string() + "/");
+  EXPECT_EQ(txt->text().toStdString(), pasta.path().string() + "/");
+  test::GravarTela(janela, "P_CONFIG_Caminhos");
+}
+
+TEST_F(F_PLAUTest, AnInvalidContactCnpjIsToldAndKeepsTheFocus) {
+  escreverConfig("CNPJ|11.222.333/0001-81|SP\r\n");
+  janela.show();
+  core.estado.setVisible(C::P_RUN, false);
+  core.configuracao.Image36Click();
+  janela.painelConfig().abas().setCurrentIndex(0);
+  test::GravarTela(janela, "P_CONFIG_Empresa");
+  auto* cnpj = achar<QLineEdit>("E_CNPJCONT1");
+  cnpj->setFocus();
+  cnpj->selectAll();
+  QTest::keyClicks(cnpj, QStringLiteral("11.222.333/0001-82"));
+  QTest::keyClick(cnpj, Qt::Key_Tab);
+  ASSERT_EQ(gravadas.dialogs.mensagens.size(), 1u);
+  EXPECT_EQ(gravadas.dialogs.mensagens[0], "Atenção: O C.N.P.J. é inválido !!!");
+  EXPECT_EQ(QApplication::focusWidget(), cnpj);
+}
+
+TEST_F(F_PLAUTest, EnterMovesTheFocusForwardAndWrapsAtTheLastControl) {
+  janela.show();
+  QWidget* ordem[] = {achar("E_NOVOCNPJ"), achar("C_NOVAUF"), achar("Button1")};
+  ordem[0]->setFocus();
+  QApplication::processEvents();
+  for (int i = 0; i < 3; ++i) {
+    QWidget* antes = QApplication::focusWidget();
+    ASSERT_EQ(antes, ordem[i]);
+    QTest::keyClick(antes, Qt::Key_Return);
+    QApplication::processEvents();
+    // The last control of the first-run panel hands the focus back to the first one.
+    EXPECT_EQ(QApplication::focusWidget(), ordem[(i + 1) % 3]) << i;
+  }
+  // Enter on the button moved the focus without pressing it.
+  EXPECT_TRUE(gravadas.processos.iniciados.empty());
+}
+
+TEST_F(F_PLAUTest, ScreenshotsOfTheMainPanelAndTheSettingsPage) {
+  escreverConfig("CNPJ|11.222.333/0001-81|SP\r\nFORMADEEMISSAO|1\r\nAMBPROD|N\r\n");
+  janela.show();
+  core.estado.setVisible(C::P_RUN, false);
+  core.aparencia.redimensionar(815, 566);
+  core.estado.setVisible(C::P_NFE);
+  core.run.DataRede = "31/05/2024";
+  core.certificado.CERTVEVENC();
+  const auto png = test::GravarTela(janela, "P_NFE");
+  EXPECT_GT(std::filesystem::file_size(png), 1000u);
+  core.configuracao.Image36Click();
+  auto& abas = janela.painelConfig().abas();
+  for (int i = 0; i < abas.count(); ++i) {
+    abas.setCurrentIndex(i);
+    const auto arquivo = test::GravarTela(janela, "P_CONFIG_" + std::to_string(i));
+    EXPECT_GT(std::filesystem::file_size(arquivo), 1000u);
+  }
+}
+
+}  // namespace
+}  // namespace jox
