@@ -58,9 +58,13 @@ CamposLinha DividirLinha(std::string_view linha, bool trocarEComercial) {
 BufferLinhas::BufferLinhas(std::function<bool()> trocarEComercial)
     : trocarEComercial_(std::move(trocarEComercial)) {}
 
-void BufferLinhas::carregar(std::vector<std::string> linhas) { linhas_ = std::move(linhas); }
+void BufferLinhas::carregar(std::vector<std::string> linhas) {
+  linhas_ = std::move(linhas);
+}
 
-void BufferLinhas::carregarTexto(std::string_view texto) { linhas_ = SplitTextLines(texto); }
+void BufferLinhas::carregarTexto(std::string_view texto) {
+  linhas_ = SplitTextLines(texto);
+}
 
 const std::string& BufferLinhas::linha(int n) const {
   if (n < 0 || n >= contagem()) return kVazio;

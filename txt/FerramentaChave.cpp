@@ -1,0 +1,53 @@
+#include "txt/FerramentaChave.h"
+
+#include "model/TextUtils.h"
+#include "txt/CodigoNumerico.h"
+
+namespace jox {
+
+int FerramentaChave::SerieProposta(std::string_view cpfCnpj) {
+  return cpfCnpj.size() == 11 ? 920 : 1;
+}
+
+std::string FerramentaChave::MontarChave(int ufCodigo, const CamposChave& campos,
+                                         std::string_view cpfCnpj, std::string_view netcode,
+                                         int modelo) {
+  if (campos.numero <= 0) return {};
+  std::string chave = std::to_string(ufCodigo);
+  chave += std::to_string(campos.ano);
+  chave += campos.mes < 10 ? "0" + std::to_string(campos.mes) : std::to_string(campos.mes);
+  if (cpfCnpj.size() == 11) chave += "000";
+  chave += cpfCnpj;
+  chave += std::to_string(modelo);
+  chave += PadLeft(std::to_string(campos.serie), 3, '0');
+  chave += PadLeft(std::to_string(campos.numero), 9, '0');
+  chave += std::to_string(campos.tipo);
+  chave += GerarCodigoNumerico(netcode, campos.numero, modelo);
+  return chave + std::to_string(DigitoVerificador(chave));
+}
+
+int FerramentaChave::DigitoVerificador(std::string_view digitos) {
+  int soma = 0;
+  int peso = 2;
+  for (int posicao = 43; posicao >= 1; --posicao) {
+    const std::size_t i = static_cast<std::size_t>(posicao - 1);
+    if (i < digitos.size() && digitos[i] >= '0' && digitos[i] <= '9')
+      soma += (digitos[i] - '0') * peso;
+    peso = peso == 9 ? 2 : peso + 1;
+  }
+  const int digito = 11 - soma % 11;
+  return digito > 9 ? 0 : digito;
+}
+
+std::string FerramentaChave::Gerar(int ufCodigo, const CamposChave& campos,
+                                   std::string_view cpfCnpj, std::string_view netcode, int modelo,
+                                   bool painelConfiguracaoVisivel) {
+  const std::string chave = MontarChave(ufCodigo, campos, cpfCnpj, netcode, modelo);
+  if (!chave.empty() && painelConfiguracaoVisivel) {
+    areaTransferencia_.copiarTexto(chave);
+    mensagens_.mensagem(kMensagemCopiada);
+  }
+  return chave;
+}
+
+}  // namespace jox

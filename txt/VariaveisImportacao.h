@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace jox {
+
+// The window's unit variables that the importer and its tools read and write. They outlive one
+// import (the counters follow a document number across its re-issues); the application keeps
+// one of these in its run state and hands it to every import.
+struct VariaveisImportacao {
+  static constexpr double kSemCertificado = 88888888;
+
+  // The last document number imported and the send attempts and duplicity answers counted for
+  // it; a new number resets both counters.
+  std::int32_t UltimoNF = 0;
+  std::int32_t TentativasEnvio = 0;
+  std::int32_t ContadorDuplicidade = 0;
+  // The recipient's addresses separated by ";", for the delivery mail.
+  std::string EmailDestinatario;
+  // The access key's numeric code and its inputs.
+  std::string CodigoNumerico;
+  std::int32_t NumeroParaCodigo = 0;
+  std::int32_t ModeloParaCodigo = 0;
+  // The emission date-time text an NFC-e was dated with (the network clock less a minute).
+  std::string TextoDataImportacao;
+  // "S" makes the next preview import skip showing the DANFE.
+  std::string SuprimirPrevia = "N";
+  // The 44-digit key of the document signed last.
+  std::string ChaveAtual;
+  // Whole days until the certificate expires; kSemCertificado when none could be read.
+  double DiasCertificado = 0;
+
+  bool operator==(const VariaveisImportacao&) const = default;
+};
+
+}  // namespace jox
