@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+
+namespace jox {
+
+class TZeltNFe;
+struct VariaveisImportacao;
+
+// The steps of other parts of the application that an import hands over to. Each is empty until
+// its part is built, and an empty step does nothing.
+struct EtapasImportacao {
+  // Pre-validation: the auditor over the work text, on the editor's first page (Image103Click).
+  std::function<void()> auditarAntes;
+  // After a failure: the record editor on the queued TXT (Image33Click), the tools panel
+  // (Image104Click) and the auditor (Image103Click), in this order.
+  std::function<void()> abrirEditor;
+  std::function<void()> abrirFerramentas;
+  std::function<void()> auditar;
+  // The pipeline's step after signing (the timer T_ASS).
+  std::function<void()> T_ASS;
+  // The DANFE (model 55) or DANFC-e preview of the imported document, one copy, no PDF.
+  std::function<void(TZeltNFe&)> previaDanfe;
+  // The certificate check (CERTVEVENC): updates DiasCertificado.
+  std::function<void(VariaveisImportacao&)> CERTVEVENC;
+  // The end of the homologation pre-run when a new number is imported: GERAXML work folder and,
+  // with production configured, the production environment and NFC-e security code.
+  std::function<void()> retornoProducao;
+};
+
+}  // namespace jox

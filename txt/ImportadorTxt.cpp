@@ -1,0 +1,313 @@
+#include "txt/ImportadorTxt.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "component/TZeltNFe.h"
+#include "model/TextFile.h"
+#include "model/TextUtils.h"
+#include "txt/detail/EstadoImportacao.h"
+
+namespace jox {
+namespace {
+
+// Which reader a record id goes to. The groups before the ICMS rule are read before the item's
+// notes are written; the others after them.
+enum class Grupo {
+  Abertura,
+  Identificacao,
+  Participantes,
+  Item,
+  Tributos,
+  Transporte,
+  TransporteNFe,
+  Totais,
+  Cobranca,
+  Finais
+};
+
+struct Entrada {
+  std::string_view id;
+  Grupo grupo;
+};
+
+// Sorted by id for the binary search.
+constexpr Entrada kDespacho[] = {{"B", Grupo::Identificacao},
+                                 {"BA", Grupo::Abertura},
+                                 {"BA02", Grupo::Identificacao},
+                                 {"BA20", Grupo::Identificacao},
+                                 {"C", Grupo::Participantes},
+                                 {"C02", Grupo::Participantes},
+                                 {"C05", Grupo::Participantes},
+                                 {"E", Grupo::Participantes},
+                                 {"E02", Grupo::Participantes},
+                                 {"E03", Grupo::Participantes},
+                                 {"E03A", Grupo::Participantes},
+                                 {"E05", Grupo::Participantes},
+                                 {"F01", Grupo::Participantes},
+                                 {"G01", Grupo::Participantes},
+                                 {"H", Grupo::Item},
+                                 {"I", Grupo::Item},
+                                 {"I05", Grupo::Item},
+                                 {"I05C", Grupo::Item},
+                                 {"I05D", Grupo::Item},
+                                 {"I05E", Grupo::Item},
+                                 {"I05F", Grupo::Item},
+                                 {"I18", Grupo::Item},
+                                 {"I25", Grupo::Item},
+                                 {"I60", Grupo::Item},
+                                 {"I80", Grupo::Item},
+                                 {"II", Grupo::Tributos},
+                                 {"LA", Grupo::Item},
+                                 {"M", Grupo::Item},
+                                 {"N", Grupo::Abertura},
+                                 {"O", Grupo::Tributos},
+                                 {"O07", Grupo::Tributos},
+                                 {"O08", Grupo::Tributos},
+                                 {"O10", Grupo::Tributos},
+                                 {"O11", Grupo::Tributos},
+                                 {"Q", Grupo::Abertura},
+                                 {"Q02", Grupo::Tributos},
+                                 {"Q03", Grupo::Tributos},
+                                 {"Q04", Grupo::Tributos},
+                                 {"Q05", Grupo::Tributos},
+                                 {"Q07", Grupo::Tributos},
+                                 {"Q10", Grupo::Tributos},
+                                 {"S", Grupo::Abertura},
+                                 {"S02", Grupo::Tributos},
+                                 {"S03", Grupo::Tributos},
+                                 {"S04", Grupo::Tributos},
+                                 {"S05", Grupo::Tributos},
+                                 {"S07", Grupo::Tributos},
+                                 {"S09", Grupo::Tributos},
+                                 {"UA", Grupo::Tributos},
+                                 {"W", Grupo::Abertura},
+                                 {"W02", Grupo::Totais},
+                                 {"X", Grupo::Transporte},
+                                 {"X03", Grupo::TransporteNFe},
+                                 {"X04", Grupo::TransporteNFe},
+                                 {"X18", Grupo::TransporteNFe},
+                                 {"X26", Grupo::TransporteNFe},
+                                 {"Y", Grupo::Abertura},
+                                 {"Y02", Grupo::Cobranca},
+                                 {"Y07", Grupo::Cobranca},
+                                 {"YA02", Grupo::Finais},
+                                 {"Z", Grupo::Finais},
+                                 {"ZA", Grupo::Finais}};
+static_assert(std::is_sorted(std::begin(kDespacho), std::end(kDespacho),
+                             [](const Entrada& a, const Entrada& b) { return a.id < b.id; }));
+
+const Grupo* GrupoDe(std::string_view id) {
+  const auto it = std::lower_bound(std::begin(kDespacho), std::end(kDespacho), id,
+                                   [](const Entrada& a, std::string_view b) { return a.id < b; });
+  return it != std::end(kDespacho) && it->id == id ? &it->grupo : nullptr;
+}
+
+// Record ids are ASCII; only a to z are upper-cased, as the tools compare them.
+void MaiusculasAscii(std::string& id) {
+  for (char& ch : id)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+}
+
+void Inesperado(detail::EstadoImportacao& e, const CamposLinha& c) {
+  e.mensagens.mensagem("Erro grave, Registro: " + c[1] + " não era esperado !!!");
+  e.erro = true;
+}
+
+void Despachar(detail::EstadoImportacao& e, const CamposLinha& c, std::string& id) {
+  id = c[1];
+  if (id.empty()) return;
+  MaiusculasAscii(id);
+  e.id = c[1];
+  const Grupo* grupo = GrupoDe(id);
+  if (grupo != nullptr) {
+    switch (*grupo) {
+      case Grupo::Abertura:
+        return;
+      case Grupo::Identificacao:
+        return detail::LerIdentificacao(e, id, c);
+      case Grupo::Participantes:
+        return detail::LerParticipantes(e, id, c);
+      case Grupo::Item:
+        return detail::LerItem(e, id, c);
+      default:
+        break;
+    }
+  }
+  if (id.front() == 'N' && !c[2].empty()) return detail::LerIcms(e, id, c);
+  // The first record of an item past its product and ICMS records writes the item's notes.
+  detail::EscreverNotasItem(e);
+  if (grupo == nullptr) return Inesperado(e, c);
+  const int modelo = e.nfe.Ide.modelo;
+  switch (*grupo) {
+    case Grupo::Tributos:
+      return detail::LerTributos(e, id, c);
+    case Grupo::TransporteNFe:
+      // An NFC-e has no carrier, vehicle or volumes.
+      if (modelo != 55) return Inesperado(e, c);
+      return detail::LerTotaisTransporte(e, id, c);
+    case Grupo::Cobranca:
+      // Nor billing, which is passed over without a word.
+      if (modelo != 55) return;
+      return detail::LerTotaisTransporte(e, id, c);
+    default:
+      return detail::LerTotaisTransporte(e, id, c);
+  }
+}
+
+constexpr std::string_view kSemCertificado =
+    "Certificado Digital não Encontrado.\rCaso utilize cartão, coloque-o e re-inicie o "
+    "aplicativo.";
+
+void Chamar(const std::function<void()>& etapa) {
+  if (etapa) etapa();
+}
+
+}  // namespace
+
+std::string ImportadorTxt::TextoBuscado(std::string_view mensagem) {
+  for (const std::string& linha : SplitTextLines(mensagem)) {
+    const auto ultima = linha.rfind('\'');
+    if (ultima == std::string::npos || ultima == 0) continue;
+    const auto penultima = linha.rfind('\'', ultima - 1);
+    if (penultima == std::string::npos) continue;
+    std::string texto = linha.substr(penultima + 1, ultima - penultima - 1);
+    if (texto.empty()) continue;
+    std::replace(texto.begin(), texto.end(), ',', '.');
+    return texto;
+  }
+  return {};
+}
+
+void ImportadorTxt::falha(const std::string& mensagem) {
+  ouvinte_.errosImportacao(mensagem);
+  ouvinte_.buscaTxt(TextoBuscado(mensagem));
+  mensagens_.mensagem("Erro nas informações do arquivo .TXT: \r" + mensagem +
+                      ".\rVamos executar uma das ferramentas da Equipe JOX,\rna \"tentativa\" de "
+                      "encontrar o problema.");
+  for (const auto* etapa : {&etapas.abrirEditor, &etapas.abrirFerramentas, &etapas.auditar}) {
+    Chamar(*etapa);
+    ouvinte_.processarMensagens();
+  }
+}
+
+bool ImportadorTxt::LerRegistros(const ContextoImportacao& contexto,
+                                 VariaveisImportacao& variaveis) {
+  TNFe& nfe = zelt_.NotasFiscais().Items(0).NFe();
+  BufferLinhas& memo = sessao_.memo();
+  detail::EstadoImportacao e(zelt_, nfe, contexto, variaveis, etapas, mensagens_);
+
+  // Line 1 is split even when the cursor already stood there; none of its fields is used.
+  memo.definirCursor(2);
+  memo.definirCursor(1);
+  nfe.infNFe.SetVersao(4.00);
+  for (const std::string& cnpj : contexto.E_CNPJCONT)
+    if (!cnpj.empty() && cnpj.front() != ' ') nfe.autXML.New().CNPJCPF = cnpj;
+
+  if (variaveis.DiasCertificado == VariaveisImportacao::kSemCertificado && etapas.CERTVEVENC)
+    etapas.CERTVEVENC(variaveis);
+  if (variaveis.DiasCertificado == VariaveisImportacao::kSemCertificado) {
+    memo.definirCursor(memo.contagem());
+    e.erro = true;
+    mensagens_.mensagem(kSemCertificado);
+  } else {
+    ouvinte_.ocultarAvisoCertificado();
+  }
+
+  std::string id;
+  while (!e.parar && memo.cursor() < memo.contagem()) {
+    memo.definirCursor(memo.cursor() + 1);
+    e.linha = memo.cursor();
+    try {
+      Despachar(e, memo.campos(), id);
+    } catch (const std::exception& erro) {
+      // Whatever a record raises (a value that does not convert, a record without its item)
+      // stops the import on it; the operator is sent to the tools.
+      falha(erro.what());
+      e.erro = true;
+      break;
+    }
+  }
+  detail::EscreverNotasItem(e);
+  return !e.erro;
+}
+
+void ImportadorTxt::ImpTxtNFeNFCe(const ContextoImportacao& contexto,
+                                  VariaveisImportacao& variaveis) {
+  ouvinte_.statusImportacao(" Importando as informações do arquivo !!! ");
+  ouvinte_.processarMensagens();
+  sessao_.carregar();
+  zelt_.NotasFiscais().Clear();
+  zelt_.NotasFiscais().Add();
+
+  if (!contexto.C_GXML && contexto.C_PREVIA) {
+    Chamar(etapas.auditarAntes);
+    ouvinte_.processarMensagens();
+  }
+  if (ouvinte_.editorAberto()) {
+    ouvinte_.reiniciarLampadas();
+    ouvinte_.mostrarProcNFe();
+    return;
+  }
+
+  if (!LerRegistros(contexto, variaveis)) {
+    ouvinte_.mostrarProcNFe();
+    variaveis.SuprimirPrevia = "N";
+    return;
+  }
+  if (contexto.C_GXML) {
+    if (variaveis.SuprimirPrevia == "N" && etapas.previaDanfe) etapas.previaDanfe(zelt_);
+    ouvinte_.previaConcluida();
+    variaveis.SuprimirPrevia = "N";
+    return;
+  }
+  assinar(contexto, variaveis);
+  variaveis.SuprimirPrevia = "N";
+}
+
+void ImportadorTxt::assinar(const ContextoImportacao& contexto, VariaveisImportacao& variaveis) {
+  TNotasFiscais& notas = zelt_.NotasFiscais();
+  TNFe& nfe = notas.Items(0).NFe();
+  if (UpperCase(nfe.Emit.EnderEmit.UF) == "AM") {
+    nfe.infRespTec.CNPJ = contexto.responsavelTecnicoAM.CNPJ;
+    nfe.infRespTec.xContato = contexto.responsavelTecnicoAM.xContato;
+    nfe.infRespTec.email = contexto.responsavelTecnicoAM.email;
+    nfe.infRespTec.fone = contexto.responsavelTecnicoAM.fone;
+  }
+  TCertificadosConf& certificados = zelt_.Configuracoes().Certificados();
+  certificados.SetNumeroSerie(UpperCase(Trim(contexto.E_CERTNUM)));
+  certificados.SetSenha(contexto.E_CERTSENHA);
+  notas.Assinar();
+
+  const std::string chave = ReplaceAll(LowerCase(nfe.infNFe.ID), "nfe", "");
+  variaveis.ChaveAtual = chave;
+
+  // Each signing of the same key at another second leaves its own copy beside the document.
+  std::string hora;
+  for (char ch : contexto.HoraRede)
+    if (ch == ':')
+      hora += '_';
+    else if (ch >= '0' && ch <= '9')
+      hora += ch;
+  namespace fs = std::filesystem;
+  const fs::path documento = contexto.E_PATHGERAXML / (chave + "-nfe.xml");
+  const fs::path copia = contexto.E_PATHGERAXML / (chave + "_" + hora + ".xml");
+  std::error_code erro;
+  // The copy is a record for the operator; one that cannot be made must not stop the document.
+  if (fs::exists(documento, erro) && !fs::exists(copia, erro))
+    fs::copy_file(documento, copia, fs::copy_options::skip_existing, erro);
+
+  std::string erros;
+  if (notas.VerificarAssinatura(erros)) {
+    ouvinte_.statusImportacao(" Status da NFE: Assinando ... ");
+    ouvinte_.processarMensagens();
+    Chamar(etapas.T_ASS);
+  } else {
+    ouvinte_.mostrarProcNFe();
+    mensagens_.mensagem(erros);
+  }
+}
+
+}  // namespace jox

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+
+#include "model/TextFile.h"
+#include "txt/LineSplitter.h"
+
+namespace jox {
+
+// The queued TXT as the importer, the record editor, the auditor, the tools and the locator share
+// it: its path (L_TXTCAMINHO), its lines in the work buffer with the splitter's cursor (Memo,
+// S_MEMO), the encoding it came in, kept for the write-back, and the editor's line cursor
+// (S_REESCREVER).
+class TxtSession {
+ public:
+  // trocarEComercial answers whether the main panel is shown (a TXT read then loses its "&").
+  explicit TxtSession(std::function<bool()> trocarEComercial = {});
+
+  const std::filesystem::path& caminho() const { return caminho_; }
+  void definirCaminho(std::filesystem::path caminho) { caminho_ = std::move(caminho); }
+
+  // Empties the buffer and loads the file of caminho(); ETextFile when it cannot be read.
+  void carregar();
+  // Writes every line, each ended by CR LF, over caminho() in the encoding it was read in,
+  // through a temporary file, so a failure leaves the file as it was.
+  void gravar() const;
+
+  BufferLinhas& memo() { return memo_; }
+  const BufferLinhas& memo() const { return memo_; }
+  TextEncoding codificacao() const { return codificacao_; }
+
+  // The editor's cursor; a value below 2 becomes 2 (records start at line 2). True when the
+  // value changed, which is when the editor displays the line.
+  int cursorEditor() const { return cursorEditor_; }
+  bool definirCursorEditor(int n);
+
+ private:
+  std::filesystem::path caminho_;
+  BufferLinhas memo_;
+  TextEncoding codificacao_ = TextEncoding::Windows1252;
+  int cursorEditor_ = 2;
+};
+
+}  // namespace jox

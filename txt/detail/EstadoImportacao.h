@@ -1,0 +1,102 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/CodeTable.h"
+#include "model/Decimal.h"
+#include "model/TNFe.h"
+#include "txt/ContextoImportacao.h"
+#include "txt/ConversaoTxt.h"
+#include "txt/EtapasImportacao.h"
+#include "txt/IMensagensTxt.h"
+#include "txt/LineSplitter.h"
+#include "txt/VariaveisImportacao.h"
+
+namespace jox {
+class TZeltNFe;
+}
+
+namespace jox::detail {
+
+// What one import keeps while it reads the records of one TXT into the current document.
+struct EstadoImportacao {
+  EstadoImportacao(TZeltNFe& zelt_, TNFe& nfe_, const ContextoImportacao& contexto_,
+                   VariaveisImportacao& variaveis_, const EtapasImportacao& etapas_,
+                   IMensagensTxt& mensagens_)
+      : zelt(zelt_),
+        nfe(nfe_),
+        contexto(contexto_),
+        variaveis(variaveis_),
+        etapas(etapas_),
+        mensagens(mensagens_) {}
+
+  TZeltNFe& zelt;
+  TNFe& nfe;
+  const ContextoImportacao& contexto;
+  VariaveisImportacao& variaveis;
+  const EtapasImportacao& etapas;
+  IMensagensTxt& mensagens;
+
+  // The line being read and its record id as written, for the messages.
+  int linha = 0;
+  std::string_view id;
+
+  // -1 until the first "H"; the item every item and tax record addresses.
+  int indiceItem = -1;
+  // -1 until the first "Y07".
+  int indiceDuplicata = -1;
+  bool erro = false;
+  // The loop stops after this record.
+  bool parar = false;
+  // The item's additional information held from its "H" until its notes are written, and
+  // whether they have been.
+  std::string textoItem;
+  bool notasEscritas = true;
+
+  // The current item; a record that needs one before any "H" fails naming itself and its line.
+  TDetCollectionItem& item();
+};
+
+// Field conversions: a value is taken only when its field is not empty, unless the caller
+// converts "always".
+inline void SeInteiro(const std::string& campo, int& destino) {
+  if (!campo.empty()) destino = TxtInteiro(campo);
+}
+inline void SeDecimal(const std::string& campo, Decimal4& destino) {
+  if (!campo.empty()) destino = TxtDecimal(campo);
+}
+inline void SeDouble(const std::string& campo, double& destino) {
+  if (!campo.empty()) destino = TxtDouble(campo);
+}
+// A code compared as text with the record's table; a code outside it leaves the field as it is.
+template <class V, std::size_t N>
+void SeCodigo(std::string_view campo, const CodePair<V> (&tabela)[N], V& destino) {
+  bool ok = false;
+  const V valor = FindValueByCode(campo, tabela, ok);
+  if (ok) destino = valor;
+}
+// A code read as an integer (an unreadable one is a conversion error), then compared as
+// `digitos`-wide text with the table.
+template <class V, std::size_t N>
+void SeCodigoInteiro(const std::string& campo, const CodePair<V> (&tabela)[N], V& destino,
+                     std::size_t digitos = 1) {
+  if (campo.empty()) return;
+  const int valor = TxtInteiro(campo);
+  std::string codigo = std::to_string(valor);
+  if (valor >= 0 && codigo.size() < digitos) codigo.insert(0, digitos - codigo.size(), '0');
+  SeCodigo(codigo, tabela, destino);
+}
+
+// The readers of each group of records; `id` is field 1 upper-cased.
+void LerIdentificacao(EstadoImportacao& e, std::string_view id, const CamposLinha& c);
+void LerParticipantes(EstadoImportacao& e, std::string_view id, const CamposLinha& c);
+void LerItem(EstadoImportacao& e, std::string_view id, const CamposLinha& c);
+void LerIcms(EstadoImportacao& e, std::string_view id, const CamposLinha& c);
+void LerTributos(EstadoImportacao& e, std::string_view id, const CamposLinha& c);
+void LerTotaisTransporte(EstadoImportacao& e, std::string_view id, const CamposLinha& c);
+// The notes of the current item (its ICMS's FCP amounts, then the text held from its "H"),
+// written once per item.
+void EscreverNotasItem(EstadoImportacao& e);
+
+}  // namespace jox::detail
