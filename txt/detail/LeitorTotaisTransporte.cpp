@@ -13,17 +13,35 @@ constexpr Decimal4 TICMSTot::*kTotais[] = {
     &TICMSTot::vIPI,        &TICMSTot::vIPIDevol,    &TICMSTot::vPIS,       &TICMSTot::vCOFINS,
     &TICMSTot::vOutro,      &TICMSTot::vNF,          &TICMSTot::vTotTrib};
 
+// The payment types and card brands the importer knows; another code leaves the field as it is.
+constexpr CodePair<TkdwFormaPagamento> kTPag[] = {{"1", fpDinheiro},
+                                                  {"2", fpCheque},
+                                                  {"3", fpCartaoCredito},
+                                                  {"4", fpCartaoDebito},
+                                                  {"5", fpCreditoLoja},
+                                                  {"10", fpValeAlimentacao},
+                                                  {"11", fpValeRefeicao},
+                                                  {"12", fpValePresente},
+                                                  {"13", fpValeCombustivel},
+                                                  {"14", fpDuplicataMercantil},
+                                                  {"15", fpBoletoBancario},
+                                                  {"90", fpSemPagamento},
+                                                  {"99", fpOutro}};
+constexpr CodePair<TkdwBandeiraCartao> kTBand[] = {
+    {"1", bcVisa},       {"2", bcMasterCard}, {"3", bcAmericanExpress}, {"4", bcSorocred},
+    {"5", bcDinersClub}, {"6", bcElo},        {"7", bcHipercard},       {"8", bcAura},
+    {"9", bcCabal},      {"99", bcOutros}};
+
 void LerPagamento(TpagCollection& pag, const CamposLinha& c) {
   TpagCollectionItem& p = pag.New();
   p.indPag = c[2] == "0" ? ipVista : ipPrazo;
   // The payment type is read even when empty, which fails the import.
-  const int tipo = TxtInteiro(c[3]);
-  SeCodigoInteiro(std::to_string(tipo), kFormaPagamento, p.tPag, 2);
+  SeCodigoInteiro(std::to_string(TxtInteiro(c[3])), kTPag, p.tPag);
   SeDecimal(c[4], p.vPag);
   // Field 5 (tpIntegra) is not read.
   p.tpIntegra = tiNaoInformado;
   if (!c[6].empty()) p.CNPJ = c[6];
-  SeCodigoInteiro(c[7], kBandeiraCartao, p.tBand, 2);
+  SeCodigoInteiro(c[7], kTBand, p.tBand);
 }
 
 // Notes of the totals, with the currency symbol, into the fiscal information.
