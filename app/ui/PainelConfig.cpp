@@ -9,6 +9,7 @@
 #include "app/AppCore.h"
 #include "app/ui/AbaCaminhos.h"
 #include "app/ui/AbaCertificado.h"
+#include "app/ui/AbaChave.h"
 #include "app/ui/AbaDanfce.h"
 #include "app/ui/AbaDanfe.h"
 #include "app/ui/AbaEmail.h"
@@ -38,6 +39,7 @@ PainelConfig::PainelConfig(AppCore& core, QWidget* pai) : QFrame(pai) {
   adicionarAba(new AbaEmissao(core, abas_), QString::fromUtf8("Emissão"));
   adicionarAba(new AbaWeb(core, abas_), QString::fromUtf8("Web"));
   adicionarAba(new AbaEmail(core, abas_), QString::fromUtf8("Email"));
+  adicionarAba(new AbaChave(core, abas_), QString::fromUtf8("Chave"));
   // The certificate is checked (with its message) whenever its tab comes to the front.
   connect(abas_, &QTabWidget::currentChanged, this, [this, certificado, &core](int) {
     if (abas_->currentWidget() == certificado && certificado->isVisible())
@@ -46,13 +48,16 @@ PainelConfig::PainelConfig(AppCore& core, QWidget* pai) : QFrame(pai) {
 
   auto* sair = new QGroupBox(QString::fromUtf8(" Sair das Configurações: "), this);
   auto* ls = new QHBoxLayout(sair);
-  auto* botao = ComNome<QPushButton>("Image11", sair, QString::fromUtf8("Voltar ao painel principal"));
+  auto* botao =
+      ComNome<QPushButton>("Image11", sair, QString::fromUtf8("Voltar ao painel principal"));
   ls->addWidget(botao);
   ls->addStretch();
   layout->addWidget(sair);
   connect(botao, &QPushButton::clicked, this, [&core] { core.configuracao.Image11Click(); });
 }
 
-void PainelConfig::adicionarAba(QWidget* aba, const QString& titulo) { abas_->addTab(aba, titulo); }
+void PainelConfig::adicionarAba(QWidget* aba, const QString& titulo) {
+  abas_->addTab(aba, titulo);
+}
 
 }  // namespace jox
