@@ -329,6 +329,14 @@ std::vector<Endereco> LerLista(const std::string& arquivo) {
   return lista;
 }
 
+// The address a list gives an authority for a service in an environment; empty when none.
+std::string UrlDaLista(const std::vector<Endereco>& lista, const std::string& sigla,
+                       const std::string& ambiente, const std::string& servico) {
+  for (const Endereco& e : lista)
+    if (e.sigla == sigla && e.ambiente == ambiente && e.servico == servico) return e.url;
+  return "";
+}
+
 TEST_F(ServicosEmbutida, HoldsEveryLayout4AddressOfThePublishedLists) {
   const std::map<std::string, std::string> autoridade = {{"SVCAN", "SVC-AN"}, {"SVCRS", "SVC-RS"}};
   const std::vector<std::string> servicos4 = {
@@ -393,10 +401,7 @@ TEST_F(ServicosEmbutida, EveryStateFindsTheServicesOfItsAuthoriser) {
         for (const std::string& servico : servicos) {
           SCOPED_TRACE(std::string(modelo) + " " + uf + " (" + autorizador + ") " + ambiente + " " +
                        servico);
-          std::string esperado;
-          for (const Endereco& e : lista)
-            if (e.sigla == autorizador && e.ambiente == ambiente && e.servico == servico)
-              esperado = e.url;
+          const std::string esperado = UrlDaLista(lista, autorizador, ambiente, servico);
           ASSERT_FALSE(esperado.empty());
           EXPECT_EQ(dfe.LerURLDeParams(modelo, uf, amb, servico, 4.0), esperado);
           ++conferidos;
@@ -407,15 +412,10 @@ TEST_F(ServicosEmbutida, EveryStateFindsTheServicesOfItsAuthoriser) {
   EXPECT_EQ(conferidos, 2 * 27 * 2 * 6);
   // The national environment's distribution and events.
   const auto lista = LerLista("wsnfe_4.00_mod55.xml");
-  auto url = [&](const std::string& sigla, const std::string& amb, const std::string& servico) {
-    for (const Endereco& e : lista)
-      if (e.sigla == sigla && e.ambiente == amb && e.servico == servico) return e.url;
-    return std::string();
-  };
   EXPECT_EQ(dfe.LerURLDeParams("NFe", "AN", taProducao, "NFeDistribuicaoDFe", 4.0),
-            url("AN", "producao", "NfeDistribuicaoDFe"));
+            UrlDaLista(lista, "AN", "producao", "NfeDistribuicaoDFe"));
   EXPECT_EQ(dfe.LerURLDeParams("NFe", "AN", taHomologacao, "RecepcaoEvento", 4.0),
-            url("AN", "homologacao", "RecepcaoEvento"));
+            UrlDaLista(lista, "AN", "homologacao", "RecepcaoEvento"));
 }
 
 TEST_F(ServicosEmbutida, EpecReceptionsOfThePublishedLists) {
@@ -444,10 +444,7 @@ TEST_F(ServicosEmbutida, RegistryQueryOfEveryStateButThoseWithoutAPublishedAddre
     const std::string autorizador = autorizadores.at("55").at(uf);
     for (const auto& [ambiente, amb, letra] :
          {std::tuple{"producao", taProducao, "P"}, std::tuple{"homologacao", taHomologacao, "H"}}) {
-      std::string esperado;
-      for (const Endereco& e : lista)
-        if (e.sigla == autorizador && e.ambiente == ambiente && e.servico == "NfeConsultaCadastro")
-          esperado = e.url;
+      const std::string esperado = UrlDaLista(lista, autorizador, ambiente, "NfeConsultaCadastro");
       for (const char* modelo : {"NFe", "NFCe"}) {
         SCOPED_TRACE(std::string(modelo) + " " + uf + " " + ambiente);
         if (!esperado.empty()) {

@@ -34,14 +34,20 @@ class EnvEvento : public test::ConsultasFixture {
  protected:
   EnvEvento() { Enderecos({{"RecepcaoEvento", kCaminho}}); }
 
-  void Cancelar(const std::string& chave, const std::string& nProt) {
+  // A new event of the company's, of that type on that key, dated now.
+  TInfEvento& NovoEvento(TkdwTpEvento tipo, const std::string& chave) {
     TInfEvento& e = nfe.EventoNFe().Evento.New().InfEvento;
     e.tpAmb = taHomologacao;
     e.CNPJ = "11222333000181";
     e.chNFe = chave;
     e.dhEvento = Now();
-    e.tpEvento = teCancelamento;
+    e.tpEvento = tipo;
     e.nSeqEvento = 1;
+    return e;
+  }
+
+  void Cancelar(const std::string& chave, const std::string& nProt) {
+    TInfEvento& e = NovoEvento(teCancelamento, chave);
     e.detEvento.nProt = nProt;
     e.detEvento.xJust = "Pedido cancelado pelo cliente";
   }
@@ -224,13 +230,7 @@ class RotaEvento : public EnvEvento, public testing::WithParamInterface<CasoRota
 
   // An event of the type on the key, filled as its schema asks.
   void Evento(TkdwTpEvento tipo, const std::string& chave) {
-    TInfEvento& e = nfe.EventoNFe().Evento.New().InfEvento;
-    e.tpAmb = taHomologacao;
-    e.CNPJ = "11222333000181";
-    e.chNFe = chave;
-    e.dhEvento = Now();
-    e.tpEvento = tipo;
-    e.nSeqEvento = 1;
+    TInfEvento& e = NovoEvento(tipo, chave);
     TDetEvento& d = e.detEvento;
     d.xCorrecao = "Endereco do destinatario corrigido";
     d.SetxCondUso("");
