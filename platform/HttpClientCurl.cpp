@@ -14,35 +14,22 @@
 #include <vector>
 
 #include "platform/CertificateKey.h"
+#include "platform/detail/Curl.h"
 
 namespace jox {
 
 namespace {
 
-struct CurlFree {
-  void operator()(CURL* p) const { curl_easy_cleanup(p); }
-};
-struct SlistFree {
-  void operator()(curl_slist* p) const { curl_slist_free_all(p); }
-};
-using CurlPtr = std::unique_ptr<CURL, CurlFree>;
-using SlistPtr = std::unique_ptr<curl_slist, SlistFree>;
+using detail::CurlPtr;
+using detail::LoadExtraCa;
+using detail::OpenSslErrors;
+using detail::SlistPtr;
+using detail::SystemBundleExists;
 
 bool Blank(const std::string& text) {
   for (unsigned char c : text)
     if (!std::isspace(c)) return false;
   return true;
-}
-
-std::string OpenSslErrors() {
-  std::string text;
-  while (unsigned long code = ERR_get_error()) {
-    char buffer[256];
-    ERR_error_string_n(code, buffer, sizeof buffer);
-    if (!text.empty()) text += "; ";
-    text += buffer;
-  }
-  return text;
 }
 
 // What the TLS set-up callback needs, and the failure it met (libcurl only sees a code).
@@ -51,31 +38,6 @@ struct TlsSetup {
   HttpError::Kind failureKind = HttpError::Kind::Other;
   std::string failure;
 };
-
-bool IsCertificateFile(const std::filesystem::path& path) {
-  const std::string ext = path.extension().string();
-  return ext == ".pem" || ext == ".crt" || ext == ".cer";
-}
-
-// Adds the extra CA certificates to the store libcurl filled from the system's.
-bool LoadExtraCa(SSL_CTX* ctx, const std::string& path, std::string& error) {
-  X509_STORE* store = SSL_CTX_get_cert_store(ctx);
-  std::error_code ec;
-  std::vector<std::filesystem::path> files;
-  if (std::filesystem::is_directory(path, ec)) {
-    for (const auto& entry : std::filesystem::directory_iterator(path, ec))
-      if (entry.is_regular_file() && IsCertificateFile(entry.path())) files.push_back(entry.path());
-  } else {
-    files.push_back(path);
-  }
-  for (const auto& file : files) {
-    if (X509_STORE_load_file(store, file.c_str()) != 1) {
-      error = "cannot read CA certificates from " + file.string() + ": " + OpenSslErrors();
-      return false;
-    }
-  }
-  return true;
-}
 
 bool UseClientCertificate(SSL_CTX* ctx, const CertificateKey& key, std::string& error) {
   if (key.PrivateKey() == nullptr) {
@@ -214,17 +176,6 @@ void Check(CURLcode code, const char* option) {
                     std::string(option) + ": " + curl_easy_strerror(code), false);
 }
 
-// Whether libcurl's built-in CA bundle file exists: it then holds the system's CAs by itself.
-bool SystemBundleExists() {
-  static const bool exists = [] {
-    CurlPtr probe(curl_easy_init());
-    char* bundle = nullptr;
-    return probe && curl_easy_getinfo(probe.get(), CURLINFO_CAINFO, &bundle) == CURLE_OK &&
-           bundle != nullptr && std::filesystem::exists(bundle);
-  }();
-  return exists;
-}
-
 // Copies of the client certificate, its chain and its key, held by the session that presents
 // them. Holding the key also keeps its address from being given to another key.
 std::vector<X509Ptr> HeldCertificates(const CertificateKey* key) {
@@ -301,8 +252,7 @@ struct HttpClientCurl::Session {
 };
 
 HttpClientCurl::HttpClientCurl() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  detail::EnsureCurl();
 }
 
 HttpClientCurl::~HttpClientCurl() = default;

@@ -1,0 +1,267 @@
+#include "platform/MailSenderCurl.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/ESmtp.h"
+#include "platform/MailMime.h"
+#include "platform/detail/Curl.h"
+
+namespace jox {
+
+namespace {
+
+using detail::CurlPtr;
+using detail::SlistPtr;
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// A host name or address that can only be read as one: no blanks, controls or URL delimiters.
+bool IsPlainHost(const std::string& host) {
+  if (host.empty()) return false;
+  for (unsigned char c : host)
+    if (c <= ' ' || c >= 0x7F || std::strchr("/@?#\\%", c) != nullptr) return false;
+  return true;
+}
+
+// What the TLS set-up callback needs, and the failure it met (libcurl only sees a code).
+struct TlsSetup {
+  std::string extraCaPath;
+  std::string failure;
+};
+
+CURLcode SetUpTls(CURL*, void* sslCtx, void* userData) {
+  auto& setup = *static_cast<TlsSetup*>(userData);
+  if (!setup.extraCaPath.empty() &&
+      !detail::LoadExtraCa(static_cast<SSL_CTX*>(sslCtx), setup.extraCaPath, setup.failure))
+    return CURLE_SSL_CACERT_BADFILE;
+  return CURLE_OK;
+}
+
+std::size_t Discard(char*, std::size_t size, std::size_t count, void*) {
+  return size * count;
+}
+
+struct Upload {
+  const std::string* data = nullptr;
+  std::size_t sent = 0;
+};
+
+std::size_t ReadUpload(char* buffer, std::size_t size, std::size_t count, void* userData) {
+  auto& upload = *static_cast<Upload*>(userData);
+  const std::size_t n = std::min(size * count, upload.data->size() - upload.sent);
+  std::memcpy(buffer, upload.data->data() + upload.sent, n);
+  upload.sent += n;
+  return n;
+}
+
+void Check(CURLcode code, const char* option) {
+  if (code != CURLE_OK)
+    throw ESmtp(ESmtp::Kind::Connection,
+                "A biblioteca de email recusou a opção " + std::string(option) + ".",
+                curl_easy_strerror(code));
+}
+
+long Seconds(std::chrono::milliseconds ms) {
+  return std::max(1L, static_cast<long>((ms.count() + 999) / 1000));
+}
+
+}  // namespace
+
+struct MailSenderCurl::Session {
+  explicit Session(const SmtpSettings& s) : handle(curl_easy_init()), settings(s) {
+    if (!handle) throw ESmtp(ESmtp::Kind::Connection, "A biblioteca de email não iniciou.");
+    tls.extraCaPath = s.extraCaPath;
+    const int port = s.port == 0 ? SmtpSettings::kDefaultPort : s.port;
+    const bool ipv6 = s.host.find(':') != std::string::npos && s.host.front() != '[';
+    hostPort = (ipv6 ? "[" + s.host + "]" : s.host) + ":" + std::to_string(port);
+    url = "smtp://" + hostPort;
+  }
+
+  // The options every exchange of the session shares; the same each time, so that libcurl
+  // takes the connection it keeps for the next exchange.
+  void SetCommonOptions() {
+    CURL* h = handle.get();
+    errorBuffer[0] = '\0';
+    tls.failure.clear();
+    Check(curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer), "CURLOPT_ERRORBUFFER");
+    Check(curl_easy_setopt(h, CURLOPT_URL, url.c_str()), "CURLOPT_URL");
+    Check(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp"), "CURLOPT_PROTOCOLS_STR");
+    Check(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L), "CURLOPT_NOSIGNAL");
+    Check(curl_easy_setopt(h, CURLOPT_USE_SSL, settings.security == SmtpSecurity::StartTls
+                                                     ? static_cast<long>(CURLUSESSL_ALL)
+                                                     : static_cast<long>(CURLUSESSL_NONE)),
+          "CURLOPT_USE_SSL");
+    Check(curl_easy_setopt(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2)),
+          "CURLOPT_SSLVERSION");
+    Check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L), "CURLOPT_SSL_VERIFYPEER");
+    Check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L), "CURLOPT_SSL_VERIFYHOST");
+    // With the built-in CA folder as well as the bundle, libcurl would parse the whole bundle
+    // again for every connection; both hold the same certificates.
+    if (detail::SystemBundleExists())
+      Check(curl_easy_setopt(h, CURLOPT_CAPATH, nullptr), "CURLOPT_CAPATH");
+    Check(curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, SetUpTls), "CURLOPT_SSL_CTX_FUNCTION");
+    Check(curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &tls), "CURLOPT_SSL_CTX_DATA");
+    if (settings.login) {
+      Check(curl_easy_setopt(h, CURLOPT_USERNAME, settings.user.c_str()), "CURLOPT_USERNAME");
+      Check(curl_easy_setopt(h, CURLOPT_PASSWORD, settings.password.c_str()), "CURLOPT_PASSWORD");
+    }
+    Check(curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS,
+                           static_cast<long>(settings.connectTimeout.count())),
+          "CURLOPT_CONNECTTIMEOUT_MS");
+    Check(curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, Seconds(settings.responseTimeout)),
+          "CURLOPT_SERVER_RESPONSE_TIMEOUT");
+    Check(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, Discard), "CURLOPT_WRITEFUNCTION");
+  }
+
+  // libcurl's failure as ours: what broke, in the operator's words and in the library's.
+  ESmtp Failure(CURLcode code, bool sending) const {
+    std::string text = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code);
+    if (!tls.failure.empty()) text = tls.failure;
+    switch (code) {
+      case CURLE_PEER_FAILED_VERIFICATION:
+      case CURLE_SSL_INVALIDCERTSTATUS:
+        return ESmtp(ESmtp::Kind::ServerCertificate,
+                     "O certificado do servidor de email " + settings.host +
+                         " não é confiável: " + text,
+                     text);
+      case CURLE_USE_SSL_FAILED:
+      case CURLE_SSL_CONNECT_ERROR:
+      case CURLE_SSL_CACERT_BADFILE:
+        return ESmtp(ESmtp::Kind::Tls,
+                     "A conexão segura (STARTTLS) com o servidor de email " + hostPort +
+                         " falhou: " + text,
+                     text);
+      case CURLE_LOGIN_DENIED:
+        return ESmtp(ESmtp::Kind::Authentication,
+                     "O servidor de email " + settings.host + " recusou o login de " +
+                         settings.user + ": " + text,
+                     text);
+      default:
+        break;
+    }
+    if (sending) {
+      if (text.rfind("RCPT failed", 0) == 0)
+        return ESmtp(ESmtp::Kind::Recipient,
+                     "O servidor de email recusou um destinatário: " + text, text);
+      if (code == CURLE_SEND_ERROR || code == CURLE_UPLOAD_FAILED ||
+          code == CURLE_OPERATION_TIMEDOUT || code == CURLE_RECV_ERROR)
+        return ESmtp(ESmtp::Kind::Send, "O envio do email falhou: " + text, text);
+    }
+    return ESmtp(ESmtp::Kind::Connection,
+                 "Não foi possível conectar ao servidor de email " + hostPort + ": " + text, text);
+  }
+
+  CurlPtr handle;
+  SmtpSettings settings;
+  std::string hostPort;
+  std::string url;
+  TlsSetup tls;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+MailSenderCurl::MailSenderCurl() {
+  detail::EnsureCurl();
+}
+
+MailSenderCurl::~MailSenderCurl() = default;
+
+void MailSenderCurl::Connect(const SmtpSettings& settings) {
+  Disconnect();
+  if (settings.host.empty())
+    throw ESmtp(ESmtp::Kind::Settings, "O servidor de email não foi informado.");
+  if (!IsPlainHost(settings.host))
+    throw ESmtp(ESmtp::Kind::Settings,
+                "O servidor de email \"" + settings.host + "\" não é um nome válido.");
+  if (settings.port < 0 || settings.port > 65535)
+    throw ESmtp(ESmtp::Kind::Settings, "A porta do servidor de email " +
+                                           std::to_string(settings.port) +
+                                           " está fora do intervalo de 1 a 65535.");
+  // The password would cross the network readable by anyone on the way.
+  if (settings.login && settings.security == SmtpSecurity::Plain && !IsLoopbackHost(settings.host))
+    throw ESmtp(ESmtp::Kind::Settings, "O login no servidor de email " + settings.host +
+                                           " só é feito em conexão segura (STARTTLS).");
+  if (!settings.extraCaPath.empty() && !std::filesystem::exists(settings.extraCaPath))
+    throw ESmtp(ESmtp::Kind::Settings,
+                "O arquivo de certificados " + settings.extraCaPath + " não foi encontrado.");
+
+  auto session = std::make_unique<Session>(settings);
+  session->SetCommonOptions();
+  CURL* h = session->handle.get();
+  // A NOOP after the greeting, STARTTLS and the login: the connection stands when it answers.
+  Check(curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "NOOP"), "CURLOPT_CUSTOMREQUEST");
+  Check(curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.connectTimeout.count())),
+        "CURLOPT_TIMEOUT_MS");
+  const CURLcode result = curl_easy_perform(h);
+  long opened = 0;
+  if (curl_easy_getinfo(h, CURLINFO_NUM_CONNECTS, &opened) == CURLE_OK) connectionsOpened_ += opened;
+  if (result != CURLE_OK) throw session->Failure(result, false);
+  session_ = std::move(session);
+}
+
+void MailSenderCurl::Send(const MailMessage& message) {
+  if (!session_)
+    throw ESmtp(ESmtp::Kind::Connection, "Não há conexão com o servidor de email.");
+  const std::string data = ComposeMailMime(message, NewMimeStamp());
+
+  // Each address once in the envelope, whatever list it came in.
+  std::vector<std::string> recipients;
+  for (const auto* list : {&message.to, &message.cc, &message.bcc})
+    for (const std::string& address : *list)
+      if (std::none_of(recipients.begin(), recipients.end(),
+                       [&](const std::string& r) { return Lower(r) == Lower(address); }))
+        recipients.push_back(address);
+  if (recipients.empty())
+    throw ESmtp(ESmtp::Kind::Address, "O email não tem nenhum destinatário.");
+
+  SlistPtr rcpt;
+  for (const std::string& address : recipients) {
+    curl_slist* next = curl_slist_append(rcpt.get(), ("<" + address + ">").c_str());
+    if (next == nullptr) throw ESmtp(ESmtp::Kind::Send, "Sem memória para os destinatários.");
+    rcpt.release();
+    rcpt.reset(next);
+  }
+  const std::string from = "<" + message.from.address + ">";
+  Upload upload;
+  upload.data = &data;
+
+  Session& s = *session_;
+  CURL* h = s.handle.get();
+  curl_easy_reset(h);  // live connections stay in the handle
+  s.SetCommonOptions();
+  Check(curl_easy_setopt(h, CURLOPT_MAIL_FROM, from.c_str()), "CURLOPT_MAIL_FROM");
+  Check(curl_easy_setopt(h, CURLOPT_MAIL_RCPT, rcpt.get()), "CURLOPT_MAIL_RCPT");
+  Check(curl_easy_setopt(h, CURLOPT_UPLOAD, 1L), "CURLOPT_UPLOAD");
+  Check(curl_easy_setopt(h, CURLOPT_READFUNCTION, ReadUpload), "CURLOPT_READFUNCTION");
+  Check(curl_easy_setopt(h, CURLOPT_READDATA, &upload), "CURLOPT_READDATA");
+  Check(curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(data.size())),
+        "CURLOPT_INFILESIZE_LARGE");
+  // An upload that stalls ends like a silent answer does.
+  Check(curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L), "CURLOPT_LOW_SPEED_LIMIT");
+  Check(curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, Seconds(s.settings.responseTimeout)),
+        "CURLOPT_LOW_SPEED_TIME");
+  const CURLcode result = curl_easy_perform(h);
+  long opened = 0;
+  if (curl_easy_getinfo(h, CURLINFO_NUM_CONNECTS, &opened) == CURLE_OK) connectionsOpened_ += opened;
+  // No pointer into this call's data stays in the handle.
+  curl_easy_reset(h);
+  if (result != CURLE_OK) throw s.Failure(result, true);
+}
+
+void MailSenderCurl::Disconnect() {
+  if (!session_) return;
+  // Cleaning up the handle ends the dialogue of the connection it keeps (QUIT).
+  curl_easy_reset(session_->handle.get());
+  session_->SetCommonOptions();
+  session_.reset();
+}
+
+}  // namespace jox

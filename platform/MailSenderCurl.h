@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/IMailSender.h"
+
+namespace jox {
+
+// SMTP on libcurl with OpenSSL. Connect opens the connection and goes through the greeting,
+// STARTTLS and the login at once (a NOOP proves the dialogue), so a wrong setting shows before
+// any message is composed; each Send then reuses that connection. The server's certificate and
+// host name are always verified and TLS 1.2 or later is spoken; a login is never sent over a
+// plain connection except to this machine.
+class MailSenderCurl : public IMailSender {
+ public:
+  MailSenderCurl();
+  ~MailSenderCurl() override;
+  MailSenderCurl(const MailSenderCurl&) = delete;
+  MailSenderCurl& operator=(const MailSenderCurl&) = delete;
+
+  void Connect(const SmtpSettings& settings) override;
+  void Send(const MailMessage& message) override;
+  void Disconnect() override;
+
+  // Connections opened since construction (each with its own greeting, STARTTLS and login).
+  long ConnectionsOpened() const { return connectionsOpened_; }
+
+ private:
+  struct Session;
+
+  std::unique_ptr<Session> session_;
+  long connectionsOpened_ = 0;
+};
+
+}  // namespace jox

@@ -1,0 +1,67 @@
+#include "platform/detail/Curl.h"
+
+#include <openssl/err.h>
+#include <openssl/x509.h>
+
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+namespace jox::detail {
+
+void EnsureCurl() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string OpenSslErrors() {
+  std::string text;
+  while (unsigned long code = ERR_get_error()) {
+    char buffer[256];
+    ERR_error_string_n(code, buffer, sizeof buffer);
+    if (!text.empty()) text += "; ";
+    text += buffer;
+  }
+  return text;
+}
+
+namespace {
+
+bool IsCertificateFile(const std::filesystem::path& path) {
+  const std::string ext = path.extension().string();
+  return ext == ".pem" || ext == ".crt" || ext == ".cer";
+}
+
+}  // namespace
+
+bool LoadExtraCa(SSL_CTX* ctx, const std::string& path, std::string& error) {
+  X509_STORE* store = SSL_CTX_get_cert_store(ctx);
+  std::error_code ec;
+  std::vector<std::filesystem::path> files;
+  if (std::filesystem::is_directory(path, ec)) {
+    for (const auto& entry : std::filesystem::directory_iterator(path, ec))
+      if (entry.is_regular_file() && IsCertificateFile(entry.path())) files.push_back(entry.path());
+  } else {
+    files.push_back(path);
+  }
+  for (const auto& file : files) {
+    if (X509_STORE_load_file(store, file.c_str()) != 1) {
+      error = "cannot read CA certificates from " + file.string() + ": " + OpenSslErrors();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SystemBundleExists() {
+  static const bool exists = [] {
+    EnsureCurl();
+    CurlPtr probe(curl_easy_init());
+    char* bundle = nullptr;
+    return probe && curl_easy_getinfo(probe.get(), CURLINFO_CAINFO, &bundle) == CURLE_OK &&
+           bundle != nullptr && std::filesystem::exists(bundle);
+  }();
+  return exists;
+}
+
+}  // namespace jox::detail

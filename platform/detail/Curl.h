@@ -1,0 +1,38 @@
+#pragma once
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+
+#include <memory>
+#include <string>
+
+namespace jox::detail {
+
+// What the curl back ends (HTTP and SMTP) share: handle ownership, the process-wide start-up,
+// and the TLS trust they both build (the system's CA store plus an optional file or folder).
+
+struct CurlFree {
+  void operator()(CURL* p) const { curl_easy_cleanup(p); }
+};
+struct SlistFree {
+  void operator()(curl_slist* p) const { curl_slist_free_all(p); }
+};
+using CurlPtr = std::unique_ptr<CURL, CurlFree>;
+using SlistPtr = std::unique_ptr<curl_slist, SlistFree>;
+
+// curl_global_init, once per process.
+void EnsureCurl();
+
+// The text of OpenSSL's error queue, emptying it.
+std::string OpenSslErrors();
+
+// Adds the certificates of a PEM file, or of the .pem, .crt and .cer files of a folder, to the
+// store libcurl filled from the system's; false with the reason in `error` when one cannot be
+// read.
+bool LoadExtraCa(SSL_CTX* ctx, const std::string& path, std::string& error);
+
+// Whether libcurl's built-in CA bundle file exists: it then holds the system's CAs by itself,
+// and the handle is better given that file alone (see the callers).
+bool SystemBundleExists();
+
+}  // namespace jox::detail
