@@ -8,6 +8,7 @@
 #include "platform/MailSenderCurl.h"
 #include "support/MailInspector.h"
 #include "support/SmtpTestServer.h"
+#include "support/TestSockets.h"
 #include "support/TestServerCertificate.h"
 #include "support/TestSupport.h"
 

@@ -9,6 +9,7 @@
 #include "platform/ESmtp.h"
 #include "support/MailInspector.h"
 #include "support/SmtpTestServer.h"
+#include "support/TestSockets.h"
 #include "support/TestServerCertificate.h"
 #include "support/TestSupport.h"
 

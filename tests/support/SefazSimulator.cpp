@@ -27,6 +27,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "support/TestSockets.h"
 #include "support/TestSupport.h"
 
 namespace jox::test {
@@ -49,17 +50,6 @@ std::string Trimmed(std::string_view text) {
   if (first == std::string_view::npos) return "";
   const auto last = text.find_last_not_of(" \t");
   return std::string(text.substr(first, last - first + 1));
-}
-
-std::string OpenSslErrors() {
-  std::string text;
-  while (unsigned long code = ERR_get_error()) {
-    char buffer[256];
-    ERR_error_string_n(code, buffer, sizeof buffer);
-    if (!text.empty()) text += "; ";
-    text += buffer;
-  }
-  return text.empty() ? "no OpenSSL reason" : text;
 }
 
 const char* Reason(int status) {
@@ -211,7 +201,7 @@ bool ReadRequest(SSL* ssl, SimRequest& request, std::string& error) {
   while ((headerEnd = data.find("\r\n\r\n")) == std::string::npos) {
     const int n = SSL_read(ssl, buffer, sizeof buffer);
     if (n <= 0) {
-      error = "reading the request: " + OpenSslErrors();
+      error = "reading the request: " + OpenSslErrorText();
       return false;
     }
     data.append(buffer, static_cast<std::size_t>(n));
@@ -241,7 +231,7 @@ bool ReadRequest(SSL* ssl, SimRequest& request, std::string& error) {
   while (request.body.size() < length) {
     const int n = SSL_read(ssl, buffer, sizeof buffer);
     if (n <= 0) {
-      error = "reading the body: " + OpenSslErrors();
+      error = "reading the body: " + OpenSslErrorText();
       return false;
     }
     request.body.append(buffer, static_cast<std::size_t>(n));
@@ -324,34 +314,24 @@ SefazSimulator::SefazSimulator(const Options& options) {
   std::signal(SIGPIPE, SIG_IGN);
   xmlInitParser();
   ctx_ = SSL_CTX_new(TLS_server_method());
-  if (ctx_ == nullptr) throw std::runtime_error("SSL_CTX_new: " + OpenSslErrors());
+  if (ctx_ == nullptr) throw std::runtime_error("SSL_CTX_new: " + OpenSslErrorText());
   SSL_CTX_set_min_proto_version(ctx_, TLS1_2_VERSION);
   if (SSL_CTX_use_certificate_chain_file(ctx_, options.certPem.c_str()) != 1 ||
       SSL_CTX_use_PrivateKey_file(ctx_, options.keyPem.c_str(), SSL_FILETYPE_PEM) != 1 ||
       SSL_CTX_load_verify_locations(ctx_, options.clientCaPem.c_str(), nullptr) != 1) {
-    const std::string error = OpenSslErrors();
+    const std::string error = OpenSslErrorText();
     SSL_CTX_free(ctx_);
     throw std::runtime_error("simulator certificates: " + error);
   }
   SSL_CTX_set_client_CA_list(ctx_, SSL_load_client_CA_file(options.clientCaPem.c_str()));
   SSL_CTX_set_verify(ctx_, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, nullptr);
 
-  listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  socklen_t size = sizeof address;
-  if (listenFd_ < 0 ||
-      bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listenFd_, 16) != 0 ||
-      getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-    const std::string error = std::strerror(errno);
-    if (listenFd_ >= 0) close(listenFd_);
+  try {
+    listenFd_ = ListenOnLoopback(port_);
+  } catch (...) {
     SSL_CTX_free(ctx_);
-    throw std::runtime_error("simulator socket: " + error);
+    throw;
   }
-  port_ = ntohs(address.sin_port);
   acceptor_ = std::thread(&SefazSimulator::AcceptLoop, this);
 }
 
@@ -714,7 +694,7 @@ void SefazSimulator::Serve(int fd) {
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
   SslPtr ssl(SSL_new(ctx_));
   if (!ssl || SSL_set_fd(ssl.get(), fd) != 1 || SSL_accept(ssl.get()) != 1) {
-    Reject("handshake: " + OpenSslErrors());
+    Reject("handshake: " + OpenSslErrorText());
     close(fd);
     return;
   }

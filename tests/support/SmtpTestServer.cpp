@@ -15,6 +15,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "support/TestSockets.h"
+
 namespace jox::test {
 
 namespace {
@@ -29,17 +31,6 @@ std::string Lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
-}
-
-std::string SslErrors() {
-  std::string text;
-  while (unsigned long code = ERR_get_error()) {
-    char buffer[256];
-    ERR_error_string_n(code, buffer, sizeof buffer);
-    if (!text.empty()) text += "; ";
-    text += buffer;
-  }
-  return text.empty() ? "no OpenSSL reason" : text;
 }
 
 bool DecodeBase64(const std::string& text, std::string& out) {
@@ -82,7 +73,7 @@ class SmtpTestServer::Connection {
     buffer_.clear();  // nothing sent before the handshake may count after it
     ssl_ = SSL_new(ctx);
     if (ssl_ == nullptr || SSL_set_fd(ssl_, fd_) != 1 || SSL_accept(ssl_) != 1) {
-      error = SslErrors();
+      error = OpenSslErrorText();
       return false;
     }
     return true;
@@ -150,30 +141,21 @@ SmtpTestServer::SmtpTestServer(const Options& options) : options_(options) {
   std::signal(SIGPIPE, SIG_IGN);
   if (!options_.certPem.empty()) {
     ctx_ = SSL_CTX_new(TLS_server_method());
-    if (ctx_ == nullptr) throw std::runtime_error("SSL_CTX_new: " + SslErrors());
+    if (ctx_ == nullptr) throw std::runtime_error("SSL_CTX_new: " + OpenSslErrorText());
     SSL_CTX_set_min_proto_version(ctx_, TLS1_2_VERSION);
     if (SSL_CTX_use_certificate_chain_file(ctx_, options_.certPem.c_str()) != 1 ||
         SSL_CTX_use_PrivateKey_file(ctx_, options_.keyPem.c_str(), SSL_FILETYPE_PEM) != 1) {
-      const std::string error = SslErrors();
+      const std::string error = OpenSslErrorText();
       SSL_CTX_free(ctx_);
       throw std::runtime_error("SMTP server certificate: " + error);
     }
   }
-  listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  if (listenFd_ < 0 ||
-      bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listenFd_, 16) != 0 ||
-      getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-    const std::string error = std::strerror(errno);
-    if (listenFd_ >= 0) close(listenFd_);
+  try {
+    listenFd_ = ListenOnLoopback(port_);
+  } catch (...) {
     if (ctx_ != nullptr) SSL_CTX_free(ctx_);
-    throw std::runtime_error("SMTP server socket: " + error);
+    throw;
   }
-  port_ = ntohs(address.sin_port);
   acceptor_ = std::thread(&SmtpTestServer::AcceptLoop, this);
 }
 
@@ -404,21 +386,6 @@ void SmtpTestServer::Serve(int fd, int number) {
     }
     if (!ok) return;
   }
-}
-
-int FreeLocalPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-    if (fd >= 0) close(fd);
-    throw std::runtime_error(std::string("free port: ") + std::strerror(errno));
-  }
-  close(fd);
-  return ntohs(address.sin_port);
 }
 
 }  // namespace jox::test

@@ -87,7 +87,4 @@ class SmtpTestServer {
   std::thread acceptor_;
 };
 
-// A port of 127.0.0.1 on which nothing listens now (taken from the system and released).
-int FreeLocalPort();
-
 }  // namespace jox::test

@@ -1,0 +1,58 @@
+#include "support/TestSockets.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/err.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace jox::test {
+
+namespace {
+
+// A socket bound to 127.0.0.1 at a port of the system's choice, listening when asked.
+int BindLoopback(int& port, bool listening) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      (listening && listen(fd, 16) != 0) ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    const std::string error = std::strerror(errno);
+    if (fd >= 0) close(fd);
+    throw std::runtime_error("loopback socket: " + error);
+  }
+  port = ntohs(address.sin_port);
+  return fd;
+}
+
+}  // namespace
+
+int ListenOnLoopback(int& port) {
+  return BindLoopback(port, true);
+}
+
+int FreeLocalPort() {
+  int port = 0;
+  close(BindLoopback(port, false));
+  return port;
+}
+
+std::string OpenSslErrorText() {
+  std::string text;
+  while (unsigned long code = ERR_get_error()) {
+    char buffer[256];
+    ERR_error_string_n(code, buffer, sizeof buffer);
+    if (!text.empty()) text += "; ";
+    text += buffer;
+  }
+  return text.empty() ? "no OpenSSL reason" : text;
+}
+
+}  // namespace jox::test
