@@ -1,10 +1,12 @@
 #include "component/TRetEventoNFe.h"
 
 #include <cmath>
+#include <cstdint>
 #include <exception>
 
 #include "component/detail/LeituraRetorno.h"
 #include "model/CodigosNFe.h"
+#include "model/EZeltNFeException.h"
 
 namespace jox {
 
@@ -18,10 +20,15 @@ std::string Texto(const TLeitor& l, std::string_view tag) {
   return l.rCampo(tcStr, tag).AsString();
 }
 
-// Values of the event are read with two decimals, as the layout writes them.
+// Values of the event are read with two decimals, as the layout writes them. A value the
+// fixed-point field cannot hold is refused, never wrapped around.
 Decimal<4> Valor2(const TLeitor& l, std::string_view tag) {
-  const double v = l.rCampo(tcDe2, tag).AsFloat();
-  return Decimal<4>::FromRaw(std::llround(v * 100.0) * 100);
+  const double centavos = std::round(l.rCampo(tcDe2, tag).AsFloat() * 100.0);
+  constexpr double kMaximo = 9.2e16;  // below 2^63 / 100: the cents times 100 still fit
+  if (!std::isfinite(centavos) || std::fabs(centavos) > kMaximo)
+    throw EZeltNFeException("Tag <" + std::string(tag) + "> com valor fora do limite: " +
+                            l.rCampo(tcEsp, tag).AsString());
+  return Decimal<4>::FromRaw(static_cast<std::int64_t>(centavos) * 100);
 }
 
 TkdwTpEvento TpEvento(const TLeitor& l) {

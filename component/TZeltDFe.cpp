@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -20,15 +21,6 @@ namespace {
 // number read from "3.10" always equals the requested 3.1.
 long long Centesimos(double versao) {
   return std::llround(versao * 100);
-}
-
-// Two decimals with ".", whatever the C locale says.
-std::string DuasCasas(double versao) {
-  const long long c = Centesimos(versao);
-  const long long a = c < 0 ? -c : c;
-  std::string texto =
-      std::to_string(a / 100) + "." + std::to_string(a / 10 % 10) + std::to_string(a % 10);
-  return c < 0 ? "-" + texto : texto;
 }
 
 std::string Aspas(const std::string& texto) {
@@ -155,6 +147,22 @@ std::string TZeltDFe::VersaoDoArquivoSchema(const std::string& NomeArquivo) {
   // Without ".xsd" the name's last character is left out, as the file names always end so.
   if (fim == std::string::npos) fim = NomeArquivo.empty() ? 0 : NomeArquivo.size() - 1;
   return fim > inicio ? NomeArquivo.substr(inicio, fim - inicio) : "";
+}
+
+std::string TZeltDFe::DuasCasas(double Versao) {
+  // Far beyond any layout version, and well inside what a 64-bit count of hundredths holds,
+  // so the arithmetic below never overflows.
+  constexpr double kLimite = 1e15;
+  if (!std::isfinite(Versao) || std::fabs(Versao) >= kLimite) {
+    char numero[32];
+    std::snprintf(numero, sizeof numero, "%g", Versao);
+    throw EZeltDFeException("Versão inválida: " + std::string(numero));
+  }
+  const long long c = Centesimos(Versao);
+  const long long a = c < 0 ? -c : c;
+  std::string texto =
+      std::to_string(a / 100) + "." + std::to_string(a / 10 % 10) + std::to_string(a % 10);
+  return c < 0 ? "-" + texto : texto;
 }
 
 std::string TZeltDFe::VersaoParaTexto(double Versao) {

@@ -73,6 +73,10 @@ class TZeltDFe : public TZeltComponent {
   virtual std::string VersaoDoArquivoSchema(const std::string& NomeArquivo);
   // Two decimals with "." above 0, else empty.
   virtual std::string VersaoParaTexto(double Versao);
+  // A version with two decimals and ".", whatever the C locale says. A version read from
+  // outside (a services file, a document) that no two-decimal text can hold raises
+  // EZeltDFeException "Versão inválida: " and the number.
+  static std::string DuasCasas(double Versao);
   virtual double TextoParaVersao(const std::string& Texto);  // 0 when not a number
   // The schema file of NomeSchema at Versao, else the highest version below it (Versao then
   // gives the version found, 0 for none); empty when none fits.

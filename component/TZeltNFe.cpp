@@ -41,15 +41,6 @@ bool Contem(const T (&tabela)[N], const T& valor) {
   return std::find(std::begin(tabela), std::end(tabela), valor) != std::end(tabela);
 }
 
-// Two decimals with ".", whatever the C locale says.
-std::string DuasCasas(double valor) {
-  const long long c = std::llround(valor * 100);
-  const long long a = c < 0 ? -c : c;
-  std::string texto =
-      std::to_string(a / 100) + "." + std::to_string(a / 10 % 10) + std::to_string(a % 10);
-  return c < 0 ? "-" + texto : texto;
-}
-
 std::string Hex(const std::string& texto, bool minusculo) {
   return ToHex(texto, !minusculo);
 }

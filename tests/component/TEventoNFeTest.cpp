@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -236,6 +237,37 @@ TEST_F(Evento, ReadsProcessedEventAndAnswer) {
   TRetEventoNFe nada;
   nada.Leitor.Arquivo = "<outro/>";
   EXPECT_FALSE(nada.LerXml());
+}
+
+// An EPEC's values are read into the fixed-point field; one that the field cannot hold ends
+// the read with a message instead of wrapping around (1e15 reais are 1e17 cents, past the
+// 9.2e16 that still fit once multiplied by 100).
+TEST(TRetEventoNFeValores, ValuesTheFieldCannotHoldEndTheRead) {
+  struct Caso {
+    const char* vNF;
+    bool lido;
+    std::int64_t bruto;  // in ten-thousandths
+  };
+  const Caso casos[] = {{"123456789012.34", true, 1234567890123400},
+                        {"1e15", false, 0},
+                        {"1e300", false, 0},
+                        {"-1e300", false, 0}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.vNF);
+    TRetEventoNFe r;
+    r.Leitor.Arquivo = std::string("<procEventoNFe><evento><infEvento Id=\"ID110140") + kChave +
+                       "01\"><tpEvento>110140</tpEvento><detEvento versao=\"1.00\"><vNF>" +
+                       c.vNF + "</vNF></detEvento></infEvento></evento></procEventoNFe>";
+    EXPECT_EQ(r.LerXml(), c.lido);
+    if (c.lido) {
+      EXPECT_EQ(r.InfEvento.detEvento.vNF.Raw(), c.bruto);
+      EXPECT_EQ(r.MsgErro, "");
+    } else {
+      EXPECT_EQ(r.MsgErro, std::string("Falha ao ler a resposta <retEnvEvento>: Tag <vNF> com "
+                                       "valor fora do limite: ") +
+                               c.vNF);
+    }
+  }
 }
 
 TEST_F(Evento, ReadsEventsFromIniText) {

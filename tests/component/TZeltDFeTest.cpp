@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -249,6 +250,12 @@ TEST(TZeltDFeVersoes, TextAndNumberOfVersions) {
   EXPECT_EQ(dfe.VersaoParaTexto(3.1), "3.10");
   EXPECT_EQ(dfe.VersaoParaTexto(1.01), "1.01");
   EXPECT_EQ(dfe.VersaoParaTexto(0), "");
+  // A version read from outside that no two-decimal text holds is an error, not a wrapped
+  // number.
+  EXPECT_THAT([&] { dfe.VersaoParaTexto(1e300); },
+              ThrowsMessage<EZeltDFeException>(StrEq("Versão inválida: 1e+300")));
+  EXPECT_THAT([&] { dfe.VersaoParaTexto(std::numeric_limits<double>::infinity()); },
+              ThrowsMessage<EZeltDFeException>(StrEq("Versão inválida: inf")));
   EXPECT_DOUBLE_EQ(dfe.TextoParaVersao("3.10"), 3.1);
   EXPECT_DOUBLE_EQ(dfe.TextoParaVersao("2,00"), 2.0);
   EXPECT_DOUBLE_EQ(dfe.TextoParaVersao("v4"), 0);
