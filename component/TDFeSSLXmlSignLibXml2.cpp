@@ -265,7 +265,15 @@ bool TDFeSSLXmlSignLibXml2::Verificar(const std::string& ConteudoXML, std::strin
   const std::string digest = DecodificarBase64(FindFirst(assinatura, [](const XmlNode& n) {
                                                  return SameText(n.name(), "DigestValue");
                                                }).text());
-  const TSSLDgst tipoDigest = LerDigestDoXML(doc->serialize(assinatura));
+  // A signature whose method cannot be read or is not supported does not hold: the operator
+  // is told why instead of the check stopping with an exception.
+  TSSLDgst tipoDigest;
+  try {
+    tipoDigest = LerDigestDoXML(doc->serialize(assinatura));
+  } catch (const EZeltDFeException& e) {
+    MsgErro = e.what();
+    return false;
+  }
 
   // The referenced element, or with an empty URI the whole document; the enveloped signature
   // is left out either way.
@@ -296,7 +304,12 @@ bool TDFeSSLXmlSignLibXml2::Verificar(const std::string& ConteudoXML, std::strin
     return false;
   }
 
-  fpDFeSSL_.CarregarCertificadoPublico(FindNode(assinatura, "X509Certificate", "").text());
+  // Without the signer's own certificate nothing can vouch for the signature; the company's
+  // certificate must never stand in for it.
+  if (!fpDFeSSL_.CarregarCertificadoPublico(FindNode(assinatura, "X509Certificate", "").text())) {
+    MsgErro = "Erro: Falha ao ler o certificado (X509Certificate) da assinatura";
+    return false;
+  }
   // This signature's own SignedInfo: another signature may come first in the document.
   XmlNode signedInfo = FindNode(assinatura, "SignedInfo", "");
   if (!signedInfo) {
@@ -311,7 +324,17 @@ bool TDFeSSLXmlSignLibXml2::Verificar(const std::string& ConteudoXML, std::strin
     return false;
   }
   const std::string assinado = DecodificarBase64(FindNode(assinatura, "SignatureValue", "").text());
-  return fpDFeSSL_.ValidarHash(signedInfoCanonico, tipoDigest, assinado, true);
+  bool confere = false;
+  try {
+    confere = fpDFeSSL_.ValidarHash(signedInfoCanonico, tipoDigest, assinado, true);
+  } catch (const EZeltDFeException& e) {
+    MsgErro = e.what();
+    return false;
+  }
+  if (!confere)
+    MsgErro = "SignatureValue não confere. Assinatura de \"" + infElement +
+              "\" inválida ou alterada";
+  return confere;
 }
 
 }  // namespace jox

@@ -167,7 +167,44 @@ TEST_F(XmlSignLibXml2, ChangedSignatureValueFails) {
   EXPECT_NE(Xmlsec1(alterado, "infNFe"), 0);
   std::string msg;
   EXPECT_FALSE(Verificar(alterado, msg));
+  EXPECT_EQ(msg, "SignatureValue não confere. Assinatura de \"infNFe\" inválida ou alterada");
   EXPECT_FALSE(ssl_.CertificadoLido());
+}
+
+// The signature is checked against the certificate the document carries, never against the
+// company's own: another certificate fails the signature, and one that cannot be read fails
+// the check with its own message (the company's key made this signature, so falling back to
+// it would pass).
+TEST_F(XmlSignLibXml2, SignatureIsCheckedAgainstTheCertificateItCarries) {
+  const std::string assinado = AssinarNFe(NFeMinima());
+  const std::size_t inicio = assinado.find("<X509Certificate>") + 17;
+  const std::size_t fim = assinado.find("</X509Certificate>");
+  test::TestCertificateOptions opcoes;
+  opcoes.subject = "/C=BR/O=ICP-Brasil/OU=Certificado PJ A1/CN=OUTRA EMPRESA:45997418000153";
+  opcoes.serial = "0x0102030405060708";
+  const test::TestCertificate outra = test::MakeTestCertificate(dir_ / "outra", opcoes, "outra");
+  std::string der;
+  ASSERT_EQ(test::RunCommand(
+                "openssl x509 -in " + outra.certPem.string() + " -outform DER | base64 -w0", &der),
+            0);
+  struct Caso {
+    std::string certificado;
+    std::string mensagem;
+  };
+  const Caso casos[] = {
+      {der, "SignatureValue não confere. Assinatura de \"infNFe\" inválida ou alterada"},
+      {"TUlJQ2lq", "Erro: Falha ao ler o certificado (X509Certificate) da assinatura"},
+      {"", "Erro: Falha ao ler o certificado (X509Certificate) da assinatura"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.certificado);
+    const std::string trocado =
+        assinado.substr(0, inicio) + c.certificado + assinado.substr(fim);
+    EXPECT_NE(Xmlsec1(trocado, "infNFe"), 0);
+    std::string msg;
+    EXPECT_FALSE(Verificar(trocado, msg));
+    EXPECT_EQ(msg, c.mensagem);
+    EXPECT_FALSE(ssl_.CertificadoLido());
+  }
 }
 
 TEST_F(XmlSignLibXml2, LineBreaksInContentAreGoneBeforeTheDigest) {
@@ -230,13 +267,32 @@ TEST_F(XmlSignLibXml2, Sha256SignatureVerifiesWithSha256) {
   EXPECT_TRUE(Verificar(assinado, msg)) << msg;
 }
 
-TEST_F(XmlSignLibXml2, UnknownSignatureMethodRaises) {
-  const std::string md5 = Replaced(AssinarNFe(NFeMinima()), "xmldsig#rsa-sha1", "xmldsig#rsa-md5");
-  std::string msg;
-  EXPECT_THAT(
-      [&] { Verificar(md5, msg); },
-      ThrowsMessage<EZeltDFeException>(StrEq("Digest Algorithm, \"rsa-md5\" não suportado")));
-  EXPECT_FALSE(ssl_.CertificadoLido());
+// A method that cannot be read or is not supported makes the check fail with the reason; it
+// does not stop it with an exception.
+TEST_F(XmlSignLibXml2, UnreadableSignatureMethodFailsWithItsReason) {
+  const std::string assinado = AssinarNFe(NFeMinima());
+  const std::string metodo =
+      "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"></SignatureMethod>";
+  ASSERT_NE(assinado.find(metodo), std::string::npos);
+  struct Caso {
+    std::string metodo;
+    std::string mensagem;
+  };
+  const Caso casos[] = {
+      {"<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-md5\"></SignatureMethod>",
+       "Digest Algorithm, \"rsa-md5\" não suportado"},
+      {"<SignatureMethod Algorithm=\"urn:desconhecido\"></SignatureMethod>",
+       "Não foi possivel recuperar o \"Digest Algorithm\" do XML"},
+      {"", "Não foi possivel recuperar o \"Digest Algorithm\" do XML"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.metodo);
+    const std::string trocado = Replaced(assinado, metodo, c.metodo);
+    EXPECT_NE(Xmlsec1(trocado, "infNFe"), 0);
+    std::string msg;
+    EXPECT_FALSE(Verificar(trocado, msg));
+    EXPECT_EQ(msg, c.mensagem);
+    EXPECT_FALSE(ssl_.CertificadoLido());
+  }
 }
 
 TEST_F(XmlSignLibXml2, SignatureOutsideTheXmlDsigNamespaceIsNoSignature) {
