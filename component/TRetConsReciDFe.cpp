@@ -14,13 +14,10 @@ bool TRetConsReciDFe::LerXML() {
     xMsg = LerTexto(Leitor, "xMsg");
 
     if (cStat != 104) return;
-    const std::string prot = "prot" + tagGrupoMsg_;
-    for (int n = 1;; ++n) {
-      const std::string elemento = Leitor.rExtrai(1, prot, "", n);
-      if (elemento.empty()) break;
+    Leitor.rExtraiCada(1, "prot" + tagGrupoMsg_, [this](const std::string& elemento) {
       TProtDFeCollectionItem& item = ProtDFe.New();
       item.XMLprotDFe = elemento;
-      if (Leitor.rExtrai(2, "infProt").empty()) continue;
+      if (Leitor.rExtrai(2, "infProt").empty()) return true;
       item.Id = Leitor.rAtributo("Id");
       item.tpAmb = LerTpAmb(Leitor);
       item.verAplic = LerTexto(Leitor, "verAplic");
@@ -32,7 +29,8 @@ bool TRetConsReciDFe::LerXML() {
       item.xMotivo = LerTexto(Leitor, "xMotivo");
       item.cMSg = LerInteiro(Leitor, "cMsg");
       item.xMsg = LerTexto(Leitor, "xMsg");
-    }
+      return true;
+    });
   });
 }
 

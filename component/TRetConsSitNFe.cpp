@@ -58,15 +58,14 @@ bool TRetConsSitNFe::LerXml() {
     }
 
     procEventoNFe.Clear();
-    for (int n = 1;; ++n) {
-      const std::string& evento = Leitor.rExtrai(1, "procEventoNFe", "", n);
-      if (evento.empty()) break;
+    Leitor.rExtraiCada(1, "procEventoNFe", [this](const std::string& evento) {
       TRetEventoNFe& leitorEvento = procEventoNFe.New().RetEventoNFe;
       leitorEvento.Leitor.Arquivo = evento;
       leitorEvento.XML = evento;
       // A broken event keeps its reader's message and does not hide the document's protocol.
       leitorEvento.LerXml();
-    }
+      return true;
+    });
   });
 }
 

@@ -136,6 +136,10 @@ FieldValue converte(TkdwTipoCampo tipo, std::string_view tag, std::string_view c
   }
 }
 
+bool ehDigito(char c, bool hex) {
+  return (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+}
+
 // Appends the value of a character reference in the given base; false when `digitos` do not
 // name a character.
 bool appendCharReference(std::string& out, std::string_view digitos, int base) {
@@ -192,8 +196,11 @@ std::string DecodeXmlText(std::string_view text) {
     if (!feito && resto.starts_with("&#")) {
       const bool hex = resto.starts_with("&#x");
       const std::size_t inicio = hex ? 3 : 2;
-      std::size_t fim = resto.find(';');
-      if (fim != npos &&
+      // Only the digits are looked at, not the text up to the next ";": a text of many "&#"
+      // is then decoded in one pass instead of once to its end for each of them.
+      std::size_t fim = inicio;
+      while (fim < resto.size() && ehDigito(resto[fim], hex)) ++fim;
+      if (fim < resto.size() && resto[fim] == ';' &&
           appendCharReference(out, resto.substr(inicio, fim - inicio), hex ? 16 : 10)) {
         i = amp + fim + 1;
         feito = true;
@@ -240,7 +247,7 @@ const std::string& TLeitor::Nivel(int k) const {
 const std::string& TLeitor::rExtrai(int nivel, std::string_view tagInicio, std::string_view tagFim,
                                     int item) {
   assert(nivel >= 1 && nivel < kNiveis);
-  std::string& destino = niveis_.at(nivel);  // a level outside 1..10 throws here
+  niveis_.at(nivel);  // a level outside 1..10 throws here
   const std::string inicio = Trim(tagInicio);
   std::string fim = Trim(tagFim);
   if (fim.empty()) fim = inicio;
@@ -249,10 +256,9 @@ const std::string& TLeitor::rExtrai(int nivel, std::string_view tagInicio, std::
   Grupo.clear();
 
   const std::string fecha = "</" + fim + ">";
-  const std::string fechaPrefixada = "</" + fim + ":";
   // Skip one closing tag per earlier item. A walk through items 1, 2, 3... of the same level
   // goes on from where the previous call stopped instead of from the start (levels 1 to 9
-  // only: Arquivo may be changed by callers at any time).
+  // only: Arquivo may be changed by callers at any time; rExtraiCada walks level 1).
   std::size_t offset = 0;
   int pulados = 0;
   Passo& passo = passos_[fonte];
@@ -270,7 +276,35 @@ const std::string& TLeitor::rExtrai(int nivel, std::string_view tagInicio, std::
     offset = p + fecha.size();
   }
   if (fonte > 0) passo = {true, fim, pulados, offset};
-  std::string_view texto = esgotado ? std::string_view() : origem.substr(offset);
+  if (esgotado) return Grupo;
+  return extrairDe(nivel, inicio, fim, origem, offset);
+}
+
+void TLeitor::rExtraiCada(int nivel, std::string_view tagInicio,
+                          const std::function<bool(const std::string& grupo)>& visita) {
+  assert(nivel >= 1 && nivel < kNiveis);
+  const std::string inicio = Trim(tagInicio);
+  const std::string fecha = "</" + inicio + ">";
+  // A copy: the visitor may extract groups at any level, this one's source included.
+  const std::string origem = Nivel(nivel - 1);
+  // Item n + 1 starts after the first closing tag at or after where item n was searched
+  // from, as rExtrai's skipping of n closing tags from the start gives it.
+  for (std::size_t offset = 0;;) {
+    Grupo.clear();
+    if (extrairDe(nivel, inicio, inicio, origem, offset).empty() || !visita(Grupo)) return;
+    const std::size_t p = origem.find(fecha, offset);
+    if (p == npos) return;
+    offset = p + fecha.size();
+  }
+}
+
+const std::string& TLeitor::extrairDe(int nivel, const std::string& inicio,
+                                      const std::string& fim, std::string_view origem,
+                                      std::size_t offset) {
+  std::string& destino = niveis_.at(nivel);
+  const std::string fecha = "</" + fim + ">";
+  const std::string fechaPrefixada = "</" + fim + ":";
+  std::string_view texto = origem.substr(offset);
 
   auto ateOFechamento = [&](std::string_view t) {
     std::size_t p = t.find(fecha);

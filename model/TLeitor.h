@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -34,6 +35,14 @@ class TLeitor {
   const std::string& rExtrai(int nivel, std::string_view tagInicio, std::string_view tagFim = {},
                              int item = 1);
 
+  // Visits the groups tagInicio of level nivel - 1 in turn, each one kept as level nivel and
+  // as Grupo exactly as rExtrai(nivel, tagInicio, {}, n) gives it for n = 1, 2, ..., up to the
+  // first that is not found; visita returns false to stop there. The level's text is read
+  // once, as it stood when the walk began, so an answer of thousands of items is read in
+  // linear time (rExtrai skips the earlier items again for every item of level 1).
+  void rExtraiCada(int nivel, std::string_view tagInicio,
+                   const std::function<bool(const std::string& grupo)>& visita);
+
   // The first field `tag` of Grupo converted by its kind; tag names ignore case. With a stop
   // tag, a field that comes after the stop tag reads empty.
   FieldValue rCampo(TkdwTipoCampo tipo, std::string_view tag,
@@ -60,6 +69,11 @@ class TLeitor {
     int pulados = 0;
     std::size_t offset = 0;
   };
+
+  // The group between tagInicio and the closing tag of tagFim in the part of `origem` that
+  // starts at `offset`, kept as level nivel and as Grupo; empty (level untouched) when none.
+  const std::string& extrairDe(int nivel, const std::string& inicio, const std::string& fim,
+                               std::string_view origem, std::size_t offset);
 
   std::array<std::string, kNiveis> niveis_;  // entry 0 unused: level 0 is Arquivo itself
   std::array<Passo, kNiveis> passos_;

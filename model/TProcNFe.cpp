@@ -180,20 +180,21 @@ void TProcNFe::ProtocoloDoRetorno(const std::string& texto) {
   TLeitor leitor;
   leitor.Arquivo = texto;
   const std::size_t alertasAntes = g.ListaDeAlertas.size();
-  for (int n = 1;; ++n) {
-    const std::string& grupo = leitor.rExtrai(1, "protNFe", "", n);
-    if (grupo.empty()) break;
+  bool achado = false;
+  leitor.rExtraiCada(1, "protNFe", [&](const std::string& grupo) {
     const std::string chave = Trim(leitor.rCampo(tcStr, "chNFe").AsString());
     const std::string numero = Trim(leitor.rCampo(tcStr, "nProt").AsString());
     if (!chNFe.empty() && chave == chNFe && !numero.empty()) {
       nProt = numero;
       XML_prot = grupo;
       g.ListaDeAlertas.resize(alertasAntes);
-      return;
+      achado = true;
+      return false;
     }
     g.wAlerta("XR01", "PROTOCOLO/NFe", "Numero do protocolo", kNenhumValor);
-  }
-  XML_prot.clear();
+    return true;
+  });
+  if (!achado) XML_prot.clear();
 }
 
 std::string TProcNFe::MontarProtocolo() const {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -125,6 +126,48 @@ TEST(Retorno, RetConsReciWithSeveralProtocolsGivesThemInOrderVerbatim) {
   EXPECT_EQ(denegado.cStat, 302);
   EXPECT_EQ(denegado.cMSg, 12);
   EXPECT_EQ(denegado.xMsg, "Procure a SEFAZ");
+}
+
+double Segundos(const std::function<void()>& f) {
+  const auto inicio = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+}
+
+// Answers of thousands of items are read in one pass: 20,000 protocols and 5,000 events took
+// 27 s and 7.5 s when each item was looked for from the start of the answer again. The bound
+// is generous, for a busy machine.
+TEST(Retorno, AnswersOfThousandsOfItemsAreReadInLinearTime) {
+  std::string reci =
+      "<retConsReciNFe versao=\"4.00\"><tpAmb>2</tpAmb><cStat>104</cStat>"
+      "<xMotivo>Lote processado</xMotivo>";
+  for (int i = 1; i <= 20000; ++i)
+    reci += "<protNFe versao=\"4.00\"><infProt><chNFe>" + K1 +
+            "</chNFe><nProt>" + std::to_string(135240000000000 + i) +
+            "</nProt><cStat>100</cStat></infProt></protNFe>";
+  reci += "</retConsReciNFe>";
+  TRetConsReciDFe ret("NFe");
+  ret.Leitor.Arquivo = reci;
+  EXPECT_LT(Segundos([&] { ASSERT_TRUE(ret.LerXML()) << ret.MsgErro; }), 1.0 * test::FatorDeTempo());
+  ASSERT_EQ(ret.ProtDFe.Count(), 20000);
+  EXPECT_EQ(ret.ProtDFe.Items(0).nProt, "135240000000001");
+  EXPECT_EQ(ret.ProtDFe.Items(19999).nProt, "135240000020000");
+
+  std::string sit =
+      "<retConsSitNFe versao=\"4.00\"><tpAmb>2</tpAmb><cStat>100</cStat><chNFe>" + K1 +
+      "</chNFe>";
+  for (int i = 1; i <= 5000; ++i)
+    sit += "<procEventoNFe versao=\"1.00\"><retEvento versao=\"1.00\"><infEvento>"
+           "<cStat>135</cStat><nProt>" +
+           std::to_string(135240000000000 + i) + "</nProt></infEvento></retEvento></procEventoNFe>";
+  sit += "</retConsSitNFe>";
+  TRetConsSitNFe situacao;
+  situacao.Leitor.Arquivo = sit;
+  EXPECT_LT(Segundos([&] { ASSERT_TRUE(situacao.LerXml()) << situacao.MsgErro; }), 1.0 * test::FatorDeTempo());
+  ASSERT_EQ(situacao.procEventoNFe.Count(), 5000);
+  const TRetEventoNFe& ultimo = situacao.procEventoNFe.Items(4999).RetEventoNFe;
+  ASSERT_EQ(ultimo.retEvento.Count(), 1);
+  EXPECT_EQ(ultimo.retEvento.Items(0).RetInfEvento.nProt, "135240000005000");
 }
 
 TEST(Retorno, RetConsReciReadsProtocolsOnlyForAProcessedBatch) {

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
+#include <string>
+#include <vector>
 #include <stdexcept>
 
 #include "model/EZeltNFeException.h"
@@ -327,6 +330,68 @@ TEST(TLeitor, ItensEmQualquerOrdem) {
   EXPECT_EQ(leitor.rExtrai(2, "det", "", 5), "<det>E</det>");
   EXPECT_EQ(leitor.rExtrai(2, "det", "", 6), "");
   EXPECT_EQ(leitor.rExtrai(2, "det", "", 1), "<det>A</det>");
+}
+
+// A walk gives the items one after the other as rExtrai's rules cut them: each item starts
+// after one more closing tag; a start tag with attributes counts; a text between two items
+// that has only a closing tag ends the walk (no start tag before the next closing one).
+TEST(TLeitor, PercursoDosItensDeUmNivel) {
+  TLeitor leitor;
+  leitor.Arquivo =
+      "<r><p n=\"1\"><q>a</q></p><x/><p>2</p>solto</p><p>3</p></r>";
+  std::vector<std::string> grupos;
+  std::vector<std::string> internos;
+  leitor.rExtraiCada(1, "p", [&](const std::string& grupo) {
+    grupos.push_back(grupo);
+    EXPECT_EQ(leitor.Grupo, grupo);
+    EXPECT_EQ(leitor.Nivel(1), grupo);
+    // The visitor reads deeper levels of the item as usual.
+    internos.push_back(leitor.rExtrai(2, "q"));
+    return true;
+  });
+  EXPECT_THAT(grupos, ::testing::ElementsAre("<p n=\"1\"><q>a</q></p>", "<p>2</p>"));
+  EXPECT_THAT(internos, ::testing::ElementsAre("<q>a</q>", ""));
+
+  // Stopping early: the visitor's false ends the walk.
+  int visitados = 0;
+  leitor.Arquivo = "<p>1</p><p>2</p><p>3</p>";
+  leitor.rExtraiCada(1, "p", [&](const std::string&) { return ++visitados < 2; });
+  EXPECT_EQ(visitados, 2);
+
+  // Inside a group of level 1, at level 2.
+  leitor.Arquivo = "<a><i>1</i><i>2</i></a><i>fora</i>";
+  leitor.rExtrai(1, "a");
+  grupos.clear();
+  leitor.rExtraiCada(2, "i", [&](const std::string& g) {
+    grupos.push_back(g);
+    return true;
+  });
+  EXPECT_THAT(grupos, ::testing::ElementsAre("<i>1</i>", "<i>2</i>"));
+
+  // No group at all leaves Grupo empty and calls nothing.
+  leitor.rExtraiCada(1, "z", [&](const std::string&) {
+    ADD_FAILURE();
+    return true;
+  });
+  EXPECT_EQ(leitor.Grupo, "");
+}
+
+// Character references are decoded in one pass: a text of 800,000 "&#" (1.6 MB) is read in
+// about the time of its length, where looking for ";" to the end for each of them took
+// seconds. The bound is generous, for a busy machine.
+TEST(TLeitor, MuitasReferenciasIncompletasSaoLidasEmTempoLinear) {
+  std::string texto;
+  for (int i = 0; i < 800000; ++i) texto += "&#";
+  texto += "&#65;";
+  const auto inicio = std::chrono::steady_clock::now();
+  const std::string lido = DecodeXmlText(texto);
+  const double segundos =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+  EXPECT_EQ(lido.size(), texto.size() - 4);
+  EXPECT_EQ(lido.substr(lido.size() - 3), "&#A");
+  EXPECT_LT(segundos, 1.0 * test::FatorDeTempo());
+  // Digits up to the ";" only: what is not a reference stays as written.
+  EXPECT_EQ(DecodeXmlText("&#x41;&#65;&#6 5;&#x4G;&#;&#x;"), "AA&#6 5;&#x4G;&#;&#x;");
 }
 
 TEST(TLeitor, CarregarArquivoTornaLinhasEmUtf8) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,31 @@ TEST_F(TProcNFeTest, EarlierProtocolNumberNeverAttachesAProtocolOfAnotherDocumen
   EXPECT_THAT(p.Gerador.ListaDeAlertas, ElementsAreArray({alerta, alerta}));
   EXPECT_TRUE(p.XML_prot.empty());
   EXPECT_TRUE(p.Gerador.ArquivoFormatoXML.empty());
+}
+
+// A batch-result file of 20,000 protocols, this document's the last: found in one pass over
+// the file (each protocol was looked for from the start of the file again, quadratic in
+// their number). The bound is generous, for a busy machine.
+TEST_F(TProcNFeTest, ProtocolAfterThousandsOfOthersIsFoundInLinearTime) {
+  const std::string meu = Elemento(reci_, "<protNFe", "</protNFe>", std::string("<chNFe>") + kChave);
+  ASSERT_FALSE(meu.empty());
+  std::string arquivo = "<retConsReciNFe versao=\"4.00\"><cStat>104</cStat>";
+  for (int i = 0; i < 20000; ++i)
+    arquivo += "<protNFe versao=\"4.00\"><infProt><chNFe>35240511222333000181550010000000411111111128"
+               "</chNFe><nProt>135240000000001</nProt><cStat>100</cStat></infProt></protNFe>";
+  arquivo += meu + "</retConsReciNFe>";
+  test::WriteFile(dir_ / "reci.xml", arquivo);
+
+  TProcNFe p;
+  p.PathNFe = Dados("nfe-assinada.xml").string();
+  p.PathRetConsReciNFe = (dir_ / "reci.xml").string();
+  p.Versao = "4.00";
+  const auto inicio = std::chrono::steady_clock::now();
+  EXPECT_TRUE(p.GerarXML());
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count(),
+            1.0 * test::FatorDeTempo());
+  EXPECT_EQ(p.XML_prot, meu);
+  EXPECT_THAT(p.Gerador.ArquivoFormatoXML, HasSubstr(meu + "</nfeProc>"));
 }
 
 TEST_F(TProcNFeTest, MissingDocumentIsAFailureEvenWhenAProtocolMatches) {

@@ -55,6 +55,14 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+double FatorDeTempo() {
+#if defined(__SANITIZE_ADDRESS__)
+  return 10.0;
+#else
+  return 1.0;
+#endif
+}
+
 int RunCommand(const std::string& command, std::string* output) {
   FILE* p = popen((command + " 2>&1").c_str(), "r");
   if (!p) return -1;

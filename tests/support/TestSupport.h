@@ -37,4 +37,8 @@ std::string ShellQuote(const std::string& text);
 // calling test (ADD_FAILURE, with the command and its output) and throws.
 std::string RunOrFail(const std::string& command);
 
+// How many times a timed step's bound is stretched in this build: 1 in the optimised build,
+// 10 under the address sanitizer, which runs the same code several times slower.
+double FatorDeTempo();
+
 }  // namespace jox::test
