@@ -86,6 +86,12 @@ struct MailSenderCurl::Session {
     url = "smtp://" + hostPort;
   }
 
+  // The handle goes first: cleaning it up ends the dialogue (QUIT) while what its options point
+  // to still lives.
+  ~Session() { handle.reset(); }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
   // The options every exchange of the session shares; the same each time, so that libcurl
   // takes the connection it keeps for the next exchange.
   void SetCommonOptions() {
@@ -172,7 +178,9 @@ MailSenderCurl::MailSenderCurl() {
   detail::EnsureCurl();
 }
 
-MailSenderCurl::~MailSenderCurl() = default;
+MailSenderCurl::~MailSenderCurl() {
+  Disconnect();
+}
 
 void MailSenderCurl::Connect(const SmtpSettings& settings) {
   Disconnect();
@@ -257,10 +265,8 @@ void MailSenderCurl::Send(const MailMessage& message) {
 }
 
 void MailSenderCurl::Disconnect() {
-  if (!session_) return;
-  // Cleaning up the handle ends the dialogue of the connection it keeps (QUIT).
-  curl_easy_reset(session_->handle.get());
-  session_->SetCommonOptions();
+  // Cleaning up the handle ends the dialogue of the connection it keeps (QUIT), under the
+  // time-outs of the session's last exchange.
   session_.reset();
 }
 
