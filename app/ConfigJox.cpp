@@ -30,6 +30,7 @@ enum class Forma : std::uint8_t {
   Empresa,       // the company's name, into both name edits
   HVerao,        // the summer-time date, and the flag written from the "yes" button
   Vtt,           // the fade speed
+  CnpjContato,   // a contact CNPJ in its mask
   SoEscrita      // written, never read
 };
 
@@ -67,9 +68,9 @@ constexpr LinhaConfig kLinhas[] = {
      5},
     {"AVLEGAL", Forma::Campos, {C::E_AVLCOD, C::S_AVLQTD}, 2},
     {"NSU", Forma::Texto, {C::E_NSU}},
-    {"CNPJCONT1", Forma::Texto, {C::E_CNPJCONT1}},
-    {"CNPJCONT2", Forma::Texto, {C::E_CNPJCONT2}},
-    {"CNPJCONT3", Forma::Texto, {C::E_CNPJCONT3}},
+    {"CNPJCONT1", Forma::CnpjContato, {C::E_CNPJCONT1}},
+    {"CNPJCONT2", Forma::CnpjContato, {C::E_CNPJCONT2}},
+    {"CNPJCONT3", Forma::CnpjContato, {C::E_CNPJCONT3}},
     {"CAPICOM", Forma::Texto, {C::E_CAPICOM}},
     {"CERTNUM", Forma::Texto, {C::E_CERTNUM}},
     {"CERTSENHA", Forma::Texto, {C::E_CERTSENHA}},
@@ -258,6 +259,11 @@ void ConfigJox::lerLinha(const CamposLinha& f) {
         estado.setValue(C::S_VTT, 3 * v);
         break;
       }
+      case Forma::CnpjContato:
+        // The splitter trims the blanks of the empty mask; the masked edit shows it whole (its
+        // value when the window is created).
+        estado.setText(l.c[0], OnlyNumbers(f[2]).empty() ? std::string(Definicao(l.c[0]).texto) : f[2]);
+        break;
       case Forma::SoEscrita:
         break;
     }
@@ -278,6 +284,7 @@ std::vector<std::string> ConfigJox::linhas() const {
       case Forma::Texto:
       case Forma::Marca:
       case Forma::Numero:
+      case Forma::CnpjContato:
       case Forma::SoEscrita:
         valor(EscreverCampo(estado, l.c[0]));
         break;

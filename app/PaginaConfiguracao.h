@@ -13,8 +13,6 @@ class AparenciaJanela;
 // panel). The handlers are bound to the controls' state, so reading config.jox runs them too.
 class PaginaConfiguracao {
  public:
-  static constexpr std::string_view kMascaraCnpjVazia = "  .   .   /    -  ";
-
   PaginaConfiguracao(AppContext& ctx, AparenciaJanela& aparencia);
 
   // "Abrir as abas com as configurações do aplicativo": from the main panel to the page.

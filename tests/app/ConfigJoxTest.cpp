@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,14 +99,14 @@ std::vector<std::string> PrimeiroArquivo(const std::string& pasta) {
           "EMAILBKP|"};
 }
 
-// The file's bytes: Windows-1252 ("Ã" is the single byte C3) and every line ended by CR LF.
+// The file's bytes: Windows-1252 (one byte per accented letter: "Ã" is C3, "ã" E3) and every
+// line ended by CR LF.
 std::string Bytes(const std::vector<std::string>& linhas) {
   std::string r;
-  for (const auto& l : linhas) {
-    std::string b = l;
-    if (b.rfind("CONEXÃO", 0) == 0) b = std::string("CONEX\xC3O") + b.substr(std::string("CONEXÃO").size());
-    r += b + "\r\n";
-  }
+  for (const auto& l : linhas) r += l + "\r\n";
+  for (const auto& [utf8, cp1252] : {std::pair<std::string, std::string>{"Ã", "\xC3"}, {"ã", "\xE3"},
+                                     {"é", "\xE9"}, {"á", "\xE1"}, {"ú", "\xFA"}})
+    for (std::size_t i; (i = r.find(utf8)) != std::string::npos;) r.replace(i, utf8.size(), cp1252);
   return r;
 }
 
@@ -149,6 +150,332 @@ TEST_F(ConfigJoxTest, FirstRunWithoutACompanyNumberWritesNothing) {
   EXPECT_TRUE(n.portas.processos.iniciados.empty());
   EXPECT_EQ(n.portas.dialogs.mensagens.size(), 1u);
   EXPECT_TRUE(n.portas.janela.fechada);
+}
+
+// A file with a value other than the default on every line, in the writer's order and form, so
+// that reading and writing it again gives it back byte for byte.
+std::vector<std::string> ArquivoCompleto() {
+  return {"CONEXÃO|1",
+          "CNPJ|11.222.333/0001-81|MG",
+          "RAZAO|Loja & Cia Ltda",
+          "EMPRESA|Loja e Cia",
+          "CONTATO|João",
+          "FONES|(31) 3333-4444",
+          "PATHTXT|/srv/erp/txt/",
+          "PATHPDF|/srv/copias/",
+          "PATHSXML|S",
+          "PATHSPDF|S",
+          "PATHCONSCAD|/srv/erp/cons/",
+          "PATHBOLBAN1|/srv/b1/",
+          "PATHBOLBAN2|/srv/b2/",
+          "PATHBOLBAN3|/srv/b3/",
+          "PATHBOLBAN4|/srv/b4/",
+          "PATHBOLBAN5|/srv/b5/",
+          "GRVTXT|E_GRVTXT",
+          "VERSAODLL|3.1.7",
+          "HVERAO|03/11/2018|N",
+          "SUPORTE|1.2|N|sup1.exe|2.0|sup2.exe",
+          "AVLEGAL|AV12|3",
+          "NSU|000000000001234",
+          "CNPJCONT1|11.222.333/0001-81",
+          "CNPJCONT2|  .   .   /    -  ",
+          "CNPJCONT3|  .   .   /    -  ",
+          "CAPICOM|N",
+          "CERTNUM|1A2B3C4D5E6F7081",
+          "CERTSENHA|segredo-do-certificado",
+          "FORMADEEMISSAO|7",
+          "AMBPROD|S",
+          "NAVEGADOR|GC",
+          "SKYPESALA|sala-jox",
+          "DANFEPREVIEW|S",
+          "DANFECOPIAS|2",
+          "DANFENOMEIMP|HP LaserJet",
+          "DANFELARGCOD|60",
+          "DANFEDECIMAIS|4",
+          "DANFEINFADPROD|3",
+          "DANFEDETITEM|S",
+          "DANFEFANTA|S",
+          "DANFEFORMATO|P",
+          "DANFEMOSTRAEAN|S",
+          "DANFECORALTERNA|clSilver",
+          "DANFEDETZEBRADO|S",
+          "DANFEFONTE|8",
+          "DANFECPREVIEW|S",
+          "DANFECFANTA|S",
+          "DANFEC2LINHAS|S",
+          "DANFECEAN|S",
+          "DANFECNOMEIMP|Bematech",
+          "DANFECCOPIAS|1",
+          "DANFECLARGESQ|3",
+          "DANFECLARGDIR|4",
+          "DANFECLARGBOBINA|280",
+          "DANFECLOGOLAT|S",
+          "DANFECQRLAT|S",
+          "DANFSEPREVIEW|S",
+          "DANFSEEMAIL|S",
+          "DANFSECOPIAS|1",
+          "NFSEPREFADEFINIR|N",
+          "NFSEPREFQUELMARINDA|S",
+          "VTT|7",
+          "1EMAILCONTABIL|c1@contab.com.br",
+          "2EMAILCONTABIL|c2@contab.com.br",
+          "3EMAILCONTABIL|c3@contab.com.br",
+          "4EMAILCONTABIL|c4@contab.com.br",
+          "EMAILHOST|smtp.loja.com.br",
+          "EMAILAUT|S",
+          "EMAILSENHA|segredo-do-email",
+          "EMAILPORTA|587",
+          "EMAILSSL|1",
+          "EMAILID|nfe@loja.com.br",
+          "EMAILNOME|Loja e Cia",
+          "EMAILFONE|(31) 3333-4444",
+          "EMAILCONT|contador@contab.com.br",
+          "EMAILCONTPDF|S",
+          "EMAILBKP|copia@loja.com.br"};
+}
+
+TEST_F(ConfigJoxTest, ReadingAndWritingAFullFileGivesItBackByteForByte) {
+  const std::string bytes = Bytes(ArquivoCompleto());
+  test::WriteFile(arquivo(), bytes);
+  ASSERT_TRUE(n.core.inicializacao.FormShow());
+  EXPECT_TRUE(estado().visible(C::P_RUN));
+  EXPECT_EQ(config().texto(), ReadTextFile(arquivo()).text);
+  ASSERT_TRUE(config().GrvConfig());
+  EXPECT_EQ(test::ReadFile(arquivo()), bytes);
+
+  // A second program reading what the first wrote writes the same bytes again.
+  test::NucleoDeTeste outro;
+  fs::copy_file(arquivo(), outro.trabalho() / "config.jox");
+  ASSERT_TRUE(outro.core.inicializacao.FormShow());
+  ASSERT_TRUE(outro.core.config.GrvConfig());
+  EXPECT_EQ(test::ReadFile(outro.trabalho() / "config.jox"), bytes);
+}
+
+TEST_F(ConfigJoxTest, ReadingGivesTheSettingsTheirEffects) {
+  test::WriteFile(arquivo(), Bytes(ArquivoCompleto()));
+  ASSERT_TRUE(n.core.inicializacao.FormShow());
+  const auto& conf = n.core.zelt.Configuracoes();
+  EXPECT_EQ(estado().text(C::E_CPFCNPJ), "11222333000181");
+  EXPECT_EQ(estado().text(C::E_NETNOME), "Loja e Cia");
+  EXPECT_EQ(estado().text(C::E_CONFIGNOME), "Loja e Cia");
+  // "&" is kept: the main panel is not shown while the file is read.
+  EXPECT_EQ(estado().text(C::E_NETRAZAO), "Loja & Cia Ltda");
+  EXPECT_EQ(estado().text(C::E_CONFIGCONTATO), "João");
+  EXPECT_TRUE(estado().checked(C::R_SVCAN));
+  EXPECT_EQ(const_cast<TConfiguracoesNFe&>(conf).Geral().FormaEmissao(), teSVCAN);
+  EXPECT_EQ(estado().text(C::L_TPEMISSAO), "Tipo de Emissão: SVCAN.");
+  EXPECT_EQ(estado().color(C::L_TPEMISSAO), kCorVermelha);
+  EXPECT_EQ(const_cast<TConfiguracoesNFe&>(conf).WebServices().Ambiente, taProducao);
+  EXPECT_EQ(estado().text(C::L_AMBIENTE), "Ambiente de: Produção.");
+  EXPECT_EQ(n.core.danfe.ExibeInforAdicProduto, infNenhum);
+  EXPECT_TRUE(estado().checked(C::R_DANFEPAISAGEM));
+  EXPECT_TRUE(estado().checked(C::C_DANFEEAN));
+  EXPECT_EQ(estado().color(C::QUADROCORALTERNA), 0xC0C0C0u);
+  EXPECT_EQ(estado().value(C::S_DANFEDECIMAIS), 4);
+  EXPECT_EQ(estado().value(C::S_AVLQTD), 3);
+  EXPECT_FALSE(estado().checked(C::C_SUPADM));
+  EXPECT_TRUE(estado().checked(C::R_NFSEPREFQUELMARINDA));
+  EXPECT_FALSE(estado().checked(C::R_NFSEPREFADEFINIR));
+  EXPECT_TRUE(estado().checked(C::R_SSL1));
+  EXPECT_TRUE(estado().checked(C::C_MAILAUT));
+  EXPECT_EQ(n.core.run.VelocidadeTransicao, 7);
+  EXPECT_EQ(estado().value(C::S_VTT), 21);
+  EXPECT_EQ(estado().text(C::L_TXTCAMINHO), "/srv/erp/txt/");
+  EXPECT_EQ(estado().text(C::E_HVERAO), "N");
+  EXPECT_EQ(estado().text(C::E_HVERAODT), "03/11/2018");
+}
+
+TEST_F(ConfigJoxTest, TheCopyThatMayLeaveTheMachineHasThePasswordsBlank) {
+  test::WriteFile(arquivo(), Bytes(ArquivoCompleto()));
+  ASSERT_TRUE(n.core.inicializacao.FormShow());
+  auto esperado = ArquivoCompleto();
+  for (auto& l : esperado) {
+    if (l.rfind("CERTSENHA|", 0) == 0) l = "CERTSENHA|";
+    if (l.rfind("EMAILSENHA|", 0) == 0) l = "EMAILSENHA|";
+  }
+  EXPECT_EQ(config().textoSemSegredos(), JoinLinesCrLf(esperado));
+  EXPECT_EQ(config().textoSemSegredos().find("segredo"), std::string::npos);
+  EXPECT_NE(config().texto().find("segredo-do-email"), std::string::npos);
+}
+
+struct CasoLeitura {
+  const char* nome;
+  std::vector<std::string> linhas;
+  std::function<void(const AppCore&, const std::string& escrito)> verificar;
+};
+
+class ConfigJoxCasos : public ConfigJoxTest, public testing::WithParamInterface<CasoLeitura> {};
+
+std::string Linha(const std::string& texto, const std::string& chave) {
+  const auto i = texto.find("\r\n" + chave + "|");
+  if (i == std::string::npos) return texto.rfind(chave + "|", 0) == 0 ? texto.substr(0, texto.find("\r\n")) : "";
+  const auto inicio = i + 2;
+  return texto.substr(inicio, texto.find("\r\n", inicio) - inicio);
+}
+
+TEST_P(ConfigJoxCasos, EdgeOfTheFile) {
+  const auto& caso = GetParam();
+  test::WriteFile(arquivo(), Bytes(caso.linhas));
+  ASSERT_TRUE(n.core.inicializacao.FormShow());
+  estado().setText(C::E_NETCODE, "11.222.333/0001-81");
+  ASSERT_TRUE(config().GrvConfig());
+  caso.verificar(n.core, ReadTextFile(arquivo()).text);
+}
+
+const CasoLeitura kCasos[] = {
+    {"VttAboveTwentyIsTwenty", {"VTT|30"},
+     [](const AppCore& c, const std::string& escrito) {
+       EXPECT_EQ(c.run.VelocidadeTransicao, 20);
+       EXPECT_EQ(Linha(escrito, "VTT"), "VTT|20");
+       // After a write the fade step is the configured value itself.
+       EXPECT_EQ(c.estado.value(C::S_VTT), 20);
+     }},
+    {"VttBelowOneIsOne", {"VTT|0"},
+     [](const AppCore& c, const std::string& escrito) {
+       EXPECT_EQ(c.run.VelocidadeTransicao, 1);
+       EXPECT_EQ(Linha(escrito, "VTT"), "VTT|1");
+     }},
+    {"VttNotANumberIsOne", {"VTT|rápido"},
+     [](const AppCore& c, const std::string&) { EXPECT_EQ(c.run.VelocidadeTransicao, 1); }},
+    {"NoVttIsOne", {"RAZAO|X"},
+     [](const AppCore& c, const std::string& escrito) {
+       EXPECT_EQ(c.run.VelocidadeTransicao, 1);
+       EXPECT_EQ(Linha(escrito, "VTT"), "VTT|1");
+     }},
+    {"ARepeatedKeyTakesItsLastLine", {"RAZAO|Primeira", "NSU|5", "RAZAO|Segunda"},
+     [](const AppCore& c, const std::string&) {
+       EXPECT_EQ(c.estado.text(C::E_NETRAZAO), "Segunda");
+     }},
+    {"UnknownKeysAndOtherCaseAreIgnored", {"XYZ|1", "razao|minúscula", "RAZAOSOCIAL|X", ""},
+     [](const AppCore& c, const std::string& escrito) {
+       EXPECT_EQ(c.estado.text(C::E_NETRAZAO), "");
+       EXPECT_EQ(escrito.find("XYZ"), std::string::npos);
+     }},
+    {"EmissionTypeNotANumberIsNormal", {"FORMADEEMISSAO|3", "FORMADEEMISSAO|EPEC"},
+     [](const AppCore& c, const std::string& escrito) {
+       EXPECT_TRUE(c.estado.checked(C::R_NORMAL));
+       EXPECT_EQ(Linha(escrito, "FORMADEEMISSAO"), "FORMADEEMISSAO|1");
+     }},
+    {"EmissionTypeSixChangesNothing", {"FORMADEEMISSAO|3", "FORMADEEMISSAO|6"},
+     [](const AppCore& c, const std::string& escrito) {
+       EXPECT_TRUE(c.estado.checked(C::R_EPEC));
+       EXPECT_EQ(Linha(escrito, "FORMADEEMISSAO"), "FORMADEEMISSAO|3");
+     }},
+    {"BlankEmissionTypeChecksNothing", {"FORMADEEMISSAO|"},
+     [](const AppCore& c, const std::string& escrito) {
+       EXPECT_FALSE(c.estado.checkedInGroup(C::R_NORMAL).has_value());
+       EXPECT_EQ(Linha(escrito, "FORMADEEMISSAO"), "");
+     }},
+    {"BlankStateKeepsSaoPaulo", {"CNPJ|11.222.333/0001-81| "},
+     [](const AppCore& c, const std::string& escrito) {
+       EXPECT_EQ(c.estado.text(C::E_NETUF), "SP");
+       EXPECT_EQ(c.estado.text(C::E_CPFCNPJ), "11222333000181");
+       EXPECT_EQ(Linha(escrito, "CNPJ"), "CNPJ|11.222.333/0001-81|SP");
+       EXPECT_FALSE(c.estado.visible(C::G_SERVIDOR));
+     }},
+    {"PortraitAfterTheEanBoxClearsIt", {"DANFEFORMATO|P", "DANFEMOSTRAEAN|S", "DANFEFORMATO|R"},
+     [](const AppCore& c, const std::string& escrito) {
+       EXPECT_TRUE(c.estado.checked(C::R_DANFERETRATO));
+       EXPECT_FALSE(c.estado.checked(C::C_DANFEEAN));
+       EXPECT_EQ(Linha(escrito, "DANFEMOSTRAEAN"), "DANFEMOSTRAEAN|N");
+     }},
+    {"TheWritersOrderKeepsTheEanBox", {"DANFEFORMATO|R", "DANFEMOSTRAEAN|S"},
+     [](const AppCore& c, const std::string&) { EXPECT_TRUE(c.estado.checked(C::C_DANFEEAN)); }},
+    {"ATlsButtonChecksTheAuthenticationBox", {"EMAILAUT|N", "EMAILSSL|1"},
+     [](const AppCore& c, const std::string& escrito) {
+       EXPECT_TRUE(c.estado.checked(C::C_MAILAUT));
+       EXPECT_TRUE(c.estado.checked(C::R_SSL1));
+       EXPECT_EQ(Linha(escrito, "EMAILAUT"), "EMAILAUT|S");
+     }},
+    {"ClearingTheAuthenticationBoxClearsTheTlsButtons", {"EMAILSSL|23", "EMAILAUT|N"},
+     [](const AppCore& c, const std::string& escrito) {
+       EXPECT_FALSE(c.estado.checked(C::C_MAILAUT));
+       EXPECT_FALSE(c.estado.checkedInGroup(C::R_SSL1).has_value());
+       EXPECT_EQ(Linha(escrito, "EMAILSSL"), "");
+     }},
+    {"TheMarkerIsASeparator", {"RAZAO|Loja<jox>Filial", "CONTATO|Ana<JOX>Bia"},
+     [](const AppCore& c, const std::string&) {
+       EXPECT_EQ(c.estado.text(C::E_NETRAZAO), "Loja");
+       EXPECT_EQ(c.estado.text(C::E_CONFIGCONTATO), "Ana<JOX>Bia");
+     }},
+    {"AdditionalProductInformationDefaultsToASeparateLine", {"RAZAO|X"},
+     [](const AppCore& c, const std::string& escrito) {
+       EXPECT_TRUE(c.estado.checked(C::R_DANFEINFADPRODSEP));
+       EXPECT_EQ(c.danfe.ExibeInforAdicProduto, infSeparadamente);
+       EXPECT_EQ(Linha(escrito, "DANFEINFADPROD"), "DANFEINFADPROD|1");
+     }},
+    {"SpinValuesOutsideTheirRangeOrNotNumbers", {"DANFECOPIAS|muitas", "DANFEDECIMAIS|9"},
+     [](const AppCore& c, const std::string&) {
+       EXPECT_EQ(c.estado.value(C::S_NUMCOPIAS), 0);
+       EXPECT_EQ(c.estado.value(C::S_DANFEDECIMAIS), 4);
+     }},
+    {"HomologationWhenNotS", {"AMBPROD|s"},
+     [](const AppCore& c, const std::string&) {
+       EXPECT_TRUE(c.estado.checked(C::R_AMBHOMO));
+       EXPECT_EQ(c.estado.text(C::L_AMBIENTE), "Ambiente de: Homologação.");
+       EXPECT_EQ(c.estado.color(C::L_AMBIENTE), kCorVermelha);
+     }},
+    {"TheMakersOwnCompanyMayChooseTheTestServers", {"CNPJ|12.345.678/0001-95|SC"},
+     [](const AppCore& c, const std::string&) {
+       EXPECT_TRUE(c.estado.visible(C::G_SERVIDOR));
+       EXPECT_TRUE(c.estado.checked(C::R_PRIMARIOT2));
+       EXPECT_EQ(c.estado.text(C::E_NETUF), "SC");
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Casos, ConfigJoxCasos, testing::ValuesIn(kCasos),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(ConfigJoxTest, AFileWithAByteOrderMarkOrInUtf8IsReadToo) {
+  test::WriteFile(arquivo(), "\xEF\xBB\xBF" "CONEXÃO|2\r\nCONTATO|José\r\n");
+  ASSERT_TRUE(n.core.inicializacao.FormShow());
+  EXPECT_EQ(estado().text(C::E_CONEXAO), "2");
+  EXPECT_EQ(estado().text(C::E_CONFIGCONTATO), "José");
+}
+
+TEST_F(ConfigJoxTest, ARefusedWriteKeepsThePreviousFileAndIsTold) {
+  const std::string anterior = Bytes({"CNPJ|ABC|SP", "RAZAO|Antiga"});
+  test::WriteFile(arquivo(), anterior);
+  ASSERT_TRUE(n.core.inicializacao.FormShow());
+  estado().setText(C::E_NETRAZAO, "Nova");
+  EXPECT_FALSE(config().GrvConfig());
+  EXPECT_EQ(test::ReadFile(arquivo()), anterior);
+  ASSERT_EQ(n.portas.log.linhas.size(), 1u);
+  ASSERT_EQ(n.portas.dialogs.mensagens.size(), 1u);
+  EXPECT_EQ(n.portas.dialogs.mensagens[0], n.portas.log.linhas[0]);
+  EXPECT_NE(n.portas.dialogs.mensagens[0].find("não foram gravadas"), std::string::npos);
+  // Blanks before the number do not matter.
+  estado().setText(C::E_NETCODE, "  11.222.333/0001-81");
+  EXPECT_TRUE(config().GrvConfig());
+  EXPECT_NE(test::ReadFile(arquivo()).find("RAZAO|Nova\r\n"), std::string::npos);
+}
+
+TEST_F(ConfigJoxTest, AWriteThatFailsKeepsThePreviousFileAndIsTold) {
+  test::WriteFile(arquivo(), Bytes({"CNPJ|11.222.333/0001-81|SP"}));
+  ASSERT_TRUE(n.core.inicializacao.FormShow());
+  // A folder where the file should be: the rename cannot replace it.
+  estado().setText(C::E_CAMINHOEXE, (n.trabalho() / "sub").string());
+  fs::create_directories(n.trabalho() / "sub" / "config.jox");
+  EXPECT_FALSE(config().GrvConfig());
+  EXPECT_TRUE(fs::is_directory(n.trabalho() / "sub" / "config.jox"));
+  EXPECT_EQ(n.portas.dialogs.mensagens.size(), 1u);
+  EXPECT_EQ(n.portas.log.linhas.size(), 1u);
+  // No temporary file is left behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(n.trabalho() / "sub"), fs::directory_iterator()), 1);
+}
+
+TEST_F(ConfigJoxTest, TheWriterFadesOutUnlessTheClosingPanelIsShown) {
+  test::WriteFile(arquivo(), Bytes({"CNPJ|11.222.333/0001-81|SP", "VTT|20"}));
+  ASSERT_TRUE(n.core.inicializacao.FormShow());
+  n.portas.janela.alphas.clear();
+  ASSERT_TRUE(config().GrvConfig());
+  // 255 down by the step 60 while the rest stays above 3.
+  EXPECT_THAT(n.portas.janela.alphas, testing::ElementsAre(195, 135, 75, 15));
+  n.portas.janela.alphaAtual = 255;
+  n.portas.janela.alphas.clear();
+  estado().setVisible(C::P_OBRIGADO);
+  ASSERT_TRUE(config().GrvConfig());
+  EXPECT_TRUE(n.portas.janela.alphas.empty());
 }
 
 }  // namespace
