@@ -37,7 +37,7 @@ class PortasGravadas {
     void bombear() override { ++bombeamentos; }
   };
   struct Relogio : INetworkClock {
-    TDateTime agora = 0;
+    TDateTime agora = EncodeDateTime(2024, 5, 31, 12, 0, 0);
     TDateTime agoraLocal() override { return agora; }
   };
   struct Captura : IScreenCapture {

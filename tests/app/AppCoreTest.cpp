@@ -1,0 +1,131 @@
+#include "app/AppCore.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/IUrlOpener.h"
+#include "app/NomesCores.h"
+#include "appsupport/NucleoDeTeste.h"
+#include "model/CodigosEventos.h"
+
+namespace jox {
+namespace {
+
+using C = Controle;
+
+TEST(AppCoreTest, TheRunsVariablesStartAsTheWindowExpects) {
+  test::NucleoDeTeste n;
+  const RunState& r = n.core.run;
+  EXPECT_EQ(r.DataRede, "00/00/0000");
+  EXPECT_EQ(r.HoraRede, "00:00:00");
+  EXPECT_EQ(r.SuprimirPrevia, "N");
+  EXPECT_EQ(r.UltimoNF, 0);
+  EXPECT_EQ(r.TentativasEnvio, 0);
+  EXPECT_EQ(r.DiasCertificado, 0);
+  EXPECT_FALSE(r.PreExecucaoHomologacao);
+  EXPECT_EQ(n.core.estado.text(C::E_CAMINHOEXE), n.trabalho().string());
+  EXPECT_EQ(n.core.estado.text(C::L_HORA), "00/00/0000 00:00:00");
+  EXPECT_EQ(n.core.estado.text(C::G_STATUS), " Status da NFE: Aguardando ... ");
+  EXPECT_EQ(n.core.estado.text(C::G_AUT), " Iniciar a emissão ");
+}
+
+TEST(AppCoreTest, TheComponentGetsWhatItLeavesToItsOwner) {
+  test::NucleoDeTeste n;
+  auto& tz = n.core.zelt.Configuracoes().WebServices().TimeZoneConf;
+  EXPECT_EQ(tz.ModoDeteccao(), tzManual);
+  EXPECT_EQ(tz.TimeZoneStr(), "-03:00");  // São Paulo, the state before any configuration
+  bool ok = false;
+  EXPECT_EQ(CodigoToTpEventoDFe("110111", "NFe", ok), teCancelamento);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(n.core.zelt.Configuracoes().Geral().SSLCryptLib(), cryWinCrypt);
+
+  // The company's state decides the offset of every date-time of the XML.
+  test::WriteFile(n.trabalho() / "config.jox", "CNPJ|11.222.333/0001-81|AM\r\n");
+  ASSERT_TRUE(n.core.inicializacao.FormShow());
+  EXPECT_EQ(tz.TimeZoneStr(), "-04:00");
+  n.core.estado.setText(C::E_NETUF, "AC");
+  EXPECT_EQ(tz.TimeZoneStr(), "-05:00");
+}
+
+TEST(AppCoreTest, TheShowEventStartsAtTheSplashAndReadsTheConfiguration) {
+  test::NucleoDeTeste n;
+  n.portas.relogio.agora = EncodeDateTime(2024, 5, 31, 23, 0, 0);
+  n.core.run.DataRede = "31/05/2024";
+  n.core.run.TentativasEnvio = 2;
+  test::WriteFile(n.trabalho() / "config.jox", "CONEXÃO|1\r\nRAZAO|Loja\r\n");
+  ASSERT_TRUE(n.core.inicializacao.FormShow());
+  EXPECT_EQ(n.core.run.DataRede, "00/00/0000");
+  EXPECT_EQ(n.core.run.TentativasEnvio, 0);
+  EXPECT_EQ(n.portas.janela.largura, 190);
+  EXPECT_EQ(n.portas.janela.altura, 425);
+  EXPECT_EQ(n.core.estado.value(C::S_AINU), 2024);
+  EXPECT_TRUE(n.core.estado.visible(C::P_RUN));
+  EXPECT_FALSE(n.core.estado.visible(C::P_NOVO));
+  EXPECT_EQ(n.core.estado.text(C::E_CONEXAO), "1");
+  EXPECT_EQ(n.core.estado.text(C::E_NETRAZAO), "Loja");
+}
+
+TEST(AppCoreTest, TheWorkBufferTurnsAmpersandsIntoBlanksOnlyWhileTheMainPanelIsShown) {
+  test::NucleoDeTeste n;
+  n.core.memo.carregar({"E|Loja & Cia|", "A<jox>B"});
+  n.core.memo.definirCursor(-1);
+  n.core.memo.definirCursor(0);
+  EXPECT_EQ(n.core.memo.campos()[2], "Loja & Cia");
+  n.core.estado.setVisible(C::P_NFE);
+  n.core.memo.definirCursor(1);
+  EXPECT_EQ(n.core.memo.campos()[2], "B");
+  n.core.memo.definirCursor(0);
+  EXPECT_EQ(n.core.memo.campos()[2], "Loja   Cia");
+}
+
+TEST(AppCoreTest, EachTimerTickRunsTheStepRegisteredForIt) {
+  test::NucleoDeTeste n;
+  int val = 0, ass = 0;
+  n.core.registrarPasso(Temporizador::T_VAL, [&] { ++val; });
+  n.core.registrarPasso(Temporizador::T_ASS, [&] { ++ass; });
+  n.core.passo(Temporizador::T_VAL);
+  n.core.passo(Temporizador::T_VAL);
+  n.core.passo(Temporizador::T_12);  // nothing registered: nothing happens
+  EXPECT_EQ(val, 2);
+  EXPECT_EQ(ass, 0);
+}
+
+TEST(UrlAbrivelTest, OnlyHttpAndHttpsAddressesWithAHost) {
+  const struct {
+    const char* url;
+    bool abre;
+  } casos[] = {
+      {"https://www.nfe.fazenda.gov.br/portal/", true},
+      {"HTTP://example.com", true},
+      {"http://example.com:8080/a?b=c#d", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"https://", false},
+      {"https:///caminho", false},
+      {"http://usuario@outro.example.com/", false},
+      {"https://exemplo.com/a b", false},
+      {"https://exemplo.com/\n", false},
+      {"ftp://exemplo.com", false},
+      {"", false},
+      {"C:\\programa.exe", false},
+  };
+  for (const auto& c : casos) EXPECT_EQ(UrlAbrivel(c.url), c.abre) << c.url;
+}
+
+TEST(NomesCoresTest, NamesHexadecimalFormsAndBack) {
+  EXPECT_EQ(CorPorNome("ClWhite"), 0xFFFFFFu);
+  EXPECT_EQ(CorPorNome("clred"), 0xFF0000u);
+  EXPECT_EQ(CorPorNome("clSilver"), 0xC0C0C0u);
+  // $00BBGGRR: blue first.
+  EXPECT_EQ(CorPorNome("$000000FF"), 0xFF0000u);
+  EXPECT_EQ(CorPorNome("$00FF8000"), 0x0080FFu);
+  EXPECT_EQ(CorPorNome("#12AB34"), 0x12AB34u);
+  EXPECT_FALSE(CorPorNome("azul").has_value());
+  EXPECT_FALSE(CorPorNome("$01000000").has_value());
+  EXPECT_EQ(NomeDaCor(0xFFFFFF), "clWhite");
+  EXPECT_EQ(NomeDaCor(0x0080FF), "$00FF8000");
+  for (Cor c : {0x000000u, 0x123456u, 0xFEDCBAu}) EXPECT_EQ(CorPorNome(NomeDaCor(c)), c);
+}
+
+}  // namespace
+}  // namespace jox
