@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/AppCore.h"
+#include "app/programa/Programa.h"
 #include "app/ui/F_PLAU.h"
 #include "app/ui/PortasQt.h"
 
@@ -34,8 +34,8 @@ int main(int argc, char** argv) {
   jox::PortasQt portas;
   // The working folder is the process's current folder at start: config.jox and the folder
   // tree live there.
-  jox::AppCore core(portas.portas(), std::filesystem::current_path());
-  jox::F_PLAU janela(core);
+  jox::Programa programa(portas.portas(), std::filesystem::current_path());
+  jox::F_PLAU janela(programa);
   portas.definirJanela(&janela);
   janela.show();
   return aplicacao.exec();

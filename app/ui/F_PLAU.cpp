@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "app/AppCore.h"
+#include "app/programa/Programa.h"
 #include "app/ui/Componentes.h"
 #include "app/ui/LigacaoEstado.h"
 #include "app/ui/PainelConfig.h"
@@ -29,7 +30,9 @@ constexpr Controle kPaineisVazios[] = {
 
 }  // namespace
 
-F_PLAU::F_PLAU(AppCore& core, QWidget* pai) : QWidget(pai), core_(core) {
+F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
+    : QWidget(pai), programa_(programa), core_(programa.core) {
+  AppCore& core = core_;
   setObjectName(QStringLiteral("F_PLAU"));
   setWindowTitle(QStringLiteral("joxPlau"));
   // A fixed border with the system menu only.

@@ -10,16 +10,19 @@ namespace jox {
 class AppCore;
 class LigacaoEstado;
 class PainelConfig;
+class Programa;
 
-// The main window: it composes the panels (each its own class), keeps every overlay panel at
-// the top-left corner filling the window, mirrors the controls' state on the widgets, gives each
-// timer's tick to the logic, moves the focus on Enter, and runs the show event once.
+// The main window over the running program: it composes the panels (each its own class), keeps
+// every overlay panel at the top-left corner filling the window, mirrors the controls' state on
+// the widgets, gives each timer's tick to the logic, moves the focus on Enter, and runs the show
+// event once.
 class F_PLAU : public QWidget {
  public:
-  explicit F_PLAU(AppCore& core, QWidget* pai = nullptr);
+  explicit F_PLAU(Programa& programa, QWidget* pai = nullptr);
   ~F_PLAU() override;
 
   AppCore& core() { return core_; }
+  Programa& programa() { return programa_; }
   LigacaoEstado& ligacao() { return *ligacao_; }
   PainelConfig& painelConfig() { return *config_; }
   // A panel of a later part of the program: placed over the window like the others and bound to
@@ -35,6 +38,7 @@ class F_PLAU : public QWidget {
   void criarTemporizadores();
   void posicionarPaineis();
 
+  Programa& programa_;
   AppCore& core_;
   std::vector<QWidget*> paineis_;
   std::vector<QTimer*> temporizadores_;

@@ -16,6 +16,7 @@
 
 #include "Telas.h"
 #include "app/AppCore.h"
+#include "app/programa/Programa.h"
 #include "app/ui/JanelaQt.h"
 #include "app/ui/PainelConfig.h"
 #include "appsupport/PortasGravadas.h"
@@ -29,7 +30,8 @@ using C = Controle;
 // The window over recording ports, except the window port itself, which moves the real window.
 class F_PLAUTest : public testing::Test {
  protected:
-  F_PLAUTest() : janelaQt(janelaPtr), core(portasDaJanela(), pasta.path()), janela(core) {
+  F_PLAUTest()
+      : janelaQt(janelaPtr), programa(portasDaJanela(), pasta.path()), janela(programa) {
     janelaPtr = &janela;
   }
   ~F_PLAUTest() override { QApplication::processEvents(); }
@@ -60,7 +62,8 @@ class F_PLAUTest : public testing::Test {
   test::PortasGravadas gravadas;
   QWidget* janelaPtr = nullptr;
   JanelaQt janelaQt;
-  AppCore core;
+  Programa programa;
+  AppCore& core = programa.core;
   F_PLAU janela;
 };
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+
+#include "app/AppCore.h"
+#include "app/Portas.h"
+
+namespace jox {
+
+// The running program: the window's core and one controller per part of the program, wired
+// together. The screen builds its panels over it; tests build one over recording ports.
+class Programa {
+ public:
+  // `pastaTrabalho`: the process's current folder at start (config.jox and the folder tree).
+  Programa(Portas portas, const std::filesystem::path& pastaTrabalho);
+  Programa(const Programa&) = delete;
+  Programa& operator=(const Programa&) = delete;
+
+  AppCore core;
+};
+
+}  // namespace jox
