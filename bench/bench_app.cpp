@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/AppCore.h"
+#include "app/programa/Programa.h"
 #include "app/ui/F_PLAU.h"
 #include "appsupport/PortasGravadas.h"
 #include "model/TextUtils.h"
@@ -50,8 +51,9 @@ void BM_InicioAteAPartida(benchmark::State& state) {
   jox::test::WriteFile(pasta.path() / "config.jox", kConfig);
   for (auto _ : state) {
     jox::test::PortasGravadas portas;
-    jox::AppCore core(portas.portas(), pasta.path());
-    jox::F_PLAU janela(core);
+    jox::Programa programa(portas.portas(), pasta.path());
+    jox::AppCore& core = programa.core;
+    jox::F_PLAU janela(programa);
     janela.show();
     QApplication::processEvents();
     if (!core.estado.visible(Controle::P_RUN) || !janela.isVisible())
