@@ -44,6 +44,11 @@ struct RunState {
   int UnidadeBackup = 0;       // drive number of the backup drive (A = 1)
   int VelocidadeTransicao = 0; // configured fade speed, 1 to 20
   std::string SuprimirPrevia = "N";  // "S": the next import skips the preview
+  // The access key's numeric code and its inputs, and the date text an NFC-e was dated with.
+  std::string CodigoNumerico;
+  int NumeroParaCodigo = 0;
+  int ModeloParaCodigo = 0;
+  std::string TextoDataImportacao;
   int SeletorGEC = 0;          // which gauge of the accountant package advances
 };
 

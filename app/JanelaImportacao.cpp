@@ -1,0 +1,101 @@
+#include "app/JanelaImportacao.h"
+
+namespace jox {
+
+void JanelaImportacao::statusImportacao(std::string_view legenda) {
+  estado_.setText(Controle::G_STATUS, std::string(legenda));
+}
+
+void JanelaImportacao::processarMensagens() {
+  waiter_.bombear();
+}
+
+bool JanelaImportacao::editorAberto() {
+  return estado_.visible(Controle::P_REESCREVER);
+}
+
+void JanelaImportacao::reiniciarLampadas() {
+  for (Controle c : {Controle::BE1, Controle::BE2, Controle::BE3, Controle::BE4, Controle::BE5,
+                     Controle::BE6, Controle::BE7, Controle::BE8, Controle::BE9})
+    estado_.setVisible(c, false);
+  for (Controle c : {Controle::OK_XML, Controle::OK_ASS, Controle::OK_VALIDOU, Controle::OK_TXRX,
+                     Controle::OK_DANFE, Controle::OK_EMAIL, Controle::OK_TX})
+    estado_.setWidth(c, 0);
+  estado_.setVisible(Controle::L_XVALIDA, false);
+  estado_.setVisible(Controle::L_XEMAIL, false);
+  estado_.setVisible(Controle::OK_EMAIL, true);
+}
+
+void JanelaImportacao::mostrarProcNFe() {
+  estado_.setVisible(Controle::P_PROCNFE, true);
+  if (habDesBotoes_) habDesBotoes_();
+}
+
+void JanelaImportacao::ocultarAvisoCertificado() {
+  estado_.setVisible(Controle::P_CERTAV, false);
+}
+
+void JanelaImportacao::errosImportacao(std::string_view texto) {
+  estado_.setText(Controle::M_ERROS, std::string(texto));
+}
+
+void JanelaImportacao::buscaTxt(std::string_view texto) {
+  estado_.setText(Controle::E_BUSCATXT, std::string(texto));
+}
+
+void JanelaImportacao::previaConcluida() {
+  estado_.setChecked(Controle::C_GXML, false);
+}
+
+ContextoImportacao JanelaImportacao::Contexto(const AppState& estado, const RunState& run) {
+  ContextoImportacao c;
+  c.C_GXML = estado.checked(Controle::C_GXML);
+  c.C_PREVIA = estado.checked(Controle::C_PREVIA);
+  c.E_CNPJCONT = {estado.text(Controle::E_CNPJCONT1), estado.text(Controle::E_CNPJCONT2),
+                  estado.text(Controle::E_CNPJCONT3)};
+  c.R_NORMAL = estado.checked(Controle::R_NORMAL);
+  c.R_EPEC = estado.checked(Controle::R_EPEC);
+  c.R_SVCAN = estado.checked(Controle::R_SVCAN);
+  c.M_MOTIVO = estado.text(Controle::M_MOTIVO);
+  c.L_HORA = estado.text(Controle::L_HORA);
+  c.HoraRede = run.HoraRede;
+  c.L_VERSAO = estado.text(Controle::L_VERSAO);
+  c.E_CERTNUM = estado.text(Controle::E_CERTNUM);
+  c.E_CERTSENHA = estado.text(Controle::E_CERTSENHA);
+  c.E_PATHGERAXML = estado.text(Controle::E_PATHGERAXML);
+  c.E_NETCODE = estado.text(Controle::E_NETCODE);
+  c.P_HOMO = estado.visible(Controle::P_HOMO);
+  return c;
+}
+
+VariaveisImportacao JanelaImportacao::Variaveis(const RunState& run) {
+  VariaveisImportacao v;
+  v.UltimoNF = run.UltimoNF;
+  v.TentativasEnvio = run.TentativasEnvio;
+  v.ContadorDuplicidade = run.ContadorDuplicidade;
+  v.EmailDestinatario = run.EmailDestinatario;
+  v.CodigoNumerico = run.CodigoNumerico;
+  v.NumeroParaCodigo = run.NumeroParaCodigo;
+  v.ModeloParaCodigo = run.ModeloParaCodigo;
+  v.TextoDataImportacao = run.TextoDataImportacao;
+  v.SuprimirPrevia = run.SuprimirPrevia;
+  v.ChaveAtual = run.ChaveAtual;
+  v.DiasCertificado = run.DiasCertificado;
+  return v;
+}
+
+void JanelaImportacao::Devolver(const VariaveisImportacao& v, RunState& run) {
+  run.UltimoNF = v.UltimoNF;
+  run.TentativasEnvio = v.TentativasEnvio;
+  run.ContadorDuplicidade = v.ContadorDuplicidade;
+  run.EmailDestinatario = v.EmailDestinatario;
+  run.CodigoNumerico = v.CodigoNumerico;
+  run.NumeroParaCodigo = v.NumeroParaCodigo;
+  run.ModeloParaCodigo = v.ModeloParaCodigo;
+  run.TextoDataImportacao = v.TextoDataImportacao;
+  run.SuprimirPrevia = v.SuprimirPrevia;
+  run.ChaveAtual = v.ChaveAtual;
+  run.DiasCertificado = v.DiasCertificado;
+}
+
+}  // namespace jox

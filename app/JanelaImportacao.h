@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+
+#include "app/AppState.h"
+#include "app/IWaiter.h"
+#include "app/RunState.h"
+#include "txt/ContextoImportacao.h"
+#include "txt/IOuvinteImportacao.h"
+#include "txt/VariaveisImportacao.h"
+
+namespace jox {
+
+// What the TXT importer shows, written into the window's state: the status caption, the message
+// panel, the search value, the panels and lamps. habDesBotoes is HABDESBOTOES, run after every
+// change of P_PROCNFE.
+class JanelaImportacao : public IOuvinteImportacao {
+ public:
+  JanelaImportacao(AppState& estado, IWaiter& waiter, std::function<void()> habDesBotoes)
+      : estado_(estado), waiter_(waiter), habDesBotoes_(std::move(habDesBotoes)) {}
+
+  void statusImportacao(std::string_view legenda) override;
+  void processarMensagens() override;
+  bool editorAberto() override;
+  void reiniciarLampadas() override;
+  void mostrarProcNFe() override;
+  void ocultarAvisoCertificado() override;
+  void errosImportacao(std::string_view texto) override;
+  void buscaTxt(std::string_view texto) override;
+  void previaConcluida() override;
+
+  // The settings one import reads, from the window's controls and run variables.
+  static ContextoImportacao Contexto(const AppState& estado, const RunState& run);
+  // The run variables the importer reads and writes, and back.
+  static VariaveisImportacao Variaveis(const RunState& run);
+  static void Devolver(const VariaveisImportacao& variaveis, RunState& run);
+
+ private:
+  AppState& estado_;
+  IWaiter& waiter_;
+  std::function<void()> habDesBotoes_;
+};
+
+}  // namespace jox
