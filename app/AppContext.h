@@ -8,15 +8,20 @@
 namespace jox {
 
 class BufferLinhas;
+class TxtSession;
 class TZeltNFe;
 
 // What every part of the window's logic shares: the controls, the run's variables, the work
-// buffer of the line splitter, the document component, the printed forms' options and the
-// ports. Each logic class takes it in its constructor.
+// buffer of the line splitter, the queued TXT, the document component, the printed forms'
+// options and the ports. Each logic class takes it in its constructor.
 struct AppContext {
   AppState& estado;
   RunState& run;
+  // The window's own readers (configuration, bulletin, control files) split their files here;
+  // the queued TXT keeps its lines in its own buffer, so a file read meanwhile never replaces
+  // the TXT the editor or the auditor is working on.
   BufferLinhas& memo;
+  TxtSession& txt;
   TZeltNFe& zelt;
   OpcoesDANFE& danfe;
   OpcoesDANFCe& danfce;

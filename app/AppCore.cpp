@@ -9,14 +9,17 @@ namespace jox {
 
 AppCore::AppCore(Portas portasDaTela, const std::filesystem::path& pastaTrabalho)
     : memo([this] { return estado.visible(Controle::P_NFE); }),
+      txt([this] { return estado.visible(Controle::P_NFE); }),
       portas(portasDaTela),
-      ctx{estado, run, memo, zelt, danfe, danfce, portas},
+      ctx{estado, run, memo, txt, zelt, danfe, danfce, portas},
       aparencia(ctx),
       config(ctx, aparencia),
       configuracao(ctx, aparencia),
       pastas(ctx),
       certificado(ctx),
       limpeza(ctx),
+      capturas(ctx),
+      reinicio(ctx),
       inicializacao(ctx, aparencia, config),
       passos_(TabelaTemporizadores().size()) {
   estado.setText(Controle::E_CAMINHOEXE, pastaTrabalho.string());

@@ -11,9 +11,12 @@
 #include "app/Inicializacao.h"
 #include "app/LimpezaPastas.h"
 #include "app/PaginaConfiguracao.h"
+#include "app/Reinicio.h"
+#include "app/TelasCapturadas.h"
 #include "app/VerificacaoCertificado.h"
 #include "component/TZeltNFe.h"
 #include "txt/LineSplitter.h"
+#include "txt/TxtSession.h"
 
 namespace jox {
 
@@ -37,6 +40,7 @@ class AppCore {
   AppState estado;
   RunState run;
   BufferLinhas memo;
+  TxtSession txt;
   TZeltNFe zelt;
   OpcoesDANFE danfe;
   OpcoesDANFCe danfce;
@@ -49,6 +53,8 @@ class AppCore {
   ArvorePastas pastas;
   VerificacaoCertificado certificado;
   LimpezaPastas limpeza;
+  TelasCapturadas capturas;
+  Reinicio reinicio;
   Inicializacao inicializacao;
 
  private:

@@ -7,6 +7,7 @@
 
 #include "app/AparenciaJanela.h"
 #include "app/Fabricante.h"
+#include "app/Reinicio.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "txt/LineSplitter.h"
@@ -363,14 +364,7 @@ bool ConfigJox::GrvConfig() {
     ctx_.portas.dialogs.mensagem(aviso);
     return false;
   }
-  if (primeiraVez) {
-    auto& processos = ctx_.portas.processos;
-    if (!processos.iniciar(processos.esteExecutavel(), {}, estado.text(C::E_CAMINHOEXE))) {
-      const std::string aviso = "Não foi possível iniciar o aplicativo novamente. Inicie-o outra vez.";
-      ctx_.portas.log.linha(aviso);
-      ctx_.portas.dialogs.mensagem(aviso);
-    }
-  }
+  if (primeiraVez) Reinicio(ctx_).iniciarNovaInstancia();
   return true;
 }
 

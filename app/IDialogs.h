@@ -20,6 +20,11 @@ class IDialogs {
   virtual std::optional<std::filesystem::path> escolherPasta(const std::filesystem::path& inicio) = 0;
   // A colour (0xRRGGBB) chosen starting from `atual`; none when cancelled.
   virtual std::optional<unsigned> escolherCor(unsigned atual) = 0;
+  // A file to open, starting in `inicio`, among those the filter ("Nome (*.a *.b)") shows.
+  virtual std::optional<std::filesystem::path> escolherArquivo(const std::filesystem::path& inicio,
+                                                               std::string_view filtro) = 0;
+  // A password typed without showing it; none when cancelled.
+  virtual std::optional<std::string> pedirSenha(std::string_view texto) = 0;
 };
 
 }  // namespace jox

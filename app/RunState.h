@@ -2,23 +2,20 @@
 
 #include <string>
 
+#include "txt/VariaveisImportacao.h"
+
 namespace jox {
 
 // The window's variables that are not controls: they live for the whole run, start empty or
 // zero unless stated and are never written to disk. The part of the program that writes each
-// one gives it its meaning; a new one is one more line here.
-struct RunState {
-  // Which certificate-day count means "no certificate could be read".
-  static constexpr double kSemCertificado = 88888888;
-
+// one gives it its meaning; a new one is one more line here. Those the TXT importer shares
+// (UltimoNF, TentativasEnvio, ContadorDuplicidade, EmailDestinatario, ChaveAtual, CodigoNumerico,
+// SuprimirPrevia, DiasCertificado, ...) come from its own struct, so an import is handed this
+// very object.
+struct RunState : VariaveisImportacao {
   // The current document.
-  std::string EmailDestinatario;   // recipient addresses separated by ";"
-  std::string ChaveAtual;          // 44-digit access key
   std::string NumeroNFAtual;       // nNF as decimal text
   std::string TipoDocumentoAtual;  // "N.F.e." or "N.F.C.e."
-  int UltimoNF = 0;                // last document number imported
-  int TentativasEnvio = 0;         // sends of the current number
-  int ContadorDuplicidade = 0;     // duplicity answers of the current number
   // The homologation pre-run: production is suspended for the current number.
   bool PreExecucaoHomologacao = false;
 
@@ -39,16 +36,9 @@ struct RunState {
   int TicksMensagem = 0;
   int ContagemSuporte = 0;
 
-  double DiasCertificado = 0;  // whole days to the certificate's expiry
   std::string CNPJEmTeste;     // the contact-CNPJ check's input and result ("ERRO")
   int UnidadeBackup = 0;       // drive number of the backup drive (A = 1)
   int VelocidadeTransicao = 0; // configured fade speed, 1 to 20
-  std::string SuprimirPrevia = "N";  // "S": the next import skips the preview
-  // The access key's numeric code and its inputs, and the date text an NFC-e was dated with.
-  std::string CodigoNumerico;
-  int NumeroParaCodigo = 0;
-  int ModeloParaCodigo = 0;
-  std::string TextoDataImportacao;
   int SeletorGEC = 0;          // which gauge of the accountant package advances
 };
 

@@ -1,10 +1,14 @@
 #include "app/VerificacaoCertificado.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <exception>
 #include <optional>
 
 #include "component/TZeltNFe.h"
+#include "platform/CertificateError.h"
+#include "platform/CertificateStorePkcs12.h"
 #include "model/DateTime.h"
 #include "model/TextUtils.h"
 
@@ -136,6 +140,34 @@ void VerificacaoCertificado::aoMexerNoCertificado(bool abaVisivel) {
 void VerificacaoCertificado::BitBtn5Click(bool abaVisivel) {
   ctx_.estado.setText(C::E_CERTNUM, UpperCase(Trim(ctx_.estado.text(C::E_CERTNUM))));
   aoMexerNoCertificado(abaVisivel);
+}
+
+void VerificacaoCertificado::importarCertificado() {
+  auto& dialogs = ctx_.portas.dialogs;
+  const auto arquivo = dialogs.escolherArquivo(ctx_.estado.text(C::E_CAMINHOEXE),
+                                               "Certificado A1 (*.pfx *.p12)");
+  if (!arquivo) return;
+  const auto senha = dialogs.pedirSenha("Senha do certificado digital:");
+  if (!senha) return;
+  const std::string& pasta = ctx_.zelt.SSL().PastaCertificados;
+  std::string serial;
+  try {
+    std::string bytes;
+    {
+      std::ifstream in(*arquivo, std::ios::binary);
+      if (!in) throw CertificateError(CertificateError::Kind::Other, "o arquivo não pode ser lido");
+      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    CertificateStorePkcs12 loja(pasta.empty() ? CertificateStorePkcs12::DefaultFolder()
+                                               : std::filesystem::path(pasta));
+    serial = loja.Import(bytes, *senha);
+  } catch (const std::exception& e) {
+    dialogs.mensagem(std::string("Não foi possível importar o certificado digital: ") + e.what());
+    return;
+  }
+  ctx_.estado.setText(C::E_CERTNUM, serial);
+  ctx_.estado.setText(C::E_CERTSENHA, *senha);
+  E_VECERTEnter();
 }
 
 }  // namespace jox

@@ -20,6 +20,9 @@ class VerificacaoCertificado {
   void aoMexerNoCertificado(bool abaVisivel);
   // "Inicia ou continua a pesquisa do nome": the serial trimmed and in upper case, then as above.
   void BitBtn5Click(bool abaVisivel);
+  // Brings an A1 certificate (PKCS#12 file) into the certificate store the component searches,
+  // chooses it by its serial number with its password, and checks it with the message.
+  void importarCertificado();
 
  private:
   AppContext& ctx_;

@@ -20,6 +20,8 @@ AbaCertificado::AbaCertificado(AppCore& core, QWidget* pai) : QWidget(pai) {
   auto* pesquisa = ComNome<QPushButton>("BitBtn5", this, QString::fromUtf8("Pesquisar"));
   pesquisa->setToolTip(QString::fromUtf8("Inicia ou continua a pesquisa do nome"));
   form->addRow(QString(), pesquisa);
+  auto* importar = ComNome<QPushButton>("B_IMPORTACERT", this, QString::fromUtf8("Importar certificado A1 (.pfx) ..."));
+  form->addRow(QString(), importar);
   form->addRow(QString::fromUtf8("Vencimento:"), Nomeado<QLabel>(Controle::L_CERTVENC, this));
   form->addRow(QString::fromUtf8("Empresa:"), Nomeado<QLabel>(Controle::L_CERTEMPRESA, this));
   form->addRow(QString::fromUtf8("C.N.P.J. / C.P.F.:"), Nomeado<QLabel>(Controle::L_CERTCNPJ, this));
@@ -28,6 +30,7 @@ AbaCertificado::AbaCertificado(AppCore& core, QWidget* pai) : QWidget(pai) {
   const auto verificar = [this, &core] { core.certificado.aoMexerNoCertificado(isVisible()); };
   connect(numero, &QLineEdit::editingFinished, this, verificar);
   connect(senha, &QLineEdit::editingFinished, this, verificar);
+  connect(importar, &QPushButton::clicked, this, [&core] { core.certificado.importarCertificado(); });
   connect(pesquisa, &QPushButton::clicked, this, [this, &core] { core.certificado.BitBtn5Click(isVisible()); });
 }
 

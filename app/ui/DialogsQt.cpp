@@ -2,6 +2,8 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include "app/ui/TextoQt.h"
@@ -27,6 +29,21 @@ std::optional<unsigned> DialogsQt::escolherCor(unsigned atual) {
   const QColor cor = QColorDialog::getColor(QColor::fromRgb(atual), janela_);
   if (!cor.isValid()) return std::nullopt;
   return static_cast<unsigned>(cor.rgb() & 0xFFFFFFu);
+}
+
+std::optional<std::filesystem::path> DialogsQt::escolherArquivo(const std::filesystem::path& inicio,
+                                                                std::string_view filtro) {
+  const QString arquivo = QFileDialog::getOpenFileName(janela_, QString(), Qs(inicio.string()), Qs(filtro));
+  if (arquivo.isEmpty()) return std::nullopt;
+  return std::filesystem::path(arquivo.toStdString());
+}
+
+std::optional<std::string> DialogsQt::pedirSenha(std::string_view texto) {
+  bool ok = false;
+  const QString senha = QInputDialog::getText(janela_, QStringLiteral("joxPlau"), Qs(texto),
+                                              QLineEdit::Password, QString(), &ok);
+  if (!ok) return std::nullopt;
+  return Us(senha);
 }
 
 }  // namespace jox

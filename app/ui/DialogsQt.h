@@ -14,6 +14,9 @@ class DialogsQt : public IDialogs {
   bool pergunta(std::string_view texto) override;
   std::optional<std::filesystem::path> escolherPasta(const std::filesystem::path& inicio) override;
   std::optional<unsigned> escolherCor(unsigned atual) override;
+  std::optional<std::filesystem::path> escolherArquivo(const std::filesystem::path& inicio,
+                                                       std::string_view filtro) override;
+  std::optional<std::string> pedirSenha(std::string_view texto) override;
 
  private:
   QWidget*& janela_;

@@ -129,9 +129,15 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   erros->setReadOnly(true);
   area->addWidget(erros, 0, 0);
   layout->addLayout(area, 1);
-  auto* captura = Nomeado<QLabel>(Controle::CIRCULOCAPTURA, this, QString::fromUtf8("● Telas capturadas"));
-  captura->setStyleSheet(QStringLiteral("color: red;"));
-  layout->addWidget(captura);
+  auto* rodape = new QHBoxLayout;
+  auto* telas = ComNome<QPushButton>("Image121", this, QString::fromUtf8("Telas capturadas"));
+  rodape->addWidget(telas);
+  auto* marca = Nomeado<QLabel>(Controle::CIRCULOCAPTURA, this, QString::fromUtf8("●"));
+  marca->setStyleSheet(QStringLiteral("color: red; font-size: 16px;"));
+  rodape->addWidget(marca);
+  rodape->addStretch();
+  layout->addLayout(rodape);
+  connect(telas, &QPushButton::clicked, this, [&core] { core.capturas.Image121Click(); });
 
   connect(abrirConfig, &QPushButton::clicked, this, [&core] { core.configuracao.Image36Click(); });
 }

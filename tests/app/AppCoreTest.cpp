@@ -90,6 +90,19 @@ TEST(AppCoreTest, EachTimerTickRunsTheStepRegisteredForIt) {
   EXPECT_EQ(ass, 0);
 }
 
+TEST(AppCoreTest, TheScreenshotPictureOpensTheViewerOnlyWhenThereAreScreenshots) {
+  test::NucleoDeTeste n;
+  n.core.capturas.Image121Click();
+  EXPECT_THAT(n.portas.dialogs.mensagens, testing::ElementsAre("Não há telas capturadas no momento."));
+  EXPECT_FALSE(n.core.estado.visible(C::P_CAPTURA));
+  n.core.estado.setVisible(C::CIRCULOCAPTURA);
+  n.core.capturas.Image121Click();
+  EXPECT_TRUE(n.core.estado.visible(C::P_CAPTURA));
+  EXPECT_EQ(n.portas.dialogs.mensagens.size(), 1u);
+  n.core.capturas.Image122Click();
+  EXPECT_FALSE(n.core.estado.visible(C::P_CAPTURA));
+}
+
 TEST(UrlAbrivelTest, OnlyHttpAndHttpsAddressesWithAHost) {
   const struct {
     const char* url;

@@ -142,6 +142,18 @@ TEST_F(ConfigJoxTest, FirstRunWritesTheFirstFileAndStartsTheProgramAgain) {
   EXPECT_EQ(n.core.zelt.Configuracoes().Geral().FormaEmissao(), teNormal);
 }
 
+TEST_F(ConfigJoxTest, AFailedRestartIsToldAfterTheFileIsWritten) {
+  n.core.inicializacao.FormShow();
+  estado().setText(C::E_NOVOCNPJ, "11.222.333/0001-81");
+  n.portas.processos.falhar = true;
+  config().Button1Click();
+  EXPECT_TRUE(fs::exists(arquivo()));
+  EXPECT_THAT(n.portas.dialogs.mensagens,
+              testing::ElementsAre("Não foi possível iniciar o aplicativo novamente. Inicie-o outra vez."));
+  EXPECT_EQ(n.portas.log.linhas.size(), 1u);
+  EXPECT_TRUE(n.portas.janela.fechada);
+}
+
 TEST_F(ConfigJoxTest, FirstRunWithoutACompanyNumberWritesNothing) {
   n.core.inicializacao.FormShow();
   estado().setText(C::C_NOVAUF, "SP");

@@ -183,5 +183,29 @@ TEST_F(VerificacaoCertificadoTest, TheSearchButtonCleansTheSerialFirst) {
   EXPECT_EQ(n.core.run.DiasCertificado, 40);
 }
 
+TEST_F(VerificacaoCertificadoTest, AnA1FileIsImportedIntoTheStoreAndChosen) {
+  // A store without the certificate yet.
+  n.core.zelt.SSL().PastaCertificados = (n.trabalho() / "outra-loja").string();
+  n.core.estado.setText(C::E_CERTNUM, "");
+  redeAntes(40);
+  n.portas.dialogs.arquivos = {std::nullopt, cert_->pfx, cert_->pfx};
+  n.portas.dialogs.senhas = {"errada", cert_->password};
+
+  n.core.certificado.importarCertificado();  // cancelled at the file
+  EXPECT_TRUE(n.portas.dialogs.pedidosDeSenha.empty());
+  n.core.certificado.importarCertificado();  // wrong password
+  ASSERT_EQ(n.portas.dialogs.mensagens.size(), 1u);
+  EXPECT_EQ(n.portas.dialogs.mensagens[0].rfind("Não foi possível importar o certificado digital: ", 0), 0u);
+  EXPECT_EQ(texto(C::E_CERTNUM), "");
+
+  n.core.certificado.importarCertificado();
+  EXPECT_EQ(texto(C::E_CERTNUM), serial_);
+  EXPECT_EQ(texto(C::E_CERTSENHA), cert_->password);
+  EXPECT_EQ(n.core.run.DiasCertificado, 40);
+  EXPECT_EQ(texto(C::L_CERTEMPRESA), "EMPRESA TESTE");
+  EXPECT_EQ(n.portas.dialogs.mensagens.size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(n.trabalho() / "outra-loja" / (serial_ + ".p12")));
+}
+
 }  // namespace
 }  // namespace jox

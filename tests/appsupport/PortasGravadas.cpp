@@ -27,6 +27,22 @@ std::optional<unsigned> PortasGravadas::Dialogs::escolherCor(unsigned) {
   return r;
 }
 
+std::optional<std::filesystem::path> PortasGravadas::Dialogs::escolherArquivo(
+    const std::filesystem::path&, std::string_view) {
+  if (arquivos.empty()) return std::nullopt;
+  auto r = arquivos.front();
+  arquivos.pop_front();
+  return r;
+}
+
+std::optional<std::string> PortasGravadas::Dialogs::pedirSenha(std::string_view texto) {
+  pedidosDeSenha.emplace_back(texto);
+  if (senhas.empty()) return std::nullopt;
+  auto r = senhas.front();
+  senhas.pop_front();
+  return r;
+}
+
 bool PortasGravadas::Captura::capturar(const std::filesystem::path& arquivoBmp) {
   arquivos.push_back(arquivoBmp);
   std::ofstream(arquivoBmp, std::ios::binary) << "BM";

@@ -21,10 +21,16 @@ class PortasGravadas {
     std::deque<bool> respostas;  // empty: "No"
     std::deque<std::optional<std::filesystem::path>> pastas;
     std::deque<std::optional<unsigned>> cores;
+    std::deque<std::optional<std::filesystem::path>> arquivos;
+    std::deque<std::optional<std::string>> senhas;
+    std::vector<std::string> pedidosDeSenha;
     void mensagem(std::string_view texto) override { mensagens.emplace_back(texto); }
     bool pergunta(std::string_view texto) override;
     std::optional<std::filesystem::path> escolherPasta(const std::filesystem::path& inicio) override;
     std::optional<unsigned> escolherCor(unsigned atual) override;
+    std::optional<std::filesystem::path> escolherArquivo(const std::filesystem::path& inicio,
+                                                         std::string_view filtro) override;
+    std::optional<std::string> pedirSenha(std::string_view texto) override;
   };
   struct Waiter : IWaiter {
     long long milissegundos = 0;

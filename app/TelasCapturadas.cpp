@@ -1,0 +1,14 @@
+#include "app/TelasCapturadas.h"
+
+namespace jox {
+
+void TelasCapturadas::Image121Click() {
+  if (ctx_.estado.visible(Controle::CIRCULOCAPTURA))
+    ctx_.estado.setVisible(Controle::P_CAPTURA);
+  else
+    ctx_.portas.dialogs.mensagem("Não há telas capturadas no momento.");
+}
+
+void TelasCapturadas::Image122Click() { ctx_.estado.setVisible(Controle::P_CAPTURA, false); }
+
+}  // namespace jox
