@@ -1,6 +1,7 @@
 #include "component/TNFeRetRecepcao.h"
 
 #include <algorithm>
+#include <map>
 #include <thread>
 
 #include "component/TNotasFiscais.h"
@@ -31,6 +32,7 @@ void TNFeRetRecepcao::Clear() {
       lote::DesfazerProtocolo(NotasFiscais(), nfeRetorno_->ProtDFe.Items(i).chDFe);
   }
   ConsultaReciboLote::Clear();
+  protocolosIgnorados_.clear();
   DefinirValoresServico(stNFeRetRecepcao, LayNfeRetRecepcao, "ped-rec", "pro-rec");
 }
 
@@ -62,10 +64,27 @@ bool TNFeRetRecepcao::ProcessarProtocolosDoLote() {
   const TProtDFeCollection& protocolos = nfeRetorno_->ProtDFe;
   if (protocolos.Count() > 0) msg_ = situacao_.xMotivo = protocolos.Items(0).xMotivo;
 
+  protocolosIgnorados_.clear();
+  // The protocol that confirmed each document in this answer: an authorised document is stored
+  // as nfeProc at once, so a later protocol must not mark it otherwise.
+  std::map<const NotaFiscal*, const TProtDFeCollectionItem*> confirmadas;
   for (int i = 0; i < protocolos.Count(); ++i) {
     const TProtDFeCollectionItem& item = protocolos.Items(i);
     NotaFiscal* nota = lote::NotaDaChave(notas, item.chDFe);
     if (!nota) continue;
+    if (const auto anterior = confirmadas.find(nota); anterior != confirmadas.end()) {
+      const TProtDFeCollectionItem& valido = *anterior->second;
+      if (item.cStat != valido.cStat || item.nProt != valido.nProt) {
+        protocolosIgnorados_.push_back(
+            "Chave " + nota->NumID() + ": protocolo " +
+            (item.nProt.empty() ? "sem número" : item.nProt) + " (" +
+            std::to_string(item.cStat) + " - " + item.xMotivo +
+            ") ignorado; a NF-e já está confirmada nesta resposta pelo protocolo " + valido.nProt +
+            " (" + std::to_string(valido.cStat) + " - " + valido.xMotivo + ")");
+        RegistrarLog(protocolosIgnorados_.back(), true);
+      }
+      continue;
+    }
     TProcNFe p;
     p.tpAmb = item.tpAmb;
     p.verAplic = item.verAplic;
@@ -80,6 +99,7 @@ bool TNFeRetRecepcao::ProcessarProtocolosDoLote() {
     p.XML_prot = item.XMLprotDFe;
     lote::AplicarProtocolo(*nota, p, versaoServico_, ZeltNFe(),
                            [this](TGeradorOpcoes& o) { CopiarOpcoesGerador(o); });
+    if (TZeltNFe::CstatConfirmada(item.cStat)) confirmadas.emplace(nota, &item);
   }
 
   bool algumaConfirmada = false;
@@ -94,6 +114,10 @@ bool TNFeRetRecepcao::ProcessarProtocolosDoLote() {
     }
   }
   if (!naoConfirmadas.empty()) msg_ = "Nota(s) não confirmadas:\r\n" + naoConfirmadas;
+  for (const std::string& ignorado : protocolosIgnorados_) {
+    if (!msg_.ends_with("\r\n")) msg_ += "\r\n";
+    msg_ += ignorado;
+  }
 
   if (protocolos.Count() > 0) {
     const TProtDFeCollectionItem& primeiro = protocolos.Items(0);

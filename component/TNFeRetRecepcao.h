@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "component/ConsultaReciboLote.h"
 
@@ -23,8 +24,12 @@ class TNFeRetRecepcao : public ConsultaReciboLote {
   // apart; true when the batch was processed and some document confirmed.
   bool Executar() override;
   // Joins the protocols of the last answer to their documents; true when any document of the
-  // list is confirmed.
+  // list is confirmed. A document confirmed by one protocol of the answer stays so: a later
+  // protocol of the same answer for its key that says otherwise is not applied, but reported
+  // in ProtocolosIgnorados, in the log and at the end of Msg.
   bool ProcessarProtocolosDoLote();
+  // One line per protocol of the last answer that was not applied, as described above.
+  const std::vector<std::string>& ProtocolosIgnorados() const { return protocolosIgnorados_; }
 
   const std::string& Protocolo() const { return protocolo_; }
   void SetProtocolo(const std::string& value) { protocolo_ = value; }
@@ -43,6 +48,7 @@ class TNFeRetRecepcao : public ConsultaReciboLote {
  private:
   std::string protocolo_;
   std::string chaveNFe_;
+  std::vector<std::string> protocolosIgnorados_;
 };
 
 }  // namespace jox

@@ -330,6 +330,54 @@ TEST_F(Lote, TwoDocumentsOneRejectedStoresTheConfirmedAndListsTheOther) {
                                             recibo + "-pro-rec.xml"));
 }
 
+// An answer that first authorises a document and then gives its key another protocol: the
+// document stays authorised (its nfeProc is already stored) and the later protocol is
+// reported, not applied. An identical repetition is not worth a report.
+TEST_F(Lote, LaterConflictingProtocolOfTheSameKeyIsReportedNotApplied) {
+  struct Caso {
+    int cStat;
+    std::string xMotivo;
+    std::string nProt;  // of the repeated protocol; a refusal carries none
+    bool relatado;
+  };
+  const Caso casos[] = {
+      {539, "Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso", "", true},
+      {110, "Uso Denegado", "", true},
+      {100, "Autorizado o uso da NF-e", "135260000000002", true},
+      {100, "Autorizado o uso da NF-e", "135260000000001", false}};
+  int lote_ = 30;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.cStat);
+    nfe.NotasFiscais().Clear();
+    log.clear();
+    TNFe base = test::NFeBase55();
+    base.Ide.nNF = 1300 + lote_;
+    NotaFiscal& nota = NotaAssinada(base);
+    lote.ProtocoloRepetidoPara(nota.NumID(), c.cStat, c.xMotivo, c.nProt);
+
+    EXPECT_TRUE(nfe.WebServices().Envia(++lote_));
+
+    TNFeRetRecepcao& retorno = nfe.WebServices().Retorno();
+    ASSERT_EQ(retorno.NFeRetorno().ProtDFe.Count(), 2);
+    ConfereNfeProc(nota);
+    EXPECT_TRUE(nota.Confirmada());
+    EXPECT_EQ(nota.Msg(), "Autorizado o uso da NF-e");
+    if (!c.relatado) {
+      EXPECT_THAT(retorno.ProtocolosIgnorados(), ElementsAre());
+      EXPECT_EQ(retorno.Msg(), "Autorizado o uso da NF-e");
+      continue;
+    }
+    const std::string aviso = "Chave " + nota.NumID() + ": protocolo " +
+                              (c.nProt.empty() ? "sem número" : c.nProt) + " (" +
+                              std::to_string(c.cStat) + " - " + c.xMotivo +
+                              ") ignorado; a NF-e já está confirmada nesta resposta pelo "
+                              "protocolo 135260000000001 (100 - Autorizado o uso da NF-e)";
+    EXPECT_THAT(retorno.ProtocolosIgnorados(), ElementsAre(aviso));
+    EXPECT_EQ(retorno.Msg(), "Autorizado o uso da NF-e\r\n" + aviso);
+    EXPECT_THAT(log, testing::Contains(testing::HasSubstr(aviso)));
+  }
+}
+
 TEST_F(Lote, RejectedDocumentRaisesTheUnconfirmedList) {
   NotaFiscal& nota = NotaAssinada();
   lote.ProtocoloPara(nota.NumID(), 539,

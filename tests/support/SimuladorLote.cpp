@@ -37,6 +37,12 @@ void SimuladorLote::ProtocoloPara(const std::string& chave, int cStat, const std
   estado_->protocolos[chave] = {cStat, xMotivo};
 }
 
+void SimuladorLote::ProtocoloRepetidoPara(const std::string& chave, int cStat,
+                                          const std::string& xMotivo, const std::string& nProt) {
+  std::lock_guard<std::mutex> lock(estado_->mutex);
+  estado_->repetidos[chave] = {cStat, xMotivo, nProt};
+}
+
 void SimuladorLote::DigestPara(const std::string& chave, const std::string& digVal) {
   std::lock_guard<std::mutex> lock(estado_->mutex);
   estado_->digests[chave] = digVal;
@@ -69,16 +75,21 @@ std::string SimuladorLote::Protocolos(Estado& estado, const std::vector<Document
     if (pedido != estado.protocolos.end()) std::tie(cStat, xMotivo) = pedido->second;
     const auto digest = estado.digests.find(d.chave);
     const std::string& digVal = digest != estado.digests.end() ? digest->second : d.digVal;
-    // A refused document gets no protocol number.
-    const std::string nProt = cStat == 100 ? "<nProt>135260000000001</nProt>" : "";
-    const std::string prot = "<protNFe versao=\"" + versao + "\"><infProt><tpAmb>" + tpAmb +
-                             "</tpAmb><verAplic>SIMULADOR-1.0</verAplic><chNFe>" + d.chave +
-                             "</chNFe><dhRecbto>" + AgoraComFuso() + "</dhRecbto>" + nProt +
-                             "<digVal>" + digVal + "</digVal><cStat>" + std::to_string(cStat) +
-                             "</cStat><xMotivo>" + EscaparXml(xMotivo) +
-                             "</xMotivo></infProt></protNFe>";
+    auto protocolo = [&](int codigo, const std::string& motivo, const std::string& numero) {
+      // A refused document gets no protocol number.
+      const std::string nProt = codigo == 100 ? "<nProt>" + numero + "</nProt>" : "";
+      return "<protNFe versao=\"" + versao + "\"><infProt><tpAmb>" + tpAmb +
+             "</tpAmb><verAplic>SIMULADOR-1.0</verAplic><chNFe>" + d.chave + "</chNFe><dhRecbto>" +
+             AgoraComFuso() + "</dhRecbto>" + nProt + "<digVal>" + digVal + "</digVal><cStat>" +
+             std::to_string(codigo) + "</cStat><xMotivo>" + EscaparXml(motivo) +
+             "</xMotivo></infProt></protNFe>";
+    };
+    const std::string prot = protocolo(cStat, xMotivo, "135260000000001");
     estado.enviados[d.chave] = prot;
     texto += prot;
+    const auto repetido = estado.repetidos.find(d.chave);
+    if (repetido != estado.repetidos.end())
+      texto += protocolo(repetido->second.cStat, repetido->second.xMotivo, repetido->second.nProt);
   }
   return texto;
 }

@@ -32,6 +32,11 @@ class SimuladorLote {
   // The protocol's code and reason for the document of that key (default 100 "Autorizado o
   // uso da NF-e").
   void ProtocoloPara(const std::string& chave, int cStat, const std::string& xMotivo);
+  // A second protocol for the document of that key, right after its own in the answers, as
+  // an answer that contradicts itself would carry it (with that number when cStat is 100; the
+  // first protocol's number is 135260000000001).
+  void ProtocoloRepetidoPara(const std::string& chave, int cStat, const std::string& xMotivo,
+                             const std::string& nProt = "135260000000002");
   // The digest the protocol of that key carries instead of the one of the request.
   void DigestPara(const std::string& chave, const std::string& digVal);
   // Synchronous batches are kept for later too (103 with a receipt), as some authorities do.
@@ -53,6 +58,11 @@ class SimuladorLote {
     std::string mensagemSefaz;                            // the cMsg and xMsg elements
     std::map<std::string, std::vector<Documento>> lotes;  // by receipt
     std::map<std::string, std::pair<int, std::string>> protocolos;
+    struct Repetido {
+      int cStat;
+      std::string xMotivo, nProt;
+    };
+    std::map<std::string, Repetido> repetidos;
     std::map<std::string, std::string> digests;
     std::map<std::string, std::string> enviados;
   };
