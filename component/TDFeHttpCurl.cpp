@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "component/TDFeSSL.h"
+#include "component/detail/MensagemComum.h"
 #include "model/EZeltDFeException.h"
 #include "model/TextUtils.h"
 #include "platform/HttpClientCurl.h"
@@ -81,6 +82,7 @@ std::string TextoPasso(const HttpError& erro) {
       return "Falha Enviando Dados. Erro:";
     case K::TimedOut:
     case K::ConnectionClosed:
+    case K::ResponseTooLarge:
     case K::Other:
       return erro.connected() ? "Falha Recebendo Dados. Erro:" : "Falha ao conectar no Host. Erro:";
     case K::Aborted:
@@ -148,6 +150,7 @@ void TDFeHttpCurl::ConfigurarHTTP(const std::string& AURL, const std::string& AS
   r.proxyUser = fpDFeSSL_.ProxyUser;
   r.proxyPass = fpDFeSSL_.ProxyPass;
   r.timeout = std::chrono::milliseconds(fpDFeSSL_.TimeOut > 0 ? fpDFeSSL_.TimeOut : 0);
+  r.maxResponseBytes = fpDFeSSL_.TamanhoMaximoResposta;
 
   const PartesUrl partes = DividirUrl(AURL);
   const std::string portaPadrao = partes.https ? "443" : "80";
@@ -170,6 +173,11 @@ std::string TDFeHttpCurl::TextoFalha(const HttpError& erro, int codigo) const {
   if (erro.kind() == HttpError::Kind::CaFile)
     return texto + "Erro: " + std::to_string(codigo) +
            " - Certificados de AC de ArquivoCA não puderam ser lidos: " + erro.what();
+  if (erro.kind() == HttpError::Kind::ResponseTooLarge)
+    return texto + "Erro: " + std::to_string(codigo) +
+           " - A resposta do servidor passa do limite de " +
+           detail::TextoTamanho(requisicao_.maxResponseBytes) +
+           " (Configuracoes.WebServices.TamanhoMaximoResposta)";
   texto += TextoErro(codigo, erro.what());
   if (erro.kind() == HttpError::Kind::ServerCertificate) {
     texto += ArquivoCA.empty()

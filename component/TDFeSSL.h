@@ -54,6 +54,8 @@ class TDFeSSL {
   TSSLStoreLocation StoreLocation = slCurrentUser;
   std::string StoreName = "My";
   int TimeOut = 5000;  // milliseconds
+  // An answer body longer than this fails the exchange instead of filling the memory.
+  std::size_t TamanhoMaximoResposta = kTamanhoMaximoRespostaPadrao;
   bool TimeOutPorThread = false;
   bool UseCertificateHTTP = true;
   // The certificate store of this platform: the folder of PKCS#12 files (empty: the default

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "model/CodeTable.h"
 #include "model/TSSLDgst.h"
 
@@ -15,6 +17,10 @@ enum TSSLXmlSignLib { xsNone, xsXmlSec, xsMsXml, xsMsXmlCapicom, xsLibXml2 };
 enum TSSLTipoCertificado { tpcDesconhecido, tpcA1, tpcA3 };
 enum TSSLHashOutput { outHexa, outBase64, outBinary };
 enum TSSLStoreLocation { slMemory, slLocalMachine, slCurrentUser, slActiveDirectory, slSmartCard };
+// The default of the largest answer taken from SEFAZ (Configuracoes.WebServices.
+// TamanhoMaximoResposta): far beyond any answer of the services, small enough for the memory.
+inline constexpr std::size_t kTamanhoMaximoRespostaPadrao = 64 * 1024 * 1024;
+
 enum TSSLType { LT_all, LT_SSLv2, LT_SSLv3, LT_TLSv1, LT_TLSv1_1, LT_TLSv1_2, LT_SSHv2 };
 
 // The value names of TSSLDgst, as the refusal messages of the crypto back ends show them.

@@ -154,6 +154,7 @@ bool TDistribuicaoDFe::TratarResposta() {
   // entities of the envelope) and what the caller reads afterwards.
   retDistDFeInt_ = std::make_unique<TRetDistDFeInt>("NFe");
   retDistDFeInt_->OnAviso = [this](const std::string& aviso) { RegistrarLog(aviso); };
+  retDistDFeInt_->TamanhoMaximo = ConfiguracoesNFe().WebServices().TamanhoMaximoResposta();
   retDistDFeInt_->Leitor.Arquivo = RetWSParaLeitura();
   if (!retDistDFeInt_->LerXml()) throw EZeltDFeException(retDistDFeInt_->MsgErro);
 

@@ -6,6 +6,7 @@
 
 #include "component/detail/DocZip.h"
 #include "component/detail/LeituraRetorno.h"
+#include "component/detail/MensagemComum.h"
 #include "model/CodigosNFe.h"
 #include "model/TextUtils.h"
 
@@ -205,6 +206,7 @@ bool TRetDistDFeInt::LerXml() {
     throw std::runtime_error(e.what());
   }
 
+  std::size_t descompactado = 0;
   for (int n = 1;; ++n) {
     const std::string elemento = Leitor.rExtrai(2, "docZip", "", n);
     if (elemento.empty()) break;
@@ -225,13 +227,28 @@ bool TRetDistDFeInt::LerXml() {
       avisar(documentoNSU + " não lido: " + e.what());
       continue;
     }
+    // Each document within its own limit and all of them within the answer's: many documents
+    // of a small answer could otherwise fill the memory.
+    const std::size_t restante = TamanhoMaximo > descompactado ? TamanhoMaximo - descompactado : 0;
+    const bool peloTotal = restante < kLimiteDocZip;
     try {
-      const Inflated documento = DescompactarDocZip(item.InfZip);
+      const Inflated documento = DescompactarDocZip(item.InfZip, peloTotal ? restante : kLimiteDocZip);
+      descompactado += documento.data.size();
       if (!documento.checksumOk)
         avisar(documentoNSU +
                ": o código de verificação do conteúdo compactado não confere; documento lido "
                "assim mesmo.");
       lerDocumento(item, documento.data);
+    } catch (const InflateError& e) {
+      if (peloTotal && e.limitExceeded()) {
+        MsgErro = "Resposta da distribuição de DF-e recusada: os documentos descompactados "
+                  "passam do limite de " +
+                  TextoTamanho(TamanhoMaximo) + " por resposta (" + documentoNSU +
+                  "; Configuracoes.WebServices.TamanhoMaximoResposta)";
+        throw std::runtime_error(MsgErro);
+      }
+      avisar(documentoNSU + " ignorado: " + e.what());
+      continue;
     } catch (const std::exception& e) {
       avisar(documentoNSU + " ignorado: " + e.what());
       continue;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "component/TDFeSSLTypes.h"
 #include "model/CodigosEventos.h"
 #include "model/CodigosGerais.h"
 #include "model/DateTime.h"
@@ -174,11 +176,15 @@ class TRetDistDFeInt {
   std::function<void(const std::string&)> OnAviso;
   // Why the last read gave false; empty after a successful read.
   std::string MsgErro;
+  // The most the documents of one answer may take once decompressed, together (the
+  // component sets Configuracoes.WebServices.TamanhoMaximoResposta).
+  std::size_t TamanhoMaximo = kTamanhoMaximoRespostaPadrao;
 
   // True when retDistDFeInt was found and read; false when it is absent. A document that
   // cannot be decoded or read is left out of docZip and reported in Avisos, the others are
-  // read. A header field that cannot be converted raises std::runtime_error with the
-  // converter's message.
+  // read. A header field that cannot be converted, and documents that decompress to more than
+  // TamanhoMaximo together, raise std::runtime_error: the answer is not half taken, so that no
+  // document is passed over.
   bool LerXml();
   // Loads the file into Leitor.Arquivo and reads it.
   bool LerXMLFromFile(const std::filesystem::path& CaminhoArquivo);

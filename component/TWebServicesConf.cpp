@@ -101,6 +101,13 @@ void TWebServicesConf::SetTimeOutPorThread(bool value) {
   if (TDFeSSL* ssl = SSLDoDono()) ssl->TimeOutPorThread = value;
 }
 
+void TWebServicesConf::SetTamanhoMaximoResposta(std::size_t value) {
+  if (value == 0) value = kTamanhoMaximoRespostaPadrao;
+  if (value == tamanhoMaximoResposta_) return;
+  tamanhoMaximoResposta_ = value;
+  if (TDFeSSL* ssl = SSLDoDono()) ssl->TamanhoMaximoResposta = value;
+}
+
 void TWebServicesConf::SetSSLType(TSSLType value) {
   if (value == sslType_) return;
   sslType_ = value;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,11 @@ class TWebServicesConf {
   void SetTimeOutPorThread(bool value);
   TSSLType SSLType() const { return sslType_; }
   void SetSSLType(TSSLType value);
+  // The largest answer taken from SEFAZ, in bytes: the HTTP body, and the documents of one
+  // distribution answer once decompressed. Forwarded to the certificate object; 0 becomes the
+  // default.
+  std::size_t TamanhoMaximoResposta() const { return tamanhoMaximoResposta_; }
+  void SetTamanhoMaximoResposta(std::size_t value);
 
   // The table of service addresses as lines; assigning copies them.
   const std::vector<std::string>& Params() const { return params_; }
@@ -84,6 +90,7 @@ class TWebServicesConf {
   int timeOut_ = 5000;
   bool timeOutPorThread_ = false;
   TSSLType sslType_ = LT_all;
+  std::size_t tamanhoMaximoResposta_ = kTamanhoMaximoRespostaPadrao;
   std::vector<std::string> params_;
 };
 

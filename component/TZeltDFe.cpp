@@ -79,6 +79,7 @@ void TZeltDFe::Criar() {
   ssl_->ProxyUser = c.WebServices().ProxyUser();
   ssl_->TimeOut = c.WebServices().TimeOut();
   ssl_->TimeOutPorThread = c.WebServices().TimeOutPorThread();
+  ssl_->TamanhoMaximoResposta = c.WebServices().TamanhoMaximoResposta();
   ssl_->SSLType = c.WebServices().SSLType();
   ssl_->SetSSLCryptLib(c.Geral().SSLCryptLib());
   ssl_->SetSSLHttpLib(c.Geral().SSLHttpLib());

@@ -36,7 +36,7 @@ std::uint32_t be32(std::string_view s, std::size_t i) {
   const std::string limite = maxSize % kMiB == 0 && maxSize > 0
                                  ? std::to_string(maxSize / kMiB) + " MiB"
                                  : std::to_string(maxSize) + " bytes";
-  throw InflateError("O conteúdo descompactado excede o limite de " + limite + ".");
+  throw InflateError("O conteúdo descompactado excede o limite de " + limite + ".", true);
 }
 
 [[noreturn]] void throwIncomplete() {

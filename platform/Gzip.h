@@ -11,7 +11,13 @@ namespace jox {
 // The message is Portuguese, with zlib's own words where zlib refused the data.
 class InflateError : public std::runtime_error {
  public:
-  explicit InflateError(const std::string& message) : std::runtime_error(message) {}
+  explicit InflateError(const std::string& message, bool limitExceeded = false)
+      : std::runtime_error(message), limitExceeded_(limitExceeded) {}
+  // The data inflate, but to more than the caller's limit.
+  bool limitExceeded() const { return limitExceeded_; }
+
+ private:
+  bool limitExceeded_;
 };
 
 struct Inflated {

@@ -76,9 +76,23 @@ CURLcode SetUpTls(CURL*, void* sslCtx, void* userData) {
   return CURLE_OK;
 }
 
+// The answer body, held to the caller's limit: a server that sends without end must not fill
+// the memory.
+struct Download {
+  std::string* body = nullptr;
+  std::size_t limit = 0;  // 0: none
+  bool tooLarge = false;
+};
+
 std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* userData) {
-  static_cast<std::string*>(userData)->append(data, size * count);
-  return size * count;
+  auto& download = *static_cast<Download*>(userData);
+  const std::size_t n = size * count;
+  if (download.limit > 0 && n > download.limit - download.body->size()) {
+    download.tooLarge = true;
+    return 0;  // libcurl ends the transfer with CURLE_WRITE_ERROR
+  }
+  download.body->append(data, n);
+  return n;
 }
 
 // The request body as libcurl reads it. A kept-alive connection that ends without an answer
@@ -324,7 +338,10 @@ HttpResponse HttpClientCurl::Post(const HttpRequest& request) {
   if (!request.userAgent.empty())
     Check(curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.c_str()), "CURLOPT_USERAGENT");
   Check(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendBody), "CURLOPT_WRITEFUNCTION");
-  Check(curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body), "CURLOPT_WRITEDATA");
+  Download download;
+  download.body = &response.body;
+  download.limit = request.maxResponseBytes;
+  Check(curl_easy_setopt(h, CURLOPT_WRITEDATA, &download), "CURLOPT_WRITEDATA");
   Check(curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L), "CURLOPT_NOPROGRESS");
   Progress progress;
   progress.abort = &abort_;
@@ -386,6 +403,10 @@ HttpResponse HttpClientCurl::Post(const HttpRequest& request) {
     curl_easy_getinfo(h, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
     HttpError::Kind kind = KindOf(result);
     std::string message = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
+    if (download.tooLarge) {
+      kind = HttpError::Kind::ResponseTooLarge;
+      message = "answer body larger than " + std::to_string(download.limit) + " bytes";
+    }
     if (progress.timedOut) {
       kind = HttpError::Kind::TimedOut;
       message = "no data for " + std::to_string(request.timeout.count()) + " ms";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ struct HttpRequest {
   // Zero: no time-outs. Otherwise resolving and connecting, and each stretch without data while
   // sending or receiving, may take this long, and the whole exchange four times as long.
   std::chrono::milliseconds timeout{0};
+
+  // Zero: any size. Otherwise an answer body longer than this ends the exchange
+  // (HttpError::Kind::ResponseTooLarge) as soon as it passes the size.
+  std::size_t maxResponseBytes = 0;
 };
 
 struct HttpResponse {
@@ -60,6 +65,7 @@ class HttpError : public std::runtime_error {
     SendFailed,
     Aborted,  // Abort() was called
     CaFile,   // the extra CA file or folder cannot be read
+    ResponseTooLarge,  // the answer body passed HttpRequest::maxResponseBytes
   };
 
   // libraryCode: the library's error number (CURLcode for libcurl), 0 when none.

@@ -51,8 +51,8 @@ std::string DecodificarBase64Tolerante(std::string_view texto) {
   return out;
 }
 
-Inflated DescompactarDocZip(std::string_view infZip) {
-  return InflatePayload(DecodificarBase64Tolerante(infZip), kLimiteDocZip);
+Inflated DescompactarDocZip(std::string_view infZip, std::size_t limite) {
+  return InflatePayload(DecodificarBase64Tolerante(infZip), limite);
 }
 
 std::string LerTextoDecodificado(const TLeitor& leitor, std::string_view tag) {

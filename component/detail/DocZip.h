@@ -18,8 +18,8 @@ inline constexpr std::size_t kLimiteDocZip = 16 * 1024 * 1024;
 // 1 or 2 bytes. Never fails.
 std::string DecodificarBase64Tolerante(std::string_view texto);
 
-// The Base64 content of a docZip, inflated (at most kLimiteDocZip bytes). Throws InflateError.
-Inflated DescompactarDocZip(std::string_view infZip);
+// The Base64 content of a docZip, inflated (at most `limite` bytes). Throws InflateError.
+Inflated DescompactarDocZip(std::string_view infZip, std::size_t limite = kLimiteDocZip);
 
 // A text field of a distributed document with every entity replaced: the XML ones, the
 // numeric references and the named Portuguese letters (&aacute;, &ccedil;, ...) some issuers

@@ -18,4 +18,10 @@ std::string CarimboAgora() {
   return FormatDateTime("yyyymmddhhnnss", Now());
 }
 
+std::string TextoTamanho(std::size_t bytes) {
+  constexpr std::size_t kMiB = 1024 * 1024;
+  if (bytes > 0 && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
 }  // namespace jox::detail

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,7 @@ std::string AtributosNFe(std::string_view versao);
 std::string AtributoVersao(std::string_view versao);
 // The local date and time now as 14 digits, the prefix of request files without a key.
 std::string CarimboAgora();
+// A size for the operator: "64 MiB" for whole mebibytes, else "1000 bytes".
+std::string TextoTamanho(std::size_t bytes);
 
 }  // namespace jox::detail

@@ -101,6 +101,10 @@ TEST(TConfiguracoesNFe, Defaults) {
       {"TimeOut", [](auto& c) { return Texto(c.WebServices().TimeOut()); }, "5000"},
       {"TimeOutPorThread", [](auto& c) { return Texto(c.WebServices().TimeOutPorThread()); },
        "false"},
+      // 64 MiB.
+      {"TamanhoMaximoResposta",
+       [](auto& c) { return std::to_string(c.WebServices().TamanhoMaximoResposta()); },
+       "67108864"},
       {"QuebradeLinha", [](auto& c) { return c.WebServices().QuebradeLinha; }, "|"},
       {"SSLType", [](auto& c) { return Texto(c.WebServices().SSLType() == LT_all); }, "true"},
       {"ResourceName", [](auto& c) { return c.WebServices().ResourceName; }, "ZeltNFeServicos"},
@@ -267,6 +271,13 @@ TEST(TConfiguracoesNFe, CertificateAndTransportSettingsForwardAtOnce) {
   c.WebServices().SetTimeOut(30000);
   c.WebServices().SetTimeOutPorThread(true);
   c.WebServices().SetSSLType(LT_TLSv1_2);
+  EXPECT_EQ(ssl.TamanhoMaximoResposta, 64u * 1024 * 1024);
+  c.WebServices().SetTamanhoMaximoResposta(1000);
+  EXPECT_EQ(ssl.TamanhoMaximoResposta, 1000u);
+  // No limit at all is not a setting: 0 is the default again.
+  c.WebServices().SetTamanhoMaximoResposta(0);
+  EXPECT_EQ(c.WebServices().TamanhoMaximoResposta(), 64u * 1024 * 1024);
+  EXPECT_EQ(ssl.TamanhoMaximoResposta, 64u * 1024 * 1024);
   EXPECT_EQ(ssl.ProxyHost, "proxy.local");
   EXPECT_EQ(ssl.ProxyPort, "3128");
   EXPECT_EQ(ssl.ProxyUser, "operador");

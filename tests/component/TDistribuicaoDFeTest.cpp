@@ -15,6 +15,7 @@
 #include "component/TDFeHttpCurl.h"
 #include "component/TWebServices.h"
 #include "component/TZeltNFe.h"
+#include "model/EZeltDFeException.h"
 #include "support/SefazSimulator.h"
 #include "support/SimuladorDistribuicao.h"
 #include "support/TestCertificates.h"
@@ -110,6 +111,30 @@ TEST_F(Distribuicao, DocumentsAreStoredUnderTheirKeysAndEventsOnlyListed) {
     ASSERT_NE(achado, gravados.end());
     EXPECT_THAT(test::ReadFile(*achado), HasSubstr(elemento));
   }
+}
+
+// The configured limit of an answer holds for its documents once decompressed: three
+// summaries of 400 KiB (a few KiB on the wire) pass 1 MiB together, the answer is refused with
+// the limit's name and nothing of it is stored.
+TEST_F(Distribuicao, DocumentsPastTheConfiguredLimitRefuseTheAnswer) {
+  nfe.Configuracoes().WebServices().SetTamanhoMaximoResposta(1024 * 1024);
+  std::string resumo = Fixture("dist-resNFe.xml");
+  resumo.resize(400 * 1024, ' ');
+  Responder(test::RetDistDFeInt(138, "Documento(s) localizado(s)", "000000000000003",
+                                "000000000000003",
+                                {{"000000000000001", "resNFe_v1.01.xsd", resumo},
+                                 {"000000000000002", "resNFe_v1.01.xsd", resumo},
+                                 {"000000000000003", "resNFe_v1.01.xsd", resumo}}));
+  try {
+    Servico().Executar();
+    ADD_FAILURE() << "the answer was taken";
+  } catch (const EZeltDFeException& e) {
+    EXPECT_THAT(e.what(), HasSubstr("os documentos descompactados passam do limite de 1 MiB por "
+                                    "resposta (Documento NSU 000000000000003; "
+                                    "Configuracoes.WebServices.TamanhoMaximoResposta)"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "base" / "Down") &&
+               !ArquivosSob(dir / "base" / "Down").empty());
 }
 
 TEST_F(Distribuicao, KeyOutsideTheLayoutWritesNothing) {

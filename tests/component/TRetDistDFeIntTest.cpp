@@ -279,6 +279,40 @@ TEST_F(RetDistDFe, UndecodableDocumentIsSkippedAndTheOthersKept) {
   EXPECT_EQ(avisados, ret.Avisos);
 }
 
+// The documents of one answer together stay within TamanhoMaximo once decompressed: a small
+// answer of many well-compressed documents must not fill the memory. Reaching the limit
+// exactly is accepted; passing it refuses the whole answer, naming the limit, so that no
+// document is passed over while the NSU moves on.
+TEST_F(RetDistDFe, DocumentsOfOneAnswerPastTheTotalLimitRefuseTheAnswer) {
+  EXPECT_EQ(TRetDistDFeInt("NFe").TamanhoMaximo, 64u * 1024 * 1024);
+  // Three summaries of 400 KiB each (mostly blanks, a few KiB compressed).
+  std::string doc = Documento("dist-resNFe.xml");
+  doc.resize(400 * 1024, ' ');
+  const std::string conteudo = Base64Encode(Gzip(doc));
+  const std::string texto = Resposta("138", "000000000000003", "000000000000003",
+                                     {DocZip("000000000000001", "resNFe_v1.01.xsd", conteudo),
+                                      DocZip("000000000000002", "resNFe_v1.01.xsd", conteudo),
+                                      DocZip("000000000000003", "resNFe_v1.01.xsd", conteudo)});
+  ASSERT_LT(texto.size(), 64u * 1024);
+
+  TRetDistDFeInt cabe("NFe");
+  cabe.TamanhoMaximo = 3 * 400 * 1024;
+  cabe.Leitor.Arquivo = texto;
+  ASSERT_TRUE(cabe.LerXml()) << cabe.MsgErro;
+  EXPECT_EQ(cabe.docZip.Count(), 3);
+  EXPECT_TRUE(cabe.Avisos.empty());
+
+  TRetDistDFeInt passa("NFe");
+  passa.TamanhoMaximo = 1024 * 1024;
+  passa.Leitor.Arquivo = texto;
+  const std::string mensagem =
+      "Resposta da distribuição de DF-e recusada: os documentos descompactados passam do limite "
+      "de 1 MiB por resposta (Documento NSU 000000000000003; "
+      "Configuracoes.WebServices.TamanhoMaximoResposta)";
+  EXPECT_THAT([&] { passa.LerXml(); }, ThrowsMessage<std::runtime_error>(StrEq(mensagem)));
+  EXPECT_EQ(passa.MsgErro, mensagem);
+}
+
 TEST_F(RetDistDFe, UnknownSchemaKeepsItsTextIsNotReadAndTheReadGoesOn) {
   const std::string conteudo = Base64Encode(Gzip(Documento("dist-resNFe.xml")));
   const TRetDistDFeInt ret =

@@ -148,6 +148,22 @@ TEST_F(Transporte, StatusTwoHundredToTwoHundredTwoPassesOthersFail) {
   EXPECT_EQ(http.HTTPResultCode(), 500);
 }
 
+// An answer body past the limit ends the exchange with a text that names the limit; libcurl
+// reports the refused write as CURLE_WRITE_ERROR (23 in curl/curl.h).
+TEST_F(Transporte, AnswerPastTheSizeLimitFailsNamingTheLimit) {
+  ssl.TamanhoMaximoResposta = 1000;
+  sim.Script({200, std::string(1000, 'x')});
+  EXPECT_EQ(http.Enviar("<env/>", url, kAcao, "application/soap+xml").size(), 1000u);
+  sim.Script({200, std::string(1001, 'x')});
+  EXPECT_EQ(Falha(url), Cabecalho(23, 0, url) +
+                            "Falha Recebendo Dados. Erro:Erro: 23 - A resposta do servidor passa "
+                            "do limite de 1000 bytes "
+                            "(Configuracoes.WebServices.TamanhoMaximoResposta)");
+  ssl.TamanhoMaximoResposta = 1024 * 1024;
+  sim.Script({200, std::string(2 * 1024 * 1024, 'x')});
+  EXPECT_THAT(Falha(url), HasSubstr("passa do limite de 1 MiB"));
+}
+
 TEST_F(Transporte, FailuresGiveTheOperatorsTexts) {
   const int porta = ClosedPort();
   const std::string fechada = "https://127.0.0.1:" + std::to_string(porta) + "/ws";
