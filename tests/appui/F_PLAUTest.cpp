@@ -5,6 +5,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -210,6 +215,38 @@ TEST_F(F_PLAUTest, EnterMovesTheFocusForwardAndWrapsAtTheLastControl) {
   }
   // Enter on the button moved the focus without pressing it.
   EXPECT_TRUE(gravadas.processos.iniciados.empty());
+}
+
+TEST_F(F_PLAUTest, TheWidgetsMirrorEveryPropertyOfTheState) {
+  escreverConfig("CNPJ|11.222.333/0001-81|SP\r\n");
+  janela.show();
+  core.estado.setVisible(C::P_RUN, false);
+  core.estado.setVisible(C::P_NFE);
+  QApplication::processEvents();
+  core.estado.setWidth(C::OK_ASS, 33);
+  EXPECT_EQ(achar("OK_ASS")->width(), 33);
+  core.estado.setText(C::G_STATUS, " Status da NFE: Validando ... ");
+  EXPECT_EQ(achar<QGroupBox>("G_STATUS")->title(), QString::fromUtf8(" Status da NFE: Validando ... "));
+  core.estado.setColor(C::L_AMBIENTE, kCorVermelha);
+  EXPECT_EQ(achar("L_AMBIENTE")->palette().color(QPalette::WindowText), QColor(Qt::red));
+  core.estado.setVisible(C::M_ERROS);
+  core.estado.setText(C::M_ERROS, "Rejeição: 539\rDuplicidade");
+  EXPECT_TRUE(achar("M_ERROS")->isVisible());
+  EXPECT_EQ(achar<QPlainTextEdit>("M_ERROS")->toPlainText(), QStringLiteral("Rejeição: 539\nDuplicidade"));
+  core.estado.setEnabled(C::B_AUT, false);
+  EXPECT_FALSE(achar("B_AUT")->isEnabled());
+  core.estado.setValue(C::P_AUT, 70);
+  EXPECT_EQ(achar<QProgressBar>("P_AUT")->value(), 70);
+  core.estado.setTimerOn(Temporizador::T_12);
+  EXPECT_TRUE(achar<QTimer>("T_12")->isActive());
+  core.estado.setTimerOn(Temporizador::T_12, false);
+  EXPECT_FALSE(achar<QTimer>("T_12")->isActive());
+  // The watch folder view lists the folder the state names.
+  core.estado.setText(C::E_PATHTXT, pasta.path().string());
+  auto* vetxt = achar<QListView>("VETXT");
+  auto* modelo = qobject_cast<QFileSystemModel*>(vetxt->model());
+  ASSERT_NE(modelo, nullptr);
+  EXPECT_EQ(modelo->filePath(vetxt->rootIndex()).toStdString(), pasta.path().string());
 }
 
 TEST_F(F_PLAUTest, ScreenshotsOfTheMainPanelAndTheSettingsPage) {
