@@ -2,6 +2,7 @@
 
 #include "component/TZeltNFe.h"
 #include "model/EZeltNFeException.h"
+#include "model/TNFe.h"
 
 namespace jox {
 
@@ -20,6 +21,20 @@ void TZeltDFeDANFeReport::SetZeltNFe(TZeltComponent* value) {
   if (value) FreeNotification(*value);
   if (anterior && anterior->DANFE() == this) anterior->SetDANFE(nullptr);
   if (novo && novo->DANFE() != this) novo->SetDANFE(this);
+}
+
+std::string TZeltDFeDANFeReport::AcrescentarSubpastaPDF(const std::string& pasta) {
+  if (!zeltNFe_ || zeltNFe_->NotasFiscais().Count() == 0) return pasta;
+  const TNFe& nfe = zeltNFe_->NotasFiscais().Items(0).NFe();
+  TArquivosConfNFe& arquivos = zeltNFe_->Configuracoes().Arquivos();
+  TDateTime data = arquivos.EmissaoPathNFe ? nfe.Ide.dEmi : Now();
+  std::string literal;
+  if (arquivos.AdicionarLiteral) {
+    if (nfe.Ide.modelo == 55) literal = "NFe";
+    else if (nfe.Ide.modelo == 65) literal = "NFCe";
+    else if (nfe.Ide.modelo == 0) literal = zeltNFe_->GetNomeModeloDFe();
+  }
+  return arquivos.GetPath(pasta, literal, nfe.Emit.CNPJCPF, nfe.Emit.IE, data, literal).string();
 }
 
 void TZeltDFeDANFeReport::Notification(TZeltComponent& removed) {

@@ -2,17 +2,27 @@
 
 #include <string>
 
-#include "component/TZeltComponent.h"
+#include "component/TZeltDFeReport.h"
 #include "model/CodigosGerais.h"
+#include "model/CodigosTributos.h"
+#include "model/Decimal.h"
 
 namespace jox {
 
 class TNFe;
 class TZeltNFe;
 
+// How the approximate taxes of an NFC-e are printed.
+enum TkdwTributos { trbNenhum, trbNormal, trbSeparadamente };
+// Where an item's additional information is printed: nowhere, after its description, or on a
+// line of its own.
+enum TinfAdcProd { infNenhum, infDescricao, infSeparadamente };
+
 // Base of the DANFE report components, the only road from the component to the printed
-// forms. Every print operation raises until a concrete report implements it.
-class TZeltDFeDANFeReport : public TZeltComponent {
+// forms, with the settings the layouts share and the texts they print (each a builder a
+// derived report may replace). Every print operation raises until a concrete report
+// implements it.
+class TZeltDFeDANFeReport : public TZeltDFeReport {
  public:
   TZeltDFeDANFeReport() = default;
   ~TZeltDFeDANFeReport() override = default;
@@ -26,11 +36,59 @@ class TZeltDFeDANFeReport : public TZeltComponent {
   void SetZeltNFe(TZeltComponent* value);
 
   TkdwTipoImpressao TipoDANFE() const { return tipoDANFE_; }
-  void SetTipoDANFE(TkdwTipoImpressao value) { tipoDANFE_ = value; }
+  virtual void SetTipoDANFE(TkdwTipoImpressao value) { tipoDANFE_ = value; }
   // Print the document as cancelled: a flag of the report, not of a document. The owner sets
   // it before each DANFE (false for a normal one); ImprimirDANFECancelado sets it for its print.
   bool Cancelada() const { return cancelada_; }
   void SetCancelada(bool value) { cancelada_ = value; }
+
+  bool ImprimeTotalLiquido = true;
+  TkdwTributos ImprimeTributos = trbNormal;
+  bool ExibeTotalTributosItem = false;
+  TinfAdcProd ExibeInforAdicProduto = infDescricao;
+  bool ImprimeCodigoEan = false;
+  bool ImprimeInfContr = true;
+  bool ImprimeNomeFantasia = false;
+  bool QuebraLinhaEmDetalhamentos = true;
+  // Printed instead of the document's own protocol when not empty.
+  std::string Protocolo;
+  // Approximate taxes and their source (NFC-e receipt).
+  Decimal4 vTribFed;
+  Decimal4 vTribEst;
+  Decimal4 vTribMun;
+  std::string FonteTributos;
+  std::string ChaveTributos;
+
+  // With UsaSeparadorPathPDF: the folder builder of the linked component, with the first
+  // listed document's issuer, date and model.
+  std::string AcrescentarSubpastaPDF(const std::string& pasta) override;
+
+  // Texts of the printed forms. Sep is CR LF with QuebraLinhaEmDetalhamentos, else " - ";
+  // numbers print with "," and "."; item numbers count from 0 and one outside the list gives
+  // an empty text.
+  virtual std::string SeparadorDetalhamentos() const;
+  // The GTIN (when ImprimeCodigoEan and it is a real one) or the product code, trimmed.
+  virtual std::string ManterCodigo(const std::string& scEAN, const std::string& scProd) const;
+  virtual std::string ManterNomeImpresso(const std::string& sXNome, const std::string& sXFant) const;
+  // Commercial and taxable unit, quantity and unit value, the second after CR LF.
+  virtual std::string ManterUnidades(const std::string& sUCom, const std::string& sUTrib) const;
+  virtual std::string ManterQuantidades(double dQCom, double dQTrib) const;
+  virtual std::string ManterValoresUnitarios(double dVCom, double dVTrib) const;
+  virtual std::string ManterInfAdFisco(const TNFe& ANFe) const;
+  // " CNPJ: " or " CPF: " and the masked number; empty for an empty text.
+  virtual std::string TrataDocumento(const std::string& sCNPJCPF) const;
+  // The item's additional information after Sep (only with infDescricao).
+  virtual std::string ManterinfAdProd(const TNFe& aNFE, int inItem) const;
+  virtual std::string ManterInfCompl(const TNFe& ANFe) const;
+  virtual std::string ManterInfContr(const TNFe& ANFe) const;
+  virtual std::string ManterObsFisco(const TNFe& ANFe) const;
+  virtual std::string ManterProcreferenciado(const TNFe& ANFe) const;
+  // The product value, net of the discount with ImprimeTotalLiquido.
+  virtual std::string ManterVprod(double dVProd, double dvDesc) const;
+  virtual std::string ManterCst(TkdwCRT dCRT, TkdwCSOSNIcms dCSOSN, TkdwCSTIcms dCST) const;
+  virtual std::string ManterdvTotTrib(double dvTotTrib) const;
+  // The description followed by this report's ManterinfAdProd.
+  std::string ManterXProd(const TNFe& aNFE, int inItem) const;
 
   // NFE none: every document of the linked component's list.
   virtual void ImprimirDANFE(const TNFe* NFE = nullptr);

@@ -88,14 +88,9 @@ std::string inQuotes(std::string_view s) {
   return "\"" + std::string(s) + "\"";
 }
 
-std::filesystem::path programFolder() {
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::current_path() : exe.parent_path();
-}
 
 std::filesystem::path municipalityFile(std::string_view uf, const std::filesystem::path& folder) {
-  std::filesystem::path dir = folder.empty() ? programFolder() / "MunIBGE" : folder;
+  std::filesystem::path dir = folder.empty() ? ProgramFolder() / "MunIBGE" : folder;
   return dir / ("MunIBGE-UF" + std::to_string(UFToCUF(uf)) + ".txt");
 }
 
@@ -267,6 +262,12 @@ int LookupMunicipalityCode(std::string_view name, std::string_view uf,
 
 std::string ComputeCSRTHash(std::string_view csrt, std::string_view accessKey) {
   return Base64Encode(Sha1(std::string(csrt) + std::string(accessKey)));
+}
+
+std::filesystem::path ProgramFolder() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::current_path() : exe.parent_path();
 }
 
 }  // namespace jox

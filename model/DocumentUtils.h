@@ -44,6 +44,9 @@ std::string BuildSignatureTemplate(std::string_view uri, bool addX509Data,
 std::string ExtractReferenceUri(std::string_view xml, std::string_view docElement,
                                 std::string_view idAttribute = "");
 
+// The folder of the running program (the working folder when it cannot be told).
+std::filesystem::path ProgramFolder();
+
 // Municipality files "MunIBGE-UF<cUF>.txt": code in columns 1-7, a separator, the name from
 // column 9. An empty folder means the "MunIBGE" folder beside the program.
 std::string LookupMunicipalityName(std::string_view uf, int code,

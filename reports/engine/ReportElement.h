@@ -29,6 +29,8 @@ class ReportElement {
   double height = 0;
   bool visible = true;
   Anchor anchor = Anchor::None;
+  // A number the form gives the element's role, so rules can reach every element of a role.
+  int tag = 0;
 
   double Right() const { return left + width; }
   double Bottom() const { return top + height; }

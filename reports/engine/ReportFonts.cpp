@@ -30,14 +30,13 @@ std::string StyleSuffix(std::string_view stem, bool bold, bool italic) {
   return dejavu ? "" : "-Regular";
 }
 
-// Glyphs of the characters every form prints (Latin-1 and the Windows additions), so the
-// first document already embeds a program the next ones can share.
+// Glyphs of the characters the forms print most (ASCII and the letters of Portuguese), so the
+// first document already embeds a program the next ones can share; others join when used.
 std::set<std::uint16_t> BaseGlyphs(const TrueTypeFont& font) {
   std::set<std::uint16_t> glyphs;
   for (char32_t c = 0x20; c < 0x7F; ++c) glyphs.insert(font.GlyphIndex(c));
-  for (char32_t c = 0xA0; c <= 0xFF; ++c) glyphs.insert(font.GlyphIndex(c));
-  for (char32_t c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC})
-    glyphs.insert(font.GlyphIndex(c));
+  for (std::string_view letras : {"ÁÂÃÀÇÉÊÍÓÔÕÚÜáâãàçéêíóôõúüºª°§"})
+    for (std::size_t pos = 0; pos < letras.size();) glyphs.insert(font.GlyphIndex(Utf8Next(letras, pos)));
   return glyphs;
 }
 

@@ -53,6 +53,38 @@ std::uint32_t Checksum(std::string_view table) {
   return sum;
 }
 
+// The glyph without its hinting instructions: a PDF reader draws at any size and resolution,
+// and the instructions are a large part of every outline.
+std::string WithoutInstructions(std::string_view glyph) {
+  if (glyph.size() < 10) return std::string(glyph);
+  const std::int16_t contours = S16(glyph, 0);
+  std::string out;
+  if (contours >= 0) {
+    const std::size_t ends = 10 + 2 * static_cast<std::size_t>(contours);
+    const std::size_t length = U16(glyph, ends);
+    if (ends + 2 + length > glyph.size()) return std::string(glyph);
+    out.append(glyph.substr(0, ends));
+    Put16(out, 0);
+    out.append(glyph.substr(ends + 2 + length));
+    return out;
+  }
+  out = std::string(glyph);
+  std::size_t at = 10;
+  for (;;) {
+    std::uint16_t flags = U16(out, at);
+    flags &= static_cast<std::uint16_t>(~0x0100);
+    out[at] = static_cast<char>(flags >> 8);
+    out[at + 1] = static_cast<char>(flags & 0xFF);
+    at += 4 + ((flags & 0x0001) ? 4 : 2);
+    if (flags & 0x0008) at += 2;
+    else if (flags & 0x0040) at += 4;
+    else if (flags & 0x0080) at += 8;
+    if (!(flags & 0x0020) || at >= out.size()) break;
+  }
+  out.resize(std::min(at, out.size()));
+  return out;
+}
+
 }  // namespace
 
 TrueTypeFont::TrueTypeFont(const std::filesystem::path& file) : file_(file) {
@@ -239,7 +271,7 @@ std::string TrueTypeFont::Subset(const std::vector<std::uint16_t>& glyphs) const
     if (!keep[static_cast<std::size_t>(g)]) continue;
     std::uint32_t begin, end;
     GlyphRange(static_cast<std::uint16_t>(g), begin, end);
-    newGlyf.append(glyf.substr(begin, end - begin));
+    newGlyf.append(WithoutInstructions(glyf.substr(begin, end - begin)));
     while (newGlyf.size() % 4) newGlyf.push_back('\0');
   }
   Put32(newLoca, static_cast<std::uint32_t>(newGlyf.size()));
@@ -248,9 +280,9 @@ std::string TrueTypeFont::Subset(const std::vector<std::uint16_t>& glyphs) const
   newHead[50] = 0;
   newHead[51] = 1;               // long loca offsets
 
-  // Only what a PDF reader needs of a font program; tables in tag order.
+  // Only what a PDF reader needs of a font program (no hinting); tables in tag order.
   std::vector<std::pair<std::string, std::string>> out;
-  for (const char* tag : {"cvt ", "fpgm", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "prep"}) {
+  for (const char* tag : {"glyf", "head", "hhea", "hmtx", "loca", "maxp"}) {
     std::string body;
     if (std::string_view(tag) == "glyf") body = newGlyf;
     else if (std::string_view(tag) == "loca") body = newLoca;

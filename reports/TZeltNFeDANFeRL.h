@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "reports/TFonte.h"
+#include "reports/TZeltNFeDANFEClass.h"
+#include "reports/TfrlDANFeRL.h"
+#include "reports/engine/IPrintSink.h"
+#include "reports/engine/ReportFonts.h"
+
+namespace jox {
+
+// The NF-e DANFE component: prints the documents of the linked component (or one given
+// document) as a job through the printer, or writes each as "<key>-nfe.pdf" in the PDF
+// folder. Its layout follows TipoDANFE.
+class TZeltNFeDANFeRL : public TZeltNFeDANFEClass {
+ public:
+  // Without fonts, the distribution's font folders are used.
+  explicit TZeltNFeDANFeRL(std::shared_ptr<ReportFonts> fonts = nullptr);
+  ~TZeltNFeDANFeRL() override;
+
+  std::string ClassName() const override { return "TZeltNFeDANFeRL"; }
+
+  // The printer the prints and previews go to; printing without one raises.
+  void SetImpressora(IPrintSink* sink) { sink_ = sink; }
+  IPrintSink* ImpressoraDestino() const { return sink_; }
+  ReportFonts& Fontes() { return *fonts_; }
+  const std::shared_ptr<ReportFonts>& FontesCompartilhadas() const { return fonts_; }
+
+  // tiRetrato also clears ExibeEAN (the portrait has no GTIN column).
+  void SetTipoDANFE(TkdwTipoImpressao value) override;
+  bool ExibeEAN() const { return exibeEAN_; }
+  // Kept False while TipoDANFE is tiRetrato.
+  void SetExibeEAN(bool value);
+
+  std::string MarcadAgua;
+  int LarguraCodProd = 54;
+  TFonte& Fonte() { return fonte_; }
+  const TFonte& Fonte() const { return fonte_; }
+  int AltLinhaComun = 30;
+  int EspacoEntreProdutos = 7;
+  bool AlternaCoresProdutos = false;
+  std::uint32_t CorDestaqueProdutos = 0xFFFFFF;
+  int TamanhoLogoHeight = 0;
+  int TamanhoLogoWidth = 0;
+  int RecuoEndereco = 0;
+  int RecuoEmpresa = 0;
+  int RecuoLogo = 0;
+  bool LogoemCima = false;
+  bool ImprimeContinuacaoDadosAdicionaisPrimeiraPagina = false;
+
+  void ImprimirDANFE(const TNFe* NFE = nullptr) override;
+  void ImprimirDANFEPDF(const TNFe* NFE = nullptr) override;
+
+  // The form of the layout TipoDANFE selects.
+  TfrlDANFeRL::Fabrica Layout() const;
+  // The pages a print would send, for the preview and for checks.
+  LaidDocument Preparar(const TNFe* NFE = nullptr, bool pdf = false);
+
+ private:
+  std::vector<const TNFe*> Documentos(const TNFe* NFE);
+
+  std::shared_ptr<ReportFonts> fonts_;
+  IPrintSink* sink_ = nullptr;
+  TFonte fonte_;
+  bool exibeEAN_ = false;
+};
+
+}  // namespace jox

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "reports/engine/BandReport.h"
+#include "reports/engine/LaidDocument.h"
+#include "reports/engine/ReportFonts.h"
+
+namespace jox {
+
+class TNFe;
+class TZeltNFeDANFeRL;
+
+// Base of the DANFE layouts: one form per document, owning its band report, with the two
+// operations every layout offers: print several documents as one chained job (page numbers
+// restart with each document) and save one document as a PDF file.
+class TfrlDANFeRL {
+ public:
+  TfrlDANFeRL(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, ReportFonts& fonts);
+  virtual ~TfrlDANFeRL() = default;
+  TfrlDANFeRL(const TfrlDANFeRL&) = delete;
+  TfrlDANFeRL& operator=(const TfrlDANFeRL&) = delete;
+
+  BandReport& RLNFe() { return rlNFe_; }
+
+  // Makes the form of one layout for one document.
+  using Fabrica = std::function<std::unique_ptr<TfrlDANFeRL>(TZeltNFeDANFeRL&, const TNFe&, ReportFonts&)>;
+
+  // The pages of the documents as one job, prepared for printing (pdf false) or for a PDF
+  // file (pdf true: the layouts' PDF width correction applies).
+  static LaidDocument Preparar(TZeltNFeDANFeRL& ADANFe, const std::vector<const TNFe*>& ANotas,
+                               const Fabrica& layout, bool pdf);
+  // Prints, or previews with MostraPreview, the documents as one job; nothing for none.
+  static void Imprimir(TZeltNFeDANFeRL& ADANFe, const std::vector<const TNFe*>& ANotas,
+                       const Fabrica& layout);
+  // Writes one document's PDF with its document information.
+  static void SalvarPDF(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, const std::string& AFile,
+                        const Fabrica& layout);
+
+  const TNFe& fpNFe;
+  TZeltNFeDANFeRL& fpDANFe;
+  // Colour of the alternate item rows: a fixed light grey.
+  std::uint32_t fpCorDestaqueProdutos = 0xE5E5E5;
+  // Narrows the self-sizing value fields while a PDF is written.
+  int fpAuxDiferencaPDF = 0;
+  int fpQuantItens = 0;
+
+ protected:
+  ReportFonts& fonts_;
+  BandReport rlNFe_;
+};
+
+}  // namespace jox

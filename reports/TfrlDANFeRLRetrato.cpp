@@ -1,0 +1,1426 @@
+#include "reports/TfrlDANFeRLRetrato.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <filesystem>
+
+#include "component/TZeltNFe.h"
+#include "model/CodigosNFe.h"
+#include "model/CodigosTributos.h"
+#include "model/DateTime.h"
+#include "model/DocumentUtils.h"
+#include "model/NumeroBR.h"
+#include "model/TNFe.h"
+#include "model/TZeltValidador.h"
+#include "model/TextUtils.h"
+#include "reports/TDFeReportBandas.h"
+#include "reports/TZeltNFeDANFeRL.h"
+#include "reports/engine/ReportBarcode.h"
+#include "reports/engine/ReportImage.h"
+#include "reports/engine/ReportLabel.h"
+#include "reports/engine/ReportLayouter.h"
+#include "reports/engine/ReportLine.h"
+#include "reports/engine/ReportMemo.h"
+#include "reports/engine/ReportShape.h"
+
+namespace jox {
+
+namespace {
+
+constexpr double kLargura = 740;
+constexpr std::uint32_t kCinzaFaixa = 0xDDDDDD;
+constexpr std::uint32_t kVermelho = 0xFF0000;
+constexpr char kPortal[] = "www.nfe.fazenda.gov.br/portal";
+
+using Tag = TfrlDANFeRLRetrato;
+
+FontSpec Arial(double px, bool bold = false) { return FontSpec{"Arial", px, bold, false}; }
+
+ReportLabel& NovoRotulo(ReportBand& b, const std::string& nome, const std::string& texto, double x,
+                        double y, double w, double h, const FontSpec& fonte, int tag = 0,
+                        HAlign alinhamento = HAlign::Left) {
+  auto& l = b.Add<ReportLabel>(nome, x, y, w, h);
+  l.text = texto;
+  l.font = fonte;
+  l.tag = tag;
+  l.align = alinhamento;
+  return l;
+}
+
+ReportMemo& NovoMemo(ReportBand& b, const std::string& nome, double x, double y, double w, double h,
+                     const FontSpec& fonte, int tag = 0, HAlign alinhamento = HAlign::Left) {
+  auto& m = b.Add<ReportMemo>(nome, x, y, w, h);
+  m.font = fonte;
+  m.tag = tag;
+  m.align = alinhamento;
+  return m;
+}
+
+ReportLine& LinhaH(ReportBand& b, const std::string& nome, double x, double y, double w) {
+  auto& l = b.Add<ReportLine>(nome, x, y, w, 1);
+  l.orientation = ReportLine::Orientation::Horizontal;
+  return l;
+}
+
+ReportLine& LinhaV(ReportBand& b, const std::string& nome, double x, double y, double h) {
+  auto& l = b.Add<ReportLine>(nome, x, y, 1, h);
+  l.orientation = ReportLine::Orientation::Vertical;
+  return l;
+}
+
+ReportShape& Caixa(ReportBand& b, const std::string& nome, double x, double y, double w, double h) {
+  return b.Add<ReportShape>(nome, x, y, w, h);
+}
+
+ReportShape& Fundo(ReportBand& b, const std::string& nome, double x, double y, double w, double h,
+                   std::uint32_t cor) {
+  auto& s = b.Add<ReportShape>(nome, x, y, w, h);
+  s.pen.reset();
+  s.fill = cor;
+  return s;
+}
+
+std::string Dinheiro(const Decimal4& v) { return FormatarNumeroBR(v, ",0.00"); }
+std::string Dinheiro(double v) { return FormatarNumeroBR(v, ",0.00"); }
+std::string Data(TDateTime d) { return d == 0 ? "" : FormatDateTime("dd/mm/yyyy", d); }
+std::string DataHora(TDateTime d) { return FormatDateTime("dd/mm/yyyy hh:nn:ss", d); }
+
+std::string Endereco(const std::string& xLgr, const std::string& nro, const std::string& resto) {
+  std::string out = xLgr;
+  // A number "0" stands for none; an empty number still takes its comma.
+  if (nro != "0") out += ", " + nro;
+  return out + resto;
+}
+
+bool Cancelado(int cStat) { return cStat == 101 || cStat == 135 || cStat == 151 || cStat == 155; }
+bool Denegado(int cStat) {
+  return cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302 || cStat == 303;
+}
+
+}  // namespace
+
+TfrlDANFeRLRetrato::TfrlDANFeRLRetrato(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, ReportFonts& fonts)
+    : TfrlDANFeRL(ADANFe, ANFe, fonts) {
+  CriarCanhoto();
+  CriarCanhotoBarra();
+  ReportBand& divisao = rlNFe_.AddPageHeader("rlbDivisaoRecibo", 16);
+  divisao.Add<ReportLine>("rldDivisao", 0, 6, 741, 1).dotted = true;
+  divisao.beforePrint = [](BandContext& ctx) { return ctx.page == 1; };
+  CriarEmitente();
+  CriarDestinatario();
+  CriarLocal("rlbRetirada", "INFORMAÇÕES DO LOCAL DE RETIRADA");
+  CriarLocal("rlbEntrega", "INFORMAÇÕES DO LOCAL DE ENTREGA");
+  CriarFatura();
+  CriarDuplicatas();
+  CriarImposto();
+  CriarTransporte();
+  CriarAvisos();
+  CriarCabecalhoItens();
+  CriarItens();
+  CriarContinuacao();
+  CriarISSQN();
+  CriarDadosAdicionais();
+  rlNFe_.beforePrint = [this] { PrepararRelatorio(); };
+  rlNFe_.afterPage = [this](LaidPage& page) { PosicionarMarcaDagua(page); };
+}
+
+TfrlDANFeRLRetrato::~TfrlDANFeRLRetrato() = default;
+
+ReportBand& TfrlDANFeRLRetrato::Banda(const std::string& nome) const {
+  ReportBand* b = rlNFe_.Band(nome);
+  assert(b && "band missing");
+  return *b;
+}
+
+ReportLabel& TfrlDANFeRLRetrato::Rotulo(const std::string& banda, const std::string& nome) const {
+  return Banda(banda).Get<ReportLabel>(nome);
+}
+
+TfrlDANFeRLRetrato::Celula TfrlDANFeRLRetrato::NovaCelula(ReportBand& banda, const std::string& nome,
+                                                          const std::string& legenda, int alinhamento) {
+  Celula c;
+  c.legenda = &NovoRotulo(banda, nome + "Legenda", legenda, 0, 0, 10, 8, Arial(7), kTagLegenda);
+  c.valor = &NovoRotulo(banda, nome, "", 0, 0, 10, 12, Arial(11, true), kTagValor,
+                        alinhamento == 0 ? HAlign::Left : alinhamento == 1 ? HAlign::Right : HAlign::Center);
+  c.valor->valign = VAlign::Bottom;
+  return c;
+}
+
+void TfrlDANFeRLRetrato::Posicionar(const Celula& c, double x0, double x1, double topo, double altura,
+                                    double deslocamentoLegenda) {
+  c.legenda->SetBounds(x0 + 3, topo + deslocamentoLegenda, x1 - x0 - 5, 8);
+  c.valor->SetBounds(x0 + 3, topo + 9, x1 - x0 - 6, altura - 9);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The designed form.
+
+void TfrlDANFeRLRetrato::CriarCanhoto() {
+  ReportBand& b = rlNFe_.AddPageHeader("rlbReciboHeader", 57);
+  b.autoExpand = true;
+  auto& caixa = Caixa(b, "rlsCanhoto", 0, 0, kLargura, 57);
+  caixa.anchor = ReportElement::Anchor::Stretch;
+  auto& frase = NovoMemo(b, "rllRecebemoDe", 3, 2, 595, 9, Arial(7), kTagRecebemos);
+  frase.text = "RECEBEMOS DE %s OS PRODUTOS / SERVIÇOS CONSTANTES DA NOTA FISCAL INDICADO AO LADO";
+  NovoRotulo(b, "rllResumo", "", 60, 14, 486, 10, Arial(8), 0, HAlign::Center);
+  LinhaH(b, "rldCanhotoLinha", 0, 25, 603);
+  LinhaV(b, "rldCanhotoDivisor", 102, 25, 32).anchor = ReportElement::Anchor::Stretch;
+  NovoRotulo(b, "rllDataRecebimento", "DATA DE RECEBIMENTO", 3, 28, 96, 8, Arial(7), kTagLegenda);
+  NovoRotulo(b, "rllIdentificacao", "IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR", 105, 28, 490, 8,
+             Arial(7), kTagLegenda);
+  LinhaV(b, "rldCanhotoNumero", 602, 0, 57).anchor = ReportElement::Anchor::Stretch;
+  NovoRotulo(b, "rllCanhotoNFe", "NF-e", 603, 5, 137, 17, Arial(15), 0, HAlign::Center);
+  NovoRotulo(b, "rllCanhotoNumero", "", 603, 23, 137, 15, Arial(13, true), 0, HAlign::Center);
+  NovoRotulo(b, "rllCanhotoSerie", "", 603, 39, 137, 15, Arial(13), 0, HAlign::Center);
+  b.beforePrint = [](BandContext& ctx) { return ctx.page == 1; };
+}
+
+void TfrlDANFeRLRetrato::CriarCanhotoBarra() {
+  ReportBand& b = rlNFe_.AddPageHeader("rlbReciboHeaderBarra", 65);
+  b.visible = false;
+  auto& caixa = Caixa(b, "rlsCanhotoBarra", 0, 0, kLargura, 65);
+  caixa.anchor = ReportElement::Anchor::Stretch;
+  NovoMemo(b, "rlmRecebemoDeBarra", 3, 1, 417, 18, Arial(7), kTagRecebemos);
+  NovoMemo(b, "rlmResumoBarra", 3, 16, 417, 10, Arial(8));
+  LinhaH(b, "rldCanhotoBarraLinha", 0, 30, kLargura);
+  LinhaV(b, "rldCanhotoBarraDivisor", 102, 30, 35).anchor = ReportElement::Anchor::Stretch;
+  NovoRotulo(b, "rllDataRecebimentoBarra", "DATA DE RECEBIMENTO", 3, 31, 96, 8, Arial(7), kTagLegenda);
+  NovoRotulo(b, "rllIdentificacaoBarra", "IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR", 109, 31, 330, 8,
+             Arial(7), kTagLegenda);
+  b.Add<ReportBarcode>("rlbCodigoBarrasCanhoto", 454, 33, 132, 40);
+  LinhaV(b, "rldCanhotoBarraNumero", 447, 0, 65);
+  NovoRotulo(b, "rllCanhotoBarraNFe", "NF-e", 450, 1, 40, 17, Arial(15));
+  NovoRotulo(b, "rllCanhotoBarraNumero", "", 490, 1, 110, 17, Arial(15, true));
+  NovoRotulo(b, "rllCanhotoBarraSerie", "", 600, 1, 138, 17, Arial(13));
+  b.beforePrint = [](BandContext& ctx) { return ctx.page == 1; };
+}
+
+void TfrlDANFeRLRetrato::CriarEmitente() {
+  ReportBand& b = rlNFe_.AddPageHeader("rlbEmitente", 180);
+  Caixa(b, "rlsQuadroEmitente", 0, 0, 274, 117);
+  Caixa(b, "rlsQuadroDANFE", 273, 0, 157, 117);
+  Caixa(b, "rlsQuadroChave", 429, 0, 311, 117);
+  NovoRotulo(b, "rllTituloEmitente", "IDENTIFICAÇAO DO EMITENTE", 3, 3, 200, 8, Arial(7), kTagLegenda);
+  logo_ = &b.Add<ReportImage>("rliLogo", 8, 48, 67, 63);
+  NovoMemo(b, "rlmEmitente", 8, 18, 258, 32, Arial(11, true), kTagEmitente, HAlign::Center);
+  NovoMemo(b, "rlmEndereco", 80, 50, 185, 52, Arial(9, true), kTagValor);
+
+  NovoRotulo(b, "rllDANFE", "DANFE", 273, 4, 157, 21, Arial(19, true), 0, HAlign::Center);
+  NovoRotulo(b, "rllDocumentoAuxiliar", "DOCUMENTO AUXILIAR DA", 273, 26, 157, 10, Arial(9, true), 0,
+             HAlign::Center);
+  NovoRotulo(b, "rllNotaFiscalEletronica", "NOTA FISCAL ELETRÔNICA", 273, 37, 157, 10, Arial(9, true), 0,
+             HAlign::Center);
+  NovoRotulo(b, "rllEntrada", "0 - ENTRADA", 283, 52, 100, 12, Arial(11));
+  NovoRotulo(b, "rllSaida", "1 - SAÍDA", 283, 65, 100, 12, Arial(11));
+  Caixa(b, "rlsTipoNF", 393, 53, 25, 25);
+  NovoRotulo(b, "rllTipoEntradaSaida", "", 393, 56, 25, 19, Arial(16, true), 0, HAlign::Center);
+  NovoRotulo(b, "rllNumNF", "", 276, 82, 152, 15, Arial(13, true), 0, HAlign::Center);
+  NovoRotulo(b, "rllSerie", "", 278, 99, 80, 15, Arial(13));
+  NovoRotulo(b, "rllPageNumber", std::string("FL. ") + kPageNumberField + "/" + kPageCountField, 340, 98,
+             86, 17, Arial(15), 0, HAlign::Right);
+
+  // The red status mark lies under the barcode, which is drawn after it.
+  auto& xmotivo = NovoRotulo(b, "rllXmotivo", "", 429, 13, 311, 24, Arial(19, true), 0, HAlign::Center);
+  xmotivo.color = kVermelho;
+  b.Add<ReportBarcode>("rlbCodigoBarras", 520, 5, 132, 40);
+  LinhaH(b, "rldChaveLinha1", 429, 48, 311);
+  NovoRotulo(b, "rllTituloChave", "CHAVE DE ACESSO", 432, 50, 200, 8, Arial(7), kTagLegenda);
+  NovoRotulo(b, "rllChave", "", 429, 60, 311, 14, Arial(11, true), 0, HAlign::Center);
+  LinhaH(b, "rldChaveLinha2", 429, 78, 311);
+  b.Add<ReportBarcode>("rlbCodigoBarrasFS", 512, 81, 144, 33).visible = false;
+  NovoRotulo(b, "rllConsulta1", "Consulta de autenticidade no portal nacional da NF-e", 429, 82, 311, 11,
+             Arial(9), kTagPortal, HAlign::Center);
+  NovoRotulo(b, "rllConsulta2", kPortal, 429, 93, 311, 11, Arial(9), kTagPortal, HAlign::Center);
+  NovoRotulo(b, "rllConsulta3", "ou no site da Sefaz Autorizadora", 429, 104, 311, 11, Arial(9), kTagPortal,
+             HAlign::Center);
+
+  Caixa(b, "rlsQuadroNatureza", 0, 117, kLargura, 61);
+  LinhaH(b, "rldNaturezaLinha", 0, 147, kLargura);
+  LinhaV(b, "rldNaturezaDivisor", 429, 117, 31);
+  LinhaV(b, "rldIEDivisor1", 247, 147, 31);
+  LinhaV(b, "rldIEDivisor2", 494, 147, 31);
+  NovaCelula(b, "rllNatOperacao", "NATUREZA DE OPERAÇÃO");
+  NovaCelula(b, "rllProtocolo", "PROTOCOLO DE AUTORIZAÇÃO DE USO");
+  NovaCelula(b, "rllInscricaoEstadual", "INSCRIÇÃO ESTADUAL");
+  NovaCelula(b, "rllInscrEstSubst", "INSCRIÇÃO ESTADUAL DO SUBST. TRIB.");
+  NovaCelula(b, "rllEmitCNPJ", "CNPJ / CPF");
+  b.beforePrint = [this](BandContext& ctx) {
+    // From page 2 on the item header tells that the items continue.
+    ReportBand& cab = Banda("rlbCabecalhoItens");
+    cab.Get<ReportLabel>("rllTituloItens").text =
+        ctx.page == 1 ? "DADOS DO PRODUTO / SERVIÇOS" : "CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS";
+    return true;
+  };
+}
+
+void TfrlDANFeRLRetrato::CriarDestinatario() {
+  ReportBand& b = rlNFe_.AddTitle("rlbDestinatario", 105);
+  NovoRotulo(b, "rllTituloDestinatario", "DESTINATÁRIO / REMETENTE", 0, 0, 400, 12, Arial(8, true), kTagTitulo);
+  Caixa(b, "rlsQuadroDestinatario", 0, 13, kLargura, 92);
+  LinhaH(b, "rldDestLinha1", 0, 44, kLargura);
+  LinhaH(b, "rldDestLinha2", 0, 75, kLargura);
+  for (int x : {522, 647}) LinhaV(b, "rldDestDivisor1_" + std::to_string(x), x, 13, 31);
+  for (int x : {410, 574, 647}) LinhaV(b, "rldDestDivisor2_" + std::to_string(x), x, 44, 31);
+  for (int x : {316, 473, 522, 647}) LinhaV(b, "rldDestDivisor3_" + std::to_string(x), x, 75, 31);
+  NovaCelula(b, "rllDestNome", "NOME / RAZÃO SOCIAL");
+  NovaCelula(b, "rllDestCNPJ", "CNPJ / CPF");
+  NovaCelula(b, "rllEmissao", "DATA DA EMISSÃO", 2);
+  NovaCelula(b, "rllDestEndereco", "ENDEREÇO");
+  NovaCelula(b, "rllDestBairro", "BAIRRO / DISTRITO");
+  NovaCelula(b, "rllDestCEP", "CEP");
+  NovaCelula(b, "rllDataSaida", "DATA SAÍDA / ENTRADA", 2);
+  NovaCelula(b, "rllDestCidade", "MUNICÍPIO");
+  NovaCelula(b, "rllDestFone", "FONE / FAX");
+  NovaCelula(b, "rllDestUF", "UF");
+  NovaCelula(b, "rllDestIE", "INSCRIÇÃO ESTADUAL");
+  NovaCelula(b, "rllHoraSaida", "HORA DA SAÍDA", 2);
+}
+
+void TfrlDANFeRLRetrato::CriarLocal(const std::string& banda, const std::string& titulo) {
+  ReportBand& b = rlNFe_.AddTitle(banda, 112);
+  const std::string p = banda.substr(3);
+  NovoRotulo(b, "rllTitulo" + p, titulo, 0, 0, 400, 12, Arial(8, true), kTagTitulo);
+  Caixa(b, "rlsQuadro" + p, 0, 13, kLargura, 99);
+  LinhaH(b, "rld" + p + "Linha1", 0, 46, kLargura);
+  LinhaH(b, "rld" + p + "Linha2", 0, 79, kLargura);
+  const double linhas[3][4] = {{522, 647, 0, 0}, {410, 574, 0, 0}, {410, 474, 0, 0}};
+  for (int r = 0; r < 3; ++r)
+    for (double x : linhas[r])
+      if (x > 0) LinhaV(b, "rld" + p + "Divisor" + std::to_string(r) + "_" + std::to_string(int(x)), x, 13 + 33 * r, 33);
+  struct C {
+    const char* nome;
+    const char* legenda;
+    double x0, x1;
+    int linha;
+  };
+  const C celulas[] = {{"Nome", "NOME / RAZÃO SOCIAL", 0, 522, 0},   {"CNPJ", "CNPJ / CPF", 522, 647, 0},
+                       {"IE", "INSCRIÇÃO ESTADUAL", 647, kLargura, 0}, {"Endereco", "ENDEREÇO", 0, 410, 1},
+                       {"Bairro", "BAIRRO / DISTRITO", 410, 574, 1},  {"CEP", "CEP", 574, kLargura, 1},
+                       {"Municipio", "MUNICÍPIO", 0, 410, 2},         {"UF", "UF", 410, 474, 2},
+                       {"Fone", "TELEFONE / FAX", 474, kLargura, 2}};
+  for (const C& c : celulas) Posicionar(NovaCelula(b, "rll" + p + c.nome, c.legenda), c.x0, c.x1, 13 + 33 * c.linha, 33);
+}
+
+void TfrlDANFeRLRetrato::CriarFatura() {
+  ReportBand& b = rlNFe_.AddTitle("rlbFaturaReal", 45);
+  NovoRotulo(b, "rllTituloFatura", "FATURA", 0, 0, 400, 12, Arial(8, true), kTagTitulo);
+  Caixa(b, "rlsQuadroFatura", 0, 13, kLargura, 31);
+  Fundo(b, "rlsFaixaFatura", 1, 14, kLargura - 2, 10, kCinzaFaixa);
+  struct C {
+    const char* nome;
+    const char* legenda;
+    double x0, x1;
+    int alinhamento;
+  };
+  const C colunas[] = {{"rllFaturaPagamento", "PAGAMENTO", 0, 172, 0},
+                       {"rllFaturaNumero", "NÚMERO", 172, 320, 0},
+                       {"rllFaturaOriginal", "VALOR ORIGINAL", 320, 460, 1},
+                       {"rllFaturaDesconto", "VALOR DESCONTO", 460, 600, 1},
+                       {"rllFaturaLiquido", "VALOR LÍQUIDO", 600, kLargura, 1}};
+  for (const C& c : colunas) {
+    Celula cel = NovaCelula(b, c.nome, c.legenda, c.alinhamento);
+    cel.legenda->align = cel.valor->align;
+    cel.valor->font = Arial(9);
+    Posicionar(cel, c.x0, c.x1, 14, 30);
+  }
+}
+
+void TfrlDANFeRLRetrato::CriarDuplicatas() {
+  ReportBand& b = rlNFe_.AddTitle("rlbFatura", 44);
+  NovoRotulo(b, "rllTituloDuplicatas", "DUPLICATAS", 0, 0, 400, 12, Arial(8, true), kTagTitulo);
+  Caixa(b, "rlsQuadroDuplicatas", 0, 14, kLargura, 27).anchor = ReportElement::Anchor::Stretch;
+  Fundo(b, "rlsFaixaDuplicatas", 1, 15, kLargura - 2, 9, kCinzaFaixa);
+  for (int col = 0; col < 4; ++col) {
+    const double x = 3 + 185 * col;
+    if (col > 0) LinhaV(b, "rldDupDivisor" + std::to_string(col), x - 3, 14, 27).anchor = ReportElement::Anchor::Stretch;
+    NovoRotulo(b, "rllDupLegNum" + std::to_string(col), "Nº DUPLICATA", x, 16, 66, 8, Arial(7), kTagLegenda);
+    NovoRotulo(b, "rllDupLegVenc" + std::to_string(col), "VENC.", x + 68, 16, 53, 8, Arial(7), kTagLegenda,
+               HAlign::Right);
+    NovoRotulo(b, "rllDupLegValor" + std::to_string(col), "VALOR", x + 123, 16, 58, 8, Arial(7), kTagLegenda,
+               HAlign::Right);
+  }
+}
+
+void TfrlDANFeRLRetrato::CriarImposto() {
+  ReportBand& b = rlNFe_.AddTitle("rlbImposto", 74);
+  NovoRotulo(b, "rllTituloImposto", "CÁLCULO DO IMPOSTO", 0, 0, 400, 12, Arial(8, true), kTagTitulo);
+  Caixa(b, "rlsQuadroImposto", 0, 13, kLargura, 61);
+  Fundo(b, "rlsTotalNota", 574, 44, 165, 29, kCinzaFaixa);
+  LinhaH(b, "rldImpostoLinha", 0, 43, kLargura);
+  for (int i = 0; i < 5; ++i) LinhaV(b, "rldImposto1_" + std::to_string(i), 0, 13, 30);
+  for (int x : {112, 228, 344, 460, 573}) LinhaV(b, "rldImposto2_" + std::to_string(x), x, 43, 30);
+  const char* linha1[][2] = {{"rllBaseICMS", "BASE DE CÁLCULO DO ICMS"},
+                             {"rllValorICMS", "VALOR DO ICMS"},
+                             {"rllBaseICMSST", "BASE CÁLC. ICMS SUBST."},
+                             {"rllValorICMSST", "VALOR DO ICMS SUBST."},
+                             {"rllTotalTributos", "VALOR APROX. DOS TRIBUTOS"},
+                             {"rllTotalProdutos", "VALOR TOTAL DOS PRODUTOS"}};
+  const char* linha2[][2] = {{"rllFrete", "VALOR DO FRETE"},       {"rllSeguro", "VALOR DO SEGURO"},
+                             {"rllDesconto", "DESCONTO"},          {"rllAcessorias", "OUTRAS DESP. ACESS."},
+                             {"rllValorIPI", "VALOR DO IPI"},      {"rllTotalNF", "VALOR TOTAL DA NOTA"}};
+  for (auto& c : linha1) NovaCelula(b, c[0], c[1], 1);
+  for (auto& c : linha2) NovaCelula(b, c[0], c[1], 1);
+}
+
+void TfrlDANFeRLRetrato::CriarTransporte() {
+  ReportBand& b = rlNFe_.AddTitle("rlbTransp", 104);
+  NovoRotulo(b, "rllTituloTransporte", "TRANSPORTADOR / VOLUMES TRANSPORTADOS", 0, 0, 400, 12, Arial(8, true),
+             kTagTitulo);
+  Caixa(b, "rlsQuadroTransporte", 0, 13, kLargura, 91).anchor = ReportElement::Anchor::Stretch;
+  LinhaH(b, "rldTranspLinha1", 0, 43, kLargura);
+  LinhaH(b, "rldTranspLinha2", 0, 73, kLargura);
+  const int linha1[] = {250, 360, 450, 540, 575};
+  const int linha2[] = {360, 540, 575};
+  const int linha3[] = {100, 250, 400, 520, 630};
+  for (int x : linha1) LinhaV(b, "rldTransp1_" + std::to_string(x), x, 13, 30);
+  for (int x : linha2) LinhaV(b, "rldTransp2_" + std::to_string(x), x, 43, 30);
+  for (int x : linha3) LinhaV(b, "rldTransp3_" + std::to_string(x), x, 73, 31).anchor = ReportElement::Anchor::Stretch;
+  NovaCelula(b, "rllTransNome", "RAZÃO SOCIAL");
+  NovaCelula(b, "rllTransModFrete", "FRETE POR CONTA");
+  NovaCelula(b, "rllTransCodigoANTT", "CÓDIGO ANTT");
+  NovaCelula(b, "rllTransPlaca", "PLACA DO VEÍCULO");
+  NovaCelula(b, "rllTransUFPlaca", "UF");
+  NovaCelula(b, "rllTransCNPJ", "CNPJ / CPF");
+  NovaCelula(b, "rllTransEndereco", "ENDEREÇO");
+  NovaCelula(b, "rllTransCidade", "MUNICÍPIO");
+  NovaCelula(b, "rllTransUF", "UF");
+  NovaCelula(b, "rllTransIE", "INSCRIÇÃO ESTADUAL");
+  volumes_ = {NovaCelula(b, "rllTransQTDE", "QUANTIDADE", 1), NovaCelula(b, "rllTransEspecie", "ESPÉCIE"),
+              NovaCelula(b, "rllTransMarca", "MARCA"),          NovaCelula(b, "rllTransNumeracao", "NUMERAÇÃO"),
+              NovaCelula(b, "rllTransPesoBruto", "PESO BRUTO", 1),
+              NovaCelula(b, "rllTransPesoLiq", "PESO LÍQUIDO", 1)};
+}
+
+void TfrlDANFeRLRetrato::CriarAvisos() {
+  ReportBand& c = rlNFe_.AddColumnHeader("rlbCanceladaDenegada", 30);
+  auto& barra = NovoRotulo(c, "rllCanceladaDenegada", "", 0, 4, kLargura, 22, Arial(16, true), 0, HAlign::Center);
+  barra.fill = 0x999999;
+  barra.color = 0xFFFFFF;
+  barra.valign = VAlign::Center;
+
+  ReportBand& a = rlNFe_.AddColumnHeader("rlbAvisoContingencia", 36);
+  auto& aviso = NovoRotulo(a, "rllAvisoContingencia", "", 0, 1, kLargura, 21, Arial(16, true), 0, HAlign::Center);
+  aviso.fill = 0x999999;
+  aviso.color = 0xFFFFFF;
+  aviso.valign = VAlign::Center;
+  NovoRotulo(a, "rllDadosContingencia", "", 0, 24, kLargura, 10, Arial(8), 0, HAlign::Center);
+}
+
+void TfrlDANFeRLRetrato::CriarCabecalhoItens() {
+  ReportBand& b = rlNFe_.AddColumnHeader("rlbCabecalhoItens", 31);
+  NovoRotulo(b, "rllTituloItens", "DADOS DO PRODUTO / SERVIÇOS", 0, 0, 500, 12, Arial(8, true), kTagTitulo);
+  Fundo(b, "rlsFaixaItens", 0, 12, kLargura, 19, kCinzaFaixa);
+  Caixa(b, "rlsQuadroItens", 0, 12, kLargura, 19);
+  const int divisores[] = {54, 243, 282, 307, 330, 359, 404, 455, 508, 554, 609, 650, 690};
+  for (int x : divisores) LinhaV(b, "rldCab" + std::to_string(x), x, 12, 19);
+  LinhaV(b, "rldCab714", 714, 21, 10);
+  LinhaH(b, "rldCabAliquotas", 690, 21, 50);
+  auto legenda = [&b](const std::string& nome, const std::string& texto, double x, double y, double w) -> ReportMemo& {
+    auto& m = NovoMemo(b, nome, x, y, w, 7, Arial(7), 0, HAlign::Center);
+    m.text = texto;
+    return m;
+  };
+  legenda("rlmCodProd", "CÓDIGO DO PROD. / SERV.", 1, 14, 53).height = 14;
+  legenda("rlmDescricaoProduto", "DESCRIÇÃO DO PRODUTO / SERVIÇO", 58, 18, 182);
+  legenda("rllCabNCM", "NCM / SH", 244, 18, 38);
+  legenda("rllCabCST", "CST", 283, 18, 24);
+  legenda("rllCabCFOP", "CFOP", 308, 18, 22);
+  legenda("rllCabUnidade", "UNID.", 331, 18, 28);
+  legenda("rllCabQuantidade", "QUANT.", 359, 18, 45);
+  legenda("rllCabValorUnit1", "VALOR", 405, 14, 50);
+  legenda("rllCabValorUnit2", "UNITÁRIO", 405, 21, 50);
+  legenda("rllCabValorTotal1", "VALOR", 455, 14, 53);
+  legenda("rllCabValorTotal2", "TOTAL", 455, 21, 53);
+  legenda("rllCabDesconto1", "VALOR", 509, 14, 45);
+  legenda("rllCabDesconto2", "DESCONTO", 509, 21, 45);
+  legenda("rllCabBaseICMS1", "BASE", 555, 14, 54);
+  legenda("rllCabBaseICMS2", "CÁLC. ICMS", 555, 21, 54);
+  legenda("rllCabValorICMS1", "VALOR", 610, 14, 40);
+  legenda("rllCabValorICMS2", "I.C.M.S.", 610, 21, 40);
+  legenda("rllCabValorIPI1", "VALOR", 651, 14, 39);
+  legenda("rllCabValorIPI2", "I.P.I.", 651, 21, 39);
+  legenda("rllCabAliquotas", "ALÍQUOTAS", 691, 14, 49);
+  legenda("rllCabAliqICMS", "ICMS", 691, 22, 23);
+  legenda("rllCabAliqIPI", "IPI", 715, 22, 25);
+  b.beforePrint = [this](BandContext& ctx) { return ctx.page == 1 || fpNFe.Det.Count() > 0; };
+}
+
+void TfrlDANFeRLRetrato::CriarItens() {
+  ReportDetail& d = rlNFe_.AddDetail("subItens");
+  d.record = [this](int i) {
+    FNumItem = i;
+    return i < fpNFe.Det.Count();
+  };
+  ReportBand& b = rlNFe_.AddDetailBand(d, "rlbItens", 12);
+  b.autoExpand = true;
+  Fundo(b, "FundoItem", 0, 0, kLargura, 12, fpCorDestaqueProdutos).anchor = ReportElement::Anchor::Stretch;
+  const FontSpec f = Arial(8);
+  NovoMemo(b, "txtCodigo", 1, 1, 54, 10, f, kTagItem).autoHeight = true;
+  NovoMemo(b, "rlmDescricao", 58, 1, 163, 10, f, kTagItem).autoHeight = true;
+  NovoRotulo(b, "txtNCM", "", 244, 1, 38, 10, f, kTagItem, HAlign::Center);
+  NovoRotulo(b, "txtCST", "", 284, 1, 22, 10, f, kTagItem, HAlign::Center);
+  NovoRotulo(b, "txtCFOP", "", 308, 1, 21, 10, f, kTagItem);
+  NovoMemo(b, "txtUnidade", 331, 1, 27, 10, f, kTagItem).autoHeight = true;
+  NovoMemo(b, "txtQuantidade", 359, 1, 45, 10, f, kTagItem, HAlign::Right).autoHeight = true;
+  NovoMemo(b, "txtValorUnitario", 405, 1, 50, 10, f, kTagItem, HAlign::Right).autoHeight = true;
+  NovoRotulo(b, "txtValorTotal", "", 455, 1, 52, 10, f, kTagItem, HAlign::Right);
+  NovoRotulo(b, "txtValorDesconto", "", 509, 1, 44, 10, f, kTagItem, HAlign::Right);
+  NovoRotulo(b, "txtBaseICMS", "", 556, 1, 52, 10, f, kTagItem, HAlign::Right);
+  NovoRotulo(b, "txtValorICMS", "", 611, 1, 38, 10, f, kTagItem, HAlign::Right);
+  NovoRotulo(b, "txtValorIPI", "", 652, 1, 37, 10, f, kTagItem, HAlign::Right);
+  NovoRotulo(b, "txtAliqICMS", "", 692, 1, 22, 10, f, kTagItem, HAlign::Right);
+  NovoRotulo(b, "txtAliqIPI", "", 716, 1, 22, 10, f, kTagItem, HAlign::Right);
+  const int divisores[] = {0, 54, 243, 282, 307, 330, 359, 404, 455, 508, 554, 609, 650, 690, 714, 739};
+  for (int x : divisores) LinhaV(b, "rldItem" + std::to_string(x), x, 0, 12).anchor = ReportElement::Anchor::Stretch;
+  LinhaH(b, "rldItemLinha", 0, 11, kLargura).anchor = ReportElement::Anchor::Bottom;
+  b.beforePrint = [this](BandContext&) { return rlbItensBeforePrint(); };
+
+  ReportBand& inf = rlNFe_.AddDetailBand(d, "RLBandInfAd", 14);
+  inf.autoExpand = true;
+  NovoMemo(inf, "RLMemoInfAd", 4, 1, 736, 11, f, kTagItem).autoHeight = true;
+  LinhaV(inf, "rldInfAdEsquerda", 0, 0, 14).anchor = ReportElement::Anchor::Stretch;
+  LinhaV(inf, "rldInfAdDireita", 739, 0, 14).anchor = ReportElement::Anchor::Stretch;
+  LinhaH(inf, "rldInfAdLinha", 0, 13, kLargura).anchor = ReportElement::Anchor::Bottom;
+  inf.beforePrint = [this](BandContext&) {
+    // The item's own line of additional information (infSeparadamente).
+    const TDetCollectionItem& item = fpNFe.Det.Items(FNumItem);
+    std::string texto = ReplaceAll(Trim(item.infAdProd), ";", "\r\n");
+    Banda("RLBandInfAd").Get<ReportMemo>("RLMemoInfAd").text = texto;
+    return !texto.empty() && fpDANFe.ExibeInforAdicProduto == infSeparadamente;
+  };
+}
+
+void TfrlDANFeRLRetrato::CriarContinuacao() {
+  // The frame's lower line stays 2 px under the memo however it grows.
+  ReportBand& b = rlNFe_.AddBody("rlbContinuacaoInformacoesComplementares", 37);
+  b.autoExpand = true;
+  b.canSplit = true;
+  b.visible = false;
+  LinhaH(b, "rldContinuacaoTopo", 0, 10, kLargura);
+  LinhaV(b, "rldContinuacaoEsquerda", 0, 10, 27).anchor = ReportElement::Anchor::Stretch;
+  LinhaV(b, "rldContinuacaoDireita", 739, 10, 27).anchor = ReportElement::Anchor::Stretch;
+  LinhaH(b, "rldContinuacaoBase", 0, 36, kLargura).anchor = ReportElement::Anchor::Bottom;
+  NovoRotulo(b, "rllContinuacao", "CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES", 3, 12, 400, 8, Arial(7));
+  auto& memo = NovoMemo(b, "rlmContinuacaoDadosAdicionais", 8, 24, 673, 10,
+                        FontSpec{"Times New Roman", 9}, kTagComplementar);
+  memo.autoHeight = true;
+  b.beforePrint = [this](BandContext& ctx) {
+    // The continuation starts on a page of its own unless it may share page 1.
+    if (!fpDANFe.ImprimeContinuacaoDadosAdicionaisPrimeiraPagina && ctx.page == 1) ctx.newPage = true;
+    return true;
+  };
+}
+
+void TfrlDANFeRLRetrato::CriarISSQN() {
+  ReportBand& b = rlNFe_.AddPageFooter("rlbISSQN", 52);
+  NovoRotulo(b, "rllTituloISSQN", "CÁLCULO DO ISSQN", 0, 0, 400, 12, Arial(8, true), kTagTitulo);
+  Caixa(b, "rlsQuadroISSQN", 0, 13, kLargura, 31);
+  const char* celulas[][2] = {{"rllISSQNInscricao", "INSCRIÇÃO MUNICIPAL"},
+                              {"rllISSQNValorServicos", "VALOR TOTAL DOS SERVIÇOS"},
+                              {"rllISSQNBaseCalculo", "BASE DE CÁLCULO DO ISSQN"},
+                              {"rllISSQNValor", "VALOR DO ISSQN"}};
+  for (int i = 0; i < 4; ++i) {
+    const double x = 185 * i;
+    if (i > 0) LinhaV(b, "rldISSQN" + std::to_string(i), x, 13, 31);
+    Posicionar(NovaCelula(b, celulas[i][0], celulas[i][1], i == 0 ? 0 : 1), x, i == 3 ? kLargura : x + 185, 13, 30);
+  }
+  b.beforePrint = [this](BandContext& ctx) {
+    if (ctx.page != 1) return false;
+    const TISSQNtot& t = fpNFe.Total.ISSQNtot;
+    return fpDANFe.ExibeDadosISSQN ||
+           ((t.vServ + t.vBC + t.vISS) > Decimal4() && !fpNFe.Emit.IM.empty());
+  };
+}
+
+void TfrlDANFeRLRetrato::CriarDadosAdicionais() {
+  ReportBand& b = rlNFe_.AddPageFooter("rlbDadosAdicionais", 169);
+  NovoRotulo(b, "rllTituloDadosAdicionais", "DADOS ADICIONAIS", 0, 1, 400, 12, Arial(8, true), kTagTitulo);
+  Caixa(b, "rlsQuadroDadosAdicionais", 0, 20, kLargura, 136).anchor = ReportElement::Anchor::Stretch;
+  LinhaV(b, "rldDadosAdicionaisDivisor", 468, 20, 136).anchor = ReportElement::Anchor::Stretch;
+  NovoRotulo(b, "rllInfComplementares", "INFORMAÇÕES COMPLEMENTARES", 3, 22, 300, 8, Arial(7), kTagLegenda);
+  NovoRotulo(b, "rllReservadoFisco", "RESERVADO AO FISCO", 471, 22, 200, 8, Arial(7), kTagLegenda);
+  auto& homologacao = NovoRotulo(b, "rllHomologacao", "", 0, 70, kLargura, 22, Arial(19, true), 0, HAlign::Center);
+  homologacao.color = 0x999999;
+  NovoMemo(b, "rlmDadosAdicionais", 8, 34, 458, 120, FontSpec{"Times New Roman", 9}, kTagComplementar);
+  NovoMemo(b, "rlmDadosFisco", 475, 34, 261, 120, FontSpec{"Times New Roman", 9}, kTagComplementar);
+  auto& impressao = NovoRotulo(b, "rllDataHoraImpressao", "", 0, 157, 400, 10, Arial(7));
+  impressao.anchor = ReportElement::Anchor::Bottom;
+  auto& sistema = NovoRotulo(b, "rllSistema", "", 340, 157, 400, 10, Arial(7), 0, HAlign::Right);
+  sistema.anchor = ReportElement::Anchor::Bottom;
+  b.beforePrint = [](BandContext& ctx) { return ctx.page == 1; };
+}
+
+}  // namespace jox
+
+namespace jox {
+
+// ---------------------------------------------------------------------------------------------
+// Preparation: the document fills the form.
+
+void TfrlDANFeRLRetrato::PrepararRelatorio() {
+  TDFeReportBandas::AjustarMargem(rlNFe_, fpDANFe);
+  L_ = std::max(1, fpDANFe.AltLinhaComun);
+  Banda("rlbCanceladaDenegada").visible = false;
+
+  ReportBand& emitente = Banda("rlbEmitente");
+  if (!TDFeReportBandas::CarregarLogo(*logo_, fpDANFe.Logo)) {
+    // Without a logo the address takes the whole width of the name.
+    auto& endereco = emitente.Get<ReportMemo>("rlmEndereco");
+    endereco.left = 8;
+    endereco.width = 258;
+  }
+  marcaDagua_.reset();
+  std::error_code ec;
+  if (!fpDANFe.MarcadAgua.empty() && std::filesystem::is_regular_file(fpDANFe.MarcadAgua, ec)) {
+    auto img = std::make_shared<QImage>();
+    if (img->load(QString::fromStdString(fpDANFe.MarcadAgua))) marcaDagua_ = img;
+  }
+
+  // Receipt stub: the summary line and the captions under its line.
+  ReportBand& canhoto = Banda("rlbReciboHeader");
+  auto& resumo = canhoto.Get<ReportLabel>("rllResumo");
+  resumo.visible = fpDANFe.ExibeResumoCanhoto;
+  resumo.text = !fpDANFe.TextoResumoCanhoto.empty()
+                    ? fpDANFe.TextoResumoCanhoto
+                    : "EMISSÃO: " + Data(fpNFe.Ide.dEmi) + "  -  DEST. / REM.: " + fpNFe.Dest.xNome +
+                          "  -  VALOR TOTAL: R$ " + Dinheiro(fpNFe.Total.ICMSTot.vNF);
+  const double linha = fpDANFe.ExibeResumoCanhoto ? 25 : 15;
+  canhoto.Get<ReportLine>("rldCanhotoLinha").top = linha;
+  auto& divisor = canhoto.Get<ReportLine>("rldCanhotoDivisor");
+  divisor.top = linha;
+  divisor.height = canhoto.height - linha;
+  canhoto.Get<ReportLabel>("rllDataRecebimento").top = linha + 3;
+  canhoto.Get<ReportLabel>("rllIdentificacao").top = linha + 3;
+
+  // Credit and user lines, homologation mark.
+  ReportBand& adicionais = Banda("rlbDadosAdicionais");
+  auto& impressao = adicionais.Get<ReportLabel>("rllDataHoraImpressao");
+  impressao.visible = !fpDANFe.Usuario.empty();
+  impressao.text = "DATA / HORA DA IMPRESSÃO: " + DataHora(Now()) + " - " + fpDANFe.Usuario;
+  auto& sistema = adicionais.Get<ReportLabel>("rllSistema");
+  sistema.visible = !fpDANFe.Sistema.empty();
+  sistema.text = fpDANFe.Sistema;
+  adicionais.Get<ReportLabel>("rllHomologacao").text =
+      fpNFe.Ide.tpAmb == taHomologacao ? "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL" : "";
+
+  AplicarStatus();
+  AjustarColunasCodigoDescricao();
+  AjustarColunasValores();
+  AplicarFormularioContinuo();
+  AplicarExpandeLogoMarca();
+  AplicarFontes();
+  auto& endereco = emitente.Get<ReportMemo>("rlmEndereco");
+  endereco.font.size = FontSpec::PointsToPixels(
+      fpDANFe.Fonte().TamanhoFonteEndereco >= 1 ? fpDANFe.Fonte().TamanhoFonteEndereco : 7);
+  AjustarAlturaLinhas();
+  CarregarInformacoesComplementares();
+  PreencherIdentificacao();
+  PreencherEmitente();
+  PreencherDestinatario();
+  PreencherTotais();
+  PreencherISSQN();
+  PreencherTransporte();
+  PreencherEntrega();
+  PreencherRetirada();
+  PreencherFatura();
+  PreencherDuplicatas();
+  AjustarCabecalhoItens();
+  DividirInformacoesComplementares();
+  PosicionarCanhoto();
+  fpQuantItens = fpNFe.Det.Count();
+  if (fpDANFe.ExpandirDadosAdicionaisAuto) {
+    adicionais.autoExpand = true;
+    adicionais.Get<ReportMemo>("rlmDadosAdicionais").autoHeight = true;
+  }
+  rlNFe_.title = OnlyNumbers(fpNFe.infNFe.ID);
+  AplicarLogoEmCima();
+}
+
+void TfrlDANFeRLRetrato::AplicarStatus() {
+  ReportBand& emitente = Banda("rlbEmitente");
+  auto& marca = emitente.Get<ReportLabel>("rllXmotivo");
+  auto& protocolo = emitente.Get<ReportLabel>("rllProtocolo");
+  auto& legendaProtocolo = emitente.Get<ReportLabel>("rllProtocoloLegenda");
+  auto& barra = Rotulo("rlbCanceladaDenegada", "rllCanceladaDenegada");
+  marca.text.clear();
+  protocolo.visible = legendaProtocolo.visible = true;
+  const int cStat = fpNFe.procNFe.cStat;
+  const TkdwTipoEmissao tpEmis = fpNFe.Ide.tpEmis;
+  auto mostrarBarra = [&](const std::string& texto) {
+    Banda("rlbCanceladaDenegada").visible = true;
+    barra.text = texto;
+  };
+  denegada_ = false;
+  if (fpDANFe.Cancelada()) {
+    marca.text = "NF-e CANCELADA";
+    mostrarBarra("NF-e CANCELADA");
+  } else if (cStat < 1 && (tpEmis == teNormal || tpEmis == teSCAN)) {
+    marca.text = "NF-E NÃO ENVIADA PARA SEFAZ";
+    protocolo.visible = legendaProtocolo.visible = false;
+  } else if (cStat < 1 || cStat == 100 || cStat == 150) {
+    // Not yet sent in contingency, or authorised: no mark.
+  } else if (Cancelado(cStat)) {
+    marca.text = "NF-e CANCELADA";
+  } else if (Denegado(cStat)) {
+    denegada_ = true;
+    marca.text = "NF-e DENEGADA";
+    mostrarBarra("NF-e DENEGADA");
+  } else {
+    marca.text = fpNFe.procNFe.xMotivo;
+    protocolo.visible = legendaProtocolo.visible = false;
+  }
+  marca.visible = !marca.text.empty();
+
+  // Contingency notice above the items.
+  ReportBand& aviso = Banda("rlbAvisoContingencia");
+  const bool dpec = tpEmis == teDPEC;
+  aviso.visible = tpEmis != teNormal && (!dpec || fpNFe.procNFe.nProt.empty());
+  aviso.Get<ReportLabel>("rllAvisoContingencia").text =
+      dpec ? "DANFE impresso em contingência - DPEC regularmente recebida pela Receita Federal do Brasil"
+           : "DANFE em Contingência - Impresso em decorrência de problemas técnicos";
+  auto& dados = aviso.Get<ReportLabel>("rllDadosContingencia");
+  dados.text = fpNFe.Ide.dhCont > 0 && !fpNFe.Ide.xJust.empty()
+                   ? "Data / Hora da entrada em contingência: " + DataHora(fpNFe.Ide.dhCont) +
+                         " Motivo contingência: " + fpNFe.Ide.xJust
+                   : "";
+}
+
+void TfrlDANFeRLRetrato::AjustarColunasCodigoDescricao() {
+  const double largura = fpDANFe.LarguraCodProd;
+  const double divisor = largura + 2;
+  ReportBand& cab = Banda("rlbCabecalhoItens");
+  ReportBand& item = Banda("rlbItens");
+  cab.Get<ReportLine>("rldCab54").left = divisor;
+  item.Get<ReportLine>("rldItem54").left = divisor;
+  item.Get<ReportMemo>("txtCodigo").width = largura;
+  auto& codigo = cab.Get<ReportMemo>("rlmCodProd");
+  codigo.width = largura;
+  const bool duasLinhas = largura < 91;
+  codigo.top = duasLinhas ? 14 : 18;
+  codigo.height = duasLinhas ? 14 : 7;
+  codigo.text = largura < 114 ? "CÓDIGO DO PROD. / SERV." : "CÓDIGO DO PRODUTO / SERVIÇO";
+  auto& descricao = cab.Get<ReportMemo>("rlmDescricaoProduto");
+  descricao.left = divisor + 2;
+  descricao.width = 243 - 3 - descricao.left;
+  const bool descDuas = descricao.width < 129;
+  descricao.top = descDuas ? 14 : 18;
+  descricao.height = descDuas ? 14 : 7;
+  descricao.text = descricao.width < 73 ? "DESCR. PROD. / SERV." : "DESCRIÇÃO DO PRODUTO / SERVIÇO";
+  auto& texto = item.Get<ReportMemo>("rlmDescricao");
+  texto.left = divisor + 2;
+  texto.width = 243 - divisor - 24;
+}
+
+void TfrlDANFeRLRetrato::AjustarColunasValores() {
+  ReportBand& cab = Banda("rlbCabecalhoItens");
+  ReportBand& item = Banda("rlbItens");
+  colunaDesconto_ = fpDANFe.ManterColunaDesconto(fpNFe.Total.ICMSTot.vDesc.ToDouble());
+  auto& qtd = item.Get<ReportMemo>("txtQuantidade");
+  auto& unit = item.Get<ReportMemo>("txtValorUnitario");
+  auto& total = item.Get<ReportLabel>("txtValorTotal");
+  auto& desc = item.Get<ReportLabel>("txtValorDesconto");
+  for (const char* n : {"rllCabDesconto1", "rllCabDesconto2"}) cab.Get<ReportMemo>(n).visible = colunaDesconto_;
+  cab.Get<ReportLine>("rldCab508").visible = colunaDesconto_;
+  item.Get<ReportLine>("rldItem508").visible = colunaDesconto_;
+  desc.visible = colunaDesconto_;
+  double xQtd = 359, wQtd = 45, xUnit = 405, wUnit = 50, divUnit = 404, xTotal = 455, wTotal = 52, divTotal = 455;
+  if (!colunaDesconto_) {
+    // Quantity, unit value and total share the room of the four columns.
+    const double fim = desc.left + desc.width;
+    const double w = std::trunc((fim - xQtd - 12) / 3);
+    wQtd = w;
+    divUnit = xQtd + w + 2;
+    xUnit = xQtd + w + 4;
+    wUnit = w;
+    divTotal = xUnit + w + 2;
+    xTotal = xUnit + w + 4;
+    wTotal = fim - xTotal;
+  }
+  qtd.left = xQtd;
+  qtd.width = wQtd;
+  unit.left = xUnit;
+  unit.width = wUnit;
+  total.left = xTotal;
+  total.width = wTotal;
+  cab.Get<ReportLine>("rldCab404").left = divUnit;
+  item.Get<ReportLine>("rldItem404").left = divUnit;
+  cab.Get<ReportLine>("rldCab455").left = divTotal;
+  item.Get<ReportLine>("rldItem455").left = divTotal;
+
+  auto& capQtd = cab.Get<ReportMemo>("rllCabQuantidade");
+  capQtd.left = xQtd;
+  capQtd.width = wQtd;
+  capQtd.text = wQtd < 48 ? "QUANT." : "QUANTIDADE";
+  auto coluna = [&cab](const char* superior, const char* inferior, double x, double w, double limite,
+                       const std::string& umaLinha, const std::string& linha1, const std::string& linha2) {
+    auto& s = cab.Get<ReportMemo>(superior);
+    auto& i = cab.Get<ReportMemo>(inferior);
+    s.left = i.left = x;
+    s.width = i.width = w;
+    if (w < limite) {
+      s.visible = true;
+      s.text = linha1;
+      i.text = linha2;
+      i.top = 21;
+    } else {
+      s.visible = false;
+      i.text = umaLinha;
+      i.top = 18;
+    }
+  };
+  coluna("rllCabValorUnit1", "rllCabValorUnit2", xUnit, wUnit, 62, "VALOR UNITÁRIO", "VALOR", "UNITÁRIO");
+  coluna("rllCabValorTotal1", "rllCabValorTotal2", xTotal, wTotal, 53, "VALOR TOTAL", "VALOR", "TOTAL");
+}
+
+void TfrlDANFeRLRetrato::AplicarFormularioContinuo() {
+  if (!fpDANFe.FormularioContinuo) return;
+  // Pre-printed paper: only what changes from note to note is printed.
+  const char* canhoto[] = {"rlsCanhoto", "rllRecebemoDe", "rllResumo", "rldCanhotoLinha", "rldCanhotoDivisor",
+                           "rllDataRecebimento", "rllIdentificacao", "rldCanhotoNumero", "rllCanhotoNFe"};
+  for (const char* n : canhoto) Banda("rlbReciboHeader").Find(n)->visible = false;
+  Banda("rlbDivisaoRecibo").Find("rldDivisao")->visible = false;
+  const char* emitente[] = {"rlsTipoNF", "rllEntrada", "rllSaida", "rllDANFE", "rllDocumentoAuxiliar",
+                            "rllNotaFiscalEletronica", "rllTituloEmitente", "rliLogo", "rlmEmitente",
+                            "rlmEndereco", "rlsQuadroEmitente", "rllTituloChave", "rlsQuadroChave",
+                            "rldChaveLinha1", "rldChaveLinha2"};
+  for (const char* n : emitente) Banda("rlbEmitente").Find(n)->visible = false;
+}
+
+void TfrlDANFeRLRetrato::AplicarExpandeLogoMarca() {
+  if (!fpDANFe.ExpandeLogoMarca) return;
+  ReportBand& b = Banda("rlbEmitente");
+  b.Find("rlmEmitente")->visible = false;
+  b.Find("rlmEndereco")->visible = false;
+  logo_->SetBounds(2, 14, 268, 101);
+  logo_->stretch = true;
+}
+
+void TfrlDANFeRLRetrato::AplicarFontes() {
+  const TFonte& fonte = fpDANFe.Fonte();
+  const bool courier = fonte.Nome == nfCourierNew;
+  const std::string familia = fonte.Nome == nfArial ? "Arial" : courier ? "Courier New" : "Times New Roman";
+  Banda("rlbEmitente").Get<ReportMemo>("rlmEmitente").font.size =
+      FontSpec::PointsToPixels(fonte.TamanhoFonteRazaoSocial);
+  auto regras = [&](ReportElement& e, FontSpec& f, HAlign alinhamento) {
+    if (e.tag == kTagValor) {
+      f.bold = fonte.Negrito;
+      f.size = FontSpec::PointsToPixels(fonte.TamanhoFonteDemaisCampos);
+      if (alinhamento == HAlign::Left) e.width -= fpAuxDiferencaPDF;
+    }
+    if (courier) {
+      f.family = "Courier New";
+      if (e.tag == 0 || (e.tag >= kTagValor && e.tag <= kTagItem))
+        f.size = FontSpec::PointsToPixels(std::round(FontSpec::PixelsToPoints(f.size)) - 1);
+    } else if (e.tag != kTagComplementar) {
+      f.family = familia;
+    }
+  };
+  // The item table keeps its own Arial.
+  for (const char* nome : {"rlbReciboHeader", "rlbReciboHeaderBarra", "rlbDivisaoRecibo", "rlbEmitente",
+                           "rlbDestinatario", "rlbRetirada", "rlbEntrega", "rlbFaturaReal", "rlbFatura",
+                           "rlbImposto", "rlbTransp", "rlbCanceladaDenegada", "rlbAvisoContingencia",
+                           "rlbContinuacaoInformacoesComplementares", "rlbISSQN", "rlbDadosAdicionais"}) {
+    for (auto& e : Banda(nome).elements) {
+      if (auto* l = dynamic_cast<ReportLabel*>(e.get())) regras(*l, l->font, l->align);
+      else if (auto* m = dynamic_cast<ReportMemo*>(e.get())) regras(*m, m->font, m->align);
+    }
+  }
+  if (courier) {
+    auto& numero = Rotulo("rlbEmitente", "rllNumNF");
+    numero.font.size = FontSpec::PointsToPixels(std::round(FontSpec::PixelsToPoints(numero.font.size)) - 3);
+    numero.top += 1;
+    auto& chave = Rotulo("rlbEmitente", "rllChave");
+    chave.font.size = FontSpec::PointsToPixels(std::round(FontSpec::PixelsToPoints(chave.font.size)) - 1);
+  }
+}
+
+void TfrlDANFeRLRetrato::AjustarAlturaLinhas() {
+  const double L = L_;
+  // Identification: the lower box of two rows under the three boxes.
+  ReportBand& e = Banda("rlbEmitente");
+  e.height = 2 * L + 120;
+  e.Find("rlsQuadroNatureza")->SetBounds(0, 117, kLargura, 2 * L + 1);
+  e.Find("rldNaturezaLinha")->top = 117 + L;
+  e.Find("rldNaturezaDivisor")->SetBounds(429, 117, 1, L + 1);
+  e.Find("rldIEDivisor1")->SetBounds(247, 117 + L, 1, L + 1);
+  e.Find("rldIEDivisor2")->SetBounds(494, 117 + L, 1, L + 1);
+  auto celula = [](ReportBand& b, const std::string& nome) {
+    return Celula{&b.Get<ReportLabel>(nome + "Legenda"), &b.Get<ReportLabel>(nome)};
+  };
+  Posicionar(celula(e, "rllNatOperacao"), 0, 429, 117, L);
+  Posicionar(celula(e, "rllProtocolo"), 429, kLargura, 117, L);
+  Posicionar(celula(e, "rllInscricaoEstadual"), 0, 247, 117 + L, L);
+  Posicionar(celula(e, "rllInscrEstSubst"), 247, 494, 117 + L, L);
+  Posicionar(celula(e, "rllEmitCNPJ"), 494, kLargura, 117 + L, L);
+
+  // Recipient: three rows under its title.
+  ReportBand& d = Banda("rlbDestinatario");
+  d.height = 3 * L + 15;
+  d.Find("rlsQuadroDestinatario")->SetBounds(0, 13, kLargura, 3 * L + 2);
+  d.Find("rldDestLinha1")->top = 13 + L + 1;
+  d.Find("rldDestLinha2")->top = 13 + 2 * L + 1;
+  const double topos[3] = {13, 13 + L + 1, 13 + 2 * L + 1};
+  for (auto& el : d.elements) {
+    if (StartsWith(el->name, "rldDestDivisor")) {
+      int linha = el->name[14] - '1';
+      el->top = topos[linha];
+      el->height = L + 1;
+    }
+  }
+  struct C {
+    const char* nome;
+    double x0, x1;
+    int linha;
+  };
+  const C dest[] = {{"rllDestNome", 0, 522, 0},     {"rllDestCNPJ", 522, 647, 0},   {"rllEmissao", 647, kLargura, 0},
+                    {"rllDestEndereco", 0, 410, 1}, {"rllDestBairro", 410, 574, 1}, {"rllDestCEP", 574, 647, 1},
+                    {"rllDataSaida", 647, kLargura, 1}, {"rllDestCidade", 0, 316, 2}, {"rllDestFone", 316, 473, 2},
+                    {"rllDestUF", 473, 522, 2},     {"rllDestIE", 522, 647, 2},     {"rllHoraSaida", 647, kLargura, 2}};
+  for (const C& c : dest) Posicionar(celula(d, c.nome), c.x0, c.x1, topos[c.linha], L + 1, c.linha == 0 ? 2 : 1);
+
+  // Invoice: the caption strip and one row of values.
+  ReportBand& f = Banda("rlbFaturaReal");
+  f.height = L + 15;
+  f.Find("rlsQuadroFatura")->SetBounds(0, 13, kLargura, L + 1);
+  for (auto& el : f.elements)
+    if (el->tag == kTagValor) el->SetBounds(el->left, 24, el->width, std::max(9.0, 13 + L + 1 - 24));
+
+  // Taxes: two rows, the grey total cell in the second.
+  ReportBand& t = Banda("rlbImposto");
+  t.height = 2 * L + 14;
+  t.Find("rlsQuadroImposto")->SetBounds(0, 13, kLargura, 2 * L + 1);
+  t.Find("rldImpostoLinha")->top = 13 + L;
+  t.Find("rlsTotalNota")->SetBounds(574, 13 + L + 1, 165, L - 1);
+  const bool tributos = fpNFe.Total.ICMSTot.vTotTrib > Decimal4();
+  std::vector<double> divisores1 = tributos ? std::vector<double>{112, 228, 344, 460, 573}
+                                            : std::vector<double>{141, 285, 429, 573};
+  for (int i = 0; i < 5; ++i) {
+    auto* l = t.Find("rldImposto1_" + std::to_string(i));
+    l->visible = i < static_cast<int>(divisores1.size());
+    if (l->visible) l->SetBounds(divisores1[static_cast<std::size_t>(i)], 13, 1, L);
+  }
+  for (int x : {112, 228, 344, 460, 573}) t.Find("rldImposto2_" + std::to_string(x))->SetBounds(x, 13 + L, 1, L);
+  std::vector<std::string> linha1 = {"rllBaseICMS", "rllValorICMS", "rllBaseICMSST", "rllValorICMSST"};
+  if (tributos) linha1.push_back("rllTotalTributos");
+  linha1.push_back("rllTotalProdutos");
+  t.Find("rllTotalTributos")->visible = tributos;
+  t.Find("rllTotalTributosLegenda")->visible = tributos;
+  // Each cell: its caption 3 px and its value 7 px right of the divider, the value 10 px
+  // narrower than the cell.
+  auto reflui = [&](const std::vector<std::string>& nomes, const std::vector<double>& divisores, double topo) {
+    for (std::size_t i = 0; i < nomes.size(); ++i) {
+      double x0 = i == 0 ? 0 : divisores[i - 1];
+      double x1 = i < divisores.size() ? divisores[i] : kLargura;
+      Celula c = celula(t, nomes[i]);
+      c.legenda->SetBounds(x0 + 3, topo + 1, x1 - x0 - 5, 8);
+      c.valor->SetBounds(x0 + 7, topo + 9, x1 - x0 - 10, L - 9);
+    }
+  };
+  reflui(linha1, divisores1, 13);
+  reflui({"rllFrete", "rllSeguro", "rllDesconto", "rllAcessorias", "rllValorIPI", "rllTotalNF"},
+         {112, 228, 344, 460, 573}, 13 + L);
+
+  // Transport: three rows; the volume lines are added when the document is read.
+  ReportBand& tr = Banda("rlbTransp");
+  tr.Find("rlsQuadroTransporte")->SetBounds(0, 13, kLargura, 3 * L + 1);
+  tr.Find("rldTranspLinha1")->top = 13 + L;
+  tr.Find("rldTranspLinha2")->top = 13 + 2 * L;
+  tr.height = 3 * L + 14;
+  for (auto& el : tr.elements) {
+    if (StartsWith(el->name, "rldTransp1_")) el->SetBounds(el->left, 13, 1, L);
+    if (StartsWith(el->name, "rldTransp2_")) el->SetBounds(el->left, 13 + L, 1, L);
+    if (StartsWith(el->name, "rldTransp3_")) el->SetBounds(el->left, 13 + 2 * L, 1, L + 1);
+  }
+  const C transp[] = {{"rllTransNome", 0, 250, 0},       {"rllTransModFrete", 250, 360, 0},
+                      {"rllTransCodigoANTT", 360, 450, 0}, {"rllTransPlaca", 450, 540, 0},
+                      {"rllTransUFPlaca", 540, 575, 0},  {"rllTransCNPJ", 575, kLargura, 0},
+                      {"rllTransEndereco", 0, 360, 1},   {"rllTransCidade", 360, 540, 1},
+                      {"rllTransUF", 540, 575, 1},       {"rllTransIE", 575, kLargura, 1},
+                      {"rllTransQTDE", 0, 100, 2},       {"rllTransEspecie", 100, 250, 2},
+                      {"rllTransMarca", 250, 400, 2},    {"rllTransNumeracao", 400, 520, 2},
+                      {"rllTransPesoBruto", 520, 630, 2}, {"rllTransPesoLiq", 630, kLargura, 2}};
+  for (const C& c : transp) Posicionar(celula(tr, c.nome), c.x0, c.x1, 13 + L * c.linha, L);
+}
+
+void TfrlDANFeRLRetrato::CarregarInformacoesComplementares() {
+  textoComplementar_ = fpDANFe.ManterInformacoesDadosAdicionais(fpNFe);
+}
+
+void TfrlDANFeRLRetrato::AjustarChave() {
+  // The key shrinks a point at a time until it stands 10 px inside the key box.
+  auto& chave = Rotulo("rlbEmitente", "rllChave");
+  const double caixa = 429 + 311;
+  double pontos = std::round(FontSpec::PixelsToPoints(chave.font.size));
+  while (pontos > 1) {
+    double w = fonts_.TextWidth(chave.font, chave.text);
+    if (429 + (311 + w) / 2 <= caixa - 10) break;
+    pontos -= 1;
+    chave.font.size = FontSpec::PointsToPixels(pontos);
+  }
+}
+
+void TfrlDANFeRLRetrato::PreencherIdentificacao() {
+  ReportBand& e = Banda("rlbEmitente");
+  const TIde& ide = fpNFe.Ide;
+  const std::string chave = OnlyNumbers(fpNFe.infNFe.ID);
+  e.Get<ReportLabel>("rllNatOperacao").text = ide.natOp;
+  e.Get<ReportLabel>("rllInscricaoEstadual").text = fpNFe.Emit.IE;
+  e.Get<ReportLabel>("rllInscrEstSubst").text = fpNFe.Emit.IEST;
+  e.Get<ReportLabel>("rllEmitCNPJ").text = FormatCNPJCPF(fpNFe.Emit.CNPJCPF);
+  e.Get<ReportLabel>("rllTipoEntradaSaida").text = TipoNFeToCodigo(ide.tpNF);
+  e.Get<ReportLabel>("rllNumNF").text = "Nº " + IntToZeroPadded(ide.nNF, 9);
+  e.Get<ReportLabel>("rllSerie").text = "SÉRIE " + IntToZeroPadded(ide.serie, 3);
+  e.Get<ReportBarcode>("rlbCodigoBarras").data = chave;
+  auto& rllChave = e.Get<ReportLabel>("rllChave");
+  rllChave.text = FormatAccessKey(chave);
+  AjustarChave();
+
+  auto& fs = e.Get<ReportBarcode>("rlbCodigoBarrasFS");
+  fs.visible = false;
+  auto& c1 = e.Get<ReportLabel>("rllConsulta1");
+  auto& c2 = e.Get<ReportLabel>("rllConsulta2");
+  auto& c3 = e.Get<ReportLabel>("rllConsulta3");
+  auto& legenda = e.Get<ReportLabel>("rllProtocoloLegenda");
+  auto& valor = e.Get<ReportLabel>("rllProtocolo");
+  const TProcNFe& proc = fpNFe.procNFe;
+  const std::string protocolo =
+      proc.nProt + " " + (proc.dhRecbto == 0 ? std::string() : DataHora(proc.dhRecbto));
+  legenda.text = "PROTOCOLO DE AUTORIZAÇÃO DE USO";
+  switch (ide.tpEmis) {
+    case teContingencia:
+    case teFSDA: {
+      const std::string contingencia = TZeltNFe::GerarChaveContingencia(fpNFe);
+      fs.visible = true;
+      fs.data = contingencia;
+      c1.visible = c2.visible = c3.visible = false;
+      legenda.text = "DADOS DA NF-E";
+      valor.text = FormatAccessKey(contingencia);
+      break;
+    }
+    case teDPEC:
+      c1.visible = c2.visible = true;
+      c3.visible = false;
+      if (proc.nProt.empty()) {
+        legenda.text = "NÚMERO DE REGISTRO DO EPEC";
+        valor.text = fpDANFe.Protocolo;
+      } else {
+        valor.text = protocolo;
+      }
+      break;
+    case teOffLine:
+      c1.visible = c2.visible = c3.visible = false;
+      valor.text.clear();
+      break;
+    default:
+      c1.visible = c2.visible = c3.visible = proc.cStat > 0;
+      valor.text = fpDANFe.Protocolo.empty() ? protocolo : fpDANFe.Protocolo;
+      break;
+  }
+}
+
+void TfrlDANFeRLRetrato::PreencherEmitente() {
+  ReportBand& e = Banda("rlbEmitente");
+  const TEmit& emitente = fpNFe.Emit;
+  const TenderEmit& end = emitente.EnderEmit;
+  e.Get<ReportMemo>("rlmEmitente").text = fpDANFe.ManterNomeImpresso(emitente.xNome, emitente.xFant);
+  std::string linha1 = Trim(end.xLgr);
+  if (end.nro != "0") linha1 += ", " + end.nro;
+  linha1 += " ";
+  if (!Trim(end.xCpl).empty()) linha1 += Trim(end.xCpl);
+  linha1 += " - " + Trim(end.xBairro) + " - CEP:" + FormatCEP(end.CEP) + " - " + end.xMun + " - " + end.UF;
+  std::string texto = linha1 + "\r\nTEL: " + FormatPhone(end.fone);
+  if (!fpDANFe.Fax.empty()) texto += " - FAX: " + FormatPhone(fpDANFe.Fax);
+  if (!fpDANFe.Site.empty()) texto += "\r\n" + fpDANFe.Site;
+  if (!fpDANFe.Email.empty()) texto += "\r\n" + fpDANFe.Email;
+  e.Get<ReportMemo>("rlmEndereco").text = texto;
+}
+
+void TfrlDANFeRLRetrato::PreencherDestinatario() {
+  ReportBand& d = Banda("rlbDestinatario");
+  const TDest& dest = fpNFe.Dest;
+  const TenderDest& end = dest.EnderDest;
+  auto set = [&d](const char* nome, const std::string& texto) { d.Get<ReportLabel>(nome).text = texto; };
+  set("rllDestNome", dest.xNome);
+  set("rllDestCNPJ", !dest.idEstrangeiro.empty() ? dest.idEstrangeiro : FormatCNPJCPF(dest.CNPJCPF));
+  set("rllEmissao", Data(fpNFe.Ide.dEmi));
+  set("rllDestEndereco", Endereco(end.xLgr, end.nro, end.xCpl.empty() ? "" : " " + end.xCpl));
+  set("rllDestBairro", end.xBairro);
+  set("rllDestCEP", end.CEP > 0 ? FormatCEP(end.CEP) : "");
+  set("rllDataSaida", Data(fpNFe.Ide.dSaiEnt));
+  set("rllDestCidade", end.xMun);
+  set("rllDestFone", FormatPhone(end.fone));
+  set("rllDestUF", end.UF);
+  set("rllDestIE", dest.IE);
+  // Layout 2.00 kept the hour apart; later layouts carry it in the date.
+  TDateTime hora = fpNFe.infNFe.Versao() < 3.0 ? fpNFe.Ide.hSaiEnt : TimeOf(fpNFe.Ide.dSaiEnt);
+  set("rllHoraSaida", TimeOf(hora) == 0 ? "" : FormatDateTime("hh:nn:ss", hora));
+}
+
+void TfrlDANFeRLRetrato::PreencherTotais() {
+  ReportBand& t = Banda("rlbImposto");
+  const TICMSTot& tot = fpNFe.Total.ICMSTot;
+  auto set = [&t](const char* nome, const Decimal4& v) { t.Get<ReportLabel>(nome).text = Dinheiro(v); };
+  set("rllBaseICMS", tot.vBC);
+  set("rllValorICMS", tot.vICMS);
+  set("rllBaseICMSST", tot.vBCST);
+  set("rllValorICMSST", tot.vST);
+  set("rllTotalTributos", tot.vTotTrib);
+  set("rllTotalProdutos", tot.vProd);
+  set("rllFrete", tot.vFrete);
+  set("rllSeguro", tot.vSeg);
+  set("rllDesconto", tot.vDesc);
+  set("rllAcessorias", tot.vOutro);
+  set("rllValorIPI", tot.vIPI);
+  set("rllTotalNF", tot.vNF);
+}
+
+void TfrlDANFeRLRetrato::PreencherISSQN() {
+  ReportBand& b = Banda("rlbISSQN");
+  const TISSQNtot& t = fpNFe.Total.ISSQNtot;
+  b.Get<ReportLabel>("rllISSQNInscricao").text = fpNFe.Emit.IM;
+  b.Get<ReportLabel>("rllISSQNValorServicos").text = Dinheiro(t.vServ);
+  b.Get<ReportLabel>("rllISSQNBaseCalculo").text = Dinheiro(t.vBC);
+  b.Get<ReportLabel>("rllISSQNValor").text = Dinheiro(t.vISS);
+}
+
+void TfrlDANFeRLRetrato::PreencherTransporte() {
+  ReportBand& b = Banda("rlbTransp");
+  const TTransp& tr = fpNFe.Transp;
+  auto set = [&b](const std::string& nome, const std::string& texto) { b.Get<ReportLabel>(nome).text = texto; };
+  set("rllTransNome", tr.Transporta.xNome);
+  set("rllTransModFrete",
+      ModalidadeFreteToDescricao(tr.modFrete, fpNFe.infNFe.Versao() >= 4.0 ? ve400 : ve310));
+  set("rllTransCodigoANTT", tr.veicTransp.RNTC);
+  set("rllTransPlaca", tr.veicTransp.placa);
+  set("rllTransUFPlaca", tr.veicTransp.UF);
+  set("rllTransCNPJ", FormatCNPJCPF(tr.Transporta.CNPJCPF));
+  set("rllTransEndereco", tr.Transporta.xEnder);
+  set("rllTransCidade", tr.Transporta.xMun);
+  set("rllTransUF", tr.Transporta.UF);
+  set("rllTransIE", tr.Transporta.IE);
+
+  auto textos = [](const TVolCollectionItem& v) {
+    auto peso = [](const Decimal4& p) { return p > Decimal4() ? FormatarNumeroBR(p, ",0.000") : std::string(); };
+    return std::vector<std::string>{v.qVol > 0 ? std::to_string(v.qVol) : "", v.esp, v.marca, v.nVol,
+                                    peso(v.pesoB), peso(v.pesoL)};
+  };
+  for (std::size_t i = 0; i < volumes_.size(); ++i)
+    volumes_[i].valor->text = tr.Vol.Count() > 0 ? textos(tr.Vol.Items(0))[i] : "";
+  // Every further volume adds a line of six values under the first, 14 px apart.
+  volumesExtras_ = std::max(0, tr.Vol.Count() - 1);
+  for (int k = 1; k <= volumesExtras_; ++k) {
+    std::vector<std::string> valores = textos(tr.Vol.Items(k));
+    for (std::size_t i = 0; i < volumes_.size(); ++i) {
+      const ReportLabel& modelo = *volumes_[i].valor;
+      auto& copia = b.Add<ReportLabel>(modelo.name + std::to_string(k), modelo.left, modelo.top + 14.0 * k,
+                                       modelo.width, modelo.height);
+      copia.font = modelo.font;
+      copia.align = modelo.align;
+      copia.valign = modelo.valign;
+      copia.tag = modelo.tag;
+      copia.text = valores[i];
+    }
+  }
+  const double L = L_;
+  b.Find("rlsQuadroTransporte")->height = 3 * L + 1 + 14.0 * volumesExtras_;
+  for (auto& el : b.elements)
+    if (StartsWith(el->name, "rldTransp3_")) el->height = L + 1 + 14.0 * volumesExtras_;
+  b.height = 3 * L + 14 + 14.0 * volumesExtras_;
+}
+
+void TfrlDANFeRLRetrato::PreencherEntrega() {
+  const TEntrega& e = fpNFe.Entrega;
+  ReportBand& b = Banda("rlbEntrega");
+  b.visible = !e.xLgr.empty();
+  auto set = [&b](const std::string& nome, const std::string& texto) { b.Get<ReportLabel>("rllEntrega" + nome).text = texto; };
+  set("Nome", e.xNome);
+  set("CNPJ", FormatCNPJCPF(e.CNPJCPF));
+  set("IE", e.IE);
+  set("Endereco", Endereco(e.xLgr, e.nro, e.xCpl.empty() ? "" : " - " + e.xCpl));
+  set("Bairro", e.xBairro);
+  set("CEP", e.CEP > 0 ? FormatCEP(e.CEP) : "");
+  set("Municipio", e.xMun);
+  set("UF", e.UF);
+  set("Fone", FormatPhone(e.fone));
+}
+
+void TfrlDANFeRLRetrato::PreencherRetirada() {
+  const TRetirada& r = fpNFe.Retirada;
+  ReportBand& b = Banda("rlbRetirada");
+  b.visible = !r.xLgr.empty();
+  auto set = [&b](const std::string& nome, const std::string& texto) { b.Get<ReportLabel>("rllRetirada" + nome).text = texto; };
+  set("Nome", r.xNome);
+  set("CNPJ", FormatCNPJCPF(r.CNPJCPF));
+  set("IE", r.IE);
+  set("Endereco", Endereco(r.xLgr, r.nro, r.xCpl.empty() ? "" : " - " + r.xCpl));
+  set("Bairro", r.xBairro);
+  set("CEP", r.CEP > 0 ? FormatCEP(r.CEP) : "");
+  set("Municipio", r.xMun);
+  set("UF", r.UF);
+  set("Fone", FormatPhone(r.fone));
+}
+
+void TfrlDANFeRLRetrato::PreencherFatura() {
+  ReportBand& b = Banda("rlbFaturaReal");
+  const TFat& fat = fpNFe.Cobr.Fat;
+  const bool temFatura = !fat.nFat.empty();
+  std::string pagamento = "DADOS DA FATURA";
+  bool mostra = fpDANFe.ExibeCampoFatura && temFatura;
+  if (fpNFe.infNFe.Versao() < 4.0 && fpDANFe.ExibeCampoFatura) {
+    switch (fpNFe.Ide.indPag) {
+      case ipVista:
+        pagamento = "PAGAMENTO A VISTA";
+        mostra = true;
+        break;
+      case ipPrazo:
+        pagamento = "PAGAMENTO A PRAZO";
+        mostra = true;
+        break;
+      case ipOutras:
+        pagamento = "OUTROS";
+        mostra = temFatura;
+        break;
+      default:
+        pagamento = "";
+        mostra = temFatura;
+        break;
+    }
+  }
+  b.visible = mostra;
+  b.Get<ReportLabel>("rllFaturaPagamento").text = pagamento;
+  const char* legendas[][2] = {{"rllFaturaNumero", "NÚMERO"},
+                               {"rllFaturaOriginal", "VALOR ORIGINAL"},
+                               {"rllFaturaDesconto", "VALOR DESCONTO"},
+                               {"rllFaturaLiquido", "VALOR LÍQUIDO"}};
+  for (auto& l : legendas) b.Get<ReportLabel>(std::string(l[0]) + "Legenda").text = temFatura ? l[1] : "";
+  b.Get<ReportLabel>("rllFaturaNumero").text = temFatura ? fat.nFat : "";
+  b.Get<ReportLabel>("rllFaturaOriginal").text = temFatura ? Dinheiro(fat.vOrig) : "";
+  b.Get<ReportLabel>("rllFaturaDesconto").text = temFatura ? Dinheiro(fat.vDesc) : "";
+  b.Get<ReportLabel>("rllFaturaLiquido").text = temFatura ? Dinheiro(fat.vLiq) : "";
+}
+
+void TfrlDANFeRLRetrato::PreencherDuplicatas() {
+  ReportBand& b = Banda("rlbFatura");
+  const auto& dups = fpNFe.Cobr.Dup;
+  b.visible = dups.Count() > 0;
+  // Every instalment prints: the block grows by one row of four for each four of them.
+  const int linhas = (dups.Count() + 3) / 4;
+  for (int i = 0; i < dups.Count(); ++i) {
+    const TDupCollectionItem& dup = dups.Items(i);
+    const double x = 3 + 185 * (i % 4);
+    const double y = 25 + 13.0 * (i / 4);
+    const std::string n = std::to_string(i + 1);
+    NovoRotulo(b, "rllFatNum" + n, dup.nDup, x, y, 66, 10, Arial(9), kTagValor);
+    NovoRotulo(b, "rllFatData" + n, Data(dup.dVenc), x + 68, y, 53, 10, Arial(9), kTagValor, HAlign::Right);
+    NovoRotulo(b, "rllFatValor" + n, Dinheiro(dup.vDup), x + 123, y, 58, 10, Arial(9), kTagValor, HAlign::Right);
+  }
+  const double moldura = 27 + 13.0 * std::max(0, linhas - 1);
+  b.Find("rlsQuadroDuplicatas")->height = moldura;
+  for (int col = 1; col < 4; ++col) b.Find("rldDupDivisor" + std::to_string(col))->height = moldura;
+  b.height = moldura + 17;
+  // The value fields were made after the fonts were applied: they take the block's font now.
+  for (auto& e : b.elements)
+    if (auto* l = dynamic_cast<ReportLabel*>(e.get()); l && l->tag == kTagValor)
+      l->font = Rotulo("rlbDestinatario", "rllDestNome").font;
+}
+
+void TfrlDANFeRLRetrato::AjustarCabecalhoItens() {
+  ReportBand& cab = Banda("rlbCabecalhoItens");
+  cab.Get<ReportMemo>("rllCabCST").text = fpNFe.Emit.CRT == crtSimplesNacional ? "CSOSN" : "CST";
+  if (fpDANFe.ImprimeDescPorPercentual) {
+    cab.Get<ReportMemo>("rllCabDesconto1").text = "PERC.(%)";
+    // The percentage replaces the net value for this and every later print.
+    fpDANFe.ImprimeTotalLiquido = false;
+  } else {
+    cab.Get<ReportMemo>("rllCabDesconto1").text = "VALOR";
+  }
+  if (fpDANFe.ImprimeTotalLiquido && colunaDesconto_) {
+    cab.Get<ReportMemo>("rllCabValorTotal2").text = "DESCONTO";
+    cab.Get<ReportMemo>("rllCabDesconto2").text = "LÍQUIDO";
+  }
+}
+
+void TfrlDANFeRLRetrato::DividirInformacoesComplementares() {
+  ReportBand& adicionais = Banda("rlbDadosAdicionais");
+  auto& pagina1 = adicionais.Get<ReportMemo>("rlmDadosAdicionais");
+  ReportBand& continuacao = Banda("rlbContinuacaoInformacoesComplementares");
+  auto& memo = continuacao.Get<ReportMemo>("rlmContinuacaoDadosAdicionais");
+  adicionais.Get<ReportMemo>("rlmDadosFisco").text = fpNFe.procNFe.xMsg;
+  const std::string& F = textoComplementar_;
+  const double lh = fonts_.LineHeight(pagina1.font);
+  auto cabe = [&](std::string_view texto) {
+    double linhas = std::max<double>(1, static_cast<double>(fonts_.Wrap(pagina1.font, texto, pagina1.width).size()));
+    return linhas * lh <= pagina1.height;
+  };
+  if (fpDANFe.ExpandirDadosAdicionaisAuto || cabe(F)) {
+    continuacao.visible = false;
+    pagina1.text = F;
+    return;
+  }
+  // Only blanks are cut points. The part before a blank grows with the blank's position, so
+  // the last blank whose part still fits is found by halving the list of blanks.
+  std::vector<std::size_t> brancos;
+  for (std::size_t i = 0; i < F.size(); ++i)
+    if (F[i] == ' ') brancos.push_back(i);
+  std::size_t lo = 0, hi = brancos.size();  // candidates [lo, hi): the answer is lo - 1
+  while (lo < hi) {
+    std::size_t mid = (lo + hi) / 2;
+    if (cabe(std::string_view(F).substr(0, brancos[mid]))) lo = mid + 1;
+    else hi = mid;
+  }
+  if (lo == 0) {
+    pagina1.text.clear();
+    memo.text = F;
+  } else {
+    const std::size_t p = brancos[lo - 1];
+    pagina1.text = F.substr(0, p);
+    memo.text = F.substr(p + 1);
+  }
+  continuacao.visible = true;
+}
+
+void TfrlDANFeRLRetrato::MontarCanhotoBarra() {
+  ReportBand& b = Banda("rlbReciboHeaderBarra");
+  const bool resumo = fpDANFe.ExibeResumoCanhoto;
+  b.height = resumo ? 85 : 65;
+  auto& frase = b.Get<ReportMemo>("rlmRecebemoDeBarra");
+  frase.text = Banda("rlbReciboHeader").Get<ReportMemo>("rllRecebemoDe").text;
+  frase.top = 1;
+  auto& memoResumo = b.Get<ReportMemo>("rlmResumoBarra");
+  memoResumo.visible = resumo;
+  memoResumo.text = Rotulo("rlbReciboHeader", "rllResumo").text;
+  memoResumo.top = frase.top + 15;
+  const double linha = resumo ? memoResumo.top + 20 : 30;
+  const double grupo = resumo ? std::trunc(linha / 2) - 5 : 1;
+  b.Find("rldCanhotoBarraLinha")->top = linha;
+  auto* divisor = b.Find("rldCanhotoBarraDivisor");
+  divisor->top = linha;
+  divisor->height = b.height - linha;
+  b.Find("rllDataRecebimentoBarra")->top = linha + 1;
+  b.Find("rllIdentificacaoBarra")->top = linha + 1;
+  auto& barras = b.Get<ReportBarcode>("rlbCodigoBarrasCanhoto");
+  barras.data = OnlyNumbers(fpNFe.infNFe.ID);
+  barras.top = linha + 3;
+  barras.height = std::min(40.0, b.height - linha - 5);
+  b.Find("rldCanhotoBarraNumero")->height = b.height;
+  auto& nfe = b.Get<ReportLabel>("rllCanhotoBarraNFe");
+  auto& numero = b.Get<ReportLabel>("rllCanhotoBarraNumero");
+  auto& serie = b.Get<ReportLabel>("rllCanhotoBarraSerie");
+  nfe.top = numero.top = serie.top = grupo;
+  numero.font = nfe.font;
+  numero.font.bold = true;
+  numero.text = "Nº " + IntToZeroPadded(fpNFe.Ide.nNF, 9);
+  serie.text = "SÉRIE " + IntToZeroPadded(fpNFe.Ide.serie, 3);
+}
+
+void TfrlDANFeRLRetrato::PosicionarCanhoto() {
+  ReportBand& padrao = Banda("rlbReciboHeader");
+  ReportBand& barra = Banda("rlbReciboHeaderBarra");
+  ReportBand& divisao = Banda("rlbDivisaoRecibo");
+  if (FRecebemoDe.empty()) FRecebemoDe = padrao.Get<ReportMemo>("rllRecebemoDe").text;
+  padrao.Get<ReportMemo>("rllRecebemoDe").text = ReplaceAll(FRecebemoDe, "%s", fpNFe.Emit.xNome);
+  padrao.Get<ReportLabel>("rllCanhotoNumero").text = "Nº " + IntToZeroPadded(fpNFe.Ide.nNF, 9);
+  padrao.Get<ReportLabel>("rllCanhotoSerie").text = "SÉRIE " + IntToZeroPadded(fpNFe.Ide.serie, 3);
+  const bool comBarra = fpDANFe.PosCanhotoLayout == prlBarra;
+  padrao.visible = !comBarra;
+  barra.visible = comBarra;
+  if (comBarra) MontarCanhotoBarra();
+  ReportBand& stub = comBarra ? barra : padrao;
+  if (fpDANFe.PosCanhoto == prRodape) {
+    // At the foot: under the additional data, the cutting line, then the stub.
+    rlNFe_.MoveToPageFooters(divisao);
+    rlNFe_.MoveToPageFooters(stub);
+  }
+}
+
+void TfrlDANFeRLRetrato::AplicarLogoEmCima() {
+  if (!fpDANFe.LogoemCima) return;
+  ReportBand& b = Banda("rlbEmitente");
+  logo_->SetBounds(8, 16, 258, 42);
+  b.Find("rlmEmitente")->SetBounds(8, 58, 255, 28);
+  b.Find("rlmEndereco")->SetBounds(8, 80, 255, 25);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Item rows and pages.
+
+bool TfrlDANFeRLRetrato::rlbItensBeforePrint() {
+  ReportBand& b = Banda("rlbItens");
+  const TDetCollectionItem& item = fpNFe.Det.Items(FNumItem);
+  const TProd& p = item.Prod;
+  const TICMS& icms = item.Imposto.ICMS;
+  auto memo = [&b](const char* nome, const std::string& texto) { b.Get<ReportMemo>(nome).text = texto; };
+  auto rotulo = [&b](const char* nome, const std::string& texto) { b.Get<ReportLabel>(nome).text = texto; };
+  memo("txtCodigo", fpDANFe.ManterCodigo(p.cEAN, p.cProd));
+  memo("rlmDescricao", fpDANFe.ManterXProd(fpNFe, FNumItem));
+  rotulo("txtNCM", p.NCM);
+  rotulo("txtCFOP", p.CFOP);
+  rotulo("txtCST", OrigemMercadoriaToCodigo(icms.orig) + fpDANFe.ManterCst(fpNFe.Emit.CRT, icms.CSOSN, icms.CST));
+  std::string unidade, quantidade, unitario;
+  switch (fpDANFe.ImprimeValor) {
+    case iuTributavel:
+      unidade = p.uTrib;
+      quantidade = fpDANFe.FormatarQuantidade(p.qTrib.ToDouble(), true);
+      unitario = fpDANFe.FormatarValorUnitario(p.vUnTrib);
+      break;
+    case iuComercialETributavel:
+      if (p.uCom != p.uTrib) {
+        unidade = fpDANFe.ManterUnidades(p.uCom, p.uTrib);
+        quantidade = fpDANFe.ManterQuantidades(p.qCom.ToDouble(), p.qTrib.ToDouble());
+        unitario = fpDANFe.ManterValoresUnitarios(p.vUnCom, p.vUnTrib);
+        break;
+      }
+      [[fallthrough]];
+    case iuComercial:
+      unidade = p.uCom;
+      quantidade = fpDANFe.FormatarQuantidade(p.qCom.ToDouble(), true);
+      unitario = fpDANFe.FormatarValorUnitario(p.vUnCom);
+      break;
+  }
+  memo("txtUnidade", unidade);
+  memo("txtQuantidade", quantidade);
+  memo("txtValorUnitario", unitario);
+  const double d = fpDANFe.ManterVDesc(p.vDesc.ToDouble(), p.vUnCom, p.qCom.ToDouble());
+  if (!colunaDesconto_) {
+    // Without the discount column the total column shows the item's total, as its caption says.
+    rotulo("txtValorTotal", Dinheiro(p.vProd));
+  } else if (fpDANFe.ImprimeTotalLiquido) {
+    rotulo("txtValorTotal", Dinheiro(d));
+    rotulo("txtValorDesconto", Dinheiro(p.vProd.ToDouble() - d));
+  } else {
+    rotulo("txtValorTotal", Dinheiro(p.vProd));
+    rotulo("txtValorDesconto", Dinheiro(d));
+  }
+  rotulo("txtBaseICMS", Dinheiro(icms.vBC));
+  rotulo("txtValorICMS", Dinheiro(icms.vICMS));
+  rotulo("txtValorIPI", Dinheiro(item.Imposto.IPI.vIPI));
+  rotulo("txtAliqICMS", Dinheiro(icms.pICMS));
+  rotulo("txtAliqIPI", Dinheiro(item.Imposto.IPI.pIPI));
+  b.Find("FundoItem")->visible = fpDANFe.AlternaCoresProdutos && FNumItem % 2 == 1;
+  return true;
+}
+
+void TfrlDANFeRLRetrato::PosicionarMarcaDagua(LaidPage& page) {
+  if (!marcaDagua_) return;
+  const double w = 327, h = 234;
+  double topo = 300;
+  if (page.number == 1) {
+    const LaidBand* itens = page.Band("rlbCabecalhoItens");
+    const LaidBand* adicionais = page.Band("rlbDadosAdicionais");
+    if (!itens || !adicionais) return;
+    topo = (itens->box.top() + adicionais->box.top()) / 2 - h / 2;
+  }
+  ReportImage marca("rliMarcaDagua1");
+  marca.image = marcaDagua_;
+  const LaidBand* emitente = page.Band("rlbEmitente");
+  const double esquerda = emitente ? emitente->box.left() : 0;
+  std::vector<LaidItem> itens;
+  marca.Lay(fonts_, QRectF(esquerda + (kLargura - w) / 2, topo, w, h), itens);
+  // Behind everything the bands drew.
+  page.items.insert(page.items.begin(), itens.begin(), itens.end());
+}
+
+}  // namespace jox
