@@ -337,9 +337,9 @@ void TfrlDANFeRLRetrato::CriarDuplicatas() {
     const double x = 3 + 185 * col;
     if (col > 0) LinhaV(b, "rldDupDivisor" + std::to_string(col), x - 3, 14, 27).anchor = ReportElement::Anchor::Stretch;
     NovoRotulo(b, "rllDupLegNum" + std::to_string(col), "Nº DUPLICATA", x, 16, 66, 8, Arial(7), kTagLegenda);
-    NovoRotulo(b, "rllDupLegVenc" + std::to_string(col), "VENC.", x + 68, 16, 53, 8, Arial(7), kTagLegenda,
+    NovoRotulo(b, "rllDupLegVenc" + std::to_string(col), "VENC.", x + 64, 16, 53, 8, Arial(7), kTagLegenda,
                HAlign::Right);
-    NovoRotulo(b, "rllDupLegValor" + std::to_string(col), "VALOR", x + 123, 16, 58, 8, Arial(7), kTagLegenda,
+    NovoRotulo(b, "rllDupLegValor" + std::to_string(col), "VALOR", x + 119, 16, 58, 8, Arial(7), kTagLegenda,
                HAlign::Right);
   }
 }
@@ -1214,8 +1214,8 @@ void TfrlDANFeRLRetrato::PreencherDuplicatas() {
     const double y = 25 + 13.0 * (i / 4);
     const std::string n = std::to_string(i + 1);
     NovoRotulo(b, "rllFatNum" + n, dup.nDup, x, y, 66, 10, Arial(9), kTagValor);
-    NovoRotulo(b, "rllFatData" + n, Data(dup.dVenc), x + 68, y, 53, 10, Arial(9), kTagValor, HAlign::Right);
-    NovoRotulo(b, "rllFatValor" + n, Dinheiro(dup.vDup), x + 123, y, 58, 10, Arial(9), kTagValor, HAlign::Right);
+    NovoRotulo(b, "rllFatData" + n, Data(dup.dVenc), x + 64, y, 53, 10, Arial(9), kTagValor, HAlign::Right);
+    NovoRotulo(b, "rllFatValor" + n, Dinheiro(dup.vDup), x + 119, y, 58, 10, Arial(9), kTagValor, HAlign::Right);
   }
   const double moldura = 27 + 13.0 * std::max(0, linhas - 1);
   b.Find("rlsQuadroDuplicatas")->height = moldura;
@@ -1229,7 +1229,11 @@ void TfrlDANFeRLRetrato::PreencherDuplicatas() {
 
 void TfrlDANFeRLRetrato::AjustarCabecalhoItens() {
   ReportBand& cab = Banda("rlbCabecalhoItens");
-  cab.Get<ReportMemo>("rllCabCST").text = fpNFe.Emit.CRT == crtSimplesNacional ? "CSOSN" : "CST";
+  // "CSOSN" needs a smaller letter to fit the narrow column.
+  auto& cst = cab.Get<ReportMemo>("rllCabCST");
+  const bool simples = fpNFe.Emit.CRT == crtSimplesNacional;
+  cst.text = simples ? "CSOSN" : "CST";
+  cst.font.size = simples ? 6 : 7;
   if (fpDANFe.ImprimeDescPorPercentual) {
     cab.Get<ReportMemo>("rllCabDesconto1").text = "PERC.(%)";
     // The percentage replaces the net value for this and every later print.

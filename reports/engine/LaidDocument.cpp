@@ -30,6 +30,12 @@ const LaidItem* LaidPage::Item(const std::string& name) const {
   return nullptr;
 }
 
+const LaidItem* LaidPage::TextItem(const std::string& name) const {
+  for (const auto& i : items)
+    if (i.name == name && i.kind == LaidItem::Kind::Text) return &i;
+  return nullptr;
+}
+
 std::string LaidPage::AllText() const {
   std::string out;
   for (const auto& i : items) {

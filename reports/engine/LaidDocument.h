@@ -89,6 +89,9 @@ struct LaidPage {
   // Items by element name, in drawing order.
   std::vector<const LaidItem*> Items(const std::string& name) const;
   const LaidItem* Item(const std::string& name) const;
+  // The text drawn by the element of that name (a label with a background also draws a
+  // rectangle of the same name).
+  const LaidItem* TextItem(const std::string& name) const;
   // Every text of the page, in drawing order, one line per text line.
   std::string AllText() const;
 };

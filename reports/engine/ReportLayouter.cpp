@@ -17,16 +17,16 @@ constexpr double kEpsilon = 1e-6;
 class ReportRun {
  public:
   ReportRun(BandReport& report, ReportFonts& fonts, std::vector<LaidPage>& pages)
-      : r_(report), fonts_(fonts), pages_(pages), firstPage_(pages.size()) {
+      : r_(report), fonts_(fonts), pages_(pages), firstPage_(pages.size()) {}
+
+  void Run() {
+    // The report's own preparation may still set its page and margins.
+    if (r_.beforePrint) r_.beforePrint();
     unlimited_ = r_.pageHeight <= 0;
     top_ = ReportLayouter::MillimetresToPixels(r_.marginTop);
     marginBottom_ = ReportLayouter::MillimetresToPixels(r_.marginBottom);
     left_ = ReportLayouter::MillimetresToPixels(r_.marginLeft);
     width_ = r_.pageWidth - left_ - ReportLayouter::MillimetresToPixels(r_.marginRight);
-  }
-
-  void Run() {
-    if (r_.beforePrint) r_.beforePrint();
     StartPage();
     for (ReportBand* b : r_.Titles()) Place(*b, true);
     for (ReportBand* b : r_.ColumnHeaders()) Place(*b, false);

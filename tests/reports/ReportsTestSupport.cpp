@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 
+#include "model/DocumentUtils.h"
 #include "reports/engine/PagePainter.h"
 #include "support/TestSupport.h"
 
@@ -63,9 +64,15 @@ std::vector<std::string> PdfBarcodes(const std::filesystem::path& pdf, int page,
   RunOrFail("pdftoppm -r " + std::to_string(dpi) + " -gray -singlefile -f " + std::to_string(page) +
             " -l " + std::to_string(page) + " -png " + ShellQuote(pdf.string()) + " " +
             ShellQuote(base));
+  return ZbarImg(base + ".png");
+}
+
+std::vector<std::string> ZbarImg(const std::filesystem::path& png) {
+  // Only the decoded data: zbarimg's complaints about the desktop bus go to stderr, which the
+  // pipe leaves behind.
   std::string out;
-  RunCommand("zbarimg -q --raw -Sdisable -Sqrcode.enable -Scode128.enable " +
-                 ShellQuote(base + ".png"),
+  RunCommand("zbarimg -q --raw -Sdisable -Sqrcode.enable -Scode128.enable " + ShellQuote(png.string()) +
+                 " 2>/dev/null | cat",
              &out);
   std::vector<std::string> codes;
   std::istringstream in(out);
@@ -100,8 +107,9 @@ std::vector<PdfWord> PdfWords(const std::filesystem::path& pdf, int page) {
 
 std::filesystem::path PictureFolder() {
   const char* env = std::getenv("JOX_TEST_PICTURES");
+  // Beside the test program, never in the source tree whatever folder the tests run from.
   std::filesystem::path dir = env && *env ? std::filesystem::path(env)
-                                          : std::filesystem::current_path() / "test-output" / "reports";
+                                          : ProgramFolder() / "test-output" / "reports";
   std::filesystem::create_directories(dir);
   return dir;
 }

@@ -20,6 +20,8 @@ std::string PdfInfoField(const std::filesystem::path& pdf, const std::string& fi
 // The data of every QR and Code 128 symbol zbarimg finds on one page rendered by pdftoppm at
 // the resolution.
 std::vector<std::string> PdfBarcodes(const std::filesystem::path& pdf, int page, int dpi = 300);
+// The data of every QR and Code 128 symbol zbarimg finds in a picture.
+std::vector<std::string> ZbarImg(const std::filesystem::path& png);
 
 // A word of the page as pdftotext -bbox places it, in PDF points from the top left.
 struct PdfWord {
@@ -28,7 +30,8 @@ struct PdfWord {
 };
 std::vector<PdfWord> PdfWords(const std::filesystem::path& pdf, int page);
 
-// Folder for pictures a person looks at (build/<preset>/test-output/reports); created.
+// Folder for pictures a person looks at (test-output/reports beside the test program, or
+// $JOX_TEST_PICTURES); created.
 std::filesystem::path PictureFolder();
 // Writes a page of the document as a PNG there and returns its path.
 std::filesystem::path WritePagePicture(const LaidDocument& doc, std::size_t page,

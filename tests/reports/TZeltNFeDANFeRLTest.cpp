@@ -1,31 +1,597 @@
 #include "reports/TZeltNFeDANFeRL.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
 #include "DanfeFixtures.h"
+#include "RecordingPrintSink.h"
 #include "ReportsTestSupport.h"
+#include "component/TZeltNFe.h"
+#include "model/DateTime.h"
+#include "model/EZeltNFeException.h"
+#include "reports/engine/PdfDocumentWriter.h"
 #include "support/TestSupport.h"
 #include "tests/factory/NFeFactory.h"
 
 namespace jox {
 namespace {
 
+using ::testing::HasSubstr;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
+
+const std::string kChave = test::kChaveBase55;
+
 class DANFe : public ::testing::Test {
  protected:
   DANFe() : danfe(test::Fonts()) {
     danfe.SetPathPDF(dir.path().string());
     danfe.MostraPreview = false;
+    danfe.SetImpressora(&sink);
   }
+
+  LaidDocument Preparar(const TNFe& nfe) { return danfe.Preparar(&nfe); }
+
+  static std::string Texto(const LaidPage& p, const std::string& nome) {
+    const LaidItem* i = p.TextItem(nome);
+    return i ? i->Text() : "<ausente>";
+  }
+  static bool Mostra(const LaidPage& p, const std::string& nome) { return p.Item(nome) != nullptr; }
+
   test::TempDir dir;
+  test::RecordingPrintSink sink;
   TZeltNFeDANFeRL danfe;
 };
 
-TEST_F(DANFe, PicturesOfAnAuthorisedDocument) {
+TEST_F(DANFe, PdfOfAnAuthorisedDocument) {
+  TNFe nfe = test::NFeAutorizada();
+  danfe.ImprimirDANFEPDF(&nfe);
+  const auto pdf = dir / (kChave + "-nfe.pdf");
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_EQ(danfe.ArquivoPDF(), pdf.string());
+  EXPECT_EQ(test::PdfInfoField(pdf, "Pages"), "1");
+  EXPECT_THAT(test::PdfInfoField(pdf, "Page size"), HasSubstr("(A4)"));
+  EXPECT_EQ(test::PdfInfoField(pdf, "Title"), "DANFE - Nota fiscal nº 000.001.234");
+  EXPECT_EQ(test::PdfInfoField(pdf, "Keywords"),
+            "Número:000.001.234; Data de emissão: 10/05/2024; Destinatário: LOJA DESTINO LTDA; "
+            "CNPJ: 45997418000153; Valor total: 110,00");
+  auto codigos = test::PdfBarcodes(pdf, 1);
+  EXPECT_NE(std::find(codigos.begin(), codigos.end(), kChave), codigos.end());
+  const std::string texto = test::PdfText(pdf);
+  for (const char* esperado :
+       {"135240000012345 10/05/2024 10:31:05", "JOX COMERCIO DE ROUPAS LTDA", "11.222.333/0001-81",
+        "LOJA DESTINO LTDA", "45.997.418/0001-53", "AVENIDA PAULISTA, 1000 SALA 12", "CAMISETA DE ALGODAO",
+        "PRODUTO NUMERO 4", "110,00", "3524 0511 2223 3300 0181 5500 1000 0012 3411 2345 6789",
+        "Nº 000001234", "SÉRIE 001", "FL. 1/1", "VENDA DE MERCADORIA"})
+    EXPECT_THAT(texto, HasSubstr(esperado));
+}
+
+TEST_F(DANFe, EveryDocumentOfTheLinkedComponentGetsItsFile) {
+  TZeltNFe zelt;
+  zelt.SetDANFE(&danfe);
+  zelt.NotasFiscais().Add().NFe() = test::NFeAutorizada();
+  TNFe segunda = test::NFeAutorizada();
+  segunda.Ide.nNF = 1235;
+  const std::string chave2 = "35240511222333000181550010000012351123456780";
+  segunda.infNFe.ID = "NFe" + chave2;
+  zelt.NotasFiscais().Add().NFe() = segunda;
+  danfe.ImprimirDANFEPDF();
+  const std::string p1 = (dir / (kChave + "-nfe.pdf")).string();
+  const std::string p2 = (dir / (chave2 + "-nfe.pdf")).string();
+  EXPECT_EQ(danfe.ArquivoPDF(), p1 + "\r\n" + p2);
+  EXPECT_THAT(test::PdfText(p2), HasSubstr("Nº 000001235"));
+}
+
+TEST_F(DANFe, AChainedJobNumbersEachDocumentsPages) {
+  TZeltNFe zelt;
+  zelt.SetDANFE(&danfe);
+  zelt.NotasFiscais().Add().NFe() = test::NFeComItens(120);
+  zelt.NotasFiscais().Add().NFe() = test::NFeAutorizada();
+  zelt.NotasFiscais().Add().NFe() = test::NFeAutorizada();
+  danfe.Impressora = "Laser";
+  danfe.SetNumCopias(2);
+  danfe.ImprimirDANFE();
+  ASSERT_EQ(sink.jobs.size(), 1u);
+  const auto& job = sink.jobs[0];
+  EXPECT_FALSE(job.preview);
+  EXPECT_EQ(job.printer, "Laser");
+  EXPECT_EQ(job.copies, 2);
+  EXPECT_FALSE(job.duplex);
+  const std::size_t n = job.doc.pages.size() - 2;
+  ASSERT_GE(n, 2u);
+  for (std::size_t i = 0; i < n; ++i)
+    EXPECT_EQ(Texto(job.doc.pages[i], "rllPageNumber"), "FL. " + std::to_string(i + 1) + "/" + std::to_string(n));
+  EXPECT_EQ(Texto(job.doc.pages[n], "rllPageNumber"), "FL. 1/1");
+  EXPECT_EQ(Texto(job.doc.pages[n + 1], "rllPageNumber"), "FL. 1/1");
+
+  // Copies 0 leave the printer as it was; preview shows the job instead of printing it.
+  danfe.SetNumCopias(0);
+  danfe.MostraPreview = true;
+  TNFe uma = test::NFeAutorizada();
+  danfe.ImprimirDANFE(&uma);
+  ASSERT_EQ(sink.jobs.size(), 2u);
+  EXPECT_TRUE(sink.jobs[1].preview);
+  EXPECT_EQ(sink.jobs[1].copies, 2);
+  EXPECT_EQ(sink.jobs[1].previewJob.caption, "DANFe");
+  EXPECT_EQ(sink.jobs[1].doc.pages.size(), 1u);
+}
+
+TEST_F(DANFe, ManyItemsContinueOnFollowingPages) {
   TNFe nfe = test::NFeComItens(120);
-  LaidDocument doc = danfe.Preparar(&nfe);
+  LaidDocument doc = Preparar(nfe);
+  const std::size_t n = doc.pages.size();
+  ASSERT_GE(n, 2u);
+  std::vector<std::string> codigos;
+  for (std::size_t i = 0; i < n; ++i) {
+    const LaidPage& p = doc.pages[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Texto(p, "rllPageNumber"), "FL. " + std::to_string(i + 1) + "/" + std::to_string(n));
+    EXPECT_EQ(Texto(p, "rllTituloItens"),
+              i == 0 ? "DADOS DO PRODUTO / SERVIÇOS" : "CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS");
+    // The stub, the cutting line and the page-1 footers only on page 1.
+    EXPECT_EQ(p.Band("rlbReciboHeader") != nullptr, i == 0);
+    EXPECT_EQ(p.Band("rlbDivisaoRecibo") != nullptr, i == 0);
+    EXPECT_EQ(p.Band("rlbDadosAdicionais") != nullptr, i == 0);
+    EXPECT_EQ(p.Band("rlbDestinatario") != nullptr, i == 0);
+    for (const LaidItem* c : p.Items("txtCodigo")) codigos.push_back(c->Text());
+    // A page breaks where the next row no longer fits above the footers (or the margin).
+    double fim = 1123 - danfe.MargemInferior * 96 / 25.4;
+    if (const LaidBand* f = p.Band("rlbDadosAdicionais")) fim = f->box.top();
+    double ultima = 0;
+    for (const auto& b : p.bands)
+      if (b.name == "rlbItens") ultima = std::max(ultima, b.box.bottom());
+    EXPECT_LE(ultima, fim + 1e-6);
+    if (i + 1 < n) {
+      EXPECT_GT(ultima + 12, fim);
+    }
+  }
+  ASSERT_EQ(codigos.size(), 120u);
+  EXPECT_EQ(codigos.front(), "CAM-001");
+  for (int i = 2; i <= 120; ++i) EXPECT_EQ(codigos[static_cast<std::size_t>(i - 1)], "PROD-" + std::to_string(i));
+
+  const auto pdf = dir / "muitos.pdf";
+  danfe.ImprimirDANFEPDF(&nfe);
+  const auto arquivo = dir / (kChave + "-nfe.pdf");
+  EXPECT_EQ(test::PdfInfoField(arquivo, "Pages"), std::to_string(n));
+  const std::string pagina2 = test::PdfText(arquivo, 2);
+  EXPECT_THAT(pagina2, HasSubstr("CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS"));
+  EXPECT_THAT(pagina2, HasSubstr("FL. 2/" + std::to_string(n)));
+  EXPECT_THAT(test::PdfText(arquivo, 1), HasSubstr("RECEBEMOS DE JOX COMERCIO DE ROUPAS LTDA"));
+  EXPECT_THAT(pagina2, ::testing::Not(HasSubstr("RECEBEMOS DE")));
+}
+
+TEST_F(DANFe, CancelledBarOnEveryPage) {
+  TNFe nfe = test::NFeComItens(120);
+  danfe.SetCancelada(true);
+  LaidDocument doc = Preparar(nfe);
   ASSERT_GE(doc.pages.size(), 2u);
-  test::WritePagePicture(doc, 0, "danfe-retrato-pagina1");
-  test::WritePagePicture(doc, 1, "danfe-retrato-pagina2");
+  for (const LaidPage& p : doc.pages) {
+    EXPECT_EQ(Texto(p, "rllCanceladaDenegada"), "NF-e CANCELADA");
+    EXPECT_EQ(Texto(p, "rllXmotivo"), "NF-e CANCELADA");
+  }
+}
+
+TEST_F(DANFe, DocumentStatusMarks) {
+  struct Caso {
+    int cStat;
+    TkdwTipoEmissao tpEmis;
+    std::string marca;
+    std::string barra;
+    bool protocolo;
+    bool portal;
+  };
+  const Caso casos[] = {
+      {100, teNormal, "<ausente>", "<ausente>", true, true},
+      {150, teNormal, "<ausente>", "<ausente>", true, true},
+      {0, teNormal, "NF-E NÃO ENVIADA PARA SEFAZ", "<ausente>", false, false},
+      {0, teSVCAN, "<ausente>", "<ausente>", true, false},
+      {101, teNormal, "NF-e CANCELADA", "<ausente>", true, true},
+      {135, teNormal, "NF-e CANCELADA", "<ausente>", true, true},
+      {110, teNormal, "NF-e DENEGADA", "NF-e DENEGADA", true, true},
+      {303, teNormal, "NF-e DENEGADA", "NF-e DENEGADA", true, true},
+      {539, teNormal, "Rejeição: Duplicidade de NF-e", "<ausente>", false, true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.cStat);
+    TNFe nfe = test::NFeAutorizada();
+    nfe.procNFe.cStat = c.cStat;
+    nfe.Ide.tpEmis = c.tpEmis;
+    if (c.cStat == 539) nfe.procNFe.xMotivo = "Rejeição: Duplicidade de NF-e";
+    const LaidPage p = Preparar(nfe).pages.at(0);
+    EXPECT_EQ(Texto(p, "rllXmotivo"), c.marca);
+    EXPECT_EQ(Texto(p, "rllCanceladaDenegada"), c.barra);
+    EXPECT_EQ(Mostra(p, "rllProtocoloLegenda"), c.protocolo);
+    EXPECT_EQ(Mostra(p, "rllConsulta3"), c.portal);
+    if (c.cStat == 100 || c.cStat == 150) {
+      EXPECT_EQ(Texto(p, "rllProtocoloLegenda"), "PROTOCOLO DE AUTORIZAÇÃO DE USO");
+      EXPECT_EQ(Texto(p, "rllProtocolo"), "135240000012345 10/05/2024 10:31:05");
+      EXPECT_EQ(Texto(p, "rllConsulta2"), "www.nfe.fazenda.gov.br/portal");
+    }
+  }
+  // The component's own protocol text takes the place of the document's.
+  TNFe nfe = test::NFeAutorizada();
+  danfe.Protocolo = "999 01/01/2024";
+  EXPECT_EQ(Texto(Preparar(nfe).pages.at(0), "rllProtocolo"), "999 01/01/2024");
+}
+
+TEST_F(DANFe, ContingencyKeysAndNotices) {
+  TNFe nfe = test::NFeAutorizada();
+  nfe.Ide.tpEmis = teFSDA;
+  nfe.Ide.dhCont = EncodeDateTime(2024, 5, 10, 9, 0, 0);
+  nfe.Ide.xJust = "SEFAZ FORA DO AR POR MANUTENCAO";
+  // Hand computed: state 35, type 5, the recipient's CNPJ, 110,00 in cents on 14 digits, ICMS
+  // yes (1), ICMS ST no (2), day 10, and the modulo-11 digit 4.
+  const std::string fsda = "355459974180001530000000001100012104";
+  LaidPage p = Preparar(nfe).pages.at(0);
+  EXPECT_EQ(Texto(p, "rllProtocoloLegenda"), "DADOS DA NF-E");
+  EXPECT_EQ(Texto(p, "rllProtocolo"), "3554 5997 4180 0015 3000 0000 0011 0001 2104");
+  EXPECT_FALSE(Mostra(p, "rllConsulta1"));
+  EXPECT_EQ(Texto(p, "rllAvisoContingencia"), "DANFE em Contingência - Impresso em decorrência de problemas técnicos");
+  EXPECT_EQ(Texto(p, "rllDadosContingencia"),
+            "Data / Hora da entrada em contingência: 10/05/2024 09:00:00 Motivo contingência: SEFAZ FORA DO AR "
+            "POR MANUTENCAO");
+  danfe.ImprimirDANFEPDF(&nfe);
+  auto codigos = test::PdfBarcodes(dir / (kChave + "-nfe.pdf"), 1);
+  EXPECT_NE(std::find(codigos.begin(), codigos.end(), fsda), codigos.end());
+  EXPECT_NE(std::find(codigos.begin(), codigos.end(), kChave), codigos.end());
+
+  // EPEC before its protocol: the registration number; after it: the protocol, no notice.
+  nfe.Ide.tpEmis = teDPEC;
+  nfe.procNFe.nProt.clear();
+  danfe.Protocolo = "891240000000001";
+  p = Preparar(nfe).pages.at(0);
+  EXPECT_EQ(Texto(p, "rllProtocoloLegenda"), "NÚMERO DE REGISTRO DO EPEC");
+  EXPECT_EQ(Texto(p, "rllProtocolo"), "891240000000001");
+  EXPECT_EQ(Texto(p, "rllAvisoContingencia"),
+            "DANFE impresso em contingência - DPEC regularmente recebida pela Receita Federal do Brasil");
+  nfe.procNFe.nProt = test::kProtocolo;
+  p = Preparar(nfe).pages.at(0);
+  EXPECT_EQ(Texto(p, "rllProtocoloLegenda"), "PROTOCOLO DE AUTORIZAÇÃO DE USO");
+  EXPECT_EQ(Texto(p, "rllProtocolo"), "135240000012345 10/05/2024 10:31:05");
+  EXPECT_EQ(p.Band("rlbAvisoContingencia"), nullptr);
+}
+
+TEST_F(DANFe, ComplementaryInformationSplitsAtABlank) {
+  TNFe nfe = test::NFeAutorizada();
+  std::string texto;
+  for (int i = 1; i <= 3000; ++i) texto += (i > 1 ? " " : "") + std::string("palavra") + std::to_string(i);
+  nfe.InfAdic.infCpl = texto;
+  LaidDocument doc = Preparar(nfe);
+  const LaidItem* pagina1 = doc.pages.at(0).Item("rlmDadosAdicionais");
+  ASSERT_NE(pagina1, nullptr);
+  // The page-1 box's text, one blank and the continuation's text are the whole text.
+  std::string parte1 = pagina1->Text();
+  for (char& c : parte1)
+    if (c == '\n') c = ' ';
+  std::vector<std::string> continuacao;
+  for (std::size_t i = 1; i < doc.pages.size(); ++i)
+    for (const LaidItem* c : doc.pages[i].Items("rlmContinuacaoDadosAdicionais"))
+      continuacao.insert(continuacao.end(), c->lines.begin(), c->lines.end());
+  std::string parte2;
+  for (const auto& l : continuacao) parte2 += (parte2.empty() ? "" : " ") + l;
+  EXPECT_EQ(parte1 + " " + parte2, texto);
+  // Page 1 holds as many whole lines of Times 9 px as fit 120 px (12 lines of 10 px), and the
+  // continuation starts on page 2.
+  EXPECT_EQ(pagina1->lines.size(), 12u);
+  EXPECT_EQ(doc.pages[0].Band("rlbContinuacaoInformacoesComplementares"), nullptr);
+  EXPECT_NE(doc.pages.at(1).Band("rlbContinuacaoInformacoesComplementares"), nullptr);
+  EXPECT_EQ(doc.pages.at(1).Item("rllContinuacao")->Text(), "CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES");
+}
+
+TEST_F(DANFe, ComplementaryInformationEdges) {
+  TNFe nfe = test::NFeAutorizada();
+  nfe.InfAdic.infCpl = "CURTO";
+  LaidDocument doc = Preparar(nfe);
+  EXPECT_EQ(doc.pages.size(), 1u);
+  EXPECT_EQ(Texto(doc.pages[0], "rlmDadosAdicionais"), "CURTO");
+  // Without blanks the whole text goes to the continuation.
+  nfe.InfAdic.infCpl = std::string(5000, 'X');
+  doc = Preparar(nfe);
+  EXPECT_EQ(doc.pages[0].Item("rlmDadosAdicionais"), nullptr);
+  std::string continuacao;
+  for (const auto& p : doc.pages)
+    for (const LaidItem* c : p.Items("rlmContinuacaoDadosAdicionais"))
+      for (const auto& l : c->lines) continuacao += l;
+  EXPECT_EQ(continuacao, nfe.InfAdic.infCpl);
+  // The fisco box takes the protocol's message whole.
+  nfe.InfAdic.infCpl = "CURTO";
+  nfe.procNFe.xMsg = "MENSAGEM DO FISCO";
+  EXPECT_EQ(Texto(Preparar(nfe).pages[0], "rlmDadosFisco"), "MENSAGEM DO FISCO");
+  // With the box growing instead, everything stays on page 1's footer.
+  danfe.ExpandirDadosAdicionaisAuto = true;
+  std::string longo;
+  for (int i = 0; i < 300; ++i) longo += "texto longo ";
+  nfe.InfAdic.infCpl = longo;
+  doc = Preparar(nfe);
+  EXPECT_EQ(doc.pages.size(), 1u);
+  EXPECT_GT(doc.pages[0].Band("rlbDadosAdicionais")->box.height(), 169);
+}
+
+TEST_F(DANFe, InstalmentsAllPrintInRowsOfFour) {
+  struct Caso {
+    int quantidade;
+    int linhas;
+  };
+  for (const Caso c : {Caso{9, 3}, Caso{61, 16}}) {
+    SCOPED_TRACE(c.quantidade);
+    TNFe nfe = test::NFeAutorizada();
+    for (int i = 1; i <= c.quantidade; ++i) {
+      auto& d = nfe.Cobr.Dup.New();
+      d.nDup = std::to_string(i);
+      d.dVenc = EncodeDate(2024, 6, 1) + i;
+      d.vDup = Decimal4(i);
+    }
+    const LaidPage p = Preparar(nfe).pages.at(0);
+    const double moldura = 27 + 13.0 * (c.linhas - 1);
+    EXPECT_DOUBLE_EQ(p.Band("rlbFatura")->box.height(), moldura + 17);
+    EXPECT_DOUBLE_EQ(p.Item("rlsQuadroDuplicatas")->box.height(), moldura);
+    EXPECT_EQ(Texto(p, "rllFatNum" + std::to_string(c.quantidade)), std::to_string(c.quantidade));
+    EXPECT_EQ(Texto(p, "rllFatValor" + std::to_string(c.quantidade)), std::to_string(c.quantidade) + ",00");
+    EXPECT_EQ(Texto(p, "rllFatData1"), "02/06/2024");
+  }
+}
+
+TEST_F(DANFe, TaxRowFollowsTheApproximateTaxes) {
+  TNFe nfe = test::NFeAutorizada();
+  auto divisores = [](const LaidPage& p) {
+    std::vector<double> xs;
+    for (const auto& i : p.items)
+      if (i.name.rfind("rldImposto1_", 0) == 0)
+        xs.push_back(std::round(i.p1.x() - p.Band("rlbImposto")->box.left() - 0.5));
+    return xs;
+  };
+  LaidPage p = Preparar(nfe).pages.at(0);
+  EXPECT_EQ(divisores(p), (std::vector<double>{141, 285, 429, 573}));
+  EXPECT_FALSE(Mostra(p, "rllTotalTributosLegenda"));
+  nfe.Total.ICMSTot.vTotTrib = Decimal4::Parse("12.34");
+  p = Preparar(nfe).pages.at(0);
+  EXPECT_EQ(divisores(p), (std::vector<double>{112, 228, 344, 460, 573}));
+  EXPECT_EQ(Texto(p, "rllTotalTributos"), "12,34");
+  EXPECT_EQ(Texto(p, "rllTotalNF"), "110,00");
+}
+
+TEST_F(DANFe, VolumesAndAddresses) {
+  TNFe nfe = test::NFeAutorizada();
+  for (int i = 1; i <= 3; ++i) {
+    auto& v = nfe.Transp.Vol.New();
+    v.qVol = i;
+    v.esp = "CAIXA";
+    v.pesoB = Decimal4::Parse("1234.5");
+  }
+  nfe.Dest.EnderDest.nro = "0";
+  LaidPage p = Preparar(nfe).pages.at(0);
+  EXPECT_DOUBLE_EQ(p.Band("rlbTransp")->box.height(), 3 * 30 + 14 + 28);
+  EXPECT_DOUBLE_EQ(p.Item("rlsQuadroTransporte")->box.height(), 3 * 30 + 1 + 28);
+  EXPECT_EQ(Texto(p, "rllTransQTDE"), "1");
+  EXPECT_EQ(Texto(p, "rllTransQTDE2"), "3");
+  EXPECT_EQ(Texto(p, "rllTransPesoBruto1"), "1.234,500");
+  EXPECT_DOUBLE_EQ(p.Item("rllTransQTDE2")->box.top() - p.Item("rllTransQTDE")->box.top(), 28);
+  EXPECT_EQ(Texto(p, "rllDestEndereco"), "AVENIDA PAULISTA SALA 12");
+  nfe.Dest.EnderDest.nro = "";
+  EXPECT_EQ(Texto(Preparar(nfe).pages.at(0), "rllDestEndereco"), "AVENIDA PAULISTA,  SALA 12");
+}
+
+TEST_F(DANFe, CommonLineHeightShapesEveryBlock) {
+  TNFe nfe = test::NFeAutorizada();
+  nfe.Cobr.Fat.nFat = "FAT-1";
+  danfe.AltLinhaComun = 20;
+  const LaidPage p = Preparar(nfe).pages.at(0);
+  EXPECT_DOUBLE_EQ(p.Band("rlbEmitente")->box.height(), 2 * 20 + 120);
+  EXPECT_DOUBLE_EQ(p.Band("rlbDestinatario")->box.height(), 3 * 20 + 15);
+  EXPECT_DOUBLE_EQ(p.Band("rlbFaturaReal")->box.height(), 20 + 15);
+  EXPECT_DOUBLE_EQ(p.Band("rlbImposto")->box.height(), 2 * 20 + 14);
+  EXPECT_DOUBLE_EQ(p.Band("rlbTransp")->box.height(), 3 * 20 + 14);
+  EXPECT_DOUBLE_EQ(p.Item("rlsQuadroDestinatario")->box.height(), 3 * 20 + 2);
+  // The bands follow each other without gaps.
+  EXPECT_DOUBLE_EQ(p.Band("rlbDestinatario")->box.top(), p.Band("rlbEmitente")->box.bottom());
+}
+
+TEST_F(DANFe, ReceiptStubSummaryAndPlace) {
+  TNFe nfe = test::NFeAutorizada();
+  LaidPage p = Preparar(nfe).pages.at(0);
+  EXPECT_EQ(Texto(p, "rllResumo"),
+            "EMISSÃO: 10/05/2024  -  DEST. / REM.: LOJA DESTINO LTDA  -  VALOR TOTAL: R$ 110,00");
+  const double topo = p.Band("rlbReciboHeader")->box.top();
+  EXPECT_DOUBLE_EQ(p.Item("rldCanhotoLinha")->p1.y() - 0.5 - topo, 25);
+  danfe.ExibeResumoCanhoto = false;
+  p = Preparar(nfe).pages.at(0);
+  EXPECT_FALSE(Mostra(p, "rllResumo"));
+  EXPECT_DOUBLE_EQ(p.Item("rldCanhotoLinha")->p1.y() - 0.5 - topo, 15);
+  EXPECT_DOUBLE_EQ(p.Item("rllDataRecebimento")->box.top() - topo, 18);
+  EXPECT_DOUBLE_EQ(p.Item("rllIdentificacao")->box.top() - topo, 18);
+
+  // At the foot: additional data, cutting line, stub; page 2 has none of them.
+  danfe.PosCanhoto = prRodape;
+  LaidDocument doc = Preparar(test::NFeComItens(120));
+  const LaidPage& p1 = doc.pages.at(0);
+  EXPECT_DOUBLE_EQ(p1.Band("rlbDivisaoRecibo")->box.top(), p1.Band("rlbDadosAdicionais")->box.bottom());
+  EXPECT_DOUBLE_EQ(p1.Band("rlbReciboHeader")->box.top(), p1.Band("rlbDivisaoRecibo")->box.bottom());
+  EXPECT_NEAR(p1.Band("rlbReciboHeader")->box.bottom(), 1123 - danfe.MargemInferior * 96 / 25.4, 1e-6);
+  EXPECT_NEAR(p1.Band("rlbEmitente")->box.top(), danfe.MargemSuperior * 96 / 25.4, 1e-6);
+  for (const char* banda : {"rlbReciboHeader", "rlbDivisaoRecibo", "rlbDadosAdicionais"})
+    EXPECT_EQ(doc.pages.at(1).Band(banda), nullptr);
+  // The bar-form stub carries the key barcode too.
+  danfe.PosCanhoto = prCabecalho;
+  danfe.PosCanhotoLayout = prlBarra;
+  p = Preparar(nfe).pages.at(0);
+  EXPECT_EQ(p.Band("rlbReciboHeader"), nullptr);
+  EXPECT_NE(p.Band("rlbReciboHeaderBarra"), nullptr);
+  EXPECT_NE(p.Item("rlbCodigoBarrasCanhoto"), nullptr);
+}
+
+TEST_F(DANFe, InvoiceBandByLayoutVersion) {
+  TNFe nfe = test::NFeAutorizada();
+  EXPECT_EQ(Preparar(nfe).pages.at(0).Band("rlbFaturaReal"), nullptr);
+  nfe.Cobr.Fat.nFat = "FAT-1";
+  nfe.Cobr.Fat.vOrig = Decimal4::Parse("110");
+  nfe.Cobr.Fat.vLiq = Decimal4::Parse("110");
+  LaidPage p = Preparar(nfe).pages.at(0);
+  EXPECT_EQ(Texto(p, "rllFaturaPagamento"), "DADOS DA FATURA");
+  EXPECT_EQ(Texto(p, "rllFaturaNumero"), "FAT-1");
+  EXPECT_EQ(Texto(p, "rllFaturaLiquido"), "110,00");
+  nfe.infNFe.SetVersao(3.10);
+  nfe.Cobr.Fat.nFat.clear();
+  nfe.Ide.indPag = ipPrazo;
+  p = Preparar(nfe).pages.at(0);
+  EXPECT_EQ(Texto(p, "rllFaturaPagamento"), "PAGAMENTO A PRAZO");
+  EXPECT_FALSE(Mostra(p, "rllFaturaNumeroLegenda"));
+  nfe.Ide.indPag = ipOutras;
+  EXPECT_EQ(Preparar(nfe).pages.at(0).Band("rlbFaturaReal"), nullptr);
+}
+
+TEST_F(DANFe, ItemColumnsWithoutDiscount) {
+  TNFe nfe = test::NFeAutorizada();
+  danfe.ImprimeDescAcrescItem = idaiNunca;
+  const LaidPage p = Preparar(nfe).pages.at(0);
+  const double x0 = p.Band("rlbItens")->box.left();
+  auto caixa = [&](const char* nome) {
+    const LaidItem* i = p.Item(nome);
+    return std::make_pair(i->box.left() - x0, i->box.width());
+  };
+  EXPECT_EQ(caixa("txtQuantidade"), std::make_pair(359.0, 60.0));
+  EXPECT_EQ(caixa("txtValorUnitario"), std::make_pair(423.0, 60.0));
+  EXPECT_EQ(caixa("txtValorTotal"), std::make_pair(487.0, 66.0));
+  EXPECT_EQ(Texto(p, "rllCabQuantidade"), "QUANTIDADE");
+  EXPECT_EQ(Texto(p, "rllCabValorUnit1"), "VALOR");
+  EXPECT_EQ(Texto(p, "rllCabValorUnit2"), "UNITÁRIO");
+  EXPECT_EQ(Texto(p, "rllCabValorTotal2"), "VALOR TOTAL");
+  EXPECT_FALSE(Mostra(p, "rllCabValorTotal1"));
+  EXPECT_FALSE(Mostra(p, "txtValorDesconto"));
+  // The total column shows the item's total, not its discount.
+  EXPECT_EQ(p.Items("txtValorTotal")[3]->Text(), "40,00");
+}
+
+TEST_F(DANFe, ItemValuesNetOrAsAPercentage) {
+  TNFe nfe = test::NFeComItens(2);
+  TProd& p2 = nfe.Det.Items(1).Prod;
+  p2.qCom = Decimal4(2);
+  p2.vUnCom = 50;
+  p2.vProd = Decimal4(100);
+  p2.vDesc = Decimal4(10);
+  LaidPage p = Preparar(nfe).pages.at(0);
+  EXPECT_EQ(p.Items("txtValorTotal")[1]->Text(), "10,00");
+  EXPECT_EQ(p.Items("txtValorDesconto")[1]->Text(), "90,00");
+  EXPECT_EQ(Texto(p, "rllCabValorTotal2"), "DESCONTO");
+  EXPECT_EQ(Texto(p, "rllCabDesconto2"), "LÍQUIDO");
+  EXPECT_EQ(Texto(p, "rllCabQuantidade"), "QUANT.");
+  danfe.ImprimeDescPorPercentual = true;
+  p = Preparar(nfe).pages.at(0);
+  EXPECT_EQ(Texto(p, "rllCabDesconto1"), "PERC.(%)");
+  EXPECT_EQ(p.Items("txtValorDesconto")[1]->Text(), "10,00");
+  EXPECT_EQ(p.Items("txtValorTotal")[1]->Text(), "100,00");
+  EXPECT_FALSE(danfe.ImprimeTotalLiquido);
+}
+
+TEST_F(DANFe, ItemRowTexts) {
+  TNFe nfe = test::NFeComItens(5);
+  nfe.Emit.CRT = crtSimplesNacional;
+  for (int i = 0; i < 5; ++i) nfe.Det.Items(i).Imposto.ICMS.CSOSN = csosn102;
+  nfe.Det.Items(0).infAdProd = "PALAVRA1;PALAVRA2";
+  nfe.Det.Items(1).infAdProd = "   ";
+  danfe.ExibeInforAdicProduto = infSeparadamente;
+  danfe.AlternaCoresProdutos = true;
+  LaidPage p = Preparar(nfe).pages.at(0);
+  EXPECT_EQ(Texto(p, "rllCabCST"), "CSOSN");
+  EXPECT_EQ(Texto(p, "txtCST"), "0102");
+  auto infAd = p.Items("RLMemoInfAd");
+  ASSERT_EQ(infAd.size(), 1u);
+  EXPECT_EQ(infAd[0]->lines, (std::vector<std::string>{"PALAVRA1", "PALAVRA2"}));
+  // Rows 2 and 4 are shaded light grey.
+  auto fundos = p.Items("FundoItem");
+  ASSERT_EQ(fundos.size(), 2u);
+  auto linhas = [&] {
+    std::vector<const LaidBand*> out;
+    for (const auto& b : p.bands)
+      if (b.name == "rlbItens") out.push_back(&b);
+    return out;
+  }();
+  EXPECT_EQ(fundos[0]->box.top(), linhas[1]->box.top());
+  EXPECT_EQ(fundos[1]->box.top(), linhas[3]->box.top());
+  EXPECT_EQ(*fundos[0]->fill, 0xE5E5E5u);
+  // A long description wraps in its column and the row grows with it.
+  nfe.Det.Items(2).Prod.xProd = "DESCRICAO MUITO LONGA DE UM PRODUTO QUE NAO CABE EM UMA LINHA SO DA COLUNA";
+  p = Preparar(nfe).pages.at(0);
+  const LaidItem* desc = p.Items("rlmDescricao")[2];
+  EXPECT_GT(desc->lines.size(), 1u);
+  EXPECT_GE(p.Items("rldItem243")[2]->p2.y() - p.Items("rldItem243")[2]->p1.y(), desc->lines.size() * 9.0);
+}
+
+TEST_F(DANFe, WiderCodeColumn) {
+  TNFe nfe = test::NFeAutorizada();
+  LaidPage p = Preparar(nfe).pages.at(0);
+  const double antes = p.Item("rlmDescricao")->box.width();
+  EXPECT_EQ(Texto(p, "rlmCodProd"), "CÓDIGO DO\nPROD. / SERV.");
+  danfe.LarguraCodProd = 120;
+  p = Preparar(nfe).pages.at(0);
+  EXPECT_EQ(Texto(p, "rlmCodProd"), "CÓDIGO DO PRODUTO / SERVIÇO");
+  EXPECT_DOUBLE_EQ(antes - p.Item("rlmDescricao")->box.width(), 66);
+}
+
+TEST_F(DANFe, LogoWatermarkAndMarks) {
+  TNFe nfe = test::NFeAutorizada();
+  LaidPage p = Preparar(nfe).pages.at(0);
+  const double x0 = p.Band("rlbEmitente")->box.left();
+  EXPECT_DOUBLE_EQ(p.Item("rlmEndereco")->box.left() - x0, 8);
+  EXPECT_EQ(Texto(p, "rllHomologacao"), "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL");
+  QImage img(100, 60, QImage::Format_RGB32);
+  img.fill(Qt::blue);
+  const std::string logo = (dir / "logo.png").string();
+  ASSERT_TRUE(img.save(QString::fromStdString(logo)));
+  danfe.Logo = logo;
+  danfe.MarcadAgua = logo;
+  p = Preparar(nfe).pages.at(0);
+  EXPECT_NE(p.Item("rliLogo"), nullptr);
+  EXPECT_DOUBLE_EQ(p.Item("rlmEndereco")->box.left() - x0, 80);
+  // The watermark lies behind everything, midway between the item header and the additional
+  // data.
+  ASSERT_FALSE(p.items.empty());
+  EXPECT_EQ(p.items.front().name, "rliMarcaDagua1");
+  const double meio = (p.Band("rlbCabecalhoItens")->box.top() + p.Band("rlbDadosAdicionais")->box.top()) / 2;
+  EXPECT_NEAR(p.items.front().box.center().y(), meio, 1e-6);
+  nfe.Ide.tpAmb = taProducao;
+  EXPECT_FALSE(Mostra(Preparar(nfe).pages.at(0), "rllHomologacao"));
+}
+
+TEST_F(DANFe, SettingsOfTheComponent) {
+  danfe.SetTipoDANFE(tiPaisagem);
+  danfe.SetExibeEAN(true);
+  EXPECT_TRUE(danfe.ExibeEAN());
+  danfe.SetTipoDANFE(tiRetrato);
+  EXPECT_FALSE(danfe.ExibeEAN());
+  danfe.SetExibeEAN(true);
+  EXPECT_FALSE(danfe.ExibeEAN());
+  TNFe nfe = test::NFeAutorizada();
+  EXPECT_THAT([&] { danfe.ImprimirDANFEResumido(&nfe); },
+              ThrowsMessage<EZeltNFeException>(StrEq("ImprimirDANFEResumido não implementado em: TZeltNFeDANFeRL")));
+  TZeltNFeDANFeRL solto(test::Fonts());
+  EXPECT_THAT([&] { solto.ImprimirDANFEPDF(); },
+              ThrowsMessage<EZeltNFeException>(StrEq("Componente ZeltNFe não atribuído")));
+}
+
+TEST_F(DANFe, PicturesOfTwoPages) {
+  TNFe nfe = test::NFeComItens(120);
+  nfe.InfAdic.infCpl = "PEDIDO 4512;ENTREGA NO PERIODO DA MANHA;VOLUMES CONFERIDOS NA EXPEDICAO";
+  for (int i = 1; i <= 6; ++i) {
+    auto& d = nfe.Cobr.Dup.New();
+    d.nDup = "00" + std::to_string(i);
+    d.dVenc = EncodeDate(2024, 6, 10) + 30 * (i - 1);
+    d.vDup = Decimal4::Parse("1210.00");
+  }
+  nfe.Cobr.Fat.nFat = "4512";
+  nfe.Cobr.Fat.vOrig = Decimal4::Parse("7260.00");
+  nfe.Cobr.Fat.vLiq = Decimal4::Parse("7260.00");
+  LaidDocument doc = Preparar(nfe);
+  ASSERT_GE(doc.pages.size(), 2u);
+  auto f1 = test::WritePagePicture(doc, 0, "danfe-retrato-pagina1");
+  auto f2 = test::WritePagePicture(doc, 1, "danfe-retrato-pagina2");
+  EXPECT_TRUE(std::filesystem::exists(f1));
+  EXPECT_TRUE(std::filesystem::exists(f2));
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "reports/engine/IPrintSink.h"
+
+namespace jox::test {
+
+// A printer that keeps every job it receives, with the printer setting in force when it came.
+class RecordingPrintSink : public IPrintSink {
+ public:
+  struct Registro {
+    bool preview = false;
+    std::string printer;
+    int copies = 0;
+    bool duplex = false;
+    Job job;
+    PreviewJob previewJob;
+    LaidDocument doc;
+  };
+
+  std::string PrinterName() const override { return printer_; }
+  void SetPrinterName(const std::string& name) override {
+    printer_ = name;
+    ++printerChanges;
+  }
+  int Copies() const override { return copies_; }
+  void SetCopies(int copies) override { copies_ = copies; }
+  void SetDuplex(bool on) override { duplex_ = on; }
+  void Print(const LaidDocument& doc, const Job& job) override {
+    jobs.push_back({false, printer_, copies_, duplex_, job, {}, doc});
+  }
+  void Preview(const LaidDocument& doc, const PreviewJob& job) override {
+    jobs.push_back({true, printer_, copies_, duplex_, {}, job, doc});
+  }
+
+  std::vector<Registro> jobs;
+  int printerChanges = 0;
+
+ private:
+  std::string printer_;
+  int copies_ = 1;
+  bool duplex_ = true;
+};
+
+}  // namespace jox::test
