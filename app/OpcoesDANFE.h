@@ -7,9 +7,6 @@
 
 namespace jox {
 
-// How the items' additional information is printed on the DANFE.
-enum TinfAdcProd { infNenhum, infDescricao, infSeparadamente };
-
 // The DANFE's options as the window sets them before each print of model 55.
 struct OpcoesDANFE {
   std::string Impressora;  // empty: the printer dialog

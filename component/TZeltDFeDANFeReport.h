@@ -12,12 +12,6 @@ namespace jox {
 class TNFe;
 class TZeltNFe;
 
-// How the approximate taxes of an NFC-e are printed.
-enum TkdwTributos { trbNenhum, trbNormal, trbSeparadamente };
-// Where an item's additional information is printed: nowhere, after its description, or on a
-// line of its own.
-enum TinfAdcProd { infNenhum, infDescricao, infSeparadamente };
-
 // Base of the DANFE report components, the only road from the component to the printed
 // forms, with the settings the layouts share and the texts they print (each a builder a
 // derived report may replace). Every print operation raises until a concrete report

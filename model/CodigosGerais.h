@@ -314,6 +314,11 @@ enum TkdwFormatoGravacao { fgXML, fgTXT };
 
 // Options of the printed documents.
 enum TkdwPercentualTributos { ptValorProdutos, ptValorNF, ptPersonalizado };
+// How the approximate taxes of an NFC-e are printed.
+enum TkdwTributos { trbNenhum, trbNormal, trbSeparadamente };
+// Where an item's additional information is printed: nowhere, after its description, or on a
+// line of its own.
+enum TinfAdcProd { infNenhum, infDescricao, infSeparadamente };
 enum TPosRecibo { prCabecalho, prRodape, prEsquerda };
 enum TPosReciboLayout { prlPadrao, prlBarra };
 enum TkdwImprimeDescAcrescItem { idaiSempre, idaiNunca, idaiComValor };
