@@ -4,6 +4,9 @@
 
 #include "app/AppCore.h"
 #include "app/Portas.h"
+#include "app/mail/EmailEntrega.h"
+#include "app/mail/EmailSuporte.h"
+#include "platform/MailSenderCurl.h"
 
 namespace jox {
 
@@ -17,6 +20,12 @@ class Programa {
   Programa& operator=(const Programa&) = delete;
 
   AppCore core;
+  // The delivery mail's client lives for one document's sending at a time; the support mail has
+  // its own, as one may be sent while a document waits on the mail error panel.
+  MailSenderCurl clienteEmailEntrega;
+  MailSenderCurl clienteEmailSuporte;
+  EmailEntrega emailEntrega;
+  EmailSuporte emailSuporte;
 };
 
 }  // namespace jox

@@ -11,6 +11,7 @@
 #include "app/ui/Componentes.h"
 #include "app/ui/LigacaoEstado.h"
 #include "app/ui/PainelConfig.h"
+#include "app/ui/PainelErroEmail.h"
 #include "app/ui/PainelNFe.h"
 #include "app/ui/PainelNovo.h"
 #include "app/ui/PainelObrigado.h"
@@ -24,7 +25,7 @@ namespace {
 // empty named frame, hidden.
 constexpr Controle kPaineisVazios[] = {
     Controle::P_CONSCAD,  Controle::P_AVLEGAL,    Controle::P_SUPORTE,   Controle::P_VEPDFS,
-    Controle::P_PDF,      Controle::P_VEMAIL,     Controle::P_OUTROS,    Controle::P_ERROEMAIL,
+    Controle::P_PDF,      Controle::P_VEMAIL,     Controle::P_OUTROS,
     Controle::P_REESCREVER, Controle::P_PESQMANIF, Controle::P_PESQXML,  Controle::P_EMAIL,
     Controle::P_CAPTURA,  Controle::P_SCHEMAS};
 
@@ -45,6 +46,7 @@ F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
   config_ = new PainelConfig(core, this);
   paineis_.push_back(config_);
   paineis_.push_back(new PainelObrigado(core, this));
+  paineis_.push_back(new PainelErroEmail(programa.emailEntrega, this));
   for (Controle c : kPaineisVazios) {
     auto* f = Nomeado<QFrame>(c, this);
     f->setFrameShape(QFrame::StyledPanel);

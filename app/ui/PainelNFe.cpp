@@ -55,9 +55,8 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
                                     Controle::BE4, Controle::BE5, Controle::BE6,
                                     Controle::BE7, Controle::BE8, Controle::BE9};
   for (Controle c : lampadasEmail) {
-    auto* be = Nomeado<QLabel>(c, status, QString::fromUtf8("●"));
-    be->setStyleSheet(QStringLiteral("color: #2eb84b;"));
-    emails->addWidget(be);
+    // Red or green by the state's colour.
+    emails->addWidget(Nomeado<QLabel>(c, status, QString::fromUtf8("●")));
   }
   emails->addStretch();
   grade->addLayout(emails, linha, 0, 1, 3);

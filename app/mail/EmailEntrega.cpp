@@ -1,0 +1,210 @@
+#include "app/mail/EmailEntrega.h"
+
+#include <vector>
+
+#include "app/LimpezaPastas.h"
+#include "app/mail/ConfiguracaoEmailLocal.h"
+#include "app/mail/detail/CopiaSemSobrescrever.h"
+#include "app/mail/detail/LampadasEmail.h"
+#include "component/TZeltNFe.h"
+#include "delivery/EnvioEmailOperador.h"
+#include "model/DateTime.h"
+#include "model/TextUtils.h"
+
+namespace jox {
+
+namespace fs = std::filesystem;
+using C = Controle;
+
+namespace {
+
+constexpr char kPortalNacional[] = "https://www.nfe.fazenda.gov.br/portal";
+
+std::string Linhas(const std::vector<std::string>& linhas) {
+  std::string texto;
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    if (i > 0) texto += '\r';
+    texto += linhas[i];
+  }
+  return texto;
+}
+
+// The customer's text; k is the kind of document ("N.F.e." or "N.F.C.e.").
+std::string TextoCliente(const std::string& k, const TNFe& nfe, const std::string& chave,
+                         const AppState& estado) {
+  return Linhas({
+      "Segue em anexo, os arquivos xml e pdf referente a Nota Fiscal Eletrônica (" + k +
+          "), assim como sua identificação e chave de acesso à mesma:",
+      "",
+      "Nota Fiscal: " + std::to_string(nfe.Ide.nNF),
+      "Data de Emissão: " + FormatDateTime("dd/mm/yyyy", nfe.Ide.dEmi),
+      "Chave de Acesso " + k + ": " + chave,
+      "",
+      "Veja o espelho da mesma no arquivo PDF em anexo nesta mensagem.",
+      "Ou se preferir, use a alternativa de acesso à " + k + " no site: " + kPortalNacional +
+          ", opção \"Consultar NF-e Completa\".",
+      "",
+      "Informamos que dentro das regras da " + k +
+          ", o envio desta mensagem ocorre no momento do faturamento do pedido em nossa expedição.",
+      "",
+      "IMPORTANTE:",
+      "Pedimos a gentileza de conferir se todas as informações contidas nesta Nota Fiscal estão em "
+      "conformidade com seu pedido de compra.",
+      "Em caso de divergências ou dúvidas, favor retornar com a máxima brevidade possível.",
+      "",
+      "O prazo para cancelamento de " + k + " determinado pela Secretaria da Fazenda, é de 24 horas.",
+      "O prazo para devolução de mercadorias estabelecido pelo Código de Defesa do Consumidor é de até 7 dias.",
+      "",
+      "Este email, incluindo seus anexos, pode conter informações privilegiadas e/ou de caráter confidencial,",
+      "não podendo ser retransmitido sem autorização do remetente.",
+      "",
+      "Se você não é o destinatário ou pessoa autorizada a recebê-lo, informamos que o seu uso, divulgação,",
+      "cópia ou arquivamento são proibidos. Portanto, se você recebeu esta mensagem por engano, por favor,",
+      "desconsidere-a e em seguida apague-a.",
+      "",
+      "Informamos que esta é uma mensagem automática gerada pelo emissor próprio de N.F.e/N.F.C.e. ( "
+      "joxPlau ), e não necessita ser respondida.",
+      "",
+      "Agradecemos a preferência, e nos colocamos à disposição.",
+      "",
+      "",
+      estado.text(C::E_EMAILNOME),
+      estado.text(C::E_ID),
+      estado.text(C::E_EMAILFONE),
+      "",
+      "",
+      "",
+  });
+}
+
+}  // namespace
+
+EmailEntrega::EmailEntrega(AppContext& ctx, LimpezaPastas& limpeza, IMailSender& cliente)
+    : ctx_(ctx), limpeza_(limpeza), cliente_(cliente) {}
+
+void EmailEntrega::T_DANFETimer() {
+  auto& estado = ctx_.estado;
+  estado.setWidth(C::OK_DANFE, estado.width(C::OK_DANFE) + 1);
+  if (estado.width(C::OK_DANFE) != 40) return;
+  enviar();
+}
+
+void EmailEntrega::enviar() {
+  auto& estado = ctx_.estado;
+  auto& run = ctx_.run;
+  estado.setTimerOn(Temporizador::T_DANFE, false);
+  estado.setText(C::G_STATUS, " Status da NFE: Enviando Email ... ");
+  ctx_.portas.waiter.bombear();
+  detail::LampadasEmail lampadas(ctx_);
+  lampadas.acender();
+  ctx_.portas.waiter.bombear();
+
+  const TNFe& nfe = ctx_.zelt.NotasFiscais().Items(0).NFe();
+  const std::string chave = ReplaceAll(LowerCase(nfe.infNFe.ID), "nfe", "");
+  run.ChaveAtual = chave;
+  copias(chave, nfe.Ide.modelo, nfe.Ide.nNF);
+
+  if (!Trim(estado.text(C::E_ID)).empty()) {
+    const ConfiguracaoEmailLocal local = ConfiguracaoEmailLocal::Ler(estado.text(C::E_CAMINHOEXE));
+    const fs::path xml = fs::path(estado.text(C::E_PATHNFE)) / (chave + "-nfe.xml");
+    const fs::path pdf = fs::path(estado.text(C::E_PATHEMAIL)) / (chave + "-nfe.pdf");
+    const auto tipo = [&] {
+      // Every mail of the run names the kind of document afresh.
+      run.TipoDocumentoAtual = nfe.Ide.modelo == 55 ? "N.F.e." : "N.F.C.e.";
+      return run.TipoDocumentoAtual;
+    };
+    const std::string ref = " Nº: " + run.NumeroNFAtual + ".";
+
+    MensagemEmail cliente;
+    cliente.destinatarios =
+        estado.checked(C::R_AMBHOMO) ? estado.text(C::E_EMAILBKP) : run.EmailDestinatario;
+    cliente.assunto = "Envio do XML e PDF ref. " + tipo() + ref;
+    cliente.anexos = {xml, pdf};
+    cliente.corpo = TextoCliente(run.TipoDocumentoAtual, nfe, chave, estado);
+
+    MensagemEmail contador;
+    contador.destinatarios = estado.text(C::E_EMAILCONT);
+    const bool contadorPdf = estado.checked(C::C_CONTPDF);
+    const std::string nome = estado.text(C::E_EMAILNOME);
+    if (contadorPdf) {
+      contador.assunto = "Envio do XML e PDF ref. " + tipo() + ref;
+      contador.anexos = {xml, pdf};
+      contador.corpo = Linhas({"Em anexo os arquivos: ", "", chave + "-nfe.xml", "", chave + "-nfe.pdf",
+                               "", "", "", nome});
+    } else {
+      contador.assunto = "Envio do XML ref. " + tipo() + ref;
+      contador.anexos = {xml};
+      contador.corpo = Linhas({"Em anexo o arquivo: ", "", chave + "-nfe.xml", "", "", "", nome});
+    }
+
+    MensagemEmail backup;
+    backup.destinatarios = estado.text(C::E_EMAILBKP);
+    backup.assunto = "Envio do XML ref. " + tipo() + ref;
+    backup.anexos = {xml};
+    backup.corpo = Linhas({"Em anexo o arquivo: ", "", chave + "-nfe.xml"});
+
+    EnvioEmailOperador envio(cliente_, lampadas);
+    const ResultadoEnvioEmail r = envio.entregarTresMensagens(local.contaDoOperador(estado), cliente,
+                                                             contador, backup);
+    if (r.interrompido) {
+      // A port that is no number is a connection that could not be made.
+      lampadas.apagar();
+      lampadas.marcarFalha();
+      lampadas.painelErro(kPainelConexaoFalhou, kPainelConexaoMotivos);
+    }
+  }
+  concluir();
+}
+
+void EmailEntrega::copias(const std::string& chave, int modelo, int numero) {
+  const auto& estado = ctx_.estado;
+  const std::string pasta = Trim(estado.text(C::E_PATHCAMPDF));
+  if (pasta.empty() || (modelo != 55 && modelo != 65)) return;
+  // Six digits at least; a longer number is written whole.
+  std::string digitos = std::to_string(numero);
+  if (digitos.size() < 6) digitos.insert(0, 6 - digitos.size(), '0');
+  const std::string nome = (modelo == 55 ? "NFE_" : "NFCE_") + digitos;
+  // Failures here are silent: the copies are the operator's convenience, not the archive.
+  if (estado.checked(C::C_SXML))
+    detail::CopiaSemSobrescrever(fs::path(estado.text(C::E_PATHNFE)) / (chave + "-nfe.xml"),
+                                 fs::path(pasta) / (nome + ".xml"));
+  if (estado.checked(C::C_SPDF))
+    detail::CopiaSemSobrescrever(fs::path(estado.text(C::E_PATHEMAIL)) / (chave + "-nfe.pdf"),
+                                 fs::path(pasta) / (nome + ".pdf"));
+}
+
+void EmailEntrega::concluir() {
+  auto& estado = ctx_.estado;
+  if (estado.visible(C::L_XEMAIL)) {
+    // The chain waits here for one of the panel's buttons.
+    estado.setVisible(C::P_ERROEMAIL, true);
+    return;
+  }
+  detail::LampadasEmail(ctx_).apagar();
+  limpeza_.LimpaPathGeraxml();
+  limpeza_.LimpaPathCaptura();
+  estado.setTimerOn(Temporizador::T_EMAIL, true);
+}
+
+void EmailEntrega::Button13Click() {
+  auto& estado = ctx_.estado;
+  estado.setVisible(C::L_XEMAIL, false);
+  estado.setVisible(C::P_ERROEMAIL, false);
+  if (passoDanfe) {
+    estado.setWidth(C::OK_TX, 39);
+    passoDanfe();
+    return;
+  }
+  estado.setWidth(C::OK_DANFE, 39);
+  T_DANFETimer();
+}
+
+void EmailEntrega::Button14Click() {
+  auto& estado = ctx_.estado;
+  estado.setVisible(C::P_ERROEMAIL, false);
+  estado.setWidth(C::OK_EMAIL, 39);
+  estado.setVisible(C::OK_EMAIL, false);
+  estado.setTimerOn(Temporizador::T_EMAIL, true);
+}
+
+}  // namespace jox

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/AppContext.h"
+#include "platform/IMailSender.h"
+
+namespace jox {
+
+class LimpezaPastas;
+
+// The delivery mail of a document, the pipeline step after the DANFE (timer T_DANFE, lamp
+// OK_DANFE): copies the authorised XML and the PDF into the operator's PDF folder when so set,
+// mails them through the operator's account to the customer (in homologation to the backup
+// address), the accountant and the backup address over one connection, and hands over to the
+// end of the document (T_EMAIL). A failed connection or customer mail stops the chain on the
+// mail error panel P_ERROEMAIL, whose two buttons are here too. The lamps BE1 to BE9 follow the
+// sending.
+class EmailEntrega {
+ public:
+  EmailEntrega(AppContext& ctx, LimpezaPastas& limpeza, IMailSender& cliente);
+
+  // The timer's tick: widens OK_DANFE and acts when it is 40 wide.
+  void T_DANFETimer();
+  // The step's work, once the lamp says so.
+  void enviar();
+
+  // "Desejo TENTAR NOVAMENTE o envio do arquivo .XML e .PDF": the DANFE step runs again (it
+  // makes the PDF, prints and hands over to this step).
+  void Button13Click();
+  // "Desejo enviar DEPOIS o arquivo .XML e .PDF": the document completes without mail; the red
+  // mark stays until the next emission.
+  void Button14Click();
+
+  // The DANFE step's handler, which the retry runs once directly with OK_TX at 39. Until the
+  // pipeline gives its own, the retry runs this step again without a new DANFE.
+  std::function<void()> passoDanfe;
+
+ private:
+  void copias(const std::string& chave, int modelo, int numero);
+  void concluir();
+
+  AppContext& ctx_;
+  LimpezaPastas& limpeza_;
+  IMailSender& cliente_;
+};
+
+}  // namespace jox

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+#include "app/AppContext.h"
+#include "platform/IMailSender.h"
+#include "platform/MailMessage.h"
+
+namespace jox {
+
+class ConfigJox;
+
+// The one sender of every report to the maker's support (EMAILJOX): a step machine over three
+// routes, the maker's own server, an account at a public provider and the operator's own
+// account, driven by its caller through PassoEmailSuporte. An odd step (1, 3, 5) connects its
+// route and builds the base message (from the route's account, to the maker's support address,
+// with the copy of config.jox whose passwords are blank); the caller then fills the message; an
+// even step (2, 4, 6) sends it and ends at 10, or moves on to the next route, or ends at 9 after
+// the last. Every route speaks STARTTLS with a verified server, except the operator's, which
+// follows the operator's settings; a route of the maker without its server, account or
+// password is skipped without a word. One support mail at a time.
+class EmailSuporte {
+ public:
+  static constexpr int kFalhou = 9;
+  static constexpr int kEnviado = 10;
+
+  EmailSuporte(AppContext& ctx, ConfigJox& config, IMailSender& cliente);
+  ~EmailSuporte();
+  EmailSuporte(const EmailSuporte&) = delete;
+  EmailSuporte& operator=(const EmailSuporte&) = delete;
+
+  // Performs the step held in PassoEmailSuporte and leaves the next one there.
+  void EMAILJOX();
+
+  // The message the odd step built, for the caller to complete before the even step.
+  MailMessage& mensagem() { return mensagem_; }
+  // The recipients become the addresses of `lista` (";" or "," between them); an entry that is
+  // not one bare address is left out.
+  void definirDestinatarios(std::string_view lista);
+
+  // The caller's protocol in one call: the step set to 1, then for each route tried the odd
+  // step, `preencher` and the even step, until the step is 8 or more. Gives that final step.
+  int enviar(const std::function<void(EmailSuporte&)>& preencher);
+
+ private:
+  void preparar(int rota);
+  void remeter(int rota);
+  std::string nomeRemetente() const;
+  std::filesystem::path copiaConfig();
+
+  AppContext& ctx_;
+  ConfigJox& config_;
+  IMailSender& cliente_;
+  MailMessage mensagem_;
+  bool conectado_ = false;
+  // A private folder for the copy of config.jox that travels; made at the first need.
+  std::filesystem::path pastaCopia_;
+};
+
+}  // namespace jox

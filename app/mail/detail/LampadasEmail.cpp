@@ -1,0 +1,81 @@
+#include "app/mail/detail/LampadasEmail.h"
+
+#include <string>
+
+namespace jox::detail {
+
+namespace {
+
+constexpr Controle kLampadas[] = {Controle::BE1, Controle::BE2, Controle::BE3,
+                                  Controle::BE4, Controle::BE5, Controle::BE6,
+                                  Controle::BE7, Controle::BE8, Controle::BE9};
+
+}  // namespace
+
+void LampadasEmail::acender() {
+  for (Controle c : kLampadas) {
+    ctx_.estado.setColor(c, kVermelho);
+    ctx_.estado.setVisible(c, true);
+  }
+}
+
+void LampadasEmail::apagar() {
+  for (Controle c : kLampadas) ctx_.estado.setVisible(c, false);
+}
+
+void LampadasEmail::verde(int lampada) { ctx_.estado.setColor(kLampadas[lampada - 1], kVerde); }
+
+void LampadasEmail::caixa(std::string_view texto) { ctx_.portas.dialogs.mensagem(texto); }
+
+void LampadasEmail::marcarFalha() { ctx_.estado.setVisible(Controle::L_XEMAIL, true); }
+
+void LampadasEmail::painelErro(std::string_view linha1, std::string_view linha2) {
+  ctx_.estado.setText(Controle::L_ERROEMAIL1, std::string(linha1));
+  ctx_.estado.setText(Controle::L_ERROEMAIL2, std::string(linha2));
+}
+
+void LampadasEmail::etapa(EtapaEnvioEmail etapa, std::size_t mensagem) {
+  using E = EtapaEnvioEmail;
+  // The customer's message is the first of the sending, the accountant's the second and the
+  // backup's the third.
+  switch (etapa) {
+    case E::Inicio:
+      acender();
+      break;
+    case E::Configurado:
+      verde(1);
+      break;
+    case E::Conectado:
+      verde(2);
+      break;
+    case E::Autenticado:
+      verde(3);
+      break;
+    case E::ConexaoFalhou:
+      apagar();
+      break;
+    case E::MensagemIniciada:
+      if (mensagem == 0) verde(4);
+      break;
+    case E::AnexosAdicionados:
+      if (mensagem == 0) verde(5);
+      break;
+    case E::CorpoDefinido:
+      if (mensagem == 0) verde(6);
+      if (mensagem == 1) verde(8);
+      if (mensagem == 2) verde(9);
+      break;
+    case E::MensagemTerminada:
+      // The customer's stage counts as passed also when there was no customer to mail.
+      if (mensagem == 0) {
+        verde(4);
+        verde(7);
+      }
+      break;
+    case E::Concluido:
+      return;
+  }
+  ctx_.portas.waiter.bombear();
+}
+
+}  // namespace jox::detail

@@ -1,0 +1,453 @@
+#include "app/mail/EmailEntrega.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "appsupport/NucleoDeTeste.h"
+#include "factory/NFeFactory.h"
+#include "model/DocumentUtils.h"
+#include "platform/MailSenderCurl.h"
+#include "support/MailInspector.h"
+#include "support/SmtpTestServer.h"
+#include "support/TestServerCertificate.h"
+#include "support/TestSockets.h"
+
+namespace jox {
+namespace {
+
+namespace fs = std::filesystem;
+using C = Controle;
+using test::SmtpTestServer;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr char kConta[] = "nfe@empresa.com.br";
+constexpr char kSenha[] = "segredo-smtp";
+constexpr Cor kVerde = 0x008000;
+
+constexpr C kLampadas[] = {C::BE1, C::BE2, C::BE3, C::BE4, C::BE5, C::BE6, C::BE7, C::BE8, C::BE9};
+
+// The delivery step over the window's logic, a real mail client and a local SMTP server with
+// STARTTLS, whose certificate the test CA (named in email.jox) vouches for.
+class EmailEntregaTest : public testing::Test {
+ public:
+  EmailEntregaTest() {
+    SmtpTestServer::Options o;
+    o.certPem = cert_.certPem;
+    o.keyPem = cert_.keyPem;
+    o.accounts = {{kConta, kSenha}};
+    servidor_ = std::make_unique<SmtpTestServer>(o);
+
+    const fs::path w = n_.trabalho();
+    for (const char* p : {"NFE/P2024_05", "Email", "GERAXML", "CAPTURA", "PDF/P2024_05"})
+      fs::create_directories(w / p);
+    auto& e = estado();
+    e.setText(C::E_PATHNFE, (w / "NFE/P2024_05").string());
+    e.setText(C::E_PATHEMAIL, (w / "Email").string());
+    e.setText(C::E_PATHGERAXML, (w / "GERAXML").string());
+    e.setText(C::E_PATHCAMPDF, (w / "PDF/P2024_05").string());
+    e.setChecked(C::C_SXML, true);
+    e.setChecked(C::C_SPDF, true);
+    e.setText(C::E_HOST, "127.0.0.1");
+    e.setText(C::E_PORTA, std::to_string(servidor_->Port()));
+    e.setText(C::E_ID, kConta);
+    e.setText(C::E_SENHA, kSenha);
+    e.setChecked(C::C_MAILAUT, true);
+    e.setText(C::E_EMAILNOME, "Comercial Exemplo Ltda");
+    e.setText(C::E_EMAILFONE, "(11) 5555-0100");
+    e.setText(C::E_EMAILCONT, "contador@contabil.com.br");
+    e.setText(C::E_EMAILBKP, "backup@empresa.com.br");
+    e.setChecked(C::R_AMBPROD, true);
+    test::WriteFile(w / "email.jox", "CAEMAIL|" + cert_.caPem.string() + "\r\n");
+
+    documento(55, 123);
+    n_.core.run.EmailDestinatario = "A@X.COM,B@Y.COM";
+    test::WriteFile(w / "GERAXML" / (chave_ + "_10_30_00_comprot.xml"), "<nfeProc/>");
+    test::WriteFile(w / "CAPTURA" / "10as103000.bmp", "BM");
+    estado().setVisible(C::CIRCULOCAPTURA, true);
+  }
+
+  AppState& estado() { return n_.core.estado; }
+
+  // The current document: model, number, its key and its two files.
+  void documento(int modelo, int numero) {
+    auto& notas = n_.core.zelt.NotasFiscais();
+    notas.Clear();
+    TNFe& nfe = notas.Add().NFe();
+    nfe = modelo == 55 ? test::NFeBase55() : test::NFeBase65();
+    nfe.Ide.nNF = numero;
+    chave_ = BuildAccessKey(35, nfe.Ide.dEmi, "11222333000181", 1, numero, 1, 12345678, modelo);
+    nfe.infNFe.ID = "NFe" + chave_;
+    n_.core.run.NumeroNFAtual = std::to_string(numero);
+    xml_ = fs::path(estado().text(C::E_PATHNFE)) / (chave_ + "-nfe.xml");
+    pdf_ = fs::path(estado().text(C::E_PATHEMAIL)) / (chave_ + "-nfe.pdf");
+    test::WriteFile(xml_, "<nfeProc versao=\"4.00\">" + std::to_string(numero) + "</nfeProc>");
+    test::WriteFile(pdf_, "%PDF-1.4 DANFE " + std::to_string(numero) + "\n%%EOF\n");
+  }
+
+  // The step's timer from the emission's reset: the lamp starts at 0 and the step acts on its
+  // 40th tick.
+  void executar() {
+    estado().setWidth(C::OK_DANFE, 0);
+    estado().setTimerOn(Temporizador::T_DANFE, true);
+    const int conexoes = servidor_->Connections();
+    for (int i = 0; i < 39; ++i) entrega_.T_DANFETimer();
+    ASSERT_TRUE(estado().timerOn(Temporizador::T_DANFE)) << "acted before the lamp was 40 wide";
+    ASSERT_EQ(servidor_->Connections(), conexoes);
+    entrega_.T_DANFETimer();
+    EXPECT_FALSE(estado().timerOn(Temporizador::T_DANFE));
+  }
+
+  bool concluiu() { return estado().timerOn(Temporizador::T_EMAIL); }
+
+  std::vector<std::string> mensagens() const { return n_.portas.dialogs.mensagens; }
+
+  test::InspectedMail inspecionar(std::size_t i) {
+    const auto recebidas = servidor_->Messages();
+    EXPECT_GT(recebidas.size(), i);
+    return test::InspectMail(recebidas.at(i).data, pasta_ / ("mail" + std::to_string(i)));
+  }
+
+  test::TempDir pasta_;
+  test::TestServerCertificate cert_ = test::MakeTestServerCertificate(pasta_.path());
+  std::unique_ptr<SmtpTestServer> servidor_;
+  std::unique_ptr<SmtpTestServer> recusa_;
+  test::NucleoDeTeste n_;
+  MailSenderCurl cliente_;
+  EmailEntrega entrega_{n_.core.ctx, n_.core.limpeza, cliente_};
+  std::string chave_;
+  fs::path xml_, pdf_;
+};
+
+TEST_F(EmailEntregaTest, CustomerAsBlindCopiesAccountantWithTheXmlAndBackupThenTheDocumentCompletes) {
+  executar();
+
+  EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Enviando Email ... ");
+  EXPECT_EQ(n_.core.run.ChaveAtual, chave_);
+  EXPECT_EQ(n_.core.run.TipoDocumentoAtual, "N.F.e.");
+  EXPECT_THAT(mensagens(), IsEmpty());
+  EXPECT_EQ(servidor_->Connections(), 1);
+  const auto recebidas = servidor_->Messages();
+  ASSERT_EQ(recebidas.size(), 3u);
+  for (const auto& r : recebidas) {
+    EXPECT_TRUE(r.tls);
+    EXPECT_EQ(r.authUser, kConta);
+    EXPECT_EQ(r.mailFrom, kConta);
+  }
+
+  // The customer: two addresses become blind copies in lower case, nobody in To.
+  EXPECT_THAT(recebidas[0].rcptTo, ElementsAre("a@x.com", "b@y.com"));
+  const test::InspectedMail cliente = inspecionar(0);
+  EXPECT_EQ(cliente.defects, 0);
+  EXPECT_THAT(cliente.to, IsEmpty());
+  EXPECT_EQ(cliente.subject, "Envio do XML e PDF ref. N.F.e. Nº: 123.");
+  EXPECT_EQ(cliente.fromAddress, kConta);
+  EXPECT_EQ(cliente.fromName, "Comercial Exemplo Ltda");
+  ASSERT_EQ(cliente.attachments.size(), 2u);
+  EXPECT_EQ(cliente.attachments[0].fileName, chave_ + "-nfe.xml");
+  EXPECT_EQ(cliente.attachments[1].fileName, chave_ + "-nfe.pdf");
+  EXPECT_EQ(test::ReadFile(cliente.attachments[0].savedAs), test::ReadFile(xml_));
+  EXPECT_EQ(test::ReadFile(cliente.attachments[1].savedAs), test::ReadFile(pdf_));
+  const std::string corpo =
+      "Segue em anexo, os arquivos xml e pdf referente a Nota Fiscal Eletrônica (N.F.e.), assim como "
+      "sua identificação e chave de acesso à mesma:\n"
+      "\n"
+      "Nota Fiscal: 123\n"
+      "Data de Emissão: 10/05/2024\n"
+      "Chave de Acesso N.F.e.: " + chave_ + "\n"
+      "\n"
+      "Veja o espelho da mesma no arquivo PDF em anexo nesta mensagem.\n"
+      "Ou se preferir, use a alternativa de acesso à N.F.e. no site: "
+      "https://www.nfe.fazenda.gov.br/portal, opção \"Consultar NF-e Completa\".\n"
+      "\n"
+      "Informamos que dentro das regras da N.F.e., o envio desta mensagem ocorre no momento do "
+      "faturamento do pedido em nossa expedição.\n"
+      "\n"
+      "IMPORTANTE:\n"
+      "Pedimos a gentileza de conferir se todas as informações contidas nesta Nota Fiscal estão em "
+      "conformidade com seu pedido de compra.\n"
+      "Em caso de divergências ou dúvidas, favor retornar com a máxima brevidade possível.\n"
+      "\n"
+      "O prazo para cancelamento de N.F.e. determinado pela Secretaria da Fazenda, é de 24 horas.\n"
+      "O prazo para devolução de mercadorias estabelecido pelo Código de Defesa do Consumidor é de "
+      "até 7 dias.\n"
+      "\n"
+      "Este email, incluindo seus anexos, pode conter informações privilegiadas e/ou de caráter "
+      "confidencial,\n"
+      "não podendo ser retransmitido sem autorização do remetente.\n"
+      "\n"
+      "Se você não é o destinatário ou pessoa autorizada a recebê-lo, informamos que o seu uso, "
+      "divulgação,\n"
+      "cópia ou arquivamento são proibidos. Portanto, se você recebeu esta mensagem por engano, por "
+      "favor,\n"
+      "desconsidere-a e em seguida apague-a.\n"
+      "\n"
+      "Informamos que esta é uma mensagem automática gerada pelo emissor próprio de N.F.e/N.F.C.e. ( "
+      "joxPlau ), e não necessita ser respondida.\n"
+      "\n"
+      "Agradecemos a preferência, e nos colocamos à disposição.\n"
+      "\n"
+      "\n"
+      "Comercial Exemplo Ltda\n"
+      "nfe@empresa.com.br\n"
+      "(11) 5555-0100\n";
+  EXPECT_EQ(cliente.body.substr(0, corpo.size()), corpo);
+  EXPECT_EQ(cliente.body.find_first_not_of('\n', corpo.size()), std::string::npos);
+
+  // The accountant without the PDF: the XML alone and its own subject and text.
+  EXPECT_THAT(recebidas[1].rcptTo, ElementsAre("contador@contabil.com.br"));
+  const test::InspectedMail contador = inspecionar(1);
+  EXPECT_THAT(contador.to, ElementsAre("contador@contabil.com.br"));
+  EXPECT_EQ(contador.subject, "Envio do XML ref. N.F.e. Nº: 123.");
+  ASSERT_EQ(contador.attachments.size(), 1u);
+  EXPECT_EQ(contador.attachments[0].fileName, chave_ + "-nfe.xml");
+  EXPECT_EQ(contador.body, "Em anexo o arquivo: \n\n" + chave_ + "-nfe.xml\n\n\n\nComercial Exemplo Ltda\n");
+
+  // The backup: one mail with the XML.
+  EXPECT_THAT(recebidas[2].rcptTo, ElementsAre("backup@empresa.com.br"));
+  const test::InspectedMail backup = inspecionar(2);
+  EXPECT_EQ(backup.subject, "Envio do XML ref. N.F.e. Nº: 123.");
+  ASSERT_EQ(backup.attachments.size(), 1u);
+  EXPECT_EQ(backup.attachments[0].fileName, chave_ + "-nfe.xml");
+  EXPECT_EQ(backup.body, "Em anexo o arquivo: \n\n" + chave_ + "-nfe.xml\n");
+
+  // The operator's copies, the end: lamps hidden, work and screenshot folders emptied, the end
+  // step enabled, no error panel.
+  const fs::path copias = fs::path(estado().text(C::E_PATHCAMPDF));
+  EXPECT_EQ(test::ReadFile(copias / "NFE_000123.xml"), test::ReadFile(xml_));
+  EXPECT_EQ(test::ReadFile(copias / "NFE_000123.pdf"), test::ReadFile(pdf_));
+  for (C c : kLampadas) EXPECT_FALSE(estado().visible(c)) << NomeControle(c);
+  EXPECT_TRUE(fs::is_empty(n_.trabalho() / "GERAXML"));
+  EXPECT_TRUE(fs::is_empty(n_.trabalho() / "CAPTURA"));
+  EXPECT_FALSE(estado().visible(C::CIRCULOCAPTURA));
+  EXPECT_FALSE(estado().visible(C::L_XEMAIL));
+  EXPECT_FALSE(estado().visible(C::P_ERROEMAIL));
+  EXPECT_TRUE(concluiu());
+  EXPECT_TRUE(fs::exists(pdf_)) << "the end step, not this one, removes the staged PDF";
+}
+
+TEST_F(EmailEntregaTest, ConnectionThatCannotBeMadeShowsThePanelAndLaterCompletesWithoutMail) {
+  struct Caso {
+    const char* nome;
+    std::function<void(EmailEntregaTest&)> preparar;
+  };
+  const Caso casos[] = {
+      {"nothing listens on the port",
+       [](EmailEntregaTest& t) { t.estado().setText(C::E_PORTA, std::to_string(test::FreeLocalPort())); }},
+      {"the server refuses at its greeting",
+       [](EmailEntregaTest& t) {
+         SmtpTestServer::Options o;
+         o.mode = SmtpTestServer::Mode::Refuse;
+         t.recusa_ = std::make_unique<SmtpTestServer>(o);
+         t.estado().setText(C::E_PORTA, std::to_string(t.recusa_->Port()));
+       }},
+      {"the port is not a whole number",
+       [](EmailEntregaTest& t) { t.estado().setText(C::E_PORTA, "58 7"); }},
+      {"the server's certificate is not trusted",
+       [](EmailEntregaTest& t) {
+         t.estado().setText(C::E_PORTA, std::to_string(t.servidor_->Port()));
+         test::WriteFile(t.n_.trabalho() / "email.jox", "");
+       }},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    EmailEntregaTest& t = *this;
+    caso.preparar(t);
+    estado().setVisible(C::L_XEMAIL, false);
+    const auto inicio = std::chrono::steady_clock::now();
+    executar();
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(20));
+
+    EXPECT_THAT(servidor_->Messages(), IsEmpty());
+    EXPECT_TRUE(estado().visible(C::P_ERROEMAIL));
+    EXPECT_TRUE(estado().visible(C::L_XEMAIL));
+    EXPECT_EQ(estado().text(C::L_ERROEMAIL1), "A conexão com o seu servidor de email FALHOU !!!");
+    EXPECT_EQ(estado().text(C::L_ERROEMAIL2), "A falha na conexão pode ocorrer por vários motivos:");
+    for (C c : kLampadas) EXPECT_FALSE(estado().visible(c)) << NomeControle(c);
+    EXPECT_FALSE(concluiu());
+    // The chain waits: the work folder keeps its files for a retry.
+    EXPECT_FALSE(fs::is_empty(n_.trabalho() / "GERAXML"));
+  }
+  // Only the port that is no number says so before connecting.
+  EXPECT_THAT(mensagens(), ElementsAre("A porta do servidor de email \"58 7\" não é um número inteiro válido."));
+
+  // "Later": the document completes without mail; the red mark stays until the next emission.
+  entrega_.Button14Click();
+  EXPECT_FALSE(estado().visible(C::P_ERROEMAIL));
+  EXPECT_FALSE(estado().visible(C::OK_EMAIL));
+  EXPECT_EQ(estado().width(C::OK_EMAIL), 39);
+  EXPECT_TRUE(concluiu());
+  EXPECT_TRUE(estado().visible(C::L_XEMAIL));
+}
+
+TEST_F(EmailEntregaTest, HomologationMailsTheCustomerTextToTheBackupAddress) {
+  estado().setChecked(C::R_AMBHOMO, true);
+  estado().setText(C::E_EMAILCONT, "");
+  executar();
+
+  const auto recebidas = servidor_->Messages();
+  ASSERT_EQ(recebidas.size(), 2u);
+  EXPECT_THAT(recebidas[0].rcptTo, ElementsAre("backup@empresa.com.br"));
+  EXPECT_THAT(recebidas[1].rcptTo, ElementsAre("backup@empresa.com.br"));
+  const test::InspectedMail primeiro = inspecionar(0);
+  EXPECT_THAT(primeiro.to, ElementsAre("backup@empresa.com.br"));
+  EXPECT_EQ(primeiro.subject, "Envio do XML e PDF ref. N.F.e. Nº: 123.");
+  EXPECT_EQ(primeiro.attachments.size(), 2u);
+  EXPECT_EQ(primeiro.body.rfind("Segue em anexo, os arquivos xml e pdf", 0), 0u);
+  EXPECT_EQ(inspecionar(1).subject, "Envio do XML ref. N.F.e. Nº: 123.");
+  EXPECT_TRUE(concluiu());
+}
+
+TEST_F(EmailEntregaTest, RefusedCustomerStopsTheOtherMailsAndTheRetryRunsTheDanfeStepAgain) {
+  n_.core.run.EmailDestinatario = "Cliente@Exemplo.com.br";
+  servidor_->RefuseRecipient("cliente@exemplo.com.br");
+  executar();
+
+  EXPECT_THAT(servidor_->Messages(), IsEmpty());
+  EXPECT_TRUE(estado().visible(C::P_ERROEMAIL));
+  EXPECT_TRUE(estado().visible(C::L_XEMAIL));
+  EXPECT_EQ(estado().text(C::L_ERROEMAIL1), "O envio do email para o seu cliente FALHOU !!!");
+  EXPECT_EQ(estado().text(C::L_ERROEMAIL2), "A falha no envio pode ocorrer por vários motivos:");
+  // The lamps stay as the failure left them: the customer's stages passed, the last two not.
+  for (int i = 0; i < 9; ++i) {
+    SCOPED_TRACE(NomeControle(kLampadas[i]));
+    EXPECT_TRUE(estado().visible(kLampadas[i]));
+    EXPECT_EQ(estado().color(kLampadas[i]), i < 7 ? kVerde : kCorVermelha);
+  }
+  EXPECT_FALSE(concluiu());
+  const auto comandos = servidor_->Commands();
+  EXPECT_EQ(std::count_if(comandos.begin(), comandos.end(),
+                          [](const std::string& c) { return c.find("RCPT TO") != std::string::npos; }),
+            1);
+
+  // Retry: the DANFE step runs once at once from 39, and the panel and mark are gone.
+  int larguraDanfe = -1;
+  entrega_.passoDanfe = [&] { larguraDanfe = estado().width(C::OK_TX); };
+  entrega_.Button13Click();
+  EXPECT_EQ(larguraDanfe, 39);
+  EXPECT_FALSE(estado().visible(C::P_ERROEMAIL));
+  EXPECT_FALSE(estado().visible(C::L_XEMAIL));
+}
+
+TEST_F(EmailEntregaTest, FailedAccountantMailIsToldAndTheBackupStillGoes) {
+  servidor_->RefuseRecipient("contador@contabil.com.br");
+  executar();
+
+  EXPECT_THAT(mensagens(), ElementsAre("O email do CONTADOR falhou, envie novamente mais tarde."));
+  const auto recebidas = servidor_->Messages();
+  ASSERT_EQ(recebidas.size(), 2u);
+  EXPECT_THAT(recebidas[1].rcptTo, ElementsAre("backup@empresa.com.br"));
+  EXPECT_FALSE(estado().visible(C::L_XEMAIL));
+  EXPECT_TRUE(concluiu());
+}
+
+TEST_F(EmailEntregaTest, AccountantWithThePdfGetsBothFiles) {
+  estado().setChecked(C::C_CONTPDF, true);
+  estado().setText(C::E_EMAILBKP, "");
+  n_.core.run.EmailDestinatario = "";
+  executar();
+
+  // No customer and no backup: the accountant's mail alone.
+  const auto recebidas = servidor_->Messages();
+  ASSERT_EQ(recebidas.size(), 1u);
+  const test::InspectedMail contador = inspecionar(0);
+  EXPECT_EQ(contador.subject, "Envio do XML e PDF ref. N.F.e. Nº: 123.");
+  ASSERT_EQ(contador.attachments.size(), 2u);
+  EXPECT_EQ(contador.attachments[1].fileName, chave_ + "-nfe.pdf");
+  EXPECT_EQ(contador.body, "Em anexo os arquivos: \n\n" + chave_ + "-nfe.xml\n\n" + chave_ +
+                               "-nfe.pdf\n\n\n\nComercial Exemplo Ltda\n");
+  EXPECT_TRUE(concluiu());
+}
+
+TEST_F(EmailEntregaTest, OneCustomerAddressGoesToAndOneWithAHeaderInsideIsRefused) {
+  struct Caso {
+    std::string destinatario;
+    std::vector<std::string> to, rcpt, avisos;
+  };
+  const Caso casos[] = {
+      {" Cliente@Exemplo.com.br ", {"cliente@exemplo.com.br"}, {"cliente@exemplo.com.br"}, {}},
+      {"cliente@exemplo.com.br\r\nBcc: intruso@fora.com",
+       {},
+       {},
+       {"O endereço de email \"cliente@exemplo.com.br  bcc: intruso@fora.com\" é inválido e não foi usado."}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.destinatario);
+    test::SmtpTestServer::Options o;
+    o.certPem = cert_.certPem;
+    o.keyPem = cert_.keyPem;
+    o.accounts = {{kConta, kSenha}};
+    servidor_ = std::make_unique<SmtpTestServer>(o);
+    estado().setText(C::E_PORTA, std::to_string(servidor_->Port()));
+    estado().setText(C::E_EMAILCONT, "");
+    estado().setText(C::E_EMAILBKP, "");
+    n_.portas.dialogs.mensagens.clear();
+    n_.core.run.EmailDestinatario = caso.destinatario;
+    executar();
+
+    EXPECT_EQ(mensagens(), caso.avisos);
+    const auto recebidas = servidor_->Messages();
+    ASSERT_EQ(recebidas.size(), caso.rcpt.empty() ? 0u : 1u);
+    if (!recebidas.empty()) {
+      EXPECT_EQ(recebidas[0].rcptTo, caso.rcpt);
+      EXPECT_EQ(inspecionar(0).to, caso.to);
+    }
+    for (const std::string& c : servidor_->Commands()) EXPECT_EQ(c.find("intruso"), std::string::npos) << c;
+    EXPECT_TRUE(concluiu());
+  }
+}
+
+TEST_F(EmailEntregaTest, WithoutAnAccountNothingIsMailedButTheCopiesAreMadeAndTheDocumentCompletes) {
+  estado().setText(C::E_ID, "  ");
+  executar();
+  EXPECT_EQ(servidor_->Connections(), 0);
+  EXPECT_TRUE(fs::exists(fs::path(estado().text(C::E_PATHCAMPDF)) / "NFE_000123.xml"));
+  EXPECT_TRUE(fs::exists(fs::path(estado().text(C::E_PATHCAMPDF)) / "NFE_000123.pdf"));
+  for (C c : kLampadas) EXPECT_FALSE(estado().visible(c)) << NomeControle(c);
+  EXPECT_TRUE(concluiu());
+}
+
+TEST_F(EmailEntregaTest, CopiesAreNamedByModelAndNumberAndNeverReplaceAFile) {
+  estado().setText(C::E_ID, "");
+  struct Caso {
+    int modelo, numero;
+    const char* nome;
+  };
+  const Caso casos[] = {{55, 123, "NFE_000123"}, {65, 123, "NFCE_000123"}, {55, 1234567, "NFE_1234567"}};
+  const fs::path pasta = estado().text(C::E_PATHCAMPDF);
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    documento(caso.modelo, caso.numero);
+    executar();
+    EXPECT_EQ(test::ReadFile(pasta / (std::string(caso.nome) + ".xml")), test::ReadFile(xml_));
+    EXPECT_EQ(test::ReadFile(pasta / (std::string(caso.nome) + ".pdf")), test::ReadFile(pdf_));
+  }
+  EXPECT_EQ(n_.core.run.TipoDocumentoAtual, "");  // named only by the mails, and none went
+
+  // An existing copy stays as it was; the copy switches and a blank folder are obeyed.
+  documento(55, 123);
+  test::WriteFile(pdf_, "%PDF-1.4 another DANFE\n");
+  test::WriteFile(pasta / "NFE_000123.pdf", "the operator's own file");
+  executar();
+  EXPECT_EQ(test::ReadFile(pasta / "NFE_000123.pdf"), "the operator's own file");
+  documento(55, 124);
+  estado().setChecked(C::C_SXML, false);
+  executar();
+  EXPECT_FALSE(fs::exists(pasta / "NFE_000124.xml"));
+  EXPECT_TRUE(fs::exists(pasta / "NFE_000124.pdf"));
+  documento(55, 125);
+  estado().setText(C::E_PATHCAMPDF, " ");
+  executar();
+  EXPECT_FALSE(fs::exists(pasta / "NFE_000125.pdf"));
+  // Nothing but the copies was left in the folder.
+  std::vector<std::string> nomes;
+  for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename().string());
+  std::sort(nomes.begin(), nomes.end());
+  EXPECT_THAT(nomes, ElementsAre("NFCE_000123.pdf", "NFCE_000123.xml", "NFE_000123.pdf", "NFE_000123.xml",
+                                 "NFE_000124.pdf", "NFE_1234567.pdf", "NFE_1234567.xml"));
+}
+
+}  // namespace
+}  // namespace jox
