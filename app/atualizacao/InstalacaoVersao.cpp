@@ -1,29 +1,17 @@
 #include "app/atualizacao/InstalacaoVersao.h"
 
-#include <fcntl.h>
-#include <stdio.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "app/atualizacao/EAtualizacao.h"
+#include "app/atualizacao/detail/TrocaPastas.h"
 
 namespace jox {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Flushes a file or folder to disk, so the exchange never shows a version whose bytes a power
-// cut could still lose.
-void Sincronizar(const fs::path& caminho, bool pasta) {
-  const int fd = ::open(caminho.c_str(), (pasta ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
 
 // True when `dentro` is `pasta` or lies below it.
 bool Contem(const fs::path& pasta, const fs::path& dentro) {
@@ -49,7 +37,7 @@ void Copiar(const fs::path& origem, const fs::path& destino, std::uint64_t& tota
       fs::create_directory(alvo, it->path());
     } else if (fs::is_regular_file(st)) {
       fs::copy_file(it->path(), alvo);
-      Sincronizar(alvo, false);
+      detail::Sincronizar(alvo);
       total += fs::file_size(alvo);
       if (progresso) progresso(total);
     }
@@ -91,9 +79,8 @@ std::optional<std::string> InstalacaoVersao::impedimento() const {
 }
 
 void InstalacaoVersao::limparRestos() const {
-  std::error_code ec;
-  fs::remove_all(pastaPacote(), ec);
-  fs::remove_all(pastaNova(), ec);
+  detail::RemoverPasta(pastaPacote());
+  detail::RemoverPasta(pastaNova());
 }
 
 void InstalacaoVersao::preparar(const std::optional<fs::path>& pacotePrograma,
@@ -107,8 +94,8 @@ void InstalacaoVersao::preparar(const std::optional<fs::path>& pacotePrograma,
     Copiar(pasta_, pastaNova(), total, progresso);
     if (pacotePrograma) desempacotar(*pacotePrograma, true, limites, progresso, total);
     if (pacoteBiblioteca) desempacotar(*pacoteBiblioteca, false, limites, progresso, total);
-    Sincronizar(pastaNova(), true);
-    Sincronizar(pasta_.parent_path(), true);
+    detail::Sincronizar(pastaNova());
+    detail::Sincronizar(pasta_.parent_path());
   } catch (const ArchiveError& e) {
     limparRestos();
     throw EAtualizacao(e.what());
@@ -149,17 +136,16 @@ void InstalacaoVersao::desempacotar(const fs::path& pacote, bool exigePrograma,
 void InstalacaoVersao::trocar() {
   if (!preparada_) throw EAtualizacao("Não há uma nova versão do aplicativo preparada.");
   preparada_ = false;
-  if (::renameat2(AT_FDCWD, pastaNova().c_str(), AT_FDCWD, pasta_.c_str(), RENAME_EXCHANGE) != 0) {
-    const int erro = errno;
+  try {
+    detail::TrocarPastas(pastaNova(), pasta_);
+  } catch (const fs::filesystem_error& e) {
     limparRestos();
     throw EAtualizacao("Não foi possível pôr a nova versão do aplicativo no lugar: " +
-                       std::string(std::strerror(erro)));
+                       e.code().message());
   }
-  Sincronizar(pasta_.parent_path(), true);
-  // The old version now lies where the new one was built; a failure here only leaves it for
-  // the next start to remove.
-  std::error_code ec;
-  fs::remove_all(pastaNova(), ec);
+  // The old version now lies where the new one was built; what cannot be removed now the next
+  // start removes.
+  detail::RemoverPasta(pastaNova());
 }
 
 }  // namespace jox

@@ -1,0 +1,80 @@
+#include "app/atualizacao/InstalacaoSchemas.h"
+
+#include <algorithm>
+
+#include "app/atualizacao/EAtualizacao.h"
+#include "app/atualizacao/detail/TrocaPastas.h"
+#include "model/TextFile.h"
+#include "model/TextUtils.h"
+
+namespace jox {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool AntesIgnorandoCaixa(const std::string& a, const std::string& b) {
+  const std::string ma = UpperCase(a), mb = UpperCase(b);
+  return ma != mb ? ma < mb : a < b;
+}
+
+}  // namespace
+
+fs::path InstalacaoSchemas::pastaPacote() const {
+  return pasta_.parent_path() / ("." + pasta_.filename().string() + ".joxplau-pacote");
+}
+
+fs::path InstalacaoSchemas::pastaNova() const {
+  return pasta_.parent_path() / ("." + pasta_.filename().string() + ".joxplau-nova");
+}
+
+void InstalacaoSchemas::limparRestos() const {
+  detail::RemoverPasta(pastaNova());
+  detail::RemoverPasta(pastaPacote());
+}
+
+std::optional<std::string> InstalacaoSchemas::desempacotar(const fs::path& pacote, const ArchiveLimits& limites) {
+  xsds_.clear();
+  detail::RemoverPasta(pastaNova());
+  try {
+    fs::create_directory(pastaNova());
+    for (const ExtractedFile& f : leitor_.ExtractFlat(pacote, pastaNova(), limites))
+      if (SameText(fs::path(f.name).extension().string(), ".xsd")) xsds_.push_back(f.name);
+  } catch (const ArchiveError& e) {
+    detail::RemoverPasta(pastaNova());
+    return e.what();
+  } catch (const fs::filesystem_error& e) {
+    detail::RemoverPasta(pastaNova());
+    return std::string("Não foi possível descompactar os arquivos Schemas: ") + e.what();
+  }
+  if (xsds_.empty()) {
+    detail::RemoverPasta(pastaNova());
+    return "O pacote " + pacote.filename().string() + " não traz nenhum arquivo Schema (.xsd).";
+  }
+  std::sort(xsds_.begin(), xsds_.end(), AntesIgnorandoCaixa);
+  return std::nullopt;
+}
+
+std::vector<fs::path> InstalacaoSchemas::entradasAtuais() const {
+  std::vector<fs::path> entradas;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(pasta_, ec)) entradas.push_back(e.path());
+  std::sort(entradas.begin(), entradas.end(), [](const fs::path& a, const fs::path& b) {
+    return AntesIgnorandoCaixa(a.filename().string(), b.filename().string());
+  });
+  return entradas;
+}
+
+void InstalacaoSchemas::instalar(const std::string& nomeListagem) {
+  try {
+    WriteTextFileAtomic(pastaNova() / nomeListagem, JoinLinesCrLf(xsds_));
+    detail::Sincronizar(pastaNova());
+    detail::TrocarPastas(pastaNova(), pasta_);
+  } catch (const std::exception& e) {
+    limparRestos();
+    throw EAtualizacao(std::string("Não foi possível pôr os novos arquivos Schemas no lugar: ") + e.what());
+  }
+  limparRestos();
+}
+
+}  // namespace jox

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/IArchiveReader.h"
+
+namespace jox {
+
+// A new set of XSD schema files: unpacked beside the Schemas folder, checked to hold schema
+// files, given its listing and put in place of the old set by one exchange of the two folders,
+// so the validation never sees a half set and an archive without schemas never replaces one.
+class InstalacaoSchemas {
+ public:
+  InstalacaoSchemas(IArchiveReader& leitor, std::filesystem::path pastaSchemas)
+      : leitor_(leitor), pasta_(std::move(pastaSchemas)) {}
+
+  // Where the archive is downloaded to (beside the Schemas folder, never inside it).
+  std::filesystem::path pastaPacote() const;
+  // Where the new set is unpacked.
+  std::filesystem::path pastaNova() const;
+
+  // Removes what an earlier update left beside the Schemas folder.
+  void limparRestos() const;
+
+  // Unpacks the archive as the new set; why it cannot be the new set (an archive that does not
+  // read or breaks the rules, or one without XSD files), or nothing. A refused set leaves
+  // nothing behind.
+  std::optional<std::string> desempacotar(const std::filesystem::path& pacote,
+                                          const ArchiveLimits& limites = {});
+  // The XSD files of the unpacked set, in name order ignoring case.
+  const std::vector<std::string>& xsds() const { return xsds_; }
+
+  // The entries of the Schemas folder now, in name order ignoring case.
+  std::vector<std::filesystem::path> entradasAtuais() const;
+
+  // Writes the listing (one XSD name per line) into the new set under `nomeListagem`, then puts
+  // the new set in place of the old one and removes the old one and the archive. Throws
+  // EAtualizacao when the exchange cannot be made (the old set stays).
+  void instalar(const std::string& nomeListagem);
+
+ private:
+  IArchiveReader& leitor_;
+  std::filesystem::path pasta_;
+  std::vector<std::string> xsds_;
+};
+
+}  // namespace jox
