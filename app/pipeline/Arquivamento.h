@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "app/AppContext.h"
+#include "app/pipeline/CadeiaEmissao.h"
+
+namespace jox {
+
+// The two steps after the judgement: filing (T_TXRX: the stored document into the month's NF-e
+// folder, the input into the month's TXT folder, and the input out of the watch folder) and the
+// printed form (T_TX: the DANFE or the NFC-e receipt as PDF into the mail folder, previewed and
+// printed as the settings say). Nothing archived is ever replaced, and the input leaves the
+// watch folder only once its copy was read back whole.
+class Arquivamento {
+ public:
+  Arquivamento(AppContext& ctx, CadeiaEmissao& cadeia) : ctx_(ctx), cadeia_(cadeia) {}
+
+  void T_TXRXTimer();
+  void T_TXTimer();
+
+  // The DANFE's and the receipt's options from the window's settings (the PDF into the mail
+  // folder).
+  void prepararDANFE();
+  void prepararDANFCe();
+
+ private:
+  // Files the input TXT; false (after the operator's message) when it could not be copied.
+  bool arquivarEntrada(const std::filesystem::path& entrada, const std::string& chave);
+  void imprimir(bool nfce);
+
+  AppContext& ctx_;
+  CadeiaEmissao& cadeia_;
+};
+
+}  // namespace jox

@@ -1,0 +1,350 @@
+#include "app/pipeline/CadeiaEmissao.h"
+
+#include <exception>
+
+#include "app/AppCore.h"
+#include "app/pipeline/PassoCadeia.h"
+#include "app/pipeline/PastaEntrada.h"
+#include "component/TZeltNFe.h"
+#include "model/TextFile.h"
+#include "model/TextUtils.h"
+
+namespace jox {
+
+namespace {
+
+namespace fs = std::filesystem;
+using C = Controle;
+using T = Temporizador;
+
+constexpr char kAutomaticoLigado[] = " Parar a emissão ";
+constexpr char kAutomaticoDesligado[] = " Iniciar a emissão ";
+constexpr char kSemRelogio[] = "00/00/0000 00:00:00";
+
+constexpr Controle kLampadas[] = {C::OK_ASS, C::OK_XML,  C::OK_VALIDOU, C::OK_TXRX,
+                                  C::OK_TX,  C::OK_DANFE, C::OK_EMAIL};
+constexpr Controle kLampadasEmail[] = {C::BE1, C::BE2, C::BE3, C::BE4, C::BE5,
+                                       C::BE6, C::BE7, C::BE8, C::BE9};
+// The buttons that must not be used while a document is in the chain.
+constexpr Controle kBotoesEmissao[] = {C::PRETXT, C::G_SAIR, C::P_LOGOCONS, C::B_AUT};
+
+constexpr char kCabecalhoValidacao[] =
+    "Verifique os erros e alertas encontrados na VALIDAÇÃO, Duplo Click para fechar esta tela.";
+
+constexpr char kSemEmail[] =
+    "O envio do email da N.F.e./N.F.C.e. ainda não está disponível nesta versão: o documento foi "
+    "concluído sem email.";
+
+void ApagarArquivos(const fs::path& pasta) {
+  std::error_code ec;
+  for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
+    std::error_code ignorado;
+    if (it->is_regular_file(ignorado)) fs::remove(it->path(), ignorado);
+  }
+}
+
+}  // namespace
+
+CadeiaEmissao::CadeiaEmissao(AppCore& core, CapturaTela& captura, EtapasEmissao& etapas)
+    : core_(core), ctx_(core.ctx), captura_(captura), etapas_(etapas) {}
+
+bool CadeiaEmissao::automatico() const {
+  return ctx_.estado.text(C::G_AUT) == kAutomaticoLigado;
+}
+
+void CadeiaEmissao::desligarAutomatico() {
+  ctx_.estado.setText(C::G_AUT, kAutomaticoDesligado);
+  ctx_.estado.setTimerOn(T::T_1A1, false);
+  ctx_.estado.setValue(C::P_AUT, 0);
+}
+
+void CadeiaEmissao::B_AUTClick() {
+  AppState& estado = ctx_.estado;
+  ctx_.portas.janela.focar(C::G_AUT);
+  if (!estado.checked(C::R_NORMAL)) {
+    ctx_.portas.dialogs.mensagem(
+        "O modo automático, não está disponível para emissão em Contingência.");
+    return;
+  }
+  if (estado.text(C::G_AUT) == kAutomaticoDesligado) {
+    estado.setText(C::G_AUT, kAutomaticoLigado);
+    estado.setTimerOn(T::T_1A1);
+  } else {
+    desligarAutomatico();
+  }
+}
+
+bool CadeiaEmissao::recusado(const fs::path& arquivo) const {
+  if (!recusado_ || recusado_->caminho != arquivo) return false;
+  std::error_code ec;
+  const auto modificado = fs::last_write_time(arquivo, ec);
+  return !ec && modificado == recusado_->modificado;
+}
+
+void CadeiaEmissao::T_1A1Timer() {
+  AppState& estado = ctx_.estado;
+  estado.setValue(C::P_AUT, estado.value(C::P_AUT) + 1);
+  if (estado.value(C::P_AUT) < 100) return;
+  estado.setValue(C::P_AUT, 0);
+  const auto primeiro = PastaEntrada::Primeiro(estado.text(C::E_PATHTXT));
+  // A file the writer refused waits, and so do the files after it (the ERP's numbers keep
+  // their order), until it changes or the operator starts it by hand.
+  if (!primeiro || recusado(*primeiro)) return;
+  estado.setTimerOn(T::T_1A1, false);
+  estado.setText(C::L_TXTCAMINHO, primeiro->string());
+  emitir();
+}
+
+void CadeiaEmissao::I_EMITEClick() {
+  recusado_.reset();
+  emitir();
+}
+
+void CadeiaEmissao::emitir() {
+  AppState& estado = ctx_.estado;
+  estado.setVisible(C::P_DUPLICOK, false);
+  for (Controle c : kLampadasEmail) estado.setVisible(c, false);
+  estado.setVisible(C::B_AUT, false);
+  for (Controle c : kLampadas) estado.setWidth(c, 0);
+  ctx_.run.EmailDestinatario.clear();
+  estado.setVisible(C::L_XVALIDA, false);
+  estado.setVisible(C::L_XEMAIL, false);
+  estado.setVisible(C::OK_EMAIL);
+  estado.setVisible(C::L_INTERROG);
+  estado.setVisible(C::M_ERROS, false);
+  estado.setChecked(C::C_GXML, false);
+  semEmail_ = false;
+  ctx_.portas.waiter.bombear();
+
+  // Nothing starts before the network clock is set, nor with an empty folder; the buttons come
+  // back as the start panel is.
+  const auto primeiro = PastaEntrada::Primeiro(estado.text(C::E_PATHTXT));
+  if (estado.text(C::L_HORA) == kSemRelogio || !primeiro) {
+    HABDESBOTOES();
+    return;
+  }
+
+  estado.setVisible(C::P_PROCNFE, false);
+  HABDESBOTOES();
+  // One document at a time: a poller left running would start the next file mid-chain.
+  estado.setTimerOn(T::T_1A1, false);
+  estado.setValue(C::P_AUT, 0);
+  // The path keeps its case: the folder may hold names that differ only in case.
+  estado.setText(C::L_TXTCAMINHO, primeiro->string());
+  const std::string nome = primeiro->filename().string();
+
+  if (UpperCase(nome).find("RPS") != std::string::npos) {
+    if (ctx_.portas.rotaNFSe) {
+      ctx_.portas.rotaNFSe->PROCNFSe(false);
+    } else {
+      ctx_.portas.dialogs.mensagem("O arquivo " + nome +
+                                   " é um RPS de NFS-e, e a emissão de NFS-e não está disponível.");
+      mostrarProcNFe();
+    }
+    return;
+  }
+
+  ApagarArquivos(estado.text(C::E_PATHEMAIL));
+
+  if (!estado.checked(C::R_NORMAL)) {
+    abrirContingencia();
+    return;
+  }
+  if (LowerCase(nome).find(".txt") != std::string::npos) {
+    if (etapas_.ImpTxtNFeNFCe) {
+      etapas_.ImpTxtNFeNFCe();
+    } else {
+      ctx_.portas.dialogs.mensagem("A importação do arquivo .TXT não está disponível.");
+      mostrarProcNFe();
+    }
+    return;
+  }
+  emitirXml(*primeiro);
+}
+
+void CadeiaEmissao::emitirXml(const fs::path& arquivo) {
+  TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
+  notas.Clear();
+  notas.LoadFromFile(arquivo);
+  TCertificadosConf& certificados = ctx_.zelt.Configuracoes().Certificados();
+  certificados.SetNumeroSerie(UpperCase(Trim(ctx_.estado.text(C::E_CERTNUM))));
+  certificados.SetSenha(ctx_.estado.text(C::E_CERTSENHA));
+  notas.Assinar();
+  std::string erros;
+  if (notas.VerificarAssinatura(erros)) {
+    ctx_.estado.setText(C::G_STATUS, " Status da NFE: Assinando ... ");
+    ctx_.portas.waiter.bombear();
+    ctx_.estado.setTimerOn(T::T_ASS);
+  } else {
+    ctx_.portas.dialogs.mensagem(erros);
+  }
+}
+
+void CadeiaEmissao::abrirContingencia() {
+  AppState& estado = ctx_.estado;
+  estado.setVisible(C::G_conc, false);
+  estado.setVisible(C::G_CC);
+  estado.setText(C::G_CC, " Emissão de N.F.e./N.F.C.e. em contingência: ");
+  if (estado.checked(C::R_EPEC))
+    estado.setText(C::L_CCCAB1,
+                   "Consulte a real necessidade do tipo de emissão da N.F.e./N.F.C.e. estar em "
+                   "contingência EPEC.");
+  else if (estado.checked(C::R_SVCAN))
+    estado.setText(C::L_CCCAB1,
+                   "Consulte a real necessidade do tipo de emissão da N.F.e./N.F.C.e. estar em "
+                   "contingência SVCAN.");
+  estado.setText(C::L_CCCAB2, "Para processeguir a emissão em contingência preencha a justificativa.");
+  estado.setText(C::B_CC, "Sim, emitir a N.F.e./N.F.C.e. em contingência !");
+  estado.setText(C::L_CCMOTIVO,
+                 "Digite abaixo a justificativa, contendo no mínimo 15 e no máximo 255 caracteres.");
+  estado.setVisible(C::I_CCCONT);
+  for (Controle c : {C::I_CCCANC, C::I_CCINU, C::I_CCCORR, C::G_NCORR, C::G_MANIF, C::G_NINU})
+    estado.setVisible(c, false);
+  estado.setVisible(C::P_OUTROS);
+  estado.setEnabled(C::B_PREPCAN, false);
+  estado.setEnabled(C::B_CC, false);
+  estado.setText(C::M_MOTIVO, "");
+  ctx_.portas.janela.focar(C::M_MOTIVO);
+}
+
+void CadeiaEmissao::T_ASSTimer() {
+  PassoCadeia passo(ctx_, T::T_ASS, C::OK_ASS, true, " Status da NFE: Gravando XML ... ");
+  if (!passo.agir()) return;
+  const TNFe& nfe = ctx_.zelt.NotasFiscais().Items(0).NFe();
+  ctx_.zelt.Configuracoes().Geral().SetFormaEmissao(nfe.Ide.tpEmis);
+  ctx_.run.NumeroNFAtual = std::to_string(nfe.Ide.nNF);
+  ctx_.estado.setTimerOn(T::T_XML);
+}
+
+void CadeiaEmissao::T_XMLTimer() {
+  PassoCadeia passo(ctx_, T::T_XML, C::OK_XML, true, " Status da NFE: Validando ... ");
+  if (!passo.agir()) return;
+  // A duplicate under recovery is the document SEFAZ already holds: it is not checked again.
+  if (ctx_.estado.visible(C::P_DUPLICOK)) {
+    ctx_.estado.setTimerOn(T::T_VALIDOU);
+    return;
+  }
+  TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
+  try {
+    notas.Validar();
+  } catch (const std::exception& erro) {
+    ctx_.estado.setWidth(C::OK_XML, PassoCadeia::kLarguraAcao + 1);
+    falhaValidacao(erro.what(), false);
+    return;
+  }
+  const std::string& alertas = notas.Items(0).Alertas();
+  if (!alertas.empty()) {
+    falhaValidacao(alertas, true);
+    return;
+  }
+  ctx_.estado.setTimerOn(T::T_VALIDOU);
+}
+
+void CadeiaEmissao::falhaValidacao(const std::string& texto, bool alertas) {
+  AppState& estado = ctx_.estado;
+  if (alertas) estado.setVisible(C::B_AUT);
+  std::vector<std::string> linhas = {kCabecalhoValidacao, "", ""};
+  const auto corpo = SplitTextLines("Alertas: " + texto);
+  linhas.insert(linhas.end(), corpo.begin(), corpo.end());
+  linhas.emplace_back();
+  definirErros(linhas);
+  estado.setVisible(C::M_ERROS);
+  estado.setVisible(C::L_XVALIDA);
+  if (alertas) {
+    estado.setText(C::G_STATUS, " Status da NFE: Erros e Alertas de Validação !!! ");
+    ctx_.portas.waiter.bombear();
+    // The poller goes on with the next turn; it leaves this file until it changes, or each
+    // turn would fail again and save another picture.
+    std::error_code ec;
+    const fs::path arquivo = estado.text(C::L_TXTCAMINHO);
+    const auto modificado = fs::last_write_time(arquivo, ec);
+    if (!ec) recusado_ = Recusado{arquivo, modificado};
+  }
+  mostrarProcNFe();
+  if (alertas && automatico()) estado.setTimerOn(T::T_1A1);
+  localizar();
+  core_.limpeza.LimpaPathGeraxml();
+  ctx_.portas.waiter.bombear();
+  captura_.CAPTURA();
+}
+
+void CadeiaEmissao::T_DANFESemEmail() {
+  PassoCadeia passo(ctx_, T::T_DANFE, C::OK_DANFE, false, " Status da NFE: Enviando Email ... ");
+  if (!passo.agir()) return;
+  semEmail_ = true;
+  core_.limpeza.LimpaPathGeraxml();
+  core_.limpeza.LimpaPathCaptura();
+  ctx_.estado.setTimerOn(T::T_EMAIL);
+}
+
+void CadeiaEmissao::T_EMAILTimer() {
+  PassoCadeia passo(ctx_, T::T_EMAIL, C::OK_EMAIL, false, " Status da NFE: Processo Completo !!! ");
+  if (!passo.agir()) return;
+  AppState& estado = ctx_.estado;
+  std::error_code ec;
+  fs::remove(fs::path(estado.text(C::E_PATHEMAIL)) / (ctx_.run.ChaveAtual + "-nfe.pdf"), ec);
+  ctx_.portas.waiter.bombear();
+  estado.setVisible(C::B_AUT);
+  estado.setVisible(C::P_PROCNFE);
+  HABDESBOTOES();
+  estado.setVisible(C::P_DUPLICOK, false);
+  estado.setVisible(C::M_ERROS, false);
+  estado.setValue(C::P_PREVIA, 0);
+  if (semEmail_) {
+    semEmail_ = false;
+    definirErros({kSemEmail});
+    estado.setVisible(C::M_ERROS);
+  }
+  if (automatico()) estado.setTimerOn(T::T_1A1);
+}
+
+void CadeiaEmissao::HABDESBOTOES() {
+  const bool visivel = ctx_.estado.visible(C::P_PROCNFE);
+  for (Controle c : kBotoesEmissao) ctx_.estado.setVisible(c, visivel);
+}
+
+void CadeiaEmissao::mostrarProcNFe() {
+  ctx_.estado.setVisible(C::P_PROCNFE);
+  HABDESBOTOES();
+}
+
+void CadeiaEmissao::M_ERROSDblClick() {
+  AppState& estado = ctx_.estado;
+  estado.setVisible(C::M_ERROS, false);
+  estado.setText(C::G_STATUS, " Status da NFE: Aguardando ... ");
+  ctx_.portas.waiter.bombear();
+  estado.setWidth(C::OK_ASS, 0);
+  estado.setWidth(C::OK_XML, 0);
+  estado.setVisible(C::L_XVALIDA, false);
+  estado.setVisible(C::L_XEMAIL, false);
+}
+
+std::vector<std::string> CadeiaEmissao::linhasErros() const {
+  return SplitTextLines(ctx_.estado.text(C::M_ERROS));
+}
+
+void CadeiaEmissao::definirErros(const std::vector<std::string>& linhas) {
+  std::string texto;
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    if (i > 0) texto += '\n';
+    texto += linhas[i];
+  }
+  ctx_.estado.setText(C::M_ERROS, texto);
+}
+
+void CadeiaEmissao::localizar() {
+  if (etapas_.VESEMOSTRADEDO) {
+    etapas_.VESEMOSTRADEDO();
+    return;
+  }
+  for (const std::string& linha : linhasErros())
+    if (!Trim(linha).empty()) ctx_.portas.log.linha(linha);
+}
+
+std::string CadeiaEmissao::chaveDocumento() const {
+  TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
+  if (notas.Count() == 0) return {};
+  return ReplaceAll(LowerCase(notas.Items(0).NFe().infNFe.ID), "nfe", "");
+}
+
+}  // namespace jox

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/AppContext.h"
+#include "app/LimpezaPastas.h"
+#include "app/pipeline/CapturaTela.h"
+#include "app/pipeline/EtapasEmissao.h"
+
+namespace jox {
+
+class AppCore;
+
+// The document chain: the emission of the first file of the watch folder by its routes (the
+// NFS-e request, the ERP's TXT, a finished NF-e XML signed again, the contingency panel), the
+// automatic mode with its poller, the steps after signing and of validation, and the end step;
+// the status panel's helpers. One document at a time: the start panel is hidden while one is
+// in the chain, and the poller is off.
+class CadeiaEmissao {
+ public:
+  CadeiaEmissao(AppCore& core, CapturaTela& captura, EtapasEmissao& etapas);
+
+  // The automatic-mode switch (B_AUT) and one tick of its poller (T_1A1).
+  void B_AUTClick();
+  void T_1A1Timer();
+  bool automatico() const;
+  // Automatic mode off: caption " Iniciar a emissão ", poller stopped and its gauge at 0.
+  void desligarAutomatico();
+
+  // The operator's start (I_EMITE): takes the first file again even after writer alerts.
+  void I_EMITEClick();
+  // The emission of the first file, as the poller and the re-issues (time resync, end of the
+  // pre-run) start it.
+  void emitir();
+
+  void T_ASSTimer();
+  void T_XMLTimer();
+  void T_EMAILTimer();
+  // The delivery-mail step when no mail step has joined: the document completes without mail.
+  void T_DANFESemEmail();
+
+  // Gives PRETXT, G_SAIR, P_LOGOCONS and B_AUT the visibility P_PROCNFE has now.
+  void HABDESBOTOES();
+  // P_PROCNFE shown and the buttons with it.
+  void mostrarProcNFe();
+  void M_ERROSDblClick();
+
+  // M_ERROS as lines, and set from lines.
+  std::vector<std::string> linhasErros() const;
+  void definirErros(const std::vector<std::string>& linhas);
+
+  // The rejection locator over M_ERROS.
+  void localizar();
+
+  // The current document's access key: infNFe's Id lower-cased without "nfe".
+  std::string chaveDocumento() const;
+
+ private:
+  struct Recusado {
+    std::filesystem::path caminho;
+    std::filesystem::file_time_type modificado;
+  };
+
+  void emitirXml(const std::filesystem::path& arquivo);
+  void abrirContingencia();
+  void falhaValidacao(const std::string& texto, bool alertas);
+  // Whether the poller must leave this file: the writer refused it and it has not changed.
+  bool recusado(const std::filesystem::path& arquivo) const;
+
+  AppCore& core_;
+  AppContext& ctx_;
+  CapturaTela& captura_;
+  EtapasEmissao& etapas_;
+  std::optional<Recusado> recusado_;
+  bool semEmail_ = false;
+};
+
+}  // namespace jox

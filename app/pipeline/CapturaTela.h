@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "app/AppContext.h"
+
+namespace jox {
+
+// The pictures of the screen taken when a document fails on its way (validation, send,
+// rejection, an answer without authorisation), kept in the CAPTURA folder until a document
+// completes, and their viewer. A picture is named by the network clock's day and time, so two
+// failures in the same second leave one.
+class CapturaTela {
+ public:
+  explicit CapturaTela(AppContext& ctx) : ctx_(ctx) {}
+
+  std::filesystem::path pasta() const;
+  // "<dd>as<hhmmss>.bmp" of L_HORA ("dd/mm/yyyy hh:mm:ss").
+  static std::string NomeArquivo(const std::string& hora);
+
+  // CAPTURA: the screen now, into the folder; shows the mark CIRCULOCAPTURA.
+  void CAPTURA();
+
+  // The viewer: opened on the first picture (CIRCULOCAPTURAClick); one picture chosen in its
+  // list (VECAPTURAClick); the neighbouring image that opens it only while there are pictures
+  // (Image121Click); its exit (Image122Click).
+  void CIRCULOCAPTURAClick();
+  void VECAPTURAClick(const std::filesystem::path& selecionado);
+  void Image121Click();
+  void Image122Click();
+
+ private:
+  AppContext& ctx_;
+};
+
+}  // namespace jox

@@ -1,0 +1,107 @@
+#include "app/pipeline/DocumentoAutorizado.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "app/pipeline/DobraAcentos.h"
+#include "component/TNFeRetRecepcao.h"
+#include "component/TZeltNFe.h"
+#include "model/TextFile.h"
+
+namespace jox {
+
+namespace {
+
+namespace fs = std::filesystem;
+using C = Controle;
+using T = Temporizador;
+
+constexpr char kRetornoHomologacao[] =
+    "Recebemos o protocolo de autorização em Homologação,\ro que significa que os erros foram "
+    "resolvidos !!!\rO processo em Produção irá começar agora automaticamente,\rpara a conclusão "
+    "da emissão dessa N.F.e./N.F.C.e.";
+
+std::string LerArquivo(const fs::path& arquivo) {
+  std::ifstream in(arquivo, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+bool DocumentoAutorizado::TemCodigoAutorizado(std::string_view documento) {
+  return documento.find("<cStat>100</cStat>") != std::string_view::npos ||
+         documento.find("<cStat>150</cStat>") != std::string_view::npos;
+}
+
+bool DocumentoAutorizado::TemMotivoAutorizado(std::string_view documento) {
+  return documento.find("<xMotivo>Autorizado") != std::string_view::npos;
+}
+
+fs::path DocumentoAutorizado::documentoTrabalho(const std::string& chave) const {
+  return fs::path(ctx_.estado.text(C::E_PATHGERAXML)) / (chave + "-nfe.xml");
+}
+
+void DocumentoAutorizado::VerificarAutorizacao() {
+  AppState& estado = ctx_.estado;
+  cadeia_.definirErros({});
+  estado.setVisible(C::M_ERROS, false);
+  const std::string chave = cadeia_.chaveDocumento();
+  ctx_.run.ChaveAtual = chave;
+
+  const fs::path documento = documentoTrabalho(chave);
+  std::string texto;
+  std::error_code ec;
+  if (fs::is_regular_file(documento, ec)) {
+    texto = LerArquivo(documento);
+    std::string hora = ctx_.run.HoraRede;
+    for (char& ch : hora)
+      if (ch == ':') ch = '_';
+    const fs::path copia = documento.parent_path() / (chave + "_" + hora + "_comprot.xml");
+    // A copy of the document as the answer left it; a second check in the same second keeps
+    // the first.
+    fs::copy_file(documento, copia, fs::copy_options::skip_existing, ec);
+  }
+
+  const TNFeRetRecepcao& retorno = ctx_.zelt.WebServices().Retorno();
+  if (!TemCodigoAutorizado(texto)) {
+    if (!preExecucao_.ligada() && ctx_.run.TentativasEnvio == 2) preExecucao_.iniciar();
+    if (!estado.visible(C::P_FERRJOX)) {
+      ctx_.portas.dialogs.mensagem(std::to_string(retorno.cStat()) + " - " + retorno.xMotivo());
+      cadeia_.definirErros({retorno.xMotivo()});
+      cadeia_.localizar();
+      ctx_.portas.waiter.bombear();
+      captura_.CAPTURA();
+    }
+  } else if (!TemMotivoAutorizado(texto)) {
+    ctx_.portas.dialogs.mensagem(
+        "A SEFAZ não retornou o protocolo do XML enviado!\rAguarde alguns instantes e inicie o "
+        "processo novamente.");
+    cadeia_.mostrarProcNFe();
+    cadeia_.desligarAutomatico();
+  } else if (preExecucao_.ligada()) {
+    preExecucao_.retornarProducao();
+    ctx_.portas.dialogs.mensagem(kRetornoHomologacao);
+    cadeia_.emitir();
+  } else {
+    GravarProtocolo();
+    estado.setTimerOn(T::T_TXRX);
+  }
+  cadeia_.definirErros({});
+}
+
+void DocumentoAutorizado::GravarProtocolo() {
+  const TNFeRetRecepcao& retorno = ctx_.zelt.WebServices().Retorno();
+  const auto& protocolos = retorno.NFeRetorno().ProtDFe;
+  const std::string chave = retorno.ChaveNFe();
+  if (protocolos.Count() > 0 && !chave.empty()) {
+    const fs::path arquivo =
+        fs::path(ctx_.estado.text(C::E_PATHNFE)) / (chave + "-prot.xml");
+    WriteFileAtomic(arquivo, DobraAcentos::DobrarProtocolo(protocolos.Items(0).XMLprotDFe));
+  }
+  const fs::path documento = documentoTrabalho(cadeia_.chaveDocumento());
+  std::error_code ec;
+  if (fs::is_regular_file(documento, ec))
+    WriteFileAtomic(documento, DobraAcentos::DobrarDocumento(LerArquivo(documento)));
+}
+
+}  // namespace jox

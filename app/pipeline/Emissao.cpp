@@ -1,0 +1,45 @@
+#include "app/pipeline/Emissao.h"
+
+#include <exception>
+
+#include "app/AppCore.h"
+
+namespace jox {
+
+using T = Temporizador;
+
+Emissao::Emissao(AppCore& core)
+    : captura(core.ctx),
+      preExecucao(core.ctx, core.configuracao),
+      cadeia(core, captura, etapas),
+      autorizado(core.ctx, cadeia, preExecucao, captura),
+      transmissao(core.ctx, core.limpeza, cadeia, preExecucao, autorizado, captura, etapas),
+      arquivamento(core.ctx, cadeia),
+      core_(core) {
+  const auto registrar = [this](T t, std::function<void()> passo) {
+    core_.registrarPasso(t, [this, passo = std::move(passo)] { protegido(passo); });
+  };
+  registrar(T::T_1A1, [this] { cadeia.T_1A1Timer(); });
+  registrar(T::T_ASS, [this] { cadeia.T_ASSTimer(); });
+  registrar(T::T_XML, [this] { cadeia.T_XMLTimer(); });
+  registrar(T::T_VALIDOU, [this] { transmissao.T_VALIDOUTimer(); });
+  registrar(T::T_TXRX, [this] { arquivamento.T_TXRXTimer(); });
+  registrar(T::T_TX, [this] { arquivamento.T_TXTimer(); });
+  registrar(T::T_DANFE, [this] {
+    if (etapas.T_DANFETimer)
+      etapas.T_DANFETimer();
+    else
+      cadeia.T_DANFESemEmail();
+  });
+  registrar(T::T_EMAIL, [this] { cadeia.T_EMAILTimer(); });
+}
+
+void Emissao::protegido(const std::function<void()>& acao) {
+  try {
+    acao();
+  } catch (const std::exception& erro) {
+    core_.portas.dialogs.mensagem(erro.what());
+  }
+}
+
+}  // namespace jox

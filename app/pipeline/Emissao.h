@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+
+#include "app/pipeline/Arquivamento.h"
+#include "app/pipeline/CadeiaEmissao.h"
+#include "app/pipeline/CapturaTela.h"
+#include "app/pipeline/DocumentoAutorizado.h"
+#include "app/pipeline/EtapasEmissao.h"
+#include "app/pipeline/PreExecucao.h"
+#include "app/pipeline/Transmissao.h"
+
+namespace jox {
+
+class AppCore;
+
+// The emission of documents as one part of the program: the chain with its automatic mode,
+// the transmission and judgement, the pre-run, the authorised document with its protocol, the
+// filing and the printed form, and the screenshots of failures. It registers the chain's
+// timer steps with the core; the program fills `etapas` with the other parts it hands over to.
+class Emissao {
+ public:
+  explicit Emissao(AppCore& core);
+  Emissao(const Emissao&) = delete;
+  Emissao& operator=(const Emissao&) = delete;
+
+  // A handler of the window run as the window runs its handlers: an error that escapes it is
+  // shown in a message box with its text and ends it.
+  void protegido(const std::function<void()>& acao);
+
+  EtapasEmissao etapas;
+  CapturaTela captura;
+  PreExecucao preExecucao;
+  CadeiaEmissao cadeia;
+  DocumentoAutorizado autorizado;
+  Transmissao transmissao;
+  Arquivamento arquivamento;
+
+ private:
+  AppCore& core_;
+};
+
+}  // namespace jox

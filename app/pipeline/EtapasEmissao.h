@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace jox {
+
+// The steps of other parts of the program that the document chain hands over to. The program
+// fills each one as its part joins; where one is still empty the chain says what it does
+// instead (see each line).
+struct EtapasEmissao {
+  // The TXT importer (ImpTxtNFeNFCe) on the file named by L_TXTCAMINHO, in emission mode: it
+  // signs the document and enables T_ASS. Empty: the file is not imported and the operator is
+  // told so.
+  std::function<void()> ImpTxtNFeNFCe;
+  // The rejection locator (VESEMOSTRADEDO): reads M_ERROS and points the operator to the TXT
+  // field. Empty: the message is only written to the log.
+  std::function<void()> VESEMOSTRADEDO;
+  // The duplicate recovery (Image55Click), from the second duplicity answer of a number. Empty:
+  // the operator's message of the first duplicity is all there is.
+  std::function<void()> Image55Click;
+  // The delivery-mail step (T_DANFETimer). Empty: the document completes without mail and
+  // M_ERROS says so.
+  std::function<void()> T_DANFETimer;
+  // SEFAZ's message to the issuer mailed to the maker's support (the code and the text only);
+  // false when every route failed. Empty: no mail is sent.
+  std::function<bool(int cMsg, const std::string& xMsg)> EmailSuporteMensagemSefaz;
+  // The network time taken again from the sources in turn (as at start-up), leaving the
+  // sources' universal date and time in DataRede and HoraRede, and RetornoHoraRede "ERRO" when
+  // every source failed. Empty: counts as every source failed.
+  std::function<void()> TomarHoraRede;
+  // Told once the network date and time were set anew, so the clock counts from them.
+  std::function<void()> HoraRedeAjustada;
+};
+
+}  // namespace jox

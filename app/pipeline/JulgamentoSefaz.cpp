@@ -1,0 +1,44 @@
+#include "app/pipeline/JulgamentoSefaz.h"
+
+#include <algorithm>
+
+#include "model/TextUtils.h"
+
+namespace jox {
+
+namespace {
+
+constexpr int kDenegacoes[] = {110, 205, 301, 302, 303, 358, 654, 687};
+constexpr int kDuplicidade = 204;
+constexpr int kHoraNFCe = 704;
+constexpr int kPreExecucao[] = {245, 267};
+
+bool Em(const auto& lista, int cStat) {
+  return std::find(std::begin(lista), std::end(lista), cStat) != std::end(lista);
+}
+
+}  // namespace
+
+bool JulgamentoSefaz::Denegacao(int cStat) {
+  return Em(kDenegacoes, cStat);
+}
+
+Julgamento JulgamentoSefaz::Julgar(const RespostaSefaz& r, const SituacaoEnvio& s) {
+  Julgamento j;
+  j.mensagemAoEmissor = r.cMsg >= 1 || !Trim(r.xMsg).empty();
+  if (r.cStat == kHoraNFCe && s.modelo == 65 && !s.horaRessincronizada) {
+    j.veredito = Veredito::RessincronizarHora;
+  } else if (Denegacao(r.cStat) || r.cStat == kDuplicidade) {
+    j.veredito = s.preExecucao ? Veredito::FimPreExecucao
+                 : r.cStat == kDuplicidade ? Veredito::Duplicidade
+                                           : Veredito::Denegada;
+  } else if (s.preExecucao && Em(kPreExecucao, r.cStat)) {
+    j.veredito = Veredito::FimPreExecucao;
+  } else if (r.cStat > 0 && !CodigoDeAutorizacao(r.cStat)) {
+    j.veredito = Veredito::Rejeitada;
+    j.iniciarPreExecucao = s.tentativasEnvio == 2 && !s.preExecucao;
+  }
+  return j;
+}
+
+}  // namespace jox

@@ -1,0 +1,59 @@
+#include "app/pipeline/PreExecucao.h"
+
+#include <filesystem>
+#include <string>
+
+#include "component/TZeltNFe.h"
+#include "model/TextUtils.h"
+
+namespace jox {
+
+using C = Controle;
+
+std::string PreExecucao::TextoDuasRejeicoes(long long numero) {
+  return "Nota nº: " + PadLeft(std::to_string(numero), 6, '0') +
+         ", teve duas tentativas de emissão rejeitadas.";
+}
+
+void PreExecucao::pastaDeTrabalho(const char* nome) {
+  const std::string pasta =
+      (std::filesystem::path(ctx_.estado.text(C::E_CAMINHOEXE)) / nome).string();
+  ctx_.estado.setText(C::E_PATHGERAXML, pasta);
+  ctx_.zelt.Configuracoes().Arquivos().PathNFe = pasta;
+}
+
+void PreExecucao::ambiente(bool producao) {
+  AppState& estado = ctx_.estado;
+  TConfiguracoesNFe& conf = ctx_.zelt.Configuracoes();
+  estado.setText(C::L_AMBIENTE, producao ? "Ambiente de: Produção." : "Ambiente de: Homologação.");
+  estado.setColor(C::L_AMBIENTE, producao ? kCorPreta : kCorVermelha);
+  conf.WebServices().Ambiente = producao ? taProducao : taHomologacao;
+  // A pair the bulletin never gave would put the edits' own names into the QR code.
+  if (configuracao_.parCscCarregado()) {
+    conf.Geral().SetIdCSC(estado.text(producao ? C::E_IDCSCP : C::E_IDCSCH));
+    conf.Geral().SetCSC(estado.text(producao ? C::E_CSCP : C::E_CSCH));
+  }
+}
+
+void PreExecucao::iniciar() {
+  long long numero = 0;
+  TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
+  if (notas.Count() > 0)
+    numero = notas.Items(0).NFe().Ide.nNF;
+  else if (IsDigitsOnlyText(ctx_.run.NumeroNFAtual) && !ctx_.run.NumeroNFAtual.empty())
+    numero = std::stoll(ctx_.run.NumeroNFAtual);
+  ctx_.estado.setText(C::L_2REJ, TextoDuasRejeicoes(numero));
+  ctx_.estado.setVisible(C::P_HOMO);
+  ctx_.run.PreExecucaoHomologacao = true;
+  pastaDeTrabalho("HOMO");
+  ambiente(false);
+}
+
+void PreExecucao::retornarProducao() {
+  ctx_.estado.setVisible(C::P_HOMO, false);
+  ctx_.run.PreExecucaoHomologacao = false;
+  pastaDeTrabalho("GERAXML");
+  if (ctx_.estado.checked(C::R_AMBPROD)) ambiente(true);
+}
+
+}  // namespace jox

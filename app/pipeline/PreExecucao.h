@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/AppContext.h"
+#include "app/PaginaConfiguracao.h"
+
+namespace jox {
+
+// The homologation pre-run: once the same document number was rejected twice in production,
+// that number is tried in the test environment, in its own work folder (HOMO), until SEFAZ's
+// answer shows the errors are gone; then production is restored and the document issued again.
+// The run state's flag and the panel P_HOMO say it is on.
+class PreExecucao {
+ public:
+  PreExecucao(AppContext& ctx, PaginaConfiguracao& configuracao)
+      : ctx_(ctx), configuracao_(configuracao) {}
+
+  bool ligada() const { return ctx_.run.PreExecucaoHomologacao; }
+
+  // Start: the panel with the document number, the HOMO work folder, the homologation
+  // environment and its NFC-e security code. Issues nothing.
+  void iniciar();
+  // Return: the GERAXML work folder and, when production is the configured environment, the
+  // production environment and security code. The caller issues the document again.
+  void retornarProducao();
+
+  // "Nota nº: " + the number with at least six digits + ", teve duas tentativas de emissão
+  // rejeitadas." (padded, never cut).
+  static std::string TextoDuasRejeicoes(long long numero);
+
+ private:
+  void pastaDeTrabalho(const char* nome);
+  void ambiente(bool producao);
+
+  AppContext& ctx_;
+  PaginaConfiguracao& configuracao_;
+};
+
+}  // namespace jox

@@ -1,0 +1,355 @@
+#include "app/pipeline/Transmissao.h"
+
+#include <exception>
+#include <filesystem>
+#include <vector>
+
+#include "app/pipeline/PassoCadeia.h"
+#include "component/TNFeEnvEvento.h"
+#include "component/TNFeRetRecepcao.h"
+#include "component/TZeltNFe.h"
+#include "model/DateTime.h"
+#include "model/TextFile.h"
+#include "model/TextUtils.h"
+
+namespace jox {
+
+namespace {
+
+namespace fs = std::filesystem;
+using C = Controle;
+using T = Temporizador;
+
+constexpr char kRetornoHomologacao[] =
+    "Recebemos o protocolo de autorização em Homologação,\ro que significa que os erros foram "
+    "resolvidos !!!\rO processo em Produção irá começar agora automaticamente,\rpara a conclusão "
+    "da emissão dessa N.F.e./N.F.C.e.";
+constexpr char kDenegada301[] =
+    "Você está com problema no seu CPF/CNPJ na SEFAZ.\rPressione \"Ok\" para concluir a emissão "
+    "da N.F.e.,\rnão é necessária nenhuma ação a mais para esta N.F.e.";
+constexpr char kDenegadaDestinatario[] =
+    "Destinatário com problema no CPF/CNPJ. na SEFAZ.\rSe desejar, consulte a situação do "
+    "cliente no SINTEGRA.\rRefaça o seu faturamento para outro CPF/CNPJ válido.\rNão é necessária "
+    "nenhuma ação a mais para esta N.F.e.\rNão re-utilize o numero desta N.F.e.\rPressione \"Ok\" "
+    "para concluir a emissão da N.F.e.,";
+constexpr char kDuplicidade[] =
+    "Atenção: esta N.F.e./N.F.C.e. já foi transmitida,\rporém não houve o retorno do protocolo "
+    "por parte da SEFAZ.\rAo invéz de utilizar o botão: \"Iniciar o processo ...\",\rclick no "
+    "botão: \"N.F.e.\" dentro do quadro: \"Duplicidade\"\rantes de realizar qualquer outro tipo de "
+    "operação.";
+constexpr char kSemHomologacao245[] =
+    "Recebemos o protocolo que sua Empresa não está\rautorizada ao ambiente de "
+    "Homologação(teste).\rSolicite ao seu Contador o ambiente de Homologação,\rpara emissão de "
+    "N.F.e./N.F.C.e., evitando as punições\rda SEFAZ pelo USO INDEVIDO (vários envios da mesma "
+    "nota)\rEm caso de dúvidas entre em contato com a Equipe JOX.";
+constexpr char kProducao245[] =
+    "É possível que os erros foram resolvidos, já que agora\ra rejeição é referente a falta de "
+    "autorização para o\rambiente de Homologação(teste), então a N.F.e./N.F.C.e.\rserá enviada "
+    "em ambiente de Produção automaticamente.";
+constexpr char kProducao267[] =
+    "É possível que os erros foram resolvidos, já que agora\ra rejeição é referente a falta da "
+    "chave referenciada no\rambiente de Homologação(teste), então a N.F.e./N.F.C.e.\rserá enviada "
+    "em ambiente de Produção automaticamente.";
+constexpr char kHoraSincronizada[] = "O Emissor sincronizou a hora e vai tentar novamente !!!";
+constexpr char kTresTentativas[] =
+    "3 Tentativas em 3 WebServices diferentes falharam,\rVerifique sua conexão e tente novamente "
+    "!!!";
+constexpr char kLeiaAMensagem[] =
+    "Leia a mensagem com atenção, após pressionar o \"OK\"\rela será fechada, e processo "
+    "continará automaticamente.";
+
+constexpr Cor kAzulClaro = 0xD6F4FE;  // red 214, green 244, blue 254
+
+constexpr Temporizador kPassosCadeia[] = {T::T_ASS, T::T_XML,   T::T_VALIDOU, T::T_TXRX,
+                                          T::T_TX,  T::T_DANFE, T::T_EMAIL};
+
+// "hh:mm:ss" as seconds; -1 when it is not a time.
+int Segundos(const std::string& hora) {
+  const auto partes = ReplaceAll(hora, ":", " ");
+  int h = 0, m = 0, s = 0;
+  char resto = 0;
+  if (std::sscanf(partes.c_str(), "%d %d %d%c", &h, &m, &s, &resto) != 3) return -1;
+  if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59) return -1;
+  return h * 3600 + m * 60 + s;
+}
+
+// The offset of a time-zone text as the resync reads it: the four characters after the sign
+// and ":00" read as a time, the sign not looked at ("-03:00" gives three hours).
+int SegundosDoFuso(const std::string& fuso) {
+  if (fuso.size() < 5) return 0;
+  const std::string texto = fuso.substr(1, 4) + ":00";
+  int h = 0, m = 0, s = 0;
+  if (std::sscanf(texto.c_str(), "%d:%d:%d", &h, &m, &s) != 3) return 0;
+  return h * 3600 + m * 60 + s;
+}
+
+std::string DuasCasas(int n) {
+  return IntToZeroPadded(n, 2);
+}
+
+}  // namespace
+
+RespostaSefaz Transmissao::Resposta(const TNFeRetRecepcao& retorno) {
+  return {retorno.cStat(), retorno.xMotivo(), retorno.cMsg(), retorno.xMsg()};
+}
+
+std::string Transmissao::identidadeDocumento() const {
+  TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
+  if (notas.Count() == 0) return {};
+  const TIde& ide = notas.Items(0).NFe().Ide;
+  return std::to_string(ide.modelo) + "/" + std::to_string(ide.serie) + "/" +
+         std::to_string(ide.nNF);
+}
+
+bool Transmissao::cadeiaEmAndamento() const {
+  for (Temporizador t : kPassosCadeia)
+    if (ctx_.estado.timerOn(t)) return true;
+  return false;
+}
+
+void Transmissao::T_VALIDOUTimer() {
+  PassoCadeia passo(ctx_, T::T_VALIDOU, C::OK_VALIDOU, false,
+                    " Status da NFE: Transmitindo / Recebendo ... ");
+  if (!passo.agir()) return;
+  // A duplicate under recovery already has its protocol: nothing is sent.
+  if (ctx_.estado.visible(C::P_DUPLICOK)) {
+    ctx_.estado.setTimerOn(T::T_TXRX);
+    return;
+  }
+  if (ctx_.estado.checked(C::R_EPEC))
+    enviarEpec();
+  else
+    enviarNormal();
+}
+
+void Transmissao::enviarEpec() {
+  AppState& estado = ctx_.estado;
+  TCertificadosConf& certificados = ctx_.zelt.Configuracoes().Certificados();
+  certificados.SetNumeroSerie(UpperCase(Trim(estado.text(C::E_CERTNUM))));
+  certificados.SetSenha(estado.text(C::E_CERTSENHA));
+
+  const TNFe& nfe = ctx_.zelt.NotasFiscais().Items(0).NFe();
+  TEventoNFe& eventos = ctx_.zelt.EventoNFe();
+  eventos.Evento.Clear();
+  eventos.idLote = 1;
+  TInfEvento& inf = eventos.Evento.New().InfEvento;
+  inf.dhEvento = nfe.Ide.dEmi;
+  inf.tpEvento = teEPECNFe;
+  inf.SetcOrgao(91);
+  TDetEvento& det = inf.detEvento;
+  det.cOrgaoAutor = nfe.Ide.cUF;
+  det.tpAutor = taEmpresaEmitente;
+  det.verAplic = nfe.Ide.verProc;
+  det.dhEmi = nfe.Ide.dEmi;
+  det.tpNF = nfe.Ide.tpNF;
+  det.IE = nfe.Emit.IE;
+  det.dest.UF = nfe.Dest.EnderDest.UF;
+  det.dest.CNPJCPF = nfe.Dest.CNPJCPF;
+  const std::string ie = Trim(nfe.Dest.IE);
+  if (!ie.empty() && UpperCase(ie) != "ISENTO") det.dest.IE = nfe.Dest.IE;
+  det.vNF = nfe.Total.ICMSTot.vNF;
+  det.vICMS = nfe.Total.ICMSTot.vICMS;
+  det.vST = nfe.Total.ICMSTot.vST;
+
+  // A failed exchange reaches the window's general error handling: the chain stops.
+  ctx_.zelt.EnviarEvento(1);
+
+  const auto& retornos = ctx_.zelt.WebServices().EnvEvento().EventoRetorno().retEvento;
+  TRetInfEvento ret;
+  if (retornos.Count() > 0) ret = retornos.Items(0).RetInfEvento;
+  cadeia_.definirErros({"Retorno da SEFAZ, sobre a emissão em contingência: EPEC.", "",
+                        "cStat: " + std::to_string(ret.cStat), "Motivo: " + ret.xMotivo,
+                        "Data e Hora do Retorno: " +
+                            FormatDateTime("dd/mm/yyyy hh:nn:ss", ret.dhRegEvento),
+                        "Evento: " + ret.xEvento, "Nº protocolo: " + ret.nProt});
+  estado.setVisible(C::M_ERROS);
+  ctx_.portas.dialogs.mensagem("Verifique o retorno para continuar ...");
+  estado.setVisible(C::M_ERROS, false);
+  if (ret.cStat == 136)
+    estado.setTimerOn(T::T_TXRX);
+  else
+    // The chain stops here; the start panel comes back so the operator can act.
+    cadeia_.mostrarProcNFe();
+}
+
+void Transmissao::enviarNormal() {
+  RunState& run = ctx_.run;
+  ++run.TentativasEnvio;
+  bool falhou = false;
+  try {
+    ctx_.zelt.Enviar(1, false, false, false);
+  } catch (const std::exception& erro) {
+    // A failed exchange, or an answer that confirmed nothing; the answer the component kept is
+    // judged all the same.
+    std::vector<std::string> linhas = {
+        "Verifique os erros e alertas retornados pela SEFAZ, Duplo Click para fechar esta tela.",
+        "", ""};
+    for (const std::string& l : SplitTextLines(erro.what())) linhas.push_back(l);
+    cadeia_.definirErros(linhas);
+    ctx_.estado.setVisible(C::M_ERROS);
+    ctx_.portas.waiter.bombear();
+    captura_.CAPTURA();
+    falhou = true;
+  }
+
+  const RespostaSefaz r = Resposta(ctx_.zelt.WebServices().Retorno());
+  SituacaoEnvio s;
+  TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
+  s.modelo = notas.Count() > 0 ? notas.Items(0).NFe().Ide.modelo : 0;
+  s.preExecucao = preExecucao_.ligada();
+  s.horaRessincronizada = !horaRessincronizadaDe_.empty() &&
+                          horaRessincronizadaDe_ == identidadeDocumento();
+  s.tentativasEnvio = run.TentativasEnvio;
+  const Julgamento j = JulgamentoSefaz::Julgar(r, s);
+
+  if (j.mensagemAoEmissor) mensagemAoEmissor(r);
+  switch (j.veredito) {
+    case Veredito::RessincronizarHora:
+      ressincronizarHora();
+      break;
+    case Veredito::Denegada:
+      denegada(r);
+      break;
+    case Veredito::FimPreExecucao:
+      fimPreExecucao(r.cStat);
+      break;
+    case Veredito::Duplicidade:
+      ++run.ContadorDuplicidade;
+      ctx_.portas.dialogs.mensagem(kDuplicidade);
+      if (run.ContadorDuplicidade > 1 && etapas_.Image55Click) etapas_.Image55Click();
+      break;
+    case Veredito::Rejeitada:
+      rejeitada(j);
+      break;
+    case Veredito::VerificarAutorizacao:
+      autorizado_.VerificarAutorizacao();
+      break;
+  }
+
+  if (j.julgado() || falhou) {
+    // The start panel comes back unless a branch started the filing or a new issue: a second
+    // document must not join the chain.
+    if (!cadeiaEmAndamento()) cadeia_.mostrarProcNFe();
+    cadeia_.desligarAutomatico();
+  }
+}
+
+void Transmissao::mensagemAoEmissor(const RespostaSefaz& r) {
+  AppState& estado = ctx_.estado;
+  const std::string codigo = std::to_string(r.cMsg);
+  const bool enviado =
+      !etapas_.EmailSuporteMensagemSefaz || etapas_.EmailSuporteMensagemSefaz(r.cMsg, r.xMsg);
+
+  // Kept beside the program as well, so the message outlives the panel that shows it.
+  const fs::path arquivo = fs::path(estado.text(C::E_CAMINHOEXE)) / kArquivoMensagens;
+  std::string historico;
+  std::error_code ec;
+  if (fs::is_regular_file(arquivo, ec)) {
+    try {
+      historico = ReadTextFile(arquivo).text;
+    } catch (const std::exception&) {
+    }
+  }
+  historico += estado.text(C::L_HORA) + " - Código: " + codigo + " - Mensagem: " + r.xMsg + "\r\n";
+  try {
+    WriteTextFileAtomic(arquivo, historico);
+  } catch (const std::exception& erro) {
+    ctx_.portas.log.linha(erro.what());
+  }
+  ctx_.portas.log.linha("Mensagem da SEFAZ para o Emitente: " + codigo + " - " + r.xMsg);
+
+  const std::string antes = estado.text(C::M_ERROS);
+  const bool visivelAntes = estado.visible(C::M_ERROS);
+  ctx_.portas.waiter.bombear();
+  estado.setColor(C::M_ERROS, kAzulClaro);
+  cadeia_.definirErros({" ", "Mensagem da SEFAZ, para o Emitente da N.F.e./N.F.C.e.:",
+                        "     - Código: " + codigo, "     - Mensagem: " + r.xMsg, " ", " ",
+                        "Esta mensagem também é para o Responsável pelo Emissor de "
+                        "N.F.e./N.F.C.e.,",
+                        "portanto, um e-mail está sendo enviado para a Equipe JOX."});
+  estado.setVisible(C::M_ERROS);
+  ctx_.portas.dialogs.mensagem(kLeiaAMensagem);
+  estado.setColor(C::M_ERROS, kCorPadrao);
+  estado.setVisible(C::M_ERROS, false);
+  // The failure text of the send comes back, for the operator and the locator.
+  estado.setText(C::M_ERROS, antes);
+  estado.setVisible(C::M_ERROS, visivelAntes);
+  if (!enviado) ctx_.portas.dialogs.mensagem("Erro no envio do email para a Equipe JOX!!!");
+}
+
+void Transmissao::ressincronizarHora() {
+  RunState& run = ctx_.run;
+  AppState& estado = ctx_.estado;
+  run.RetornoHoraRede = "ERRO";
+  if (etapas_.TomarHoraRede) etapas_.TomarHoraRede();
+  if (run.RetornoHoraRede == "ERRO") {
+    // The chain stops; the program stays open for the operator to try again.
+    ctx_.portas.dialogs.mensagem(kTresTentativas);
+    return;
+  }
+  limpeza_.LimpaPathGeraxml();
+
+  const int fuso =
+      SegundosDoFuso(ctx_.zelt.Configuracoes().WebServices().TimeZoneConf.TimeZoneStr());
+  const int universal = Segundos(run.HoraRede);
+  if (universal >= 0) {
+    int local = universal - fuso;
+    bool diaAnterior = false;
+    if (local < 0) {
+      local += 24 * 3600;
+      diaAnterior = true;
+    }
+    run.HoraRede = DuasCasas(local / 3600) + ":" + DuasCasas(local / 60 % 60) + ":" +
+                   DuasCasas(local % 60);
+    // Crossing midnight takes the date back with the time.
+    const std::string d = OnlyNumbers(run.DataRede);
+    if (diaAnterior && d.size() == 8) {
+      const int dia = std::stoi(d.substr(0, 2)), mes = std::stoi(d.substr(2, 2)),
+                ano = std::stoi(d.substr(4, 4));
+      if (IsValidDate(ano, mes, dia)) run.DataRede = FormatDateTime("dd/mm/yyyy", EncodeDate(ano, mes, dia) - 1);
+    }
+  }
+  const std::string d = OnlyNumbers(run.DataRede);
+  if (d.size() == 8) {
+    estado.setText(C::E_DIANET, d.substr(0, 2));
+    estado.setText(C::E_MESNET, d.substr(2, 2));
+    estado.setText(C::E_ANONET, d.substr(4, 4));
+  }
+  estado.setText(C::L_HORA, run.DataRede + " " + run.HoraRede);
+  if (etapas_.HoraRedeAjustada) etapas_.HoraRedeAjustada();
+  horaRessincronizadaDe_ = identidadeDocumento();
+  ctx_.portas.dialogs.mensagem(kHoraSincronizada);
+  cadeia_.emitir();
+}
+
+void Transmissao::fimPreExecucao(int cStat) {
+  if (cStat == 204) ctx_.run.ContadorDuplicidade = 0;
+  preExecucao_.retornarProducao();
+  if (cStat == 245) {
+    ctx_.portas.dialogs.mensagem(kSemHomologacao245);
+    ctx_.portas.dialogs.mensagem(kProducao245);
+  } else if (cStat == 267) {
+    ctx_.portas.dialogs.mensagem(kProducao267);
+  } else {
+    ctx_.portas.dialogs.mensagem(kRetornoHomologacao);
+  }
+  cadeia_.emitir();
+}
+
+void Transmissao::denegada(const RespostaSefaz& r) {
+  ctx_.portas.dialogs.mensagem(std::to_string(r.cStat) + " - " + r.xMotivo);
+  ctx_.portas.dialogs.mensagem(r.cStat == 301 ? kDenegada301 : kDenegadaDestinatario);
+  ctx_.run.ChaveAtual = cadeia_.chaveDocumento();
+  autorizado_.GravarProtocolo();
+  ctx_.estado.setTimerOn(T::T_TXRX);
+}
+
+void Transmissao::rejeitada(const Julgamento& j) {
+  cadeia_.localizar();
+  limpeza_.LimpaPathGeraxml();
+  ctx_.portas.waiter.bombear();
+  captura_.CAPTURA();
+  if (j.iniciarPreExecucao) preExecucao_.iniciar();
+}
+
+}  // namespace jox

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+
+#include "app/AppContext.h"
+#include "app/LimpezaPastas.h"
+#include "app/pipeline/CadeiaEmissao.h"
+#include "app/pipeline/CapturaTela.h"
+#include "app/pipeline/DocumentoAutorizado.h"
+#include "app/pipeline/EtapasEmissao.h"
+#include "app/pipeline/JulgamentoSefaz.h"
+#include "app/pipeline/PreExecucao.h"
+
+namespace jox {
+
+class TNFeRetRecepcao;
+
+// The transmission step of the chain (T_VALIDOU): the EPEC event for an EPEC issue, otherwise the
+// document itself, and the judgement of SEFAZ's answer (denial, duplicity, the time of an NFC-e,
+// the ends of the pre-run, rejection, authorisation). It also turns automatic emission off
+// after a failed send and after every answer a branch of the judgement took.
+class Transmissao {
+ public:
+  Transmissao(AppContext& ctx, LimpezaPastas& limpeza, CadeiaEmissao& cadeia,
+              PreExecucao& preExecucao, DocumentoAutorizado& autorizado, CapturaTela& captura,
+              EtapasEmissao& etapas)
+      : ctx_(ctx),
+        limpeza_(limpeza),
+        cadeia_(cadeia),
+        preExecucao_(preExecucao),
+        autorizado_(autorizado),
+        captura_(captura),
+        etapas_(etapas) {}
+
+  void T_VALIDOUTimer();
+
+  // The answer of the last send as the judgement reads it.
+  static RespostaSefaz Resposta(const TNFeRetRecepcao& retorno);
+
+  // The name of the file that keeps every SEFAZ message to the issuer, in the working folder.
+  static constexpr char kArquivoMensagens[] = "MensagensSEFAZ.txt";
+
+ private:
+  void enviarEpec();
+  void enviarNormal();
+  void mensagemAoEmissor(const RespostaSefaz& r);
+  // Takes the network time again; true when a source answered and the document is issued anew.
+  void ressincronizarHora();
+  void fimPreExecucao(int cStat);
+  void denegada(const RespostaSefaz& r);
+  void rejeitada(const Julgamento& j);
+  // The document of the current send, for the once-per-document rules.
+  std::string identidadeDocumento() const;
+  // A step of the chain is waiting for its turn (a branch started the filing or a new issue).
+  bool cadeiaEmAndamento() const;
+
+  AppContext& ctx_;
+  LimpezaPastas& limpeza_;
+  CadeiaEmissao& cadeia_;
+  PreExecucao& preExecucao_;
+  DocumentoAutorizado& autorizado_;
+  CapturaTela& captura_;
+  EtapasEmissao& etapas_;
+  // The document whose time was already taken again after a 704: a second 704 is a rejection.
+  std::string horaRessincronizadaDe_;
+};
+
+}  // namespace jox
