@@ -131,6 +131,28 @@ void Arquivamento::prepararDANFCe() {
   d.Cancelada = false;
 }
 
+void Arquivamento::previa() {
+  if (!ctx_.portas.formularios) {
+    ctx_.portas.dialogs.mensagem("Componente DANFE não associado.");
+    return;
+  }
+  const bool nfce = ctx_.zelt.NotasFiscais().Items(0).NFe().Ide.modelo != 55;
+  if (nfce) {
+    prepararDANFCe();
+    ctx_.danfce.PathPDF.clear();
+    ctx_.danfce.MostraPreview = true;
+    ctx_.danfce.NumCopias = 1;
+    ctx_.portas.formularios->vincularDANFCe(ctx_.zelt, ctx_.danfce);
+  } else {
+    prepararDANFE();
+    ctx_.danfe.PathPDF.clear();
+    ctx_.danfe.MostraPreview = true;
+    ctx_.danfe.NumCopias = 1;
+    ctx_.portas.formularios->vincularDANFE(ctx_.zelt, ctx_.danfe);
+  }
+  ctx_.zelt.NotasFiscais().Imprimir();
+}
+
 void Arquivamento::T_TXTimer() {
   PassoCadeia passo(ctx_, T::T_TX, C::OK_TX, true, " Status da NFE: Gerando DANFE ... ");
   if (!passo.agir()) return;

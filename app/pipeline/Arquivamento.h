@@ -24,6 +24,8 @@ class Arquivamento {
   // folder).
   void prepararDANFE();
   void prepararDANFCe();
+  // The importer's preview of the current document: one copy on screen, no PDF.
+  void previa();
 
  private:
   // Files the input TXT; false (after the operator's message) when it could not be copied.

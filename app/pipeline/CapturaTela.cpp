@@ -35,15 +35,4 @@ void CapturaTela::VECAPTURAClick(const fs::path& selecionado) {
   ctx_.estado.setText(C::I_captura, selecionado.string());
 }
 
-void CapturaTela::Image121Click() {
-  if (ctx_.estado.visible(C::CIRCULOCAPTURA))
-    CIRCULOCAPTURAClick();
-  else
-    ctx_.portas.dialogs.mensagem("Não há telas capturadas no momento.");
-}
-
-void CapturaTela::Image122Click() {
-  ctx_.estado.setVisible(C::P_CAPTURA, false);
-}
-
 }  // namespace jox

@@ -23,12 +23,9 @@ class CapturaTela {
   void CAPTURA();
 
   // The viewer: opened on the first picture (CIRCULOCAPTURAClick); one picture chosen in its
-  // list (VECAPTURAClick); the neighbouring image that opens it only while there are pictures
-  // (Image121Click); its exit (Image122Click).
+  // list (VECAPTURAClick). The picture shown is the file named by I_captura.
   void CIRCULOCAPTURAClick();
   void VECAPTURAClick(const std::filesystem::path& selecionado);
-  void Image121Click();
-  void Image122Click();
 
  private:
   AppContext& ctx_;

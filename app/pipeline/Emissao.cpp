@@ -15,7 +15,9 @@ Emissao::Emissao(AppCore& core)
       autorizado(core.ctx, cadeia, preExecucao, captura),
       transmissao(core.ctx, core.limpeza, cadeia, preExecucao, autorizado, captura, etapas),
       arquivamento(core.ctx, cadeia),
+      importacao(core, cadeia, preExecucao, arquivamento),
       core_(core) {
+  etapas.ImpTxtNFeNFCe = [this] { importacao.ImpTxtNFeNFCe(); };
   const auto registrar = [this](T t, std::function<void()> passo) {
     core_.registrarPasso(t, [this, passo = std::move(passo)] { protegido(passo); });
   };

@@ -7,6 +7,7 @@
 #include "app/pipeline/CapturaTela.h"
 #include "app/pipeline/DocumentoAutorizado.h"
 #include "app/pipeline/EtapasEmissao.h"
+#include "app/pipeline/ImportacaoEmissao.h"
 #include "app/pipeline/PreExecucao.h"
 #include "app/pipeline/Transmissao.h"
 
@@ -35,6 +36,7 @@ class Emissao {
   DocumentoAutorizado autorizado;
   Transmissao transmissao;
   Arquivamento arquivamento;
+  ImportacaoEmissao importacao;
 
  private:
   AppCore& core_;

@@ -93,6 +93,35 @@ RespostaSefaz Transmissao::Resposta(const TNFeRetRecepcao& retorno) {
   return {retorno.cStat(), retorno.xMotivo(), retorno.cMsg(), retorno.xMsg()};
 }
 
+std::string Transmissao::CorpoMensagemSefaz(const AppState& estado, int cMsg,
+                                            const std::string& xMsg) {
+  const std::vector<std::string> linhas = {
+      estado.text(C::M_SUPORTE),
+      "",
+      "",
+      "A empresa: " + estado.text(C::E_CONFIGNOME),
+      "",
+      "Contato(s): " + estado.text(C::E_CONFIGCONTATO),
+      "",
+      "Fone(s): " + estado.text(C::E_CONFIGFONES),
+      "",
+      "Email..: " + estado.text(C::E_ID),
+      "",
+      "Recebeu a sequinte mensagem da SEFAZ: ",
+      "",
+      "Código: " + std::to_string(cMsg),
+      "Mensagem: " + xMsg,
+      "",
+      "entrar em contato o mais rápido possível !!!",
+      ""};
+  std::string corpo;
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    if (i > 0) corpo += '\r';
+    corpo += linhas[i];
+  }
+  return corpo;
+}
+
 std::string Transmissao::identidadeDocumento() const {
   TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
   if (notas.Count() == 0) return {};

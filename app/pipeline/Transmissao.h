@@ -37,6 +37,12 @@ class Transmissao {
   // The answer of the last send as the judgement reads it.
   static RespostaSefaz Resposta(const TNFeRetRecepcao& retorno);
 
+  // The subject and the body ("\r" between lines) of the mail that carries SEFAZ's message to
+  // the issuer to the maker's support.
+  static constexpr char kAssuntoMensagemSefaz[] =
+      "Mensagem da SEFAZ para o Emissor da N.F.e./N.F.C.e.";
+  static std::string CorpoMensagemSefaz(const AppState& estado, int cMsg, const std::string& xMsg);
+
   // The name of the file that keeps every SEFAZ message to the issuer, in the working folder.
   static constexpr char kArquivoMensagens[] = "MensagensSEFAZ.txt";
 

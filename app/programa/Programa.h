@@ -7,6 +7,7 @@
 #include "app/mail/EmailEntrega.h"
 #include "app/mail/EmailSuporte.h"
 #include "platform/MailSenderCurl.h"
+#include "app/pipeline/Emissao.h"
 
 namespace jox {
 
@@ -26,6 +27,8 @@ class Programa {
   MailSenderCurl clienteEmailSuporte;
   EmailEntrega emailEntrega;
   EmailSuporte emailSuporte;
+  // The emission of documents: chain, transmission, filing and printed form.
+  Emissao emissao{core};
 };
 
 }  // namespace jox

@@ -43,6 +43,42 @@ void SimuladorLote::ProtocoloRepetidoPara(const std::string& chave, int cStat,
   estado_->repetidos[chave] = {cStat, xMotivo, nProt};
 }
 
+void SimuladorLote::ProtocolosEmSequencia(const std::string& chave,
+                                          std::vector<std::pair<int, std::string>> protocolos) {
+  std::lock_guard<std::mutex> lock(estado_->mutex);
+  auto& fila = estado_->sequencias[chave];
+  fila.insert(fila.end(), protocolos.begin(), protocolos.end());
+}
+
+void SimuladorLote::DuplicidadeAposAutorizar(bool valor) {
+  std::lock_guard<std::mutex> lock(estado_->mutex);
+  estado_->duplicidadeAposAutorizar = valor;
+}
+
+int SimuladorLote::ProtocolosDados(const std::string& chave) const {
+  std::lock_guard<std::mutex> lock(estado_->mutex);
+  const auto achado = estado_->protocolosDados.find(chave);
+  return achado == estado_->protocolosDados.end() ? 0 : achado->second;
+}
+
+void SimuladorLote::Decidir(Estado& estado, const std::string& chave, const std::string& tpAmb,
+                            int& cStat, std::string& xMotivo) {
+  ++estado.protocolosDados[chave];
+  const std::string marca = tpAmb + "/" + chave;
+  if (estado.duplicidadeAposAutorizar && estado.autorizadas.count(marca)) {
+    cStat = 204;
+    xMotivo = "Rejeição: Duplicidade de NF-e";
+    return;
+  }
+  auto fila = estado.sequencias.find(chave);
+  if (fila == estado.sequencias.end() || fila->second.empty()) fila = estado.sequencias.find("");
+  if (fila != estado.sequencias.end() && !fila->second.empty()) {
+    std::tie(cStat, xMotivo) = fila->second.front();
+    fila->second.pop_front();
+  }
+  if (cStat == 100 || cStat == 150) estado.autorizadas.insert(marca);
+}
+
 void SimuladorLote::DigestPara(const std::string& chave, const std::string& digVal) {
   std::lock_guard<std::mutex> lock(estado_->mutex);
   estado_->digests[chave] = digVal;
@@ -73,6 +109,7 @@ std::string SimuladorLote::Protocolos(Estado& estado, const std::vector<Document
     std::string xMotivo = "Autorizado o uso da NF-e";
     const auto pedido = estado.protocolos.find(d.chave);
     if (pedido != estado.protocolos.end()) std::tie(cStat, xMotivo) = pedido->second;
+    Decidir(estado, d.chave, tpAmb, cStat, xMotivo);
     const auto digest = estado.digests.find(d.chave);
     const std::string& digVal = digest != estado.digests.end() ? digest->second : d.digVal;
     auto protocolo = [&](int codigo, const std::string& motivo, const std::string& numero) {

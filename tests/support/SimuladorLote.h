@@ -1,8 +1,10 @@
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,15 @@ class SimuladorLote {
   // first protocol's number is 135260000000001).
   void ProtocoloRepetidoPara(const std::string& chave, int cStat, const std::string& xMotivo,
                              const std::string& nProt = "135260000000002");
+  // The protocols the next sends of that key get, one per send and in order, before the usual
+  // one (ProtocoloPara, else 100). An empty key: the next sends of any key.
+  void ProtocolosEmSequencia(const std::string& chave,
+                             std::vector<std::pair<int, std::string>> protocolos);
+  // On: a key already authorised (100 or 150) in an environment gets 204, duplicity, when it
+  // is sent there again, as the authorities answer a document they already hold.
+  void DuplicidadeAposAutorizar(bool valor);
+  // The protocols given so far for that key (one per send).
+  int ProtocolosDados(const std::string& chave) const;
   // The digest the protocol of that key carries instead of the one of the request.
   void DigestPara(const std::string& chave, const std::string& digVal);
   // Synchronous batches are kept for later too (103 with a receipt), as some authorities do.
@@ -65,7 +76,14 @@ class SimuladorLote {
     std::map<std::string, Repetido> repetidos;
     std::map<std::string, std::string> digests;
     std::map<std::string, std::string> enviados;
+    std::map<std::string, std::deque<std::pair<int, std::string>>> sequencias;
+    bool duplicidadeAposAutorizar = false;
+    std::set<std::string> autorizadas;  // environment + key
+    std::map<std::string, int> protocolosDados;
   };
+  // The sequence and the duplicity rule over the code and reason chosen so far.
+  static void Decidir(Estado& estado, const std::string& chave, const std::string& tpAmb,
+                      int& cStat, std::string& xMotivo);
   using Responder = std::string (*)(Estado&, const SimMensagem&, int cStat,
                                     const std::string& xMotivo);
   // A service whose answers are written, one at a time, from the shared state.

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/JanelaImportacao.h"
+#include "app/PortasTxt.h"
+#include "txt/ImportadorTxt.h"
+
+namespace jox {
+
+class AppCore;
+class Arquivamento;
+class CadeiaEmissao;
+class PreExecucao;
+
+// The TXT importer as the window runs it: over the queued TXT named by L_TXTCAMINHO, with the
+// window's settings and run variables, showing its progress on the window, and handing over to
+// the chain (T_ASS), the end of the pre-run, the certificate check and the DANFE preview. The
+// record editor, the tools and the auditor join through importador().etapas.
+class ImportacaoEmissao {
+ public:
+  ImportacaoEmissao(AppCore& core, CadeiaEmissao& cadeia, PreExecucao& preExecucao,
+                    Arquivamento& arquivamento);
+
+  // ImpTxtNFeNFCe over the file of L_TXTCAMINHO.
+  void ImpTxtNFeNFCe();
+  ImportadorTxt& importador() { return importador_; }
+
+ private:
+  AppCore& core_;
+  JanelaImportacao janela_;
+  PortasTxt portasTxt_;
+  ImportadorTxt importador_;
+};
+
+}  // namespace jox

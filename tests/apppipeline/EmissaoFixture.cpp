@@ -1,0 +1,198 @@
+#include "apppipeline/EmissaoFixture.h"
+
+#include <algorithm>
+
+#include "component/TDFeHttpCurl.h"
+#include "component/TNFeRetRecepcao.h"
+#include "model/TTimeZoneConf.h"
+#include "model/TextFile.h"
+#include "platform/CertificateStorePkcs12.h"
+
+namespace jox::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+using C = Controle;
+using T = Temporizador;
+
+constexpr char kAutorizacao[] = "/ws/NFeAutorizacao4.asmx";
+constexpr char kRetAutorizacao[] = "/ws/NFeRetAutorizacao4.asmx";
+
+constexpr Temporizador kCadeia[] = {T::T_ASS, T::T_XML,   T::T_VALIDOU, T::T_TXRX,
+                                    T::T_TX,  T::T_DANFE, T::T_EMAIL};
+
+}  // namespace
+
+std::unique_ptr<TempDir> EmissaoFixture::pki_;
+TestCertificate EmissaoFixture::cliente_;
+TestServerCertificate EmissaoFixture::servidor_;
+std::string EmissaoFixture::serie_;
+
+void EmissaoFixture::SetUpTestSuite() {
+  pki_ = std::make_unique<TempDir>();
+  cliente_ = MakeTestCertificate(pki_->path() / "pki");
+  servidor_ = MakeTestServerCertificate(pki_->path() / "pki");
+  CertificateStorePkcs12 store(pki_->path() / "store");
+  serie_ = store.Import(ReadFile(cliente_.pfx), cliente_.password);
+}
+
+void EmissaoFixture::TearDownTestSuite() {
+  pki_.reset();
+}
+
+EmissaoFixture::EmissaoFixture()
+    : sim({servidor_.certPem, servidor_.keyPem, servidor_.caPem}) {
+  ResetTimeZoneConf();
+  sim.AddSefazService(kAutorizacao, lote.Autorizacao4());
+  sim.AddSefazService(kRetAutorizacao, lote.RetAutorizacao4());
+  std::string ini;
+  for (const char* secao : {"NFe_SP_P", "NFe_SP_H", "NFCe_SP_P", "NFCe_SP_H"}) {
+    ini += "[" + std::string(secao) + "]\r\n";
+    ini += "NfeAutorizacao_4.00=" + sim.Url(kAutorizacao) + "\r\n";
+    ini += "NfeRetAutorizacao_4.00=" + sim.Url(kRetAutorizacao) + "\r\n";
+    ini += "URL-QRCode=https://nfce.sefaz.example/SP/qrcode\r\n";
+    ini += "URL-ConsultaNFCe=https://nfce.sefaz.example/SP/consulta\r\n";
+  }
+  WriteFile(trabalho() / "servicos.ini", ini);
+  Reiniciar();
+}
+
+EmissaoFixture::~EmissaoFixture() {
+  programa.reset();
+  ResetTimeZoneConf();
+}
+
+void EmissaoFixture::TearDown() {
+  if (HasFailure()) {
+    for (const std::string& m : mensagens()) ADD_FAILURE() << "mensagem: " << m;
+    if (programa) ADD_FAILURE() << "M_ERROS: " << estado().text(Controle::M_ERROS);
+    for (const std::string& motivo : sim.Rejections()) ADD_FAILURE() << "simulador: " << motivo;
+  }
+}
+
+void EmissaoFixture::Reiniciar() {
+  programa.reset();
+  programa = std::make_unique<Programa>(portas.portas(), trabalho());
+  programa->core.portas.formularios = &formularios;
+  Configurar();
+}
+
+void EmissaoFixture::Configurar() {
+  AppCore& core = programa->core;
+  AppState& e = core.estado;
+  TConfiguracoesNFe& c = core.zelt.Configuracoes();
+
+  // What the start-up leaves: the company, its certificate, the network clock and the tree.
+  e.setText(C::E_NETCODE, "11.222.333/0001-81");
+  e.setText(C::E_CPFCNPJ, "11222333000181");
+  e.setText(C::E_NETUF, "SP");
+  c.WebServices().SetUF("SP");
+  e.setText(C::E_DIANET, "10");
+  e.setText(C::E_MESNET, "05");
+  e.setText(C::E_ANONET, "2024");
+  core.run.DataRede = "10/05/2024";
+  core.run.HoraRede = "14:30:15";
+  e.setText(C::L_HORA, "10/05/2024 14:30:15");
+  e.setText(C::L_VERSAO, "joxPlau 1.0");
+  core.pastas.DTHRVEPASTAS();
+
+  core.zelt.SSL().PastaCertificados = (pki_->path() / "store").string();
+  e.setText(C::E_CERTNUM, serie_);
+  e.setText(C::E_CERTSENHA, cliente_.password);
+  core.certificado.CERTVEVENC();
+
+  c.Arquivos().SetPathSchemas(SchemasDir());
+  c.Arquivos().SetIniServicos(trabalho() / "servicos.ini");
+  dynamic_cast<TDFeHttpCurl&>(core.zelt.SSL().SSLHttpClass()).ArquivoCA = servidor_.caPem.string();
+  // The simulator answers at once: the result is asked for without waiting.
+  core.zelt.WebServices().Retorno().Aguardar = [](std::chrono::milliseconds) {};
+
+  // The NFC-e security codes the bulletin gives, then the environment that picks its pair.
+  e.setText(C::E_IDCSCP, "1");
+  e.setText(C::E_CSCP, "0123456789ABCDEF0123456789ABCDEF0123");
+  e.setText(C::E_IDCSCH, "2");
+  e.setText(C::E_CSCH, "ABCDEF0123456789ABCDEF0123456789ABCD");
+  c.Geral().VersaoQRCode = veqr200;
+  e.setChecked(C::R_NORMAL);
+  e.setChecked(C::R_AMBPROD);
+
+  fs::create_directories(entrada());
+  e.setText(C::E_PATHTXT, entrada().string());
+  e.setVisible(C::P_RUN, false);
+  e.setVisible(C::P_NFE);
+}
+
+int EmissaoFixture::Rodar(const std::function<bool()>& parar, int limite) {
+  AppCore& core = programa->core;
+  const auto tabela = TabelaTemporizadores();
+  int voltas = 0;
+  for (; voltas < limite; ++voltas) {
+    if (parar && parar()) break;
+    bool algum = false;
+    for (Temporizador t : kCadeia) algum = algum || core.estado.timerOn(t);
+    if (!algum && !core.estado.timerOn(T::T_1A1)) break;
+    for (std::size_t i = 0; i < tabela.size(); ++i) {
+      const auto t = static_cast<Temporizador>(i);
+      if (t != T::T_1A1 && std::find(std::begin(kCadeia), std::end(kCadeia), t) == std::end(kCadeia))
+        continue;
+      if (core.estado.timerOn(t)) core.passo(t);
+    }
+  }
+  return voltas;
+}
+
+int EmissaoFixture::RodarCadeia(int limite) {
+  AppCore& core = programa->core;
+  return Rodar(
+      [&core] {
+        for (Temporizador t : kCadeia)
+          if (core.estado.timerOn(t)) return false;
+        return true;
+      },
+      limite);
+}
+
+fs::path EmissaoFixture::Soltar(const std::string& fixture, const std::string& nome) {
+  const auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / fixture).text);
+  return SoltarLinhas(linhas, nome);
+}
+
+fs::path EmissaoFixture::SoltarLinhas(const std::vector<std::string>& linhas,
+                                      const std::string& nome) {
+  const fs::path arquivo = entrada() / nome;
+  WriteFile(arquivo, EncodeText(JoinLinesCrLf(linhas), TextEncoding::Windows1252));
+  return arquivo;
+}
+
+std::vector<std::string> EmissaoFixture::Arquivos(const fs::path& pasta) {
+  std::vector<std::string> nomes;
+  std::error_code ec;
+  for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec))
+    if (it->is_regular_file()) nomes.push_back(it->path().filename().string());
+  std::sort(nomes.begin(), nomes.end());
+  return nomes;
+}
+
+std::string EmissaoFixture::Chave() {
+  TNotasFiscais& notas = programa->core.zelt.NotasFiscais();
+  if (notas.Count() == 0) return {};
+  const std::string id = notas.Items(0).NFe().infNFe.ID;
+  return id.size() == 47 ? id.substr(3) : id;
+}
+
+std::string EmissaoFixture::Xmllint(const fs::path& arquivo, const std::string& schema) {
+  std::string saida;
+  const int rc = RunCommand("xmllint --noout --schema " + ShellQuote((SchemasDir() / schema).string()) +
+                                " " + ShellQuote(arquivo.string()),
+                            &saida);
+  return rc == 0 ? "" : saida;
+}
+
+int EmissaoFixture::Xmlsec1(const fs::path& arquivo, std::string* saida) {
+  return RunCommand("xmlsec1 --verify --trusted-pem " + ShellQuote(cliente_.caPem.string()) +
+                        " --id-attr:Id infNFe " + ShellQuote(arquivo.string()),
+                    saida);
+}
+
+}  // namespace jox::test
