@@ -31,10 +31,6 @@ constexpr Controle kBotoesEmissao[] = {C::PRETXT, C::G_SAIR, C::P_LOGOCONS, C::B
 constexpr char kCabecalhoValidacao[] =
     "Verifique os erros e alertas encontrados na VALIDAÇÃO, Duplo Click para fechar esta tela.";
 
-constexpr char kSemEmail[] =
-    "O envio do email da N.F.e./N.F.C.e. ainda não está disponível nesta versão: o documento foi "
-    "concluído sem email.";
-
 void ApagarArquivos(const fs::path& pasta) {
   std::error_code ec;
   for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
@@ -113,7 +109,6 @@ void CadeiaEmissao::emitir() {
   estado.setVisible(C::L_INTERROG);
   estado.setVisible(C::M_ERROS, false);
   estado.setChecked(C::C_GXML, false);
-  semEmail_ = false;
   ctx_.portas.waiter.bombear();
 
   // Nothing starts before the network clock is set, nor with an empty folder; the buttons come
@@ -268,15 +263,6 @@ void CadeiaEmissao::falhaValidacao(const std::string& texto, bool alertas) {
   captura_.CAPTURA();
 }
 
-void CadeiaEmissao::T_DANFESemEmail() {
-  PassoCadeia passo(ctx_, T::T_DANFE, C::OK_DANFE, false, " Status da NFE: Enviando Email ... ");
-  if (!passo.agir()) return;
-  semEmail_ = true;
-  core_.limpeza.LimpaPathGeraxml();
-  core_.limpeza.LimpaPathCaptura();
-  ctx_.estado.setTimerOn(T::T_EMAIL);
-}
-
 void CadeiaEmissao::T_EMAILTimer() {
   PassoCadeia passo(ctx_, T::T_EMAIL, C::OK_EMAIL, false, " Status da NFE: Processo Completo !!! ");
   if (!passo.agir()) return;
@@ -290,11 +276,6 @@ void CadeiaEmissao::T_EMAILTimer() {
   estado.setVisible(C::P_DUPLICOK, false);
   estado.setVisible(C::M_ERROS, false);
   estado.setValue(C::P_PREVIA, 0);
-  if (semEmail_) {
-    semEmail_ = false;
-    definirErros({kSemEmail});
-    estado.setVisible(C::M_ERROS);
-  }
   if (automatico()) estado.setTimerOn(T::T_1A1);
 }
 

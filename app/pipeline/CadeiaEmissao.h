@@ -39,8 +39,6 @@ class CadeiaEmissao {
   void T_ASSTimer();
   void T_XMLTimer();
   void T_EMAILTimer();
-  // The delivery-mail step when no mail step has joined: the document completes without mail.
-  void T_DANFESemEmail();
 
   // Gives PRETXT, G_SAIR, P_LOGOCONS and B_AUT the visibility P_PROCNFE has now.
   void HABDESBOTOES();
@@ -75,7 +73,6 @@ class CadeiaEmissao {
   CapturaTela& captura_;
   EtapasEmissao& etapas_;
   std::optional<Recusado> recusado_;
-  bool semEmail_ = false;
 };
 
 }  // namespace jox

@@ -28,10 +28,7 @@ Emissao::Emissao(AppCore& core)
   registrar(T::T_TXRX, [this] { arquivamento.T_TXRXTimer(); });
   registrar(T::T_TX, [this] { arquivamento.T_TXTimer(); });
   registrar(T::T_DANFE, [this] {
-    if (etapas.T_DANFETimer)
-      etapas.T_DANFETimer();
-    else
-      cadeia.T_DANFESemEmail();
+    if (etapas.T_DANFETimer) etapas.T_DANFETimer();
   });
   registrar(T::T_EMAIL, [this] { cadeia.T_EMAILTimer(); });
 }

@@ -19,8 +19,7 @@ struct EtapasEmissao {
   // The duplicate recovery (Image55Click), from the second duplicity answer of a number. Empty:
   // the operator's message of the first duplicity is all there is.
   std::function<void()> Image55Click;
-  // The delivery-mail step (T_DANFETimer). Empty: the document completes without mail and
-  // M_ERROS says so.
+  // The delivery-mail step (T_DANFETimer), which ends by enabling T_EMAIL.
   std::function<void()> T_DANFETimer;
   // SEFAZ's message to the issuer mailed to the maker's support (the code and the text only);
   // false when every route failed. Empty: no mail is sent.
