@@ -23,13 +23,15 @@ namespace {
 using namespace jox;
 namespace fs = std::filesystem;
 
+// Folders the build names (__FILE__ may be relative to the build folder, and the program is
+// run from anywhere).
 fs::path sourceRoot() {
-  return fs::path(__FILE__).parent_path().parent_path();
+  return JOX_SOURCE_DIR;
 }
 
 fs::path schemasDir() {
   const char* env = std::getenv("JOX_SCHEMAS_DIR");
-  return env && *env ? fs::path(env) : sourceRoot() / "../shared/schemas/PL_009_V4";
+  return env && *env ? fs::path(env) : fs::path(JOX_DEFAULT_SCHEMAS_DIR);
 }
 
 std::string readFile(const fs::path& path) {
@@ -66,11 +68,12 @@ struct Fixture {
     nfe = readFile(sourceRoot() / "tests/data/nfe/nfe-minima.xml");
     nfe4 = readFile(sourceRoot() / "tests/data/nfe/nfe-4-itens.xml");
     assinada = signer.Assinar(nfe, "NFe", "infNFe", "", "", "", "");
+    assinada4 = signer.Assinar(nfe4, "NFe", "infNFe", "", "", "", "");
     schema = (schemasDir() / "nfe_v4.00.xsd").string();
   }
   TDFeSSL ssl;
   TDFeSSLXmlSignLibXml2 signer;
-  std::string nfe, nfe4, assinada, schema;
+  std::string nfe, nfe4, assinada, assinada4, schema;
 };
 
 Fixture& fixture() {
@@ -159,16 +162,17 @@ void BM_AssinarNFe(benchmark::State& state) {
 }
 BENCHMARK(BM_AssinarNFe);
 
-// Schema validation of a signed NF-e; the schema is parsed once and kept. Target: at least
-// 3,000 documents per second.
-void BM_ValidarNFe(benchmark::State& state) {
+// Schema validation of the signed 4-item NF-e as text, the schema parsed once and kept: the
+// text is parsed and validated. Target: at least 5,000 documents per second on one CPU
+// (bench/run_sign_bench.sh).
+void BM_ValidarNFe4Itens(benchmark::State& state) {
   Fixture& f = fixture();
   std::string msg;
-  if (!f.signer.Validar(f.assinada, f.schema, msg)) state.SkipWithError(msg.c_str());
-  for (auto _ : state) benchmark::DoNotOptimize(f.signer.Validar(f.assinada, f.schema, msg));
+  if (!f.signer.Validar(f.assinada4, f.schema, msg)) state.SkipWithError(msg.c_str());
+  for (auto _ : state) benchmark::DoNotOptimize(f.signer.Validar(f.assinada4, f.schema, msg));
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ValidarNFe);
+BENCHMARK(BM_ValidarNFe4Itens)->MinTime(2.0);
 
 // Signing and validating one document, as the pipeline does.
 void BM_AssinarEValidarNFe(benchmark::State& state) {
