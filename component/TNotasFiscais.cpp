@@ -10,6 +10,7 @@
 #include "model/OwnedList.h"
 #include "model/TLeitor.h"
 #include "model/TextUtils.h"
+#include "xml/ConferenciaNFe.h"
 
 namespace jox {
 
@@ -38,6 +39,14 @@ std::string SemDeclaracao(const std::string& texto) {
   if (inicio == npos || texto.compare(inicio, 5, "<?xml") != 0) return texto;
   const std::size_t fim = texto.find("?>", inicio);
   return fim == npos ? texto : texto.substr(fim + 2);
+}
+
+// The text as XMLOriginal holds it: unchanged when it declares UTF-8, else in UTF-8 behind a
+// UTF-8 declaration (another declaration gives way: a second one after ours would make the
+// text unreadable).
+std::string FormaUTF8(const std::string& texto) {
+  if (DeclaraUTF8(texto)) return texto;
+  return kDeclaracaoUTF8 + SemDeclaracao(TextFileBytesToUtf8(texto));
 }
 
 // The XML declaration that opens the text, or empty.
@@ -93,12 +102,7 @@ TZeltNFe& NotaFiscal::ZeltNFe() const {
 }
 
 void NotaFiscal::SetXMLOriginal(const std::string& AValue) {
-  std::string texto = AValue;
-  if (!DeclaraUTF8(texto)) {
-    // Another declaration gives way: a second one after ours would make the text unreadable.
-    texto = kDeclaracaoUTF8 + SemDeclaracao(TextFileBytesToUtf8(texto));
-  }
-  xmlOriginal_ = std::move(texto);
+  xmlOriginal_ = FormaUTF8(AValue);
   xmlAssinado_ = ContemAssinatura(xmlOriginal_) ? xmlOriginal_ : "";
 }
 
@@ -270,10 +274,15 @@ bool NotaFiscal::VerificarAssinatura() {
 }
 
 bool NotaFiscal::LerXML(const std::string& AXML) {
-  SetXMLOriginal(AXML);
   // The reader decodes every field's character references itself; decoding the whole text
-  // first would decode "&amp;lt;" twice and turn escaped text into markup.
-  nfeR_.Leitor.Arquivo = TextFileBytesToUtf8(xmlOriginal_);
+  // first would decode "&amp;lt;" twice and turn escaped text into markup. What it reads is
+  // checked first: a text whose infNFe the reader and the signature check would see
+  // differently leaves the document as it was.
+  const std::string original = FormaUTF8(AXML);
+  std::string texto = TextFileBytesToUtf8(original);
+  ConferirLeituraNFe(texto);
+  SetXMLOriginal(original);
+  nfeR_.Leitor.Arquivo = std::move(texto);
   nfeR_.LerXml();
   return true;
 }

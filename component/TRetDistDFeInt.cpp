@@ -9,6 +9,7 @@
 #include "component/detail/MensagemComum.h"
 #include "model/CodigosNFe.h"
 #include "model/TextUtils.h"
+#include "xml/ConferenciaNFe.h"
 
 namespace jox {
 
@@ -88,6 +89,8 @@ void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem& item, const std::string
 
   const std::string proc = LowerCase(tp) + "Proc";
   if (!doc.rExtrai(1, proc).empty() || !doc.rExtrai(1, LowerCase(tp) + "OSProc").empty()) {
+    // A whole NF-e is summarised from what its signature covers, as when it is loaded later.
+    if (tp == "NFe") ConferirLeituraNFe(documento);
     item.XML = comDeclaracao(doc.Grupo);
     TresDFe& r = item.resDFe;
     // Each part is the first element of its name in the whole document.

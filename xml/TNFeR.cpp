@@ -3,6 +3,7 @@
 #include "model/EZeltNFeException.h"
 #include "model/FieldValue.h"
 #include "model/TextUtils.h"
+#include "xml/ConferenciaNFe.h"
 #include "xml/detail/NFeRLeitura.h"
 
 namespace jox {
@@ -435,7 +436,16 @@ bool TNFeR::LerXml() {
   LeitorNFe r(l);
   r.DefinirEscopo(l.Arquivo);
 
-  r.GrupoInteiro();
+  // The document's own groups are read inside its infNFe only: an element outside it is not
+  // covered by the signature, whatever its name. Without an infNFe group the whole text is
+  // searched, which then finds no Id.
+  std::size_t inicioInfNFe = 0;
+  std::size_t fimInfNFe = l.Arquivo.size();
+  if (r.Extrair(1, "infNFe")) {
+    inicioInfNFe = static_cast<std::size_t>(r.Grupo().data() - r.Escopo().data());
+    fimInfNFe = inicioInfNFe + r.Grupo().size();
+  }
+  r.DefinirGrupo(0, inicioInfNFe, fimInfNFe);
   NFe.infNFe.ID = l.rAtributo("Id", "infNFe");
   if (OnlyNumbers(NFe.infNFe.ID).empty()) throw EZeltNFeException("Não encontrei o atributo: Id");
   double versao = 0;
@@ -453,8 +463,9 @@ bool TNFeR::LerXml() {
   LerAutXML(r, NFe.autXML);
   std::size_t inicioItens = 0;
   std::size_t fimItens = 0;
-  if (TrechoDosItens(l.Arquivo, inicioItens, fimItens))
-    LerItens(r, NFe, inicioItens, fimItens);
+  if (TrechoDosItens(r.Escopo().substr(inicioInfNFe, fimInfNFe - inicioInfNFe), inicioItens,
+                     fimItens))
+    LerItens(r, NFe, inicioInfNFe + inicioItens, inicioInfNFe + fimItens);
   else
     NFe.Det.Clear();
   LerTotal(r, v, NFe.Total);
@@ -473,6 +484,7 @@ bool TNFeR::LerXml() {
 }
 
 void SetXMLString(TNFe& nfe, std::string_view xml) {
+  ConferirLeituraNFe(xml);
   TNFeR leitor(nfe);
   leitor.Leitor.Arquivo.assign(xml);
   leitor.LerXml();

@@ -9,8 +9,9 @@ namespace jox {
 
 // Reads the XML text of one NF-e or NFC-e, a bare NFe or a processed nfeProc, back into a
 // TNFe: every group the writer produces (layouts 2.00 to 4.00), the signature values, the QR
-// code group and the authorisation protocol. Groups are found by text search; a group or
-// field absent from the text leaves its part of the model as it was.
+// code group and the authorisation protocol. Groups are found by text search, the document's
+// own inside its infNFe group; a group or field absent from the text leaves its part of the
+// model as it was. Text from outside goes through ConferirLeituraNFe first.
 class TNFeR {
  public:
   explicit TNFeR(TNFe& nfe) : NFe(nfe) {}
@@ -28,7 +29,8 @@ class TNFeR {
   TNFe& NFe;
 };
 
-// Reads the text of one NF-e into nfe, as LerXml does.
+// Reads the text of one NF-e from outside into nfe, as LerXml does, once ConferirLeituraNFe
+// has accepted it (its exception otherwise, with nfe untouched).
 void SetXMLString(TNFe& nfe, std::string_view xml);
 
 }  // namespace jox

@@ -14,6 +14,7 @@
 #include "model/EZeltDFeException.h"
 #include "model/EZeltNFeException.h"
 #include "model/TTimeZoneConf.h"
+#include "platform/XmlDocument.h"
 #include "support/TestCertificates.h"
 #include "support/TestSupport.h"
 #include "tests/factory/NFeFactory.h"
@@ -574,15 +575,130 @@ TEST_F(NotasFiscais, DoctypeAndEntitiesFromOutsideAreNeverExpanded) {
       Replaced(WithoutDeclaration(nota.XMLAssinado()), "<xFant>JOX ROUPAS</xFant>",
                "<xFant>&xxe;</xFant>");
   Lista().Clear();
-  ASSERT_TRUE(Lista().LoadFromString(texto));
-  NotaFiscal& lida = Lista().Items(0);
-  EXPECT_EQ(lida.NFe().Emit.xFant, "&xxe;");
-  EXPECT_FALSE(lida.VerificarAssinatura());
-  // The check reads the NFe element alone, where the entity is undeclared: no parse at all.
-  EXPECT_EQ(lida.ErroValidacao(),
-            "Falha na validação da assinatura da nota: 1234\r\n"
-            "Erro: Falha ao interpretar o XML \"xmlParseDoc\"");
-  EXPECT_THROW(lida.Validar(), EZeltNFeException);
+  // Refused before anything is read: no entity is expanded, no document is kept.
+  EXPECT_THAT([&] { Lista().LoadFromString(texto); },
+              ThrowsMessage<EZeltNFeException>(StrEq(XmlDocument::kDoctypeRefused)));
+  EXPECT_EQ(Lista().Count(), 0u);
+  // A document already loaded that is given such a text keeps what it had.
+  NotaFiscal& outra = Nova(test::NFeBase55());
+  outra.Assinar();
+  const std::string antes = outra.XMLOriginal();
+  EXPECT_THROW(outra.SetXML(texto), EZeltNFeException);
+  EXPECT_EQ(outra.XMLOriginal(), antes);
+  EXPECT_EQ(outra.NFe().Emit.xFant, "JOX ROUPAS");
+}
+
+// A copy of infNFe with another issuer, hidden where an XML parser (and so the signature
+// check) does not see it but a reader by text search does, before the signed one: xmlsec1
+// still verifies the document, and the reader would take the copy. Such a text, and any other
+// whose infNFe the two views see differently, is refused whole.
+TEST_F(NotasFiscais, DocumentWhoseInfNFeTheReaderAndTheSignatureSeeDifferentlyIsRefused) {
+  NotaFiscal& nota = Nova(test::NFeBase55());
+  nota.Assinar();
+  const std::string assinado = WithoutDeclaration(nota.XMLAssinado());
+  const std::size_t inicio = assinado.find("<infNFe ");
+  const std::size_t fim = assinado.find("</infNFe>") + 9;
+  const std::string forjado =
+      Replaced(assinado.substr(inicio, fim - inicio), "JOX COMERCIO DE ROUPAS LTDA",
+               "EMPRESA FORJADA LTDA");
+  auto antesDoInfNFe = [&](const std::string& trecho) {
+    return kDeclaracao + assinado.substr(0, inicio) + trecho + assinado.substr(inicio);
+  };
+  const std::string marcacao =
+      "XML recusado: comentário, instrução de processamento ou seção CDATA contém marcação "
+      "(\"<\"), que a leitura do documento tomaria por grupos seus";
+  const std::string secao =
+      "XML recusado: o grupo infNFe contém comentário, instrução de processamento ou seção "
+      "CDATA, conteúdo que a assinatura não cobre como a leitura do documento o lê";
+  struct Caso {
+    std::string nome;
+    std::string xml;
+    bool assinaturaValida;  // by xmlsec1
+    std::string mensagem;
+  };
+  const Caso casos[] = {
+      {"copia num comentario", antesDoInfNFe("<!--" + forjado + "-->"), true, marcacao},
+      {"copia numa instrucao", antesDoInfNFe("<?forja " + forjado + "?>"), true, marcacao},
+      {"copia numa secao CDATA", antesDoInfNFe("<![CDATA[" + forjado + "]]>"), true, marcacao},
+      {"copia num elemento", std::string(kDeclaracao) + "<nfeProc><copia>" + forjado +
+                                 "</copia>" + assinado + "</nfeProc>",
+       false,
+       "XML recusado: o documento contém 2 grupos infNFe; um documento tem um só, o que a "
+       "assinatura cobre"},
+      // Comments are not signed; a text node turned into CDATA keeps the signature.
+      {"comentario dentro do infNFe", Replaced(kDeclaracao + assinado, "<ide>", "<ide><!-- x -->"),
+       true, secao},
+      {"CDATA dentro do infNFe",
+       Replaced(kDeclaracao + assinado, "<xFant>JOX ROUPAS</xFant>",
+                "<xFant><![CDATA[JOX ROUPAS]]></xFant>"),
+       true, secao},
+      {"infNFe sem fecho", Replaced(kDeclaracao + assinado, "</infNFe>", ""), false,
+       "XML recusado: o documento não é um XML bem formado ("},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::string saida;
+    if (c.assinaturaValida) EXPECT_EQ(Xmlsec1(c.xml, &saida), 0) << saida;
+    Lista().Clear();
+    // A refusal of the parser ends with libxml2's own words.
+    const bool doParser = c.mensagem.ends_with("(");
+    EXPECT_THAT([&] { Lista().LoadFromString(c.xml); },
+                ThrowsMessage<EZeltNFeException>(
+                    doParser ? testing::Matcher<std::string>(StartsWith(c.mensagem))
+                             : testing::Matcher<std::string>(StrEq(c.mensagem))));
+    EXPECT_EQ(Lista().Count(), 0u);
+  }
+
+  // Through a file and into a document already loaded, the same.
+  Lista().Clear();
+  NotaFiscal& carregada = Nova(test::NFeBase55());
+  carregada.Assinar();
+  const std::string xmlAntes = carregada.XMLOriginal();
+  test::WriteFile(dir_ / "forjada.xml", casos[0].xml);
+  EXPECT_THAT([&] { Lista().LoadFromFile(dir_ / "forjada.xml"); },
+              ThrowsMessage<EZeltNFeException>(StrEq(marcacao)));
+  EXPECT_THAT([&] { carregada.SetXML(casos[1].xml); },
+              ThrowsMessage<EZeltNFeException>(StrEq(marcacao)));
+  EXPECT_EQ(Lista().Count(), 1u);
+  EXPECT_EQ(carregada.XMLOriginal(), xmlAntes);
+  EXPECT_EQ(carregada.NFe().Emit.xNome, "JOX COMERCIO DE ROUPAS LTDA");
+}
+
+// What the signature covers is what is read: markup outside infNFe neither hides the document
+// nor adds to it, and the NFC-e's QR code keeps its CDATA section.
+TEST_F(NotasFiscais, WhatIsReadIsTheSignedInfNFe) {
+  NotaFiscal& nota = Nova(test::NFeBase55());
+  nota.Assinar();
+  const std::string assinado = WithoutDeclaration(nota.XMLAssinado());
+  NotaFiscal& nfce = Nova(test::NFeBase65());
+  nfce.Assinar();
+  ASSERT_THAT(nfce.XMLAssinado(), HasSubstr("<qrCode><![CDATA["));
+  struct Caso {
+    std::string nome;
+    std::string xml;
+  };
+  const Caso casos[] = {
+      {"comentario sem marcacao antes do documento",
+       kDeclaracao + std::string("<!-- gerado pelo ERP -->") + assinado},
+      // Not signed, so not read: the issuer and the export group stay the signed ones.
+      {"grupos fora do infNFe",
+       std::string(kDeclaracao) + "<nfeProc><extra><emit><xNome>EMPRESA FORJADA</xNome></emit>" +
+           "</extra>" +
+           Replaced(assinado, "</Signature>",
+                    "</Signature><exporta><UFSaidaPais>PR</UFSaidaPais></exporta>") +
+           "</nfeProc>"},
+      {"NFC-e com o QR code em CDATA", nfce.XMLAssinado()},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Lista().Clear();
+    ASSERT_TRUE(Lista().LoadFromString(c.xml));
+    NotaFiscal& lida = Lista().Items(0);
+    EXPECT_TRUE(lida.VerificarAssinatura()) << lida.ErroValidacao();
+    EXPECT_EQ(lida.NFe().Emit.xNome, "JOX COMERCIO DE ROUPAS LTDA");
+    EXPECT_EQ(lida.NFe().exporta.UFSaidaPais, "");
+  }
+  EXPECT_THAT(Lista().Items(0).NFe().infNFeSupl.qrCode, StartsWith(kQRCodeSP));
 }
 
 TEST_F(NotasFiscais, CalcularNomeArquivoCompleto) {

@@ -313,6 +313,27 @@ TEST_F(RetDistDFe, DocumentsOfOneAnswerPastTheTotalLimitRefuseTheAnswer) {
   EXPECT_EQ(passa.MsgErro, mensagem);
 }
 
+// A downloaded NF-e whose text hides another issuer from the parser (and so from its
+// signature) is not summarised from that copy: it is left out with the reason, the others
+// are read.
+TEST_F(RetDistDFe, DownloadedNFeThatHidesMarkupIsLeftOut) {
+  std::string forjado = Documento("dist-procNFe.xml");
+  const std::size_t infNFe = forjado.find("<infNFe ");
+  ASSERT_NE(infNFe, std::string::npos);
+  forjado.insert(infNFe, "<!--<emit><CNPJ>99999999000191</CNPJ><xNome>FORJADA</xNome></emit>-->");
+  const TRetDistDFeInt ret = Ler(Resposta(
+      "138", "000000000000002", "000000000000002",
+      {DocZip("000000000000001", "procNFe_v4.00.xsd", Base64Encode(Gzip(forjado))),
+       DocZip("000000000000002", "resNFe_v1.01.xsd",
+              Base64Encode(Gzip(Documento("dist-resNFe.xml"))))}));
+  ASSERT_EQ(ret.docZip.Count(), 1);
+  EXPECT_EQ(ret.docZip.Items(0).NSU, "000000000000002");
+  EXPECT_THAT(ret.Avisos,
+              ElementsAre("Documento NSU 000000000000001 ignorado: XML recusado: comentário, "
+                          "instrução de processamento ou seção CDATA contém marcação (\"<\"), "
+                          "que a leitura do documento tomaria por grupos seus"));
+}
+
 TEST_F(RetDistDFe, UnknownSchemaKeepsItsTextIsNotReadAndTheReadGoesOn) {
   const std::string conteudo = Base64Encode(Gzip(Documento("dist-resNFe.xml")));
   const TRetDistDFeInt ret =

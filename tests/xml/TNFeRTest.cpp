@@ -10,6 +10,7 @@
 
 #include "model/DateTime.h"
 #include "model/EZeltNFeException.h"
+#include "platform/XmlDocument.h"
 #include "support/TestSupport.h"
 #include "tests/factory/NFeFactory.h"
 #include "tests/factory/NFeFactoryItens.h"
@@ -37,6 +38,16 @@ std::string Documento(const std::string& corpo, const std::string& versao = "4.0
 TNFe Ler(const std::string& xml) {
   TNFe nfe;
   SetXMLString(nfe, xml);
+  return nfe;
+}
+
+// The reader's own rules over any text, also one that is not well-formed XML: what
+// SetXMLString would refuse from outside.
+TNFe LerPeloLeitor(const std::string& xml) {
+  TNFe nfe;
+  TNFeR leitor(nfe);
+  leitor.Leitor.Arquivo = xml;
+  leitor.LerXml();
   return nfe;
 }
 
@@ -822,7 +833,7 @@ TEST(TNFeR, EncontraGruposECamposComoOLeitorDeElementos) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     const std::string xml = Documento(c.corpo);
-    const TNFe nfe = Ler(xml);
+    const TNFe nfe = LerPeloLeitor(xml);
 
     TLeitor ref;
     ref.Arquivo = xml;
@@ -870,10 +881,12 @@ TEST(TNFeR, PagamentosPorLayout) {
 }
 
 TEST(TNFeR, QrCodeSemSecaoCDATA) {
-  const TNFe nfe = Ler(Documento("") +
-                       "<infNFeSupl><qrCode><![CDATA[http://x/?a=1&b=2]]>"
-                       "</qrCode><urlChave>http://x/c?d=1&amp;e=2</urlChave>"
-                       "</infNFeSupl>");
+  std::string xml = Documento("");
+  xml.insert(xml.rfind("</NFe>"),
+             "<infNFeSupl><qrCode><![CDATA[http://x/?a=1&b=2]]>"
+             "</qrCode><urlChave>http://x/c?d=1&amp;e=2</urlChave>"
+             "</infNFeSupl>");
+  const TNFe nfe = Ler(xml);
   EXPECT_EQ(nfe.infNFeSupl.qrCode, "http://x/?a=1&b=2");
   EXPECT_EQ(nfe.infNFeSupl.urlChave, "http://x/c?d=1&e=2");
 }
@@ -893,12 +906,18 @@ TEST(TNFeR, DecodificaSoReferenciasDeCaractere) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.escrito);
-    EXPECT_EQ(Ler(Documento("<emit><xNome>" + c.escrito + "</xNome></emit>")).Emit.xNome, c.lido);
+    EXPECT_EQ(LerPeloLeitor(Documento("<emit><xNome>" + c.escrito + "</xNome></emit>")).Emit.xNome,
+              c.lido);
   }
-  // Outside input: an entity a document type declares is never expanded.
-  const TNFe nfe = Ler("<!DOCTYPE NFe [<!ENTITY x \"INJETADO\">]>" +
-                       Documento("<emit><xNome>A &x; B</xNome></emit>"));
-  EXPECT_EQ(nfe.Emit.xNome, "A &x; B");
+  // The reader expands no entity that a document type declares; from outside such a text is
+  // refused before it is read.
+  const std::string comDoctype = "<!DOCTYPE NFe [<!ENTITY x \"INJETADO\">]>" +
+                                 Documento("<emit><xNome>A &x; B</xNome></emit>");
+  EXPECT_EQ(LerPeloLeitor(comDoctype).Emit.xNome, "A &x; B");
+  TNFe nfe;
+  EXPECT_THAT([&] { SetXMLString(nfe, comDoctype); },
+              ThrowsMessage<EZeltNFeException>(StrEq(XmlDocument::kDoctypeRefused)));
+  EXPECT_EQ(nfe.Emit.xNome, "");
 }
 
 }  // namespace
