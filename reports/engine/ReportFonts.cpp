@@ -138,8 +138,10 @@ std::vector<std::string> ReportFonts::Wrap(const FontSpec& spec, std::string_vie
         }
         next = end;
       }
+      // Blanks where a line breaks are dropped; the text's own last blanks are kept.
       std::size_t trimmed = end;
-      while (trimmed > start && chars[trimmed - 1] == U' ') --trimmed;
+      if (i < n)
+        while (trimmed > start && chars[trimmed - 1] == U' ') --trimmed;
       lines.emplace_back(para.substr(offsets[start], offsets[trimmed] - offsets[start]));
       while (next < n && chars[next] == U' ') ++next;
       if (next == start) ++next;

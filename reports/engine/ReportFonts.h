@@ -40,8 +40,8 @@ class ReportFonts {
   double LineHeight(const FontSpec& spec);
 
   // The text broken into lines no wider than width: at line breaks (CR LF, CR or LF) and at
-  // blanks, within a word only when the word alone is wider than a line. Blanks at a break
-  // are dropped.
+  // blanks, within a word only when the word alone is wider than a line. Blanks where a line
+  // breaks are dropped.
   std::vector<std::string> Wrap(const FontSpec& spec, std::string_view text, double width);
 
   // Glyphs and their advances in pixels, for drawing.

@@ -16,3 +16,11 @@ TNFe NFeAutorizada();
 TNFe NFeComItens(int n);
 
 }  // namespace jox::test
+
+namespace jox::test {
+
+// The base NFC-e of the test factory as authorised (protocol 135240000012346 on 10/05/2024 at
+// 10:31:05), sold to a CPF consumer, with n items of 10,00 each (the base one is 2 × 10,00).
+TNFe NFCeAutorizada(int itens = 10);
+
+}  // namespace jox::test
