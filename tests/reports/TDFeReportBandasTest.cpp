@@ -6,7 +6,7 @@
 #include <QBuffer>
 #include <QImage>
 
-#include "RecordingPrintSink.h"
+#include "support/RecordingPrintSink.h"
 #include "ReportsTestSupport.h"
 #include "model/DocumentUtils.h"
 #include "reports/engine/ReportImage.h"

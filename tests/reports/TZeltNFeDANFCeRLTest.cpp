@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DanfeFixtures.h"
-#include "RecordingPrintSink.h"
+#include "support/RecordingPrintSink.h"
 #include "ReportsTestSupport.h"
 #include "component/TZeltNFe.h"
 #include "model/EZeltNFeException.h"

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "DanfeFixtures.h"
-#include "RecordingPrintSink.h"
+#include "support/RecordingPrintSink.h"
 #include "ReportsTestSupport.h"
 #include "component/TZeltNFe.h"
 #include "model/DateTime.h"

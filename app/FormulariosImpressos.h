@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+#include "app/IFormulariosImpressos.h"
+#include "reports/TZeltNFeDANFCeRL.h"
+#include "reports/TZeltNFeDANFeRL.h"
+
+namespace jox {
+
+class IPrintSink;
+class ReportFonts;
+
+// The window's two printed forms, DANFE (NF-e) and DANFEC (NFC-e receipt), sharing one
+// printer and one set of fonts. Linking one to the document component unlinks the other, so
+// every print links the form it needs with the window's options first.
+class FormulariosImpressos : public IFormulariosImpressos {
+ public:
+  FormulariosImpressos(IPrintSink& impressora, std::shared_ptr<ReportFonts> fontes);
+
+  void vincularDANFE(TZeltNFe& componente, const OpcoesDANFE& opcoes) override;
+  void vincularDANFCe(TZeltNFe& componente, const OpcoesDANFCe& opcoes) override;
+
+  TZeltNFeDANFeRL& DANFE() { return danfe_; }
+  TZeltNFeDANFCeRL& DANFEC() { return danfec_; }
+
+ private:
+  TZeltNFeDANFeRL danfe_;
+  TZeltNFeDANFCeRL danfec_;
+};
+
+}  // namespace jox

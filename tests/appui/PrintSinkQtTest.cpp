@@ -1,0 +1,64 @@
+#include "app/ui/PrintSinkQt.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPrinter>
+
+#include <regex>
+
+#include "reports/engine/BandReport.h"
+#include "reports/engine/ReportLabel.h"
+#include "reports/engine/ReportLayouter.h"
+#include "support/TestSupport.h"
+
+namespace jox {
+namespace {
+
+// Two pages of different sizes, each with its own text.
+LaidDocument DuasPaginas(BandReport& a4, BandReport& bobina) {
+  auto fonts = std::make_shared<ReportFonts>();
+  a4.AddBody("banda", 100).Add<ReportLabel>("texto", 50, 50, 400, 20).text = "PAGINA DO DANFE";
+  bobina.pageWidth = 302;
+  bobina.pageHeight = 0;
+  bobina.AddBody("banda", 200).Add<ReportLabel>("texto", 10, 10, 280, 20).text = "RECIBO NA BOBINA";
+  return ReportLayouter(fonts).Prepare(std::vector<BandReport*>{&a4, &bobina});
+}
+
+TEST(PrintSinkQt, PrintsEveryPageAtItsOwnSize) {
+  test::TempDir dir;
+  const auto saida = dir / "impresso.pdf";
+  QWidget* janela = nullptr;
+  PrintSinkQt sink(janela, saida.string());
+  sink.SetCopies(1);
+  BandReport a4, bobina;
+  LaidDocument doc = DuasPaginas(a4, bobina);
+  sink.Print(doc, {"DANFE", false, false});
+  ASSERT_TRUE(std::filesystem::exists(saida));
+  const std::string info = test::RunOrFail("pdfinfo -f 1 -l 2 " + test::ShellQuote(saida.string()));
+  EXPECT_TRUE(std::regex_search(info, std::regex(R"(Pages:\s+2\n)"))) << info;
+  // A4 is 595 x 842 points; the 302 px roll is 226.5 points wide and its 200 px are 150 points.
+  EXPECT_TRUE(std::regex_search(info, std::regex(R"(Page\s+1 size:\s+595 x 842)"))) << info;
+  EXPECT_TRUE(std::regex_search(info, std::regex(R"(Page\s+2 size:\s+226 x 150)"))) << info;
+  // The texts are drawn (as outlines, the printer's way) where the layout put them: ink in the
+  // first page's line at (50, 50) and in the roll's at (10, 10), read back at 96 dpi.
+  test::RunOrFail("pdftoppm -r 96 -gray -png " + test::ShellQuote(saida.string()) + " " +
+                  test::ShellQuote((dir / "pagina").string()));
+  auto tinta = [](const QImage& img, QRect area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) n += qGray(img.pixel(x, y)) < 128;
+    return n;
+  };
+  QImage a4img(QString::fromStdString((dir / "pagina-1.png").string()));
+  QImage recibo(QString::fromStdString((dir / "pagina-2.png").string()));
+  ASSERT_FALSE(a4img.isNull());
+  ASSERT_FALSE(recibo.isNull());
+  EXPECT_GT(tinta(a4img, QRect(50, 50, 120, 12)), 50);
+  EXPECT_EQ(tinta(a4img, QRect(50, 80, 400, 400)), 0);
+  EXPECT_GT(tinta(recibo, QRect(10, 10, 120, 12)), 50);
+  EXPECT_EQ(tinta(recibo, QRect(10, 40, 200, 100)), 0);
+}
+
+}  // namespace
+}  // namespace jox
