@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "apppipeline/EmissaoFixture.h"
+#include "model/TextFile.h"
 #include "model/TextUtils.h"
 
 namespace jox::test {
@@ -14,6 +15,22 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 
 constexpr char kCompleto[] = " Status da NFE: Processo Completo !!! ";
+
+constexpr char kRetornoHomologacao[] =
+    "Recebemos o protocolo de autorização em Homologação,\ro que significa que os erros foram "
+    "resolvidos !!!\rO processo em Produção irá começar agora automaticamente,\rpara a conclusão "
+    "da emissão dessa N.F.e./N.F.C.e.";
+
+// The environment (tpAmb of the document's ide) of each batch the simulator received, in order.
+std::vector<std::string> AmbientesEnviados(const SefazSimulator& sim) {
+  std::vector<std::string> ambientes;
+  for (const SimRequest& r : sim.Requests()) {
+    if (r.target.find("NFeAutorizacao4") == std::string::npos) continue;
+    const auto i = r.body.find("<tpAmb>");
+    ambientes.push_back(i == std::string::npos ? "" : r.body.substr(i + 7, 1));
+  }
+  return ambientes;
+}
 
 class Emissao : public EmissaoFixture {
  protected:
@@ -53,6 +70,223 @@ TEST_F(Emissao, NfeDroppedInAutomaticModeIsAuthorisedFiledAndPrinted) {
   EXPECT_EQ(formularios.impressoes[1].danfe.Impressora, "");
   // Automatic mode goes on with the next file.
   EXPECT_TRUE(estado().timerOn(T::T_1A1));
+}
+
+TEST_F(Emissao, NfceStartedByHandIsAuthorisedFiledAndItsReceiptPrinted) {
+  estado().setChecked(C::C_PREVIEWC);
+  Soltar("nfce_cartao.txt", "0000077.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+
+  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  const std::string chave = Chave();
+  EXPECT_EQ(chave.substr(20, 2), "65");
+  EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
+  EXPECT_EQ(Xmllint(Nfe() / (chave + "-nfe.xml"), "procNFe_v4.00.xsd"), "");
+  EXPECT_EQ(Xmlsec1(Nfe() / (chave + "-nfe.xml")), 0);
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000077.txt"));
+  EXPECT_TRUE(Arquivos(entrada()).empty());
+  // The receipt: its PDF, then the preview (one copy); no copies set, nothing printed.
+  ASSERT_EQ(formularios.impressoes.size(), 2u);
+  for (const auto& i : formularios.impressoes) {
+    EXPECT_TRUE(i.nfce);
+    EXPECT_EQ(i.chave, chave);
+    EXPECT_EQ(fs::path(i.danfce.PathPDF), Pasta("Email") / "");
+  }
+  EXPECT_EQ(formularios.impressoes[0].operacao, "PDF");
+  EXPECT_TRUE(formularios.impressoes[1].danfce.MostraPreview);
+  EXPECT_EQ(formularios.impressoes[1].danfce.NumCopias, 1);
+}
+
+TEST_F(Emissao, SecondRejectionOfANumberStartsThePreRunWhoseAuthorisationIssuesInProduction) {
+  const std::string rejeicao = "Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso";
+  lote.ProtocolosEmSequencia("", {{539, rejeicao}, {539, rejeicao}});
+  Soltar("nfe_5itens.txt", "0000124.txt");
+
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  EXPECT_FALSE(estado().visible(C::P_HOMO));
+  EXPECT_EQ(run().TentativasEnvio, 1);
+  EXPECT_THAT(estado().text(C::M_ERROS), HasSubstr("539-" + rejeicao));
+  EXPECT_TRUE(Arquivos(Pasta("GERAXML")).empty());
+  EXPECT_THAT(Arquivos(Pasta("CAPTURA")), ElementsAre("10as143015.bmp"));
+  EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  EXPECT_EQ(run().TentativasEnvio, 2);
+  EXPECT_TRUE(estado().visible(C::P_HOMO));
+  EXPECT_TRUE(run().PreExecucaoHomologacao);
+  EXPECT_EQ(estado().text(C::L_2REJ), "Nota nº: 000124, teve duas tentativas de emissão rejeitadas.");
+  EXPECT_EQ(fs::path(estado().text(C::E_PATHGERAXML)), Pasta("HOMO"));
+  EXPECT_EQ(estado().text(C::L_AMBIENTE), "Ambiente de: Homologação.");
+  EXPECT_TRUE(Arquivos(Nfe()).empty());
+
+  // The operator issues it again: homologation authorises it, production takes it at once.
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  EXPECT_THAT(AmbientesEnviados(sim), ElementsAre("1", "1", "2", "1"));
+  EXPECT_THAT(mensagens(), testing::Contains(kRetornoHomologacao));
+  EXPECT_FALSE(estado().visible(C::P_HOMO));
+  EXPECT_FALSE(run().PreExecucaoHomologacao);
+  EXPECT_EQ(fs::path(estado().text(C::E_PATHGERAXML)), Pasta("GERAXML"));
+  EXPECT_EQ(estado().text(C::L_AMBIENTE), "Ambiente de: Produção.");
+  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  const std::string chave = Chave();
+  EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
+  const std::string filed = ReadFile(Nfe() / (chave + "-nfe.xml"));
+  EXPECT_THAT(filed, HasSubstr("<tpAmb>1</tpAmb>"));
+  EXPECT_THAT(filed, testing::Not(HasSubstr("<tpAmb>2</tpAmb>")));
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000124.txt"));
+}
+
+TEST_F(Emissao, DenialIsToldFiledAndPrintedAndTurnsAutomaticModeOff) {
+  lote.ProtocolosEmSequencia("", {{302, "Uso Denegado : Irregularidade fiscal do destinatário"}});
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  programa->emissao.cadeia.B_AUTClick();
+  Rodar([&] { return estado().text(C::G_STATUS) == kCompleto; });
+
+  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  ASSERT_GE(mensagens().size(), 2u);
+  EXPECT_EQ(mensagens()[0], "302 - Uso Denegado : Irregularidade fiscal do destinatário");
+  EXPECT_EQ(mensagens()[1],
+            "Destinatário com problema no CPF/CNPJ. na SEFAZ.\rSe desejar, consulte a situação do "
+            "cliente no SINTEGRA.\rRefaça o seu faturamento para outro CPF/CNPJ válido.\rNão é "
+            "necessária nenhuma ação a mais para esta N.F.e.\rNão re-utilize o numero desta "
+            "N.F.e.\rPressione \"Ok\" para concluir a emissão da N.F.e.,");
+  const std::string chave = Chave();
+  EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
+  // The protocol and the stored document are folded outside what is signed: the reason loses
+  // its accent, the signed document still verifies.
+  const std::string prot = ReadFile(Nfe() / (chave + "-prot.xml"));
+  EXPECT_THAT(prot, HasSubstr("<cStat>302</cStat>"));
+  EXPECT_THAT(prot, HasSubstr("Irregularidade fiscal do destinatario</xMotivo>"));
+  EXPECT_EQ(Xmllint(Nfe() / (chave + "-nfe.xml"), "procNFe_v4.00.xsd"), "");
+  EXPECT_EQ(Xmlsec1(Nfe() / (chave + "-nfe.xml")), 0);
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000124.txt"));
+  EXPECT_TRUE(Arquivos(entrada()).empty());
+  ASSERT_FALSE(formularios.impressoes.empty());
+  EXPECT_EQ(formularios.impressoes[0].chave, chave);
+  EXPECT_EQ(estado().text(C::G_AUT), " Iniciar a emissão ");
+  EXPECT_FALSE(estado().timerOn(T::T_1A1));
+}
+
+TEST_F(Emissao, AuthorisedLateIsFiledLikeAnAuthorisation) {
+  lote.ProtocolosEmSequencia("", {{150, "Autorizado o uso da NF-e, autorização fora de prazo"}});
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+
+  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  const std::string chave = Chave();
+  EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
+  EXPECT_THAT(ReadFile(Nfe() / (chave + "-prot.xml")), HasSubstr("<cStat>150</cStat>"));
+  EXPECT_TRUE(Arquivos(entrada()).empty());
+  EXPECT_TRUE(mensagens().empty());
+}
+
+TEST_F(Emissao, SecondDuplicityOfANumberStartsTheDuplicateRecovery) {
+  int recuperacoes = 0;
+  programa->emissao.etapas.Image55Click = [&] { ++recuperacoes; };
+  lote.ProtocolosEmSequencia("", {{204, "Rejeição: Duplicidade de NF-e"},
+                                  {204, "Rejeição: Duplicidade de NF-e"}});
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  const std::string aviso =
+      "Atenção: esta N.F.e./N.F.C.e. já foi transmitida,\rporém não houve o retorno do protocolo "
+      "por parte da SEFAZ.\rAo invéz de utilizar o botão: \"Iniciar o processo ...\",\rclick no "
+      "botão: \"N.F.e.\" dentro do quadro: \"Duplicidade\"\rantes de realizar qualquer outro "
+      "tipo de operação.";
+
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  EXPECT_THAT(mensagens(), ElementsAre(aviso));
+  EXPECT_EQ(run().ContadorDuplicidade, 1);
+  EXPECT_EQ(recuperacoes, 0);
+
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  EXPECT_THAT(mensagens(), ElementsAre(aviso, aviso));
+  EXPECT_EQ(run().ContadorDuplicidade, 2);
+  EXPECT_EQ(recuperacoes, 1);
+  // The input waits for the recovery; nothing was filed.
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
+  EXPECT_TRUE(Arquivos(Nfe()).empty());
+}
+
+TEST_F(Emissao, WriterAlertsInAutomaticModeStopTheFileUntilItChanges) {
+  auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
+  // A GTIN whose check digit is wrong (7891000100103 is the right one): the writer alerts, the
+  // schema's pattern takes it.
+  for (auto& l : linhas)
+    if (l.rfind("I|0001|SEM GTIN|", 0) == 0) l.replace(7, 8, "7891000100100");
+  const fs::path arquivo = SoltarLinhas(linhas, "0000124.txt");
+  programa->emissao.cadeia.B_AUTClick();
+  Rodar([&] { return portas.captura.arquivos.size() == 1; });
+
+  EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Erros e Alertas de Validação !!! ");
+  const auto linhasErros = SplitTextLines(estado().text(C::M_ERROS));
+  ASSERT_GE(linhasErros.size(), 4u);
+  EXPECT_EQ(linhasErros[0],
+            "Verifique os erros e alertas encontrados na VALIDAÇÃO, Duplo Click para fechar esta "
+            "tela.");
+  EXPECT_THAT(linhasErros[3], testing::StartsWith("Alertas: "));
+  EXPECT_THAT(estado().text(C::M_ERROS), HasSubstr("cEAN"));
+  EXPECT_TRUE(estado().visible(C::L_XVALIDA));
+  EXPECT_THAT(Arquivos(Pasta("CAPTURA")), ElementsAre("10as143015.bmp"));
+  EXPECT_TRUE(Arquivos(Pasta("GERAXML")).empty());
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
+  EXPECT_TRUE(sim.Requests().empty());
+
+  // Automatic mode stays on and the poller runs, but leaves the unchanged file.
+  EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+  Rodar({}, 1000);
+  EXPECT_TRUE(estado().timerOn(T::T_1A1));
+  EXPECT_EQ(portas.captura.arquivos.size(), 1u);
+
+  // Changed, it is taken again.
+  fs::last_write_time(arquivo, fs::last_write_time(arquivo) + std::chrono::seconds(5));
+  Rodar([&] { return portas.captura.arquivos.size() == 2; }, 1000);
+  EXPECT_EQ(portas.captura.arquivos.size(), 2u);
+}
+
+TEST_F(Emissao, SefazMessageToTheIssuerIsShownMailedAndKeptBeforeTheRejection) {
+  std::vector<std::pair<int, std::string>> correio;
+  programa->emissao.etapas.EmailSuporteMensagemSefaz = [&](int cMsg, const std::string& xMsg) {
+    correio.emplace_back(cMsg, xMsg);
+    return false;
+  };
+  lote.MensagemSefaz(1, "Regularize o cadastro do emitente");
+  lote.ProtocolosEmSequencia("", {{225, "Rejeição: Falha no Schema XML da NFe"}});
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+
+  EXPECT_THAT(correio, ElementsAre(std::pair<int, std::string>(1, "Regularize o cadastro do emitente")));
+  EXPECT_THAT(mensagens(),
+              ElementsAre("Leia a mensagem com atenção, após pressionar o \"OK\"\rela será fechada, "
+                          "e processo continará automaticamente.",
+                          "Erro no envio do email para a Equipe JOX!!!"));
+  EXPECT_EQ(estado().color(C::M_ERROS), kCorPadrao);
+  // The rejection's text is back in the panel; the message is kept beside the program.
+  EXPECT_THAT(estado().text(C::M_ERROS), HasSubstr("225-Rejeição: Falha no Schema XML da NFe"));
+  EXPECT_EQ(ReadTextFile(trabalho() / "MensagensSEFAZ.txt").text,
+            "10/05/2024 14:30:15 - Código: 1 - Mensagem: Regularize o cadastro do emitente\r\n");
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
+}
+
+TEST(CorpoMensagemSefaz, TheMailToTheMakerCarriesTheCompanyAndTheMessage) {
+  PortasGravadas portas;
+  TempDir pasta;
+  AppCore core(portas.portas(), pasta.path());
+  core.estado.setText(C::M_SUPORTE, "Bom dia");
+  core.estado.setText(C::E_CONFIGNOME, "Loja Teste");
+  core.estado.setText(C::E_CONFIGCONTATO, "Ana");
+  core.estado.setText(C::E_CONFIGFONES, "11 3333-4444");
+  core.estado.setText(C::E_ID, "nfe@loja.com.br");
+  EXPECT_EQ(Transmissao::CorpoMensagemSefaz(core.estado, 3, "Texto"),
+            "Bom dia\r\r\rA empresa: Loja Teste\r\rContato(s): Ana\r\rFone(s): 11 3333-4444\r\r"
+            "Email..: nfe@loja.com.br\r\rRecebeu a sequinte mensagem da SEFAZ: \r\rCódigo: 3\r"
+            "Mensagem: Texto\r\rentrar em contato o mais rápido possível !!!\r");
 }
 
 }  // namespace
