@@ -24,12 +24,10 @@ struct EtapasEmissao {
   // SEFAZ's message to the issuer mailed to the maker's support (the code and the text only);
   // false when every route failed. Empty: no mail is sent.
   std::function<bool(int cMsg, const std::string& xMsg)> EmailSuporteMensagemSefaz;
-  // The network time taken again from the sources in turn (as at start-up), leaving the
-  // sources' universal date and time in DataRede and HoraRede, and RetornoHoraRede "ERRO" when
-  // every source failed. Empty: counts as every source failed.
-  std::function<void()> TomarHoraRede;
-  // Told once the network date and time were set anew, so the clock counts from them.
-  std::function<void()> HoraRedeAjustada;
+  // The network time taken again from the sources in turn, as at start-up, and turned into
+  // local time in DataRede and HoraRede (the clock counting from it); false when every source
+  // failed. Empty: counts as every source failed.
+  std::function<bool()> SincronizarHora;
 };
 
 }  // namespace jox

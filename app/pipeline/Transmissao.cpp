@@ -63,30 +63,6 @@ constexpr Cor kAzulClaro = 0xD6F4FE;  // red 214, green 244, blue 254
 constexpr Temporizador kPassosCadeia[] = {T::T_ASS, T::T_XML,   T::T_VALIDOU, T::T_TXRX,
                                           T::T_TX,  T::T_DANFE, T::T_EMAIL};
 
-// "hh:mm:ss" as seconds; -1 when it is not a time.
-int Segundos(const std::string& hora) {
-  const auto partes = ReplaceAll(hora, ":", " ");
-  int h = 0, m = 0, s = 0;
-  char resto = 0;
-  if (std::sscanf(partes.c_str(), "%d %d %d%c", &h, &m, &s, &resto) != 3) return -1;
-  if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59) return -1;
-  return h * 3600 + m * 60 + s;
-}
-
-// The offset of a time-zone text as the resync reads it: the four characters after the sign
-// and ":00" read as a time, the sign not looked at ("-03:00" gives three hours).
-int SegundosDoFuso(const std::string& fuso) {
-  if (fuso.size() < 5) return 0;
-  const std::string texto = fuso.substr(1, 4) + ":00";
-  int h = 0, m = 0, s = 0;
-  if (std::sscanf(texto.c_str(), "%d:%d:%d", &h, &m, &s) != 3) return 0;
-  return h * 3600 + m * 60 + s;
-}
-
-std::string DuasCasas(int n) {
-  return IntToZeroPadded(n, 2);
-}
-
 }  // namespace
 
 RespostaSefaz Transmissao::Resposta(const TNFeRetRecepcao& retorno) {
@@ -308,44 +284,14 @@ void Transmissao::mensagemAoEmissor(const RespostaSefaz& r) {
 
 void Transmissao::ressincronizarHora() {
   RunState& run = ctx_.run;
-  AppState& estado = ctx_.estado;
-  run.RetornoHoraRede = "ERRO";
-  if (etapas_.TomarHoraRede) etapas_.TomarHoraRede();
-  if (run.RetornoHoraRede == "ERRO") {
+  if (!etapas_.SincronizarHora || !etapas_.SincronizarHora()) {
     // The chain stops; the program stays open for the operator to try again.
     ctx_.portas.dialogs.mensagem(kTresTentativas);
     return;
   }
   limpeza_.LimpaPathGeraxml();
-
-  const int fuso =
-      SegundosDoFuso(ctx_.zelt.Configuracoes().WebServices().TimeZoneConf.TimeZoneStr());
-  const int universal = Segundos(run.HoraRede);
-  if (universal >= 0) {
-    int local = universal - fuso;
-    bool diaAnterior = false;
-    if (local < 0) {
-      local += 24 * 3600;
-      diaAnterior = true;
-    }
-    run.HoraRede = DuasCasas(local / 3600) + ":" + DuasCasas(local / 60 % 60) + ":" +
-                   DuasCasas(local % 60);
-    // Crossing midnight takes the date back with the time.
-    const std::string d = OnlyNumbers(run.DataRede);
-    if (diaAnterior && d.size() == 8) {
-      const int dia = std::stoi(d.substr(0, 2)), mes = std::stoi(d.substr(2, 2)),
-                ano = std::stoi(d.substr(4, 4));
-      if (IsValidDate(ano, mes, dia)) run.DataRede = FormatDateTime("dd/mm/yyyy", EncodeDate(ano, mes, dia) - 1);
-    }
-  }
-  const std::string d = OnlyNumbers(run.DataRede);
-  if (d.size() == 8) {
-    estado.setText(C::E_DIANET, d.substr(0, 2));
-    estado.setText(C::E_MESNET, d.substr(2, 2));
-    estado.setText(C::E_ANONET, d.substr(4, 4));
-  }
-  estado.setText(C::L_HORA, run.DataRede + " " + run.HoraRede);
-  if (etapas_.HoraRedeAjustada) etapas_.HoraRedeAjustada();
+  // The new issue dates the NFC-e by the clock, a minute before it.
+  ctx_.estado.setText(C::L_HORA, run.DataRede + " " + run.HoraRede);
   horaRessincronizadaDe_ = identidadeDocumento();
   ctx_.portas.dialogs.mensagem(kHoraSincronizada);
   cadeia_.emitir();

@@ -183,9 +183,9 @@ std::string EmissaoFixture::Chave() {
 
 std::string EmissaoFixture::Xmllint(const fs::path& arquivo, const std::string& schema) {
   std::string saida;
-  const int rc = RunCommand("xmllint --noout --schema " + ShellQuote((SchemasDir() / schema).string()) +
-                                " " + ShellQuote(arquivo.string()),
-                            &saida);
+  const std::string contra =
+      schema.empty() ? "" : "--schema " + ShellQuote((SchemasDir() / schema).string()) + " ";
+  const int rc = RunCommand("xmllint --noout " + contra + ShellQuote(arquivo.string()), &saida);
   return rc == 0 ? "" : saida;
 }
 

@@ -55,7 +55,8 @@ class EmissaoFixture : public testing::Test {
 
   // The key of the current document.
   std::string Chave();
-  // xmllint against an official schema and xmlsec1 with the test CA: empty / 0 when valid.
+  // xmllint against an official schema (none: well-formed only) and xmlsec1 with the test CA:
+  // empty / 0 when valid.
   std::string Xmllint(const std::filesystem::path& arquivo, const std::string& schema);
   int Xmlsec1(const std::filesystem::path& arquivo, std::string* saida = nullptr);
 

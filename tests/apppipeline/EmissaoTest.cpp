@@ -274,6 +274,75 @@ TEST_F(Emissao, SefazMessageToTheIssuerIsShownMailedAndKeptBeforeTheRejection) {
   EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
 }
 
+constexpr char kRejeicao704[] = "Rejeição: NFC-e com Data-Hora de emissão atrasada";
+
+TEST_F(Emissao, NfceRefusedForItsTimeIsIssuedAgainOnTheNetworkTimeTakenAnew) {
+  int sincronizacoes = 0;
+  programa->emissao.etapas.SincronizarHora = [&] {
+    ++sincronizacoes;
+    run().DataRede = "10/05/2024";
+    run().HoraRede = "14:31:40";
+    return true;
+  };
+  lote.ProtocolosEmSequencia("", {{704, kRejeicao704}});
+  Soltar("nfce_cartao.txt", "0000077.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+
+  EXPECT_EQ(sincronizacoes, 1);
+  EXPECT_THAT(mensagens(), ElementsAre("O Emissor sincronizou a hora e vai tentar novamente !!!"));
+  EXPECT_EQ(estado().text(C::L_HORA), "10/05/2024 14:31:40");
+  const std::string chave = Chave();
+  EXPECT_EQ(lote.ProtocolosDados(chave), 2);
+  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
+  // Issued anew by the new clock: dated a minute before it.
+  EXPECT_THAT(ReadFile(Nfe() / (chave + "-nfe.xml")), HasSubstr("<dhEmi>2024-05-10T14:30:40-03:00</dhEmi>"));
+}
+
+TEST_F(Emissao, ASecondTimeRefusalOfTheSameNfceIsARejection) {
+  int sincronizacoes = 0;
+  programa->emissao.etapas.SincronizarHora = [&] {
+    ++sincronizacoes;
+    return true;
+  };
+  lote.ProtocolosEmSequencia("", {{704, kRejeicao704}, {704, kRejeicao704}});
+  Soltar("nfce_cartao.txt", "0000077.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+
+  EXPECT_EQ(sincronizacoes, 1);
+  EXPECT_EQ(lote.ProtocolosDados(Chave()), 2);
+  EXPECT_EQ(run().TentativasEnvio, 2);
+  // The rejection's branch: the failure stays in the panel, a picture (each failed send and the
+  // rejection take one; in the same second they are one file), the work folder emptied, and the
+  // number goes to its homologation pre-run.
+  EXPECT_THAT(estado().text(C::M_ERROS), HasSubstr(std::string("704-") + kRejeicao704));
+  EXPECT_EQ(portas.captura.arquivos.size(), 3u);
+  EXPECT_THAT(Arquivos(Pasta("CAPTURA")), ElementsAre("10as143015.bmp"));
+  EXPECT_TRUE(Arquivos(Pasta("GERAXML")).empty());
+  EXPECT_TRUE(estado().visible(C::P_HOMO));
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000077.txt"));
+  EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+}
+
+TEST_F(Emissao, WhenNoTimeSourceAnswersTheChainStopsAndTheProgramStaysOpen) {
+  programa->emissao.etapas.SincronizarHora = [] { return false; };
+  lote.ProtocolosEmSequencia("", {{704, kRejeicao704}});
+  Soltar("nfce_cartao.txt", "0000077.txt");
+  programa->emissao.cadeia.B_AUTClick();
+  Rodar([&] { return !mensagens().empty(); });
+  RodarCadeia();
+
+  EXPECT_THAT(mensagens(), ElementsAre("3 Tentativas em 3 WebServices diferentes falharam,\r"
+                                       "Verifique sua conexão e tente novamente !!!"));
+  EXPECT_FALSE(portas.janela.fechada);
+  EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+  EXPECT_EQ(estado().text(C::G_AUT), " Iniciar a emissão ");
+  EXPECT_EQ(lote.ProtocolosDados(Chave()), 1);
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000077.txt"));
+}
+
 TEST(CorpoMensagemSefaz, TheMailToTheMakerCarriesTheCompanyAndTheMessage) {
   PortasGravadas portas;
   TempDir pasta;
