@@ -11,8 +11,10 @@ namespace jox {
 using C = Controle;
 
 std::string PreExecucao::TextoDuasRejeicoes(long long numero) {
-  return "Nota nº: " + PadLeft(std::to_string(numero), 6, '0') +
-         ", teve duas tentativas de emissão rejeitadas.";
+  std::string texto = std::to_string(numero);
+  // Padded to six digits, never cut.
+  if (texto.size() < 6) texto.insert(0, 6 - texto.size(), '0');
+  return "Nota nº: " + texto + ", teve duas tentativas de emissão rejeitadas.";
 }
 
 void PreExecucao::pastaDeTrabalho(const char* nome) {

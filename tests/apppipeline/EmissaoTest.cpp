@@ -171,6 +171,30 @@ TEST_F(Emissao, DenialIsToldFiledAndPrintedAndTurnsAutomaticModeOff) {
   EXPECT_FALSE(estado().timerOn(T::T_1A1));
 }
 
+TEST_F(Emissao, FoldingLeavesTheSignedDocumentAsItWasSigned) {
+  auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
+  for (auto& l : linhas) {
+    if (l.rfind("E|CLIENTE EXEMPLO SA|", 0) == 0) l.replace(2, 18, "RAZÃO SOCIAL `AÇÚCAR` Nº 1");
+    if (l.rfind("H|1|ITEM 1 DO PEDIDO|", 0) == 0) l = "H|1|Açúcar ´cristal´ § 2º|";
+  }
+  SoltarLinhas(linhas, "0000124.txt");
+  lote.ProtocolosEmSequencia("", {{100, "Autorizado o uso da NF-e (autorização concedida)"}});
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+
+  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  const fs::path arquivo = Nfe() / (Chave() + "-nfe.xml");
+  const std::string filed = ReadFile(arquivo);
+  // The writer leaves the accents out of the document but keeps the backticks; the folding,
+  // which turns a backtick into a blank, left the signed part as it was signed, and folded the
+  // protocol outside it.
+  EXPECT_THAT(filed, HasSubstr("<xNome>RAZAO SOCIAL `ACUCAR` N 1</xNome>"));
+  EXPECT_THAT(filed, HasSubstr("<xMotivo>Autorizado o uso da NF-e (autorizacao concedida)</xMotivo>"));
+  std::string saida;
+  EXPECT_EQ(Xmlsec1(arquivo, &saida), 0) << saida;
+  EXPECT_EQ(Xmllint(arquivo, "procNFe_v4.00.xsd"), "");
+}
+
 TEST_F(Emissao, AuthorisedLateIsFiledLikeAnAuthorisation) {
   lote.ProtocolosEmSequencia("", {{150, "Autorizado o uso da NF-e, autorização fora de prazo"}});
   Soltar("nfe_5itens.txt", "0000124.txt");

@@ -1,0 +1,263 @@
+#include "app/pipeline/CadeiaEmissao.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "apppipeline/EmissaoFixture.h"
+
+namespace jox::test {
+namespace {
+
+namespace fs = std::filesystem;
+using C = Controle;
+using T = Temporizador;
+using testing::ElementsAre;
+
+constexpr Controle kLampadas[] = {C::OK_ASS, C::OK_XML,  C::OK_VALIDOU, C::OK_TXRX,
+                                  C::OK_TX,  C::OK_DANFE, C::OK_EMAIL};
+
+class Cadeia : public EmissaoFixture {
+ protected:
+  CadeiaEmissao& cadeia() { return programa->emissao.cadeia; }
+  // Ticks of one timer until it turns itself off; -1 when it does not within `limite`.
+  int TicksAteAgir(Temporizador t, int limite = 200) {
+    for (int i = 1; i <= limite; ++i) {
+      programa->core.passo(t);
+      if (!estado().timerOn(t)) return i;
+    }
+    return -1;
+  }
+  bool AlgumPassoLigado() {
+    for (T t : {T::T_ASS, T::T_XML, T::T_VALIDOU, T::T_TXRX, T::T_TX, T::T_DANFE, T::T_EMAIL})
+      if (estado().timerOn(t)) return true;
+    return false;
+  }
+};
+
+TEST_F(Cadeia, StepsWithTheJumpActOnTheTwelfthTickTheOthersOnTheFortieth) {
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  cadeia().I_EMITEClick();
+  ASSERT_TRUE(estado().timerOn(T::T_ASS));
+  EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Assinando ... ");
+
+  EXPECT_EQ(TicksAteAgir(T::T_ASS), 12);
+  EXPECT_EQ(estado().width(C::OK_ASS), 40);
+  EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Gravando XML ... ");
+  EXPECT_EQ(run().NumeroNFAtual, "124");
+  ASSERT_TRUE(estado().timerOn(T::T_XML));
+  EXPECT_EQ(TicksAteAgir(T::T_XML), 12);
+  EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Validando ... ");
+  ASSERT_TRUE(estado().timerOn(T::T_VALIDOU));
+  EXPECT_EQ(TicksAteAgir(T::T_VALIDOU), 40);
+  ASSERT_TRUE(estado().timerOn(T::T_TXRX));
+  EXPECT_EQ(TicksAteAgir(T::T_TXRX), 40);
+  EXPECT_EQ(estado().text(C::G_STATUS),
+            " Status da NFE: Transferindo XML e PDF para as pastas ... ");
+  ASSERT_TRUE(estado().timerOn(T::T_TX));
+  EXPECT_EQ(TicksAteAgir(T::T_TX), 12);
+  EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Gerando DANFE ... ");
+  ASSERT_TRUE(estado().timerOn(T::T_DANFE));
+  EXPECT_EQ(TicksAteAgir(T::T_DANFE), 40);
+  ASSERT_TRUE(estado().timerOn(T::T_EMAIL));
+  EXPECT_EQ(TicksAteAgir(T::T_EMAIL), 40);
+  EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Processo Completo !!! ");
+  for (Controle c : kLampadas) EXPECT_EQ(estado().width(c), 40);
+  EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+  EXPECT_TRUE(estado().visible(C::B_AUT));
+  // The printed form's step waits a second before it draws.
+  EXPECT_EQ(portas.waiter.milissegundos, 1000);
+}
+
+TEST_F(Cadeia, ALampAlreadyPastFortyWaitsForTheNextEmission) {
+  estado().setWidth(C::OK_XML, 41);
+  estado().setTimerOn(T::T_XML);
+  EXPECT_EQ(TicksAteAgir(T::T_XML, 500), -1);
+  EXPECT_EQ(estado().width(C::OK_XML), 541);
+  EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Aguardando ... ");
+}
+
+TEST_F(Cadeia, WithoutNetworkTimeTheStartOnlyResetsTheStatusPanel) {
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  estado().setText(C::L_HORA, "00/00/0000 00:00:00");
+  for (Controle c : kLampadas) estado().setWidth(c, 40);
+  estado().setVisible(C::L_XVALIDA);
+  estado().setVisible(C::M_ERROS);
+  estado().setChecked(C::C_GXML);
+  cadeia().I_EMITEClick();
+  for (Controle c : kLampadas) EXPECT_EQ(estado().width(c), 0);
+  EXPECT_FALSE(estado().visible(C::L_XVALIDA));
+  EXPECT_FALSE(estado().visible(C::M_ERROS));
+  EXPECT_FALSE(estado().checked(C::C_GXML));
+  EXPECT_FALSE(AlgumPassoLigado());
+  EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+  EXPECT_TRUE(estado().visible(C::B_AUT));
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
+}
+
+TEST_F(Cadeia, AnEmptyWatchFolderStartsNothing) {
+  cadeia().I_EMITEClick();
+  EXPECT_FALSE(AlgumPassoLigado());
+  EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+  EXPECT_TRUE(mensagens().empty());
+}
+
+TEST_F(Cadeia, AnRpsFileTakesTheNfseRouteBeforeTheTxtTest) {
+  struct Rota : IRotaNFSe {
+    std::vector<std::string> caminhos;
+    AppState* estado = nullptr;
+    void PROCNFSe(bool previa) override {
+      EXPECT_FALSE(previa);
+      caminhos.push_back(estado->text(C::L_TXTCAMINHO));
+    }
+  } rota;
+  rota.estado = &estado();
+  programa->core.portas.rotaNFSe = &rota;
+  const fs::path rps = SoltarLinhas({"RPS|1|"}, "lote_rps_10.txt");
+  cadeia().I_EMITEClick();
+  EXPECT_THAT(rota.caminhos, ElementsAre(rps.string()));
+  EXPECT_FALSE(AlgumPassoLigado());
+  EXPECT_FALSE(estado().visible(C::P_PROCNFE));
+}
+
+TEST_F(Cadeia, ATxtIsKnownByItsNameInAnyCaseAndKeepsTheCaseOfItsPath) {
+  const fs::path arquivo = Soltar("nfe_5itens.txt", "0000124.TXT");
+  cadeia().I_EMITEClick();
+  EXPECT_EQ(estado().text(C::L_TXTCAMINHO), arquivo.string());
+  EXPECT_TRUE(estado().timerOn(T::T_ASS));
+  EXPECT_EQ(Chave().substr(25, 9), "000000124");
+  EXPECT_FALSE(estado().visible(C::P_PROCNFE));
+  // One document at a time: the poller stays off while it is in the chain.
+  EXPECT_FALSE(estado().timerOn(T::T_1A1));
+}
+
+TEST_F(Cadeia, AFinishedNfeXmlIsSignedAgainAndTakesTheWholeRoad) {
+  // The XML is a homologation document: the environment must be the same.
+  estado().setChecked(C::R_AMBHOMO);
+  // A watch folder whose own name holds ".txt": the test looks at the file's name only.
+  const fs::path pasta = trabalho() / "erp.txt";
+  fs::create_directories(pasta);
+  estado().setText(C::E_PATHTXT, pasta.string());
+  fs::copy_file(TestDataDir() / "procnfe" / "nfe-assinada.xml", pasta / "0000042.xml");
+  cadeia().I_EMITEClick();
+  EXPECT_TRUE(estado().timerOn(T::T_ASS));
+  EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Assinando ... ");
+  EXPECT_EQ(Chave(), "35240511222333000181550010000000421876543219");
+  RodarCadeia();
+
+  EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Processo Completo !!! ");
+  const fs::path nfe = Pasta("NFE/P2024_05");
+  EXPECT_THAT(Arquivos(nfe), ElementsAre(Chave() + "-nfe.xml", Chave() + "-prot.xml"));
+  EXPECT_EQ(Xmlsec1(nfe / (Chave() + "-nfe.xml")), 0);
+  EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), ElementsAre("0000042.xml"));
+  EXPECT_TRUE(Arquivos(pasta).empty());
+}
+
+TEST_F(Cadeia, AContingencyTypeOnlyOpensItsPanel) {
+  struct Caso {
+    Controle botao;
+    const char* cabecalho;
+  };
+  const Caso casos[] = {
+      {C::R_EPEC,
+       "Consulte a real necessidade do tipo de emissão da N.F.e./N.F.C.e. estar em contingência "
+       "EPEC."},
+      {C::R_SVCAN,
+       "Consulte a real necessidade do tipo de emissão da N.F.e./N.F.C.e. estar em contingência "
+       "SVCAN."}};
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.cabecalho);
+    estado().setVisible(C::P_OUTROS, false);
+    estado().setText(C::M_MOTIVO, "motivo anterior");
+    estado().setChecked(c.botao);
+    cadeia().I_EMITEClick();
+    EXPECT_TRUE(estado().visible(C::P_OUTROS));
+    EXPECT_EQ(estado().text(C::G_CC), " Emissão de N.F.e./N.F.C.e. em contingência: ");
+    EXPECT_EQ(estado().text(C::L_CCCAB1), c.cabecalho);
+    EXPECT_EQ(estado().text(C::L_CCCAB2),
+              "Para processeguir a emissão em contingência preencha a justificativa.");
+    EXPECT_EQ(estado().text(C::B_CC), "Sim, emitir a N.F.e./N.F.C.e. em contingência !");
+    EXPECT_EQ(estado().text(C::L_CCMOTIVO),
+              "Digite abaixo a justificativa, contendo no mínimo 15 e no máximo 255 caracteres.");
+    EXPECT_TRUE(estado().visible(C::I_CCCONT));
+    for (Controle o : {C::G_conc, C::I_CCCANC, C::I_CCINU, C::I_CCCORR, C::G_NCORR, C::G_MANIF,
+                       C::G_NINU})
+      EXPECT_FALSE(estado().visible(o));
+    EXPECT_FALSE(estado().enabled(C::B_CC));
+    EXPECT_FALSE(estado().enabled(C::B_PREPCAN));
+    EXPECT_EQ(estado().text(C::M_MOTIVO), "");
+    EXPECT_EQ(portas.janela.focos.back(), C::M_MOTIVO);
+    EXPECT_FALSE(AlgumPassoLigado());
+    EXPECT_EQ(programa->core.zelt.NotasFiscais().Count(), 0u);
+  }
+}
+
+TEST_F(Cadeia, AutomaticModeOnlyForNormalEmission) {
+  estado().setChecked(C::R_EPEC);
+  cadeia().B_AUTClick();
+  EXPECT_THAT(mensagens(),
+              ElementsAre("O modo automático, não está disponível para emissão em Contingência."));
+  EXPECT_EQ(estado().text(C::G_AUT), " Iniciar a emissão ");
+  EXPECT_FALSE(estado().timerOn(T::T_1A1));
+
+  estado().setChecked(C::R_NORMAL);
+  cadeia().B_AUTClick();
+  EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+  EXPECT_TRUE(estado().timerOn(T::T_1A1));
+  EXPECT_EQ(portas.janela.focos.back(), C::G_AUT);
+  for (int i = 0; i < 30; ++i) cadeia().T_1A1Timer();
+  EXPECT_EQ(estado().value(C::P_AUT), 30);
+  cadeia().B_AUTClick();
+  EXPECT_EQ(estado().text(C::G_AUT), " Iniciar a emissão ");
+  EXPECT_FALSE(estado().timerOn(T::T_1A1));
+  EXPECT_EQ(estado().value(C::P_AUT), 0);
+}
+
+TEST_F(Cadeia, ThePollerLooksOncePerHundredTicks) {
+  cadeia().B_AUTClick();
+  for (int i = 0; i < 100; ++i) cadeia().T_1A1Timer();
+  // Empty folder: the gauge starts over and the poller goes on.
+  EXPECT_EQ(estado().value(C::P_AUT), 0);
+  EXPECT_TRUE(estado().timerOn(T::T_1A1));
+  EXPECT_FALSE(AlgumPassoLigado());
+
+  const fs::path arquivo = Soltar("nfe_5itens.txt", "0000124.txt");
+  for (int i = 0; i < 99; ++i) cadeia().T_1A1Timer();
+  EXPECT_FALSE(AlgumPassoLigado());
+  cadeia().T_1A1Timer();
+  EXPECT_EQ(estado().text(C::L_TXTCAMINHO), arquivo.string());
+  EXPECT_FALSE(estado().timerOn(T::T_1A1));
+  EXPECT_TRUE(estado().timerOn(T::T_ASS));
+  EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+}
+
+TEST_F(Cadeia, DoubleClickOnTheMessagePanelClosesIt) {
+  estado().setVisible(C::M_ERROS);
+  estado().setVisible(C::L_XVALIDA);
+  estado().setVisible(C::L_XEMAIL);
+  estado().setWidth(C::OK_ASS, 40);
+  estado().setWidth(C::OK_XML, 41);
+  estado().setWidth(C::OK_VALIDOU, 40);
+  estado().setText(C::G_STATUS, " Status da NFE: Validando ... ");
+  cadeia().M_ERROSDblClick();
+  EXPECT_FALSE(estado().visible(C::M_ERROS));
+  EXPECT_FALSE(estado().visible(C::L_XVALIDA));
+  EXPECT_FALSE(estado().visible(C::L_XEMAIL));
+  EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Aguardando ... ");
+  EXPECT_EQ(estado().width(C::OK_ASS), 0);
+  EXPECT_EQ(estado().width(C::OK_XML), 0);
+  EXPECT_EQ(estado().width(C::OK_VALIDOU), 40);
+}
+
+TEST_F(Cadeia, TheEmissionButtonsFollowTheStartPanel) {
+  for (bool visivel : {false, true}) {
+    estado().setVisible(C::P_PROCNFE, visivel);
+    cadeia().HABDESBOTOES();
+    for (Controle c : {C::PRETXT, C::G_SAIR, C::P_LOGOCONS, C::B_AUT})
+      EXPECT_EQ(estado().visible(c), visivel) << NomeControle(c);
+  }
+}
+
+}  // namespace
+}  // namespace jox::test
