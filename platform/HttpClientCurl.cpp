@@ -21,6 +21,7 @@ namespace jox {
 namespace {
 
 using detail::CurlPtr;
+using detail::HttpErrorKind;
 using detail::LoadExtraCa;
 using detail::OpenSslErrors;
 using detail::SlistPtr;
@@ -149,39 +150,6 @@ int CheckProgress(void* userData, curl_off_t, curl_off_t downNow, curl_off_t, cu
     return 1;
   }
   return 0;
-}
-
-HttpError::Kind KindOf(CURLcode code) {
-  switch (code) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-      return HttpError::Kind::NameNotResolved;
-    case CURLE_COULDNT_CONNECT:
-      return HttpError::Kind::ConnectionRefused;
-    case CURLE_OPERATION_TIMEDOUT:
-      return HttpError::Kind::TimedOut;
-    case CURLE_SSL_CONNECT_ERROR:
-      return HttpError::Kind::TlsHandshake;
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-      return HttpError::Kind::ServerCertificate;
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_ENGINE_NOTFOUND:
-    case CURLE_SSL_ENGINE_SETFAILED:
-    case CURLE_SSL_ENGINE_INITFAILED:
-      return HttpError::Kind::ClientCertificate;
-    case CURLE_SSL_CACERT_BADFILE:
-      return HttpError::Kind::CaFile;
-    case CURLE_GOT_NOTHING:
-    case CURLE_RECV_ERROR:
-      return HttpError::Kind::ConnectionClosed;
-    case CURLE_SEND_ERROR:
-      return HttpError::Kind::SendFailed;
-    case CURLE_ABORTED_BY_CALLBACK:
-      return HttpError::Kind::Aborted;
-    default:
-      return HttpError::Kind::Other;
-  }
 }
 
 void Check(CURLcode code, const char* option) {
@@ -401,7 +369,7 @@ HttpResponse HttpClientCurl::Post(const HttpRequest& request) {
   if (result != CURLE_OK) {
     curl_off_t pretransfer = 0;
     curl_easy_getinfo(h, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
-    HttpError::Kind kind = KindOf(result);
+    HttpError::Kind kind = HttpErrorKind(result);
     std::string message = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
     if (download.tooLarge) {
       kind = HttpError::Kind::ResponseTooLarge;

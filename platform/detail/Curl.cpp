@@ -64,4 +64,38 @@ bool SystemBundleExists() {
   return exists;
 }
 
+HttpError::Kind HttpErrorKind(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return HttpError::Kind::NameNotResolved;
+    case CURLE_COULDNT_CONNECT:
+      return HttpError::Kind::ConnectionRefused;
+    case CURLE_OPERATION_TIMEDOUT:
+      return HttpError::Kind::TimedOut;
+    case CURLE_SSL_CONNECT_ERROR:
+      return HttpError::Kind::TlsHandshake;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      return HttpError::Kind::ServerCertificate;
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+      return HttpError::Kind::ClientCertificate;
+    case CURLE_SSL_CACERT_BADFILE:
+      return HttpError::Kind::CaFile;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+      return HttpError::Kind::ConnectionClosed;
+    case CURLE_SEND_ERROR:
+      return HttpError::Kind::SendFailed;
+    case CURLE_ABORTED_BY_CALLBACK:
+      return HttpError::Kind::Aborted;
+    default:
+      return HttpError::Kind::Other;
+  }
+}
+
 }  // namespace jox::detail

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/IHttpClient.h"
+
 namespace jox::detail {
 
 // What the curl back ends (HTTP and SMTP) share: handle ownership, the process-wide start-up,
@@ -34,5 +36,8 @@ bool LoadExtraCa(SSL_CTX* ctx, const std::string& path, std::string& error);
 // Whether libcurl's built-in CA bundle file exists: it then holds the system's CAs by itself,
 // and the handle is better given that file alone (see the callers).
 bool SystemBundleExists();
+
+// The kind of HttpError a libcurl failure is.
+HttpError::Kind HttpErrorKind(CURLcode code);
 
 }  // namespace jox::detail

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+typedef struct ssl_ctx_st SSL_CTX;
+
+namespace jox::test {
+
+// One answer of the maker's server.
+struct MakerResponse {
+  int status = 200;
+  std::string body;
+  std::string contentType = "text/plain; charset=utf-8";
+  std::vector<std::pair<std::string, std::string>> headers;  // more header lines ("Location")
+  std::chrono::milliseconds delay{0};  // waited before answering
+  bool dropConnection = false;         // closed without an answer
+  bool dropMidBody = false;            // the headers and half the body, then closed
+};
+
+// One request as the server received it.
+struct MakerRequest {
+  std::string method;
+  std::string target;  // path and query
+  std::vector<std::pair<std::string, std::string>> headers;
+  bool tls = false;
+};
+
+// The maker's server for the tests: a real HTTP server (HTTPS when given a certificate) on
+// 127.0.0.1 at a free port, in the test process. Each path answers from its scripted answers in
+// order, then from its standing answer; other paths get 404. It serves the bulletin, the time
+// echo, files of chosen sizes, redirections, errors, slow answers and dropped connections.
+// Connections are served concurrently, one request each.
+class MakerServer {
+ public:
+  struct Options {
+    std::filesystem::path certPem;  // empty: plain HTTP
+    std::filesystem::path keyPem;
+  };
+
+  MakerServer();
+  explicit MakerServer(const Options& options);
+  // Stops serving; pending delays end at once.
+  ~MakerServer();
+  MakerServer(const MakerServer&) = delete;
+  MakerServer& operator=(const MakerServer&) = delete;
+
+  int Port() const { return port_; }
+  // "http(s)://127.0.0.1:<port><path>".
+  std::string Url(const std::string& path) const;
+
+  // The standing answer of `path` (the target without its query).
+  void Serve(const std::string& path, MakerResponse response);
+  // A standing 200 with this text as its body.
+  void Serve(const std::string& path, const std::string& body);
+  // The next answers of `path`, taken in order before its standing answer.
+  void Script(const std::string& path, MakerResponse response);
+  // A file of exactly `bytes` bytes of FileContent at `path`.
+  void ServeFile(const std::string& path, std::size_t bytes);
+  static std::string FileContent(std::size_t bytes);
+  // The time echo: GET /time/now answers this text (an RFC 1123 date).
+  void ServeTime(const std::string& rfc1123) { Serve("/time/now", rfc1123); }
+
+  std::vector<MakerRequest> Requests() const;
+  // Requests whose path (without the query) is `path`.
+  int Count(const std::string& path) const;
+
+ private:
+  void AcceptLoop();
+  void Handle(int fd);
+  MakerResponse Answer(const MakerRequest& request);
+
+  SSL_CTX* ctx_ = nullptr;
+  int listenFd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::map<std::string, MakerResponse> standing_;
+  std::map<std::string, std::deque<MakerResponse>> scripted_;
+  std::vector<MakerRequest> requests_;
+  std::vector<std::thread> connections_;
+  std::thread acceptor_;
+};
+
+}  // namespace jox::test
