@@ -33,11 +33,12 @@ void AppCore::prepararComponente() {
   // The company's certificate is found by its serial number in the certificate store.
   conf.Geral().SetSSLLib(libWinCrypt);
   // Every date-time of the XML carries the offset the window sets: a fixed text, by the
-  // company's state.
+  // company's state and the summer-time setting.
   const auto aplicarFuso = [this] {
     auto& tz = zelt.Configuracoes().WebServices().TimeZoneConf;
     tz.SetModoDeteccao(tzManual);
-    const std::string texto = FusoHorarioEstado(estado.text(Controle::E_NETUF), portas.relogio.agoraLocal());
+    const std::string texto =
+        FusoHorarioEstado(estado.text(Controle::E_NETUF), estado.checked(Controle::R_HVERAOSIM));
     try {
       tz.SetTimeZoneStr(texto);
     } catch (const std::exception&) {

@@ -86,6 +86,18 @@ void AppState::setWidth(Controle c, int valor) {
   avisar(c, Prop::Width);
 }
 
+void AppState::setFontSize(Controle c, int pontos) {
+  if (at(c).fonte == pontos) return;
+  at(c).fonte = pontos;
+  avisar(c, Prop::FontSize);
+}
+
+void AppState::setBackground(Controle c, Cor valor) {
+  if (at(c).fundo == valor) return;
+  at(c).fundo = valor;
+  avisar(c, Prop::Background);
+}
+
 void AppState::setTimerOn(Temporizador t, bool ligado) {
   const auto i = static_cast<std::size_t>(t);
   if (temporizadores_[i] == ligado) return;

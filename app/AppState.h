@@ -45,6 +45,10 @@ class AppState {
   void setColor(Controle c, Cor valor);
   int width(Controle c) const { return at(c).largura; }
   void setWidth(Controle c, int valor);
+  int fontSize(Controle c) const { return at(c).fonte; }
+  void setFontSize(Controle c, int pontos);
+  Cor background(Controle c) const { return at(c).fundo; }
+  void setBackground(Controle c, Cor valor);
 
   bool timerOn(Temporizador t) const { return temporizadores_[static_cast<std::size_t>(t)]; }
   void setTimerOn(Temporizador t, bool ligado = true);
@@ -65,7 +69,9 @@ class AppState {
     std::string texto;
     int valor = 0;
     int largura = 0;
+    int fonte = 0;
     Cor cor = kCorPadrao;
+    Cor fundo = kCorPadrao;
     bool marcado = false;
     bool visivel = true;
     bool ativo = true;

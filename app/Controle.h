@@ -10,7 +10,17 @@ namespace jox {
 // What a named control of the window holds as the program's data. Every control has all of
 // them; its kind says which one is its value (the others keep their defaults unless a step
 // shows, hides, enables, colours or widens it).
-enum class Prop : std::uint8_t { Text, Checked, Value, Visible, Enabled, Color, Width };
+enum class Prop : std::uint8_t {
+  Text,
+  Checked,
+  Value,
+  Visible,
+  Enabled,
+  Color,
+  Width,
+  FontSize,   // points; 0 is the control's own size
+  Background  // the fill behind a text (a label's band, a memo's page)
+};
 
 enum class TipoControle : std::uint8_t {
   Texto,   // edit, label, caption, combo: the text

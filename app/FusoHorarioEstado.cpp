@@ -1,20 +1,29 @@
 #include "app/FusoHorarioEstado.h"
 
-#include "model/FiscalHelpers.h"
-#include "model/TTimeZoneConf.h"
+#include "model/CodeTable.h"
 
 namespace jox {
 
-std::string FusoHorarioEstado(std::string_view uf, TDateTime quando) {
-  // The model answers by its process-wide mode; the state table is its tzKDW mode. The
-  // setting is put back at once (one thread; the component copies its own before each use).
-  TTimeZoneConf& global = GetTimeZoneConf();
-  TTimeZoneConf salvo;
-  salvo.Assign(global);
-  global.SetModoDeteccao(tzKDW);
-  std::string texto = UtcOffsetForState(uf, quando);
-  global.Assign(salvo);
-  return texto;
+namespace {
+
+// Hours from UTC of the states off Brasília's time (the rest, and any other text, -3).
+constexpr CodePair<int> kHorasUtcEstado[] = {
+    {"", -3}, {"AC", -5}, {"AM", -4}, {"MS", -4}, {"MT", -4}, {"RO", -4}, {"RR", -4}};
+// The states whose summer time the maker switches through the bulletin.
+constexpr CodePair<bool> kHorarioVeraoEstado[] = {{"", false}, {"SP", true}, {"MG", true}, {"AM", true}};
+
+}  // namespace
+
+std::string FusoHorarioEstado(std::string_view uf, bool horarioVerao) {
+  // Exact upper-case abbreviations only, as the document component takes the state.
+  const bool exato = uf.size() == 2 && uf[0] >= 'A' && uf[0] <= 'Z' && uf[1] >= 'A' && uf[1] <= 'Z';
+  int horas = exato ? FindValueByCode(uf, kHorasUtcEstado) : -3;
+  if (horarioVerao && exato && FindValueByCode(uf, kHorarioVeraoEstado)) ++horas;
+  const int absoluto = horas < 0 ? -horas : horas;
+  std::string texto = horas < 0 ? "-" : "+";
+  texto += static_cast<char>('0' + absoluto / 10);
+  texto += static_cast<char>('0' + absoluto % 10);
+  return texto + ":00";
 }
 
 }  // namespace jox

@@ -3,12 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "model/DateTime.h"
-
 namespace jox {
 
-// The UTC offset text ("-03:00") of a state at a local date-time, from the document model's
-// table of states; an unknown state gives the Federal District's.
-std::string FusoHorarioEstado(std::string_view uf, TDateTime quando);
+// The UTC offset text ("-03:00") of the company's state, standard or summer time: every state
+// keeps its own standard offset (-03:00 unless the table says otherwise, an unknown state too),
+// and summer time moves it one hour only in the states the maker switches (SP, MG, AM).
+std::string FusoHorarioEstado(std::string_view uf, bool horarioVerao);
 
 }  // namespace jox

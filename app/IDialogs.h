@@ -14,6 +14,8 @@ class IDialogs {
   virtual ~IDialogs() = default;
   // A message box with an OK button.
   virtual void mensagem(std::string_view texto) = 0;
+  // The same, closed by itself after the time unless the operator closes it first.
+  virtual void mensagemTemporaria(std::string_view texto, int milissegundos) = 0;
   // A Yes/No question; true for Yes.
   virtual bool pergunta(std::string_view texto) = 0;
   // A folder chosen by the operator, starting in `inicio`; none when cancelled.

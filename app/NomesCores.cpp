@@ -39,13 +39,16 @@ std::optional<Cor> CorPorNome(std::string_view nome) {
   for (const auto& [n, c] : kCores)
     if (SameText(n, t)) return c;
   if (t.size() == 7 && t[0] == '#') return Hexadecimal(std::string_view(t).substr(1));
+  std::optional<unsigned> bgr;
   if (t.size() > 1 && t[0] == '$') {
-    // $00BBGGRR: the blue byte comes first.
-    const auto v = Hexadecimal(std::string_view(t).substr(1));
-    if (!v || (*v >> 24) != 0) return std::nullopt;
-    return ((*v & 0xFF) << 16) | (*v & 0xFF00) | ((*v >> 16) & 0xFF);
+    bgr = Hexadecimal(std::string_view(t).substr(1));
+  } else if (!t.empty() && t.size() <= 8 && t.find_first_not_of("0123456789") == std::string::npos) {
+    // The same value written in decimal, as the maker's bulletin may give it.
+    bgr = static_cast<unsigned>(std::stoul(t));
   }
-  return std::nullopt;
+  // $00BBGGRR: the blue byte comes first.
+  if (!bgr || (*bgr >> 24) != 0) return std::nullopt;
+  return ((*bgr & 0xFF) << 16) | (*bgr & 0xFF00) | ((*bgr >> 16) & 0xFF);
 }
 
 std::string NomeDaCor(Cor cor) {

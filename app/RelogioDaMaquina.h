@@ -8,6 +8,9 @@ namespace jox {
 class RelogioDaMaquina : public INetworkClock {
  public:
   TDateTime agoraLocal() override { return Now(); }
+  std::chrono::steady_clock::time_point monotonico() override {
+    return std::chrono::steady_clock::now();
+  }
 };
 
 }  // namespace jox

@@ -6,6 +6,7 @@
 #include <exception>
 #include <optional>
 
+#include "app/DataHoraRede.h"
 #include "component/TZeltNFe.h"
 #include "platform/CertificateError.h"
 #include "platform/CertificateStorePkcs12.h"
@@ -18,22 +19,12 @@ namespace {
 
 using C = Controle;
 
-// "dd/mm/yyyy" and "hh:nn:ss" as a date-time; none when the date is not a date.
+// "dd/mm/yyyy" and "hh:nn:ss" as a date-time (midnight when the time is not one); none when the
+// date is not a date.
 std::optional<TDateTime> DataHora(const std::string& data, const std::string& hora) {
-  if (data.size() != 10 || data[2] != '/' || data[5] != '/') return std::nullopt;
-  const std::string d = OnlyNumbers(data);
-  if (d.size() != 8) return std::nullopt;
-  const int dia = std::stoi(d.substr(0, 2)), mes = std::stoi(d.substr(2, 2)),
-            ano = std::stoi(d.substr(4, 4));
-  if (!IsValidDate(ano, mes, dia)) return std::nullopt;
-  TDateTime r = EncodeDate(ano, mes, dia);
-  const std::string h = OnlyNumbers(hora);
-  if (hora.size() == 8 && h.size() == 6) {
-    const int hh = std::stoi(h.substr(0, 2)), nn = std::stoi(h.substr(2, 2)),
-              ss = std::stoi(h.substr(4, 2));
-    if (hh < 24 && nn < 60 && ss < 60) r += EncodeTime(hh, nn, ss);
-  }
-  return r;
+  const auto d = LerDataRede(data);
+  if (!d) return std::nullopt;
+  return *d + LerHoraRede(hora).value_or(0);
 }
 
 std::string FormatarDocumento(const std::string& d) {

@@ -97,6 +97,7 @@ HttpResponse HttpGetCurl::Get(const HttpGetRequest& request) {
   set(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https"), "CURLOPT_PROTOCOLS_STR");
   set(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L), "CURLOPT_NOSIGNAL");
   set(curl_easy_setopt(h, CURLOPT_HTTPGET, 1L), "CURLOPT_HTTPGET");
+  if (request.headersOnly) set(curl_easy_setopt(h, CURLOPT_NOBODY, 1L), "CURLOPT_NOBODY");
   set(curl_easy_setopt(h, CURLOPT_USERAGENT, "joxPlau"), "CURLOPT_USERAGENT");
   set(curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L), "CURLOPT_FOLLOWLOCATION");
   set(curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects)),

@@ -21,6 +21,8 @@ struct HttpGetRequest {
   std::string extraCaPath;
   // Redirections followed; one from https goes to https only.
   int maxRedirects = 10;
+  // Only the status and headers are asked for (a probe).
+  bool headersOnly = false;
   // When set, the body goes here piece by piece instead of into the answer (big downloads);
   // returning false ends the exchange with HttpError Aborted.
   std::function<bool(std::string_view piece)> sink;

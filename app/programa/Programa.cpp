@@ -4,10 +4,12 @@
 
 namespace jox {
 
-Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho)
+Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
+                   std::optional<AcessoRede> rede)
     : core(portas, pastaTrabalho),
       emailEntrega(core.ctx, core.limpeza, clienteEmailEntrega),
-      emailSuporte(core.ctx, core.config, clienteEmailSuporte) {
+      emailSuporte(core.ctx, core.config, clienteEmailSuporte),
+      partida(core, rede ? *rede : redeDoSistema_.acesso()) {
   // The chain hands over to the delivery mail after the printed form; the mail's retry makes
   // the printed form again.
   emissao.etapas.T_DANFETimer = [this] { emailEntrega.T_DANFETimer(); };

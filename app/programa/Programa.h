@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "app/AppCore.h"
 #include "app/Portas.h"
@@ -8,6 +9,8 @@
 #include "app/mail/EmailSuporte.h"
 #include "platform/MailSenderCurl.h"
 #include "app/pipeline/Emissao.h"
+#include "app/startup/ControladorPartida.h"
+#include "app/startup/RedeDoSistema.h"
 
 namespace jox {
 
@@ -16,10 +19,16 @@ namespace jox {
 class Programa {
  public:
   // `pastaTrabalho`: the process's current folder at start (config.jox and the folder tree).
-  Programa(Portas portas, const std::filesystem::path& pastaTrabalho);
+  // `rede`: the network the start-up reaches; the machine's own when none is given.
+  Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
+           std::optional<AcessoRede> rede = std::nullopt);
   Programa(const Programa&) = delete;
   Programa& operator=(const Programa&) = delete;
 
+ private:
+  RedeDoSistema redeDoSistema_;
+
+ public:
   AppCore core;
   // The delivery mail's client lives for one document's sending at a time; the support mail has
   // its own, as one may be sent while a document waits on the mail error panel.
@@ -29,6 +38,7 @@ class Programa {
   EmailSuporte emailSuporte;
   // The emission of documents: chain, transmission, filing and printed form.
   Emissao emissao{core};
+  ControladorPartida partida;
 };
 
 }  // namespace jox

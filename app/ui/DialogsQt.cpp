@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "app/ui/TextoQt.h"
 
@@ -12,6 +13,13 @@ namespace jox {
 
 void DialogsQt::mensagem(std::string_view texto) {
   QMessageBox::information(janela_, QStringLiteral("joxPlau"), Qs(texto));
+}
+
+void DialogsQt::mensagemTemporaria(std::string_view texto, int milissegundos) {
+  QMessageBox caixa(QMessageBox::Information, QStringLiteral("joxPlau"), Qs(texto), QMessageBox::Ok,
+                    janela_);
+  QTimer::singleShot(milissegundos, &caixa, [&caixa] { caixa.done(QMessageBox::Ok); });
+  caixa.exec();
 }
 
 bool DialogsQt::pergunta(std::string_view texto) {

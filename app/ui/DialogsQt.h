@@ -11,6 +11,7 @@ class DialogsQt : public IDialogs {
  public:
   explicit DialogsQt(QWidget*& janela) : janela_(janela) {}
   void mensagem(std::string_view texto) override;
+  void mensagemTemporaria(std::string_view texto, int milissegundos) override;
   bool pergunta(std::string_view texto) override;
   std::optional<std::filesystem::path> escolherPasta(const std::filesystem::path& inicio) override;
   std::optional<unsigned> escolherCor(unsigned atual) override;

@@ -9,6 +9,7 @@
 #include "app/AppCore.h"
 #include "app/programa/Programa.h"
 #include "app/ui/Componentes.h"
+#include "app/ui/PainelAvisoLegal.h"
 #include "app/ui/LigacaoEstado.h"
 #include "app/ui/PainelConfig.h"
 #include "app/ui/PainelErroEmail.h"
@@ -24,7 +25,7 @@ namespace {
 // Overlay panels whose screens come with later parts of the program; until then each is an
 // empty named frame, hidden.
 constexpr Controle kPaineisVazios[] = {
-    Controle::P_CONSCAD,  Controle::P_AVLEGAL,    Controle::P_SUPORTE,   Controle::P_VEPDFS,
+    Controle::P_CONSCAD,  Controle::P_SUPORTE,   Controle::P_VEPDFS,
     Controle::P_PDF,      Controle::P_VEMAIL,     Controle::P_OUTROS,
     Controle::P_REESCREVER, Controle::P_PESQMANIF, Controle::P_PESQXML,  Controle::P_EMAIL,
     Controle::P_CAPTURA,  Controle::P_SCHEMAS};
@@ -47,11 +48,21 @@ F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
   paineis_.push_back(config_);
   paineis_.push_back(new PainelObrigado(core, this));
   paineis_.push_back(new PainelErroEmail(programa.emailEntrega, this));
+  paineis_.push_back(new PainelAvisoLegal(programa.partida.aviso, this));
   for (Controle c : kPaineisVazios) {
     auto* f = Nomeado<QFrame>(c, this);
     f->setFrameShape(QFrame::StyledPanel);
     paineis_.push_back(f);
   }
+
+  // Each panel covers what lies under it while it is shown.
+  for (QWidget* p : paineis_) p->setAutoFillBackground(true);
+
+  // The start-up's buttons: the start and, on the main panel, the exit.
+  if (auto* run = findChild<QAbstractButton*>(QStringLiteral("B_RUN")))
+    connect(run, &QAbstractButton::clicked, this, [this] { programa_.partida.sequencia.B_RUNClick(); });
+  if (auto* sair = findChild<QAbstractButton*>(QStringLiteral("B_SAIR")))
+    connect(sair, &QAbstractButton::clicked, this, [this] { programa_.partida.sequencia.B_SAIRClick(); });
 
   ligacao_ = new LigacaoEstado(core.estado, *this);
   criarTemporizadores();
@@ -66,6 +77,7 @@ F_PLAU::~F_PLAU() {
 
 void F_PLAU::adicionarPainel(QWidget* painel) {
   painel->setParent(this);
+  painel->setAutoFillBackground(true);
   paineis_.push_back(painel);
   ligacao_->ligar(*painel);
   posicionarPaineis();
@@ -106,7 +118,7 @@ void F_PLAU::showEvent(QShowEvent* e) {
   // The window is never hidden and shown again: its show event runs once per run.
   if (mostrada_) return;
   mostrada_ = true;
-  core_.inicializacao.FormShow();
+  programa_.partida.sequencia.FormShow();
 }
 
 bool F_PLAU::eventFilter(QObject* alvo, QEvent* e) {

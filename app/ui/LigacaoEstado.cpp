@@ -21,6 +21,7 @@ namespace jox {
 namespace {
 
 constexpr const char* kLigado = "joxLigado";
+constexpr const char* kFonteOriginal = "joxFonteOriginal";
 
 QColor CorQt(Cor c) { return QColor::fromRgb(c & 0xFFFFFFu); }
 
@@ -81,7 +82,7 @@ void LigacaoEstado::ligarUm(QWidget& w, Controle c) {
 
 void LigacaoEstado::mostrarTudo(QWidget& w, Controle c) {
   for (Prop p : {Prop::Text, Prop::Checked, Prop::Value, Prop::Enabled, Prop::Color, Prop::Width,
-                 Prop::Visible})
+                 Prop::FontSize, Prop::Background, Prop::Visible})
     mostrar(w, c, p);
 }
 
@@ -144,6 +145,25 @@ void LigacaoEstado::mostrar(QWidget& w, Controle c, Prop p) {
     case Prop::Width:
       if (tipo == TipoControle::Lampada) w.setFixedWidth(estado_.width(c));
       return;
+    case Prop::FontSize: {
+      // 0 gives the widget back the size it was made with.
+      if (!w.property(kFonteOriginal).isValid()) w.setProperty(kFonteOriginal, w.font().pointSizeF());
+      QFont f = w.font();
+      const int pontos = estado_.fontSize(c);
+      f.setPointSizeF(pontos > 0 ? pontos : w.property(kFonteOriginal).toDouble());
+      w.setFont(f);
+      return;
+    }
+    case Prop::Background: {
+      const Cor cor = estado_.background(c);
+      if (cor == kCorPadrao) return;
+      QPalette pal = w.palette();
+      pal.setColor(QPalette::Window, CorQt(cor));
+      pal.setColor(QPalette::Base, CorQt(cor));
+      w.setAutoFillBackground(true);
+      w.setPalette(pal);
+      return;
+    }
   }
 }
 

@@ -12,7 +12,7 @@ namespace jox {
 
 // Mirrors the controls' state on the widgets of a window and the operator's edits back into
 // it: every descendant whose objectName is a control's name shows that control's text, checked
-// state, value, visibility, enabled state, colour and width; an edit, a click or a spin sets
+// state, value, visibility, enabled state, colours, font size and width; an edit, a click or a spin sets
 // the state (which runs the control's handlers). Widgets added later are bound with ligar().
 class LigacaoEstado : public QObject {
  public:

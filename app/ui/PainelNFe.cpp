@@ -110,11 +110,23 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   autLayout->addWidget(barra);
   comandos->addWidget(aut, 1);
   comandos->addWidget(Nomeado<QPushButton>(Controle::PRETXT, this, QString::fromUtf8("Pré-visualizar")));
+  auto* consulta = Nomeado<QPushButton>(Controle::Image115, this, QString::fromUtf8("Destinatário"));
+  consulta->setToolTip(QString::fromUtf8("Consulta o Destinatário na base da SEFAZ"));
+  comandos->addWidget(consulta);
   auto* abrirConfig = ComNome<QPushButton>("Image36", this, QString::fromUtf8("Configurações"));
   abrirConfig->setToolTip(QString::fromUtf8("Abrir as abas com as configurações do aplicativo"));
   comandos->addWidget(abrirConfig);
   comandos->addWidget(ComNome<QPushButton>("B_SAIR", this, QString::fromUtf8("Sair")));
   layout->addLayout(comandos);
+
+  // The maker's message band.
+  auto* faixa = Nomeado<QFrame>(Controle::QR_MENSJOX, this);
+  auto* faixaLayout = new QHBoxLayout(faixa);
+  faixaLayout->setContentsMargins(6, 2, 6, 2);
+  auto* mensagem = Nomeado<QLabel>(Controle::L_MENSJOX, faixa);
+  mensagem->setWordWrap(true);
+  faixaLayout->addWidget(mensagem);
+  layout->addWidget(faixa);
 
   // The watch folder, with the message panel over it while it shows SEFAZ's returns.
   layout->addWidget(Nomeado<QLabel>(Controle::L_TXTCAMINHO, this));

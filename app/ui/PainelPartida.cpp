@@ -1,6 +1,7 @@
 #include "app/ui/PainelPartida.h"
 
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -10,41 +11,51 @@
 
 namespace jox {
 
-PainelPartida::PainelPartida(AppCore&, QWidget* pai) : QFrame(pai) {
-  setObjectName(Qs(NomeControle(Controle::P_RUN)));
-  setFrameShape(QFrame::StyledPanel);
-  auto* layout = new QVBoxLayout(this);
+namespace {
 
-  auto* titulo = Rotulo("joxPlau", this);
+QLabel* Titulo(QWidget* pai, int aumento) {
+  auto* titulo = Rotulo("joxPlau", pai);
   QFont f = titulo->font();
-  f.setPointSize(f.pointSize() + 8);
+  f.setPointSize(f.pointSize() + aumento);
   f.setBold(true);
   titulo->setFont(f);
   titulo->setAlignment(Qt::AlignCenter);
-  layout->addWidget(titulo);
-  auto* sub = Rotulo("N.F.e. / N.F.C.e. / N.F.S.e.", this);
-  sub->setAlignment(Qt::AlignCenter);
-  layout->addWidget(sub);
+  return titulo;
+}
 
-  auto* run = Nomeado<QPushButton>(Controle::B_RUN, this, QString::fromUtf8("Iniciar"));
-  run->setToolTip(QString::fromUtf8("Iniciar o aplicativo de N.F.e."));
-  run->setMinimumHeight(48);
-  layout->addWidget(run);
-
-  auto* farois = new QHBoxLayout;
-  for (Controle c : {Controle::FAROL1, Controle::FAROL2}) {
-    auto* farol = Nomeado<QLabel>(c, this, QString::fromUtf8("●"));
-    farol->setStyleSheet(QStringLiteral("color: #e0a000; font-size: 18px;"));
-    farois->addWidget(farol);
-  }
-  farois->addStretch();
-  layout->addLayout(farois);
-
-  auto* net = new QHBoxLayout;
-  auto* barra = Nomeado<QProgressBar>(Controle::P_NET, this);
+QProgressBar* Barra(Controle c, QWidget* pai, int altura) {
+  auto* barra = Nomeado<QProgressBar>(c, pai);
   barra->setTextVisible(false);
-  barra->setMaximumHeight(14);
-  net->addWidget(barra);
+  barra->setMaximumHeight(altura);
+  return barra;
+}
+
+// A round lamp of the bulletin's fetch: its fill is the state's colour.
+QFrame* Farol(Controle c, QWidget* pai) {
+  auto* f = Nomeado<QFrame>(c, pai);
+  f->setFixedSize(16, 16);
+  f->setFrameShape(QFrame::Box);
+  f->setStyleSheet(QStringLiteral("border-radius: 8px;"));
+  return f;
+}
+
+}  // namespace
+
+PainelPartida::PainelPartida(AppCore&, QWidget* pai) : QFrame(pai) {
+  setObjectName(QStringLiteral("QUADROPARTIDA"));
+  setFrameShape(QFrame::StyledPanel);
+  auto* layout = new QVBoxLayout(this);
+  auto* topo = new QHBoxLayout;
+  topo->addWidget(Titulo(this, 6));
+  auto* versao = Nomeado<QLabel>(Controle::L_JOXV2, this);
+  versao->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+  topo->addWidget(versao);
+  layout->addLayout(topo);
+
+  // The internet probe: its bar, the failure mark, the connection's lamps.
+  auto* net = new QHBoxLayout;
+  net->addWidget(Rotulo("Internet:", this));
+  net->addWidget(Barra(Controle::P_NET, this, 14), 1);
   auto* x = Nomeado<QLabel>(Controle::X_NET, this, QStringLiteral("X"));
   x->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
   net->addWidget(x);
@@ -52,9 +63,9 @@ PainelPartida::PainelPartida(AppCore&, QWidget* pai) : QFrame(pai) {
 
   auto* grade = new QGridLayout;
   const std::pair<Controle, const char*> lampadas[] = {
-      {Controle::OK_NET, "Internet"},
+      {Controle::OK_NET, "Conexão com a Internet"},
       {Controle::OK_CADEADO, "Conexão segura"},
-      {Controle::OK_CON, "Boletim"},
+      {Controle::OK_CON, "Manual e ferramentas"},
       {Controle::OK_VAL, "Painel principal"}};
   int linha = 0;
   for (const auto& [c, texto] : lampadas) {
@@ -63,8 +74,58 @@ PainelPartida::PainelPartida(AppCore&, QWidget* pai) : QFrame(pai) {
     ++linha;
   }
   grade->setColumnMinimumWidth(1, 40);
+  grade->setColumnStretch(2, 1);
   layout->addLayout(grade);
+
+  // The bulletin: its lamps while it loads, then the reading step and the waits of its checks.
+  auto* conexao = Nomeado<QGroupBox>(Controle::GroupBox5, this);
+  auto* boletim = new QGridLayout(conexao);
+  auto* farois = new QHBoxLayout;
+  farois->addWidget(Rotulo("Boletim:", conexao));
+  farois->addWidget(Farol(Controle::FAROL1, conexao));
+  farois->addWidget(Farol(Controle::FAROL2, conexao));
+  farois->addStretch();
+  boletim->addLayout(farois, 0, 0, 1, 2);
+  boletim->addWidget(Rotulo("Leitura", conexao), 1, 0);
+  boletim->addWidget(Barra(Controle::P_CON, conexao, 10), 1, 1);
+  const Controle esperas[] = {Controle::P_DOWN2, Controle::P_DOWN3, Controle::P_DOWN4,
+                              Controle::P_DOWN5};
+  for (int i = 0; i < 4; ++i) {
+    boletim->addWidget(new QLabel(QStringLiteral("Tentativa %1").arg(i + 2), conexao), i + 2, 0);
+    boletim->addWidget(Barra(esperas[i], conexao, 10), i + 2, 1);
+  }
+  layout->addWidget(conexao);
+  auto* download = new QHBoxLayout;
+  download->addWidget(Rotulo("Download:", this));
+  download->addWidget(Barra(Controle::P_VAL, this, 10), 1);
+  layout->addLayout(download);
   layout->addStretch();
+
+  // Over it all until the start: the splash with the start button.
+  run_ = Nomeado<QFrame>(Controle::P_RUN, this);
+  run_->setFrameShape(QFrame::StyledPanel);
+  run_->setAutoFillBackground(true);
+  auto* splash = new QVBoxLayout(run_);
+  splash->addStretch();
+  splash->addWidget(Titulo(run_, 8));
+  auto* sub = Rotulo("N.F.e. / N.F.C.e. / N.F.S.e.", run_);
+  sub->setAlignment(Qt::AlignCenter);
+  splash->addWidget(sub);
+  auto* versaoRun = Nomeado<QLabel>(Controle::L_VERSAO, run_);
+  versaoRun->setAlignment(Qt::AlignCenter);
+  splash->addWidget(versaoRun);
+  splash->addSpacing(24);
+  auto* run = Nomeado<QPushButton>(Controle::B_RUN, run_, QString::fromUtf8("Iniciar"));
+  run->setToolTip(QString::fromUtf8("Iniciar o aplicativo de N.F.e."));
+  run->setMinimumHeight(48);
+  splash->addWidget(run);
+  splash->addStretch();
+}
+
+void PainelPartida::resizeEvent(QResizeEvent* e) {
+  QFrame::resizeEvent(e);
+  run_->setGeometry(rect());
+  run_->raise();
 }
 
 }  // namespace jox

@@ -6,11 +6,17 @@ namespace jox {
 
 class AppCore;
 
-// P_RUN, the start-up frame: the start button, the bulletin lamps, the connection probe's bar
-// and mark, and the lamps of the start-up steps.
+// The start-up frame: the probe's lamps and bars, the bulletin's lamps and checks, and over them
+// P_RUN with the start button, which the start hides to show the frame's progress beneath.
 class PainelPartida : public QFrame {
  public:
   PainelPartida(AppCore& core, QWidget* pai);
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  QFrame* run_ = nullptr;
 };
 
 }  // namespace jox

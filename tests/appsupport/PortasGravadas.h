@@ -16,7 +16,8 @@ namespace jox::test {
 class PortasGravadas {
  public:
   struct Dialogs : IDialogs {
-    std::vector<std::string> mensagens;
+    std::vector<std::string> mensagens;    // every message, those that close by themselves too
+    std::vector<std::string> temporarias;  // those that close by themselves
     std::vector<std::string> perguntas;
     std::deque<bool> respostas;  // empty: "No"
     std::deque<std::optional<std::filesystem::path>> pastas;
@@ -25,6 +26,10 @@ class PortasGravadas {
     std::deque<std::optional<std::string>> senhas;
     std::vector<std::string> pedidosDeSenha;
     void mensagem(std::string_view texto) override { mensagens.emplace_back(texto); }
+    void mensagemTemporaria(std::string_view texto, int) override {
+      mensagens.emplace_back(texto);
+      temporarias.emplace_back(texto);
+    }
     bool pergunta(std::string_view texto) override;
     std::optional<std::filesystem::path> escolherPasta(const std::filesystem::path& inicio) override;
     std::optional<unsigned> escolherCor(unsigned atual) override;
@@ -44,7 +49,9 @@ class PortasGravadas {
   };
   struct Relogio : INetworkClock {
     TDateTime agora = EncodeDateTime(2024, 5, 31, 12, 0, 0);
+    std::chrono::steady_clock::time_point passo{};  // moved by the tests
     TDateTime agoraLocal() override { return agora; }
+    std::chrono::steady_clock::time_point monotonico() override { return passo; }
   };
   struct Captura : IScreenCapture {
     std::vector<std::filesystem::path> arquivos;

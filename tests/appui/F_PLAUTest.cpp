@@ -25,6 +25,7 @@
 #include "app/ui/JanelaQt.h"
 #include "app/ui/PainelConfig.h"
 #include "appsupport/PortasGravadas.h"
+#include "appsupport/RedeDeTeste.h"
 #include "support/TestSupport.h"
 
 namespace jox {
@@ -36,8 +37,10 @@ using C = Controle;
 class F_PLAUTest : public testing::Test {
  protected:
   F_PLAUTest()
-      : janelaQt(janelaPtr), programa(portasDaJanela(), pasta.path()), janela(programa) {
+      : janelaQt(janelaPtr), programa(portasDaJanela(), pasta.path(), rede.acesso()), janela(programa) {
     janelaPtr = &janela;
+    // The start-up's network is the local one, whatever a test lets the timers run into.
+    rede.apontar(core.estado);
   }
   ~F_PLAUTest() override { QApplication::processEvents(); }
 
@@ -65,6 +68,7 @@ class F_PLAUTest : public testing::Test {
 
   test::TempDir pasta;
   test::PortasGravadas gravadas;
+  test::RedeDeTeste rede;
   QWidget* janelaPtr = nullptr;
   JanelaQt janelaQt;
   Programa programa;

@@ -133,7 +133,9 @@ SimServicoSefaz ConsultaCadastro4() {
               : CampoOpcional(m, "CPF");
       cadastro = "<infCad><IE>" + ie + "</IE>" + doc + "<UF>" + m.Campo("UF") +
                  "</UF><cSit>1</cSit><indCredNFe>1</indCredNFe><indCredCTe>4</indCredCTe>"
-                 "<xNome>EMPRESA TESTE LTDA</xNome></infCad>";
+                 "<xNome>EMPRESA TESTE LTDA</xNome><ender><xLgr>RUA DAS FLORES</xLgr><nro>100</nro>"
+                 "<xCpl>SALA 2</xCpl><xBairro>CENTRO</xBairro><cMun>3550308</cMun>"
+                 "<xMun>SAO PAULO</xMun><CEP>01001000</CEP></ender></infCad>";
     }
     return "<retConsCad versao=\"2.00\" xmlns=\"" + std::string(kNFe) +
            "\"><infCons><verAplic>SIMULADOR-1.0</verAplic><cStat>" + std::to_string(cStat) +

@@ -36,7 +36,8 @@ inline constexpr char kDhRegistroEvento[] = "2024-05-11T16:45:10-03:00";
 inline constexpr char kProtocoloCancelamento[] = "135240000000999";
 
 // The registry query of layout 4.00 (consCad 2.00): usually 111 with one record, named
-// "EMPRESA TESTE LTDA", for the CNPJ, CPF or IE asked.
+// "EMPRESA TESTE LTDA", for the CNPJ, CPF or IE asked, at RUA DAS FLORES 100, SALA 2, CENTRO,
+// SAO PAULO (3550308), postal code 01001000.
 SimServicoSefaz ConsultaCadastro4();
 
 }  // namespace jox::test

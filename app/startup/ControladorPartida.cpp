@@ -1,0 +1,52 @@
+#include "app/startup/ControladorPartida.h"
+
+#include "app/AppCore.h"
+
+namespace jox {
+
+namespace {
+
+using T = Temporizador;
+
+}  // namespace
+
+ControladorPartida::ControladorPartida(AppCore& core, AcessoRede redeDada)
+    : rede(redeDada),
+      consultaErp(core.ctx),
+      relogio(core.ctx, core.pastas, core.certificado, consultaErp),
+      hora(core.ctx, rede, relogio),
+      boletim(core.ctx, rede, core.config, hora, core.pastas, passagens),
+      letreiro(core.ctx, rede),
+      aviso(core.ctx, core.aparencia, passagens),
+      sequencia(core, rede, consultaErp, aviso) {
+  // Until their parts join, the hand-overs say where the start-up passed and go on.
+  ILog& log = core.portas.log;
+  AppState& estado = core.estado;
+  passagens.VERIFICAVERSAO = [&log, &estado] {
+    log.linha("VERIFICAVERSAO: verificação de versão ainda não disponível");
+    estado.setTimerOn(T::T_CON, true);
+  };
+  passagens.T_CON = [&log, &estado] {
+    log.linha("T_CON: manual e ferramentas de suporte ainda não disponíveis");
+    estado.setTimerOn(T::T_CON, false);
+    estado.setTimerOn(T::T_VAL, true);
+  };
+  passagens.EMAILJOX = [&log](const std::string& assunto, const std::string&) {
+    log.linha("EMAILJOX: email de suporte ainda não disponível (" + assunto + ")");
+  };
+  relogio.esperaSuporte = [this] {
+    if (passagens.esperaSuporte) passagens.esperaSuporte();
+  };
+
+  core.registrarPasso(T::T_FAROL, [this] { boletim.T_FAROLTimer(); });
+  core.registrarPasso(T::T_VIA, [this] { boletim.T_VIATimer(); });
+  core.registrarPasso(T::T_PCON, [this] { boletim.T_PCONTimer(); });
+  core.registrarPasso(T::T_PNET, [this] { sequencia.T_PNETTimer(); });
+  core.registrarPasso(T::T_NET, [this] { sequencia.T_NETTimer(); });
+  core.registrarPasso(T::T_CON, [this] { passagens.T_CON(); });
+  core.registrarPasso(T::T_VAL, [this] { sequencia.T_VALTimer(); });
+  core.registrarPasso(T::T_12, [this] { relogio.T_12Timer(); });
+  core.registrarPasso(T::T_ATUMENS, [this] { letreiro.T_ATUMENSTimer(); });
+}
+
+}  // namespace jox

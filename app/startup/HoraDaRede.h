@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/AppContext.h"
+#include "app/startup/AcessoRede.h"
+
+namespace jox {
+
+class RelogioRede;
+
+// The date and time fields a time source's answer gives, as written in it.
+struct CamposHoraRede {
+  std::string dia, mes, ano, hora;
+  bool operator==(const CamposHoraRede&) const = default;
+};
+// The time echo's RFC 1123 answer ("Fri, 11 Dec 2026 05:17:33 GMT"): the month's English name
+// becomes its number; a name it does not know is left as it is.
+CamposHoraRede LerRespostaEco(std::string_view resposta);
+// The NIST daytime answer ("60000 23-02-24 18:04:05 00 0 0 123.4 UTC(NIST) *").
+CamposHoraRede LerRespostaDaytime(std::string_view resposta);
+
+// The network date and time: the universal time from the time echo or either daytime server, in
+// turn, as the bulletin switched them on; then local time by the company's state and summer
+// time, which also gives every date-time of the XML its offset. The machine's clock is never
+// trusted.
+class HoraDaRede {
+ public:
+  static constexpr std::string_view kTresTentativas =
+      "3 Tentativas em 3 WebServices diferentes falharam,\rVerifique sua conexão e tente novamente !!!";
+
+  HoraDaRede(AppContext& ctx, AcessoRede& rede, RelogioRede& relogio);
+
+  // The three sources, each leaving "ERRO" or its answer in RetornoHoraRede and, when it
+  // answered, the universal date and time in DataRede, HoraRede and the date's edits.
+  void PEGADTHR1();
+  void PEGADTHR2();
+  void PEGADTHR3();
+  // The sources in turn while they fail; false when none gave the time.
+  bool tomarHoraRede();
+
+  // The bulletin's switch, once the time was taken: from its date on the stored setting
+  // follows the bulletin (told to the operator), and the matching summer-time button is
+  // checked, which converts the time. Throws std::invalid_argument when the switch date is not
+  // a date. False when the time could not be taken again (the program is closing).
+  bool trocarHorarioVerao();
+  // The click of "Sim" or "Não": the time-zone text by the state, then the network time taken
+  // anew (unless just taken) and turned into local time. False when every source failed: the
+  // operator is told and the program closes.
+  bool aplicarHorarioVerao(bool verao);
+  // The time taken anew and turned into local time with the current time-zone text (a SEFAZ
+  // answer that refused an NFC-e's time); false when every source failed.
+  bool sincronizar();
+
+ private:
+  void daytime(std::string_view host, Cor cor);
+  // Checks and writes back what a source gave; "ERRO" when the date or time does not convert.
+  void converter(const CamposHoraRede& campos);
+  // The universal time of DataRede and HoraRede to local time by the time-zone text.
+  void paraHoraLocal();
+
+  AppContext& ctx_;
+  AcessoRede& rede_;
+  RelogioRede& relogio_;
+  bool resultadoHandler_ = true;
+};
+
+}  // namespace jox

@@ -1,0 +1,185 @@
+#include "app/startup/SequenciaPartida.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+#include "app/AppCore.h"
+#include "app/DataHoraRede.h"
+#include "app/Fabricante.h"
+#include "app/startup/AvisoLegal.h"
+#include "app/startup/ConsultaCadastroErp.h"
+#include "model/TextUtils.h"
+
+namespace jox {
+
+namespace {
+
+using C = Controle;
+using T = Temporizador;
+
+constexpr Controle kLampadasPipeline[] = {C::OK_ASS,  C::OK_XML, C::OK_VALIDOU, C::OK_TXRX,
+                                          C::OK_DANFE, C::OK_EMAIL, C::OK_TX};
+
+// A lamp of the start-up frame (and the one beside it): one pixel a tick, a jump from 2 to 20;
+// true once past 28.
+bool AvancarLampada(AppState& estado, Controle lampada, std::optional<Controle> par = std::nullopt) {
+  int w = estado.width(lampada) + 1;
+  if (w == 2) w = 20;
+  estado.setWidth(lampada, w);
+  if (par) estado.setWidth(*par, w);
+  return w > 28;
+}
+
+}  // namespace
+
+void SequenciaPartida::FormShow() {
+  auto& portas = core_.portas;
+  auto& estado = core_.estado;
+  if (!rede_.status.Connected()) {
+    portas.dialogs.mensagem("O aplicativo não pode ser executado, sem a conexão com a Internet.");
+    portas.janela.fechar();
+    return;
+  }
+  if (!core_.inicializacao.FormShow()) return;
+  consulta_.limparArquivosAntigos();
+  portas.waiter.bombear();
+  // From here the bulletin is fetched beside the rest of the start-up.
+  estado.setTimerOn(T::T_VIA, true);
+  for (Controle c : {C::OK_NET, C::OK_CADEADO, C::OK_CON, C::OK_VAL}) estado.setWidth(c, 0);
+  estado.setText(C::L_JOXV2, estado.text(C::L_VERSAO));
+  // The signing library of the original platform: on this one the certificate store needs no
+  // installation, so the setting is only kept.
+  if (UpperCase(estado.text(C::E_CAPICOM)) == "S")
+    portas.log.linha("CAPICOM: nada a instalar nesta plataforma");
+  const std::string conexao = estado.text(C::E_CONEXAO);
+  if (conexao == "0" || conexao == "2") {
+    if (conexao == "0") estado.setText(C::E_CONEXAO, "1");
+    portas.janela.definirAlpha(0);
+    core_.aparencia.realcar();
+    B_RUNClick();
+  }
+}
+
+void SequenciaPartida::B_RUNClick() {
+  auto& estado = core_.estado;
+  core_.zelt.Configuracoes().WebServices().SetUF(estado.text(C::E_NETUF));
+  estado.setTimerOn(T::T_PNET, true);
+  estado.setVisible(C::P_RUN, false);
+  estado.setVisible(C::P_NFE, false);
+  core_.aparencia.definirLargura(AparenciaJanela::kPartidaLargura);
+  core_.portas.waiter.bombear();
+}
+
+bool SequenciaPartida::internetAlcancavel() {
+  for (const std::string& site : rede_.config.sitesTeste) {
+    try {
+      rede_.get(site, true);
+      return true;  // any answer: the site was reached
+    } catch (const HttpError& e) {
+      core_.portas.log.linha("internet: " + site + ": " + e.what());
+    }
+  }
+  return false;
+}
+
+void SequenciaPartida::T_PNETTimer() {
+  auto& estado = core_.estado;
+  core_.portas.waiter.bombear();
+  estado.setValue(C::P_NET, estado.value(C::P_NET) + 1);
+  if (estado.value(C::P_NET) == 1) {
+    estado.setTimerOn(T::T_PNET, false);
+    if (!internetAlcancavel()) {
+      estado.setVisible(C::X_NET, true);
+      core_.portas.dialogs.mensagem("Sem conexão com a Internet !!! ");
+      core_.portas.janela.fechar();
+      return;
+    }
+    estado.setTimerOn(T::T_PNET, true);
+    estado.setTimerOn(T::T_DEDO, true);
+  }
+  if (estado.value(C::P_NET) >= 60) {
+    estado.setTimerOn(T::T_PNET, false);
+    estado.setTimerOn(T::T_NET, true);
+  }
+}
+
+void SequenciaPartida::T_NETTimer() {
+  auto& estado = core_.estado;
+  if (!AvancarLampada(estado, C::OK_NET, C::OK_CADEADO)) return;
+  estado.setTimerOn(T::T_NET, false);
+  estado.setTimerOn(T::T_PCON, true);
+}
+
+void SequenciaPartida::T_VALTimer() {
+  auto& estado = core_.estado;
+  auto& portas = core_.portas;
+  if (!AvancarLampada(estado, C::OK_VAL)) return;
+  portas.waiter.bombear();
+  // From here the program ends only through the exit button.
+  portas.janela.removerIconesDaBorda();
+  estado.setTimerOn(T::T_VAL, false);
+  core_.aparencia.esmaecer();
+  for (Controle c : kLampadasPipeline) estado.setWidth(c, 0);
+  estado.setVisible(C::L_XVALIDA, false);
+  estado.setVisible(C::P_NFE, true);
+  // A production document's backup copy never goes to the maker.
+  if (estado.checked(C::R_AMBPROD) && LowerCase(Trim(estado.text(C::E_EMAILBKP))) == kEmailSuporteFabricante)
+    estado.setText(C::E_EMAILBKP, "");
+  portas.waiter.pausar(100);
+  core_.aparencia.redimensionar(AparenciaJanela::kPrincipalLargura, AparenciaJanela::kPrincipalAltura);
+  core_.aparencia.realcar();
+  const std::filesystem::path pasta = estado.text(C::E_CAMINHOEXE);
+  estado.setText(C::E_PATHLOGO, (pasta / "Logo.jpg").string());
+  estado.setText(C::E_PATHLOGOC, (pasta / "LogoC.jpg").string());
+  estado.setText(C::E_PATHMARCADAGUA, (pasta / "Marcadagua.jpg").string());
+  verificarSchemas();
+  if (estado.value(C::S_AVLQTD) > 0) aviso_.mostrar();
+  core_.certificado.CERTVEVENC();
+  estado.setTimerOn(T::T_12, true);
+}
+
+void SequenciaPartida::verificarSchemas() {
+  auto& estado = core_.estado;
+  const std::string conexao = estado.text(C::E_CONEXAO);
+  if (conexao != "1" && conexao != "2") return;
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::path(estado.text(C::E_PATHSCHEMAS)) / estado.text(C::E_SCHEMAS), ec))
+    return;
+  // Schemas of a version not yet released are not asked for.
+  const auto hoje = LerDataRede(core_.run.DataRede);
+  const auto lancamento = LerDataRede(estado.text(C::E_NETDTVERSAO));
+  if (!hoje || !lancamento || *hoje < *lancamento) return;
+  estado.setVisible(C::P_SCHEMAS, true);
+  estado.setVisible(C::P_AVSCHEMAS, true);
+  estado.setVisible(C::P_NFE, false);
+}
+
+void SequenciaPartida::B_SAIRClick() {
+  auto& estado = core_.estado;
+  auto& portas = core_.portas;
+  auto& aparencia = core_.aparencia;
+  const int passo = std::max(1, estado.value(C::S_VTT));
+  estado.setText(C::E_CONEXAO, "1");  // the next start waits for the start button
+  aparencia.esmaecer(2 * passo);
+  portas.waiter.pausar(500);
+  estado.setVisible(C::P_OBRIGADO, true);
+  portas.waiter.bombear();
+  aparencia.realcar(2 * passo);
+  core_.config.GrvConfig();
+  portas.waiter.pausar(1000);
+  constexpr std::pair<Controle, const char*> kDespedida[] = {
+      {C::L_OBR1, "Encerrando a sessão ... OK!"},
+      {C::L_OBR2, "Finalizando a conexão ... OK!"},
+      {C::L_OBR3, "Fechando as bibliotecas ... OK!"}};
+  for (const auto& [rotulo, texto] : kDespedida) {
+    estado.setText(rotulo, texto);
+    estado.setColor(rotulo, kCorVermelha);
+    portas.waiter.bombear();
+    portas.waiter.pausar(1500);
+  }
+  aparencia.esmaecer();
+  portas.janela.fechar();
+}
+
+}  // namespace jox
