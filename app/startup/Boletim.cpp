@@ -287,7 +287,7 @@ void Boletim::aplicar(const ConteudoBoletim& c) {
   if (c.versaoSuporte2) run.VersaoSuporte2 = *c.versaoSuporte2;
   texto(C::E_NETVERSAO, c.versao);
   texto(C::E_NETDTVERSAO, c.dataVersao);
-  if (c.manterPrevalidacao == false) {
+  if (c.desligarPrevalidacao) {
     estado.setChecked(C::C_PREVIA, false);
     estado.setEnabled(C::C_PREVIA, false);
   }

@@ -54,7 +54,7 @@ struct ConteudoBoletim {
   std::optional<LinkBoletim> suporte1, suporte2;
   std::optional<std::string> versaoSuporte1, versaoSuporte2;
   std::optional<std::string> versao, dataVersao, versaoBiblioteca;
-  std::optional<bool> manterPrevalidacao;
+  bool desligarPrevalidacao = false;  // a version line without "S": the pre-validation goes off
   std::optional<std::string> listagemSchemas;
   int linhasSchema = 0;
 

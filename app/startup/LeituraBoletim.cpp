@@ -32,10 +32,12 @@ std::optional<int> Inteiro(std::string_view texto) {
   return valor;
 }
 
-// A style line: the size when not blank, then the two colours; any of them that does not convert
-// stops the reading with the reason.
-std::optional<EstiloBoletim> Estilo(const CamposLinha& f, std::optional<std::string>& erro) {
+// A style line: the size when not blank (else the size an earlier line gave stays), then the two
+// colours; any of them that does not convert stops the reading with the reason.
+std::optional<EstiloBoletim> Estilo(const CamposLinha& f, const std::optional<EstiloBoletim>& antes,
+                                    std::optional<std::string>& erro) {
   EstiloBoletim e;
+  if (antes) e.tamanhoFonte = antes->tamanhoFonte;
   if (!Trim(f[2]).empty()) {
     e.tamanhoFonte = Inteiro(f[2]);
     if (!e.tamanhoFonte) {
@@ -120,7 +122,7 @@ constexpr std::pair<std::string_view, Aplicar> kChaves[] = {
     {"JOX_VNFE400",
      [](Leitura& l, const CamposLinha& f) {
        l.r.versao = f[2];
-       l.r.manterPrevalidacao = UpperCase(Trim(f[3])) == "S";
+       if (UpperCase(Trim(f[3])) != "S") l.r.desligarPrevalidacao = true;
        l.r.dataVersao = f[4];
      }},
     {"JOX_VDLL", [](Leitura& l, const CamposLinha& f) { l.r.versaoBiblioteca = f[2]; }},
@@ -130,7 +132,7 @@ constexpr std::pair<std::string_view, Aplicar> kChaves[] = {
     {"JOX_SINTEGRACONS", [](Leitura& l, const CamposLinha& f) { l.r.sintegraConsulta = f[2]; }},
     {"JOX_CM",
      [](Leitura& l, const CamposLinha& f) {
-       const auto e = Estilo(f, l.r.erro);
+       const auto e = Estilo(f, l.r.estiloMensagem, l.r.erro);
        if (!e) {
          l.parar = true;
          return;
@@ -160,7 +162,7 @@ constexpr std::pair<std::string_view, Aplicar> kChaves[] = {
     {"JOX_AVLMENS4", [](Leitura& l, const CamposLinha& f) { l.r.avisoParagrafos.push_back(f[2]); }},
     {"JOX_AVCM",
      [](Leitura& l, const CamposLinha& f) {
-       const auto e = Estilo(f, l.r.erro);
+       const auto e = Estilo(f, l.r.estiloAviso, l.r.erro);
        if (e)
          l.r.estiloAviso = e;
        else
@@ -228,7 +230,7 @@ MensagemBoletim LerMensagemBoletim(std::string_view texto) {
       m.mensagem = f[2];
     } else if (f[1] == "JOX_CM") {
       // The style line ends what the ticker reads, whether it converts or not.
-      m.estilo = Estilo(f, m.erro);
+      m.estilo = Estilo(f, std::nullopt, m.erro);
       m.continuar = m.estilo && UpperCase(f[5]) == "S";
       break;
     }
