@@ -24,7 +24,11 @@ void RelogioRede::acertar() {
 void RelogioRede::T_12Timer() {
   auto& run = ctx_.run;
   auto& estado = ctx_.estado;
-  if (!acertado_) acertar();
+  if (!acertado_) {
+    // Started before any time source: the clock counts from a second before this tick.
+    acertar();
+    marco_ -= std::chrono::seconds(1);
+  }
   const auto passados = std::chrono::duration_cast<std::chrono::seconds>(
       ctx_.portas.relogio.monotonico() - marco_);
   const TDateTime agora = IncSecond(base_, passados.count());

@@ -1,0 +1,223 @@
+#include "app/startup/HoraDaRede.h"
+
+#include "appstartup/PartidaFixture.h"
+#include "component/TZeltNFe.h"
+
+namespace jox {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr char kNist[] = "\n60000 23-02-24 18:04:05 00 0 0 123.4 UTC(NIST) * \n";
+
+TEST(RespostasHoraTest, TheSourcesAnswersGiveDateAndTimeFields) {
+  struct Caso {
+    std::string resposta;
+    CamposHoraRede esperado;
+    bool daytime;
+  };
+  const Caso casos[] = {
+      {"Fri, 11 Dec 2026 05:17:33 GMT", {"11", "12", "2026", "05:17:33"}, false},
+      {"Thu, 01 Jan 2026 00:00:00 GMT\r\n", {"01", "01", "2026", "00:00:00"}, false},
+      {"Mon, 07 september 2026 23:59:59 GMT", {"07", "09", "2026", "23:59:59"}, false},
+      // A month name it does not know is left as it is.
+      {"Fri, 11 Dez 2026 05:17:33 GMT", {"11", "DEZ", "2026", "05:17:33"}, false},
+      {kNist, {"24", "02", "2023", "18:04:05"}, true},
+      {"59945 23-01-01 00:00:07 00 0 0 50.0 UTC(NIST) *", {"01", "01", "2023", "00:00:07"}, true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.resposta);
+    EXPECT_EQ(c.daytime ? LerRespostaDaytime(c.resposta) : LerRespostaEco(c.resposta), c.esperado);
+  }
+}
+
+class HoraDaRedeTest : public test::PartidaFixture {
+ protected:
+  HoraDaRedeTest() {
+    estado().setText(C::E_WS2, "127.0.0.1");
+    estado().setText(C::E_WS3, "localhost");
+  }
+  void fontes(const char* a, const char* b, const char* c) {
+    estado().setText(C::E_WS1AT, a);
+    estado().setText(C::E_WS2AT, b);
+    estado().setText(C::E_WS3AT, c);
+  }
+  std::string fuso() { return nucleo.core.zelt.Configuracoes().WebServices().TimeZoneConf.TimeZoneStr(); }
+  // The network time taken and turned into the company's local time, as the bulletin does.
+  bool tomarComVerao(const char* uf, bool verao) {
+    estado().setText(C::E_NETUF, uf);
+    if (!partida.hora.tomarHoraRede()) return false;
+    run().RetornoHoraRede = "ACABOUDEACHAR";
+    return partida.hora.aplicarHorarioVerao(verao);
+  }
+};
+
+TEST_F(HoraDaRedeTest, TheEchosUniversalTimeBecomesTheCompanysLocalTime) {
+  fontes("S", "S", "S");
+  struct Caso {
+    const char* eco;
+    const char* uf;
+    const char* data;
+    const char* hora;
+  };
+  const Caso casos[] = {
+      {"Fri, 11 Dec 2026 05:17:33 GMT", "SP", "11/12/2026", "02:17:33"},
+      // Before three in the morning the local date is the day before, and its edits follow.
+      {"Fri, 11 Dec 2026 01:30:00 GMT", "SP", "10/12/2026", "22:30:00"},
+      {"Fri, 01 Jan 2027 02:00:00 GMT", "AC", "31/12/2026", "21:00:00"},
+      {"Fri, 11 Dec 2026 05:17:33 GMT", "AM", "11/12/2026", "01:17:33"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.eco) + " " + c.uf);
+    rede.fabricante.ServeTime(c.eco);
+    ASSERT_TRUE(tomarComVerao(c.uf, false));
+    EXPECT_EQ(run().DataRede, c.data);
+    EXPECT_EQ(run().HoraRede, c.hora);
+    EXPECT_EQ(estado().text(C::E_DIANET), std::string(c.data).substr(0, 2));
+    EXPECT_EQ(estado().text(C::E_MESNET), std::string(c.data).substr(3, 2));
+    EXPECT_EQ(estado().text(C::E_ANONET), std::string(c.data).substr(6, 4));
+    EXPECT_EQ(run().RetornoHoraRede, "");
+  }
+  // Only the echo was asked.
+  EXPECT_EQ(rede.daytime.Connections(), 0);
+}
+
+TEST_F(HoraDaRedeTest, WithTheEchoDownTheDaytimeServerGivesTheTimeInMinasSummerTime) {
+  fontes("S", "S", "S");
+  rede.daytime.SetAnswer(kNist);  // no /time/now on the maker's server: 404
+  ASSERT_TRUE(tomarComVerao("MG", true));
+  EXPECT_EQ(run().DataRede, "24/02/2023");
+  EXPECT_EQ(run().HoraRede, "16:04:05");
+  EXPECT_EQ(fuso(), "-02:00");
+  EXPECT_EQ(estado().color(C::L_HORA), 0x00FF00u);  // lime: the first daytime server
+  EXPECT_EQ(rede.daytime.Connections(), 1);
+}
+
+TEST_F(HoraDaRedeTest, SourcesAreAskedInTurnAsTheBulletinSwitchedThemOn) {
+  struct Caso {
+    const char* nome;
+    const char* ws1;
+    const char* ws2;
+    const char* ws3;
+    std::vector<test::DaytimeTurn> turnos;
+    bool respondeu;
+    int conexoes;
+    Cor cor;
+  };
+  const Caso casos[] = {
+      {"all off: nothing asked", "N", "N", "N", {}, false, 0, kCorPadrao},
+      // An empty answer is asked again, a bounded number of times, then counts as a failure.
+      {"empty answers", "N", "S", "N", {{""}, {""}, {""}}, false, 3, kCorPadrao},
+      {"second server after the first", "N", "S", "S", {{"  "}, {""}, {""}, {kNist}}, true, 4, 0xFFFF00},
+      // A date that does not convert gives up the source and colours the clock.
+      {"bad date", "N", "S", "N", {{"60000 23-02-31 18:04:05 00 0 0 0.0 UTC(NIST) *"}}, false, 1, 0x00FF00},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    test::DaytimeServer servidor;
+    partida.rede.config.portaDaytime = servidor.Port();
+    for (const auto& t : c.turnos) servidor.Script(t);
+    fontes(c.ws1, c.ws2, c.ws3);
+    estado().setColor(C::L_HORA, kCorPadrao);
+    EXPECT_EQ(partida.hora.tomarHoraRede(), c.respondeu);
+    EXPECT_EQ(run().RetornoHoraRede == "ERRO", !c.respondeu);
+    EXPECT_EQ(servidor.Connections(), c.conexoes);
+    EXPECT_EQ(estado().color(C::L_HORA), c.cor);
+    EXPECT_EQ(rede.fabricante.Count("/time/now"), 0);
+  }
+}
+
+TEST_F(HoraDaRedeTest, AnUnknownMonthFailsTheEchoAndTheDaytimeServerIsAsked) {
+  fontes("S", "S", "N");
+  rede.fabricante.ServeTime("Fri, 11 Dez 2026 05:17:33 GMT");
+  rede.daytime.SetAnswer(kNist);
+  ASSERT_TRUE(partida.hora.tomarHoraRede());
+  EXPECT_EQ(run().DataRede, "24/02/2023");
+  EXPECT_EQ(rede.fabricante.Count("/time/now"), 1);
+}
+
+TEST_F(HoraDaRedeTest, TheFirstHourOfTheDayShowsTheClockInRed) {
+  fontes("S", "N", "N");
+  rede.fabricante.ServeTime("Sat, 12 Dec 2026 03:15:00 GMT");
+  ASSERT_TRUE(tomarComVerao("SP", false));
+  EXPECT_EQ(run().HoraRede, "00:15:00");
+  EXPECT_EQ(run().DataRede, "12/12/2026");
+  EXPECT_EQ(estado().color(C::L_HORA), kCorVermelha);
+}
+
+TEST_F(HoraDaRedeTest, TheOperatorsSummerTimeButtonsSetTheOffsetAndTakeTheTimeAnew) {
+  fontes("S", "N", "N");
+  rede.fabricante.ServeTime("Fri, 11 Dec 2026 05:17:33 GMT");
+  estado().setText(C::E_NETUF, "SP");
+  estado().setChecked(C::R_HVERAOSIM);
+  EXPECT_EQ(fuso(), "-02:00");
+  EXPECT_EQ(run().HoraRede, "03:17:33");
+  estado().setChecked(C::R_HVERAONAO);
+  EXPECT_EQ(fuso(), "-03:00");
+  EXPECT_EQ(run().HoraRede, "02:17:33");
+  EXPECT_EQ(rede.fabricante.Count("/time/now"), 2);
+  // Rio de Janeiro has no summer time: either button keeps its offset.
+  estado().setText(C::E_NETUF, "RJ");
+  estado().setChecked(C::R_HVERAOSIM);
+  EXPECT_EQ(fuso(), "-03:00");
+  EXPECT_EQ(run().HoraRede, "02:17:33");
+
+  // Every source failing on a click closes the program.
+  fontes("N", "N", "N");
+  estado().setChecked(C::R_HVERAONAO);
+  EXPECT_THAT(mensagens(), ElementsAre(std::string(HoraDaRede::kTresTentativas)));
+  EXPECT_TRUE(fechada());
+}
+
+TEST_F(HoraDaRedeTest, TheBulletinsSwitchDateTurnsSummerTimeOnFromThatDayOnly) {
+  fontes("S", "N", "N");
+  rede.fabricante.ServeTime("Sun, 18 Oct 2026 12:00:00 GMT");
+  estado().setText(C::E_NETUF, "SP");
+  estado().setText(C::E_HVERAODT, "16/02/2019");
+  estado().setText(C::E_HVERAO, "N");
+  run().VeraoBoletim = "S";
+
+  // A switch date after the network date changes nothing.
+  run().DataVeraoBoletim = "19/10/2026";
+  ASSERT_TRUE(partida.hora.tomarHoraRede());
+  run().RetornoHoraRede = "ACABOUDEACHAR";
+  ASSERT_TRUE(partida.hora.trocarHorarioVerao());
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_TRUE(estado().checked(C::R_HVERAONAO));
+  EXPECT_EQ(run().HoraRede, "09:00:00");
+
+  // On the date itself it switches, and the operator is told.
+  run().DataVeraoBoletim = "18/10/2026";
+  ASSERT_TRUE(partida.hora.tomarHoraRede());
+  run().RetornoHoraRede = "ACABOUDEACHAR";
+  ASSERT_TRUE(partida.hora.trocarHorarioVerao());
+  EXPECT_THAT(mensagens(), ElementsAre("O Emissor de NFe/NFCe/NFSe entrou em horário de verão !\r"
+                                       "Caso queira mudar a configuração click no botão:\r"
+                                       "\"Configurações\" -> aba \"EMPRESA\" e altere no quadro:\r"
+                                       "\"Horário de verão\"."));
+  EXPECT_EQ(estado().text(C::E_HVERAODT), "18/10/2026");
+  EXPECT_EQ(estado().text(C::E_HVERAO), "S");
+  EXPECT_TRUE(estado().checked(C::R_HVERAOSIM));
+  EXPECT_EQ(fuso(), "-02:00");
+  EXPECT_EQ(run().HoraRede, "10:00:00");
+
+  // A bulletin without a switch date stops the start-up with the reason.
+  run().DataVeraoBoletim = "";
+  EXPECT_THROW(partida.hora.trocarHorarioVerao(), std::invalid_argument);
+}
+
+TEST_F(HoraDaRedeTest, AResyncTakesTheTimeAgainAndSetsTheClock) {
+  fontes("S", "N", "N");
+  estado().setText(C::E_NETUF, "SP");
+  estado().setChecked(C::R_HVERAONAO);
+  rede.fabricante.ServeTime("Fri, 11 Dec 2026 13:00:00 GMT");
+  ASSERT_TRUE(partida.hora.sincronizar());
+  EXPECT_EQ(run().HoraRede, "10:00:00");
+  partida.relogio.T_12Timer();
+  EXPECT_EQ(estado().text(C::L_HORA), "11/12/2026 10:00:00");
+  rede.fabricante.Serve("/time/now", test::MakerResponse{500});
+  EXPECT_FALSE(partida.hora.sincronizar());
+}
+
+}  // namespace
+}  // namespace jox
