@@ -2,6 +2,8 @@
 
 #include "appstartup/PartidaFixture.h"
 #include "component/TZeltNFe.h"
+#include "model/TextFile.h"
+#include "support/TestSockets.h"
 
 namespace jox {
 namespace {
@@ -57,6 +59,203 @@ TEST_F(SequenciaPartidaTest, TheStartButtonLeadsToTheMainPanelWithTheNetworkCloc
   EXPECT_EQ(run().DataRede, "11/12/2026");
   EXPECT_TRUE(std::filesystem::is_directory(trabalho() / "NFE" / "P2026_12"));
   EXPECT_TRUE(std::filesystem::is_directory(trabalho() / "TXT" / "P2026_12"));
+}
+
+}  // namespace
+}  // namespace jox
+
+namespace jox {
+namespace {
+
+using testing::ElementsAre;
+
+class SequenciaPartidaFluxoTest : public test::PartidaFixture {
+ protected:
+  SequenciaPartidaFluxoTest() {
+    listagemSchemas();
+    rede.fabricante.Serve(test::RedeDeTeste::kPrimario, kBoletim);
+    rede.fabricante.Serve(test::RedeDeTeste::kSecundario, kBoletim);
+    rede.fabricante.ServeTime(kHoraEco);
+  }
+  std::string config() const { return ReadTextFile(trabalho() / "config.jox").text; }
+};
+
+TEST_F(SequenciaPartidaFluxoTest, AfterAFirstRunOrASwitchToTheSecondaryTheStartRunsByItself) {
+  struct Caso {
+    const char* conexao;
+    const char* depois;
+    const char* servidor;
+  };
+  for (const auto& c : {Caso{"0", "1", test::RedeDeTeste::kPrimario}, Caso{"2", "2", test::RedeDeTeste::kSecundario}}) {
+    SCOPED_TRACE(c.conexao);
+    test::NucleoDeTeste n;
+    test::RedeDeTeste r;
+    r.apontar(n.core.estado);
+    r.fabricante.Serve(c.servidor, kBoletim);
+    r.fabricante.ServeTime(kHoraEco);
+    ControladorPartida p(n.core, r.acesso());
+    test::SimuladorTemporizadores t(n.core, n.portas);
+    test::WriteFile(n.trabalho() / "config.jox",
+                    std::string("CONEXÃO|") + c.conexao + "\r\nCNPJ|11.222.333/0001-81|SP\r\nHVERAO|16/02/2019|N\r\n");
+    p.sequencia.FormShow();
+    // No click: the start-up frame is already running.
+    EXPECT_FALSE(n.core.estado.visible(C::P_RUN));
+    EXPECT_TRUE(n.core.estado.timerOn(T::T_PNET));
+    EXPECT_EQ(n.core.estado.text(C::E_CONEXAO), c.depois);
+    // It faded in from transparent.
+    ASSERT_FALSE(n.portas.janela.alphas.empty());
+    EXPECT_LT(n.portas.janela.alphas.front(), 255 / 2);
+    ASSERT_TRUE(t.rodarAte([&] { return n.core.estado.timerOn(T::T_12) || n.portas.janela.fechada; }, 300000));
+    EXPECT_EQ(r.fabricante.Count(c.servidor), 1);
+    // Only the exit button brings the state back to waiting for the click.
+    p.sequencia.B_SAIRClick();
+    EXPECT_THAT(ReadTextFile(n.trabalho() / "config.jox").text, testing::HasSubstr("CONEXÃO|1\r\n"));
+  }
+}
+
+TEST_F(SequenciaPartidaFluxoTest, WithoutANetworkTheProgramDoesNotStart) {
+  configurar();
+  rede.status.conectado = false;
+  EXPECT_FALSE(iniciar());
+  EXPECT_THAT(mensagens(), ElementsAre("O aplicativo não pode ser executado, sem a conexão com a Internet."));
+  EXPECT_TRUE(fechada());
+  // Nothing else happened: no splash, no configuration read, no fetch.
+  EXPECT_EQ(nucleo.portas.janela.largura, 0);
+  EXPECT_NE(estado().text(C::E_CONEXAO), "1");
+  EXPECT_FALSE(estado().timerOn(T::T_VIA));
+}
+
+TEST_F(SequenciaPartidaFluxoTest, WhenNeitherPublicSiteAnswersTheProbeClosesTheProgram) {
+  configurar();
+  partida.rede.config.sitesTeste = {"http://127.0.0.1:" + std::to_string(test::FreeLocalPort()) + "/",
+                                    "http://127.0.0.1:" + std::to_string(test::FreeLocalPort()) + "/"};
+  EXPECT_FALSE(iniciar());
+  EXPECT_TRUE(estado().visible(C::X_NET));
+  EXPECT_THAT(mensagens(), ElementsAre("Sem conexão com a Internet !!! "));
+  EXPECT_TRUE(fechada());
+  // One site answering is enough.
+  test::NucleoDeTeste n;
+  ControladorPartida p(n.core, rede.acesso());
+  p.rede.config.sitesTeste = {partida.rede.config.sitesTeste[0], rede.fabricante.Url("/")};
+  n.core.estado.setValue(C::P_NET, 0);
+  p.sequencia.T_PNETTimer();
+  EXPECT_FALSE(n.portas.janela.fechada);
+  EXPECT_TRUE(n.core.estado.timerOn(T::T_PNET));
+  EXPECT_TRUE(n.core.estado.timerOn(T::T_DEDO));
+}
+
+TEST_F(SequenciaPartidaFluxoTest, WhenEveryTimeSourceFailsTheProgramSaysSoAndCloses) {
+  configurar();
+  rede.fabricante.Serve(test::RedeDeTeste::kPrimario, "JOX_MNT|N|\r\nJOX_WSAT|S|S|S|\r\nJOX_WS2|127.0.0.1|\r\n"
+                                                      "JOX_WS3|127.0.0.1|\r\nFIM|FIM|FIM|\r\n");
+  rede.fabricante.Serve("/time/now", test::MakerResponse{500});
+  rede.daytime.SetAnswer("");
+  EXPECT_FALSE(iniciar());
+  EXPECT_THAT(mensagens(), ElementsAre("3 Tentativas em 3 WebServices diferentes falharam,\r"
+                                       "Verifique sua conexão e tente novamente !!!"));
+  EXPECT_TRUE(fechada());
+  EXPECT_EQ(rede.fabricante.Count("/time/now"), 1);
+  EXPECT_EQ(rede.daytime.Connections(), 2 * partida.rede.config.perguntasDaytime);
+  EXPECT_EQ(estado().value(C::P_DOWN5), 100);
+}
+
+TEST_F(SequenciaPartidaFluxoTest, TheLegalNoticeIsShownWhileItsShowingsLastAndItsReadingMailed) {
+  configurar("EMPRESA|Loja Teste\r\nCONTATO|Ana\r\nFONES|11 5555-0000\r\n");
+  std::string boletim = kBoletim;
+  boletim.insert(12, "JOX_AVLCOD|2026-1|1|S|\r\nJOX_AVLCAB|Novos termos|\r\nJOX_AVLMENS1|Leia com atenção.|\r\n"
+                     "JOX_AVLMENS2|Vale a partir de janeiro.|\r\n");
+  rede.fabricante.Serve(test::RedeDeTeste::kPrimario, boletim);
+  std::vector<std::pair<std::string, std::string>> emails;
+  partida.passagens.EMAILJOX = [&](const std::string& a, const std::string& c) { emails.emplace_back(a, c); };
+  ASSERT_TRUE(iniciar()) << testing::PrintToString(mensagens());
+  EXPECT_TRUE(estado().visible(C::P_AVLEGAL));
+  EXPECT_TRUE(estado().visible(C::C_AVLLI));
+  EXPECT_EQ(estado().value(C::S_AVLQTD), 0);
+  EXPECT_EQ(estado().text(C::L_AVLQTD), "Esta é a última vez que esta mensagem foi exibida.\r\r"
+                                        "Um email foi enviado\rà equipe JOX, registrando\r"
+                                        "a sua leitura sobre este aviso.");
+  ASSERT_EQ(emails.size(), 1u);
+  EXPECT_EQ(emails[0].first, "Aviso Legal: Novos termos");
+  EXPECT_EQ(emails[0].second,
+            "A empresa: Loja Teste\r\rContato(s): Ana\r\rFone(s): 11 5555-0000\r\rEmail..: \r\r\r\r"
+            "Visualizou dia: 11/12/2026 as: 02:17:33 ( data e hora do Webservice )\r\r"
+            "O seguinte aviso: \r\rNovos termos\r\rLeia com atenção.\r\rVale a partir de janeiro.\r\r");
+
+  // The operator agrees and closes it: the agreement goes to the maker too.
+  estado().setChecked(C::C_AVLLI);
+  partida.aviso.Image89Click();
+  EXPECT_FALSE(estado().visible(C::P_AVLEGAL));
+  ASSERT_EQ(emails.size(), 2u);
+  EXPECT_THAT(emails[1].second, testing::HasSubstr("a opção \"LI E CONCORDO\" do seguinte aviso: "));
+  // The count reached 0 is what the next start reads.
+  partida.sequencia.B_SAIRClick();
+  EXPECT_THAT(config(), testing::HasSubstr("AVLEGAL|2026-1|0\r\n"));
+}
+
+TEST_F(SequenciaPartidaFluxoTest, MissingSchemasOfAReleasedVersionOpenTheSchemaNotice) {
+  struct Caso {
+    const char* lancamento;
+    bool aviso;
+  };
+  // The network date is 11/12/2026.
+  for (const auto& c : {Caso{"11/12/2026", true}, Caso{"12/12/2026", false}}) {
+    SCOPED_TRACE(c.lancamento);
+    test::NucleoDeTeste n;
+    test::RedeDeTeste r;
+    r.apontar(n.core.estado);
+    r.fabricante.Serve(test::RedeDeTeste::kPrimario,
+                       "JOX_MNT|N|\r\nJOX_WSAT|S|N|N|\r\nJOX_HVERAODFE|16/02/2019|N|\r\nJOX_VNFE400|4.00.utc|S|" +
+                           std::string(c.lancamento) + "|\r\nJOX_VSCH400|PL_010.txt|\r\n");
+    r.fabricante.ServeTime(kHoraEco);
+    ControladorPartida p(n.core, r.acesso());
+    test::SimuladorTemporizadores t(n.core, n.portas);
+    test::WriteFile(n.trabalho() / "config.jox", "CONEXÃO|1\r\nCNPJ|11.222.333/0001-81|SP\r\nHVERAO|16/02/2019|N\r\n");
+    p.sequencia.FormShow();
+    p.sequencia.B_RUNClick();
+    ASSERT_TRUE(t.rodarAte([&] { return n.core.estado.timerOn(T::T_12); }, 300000));
+    EXPECT_EQ(n.core.estado.visible(C::P_SCHEMAS), c.aviso);
+    EXPECT_EQ(n.core.estado.visible(C::P_AVSCHEMAS), c.aviso);
+    EXPECT_EQ(n.core.estado.visible(C::P_NFE), !c.aviso);
+  }
+}
+
+TEST_F(SequenciaPartidaFluxoTest, AProductionDocumentsBackupCopyNeverGoesToTheMaker) {
+  struct Caso {
+    const char* ambiente;
+    const char* bkp;
+    const char* depois;
+  };
+  const Caso casos[] = {{"S", " Suporte@JoxPlau.com.br ", ""},
+                        {"N", "suporte@joxplau.com.br", "suporte@joxplau.com.br"},
+                        {"S", "copias@loja.example", "copias@loja.example"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.ambiente) + c.bkp);
+    estado().setChecked(std::string(c.ambiente) == "S" ? C::R_AMBPROD : C::R_AMBHOMO);
+    estado().setText(C::E_EMAILBKP, c.bkp);
+    estado().setWidth(C::OK_VAL, 28);
+    estado().setTimerOn(T::T_VAL, true);
+    partida.sequencia.T_VALTimer();
+    EXPECT_EQ(estado().text(C::E_EMAILBKP), c.depois);
+  }
+}
+
+TEST_F(SequenciaPartidaFluxoTest, TheExitStoresTheSettingsAndClosesInOrder) {
+  configurar("VTT|4\r\n", "SP", "2");
+  partida.sequencia.FormShow();
+  nucleo.portas.waiter.milissegundos = 0;
+  partida.sequencia.B_SAIRClick();
+  EXPECT_THAT(config(), testing::HasSubstr("CONEXÃO|1\r\n"));
+  EXPECT_THAT(config(), testing::HasSubstr("VTT|4\r\n"));
+  EXPECT_TRUE(estado().visible(C::P_OBRIGADO));
+  EXPECT_EQ(estado().text(C::L_OBR1), "Encerrando a sessão ... OK!");
+  EXPECT_EQ(estado().text(C::L_OBR2), "Finalizando a conexão ... OK!");
+  EXPECT_EQ(estado().text(C::L_OBR3), "Fechando as bibliotecas ... OK!");
+  for (Controle c : {C::L_OBR1, C::L_OBR2, C::L_OBR3}) EXPECT_EQ(estado().color(c), kCorVermelha);
+  EXPECT_TRUE(fechada());
+  // The pauses of the closing panel: 0.5 s, then 1 s and three times 1.5 s, besides the fades.
+  EXPECT_GE(nucleo.portas.waiter.milissegundos, 500 + 1000 + 3 * 1500);
+  // After the write the fade step is the configured speed.
+  EXPECT_EQ(estado().value(C::S_VTT), 4);
 }
 
 }  // namespace
