@@ -250,7 +250,7 @@ void Boletim::aplicar(const ConteudoBoletim& c) {
   const auto texto = [&](Controle ctl, const std::optional<std::string>& v) {
     if (v) estado.setText(ctl, *v);
   };
-  const auto link = [&](Controle endereco, Controle nome, const std::optional<LinkBoletim>& l) {
+  const auto link = [&](Controle endereco, Controle nome, const std::optional<LinkDownload>& l) {
     if (!l) return;
     if (l->endereco) estado.setText(endereco, *l->endereco);
     estado.setText(nome, l->nome);

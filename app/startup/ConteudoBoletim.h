@@ -6,15 +6,9 @@
 #include <vector>
 
 #include "app/Controle.h"
+#include "app/LinkDownload.h"
 
 namespace jox {
-
-// A download named by the bulletin: the address fetched and the local file name.
-struct LinkBoletim {
-  std::optional<std::string> endereco;  // none: the address stays as it was
-  std::string nome;
-  bool operator==(const LinkBoletim&) const = default;
-};
 
 // The look of a message: font size (none keeps it), font colour, fill colour.
 struct EstiloBoletim {
@@ -50,8 +44,8 @@ struct ConteudoBoletim {
   std::optional<std::string> hostDaytime1, hostDaytime2;
   std::optional<std::string> dataVerao, verao;  // switch date and "S" for summer time
 
-  std::optional<LinkBoletim> programa, biblioteca, manual, seteZipA, seteZipB, seteZipC, schemas;
-  std::optional<LinkBoletim> suporte1, suporte2;
+  std::optional<LinkDownload> programa, biblioteca, manual, seteZipA, seteZipB, seteZipC, schemas;
+  std::optional<LinkDownload> suporte1, suporte2;
   std::optional<std::string> versaoSuporte1, versaoSuporte2;
   std::optional<std::string> versao, dataVersao, versaoBiblioteca;
   bool desligarPrevalidacao = false;  // a version line without "S": the pre-validation goes off

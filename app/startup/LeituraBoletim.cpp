@@ -56,32 +56,6 @@ std::optional<EstiloBoletim> Estilo(const CamposLinha& f, const std::optional<Es
   return e;
 }
 
-LinkBoletim Minusculo(std::string_view valor) {
-  LinkBoletim l = CortarLink(valor);
-  l.nome = LowerCase(l.nome);
-  return l;
-}
-
-// The archives are published as ".pdf"; "_.pdf" is the same suffix.
-LinkBoletim Arquivo(std::string_view valor) {
-  LinkBoletim l = Minusculo(valor);
-  l.nome = ReplaceAll(l.nome, "_.pdf", ".pdf");
-  return l;
-}
-
-// The 7-Zip files keep their own names, without the suffix.
-LinkBoletim SeteZip(std::string_view valor) {
-  LinkBoletim l = Arquivo(valor);
-  l.nome = ReplaceAll(l.nome, ".pdf", "");
-  return l;
-}
-
-// A support tool: its name is emptied; a blank value leaves the address as it was.
-LinkBoletim Suporte(std::string_view valor) {
-  if (Trim(valor).empty()) return LinkBoletim{};
-  return CortarLink(valor);
-}
-
 void AvisoLink(Leitura& l, int i, const std::string& valor) {
   l.r.avisoLinks[static_cast<std::size_t>(i)] = valor;
 }
@@ -106,19 +80,19 @@ constexpr std::pair<std::string_view, Aplicar> kChaves[] = {
        l.r.dataVerao = f[2];
        l.r.verao = f[3];
      }},
-    {"JOX_LINKPLAU", [](Leitura& l, const CamposLinha& f) { l.r.programa = Minusculo(f[2]); }},
-    {"JOX_LINKDLL", [](Leitura& l, const CamposLinha& f) { l.r.biblioteca = Minusculo(f[2]); }},
-    {"JOX_LINKMANUAL", [](Leitura& l, const CamposLinha& f) { l.r.manual = CortarLink(f[2]); }},
-    {"JOX_LINK7ZA", [](Leitura& l, const CamposLinha& f) { l.r.seteZipA = SeteZip(f[2]); }},
-    {"JOX_LINK7ZB", [](Leitura& l, const CamposLinha& f) { l.r.seteZipB = SeteZip(f[2]); }},
-    {"JOX_LINK7ZC", [](Leitura& l, const CamposLinha& f) { l.r.seteZipC = SeteZip(f[2]); }},
+    {"JOX_LINKPLAU", [](Leitura& l, const CamposLinha& f) { l.r.programa = CortarLink(f[2], TipoLink::Programa); }},
+    {"JOX_LINKDLL", [](Leitura& l, const CamposLinha& f) { l.r.biblioteca = CortarLink(f[2], TipoLink::Biblioteca); }},
+    {"JOX_LINKMANUAL", [](Leitura& l, const CamposLinha& f) { l.r.manual = CortarLink(f[2], TipoLink::Manual); }},
+    {"JOX_LINK7ZA", [](Leitura& l, const CamposLinha& f) { l.r.seteZipA = CortarLink(f[2], TipoLink::SeteZip); }},
+    {"JOX_LINK7ZB", [](Leitura& l, const CamposLinha& f) { l.r.seteZipB = CortarLink(f[2], TipoLink::SeteZip); }},
+    {"JOX_LINK7ZC", [](Leitura& l, const CamposLinha& f) { l.r.seteZipC = CortarLink(f[2], TipoLink::SeteZip); }},
     {"JOX_SUPORTEV",
      [](Leitura& l, const CamposLinha& f) {
        l.r.versaoSuporte1 = f[2];
        l.r.versaoSuporte2 = f[3];
      }},
-    {"JOX_SUPORTE1", [](Leitura& l, const CamposLinha& f) { l.r.suporte1 = Suporte(f[2]); }},
-    {"JOX_SUPORTE2", [](Leitura& l, const CamposLinha& f) { l.r.suporte2 = Suporte(f[2]); }},
+    {"JOX_SUPORTE1", [](Leitura& l, const CamposLinha& f) { l.r.suporte1 = CortarLink(f[2], TipoLink::Suporte); }},
+    {"JOX_SUPORTE2", [](Leitura& l, const CamposLinha& f) { l.r.suporte2 = CortarLink(f[2], TipoLink::Suporte); }},
     {"JOX_VNFE400",
      [](Leitura& l, const CamposLinha& f) {
        l.r.versao = f[2];
@@ -142,7 +116,7 @@ constexpr std::pair<std::string_view, Aplicar> kChaves[] = {
      }},
     {"JOX_MS", [](Leitura& l, const CamposLinha& f) { l.r.mensagem = f[2]; }},
     {"JOX_VSCH400", [](Leitura& l, const CamposLinha& f) { l.r.listagemSchemas = f[2]; }},
-    {"JOX_LINKSCH400", [](Leitura& l, const CamposLinha& f) { l.r.schemas = Arquivo(f[2]); }},
+    {"JOX_LINKSCH400", [](Leitura& l, const CamposLinha& f) { l.r.schemas = CortarLink(f[2], TipoLink::Schemas); }},
     {"JOX_SCHEMA", [](Leitura& l, const CamposLinha&) { ++l.r.linhasSchema; }},
     {"JOX_AVLCOD",
      [](Leitura& l, const CamposLinha& f) {
@@ -189,12 +163,6 @@ std::string CortarAntesDoBoletim(std::string_view texto) {
   const std::size_t antes = Utf8Length(texto.substr(0, pos));
   if (antes <= 10) return std::string(texto);
   return Utf8Mid(texto, antes - 10);
-}
-
-LinkBoletim CortarLink(std::string_view valor) {
-  const auto barra = valor.rfind('/');
-  if (barra == std::string_view::npos) return LinkBoletim{std::string(), Utf8Left(valor, 100)};
-  return LinkBoletim{std::string(valor.substr(0, barra)), Utf8Left(valor.substr(barra + 1), 100)};
 }
 
 ConteudoBoletim LerBoletim(std::string_view texto, const ContextoBoletim& contexto) {

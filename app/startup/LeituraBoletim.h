@@ -35,8 +35,4 @@ struct MensagemBoletim {
 };
 MensagemBoletim LerMensagemBoletim(std::string_view texto);
 
-// A bulletin value cut at its last "/": the address before it, the name after it (at most 100
-// characters); without "/", an empty address and the whole value as the name.
-LinkBoletim CortarLink(std::string_view valor);
-
 }  // namespace jox

@@ -103,11 +103,11 @@ TEST(LeituraBoletimTest, TheNoticeAndTheSecurityCodesAreTheCompanysOwn) {
   EXPECT_EQ(r.avisoNovo, (AvisoLegalBoletim{"8", 5, "S"}));
 }
 
-TEST(LeituraBoletimTest, DownloadsGetTheirAddressAndLocalName) {
+TEST(LeituraBoletimTest, EachDownloadKeyNamesItsFileByItsKindsRule) {
   struct Caso {
     std::string linha;
-    std::optional<LinkBoletim> ConteudoBoletim::*campo;
-    LinkBoletim esperado;
+    std::optional<LinkDownload> ConteudoBoletim::*campo;
+    LinkDownload esperado;
   };
   const Caso casos[] = {
       {"JOX_LINKPLAU|https://arq.example/d/JoxPlau_400.PDF|", &ConteudoBoletim::programa,
@@ -134,8 +134,6 @@ TEST(LeituraBoletimTest, DownloadsGetTheirAddressAndLocalName) {
     const ConteudoBoletim r = LerBoletim("JOX_MNT|N|\n" + c.linha, kPrimario);
     EXPECT_EQ(r.*c.campo, c.esperado);
   }
-  // A name is at most 100 characters.
-  EXPECT_EQ(CortarLink("https://x/" + std::string(120, 'a')).nome, std::string(100, 'a'));
 }
 
 TEST(LeituraBoletimTest, VersionsAndThePreValidationSwitch) {

@@ -225,8 +225,8 @@ TEST_F(SequenciaPartidaFluxoTest, AProductionDocumentsBackupCopyNeverGoesToTheMa
     const char* bkp;
     const char* depois;
   };
-  const Caso casos[] = {{"S", " Suporte@JoxPlau.com.br ", ""},
-                        {"N", "suporte@joxplau.com.br", "suporte@joxplau.com.br"},
+  const Caso casos[] = {{"S", " Suporte@EquipeJox.com.br ", ""},
+                        {"N", "suporte@equipejox.com.br", "suporte@equipejox.com.br"},
                         {"S", "copias@loja.example", "copias@loja.example"}};
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.ambiente) + c.bkp);
