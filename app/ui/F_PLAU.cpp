@@ -11,6 +11,8 @@
 #include "app/ui/Componentes.h"
 #include "app/ui/PainelAvisoLegal.h"
 #include "app/ui/LigacaoEstado.h"
+#include "app/ui/LigacaoEmissao.h"
+#include "app/ui/PainelCaptura.h"
 #include "app/ui/PainelConfig.h"
 #include "app/ui/PainelErroEmail.h"
 #include "app/ui/PainelNFe.h"
@@ -28,7 +30,7 @@ constexpr Controle kPaineisVazios[] = {
     Controle::P_CONSCAD,  Controle::P_SUPORTE,   Controle::P_VEPDFS,
     Controle::P_PDF,      Controle::P_VEMAIL,     Controle::P_OUTROS,
     Controle::P_REESCREVER, Controle::P_PESQMANIF, Controle::P_PESQXML,  Controle::P_EMAIL,
-    Controle::P_CAPTURA,  Controle::P_SCHEMAS};
+    Controle::P_SCHEMAS};
 
 }  // namespace
 
@@ -49,6 +51,7 @@ F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
   paineis_.push_back(new PainelObrigado(core, this));
   paineis_.push_back(new PainelErroEmail(programa.emailEntrega, this));
   paineis_.push_back(new PainelAvisoLegal(programa.partida.aviso, this));
+  paineis_.push_back(new PainelCaptura(core, programa.emissao, this));
   for (Controle c : kPaineisVazios) {
     auto* f = Nomeado<QFrame>(c, this);
     f->setFrameShape(QFrame::StyledPanel);
@@ -65,6 +68,7 @@ F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
     connect(sair, &QAbstractButton::clicked, this, [this] { programa_.partida.sequencia.B_SAIRClick(); });
 
   ligacao_ = new LigacaoEstado(core.estado, *this);
+  new LigacaoEmissao(core, programa.emissao, *this);
   criarTemporizadores();
   qApp->installEventFilter(this);
   setFixedSize(AparenciaJanela::kPrincipalLargura, AparenciaJanela::kPrincipalAltura);

@@ -33,14 +33,14 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   auto* topo = new QHBoxLayout;
   layout->addLayout(topo);
 
-  // The status line and one lamp per step of the pipeline.
+  // The status line and one lamp per step of the pipeline, named by what the step does.
   auto* status = Nomeado<QGroupBox>(Controle::G_STATUS, this);
   auto* grade = new QGridLayout(status);
   const std::pair<Controle, const char*> passos[] = {
-      {Controle::OK_ASS, "Assinatura"},      {Controle::OK_XML, "Gravação do XML"},
-      {Controle::OK_VALIDOU, "Validação"},   {Controle::OK_TXRX, "Transmissão / Retorno"},
-      {Controle::OK_TX, "Arquivamento"},     {Controle::OK_DANFE, "DANFE"},
-      {Controle::OK_EMAIL, "Email"}};
+      {Controle::OK_ASS, "Assinatura"},          {Controle::OK_XML, "Validação"},
+      {Controle::OK_VALIDOU, "Transmissão / Retorno"}, {Controle::OK_TXRX, "Arquivamento"},
+      {Controle::OK_TX, "DANFE"},                {Controle::OK_DANFE, "Email"},
+      {Controle::OK_EMAIL, "Concluído"}};
   int linha = 0;
   for (const auto& [c, texto] : passos) {
     grade->addWidget(Rotulo(texto, status), linha, 0);
@@ -48,8 +48,15 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
     ++linha;
   }
   grade->setColumnMinimumWidth(1, 44);
-  grade->addWidget(Marca(Controle::L_XVALIDA, status), 2, 2);
-  grade->addWidget(Marca(Controle::L_XEMAIL, status), 6, 2);
+  grade->addWidget(Marca(Controle::L_XVALIDA, status), 1, 2, Qt::AlignLeft);
+  grade->addWidget(Marca(Controle::L_XEMAIL, status), 5, 2, Qt::AlignLeft);
+  grade->setColumnStretch(3, 1);
+  // The "?" of the last step stands where its lamp grows.
+  auto* interrogacao = Nomeado<QLabel>(Controle::L_INTERROG, status, QStringLiteral("?"));
+  QFont fi = interrogacao->font();
+  fi.setBold(true);
+  interrogacao->setFont(fi);
+  grade->addWidget(interrogacao, 6, 1, Qt::AlignRight);
   auto* emails = new QHBoxLayout;
   const Controle lampadasEmail[] = {Controle::BE1, Controle::BE2, Controle::BE3,
                                     Controle::BE4, Controle::BE5, Controle::BE6,
@@ -116,7 +123,11 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   auto* abrirConfig = ComNome<QPushButton>("Image36", this, QString::fromUtf8("Configurações"));
   abrirConfig->setToolTip(QString::fromUtf8("Abrir as abas com as configurações do aplicativo"));
   comandos->addWidget(abrirConfig);
-  comandos->addWidget(ComNome<QPushButton>("B_SAIR", this, QString::fromUtf8("Sair")));
+  auto* sair = Nomeado<QWidget>(Controle::G_SAIR, this);
+  auto* sairLayout = new QHBoxLayout(sair);
+  sairLayout->setContentsMargins(0, 0, 0, 0);
+  sairLayout->addWidget(ComNome<QPushButton>("B_SAIR", sair, QString::fromUtf8("Sair")));
+  comandos->addWidget(sair);
   layout->addLayout(comandos);
 
   // The maker's message band.
@@ -127,6 +138,29 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   mensagem->setWordWrap(true);
   faixaLayout->addWidget(mensagem);
   layout->addWidget(faixa);
+  // The homologation pre-run of a number rejected twice, and a duplicate under recovery.
+  auto* homo = Nomeado<QFrame>(Controle::P_HOMO, this);
+  homo->setStyleSheet(QStringLiteral("QFrame { background: #fff2cc; } QLabel { color: #a00000; }"));
+  auto* homoLayout = new QVBoxLayout(homo);
+  homoLayout->setContentsMargins(6, 2, 6, 2);
+  homoLayout->setSpacing(0);
+  auto* rejeicoes = Nomeado<QLabel>(Controle::L_2REJ, homo);
+  QFont fr = rejeicoes->font();
+  fr.setBold(true);
+  rejeicoes->setFont(fr);
+  homoLayout->addWidget(rejeicoes);
+  for (const char* texto : {"Para evitar as punições da SEFAZ pelo USO INDEVIDO, foi ativado o "
+                            "Ambiente de Homologação (teste).",
+                            "O ambiente de Produção será restaurado assim que os erros forem "
+                            "resolvidos.",
+                            "Se necessário entre em contato com a Equipe JOX. "})
+    homoLayout->addWidget(Rotulo(texto, homo));
+  layout->addWidget(homo);
+  auto* duplicidade = Nomeado<QLabel>(
+      Controle::P_DUPLICOK, this,
+      QString::fromUtf8("Procedimento de duplicidade de N.F.E. em andamento"));
+  duplicidade->setStyleSheet(QStringLiteral("background: #ffd966; font-weight: bold;"));
+  layout->addWidget(duplicidade);
 
   // The watch folder, with the message panel over it while it shows SEFAZ's returns.
   layout->addWidget(Nomeado<QLabel>(Controle::L_TXTCAMINHO, this));

@@ -1,16 +1,21 @@
 #pragma once
 
+#include <memory>
+
+#include "app/FormulariosImpressos.h"
 #include "app/LogErroPadrao.h"
 #include "app/Portas.h"
 #include "app/RelogioDaMaquina.h"
 #include "app/ui/ClipboardQt.h"
 #include "app/ui/DialogsQt.h"
 #include "app/ui/JanelaQt.h"
+#include "app/ui/PrintSinkQt.h"
 #include "app/ui/ProcessLauncherQt.h"
 #include "app/ui/RemovableDrivesQt.h"
 #include "app/ui/ScreenCaptureQt.h"
 #include "app/ui/UrlOpenerQt.h"
 #include "app/ui/WaiterQt.h"
+#include "reports/engine/ReportFonts.h"
 
 class QWidget;
 
@@ -25,8 +30,10 @@ class PortasQt {
 
   void definirJanela(QWidget* janela) { janela_ = janela; }
   Portas portas() {
-    return Portas{dialogs_, waiter_, relogio_, captura_, processos_, enderecos_, unidades_,
-                  clipboard_, janelaQt_, log_};
+    Portas p{dialogs_, waiter_, relogio_, captura_, processos_, enderecos_, unidades_,
+             clipboard_, janelaQt_, log_};
+    p.formularios = &formularios_;
+    return p;
   }
 
  private:
@@ -34,13 +41,16 @@ class PortasQt {
   DialogsQt dialogs_{janela_};
   WaiterQt waiter_;
   RelogioDaMaquina relogio_;
-  ScreenCaptureQt captura_;
+  ScreenCaptureQt captura_{janela_};
   ProcessLauncherQt processos_;
   UrlOpenerQt enderecos_;
   RemovableDrivesQt unidades_;
   ClipboardQt clipboard_;
   JanelaQt janelaQt_{janela_};
   LogErroPadrao log_;
+  // The DANFE and the NFC-e receipt, printed through the system's printers.
+  PrintSinkQt impressora_{janela_};
+  FormulariosImpressos formularios_{impressora_, std::make_shared<ReportFonts>()};
 };
 
 }  // namespace jox

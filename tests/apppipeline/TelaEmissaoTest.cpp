@@ -1,0 +1,151 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "app/ui/F_PLAU.h"
+#include "app/ui/ScreenCaptureQt.h"
+#include "apppipeline/EmissaoFixture.h"
+
+namespace jox::test {
+namespace {
+
+namespace fs = std::filesystem;
+using C = Controle;
+using T = Temporizador;
+
+// The chain on the main window as the operator sees it, over the real chain and simulator; the
+// pictures are written for a person to look at.
+class TelaEmissao : public EmissaoFixture {
+ protected:
+  static void SetUpTestSuite() {
+    EmissaoFixture::SetUpTestSuite();
+    if (!QApplication::instance()) {
+      if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+      static int argc = 1;
+      static char nome[] = "test_apppipeline";
+      static char* argv[] = {nome, nullptr};
+      static QApplication app(argc, argv);
+    }
+  }
+
+  TelaEmissao() {
+    janela = std::make_unique<F_PLAU>(*programa);
+    janela->show();
+    QCoreApplication::sendPostedEvents();
+  }
+  ~TelaEmissao() override { janela.reset(); }
+
+  template <class W>
+  W* Achar(std::string_view nome) {
+    return janela->findChild<W*>(QString::fromUtf8(nome.data(), int(nome.size())));
+  }
+  // The window as drawn now; the chain's timers are left alone (no event loop runs).
+  fs::path Gravar(const std::string& nome) {
+    const fs::path pasta = JOX_TELAS_DIR;
+    fs::create_directories(pasta);
+    const fs::path arquivo = pasta / (nome + ".png");
+    QCoreApplication::sendPostedEvents();
+    janela->grab().save(QString::fromStdString(arquivo.string()), "PNG");
+    return arquivo;
+  }
+  QString Legenda() { return Achar<QGroupBox>(NomeControle(C::G_STATUS))->title(); }
+  int Largura(Controle c) { return Achar<QFrame>(NomeControle(c))->width(); }
+
+  std::unique_ptr<F_PLAU> janela;
+};
+
+TEST_F(TelaEmissao, TheMainPanelFollowsTheChainFromTheStartToTheEnd) {
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  QTest::mouseClick(Achar<QPushButton>(NomeControle(C::B_AUT)), Qt::LeftButton);
+  EXPECT_EQ(Achar<QGroupBox>(NomeControle(C::G_AUT))->title(), QString::fromUtf8(" Parar a emissão "));
+
+  Rodar([&] { return estado().width(C::OK_VALIDOU) == 20; });
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(Legenda(), QString::fromUtf8(" Status da NFE: Validando ... "));
+  EXPECT_EQ(Largura(C::OK_ASS), 40);
+  EXPECT_EQ(Largura(C::OK_XML), 40);
+  EXPECT_EQ(Largura(C::OK_VALIDOU), 20);
+  EXPECT_FALSE(Achar<QWidget>(NomeControle(C::P_PROCNFE))->isVisible());
+  EXPECT_GT(fs::file_size(Gravar("emissao_meio")), 1000u);
+
+  Rodar([&] { return estado().text(C::G_STATUS) == " Status da NFE: Processo Completo !!! "; });
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(Legenda(), QString::fromUtf8(" Status da NFE: Processo Completo !!! "));
+  for (Controle c : {C::OK_ASS, C::OK_XML, C::OK_VALIDOU, C::OK_TXRX, C::OK_TX, C::OK_DANFE,
+                     C::OK_EMAIL})
+    EXPECT_EQ(Largura(c), 40) << NomeControle(c);
+  EXPECT_TRUE(Achar<QWidget>("I_EMITE")->isVisible());
+  EXPECT_GT(fs::file_size(Gravar("emissao_completa")), 1000u);
+}
+
+TEST_F(TelaEmissao, AFailureShowsItsMessagesAndItsPictureInTheViewer) {
+  auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
+  for (auto& l : linhas)
+    if (l.rfind("I|0001|SEM GTIN|", 0) == 0) l.replace(7, 8, "7891000100100");
+  SoltarLinhas(linhas, "0000124.txt");
+  // The real capture: offscreen there is no screen to read, so it is the program's own window.
+  QWidget* principal = janela.get();
+  ScreenCaptureQt capturaReal(principal);
+  QTest::mouseClick(Achar<QPushButton>("I_EMITE"), Qt::LeftButton);
+  RodarCadeia();
+  QCoreApplication::sendPostedEvents();
+
+  auto* erros = Achar<QPlainTextEdit>(NomeControle(C::M_ERROS));
+  EXPECT_TRUE(erros->isVisible());
+  EXPECT_TRUE(erros->toPlainText().startsWith(QString::fromUtf8(
+      "Verifique os erros e alertas encontrados na VALIDAÇÃO, Duplo Click para fechar esta tela.")));
+  EXPECT_TRUE(Achar<QLabel>(NomeControle(C::L_XVALIDA))->isVisible());
+  EXPECT_TRUE(Achar<QLabel>(NomeControle(C::CIRCULOCAPTURA))->isVisible());
+  EXPECT_GT(fs::file_size(Gravar("emissao_alertas")), 1000u);
+
+  // The picture a failure saves, and the viewer opened on it from the mark.
+  const fs::path bmp = Pasta("CAPTURA") / "10as143015.bmp";
+  ASSERT_TRUE(capturaReal.capturar(bmp));
+  const QImage imagem(QString::fromStdString(bmp.string()), "BMP");
+  EXPECT_EQ(imagem.size(), janela->size());
+  QTest::mouseClick(Achar<QLabel>(NomeControle(C::CIRCULOCAPTURA)), Qt::LeftButton);
+  EXPECT_TRUE(estado().visible(C::P_CAPTURA));
+  EXPECT_EQ(estado().text(C::I_captura), bmp.string());
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(Achar<QWidget>(NomeControle(C::I_captura))->size(), janela->size());
+  EXPECT_GT(fs::file_size(Gravar("emissao_capturas")), 1000u);
+  QTest::mouseClick(Achar<QPushButton>("Image122"), Qt::LeftButton);
+  EXPECT_FALSE(estado().visible(C::P_CAPTURA));
+
+  // A double click closes the message panel.
+  QTest::mouseDClick(erros->viewport(), Qt::LeftButton);
+  EXPECT_FALSE(estado().visible(C::M_ERROS));
+  EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Aguardando ... ");
+}
+
+TEST_F(TelaEmissao, ThePreRunAndTheMessageToTheIssuerOnTheMainPanel) {
+  SoltarLinhas({"x"}, "0000124.txt");
+  programa->core.zelt.NotasFiscais().Add().NFe().Ide.nNF = 124;
+  programa->emissao.preExecucao.iniciar();
+  estado().setColor(C::M_ERROS, 0xD6F4FE);
+  estado().setText(C::M_ERROS, " \nMensagem da SEFAZ, para o Emitente da N.F.e./N.F.C.e.:\n"
+                               "     - Código: 1\n     - Mensagem: Regularize o cadastro");
+  estado().setVisible(C::M_ERROS);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_TRUE(Achar<QWidget>(NomeControle(C::P_HOMO))->isVisible());
+  EXPECT_EQ(Achar<QLabel>(NomeControle(C::L_2REJ))->text(),
+            QString::fromUtf8("Nota nº: 000124, teve duas tentativas de emissão rejeitadas."));
+  EXPECT_THAT(Achar<QPlainTextEdit>(NomeControle(C::M_ERROS))->styleSheet().toStdString(),
+              testing::HasSubstr("d6f4fe"));
+  EXPECT_GT(fs::file_size(Gravar("emissao_homologacao")), 1000u);
+  estado().setColor(C::M_ERROS, kCorPadrao);
+  EXPECT_TRUE(Achar<QPlainTextEdit>(NomeControle(C::M_ERROS))->styleSheet().isEmpty());
+}
+
+}  // namespace
+}  // namespace jox::test
