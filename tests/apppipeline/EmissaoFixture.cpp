@@ -60,6 +60,7 @@ EmissaoFixture::EmissaoFixture()
 
 EmissaoFixture::~EmissaoFixture() {
   programa.reset();
+  formulariosReais.reset();
   ResetTimeZoneConf();
 }
 
@@ -73,7 +74,7 @@ void EmissaoFixture::TearDown() {
 
 void EmissaoFixture::Reiniciar() {
   programa.reset();
-  programa = std::make_unique<Programa>(portas.portas(), trabalho());
+  programa = std::make_unique<Programa>(portas.portas(), trabalho(), rede.acesso());
   programa->core.portas.formularios = &formularios;
   Configurar();
 }
@@ -95,6 +96,11 @@ void EmissaoFixture::Configurar() {
   core.run.HoraRede = "14:30:15";
   e.setText(C::L_HORA, "10/05/2024 14:30:15");
   e.setText(C::L_VERSAO, "joxPlau 1.0");
+  // The time echo of the maker's server is the one source switched on.
+  rede.apontar(e);
+  e.setText(C::E_WS1AT, "S");
+  e.setText(C::E_WS2AT, "N");
+  e.setText(C::E_WS3AT, "N");
   core.pastas.DTHRVEPASTAS();
 
   core.zelt.SSL().PastaCertificados = (pki_->path() / "store").string();
@@ -121,6 +127,29 @@ void EmissaoFixture::Configurar() {
   e.setText(C::E_PATHTXT, entrada().string());
   e.setVisible(C::P_RUN, false);
   e.setVisible(C::P_NFE);
+}
+
+void EmissaoFixture::UsarFormulariosReais() {
+  if (!formulariosReais)
+    formulariosReais = std::make_unique<FormulariosImpressos>(impressora, std::make_shared<ReportFonts>());
+  programa->core.portas.formularios = formulariosReais.get();
+}
+
+std::string EmissaoFixture::CodigosDoPdf(const fs::path& pdf) {
+  const fs::path imagem = trabalho() / "pagina";
+  RunOrFail("pdftoppm -r 300 -gray -singlefile -f 1 -l 1 -png " + ShellQuote(pdf.string()) + " " +
+            ShellQuote(imagem.string()));
+  // The page for a person to look at.
+  const fs::path telas = JOX_TELAS_DIR;
+  fs::create_directories(telas);
+  fs::copy_file(imagem.string() + ".png", telas / ("emissao_pdf_" + pdf.stem().string().substr(20, 2) + ".png"),
+                fs::copy_options::overwrite_existing);
+  // Only the decoded data; zbarimg's complaints go to stderr.
+  std::string codigos;
+  RunCommand("zbarimg -q --raw -Sdisable -Sqrcode.enable -Scode128.enable " +
+                 ShellQuote(imagem.string() + ".png") + " 2>/dev/null | cat",
+             &codigos);
+  return codigos;
 }
 
 int EmissaoFixture::Rodar(const std::function<bool()>& parar, int limite) {

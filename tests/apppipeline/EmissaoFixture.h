@@ -10,7 +10,10 @@
 
 #include "app/programa/Programa.h"
 #include "appsupport/PortasGravadas.h"
+#include "appsupport/RedeDeTeste.h"
+#include "app/FormulariosImpressos.h"
 #include "apppipeline/FormulariosGravados.h"
+#include "support/RecordingPrintSink.h"
 #include "support/SefazSimulator.h"
 #include "support/SimuladorLote.h"
 #include "support/TestCertificates.h"
@@ -72,9 +75,19 @@ class EmissaoFixture : public testing::Test {
   TempDir pasta_;
   SefazSimulator sim;
   SimuladorLote lote;
+  // The maker's server (time echo) and a daytime server; the program's network goes there.
+  RedeDeTeste rede;
   PortasGravadas portas;
   FormulariosGravados formularios;
   std::unique_ptr<Programa> programa;
+
+  // The program's real printed forms (DANFE and NFC-e receipt) over a recording printer, in
+  // place of the recording forms.
+  void UsarFormulariosReais();
+  RecordingPrintSink impressora;
+  std::unique_ptr<FormulariosImpressos> formulariosReais;
+  // The codes zbarimg reads on the first page of a PDF (pdftoppm at 300 dpi), one per line.
+  std::string CodigosDoPdf(const std::filesystem::path& pdf);
 
   // Builds the program anew over the same folders, as a start of the program after a crash
   // would find them.

@@ -72,6 +72,46 @@ TEST_F(Emissao, NfeDroppedInAutomaticModeIsAuthorisedFiledAndPrinted) {
   EXPECT_TRUE(estado().timerOn(T::T_1A1));
 }
 
+TEST_F(Emissao, TheDanfePdfCarriesTheKeyInItsBarcodeAndTheDefaultPrinterGetsTheJob) {
+  UsarFormulariosReais();
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  programa->emissao.cadeia.B_AUTClick();
+  Rodar([&] { return estado().timerOn(T::T_DANFE); });
+  ASSERT_TRUE(estado().timerOn(T::T_DANFE));
+
+  const std::string chave = Chave();
+  const fs::path pdf = Pasta("Email") / (chave + "-nfe.pdf");
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_THAT(CodigosDoPdf(pdf), HasSubstr(chave));
+  ASSERT_EQ(impressora.jobs.size(), 1u);
+  EXPECT_FALSE(impressora.jobs[0].preview);
+  EXPECT_FALSE(impressora.jobs[0].job.showDialog);
+  EXPECT_EQ(impressora.jobs[0].copies, 1);
+  EXPECT_EQ(impressora.jobs[0].printer, "");
+
+  // The end of the document takes the PDF out of the mail folder.
+  Rodar([&] { return estado().text(C::G_STATUS) == kCompleto; });
+  EXPECT_FALSE(fs::exists(pdf));
+}
+
+TEST_F(Emissao, TheReceiptPdfCarriesTheKeyInItsQrCode) {
+  UsarFormulariosReais();
+  estado().setValue(C::S_NUMCOPIASC, 2);
+  Soltar("nfce_cartao.txt", "0000077.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  Rodar([&] { return estado().timerOn(T::T_DANFE); });
+  ASSERT_TRUE(estado().timerOn(T::T_DANFE));
+
+  const std::string chave = Chave();
+  const fs::path pdf = Pasta("Email") / (chave + "-nfe.pdf");
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_THAT(CodigosDoPdf(pdf), HasSubstr(chave));
+  ASSERT_EQ(impressora.jobs.size(), 1u);
+  EXPECT_FALSE(impressora.jobs[0].preview);
+  EXPECT_EQ(impressora.jobs[0].copies, 2);
+}
+
 TEST_F(Emissao, NfceStartedByHandIsAuthorisedFiledAndItsReceiptPrinted) {
   estado().setChecked(C::C_PREVIEWC);
   Soltar("nfce_cartao.txt", "0000077.txt");
@@ -301,41 +341,34 @@ TEST_F(Emissao, SefazMessageToTheIssuerIsShownMailedAndKeptBeforeTheRejection) {
 constexpr char kRejeicao704[] = "Rejeição: NFC-e com Data-Hora de emissão atrasada";
 
 TEST_F(Emissao, NfceRefusedForItsTimeIsIssuedAgainOnTheNetworkTimeTakenAnew) {
-  int sincronizacoes = 0;
-  programa->emissao.etapas.SincronizarHora = [&] {
-    ++sincronizacoes;
-    run().DataRede = "10/05/2024";
-    run().HoraRede = "14:31:40";
-    return true;
-  };
+  // 17:31:40 universal time is 14:31:40 in SP (-03:00).
+  rede.fabricante.ServeTime("Fri, 10 May 2024 17:31:40 GMT");
   lote.ProtocolosEmSequencia("", {{704, kRejeicao704}});
   Soltar("nfce_cartao.txt", "0000077.txt");
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
 
-  EXPECT_EQ(sincronizacoes, 1);
+  EXPECT_EQ(rede.fabricante.Count("/time/now"), 1);
   EXPECT_THAT(mensagens(), ElementsAre("O Emissor sincronizou a hora e vai tentar novamente !!!"));
-  EXPECT_EQ(estado().text(C::L_HORA), "10/05/2024 14:31:40");
+  EXPECT_EQ(run().DataRede, "10/05/2024");
+  EXPECT_EQ(run().HoraRede, "14:31:40");
   const std::string chave = Chave();
   EXPECT_EQ(lote.ProtocolosDados(chave), 2);
   ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
   EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
-  // Issued anew by the new clock: dated a minute before it.
-  EXPECT_THAT(ReadFile(Nfe() / (chave + "-nfe.xml")), HasSubstr("<dhEmi>2024-05-10T14:30:40-03:00</dhEmi>"));
+  // Issued anew by the clock set from the echo: dated a minute before it.
+  EXPECT_THAT(ReadFile(Nfe() / (chave + "-nfe.xml")),
+              HasSubstr("<dhEmi>2024-05-10T14:30:40-03:00</dhEmi>"));
 }
 
 TEST_F(Emissao, ASecondTimeRefusalOfTheSameNfceIsARejection) {
-  int sincronizacoes = 0;
-  programa->emissao.etapas.SincronizarHora = [&] {
-    ++sincronizacoes;
-    return true;
-  };
+  rede.fabricante.ServeTime("Fri, 10 May 2024 17:30:15 GMT");
   lote.ProtocolosEmSequencia("", {{704, kRejeicao704}, {704, kRejeicao704}});
   Soltar("nfce_cartao.txt", "0000077.txt");
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
 
-  EXPECT_EQ(sincronizacoes, 1);
+  EXPECT_EQ(rede.fabricante.Count("/time/now"), 1);
   EXPECT_EQ(lote.ProtocolosDados(Chave()), 2);
   EXPECT_EQ(run().TentativasEnvio, 2);
   // The rejection's branch: the failure stays in the panel, a picture (each failed send and the
@@ -351,7 +384,7 @@ TEST_F(Emissao, ASecondTimeRefusalOfTheSameNfceIsARejection) {
 }
 
 TEST_F(Emissao, WhenNoTimeSourceAnswersTheChainStopsAndTheProgramStaysOpen) {
-  programa->emissao.etapas.SincronizarHora = [] { return false; };
+  rede.fabricante.Serve("/time/now", MakerResponse{503, "indisponível"});
   lote.ProtocolosEmSequencia("", {{704, kRejeicao704}});
   Soltar("nfce_cartao.txt", "0000077.txt");
   programa->emissao.cadeia.B_AUTClick();
