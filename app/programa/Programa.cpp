@@ -14,6 +14,8 @@ Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
   // the printed form again.
   emissao.etapas.T_DANFETimer = [this] { emailEntrega.T_DANFETimer(); };
   emailEntrega.passoDanfe = [this] { emissao.arquivamento.T_TXTimer(); };
+  // The second duplicity answer of a number starts the recovery by itself.
+  emissao.etapas.Image55Click = [this] { duplicidade.Image55Click(); };
   // SEFAZ's message to the issuer reaches the maker's support with the message alone: no file
   // of the company's documents travels with it.
   emissao.etapas.EmailSuporteMensagemSefaz = [this](int cMsg, const std::string& xMsg) {

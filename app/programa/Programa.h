@@ -5,12 +5,13 @@
 
 #include "app/AppCore.h"
 #include "app/Portas.h"
+#include "app/duplicidade/RecuperacaoDuplicidade.h"
 #include "app/mail/EmailEntrega.h"
 #include "app/mail/EmailSuporte.h"
-#include "platform/MailSenderCurl.h"
 #include "app/pipeline/Emissao.h"
 #include "app/startup/ControladorPartida.h"
 #include "app/startup/RedeDoSistema.h"
+#include "platform/MailSenderCurl.h"
 
 namespace jox {
 
@@ -39,6 +40,8 @@ class Programa {
   // The emission of documents: chain, transmission, filing and printed form.
   Emissao emissao{core};
   ControladorPartida partida;
+  // A document SEFAZ already holds, found among the earlier sends and carried to the end.
+  RecuperacaoDuplicidade duplicidade{core.ctx, emissao.cadeia};
 };
 
 }  // namespace jox

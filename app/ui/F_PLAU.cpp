@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -46,6 +47,10 @@ F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
   paineis_.push_back(new PainelPartida(core, this));
   paineis_.push_back(new PainelNovo(core, this));
   paineis_.push_back(new PainelNFe(core, this));
+  if (auto* duplicidade = findChild<QPushButton*>(QStringLiteral("Image55")))
+    connect(duplicidade, &QPushButton::clicked, this, [&programa] {
+      programa.emissao.protegido([&programa] { programa.duplicidade.Image55Click(); });
+    });
   config_ = new PainelConfig(core, this);
   paineis_.push_back(config_);
   paineis_.push_back(new PainelObrigado(core, this));

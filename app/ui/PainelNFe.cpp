@@ -181,6 +181,22 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   marca->setStyleSheet(QStringLiteral("color: red; font-size: 16px;"));
   rodape->addWidget(marca);
   rodape->addStretch();
+  // The duplicate recovery: its button (wired by the window, which owns the recovery), the
+  // notice shown while it runs and the pause between two protocol queries.
+  auto* duplicado = Nomeado<QLabel>(Controle::P_DUPLICOK, this,
+                                    QString::fromUtf8("Procedimento de duplicidade de N.F.E. em andamento"));
+  duplicado->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+  rodape->addWidget(duplicado);
+  auto* previa = Nomeado<QProgressBar>(Controle::P_PREVIA, this);
+  previa->setTextVisible(false);
+  previa->setMaximumSize(80, 12);
+  rodape->addWidget(previa);
+  auto* grupoDuplicidade = new QGroupBox(QString::fromUtf8("Duplicidade: "), this);
+  auto* duplicidadeLayout = new QHBoxLayout(grupoDuplicidade);
+  auto* botaoDuplicidade = ComNome<QPushButton>("Image55", grupoDuplicidade, QString::fromUtf8("N.F.e."));
+  botaoDuplicidade->setToolTip(QString::fromUtf8("Duplicidade de N.F.E."));
+  duplicidadeLayout->addWidget(botaoDuplicidade);
+  rodape->addWidget(grupoDuplicidade);
   layout->addLayout(rodape);
   connect(telas, &QPushButton::clicked, this, [&core] { core.capturas.Image121Click(); });
 

@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -270,6 +271,29 @@ TEST_F(F_PLAUTest, ScreenshotsOfTheMainPanelAndTheSettingsPage) {
     const auto arquivo = test::GravarTela(janela, "P_CONFIG_" + std::to_string(i));
     EXPECT_GT(std::filesystem::file_size(arquivo), 1000u);
   }
+}
+
+TEST_F(F_PLAUTest, TheDuplicityButtonRunsTheRecoveryAndItsNoticeShowsWhileItRuns) {
+  janela.show();
+  core.estado.setVisible(C::P_RUN, false);
+  core.aparencia.redimensionar(815, 566);
+  core.estado.setVisible(C::P_NFE);
+  core.estado.setText(C::E_PATHTXT, (pasta.path() / "entrada").string());
+  std::filesystem::create_directories(pasta.path() / "entrada");
+  auto* botao = achar<QPushButton>("Image55");
+  ASSERT_NE(botao, nullptr);
+  EXPECT_EQ(botao->toolTip(), QString::fromUtf8("Duplicidade de N.F.E."));
+  QTest::mouseClick(botao, Qt::LeftButton);
+  EXPECT_EQ(gravadas.dialogs.mensagens, std::vector<std::string>{"Não foi encontrado nenhum arquivo .TXT!!!"});
+
+  auto* aviso = achar<QLabel>("P_DUPLICOK");
+  ASSERT_NE(aviso, nullptr);
+  EXPECT_FALSE(aviso->isVisible());
+  core.estado.setVisible(C::P_DUPLICOK);
+  core.estado.setValue(C::P_PREVIA, 4);
+  EXPECT_TRUE(aviso->isVisible());
+  EXPECT_EQ(aviso->text(), QString::fromUtf8("Procedimento de duplicidade de N.F.E. em andamento"));
+  test::GravarTela(janela, "P_NFE_duplicidade");
 }
 
 }  // namespace
