@@ -114,6 +114,13 @@ std::optional<XmlDocument> Interpretar(const std::string& xml, std::string& erro
   }
 }
 
+// The text past the XML declaration that opens it.
+std::string_view Corpo(std::string_view xml) {
+  if (!xml.starts_with("<?xml")) return xml;
+  const std::size_t fim = xml.find("?>");
+  return fim == std::string_view::npos ? xml : xml.substr(fim + 2);
+}
+
 bool DeclaraUtf8(const std::string& xml) {
   std::string head = LowerCase(xml.substr(0, 50));
   std::size_t encoding = head.find("encoding");
@@ -193,16 +200,34 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
     throw EZeltDFeException("Erro: " + std::string(e.what()));
   }
   if (!declaraUtf8) resultado.erase(0, resultado.find("?>") + 2);
+  {
+    // Parsing `resultado` gives this very tree: the serialization writes every node as it is.
+    std::lock_guard<std::mutex> lock(ultimoMutex_);
+    ultimoCorpo_.assign(Corpo(resultado));
+    ultimoDoc_ = std::move(doc);
+  }
   return resultado;
+}
+
+bool TDFeSSLXmlSignLibXml2::ComDocumento(const std::string& ConteudoXML, std::string& MsgErro,
+                                         const std::function<bool(const XmlDocument&)>& usar) {
+  {
+    std::lock_guard<std::mutex> lock(ultimoMutex_);
+    if (ultimoDoc_ && Corpo(ConteudoXML) == ultimoCorpo_) return usar(*ultimoDoc_);
+  }
+  std::optional<XmlDocument> doc = Interpretar(ConteudoXML, MsgErro);
+  return doc && usar(*doc);
 }
 
 bool TDFeSSLXmlSignLibXml2::Validar(const std::string& ConteudoXML, const std::string& ArqSchema,
                                     std::string& MsgErro) {
   MsgErro.clear();
-  std::optional<XmlDocument> doc = Interpretar(ConteudoXML, MsgErro);
-  if (!doc) return false;
-
-  XmlSchemaResult r = schemas_.validate(*doc, ArqSchema);
+  XmlSchemaResult r;
+  if (!ComDocumento(ConteudoXML, MsgErro, [&](const XmlDocument& doc) {
+        r = schemas_.validate(doc, ArqSchema);
+        return true;
+      }))
+    return false;
   switch (r.status) {
     case XmlSchemaStatus::kValid:
       return true;
@@ -231,10 +256,12 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,
                                                 const std::string& IdAttr) {
   // The check loads the signer's public certificate; whatever happens, the next signing or
   // sending must load the company's certificate again.
+  MsgErro.clear();
   bool resultado = false;
   try {
-    resultado =
-        Verificar(ConteudoXML, MsgErro, infElement, SignatureNode, SelectionNamespaces, IdAttr);
+    resultado = ComDocumento(ConteudoXML, MsgErro, [&](const XmlDocument& doc) {
+      return Verificar(doc, MsgErro, infElement, SignatureNode, SelectionNamespaces, IdAttr);
+    });
   } catch (...) {
     fpDFeSSL_.DescarregarCertificado();
     throw;
@@ -243,12 +270,10 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,
   return resultado;
 }
 
-bool TDFeSSLXmlSignLibXml2::Verificar(const std::string& ConteudoXML, std::string& MsgErro,
+bool TDFeSSLXmlSignLibXml2::Verificar(const XmlDocument& documento, std::string& MsgErro,
                                       const std::string& infElement, std::string SignatureNode,
                                       std::string SelectionNamespaces, const std::string& IdAttr) {
-  MsgErro.clear();
-  std::optional<XmlDocument> doc = Interpretar(ConteudoXML, MsgErro);
-  if (!doc) return false;
+  const XmlDocument* doc = &documento;
   XmlNode root = doc->root();
   if (!root) {
     MsgErro = kErroRaiz;

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "component/TDFeSSLXmlSignClass.h"
+#include "platform/XmlDocument.h"
 #include "platform/XmlSchemaValidator.h"
 
 namespace jox {
@@ -31,11 +35,21 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
   virtual void DefinirNoAssinatura(std::string& SignatureNode, std::string& SelectionNamespaces);
 
  private:
-  bool Verificar(const std::string& ConteudoXML, std::string& MsgErro,
-                 const std::string& infElement, std::string SignatureNode,
-                 std::string SelectionNamespaces, const std::string& IdAttr);
+  bool Verificar(const XmlDocument& doc, std::string& MsgErro, const std::string& infElement,
+                 std::string SignatureNode, std::string SelectionNamespaces,
+                 const std::string& IdAttr);
+  // Runs `usar` on the document the text parses to: the tree of the last signed text when
+  // the text is that one (whatever its declaration), else the text parsed now. False with
+  // MsgErro set when the text does not parse.
+  bool ComDocumento(const std::string& ConteudoXML, std::string& MsgErro,
+                    const std::function<bool(const XmlDocument&)>& usar);
 
   XmlSchemaValidator schemas_;
+  // The last signed text past its declaration and its tree, kept so that checking and
+  // validating the text just signed (the road of every document) does not parse it again.
+  std::mutex ultimoMutex_;
+  std::string ultimoCorpo_;
+  std::optional<XmlDocument> ultimoDoc_;
 };
 
 }  // namespace jox

@@ -29,8 +29,16 @@ bool DeclaraUTF8(const std::string& texto) {
   return p != npos && inicio.find("utf-8", p + 8) != npos;
 }
 
-bool ContemAssinatura(const std::string& texto) {
-  return LowerCase(texto).find("<signature") != npos;
+// "<signature" in any letter case, looked for in place: the document is not copied for it.
+bool ContemAssinatura(std::string_view texto) {
+  static constexpr std::string_view kMarca = "<signature";
+  for (std::size_t p = texto.find('<'); p != npos && texto.size() - p >= kMarca.size();
+       p = texto.find('<', p + 1)) {
+    std::size_t i = 1;
+    while (i < kMarca.size() && (texto[p + i] | 0x20) == kMarca[i]) ++i;
+    if (i == kMarca.size()) return true;
+  }
+  return false;
 }
 
 // The text without the XML declaration that opens it (blanks before it included).

@@ -303,6 +303,38 @@ TEST_F(XmlSignLibXml2, SignatureOutsideTheXmlDsigNamespaceIsNoSignature) {
   EXPECT_EQ(msg, "Erro: Falha ao localizar o nó de Assinatura");
 }
 
+// The text just signed is checked and validated on the tree the signing built, whatever its
+// declaration: the answers are those of a signer that parses the text (xmllint for the schema,
+// xmlsec1 for the signature), and any other text is parsed as it is.
+TEST_F(XmlSignLibXml2, TheTextJustSignedIsCheckedAsItsParseWouldBe) {
+  const std::string schema = (test::SchemasDir() / "nfe_v4.00.xsd").string();
+  const std::string longo =
+      Replaced(NFeMinima(), "<xNome>EMPRESA DE TESTE LTDA</xNome>",
+               "<xNome>EMPRESA DE TESTE LTDA EMPRESA DE TESTE LTDA EMPRESA DE TESTE LTDA</xNome>");
+  TDFeSSLXmlSignLibXml2 outro(ssl_);  // signs nothing: parses every text
+  for (const std::string& original : {NFeMinima(), longo}) {
+    const std::string assinado = AssinarNFe(original);
+    std::string out;
+    const bool valido = Xmllint(assinado, "nfe_v4.00.xsd", &out) == 0;
+    EXPECT_EQ(valido, original == NFeMinima()) << out;
+    for (const std::string& texto :
+         {assinado, Replaced(assinado, kDeclaracao, "<?xml version=\"1.0\" encoding=\"utf-8\"?>")}) {
+      std::string msg, msgOutro;
+      EXPECT_EQ(signer_.Validar(texto, schema, msg), valido) << msg;
+      EXPECT_EQ(outro.Validar(texto, schema, msgOutro), valido);
+      EXPECT_EQ(msg, msgOutro);
+      EXPECT_TRUE(Verificar(texto, msg)) << msg;
+      EXPECT_EQ(Xmlsec1(texto, "infNFe", &out), 0) << out;
+    }
+    // Another text, however close, is read for itself.
+    const std::string alterado = Replaced(assinado, "<natOp>VENDA", "<natOp>VENDO");
+    std::string msg;
+    EXPECT_FALSE(Verificar(alterado, msg));
+    EXPECT_EQ(msg, "DigestValue não confere. Conteúdo de \"infNFe\" foi alterado");
+    EXPECT_FALSE(signer_.Validar(assinado.substr(0, assinado.size() - 3), schema, msg));
+  }
+}
+
 TEST_F(XmlSignLibXml2, ReferenceToAnotherElementIsRefused) {
   // Id and Reference changed together: the digest of infNFe would still match, but the
   // signature names an element that is not there.
