@@ -638,7 +638,9 @@ TEST_F(NotasFiscais, DocumentWhoseInfNFeTheReaderAndTheSignatureSeeDifferentlyIs
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     std::string saida;
-    if (c.assinaturaValida) EXPECT_EQ(Xmlsec1(c.xml, &saida), 0) << saida;
+    if (c.assinaturaValida) {
+      EXPECT_EQ(Xmlsec1(c.xml, &saida), 0) << saida;
+    }
     Lista().Clear();
     // A refusal of the parser ends with libxml2's own words.
     const bool doParser = c.mensagem.ends_with("(");
