@@ -79,6 +79,13 @@ BandReport& TZeltNFeDANFCeRLFr::rlCancelamento() {
   return *cancelamento_;
 }
 
+std::unique_ptr<BandReport> TZeltNFeDANFCeRLFr::NovoRelatorio() const {
+  auto r = std::make_unique<BandReport>();
+  Geometria(*r);
+  r->title = OnlyNumbers(nfe_.infNFe.ID);
+  return r;
+}
+
 void TZeltNFeDANFCeRLFr::Geometria(BandReport& r) const {
   const TZeltNFeDANFCeRL& c = fZeltNFeDANFCeRL;
   // The paper is a whole number of millimetres; the page is as long as the receipt.
@@ -203,6 +210,20 @@ std::string TZeltNFeDANFCeRLFr::TextoQRCode() const {
                             nfe_.infNFe.Versao());
 }
 
+void TZeltNFeDANFCeRLFr::DesenharQRCode() {
+  qrCode_.reset();
+  const std::string texto = TextoQRCode();
+  if (texto.empty()) return;
+  auto img = std::make_shared<QImage>();
+  DesenharQRCodeNaImagem(texto, *img);
+  qrCode_ = img;
+}
+
+std::string TZeltNFeDANFCeRLFr::TextoSistema() const {
+  const std::string& sistema = fZeltNFeDANFCeRL.Sistema;
+  return sistema.empty() ? kSistemaPadrao : sistema + "        ";
+}
+
 std::string TZeltNFeDANFCeRLFr::URLConsulta() const {
   if (!nfe_.infNFeSupl.urlChave.empty()) return nfe_.infNFeSupl.urlChave;
   TZeltNFe* zelt = fZeltNFeDANFCeRL.ZeltNFe();
@@ -241,10 +262,8 @@ std::string TZeltNFeDANFCeRLFr::TextoEnderecoConsumidor() const {
 // The sale receipt.
 
 void TZeltNFeDANFCeRLFr::MontarVenda() {
-  venda_ = std::make_unique<BandReport>();
+  venda_ = NovoRelatorio();
   BandReport& r = *venda_;
-  Geometria(r);
-  r.title = OnlyNumbers(nfe_.infNFe.ID);
   const TZeltNFeDANFCeRL& c = fZeltNFeDANFCeRL;
 
   ReportDetail& cabecalho = r.AddDetail("rlbsCabecalho");
@@ -490,13 +509,7 @@ void TZeltNFeDANFCeRLFr::rlVendaBeforePrint() {
   logo.visible = TDFeReportBandas::CarregarLogo(logo, c.Logo);
 
   // The QR code, below or beside the texts.
-  qrCode_.reset();
-  const std::string texto = TextoQRCode();
-  if (!texto.empty()) {
-    auto img = std::make_shared<QImage>();
-    DesenharQRCodeNaImagem(texto, *img);
-    qrCode_ = img;
-  }
+  DesenharQRCode();
   r.Band("rlbQRCode")->Get<ReportImage>("imgQRCode").image = qrCode_;
   r.Band("rlbQRLateral")->Get<ReportImage>("imgQRCodeLateral").image = qrCode_;
 
@@ -542,7 +555,7 @@ void TZeltNFeDANFCeRLFr::rlVendaBeforePrint() {
   auto& msgLateral = r.Band("rlbQRLateral")->Get<ReportMemo>("lMensagemFiscal1");
   msgLateral.text = fiscal;
   msgLateral.visible = !Trim(fiscal).empty();
-  r.Band("rlbRodape")->Get<ReportLabel>("lSistema").text = c.Sistema.empty() ? kSistemaPadrao : c.Sistema + "        ";
+  r.Band("rlbRodape")->Get<ReportLabel>("lSistema").text = TextoSistema();
 }
 
 bool TZeltNFeDANFCeRLFr::rlbDadosClicheBeforePrint(ReportBand& b) {
@@ -676,10 +689,8 @@ bool TZeltNFeDANFCeRLFr::rlbRodapeBeforePrint(ReportBand& b) {
 // The cancellation receipt.
 
 void TZeltNFeDANFCeRLFr::MontarCancelamento() {
-  cancelamento_ = std::make_unique<BandReport>();
+  cancelamento_ = NovoRelatorio();
   BandReport& r = *cancelamento_;
-  Geometria(r);
-  r.title = OnlyNumbers(nfe_.infNFe.ID);
 
   ReportDetail& sub = r.AddDetail("RLSubDetail3");
   sub.record = [](int i) { return i < 1; };
@@ -819,19 +830,12 @@ void TZeltNFeDANFCeRLFr::rlCancelamentoBeforePrint() {
   fNumItem = 0;
   fNumPagto = 0;
   BandReport& r = *cancelamento_;
-  qrCode_.reset();
-  const std::string texto = TextoQRCode();
-  if (!texto.empty()) {
-    auto img = std::make_shared<QImage>();
-    DesenharQRCodeNaImagem(texto, *img);
-    qrCode_ = img;
-  }
+  DesenharQRCode();
   const TProcNFe& proc = nfe_.procNFe;
   ReportBand& rodape = *r.Band("rlbRodapeCanc");
   rodape.Get<ReportMemo>("lProtocoloCanc").text =
       "Protocolo de Autorização: " + proc.nProt + " " + (proc.dhRecbto == 0 ? std::string() : DataHora(proc.dhRecbto));
-  const TZeltNFeDANFCeRL& c = fZeltNFeDANFCeRL;
-  rodape.Get<ReportLabel>("lSistemaCanc").text = c.Sistema.empty() ? kSistemaPadrao : c.Sistema + "        ";
+  rodape.Get<ReportLabel>("lSistemaCanc").text = TextoSistema();
 }
 
 }  // namespace jox

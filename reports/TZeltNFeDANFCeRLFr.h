@@ -47,6 +47,8 @@ class TZeltNFeDANFCeRLFr {
   std::string EncaixarDescricaoItem(int item, const std::string& modelo);
 
  private:
+  // A report of the roll's width, as long as its content, titled by the key.
+  std::unique_ptr<BandReport> NovoRelatorio() const;
   void Geometria(BandReport& r) const;
   ReportBand& NovaBanda(BandReport& r, ReportBand& b, double margemMM) const;
   double LarguraConteudo() const;
@@ -64,6 +66,10 @@ class TZeltNFeDANFCeRLFr {
   bool rlbRodapeBeforePrint(ReportBand& b);
 
   std::string TextoQRCode() const;
+  // The QR picture of the document (none without a QR text).
+  void DesenharQRCode();
+  // The component's system line followed by eight blanks, or a neutral credit line.
+  std::string TextoSistema() const;
   std::string URLConsulta() const;
   std::string TextoTotalItemEspacejado(int item, double largura);
   std::string TextoConsumidor(bool cancelamento) const;

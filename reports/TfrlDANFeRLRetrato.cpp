@@ -100,6 +100,24 @@ bool Denegado(int cStat) {
   return cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302 || cStat == 303;
 }
 
+// Pick-up and delivery places have the same fields and the same block.
+template <class Local>
+void PreencherLocal(ReportBand& b, const std::string& prefixo, const Local& l) {
+  b.visible = !l.xLgr.empty();
+  auto set = [&b, &prefixo](const std::string& nome, const std::string& texto) {
+    b.Get<ReportLabel>(prefixo + nome).text = texto;
+  };
+  set("Nome", l.xNome);
+  set("CNPJ", FormatCNPJCPF(l.CNPJCPF));
+  set("IE", l.IE);
+  set("Endereco", Endereco(l.xLgr, l.nro, l.xCpl.empty() ? "" : " - " + l.xCpl));
+  set("Bairro", l.xBairro);
+  set("CEP", l.CEP > 0 ? FormatCEP(l.CEP) : "");
+  set("Municipio", l.xMun);
+  set("UF", l.UF);
+  set("Fone", FormatPhone(l.fone));
+}
+
 }  // namespace
 
 TfrlDANFeRLRetrato::TfrlDANFeRLRetrato(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, ReportFonts& fonts)
@@ -1132,35 +1150,11 @@ void TfrlDANFeRLRetrato::PreencherTransporte() {
 }
 
 void TfrlDANFeRLRetrato::PreencherEntrega() {
-  const TEntrega& e = fpNFe.Entrega;
-  ReportBand& b = Banda("rlbEntrega");
-  b.visible = !e.xLgr.empty();
-  auto set = [&b](const std::string& nome, const std::string& texto) { b.Get<ReportLabel>("rllEntrega" + nome).text = texto; };
-  set("Nome", e.xNome);
-  set("CNPJ", FormatCNPJCPF(e.CNPJCPF));
-  set("IE", e.IE);
-  set("Endereco", Endereco(e.xLgr, e.nro, e.xCpl.empty() ? "" : " - " + e.xCpl));
-  set("Bairro", e.xBairro);
-  set("CEP", e.CEP > 0 ? FormatCEP(e.CEP) : "");
-  set("Municipio", e.xMun);
-  set("UF", e.UF);
-  set("Fone", FormatPhone(e.fone));
+  PreencherLocal(Banda("rlbEntrega"), "rllEntrega", fpNFe.Entrega);
 }
 
 void TfrlDANFeRLRetrato::PreencherRetirada() {
-  const TRetirada& r = fpNFe.Retirada;
-  ReportBand& b = Banda("rlbRetirada");
-  b.visible = !r.xLgr.empty();
-  auto set = [&b](const std::string& nome, const std::string& texto) { b.Get<ReportLabel>("rllRetirada" + nome).text = texto; };
-  set("Nome", r.xNome);
-  set("CNPJ", FormatCNPJCPF(r.CNPJCPF));
-  set("IE", r.IE);
-  set("Endereco", Endereco(r.xLgr, r.nro, r.xCpl.empty() ? "" : " - " + r.xCpl));
-  set("Bairro", r.xBairro);
-  set("CEP", r.CEP > 0 ? FormatCEP(r.CEP) : "");
-  set("Municipio", r.xMun);
-  set("UF", r.UF);
-  set("Fone", FormatPhone(r.fone));
+  PreencherLocal(Banda("rlbRetirada"), "rllRetirada", fpNFe.Retirada);
 }
 
 void TfrlDANFeRLRetrato::PreencherFatura() {

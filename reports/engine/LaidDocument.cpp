@@ -11,6 +11,15 @@ std::string LaidItem::Text() const {
   return out;
 }
 
+LaidItem LaidItem::Fill(const std::string& name, const QRectF& box, std::uint32_t color) {
+  LaidItem f;
+  f.kind = Kind::Rect;
+  f.name = name;
+  f.box = box;
+  f.fill = color;
+  return f;
+}
+
 const LaidBand* LaidPage::Band(const std::string& name) const {
   for (const auto& b : bands)
     if (b.name == name) return &b;

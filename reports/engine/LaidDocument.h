@@ -67,6 +67,9 @@ struct LaidItem {
 
   // The text's lines joined by line feeds.
   std::string Text() const;
+
+  // A filled rectangle without outline (a text's background, a shaded cell).
+  static LaidItem Fill(const std::string& name, const QRectF& box, std::uint32_t color);
 };
 
 // Where a band landed, for the hooks that place things relative to other bands and for tests.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "reports/engine/DarkRuns.h"
 #include "reports/engine/ReportFonts.h"
 #include "reports/engine/TextPlacement.h"
 
@@ -22,17 +23,9 @@ void Cells(QPainter& p, const QRectF& box, int columns, int rows, IsDark dark) {
   if (columns <= 0 || rows <= 0) return;
   const double cw = box.width() / columns;
   const double ch = box.height() / rows;
-  for (int row = 0; row < rows; ++row)
-    for (int col = 0; col < columns;) {
-      if (!dark(row, col)) {
-        ++col;
-        continue;
-      }
-      int start = col;
-      while (col < columns && dark(row, col)) ++col;
-      p.fillRect(QRectF(box.left() + start * cw, box.top() + row * ch, (col - start) * cw, ch),
-                 Qt::black);
-    }
+  ForEachDarkRun(columns, rows, dark, [&](int row, int first, int last) {
+    p.fillRect(QRectF(box.left() + first * cw, box.top() + row * ch, (last - first) * cw, ch), Qt::black);
+  });
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "model/TextUtils.h"
+#include "reports/engine/DarkRuns.h"
 #include "reports/engine/Deflate.h"
 #include "reports/engine/ReportFonts.h"
 #include "reports/engine/TextPlacement.h"
@@ -48,19 +49,21 @@ void Hex4(std::string& out, unsigned v) {
   for (int shift = 12; shift >= 0; shift -= 4) out.push_back(digits[(v >> shift) & 0xF]);
 }
 
+// One character in UTF-16BE, as hex digits (a surrogate pair beyond the first plane).
+void Utf16Hex(std::string& out, char32_t c) {
+  if (c >= 0x10000) {
+    c -= 0x10000;
+    Hex4(out, 0xD800 + static_cast<unsigned>(c >> 10));
+    Hex4(out, 0xDC00 + static_cast<unsigned>(c & 0x3FF));
+  } else {
+    Hex4(out, static_cast<unsigned>(c));
+  }
+}
+
 // A text string of the document information: UTF-16BE with its byte-order mark, in hex.
 std::string InfoString(const std::string& utf8) {
   std::string out = "<FEFF";
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    char32_t c = Utf8Next(utf8, pos);
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      Hex4(out, 0xD800 + static_cast<unsigned>(c >> 10));
-      Hex4(out, 0xDC00 + static_cast<unsigned>(c & 0x3FF));
-    } else {
-      Hex4(out, static_cast<unsigned>(c));
-    }
-  }
+  for (std::size_t pos = 0; pos < utf8.size();) Utf16Hex(out, Utf8Next(utf8, pos));
   return out + ">";
 }
 
@@ -206,21 +209,13 @@ class Builder {
     const double cw = box.width() / columns;
     const double ch = box.height() / rows;
     c += "0 0 0 rg\n";
-    for (int row = 0; row < rows; ++row) {
-      for (int col = 0; col < columns;) {
-        if (!dark(row, col)) {
-          ++col;
-          continue;
-        }
-        int start = col;
-        while (col < columns && dark(row, col)) ++col;
-        Num(c, box.left() + start * cw);
-        Num(c, box.top() + row * ch);
-        Num(c, (col - start) * cw);
-        Num(c, ch);
-        c += "re\n";
-      }
-    }
+    ForEachDarkRun(columns, rows, dark, [&](int row, int first, int last) {
+      Num(c, box.left() + first * cw);
+      Num(c, box.top() + row * ch);
+      Num(c, (last - first) * cw);
+      Num(c, ch);
+      c += "re\n";
+    });
     c += "f\n";
   }
 
@@ -368,14 +363,7 @@ class Builder {
         m += "<";
         Hex4(m, entries[k].first);
         m += "> <";
-        char32_t c = entries[k].second;
-        if (c >= 0x10000) {
-          c -= 0x10000;
-          Hex4(m, 0xD800 + static_cast<unsigned>(c >> 10));
-          Hex4(m, 0xDC00 + static_cast<unsigned>(c & 0x3FF));
-        } else {
-          Hex4(m, static_cast<unsigned>(c));
-        }
+        Utf16Hex(m, entries[k].second);
         m += ">\n";
       }
       m += "endbfchar\n";

@@ -29,14 +29,7 @@ void ReportLabel::Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidIte
     r.setWidth(w);
     r.setHeight(h);
   }
-  if (fill) {
-    LaidItem f;
-    f.kind = LaidItem::Kind::Rect;
-    f.name = name;
-    f.box = r;
-    f.fill = fill;
-    out.push_back(std::move(f));
-  }
+  if (fill) out.push_back(LaidItem::Fill(name, r, *fill));
   if (text.empty()) return;
   LaidItem t;
   t.kind = LaidItem::Kind::Text;

@@ -27,14 +27,7 @@ void ReportMemo::Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidItem
 
 void ReportMemo::LayLines(ReportFonts& fonts, const QRectF& box, std::size_t first,
                           std::size_t count, std::vector<LaidItem>& out) const {
-  if (fill) {
-    LaidItem f;
-    f.kind = LaidItem::Kind::Rect;
-    f.name = name;
-    f.box = box;
-    f.fill = fill;
-    out.push_back(std::move(f));
-  }
+  if (fill) out.push_back(LaidItem::Fill(name, box, *fill));
   std::vector<std::string> lines = Lines(fonts);
   if (first >= lines.size()) return;
   double lh = fonts.LineHeight(font);

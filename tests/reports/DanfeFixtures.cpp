@@ -6,14 +6,23 @@
 
 namespace jox::test {
 
-TNFe NFeComItens(int n) {
-  TNFe nfe = NFeBase55();
-  nfe.infNFe.ID = std::string("NFe") + kChaveBase55;
-  nfe.procNFe.chNFe = kChaveBase55;
+namespace {
+
+// The document's Id and an authorisation protocol received on 10/05/2024 at 10:31:05.
+void Autorizar(TNFe& nfe, const std::string& chave, const std::string& protocolo) {
+  nfe.infNFe.ID = "NFe" + chave;
+  nfe.procNFe.chNFe = chave;
   nfe.procNFe.cStat = 100;
   nfe.procNFe.xMotivo = "Autorizado o uso da NF-e";
-  nfe.procNFe.nProt = kProtocolo;
+  nfe.procNFe.nProt = protocolo;
   nfe.procNFe.dhRecbto = EncodeDateTime(2024, 5, 10, 10, 31, 5);
+}
+
+}  // namespace
+
+TNFe NFeComItens(int n) {
+  TNFe nfe = NFeBase55();
+  Autorizar(nfe, kChaveBase55, kProtocolo);
   Decimal4 total = nfe.Det.Items(0).Prod.vProd;
   for (int i = 2; i <= n; ++i) {
     TDetCollectionItem& item = NovoItem(nfe, i);
@@ -39,12 +48,7 @@ namespace jox::test {
 
 TNFe NFCeAutorizada(int itens) {
   TNFe nfe = NFeBase65();
-  nfe.infNFe.ID = std::string("NFe") + kChaveBase65;
-  nfe.procNFe.chNFe = kChaveBase65;
-  nfe.procNFe.cStat = 100;
-  nfe.procNFe.xMotivo = "Autorizado o uso da NF-e";
-  nfe.procNFe.nProt = "135240000012346";
-  nfe.procNFe.dhRecbto = EncodeDateTime(2024, 5, 10, 10, 31, 5);
+  Autorizar(nfe, kChaveBase65, "135240000012346");
   nfe.Dest.CNPJCPF = "11144477735";
   nfe.Dest.xNome = "MARIA DA SILVA";
   Decimal4 total = nfe.Det.Items(0).Prod.vProd;

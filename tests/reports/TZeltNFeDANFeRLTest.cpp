@@ -558,6 +558,37 @@ TEST_F(DANFe, LogoWatermarkAndMarks) {
   EXPECT_FALSE(Mostra(Preparar(nfe).pages.at(0), "rllHomologacao"));
 }
 
+TEST_F(DANFe, FontSettingsAndPrePrintedPaper) {
+  TNFe nfe = test::NFeAutorizada();
+  const LaidItem* valor = Preparar(nfe).pages.at(0).TextItem("rllNatOperacao");
+  // Field values in the family of the setting, at the size of the other fields (8 points).
+  EXPECT_EQ(valor->font, (FontSpec{"Times New Roman", FontSpec::PointsToPixels(8), false, false}));
+  danfe.Fonte().Nome = nfArial;
+  danfe.Fonte().Negrito = true;
+  danfe.Fonte().TamanhoFonteDemaisCampos = 10;
+  LaidPage p = Preparar(nfe).pages.at(0);
+  EXPECT_EQ(p.TextItem("rllNatOperacao")->font, (FontSpec{"Arial", FontSpec::PointsToPixels(10), true, false}));
+  // Courier New is one point smaller for the field values; the complementary memos follow it.
+  danfe.Fonte().Nome = nfCourierNew;
+  danfe.Fonte().Negrito = false;
+  nfe.InfAdic.infCpl = "OBS";
+  p = Preparar(nfe).pages.at(0);
+  EXPECT_EQ(p.TextItem("rllNatOperacao")->font, (FontSpec{"Courier New", FontSpec::PointsToPixels(9), false, false}));
+  EXPECT_EQ(p.TextItem("rlmDadosAdicionais")->font.family, "Courier New");
+  // The item table keeps its Arial.
+  EXPECT_EQ(p.TextItem("txtCodigo")->font.family, "Arial");
+
+  // Pre-printed paper: only what changes from note to note.
+  danfe.Fonte().Nome = nfTimesNewRoman;
+  danfe.FormularioContinuo = true;
+  p = Preparar(nfe).pages.at(0);
+  for (const char* estatico : {"rllDANFE", "rllTituloChave", "rlmEmitente", "rlmEndereco", "rllRecebemoDe",
+                               "rllEntrada", "rldDivisao", "rlsQuadroChave"})
+    EXPECT_EQ(p.Item(estatico), nullptr) << estatico;
+  for (const char* variavel : {"rllChave", "rlbCodigoBarras", "rllNumNF", "rllNatOperacao", "rllDestNome"})
+    EXPECT_NE(p.Item(variavel), nullptr) << variavel;
+}
+
 TEST_F(DANFe, SettingsOfTheComponent) {
   danfe.SetTipoDANFE(tiPaisagem);
   danfe.SetExibeEAN(true);
