@@ -560,13 +560,13 @@ TEST_F(DANFe, LogoWatermarkAndMarks) {
 
 TEST_F(DANFe, FontSettingsAndPrePrintedPaper) {
   TNFe nfe = test::NFeAutorizada();
-  const LaidItem* valor = Preparar(nfe).pages.at(0).TextItem("rllNatOperacao");
+  LaidPage p = Preparar(nfe).pages.at(0);
   // Field values in the family of the setting, at the size of the other fields (8 points).
-  EXPECT_EQ(valor->font, (FontSpec{"Times New Roman", FontSpec::PointsToPixels(8), false, false}));
+  EXPECT_EQ(p.TextItem("rllNatOperacao")->font, (FontSpec{"Times New Roman", FontSpec::PointsToPixels(8), false, false}));
   danfe.Fonte().Nome = nfArial;
   danfe.Fonte().Negrito = true;
   danfe.Fonte().TamanhoFonteDemaisCampos = 10;
-  LaidPage p = Preparar(nfe).pages.at(0);
+  p = Preparar(nfe).pages.at(0);
   EXPECT_EQ(p.TextItem("rllNatOperacao")->font, (FontSpec{"Arial", FontSpec::PointsToPixels(10), true, false}));
   // Courier New is one point smaller for the field values; the complementary memos follow it.
   danfe.Fonte().Nome = nfCourierNew;
