@@ -262,31 +262,52 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
   return out;
 }
 
-std::string Utf8ToWindows1252(std::string_view utf8) {
-  // The code page's characters above U+00FF, by their byte 0x80..0x9F.
-  static constexpr std::pair<char16_t, unsigned char> kAlto[] = {
+namespace {
+
+// The code page's characters above U+00FF, by their byte 0x80..0x9F.
+constexpr std::pair<char16_t, unsigned char> kWindows1252Alto[] = {
       {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85},
       {0x2020, 0x86}, {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A},
       {0x2039, 0x8B}, {0x0152, 0x8C}, {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92},
       {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95}, {0x2013, 0x96}, {0x2014, 0x97},
       {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B}, {0x0153, 0x9C},
       {0x017E, 0x9E}, {0x0178, 0x9F}};
+
+// The byte of the code page for c, or none.
+bool windows1252Byte(char32_t c, char& byte) {
+  // The five bytes the code page leaves undefined come back as themselves.
+  const bool indefinido = c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF) || indefinido) {
+    byte = static_cast<char>(c);
+    return true;
+  }
+  for (const auto& [cp, b] : kWindows1252Alto)
+    if (cp == c) {
+      byte = static_cast<char>(b);
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+std::string Utf8ToWindows1252(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
-    const char32_t c = Utf8Next(utf8, i);
-    // The five bytes the code page leaves undefined come back as themselves.
-    const bool indefinido = c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF) || indefinido) {
-      out.push_back(static_cast<char>(c));
-      continue;
-    }
     char byte = '?';
-    for (const auto& [cp, b] : kAlto)
-      if (cp == c) byte = static_cast<char>(b);
+    windows1252Byte(Utf8Next(utf8, i), byte);
     out.push_back(byte);
   }
   return out;
+}
+
+bool FitsWindows1252(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    char byte;
+    if (!windows1252Byte(Utf8Next(utf8, i), byte)) return false;
+  }
+  return true;
 }
 
 namespace {

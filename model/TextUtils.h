@@ -56,6 +56,8 @@ bool TryStrToFloat(std::string_view s, double& value);
 std::string Windows1252ToUtf8(std::string_view bytes);
 // Windows-1252 bytes of a UTF-8 text; a character the code page lacks becomes '?'.
 std::string Utf8ToWindows1252(std::string_view utf8);
+// Every character of the UTF-8 text has a byte in Windows-1252.
+bool FitsWindows1252(std::string_view utf8);
 bool IsValidUtf8(std::string_view bytes);
 // The text of a file's bytes as UTF-8: a byte-order mark selects UTF-8, UTF-16LE or UTF-16BE
 // (the mark is dropped); without one, valid UTF-8 stays as it is and anything else is read as

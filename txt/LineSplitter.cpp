@@ -74,8 +74,7 @@ const std::string& BufferLinhas::linha(int n) const {
 bool BufferLinhas::definirCursor(int n) {
   if (n == cursor_) return false;
   cursor_ = n;
-  const bool trocar = trocarEComercial_ && trocarEComercial_();
-  linhaPreparada_ = PrepararLinha(linha(n), trocar);
+  linhaPreparada_ = PrepararLinha(linha(n), trocaEComercial());
   campos_ = dividirPreparada(linhaPreparada_);
   return true;
 }

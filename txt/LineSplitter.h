@@ -56,6 +56,8 @@ class BufferLinhas {
   bool definirCursor(int n);
 
   const CamposLinha& campos() const { return campos_; }
+  // Whether a split now turns "&" into a blank.
+  bool trocaEComercial() const { return trocarEComercial_ && trocarEComercial_(); }
   const std::string& linhaPreparada() const { return linhaPreparada_; }
 
   // The readers' walk: the cursor to -1, then to 0, 1, ... while below the line count; f sees the

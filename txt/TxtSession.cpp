@@ -1,6 +1,9 @@
 #include "txt/TxtSession.h"
 
+#include <string>
 #include <utility>
+
+#include "model/TextUtils.h"
 
 namespace jox {
 
@@ -15,6 +18,17 @@ void TxtSession::carregar() {
 }
 
 void TxtSession::gravar() const {
+  if (codificacao_ == TextEncoding::Windows1252) {
+    // A typed character the file's code page lacks would reach the ERP's file as "?"; the
+    // operator corrects it in the editor instead.
+    const auto& linhas = memo_.linhas();
+    for (std::size_t n = 0; n < linhas.size(); ++n)
+      if (!FitsWindows1252(linhas[n]))
+        throw ETextFile("Não foi possível gravar o arquivo " + caminho_.string() + ": a linha " +
+                        std::to_string(n) +
+                        " tem um caractere que a codificação do arquivo (Windows-1252) não "
+                        "comporta.");
+  }
   WriteTextFileAtomic(caminho_, JoinLinesCrLf(memo_.linhas()), codificacao_);
 }
 

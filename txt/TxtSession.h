@@ -23,7 +23,9 @@ class TxtSession {
   // Empties the buffer and loads the file of caminho(); ETextFile when it cannot be read.
   void carregar();
   // Writes every line, each ended by CR LF, over caminho() in the encoding it was read in,
-  // through a temporary file, so a failure leaves the file as it was.
+  // through a temporary file, so a failure leaves the file as it was. A line with a character
+  // the encoding cannot hold fails (ETextFile naming the line, numbered from 0 as the editor's
+  // cursor counts) and writes nothing.
   void gravar() const;
 
   BufferLinhas& memo() { return memo_; }

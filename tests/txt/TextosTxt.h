@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "txt/EditorRegistros.h"
+
+namespace jox::test {
+
+// A small NF-e TXT of three items as the ERP writes it (line numbers in the comments of the
+// .cpp); items 1 and 3 carry real GTIN-13 codes, item 2 none.
+std::vector<std::string> TresItens();
+// The line of the text whose record id (field 1) is `id`, the n-th one counting from 1.
+int LinhaDe(const std::vector<std::string>& linhas, const std::string& id, int n = 1);
+
+// The editor's screen as the tests see it: every message and focus request in order.
+class TelaEditor : public IMensagensTxt, public IOuvinteEditor {
+ public:
+  void mensagem(std::string_view texto) override { eventos.push_back("msg:" + std::string(texto)); }
+  void focarCaixa(int posicao) override { eventos.push_back("foco:" + std::to_string(posicao)); }
+  void processarMensagens() override { ++bombeamentos; }
+  std::vector<std::string> mensagens() const;
+
+  std::vector<std::string> eventos;
+  int bombeamentos = 0;
+};
+
+}  // namespace jox::test
