@@ -9,7 +9,9 @@ Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
     : core(portas, pastaTrabalho),
       emailEntrega(core.ctx, core.limpeza, clienteEmailEntrega),
       emailSuporte(core.ctx, core.config, clienteEmailSuporte),
-      partida(core, rede ? *rede : redeDoSistema_.acesso()) {
+      partida(core, rede ? *rede : redeDoSistema_.acesso()),
+      editor(core.ctx),
+      localizador(core, editor) {
   // The chain hands over to the delivery mail after the printed form; the mail's retry makes
   // the printed form again.
   emissao.etapas.T_DANFETimer = [this] { emailEntrega.T_DANFETimer(); };

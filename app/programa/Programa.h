@@ -6,6 +6,8 @@
 #include "app/AppCore.h"
 #include "app/Portas.h"
 #include "app/duplicidade/RecuperacaoDuplicidade.h"
+#include "app/editor/EditorTxt.h"
+#include "app/editor/LocalizadorTxt.h"
 #include "app/mail/EmailEntrega.h"
 #include "app/mail/EmailSuporte.h"
 #include "app/pipeline/Emissao.h"
@@ -42,6 +44,9 @@ class Programa {
   ControladorPartida partida;
   // A document SEFAZ already holds, found among the earlier sends and carried to the end.
   RecuperacaoDuplicidade duplicidade{core.ctx, emissao.cadeia};
+  // The record editor on the queued TXT and the locator's finger that opens it on a field.
+  EditorTxt editor;
+  LocalizadorTxt localizador;
 };
 
 }  // namespace jox

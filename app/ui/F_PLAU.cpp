@@ -1,6 +1,10 @@
 #include "app/ui/F_PLAU.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,11 +19,13 @@
 #include "app/ui/LigacaoEmissao.h"
 #include "app/ui/PainelCaptura.h"
 #include "app/ui/PainelConfig.h"
+#include "app/ui/PainelDedo.h"
 #include "app/ui/PainelErroEmail.h"
 #include "app/ui/PainelNFe.h"
 #include "app/ui/PainelNovo.h"
 #include "app/ui/PainelObrigado.h"
 #include "app/ui/PainelPartida.h"
+#include "app/ui/PainelReescrever.h"
 
 namespace jox {
 
@@ -30,7 +36,7 @@ namespace {
 constexpr Controle kPaineisVazios[] = {
     Controle::P_CONSCAD,  Controle::P_SUPORTE,   Controle::P_VEPDFS,
     Controle::P_PDF,      Controle::P_VEMAIL,     Controle::P_OUTROS,
-    Controle::P_REESCREVER, Controle::P_PESQMANIF, Controle::P_PESQXML,  Controle::P_EMAIL,
+    Controle::P_PESQMANIF, Controle::P_PESQXML,  Controle::P_EMAIL,
     Controle::P_SCHEMAS};
 
 }  // namespace
@@ -57,6 +63,7 @@ F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
   paineis_.push_back(new PainelErroEmail(programa.emailEntrega, this));
   paineis_.push_back(new PainelAvisoLegal(programa.partida.aviso, this));
   paineis_.push_back(new PainelCaptura(core, programa.emissao, this));
+  paineis_.push_back(new PainelReescrever(programa, this));
   for (Controle c : kPaineisVazios) {
     auto* f = Nomeado<QFrame>(c, this);
     f->setFrameShape(QFrame::StyledPanel);
@@ -71,6 +78,7 @@ F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
     connect(run, &QAbstractButton::clicked, this, [this] { programa_.partida.sequencia.B_RUNClick(); });
   if (auto* sair = findChild<QAbstractButton*>(QStringLiteral("B_SAIR")))
     connect(sair, &QAbstractButton::clicked, this, [this] { programa_.partida.sequencia.B_SAIRClick(); });
+  adicionarAoPainelPrincipal();
 
   ligacao_ = new LigacaoEstado(core.estado, *this);
   new LigacaoEmissao(core, programa.emissao, *this);
@@ -82,6 +90,28 @@ F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
 F_PLAU::~F_PLAU() {
   qApp->removeEventFilter(this);
   core_.estado.forget(ouvinteTemporizadores_);
+}
+
+void F_PLAU::adicionarAoPainelPrincipal() {
+  // The quick-correction group beside the watch folder, and the finger on the status group.
+  auto* principal = findChild<QWidget*>(Qs(NomeControle(Controle::P_NFE)));
+  auto* layout = principal ? qobject_cast<QBoxLayout*>(principal->layout()) : nullptr;
+  auto* caminho = findChild<QWidget*>(Qs(NomeControle(Controle::L_TXTCAMINHO)));
+  if (layout && caminho) {
+    auto* grupo = new QGroupBox(QString::fromUtf8(" Corr.  Rápida: "), principal);
+    auto* linha = new QHBoxLayout(grupo);
+    auto* corrigir = ComNome<QPushButton>("Image33", grupo, QString::fromUtf8("Corrigir o TXT"));
+    corrigir->setToolTip(QString::fromUtf8("Realizar pequenas correções no arquivo.txt"));
+    linha->addWidget(corrigir);
+    linha->addStretch();
+    layout->insertWidget(layout->indexOf(caminho), grupo);
+    EditorTxt& editor = programa_.editor;
+    connect(corrigir, &QPushButton::clicked, this, [&editor] { editor.Image33Click(); });
+  }
+  if (auto* status = findChild<QWidget*>(Qs(NomeControle(Controle::G_STATUS)))) {
+    if (auto* grade = qobject_cast<QGridLayout*>(status->layout()))
+      grade->addWidget(new PainelDedo(programa_, status), 0, 3, grade->rowCount(), 1, Qt::AlignTop);
+  }
 }
 
 void F_PLAU::adicionarPainel(QWidget* painel) {

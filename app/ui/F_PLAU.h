@@ -35,6 +35,7 @@ class F_PLAU : public QWidget {
   bool eventFilter(QObject* alvo, QEvent* e) override;
 
  private:
+  void adicionarAoPainelPrincipal();
   void criarTemporizadores();
   void posicionarPaineis();
 

@@ -7,8 +7,8 @@
 
 namespace jox::test {
 
-// A small NF-e TXT of three items as the ERP writes it (line numbers in the comments of the
-// .cpp); items 1 and 3 carry real GTIN-13 codes, item 2 none.
+// tests/data/txt/nfe_3itens.txt: a small NF-e TXT of three items as the ERP writes it; items 1
+// and 3 carry a real GTIN-13 code, item 2 "SEM GTIN"; B on line 2, W02 on 23, Z on 26.
 std::vector<std::string> TresItens();
 // The line of the text whose record id (field 1) is `id`, the n-th one counting from 1.
 int LinhaDe(const std::vector<std::string>& linhas, const std::string& id, int n = 1);

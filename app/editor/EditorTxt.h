@@ -1,0 +1,79 @@
+#pragma once
+
+#include <string_view>
+
+#include "app/AppContext.h"
+#include "txt/EditorRegistros.h"
+#include "txt/EtapasImportacao.h"
+
+namespace jox {
+
+// The record editor on the window: it opens the first queued TXT, mirrors the editor's state on
+// the panel P_REESCREVER's controls and the operator's edits back into it, saves and closes on
+// the page "Fim", saves and previews, and runs the walks and the search. Messages and the focus
+// reach the screen after the state is mirrored, so each box appears over the line it is about.
+class EditorTxt : public IMensagensTxt, public IOuvinteEditor {
+ public:
+  explicit EditorTxt(AppContext& ctx);
+  EditorTxt(const EditorTxt&) = delete;
+  EditorTxt& operator=(const EditorTxt&) = delete;
+
+  EditorRegistros& editor() { return editor_; }
+  // The editor's state onto the controls (only real changes reach the screen).
+  void sincronizar();
+
+  // Image33Click: the editor on the first queued file, automatic emission stopped.
+  void Image33Click();
+  // TabSheet12Show: the page "Fim" saves the file and closes the editor. A failed save is told
+  // with the path and leaves the editor open with its edits.
+  void TabSheet12Show();
+  // Image99Click: saves and previews the queued file; the editor stays open.
+  void Image99Click();
+  // The walks of the editor's buttons.
+  void Button21Click();
+  // "Inf. Destinatário" is a handler of the stored-document screens: it goes through their port
+  // once it has joined (whose jump runs irParaDestinatario()), else straight to the walk.
+  void BitBtn9Click();
+  void irParaDestinatario();
+  void BitBtn10Click();
+  void BitBtn11Click();
+  void BitBtn12Click();
+  void B_IRClick();
+  // Leaving the field box of a position writes the line back.
+  void sairCaixa(int posicao);
+  // The search box and its buttons.
+  void E_BUSCATXTEnter();
+  void E_BUSCATXTExit();
+  void B_BUSCATXTClick();
+  void B_CBUSCATXTClick();
+
+  // Opens the editor on the working text as it stands (no reload), as the locator and the
+  // auditor do: the panel shown, the main panel disabled, automatic emission stopped.
+  void abrirSobreTexto();
+  // The importer's failure path: the editor on the queued TXT. The tools panel and the auditor
+  // come with their parts.
+  void ligarImportador(EtapasImportacao& etapas);
+
+  // IMensagensTxt and IOuvinteEditor.
+  void mensagem(std::string_view texto) override;
+  void focarCaixa(int posicao) override;
+  void processarMensagens() override;
+
+ private:
+  void registrarManipuladores();
+  // Runs an editor action and mirrors its state.
+  template <class F>
+  void agir(F&& f) {
+    f();
+    sincronizar();
+  }
+  // Saves through the editor; false (the operator told, the editor left on its first page)
+  // when the file could not be written.
+  bool gravar();
+
+  AppContext& ctx_;
+  EditorRegistros editor_;
+  bool sincronizando_ = false;
+};
+
+}  // namespace jox

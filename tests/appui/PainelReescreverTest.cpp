@@ -1,0 +1,129 @@
+#include "app/ui/PainelReescrever.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+#include "Telas.h"
+#include "app/programa/Programa.h"
+#include "app/ui/F_PLAU.h"
+#include "app/ui/JanelaQt.h"
+#include "appsupport/PortasGravadas.h"
+#include "model/TextFile.h"
+#include "model/TextUtils.h"
+#include "support/TestSupport.h"
+
+namespace jox {
+namespace {
+
+using C = Controle;
+
+// The program's window over recording ports (the window port moves the real window), on the
+// main panel with a watch folder holding the three-item TXT.
+class PainelReescreverTest : public testing::Test {
+ protected:
+  PainelReescreverTest() : janelaQt(janelaPtr), programa(portas(), pasta.path()), janela(programa) {
+    janelaPtr = &janela;
+    std::filesystem::create_directories(pasta.path() / "Entrada");
+    texto = SplitTextLines(ReadTextFile(test::TestDataDir() / "txt" / "nfe_3itens.txt").text);
+    arquivo = pasta.path() / "Entrada" / "Pedido.TXT";
+    test::WriteFile(arquivo, Utf8ToWindows1252(JoinLinesCrLf(texto)));
+    janela.show();
+    AppState& e = programa.core.estado;
+    e.setVisible(C::P_NOVO, false);
+    e.setVisible(C::P_RUN, false);
+    programa.core.aparencia.redimensionar(815, 566);
+    e.setVisible(C::P_NFE);
+    e.setText(C::VETXT, (pasta.path() / "Entrada").string());
+    QApplication::processEvents();
+  }
+  ~PainelReescreverTest() override { QApplication::processEvents(); }
+
+  Portas portas() {
+    auto p = gravadas.portas();
+    return Portas{p.dialogs, p.waiter, p.relogio, p.captura, p.processos,
+                  p.enderecos, p.unidades, p.clipboard, janelaQt, p.log};
+  }
+  template <class W = QWidget>
+  W* achar(const char* nome) {
+    auto* w = janela.findChild<W*>(QString::fromLatin1(nome));
+    if (!w) ADD_FAILURE() << "no widget " << nome;
+    return w;
+  }
+
+  test::TempDir pasta;
+  test::PortasGravadas gravadas;
+  QWidget* janelaPtr = nullptr;
+  JanelaQt janelaQt;
+  Programa programa;
+  F_PLAU janela;
+  std::vector<std::string> texto;
+  std::filesystem::path arquivo;
+};
+
+TEST_F(PainelReescreverTest, TheOperatorEditsAFieldAndSavesOnThePageFim) {
+  QTest::mouseClick(achar<QPushButton>("Image33"), Qt::LeftButton);
+  ASSERT_TRUE(achar("P_REESCREVER")->isVisible());
+  EXPECT_FALSE(achar("P_NFE")->isEnabled());
+  EXPECT_EQ(achar<QLineEdit>("RE_TAB01")->text(), QStringLiteral("B"));
+  EXPECT_EQ(achar<QLabel>("L_RE06")->text(), QString::fromUtf8("Cod. Mod. N.F.e./N.F.C.e.:"));
+  EXPECT_FALSE(achar("RE_TAB24")->isHidden());
+  EXPECT_TRUE(achar("RE_TAB25")->isHidden());
+  test::GravarTela(janela, "P_REESCREVER");
+
+  // The payment line shows both legends.
+  achar<QSpinBox>("S_REESCREVER")->setValue(25);
+  EXPECT_TRUE(achar("P_PF")->isVisible());
+  EXPECT_TRUE(achar("P_BAND")->isVisible());
+  test::GravarTela(janela, "P_REESCREVER_YA02");
+
+  // The recipient's town, typed over and left with Tab.
+  achar<QSpinBox>("S_REESCREVER")->setValue(8);
+  EXPECT_FALSE(achar("P_PF")->isVisible());
+  auto* municipio = achar<QLineEdit>("RE_TAB07");
+  municipio->setFocus();
+  municipio->selectAll();
+  QTest::keyClicks(municipio, QStringLiteral("SANTOS"));
+  QTest::keyClick(municipio, Qt::Key_Tab);
+  auto* abas = achar<QTabWidget>("A_REESCREVER");
+  abas->setCurrentIndex(2);
+  QApplication::processEvents();
+  EXPECT_FALSE(achar("P_REESCREVER")->isVisible());
+  EXPECT_TRUE(achar("P_NFE")->isEnabled());
+  EXPECT_EQ(abas->currentIndex(), 0);
+  const std::string salvo = Windows1252ToUtf8(test::ReadFile(arquivo));
+  EXPECT_NE(salvo.find("\r\nE05|AVENIDA PAULISTA|1000||BELA VISTA|3550308|SANTOS|SP|01310100|1058|BRASIL|1144445555|" +
+                       std::string(27, '|') + "\r\n"),
+            std::string::npos);
+  EXPECT_TRUE(gravadas.dialogs.mensagens.empty());
+}
+
+TEST_F(PainelReescreverTest, TheFingerOnTheStatusPanelOpensTheEditorOnTheField) {
+  programa.core.txt.definirCaminho(arquivo);
+  programa.core.txt.carregar();
+  programa.core.estado.setText(C::M_ERROS, "Rejeição: Informado GTIN inválido [nItem:3]\n");
+  programa.localizador.VESEMOSTRADEDO();
+  QApplication::processEvents();
+  ASSERT_TRUE(achar("P_FERRJOX")->isVisible());
+  while (programa.core.estado.timerOn(Temporizador::T_DEDO)) programa.core.passo(Temporizador::T_DEDO);
+  EXPECT_EQ(achar("DEDO")->y(), 2);
+  test::GravarTela(janela, "P_FERRJOX");
+
+  QTest::mouseClick(achar("DEDO"), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(achar("P_REESCREVER")->isVisible());
+  EXPECT_EQ(achar<QSpinBox>("S_REESCREVER")->value(), 19);
+  EXPECT_EQ(QApplication::focusWidget(), achar("RE_TAB03"));
+  EXPECT_EQ(gravadas.dialogs.mensagens,
+            std::vector<std::string>{"O conteúdo do campo => GTIN ( Cód/Barras ): é inválido !!!"});
+  test::GravarTela(janela, "P_REESCREVER_DEDO");
+}
+
+}  // namespace
+}  // namespace jox
