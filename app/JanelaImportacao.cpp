@@ -14,16 +14,18 @@ bool JanelaImportacao::editorAberto() {
   return estado_.visible(Controle::P_REESCREVER);
 }
 
-void JanelaImportacao::reiniciarLampadas() {
+void JanelaImportacao::reiniciarLampadas() { ReiniciarLampadas(estado_); }
+
+void JanelaImportacao::ReiniciarLampadas(AppState& estado) {
   for (Controle c : {Controle::BE1, Controle::BE2, Controle::BE3, Controle::BE4, Controle::BE5,
                      Controle::BE6, Controle::BE7, Controle::BE8, Controle::BE9})
-    estado_.setVisible(c, false);
+    estado.setVisible(c, false);
   for (Controle c : {Controle::OK_XML, Controle::OK_ASS, Controle::OK_VALIDOU, Controle::OK_TXRX,
                      Controle::OK_DANFE, Controle::OK_EMAIL, Controle::OK_TX})
-    estado_.setWidth(c, 0);
-  estado_.setVisible(Controle::L_XVALIDA, false);
-  estado_.setVisible(Controle::L_XEMAIL, false);
-  estado_.setVisible(Controle::OK_EMAIL, true);
+    estado.setWidth(c, 0);
+  estado.setVisible(Controle::L_XVALIDA, false);
+  estado.setVisible(Controle::L_XEMAIL, false);
+  estado.setVisible(Controle::OK_EMAIL, true);
 }
 
 void JanelaImportacao::mostrarProcNFe() {

@@ -19,6 +19,10 @@ class JanelaImportacao : public IOuvinteImportacao {
   JanelaImportacao(AppState& estado, IWaiter& waiter, std::function<void()> habDesBotoes)
       : estado_(estado), waiter_(waiter), habDesBotoes_(std::move(habDesBotoes)) {}
 
+  // The status display ready for the next document: the mail marks BE1 to BE9 hidden, the step
+  // lamps at width 0, the red marks hidden, OK_EMAIL shown.
+  static void ReiniciarLampadas(AppState& estado);
+
   void statusImportacao(std::string_view legenda) override;
   void processarMensagens() override;
   bool editorAberto() override;

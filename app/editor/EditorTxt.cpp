@@ -1,8 +1,9 @@
 #include "app/editor/EditorTxt.h"
 
-#include "app/PainelStatus.h"
-#include "app/PastaVigiada.h"
+#include "app/JanelaImportacao.h"
 #include "app/editor/ControlesEditor.h"
+#include "app/pipeline/CadeiaEmissao.h"
+#include "app/pipeline/PastaEntrada.h"
 #include "model/TextFile.h"
 
 namespace jox {
@@ -10,7 +11,8 @@ namespace jox {
 using C = Controle;
 namespace ce = controles_editor;
 
-EditorTxt::EditorTxt(AppContext& ctx) : ctx_(ctx), editor_(ctx.txt, *this, *this) {
+EditorTxt::EditorTxt(AppContext& ctx, CadeiaEmissao& cadeia)
+    : ctx_(ctx), cadeia_(cadeia), editor_(ctx.txt, *this, *this) {
   registrarManipuladores();
   sincronizar();
 }
@@ -84,14 +86,14 @@ void EditorTxt::abrirSobreTexto() {
   e.setVisible(C::P_FERRJOX, false);
   editor_.definirBotoesBusca(true, false);
   e.setEnabled(C::P_NFE, false);
-  painel_status::PararEmissaoAutomatica(e);
+  cadeia_.desligarAutomatico();
   editor_.definirMaximoProgresso(ctx_.txt.memo().contagem() - 2);
   sincronizar();
   e.setVisible(C::P_REESCREVER, true);
 }
 
 void EditorTxt::Image33Click() {
-  const auto arquivo = PrimeiroArquivoDaPasta(ctx_.estado.text(C::VETXT));
+  const auto arquivo = PastaEntrada::Primeiro(ctx_.estado.text(C::VETXT));
   if (!arquivo) {
     ctx_.portas.dialogs.mensagem("Não há nenhum arquivo a ser corrigido.");
     return;
@@ -100,7 +102,7 @@ void EditorTxt::Image33Click() {
   e.setVisible(C::P_FERRJOX, false);
   editor_.definirBotoesBusca(true, false);
   e.setEnabled(C::P_NFE, false);
-  painel_status::PararEmissaoAutomatica(e);
+  cadeia_.desligarAutomatico();
   // The file under its own name: it is written back over itself, never beside it.
   e.setText(C::L_TXTCAMINHO, arquivo->string());
   try {
@@ -132,7 +134,8 @@ void EditorTxt::TabSheet12Show() {
   // Written first: the editor closes only when the file holds what the operator sees.
   if (!gravar()) return;
   AppState& e = ctx_.estado;
-  painel_status::ReiniciarStatus(e);
+  JanelaImportacao::ReiniciarLampadas(e);
+  cadeia_.mostrarProcNFe();
   e.setEnabled(C::P_NFE, true);
   e.setVisible(C::P_REESCREVER, false);
   editor_.definirPagina(0);

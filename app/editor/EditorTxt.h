@@ -8,13 +8,16 @@
 
 namespace jox {
 
+class CadeiaEmissao;
+
 // The record editor on the window: it opens the first queued TXT, mirrors the editor's state on
 // the panel P_REESCREVER's controls and the operator's edits back into it, saves and closes on
 // the page "Fim", saves and previews, and runs the walks and the search. Messages and the focus
 // reach the screen after the state is mirrored, so each box appears over the line it is about.
 class EditorTxt : public IMensagensTxt, public IOuvinteEditor {
  public:
-  explicit EditorTxt(AppContext& ctx);
+  // The chain's status helpers reset the status panel and stop automatic emission.
+  EditorTxt(AppContext& ctx, CadeiaEmissao& cadeia);
   EditorTxt(const EditorTxt&) = delete;
   EditorTxt& operator=(const EditorTxt&) = delete;
 
@@ -72,6 +75,7 @@ class EditorTxt : public IMensagensTxt, public IOuvinteEditor {
   bool gravar();
 
   AppContext& ctx_;
+  CadeiaEmissao& cadeia_;
   EditorRegistros editor_;
   bool sincronizando_ = false;
 };

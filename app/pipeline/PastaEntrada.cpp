@@ -21,6 +21,9 @@ std::vector<fs::path> PastaEntrada::Listar(const fs::path& pasta) {
     std::error_code ignorado;
     if (!it->is_regular_file(ignorado)) continue;
     const std::string nome = it->path().filename().string();
+    // A hidden file is no document: a save in progress writes its temporary copy as one, and
+    // its name still holds the document's ".txt".
+    if (nome.empty() || nome.front() == '.') continue;
     entradas.push_back({LowerCase(nome), it->path()});
   }
   std::sort(entradas.begin(), entradas.end(), [](const Entrada& a, const Entrada& b) {

@@ -8,7 +8,8 @@ namespace jox {
 
 // The ERP's watch folder as the chain takes documents from it: its files in name order,
 // ignoring case, the first one being the next document. Sub-folders are not documents and are
-// left out, so a folder dropped there never stops the queue.
+// left out, so a folder dropped there never stops the queue; nor are hidden files (a save's
+// temporary copy among them).
 class PastaEntrada {
  public:
   static std::vector<std::filesystem::path> Listar(const std::filesystem::path& pasta);

@@ -10,8 +10,12 @@ Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
       emailEntrega(core.ctx, core.limpeza, clienteEmailEntrega),
       emailSuporte(core.ctx, core.config, clienteEmailSuporte),
       partida(core, rede ? *rede : redeDoSistema_.acesso()),
-      editor(core.ctx),
+      editor(core.ctx, emissao.cadeia),
       localizador(core, editor) {
+  // A failure the chain reads is pointed to in the TXT by the finger; an import that stops on a
+  // record opens the editor on the queued TXT.
+  emissao.etapas.VESEMOSTRADEDO = [this] { localizador.VESEMOSTRADEDO(); };
+  editor.ligarImportador(emissao.importacao.importador().etapas);
   // The chain hands over to the delivery mail after the printed form; the mail's retry makes
   // the printed form again.
   emissao.etapas.T_DANFETimer = [this] { emailEntrega.T_DANFETimer(); };

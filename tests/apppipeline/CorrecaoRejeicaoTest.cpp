@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "apppipeline/EmissaoFixture.h"
+#include "model/TextUtils.h"
+
+namespace jox::test {
+namespace {
+
+using C = Controle;
+using T = Temporizador;
+
+constexpr char kCompleto[] = " Status da NFE: Processo Completo !!! ";
+
+class CorrecaoRejeicao : public EmissaoFixture {};
+
+// A rejection of SEFAZ pointing to an item's bar code: the finger, a click, the editor on that
+// field, the correction saved with "Fim" and the document issued again by the operator.
+TEST_F(CorrecaoRejeicao, TheFingerLeadsToTheRejectedFieldAndTheCorrectedDocumentIsAuthorised) {
+  auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
+  int item2 = -1;
+  for (int n = 0, i = 0; n < static_cast<int>(linhas.size()); ++n)
+    if (StartsWith(linhas[static_cast<std::size_t>(n)], "I|") && ++i == 2) item2 = n;
+  ASSERT_GT(item2, 0);
+  // A GTIN-13 whose check digit holds (the writer takes it) but which SEFAZ does not know.
+  linhas[static_cast<std::size_t>(item2)] = ReplaceAll(linhas[static_cast<std::size_t>(item2)],
+                                                       "|0002|SEM GTIN|", "|0002|7891000315507|");
+  const auto arquivo = SoltarLinhas(linhas, "0000124.txt");
+  lote.ProtocolosEmSequencia("", {{611, "Rejeição: Informado GTIN inválido [nItem:2]"}});
+  estado().setValue(C::S_NUMCOPIAS, 1);
+
+  programa->emissao.cadeia.B_AUTClick();
+  Rodar([&] { return estado().visible(C::P_FERRJOX); });
+  EXPECT_EQ(estado().text(C::G_AUT), " Iniciar a emissão ");
+  ASSERT_TRUE(estado().visible(C::P_FERRJOX));
+  ASSERT_TRUE(estado().timerOn(T::T_DEDO));
+  while (estado().timerOn(T::T_DEDO)) programa->core.passo(T::T_DEDO);
+  portas.dialogs.mensagens.clear();
+
+  programa->localizador.DEDOClick();
+  ASSERT_TRUE(estado().visible(C::P_REESCREVER));
+  EXPECT_EQ(estado().value(C::S_REESCREVER), item2);
+  EXPECT_EQ(estado().text(C::RE_TAB03), "7891000315507");
+  EXPECT_EQ(portas.janela.focos.back(), C::RE_TAB03);
+  EXPECT_EQ(mensagens(), std::vector<std::string>{"O conteúdo do campo => GTIN ( Cód/Barras ): é inválido !!!"});
+  EXPECT_EQ(estado().text(C::G_AUT), " Iniciar a emissão ");
+
+  // The operator types the layout's value for a product without GTIN and leaves the box.
+  estado().setText(C::RE_TAB03, "SEM GTIN");
+  programa->editor.sairCaixa(3);
+  estado().setValue(C::A_REESCREVER, 2);
+  ASSERT_FALSE(estado().visible(C::P_REESCREVER));
+  EXPECT_NE(Windows1252ToUtf8(ReadFile(arquivo)).find("I|0002|SEM GTIN|PRODUTO 2|"), std::string::npos);
+
+  programa->emissao.cadeia.I_EMITEClick();
+  Rodar([&] { return estado().text(C::G_STATUS) == kCompleto; });
+  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_EQ(estado().text(C::G_AUT), " Iniciar a emissão ");
+  EXPECT_FALSE(estado().timerOn(T::T_1A1));
+  const std::string chave = Chave();
+  ASSERT_EQ(chave.size(), 44u);
+  EXPECT_NE(ReadFile(Pasta("NFE/P2024_05") / (chave + "-prot.xml")).find("<cStat>100</cStat>"),
+            std::string::npos);
+  EXPECT_TRUE(Arquivos(entrada()).empty());
+}
+
+}  // namespace
+}  // namespace jox::test
