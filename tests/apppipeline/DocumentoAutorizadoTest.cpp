@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "apppipeline/EmissaoFixture.h"
+#include "txt/LocalizacaoRejeicao.h"
 
 namespace jox::test {
 namespace {
@@ -77,7 +78,8 @@ TEST_F(Autorizacao, ACodeWithoutItsReasonStopsAndTurnsAutomaticModeOff) {
 TEST_F(Autorizacao, WithoutAStoredDocumentTheAnswerIsToldAndAtTheSecondSendThePreRunStarts) {
   run().TentativasEnvio = 2;
   autorizado().VerificarAutorizacao();
-  EXPECT_THAT(mensagens(), ElementsAre("0 - "));
+  // The locator finds no field in an answer without a reason.
+  EXPECT_THAT(mensagens(), ElementsAre("0 - ", std::string(kLocalizacaoNaoEncontrada)));
   EXPECT_EQ(portas.captura.arquivos.size(), 1u);
   EXPECT_TRUE(estado().visible(C::P_HOMO));
   EXPECT_EQ(estado().text(C::L_2REJ), "Nota nº: 000042, teve duas tentativas de emissão rejeitadas.");
@@ -86,7 +88,7 @@ TEST_F(Autorizacao, WithoutAStoredDocumentTheAnswerIsToldAndAtTheSecondSendThePr
   // With the locator's finger already shown, nothing more is said.
   estado().setVisible(C::P_FERRJOX);
   autorizado().VerificarAutorizacao();
-  EXPECT_EQ(mensagens().size(), 1u);
+  EXPECT_EQ(mensagens().size(), 2u);
   EXPECT_EQ(portas.captura.arquivos.size(), 1u);
 }
 

@@ -4,6 +4,7 @@
 #include "apppipeline/EmissaoFixture.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "txt/LocalizacaoRejeicao.h"
 
 namespace jox::test {
 namespace {
@@ -329,7 +330,9 @@ TEST_F(Emissao, SefazMessageToTheIssuerIsShownMailedAndKeptBeforeTheRejection) {
   EXPECT_THAT(mensagens(),
               ElementsAre("Leia a mensagem com atenção, após pressionar o \"OK\"\rela será fechada, "
                           "e processo continará automaticamente.",
-                          "Erro no envio do email para a Equipe JOX!!!"));
+                          "Erro no envio do email para a Equipe JOX!!!",
+                          // A schema rejection names no field the locator could find.
+                          std::string(kLocalizacaoNaoEncontrada)));
   EXPECT_EQ(estado().color(C::M_ERROS), kCorPadrao);
   // The rejection's text is back in the panel; the message is kept beside the program.
   EXPECT_THAT(estado().text(C::M_ERROS), HasSubstr("225-Rejeição: Falha no Schema XML da NFe"));
