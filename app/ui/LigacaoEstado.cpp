@@ -1,6 +1,7 @@
 #include "app/ui/LigacaoEstado.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileSystemModel>
@@ -136,8 +137,14 @@ void LigacaoEstado::mostrar(QWidget& w, Controle c, Prop p) {
         // A sample shape: the colour fills it.
         pal.setColor(QPalette::Window, cor == kCorPadrao ? QColor(Qt::white) : CorQt(cor));
         w.setAutoFillBackground(true);
+      } else if (qobject_cast<QProgressBar*>(&w)) {
+        // A bar's colour is its filled part.
+        pal.setColor(QPalette::Highlight, cor == kCorPadrao ? QApplication::palette().color(QPalette::Highlight)
+                                                            : CorQt(cor));
       } else {
-        pal.setColor(QPalette::WindowText, cor == kCorPadrao ? QColor(Qt::black) : CorQt(cor));
+        const QColor texto = cor == kCorPadrao ? QColor(Qt::black) : CorQt(cor);
+        pal.setColor(QPalette::WindowText, texto);
+        pal.setColor(QPalette::Text, texto);  // a memo's text
       }
       w.setPalette(pal);
       return;
