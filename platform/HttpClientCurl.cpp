@@ -152,11 +152,7 @@ int CheckProgress(void* userData, curl_off_t, curl_off_t downNow, curl_off_t, cu
   return 0;
 }
 
-void Check(CURLcode code, const char* option) {
-  if (code != CURLE_OK)
-    throw HttpError(HttpError::Kind::Other, code,
-                    std::string(option) + ": " + curl_easy_strerror(code), false);
-}
+void Check(CURLcode code, const char* option) { detail::SetHttpOption(code, option); }
 
 // Copies of the client certificate, its chain and its key, held by the session that presents
 // them. Holding the key also keeps its address from being given to another key.
@@ -367,10 +363,7 @@ HttpResponse HttpClientCurl::Post(const HttpRequest& request) {
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   response.status = static_cast<int>(status);
   if (result != CURLE_OK) {
-    curl_off_t pretransfer = 0;
-    curl_easy_getinfo(h, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
-    HttpError::Kind kind = HttpErrorKind(result);
-    std::string message = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
+    auto [kind, message, connected] = detail::DescribeFailure(h, result, errorBuffer);
     if (download.tooLarge) {
       kind = HttpError::Kind::ResponseTooLarge;
       message = "answer body larger than " + std::to_string(download.limit) + " bytes";
@@ -388,7 +381,7 @@ HttpResponse HttpClientCurl::Post(const HttpRequest& request) {
       kind = tls.failureKind;
       message = tls.failure;
     }
-    throw HttpError(kind, result, message, pretransfer > 0);
+    throw HttpError(kind, result, message, connected);
   }
   succeeded = true;
   return response;

@@ -87,11 +87,7 @@ HttpResponse HttpGetCurl::Get(const HttpGetRequest& request) {
   t.response = &response;
   t.idleLimit = request.timeout.count() > 0 ? request.timeout : HttpGetRequest::kDefaultTimeout;
 
-  const auto set = [](CURLcode code, const char* option) {
-    if (code != CURLE_OK)
-      throw HttpError(HttpError::Kind::Other, code,
-                      std::string(option) + ": " + curl_easy_strerror(code), false);
-  };
+  const auto set = detail::SetHttpOption;
   set(curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer), "CURLOPT_ERRORBUFFER");
   set(curl_easy_setopt(h, CURLOPT_URL, request.url.c_str()), "CURLOPT_URL");
   set(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https"), "CURLOPT_PROTOCOLS_STR");
@@ -127,10 +123,7 @@ HttpResponse HttpGetCurl::Get(const HttpGetRequest& request) {
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   response.status = static_cast<int>(status);
   if (result != CURLE_OK) {
-    curl_off_t pretransfer = 0;
-    curl_easy_getinfo(h, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
-    HttpError::Kind kind = detail::HttpErrorKind(result);
-    std::string message = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
+    auto [kind, message, connected] = detail::DescribeFailure(h, result, errorBuffer);
     if (t.timedOut) {
       kind = HttpError::Kind::TimedOut;
       message = "no data for " + std::to_string(ms) + " ms";
@@ -141,7 +134,7 @@ HttpResponse HttpGetCurl::Get(const HttpGetRequest& request) {
       kind = HttpError::Kind::CaFile;
       message = t.caFailure;
     }
-    throw HttpError(kind, result, message, pretransfer > 0);
+    throw HttpError(kind, result, message, connected);
   }
   return response;
 }

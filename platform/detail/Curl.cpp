@@ -98,4 +98,17 @@ HttpError::Kind HttpErrorKind(CURLcode code) {
   }
 }
 
+HttpFailure DescribeFailure(CURL* handle, CURLcode result, const char* errorBuffer) {
+  curl_off_t pretransfer = 0;
+  curl_easy_getinfo(handle, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+  return HttpFailure{HttpErrorKind(result),
+                     errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result), pretransfer > 0};
+}
+
+void SetHttpOption(CURLcode code, const char* option) {
+  if (code != CURLE_OK)
+    throw HttpError(HttpError::Kind::Other, code, std::string(option) + ": " + curl_easy_strerror(code),
+                    false);
+}
+
 }  // namespace jox::detail

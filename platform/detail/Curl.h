@@ -40,4 +40,16 @@ bool SystemBundleExists();
 // The kind of HttpError a libcurl failure is.
 HttpError::Kind HttpErrorKind(CURLcode code);
 
+// What a failed transfer of the handle raises: its kind, the error buffer's text (else
+// libcurl's), and whether the connection had been made; callers put their own reason over it.
+struct HttpFailure {
+  HttpError::Kind kind;
+  std::string message;
+  bool connected;
+};
+HttpFailure DescribeFailure(CURL* handle, CURLcode result, const char* errorBuffer);
+
+// Sets a libcurl option, raising HttpError with the option's name when libcurl refuses it.
+void SetHttpOption(CURLcode code, const char* option);
+
 }  // namespace jox::detail

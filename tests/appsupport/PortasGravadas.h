@@ -118,9 +118,11 @@ class PortasGravadas {
   Janela janela;
   Log log;
 
-  Portas portas() {
+  Portas portas() { return portas(janela); }
+  // The same with another window port (the real window of a screen test).
+  Portas portas(IJanela& outraJanela) {
     return Portas{dialogs, waiter, relogio, captura, processos, enderecos, unidades,
-                  clipboard, janela, log};
+                  clipboard, outraJanela, log};
   }
 };
 

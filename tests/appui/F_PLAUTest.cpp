@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "JanelaDeTeste.h"
 #include "Telas.h"
 #include "app/AppCore.h"
 #include "app/programa/Programa.h"
@@ -34,30 +35,8 @@ namespace {
 
 using C = Controle;
 
-// The window over recording ports, except the window port itself, which moves the real window.
-class F_PLAUTest : public testing::Test {
+class F_PLAUTest : public test::JanelaDeTeste {
  protected:
-  F_PLAUTest()
-      : janelaQt(janelaPtr), programa(portasDaJanela(), pasta.path(), rede.acesso()), janela(programa) {
-    janelaPtr = &janela;
-    // The start-up's network is the local one, whatever a test lets the timers run into.
-    rede.apontar(core.estado);
-  }
-  ~F_PLAUTest() override { QApplication::processEvents(); }
-
-  Portas portasDaJanela() {
-    auto p = gravadas.portas();
-    return Portas{p.dialogs, p.waiter, p.relogio,  p.captura, p.processos,
-                  p.enderecos, p.unidades, p.clipboard, janelaQt, p.log};
-  }
-
-  template <class W = QWidget>
-  W* achar(const char* nome) {
-    auto* w = janela.findChild<W*>(QString::fromLatin1(nome));
-    if (!w) ADD_FAILURE() << "no widget " << nome;
-    return w;
-  }
-
   // On the box or circle, where a click counts (a wide button's middle may be past its text).
   static void clicar(QAbstractButton* b) {
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
@@ -66,15 +45,6 @@ class F_PLAUTest : public testing::Test {
   void escreverConfig(const std::string& texto) {
     test::WriteFile(pasta.path() / "config.jox", texto);
   }
-
-  test::TempDir pasta;
-  test::PortasGravadas gravadas;
-  test::RedeDeTeste rede;
-  QWidget* janelaPtr = nullptr;
-  JanelaQt janelaQt;
-  Programa programa;
-  AppCore& core = programa.core;
-  F_PLAU janela;
 };
 
 TEST_F(F_PLAUTest, PanelsTimersAndSettingsCarryTheirNames) {

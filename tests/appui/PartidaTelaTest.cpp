@@ -8,25 +8,17 @@
 #include <QTest>
 #include <filesystem>
 
+#include "JanelaDeTeste.h"
 #include "Telas.h"
-#include "app/programa/Programa.h"
-#include "app/ui/F_PLAU.h"
-#include "app/ui/JanelaQt.h"
-#include "appsupport/PortasGravadas.h"
-#include "appsupport/RedeDeTeste.h"
-#include "support/TestSupport.h"
 
 namespace jox {
 namespace {
 
 using C = Controle;
 
-class PartidaTelaTest : public testing::Test {
+class PartidaTelaTest : public test::JanelaDeTeste {
  protected:
-  PartidaTelaTest()
-      : janelaQt(janelaPtr), programa(portasDaJanela(), pasta.path(), rede.acesso()), janela(programa) {
-    janelaPtr = &janela;
-    rede.apontar(programa.core.estado);
+  PartidaTelaTest() {
     test::WriteFile(pasta.path() / "config.jox",
                     "CONEXÃO|1\r\nCNPJ|11.222.333/0001-81|SP\r\nEMPRESA|Loja Modelo\r\nHVERAO|16/02/2019|N\r\n"
                     "AMBPROD|N\r\nFORMADEEMISSAO|1\r\n");
@@ -34,26 +26,7 @@ class PartidaTelaTest : public testing::Test {
     test::WriteFile(pasta.path() / "Schemas" / "leiaute_v4.00.txt", "");
     rede.fabricante.ServeTime("Fri, 11 Dec 2026 05:17:33 GMT");
   }
-  ~PartidaTelaTest() override { QApplication::processEvents(); }
-
-  Portas portasDaJanela() {
-    auto p = gravadas.portas();
-    return Portas{p.dialogs, p.waiter, p.relogio,  p.captura, p.processos,
-                  p.enderecos, p.unidades, p.clipboard, janelaQt, p.log};
-  }
-  AppState& estado() { return programa.core.estado; }
-  bool visivel(const char* nome) {
-    auto* w = janela.findChild<QWidget*>(QString::fromLatin1(nome));
-    return w && w->isVisible();
-  }
-
-  test::TempDir pasta;
-  test::PortasGravadas gravadas;
-  test::RedeDeTeste rede;
-  QWidget* janelaPtr = nullptr;
-  JanelaQt janelaQt;
-  Programa programa;
-  F_PLAU janela;
+  AppState& estado() { return core.estado; }
 };
 
 TEST_F(PartidaTelaTest, FromTheSplashToTheMainPanelWithTheClockRunning) {

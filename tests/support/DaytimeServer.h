@@ -1,13 +1,11 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
+
+#include "support/AceitadorLocal.h"
 
 namespace jox::test {
 
@@ -22,30 +20,24 @@ struct DaytimeTurn {
 // the next scripted turn, then the standing one.
 class DaytimeServer {
  public:
-  DaytimeServer();
-  ~DaytimeServer();
+  DaytimeServer() = default;
+  ~DaytimeServer() { aceitador_.parar(); }
   DaytimeServer(const DaytimeServer&) = delete;
   DaytimeServer& operator=(const DaytimeServer&) = delete;
 
-  int Port() const { return port_; }
+  int Port() const { return aceitador_.Port(); }
   void SetAnswer(std::string text);
   void Script(DaytimeTurn turn);
   int Connections() const;
 
  private:
-  void AcceptLoop();
-  void Handle(int fd, DaytimeTurn turn);
+  void Handle(int fd);
 
-  int listenFd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
-  std::condition_variable wake_;
   DaytimeTurn standing_;
   std::deque<DaytimeTurn> scripted_;
   int connections_ = 0;
-  std::vector<std::thread> threads_;
-  std::thread acceptor_;
+  AceitadorLocal aceitador_{[this](int fd) { Handle(fd); }};
 };
 
 }  // namespace jox::test

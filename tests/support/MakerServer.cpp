@@ -1,7 +1,6 @@
 #include "support/MakerServer.h"
 
 #include <openssl/ssl.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -106,40 +105,26 @@ MakerServer::MakerServer() : MakerServer(Options{}) {}
 MakerServer::MakerServer(const Options& options) {
   // A client that hangs up mid-answer must not kill the test process.
   std::signal(SIGPIPE, SIG_IGN);
-  if (!options.certPem.empty()) {
-    ctx_ = SSL_CTX_new(TLS_server_method());
-    if (ctx_ == nullptr) throw std::runtime_error("SSL_CTX_new: " + OpenSslErrorText());
-    SSL_CTX_set_min_proto_version(ctx_, TLS1_2_VERSION);
-    if (SSL_CTX_use_certificate_chain_file(ctx_, options.certPem.c_str()) != 1 ||
-        SSL_CTX_use_PrivateKey_file(ctx_, options.keyPem.c_str(), SSL_FILETYPE_PEM) != 1) {
-      const std::string error = OpenSslErrorText();
-      SSL_CTX_free(ctx_);
-      throw std::runtime_error("maker server certificate: " + error);
-    }
-  }
-  try {
-    listenFd_ = ListenOnLoopback(port_);
-  } catch (...) {
+  if (options.certPem.empty()) return;
+  ctx_ = SSL_CTX_new(TLS_server_method());
+  if (ctx_ == nullptr) throw std::runtime_error("SSL_CTX_new: " + OpenSslErrorText());
+  SSL_CTX_set_min_proto_version(ctx_, TLS1_2_VERSION);
+  if (SSL_CTX_use_certificate_chain_file(ctx_, options.certPem.c_str()) != 1 ||
+      SSL_CTX_use_PrivateKey_file(ctx_, options.keyPem.c_str(), SSL_FILETYPE_PEM) != 1) {
+    const std::string error = OpenSslErrorText();
+    aceitador_.parar();
     SSL_CTX_free(ctx_);
-    throw;
+    throw std::runtime_error("maker server certificate: " + error);
   }
-  acceptor_ = std::thread(&MakerServer::AcceptLoop, this);
 }
 
 MakerServer::~MakerServer() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
-  }
-  wake_.notify_all();
-  acceptor_.join();
-  for (std::thread& t : connections_) t.join();
-  close(listenFd_);
+  aceitador_.parar();
   SSL_CTX_free(ctx_);
 }
 
 std::string MakerServer::Url(const std::string& path) const {
-  return std::string(ctx_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
+  return std::string(ctx_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(Port()) + path;
 }
 
 void MakerServer::Serve(const std::string& path, MakerResponse response) {
@@ -184,17 +169,6 @@ int MakerServer::Count(const std::string& path) const {
   return n;
 }
 
-void MakerServer::AcceptLoop() {
-  while (!stop_) {
-    pollfd p{listenFd_, POLLIN, 0};
-    if (poll(&p, 1, 50) <= 0) continue;
-    const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
-    std::lock_guard<std::mutex> lock(mutex_);
-    connections_.emplace_back(&MakerServer::Handle, this, fd);
-  }
-}
-
 MakerResponse MakerServer::Answer(const MakerRequest& request) {
   const std::string path = Caminho(request.target);
   std::lock_guard<std::mutex> lock(mutex_);
@@ -223,11 +197,7 @@ void MakerServer::Handle(int fd) {
     pedido.tls = canal.tls();
     if (canal.ok() && LerPedido(canal, pedido)) {
       const MakerResponse r = Answer(pedido);
-      if (r.delay.count() > 0) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait_for(lock, r.delay, [this] { return stop_.load(); });
-      }
-      if (!r.dropConnection) {
+      if ((r.delay.count() == 0 || aceitador_.esperar(r.delay)) && !r.dropConnection) {
         std::string cabecalho = "HTTP/1.1 " + std::to_string(r.status) + " " + Motivo(r.status) +
                                 "\r\nContent-Type: " + r.contentType +
                                 "\r\nContent-Length: " + std::to_string(r.body.size()) +
@@ -239,7 +209,6 @@ void MakerServer::Handle(int fd) {
       }
     }
   }
-  close(fd);
 }
 
 }  // namespace jox::test

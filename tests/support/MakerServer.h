@@ -1,8 +1,6 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <filesystem>
@@ -10,9 +8,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "support/AceitadorLocal.h"
 
 typedef struct ssl_ctx_st SSL_CTX;
 
@@ -56,7 +55,7 @@ class MakerServer {
   MakerServer(const MakerServer&) = delete;
   MakerServer& operator=(const MakerServer&) = delete;
 
-  int Port() const { return port_; }
+  int Port() const { return aceitador_.Port(); }
   // "http(s)://127.0.0.1:<port><path>".
   std::string Url(const std::string& path) const;
 
@@ -77,21 +76,15 @@ class MakerServer {
   int Count(const std::string& path) const;
 
  private:
-  void AcceptLoop();
   void Handle(int fd);
   MakerResponse Answer(const MakerRequest& request);
 
   SSL_CTX* ctx_ = nullptr;
-  int listenFd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
-  std::condition_variable wake_;
   std::map<std::string, MakerResponse> standing_;
   std::map<std::string, std::deque<MakerResponse>> scripted_;
   std::vector<MakerRequest> requests_;
-  std::vector<std::thread> connections_;
-  std::thread acceptor_;
+  AceitadorLocal aceitador_{[this](int fd) { Handle(fd); }};
 };
 
 }  // namespace jox::test
