@@ -60,7 +60,7 @@ fs::path makePfx() {
 }
 
 struct Fixture {
-  Fixture() : signer(ssl) {
+  Fixture() : signer(ssl), validador(ssl) {
     ssl.SetSSLCryptLib(cryOpenSSL);
     ssl.SetSSLXmlSignLib(xsLibXml2);
     ssl.SetArquivoPFX(makePfx().string());
@@ -73,6 +73,8 @@ struct Fixture {
   }
   TDFeSSL ssl;
   TDFeSSLXmlSignLibXml2 signer;
+  // Signs nothing: it validates a text by parsing it, as a document loaded from a file is.
+  TDFeSSLXmlSignLibXml2 validador;
   std::string nfe, nfe4, assinada, assinada4, schema;
 };
 
@@ -168,8 +170,8 @@ BENCHMARK(BM_AssinarNFe);
 void BM_ValidarNFe4Itens(benchmark::State& state) {
   Fixture& f = fixture();
   std::string msg;
-  if (!f.signer.Validar(f.assinada4, f.schema, msg)) state.SkipWithError(msg.c_str());
-  for (auto _ : state) benchmark::DoNotOptimize(f.signer.Validar(f.assinada4, f.schema, msg));
+  if (!f.validador.Validar(f.assinada4, f.schema, msg)) state.SkipWithError(msg.c_str());
+  for (auto _ : state) benchmark::DoNotOptimize(f.validador.Validar(f.assinada4, f.schema, msg));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ValidarNFe4Itens)->MinTime(2.0);
