@@ -191,6 +191,9 @@ void EmailEntrega::Button13Click() {
   estado.setVisible(C::L_XEMAIL, false);
   estado.setVisible(C::P_ERROEMAIL, false);
   if (passoDanfe) {
+    // The mail lamp starts again too: left at 40 it would only grow past the width at which
+    // this step acts, and the retry would never mail.
+    estado.setWidth(C::OK_DANFE, 0);
     estado.setWidth(C::OK_TX, 39);
     passoDanfe();
     return;

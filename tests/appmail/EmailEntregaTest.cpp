@@ -323,10 +323,15 @@ TEST_F(EmailEntregaTest, RefusedCustomerStopsTheOtherMailsAndTheRetryRunsTheDanf
             1);
 
   // Retry: the DANFE step runs once at once from 39, and the panel and mark are gone.
-  int larguraDanfe = -1;
-  entrega_.passoDanfe = [&] { larguraDanfe = estado().width(C::OK_TX); };
+  // (The mail lamp starts from 0 again, so that the DANFE step's hand-over reaches the mail.)
+  int larguraDanfe = -1, larguraEmail = -1;
+  entrega_.passoDanfe = [&] {
+    larguraDanfe = estado().width(C::OK_TX);
+    larguraEmail = estado().width(C::OK_DANFE);
+  };
   entrega_.Button13Click();
   EXPECT_EQ(larguraDanfe, 39);
+  EXPECT_EQ(larguraEmail, 0);
   EXPECT_FALSE(estado().visible(C::P_ERROEMAIL));
   EXPECT_FALSE(estado().visible(C::L_XEMAIL));
 }

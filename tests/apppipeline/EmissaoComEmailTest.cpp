@@ -1,0 +1,207 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/mail/EmailSuporte.h"
+#include "apppipeline/EmissaoFixture.h"
+#include "model/TextFile.h"
+#include "model/TextUtils.h"
+#include "support/MailInspector.h"
+#include "support/SmtpTestServer.h"
+#include "support/TestSockets.h"
+
+namespace jox::test {
+namespace {
+
+namespace fs = std::filesystem;
+using C = Controle;
+using T = Temporizador;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+constexpr char kConta[] = "nfe@empresa.com.br";
+constexpr char kSenha[] = "senha-smtp";
+constexpr char kCompleto[] = " Status da NFE: Processo Completo !!! ";
+constexpr char kEnviando[] = " Status da NFE: Enviando Email ... ";
+
+// The whole road with the company's mail on a local SMTP server (STARTTLS, the test CA named in
+// email.jox), the program's own printed forms, and the copies folder of the month.
+class EmissaoComEmail : public EmissaoFixture {
+ protected:
+  EmissaoComEmail() {
+    smtp_ = Servidor(kConta, kSenha);
+    WriteFile(trabalho() / "email.jox", "CAEMAIL|" + servidor_.caPem.string() + "\r\n");
+    UsarFormulariosReais();
+    AppState& e = estado();
+    e.setText(C::E_HOST, "127.0.0.1");
+    e.setText(C::E_PORTA, std::to_string(smtp_->Port()));
+    e.setText(C::E_ID, kConta);
+    e.setText(C::E_SENHA, kSenha);
+    e.setChecked(C::C_MAILAUT, true);
+    e.setText(C::E_EMAILNOME, "Comercial Exemplo Ltda");
+    e.setText(C::E_EMAILCONT, "contador@contabil.com.br");
+    e.setText(C::E_EMAILBKP, "backup@empresa.com.br");
+    // The copies folder of the month, as the folder tree makes it from PATHPDF.
+    fs::create_directories(Pasta("PDF/P2024_05"));
+    e.setText(C::E_PATHCAMPDF, Pasta("PDF/P2024_05").string());
+    e.setChecked(C::C_SXML);
+    e.setChecked(C::C_SPDF);
+  }
+
+  std::unique_ptr<SmtpTestServer> Servidor(const std::string& conta, const std::string& senha,
+                                           SmtpTestServer::Mode modo = SmtpTestServer::Mode::Accept) {
+    SmtpTestServer::Options o;
+    o.certPem = servidor_.certPem;
+    o.keyPem = servidor_.keyPem;
+    o.accounts = {{conta, senha}};
+    o.mode = modo;
+    return std::make_unique<SmtpTestServer>(o);
+  }
+
+  // Number 123 for the customers "A@X.COM,B@Y.COM", dropped as the ERP drops it and started.
+  void Emitir() {
+    auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
+    for (std::string& l : linhas) {
+      if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|124|", "|1|123|");
+      if (l.rfind("E|", 0) == 0) l = ReplaceAll(l, "compras@cliente.com.br", "A@X.COM,B@Y.COM");
+    }
+    SoltarLinhas(linhas, "0000123.txt");
+    programa->emissao.cadeia.I_EMITEClick();
+    RodarCadeia();
+  }
+
+  fs::path Nfe() const { return Pasta("NFE/P2024_05"); }
+
+  std::unique_ptr<SmtpTestServer> smtp_;
+};
+
+TEST_F(EmissaoComEmail, TheAuthorisedDocumentGoesToItsCustomersTheAccountantAndTheBackup) {
+  Emitir();
+
+  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  const std::string chave = Chave();
+  ASSERT_EQ(chave.substr(25, 9), "000000123");
+  const auto recebidas = smtp_->Messages();
+  ASSERT_EQ(recebidas.size(), 3u);
+  EXPECT_EQ(smtp_->Connections(), 1);
+
+  // The customers, both blind copies; the filed document and its DANFE attached.
+  EXPECT_THAT(recebidas[0].rcptTo, ElementsAre("a@x.com", "b@y.com"));
+  const InspectedMail cliente = InspectMail(recebidas[0].data, trabalho() / "cliente");
+  EXPECT_EQ(cliente.defects, 0);
+  EXPECT_THAT(cliente.to, IsEmpty());
+  EXPECT_EQ(cliente.subject, "Envio do XML e PDF ref. N.F.e. Nº: 123.");
+  ASSERT_EQ(cliente.attachments.size(), 2u);
+  EXPECT_EQ(cliente.attachments[0].fileName, chave + "-nfe.xml");
+  EXPECT_EQ(cliente.attachments[1].fileName, chave + "-nfe.pdf");
+  EXPECT_EQ(ReadFile(cliente.attachments[0].savedAs), ReadFile(Nfe() / (chave + "-nfe.xml")));
+  EXPECT_EQ(Xmllint(cliente.attachments[0].savedAs, "procNFe_v4.00.xsd"), "");
+  // The PDF that travelled is the DANFE of this document: its barcode reads as the key.
+  const fs::path pdf = trabalho() / (chave + "-nfe.pdf");
+  fs::copy_file(cliente.attachments[1].savedAs, pdf);
+  EXPECT_THAT(CodigosDoPdf(pdf), HasSubstr(chave));
+  EXPECT_THAT(cliente.body, HasSubstr("Nota Fiscal: 123\nData de Emissão: 10/05/2024\n"));
+
+  // The accountant without the PDF, the backup with the XML.
+  EXPECT_THAT(recebidas[1].rcptTo, ElementsAre("contador@contabil.com.br"));
+  const InspectedMail contador = InspectMail(recebidas[1].data, trabalho() / "contador");
+  EXPECT_EQ(contador.subject, "Envio do XML ref. N.F.e. Nº: 123.");
+  ASSERT_EQ(contador.attachments.size(), 1u);
+  EXPECT_EQ(contador.attachments[0].fileName, chave + "-nfe.xml");
+  EXPECT_THAT(recebidas[2].rcptTo, ElementsAre("backup@empresa.com.br"));
+
+  // The operator's copies of the month; the staged PDF and the work files are gone.
+  const fs::path copias = Pasta("PDF/P2024_05");
+  EXPECT_THAT(Arquivos(copias), ElementsAre("NFE_000123.pdf", "NFE_000123.xml"));
+  EXPECT_EQ(ReadFile(copias / "NFE_000123.xml"), ReadFile(Nfe() / (chave + "-nfe.xml")));
+  EXPECT_EQ(ReadFile(copias / "NFE_000123.pdf"), ReadFile(cliente.attachments[1].savedAs));
+  EXPECT_THAT(Arquivos(Pasta("Email")), IsEmpty());
+  EXPECT_THAT(Arquivos(Pasta("GERAXML")), IsEmpty());
+  EXPECT_FALSE(estado().visible(C::L_XEMAIL));
+}
+
+TEST_F(EmissaoComEmail, RefusedConnectionWaitsOnThePanelThenRetryMailsAndLaterCompletes) {
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  estado().setText(C::E_PORTA, std::to_string(FreeLocalPort()));
+  Emitir();
+
+  // Filed and printed, then stopped on the mail error panel.
+  const std::string chave = Chave();
+  EXPECT_EQ(estado().text(C::G_STATUS), kEnviando);
+  EXPECT_TRUE(estado().visible(C::P_ERROEMAIL));
+  EXPECT_TRUE(estado().visible(C::L_XEMAIL));
+  EXPECT_EQ(estado().text(C::L_ERROEMAIL1), "A conexão com o seu servidor de email FALHOU !!!");
+  EXPECT_EQ(estado().text(C::L_ERROEMAIL2), "A falha na conexão pode ocorrer por vários motivos:");
+  EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
+  EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+  EXPECT_THAT(smtp_->Messages(), IsEmpty());
+  ASSERT_EQ(impressora.jobs.size(), 1u);
+
+  // Try again, the server now within reach: the DANFE is made again, then the mails go.
+  estado().setText(C::E_PORTA, std::to_string(smtp_->Port()));
+  programa->emailEntrega.Button13Click();
+  RodarCadeia();
+  EXPECT_EQ(impressora.jobs.size(), 2u);
+  EXPECT_EQ(smtp_->Messages().size(), 3u);
+  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_FALSE(estado().visible(C::L_XEMAIL));
+
+  // A second document whose mail fails is completed "later", the red mark kept.
+  estado().setText(C::E_PORTA, std::to_string(FreeLocalPort()));
+  Emitir();
+  ASSERT_TRUE(estado().visible(C::P_ERROEMAIL));
+  programa->emailEntrega.Button14Click();
+  RodarCadeia();
+  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_FALSE(estado().visible(C::P_ERROEMAIL));
+  EXPECT_TRUE(estado().visible(C::L_XEMAIL));
+  EXPECT_EQ(smtp_->Messages().size(), 3u);
+}
+
+TEST_F(EmissaoComEmail, HomologationMailsTheCustomersTextToTheBackupAddress) {
+  estado().setChecked(C::R_AMBHOMO);
+  estado().setText(C::E_EMAILCONT, "");
+  Emitir();
+
+  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  const auto recebidas = smtp_->Messages();
+  ASSERT_EQ(recebidas.size(), 2u);
+  EXPECT_THAT(recebidas[0].rcptTo, ElementsAre("backup@empresa.com.br"));
+  EXPECT_EQ(InspectMail(recebidas[0].data, trabalho() / "m0").subject, "Envio do XML e PDF ref. N.F.e. Nº: 123.");
+  EXPECT_THAT(recebidas[1].rcptTo, ElementsAre("backup@empresa.com.br"));
+  EXPECT_EQ(InspectMail(recebidas[1].data, trabalho() / "m1").subject, "Envio do XML ref. N.F.e. Nº: 123.");
+}
+
+TEST_F(EmissaoComEmail, SefazsMessageReachesTheMakerByTheSecondRouteWhenTheFirstRefuses) {
+  const auto recusa = Servidor("suporte@equipejox.com.br", "Jx7mPq2w", SmtpTestServer::Mode::Refuse);
+  const auto provedor = Servidor("equipejox@provedor.com.br", "abcdefghij");
+  WriteFile(trabalho() / "email.jox",
+            "SUPORTE1|127.0.0.1|" + std::to_string(recusa->Port()) +
+                "|suporte@equipejox.com.br|Jx7mPq2w\r\nSUPORTE2|127.0.0.1|" +
+                std::to_string(provedor->Port()) + "|equipejox@provedor.com.br|abcdefghij\r\nCAEMAIL|" +
+                servidor_.caPem.string() + "\r\n");
+  lote.MensagemSefaz(1, "Regularize o cadastro do emitente");
+  Emitir();
+
+  EXPECT_EQ(run().PassoEmailSuporte, EmailSuporte::kEnviado);
+  EXPECT_THAT(mensagens(),
+              ElementsAre("A tentativa 1 de 3 de enviar um email para a Equipe JOX falhou.\rVerifique sua "
+                          "conexão de Internet.\rVamos realizar a tentativa 2 de 3.",
+                          "Leia a mensagem com atenção, após pressionar o \"OK\"\rela será fechada, e "
+                          "processo continará automaticamente."));
+  const auto recebidas = provedor->Messages();
+  ASSERT_EQ(recebidas.size(), 1u);
+  EXPECT_EQ(recebidas[0].authUser, "equipejox@provedor.com.br");
+  EXPECT_THAT(recebidas[0].rcptTo, ElementsAre("suporte@equipejox.com.br", "atendimento@equipejox.com.br"));
+  const InspectedMail m = InspectMail(recebidas[0].data, trabalho() / "suporte");
+  EXPECT_EQ(m.subject, "Mensagem da SEFAZ para o Emissor da N.F.e./N.F.C.e.");
+  EXPECT_THAT(m.body, HasSubstr("Código: 1\nMensagem: Regularize o cadastro do emitente\n"));
+  // The document itself went on to the end, and its own mails too.
+  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_EQ(smtp_->Messages().size(), 3u);
+}
+
+}  // namespace
+}  // namespace jox::test
