@@ -4,8 +4,8 @@
 
 #include "app/LimpezaPastas.h"
 #include "app/mail/ConfiguracaoEmailLocal.h"
-#include "app/mail/detail/CopiaSemSobrescrever.h"
 #include "app/mail/detail/LampadasEmail.h"
+#include "app/pipeline/CopiaSegura.h"
 #include "component/TZeltNFe.h"
 #include "delivery/EnvioEmailOperador.h"
 #include "model/DateTime.h"
@@ -164,13 +164,18 @@ void EmailEntrega::copias(const std::string& chave, int modelo, int numero) {
   std::string digitos = std::to_string(numero);
   if (digitos.size() < 6) digitos.insert(0, 6 - digitos.size(), '0');
   const std::string nome = (modelo == 55 ? "NFE_" : "NFCE_") + digitos;
-  // Failures here are silent: the copies are the operator's convenience, not the archive.
+  // Never over an existing file; failures are silent: the copies are the operator's
+  // convenience, not the archive.
+  const auto copiar = [&](const fs::path& origem, const fs::path& destino) {
+    std::error_code ec;
+    if (!fs::is_regular_file(origem, ec)) return;
+    std::string erro;
+    CopiaSegura::Copiar(origem, destino, erro);
+  };
   if (estado.checked(C::C_SXML))
-    detail::CopiaSemSobrescrever(fs::path(estado.text(C::E_PATHNFE)) / (chave + "-nfe.xml"),
-                                 fs::path(pasta) / (nome + ".xml"));
+    copiar(fs::path(estado.text(C::E_PATHNFE)) / (chave + "-nfe.xml"), fs::path(pasta) / (nome + ".xml"));
   if (estado.checked(C::C_SPDF))
-    detail::CopiaSemSobrescrever(fs::path(estado.text(C::E_PATHEMAIL)) / (chave + "-nfe.pdf"),
-                                 fs::path(pasta) / (nome + ".pdf"));
+    copiar(fs::path(estado.text(C::E_PATHEMAIL)) / (chave + "-nfe.pdf"), fs::path(pasta) / (nome + ".pdf"));
 }
 
 void EmailEntrega::concluir() {
