@@ -29,6 +29,7 @@ LigacaoEmissao::LigacaoEmissao(AppCore& core, Emissao& emissao, QWidget& janela)
             [this] { emissao_.protegido([this] { emissao_.cadeia.B_AUTClick(); }); });
   if (auto* erros = Achar<QPlainTextEdit>(janela, NomeControle(Controle::M_ERROS))) {
     erros_ = erros;
+    viewportErros_ = erros->viewport();
     erros->viewport()->installEventFilter(this);
   }
   if ((marca_ = Achar<QWidget>(janela, NomeControle(Controle::CIRCULOCAPTURA))))
@@ -43,7 +44,7 @@ LigacaoEmissao::~LigacaoEmissao() {
 }
 
 bool LigacaoEmissao::eventFilter(QObject* alvo, QEvent* e) {
-  if (erros_ && alvo == static_cast<QPlainTextEdit*>(erros_)->viewport() &&
+  if (viewportErros_ && alvo == viewportErros_ &&
       e->type() == QEvent::MouseButtonDblClick) {
     emissao_.protegido([this] { emissao_.cadeia.M_ERROSDblClick(); });
     return true;

@@ -27,6 +27,9 @@ class LigacaoEmissao : public QObject {
   AppCore& core_;
   Emissao& emissao_;
   QWidget* erros_ = nullptr;
+  // The memo's viewport, kept from the start: while the window is being destroyed the memo is
+  // no longer a QPlainTextEdit, so it must not be cast to reach it.
+  QObject* viewportErros_ = nullptr;
   QWidget* marca_ = nullptr;
   int ouvinte_ = 0;
 };
