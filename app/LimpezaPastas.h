@@ -4,14 +4,16 @@
 
 namespace jox {
 
-// Empties the work folders between documents: the current document's work folder (HOMO during
-// the homologation pre-run, since it follows E_PATHGERAXML) and the screenshot folder. A file
-// that cannot be deleted is left; the folders themselves stay.
+// Empties the work folders: the current document's work folder (HOMO during the homologation
+// pre-run, since it follows E_PATHGERAXML) and the screenshot folder between documents, and the
+// mail folder before a tool gathers files to show or send. A file that cannot be deleted is
+// left; the folders and their subfolders stay; nothing is reported.
 class LimpezaPastas {
  public:
   explicit LimpezaPastas(AppContext& ctx) : ctx_(ctx) {}
   void LimpaPathGeraxml();
   void LimpaPathCaptura();
+  void LimpaPathEmail();
 
  private:
   AppContext& ctx_;

@@ -5,9 +5,9 @@
 #include "app/LimpezaPastas.h"
 #include "app/mail/ConfiguracaoEmailLocal.h"
 #include "app/mail/detail/LampadasEmail.h"
-#include "app/pipeline/CopiaSegura.h"
 #include "component/TZeltNFe.h"
 #include "delivery/EnvioEmailOperador.h"
+#include "events/CopiaSegura.h"
 #include "model/DateTime.h"
 #include "model/TextUtils.h"
 

@@ -1,9 +1,9 @@
 #include "app/pipeline/Arquivamento.h"
 
-#include "app/NomesCores.h"
-#include "app/pipeline/CopiaSegura.h"
+#include "app/AjustesDANFE.h"
 #include "app/pipeline/PassoCadeia.h"
 #include "component/TZeltNFe.h"
+#include "events/CopiaSegura.h"
 
 namespace jox {
 
@@ -12,15 +12,6 @@ namespace {
 namespace fs = std::filesystem;
 using C = Controle;
 using T = Temporizador;
-
-bool ArquivoExiste(const std::string& caminho) {
-  std::error_code ec;
-  return !caminho.empty() && fs::is_regular_file(caminho, ec);
-}
-
-std::string PastaComBarra(const std::string& pasta) {
-  return (fs::path(pasta) / "").string();
-}
 
 }  // namespace
 
@@ -91,45 +82,9 @@ bool Arquivamento::arquivarEntrada(const fs::path& entrada, const std::string& c
   return true;
 }
 
-void Arquivamento::prepararDANFE() {
-  const AppState& e = ctx_.estado;
-  OpcoesDANFE& d = ctx_.danfe;
-  d.Impressora = e.text(C::E_NOMEIMP);
-  d.TamanhoLogoWidth = e.value(C::S_DANFELARG);
-  d.RecuoLogo = e.value(C::S_DANFERECUO);
-  d.RecuoEmpresa = e.value(C::S_DANFEALT);
-  d.LarguraCodProd = e.value(C::S_DANFELARGCOD);
-  d.CasasDecimaisqCom = e.value(C::S_DANFEDECIMAIS);
-  d.Cancelada = false;
-  // A picture that is not there any more is not handed to the form.
-  d.MarcadAgua = ArquivoExiste(e.text(C::E_PATHMARCADAGUA)) ? e.text(C::E_PATHMARCADAGUA) : "";
-  d.QuebraLinhaEmDetalhamentos = e.checked(C::C_DANFEDETITEM);
-  d.TipoDANFE = e.checked(C::R_DANFERETRATO) ? tiRetrato : tiPaisagem;
-  d.ExibeEAN = e.checked(C::C_DANFEEAN);
-  d.AlternaCoresProdutos = e.checked(C::C_DANFEDETZEBRADO);
-  d.CorDestaqueProdutos = CorPorNome(e.text(C::E_CORALTERNA)).value_or(0xFFFFFF);
-  d.TamanhoFonteDemaisCampos = e.value(C::S_DANFEFONTE);
-  d.ImprimeNomeFantasia = e.checked(C::C_DANFEFANTA);
-  d.Logo = ArquivoExiste(e.text(C::E_PATHLOGO)) ? e.text(C::E_PATHLOGO) : "";
-  d.PathPDF = PastaComBarra(e.text(C::E_PATHEMAIL));
-}
+void Arquivamento::prepararDANFE() { AjustarDANFE(ctx_); }
 
-void Arquivamento::prepararDANFCe() {
-  const AppState& e = ctx_.estado;
-  OpcoesDANFCe& d = ctx_.danfce;
-  d.Logo = ArquivoExiste(e.text(C::E_PATHLOGOC)) ? e.text(C::E_PATHLOGOC) : "";
-  d.PathPDF = PastaComBarra(e.text(C::E_PATHEMAIL));
-  d.ImprimeNomeFantasia = e.checked(C::C_DANFECFANTA);
-  d.ImprimeEmUmaLinha = !e.checked(C::C_DANFEC2LINHAS);
-  d.ImprimeCodigoEan = e.checked(C::C_DANFECEAN);
-  d.Impressora = e.text(C::E_NOMEIMPCONS);
-  d.MargemEsquerda = e.value(C::S_DANFECLARGESQ);
-  d.MargemDireita = e.value(C::S_DANFECLARGDIR);
-  d.LarguraBobina = e.value(C::S_DANFECLARGBOBINA);
-  d.ImprimeLogoLateral = e.checked(C::C_DANFECLOGOLAT);
-  d.ImprimeQRCodeLateral = e.checked(C::C_DANFECQRLAT);
-  d.Cancelada = false;
-}
+void Arquivamento::prepararDANFCe() { AjustarDANFCe(ctx_); }
 
 void Arquivamento::previa() {
   if (!ctx_.portas.formularios) {

@@ -11,7 +11,9 @@ Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
       emailSuporte(core.ctx, core.config, clienteEmailSuporte),
       partida(core, rede ? *rede : redeDoSistema_.acesso()),
       editor(core.ctx, emissao.cadeia),
-      localizador(core, editor) {
+      localizador(core, editor),
+      pesquisaXml(core.ctx),
+      pacoteMensal(core.ctx) {
   // A failure the chain reads is pointed to in the TXT by the finger; an import that stops on a
   // record opens the editor on the queued TXT.
   emissao.etapas.VESEMOSTRADEDO = [this] { localizador.VESEMOSTRADEDO(); };

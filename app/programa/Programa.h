@@ -14,6 +14,8 @@
 #include "app/startup/ControladorPartida.h"
 #include "app/startup/RedeDoSistema.h"
 #include "platform/MailSenderCurl.h"
+#include "app/events/TelaPacoteMensal.h"
+#include "app/events/TelaPesquisaXml.h"
 
 namespace jox {
 
@@ -47,6 +49,8 @@ class Programa {
   // The record editor on the queued TXT and the locator's finger that opens it on a field.
   EditorTxt editor;
   LocalizadorTxt localizador;
+  TelaPesquisaXml pesquisaXml;
+  TelaPacoteMensal pacoteMensal;
 };
 
 }  // namespace jox

@@ -13,6 +13,7 @@
 
 #include "app/AppCore.h"
 #include "app/programa/Programa.h"
+#include "app/ui/AbridoresArmazenados.h"
 #include "app/ui/Componentes.h"
 #include "app/ui/PainelAvisoLegal.h"
 #include "app/ui/LigacaoEstado.h"
@@ -26,6 +27,8 @@
 #include "app/ui/PainelObrigado.h"
 #include "app/ui/PainelPartida.h"
 #include "app/ui/PainelReescrever.h"
+#include "app/ui/PainelPdf.h"
+#include "app/ui/PainelPesqXml.h"
 
 namespace jox {
 
@@ -34,9 +37,8 @@ namespace {
 // Overlay panels whose screens come with later parts of the program; until then each is an
 // empty named frame, hidden.
 constexpr Controle kPaineisVazios[] = {
-    Controle::P_CONSCAD,  Controle::P_SUPORTE,   Controle::P_VEPDFS,
-    Controle::P_PDF,      Controle::P_VEMAIL,     Controle::P_OUTROS,
-    Controle::P_PESQMANIF, Controle::P_PESQXML,  Controle::P_EMAIL,
+    Controle::P_CONSCAD, Controle::P_SUPORTE, Controle::P_VEPDFS, Controle::P_VEMAIL,
+    Controle::P_OUTROS, Controle::P_PESQMANIF, Controle::P_EMAIL,
     Controle::P_SCHEMAS};
 
 }  // namespace
@@ -52,7 +54,9 @@ F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
 
   paineis_.push_back(new PainelPartida(core, this));
   paineis_.push_back(new PainelNovo(core, this));
-  paineis_.push_back(new PainelNFe(core, this));
+  auto* principal = new PainelNFe(core, this);
+  paineis_.push_back(principal);
+  principal->adicionarFerramenta(new AbridoresArmazenados(programa, principal));
   if (auto* duplicidade = findChild<QPushButton*>(QStringLiteral("Image55")))
     connect(duplicidade, &QPushButton::clicked, this, [&programa] {
       programa.emissao.protegido([&programa] { programa.duplicidade.Image55Click(); });
@@ -64,6 +68,8 @@ F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
   paineis_.push_back(new PainelAvisoLegal(programa.partida.aviso, this));
   paineis_.push_back(new PainelCaptura(core, programa.emissao, this));
   paineis_.push_back(new PainelReescrever(programa, this));
+  paineis_.push_back(new PainelPesqXml(programa.pesquisaXml, this));
+  paineis_.push_back(new PainelPdf(programa.pacoteMensal, this));
   for (Controle c : kPaineisVazios) {
     auto* f = Nomeado<QFrame>(c, this);
     f->setFrameShape(QFrame::StyledPanel);

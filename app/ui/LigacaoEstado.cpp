@@ -26,6 +26,10 @@ constexpr const char* kFonteOriginal = "joxFonteOriginal";
 
 QColor CorQt(Cor c) { return QColor::fromRgb(c & 0xFFFFFFu); }
 
+// A masked edit holds its text as shown: the mask's literals kept and a blank where nothing was
+// typed, so a half-filled number reads as such.
+QString TextoDaCaixa(const QLineEdit& e) { return e.inputMask().isEmpty() ? e.text() : e.displayText(); }
+
 }  // namespace
 
 LigacaoEstado::LigacaoEstado(AppState& estado, QWidget& raiz)
@@ -62,7 +66,8 @@ void LigacaoEstado::ligarUm(QWidget& w, Controle c) {
 
   // What the operator does goes into the state; the state then runs the control's handlers.
   if (auto* e = qobject_cast<QLineEdit*>(&w)) {
-    connect(e, &QLineEdit::textEdited, this, [this, c](const QString& t) { estado_.setText(c, Us(t)); });
+    connect(e, &QLineEdit::textEdited, this,
+            [this, c, e] { estado_.setText(c, Us(TextoDaCaixa(*e))); });
   } else if (auto* r = qobject_cast<QRadioButton*>(&w)) {
     // The state keeps one button per group (and may clear them all), so Qt's own grouping is off;
     // a click on the checked button leaves it checked, as a radio button does.
@@ -94,7 +99,7 @@ void LigacaoEstado::mostrar(QWidget& w, Controle c, Prop p) {
       if (tipo != TipoControle::Texto) return;
       const QString t = Qs(estado_.text(c));
       if (auto* e = qobject_cast<QLineEdit*>(&w)) {
-        if (e->text() != t) e->setText(t);
+        if (TextoDaCaixa(*e) != t) e->setText(t);
       } else if (auto* l = qobject_cast<QLabel*>(&w)) {
         l->setText(t);
       } else if (auto* g = qobject_cast<QGroupBox*>(&w)) {

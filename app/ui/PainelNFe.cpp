@@ -129,6 +129,9 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   sairLayout->addWidget(ComNome<QPushButton>("B_SAIR", sair, QString::fromUtf8("Sair")));
   comandos->addWidget(sair);
   layout->addLayout(comandos);
+  ferramentas_ = new QHBoxLayout;
+  ferramentas_->addStretch();
+  layout->addLayout(ferramentas_);
 
   // The maker's message band.
   auto* faixa = Nomeado<QFrame>(Controle::QR_MENSJOX, this);
@@ -201,6 +204,11 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   connect(telas, &QPushButton::clicked, this, [&core] { core.capturas.Image121Click(); });
 
   connect(abrirConfig, &QPushButton::clicked, this, [&core] { core.configuracao.Image36Click(); });
+}
+
+void PainelNFe::adicionarFerramenta(QWidget* grupo) {
+  grupo->setParent(this);
+  ferramentas_->insertWidget(ferramentas_->count() - 1, grupo);
 }
 
 }  // namespace jox

@@ -2,6 +2,8 @@
 
 #include <QFrame>
 
+class QHBoxLayout;
+
 namespace jox {
 
 class AppCore;
@@ -12,6 +14,12 @@ class AppCore;
 class PainelNFe : public QFrame {
  public:
   PainelNFe(AppCore& core, QWidget* pai);
+
+  // The opener group of a tool (its images and labels), in the tools row under the commands.
+  void adicionarFerramenta(QWidget* grupo);
+
+ private:
+  QHBoxLayout* ferramentas_ = nullptr;
 };
 
 }  // namespace jox

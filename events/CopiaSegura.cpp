@@ -1,4 +1,4 @@
-#include "app/pipeline/CopiaSegura.h"
+#include "events/CopiaSegura.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -30,7 +30,7 @@ std::string Erro(const std::string& oque, const fs::path& arquivo) {
 }
 
 // Writes and syncs; false with the reason in `erro`.
-bool Gravar(const fs::path& arquivo, const std::string& bytes, std::string& erro) {
+bool GravarSincronizado(const fs::path& arquivo, const std::string& bytes, std::string& erro) {
   const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
     erro = Erro("Não foi possível criar", arquivo);
@@ -83,16 +83,28 @@ CopiaSegura::Resultado CopiaSegura::Copiar(const fs::path& origem, const fs::pat
     erro = Erro("Não foi possível ler", origem);
     return Resultado::Falhou;
   }
+  return GravarNovo(destino, *bytes, "A cópia de " + origem.string() + " em ", erro);
+}
+
+CopiaSegura::Resultado CopiaSegura::Gravar(const fs::path& destino, const std::string& bytes,
+                                           std::string& erro) {
+  return GravarNovo(destino, bytes, "A cópia em ", erro);
+}
+
+CopiaSegura::Resultado CopiaSegura::GravarNovo(const fs::path& destino, const std::string& bytes,
+                                               const std::string& descricao, std::string& erro) {
+  std::error_code ec;
+  if (fs::exists(destino, ec)) return Resultado::JaExistia;
   const fs::path temporario =
       destino.parent_path() / ("." + destino.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
   fs::remove(temporario, ec);
-  if (!Gravar(temporario, *bytes, erro)) {
+  if (!GravarSincronizado(temporario, bytes, erro)) {
     fs::remove(temporario, ec);
     return Resultado::Falhou;
   }
   const auto lido = Ler(temporario);
-  if (!lido || lido->size() != bytes->size() || Sha256(*lido) != Sha256(*bytes)) {
-    erro = "A cópia de " + origem.string() + " em " + destino.string() + " não confere.";
+  if (!lido || lido->size() != bytes.size() || Sha256(*lido) != Sha256(bytes)) {
+    erro = descricao + destino.string() + " não confere.";
     fs::remove(temporario, ec);
     return Resultado::Falhou;
   }

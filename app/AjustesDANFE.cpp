@@ -1,0 +1,63 @@
+#include "app/AjustesDANFE.h"
+
+#include <filesystem>
+
+#include "app/NomesCores.h"
+
+namespace jox {
+
+namespace {
+
+namespace fs = std::filesystem;
+using C = Controle;
+
+// A picture that is not there any more is not handed to the form.
+std::string SeExistir(const std::string& caminho) {
+  std::error_code ec;
+  return !caminho.empty() && fs::is_regular_file(caminho, ec) ? caminho : "";
+}
+
+std::string PastaComBarra(const std::string& pasta) { return (fs::path(pasta) / "").string(); }
+
+}  // namespace
+
+void AjustarDANFE(AppContext& ctx) {
+  const AppState& e = ctx.estado;
+  OpcoesDANFE& d = ctx.danfe;
+  d.Impressora = e.text(C::E_NOMEIMP);
+  d.TamanhoLogoWidth = e.value(C::S_DANFELARG);
+  d.RecuoLogo = e.value(C::S_DANFERECUO);
+  d.RecuoEmpresa = e.value(C::S_DANFEALT);
+  d.LarguraCodProd = e.value(C::S_DANFELARGCOD);
+  d.CasasDecimaisqCom = e.value(C::S_DANFEDECIMAIS);
+  d.Cancelada = false;
+  d.MarcadAgua = SeExistir(e.text(C::E_PATHMARCADAGUA));
+  d.QuebraLinhaEmDetalhamentos = e.checked(C::C_DANFEDETITEM);
+  d.TipoDANFE = e.checked(C::R_DANFERETRATO) ? tiRetrato : tiPaisagem;
+  d.ExibeEAN = e.checked(C::C_DANFEEAN);
+  d.AlternaCoresProdutos = e.checked(C::C_DANFEDETZEBRADO);
+  d.CorDestaqueProdutos = CorPorNome(e.text(C::E_CORALTERNA)).value_or(0xFFFFFF);
+  d.TamanhoFonteDemaisCampos = e.value(C::S_DANFEFONTE);
+  d.ImprimeNomeFantasia = e.checked(C::C_DANFEFANTA);
+  d.Logo = SeExistir(e.text(C::E_PATHLOGO));
+  d.PathPDF = PastaComBarra(e.text(C::E_PATHEMAIL));
+}
+
+void AjustarDANFCe(AppContext& ctx) {
+  const AppState& e = ctx.estado;
+  OpcoesDANFCe& d = ctx.danfce;
+  d.Logo = SeExistir(e.text(C::E_PATHLOGOC));
+  d.PathPDF = PastaComBarra(e.text(C::E_PATHEMAIL));
+  d.ImprimeNomeFantasia = e.checked(C::C_DANFECFANTA);
+  d.ImprimeEmUmaLinha = !e.checked(C::C_DANFEC2LINHAS);
+  d.ImprimeCodigoEan = e.checked(C::C_DANFECEAN);
+  d.Impressora = e.text(C::E_NOMEIMPCONS);
+  d.MargemEsquerda = e.value(C::S_DANFECLARGESQ);
+  d.MargemDireita = e.value(C::S_DANFECLARGDIR);
+  d.LarguraBobina = e.value(C::S_DANFECLARGBOBINA);
+  d.ImprimeLogoLateral = e.checked(C::C_DANFECLOGOLAT);
+  d.ImprimeQRCodeLateral = e.checked(C::C_DANFECQRLAT);
+  d.Cancelada = false;
+}
+
+}  // namespace jox

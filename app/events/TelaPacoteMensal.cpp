@@ -1,0 +1,111 @@
+#include "app/events/TelaPacoteMensal.h"
+
+#include <exception>
+
+#include "app/AjustesDANFE.h"
+
+namespace jox {
+
+namespace {
+
+using C = Controle;
+
+static_assert(static_cast<int>(C::GEC50) - static_cast<int>(C::GEC01) == GradeGEC::kGauges - 1,
+              "the gauges GEC01 to GEC50 follow one another");
+
+int Centesimos(int posicao, int maximo) { return maximo <= 0 ? 0 : posicao * 100 / maximo; }
+
+}  // namespace
+
+TelaPacoteMensal::TelaPacoteMensal(AppContext& ctx)
+    : ctx_(ctx),
+      pacote_(ctx.zelt, *this),
+      gec_(
+          [this](int n, int valor) {
+            ctx_.estado.setValue(static_cast<Controle>(static_cast<int>(C::GEC01) + n - 1), valor);
+          },
+          [this] { ctx_.portas.waiter.bombear(); }) {}
+
+void TelaPacoteMensal::Image51Click() {
+  AppState& e = ctx_.estado;
+  e.setText(C::G_AUT, " Iniciar a emissão ");
+  e.setTimerOn(Temporizador::T_1A1, false);
+  e.setValue(C::P_AUT, 0);
+  e.setValue(C::G_PDFDEL, 0);
+  e.setValue(C::G_PDF, 0);
+  e.setVisible(C::P_FERRJOX, false);
+  gec_.IndiceGEC = GradeGEC::kGauges + 1;
+  gec_.ZeraGEC();
+  e.setText(C::E_PATHXMLPDF, (std::filesystem::path(e.text(C::E_CAMINHOEXE)) / "DOCMES").string());
+  e.setVisible(C::P_PDF);
+}
+
+void TelaPacoteMensal::Image53Click() { ctx_.estado.setVisible(C::P_PDF, false); }
+
+void TelaPacoteMensal::Button19Click() {
+  const AppState& e = ctx_.estado;
+  ContextoPacoteMensal p;
+  p.pastaTrabalho = e.text(C::E_CAMINHOEXE);
+  p.C_MESPDF = e.text(C::C_MESPDF);
+  p.C_ANOPDF = e.text(C::C_ANOPDF);
+  p.E_CERTNUM = e.text(C::E_CERTNUM);
+  p.E_CERTSENHA = e.text(C::E_CERTSENHA);
+  p.E_PATHEMAIL = e.text(C::E_PATHEMAIL);
+  try {
+    pacote_.Button19Click(p);
+  } catch (const std::exception& erro) {
+    ctx_.portas.dialogs.mensagem(erro.what());
+  }
+}
+
+void TelaPacoteMensal::mensagem(std::string_view texto) { ctx_.portas.dialogs.mensagem(texto); }
+void TelaPacoteMensal::processarMensagens() { ctx_.portas.waiter.bombear(); }
+
+void TelaPacoteMensal::progressoExclusao(int posicao, int maximo) {
+  ctx_.estado.setValue(C::G_PDFDEL, Centesimos(posicao, maximo));
+}
+
+void TelaPacoteMensal::progressoDocumentos(int posicao, int maximo) {
+  ctx_.estado.setValue(C::G_PDF, Centesimos(posicao, maximo));
+}
+
+void TelaPacoteMensal::pastaPDF(const std::filesystem::path& pasta) {
+  pastaPDF_ = pasta.string() + "/";
+  ctx_.danfe.PathPDF = pastaPDF_;
+  ctx_.danfce.PathPDF = pastaPDF_;
+}
+
+void TelaPacoteMensal::vincularFormulario(int modelo, bool cancelada) {
+  // The settings block, but the package keeps its own PDF folder and mark, and nothing is
+  // previewed or printed. Without printed forms the print fails with the component's text.
+  IFormulariosImpressos* formularios = ctx_.portas.formularios;
+  if (modelo == 65) {
+    AjustarDANFCe(ctx_);
+    ctx_.danfce.PathPDF = pastaPDF_;
+    ctx_.danfce.MostraPreview = false;
+    ctx_.danfce.Cancelada = cancelada;
+    if (formularios) formularios->vincularDANFCe(ctx_.zelt, ctx_.danfce);
+  } else {
+    AjustarDANFE(ctx_);
+    ctx_.danfe.PathPDF = pastaPDF_;
+    ctx_.danfe.MostraPreview = false;
+    ctx_.danfe.Cancelada = cancelada;
+    if (formularios) formularios->vincularDANFE(ctx_.zelt, ctx_.danfe);
+  }
+}
+
+void TelaPacoteMensal::documentoConcluido() {
+  ctx_.danfe.Cancelada = false;
+  ctx_.danfce.Cancelada = false;
+  ctx_.estado.setText(C::M_ERROS, "");
+}
+
+void TelaPacoteMensal::chaveAtual(std::string_view chave) { ctx_.run.ChaveAtual = chave; }
+
+void TelaPacoteMensal::abrirPasta(const std::filesystem::path& pasta) {
+  ctx_.portas.enderecos.abrirArquivo(pasta);
+}
+
+void TelaPacoteMensal::emCurso(bool sim) { ctx_.estado.setEnabled(C::Button19, !sim); }
+
+}  // namespace jox

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+
+#include "app/AppContext.h"
+#include "events/GradeGEC.h"
+#include "events/PacoteMensal.h"
+
+namespace jox {
+
+// The panel P_PDF over the window's state: opening and closing, option 1 (the month's XML, PDF
+// and event files gathered in DOCMES and shown), and the gauge grid GEC01 to GEC50 that the
+// accountant's archive steps.
+class TelaPacoteMensal : private IOuvintePacoteMensal {
+ public:
+  explicit TelaPacoteMensal(AppContext& ctx);
+
+  // "Gerar .PDF e .XML do mês": automatic emission stops, the gauges start empty.
+  void Image51Click();
+  // " Sair: ".
+  void Image53Click();
+  // Option 1, "Gerar os arquivos ...". A failure ends it with its message; what was written
+  // stays in DOCMES.
+  void Button19Click();
+
+  // IndiceGEC and ZeraGEC.
+  GradeGEC& gec() { return gec_; }
+
+ private:
+  void mensagem(std::string_view texto) override;
+  void processarMensagens() override;
+  void progressoExclusao(int posicao, int maximo) override;
+  void progressoDocumentos(int posicao, int maximo) override;
+  void pastaPDF(const std::filesystem::path& pasta) override;
+  void vincularFormulario(int modelo, bool cancelada) override;
+  void documentoConcluido() override;
+  void chaveAtual(std::string_view chave) override;
+  void abrirPasta(const std::filesystem::path& pasta) override;
+  void emCurso(bool sim) override;
+
+  AppContext& ctx_;
+  PacoteMensal pacote_;
+  GradeGEC gec_;
+  std::string pastaPDF_;
+};
+
+}  // namespace jox

@@ -1,0 +1,39 @@
+#include "events/ArquivosDePasta.h"
+
+#include <algorithm>
+#include <string>
+
+#include "model/TextUtils.h"
+
+namespace jox {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::directory_entry> EntradasOrdenadas(const fs::path& pasta) {
+  std::vector<std::pair<std::string, fs::directory_entry>> lista;
+  std::error_code ec;
+  for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec))
+    lista.emplace_back(LowerCase(it->path().filename().string()), *it);
+  std::sort(lista.begin(), lista.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first
+                              : a.second.path().filename() < b.second.path().filename();
+  });
+  std::vector<fs::directory_entry> entradas;
+  entradas.reserve(lista.size());
+  for (auto& [chave, entrada] : lista) entradas.push_back(std::move(entrada));
+  return entradas;
+}
+
+bool TemExtensao(const fs::path& arquivo, std::string_view extensao) {
+  return SameText(arquivo.extension().string(), extensao);
+}
+
+void ApagarArquivos(const fs::path& pasta, const std::function<void()>& aCadaEntrada) {
+  for (const fs::directory_entry& e : EntradasOrdenadas(pasta)) {
+    std::error_code ec;
+    if (!e.is_directory(ec)) fs::remove(e.path(), ec);
+    if (aCadaEntrada) aCadaEntrada();
+  }
+}
+
+}  // namespace jox

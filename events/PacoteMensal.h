@@ -1,0 +1,70 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace jox {
+
+class TZeltNFe;
+
+// The values of the package panel that one run reads.
+struct ContextoPacoteMensal {
+  std::filesystem::path pastaTrabalho;  // the folder tree's root
+  std::string C_MESPDF;                 // month, two digits
+  std::string C_ANOPDF;                 // year, four digits
+  std::string E_CERTNUM;
+  std::string E_CERTSENHA;
+  std::filesystem::path E_PATHEMAIL;  // the mail folder, emptied by the run
+};
+
+// What the run shows and asks of the window; the screen implements it, the tests record it.
+class IOuvintePacoteMensal {
+ public:
+  virtual ~IOuvintePacoteMensal() = default;
+  virtual void mensagem(std::string_view texto) = 0;
+  virtual void processarMensagens() = 0;
+  // G_PDFDEL: the emptying of the package folder.
+  virtual void progressoExclusao(int posicao, int maximo) = 0;
+  // G_PDF: the entries of the month's folder.
+  virtual void progressoDocumentos(int posicao, int maximo) = 0;
+  // The folder both printed forms write their PDF into.
+  virtual void pastaPDF(const std::filesystem::path& pasta) = 0;
+  // Links the printed form of the model (55 DANFE, 65 receipt) to the component with the
+  // window's print settings, preview off, marked cancelled or not.
+  virtual void vincularFormulario(int modelo, bool cancelada) = 0;
+  // One document done: the cancelled marks cleared and the message panel emptied.
+  virtual void documentoConcluido() = 0;
+  // The key of the document being packed becomes the current one.
+  virtual void chaveAtual(std::string_view chave) = 0;
+  // Shows the folder to the operator (a local folder, opened by the desktop).
+  virtual void abrirPasta(const std::filesystem::path& pasta) = 0;
+  // The generate button is disabled while a run goes on.
+  virtual void emCurso(bool sim) = 0;
+};
+
+// Option 1 of the month's package for the accountant: DOCMES receives every authorised NF-e
+// and NFC-e XML of the month folder NFE/P<year>_<mm>, its DANFE or receipt as PDF (marked
+// cancelled when a registered cancellation is found in the event folders of that month and the
+// four after it) and its event files; then the folder is shown. The archive is only read: a
+// document file that also holds a stored event is cut after its protocol in memory and only
+// the package gets the cut text.
+class PacoteMensal {
+ public:
+  PacoteMensal(TZeltNFe& zelt, IOuvintePacoteMensal& ouvinte) : zelt_(zelt), ouvinte_(ouvinte) {}
+
+  // Gives the number of documents packed (0 when the month or year was missing).
+  int Button19Click(const ContextoPacoteMensal& ctx);
+
+  // The text of a document file that holds a stored event, cut after its first "</protNFe>"
+  // and closed by the wrappers it opened; the text itself when it holds no event or no
+  // protocol.
+  static std::string SemEventosArmazenados(const std::string& texto);
+
+ private:
+  TZeltNFe& zelt_;
+  IOuvintePacoteMensal& ouvinte_;
+  bool emCurso_ = false;
+};
+
+}  // namespace jox

@@ -1,0 +1,205 @@
+// Option 1 of the month's package on a fixture month, with the real DANFE writing the PDFs.
+#include "events/PacoteMensal.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "component/TZeltNFe.h"
+#include "events/ArquivosDePasta.h"
+#include "model/TextUtils.h"
+#include "platform/Hash.h"
+#include "reports/TZeltNFeDANFeRL.h"
+#include "support/SimuladorConsultas.h"
+#include "support/TestSupport.h"
+#include "tests/factory/DocumentosArmazenados.h"
+
+namespace jox {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::Not;
+
+struct Ouvinte : IOuvintePacoteMensal {
+  Ouvinte(TZeltNFe& zelt, TZeltNFeDANFeRL& danfe) : zelt_(zelt), danfe_(danfe) {}
+  void mensagem(std::string_view t) override { mensagens.emplace_back(t); }
+  void processarMensagens() override {}
+  void progressoExclusao(int p, int m) override { exclusao = {p, m}; }
+  void progressoDocumentos(int p, int m) override { documentos.emplace_back(p, m); }
+  void pastaPDF(const fs::path& p) override { pastas.push_back(p); }
+  void vincularFormulario(int modelo, bool cancelada) override {
+    vinculos.emplace_back(modelo, cancelada);
+    danfe_.SetPathPDF(pastas.back().string() + "/");
+    danfe_.MostraPreview = false;
+    danfe_.SetCancelada(cancelada);
+    zelt_.SetDANFE(&danfe_);
+  }
+  void documentoConcluido() override {
+    danfe_.SetCancelada(false);
+    ++concluidos;
+  }
+  void chaveAtual(std::string_view c) override { chave = c; }
+  void abrirPasta(const fs::path& p) override { abertas.push_back(p); }
+  void emCurso(bool s) override { estados.push_back(s); }
+
+  std::vector<std::string> mensagens;
+  std::pair<int, int> exclusao{-1, -1};
+  std::vector<std::pair<int, int>> documentos;
+  std::vector<fs::path> pastas;
+  std::vector<std::pair<int, bool>> vinculos;
+  int concluidos = 0;
+  std::string chave;
+  std::vector<fs::path> abertas;
+  std::vector<bool> estados;
+
+ private:
+  TZeltNFe& zelt_;
+  TZeltNFeDANFeRL& danfe_;
+};
+
+std::vector<std::string> Nomes(const fs::path& pasta) {
+  std::vector<std::string> nomes;
+  for (const auto& e : EntradasOrdenadas(pasta)) nomes.push_back(e.path().filename().string());
+  return nomes;
+}
+
+std::map<std::string, std::string> Hashes(const fs::path& pasta) {
+  std::map<std::string, std::string> h;
+  for (const auto& e : EntradasOrdenadas(pasta)) h[e.path().filename().string()] = Sha256(test::ReadFile(e.path()));
+  return h;
+}
+
+std::string PdfTexto(const fs::path& pdf) {
+  std::string saida;
+  EXPECT_EQ(test::RunCommand("pdftotext -layout " + test::ShellQuote(pdf.string()) + " -", &saida), 0);
+  return saida;
+}
+
+class PacoteMensalTest : public testing::Test {
+ protected:
+  PacoteMensalTest() {
+    ctx.pastaTrabalho = dir.path();
+    ctx.C_MESPDF = "05";
+    ctx.C_ANOPDF = "2024";
+    ctx.E_PATHEMAIL = dir / "Email";
+    fs::create_directories(dir / "DOCMES");
+    fs::create_directories(dir / "Email");
+  }
+
+  test::TempDir dir;
+  TZeltNFe zelt;
+  TZeltNFeDANFeRL danfe;
+  Ouvinte ouvinte{zelt, danfe};
+  PacoteMensal pacote{zelt, ouvinte};
+  ContextoPacoteMensal ctx;
+};
+
+TEST_F(PacoteMensalTest, AMonthOfThreeDocumentsGoesToTheFolderAndTheArchiveKeepsItsBytes) {
+  const fs::path mes = dir / "NFE" / "P2024_05";
+  std::string normal, cancelada, comEvento;
+  test::DocumentoArmazenado d;
+  d.nNF = 1;
+  test::ArquivarDocumento(mes, d, &normal);
+  d.nNF = 2;
+  test::ArquivarDocumento(mes, d, &cancelada);
+  d.nNF = 3;
+  const std::string cce = test::ProcEventoNFe(test::NFeProcArmazenado(d).chave, "110110", "135240000000301");
+  d.depoisDoProtocolo = cce;
+  const fs::path arquivoComEvento = test::ArquivarDocumento(mes, d, &comEvento);
+  // Protocol files and a backup copy beside the documents.
+  for (const std::string& chave : {normal, cancelada, comEvento})
+    test::WriteFile(mes / (chave + "-prot.xml"), "<protNFe/>");
+  test::WriteFile(mes / (normal + "_10_30_00.xml"), test::ReadFile(mes / (normal + "-nfe.xml")));
+  // The first document's correction letter in its month; the second one's cancellation in the
+  // month after; an event of a month outside the window of five.
+  const fs::path eventoMaio = dir / "Evento" / "P2024_05";
+  const fs::path eventoJunho = dir / "Evento" / "P2024_06";
+  fs::create_directories(eventoMaio);
+  fs::create_directories(eventoJunho);
+  test::WriteFile(eventoMaio / ("110110" + normal + "01-procEventoNFe.xml"),
+                  test::ProcEventoNFe(normal, "110110", "135240000000201"));
+  test::WriteFile(eventoMaio / ("110110" + normal + "01-procEventoNFe.pdf"), "%PDF-1.4 cce");
+  test::WriteFile(eventoJunho / ("110111" + cancelada + "01-procEventoNFe.xml"),
+                  test::ProcEventoNFe(cancelada, "110111", test::kProtocoloCancelamento));
+  fs::create_directories(dir / "Evento" / "P2024_11");
+  test::WriteFile(dir / "Evento" / "P2024_11" / ("110110" + normal + "02-procEventoNFe.xml"), "<tarde/>");
+  // Left-overs of an earlier run and a file waiting in the mail folder.
+  test::WriteFile(dir / "DOCMES" / "antigo.pdf", "%PDF");
+  test::WriteFile(dir / "Email" / "outro.pdf", "%PDF");
+  const auto antes = Hashes(mes);
+
+  EXPECT_EQ(pacote.Button19Click(ctx), 3);
+
+  const fs::path docmes = dir / "DOCMES";
+  EXPECT_THAT(Nomes(docmes),
+              testing::UnorderedElementsAre(
+                  normal + "-nfe.xml", normal + "-nfe.pdf", cancelada + "-nfe.xml", cancelada + "-nfe.pdf",
+                  comEvento + "-nfe.xml", comEvento + "-nfe.pdf", "110110" + normal + "01-procEventoNFe.xml",
+                  "110110" + normal + "01-procEventoNFe.pdf", "110111" + cancelada + "01-procEventoNFe.xml"));
+  EXPECT_THAT(PdfTexto(docmes / (cancelada + "-nfe.pdf")), HasSubstr("NF-e CANCELADA"));
+  EXPECT_THAT(PdfTexto(docmes / (normal + "-nfe.pdf")), Not(HasSubstr("CANCELADA")));
+  EXPECT_THAT(PdfTexto(docmes / (comEvento + "-nfe.pdf")), Not(HasSubstr("CANCELADA")));
+
+  // The archive is only read; the package's copy of the event-holding document is cut after its
+  // protocol, the others are the archived bytes.
+  EXPECT_EQ(Hashes(mes), antes);
+  const std::string copia = test::ReadFile(docmes / (comEvento + "-nfe.xml"));
+  EXPECT_THAT(copia, EndsWith("</protNFe></nfeProc>"));
+  EXPECT_THAT(copia, Not(HasSubstr("procEventoNFe")));
+  EXPECT_EQ(test::ReadFile(arquivoComEvento).substr(0, copia.size() - 10), copia.substr(0, copia.size() - 10));
+  EXPECT_EQ(test::ReadFile(docmes / (normal + "-nfe.xml")), test::ReadFile(mes / (normal + "-nfe.xml")));
+
+  EXPECT_THAT(ouvinte.mensagens,
+              ElementsAre("Foram gerados: 3 arquivos xml,\re seus respectivos pdf e eventos.\r"
+                          "Voce será direcionado para a pasta ..."));
+  EXPECT_THAT(ouvinte.abertas, ElementsAre(docmes));
+  EXPECT_EQ(ouvinte.exclusao, std::make_pair(1, 1));
+  // Seven entries in the month folder (three documents, three protocols, one backup): the
+  // gauge ends at its maximum.
+  EXPECT_EQ(ouvinte.documentos.back(), std::make_pair(7, 7));
+  EXPECT_THAT(ouvinte.vinculos, ElementsAre(std::pair{55, false}, std::pair{55, true}, std::pair{55, false}));
+  EXPECT_EQ(ouvinte.concluidos, 3);
+  EXPECT_THAT(ouvinte.pastas, ElementsAre(docmes, dir / "Email"));
+  EXPECT_EQ(ouvinte.chave, comEvento);
+  EXPECT_THAT(ouvinte.estados, ElementsAre(true, false));
+  EXPECT_TRUE(Nomes(dir / "Email").empty());
+}
+
+TEST_F(PacoteMensalTest, MonthAndYearAreAskedForAndAnEmptyMonthGivesNothing) {
+  ctx.C_MESPDF = " ";
+  ctx.C_ANOPDF = "";
+  EXPECT_EQ(pacote.Button19Click(ctx), 0);
+  EXPECT_THAT(ouvinte.mensagens, ElementsAre("Defina o Mês", "Defina o Ano"));
+  EXPECT_TRUE(ouvinte.estados.empty());
+
+  ouvinte.mensagens.clear();
+  ctx.C_MESPDF = "07";
+  ctx.C_ANOPDF = "2024";
+  EXPECT_EQ(pacote.Button19Click(ctx), 0);
+  EXPECT_THAT(ouvinte.mensagens.back(), HasSubstr("Foram gerados: 0 arquivos xml,"));
+  EXPECT_THAT(ouvinte.abertas, ElementsAre(dir / "DOCMES"));
+}
+
+TEST_F(PacoteMensalTest, AStoredEventIsCutAfterTheProtocolWithTheWrappersItOpened) {
+  const std::string nfe = "<NFe><infNFe/></NFe>";
+  const std::string prot = "<protNFe><infProt/></protNFe>";
+  const std::string evento = "<procEventoNFe><retEvento><xEvento>Registrado</xEvento></retEvento></procEventoNFe>";
+  EXPECT_EQ(PacoteMensal::SemEventosArmazenados("<nfeProc>" + nfe + prot + evento + "</nfeProc>"),
+            "<nfeProc>" + nfe + prot + "</nfeProc>");
+  EXPECT_EQ(PacoteMensal::SemEventosArmazenados("<NFeDFe><procNFe>" + nfe + prot + "</procNFe>" + evento + "</NFeDFe>"),
+            "<NFeDFe><procNFe>" + nfe + prot + "</procNFe></NFeDFe>");
+  // Without an event, or without a protocol to cut at, the text stays.
+  EXPECT_EQ(PacoteMensal::SemEventosArmazenados("<nfeProc>" + nfe + prot + "</nfeProc>"),
+            "<nfeProc>" + nfe + prot + "</nfeProc>");
+  EXPECT_EQ(PacoteMensal::SemEventosArmazenados(nfe + evento), nfe + evento);
+}
+
+}  // namespace
+}  // namespace jox
