@@ -5,6 +5,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlschemas.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -692,6 +693,11 @@ void SefazSimulator::Serve(int fd) {
   timeval limit{5, 0};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  // An answer leaves at once, as the authorities' servers send it: without this, the session
+  // tickets TLS 1.3 sends after the handshake hold the first answer of a connection until the
+  // client's delayed acknowledgement (about 40 ms).
+  const int semAtraso = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &semAtraso, sizeof semAtraso);
   SslPtr ssl(SSL_new(ctx_));
   if (!ssl || SSL_set_fd(ssl.get(), fd) != 1 || SSL_accept(ssl.get()) != 1) {
     Reject("handshake: " + OpenSslErrorText());

@@ -1,0 +1,188 @@
+// The whole road of one NF-e through the running program, in process: the ERP's TXT dropped into
+// the watch folder, the emission started, and the chain's timer steps run one after the other
+// (import and signing, validation, send and result against the local SEFAZ simulator answering
+// at once, the authorisation check with its protocol file, filing of the XML and the TXT, the
+// DANFE as PDF into the mail folder with one copy to a recording printer, the end of the
+// document; the mail is off, as an installation without an account has it). Pauses are instant.
+// bench/run_emissao.sh runs it beside bench_estrada, both pinned to one CPU; the target is 60 %
+// of the component's road.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/FormulariosImpressos.h"
+#include "app/programa/Programa.h"
+#include "appsupport/PortasGravadas.h"
+#include "component/TDFeHttpCurl.h"
+#include "component/TNFeRetRecepcao.h"
+#include "model/TTimeZoneConf.h"
+#include "model/TextFile.h"
+#include "platform/CertificateStorePkcs12.h"
+#include "reports/engine/ReportFonts.h"
+#include "support/RecordingPrintSink.h"
+#include "support/SefazSimulator.h"
+#include "support/SimuladorLote.h"
+#include "support/TestCertificates.h"
+#include "support/TestServerCertificate.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using namespace jox;
+namespace fs = std::filesystem;
+using C = Controle;
+using T = Temporizador;
+
+constexpr char kAutorizacao[] = "/ws/NFeAutorizacao4.asmx";
+constexpr char kRetAutorizacao[] = "/ws/NFeRetAutorizacao4.asmx";
+constexpr Temporizador kCadeia[] = {T::T_ASS, T::T_XML,   T::T_VALIDOU, T::T_TXRX,
+                                    T::T_TX,  T::T_DANFE, T::T_EMAIL};
+
+// The program as an installation in SP has it after its start, against the simulator.
+class Emissao {
+ public:
+  Emissao()
+      : cliente_(test::MakeTestCertificate(dir_ / "pki")),
+        servidor_(test::MakeTestServerCertificate(dir_ / "pki")),
+        sim_({servidor_.certPem, servidor_.keyPem, servidor_.caPem}) {
+    ResetTimeZoneConf();
+    sim_.SetKeepAlive(true);
+    sim_.AddSefazService(kAutorizacao, lote_.Autorizacao4());
+    sim_.AddSefazService(kRetAutorizacao, lote_.RetAutorizacao4());
+    test::WriteFile(dir_ / "servicos.ini", "[NFe_SP_P]\r\nNfeAutorizacao_4.00=" + sim_.Url(kAutorizacao) +
+                                               "\r\nNfeRetAutorizacao_4.00=" + sim_.Url(kRetAutorizacao) +
+                                               "\r\n");
+    CertificateStorePkcs12 store(dir_ / "store");
+    const std::string serie = store.Import(test::ReadFile(cliente_.pfx), cliente_.password);
+
+    programa_ = std::make_unique<Programa>(portas_.portas(), dir_ / "w");
+    fs::create_directories(dir_ / "w");
+    AppCore& core = programa_->core;
+    formularios_ = std::make_unique<FormulariosImpressos>(impressora_, std::make_shared<ReportFonts>());
+    core.portas.formularios = formularios_.get();
+    AppState& e = core.estado;
+    TConfiguracoesNFe& c = core.zelt.Configuracoes();
+    e.setText(C::E_CAMINHOEXE, (dir_ / "w").string());
+    e.setText(C::E_NETCODE, "11.222.333/0001-81");
+    e.setText(C::E_NETUF, "SP");
+    c.WebServices().SetUF("SP");
+    e.setText(C::E_DIANET, "10");
+    e.setText(C::E_MESNET, "05");
+    e.setText(C::E_ANONET, "2024");
+    core.run.DataRede = "10/05/2024";
+    core.run.HoraRede = "14:30:15";
+    e.setText(C::L_HORA, "10/05/2024 14:30:15");
+    core.pastas.DTHRVEPASTAS();
+    core.zelt.SSL().PastaCertificados = (dir_ / "store").string();
+    e.setText(C::E_CERTNUM, serie);
+    e.setText(C::E_CERTSENHA, cliente_.password);
+    core.certificado.CERTVEVENC();
+    c.Arquivos().SetPathSchemas(test::SchemasDir());
+    c.Arquivos().SetIniServicos(dir_ / "servicos.ini");
+    dynamic_cast<TDFeHttpCurl&>(core.zelt.SSL().SSLHttpClass()).ArquivoCA = servidor_.caPem.string();
+    core.zelt.WebServices().Retorno().Aguardar = [](std::chrono::milliseconds) {};
+    e.setChecked(C::R_NORMAL);
+    e.setChecked(C::R_AMBPROD);
+    e.setValue(C::S_NUMCOPIAS, 1);
+    fs::create_directories(dir_ / "entrada");
+    e.setText(C::E_PATHTXT, (dir_ / "entrada").string());
+    e.setVisible(C::P_RUN, false);
+    e.setVisible(C::P_NFE);
+
+    linhas_ = SplitTextLines(ReadTextFile(test::TestDataDir() / "txt" / "nfe_5itens.txt").text);
+  }
+
+  // The TXT of the next number into the watch folder.
+  void Soltar() {
+    ++numero_;
+    std::vector<std::string> linhas = linhas_;
+    for (std::string& l : linhas) {
+      if (l.rfind("B|", 0) != 0) continue;
+      // B|cUF|cNF|natOp|indPag|mod|serie|nNF|...: the eighth field is the number.
+      std::size_t p = 0;
+      for (int i = 0; i < 7; ++i) p = l.find('|', p) + 1;
+      l.replace(p, l.find('|', p) - p, std::to_string(numero_));
+    }
+    test::WriteFile(dir_ / "entrada" / (std::to_string(numero_) + ".txt"),
+                    EncodeText(JoinLinesCrLf(linhas), TextEncoding::Windows1252));
+  }
+
+  // Starts the emission and runs the chain's steps until none is left; true when complete.
+  bool Emitir() {
+    using Clock = std::chrono::steady_clock;
+    AppCore& core = programa_->core;
+    auto t0 = Clock::now();
+    programa_->emissao.cadeia.I_EMITEClick();
+    tempos[7] += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    for (bool algum = true; algum;) {
+      algum = false;
+      for (std::size_t i = 0; i < std::size(kCadeia); ++i) {
+        const Temporizador t = kCadeia[i];
+        if (!core.estado.timerOn(t)) continue;
+        algum = true;
+        t0 = Clock::now();
+        core.passo(t);
+        tempos[i] += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      }
+    }
+    return core.estado.text(C::G_STATUS) == " Status da NFE: Processo Completo !!! " &&
+           fs::is_empty(dir_ / "entrada");
+  }
+
+  std::size_t Arquivados() const {
+    std::size_t n = 0;
+    for (const auto& e : fs::directory_iterator(dir_ / "w" / "NFE" / "P2024_05"))
+      n += e.path().string().ends_with("-nfe.xml");
+    return n;
+  }
+  std::size_t Impressoes() const { return impressora_.jobs.size(); }
+  // Milliseconds spent in each step (the chain's order), and in the start (last): what to look
+  // at when the whole falls short.
+  double tempos[8] = {};
+
+ private:
+  test::TempDir dir_;
+  test::TestCertificate cliente_;
+  test::TestServerCertificate servidor_;
+  test::SefazSimulator sim_;
+  test::SimuladorLote lote_;
+  test::PortasGravadas portas_;
+  test::RecordingPrintSink impressora_;
+  std::unique_ptr<FormulariosImpressos> formularios_;
+  std::unique_ptr<Programa> programa_;
+  std::vector<std::string> linhas_;
+  int numero_ = 1000;
+};
+
+Emissao& emissao() {
+  static Emissao e;
+  return e;
+}
+
+void BM_Emissao(benchmark::State& state) {
+  Emissao& e = emissao();
+  const std::size_t antes = e.Arquivados();
+  for (auto _ : state) {
+    e.Soltar();
+    if (!e.Emitir()) {
+      state.SkipWithError("the document did not complete its road");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["arquivados"] = static_cast<double>(e.Arquivados() - antes);
+  state.counters["impressoes"] = static_cast<double>(e.Impressoes());
+  const char* nomes[] = {"ass", "xml", "validou", "txrx", "tx", "danfe", "email", "emite"};
+  for (int i = 0; i < 8; ++i) {
+    state.counters[std::string(nomes[i]) + "_ms"] = e.tempos[i] / state.iterations();
+    e.tempos[i] = 0;
+  }
+}
+// Wall-clock time: the simulator's threads work for the same documents.
+BENCHMARK(BM_Emissao)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
