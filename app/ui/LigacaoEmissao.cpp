@@ -29,11 +29,11 @@ LigacaoEmissao::LigacaoEmissao(AppCore& core, Emissao& emissao, QWidget& janela)
             [this] { emissao_.protegido([this] { emissao_.cadeia.B_AUTClick(); }); });
   if (auto* erros = Achar<QPlainTextEdit>(janela, NomeControle(Controle::M_ERROS))) {
     erros_ = erros;
-    viewportErros_ = erros->viewport();
-    erros->viewport()->installEventFilter(this);
+    areaErros_ = erros->viewport();
+    areaErros_->installEventFilter(this);
   }
-  if ((marca_ = Achar<QWidget>(janela, NomeControle(Controle::CIRCULOCAPTURA))))
-    marca_->installEventFilter(this);
+  marca_ = Achar<QWidget>(janela, NomeControle(Controle::CIRCULOCAPTURA));
+  if (marca_) marca_->installEventFilter(this);
   ouvinte_ = core_.estado.listen([this](Controle c, Prop p) {
     if (c == Controle::M_ERROS && p == Prop::Color) pintarErros();
   });
@@ -44,12 +44,11 @@ LigacaoEmissao::~LigacaoEmissao() {
 }
 
 bool LigacaoEmissao::eventFilter(QObject* alvo, QEvent* e) {
-  if (viewportErros_ && alvo == viewportErros_ &&
-      e->type() == QEvent::MouseButtonDblClick) {
+  if (areaErros_ && alvo == areaErros_.data() && e->type() == QEvent::MouseButtonDblClick) {
     emissao_.protegido([this] { emissao_.cadeia.M_ERROSDblClick(); });
     return true;
   }
-  if (alvo == marca_ && e->type() == QEvent::MouseButtonRelease) {
+  if (marca_ && alvo == marca_.data() && e->type() == QEvent::MouseButtonRelease) {
     emissao_.protegido([this] { emissao_.captura.CIRCULOCAPTURAClick(); });
     return true;
   }

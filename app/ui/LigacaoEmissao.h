@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class QWidget;
 
@@ -26,11 +27,10 @@ class LigacaoEmissao : public QObject {
 
   AppCore& core_;
   Emissao& emissao_;
-  QWidget* erros_ = nullptr;
-  // The memo's viewport, kept from the start: while the window is being destroyed the memo is
-  // no longer a QPlainTextEdit, so it must not be cast to reach it.
-  QObject* viewportErros_ = nullptr;
-  QWidget* marca_ = nullptr;
+  // Compared, never reached through, while the window is being taken down.
+  QPointer<QWidget> erros_;
+  QPointer<QWidget> areaErros_;
+  QPointer<QWidget> marca_;
   int ouvinte_ = 0;
 };
 
