@@ -37,10 +37,12 @@ class PaginaConfiguracao {
 
   // Whether the bulletin gave the company's NFC-e security codes.
   bool parCscCarregado() const;
+  // The environment on the component, its label and its NFC-e security code pair (the
+  // environment buttons' handler; the homologation pre-run switches the same way).
+  void aplicarAmbiente(bool producao);
 
  private:
   void ligarManipuladores();
-  void aplicarAmbiente(bool producao);
 
   AppContext& ctx_;
   AparenciaJanela& aparencia_;

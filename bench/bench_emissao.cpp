@@ -39,8 +39,7 @@ using T = Temporizador;
 
 constexpr char kAutorizacao[] = "/ws/NFeAutorizacao4.asmx";
 constexpr char kRetAutorizacao[] = "/ws/NFeRetAutorizacao4.asmx";
-constexpr Temporizador kCadeia[] = {T::T_ASS, T::T_XML,   T::T_VALIDOU, T::T_TXRX,
-                                    T::T_TX,  T::T_DANFE, T::T_EMAIL};
+constexpr auto& kCadeia = CadeiaEmissao::kPassos;
 
 // The program as an installation in SP has it after its start, against the simulator.
 class Emissao {

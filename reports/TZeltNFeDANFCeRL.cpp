@@ -73,7 +73,9 @@ void TZeltNFeDANFCeRL::ExecutarRelatorio(bool cancelamento, bool resumido, TZelt
     IPrintSink::Job job;
     job.title = titulo;
     job.showProgress = MostraStatus;
-    job.showDialog = Impressora.empty();
+    // Without a printer name the job goes to the system's default printer; the operator is
+    // asked only when the caller wants it (MostraSetup), as on the DANFE.
+    job.showDialog = Impressora.empty() && MostraSetup;
     sink_->Print(doc, job);
   }
 }

@@ -31,18 +31,16 @@ constexpr Controle kBotoesEmissao[] = {C::PRETXT, C::G_SAIR, C::P_LOGOCONS, C::B
 constexpr char kCabecalhoValidacao[] =
     "Verifique os erros e alertas encontrados na VALIDAÇÃO, Duplo Click para fechar esta tela.";
 
-void ApagarArquivos(const fs::path& pasta) {
-  std::error_code ec;
-  for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
-    std::error_code ignorado;
-    if (it->is_regular_file(ignorado)) fs::remove(it->path(), ignorado);
-  }
-}
-
 }  // namespace
 
 CadeiaEmissao::CadeiaEmissao(AppCore& core, CapturaTela& captura, EtapasEmissao& etapas)
     : core_(core), ctx_(core.ctx), captura_(captura), etapas_(etapas) {}
+
+bool CadeiaEmissao::emAndamento() const {
+  for (Temporizador t : kPassos)
+    if (ctx_.estado.timerOn(t)) return true;
+  return false;
+}
 
 bool CadeiaEmissao::automatico() const {
   return ctx_.estado.text(C::G_AUT) == kAutomaticoLigado;
@@ -139,7 +137,7 @@ void CadeiaEmissao::emitir() {
     return;
   }
 
-  ApagarArquivos(estado.text(C::E_PATHEMAIL));
+  core_.limpeza.LimpaPathEmail();
 
   if (!estado.checked(C::R_NORMAL)) {
     abrirContingencia();

@@ -21,6 +21,14 @@ class AppCore;
 // in the chain, and the poller is off.
 class CadeiaEmissao {
  public:
+  // The chain's step timers in their order.
+  static constexpr Temporizador kPassos[] = {Temporizador::T_ASS,   Temporizador::T_XML,
+                                             Temporizador::T_VALIDOU, Temporizador::T_TXRX,
+                                             Temporizador::T_TX,    Temporizador::T_DANFE,
+                                             Temporizador::T_EMAIL};
+  // Whether a step of the chain waits for its turn (a document is on its way).
+  bool emAndamento() const;
+
   CadeiaEmissao(AppCore& core, CapturaTela& captura, EtapasEmissao& etapas);
 
   // The automatic-mode switch (B_AUT) and one tick of its poller (T_1A1).

@@ -16,10 +16,6 @@ namespace fs = std::filesystem;
 using C = Controle;
 using T = Temporizador;
 
-constexpr char kRetornoHomologacao[] =
-    "Recebemos o protocolo de autorização em Homologação,\ro que significa que os erros foram "
-    "resolvidos !!!\rO processo em Produção irá começar agora automaticamente,\rpara a conclusão "
-    "da emissão dessa N.F.e./N.F.C.e.";
 
 std::string LerArquivo(const fs::path& arquivo) {
   std::ifstream in(arquivo, std::ios::binary);
@@ -80,7 +76,7 @@ void DocumentoAutorizado::VerificarAutorizacao() {
     cadeia_.desligarAutomatico();
   } else if (preExecucao_.ligada()) {
     preExecucao_.retornarProducao();
-    ctx_.portas.dialogs.mensagem(kRetornoHomologacao);
+    ctx_.portas.dialogs.mensagem(PreExecucao::kRetornoHomologacao);
     cadeia_.emitir();
   } else {
     GravarProtocolo();

@@ -24,19 +24,6 @@ void PreExecucao::pastaDeTrabalho(const char* nome) {
   ctx_.zelt.Configuracoes().Arquivos().PathNFe = pasta;
 }
 
-void PreExecucao::ambiente(bool producao) {
-  AppState& estado = ctx_.estado;
-  TConfiguracoesNFe& conf = ctx_.zelt.Configuracoes();
-  estado.setText(C::L_AMBIENTE, producao ? "Ambiente de: Produção." : "Ambiente de: Homologação.");
-  estado.setColor(C::L_AMBIENTE, producao ? kCorPreta : kCorVermelha);
-  conf.WebServices().Ambiente = producao ? taProducao : taHomologacao;
-  // A pair the bulletin never gave would put the edits' own names into the QR code.
-  if (configuracao_.parCscCarregado()) {
-    conf.Geral().SetIdCSC(estado.text(producao ? C::E_IDCSCP : C::E_IDCSCH));
-    conf.Geral().SetCSC(estado.text(producao ? C::E_CSCP : C::E_CSCH));
-  }
-}
-
 void PreExecucao::iniciar() {
   long long numero = 0;
   TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
@@ -48,14 +35,14 @@ void PreExecucao::iniciar() {
   ctx_.estado.setVisible(C::P_HOMO);
   ctx_.run.PreExecucaoHomologacao = true;
   pastaDeTrabalho("HOMO");
-  ambiente(false);
+  configuracao_.aplicarAmbiente(false);
 }
 
 void PreExecucao::retornarProducao() {
   ctx_.estado.setVisible(C::P_HOMO, false);
   ctx_.run.PreExecucaoHomologacao = false;
   pastaDeTrabalho("GERAXML");
-  if (ctx_.estado.checked(C::R_AMBPROD)) ambiente(true);
+  if (ctx_.estado.checked(C::R_AMBPROD)) configuracao_.aplicarAmbiente(true);
 }
 
 }  // namespace jox

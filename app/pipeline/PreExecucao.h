@@ -27,9 +27,14 @@ class PreExecucao {
   // rejeitadas." (padded, never cut).
   static std::string TextoDuasRejeicoes(long long numero);
 
+  // Told when an answer in homologation shows the errors are gone, before the new issue.
+  static constexpr char kRetornoHomologacao[] =
+      "Recebemos o protocolo de autorização em Homologação,\ro que significa que os erros foram "
+      "resolvidos !!!\rO processo em Produção irá começar agora automaticamente,\rpara a conclusão "
+      "da emissão dessa N.F.e./N.F.C.e.";
+
  private:
   void pastaDeTrabalho(const char* nome);
-  void ambiente(bool producao);
 
   AppContext& ctx_;
   PaginaConfiguracao& configuracao_;

@@ -20,10 +20,6 @@ namespace fs = std::filesystem;
 using C = Controle;
 using T = Temporizador;
 
-constexpr char kRetornoHomologacao[] =
-    "Recebemos o protocolo de autorização em Homologação,\ro que significa que os erros foram "
-    "resolvidos !!!\rO processo em Produção irá começar agora automaticamente,\rpara a conclusão "
-    "da emissão dessa N.F.e./N.F.C.e.";
 constexpr char kDenegada301[] =
     "Você está com problema no seu CPF/CNPJ na SEFAZ.\rPressione \"Ok\" para concluir a emissão "
     "da N.F.e.,\rnão é necessária nenhuma ação a mais para esta N.F.e.";
@@ -59,9 +55,6 @@ constexpr char kLeiaAMensagem[] =
     "continará automaticamente.";
 
 constexpr Cor kAzulClaro = 0xD6F4FE;  // red 214, green 244, blue 254
-
-constexpr Temporizador kPassosCadeia[] = {T::T_ASS, T::T_XML,   T::T_VALIDOU, T::T_TXRX,
-                                          T::T_TX,  T::T_DANFE, T::T_EMAIL};
 
 }  // namespace
 
@@ -104,12 +97,6 @@ std::string Transmissao::identidadeDocumento() const {
   const TIde& ide = notas.Items(0).NFe().Ide;
   return std::to_string(ide.modelo) + "/" + std::to_string(ide.serie) + "/" +
          std::to_string(ide.nNF);
-}
-
-bool Transmissao::cadeiaEmAndamento() const {
-  for (Temporizador t : kPassosCadeia)
-    if (ctx_.estado.timerOn(t)) return true;
-  return false;
 }
 
 void Transmissao::T_VALIDOUTimer() {
@@ -234,7 +221,7 @@ void Transmissao::enviarNormal() {
   if (j.julgado() || falhou) {
     // The start panel comes back unless a branch started the filing or a new issue: a second
     // document must not join the chain.
-    if (!cadeiaEmAndamento()) cadeia_.mostrarProcNFe();
+    if (!cadeia_.emAndamento()) cadeia_.mostrarProcNFe();
     cadeia_.desligarAutomatico();
   }
 }
@@ -306,7 +293,7 @@ void Transmissao::fimPreExecucao(int cStat) {
   } else if (cStat == 267) {
     ctx_.portas.dialogs.mensagem(kProducao267);
   } else {
-    ctx_.portas.dialogs.mensagem(kRetornoHomologacao);
+    ctx_.portas.dialogs.mensagem(PreExecucao::kRetornoHomologacao);
   }
   cadeia_.emitir();
 }

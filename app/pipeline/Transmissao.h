@@ -57,8 +57,6 @@ class Transmissao {
   void rejeitada(const Julgamento& j);
   // The document of the current send, for the once-per-document rules.
   std::string identidadeDocumento() const;
-  // A step of the chain is waiting for its turn (a branch started the filing or a new issue).
-  bool cadeiaEmAndamento() const;
 
   AppContext& ctx_;
   LimpezaPastas& limpeza_;

@@ -27,11 +27,7 @@ class Cadeia : public EmissaoFixture {
     }
     return -1;
   }
-  bool AlgumPassoLigado() {
-    for (T t : {T::T_ASS, T::T_XML, T::T_VALIDOU, T::T_TXRX, T::T_TX, T::T_DANFE, T::T_EMAIL})
-      if (estado().timerOn(t)) return true;
-    return false;
-  }
+  bool AlgumPassoLigado() { return cadeia().emAndamento(); }
 };
 
 TEST_F(Cadeia, StepsWithTheJumpActOnTheTwelfthTickTheOthersOnTheFortieth) {

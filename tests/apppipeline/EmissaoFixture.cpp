@@ -19,8 +19,7 @@ using T = Temporizador;
 constexpr char kAutorizacao[] = "/ws/NFeAutorizacao4.asmx";
 constexpr char kRetAutorizacao[] = "/ws/NFeRetAutorizacao4.asmx";
 
-constexpr Temporizador kCadeia[] = {T::T_ASS, T::T_XML,   T::T_VALIDOU, T::T_TXRX,
-                                    T::T_TX,  T::T_DANFE, T::T_EMAIL};
+constexpr auto& kCadeia = CadeiaEmissao::kPassos;
 
 }  // namespace
 

@@ -17,6 +17,7 @@ using testing::HasSubstr;
 
 constexpr char kCompleto[] = " Status da NFE: Processo Completo !!! ";
 
+// The Part's text, written out here as the operator reads it.
 constexpr char kRetornoHomologacao[] =
     "Recebemos o protocolo de autorização em Homologação,\ro que significa que os erros foram "
     "resolvidos !!!\rO processo em Produção irá começar agora automaticamente,\rpara a conclusão "
@@ -73,44 +74,42 @@ TEST_F(Emissao, NfeDroppedInAutomaticModeIsAuthorisedFiledAndPrinted) {
   EXPECT_TRUE(estado().timerOn(T::T_1A1));
 }
 
-TEST_F(Emissao, TheDanfePdfCarriesTheKeyInItsBarcodeAndTheDefaultPrinterGetsTheJob) {
+// The program's own printed forms: the PDF in the mail folder carries the key (the DANFE's
+// barcode, the receipt's QR code, as zbarimg reads them) and the default printer gets the
+// copies set, without a dialog; the end of the document takes the PDF away.
+TEST_F(Emissao, ThePdfCarriesTheKeyInItsCodeAndTheDefaultPrinterGetsTheCopies) {
+  struct Caso {
+    const char* fixture;
+    const char* nome;
+    Controle copias;
+    int quantas;
+  };
+  const Caso casos[] = {{"nfe_5itens.txt", "0000124.txt", C::S_NUMCOPIAS, 1},
+                        {"nfce_cartao.txt", "0000077.txt", C::S_NUMCOPIASC, 2}};
   UsarFormulariosReais();
-  estado().setValue(C::S_NUMCOPIAS, 1);
-  Soltar("nfe_5itens.txt", "0000124.txt");
-  programa->emissao.cadeia.B_AUTClick();
-  Rodar([&] { return estado().timerOn(T::T_DANFE); });
-  ASSERT_TRUE(estado().timerOn(T::T_DANFE));
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.fixture);
+    impressora.jobs.clear();
+    estado().setValue(c.copias, c.quantas);
+    Soltar(c.fixture, c.nome);
+    programa->emissao.cadeia.I_EMITEClick();
+    Rodar([&] { return estado().timerOn(T::T_DANFE); });
+    ASSERT_TRUE(estado().timerOn(T::T_DANFE));
 
-  const std::string chave = Chave();
-  const fs::path pdf = Pasta("Email") / (chave + "-nfe.pdf");
-  ASSERT_TRUE(fs::exists(pdf));
-  EXPECT_THAT(CodigosDoPdf(pdf), HasSubstr(chave));
-  ASSERT_EQ(impressora.jobs.size(), 1u);
-  EXPECT_FALSE(impressora.jobs[0].preview);
-  EXPECT_FALSE(impressora.jobs[0].job.showDialog);
-  EXPECT_EQ(impressora.jobs[0].copies, 1);
-  EXPECT_EQ(impressora.jobs[0].printer, "");
+    const std::string chave = Chave();
+    const fs::path pdf = Pasta("Email") / (chave + "-nfe.pdf");
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_THAT(CodigosDoPdf(pdf), HasSubstr(chave));
+    ASSERT_EQ(impressora.jobs.size(), 1u);
+    EXPECT_FALSE(impressora.jobs[0].preview);
+    EXPECT_FALSE(impressora.jobs[0].job.showDialog);
+    EXPECT_EQ(impressora.jobs[0].copies, c.quantas);
+    EXPECT_EQ(impressora.jobs[0].printer, "");
 
-  // The end of the document takes the PDF out of the mail folder.
-  Rodar([&] { return estado().text(C::G_STATUS) == kCompleto; });
-  EXPECT_FALSE(fs::exists(pdf));
-}
-
-TEST_F(Emissao, TheReceiptPdfCarriesTheKeyInItsQrCode) {
-  UsarFormulariosReais();
-  estado().setValue(C::S_NUMCOPIASC, 2);
-  Soltar("nfce_cartao.txt", "0000077.txt");
-  programa->emissao.cadeia.I_EMITEClick();
-  Rodar([&] { return estado().timerOn(T::T_DANFE); });
-  ASSERT_TRUE(estado().timerOn(T::T_DANFE));
-
-  const std::string chave = Chave();
-  const fs::path pdf = Pasta("Email") / (chave + "-nfe.pdf");
-  ASSERT_TRUE(fs::exists(pdf));
-  EXPECT_THAT(CodigosDoPdf(pdf), HasSubstr(chave));
-  ASSERT_EQ(impressora.jobs.size(), 1u);
-  EXPECT_FALSE(impressora.jobs[0].preview);
-  EXPECT_EQ(impressora.jobs[0].copies, 2);
+    RodarCadeia();
+    EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+    EXPECT_FALSE(fs::exists(pdf));
+  }
 }
 
 TEST_F(Emissao, NfceStartedByHandIsAuthorisedFiledAndItsReceiptPrinted) {

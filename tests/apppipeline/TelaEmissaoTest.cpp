@@ -22,25 +22,6 @@ namespace fs = std::filesystem;
 using C = Controle;
 using T = Temporizador;
 
-// The screens need one QApplication for the whole test program (offscreen under CTest), made
-// and ended around all tests.
-class AmbienteQt : public testing::Environment {
- public:
-  void SetUp() override {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    app_ = std::make_unique<QApplication>(argc_, argv_);
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  int argc_ = 1;
-  char nome_[24] = "test_apppipeline";
-  char* argv_[2] = {nome_, nullptr};
-  std::unique_ptr<QApplication> app_;
-};
-
-const auto* const kAmbiente = testing::AddGlobalTestEnvironment(new AmbienteQt);
-
 // The chain on the main window as the operator sees it, over the real chain and simulator; the
 // pictures are written for a person to look at.
 class TelaEmissao : public EmissaoFixture {

@@ -341,10 +341,12 @@ TEST_F(Recibo, EntryPointsNamesAndPrinter) {
                   ::testing::StrEq("ImprimirINUTILIZACAO não implementado em: TZeltNFeDANFCeRL")));
   zelt.NotasFiscais().Add().NFe() = test::NFCeAutorizada(2);
   // The event print is the cancellation receipt of the first document; without a printer name
-  // the operator chooses one.
+  // the operator chooses one when asked to.
   sink.SetCopies(3);
   danfce.SetNumCopias(0);
+  danfce.MostraSetup = true;
   danfce.ImprimirEVENTO();
+  danfce.MostraSetup = false;
   ASSERT_EQ(sink.jobs.size(), 1u);
   EXPECT_EQ(sink.jobs[0].copies, 3);
   EXPECT_TRUE(sink.jobs[0].job.showDialog);
