@@ -7,6 +7,7 @@
 #include "model/TTimeZoneConf.h"
 #include "model/TextFile.h"
 #include "platform/CertificateStorePkcs12.h"
+#include "support/SimuladorEventos.h"
 
 namespace jox::test {
 
@@ -50,9 +51,14 @@ EmissaoFixture::EmissaoFixture()
     ini += "[" + std::string(secao) + "]\r\n";
     ini += "NfeAutorizacao_4.00=" + sim.Url(kAutorizacao) + "\r\n";
     ini += "NfeRetAutorizacao_4.00=" + sim.Url(kRetAutorizacao) + "\r\n";
+    // The event reception names the version of every event, the EPEC's too.
+    ini += "RecepcaoEvento_4.00=" + sim.Url("/evento") + "\r\n";
     ini += "URL-QRCode=https://nfce.sefaz.example/SP/qrcode\r\n";
     ini += "URL-ConsultaNFCe=https://nfce.sefaz.example/SP/consulta\r\n";
   }
+  // The national EPEC reception registers the event without the document (136).
+  sim.AddSefazService("/an/epec", RecepcaoEPEC({{136, "Evento registrado, mas não vinculado a NF-e"}}));
+  ini += "[NFe_AN_P]\r\nEventoEPEC_1.00=" + sim.Url("/an/epec") + "\r\n";
   WriteFile(trabalho() / "servicos.ini", ini);
   Reiniciar();
 }

@@ -402,6 +402,34 @@ TEST_F(Emissao, WhenNoTimeSourceAnswersTheChainStopsAndTheProgramStaysOpen) {
   EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000077.txt"));
 }
 
+TEST_F(Emissao, AnEpecIssueSendsTheEventAndFilesTheDocumentOnItsRegistration) {
+  estado().setChecked(C::R_EPEC);
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  ASSERT_TRUE(estado().visible(C::P_OUTROS));
+  // The contingency panel's confirmation: the justification, then the import continues the
+  // chain.
+  estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
+  estado().setVisible(C::P_OUTROS, false);
+  programa->emissao.importacao.ImpTxtNFeNFCe();
+  RodarCadeia();
+
+  std::vector<std::string> destinos;
+  for (const SimRequest& r : sim.Requests()) destinos.push_back(r.target);
+  EXPECT_THAT(destinos, ElementsAre("/an/epec"));
+  EXPECT_THAT(mensagens(), ElementsAre("Verifique o retorno para continuar ..."));
+  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  const std::string chave = Chave();
+  EXPECT_EQ(chave[34], '4');  // the key's emission type: EPEC
+  // Filed without a protocol: the document itself is sent later, at the conciliation.
+  EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml"));
+  EXPECT_THAT(ReadFile(Nfe() / (chave + "-nfe.xml")), HasSubstr("<tpEmis>4</tpEmis>"));
+  EXPECT_EQ(Xmlsec1(Nfe() / (chave + "-nfe.xml")), 0);
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000124.txt"));
+  ASSERT_FALSE(formularios.impressoes.empty());
+  EXPECT_EQ(formularios.impressoes[0].chave, chave);
+}
+
 TEST(CorpoMensagemSefaz, TheMailToTheMakerCarriesTheCompanyAndTheMessage) {
   PortasGravadas portas;
   TempDir pasta;
