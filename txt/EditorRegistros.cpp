@@ -73,15 +73,21 @@ void EditorRegistros::sairCaixa(int posicao) {
   if (posicao >= 2 && posicao <= LayoutTxt::kUltimaPosicao) escreverLinha();
 }
 
+std::string LinhaDasCaixas(std::string_view id,
+                           const std::array<std::string, CaixasEditor::kPosicoes>& caixas) {
+  std::string linha(id);
+  for (int k = 2; k <= LayoutTxt::kUltimaPosicao; ++k) {
+    linha += '|';
+    linha += caixas[static_cast<std::size_t>(k)];
+  }
+  linha += '|';
+  return linha;
+}
+
 void EditorRegistros::escreverLinha() {
   BufferLinhas& memo = sessao_.memo();
   // The record id is the splitter's, never the record-id box: an RPS key shows "NFSe" there.
-  std::string linha = memo.campos()[1];
-  for (int k = 2; k <= LayoutTxt::kUltimaPosicao; ++k) {
-    linha += '|';
-    linha += painel_.caixas[static_cast<std::size_t>(k)];
-  }
-  linha += '|';
+  std::string linha = LinhaDasCaixas(memo.campos()[1], painel_.caixas);
   const int n = memo.cursor();
   // Past the last line there is no line to replace.
   if (n >= 0 && n < memo.contagem()) memo.linhas()[static_cast<std::size_t>(n)] = std::move(linha);

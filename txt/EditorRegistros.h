@@ -26,6 +26,11 @@ struct CaixasEditor {
   DescritoresCampo descritores;
 };
 
+// A line as the editor writes it back: the record id, then the boxes 2 to 39 as they stand,
+// each followed by "|" (39 fields, 39 separators).
+std::string LinhaDasCaixas(std::string_view id,
+                           const std::array<std::string, CaixasEditor::kPosicoes>& caixas);
+
 // The record editor over the queued TXT: the line cursor that displays a line while the
 // display switch (the "Ir" button's visibility) is on and only loads it while off, the
 // write-back of a line from its boxes, the walks of its buttons and the search. The screen

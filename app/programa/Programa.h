@@ -6,6 +6,7 @@
 #include "app/AppCore.h"
 #include "app/Portas.h"
 #include "app/duplicidade/RecuperacaoDuplicidade.h"
+#include "app/editor/AuditorTxt.h"
 #include "app/editor/EditorTxt.h"
 #include "app/editor/LocalizadorTxt.h"
 #include "app/mail/EmailEntrega.h"
@@ -51,6 +52,8 @@ class Programa {
   LocalizadorTxt localizador;
   TelaPesquisaXml pesquisaXml;
   TelaPacoteMensal pacoteMensal;
+  // The auditor of the TXT, from the tools panel and before each import.
+  AuditorTxt auditor{core.ctx, editor};
 };
 
 }  // namespace jox

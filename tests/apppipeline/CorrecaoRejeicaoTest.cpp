@@ -65,3 +65,62 @@ TEST_F(CorrecaoRejeicao, TheFingerLeadsToTheRejectedFieldAndTheCorrectedDocument
 
 }  // namespace
 }  // namespace jox::test
+
+namespace jox::test {
+namespace {
+
+// The importer's pre-validation: the auditor runs before each import when C_PREVIA is on.
+class PreValidacao : public EmissaoFixture {
+ protected:
+  std::vector<std::string> Fixture5(const std::string& de, const std::string& para) {
+    auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
+    for (auto& l : linhas)
+      if (l.find(de) != std::string::npos) {
+        l = ReplaceAll(l, de, para);
+        break;
+      }
+    return linhas;
+  }
+};
+
+TEST_F(PreValidacao, ABadBarCodeStopsTheImportOnItsField) {
+  estado().setChecked(Controle::C_PREVIA);
+  SoltarLinhas(Fixture5("|0002|SEM GTIN|", "|0002|7891000315508|"), "0000124.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  EXPECT_TRUE(estado().visible(Controle::P_REESCREVER));
+  EXPECT_EQ(estado().text(Controle::RE_TAB03), "7891000315508");
+  EXPECT_EQ(portas.janela.focos.back(), Controle::RE_TAB03);
+  EXPECT_EQ(mensagens(), std::vector<std::string>{"O dígito do código de barras deste produto é inválido!"});
+  // Nothing was signed: the chain never reached its next step.
+  EXPECT_TRUE(Arquivos(Pasta("GERAXML")).empty());
+  EXPECT_EQ(Chave(), "");
+  EXPECT_TRUE(estado().visible(Controle::P_PROCNFE));
+  portas.dialogs.mensagens.clear();
+}
+
+TEST_F(PreValidacao, AProductValueThatDoesNotConvertIsToldAndNothingIsSigned) {
+  estado().setChecked(Controle::C_PREVIA);
+  SoltarLinhas(Fixture5("|299.70|SEM GTIN|", "|abc|SEM GTIN|"), "0000124.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  EXPECT_EQ(mensagens(), std::vector<std::string>{"'abc' não é um valor de ponto flutuante válido"});
+  EXPECT_EQ(portas.janela.focos.back(), Controle::RE_TAB11);
+  EXPECT_TRUE(Arquivos(Pasta("GERAXML")).empty());
+  portas.dialogs.mensagens.clear();
+}
+
+TEST_F(PreValidacao, ACleanTxtInAutomaticModeIsAuditedSilentlyAndAuthorised) {
+  estado().setChecked(Controle::C_PREVIA);
+  estado().setValue(Controle::S_NUMCOPIAS, 1);
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  programa->emissao.cadeia.B_AUTClick();
+  Rodar([&] { return estado().text(Controle::G_STATUS) == kCompleto; });
+  EXPECT_EQ(estado().text(Controle::G_STATUS), kCompleto);
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_FALSE(estado().visible(Controle::P_REESCREVER));
+  EXPECT_TRUE(Arquivos(entrada()).empty());
+}
+
+}  // namespace
+}  // namespace jox::test

@@ -125,5 +125,35 @@ TEST_F(PainelReescreverTest, TheFingerOnTheStatusPanelOpensTheEditorOnTheField) 
   test::GravarTela(janela, "P_REESCREVER_DEDO");
 }
 
+TEST_F(PainelReescreverTest, TheAuditorsPanelsOverTheEditor) {
+  // Item 2 without its ICMS record: the choice of one over the tools panel.
+  texto.erase(texto.begin() + 17);
+  test::WriteFile(arquivo, Utf8ToWindows1252(JoinLinesCrLf(texto)));
+  QTest::mouseClick(achar<QPushButton>("Image33"), Qt::LeftButton);
+  programa.core.estado.setVisible(C::P_SUPJOX, true);
+  QTest::mouseClick(achar<QPushButton>("Image103"), Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_TRUE(achar("P_DEFCST")->isVisible());
+  EXPECT_TRUE(achar("G_CST")->isVisible());
+  EXPECT_FALSE(achar("G_CSOSN")->isVisible());
+  EXPECT_EQ(achar<QLabel>("L_DEFCST1")->text(),
+            QString::fromUtf8("Para o item nº 02 não foi definido a Tributação a ser utilizada."));
+  test::GravarTela(janela, "P_DEFCST");
+  programa.core.estado.setVisible(C::P_DEFCST, false);
+  programa.core.estado.setVisible(C::P_SUPJOX, false);
+
+  // A CNPJ with a wrong digit: the CNPJ panel with the number in its mask.
+  texto = SplitTextLines(ReadTextFile(test::TestDataDir() / "txt" / "nfe_3itens.txt").text);
+  texto[7] = "E02|11444777000162|";
+  test::WriteFile(arquivo, Utf8ToWindows1252(JoinLinesCrLf(texto)));
+  programa.editor.Image33Click();
+  programa.auditor.Image103Click();
+  QApplication::processEvents();
+  ASSERT_TRUE(achar("P_SEMCPFCNPJ")->isVisible());
+  EXPECT_EQ(achar<QLineEdit>("M_SEMCNPJ")->text(), QStringLiteral("11.444.777/0001-62"));
+  EXPECT_EQ(QApplication::focusWidget(), achar("M_SEMCNPJ"));
+  test::GravarTela(janela, "P_SEMCPFCNPJ");
+}
+
 }  // namespace
 }  // namespace jox

@@ -62,7 +62,9 @@ TEST_F(EditorTest, LeavingABoxWritesTheLineBackWithThirtyNineFields) {
   EXPECT_EQ(Linha(c05), esperada);
   EXPECT_EQ(std::count(esperada.begin(), esperada.end(), '|'), 39);
   for (int n = 0; n < static_cast<int>(linhas_.size()); ++n)
-    if (n != c05) EXPECT_EQ(Linha(n), linhas_[static_cast<std::size_t>(n)]) << n;
+    if (n != c05) {
+      EXPECT_EQ(Linha(n), linhas_[static_cast<std::size_t>(n)]) << n;
+    }
   // The file is untouched until the editor saves.
   EXPECT_EQ(test::ReadFile(arquivo_), Utf8ToWindows1252(JoinLinesCrLf(linhas_)));
 }

@@ -26,3 +26,26 @@ class TelaEditor : public IMensagensTxt, public IOuvinteEditor {
 };
 
 }  // namespace jox::test
+
+namespace jox::test {
+
+// A TXT to vary in tests: lines found by record id (the n-th from 1), fields set by position.
+class TextoTxt {
+ public:
+  explicit TextoTxt(std::vector<std::string> linhas) : linhas_(std::move(linhas)) {}
+  const std::vector<std::string>& linhas() const { return linhas_; }
+  int linha(const std::string& id, int n = 1) const { return LinhaDe(linhas_, id, n); }
+
+  // Field k (1 is the id) of that line becomes `valor`; the line keeps its other fields.
+  TextoTxt& campo(const std::string& id, int n, int k, const std::string& valor);
+  TextoTxt& campo(const std::string& id, int k, const std::string& valor) { return campo(id, 1, k, valor); }
+  TextoTxt& trocar(const std::string& id, int n, std::string linha);
+  TextoTxt& remover(const std::string& id, int n = 1);
+  TextoTxt& inserirAntes(const std::string& id, int n, std::string linha);
+  TextoTxt& acrescentar(std::string linha);
+
+ private:
+  std::vector<std::string> linhas_;
+};
+
+}  // namespace jox::test
