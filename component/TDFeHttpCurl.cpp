@@ -83,6 +83,7 @@ std::string TextoPasso(const HttpError& erro) {
     case K::TimedOut:
     case K::ConnectionClosed:
     case K::ResponseTooLarge:
+    case K::ProtocolRefused:
     case K::Other:
       return erro.connected() ? "Falha Recebendo Dados. Erro:" : "Falha ao conectar no Host. Erro:";
     case K::Aborted:

@@ -66,6 +66,7 @@ class HttpError : public std::runtime_error {
     Aborted,  // Abort() was called
     CaFile,   // the extra CA file or folder cannot be read
     ResponseTooLarge,  // the answer body passed HttpRequest::maxResponseBytes
+    ProtocolRefused,   // an address or a redirection to a scheme the request does not allow
   };
 
   // libraryCode: the library's error number (CURLcode for libcurl), 0 when none.

@@ -93,6 +93,8 @@ HttpError::Kind HttpErrorKind(CURLcode code) {
       return HttpError::Kind::SendFailed;
     case CURLE_ABORTED_BY_CALLBACK:
       return HttpError::Kind::Aborted;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return HttpError::Kind::ProtocolRefused;
     default:
       return HttpError::Kind::Other;
   }

@@ -1,0 +1,162 @@
+#include "app/atualizacao/ProcedimentoDownload.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "app/atualizacao/EAtualizacao.h"
+#include "app/atualizacao/detail/TrocaPastas.h"
+#include "model/TextUtils.h"
+
+namespace jox {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FileClose {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// The name a download arrives under, beside its place.
+fs::path Parte(const fs::path& arquivo) {
+  return arquivo.parent_path() / ("." + arquivo.filename().string() + ".parte");
+}
+
+void Apagar(const fs::path& caminho) {
+  std::error_code ec;
+  fs::remove(caminho, ec);
+}
+
+bool ComecaComHttps(std::string_view endereco) {
+  return endereco.size() >= 8 && SameText(endereco.substr(0, 8), "https://");
+}
+
+// The server could not be trusted: its certificate, the TLS handshake, or a redirection away
+// from https.
+bool FalhaDeConfianca(const HttpError& e) {
+  switch (e.kind()) {
+    case HttpError::Kind::ServerCertificate:
+    case HttpError::Kind::TlsHandshake:
+    case HttpError::Kind::CaFile:
+    case HttpError::Kind::ProtocolRefused:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::string ProcedimentoDownload::mensagemFinal(const std::string& primeiraLinha) {
+  return primeiraLinha + "\rVerifique sua conexão com a internet, e tente novamente.\r"
+                         "Solicite suporte à Equipe JOX se necessário !!!";
+}
+
+ProcedimentoDownload::Resultado ProcedimentoDownload::baixar(const PedidoDownload& pedido, const fs::path& parte) {
+  const std::string nome = pedido.arquivo.filename().string();
+  Apagar(parte);
+  if (pedido.codigo && !ComecaComHttps(pedido.endereco))
+    throw ERecusaAtualizacao("A atualização foi recusada: o pacote " + nome +
+                             " não vem de um endereço https (" + pedido.endereco + ").");
+  std::unique_ptr<std::FILE, FileClose> saida(std::fopen(parte.c_str(), "wb"));
+  if (!saida) throw EAtualizacao("Não foi possível gravar o arquivo " + parte.string() + ".");
+
+  std::uint64_t recebidos = 0;
+  bool grande = false, falhouGravar = false;
+  HttpGetRequest r;
+  r.url = pedido.endereco;
+  r.timeout = rede_.tempoLimite;
+  r.extraCaPath = rede_.pastaCa;
+  r.maxRedirects = kRedirecionamentos;
+  r.sink = [&](std::string_view pedaco) {
+    recebidos += pedaco.size();
+    if (recebidos > pedido.maximoBytes) {
+      grande = true;
+      return false;
+    }
+    if (std::fwrite(pedaco.data(), 1, pedaco.size(), saida.get()) != pedaco.size()) {
+      falhouGravar = true;
+      return false;
+    }
+    return true;
+  };
+  r.progress = [&](std::int64_t n, std::int64_t) {
+    ctx_.estado.setValue(pedido.barra, static_cast<int>(std::min<std::int64_t>(n, pedido.maximo)));
+    ctx_.portas.waiter.bombear();
+  };
+  HttpResponse resposta;
+  try {
+    resposta = rede_.http.Get(r);
+  } catch (const HttpError& e) {
+    saida.reset();
+    Apagar(parte);
+    if (grande)
+      throw EAtualizacao("O arquivo " + nome + " passa de " + std::to_string(pedido.maximoBytes) +
+                         " bytes e não foi baixado.");
+    if (falhouGravar) throw EAtualizacao("Não foi possível gravar o arquivo " + parte.string() + ".");
+    if (pedido.codigo && FalhaDeConfianca(e))
+      throw ERecusaAtualizacao("A atualização foi recusada: o servidor do pacote " + nome +
+                               " não pôde ser verificado (" + e.what() + ").");
+    throw EAtualizacao("Não foi possível baixar o arquivo " + nome + ": " + e.what());
+  }
+  const bool gravado = std::fflush(saida.get()) == 0;
+  if (gravado) detail::Sincronizar(parte);
+  if (!gravado || std::fclose(saida.release()) != 0) {
+    Apagar(parte);
+    throw EAtualizacao("Não foi possível gravar o arquivo " + parte.string() + ".");
+  }
+  return resposta.status >= 200 && resposta.status < 300 ? Resultado::Completo : Resultado::RespostaDeErro;
+}
+
+bool ProcedimentoDownload::cincoTentativas(const PedidoDownload& pedido) {
+  const fs::path parte = Parte(pedido.arquivo);
+  for (int n = 1; n <= kTentativas; ++n) {
+    ctx_.estado.setValue(pedido.barra, 0);
+    Apagar(pedido.arquivo);
+    const Resultado r = baixar(pedido, parte);
+    ctx_.estado.setValue(pedido.barra, pedido.maximo);
+    std::error_code ec;
+    bool bom = r == Resultado::Completo && fs::file_size(parte, ec) >= pedido.minimoBytes && !ec;
+    if (bom) {
+      fs::rename(parte, pedido.arquivo, ec);
+      if (ec) {
+        Apagar(parte);
+        throw EAtualizacao("Não foi possível gravar o arquivo " + pedido.arquivo.string() + ": " + ec.message());
+      }
+      if (pedido.conferir) {
+        if (auto motivo = pedido.conferir(pedido.arquivo)) {
+          ctx_.portas.log.linha(*motivo);
+          Apagar(pedido.arquivo);
+          bom = false;
+        }
+      }
+      if (bom) return true;
+    }
+    Apagar(parte);
+    if (n < kTentativas)
+      ctx_.portas.dialogs.mensagem(std::to_string(n) + pedido.textoTentativa +
+                                   "\rUm novo download irá começar automaticamente ...");
+  }
+  ctx_.portas.dialogs.mensagem(mensagemFinal(pedido.textoFinal));
+  return false;
+}
+
+bool ProcedimentoDownload::umaTentativa(const PedidoDownload& pedido) {
+  const fs::path parte = Parte(pedido.arquivo);
+  ctx_.estado.setValue(pedido.barra, 0);
+  const Resultado r = baixar(pedido, parte);
+  ctx_.estado.setValue(pedido.barra, pedido.maximo);
+  if (r == Resultado::RespostaDeErro) {
+    Apagar(parte);
+    return false;
+  }
+  std::error_code ec;
+  fs::rename(parte, pedido.arquivo, ec);
+  if (ec) {
+    Apagar(parte);
+    throw EAtualizacao("Não foi possível gravar o arquivo " + pedido.arquivo.string() + ": " + ec.message());
+  }
+  return true;
+}
+
+}  // namespace jox

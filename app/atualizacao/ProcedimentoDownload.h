@@ -1,0 +1,75 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/AppContext.h"
+#include "platform/IHttpGet.h"
+
+namespace jox {
+
+// The network a download goes over: the GET client, the certificates trusted besides the
+// system's, and how long a connection or a stretch without data may take.
+struct RedeDownload {
+  IHttpGet& http;
+  std::string pastaCa;
+  std::chrono::milliseconds tempoLimite{15000};
+};
+
+// One download as the step that makes it describes it.
+struct PedidoDownload {
+  std::string endereco;
+  std::filesystem::path arquivo;
+  // The progress control fed with the bytes received, shown at most at `maximo`.
+  Controle barra = Controle::G2;
+  int maximo = 0;
+  // Five tries: a file below this size is a failed try.
+  std::uint64_t minimoBytes = 0;
+  // A larger answer is not kept: the transfer ends as a failure.
+  std::uint64_t maximoBytes = 256ull * 1024 * 1024;
+  // Five tries: the text after the try's number, and the first line of the final message.
+  std::string textoTentativa;
+  std::string textoFinal;
+  // Code that will be installed: only over https with a verified server, every redirection
+  // included; a failure of that trust refuses the update instead of stopping the start-up.
+  bool codigo = false;
+  // Five tries: why a file of the right size is no good (a failed try), or nothing.
+  std::function<std::optional<std::string>(const std::filesystem::path&)> conferir;
+};
+
+// How the program fetches the files the bulletin names. A file arrives under a temporary name
+// beside its place and takes its name only when it is whole and good, so no failure leaves a
+// file behind. Every request has its time-outs and at most five redirections.
+class ProcedimentoDownload {
+ public:
+  static constexpr int kTentativas = 5;
+  static constexpr int kRedirecionamentos = 5;
+
+  ProcedimentoDownload(AppContext& ctx, RedeDownload rede) : ctx_(ctx), rede_(rede) {}
+
+  // Up to five tries, each failure but the fifth announced with its number; after the fifth the
+  // final message. True when a try succeeded. A failure that is not an answer of the server
+  // (no connection, a time-out, a dropped transfer) throws EAtualizacao with its text, and a
+  // failure of trust in a download of code ERecusaAtualizacao; nothing is left behind then.
+  bool cincoTentativas(const PedidoDownload& pedido);
+
+  // One try without a size check: true when the file arrived; an error answer of the server
+  // keeps nothing and gives false. Other failures throw as above.
+  bool umaTentativa(const PedidoDownload& pedido);
+
+  static std::string mensagemFinal(const std::string& primeiraLinha);
+
+ private:
+  enum class Resultado { Completo, RespostaDeErro };
+  // GETs into the temporary file; what came is at `parte` unless an exception left.
+  Resultado baixar(const PedidoDownload& pedido, const std::filesystem::path& parte);
+
+  AppContext& ctx_;
+  RedeDownload rede_;
+};
+
+}  // namespace jox

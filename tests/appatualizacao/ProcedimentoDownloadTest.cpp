@@ -1,0 +1,245 @@
+#include "app/atualizacao/ProcedimentoDownload.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/atualizacao/EAtualizacao.h"
+#include "appsupport/NucleoDeTeste.h"
+#include "platform/HttpGetCurl.h"
+#include "support/MakerServer.h"
+#include "support/TestServerCertificate.h"
+
+namespace jox {
+namespace {
+
+namespace fs = std::filesystem;
+using test::MakerResponse;
+using test::MakerServer;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+const char kNovoDownload[] = "\rUm novo download irá começar automaticamente ...";
+
+std::vector<std::string> Nomes(const fs::path& pasta) {
+  std::vector<std::string> nomes;
+  for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename());
+  std::sort(nomes.begin(), nomes.end());
+  return nomes;
+}
+
+class ProcedimentoDownloadTest : public ::testing::Test {
+ protected:
+  ProcedimentoDownloadTest() {
+    fs::create_directories(n_.trabalho() / "baixados");
+    cert_ = test::MakeTestServerCertificate(certs_.path());
+  }
+
+  RedeDownload rede(bool confiaNaCaDeTeste = true) {
+    return RedeDownload{http_, confiaNaCaDeTeste ? cert_.caPem.string() : std::string(),
+                        std::chrono::milliseconds(static_cast<int>(700 * test::FatorDeTempo()))};
+  }
+  fs::path pasta() const { return n_.trabalho() / "baixados"; }
+
+  // The program package's row.
+  PedidoDownload programa(const std::string& endereco) {
+    PedidoDownload p;
+    p.endereco = endereco;
+    p.arquivo = pasta() / "joxplau400.pdf";
+    p.barra = Controle::P_ENTRADA;
+    p.maximo = 4000000;
+    p.minimoBytes = 2800 * 1024;
+    p.textoTentativa = "ª tentativa de download do Emissor falhou !!!";
+    p.textoFinal = "5 tentativas de download do Emissor falharam ...";
+    return p;
+  }
+
+  test::NucleoDeTeste n_;
+  test::TempDir certs_;
+  test::TestServerCertificate cert_;
+  HttpGetCurl http_;
+};
+
+TEST_F(ProcedimentoDownloadTest, AProgramPackageOneByteShortFailsFiveTimesAndLeavesNoFile) {
+  MakerServer s;
+  s.ServeFile("/pacote", 2867199);
+  ProcedimentoDownload d(n_.core.ctx, rede());
+  EXPECT_FALSE(d.cincoTentativas(programa(s.Url("/pacote"))));
+  EXPECT_EQ(s.Count("/pacote"), 5);
+  EXPECT_THAT(n_.portas.dialogs.mensagens,
+              ElementsAre(std::string("1ª tentativa de download do Emissor falhou !!!") + kNovoDownload,
+                          std::string("2ª tentativa de download do Emissor falhou !!!") + kNovoDownload,
+                          std::string("3ª tentativa de download do Emissor falhou !!!") + kNovoDownload,
+                          std::string("4ª tentativa de download do Emissor falhou !!!") + kNovoDownload,
+                          "5 tentativas de download do Emissor falharam ...\r"
+                          "Verifique sua conexão com a internet, e tente novamente.\r"
+                          "Solicite suporte à Equipe JOX se necessário !!!"));
+  EXPECT_THAT(Nomes(pasta()), IsEmpty());
+}
+
+TEST_F(ProcedimentoDownloadTest, TheMinimumSizeSucceedsAtTheFirstTryWithTheServersBytes) {
+  MakerServer s;
+  s.ServeFile("/pacote", 2867200);
+  test::WriteFile(pasta() / "joxplau400.pdf", "um pacote antigo");
+  ProcedimentoDownload d(n_.core.ctx, rede());
+  EXPECT_TRUE(d.cincoTentativas(programa(s.Url("/pacote"))));
+  EXPECT_EQ(s.Count("/pacote"), 1);
+  EXPECT_THAT(n_.portas.dialogs.mensagens, IsEmpty());
+  EXPECT_THAT(Nomes(pasta()), ElementsAre("joxplau400.pdf"));
+  EXPECT_EQ(test::ReadFile(pasta() / "joxplau400.pdf"), MakerServer::FileContent(2867200));
+  EXPECT_EQ(n_.core.estado.value(Controle::P_ENTRADA), 4000000);
+}
+
+// An error answer is a failed try whatever its body; the next try may succeed.
+TEST_F(ProcedimentoDownloadTest, AnErrorAnswerIsAFailedTry) {
+  MakerServer s;
+  MakerResponse erro;
+  erro.status = 404;
+  erro.body = MakerServer::FileContent(3000000);
+  s.Script("/pacote", erro);
+  s.ServeFile("/pacote", 2900000);
+  ProcedimentoDownload d(n_.core.ctx, rede());
+  EXPECT_TRUE(d.cincoTentativas(programa(s.Url("/pacote"))));
+  EXPECT_THAT(n_.portas.dialogs.mensagens,
+              ElementsAre(std::string("1ª tentativa de download do Emissor falhou !!!") + kNovoDownload));
+  EXPECT_EQ(fs::file_size(pasta() / "joxplau400.pdf"), 2900000u);
+}
+
+// A file the caller finds no good is a failed try, with its reason in the log.
+TEST_F(ProcedimentoDownloadTest, AFileTheCallerRefusesIsAFailedTry) {
+  MakerServer s;
+  s.ServeFile("/pacote", 70000);
+  PedidoDownload p = programa(s.Url("/pacote"));
+  p.minimoBytes = 60 * 1024;
+  int chamadas = 0;
+  p.conferir = [&](const fs::path& arquivo) -> std::optional<std::string> {
+    EXPECT_EQ(fs::file_size(arquivo), 70000u);
+    return ++chamadas < 3 ? std::optional<std::string>("sem arquivos .xsd") : std::nullopt;
+  };
+  ProcedimentoDownload d(n_.core.ctx, rede());
+  EXPECT_TRUE(d.cincoTentativas(p));
+  EXPECT_EQ(n_.portas.dialogs.mensagens.size(), 2u);
+  EXPECT_THAT(n_.portas.log.linhas, ElementsAre("sem arquivos .xsd", "sem arquivos .xsd"));
+  EXPECT_THAT(Nomes(pasta()), ElementsAre("joxplau400.pdf"));
+}
+
+// A transfer that breaks or stalls is no answer of the server: its text goes up, no try message
+// is shown and nothing is left.
+TEST_F(ProcedimentoDownloadTest, ADroppedOrStalledTransferStopsWithItsTextAndLeavesNothing) {
+  MakerResponse cortada;
+  cortada.body = MakerServer::FileContent(3000000);
+  cortada.dropMidBody = true;
+  MakerResponse lenta;
+  lenta.body = "x";
+  lenta.delay = std::chrono::milliseconds(static_cast<int>(5000 * test::FatorDeTempo()));
+  MakerResponse fechada;
+  fechada.dropConnection = true;
+  for (const MakerResponse& r : {cortada, lenta, fechada}) {
+    MakerServer s;
+    s.Serve("/pacote", r);
+    ProcedimentoDownload d(n_.core.ctx, rede());
+    EXPECT_THAT([&] { d.cincoTentativas(programa(s.Url("/pacote"))); },
+                ::testing::ThrowsMessage<EAtualizacao>(StartsWith("Não foi possível baixar o arquivo joxplau400.pdf: ")));
+    EXPECT_EQ(s.Count("/pacote"), 1);
+    EXPECT_THAT(n_.portas.dialogs.mensagens, IsEmpty());
+    EXPECT_THAT(Nomes(pasta()), IsEmpty());
+  }
+}
+
+TEST_F(ProcedimentoDownloadTest, CodeComesOnlyOverVerifiedHttps) {
+  MakerServer https(MakerServer::Options{cert_.certPem, cert_.keyPem});
+  MakerServer http;
+  https.ServeFile("/pacote", 2867200);
+  http.ServeFile("/pacote", 2867200);
+  MakerResponse paraHttp;
+  paraHttp.status = 302;
+  paraHttp.headers = {{"Location", http.Url("/pacote")}};
+  https.Serve("/desvio", paraHttp);
+  MakerResponse paraHttps;
+  paraHttps.status = 302;
+  paraHttps.headers = {{"Location", https.Url("/pacote")}};
+  https.Serve("/desvio-seguro", paraHttps);
+
+  struct Caso {
+    std::string endereco;
+    bool confia;
+    std::string mensagem;  // empty: installed
+  };
+  const Caso casos[] = {
+      {http.Url("/pacote"), true,
+       "A atualização foi recusada: o pacote joxplau400.pdf não vem de um endereço https (" +
+           http.Url("/pacote") + ")."},
+      {https.Url("/pacote"), false, "A atualização foi recusada: o servidor do pacote joxplau400.pdf não pôde ser verificado"},
+      {https.Url("/desvio"), true, "A atualização foi recusada: o servidor do pacote joxplau400.pdf não pôde ser verificado"},
+      {https.Url("/desvio-seguro"), true, ""},
+      {https.Url("/pacote"), true, ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.endereco);
+    ProcedimentoDownload d(n_.core.ctx, rede(c.confia));
+    PedidoDownload p = programa(c.endereco);
+    p.codigo = true;
+    if (c.mensagem.empty()) {
+      EXPECT_TRUE(d.cincoTentativas(p));
+      EXPECT_THAT(Nomes(pasta()), ElementsAre("joxplau400.pdf"));
+      fs::remove(p.arquivo);
+    } else {
+      EXPECT_THAT([&] { d.cincoTentativas(p); },
+                  ::testing::ThrowsMessage<ERecusaAtualizacao>(StartsWith(c.mensagem)));
+      EXPECT_THAT(Nomes(pasta()), IsEmpty());
+    }
+  }
+  EXPECT_EQ(http.Count("/pacote"), 0);
+  EXPECT_THAT(n_.portas.dialogs.mensagens, IsEmpty());
+}
+
+// At most five redirections; a sixth is a failure of the request, not of trust.
+TEST_F(ProcedimentoDownloadTest, AtMostFiveRedirections) {
+  MakerServer s;
+  for (int i = 0; i < 6; ++i) {
+    MakerResponse r;
+    r.status = 302;
+    r.headers = {{"Location", s.Url("/r" + std::to_string(i + 1))}};
+    s.Serve("/r" + std::to_string(i), r);
+  }
+  s.ServeFile("/r6", 100);
+  ProcedimentoDownload d(n_.core.ctx, rede());
+  PedidoDownload p = programa(s.Url("/r1"));
+  p.minimoBytes = 0;
+  EXPECT_TRUE(d.cincoTentativas(p));
+  p.endereco = s.Url("/r0");
+  EXPECT_THROW(d.cincoTentativas(p), EAtualizacao);
+  EXPECT_EQ(s.Count("/r6"), 1);
+  EXPECT_EQ(s.Count("/r5"), 2);
+}
+
+TEST_F(ProcedimentoDownloadTest, OneTryKeepsTheFileOnlyWhenItArrivedWhole) {
+  MakerServer s;
+  s.ServeFile("/manual", 12345);
+  MakerResponse cortada;
+  cortada.body = MakerServer::FileContent(200000);
+  cortada.dropMidBody = true;
+  s.Serve("/cortado", cortada);
+  ProcedimentoDownload d(n_.core.ctx, rede());
+  PedidoDownload p;
+  p.arquivo = pasta() / "Manual_V4.PDF";
+  p.maximo = 3500000;
+
+  p.endereco = s.Url("/nao-existe");
+  EXPECT_FALSE(d.umaTentativa(p));
+  EXPECT_THAT(Nomes(pasta()), IsEmpty());
+
+  p.endereco = s.Url("/cortado");
+  EXPECT_THROW(d.umaTentativa(p), EAtualizacao);
+  EXPECT_THAT(Nomes(pasta()), IsEmpty());
+
+  p.endereco = s.Url("/manual");
+  EXPECT_TRUE(d.umaTentativa(p));
+  EXPECT_THAT(Nomes(pasta()), ElementsAre("Manual_V4.PDF"));
+  EXPECT_EQ(test::ReadFile(p.arquivo), MakerServer::FileContent(12345));
+  EXPECT_THAT(n_.portas.dialogs.mensagens, IsEmpty());
+}
+
+}  // namespace
+}  // namespace jox
