@@ -29,36 +29,36 @@ fs::path InstalacaoSchemas::pastaNova() const {
 }
 
 void InstalacaoSchemas::limparRestos() const {
-  detail::RemoverPasta(pastaNova());
-  detail::RemoverPasta(pastaPacote());
+  detail::RemoverTudo(pastaNova());
+  detail::RemoverTudo(pastaPacote());
 }
 
 std::optional<std::string> InstalacaoSchemas::desempacotar(const fs::path& pacote, const ArchiveLimits& limites) {
   xsds_.clear();
-  detail::RemoverPasta(pastaNova());
+  detail::RemoverTudo(pastaNova());
   try {
     fs::create_directory(pastaNova());
     for (const ExtractedFile& f : leitor_.ExtractFlat(pacote, pastaNova(), limites))
       if (SameText(fs::path(f.name).extension().string(), ".xsd")) xsds_.push_back(f.name);
   } catch (const ArchiveError& e) {
-    detail::RemoverPasta(pastaNova());
+    detail::RemoverTudo(pastaNova());
     return e.what();
   } catch (const fs::filesystem_error& e) {
-    detail::RemoverPasta(pastaNova());
+    detail::RemoverTudo(pastaNova());
     return std::string("Não foi possível descompactar os arquivos Schemas: ") + e.what();
   }
   if (xsds_.empty()) {
-    detail::RemoverPasta(pastaNova());
+    detail::RemoverTudo(pastaNova());
     return "O pacote " + pacote.filename().string() + " não traz nenhum arquivo Schema (.xsd).";
   }
   std::sort(xsds_.begin(), xsds_.end(), AntesIgnorandoCaixa);
   return std::nullopt;
 }
 
-std::vector<fs::path> InstalacaoSchemas::entradasAtuais() const {
+std::vector<fs::path> InstalacaoSchemas::entradasAntigas() const {
   std::vector<fs::path> entradas;
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(pasta_, ec)) entradas.push_back(e.path());
+  for (const auto& e : fs::directory_iterator(pastaNova(), ec)) entradas.push_back(e.path());
   std::sort(entradas.begin(), entradas.end(), [](const fs::path& a, const fs::path& b) {
     return AntesIgnorandoCaixa(a.filename().string(), b.filename().string());
   });
@@ -74,7 +74,12 @@ void InstalacaoSchemas::instalar(const std::string& nomeListagem) {
     limparRestos();
     throw EAtualizacao(std::string("Não foi possível pôr os novos arquivos Schemas no lugar: ") + e.what());
   }
-  limparRestos();
+}
+
+bool InstalacaoSchemas::apagar(const fs::path& entradaAntiga) const {
+  detail::RemoverTudo(entradaAntiga);
+  std::error_code ec;
+  return !fs::exists(fs::symlink_status(entradaAntiga, ec));
 }
 
 }  // namespace jox

@@ -33,13 +33,15 @@ class InstalacaoSchemas {
   // The XSD files of the unpacked set, in name order ignoring case.
   const std::vector<std::string>& xsds() const { return xsds_; }
 
-  // The entries of the Schemas folder now, in name order ignoring case.
-  std::vector<std::filesystem::path> entradasAtuais() const;
-
   // Writes the listing (one XSD name per line) into the new set under `nomeListagem`, then puts
-  // the new set in place of the old one and removes the old one and the archive. Throws
-  // EAtualizacao when the exchange cannot be made (the old set stays).
+  // the new set in place of the old one, which then lies at pastaNova(). Throws EAtualizacao
+  // when the exchange cannot be made (the old set stays where it was).
   void instalar(const std::string& nomeListagem);
+
+  // The entries of the old set once the new one is installed, in name order ignoring case.
+  std::vector<std::filesystem::path> entradasAntigas() const;
+  // Removes one of them (read-only ones included); true when it is gone.
+  bool apagar(const std::filesystem::path& entradaAntiga) const;
 
  private:
   IArchiveReader& leitor_;

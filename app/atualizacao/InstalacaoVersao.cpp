@@ -79,8 +79,8 @@ std::optional<std::string> InstalacaoVersao::impedimento() const {
 }
 
 void InstalacaoVersao::limparRestos() const {
-  detail::RemoverPasta(pastaPacote());
-  detail::RemoverPasta(pastaNova());
+  detail::RemoverTudo(pastaPacote());
+  detail::RemoverTudo(pastaNova());
 }
 
 void InstalacaoVersao::preparar(const std::optional<fs::path>& pacotePrograma,
@@ -145,7 +145,7 @@ void InstalacaoVersao::trocar() {
   }
   // The old version now lies where the new one was built; what cannot be removed now the next
   // start removes.
-  detail::RemoverPasta(pastaNova());
+  detail::RemoverTudo(pastaNova());
 }
 
 }  // namespace jox

@@ -55,6 +55,13 @@ TEST(InstalacaoSchemasTest, A7zOrZipSetReplacesTheOldOneWithItsListing) {
     // Until it is installed the old set is what the validation sees.
     EXPECT_EQ(Nomes(t.schemas), t.antigos());
     inst.instalar("PL_009_V4.txt");
+    // The old set now lies beside, each entry removable, read-only ones included.
+    const auto antigas = inst.entradasAntigas();
+    ASSERT_EQ(antigas.size(), 3u);
+    EXPECT_EQ(antigas[0].filename(), "antigos");
+    EXPECT_EQ(antigas[2].filename(), "PL_008.txt");
+    for (const fs::path& a : antigas) EXPECT_TRUE(inst.apagar(a)) << a;
+    inst.limparRestos();
     EXPECT_EQ(Nomes(t.schemas), (std::vector<std::string>{"CCe_v1.00.XSD", "Leiame.TXT", "PL_009_V4.txt",
                                                           "nfe_v4.00.xsd", "tiposBasico_v4.00.xsd"}));
     EXPECT_EQ(test::ReadFile(t.schemas / "PL_009_V4.txt"),
@@ -79,6 +86,7 @@ TEST(InstalacaoSchemasTest, TheOfficialSetListsEveryOneOfItsSchemas) {
   InstalacaoSchemas inst(leitor, dir / "Schemas");
   ASSERT_EQ(inst.desempacotar(dir / "s.zip"), std::nullopt);
   inst.instalar("PL_009_V4");
+  inst.limparRestos();
   EXPECT_EQ(test::ReadFile(dir / "Schemas/PL_009_V4"), esperado);
   EXPECT_GT(inst.xsds().size(), 100u);
 }
@@ -124,6 +132,8 @@ TEST(InstalacaoSchemasTest, AMissingSchemasFolderIsCreated) {
   InstalacaoSchemas inst(leitor, dir / "Schemas");
   ASSERT_EQ(inst.desempacotar(dir / "s.7z"), std::nullopt);
   inst.instalar("lista");
+  EXPECT_TRUE(inst.entradasAntigas().empty());
+  inst.limparRestos();
   EXPECT_EQ(Nomes(dir / "Schemas"), (std::vector<std::string>{"lista", "nfe_v4.00.xsd"}));
   EXPECT_EQ(Nomes(dir.path()), (std::vector<std::string>{"Schemas", "s.7z"}));
 }

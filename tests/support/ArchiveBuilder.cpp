@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 
 #include <memory>
+#include <random>
 #include <stdexcept>
 
 namespace jox::test {
@@ -26,6 +27,14 @@ void Check(archive* a, int r, const char* what) {
 }
 
 }  // namespace
+
+std::string BytesIncompressiveis(std::size_t n) {
+  static unsigned semente = 1;
+  std::mt19937 gerador(semente++);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(gerador());
+  return s;
+}
 
 void WriteArchive(const std::filesystem::path& path, ArchiveFormat format,
                   const std::vector<ArchiveEntry>& entries) {

@@ -17,6 +17,10 @@ struct ArchiveEntry {
 
 enum class ArchiveFormat { Zip, SevenZip };
 
+// Bytes no compressor shrinks, so an archive keeps the size a test chooses; no two calls give
+// the same bytes (a compressor would find the repetition).
+std::string BytesIncompressiveis(std::size_t n);
+
 // Writes the entries with libarchive's writer, in order, as a zip or 7-Zip archive.
 void WriteArchive(const std::filesystem::path& archive, ArchiveFormat format,
                   const std::vector<ArchiveEntry>& entries);

@@ -28,7 +28,7 @@ void TrocarPastas(const fs::path& nova, const fs::path& atual) {
   Sincronizar(atual.parent_path());
 }
 
-void RemoverPasta(const fs::path& pasta) {
+void RemoverTudo(const fs::path& pasta) {
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(pasta, ec))) return;
   // A folder without write permission keeps its entries from removal.

@@ -13,8 +13,8 @@ void Sincronizar(const std::filesystem::path& caminho);
 // std::filesystem::filesystem_error when the system cannot do it.
 void TrocarPastas(const std::filesystem::path& nova, const std::filesystem::path& atual);
 
-// Removes a folder of ours with everything in it, read-only folders included; what cannot be
-// removed stays (the next start tries again).
-void RemoverPasta(const std::filesystem::path& pasta);
+// Removes a file, or a folder of ours with everything in it, read-only folders included; what
+// cannot be removed stays (the next start tries again).
+void RemoverTudo(const std::filesystem::path& caminho);
 
 }  // namespace jox::detail

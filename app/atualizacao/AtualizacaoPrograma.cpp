@@ -1,0 +1,215 @@
+#include "app/atualizacao/AtualizacaoPrograma.h"
+
+#include "app/AparenciaJanela.h"
+#include "app/ConfigJox.h"
+#include "app/LinkDownload.h"
+#include "app/atualizacao/EAtualizacao.h"
+#include "app/atualizacao/InstalacaoVersao.h"
+#include "app/atualizacao/ProcedimentoDownload.h"
+#include "app/atualizacao/detail/DataVersao.h"
+
+namespace jox {
+
+namespace fs = std::filesystem;
+using C = Controle;
+using T = Temporizador;
+
+namespace {
+
+const char kFinalEmissor[] = "5 tentativas de download do Emissor falharam ...";
+
+}  // namespace
+
+bool AtualizacaoPrograma::programaMudou() const {
+  return ctx_.estado.text(C::E_NETVERSAO) != ctx_.estado.text(C::L_VERSAO);
+}
+
+bool AtualizacaoPrograma::bibliotecaMudou() const {
+  return ctx_.estado.text(C::E_NETVERSAODLL) != ctx_.estado.text(C::E_VERSAODLL);
+}
+
+fs::path AtualizacaoPrograma::pacotePrograma() const {
+  return fs::path(ctx_.estado.text(C::E_CAMINHOEXE)) / ctx_.estado.text(C::E_NOMEPLAU);
+}
+
+fs::path AtualizacaoPrograma::pacoteBiblioteca() const {
+  return fs::path(ctx_.estado.text(C::E_CAMINHOEXE)) / ctx_.estado.text(C::E_NOMEDLL);
+}
+
+std::optional<std::string> AtualizacaoPrograma::motivoRecusa() const {
+  if (!boletimAutenticado_())
+    return std::string("A atualização foi recusada: o boletim que a anunciou não veio de um servidor https verificado.");
+  if (programaMudou())
+    if (auto r = RecusaNomeArquivo(ctx_.estado.text(C::E_NOMEPLAU))) return r;
+  if (bibliotecaMudou())
+    if (auto r = RecusaNomeArquivo(ctx_.estado.text(C::E_NOMEDLL))) return r;
+  return instalacao_.impedimento();
+}
+
+void AtualizacaoPrograma::apagarPacotes() {
+  std::error_code ec;
+  for (const C nome : {C::E_NOMEPLAU, C::E_NOMEDLL})
+    if (!RecusaNomeArquivo(ctx_.estado.text(nome)))
+      fs::remove(fs::path(ctx_.estado.text(C::E_CAMINHOEXE)) / ctx_.estado.text(nome), ec);
+}
+
+void AtualizacaoPrograma::recusar(const std::string& motivo) {
+  apagarPacotes();
+  instalacao_.limparRestos();
+  ctx_.portas.log.linha(motivo);
+  ctx_.portas.dialogs.mensagem(motivo);
+  ctx_.estado.setVisible(C::P_DOWNINS, false);
+  ctx_.estado.setVisible(C::P_RUN, true);
+  ctx_.estado.setTimerOn(T::T_CON, true);
+}
+
+void AtualizacaoPrograma::VERIFICAVERSAO() {
+  auto& e = ctx_.estado;
+  // An update a crash interrupted leaves its half-built version beside the program's folder.
+  instalacao_.limparRestos();
+  // The 7-Zip program has no part here: archives are read in process.
+  try {
+    if (!detail::VersaoLiberada(ctx_)) {
+      e.setText(C::E_NETVERSAO, e.text(C::L_VERSAO));
+      e.setText(C::E_NETVERSAODLL, e.text(C::E_VERSAODLL));
+    }
+  } catch (const EAtualizacao& erro) {
+    ctx_.portas.dialogs.mensagem(erro.what());
+    return;
+  }
+  if (!programaMudou() && !bibliotecaMudou()) {
+    e.setTimerOn(T::T_CON, true);
+    return;
+  }
+  if (auto motivo = motivoRecusa()) {
+    ctx_.portas.log.linha(*motivo);
+    ctx_.portas.dialogs.mensagem(*motivo);
+    e.setTimerOn(T::T_CON, true);
+    return;
+  }
+
+  aparencia_.esmaecer();
+  e.setVisible(C::P_RUN, false);
+  ctx_.portas.janela.removerIconesDaBorda();
+  e.setVisible(C::P_DOWNINS, true);
+  aparencia_.realcar();
+  ctx_.run.AtualizacaoPronta = 0;
+  ctx_.portas.waiter.bombear();
+
+  if (!programaMudou()) {
+    // Only the library: the program package counts as in place and the timer starts near its
+    // end.
+    e.setValue(C::P_ENTRADA, 4000000);
+    e.setValue(C::G0, 90);
+  } else {
+    ctx_.run.TipoDownload = 1;
+    PedidoDownload p;
+    p.endereco = e.text(C::E_LINKPLAU);
+    p.arquivo = pacotePrograma();
+    p.barra = C::P_ENTRADA;
+    p.maximo = 4000000;
+    p.minimoBytes = 2800 * 1024;
+    p.textoTentativa = "ª tentativa de download do Emissor falhou !!!";
+    p.textoFinal = kFinalEmissor;
+    p.codigo = true;
+    try {
+      if (!downloads_.cincoTentativas(p)) {
+        ctx_.portas.janela.fechar();
+        return;
+      }
+    } catch (const ERecusaAtualizacao& erro) {
+      recusar(erro.what());
+      return;
+    } catch (const EAtualizacao& erro) {
+      ctx_.portas.dialogs.mensagem(erro.what());
+      return;
+    }
+  }
+  e.setTimerOn(T::T_JOXINS, true);
+  ctx_.run.AtualizacaoPronta = 1;
+}
+
+void AtualizacaoPrograma::T_JOXINSTimer() {
+  auto& e = ctx_.estado;
+  if (e.value(C::G0) == 100 && ctx_.run.AtualizacaoPronta == 1) {
+    instalar();
+    return;
+  }
+  if (e.value(C::G0) == 100 && ctx_.run.AtualizacaoPronta == 0) e.setValue(C::G0, 0);
+  e.setValue(C::G0, e.value(C::G0) + 1);
+}
+
+void AtualizacaoPrograma::instalar() {
+  auto& e = ctx_.estado;
+  e.setTimerOn(T::T_JOXINS, false);
+  ctx_.portas.waiter.bombear();
+  const bool programa = programaMudou();
+  const bool biblioteca = bibliotecaMudou();
+  if (!biblioteca) {
+    e.setValue(C::G2, 4000000);
+  } else {
+    ctx_.run.TipoDownload = 2;
+    PedidoDownload p;
+    p.endereco = e.text(C::E_LINKDLL);
+    p.arquivo = pacoteBiblioteca();
+    p.barra = C::G2;
+    p.maximo = 4000000;
+    p.minimoBytes = 2000 * 1024;
+    p.textoTentativa = "ª tentativa de download das Bibliotecas falhou !!!";
+    p.textoFinal = kFinalEmissor;
+    p.codigo = true;
+    try {
+      if (!downloads_.cincoTentativas(p)) {
+        apagarPacotes();
+        ctx_.portas.janela.fechar();
+        return;
+      }
+    } catch (const ERecusaAtualizacao& erro) {
+      recusar(erro.what());
+      return;
+    } catch (const EAtualizacao& erro) {
+      apagarPacotes();
+      ctx_.portas.dialogs.mensagem(erro.what());
+      return;
+    }
+  }
+
+  e.setValue(C::G3, 0);
+  e.setValue(C::G4, 0);
+  try {
+    instalacao_.preparar(programa ? std::optional(pacotePrograma()) : std::nullopt,
+                         biblioteca ? std::optional(pacoteBiblioteca()) : std::nullopt, {},
+                         [&](std::uint64_t) {
+                           e.setValue(C::G3, std::min(100, e.value(C::G3) + 1));
+                           ctx_.portas.waiter.bombear();
+                         });
+  } catch (const EAtualizacao& erro) {
+    recusar(erro.what());
+    return;
+  }
+  e.setValue(C::G3, 100);
+  apagarPacotes();
+  e.setValue(C::G4, 100);
+  e.setValue(C::G5, 100);
+  pendente_ = true;
+  bibliotecaTrocada_ = biblioteca;
+  ctx_.portas.janela.fechar();
+}
+
+void AtualizacaoPrograma::concluir() {
+  if (!pendente_) return;
+  pendente_ = false;
+  try {
+    instalacao_.trocar();
+  } catch (const EAtualizacao& erro) {
+    ctx_.portas.log.linha(erro.what());
+    ctx_.portas.dialogs.mensagem(erro.what());
+    return;
+  }
+  if (bibliotecaTrocada_) {
+    ctx_.estado.setText(C::E_VERSAODLL, ctx_.estado.text(C::E_NETVERSAODLL));
+    config_.GrvConfig();
+  }
+}
+
+}  // namespace jox

@@ -1,0 +1,164 @@
+#include "app/atualizacao/AtualizacaoSchemas.h"
+
+#include <filesystem>
+
+#include "app/LinkDownload.h"
+#include "app/atualizacao/EAtualizacao.h"
+#include "app/atualizacao/InstalacaoSchemas.h"
+#include "app/atualizacao/ProcedimentoDownload.h"
+#include "model/TextFile.h"
+
+namespace jox {
+
+namespace fs = std::filesystem;
+using C = Controle;
+
+void AtualizacaoSchemas::registrar(std::string_view texto) {
+  std::string log = ctx_.estado.text(C::MemoSCH);
+  if (!log.empty()) log += "\n";
+  log += ctx_.run.DataRede + " " + ctx_.run.HoraRede + std::string(texto);
+  ctx_.estado.setText(C::MemoSCH, log);
+}
+
+void AtualizacaoSchemas::pausar(int ms) { ctx_.portas.waiter.pausar(ms); }
+
+void AtualizacaoSchemas::voltarAoPainel() {
+  ctx_.estado.setVisible(C::P_SCHEMAS, false);
+  ctx_.estado.setVisible(C::P_NFE, true);
+}
+
+void AtualizacaoSchemas::Button18Click() {
+  auto& e = ctx_.estado;
+  auto& w = ctx_.portas.waiter;
+  e.setVisible(C::P_AVSCHEMAS, false);
+  e.setText(C::MemoSCH, "");
+
+  const std::string listagem = e.text(C::E_SCHEMAS);
+  const std::string nome = e.text(C::E_NOMESCHEMA);
+  for (const std::string* n : {&listagem, &nome}) {
+    if (auto recusa = RecusaNomeArquivo(*n)) {
+      ctx_.portas.log.linha(*recusa);
+      ctx_.portas.dialogs.mensagem(*recusa);
+      voltarAoPainel();
+      return;
+    }
+  }
+  InstalacaoSchemas inst(leitor_, fs::path(e.text(C::E_PATHSCHEMAS)));
+  inst.limparRestos();
+
+  e.setValue(C::G_SCHEMAS, 0);
+  e.setText(C::G_DOWN, " Status do dowload do arquivo: ");
+  e.setValue(C::PB_SCHEMAS, 50);
+  w.bombear();
+  e.setText(C::L_ARQSCH, " Download em andamento para: " + nome + " ... ");
+  w.bombear();
+  registrar(" Dowload em andamento");
+  pausar(500);
+  registrar(" Verificando: " + nome + "... ");
+
+  PedidoDownload p;
+  p.endereco = e.text(C::E_LINKSCHEMAS);
+  p.arquivo = inst.pastaPacote() / nome;
+  p.barra = C::G_SCHEMAS;
+  p.maximo = 32000;
+  p.minimoBytes = 60 * 1024;
+  p.textoTentativa = "ª tentativa de download dos arquivos Schemas falharam !!!";
+  p.textoFinal = "5 tentativas de download dos arquivos Schemas falharam ...";
+  // A try counts only when its archive gives a set of schema files.
+  p.conferir = [&inst](const fs::path& arquivo) { return inst.desempacotar(arquivo); };
+  try {
+    fs::create_directory(inst.pastaPacote());
+    if (!downloads_.cincoTentativas(p)) {
+      inst.limparRestos();
+      ctx_.portas.janela.fechar();
+      return;
+    }
+  } catch (const EAtualizacao& erro) {
+    inst.limparRestos();
+    ctx_.portas.dialogs.mensagem(erro.what());
+    return;
+  } catch (const fs::filesystem_error& erro) {
+    inst.limparRestos();
+    ctx_.portas.dialogs.mensagem(std::string("Não foi possível baixar os arquivos Schemas: ") + erro.what());
+    return;
+  }
+
+  e.setText(C::L_ARQSCH, " Download completo para: " + nome + " ");
+  w.bombear();
+  e.setText(C::GroupBox24, " Descompatcanto os novos arquivos schemas ... ");
+  e.setValue(C::G_SCHEMAS, 32000);
+  registrar(" Solicitando slot para: " + nome + "... ");
+  pausar(500);
+  registrar(" Baixando: " + nome);
+  pausar(500);
+  registrar(" Baixado em: " + p.arquivo.string());
+  registrar(" Aguardando liberação do Download");
+  pausar(500);
+  registrar(" Conferindo tamanho do arquivo");
+  registrar(" Descompactando e gerando os novos arquivos schemas, aguarde ... ");
+  w.bombear();
+  registrar(" Aplicativo recebendo os novos arquivos schemas, aguarde ... ");
+  w.bombear();
+  e.setText(C::GroupBox24, " Recebendo os novos arquivos schemas, aguarde ... ");
+  w.bombear();
+  e.setText(C::GroupBox24, " Pareando os arquivos de bibliotecas, aguarde ... ");
+  w.bombear();
+
+  // The new set goes in at once; the old one, now beside it, is removed entry by entry.
+  const fs::path schemas(e.text(C::E_PATHSCHEMAS));
+  try {
+    inst.instalar(listagem);
+  } catch (const EAtualizacao& erro) {
+    ctx_.portas.dialogs.mensagem(erro.what());
+    return;
+  }
+  const auto antigas = inst.entradasAntigas();
+  e.setText(C::G_DOWN, " Status da análise do arquivo: ");
+  for (const fs::path& antiga : antigas) {
+    const std::string caminho = (schemas / antiga.filename()).string();
+    e.setValue(C::PB_SCHEMAS, 0);
+    e.setText(C::L_ARQSCH, caminho);
+    w.bombear();
+    registrar(" Analisando o arquivo: " + caminho);
+    e.setValue(C::PB_SCHEMAS, 12);
+    w.bombear();
+    pausar(100);
+    registrar(" Removendo atributos: " + caminho);
+    pausar(50);
+    e.setValue(C::PB_SCHEMAS, 37);
+    w.bombear();
+    registrar(" Apagando o arquivo: " + caminho);
+    pausar(20);
+    e.setValue(C::PB_SCHEMAS, 50);
+    w.bombear();
+    if (inst.apagar(antiga)) {
+      registrar(" Arquivo apagado com sucesso !!!");
+      pausar(80);
+    }
+  }
+  inst.limparRestos();
+
+  registrar(" Concluindo o processo de atualização de Schemas, aguarde ... ");
+  w.bombear();
+  pausar(2000);
+  registrar(" Liberando memória, aguarde ... ");
+  w.bombear();
+  e.setText(C::GroupBox24, " Atualizando as bibliotecas ao aplicativo joxPlau, aguarde ... ");
+  registrar(" Esvaziando memória espelho, aguarde ... ");
+  w.bombear();
+
+  std::string corpo = "A empresa: " + e.text(C::E_CONFIGNOME) + "\r\rContato(s): " + e.text(C::E_CONFIGCONTATO) +
+                      "\r\rFone(s): " + e.text(C::E_CONFIGFONES) + "\r\rEmail..: " + e.text(C::E_ID) + "\r\r" +
+                      JoinLinesCrLf(inst.xsds());
+  registrar(" Gravando informações dos arquivos Schemas atualizados para Equipe JOX ...  ");
+  w.bombear();
+  email_("Schemas " + listagem + " p/: " + e.text(C::E_CONFIGNOME), corpo);
+
+  registrar(" Schemas atualizados !!!");
+  e.setText(C::GroupBox24, " Processo concluído. ");
+  w.bombear();
+  ctx_.portas.dialogs.mensagem("Processo concluído com sucesso !!!");
+  voltarAoPainel();
+}
+
+}  // namespace jox

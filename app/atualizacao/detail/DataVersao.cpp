@@ -1,0 +1,23 @@
+#include "app/atualizacao/detail/DataVersao.h"
+
+#include "app/DataHoraRede.h"
+#include "app/atualizacao/EAtualizacao.h"
+
+namespace jox::detail {
+
+namespace {
+
+TDateTime Data(const std::string& texto) {
+  const auto data = LerDataRede(texto);
+  if (!data) throw EAtualizacao("\"" + texto + "\" não é uma data válida.");
+  return *data;
+}
+
+}  // namespace
+
+bool VersaoLiberada(const AppContext& ctx) {
+  const TDateTime lancamento = Data(ctx.estado.text(Controle::E_NETDTVERSAO));
+  return Data(ctx.run.DataRede) >= lancamento;
+}
+
+}  // namespace jox::detail

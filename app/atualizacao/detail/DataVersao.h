@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/AppContext.h"
+
+namespace jox::detail {
+
+// Whether the network date has reached the release date of the announced version (the
+// bulletin's E_NETDTVERSAO). Throws EAtualizacao when either text is not a date.
+bool VersaoLiberada(const AppContext& ctx);
+
+}  // namespace jox::detail

@@ -1,0 +1,220 @@
+#include "app/atualizacao/AtualizacaoSchemas.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+
+#include "app/atualizacao/ProcedimentoDownload.h"
+#include "appsupport/NucleoDeTeste.h"
+#include "model/TextFile.h"
+#include "platform/ArchiveReaderLibarchive.h"
+#include "platform/HttpGetCurl.h"
+#include "support/ArchiveBuilder.h"
+#include "support/MakerServer.h"
+
+namespace jox {
+namespace {
+
+namespace fs = std::filesystem;
+using C = Controle;
+using test::ArchiveEntry;
+using test::ArchiveFormat;
+using test::MakerResponse;
+using test::MakerServer;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+const char kNovoDownload[] = "\rUm novo download irá começar automaticamente ...";
+const char kFinal[] =
+    "5 tentativas de download dos arquivos Schemas falharam ...\r"
+    "Verifique sua conexão com a internet, e tente novamente.\r"
+    "Solicite suporte à Equipe JOX se necessário !!!";
+
+std::vector<std::string> Nomes(const fs::path& pasta) {
+  std::vector<std::string> nomes;
+  for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename());
+  std::sort(nomes.begin(), nomes.end());
+  return nomes;
+}
+
+struct Email {
+  std::string assunto, corpo;
+};
+
+class AtualizacaoSchemasTest : public ::testing::Test {
+ protected:
+  AtualizacaoSchemasTest()
+      : downloads_(n_.core.ctx, RedeDownload{http_, "", std::chrono::milliseconds(2000)}),
+        schemas_(n_.core.ctx, downloads_, leitor_, [this](const std::string& a, const std::string& c) {
+          emails_.push_back({a, c});
+        }) {
+    auto& e = n_.core.estado;
+    e.setText(C::E_PATHSCHEMAS, (n_.trabalho() / "Schemas").string());
+    e.setText(C::E_SCHEMAS, "PL_009_V4.txt");
+    e.setText(C::E_NOMESCHEMA, "schemas_pl009.pdf");
+    e.setText(C::E_LINKSCHEMAS, s_.Url("/schemas"));
+    e.setText(C::E_CONFIGNOME, "Comercial Exemplo Ltda");
+    e.setText(C::E_CONFIGCONTATO, "Maria");
+    e.setText(C::E_CONFIGFONES, "11 5555-0000");
+    e.setText(C::E_ID, "nfe@empresa.com.br");
+    e.setVisible(C::P_SCHEMAS, true);
+    e.setVisible(C::P_AVSCHEMAS, true);
+    e.setVisible(C::P_NFE, false);
+    n_.core.run.DataRede = "11/12/2026";
+    n_.core.run.HoraRede = "02:17:33";
+    fs::create_directories(schemas());
+    test::WriteFile(schemas() / "velho.xsd", "<velho/>");
+    fs::permissions(schemas() / "velho.xsd", fs::perms::owner_read);
+  }
+
+  fs::path schemas() const { return n_.trabalho() / "Schemas"; }
+  // A set of two schemas and a note.
+  std::string pacote(ArchiveFormat formato) {
+    test::WriteArchive(dir_ / "s", formato,
+                       {{"PL_009_V4/tiposBasico_v4.00.xsd", test::BytesIncompressiveis(40000)},
+                        {"PL_009_V4/nfe_v4.00.xsd", test::BytesIncompressiveis(30000)},
+                        {"PL_009_V4/leiame.txt", "leia"}});
+    return test::ReadFile(dir_ / "s");
+  }
+  // A zip of exactly `bytes` bytes holding one schema, padded by its comment.
+  std::string zipDe(std::size_t bytes) {
+    test::RunOrFail("cd " + test::ShellQuote(dir_.path()) +
+                    " && python3 -c \"import zipfile,io; b=io.BytesIO(); z=zipfile.ZipFile(b,'w'); "
+                    "z.writestr('nfe_v4.00.xsd','x'*50000); z.close(); n=len(b.getvalue()); b=io.BytesIO(); "
+                    "z=zipfile.ZipFile(b,'w'); z.comment=b'c'*(" + std::to_string(bytes) +
+                    "-n); z.writestr('nfe_v4.00.xsd','x'*50000); z.close(); open('z','wb').write(b.getvalue())\"");
+    const std::string z = test::ReadFile(dir_ / "z");
+    EXPECT_EQ(z.size(), bytes);
+    return z;
+  }
+  std::vector<std::string> log() const { return SplitTextLines(n_.core.estado.text(C::MemoSCH)); }
+  bool noPainel() const { return n_.core.estado.visible(C::P_NFE) && !n_.core.estado.visible(C::P_SCHEMAS); }
+  const std::vector<std::string>& mensagens() const { return n_.portas.dialogs.mensagens; }
+
+  test::NucleoDeTeste n_;
+  test::TempDir dir_;
+  MakerServer s_;
+  HttpGetCurl http_;
+  ArchiveReaderLibarchive leitor_;
+  ProcedimentoDownload downloads_;
+  std::vector<Email> emails_;
+  AtualizacaoSchemas schemas_;
+};
+
+TEST_F(AtualizacaoSchemasTest, A7zOrAZipGivesTheNewSetItsListingTheMailAndTheLog) {
+  for (ArchiveFormat formato : {ArchiveFormat::SevenZip, ArchiveFormat::Zip}) {
+    SCOPED_TRACE(formato == ArchiveFormat::Zip ? "zip" : "7z");
+    emails_.clear();
+    n_.portas.dialogs.mensagens.clear();
+    s_.Serve("/schemas", pacote(formato));
+    schemas_.Button18Click();
+    EXPECT_THAT(Nomes(schemas()), ElementsAre("PL_009_V4.txt", "leiame.txt", "nfe_v4.00.xsd", "tiposBasico_v4.00.xsd"));
+    EXPECT_EQ(test::ReadFile(schemas() / "PL_009_V4.txt"), "nfe_v4.00.xsd\r\ntiposBasico_v4.00.xsd\r\n");
+    EXPECT_EQ(fs::file_size(schemas() / "tiposBasico_v4.00.xsd"), 40000u);
+    EXPECT_THAT(Nomes(n_.trabalho()), ElementsAre("Schemas"));
+    ASSERT_EQ(emails_.size(), 1u);
+    EXPECT_EQ(emails_[0].assunto, "Schemas PL_009_V4.txt p/: Comercial Exemplo Ltda");
+    EXPECT_EQ(emails_[0].corpo,
+              "A empresa: Comercial Exemplo Ltda\r\rContato(s): Maria\r\rFone(s): 11 5555-0000\r\r"
+              "Email..: nfe@empresa.com.br\r\rnfe_v4.00.xsd\r\ntiposBasico_v4.00.xsd\r\n");
+    EXPECT_THAT(mensagens(), ElementsAre("Processo concluído com sucesso !!!"));
+    EXPECT_EQ(n_.core.estado.text(C::GroupBox24), " Processo concluído. ");
+    EXPECT_FALSE(n_.core.estado.visible(C::P_AVSCHEMAS));
+    EXPECT_TRUE(noPainel());
+  }
+}
+
+TEST_F(AtualizacaoSchemasTest, TheLogTellsEveryPhaseInOrder) {
+  s_.Serve("/schemas", pacote(ArchiveFormat::Zip));
+  schemas_.Button18Click();
+  const std::string p = "11/12/2026 02:17:33";
+  const std::string velho = (schemas() / "velho.xsd").string();
+  const std::string baixado = (n_.trabalho() / ".Schemas.joxplau-pacote" / "schemas_pl009.pdf").string();
+  EXPECT_THAT(log(), ElementsAre(p + " Dowload em andamento",
+                                 p + " Verificando: schemas_pl009.pdf... ",
+                                 p + " Solicitando slot para: schemas_pl009.pdf... ",
+                                 p + " Baixando: schemas_pl009.pdf",
+                                 p + " Baixado em: " + baixado,
+                                 p + " Aguardando liberação do Download",
+                                 p + " Conferindo tamanho do arquivo",
+                                 p + " Descompactando e gerando os novos arquivos schemas, aguarde ... ",
+                                 p + " Aplicativo recebendo os novos arquivos schemas, aguarde ... ",
+                                 p + " Analisando o arquivo: " + velho,
+                                 p + " Removendo atributos: " + velho,
+                                 p + " Apagando o arquivo: " + velho,
+                                 p + " Arquivo apagado com sucesso !!!",
+                                 p + " Concluindo o processo de atualização de Schemas, aguarde ... ",
+                                 p + " Liberando memória, aguarde ... ",
+                                 p + " Esvaziando memória espelho, aguarde ... ",
+                                 p + " Gravando informações dos arquivos Schemas atualizados para Equipe JOX ...  ",
+                                 p + " Schemas atualizados !!!"));
+}
+
+TEST_F(AtualizacaoSchemasTest, SixtyKilobytesIsTheLeastAnArchiveMayBe) {
+  s_.Serve("/schemas", zipDe(61439));
+  schemas_.Button18Click();
+  EXPECT_EQ(s_.Count("/schemas"), 5);
+  ASSERT_EQ(mensagens().size(), 5u);
+  EXPECT_EQ(mensagens()[0], std::string("1ª tentativa de download dos arquivos Schemas falharam !!!") + kNovoDownload);
+  EXPECT_EQ(mensagens()[4], kFinal);
+  EXPECT_TRUE(n_.portas.janela.fechada);
+  EXPECT_THAT(Nomes(schemas()), ElementsAre("velho.xsd"));
+
+  n_.portas.dialogs.mensagens.clear();
+  s_.Serve("/schemas", zipDe(61440));
+  schemas_.Button18Click();
+  EXPECT_EQ(s_.Count("/schemas"), 6);
+  EXPECT_THAT(mensagens(), ElementsAre("Processo concluído com sucesso !!!"));
+  EXPECT_THAT(Nomes(schemas()), ElementsAre("PL_009_V4.txt", "nfe_v4.00.xsd"));
+}
+
+TEST_F(AtualizacaoSchemasTest, NotFoundFiveTimesEndsWithTheFinalMessageAndKeepsTheOldSet) {
+  schemas_.Button18Click();
+  EXPECT_EQ(s_.Count("/schemas"), 5);
+  EXPECT_THAT(mensagens(),
+              ElementsAre(std::string("1ª tentativa de download dos arquivos Schemas falharam !!!") + kNovoDownload,
+                          std::string("2ª tentativa de download dos arquivos Schemas falharam !!!") + kNovoDownload,
+                          std::string("3ª tentativa de download dos arquivos Schemas falharam !!!") + kNovoDownload,
+                          std::string("4ª tentativa de download dos arquivos Schemas falharam !!!") + kNovoDownload,
+                          kFinal));
+  EXPECT_TRUE(n_.portas.janela.fechada);
+  EXPECT_THAT(Nomes(schemas()), ElementsAre("velho.xsd"));
+  EXPECT_THAT(Nomes(n_.trabalho()), ElementsAre("Schemas"));
+  EXPECT_TRUE(emails_.empty());
+}
+
+// An archive without schema files is a failed try; the old set stays and is not marked installed.
+TEST_F(AtualizacaoSchemasTest, AnArchiveWithoutSchemasNeverReplacesTheOldSet) {
+  test::WriteArchive(dir_ / "v", ArchiveFormat::Zip, {{"leiame.txt", test::BytesIncompressiveis(70000)}});
+  MakerResponse semXsd;
+  semXsd.body = test::ReadFile(dir_ / "v");
+  s_.Serve("/schemas", semXsd);
+  schemas_.Button18Click();
+  EXPECT_EQ(s_.Count("/schemas"), 5);
+  EXPECT_EQ(mensagens().back(), kFinal);
+  EXPECT_THAT(Nomes(schemas()), ElementsAre("velho.xsd"));
+  EXPECT_EQ(test::ReadFile(schemas() / "velho.xsd"), "<velho/>");
+  EXPECT_FALSE(fs::exists(schemas() / "PL_009_V4.txt"));
+  EXPECT_THAT(Nomes(n_.trabalho()), ElementsAre("Schemas"));
+  EXPECT_EQ(n_.portas.log.linhas.size(), 5u);  // the reason of each try
+}
+
+TEST_F(AtualizacaoSchemasTest, ABulletinNameThatIsNotOneFileRefusesTheUpdate) {
+  for (C controle : {C::E_SCHEMAS, C::E_NOMESCHEMA}) {
+    n_.portas.dialogs.mensagens.clear();
+    n_.core.estado.setText(C::E_SCHEMAS, "PL_009_V4.txt");
+    n_.core.estado.setText(C::E_NOMESCHEMA, "schemas_pl009.pdf");
+    n_.core.estado.setText(controle, "../config.jox");
+    n_.core.estado.setVisible(C::P_SCHEMAS, true);
+    schemas_.Button18Click();
+    ASSERT_EQ(mensagens().size(), 1u);
+    EXPECT_EQ(mensagens()[0],
+              "O nome de arquivo \"../config.jox\" do boletim foi recusado: começa com \".\".");
+    EXPECT_TRUE(noPainel());
+  }
+  EXPECT_TRUE(s_.Requests().empty());
+  EXPECT_THAT(Nomes(schemas()), ElementsAre("velho.xsd"));
+}
+
+}  // namespace
+}  // namespace jox
