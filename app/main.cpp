@@ -38,5 +38,7 @@ int main(int argc, char** argv) {
   jox::F_PLAU janela(programa);
   portas.definirJanela(&janela);
   janela.show();
-  return aplicacao.exec();
+  const int resultado = aplicacao.exec();
+  programa.aoFechar();
+  return resultado;
 }

@@ -5,6 +5,7 @@
 
 #include "app/AppCore.h"
 #include "app/Portas.h"
+#include "app/atualizacao/ControladorAtualizacao.h"
 #include "app/duplicidade/RecuperacaoDuplicidade.h"
 #include "app/editor/AuditorTxt.h"
 #include "app/editor/EditorTxt.h"
@@ -54,6 +55,11 @@ class Programa {
   TelaPacoteMensal pacoteMensal;
   // The auditor of the TXT, from the tools panel and before each import.
   AuditorTxt auditor{core.ctx, editor};
+  // Version check, program update, manual and schema update.
+  ControladorAtualizacao atualizacao{core, partida};
+
+  // The program's last act, once the window has closed and before the process ends.
+  void aoFechar() { atualizacao.aoFechar(); }
 };
 
 }  // namespace jox
