@@ -38,6 +38,12 @@ const char kFinal[] =
     "Verifique sua conexão com a internet, e tente novamente.\r"
     "Solicite suporte à Equipe JOX se necessário !!!";
 
+MakerResponse ComStatus(int status) {
+  MakerResponse r;
+  r.status = status;
+  return r;
+}
+
 std::vector<std::string> Nomes(const fs::path& pasta) {
   std::vector<std::string> nomes;
   for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename());
@@ -138,8 +144,8 @@ TEST_F(AtualizacaoProgramaTest, TheVersionsAndTheReleaseDateDecideWhatIsNew) {
     estado().setText(C::E_NETDTVERSAO, c.lancamento);
     estado().setTimerOn(T::T_CON, false);
     estado().setTimerOn(T::T_JOXINS, false);
-    servidor_->Serve("/d/plau", MakerResponse{404});
-    servidor_->Serve("/d/dll", MakerResponse{404});
+    servidor_->Serve("/d/plau", ComStatus(404));
+    servidor_->Serve("/d/dll", ComStatus(404));
     const auto antes = servidor_->Requests().size();
     atualizacao_->VERIFICAVERSAO();
     EXPECT_EQ(estado().timerOn(T::T_CON), !c.novo);
@@ -224,7 +230,7 @@ TEST_F(AtualizacaoProgramaTest, AnUpdateThatCannotBeTrustedIsRefusedAndTheStartU
   MakerServer http;
   pacotePrograma(2900000);
   http.Serve("/d/plau", test::ReadFile(certs_ / "plau.pdf"));
-  MakerResponse paraHttp{302};
+  MakerResponse paraHttp = ComStatus(302);
   paraHttp.headers = {{"Location", http.Url("/d/plau")}};
   servidor_->Serve("/desvio", paraHttp);
   test::WriteArchive(certs_ / "windows.pdf", ArchiveFormat::Zip,

@@ -19,6 +19,12 @@ using test::MakerServer;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+MakerResponse ComStatus(int status) {
+  MakerResponse r;
+  r.status = status;
+  return r;
+}
+
 std::vector<std::string> Nomes(const fs::path& pasta) {
   std::vector<std::string> nomes;
   for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename());
@@ -101,7 +107,9 @@ TEST_F(DownloadsPartidaTest, NoManualIsAskedForWhenNotDueOrAlreadyThere) {
     EXPECT_TRUE(seguiu());
     EXPECT_TRUE(s_.Requests().empty());
     EXPECT_EQ(fs::exists(n_.trabalho() / "Manual_V4.PDF"), c.presente);
-    if (c.presente) EXPECT_EQ(fs::file_size(n_.trabalho() / "Manual_V4.PDF"), 0u);
+    if (c.presente) {
+      EXPECT_EQ(fs::file_size(n_.trabalho() / "Manual_V4.PDF"), 0u);
+    }
   }
 }
 
@@ -117,7 +125,7 @@ TEST_F(DownloadsPartidaTest, ABulletinWithoutAManualAsksForNone) {
 }
 
 TEST_F(DownloadsPartidaTest, AMissingManualLeavesNoFileAndIsAskedForAgainAtTheNextStart) {
-  s_.Serve("/manual", MakerResponse{404});
+  s_.Serve("/manual", ComStatus(404));
   rodar();
   EXPECT_TRUE(seguiu());
   EXPECT_THAT(Nomes(n_.trabalho()), IsEmpty());
