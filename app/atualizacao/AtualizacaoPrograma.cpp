@@ -20,12 +20,21 @@ const char kFinalEmissor[] = "5 tentativas de download do Emissor falharam ...";
 
 }  // namespace
 
-bool AtualizacaoPrograma::programaMudou() const {
-  return ctx_.estado.text(C::E_NETVERSAO) != ctx_.estado.text(C::L_VERSAO);
+namespace {
+
+// A version the bulletin did not announce leaves its hidden edit holding its own name: nothing
+// is new then.
+bool Mudou(const AppState& e, C anunciada, C atual) {
+  const std::string& nova = e.text(anunciada);
+  return nova != NomeControle(anunciada) && nova != e.text(atual);
 }
 
+}  // namespace
+
+bool AtualizacaoPrograma::programaMudou() const { return Mudou(ctx_.estado, C::E_NETVERSAO, C::L_VERSAO); }
+
 bool AtualizacaoPrograma::bibliotecaMudou() const {
-  return ctx_.estado.text(C::E_NETVERSAODLL) != ctx_.estado.text(C::E_VERSAODLL);
+  return Mudou(ctx_.estado, C::E_NETVERSAODLL, C::E_VERSAODLL);
 }
 
 fs::path AtualizacaoPrograma::pacotePrograma() const {

@@ -136,6 +136,8 @@ TEST_F(AtualizacaoProgramaTest, TheVersionsAndTheReleaseDateDecideWhatIsNew) {
       {"3.99", "1.0", "11/12/2026", true},       // any other text is new, an older one too
       {"4.00.UTC", "1.0", "10/12/2026", true},   // case counts
       {"4.00.utc", "1.1", "11/12/2026", true},   // released today
+      // Versions the bulletin did not announce (their edits hold their own names).
+      {"E_NETVERSAO", "E_NETVERSAODLL", "11/12/2026", false},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.versao) + " " + c.dll + " " + c.lancamento);
