@@ -16,9 +16,8 @@
 
 #include "app/FormulariosImpressos.h"
 #include "app/programa/Programa.h"
+#include "appsupport/InstalacaoDeTeste.h"
 #include "appsupport/PortasGravadas.h"
-#include "component/TDFeHttpCurl.h"
-#include "component/TNFeRetRecepcao.h"
 #include "model/TTimeZoneConf.h"
 #include "model/TextFile.h"
 #include "platform/CertificateStorePkcs12.h"
@@ -63,34 +62,10 @@ class Emissao {
     AppCore& core = programa_->core;
     formularios_ = std::make_unique<FormulariosImpressos>(impressora_, std::make_shared<ReportFonts>());
     core.portas.formularios = formularios_.get();
-    AppState& e = core.estado;
-    TConfiguracoesNFe& c = core.zelt.Configuracoes();
-    e.setText(C::E_CAMINHOEXE, (dir_ / "w").string());
-    e.setText(C::E_NETCODE, "11.222.333/0001-81");
-    e.setText(C::E_NETUF, "SP");
-    c.WebServices().SetUF("SP");
-    e.setText(C::E_DIANET, "10");
-    e.setText(C::E_MESNET, "05");
-    e.setText(C::E_ANONET, "2024");
-    core.run.DataRede = "10/05/2024";
-    core.run.HoraRede = "14:30:15";
-    e.setText(C::L_HORA, "10/05/2024 14:30:15");
-    core.pastas.DTHRVEPASTAS();
-    core.zelt.SSL().PastaCertificados = (dir_ / "store").string();
-    e.setText(C::E_CERTNUM, serie);
-    e.setText(C::E_CERTSENHA, cliente_.password);
-    core.certificado.CERTVEVENC();
-    c.Arquivos().SetPathSchemas(test::SchemasDir());
-    c.Arquivos().SetIniServicos(dir_ / "servicos.ini");
-    dynamic_cast<TDFeHttpCurl&>(core.zelt.SSL().SSLHttpClass()).ArquivoCA = servidor_.caPem.string();
-    core.zelt.WebServices().Retorno().Aguardar = [](std::chrono::milliseconds) {};
-    e.setChecked(C::R_NORMAL);
-    e.setChecked(C::R_AMBPROD);
-    e.setValue(C::S_NUMCOPIAS, 1);
-    fs::create_directories(dir_ / "entrada");
-    e.setText(C::E_PATHTXT, (dir_ / "entrada").string());
-    e.setVisible(C::P_RUN, false);
-    e.setVisible(C::P_NFE);
+    test::InstalacaoDeTeste{dir_ / "store", serie, cliente_.password, dir_ / "servicos.ini",
+                            servidor_.caPem, dir_ / "entrada"}
+        .aplicar(core);
+    core.estado.setValue(C::S_NUMCOPIAS, 1);
 
     linhas_ = SplitTextLines(ReadTextFile(test::TestDataDir() / "txt" / "nfe_5itens.txt").text);
   }

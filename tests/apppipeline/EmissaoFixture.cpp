@@ -1,9 +1,9 @@
 #include "apppipeline/EmissaoFixture.h"
 
+#include "appsupport/InstalacaoDeTeste.h"
+
 #include <algorithm>
 
-#include "component/TDFeHttpCurl.h"
-#include "component/TNFeRetRecepcao.h"
 #include "model/TTimeZoneConf.h"
 #include "model/TextFile.h"
 #include "platform/CertificateStorePkcs12.h"
@@ -87,51 +87,20 @@ void EmissaoFixture::Reiniciar() {
 void EmissaoFixture::Configurar() {
   AppCore& core = programa->core;
   AppState& e = core.estado;
-  TConfiguracoesNFe& c = core.zelt.Configuracoes();
-
-  // What the start-up leaves: the company, its certificate, the network clock and the tree.
-  e.setText(C::E_NETCODE, "11.222.333/0001-81");
-  e.setText(C::E_CPFCNPJ, "11222333000181");
-  e.setText(C::E_NETUF, "SP");
-  c.WebServices().SetUF("SP");
-  e.setText(C::E_DIANET, "10");
-  e.setText(C::E_MESNET, "05");
-  e.setText(C::E_ANONET, "2024");
-  core.run.DataRede = "10/05/2024";
-  core.run.HoraRede = "14:30:15";
-  e.setText(C::L_HORA, "10/05/2024 14:30:15");
-  e.setText(C::L_VERSAO, "joxPlau 1.0");
   // The time echo of the maker's server is the one source switched on.
   rede.apontar(e);
   e.setText(C::E_WS1AT, "S");
   e.setText(C::E_WS2AT, "N");
   e.setText(C::E_WS3AT, "N");
-  core.pastas.DTHRVEPASTAS();
-
-  core.zelt.SSL().PastaCertificados = (pki_->path() / "store").string();
-  e.setText(C::E_CERTNUM, serie_);
-  e.setText(C::E_CERTSENHA, cliente_.password);
-  core.certificado.CERTVEVENC();
-
-  c.Arquivos().SetPathSchemas(SchemasDir());
-  c.Arquivos().SetIniServicos(trabalho() / "servicos.ini");
-  dynamic_cast<TDFeHttpCurl&>(core.zelt.SSL().SSLHttpClass()).ArquivoCA = servidor_.caPem.string();
-  // The simulator answers at once: the result is asked for without waiting.
-  core.zelt.WebServices().Retorno().Aguardar = [](std::chrono::milliseconds) {};
-
-  // The NFC-e security codes the bulletin gives, then the environment that picks its pair.
+  // The NFC-e security codes the bulletin gives, before the environment picks its pair.
   e.setText(C::E_IDCSCP, "1");
   e.setText(C::E_CSCP, "0123456789ABCDEF0123456789ABCDEF0123");
   e.setText(C::E_IDCSCH, "2");
   e.setText(C::E_CSCH, "ABCDEF0123456789ABCDEF0123456789ABCD");
-  c.Geral().VersaoQRCode = veqr200;
-  e.setChecked(C::R_NORMAL);
-  e.setChecked(C::R_AMBPROD);
-
-  fs::create_directories(entrada());
-  e.setText(C::E_PATHTXT, entrada().string());
-  e.setVisible(C::P_RUN, false);
-  e.setVisible(C::P_NFE);
+  core.zelt.Configuracoes().Geral().VersaoQRCode = veqr200;
+  InstalacaoDeTeste{pki_->path() / "store", serie_, cliente_.password, trabalho() / "servicos.ini",
+                    servidor_.caPem, entrada()}
+      .aplicar(core);
 }
 
 void EmissaoFixture::UsarFormulariosReais() {
