@@ -23,6 +23,7 @@ struct Transfer {
   curl_off_t lastDown = 0;
   bool timedOut = false;
   bool sinkRefused = false;
+  bool tooLarge = false;
   std::string caFailure;
 };
 
@@ -35,6 +36,11 @@ std::size_t Receive(char* data, std::size_t size, std::size_t count, void* userD
       return 0;  // libcurl ends the transfer with a write error
     }
   } else {
+    const std::size_t limite = t.request->maxResponseBytes;
+    if (limite > 0 && t.response->body.size() + n > limite) {
+      t.tooLarge = true;
+      return 0;
+    }
     t.response->body.append(data, n);
   }
   return n;
@@ -127,6 +133,9 @@ HttpResponse HttpGetCurl::Get(const HttpGetRequest& request) {
     if (t.timedOut) {
       kind = HttpError::Kind::TimedOut;
       message = "no data for " + std::to_string(ms) + " ms";
+    } else if (t.tooLarge) {
+      kind = HttpError::Kind::ResponseTooLarge;
+      message = "answer body larger than " + std::to_string(request.maxResponseBytes) + " bytes";
     } else if (t.sinkRefused) {
       kind = HttpError::Kind::Aborted;
       message = "the download was ended by its receiver";

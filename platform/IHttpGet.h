@@ -23,6 +23,9 @@ struct HttpGetRequest {
   int maxRedirects = 10;
   // Only the status and headers are asked for (a probe).
   bool headersOnly = false;
+  // Zero: no limit. Otherwise an answer body kept in memory that passes this size ends the
+  // exchange (HttpError::Kind::ResponseTooLarge).
+  std::size_t maxResponseBytes = 0;
   // When set, the body goes here piece by piece instead of into the answer (big downloads);
   // returning false ends the exchange with HttpError Aborted.
   std::function<bool(std::string_view piece)> sink;

@@ -8,6 +8,7 @@ HttpResponse AcessoRede::get(const std::string& url, bool soCabecalhos) const {
   pedido.timeout = config.tempoLimite;
   pedido.extraCaPath = config.pastaCa;
   pedido.headersOnly = soCabecalhos;
+  pedido.maxResponseBytes = config.maxResposta;
   return http.Get(pedido);
 }
 

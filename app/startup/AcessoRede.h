@@ -23,6 +23,8 @@ struct ConfiguracaoRede {
   std::string pastaCa;
   // Times a daytime server that closes without a word is asked, in all.
   int perguntasDaytime = 3;
+  // The bulletin, the time echo and the probes are small texts: a bigger answer is refused.
+  std::size_t maxResposta = 1024 * 1024;
 };
 
 // The network as the start-up, the clock and the ticker reach it.

@@ -39,14 +39,16 @@ TEST_F(BoletimTest, AFailedPrimaryIsToldAndTheNextFetchGoesToTheSecondary) {
   EXPECT_TRUE(estado().visible(C::P_NFE));
 }
 
-TEST_F(BoletimTest, SlowAndDroppedPrimariesFailLikeAMissingOne) {
-  rede.config.tempoLimite = 200ms;
-  for (bool derrubar : {false, true}) {
-    SCOPED_TRACE(derrubar ? "dropped" : "slow");
+TEST_F(BoletimTest, SlowDroppedAndOversizedPrimariesFailLikeAMissingOne) {
+  partida.rede.config.tempoLimite = 200ms;
+  enum Falha { Lenta, Derrubada, Enorme };
+  for (Falha falha : {Lenta, Derrubada, Enorme}) {
+    SCOPED_TRACE(falha);
     MakerResponse r;
-    r.body = kBoletim;
-    r.delay = derrubar ? 0ms : 3s;
-    r.dropConnection = derrubar;
+    // Past the bound of a bulletin, whatever it says.
+    r.body = falha == Enorme ? kBoletim + std::string(partida.rede.config.maxResposta, ' ') : kBoletim;
+    r.delay = falha == Lenta ? 3s : 0ms;
+    r.dropConnection = falha == Derrubada;
     rede.fabricante.Script(RedeDeTeste::kPrimario, r);
     estado().setText(C::E_CONEXAO, "1");
     nucleo.portas.dialogs.mensagens.clear();

@@ -77,6 +77,14 @@ TEST(HttpGetCurlTest, AFileOfAChosenSizeArrivesWholeThroughTheReceiver) {
   EXPECT_EQ(ultimo, static_cast<std::int64_t>(kTamanho));
   EXPECT_EQ(total, static_cast<std::int64_t>(kTamanho));
 
+  // An answer kept in memory may be bounded; a receiver takes any size.
+  HttpGetRequest limitado;
+  limitado.url = servidor.Url("/emissor.pdf");
+  limitado.maxResponseBytes = 1024 * 1024;
+  EXPECT_EQ(FalhaDe(limitado), HttpError::Kind::ResponseTooLarge);
+  limitado.maxResponseBytes = kTamanho;
+  EXPECT_EQ(HttpGetCurl().Get(limitado).body.size(), kTamanho);
+
   // The receiver may end the download.
   pedido.progress = nullptr;
   pedido.sink = [](std::string_view) { return false; };
