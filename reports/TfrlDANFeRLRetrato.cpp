@@ -5,19 +5,13 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <filesystem>
 
-#include "component/TZeltNFe.h"
-#include "model/CodigosNFe.h"
-#include "model/CodigosTributos.h"
-#include "model/DateTime.h"
-#include "model/DocumentUtils.h"
 #include "model/NumeroBR.h"
 #include "model/TNFe.h"
-#include "model/TZeltValidador.h"
 #include "model/TextUtils.h"
 #include "reports/TDFeReportBandas.h"
 #include "reports/TZeltNFeDANFeRL.h"
+#include "reports/detail/ElementosBanda.h"
 #include "reports/engine/ReportBarcode.h"
 #include "reports/engine/ReportImage.h"
 #include "reports/engine/ReportLabel.h"
@@ -28,6 +22,8 @@
 
 namespace jox {
 
+using namespace detail;
+
 namespace {
 
 constexpr double kLargura = 740;
@@ -35,93 +31,10 @@ constexpr std::uint32_t kCinzaFaixa = 0xDDDDDD;
 constexpr std::uint32_t kVermelho = 0xFF0000;
 constexpr char kPortal[] = "www.nfe.fazenda.gov.br/portal";
 
-using Tag = TfrlDANFeRLRetrato;
-
-FontSpec Arial(double px, bool bold = false) { return FontSpec{"Arial", px, bold, false}; }
-
-ReportLabel& NovoRotulo(ReportBand& b, const std::string& nome, const std::string& texto, double x,
-                        double y, double w, double h, const FontSpec& fonte, int tag = 0,
-                        HAlign alinhamento = HAlign::Left) {
-  auto& l = b.Add<ReportLabel>(nome, x, y, w, h);
-  l.text = texto;
-  l.font = fonte;
-  l.tag = tag;
-  l.align = alinhamento;
-  return l;
-}
-
-ReportMemo& NovoMemo(ReportBand& b, const std::string& nome, double x, double y, double w, double h,
-                     const FontSpec& fonte, int tag = 0, HAlign alinhamento = HAlign::Left) {
-  auto& m = b.Add<ReportMemo>(nome, x, y, w, h);
-  m.font = fonte;
-  m.tag = tag;
-  m.align = alinhamento;
-  return m;
-}
-
-ReportLine& LinhaH(ReportBand& b, const std::string& nome, double x, double y, double w) {
-  auto& l = b.Add<ReportLine>(nome, x, y, w, 1);
-  l.orientation = ReportLine::Orientation::Horizontal;
-  return l;
-}
-
-ReportLine& LinhaV(ReportBand& b, const std::string& nome, double x, double y, double h) {
-  auto& l = b.Add<ReportLine>(nome, x, y, 1, h);
-  l.orientation = ReportLine::Orientation::Vertical;
-  return l;
-}
-
-ReportShape& Caixa(ReportBand& b, const std::string& nome, double x, double y, double w, double h) {
-  return b.Add<ReportShape>(nome, x, y, w, h);
-}
-
-ReportShape& Fundo(ReportBand& b, const std::string& nome, double x, double y, double w, double h,
-                   std::uint32_t cor) {
-  auto& s = b.Add<ReportShape>(nome, x, y, w, h);
-  s.pen.reset();
-  s.fill = cor;
-  return s;
-}
-
-std::string Dinheiro(const Decimal4& v) { return FormatarNumeroBR(v, ",0.00"); }
-std::string Dinheiro(double v) { return FormatarNumeroBR(v, ",0.00"); }
-std::string Data(TDateTime d) { return d == 0 ? "" : FormatDateTime("dd/mm/yyyy", d); }
-std::string DataHora(TDateTime d) { return FormatDateTime("dd/mm/yyyy hh:nn:ss", d); }
-
-std::string Endereco(const std::string& xLgr, const std::string& nro, const std::string& resto) {
-  std::string out = xLgr;
-  // A number "0" stands for none; an empty number still takes its comma.
-  if (nro != "0") out += ", " + nro;
-  return out + resto;
-}
-
-bool Cancelado(int cStat) { return cStat == 101 || cStat == 135 || cStat == 151 || cStat == 155; }
-bool Denegado(int cStat) {
-  return cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302 || cStat == 303;
-}
-
-// Pick-up and delivery places have the same fields and the same block.
-template <class Local>
-void PreencherLocal(ReportBand& b, const std::string& prefixo, const Local& l) {
-  b.visible = !l.xLgr.empty();
-  auto set = [&b, &prefixo](const std::string& nome, const std::string& texto) {
-    b.Get<ReportLabel>(prefixo + nome).text = texto;
-  };
-  set("Nome", l.xNome);
-  set("CNPJ", FormatCNPJCPF(l.CNPJCPF));
-  set("IE", l.IE);
-  set("Endereco", Endereco(l.xLgr, l.nro, l.xCpl.empty() ? "" : " - " + l.xCpl));
-  set("Bairro", l.xBairro);
-  set("CEP", l.CEP > 0 ? FormatCEP(l.CEP) : "");
-  set("Municipio", l.xMun);
-  set("UF", l.UF);
-  set("Fone", FormatPhone(l.fone));
-}
-
 }  // namespace
 
 TfrlDANFeRLRetrato::TfrlDANFeRLRetrato(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, ReportFonts& fonts)
-    : TfrlDANFeRL(ADANFe, ANFe, fonts) {
+    : TfrlDANFeRLFolha(ADANFe, ANFe, fonts) {
   CriarCanhoto();
   CriarCanhotoBarra();
   ReportBand& divisao = rlNFe_.AddPageHeader("rlbDivisaoRecibo", 16);
@@ -147,30 +60,11 @@ TfrlDANFeRLRetrato::TfrlDANFeRLRetrato(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe
 
 TfrlDANFeRLRetrato::~TfrlDANFeRLRetrato() = default;
 
-ReportBand& TfrlDANFeRLRetrato::Banda(const std::string& nome) const {
-  ReportBand* b = rlNFe_.Band(nome);
-  assert(b && "band missing");
-  return *b;
-}
-
-ReportLabel& TfrlDANFeRLRetrato::Rotulo(const std::string& banda, const std::string& nome) const {
-  return Banda(banda).Get<ReportLabel>(nome);
-}
-
 TfrlDANFeRLRetrato::Celula TfrlDANFeRLRetrato::NovaCelula(ReportBand& banda, const std::string& nome,
                                                           const std::string& legenda, int alinhamento) {
-  Celula c;
-  c.legenda = &NovoRotulo(banda, nome + "Legenda", legenda, 0, 0, 10, 8, Arial(7), kTagLegenda);
-  c.valor = &NovoRotulo(banda, nome, "", 0, 0, 10, 12, Arial(11, true), kTagValor,
-                        alinhamento == 0 ? HAlign::Left : alinhamento == 1 ? HAlign::Right : HAlign::Center);
-  c.valor->valign = VAlign::Bottom;
-  return c;
-}
-
-void TfrlDANFeRLRetrato::Posicionar(const Celula& c, double x0, double x1, double topo, double altura,
-                                    double deslocamentoLegenda) {
-  c.legenda->SetBounds(x0 + 3, topo + deslocamentoLegenda, x1 - x0 - 5, 8);
-  c.valor->SetBounds(x0 + 3, topo + 9, x1 - x0 - 6, altura - 9);
+  return TfrlDANFeRLFolha::NovaCelula(
+      banda, nome, legenda, alinhamento == 0 ? HAlign::Left : alinhamento == 1 ? HAlign::Right : HAlign::Center,
+      Arial(11, true), kTagValor);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -432,8 +326,11 @@ void TfrlDANFeRLRetrato::CriarCabecalhoItens() {
   NovoRotulo(b, "rllTituloItens", "DADOS DO PRODUTO / SERVIÇOS", 0, 0, 500, 12, Arial(8, true), kTagTitulo);
   Fundo(b, "rlsFaixaItens", 0, 12, kLargura, 19, kCinzaFaixa);
   Caixa(b, "rlsQuadroItens", 0, 12, kLargura, 19);
-  const int divisores[] = {54, 243, 282, 307, 330, 359, 404, 455, 508, 554, 609, 650, 690};
-  for (int x : divisores) LinhaV(b, "rldCab" + std::to_string(x), x, 12, 19);
+  LinhaV(b, "rldCabCodigo", 54, 12, 19);
+  LinhaV(b, "rldCabUnitario", 404, 12, 19);
+  LinhaV(b, "rldCabTotal", 455, 12, 19);
+  LinhaV(b, "rldCabDesconto", 508, 12, 19);
+  for (int x : {243, 282, 307, 330, 359, 554, 609, 650, 690}) LinhaV(b, "rldCab" + std::to_string(x), x, 12, 19);
   LinhaV(b, "rldCab714", 714, 21, 10);
   LinhaH(b, "rldCabAliquotas", 690, 21, 50);
   auto legenda = [&b](const std::string& nome, const std::string& texto, double x, double y, double w) -> ReportMemo& {
@@ -476,25 +373,33 @@ void TfrlDANFeRLRetrato::CriarItens() {
   b.autoExpand = true;
   Fundo(b, "FundoItem", 0, 0, kLargura, 12, fpCorDestaqueProdutos).anchor = ReportElement::Anchor::Stretch;
   const FontSpec f = Arial(8);
-  NovoMemo(b, "txtCodigo", 1, 1, 54, 10, f, kTagItem).autoHeight = true;
-  NovoMemo(b, "rlmDescricao", 58, 1, 163, 10, f, kTagItem).autoHeight = true;
-  NovoRotulo(b, "txtNCM", "", 244, 1, 38, 10, f, kTagItem, HAlign::Center);
-  NovoRotulo(b, "txtCST", "", 284, 1, 22, 10, f, kTagItem, HAlign::Center);
-  NovoRotulo(b, "txtCFOP", "", 308, 1, 21, 10, f, kTagItem);
-  NovoMemo(b, "txtUnidade", 331, 1, 27, 10, f, kTagItem).autoHeight = true;
-  NovoMemo(b, "txtQuantidade", 359, 1, 45, 10, f, kTagItem, HAlign::Right).autoHeight = true;
-  NovoMemo(b, "txtValorUnitario", 405, 1, 50, 10, f, kTagItem, HAlign::Right).autoHeight = true;
-  NovoRotulo(b, "txtValorTotal", "", 455, 1, 52, 10, f, kTagItem, HAlign::Right);
-  NovoRotulo(b, "txtValorDesconto", "", 509, 1, 44, 10, f, kTagItem, HAlign::Right);
-  NovoRotulo(b, "txtBaseICMS", "", 556, 1, 52, 10, f, kTagItem, HAlign::Right);
-  NovoRotulo(b, "txtValorICMS", "", 611, 1, 38, 10, f, kTagItem, HAlign::Right);
-  NovoRotulo(b, "txtValorIPI", "", 652, 1, 37, 10, f, kTagItem, HAlign::Right);
-  NovoRotulo(b, "txtAliqICMS", "", 692, 1, 22, 10, f, kTagItem, HAlign::Right);
-  NovoRotulo(b, "txtAliqIPI", "", 716, 1, 22, 10, f, kTagItem, HAlign::Right);
-  const int divisores[] = {0, 54, 243, 282, 307, 330, 359, 404, 455, 508, 554, 609, 650, 690, 714, 739};
-  for (int x : divisores) LinhaV(b, "rldItem" + std::to_string(x), x, 0, 12).anchor = ReportElement::Anchor::Stretch;
+  CriarColunasItem(b,
+                   {{"txtCodigo", 1, 54, HAlign::Left, true},
+                    {"rlmDescricao", 58, 163, HAlign::Left, true},
+                    {"txtNCM", 244, 38, HAlign::Center, false},
+                    {"txtCST", 284, 22, HAlign::Center, false},
+                    {"txtCFOP", 308, 21, HAlign::Left, false},
+                    {"txtUnidade", 331, 27, HAlign::Left, true},
+                    {"txtQuantidade", 359, 45, HAlign::Right, true},
+                    {"txtValorUnitario", 405, 50, HAlign::Right, true},
+                    {"txtValorTotal", 455, 52, HAlign::Right, false},
+                    {"txtValorDesconto", 509, 44, HAlign::Right, false},
+                    {"txtBaseICMS", 556, 52, HAlign::Right, false},
+                    {"txtValorICMS", 611, 38, HAlign::Right, false},
+                    {"txtValorIPI", 652, 37, HAlign::Right, false},
+                    {"txtAliqICMS", 692, 22, HAlign::Right, false},
+                    {"txtAliqIPI", 716, 22, HAlign::Right, false}},
+                   1, f, kTagItem);
+  auto divisor = [&b](const std::string& nome, double x) {
+    LinhaV(b, nome, x, 0, 12).anchor = ReportElement::Anchor::Stretch;
+  };
+  divisor("rldItemCodigo", 54);
+  divisor("rldItemUnitario", 404);
+  divisor("rldItemTotal", 455);
+  divisor("rldItemDesconto", 508);
+  for (int x : {0, 243, 282, 307, 330, 359, 554, 609, 650, 690, 714, 739}) divisor("rldItem" + std::to_string(x), x);
   LinhaH(b, "rldItemLinha", 0, 11, kLargura).anchor = ReportElement::Anchor::Bottom;
-  b.beforePrint = [this](BandContext&) { return rlbItensBeforePrint(); };
+  b.beforePrint = [this](BandContext&) { return PreencherItem(); };
 
   ReportBand& inf = rlNFe_.AddDetailBand(d, "RLBandInfAd", 14);
   inf.autoExpand = true;
@@ -502,13 +407,7 @@ void TfrlDANFeRLRetrato::CriarItens() {
   LinhaV(inf, "rldInfAdEsquerda", 0, 0, 14).anchor = ReportElement::Anchor::Stretch;
   LinhaV(inf, "rldInfAdDireita", 739, 0, 14).anchor = ReportElement::Anchor::Stretch;
   LinhaH(inf, "rldInfAdLinha", 0, 13, kLargura).anchor = ReportElement::Anchor::Bottom;
-  inf.beforePrint = [this](BandContext&) {
-    // The item's own line of additional information (infSeparadamente).
-    const TDetCollectionItem& item = fpNFe.Det.Items(FNumItem);
-    std::string texto = ReplaceAll(Trim(item.infAdProd), ";", "\r\n");
-    Banda("RLBandInfAd").Get<ReportMemo>("RLMemoInfAd").text = texto;
-    return !texto.empty() && fpDANFe.ExibeInforAdicProduto == infSeparadamente;
-  };
+  inf.beforePrint = [this](BandContext&) { return PreencherInfAdItem(); };
 }
 
 void TfrlDANFeRLRetrato::CriarContinuacao() {
@@ -571,40 +470,33 @@ void TfrlDANFeRLRetrato::CriarDadosAdicionais() {
   b.beforePrint = [](BandContext& ctx) { return ctx.page == 1; };
 }
 
-}  // namespace jox
-
-namespace jox {
 
 // ---------------------------------------------------------------------------------------------
 // Preparation: the document fills the form.
 
+std::string TfrlDANFeRLRetrato::TextoNumero() const { return "Nº " + IntToZeroPadded(fpNFe.Ide.nNF, 9); }
+
+std::string TfrlDANFeRLRetrato::TextoSerie() const { return "SÉRIE " + IntToZeroPadded(fpNFe.Ide.serie, 3); }
+
+std::string TfrlDANFeRLRetrato::CodigoItem(const TProd& p) const { return fpDANFe.ManterCodigo(p.cEAN, p.cProd); }
+
 void TfrlDANFeRLRetrato::PrepararRelatorio() {
   TDFeReportBandas::AjustarMargem(rlNFe_, fpDANFe);
   L_ = std::max(1, fpDANFe.AltLinhaComun);
-  Banda("rlbCanceladaDenegada").visible = false;
 
   ReportBand& emitente = Banda("rlbEmitente");
-  if (!TDFeReportBandas::CarregarLogo(*logo_, fpDANFe.Logo)) {
+  if (!CarregarLogoEMarca()) {
     // Without a logo the address takes the whole width of the name.
     auto& endereco = emitente.Get<ReportMemo>("rlmEndereco");
     endereco.left = 8;
     endereco.width = 258;
-  }
-  marcaDagua_.reset();
-  std::error_code ec;
-  if (!fpDANFe.MarcadAgua.empty() && std::filesystem::is_regular_file(fpDANFe.MarcadAgua, ec)) {
-    auto img = std::make_shared<QImage>();
-    if (img->load(QString::fromStdString(fpDANFe.MarcadAgua))) marcaDagua_ = img;
   }
 
   // Receipt stub: the summary line and the captions under its line.
   ReportBand& canhoto = Banda("rlbReciboHeader");
   auto& resumo = canhoto.Get<ReportLabel>("rllResumo");
   resumo.visible = fpDANFe.ExibeResumoCanhoto;
-  resumo.text = !fpDANFe.TextoResumoCanhoto.empty()
-                    ? fpDANFe.TextoResumoCanhoto
-                    : "EMISSÃO: " + Data(fpNFe.Ide.dEmi) + "  -  DEST. / REM.: " + fpNFe.Dest.xNome +
-                          "  -  VALOR TOTAL: R$ " + Dinheiro(fpNFe.Total.ICMSTot.vNF);
+  resumo.text = TextoResumoCanhoto();
   const double linha = fpDANFe.ExibeResumoCanhoto ? 25 : 15;
   canhoto.Get<ReportLine>("rldCanhotoLinha").top = linha;
   auto& divisor = canhoto.Get<ReportLine>("rldCanhotoDivisor");
@@ -613,20 +505,10 @@ void TfrlDANFeRLRetrato::PrepararRelatorio() {
   canhoto.Get<ReportLabel>("rllDataRecebimento").top = linha + 3;
   canhoto.Get<ReportLabel>("rllIdentificacao").top = linha + 3;
 
-  // Credit and user lines, homologation mark.
-  ReportBand& adicionais = Banda("rlbDadosAdicionais");
-  auto& impressao = adicionais.Get<ReportLabel>("rllDataHoraImpressao");
-  impressao.visible = !fpDANFe.Usuario.empty();
-  impressao.text = "DATA / HORA DA IMPRESSÃO: " + DataHora(Now()) + " - " + fpDANFe.Usuario;
-  auto& sistema = adicionais.Get<ReportLabel>("rllSistema");
-  sistema.visible = !fpDANFe.Sistema.empty();
-  sistema.text = fpDANFe.Sistema;
-  adicionais.Get<ReportLabel>("rllHomologacao").text =
-      fpNFe.Ide.tpAmb == taHomologacao ? "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL" : "";
-
+  PreencherCreditos();
   AplicarStatus();
   AjustarColunasCodigoDescricao();
-  AjustarColunasValores();
+  AjustarColunasValores({359, 45, 405, 50, 404, 455, 52, 455, 14, 21, 18});
   AplicarFormularioContinuo();
   AplicarExpandeLogoMarca();
   AplicarFontes();
@@ -636,20 +518,29 @@ void TfrlDANFeRLRetrato::PrepararRelatorio() {
   AjustarAlturaLinhas();
   CarregarInformacoesComplementares();
   PreencherIdentificacao();
-  PreencherEmitente();
+  AjustarChave(429 + 311);
+  PreencherEmitente(" - ");
   PreencherDestinatario();
   PreencherTotais();
   PreencherISSQN();
   PreencherTransporte();
-  PreencherEntrega();
-  PreencherRetirada();
-  PreencherFatura();
+  // The volume lines grow the block by 14 px each.
+  ReportBand& transporte = Banda("rlbTransp");
+  const double L = L_;
+  transporte.Find("rlsQuadroTransporte")->height = 3 * L + 1 + 14.0 * volumesExtras_;
+  for (auto& el : transporte.elements)
+    if (StartsWith(el->name, "rldTransp3_")) el->height = L + 1 + 14.0 * volumesExtras_;
+  transporte.height = 3 * L + 14 + 14.0 * volumesExtras_;
+  PreencherLocal(Banda("rlbEntrega"), "rllEntrega", false);
+  PreencherLocal(Banda("rlbRetirada"), "rllRetirada", true);
+  PreencherFatura(Banda("rlbFaturaReal"), "PAGAMENTO A VISTA");
   PreencherDuplicatas();
-  AjustarCabecalhoItens();
+  AjustarCabecalhoItens(6, 7);
   DividirInformacoesComplementares();
   PosicionarCanhoto();
   fpQuantItens = fpNFe.Det.Count();
   if (fpDANFe.ExpandirDadosAdicionaisAuto) {
+    ReportBand& adicionais = Banda("rlbDadosAdicionais");
     adicionais.autoExpand = true;
     adicionais.Get<ReportMemo>("rlmDadosAdicionais").autoHeight = true;
   }
@@ -657,53 +548,14 @@ void TfrlDANFeRLRetrato::PrepararRelatorio() {
   AplicarLogoEmCima();
 }
 
-void TfrlDANFeRLRetrato::AplicarStatus() {
-  ReportBand& emitente = Banda("rlbEmitente");
-  auto& marca = emitente.Get<ReportLabel>("rllXmotivo");
-  auto& protocolo = emitente.Get<ReportLabel>("rllProtocolo");
-  auto& legendaProtocolo = emitente.Get<ReportLabel>("rllProtocoloLegenda");
-  auto& barra = Rotulo("rlbCanceladaDenegada", "rllCanceladaDenegada");
-  marca.text.clear();
-  protocolo.visible = legendaProtocolo.visible = true;
-  const int cStat = fpNFe.procNFe.cStat;
-  const TkdwTipoEmissao tpEmis = fpNFe.Ide.tpEmis;
-  auto mostrarBarra = [&](const std::string& texto) {
-    Banda("rlbCanceladaDenegada").visible = true;
-    barra.text = texto;
-  };
-  denegada_ = false;
-  if (fpDANFe.Cancelada()) {
-    marca.text = "NF-e CANCELADA";
-    mostrarBarra("NF-e CANCELADA");
-  } else if (cStat < 1 && (tpEmis == teNormal || tpEmis == teSCAN)) {
-    marca.text = "NF-E NÃO ENVIADA PARA SEFAZ";
-    protocolo.visible = legendaProtocolo.visible = false;
-  } else if (cStat < 1 || cStat == 100 || cStat == 150) {
-    // Not yet sent in contingency, or authorised: no mark.
-  } else if (Cancelado(cStat)) {
-    marca.text = "NF-e CANCELADA";
-  } else if (Denegado(cStat)) {
-    denegada_ = true;
-    marca.text = "NF-e DENEGADA";
-    mostrarBarra("NF-e DENEGADA");
-  } else {
-    marca.text = fpNFe.procNFe.xMotivo;
-    protocolo.visible = legendaProtocolo.visible = false;
-  }
-  marca.visible = !marca.text.empty();
-
-  // Contingency notice above the items.
-  ReportBand& aviso = Banda("rlbAvisoContingencia");
-  const bool dpec = tpEmis == teDPEC;
-  aviso.visible = tpEmis != teNormal && (!dpec || fpNFe.procNFe.nProt.empty());
-  aviso.Get<ReportLabel>("rllAvisoContingencia").text =
-      dpec ? "DANFE impresso em contingência - DPEC regularmente recebida pela Receita Federal do Brasil"
-           : "DANFE em Contingência - Impresso em decorrência de problemas técnicos";
-  auto& dados = aviso.Get<ReportLabel>("rllDadosContingencia");
-  dados.text = fpNFe.Ide.dhCont > 0 && !fpNFe.Ide.xJust.empty()
-                   ? "Data / Hora da entrada em contingência: " + DataHora(fpNFe.Ide.dhCont) +
-                         " Motivo contingência: " + fpNFe.Ide.xJust
-                   : "";
+void TfrlDANFeRLRetrato::PreencherDuplicatas() {
+  ReportBand& b = Banda("rlbFatura");
+  // Every instalment prints: the block grows by one row of four for each four of them.
+  const int linhas = TfrlDANFeRLFolha::PreencherDuplicatas(b, {4, 3, 185, 25, 13, 66, 64, 53, 119, 58});
+  const double moldura = 27 + 13.0 * std::max(0, linhas - 1);
+  b.Find("rlsQuadroDuplicatas")->height = moldura;
+  for (int col = 1; col < 4; ++col) b.Find("rldDupDivisor" + std::to_string(col))->height = moldura;
+  b.height = moldura + 17;
 }
 
 void TfrlDANFeRLRetrato::AjustarColunasCodigoDescricao() {
@@ -711,8 +563,8 @@ void TfrlDANFeRLRetrato::AjustarColunasCodigoDescricao() {
   const double divisor = largura + 2;
   ReportBand& cab = Banda("rlbCabecalhoItens");
   ReportBand& item = Banda("rlbItens");
-  cab.Get<ReportLine>("rldCab54").left = divisor;
-  item.Get<ReportLine>("rldItem54").left = divisor;
+  cab.Get<ReportLine>("rldCabCodigo").left = divisor;
+  item.Get<ReportLine>("rldItemCodigo").left = divisor;
   item.Get<ReportMemo>("txtCodigo").width = largura;
   auto& codigo = cab.Get<ReportMemo>("rlmCodProd");
   codigo.width = largura;
@@ -730,67 +582,6 @@ void TfrlDANFeRLRetrato::AjustarColunasCodigoDescricao() {
   auto& texto = item.Get<ReportMemo>("rlmDescricao");
   texto.left = divisor + 2;
   texto.width = 243 - divisor - 24;
-}
-
-void TfrlDANFeRLRetrato::AjustarColunasValores() {
-  ReportBand& cab = Banda("rlbCabecalhoItens");
-  ReportBand& item = Banda("rlbItens");
-  colunaDesconto_ = fpDANFe.ManterColunaDesconto(fpNFe.Total.ICMSTot.vDesc.ToDouble());
-  auto& qtd = item.Get<ReportMemo>("txtQuantidade");
-  auto& unit = item.Get<ReportMemo>("txtValorUnitario");
-  auto& total = item.Get<ReportLabel>("txtValorTotal");
-  auto& desc = item.Get<ReportLabel>("txtValorDesconto");
-  for (const char* n : {"rllCabDesconto1", "rllCabDesconto2"}) cab.Get<ReportMemo>(n).visible = colunaDesconto_;
-  cab.Get<ReportLine>("rldCab508").visible = colunaDesconto_;
-  item.Get<ReportLine>("rldItem508").visible = colunaDesconto_;
-  desc.visible = colunaDesconto_;
-  double xQtd = 359, wQtd = 45, xUnit = 405, wUnit = 50, divUnit = 404, xTotal = 455, wTotal = 52, divTotal = 455;
-  if (!colunaDesconto_) {
-    // Quantity, unit value and total share the room of the four columns.
-    const double fim = desc.left + desc.width;
-    const double w = std::trunc((fim - xQtd - 12) / 3);
-    wQtd = w;
-    divUnit = xQtd + w + 2;
-    xUnit = xQtd + w + 4;
-    wUnit = w;
-    divTotal = xUnit + w + 2;
-    xTotal = xUnit + w + 4;
-    wTotal = fim - xTotal;
-  }
-  qtd.left = xQtd;
-  qtd.width = wQtd;
-  unit.left = xUnit;
-  unit.width = wUnit;
-  total.left = xTotal;
-  total.width = wTotal;
-  cab.Get<ReportLine>("rldCab404").left = divUnit;
-  item.Get<ReportLine>("rldItem404").left = divUnit;
-  cab.Get<ReportLine>("rldCab455").left = divTotal;
-  item.Get<ReportLine>("rldItem455").left = divTotal;
-
-  auto& capQtd = cab.Get<ReportMemo>("rllCabQuantidade");
-  capQtd.left = xQtd;
-  capQtd.width = wQtd;
-  capQtd.text = wQtd < 48 ? "QUANT." : "QUANTIDADE";
-  auto coluna = [&cab](const char* superior, const char* inferior, double x, double w, double limite,
-                       const std::string& umaLinha, const std::string& linha1, const std::string& linha2) {
-    auto& s = cab.Get<ReportMemo>(superior);
-    auto& i = cab.Get<ReportMemo>(inferior);
-    s.left = i.left = x;
-    s.width = i.width = w;
-    if (w < limite) {
-      s.visible = true;
-      s.text = linha1;
-      i.text = linha2;
-      i.top = 21;
-    } else {
-      s.visible = false;
-      i.text = umaLinha;
-      i.top = 18;
-    }
-  };
-  coluna("rllCabValorUnit1", "rllCabValorUnit2", xUnit, wUnit, 62, "VALOR UNITÁRIO", "VALOR", "UNITÁRIO");
-  coluna("rllCabValorTotal1", "rllCabValorTotal2", xTotal, wTotal, 53, "VALOR TOTAL", "VALOR", "TOTAL");
 }
 
 void TfrlDANFeRLRetrato::AplicarFormularioContinuo() {
@@ -865,9 +656,7 @@ void TfrlDANFeRLRetrato::AjustarAlturaLinhas() {
   e.Find("rldNaturezaDivisor")->SetBounds(429, 117, 1, L + 1);
   e.Find("rldIEDivisor1")->SetBounds(247, 117 + L, 1, L + 1);
   e.Find("rldIEDivisor2")->SetBounds(494, 117 + L, 1, L + 1);
-  auto celula = [](ReportBand& b, const std::string& nome) {
-    return Celula{&b.Get<ReportLabel>(nome + "Legenda"), &b.Get<ReportLabel>(nome)};
-  };
+  auto celula = &TfrlDANFeRLFolha::CelulaDe;
   Posicionar(celula(e, "rllNatOperacao"), 0, 429, 117, L);
   Posicionar(celula(e, "rllProtocolo"), 429, kLargura, 117, L);
   Posicionar(celula(e, "rllInscricaoEstadual"), 0, 247, 117 + L, L);
@@ -946,7 +735,6 @@ void TfrlDANFeRLRetrato::AjustarAlturaLinhas() {
   tr.Find("rlsQuadroTransporte")->SetBounds(0, 13, kLargura, 3 * L + 1);
   tr.Find("rldTranspLinha1")->top = 13 + L;
   tr.Find("rldTranspLinha2")->top = 13 + 2 * L;
-  tr.height = 3 * L + 14;
   for (auto& el : tr.elements) {
     if (StartsWith(el->name, "rldTransp1_")) el->SetBounds(el->left, 13, 1, L);
     if (StartsWith(el->name, "rldTransp2_")) el->SetBounds(el->left, 13 + L, 1, L);
@@ -961,323 +749,6 @@ void TfrlDANFeRLRetrato::AjustarAlturaLinhas() {
                       {"rllTransMarca", 250, 400, 2},    {"rllTransNumeracao", 400, 520, 2},
                       {"rllTransPesoBruto", 520, 630, 2}, {"rllTransPesoLiq", 630, kLargura, 2}};
   for (const C& c : transp) Posicionar(celula(tr, c.nome), c.x0, c.x1, 13 + L * c.linha, L);
-}
-
-void TfrlDANFeRLRetrato::CarregarInformacoesComplementares() {
-  textoComplementar_ = fpDANFe.ManterInformacoesDadosAdicionais(fpNFe);
-}
-
-void TfrlDANFeRLRetrato::AjustarChave() {
-  // The key shrinks a point at a time until it stands 10 px inside the key box.
-  auto& chave = Rotulo("rlbEmitente", "rllChave");
-  const double caixa = 429 + 311;
-  double pontos = std::round(FontSpec::PixelsToPoints(chave.font.size));
-  while (pontos > 1) {
-    double w = fonts_.TextWidth(chave.font, chave.text);
-    if (429 + (311 + w) / 2 <= caixa - 10) break;
-    pontos -= 1;
-    chave.font.size = FontSpec::PointsToPixels(pontos);
-  }
-}
-
-void TfrlDANFeRLRetrato::PreencherIdentificacao() {
-  ReportBand& e = Banda("rlbEmitente");
-  const TIde& ide = fpNFe.Ide;
-  const std::string chave = OnlyNumbers(fpNFe.infNFe.ID);
-  e.Get<ReportLabel>("rllNatOperacao").text = ide.natOp;
-  e.Get<ReportLabel>("rllInscricaoEstadual").text = fpNFe.Emit.IE;
-  e.Get<ReportLabel>("rllInscrEstSubst").text = fpNFe.Emit.IEST;
-  e.Get<ReportLabel>("rllEmitCNPJ").text = FormatCNPJCPF(fpNFe.Emit.CNPJCPF);
-  e.Get<ReportLabel>("rllTipoEntradaSaida").text = TipoNFeToCodigo(ide.tpNF);
-  e.Get<ReportLabel>("rllNumNF").text = "Nº " + IntToZeroPadded(ide.nNF, 9);
-  e.Get<ReportLabel>("rllSerie").text = "SÉRIE " + IntToZeroPadded(ide.serie, 3);
-  e.Get<ReportBarcode>("rlbCodigoBarras").data = chave;
-  auto& rllChave = e.Get<ReportLabel>("rllChave");
-  rllChave.text = FormatAccessKey(chave);
-  AjustarChave();
-
-  auto& fs = e.Get<ReportBarcode>("rlbCodigoBarrasFS");
-  fs.visible = false;
-  auto& c1 = e.Get<ReportLabel>("rllConsulta1");
-  auto& c2 = e.Get<ReportLabel>("rllConsulta2");
-  auto& c3 = e.Get<ReportLabel>("rllConsulta3");
-  auto& legenda = e.Get<ReportLabel>("rllProtocoloLegenda");
-  auto& valor = e.Get<ReportLabel>("rllProtocolo");
-  const TProcNFe& proc = fpNFe.procNFe;
-  const std::string protocolo =
-      proc.nProt + " " + (proc.dhRecbto == 0 ? std::string() : DataHora(proc.dhRecbto));
-  legenda.text = "PROTOCOLO DE AUTORIZAÇÃO DE USO";
-  switch (ide.tpEmis) {
-    case teContingencia:
-    case teFSDA: {
-      const std::string contingencia = TZeltNFe::GerarChaveContingencia(fpNFe);
-      fs.visible = true;
-      fs.data = contingencia;
-      c1.visible = c2.visible = c3.visible = false;
-      legenda.text = "DADOS DA NF-E";
-      valor.text = FormatAccessKey(contingencia);
-      break;
-    }
-    case teDPEC:
-      c1.visible = c2.visible = true;
-      c3.visible = false;
-      if (proc.nProt.empty()) {
-        legenda.text = "NÚMERO DE REGISTRO DO EPEC";
-        valor.text = fpDANFe.Protocolo;
-      } else {
-        valor.text = protocolo;
-      }
-      break;
-    case teOffLine:
-      c1.visible = c2.visible = c3.visible = false;
-      valor.text.clear();
-      break;
-    default:
-      c1.visible = c2.visible = c3.visible = proc.cStat > 0;
-      valor.text = fpDANFe.Protocolo.empty() ? protocolo : fpDANFe.Protocolo;
-      break;
-  }
-}
-
-void TfrlDANFeRLRetrato::PreencherEmitente() {
-  ReportBand& e = Banda("rlbEmitente");
-  const TEmit& emitente = fpNFe.Emit;
-  const TenderEmit& end = emitente.EnderEmit;
-  e.Get<ReportMemo>("rlmEmitente").text = fpDANFe.ManterNomeImpresso(emitente.xNome, emitente.xFant);
-  std::string linha1 = Trim(end.xLgr);
-  if (end.nro != "0") linha1 += ", " + end.nro;
-  linha1 += " ";
-  if (!Trim(end.xCpl).empty()) linha1 += Trim(end.xCpl);
-  linha1 += " - " + Trim(end.xBairro) + " - CEP:" + FormatCEP(end.CEP) + " - " + end.xMun + " - " + end.UF;
-  std::string texto = linha1 + "\r\nTEL: " + FormatPhone(end.fone);
-  if (!fpDANFe.Fax.empty()) texto += " - FAX: " + FormatPhone(fpDANFe.Fax);
-  if (!fpDANFe.Site.empty()) texto += "\r\n" + fpDANFe.Site;
-  if (!fpDANFe.Email.empty()) texto += "\r\n" + fpDANFe.Email;
-  e.Get<ReportMemo>("rlmEndereco").text = texto;
-}
-
-void TfrlDANFeRLRetrato::PreencherDestinatario() {
-  ReportBand& d = Banda("rlbDestinatario");
-  const TDest& dest = fpNFe.Dest;
-  const TenderDest& end = dest.EnderDest;
-  auto set = [&d](const char* nome, const std::string& texto) { d.Get<ReportLabel>(nome).text = texto; };
-  set("rllDestNome", dest.xNome);
-  set("rllDestCNPJ", !dest.idEstrangeiro.empty() ? dest.idEstrangeiro : FormatCNPJCPF(dest.CNPJCPF));
-  set("rllEmissao", Data(fpNFe.Ide.dEmi));
-  set("rllDestEndereco", Endereco(end.xLgr, end.nro, end.xCpl.empty() ? "" : " " + end.xCpl));
-  set("rllDestBairro", end.xBairro);
-  set("rllDestCEP", end.CEP > 0 ? FormatCEP(end.CEP) : "");
-  set("rllDataSaida", Data(fpNFe.Ide.dSaiEnt));
-  set("rllDestCidade", end.xMun);
-  set("rllDestFone", FormatPhone(end.fone));
-  set("rllDestUF", end.UF);
-  set("rllDestIE", dest.IE);
-  // Layout 2.00 kept the hour apart; later layouts carry it in the date.
-  TDateTime hora = fpNFe.infNFe.Versao() < 3.0 ? fpNFe.Ide.hSaiEnt : TimeOf(fpNFe.Ide.dSaiEnt);
-  set("rllHoraSaida", TimeOf(hora) == 0 ? "" : FormatDateTime("hh:nn:ss", hora));
-}
-
-void TfrlDANFeRLRetrato::PreencherTotais() {
-  ReportBand& t = Banda("rlbImposto");
-  const TICMSTot& tot = fpNFe.Total.ICMSTot;
-  auto set = [&t](const char* nome, const Decimal4& v) { t.Get<ReportLabel>(nome).text = Dinheiro(v); };
-  set("rllBaseICMS", tot.vBC);
-  set("rllValorICMS", tot.vICMS);
-  set("rllBaseICMSST", tot.vBCST);
-  set("rllValorICMSST", tot.vST);
-  set("rllTotalTributos", tot.vTotTrib);
-  set("rllTotalProdutos", tot.vProd);
-  set("rllFrete", tot.vFrete);
-  set("rllSeguro", tot.vSeg);
-  set("rllDesconto", tot.vDesc);
-  set("rllAcessorias", tot.vOutro);
-  set("rllValorIPI", tot.vIPI);
-  set("rllTotalNF", tot.vNF);
-}
-
-void TfrlDANFeRLRetrato::PreencherISSQN() {
-  ReportBand& b = Banda("rlbISSQN");
-  const TISSQNtot& t = fpNFe.Total.ISSQNtot;
-  b.Get<ReportLabel>("rllISSQNInscricao").text = fpNFe.Emit.IM;
-  b.Get<ReportLabel>("rllISSQNValorServicos").text = Dinheiro(t.vServ);
-  b.Get<ReportLabel>("rllISSQNBaseCalculo").text = Dinheiro(t.vBC);
-  b.Get<ReportLabel>("rllISSQNValor").text = Dinheiro(t.vISS);
-}
-
-void TfrlDANFeRLRetrato::PreencherTransporte() {
-  ReportBand& b = Banda("rlbTransp");
-  const TTransp& tr = fpNFe.Transp;
-  auto set = [&b](const std::string& nome, const std::string& texto) { b.Get<ReportLabel>(nome).text = texto; };
-  set("rllTransNome", tr.Transporta.xNome);
-  set("rllTransModFrete",
-      ModalidadeFreteToDescricao(tr.modFrete, fpNFe.infNFe.Versao() >= 4.0 ? ve400 : ve310));
-  set("rllTransCodigoANTT", tr.veicTransp.RNTC);
-  set("rllTransPlaca", tr.veicTransp.placa);
-  set("rllTransUFPlaca", tr.veicTransp.UF);
-  set("rllTransCNPJ", FormatCNPJCPF(tr.Transporta.CNPJCPF));
-  set("rllTransEndereco", tr.Transporta.xEnder);
-  set("rllTransCidade", tr.Transporta.xMun);
-  set("rllTransUF", tr.Transporta.UF);
-  set("rllTransIE", tr.Transporta.IE);
-
-  auto textos = [](const TVolCollectionItem& v) {
-    auto peso = [](const Decimal4& p) { return p > Decimal4() ? FormatarNumeroBR(p, ",0.000") : std::string(); };
-    return std::vector<std::string>{v.qVol > 0 ? std::to_string(v.qVol) : "", v.esp, v.marca, v.nVol,
-                                    peso(v.pesoB), peso(v.pesoL)};
-  };
-  for (std::size_t i = 0; i < volumes_.size(); ++i)
-    volumes_[i].valor->text = tr.Vol.Count() > 0 ? textos(tr.Vol.Items(0))[i] : "";
-  // Every further volume adds a line of six values under the first, 14 px apart.
-  volumesExtras_ = std::max(0, tr.Vol.Count() - 1);
-  for (int k = 1; k <= volumesExtras_; ++k) {
-    std::vector<std::string> valores = textos(tr.Vol.Items(k));
-    for (std::size_t i = 0; i < volumes_.size(); ++i) {
-      const ReportLabel& modelo = *volumes_[i].valor;
-      auto& copia = b.Add<ReportLabel>(modelo.name + std::to_string(k), modelo.left, modelo.top + 14.0 * k,
-                                       modelo.width, modelo.height);
-      copia.font = modelo.font;
-      copia.align = modelo.align;
-      copia.valign = modelo.valign;
-      copia.tag = modelo.tag;
-      copia.text = valores[i];
-    }
-  }
-  const double L = L_;
-  b.Find("rlsQuadroTransporte")->height = 3 * L + 1 + 14.0 * volumesExtras_;
-  for (auto& el : b.elements)
-    if (StartsWith(el->name, "rldTransp3_")) el->height = L + 1 + 14.0 * volumesExtras_;
-  b.height = 3 * L + 14 + 14.0 * volumesExtras_;
-}
-
-void TfrlDANFeRLRetrato::PreencherEntrega() {
-  PreencherLocal(Banda("rlbEntrega"), "rllEntrega", fpNFe.Entrega);
-}
-
-void TfrlDANFeRLRetrato::PreencherRetirada() {
-  PreencherLocal(Banda("rlbRetirada"), "rllRetirada", fpNFe.Retirada);
-}
-
-void TfrlDANFeRLRetrato::PreencherFatura() {
-  ReportBand& b = Banda("rlbFaturaReal");
-  const TFat& fat = fpNFe.Cobr.Fat;
-  const bool temFatura = !fat.nFat.empty();
-  std::string pagamento = "DADOS DA FATURA";
-  bool mostra = fpDANFe.ExibeCampoFatura && temFatura;
-  if (fpNFe.infNFe.Versao() < 4.0 && fpDANFe.ExibeCampoFatura) {
-    switch (fpNFe.Ide.indPag) {
-      case ipVista:
-        pagamento = "PAGAMENTO A VISTA";
-        mostra = true;
-        break;
-      case ipPrazo:
-        pagamento = "PAGAMENTO A PRAZO";
-        mostra = true;
-        break;
-      case ipOutras:
-        pagamento = "OUTROS";
-        mostra = temFatura;
-        break;
-      default:
-        pagamento = "";
-        mostra = temFatura;
-        break;
-    }
-  }
-  b.visible = mostra;
-  b.Get<ReportLabel>("rllFaturaPagamento").text = pagamento;
-  const char* legendas[][2] = {{"rllFaturaNumero", "NÚMERO"},
-                               {"rllFaturaOriginal", "VALOR ORIGINAL"},
-                               {"rllFaturaDesconto", "VALOR DESCONTO"},
-                               {"rllFaturaLiquido", "VALOR LÍQUIDO"}};
-  for (auto& l : legendas) b.Get<ReportLabel>(std::string(l[0]) + "Legenda").text = temFatura ? l[1] : "";
-  b.Get<ReportLabel>("rllFaturaNumero").text = temFatura ? fat.nFat : "";
-  b.Get<ReportLabel>("rllFaturaOriginal").text = temFatura ? Dinheiro(fat.vOrig) : "";
-  b.Get<ReportLabel>("rllFaturaDesconto").text = temFatura ? Dinheiro(fat.vDesc) : "";
-  b.Get<ReportLabel>("rllFaturaLiquido").text = temFatura ? Dinheiro(fat.vLiq) : "";
-}
-
-void TfrlDANFeRLRetrato::PreencherDuplicatas() {
-  ReportBand& b = Banda("rlbFatura");
-  const auto& dups = fpNFe.Cobr.Dup;
-  b.visible = dups.Count() > 0;
-  // Every instalment prints: the block grows by one row of four for each four of them.
-  const int linhas = (dups.Count() + 3) / 4;
-  for (int i = 0; i < dups.Count(); ++i) {
-    const TDupCollectionItem& dup = dups.Items(i);
-    const double x = 3 + 185 * (i % 4);
-    const double y = 25 + 13.0 * (i / 4);
-    const std::string n = std::to_string(i + 1);
-    NovoRotulo(b, "rllFatNum" + n, dup.nDup, x, y, 66, 10, Arial(9), kTagValor);
-    NovoRotulo(b, "rllFatData" + n, Data(dup.dVenc), x + 64, y, 53, 10, Arial(9), kTagValor, HAlign::Right);
-    NovoRotulo(b, "rllFatValor" + n, Dinheiro(dup.vDup), x + 119, y, 58, 10, Arial(9), kTagValor, HAlign::Right);
-  }
-  const double moldura = 27 + 13.0 * std::max(0, linhas - 1);
-  b.Find("rlsQuadroDuplicatas")->height = moldura;
-  for (int col = 1; col < 4; ++col) b.Find("rldDupDivisor" + std::to_string(col))->height = moldura;
-  b.height = moldura + 17;
-  // The value fields were made after the fonts were applied: they take the block's font now.
-  for (auto& e : b.elements)
-    if (auto* l = dynamic_cast<ReportLabel*>(e.get()); l && l->tag == kTagValor)
-      l->font = Rotulo("rlbDestinatario", "rllDestNome").font;
-}
-
-void TfrlDANFeRLRetrato::AjustarCabecalhoItens() {
-  ReportBand& cab = Banda("rlbCabecalhoItens");
-  // "CSOSN" needs a smaller letter to fit the narrow column.
-  auto& cst = cab.Get<ReportMemo>("rllCabCST");
-  const bool simples = fpNFe.Emit.CRT == crtSimplesNacional;
-  cst.text = simples ? "CSOSN" : "CST";
-  cst.font.size = simples ? 6 : 7;
-  if (fpDANFe.ImprimeDescPorPercentual) {
-    cab.Get<ReportMemo>("rllCabDesconto1").text = "PERC.(%)";
-    // The percentage replaces the net value for this and every later print.
-    fpDANFe.ImprimeTotalLiquido = false;
-  } else {
-    cab.Get<ReportMemo>("rllCabDesconto1").text = "VALOR";
-  }
-  if (fpDANFe.ImprimeTotalLiquido && colunaDesconto_) {
-    cab.Get<ReportMemo>("rllCabValorTotal2").text = "DESCONTO";
-    cab.Get<ReportMemo>("rllCabDesconto2").text = "LÍQUIDO";
-  }
-}
-
-void TfrlDANFeRLRetrato::DividirInformacoesComplementares() {
-  ReportBand& adicionais = Banda("rlbDadosAdicionais");
-  auto& pagina1 = adicionais.Get<ReportMemo>("rlmDadosAdicionais");
-  ReportBand& continuacao = Banda("rlbContinuacaoInformacoesComplementares");
-  auto& memo = continuacao.Get<ReportMemo>("rlmContinuacaoDadosAdicionais");
-  adicionais.Get<ReportMemo>("rlmDadosFisco").text = fpNFe.procNFe.xMsg;
-  const std::string& F = textoComplementar_;
-  const double lh = fonts_.LineHeight(pagina1.font);
-  auto cabe = [&](std::string_view texto) {
-    double linhas = std::max<double>(1, static_cast<double>(fonts_.Wrap(pagina1.font, texto, pagina1.width).size()));
-    return linhas * lh <= pagina1.height;
-  };
-  if (fpDANFe.ExpandirDadosAdicionaisAuto || cabe(F)) {
-    continuacao.visible = false;
-    pagina1.text = F;
-    return;
-  }
-  // Only blanks are cut points. The part before a blank grows with the blank's position, so
-  // the last blank whose part still fits is found by halving the list of blanks.
-  std::vector<std::size_t> brancos;
-  for (std::size_t i = 0; i < F.size(); ++i)
-    if (F[i] == ' ') brancos.push_back(i);
-  std::size_t lo = 0, hi = brancos.size();  // candidates [lo, hi): the answer is lo - 1
-  while (lo < hi) {
-    std::size_t mid = (lo + hi) / 2;
-    if (cabe(std::string_view(F).substr(0, brancos[mid]))) lo = mid + 1;
-    else hi = mid;
-  }
-  if (lo == 0) {
-    pagina1.text.clear();
-    memo.text = F;
-  } else {
-    const std::size_t p = brancos[lo - 1];
-    pagina1.text = F.substr(0, p);
-    memo.text = F.substr(p + 1);
-  }
-  continuacao.visible = true;
 }
 
 void TfrlDANFeRLRetrato::MontarCanhotoBarra() {
@@ -1310,8 +781,8 @@ void TfrlDANFeRLRetrato::MontarCanhotoBarra() {
   nfe.top = numero.top = serie.top = grupo;
   numero.font = nfe.font;
   numero.font.bold = true;
-  numero.text = "Nº " + IntToZeroPadded(fpNFe.Ide.nNF, 9);
-  serie.text = "SÉRIE " + IntToZeroPadded(fpNFe.Ide.serie, 3);
+  numero.text = TextoNumero();
+  serie.text = TextoSerie();
 }
 
 void TfrlDANFeRLRetrato::PosicionarCanhoto() {
@@ -1319,9 +790,9 @@ void TfrlDANFeRLRetrato::PosicionarCanhoto() {
   ReportBand& barra = Banda("rlbReciboHeaderBarra");
   ReportBand& divisao = Banda("rlbDivisaoRecibo");
   if (FRecebemoDe.empty()) FRecebemoDe = padrao.Get<ReportMemo>("rllRecebemoDe").text;
-  padrao.Get<ReportMemo>("rllRecebemoDe").text = ReplaceAll(FRecebemoDe, "%s", fpNFe.Emit.xNome);
-  padrao.Get<ReportLabel>("rllCanhotoNumero").text = "Nº " + IntToZeroPadded(fpNFe.Ide.nNF, 9);
-  padrao.Get<ReportLabel>("rllCanhotoSerie").text = "SÉRIE " + IntToZeroPadded(fpNFe.Ide.serie, 3);
+  padrao.Get<ReportMemo>("rllRecebemoDe").text = TextoRecebemoDe(FRecebemoDe);
+  padrao.Get<ReportLabel>("rllCanhotoNumero").text = TextoNumero();
+  padrao.Get<ReportLabel>("rllCanhotoSerie").text = TextoSerie();
   const bool comBarra = fpDANFe.PosCanhotoLayout == prlBarra;
   padrao.visible = !comBarra;
   barra.visible = comBarra;
@@ -1340,65 +811,6 @@ void TfrlDANFeRLRetrato::AplicarLogoEmCima() {
   logo_->SetBounds(8, 16, 258, 42);
   b.Find("rlmEmitente")->SetBounds(8, 58, 255, 28);
   b.Find("rlmEndereco")->SetBounds(8, 80, 255, 25);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Item rows and pages.
-
-bool TfrlDANFeRLRetrato::rlbItensBeforePrint() {
-  ReportBand& b = Banda("rlbItens");
-  const TDetCollectionItem& item = fpNFe.Det.Items(FNumItem);
-  const TProd& p = item.Prod;
-  const TICMS& icms = item.Imposto.ICMS;
-  auto memo = [&b](const char* nome, const std::string& texto) { b.Get<ReportMemo>(nome).text = texto; };
-  auto rotulo = [&b](const char* nome, const std::string& texto) { b.Get<ReportLabel>(nome).text = texto; };
-  memo("txtCodigo", fpDANFe.ManterCodigo(p.cEAN, p.cProd));
-  memo("rlmDescricao", fpDANFe.ManterXProd(fpNFe, FNumItem));
-  rotulo("txtNCM", p.NCM);
-  rotulo("txtCFOP", p.CFOP);
-  rotulo("txtCST", OrigemMercadoriaToCodigo(icms.orig) + fpDANFe.ManterCst(fpNFe.Emit.CRT, icms.CSOSN, icms.CST));
-  std::string unidade, quantidade, unitario;
-  switch (fpDANFe.ImprimeValor) {
-    case iuTributavel:
-      unidade = p.uTrib;
-      quantidade = fpDANFe.FormatarQuantidade(p.qTrib.ToDouble(), true);
-      unitario = fpDANFe.FormatarValorUnitario(p.vUnTrib);
-      break;
-    case iuComercialETributavel:
-      if (p.uCom != p.uTrib) {
-        unidade = fpDANFe.ManterUnidades(p.uCom, p.uTrib);
-        quantidade = fpDANFe.ManterQuantidades(p.qCom.ToDouble(), p.qTrib.ToDouble());
-        unitario = fpDANFe.ManterValoresUnitarios(p.vUnCom, p.vUnTrib);
-        break;
-      }
-      [[fallthrough]];
-    case iuComercial:
-      unidade = p.uCom;
-      quantidade = fpDANFe.FormatarQuantidade(p.qCom.ToDouble(), true);
-      unitario = fpDANFe.FormatarValorUnitario(p.vUnCom);
-      break;
-  }
-  memo("txtUnidade", unidade);
-  memo("txtQuantidade", quantidade);
-  memo("txtValorUnitario", unitario);
-  const double d = fpDANFe.ManterVDesc(p.vDesc.ToDouble(), p.vUnCom, p.qCom.ToDouble());
-  if (!colunaDesconto_) {
-    // Without the discount column the total column shows the item's total, as its caption says.
-    rotulo("txtValorTotal", Dinheiro(p.vProd));
-  } else if (fpDANFe.ImprimeTotalLiquido) {
-    rotulo("txtValorTotal", Dinheiro(d));
-    rotulo("txtValorDesconto", Dinheiro(p.vProd.ToDouble() - d));
-  } else {
-    rotulo("txtValorTotal", Dinheiro(p.vProd));
-    rotulo("txtValorDesconto", Dinheiro(d));
-  }
-  rotulo("txtBaseICMS", Dinheiro(icms.vBC));
-  rotulo("txtValorICMS", Dinheiro(icms.vICMS));
-  rotulo("txtValorIPI", Dinheiro(item.Imposto.IPI.vIPI));
-  rotulo("txtAliqICMS", Dinheiro(icms.pICMS));
-  rotulo("txtAliqIPI", Dinheiro(item.Imposto.IPI.pIPI));
-  b.Find("FundoItem")->visible = fpDANFe.AlternaCoresProdutos && FNumItem % 2 == 1;
-  return true;
 }
 
 void TfrlDANFeRLRetrato::PosicionarMarcaDagua(LaidPage& page) {

@@ -1,0 +1,633 @@
+#include "reports/TfrlDANFeRLFolha.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <filesystem>
+
+#include "component/TZeltNFe.h"
+#include "model/CodigosNFe.h"
+#include "model/CodigosTributos.h"
+#include "model/DocumentUtils.h"
+#include "model/NumeroBR.h"
+#include "model/TNFe.h"
+#include "model/TZeltValidador.h"
+#include "model/TextUtils.h"
+#include "reports/TDFeReportBandas.h"
+#include "reports/TZeltNFeDANFeRL.h"
+#include "reports/detail/ElementosBanda.h"
+#include "reports/engine/ReportBarcode.h"
+#include "reports/engine/ReportImage.h"
+#include "reports/engine/ReportLabel.h"
+#include "reports/engine/ReportLine.h"
+#include "reports/engine/ReportMemo.h"
+
+namespace jox {
+
+using namespace detail;
+
+namespace {
+
+std::string Endereco(const std::string& xLgr, const std::string& nro, const std::string& resto) {
+  std::string out = xLgr;
+  // A number "0" stands for none; an empty number still takes its comma.
+  if (nro != "0") out += ", " + nro;
+  return out + resto;
+}
+
+bool Cancelado(int cStat) { return cStat == 101 || cStat == 135 || cStat == 151 || cStat == 155; }
+bool Denegado(int cStat) {
+  return cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302 || cStat == 303;
+}
+
+// Pick-up and delivery places have the same fields.
+template <class Local>
+void PreencherCamposLocal(ReportBand& b, const std::string& prefixo, const Local& l) {
+  b.visible = !l.xLgr.empty();
+  auto set = [&b, &prefixo](const std::string& nome, const std::string& texto) {
+    b.Get<ReportLabel>(prefixo + nome).text = texto;
+  };
+  set("Nome", l.xNome);
+  set("CNPJ", FormatCNPJCPF(l.CNPJCPF));
+  set("IE", l.IE);
+  set("Endereco", Endereco(l.xLgr, l.nro, l.xCpl.empty() ? "" : " - " + l.xCpl));
+  set("Bairro", l.xBairro);
+  set("CEP", l.CEP > 0 ? FormatCEP(l.CEP) : "");
+  set("Municipio", l.xMun);
+  set("UF", l.UF);
+  set("Fone", FormatPhone(l.fone));
+}
+
+}  // namespace
+
+TfrlDANFeRLFolha::TfrlDANFeRLFolha(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, ReportFonts& fonts)
+    : TfrlDANFeRL(ADANFe, ANFe, fonts) {}
+
+TfrlDANFeRLFolha::~TfrlDANFeRLFolha() = default;
+
+ReportBand& TfrlDANFeRLFolha::Banda(const std::string& nome) const {
+  ReportBand* b = rlNFe_.Band(nome);
+  assert(b && "band missing");
+  return *b;
+}
+
+ReportLabel& TfrlDANFeRLFolha::Rotulo(const std::string& banda, const std::string& nome) const {
+  return Banda(banda).Get<ReportLabel>(nome);
+}
+
+TfrlDANFeRLFolha::Celula TfrlDANFeRLFolha::NovaCelula(ReportBand& banda, const std::string& nome,
+                                                      const std::string& legenda, HAlign alinhamento,
+                                                      const FontSpec& fonteValor, int tagValor) {
+  Celula c;
+  c.legenda = &NovoRotulo(banda, nome + "Legenda", legenda, 0, 0, 10, 8, Arial(7), 10);
+  c.valor = &NovoRotulo(banda, nome, "", 0, 0, 10, 12, fonteValor, tagValor, alinhamento);
+  c.valor->valign = VAlign::Bottom;
+  return c;
+}
+
+TfrlDANFeRLFolha::Celula TfrlDANFeRLFolha::CelulaDe(ReportBand& banda, const std::string& nome) {
+  return Celula{&banda.Get<ReportLabel>(nome + "Legenda"), &banda.Get<ReportLabel>(nome)};
+}
+
+void TfrlDANFeRLFolha::Posicionar(const Celula& c, double x0, double x1, double topo, double altura,
+                                  double deslocamentoLegenda) {
+  c.legenda->SetBounds(x0 + 3, topo + deslocamentoLegenda, x1 - x0 - 5, 8);
+  c.valor->SetBounds(x0 + 3, topo + 9, x1 - x0 - 6, altura - 9);
+}
+
+void TfrlDANFeRLFolha::CriarColunasItem(ReportBand& b, const std::vector<ColunaItem>& colunas, double topo,
+                                        const FontSpec& fonte, int tag) {
+  for (const ColunaItem& c : colunas) {
+    if (c.memo) {
+      NovoMemo(b, c.nome, c.x, topo, c.largura, 10, fonte, tag, c.alinhamento).autoHeight = true;
+    } else {
+      NovoRotulo(b, c.nome, "", c.x, topo, c.largura, 10, fonte, tag, c.alinhamento);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preparation.
+
+bool TfrlDANFeRLFolha::CarregarLogoEMarca() {
+  const bool logo = TDFeReportBandas::CarregarLogo(*logo_, fpDANFe.Logo);
+  marcaDagua_.reset();
+  std::error_code ec;
+  if (!fpDANFe.MarcadAgua.empty() && std::filesystem::is_regular_file(fpDANFe.MarcadAgua, ec)) {
+    auto img = std::make_shared<QImage>();
+    if (img->load(QString::fromStdString(fpDANFe.MarcadAgua))) marcaDagua_ = img;
+  }
+  return logo;
+}
+
+void TfrlDANFeRLFolha::PreencherCreditos() {
+  ReportBand& adicionais = Banda("rlbDadosAdicionais");
+  auto& impressao = adicionais.Get<ReportLabel>("rllDataHoraImpressao");
+  impressao.visible = !fpDANFe.Usuario.empty();
+  impressao.text = "DATA / HORA DA IMPRESSÃO: " + DataHora(Now()) + " - " + fpDANFe.Usuario;
+  auto& sistema = adicionais.Get<ReportLabel>("rllSistema");
+  sistema.visible = !fpDANFe.Sistema.empty();
+  sistema.text = fpDANFe.Sistema;
+  adicionais.Get<ReportLabel>("rllHomologacao").text =
+      fpNFe.Ide.tpAmb == taHomologacao ? "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL" : "";
+}
+
+std::string TfrlDANFeRLFolha::TextoRecebemoDe(const std::string& modelo) const {
+  return ReplaceAll(modelo, "%s", fpNFe.Emit.xNome);
+}
+
+std::string TfrlDANFeRLFolha::TextoResumoCanhoto() const {
+  if (!fpDANFe.TextoResumoCanhoto.empty()) return fpDANFe.TextoResumoCanhoto;
+  return "EMISSÃO: " + Data(fpNFe.Ide.dEmi) + "  -  DEST. / REM.: " + fpNFe.Dest.xNome +
+         "  -  VALOR TOTAL: R$ " + Dinheiro(fpNFe.Total.ICMSTot.vNF);
+}
+
+void TfrlDANFeRLFolha::AplicarStatus() {
+  ReportBand& emitente = Banda("rlbEmitente");
+  auto& marca = emitente.Get<ReportLabel>("rllXmotivo");
+  auto& protocolo = emitente.Get<ReportLabel>("rllProtocolo");
+  auto& legendaProtocolo = emitente.Get<ReportLabel>("rllProtocoloLegenda");
+  ReportBand& faixa = Banda("rlbCanceladaDenegada");
+  auto& barra = faixa.Get<ReportLabel>("rllCanceladaDenegada");
+  faixa.visible = false;
+  marca.text.clear();
+  protocolo.visible = legendaProtocolo.visible = true;
+  const int cStat = fpNFe.procNFe.cStat;
+  const TkdwTipoEmissao tpEmis = fpNFe.Ide.tpEmis;
+  auto mostrarBarra = [&](const std::string& texto) {
+    faixa.visible = true;
+    barra.text = texto;
+  };
+  if (fpDANFe.Cancelada()) {
+    marca.text = "NF-e CANCELADA";
+    mostrarBarra("NF-e CANCELADA");
+  } else if (cStat < 1 && (tpEmis == teNormal || tpEmis == teSCAN)) {
+    marca.text = "NF-E NÃO ENVIADA PARA SEFAZ";
+    protocolo.visible = legendaProtocolo.visible = false;
+  } else if (cStat < 1 || cStat == 100 || cStat == 150) {
+    // Not yet sent in contingency, or authorised: no mark.
+  } else if (Cancelado(cStat)) {
+    marca.text = "NF-e CANCELADA";
+  } else if (Denegado(cStat)) {
+    marca.text = "NF-e DENEGADA";
+    mostrarBarra("NF-e DENEGADA");
+  } else {
+    marca.text = fpNFe.procNFe.xMotivo;
+    protocolo.visible = legendaProtocolo.visible = false;
+  }
+  marca.visible = !marca.text.empty();
+
+  // Contingency notice above the items.
+  ReportBand& aviso = Banda("rlbAvisoContingencia");
+  const bool dpec = tpEmis == teDPEC;
+  aviso.visible = tpEmis != teNormal && (!dpec || fpNFe.procNFe.nProt.empty());
+  aviso.Get<ReportLabel>("rllAvisoContingencia").text =
+      dpec ? "DANFE impresso em contingência - DPEC regularmente recebida pela Receita Federal do Brasil"
+           : "DANFE em Contingência - Impresso em decorrência de problemas técnicos";
+  auto& dados = aviso.Get<ReportLabel>("rllDadosContingencia");
+  dados.text = fpNFe.Ide.dhCont > 0 && !fpNFe.Ide.xJust.empty()
+                   ? "Data / Hora da entrada em contingência: " + DataHora(fpNFe.Ide.dhCont) +
+                         " Motivo contingência: " + fpNFe.Ide.xJust
+                   : "";
+}
+
+void TfrlDANFeRLFolha::AjustarChave(double direitaCaixa) {
+  auto& chave = Rotulo("rlbEmitente", "rllChave");
+  double pontos = std::round(FontSpec::PixelsToPoints(chave.font.size));
+  while (pontos > 1) {
+    const double w = fonts_.TextWidth(chave.font, chave.text);
+    // The key is centred in its label.
+    if (chave.left + (chave.width + w) / 2 <= direitaCaixa - 10) break;
+    pontos -= 1;
+    chave.font.size = FontSpec::PointsToPixels(pontos);
+  }
+}
+
+void TfrlDANFeRLFolha::PreencherIdentificacao() {
+  ReportBand& e = Banda("rlbEmitente");
+  const TIde& ide = fpNFe.Ide;
+  const std::string chave = OnlyNumbers(fpNFe.infNFe.ID);
+  e.Get<ReportLabel>("rllNatOperacao").text = ide.natOp;
+  e.Get<ReportLabel>("rllInscricaoEstadual").text = fpNFe.Emit.IE;
+  e.Get<ReportLabel>("rllInscrEstSubst").text = fpNFe.Emit.IEST;
+  e.Get<ReportLabel>("rllEmitCNPJ").text = FormatCNPJCPF(fpNFe.Emit.CNPJCPF);
+  e.Get<ReportLabel>("rllTipoEntradaSaida").text = TipoNFeToCodigo(ide.tpNF);
+  e.Get<ReportLabel>("rllNumNF").text = TextoNumero();
+  e.Get<ReportLabel>("rllSerie").text = TextoSerie();
+  e.Get<ReportBarcode>("rlbCodigoBarras").data = chave;
+  e.Get<ReportLabel>("rllChave").text = FormatAccessKey(chave);
+
+  auto& fs = e.Get<ReportBarcode>("rlbCodigoBarrasFS");
+  fs.visible = false;
+  // The portal lines: the portrait has three, the landscape two (its second one ends with the
+  // authority's site).
+  std::vector<ReportElement*> portal{e.Find("rllConsulta1"), e.Find("rllConsulta2")};
+  ReportElement* terceira = e.Find("rllConsulta3");
+  auto mostrarPortal = [&](bool duas, bool terceiraLinha) {
+    for (ReportElement* p : portal) p->visible = duas;
+    if (terceira) terceira->visible = terceiraLinha;
+  };
+  auto& legenda = e.Get<ReportLabel>("rllProtocoloLegenda");
+  auto& valor = e.Get<ReportLabel>("rllProtocolo");
+  const TProcNFe& proc = fpNFe.procNFe;
+  const std::string protocolo = proc.nProt + " " + (proc.dhRecbto == 0 ? std::string() : DataHora(proc.dhRecbto));
+  legenda.text = "PROTOCOLO DE AUTORIZAÇÃO DE USO";
+  switch (ide.tpEmis) {
+    case teContingencia:
+    case teFSDA: {
+      const std::string contingencia = TZeltNFe::GerarChaveContingencia(fpNFe);
+      fs.visible = true;
+      fs.data = contingencia;
+      mostrarPortal(false, false);
+      legenda.text = "DADOS DA NF-E";
+      valor.text = FormatAccessKey(contingencia);
+      break;
+    }
+    case teDPEC:
+      mostrarPortal(true, false);
+      if (proc.nProt.empty()) {
+        legenda.text = "NÚMERO DE REGISTRO DO EPEC";
+        valor.text = fpDANFe.Protocolo;
+      } else {
+        valor.text = protocolo;
+      }
+      break;
+    case teOffLine:
+      mostrarPortal(false, false);
+      valor.text.clear();
+      break;
+    default:
+      mostrarPortal(proc.cStat > 0, proc.cStat > 0);
+      valor.text = fpDANFe.Protocolo.empty() ? protocolo : fpDANFe.Protocolo;
+      break;
+  }
+}
+
+void TfrlDANFeRLFolha::PreencherEmitente(const std::string& antesDoCEP) {
+  ReportBand& e = Banda("rlbEmitente");
+  const TEmit& emitente = fpNFe.Emit;
+  const TenderEmit& end = emitente.EnderEmit;
+  e.Get<ReportMemo>("rlmEmitente").text = fpDANFe.ManterNomeImpresso(emitente.xNome, emitente.xFant);
+  std::string linha1 = Trim(end.xLgr);
+  if (end.nro != "0") linha1 += ", " + end.nro;
+  linha1 += " ";
+  if (!Trim(end.xCpl).empty()) linha1 += Trim(end.xCpl);
+  linha1 += " - " + Trim(end.xBairro) + antesDoCEP + "CEP:" + FormatCEP(end.CEP) + " - " + end.xMun + " - " + end.UF;
+  std::string texto = linha1 + "\r\nTEL: " + FormatPhone(end.fone);
+  if (!fpDANFe.Fax.empty()) texto += " - FAX: " + FormatPhone(fpDANFe.Fax);
+  if (!fpDANFe.Site.empty()) texto += "\r\n" + fpDANFe.Site;
+  if (!fpDANFe.Email.empty()) texto += "\r\n" + fpDANFe.Email;
+  e.Get<ReportMemo>("rlmEndereco").text = texto;
+}
+
+void TfrlDANFeRLFolha::PreencherDestinatario() {
+  ReportBand& d = Banda("rlbDestinatario");
+  const TDest& dest = fpNFe.Dest;
+  const TenderDest& end = dest.EnderDest;
+  auto set = [&d](const char* nome, const std::string& texto) { d.Get<ReportLabel>(nome).text = texto; };
+  set("rllDestNome", dest.xNome);
+  set("rllDestCNPJ", !dest.idEstrangeiro.empty() ? dest.idEstrangeiro : FormatCNPJCPF(dest.CNPJCPF));
+  set("rllEmissao", Data(fpNFe.Ide.dEmi));
+  set("rllDestEndereco", Endereco(end.xLgr, end.nro, end.xCpl.empty() ? "" : " " + end.xCpl));
+  set("rllDestBairro", end.xBairro);
+  set("rllDestCEP", end.CEP > 0 ? FormatCEP(end.CEP) : "");
+  set("rllDataSaida", Data(fpNFe.Ide.dSaiEnt));
+  set("rllDestCidade", end.xMun);
+  set("rllDestFone", FormatPhone(end.fone));
+  set("rllDestUF", end.UF);
+  set("rllDestIE", dest.IE);
+  // Layout 2.00 kept the hour apart; later layouts carry it in the date.
+  TDateTime hora = fpNFe.infNFe.Versao() < 3.0 ? fpNFe.Ide.hSaiEnt : TimeOf(fpNFe.Ide.dSaiEnt);
+  set("rllHoraSaida", TimeOf(hora) == 0 ? "" : FormatDateTime("hh:nn:ss", hora));
+}
+
+void TfrlDANFeRLFolha::PreencherTotais() {
+  ReportBand& t = Banda("rlbImposto");
+  const TICMSTot& tot = fpNFe.Total.ICMSTot;
+  auto set = [&t](const char* nome, const Decimal4& v) { t.Get<ReportLabel>(nome).text = Dinheiro(v); };
+  set("rllBaseICMS", tot.vBC);
+  set("rllValorICMS", tot.vICMS);
+  set("rllBaseICMSST", tot.vBCST);
+  set("rllValorICMSST", tot.vST);
+  set("rllTotalTributos", tot.vTotTrib);
+  set("rllTotalProdutos", tot.vProd);
+  set("rllFrete", tot.vFrete);
+  set("rllSeguro", tot.vSeg);
+  set("rllDesconto", tot.vDesc);
+  set("rllAcessorias", tot.vOutro);
+  set("rllValorIPI", tot.vIPI);
+  set("rllTotalNF", tot.vNF);
+}
+
+void TfrlDANFeRLFolha::PreencherISSQN() {
+  ReportBand& b = Banda("rlbISSQN");
+  const TISSQNtot& t = fpNFe.Total.ISSQNtot;
+  b.Get<ReportLabel>("rllISSQNInscricao").text = fpNFe.Emit.IM;
+  b.Get<ReportLabel>("rllISSQNValorServicos").text = Dinheiro(t.vServ);
+  b.Get<ReportLabel>("rllISSQNBaseCalculo").text = Dinheiro(t.vBC);
+  b.Get<ReportLabel>("rllISSQNValor").text = Dinheiro(t.vISS);
+}
+
+void TfrlDANFeRLFolha::PreencherTransporte() {
+  ReportBand& b = Banda("rlbTransp");
+  const TTransp& tr = fpNFe.Transp;
+  auto set = [&b](const std::string& nome, const std::string& texto) { b.Get<ReportLabel>(nome).text = texto; };
+  set("rllTransNome", tr.Transporta.xNome);
+  set("rllTransModFrete", ModalidadeFreteToDescricao(tr.modFrete, fpNFe.infNFe.Versao() >= 4.0 ? ve400 : ve310));
+  set("rllTransCodigoANTT", tr.veicTransp.RNTC);
+  set("rllTransPlaca", tr.veicTransp.placa);
+  set("rllTransUFPlaca", tr.veicTransp.UF);
+  set("rllTransCNPJ", FormatCNPJCPF(Trim(tr.Transporta.CNPJCPF)));
+  set("rllTransEndereco", tr.Transporta.xEnder);
+  set("rllTransCidade", tr.Transporta.xMun);
+  set("rllTransUF", tr.Transporta.UF);
+  set("rllTransIE", tr.Transporta.IE);
+
+  auto textos = [](const TVolCollectionItem& v) {
+    auto peso = [](const Decimal4& p) { return p > Decimal4() ? FormatarNumeroBR(p, ",0.000") : std::string(); };
+    return std::vector<std::string>{v.qVol > 0 ? std::to_string(v.qVol) : "", v.esp, v.marca, v.nVol,
+                                    peso(v.pesoB), peso(v.pesoL)};
+  };
+  for (std::size_t i = 0; i < volumes_.size(); ++i)
+    volumes_[i].valor->text = tr.Vol.Count() > 0 ? textos(tr.Vol.Items(0))[i] : "";
+  // Every further volume adds a line of six values under the first, 14 px apart.
+  volumesExtras_ = std::max(0, tr.Vol.Count() - 1);
+  for (int k = 1; k <= volumesExtras_; ++k) {
+    std::vector<std::string> valores = textos(tr.Vol.Items(k));
+    for (std::size_t i = 0; i < volumes_.size(); ++i) {
+      const ReportLabel& modelo = *volumes_[i].valor;
+      auto& copia = b.Add<ReportLabel>(modelo.name + std::to_string(k), modelo.left, modelo.top + 14.0 * k,
+                                       modelo.width, modelo.height);
+      copia.font = modelo.font;
+      copia.align = modelo.align;
+      copia.valign = modelo.valign;
+      copia.tag = modelo.tag;
+      copia.text = valores[i];
+    }
+  }
+}
+
+void TfrlDANFeRLFolha::PreencherLocal(ReportBand& b, const std::string& prefixo, bool retirada) {
+  if (retirada) PreencherCamposLocal(b, prefixo, fpNFe.Retirada);
+  else PreencherCamposLocal(b, prefixo, fpNFe.Entrega);
+}
+
+void TfrlDANFeRLFolha::PreencherFatura(ReportBand& b, const std::string& pagamentoAVista) {
+  const TFat& fat = fpNFe.Cobr.Fat;
+  const bool temFatura = !fat.nFat.empty();
+  std::string pagamento = "DADOS DA FATURA";
+  bool mostra = fpDANFe.ExibeCampoFatura && temFatura;
+  if (fpNFe.infNFe.Versao() < 4.0 && fpDANFe.ExibeCampoFatura) {
+    switch (fpNFe.Ide.indPag) {
+      case ipVista:
+        pagamento = pagamentoAVista;
+        mostra = true;
+        break;
+      case ipPrazo:
+        pagamento = "PAGAMENTO A PRAZO";
+        mostra = true;
+        break;
+      case ipOutras:
+        pagamento = "OUTROS";
+        mostra = temFatura;
+        break;
+      default:
+        pagamento = "";
+        mostra = temFatura;
+        break;
+    }
+  }
+  b.visible = mostra;
+  b.Get<ReportLabel>("rllFaturaPagamento").text = pagamento;
+  const char* legendas[][2] = {{"rllFaturaNumero", "NÚMERO"},
+                               {"rllFaturaOriginal", "VALOR ORIGINAL"},
+                               {"rllFaturaDesconto", "VALOR DESCONTO"},
+                               {"rllFaturaLiquido", "VALOR LÍQUIDO"}};
+  for (auto& l : legendas) b.Get<ReportLabel>(std::string(l[0]) + "Legenda").text = temFatura ? l[1] : "";
+  b.Get<ReportLabel>("rllFaturaNumero").text = temFatura ? fat.nFat : "";
+  b.Get<ReportLabel>("rllFaturaOriginal").text = temFatura ? Dinheiro(fat.vOrig) : "";
+  b.Get<ReportLabel>("rllFaturaDesconto").text = temFatura ? Dinheiro(fat.vDesc) : "";
+  b.Get<ReportLabel>("rllFaturaLiquido").text = temFatura ? Dinheiro(fat.vLiq) : "";
+}
+
+int TfrlDANFeRLFolha::PreencherDuplicatas(ReportBand& b, const GradeDuplicatas& g) {
+  const auto& dups = fpNFe.Cobr.Dup;
+  b.visible = dups.Count() > 0;
+  // The value fields take the block's font, as the recipient's values have it after the
+  // font rules (they are made after those rules ran).
+  const FontSpec fonte = Rotulo("rlbDestinatario", "rllDestNome").font;
+  for (int i = 0; i < dups.Count(); ++i) {
+    const TDupCollectionItem& dup = dups.Items(i);
+    const double x = g.x0 + g.passo * (i % g.porLinha);
+    const double y = g.topo + g.entreLinhas * (i / g.porLinha);
+    const std::string n = std::to_string(i + 1);
+    NovoRotulo(b, "rllFatNum" + n, dup.nDup, x, y, g.larguraNumero, 10, fonte);
+    NovoRotulo(b, "rllFatData" + n, Data(dup.dVenc), x + g.xData, y, g.larguraData, 10, fonte, 0, HAlign::Right);
+    NovoRotulo(b, "rllFatValor" + n, Dinheiro(dup.vDup), x + g.xValor, y, g.larguraValor, 10, fonte, 0,
+               HAlign::Right);
+  }
+  return (dups.Count() + g.porLinha - 1) / g.porLinha;
+}
+
+void TfrlDANFeRLFolha::AjustarColunasValores(const ColunasValores& d) {
+  ReportBand& cab = Banda("rlbCabecalhoItens");
+  ReportBand& item = Banda("rlbItens");
+  colunaDesconto_ = fpDANFe.ManterColunaDesconto(fpNFe.Total.ICMSTot.vDesc.ToDouble());
+  auto& qtd = item.Get<ReportMemo>("txtQuantidade");
+  auto& unit = item.Get<ReportMemo>("txtValorUnitario");
+  auto& total = item.Get<ReportLabel>("txtValorTotal");
+  auto& desc = item.Get<ReportLabel>("txtValorDesconto");
+  for (const char* n : {"rllCabDesconto1", "rllCabDesconto2"}) cab.Get<ReportMemo>(n).visible = colunaDesconto_;
+  cab.Find("rldCabDesconto")->visible = colunaDesconto_;
+  item.Find("rldItemDesconto")->visible = colunaDesconto_;
+  desc.visible = colunaDesconto_;
+  double xQtd = d.xQuantidade, wQtd = d.larguraQuantidade;
+  double xUnit = d.xUnitario, wUnit = d.larguraUnitario, divUnit = d.divisorUnitario;
+  double xTotal = d.xTotal, wTotal = d.larguraTotal, divTotal = d.divisorTotal;
+  if (!colunaDesconto_) {
+    // Quantity, unit value and total share the room of the four columns.
+    const double fim = desc.left + desc.width;
+    const double w = std::trunc((fim - xQtd - 12) / 3);
+    wQtd = w;
+    divUnit = xQtd + w + 2;
+    xUnit = xQtd + w + 4;
+    wUnit = w;
+    divTotal = xUnit + w + 2;
+    xTotal = xUnit + w + 4;
+    wTotal = fim - xTotal;
+  }
+  qtd.left = xQtd;
+  qtd.width = wQtd;
+  unit.left = xUnit;
+  unit.width = wUnit;
+  total.left = xTotal;
+  total.width = wTotal;
+  cab.Find("rldCabUnitario")->left = divUnit;
+  item.Find("rldItemUnitario")->left = divUnit;
+  cab.Find("rldCabTotal")->left = divTotal;
+  item.Find("rldItemTotal")->left = divTotal;
+
+  auto& capQtd = cab.Get<ReportMemo>("rllCabQuantidade");
+  capQtd.left = xQtd;
+  capQtd.width = wQtd;
+  capQtd.text = wQtd < 48 ? "QUANT." : "QUANTIDADE";
+  auto coluna = [&cab, &d](const char* superior, const char* inferior, double x, double w, double limite,
+                           const std::string& umaLinha, const std::string& linha1, const std::string& linha2) {
+    auto& s = cab.Get<ReportMemo>(superior);
+    auto& i = cab.Get<ReportMemo>(inferior);
+    s.left = i.left = x;
+    s.width = i.width = w;
+    if (w < limite) {
+      s.visible = true;
+      s.text = linha1;
+      i.text = linha2;
+      i.top = d.topoLegenda2;
+    } else {
+      s.visible = false;
+      i.text = umaLinha;
+      i.top = d.topoLegendaUnica;
+    }
+    s.top = d.topoLegenda1;
+  };
+  coluna("rllCabValorUnit1", "rllCabValorUnit2", xUnit, wUnit, 62, "VALOR UNITÁRIO", "VALOR", "UNITÁRIO");
+  coluna("rllCabValorTotal1", "rllCabValorTotal2", xTotal, wTotal, 53, "VALOR TOTAL", "VALOR", "TOTAL");
+}
+
+void TfrlDANFeRLFolha::AjustarCabecalhoItens(double fonteCSOSN, double fonteCST) {
+  ReportBand& cab = Banda("rlbCabecalhoItens");
+  // "CSOSN" needs a smaller letter to fit the narrow column.
+  auto& cst = cab.Get<ReportMemo>("rllCabCST");
+  const bool simples = fpNFe.Emit.CRT == crtSimplesNacional;
+  cst.text = simples ? "CSOSN" : "CST";
+  cst.font.size = simples ? fonteCSOSN : fonteCST;
+  if (fpDANFe.ImprimeDescPorPercentual) {
+    cab.Get<ReportMemo>("rllCabDesconto1").text = "PERC.(%)";
+    // The percentage replaces the net value for this and every later print.
+    fpDANFe.ImprimeTotalLiquido = false;
+  } else {
+    cab.Get<ReportMemo>("rllCabDesconto1").text = "VALOR";
+  }
+  if (fpDANFe.ImprimeTotalLiquido && colunaDesconto_) {
+    cab.Get<ReportMemo>("rllCabValorTotal2").text = "DESCONTO";
+    cab.Get<ReportMemo>("rllCabDesconto2").text = "LÍQUIDO";
+  }
+}
+
+void TfrlDANFeRLFolha::CarregarInformacoesComplementares() {
+  textoComplementar_ = fpDANFe.ManterInformacoesDadosAdicionais(fpNFe);
+}
+
+void TfrlDANFeRLFolha::DividirInformacoesComplementares() {
+  ReportBand& adicionais = Banda("rlbDadosAdicionais");
+  auto& pagina1 = adicionais.Get<ReportMemo>("rlmDadosAdicionais");
+  ReportBand& continuacao = Banda("rlbContinuacaoInformacoesComplementares");
+  auto& memo = continuacao.Get<ReportMemo>("rlmContinuacaoDadosAdicionais");
+  adicionais.Get<ReportMemo>("rlmDadosFisco").text = fpNFe.procNFe.xMsg;
+  const std::string& F = textoComplementar_;
+  const double lh = fonts_.LineHeight(pagina1.font);
+  auto cabe = [&](std::string_view texto) {
+    double linhas = std::max<double>(1, static_cast<double>(fonts_.Wrap(pagina1.font, texto, pagina1.width).size()));
+    return linhas * lh <= pagina1.height;
+  };
+  if (fpDANFe.ExpandirDadosAdicionaisAuto || cabe(F)) {
+    continuacao.visible = false;
+    pagina1.text = F;
+    return;
+  }
+  // Only blanks are cut points. The part before a blank grows with the blank's position, so
+  // the last blank whose part still fits is found by halving the list of blanks.
+  std::vector<std::size_t> brancos;
+  for (std::size_t i = 0; i < F.size(); ++i)
+    if (F[i] == ' ') brancos.push_back(i);
+  std::size_t lo = 0, hi = brancos.size();  // candidates [lo, hi): the answer is lo - 1
+  while (lo < hi) {
+    std::size_t mid = (lo + hi) / 2;
+    if (cabe(std::string_view(F).substr(0, brancos[mid]))) lo = mid + 1;
+    else hi = mid;
+  }
+  if (lo == 0) {
+    pagina1.text.clear();
+    memo.text = F;
+  } else {
+    const std::size_t p = brancos[lo - 1];
+    pagina1.text = F.substr(0, p);
+    memo.text = F.substr(p + 1);
+  }
+  continuacao.visible = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Item rows.
+
+bool TfrlDANFeRLFolha::PreencherItem() {
+  ReportBand& b = Banda("rlbItens");
+  const TDetCollectionItem& item = fpNFe.Det.Items(FNumItem);
+  const TProd& p = item.Prod;
+  const TICMS& icms = item.Imposto.ICMS;
+  auto memo = [&b](const char* nome, const std::string& texto) { b.Get<ReportMemo>(nome).text = texto; };
+  auto rotulo = [&b](const char* nome, const std::string& texto) { b.Get<ReportLabel>(nome).text = texto; };
+  memo("txtCodigo", CodigoItem(p));
+  if (auto* ean = dynamic_cast<ReportLabel*>(b.Find("txtEAN"))) ean->text = p.cEAN;
+  memo("rlmDescricao", fpDANFe.ManterXProd(fpNFe, FNumItem));
+  rotulo("txtNCM", p.NCM);
+  rotulo("txtCFOP", p.CFOP);
+  rotulo("txtCST", OrigemMercadoriaToCodigo(icms.orig) + fpDANFe.ManterCst(fpNFe.Emit.CRT, icms.CSOSN, icms.CST));
+  std::string unidade, quantidade, unitario;
+  switch (fpDANFe.ImprimeValor) {
+    case iuTributavel:
+      unidade = p.uTrib;
+      quantidade = fpDANFe.FormatarQuantidade(p.qTrib.ToDouble(), true);
+      unitario = fpDANFe.FormatarValorUnitario(p.vUnTrib);
+      break;
+    case iuComercialETributavel:
+      if (p.uCom != p.uTrib) {
+        unidade = fpDANFe.ManterUnidades(p.uCom, p.uTrib);
+        quantidade = fpDANFe.ManterQuantidades(p.qCom.ToDouble(), p.qTrib.ToDouble());
+        unitario = fpDANFe.ManterValoresUnitarios(p.vUnCom, p.vUnTrib);
+        break;
+      }
+      [[fallthrough]];
+    case iuComercial:
+      unidade = p.uCom;
+      quantidade = fpDANFe.FormatarQuantidade(p.qCom.ToDouble(), true);
+      unitario = fpDANFe.FormatarValorUnitario(p.vUnCom);
+      break;
+  }
+  memo("txtUnidade", unidade);
+  memo("txtQuantidade", quantidade);
+  memo("txtValorUnitario", unitario);
+  const double d = fpDANFe.ManterVDesc(p.vDesc.ToDouble(), p.vUnCom, p.qCom.ToDouble());
+  if (!colunaDesconto_) {
+    // Without the discount column the total column shows the item's total, as its caption says.
+    rotulo("txtValorTotal", Dinheiro(p.vProd));
+  } else if (fpDANFe.ImprimeTotalLiquido) {
+    rotulo("txtValorTotal", Dinheiro(d));
+    rotulo("txtValorDesconto", Dinheiro(p.vProd.ToDouble() - d));
+  } else {
+    rotulo("txtValorTotal", Dinheiro(p.vProd));
+    rotulo("txtValorDesconto", Dinheiro(d));
+  }
+  rotulo("txtBaseICMS", Dinheiro(icms.vBC));
+  rotulo("txtValorICMS", Dinheiro(icms.vICMS));
+  if (auto* l = dynamic_cast<ReportLabel*>(b.Find("txtBaseICMSST"))) l->text = Dinheiro(icms.vBCST);
+  if (auto* l = dynamic_cast<ReportLabel*>(b.Find("txtValorICMSST"))) l->text = Dinheiro(icms.vICMSST);
+  rotulo("txtValorIPI", Dinheiro(item.Imposto.IPI.vIPI));
+  rotulo("txtAliqICMS", Dinheiro(icms.pICMS));
+  rotulo("txtAliqIPI", Dinheiro(item.Imposto.IPI.pIPI));
+  // Every second row is shaded, in each background the layout has.
+  const bool sombra = fpDANFe.AlternaCoresProdutos && FNumItem % 2 == 1;
+  for (const char* fundo : {"FundoItem", "FundoItem1"})
+    if (ReportElement* f = b.Find(fundo)) f->visible = sombra;
+  return true;
+}
+
+bool TfrlDANFeRLFolha::PreencherInfAdItem() {
+  const TDetCollectionItem& item = fpNFe.Det.Items(FNumItem);
+  std::string texto = ReplaceAll(Trim(item.infAdProd), ";", "\r\n");
+  Banda("RLBandInfAd").Get<ReportMemo>("RLMemoInfAd").text = texto;
+  return !texto.empty() && fpDANFe.ExibeInforAdicProduto == infSeparadamente;
+}
+
+}  // namespace jox

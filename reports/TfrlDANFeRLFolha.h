@@ -1,0 +1,125 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "reports/TfrlDANFeRL.h"
+#include "reports/engine/LaidDocument.h"
+
+class QImage;
+
+namespace jox {
+
+class ReportBand;
+class ReportElement;
+class ReportImage;
+class ReportLabel;
+class ReportMemo;
+class TProd;
+
+// Base of the two full-page DANFE layouts, portrait and landscape. Both print the same blocks
+// from the same fields under the same element names; each designs its own bands, places them
+// and chooses its fonts, and these steps fill them: status marks, identification, issuer,
+// recipient, places, invoice and instalments, taxes, transport and volumes, the item rows
+// and their value columns, and the complementary information with its continuation.
+class TfrlDANFeRLFolha : public TfrlDANFeRL {
+ public:
+  ~TfrlDANFeRLFolha() override;
+
+  // A caption and its value in one box of a block.
+  struct Celula {
+    ReportLabel* legenda = nullptr;
+    ReportLabel* valor = nullptr;
+  };
+
+ protected:
+  TfrlDANFeRLFolha(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, ReportFonts& fonts);
+
+  // A column of the item rows: a value cell (a growing memo or a one-line label).
+  struct ColunaItem {
+    const char* nome;
+    double x;
+    double largura;
+    HAlign alinhamento;
+    bool memo;
+  };
+  // The designed value columns that share their room when the discount column is hidden, and
+  // the tops of their captions (two lines, or one).
+  struct ColunasValores {
+    double xQuantidade, larguraQuantidade;
+    double xUnitario, larguraUnitario, divisorUnitario;
+    double xTotal, larguraTotal, divisorTotal;
+    double topoLegenda1, topoLegenda2, topoLegendaUnica;
+  };
+  // Where the instalments go: groups of number, due date and value, filled along a row.
+  struct GradeDuplicatas {
+    int porLinha;
+    double x0, passo;
+    double topo, entreLinhas;
+    double larguraNumero, xData, larguraData, xValor, larguraValor;
+  };
+
+  Celula NovaCelula(ReportBand& banda, const std::string& nome, const std::string& legenda, HAlign alinhamento,
+                    const FontSpec& fonteValor, int tagValor);
+  static Celula CelulaDe(ReportBand& banda, const std::string& nome);
+  // The caption at the cell's top (shifted by deslocamentoLegenda), the value on its bottom.
+  static void Posicionar(const Celula& c, double x0, double x1, double topo, double altura,
+                         double deslocamentoLegenda = 1);
+  // One row of item values and the dividers that run over its whole height.
+  void CriarColunasItem(ReportBand& b, const std::vector<ColunaItem>& colunas, double topo, const FontSpec& fonte,
+                        int tag);
+
+  ReportBand& Banda(const std::string& nome) const;
+  ReportLabel& Rotulo(const std::string& banda, const std::string& nome) const;
+
+  // Steps of the preparation shared by both layouts.
+  // The logo (false: none loaded) and the watermark picture.
+  bool CarregarLogoEMarca();
+  void PreencherCreditos();
+  void AplicarStatus();
+  void PreencherIdentificacao();
+  // Shrinks the key a point at a time until its right edge stands 10 px inside the box.
+  void AjustarChave(double direitaCaixa);
+  void PreencherEmitente(const std::string& antesDoCEP);
+  void PreencherDestinatario();
+  void PreencherTotais();
+  void PreencherISSQN();
+  // The volumes' values; every further volume adds a line of six under the first.
+  void PreencherTransporte();
+  void PreencherLocal(ReportBand& b, const std::string& prefixo, bool retirada);
+  void PreencherFatura(ReportBand& b, const std::string& pagamentoAVista);
+  // Every instalment prints; returns the number of rows.
+  int PreencherDuplicatas(ReportBand& b, const GradeDuplicatas& grade);
+  void AjustarColunasValores(const ColunasValores& designado);
+  void AjustarCabecalhoItens(double fonteCSOSN, double fonteCST);
+  void CarregarInformacoesComplementares();
+  void DividirInformacoesComplementares();
+  // The receipt sentence with the issuer's name, and the summary line of the stub.
+  std::string TextoRecebemoDe(const std::string& modelo) const;
+  std::string TextoResumoCanhoto() const;
+
+  // One item row from the item at FNumItem.
+  bool PreencherItem();
+  // The item's own line of additional information; false hides it.
+  bool PreencherInfAdItem();
+
+  // What differs between the layouts in the shared steps.
+  virtual std::string TextoNumero() const = 0;
+  virtual std::string TextoSerie() const = 0;
+  // The code cell of a row (the portrait shows the GTIN by the setting).
+  virtual std::string CodigoItem(const TProd& p) const = 0;
+
+  int FNumItem = 0;
+  std::string FRecebemoDe;
+  std::string textoComplementar_;
+  bool colunaDesconto_ = true;
+  int L_ = 30;
+  // Extra volume lines made for the document.
+  int volumesExtras_ = 0;
+  std::vector<Celula> volumes_;
+  std::shared_ptr<QImage> marcaDagua_;
+  ReportImage* logo_ = nullptr;
+};
+
+}  // namespace jox

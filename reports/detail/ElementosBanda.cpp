@@ -1,0 +1,55 @@
+#include "reports/detail/ElementosBanda.h"
+
+#include "model/NumeroBR.h"
+
+namespace jox::detail {
+
+ReportLabel& NovoRotulo(ReportBand& b, const std::string& nome, const std::string& texto, double x,
+                        double y, double w, double h, const FontSpec& fonte, int tag, HAlign alinhamento) {
+  auto& l = b.Add<ReportLabel>(nome, x, y, w, h);
+  l.text = texto;
+  l.font = fonte;
+  l.tag = tag;
+  l.align = alinhamento;
+  return l;
+}
+
+ReportMemo& NovoMemo(ReportBand& b, const std::string& nome, double x, double y, double w, double h,
+                     const FontSpec& fonte, int tag, HAlign alinhamento) {
+  auto& m = b.Add<ReportMemo>(nome, x, y, w, h);
+  m.font = fonte;
+  m.tag = tag;
+  m.align = alinhamento;
+  return m;
+}
+
+ReportLine& LinhaH(ReportBand& b, const std::string& nome, double x, double y, double w) {
+  auto& l = b.Add<ReportLine>(nome, x, y, w, 1);
+  l.orientation = ReportLine::Orientation::Horizontal;
+  return l;
+}
+
+ReportLine& LinhaV(ReportBand& b, const std::string& nome, double x, double y, double h) {
+  auto& l = b.Add<ReportLine>(nome, x, y, 1, h);
+  l.orientation = ReportLine::Orientation::Vertical;
+  return l;
+}
+
+ReportShape& Caixa(ReportBand& b, const std::string& nome, double x, double y, double w, double h) {
+  return b.Add<ReportShape>(nome, x, y, w, h);
+}
+
+ReportShape& Fundo(ReportBand& b, const std::string& nome, double x, double y, double w, double h,
+                   std::uint32_t cor) {
+  auto& s = b.Add<ReportShape>(nome, x, y, w, h);
+  s.pen.reset();
+  s.fill = cor;
+  return s;
+}
+
+std::string Dinheiro(const Decimal4& v) { return FormatarNumeroBR(v, ",0.00"); }
+std::string Dinheiro(double v) { return FormatarNumeroBR(v, ",0.00"); }
+std::string Data(TDateTime d) { return d == 0 ? "" : FormatDateTime("dd/mm/yyyy", d); }
+std::string DataHora(TDateTime d) { return FormatDateTime("dd/mm/yyyy hh:nn:ss", d); }
+
+}  // namespace jox::detail

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/DateTime.h"
+#include "model/Decimal.h"
+#include "reports/engine/ReportBand.h"
+#include "reports/engine/ReportLabel.h"
+#include "reports/engine/ReportLine.h"
+#include "reports/engine/ReportMemo.h"
+#include "reports/engine/ReportShape.h"
+
+// The small pieces every A4 form is drawn with (labels, memos, lines, frames and shaded
+// areas) and the texts of money and dates they print.
+namespace jox::detail {
+
+inline FontSpec Arial(double px, bool bold = false) { return FontSpec{"Arial", px, bold, false}; }
+
+ReportLabel& NovoRotulo(ReportBand& b, const std::string& nome, const std::string& texto, double x,
+                        double y, double w, double h, const FontSpec& fonte, int tag = 0,
+                        HAlign alinhamento = HAlign::Left);
+ReportMemo& NovoMemo(ReportBand& b, const std::string& nome, double x, double y, double w, double h,
+                     const FontSpec& fonte, int tag = 0, HAlign alinhamento = HAlign::Left);
+ReportLine& LinhaH(ReportBand& b, const std::string& nome, double x, double y, double w);
+ReportLine& LinhaV(ReportBand& b, const std::string& nome, double x, double y, double h);
+ReportShape& Caixa(ReportBand& b, const std::string& nome, double x, double y, double w, double h);
+// A filled area without outline.
+ReportShape& Fundo(ReportBand& b, const std::string& nome, double x, double y, double w, double h,
+                   std::uint32_t cor);
+
+// Money with "." between thousands and "," before two decimals, whatever the locale.
+std::string Dinheiro(const Decimal4& v);
+std::string Dinheiro(double v);
+// DD/MM/YYYY, empty for a date that is not set.
+std::string Data(TDateTime d);
+std::string DataHora(TDateTime d);
+
+}  // namespace jox::detail
