@@ -4,7 +4,9 @@
 #include "model/EZeltNFeException.h"
 #include "model/TNFe.h"
 #include "model/TextUtils.h"
+#include "reports/TfrlDANFeRLPaisagem.h"
 #include "reports/TfrlDANFeRLRetrato.h"
+#include "reports/TfrlDANFeRLSimplificado.h"
 
 namespace jox {
 
@@ -23,10 +25,21 @@ void TZeltNFeDANFeRL::SetExibeEAN(bool value) {
 }
 
 TfrlDANFeRL::Fabrica TZeltNFeDANFeRL::Layout() const {
-  // The landscape and simplified layouts are not drawn yet: every kind prints the portrait.
-  return [](TZeltNFeDANFeRL& danfe, const TNFe& nfe, ReportFonts& fonts) -> std::unique_ptr<TfrlDANFeRL> {
-    return std::make_unique<TfrlDANFeRLRetrato>(danfe, nfe, fonts);
-  };
+  // Chosen at each call, for printing and PDF alike; every other kind prints the portrait.
+  switch (TipoDANFE()) {
+    case tiPaisagem:
+      return [](TZeltNFeDANFeRL& danfe, const TNFe& nfe, ReportFonts& fonts) -> std::unique_ptr<TfrlDANFeRL> {
+        return std::make_unique<TfrlDANFeRLPaisagem>(danfe, nfe, fonts);
+      };
+    case tiSimplificado:
+      return [](TZeltNFeDANFeRL& danfe, const TNFe& nfe, ReportFonts& fonts) -> std::unique_ptr<TfrlDANFeRL> {
+        return std::make_unique<TfrlDANFeRLSimplificado>(danfe, nfe, fonts);
+      };
+    default:
+      return [](TZeltNFeDANFeRL& danfe, const TNFe& nfe, ReportFonts& fonts) -> std::unique_ptr<TfrlDANFeRL> {
+        return std::make_unique<TfrlDANFeRLRetrato>(danfe, nfe, fonts);
+      };
+  }
 }
 
 std::vector<const TNFe*> TZeltNFeDANFeRL::Documentos(const TNFe* NFE) {

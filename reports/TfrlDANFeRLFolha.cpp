@@ -412,12 +412,9 @@ void TfrlDANFeRLFolha::PreencherFatura(ReportBand& b, const std::string& pagamen
   b.Get<ReportLabel>("rllFaturaLiquido").text = temFatura ? Dinheiro(fat.vLiq) : "";
 }
 
-int TfrlDANFeRLFolha::PreencherDuplicatas(ReportBand& b, const GradeDuplicatas& g) {
+int TfrlDANFeRLFolha::PreencherDuplicatas(ReportBand& b, const GradeDuplicatas& g, const FontSpec& fonte) {
   const auto& dups = fpNFe.Cobr.Dup;
   b.visible = dups.Count() > 0;
-  // The value fields take the block's font, as the recipient's values have it after the
-  // font rules (they are made after those rules ran).
-  const FontSpec fonte = Rotulo("rlbDestinatario", "rllDestNome").font;
   for (int i = 0; i < dups.Count(); ++i) {
     const TDupCollectionItem& dup = dups.Items(i);
     const double x = g.x0 + g.passo * (i % g.porLinha);

@@ -89,8 +89,9 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   void PreencherTransporte();
   void PreencherLocal(ReportBand& b, const std::string& prefixo, bool retirada);
   void PreencherFatura(ReportBand& b, const std::string& pagamentoAVista);
-  // Every instalment prints; returns the number of rows.
-  int PreencherDuplicatas(ReportBand& b, const GradeDuplicatas& grade);
+  // Every instalment prints, in the font given (the values are made after the font rules
+  // ran); returns the number of rows.
+  int PreencherDuplicatas(ReportBand& b, const GradeDuplicatas& grade, const FontSpec& fonte);
   void AjustarColunasValores(const ColunasValores& designado);
   void AjustarCabecalhoItens(double fonteCSOSN, double fonteCST);
   void CarregarInformacoesComplementares();

@@ -551,7 +551,9 @@ void TfrlDANFeRLRetrato::PrepararRelatorio() {
 void TfrlDANFeRLRetrato::PreencherDuplicatas() {
   ReportBand& b = Banda("rlbFatura");
   // Every instalment prints: the block grows by one row of four for each four of them.
-  const int linhas = TfrlDANFeRLFolha::PreencherDuplicatas(b, {4, 3, 185, 25, 13, 66, 64, 53, 119, 58});
+  // The values take the block's font, as the recipient's values have it after the font rules.
+  const int linhas = TfrlDANFeRLFolha::PreencherDuplicatas(b, {4, 3, 185, 25, 13, 66, 64, 53, 119, 58},
+                                                           Rotulo("rlbDestinatario", "rllDestNome").font);
   const double moldura = 27 + 13.0 * std::max(0, linhas - 1);
   b.Find("rlsQuadroDuplicatas")->height = moldura;
   for (int col = 1; col < 4; ++col) b.Find("rldDupDivisor" + std::to_string(col))->height = moldura;
