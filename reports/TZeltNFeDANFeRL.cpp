@@ -4,7 +4,11 @@
 #include "model/EZeltNFeException.h"
 #include "model/TNFe.h"
 #include "model/TextUtils.h"
+#include "component/TEventoNFe.h"
+#include "component/TinutNFe.h"
+#include "reports/TfrlDANFeEventoRLRetrato.h"
 #include "reports/TfrlDANFeRLPaisagem.h"
+#include "reports/TfrmNFeDAInutRLRetrato.h"
 #include "reports/TfrlDANFeRLRetrato.h"
 #include "reports/TfrlDANFeRLSimplificado.h"
 
@@ -42,11 +46,15 @@ TfrlDANFeRL::Fabrica TZeltNFeDANFeRL::Layout() const {
   }
 }
 
+TZeltNFe& TZeltNFeDANFeRL::ComponenteVinculado() const {
+  if (!ZeltNFe()) throw EZeltNFeException("Componente ZeltNFe não atribuído");
+  return *ZeltNFe();
+}
+
 std::vector<const TNFe*> TZeltNFeDANFeRL::Documentos(const TNFe* NFE) {
   if (NFE) return {NFE};
-  if (!ZeltNFe()) throw EZeltNFeException("Componente ZeltNFe não atribuído");
   std::vector<const TNFe*> docs;
-  TNotasFiscais& notas = ZeltNFe()->NotasFiscais();
+  TNotasFiscais& notas = ComponenteVinculado().NotasFiscais();
   for (std::size_t i = 0; i < notas.Count(); ++i) docs.push_back(&notas.Items(i).NFe());
   return docs;
 }
@@ -69,6 +77,70 @@ void TZeltNFeDANFeRL::ImprimirDANFEPDF(const TNFe* NFE) {
     // Names gathered so far stay readable when a later document fails.
     SetArquivoPDF(nomes);
   }
+}
+
+namespace {
+
+std::unique_ptr<TfrlDANFeEventoRL> LayoutEvento(TZeltNFeDANFeRL& danfe, const TInfEventoCollectionItem& evento,
+                                                const TNFe* nfe, ReportFonts& fonts) {
+  return std::make_unique<TfrlDANFeEventoRLRetrato>(danfe, evento, nfe, fonts);
+}
+
+std::unique_ptr<TfrmNFeDAInutRL> LayoutInutilizacao(TZeltNFeDANFeRL& danfe, const TinutNFe& inut, const TNFe* nfe,
+                                                    ReportFonts& fonts) {
+  return std::make_unique<TfrmNFeDAInutRLRetrato>(danfe, inut, nfe, fonts);
+}
+
+}  // namespace
+
+const TNFe* TZeltNFeDANFeRL::DocumentoDoEvento(const TInfEvento& AEvento, const TNFe* NFE) const {
+  TNotasFiscais& notas = ComponenteVinculado().NotasFiscais();
+  if (NFE || notas.Count() == 0) return NFE;
+  const std::string chave = OnlyNumbers(AEvento.chNFe);
+  for (std::size_t i = 0; i < notas.Count(); ++i)
+    if (OnlyNumbers(notas.Items(i).NFe().infNFe.ID) == chave) return &notas.Items(i).NFe();
+  return nullptr;
+}
+
+LaidDocument TZeltNFeDANFeRL::PrepararEvento(const TInfEventoCollectionItem& AEvento, const TNFe* NFE) {
+  return TfrlDANFeEventoRL::Preparar(LayoutEvento, *this, AEvento, NFE);
+}
+
+LaidDocument TZeltNFeDANFeRL::PrepararInutilizacao(const TinutNFe& AInutNFe, const TNFe* NFE) {
+  return TfrmNFeDAInutRL::Preparar(LayoutInutilizacao, *this, AInutNFe, NFE);
+}
+
+void TZeltNFeDANFeRL::ImprimirEVENTO(const TNFe* NFE) {
+  TEventoNFe& eventos = ComponenteVinculado().EventoNFe();
+  for (int i = 0; i < eventos.Evento.Count(); ++i) {
+    const TInfEventoCollectionItem& evento = eventos.Evento.Items(i);
+    TfrlDANFeEventoRL::Imprimir(LayoutEvento, *this, evento, DocumentoDoEvento(evento.InfEvento, NFE));
+  }
+}
+
+void TZeltNFeDANFeRL::ImprimirEVENTOPDF(const TNFe* NFE) {
+  SetArquivoPDF("");
+  TEventoNFe& eventos = ComponenteVinculado().EventoNFe();
+  std::string nomes;
+  for (int i = 0; i < eventos.Evento.Count(); ++i) {
+    const TInfEventoCollectionItem& evento = eventos.Evento.Items(i);
+    const std::string arquivo = PathPDF() + OnlyNumbers(evento.InfEvento.id) + "-procEventoNFe.pdf";
+    TfrlDANFeEventoRL::SalvarPDF(LayoutEvento, *this, evento, DocumentoDoEvento(evento.InfEvento, NFE), arquivo);
+    nomes += (nomes.empty() ? "" : "\r\n") + arquivo;
+    // Names gathered so far stay readable when a later event fails.
+    SetArquivoPDF(nomes);
+  }
+}
+
+void TZeltNFeDANFeRL::ImprimirINUTILIZACAO(const TNFe* NFE) {
+  TfrmNFeDAInutRL::Imprimir(LayoutInutilizacao, *this, ComponenteVinculado().InutNFe(), NFE);
+}
+
+void TZeltNFeDANFeRL::ImprimirINUTILIZACAOPDF(const TNFe* NFE) {
+  const TinutNFe& inut = ComponenteVinculado().InutNFe();
+  // An answer without an Id gives "-procInutNFe.pdf" alone; its caller renames that file.
+  SetArquivoPDF(PathPDF() + OnlyNumbers(inut.ID) + "-procInutNFe.pdf");
+  TfrmNFeDAInutRL::SalvarPDF(LayoutInutilizacao, *this, inut, NFE, ArquivoPDF());
 }
 
 }  // namespace jox

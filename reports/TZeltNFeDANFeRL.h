@@ -12,6 +12,10 @@
 
 namespace jox {
 
+class TInfEvento;
+class TinutNFe;
+struct TInfEventoCollectionItem;
+
 // The NF-e DANFE component: prints the documents of the linked component (or one given
 // document) as a job through the printer, or writes each as "<key>-nfe.pdf" in the PDF
 // folder. Its layout follows TipoDANFE.
@@ -53,14 +57,29 @@ class TZeltNFeDANFeRL : public TZeltNFeDANFEClass {
 
   void ImprimirDANFE(const TNFe* NFE = nullptr) override;
   void ImprimirDANFEPDF(const TNFe* NFE = nullptr) override;
+  // The event document of every event of the linked component's EventoNFe, one job (or one
+  // "<event Id digits>-procEventoNFe.pdf" in the PDF folder) per event. With NFE every event
+  // goes with it; else each goes with the listed document of its key, or with none.
+  void ImprimirEVENTO(const TNFe* NFE = nullptr) override;
+  void ImprimirEVENTOPDF(const TNFe* NFE = nullptr) override;
+  // The inutilização document of the linked component's InutNFe; its PDF is
+  // "<Id digits>-procInutNFe.pdf" in the PDF folder.
+  void ImprimirINUTILIZACAO(const TNFe* NFE = nullptr) override;
+  void ImprimirINUTILIZACAOPDF(const TNFe* NFE = nullptr) override;
 
   // The form of the layout TipoDANFE selects.
   TfrlDANFeRL::Fabrica Layout() const;
   // The pages a print would send, for the preview and for checks.
   LaidDocument Preparar(const TNFe* NFE = nullptr, bool pdf = false);
+  LaidDocument PrepararEvento(const TInfEventoCollectionItem& AEvento, const TNFe* NFE = nullptr);
+  LaidDocument PrepararInutilizacao(const TinutNFe& AInutNFe, const TNFe* NFE = nullptr);
+  // The document an event prints with: NFE when given or when the linked component holds
+  // none, else the first listed one whose key is the event's, else none.
+  const TNFe* DocumentoDoEvento(const TInfEvento& AEvento, const TNFe* NFE) const;
 
  private:
   std::vector<const TNFe*> Documentos(const TNFe* NFE);
+  TZeltNFe& ComponenteVinculado() const;
 
   std::shared_ptr<ReportFonts> fonts_;
   IPrintSink* sink_ = nullptr;

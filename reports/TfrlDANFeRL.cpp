@@ -7,6 +7,7 @@
 #include "model/TextUtils.h"
 #include "reports/TDFeReportBandas.h"
 #include "reports/TZeltNFeDANFeRL.h"
+#include "reports/detail/SaidaFormulario.h"
 #include "reports/engine/PdfDocumentWriter.h"
 #include "reports/engine/ReportLayouter.h"
 
@@ -35,13 +36,10 @@ LaidDocument TfrlDANFeRL::Preparar(TZeltNFeDANFeRL& ADANFe, const std::vector<co
 void TfrlDANFeRL::Imprimir(TZeltNFeDANFeRL& ADANFe, const std::vector<const TNFe*>& ANotas,
                            const Fabrica& layout) {
   if (ANotas.empty()) return;
-  IPrintSink* sink = ADANFe.ImpressoraDestino();
-  if (!sink) throw EZeltNFeException("Nenhuma impressora associada ao DANFE");
+  if (!ADANFe.ImpressoraDestino()) throw EZeltNFeException("Nenhuma impressora associada ao DANFE");
   LaidDocument doc = Preparar(ADANFe, ANotas, layout, false);
   const std::string chave = OnlyNumbers(ANotas.front()->infNFe.ID);
-  IPrintSink::Job job = TDFeReportBandas::AjustarReport(*sink, ADANFe, chave);
-  if (ADANFe.MostraPreview) sink->Preview(doc, {"DANFe", chave + "-nfe.pdf"});
-  else sink->Print(doc, job);
+  detail::ImprimirPaginas(ADANFe, doc, chave, "DANFe", chave + "-nfe.pdf");
 }
 
 void TfrlDANFeRL::SalvarPDF(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, const std::string& AFile,
@@ -50,16 +48,13 @@ void TfrlDANFeRL::SalvarPDF(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, const std
   if (IPrintSink* sink = ADANFe.ImpressoraDestino())
     TDFeReportBandas::AjustarReport(*sink, ADANFe, OnlyNumbers(ANFe.infNFe.ID));
   std::filesystem::path arquivo = TDFeReportBandas::AjustarFiltroPDF(ADANFe, AFile);
-  const std::string numero = FormatarNumeroBR(static_cast<double>(ANFe.Ide.nNF), "000,000,000");
   BandReport& r = form->RLNFe();
   r.subject = "";
-  r.keywords = "Número:" + numero + "; Data de emissão: " + FormatDateTime("dd/mm/yyyy", ANFe.Ide.dEmi) +
-               "; Destinatário: " + ANFe.Dest.xNome + "; CNPJ: " + ANFe.Dest.CNPJCPF +
-               "; Valor total: " + FormatarNumeroBR(ANFe.Total.ICMSTot.vNF, ",0.00");
+  r.keywords = detail::PalavrasChaveNFe(ANFe);
   form->fpAuxDiferencaPDF = 10;
   LaidDocument doc = ReportLayouter(ADANFe.FontesCompartilhadas()).Prepare(r);
   // The layout names the report by the key; the file's information names the note.
-  doc.title = "DANFE - Nota fiscal nº " + numero;
+  doc.title = "DANFE - Nota fiscal nº " + detail::NumeroNotaAgrupado(ANFe);
   PdfDocumentWriter::Write(doc, arquivo);
 }
 

@@ -1,0 +1,379 @@
+// The event document: events answered by the local SEFAZ simulator and events built by hand,
+// printed and saved through the DANFE component, checked on their layout and on their PDF
+// (pdfinfo, pdftotext, zbarimg).
+#include "reports/TfrlDANFeEventoRLRetrato.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <regex>
+
+#include "DanfeFixtures.h"
+#include "ReportsTestSupport.h"
+#include "component/ConsultasFixture.h"
+#include "component/TEventoNFe.h"
+#include "model/DateTime.h"
+#include "model/EZeltNFeException.h"
+#include "reports/TZeltNFeDANFeRL.h"
+#include "support/RecordingPrintSink.h"
+#include "support/SimuladorEventos.h"
+#include "tests/factory/NFeFactory.h"
+
+namespace jox {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
+
+const std::string kChave = test::kChaveBase55;
+constexpr char kEvento[] = "/ws/NFeRecepcaoEvento4.asmx";
+
+std::string Texto(const LaidPage& p, const std::string& nome) {
+  const LaidItem* i = p.TextItem(nome);
+  return i ? i->Text() : "<ausente>";
+}
+
+// Events sent to the simulator for the listed NF-e, then printed by the linked DANFE.
+class EventoSimulado : public test::ConsultasFixture {
+ protected:
+  EventoSimulado() : danfe(test::Fonts()) {
+    sim.AddSefazService(kEvento, test::RecepcaoEvento4({}));
+    Enderecos({{"RecepcaoEvento", kEvento}});
+    nfe.Configuracoes().Arquivos().PathEvento = dir / "Evento";
+    nfe.NotasFiscais().Add().NFe() = test::NFeAutorizada();
+    danfe.SetZeltNFe(&nfe);
+    danfe.SetPathPDF((dir / "pdf").string());
+    danfe.MostraPreview = false;
+  }
+
+  TInfEvento& NovoEvento(TkdwTpEvento tipo) {
+    TInfEvento& e = nfe.EventoNFe().Evento.New().InfEvento;
+    e.tpEvento = tipo;
+    e.chNFe = kChave;
+    e.dhEvento = Now();
+    e.nSeqEvento = 1;
+    return e;
+  }
+
+  std::filesystem::path Pdf(const std::string& codigo) const {
+    return dir / "pdf" / (codigo + kChave + "01-procEventoNFe.pdf");
+  }
+
+  TZeltNFeDANFeRL danfe;
+};
+
+TEST_F(EventoSimulado, CorrectionLetterPrintsItsConditionsAndCorrection) {
+  TInfEvento& cce = NovoEvento(teCCe);
+  cce.detEvento.SetxCondUso("");
+  cce.detEvento.xCorrecao = "ONDE SE LE RUA A LEIA-SE RUA B;ONDE SE LE BAIRRO C LEIA-SE BAIRRO D";
+  ASSERT_TRUE(nfe.EnviarEvento(1));
+  ASSERT_TRUE(sim.Rejections().empty()) << ::testing::PrintToString(sim.Rejections());
+
+  danfe.ImprimirEVENTOPDF();
+  const auto pdf = Pdf("110110");
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_EQ(danfe.ArquivoPDF(), pdf.string());
+  EXPECT_EQ(test::PdfInfoField(pdf, "Pages"), "1");
+  EXPECT_THAT(test::PdfInfoField(pdf, "Page size"), HasSubstr("(A4)"));
+  // The listed NF-e goes with its event: the file is named by it.
+  EXPECT_EQ(test::PdfInfoField(pdf, "Title"), "Evento - Nota fiscal nº 000.001.234");
+  EXPECT_EQ(test::PdfInfoField(pdf, "Keywords"),
+            "Número:000.001.234; Data de emissão: 10/05/2024; Destinatário: LOJA DESTINO LTDA; "
+            "CNPJ: 45997418000153; Valor total: 110,00");
+  const std::string texto = test::PdfText(pdf);
+  for (const char* esperado :
+       {"CARTA DE CORREÇÃO ELETRÔNICA", "CONDIÇÕES DE USO", "CORREÇÃO", "135 - Evento registrado e vinculado a NF-e",
+        "135260000001000", "HOMOLOGAÇÃO - SEM VALOR FISCAL", "110110", "Carta de Correcao", "EMITENTE",
+        "JOX COMERCIO DE ROUPAS LTDA", "DESTINATÁRIO / REMETENTE", "LOJA DESTINO LTDA",
+        "3524 0511 2223 3300 0181 5500 1000 0012 3411 2345 6789"})
+    EXPECT_THAT(texto, HasSubstr(esperado));
+  EXPECT_THAT(texto, Not(HasSubstr("JUSTIFICATIVA")));
+  // The conditions break before each item after ": I" and at each ";"; the correction at each
+  // ";".
+  EXPECT_TRUE(std::regex_search(texto, std::regex("relacionado com:\\s*\\n\\s*I - as variaveis"))) << texto;
+  EXPECT_TRUE(std::regex_search(texto, std::regex("prestacao\\s*\\n\\s*II - a correcao"))) << texto;
+  EXPECT_TRUE(std::regex_search(texto, std::regex("destinatario\\s*\\n\\s*III - a data"))) << texto;
+  EXPECT_TRUE(std::regex_search(texto, std::regex("LEIA-SE RUA B\\s*\\n\\s*ONDE SE LE BAIRRO C"))) << texto;
+  auto codigos = test::PdfBarcodes(pdf, 1);
+  EXPECT_NE(std::find(codigos.begin(), codigos.end(), kChave), codigos.end());
+}
+
+TEST_F(EventoSimulado, CancellationPrintsItsJustification) {
+  TInfEvento& canc = NovoEvento(teCancelamento);
+  canc.detEvento.xJust = "PEDIDO CANCELADO PELO CLIENTE";
+  ASSERT_TRUE(nfe.EnviarEvento(1));
+  danfe.ImprimirEVENTOPDF();
+  const std::string texto = test::PdfText(Pdf("110111"));
+  EXPECT_THAT(texto, HasSubstr("CANCELAMENTO DE NF-E"));
+  EXPECT_THAT(texto, HasSubstr("JUSTIFICATIVA"));
+  EXPECT_THAT(texto, HasSubstr("PEDIDO CANCELADO PELO CLIENTE"));
+  EXPECT_THAT(texto, Not(HasSubstr("CONDIÇÕES DE USO")));
+  EXPECT_THAT(texto, Not(HasSubstr("CORREÇÃO")));
+}
+
+TEST_F(EventoSimulado, EveryEventOfTheBatchGetsItsFile) {
+  for (int seq = 1; seq <= 2; ++seq) {
+    TInfEvento& cce = NovoEvento(teCCe);
+    cce.detEvento.SetxCondUso("");
+    cce.detEvento.xCorrecao = "CORRECAO NUMERO " + std::to_string(seq);
+    cce.nSeqEvento = seq;
+  }
+  ASSERT_TRUE(nfe.EnviarEvento(1));
+  danfe.ImprimirEVENTOPDF();
+  const auto primeira = Pdf("110110");
+  const auto segunda = dir / "pdf" / ("110110" + kChave + "02-procEventoNFe.pdf");
+  EXPECT_EQ(danfe.ArquivoPDF(), primeira.string() + "\r\n" + segunda.string());
+  EXPECT_THAT(test::PdfText(primeira), HasSubstr("CORRECAO NUMERO 1"));
+  EXPECT_THAT(test::PdfText(segunda), HasSubstr("CORRECAO NUMERO 2"));
+}
+
+TEST_F(EventoSimulado, EventWithoutItsDocumentLeavesIssuerAndRecipientOut) {
+  TInfEvento& cce = NovoEvento(teCCe);
+  cce.detEvento.SetxCondUso("");
+  cce.detEvento.xCorrecao = "CORRIGIDO O PESO";
+  ASSERT_TRUE(nfe.EnviarEvento(1));
+  // The listed document is another one: the event goes alone.
+  nfe.NotasFiscais().Items(0).NFe().infNFe.ID = "NFe35240511222333000181550010000099991123456780";
+  danfe.ImprimirEVENTOPDF();
+  const auto pdf = Pdf("110110");
+  const std::string texto = test::PdfText(pdf);
+  EXPECT_THAT(texto, Not(HasSubstr("EMITENTE")));
+  EXPECT_THAT(texto, Not(HasSubstr("DESTINATÁRIO / REMETENTE")));
+  EXPECT_THAT(texto, HasSubstr("CARTA DE CORREÇÃO ELETRÔNICA"));
+  EXPECT_THAT(test::PdfInfoField(pdf, "Title"), Not(HasSubstr("Nota fiscal")));
+}
+
+// Events built by hand, as a stored event reads back.
+class Evento : public ::testing::Test {
+ protected:
+  Evento() : danfe(test::Fonts()) {
+    danfe.SetPathPDF(dir.path().string());
+    danfe.MostraPreview = false;
+    danfe.SetImpressora(&sink);
+    danfe.SetZeltNFe(&zelt);
+  }
+
+  TInfEventoCollectionItem& NovoEvento(TkdwTpEvento tipo, const std::string& chave = kChave) {
+    TInfEventoCollectionItem& item = zelt.EventoNFe().Evento.New();
+    item.InfEvento.tpEvento = tipo;
+    item.InfEvento.chNFe = chave;
+    item.InfEvento.tpAmb = taHomologacao;
+    item.InfEvento.nSeqEvento = 1;
+    item.InfEvento.versaoEvento = "1.00";
+    item.InfEvento.dhEvento = EncodeDateTime(2024, 5, 11, 9, 0, 0);
+    item.InfEvento.id = "ID" + item.InfEvento.TipoEvento() + chave + "01";
+    item.RetInfEvento.cStat = 135;
+    item.RetInfEvento.xMotivo = "Evento registrado e vinculado a NF-e";
+    item.RetInfEvento.nProt = "135240000099999";
+    item.RetInfEvento.dhRegEvento = EncodeDateTime(2024, 5, 11, 9, 0, 5);
+    return item;
+  }
+
+  test::TempDir dir;
+  test::RecordingPrintSink sink;
+  TZeltNFe zelt;
+  TZeltNFeDANFeRL danfe;
+};
+
+TEST_F(Evento, BandsAndTextsOfEachKind) {
+  struct Caso {
+    TkdwTpEvento tipo;
+    std::string titulo;
+    bool justificativa;
+    bool condUso;
+    bool correcao;
+  };
+  const Caso casos[] = {
+      {teCCe, "CARTA DE CORREÇÃO ELETRÔNICA", false, true, true},
+      {teCancelamento, "CANCELAMENTO DE NF-E", true, false, false},
+      {teManifDestConfirmacao, "CONFIRMAÇÃO DA OPERAÇÃO", true, false, false},
+      {teManifDestCiencia, "CIÊNCIA DA EMISSÃO/OPERAÇÃO", true, false, false},
+      {teManifDestDesconhecimento, "DESCONHECIMENTO DA OPERAÇÃO", true, false, false},
+      {teManifDestOperNaoRealizada, "OPERAÇÃO NÃO REALIZADA", true, false, false},
+      {teEPECNFe, "EVENTO PRÉVIO DE EMISSÃO EM CONTINGÊNCIA - EPEC", false, true, false},
+      {teCancSubst, "CANCELAMENTO DE NF-E POR SUBSTITUIÇÃO", true, false, false},
+      {teEncerramento, "NOME DO EVENTO", false, false, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.titulo);
+    TInfEventoCollectionItem& ev = NovoEvento(c.tipo);
+    ev.InfEvento.detEvento.xJust = "MOTIVO DO EVENTO";
+    ev.InfEvento.detEvento.chNFeRef = "35240511222333000181550010000012351123456780";
+    ev.InfEvento.detEvento.xCorrecao = "TEXTO CORRIGIDO";
+    const LaidPage p = danfe.PrepararEvento(ev).pages.at(0);
+    EXPECT_EQ(Texto(p, "rllTitulo"), c.titulo);
+    EXPECT_EQ(Texto(p, "rllNomeEvento"), c.titulo);
+    EXPECT_EQ(p.Band("rlbJustificativa") != nullptr, c.justificativa);
+    EXPECT_EQ(p.Band("rlbCondUso") != nullptr, c.condUso);
+    EXPECT_EQ(p.Band("rlbCorrecao") != nullptr, c.correcao);
+    EXPECT_EQ(p.Item("RLLabel6") != nullptr, c.tipo == teCCe);
+  }
+  // The justification of each kind that has one; the substitution adds the new key.
+  TInfEventoCollectionItem& subst = NovoEvento(teCancSubst);
+  subst.InfEvento.detEvento.xJust = "SUBSTITUIDA";
+  subst.InfEvento.detEvento.chNFeRef = "35240511222333000181550010000012351123456780";
+  EXPECT_EQ(Texto(danfe.PrepararEvento(subst).pages.at(0), "rlmJustificativa"),
+            "SUBSTITUIDA\n35240511222333000181550010000012351123456780");
+  TInfEventoCollectionItem& confirmacao = NovoEvento(teManifDestConfirmacao);
+  confirmacao.InfEvento.detEvento.xJust = "NAO IMPRESSA";
+  EXPECT_EQ(danfe.PrepararEvento(confirmacao).pages.at(0).Item("rlmJustificativa"), nullptr);
+}
+
+TEST_F(Evento, EpecDescribesRecipientAndValues) {
+  TInfEventoCollectionItem& ev = NovoEvento(teEPECNFe);
+  TDetEvento& det = ev.InfEvento.detEvento;
+  det.dest.CNPJCPF = "45997418000153";
+  det.vNF = Decimal4::Parse("1234.56");
+  det.vICMS = Decimal4::Parse("222.22");
+  det.vST = Decimal4();
+  danfe.ImprimirEVENTOPDF();
+  const auto pdf = dir / ("110140" + kChave + "01-procEventoNFe.pdf");
+  ASSERT_TRUE(std::filesystem::exists(pdf)) << danfe.ArquivoPDF();
+  const std::string texto = test::PdfText(pdf);
+  EXPECT_THAT(texto, HasSubstr("DESCRIÇÃO"));
+  EXPECT_THAT(texto, Not(HasSubstr("CORREÇÃO")));
+  EXPECT_THAT(texto, Not(HasSubstr("CONDIÇÕES DE USO")));
+  const LaidPage p = danfe.PrepararEvento(ev).pages.at(0);
+  EXPECT_EQ(Texto(p, "rlmCondUso"),
+            "Destinatário    : 45997418000153\nValor da Nota   : 1.234,56\nValor do ICMS   : 222,22\n"
+            "Valor do ICMS ST: 0,00");
+}
+
+TEST_F(Evento, BoxesTakenFromTheKey) {
+  // State 35, year 19, month 01, CNPJ, model 55, series 001, number 000001234.
+  const std::string chave = "35190111222333000181550010000012341123456780";
+  TInfEventoCollectionItem& ev = NovoEvento(teCancelamento, chave);
+  ev.InfEvento.detEvento.xJust = "PEDIDO CANCELADO PELO CLIENTE";
+  LaidPage p = danfe.PrepararEvento(ev).pages.at(0);
+  EXPECT_EQ(Texto(p, "rllModelo"), "55");
+  EXPECT_EQ(Texto(p, "rllSerie"), "001");
+  EXPECT_EQ(Texto(p, "rllNumNFe"), "000.001.234");
+  EXPECT_EQ(Texto(p, "rllEmissao"), "01/19");
+  EXPECT_EQ(Texto(p, "rllChave"), "3519 0111 2223 3300 0181 5500 1000 0012 3411 2345 6780");
+  EXPECT_EQ(Texto(p, "rllOrgao"), "35");
+  EXPECT_EQ(Texto(p, "rllTipoAmbiente"), "HOMOLOGAÇÃO - SEM VALOR FISCAL");
+  EXPECT_EQ(Texto(p, "rllEmissaoEvento"), "11/05/2024 09:00:00");
+  EXPECT_EQ(Texto(p, "rllTipoEvento"), "110111");
+  EXPECT_EQ(Texto(p, "rllDescricaoEvento"), "Cancelamento");
+  EXPECT_EQ(Texto(p, "rllSequenciaEvento"), "1");
+  EXPECT_EQ(Texto(p, "rllVersaoEvento"), "1.00");
+  EXPECT_EQ(Texto(p, "rllStatus"), "135 - Evento registrado e vinculado a NF-e");
+  EXPECT_EQ(Texto(p, "rllProtocolo"), "135240000099999");
+  EXPECT_EQ(Texto(p, "rllDataHoraRegistro"), "11/05/2024 09:00:05");
+  ev.InfEvento.tpAmb = taProducao;
+  ev.InfEvento.SetcOrgao(91);
+  p = danfe.PrepararEvento(ev).pages.at(0);
+  EXPECT_EQ(Texto(p, "rllTipoAmbiente"), "PRODUÇÃO");
+  EXPECT_EQ(Texto(p, "rllOrgao"), "91");
+  // The key's barcode reads back.
+  danfe.ImprimirEVENTOPDF();
+  auto codigos = test::PdfBarcodes(dir / ("110111" + chave + "01-procEventoNFe.pdf"), 1);
+  EXPECT_NE(std::find(codigos.begin(), codigos.end(), chave), codigos.end());
+}
+
+TEST_F(Evento, PairsEachEventWithTheDocumentOfItsKey) {
+  TNFe primeira = test::NFeAutorizada();
+  TNFe segunda = test::NFeAutorizada();
+  const std::string chave2 = "35240511222333000181550010000012351123456780";
+  segunda.infNFe.ID = "NFe" + chave2;
+  segunda.Emit.xNome = "OUTRO EMITENTE LTDA";
+  zelt.NotasFiscais().Add().NFe() = primeira;
+  zelt.NotasFiscais().Add().NFe() = segunda;
+  NovoEvento(teCancelamento, chave2);
+  NovoEvento(teCancelamento, kChave);
+  NovoEvento(teCancelamento, "35240511222333000181550010000099991123456780");
+  danfe.ImprimirEVENTO();
+  ASSERT_EQ(sink.jobs.size(), 3u);
+  auto emitente = [](const test::RecordingPrintSink::Registro& r) {
+    return Texto(r.doc.pages.at(0), "rllEmitRazaoSocial");
+  };
+  EXPECT_EQ(emitente(sink.jobs[0]), "OUTRO EMITENTE LTDA");
+  EXPECT_EQ(emitente(sink.jobs[1]), "JOX COMERCIO DE ROUPAS LTDA");
+  EXPECT_EQ(emitente(sink.jobs[2]), "<ausente>");
+  EXPECT_EQ(sink.jobs[0].job.title, "Danfe Retrato ");
+  EXPECT_FALSE(sink.jobs[0].preview);
+
+  // A given document goes with every event; preview shows each with its file's name.
+  danfe.MostraPreview = true;
+  danfe.ImprimirEVENTO(&segunda);
+  ASSERT_EQ(sink.jobs.size(), 6u);
+  for (std::size_t i = 3; i < 6; ++i) {
+    EXPECT_TRUE(sink.jobs[i].preview);
+    EXPECT_EQ(sink.jobs[i].previewJob.caption, "DANFe");
+    EXPECT_EQ(emitente(sink.jobs[i]), "OUTRO EMITENTE LTDA");
+  }
+  EXPECT_EQ(sink.jobs[3].previewJob.pdfName, "110111" + chave2 + "01-procEventoNFe.pdf");
+
+  // Without a linked component there is no event to print.
+  TZeltNFeDANFeRL solto(test::Fonts());
+  EXPECT_THAT([&] { solto.ImprimirEVENTO(); },
+              ThrowsMessage<EZeltNFeException>(StrEq("Componente ZeltNFe não atribuído")));
+}
+
+TEST_F(Evento, UserSystemFontAndWatermark) {
+  TInfEventoCollectionItem& ev = NovoEvento(teCCe);
+  ev.InfEvento.detEvento.SetxCondUso("");
+  ev.InfEvento.detEvento.xCorrecao = "X";
+  LaidPage p = danfe.PrepararEvento(ev).pages.at(0);
+  EXPECT_EQ(p.Item("rllUsuario"), nullptr);
+  EXPECT_EQ(Texto(p, "rllSistema"), danfe.Sistema);
+  EXPECT_EQ(p.TextItem("rllStatus")->font, (FontSpec{"Times New Roman", 12, false, false}));
+  danfe.Usuario = "MARIA";
+  danfe.Sistema.clear();
+  danfe.Fonte().Nome = nfCourierNew;
+  danfe.Fonte().Negrito = true;
+  QImage img(100, 60, QImage::Format_RGB32);
+  img.fill(Qt::blue);
+  const std::string logo = (dir / "logo.png").string();
+  ASSERT_TRUE(img.save(QString::fromStdString(logo)));
+  danfe.MarcadAgua = logo;
+  danfe.Logo = logo;
+  p = danfe.PrepararEvento(ev).pages.at(0);
+  EXPECT_THAT(Texto(p, "rllUsuario"), ::testing::MatchesRegex(
+                                          "DATA / HORA DA IMPRESSÃO: [0-9]{2}/[0-9]{2}/[0-9]{4} [0-9:]{8} - MARIA"));
+  EXPECT_EQ(p.Item("rllSistema"), nullptr);
+  // Courier New one point smaller than designed (12 px is 9 points), values bold.
+  EXPECT_EQ(p.TextItem("rllStatus")->font, (FontSpec{"Courier New", FontSpec::PointsToPixels(8), true, false}));
+  EXPECT_EQ(p.TextItem("rllTitulo")->font.family, "Courier New");
+  // Beside the logo the header texts narrow; the watermark lies behind everything, midway by
+  // the correction block: (857 + 71) div 2 - 245 div 2 from the page's top, centred across.
+  EXPECT_DOUBLE_EQ(p.TextItem("rllTitulo")->box.width(), 650);
+  ASSERT_FALSE(p.items.empty());
+  EXPECT_EQ(p.items.front().name, "rliMarcaDagua1");
+  // The picture keeps its proportions inside the watermark's 353 x 245 box.
+  const QPointF centro(397 - 176 + 353 / 2.0, 464 - 122 + 245 / 2.0);
+  EXPECT_NEAR(p.items.front().box.center().x(), centro.x(), 1e-6);
+  EXPECT_NEAR(p.items.front().box.center().y(), centro.y(), 1e-6);
+  // By the recipient's block for a cancellation: (507 + 127) div 2 - 245 div 2.
+  TInfEventoCollectionItem& canc = NovoEvento(teCancelamento);
+  EXPECT_NEAR(danfe.PrepararEvento(canc).pages.at(0).items.front().box.center().y(), 317 - 122 + 245 / 2.0, 1e-6);
+}
+
+TEST_F(Evento, PicturesOfTheKinds) {
+  TNFe nfe = test::NFeAutorizada();
+  zelt.NotasFiscais().Add().NFe() = nfe;
+  TInfEventoCollectionItem& cce = NovoEvento(teCCe);
+  cce.InfEvento.detEvento.SetxCondUso("");
+  cce.InfEvento.detEvento.xCorrecao = "ONDE SE LE RUA A LEIA-SE RUA B;ONDE SE LE BAIRRO C LEIA-SE BAIRRO D";
+  TInfEventoCollectionItem& canc = NovoEvento(teCancelamento);
+  canc.InfEvento.detEvento.xJust = "PEDIDO CANCELADO PELO CLIENTE";
+  TInfEventoCollectionItem& epec = NovoEvento(teEPECNFe);
+  epec.InfEvento.detEvento.dest.CNPJCPF = "45997418000153";
+  epec.InfEvento.detEvento.vNF = Decimal4::Parse("110");
+  danfe.Usuario = "MARIA";
+  int n = 0;
+  for (const char* nome : {"evento-cce", "evento-cancelamento", "evento-epec"}) {
+    const TInfEventoCollectionItem& ev = zelt.EventoNFe().Evento.Items(n++);
+    LaidDocument doc = danfe.PrepararEvento(ev, &zelt.NotasFiscais().Items(0).NFe());
+    ASSERT_EQ(doc.pages.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(test::WritePagePicture(doc, 0, nome)));
+  }
+}
+
+}  // namespace
+}  // namespace jox
