@@ -230,6 +230,8 @@ void TfrlDANFeRLSimplificado::RLNFeBeforePrint() {
   rlNFe_.title = "NF-e: " + FormatarNumeroBR(static_cast<double>(fpNFe.Ide.nNF), "000,000,000");
   TDFeReportBandas::AjustarMargem(rlNFe_, fpDANFe);
   AjustarLargura();
+  // The column header prints before the first item: its caption follows the regime now.
+  Banda("rlb05a_Cab_Itens").Get<ReportLabel>("rlCST").text = fpNFe.Emit.CRT == crtSimplesNacional ? "Csosn" : "Cst";
   PreencherCobranca();
 }
 
@@ -355,7 +357,6 @@ bool TfrlDANFeRLSimplificado::rlb05b_Desc_ItensBeforePrint() {
   const bool simples = fpNFe.Emit.CRT == crtSimplesNacional;
   b.Get<ReportLabel>("RLlCST").text =
       OrigemMercadoriaToCodigo(icms.orig) + (simples ? CSOSNIcmsToCodigo(icms.CSOSN) : CSTIcmsToCodigo(icms.CST));
-  Banda("rlb05a_Cab_Itens").Get<ReportLabel>("rlCST").text = simples ? "Csosn" : "Cst";
   b.Get<ReportLabel>("RLlValorUnitario").text = fpDANFe.FormatarValorUnitario(p.vUnCom);
   b.Get<ReportLabel>("RLlUnidade").text = p.uCom;
   b.Get<ReportLabel>("RLlValor").text = Dinheiro(p.vProd);
