@@ -1,8 +1,11 @@
 // The printed forms laid out and written as PDF, in memory (no disk), on the fonts of the
-// distribution: the portrait DANFE of four and of 120 items, and the NFC-e receipt of ten.
+// distribution: the portrait DANFE of four and of 120 items, the landscape and simplified
+// DANFE of four, the NFC-e receipt of ten, and the event document of a correction letter.
 #include <benchmark/benchmark.h>
 
 #include "reports/TZeltNFeDANFCeRL.h"
+#include "component/TEventoNFe.h"
+#include "model/DateTime.h"
 #include "reports/TZeltNFeDANFeRL.h"
 #include "reports/engine/PdfDocumentWriter.h"
 #include "tests/factory/NFeFactory.h"
@@ -20,8 +23,9 @@ jox::TNFe Nota(int itens) {
   return nfe;
 }
 
-void Danfe(benchmark::State& state, int itens, bool pdf) {
+void Danfe(benchmark::State& state, int itens, bool pdf, jox::TkdwTipoImpressao tipo = jox::tiRetrato) {
   jox::TZeltNFeDANFeRL danfe;
+  danfe.SetTipoDANFE(tipo);
   jox::TNFe nfe = Nota(itens);
   std::size_t bytes = 0;
   for (auto _ : state) {
@@ -53,11 +57,41 @@ void Recibo(benchmark::State& state, bool pdf) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
+void Evento(benchmark::State& state, bool pdf) {
+  jox::TZeltNFeDANFeRL danfe;
+  jox::TNFe nfe = Nota(4);
+  jox::TInfEventoCollectionItem evento;
+  jox::TInfEvento& e = evento.InfEvento;
+  e.tpEvento = jox::teCCe;
+  e.chNFe = jox::test::kChaveBase55;
+  e.nSeqEvento = 1;
+  e.dhEvento = nfe.Ide.dEmi;
+  e.detEvento.SetxCondUso("");
+  e.detEvento.xCorrecao = "ONDE SE LE RUA A LEIA-SE RUA B;ONDE SE LE BAIRRO C LEIA-SE BAIRRO D";
+  e.id = "ID110110" + e.chNFe + "01";
+  evento.RetInfEvento.cStat = 135;
+  evento.RetInfEvento.xMotivo = "Evento registrado e vinculado a NF-e";
+  evento.RetInfEvento.nProt = "135240000099999";
+  evento.RetInfEvento.dhRegEvento = nfe.Ide.dEmi;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    jox::LaidDocument doc = danfe.PrepararEvento(evento, &nfe);
+    if (pdf) bytes = jox::PdfDocumentWriter::ToBytes(doc).size();
+    benchmark::DoNotOptimize(doc);
+  }
+  state.counters["documentos/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                      benchmark::Counter::kIsRate);
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
 void BM_Recibo10ItensLayout(benchmark::State& s) { Recibo(s, false); }
 void BM_Recibo10ItensPDF(benchmark::State& s) { Recibo(s, true); }
 void BM_Danfe4ItensLayout(benchmark::State& s) { Danfe(s, 4, false); }
 void BM_Danfe4ItensPDF(benchmark::State& s) { Danfe(s, 4, true); }
 void BM_Danfe120ItensLayout(benchmark::State& s) { Danfe(s, 120, false); }
+void BM_DanfePaisagem4ItensPDF(benchmark::State& s) { Danfe(s, 4, true, jox::tiPaisagem); }
+void BM_DanfeSimplificado4ItensPDF(benchmark::State& s) { Danfe(s, 4, true, jox::tiSimplificado); }
+void BM_EventoCCePDF(benchmark::State& s) { Evento(s, true); }
 void BM_Danfe120ItensPDF(benchmark::State& s) { Danfe(s, 120, true); }
 
 }  // namespace
@@ -66,5 +100,8 @@ BENCHMARK(BM_Danfe4ItensLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Danfe4ItensPDF)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Danfe120ItensLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Danfe120ItensPDF)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DanfePaisagem4ItensPDF)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DanfeSimplificado4ItensPDF)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventoCCePDF)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Recibo10ItensLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Recibo10ItensPDF)->Unit(benchmark::kMillisecond);
