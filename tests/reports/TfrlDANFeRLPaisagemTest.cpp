@@ -126,12 +126,43 @@ TEST_F(Paisagem, FromPageTwoTheStubsWidthGoesToTheContent) {
 
 TEST_F(Paisagem, StubAtTheRightEdgeAtTheFoot) {
   danfe.PosCanhoto = prRodape;
-  const LaidPage p = Preparar(test::NFeAutorizada()).pages.at(0);
+  danfe.ExibeResumoCanhoto = false;
+  const LaidDocument doc = Preparar(test::NFeAutorizada());
+  const LaidPage& p = doc.pages.at(0);
+  test::WritePagePicture(doc, 0, "danfe-paisagem-canhoto-direita");
   const double margem = danfe.MargemEsquerda * 96 / 25.4;
   EXPECT_NEAR(p.Band("rlbEmitente")->box.left(), margem, 1e-6);
   EXPECT_NEAR(p.Band("pnlDivisao")->box.left(), margem + 998, 1e-6);
   EXPECT_NEAR(p.Band("pnlCanhoto")->box.left(), margem + 998 + 16, 1e-6);
   EXPECT_LE(p.Band("pnlCanhoto")->box.right(), 1123 - danfe.MargemDireita * 96 / 25.4 + 1e-6);
+  // Without the summary the signing fields start 15 px into the stub.
+  EXPECT_EQ(p.Item("rllResumo"), nullptr);
+  EXPECT_NEAR(p.Item("rldCanhotoDivisor")->p1.x() - p.Band("pnlCanhoto")->box.left(), 15.5, 1e-6);
+}
+
+TEST_F(Paisagem, WatermarkAndPrePrintedPaper) {
+  QImage img(100, 60, QImage::Format_RGB32);
+  img.fill(Qt::blue);
+  const std::string marca = (dir / "marca.png").string();
+  ASSERT_TRUE(img.save(QString::fromStdString(marca)));
+  danfe.MarcadAgua = marca;
+  LaidDocument doc = Preparar(test::NFeComItens(40));
+  ASSERT_EQ(doc.pages.size(), 2u);
+  // Behind everything, centred over the items; its box starts at 427 on page 1 and at 300
+  // after it (the picture keeps its proportions inside the 327 x 234 box).
+  for (std::size_t i = 0; i < 2; ++i) {
+    const LaidPage& p = doc.pages[i];
+    ASSERT_EQ(p.items.front().name, "rliMarcaDagua1");
+    EXPECT_NEAR(p.items.front().box.center().y(), (i == 0 ? 427 : 300) + 234 / 2.0, 1e-6);
+    EXPECT_NEAR(p.items.front().box.center().x(), p.Band("rlbCabecalhoItens")->box.center().x(), 1e-6);
+  }
+  danfe.FormularioContinuo = true;
+  const LaidPage p = Preparar(test::NFeAutorizada()).pages.at(0);
+  for (const char* estatico : {"rllDANFE", "rllTituloChave", "rlmEmitente", "rllRecebemoDe", "rldDivisao",
+                               "rlsCanhoto", "rlsQuadroChave"})
+    EXPECT_EQ(p.Item(estatico), nullptr) << estatico;
+  for (const char* variavel : {"rllChave", "rlbCodigoBarras", "rllNumNF", "rllCanhotoNumero", "rllDestNome"})
+    EXPECT_NE(p.Item(variavel), nullptr) << variavel;
 }
 
 TEST_F(Paisagem, TaxRowFollowsTheApproximateTaxes) {
