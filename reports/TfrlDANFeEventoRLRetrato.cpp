@@ -274,12 +274,7 @@ void TfrlDANFeEventoRLRetrato::PreencherEvento() {
     e->left = comLogo ? 88 : 8;
     e->width = comLogo ? 650 : 730;
   }
-  marcaDagua_.reset();
-  std::error_code ec;
-  if (!fpDANFe.MarcadAgua.empty() && std::filesystem::is_regular_file(fpDANFe.MarcadAgua, ec)) {
-    auto img = std::make_shared<QImage>();
-    if (img->load(QString::fromStdString(fpDANFe.MarcadAgua))) marcaDagua_ = img;
-  }
+  marcaDagua_ = CarregarMarcaDagua(fpDANFe.MarcadAgua);
 
   // The NF-e as its key tells it (positions from 1): model 21-22, series 23-25, number 26-34,
   // month 5-6 and year 3-4.
@@ -378,13 +373,7 @@ void TfrlDANFeEventoRLRetrato::PreencherEvento() {
 }
 
 void TfrlDANFeEventoRLRetrato::PosicionarMarcaDagua(LaidPage& page) {
-  if (!marcaDagua_) return;
-  ReportImage marca("rliMarcaDagua1");
-  marca.image = marcaDagua_;
-  std::vector<LaidItem> itens;
-  marca.Lay(fonts_, QRectF(marcaEsquerda_, marcaTopo_, kMarcaLargura, kMarcaAltura), itens);
-  // Behind everything the bands drew.
-  page.items.insert(page.items.begin(), itens.begin(), itens.end());
+  MarcaDaguaAtras(page, fonts_, marcaDagua_, QRectF(marcaEsquerda_, marcaTopo_, kMarcaLargura, kMarcaAltura));
 }
 
 }  // namespace jox

@@ -20,6 +20,7 @@
 #include "reports/detail/ElementosBanda.h"
 #include "reports/engine/ReportBarcode.h"
 #include "reports/engine/ReportImage.h"
+#include "reports/engine/ReportLayouter.h"
 #include "reports/engine/ReportLabel.h"
 #include "reports/engine/ReportLine.h"
 #include "reports/engine/ReportMemo.h"
@@ -97,6 +98,37 @@ void TfrlDANFeRLFolha::Posicionar(const Celula& c, double x0, double x1, double 
   c.valor->SetBounds(x0 + 3, topo + 9, x1 - x0 - 6, altura - 9);
 }
 
+void TfrlDANFeRLFolha::CriarQuadroDANFE(ReportBand& b, const QuadroDANFE& q) {
+  NovoRotulo(b, "rllDANFE", "DANFE", q.x, q.topoDANFE, q.largura, 21, Arial(19, true), 0, HAlign::Center);
+  NovoRotulo(b, "rllDocumentoAuxiliar", "DOCUMENTO AUXILIAR DA", q.x, q.topoAuxiliar, q.largura, 10, Arial(9, true), 0,
+             HAlign::Center);
+  NovoRotulo(b, "rllNotaFiscalEletronica", "NOTA FISCAL ELETRÔNICA", q.x, q.topoNotaFiscal, q.largura, 10,
+             Arial(9, true), 0, HAlign::Center);
+  NovoRotulo(b, "rllEntrada", "0 - ENTRADA", q.xEntrada, q.topoEntrada, 90, 12, Arial(11));
+  NovoRotulo(b, "rllSaida", "1 - SAÍDA", q.xEntrada, q.topoSaida, 90, 12, Arial(11));
+  Caixa(b, "rlsTipoNF", q.xTipo, q.topoTipo, 25, 25);
+  NovoRotulo(b, "rllTipoEntradaSaida", "", q.xTipo, q.topoTipo + 3, 25, 19, Arial(16, true), 0, HAlign::Center);
+  NovoRotulo(b, "rllNumNF", "", q.x + 3, q.topoNumero, q.largura - 5, 15, Arial(13, true), 0, HAlign::Center);
+  NovoRotulo(b, "rllSerie", "", q.xSerie, q.topoSerie, 80, q.altura, Arial(q.fonteSeriePagina));
+  NovoRotulo(b, "rllPageNumber", std::string("FL. ") + kPageNumberField + "/" + kPageCountField, q.xPagina,
+             q.topoSerie, q.larguraPagina, q.altura, Arial(q.fonteSeriePagina), 0, HAlign::Right);
+}
+
+void TfrlDANFeRLFolha::OcultarEstaticosEmitente() {
+  for (const char* n : {"rlsTipoNF", "rllEntrada", "rllSaida", "rllDANFE", "rllDocumentoAuxiliar",
+                        "rllNotaFiscalEletronica", "rllTituloEmitente", "rliLogo", "rlmEmitente", "rlmEndereco",
+                        "rlsQuadroEmitente", "rllTituloChave", "rlsQuadroChave", "rldChaveLinha1", "rldChaveLinha2"})
+    Banda("rlbEmitente").Find(n)->visible = false;
+}
+
+void TfrlDANFeRLFolha::ExpandirLogo(double x, double y, double largura, double altura) {
+  ReportBand& b = Banda("rlbEmitente");
+  b.Find("rlmEmitente")->visible = false;
+  b.Find("rlmEndereco")->visible = false;
+  logo_->SetBounds(x, y, largura, altura);
+  logo_->stretch = true;
+}
+
 void TfrlDANFeRLFolha::CriarColunasItem(ReportBand& b, const std::vector<ColunaItem>& colunas, double topo,
                                         const FontSpec& fonte, int tag) {
   for (const ColunaItem& c : colunas) {
@@ -113,12 +145,7 @@ void TfrlDANFeRLFolha::CriarColunasItem(ReportBand& b, const std::vector<ColunaI
 
 bool TfrlDANFeRLFolha::CarregarLogoEMarca() {
   const bool logo = TDFeReportBandas::CarregarLogo(*logo_, fpDANFe.Logo);
-  marcaDagua_.reset();
-  std::error_code ec;
-  if (!fpDANFe.MarcadAgua.empty() && std::filesystem::is_regular_file(fpDANFe.MarcadAgua, ec)) {
-    auto img = std::make_shared<QImage>();
-    if (img->load(QString::fromStdString(fpDANFe.MarcadAgua))) marcaDagua_ = img;
-  }
+  marcaDagua_ = CarregarMarcaDagua(fpDANFe.MarcadAgua);
   return logo;
 }
 
@@ -490,6 +517,62 @@ void TfrlDANFeRLFolha::AjustarColunasValores(const ColunasValores& d) {
   };
   coluna("rllCabValorUnit1", "rllCabValorUnit2", xUnit, wUnit, 62, "VALOR UNITÁRIO", "VALOR", "UNITÁRIO");
   coluna("rllCabValorTotal1", "rllCabValorTotal2", xTotal, wTotal, 53, "VALOR TOTAL", "VALOR", "TOTAL");
+}
+
+void TfrlDANFeRLFolha::AjustarLegendasCodigoDescricao(ReportMemo& codigo, ReportMemo& descricao,
+                                                      const ToposLegendas& t) {
+  const bool codigoDuas = codigo.width < 91;
+  codigo.top = codigoDuas ? t.codigoDuas : t.codigoUma;
+  codigo.height = codigoDuas ? t.alturaDuas : t.alturaUma;
+  codigo.text = codigo.width < 114 ? "CÓDIGO DO PROD. / SERV." : "CÓDIGO DO PRODUTO / SERVIÇO";
+  const bool descricaoDuas = descricao.width < 129;
+  descricao.top = descricaoDuas ? t.descricaoDuas : t.descricaoUma;
+  descricao.height = descricaoDuas ? t.alturaDuas : t.alturaUma;
+  descricao.text = descricao.width < 73 ? "DESCR. PROD. / SERV." : "DESCRIÇÃO DO PRODUTO / SERVIÇO";
+}
+
+void TfrlDANFeRLFolha::AjustarImposto(const GeometriaImposto& g) {
+  const double L = L_;
+  ReportBand& t = Banda("rlbImposto");
+  t.height = 2 * L + g.alturaAlem;
+  t.Find("rlsQuadroImposto")->SetBounds(0, g.topo, g.fim, 2 * L + 1);
+  auto* linha = t.Find("rldImpostoLinha");
+  linha->top = g.topo + L;
+  t.Find("rlsTotalNota")->SetBounds(g.xTotal, g.topo + L + 1, g.larguraTotal, L - 1);
+  const bool tributos = fpNFe.Total.ICMSTot.vTotTrib > Decimal4();
+  const std::vector<double>& divisores1 = tributos ? g.comTributos : g.semTributos;
+  for (int i = 0; i < 5; ++i) {
+    auto* l = t.Find("rldImposto1_" + std::to_string(i));
+    l->visible = i < static_cast<int>(divisores1.size());
+    if (l->visible) l->SetBounds(divisores1[static_cast<std::size_t>(i)], g.topo, 1, L);
+  }
+  for (double x : g.linha2) t.Find("rldImposto2_" + std::to_string(int(x)))->SetBounds(x, g.topo + L, 1, L);
+  std::vector<std::string> linha1 = {"rllBaseICMS", "rllValorICMS", "rllBaseICMSST", "rllValorICMSST"};
+  if (tributos) linha1.push_back("rllTotalTributos");
+  linha1.push_back("rllTotalProdutos");
+  t.Find("rllTotalTributos")->visible = tributos;
+  t.Find("rllTotalTributosLegenda")->visible = tributos;
+  // Each cell: its caption 3 px and its value 7 px right of the divider, the value 10 px
+  // narrower than the cell.
+  auto reflui = [&](const std::vector<std::string>& nomes, const std::vector<double>& divisores, double topo) {
+    for (std::size_t i = 0; i < nomes.size(); ++i) {
+      const double x0 = i == 0 ? g.inicio : divisores[i - 1];
+      const double x1 = i < divisores.size() ? divisores[i] : g.fim;
+      Celula c = CelulaDe(t, nomes[i]);
+      c.legenda->SetBounds(x0 + 3, topo + 1, x1 - x0 - 5, 8);
+      c.valor->SetBounds(x0 + 7, topo + 9, x1 - x0 - 10, L - 9);
+    }
+  };
+  reflui(linha1, divisores1, g.topo);
+  reflui({"rllFrete", "rllSeguro", "rllDesconto", "rllAcessorias", "rllValorIPI", "rllTotalNF"}, g.linha2,
+         g.topo + L);
+}
+
+void TfrlDANFeRLFolha::ExpandirDadosAdicionais() {
+  if (!fpDANFe.ExpandirDadosAdicionaisAuto) return;
+  ReportBand& adicionais = Banda("rlbDadosAdicionais");
+  adicionais.autoExpand = true;
+  adicionais.Get<ReportMemo>("rlmDadosAdicionais").autoHeight = true;
 }
 
 void TfrlDANFeRLFolha::AjustarCabecalhoItens(double fonteCSOSN, double fonteCST) {

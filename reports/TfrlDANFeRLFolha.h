@@ -32,6 +32,11 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
     ReportLabel* legenda = nullptr;
     ReportLabel* valor = nullptr;
   };
+  // The cell of that name (its caption is the name followed by "Legenda").
+  static Celula CelulaDe(ReportBand& banda, const std::string& nome);
+  // The caption at the cell's top (shifted by deslocamentoLegenda), the value on its bottom.
+  static void Posicionar(const Celula& c, double x0, double x1, double topo, double altura,
+                         double deslocamentoLegenda = 1);
 
  protected:
   TfrlDANFeRLFolha(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, ReportFonts& fonts);
@@ -52,6 +57,19 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
     double xTotal, larguraTotal, divisorTotal;
     double topoLegenda1, topoLegenda2, topoLegendaUnica;
   };
+  // The tax block: frame from `inicio` (its first cell) to `fim`, its top, the row-1 dividers
+  // with and without the approximate taxes, the row-2 dividers and the grey total cell.
+  struct GeometriaImposto {
+    double topo, inicio, fim;
+    std::vector<double> comTributos, semTributos, linha2;
+    double xTotal, larguraTotal;
+    // The band's height beyond its two rows.
+    double alturaAlem;
+  };
+  // Where the code and description captions of the item header stand: on two lines or one.
+  struct ToposLegendas {
+    double codigoDuas, codigoUma, descricaoDuas, descricaoUma, alturaDuas, alturaUma;
+  };
   // Where the instalments go: groups of number, due date and value, filled along a row.
   struct GradeDuplicatas {
     int porLinha;
@@ -60,12 +78,18 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
     double larguraNumero, xData, larguraData, xValor, larguraValor;
   };
 
+  // The DANFE box of the identification: its title lines, entry or exit, number, series and
+  // page counter, placed by the layout's measures.
+  struct QuadroDANFE {
+    double x, largura;
+    double topoDANFE, topoAuxiliar, topoNotaFiscal;
+    double xEntrada, topoEntrada, topoSaida, xTipo, topoTipo;
+    double topoNumero, xSerie, topoSerie, xPagina, larguraPagina, altura, fonteSeriePagina;
+  };
+  void CriarQuadroDANFE(ReportBand& b, const QuadroDANFE& q);
+
   Celula NovaCelula(ReportBand& banda, const std::string& nome, const std::string& legenda, HAlign alinhamento,
                     const FontSpec& fonteValor, int tagValor);
-  static Celula CelulaDe(ReportBand& banda, const std::string& nome);
-  // The caption at the cell's top (shifted by deslocamentoLegenda), the value on its bottom.
-  static void Posicionar(const Celula& c, double x0, double x1, double topo, double altura,
-                         double deslocamentoLegenda = 1);
   // One row of item values and the dividers that run over its whole height.
   void CriarColunasItem(ReportBand& b, const std::vector<ColunaItem>& colunas, double topo, const FontSpec& fonte,
                         int tag);
@@ -93,6 +117,17 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   // ran); returns the number of rows.
   int PreencherDuplicatas(ReportBand& b, const GradeDuplicatas& grade, const FontSpec& fonte);
   void AjustarColunasValores(const ColunasValores& designado);
+  // The code caption narrows to two lines and shortens its text by its width, and so does the
+  // description caption.
+  static void AjustarLegendasCodigoDescricao(ReportMemo& codigo, ReportMemo& descricao, const ToposLegendas& t);
+  // Pre-printed paper: the static parts of the identification are not printed.
+  void OcultarEstaticosEmitente();
+  // The logo takes the issuer's box, stretched, in place of name and address.
+  void ExpandirLogo(double x, double y, double largura, double altura);
+  // Rows of L px; row 1 re-flowed from its right end by the approximate taxes.
+  void AjustarImposto(const GeometriaImposto& g);
+  // The additional-data footer and its page-1 box grow with the text (ExpandirDadosAdicionaisAuto).
+  void ExpandirDadosAdicionais();
   void AjustarCabecalhoItens(double fonteCSOSN, double fonteCST);
   void CarregarInformacoesComplementares();
   void DividirInformacoesComplementares();

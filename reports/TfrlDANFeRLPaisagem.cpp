@@ -50,6 +50,18 @@ struct Cel {
   HAlign alinhamento = HAlign::Left;
 };
 
+// The cells of consecutive rows of L px from the band's top, each running to the next cell.
+void PosicionarLinhas(ReportBand& b, const std::vector<std::vector<Cel>>& linhas, double L, double legendaPrimeira) {
+  for (std::size_t r = 0; r < linhas.size(); ++r) {
+    const auto& cels = linhas[r];
+    for (std::size_t i = 0; i < cels.size(); ++i) {
+      const double x1 = i + 1 < cels.size() ? cels[i + 1].x : kMoldura;
+      TfrlDANFeRLFolha::Posicionar(TfrlDANFeRLFolha::CelulaDe(b, cels[i].nome), cels[i].x, x1,
+                                   L * static_cast<double>(r), L, r == 0 ? legendaPrimeira : 1);
+    }
+  }
+}
+
 }  // namespace
 
 TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, ReportFonts& fonts)
@@ -133,19 +145,8 @@ void TfrlDANFeRLPaisagem::CriarEmitente() {
   NovoMemo(b, "rlmEmitente", 116, 12, 342, 26, Arial(13, true), kTagEmitente);
   NovoMemo(b, "rlmEndereco", 116, 38, 342, 64, Arial(11, true), kTagEndereco);
 
-  NovoRotulo(b, "rllDANFE", "DANFE", 465, 3, 171, 21, Arial(19, true), 0, HAlign::Center);
-  NovoRotulo(b, "rllDocumentoAuxiliar", "DOCUMENTO AUXILIAR DA", 465, 24, 171, 10, Arial(9, true), 0,
-             HAlign::Center);
-  NovoRotulo(b, "rllNotaFiscalEletronica", "NOTA FISCAL ELETRÔNICA", 465, 35, 171, 10, Arial(9, true), 0,
-             HAlign::Center);
-  NovoRotulo(b, "rllEntrada", "0 - ENTRADA", 478, 48, 90, 12, Arial(11));
-  NovoRotulo(b, "rllSaida", "1 - SAÍDA", 478, 61, 90, 12, Arial(11));
-  Caixa(b, "rlsTipoNF", 590, 49, 25, 25);
-  NovoRotulo(b, "rllTipoEntradaSaida", "", 590, 52, 25, 19, Arial(16, true), 0, HAlign::Center);
-  NovoRotulo(b, "rllNumNF", "", 465, 75, 171, 15, Arial(13, true), 0, HAlign::Center);
-  NovoRotulo(b, "rllSerie", "", 471, 90, 80, 14, Arial(12));
-  NovoRotulo(b, "rllPageNumber", std::string("FL. ") + kPageNumberField + "/" + kPageCountField, 540, 90, 92,
-             14, Arial(12), 0, HAlign::Right);
+  // The page counter 12 px.
+  CriarQuadroDANFE(b, {465, 171, 3, 24, 35, 478, 48, 61, 590, 49, 75, 471, 90, 540, 92, 14, 12});
 
   // The red status mark lies under the barcode, which is drawn after it.
   auto& xmotivo = NovoRotulo(b, "rllXmotivo", "", 766, 9, 101, 24, Arial(19, true), 0, HAlign::Center);
@@ -631,11 +632,7 @@ void TfrlDANFeRLPaisagem::PrepararRelatorio() {
   DividirInformacoesComplementares();
   AjustarTitulosLaterais();
   fpQuantItens = fpNFe.Det.Count();
-  if (fpDANFe.ExpandirDadosAdicionaisAuto) {
-    ReportBand& adicionais = Banda("rlbDadosAdicionais");
-    adicionais.autoExpand = true;
-    adicionais.Get<ReportMemo>("rlmDadosAdicionais").autoHeight = true;
-  }
+  ExpandirDadosAdicionais();
   rlNFe_.title = OnlyNumbers(fpNFe.infNFe.ID);
 }
 
@@ -669,10 +666,6 @@ void TfrlDANFeRLPaisagem::AjustarColunasCodigoDescricao() {
   item.Find("txtCodigo")->width = largura;
   auto& codigo = cab.Get<ReportMemo>("rlmCodProd");
   codigo.width = largura;
-  const bool duasLinhas = largura < 91;
-  codigo.top = 15;
-  codigo.height = duasLinhas ? 18 : 9;
-  codigo.text = largura < 114 ? "CÓDIGO DO PROD. / SERV." : "CÓDIGO DO PRODUTO / SERVIÇO";
   // The GTIN column, when shown, stands between code and description.
   const bool ean = fpDANFe.ExibeEAN();
   auto& capEAN = cab.Get<ReportMemo>("rllCabEAN");
@@ -685,10 +678,7 @@ void TfrlDANFeRLPaisagem::AjustarColunasCodigoDescricao() {
   auto& descricao = cab.Get<ReportMemo>("rlmDescricaoProduto");
   descricao.left = (ean ? divisorEAN : divisor) + 2;
   descricao.width = 362 - 3 - descricao.left;
-  const bool descDuas = descricao.width < 129;
-  descricao.top = descDuas ? 15 : 20;
-  descricao.height = descDuas ? 18 : 9;
-  descricao.text = descricao.width < 73 ? "DESCR. PROD. / SERV." : "DESCRIÇÃO DO PRODUTO / SERVIÇO";
+  AjustarLegendasCodigoDescricao(codigo, descricao, {15, 15, 15, 20, 18, 9});
   auto& texto = item.Get<ReportMemo>("rlmDescricao");
   texto.left = descricao.left;
   texto.width = descricao.width;
@@ -710,19 +700,12 @@ void TfrlDANFeRLPaisagem::AplicarFormularioContinuo() {
                         "rldCanhotoDivisor", "rldCanhotoRecebimento", "rllIdentificacao", "rllDataRecebimento"})
     canhoto_->Find(n)->visible = false;
   divisao_->Find("rldDivisao")->visible = false;
-  for (const char* n : {"rlsTipoNF", "rllEntrada", "rllSaida", "rllDANFE", "rllDocumentoAuxiliar",
-                        "rllNotaFiscalEletronica", "rllTituloEmitente", "rliLogo", "rlmEmitente", "rlmEndereco",
-                        "rlsQuadroEmitente", "rllTituloChave", "rlsQuadroChave", "rldChaveLinha1", "rldChaveLinha2"})
-    Banda("rlbEmitente").Find(n)->visible = false;
+  OcultarEstaticosEmitente();
 }
 
 void TfrlDANFeRLPaisagem::AplicarExpandeLogoMarca() {
   if (!fpDANFe.ExpandeLogoMarca) return;
-  ReportBand& b = Banda("rlbEmitente");
-  b.Find("rlmEmitente")->visible = false;
-  b.Find("rlmEndereco")->visible = false;
-  logo_->width = 450;
-  logo_->stretch = true;
+  ExpandirLogo(logo_->left, logo_->top, 450, logo_->height);
 }
 
 void TfrlDANFeRLPaisagem::AplicarFontes() {
@@ -818,13 +801,7 @@ void TfrlDANFeRLPaisagem::AjustarAlturaLinhas() {
        {"rllDestUF", "", 681},
        {"rllDestIE", "", 738},
        {"rllHoraSaida", "", 879}}};
-  for (std::size_t r = 0; r < linhas.size(); ++r) {
-    const auto& cels = linhas[r];
-    for (std::size_t i = 0; i < cels.size(); ++i) {
-      const double x1 = i + 1 < cels.size() ? cels[i + 1].x : kMoldura;
-      Posicionar(CelulaDe(d, cels[i].nome), cels[i].x, x1, L * static_cast<double>(r), L, r == 0 ? 2 : 1);
-    }
-  }
+  PosicionarLinhas(d, linhas, L, 2);
   // The places' values take the recipient name's font.
   const FontSpec fonteNome = d.Get<ReportLabel>("rllDestNome").font;
   for (const char* banda : {"rlbQuandoRetirada", "rlbQuandoEntrega"})
@@ -838,40 +815,10 @@ void TfrlDANFeRLPaisagem::AjustarAlturaLinhas() {
   for (auto& el : f.elements)
     if (el->tag == kTagValor) el->height = std::max(9.0, L + 4 - 12);
 
-  // Taxes: two rows, the grey total cell in the second.
-  ReportBand& t = Banda("rlbImposto");
-  t.height = 2 * L + 2;
-  t.Find("rlsQuadroImposto")->height = 2 * L + 1;
-  t.Find("rldImpostoLinha")->top = L;
-  t.Find("rlsTotalNota")->SetBounds(790, L + 1, kMoldura - 791, L - 1);
-  const bool tributos = fpNFe.Total.ICMSTot.vTotTrib > Decimal4();
-  const std::vector<double> divisores1 = tributos ? std::vector<double>{182, 334, 486, 638, 789}
-                                                  : std::vector<double>{219, 409, 599, 789};
-  for (int i = 0; i < 5; ++i) {
-    auto* l = t.Find("rldImposto1_" + std::to_string(i));
-    l->visible = i < static_cast<int>(divisores1.size());
-    if (l->visible) l->SetBounds(divisores1[static_cast<std::size_t>(i)], 0, 1, L);
-  }
-  for (int x : {182, 334, 486, 638, 789}) t.Find("rldImposto2_" + std::to_string(x))->SetBounds(x, L, 1, L);
-  std::vector<std::string> linha1 = {"rllBaseICMS", "rllValorICMS", "rllBaseICMSST", "rllValorICMSST"};
-  if (tributos) linha1.push_back("rllTotalTributos");
-  linha1.push_back("rllTotalProdutos");
-  t.Find("rllTotalTributos")->visible = tributos;
-  t.Find("rllTotalTributosLegenda")->visible = tributos;
-  // Each cell: its caption 3 px and its value 7 px right of the divider (of the title column
-  // for the first), the value 10 px narrower than the cell.
-  auto reflui = [&](const std::vector<std::string>& nomes, const std::vector<double>& divisores, double topo) {
-    for (std::size_t i = 0; i < nomes.size(); ++i) {
-      const double x0 = i == 0 ? kColuna : divisores[i - 1];
-      const double x1 = i < divisores.size() ? divisores[i] : kMoldura;
-      Celula c = CelulaDe(t, nomes[i]);
-      c.legenda->SetBounds(x0 + 3, topo + 1, x1 - x0 - 5, 8);
-      c.valor->SetBounds(x0 + 7, topo + 9, x1 - x0 - 10, L - 9);
-    }
-  };
-  reflui(linha1, divisores1, 0);
-  reflui({"rllFrete", "rllSeguro", "rllDesconto", "rllAcessorias", "rllValorIPI", "rllTotalNF"},
-         {182, 334, 486, 638, 789}, L);
+  // Taxes: two rows, the grey total cell in the second; the first cell starts at the title's
+  // column.
+  AjustarImposto({0, kColuna, kMoldura, {182, 334, 486, 638, 789}, {219, 409, 599, 789}, {182, 334, 486, 638, 789}, 790,
+                  kMoldura - 791, 2});
 
   // Transport: three rows; the volume lines are added when the document is read.
   ReportBand& tr = Banda("rlbTransp");
@@ -898,13 +845,7 @@ void TfrlDANFeRLPaisagem::AjustarAlturaLinhas() {
                                                  {"rllTransNumeracao", "", 500},
                                                  {"rllTransPesoBruto", "", 615},
                                                  {"rllTransPesoLiq", "", 806}}};
-  for (std::size_t r = 0; r < transp.size(); ++r) {
-    const auto& cels = transp[r];
-    for (std::size_t i = 0; i < cels.size(); ++i) {
-      const double x1 = i + 1 < cels.size() ? cels[i + 1].x : kMoldura;
-      Posicionar(CelulaDe(tr, cels[i].nome), cels[i].x, x1, L * static_cast<double>(r), L);
-    }
-  }
+  PosicionarLinhas(tr, transp, L, 1);
 }
 
 void TfrlDANFeRLPaisagem::PreencherTransporteLinhas() {
@@ -998,14 +939,9 @@ void TfrlDANFeRLPaisagem::PosicionarMarcaDagua(LaidPage& page) {
   const LaidBand* referencia = page.Band("rlbCabecalhoItens");
   if (!referencia) referencia = page.Band("rlbEmitente");
   if (!referencia) return;
-  ReportImage marca("rliMarcaDagua1");
-  marca.image = marcaDagua_;
-  std::vector<LaidItem> itens;
   const QRectF& faixa = referencia->box;
-  marca.Lay(fonts_, QRectF(faixa.left() + (faixa.width() - kMarcaLargura) / 2, topo, kMarcaLargura, kMarcaAltura),
-            itens);
-  // Behind everything the bands drew.
-  page.items.insert(page.items.begin(), itens.begin(), itens.end());
+  MarcaDaguaAtras(page, fonts_, marcaDagua_,
+                  QRectF(faixa.left() + (faixa.width() - kMarcaLargura) / 2, topo, kMarcaLargura, kMarcaAltura));
 }
 
 }  // namespace jox

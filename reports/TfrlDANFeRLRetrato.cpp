@@ -120,19 +120,7 @@ void TfrlDANFeRLRetrato::CriarEmitente() {
   NovoMemo(b, "rlmEmitente", 8, 18, 258, 32, Arial(11, true), kTagEmitente, HAlign::Center);
   NovoMemo(b, "rlmEndereco", 80, 50, 185, 52, Arial(9, true), kTagValor);
 
-  NovoRotulo(b, "rllDANFE", "DANFE", 273, 4, 157, 21, Arial(19, true), 0, HAlign::Center);
-  NovoRotulo(b, "rllDocumentoAuxiliar", "DOCUMENTO AUXILIAR DA", 273, 26, 157, 10, Arial(9, true), 0,
-             HAlign::Center);
-  NovoRotulo(b, "rllNotaFiscalEletronica", "NOTA FISCAL ELETRÔNICA", 273, 37, 157, 10, Arial(9, true), 0,
-             HAlign::Center);
-  NovoRotulo(b, "rllEntrada", "0 - ENTRADA", 283, 52, 100, 12, Arial(11));
-  NovoRotulo(b, "rllSaida", "1 - SAÍDA", 283, 65, 100, 12, Arial(11));
-  Caixa(b, "rlsTipoNF", 393, 53, 25, 25);
-  NovoRotulo(b, "rllTipoEntradaSaida", "", 393, 56, 25, 19, Arial(16, true), 0, HAlign::Center);
-  NovoRotulo(b, "rllNumNF", "", 276, 82, 152, 15, Arial(13, true), 0, HAlign::Center);
-  NovoRotulo(b, "rllSerie", "", 278, 99, 80, 15, Arial(13));
-  NovoRotulo(b, "rllPageNumber", std::string("FL. ") + kPageNumberField + "/" + kPageCountField, 340, 98,
-             86, 17, Arial(15), 0, HAlign::Right);
+  CriarQuadroDANFE(b, {273, 157, 4, 26, 37, 283, 52, 65, 393, 53, 82, 278, 98, 340, 86, 17, 15});
 
   // The red status mark lies under the barcode, which is drawn after it.
   auto& xmotivo = NovoRotulo(b, "rllXmotivo", "", 429, 13, 311, 24, Arial(19, true), 0, HAlign::Center);
@@ -539,11 +527,7 @@ void TfrlDANFeRLRetrato::PrepararRelatorio() {
   DividirInformacoesComplementares();
   PosicionarCanhoto();
   fpQuantItens = fpNFe.Det.Count();
-  if (fpDANFe.ExpandirDadosAdicionaisAuto) {
-    ReportBand& adicionais = Banda("rlbDadosAdicionais");
-    adicionais.autoExpand = true;
-    adicionais.Get<ReportMemo>("rlmDadosAdicionais").autoHeight = true;
-  }
+  ExpandirDadosAdicionais();
   rlNFe_.title = OnlyNumbers(fpNFe.infNFe.ID);
   AplicarLogoEmCima();
 }
@@ -570,17 +554,10 @@ void TfrlDANFeRLRetrato::AjustarColunasCodigoDescricao() {
   item.Get<ReportMemo>("txtCodigo").width = largura;
   auto& codigo = cab.Get<ReportMemo>("rlmCodProd");
   codigo.width = largura;
-  const bool duasLinhas = largura < 91;
-  codigo.top = duasLinhas ? 14 : 18;
-  codigo.height = duasLinhas ? 14 : 7;
-  codigo.text = largura < 114 ? "CÓDIGO DO PROD. / SERV." : "CÓDIGO DO PRODUTO / SERVIÇO";
   auto& descricao = cab.Get<ReportMemo>("rlmDescricaoProduto");
   descricao.left = divisor + 2;
   descricao.width = 243 - 3 - descricao.left;
-  const bool descDuas = descricao.width < 129;
-  descricao.top = descDuas ? 14 : 18;
-  descricao.height = descDuas ? 14 : 7;
-  descricao.text = descricao.width < 73 ? "DESCR. PROD. / SERV." : "DESCRIÇÃO DO PRODUTO / SERVIÇO";
+  AjustarLegendasCodigoDescricao(codigo, descricao, {14, 18, 14, 18, 14, 7});
   auto& texto = item.Get<ReportMemo>("rlmDescricao");
   texto.left = divisor + 2;
   texto.width = 243 - divisor - 24;
@@ -593,20 +570,12 @@ void TfrlDANFeRLRetrato::AplicarFormularioContinuo() {
                            "rllDataRecebimento", "rllIdentificacao", "rldCanhotoNumero", "rllCanhotoNFe"};
   for (const char* n : canhoto) Banda("rlbReciboHeader").Find(n)->visible = false;
   Banda("rlbDivisaoRecibo").Find("rldDivisao")->visible = false;
-  const char* emitente[] = {"rlsTipoNF", "rllEntrada", "rllSaida", "rllDANFE", "rllDocumentoAuxiliar",
-                            "rllNotaFiscalEletronica", "rllTituloEmitente", "rliLogo", "rlmEmitente",
-                            "rlmEndereco", "rlsQuadroEmitente", "rllTituloChave", "rlsQuadroChave",
-                            "rldChaveLinha1", "rldChaveLinha2"};
-  for (const char* n : emitente) Banda("rlbEmitente").Find(n)->visible = false;
+  OcultarEstaticosEmitente();
 }
 
 void TfrlDANFeRLRetrato::AplicarExpandeLogoMarca() {
   if (!fpDANFe.ExpandeLogoMarca) return;
-  ReportBand& b = Banda("rlbEmitente");
-  b.Find("rlmEmitente")->visible = false;
-  b.Find("rlmEndereco")->visible = false;
-  logo_->SetBounds(2, 14, 268, 101);
-  logo_->stretch = true;
+  ExpandirLogo(2, 14, 268, 101);
 }
 
 void TfrlDANFeRLRetrato::AplicarFontes() {
@@ -698,39 +667,8 @@ void TfrlDANFeRLRetrato::AjustarAlturaLinhas() {
     if (el->tag == kTagValor) el->SetBounds(el->left, 24, el->width, std::max(9.0, 13 + L + 1 - 24));
 
   // Taxes: two rows, the grey total cell in the second.
-  ReportBand& t = Banda("rlbImposto");
-  t.height = 2 * L + 14;
-  t.Find("rlsQuadroImposto")->SetBounds(0, 13, kLargura, 2 * L + 1);
-  t.Find("rldImpostoLinha")->top = 13 + L;
-  t.Find("rlsTotalNota")->SetBounds(574, 13 + L + 1, 165, L - 1);
-  const bool tributos = fpNFe.Total.ICMSTot.vTotTrib > Decimal4();
-  std::vector<double> divisores1 = tributos ? std::vector<double>{112, 228, 344, 460, 573}
-                                            : std::vector<double>{141, 285, 429, 573};
-  for (int i = 0; i < 5; ++i) {
-    auto* l = t.Find("rldImposto1_" + std::to_string(i));
-    l->visible = i < static_cast<int>(divisores1.size());
-    if (l->visible) l->SetBounds(divisores1[static_cast<std::size_t>(i)], 13, 1, L);
-  }
-  for (int x : {112, 228, 344, 460, 573}) t.Find("rldImposto2_" + std::to_string(x))->SetBounds(x, 13 + L, 1, L);
-  std::vector<std::string> linha1 = {"rllBaseICMS", "rllValorICMS", "rllBaseICMSST", "rllValorICMSST"};
-  if (tributos) linha1.push_back("rllTotalTributos");
-  linha1.push_back("rllTotalProdutos");
-  t.Find("rllTotalTributos")->visible = tributos;
-  t.Find("rllTotalTributosLegenda")->visible = tributos;
-  // Each cell: its caption 3 px and its value 7 px right of the divider, the value 10 px
-  // narrower than the cell.
-  auto reflui = [&](const std::vector<std::string>& nomes, const std::vector<double>& divisores, double topo) {
-    for (std::size_t i = 0; i < nomes.size(); ++i) {
-      double x0 = i == 0 ? 0 : divisores[i - 1];
-      double x1 = i < divisores.size() ? divisores[i] : kLargura;
-      Celula c = celula(t, nomes[i]);
-      c.legenda->SetBounds(x0 + 3, topo + 1, x1 - x0 - 5, 8);
-      c.valor->SetBounds(x0 + 7, topo + 9, x1 - x0 - 10, L - 9);
-    }
-  };
-  reflui(linha1, divisores1, 13);
-  reflui({"rllFrete", "rllSeguro", "rllDesconto", "rllAcessorias", "rllValorIPI", "rllTotalNF"},
-         {112, 228, 344, 460, 573}, 13 + L);
+  AjustarImposto({13, 0, kLargura, {112, 228, 344, 460, 573}, {141, 285, 429, 573}, {112, 228, 344, 460, 573}, 574, 165,
+                  14});
 
   // Transport: three rows; the volume lines are added when the document is read.
   ReportBand& tr = Banda("rlbTransp");
@@ -825,14 +763,9 @@ void TfrlDANFeRLRetrato::PosicionarMarcaDagua(LaidPage& page) {
     if (!itens || !adicionais) return;
     topo = (itens->box.top() + adicionais->box.top()) / 2 - h / 2;
   }
-  ReportImage marca("rliMarcaDagua1");
-  marca.image = marcaDagua_;
   const LaidBand* emitente = page.Band("rlbEmitente");
   const double esquerda = emitente ? emitente->box.left() : 0;
-  std::vector<LaidItem> itens;
-  marca.Lay(fonts_, QRectF(esquerda + (kLargura - w) / 2, topo, w, h), itens);
-  // Behind everything the bands drew.
-  page.items.insert(page.items.begin(), itens.begin(), itens.end());
+  MarcaDaguaAtras(page, fonts_, marcaDagua_, QRectF(esquerda + (kLargura - w) / 2, topo, w, h));
 }
 
 }  // namespace jox

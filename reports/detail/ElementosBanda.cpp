@@ -1,6 +1,9 @@
 #include "reports/detail/ElementosBanda.h"
 
+#include <filesystem>
+
 #include "model/NumeroBR.h"
+#include "reports/engine/ReportImage.h"
 
 namespace jox::detail {
 
@@ -45,6 +48,23 @@ ReportShape& Fundo(ReportBand& b, const std::string& nome, double x, double y, d
   s.pen.reset();
   s.fill = cor;
   return s;
+}
+
+std::shared_ptr<QImage> CarregarMarcaDagua(const std::string& arquivo) {
+  std::error_code ec;
+  if (arquivo.empty() || !std::filesystem::is_regular_file(arquivo, ec)) return nullptr;
+  auto img = std::make_shared<QImage>();
+  if (!img->load(QString::fromStdString(arquivo))) return nullptr;
+  return img;
+}
+
+void MarcaDaguaAtras(LaidPage& page, ReportFonts& fonts, const std::shared_ptr<QImage>& imagem, const QRectF& caixa) {
+  if (!imagem) return;
+  ReportImage marca("rliMarcaDagua1");
+  marca.image = imagem;
+  std::vector<LaidItem> itens;
+  marca.Lay(fonts, caixa, itens);
+  page.items.insert(page.items.begin(), itens.begin(), itens.end());
 }
 
 std::string Dinheiro(const Decimal4& v) { return FormatarNumeroBR(v, ",0.00"); }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QImage>
+#include <QRectF>
+
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "model/DateTime.h"
@@ -28,6 +32,12 @@ ReportShape& Caixa(ReportBand& b, const std::string& nome, double x, double y, d
 // A filled area without outline.
 ReportShape& Fundo(ReportBand& b, const std::string& nome, double x, double y, double w, double h,
                    std::uint32_t cor);
+
+// The picture of a watermark file; none when the setting is empty or names no readable picture.
+std::shared_ptr<QImage> CarregarMarcaDagua(const std::string& arquivo);
+// A watermark picture, scaled into the box keeping its proportions and centred there, behind
+// everything the page's bands drew.
+void MarcaDaguaAtras(LaidPage& page, ReportFonts& fonts, const std::shared_ptr<QImage>& imagem, const QRectF& caixa);
 
 // Money with "." between thousands and "," before two decimals, whatever the locale.
 std::string Dinheiro(const Decimal4& v);
