@@ -129,6 +129,25 @@ void TfrlDANFeRLFolha::ExpandirLogo(double x, double y, double largura, double a
   logo_->stretch = true;
 }
 
+ReportBand& TfrlDANFeRLFolha::NovaBandaItens(double altura) {
+  subItens_ = &rlNFe_.AddDetail("subItens");
+  subItens_->record = [this](int i) {
+    FNumItem = i;
+    return i < fpNFe.Det.Count();
+  };
+  ReportBand& b = rlNFe_.AddDetailBand(*subItens_, "rlbItens", altura);
+  b.autoExpand = true;
+  b.beforePrint = [this](BandContext&) { return PreencherItem(); };
+  return b;
+}
+
+ReportBand& TfrlDANFeRLFolha::NovaBandaInfAd(double altura) {
+  ReportBand& b = rlNFe_.AddDetailBand(*subItens_, "RLBandInfAd", altura);
+  b.autoExpand = true;
+  b.beforePrint = [this](BandContext&) { return PreencherInfAdItem(); };
+  return b;
+}
+
 void TfrlDANFeRLFolha::CriarColunasItem(ReportBand& b, const std::vector<ColunaItem>& colunas, double topo,
                                         const FontSpec& fonte, int tag) {
   for (const ColunaItem& c : colunas) {

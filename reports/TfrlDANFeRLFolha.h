@@ -12,6 +12,7 @@ class QImage;
 namespace jox {
 
 class ReportBand;
+struct ReportDetail;
 class ReportElement;
 class ReportImage;
 class ReportLabel;
@@ -90,6 +91,10 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
 
   Celula NovaCelula(ReportBand& banda, const std::string& nome, const std::string& legenda, HAlign alinhamento,
                     const FontSpec& fonteValor, int tagValor);
+  // The item rows: one record per item; the row fills itself from its item, and the line of
+  // its own additional information follows it when shown.
+  ReportBand& NovaBandaItens(double altura);
+  ReportBand& NovaBandaInfAd(double altura);
   // One row of item values and the dividers that run over its whole height.
   void CriarColunasItem(ReportBand& b, const std::vector<ColunaItem>& colunas, double topo, const FontSpec& fonte,
                         int tag);
@@ -147,6 +152,7 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   virtual std::string CodigoItem(const TProd& p) const = 0;
 
   int FNumItem = 0;
+  ReportDetail* subItens_ = nullptr;
   std::string FRecebemoDe;
   std::string textoComplementar_;
   bool colunaDesconto_ = true;

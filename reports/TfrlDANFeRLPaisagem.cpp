@@ -399,13 +399,7 @@ void TfrlDANFeRLPaisagem::CriarCabecalhoItens() {
 }
 
 void TfrlDANFeRLPaisagem::CriarItens() {
-  ReportDetail& d = rlNFe_.AddDetail("subItens");
-  d.record = [this](int i) {
-    FNumItem = i;
-    return i < fpNFe.Det.Count();
-  };
-  ReportBand& b = rlNFe_.AddDetailBand(d, "rlbItens", 11);
-  b.autoExpand = true;
+  ReportBand& b = NovaBandaItens(11);
   auto& fundo = Fundo(b, "FundoItem", 0, 0, kPainel - 1, 11, fpCorDestaqueProdutos);
   fundo.anchor = ReportElement::Anchor::Stretch;
   Seguindo(fundo, Seguir::Alargar);
@@ -453,10 +447,8 @@ void TfrlDANFeRLPaisagem::CriarItens() {
   auto& linha = LinhaH(b, "rldItemLinha", 0, 10, kMoldura);
   linha.anchor = ReportElement::Anchor::Bottom;
   Seguindo(linha, Seguir::Alargar);
-  b.beforePrint = [this](BandContext&) { return PreencherItem(); };
 
-  ReportBand& inf = rlNFe_.AddDetailBand(d, "RLBandInfAd", 15);
-  inf.autoExpand = true;
+  ReportBand& inf = NovaBandaInfAd(15);
   auto& memo = NovoMemo(inf, "RLMemoInfAd", 3, 1, 993, 11, Arial(8));
   memo.autoHeight = true;
   Seguindo(memo, Seguir::Alargar);
@@ -467,7 +459,6 @@ void TfrlDANFeRLPaisagem::CriarItens() {
   auto& baseInf = LinhaH(inf, "rldInfAdLinha", 0, 14, kMoldura);
   baseInf.anchor = ReportElement::Anchor::Bottom;
   Seguindo(baseInf, Seguir::Alargar);
-  inf.beforePrint = [this](BandContext&) { return PreencherInfAdItem(); };
 }
 
 void TfrlDANFeRLPaisagem::CriarContinuacao() {

@@ -352,13 +352,7 @@ void TfrlDANFeRLRetrato::CriarCabecalhoItens() {
 }
 
 void TfrlDANFeRLRetrato::CriarItens() {
-  ReportDetail& d = rlNFe_.AddDetail("subItens");
-  d.record = [this](int i) {
-    FNumItem = i;
-    return i < fpNFe.Det.Count();
-  };
-  ReportBand& b = rlNFe_.AddDetailBand(d, "rlbItens", 12);
-  b.autoExpand = true;
+  ReportBand& b = NovaBandaItens(12);
   Fundo(b, "FundoItem", 0, 0, kLargura, 12, fpCorDestaqueProdutos).anchor = ReportElement::Anchor::Stretch;
   const FontSpec f = Arial(8);
   CriarColunasItem(b,
@@ -387,15 +381,12 @@ void TfrlDANFeRLRetrato::CriarItens() {
   divisor("rldItemDesconto", 508);
   for (int x : {0, 243, 282, 307, 330, 359, 554, 609, 650, 690, 714, 739}) divisor("rldItem" + std::to_string(x), x);
   LinhaH(b, "rldItemLinha", 0, 11, kLargura).anchor = ReportElement::Anchor::Bottom;
-  b.beforePrint = [this](BandContext&) { return PreencherItem(); };
 
-  ReportBand& inf = rlNFe_.AddDetailBand(d, "RLBandInfAd", 14);
-  inf.autoExpand = true;
+  ReportBand& inf = NovaBandaInfAd(14);
   NovoMemo(inf, "RLMemoInfAd", 4, 1, 736, 11, f, kTagItem).autoHeight = true;
   LinhaV(inf, "rldInfAdEsquerda", 0, 0, 14).anchor = ReportElement::Anchor::Stretch;
   LinhaV(inf, "rldInfAdDireita", 739, 0, 14).anchor = ReportElement::Anchor::Stretch;
   LinhaH(inf, "rldInfAdLinha", 0, 13, kLargura).anchor = ReportElement::Anchor::Bottom;
-  inf.beforePrint = [this](BandContext&) { return PreencherInfAdItem(); };
 }
 
 void TfrlDANFeRLRetrato::CriarContinuacao() {
