@@ -39,9 +39,9 @@ std::string Texto(const LaidPage& p, const std::string& nome) {
 }
 
 // Events sent to the simulator for the listed NF-e, then printed by the linked DANFE.
-class EventoSimulado : public test::ConsultasFixture {
+class DocumentoEventoSimulado : public test::ConsultasFixture {
  protected:
-  EventoSimulado() : danfe(test::Fonts()) {
+  DocumentoEventoSimulado() : danfe(test::Fonts()) {
     sim.AddSefazService(kEvento, test::RecepcaoEvento4({}));
     Enderecos({{"RecepcaoEvento", kEvento}});
     nfe.Configuracoes().Arquivos().PathEvento = dir / "Evento";
@@ -67,7 +67,7 @@ class EventoSimulado : public test::ConsultasFixture {
   TZeltNFeDANFeRL danfe;
 };
 
-TEST_F(EventoSimulado, CorrectionLetterPrintsItsConditionsAndCorrection) {
+TEST_F(DocumentoEventoSimulado, CorrectionLetterPrintsItsConditionsAndCorrection) {
   TInfEvento& cce = NovoEvento(teCCe);
   cce.detEvento.SetxCondUso("");
   cce.detEvento.xCorrecao = "ONDE SE LE RUA A LEIA-SE RUA B;ONDE SE LE BAIRRO C LEIA-SE BAIRRO D";
@@ -103,7 +103,7 @@ TEST_F(EventoSimulado, CorrectionLetterPrintsItsConditionsAndCorrection) {
   EXPECT_NE(std::find(codigos.begin(), codigos.end(), kChave), codigos.end());
 }
 
-TEST_F(EventoSimulado, CancellationPrintsItsJustification) {
+TEST_F(DocumentoEventoSimulado, CancellationPrintsItsJustification) {
   TInfEvento& canc = NovoEvento(teCancelamento);
   canc.detEvento.xJust = "PEDIDO CANCELADO PELO CLIENTE";
   ASSERT_TRUE(nfe.EnviarEvento(1));
@@ -116,7 +116,7 @@ TEST_F(EventoSimulado, CancellationPrintsItsJustification) {
   EXPECT_THAT(texto, Not(HasSubstr("CORREÇÃO")));
 }
 
-TEST_F(EventoSimulado, EveryEventOfTheBatchGetsItsFile) {
+TEST_F(DocumentoEventoSimulado, EveryEventOfTheBatchGetsItsFile) {
   for (int seq = 1; seq <= 2; ++seq) {
     TInfEvento& cce = NovoEvento(teCCe);
     cce.detEvento.SetxCondUso("");
@@ -132,7 +132,7 @@ TEST_F(EventoSimulado, EveryEventOfTheBatchGetsItsFile) {
   EXPECT_THAT(test::PdfText(segunda), HasSubstr("CORRECAO NUMERO 2"));
 }
 
-TEST_F(EventoSimulado, EventWithoutItsDocumentLeavesIssuerAndRecipientOut) {
+TEST_F(DocumentoEventoSimulado, EventWithoutItsDocumentLeavesIssuerAndRecipientOut) {
   TInfEvento& cce = NovoEvento(teCCe);
   cce.detEvento.SetxCondUso("");
   cce.detEvento.xCorrecao = "CORRIGIDO O PESO";
@@ -149,9 +149,9 @@ TEST_F(EventoSimulado, EventWithoutItsDocumentLeavesIssuerAndRecipientOut) {
 }
 
 // Events built by hand, as a stored event reads back.
-class Evento : public ::testing::Test {
+class DocumentoEvento : public ::testing::Test {
  protected:
-  Evento() : danfe(test::Fonts()) {
+  DocumentoEvento() : danfe(test::Fonts()) {
     danfe.SetPathPDF(dir.path().string());
     danfe.MostraPreview = false;
     danfe.SetImpressora(&sink);
@@ -180,7 +180,7 @@ class Evento : public ::testing::Test {
   TZeltNFeDANFeRL danfe;
 };
 
-TEST_F(Evento, BandsAndTextsOfEachKind) {
+TEST_F(DocumentoEvento, BandsAndTextsOfEachKind) {
   struct Caso {
     TkdwTpEvento tipo;
     std::string titulo;
@@ -224,7 +224,7 @@ TEST_F(Evento, BandsAndTextsOfEachKind) {
   EXPECT_EQ(danfe.PrepararEvento(confirmacao).pages.at(0).Item("rlmJustificativa"), nullptr);
 }
 
-TEST_F(Evento, EpecDescribesRecipientAndValues) {
+TEST_F(DocumentoEvento, EpecDescribesRecipientAndValues) {
   TInfEventoCollectionItem& ev = NovoEvento(teEPECNFe);
   TDetEvento& det = ev.InfEvento.detEvento;
   det.dest.CNPJCPF = "45997418000153";
@@ -244,7 +244,7 @@ TEST_F(Evento, EpecDescribesRecipientAndValues) {
             "Valor do ICMS ST: 0,00");
 }
 
-TEST_F(Evento, BoxesTakenFromTheKey) {
+TEST_F(DocumentoEvento, BoxesTakenFromTheKey) {
   // State 35, year 19, month 01, CNPJ, model 55, series 001, number 000001234.
   const std::string chave = "35190111222333000181550010000012341123456780";
   TInfEventoCollectionItem& ev = NovoEvento(teCancelamento, chave);
@@ -276,7 +276,7 @@ TEST_F(Evento, BoxesTakenFromTheKey) {
   EXPECT_NE(std::find(codigos.begin(), codigos.end(), chave), codigos.end());
 }
 
-TEST_F(Evento, PairsEachEventWithTheDocumentOfItsKey) {
+TEST_F(DocumentoEvento, PairsEachEventWithTheDocumentOfItsKey) {
   TNFe primeira = test::NFeAutorizada();
   TNFe segunda = test::NFeAutorizada();
   const std::string chave2 = "35240511222333000181550010000012351123456780";
@@ -315,7 +315,7 @@ TEST_F(Evento, PairsEachEventWithTheDocumentOfItsKey) {
               ThrowsMessage<EZeltNFeException>(StrEq("Componente ZeltNFe não atribuído")));
 }
 
-TEST_F(Evento, UserSystemFontAndWatermark) {
+TEST_F(DocumentoEvento, UserSystemFontAndWatermark) {
   TInfEventoCollectionItem& ev = NovoEvento(teCCe);
   ev.InfEvento.detEvento.SetxCondUso("");
   ev.InfEvento.detEvento.xCorrecao = "X";
@@ -354,7 +354,7 @@ TEST_F(Evento, UserSystemFontAndWatermark) {
   EXPECT_NEAR(danfe.PrepararEvento(canc).pages.at(0).items.front().box.center().y(), 317 - 122 + 245 / 2.0, 1e-6);
 }
 
-TEST_F(Evento, PicturesOfTheKinds) {
+TEST_F(DocumentoEvento, PicturesOfTheKinds) {
   TNFe nfe = test::NFeAutorizada();
   zelt.NotasFiscais().Add().NFe() = nfe;
   TInfEventoCollectionItem& cce = NovoEvento(teCCe);

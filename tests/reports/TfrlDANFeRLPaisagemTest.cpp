@@ -24,9 +24,9 @@ using ::testing::Not;
 
 const std::string kChave = test::kChaveBase55;
 
-class Paisagem : public ::testing::Test {
+class DanfePaisagem : public ::testing::Test {
  protected:
-  Paisagem() : danfe(test::Fonts()) {
+  DanfePaisagem() : danfe(test::Fonts()) {
     danfe.SetPathPDF(dir.path().string());
     danfe.MostraPreview = false;
     danfe.SetImpressora(&sink);
@@ -50,7 +50,7 @@ double XNaBanda(const LaidPage& p, const std::string& item, const std::string& b
   return p.Item(item)->box.left() - p.Band(banda)->box.left();
 }
 
-TEST_F(Paisagem, OnePageWithItsSideStub) {
+TEST_F(DanfePaisagem, OnePageWithItsSideStub) {
   TNFe nfe = test::NFeAutorizada();
   danfe.ImprimirDANFEPDF(&nfe);
   const auto pdf = dir / (kChave + "-nfe.pdf");
@@ -87,7 +87,7 @@ TEST_F(Paisagem, OnePageWithItsSideStub) {
   EXPECT_EQ(p.TextItem("rllTituloImposto1")->rotation, 90);
 }
 
-TEST_F(Paisagem, FromPageTwoTheStubsWidthGoesToTheContent) {
+TEST_F(DanfePaisagem, FromPageTwoTheStubsWidthGoesToTheContent) {
   TNFe nfe = test::NFeComItens(40);
   LaidDocument doc = Preparar(nfe);
   ASSERT_EQ(doc.pages.size(), 2u);
@@ -124,7 +124,7 @@ TEST_F(Paisagem, FromPageTwoTheStubsWidthGoesToTheContent) {
   }
 }
 
-TEST_F(Paisagem, StubAtTheRightEdgeAtTheFoot) {
+TEST_F(DanfePaisagem, StubAtTheRightEdgeAtTheFoot) {
   danfe.PosCanhoto = prRodape;
   danfe.ExibeResumoCanhoto = false;
   const LaidDocument doc = Preparar(test::NFeAutorizada());
@@ -140,7 +140,7 @@ TEST_F(Paisagem, StubAtTheRightEdgeAtTheFoot) {
   EXPECT_NEAR(p.Item("rldCanhotoDivisor")->p1.x() - p.Band("pnlCanhoto")->box.left(), 15.5, 1e-6);
 }
 
-TEST_F(Paisagem, WatermarkAndPrePrintedPaper) {
+TEST_F(DanfePaisagem, WatermarkAndPrePrintedPaper) {
   QImage img(100, 60, QImage::Format_RGB32);
   img.fill(Qt::blue);
   const std::string marca = (dir / "marca.png").string();
@@ -165,7 +165,7 @@ TEST_F(Paisagem, WatermarkAndPrePrintedPaper) {
     EXPECT_NE(p.Item(variavel), nullptr) << variavel;
 }
 
-TEST_F(Paisagem, TaxRowFollowsTheApproximateTaxes) {
+TEST_F(DanfePaisagem, TaxRowFollowsTheApproximateTaxes) {
   TNFe nfe = test::NFeAutorizada();
   auto divisores = [](const LaidPage& p) {
     std::vector<double> xs;
@@ -185,7 +185,7 @@ TEST_F(Paisagem, TaxRowFollowsTheApproximateTaxes) {
   EXPECT_EQ(Texto(p, "rllTotalTributos"), "12,34");
 }
 
-TEST_F(Paisagem, InstalmentsInRowsOfFive) {
+TEST_F(DanfePaisagem, InstalmentsInRowsOfFive) {
   struct Caso {
     int quantidade;
     std::string titulo;
@@ -215,7 +215,7 @@ TEST_F(Paisagem, InstalmentsInRowsOfFive) {
   }
 }
 
-TEST_F(Paisagem, BlocksByCommonLineHeight) {
+TEST_F(DanfePaisagem, BlocksByCommonLineHeight) {
   TNFe nfe = test::NFeAutorizada();
   nfe.Cobr.Fat.nFat = "FAT-1";
   nfe.Retirada.xLgr = "RUA DA RETIRADA";
@@ -241,7 +241,7 @@ TEST_F(Paisagem, BlocksByCommonLineHeight) {
   EXPECT_DOUBLE_EQ(titulo->box.height(), 3 * 20 + 1 - 3);
 }
 
-TEST_F(Paisagem, ItemColumnsAndFonts) {
+TEST_F(DanfePaisagem, ItemColumnsAndFonts) {
   TNFe nfe = test::NFeAutorizada();
   nfe.Det.Items(0).Prod.cEAN = "7891234567895";
   nfe.Det.Items(0).Imposto.ICMS.vBCST = Decimal4::Parse("12.5");
@@ -269,7 +269,7 @@ TEST_F(Paisagem, ItemColumnsAndFonts) {
   EXPECT_EQ(p.TextItem("txtCodigo")->font.family, "Arial");
 }
 
-TEST_F(Paisagem, PicturesOfTwoPages) {
+TEST_F(DanfePaisagem, PicturesOfTwoPages) {
   TNFe nfe = test::NFeComItens(80);
   nfe.InfAdic.infCpl = "PEDIDO 4512;ENTREGA NO PERIODO DA MANHA;VOLUMES CONFERIDOS NA EXPEDICAO";
   for (int i = 1; i <= 7; ++i) {

@@ -26,9 +26,9 @@ std::string Texto(const LaidPage& p, const std::string& nome) {
   return i ? i->Text() : "<ausente>";
 }
 
-class Simplificado : public ::testing::Test {
+class DanfeSimplificado : public ::testing::Test {
  protected:
-  Simplificado() : danfe(test::Fonts()) {
+  DanfeSimplificado() : danfe(test::Fonts()) {
     danfe.SetPathPDF(dir.path().string());
     danfe.MostraPreview = false;
     danfe.SetTipoDANFE(tiSimplificado);
@@ -52,7 +52,7 @@ class Simplificado : public ::testing::Test {
   TZeltNFeDANFeRL danfe;
 };
 
-TEST_F(Simplificado, PdfOnTheRoll) {
+TEST_F(DanfeSimplificado, PdfOnTheRoll) {
   TNFe nfe = test::NFeAutorizada();
   danfe.ImprimirDANFEPDF(&nfe);
   const auto pdf = dir / (kChave + "-nfe.pdf");
@@ -72,7 +72,7 @@ TEST_F(Simplificado, PdfOnTheRoll) {
   EXPECT_NE(std::find(codigos.begin(), codigos.end(), kChave), codigos.end());
 }
 
-TEST_F(Simplificado, IssuerAddressAndItems) {
+TEST_F(DanfeSimplificado, IssuerAddressAndItems) {
   TNFe nfe = test::NFeAutorizada();
   nfe.Emit.EnderEmit.nro = "0";
   nfe.Det.Items(1).infAdProd = "LOTE 42";
@@ -98,7 +98,7 @@ TEST_F(Simplificado, IssuerAddressAndItems) {
   EXPECT_THAT(Texto(Pagina(nfe), "RLmEmitente"), HasSubstr("RUA DAS FLORES, , CENTRO, SAO PAULO/ SP"));
 }
 
-TEST_F(Simplificado, StatusMessageAndProtocolCaption) {
+TEST_F(DanfeSimplificado, StatusMessageAndProtocolCaption) {
   struct Caso {
     int cStat;
     TkdwTipoEmissao tpEmis;
@@ -138,7 +138,7 @@ TEST_F(Simplificado, StatusMessageAndProtocolCaption) {
   EXPECT_EQ(Texto(Pagina(nfe), "RLlMsgTipoEmissao"), "HOMOLOGAÇÂO - SEM VALOR FISCAL");
 }
 
-TEST_F(Simplificado, TaxLineAndTotals) {
+TEST_F(DanfeSimplificado, TaxLineAndTotals) {
   TNFe nfe = test::NFeAutorizada();
   nfe.Total.ICMSTot.vTotTrib = Decimal4::Parse("11.00");
   LaidPage p = Pagina(nfe);
@@ -149,7 +149,7 @@ TEST_F(Simplificado, TaxLineAndTotals) {
   EXPECT_EQ(Texto(Pagina(nfe), "rllTributos"), "Valor aprox. dos tributos: 11,00(0,00%)(Fonte: IBPT)");
 }
 
-TEST_F(Simplificado, InvoiceAndEveryInstalment) {
+TEST_F(DanfeSimplificado, InvoiceAndEveryInstalment) {
   TNFe nfe = test::NFeAutorizada();
   LaidPage p = Pagina(nfe);
   // Layout 4.00 without an invoice number: no invoice, no instalments.
@@ -184,7 +184,7 @@ TEST_F(Simplificado, InvoiceAndEveryInstalment) {
   EXPECT_EQ(Pagina(nfe).Band("rlbFaturaReal"), nullptr);
 }
 
-TEST_F(Simplificado, Picture) {
+TEST_F(DanfeSimplificado, Picture) {
   TNFe nfe = test::NFeAutorizada();
   nfe.Cobr.Fat.nFat = "4512";
   nfe.Cobr.Fat.vOrig = Decimal4::Parse("110.00");

@@ -28,9 +28,9 @@ std::string Texto(const LaidPage& p, const std::string& nome) {
   return i ? i->Text() : "<ausente>";
 }
 
-class Inutilizacao : public test::ConsultasFixture {
+class DocumentoInutilizacao : public test::ConsultasFixture {
  protected:
-  Inutilizacao() : danfe(test::Fonts()) {
+  DocumentoInutilizacao() : danfe(test::Fonts()) {
     sim.AddSefazService(kCaminho, test::Inutilizacao4());
     Enderecos({{"NfeInutilizacao", kCaminho}});
     nfe.Configuracoes().Arquivos().PathInu = dir / "Inu";
@@ -51,7 +51,7 @@ class Inutilizacao : public test::ConsultasFixture {
   TZeltNFeDANFeRL danfe;
 };
 
-TEST_F(Inutilizacao, VoidedNumberFromTheSimulator) {
+TEST_F(DocumentoInutilizacao, VoidedNumberFromTheSimulator) {
   Inutilizar();
   danfe.ImprimirINUTILIZACAOPDF();
   // The answer's Id is "ID" and the protocol: its digits name the file.
@@ -88,7 +88,7 @@ TEST_F(Inutilizacao, VoidedNumberFromTheSimulator) {
   EXPECT_EQ(sink.jobs[0].doc.pages.size(), 1u);
 }
 
-TEST_F(Inutilizacao, AnswerWithoutIdNamesTheFileBySuffixAlone) {
+TEST_F(DocumentoInutilizacao, AnswerWithoutIdNamesTheFileBySuffixAlone) {
   // A stored answer of another authority, without the Id attribute.
   nfe.InutNFe().LerXMLFromString(
       "<retInutNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infInut><tpAmb>1</tpAmb>"
@@ -104,7 +104,7 @@ TEST_F(Inutilizacao, AnswerWithoutIdNamesTheFileBySuffixAlone) {
   EXPECT_THAT(texto, Not(HasSubstr("HOMOLOGAÇÃO")));
 }
 
-TEST_F(Inutilizacao, SystemLine) {
+TEST_F(DocumentoInutilizacao, SystemLine) {
   struct Caso {
     std::string sistema;
     std::string usuario;
@@ -122,7 +122,7 @@ TEST_F(Inutilizacao, SystemLine) {
   }
 }
 
-TEST_F(Inutilizacao, Picture) {
+TEST_F(DocumentoInutilizacao, Picture) {
   Inutilizar();
   nfe.InutNFe().RetInutNFe.xJust = "Numeração pulada por falha no sistema";
   danfe.Usuario = "MARIA";
