@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
@@ -18,10 +19,16 @@ namespace jox {
 
 namespace {
 
-QPageSize TamanhoDaPagina(const LaidPage& page) {
-  // Report pixels at 96 per inch.
-  return QPageSize(QSizeF(page.width * 25.4 / 96.0, page.height * 25.4 / 96.0), QPageSize::Millimeter,
-                   QString(), QPageSize::ExactMatch);
+QPageLayout LayoutDaPagina(const LaidPage& page) {
+  // Report pixels at 96 per inch. A page wider than tall (the landscape DANFE) is the upright
+  // paper turned, as printers expect it, not a paper of its own.
+  const double largura = page.width * 25.4 / 96.0;
+  const double altura = page.height * 25.4 / 96.0;
+  const bool deitada = largura > altura;
+  const QPageSize papel(QSizeF(deitada ? altura : largura, deitada ? largura : altura), QPageSize::Millimeter,
+                        QString(), QPageSize::ExactMatch);
+  return QPageLayout(papel, deitada ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                     QPageLayout::Millimeter);
 }
 
 }  // namespace
@@ -41,7 +48,7 @@ void PrintSinkQt::Configurar(QPrinter& printer, const LaidDocument& doc, const s
   printer.setDuplex(duplex_ ? QPrinter::DuplexAuto : QPrinter::DuplexNone);
   printer.setDocName(QString::fromStdString(titulo));
   printer.setFullPage(true);
-  if (!doc.pages.empty()) printer.setPageSize(TamanhoDaPagina(doc.pages.front()));
+  if (!doc.pages.empty()) printer.setPageLayout(LayoutDaPagina(doc.pages.front()));
   printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
@@ -52,7 +59,7 @@ void PrintSinkQt::Desenhar(QPrinter& printer, const LaidDocument& doc) {
   for (std::size_t i = 0; i < doc.pages.size(); ++i) {
     const LaidPage& page = doc.pages[i];
     // Receipts are as long as their content: every page takes its own size.
-    printer.setPageSize(TamanhoDaPagina(page));
+    printer.setPageLayout(LayoutDaPagina(page));
     if (i == 0) {
       if (!painter.begin(&printer)) return;
     } else {

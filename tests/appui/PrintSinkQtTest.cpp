@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPageLayout>
 #include <QPrinter>
 
 #include <regex>
@@ -58,6 +59,38 @@ TEST(PrintSinkQt, PrintsEveryPageAtItsOwnSize) {
   EXPECT_EQ(tinta(a4img, QRect(50, 80, 400, 400)), 0);
   EXPECT_GT(tinta(recibo, QRect(10, 10, 120, 12)), 50);
   EXPECT_EQ(tinta(recibo, QRect(10, 40, 200, 100)), 0);
+}
+
+TEST(PrintSinkQt, AWidePageIsTheUprightPaperTurned) {
+  test::TempDir dir;
+  const auto saida = dir / "paisagem.pdf";
+  BandReport paisagem;
+  paisagem.pageWidth = 1123;
+  paisagem.pageHeight = 794;
+  paisagem.AddBody("banda", 100).Add<ReportLabel>("texto", 900, 50, 200, 20).text = "CANTO DIREITO";
+  LaidDocument doc = ReportLayouter(std::make_shared<ReportFonts>()).Prepare(paisagem);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(saida.string()));
+  PrintSinkQt::Desenhar(printer, doc);
+  // The printer gets upright paper (210 x 297 mm) in landscape, as a printer driver takes it.
+  const QPageLayout layout = printer.pageLayout();
+  EXPECT_EQ(layout.orientation(), QPageLayout::Landscape);
+  const QSizeF papel = layout.pageSize().size(QPageSize::Millimeter);
+  EXPECT_NEAR(papel.width(), 210, 0.2);
+  EXPECT_NEAR(papel.height(), 297, 0.2);
+  const std::string info = test::RunOrFail("pdfinfo " + test::ShellQuote(saida.string()));
+  EXPECT_TRUE(std::regex_search(info, std::regex(R"(Page size:\s+842 x 595)"))) << info;
+  // The text at the far right is on the page, where the layout put it.
+  test::RunOrFail("pdftoppm -r 96 -gray -png " + test::ShellQuote(saida.string()) + " " +
+                  test::ShellQuote((dir / "pagina").string()));
+  QImage img(QString::fromStdString((dir / "pagina-1.png").string()));
+  ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(img.width(), 1123);
+  int tinta = 0;
+  for (int y = 50; y < 62; ++y)
+    for (int x = 900; x < 1000; ++x) tinta += qGray(img.pixel(x, y)) < 128;
+  EXPECT_GT(tinta, 50);
 }
 
 }  // namespace
