@@ -74,7 +74,8 @@ TEST_F(DocumentoEventoSimulado, CorrectionLetterPrintsItsConditionsAndCorrection
   ASSERT_TRUE(nfe.EnviarEvento(1));
   ASSERT_TRUE(sim.Rejections().empty()) << ::testing::PrintToString(sim.Rejections());
 
-  danfe.ImprimirEVENTOPDF();
+  // Through the component, as the event tools call it.
+  nfe.ImprimirEventoPDF();
   const auto pdf = Pdf("110110");
   ASSERT_TRUE(std::filesystem::exists(pdf));
   EXPECT_EQ(danfe.ArquivoPDF(), pdf.string());

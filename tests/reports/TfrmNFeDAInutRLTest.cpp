@@ -53,7 +53,8 @@ class DocumentoInutilizacao : public test::ConsultasFixture {
 
 TEST_F(DocumentoInutilizacao, VoidedNumberFromTheSimulator) {
   Inutilizar();
-  danfe.ImprimirINUTILIZACAOPDF();
+  // Through the component, as the inutilização tool calls it.
+  nfe.ImprimirInutilizacaoPDF();
   // The answer's Id is "ID" and the protocol: its digits name the file.
   const auto pdf = dir / "Inu" / (std::string(test::kProtocoloInutilizacao) + "-procInutNFe.pdf");
   ASSERT_TRUE(std::filesystem::exists(pdf));
@@ -82,7 +83,7 @@ TEST_F(DocumentoInutilizacao, VoidedNumberFromTheSimulator) {
   EXPECT_FALSE(p.TextItem("rllStatus")->font.bold);
 
   // Printed: one job named "Inutilização".
-  danfe.ImprimirINUTILIZACAO();
+  nfe.ImprimirInutilizacao();
   ASSERT_EQ(sink.jobs.size(), 1u);
   EXPECT_EQ(sink.jobs[0].job.title, "Inutilização");
   EXPECT_EQ(sink.jobs[0].doc.pages.size(), 1u);
