@@ -134,9 +134,11 @@ double Segundos(const std::function<void()>& f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
 }
 
-// Answers of thousands of items are read in one pass: 20,000 protocols and 5,000 events took
-// 27 s and 7.5 s when each item was looked for from the start of the answer again. The bound
-// is generous, for a busy machine.
+// Answers of thousands of items are read in one pass. A rescan from the start for each item took 27 s for these 20,000 protocols and about 30 s
+// for the 10,000 events; one pass takes a fraction of a second. The bound sits far from
+// both, so a busy machine does not fail the test and a quadratic walk still does.
+constexpr double kLimiteSegundos = 5.0;
+
 TEST(Retorno, AnswersOfThousandsOfItemsAreReadInLinearTime) {
   std::string reci =
       "<retConsReciNFe versao=\"4.00\"><tpAmb>2</tpAmb><cStat>104</cStat>"
@@ -148,7 +150,7 @@ TEST(Retorno, AnswersOfThousandsOfItemsAreReadInLinearTime) {
   reci += "</retConsReciNFe>";
   TRetConsReciDFe ret("NFe");
   ret.Leitor.Arquivo = reci;
-  EXPECT_LT(Segundos([&] { ASSERT_TRUE(ret.LerXML()) << ret.MsgErro; }), 1.0 * test::FatorDeTempo());
+  EXPECT_LT(Segundos([&] { ASSERT_TRUE(ret.LerXML()) << ret.MsgErro; }), kLimiteSegundos * test::FatorDeTempo());
   ASSERT_EQ(ret.ProtDFe.Count(), 20000);
   EXPECT_EQ(ret.ProtDFe.Items(0).nProt, "135240000000001");
   EXPECT_EQ(ret.ProtDFe.Items(19999).nProt, "135240000020000");
@@ -156,18 +158,18 @@ TEST(Retorno, AnswersOfThousandsOfItemsAreReadInLinearTime) {
   std::string sit =
       "<retConsSitNFe versao=\"4.00\"><tpAmb>2</tpAmb><cStat>100</cStat><chNFe>" + K1 +
       "</chNFe>";
-  for (int i = 1; i <= 5000; ++i)
+  for (int i = 1; i <= 10000; ++i)
     sit += "<procEventoNFe versao=\"1.00\"><retEvento versao=\"1.00\"><infEvento>"
            "<cStat>135</cStat><nProt>" +
            std::to_string(135240000000000 + i) + "</nProt></infEvento></retEvento></procEventoNFe>";
   sit += "</retConsSitNFe>";
   TRetConsSitNFe situacao;
   situacao.Leitor.Arquivo = sit;
-  EXPECT_LT(Segundos([&] { ASSERT_TRUE(situacao.LerXml()) << situacao.MsgErro; }), 1.0 * test::FatorDeTempo());
-  ASSERT_EQ(situacao.procEventoNFe.Count(), 5000);
-  const TRetEventoNFe& ultimo = situacao.procEventoNFe.Items(4999).RetEventoNFe;
+  EXPECT_LT(Segundos([&] { ASSERT_TRUE(situacao.LerXml()) << situacao.MsgErro; }), kLimiteSegundos * test::FatorDeTempo());
+  ASSERT_EQ(situacao.procEventoNFe.Count(), 10000);
+  const TRetEventoNFe& ultimo = situacao.procEventoNFe.Items(9999).RetEventoNFe;
   ASSERT_EQ(ultimo.retEvento.Count(), 1);
-  EXPECT_EQ(ultimo.retEvento.Items(0).RetInfEvento.nProt, "135240000005000");
+  EXPECT_EQ(ultimo.retEvento.Items(0).RetInfEvento.nProt, "135240000010000");
 }
 
 TEST(Retorno, RetConsReciReadsProtocolsOnlyForAProcessedBatch) {

@@ -376,12 +376,12 @@ TEST(TLeitor, PercursoDosItensDeUmNivel) {
   EXPECT_EQ(leitor.Grupo, "");
 }
 
-// Character references are decoded in one pass: a text of 800,000 "&#" (1.6 MB) is read in
-// about the time of its length, where looking for ";" to the end for each of them took
-// seconds. The bound is generous, for a busy machine.
+// Character references are decoded in one pass: a text of 1,600,000 "&#" (3.2 MB) is read in
+// about the time of its length, where looking for ";" to the end for each of them took about
+// 24 s. The bound is far from both, for a busy machine.
 TEST(TLeitor, MuitasReferenciasIncompletasSaoLidasEmTempoLinear) {
   std::string texto;
-  for (int i = 0; i < 800000; ++i) texto += "&#";
+  for (int i = 0; i < 1600000; ++i) texto += "&#";
   texto += "&#65;";
   const auto inicio = std::chrono::steady_clock::now();
   const std::string lido = DecodeXmlText(texto);
@@ -389,7 +389,7 @@ TEST(TLeitor, MuitasReferenciasIncompletasSaoLidasEmTempoLinear) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
   EXPECT_EQ(lido.size(), texto.size() - 4);
   EXPECT_EQ(lido.substr(lido.size() - 3), "&#A");
-  EXPECT_LT(segundos, 1.0 * test::FatorDeTempo());
+  EXPECT_LT(segundos, 5.0 * test::FatorDeTempo());
   // Digits up to the ";" only: what is not a reference stays as written.
   EXPECT_EQ(DecodeXmlText("&#x41;&#65;&#6 5;&#x4G;&#;&#x;"), "AA&#6 5;&#x4G;&#;&#x;");
 }

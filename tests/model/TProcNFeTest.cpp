@@ -140,7 +140,7 @@ TEST_F(TProcNFeTest, ProtocolAfterThousandsOfOthersIsFoundInLinearTime) {
   const auto inicio = std::chrono::steady_clock::now();
   EXPECT_TRUE(p.GerarXML());
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count(),
-            1.0 * test::FatorDeTempo());
+            5.0 * test::FatorDeTempo());
   EXPECT_EQ(p.XML_prot, meu);
   EXPECT_THAT(p.Gerador.ArquivoFormatoXML, HasSubstr(meu + "</nfeProc>"));
 }
