@@ -757,9 +757,7 @@ class Auditoria {
       if (Vazio(campos[4])) {
         // The value the type asks for goes into the working text through the editor's boxes.
         campos.definir(4, "0.00");
-        std::array<std::string, CaixasEditor::kPosicoes> caixas;
-        for (int k = 1; k < CaixasEditor::kPosicoes; ++k) caixas[static_cast<std::size_t>(k)] = campos[k];
-        r_.linhasReescritas.emplace_back(c, LinhaDasCaixas(campos[1], caixas));
+        r_.linhasReescritas.emplace_back(c, LinhaDosCampos(campos));
       }
       double v = 0;
       if (!ler(c, campos, 4, false, MsgDescricao("do valor do Pagamento"), v)) return true;

@@ -84,6 +84,12 @@ std::string LinhaDasCaixas(std::string_view id,
   return linha;
 }
 
+std::string LinhaDosCampos(const CamposLinha& campos) {
+  std::array<std::string, CaixasEditor::kPosicoes> caixas;
+  for (int k = 1; k < CaixasEditor::kPosicoes; ++k) caixas[static_cast<std::size_t>(k)] = campos[k];
+  return LinhaDasCaixas(campos[1], caixas);
+}
+
 void EditorRegistros::escreverLinha() {
   BufferLinhas& memo = sessao_.memo();
   // The record id is the splitter's, never the record-id box: an RPS key shows "NFSe" there.

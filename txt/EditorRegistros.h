@@ -31,6 +31,9 @@ struct CaixasEditor {
 std::string LinhaDasCaixas(std::string_view id,
                            const std::array<std::string, CaixasEditor::kPosicoes>& caixas);
 
+// The line as the editor writes it back after showing it: its fields 1 to 39 as split.
+std::string LinhaDosCampos(const CamposLinha& campos);
+
 // The record editor over the queued TXT: the line cursor that displays a line while the
 // display switch (the "Ir" button's visibility) is on and only loads it while off, the
 // write-back of a line from its boxes, the walks of its buttons and the search. The screen

@@ -125,6 +125,8 @@ bool EditorTxt::gravar() {
   } catch (const ETextFile& erro) {
     editor_.definirPagina(0);
     sincronizar();
+    // The editor stays (or comes back) open with the edits, which are not lost.
+    ctx_.estado.setVisible(C::P_REESCREVER, true);
     ctx_.portas.dialogs.mensagem(erro.what());
     return false;
   }
@@ -133,6 +135,16 @@ bool EditorTxt::gravar() {
 void EditorTxt::TabSheet12Show() {
   // Written first: the editor closes only when the file holds what the operator sees.
   if (!gravar()) return;
+  fechar();
+}
+
+void EditorTxt::fecharSemGravar() {
+  editor_.definirCursor(3);
+  editor_.definirCursor(2);
+  fechar();
+}
+
+void EditorTxt::fechar() {
   AppState& e = ctx_.estado;
   JanelaImportacao::ReiniciarLampadas(e);
   cadeia_.mostrarProcNFe();

@@ -30,6 +30,9 @@ class EditorTxt : public IMensagensTxt, public IOuvinteEditor {
   // TabSheet12Show: the page "Fim" saves the file and closes the editor. A failed save is told
   // with the path and leaves the editor open with its edits.
   void TabSheet12Show();
+  // Closes the editor without writing anything (the correction panels' close button): the
+  // status as the save leaves it, the main panel back; the edits stay in the working text only.
+  void fecharSemGravar();
   // Image99Click: saves and previews the queued file; the editor stays open.
   void Image99Click();
   // The walks of the editor's buttons.
@@ -73,6 +76,8 @@ class EditorTxt : public IMensagensTxt, public IOuvinteEditor {
   // Saves through the editor; false (the operator told, the editor left on its first page)
   // when the file could not be written.
   bool gravar();
+  // The editor closed: status reset, main panel back, panel hidden.
+  void fechar();
 
   AppContext& ctx_;
   CadeiaEmissao& cadeia_;

@@ -18,6 +18,7 @@ Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
   // record opens the editor on the queued TXT.
   emissao.etapas.VESEMOSTRADEDO = [this] { localizador.VESEMOSTRADEDO(); };
   editor.ligarImportador(emissao.importacao.importador().etapas);
+  ferramentas.ligarImportador(emissao.importacao.importador().etapas);
   auditor.ligarImportador(emissao.importacao.importador().etapas);
   // The chain hands over to the delivery mail after the printed form; the mail's retry makes
   // the printed form again.

@@ -8,7 +8,9 @@
 #include "app/atualizacao/ControladorAtualizacao.h"
 #include "app/duplicidade/RecuperacaoDuplicidade.h"
 #include "app/editor/AuditorTxt.h"
+#include "app/editor/CpfCnpjTxt.h"
 #include "app/editor/EditorTxt.h"
+#include "app/editor/FerramentasTxt.h"
 #include "app/editor/LocalizadorTxt.h"
 #include "app/mail/EmailEntrega.h"
 #include "app/mail/EmailSuporte.h"
@@ -57,6 +59,9 @@ class Programa {
   AuditorTxt auditor{core.ctx, editor};
   // Version check, program update, manual and schema update.
   ControladorAtualizacao atualizacao{core, partida};
+  // The tools panel and the recipient's CNPJ/CPF and registry tools.
+  FerramentasTxt ferramentas{core.ctx, editor};
+  CpfCnpjTxt cpfCnpj{core.ctx, editor};
 
   // The program's last act, once the window has closed and before the process ends.
   void aoFechar() { atualizacao.aoFechar(); }

@@ -20,6 +20,7 @@
 #include "app/ui/LigacaoEmissao.h"
 #include "app/ui/PainelCaptura.h"
 #include "app/ui/PainelConfig.h"
+#include "app/ui/PainelConsCad.h"
 #include "app/ui/PainelDedo.h"
 #include "app/ui/PainelErroEmail.h"
 #include "app/ui/PainelNFe.h"
@@ -37,7 +38,7 @@ namespace {
 // Overlay panels whose screens come with later parts of the program; until then each is an
 // empty named frame, hidden.
 constexpr Controle kPaineisVazios[] = {
-    Controle::P_CONSCAD, Controle::P_SUPORTE, Controle::P_VEPDFS, Controle::P_VEMAIL,
+    Controle::P_SUPORTE, Controle::P_VEPDFS, Controle::P_VEMAIL,
     Controle::P_OUTROS, Controle::P_PESQMANIF, Controle::P_EMAIL,
     Controle::P_SCHEMAS};
 
@@ -68,6 +69,7 @@ F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
   paineis_.push_back(new PainelAvisoLegal(programa.partida.aviso, this));
   paineis_.push_back(new PainelCaptura(core, programa.emissao, this));
   paineis_.push_back(new PainelReescrever(programa, this));
+  paineis_.push_back(new PainelConsCad(programa, this));
   paineis_.push_back(new PainelPesqXml(programa.pesquisaXml, this));
   paineis_.push_back(new PainelPdf(programa.pacoteMensal, this));
   for (Controle c : kPaineisVazios) {
@@ -109,10 +111,20 @@ void F_PLAU::adicionarAoPainelPrincipal() {
     auto* corrigir = ComNome<QPushButton>("Image33", grupo, QString::fromUtf8("Corrigir o TXT"));
     corrigir->setToolTip(QString::fromUtf8("Realizar pequenas correções no arquivo.txt"));
     linha->addWidget(corrigir);
+    // The recipient's registry query, shown and hidden with the start of a document.
+    auto* consulta = Nomeado<QFrame>(Controle::P_LOGOCONS, grupo);
+    auto* c = new QHBoxLayout(consulta);
+    c->setContentsMargins(0, 0, 0, 0);
+    auto* consultar = ComNome<QPushButton>("Image115", consulta, QString::fromUtf8("Consultar o Destinatário"));
+    consultar->setToolTip(QString::fromUtf8("Consulta o Destinatário na base da SEFAZ"));
+    c->addWidget(consultar);
+    linha->addWidget(consulta);
     linha->addStretch();
     layout->insertWidget(layout->indexOf(caminho), grupo);
     EditorTxt& editor = programa_.editor;
+    CpfCnpjTxt& cpfCnpj = programa_.cpfCnpj;
     connect(corrigir, &QPushButton::clicked, this, [&editor] { editor.Image33Click(); });
+    connect(consultar, &QPushButton::clicked, this, [&cpfCnpj] { cpfCnpj.Image115Click(); });
   }
   if (auto* status = findChild<QWidget*>(Qs(NomeControle(Controle::G_STATUS)))) {
     if (auto* grade = qobject_cast<QGridLayout*>(status->layout()))

@@ -14,7 +14,10 @@
 
 #include "app/editor/ControlesEditor.h"
 #include "app/programa/Programa.h"
+#include "app/editor/FerramentasTxt.h"
 #include "app/ui/Componentes.h"
+#include "app/ui/PainelSemCpfCnpj.h"
+#include "app/ui/PainelSupJox.h"
 
 namespace jox {
 
@@ -119,8 +122,12 @@ PainelReescrever::PainelReescrever(Programa& programa, QWidget* pai)
   meio->addLayout(legendas);
   layout->addLayout(meio, 1);
 
-  criarFerramentas();
-  criarSemCpfCnpj();
+  // Over the editor: the tools panel at (2, 2) and the recipient's number panel at (3, 3).
+  ferramentas_ = new PainelSupJox(programa, this);
+  ferramentas_->move(2, 2);
+  apoio_ = ferramentas_->findChild<QProgressBar*>(Qs(NomeControle(C::G_APOIO)));
+  semCpfCnpj_ = new PainelSemCpfCnpj(programa, this);
+  semCpfCnpj_->move(3, 3);
 
   connect(obs, &QPushButton::clicked, this, [&editor] { editor.Button21Click(); });
   connect(destinatario, &QPushButton::clicked, this, [&editor] { editor.BitBtn9Click(); });
@@ -177,119 +184,23 @@ QWidget* PainelReescrever::criarPaginaCampos(int de, int ate, bool comBusca) {
     busca->addWidget(buscar);
     busca->addWidget(continuar);
     grade->addLayout(busca, linha++, 0, 1, 4);
+    auto* rodape = new QHBoxLayout;
     somareg_ = Nomeado<QProgressBar>(C::G_SOMAREG, pagina);
     somareg_->setTextVisible(false);
     somareg_->setMaximumHeight(10);
-    grade->addWidget(somareg_, linha++, 0, 1, 4);
+    rodape->addWidget(somareg_, 1);
+    auto* ferramentas = ComNome<QPushButton>("Image104", pagina, QString::fromUtf8("Ferramentas ..."));
+    ferramentas->setToolTip(QString::fromUtf8("Ferramentas da Equipe JOX"));
+    ferramentas->setFocusPolicy(Qt::NoFocus);
+    rodape->addWidget(ferramentas);
+    grade->addLayout(rodape, linha++, 0, 1, 4);
+    FerramentasTxt& tools = programa_.ferramentas;
+    connect(ferramentas, &QPushButton::clicked, this, [&tools] { tools.Image104Click(); });
     connect(buscar, &QPushButton::clicked, this, [&editor] { editor.B_BUSCATXTClick(); });
     connect(continuar, &QPushButton::clicked, this, [&editor] { editor.B_CBUSCATXTClick(); });
   }
   grade->setRowStretch(linha, 1);
   return pagina;
-}
-
-void PainelReescrever::criarFerramentas() {
-  // Over the editor at (2, 2): the tools the correction parts add, the save-and-preview and
-  // the progress of their walks.
-  ferramentas_ = Nomeado<QFrame>(C::P_SUPJOX, this);
-  ferramentas_->setFrameShape(QFrame::Panel);
-  ferramentas_->setAutoFillBackground(true);
-  ferramentas_->move(2, 2);
-  auto* layout = new QVBoxLayout(ferramentas_);
-  layout->addWidget(Rotulo("Ferramentas auxiliares, desenvolvidas pela Equipe JOX,", ferramentas_));
-  auto* botoes = new QHBoxLayout;
-  auto* auditar = ComNome<QPushButton>("Image103", ferramentas_, QString::fromUtf8("Auditar o TXT"));
-  auditar->setToolTip(QString::fromUtf8("Busca por campos inválidos"));
-  auditar->setFocusPolicy(Qt::NoFocus);
-  botoes->addWidget(auditar);
-  auto* previa = ComNome<QPushButton>("Image99", ferramentas_, QString::fromUtf8("Pré-visualizar"));
-  previa->setToolTip(QString::fromUtf8("Pré visualizar o DANFE"));
-  previa->setFocusPolicy(Qt::NoFocus);
-  botoes->addWidget(previa);
-  botoes->addStretch();
-  layout->addLayout(botoes);
-  layout->addWidget(Nomeado<QLabel>(C::L_CAMPO, ferramentas_));
-  layout->addStretch();
-  apoio_ = Nomeado<QProgressBar>(C::G_APOIO, ferramentas_);
-  apoio_->setTextVisible(false);
-  apoio_->setMaximumHeight(10);
-  layout->addWidget(apoio_);
-  ferramentas_->resize(560, 440);
-  EditorTxt& editor = programa_.editor;
-  AuditorTxt& auditor = programa_.auditor;
-  connect(previa, &QPushButton::clicked, this, [&editor] { editor.Image99Click(); });
-  connect(auditar, &QPushButton::clicked, this, [&auditor] { auditor.Image103Click(); });
-  criarDefinicaoIcms();
-}
-
-void PainelReescrever::criarDefinicaoIcms() {
-  // Over the tools at (9, 92): the ICMS record of an item that has none.
-  definicaoIcms_ = Nomeado<QFrame>(C::P_DEFCST, ferramentas_);
-  definicaoIcms_->setFrameShape(QFrame::Panel);
-  definicaoIcms_->setAutoFillBackground(true);
-  definicaoIcms_->move(9, 92);
-  auto* layout = new QVBoxLayout(definicaoIcms_);
-  auto* aviso = Nomeado<QLabel>(C::L_DEFCST1, definicaoIcms_);
-  QFont fonte = aviso->font();
-  fonte.setBold(true);
-  aviso->setFont(fonte);
-  layout->addWidget(aviso);
-  layout->addWidget(Rotulo("Você pode difinir agora qual o CST/CSOSN deve ser lançado para o Produto:", definicaoIcms_));
-  layout->addWidget(Nomeado<QLabel>(C::L_DEFCST2, definicaoIcms_));
-  auto* origem = new QGroupBox(QString::fromUtf8(" Origem do Produto: "), definicaoIcms_);
-  auto* origens = new QHBoxLayout(origem);
-  const Controle botoesOrigem[] = {C::R_DEF0, C::R_DEF1, C::R_DEF2, C::R_DEF3, C::R_DEF4,
-                                   C::R_DEF5, C::R_DEF6, C::R_DEF7, C::R_DEF8};
-  for (Controle c : botoesOrigem)
-    origens->addWidget(Nomeado<QRadioButton>(c, origem, Qs(Definicao(c).codigo)));
-  layout->addWidget(origem);
-  layout->addWidget(Rotulo("Estão disponíveis aqui, as Tributações sem cálculos de Impostos:", definicaoIcms_));
-  auto* grupos = new QHBoxLayout;
-  auto* cst = Nomeado<QGroupBox>(C::G_CST, definicaoIcms_);
-  auto* csts = new QVBoxLayout(cst);
-  for (Controle c : {C::R_DEF50, C::R_DEF40, C::R_DEF41, C::R_DEF60, C::R_DEF90})
-    csts->addWidget(Nomeado<QRadioButton>(c, cst, QStringLiteral("CST ") + Qs(Definicao(c).codigo)));
-  grupos->addWidget(cst);
-  auto* csosn = Nomeado<QGroupBox>(C::G_CSOSN, definicaoIcms_);
-  auto* csosns = new QVBoxLayout(csosn);
-  for (Controle c : {C::R_DEF300, C::R_DEF102, C::R_DEF103, C::R_DEF400, C::R_DEF500, C::R_DEF900})
-    csosns->addWidget(Nomeado<QRadioButton>(c, csosn, QStringLiteral("CSOSN ") + Qs(Definicao(c).codigo)));
-  grupos->addWidget(csosn);
-  grupos->addStretch();
-  layout->addLayout(grupos);
-  definicaoIcms_->resize(540, 330);
-}
-
-void PainelReescrever::criarSemCpfCnpj() {
-  // Over the editor at (3, 3): the recipient's CNPJ or CPF typed into its masked box.
-  semCpfCnpj_ = Nomeado<QFrame>(C::P_SEMCPFCNPJ, this);
-  semCpfCnpj_->setFrameShape(QFrame::Panel);
-  semCpfCnpj_->setAutoFillBackground(true);
-  semCpfCnpj_->move(3, 3);
-  auto* layout = new QVBoxLayout(semCpfCnpj_);
-  for (Controle c : {C::L_SEMCNPJCPF1, C::L_SEMCNPJCPF2}) {
-    auto* l = Nomeado<QLabel>(c, semCpfCnpj_);
-    QFont fonte = l->font();
-    fonte.setBold(true);
-    l->setFont(fonte);
-    layout->addWidget(l);
-  }
-  auto* cnpj = new QGroupBox(QString::fromUtf8(" C.N.P.J.: "), semCpfCnpj_);
-  auto* linhaCnpj = new QHBoxLayout(cnpj);
-  auto* caixaCnpj = Nomeado<QLineEdit>(C::M_SEMCNPJ, cnpj);
-  caixaCnpj->setInputMask(QStringLiteral("99.999.999/9999-99;_"));
-  linhaCnpj->addWidget(caixaCnpj);
-  layout->addWidget(cnpj);
-  auto* cpf = new QGroupBox(QString::fromUtf8(" C.P.F.: "), semCpfCnpj_);
-  auto* linhaCpf = new QHBoxLayout(cpf);
-  auto* caixaCpf = Nomeado<QLineEdit>(C::M_SEMCPF, cpf);
-  caixaCpf->setInputMask(QStringLiteral("999.999.999-99;_"));
-  linhaCpf->addWidget(caixaCpf);
-  layout->addWidget(cpf);
-  layout->addWidget(Rotulo("Lembre-se de corrigir o cadastro do Cliente para este erro não se repetir nas próximas vendas...",
-                           semCpfCnpj_));
-  layout->addStretch();
-  semCpfCnpj_->resize(600, 300);
 }
 
 void PainelReescrever::ajustarProgresso() {

@@ -17,10 +17,8 @@ class PainelReescrever : public QFrame {
   PainelReescrever(Programa& programa, QWidget* pai);
   ~PainelReescrever() override;
 
-  // The tools panel, where the tools add their groups, and the two correction panels the
-  // auditor opens.
+  // The tools panel and the recipient's number panel over the editor.
   QFrame& ferramentas() { return *ferramentas_; }
-  QFrame& definicaoIcms() { return *definicaoIcms_; }
   QFrame& semCpfCnpj() { return *semCpfCnpj_; }
 
  protected:
@@ -28,15 +26,11 @@ class PainelReescrever : public QFrame {
 
  private:
   QWidget* criarPaginaCampos(int de, int ate, bool comBusca);
-  void criarFerramentas();
-  void criarDefinicaoIcms();
-  void criarSemCpfCnpj();
   void ajustarProgresso();
 
   Programa& programa_;
   QTabWidget* abas_ = nullptr;
   QFrame* ferramentas_ = nullptr;
-  QFrame* definicaoIcms_ = nullptr;
   QFrame* semCpfCnpj_ = nullptr;
   QProgressBar* somareg_ = nullptr;
   QProgressBar* apoio_ = nullptr;

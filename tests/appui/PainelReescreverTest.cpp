@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -153,6 +154,49 @@ TEST_F(PainelReescreverTest, TheAuditorsPanelsOverTheEditor) {
   EXPECT_EQ(achar<QLineEdit>("M_SEMCNPJ")->text(), QStringLiteral("11.444.777/0001-62"));
   EXPECT_EQ(QApplication::focusWidget(), achar("M_SEMCNPJ"));
   test::GravarTela(janela, "P_SEMCPFCNPJ");
+}
+
+TEST_F(PainelReescreverTest, TheToolsPanelAndTheRegistryAnswer) {
+  QTest::mouseClick(achar<QPushButton>("Image33"), Qt::LeftButton);
+  QTest::mouseClick(achar<QPushButton>("Image104"), Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_TRUE(achar("P_SUPJOX")->isVisible());
+  EXPECT_FALSE(achar("P_DEFCST")->isVisible());
+  auto* valor = achar<QLineEdit>("E_DISTRTOTAL");
+  valor->setFocus(Qt::OtherFocusReason);
+  QTest::keyClicks(valor, QStringLiteral("1500"));
+  EXPECT_EQ(achar<QLabel>("L_DISTR")->text(),
+            QString::fromUtf8("Distribuir o valor de R$: 15,00 nos ítens da Nota e acrescentar ao total da Nota."));
+  QTest::mouseClick(achar<QRadioButton>("R_DISTRFRETE"), Qt::LeftButton, {}, QPoint(6, 6));
+  EXPECT_TRUE(achar("B_LANCARDISCR")->isEnabled());
+  test::GravarTela(janela, "P_SUPJOX");
+  QTest::mouseClick(achar<QPushButton>("Image105"), Qt::LeftButton);
+  EXPECT_FALSE(achar("P_SUPJOX")->isVisible());
+
+  // The recipient's number panel with its buttons; Esc closes it without writing.
+  programa.core.estado.setVisible(C::P_SEMCPFCNPJ, true);
+  QApplication::processEvents();
+  test::GravarTela(janela, "P_SEMCPFCNPJ_BOTOES");
+  auto* cnpj = achar<QLineEdit>("M_SEMCNPJ");
+  cnpj->setFocus();
+  QTest::keyClick(cnpj, Qt::Key_Escape);
+  EXPECT_FALSE(achar("P_SEMCPFCNPJ")->isVisible());
+  EXPECT_FALSE(achar("P_REESCREVER")->isVisible());
+
+  // The registry answer's panel as a query by CNPJ fills it.
+  AppState& e = programa.core.estado;
+  e.setText(C::E_CONSCADCSTAT, "111");
+  e.setText(C::E_CONSCADMOTIVO, "Consulta cadastro com uma ocorrência");
+  e.setText(C::E_CONSCADNOME, "EMPRESA TESTE LTDA");
+  e.setText(C::E_CONSCADCNPJ, "11.444.777/0001-61");
+  e.setText(C::E_CONSCADCEP, "01001000");
+  e.setVisible(C::P_CONSCAD, true);
+  QApplication::processEvents();
+  ASSERT_TRUE(achar("P_CONSCAD")->isVisible());
+  EXPECT_EQ(janela.findChildren<QWidget*>(QStringLiteral("P_CONSCAD")).size(), 1u);
+  test::GravarTela(janela, "P_CONSCAD");
+  QTest::mouseClick(achar<QPushButton>("Image117"), Qt::LeftButton);
+  EXPECT_FALSE(achar("P_CONSCAD")->isVisible());
 }
 
 }  // namespace

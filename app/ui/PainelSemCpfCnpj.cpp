@@ -1,0 +1,100 @@
+#include "app/ui/PainelSemCpfCnpj.h"
+
+#include <QEvent>
+#include <algorithm>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/programa/Programa.h"
+#include "app/ui/Componentes.h"
+
+namespace jox {
+
+namespace {
+
+using C = Controle;
+
+QPushButton* Botao(const char* nome, const char* texto, QWidget* pai) {
+  auto* b = ComNome<QPushButton>(nome, pai, QString::fromUtf8(texto));
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+}  // namespace
+
+PainelSemCpfCnpj::PainelSemCpfCnpj(Programa& programa, QWidget* pai) : QFrame(pai), programa_(programa) {
+  setObjectName(Qs(NomeControle(C::P_SEMCPFCNPJ)));
+  setFrameShape(QFrame::Panel);
+  setAutoFillBackground(true);
+  auto* layout = new QVBoxLayout(this);
+  for (Controle c : {C::L_SEMCNPJCPF1, C::L_SEMCNPJCPF2}) {
+    auto* l = Nomeado<QLabel>(c, this);
+    QFont fonte = l->font();
+    fonte.setBold(true);
+    l->setFont(fonte);
+    layout->addWidget(l);
+  }
+  auto* grupoCnpj = new QGroupBox(QString::fromUtf8(" C.N.P.J.: "), this);
+  auto* linhaCnpj = new QHBoxLayout(grupoCnpj);
+  auto* cnpj = Nomeado<QLineEdit>(C::M_SEMCNPJ, grupoCnpj);
+  cnpj->setInputMask(QStringLiteral("99.999.999/9999-99;_"));
+  cnpj->setMaxLength(18);
+  linhaCnpj->addWidget(cnpj);
+  auto* lancarCnpj = Botao("BitBtn6", "Lançar o C.N.P.J. ", grupoCnpj);
+  linhaCnpj->addWidget(lancarCnpj);
+  layout->addWidget(grupoCnpj);
+  auto* grupoCpf = new QGroupBox(QString::fromUtf8(" C.P.F.: "), this);
+  auto* linhaCpf = new QHBoxLayout(grupoCpf);
+  auto* cpf = Nomeado<QLineEdit>(C::M_SEMCPF, grupoCpf);
+  cpf->setInputMask(QStringLiteral("999.999.999-99;_"));
+  cpf->setMaxLength(14);
+  linhaCpf->addWidget(cpf);
+  auto* lancarCpf = Botao("BitBtn15", "Lançar o C.P.F. ", grupoCpf);
+  linhaCpf->addWidget(lancarCpf);
+  layout->addWidget(grupoCpf);
+  auto* lembrete = Rotulo(
+      "Lembre-se de corrigir o cadastro do Cliente para este erro não se repetir nas próximas vendas...", this);
+  lembrete->setWordWrap(true);
+  layout->addWidget(lembrete);
+  auto* fechar = Botao("BitBtn16", "Fechar esta tela sem lançar o C.N.P.J. ou C.P.F. para esta venda", this);
+  layout->addWidget(fechar);
+  layout->addStretch();
+  resize(620, 320);
+  cnpj_ = cnpj;
+  cpf_ = cpf;
+  cnpj->installEventFilter(this);
+  cpf->installEventFilter(this);
+
+  CpfCnpjTxt& tools = programa.cpfCnpj;
+  connect(lancarCnpj, &QPushButton::clicked, this, [&tools] { tools.BitBtn6Click(); });
+  connect(lancarCpf, &QPushButton::clicked, this, [&tools] { tools.BitBtn15Click(); });
+  connect(fechar, &QPushButton::clicked, this, [&tools] { tools.BitBtn16Click(); });
+}
+
+bool PainelSemCpfCnpj::eventFilter(QObject* alvo, QEvent* e) {
+  // A click into one box, while the other holds a number, puts the caret at its start.
+  if (e->type() == QEvent::MouseButtonRelease && (alvo == cnpj_ || alvo == cpf_)) {
+    const AppState& estado = programa_.core.estado;
+    const std::string outro = estado.text(alvo == cnpj_ ? C::M_SEMCPF : C::M_SEMCNPJ);
+    const std::size_t n = alvo == cnpj_ ? 3 : 2;
+    std::string inicio = outro.substr(0, std::min(n, outro.size()));
+    for (char& c : inicio)
+      if (c == '_') c = ' ';
+    if (inicio.find_first_not_of(' ') != std::string::npos) static_cast<QLineEdit*>(alvo)->home(false);
+  }
+  return QFrame::eventFilter(alvo, e);
+}
+
+void PainelSemCpfCnpj::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) {
+    programa_.cpfCnpj.BitBtn16Click();
+    return;
+  }
+  QFrame::keyPressEvent(e);
+}
+
+}  // namespace jox

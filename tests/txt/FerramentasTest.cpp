@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LocalidadeDeTeste.h"
+#include "TextosTxt.h"
+#include "txt/DigitosVerificadores.h"
+#include "txt/FerramentasCpfCnpj.h"
+#include "txt/FerramentasValores.h"
+#include "txt/VerificacaoGtin.h"
+
+namespace jox {
+namespace {
+
+using test::TextoTxt;
+using test::TresItens;
+
+TextoTxt Base() { return TextoTxt(TresItens()); }
+LinhasTxt L(const TextoTxt& t) { return LinhasTxt(t.linhas(), true); }
+LinhasTxt L(const std::vector<std::string>& t) { return LinhasTxt(t, true); }
+
+struct CasoCaixa {
+  TipoDocumento tipo;
+  std::string caixa;
+  std::optional<std::string> mensagem;
+};
+
+TEST(CpfCnpj, TheTypedNumberIsCheckedOverTheMaskedBox) {
+  const CasoCaixa casos[] = {
+      {TipoDocumento::Cnpj, "11.222.333/0001-81", std::nullopt},
+      {TipoDocumento::Cnpj, "11.222.333/0001-82", "Atenção: C.N.P.J. inválido !!!"},
+      {TipoDocumento::Cnpj, "  .   .   /    -  ", "C.N.P.J. inválido"},
+      {TipoDocumento::Cnpj, "11.222.3 3/0001-81", "C.N.P.J. inválido"},
+      // Equal digits pass when their check digits fit (00.000.000/0000-00).
+      {TipoDocumento::Cnpj, "00.000.000/0000-00", std::nullopt},
+      {TipoDocumento::Cpf, "111.444.777-35", std::nullopt},
+      {TipoDocumento::Cpf, "111.444.777-36", "Atenção: C.P.F. inválido !!!"},
+      {TipoDocumento::Cpf, "111.444.777-  ", "Atenção: C.P.F. inválido !!!"},
+      {TipoDocumento::Cpf, "111.4 4.777-35", "C.P.F. inválido"},
+      {TipoDocumento::Cpf, " 11.444.777-35", "C.P.F. inválido"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caixa);
+    EXPECT_EQ(ConferirCaixa(c.tipo, c.caixa), c.mensagem);
+  }
+  EXPECT_EQ(DigitosDaCaixa(TipoDocumento::Cnpj, "11.222.333/0001-81"), "11222333000181");
+  EXPECT_EQ(DigitosDaCaixa(TipoDocumento::Cpf, "111.444.777-35"), "11144477735");
+}
+
+TEST(CpfCnpj, LaunchingRebuildsTheTextWithOneRecord) {
+  const std::vector<std::string> nfe = {"X", "A", "B|", "E|CLIENTE|", "E03|12345678900|", "E05|RUA|", "H|1|"};
+  EXPECT_EQ(*LancarCpfCnpj(L(nfe), TipoDocumento::Cnpj, "11222333000181", false),
+            (std::vector<std::string>{"X", "A", "B|", "E|CLIENTE|", "E02|11222333000181|", "E05|RUA|", "H|1|"}));
+  const std::vector<std::string> ambos = {"X", "A", "B|", "E|C|", "E02|1|", "E03|2|", "E05|RUA|", "H|1|"};
+  EXPECT_EQ(*LancarCpfCnpj(L(ambos), TipoDocumento::Cpf, "11144477735", false),
+            (std::vector<std::string>{"X", "A", "B|", "E|C|", "E03|11144477735|", "E05|RUA|", "H|1|"}));
+  // An NFC-e without address: before the first item.
+  const std::vector<std::string> nfce = {"X", "A", "B|", "E|C|", "H|1|", "I|1|", "H|2|"};
+  EXPECT_EQ(*LancarCpfCnpj(L(nfce), TipoDocumento::Cpf, "11144477735", false),
+            (std::vector<std::string>{"X", "A", "B|", "E|C|", "E03|11144477735|", "H|1|", "I|1|", "H|2|"}));
+  const std::vector<std::string> rps = {"RPS", "", "TOMACPF|1|", "TOMACNPJ|2|", "TOMARAZAOSOCIAL|CLIENTE|",
+                                        "TOMAUF|SP|"};
+  EXPECT_EQ(*LancarCpfCnpj(L(rps), TipoDocumento::Cnpj, "11222333000181", true),
+            (std::vector<std::string>{"RPS", "", "TOMACNPJ|11222333000181|", "TOMARAZAOSOCIAL|CLIENTE|",
+                                      "TOMAUF|SP|"}));
+  // Nowhere to put it: refused, rather than losing the old number and adding none.
+  EXPECT_FALSE(LancarCpfCnpj(L(std::vector<std::string>{"X", "A", "B|", "E02|1|"}), TipoDocumento::Cnpj,
+                             "11222333000181", false));
+}
+
+TEST(CpfCnpj, TheRegistryAnswerIsWrittenIntoTheRecipient) {
+  DadosCadastro d{"CLIENTE NOVO", "11.444.777/0001-61", "...-", "110042490114", "AV PAULISTA", "1000", "",
+                  "BELA VISTA", "3550308", "SAO PAULO", "SP", "01310100"};
+  const std::vector<std::string> nfe = {"X", "A", "B|", "E|ANTIGO|9||||a@b.c|", "E02|11444777000161|",
+                                        "E05|R|1||B|1|M|RJ|20000000|1058|BRASIL|2133334444|", "H|1|"};
+  const auto r = GravarCadastro(L(nfe), d);
+  EXPECT_EQ(r[3], "E|CLIENTE NOVO|1|110042490114|||a@b.c|");
+  EXPECT_EQ(r[5], "E05|AV PAULISTA|1000||BELA VISTA|3550308|SAO PAULO|SP|01310100|1058|BRASIL|2133334444|");
+  EXPECT_EQ(r[4], nfe[4]);
+  // Without a state registration the indicator stays.
+  d.ie = "";
+  EXPECT_EQ(GravarCadastro(L(nfe), d)[3], "E|CLIENTE NOVO|9||||a@b.c|");
+  const std::vector<std::string> rps = {"RPS", "", "tomaIE|X|", "TOMARAZAOSOCIAL|Y|", "TOMACEP|0|"};
+  d.ie = "123";
+  EXPECT_EQ(GravarCadastro(L(rps), d),
+            (std::vector<std::string>{"RPS", "", "tomaIE|123|", "TOMARAZAOSOCIAL|CLIENTE NOVO|", "TOMACEP|01310100|"}));
+}
+
+struct CasoGtin {
+  const char* nome;
+  TextoTxt texto;
+  FimVerificacaoGtin esperado;
+};
+
+TEST(Gtin, TheWalkStopsAtTheFirstBadCode) {
+  using F = FimVerificacaoGtin::Fim;
+  const std::string nenhum;
+  auto semZ = Base().remover("Z");
+  while (semZ.linhas().size() < 20010) semZ.acrescentar("M|1|");
+  const CasoGtin casos[] = {
+      {"good 13-digit codes and SEM GTIN", Base(), {F::Nenhum, 2, 0, "", 3}},
+      {"a good 8-digit code", Base().campo("I", 1, 3, "96385074"), {F::Nenhum, 2, 0, "", 3}},
+      {"a changed last digit", Base().campo("I", 3, 3, "7891000315500"),
+       {F::Falha, 19, 3, "O dígito do código de barras deste produto é inválido!", 3}},
+      {"10 digits", Base().campo("I", 1, 3, "7891000315"),
+       {F::Falha, 10, 3, "O Código de Barras deve conter\r8, 12, 13 ou 14 números, verfique !!!!", 1}},
+      {"eight characters not all digits", Base().campo("I", 1, 3, "7891A003"),
+       {F::Falha, 10, 3, "O dígito do código de barras deste produto é inválido!", 1}},
+      {"empty and jox are passed over", Base().campo("I", 1, 3, "").campo("I", 3, 3, "jox"), {F::Nenhum, 2, 0, "", 3}},
+      {"a good cEAN and a bad cEANTrib", Base().campo("I", 1, 12, "7891000315509"),
+       {F::Falha, 10, 12, "O dígito do código de barras da unidade tributável\rdeste produto é inválido!", 1}},
+      {"no Z", semZ, {F::Limite, 2, 0, "A busca ultrapassou 20.000 linhas !!!", 0}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    auto r = VerificarGtins(L(c.texto), 0);
+    if (c.esperado.fim == F::Nenhum) r.linha = 2;
+    EXPECT_EQ(r, c.esperado);
+  }
+}
+
+TEST(Valores, TheAmountIsTypedInCents) {
+  std::vector<std::string> legendas;
+  std::string texto;
+  for (char c : std::string("1500")) {
+    texto += c;
+    legendas.push_back(*LerValorDigitado(texto).legenda);
+  }
+  const std::string fim = " nos ítens da Nota e acrescentar ao total da Nota.";
+  EXPECT_EQ(legendas, (std::vector<std::string>{"Distribuir o valor de R$: 0,01" + fim,
+                                                "Distribuir o valor de R$: 0,15" + fim,
+                                                "Distribuir o valor de R$: 1,50" + fim,
+                                                "Distribuir o valor de R$: 15,00" + fim}));
+  EXPECT_EQ(LerValorDigitado("1500").valor, 15.0);
+  EXPECT_FALSE(LerValorDigitado("").mudou);
+  const auto semDigito = LerValorDigitado("abc");
+  EXPECT_TRUE(semDigito.mudou);
+  EXPECT_EQ(semDigito.valor, 0);
+  EXPECT_FALSE(semDigito.legenda);
+}
+
+// Three items of 10.00, one instalment and one payment.
+TextoTxt Trinta() {
+  return Base()
+      .campo("I", 2, 9, "1.0000").campo("I", 2, 10, "10.00").campo("I", 2, 11, "10.00").campo("I", 2, 14, "1.0000")
+      .campo("I", 2, 15, "10.00")
+      .campo("I", 3, 10, "10.00").campo("I", 3, 11, "10.00").campo("I", 3, 15, "10.00")
+      .inserirAntes("YA02", 1, "Y02|FAT1|30.00|0.00|30.00|")
+      .inserirAntes("YA02", 1, "Y07|001|2024-06-10|30.00|");
+}
+
+std::string Campo(const std::vector<std::string>& linhas, const std::string& id, int n, int k) {
+  return DividirLinha(linhas[static_cast<std::size_t>(test::LinhaDe(linhas, id, n))], false)[k];
+}
+
+TEST(Valores, TheSpreadSharesByItemValueAndFillsTheTotals) {
+  const auto r = RatearValor(L(Trinta()), 10.00, CampoRateio::Frete, ParcelasRateio::Distribuir);
+  ASSERT_TRUE(r.ok) << r.mensagem;
+  EXPECT_EQ(Campo(r.linhas, "I", 1, 16), "3.33");
+  EXPECT_EQ(Campo(r.linhas, "I", 2, 16), "3.33");
+  EXPECT_EQ(Campo(r.linhas, "I", 3, 16), "3.34");
+  EXPECT_EQ(Campo(r.linhas, "W02", 1, 14), "10.00");
+  EXPECT_EQ(Campo(r.linhas, "W02", 1, 23), "40.00");
+  EXPECT_EQ(Campo(r.linhas, "Y02", 1, 3), "40.00");
+  EXPECT_EQ(Campo(r.linhas, "Y02", 1, 5), "40.00");
+  EXPECT_EQ(Campo(r.linhas, "Y07", 1, 4), "40.00");
+  EXPECT_EQ(Campo(r.linhas, "YA02", 1, 4), "40.00");
+  // Every changed line is written as the editor writes one back.
+  EXPECT_EQ(std::count(r.linhas[10].begin(), r.linhas[10].end(), '|'), 39);
+
+  // A discount of 10.00 with "Lançar na 1ª": the discount's share per item and in the totals.
+  const auto d = RatearValor(L(Trinta()), 10.00, CampoRateio::Desconto, ParcelasRateio::LancarNaPrimeira);
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(Campo(d.linhas, "I", 1, 18), "3.33");
+  EXPECT_EQ(Campo(d.linhas, "W02", 1, 16), "10.00");
+  EXPECT_EQ(Campo(d.linhas, "W02", 1, 23), "20.00");
+  EXPECT_EQ(Campo(d.linhas, "Y02", 1, 3), "30.00");
+  EXPECT_EQ(Campo(d.linhas, "Y02", 1, 4), "10.00");
+  EXPECT_EQ(Campo(d.linhas, "Y07", 1, 4), "20.00");
+}
+
+TEST(Valores, SharesRoundHalfToEvenAndTheLastItemTakesTheRest) {
+  // 0.25 of insurance over 10.00 and 10.00 (and 10.00): 0.0833..; one item of 0 value takes none.
+  auto t = Trinta().campo("I", 2, 11, "0.00");
+  const auto r = RatearValor(L(t), 0.25, CampoRateio::Seguro, ParcelasRateio::Distribuir);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(Campo(r.linhas, "I", 1, 17), "0.08");
+  EXPECT_EQ(Campo(r.linhas, "I", 2, 17), "");
+  EXPECT_EQ(Campo(r.linhas, "I", 3, 17), "0.17");
+  // 0.125 of freight over two equal items of a products total twice their value: 0.0625 -> 0.06;
+  // an exact half cent goes to the even cent: 0.25 over 10.00 of 20.00 is 0.125 -> 0.12.
+  auto dois = Trinta().remover("H", 3).remover("I", 3).campo("W02", 13, "20.00");
+  const auto m = RatearValor(L(dois), 0.25, CampoRateio::Frete, ParcelasRateio::Distribuir);
+  ASSERT_TRUE(m.ok);
+  EXPECT_EQ(Campo(m.linhas, "I", 1, 16), "0.12");
+  EXPECT_EQ(Campo(m.linhas, "I", 2, 16), "0.13");
+}
+
+TEST(Valores, AnUnreadableValueOrNoProductsTotalChangesNothing) {
+  // The amount replaces the freight total before vNF is worked out, whatever it held.
+  EXPECT_TRUE(RatearValor(L(Trinta().campo("W02", 14, "1.234,00")), 10.00, CampoRateio::Frete,
+                          ParcelasRateio::Distribuir).ok);
+  const auto s = RatearValor(L(Trinta().campo("W02", 15, "1.234,00")), 10.00, CampoRateio::Frete,
+                             ParcelasRateio::Distribuir);
+  EXPECT_FALSE(s.ok);
+  EXPECT_TRUE(s.linhas.empty());
+  EXPECT_EQ(s.linha, 23);
+  EXPECT_EQ(s.posicao, 15);
+  EXPECT_EQ(s.mensagem, "A descrição do valor total do Seguro,\rdeve ter apenas \".\" para separar os centavos!");
+  const auto z = RatearValor(L(Trinta().campo("W02", 13, "0.00")), 10.00, CampoRateio::Frete,
+                             ParcelasRateio::Distribuir);
+  EXPECT_FALSE(z.ok);
+  EXPECT_EQ(z.posicao, 13);
+  const auto p = RatearValor(L(Trinta().campo("W02", 13, "3o")), 10.00, CampoRateio::Frete,
+                             ParcelasRateio::Distribuir);
+  EXPECT_EQ(p.mensagem, "A descrição do valor total do Produto,\rdeve ter apenas \".\" para separar os centavos!");
+}
+
+TEST(Valores, WithoutInstalmentsThePaymentsShareTheNewTotal) {
+  auto t = Trinta().remover("Y07").campo("YA02", 4, "15.00").inserirAntes("Z", 1, "YA02|0|01|15.00||||");
+  const auto r = RatearValor(L(t), 10.01, CampoRateio::Despesas, ParcelasRateio::Distribuir);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(Campo(r.linhas, "W02", 1, 22), "10.01");
+  EXPECT_EQ(Campo(r.linhas, "W02", 1, 23), "40.01");
+  // 40.01 / 2 rounds to 20.00; the last payment takes what is left.
+  EXPECT_EQ(Campo(r.linhas, "YA02", 1, 4), "20.00");
+  EXPECT_EQ(Campo(r.linhas, "YA02", 2, 4), "20.01");
+}
+
+TEST(Valores, UnitPricesSumsAndTheIcmsRecord) {
+  auto t = Base().campo("I", 1, 9, "3.0000").campo("I", 1, 14, "0").campo("I", 2, 11, "abc");
+  const auto precos = RecalcularPrecosUnitarios(L(t));
+  EXPECT_EQ(Campo(precos, "I", 1, 10), "3.33333333333333");
+  EXPECT_EQ(Campo(precos, "I", 1, 15), "10.00");  // a taxable quantity of 0 keeps its price
+  EXPECT_EQ(precos[15], t.linhas()[15]);          // an unreadable value keeps the item as it was
+  EXPECT_EQ(Campo(precos, "I", 3, 10), "9.5");
+
+  auto y07 = Base()
+                 .inserirAntes("YA02", 1, "Y07|001|2024-06-10|1234.5|")
+                 .inserirAntes("YA02", 1, "Y07|002|2024-07-10|15.00|")
+                 .inserirAntes("YA02", 1, "Y07|003|2024-08-10|abc|");
+  EXPECT_EQ(SomarCampo(L(y07), "y07", 3), "1249.5");
+  EXPECT_EQ(SomarCampo(L(Base().inserirAntes("YA02", 1, "Y07|001|x|15|")), "Y07", 3), "15.00");
+  EXPECT_EQ(SomarCampo(L(Base()), "Y07", 3), "0.00");
+
+  const auto com = InserirRegistrosIcms(TresItens(), 17, "0", {"60"});
+  EXPECT_EQ(com[17], "N08|0|60|");
+  EXPECT_EQ(com[18], TresItens()[17]);
+  const auto dois = InserirRegistrosIcms(TresItens(), 17, "2", {"900", "102"});
+  EXPECT_EQ(dois[17], "N10d|2|102|");
+  EXPECT_EQ(dois[18], "N10h|2|900|3|||||5|||||||||||||||||||||||||||||||");
+}
+
+TEST(Valores, WrittenWithAPointUnderAnyLocale) {
+  for (const char* nome : {"C", "de_DE.UTF-8"}) {
+    test::LocalidadeDeTeste local(nome);
+    SCOPED_TRACE(nome);
+    const auto r = RatearValor(L(Trinta()), 10.00, CampoRateio::Frete, ParcelasRateio::Distribuir);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(Campo(r.linhas, "I", 3, 16), "3.34");
+    EXPECT_EQ(SomarCampo(L(Base().inserirAntes("YA02", 1, "Y07|001|x|1234.5|")), "Y07", 3), "1234.5");
+  }
+}
+
+}  // namespace
+}  // namespace jox
