@@ -122,7 +122,8 @@ HttpResponse HttpGetCurl::Get(const HttpGetRequest& request) {
   set(curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &t), "CURLOPT_SSL_CTX_DATA");
   const long ms = static_cast<long>(t.idleLimit.count());
   set(curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, ms), "CURLOPT_CONNECTTIMEOUT_MS");
-  set(curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, 4 * ms), "CURLOPT_TIMEOUT_MS");
+  const long total = request.maxDuration.count() > 0 ? static_cast<long>(request.maxDuration.count()) : 4 * ms;
+  set(curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, total), "CURLOPT_TIMEOUT_MS");
 
   const CURLcode result = curl_easy_perform(h);
   long status = 0;

@@ -16,6 +16,9 @@ struct HttpGetRequest {
   // Resolving and connecting, and each stretch without data, may take this long, and the whole
   // exchange four times as long. Every GET has one: zero or less counts as kDefaultTimeout.
   std::chrono::milliseconds timeout{15000};
+  // The whole exchange may take this long instead: a download that keeps receiving data over a
+  // slow line needs longer than a page does. Zero or less: four times `timeout`.
+  std::chrono::milliseconds maxDuration{0};
   // Server certificates are checked against the system's CA store plus these (a PEM file, or a
   // folder of .pem, .crt and .cer files). Empty: the system's only.
   std::string extraCaPath;

@@ -66,6 +66,7 @@ ProcedimentoDownload::Resultado ProcedimentoDownload::baixar(const PedidoDownloa
   HttpGetRequest r;
   r.url = pedido.endereco;
   r.timeout = rede_.tempoLimite;
+  r.maxDuration = kDuracaoMaxima;
   r.extraCaPath = rede_.pastaCa;
   r.maxRedirects = kRedirecionamentos;
   r.sink = [&](std::string_view pedaco) {

@@ -48,6 +48,9 @@ class ProcedimentoDownload {
  public:
   static constexpr int kTentativas = 5;
   static constexpr int kRedirecionamentos = 5;
+  // A package over a slow line that keeps sending is waited for this long in all; a line that
+  // stops ends the download after the network's time-out.
+  static constexpr std::chrono::hours kDuracaoMaxima{1};
 
   ProcedimentoDownload(AppContext& ctx, RedeDownload rede) : ctx_(ctx), rede_(rede) {}
 

@@ -147,6 +147,26 @@ TEST_F(ProcedimentoDownloadTest, ADroppedOrStalledTransferStopsWithItsTextAndLea
   }
 }
 
+// A slow line that keeps sending is waited for past four time-outs; one that stops in the middle
+// ends the download within the time-out.
+TEST_F(ProcedimentoDownloadTest, ASlowLineIsWaitedForWhileItKeepsSending) {
+  MakerServer s;
+  MakerResponse devagar;
+  devagar.body = MakerServer::FileContent(2867200);
+  devagar.pieces = 7;
+  devagar.pieceInterval = std::chrono::milliseconds(150);
+  s.Serve("/devagar", devagar);
+  MakerResponse parada = devagar;
+  parada.pieces = 2;
+  parada.pieceInterval = std::chrono::seconds(30);
+  s.Serve("/parada", parada);
+  ProcedimentoDownload d(n_.core.ctx, RedeDownload{http_, "", std::chrono::milliseconds(200)});
+  EXPECT_TRUE(d.cincoTentativas(programa(s.Url("/devagar"))));
+  EXPECT_EQ(test::ReadFile(pasta() / "joxplau400.pdf"), MakerServer::FileContent(2867200));
+  EXPECT_THROW(d.cincoTentativas(programa(s.Url("/parada"))), EAtualizacao);
+  EXPECT_THAT(Nomes(pasta()), IsEmpty());
+}
+
 TEST_F(ProcedimentoDownloadTest, CodeComesOnlyOverVerifiedHttps) {
   MakerServer https(MakerServer::Options{cert_.certPem, cert_.keyPem});
   MakerServer http;

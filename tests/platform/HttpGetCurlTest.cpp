@@ -119,6 +119,34 @@ TEST(HttpGetCurlTest, SilentSlowDroppedAndClosedServersFailWithinTheTimeOut) {
   EXPECT_EQ(FalhaDe(pedido), HttpError::Kind::ConnectionRefused);
 }
 
+// A line that keeps sending may take longer than four time-outs when the request allows it; one
+// that stops in the middle of the body fails within the time-out all the same.
+TEST(HttpGetCurlTest, ALongDownloadThatKeepsReceivingEndsOnlyWhenItStalls) {
+  MakerServer servidor;
+  MakerResponse devagar;
+  devagar.body = MakerServer::FileContent(90000);
+  devagar.pieces = 7;
+  devagar.pieceInterval = 150ms;
+  servidor.Serve("/devagar", devagar);
+  MakerResponse parada;
+  parada.body = MakerServer::FileContent(90000);
+  parada.pieces = 2;
+  parada.pieceInterval = 20s;
+  servidor.Serve("/parada", parada);
+
+  HttpGetRequest pedido;
+  pedido.timeout = 200ms;
+  pedido.url = servidor.Url("/devagar");
+  EXPECT_EQ(FalhaDe(pedido), HttpError::Kind::TimedOut);  // 900 ms, past 4 x 200 ms
+  pedido.maxDuration = 20s;
+  EXPECT_EQ(HttpGetCurl().Get(pedido).body, MakerServer::FileContent(90000));
+
+  pedido.url = servidor.Url("/parada");
+  const auto inicio = std::chrono::steady_clock::now();
+  EXPECT_EQ(FalhaDe(pedido), HttpError::Kind::TimedOut);
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, 5s * test::FatorDeTempo());
+}
+
 class HttpsGet : public testing::Test {
  protected:
   static void SetUpTestSuite() {

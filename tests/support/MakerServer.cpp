@@ -5,6 +5,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <stdexcept>
@@ -204,8 +205,15 @@ void MakerServer::Handle(int fd) {
                                 "\r\nConnection: close\r\n";
         for (const auto& [nome, valor] : r.headers) cabecalho += nome + ": " + valor + "\r\n";
         canal.escrever(cabecalho + "\r\n");
-        if (pedido.method != "HEAD")
-          canal.escrever(r.dropMidBody ? r.body.substr(0, r.body.size() / 2) : r.body);
+        if (pedido.method != "HEAD") {
+          const std::string corpo = r.dropMidBody ? r.body.substr(0, r.body.size() / 2) : r.body;
+          const std::size_t pedacos = static_cast<std::size_t>(std::max(1, r.pieces));
+          const std::size_t tamanho = (corpo.size() + pedacos - 1) / pedacos;
+          for (std::size_t i = 0; i < pedacos; ++i) {
+            if (i > 0 && r.pieceInterval.count() > 0 && !aceitador_.esperar(r.pieceInterval)) break;
+            if (i * tamanho < corpo.size()) canal.escrever(corpo.substr(i * tamanho, tamanho));
+          }
+        }
       }
     }
   }

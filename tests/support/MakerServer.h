@@ -26,6 +26,10 @@ struct MakerResponse {
   std::chrono::milliseconds delay{0};  // waited before answering
   bool dropConnection = false;         // closed without an answer
   bool dropMidBody = false;            // the headers and half the body, then closed
+  // The body sent in this many pieces, with this pause before each piece after the first (a
+  // slow line that keeps sending).
+  int pieces = 1;
+  std::chrono::milliseconds pieceInterval{0};
 };
 
 // One request as the server received it.
