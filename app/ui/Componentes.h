@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QFrame>
 #include <QLabel>
+#include <QProgressBar>
 #include <QString>
 #include <QWidget>
 
@@ -36,6 +37,14 @@ inline QFrame* Lampada(Controle c, QWidget* pai) {
   p.setColor(QPalette::Window, QColor(0x2E, 0xB8, 0x4B));
   f->setPalette(p);
   return f;
+}
+
+// A progress bar without its percentage text.
+inline QProgressBar* BarraProgresso(Controle c, QWidget* pai, int altura) {
+  auto* b = Nomeado<QProgressBar>(c, pai);
+  b->setTextVisible(false);
+  b->setMaximumHeight(altura);
+  return b;
 }
 
 // A fixed caption.

@@ -15,6 +15,7 @@
 #include "app/programa/Programa.h"
 #include "app/ui/AbridoresArmazenados.h"
 #include "app/ui/Componentes.h"
+#include "app/ui/PainelAtualizacao.h"
 #include "app/ui/PainelAvisoLegal.h"
 #include "app/ui/LigacaoEstado.h"
 #include "app/ui/LigacaoEmissao.h"
@@ -28,6 +29,7 @@
 #include "app/ui/PainelObrigado.h"
 #include "app/ui/PainelPartida.h"
 #include "app/ui/PainelReescrever.h"
+#include "app/ui/PainelSchemas.h"
 #include "app/ui/PainelPdf.h"
 #include "app/ui/PainelPesqXml.h"
 
@@ -39,8 +41,7 @@ namespace {
 // empty named frame, hidden.
 constexpr Controle kPaineisVazios[] = {
     Controle::P_SUPORTE, Controle::P_VEPDFS, Controle::P_VEMAIL,
-    Controle::P_OUTROS, Controle::P_PESQMANIF, Controle::P_EMAIL,
-    Controle::P_SCHEMAS};
+    Controle::P_OUTROS, Controle::P_PESQMANIF, Controle::P_EMAIL};
 
 }  // namespace
 
@@ -72,6 +73,8 @@ F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
   paineis_.push_back(new PainelConsCad(programa, this));
   paineis_.push_back(new PainelPesqXml(programa.pesquisaXml, this));
   paineis_.push_back(new PainelPdf(programa.pacoteMensal, this));
+  paineis_.push_back(new PainelAtualizacao(core, this));
+  paineis_.push_back(new PainelSchemas(programa.atualizacao.schemas, this));
   for (Controle c : kPaineisVazios) {
     auto* f = Nomeado<QFrame>(c, this);
     f->setFrameShape(QFrame::StyledPanel);
