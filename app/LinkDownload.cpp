@@ -52,7 +52,8 @@ std::string NomeCompactado(std::string_view nome) {
 }
 
 std::optional<std::string> RecusaNomeArquivo(std::string_view nome) {
-  const std::string inicio = "O nome de arquivo \"" + Visivel(nome) + "\" do boletim foi recusado: ";
+  const std::string inicio =
+      "O nome de arquivo \"" + Visivel(nome) + "\" do boletim foi recusado: ";
   if (nome.empty()) return inicio + "está vazio.";
   if (Utf8Length(nome) > kMaxNome) return inicio + "tem mais de 100 caracteres.";
   if (nome.front() == '.') return inicio + "começa com \".\".";

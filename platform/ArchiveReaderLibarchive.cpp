@@ -44,13 +44,19 @@ std::string LibraryText(archive* a) {
   return text ? text : "erro desconhecido";
 }
 
-std::string SystemText(int error) { return std::strerror(error); }
-
-[[noreturn]] void Refuse(const std::string& archiveName, const std::string& entry, const std::string& why) {
-  throw ArchiveError("O pacote " + archiveName + " foi recusado: a entrada \"" + entry + "\" " + why + ".");
+std::string SystemText(int error) {
+  return std::strerror(error);
 }
 
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
+[[noreturn]] void Refuse(const std::string& archiveName, const std::string& entry,
+                         const std::string& why) {
+  throw ArchiveError("O pacote " + archiveName + " foi recusado: a entrada \"" + entry + "\" " +
+                     why + ".");
+}
+
+bool IsControl(unsigned char c) {
+  return c < 0x20 || c == 0x7f;
+}
 
 // The entry's name in the target folder, or why the entry may not be unpacked. Both "/" and "\"
 // separate folders: archives made on Windows may use either.
@@ -97,11 +103,13 @@ std::vector<ExtractedFile> ArchiveReaderLibarchive::ExtractFlat(
   archive_read_support_format_7zip(a.get());
   archive_read_support_format_zip(a.get());
   if (archive_read_open_filename(a.get(), archivePath.c_str(), 64 * 1024) != ARCHIVE_OK)
-    throw ArchiveError("Não foi possível ler o pacote " + archiveName + ": " + LibraryText(a.get()));
+    throw ArchiveError("Não foi possível ler o pacote " + archiveName + ": " +
+                       LibraryText(a.get()));
 
   Fd folder(::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() < 0)
-    throw ArchiveError("Não foi possível abrir a pasta " + target.string() + ": " + SystemText(errno));
+    throw ArchiveError("Não foi possível abrir a pasta " + target.string() + ": " +
+                       SystemText(errno));
 
   std::vector<ExtractedFile> files;
   // Whatever this call created goes again when it fails.
@@ -123,7 +131,8 @@ std::vector<ExtractedFile> ArchiveReaderLibarchive::ExtractFlat(
     const int r = archive_read_next_header(a.get(), &entry);
     if (r == ARCHIVE_EOF) break;
     if (r < ARCHIVE_WARN)
-      throw ArchiveError("Não foi possível ler o pacote " + archiveName + ": " + LibraryText(a.get()));
+      throw ArchiveError("Não foi possível ler o pacote " + archiveName + ": " +
+                         LibraryText(a.get()));
     if (++entries > limits.maxEntries)
       throw ArchiveError("O pacote " + archiveName + " foi recusado: tem mais de " +
                          std::to_string(limits.maxEntries) + " entradas.");
@@ -144,18 +153,21 @@ std::vector<ExtractedFile> ArchiveReaderLibarchive::ExtractFlat(
       if (c == '\\') c = '/';
 
     const mode_t mode = (archive_entry_perm(entry) & 0100) ? 0755 : 0644;
-    Fd out(::openat(folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    mode));
+    Fd out(::openat(folder.get(), name.c_str(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     if (out.get() < 0) {
-      if (errno == EEXIST) Refuse(archiveName, path, "repete o nome de um arquivo já descompactado");
-      throw ArchiveError("Não foi possível gravar " + (target / name).string() + ": " + SystemText(errno));
+      if (errno == EEXIST)
+        Refuse(archiveName, path, "repete o nome de um arquivo já descompactado");
+      throw ArchiveError("Não foi possível gravar " + (target / name).string() + ": " +
+                         SystemText(errno));
     }
     files.push_back(ExtractedFile{name, path, 0});
     for (;;) {
       const la_ssize_t n = archive_read_data(a.get(), buffer.data(), buffer.size());
       if (n == 0) break;
       if (n < 0)
-        throw ArchiveError("Não foi possível ler o pacote " + archiveName + ": " + LibraryText(a.get()));
+        throw ArchiveError("Não foi possível ler o pacote " + archiveName + ": " +
+                           LibraryText(a.get()));
       written += static_cast<std::uint64_t>(n);
       if (written > limits.maxBytes)
         throw ArchiveError("O pacote " + archiveName + " foi recusado: passa de " +
@@ -175,7 +187,8 @@ std::vector<ExtractedFile> ArchiveReaderLibarchive::ExtractFlat(
       }
     }
     if (::fsync(out.get()) != 0 || out.close() != 0)
-      throw ArchiveError("Não foi possível gravar " + (target / name).string() + ": " + SystemText(errno));
+      throw ArchiveError("Não foi possível gravar " + (target / name).string() + ": " +
+                         SystemText(errno));
     if (progress) progress(written);
   }
   ::fsync(folder.get());

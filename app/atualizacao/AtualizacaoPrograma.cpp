@@ -31,7 +31,9 @@ bool Mudou(const AppState& e, C anunciada, C atual) {
 
 }  // namespace
 
-bool AtualizacaoPrograma::programaMudou() const { return Mudou(ctx_.estado, C::E_NETVERSAO, C::L_VERSAO); }
+bool AtualizacaoPrograma::programaMudou() const {
+  return Mudou(ctx_.estado, C::E_NETVERSAO, C::L_VERSAO);
+}
 
 bool AtualizacaoPrograma::bibliotecaMudou() const {
   return Mudou(ctx_.estado, C::E_NETVERSAODLL, C::E_VERSAODLL);
@@ -47,7 +49,9 @@ fs::path AtualizacaoPrograma::pacoteBiblioteca() const {
 
 std::optional<std::string> AtualizacaoPrograma::motivoRecusa() const {
   if (!boletimAutenticado_())
-    return std::string("A atualização foi recusada: o boletim que a anunciou não veio de um servidor https verificado.");
+    return std::string(
+        "A atualização foi recusada: o boletim que a anunciou não veio de um servidor https "
+        "verificado.");
   if (programaMudou())
     if (auto r = RecusaNomeArquivo(ctx_.estado.text(C::E_NOMEPLAU))) return r;
   if (bibliotecaMudou())

@@ -20,7 +20,9 @@ void AtualizacaoSchemas::registrar(std::string_view texto) {
   ctx_.estado.setText(C::MemoSCH, log);
 }
 
-void AtualizacaoSchemas::pausar(int ms) { ctx_.portas.waiter.pausar(ms); }
+void AtualizacaoSchemas::pausar(int ms) {
+  ctx_.portas.waiter.pausar(ms);
+}
 
 void AtualizacaoSchemas::voltarAoPainel() {
   ctx_.estado.setVisible(C::P_SCHEMAS, false);
@@ -79,7 +81,8 @@ void AtualizacaoSchemas::Button18Click() {
     return;
   } catch (const fs::filesystem_error& erro) {
     inst.limparRestos();
-    ctx_.portas.dialogs.mensagem(std::string("Não foi possível baixar os arquivos Schemas: ") + erro.what());
+    ctx_.portas.dialogs.mensagem(std::string("Não foi possível baixar os arquivos Schemas: ") +
+                                 erro.what());
     return;
   }
 
@@ -147,9 +150,10 @@ void AtualizacaoSchemas::Button18Click() {
   registrar(" Esvaziando memória espelho, aguarde ... ");
   w.bombear();
 
-  std::string corpo = "A empresa: " + e.text(C::E_CONFIGNOME) + "\r\rContato(s): " + e.text(C::E_CONFIGCONTATO) +
-                      "\r\rFone(s): " + e.text(C::E_CONFIGFONES) + "\r\rEmail..: " + e.text(C::E_ID) + "\r\r" +
-                      JoinLinesCrLf(inst.xsds());
+  std::string corpo = "A empresa: " + e.text(C::E_CONFIGNOME) +
+                      "\r\rContato(s): " + e.text(C::E_CONFIGCONTATO) +
+                      "\r\rFone(s): " + e.text(C::E_CONFIGFONES) +
+                      "\r\rEmail..: " + e.text(C::E_ID) + "\r\r" + JoinLinesCrLf(inst.xsds());
   registrar(" Gravando informações dos arquivos Schemas atualizados para Equipe JOX ...  ");
   w.bombear();
   email_("Schemas " + listagem + " p/: " + e.text(C::E_CONFIGNOME), corpo);

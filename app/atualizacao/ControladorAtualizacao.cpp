@@ -13,8 +13,10 @@ using T = Temporizador;
 }  // namespace
 
 ControladorAtualizacao::ControladorAtualizacao(AppCore& core, ControladorPartida& partida)
-    : downloads(core.ctx, RedeDownload{partida.rede.http, partida.rede.config.pastaCa, partida.rede.config.tempoLimite}),
-      instalacao(leitor, core.portas.processos.esteExecutavel(), core.estado.text(Controle::E_CAMINHOEXE)),
+    : downloads(core.ctx, RedeDownload{partida.rede.http, partida.rede.config.pastaCa,
+                                       partida.rede.config.tempoLimite}),
+      instalacao(leitor, core.portas.processos.esteExecutavel(),
+                 core.estado.text(Controle::E_CAMINHOEXE)),
       programa(core.ctx, core.aparencia, core.config, downloads, instalacao,
                [&estado = core.estado] {
                  // The bulletin's GET verifies every https server and never leaves https on a
@@ -23,9 +25,10 @@ ControladorAtualizacao::ControladorAtualizacao(AppCore& core, ControladorPartida
                  return endereco.size() >= 8 && SameText(endereco.substr(0, 8), "https://");
                }),
       manual(core.ctx, downloads),
-      schemas(core.ctx, downloads, leitor, [&partida](const std::string& assunto, const std::string& corpo) {
-        partida.passagens.EMAILJOX(assunto, corpo);
-      }) {
+      schemas(core.ctx, downloads, leitor,
+              [&partida](const std::string& assunto, const std::string& corpo) {
+                partida.passagens.EMAILJOX(assunto, corpo);
+              }) {
   partida.passagens.VERIFICAVERSAO = [this] { programa.VERIFICAVERSAO(); };
   partida.passagens.T_CON = [this] { manual.T_CONTimer(); };
   core.registrarPasso(T::T_JOXINS, [this] { programa.T_JOXINSTimer(); });

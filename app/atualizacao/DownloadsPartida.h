@@ -12,7 +12,8 @@ class ProcedimentoDownload;
 // them and their settings stay as they are.
 class DownloadsPartida {
  public:
-  DownloadsPartida(AppContext& ctx, ProcedimentoDownload& downloads) : ctx_(ctx), downloads_(downloads) {}
+  DownloadsPartida(AppContext& ctx, ProcedimentoDownload& downloads)
+      : ctx_(ctx), downloads_(downloads) {}
 
   // Ends with T_VAL on, or stopped with a message (a date that is not one, a failed transfer).
   void T_CONTimer();

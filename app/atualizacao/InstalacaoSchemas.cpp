@@ -33,7 +33,8 @@ void InstalacaoSchemas::limparRestos() const {
   detail::RemoverTudo(pastaPacote());
 }
 
-std::optional<std::string> InstalacaoSchemas::desempacotar(const fs::path& pacote, const ArchiveLimits& limites) {
+std::optional<std::string> InstalacaoSchemas::desempacotar(const fs::path& pacote,
+                                                           const ArchiveLimits& limites) {
   xsds_.clear();
   detail::RemoverTudo(pastaNova());
   try {
@@ -72,7 +73,8 @@ void InstalacaoSchemas::instalar(const std::string& nomeListagem) {
     detail::TrocarPastas(pastaNova(), pasta_);
   } catch (const std::exception& e) {
     limparRestos();
-    throw EAtualizacao(std::string("Não foi possível pôr os novos arquivos Schemas no lugar: ") + e.what());
+    throw EAtualizacao(std::string("Não foi possível pôr os novos arquivos Schemas no lugar: ") +
+                       e.what());
   }
 }
 

@@ -51,7 +51,8 @@ std::string SemPontoBarra(std::string caminho) {
 
 }  // namespace
 
-InstalacaoVersao::InstalacaoVersao(IArchiveReader& leitor, fs::path executavel, fs::path pastaTrabalho)
+InstalacaoVersao::InstalacaoVersao(IArchiveReader& leitor, fs::path executavel,
+                                   fs::path pastaTrabalho)
     : leitor_(leitor),
       pasta_(fs::weakly_canonical(executavel).parent_path()),
       programa_(executavel.filename().string()),
@@ -71,8 +72,8 @@ std::optional<std::string> InstalacaoVersao::impedimento() const {
   if (pasta_.filename().empty() || !fs::is_directory(pasta_, ec))
     return recusa + "a pasta do programa " + pasta_.string() + " não foi encontrada.";
   if (Contem(pasta_, trabalho_))
-    return recusa + "a pasta de trabalho " + trabalho_.string() + " fica dentro da pasta do programa " +
-           pasta_.string() + ".";
+    return recusa + "a pasta de trabalho " + trabalho_.string() +
+           " fica dentro da pasta do programa " + pasta_.string() + ".";
   if (::access(pasta_.c_str(), W_OK) != 0 || ::access(pasta_.parent_path().c_str(), W_OK) != 0)
     return recusa + "este usuário não pode gravar na pasta do programa " + pasta_.string() + ".";
   return std::nullopt;
@@ -101,7 +102,8 @@ void InstalacaoVersao::preparar(const std::optional<fs::path>& pacotePrograma,
     throw EAtualizacao(e.what());
   } catch (const fs::filesystem_error& e) {
     limparRestos();
-    throw EAtualizacao("Não foi possível preparar a nova versão do aplicativo: " + std::string(e.what()));
+    throw EAtualizacao("Não foi possível preparar a nova versão do aplicativo: " +
+                       std::string(e.what()));
   } catch (...) {
     limparRestos();
     throw;
@@ -120,16 +122,16 @@ void InstalacaoVersao::desempacotar(const fs::path& pacote, bool exigePrograma,
     total = antes + n;
     if (progresso) progresso(total);
   });
-  if (exigePrograma &&
-      std::none_of(arquivos.begin(), arquivos.end(),
-                   [&](const ExtractedFile& f) { return SemPontoBarra(f.pathInArchive) == programa_; }))
-    throw EAtualizacao("O pacote " + pacote.filename().string() + " foi recusado: não traz o programa \"" +
-                       programa_ + "\" na sua raiz.");
+  if (exigePrograma && std::none_of(arquivos.begin(), arquivos.end(), [&](const ExtractedFile& f) {
+        return SemPontoBarra(f.pathInArchive) == programa_;
+      }))
+    throw EAtualizacao("O pacote " + pacote.filename().string() +
+                       " foi recusado: não traz o programa \"" + programa_ + "\" na sua raiz.");
   for (const ExtractedFile& f : arquivos) fs::rename(temporaria / f.name, pastaNova() / f.name);
   if (exigePrograma)
-    fs::permissions(pastaNova() / programa_,
-                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                        fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(pastaNova() / programa_, fs::perms::owner_all | fs::perms::group_read |
+                                                 fs::perms::group_exec | fs::perms::others_read |
+                                                 fs::perms::others_exec);
   fs::remove_all(temporaria);
 }
 

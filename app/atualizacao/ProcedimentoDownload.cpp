@@ -48,11 +48,13 @@ bool FalhaDeConfianca(const HttpError& e) {
 }  // namespace
 
 std::string ProcedimentoDownload::mensagemFinal(const std::string& primeiraLinha) {
-  return primeiraLinha + "\rVerifique sua conexão com a internet, e tente novamente.\r"
-                         "Solicite suporte à Equipe JOX se necessário !!!";
+  return primeiraLinha +
+         "\rVerifique sua conexão com a internet, e tente novamente.\r"
+         "Solicite suporte à Equipe JOX se necessário !!!";
 }
 
-ProcedimentoDownload::Resultado ProcedimentoDownload::baixar(const PedidoDownload& pedido, const fs::path& parte) {
+ProcedimentoDownload::Resultado ProcedimentoDownload::baixar(const PedidoDownload& pedido,
+                                                             const fs::path& parte) {
   const std::string nome = pedido.arquivo.filename().string();
   Apagar(parte);
   if (pedido.codigo && !ComecaComHttps(pedido.endereco))
@@ -94,7 +96,8 @@ ProcedimentoDownload::Resultado ProcedimentoDownload::baixar(const PedidoDownloa
     if (grande)
       throw EAtualizacao("O arquivo " + nome + " passa de " + std::to_string(pedido.maximoBytes) +
                          " bytes e não foi baixado.");
-    if (falhouGravar) throw EAtualizacao("Não foi possível gravar o arquivo " + parte.string() + ".");
+    if (falhouGravar)
+      throw EAtualizacao("Não foi possível gravar o arquivo " + parte.string() + ".");
     if (pedido.codigo && FalhaDeConfianca(e))
       throw ERecusaAtualizacao("A atualização foi recusada: o servidor do pacote " + nome +
                                " não pôde ser verificado (" + e.what() + ").");
@@ -106,7 +109,8 @@ ProcedimentoDownload::Resultado ProcedimentoDownload::baixar(const PedidoDownloa
     Apagar(parte);
     throw EAtualizacao("Não foi possível gravar o arquivo " + parte.string() + ".");
   }
-  return resposta.status >= 200 && resposta.status < 300 ? Resultado::Completo : Resultado::RespostaDeErro;
+  return resposta.status >= 200 && resposta.status < 300 ? Resultado::Completo
+                                                         : Resultado::RespostaDeErro;
 }
 
 bool ProcedimentoDownload::cincoTentativas(const PedidoDownload& pedido) {
@@ -122,7 +126,8 @@ bool ProcedimentoDownload::cincoTentativas(const PedidoDownload& pedido) {
       fs::rename(parte, pedido.arquivo, ec);
       if (ec) {
         Apagar(parte);
-        throw EAtualizacao("Não foi possível gravar o arquivo " + pedido.arquivo.string() + ": " + ec.message());
+        throw EAtualizacao("Não foi possível gravar o arquivo " + pedido.arquivo.string() + ": " +
+                           ec.message());
       }
       if (pedido.conferir) {
         if (auto motivo = pedido.conferir(pedido.arquivo)) {
@@ -155,7 +160,8 @@ bool ProcedimentoDownload::umaTentativa(const PedidoDownload& pedido) {
   fs::rename(parte, pedido.arquivo, ec);
   if (ec) {
     Apagar(parte);
-    throw EAtualizacao("Não foi possível gravar o arquivo " + pedido.arquivo.string() + ": " + ec.message());
+    throw EAtualizacao("Não foi possível gravar o arquivo " + pedido.arquivo.string() + ": " +
+                       ec.message());
   }
   return true;
 }

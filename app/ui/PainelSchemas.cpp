@@ -57,7 +57,8 @@ PainelSchemas::PainelSchemas(AtualizacaoSchemas& schemas, QWidget* pai) : QFrame
   cabecalho->setAlignment(Qt::AlignCenter);
   avisoLayout->addWidget(cabecalho);
   auto* texto = Rotulo(
-      "Há uma nova versão dos arquivos Schemas, que conferem cada documento antes do envio.\n\nO aplicativo vai baixar os novos arquivos, substituir os atuais e informar a "
+      "Há uma nova versão dos arquivos Schemas, que conferem cada documento antes do envio.\n\nO "
+      "aplicativo vai baixar os novos arquivos, substituir os atuais e informar a "
       "Equipe JOX.\nOs arquivos atuais só são substituídos quando os novos chegam completos.\n\n"
       "Pressione o botão abaixo e aguarde o final do processo.",
       aviso_);
@@ -73,7 +74,8 @@ void PainelSchemas::resizeEvent(QResizeEvent* e) {
   QFrame::resizeEvent(e);
   const int largura = std::min(520, e->size().width() - 40);
   const int altura = std::min(300, e->size().height() - 40);
-  aviso_->setGeometry((e->size().width() - largura) / 2, (e->size().height() - altura) / 2, largura, altura);
+  aviso_->setGeometry((e->size().width() - largura) / 2, (e->size().height() - altura) / 2, largura,
+                      altura);
   aviso_->raise();
 }
 

@@ -13,14 +13,20 @@ TEST(LinkDownloadTest, CutAtTheLastSlashThenTheNameOfEachKind) {
     std::string nome;
   };
   const Caso casos[] = {
-      {"https://arq.exemplo/d?id=A1/Pacote_.PDF", TipoLink::SeteZip, "https://arq.exemplo/d?id=A1", "pacote"},
+      {"https://arq.exemplo/d?id=A1/Pacote_.PDF", TipoLink::SeteZip, "https://arq.exemplo/d?id=A1",
+       "pacote"},
       {"https://arq.exemplo/7z.PDF", TipoLink::SeteZip, "https://arq.exemplo", "7z"},
       {"https://arq.exemplo/d/a.pdf.pdf", TipoLink::SeteZip, "https://arq.exemplo/d", "a"},
-      {"https://arq.exemplo/d/JoxPlau400.PDF", TipoLink::Programa, "https://arq.exemplo/d", "joxplau400.pdf"},
-      {"https://arq.exemplo/d/Libs_.PDF", TipoLink::Biblioteca, "https://arq.exemplo/d", "libs_.pdf"},
-      {"https://arq.exemplo/d/Manual_V4.PDF", TipoLink::Manual, "https://arq.exemplo/d", "Manual_V4.PDF"},
-      {"https://arq.exemplo/d/Schemas_PL009_.PDF", TipoLink::Schemas, "https://arq.exemplo/d", "schemas_pl009.pdf"},
-      {"https://arq.exemplo/Ferramenta.pdf", TipoLink::Suporte, "https://arq.exemplo", "Ferramenta.pdf"},
+      {"https://arq.exemplo/d/JoxPlau400.PDF", TipoLink::Programa, "https://arq.exemplo/d",
+       "joxplau400.pdf"},
+      {"https://arq.exemplo/d/Libs_.PDF", TipoLink::Biblioteca, "https://arq.exemplo/d",
+       "libs_.pdf"},
+      {"https://arq.exemplo/d/Manual_V4.PDF", TipoLink::Manual, "https://arq.exemplo/d",
+       "Manual_V4.PDF"},
+      {"https://arq.exemplo/d/Schemas_PL009_.PDF", TipoLink::Schemas, "https://arq.exemplo/d",
+       "schemas_pl009.pdf"},
+      {"https://arq.exemplo/Ferramenta.pdf", TipoLink::Suporte, "https://arq.exemplo",
+       "Ferramenta.pdf"},
       // A blank support value empties the name and leaves the address as it was.
       {"   ", TipoLink::Suporte, std::nullopt, ""},
       // No "/": an empty address and the whole value as the name.
@@ -84,8 +90,9 @@ TEST(LinkDownloadTest, ANameIsOnePathComponentOrRefused) {
       EXPECT_EQ(recusa->substr(recusa->size() - std::string(c.motivo).size()), c.motivo);
     }
   }
-  EXPECT_EQ(RecusaNomeArquivo("a\x01.pdf"),
-            "O nome de arquivo \"a?.pdf\" do boletim foi recusado: contém um caractere de controle.");
+  EXPECT_EQ(
+      RecusaNomeArquivo("a\x01.pdf"),
+      "O nome de arquivo \"a?.pdf\" do boletim foi recusado: contém um caractere de controle.");
 }
 
 }  // namespace

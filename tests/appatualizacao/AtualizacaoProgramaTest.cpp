@@ -63,8 +63,8 @@ class AtualizacaoProgramaTest : public ::testing::Test {
     downloads_ = std::make_unique<ProcedimentoDownload>(
         n_.core.ctx, RedeDownload{http_, cert_.caPem.string(), std::chrono::milliseconds(2000)});
     instalacao_ = std::make_unique<InstalacaoVersao>(leitor_, bin_ / "joxplau", n_.trabalho());
-    atualizacao_ = std::make_unique<AtualizacaoPrograma>(n_.core.ctx, n_.core.aparencia, n_.core.config,
-                                                         *downloads_, *instalacao_,
+    atualizacao_ = std::make_unique<AtualizacaoPrograma>(n_.core.ctx, n_.core.aparencia,
+                                                         n_.core.config, *downloads_, *instalacao_,
                                                          [this] { return boletimHttps_; });
     auto& e = estado();
     e.setText(C::E_NETCODE, "11222333000181");
@@ -82,17 +82,21 @@ class AtualizacaoProgramaTest : public ::testing::Test {
 
   AppState& estado() { return n_.core.estado; }
   const std::vector<std::string>& mensagens() const { return n_.portas.dialogs.mensagens; }
-  std::string rodar() const { return test::RunOrFail(test::ShellQuote((bin_ / "joxplau").string())); }
+  std::string rodar() const {
+    return test::RunOrFail(test::ShellQuote((bin_ / "joxplau").string()));
+  }
 
   // A program package of about `bytes` bytes holding `programa` as its program file.
   void pacotePrograma(std::size_t bytes, const std::string& programa = "joxplau") {
     test::WriteArchive(certs_ / "plau.pdf", ArchiveFormat::Zip,
-                       {{programa, kNovo, ArchiveEntry::Kind::File, 0755}, {"dados/recursos.bin", test::BytesIncompressiveis(bytes)}});
+                       {{programa, kNovo, ArchiveEntry::Kind::File, 0755},
+                        {"dados/recursos.bin", test::BytesIncompressiveis(bytes)}});
     servidor_->Serve("/d/plau", test::ReadFile(certs_ / "plau.pdf"));
   }
   void pacoteBiblioteca(std::size_t bytes) {
-    test::WriteArchive(certs_ / "dll.pdf", ArchiveFormat::SevenZip,
-                       {{"libjox.so", "biblioteca 1.1"}, {"libextra.so", test::BytesIncompressiveis(bytes)}});
+    test::WriteArchive(
+        certs_ / "dll.pdf", ArchiveFormat::SevenZip,
+        {{"libjox.so", "biblioteca 1.1"}, {"libextra.so", test::BytesIncompressiveis(bytes)}});
     servidor_->Serve("/d/dll", test::ReadFile(certs_ / "dll.pdf"));
   }
   // The update timer's ticks until it stops.
@@ -171,8 +175,10 @@ TEST_F(AtualizacaoProgramaTest, AProgramPackageOneByteShortFiveTimesClosesTheWin
   atualizacao_->VERIFICAVERSAO();
   EXPECT_EQ(servidor_->Count("/d/plau"), 5);
   ASSERT_EQ(mensagens().size(), 5u);
-  EXPECT_EQ(mensagens()[0], std::string("1ª tentativa de download do Emissor falhou !!!") + kNovoDownload);
-  EXPECT_EQ(mensagens()[3], std::string("4ª tentativa de download do Emissor falhou !!!") + kNovoDownload);
+  EXPECT_EQ(mensagens()[0],
+            std::string("1ª tentativa de download do Emissor falhou !!!") + kNovoDownload);
+  EXPECT_EQ(mensagens()[3],
+            std::string("4ª tentativa de download do Emissor falhou !!!") + kNovoDownload);
   EXPECT_EQ(mensagens()[4], kFinal);
   EXPECT_TRUE(n_.portas.janela.fechada);
   EXPECT_FALSE(estado().timerOn(T::T_JOXINS));
@@ -238,8 +244,9 @@ TEST_F(AtualizacaoProgramaTest, AnUpdateThatCannotBeTrustedIsRefusedAndTheStartU
   test::WriteArchive(certs_ / "windows.pdf", ArchiveFormat::Zip,
                      {{"JOXPLAU.EXE", "MZ"}, {"pad.bin", test::BytesIncompressiveis(2900000)}});
   servidor_->Serve("/d/windows", test::ReadFile(certs_ / "windows.pdf"));
-  test::WriteArchive(certs_ / "fuga.pdf", ArchiveFormat::Zip,
-                     {{"joxplau", kNovo}, {"pad.bin", test::BytesIncompressiveis(2900000)}, {"../x", "fora"}});
+  test::WriteArchive(
+      certs_ / "fuga.pdf", ArchiveFormat::Zip,
+      {{"joxplau", kNovo}, {"pad.bin", test::BytesIncompressiveis(2900000)}, {"../x", "fora"}});
   servidor_->Serve("/d/fuga", test::ReadFile(certs_ / "fuga.pdf"));
 
   struct Caso {
@@ -248,11 +255,17 @@ TEST_F(AtualizacaoProgramaTest, AnUpdateThatCannotBeTrustedIsRefusedAndTheStartU
     std::string mensagem;
   };
   const Caso casos[] = {
-      {http.Url("/d/plau"), true, "A atualização foi recusada: o pacote joxplau401.pdf não vem de um endereço https"},
-      {servidor_->Url("/desvio"), true, "A atualização foi recusada: o servidor do pacote joxplau401.pdf não pôde ser verificado"},
-      {servidor_->Url("/d/windows"), true, "O pacote joxplau401.pdf foi recusado: não traz o programa \"joxplau\" na sua raiz."},
-      {servidor_->Url("/d/fuga"), true, "O pacote joxplau401.pdf foi recusado: a entrada \"../x\" sai da pasta do pacote"},
-      {servidor_->Url("/d/plau"), false, "A atualização foi recusada: o boletim que a anunciou não veio de um servidor https verificado."},
+      {http.Url("/d/plau"), true,
+       "A atualização foi recusada: o pacote joxplau401.pdf não vem de um endereço https"},
+      {servidor_->Url("/desvio"), true,
+       "A atualização foi recusada: o servidor do pacote joxplau401.pdf não pôde ser verificado"},
+      {servidor_->Url("/d/windows"), true,
+       "O pacote joxplau401.pdf foi recusado: não traz o programa \"joxplau\" na sua raiz."},
+      {servidor_->Url("/d/fuga"), true,
+       "O pacote joxplau401.pdf foi recusado: a entrada \"../x\" sai da pasta do pacote"},
+      {servidor_->Url("/d/plau"), false,
+       "A atualização foi recusada: o boletim que a anunciou não veio de um servidor https "
+       "verificado."},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.endereco);
@@ -285,7 +298,8 @@ TEST_F(AtualizacaoProgramaTest, AnUpdateThatCannotBeTrustedIsRefusedAndTheStartU
 
 TEST_F(AtualizacaoProgramaTest, AProgramsFolderHoldingTheWorkingFolderRefusesBeforeAnyDownload) {
   InstalacaoVersao dentro(leitor_, n_.trabalho() / "joxplau", n_.trabalho());
-  AtualizacaoPrograma a(n_.core.ctx, n_.core.aparencia, n_.core.config, *downloads_, dentro, [] { return true; });
+  AtualizacaoPrograma a(n_.core.ctx, n_.core.aparencia, n_.core.config, *downloads_, dentro,
+                        [] { return true; });
   estado().setText(C::E_NETVERSAO, "4.01.utc");
   a.VERIFICAVERSAO();
   ASSERT_EQ(mensagens().size(), 1u);
@@ -302,12 +316,14 @@ TEST_F(AtualizacaoProgramaTest, ALibraryPackageFailingFiveTimesClosesWithTheEmis
   atualizacao_->VERIFICAVERSAO();
   rodarAtualizacao();
   EXPECT_EQ(servidor_->Count("/d/dll"), 5);
-  EXPECT_THAT(mensagens(),
-              ElementsAre(std::string("1ª tentativa de download das Bibliotecas falhou !!!") + kNovoDownload,
-                          std::string("2ª tentativa de download das Bibliotecas falhou !!!") + kNovoDownload,
-                          std::string("3ª tentativa de download das Bibliotecas falhou !!!") + kNovoDownload,
-                          std::string("4ª tentativa de download das Bibliotecas falhou !!!") + kNovoDownload,
-                          kFinal));
+  EXPECT_THAT(
+      mensagens(),
+      ElementsAre(
+          std::string("1ª tentativa de download das Bibliotecas falhou !!!") + kNovoDownload,
+          std::string("2ª tentativa de download das Bibliotecas falhou !!!") + kNovoDownload,
+          std::string("3ª tentativa de download das Bibliotecas falhou !!!") + kNovoDownload,
+          std::string("4ª tentativa de download das Bibliotecas falhou !!!") + kNovoDownload,
+          kFinal));
   EXPECT_TRUE(n_.portas.janela.fechada);
   semPacotes();
   atualizacao_->concluir();

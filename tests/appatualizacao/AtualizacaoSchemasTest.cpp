@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-
 #include "app/atualizacao/ProcedimentoDownload.h"
 #include "appsupport/NucleoDeTeste.h"
 #include "model/TextFile.h"
@@ -45,9 +44,10 @@ class AtualizacaoSchemasTest : public ::testing::Test {
  protected:
   AtualizacaoSchemasTest()
       : downloads_(n_.core.ctx, RedeDownload{http_, "", std::chrono::milliseconds(2000)}),
-        schemas_(n_.core.ctx, downloads_, leitor_, [this](const std::string& a, const std::string& c) {
-          emails_.push_back({a, c});
-        }) {
+        schemas_(n_.core.ctx, downloads_, leitor_,
+                 [this](const std::string& a, const std::string& c) {
+                   emails_.push_back({a, c});
+                 }) {
     auto& e = n_.core.estado;
     e.setText(C::E_PATHSCHEMAS, (n_.trabalho() / "Schemas").string());
     e.setText(C::E_SCHEMAS, "PL_009_V4.txt");
@@ -78,17 +78,22 @@ class AtualizacaoSchemasTest : public ::testing::Test {
   }
   // A zip of exactly `bytes` bytes holding one schema, padded by its comment.
   std::string zipDe(std::size_t bytes) {
-    test::RunOrFail("cd " + test::ShellQuote(dir_.path()) +
-                    " && python3 -c \"import zipfile,io; b=io.BytesIO(); z=zipfile.ZipFile(b,'w'); "
-                    "z.writestr('nfe_v4.00.xsd','x'*50000); z.close(); n=len(b.getvalue()); b=io.BytesIO(); "
-                    "z=zipfile.ZipFile(b,'w'); z.comment=b'c'*(" + std::to_string(bytes) +
-                    "-n); z.writestr('nfe_v4.00.xsd','x'*50000); z.close(); open('z','wb').write(b.getvalue())\"");
+    test::RunOrFail(
+        "cd " + test::ShellQuote(dir_.path()) +
+        " && python3 -c \"import zipfile,io; b=io.BytesIO(); z=zipfile.ZipFile(b,'w'); "
+        "z.writestr('nfe_v4.00.xsd','x'*50000); z.close(); n=len(b.getvalue()); b=io.BytesIO(); "
+        "z=zipfile.ZipFile(b,'w'); z.comment=b'c'*(" +
+        std::to_string(bytes) +
+        "-n); z.writestr('nfe_v4.00.xsd','x'*50000); z.close(); "
+        "open('z','wb').write(b.getvalue())\"");
     const std::string z = test::ReadFile(dir_ / "z");
     EXPECT_EQ(z.size(), bytes);
     return z;
   }
   std::vector<std::string> log() const { return SplitTextLines(n_.core.estado.text(C::MemoSCH)); }
-  bool noPainel() const { return n_.core.estado.visible(C::P_NFE) && !n_.core.estado.visible(C::P_SCHEMAS); }
+  bool noPainel() const {
+    return n_.core.estado.visible(C::P_NFE) && !n_.core.estado.visible(C::P_SCHEMAS);
+  }
   const std::vector<std::string>& mensagens() const { return n_.portas.dialogs.mensagens; }
 
   test::NucleoDeTeste n_;
@@ -108,8 +113,10 @@ TEST_F(AtualizacaoSchemasTest, A7zOrAZipGivesTheNewSetItsListingTheMailAndTheLog
     n_.portas.dialogs.mensagens.clear();
     s_.Serve("/schemas", pacote(formato));
     schemas_.Button18Click();
-    EXPECT_THAT(Nomes(schemas()), ElementsAre("PL_009_V4.txt", "leiame.txt", "nfe_v4.00.xsd", "tiposBasico_v4.00.xsd"));
-    EXPECT_EQ(test::ReadFile(schemas() / "PL_009_V4.txt"), "nfe_v4.00.xsd\r\ntiposBasico_v4.00.xsd\r\n");
+    EXPECT_THAT(Nomes(schemas()), ElementsAre("PL_009_V4.txt", "leiame.txt", "nfe_v4.00.xsd",
+                                              "tiposBasico_v4.00.xsd"));
+    EXPECT_EQ(test::ReadFile(schemas() / "PL_009_V4.txt"),
+              "nfe_v4.00.xsd\r\ntiposBasico_v4.00.xsd\r\n");
     EXPECT_EQ(fs::file_size(schemas() / "tiposBasico_v4.00.xsd"), 40000u);
     EXPECT_THAT(Nomes(n_.trabalho()), ElementsAre("Schemas"));
     ASSERT_EQ(emails_.size(), 1u);
@@ -129,25 +136,23 @@ TEST_F(AtualizacaoSchemasTest, TheLogTellsEveryPhaseInOrder) {
   schemas_.Button18Click();
   const std::string p = "11/12/2026 02:17:33";
   const std::string velho = (schemas() / "velho.xsd").string();
-  const std::string baixado = (n_.trabalho() / ".Schemas.joxplau-pacote" / "schemas_pl009.pdf").string();
-  EXPECT_THAT(log(), ElementsAre(p + " Dowload em andamento",
-                                 p + " Verificando: schemas_pl009.pdf... ",
-                                 p + " Solicitando slot para: schemas_pl009.pdf... ",
-                                 p + " Baixando: schemas_pl009.pdf",
-                                 p + " Baixado em: " + baixado,
-                                 p + " Aguardando liberação do Download",
-                                 p + " Conferindo tamanho do arquivo",
-                                 p + " Descompactando e gerando os novos arquivos schemas, aguarde ... ",
-                                 p + " Aplicativo recebendo os novos arquivos schemas, aguarde ... ",
-                                 p + " Analisando o arquivo: " + velho,
-                                 p + " Removendo atributos: " + velho,
-                                 p + " Apagando o arquivo: " + velho,
-                                 p + " Arquivo apagado com sucesso !!!",
-                                 p + " Concluindo o processo de atualização de Schemas, aguarde ... ",
-                                 p + " Liberando memória, aguarde ... ",
-                                 p + " Esvaziando memória espelho, aguarde ... ",
-                                 p + " Gravando informações dos arquivos Schemas atualizados para Equipe JOX ...  ",
-                                 p + " Schemas atualizados !!!"));
+  const std::string baixado =
+      (n_.trabalho() / ".Schemas.joxplau-pacote" / "schemas_pl009.pdf").string();
+  EXPECT_THAT(
+      log(),
+      ElementsAre(
+          p + " Dowload em andamento", p + " Verificando: schemas_pl009.pdf... ",
+          p + " Solicitando slot para: schemas_pl009.pdf... ", p + " Baixando: schemas_pl009.pdf",
+          p + " Baixado em: " + baixado, p + " Aguardando liberação do Download",
+          p + " Conferindo tamanho do arquivo",
+          p + " Descompactando e gerando os novos arquivos schemas, aguarde ... ",
+          p + " Aplicativo recebendo os novos arquivos schemas, aguarde ... ",
+          p + " Analisando o arquivo: " + velho, p + " Removendo atributos: " + velho,
+          p + " Apagando o arquivo: " + velho, p + " Arquivo apagado com sucesso !!!",
+          p + " Concluindo o processo de atualização de Schemas, aguarde ... ",
+          p + " Liberando memória, aguarde ... ", p + " Esvaziando memória espelho, aguarde ... ",
+          p + " Gravando informações dos arquivos Schemas atualizados para Equipe JOX ...  ",
+          p + " Schemas atualizados !!!"));
 }
 
 TEST_F(AtualizacaoSchemasTest, SixtyKilobytesIsTheLeastAnArchiveMayBe) {
@@ -155,7 +160,9 @@ TEST_F(AtualizacaoSchemasTest, SixtyKilobytesIsTheLeastAnArchiveMayBe) {
   schemas_.Button18Click();
   EXPECT_EQ(s_.Count("/schemas"), 5);
   ASSERT_EQ(mensagens().size(), 5u);
-  EXPECT_EQ(mensagens()[0], std::string("1ª tentativa de download dos arquivos Schemas falharam !!!") + kNovoDownload);
+  EXPECT_EQ(
+      mensagens()[0],
+      std::string("1ª tentativa de download dos arquivos Schemas falharam !!!") + kNovoDownload);
   EXPECT_EQ(mensagens()[4], kFinal);
   EXPECT_TRUE(n_.portas.janela.fechada);
   EXPECT_THAT(Nomes(schemas()), ElementsAre("velho.xsd"));
@@ -171,12 +178,14 @@ TEST_F(AtualizacaoSchemasTest, SixtyKilobytesIsTheLeastAnArchiveMayBe) {
 TEST_F(AtualizacaoSchemasTest, NotFoundFiveTimesEndsWithTheFinalMessageAndKeepsTheOldSet) {
   schemas_.Button18Click();
   EXPECT_EQ(s_.Count("/schemas"), 5);
-  EXPECT_THAT(mensagens(),
-              ElementsAre(std::string("1ª tentativa de download dos arquivos Schemas falharam !!!") + kNovoDownload,
-                          std::string("2ª tentativa de download dos arquivos Schemas falharam !!!") + kNovoDownload,
-                          std::string("3ª tentativa de download dos arquivos Schemas falharam !!!") + kNovoDownload,
-                          std::string("4ª tentativa de download dos arquivos Schemas falharam !!!") + kNovoDownload,
-                          kFinal));
+  EXPECT_THAT(
+      mensagens(),
+      ElementsAre(
+          std::string("1ª tentativa de download dos arquivos Schemas falharam !!!") + kNovoDownload,
+          std::string("2ª tentativa de download dos arquivos Schemas falharam !!!") + kNovoDownload,
+          std::string("3ª tentativa de download dos arquivos Schemas falharam !!!") + kNovoDownload,
+          std::string("4ª tentativa de download dos arquivos Schemas falharam !!!") + kNovoDownload,
+          kFinal));
   EXPECT_TRUE(n_.portas.janela.fechada);
   EXPECT_THAT(Nomes(schemas()), ElementsAre("velho.xsd"));
   EXPECT_THAT(Nomes(n_.trabalho()), ElementsAre("Schemas"));
@@ -185,7 +194,8 @@ TEST_F(AtualizacaoSchemasTest, NotFoundFiveTimesEndsWithTheFinalMessageAndKeepsT
 
 // An archive without schema files is a failed try; the old set stays and is not marked installed.
 TEST_F(AtualizacaoSchemasTest, AnArchiveWithoutSchemasNeverReplacesTheOldSet) {
-  test::WriteArchive(dir_ / "v", ArchiveFormat::Zip, {{"leiame.txt", test::BytesIncompressiveis(70000)}});
+  test::WriteArchive(dir_ / "v", ArchiveFormat::Zip,
+                     {{"leiame.txt", test::BytesIncompressiveis(70000)}});
   MakerResponse semXsd;
   semXsd.body = test::ReadFile(dir_ / "v");
   s_.Serve("/schemas", semXsd);

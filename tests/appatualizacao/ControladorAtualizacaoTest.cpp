@@ -58,8 +58,9 @@ class ControladorAtualizacaoTest : public ::testing::Test {
     servidor.Serve(RedeDeTeste::kPrimario, boletim);
     test::WriteFile(trabalho() / "config.jox",
                     "CONEXÃO|1\r\nCNPJ|11.222.333/0001-81|SP\r\nEMPRESA|Comercial Exemplo Ltda\r\n"
-                    "VERSAODLL|1.0\r\nHVERAO|16/02/2019|N\r\nCERTSENHA|" + std::string(kSegredoCertificado) +
-                    "\r\nEMAILID|nfe@empresa.com.br\r\nEMAILSENHA|" + kSegredoEmail + "\r\n");
+                    "VERSAODLL|1.0\r\nHVERAO|16/02/2019|N\r\nCERTSENHA|" +
+                        std::string(kSegredoCertificado) +
+                        "\r\nEMAILID|nfe@empresa.com.br\r\nEMAILSENHA|" + kSegredoEmail + "\r\n");
     programa_ = std::make_unique<Programa>(gravadas_.portas(), trabalho(), rede_.acesso());
     rede_.apontar(estado());
     estado().setText(C::E_GETPRIMARIO, servidor.Url(RedeDeTeste::kPrimario));
@@ -70,17 +71,28 @@ class ControladorAtualizacaoTest : public ::testing::Test {
   bool iniciar() {
     programa_->partida.sequencia.FormShow();
     if (estado().visible(C::P_RUN)) programa_->partida.sequencia.B_RUNClick();
-    tempo_->rodarAte([this] { return estado().timerOn(T::T_12) || gravadas_.janela.fechada; }, 600000);
+    tempo_->rodarAte([this] { return estado().timerOn(T::T_12) || gravadas_.janela.fechada; },
+                     600000);
     return estado().timerOn(T::T_12) && !gravadas_.janela.fechada;
   }
-  static std::string boletim(const MakerServer& s, const std::string& dll, const std::string& mais = "") {
+  static std::string boletim(const MakerServer& s, const std::string& dll,
+                             const std::string& mais = "") {
     return "JOX_MNT|N|\r\nJOX_WSAT|S|N|N|\r\nJOX_HVERAODFE|16/02/2019|N|\r\n"
-           "JOX_VNFE400|4.00.utc|S|01/12/2026|\r\nJOX_VDLL|" + dll + "|\r\n"
+           "JOX_VNFE400|4.00.utc|S|01/12/2026|\r\nJOX_VDLL|" +
+           dll +
+           "|\r\n"
            "JOX_VSCH400|PL_009_V4.txt|\r\n"
-           "JOX_LINKPLAU|" + s.Url("/d/plau") + "/joxplau401.PDF|\r\n"
-           "JOX_LINKDLL|" + s.Url("/d/dll") + "/Libs11_.PDF|\r\n"
-           "JOX_LINKMANUAL|" + s.Url("/manual") + "/Manual_V4.PDF|\r\n"
-           "JOX_LINKSCH400|" + s.Url("/d/sch") + "/Schemas_PL009_.PDF|\r\n" + mais + "FIM|FIM|FIM|\r\n";
+           "JOX_LINKPLAU|" +
+           s.Url("/d/plau") +
+           "/joxplau401.PDF|\r\n"
+           "JOX_LINKDLL|" +
+           s.Url("/d/dll") +
+           "/Libs11_.PDF|\r\n"
+           "JOX_LINKMANUAL|" +
+           s.Url("/manual") +
+           "/Manual_V4.PDF|\r\n"
+           "JOX_LINKSCH400|" +
+           s.Url("/d/sch") + "/Schemas_PL009_.PDF|\r\n" + mais + "FIM|FIM|FIM|\r\n";
   }
   void listagemSchemas() {
     fs::create_directories(trabalho() / "Schemas");
@@ -116,8 +128,9 @@ TEST_F(ControladorAtualizacaoTest, AnUpdateAnnouncedOverHttpIsRefusedAndTheStart
   criar(rede_.fabricante, boletim(rede_.fabricante, "1.1"));
   listagemSchemas();
   ASSERT_TRUE(iniciar()) << testing::PrintToString(mensagens());
-  EXPECT_THAT(mensagens(), ElementsAre("A atualização foi recusada: o boletim que a anunciou não veio de um "
-                                       "servidor https verificado."));
+  EXPECT_THAT(mensagens(),
+              ElementsAre("A atualização foi recusada: o boletim que a anunciou não veio de um "
+                          "servidor https verificado."));
   EXPECT_EQ(rede_.fabricante.Count("/d/dll"), 0);
   EXPECT_EQ(test::ReadFile(bin() / "libjox.so"), "biblioteca 1.0");
   EXPECT_EQ(estado().text(C::E_VERSAODLL), "1.0");
@@ -127,8 +140,9 @@ TEST_F(ControladorAtualizacaoTest, AnUpdateAnnouncedOverHttpIsRefusedAndTheStart
 // the window has closed; config.jox then records its version.
 TEST_F(ControladorAtualizacaoTest, ALibraryAnnouncedOverHttpsIsInstalledAfterTheWindowCloses) {
   MakerServer https(MakerServer::Options{cert_.certPem, cert_.keyPem});
-  test::WriteArchive(pasta_ / "dll.7z", ArchiveFormat::SevenZip,
-                     {{"libjox.so", "biblioteca 1.1"}, {"libextra.so", test::BytesIncompressiveis(2100000)}});
+  test::WriteArchive(
+      pasta_ / "dll.7z", ArchiveFormat::SevenZip,
+      {{"libjox.so", "biblioteca 1.1"}, {"libextra.so", test::BytesIncompressiveis(2100000)}});
   https.Serve("/d/dll", test::ReadFile(pasta_ / "dll.7z"));
   criar(https, boletim(https, "1.1"));
   listagemSchemas();
@@ -157,7 +171,8 @@ TEST_F(ControladorAtualizacaoTest, TheSchemaUpdateMailsItsListingWithTheSettings
   test::SmtpTestServer smtp(o);
   test::WriteFile(trabalho() / "email.jox",
                   "SUPORTE1|127.0.0.1|" + std::to_string(smtp.Port()) +
-                      "|suporte@equipejox.com.br|senha-da-rota\r\nCAEMAIL|" + cert_.caPem.string() + "\r\n");
+                      "|suporte@equipejox.com.br|senha-da-rota\r\nCAEMAIL|" + cert_.caPem.string() +
+                      "\r\n");
   test::WriteArchive(pasta_ / "sch.zip", ArchiveFormat::Zip,
                      {{"PL_009_V4/nfe_v4.00.xsd", test::BytesIncompressiveis(40000)},
                       {"PL_009_V4/tiposBasico_v4.00.xsd", test::BytesIncompressiveis(30000)}});
@@ -171,14 +186,16 @@ TEST_F(ControladorAtualizacaoTest, TheSchemaUpdateMailsItsListingWithTheSettings
   programa_->atualizacao.schemas.Button18Click();
   EXPECT_THAT(mensagens(), ElementsAre("Processo concluído com sucesso !!!"));
   EXPECT_TRUE(estado().visible(C::P_NFE));
-  EXPECT_EQ(test::ReadFile(trabalho() / "Schemas/PL_009_V4.txt"), "nfe_v4.00.xsd\r\ntiposBasico_v4.00.xsd\r\n");
+  EXPECT_EQ(test::ReadFile(trabalho() / "Schemas/PL_009_V4.txt"),
+            "nfe_v4.00.xsd\r\ntiposBasico_v4.00.xsd\r\n");
 
   const auto recebidas = smtp.Messages();
   ASSERT_EQ(recebidas.size(), 1u);
   const test::InspectedMail m = test::InspectMail(recebidas[0].data, pasta_ / "m");
   EXPECT_EQ(m.subject, "Schemas PL_009_V4.txt p/: Comercial Exemplo Ltda");
   EXPECT_EQ(m.body,
-            "A empresa: Comercial Exemplo Ltda\n\nContato(s): E_CONFIGCONTATO\n\nFone(s): E_CONFIGFONES\n\n"
+            "A empresa: Comercial Exemplo Ltda\n\nContato(s): E_CONFIGCONTATO\n\nFone(s): "
+            "E_CONFIGFONES\n\n"
             "Email..: nfe@empresa.com.br\n\nnfe_v4.00.xsd\ntiposBasico_v4.00.xsd\n");
   ASSERT_EQ(m.attachments.size(), 1u);
   EXPECT_EQ(m.attachments[0].fileName, "config.jox");

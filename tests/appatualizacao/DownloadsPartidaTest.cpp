@@ -35,8 +35,10 @@ std::vector<std::string> Nomes(const fs::path& pasta) {
 class DownloadsPartidaTest : public ::testing::Test {
  protected:
   DownloadsPartidaTest()
-      : downloads_(n_.core.ctx, RedeDownload{http_, "", std::chrono::milliseconds(
-                                                             static_cast<int>(700 * test::FatorDeTempo()))}),
+      : downloads_(
+            n_.core.ctx,
+            RedeDownload{http_, "",
+                         std::chrono::milliseconds(static_cast<int>(700 * test::FatorDeTempo()))}),
         passo_(n_.core.ctx, downloads_) {
     auto& e = n_.core.estado;
     e.setText(C::E_CONEXAO, "1");
@@ -143,7 +145,8 @@ TEST_F(DownloadsPartidaTest, ADroppedTransferLeavesNoFileAndStopsWithItsText) {
   EXPECT_FALSE(seguiu());
   EXPECT_THAT(Nomes(n_.trabalho()), IsEmpty());
   ASSERT_EQ(n_.portas.dialogs.mensagens.size(), 1u);
-  EXPECT_THAT(n_.portas.dialogs.mensagens[0], ::testing::StartsWith("Não foi possível baixar o arquivo Manual_V4.PDF: "));
+  EXPECT_THAT(n_.portas.dialogs.mensagens[0],
+              ::testing::StartsWith("Não foi possível baixar o arquivo Manual_V4.PDF: "));
 }
 
 // A name from the bulletin stays one file of the working folder: refused when it could be more,
@@ -154,8 +157,14 @@ TEST_F(DownloadsPartidaTest, BulletinNamesAreOneFileOfTheWorkingFolder) {
     bool aceito;
   };
   const Caso casos[] = {
-      {"..", false},          {".x", false},         {"..\\config.jox", false}, {"a\\b.pdf", false},
-      {"a\x07.pdf", false},   {"", false},           {"a;rm -rf ~.pdf", true},  {"$(reboot).pdf", true},
+      {"..", false},
+      {".x", false},
+      {"..\\config.jox", false},
+      {"a\\b.pdf", false},
+      {"a\x07.pdf", false},
+      {"", false},
+      {"a;rm -rf ~.pdf", true},
+      {"$(reboot).pdf", true},
       {"manual novo.pdf", true},
   };
   for (const Caso& c : casos) {
@@ -174,7 +183,8 @@ TEST_F(DownloadsPartidaTest, BulletinNamesAreOneFileOfTheWorkingFolder) {
       EXPECT_THAT(n_.portas.dialogs.mensagens[0], ::testing::HasSubstr("do boletim foi recusado"));
     }
   }
-  EXPECT_THAT(Nomes(n_.trabalho()), ElementsAre("$(reboot).pdf", "a;rm -rf ~.pdf", "manual novo.pdf"));
+  EXPECT_THAT(Nomes(n_.trabalho()),
+              ElementsAre("$(reboot).pdf", "a;rm -rf ~.pdf", "manual novo.pdf"));
   EXPECT_TRUE(n_.portas.processos.iniciados.empty());
 }
 

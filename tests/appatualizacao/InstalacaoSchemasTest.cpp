@@ -51,7 +51,8 @@ TEST(InstalacaoSchemasTest, A7zOrZipSetReplacesTheOldOneWithItsListing) {
     ArchiveReaderLibarchive leitor;
     InstalacaoSchemas inst(leitor, t.schemas);
     ASSERT_EQ(inst.desempacotar(t.dir / "schemas.pdf"), std::nullopt);
-    EXPECT_EQ(inst.xsds(), (std::vector<std::string>{"CCe_v1.00.XSD", "nfe_v4.00.xsd", "tiposBasico_v4.00.xsd"}));
+    EXPECT_EQ(inst.xsds(), (std::vector<std::string>{"CCe_v1.00.XSD", "nfe_v4.00.xsd",
+                                                     "tiposBasico_v4.00.xsd"}));
     // Until it is installed the old set is what the validation sees.
     EXPECT_EQ(Nomes(t.schemas), t.antigos());
     inst.instalar("PL_009_V4.txt");
@@ -62,8 +63,9 @@ TEST(InstalacaoSchemasTest, A7zOrZipSetReplacesTheOldOneWithItsListing) {
     EXPECT_EQ(antigas[2].filename(), "PL_008.txt");
     for (const fs::path& a : antigas) EXPECT_TRUE(inst.apagar(a)) << a;
     inst.limparRestos();
-    EXPECT_EQ(Nomes(t.schemas), (std::vector<std::string>{"CCe_v1.00.XSD", "Leiame.TXT", "PL_009_V4.txt",
-                                                          "nfe_v4.00.xsd", "tiposBasico_v4.00.xsd"}));
+    EXPECT_EQ(Nomes(t.schemas),
+              (std::vector<std::string>{"CCe_v1.00.XSD", "Leiame.TXT", "PL_009_V4.txt",
+                                        "nfe_v4.00.xsd", "tiposBasico_v4.00.xsd"}));
     EXPECT_EQ(test::ReadFile(t.schemas / "PL_009_V4.txt"),
               "CCe_v1.00.XSD\r\nnfe_v4.00.xsd\r\ntiposBasico_v4.00.xsd\r\n");
     EXPECT_EQ(test::ReadFile(t.schemas / "nfe_v4.00.xsd"), "<a/>");
@@ -78,10 +80,12 @@ TEST(InstalacaoSchemasTest, TheOfficialSetListsEveryOneOfItsSchemas) {
   const fs::path origem = test::SchemasDir();
   test::RunOrFail("cd " + test::ShellQuote(dir.path()) +
                   " && python3 -c \"import zipfile,os,sys; z=zipfile.ZipFile('s.zip','w'); "
-                  "[z.write(os.path.join(sys.argv[1],n),'PL_009_V4/'+n) for n in os.listdir(sys.argv[1])]; z.close()\" " +
+                  "[z.write(os.path.join(sys.argv[1],n),'PL_009_V4/'+n) for n in "
+                  "os.listdir(sys.argv[1])]; z.close()\" " +
                   test::ShellQuote(origem.string()));
-  const std::string esperado = test::RunOrFail(
-      "ls " + test::ShellQuote(origem.string()) + " | grep -i '\\.xsd$' | LC_ALL=C sort -f | sed 's/$/\\r/'");
+  const std::string esperado =
+      test::RunOrFail("ls " + test::ShellQuote(origem.string()) +
+                      " | grep -i '\\.xsd$' | LC_ALL=C sort -f | sed 's/$/\\r/'");
   ArchiveReaderLibarchive leitor;
   InstalacaoSchemas inst(leitor, dir / "Schemas");
   ASSERT_EQ(inst.desempacotar(dir / "s.zip"), std::nullopt);
@@ -98,10 +102,13 @@ TEST(InstalacaoSchemasTest, AnArchiveWithoutSchemasOrBreakingTheRulesLeavesTheOl
     std::string motivo;
   };
   const Caso casos[] = {
-      {"vazio.pdf", {{"leiame.txt", "nada"}, {"xsd/", "", ArchiveEntry::Kind::Folder}},
+      {"vazio.pdf",
+       {{"leiame.txt", "nada"}, {"xsd/", "", ArchiveEntry::Kind::Folder}},
        "O pacote vazio.pdf não traz nenhum arquivo Schema (.xsd)."},
-      {"fuga.pdf", {{"a.xsd", "<a/>"}, {"../../b.xsd", "<b/>"}},
-       "O pacote fuga.pdf foi recusado: a entrada \"../../b.xsd\" sai da pasta do pacote (\"..\")."},
+      {"fuga.pdf",
+       {{"a.xsd", "<a/>"}, {"../../b.xsd", "<b/>"}},
+       "O pacote fuga.pdf foi recusado: a entrada \"../../b.xsd\" sai da pasta do pacote "
+       "(\"..\")."},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);

@@ -19,8 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::ArchiveEntry;
 using test::ArchiveFormat;
-using ::testing::ThrowsMessage;
 using ::testing::StrEq;
+using ::testing::ThrowsMessage;
 
 std::vector<std::string> Nomes(const fs::path& pasta) {
   std::vector<std::string> nomes;
@@ -48,13 +48,16 @@ struct Instalado {
     test::WriteFile(bin / "plugins/libqoffscreen.so", "plugin");
     fs::create_symlink("libjox.so.1", bin / "libjox.so");
   }
-  std::string rodar() const { return test::RunOrFail(test::ShellQuote((bin / "joxplau").string())); }
+  std::string rodar() const {
+    return test::RunOrFail(test::ShellQuote((bin / "joxplau").string()));
+  }
 };
 
 TEST(InstalacaoVersaoTest, TheNewVersionReplacesTheOldInOneExchangeKeepingTheOtherFiles) {
   Instalado i;
-  test::WriteArchive(i.dir / "pacote.pdf", ArchiveFormat::Zip,
-                     {{"joxplau", kNovo, ArchiveEntry::Kind::File, 0644}, {"docs/leia.txt", "novidades"}});
+  test::WriteArchive(
+      i.dir / "pacote.pdf", ArchiveFormat::Zip,
+      {{"joxplau", kNovo, ArchiveEntry::Kind::File, 0644}, {"docs/leia.txt", "novidades"}});
   test::WriteArchive(i.dir / "libs.pdf", ArchiveFormat::SevenZip,
                      {{"lib/libjox.so.1", "biblioteca nova"}, {"libextra.so", "extra"}});
   ArchiveReaderLibarchive leitor;
@@ -109,7 +112,7 @@ TEST(InstalacaoVersaoTest, APackageThatIsNotThisProgramsOrBreaksTheRulesChangesN
     EXPECT_THROW(inst.trocar(), EAtualizacao);
     EXPECT_EQ(i.rodar(), "versao velha\n");
     EXPECT_EQ(Nomes(i.bin), (std::vector<std::string>{"enderecos.ini", "joxplau", "libjox.so",
-                                                       "libjox.so.1", "plugins"}));
+                                                      "libjox.so.1", "plugins"}));
     EXPECT_EQ(Nomes(i.dir / "opt"), std::vector<std::string>{"bin"});
     EXPECT_FALSE(fs::exists(i.dir / "x"));
   }
@@ -141,11 +144,13 @@ TEST(InstalacaoVersaoTest, AProgramsFolderTheUserCannotWriteRefusesTheUpdate) {
   fs::permissions(i.dir / "opt", fs::perms::all);
   fs::permissions(i.trabalho, fs::perms::all);
   fs::permissions(i.bin, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
   ArchiveReaderLibarchive leitor;
   InstalacaoVersao inst(leitor, i.bin / "joxplau", i.trabalho);
-  const std::string esperado = "A atualização foi recusada: este usuário não pode gravar na pasta do programa " +
-                               fs::weakly_canonical(i.bin).string() + ".";
+  const std::string esperado =
+      "A atualização foi recusada: este usuário não pode gravar na pasta do programa " +
+      fs::weakly_canonical(i.bin).string() + ".";
   const pid_t filho = ::fork();
   ASSERT_GE(filho, 0);
   if (filho == 0) {
@@ -165,7 +170,8 @@ TEST(InstalacaoVersaoTest, AProgramsFolderTheUserCannotWriteRefusesTheUpdate) {
 TEST(InstalacaoVersaoTest, KilledWhileUnpackingTheOldVersionRuns) {
   Instalado i;
   std::vector<ArchiveEntry> entradas = {{"joxplau", kNovo}};
-  for (int n = 0; n < 20; ++n) entradas.push_back({"lib" + std::to_string(n) + ".so", std::string(10000, 'z')});
+  for (int n = 0; n < 20; ++n)
+    entradas.push_back({"lib" + std::to_string(n) + ".so", std::string(10000, 'z')});
   test::WriteArchive(i.dir / "pacote.pdf", ArchiveFormat::SevenZip, entradas);
   int canal[2];
   ASSERT_EQ(::pipe(canal), 0);
@@ -198,7 +204,7 @@ TEST(InstalacaoVersaoTest, KilledWhileUnpackingTheOldVersionRuns) {
   EXPECT_EQ(i.rodar(), "versao velha\n");
   EXPECT_EQ(test::ReadFile(i.bin / "libjox.so.1"), "biblioteca velha");
   EXPECT_EQ(Nomes(i.bin), (std::vector<std::string>{"enderecos.ini", "joxplau", "libjox.so",
-                                                     "libjox.so.1", "plugins"}));
+                                                    "libjox.so.1", "plugins"}));
   ASSERT_NE(Nomes(i.dir / "opt"), std::vector<std::string>{"bin"});  // the half-built version
 
   ArchiveReaderLibarchive leitor;

@@ -67,14 +67,15 @@ TEST_F(ProcedimentoDownloadTest, AProgramPackageOneByteShortFailsFiveTimesAndLea
   ProcedimentoDownload d(n_.core.ctx, rede());
   EXPECT_FALSE(d.cincoTentativas(programa(s.Url("/pacote"))));
   EXPECT_EQ(s.Count("/pacote"), 5);
-  EXPECT_THAT(n_.portas.dialogs.mensagens,
-              ElementsAre(std::string("1ª tentativa de download do Emissor falhou !!!") + kNovoDownload,
-                          std::string("2ª tentativa de download do Emissor falhou !!!") + kNovoDownload,
-                          std::string("3ª tentativa de download do Emissor falhou !!!") + kNovoDownload,
-                          std::string("4ª tentativa de download do Emissor falhou !!!") + kNovoDownload,
-                          "5 tentativas de download do Emissor falharam ...\r"
-                          "Verifique sua conexão com a internet, e tente novamente.\r"
-                          "Solicite suporte à Equipe JOX se necessário !!!"));
+  EXPECT_THAT(
+      n_.portas.dialogs.mensagens,
+      ElementsAre(std::string("1ª tentativa de download do Emissor falhou !!!") + kNovoDownload,
+                  std::string("2ª tentativa de download do Emissor falhou !!!") + kNovoDownload,
+                  std::string("3ª tentativa de download do Emissor falhou !!!") + kNovoDownload,
+                  std::string("4ª tentativa de download do Emissor falhou !!!") + kNovoDownload,
+                  "5 tentativas de download do Emissor falharam ...\r"
+                  "Verifique sua conexão com a internet, e tente novamente.\r"
+                  "Solicite suporte à Equipe JOX se necessário !!!"));
   EXPECT_THAT(Nomes(pasta()), IsEmpty());
 }
 
@@ -101,8 +102,9 @@ TEST_F(ProcedimentoDownloadTest, AnErrorAnswerIsAFailedTry) {
   s.ServeFile("/pacote", 2900000);
   ProcedimentoDownload d(n_.core.ctx, rede());
   EXPECT_TRUE(d.cincoTentativas(programa(s.Url("/pacote"))));
-  EXPECT_THAT(n_.portas.dialogs.mensagens,
-              ElementsAre(std::string("1ª tentativa de download do Emissor falhou !!!") + kNovoDownload));
+  EXPECT_THAT(
+      n_.portas.dialogs.mensagens,
+      ElementsAre(std::string("1ª tentativa de download do Emissor falhou !!!") + kNovoDownload));
   EXPECT_EQ(fs::file_size(pasta() / "joxplau400.pdf"), 2900000u);
 }
 
@@ -140,7 +142,8 @@ TEST_F(ProcedimentoDownloadTest, ADroppedOrStalledTransferStopsWithItsTextAndLea
     s.Serve("/pacote", r);
     ProcedimentoDownload d(n_.core.ctx, rede());
     EXPECT_THAT([&] { d.cincoTentativas(programa(s.Url("/pacote"))); },
-                ::testing::ThrowsMessage<EAtualizacao>(StartsWith("Não foi possível baixar o arquivo joxplau400.pdf: ")));
+                ::testing::ThrowsMessage<EAtualizacao>(
+                    StartsWith("Não foi possível baixar o arquivo joxplau400.pdf: ")));
     EXPECT_EQ(s.Count("/pacote"), 1);
     EXPECT_THAT(n_.portas.dialogs.mensagens, IsEmpty());
     EXPECT_THAT(Nomes(pasta()), IsEmpty());
@@ -190,8 +193,10 @@ TEST_F(ProcedimentoDownloadTest, CodeComesOnlyOverVerifiedHttps) {
       {http.Url("/pacote"), true,
        "A atualização foi recusada: o pacote joxplau400.pdf não vem de um endereço https (" +
            http.Url("/pacote") + ")."},
-      {https.Url("/pacote"), false, "A atualização foi recusada: o servidor do pacote joxplau400.pdf não pôde ser verificado"},
-      {https.Url("/desvio"), true, "A atualização foi recusada: o servidor do pacote joxplau400.pdf não pôde ser verificado"},
+      {https.Url("/pacote"), false,
+       "A atualização foi recusada: o servidor do pacote joxplau400.pdf não pôde ser verificado"},
+      {https.Url("/desvio"), true,
+       "A atualização foi recusada: o servidor do pacote joxplau400.pdf não pôde ser verificado"},
       {https.Url("/desvio-seguro"), true, ""},
       {https.Url("/pacote"), true, ""},
   };

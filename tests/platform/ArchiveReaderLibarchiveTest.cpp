@@ -19,12 +19,15 @@ using Kind = ArchiveEntry::Kind;
 
 std::vector<std::string> Names(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
   return names;
 }
 
-const char* FormatName(ArchiveFormat f) { return f == ArchiveFormat::Zip ? "zip" : "7z"; }
+const char* FormatName(ArchiveFormat f) {
+  return f == ArchiveFormat::Zip ? "zip" : "7z";
+}
 
 TEST(ArchiveReaderLibarchiveTest, ZipAnd7zGiveEveryFileFlatWithItsBytes) {
   for (ArchiveFormat format : {ArchiveFormat::Zip, ArchiveFormat::SevenZip}) {
@@ -65,9 +68,11 @@ TEST(ArchiveReaderLibarchiveTest, ZipAnd7zGiveEveryFileFlatWithItsBytes) {
 // A zip made by another program (Python's zipfile, deflated) reads the same.
 TEST(ArchiveReaderLibarchiveTest, ZipOfAnotherMakerIsRead) {
   test::TempDir dir;
-  test::RunOrFail("cd " + test::ShellQuote(dir.path()) +
-                  " && python3 -c \"import zipfile; z=zipfile.ZipFile('p.zip','w',zipfile.ZIP_DEFLATED); "
-                  "z.writestr('Schemas/tiposBasico_v4.00.xsd','A'*70000); z.writestr('leia.txt','ola'); z.close()\"");
+  test::RunOrFail(
+      "cd " + test::ShellQuote(dir.path()) +
+      " && python3 -c \"import zipfile; z=zipfile.ZipFile('p.zip','w',zipfile.ZIP_DEFLATED); "
+      "z.writestr('Schemas/tiposBasico_v4.00.xsd','A'*70000); z.writestr('leia.txt','ola'); "
+      "z.close()\"");
   std::filesystem::create_directory(dir / "saida");
   ArchiveReaderLibarchive reader;
   reader.ExtractFlat(dir / "p.zip", dir / "saida");
@@ -123,8 +128,10 @@ TEST(ArchiveReaderLibarchiveTest, HostileEntriesRefuseTheWholeArchive) {
     const std::string name = "null", mode = "0o020644";
     test::TempDir dir;
     test::RunOrFail("cd " + test::ShellQuote(dir.path()) +
-                    " && python3 -c \"import zipfile; z=zipfile.ZipFile('p.zip','w'); z.writestr('bom.txt','bom'); "
-                    "i=zipfile.ZipInfo('" + name + "'); i.create_system=3; i.external_attr=" + mode +
+                    " && python3 -c \"import zipfile; z=zipfile.ZipFile('p.zip','w'); "
+                    "z.writestr('bom.txt','bom'); "
+                    "i=zipfile.ZipInfo('" +
+                    name + "'); i.create_system=3; i.external_attr=" + mode +
                     "<<16; z.writestr(i,''); z.close()\"");
     std::filesystem::create_directories(dir / "x/saida");
     refused(dir / "p.zip", dir / "x/saida", "não é um arquivo comum");
@@ -140,21 +147,28 @@ TEST(ArchiveReaderLibarchiveTest, LimitsCountTheBytesWrittenAndTheEntries) {
   EXPECT_EQ(reader.ExtractFlat(dir / "pacote", dir / "justo", {1000, 2}).size(), 2u);
 
   std::filesystem::create_directory(dir / "grande");
-  EXPECT_THAT([&] { reader.ExtractFlat(dir / "pacote", dir / "grande", {999, 2}); },
-              ::testing::ThrowsMessage<ArchiveError>(::testing::StrEq(
-                  "O pacote pacote foi recusado: passa de 999 bytes descompactados.")));
+  EXPECT_THAT(
+      [&] {
+        reader.ExtractFlat(dir / "pacote", dir / "grande", {999, 2});
+      },
+      ::testing::ThrowsMessage<ArchiveError>(
+          ::testing::StrEq("O pacote pacote foi recusado: passa de 999 bytes descompactados.")));
   EXPECT_TRUE(Names(dir / "grande").empty());
 
   std::filesystem::create_directory(dir / "muitas");
-  EXPECT_THAT([&] { reader.ExtractFlat(dir / "pacote", dir / "muitas", {1000, 1}); },
-              ::testing::ThrowsMessage<ArchiveError>(
-                  ::testing::StrEq("O pacote pacote foi recusado: tem mais de 1 entradas.")));
+  EXPECT_THAT(
+      [&] {
+        reader.ExtractFlat(dir / "pacote", dir / "muitas", {1000, 1});
+      },
+      ::testing::ThrowsMessage<ArchiveError>(
+          ::testing::StrEq("O pacote pacote foi recusado: tem mais de 1 entradas.")));
   EXPECT_TRUE(Names(dir / "muitas").empty());
 }
 
 TEST(ArchiveReaderLibarchiveTest, AFileAlreadyThereIsNeverReplaced) {
   test::TempDir dir;
-  test::WriteArchive(dir / "pacote", ArchiveFormat::SevenZip, {{"novo.txt", "novo"}, {"velho.txt", "novo"}});
+  test::WriteArchive(dir / "pacote", ArchiveFormat::SevenZip,
+                     {{"novo.txt", "novo"}, {"velho.txt", "novo"}});
   std::filesystem::create_directory(dir / "saida");
   test::WriteFile(dir / "saida/velho.txt", "velho");
   ArchiveReaderLibarchive reader;
@@ -166,7 +180,8 @@ TEST(ArchiveReaderLibarchiveTest, AFileAlreadyThereIsNeverReplaced) {
 TEST(ArchiveReaderLibarchiveTest, WhatIsNoArchiveOrIsCutShortFails) {
   test::TempDir dir;
   test::WriteFile(dir / "texto.pdf", "%PDF-1.4 nada de pacote aqui");
-  test::WriteArchive(dir / "inteiro.7z", ArchiveFormat::SevenZip, {{"a.xsd", std::string(50000, 'q')}});
+  test::WriteArchive(dir / "inteiro.7z", ArchiveFormat::SevenZip,
+                     {{"a.xsd", std::string(50000, 'q')}});
   const std::string inteiro = test::ReadFile(dir / "inteiro.7z");
   test::WriteFile(dir / "cortado.7z", inteiro.substr(0, inteiro.size() / 2));
   ArchiveReaderLibarchive reader;
