@@ -16,12 +16,6 @@ using T = Temporizador;
 
 namespace {
 
-const char kFinalEmissor[] = "5 tentativas de download do Emissor falharam ...";
-
-}  // namespace
-
-namespace {
-
 // A version the bulletin did not announce leaves its hidden edit holding its own name: nothing
 // is new then.
 bool Mudou(const AppState& e, C anunciada, C atual) {
@@ -114,32 +108,38 @@ void AtualizacaoPrograma::VERIFICAVERSAO() {
     // end.
     e.setValue(C::P_ENTRADA, 4000000);
     e.setValue(C::G0, 90);
-  } else {
-    ctx_.run.TipoDownload = 1;
-    PedidoDownload p;
-    p.endereco = e.text(C::E_LINKPLAU);
-    p.arquivo = pacotePrograma();
-    p.barra = C::P_ENTRADA;
-    p.maximo = 4000000;
-    p.minimoBytes = 2800 * 1024;
-    p.textoTentativa = "ª tentativa de download do Emissor falhou !!!";
-    p.textoFinal = kFinalEmissor;
-    p.codigo = true;
-    try {
-      if (!downloads_.cincoTentativas(p)) {
-        ctx_.portas.janela.fechar();
-        return;
-      }
-    } catch (const ERecusaAtualizacao& erro) {
-      recusar(erro.what());
-      return;
-    } catch (const EAtualizacao& erro) {
-      ctx_.portas.dialogs.mensagem(erro.what());
-      return;
-    }
+  } else if (!baixarPacote(1)) {
+    return;
   }
   e.setTimerOn(T::T_JOXINS, true);
   ctx_.run.AtualizacaoPronta = 1;
+}
+
+bool AtualizacaoPrograma::baixarPacote(int tipo) {
+  // The program package's row (kind 1) or the library package's (kind 2).
+  const bool programa = tipo == 1;
+  ctx_.run.TipoDownload = tipo;
+  PedidoDownload p;
+  p.endereco = ctx_.estado.text(programa ? C::E_LINKPLAU : C::E_LINKDLL);
+  p.arquivo = programa ? pacotePrograma() : pacoteBiblioteca();
+  p.barra = programa ? C::P_ENTRADA : C::G2;
+  p.maximo = 4000000;
+  p.minimoBytes = (programa ? 2800 : 2000) * 1024;
+  p.textoTentativa = programa ? "ª tentativa de download do Emissor falhou !!!"
+                              : "ª tentativa de download das Bibliotecas falhou !!!";
+  p.textoFinal = "5 tentativas de download do Emissor falharam ...";
+  p.codigo = true;
+  try {
+    if (downloads_.cincoTentativas(p)) return true;
+    apagarPacotes();
+    ctx_.portas.janela.fechar();
+  } catch (const ERecusaAtualizacao& erro) {
+    recusar(erro.what());
+  } catch (const EAtualizacao& erro) {
+    apagarPacotes();
+    ctx_.portas.dialogs.mensagem(erro.what());
+  }
+  return false;
 }
 
 void AtualizacaoPrograma::T_JOXINSTimer() {
@@ -160,31 +160,8 @@ void AtualizacaoPrograma::instalar() {
   const bool biblioteca = bibliotecaMudou();
   if (!biblioteca) {
     e.setValue(C::G2, 4000000);
-  } else {
-    ctx_.run.TipoDownload = 2;
-    PedidoDownload p;
-    p.endereco = e.text(C::E_LINKDLL);
-    p.arquivo = pacoteBiblioteca();
-    p.barra = C::G2;
-    p.maximo = 4000000;
-    p.minimoBytes = 2000 * 1024;
-    p.textoTentativa = "ª tentativa de download das Bibliotecas falhou !!!";
-    p.textoFinal = kFinalEmissor;
-    p.codigo = true;
-    try {
-      if (!downloads_.cincoTentativas(p)) {
-        apagarPacotes();
-        ctx_.portas.janela.fechar();
-        return;
-      }
-    } catch (const ERecusaAtualizacao& erro) {
-      recusar(erro.what());
-      return;
-    } catch (const EAtualizacao& erro) {
-      apagarPacotes();
-      ctx_.portas.dialogs.mensagem(erro.what());
-      return;
-    }
+  } else if (!baixarPacote(2)) {
+    return;
   }
 
   e.setValue(C::G3, 0);

@@ -49,6 +49,9 @@ class AtualizacaoPrograma {
   bool bibliotecaMudou() const;
   std::filesystem::path pacotePrograma() const;
   std::filesystem::path pacoteBiblioteca() const;
+  // Fetches the program package (1) or the library package (2); false when the update ends
+  // there (the window closing after five failed tries, refused, or stopped with a message).
+  bool baixarPacote(int tipo);
   void instalar();
   // Why the update may not be made, or nothing.
   std::optional<std::string> motivoRecusa() const;

@@ -7,6 +7,7 @@
 
 #include "app/atualizacao/InstalacaoVersao.h"
 #include "app/atualizacao/ProcedimentoDownload.h"
+#include "appatualizacao/ArquivosDeTeste.h"
 #include "appsupport/NucleoDeTeste.h"
 #include "model/TextFile.h"
 #include "platform/ArchiveReaderLibarchive.h"
@@ -19,6 +20,9 @@ namespace jox {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ComStatus;
+using test::kNovoDownload;
+using test::Nomes;
 using C = Controle;
 using T = Temporizador;
 using test::ArchiveEntry;
@@ -32,24 +36,10 @@ using ::testing::Not;
 
 const std::string kVelho = "#!/bin/sh\necho versao velha\n";
 const std::string kNovo = "#!/bin/sh\necho versao nova\n";
-const char kNovoDownload[] = "\rUm novo download irá começar automaticamente ...";
 const char kFinal[] =
     "5 tentativas de download do Emissor falharam ...\r"
     "Verifique sua conexão com a internet, e tente novamente.\r"
     "Solicite suporte à Equipe JOX se necessário !!!";
-
-MakerResponse ComStatus(int status) {
-  MakerResponse r;
-  r.status = status;
-  return r;
-}
-
-std::vector<std::string> Nomes(const fs::path& pasta) {
-  std::vector<std::string> nomes;
-  for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename());
-  std::sort(nomes.begin(), nomes.end());
-  return nomes;
-}
 
 class AtualizacaoProgramaTest : public ::testing::Test {
  protected:

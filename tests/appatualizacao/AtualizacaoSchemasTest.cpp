@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/atualizacao/ProcedimentoDownload.h"
+#include "appatualizacao/ArquivosDeTeste.h"
 #include "appsupport/NucleoDeTeste.h"
 #include "model/TextFile.h"
 #include "platform/ArchiveReaderLibarchive.h"
@@ -15,6 +16,8 @@ namespace jox {
 namespace {
 
 namespace fs = std::filesystem;
+using test::kNovoDownload;
+using test::Nomes;
 using C = Controle;
 using test::ArchiveEntry;
 using test::ArchiveFormat;
@@ -23,18 +26,10 @@ using test::MakerServer;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const char kNovoDownload[] = "\rUm novo download irá começar automaticamente ...";
 const char kFinal[] =
     "5 tentativas de download dos arquivos Schemas falharam ...\r"
     "Verifique sua conexão com a internet, e tente novamente.\r"
     "Solicite suporte à Equipe JOX se necessário !!!";
-
-std::vector<std::string> Nomes(const fs::path& pasta) {
-  std::vector<std::string> nomes;
-  for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename());
-  std::sort(nomes.begin(), nomes.end());
-  return nomes;
-}
 
 struct Email {
   std::string assunto, corpo;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/atualizacao/ProcedimentoDownload.h"
+#include "appatualizacao/ArquivosDeTeste.h"
 #include "appsupport/NucleoDeTeste.h"
 #include "platform/HttpGetCurl.h"
 #include "support/MakerServer.h"
@@ -12,25 +13,14 @@ namespace jox {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ComStatus;
+using test::Nomes;
 using C = Controle;
 using T = Temporizador;
 using test::MakerResponse;
 using test::MakerServer;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-MakerResponse ComStatus(int status) {
-  MakerResponse r;
-  r.status = status;
-  return r;
-}
-
-std::vector<std::string> Nomes(const fs::path& pasta) {
-  std::vector<std::string> nomes;
-  for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename());
-  std::sort(nomes.begin(), nomes.end());
-  return nomes;
-}
 
 class DownloadsPartidaTest : public ::testing::Test {
  protected:

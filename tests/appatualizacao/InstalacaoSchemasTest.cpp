@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "appatualizacao/ArquivosDeTeste.h"
 #include "platform/ArchiveReaderLibarchive.h"
 #include "support/ArchiveBuilder.h"
 #include "support/TestSupport.h"
@@ -15,13 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::ArchiveEntry;
 using test::ArchiveFormat;
-
-std::vector<std::string> Nomes(const fs::path& pasta) {
-  std::vector<std::string> nomes;
-  for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename());
-  std::sort(nomes.begin(), nomes.end());
-  return nomes;
-}
+using test::Nomes;
 
 // The working folder with an old schema set: a read-only file and a read-only folder among it.
 struct Trabalho {

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "app/atualizacao/EAtualizacao.h"
+#include "appatualizacao/ArquivosDeTeste.h"
 #include "platform/ArchiveReaderLibarchive.h"
 #include "support/ArchiveBuilder.h"
 #include "support/TestSupport.h"
@@ -19,15 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::ArchiveEntry;
 using test::ArchiveFormat;
+using test::Nomes;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
-
-std::vector<std::string> Nomes(const fs::path& pasta) {
-  std::vector<std::string> nomes;
-  for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename());
-  std::sort(nomes.begin(), nomes.end());
-  return nomes;
-}
 
 const std::string kVelho = "#!/bin/sh\necho versao velha\n";
 const std::string kNovo = "#!/bin/sh\necho versao nova\n";

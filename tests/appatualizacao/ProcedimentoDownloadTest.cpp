@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/atualizacao/EAtualizacao.h"
+#include "appatualizacao/ArquivosDeTeste.h"
 #include "appsupport/NucleoDeTeste.h"
 #include "platform/HttpGetCurl.h"
 #include "support/MakerServer.h"
@@ -13,21 +14,14 @@ namespace jox {
 namespace {
 
 namespace fs = std::filesystem;
+using test::kNovoDownload;
 using test::MakerResponse;
 using test::MakerServer;
+using test::Nomes;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
-
-const char kNovoDownload[] = "\rUm novo download irá começar automaticamente ...";
-
-std::vector<std::string> Nomes(const fs::path& pasta) {
-  std::vector<std::string> nomes;
-  for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename());
-  std::sort(nomes.begin(), nomes.end());
-  return nomes;
-}
 
 class ProcedimentoDownloadTest : public ::testing::Test {
  protected:

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/MakerServer.h"
+
+namespace jox::test {
+
+// The second line every try's message ends with.
+inline constexpr char kNovoDownload[] = "\rUm novo download irá começar automaticamente ...";
+
+// The names of a folder's entries, in byte order.
+inline std::vector<std::string> Nomes(const std::filesystem::path& pasta) {
+  std::vector<std::string> nomes;
+  for (const auto& e : std::filesystem::directory_iterator(pasta))
+    nomes.push_back(e.path().filename());
+  std::sort(nomes.begin(), nomes.end());
+  return nomes;
+}
+
+// An answer of the maker's server with this status and nothing else.
+inline MakerResponse ComStatus(int status) {
+  MakerResponse r;
+  r.status = status;
+  return r;
+}
+
+}  // namespace jox::test
