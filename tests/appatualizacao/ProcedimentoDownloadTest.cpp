@@ -128,13 +128,14 @@ TEST_F(ProcedimentoDownloadTest, ADroppedOrStalledTransferStopsWithItsTextAndLea
   cortada.dropMidBody = true;
   MakerResponse lenta;
   lenta.body = "x";
-  lenta.delay = std::chrono::milliseconds(static_cast<int>(5000 * test::FatorDeTempo()));
+  lenta.delay = std::chrono::seconds(5);
   MakerResponse fechada;
   fechada.dropConnection = true;
   for (const MakerResponse& r : {cortada, lenta, fechada}) {
     MakerServer s;
     s.Serve("/pacote", r);
-    ProcedimentoDownload d(n_.core.ctx, rede());
+    // A short time-out: the silent server is caught well before it answers.
+    ProcedimentoDownload d(n_.core.ctx, RedeDownload{http_, "", std::chrono::milliseconds(400)});
     EXPECT_THAT([&] { d.cincoTentativas(programa(s.Url("/pacote"))); },
                 ::testing::ThrowsMessage<EAtualizacao>(
                     StartsWith("Não foi possível baixar o arquivo joxplau400.pdf: ")));
