@@ -228,6 +228,12 @@ TEST_F(AtualizacaoProgramaTest, AnUpdateThatCannotBeTrustedIsRefusedAndTheStartU
   MakerServer http;
   pacotePrograma(2900000);
   http.Serve("/d/plau", test::ReadFile(certs_ / "plau.pdf"));
+  // A server whose certificate signs itself: nobody here trusts it.
+  test::RunOrFail("cd " + test::ShellQuote(certs_.path()) +
+                  " && openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 2"
+                  " -addext subjectAltName=IP:127.0.0.1 -keyout alheio.key -out alheio.pem 2>&1");
+  MakerServer estranho(MakerServer::Options{certs_ / "alheio.pem", certs_ / "alheio.key"});
+  estranho.Serve("/d/plau", test::ReadFile(certs_ / "plau.pdf"));
   MakerResponse paraHttp = ComStatus(302);
   paraHttp.headers = {{"Location", http.Url("/d/plau")}};
   servidor_->Serve("/desvio", paraHttp);
@@ -248,6 +254,8 @@ TEST_F(AtualizacaoProgramaTest, AnUpdateThatCannotBeTrustedIsRefusedAndTheStartU
       {http.Url("/d/plau"), true,
        "A atualização foi recusada: o pacote joxplau401.pdf não vem de um endereço https"},
       {servidor_->Url("/desvio"), true,
+       "A atualização foi recusada: o servidor do pacote joxplau401.pdf não pôde ser verificado"},
+      {estranho.Url("/d/plau"), true,
        "A atualização foi recusada: o servidor do pacote joxplau401.pdf não pôde ser verificado"},
       {servidor_->Url("/d/windows"), true,
        "O pacote joxplau401.pdf foi recusado: não traz o programa \"joxplau\" na sua raiz."},
@@ -284,6 +292,7 @@ TEST_F(AtualizacaoProgramaTest, AnUpdateThatCannotBeTrustedIsRefusedAndTheStartU
   }
   EXPECT_EQ(http.Count("/d/plau"), 0);
   EXPECT_EQ(servidor_->Count("/d/plau"), 0);
+  EXPECT_EQ(estranho.Count("/d/plau"), 0);  // the handshake failed before any request
 }
 
 TEST_F(AtualizacaoProgramaTest, AProgramsFolderHoldingTheWorkingFolderRefusesBeforeAnyDownload) {
