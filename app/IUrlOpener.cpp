@@ -21,4 +21,10 @@ bool UrlAbrivel(std::string_view url) {
   return !host.empty() && host.find('@') == std::string_view::npos;
 }
 
+bool PdfAbrivel(const std::filesystem::path& arquivo) {
+  std::error_code ec;
+  return LowerCase(arquivo.extension().string()) == ".pdf" &&
+         std::filesystem::is_regular_file(arquivo, ec);
+}
+
 }  // namespace jox

@@ -17,6 +17,9 @@
 #include "app/pipeline/Emissao.h"
 #include "app/startup/ControladorPartida.h"
 #include "app/startup/RedeDoSistema.h"
+#include "app/suporte/BackupMensal.h"
+#include "app/suporte/CanalSuporte.h"
+#include "app/suporte/EmailTeste.h"
 #include "platform/MailSenderCurl.h"
 #include "app/events/TelaPacoteMensal.h"
 #include "app/events/TelaPesquisaXml.h"
@@ -62,6 +65,12 @@ class Programa {
   // The tools panel and the recipient's CNPJ/CPF and registry tools.
   FerramentasTxt ferramentas{core.ctx, editor};
   CpfCnpjTxt cpfCnpj{core.ctx, editor};
+  // The maker's channel: the support panel, the chat room and the manual; the settings page's
+  // test mail with its own client; the monthly backup to a removable drive.
+  CanalSuporte suporte{core.ctx, core.aparencia, emailSuporte};
+  MailSenderCurl clienteEmailTeste;
+  EmailTeste emailTeste{core.ctx, core.config, clienteEmailTeste};
+  BackupMensal backup{core.ctx};
 
   // The program's last act, once the window has closed and before the process ends.
   void aoFechar() { atualizacao.aoFechar(); }

@@ -1,6 +1,7 @@
 #include "app/startup/AvisoLegal.h"
 
 #include "app/AparenciaJanela.h"
+#include "app/IdentificacaoEmpresa.h"
 #include "app/startup/PassagensPartida.h"
 #include "model/TextUtils.h"
 
@@ -11,13 +12,6 @@ namespace {
 using C = Controle;
 
 }  // namespace
-
-std::string AvisoLegal::empresa() const {
-  const auto& estado = ctx_.estado;
-  return "A empresa: " + estado.text(C::E_CONFIGNOME) + "\r\rContato(s): " +
-         estado.text(C::E_CONFIGCONTATO) + "\r\rFone(s): " + estado.text(C::E_CONFIGFONES) +
-         "\r\rEmail..: " + estado.text(C::E_ID);
-}
 
 std::string AvisoLegal::texto() const {
   // The mail's lines end in CR, as the notice's own text is written into it.
@@ -46,24 +40,42 @@ void AvisoLegal::mostrar() {
     waiter.bombear();
   }
   const std::string cabecalho = estado.text(C::L_AVLCAB);
-  std::string corpo = empresa() + "\r\r\r\rVisualizou dia: " + ctx_.run.DataRede + " as: " +
-                      ctx_.run.HoraRede + " ( data e hora do Webservice )\r\rO seguinte aviso: \r\r" +
-                      cabecalho + "\r\r" + texto();
-  if (estado.checked(C::C_AVLLI)) corpo += "\r\rLi e concordo foi assinalado !!! \r\r";
-  passagens_.EMAILJOX("Aviso Legal: " + cabecalho, corpo);
+  std::string recibo = IdentificacaoEmpresa(estado) + "\r\r\r\rVisualizou dia: " +
+                       ctx_.run.DataRede + " as: " + ctx_.run.HoraRede +
+                       " ( data e hora do Webservice )\r\rO seguinte aviso: \r\r" + cabecalho +
+                       "\r\r" + texto();
+  if (estado.checked(C::C_AVLLI)) recibo += "\r\rLi e concordo foi assinalado !!! \r\r";
+  passagens_.EMAILJOX("Aviso Legal: " + cabecalho, recibo);
+}
+
+std::string AvisoLegal::corpo(const std::string& dia, const std::string& oQue) const {
+  return IdentificacaoEmpresa(ctx_.estado) + "\r\r" + dia + ctx_.run.DataRede + " as: " +
+         ctx_.run.HoraRede + " ( data e hora do Webservice )\r\r" + oQue + "\r\r" +
+         ctx_.estado.text(C::L_AVLCAB) + "\r\r" + texto();
 }
 
 void AvisoLegal::Image89Click() {
   auto& estado = ctx_.estado;
   if (estado.checked(C::C_AVLLI))
     passagens_.EMAILJOX("Li e concordo com o aviso: " + estado.text(C::E_NETNOME),
-                        empresa() + "\r\rAssinalou dia: " + ctx_.run.DataRede + " as: " +
-                            ctx_.run.HoraRede +
-                            " ( data e hora do Webservice )\r\ra opção \"LI E CONCORDO\" do seguinte "
-                            "aviso: \r\r" +
-                            estado.text(C::L_AVLCAB) + "\r\r" + texto());
+                        corpo("Assinalou dia: ", "a opção \"LI E CONCORDO\" do seguinte aviso: "));
   aparencia_.esmaecer();
   estado.setVisible(C::P_AVLEGAL, false);
+  aparencia_.realcar();
+}
+
+void AvisoLegal::Image9Click() {
+  auto& estado = ctx_.estado;
+  aparencia_.esmaecer();
+  estado.setText(C::L_AVLQTD,
+                 "Esta é uma visualização solicitada pelo usuário.\r\rUm email foi enviado\rà equipe "
+                 "JOX, registrando\ra sua leitura sobre este aviso.");
+  const bool concordancia = estado.text(C::E_AVLLI) == "S";
+  estado.setVisible(C::C_AVLLI, concordancia);
+  estado.setVisible(C::L_AVLLI, concordancia);
+  estado.setVisible(C::P_AVLEGAL, true);
+  passagens_.EMAILJOX("Aviso Legal: " + estado.text(C::L_AVLCAB),
+                      corpo("Dia: ", "Solicitou a vizualização do seguinte aviso: "));
   aparencia_.realcar();
 }
 

@@ -11,7 +11,8 @@ struct PassagensPartida;
 
 // The maker's legal notice on the main panel's opening: shown while the bulletin's count of
 // showings lasts, its reading receipt mailed to the maker, closed by the operator (with the
-// agreement mailed when he ticked it).
+// agreement mailed when he ticked it); the operator may show the last one again, which the maker
+// is told too.
 class AvisoLegal {
  public:
   AvisoLegal(AppContext& ctx, AparenciaJanela& aparencia, PassagensPartida& passagens)
@@ -21,11 +22,14 @@ class AvisoLegal {
   void mostrar();
   // " Sair: " of the notice.
   void Image89Click();
+  // " Aviso Legal: " of the main panel: the last notice shown again, its viewing mailed.
+  void Image9Click();
 
  private:
-  // "A empresa: ...", the contact, phones and mail lines that open every mail of the notice.
-  std::string empresa() const;
   std::string texto() const;
+  // The receipt's body: the company, the network date and time after `dia`, `oQue` and the
+  // notice itself.
+  std::string corpo(const std::string& dia, const std::string& oQue) const;
 
   AppContext& ctx_;
   AparenciaJanela& aparencia_;

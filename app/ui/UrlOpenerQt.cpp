@@ -16,4 +16,9 @@ bool UrlOpenerQt::abrirArquivo(const std::filesystem::path& arquivo) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(Qs(arquivo.string())));
 }
 
+bool UrlOpenerQt::abrirPdf(const std::filesystem::path& arquivo) {
+  if (!PdfAbrivel(arquivo)) return false;
+  return abrirArquivo(arquivo);
+}
+
 }  // namespace jox

@@ -68,6 +68,12 @@ bool PortasGravadas::Enderecos::abrirArquivo(const std::filesystem::path& arquiv
   return true;
 }
 
+bool PortasGravadas::Enderecos::abrirPdf(const std::filesystem::path& arquivo) {
+  if (!PdfAbrivel(arquivo)) return false;
+  pdfs.push_back(arquivo);
+  return true;
+}
+
 void PortasGravadas::Janela::definirGeometria(int l, int t, int w, int h) {
   left = l;
   top = t;

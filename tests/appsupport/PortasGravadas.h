@@ -73,8 +73,10 @@ class PortasGravadas {
   struct Enderecos : IUrlOpener {
     std::vector<std::string> enderecos;
     std::vector<std::filesystem::path> arquivos;
+    std::vector<std::filesystem::path> pdfs;
     bool abrirEndereco(std::string_view url) override;
     bool abrirArquivo(const std::filesystem::path& arquivo) override;
+    bool abrirPdf(const std::filesystem::path& arquivo) override;
   };
   struct Unidades : IRemovableDrives {
     std::vector<Unidade> unidades;

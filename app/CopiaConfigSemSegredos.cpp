@@ -1,0 +1,37 @@
+#include "app/CopiaConfigSemSegredos.h"
+
+#include <stdlib.h>
+
+#include <string>
+
+#include "app/ConfigJox.h"
+#include "model/TextFile.h"
+
+namespace jox {
+
+namespace fs = std::filesystem;
+
+CopiaConfigSemSegredos::~CopiaConfigSemSegredos() {
+  if (pasta_.empty()) return;
+  std::error_code ec;
+  fs::remove_all(pasta_, ec);
+}
+
+fs::path CopiaConfigSemSegredos::gravar() {
+  std::error_code ec;
+  if (pasta_.empty()) {
+    std::string modelo = (fs::temp_directory_path(ec) / "joxplau-config-XXXXXX").string();
+    if (ec || !::mkdtemp(modelo.data())) return {};
+    pasta_ = modelo;
+  }
+  const fs::path copia = pasta_ / ConfigJox::kNomeArquivo;
+  try {
+    WriteTextFileAtomic(copia, config_.textoSemSegredos(), TextEncoding::Windows1252,
+                        fs::perms::owner_read | fs::perms::owner_write);
+  } catch (const ETextFile&) {
+    return {};
+  }
+  return copia;
+}
+
+}  // namespace jox

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/AppContext.h"
+
+namespace jox {
+
+class AparenciaJanela;
+class EmailSuporte;
+
+// The operator's channel to the maker's support: the support panel P_SUPORTE with its request
+// mail (optionally with the waiting TXT and the work files), the private chat room and the
+// manual. Every mail to the maker goes through the support mail. The remote-support tools are
+// programs of another system and are not offered here.
+class CanalSuporte {
+ public:
+  CanalSuporte(AppContext& ctx, AparenciaJanela& aparencia, EmailSuporte& email);
+
+  // Opens the support panel (Image5 on the main panel, Image6 on the start-up panel).
+  void Image5Click();
+  // Closes it, back to the panel it was opened from.
+  void Image78Click();
+  // The clip: the waiting TXT and the work files go with the next request.
+  void Image74Click();
+  // The mailbox: sends the request.
+  void Image73Click();
+  // The private chat room opened in the chosen browser, and the maker told.
+  void Image86Click();
+  // The manual downloaded into the working folder, in the PDF viewer.
+  void Image25Click();
+
+  // The address the chat room opens at: an http or https address, or a host name (with its
+  // path) taken as https; none for anything else.
+  static std::optional<std::string> EnderecoSala(std::string_view texto);
+
+ private:
+  void crescer(Controle marca);
+
+  AppContext& ctx_;
+  AparenciaJanela& aparencia_;
+  EmailSuporte& email_;
+};
+
+}  // namespace jox

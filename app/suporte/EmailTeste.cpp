@@ -1,0 +1,87 @@
+#include "app/suporte/EmailTeste.h"
+
+#include <filesystem>
+#include <string>
+
+#include "app/ConfigJox.h"
+#include "app/mail/ConfiguracaoEmailLocal.h"
+#include "delivery/EnvioEmailOperador.h"
+#include "delivery/RelatoFalhaEmail.h"
+
+namespace jox {
+
+using C = Controle;
+
+namespace {
+
+constexpr char kEnvioFalhou[] = "Erro no envio, reveja as Configurações";
+
+}  // namespace
+
+EmailTeste::EmailTeste(AppContext& ctx, ConfigJox& config, IMailSender& cliente)
+    : ctx_(ctx), cliente_(cliente), copia_(config) {}
+
+void EmailTeste::Image38MouseEnter() {
+  for (C c : {C::C_TEMAIL1, C::C_TEMAIL2, C::C_TEMAIL3, C::C_TEMAIL4})
+    ctx_.estado.setChecked(c, false);
+}
+
+void EmailTeste::marcar(Controle caixa) {
+  ctx_.estado.setChecked(caixa, true);
+  ctx_.portas.waiter.bombear();
+}
+
+void EmailTeste::caixa(std::string_view texto) { ctx_.portas.dialogs.mensagem(texto); }
+
+void EmailTeste::painelErro(std::string_view linha1, std::string_view linha2) {
+  ctx_.portas.dialogs.mensagem(std::string(linha1) + "\r" + std::string(linha2));
+}
+
+void EmailTeste::etapa(EtapaEnvioEmail etapa, std::size_t) {
+  switch (etapa) {
+    case EtapaEnvioEmail::Inicio:
+      return marcar(C::C_TEMAIL1);
+    case EtapaEnvioEmail::Configurado:
+      return marcar(C::C_TEMAIL2);
+    case EtapaEnvioEmail::MensagemTerminada:
+      return marcar(C::C_TEMAIL3);
+    case EtapaEnvioEmail::Concluido:
+      return marcar(C::C_TEMAIL4);
+    default:
+      return;
+  }
+}
+
+void EmailTeste::Image38Click() {
+  const auto& estado = ctx_.estado;
+  const ConfiguracaoEmailLocal local = ConfiguracaoEmailLocal::Ler(estado.text(C::E_CAMINHOEXE));
+  MensagemEmail teste;
+  teste.destinatarios = estado.text(C::E_EMAILSDESUPORTE);
+  teste.assunto = "Envio de Email para teste.";
+  std::error_code ec;
+  const std::filesystem::path config =
+      std::filesystem::path(estado.text(C::E_CAMINHOEXE)) / ConfigJox::kNomeArquivo;
+  if (std::filesystem::is_regular_file(config, ec)) {
+    // What travels is the copy without passwords, never the file itself.
+    const std::filesystem::path copia = copia_.gravar();
+    if (!copia.empty()) teste.anexos.push_back(copia);
+  }
+  teste.corpo = "Teste de configuração do email - N.F.e.\r\r\rEmpresa: " + estado.text(C::E_NETNOME) +
+                "\r\rResponsável: " + estado.text(C::E_EMAILNOME) +
+                "\r\r\rFavor retornar o recebimento deste email.";
+  teste.relatoFalha = RelatoFalhaEmail::Caixa(kEnvioFalhou);
+
+  EnvioEmailOperador envio(cliente_, *this);
+  const ResultadoEnvioEmail r = envio.enviar(local.contaDoOperador(estado),
+                                             RelatoFalhaEmail::Caixa(kTelaConexaoFalhou), {teste});
+  if (r.interrompido) return;
+  if (r.mensagens[0] == ResultadoEnvioEmail::Mensagem::NaoComposta) {
+    // A connection that failed fails the sending too, and the operator reads both.
+    caixa(kEnvioFalhou);
+    marcar(C::C_TEMAIL3);
+    return;
+  }
+  if (!r.falha) caixa("Email enviado !!!");
+}
+
+}  // namespace jox

@@ -1,0 +1,240 @@
+#include "app/suporte/BackupMensal.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "appeditor/ProgramaDeTeste.h"
+
+namespace jox {
+namespace {
+
+namespace fs = std::filesystem;
+using C = Controle;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr char kConcluido[] = "Processo concluído, verifique o espaço da unidade removível!";
+
+// Every file under `pasta`, as paths relative to it, sorted.
+std::vector<std::string> Arvore(const fs::path& pasta) {
+  std::vector<std::string> nomes;
+  for (const auto& e : fs::recursive_directory_iterator(pasta))
+    if (e.is_regular_file()) nomes.push_back(fs::relative(e.path(), pasta).string());
+  std::sort(nomes.begin(), nomes.end());
+  return nomes;
+}
+
+// A working folder holding May and April 2024, and a removable drive that is a temporary folder.
+class BackupMensalTest : public testing::Test {
+ protected:
+  BackupMensalTest() {
+    const fs::path w = p_.pasta.path();
+    test::WriteFile(w / "NFE/P2024_05/35240511222333000181550010000000011000000016-nfe.xml", "<nfeProc/>");
+    test::WriteFile(w / "NFE/P2024_05/35240511222333000181550010000000011000000016-prot.xml", "<protNFe/>");
+    fs::create_directories(w / "NFE/P2024_05/anexos");
+    test::WriteFile(w / "NFE/P2024_04/35240411222333000181550010000000001000000010-nfe.xml", "<abril/>");
+    fs::create_directories(w / "Evento");
+    test::WriteFile(w / "Downloads/P2024_05/CONTROLE.TXT", "linha 1\r\n");
+    test::WriteFile(w / "Inutilizadas/P2024_05/35241122233300018155001000000010000000020-inu.xml", "<inu/>");
+    test::WriteFile(w / "Salvar/P2024_05/20240510103000-env-lot.xml", "<enviNFe/>");
+    test::WriteFile(w / "Salvar/P2024_05/20240510103001-rec.xml", "<retEnviNFe/>");
+    p_.portas.unidades.unidades = {{drive_.path() / "outro", 1, 2}, {drive_.path(), 87495, 100000}};
+  }
+
+  BackupMensal& backup() { return p_.programa.backup; }
+  AppState& estado() { return p_.estado(); }
+  const std::vector<std::string>& mensagens() const { return p_.mensagens(); }
+  // The working folder's path on the drive.
+  fs::path alvo() const { return drive_.path() / p_.pasta.path().relative_path(); }
+  void escolher(const std::string& unidade, const std::string& mes, const std::string& ano) {
+    estado().setText(C::C_BKPUNID, unidade);
+    estado().setText(C::C_BKPMES, mes);
+    estado().setText(C::C_BKPANO, ano);
+  }
+
+  test::TempDir drive_;
+  test::ProgramaDeTeste p_;
+};
+
+TEST_F(BackupMensalTest, BlankOrMalformedChoicesAreRefusedInOrder) {
+  struct Caso {
+    const char* unidade;
+    const char* mes;
+    const char* ano;
+    const char* mensagem;
+  };
+  const std::string drive = drive_.path().string();
+  const Caso casos[] = {
+      {"", "", "", "Defina a unidade de destino."},
+      {"  ", "05", "2024", "Defina a unidade de destino."},
+      {drive.c_str(), " ", "", "Defina o mês do backup."},
+      {drive.c_str(), "13", "2024", "Defina o mês do backup."},
+      {drive.c_str(), "05", "", "Defina o ano do backup."},
+      {drive.c_str(), "05", "24", "Defina o ano do backup."},
+      {drive.c_str(), "05", "2024/../../..", "Defina o ano do backup."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.unidade) + "|" + c.mes + "|" + c.ano);
+    p_.portas.dialogs.mensagens.clear();
+    escolher(c.unidade, c.mes, c.ano);
+    p_.portas.dialogs.mensagens.clear();
+    backup().Button4Click();
+    EXPECT_THAT(mensagens(), ElementsAre(c.mensagem));
+  }
+  EXPECT_FALSE(fs::exists(alvo()));
+}
+
+TEST_F(BackupMensalTest, ADriveThatIsNoMountedVolumeIsRefusedAndTheBoxEmptied) {
+  estado().setText(C::C_BKPUNID, "/media/pendrive");
+  EXPECT_THAT(mensagens(), ElementsAre("Unidade removivel: (/media/pendrive)  não existe !!!"));
+  EXPECT_EQ(estado().text(C::C_BKPUNID), "");
+
+  // The second volume, typed with a closing separator: 12.505 % used is cut to 12.50, whose
+  // half goes to the even 12.
+  p_.portas.dialogs.mensagens.clear();
+  estado().setText(C::C_BKPUNID, drive_.path().string() + "/");
+  EXPECT_THAT(mensagens(), IsEmpty());
+  EXPECT_EQ(estado().value(C::G_PEN), 12);
+  EXPECT_EQ(p_.programa.core.run.UnidadeBackup, 2);
+}
+
+TEST(BackupMensalPercentualTest, TheSpaceUsedIsCutToHundredthsThenRoundedToEven) {
+  struct Caso {
+    std::uint64_t livre, tamanho;
+    int usado;
+  };
+  const Caso casos[] = {
+      {875, 1000, 12},               // 12.5: the even 12
+      {865, 1000, 14},               // 13.5: the even 14
+      {87495, 100000, 12},           // 12.505 cut to 12.50
+      {87490, 100000, 13},           // 12.51
+      {1, 3, 67},                    // 66.66
+      {0, 1000, 100},
+      {1000, 1000, 0},
+      {0, 0, 0},                     // no size reported
+      {500000000000ull, 16000000000000ull, 97},  // 96.875
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.livre) + "/" + std::to_string(c.tamanho));
+    EXPECT_EQ(BackupMensal::PercentualUsado(c.livre, c.tamanho), c.usado);
+  }
+}
+
+TEST_F(BackupMensalTest, TheMonthIsCopiedUnderTheWorkingFoldersPathOnTheDrive) {
+  escolher(drive_.path().string(), "05", "2024");
+  backup().Button4Click();
+
+  EXPECT_THAT(mensagens(), ElementsAre(kConcluido));
+  const std::string t = fs::relative(alvo(), drive_.path()).string() + "/";
+  EXPECT_THAT(Arvore(drive_.path()),
+              ElementsAre(t + "Downloads/P2024_05/CONTROLE.TXT",
+                          t + "Inutilizadas/P2024_05/35241122233300018155001000000010000000020-inu.xml",
+                          t + "NFE/P2024_05/35240511222333000181550010000000011000000016-nfe.xml",
+                          t + "NFE/P2024_05/35240511222333000181550010000000011000000016-prot.xml",
+                          t + "Salvar/P2024_05/20240510103000-env-lot.xml",
+                          t + "Salvar/P2024_05/20240510103001-rec.xml"));
+  EXPECT_EQ(test::ReadFile(alvo() / "NFE/P2024_05/35240511222333000181550010000000011000000016-prot.xml"),
+            "<protNFe/>");
+  EXPECT_EQ(test::ReadFile(alvo() / "Downloads/P2024_05/CONTROLE.TXT"), "linha 1\r\n");
+  // A month without events leaves an empty folder and an empty gauge.
+  EXPECT_TRUE(fs::is_directory(alvo() / "Evento/P2024_05"));
+  const std::pair<Controle, int> gauges[] = {
+      {C::G_BKPNFE, 3}, {C::G_BKPEV, 0}, {C::G_BKPDOWN, 1}, {C::G_BKPINU, 1}, {C::G_BKPSALVAR, 2}};
+  for (const auto& [g, n] : gauges) {
+    SCOPED_TRACE(NomeControle(g));
+    EXPECT_EQ(backup().maximo(g), n);
+    EXPECT_EQ(estado().value(g), n);
+  }
+  EXPECT_EQ(estado().text(C::L_BKPNFE), "...\\...\\NFE\\P2024_05");
+  EXPECT_EQ(estado().text(C::L_BKPEvento), "...\\...\\Evento\\P2024_05");
+  EXPECT_EQ(estado().text(C::L_BKPDOWN), "...\\...\\Downloads\\P2024_05");
+  EXPECT_EQ(estado().text(C::L_BKPINU), "...\\...\\Inutilizadas\\P2024_05");
+  EXPECT_EQ(estado().text(C::L_BKPSALVAR), "...\\...\\Salvar\\P2024_05");
+  EXPECT_EQ(estado().value(C::G_PEN), 12);
+}
+
+TEST_F(BackupMensalTest, ASecondRunCopiesNothingAndNamesAFileOfAnotherSize) {
+  escolher(drive_.path().string(), "05", "2024");
+  backup().Button4Click();
+  const fs::path nfe = alvo() / "NFE/P2024_05/35240511222333000181550010000000011000000016-nfe.xml";
+  struct stat antes {};
+  ASSERT_EQ(::stat(nfe.c_str(), &antes), 0);
+
+  // The archive's copy changed since (same size) and the drive's protocol was cut short.
+  const fs::path w = p_.pasta.path();
+  test::WriteFile(w / "NFE/P2024_05/35240511222333000181550010000000011000000016-nfe.xml", "<nfeProX/>");
+  test::WriteFile(alvo() / "NFE/P2024_05/35240511222333000181550010000000011000000016-prot.xml", "<prot");
+  p_.portas.dialogs.mensagens.clear();
+  backup().Button4Click();
+
+  EXPECT_THAT(mensagens(),
+              ElementsAre("Arquivos não copiados para a unidade removível:\rNFE/P2024_05/"
+                          "35240511222333000181550010000000011000000016-prot.xml (já existe na unidade "
+                          "com outro tamanho)",
+                          kConcluido));
+  struct stat depois {};
+  ASSERT_EQ(::stat(nfe.c_str(), &depois), 0);
+  EXPECT_EQ(depois.st_ino, antes.st_ino);
+  EXPECT_EQ(test::ReadFile(nfe), "<nfeProc/>");
+  EXPECT_EQ(test::ReadFile(alvo() / "NFE/P2024_05/35240511222333000181550010000000011000000016-prot.xml"),
+            "<prot");
+  EXPECT_EQ(Arvore(drive_.path()).size(), 6u);
+}
+
+TEST_F(BackupMensalTest, AnUnreadableFileIsNamedAndTheRestCopied) {
+  const fs::path w = p_.pasta.path();
+  const fs::path ilegivel = w / "Salvar/P2024_05/20240510103000-env-lot.xml";
+  fs::permissions(ilegivel, fs::perms::none);
+  escolher(drive_.path().string(), "05", "2024");
+  // Root reads any file: the backup then runs in a child that is an ordinary user.
+  const bool comoRoot = ::geteuid() == 0;
+  if (comoRoot) {
+    for (const fs::path& p : {w, drive_.path()})
+      for (const auto& e : fs::recursive_directory_iterator(p))
+        if (e.path() != ilegivel) fs::permissions(e.path(), fs::perms::all, fs::perm_options::add);
+    fs::permissions(w, fs::perms::all);
+    fs::permissions(drive_.path(), fs::perms::all);
+  }
+  const std::vector<std::string> esperadas = {
+      "Arquivos não copiados para a unidade removível:\rSalvar/P2024_05/20240510103000-env-lot.xml",
+      kConcluido};
+  if (comoRoot) {
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+      backup().Button4Click();
+      ::_exit(mensagens() == esperadas ? 0 : 1);
+    }
+    int estado = 0;
+    ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), 0);
+  } else {
+    backup().Button4Click();
+    EXPECT_EQ(mensagens(), esperadas);
+  }
+  fs::permissions(ilegivel, fs::perms::owner_all);
+  EXPECT_TRUE(fs::exists(alvo() / "Salvar/P2024_05/20240510103001-rec.xml"));
+  EXPECT_TRUE(fs::exists(alvo() / "NFE/P2024_05/35240511222333000181550010000000011000000016-nfe.xml"));
+  EXPECT_FALSE(fs::exists(alvo() / "Salvar/P2024_05/20240510103000-env-lot.xml"));
+  // No half file nor temporary one is left behind.
+  for (const std::string& nome : Arvore(drive_.path())) EXPECT_EQ(nome.find("/."), std::string::npos) << nome;
+}
+
+TEST_F(BackupMensalTest, ADrivePulledBeforeTheConfirmationIsNotWrittenTo) {
+  escolher(drive_.path().string(), "05", "2024");
+  p_.portas.unidades.unidades.clear();
+  backup().Button4Click();
+  EXPECT_THAT(mensagens(), ElementsAre("Unidade removivel: (" + drive_.path().string() + ")  não existe !!!"));
+  EXPECT_EQ(estado().text(C::C_BKPUNID), "");
+  EXPECT_THAT(Arvore(drive_.path()), IsEmpty());
+}
+
+}  // namespace
+}  // namespace jox

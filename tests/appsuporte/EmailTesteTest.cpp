@@ -1,0 +1,78 @@
+#include "app/suporte/EmailTeste.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "CanalFixture.h"
+
+namespace jox {
+namespace {
+
+using C = Controle;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+class EmailTesteTest : public test::CanalFixture {
+ protected:
+  EmailTeste& teste() { return p_.programa.emailTeste; }
+  std::vector<bool> caixas() {
+    return {estado().checked(C::C_TEMAIL1), estado().checked(C::C_TEMAIL2),
+            estado().checked(C::C_TEMAIL3), estado().checked(C::C_TEMAIL4)};
+  }
+};
+
+TEST_F(EmailTesteTest, TheOperatorsServerTakesTheTestWithTheSettingsWithoutPasswords) {
+  teste().Image38Click();
+
+  EXPECT_THAT(mensagens(), ElementsAre("Email enviado !!!"));
+  EXPECT_THAT(caixas(), ElementsAre(true, true, true, true));
+  EXPECT_EQ(rota_[0]->Connections() + rota_[1]->Connections(), 0);
+  test::SmtpReceived r;
+  const test::InspectedMail m = unica(*rota_[2], &r);
+  EXPECT_TRUE(r.tls);
+  EXPECT_EQ(r.authUser, kOperador);
+  EXPECT_EQ(r.mailFrom, kOperador);
+  EXPECT_THAT(r.rcptTo, ElementsAre("suporte@equipejox.com.br", "atendimento@equipejox.com.br"));
+  EXPECT_EQ(m.defects, 0);
+  EXPECT_EQ(m.fromAddress, kOperador);
+  EXPECT_EQ(m.fromName, "Faturamento");
+  EXPECT_EQ(m.subject, "Envio de Email para teste.");
+  EXPECT_EQ(m.body,
+            "Teste de configuração do email - N.F.e.\n\n\nEmpresa: Comercial Exemplo\n\nResponsável: "
+            "Faturamento\n\n\nFavor retornar o recebimento deste email.\n");
+  ASSERT_EQ(m.attachments.size(), 1u);
+  EXPECT_EQ(m.attachments[0].fileName, "config.jox");
+  const std::string config = test::ReadFile(m.attachments[0].savedAs);
+  EXPECT_THAT(config, HasSubstr("\r\nEMAILID|nfe@empresa.com.br\r\n"));
+  EXPECT_THAT(config, HasSubstr("\r\nEMAILSENHA|\r\n"));
+  EXPECT_THAT(config, Not(HasSubstr(kSenha3)));
+  EXPECT_THAT(config, Not(HasSubstr(kSenhaCertificado)));
+  // The file itself stays as it was.
+  EXPECT_EQ(test::ReadFile(p_.pasta.path() / "config.jox"), "CNPJ|11.222.333/0001-81|SP\r\n");
+
+  // The pointer over the button again clears the boxes for the next test.
+  teste().Image38MouseEnter();
+  EXPECT_THAT(caixas(), ElementsAre(false, false, false, false));
+}
+
+TEST_F(EmailTesteTest, ARefusedPortShowsBothFailures) {
+  estado().setText(C::E_PORTA, std::to_string(test::FreeLocalPort()));
+  teste().Image38Click();
+  EXPECT_THAT(mensagens(), ElementsAre("A conexão com o servidor de email falhou !!!",
+                                       "Erro no envio, reveja as Configurações"));
+  EXPECT_THAT(caixas(), ElementsAre(true, true, true, false));
+  EXPECT_EQ(mensagensRecebidas(), 0);
+}
+
+TEST_F(EmailTesteTest, ASendTheServerRefusesIsTheSendFailure) {
+  // The server takes the connection and the login but none of the support addresses.
+  rota_[2]->RefuseRecipient("suporte@equipejox.com.br");
+  rota_[2]->RefuseRecipient("atendimento@equipejox.com.br");
+  teste().Image38Click();
+  EXPECT_THAT(mensagens(), ElementsAre("Erro no envio, reveja as Configurações"));
+  EXPECT_THAT(caixas(), ElementsAre(true, true, true, false));
+}
+
+}  // namespace
+}  // namespace jox
