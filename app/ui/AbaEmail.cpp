@@ -36,6 +36,7 @@ AbaEmail::AbaEmail(AppCore&, QWidget* pai) : QWidget(pai) {
   conta->addRow(tls);
 
   auto* destinos = new QFormLayout;
+  destinos_ = destinos;
   layout->addLayout(destinos);
   destinos->addRow(QString::fromUtf8("Contador (todos):"), Nomeado<QLineEdit>(Controle::E_EMAILCONT, this));
   destinos->addRow(QString(), Nomeado<QCheckBox>(Controle::C_CONTPDF, this, QString::fromUtf8("Enviar também o PDF ao contador")));
@@ -45,6 +46,11 @@ AbaEmail::AbaEmail(AppCore&, QWidget* pai) : QWidget(pai) {
                                                        {Controle::E_3EMAILCONTABIL, "Contabilidade 3:"},
                                                        {Controle::E_4EMAILCONTABIL, "Contabilidade 4:"}};
   for (const auto& [c, texto] : contabil) destinos->addRow(QString::fromUtf8(texto), Nomeado<QLineEdit>(c, this));
+}
+
+void AbaEmail::adicionar(QWidget* grupo) {
+  grupo->setParent(this);
+  destinos_->addRow(grupo);
 }
 
 }  // namespace jox

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -16,6 +17,9 @@
 #include "app/ui/AbridoresArmazenados.h"
 #include "app/ui/Componentes.h"
 #include "app/ui/PainelAtualizacao.h"
+#include "app/ui/AbaBackup.h"
+#include "app/ui/AbaEmail.h"
+#include "app/ui/GrupoEmailTeste.h"
 #include "app/ui/PainelAvisoLegal.h"
 #include "app/ui/LigacaoEstado.h"
 #include "app/ui/LigacaoEmissao.h"
@@ -32,6 +36,7 @@
 #include "app/ui/PainelSchemas.h"
 #include "app/ui/PainelPdf.h"
 #include "app/ui/PainelPesqXml.h"
+#include "app/ui/PainelSuporte.h"
 
 namespace jox {
 
@@ -40,7 +45,7 @@ namespace {
 // Overlay panels whose screens come with later parts of the program; until then each is an
 // empty named frame, hidden.
 constexpr Controle kPaineisVazios[] = {
-    Controle::P_SUPORTE, Controle::P_VEPDFS, Controle::P_VEMAIL,
+    Controle::P_VEPDFS, Controle::P_VEMAIL,
     Controle::P_OUTROS, Controle::P_PESQMANIF, Controle::P_EMAIL};
 
 }  // namespace
@@ -75,6 +80,7 @@ F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
   paineis_.push_back(new PainelPdf(programa.pacoteMensal, this));
   paineis_.push_back(new PainelAtualizacao(core, this));
   paineis_.push_back(new PainelSchemas(programa.atualizacao.schemas, this));
+  paineis_.push_back(new PainelSuporte(programa.suporte, core.estado, this));
   for (Controle c : kPaineisVazios) {
     auto* f = Nomeado<QFrame>(c, this);
     f->setFrameShape(QFrame::StyledPanel);
@@ -90,6 +96,7 @@ F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
   if (auto* sair = findChild<QAbstractButton*>(QStringLiteral("B_SAIR")))
     connect(sair, &QAbstractButton::clicked, this, [this] { programa_.partida.sequencia.B_SAIRClick(); });
   adicionarAoPainelPrincipal();
+  ligarCanalSuporte();
 
   ligacao_ = new LigacaoEstado(core.estado, *this);
   new LigacaoEmissao(core, programa.emissao, *this);
@@ -133,6 +140,25 @@ void F_PLAU::adicionarAoPainelPrincipal() {
     if (auto* grade = qobject_cast<QGridLayout*>(status->layout()))
       grade->addWidget(new PainelDedo(programa_, status), 0, 3, grade->rowCount(), 1, Qt::AlignTop);
   }
+}
+
+void F_PLAU::ligarCanalSuporte() {
+  // The support panel from the main and the start-up panels, the last legal notice, the manual;
+  // the backup tab and the test mail on the settings page.
+  CanalSuporte& suporte = programa_.suporte;
+  for (const char* nome : {"Image5", "Image6"})
+    if (auto* b = findChild<QPushButton*>(QString::fromLatin1(nome)))
+      connect(b, &QPushButton::clicked, this, [&suporte] { suporte.Image5Click(); });
+  if (auto* b = findChild<QPushButton*>(QStringLiteral("Image9")))
+    connect(b, &QPushButton::clicked, this, [this] { programa_.partida.aviso.Image9Click(); });
+  if (auto* b = findChild<QPushButton*>(QStringLiteral("Image25")))
+    connect(b, &QPushButton::clicked, this, [&suporte] { suporte.Image25Click(); });
+  config_->adicionarAba(new AbaBackup(programa_.backup, config_), QString::fromUtf8("Backup"),
+                        QString::fromUtf8("Chave"));
+  QTabWidget& abas = config_->abas();
+  for (int i = 0; i < abas.count(); ++i)
+    if (auto* email = dynamic_cast<AbaEmail*>(abas.widget(i)))
+      email->adicionar(new GrupoEmailTeste(programa_.emailTeste, email));
 }
 
 void F_PLAU::adicionarPainel(QWidget* painel) {

@@ -36,6 +36,7 @@ class F_PLAU : public QWidget {
 
  private:
   void adicionarAoPainelPrincipal();
+  void ligarCanalSuporte();
   void criarTemporizadores();
   void posicionarPaineis();
 

@@ -80,6 +80,16 @@ void LigacaoEstado::ligarUm(QWidget& w, Controle c) {
     connect(b, &QAbstractButton::clicked, this, [this, c](bool v) { estado_.setChecked(c, v); });
   } else if (auto* s = qobject_cast<QSpinBox*>(&w)) {
     connect(s, &QSpinBox::valueChanged, this, [this, c](int v) { estado_.setValue(c, v); });
+  } else if (auto* m = qobject_cast<QPlainTextEdit*>(&w); m && !m->isReadOnly()) {
+    connect(m, &QPlainTextEdit::textChanged, this,
+            [this, c, m] { estado_.setText(c, Us(m->toPlainText())); });
+  } else if (auto* cb = qobject_cast<QComboBox*>(&w); cb && cb->isEditable()) {
+    // A typed entry counts once it is finished (Enter or leaving the box), not at every key,
+    // so a box whose change handler checks its text never judges half a word.
+    connect(cb, &QComboBox::activated, this,
+            [this, c, cb](int i) { estado_.setText(c, Us(cb->itemText(i))); });
+    connect(cb->lineEdit(), &QLineEdit::editingFinished, this,
+            [this, c, cb] { estado_.setText(c, Us(cb->currentText())); });
   } else if (auto* cb = qobject_cast<QComboBox*>(&w)) {
     connect(cb, &QComboBox::currentTextChanged, this,
             [this, c](const QString& t) { estado_.setText(c, Us(t)); });

@@ -56,7 +56,12 @@ PainelConfig::PainelConfig(AppCore& core, QWidget* pai) : QFrame(pai) {
   connect(botao, &QPushButton::clicked, this, [&core] { core.configuracao.Image11Click(); });
 }
 
-void PainelConfig::adicionarAba(QWidget* aba, const QString& titulo) {
+void PainelConfig::adicionarAba(QWidget* aba, const QString& titulo, const QString& antesDe) {
+  for (int i = 0; !antesDe.isEmpty() && i < abas_->count(); ++i)
+    if (abas_->tabText(i) == antesDe) {
+      abas_->insertTab(i, aba, titulo);
+      return;
+    }
   abas_->addTab(aba, titulo);
 }
 

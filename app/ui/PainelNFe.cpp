@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "app/AppCore.h"
 #include "app/ui/Componentes.h"
@@ -183,6 +184,20 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   auto* marca = Nomeado<QLabel>(Controle::CIRCULOCAPTURA, this, QString::fromUtf8("●"));
   marca->setStyleSheet(QStringLiteral("color: red; font-size: 16px;"));
   rodape->addWidget(marca);
+  // The maker's channel: the support panel, the last legal notice and the manual (wired by the
+  // window, which owns their logic).
+  const std::tuple<const char*, const char*, const char*, const char*> canal[] = {
+      {" Suporte: ", "Image5", "Equipe JOX", "Entrar em contato ou solicitar suporte à Equipe JOX"},
+      {" Aviso Legal: ", "Image9", "Último aviso", "Visualiza o último aviso da Equipe JOX."},
+      {" Manual .PDF: ", "Image25", "Manual", "Abrir o ultimo manual postado"}};
+  for (const auto& [grupo, nome, texto, dica] : canal) {
+    auto* caixa = new QGroupBox(QString::fromUtf8(grupo), this);
+    auto* caixaLayout = new QHBoxLayout(caixa);
+    auto* botao = ComNome<QPushButton>(nome, caixa, QString::fromUtf8(texto));
+    botao->setToolTip(QString::fromUtf8(dica));
+    caixaLayout->addWidget(botao);
+    rodape->addWidget(caixa);
+  }
   rodape->addStretch();
   // The duplicate recovery: its button (wired by the window, which owns the recovery), the
   // notice shown while it runs and the pause between two protocol queries.

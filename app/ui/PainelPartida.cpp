@@ -119,6 +119,11 @@ PainelPartida::PainelPartida(AppCore&, QWidget* pai) : QFrame(pai) {
   run->setToolTip(QString::fromUtf8("Iniciar o aplicativo de N.F.e."));
   run->setMinimumHeight(48);
   splash->addWidget(run);
+  splash->addSpacing(12);
+  // The support panel before the start too (wired by the window).
+  auto* suporte = ComNome<QPushButton>("Image6", run_, QString::fromUtf8("Suporte"));
+  suporte->setToolTip(QString::fromUtf8("Entrar em contato ou solicitar suporte à Equipe JOX"));
+  splash->addWidget(suporte);
   splash->addStretch();
 }
 
