@@ -13,6 +13,7 @@
 
 #include "app/suporte/BackupMensal.h"
 #include "app/ui/Componentes.h"
+#include "app/ui/LigacaoEstado.h"
 
 namespace jox {
 
@@ -27,6 +28,7 @@ class CaixaUnidades : public QComboBox {
       : QComboBox(pai), unidades_(std::move(unidades)) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    setProperty(LigacaoEstado::kAoConcluir, true);
   }
 
   void showPopup() override {

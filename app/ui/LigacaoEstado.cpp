@@ -83,9 +83,8 @@ void LigacaoEstado::ligarUm(QWidget& w, Controle c) {
   } else if (auto* m = qobject_cast<QPlainTextEdit*>(&w); m && !m->isReadOnly()) {
     connect(m, &QPlainTextEdit::textChanged, this,
             [this, c, m] { estado_.setText(c, Us(m->toPlainText())); });
-  } else if (auto* cb = qobject_cast<QComboBox*>(&w); cb && cb->isEditable()) {
-    // A typed entry counts once it is finished (Enter or leaving the box), not at every key,
-    // so a box whose change handler checks its text never judges half a word.
+  } else if (auto* cb = qobject_cast<QComboBox*>(&w);
+             cb && cb->isEditable() && cb->property(kAoConcluir).toBool()) {
     connect(cb, &QComboBox::activated, this,
             [this, c, cb](int i) { estado_.setText(c, Us(cb->itemText(i))); });
     connect(cb->lineEdit(), &QLineEdit::editingFinished, this,

@@ -16,6 +16,11 @@ namespace jox {
 // the state (which runs the control's handlers). Widgets added later are bound with ligar().
 class LigacaoEstado : public QObject {
  public:
+  // An editable box with this property true gives its text to the state once the entry is
+  // finished (an item chosen, Enter, or the focus leaving), not at every key: for a box whose
+  // change handler judges the text, which must never judge half a word.
+  static constexpr const char* kAoConcluir = "joxAoConcluir";
+
   LigacaoEstado(AppState& estado, QWidget& raiz);
   ~LigacaoEstado() override;
 
