@@ -1,7 +1,5 @@
 #include "app/mail/EmailSuporte.h"
 
-#include <stdlib.h>
-
 #include <exception>
 #include <string>
 #include <vector>
@@ -9,7 +7,6 @@
 #include "app/ConfigJox.h"
 #include "app/Fabricante.h"
 #include "app/mail/ConfiguracaoEmailLocal.h"
-#include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "platform/MailAddresses.h"
 
@@ -35,13 +32,7 @@ constexpr std::chrono::milliseconds kTempoConexao{20000};
 }  // namespace
 
 EmailSuporte::EmailSuporte(AppContext& ctx, ConfigJox& config, IMailSender& cliente)
-    : ctx_(ctx), config_(config), cliente_(cliente) {}
-
-EmailSuporte::~EmailSuporte() {
-  if (pastaCopia_.empty()) return;
-  std::error_code ec;
-  fs::remove_all(pastaCopia_, ec);
-}
+    : ctx_(ctx), cliente_(cliente), copia_(config) {}
 
 void EmailSuporte::EMAILJOX() {
   const int passo = ctx_.run.PassoEmailSuporte;
@@ -94,7 +85,8 @@ void EmailSuporte::preparar(int rota) {
   mensagem_.to = {std::string(kEmailSuporteFabricante)};
   std::error_code ec;
   if (fs::is_regular_file(fs::path(estado.text(C::E_CAMINHOEXE)) / ConfigJox::kNomeArquivo, ec)) {
-    const fs::path copia = copiaConfig();
+    // Built from the settings with every password blank: the real file never leaves the machine.
+    const fs::path copia = copia_.gravar();
     if (!copia.empty()) mensagem_.attachments.push_back(copia);
   }
   ctx_.run.PassoEmailSuporte = rota * 2;
@@ -120,24 +112,6 @@ std::string EmailSuporte::nomeRemetente() const {
   const std::string& nome = estado.text(C::E_CONFIGNOME);
   if (nome == NomeControle(C::E_CONFIGNOME)) return "CPF/CNPJ: " + estado.text(C::E_NETCODE);
   return nome;
-}
-
-fs::path EmailSuporte::copiaConfig() {
-  std::error_code ec;
-  if (pastaCopia_.empty()) {
-    std::string modelo = (fs::temp_directory_path(ec) / "joxplau-suporte-XXXXXX").string();
-    if (ec || !::mkdtemp(modelo.data())) return {};
-    pastaCopia_ = modelo;
-  }
-  const fs::path copia = pastaCopia_ / ConfigJox::kNomeArquivo;
-  try {
-    // Built from the settings with every password blank: the real file never leaves the machine.
-    WriteTextFileAtomic(copia, config_.textoSemSegredos(), TextEncoding::Windows1252,
-                        fs::perms::owner_read | fs::perms::owner_write);
-  } catch (const ETextFile&) {
-    return {};
-  }
-  return copia;
 }
 
 void EmailSuporte::definirDestinatarios(std::string_view lista) {

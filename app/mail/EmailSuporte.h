@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/AppContext.h"
+#include "app/CopiaConfigSemSegredos.h"
 #include "platform/IMailSender.h"
 #include "platform/MailMessage.h"
 
@@ -27,7 +28,6 @@ class EmailSuporte {
   static constexpr int kEnviado = 10;
 
   EmailSuporte(AppContext& ctx, ConfigJox& config, IMailSender& cliente);
-  ~EmailSuporte();
   EmailSuporte(const EmailSuporte&) = delete;
   EmailSuporte& operator=(const EmailSuporte&) = delete;
 
@@ -48,15 +48,13 @@ class EmailSuporte {
   void preparar(int rota);
   void remeter(int rota);
   std::string nomeRemetente() const;
-  std::filesystem::path copiaConfig();
 
   AppContext& ctx_;
-  ConfigJox& config_;
   IMailSender& cliente_;
   MailMessage mensagem_;
   bool conectado_ = false;
-  // A private folder for the copy of config.jox that travels; made at the first need.
-  std::filesystem::path pastaCopia_;
+  // The copy of config.jox that travels.
+  CopiaConfigSemSegredos copia_;
 };
 
 }  // namespace jox

@@ -144,7 +144,12 @@ void BackupMensal::Button4Click() {
   const auto v = volume(unidade);
   if (!v) return recusarUnidade(estado.text(C::C_BKPUNID));
 
+  // The gauges pump the window's events: a second click meanwhile starts nothing.
   emAndamento_ = true;
+  struct Fim {
+    bool& emAndamento;
+    ~Fim() { emAndamento = false; }
+  } fim{emAndamento_};
   const fs::path trabalho = estado.text(C::E_CAMINHOEXE);
   const fs::path destino = v->raiz / trabalho.relative_path();
   std::error_code ec;
@@ -162,7 +167,6 @@ void BackupMensal::Button4Click() {
     dialogs.mensagem(texto);
   }
   dialogs.mensagem("Processo concluído, verifique o espaço da unidade removível!");
-  emAndamento_ = false;
 }
 
 void BackupMensal::copiarPasta(std::size_t qual, const fs::path& destino, const std::string& mes,
