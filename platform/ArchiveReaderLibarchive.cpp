@@ -10,6 +10,8 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/detail/LocaleUtf8.h"
+
 namespace jox {
 
 namespace {
@@ -98,6 +100,7 @@ std::vector<ExtractedFile> ArchiveReaderLibarchive::ExtractFlat(
     const std::filesystem::path& archivePath, const std::filesystem::path& target,
     const ArchiveLimits& limits, const std::function<void(std::uint64_t)>& progress) {
   const std::string archiveName = archivePath.filename().string();
+  const detail::LocaleUtf8 utf8;
   ArchivePtr a(archive_read_new());
   if (!a) throw ArchiveError("Não foi possível ler o pacote " + archiveName + ": sem memória");
   archive_read_support_format_7zip(a.get());

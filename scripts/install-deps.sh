@@ -12,6 +12,7 @@ packages=(
   qt6-base-dev libzint-dev libarchive-dev
   fonts-liberation fonts-dejavu-core
   poppler-utils zbar-tools
+  libarchive-tools 7zip python3-py7zr
 )
 
 missing=()
