@@ -74,12 +74,22 @@ int PacoteMensal::Button19Click(const ContextoPacoteMensal& ctx) {
   if (semMes) ouvinte_.mensagem("Defina o Mês");
   if (semAno) ouvinte_.mensagem("Defina o Ano");
   if (semMes || semAno) return 0;
-  const int mes = Inteiro(ctx.C_MESPDF);
-  const int ano = Inteiro(ctx.C_ANOPDF);
 
   Guarda guarda(emCurso_, ouvinte_);
+  const int documentos = reunir(ctx);
+  ouvinte_.mensagem("Foram gerados: " + std::to_string(documentos) +
+                    " arquivos xml,\re seus respectivos pdf e eventos.\rVoce será direcionado para a pasta ...");
+  ouvinte_.abrirPasta(ctx.pastaTrabalho / "DOCMES");
+  return documentos;
+}
+
+int PacoteMensal::reunir(const ContextoPacoteMensal& ctx) {
+  using Etapa = IOuvintePacoteMensal::Etapa;
+  const int mes = Inteiro(ctx.C_MESPDF);
+  const int ano = Inteiro(ctx.C_ANOPDF);
   const fs::path docmes = ctx.pastaTrabalho / "DOCMES";
   ouvinte_.pastaPDF(docmes);
+  ouvinte_.processarMensagens();
   auto& certificados = zelt_.Configuracoes().Certificados();
   certificados.SetNumeroSerie(UpperCase(Trim(ctx.E_CERTNUM)));
   certificados.SetSenha(ctx.E_CERTSENHA);
@@ -103,6 +113,7 @@ int PacoteMensal::Button19Click(const ContextoPacoteMensal& ctx) {
     const std::string nome = e.path().filename().string();
     if (LowerCase(nome).find("-nfe.xml") == std::string::npos) continue;
 
+    ouvinte_.etapa(Etapa::Inicio);
     const std::string original = LerBytes(e.path());
     const std::string texto = SemEventosArmazenados(original);
     notas.Clear();
@@ -112,13 +123,9 @@ int PacoteMensal::Button19Click(const ContextoPacoteMensal& ctx) {
       notas.LoadFromString(texto, false);
     }
     const NotaFiscal& nota = notas.Items(0);
+    ouvinte_.etapa(Etapa::Carregado);
     const std::string chave = ReplaceAll(LowerCase(nota.NFe().infNFe.ID), "nfe", "");
     ouvinte_.chaveAtual(chave);
-
-    const ResultadoBuscaEventos eventos = BuscaEventos(ctx.pastaTrabalho, mes, ano, chave, docmes);
-    ouvinte_.vincularFormulario(nota.NFe().Ide.modelo == 65 ? 65 : 55, eventos.cancelada());
-    notas.ImprimirPDF();
-    ouvinte_.documentoConcluido();
 
     // A file of that name already in the package is kept, as every copy of the tools does.
     std::string erro;
@@ -126,13 +133,21 @@ int PacoteMensal::Button19Click(const ContextoPacoteMensal& ctx) {
       CopiaSegura::Copiar(e.path(), docmes / nome, erro);
     else
       CopiaSegura::Gravar(docmes / nome, texto, erro);
+    ouvinte_.etapa(Etapa::Copiado);
+
+    ouvinte_.etapa(Etapa::AntesEventos);
+    const ResultadoBuscaEventos eventos = BuscaEventos(ctx.pastaTrabalho, mes, ano, chave, docmes);
+    ouvinte_.etapa(Etapa::Eventos);
+    ouvinte_.etapa(Etapa::AntesFormulario);
+    ouvinte_.vincularFormulario(nota.NFe().Ide.modelo == 65 ? 65 : 55, eventos.cancelada());
+    ouvinte_.etapa(Etapa::Vinculado);
+    notas.ImprimirPDF();
+    ouvinte_.etapa(Etapa::PdfGravado);
+    ouvinte_.documentoConcluido();
     ++documentos;
   }
 
   ouvinte_.pastaPDF(ctx.E_PATHEMAIL);
-  ouvinte_.mensagem("Foram gerados: " + std::to_string(documentos) +
-                    " arquivos xml,\re seus respectivos pdf e eventos.\rVoce será direcionado para a pasta ...");
-  ouvinte_.abrirPasta(docmes);
   return documentos;
 }
 

@@ -41,6 +41,19 @@ class IOuvintePacoteMensal {
   virtual void abrirPasta(const std::filesystem::path& pasta) = 0;
   // The generate button is disabled while a run goes on.
   virtual void emCurso(bool sim) = 0;
+
+  // Where the packing of one document stands, for a display that follows it.
+  enum class Etapa {
+    Inicio,            // before the file is loaded
+    Carregado,         // the file is the component's document
+    Copiado,           // its XML is in the package
+    AntesEventos,      // its events are about to be searched
+    Eventos,           // its event files are in the package
+    AntesFormulario,   // its printed form is about to be linked
+    Vinculado,         // the form is linked, marked cancelled or not
+    PdfGravado,        // its PDF is in the package
+  };
+  virtual void etapa(Etapa) {}
 };
 
 // Option 1 of the month's package for the accountant: DOCMES receives every authorised NF-e
@@ -55,6 +68,12 @@ class PacoteMensal {
 
   // Gives the number of documents packed (0 when the month or year was missing).
   int Button19Click(const ContextoPacoteMensal& ctx);
+
+  // The gathering both options share: the PDF folder of the forms becomes the package, which is
+  // emptied, as is the mail folder; then every document file of the month (its name holds
+  // "-nfe.xml") goes in with its PDF and its event files; at the end the forms write into the
+  // mail folder again. Gives the number of documents packed. The month and year must be set.
+  int reunir(const ContextoPacoteMensal& ctx);
 
   // The text of a document file that holds a stored event, cut after its first "</protNFe>"
   // and closed by the wrappers it opened; the text itself when it holds no event or no
