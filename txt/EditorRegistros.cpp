@@ -10,7 +10,7 @@
 namespace jox {
 
 LinhasTxt EditorRegistros::linhas() const {
-  return LinhasTxt(sessao_.memo().linhas(), sessao_.memo().trocaEComercial());
+  return LinhasTxt(sessao_.memo());
 }
 
 void EditorRegistros::definirCursor(int n) {

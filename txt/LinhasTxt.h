@@ -15,6 +15,8 @@ class LinhasTxt {
   // trocarEComercial: the main panel is shown, so "&" reads as a blank (as the splitter does).
   LinhasTxt(const std::vector<std::string>& linhas, bool trocarEComercial)
       : linhas_(linhas), trocarEComercial_(trocarEComercial) {}
+  // The work buffer's lines, cut as its splitter cuts them now.
+  explicit LinhasTxt(const BufferLinhas& memo) : LinhasTxt(memo.linhas(), memo.trocaEComercial()) {}
 
   int contagem() const { return static_cast<int>(linhas_.size()); }
   const std::string& linha(int n) const;

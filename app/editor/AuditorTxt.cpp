@@ -26,7 +26,7 @@ void AuditorTxt::Image103Click() {
   editor.definirCursor(2);
   const ModoAuditoria modo =
       ctx_.estado.visible(C::P_REESCREVER) ? ModoAuditoria::Editor : ModoAuditoria::PreValidacao;
-  const ResultadoAuditoria r = AuditarTxt(LinhasTxt(memo.linhas(), memo.trocaEComercial()), modo);
+  const ResultadoAuditoria r = AuditarTxt(LinhasTxt(memo), modo);
   // The only change an audit makes: the value of a payment of type 90, in the working text.
   for (const auto& [n, linha] : r.linhasReescritas)
     if (n >= 0 && n < memo.contagem()) memo.linhas()[static_cast<std::size_t>(n)] = linha;
@@ -93,11 +93,8 @@ void AuditorTxt::mostrar(const ResultadoAuditoria& r, ModoAuditoria modo) {
     editor_.mensagem(r.mensagem);
     return;
   }
-  editor.mostrarLinha(r.linha);
-  editor_.mensagem(r.mensagem);
   e.setVisible(C::P_REESCREVER, true);
-  editor.definirPagina(r.posicao >= 20 ? 1 : 0);
-  editor_.focarCaixa(r.posicao);
+  editor.abrirNoCampo(r.linha, r.posicao, r.mensagem);
 }
 
 void AuditorTxt::ligarImportador(EtapasImportacao& etapas) {

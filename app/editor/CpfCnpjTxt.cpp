@@ -71,7 +71,7 @@ void CpfCnpjTxt::lancar(TipoDocumento tipo) {
   TxtSession& txt = ctx_.txt;
   e.setText(C::L_TXTCAMINHO, txt.caminho().string());
   const bool rps = UpperCase(txt.caminho().filename().string()).find("RPS") != std::string::npos;
-  auto novas = LancarCpfCnpj(LinhasTxt(txt.memo().linhas(), txt.memo().trocaEComercial()), tipo,
+  auto novas = LancarCpfCnpj(LinhasTxt(txt.memo()), tipo,
                              DigitosDaCaixa(tipo, texto), rps);
   if (!novas) {
     ctx_.portas.dialogs.mensagem(kSemLugarParaCpfCnpj);

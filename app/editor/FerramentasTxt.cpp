@@ -105,17 +105,14 @@ void FerramentasTxt::B_LANCARDISCRClick() {
   const ParcelasRateio parcelas =
       e.checked(C::R_DISTRNA1) ? ParcelasRateio::LancarNaPrimeira : ParcelasRateio::Distribuir;
   const BufferLinhas& memo = ctx_.txt.memo();
-  FimRateio fim = RatearValor(LinhasTxt(memo.linhas(), memo.trocaEComercial()), valor_, campo, parcelas);
+  FimRateio fim = RatearValor(LinhasTxt(memo), valor_, campo, parcelas);
   if (fim.ok) {
     trocarTexto(std::move(fim.linhas));
     editor.mostrarLinha(fim.linha);
     editor_.mensagem(kRateioConcluido);
   } else {
     // Nothing was written: the value's line, its message and its box.
-    editor.mostrarLinha(fim.linha);
-    editor.definirPagina(fim.posicao >= 20 ? 1 : 0);
-    editor_.mensagem(fim.mensagem);
-    editor_.focarCaixa(fim.posicao);
+    editor.abrirNoCampo(fim.linha, fim.posicao, fim.mensagem);
   }
   reiniciarRateio();
   editor_.sincronizar();
@@ -127,7 +124,7 @@ void FerramentasTxt::Image101Click() {
   editor.definirCursor(3);
   editor.definirCursor(2);
   const BufferLinhas& memo = ctx_.txt.memo();
-  trocarTexto(RecalcularPrecosUnitarios(LinhasTxt(memo.linhas(), memo.trocaEComercial())));
+  trocarTexto(RecalcularPrecosUnitarios(LinhasTxt(memo)));
   editor.mostrarLinha(2);
   editor_.mensagem(kProcessoConcluido);
 }
@@ -137,7 +134,7 @@ void FerramentasTxt::Image102Click() {
   EditorRegistros& editor = editor_.editor();
   editor.definirItem(0);
   const BufferLinhas& memo = ctx_.txt.memo();
-  const std::string soma = SomarCampo(LinhasTxt(memo.linhas(), memo.trocaEComercial()),
+  const std::string soma = SomarCampo(LinhasTxt(memo),
                                       e.text(C::E_SOMAREG), e.value(C::S_SOMAREG));
   e.setText(C::M_SOMAREG, soma);
   // The sum is offered on the clipboard, ready for the ERP or a spreadsheet.
@@ -150,7 +147,7 @@ void FerramentasTxt::Image98Click() {
   EditorRegistros& editor = editor_.editor();
   const BufferLinhas& memo = ctx_.txt.memo();
   const FimVerificacaoGtin fim =
-      VerificarGtins(LinhasTxt(memo.linhas(), memo.trocaEComercial()), editor.item());
+      VerificarGtins(LinhasTxt(memo), editor.item());
   editor.definirExibicao(false);
   editor.definirItem(fim.item);
   editor.definirExibicao(true);

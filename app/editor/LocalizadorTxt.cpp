@@ -43,7 +43,7 @@ void LocalizadorTxt::DEDOClick() {
   editor.mostrarLinha(2);
   const TxtSession& txt = core_.txt;
   const CampoDoErro campo =
-      ProcurarCampoDoErro(LinhasTxt(txt.memo().linhas(), txt.memo().trocaEComercial()), leitura_);
+      ProcurarCampoDoErro(LinhasTxt(txt.memo()), leitura_);
   editor.definirCursor(campo.linha);
   if (!campo.encontrado) {
     editor_.sincronizar();

@@ -38,24 +38,24 @@ PainelSemCpfCnpj::PainelSemCpfCnpj(Programa& programa, QWidget* pai) : QFrame(pa
     l->setFont(fonte);
     layout->addWidget(l);
   }
-  auto* grupoCnpj = new QGroupBox(QString::fromUtf8(" C.N.P.J.: "), this);
-  auto* linhaCnpj = new QHBoxLayout(grupoCnpj);
-  auto* cnpj = Nomeado<QLineEdit>(C::M_SEMCNPJ, grupoCnpj);
-  cnpj->setInputMask(QStringLiteral("99.999.999/9999-99;_"));
-  cnpj->setMaxLength(18);
-  linhaCnpj->addWidget(cnpj);
-  auto* lancarCnpj = Botao("BitBtn6", "Lançar o C.N.P.J. ", grupoCnpj);
-  linhaCnpj->addWidget(lancarCnpj);
-  layout->addWidget(grupoCnpj);
-  auto* grupoCpf = new QGroupBox(QString::fromUtf8(" C.P.F.: "), this);
-  auto* linhaCpf = new QHBoxLayout(grupoCpf);
-  auto* cpf = Nomeado<QLineEdit>(C::M_SEMCPF, grupoCpf);
-  cpf->setInputMask(QStringLiteral("999.999.999-99;_"));
-  cpf->setMaxLength(14);
-  linhaCpf->addWidget(cpf);
-  auto* lancarCpf = Botao("BitBtn15", "Lançar o C.P.F. ", grupoCpf);
-  linhaCpf->addWidget(lancarCpf);
-  layout->addWidget(grupoCpf);
+  // A masked box with its launch button, in its group.
+  const auto numero = [this, layout](const char* titulo, Controle c, const char* mascara, int tamanho,
+                                     const char* botao, const char* legenda) {
+    auto* grupo = new QGroupBox(QString::fromUtf8(titulo), this);
+    auto* linha = new QHBoxLayout(grupo);
+    auto* caixa = Nomeado<QLineEdit>(c, grupo);
+    caixa->setInputMask(QString::fromLatin1(mascara));
+    caixa->setMaxLength(tamanho);
+    caixa->installEventFilter(this);
+    linha->addWidget(caixa);
+    auto* lancar = Botao(botao, legenda, grupo);
+    linha->addWidget(lancar);
+    layout->addWidget(grupo);
+    return std::pair<QLineEdit*, QPushButton*>(caixa, lancar);
+  };
+  const auto [cnpj, lancarCnpj] =
+      numero(" C.N.P.J.: ", C::M_SEMCNPJ, "99.999.999/9999-99;_", 18, "BitBtn6", "Lançar o C.N.P.J. ");
+  const auto [cpf, lancarCpf] = numero(" C.P.F.: ", C::M_SEMCPF, "999.999.999-99;_", 14, "BitBtn15", "Lançar o C.P.F. ");
   auto* lembrete = Rotulo(
       "Lembre-se de corrigir o cadastro do Cliente para este erro não se repetir nas próximas vendas...", this);
   lembrete->setWordWrap(true);
@@ -66,8 +66,6 @@ PainelSemCpfCnpj::PainelSemCpfCnpj(Programa& programa, QWidget* pai) : QFrame(pa
   resize(620, 320);
   cnpj_ = cnpj;
   cpf_ = cpf;
-  cnpj->installEventFilter(this);
-  cpf->installEventFilter(this);
 
   CpfCnpjTxt& tools = programa.cpfCnpj;
   connect(lancarCnpj, &QPushButton::clicked, this, [&tools] { tools.BitBtn6Click(); });

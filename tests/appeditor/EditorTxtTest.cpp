@@ -166,6 +166,42 @@ TEST_F(EditorTxtTest, NothingRecognisableShowsNoFingerAndAClickThatFindsNothingL
   EXPECT_TRUE(portas.janela.focos.empty());
 }
 
+// The stored-document screens as the editor calls them: what was asked, and the file as it was
+// on disk at that moment.
+class TelasGravadas : public ITelasEventos {
+ public:
+  explicit TelasGravadas(std::filesystem::path arquivo) : arquivo_(std::move(arquivo)) {}
+  void confirmarContingencia() override { pedidos.emplace_back("contingencia"); }
+  void previsualizarPrimeiroArquivo() override {
+    pedidos.emplace_back("previa");
+    noDisco = test::ReadFile(arquivo_);
+  }
+  void irParaDestinatario() override { pedidos.emplace_back("destinatario"); }
+  std::vector<std::string> pedidos;
+  std::string noDisco;
+
+ private:
+  std::filesystem::path arquivo_;
+};
+
+TEST_F(EditorTxtTest, SaveAndPreviewWritesTheFileFirstAndKeepsTheEditorOpen) {
+  const auto arquivo = soltar("Pedido.txt", texto_);
+  TelasGravadas telas(arquivo);
+  programa.core.portas.telasEventos = &telas;
+  editor().Image33Click();
+  estado().setValue(C::S_REESCREVER, linhaDe("C"));
+  estado().setText(C::RE_TAB03, "LOJA NOVA");
+  editor().sairCaixa(3);
+  editor().Image99Click();
+  EXPECT_EQ(telas.pedidos, std::vector<std::string>{"previa"});
+  EXPECT_NE(Windows1252ToUtf8(telas.noDisco).find("C|EMPRESA TESTE LTDA|LOJA NOVA|"), std::string::npos);
+  EXPECT_TRUE(estado().visible(C::P_REESCREVER));
+  // "Inf. Destinatário" belongs to the same screens once they have joined.
+  editor().BitBtn9Click();
+  EXPECT_EQ(telas.pedidos, (std::vector<std::string>{"previa", "destinatario"}));
+  programa.core.portas.telasEventos = nullptr;
+}
+
 // The window's side of an import as far as this test needs it: the search text it leaves.
 class JanelaDaImportacao : public IOuvinteImportacao {
  public:
