@@ -103,6 +103,8 @@ TEST_F(PainelSuporteTest, TheStartUpPanelOpensItTooAndTheLegalNoticeAndManualAre
   QTest::mouseClick(achar<QPushButton>("Image6"), Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_TRUE(visivel("P_SUPORTE"));
+  EXPECT_EQ(janela.size(), QSize(815, 566));
+  test::GravarTela(janela, "P_SUPORTE_partida");
   QTest::mouseClick(achar<QPushButton>("Image78"), Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_FALSE(visivel("P_SUPORTE"));
