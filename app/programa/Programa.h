@@ -8,6 +8,7 @@
 #include "app/atualizacao/ControladorAtualizacao.h"
 #include "app/duplicidade/RecuperacaoDuplicidade.h"
 #include "app/editor/AuditorTxt.h"
+#include "app/editor/ConsultaDestinatario.h"
 #include "app/editor/CpfCnpjTxt.h"
 #include "app/editor/EditorTxt.h"
 #include "app/editor/FerramentasTxt.h"
@@ -62,9 +63,10 @@ class Programa {
   AuditorTxt auditor{core.ctx, editor};
   // Version check, program update, manual and schema update.
   ControladorAtualizacao atualizacao{core, partida};
-  // The tools panel and the recipient's CNPJ/CPF and registry tools.
+  // The tools panel, the recipient's CNPJ/CPF panel and the recipient registry query.
   FerramentasTxt ferramentas{core.ctx, editor};
   CpfCnpjTxt cpfCnpj{core.ctx, editor};
+  ConsultaDestinatario consultaDestinatario{core.ctx, editor};
   // The maker's channel: the support panel, the chat room and the manual; the settings page's
   // test mail with its own client; the monthly backup to a removable drive.
   CanalSuporte suporte{core.ctx, core.aparencia, emailSuporte};

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
 
@@ -45,6 +46,23 @@ inline QProgressBar* BarraProgresso(Controle c, QWidget* pai, int altura) {
   b->setTextVisible(false);
   b->setMaximumHeight(altura);
   return b;
+}
+
+// A button the keyboard's focus passes by (a tool, so a box being edited is not left for it),
+// with its hint when it has one.
+inline QPushButton* BotaoFerramenta(const char* nome, const char* texto, QWidget* pai, const char* dica = nullptr) {
+  auto* b = ComNome<QPushButton>(nome, pai, QString::fromUtf8(texto));
+  if (dica) b->setToolTip(QString::fromUtf8(dica));
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+// A caption in bold.
+inline QLabel* Negrito(QLabel* rotulo) {
+  QFont fonte = rotulo->font();
+  fonte.setBold(true);
+  rotulo->setFont(fonte);
+  return rotulo;
 }
 
 // A fixed caption.

@@ -125,16 +125,18 @@ void F_PLAU::adicionarAoPainelPrincipal() {
     auto* consulta = Nomeado<QFrame>(Controle::P_LOGOCONS, grupo);
     auto* c = new QHBoxLayout(consulta);
     c->setContentsMargins(0, 0, 0, 0);
-    auto* consultar = ComNome<QPushButton>("Image115", consulta, QString::fromUtf8("Consultar o Destinatário"));
-    consultar->setToolTip(QString::fromUtf8("Consulta o Destinatário na base da SEFAZ"));
-    c->addWidget(consultar);
+    // The main panel's own button (the ERP's taxpayer query makes it blink) moves into the group.
+    auto* consultar = findChild<QPushButton*>(Qs(NomeControle(Controle::Image115)));
+    if (consultar) c->addWidget(consultar);
     linha->addWidget(consulta);
     linha->addStretch();
     layout->insertWidget(layout->indexOf(caminho), grupo);
     EditorTxt& editor = programa_.editor;
-    CpfCnpjTxt& cpfCnpj = programa_.cpfCnpj;
+    ConsultaDestinatario& consultaDestinatario = programa_.consultaDestinatario;
     connect(corrigir, &QPushButton::clicked, this, [&editor] { editor.Image33Click(); });
-    connect(consultar, &QPushButton::clicked, this, [&cpfCnpj] { cpfCnpj.Image115Click(); });
+    if (consultar)
+      connect(consultar, &QPushButton::clicked, this,
+              [&consultaDestinatario] { consultaDestinatario.Image115Click(); });
   }
   if (auto* status = findChild<QWidget*>(Qs(NomeControle(Controle::G_STATUS)))) {
     if (auto* grade = qobject_cast<QGridLayout*>(status->layout()))

@@ -68,9 +68,9 @@ PainelConsCad::PainelConsCad(Programa& programa, QWidget* pai) : QFrame(pai) {
   layout->addLayout(botoes);
   layout->addStretch();
 
-  CpfCnpjTxt& tools = programa.cpfCnpj;
-  connect(gravar, &QPushButton::clicked, this, [&tools] { tools.B_GRAVACONSCADClick(); });
-  connect(fechar, &QPushButton::clicked, this, [&tools] { tools.Image117Click(); });
+  ConsultaDestinatario& consulta = programa.consultaDestinatario;
+  connect(gravar, &QPushButton::clicked, this, [&consulta] { consulta.B_GRAVACONSCADClick(); });
+  connect(fechar, &QPushButton::clicked, this, [&consulta] { consulta.Image117Click(); });
 }
 
 }  // namespace jox

@@ -41,11 +41,6 @@ QFrame* Legenda(Controle c, const char* titulo, std::initializer_list<const char
   return f;
 }
 
-QPushButton* Botao(const char* nome, const char* texto, QWidget* pai) {
-  auto* b = ComNome<QPushButton>(nome, pai, QString::fromUtf8(texto));
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
 
 }  // namespace
 
@@ -85,11 +80,11 @@ PainelReescrever::PainelReescrever(Programa& programa, QWidget* pai)
   topo->addStretch();
   layout->addLayout(topo);
   auto* botoes = new QHBoxLayout;
-  auto* obs = Botao("Button21", "Obs da N.F.E.", this);
-  auto* destinatario = Botao("BitBtn9", "Inf. Destinatário", this);
-  auto* anterior = Botao("BitBtn10", "Item Anterior", this);
-  auto* totais = Botao("BitBtn11", "Totais da N.F.E.", this);
-  auto* proximo = Botao("BitBtn12", "Próximo Item", this);
+  auto* obs = BotaoFerramenta("Button21", "Obs da N.F.E.", this);
+  auto* destinatario = BotaoFerramenta("BitBtn9", "Inf. Destinatário", this);
+  auto* anterior = BotaoFerramenta("BitBtn10", "Item Anterior", this);
+  auto* totais = BotaoFerramenta("BitBtn11", "Totais da N.F.E.", this);
+  auto* proximo = BotaoFerramenta("BitBtn12", "Próximo Item", this);
   for (auto* b : {obs, destinatario, anterior, totais, proximo}) botoes->addWidget(b);
   botoes->addStretch();
   layout->addLayout(botoes);

@@ -14,17 +14,7 @@
 
 namespace jox {
 
-namespace {
-
 using C = Controle;
-
-QPushButton* Botao(const char* nome, const char* texto, QWidget* pai) {
-  auto* b = ComNome<QPushButton>(nome, pai, QString::fromUtf8(texto));
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
-
-}  // namespace
 
 PainelSemCpfCnpj::PainelSemCpfCnpj(Programa& programa, QWidget* pai) : QFrame(pai), programa_(programa) {
   setObjectName(Qs(NomeControle(C::P_SEMCPFCNPJ)));
@@ -32,11 +22,7 @@ PainelSemCpfCnpj::PainelSemCpfCnpj(Programa& programa, QWidget* pai) : QFrame(pa
   setAutoFillBackground(true);
   auto* layout = new QVBoxLayout(this);
   for (Controle c : {C::L_SEMCNPJCPF1, C::L_SEMCNPJCPF2}) {
-    auto* l = Nomeado<QLabel>(c, this);
-    QFont fonte = l->font();
-    fonte.setBold(true);
-    l->setFont(fonte);
-    layout->addWidget(l);
+    layout->addWidget(Negrito(Nomeado<QLabel>(c, this)));
   }
   // A masked box with its launch button, in its group.
   const auto numero = [this, layout](const char* titulo, Controle c, const char* mascara, int tamanho,
@@ -48,7 +34,7 @@ PainelSemCpfCnpj::PainelSemCpfCnpj(Programa& programa, QWidget* pai) : QFrame(pa
     caixa->setMaxLength(tamanho);
     caixa->installEventFilter(this);
     linha->addWidget(caixa);
-    auto* lancar = Botao(botao, legenda, grupo);
+    auto* lancar = BotaoFerramenta(botao, legenda, grupo);
     linha->addWidget(lancar);
     layout->addWidget(grupo);
     return std::pair<QLineEdit*, QPushButton*>(caixa, lancar);
@@ -60,7 +46,7 @@ PainelSemCpfCnpj::PainelSemCpfCnpj(Programa& programa, QWidget* pai) : QFrame(pa
       "Lembre-se de corrigir o cadastro do Cliente para este erro não se repetir nas próximas vendas...", this);
   lembrete->setWordWrap(true);
   layout->addWidget(lembrete);
-  auto* fechar = Botao("BitBtn16", "Fechar esta tela sem lançar o C.N.P.J. ou C.P.F. para esta venda", this);
+  auto* fechar = BotaoFerramenta("BitBtn16", "Fechar esta tela sem lançar o C.N.P.J. ou C.P.F. para esta venda", this);
   layout->addWidget(fechar);
   layout->addStretch();
   resize(620, 320);

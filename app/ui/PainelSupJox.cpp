@@ -13,19 +13,13 @@
 
 #include "app/programa/Programa.h"
 #include "app/ui/Componentes.h"
+#include "app/ui/PainelDefCst.h"
 
 namespace jox {
 
 namespace {
 
 using C = Controle;
-
-QPushButton* Ferramenta(const char* nome, const char* texto, const char* dica, QWidget* pai) {
-  auto* b = ComNome<QPushButton>(nome, pai, QString::fromUtf8(texto));
-  b->setToolTip(QString::fromUtf8(dica));
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
 
 QRadioButton* Opcao(Controle c, const char* texto, QWidget* pai) {
   return Nomeado<QRadioButton>(c, pai, QString::fromUtf8(texto));
@@ -39,11 +33,7 @@ PainelSupJox::PainelSupJox(Programa& programa, QWidget* pai) : QFrame(pai), prog
   setAutoFillBackground(true);
   FerramentasTxt& tools = programa.ferramentas;
   auto* layout = new QVBoxLayout(this);
-  auto* titulo = Rotulo("Ferramentas auxiliares, desenvolvidas pela Equipe JOX,", this);
-  QFont fonte = titulo->font();
-  fonte.setBold(true);
-  titulo->setFont(fonte);
-  layout->addWidget(titulo);
+  layout->addWidget(Negrito(Rotulo("Ferramentas auxiliares, desenvolvidas pela Equipe JOX,", this)));
 
   // The amount spread over the items and the totals.
   auto* rateio = new QGroupBox(this);
@@ -88,32 +78,32 @@ PainelSupJox::PainelSupJox(Programa& programa, QWidget* pai) : QFrame(pai), prog
   auto* total = Nomeado<QLineEdit>(C::M_SOMAREG, soma);
   total->setReadOnly(true);
   s->addWidget(total);
-  auto* somar = Ferramenta("Image102", "Somar um campo", "Soma o campo definido ao lado", soma);
+  auto* somar = BotaoFerramenta("Image102", "Somar um campo", soma, "Soma o campo definido ao lado");
   s->addWidget(somar);
   outras->addWidget(soma, 0, 0, 1, 3);
-  auto* precos = Ferramenta("Image101", "Recalcular o Preço\nUnitário Comercial/Tributável",
-                            "Divide o valor do Produto pela Quantidade Tributável\ne grava no Preço Unitário Tributável", this);
+  auto* precos = BotaoFerramenta("Image101", "Recalcular o Preço\nUnitário Comercial/Tributável", this,
+                                 "Divide o valor do Produto pela Quantidade Tributável\ne grava no Preço Unitário Tributável");
   outras->addWidget(precos, 1, 0);
   auto* gtin = new QGroupBox(this);
   auto* g = new QHBoxLayout(gtin);
-  auto* validar = Ferramenta("Image98", "Validar", "Validar o dígito do código de barras dos produtos", gtin);
+  auto* validar = BotaoFerramenta("Image98", "Validar", gtin, "Validar o dígito do código de barras dos produtos");
   g->addWidget(validar);
   g->addWidget(Rotulo("Procurar por código\nde barras inválidos", gtin));
   outras->addWidget(gtin, 1, 1);
-  auto* auditar = Ferramenta("Image103", "Auditar o TXT", "Busca por campos inválidos", this);
+  auto* auditar = BotaoFerramenta("Image103", "Auditar o TXT", this, "Busca por campos inválidos");
   outras->addWidget(auditar, 1, 2);
   layout->addLayout(outras);
   layout->addWidget(Nomeado<QLabel>(C::L_CAMPO, this));
 
   // The preview, the way back to the editor and the closing of both.
   auto* fim = new QHBoxLayout;
-  auto* previa = Ferramenta("Image99", "Pré-visualizar", "Pré visualizar o DANFE", this);
+  auto* previa = BotaoFerramenta("Image99", "Pré-visualizar", this, "Pré visualizar o DANFE");
   fim->addWidget(previa);
-  auto* voltar = Ferramenta("Image105", "Voltar", "Retornar à tela de correções no arquivo.txt", this);
+  auto* voltar = BotaoFerramenta("Image105", "Voltar", this, "Retornar à tela de correções no arquivo.txt");
   fim->addWidget(voltar);
   auto* fechar = new QGroupBox(QString::fromUtf8(" Fechar esta tela: "), this);
   auto* f = new QHBoxLayout(fechar);
-  auto* fecharTudo = Ferramenta("Image100", "Fechar e gravar", "Fechar esta tela", fechar);
+  auto* fecharTudo = BotaoFerramenta("Image100", "Fechar e gravar", fechar, "Fechar esta tela");
   f->addWidget(fecharTudo);
   fim->addWidget(fechar);
   fim->addStretch();
@@ -135,51 +125,8 @@ PainelSupJox::PainelSupJox(Programa& programa, QWidget* pai) : QFrame(pai), prog
   connect(voltar, &QPushButton::clicked, this, [&tools] { tools.Image105Click(); });
   connect(fecharTudo, &QPushButton::clicked, this, [&tools] { tools.Image100Click(); });
 
-  auto* definicao = criarDefinicaoIcms();
+  auto* definicao = new PainelDefCst(programa, this);
   definicao->move(9, 92);
-}
-
-QWidget* PainelSupJox::criarDefinicaoIcms() {
-  auto* painel = Nomeado<QFrame>(C::P_DEFCST, this);
-  painel->setFrameShape(QFrame::Panel);
-  painel->setAutoFillBackground(true);
-  auto* layout = new QVBoxLayout(painel);
-  auto* aviso = Nomeado<QLabel>(C::L_DEFCST1, painel);
-  QFont fonte = aviso->font();
-  fonte.setBold(true);
-  aviso->setFont(fonte);
-  layout->addWidget(aviso);
-  layout->addWidget(Rotulo("Você pode difinir agora qual o CST/CSOSN deve ser lançado para o Produto:", painel));
-  layout->addWidget(Nomeado<QLabel>(C::L_DEFCST2, painel));
-  auto* origem = new QGroupBox(QString::fromUtf8(" Origem do Produto: "), painel);
-  auto* origens = new QHBoxLayout(origem);
-  for (Controle c : {C::R_DEF0, C::R_DEF1, C::R_DEF2, C::R_DEF3, C::R_DEF4, C::R_DEF5, C::R_DEF6,
-                     C::R_DEF7, C::R_DEF8})
-    origens->addWidget(Nomeado<QRadioButton>(c, origem, Qs(Definicao(c).codigo)));
-  layout->addWidget(origem);
-  layout->addWidget(Rotulo("Estão disponíveis aqui, as Tributações sem cálculos de Impostos:", painel));
-  auto* grupos = new QHBoxLayout;
-  auto* cst = Nomeado<QGroupBox>(C::G_CST, painel);
-  auto* csts = new QVBoxLayout(cst);
-  for (Controle c : {C::R_DEF50, C::R_DEF40, C::R_DEF41, C::R_DEF60, C::R_DEF90})
-    csts->addWidget(Nomeado<QRadioButton>(c, cst, QStringLiteral("CST ") + Qs(Definicao(c).codigo)));
-  grupos->addWidget(cst);
-  auto* csosn = Nomeado<QGroupBox>(C::G_CSOSN, painel);
-  auto* csosns = new QVBoxLayout(csosn);
-  for (Controle c : {C::R_DEF300, C::R_DEF102, C::R_DEF103, C::R_DEF400, C::R_DEF500, C::R_DEF900})
-    csosns->addWidget(Nomeado<QRadioButton>(c, csosn, QStringLiteral("CSOSN ") + Qs(Definicao(c).codigo)));
-  grupos->addWidget(csosn);
-  auto* lancar = new QGroupBox(QString::fromUtf8(" Lancar ..."), painel);
-  auto* l = new QVBoxLayout(lancar);
-  auto* incluir = Ferramenta("Image106", "Incluir", " Incluir o Registro Selecionado", lancar);
-  l->addWidget(incluir);
-  grupos->addWidget(lancar, 0, Qt::AlignBottom);
-  grupos->addStretch();
-  layout->addLayout(grupos);
-  painel->resize(560, 340);
-  FerramentasTxt& tools = programa_.ferramentas;
-  connect(incluir, &QPushButton::clicked, this, [&tools] { tools.Image106Click(); });
-  return painel;
 }
 
 bool PainelSupJox::eventFilter(QObject* alvo, QEvent* e) {

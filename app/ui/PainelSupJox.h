@@ -7,7 +7,8 @@ namespace jox {
 class Programa;
 
 // P_SUPJOX, the tools panel over the record editor: the amount spread, the sum of a field, the
-// unit prices, the GTIN check, the audit, the preview, the ways back, and P_DEFCST over it.
+// unit prices, the GTIN check, the audit, the preview, the ways back, and P_DEFCST over it
+// (its own panel).
 class PainelSupJox : public QFrame {
  public:
   PainelSupJox(Programa& programa, QWidget* pai);
@@ -16,8 +17,6 @@ class PainelSupJox : public QFrame {
   bool eventFilter(QObject* alvo, QEvent* e) override;
 
  private:
-  QWidget* criarDefinicaoIcms();
-
   Programa& programa_;
   QWidget* valor_ = nullptr;
 };

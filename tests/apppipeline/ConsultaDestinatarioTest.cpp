@@ -39,7 +39,7 @@ class ConsultaDestinatario : public EmissaoFixture {
 
 TEST_F(ConsultaDestinatario, AWrongCnpjOpensTheCorrectionPanelWithoutAQuery) {
   SoltarLinhas(Nfe("E02|11444777000162|"), "0000125.txt");
-  programa->cpfCnpj.Image115Click();
+  programa->consultaDestinatario.Image115Click();
   EXPECT_TRUE(estado().visible(C::P_REESCREVER));
   EXPECT_TRUE(estado().visible(C::P_SEMCPFCNPJ));
   EXPECT_EQ(estado().text(C::L_SEMCNPJCPF1), "O número do C.N.P.J. é inválido.");
@@ -52,7 +52,7 @@ TEST_F(ConsultaDestinatario, AWrongCnpjOpensTheCorrectionPanelWithoutAQuery) {
 
 TEST_F(ConsultaDestinatario, TheAnswerIsShownAndWrittenIntoTheFileWhichThenPassesTheAudit) {
   const auto arquivo = SoltarLinhas(Nfe("E02|11.444.777/0001-61|"), "0000125.txt");
-  programa->cpfCnpj.Image115Click();
+  programa->consultaDestinatario.Image115Click();
   ASSERT_TRUE(estado().visible(C::P_CONSCAD)) << testing::PrintToString(mensagens());
   EXPECT_FALSE(estado().visible(C::P_CONSCADFISICA));
   EXPECT_EQ(estado().text(C::E_CONSCADCSTAT), "111");
@@ -70,7 +70,7 @@ TEST_F(ConsultaDestinatario, TheAnswerIsShownAndWrittenIntoTheFileWhichThenPasse
   ASSERT_EQ(Pedidos().size(), 1u);
   EXPECT_NE(Pedidos()[0].find("<CNPJ>11444777000161</CNPJ>"), std::string::npos);
 
-  programa->cpfCnpj.B_GRAVACONSCADClick();
+  programa->consultaDestinatario.B_GRAVACONSCADClick();
   EXPECT_EQ(mensagens(), std::vector<std::string>{"Lembre-se de alterar também o cadastro,\rdo Cliente para as próximas vendas ..."});
   EXPECT_FALSE(estado().visible(C::P_CONSCAD));
   const auto salvo = SplitTextLines(ReadTextFile(arquivo).text);
@@ -81,7 +81,7 @@ TEST_F(ConsultaDestinatario, TheAnswerIsShownAndWrittenIntoTheFileWhichThenPasse
 
 TEST_F(ConsultaDestinatario, AnRpsFileIsQueriedByItsCpf) {
   SoltarLinhas({"RPS", "", "TOMACPF|111.444.777-35|", "TOMARAZAOSOCIAL|CLIENTE|", "TOMAUF|SP|"}, "RPS_0001.txt");
-  programa->cpfCnpj.Image115Click();
+  programa->consultaDestinatario.Image115Click();
   ASSERT_TRUE(estado().visible(C::P_CONSCAD));
   EXPECT_TRUE(estado().visible(C::P_CONSCADFISICA));
   EXPECT_EQ(estado().text(C::E_CONSCADCNPJ), "../-");
@@ -96,7 +96,7 @@ TEST_F(ConsultaDestinatario, AnAnswerWithoutEntriesOffersNothingToWrite) {
   turno.xMotivo = "Rejeição: CNPJ da consulta não cadastrado como contribuinte na UF";
   sim.ScriptService(kCadastro, turno);
   SoltarLinhas(Nfe("E02|11444777000161|"), "0000125.txt");
-  programa->cpfCnpj.Image115Click();
+  programa->consultaDestinatario.Image115Click();
   ASSERT_TRUE(estado().visible(C::P_CONSCAD));
   EXPECT_EQ(estado().text(C::E_CONSCADCSTAT), "259");
   EXPECT_EQ(estado().text(C::E_CONSCADMOTIVO), turno.xMotivo);
@@ -109,7 +109,7 @@ TEST_F(ConsultaDestinatario, AFailedExchangeIsToldAndNoAnswerShown) {
   turno.dropConnection = true;
   sim.ScriptService(kCadastro, turno);
   SoltarLinhas(Nfe("E02|11444777000161|"), "0000125.txt");
-  programa->cpfCnpj.Image115Click();
+  programa->consultaDestinatario.Image115Click();
   EXPECT_FALSE(estado().visible(C::P_CONSCAD));
   ASSERT_EQ(mensagens().size(), 1u);
   EXPECT_FALSE(mensagens()[0].empty());
@@ -121,19 +121,19 @@ TEST_F(ConsultaDestinatario, NoNumberNoQueryAndAChangedFileIsNotWritten) {
   auto sem = Nfe("E02||");
   sem.erase(sem.begin() + 7);
   SoltarLinhas(sem, "0000125.txt");
-  programa->cpfCnpj.Image115Click();
+  programa->consultaDestinatario.Image115Click();
   EXPECT_EQ(mensagens(), std::vector<std::string>{"Não foi encontrado neste arquivo o C.N.P.J. (14 números)\rou o C.P.F. (11 números) do Destinatário para a consulta."});
   EXPECT_TRUE(Pedidos().empty());
   portas.dialogs.mensagens.clear();
 
   // The file is issued and another takes its name meanwhile: the answer is not written over it.
   const auto arquivo = SoltarLinhas(Nfe("E02|11444777000161|"), "0000125.txt");
-  programa->cpfCnpj.Image115Click();
+  programa->consultaDestinatario.Image115Click();
   ASSERT_TRUE(estado().visible(C::P_CONSCAD));
   auto outro = Nfe("E02|11444777000161|");
   outro[2] = ReplaceAll(outro[2], "|125|", "|126|");
   SoltarLinhas(outro, "0000125.txt");
-  programa->cpfCnpj.B_GRAVACONSCADClick();
+  programa->consultaDestinatario.B_GRAVACONSCADClick();
   ASSERT_EQ(mensagens().size(), 1u);
   EXPECT_EQ(mensagens()[0].rfind("O arquivo foi alterado ou retirado da pasta depois da consulta", 0), 0u);
   EXPECT_EQ(SplitTextLines(ReadTextFile(arquivo).text), outro);

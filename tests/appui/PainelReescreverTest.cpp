@@ -199,5 +199,22 @@ TEST_F(PainelReescreverTest, TheToolsPanelAndTheRegistryAnswer) {
   EXPECT_FALSE(achar("P_CONSCAD")->isVisible());
 }
 
+TEST_F(PainelReescreverTest, TheMainPanelsRegistryButtonFindsAWrongNumberBeforeAnyQuery) {
+  // One button, the one the ERP's taxpayer query makes blink, runs the recipient's query.
+  ASSERT_EQ(janela.findChildren<QPushButton*>(QStringLiteral("Image115")).size(), 1);
+  texto[7] = "E02|11444777000162|";
+  test::WriteFile(arquivo, Utf8ToWindows1252(JoinLinesCrLf(texto)));
+  auto* consultar = achar<QPushButton>("Image115");
+  ASSERT_TRUE(consultar->isVisible());
+  QTest::mouseClick(consultar, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_TRUE(achar("P_SEMCPFCNPJ")->isVisible());
+  EXPECT_TRUE(achar("P_REESCREVER")->isVisible());
+  EXPECT_FALSE(achar("P_CONSCAD")->isVisible());
+  EXPECT_EQ(achar<QLabel>("L_SEMCNPJCPF1")->text(), QString::fromUtf8("O número do C.N.P.J. é inválido."));
+  EXPECT_EQ(achar<QLineEdit>("M_SEMCNPJ")->text(), QStringLiteral("11.444.777/0001-62"));
+  test::GravarTela(janela, "P_SEMCPFCNPJ_CONSULTA");
+}
+
 }  // namespace
 }  // namespace jox
