@@ -5,10 +5,7 @@
 
 #include "LocalidadeDeTeste.h"
 #include "TextosTxt.h"
-#include "txt/DigitosVerificadores.h"
-#include "txt/FerramentasCpfCnpj.h"
 #include "txt/FerramentasValores.h"
-#include "txt/VerificacaoGtin.h"
 
 namespace jox {
 namespace {
@@ -18,107 +15,6 @@ using test::TresItens;
 
 TextoTxt Base() { return TextoTxt(TresItens()); }
 LinhasTxt L(const TextoTxt& t) { return LinhasTxt(t.linhas(), true); }
-LinhasTxt L(const std::vector<std::string>& t) { return LinhasTxt(t, true); }
-
-struct CasoCaixa {
-  TipoDocumento tipo;
-  std::string caixa;
-  std::optional<std::string> mensagem;
-};
-
-TEST(CpfCnpj, TheTypedNumberIsCheckedOverTheMaskedBox) {
-  const CasoCaixa casos[] = {
-      {TipoDocumento::Cnpj, "11.222.333/0001-81", std::nullopt},
-      {TipoDocumento::Cnpj, "11.222.333/0001-82", "Atenção: C.N.P.J. inválido !!!"},
-      {TipoDocumento::Cnpj, "  .   .   /    -  ", "C.N.P.J. inválido"},
-      {TipoDocumento::Cnpj, "11.222.3 3/0001-81", "C.N.P.J. inválido"},
-      // Equal digits pass when their check digits fit (00.000.000/0000-00).
-      {TipoDocumento::Cnpj, "00.000.000/0000-00", std::nullopt},
-      {TipoDocumento::Cpf, "111.444.777-35", std::nullopt},
-      {TipoDocumento::Cpf, "111.444.777-36", "Atenção: C.P.F. inválido !!!"},
-      {TipoDocumento::Cpf, "111.444.777-  ", "Atenção: C.P.F. inválido !!!"},
-      {TipoDocumento::Cpf, "111.4 4.777-35", "C.P.F. inválido"},
-      {TipoDocumento::Cpf, " 11.444.777-35", "C.P.F. inválido"},
-  };
-  for (const auto& c : casos) {
-    SCOPED_TRACE(c.caixa);
-    EXPECT_EQ(ConferirCaixa(c.tipo, c.caixa), c.mensagem);
-  }
-  EXPECT_EQ(DigitosDaCaixa(TipoDocumento::Cnpj, "11.222.333/0001-81"), "11222333000181");
-  EXPECT_EQ(DigitosDaCaixa(TipoDocumento::Cpf, "111.444.777-35"), "11144477735");
-}
-
-TEST(CpfCnpj, LaunchingRebuildsTheTextWithOneRecord) {
-  const std::vector<std::string> nfe = {"X", "A", "B|", "E|CLIENTE|", "E03|12345678900|", "E05|RUA|", "H|1|"};
-  EXPECT_EQ(*LancarCpfCnpj(L(nfe), TipoDocumento::Cnpj, "11222333000181", false),
-            (std::vector<std::string>{"X", "A", "B|", "E|CLIENTE|", "E02|11222333000181|", "E05|RUA|", "H|1|"}));
-  const std::vector<std::string> ambos = {"X", "A", "B|", "E|C|", "E02|1|", "E03|2|", "E05|RUA|", "H|1|"};
-  EXPECT_EQ(*LancarCpfCnpj(L(ambos), TipoDocumento::Cpf, "11144477735", false),
-            (std::vector<std::string>{"X", "A", "B|", "E|C|", "E03|11144477735|", "E05|RUA|", "H|1|"}));
-  // An NFC-e without address: before the first item.
-  const std::vector<std::string> nfce = {"X", "A", "B|", "E|C|", "H|1|", "I|1|", "H|2|"};
-  EXPECT_EQ(*LancarCpfCnpj(L(nfce), TipoDocumento::Cpf, "11144477735", false),
-            (std::vector<std::string>{"X", "A", "B|", "E|C|", "E03|11144477735|", "H|1|", "I|1|", "H|2|"}));
-  const std::vector<std::string> rps = {"RPS", "", "TOMACPF|1|", "TOMACNPJ|2|", "TOMARAZAOSOCIAL|CLIENTE|",
-                                        "TOMAUF|SP|"};
-  EXPECT_EQ(*LancarCpfCnpj(L(rps), TipoDocumento::Cnpj, "11222333000181", true),
-            (std::vector<std::string>{"RPS", "", "TOMACNPJ|11222333000181|", "TOMARAZAOSOCIAL|CLIENTE|",
-                                      "TOMAUF|SP|"}));
-  // Nowhere to put it: refused, rather than losing the old number and adding none.
-  EXPECT_FALSE(LancarCpfCnpj(L(std::vector<std::string>{"X", "A", "B|", "E02|1|"}), TipoDocumento::Cnpj,
-                             "11222333000181", false));
-}
-
-TEST(CpfCnpj, TheRegistryAnswerIsWrittenIntoTheRecipient) {
-  DadosCadastro d{"CLIENTE NOVO", "11.444.777/0001-61", "...-", "110042490114", "AV PAULISTA", "1000", "",
-                  "BELA VISTA", "3550308", "SAO PAULO", "SP", "01310100"};
-  const std::vector<std::string> nfe = {"X", "A", "B|", "E|ANTIGO|9||||a@b.c|", "E02|11444777000161|",
-                                        "E05|R|1||B|1|M|RJ|20000000|1058|BRASIL|2133334444|", "H|1|"};
-  const auto r = GravarCadastro(L(nfe), d);
-  EXPECT_EQ(r[3], "E|CLIENTE NOVO|1|110042490114|||a@b.c|");
-  EXPECT_EQ(r[5], "E05|AV PAULISTA|1000||BELA VISTA|3550308|SAO PAULO|SP|01310100|1058|BRASIL|2133334444|");
-  EXPECT_EQ(r[4], nfe[4]);
-  // Without a state registration the indicator stays.
-  d.ie = "";
-  EXPECT_EQ(GravarCadastro(L(nfe), d)[3], "E|CLIENTE NOVO|9||||a@b.c|");
-  const std::vector<std::string> rps = {"RPS", "", "tomaIE|X|", "TOMARAZAOSOCIAL|Y|", "TOMACEP|0|"};
-  d.ie = "123";
-  EXPECT_EQ(GravarCadastro(L(rps), d),
-            (std::vector<std::string>{"RPS", "", "tomaIE|123|", "TOMARAZAOSOCIAL|CLIENTE NOVO|", "TOMACEP|01310100|"}));
-}
-
-struct CasoGtin {
-  const char* nome;
-  TextoTxt texto;
-  FimVerificacaoGtin esperado;
-};
-
-TEST(Gtin, TheWalkStopsAtTheFirstBadCode) {
-  using F = FimVerificacaoGtin::Fim;
-  const std::string nenhum;
-  auto semZ = Base().remover("Z");
-  while (semZ.linhas().size() < 20010) semZ.acrescentar("M|1|");
-  const CasoGtin casos[] = {
-      {"good 13-digit codes and SEM GTIN", Base(), {F::Nenhum, 2, 0, "", 3}},
-      {"a good 8-digit code", Base().campo("I", 1, 3, "96385074"), {F::Nenhum, 2, 0, "", 3}},
-      {"a changed last digit", Base().campo("I", 3, 3, "7891000315500"),
-       {F::Falha, 19, 3, "O dígito do código de barras deste produto é inválido!", 3}},
-      {"10 digits", Base().campo("I", 1, 3, "7891000315"),
-       {F::Falha, 10, 3, "O Código de Barras deve conter\r8, 12, 13 ou 14 números, verfique !!!!", 1}},
-      {"eight characters not all digits", Base().campo("I", 1, 3, "7891A003"),
-       {F::Falha, 10, 3, "O dígito do código de barras deste produto é inválido!", 1}},
-      {"empty and jox are passed over", Base().campo("I", 1, 3, "").campo("I", 3, 3, "jox"), {F::Nenhum, 2, 0, "", 3}},
-      {"a good cEAN and a bad cEANTrib", Base().campo("I", 1, 12, "7891000315509"),
-       {F::Falha, 10, 12, "O dígito do código de barras da unidade tributável\rdeste produto é inválido!", 1}},
-      {"no Z", semZ, {F::Limite, 2, 0, "A busca ultrapassou 20.000 linhas !!!", 0}},
-  };
-  for (const auto& c : casos) {
-    SCOPED_TRACE(c.nome);
-    auto r = VerificarGtins(L(c.texto), 0);
-    if (c.esperado.fim == F::Nenhum) r.linha = 2;
-    EXPECT_EQ(r, c.esperado);
-  }
-}
 
 TEST(Valores, TheAmountIsTypedInCents) {
   std::vector<std::string> legendas;
