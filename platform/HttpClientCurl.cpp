@@ -339,6 +339,9 @@ HttpResponse HttpClientCurl::Post(const HttpRequest& request) {
     // bounds a trickling server.
     Check(curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, 4 * ms), "CURLOPT_TIMEOUT_MS");
   }
+  if (request.totalTimeout.count() > 0)
+    Check(curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeout.count())),
+          "CURLOPT_TIMEOUT_MS");
 
   std::string proxy;
   if (!request.proxyHost.empty()) {

@@ -39,6 +39,8 @@ struct HttpRequest {
   // Zero: no time-outs. Otherwise resolving and connecting, and each stretch without data while
   // sending or receiving, may take this long, and the whole exchange four times as long.
   std::chrono::milliseconds timeout{0};
+  // Zero: the whole exchange is bounded as `timeout` says. Otherwise it may take this long.
+  std::chrono::milliseconds totalTimeout{0};
 
   // Zero: any size. Otherwise an answer body longer than this ends the exchange
   // (HttpError::Kind::ResponseTooLarge) as soon as it passes the size.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/pipeline/CadeiaEmissao.h"
-#include "app/pipeline/DobraAcentos.h"
+#include "model/DobraAcentos.h"
 #include "app/pipeline/DocumentoAutorizado.h"
 #include "app/pipeline/PastaEntrada.h"
 #include "component/TNFeConsulta.h"

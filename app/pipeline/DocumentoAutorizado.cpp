@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/pipeline/DobraAcentos.h"
+#include "model/DobraAcentos.h"
 #include "component/TNFeRetRecepcao.h"
 #include "component/TZeltNFe.h"
 #include "model/TextFile.h"

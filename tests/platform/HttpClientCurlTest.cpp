@@ -303,6 +303,23 @@ TEST_F(HttpClientCurlTest, ServerWithoutAnswerFailsConnected) {
   }
 }
 
+TEST_F(HttpClientCurlTest, ATotalTimeOutBoundsTheWholeExchangeOnItsOwn) {
+  sim.Script({200, "tarde", "text/xml", std::chrono::milliseconds(20000), false});
+  HttpRequest r = Request();
+  r.timeout = std::chrono::milliseconds(0);
+  r.totalTimeout = std::chrono::milliseconds(2000);
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    http.Post(r);
+    ADD_FAILURE() << "no failure";
+  } catch (const HttpError& e) {
+    EXPECT_EQ(e.kind(), HttpError::Kind::TimedOut) << e.what();
+  }
+  const auto passou = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(passou, std::chrono::milliseconds(1900));
+  EXPECT_LT(passou, std::chrono::milliseconds(12000));
+}
+
 TEST_F(HttpClientCurlTest, TheServerRefusesAClientWithoutCertificate) {
   sim.Script({200, "não deveria"});
   HttpRequest r = Request();

@@ -1,6 +1,7 @@
 #include "support/MakerServer.h"
 
 #include <openssl/ssl.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -82,6 +83,16 @@ bool LerPedido(Canal& canal, MakerRequest& pedido) {
     const auto colon = h.find(':');
     if (colon != std::string::npos) pedido.headers.emplace_back(h.substr(0, colon), Trim(h.substr(colon + 1)));
   }
+  std::size_t tamanho = 0;
+  for (const auto& [nome, valor] : pedido.headers)
+    if (strcasecmp(nome.c_str(), "Content-Length") == 0) tamanho = std::stoul(valor);
+  pedido.body = data.substr(fim + 4);
+  while (pedido.body.size() < tamanho) {
+    const int n = canal.ler(buffer, sizeof buffer);
+    if (n <= 0) return false;
+    pedido.body.append(buffer, static_cast<std::size_t>(n));
+  }
+  pedido.body.resize(tamanho);
   return true;
 }
 

@@ -37,6 +37,7 @@ struct MakerRequest {
   std::string method;
   std::string target;  // path and query
   std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;  // as many bytes as its Content-Length says
   bool tls = false;
 };
 

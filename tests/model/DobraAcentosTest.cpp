@@ -1,4 +1,4 @@
-#include "app/pipeline/DobraAcentos.h"
+#include "model/DobraAcentos.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

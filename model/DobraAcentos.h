@@ -6,9 +6,10 @@
 
 namespace jox {
 
-// The folding the stored documents and protocols get before they are filed: the accented
-// letters of the table to plain ones, "º", "ª" and "§" to ".", "´" and "`" to blanks and "&&" to
-// "&". UTF-8 in, UTF-8 out; letters outside the table (è, ñ, ...) stay.
+// The folding the stored documents and protocols get before they are filed, and the values of an
+// NFS-e request before they are escaped: the accented letters of the table to plain ones, "º",
+// "ª" and "§" to ".", "´" and "`" to blanks and "&&" to "&". UTF-8 in, UTF-8 out; letters
+// outside the table (è, ñ, ...) stay.
 class DobraAcentos {
  public:
   static std::string Dobrar(std::string_view texto);

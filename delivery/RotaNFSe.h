@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "delivery/ContextoNFSe.h"
+#include "delivery/IOuvinteNFSe.h"
+#include "delivery/RespostaNFSe.h"
+#include "platform/IHttpClient.h"
+#include "platform/IMailSender.h"
+#include "reports/CamposDANFSe.h"
+#include "reports/DANFSe.h"
+#include "reports/engine/IPrintSink.h"
+
+namespace jox {
+
+// The NFS-e step for the queued RPS file: the request read from it and posted to the
+// municipality's provider, the answer judged; an accepted RPS is stored (request, answer, a copy
+// of the RPS), leaves the watch folder, and its DANFSe is saved as PDF, previewed, printed and
+// mailed. A rejected RPS, a failed exchange or a setting that is missing leave it queued with a
+// message; an accepted one never stays queued, whatever fails after the answer. The form keeps
+// its fields (and its logos) from one step to the next.
+class RotaNFSe {
+ public:
+  RotaNFSe(IHttpClient& http, IMailSender& email, IPrintSink* impressora, const DANFSe& formulario,
+           IOuvinteNFSe& ouvinte);
+
+  void PROCNFSe(const ContextoNFSe& ctx);
+
+  const CamposDANFSe& campos() const { return campos_; }
+
+ private:
+  struct Passo;
+
+  void animar(LampadaNFSe lampada);
+  void aceito(Passo& p, const RespostaNFSe& resposta);
+  bool arquivar(Passo& p, const RespostaNFSe& resposta);
+  bool retirarDaFila(Passo& p, const RespostaNFSe& resposta);
+  bool imprimir(Passo& p);
+  void enviarEmails(Passo& p, const RespostaNFSe& resposta);
+
+  IHttpClient& http_;
+  IMailSender& email_;
+  IPrintSink* impressora_;
+  const DANFSe& formulario_;
+  IOuvinteNFSe& ouvinte_;
+  CamposDANFSe campos_;
+};
+
+}  // namespace jox

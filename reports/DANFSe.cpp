@@ -1,0 +1,266 @@
+#include "reports/DANFSe.h"
+
+#include <array>
+
+#include "reports/detail/ElementosBanda.h"
+#include "reports/engine/BandReport.h"
+#include "reports/engine/PdfDocumentWriter.h"
+#include "reports/engine/ReportImage.h"
+#include "reports/engine/ReportLayouter.h"
+
+namespace jox {
+
+using namespace detail;
+
+namespace {
+
+constexpr char kTitulo[] = "DANFSe";
+
+// A label of the form: its box, character height, weight and alignment.
+struct Texto {
+  const char* nome;
+  double x, y, w, h;
+  double tamanho;
+  bool negrito;
+  HAlign alinhamento;
+};
+
+// The captions beside the provider's and the taker's fields: right-aligned, 11 pixels, and the
+// field after them in bold.
+struct Par {
+  const char* legenda;
+  double xl, wl;
+  std::string CamposDANFSe::*campo;
+  const char* nome;
+  double xc, wc;
+};
+
+using C = CamposDANFSe;
+
+constexpr double kAlturaPar = 15;
+
+const Par kPrestador[] = {
+    {"Razão Social/Nome:", 161, 100, &C::FR_EMITNOME, "FR_EMITNOME", 260, 488},
+    {"C.N.P.J./C.P.F.:", 161, 100, &C::FR_EMITCNPJCPF, "FR_EMITCNPJCPF", 260, 146},
+    {"Insc. Municipal:", 416, 81, &C::FR_EMITINSCRMUN, "FR_EMITINSCRMUN", 496, 76},
+    {"Insc. Estadual:", 574, 74, &C::FR_EMITINSCREST, "FR_EMITINSCREST", 647, 101},
+    {"Endereço:", 161, 100, &C::FR_EMITEND, "FR_EMITEND", 260, 488},
+    {"Complemento:", 161, 100, &C::FR_EMITCOMPL, "FR_EMITCOMPL", 260, 197},
+    {"Bairro:", 459, 38, &C::FR_EMITBAIRRO, "FR_EMITBAIRRO", 496, 246},
+    {"Município:", 161, 100, &C::FR_EMITMUN, "FR_EMITMUN", 260, 197},
+    {"CEP:", 459, 38, &C::FR_EMITCEP, "FR_EMITCEP", 496, 69},
+    {"UF:", 626, 22, &C::FR_EMITUF, "FR_EMITUF", 647, 22},
+    {"E-mail:", 161, 100, &C::FR_EMITEMAIL, "FR_EMITEMAIL", 260, 349},
+    {"Telefone:", 598, 50, &C::FR_EMITFONE, "FR_EMITFONE", 647, 89},
+};
+// The provider's rows from the top: name; numbers; address; complement; town; mail.
+constexpr double kTopoPrestador[] = {188, 204, 204, 204, 220, 236, 236, 252, 252, 252, 268, 268};
+
+const Par kTomador[] = {
+    {"Razão Social/Nome:", 161, 100, &C::FR_TOMANOME, "FR_TOMANOME", 260, 488},
+    {"C.N.P.J./C.P.F.:", 161, 100, &C::FR_TOMACNPJCPF, "FR_TOMACNPJCPF", 260, 146},
+    {"Insc. Municipal:", 416, 81, &C::FR_TOMAINSCRMUN, "FR_TOMAINSCRMUN", 496, 76},
+    {"Insc. Estadual:", 574, 74, &C::FR_TOMAINSCREST, "FR_TOMAINSCREST", 647, 101},
+    {"Endereço:", 161, 100, &C::FR_TOMAEND, "FR_TOMAEND", 260, 488},
+    {"Complemento:", 161, 100, &C::FR_TOMACOMPL, "FR_TOMACOMPL", 260, 178},
+    {"Bairro:", 459, 38, &C::FR_TOMABAIRRO, "FR_TOMABAIRRO", 496, 246},
+    {"Município:", 161, 100, &C::FR_TOMAMUN, "FR_TOMAMUN", 260, 197},
+    {"CEP:", 459, 38, &C::FR_TOMACEP, "FR_TOMACEP", 496, 69},
+    {"UF:", 626, 22, &C::FR_TOMAUF, "FR_TOMAUF", 647, 22},
+    {"E-mail:", 161, 100, &C::FR_TOMAEMAIL, "FR_TOMAEMAIL", 260, 349},
+    {"Telefone:", 598, 50, &C::FR_TOMAFONE, "FR_TOMAFONE", 647, 89},
+};
+constexpr double kTopoTomador[] = {314, 330, 330, 330, 346, 362, 362, 378, 378, 378, 394, 394};
+
+// The two rows of values: captions above, amounts under them, right-aligned.
+struct Valor {
+  const char* legenda;
+  double xl, wl;
+  std::string CamposDANFSe::*campo;
+  const char* nome;
+  double xc;
+};
+constexpr double kLarguraValor = 91;
+const Valor kRetencoes[] = {
+    {"Valor do INSS Retido (RS)", 57, 128, &C::FR_INSS, "FR_INSS", 94},
+    {"Valor do IRRF Retido (RS)", 198, 127, &C::FR_IRRF, "FR_IRRF", 234},
+    {"Valor do CSLL Retido (RS)", 336, 131, &C::FR_CSLL, "FR_CSLL", 376},
+    {"Valor do PIS Retido (RS)", 478, 120, &C::FR_PIS, "FR_PIS", 507},
+    {"Valor do COFINS Retido (RS)", 607, 142, &C::FR_COFINS, "FR_COFINS", 658},
+};
+const Valor kImposto[] = {
+    {"Base de Cálculo do ISS (RS)", 45, 140, &C::FR_BASE, "FR_BASE", 94},
+    {"Valor de Dedução (RS)", 210, 115, &C::FR_DEDUCAO, "FR_DEDUCAO", 234},
+    {"Alíquota (%)", 404, 63, &C::FR_ALIQ, "FR_ALIQ", 376},
+    {"Valor do ISS (RS)", 510, 88, &C::FR_ISS, "FR_ISS", 507},
+    {"Valor Líquido da Nota (RS)", 618, 131, &C::FR_LIQ, "FR_LIQ", 658},
+};
+
+// A rule of the form's engine is drawn through the middle of its box; ours covers the pixels from
+// its top (or left) edge, so a one-pixel pen starts half a pixel before the middle.
+void RegraH(ReportBand& b, const std::string& nome, double x, double y, double w, double h = 11) {
+  LinhaH(b, nome, x, y + (h - 1) / 2, w);
+}
+void RegraV(ReportBand& b, const std::string& nome, double x, double y, double w, double h) {
+  LinhaV(b, nome, x + (w - 1) / 2, y, h);
+}
+
+void Logo(ReportBand& b, const char* nome, double x, double y, const std::string& bytes) {
+  auto& imagem = b.Add<ReportImage>(nome, x, y, 119, 120);
+  imagem.center = true;
+  imagem.scaled = true;
+  if (!bytes.empty()) imagem.LoadFromData(bytes);
+}
+
+std::string Linhas(const std::vector<std::string>& linhas) {
+  std::string texto;
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    if (i > 0) texto += '\n';
+    texto += linhas[i];
+  }
+  return texto;
+}
+
+}  // namespace
+
+DANFSe::DANFSe(std::shared_ptr<ReportFonts> fontes) : fontes_(std::move(fontes)) {}
+
+std::string DANFSe::TextoHttpCons(const std::string& enderecoPrefeitura) {
+  return enderecoPrefeitura + " e clique no link NF-e.";
+}
+
+std::string DANFSe::TextoVerificacao(const std::string& enderecoPrefeitura) {
+  return "Para verificar a veracidade da Nota Fiscal entre no site da Prefeitura: " + enderecoPrefeitura +
+         " e clique no link NFS-e.";
+}
+
+void DANFSe::Montar(BandReport& r, const CamposDANFSe& c) const {
+  r.pageWidth = 794;
+  r.pageHeight = 1123;
+  r.title = kTitulo;
+  r.subject = "Nota Fiscal de Serviços Eletrônica";
+  r.keywords = "R.P.S.: " + c.FR_NNFSE1 + "; Código de Verificação: " + c.FR_AUTENTICACAO1;
+  r.author = "joxPlau";
+  r.creator = "joxPlau";
+  // Every element lies on the page itself: one band as tall as the page.
+  ReportBand& b = r.AddTitle("DANFSe", 1123);
+
+  Caixa(b, "Moldura", 41, 43, 712, 1021);
+  int n = 0;
+  for (double y : {157, 283, 409, 704, 725, 742, 771, 799, 905, 920, 936})
+    RegraH(b, "Regra" + std::to_string(++n), 42, y, 709);
+  RegraV(b, "RegraCabecalho", 579, 42, 13, 119);
+  RegraH(b, "SeparadorCabecalho1", 586, 74, 166, 9);
+  RegraH(b, "SeparadorCabecalho2", 586, 122, 166, 11);
+  n = 0;
+  for (const auto& [x, w] : {std::pair{187.0, 11.0}, {325.0, 9.0}, {467.0, 9.0}, {598.0, 9.0}})
+    RegraV(b, "SeparadorValores" + std::to_string(++n), x, 748, w, 57);
+  RegraV(b, "SeparadorCanhoto", 493, 942, 9, 121);
+  RegraH(b, "SeparadorCanhotoH", 498, 982, 254, 11);
+  n = 0;
+  for (double x : {46, 198, 351}) RegraH(b, "Assinatura" + std::to_string(++n), x, 1044, 142);
+
+  const auto texto = [&b](const std::string& nome, const std::string& valor, double x, double y, double w,
+                          double h, double tamanho, bool negrito, HAlign alinhamento) {
+    return &NovoRotulo(b, nome, valor, x, y, w, h, Arial(tamanho, negrito), 0, alinhamento);
+  };
+  constexpr HAlign E = HAlign::Left, D = HAlign::Right, M = HAlign::Center;
+
+  // Header.
+  Logo(b, "FR_LOGOPREF", 42, 42, c.FR_LOGOPREF);
+  texto("FR_NOMEPREF", c.FR_NOMEPREF, 164, 45, 418, 19, 16, true, M);
+  texto("LegendaSecretaria", "Secretaria Municipal de Finanças", 164, 67, 418, 19, 16, true, M);
+  texto("LegendaNota", "Nota Fiscal de Serviços Eletrônica", 164, 90, 418, 19, 16, true, M);
+  texto("LegendaCodigo", "Código de Verificação", 164, 112, 418, 19, 16, true, M);
+  texto("FR_AUTENTICACAO1", c.FR_AUTENTICACAO1, 164, 135, 418, 19, 13, true, M);
+  texto("LegendaRps", "Nº R.P.S.", 588, 45, 162, 16, 13, true, M);
+  texto("FR_NNFSE1", c.FR_NNFSE1, 588, 61, 162, 16, 13, true, M);
+  texto("LegendaEmissao", "Data de Emissão", 588, 80, 162, 16, 13, true, M);
+  texto("FR_DTEMISS", c.FR_DTEMISS, 588, 96, 162, 16, 12, false, M);
+  texto("FR_HREMISS", c.FR_HREMISS, 588, 110, 162, 16, 12, false, M);
+  texto("LegendaCompetencia", "Competência", 588, 129, 162, 16, 13, true, M);
+  texto("FR_COMPETENCIA", c.FR_COMPETENCIA, 588, 145, 162, 16, 12, false, M);
+
+  // Provider and taker.
+  Logo(b, "FR_LOGONFSe", 42, 164, c.FR_LOGONFSe);
+  texto("LegendaPrestador", "Prestador de Serviços", 310, 164, 174, 19, 16, true, M);
+  texto("LegendaTomador", "Tomador de Serviços", 45, 290, 704, 19, 16, true, M);
+  const auto pares = [&](const Par (&lista)[12], const double (&topos)[12], double topoCampoNome) {
+    for (std::size_t i = 0; i < 12; ++i) {
+      const Par& p = lista[i];
+      const double y = topos[i];
+      texto(std::string("Legenda") + p.nome, p.legenda, p.xl, y, p.wl, kAlturaPar, 11, false, D);
+      texto(p.nome, c.*p.campo, p.xc, i == 0 ? topoCampoNome : y, p.wc, kAlturaPar, 11, true, E);
+    }
+  };
+  pares(kPrestador, kTopoPrestador, 188);
+  pares(kTomador, kTopoTomador, 315);
+  for (const auto& [prefixo, y] : {std::pair{"Emit", 252.0}, {"Toma", 378.0}}) {
+    texto(std::string("LegendaPais") + prefixo, "Pais:", 673, y, 26, kAlturaPar, 11, false, D);
+    texto(std::string("Pais") + prefixo, "Brasil", 698, y, 34, kAlturaPar, 11, true, E);
+  }
+
+  // Services.
+  texto("LegendaServicos", "Discriminação dos Serviços", 45, 415, 704, 19, 16, true, M);
+  NovoMemo(b, "FR_SERVIÇOS", 47, 436, 701, 261, Arial(13)).text = Linhas(c.FR_SERVICOS);
+
+  // Values.
+  texto("FR_TOTALNF", c.FR_TOTALNF, 45, 710, 704, 19, 16, true, M);
+  texto("FR_CNAE", c.FR_CNAE, 45, 731, 704, 15, 11, false, E);
+  const auto valores = [&](const Valor (&lista)[5], double topoLegenda, double topoValor) {
+    for (const Valor& v : lista) {
+      texto(std::string("Legenda") + v.nome, v.legenda, v.xl, topoLegenda, v.wl, 14, 11, false, E);
+      texto(v.nome, c.*v.campo, v.xc, topoValor, kLarguraValor, 14, 11, true, D);
+    }
+  };
+  valores(kRetencoes, 748, 762);
+  valores(kImposto, 777, 790);
+
+  // Other information.
+  texto("LegendaOutras", "Outras Informações", 45, 805, 704, 19, 16, true, M);
+  texto("FR_MENSRECOLHIDO", c.FR_MENSRECOLHIDO, 45, 825, 704, 15, 11, false, E);
+  texto("FR_MENSSN", c.FR_MENSSN, 45, 842, 704, 15, 11, false, E);
+  texto("FR_RETWS1", c.FR_RETWS1, 45, 859, 704, 15, 11, true, E);
+  texto("FR_RETWS2", c.FR_RETWS2, 45, 873, 704, 15, 11, true, E);
+  texto("LegendaVerificacao", TextoVerificacao(c.enderecoPrefeitura), 45, 893, 704, 15, 11, false, E);
+
+  // Receipt stub.
+  texto("LegendaAutenticacao1",
+        "A autenticação desta Nota Fiscal de Serviço Eletrônica poderá ser confirmada na pagina da", 46, 942, 445,
+        14, 11, false, E);
+  texto("LegendaAutenticacao2", "PREFEITURA DE QUELMARINDA na internet, no Endereço:", 46, 955, 288, 14, 11, false, E);
+  texto("FR_HTTPCONS", TextoHttpCons(c.enderecoPrefeitura), 46, 968, 247, 14, 11, false, E);
+  NovoMemo(b, "FR_MENSRECEBEMOS", 46, 982, 435, 42, Arial(12)).text = Linhas(c.FR_MENSRECEBEMOS);
+  texto("LegendaCodigoCanhoto", "Código de Verificação:", 501, 942, 113, 14, 11, false, E);
+  texto("FR_AUTENTICACAO2", c.FR_AUTENTICACAO2, 499, 962, 252, 19, 11, true, M);
+  texto("LegendaNumeroRps", "Número do R.P.S.", 569, 989, 110, 16, 13, false, E);
+  texto("FR_NNFSE2", c.FR_NNFSE2, 543, 1005, 162, 22, 21, true, M);
+  for (const auto& [nome, x] : {std::pair{"Local", 103.0}, {"Data", 257.0}, {"Assinatura", 394.0}})
+    texto(std::string("Legenda") + nome, nome, x, 1050, 90, 14, 11, false, E);
+}
+
+LaidDocument DANFSe::Preparar(const CamposDANFSe& campos) const {
+  BandReport r;
+  Montar(r, campos);
+  return ReportLayouter(fontes_).Prepare(r);
+}
+
+void DANFSe::SalvarPDF(const CamposDANFSe& campos, const std::filesystem::path& arquivo) const {
+  PdfDocumentWriter::Write(Preparar(campos), arquivo);
+}
+
+void DANFSe::Previsualizar(const CamposDANFSe& campos, IPrintSink& impressora, const std::string& nomePDF) const {
+  impressora.SetDuplex(false);
+  impressora.Preview(Preparar(campos), {kTitulo, nomePDF});
+}
+
+void DANFSe::Imprimir(const CamposDANFSe& campos, IPrintSink& impressora, int copias) const {
+  if (copias <= 0) return;
+  const LaidDocument doc = Preparar(campos);
+  impressora.SetPrinterName("");
+  impressora.SetCopies(1);
+  impressora.SetDuplex(false);
+  for (int i = 0; i < copias; ++i) impressora.Print(doc, {kTitulo, false, false});
+}
+
+}  // namespace jox

@@ -1,0 +1,52 @@
+#include "delivery/RespostaNFSe.h"
+
+#include <gtest/gtest.h>
+
+namespace jox {
+namespace {
+
+constexpr char k32[] = "A1B2C3D4E5F6G7H8I9J0K1L2M3N4O5P6";
+
+std::string Resposta(const std::string& verificacao, const std::string& codigo) {
+  return "<return>&lt;Retorno>&lt;Resultado Answer=\"Gerada\"/>&lt;NumeroVerificacao>" + verificacao +
+         "&lt;/NumeroVerificacao>&lt;CodigoNfse>" + codigo + "&lt;/CodigoNfse>&lt;/Retorno></return>";
+}
+
+TEST(RespostaNFSe, AcceptedOnlyWithBothCodesAndThirtyTwoCharacters) {
+  struct Caso {
+    const char* nome;
+    std::string corpo;
+    bool aceita;
+  };
+  const Caso casos[] = {
+      {"aceita", Resposta(k32, "4711"), true},
+      {"31 caracteres", Resposta(std::string(k32).substr(1), "4711"), false},
+      {"33 caracteres", Resposta(std::string(k32) + "Q", "4711"), false},
+      {"sem código da NFS-e", "&lt;NumeroVerificacao>" + std::string(k32) + "&lt;/NumeroVerificacao>", false},
+      {"sem verificação", "&lt;CodigoNfse>4711&lt;/CodigoNfse>", false},
+      // Escaped with "&gt;" too, the marks are not there.
+      {"outro escape", "&lt;NumeroVerificacao&gt;" + std::string(k32) + "&lt;/NumeroVerificacao&gt;", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_EQ(RespostaNFSe::Ler(c.corpo).aceita(), c.aceita);
+  }
+}
+
+TEST(RespostaNFSe, TextsBetweenTheFirstMarks) {
+  const RespostaNFSe r = RespostaNFSe::Ler(Resposta(k32, "4711") + Resposta("OUTRO", "9"));
+  EXPECT_EQ(r.verificacao, k32);
+  EXPECT_EQ(r.codigoNfse, "4711");
+  EXPECT_EQ(r.observacao, "Gerada");
+  EXPECT_EQ(r.verificacaoAgrupada(), "A1B2.C3D4.E5F6.G7H8.I9J0.K1L2.M3N4.O5P6");
+  EXPECT_EQ(r.texto.find("&lt;"), std::string::npos);
+
+  // An end mark before its start mark, or a missing one, gives an empty text.
+  const RespostaNFSe invertida = RespostaNFSe::Ler("</CodigoNfse>x<CodigoNfse>12 Answer=\"sem fim");
+  EXPECT_EQ(invertida.codigoNfse, "");
+  EXPECT_EQ(invertida.observacao, "");
+  EXPECT_EQ(invertida.verificacaoAgrupada(), ".......");
+}
+
+}  // namespace
+}  // namespace jox

@@ -1,0 +1,206 @@
+// The DANFSe: its fixed page laid out as drawn (boxes, rules through the middle of their boxes,
+// fonts), its PDF read back by pdftotext, its pictures and its print jobs.
+#include "reports/DANFSe.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ReportsTestSupport.h"
+#include "support/RecordingPrintSink.h"
+#include "support/TestSupport.h"
+
+namespace jox {
+namespace {
+
+using ::testing::HasSubstr;
+
+// A JPEG picture of w x h pixels.
+std::string Jpeg(int w, int h) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(QColor(200, 30, 30));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(img.save(&buffer, "JPG"));
+  return bytes.toStdString();
+}
+
+// The form of an NFS-e as the step fills it for RPS 123 (values written by hand).
+CamposDANFSe Campos() {
+  CamposDANFSe c;
+  c.FR_NOMEPREF = "Prefeitura Municipal de Quelmarinda";
+  c.FR_AUTENTICACAO1 = c.FR_AUTENTICACAO2 = "A1B2.C3D4.E5F6.G7H8.I9J0.K1L2.M3N4.O5P6";
+  c.FR_NNFSE1 = c.FR_NNFSE2 = "123";
+  c.FR_DTEMISS = "10/05/2024";
+  c.FR_HREMISS = "14:05:09";
+  c.FR_COMPETENCIA = "05/2024";
+  c.FR_EMITNOME = "Serviços Técnicos Exemplo Ltda";
+  c.FR_EMITCNPJCPF = "11.222.333/0001-81";
+  c.FR_EMITINSCRMUN = "12345";
+  c.FR_EMITINSCREST = "123456789";
+  c.FR_EMITEND = "Rua das Flores, 10";
+  c.FR_EMITCOMPL = "Sala 2";
+  c.FR_EMITBAIRRO = "Centro";
+  c.FR_EMITMUN = "Quelmarinda";
+  c.FR_EMITCEP = "01234-567";
+  c.FR_EMITUF = "SP";
+  c.FR_EMITEMAIL = "contato@servicos.com.br";
+  c.FR_EMITFONE = "(11) 5555-0100";
+  c.FR_TOMANOME = "João   Cia Comércio";
+  c.FR_TOMACNPJCPF = "99.888.777/0001-66";
+  c.FR_TOMAINSCREST = "12.345-6";
+  c.FR_TOMAEND = "Avenida Brasil 2° andar, 100";
+  c.FR_TOMACOMPL = "Bloco B";
+  c.FR_TOMABAIRRO = "Jardim América";
+  c.FR_TOMAMUN = "São Paulo";
+  c.FR_TOMACEP = "04567-890";
+  c.FR_TOMAUF = "SP";
+  c.FR_TOMAEMAIL = "Compras@JoaoCia.com.br";
+  c.FR_TOMAFONE = "(11) 4444-0200";
+  c.FR_SERVICOS = {"Manutenção mensal do sistema de refrigeração", "Período: maio/2024"};
+  c.FR_TOTALNF = "Valor Total da Nota = R$: 1.234,56";
+  c.FR_CNAE = "Código do Serviço - CNAE: 3314710 - Manutenção de máquinas";
+  c.FR_INSS = "0,00";
+  c.FR_IRRF = "12,34";
+  c.FR_CSLL = "0,00";
+  c.FR_PIS = "8,02";
+  c.FR_COFINS = "37,04";
+  c.FR_BASE = "1.234,56";
+  c.FR_DEDUCAO = "0,00";
+  c.FR_ALIQ = "2,00";
+  c.FR_ISS = "24,69";
+  c.FR_LIQ = "1.177,16";
+  c.FR_MENSRECOLHIDO = "O ISSQN desta NFS-e será recolhido pelo PRESTADOR MENCIONADO ACIMA.";
+  c.FR_MENSSN = "Empresa optante do SIMPLES NACIONAL";
+  c.FR_RETWS1 = "Resposta do WebService: Nota Fiscal gerada com sucesso Código da N.F.S.e.: 4711.";
+  c.FR_RETWS2 = "Protocolo de Autorização: =>A1B2C3D4E5F6G7H8I9J0K1L2M3N4O5P6<<=";
+  c.FR_MENSRECEBEMOS = {"RECEBEMOS DO(A) SERVIÇOS TÉCNICOS LTDA OS SERVIÇOS CONSTANTES DESTA NOTA FISCAL DE "
+                        "SERVIÇOS ELETRÔNICA."};
+  c.enderecoPrefeitura = "www.quelmarinda.sp.gov.br";
+  return c;
+}
+
+TEST(DANFSe, TheFixedPageAsDrawn) {
+  CamposDANFSe c = Campos();
+  c.FR_LOGOPREF = Jpeg(60, 40);
+  c.FR_LOGONFSe = Jpeg(30, 90);
+  const LaidDocument doc = DANFSe(test::Fonts()).Preparar(c);
+  ASSERT_EQ(doc.pages.size(), 1u);
+  const LaidPage& p = doc.pages[0];
+  EXPECT_EQ(p.width, 794);
+  EXPECT_EQ(p.height, 1123);
+
+  // Texts in their boxes, with their sizes and weights.
+  struct Caixa {
+    const char* nome;
+    QRectF box;
+    double tamanho;
+    bool negrito;
+    HAlign alinhamento;
+  };
+  const Caixa caixas[] = {
+      {"FR_NOMEPREF", {164, 45, 418, 19}, 16, true, HAlign::Center},
+      {"FR_AUTENTICACAO1", {164, 135, 418, 19}, 13, true, HAlign::Center},
+      {"FR_DTEMISS", {588, 96, 162, 16}, 12, false, HAlign::Center},
+      {"FR_EMITNOME", {260, 188, 488, 15}, 11, true, HAlign::Left},
+      {"LegendaFR_EMITNOME", {161, 188, 100, 15}, 11, false, HAlign::Right},
+      {"FR_TOMANOME", {260, 315, 488, 15}, 11, true, HAlign::Left},
+      {"LegendaFR_TOMANOME", {161, 314, 100, 15}, 11, false, HAlign::Right},
+      {"FR_TOMACOMPL", {260, 362, 178, 15}, 11, true, HAlign::Left},
+      {"FR_TOTALNF", {45, 710, 704, 19}, 16, true, HAlign::Center},
+      {"FR_COFINS", {658, 762, 91, 14}, 11, true, HAlign::Right},
+      {"FR_ALIQ", {376, 790, 91, 14}, 11, true, HAlign::Right},
+      {"FR_RETWS2", {45, 873, 704, 15}, 11, true, HAlign::Left},
+      {"FR_HTTPCONS", {46, 968, 247, 14}, 11, false, HAlign::Left},
+      {"FR_NNFSE2", {543, 1005, 162, 22}, 21, true, HAlign::Center},
+  };
+  for (const Caixa& k : caixas) {
+    SCOPED_TRACE(k.nome);
+    const LaidItem* i = p.TextItem(k.nome);
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->box, k.box);
+    EXPECT_EQ(i->font.size, k.tamanho);
+    EXPECT_EQ(i->font.bold, k.negrito);
+    EXPECT_EQ(i->align, k.alinhamento);
+  }
+  EXPECT_EQ(p.TextItem("FR_HTTPCONS")->Text(), "www.quelmarinda.sp.gov.br e clique no link NF-e.");
+  EXPECT_EQ(p.TextItem("FR_SERVIÇOS")->Text(), "Manutenção mensal do sistema de refrigeração\nPeríodo: maio/2024");
+
+  // Rules through the middle of their boxes: 157 + 11/2, 579 + 13/2, 187 + 11/2.
+  const LaidItem* regra = p.Item("Regra1");
+  ASSERT_NE(regra, nullptr);
+  EXPECT_EQ(regra->p1, QPointF(42, 162.5));
+  EXPECT_EQ(regra->p2, QPointF(751, 162.5));
+  const LaidItem* coluna = p.Item("RegraCabecalho");
+  EXPECT_EQ(coluna->p1, QPointF(585.5, 42));
+  EXPECT_EQ(coluna->p2, QPointF(585.5, 161));
+  EXPECT_EQ(p.Item("SeparadorValores1")->p1, QPointF(192.5, 748));
+  EXPECT_EQ(p.Item("Moldura")->box, QRectF(41, 43, 712, 1021));
+
+  // The logos scaled into their boxes keeping their proportions and centred: 60 x 40 fills the
+  // 119 wide box at 119 x 79.33; 30 x 90 fills the 120 high box at 40 x 120.
+  const LaidItem* prefeitura = p.Item("FR_LOGOPREF");
+  ASSERT_NE(prefeitura, nullptr);
+  EXPECT_EQ(prefeitura->kind, LaidItem::Kind::Image);
+  EXPECT_NEAR(prefeitura->box.width(), 119, 0.01);
+  EXPECT_NEAR(prefeitura->box.height(), 119.0 * 40 / 60, 0.01);
+  EXPECT_NEAR(prefeitura->box.top(), 42 + (120 - 119.0 * 40 / 60) / 2, 0.01);
+  const LaidItem* empresa = p.Item("FR_LOGONFSe");
+  ASSERT_NE(empresa, nullptr);
+  EXPECT_NEAR(empresa->box.width(), 40, 0.01);
+  EXPECT_NEAR(empresa->box.left(), 42 + (119 - 40) / 2.0, 0.01);
+
+  test::WritePagePicture(doc, 0, "danfse");
+}
+
+TEST(DANFSe, WithoutLogosThePicturesStayEmpty) {
+  const LaidDocument doc = DANFSe(test::Fonts()).Preparar(Campos());
+  EXPECT_EQ(doc.pages.at(0).Item("FR_LOGOPREF"), nullptr);
+  EXPECT_EQ(doc.pages.at(0).Item("FR_LOGONFSe"), nullptr);
+}
+
+TEST(DANFSe, ThePdfReadsBack) {
+  test::TempDir pasta;
+  const auto pdf = pasta / "sub" / "RPS000123.pdf";
+  DANFSe(test::Fonts()).SalvarPDF(Campos(), pdf);
+  EXPECT_EQ(test::PdfInfoField(pdf, "Pages"), "1");
+  EXPECT_THAT(test::PdfInfoField(pdf, "Page size"), HasSubstr("595.5 x 842.25 pts"));
+  const std::string texto = test::PdfText(pdf);
+  for (const char* t :
+       {"Prefeitura Municipal de Quelmarinda", "Secretaria Municipal de Finanças", "Nota Fiscal de Serviços Eletrônica",
+        "A1B2.C3D4.E5F6.G7H8.I9J0.K1L2.M3N4.O5P6", "Prestador de Serviços", "Tomador de Serviços",
+        "Discriminação dos Serviços", "Valor Total da Nota = R$: 1.234,56", "Valor do COFINS Retido (RS)", "1.177,16",
+        "Empresa optante do SIMPLES NACIONAL",
+        "Para verificar a veracidade da Nota Fiscal entre no site da Prefeitura: www.quelmarinda.sp.gov.br e clique "
+        "no link NFS-e.",
+        "PREFEITURA DE QUELMARINDA na internet, no Endereço:", "Número do R.P.S.", "Assinatura"})
+    EXPECT_THAT(texto, HasSubstr(t));
+}
+
+TEST(DANFSe, PrintsTheCopiesAskedForWithoutADialog) {
+  test::RecordingPrintSink sink;
+  sink.SetPrinterName("Impressora do DANFE");
+  const DANFSe form(test::Fonts());
+  form.Imprimir(Campos(), sink, 0);
+  EXPECT_TRUE(sink.jobs.empty());
+  form.Imprimir(Campos(), sink, 3);
+  ASSERT_EQ(sink.jobs.size(), 3u);
+  for (const auto& j : sink.jobs) {
+    EXPECT_FALSE(j.preview);
+    EXPECT_EQ(j.printer, "") << "the system's default printer";
+    EXPECT_EQ(j.copies, 1);
+    EXPECT_FALSE(j.duplex);
+    EXPECT_FALSE(j.job.showDialog);
+    EXPECT_FALSE(j.job.showProgress);
+  }
+  form.Previsualizar(Campos(), sink, "RPS000123.pdf");
+  ASSERT_EQ(sink.jobs.size(), 4u);
+  EXPECT_TRUE(sink.jobs[3].preview);
+  EXPECT_EQ(sink.jobs[3].previewJob.pdfName, "RPS000123.pdf");
+}
+
+}  // namespace
+}  // namespace jox

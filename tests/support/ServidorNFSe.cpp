@@ -1,0 +1,63 @@
+#include "support/ServidorNFSe.h"
+
+#include <chrono>
+
+namespace jox::test {
+
+namespace {
+
+// The provider escapes only "<" in its answer's text.
+std::string EscaparMenor(const std::string& texto) {
+  std::string saida;
+  for (char c : texto) saida += c == '<' ? std::string("&lt;") : std::string(1, c);
+  return saida;
+}
+
+}  // namespace
+
+ServidorNFSe::ServidorNFSe(const MakerServer::Options& options) : servidor_(options) {}
+
+std::string ServidorNFSe::Host() const { return servidor_.Url(""); }
+
+std::string ServidorNFSe::Envelope(const std::string& documentoInterno) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+         "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><runResponse "
+         "xmlns=\"http://prestador.teste/WSNFEQuelma\"><return>" +
+         EscaparMenor(documentoInterno) + "</return></runResponse></soap:Body></soap:Envelope>";
+}
+
+void ServidorNFSe::Aceitar(const std::string& verificacao, const std::string& codigoNfse,
+                           const std::string& observacao) {
+  MakerResponse r;
+  r.contentType = "text/xml; charset=utf-8";
+  r.body = Envelope("<?xml version=\"1.0\" encoding=\"utf-8\"?><RetornoNota><Resultado Answer=\"" + observacao +
+                    "\"/><NumeroVerificacao>" + verificacao + "</NumeroVerificacao><CodigoNfse>" + codigoNfse +
+                    "</CodigoNfse></RetornoNota>");
+  servidor_.Serve(kCaminho, r);
+}
+
+void ServidorNFSe::Rejeitar(const std::string& motivo) {
+  MakerResponse r;
+  r.contentType = "text/xml; charset=utf-8";
+  r.body = Envelope("<?xml version=\"1.0\" encoding=\"utf-8\"?><RetornoNota><Erro Answer=\"" + motivo +
+                    "\"/></RetornoNota>");
+  servidor_.Serve(kCaminho, r);
+}
+
+void ServidorNFSe::ErroHttp(int status) {
+  MakerResponse r;
+  r.status = status;
+  r.contentType = "text/xml; charset=utf-8";
+  r.body = "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><soap:Fault>"
+           "<faultcode>soap:Server</faultcode><faultstring>Erro interno</faultstring></soap:Fault></soap:Body>"
+           "</soap:Envelope>";
+  servidor_.Serve(kCaminho, r);
+}
+
+void ServidorNFSe::Calar() {
+  MakerResponse r;
+  r.delay = std::chrono::hours(1);
+  servidor_.Serve(kCaminho, r);
+}
+
+}  // namespace jox::test
