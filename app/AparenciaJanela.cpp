@@ -18,6 +18,15 @@ void AparenciaJanela::centralizar() {
   ctx_.portas.janela.definirGeometria(left_, top_, largura_, altura_);
 }
 
+void AparenciaJanela::redimensionarAcima(int largura, int altura, int acima, int margem) {
+  largura_ = largura;
+  altura_ = altura;
+  const auto tela = ctx_.portas.janela.tela();
+  left_ = (tela.largura - largura_) / 2;
+  top_ = std::max(margem, (tela.altura - altura_) / 2 - acima);
+  ctx_.portas.janela.definirGeometria(left_, top_, largura_, altura_);
+}
+
 int AparenciaJanela::passoConfigurado() const {
   return std::max(1, ctx_.estado.value(Controle::S_VTT));
 }

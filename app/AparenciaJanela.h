@@ -19,6 +19,8 @@ class AparenciaJanela {
   void redimensionar(int largura, int altura);
   void definirLargura(int largura) { redimensionar(largura, altura_); }
   void centralizar();
+  // Sized, centred and raised by `acima` pixels, but never closer than `margem` to the top.
+  void redimensionarAcima(int largura, int altura, int acima, int margem);
   int largura() const { return largura_; }
   int altura() const { return altura_; }
   int left() const { return left_; }

@@ -7,6 +7,7 @@
 #include "app/mail/detail/LampadasEmail.h"
 #include "component/TZeltNFe.h"
 #include "delivery/EnvioEmailOperador.h"
+#include "delivery/TextoCliente.h"
 #include "events/CopiaSegura.h"
 #include "model/DateTime.h"
 #include "model/TextUtils.h"
@@ -18,21 +19,10 @@ using C = Controle;
 
 namespace {
 
-constexpr char kPortalNacional[] = "https://www.nfe.fazenda.gov.br/portal";
-
-std::string Linhas(const std::vector<std::string>& linhas) {
-  std::string texto;
-  for (std::size_t i = 0; i < linhas.size(); ++i) {
-    if (i > 0) texto += '\r';
-    texto += linhas[i];
-  }
-  return texto;
-}
-
 // The customer's text; k is the kind of document ("N.F.e." or "N.F.C.e.").
 std::string TextoCliente(const std::string& k, const TNFe& nfe, const std::string& chave,
                          const AppState& estado) {
-  return Linhas({
+  std::vector<std::string> linhas = {
       "Segue em anexo, os arquivos xml e pdf referente a Nota Fiscal Eletrônica (" + k +
           "), assim como sua identificação e chave de acesso à mesma:",
       "",
@@ -40,41 +30,11 @@ std::string TextoCliente(const std::string& k, const TNFe& nfe, const std::strin
       "Data de Emissão: " + FormatDateTime("dd/mm/yyyy", nfe.Ide.dEmi),
       "Chave de Acesso " + k + ": " + chave,
       "",
-      "Veja o espelho da mesma no arquivo PDF em anexo nesta mensagem.",
-      "Ou se preferir, use a alternativa de acesso à " + k + " no site: " + kPortalNacional +
-          ", opção \"Consultar NF-e Completa\".",
-      "",
-      "Informamos que dentro das regras da " + k +
-          ", o envio desta mensagem ocorre no momento do faturamento do pedido em nossa expedição.",
-      "",
-      "IMPORTANTE:",
-      "Pedimos a gentileza de conferir se todas as informações contidas nesta Nota Fiscal estão em "
-      "conformidade com seu pedido de compra.",
-      "Em caso de divergências ou dúvidas, favor retornar com a máxima brevidade possível.",
-      "",
-      "O prazo para cancelamento de " + k + " determinado pela Secretaria da Fazenda, é de 24 horas.",
-      "O prazo para devolução de mercadorias estabelecido pelo Código de Defesa do Consumidor é de até 7 dias.",
-      "",
-      "Este email, incluindo seus anexos, pode conter informações privilegiadas e/ou de caráter confidencial,",
-      "não podendo ser retransmitido sem autorização do remetente.",
-      "",
-      "Se você não é o destinatário ou pessoa autorizada a recebê-lo, informamos que o seu uso, divulgação,",
-      "cópia ou arquivamento são proibidos. Portanto, se você recebeu esta mensagem por engano, por favor,",
-      "desconsidere-a e em seguida apague-a.",
-      "",
-      "Informamos que esta é uma mensagem automática gerada pelo emissor próprio de N.F.e/N.F.C.e. ( "
-      "joxPlau ), e não necessita ser respondida.",
-      "",
-      "Agradecemos a preferência, e nos colocamos à disposição.",
-      "",
-      "",
-      estado.text(C::E_EMAILNOME),
-      estado.text(C::E_ID),
-      estado.text(C::E_EMAILFONE),
-      "",
-      "",
-      "",
-  });
+  };
+  for (std::string& l : AvisosAoCliente(k, {estado.text(C::E_EMAILNOME), estado.text(C::E_ID),
+                                             estado.text(C::E_EMAILFONE)}))
+    linhas.push_back(std::move(l));
+  return JuntarLinhas(linhas);
 }
 
 }  // namespace
@@ -110,7 +70,7 @@ void EmailEntrega::enviar() {
     const fs::path pdf = fs::path(estado.text(C::E_PATHEMAIL)) / (chave + "-nfe.pdf");
     const auto tipo = [&] {
       // Every mail of the run names the kind of document afresh.
-      run.TipoDocumentoAtual = nfe.Ide.modelo == 55 ? "N.F.e." : "N.F.C.e.";
+      run.TipoDocumentoAtual = TipoDocumento(nfe.Ide.modelo);
       return run.TipoDocumentoAtual;
     };
     const std::string ref = " Nº: " + run.NumeroNFAtual + ".";
@@ -129,19 +89,19 @@ void EmailEntrega::enviar() {
     if (contadorPdf) {
       contador.assunto = "Envio do XML e PDF ref. " + tipo() + ref;
       contador.anexos = {xml, pdf};
-      contador.corpo = Linhas({"Em anexo os arquivos: ", "", chave + "-nfe.xml", "", chave + "-nfe.pdf",
+      contador.corpo = JuntarLinhas({"Em anexo os arquivos: ", "", chave + "-nfe.xml", "", chave + "-nfe.pdf",
                                "", "", "", nome});
     } else {
       contador.assunto = "Envio do XML ref. " + tipo() + ref;
       contador.anexos = {xml};
-      contador.corpo = Linhas({"Em anexo o arquivo: ", "", chave + "-nfe.xml", "", "", "", nome});
+      contador.corpo = JuntarLinhas({"Em anexo o arquivo: ", "", chave + "-nfe.xml", "", "", "", nome});
     }
 
     MensagemEmail backup;
     backup.destinatarios = estado.text(C::E_EMAILBKP);
     backup.assunto = "Envio do XML ref. " + tipo() + ref;
     backup.anexos = {xml};
-    backup.corpo = Linhas({"Em anexo o arquivo: ", "", chave + "-nfe.xml"});
+    backup.corpo = JuntarLinhas({"Em anexo o arquivo: ", "", chave + "-nfe.xml"});
 
     EnvioEmailOperador envio(cliente_, lampadas);
     const ResultadoEnvioEmail r = envio.entregarTresMensagens(local.contaDoOperador(estado), cliente,

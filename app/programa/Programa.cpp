@@ -14,6 +14,9 @@ Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
       localizador(core, editor),
       pesquisaXml(core.ctx),
       pacoteMensal(core.ctx) {
+  // The preview of the next queued file and the editor's walk to the recipient are tools of
+  // the main panel.
+  core.portas.telasEventos = &ferramentasDocumento;
   // A failure the chain reads is pointed to in the TXT by the finger; an import that stops on a
   // record opens the editor on the queued TXT.
   emissao.etapas.VESEMOSTRADEDO = [this] { localizador.VESEMOSTRADEDO(); };

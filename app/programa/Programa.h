@@ -24,6 +24,11 @@
 #include "platform/MailSenderCurl.h"
 #include "app/events/TelaPacoteMensal.h"
 #include "app/events/TelaPesquisaXml.h"
+#include "app/armazenados/FerramentasDocumento.h"
+#include "app/armazenados/LinksExternos.h"
+#include "app/armazenados/TelaLocalizacao.h"
+#include "app/armazenados/TelaReimpressao.h"
+#include "app/armazenados/TelaVisualizadorMensal.h"
 
 namespace jox {
 
@@ -73,6 +78,13 @@ class Programa {
   MailSenderCurl clienteEmailTeste;
   EmailTeste emailTeste{core.ctx, core.config, clienteEmailTeste};
   BackupMensal backup{core.ctx};
+  // The search screen's finders, reprint and month viewer; the main panel's tools for the
+  // located document (also the port the pipeline and the editor reach them by); the links.
+  TelaLocalizacao localizacao{core.ctx};
+  TelaReimpressao reimpressao{core.ctx, core.aparencia};
+  TelaVisualizadorMensal visualizadorMensal{core};
+  FerramentasDocumento ferramentasDocumento{core.ctx, emissao, editor};
+  LinksExternos links{core.ctx, emissao};
 
   // The program's last act, once the window has closed and before the process ends.
   void aoFechar() { atualizacao.aoFechar(); }

@@ -1,0 +1,63 @@
+#include "app/armazenados/TelaLocalizacao.h"
+
+#include "app/armazenados/TextoMemo.h"
+
+namespace jox {
+
+namespace {
+
+using C = Controle;
+
+Controle CaixaNumero(int modelo) { return modelo == 65 ? C::S_ACHANFCE : C::S_ACHANFE; }
+
+}  // namespace
+
+TelaLocalizacao::TelaLocalizacao(AppContext& ctx)
+    : ctx_(ctx), formulario_(ctx), localizacao_(ctx.zelt, *this, formulario_) {}
+
+ContextoLocalizacao TelaLocalizacao::contexto() const {
+  const AppState& e = ctx_.estado;
+  ContextoLocalizacao c;
+  c.pastaTrabalho = e.text(C::E_CAMINHOEXE);
+  c.E_PATHNFE = e.text(C::E_PATHNFE);
+  c.C_ANOACHA = e.text(C::C_ANOACHA);
+  c.E_CERTNUM = e.text(C::E_CERTNUM);
+  c.E_CERTSENHA = e.text(C::E_CERTSENHA);
+  c.E_PATHCONS = e.text(C::E_PATHCONS);
+  c.E_PATHEMAIL = e.text(C::E_PATHEMAIL);
+  return c;
+}
+
+void TelaLocalizacao::Image95Click() { porNumero(55); }
+void TelaLocalizacao::Image108Click() { porNumero(65); }
+
+void TelaLocalizacao::porNumero(int modelo) {
+  localizacao_.PorNumero(contexto(), modelo, ctx_.estado.value(CaixaNumero(modelo)));
+}
+
+void TelaLocalizacao::Image46Click() {
+  const auto arquivo =
+      ctx_.portas.dialogs.escolherArquivo(ctx_.estado.text(C::E_PATHNFE), "Arquivos XML (*.xml *.XML)");
+  if (!arquivo) return;
+  ctx_.estado.setText(C::E_PATHREIMP, arquivo->string());
+  localizacao_.Reabrir(contexto(), *arquivo);
+}
+
+void TelaLocalizacao::mensagem(std::string_view texto) { ctx_.portas.dialogs.mensagem(texto); }
+void TelaLocalizacao::mesPesquisado(const std::string& mes) { ctx_.estado.setText(C::C_MESACHA, mes); }
+void TelaLocalizacao::focarNumero(int modelo) { ctx_.portas.janela.focar(CaixaNumero(modelo)); }
+
+void TelaLocalizacao::localizado(const std::filesystem::path& arquivo) {
+  AppState& e = ctx_.estado;
+  e.setText(C::E_PATHREIMP, arquivo.string());
+  e.setText(C::E_NOMECONS, arquivo.string());
+  e.setVisible(C::P_PESQXML, false);
+  e.setVisible(C::L_INTERROG, false);
+}
+
+void TelaLocalizacao::relatorio(const std::vector<std::string>& linhas) {
+  ctx_.estado.setText(C::M_ERROS, TextoMemo(linhas));
+  ctx_.estado.setVisible(C::M_ERROS);
+}
+
+}  // namespace jox

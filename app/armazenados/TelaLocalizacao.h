@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/AppContext.h"
+#include "app/armazenados/FormularioDocumentoJanela.h"
+#include "events/LocalizacaoDocumento.h"
+
+namespace jox {
+
+// The search screen's finders of a document over the window's state: by the NF-e number
+// (Image95), by the NFC-e number (Image108) and the reopening of an issued XML (Image46). The
+// located document's path goes to E_PATHREIMP and E_NOMECONS, the report to the message panel.
+class TelaLocalizacao : private IOuvinteLocalizacao {
+ public:
+  explicit TelaLocalizacao(AppContext& ctx);
+
+  void Image95Click();
+  void Image108Click();
+  void Image46Click();
+
+ private:
+  ContextoLocalizacao contexto() const;
+  void porNumero(int modelo);
+
+  void mensagem(std::string_view texto) override;
+  void mesPesquisado(const std::string& mes) override;
+  void focarNumero(int modelo) override;
+  void localizado(const std::filesystem::path& arquivo) override;
+  void relatorio(const std::vector<std::string>& linhas) override;
+
+  AppContext& ctx_;
+  FormularioDocumentoJanela formulario_;
+  LocalizacaoDocumento localizacao_;
+};
+
+}  // namespace jox

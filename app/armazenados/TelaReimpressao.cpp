@@ -1,0 +1,107 @@
+#include "app/armazenados/TelaReimpressao.h"
+
+#include "app/AparenciaJanela.h"
+#include "model/TextUtils.h"
+
+namespace jox {
+
+namespace {
+
+using C = Controle;
+
+constexpr int kVisualizadorLargura = 815, kVisualizadorAltura = 730;
+
+int Centesimos(int posicao, int maximo) { return maximo <= 0 ? 0 : posicao * 100 / maximo; }
+
+}  // namespace
+
+TelaReimpressao::TelaReimpressao(AppContext& ctx, AparenciaJanela& aparencia)
+    : ctx_(ctx),
+      aparencia_(aparencia),
+      formulario_(ctx),
+      reimpressao_(ctx.zelt, *this, formulario_),
+      terceiros_(ctx.zelt, formulario_) {
+  AppState& e = ctx_.estado;
+  // Typing a range forgets the month; choosing a month or a year forgets the range.
+  const auto esquecerMes = [this] {
+    if (reiniciando_) return;
+    reiniciando_ = true;
+    ctx_.estado.setText(C::C_MESREIMP, "");
+    ctx_.estado.setText(C::C_ANOREIMP, "");
+    reiniciando_ = false;
+  };
+  const auto esquecerFaixa = [this](Controle escolhido) {
+    if (reiniciando_ || ctx_.estado.text(escolhido).empty()) return;
+    reiniciando_ = true;
+    ctx_.estado.setValue(C::S_IMPNFEINI, 0);
+    ctx_.estado.setValue(C::S_IMPNFEFIM, 0);
+    reiniciando_ = false;
+  };
+  e.onChange(C::S_IMPNFEINI, Prop::Value, esquecerMes);
+  e.onChange(C::S_IMPNFEFIM, Prop::Value, esquecerMes);
+  e.onChange(C::C_MESREIMP, Prop::Text, [esquecerFaixa] { esquecerFaixa(C::C_MESREIMP); });
+  e.onChange(C::C_ANOREIMP, Prop::Text, [esquecerFaixa] { esquecerFaixa(C::C_ANOREIMP); });
+}
+
+void TelaReimpressao::Image67Click() {
+  const AppState& e = ctx_.estado;
+  ContextoReimpressao c;
+  c.pastaTrabalho = e.text(C::E_CAMINHOEXE);
+  c.E_PATHNFE = e.text(C::E_PATHNFE);
+  c.C_ANOACHA = e.text(C::C_ANOACHA);
+  c.E_MESNET = e.text(C::E_MESNET);
+  c.E_ANONET = e.text(C::E_ANONET);
+  c.S_IMPNFEINI = e.value(C::S_IMPNFEINI);
+  c.S_IMPNFEFIM = e.value(C::S_IMPNFEFIM);
+  c.C_MESREIMP = e.text(C::C_MESREIMP);
+  c.C_ANOREIMP = e.text(C::C_ANOREIMP);
+  c.S_IMPNFENC = e.value(C::S_IMPNFENC);
+  c.E_CERTNUM = e.text(C::E_CERTNUM);
+  c.E_CERTSENHA = e.text(C::E_CERTSENHA);
+  reimpressao_.Image67Click(c);
+}
+
+void TelaReimpressao::Image77Click() {
+  AppState& e = ctx_.estado;
+  const std::string anterior = Trim(e.text(C::E_PATHXMLTERC));
+  const auto arquivo = ctx_.portas.dialogs.escolherArquivo(
+      anterior.empty() ? e.text(C::E_CAMINHOEXE) : anterior, "Arquivos XML (*.xml *.XML)");
+  if (!arquivo) return;
+  e.setText(C::E_PATHXMLTERC, (arquivo->parent_path() / "").string());
+  ContextoDanfeDeTerceiros c;
+  c.E_CERTNUM = e.text(C::E_CERTNUM);
+  c.E_CERTSENHA = e.text(C::E_CERTSENHA);
+  c.E_PATHEMAIL = e.text(C::E_PATHEMAIL);
+  const auto chave =
+      terceiros_.Image77Click(c, *arquivo, [this](const std::string& t) { ctx_.portas.dialogs.mensagem(t); });
+  if (!chave) return;
+  // The file's text went through the message panel, which is left empty.
+  e.setText(C::M_ERROS, "");
+  ctx_.run.ChaveAtual = *chave;
+}
+
+void TelaReimpressao::Image71Click() {
+  AppState& e = ctx_.estado;
+  e.setVisible(C::P_DOWNINS, false);
+  e.setVisible(C::P_PESQXML, false);
+  e.setText(C::C_VEMES, e.text(C::E_MESNET));
+  e.setText(C::C_VEANO, e.text(C::E_ANONET));
+  e.setVisible(C::P_NFE);
+  aparencia_.redimensionarAcima(kVisualizadorLargura, kVisualizadorAltura, 20, 10);
+  for (Controle c : {C::WebBrowser2, C::B_VEPDF1, C::B_VEPDF2, C::B_VEPDF3, C::B_VEPDF4, C::L_VE})
+    e.setVisible(c, false);
+  e.setVisible(C::P_VEPDFS);
+}
+
+void TelaReimpressao::mensagem(std::string_view texto) { ctx_.portas.dialogs.mensagem(texto); }
+void TelaReimpressao::processarMensagens() { ctx_.portas.waiter.bombear(); }
+void TelaReimpressao::progresso(int posicao, int maximo) {
+  ctx_.estado.setValue(C::G_REIMP, Centesimos(posicao, maximo));
+}
+void TelaReimpressao::numeroAtual(int numero) { ctx_.estado.setValue(C::S_IMPNFEINI, numero); }
+void TelaReimpressao::mesPesquisado(const std::string& mes) { ctx_.estado.setText(C::C_MESACHA, mes); }
+void TelaReimpressao::impresso(const std::filesystem::path& arquivo) {
+  ctx_.estado.setText(C::E_PATHREIMP, arquivo.string());
+}
+
+}  // namespace jox

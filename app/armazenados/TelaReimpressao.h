@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/AppContext.h"
+#include "app/armazenados/FormularioDocumentoJanela.h"
+#include "events/DanfeDeTerceiros.h"
+#include "events/ReimpressaoDanfe.h"
+
+namespace jox {
+
+class AparenciaJanela;
+
+// The search screen's print groups over the window's state: the reprint of a range or a month
+// with the rules that keep the two modes apart, the DANFE of another issuer's XML, and the
+// opener of the month viewer.
+class TelaReimpressao : private IOuvinteReimpressao {
+ public:
+  TelaReimpressao(AppContext& ctx, AparenciaJanela& aparencia);
+
+  // "Imprimir diretamente para a Impressora".
+  void Image67Click();
+  // "Click aqui para localizar o .XML" (also its two labels).
+  void Image77Click();
+  // "Visualize os DANFEs do mês e ano" (Image45 and Image71).
+  void Image71Click();
+
+ private:
+  void mensagem(std::string_view texto) override;
+  void processarMensagens() override;
+  void progresso(int posicao, int maximo) override;
+  void numeroAtual(int numero) override;
+  void mesPesquisado(const std::string& mes) override;
+  void impresso(const std::filesystem::path& arquivo) override;
+
+  AppContext& ctx_;
+  AparenciaJanela& aparencia_;
+  FormularioDocumentoJanela formulario_;
+  ReimpressaoDanfe reimpressao_;
+  DanfeDeTerceiros terceiros_;
+  // A reset changes the other mode's boxes; their own handlers must not reset back.
+  bool reiniciando_ = false;
+};
+
+}  // namespace jox

@@ -1,0 +1,69 @@
+#include "app/armazenados/TelaVisualizadorMensal.h"
+
+#include <exception>
+
+namespace jox {
+
+namespace {
+
+using C = Controle;
+
+int Centesimos(int posicao, int maximo) { return maximo <= 0 ? 0 : posicao * 100 / maximo; }
+
+}  // namespace
+
+TelaVisualizadorMensal::TelaVisualizadorMensal(AppCore& core)
+    : core_(core), formulario_(core.ctx), visualizador_(core.zelt, *this, formulario_) {
+  core_.registrarPasso(Temporizador::T_VEPDF, [this] { T_VEPDFTimer(); });
+}
+
+void TelaVisualizadorMensal::BitBtn14Click() {
+  if (visualizador_.BitBtn14Click()) core_.estado.setTimerOn(Temporizador::T_VEPDF);
+}
+
+void TelaVisualizadorMensal::T_VEPDFTimer() {
+  AppState& e = core_.estado;
+  // One generation per start.
+  e.setTimerOn(Temporizador::T_VEPDF, false);
+  ContextoVisualizadorMensal c;
+  c.pastaTrabalho = e.text(C::E_CAMINHOEXE);
+  c.C_VEMES = e.text(C::C_VEMES);
+  c.C_VEANO = e.text(C::C_VEANO);
+  c.E_VE = e.text(C::E_VE);
+  c.S_IMPNFENC = e.value(C::S_IMPNFENC);
+  try {
+    visualizador_.T_VEPDFTimer(c);
+  } catch (const std::exception& erro) {
+    // What was written stays in DOCMES; the navigation stays hidden.
+    core_.portas.dialogs.mensagem(erro.what());
+  }
+}
+
+void TelaVisualizadorMensal::Image69Click() {
+  core_.aparencia.redimensionar(AparenciaJanela::kPrincipalLargura, AparenciaJanela::kPrincipalAltura);
+  core_.estado.setVisible(C::P_VEPDFS, false);
+}
+
+void TelaVisualizadorMensal::mensagem(std::string_view texto) { core_.portas.dialogs.mensagem(texto); }
+void TelaVisualizadorMensal::processarMensagens() { core_.portas.waiter.bombear(); }
+
+void TelaVisualizadorMensal::progresso(int posicao, int maximo) {
+  core_.estado.setValue(C::G_VE, Centesimos(posicao, maximo));
+}
+
+void TelaVisualizadorMensal::mostrarPdf(const std::filesystem::path& pdf) {
+  AppState& e = core_.estado;
+  // A new file is shown even when it has the name of the one shown before.
+  e.setText(C::WebBrowser2, "");
+  e.setText(C::WebBrowser2, pdf.string());
+  e.setVisible(C::WebBrowser2, !pdf.empty());
+}
+
+void TelaVisualizadorMensal::navegacao(bool visivel) {
+  for (Controle c : {C::B_VEPDF1, C::B_VEPDF2, C::B_VEPDF3, C::B_VEPDF4, C::L_VE}) core_.estado.setVisible(c, visivel);
+}
+
+void TelaVisualizadorMensal::textoPosicao(const std::string& texto) { core_.estado.setText(C::L_VE, texto); }
+void TelaVisualizadorMensal::emCurso(bool sim) { core_.estado.setEnabled(C::BitBtn14, !sim); }
+
+}  // namespace jox
