@@ -1,0 +1,182 @@
+// The search screen's finder and the main panel's tools for the located document, through the
+// window's state, with the protocol queries answered by the local SEFAZ simulator and the real
+// printed forms on a recording printer.
+#include "app/armazenados/FerramentasDocumento.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "apparmazenados/ArmazenadosFixture.h"
+#include "model/TextFile.h"
+#include "model/TextUtils.h"
+#include "support/SimuladorConsultas.h"
+
+namespace jox {
+namespace {
+
+namespace fs = std::filesystem;
+using C = Controle;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr char kRps[] = "Para a re-impressão do R.P.S.,\rutilize a opcão imprimir que se\rencontra passando o mouse "
+                        "na\rvisualização do R.P.S.";
+constexpr char kRpsEmail[] = "Para o reenvio de e-mail de R.P.S.,\rutilize a opcão que se encontra do\rlado direito: "
+                             "\"Env. anexos\".";
+
+struct Rota : IRotaNFSe {
+  void PROCNFSe(bool somentePrevia) override { chamadas.push_back(somentePrevia); }
+  std::vector<bool> chamadas;
+};
+
+class FerramentasDocumentoTest : public test::ArmazenadosFixture {
+ protected:
+  FerramentasDocumento& ferramentas() { return programa->ferramentas; }
+  // The NF-e of the number located by the finder of the search screen.
+  void Localizar(int numero) {
+    estado().setText(C::C_ANOACHA, "2024");
+    estado().setValue(C::S_ACHANFE, numero);
+    programa->localizacao.Image95Click();
+  }
+};
+
+TEST_F(FerramentasDocumentoTest, TheFinderReportsAndStagesAndTheToolsActOnTheLocatedDocument) {
+  std::string chave;
+  const fs::path arquivo = Arquivar("P2024_05", 123, 55, &chave);
+  fs::create_directories(trabalho() / "Evento" / "P2024_05");
+  const std::string cce = "110110" + chave + "01-procEventoNFe";
+  test::WriteFile(trabalho() / "Evento" / "P2024_05" / (cce + ".pdf"), "%PDF-1.4 carta");
+  Responder(arquivo, 100, "Autorizado o uso da NF-e");
+  estado().setVisible(C::P_PESQXML);
+  estado().setText(C::E_EMAILNOME, "Loja Jox");
+
+  Localizar(123);
+
+  EXPECT_FALSE(estado().visible(C::P_PESQXML));
+  EXPECT_FALSE(estado().visible(C::L_INTERROG));
+  EXPECT_TRUE(estado().visible(C::M_ERROS));
+  EXPECT_THAT(SplitTextLines(estado().text(C::M_ERROS)), testing::Contains("     - Código cStat: 100"));
+  EXPECT_EQ(estado().text(C::E_PATHREIMP), arquivo.string());
+  EXPECT_EQ(estado().text(C::E_NOMECONS), arquivo.string());
+  EXPECT_EQ(estado().text(C::C_MESACHA), "05");
+  const fs::path email = trabalho() / "Email";
+  EXPECT_TRUE(fs::exists(email / (chave + "-nfe.pdf")));
+  EXPECT_TRUE(fs::exists(email / (chave + "-nfe.xml")));
+  EXPECT_TRUE(fs::exists(email / (cce + ".pdf")));
+
+  // The mail screen opens with its body; the correction letter is named after the two.
+  estado().setChecked(C::C_23);
+  estado().setText(C::L_ANEXOS, "03");
+  ferramentas().Image48Click();
+  EXPECT_TRUE(estado().visible(C::P_EMAIL));
+  EXPECT_TRUE(estado().visible(C::Image50));
+  EXPECT_FALSE(estado().checked(C::C_23));
+  EXPECT_EQ(estado().text(C::L_ANEXOS), "00");
+  EXPECT_EQ(portas.janela.focos.back(), C::E_2EMAIL);
+  EXPECT_EQ(programa->core.run.TipoDocumentoAtual, "N.F.e.");
+  const auto corpo = SplitTextLines(estado().text(C::M_EMAIL));
+  ASSERT_GT(corpo.size(), 16u);
+  EXPECT_EQ(corpo[2], "Nota Fiscal: 123");
+  EXPECT_EQ(corpo[13], cce + ".pdf");
+  EXPECT_THAT(corpo, testing::Contains("Loja Jox"));
+
+  // The reprint previews the document, not cancelled after an answer of 100.
+  ferramentas().I_REIMPClick();
+  ASSERT_FALSE(impressora.jobs.empty());
+  EXPECT_TRUE(impressora.jobs.back().preview);
+  EXPECT_THAT(Texto(impressora.jobs.back()), Not(HasSubstr("CANCELADA")));
+}
+
+TEST_F(FerramentasDocumentoTest, TheReprintFollowsTheLastQueryCancelledOrNot) {
+  const fs::path arquivo = Arquivar("P2024_05", 124);
+  Responder(arquivo, 101, "Cancelamento de NF-e homologado");
+  Localizar(124);
+  const std::size_t antes = impressora.jobs.size();
+  ferramentas().I_REIMPClick();
+  ASSERT_EQ(impressora.jobs.size(), antes + 1);
+  EXPECT_TRUE(impressora.jobs.back().preview);
+  EXPECT_THAT(Texto(impressora.jobs.back()), HasSubstr("NF-e CANCELADA"));
+  // The mark does not outlive the reprint.
+  EXPECT_FALSE(formularios.DANFE().Cancelada());
+
+  Responder(arquivo, 100, "Autorizado o uso da NF-e");
+  Localizar(124);
+  ferramentas().I_REIMPClick();
+  EXPECT_THAT(Texto(impressora.jobs.back()), Not(HasSubstr("CANCELADA")));
+}
+
+TEST_F(FerramentasDocumentoTest, WithoutALocatedDocumentOrWithAnRpsEachToolRefuses) {
+  estado().setVisible(C::L_INTERROG);
+  ferramentas().Image48Click();
+  ferramentas().I_REIMPClick();
+  estado().setText(C::M_ERROS, "a\nb\nc\nd\nRPS000123.pdf");
+  ferramentas().Image48Click();
+  ferramentas().I_REIMPClick();
+  EXPECT_THAT(mensagens(), ElementsAre("Localize antes o arquivo XML", "Localize antes o arquivo XML", kRpsEmail, kRps));
+  EXPECT_FALSE(estado().visible(C::P_EMAIL));
+  EXPECT_TRUE(impressora.jobs.empty());
+}
+
+TEST_F(FerramentasDocumentoTest, ThePreviewTakesTheNextQueuedFileByItsKind) {
+  Rota rota;
+  programa->core.portas.rotaNFSe = &rota;
+  // An empty watch folder: nothing at all happens.
+  estado().setVisible(C::B_AUT, false);
+  ferramentas().Imag_previewClick();
+  EXPECT_FALSE(estado().visible(C::B_AUT));
+  EXPECT_FALSE(estado().checked(C::C_GXML));
+
+  // An RPS named in lower case goes to the NFS-e route, in preview mode, under its own name.
+  const fs::path rps = Soltar({"EMISSAONOTA|1|"}, "Nota-rps-77.txt");
+  ferramentas().Imag_previewClick();
+  EXPECT_THAT(rota.chamadas, ElementsAre(true));
+  EXPECT_EQ(estado().text(C::L_TXTCAMINHO), rps.string());
+  EXPECT_TRUE(estado().visible(C::B_AUT));
+  fs::remove(rps);
+
+  // A finished XML is loaded and previewed as it is; the preview mark stays.
+  std::string chave;
+  const fs::path xml = Arquivar("P2024_05", 9, 55, &chave);
+  fs::copy_file(xml, entrada() / "Pedido.XML");
+  ferramentas().Imag_previewClick();
+  ASSERT_EQ(impressora.jobs.size(), 1u);
+  EXPECT_TRUE(impressora.jobs[0].preview);
+  EXPECT_THAT(Texto(impressora.jobs[0]), HasSubstr("000000009"));
+  EXPECT_TRUE(estado().checked(C::C_GXML));
+  fs::remove(entrada() / "Pedido.XML");
+
+  // A TXT whose ending is in capitals is imported in preview mode: shown, neither signed nor
+  // sent, and the TXT stays queued.
+  const fs::path txt = Soltar(Fixture("nfe_3itens.txt"), "PEDIDO125.TXT");
+  ferramentas().Imag_previewClick();
+  ASSERT_EQ(impressora.jobs.size(), 2u);
+  EXPECT_TRUE(impressora.jobs[1].preview);
+  EXPECT_THAT(Texto(impressora.jobs[1]), HasSubstr("000000125"));
+  EXPECT_FALSE(estado().checked(C::C_GXML));
+  EXPECT_TRUE(fs::exists(txt));
+  EXPECT_FALSE(estado().timerOn(Temporizador::T_ASS));
+}
+
+TEST_F(FerramentasDocumentoTest, TheRecipientButtonOfTheEditorWalksThroughTheWindowsPort) {
+  // Through the editor's button: the stored-document tools are its port now.
+  Soltar({"NOTAFISCAL|1|", "A|4.00|", "B|35|", "C|EMPRESA|", "E|CLIENTE|"}, "a.txt");
+  programa->editor.Image33Click();
+  programa->editor.BitBtn9Click();
+  EXPECT_EQ(estado().value(C::S_REESCREVER), 4);
+  EXPECT_TRUE(estado().visible(C::B_IR));
+
+  fs::remove(entrada() / "a.txt");
+  Soltar({"NOTAFISCAL|1|", "A|4.00|", "B|35|", "C|EMPRESA|"}, "b.txt");
+  programa->editor.Image33Click();
+  programa->editor.BitBtn9Click();
+  EXPECT_EQ(estado().value(C::S_REESCREVER), 2);
+  EXPECT_THAT(mensagens(), ElementsAre("A busca ultrapassou 20.000 linhas !!!"));
+}
+
+}  // namespace
+}  // namespace jox
