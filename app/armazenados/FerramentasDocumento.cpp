@@ -57,6 +57,8 @@ void FerramentasDocumento::Image48Click() {
   ctx_.portas.waiter.bombear();
 }
 
+void FerramentasDocumento::Image49Click() { ctx_.estado.setVisible(C::P_EMAIL, false); }
+
 void FerramentasDocumento::I_REIMPClick() {
   if (recusar("Para a re-impressão do R.P.S.,\rutilize a opcão imprimir que se\rencontra passando o mouse "
               "na\rvisualização do R.P.S."))

@@ -24,6 +24,8 @@ class FerramentasDocumento : public ITelasEventos {
   void I_REIMPClick();
   // "Pré visualiza o próximo DANFE".
   void Imag_previewClick();
+  // " Fechar esta tela: " of the mail screen.
+  void Image49Click();
   // "Inf. Destinatário" of the record editor.
   void BitBtn9Click();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -63,6 +64,16 @@ inline QLabel* Negrito(QLabel* rotulo) {
   fonte.setBold(true);
   rotulo->setFont(fonte);
   return rotulo;
+}
+
+// An editable combo of whole numbers (months "01" to "12" with two digits, years with four): the
+// operator picks one or types another; none is chosen at first.
+inline QComboBox* ComboNumeros(Controle c, QWidget* pai, int de, int ate, int digitos) {
+  auto* combo = Nomeado<QComboBox>(c, pai);
+  combo->setEditable(true);
+  for (int i = de; i <= ate; ++i) combo->addItem(QString::number(i).rightJustified(digitos, QLatin1Char('0')));
+  combo->setCurrentIndex(-1);
+  return combo;
 }
 
 // A fixed caption.

@@ -37,6 +37,9 @@
 #include "app/ui/PainelPdf.h"
 #include "app/ui/PainelPesqXml.h"
 #include "app/ui/PainelSuporte.h"
+#include "app/ui/PainelEmail.h"
+#include "app/ui/PainelVePdfs.h"
+#include "app/ui/LigacaoDocumentos.h"
 
 namespace jox {
 
@@ -45,8 +48,7 @@ namespace {
 // Overlay panels whose screens come with later parts of the program; until then each is an
 // empty named frame, hidden.
 constexpr Controle kPaineisVazios[] = {
-    Controle::P_VEPDFS, Controle::P_VEMAIL,
-    Controle::P_OUTROS, Controle::P_PESQMANIF, Controle::P_EMAIL};
+    Controle::P_VEMAIL, Controle::P_OUTROS, Controle::P_PESQMANIF};
 
 }  // namespace
 
@@ -78,6 +80,8 @@ F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
   paineis_.push_back(new PainelConsCad(programa, this));
   paineis_.push_back(new PainelPesqXml(programa.pesquisaXml, this));
   paineis_.push_back(new PainelPdf(programa.pacoteMensal, this));
+  paineis_.push_back(new PainelVePdfs(core.estado, programa.visualizadorMensal, this));
+  paineis_.push_back(new PainelEmail(programa.ferramentasDocumento, this));
   paineis_.push_back(new PainelAtualizacao(core, this));
   paineis_.push_back(new PainelSchemas(programa.atualizacao.schemas, this));
   paineis_.push_back(new PainelSuporte(programa.suporte, core.estado, this));
@@ -97,6 +101,7 @@ F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
     connect(sair, &QAbstractButton::clicked, this, [this] { programa_.partida.sequencia.B_SAIRClick(); });
   adicionarAoPainelPrincipal();
   ligarCanalSuporte();
+  new LigacaoDocumentos(programa, *this);
 
   ligacao_ = new LigacaoEstado(core.estado, *this);
   new LigacaoEmissao(core, programa.emissao, *this);

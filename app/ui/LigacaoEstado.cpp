@@ -92,6 +92,9 @@ void LigacaoEstado::ligarUm(QWidget& w, Controle c) {
   } else if (auto* cb = qobject_cast<QComboBox*>(&w)) {
     connect(cb, &QComboBox::currentTextChanged, this,
             [this, c](const QString& t) { estado_.setText(c, Us(t)); });
+  } else if (auto* m = qobject_cast<QPlainTextEdit*>(&w); m && !m->isReadOnly()) {
+    // A memo the operator writes in (a mail's body): his text is what the logic reads.
+    connect(m, &QPlainTextEdit::textChanged, this, [this, c, m] { estado_.setText(c, Us(m->toPlainText())); });
   }
 }
 

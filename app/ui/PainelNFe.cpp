@@ -117,7 +117,14 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   barra->setMaximumHeight(12);
   autLayout->addWidget(barra);
   comandos->addWidget(aut, 1);
-  comandos->addWidget(Nomeado<QPushButton>(Controle::PRETXT, this, QString::fromUtf8("Pré-visualizar")));
+  // The preview of the next queued file, on its own panel that the chain hides while it runs.
+  auto* pretxt = Nomeado<QFrame>(Controle::PRETXT, this);
+  auto* pretxtLayout = new QHBoxLayout(pretxt);
+  pretxtLayout->setContentsMargins(0, 0, 0, 0);
+  auto* previa = ComNome<QPushButton>("Imag_preview", pretxt, QString::fromUtf8("Pré-visualizar"));
+  previa->setToolTip(QString::fromUtf8("Pré visualiza o próximo DANFE"));
+  pretxtLayout->addWidget(previa);
+  comandos->addWidget(pretxt);
   auto* consulta = Nomeado<QPushButton>(Controle::Image115, this, QString::fromUtf8("Destinatário"));
   consulta->setToolTip(QString::fromUtf8("Consulta o Destinatário na base da SEFAZ"));
   comandos->addWidget(consulta);

@@ -36,7 +36,7 @@ struct Rota : IRotaNFSe {
 
 class FerramentasDocumentoTest : public test::ArmazenadosFixture {
  protected:
-  FerramentasDocumento& ferramentas() { return programa->ferramentas; }
+  FerramentasDocumento& ferramentas() { return programa->ferramentasDocumento; }
   // The NF-e of the number located by the finder of the search screen.
   void Localizar(int numero) {
     estado().setText(C::C_ANOACHA, "2024");

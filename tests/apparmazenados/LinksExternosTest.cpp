@@ -105,7 +105,7 @@ TEST_F(LinksExternosTest, SintegraPutsTheRecipientsCpfOnTheClipboardAndLeavesThe
   // Imported without showing the DANFE; the next preview shows it again.
   EXPECT_TRUE(impressora.jobs.empty());
   EXPECT_EQ(programa->core.run.SuprimirPrevia, "N");
-  programa->ferramentas.Imag_previewClick();
+  programa->ferramentasDocumento.Imag_previewClick();
   EXPECT_EQ(impressora.jobs.size(), 1u);
 }
 

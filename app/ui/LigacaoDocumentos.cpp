@@ -1,0 +1,205 @@
+#include "app/ui/LigacaoDocumentos.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "app/programa/Programa.h"
+#include "app/ui/Componentes.h"
+#include "app/ui/PainelNFe.h"
+#include "app/ui/PainelPesqXml.h"
+
+namespace jox {
+
+namespace {
+
+using C = Controle;
+
+QPushButton* Imagem(const char* nome, const char* texto, const char* dica, QWidget* pai) {
+  auto* b = ComNome<QPushButton>(nome, pai, QString::fromUtf8(texto));
+  b->setToolTip(QString::fromUtf8(dica));
+  return b;
+}
+
+template <class W = QWidget>
+W* Achar(QWidget& raiz, std::string_view nome) {
+  return raiz.findChild<W*>(Qs(nome));
+}
+
+// The layout of a group that holds the widget.
+QBoxLayout* LayoutDe(QWidget* w) {
+  return w && w->parentWidget() ? qobject_cast<QBoxLayout*>(w->parentWidget()->layout()) : nullptr;
+}
+
+void CorDoLink(QObject* rotulo, const QColor& cor) {
+  auto* w = qobject_cast<QWidget*>(rotulo);
+  if (!w) return;
+  QPalette p = w->palette();
+  p.setColor(QPalette::WindowText, cor);
+  w->setPalette(p);
+}
+
+}  // namespace
+
+LigacaoDocumentos::LigacaoDocumentos(Programa& programa, QWidget& janela) : QObject(&janela), programa_(programa) {
+  pesquisa(janela);
+  painelPrincipal(janela);
+  links(janela);
+}
+
+void LigacaoDocumentos::agir(const std::function<void()>& acao) { programa_.emissao.protegido(acao); }
+
+void LigacaoDocumentos::pesquisa(QWidget& janela) {
+  auto* painel = qobject_cast<PainelPesqXml*>(Achar(janela, NomeControle(C::P_PESQXML)));
+  if (!painel) return;
+  TelaLocalizacao& localizacao = programa_.localizacao;
+  TelaReimpressao& reimpressao = programa_.reimpressao;
+  const auto ligar = [this](QPushButton* b, std::function<void()> acao) {
+    connect(b, &QPushButton::clicked, this, [this, acao = std::move(acao)] { agir(acao); });
+  };
+
+  // The finders beside the number boxes.
+  if (auto* l = LayoutDe(Achar(*painel, NomeControle(C::S_ACHANFE)))) {
+    auto* pai = Achar(*painel, NomeControle(C::S_ACHANFE))->parentWidget();
+    auto* consultar = Imagem("Image95", "Consultar", "Consultar a Nota Fiscal Eletrônica", pai);
+    l->addWidget(consultar);
+    ligar(consultar, [&localizacao] { localizacao.Image95Click(); });
+  }
+  if (auto* l = LayoutDe(Achar(*painel, NomeControle(C::S_ACHANFCE)))) {
+    auto* pai = Achar(*painel, NomeControle(C::S_ACHANFCE))->parentWidget();
+    auto* consultar = Imagem("Image108", "Consultar", "Consultar a Nota Fiscal Consumidor Eletrônica", pai);
+    l->addWidget(consultar);
+    ligar(consultar, [&localizacao] { localizacao.Image108Click(); });
+  }
+  // Reopening an issued XML, beside the search.
+  if (auto* buscar = Achar(*painel, NomeControle(C::Button12)); buscar) {
+    for (auto* l : buscar->parentWidget()->findChildren<QBoxLayout*>()) {
+      const int i = l->indexOf(buscar);
+      if (i < 0) continue;
+      auto* reabrir = Imagem("Image46", "Procurar .XML", "Procurar arquivo .XML", buscar->parentWidget());
+      l->insertWidget(i + 1, reabrir);
+      ligar(reabrir, [&localizacao] { localizacao.Image46Click(); });
+      break;
+    }
+  }
+
+  auto* reimprimir = new QGroupBox(QString::fromUtf8(" Re_imprimir DANFEs: "));
+  auto* g = new QGridLayout(reimprimir);
+  g->addWidget(Rotulo("N.F.E. Inicial: ", reimprimir), 0, 0);
+  g->addWidget(Nomeado<QSpinBox>(C::S_IMPNFEINI, reimprimir), 0, 1);
+  g->addWidget(Rotulo("N.F.E. Final: ", reimprimir), 1, 0);
+  g->addWidget(Nomeado<QSpinBox>(C::S_IMPNFEFIM, reimprimir), 1, 1);
+  g->addWidget(Rotulo("ou", reimprimir), 0, 2, 2, 1, Qt::AlignCenter);
+  g->addWidget(Rotulo("Mês :", reimprimir), 0, 3);
+  g->addWidget(ComboNumeros(C::C_MESREIMP, reimprimir, 1, 12, 2), 0, 4);
+  g->addWidget(Rotulo("Ano:", reimprimir), 1, 3);
+  g->addWidget(ComboNumeros(C::C_ANOREIMP, reimprimir, 2016, 2020, 4), 1, 4);
+  g->addWidget(Rotulo("Nº Copias:", reimprimir), 2, 0);
+  g->addWidget(Nomeado<QSpinBox>(C::S_IMPNFENC, reimprimir), 2, 1);
+  auto* imprimir = Imagem("Image67", "Imprimir", "Imprimir diretamente para a Impressora", reimprimir);
+  g->addWidget(imprimir, 2, 3, 1, 2);
+  auto* barra = Nomeado<QProgressBar>(C::G_REIMP, reimprimir);
+  barra->setTextVisible(false);
+  barra->setMaximumHeight(8);
+  g->addWidget(barra, 3, 0, 1, 5);
+  painel->adicionarGrupo(reimprimir);
+  ligar(imprimir, [&reimpressao] { reimpressao.Image67Click(); });
+
+  auto* terceiros = new QGroupBox(QString::fromUtf8(" ( Visualiza o DANFE "));
+  auto* lt = new QVBoxLayout(terceiros);
+  auto* abrir = Imagem("Image77", "Localizar .XML", "Click aqui para localizar o .XML", terceiros);
+  lt->addWidget(abrir);
+  for (const auto& [nome, texto] : {std::pair{"Label17", "a partir de um .XML de"},
+                                    std::pair{"Label18", "terceiros e salva .PDF )"}}) {
+    auto* rotulo = ComNome<QLabel>(nome, terceiros, QString::fromUtf8(texto));
+    lt->addWidget(rotulo);
+    link(rotulo, [this, &reimpressao] { agir([&reimpressao] { reimpressao.Image77Click(); }); });
+  }
+  painel->adicionarGrupo(terceiros);
+  ligar(abrir, [&reimpressao] { reimpressao.Image77Click(); });
+
+  auto* visualizar = new QGroupBox(QString::fromUtf8("Visualizar DANFEs: "));
+  auto* lv = new QVBoxLayout(visualizar);
+  auto* mes = Imagem("Image71", "DANFEs do mês", "Visualize os DANFEs do mês e ano", visualizar);
+  lv->addWidget(mes);
+  lv->addStretch();
+  painel->adicionarGrupo(visualizar);
+  ligar(mes, [&reimpressao] { reimpressao.Image71Click(); });
+}
+
+void LigacaoDocumentos::painelPrincipal(QWidget& janela) {
+  auto* principal = qobject_cast<PainelNFe*>(Achar(janela, NomeControle(C::P_NFE)));
+  if (!principal) return;
+  FerramentasDocumento& ferramentas = programa_.ferramentasDocumento;
+  TelaReimpressao& reimpressao = programa_.reimpressao;
+  const auto ligar = [this](QPushButton* b, std::function<void()> acao) {
+    connect(b, &QPushButton::clicked, this, [this, acao = std::move(acao)] { agir(acao); });
+  };
+
+  auto* grupo = ComNome<QGroupBox>("GroupBox20", principal, QString::fromUtf8(" XML localizado: "));
+  auto* l = new QHBoxLayout(grupo);
+  auto* email = Imagem("Image48", "E-mail", "Enviar um email com xml e pdf", grupo);
+  auto* reimprimir = Imagem("I_REIMP", "Re-imprimir", "Re-imprimir o DANFE", grupo);
+  auto* mes = Imagem("Image45", "DANFEs do mês", "Visualize os DANFEs do mês e ano", grupo);
+  for (QPushButton* b : {email, reimprimir, mes}) l->addWidget(b);
+  principal->adicionarFerramenta(grupo);
+  ligar(email, [&ferramentas] { ferramentas.Image48Click(); });
+  ligar(reimprimir, [&ferramentas] { ferramentas.I_REIMPClick(); });
+  ligar(mes, [&reimpressao] { reimpressao.Image71Click(); });
+  if (auto* previa = Achar<QPushButton>(*principal, "Imag_preview"))
+    ligar(previa, [&ferramentas] { ferramentas.Imag_previewClick(); });
+
+  auto* consultas = new QWidget(principal);
+  auto* lc = new QVBoxLayout(consultas);
+  lc->setContentsMargins(0, 0, 0, 0);
+  LinksExternos& links = programa_.links;
+  auto* disponibilidade =
+      ComNome<QLabel>("L_CONSDISP", consultas, QString::fromUtf8("Consulte aqui a disponibilidade da SEFAZ"));
+  auto* sintegra = ComNome<QLabel>("L_SINTEGRA", consultas, QStringLiteral("SINTEGRA"));
+  sintegra->setToolTip(QString::fromUtf8("Consultar informações do Destinatário da N.F.e."));
+  lc->addWidget(disponibilidade);
+  lc->addWidget(sintegra);
+  principal->adicionarFerramenta(consultas);
+  link(disponibilidade, [this, &links] { agir([&links] { links.L_CONSDISPClick(); }); });
+  link(sintegra, [this, &links] { agir([&links] { links.L_SINTEGRAClick(); }); });
+}
+
+void LigacaoDocumentos::links(QWidget& janela) {
+  LinksExternos& links = programa_.links;
+  // The complete NF-e at SEFAZ, on the settings' page of the access key.
+  if (auto* chave = Achar(janela, "TabSheet18")) {
+    if (auto* l = qobject_cast<QBoxLayout*>(chave->layout())) {
+      auto* consulta = ComNome<QLabel>("Label278", chave, QString::fromUtf8("Consulte na SEFAZ, a N.F.E. completa"));
+      l->addWidget(consulta);
+      link(consulta, [this, &links] { agir([&links] { links.Label278Click(); }); });
+    }
+  }
+  const Controle aviso[] = {C::L_AVLLINK1, C::L_AVLLINK2, C::L_AVLLINK3};
+  for (int n = 1; n <= 3; ++n)
+    link(Achar(janela, NomeControle(aviso[n - 1])), [this, &links, n] { agir([&links, n] { links.L_AVLLINKClick(n); }); });
+}
+
+void LigacaoDocumentos::link(QWidget* rotulo, std::function<void()> acao) {
+  if (!rotulo) return;
+  rotulo->setCursor(Qt::PointingHandCursor);
+  rotulo->installEventFilter(this);
+  links_.emplace_back(rotulo, std::move(acao));
+}
+
+bool LigacaoDocumentos::eventFilter(QObject* alvo, QEvent* e) {
+  for (const auto& [rotulo, acao] : links_) {
+    if (rotulo != alvo) continue;
+    if (e->type() == QEvent::Enter) CorDoLink(alvo, Qt::blue);
+    if (e->type() == QEvent::Leave) CorDoLink(alvo, Qt::black);
+    if (e->type() == QEvent::MouseButtonRelease) acao();
+    break;
+  }
+  return QObject::eventFilter(alvo, e);
+}
+
+}  // namespace jox

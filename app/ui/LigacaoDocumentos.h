@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QWidget;
+
+namespace jox {
+
+class Programa;
+
+// The stored-document tools placed on the window's panels and wired to their logic: the search
+// screen's finders, proof finders and print groups, the main panel's group for the located
+// document with the preview of the next queued file, and the labels that open outside pages
+// (turning blue under the mouse).
+class LigacaoDocumentos : public QObject {
+ public:
+  LigacaoDocumentos(Programa& programa, QWidget& janela);
+
+ protected:
+  bool eventFilter(QObject* alvo, QEvent* e) override;
+
+ private:
+  void pesquisa(QWidget& janela);
+  void painelPrincipal(QWidget& janela);
+  void links(QWidget& janela);
+  // Runs a handler as the window runs them: an error ends it with its text in a message box.
+  void agir(const std::function<void()>& acao);
+  // The label becomes a link: hand cursor, blue under the mouse, `acao` on a click.
+  void link(QWidget* rotulo, std::function<void()> acao);
+
+  Programa& programa_;
+  std::vector<std::pair<QObject*, std::function<void()>>> links_;
+};
+
+}  // namespace jox
