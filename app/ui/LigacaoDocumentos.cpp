@@ -55,7 +55,7 @@ LigacaoDocumentos::LigacaoDocumentos(Programa& programa, QWidget& janela) : QObj
 void LigacaoDocumentos::agir(const std::function<void()>& acao) { programa_.emissao.protegido(acao); }
 
 void LigacaoDocumentos::pesquisa(QWidget& janela) {
-  auto* painel = qobject_cast<PainelPesqXml*>(Achar(janela, NomeControle(C::P_PESQXML)));
+  auto* painel = dynamic_cast<PainelPesqXml*>(Achar(janela, NomeControle(C::P_PESQXML)));
   if (!painel) return;
   TelaLocalizacao& localizacao = programa_.localizacao;
   TelaReimpressao& reimpressao = programa_.reimpressao;
@@ -133,7 +133,7 @@ void LigacaoDocumentos::pesquisa(QWidget& janela) {
 }
 
 void LigacaoDocumentos::painelPrincipal(QWidget& janela) {
-  auto* principal = qobject_cast<PainelNFe*>(Achar(janela, NomeControle(C::P_NFE)));
+  auto* principal = dynamic_cast<PainelNFe*>(Achar(janela, NomeControle(C::P_NFE)));
   if (!principal) return;
   FerramentasDocumento& ferramentas = programa_.ferramentasDocumento;
   TelaReimpressao& reimpressao = programa_.reimpressao;

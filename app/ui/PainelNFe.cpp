@@ -121,9 +121,9 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   auto* pretxt = Nomeado<QFrame>(Controle::PRETXT, this);
   auto* pretxtLayout = new QHBoxLayout(pretxt);
   pretxtLayout->setContentsMargins(0, 0, 0, 0);
-  auto* previa = ComNome<QPushButton>("Imag_preview", pretxt, QString::fromUtf8("Pré-visualizar"));
-  previa->setToolTip(QString::fromUtf8("Pré visualiza o próximo DANFE"));
-  pretxtLayout->addWidget(previa);
+  auto* proximo = ComNome<QPushButton>("Imag_preview", pretxt, QString::fromUtf8("Pré-visualizar"));
+  proximo->setToolTip(QString::fromUtf8("Pré visualiza o próximo DANFE"));
+  pretxtLayout->addWidget(proximo);
   comandos->addWidget(pretxt);
   auto* consulta = Nomeado<QPushButton>(Controle::Image115, this, QString::fromUtf8("Destinatário"));
   consulta->setToolTip(QString::fromUtf8("Consulta o Destinatário na base da SEFAZ"));
