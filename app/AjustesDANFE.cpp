@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/IFormulariosImpressos.h"
 #include "app/NomesCores.h"
 
 namespace jox {
@@ -58,6 +59,23 @@ void AjustarDANFCe(AppContext& ctx) {
   d.ImprimeLogoLateral = e.checked(C::C_DANFECLOGOLAT);
   d.ImprimeQRCodeLateral = e.checked(C::C_DANFECQRLAT);
   d.Cancelada = false;
+}
+
+void VincularParaPDF(AppContext& ctx, int modelo, bool cancelada, const std::string& pastaPDF) {
+  IFormulariosImpressos* formularios = ctx.portas.formularios;
+  if (modelo == 65) {
+    AjustarDANFCe(ctx);
+    ctx.danfce.PathPDF = pastaPDF;
+    ctx.danfce.MostraPreview = false;
+    ctx.danfce.Cancelada = cancelada;
+    if (formularios) formularios->vincularDANFCe(ctx.zelt, ctx.danfce);
+  } else {
+    AjustarDANFE(ctx);
+    ctx.danfe.PathPDF = pastaPDF;
+    ctx.danfe.MostraPreview = false;
+    ctx.danfe.Cancelada = cancelada;
+    if (formularios) formularios->vincularDANFE(ctx.zelt, ctx.danfe);
+  }
 }
 
 }  // namespace jox

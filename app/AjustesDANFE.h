@@ -11,4 +11,10 @@ namespace jox {
 void AjustarDANFE(AppContext& ctx);
 void AjustarDANFCe(AppContext& ctx);
 
+// The form of the model (65 the NFC-e receipt, any other the DANFE) with the settings, writing
+// its PDF into `pastaPDF` (ending with its separator) without preview or print, marked
+// cancelled or not, linked to the component. Without printed forms nothing is linked, and the
+// component's print tells that no form is there.
+void VincularParaPDF(AppContext& ctx, int modelo, bool cancelada, const std::string& pastaPDF);
+
 }  // namespace jox

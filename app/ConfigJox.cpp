@@ -124,8 +124,10 @@ constexpr LinhaConfig kLinhas[] = {
     {"EMAILCONT", Forma::Texto, {C::E_EMAILCONT}},
     {"EMAILCONTPDF", Forma::Marca, {C::C_CONTPDF}},
     {"EMAILBKP", Forma::Texto, {C::E_EMAILBKP}},
+    {"SITENFE", Forma::Texto, {C::E_SITENFE}},
+    {"SITENFSE", Forma::Texto, {C::E_SITENFSE}},
 };
-static_assert(std::size(kLinhas) == 77);
+static_assert(std::size(kLinhas) == 79);
 
 // The keys whose values are passwords.
 constexpr std::string_view kChavesSecretas[] = {"CERTSENHA", "EMAILSENHA"};

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace jox {
 
@@ -25,6 +26,9 @@ class IDialogs {
   // A file to open, starting in `inicio`, among those the filter ("Nome (*.a *.b)") shows.
   virtual std::optional<std::filesystem::path> escolherArquivo(const std::filesystem::path& inicio,
                                                                std::string_view filtro) = 0;
+  // Several files to open at once, in the order picked; none when cancelled.
+  virtual std::vector<std::filesystem::path> escolherArquivos(const std::filesystem::path& inicio,
+                                                              std::string_view filtro) = 0;
   // A password typed without showing it; none when cancelled.
   virtual std::optional<std::string> pedirSenha(std::string_view texto) = 0;
 };

@@ -77,21 +77,8 @@ void TelaPacoteMensal::pastaPDF(const std::filesystem::path& pasta) {
 
 void TelaPacoteMensal::vincularFormulario(int modelo, bool cancelada) {
   // The settings block, but the package keeps its own PDF folder and mark, and nothing is
-  // previewed or printed. Without printed forms the print fails with the component's text.
-  IFormulariosImpressos* formularios = ctx_.portas.formularios;
-  if (modelo == 65) {
-    AjustarDANFCe(ctx_);
-    ctx_.danfce.PathPDF = pastaPDF_;
-    ctx_.danfce.MostraPreview = false;
-    ctx_.danfce.Cancelada = cancelada;
-    if (formularios) formularios->vincularDANFCe(ctx_.zelt, ctx_.danfce);
-  } else {
-    AjustarDANFE(ctx_);
-    ctx_.danfe.PathPDF = pastaPDF_;
-    ctx_.danfe.MostraPreview = false;
-    ctx_.danfe.Cancelada = cancelada;
-    if (formularios) formularios->vincularDANFE(ctx_.zelt, ctx_.danfe);
-  }
+  // previewed or printed.
+  VincularParaPDF(ctx_, modelo, cancelada, pastaPDF_);
 }
 
 void TelaPacoteMensal::documentoConcluido() {

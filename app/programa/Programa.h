@@ -29,6 +29,7 @@
 #include "app/armazenados/TelaLocalizacao.h"
 #include "app/armazenados/TelaReimpressao.h"
 #include "app/armazenados/TelaVisualizadorMensal.h"
+#include "app/correio/FerramentasEmail.h"
 
 namespace jox {
 
@@ -64,6 +65,8 @@ class Programa {
   LocalizadorTxt localizador;
   TelaPesquisaXml pesquisaXml;
   TelaPacoteMensal pacoteMensal;
+  // The two mail screens and the accountant's archive, whose progress is the package panel's grid.
+  FerramentasEmail correio{core.ctx, pacoteMensal};
   // The auditor of the TXT, from the tools panel and before each import.
   AuditorTxt auditor{core.ctx, editor};
   // Version check, program update, manual and schema update.

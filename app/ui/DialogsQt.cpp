@@ -46,6 +46,14 @@ std::optional<std::filesystem::path> DialogsQt::escolherArquivo(const std::files
   return std::filesystem::path(arquivo.toStdString());
 }
 
+std::vector<std::filesystem::path> DialogsQt::escolherArquivos(const std::filesystem::path& inicio,
+                                                              std::string_view filtro) {
+  std::vector<std::filesystem::path> escolhidos;
+  for (const QString& a : QFileDialog::getOpenFileNames(janela_, QString(), Qs(inicio.string()), Qs(filtro)))
+    escolhidos.emplace_back(a.toStdString());
+  return escolhidos;
+}
+
 std::optional<std::string> DialogsQt::pedirSenha(std::string_view texto) {
   bool ok = false;
   const QString senha = QInputDialog::getText(janela_, QStringLiteral("joxPlau"), Qs(texto),

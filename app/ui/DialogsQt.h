@@ -17,6 +17,8 @@ class DialogsQt : public IDialogs {
   std::optional<unsigned> escolherCor(unsigned atual) override;
   std::optional<std::filesystem::path> escolherArquivo(const std::filesystem::path& inicio,
                                                        std::string_view filtro) override;
+  std::vector<std::filesystem::path> escolherArquivos(const std::filesystem::path& inicio,
+                                                      std::string_view filtro) override;
   std::optional<std::string> pedirSenha(std::string_view texto) override;
 
  private:

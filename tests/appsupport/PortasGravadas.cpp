@@ -35,6 +35,14 @@ std::optional<std::filesystem::path> PortasGravadas::Dialogs::escolherArquivo(
   return r;
 }
 
+std::vector<std::filesystem::path> PortasGravadas::Dialogs::escolherArquivos(const std::filesystem::path&,
+                                                                           std::string_view) {
+  if (listasDeArquivos.empty()) return {};
+  auto r = listasDeArquivos.front();
+  listasDeArquivos.pop_front();
+  return r;
+}
+
 std::optional<std::string> PortasGravadas::Dialogs::pedirSenha(std::string_view texto) {
   pedidosDeSenha.emplace_back(texto);
   if (senhas.empty()) return std::nullopt;

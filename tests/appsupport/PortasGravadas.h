@@ -23,6 +23,7 @@ class PortasGravadas {
     std::deque<std::optional<std::filesystem::path>> pastas;
     std::deque<std::optional<unsigned>> cores;
     std::deque<std::optional<std::filesystem::path>> arquivos;
+    std::deque<std::vector<std::filesystem::path>> listasDeArquivos;  // empty: cancelled
     std::deque<std::optional<std::string>> senhas;
     std::vector<std::string> pedidosDeSenha;
     void mensagem(std::string_view texto) override { mensagens.emplace_back(texto); }
@@ -35,6 +36,8 @@ class PortasGravadas {
     std::optional<unsigned> escolherCor(unsigned atual) override;
     std::optional<std::filesystem::path> escolherArquivo(const std::filesystem::path& inicio,
                                                          std::string_view filtro) override;
+    std::vector<std::filesystem::path> escolherArquivos(const std::filesystem::path& inicio,
+                                                        std::string_view filtro) override;
     std::optional<std::string> pedirSenha(std::string_view texto) override;
   };
   struct Waiter : IWaiter {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/correio/TelaArquivoContabil.h"
+#include "app/correio/TelaEmail.h"
+#include "app/correio/TelaVariosEmails.h"
+#include "platform/ArchiveWriterLibarchive.h"
+#include "platform/MailSenderCurl.h"
+
+namespace jox {
+
+// The mail tools of the window: the single-document and the multi-document mail screens and the
+// accountant's archive, with the mail client they share (one sending at a time, each started by
+// the operator) and the archive writer.
+class FerramentasEmail {
+ public:
+  FerramentasEmail(AppContext& ctx, TelaPacoteMensal& pacote)
+      : email(ctx, cliente_), variosEmails(ctx, cliente_), arquivoContabil(ctx, pacote, compactador_, cliente_) {}
+
+ private:
+  MailSenderCurl cliente_;
+  ArchiveWriterLibarchive compactador_;
+
+ public:
+  TelaEmail email;
+  TelaVariosEmails variosEmails;
+  TelaArquivoContabil arquivoContabil;
+};
+
+}  // namespace jox

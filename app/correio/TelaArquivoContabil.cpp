@@ -1,0 +1,75 @@
+#include "app/correio/TelaArquivoContabil.h"
+
+#include <exception>
+
+#include "app/AjustesDANFE.h"
+#include "app/events/TelaPacoteMensal.h"
+#include "app/mail/ConfiguracaoEmailLocal.h"
+
+namespace jox {
+
+namespace {
+
+using C = Controle;
+
+constexpr Controle kEnderecos[] = {C::E_1EMAILCONTABIL, C::E_2EMAILCONTABIL, C::E_3EMAILCONTABIL,
+                                   C::E_4EMAILCONTABIL};
+
+}  // namespace
+
+TelaArquivoContabil::TelaArquivoContabil(AppContext& ctx, TelaPacoteMensal& pacote, IArchiveWriter& compactador,
+                                         IMailSender& cliente)
+    : ctx_(ctx), arquivo_(ctx.zelt, compactador, cliente, pacote.gec(), *this) {}
+
+void TelaArquivoContabil::Image118Click() {
+  const AppState& e = ctx_.estado;
+  ContextoArquivoContabil c;
+  c.pacote.pastaTrabalho = e.text(C::E_CAMINHOEXE);
+  c.pacote.C_MESPDF = e.text(C::C_MESPDF);
+  c.pacote.C_ANOPDF = e.text(C::C_ANOPDF);
+  c.pacote.E_CERTNUM = e.text(C::E_CERTNUM);
+  c.pacote.E_CERTSENHA = e.text(C::E_CERTSENHA);
+  c.pacote.E_PATHEMAIL = e.text(C::E_PATHEMAIL);
+  for (std::size_t i = 0; i < c.E_EMAILCONTABIL.size(); ++i) c.E_EMAILCONTABIL[i] = e.text(kEnderecos[i]);
+  c.conta = ConfiguracaoEmailLocal::Ler(e.text(C::E_CAMINHOEXE)).contaDoOperador(e);
+  c.E_NETNOME = e.text(C::E_NETNOME);
+  c.E_EMAILFONE = e.text(C::E_EMAILFONE);
+  try {
+    arquivo_.Image118Click(c);
+  } catch (const std::exception& erro) {
+    ctx_.portas.dialogs.mensagem(erro.what());
+  }
+}
+
+void TelaArquivoContabil::mensagem(std::string_view texto) { ctx_.portas.dialogs.mensagem(texto); }
+void TelaArquivoContabil::processarMensagens() { ctx_.portas.waiter.bombear(); }
+
+void TelaArquivoContabil::progressoExclusao(int posicao, int maximo) {
+  ctx_.estado.setValue(C::G_PDFDEL, maximo <= 0 ? 0 : posicao * 100 / maximo);
+}
+
+void TelaArquivoContabil::pastaPDF(const std::filesystem::path& pasta) {
+  pastaPDF_ = (pasta / "").string();
+  ctx_.danfe.PathPDF = pastaPDF_;
+  ctx_.danfce.PathPDF = pastaPDF_;
+}
+
+void TelaArquivoContabil::vincularFormulario(int modelo, bool cancelada) {
+  VincularParaPDF(ctx_, modelo, cancelada, pastaPDF_);
+}
+
+void TelaArquivoContabil::documentoConcluido() {
+  ctx_.danfe.Cancelada = false;
+  ctx_.danfce.Cancelada = false;
+}
+
+void TelaArquivoContabil::chaveAtual(std::string_view chave) { ctx_.run.ChaveAtual = chave; }
+void TelaArquivoContabil::botaoEnviar(bool visivel) { ctx_.estado.setVisible(C::Image118, visivel); }
+
+void TelaArquivoContabil::enderecos(const std::array<std::string, 4>& enderecos) {
+  for (std::size_t i = 0; i < enderecos.size(); ++i) ctx_.estado.setText(kEnderecos[i], enderecos[i]);
+}
+
+void TelaArquivoContabil::pausar(int milissegundos) { ctx_.portas.waiter.pausar(milissegundos); }
+
+}  // namespace jox

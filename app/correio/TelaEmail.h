@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/AppContext.h"
+#include "delivery/EmailDocumento.h"
+
+namespace jox {
+
+// The single-document mail screen P_EMAIL over the window's state: the sending, the extra-file
+// picker, closing, and the address field's entry that shows the send image again.
+class TelaEmail : private IOuvinteEmailDocumento {
+ public:
+  TelaEmail(AppContext& ctx, IMailSender& cliente) : ctx_(ctx), email_(cliente, *this) {}
+
+  // "Sim, desejo enviar o arquivo XML e o PDF".
+  void Image50Click();
+  // " Fechar esta tela: ".
+  void Image49Click();
+  // "Adicionar um Anexo ao email": the picked files replace the list.
+  void Image68Click();
+  void E_2EMAILEnter();
+
+ private:
+  void mensagem(std::string_view texto) override;
+  void marcar(int caixa) override;
+  void processarMensagens() override;
+  void enderecos(std::string_view texto) override;
+  void botaoEnviar(bool visivel) override;
+  void limparProgresso() override;
+  void documentoAtual(std::string_view chave, std::string_view numero, std::string_view tipo) override;
+
+  AppContext& ctx_;
+  EmailDocumento email_;
+};
+
+}  // namespace jox

@@ -1,0 +1,152 @@
+#include "app/correio/TelaVariosEmails.h"
+
+#include <exception>
+
+#include "app/AjustesDANFE.h"
+#include "app/mail/ConfiguracaoEmailLocal.h"
+#include "component/TZeltNFe.h"
+#include "events/ArquivosDePasta.h"
+#include "model/TextUtils.h"
+
+namespace jox {
+
+namespace {
+
+using C = Controle;
+
+constexpr Controle kCaixas[] = {C::C_V21, C::C_V22, C::C_V23, C::C_V24, C::C_V25};
+constexpr Controle kNumeros[] = {C::S_VNFE, C::S_VNFCE, C::S_VNFSE};
+constexpr Controle kMarcas[] = {C::C_ACHOUNFE, C::C_ACHOUNFCE, C::C_ACHOUNFSE, C::C_ACHOUBOL};
+constexpr Controle kBoletos[] = {C::E_PATHBOLBAN1, C::E_PATHBOLBAN2, C::E_PATHBOLBAN3, C::E_PATHBOLBAN4,
+                                 C::E_PATHBOLBAN5};
+
+}  // namespace
+
+TelaVariosEmails::TelaVariosEmails(AppContext& ctx, IMailSender& cliente)
+    : ctx_(ctx), email_(ctx.zelt, cliente, *this) {}
+
+void TelaVariosEmails::Image39Click() {
+  AppState& e = ctx_.estado;
+  for (Controle c : kMarcas) e.setChecked(c, false);
+  e.setVisible(C::P_FERRJOX, false);
+  e.setValue(C::G_VEMAIL, 0);
+  auto& certificados = ctx_.zelt.Configuracoes().Certificados();
+  certificados.SetNumeroSerie(UpperCase(Trim(e.text(C::E_CERTNUM))));
+  certificados.SetSenha(e.text(C::E_CERTSENHA));
+  const std::string pasta = (std::filesystem::path(e.text(C::E_PATHEMAIL)) / "").string();
+  ctx_.danfe.PathPDF = pasta;
+  ctx_.danfce.PathPDF = pasta;
+  e.setText(C::C_VANO, e.text(C::E_ANONET));
+  e.setVisible(C::P_VEMAIL);
+  e.setText(C::M_VEMAIL, "");
+  ApagarArquivos(e.text(C::E_PATHEMAIL));
+}
+
+void TelaVariosEmails::Image64Click() { ctx_.estado.setVisible(C::P_VEMAIL, false); }
+
+void TelaVariosEmails::S_VNFEEnter() {
+  ctx_.estado.setValue(C::S_VNFCE, 0);
+  ctx_.estado.setValue(C::S_VNFSE, 0);
+}
+
+void TelaVariosEmails::S_VNFCEEnter() {
+  ctx_.estado.setValue(C::S_VNFE, 0);
+  ctx_.estado.setValue(C::S_VNFSE, 0);
+}
+
+void TelaVariosEmails::S_VNFSEEnter() {
+  ctx_.estado.setValue(C::S_VNFE, 0);
+  ctx_.estado.setValue(C::S_VNFCE, 0);
+}
+
+ContextoVariosDocumentos TelaVariosEmails::contexto() const {
+  const AppState& e = ctx_.estado;
+  ContextoVariosDocumentos c;
+  c.pastaTrabalho = e.text(C::E_CAMINHOEXE);
+  c.E_PATHEMAIL = e.text(C::E_PATHEMAIL);
+  c.C_VANO = Trim(e.text(C::C_VANO));
+  c.S_VNFE = e.value(C::S_VNFE);
+  c.S_VNFCE = e.value(C::S_VNFCE);
+  c.S_VNFSE = e.value(C::S_VNFSE);
+  c.C_COMBOL = e.checked(C::C_COMBOL);
+  for (std::size_t i = 0; i < c.E_PATHBOLBAN.size(); ++i) c.E_PATHBOLBAN[i] = e.text(kBoletos[i]);
+  c.E_PATHPDF = e.text(C::E_PATHPDF);
+  c.C_SXML = e.checked(C::C_SXML);
+  c.C_SPDF = e.checked(C::C_SPDF);
+  c.C_ACHOUNFE = e.checked(C::C_ACHOUNFE);
+  c.C_ACHOUNFCE = e.checked(C::C_ACHOUNFCE);
+  c.C_ACHOUNFSE = e.checked(C::C_ACHOUNFSE);
+  c.C_ACHOUBOL = e.checked(C::C_ACHOUBOL);
+  c.M_VEMAIL = e.text(C::M_VEMAIL);
+  c.conta = ConfiguracaoEmailLocal::Ler(e.text(C::E_CAMINHOEXE)).contaDoOperador(e);
+  c.E_V2EMAIL = e.text(C::E_V2EMAIL);
+  c.E_EMAILFONE = e.text(C::E_EMAILFONE);
+  c.sitePortalNFe = e.text(C::E_SITENFE);
+  c.sitePrefeitura = e.text(C::E_SITENFSE);
+  return c;
+}
+
+void TelaVariosEmails::devolver(const ContextoVariosDocumentos& c) {
+  AppState& e = ctx_.estado;
+  e.setChecked(C::C_ACHOUNFE, c.C_ACHOUNFE);
+  e.setChecked(C::C_ACHOUNFCE, c.C_ACHOUNFCE);
+  e.setChecked(C::C_ACHOUNFSE, c.C_ACHOUNFSE);
+  e.setChecked(C::C_ACHOUBOL, c.C_ACHOUBOL);
+  e.setText(C::M_VEMAIL, c.M_VEMAIL);
+  e.setValue(C::S_VNFE, c.S_VNFE);
+  e.setValue(C::S_VNFCE, c.S_VNFCE);
+  e.setValue(C::S_VNFSE, c.S_VNFSE);
+  e.setText(C::E_V2EMAIL, c.E_V2EMAIL);
+}
+
+void TelaVariosEmails::Image61Click() {
+  ContextoVariosDocumentos c = contexto();
+  try {
+    email_.Image61Click(c);
+  } catch (const std::exception& erro) {
+    // What was added before the failure stays, in the folder and in the body.
+    devolver(c);
+    ctx_.portas.dialogs.mensagem(erro.what());
+    return;
+  }
+  devolver(c);
+}
+
+void TelaVariosEmails::Image60Click() {
+  ContextoVariosDocumentos c = contexto();
+  try {
+    email_.Image60Click(c);
+  } catch (const std::exception& erro) {
+    ctx_.portas.dialogs.mensagem(erro.what());
+  }
+  devolver(c);
+}
+
+void TelaVariosEmails::mensagem(std::string_view texto) { ctx_.portas.dialogs.mensagem(texto); }
+void TelaVariosEmails::marcar(int caixa) { ctx_.estado.setChecked(kCaixas[caixa - 1]); }
+void TelaVariosEmails::processarMensagens() { ctx_.portas.waiter.bombear(); }
+void TelaVariosEmails::progresso(int posicao) { ctx_.estado.setValue(C::G_VEMAIL, posicao); }
+void TelaVariosEmails::mesPesquisado(std::string_view mes) { ctx_.estado.setText(C::C_MESACHA, std::string(mes)); }
+
+void TelaVariosEmails::vincularFormulario(int modelo, bool cancelada, const std::filesystem::path& pasta) {
+  VincularParaPDF(ctx_, modelo, cancelada, (pasta / "").string());
+}
+
+void TelaVariosEmails::limparMarcas() {
+  ctx_.danfe.Cancelada = false;
+  ctx_.danfce.Cancelada = false;
+}
+
+void TelaVariosEmails::chaveAtual(std::string_view chave) { ctx_.run.ChaveAtual = chave; }
+void TelaVariosEmails::focar(TipoAnexo tipo) { ctx_.portas.janela.focar(kNumeros[static_cast<int>(tipo)]); }
+void TelaVariosEmails::pausar(int milissegundos) { ctx_.portas.waiter.pausar(milissegundos); }
+void TelaVariosEmails::botaoEnviar(bool visivel) { ctx_.estado.setVisible(C::Image60, visivel); }
+
+void TelaVariosEmails::limparProgresso() {
+  for (Controle c : kCaixas) ctx_.estado.setChecked(c, false);
+}
+
+void TelaVariosEmails::tipoDocumento(std::string_view palavras) { ctx_.run.TipoDocumentoAtual = palavras; }
+void TelaVariosEmails::corpo(std::string_view texto) { ctx_.estado.setText(C::M_VEMAIL, std::string(texto)); }
+
+}  // namespace jox

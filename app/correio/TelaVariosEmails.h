@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/AppContext.h"
+#include "delivery/EmailVariosDocumentos.h"
+
+namespace jox {
+
+// The multi-document mail screen P_VEMAIL over the window's state: opening (also "Limpar os
+// anexos" and the main panel's two images), closing, one kind of number at a time, the adding
+// and the sending.
+class TelaVariosEmails : private IOuvinteVariosDocumentos {
+ public:
+  TelaVariosEmails(AppContext& ctx, IMailSender& cliente);
+
+  // Opens the screen afresh: no marks, an empty body and an empty mail folder.
+  void Image39Click();
+  // " Fechar esta tela: ".
+  void Image64Click();
+  // Entering one number field sets the two others to 0.
+  void S_VNFEEnter();
+  void S_VNFCEEnter();
+  void S_VNFSEEnter();
+  // "Anexar a N.F.E. ".
+  void Image61Click();
+  // "Sim, desejo enviar os arquivos XMLs e o PDFs".
+  void Image60Click();
+
+ private:
+  ContextoVariosDocumentos contexto() const;
+  void devolver(const ContextoVariosDocumentos& c);
+
+  void mensagem(std::string_view texto) override;
+  void marcar(int caixa) override;
+  void processarMensagens() override;
+  void progresso(int posicao) override;
+  void mesPesquisado(std::string_view mes) override;
+  void vincularFormulario(int modelo, bool cancelada, const std::filesystem::path& pasta) override;
+  void limparMarcas() override;
+  void chaveAtual(std::string_view chave) override;
+  void focar(TipoAnexo tipo) override;
+  void pausar(int milissegundos) override;
+  void botaoEnviar(bool visivel) override;
+  void limparProgresso() override;
+  void tipoDocumento(std::string_view palavras) override;
+  void corpo(std::string_view texto) override;
+
+  AppContext& ctx_;
+  EmailVariosDocumentos email_;
+};
+
+}  // namespace jox
