@@ -29,7 +29,9 @@ void TelaEmail::Image50Click() {
   c.M_ERROS = e.text(C::M_ERROS);
   const TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
   const TNFe* nfe = notas.Count() > 0 ? &notas.Items(0).NFe() : nullptr;
-  if (!nfe && EmailDocumento::LinhaRps(c.M_ERROS).empty()) {
+  // Without a located document (nor a found RPS) there is nothing to name the mail by; an empty
+  // address is told first, as always.
+  if (!nfe && EmailDocumento::LinhaRps(c.M_ERROS).empty() && !Trim(c.E_2EMAIL).empty()) {
     ctx_.portas.dialogs.mensagem("Localize antes o arquivo XML");
     return;
   }
@@ -39,8 +41,6 @@ void TelaEmail::Image50Click() {
     ctx_.portas.dialogs.mensagem(erro.what());
   }
 }
-
-void TelaEmail::Image49Click() { ctx_.estado.setVisible(C::P_EMAIL, false); }
 
 void TelaEmail::Image68Click() {
   AppState& e = ctx_.estado;

@@ -6,15 +6,14 @@
 namespace jox {
 
 // The single-document mail screen P_EMAIL over the window's state: the sending, the extra-file
-// picker, closing, and the address field's entry that shows the send image again.
+// picker and the address field's entry that shows the send image again (the main panel's tools
+// open and close the screen).
 class TelaEmail : private IOuvinteEmailDocumento {
  public:
   TelaEmail(AppContext& ctx, IMailSender& cliente) : ctx_(ctx), email_(cliente, *this) {}
 
   // "Sim, desejo enviar o arquivo XML e o PDF".
   void Image50Click();
-  // " Fechar esta tela: ".
-  void Image49Click();
   // "Adicionar um Anexo ao email": the picked files replace the list.
   void Image68Click();
   void E_2EMAILEnter();

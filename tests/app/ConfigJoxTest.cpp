@@ -96,7 +96,9 @@ std::vector<std::string> PrimeiroArquivo(const std::string& pasta) {
           "EMAILFONE|",
           "EMAILCONT|",
           "EMAILCONTPDF|N",
-          "EMAILBKP|"};
+          "EMAILBKP|",
+          "SITENFE|https://www.nfe.fazenda.gov.br/portal",
+          "SITENFSE|www.quelmarinda.sp.gov.br"};
 }
 
 // The file's bytes: Windows-1252 (one byte per accented letter: "Ã" is C3, "ã" E3) and every
@@ -243,7 +245,9 @@ std::vector<std::string> ArquivoCompleto() {
           "EMAILFONE|(31) 3333-4444",
           "EMAILCONT|contador@contab.com.br",
           "EMAILCONTPDF|S",
-          "EMAILBKP|copia@loja.com.br"};
+          "EMAILBKP|copia@loja.com.br",
+          "SITENFE|https://portal.nfe.exemplo.br",
+          "SITENFSE|nfse.exemplo.sp.gov.br"};
 }
 
 TEST_F(ConfigJoxTest, ReadingAndWritingAFullFileGivesItBackByteForByte) {
