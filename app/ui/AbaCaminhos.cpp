@@ -29,7 +29,7 @@ AbaCaminhos::AbaCaminhos(AppCore& core, QWidget* pai) : QWidget(pai) {
       {Controle::E_PATHTXT, "Button3", "Pasta dos arquivos TXT:"},
       {Controle::E_PATHPDF, "Button20", "Pasta das cópias (PDF e XML):"},
       {Controle::E_PATHCONSCAD, "Button6", "Pasta das consultas do ERP:"},
-      {Controle::E_PATHBOLBAN1, nullptr, "Pasta dos boletos 1:"},
+      {Controle::E_PATHBOLBAN1, "Button11", "Pasta dos boletos 1:"},
       {Controle::E_PATHBOLBAN2, "Button23", "Pasta dos boletos 2:"},
       {Controle::E_PATHBOLBAN3, "Button24", "Pasta dos boletos 3:"},
       {Controle::E_PATHBOLBAN4, "Button25", "Pasta dos boletos 4:"},

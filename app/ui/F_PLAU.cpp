@@ -40,6 +40,8 @@
 #include "app/ui/PainelEmail.h"
 #include "app/ui/PainelVePdfs.h"
 #include "app/ui/LigacaoDocumentos.h"
+#include "app/ui/LigacaoCorreio.h"
+#include "app/ui/PainelVEmail.h"
 
 namespace jox {
 
@@ -47,8 +49,7 @@ namespace {
 
 // Overlay panels whose screens come with later parts of the program; until then each is an
 // empty named frame, hidden.
-constexpr Controle kPaineisVazios[] = {
-    Controle::P_VEMAIL, Controle::P_OUTROS, Controle::P_PESQMANIF};
+constexpr Controle kPaineisVazios[] = {Controle::P_OUTROS, Controle::P_PESQMANIF};
 
 }  // namespace
 
@@ -82,6 +83,7 @@ F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
   paineis_.push_back(new PainelPdf(programa.pacoteMensal, this));
   paineis_.push_back(new PainelVePdfs(core.estado, programa.visualizadorMensal, this));
   paineis_.push_back(new PainelEmail(programa.ferramentasDocumento, this));
+  paineis_.push_back(new PainelVEmail(programa.correio.variosEmails, this));
   paineis_.push_back(new PainelAtualizacao(core, this));
   paineis_.push_back(new PainelSchemas(programa.atualizacao.schemas, this));
   paineis_.push_back(new PainelSuporte(programa.suporte, core.estado, this));
@@ -102,6 +104,7 @@ F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
   adicionarAoPainelPrincipal();
   ligarCanalSuporte();
   new LigacaoDocumentos(programa, *this);
+  new LigacaoCorreio(programa, *this);
 
   ligacao_ = new LigacaoEstado(core.estado, *this);
   new LigacaoEmissao(core, programa.emissao, *this);

@@ -83,10 +83,21 @@ PainelPdf::PainelPdf(TelaPacoteMensal& tela, QWidget* pai) : QFrame(pai) {
       this);
   opcao2->setObjectName(QStringLiteral("G_OPCAO2"));
   auto* l2 = new QHBoxLayout(opcao2);
-  auto* enderecos = new QVBoxLayout;
-  for (Controle c : {C::E_1EMAILCONTABIL, C::E_2EMAILCONTABIL, C::E_3EMAILCONTABIL, C::E_4EMAILCONTABIL})
-    enderecos->addWidget(Nomeado<QLineEdit>(c, opcao2));
+  auto* enderecos = new QGridLayout;
+  enderecos->addWidget(Rotulo("( Preencha abaixo até 4 e-mails do seu Escritório Contabil )", opcao2), 0, 0, 1, 2);
+  const std::pair<Controle, const char*> contabil[] = {{C::E_1EMAILCONTABIL, "1º Email:"},
+                                                       {C::E_2EMAILCONTABIL, "2º Email:"},
+                                                       {C::E_3EMAILCONTABIL, "3º Email:"},
+                                                       {C::E_4EMAILCONTABIL, "4º Email:"}};
+  for (int i = 0; i < 4; ++i) {
+    enderecos->addWidget(Rotulo(contabil[i].second, opcao2), i + 1, 0);
+    enderecos->addWidget(Nomeado<QLineEdit>(contabil[i].first, opcao2), i + 1, 1);
+  }
   l2->addLayout(enderecos, 1);
+  // The archive is made and mailed by the mail tools, which wire this image.
+  auto* enviar = Nomeado<QPushButton>(C::Image118, opcao2, QString::fromUtf8("Enviar"));
+  enviar->setToolTip(QString::fromUtf8("Enviar os Xml e PDF e-mail"));
+  l2->addWidget(enviar, 0, Qt::AlignVCenter);
   // The 50 gauges, five rows of ten.
   auto* grade = new QGridLayout;
   grade->setSpacing(2);
