@@ -96,7 +96,8 @@ std::vector<std::unique_ptr<ICertificateStore>> TDFeOpenSSLCrypt::AbrirStores() 
   std::vector<std::unique_ptr<ICertificateStore>> stores;
   const std::string& pasta = fpDFeSSL_.PastaCertificados;
   stores.push_back(std::make_unique<CertificateStorePkcs12>(
-      pasta.empty() ? CertificateStorePkcs12::DefaultFolder() : std::filesystem::path(pasta)));
+      pasta.empty() ? CertificateStorePkcs12::DefaultFolder() : std::filesystem::path(pasta),
+      &pkcs12_));
   const std::string& modulo = fpDFeSSL_.ModuloPKCS11;
   if (!modulo.empty()) {
     try {
@@ -156,10 +157,10 @@ void TDFeOpenSSLCrypt::LerDadosCertificado(X509* certificado, TDadosCertificado&
 
 void TDFeOpenSSLCrypt::CarregarCertificado() {
   DescarregarCertificado();
-  std::unique_ptr<CertificateKey> certificado;
+  std::shared_ptr<CertificateKey> certificado;
   if (!fpDFeSSL_.DadosPFX().empty()) {
     try {
-      certificado = OpenPkcs12(fpDFeSSL_.DadosPFX(), fpDFeSSL_.Senha());
+      certificado = pkcs12_.Open(fpDFeSSL_.DadosPFX(), fpDFeSSL_.Senha());
     } catch (const CertificateError& e) {
       ErroPFX(e);
     }
@@ -185,7 +186,7 @@ void TDFeOpenSSLCrypt::CarregarCertificado() {
       throw EZeltDFeException("Arquivo: " + arquivo + " não encontrado");
     fpDFeSSL_.SetDadosPFX(LerArquivo(arquivo));
     try {
-      certificado = OpenPkcs12(fpDFeSSL_.DadosPFX(), fpDFeSSL_.Senha());
+      certificado = pkcs12_.Open(fpDFeSSL_.DadosPFX(), fpDFeSSL_.Senha());
     } catch (const CertificateError& e) {
       ErroPFX(e);
     }

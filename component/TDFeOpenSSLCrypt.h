@@ -8,6 +8,7 @@
 #include "platform/CertificateKey.h"
 #include "platform/ICertificateStore.h"
 #include "platform/OpenSslHandles.h"
+#include "platform/Pkcs12Cache.h"
 
 namespace jox {
 
@@ -46,7 +47,10 @@ class TDFeOpenSSLCrypt : public TDFeSSLCryptClass {
   DigestKind AlgoritmoDigest(TSSLDgst Digest) const;
   std::string CalcularDigest(std::istream& AStream, TSSLDgst Digest) const;
 
-  std::unique_ptr<CertificateKey> certificado_;
+  // The PKCS#12 opened last stays decoded: each signature check unloads the certificate, and
+  // the next signing or sending loads it again.
+  mutable Pkcs12Cache pkcs12_;
+  std::shared_ptr<CertificateKey> certificado_;
   X509Ptr certificadoPublico_;
   std::string pfxData_;
 };

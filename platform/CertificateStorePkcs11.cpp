@@ -310,7 +310,7 @@ std::vector<X509Ptr> CertificateStorePkcs11::List() {
   return result;
 }
 
-std::unique_ptr<CertificateKey> CertificateStorePkcs11::Open(const std::string& serialHex,
+std::shared_ptr<CertificateKey> CertificateStorePkcs11::Open(const std::string& serialHex,
                                                              const std::string& pin) {
   for (CK_SLOT_ID slot : module_->Slots()) {
     auto session = std::make_unique<Session>(module_, slot);

@@ -24,7 +24,7 @@ class CertificateStorePkcs11 : public ICertificateStore {
   std::vector<X509Ptr> List() override;
   // The PIN logs the user in to the token once; the login lasts while a key opened from it is
   // alive. An empty PIN opens the certificate without its key.
-  std::unique_ptr<CertificateKey> Open(const std::string& serialHex,
+  std::shared_ptr<CertificateKey> Open(const std::string& serialHex,
                                        const std::string& pin) override;
 
  private:

@@ -4,6 +4,7 @@
 #include <openssl/pkcs12.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -105,7 +106,8 @@ std::unique_ptr<CertificateKey> OpenPkcs12(std::string_view pkcs12, const std::s
                                           std::move(chain), false);
 }
 
-CertificateStorePkcs12::CertificateStorePkcs12(fs::path folder) : folder_(std::move(folder)) {}
+CertificateStorePkcs12::CertificateStorePkcs12(fs::path folder, Pkcs12Cache* cache)
+    : folder_(std::move(folder)), cache_(cache) {}
 
 fs::path CertificateStorePkcs12::DefaultFolder() {
   fs::path base;
@@ -127,19 +129,34 @@ std::vector<X509Ptr> CertificateStorePkcs12::List() {
   return result;
 }
 
-std::unique_ptr<CertificateKey> CertificateStorePkcs12::Open(const std::string& serialHex,
+std::shared_ptr<CertificateKey> CertificateStorePkcs12::Open(const std::string& serialHex,
                                                              const std::string& pin) {
-  for (const fs::path& file : PublicCopies(folder_)) {
+  // The key of a public copy that holds that serial number; null for another certificate.
+  const auto open = [&](const fs::path& file) -> std::shared_ptr<CertificateKey> {
     X509Ptr certificate = ParseX509PemOrDer(ReadBytes(file));
-    if (X509SerialHex(certificate.get()) != serialHex) continue;
+    if (X509SerialHex(certificate.get()) != serialHex) return nullptr;
     fs::path pkcs12 = file;
     pkcs12.replace_extension(".p12");
-    auto key = OpenPkcs12(ReadBytes(pkcs12), pin);
+    const std::string bytes = ReadBytes(pkcs12);
+    std::shared_ptr<CertificateKey> key =
+        cache_ != nullptr ? cache_->Open(bytes, pin) : OpenPkcs12(bytes, pin);
     if (X509_cmp(key->Certificate(), certificate.get()) != 0)
       throw CertificateError(CertificateError::Kind::Other,
                              pkcs12.string() + " holds another certificate than its public copy");
     return key;
-  }
+  };
+  // Imported files are named by their serial number, so that name is tried first; a folder
+  // filled by hand is searched whole.
+  const bool hex = !serialHex.empty() && std::all_of(serialHex.begin(), serialHex.end(), [](char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+  });
+  std::error_code ec;
+  const fs::path named = hex ? folder_ / (serialHex + ".pem") : fs::path();
+  if (hex && fs::is_regular_file(named, ec))
+    if (auto key = open(named)) return key;
+  for (const fs::path& file : PublicCopies(folder_))
+    if (file != named)
+      if (auto key = open(file)) return key;
   return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ICertificateStore.h"
+#include "platform/Pkcs12Cache.h"
 
 namespace jox {
 
@@ -15,7 +16,8 @@ namespace jox {
 // password. Store order is the order of the file names.
 class CertificateStorePkcs12 : public ICertificateStore {
  public:
-  explicit CertificateStorePkcs12(std::filesystem::path folder);
+  // With a cache, a PKCS#12 opened before with the same bytes and password is not decoded again.
+  explicit CertificateStorePkcs12(std::filesystem::path folder, Pkcs12Cache* cache = nullptr);
 
   // $XDG_DATA_HOME/joxplau/certificados, with ~/.local/share when XDG_DATA_HOME is not set.
   static std::filesystem::path DefaultFolder();
@@ -23,7 +25,7 @@ class CertificateStorePkcs12 : public ICertificateStore {
   const std::filesystem::path& Folder() const { return folder_; }
 
   std::vector<X509Ptr> List() override;
-  std::unique_ptr<CertificateKey> Open(const std::string& serialHex,
+  std::shared_ptr<CertificateKey> Open(const std::string& serialHex,
                                        const std::string& pin) override;
 
   // Checks that the password opens the PKCS#12, then keeps it in the folder (created when
@@ -33,6 +35,7 @@ class CertificateStorePkcs12 : public ICertificateStore {
 
  private:
   std::filesystem::path folder_;
+  Pkcs12Cache* cache_;
 };
 
 // Opens PKCS#12 bytes: the first certificate that has its private key, with the other

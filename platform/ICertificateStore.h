@@ -20,8 +20,8 @@ class ICertificateStore {
 
   // The certificate of that serial number with its private key opened by the PIN; null when the
   // store does not hold it. A wrong PIN raises CertificateError (WrongPassword, PinIncorrect or
-  // PinLocked).
-  virtual std::unique_ptr<CertificateKey> Open(const std::string& serialHex,
+  // PinLocked). A store may give the key object it gave before for the same certificate.
+  virtual std::shared_ptr<CertificateKey> Open(const std::string& serialHex,
                                                const std::string& pin) = 0;
 };
 

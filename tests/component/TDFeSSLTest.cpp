@@ -493,6 +493,69 @@ TEST_F(TDFeSSLTest, StoreListsWithoutPasswordAndFindsByTypedSerial) {
   EXPECT_EQ(ssl.CertCNPJ(), "11222333000181");
 }
 
+// The RSA signature openssl makes of the bytes with that key, in Base64.
+std::string AssinaturaOpenssl(const TempDir& dir, const std::filesystem::path& chave,
+                              const std::string& dados) {
+  test::WriteFile(dir / "dados-assinados.bin", dados);
+  std::string saida;
+  test::RunCommand("openssl dgst -sha1 -sign " + chave.string() + " " +
+                       (dir / "dados-assinados.bin").string() + " | openssl base64 -A",
+                   &saida);
+  return saida;
+}
+
+// Each signature check unloads the certificate and the next signing loads it again: the load
+// is done anew (the data forgotten, the password and the file checked again) without decoding
+// the same PKCS#12 again, so the same key object comes back.
+TEST_F(TDFeSSLTest, ACertificateLoadedAgainIsCheckedAgainButNotDecodedAgain) {
+  const auto a = MakeTestCertificate(dir / "made", {}, "a");
+  const std::string serie = Crypt().ImportarPFX(ReadFile(a.pfx), a.password);
+  ssl.SetNumeroSerie(serie);
+  ssl.SetSenha(a.password);
+  const CertificateKey* chave = ssl.CertContextWinApi();
+  ASSERT_NE(chave, nullptr);
+
+  ssl.DescarregarCertificado();
+  EXPECT_FALSE(ssl.CertificadoLido());
+  EXPECT_TRUE(ssl.DadosCertificado().NumeroSerie.empty());
+  EXPECT_EQ(ssl.CertContextWinApi(), chave);
+  EXPECT_TRUE(ssl.CertificadoLido());
+  EXPECT_EQ(ssl.CertRazaoSocial(), "EMPRESA TESTE");
+
+  // Another password is refused although the key is at hand.
+  ssl.SetSenha("errada");
+  EXPECT_FALSE(ssl.CertificadoLido());
+  EXPECT_THAT([&] { ssl.CarregarCertificado(); },
+              ThrowsMessage<EZeltDFeException>(
+                  StrEq("PFXDataToCertContextWinApi: Senha informada está errada")));
+
+  // The certificate imported again, renewed with another key and password: the old password no
+  // longer opens it, and the new key signs.
+  TestCertificateOptions renovado;
+  renovado.password = "nova";
+  const auto b = MakeTestCertificate(dir / "made", renovado, "b");
+  EXPECT_EQ(Crypt().ImportarPFX(ReadFile(b.pfx), b.password), serie);
+  ssl.SetSenha(a.password);
+  EXPECT_THAT([&] { ssl.CarregarCertificado(); },
+              ThrowsMessage<EZeltDFeException>(
+                  StrEq("PFXDataToCertContextWinApi: Senha informada está errada")));
+  ssl.SetSenha(b.password);
+  const std::string dados = "<infNFe Id=\"NFe1\"/>";
+  EXPECT_EQ(ssl.CalcHash(dados, dgstSHA1, outBase64, true), AssinaturaOpenssl(dir, b.keyPem, dados));
+
+  // The same for PFX bytes given directly.
+  ssl.SetDadosPFX(ReadFile(a.pfx));
+  ssl.SetSenha(a.password);
+  const CertificateKey* deDados = ssl.CertContextWinApi();
+  ssl.DescarregarCertificado();
+  EXPECT_EQ(ssl.CertContextWinApi(), deDados);
+  EXPECT_EQ(ssl.CalcHash(dados, dgstSHA1, outBase64, true), AssinaturaOpenssl(dir, a.keyPem, dados));
+  ssl.SetDadosPFX(ReadFile(b.pfx));
+  EXPECT_THAT([&] { ssl.CarregarCertificado(); },
+              ThrowsMessage<EZeltDFeException>(
+                  StrEq("PFXDataToCertContextWinApi: Senha informada está errada")));
+}
+
 TEST_F(TDFeSSLTest, ValidarCNPJCertificadoComparesTheCompanyRoot) {
   const auto cert = MakeTestCertificate(dir / "made");  // CNPJ 11222333000181
   ssl.SetDadosPFX(ReadFile(cert.pfx));

@@ -189,6 +189,34 @@ TEST(CertificateStore, FolderListsWithoutPasswordAndOpensWithIt) {
   EXPECT_EQ(KindOfFailure([&] { store.Open("0B", "errada"); }), Kind::WrongPassword);
 }
 
+TEST(CertificateStore, AKeptPkcs12IsGivenAgainOnlyForTheSameBytesAndPassword) {
+  TempDir dir;
+  const auto a = MakeTestCertificate(dir / "made", {}, "a");
+  TestCertificateOptions renovado;  // the same serial number, another key and password
+  renovado.password = "nova";
+  const auto b = MakeTestCertificate(dir / "made", renovado, "b");
+  Pkcs12Cache cache;
+  CertificateStorePkcs12 store(dir / "store", &cache);
+  const std::string serial = store.Import(ReadFile(a.pfx), a.password);
+
+  const auto primeira = store.Open(serial, a.password);
+  ASSERT_NE(primeira, nullptr);
+  EXPECT_EQ(store.Open(serial, a.password), primeira);
+  EXPECT_EQ(cache.Decoded(), 1);
+  EXPECT_EQ(KindOfFailure([&] { store.Open(serial, "errada"); }), Kind::WrongPassword);
+  EXPECT_EQ(KindOfFailure([&] { cache.Open(ReadFile(a.pfx), ""); }), Kind::WrongPassword);
+  EXPECT_EQ(cache.Open(ReadFile(a.pfx), a.password), primeira);
+
+  // The file replaced: decoded again, with its own password only.
+  EXPECT_EQ(store.Import(ReadFile(b.pfx), b.password), serial);
+  EXPECT_EQ(KindOfFailure([&] { store.Open(serial, a.password); }), Kind::WrongPassword);
+  const auto segunda = store.Open(serial, b.password);
+  ASSERT_NE(segunda, nullptr);
+  EXPECT_NE(segunda, primeira);
+  EXPECT_EQ(X509_cmp(segunda->Certificate(), ParseX509PemOrDer(ReadFile(b.certPem)).get()), 0);
+  EXPECT_EQ(cache.Decoded(), 2);
+}
+
 TEST(CertificateStore, DefaultFolderFollowsXdgDataHome) {
   const char* oldData = std::getenv("XDG_DATA_HOME");
   const std::string savedData = oldData ? oldData : "";

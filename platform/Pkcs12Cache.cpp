@@ -1,0 +1,50 @@
+#include "platform/Pkcs12Cache.h"
+
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+
+#include "platform/CertificateError.h"
+#include "platform/CertificateStorePkcs12.h"
+#include "platform/Hash.h"
+
+namespace jox {
+
+Pkcs12Cache::Pkcs12Cache() : salt_(32, '\0') {
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(salt_.data()), static_cast<int>(salt_.size())) !=
+      1)
+    ThrowOpenSslError("RAND_bytes");
+}
+
+Pkcs12Cache::~Pkcs12Cache() {
+  OPENSSL_cleanse(salt_.data(), salt_.size());
+}
+
+std::string Pkcs12Cache::PasswordDigest(const std::string& password) const {
+  std::string salted = salt_ + password;
+  std::string digest = Sha256(salted);
+  OPENSSL_cleanse(salted.data(), salted.size());
+  return digest;
+}
+
+std::shared_ptr<CertificateKey> Pkcs12Cache::Open(std::string_view pkcs12,
+                                                  const std::string& password) {
+  const std::string bytesDigest = Sha256(pkcs12);
+  const std::string passwordDigest = PasswordDigest(password);
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (key_ && bytesDigest == bytesDigest_ && passwordDigest == passwordDigest_) return key_;
+  std::shared_ptr<CertificateKey> key = OpenPkcs12(pkcs12, password);
+  ++decoded_;
+  key_ = key;
+  bytesDigest_ = bytesDigest;
+  passwordDigest_ = passwordDigest;
+  return key;
+}
+
+void Pkcs12Cache::Clear() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  key_.reset();
+  bytesDigest_.clear();
+  passwordDigest_.clear();
+}
+
+}  // namespace jox
