@@ -36,6 +36,7 @@ bool Blank(const std::string& text) {
 // What the TLS set-up callback needs, and the failure it met (libcurl only sees a code).
 struct TlsSetup {
   const HttpRequest* request = nullptr;
+  X509_STORE* trust = nullptr;  // the client's kept CAs; null: libcurl's, plus the extra ones
   HttpError::Kind failureKind = HttpError::Kind::Other;
   std::string failure;
 };
@@ -64,8 +65,10 @@ CURLcode SetUpTls(CURL*, void* sslCtx, void* userData) {
   auto& setup = *static_cast<TlsSetup*>(userData);
   auto* ctx = static_cast<SSL_CTX*>(sslCtx);
   const HttpRequest& request = *setup.request;
-  if (request.verifyServer && !request.extraCaPath.empty() &&
-      !LoadExtraCa(ctx, request.extraCaPath, setup.failure)) {
+  if (setup.trust != nullptr) {
+    SSL_CTX_set1_cert_store(ctx, setup.trust);
+  } else if (request.verifyServer && !request.extraCaPath.empty() &&
+             !LoadExtraCa(ctx, request.extraCaPath, setup.failure)) {
     setup.failureKind = HttpError::Kind::CaFile;
     return CURLE_SSL_CACERT_BADFILE;
   }
@@ -195,15 +198,19 @@ struct HttpClientCurl::Session {
 
   // Whether a connection of this session may carry the request: libcurl matches host, port and
   // its own TLS options, but not what the TLS set-up callback gives the connection (the client
-  // certificate, the extra CAs), so those are matched here together with the rest.
+  // certificate, the extra CAs), so those are matched here together with the rest. A
+  // certificate is matched by what it is, not by the object holding it: the same certificate,
+  // chain and key loaded again (each signature check unloads the certificate) keep the
+  // connection, whose handshake already proved that key; any other certificate closes it.
   bool Serves(const HttpRequest& request) const {
     const CertificateKey* c = request.clientCertificate;
     if (c == nullptr) {
       if (!certificates.empty()) return false;
     } else {
-      // A key of another object (a certificate loaded again, or from a token session since
-      // closed) is never presented on a connection made with this one.
-      if (c->PrivateKey() != key.get() || certificates.size() != c->Chain().size() + 1 ||
+      const bool sameKey = c->PrivateKey() == key.get() ||
+                           (c->PrivateKey() != nullptr && key != nullptr &&
+                            EVP_PKEY_eq(c->PrivateKey(), key.get()) == 1);
+      if (!sameKey || certificates.size() != c->Chain().size() + 1 ||
           X509_cmp(certificates[0].get(), c->Certificate()) != 0)
         return false;
       for (std::size_t i = 0; i < c->Chain().size(); ++i)
@@ -229,7 +236,7 @@ struct HttpClientCurl::Session {
   std::chrono::milliseconds timeout;
 };
 
-HttpClientCurl::HttpClientCurl() {
+HttpClientCurl::HttpClientCurl() : trust_(std::make_unique<detail::TrustStore>()) {
   detail::EnsureCurl();
 }
 
@@ -246,6 +253,15 @@ HttpResponse HttpClientCurl::Post(const HttpRequest& request) {
       !std::filesystem::exists(request.extraCaPath))
     throw HttpError(HttpError::Kind::CaFile, CURLE_SSL_CACERT_BADFILE,
                     "CA file or folder not found: " + request.extraCaPath, false);
+
+  // The CAs are read before any connection, and kept for the later ones.
+  X509_STORE* trust = nullptr;
+  if (request.verifyServer && SystemBundleExists()) {
+    std::string error;
+    trust = trust_->For(request.extraCaPath, error);
+    if (trust == nullptr)
+      throw HttpError(HttpError::Kind::CaFile, CURLE_SSL_CACERT_BADFILE, error, false);
+  }
 
   if (session_ && !session_->Serves(request)) session_.reset();  // closes its connections
   if (!session_) session_ = std::make_unique<Session>(request);
@@ -269,6 +285,7 @@ HttpResponse HttpClientCurl::Post(const HttpRequest& request) {
   HttpResponse response;
   TlsSetup tls;
   tls.request = &request;
+  tls.trust = trust;
 
   SlistPtr headers;
   std::vector<std::string> lines = request.headers;
@@ -321,11 +338,11 @@ HttpResponse HttpClientCurl::Post(const HttpRequest& request) {
         "CURLOPT_SSL_VERIFYPEER");
   Check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, request.verifyServer ? 2L : 0L),
         "CURLOPT_SSL_VERIFYHOST");
-  // libcurl keeps the CA store it built for the handle's later connections only when it comes
-  // from a bundle file alone; with the built-in CA folder as well (Debian's build names both,
-  // holding the same certificates) every new connection parses the whole bundle again.
-  if (request.verifyServer && SystemBundleExists())
+  // The client's kept store replaces whatever libcurl would read (see TrustStore).
+  if (trust != nullptr) {
+    Check(curl_easy_setopt(h, CURLOPT_CAINFO, nullptr), "CURLOPT_CAINFO");
     Check(curl_easy_setopt(h, CURLOPT_CAPATH, nullptr), "CURLOPT_CAPATH");
+  }
   // A cached session could resume with another exchange's client certificate.
   Check(curl_easy_setopt(h, CURLOPT_SSL_SESSIONID_CACHE, 0L), "CURLOPT_SSL_SESSIONID_CACHE");
   Check(curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, SetUpTls), "CURLOPT_SSL_CTX_FUNCTION");

@@ -2,7 +2,9 @@
 
 #include <openssl/err.h>
 #include <openssl/x509.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <vector>
@@ -34,23 +36,79 @@ bool IsCertificateFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-bool LoadExtraCa(SSL_CTX* ctx, const std::string& path, std::string& error) {
-  X509_STORE* store = SSL_CTX_get_cert_store(ctx);
+namespace {
+
+// The certificate files an extra CA path names: the file itself, or the certificate files of a
+// folder in name order.
+std::vector<std::filesystem::path> ExtraCaFiles(const std::string& path) {
   std::error_code ec;
   std::vector<std::filesystem::path> files;
   if (std::filesystem::is_directory(path, ec)) {
     for (const auto& entry : std::filesystem::directory_iterator(path, ec))
       if (entry.is_regular_file() && IsCertificateFile(entry.path())) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
   } else {
     files.push_back(path);
   }
-  for (const auto& file : files) {
+  return files;
+}
+
+bool LoadExtraCaInto(X509_STORE* store, const std::string& path, std::string& error) {
+  for (const auto& file : ExtraCaFiles(path)) {
     if (X509_STORE_load_file(store, file.c_str()) != 1) {
       error = "cannot read CA certificates from " + file.string() + ": " + OpenSslErrors();
       return false;
     }
   }
   return true;
+}
+
+// What tells a file changed: identity, size and modification time; empty when it is missing.
+std::string Stamp(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return "";
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+         std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+         std::to_string(st.st_mtim.tv_nsec) + ";";
+}
+
+std::string SystemBundle() {
+  EnsureCurl();
+  CurlPtr probe(curl_easy_init());
+  char* bundle = nullptr;
+  if (!probe || curl_easy_getinfo(probe.get(), CURLINFO_CAINFO, &bundle) != CURLE_OK ||
+      bundle == nullptr)
+    return "";
+  return bundle;
+}
+
+}  // namespace
+
+bool LoadExtraCa(SSL_CTX* ctx, const std::string& path, std::string& error) {
+  return LoadExtraCaInto(SSL_CTX_get_cert_store(ctx), path, error);
+}
+
+X509_STORE* TrustStore::For(const std::string& extraCaPath, std::string& error) {
+  static const std::string bundle = SystemBundle();
+  std::string stamp = bundle + "=" + Stamp(bundle);
+  if (!extraCaPath.empty())
+    for (const auto& file : ExtraCaFiles(extraCaPath)) stamp += file.string() + "=" + Stamp(file);
+  if (store_ && extraCaPath == extraCaPath_ && stamp == stamp_) return store_.get();
+
+  store_.reset();
+  X509StorePtr store(X509_STORE_new());
+  if (!store || X509_STORE_load_file(store.get(), bundle.c_str()) != 1) {
+    error = "cannot read the system's CA certificates from " + bundle + ": " + OpenSslErrors();
+    return nullptr;
+  }
+  if (!extraCaPath.empty() && !LoadExtraCaInto(store.get(), extraCaPath, error)) return nullptr;
+  // As libcurl sets its own store: the CAs given first, and an intermediate CA given as trusted
+  // is enough.
+  X509_STORE_set_flags(store.get(), X509_V_FLAG_TRUSTED_FIRST | X509_V_FLAG_PARTIAL_CHAIN);
+  store_ = std::move(store);
+  extraCaPath_ = extraCaPath;
+  stamp_ = std::move(stamp);
+  return store_.get();
 }
 
 bool SystemBundleExists() {

@@ -33,6 +33,27 @@ std::string OpenSslErrors();
 // read.
 bool LoadExtraCa(SSL_CTX* ctx, const std::string& path, std::string& error);
 
+struct X509StoreFree {
+  void operator()(X509_STORE* p) const { X509_STORE_free(p); }
+};
+using X509StorePtr = std::unique_ptr<X509_STORE, X509StoreFree>;
+
+// The CAs a client checks servers against: libcurl's CA bundle of the system and the extra file
+// or folder, read once and kept while none of their files changes. libcurl keeps the store it
+// builds in the handle, which goes with every connection a changed certificate or a failure
+// closes; this one lasts as long as the client. Only for use when SystemBundleExists().
+class TrustStore {
+ public:
+  // The store for that extra path (empty: the system's only); null with the reason in `error`
+  // when a file cannot be read. Valid until the next call.
+  X509_STORE* For(const std::string& extraCaPath, std::string& error);
+
+ private:
+  X509StorePtr store_;
+  std::string extraCaPath_;
+  std::string stamp_;
+};
+
 // Whether libcurl's built-in CA bundle file exists: it then holds the system's CAs by itself,
 // and the handle is better given that file alone (see the callers).
 bool SystemBundleExists();

@@ -239,6 +239,10 @@ TEST_F(Transporte, TheServerRefusesASendWithoutClientCertificate) {
   EXPECT_THAT(Falha(url), StartsWith("Erro Interno: 12"));
   EXPECT_FALSE(ssl.CertificadoLido());
   EXPECT_TRUE(sim.Requests().empty());
+  // In TLS 1.3 the client may see the refusal before the server's thread has noted it.
+  const auto prazo = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (sim.Rejections().empty() && std::chrono::steady_clock::now() < prazo)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_FALSE(sim.Rejections().empty());
 }
 
@@ -318,13 +322,20 @@ TEST_F(Transporte, SettingsOfTheCertificateObjectReachTheRequest) {
   EXPECT_EQ(http.Requisicao().maxTls, TlsMaxVersion::Default);
 }
 
-TEST_F(Transporte, SendsShareOneConnectionUntilTheCertificateOrASettingChanges) {
+TEST_F(Transporte, SendsShareOneConnectionUntilAnotherCertificateOrASettingChanges) {
   sim.SetKeepAlive(true);
   sim.AddService("/ws/NFeStatusServico4.asmx", kAcao, [](const SimRequest& r) {
     return SimResponse{200, "eco " + r.body};
   });
   for (const std::string corpo : {"<um/>", "<dois/>", "<tres/>"})
     EXPECT_EQ(http.Enviar(corpo, url, kAcao, "application/soap+xml"), "eco " + corpo);
+  EXPECT_EQ(sim.Connections(), 1);
+  // The certificate unloaded, as every signature check leaves it, and loaded again by the send:
+  // the same certificate keeps its connection.
+  ssl.DescarregarCertificado();
+  EXPECT_EQ(http.Enviar("<tres e meio/>", url, kAcao, "application/soap+xml"),
+            "eco <tres e meio/>");
+  EXPECT_TRUE(ssl.CertificadoLido());
   EXPECT_EQ(sim.Connections(), 1);
 
   // Another company's certificate: its own connection, on which the server sees it.

@@ -326,6 +326,10 @@ TEST_F(HttpClientCurlTest, TheServerRefusesAClientWithoutCertificate) {
   r.clientCertificate = nullptr;
   EXPECT_THROW(http.Post(r), HttpError);
   EXPECT_TRUE(sim.Requests().empty());
+  // In TLS 1.3 the client may see the refusal before the server's thread has noted it.
+  const auto prazo = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (sim.Rejections().empty() && std::chrono::steady_clock::now() < prazo)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_FALSE(sim.Rejections().empty());
   EXPECT_THAT(sim.Rejections()[0], HasSubstr("certificate"));
 }
@@ -403,7 +407,6 @@ TEST_F(ConexaoMantida, EachChangedSettingOpensItsOwnConnection) {
   outra.serial = "0x0B1C2D3E4F506172";
   const auto outroCertificado = test::MakeTestCertificate(dir / "pki", outra, "outra");
   const auto outraChave = LoadKey(outroCertificado);
-  const auto mesmaDeNovo = LoadKey(client);
   const auto pastaAc = dir / "acs";
   std::filesystem::create_directories(pastaAc);
   std::filesystem::copy_file(server.caPem, pastaAc / "teste.pem");
@@ -416,8 +419,6 @@ TEST_F(ConexaoMantida, EachChangedSettingOpensItsOwnConnection) {
   const Caso casos[] = {
       {"outro certificado", [&](HttpRequest& r) { r.clientCertificate = outraChave.get(); },
        "OUTRA EMPRESA:44555666000172"},
-      {"o mesmo certificado carregado de novo",
-       [&](HttpRequest& r) { r.clientCertificate = mesmaDeNovo.get(); }},
       {"AC em pasta", [&](HttpRequest& r) { r.extraCaPath = pastaAc.string(); }},
       {"sem verificar o servidor", [](HttpRequest& r) { r.verifyServer = false; }},
       {"TLS 1.2 no máximo", [](HttpRequest& r) { r.maxTls = TlsMaxVersion::Tls12; }},
@@ -436,6 +437,35 @@ TEST_F(ConexaoMantida, EachChangedSettingOpensItsOwnConnection) {
     EXPECT_EQ(http.Post(r).body, Visto(conexao, c.cn));
   }
   EXPECT_EQ(http.ConnectionsOpened(), conexao);
+}
+
+// Each signature check unloads the company's certificate and the next send loads it again: a
+// connection that proved that certificate and key in its handshake goes on serving them, while
+// another certificate always gets a connection of its own.
+TEST_F(ConexaoMantida, TheSameCertificateLoadedAgainKeepsTheConnection) {
+  const auto mesmaDeNovo = LoadKey(client);
+  ASSERT_NE(mesmaDeNovo.get(), key.get());
+  EXPECT_EQ(http.Post(Para("/ws")).body, Visto(1));
+  HttpRequest r = Para("/ws");
+  r.clientCertificate = mesmaDeNovo.get();
+  EXPECT_EQ(http.Post(r).body, Visto(1));
+  key.reset();  // the first object is gone: the connection holds what it needs of its own
+  EXPECT_EQ(http.Post(r).body, Visto(1));
+
+  test::TestCertificateOptions outra;
+  outra.subject = "/C=BR/O=ICP-Brasil/OU=Certificado PJ A1/CN=OUTRA EMPRESA:44555666000172";
+  const auto outroCertificado = test::MakeTestCertificate(dir / "pki", outra, "outra");
+  const auto outraChave = LoadKey(outroCertificado);
+  r.clientCertificate = outraChave.get();
+  EXPECT_EQ(http.Post(r).body, Visto(2, "OUTRA EMPRESA:44555666000172"));
+  // A certificate with the same subject and serial number but another key is another one too.
+  test::TestCertificateOptions mesmoNome;
+  const auto outraChaveMesmoNome = LoadKey(test::MakeTestCertificate(dir / "pki", mesmoNome, "novo"));
+  r.clientCertificate = mesmaDeNovo.get();
+  EXPECT_EQ(http.Post(r).body, Visto(3));
+  r.clientCertificate = outraChaveMesmoNome.get();
+  EXPECT_EQ(http.Post(r).body, Visto(4));
+  EXPECT_EQ(http.ConnectionsOpened(), 4);
 }
 
 TEST_F(ConexaoMantida, ARequestLeftUnansweredIsNotSentAgain) {
