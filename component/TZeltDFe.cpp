@@ -1,16 +1,14 @@
 #include "component/TZeltDFe.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
 #include "component/detail/Pastas.h"
 #include "model/EZeltDFeException.h"
+#include "model/TextFile.h"
 #include "model/TextUtils.h"
 
 namespace jox {
@@ -369,12 +367,10 @@ bool TZeltDFe::Gravar(const std::filesystem::path& NomeArquivo, const std::strin
 
     std::filesystem::create_directories(pasta);
     const std::filesystem::path arquivo = std::filesystem::path(pasta) / nome;
-    std::ofstream out(arquivo, std::ios::binary | std::ios::trunc);
-    if (out) out.write(conteudo.data(), static_cast<std::streamsize>(conteudo.size()));
-    if (out) out.close();
-    if (!out)
-      throw std::runtime_error("Não foi possível gravar o arquivo " + Aspas(arquivo.string()) +
-                               ": " + std::strerror(errno));
+    // Through a temporary file and a rename: a crash or a full disk never leaves half a document
+    // under its name, and a document rewritten (signed, then with its protocol) stays whole.
+    // Making it durable is the filing's task, once per document.
+    WriteFileAtomic(arquivo, conteudo, std::filesystem::perms::unknown, WriteSync::Deferred);
     return true;
   } catch (const std::exception& e) {
     GerarException("Erro ao salvar.", &e);

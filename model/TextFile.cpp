@@ -1,13 +1,17 @@
 #include "model/TextFile.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <random>
+#include <optional>
+#include <thread>
+#include <chrono>
 #include <sstream>
 
 #include "model/TextUtils.h"
@@ -28,10 +32,16 @@ struct Descritor {
   }
 };
 
+// A name no other writer picks: 64 random bits from the kernel (std::random_device costs more
+// to set up than the write itself). O_EXCL refuses a clash anyway.
 std::string nomeTemporario(const fs::path& alvo) {
-  std::random_device rd;
+  unsigned long long aleatorio = 0;
+  if (::getrandom(&aleatorio, sizeof aleatorio, 0) != static_cast<ssize_t>(sizeof aleatorio))
+    aleatorio = static_cast<unsigned long long>(::getpid()) << 32 ^
+                static_cast<unsigned long long>(
+                    std::chrono::steady_clock::now().time_since_epoch().count());
   std::ostringstream s;
-  s << "." << alvo.filename().string() << "." << std::hex << rd() << rd() << ".tmp";
+  s << "." << alvo.filename().string() << "." << std::hex << aleatorio << ".tmp";
   return s.str();
 }
 
@@ -83,20 +93,43 @@ std::string EncodeText(std::string_view utf8Text, TextEncoding encoding) {
   return std::string(utf8Text);
 }
 
-void WriteFileAtomic(const fs::path& path, std::string_view bytes, fs::perms perms) {
+namespace {
+
+// Syncs a file or a folder; the errno of the failure, or 0. A file system that cannot sync a
+// folder (EINVAL) keeps its names by itself.
+int Sincronizar(const fs::path& caminho, bool pasta) {
+  Descritor d;
+  d.fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC | (pasta ? O_DIRECTORY : 0));
+  if (d.fd < 0) return errno;
+  if (::fsync(d.fd) != 0) return pasta && errno == EINVAL ? 0 : errno;
+  return 0;
+}
+
+}  // namespace
+
+void WriteFileAtomic(const fs::path& path, std::string_view bytes, fs::perms perms,
+                     WriteSync sync) {
   const fs::path pasta = path.has_parent_path() ? path.parent_path() : fs::path(".");
   const fs::path temporario = pasta / nomeTemporario(path);
   const auto falha = [&](int erro) {
     ::unlink(temporario.c_str());
     return ETextFile("Não foi possível gravar o arquivo " + path.string() + ": " + motivo(erro));
   };
+  // The mode asked for, whatever the process's umask; or, unknown, the umask's for a new file
+  // and the file's own for one replaced.
+  std::optional<mode_t> modo;
+  if (perms != fs::perms::unknown) {
+    modo = static_cast<mode_t>(perms) & 0777;
+  } else {
+    struct stat atual {};
+    if (::stat(path.c_str(), &atual) == 0) modo = atual.st_mode & 07777;
+  }
   {
     Descritor d;
     d.fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                  static_cast<mode_t>(perms) & 0777);
+                  modo ? *modo : 0666);
     if (d.fd < 0) throw falha(errno);
-    // The mode asked for, whatever the process's umask.
-    if (::fchmod(d.fd, static_cast<mode_t>(perms) & 0777) != 0) throw falha(errno);
+    if (modo && ::fchmod(d.fd, *modo) != 0) throw falha(errno);
     std::size_t escrito = 0;
     while (escrito < bytes.size()) {
       const ssize_t n = ::write(d.fd, bytes.data() + escrito, bytes.size() - escrito);
@@ -106,12 +139,49 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes, fs::perms per
       }
       escrito += static_cast<std::size_t>(n);
     }
-    if (::fsync(d.fd) != 0) throw falha(errno);
+    if (sync != WriteSync::Deferred && ::fsync(d.fd) != 0) throw falha(errno);
     const int fd = d.fd;
     d.fd = -1;
     if (::close(fd) != 0) throw falha(errno);
   }
   if (::rename(temporario.c_str(), path.c_str()) != 0) throw falha(errno);
+  if (sync == WriteSync::Durable) {
+    if (const int erro = Sincronizar(pasta, true))
+      throw ETextFile("Não foi possível gravar o arquivo " + path.string() + ": " + motivo(erro));
+  }
+}
+
+namespace {
+
+// Each sync in a thread of its own, the first failure thrown.
+void SincronizarJuntos(const std::vector<fs::path>& caminhos, bool pastas) {
+  std::vector<fs::path> unicos;
+  for (const fs::path& c : caminhos)
+    if (std::find(unicos.begin(), unicos.end(), c) == unicos.end()) unicos.push_back(c);
+  std::vector<int> erros(unicos.size(), 0);
+  if (unicos.size() == 1) {
+    erros[0] = Sincronizar(unicos[0], pastas);
+  } else {
+    std::vector<std::thread> threads;
+    threads.reserve(unicos.size());
+    for (std::size_t i = 0; i < unicos.size(); ++i)
+      threads.emplace_back([&, i] { erros[i] = Sincronizar(unicos[i], pastas); });
+    for (std::thread& t : threads) t.join();
+  }
+  for (std::size_t i = 0; i < unicos.size(); ++i)
+    if (erros[i] != 0)
+      throw ETextFile((pastas ? "Não foi possível gravar a pasta " : "Não foi possível gravar o arquivo ") +
+                      unicos[i].string() + ": " + motivo(erros[i]));
+}
+
+}  // namespace
+
+void SyncFiles(const std::vector<fs::path>& files) {
+  SincronizarJuntos(files, false);
+}
+
+void SyncFolders(const std::vector<fs::path>& folders) {
+  SincronizarJuntos(folders, true);
 }
 
 void WriteTextFileAtomic(const fs::path& path, std::string_view utf8Text, TextEncoding encoding,

@@ -35,19 +35,34 @@ std::vector<std::string> SplitTextLines(std::string_view text);
 std::string JoinLinesCrLf(const std::vector<std::string>& lines);
 std::string EncodeText(std::string_view utf8Text, TextEncoding encoding);
 
-// Writes through a temporary file in the same folder, synced, then renamed over the target, so a
-// crash or a full disk leaves the previous file whole; `perms` applies to the new file.
+// When a write reaches the disk. Durable: before the call returns, the content and the name
+// (its folder) are synced. ContentFirst: the content is synced before it takes the name, and the
+// folder is left to SyncFolders, once for several files: a power loss may lose the new name,
+// never give it half a content. Deferred: the system writes both when it will. In every case a
+// crash of the program leaves the old file or the new one whole under the name.
+enum class WriteSync { Durable, ContentFirst, Deferred };
+
+// Writes through a temporary file in the same folder, then renamed over the target, so a crash
+// or a full disk leaves the previous file whole; `perms` applies to the new file.
 void WriteTextFileAtomic(const std::filesystem::path& path, std::string_view utf8Text,
                          TextEncoding encoding = TextEncoding::Windows1252,
                          std::filesystem::perms perms = std::filesystem::perms::owner_read |
                                                         std::filesystem::perms::owner_write |
                                                         std::filesystem::perms::group_read |
                                                         std::filesystem::perms::others_read);
-// The same for bytes written as they are.
+// The same for bytes written as they are. `perms` unknown: a new file gets the mode the
+// process's umask gives, and a file replaced keeps its own, as when a file is written in place.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
                      std::filesystem::perms perms = std::filesystem::perms::owner_read |
                                                     std::filesystem::perms::owner_write |
                                                     std::filesystem::perms::group_read |
-                                                    std::filesystem::perms::others_read);
+                                                    std::filesystem::perms::others_read,
+                     WriteSync sync = WriteSync::Durable);
+
+// Syncs the content of files, or the names in folders (a new name or a rename is on the disk
+// only once its folder is), all together: the syncs run at the same time, so that the disk may
+// serve them with one flush. Throws ETextFile naming a file or folder that could not be synced.
+void SyncFiles(const std::vector<std::filesystem::path>& files);
+void SyncFolders(const std::vector<std::filesystem::path>& folders);
 
 }  // namespace jox

@@ -136,6 +136,35 @@ TEST_F(TZeltDFeGravar, ContentGetsOneUtf8Declaration) {
   }
 }
 
+TEST_F(TZeltDFeGravar, ADocumentWrittenAgainIsReplacedWholeAndKeepsItsMode) {
+  const std::filesystem::path arquivo = pasta / "Docs" / "1-nfe.xml";
+  ASSERT_TRUE(dfe.Gravar("1-nfe.xml", "<NFe>assinada</NFe>"));
+  std::filesystem::permissions(arquivo, std::filesystem::perms::owner_read |
+                                            std::filesystem::perms::owner_write);
+  ASSERT_TRUE(dfe.Gravar("1-nfe.xml", "<nfeProc>com protocolo</nfeProc>"));
+  EXPECT_EQ(test::ReadFile(arquivo), std::string(kDeclaracao) + "<nfeProc>com protocolo</nfeProc>");
+  EXPECT_EQ(std::filesystem::status(arquivo).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  // Written beside and renamed: nothing else is left in the folder.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pasta / "Docs"),
+                          std::filesystem::directory_iterator()),
+            1);
+  // A name taken by a folder is refused, and the folder's content stays as it was.
+  std::filesystem::create_directories(pasta / "Docs" / "2-nfe.xml" / "dentro");
+  std::vector<std::string> linhas;
+  dfe.OnGerarLog = [&](const std::string& linha, bool& tratado) {
+    linhas.push_back(linha);
+    tratado = true;
+  };
+  EXPECT_FALSE(dfe.Gravar("2-nfe.xml", "<NFe/>"));
+  ASSERT_EQ(linhas.size(), 1u);
+  EXPECT_THAT(linhas[0], ::testing::StartsWith("ERRO: Erro ao salvar.\r\nNão foi possível gravar o arquivo "));
+  EXPECT_TRUE(std::filesystem::is_directory(pasta / "Docs" / "2-nfe.xml" / "dentro"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pasta / "Docs"),
+                          std::filesystem::directory_iterator()),
+            2);
+}
+
 TEST_F(TZeltDFeGravar, FailuresGoThroughTheFunnel) {
   EXPECT_THAT(
       [&] { dfe.Gravar("", "<a/>", pasta.path()); },

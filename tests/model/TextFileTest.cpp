@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "model/TextUtils.h"
@@ -80,6 +82,49 @@ TEST(TextFile, AFailedWriteLeavesThePreviousFileWhole) {
   EXPECT_EQ(bytesDe(alvo), "antigo");
   EXPECT_EQ(std::distance(fs::directory_iterator(pasta), fs::directory_iterator()), 2);
   EXPECT_THROW(ReadTextFile(pasta / "ausente.txt"), ETextFile);
+}
+
+TEST(TextFile, AReplacedFileKeepsItsModeAndANewOneTakesTheUmasks) {
+  test::TempDir tmp;
+  const fs::path proprio = tmp / "proprio.xml";
+  test::WriteFile(proprio, "antigo");
+  fs::permissions(proprio, fs::perms::owner_read | fs::perms::owner_write);
+  const mode_t anterior = ::umask(027);
+  for (const WriteSync sync : {WriteSync::Durable, WriteSync::ContentFirst, WriteSync::Deferred}) {
+    WriteFileAtomic(proprio, "novo", fs::perms::unknown, sync);
+    EXPECT_EQ(bytesDe(proprio), "novo");
+    EXPECT_EQ(fs::status(proprio).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+  }
+  WriteFileAtomic(tmp / "novo.xml", "<a/>", fs::perms::unknown, WriteSync::Deferred);
+  ::umask(anterior);
+  // 0666 less the umask 027: 0640.
+  EXPECT_EQ(fs::status(tmp / "novo.xml").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 2);
+}
+
+TEST(TextFile, SyncingNamesWhatCouldNotBeSynced) {
+  test::TempDir tmp;
+  test::WriteFile(tmp / "a.xml", "a");
+  test::WriteFile(tmp / "b.xml", "b");
+  EXPECT_NO_THROW(SyncFiles({tmp / "a.xml", tmp / "b.xml", tmp / "a.xml"}));
+  EXPECT_NO_THROW(SyncFolders({tmp.path()}));
+  const fs::path ausente = tmp / "ausente.xml";
+  try {
+    SyncFiles({tmp / "a.xml", ausente});
+    ADD_FAILURE() << "no failure";
+  } catch (const ETextFile& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Não foi possível gravar o arquivo " + ausente.string() + ": " + std::strerror(ENOENT));
+  }
+  try {
+    SyncFolders({tmp / "sem-pasta"});
+    ADD_FAILURE() << "no failure";
+  } catch (const ETextFile& e) {
+    EXPECT_EQ(std::string(e.what()), "Não foi possível gravar a pasta " +
+                                         (tmp / "sem-pasta").string() + ": " + std::strerror(ENOENT));
+  }
 }
 
 }  // namespace
