@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace jox {
 
@@ -18,6 +19,16 @@ class CopiaSegura {
   // The bytes as a new file of that name, in the same way.
   static Resultado Gravar(const std::filesystem::path& destino, const std::string& bytes,
                           std::string& erro);
+  // Several copies made durable together, as one: each is written beside its target and read
+  // back, all are synced at once, each then takes its name (never an existing one), and the
+  // target folders, also those of targets that already existed, are synced at once. One result
+  // per copy, in order; after a failure (reason in `erro`) nothing more is copied and the
+  // copies still to make are Falhou.
+  struct Copia {
+    std::filesystem::path origem;
+    std::filesystem::path destino;
+  };
+  static std::vector<Resultado> CopiarJuntos(const std::vector<Copia>& copias, std::string& erro);
   // Same size and the same SHA-256; false when either cannot be read.
   static bool MesmoConteudo(const std::filesystem::path& a, const std::filesystem::path& b);
 

@@ -32,19 +32,34 @@ void Arquivamento::T_TXRXTimer() {
     cadeia_.mostrarProcNFe();
     return;
   }
-  std::string erro;
   const fs::path destino = fs::path(estado.text(C::E_PATHNFE)) / (chave + "-nfe.xml");
+  const fs::path entrada = estado.text(C::L_TXTCAMINHO);
+  const bool comEntrada = fs::is_regular_file(entrada, ec);
+  std::vector<CopiaSegura::Copia> copias = {{origem, destino}};
+  if (comEntrada) copias.push_back({entrada, destinoEntrada(entrada, chave)});
+  // The document, its protocol (written beside it) and the input's copy reach the disk together,
+  // before the input may go: a crash or a power loss from here on leaves the input queued.
+  std::string erro;
+  const auto r = CopiaSegura::CopiarJuntos(copias, erro);
   // A re-issue of the same key keeps the first archived document.
-  if (CopiaSegura::Copiar(origem, destino, erro) == CopiaSegura::Resultado::Falhou) {
+  if (r[0] == CopiaSegura::Resultado::Falhou) {
     ctx_.portas.dialogs.mensagem("Não foi possível arquivar o XML da N.F.e./N.F.C.e.:\r" + erro +
                                  "\rO arquivo de entrada foi mantido.");
     cadeia_.mostrarProcNFe();
     return;
   }
 
-  const fs::path entrada = estado.text(C::L_TXTCAMINHO);
-  if (fs::is_regular_file(entrada, ec)) {
-    if (!arquivarEntrada(entrada, chave)) return;
+  if (comEntrada) {
+    const fs::path& arquivada = copias[1].destino;
+    if (r[1] == CopiaSegura::Resultado::Falhou ||
+        (r[1] == CopiaSegura::Resultado::JaExistia &&
+         !CopiaSegura::MesmoConteudo(entrada, arquivada))) {
+      if (erro.empty()) erro = arquivada.string();
+      ctx_.portas.dialogs.mensagem("Não foi possível arquivar o arquivo de entrada:\r" + erro +
+                                   "\rO arquivo de entrada foi mantido.");
+      cadeia_.mostrarProcNFe();
+      return;
+    }
     fs::remove(entrada, ec);
     if (ec) {
       // Filed, but still queued: automatic mode would send it again.
@@ -58,7 +73,7 @@ void Arquivamento::T_TXRXTimer() {
   estado.setTimerOn(T::T_TX);
 }
 
-bool Arquivamento::arquivarEntrada(const fs::path& entrada, const std::string& chave) {
+fs::path Arquivamento::destinoEntrada(const fs::path& entrada, const std::string& chave) const {
   const fs::path pasta = ctx_.estado.text(C::E_GRVTXT);
   fs::path destino = pasta / entrada.filename();
   // A name already archived with other content (another document the ERP numbered the same)
@@ -69,17 +84,7 @@ bool Arquivamento::arquivarEntrada(const fs::path& entrada, const std::string& c
     const std::string sufixo = n == 1 ? "" : "_" + std::to_string(n);
     destino = pasta / (entrada.stem().string() + "_" + chave + sufixo + entrada.extension().string());
   }
-  std::string erro;
-  const auto r = CopiaSegura::Copiar(entrada, destino, erro);
-  if (r == CopiaSegura::Resultado::Falhou ||
-      (r == CopiaSegura::Resultado::JaExistia && !CopiaSegura::MesmoConteudo(entrada, destino))) {
-    if (erro.empty()) erro = destino.string();
-    ctx_.portas.dialogs.mensagem("Não foi possível arquivar o arquivo de entrada:\r" + erro +
-                                 "\rO arquivo de entrada foi mantido.");
-    cadeia_.mostrarProcNFe();
-    return false;
-  }
-  return true;
+  return destino;
 }
 
 void Arquivamento::prepararDANFE() { AjustarDANFE(ctx_); }

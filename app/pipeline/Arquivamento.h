@@ -28,8 +28,9 @@ class Arquivamento {
   void previa();
 
  private:
-  // Files the input TXT; false (after the operator's message) when it could not be copied.
-  bool arquivarEntrada(const std::filesystem::path& entrada, const std::string& chave);
+  // Where the input TXT is archived: its name, or beside a namesake of other content.
+  std::filesystem::path destinoEntrada(const std::filesystem::path& entrada,
+                                       const std::string& chave) const;
   void imprimir(bool nfce);
 
   AppContext& ctx_;

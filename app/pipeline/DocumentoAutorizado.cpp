@@ -16,6 +16,8 @@ namespace fs = std::filesystem;
 using C = Controle;
 using T = Temporizador;
 
+constexpr fs::perms kPermissoes = fs::perms::owner_read | fs::perms::owner_write |
+                                  fs::perms::group_read | fs::perms::others_read;
 
 std::string LerArquivo(const fs::path& arquivo) {
   std::ifstream in(arquivo, std::ios::binary);
@@ -92,12 +94,16 @@ void DocumentoAutorizado::GravarProtocolo() {
   if (protocolos.Count() > 0 && !chave.empty()) {
     const fs::path arquivo =
         fs::path(ctx_.estado.text(C::E_PATHNFE)) / (chave + "-prot.xml");
-    WriteFileAtomic(arquivo, DobraAcentos::DobrarProtocolo(protocolos.Items(0).XMLprotDFe));
+    // Its name reaches the disk with the filed document's, when the filing syncs their folder.
+    WriteFileAtomic(arquivo, DobraAcentos::DobrarProtocolo(protocolos.Items(0).XMLprotDFe),
+                    kPermissoes, WriteSync::ContentFirst);
   }
   const fs::path documento = documentoTrabalho(cadeia_.chaveDocumento());
   std::error_code ec;
+  // The work copy needs no sync of its own: the filing syncs the archived copy made from it.
   if (fs::is_regular_file(documento, ec))
-    WriteFileAtomic(documento, DobraAcentos::DobrarDocumento(LerArquivo(documento)));
+    WriteFileAtomic(documento, DobraAcentos::DobrarDocumento(LerArquivo(documento)), kPermissoes,
+                    WriteSync::Deferred);
 }
 
 }  // namespace jox

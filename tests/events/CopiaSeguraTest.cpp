@@ -51,5 +51,44 @@ TEST(CopiaSegura, AMissingSourceOrFolderFailsWithTheReason) {
   EXPECT_THAT(erro, testing::StartsWith("Não foi possível criar"));
 }
 
+TEST(CopiaSegura, CopiesMadeTogetherTakeTheirNamesOnlyWhenAllCouldBeWritten) {
+  test::TempDir dir;
+  fs::create_directories(dir / "nfe");
+  fs::create_directories(dir / "txt");
+  test::WriteFile(dir / "doc.xml", "<nfeProc/>");
+  test::WriteFile(dir / "entrada.txt", "NOTAFISCAL|1");
+  std::string erro;
+  // A source that cannot be read: no copy takes its name, no temporary file is left.
+  auto r = CopiaSegura::CopiarJuntos(
+      {{dir / "doc.xml", dir / "nfe" / "doc.xml"}, {dir / "ausente.txt", dir / "txt" / "a.txt"}},
+      erro);
+  EXPECT_THAT(r, testing::ElementsAre(R::Falhou, R::Falhou));
+  EXPECT_THAT(erro, testing::StartsWith("Não foi possível ler " + (dir / "ausente.txt").string()));
+  EXPECT_TRUE(fs::is_empty(dir / "nfe"));
+  EXPECT_TRUE(fs::is_empty(dir / "txt"));
+
+  test::WriteFile(dir / "nfe" / "primeiro.xml", "primeiro");
+  erro.clear();
+  r = CopiaSegura::CopiarJuntos({{dir / "doc.xml", dir / "nfe" / "doc.xml"},
+                                 {dir / "entrada.txt", dir / "txt" / "entrada.txt"},
+                                 {dir / "doc.xml", dir / "nfe" / "primeiro.xml"}},
+                                erro);
+  EXPECT_THAT(r, testing::ElementsAre(R::Copiado, R::Copiado, R::JaExistia));
+  EXPECT_EQ(erro, "");
+  EXPECT_EQ(test::ReadFile(dir / "nfe" / "doc.xml"), "<nfeProc/>");
+  EXPECT_EQ(test::ReadFile(dir / "txt" / "entrada.txt"), "NOTAFISCAL|1");
+  EXPECT_EQ(test::ReadFile(dir / "nfe" / "primeiro.xml"), "primeiro");
+  EXPECT_THAT(Nomes(dir / "nfe"), testing::ElementsAre("doc.xml", "primeiro.xml"));
+  EXPECT_THAT(Nomes(dir / "txt"), testing::ElementsAre("entrada.txt"));
+
+  // A target folder that does not exist fails the whole, naming nothing.
+  r = CopiaSegura::CopiarJuntos({{dir / "doc.xml", dir / "nfe" / "outro.xml"},
+                                 {dir / "entrada.txt", dir / "sem-pasta" / "entrada.txt"}},
+                                erro);
+  EXPECT_THAT(r, testing::ElementsAre(R::Falhou, R::Falhou));
+  EXPECT_THAT(erro, testing::StartsWith("Não foi possível criar"));
+  EXPECT_THAT(Nomes(dir / "nfe"), testing::ElementsAre("doc.xml", "primeiro.xml"));
+}
+
 }  // namespace
 }  // namespace jox
