@@ -194,11 +194,17 @@ void TDFeOpenSSLCrypt::CarregarCertificado() {
   if (!certificado || certificado->Certificate() == nullptr)
     throw EZeltDFeException("Certificado Digital não encontrado!");
 
-  try {
-    LerDadosCertificado(certificado->Certificate(), *dadosCertificado_);
-  } catch (const CertificateError& e) {
-    dadosCertificado_->Clear();
-    throw EZeltDFeException(e.what());
+  if (dadosDaChave_.lock() == certificado) {
+    *dadosCertificado_ = dadosChave_;
+  } else {
+    try {
+      LerDadosCertificado(certificado->Certificate(), *dadosCertificado_);
+    } catch (const CertificateError& e) {
+      dadosCertificado_->Clear();
+      throw EZeltDFeException(e.what());
+    }
+    dadosDaChave_ = certificado;
+    dadosChave_ = *dadosCertificado_;
   }
   dadosCertificado_->Tipo = certificado->OnHardware() ? tpcA3 : tpcA1;
   certificado_ = std::move(certificado);
@@ -296,8 +302,19 @@ bool TDFeOpenSSLCrypt::CarregarCertificadoPublico(const std::string& DadosX509Ba
   DescarregarCertificado();
   X509Ptr certificado;
   try {
-    certificado = ParseX509Der(Base64Decode(DadosX509Base64));
-    LerDadosCertificado(certificado.get(), *dadosCertificado_);
+    std::string der = Base64Decode(DadosX509Base64);
+    if (ultimoPublico_ && der == derPublico_) {
+      X509_up_ref(ultimoPublico_.get());
+      certificado.reset(ultimoPublico_.get());
+      *dadosCertificado_ = dadosPublico_;
+    } else {
+      certificado = ParseX509Der(der);
+      LerDadosCertificado(certificado.get(), *dadosCertificado_);
+      X509_up_ref(certificado.get());
+      ultimoPublico_.reset(certificado.get());
+      derPublico_ = std::move(der);
+      dadosPublico_ = *dadosCertificado_;
+    }
   } catch (const std::exception&) {
     // Data that are not a certificate load nothing; the caller is told by the result.
     dadosCertificado_->Clear();

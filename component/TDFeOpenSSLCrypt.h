@@ -51,6 +51,14 @@ class TDFeOpenSSLCrypt : public TDFeSSLCryptClass {
   // the next signing or sending loads it again.
   mutable Pkcs12Cache pkcs12_;
   std::shared_ptr<CertificateKey> certificado_;
+  // The data read from the last certificates loaded, kept with what they were read from: reading
+  // a certificate's data (and parsing one, under OpenSSL 3) costs about as much as a signature
+  // check, and every document loads the same certificate and checks its own signature.
+  std::weak_ptr<CertificateKey> dadosDaChave_;
+  TDadosCertificado dadosChave_;
+  std::string derPublico_;
+  X509Ptr ultimoPublico_;
+  TDadosCertificado dadosPublico_;
   X509Ptr certificadoPublico_;
   std::string pfxData_;
 };

@@ -146,10 +146,31 @@ void TDFeSSLXmlSignLibXml2::DefinirNoAssinatura(std::string& SignatureNode,
   SelectionNamespaces = kXmlDsig;
 }
 
+bool TDFeSSLXmlSignLibXml2::MesmaChave(const Assinatura& a, const CertificateKey& chave) const {
+  if (chave.Certificate() == nullptr || chave.PrivateKey() == nullptr) return false;
+  return X509_cmp(a.certificado.get(), chave.Certificate()) == 0 &&
+         (a.chave.get() == chave.PrivateKey() || EVP_PKEY_eq(a.chave.get(), chave.PrivateKey()) == 1);
+}
+
 std::string TDFeSSLXmlSignLibXml2::Assinar(
     const std::string& ConteudoXML, const std::string& docElement, const std::string& infElement,
     const std::string& SignatureNode, const std::string& SelectionNamespaces,
     const std::string& IdSignature, const std::string& IdAttr) {
+  std::string entrada;
+  for (const std::string* parte :
+       {&docElement, &infElement, &SignatureNode, &SelectionNamespaces, &IdSignature, &IdAttr})
+    entrada += *parte + '\0';
+  entrada += std::to_string(static_cast<int>(fpDFeSSL_.SSLDgst)) + '\0' + ConteudoXML;
+  // Only with the certificate already loaded: otherwise the load comes where the signing needs
+  // it, after the text was read, as its failures are told in that order.
+  const CertificateKey* chave = fpDFeSSL_.CertificadoLido() ? fpDFeSSL_.CertContextWinApi() : nullptr;
+  if (chave != nullptr) {
+    std::lock_guard<std::mutex> lock(ultimoMutex_);
+    if (ultimaAssinatura_ && ultimaAssinatura_->entrada == entrada &&
+        MesmaChave(*ultimaAssinatura_, *chave))
+      return ultimaAssinatura_->resultado;
+  }
+
   const bool declaraUtf8 = DeclaraUtf8(ConteudoXML);
   const std::string uri = ExtractReferenceUri(ConteudoXML, docElement, IdAttr);
 
@@ -200,11 +221,20 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
     throw EZeltDFeException("Erro: " + std::string(e.what()));
   }
   if (!declaraUtf8) resultado.erase(0, resultado.find("?>") + 2);
+  // The key that signed: the certificate was loaded by the signing above.
+  chave = fpDFeSSL_.CertContextWinApi();
   {
     // Parsing `resultado` gives this very tree: the serialization writes every node as it is.
     std::lock_guard<std::mutex> lock(ultimoMutex_);
     ultimoCorpo_.assign(Corpo(resultado));
     ultimoDoc_ = std::move(doc);
+    ultimaAssinatura_.reset();
+    if (chave != nullptr && chave->Certificate() != nullptr && chave->PrivateKey() != nullptr) {
+      X509_up_ref(chave->Certificate());
+      EVP_PKEY_up_ref(chave->PrivateKey());
+      ultimaAssinatura_ = Assinatura{std::move(entrada), X509Ptr(chave->Certificate()),
+                                     EvpPkeyPtr(chave->PrivateKey()), resultado};
+    }
   }
   return resultado;
 }
@@ -222,6 +252,22 @@ bool TDFeSSLXmlSignLibXml2::ComDocumento(const std::string& ConteudoXML, std::st
 bool TDFeSSLXmlSignLibXml2::Validar(const std::string& ConteudoXML, const std::string& ArqSchema,
                                     std::string& MsgErro) {
   MsgErro.clear();
+  {
+    std::lock_guard<std::mutex> lock(ultimoMutex_);
+    if (ultimaValidacao_ && ultimaValidacao_->schema == ArqSchema &&
+        ultimaValidacao_->texto == ConteudoXML) {
+      MsgErro = ultimaValidacao_->mensagem;
+      return ultimaValidacao_->valido;
+    }
+  }
+  const bool valido = ValidarTexto(ConteudoXML, ArqSchema, MsgErro);
+  std::lock_guard<std::mutex> lock(ultimoMutex_);
+  ultimaValidacao_ = Validacao{ConteudoXML, ArqSchema, valido, MsgErro};
+  return valido;
+}
+
+bool TDFeSSLXmlSignLibXml2::ValidarTexto(const std::string& ConteudoXML,
+                                         const std::string& ArqSchema, std::string& MsgErro) {
   XmlSchemaResult r;
   if (!ComDocumento(ConteudoXML, MsgErro, [&](const XmlDocument& doc) {
         r = schemas_.validate(doc, ArqSchema);

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "component/TDFeSSLXmlSignClass.h"
+#include "platform/CertificateKey.h"
+#include "platform/OpenSslHandles.h"
 #include "platform/XmlDocument.h"
 #include "platform/XmlSchemaValidator.h"
 
@@ -43,8 +45,30 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
   // MsgErro set when the text does not parse.
   bool ComDocumento(const std::string& ConteudoXML, std::string& MsgErro,
                     const std::function<bool(const XmlDocument&)>& usar);
+  bool ValidarTexto(const std::string& ConteudoXML, const std::string& ArqSchema,
+                    std::string& MsgErro);
+
+  // The last signing, kept whole: the component signs a document when it is made and again
+  // before sending it (and validates it both times). The same text signed with the same key
+  // and settings gives the same bytes (PKCS#1 v1.5 signatures are deterministic), so the
+  // second time gives what the first gave; the same holds for a validation.
+  struct Assinatura {
+    std::string entrada;  // the text and every argument that shapes the result
+    X509Ptr certificado;
+    EvpPkeyPtr chave;
+    std::string resultado;
+  };
+  struct Validacao {
+    std::string texto;
+    std::string schema;
+    bool valido = false;
+    std::string mensagem;
+  };
+  bool MesmaChave(const Assinatura& a, const CertificateKey& chave) const;
 
   XmlSchemaValidator schemas_;
+  std::optional<Assinatura> ultimaAssinatura_;
+  std::optional<Validacao> ultimaValidacao_;
   // The last signed text past its declaration and its tree, kept so that checking and
   // validating the text just signed (the road of every document) does not parse it again.
   std::mutex ultimoMutex_;

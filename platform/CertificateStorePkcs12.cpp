@@ -133,16 +133,23 @@ std::shared_ptr<CertificateKey> CertificateStorePkcs12::Open(const std::string& 
                                                              const std::string& pin) {
   // The key of a public copy that holds that serial number; null for another certificate.
   const auto open = [&](const fs::path& file) -> std::shared_ptr<CertificateKey> {
-    X509Ptr certificate = ParseX509PemOrDer(ReadBytes(file));
-    if (X509SerialHex(certificate.get()) != serialHex) return nullptr;
+    const std::string publicCopy = ReadBytes(file);
     fs::path pkcs12 = file;
     pkcs12.replace_extension(".p12");
+    // A public copy already checked against the kept key is not parsed again.
+    if (cache_ != nullptr && cache_->PublicCopyChecked(publicCopy, serialHex)) {
+      std::shared_ptr<CertificateKey> key = cache_->Open(ReadBytes(pkcs12), pin);
+      if (cache_->PublicCopyChecked(publicCopy, serialHex, key.get())) return key;
+    }
+    X509Ptr certificate = ParseX509PemOrDer(publicCopy);
+    if (X509SerialHex(certificate.get()) != serialHex) return nullptr;
     const std::string bytes = ReadBytes(pkcs12);
     std::shared_ptr<CertificateKey> key =
         cache_ != nullptr ? cache_->Open(bytes, pin) : OpenPkcs12(bytes, pin);
     if (X509_cmp(key->Certificate(), certificate.get()) != 0)
       throw CertificateError(CertificateError::Kind::Other,
                              pkcs12.string() + " holds another certificate than its public copy");
+    if (cache_ != nullptr) cache_->SetPublicCopyChecked(publicCopy, serialHex, *key);
     return key;
   };
   // Imported files are named by their serial number, so that name is tried first; a folder

@@ -35,6 +35,7 @@ std::shared_ptr<CertificateKey> Pkcs12Cache::Open(std::string_view pkcs12,
   std::shared_ptr<CertificateKey> key = OpenPkcs12(pkcs12, password);
   ++decoded_;
   key_ = key;
+  publicCopyChecked_.clear();
   bytesDigest_ = bytesDigest;
   passwordDigest_ = passwordDigest;
   return key;
@@ -43,8 +44,24 @@ std::shared_ptr<CertificateKey> Pkcs12Cache::Open(std::string_view pkcs12,
 void Pkcs12Cache::Clear() {
   std::lock_guard<std::mutex> lock(mutex_);
   key_.reset();
+  publicCopyChecked_.clear();
   bytesDigest_.clear();
   passwordDigest_.clear();
+}
+
+bool Pkcs12Cache::PublicCopyChecked(std::string_view publicCopy, const std::string& serialHex,
+                                    const CertificateKey* key) {
+  const std::string checked = Sha256(publicCopy) + serialHex;
+  std::lock_guard<std::mutex> lock(mutex_);
+  return key_ && (key == nullptr || key == key_.get()) && !publicCopyChecked_.empty() &&
+         publicCopyChecked_ == checked;
+}
+
+void Pkcs12Cache::SetPublicCopyChecked(std::string_view publicCopy, const std::string& serialHex,
+                                       const CertificateKey& key) {
+  std::string checked = Sha256(publicCopy) + serialHex;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (&key == key_.get()) publicCopyChecked_ = std::move(checked);
 }
 
 }  // namespace jox

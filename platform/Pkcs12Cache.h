@@ -29,6 +29,15 @@ class Pkcs12Cache {
   // Forgets the kept key.
   void Clear();
 
+  // Whether these public-copy bytes were found to be the certificate of that serial number and
+  // of the kept key (and `key`, when given, is the kept key): a store need not parse its public
+  // copy again for each load.
+  bool PublicCopyChecked(std::string_view publicCopy, const std::string& serialHex,
+                         const CertificateKey* key = nullptr);
+  // Records that check for the kept key; nothing when `key` is not the kept one.
+  void SetPublicCopyChecked(std::string_view publicCopy, const std::string& serialHex,
+                            const CertificateKey& key);
+
   // PKCS#12 decoded so far (each miss of the cache).
   long Decoded() const { return decoded_; }
 
@@ -40,6 +49,7 @@ class Pkcs12Cache {
   std::string bytesDigest_;
   std::string passwordDigest_;
   std::shared_ptr<CertificateKey> key_;
+  std::string publicCopyChecked_;  // digest of the public copy and the serial number
   long decoded_ = 0;
 };
 

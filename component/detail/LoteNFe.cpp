@@ -93,20 +93,25 @@ std::string DataHoraLog(TDateTime valor) {
 }
 
 bool SubstituirSemCaixa(std::string& texto, std::string_view de, std::string_view para) {
+  if (de.empty()) return false;
   const std::string alvo = LowerCase(de);
-  bool achou = false;
-  std::size_t pos = 0;
-  while (true) {
-    // ASCII folding keeps positions aligned with the original text.
-    std::string minusculo = texto;
-    for (char& ch : minusculo)
-      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    pos = minusculo.find(alvo, pos);
-    if (pos == std::string::npos) return achou;
-    texto.replace(pos, de.size(), para);
-    pos += para.size();
-    achou = true;
+  // ASCII folding keeps positions aligned with the original text; one pass, one new text.
+  std::string minusculo = texto;
+  for (char& ch : minusculo)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  std::size_t pos = minusculo.find(alvo);
+  if (pos == std::string::npos) return false;
+  std::string resultado;
+  resultado.reserve(texto.size());
+  std::size_t inicio = 0;
+  for (; pos != std::string::npos; pos = minusculo.find(alvo, inicio)) {
+    resultado.append(texto, inicio, pos - inicio);
+    resultado.append(para);
+    inicio = pos + de.size();
   }
+  resultado.append(texto, inicio, std::string::npos);
+  texto = std::move(resultado);
+  return true;
 }
 
 std::string CompactarGzip(std::string_view dados) {

@@ -267,6 +267,52 @@ TEST_F(XmlSignLibXml2, Sha256SignatureVerifiesWithSha256) {
   EXPECT_TRUE(Verificar(assinado, msg)) << msg;
 }
 
+// The component signs and validates each document twice (when it is made and before it is
+// sent): the second time gives what the first gave, and nothing of the first is given for
+// another key, digest or schema.
+TEST_F(XmlSignLibXml2, SigningOrValidatingAgainFollowsTheKeyTheDigestAndTheSchema) {
+  const std::string texto = NFeMinima();
+  const std::string primeira = AssinarNFe(texto);
+  // PKCS#1 v1.5 signatures are deterministic: the same text and key give the same bytes.
+  EXPECT_EQ(AssinarNFe(texto), primeira);
+
+  ssl_.SSLDgst = dgstSHA256;
+  const std::string sha256 = AssinarNFe(texto);
+  EXPECT_NE(sha256.find("xmldsig-more#rsa-sha256"), std::string::npos);
+  std::string out;
+  EXPECT_EQ(Xmlsec1(sha256, "infNFe", &out), 0) << out;
+  ssl_.SSLDgst = dgstSHA1;
+
+  test::TestCertificateOptions outra;
+  outra.serial = "0x0B1C2D3E4F506172";
+  const auto b = test::MakeTestCertificate(dir_ / "b", outra, "b");
+  ssl_.SetArquivoPFX(b.pfx.string());
+  ssl_.SetSenha(b.password);
+  const std::string deB = AssinarNFe(texto);
+  EXPECT_NE(deB, primeira);
+  std::string der;
+  ASSERT_EQ(test::RunCommand("openssl x509 -in " + b.certPem.string() + " -outform DER | base64 -w0",
+                             &der),
+            0);
+  EXPECT_NE(deB.find("<X509Certificate>" + der + "</X509Certificate>"), std::string::npos);
+  test::WriteFile(dir_ / "de-b.xml", deB);
+  EXPECT_EQ(test::RunCommand("xmlsec1 --verify --trusted-pem " + b.caPem.string() +
+                                 " --id-attr:Id infNFe " + (dir_ / "de-b.xml").string(),
+                             &out),
+            0)
+      << out;
+
+  // The same text against another schema is validated against that one.
+  std::string msg;
+  const std::string nfe = (test::SchemasDir() / "nfe_v4.00.xsd").string();
+  const std::string status = (test::SchemasDir() / "consStatServ_v4.00.xsd").string();
+  EXPECT_TRUE(signer_.Validar(deB, nfe, msg)) << msg;
+  EXPECT_FALSE(signer_.Validar(deB, status, msg));
+  EXPECT_NE(msg, "");
+  EXPECT_TRUE(signer_.Validar(deB, nfe, msg)) << msg;
+  EXPECT_EQ(msg, "");
+}
+
 // A method that cannot be read or is not supported makes the check fail with the reason; it
 // does not stop it with an exception.
 TEST_F(XmlSignLibXml2, UnreadableSignatureMethodFailsWithItsReason) {
