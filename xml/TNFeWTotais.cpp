@@ -416,7 +416,12 @@ void GerarPag(TNFeW& w) {
     const bool cartao = p.tPag == fpCartaoCredito || p.tPag == fpCartaoDebito;
     if (cartao && (!p.CNPJ.empty() || p.tpIntegra != tiNaoInformado)) {
       g.wGrupo("card", "YA04");
-      g.wCampo(tcStr, "YA04a", "tpIntegra", 1, 1, 1, TpIntegraToCodigo(p.tpIntegra),
+      // The group requires its integration type (1 or 2). A card payment that names its
+      // acquirer without saying how it was taken is declared not integrated: 1 states a TEF or
+      // e-commerce integration, which then makes brand and authorisation mandatory; 2 claims
+      // nothing the issuer did not say.
+      const TtpIntegra tpIntegra = p.tpIntegra == tiNaoInformado ? tiPagNaoIntegrado : p.tpIntegra;
+      g.wCampo(tcStr, "YA04a", "tpIntegra", 1, 1, 1, TpIntegraToCodigo(tpIntegra),
                "Tipo de Integração para pagamento");
       if (!p.CNPJ.empty()) {
         g.wCampo(tcStr, "YA05", "CNPJ", 14, 14, 0, p.CNPJ, "CNPJ(MF)");

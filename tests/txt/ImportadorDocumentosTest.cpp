@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "txt/ImportacaoFixture.h"
 
@@ -88,6 +89,24 @@ TEST_F(ImportadorDocumentosTest, NfceWithCardPayment) {
                              "</detPag>"));
   EXPECT_THAT(xml, HasSubstr("<qrCode>"));
   TotaisSaoASomaDosItens();
+}
+
+// The importer never reads the integration type; a card that names its acquirer still gives a
+// document the schema accepts (the group's tpIntegra is required, 1 or 2).
+TEST_F(ImportadorDocumentosTest, CardWithTheAcquirersCnpjIsDeclaredNotIntegrated) {
+  std::vector<std::string> linhas = Fixture("nfce_cartao.txt");
+  for (std::string& l : linhas)
+    if (l.rfind("YA02|", 0) == 0) l = "YA02|0|3|21.99||11444777000161|2|";
+  Importar(linhas);
+  EXPECT_THAT(janela_.mensagens, IsEmpty());
+  EXPECT_EQ(zelt_.NotasFiscais().Items(0).Alertas(), "");
+  const std::string xml = Assinado();
+  std::string saida;
+  EXPECT_EQ(Xmllint(xml, &saida), 0) << saida;
+  EXPECT_THAT(xml, HasSubstr("<detPag><indPag>0</indPag><tPag>03</tPag><vPag>21.99</vPag>"
+                             "<card><tpIntegra>2</tpIntegra><CNPJ>11444777000161</CNPJ>"
+                             "<tBand>02</tBand></card></detPag>"));
+  EXPECT_EQ(NFe().pag.Items(0).tpIntegra, tiNaoInformado);
 }
 
 TEST_F(ImportadorDocumentosTest, NfeWith990Items) {

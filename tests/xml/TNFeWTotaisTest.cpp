@@ -337,6 +337,15 @@ TEST(TNFeWTotais, DadosDoCartao) {
        "<detPag><tPag>01</tPag><vPag>20.00</vPag></detPag>"},
       {"debito sem CNPJ nem integracao", fpCartaoDebito, tiNaoInformado, "",
        "<detPag><tPag>04</tPag><vPag>20.00</vPag></detPag>"},
+      // The group requires tpIntegra (1 or 2 in the schema): a card whose integration nobody
+      // stated is declared not integrated.
+      {"credito com CNPJ sem tipo de integracao", fpCartaoCredito, tiNaoInformado,
+       "12345678000195",
+       "<detPag><tPag>03</tPag><vPag>20.00</vPag><card><tpIntegra>2</tpIntegra>"
+       "<CNPJ>12345678000195</CNPJ><tBand>01</tBand></card></detPag>"},
+      {"debito integrado com CNPJ", fpCartaoDebito, tiPagIntegrado, "12345678000195",
+       "<detPag><tPag>04</tPag><vPag>20.00</vPag><card><tpIntegra>1</tpIntegra>"
+       "<CNPJ>12345678000195</CNPJ><tBand>01</tBand></card></detPag>"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -489,14 +498,6 @@ const CasoAlerta kCasosAlerta[] = {
      },
      "<dup><nDup/><dVenc>2024-06-10</dVenc>",
      {"TAG:<cobr><dup> ID:Y08/nDup(Número da duplicata) - Nenhum valor informado."}},
-    {"cartao com CNPJ sem tipo de integracao",
-     [](TNFe& n) {
-       n.pag.Items(0).tPag = fpCartaoCredito;
-       n.pag.Items(0).CNPJ = "12345678000195";
-     },
-     "<card><tpIntegra/><CNPJ>12345678000195</CNPJ><tBand>01</tBand></card>",
-     {"TAG:<pag><detPag><card> ID:YA04a/tpIntegra(Tipo de Integração para pagamento) - Nenhum "
-      "valor informado."}},
     {"observacao do fisco sem texto",
      [](TNFe& n) { n.InfAdic.obsFisco.New().xCampo = "Campo"; },
      "<obsFisco xCampo=\"Campo\"><xTexto/></obsFisco>",
