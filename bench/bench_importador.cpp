@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "component/TZeltNFe.h"
 #include "model/TTimeZoneConf.h"
@@ -87,8 +88,26 @@ void AssinarEValidar(benchmark::State& state) {
   c.Arquivos().PathNFe = pasta / "GERAXML";
   std::filesystem::create_directories(pasta / "GERAXML");
 
+  // Each document with a number of its own, as the ERP sends them: the same document again
+  // would be the same signature, which the signer gives again without signing.
+  const std::vector<std::string> linhas =
+      SplitTextLines(ReadTextFile(test::TestDataDir() / "txt" / "nfe_4itens.txt").text);
+  const std::filesystem::path entrada = pasta / "entrada.txt";
+  int numero = 1000;
+  const auto soltar = [&] {
+    std::vector<std::string> novo = linhas;
+    for (std::string& l : novo) {
+      if (l.rfind("B|", 0) != 0) continue;
+      // B|cUF|cNF|natOp|indPag|mod|serie|nNF|...: the eighth field is the number.
+      std::size_t p = 0;
+      for (int i = 0; i < 7; ++i) p = l.find('|', p) + 1;
+      l.replace(p, l.find('|', p) - p, std::to_string(++numero));
+    }
+    test::WriteFile(entrada, EncodeText(JoinLinesCrLf(novo), TextEncoding::Windows1252));
+  };
+
   TxtSession sessao;
-  sessao.definirCaminho(test::TestDataDir() / "txt" / "nfe_4itens.txt");
+  sessao.definirCaminho(entrada);
   JanelaMuda janela;
   ImportadorTxt importador(zelt, sessao, janela, janela);
   int assinados = 0;
@@ -98,9 +117,19 @@ void AssinarEValidar(benchmark::State& state) {
   contexto.E_CERTSENHA = certificado.password;
   VariaveisImportacao variaveis;
   variaveis.DiasCertificado = 100;
+  std::string chaveAnterior;
   for (auto _ : state) {
+    state.PauseTiming();
+    soltar();
+    state.ResumeTiming();
     importador.ImpTxtNFeNFCe(contexto, variaveis);
     zelt.NotasFiscais().Validar();
+    const std::string chave = zelt.NotasFiscais().Items(0).NumID();
+    if (chave == chaveAnterior) {
+      state.SkipWithError("the same document twice");
+      break;
+    }
+    chaveAnterior = chave;
   }
   if (assinados != static_cast<int>(state.iterations())) state.SkipWithError(janela.falhas.c_str());
   state.SetItemsProcessed(state.iterations());
