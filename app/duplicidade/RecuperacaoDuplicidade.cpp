@@ -11,6 +11,7 @@
 #include "app/pipeline/PastaEntrada.h"
 #include "component/TNFeConsulta.h"
 #include "component/TZeltNFe.h"
+#include "events/ConciliacaoEpec.h"
 #include "model/DateTime.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
@@ -36,8 +37,6 @@ std::string LerArquivo(const fs::path& arquivo) {
   if (!in) throw std::runtime_error("Não foi possível ler o arquivo " + arquivo.string());
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-std::string DataHora(TDateTime dt) { return FormatDateTime("dd/mm/yyyy hh:nn:ss", dt); }
 
 // The protNFe element of an answer, as SEFAZ wrote it.
 std::string ElementoProtNFe(const std::string& texto) {
@@ -212,24 +211,7 @@ bool RecuperacaoDuplicidade::provar() {
   try {
     const TNFe& nfe = ctx_.zelt.NotasFiscais().Items(0).NFe();
     digest = nfe.signature.DigestValue;
-    linhas = {"Duplo Click sobre a tela de mensagens para fechar !!!", "",
-              "Informações sobre o envio da N.F.e./N.F.C.e.:",
-              "     - Numero da N.F.e./N.F.C.e.: " + std::to_string(nfe.Ide.nNF)};
-    if (nfe.Ide.tpEmis == teNormal)
-      linhas.push_back("     - Tipo de emissão: Normal, as: " + DataHora(nfe.Ide.dEmi));
-    else if (nfe.Ide.tpEmis == teDPEC)
-      linhas.push_back("     - Tipo de emissão: Em contingência EPEC, as: " + DataHora(nfe.Ide.dEmi));
-    else if (nfe.Ide.tpEmis == teSVCAN)
-      linhas.push_back("     - Tipo de emissão: Em contingência SVCAN, as: " + DataHora(nfe.Ide.dEmi));
-    linhas.push_back("     - Chave da N.F.e./N.F.C.e.: " + cadeia_.chaveDocumento());
-    linhas.push_back("     - Destinatário: " + nfe.Dest.xNome);
-    linhas.push_back("");
-    linhas.push_back("Informações sobre o retorno da SEFAZ:");
-    linhas.push_back("     - Data e Hora do Retorno: " +
-                     (consulta.DhRecbto() == 0 ? std::string() : DataHora(consulta.DhRecbto())));
-    linhas.push_back("     - Número do Protocolo: " + consulta.protNFe().nProt);
-    linhas.push_back("     - Código cStat: " + std::to_string(consulta.cStat()));
-    linhas.push_back("     - Descrição do Motivo: " + consulta.XMotivo());
+    linhas = RelatorioEnvioConsulta(nfe, consulta);
   } catch (const std::exception&) {
     ctx_.portas.dialogs.mensagem("Não é este o .XML que consta na SEFAZ, tente outro arquivo.");
     return false;

@@ -4,7 +4,7 @@
 
 #include "app/LimpezaPastas.h"
 #include "app/mail/ConfiguracaoEmailLocal.h"
-#include "app/mail/detail/LampadasEmail.h"
+#include "app/mail/LampadasEmail.h"
 #include "component/TZeltNFe.h"
 #include "delivery/EnvioEmailOperador.h"
 #include "delivery/TextoCliente.h"
@@ -55,7 +55,7 @@ void EmailEntrega::enviar() {
   estado.setTimerOn(Temporizador::T_DANFE, false);
   estado.setText(C::G_STATUS, " Status da NFE: Enviando Email ... ");
   ctx_.portas.waiter.bombear();
-  detail::LampadasEmail lampadas(ctx_);
+  LampadasEmail lampadas(ctx_);
   lampadas.acender();
   ctx_.portas.waiter.bombear();
 
@@ -145,7 +145,7 @@ void EmailEntrega::concluir() {
     estado.setVisible(C::P_ERROEMAIL, true);
     return;
   }
-  detail::LampadasEmail(ctx_).apagar();
+  LampadasEmail(ctx_).apagar();
   limpeza_.LimpaPathGeraxml();
   limpeza_.LimpaPathCaptura();
   estado.setTimerOn(Temporizador::T_EMAIL, true);

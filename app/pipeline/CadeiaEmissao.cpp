@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/AppCore.h"
+#include "app/ModoPainelOutros.h"
 #include "app/pipeline/PassoCadeia.h"
 #include "app/pipeline/PastaEntrada.h"
 #include "component/TZeltNFe.h"
@@ -174,30 +175,7 @@ void CadeiaEmissao::emitirXml(const fs::path& arquivo) {
 }
 
 void CadeiaEmissao::abrirContingencia() {
-  AppState& estado = ctx_.estado;
-  estado.setVisible(C::G_conc, false);
-  estado.setVisible(C::G_CC);
-  estado.setText(C::G_CC, " Emissão de N.F.e./N.F.C.e. em contingência: ");
-  if (estado.checked(C::R_EPEC))
-    estado.setText(C::L_CCCAB1,
-                   "Consulte a real necessidade do tipo de emissão da N.F.e./N.F.C.e. estar em "
-                   "contingência EPEC.");
-  else if (estado.checked(C::R_SVCAN))
-    estado.setText(C::L_CCCAB1,
-                   "Consulte a real necessidade do tipo de emissão da N.F.e./N.F.C.e. estar em "
-                   "contingência SVCAN.");
-  estado.setText(C::L_CCCAB2, "Para processeguir a emissão em contingência preencha a justificativa.");
-  estado.setText(C::B_CC, "Sim, emitir a N.F.e./N.F.C.e. em contingência !");
-  estado.setText(C::L_CCMOTIVO,
-                 "Digite abaixo a justificativa, contendo no mínimo 15 e no máximo 255 caracteres.");
-  estado.setVisible(C::I_CCCONT);
-  for (Controle c : {C::I_CCCANC, C::I_CCINU, C::I_CCCORR, C::G_NCORR, C::G_MANIF, C::G_NINU})
-    estado.setVisible(c, false);
-  estado.setVisible(C::P_OUTROS);
-  estado.setEnabled(C::B_PREPCAN, false);
-  estado.setEnabled(C::B_CC, false);
-  estado.setText(C::M_MOTIVO, "");
-  ctx_.portas.janela.focar(C::M_MOTIVO);
+  AbrirModoPainelOutros(ctx_, ModoPainelOutros::Contingencia);
 }
 
 void CadeiaEmissao::T_ASSTimer() {

@@ -30,6 +30,7 @@
 #include "app/armazenados/TelaReimpressao.h"
 #include "app/armazenados/TelaVisualizadorMensal.h"
 #include "app/correio/FerramentasEmail.h"
+#include "app/operacoes/TelaEventos.h"
 
 namespace jox {
 
@@ -69,6 +70,10 @@ class Programa {
   FerramentasEmail correio{core.ctx, pacoteMensal};
   // The auditor of the TXT, from the tools panel and before each import.
   AuditorTxt auditor{core.ctx, editor};
+  // The event panel: correction letter, cancellation, inutilização, contingency issue and EPEC
+  // conciliation, with the event mails on a client of their own.
+  MailSenderCurl clienteEmailEventos;
+  TelaEventos eventos{core.ctx, emissao, clienteEmailEventos};
   // Version check, program update, manual and schema update.
   ControladorAtualizacao atualizacao{core, partida};
   // The tools panel, the recipient's CNPJ/CPF panel and the recipient registry query.

@@ -1,8 +1,8 @@
-#include "app/mail/detail/LampadasEmail.h"
+#include "app/mail/LampadasEmail.h"
 
 #include <string>
 
-namespace jox::detail {
+namespace jox {
 
 namespace {
 
@@ -36,23 +36,26 @@ void LampadasEmail::painelErro(std::string_view linha1, std::string_view linha2)
 
 void LampadasEmail::etapa(EtapaEnvioEmail etapa, std::size_t mensagem) {
   using E = EtapaEnvioEmail;
+  const int antes = sequencia_ == Sequencia::CartaCorrecao ? 1 : 0;
   // The customer's message is the first of the sending, the accountant's the second and the
   // backup's the third.
   switch (etapa) {
     case E::Inicio:
       acender();
+      if (antes) verde(1);
       break;
     case E::Configurado:
-      verde(1);
+      verde(1 + antes);
       break;
     case E::Conectado:
-      verde(2);
+      verde(2 + antes);
       break;
     case E::Autenticado:
-      verde(3);
+      if (!antes) verde(3);
       break;
     case E::ConexaoFalhou:
       apagar();
+      marcarFalha();
       break;
     case E::MensagemIniciada:
       if (mensagem == 0) verde(4);
@@ -78,4 +81,4 @@ void LampadasEmail::etapa(EtapaEnvioEmail etapa, std::size_t mensagem) {
   ctx_.portas.waiter.bombear();
 }
 
-}  // namespace jox::detail
+}  // namespace jox

@@ -1,0 +1,255 @@
+#include "app/operacoes/TelaEventos.h"
+
+#include <string>
+
+#include "app/AjustesDANFE.h"
+#include "app/ModoPainelOutros.h"
+#include "app/mail/ConfiguracaoEmailLocal.h"
+#include "app/mail/LampadasEmail.h"
+#include "app/pipeline/Emissao.h"
+#include "component/TZeltNFe.h"
+#include "delivery/EmailsEvento.h"
+#include "events/ConciliacaoEpec.h"
+#include "events/TextoJustificativa.h"
+#include "model/TextFile.h"
+#include "model/TextUtils.h"
+
+namespace jox {
+
+namespace {
+
+using C = Controle;
+
+constexpr std::size_t kLimite = 255;
+constexpr std::size_t kMinimo = 15;
+
+std::string ComBarra(const std::filesystem::path& pasta) { return (pasta / "").string(); }
+
+}  // namespace
+
+TelaEventos::TelaEventos(AppContext& ctx, Emissao& emissao, IMailSender& cliente)
+    : ctx_(ctx), emissao_(emissao), cliente_(cliente), evento_(ctx.zelt, *this),
+      inutilizacao_(ctx.zelt, *this) {
+  ctx_.estado.onChange(C::M_MOTIVO, Prop::Text, [this] { M_MOTIVOChange(); });
+}
+
+bool TelaEventos::recusado(std::string_view mensagemRps) {
+  const AppState& e = ctx_.estado;
+  // The message panel's fifth line names an RPS while an NFS-e is the located document.
+  const std::vector<std::string> linhas = SplitTextLines(e.text(C::M_ERROS));
+  if (linhas.size() > 4 && linhas[4].find("RPS") != std::string::npos) {
+    mensagem(mensagemRps);
+    return true;
+  }
+  // The "?" stands until a stored document is located; an empty list locates nothing either.
+  if (e.visible(C::L_INTERROG) || ctx_.zelt.NotasFiscais().Count() == 0) {
+    mensagem("Localize antes o arquivo XML");
+    return true;
+  }
+  return false;
+}
+
+void TelaEventos::Image35Click() {
+  if (recusado("Não é previsto Carta de Correção para R.P.S.\rUtilize o Site da Prefeitura para "
+               "as\rdevidas intervenções."))
+    return;
+  if (ctx_.zelt.NotasFiscais().Items(0).NFe().Ide.modelo != 55) {
+    mensagem("A Carta de Correção não é prevista para N.F.C.e.");
+    return;
+  }
+  AbrirModoPainelOutros(ctx_, ModoPainelOutros::CartaCorrecao);
+}
+
+void TelaEventos::Image26Click() {
+  if (recusado("Para o Cancelamento do R.P.S.,\rutilize o Site da Prefeitura.")) return;
+  AbrirModoPainelOutros(ctx_, ModoPainelOutros::Cancelamento);
+}
+
+void TelaEventos::Image29Click() { AbrirModoPainelOutros(ctx_, ModoPainelOutros::Inutilizacao); }
+
+void TelaEventos::Image24Click() {
+  if (recusado("Não é previsto Conciliação para R.P.S.\rUtilize o Site da Prefeitura para as\rdevidas "
+               "intervenções."))
+    return;
+  AppState& e = ctx_.estado;
+  e.setEnabled(C::B_CONC, false);
+  for (Controle c : {C::G_NINU, C::G_MANIF, C::G_CC}) e.setVisible(c, false);
+  e.setVisible(C::G_conc);
+  e.setVisible(C::P_OUTROS);
+}
+
+void TelaEventos::Image27Click() { ctx_.estado.setVisible(C::P_OUTROS, false); }
+
+void TelaEventos::M_MOTIVOChange() {
+  AppState& e = ctx_.estado;
+  const std::string texto = e.text(C::M_MOTIVO);
+  // Line breaks and tabs become blanks as they arrive; the change runs this again.
+  if (const std::string limpo = SemQuebrasDeLinha(texto); limpo != texto) {
+    e.setText(C::M_MOTIVO, limpo);
+    return;
+  }
+  const std::size_t n = Utf8Length(texto);
+  e.setText(C::L_CANRESTAM, "Restam " + std::to_string(static_cast<long long>(kLimite) -
+                                                       static_cast<long long>(n)) +
+                                " letras disponíveis.");
+  if (n > kLimite) {
+    mensagem("O limite de 255 letras foi atingido !!!");
+    e.setText(C::M_MOTIVO, Utf8Left(texto, kLimite));
+    return;
+  }
+  // What is counted is what will be sent: blanks at either end are not.
+  const std::size_t enviado = Utf8Length(JustificativaParaEnvio(texto));
+  e.setEnabled(C::B_PREPCAN, enviado >= kMinimo && enviado <= kLimite);
+}
+
+void TelaEventos::B_PREPCANClick() {
+  AppState& e = ctx_.estado;
+  if (!e.enabled(C::B_PREPCAN)) return;
+  if (!e.visible(C::G_NINU) || e.value(C::S_NINU) > 0) {
+    e.setEnabled(C::B_CC);
+    return;
+  }
+  mensagem("Digite o Nº a ser inutilizado");
+  ctx_.portas.janela.focar(C::S_NINU);
+}
+
+void TelaEventos::B_CCClick() {
+  AppState& e = ctx_.estado;
+  if (!e.enabled(C::B_CC)) return;
+  const std::optional<ModoPainelOutros> modo = ModoPelaConfirmacao(e.text(C::B_CC));
+  if (!modo) return;
+  // The panel shows the text as it goes.
+  const std::string motivo = JustificativaParaEnvio(e.text(C::M_MOTIVO));
+  e.setText(C::M_MOTIVO, motivo);
+  e.setVisible(C::P_OUTROS, false);
+  if (*modo == ModoPainelOutros::Contingencia) {
+    emissao_.importacao.ImpTxtNFeNFCe();
+    return;
+  }
+  e.setEnabled(C::B_CC, false);
+
+  if (*modo == ModoPainelOutros::Inutilizacao) {
+    ContextoInutilizacao c;
+    c.E_NETCODE = e.text(C::E_NETCODE);
+    c.E_CPFCNPJ = e.text(C::E_CPFCNPJ);
+    c.E_CERTNUM = e.text(C::E_CERTNUM);
+    c.E_CERTSENHA = e.text(C::E_CERTSENHA);
+    c.M_MOTIVO = motivo;
+    c.S_AINU = e.value(C::S_AINU);
+    c.S_SERIEINU = e.value(C::S_SERIEINU);
+    c.S_NINU = e.value(C::S_NINU);
+    c.R_55INU = e.checked(C::R_55INU);
+    c.E_PATHINU = e.text(C::E_PATHINU);
+    inutilizacao_.inutilizar(c);
+    return;
+  }
+
+  ContextoEventoDocumento c;
+  c.evento = *modo == ModoPainelOutros::CartaCorrecao ? EventoDoDocumento::CartaCorrecao
+                                                      : EventoDoDocumento::Cancelamento;
+  c.E_NETCODE = e.text(C::E_NETCODE);
+  c.E_CERTNUM = e.text(C::E_CERTNUM);
+  c.E_CERTSENHA = e.text(C::E_CERTSENHA);
+  c.L_HORA = e.text(C::L_HORA);
+  c.M_MOTIVO = motivo;
+  c.S_NCORR = e.value(C::S_NCORR);
+  c.E_PATHEMAIL = e.text(C::E_PATHEMAIL);
+  c.E_PATHEVENTO = e.text(C::E_PATHEVENTO);
+  evento_.enviar(c);
+}
+
+void TelaEventos::B_CONCClick() {
+  AppState& e = ctx_.estado;
+  if (!e.enabled(C::B_CONC)) return;
+  e.setVisible(C::P_OUTROS, false);
+  relatorio(ConciliarEpec(ctx_.zelt));
+}
+
+void TelaEventos::mensagem(std::string_view texto) { ctx_.portas.dialogs.mensagem(texto); }
+
+void TelaEventos::relatorio(const std::vector<std::string>& linhas) {
+  emissao_.cadeia.definirErros(linhas);
+  ctx_.estado.setVisible(C::M_ERROS);
+}
+
+void TelaEventos::vincularImpressaoEvento(int modelo, const std::filesystem::path& pastaPdf) {
+  IFormulariosImpressos* formularios = ctx_.portas.formularios;
+  if (!formularios) return;
+  if (modelo == 65) {
+    ctx_.danfce.MostraPreview = true;
+    ctx_.danfce.PathPDF = ComBarra(pastaPdf);
+    formularios->vincularDANFCe(ctx_.zelt, ctx_.danfce);
+  } else {
+    ctx_.danfe.MostraPreview = true;
+    ctx_.danfe.PathPDF = ComBarra(pastaPdf);
+    formularios->vincularDANFE(ctx_.zelt, ctx_.danfe);
+  }
+}
+
+void TelaEventos::vincularDanfeCancelado(int modelo, const std::filesystem::path& pastaPdf) {
+  IFormulariosImpressos* formularios = ctx_.portas.formularios;
+  if (!formularios) return;
+  if (modelo == 65) {
+    AjustarDANFCe(ctx_);
+    OpcoesDANFCe& d = ctx_.danfce;
+    d.MostraPreview = true;
+    d.NumCopias = 1;
+    d.Cancelada = true;
+    d.PathPDF = ComBarra(pastaPdf);
+    formularios->vincularDANFCe(ctx_.zelt, d);
+  } else {
+    AjustarDANFE(ctx_);
+    OpcoesDANFE& d = ctx_.danfe;
+    d.MostraPreview = true;
+    d.NumCopias = 1;
+    d.Cancelada = true;
+    d.PathPDF = ComBarra(pastaPdf);
+    formularios->vincularDANFE(ctx_.zelt, d);
+  }
+}
+
+void TelaEventos::vincularImpressaoInutilizacao(bool previa, const std::filesystem::path& pastaPdf) {
+  IFormulariosImpressos* formularios = ctx_.portas.formularios;
+  if (!formularios) return;
+  // The NF-e's form prints every inutilização, also after an NFC-e was printed.
+  ctx_.danfe.MostraPreview = previa;
+  ctx_.danfe.PathPDF = ComBarra(pastaPdf);
+  formularios->vincularDANFE(ctx_.zelt, ctx_.danfe);
+}
+
+void TelaEventos::enviarEmails(const EventoAceito& evento) {
+  AppState& e = ctx_.estado;
+  RunState& run = ctx_.run;
+  const bool cancelamento = evento.evento == EventoDoDocumento::Cancelamento;
+  if (cancelamento) ctx_.portas.waiter.bombear();
+  run.NumeroNFAtual = evento.numero;
+  run.ChaveAtual = evento.chave;
+  if (cancelamento) run.TipoDocumentoAtual = evento.modelo == 55 ? "N.F.e." : "N.F.C.e.";
+
+  LampadasEmail lampadas(ctx_, cancelamento ? LampadasEmail::Sequencia::Entrega
+                                            : LampadasEmail::Sequencia::CartaCorrecao);
+  e.setVisible(C::L_XEMAIL, false);
+  // Without an account nothing is connected and the lamps stay as they were lit.
+  if (Trim(e.text(C::E_ID)).empty()) {
+    lampadas.etapa(EtapaEnvioEmail::Inicio, 0);
+    return;
+  }
+
+  EmailEvento m;
+  m.cancelamento = cancelamento;
+  m.numero = evento.numero;
+  m.tipoDocumento = run.TipoDocumentoAtual;
+  m.chave = evento.chave;
+  m.justificativa = evento.justificativa;
+  m.cliente = e.checked(C::R_AMBHOMO) ? e.text(C::E_EMAILBKP) : evento.emailDestinatario;
+  m.contador = e.text(C::E_EMAILCONT);
+  m.backup = e.text(C::E_EMAILBKP);
+  m.nome = e.text(C::E_EMAILNOME);
+  m.conta = e.text(C::E_ID);
+  m.fone = e.text(C::E_EMAILFONE);
+  m.pastaEmail = e.text(C::E_PATHEMAIL);
+  const ConfiguracaoEmailLocal local = ConfiguracaoEmailLocal::Ler(e.text(C::E_CAMINHOEXE));
+  if (EnviarEmailsEvento(cliente_, lampadas, local.contaDoOperador(e), m)) lampadas.apagar();
+}
+
+}  // namespace jox

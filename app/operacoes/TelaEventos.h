@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string_view>
+
+#include "app/AppContext.h"
+#include "events/CartaCorrecaoCancelamento.h"
+#include "events/InutilizacaoNumero.h"
+#include "platform/IMailSender.h"
+
+namespace jox {
+
+class Emissao;
+
+// The event panel P_OUTROS over the window's state: its openers with their guards, the
+// justification's counter, the prepare button, and the confirmations, which run the correction
+// letter, the cancellation (with their mails), the inutilização, the contingency issue of the
+// queued TXT and the EPEC conciliation. Failures of the component end a confirmation with its
+// exception, which the screen shows.
+class TelaEventos : private IOuvinteEventoDocumento, private IOuvinteInutilizacao {
+ public:
+  // `cliente` sends the event mails.
+  TelaEventos(AppContext& ctx, Emissao& emissao, IMailSender& cliente);
+  TelaEventos(const TelaEventos&) = delete;
+  TelaEventos& operator=(const TelaEventos&) = delete;
+
+  // The openers of the main panel: correction letter (also the panel's own I_CCCORR),
+  // cancellation (two pictures), inutilização (also I_CCINU) and conciliation.
+  void Image35Click();
+  void Image26Click();
+  void Image28Click() { Image26Click(); }
+  void Image29Click();
+  void Image24Click();
+  // " Fechar esta tela: ".
+  void Image27Click();
+  // ">>>": arms the confirmation (in the inutilização only with a number above 0).
+  void B_PREPCANClick();
+  // The confirmation of G_CC, by the sentence its caption holds.
+  void B_CCClick();
+  // "Sim, tenho certeza que desejo enviar a conciliação !".
+  void B_CONCClick();
+
+ private:
+  void M_MOTIVOChange();
+  // The guards of the openers that act on the located document; true when one refused.
+  bool recusado(std::string_view mensagemRps);
+
+  void mensagem(std::string_view texto) override;
+  void relatorio(const std::vector<std::string>& linhas) override;
+  void vincularImpressaoEvento(int modelo, const std::filesystem::path& pastaPdf) override;
+  void vincularDanfeCancelado(int modelo, const std::filesystem::path& pastaPdf) override;
+  void enviarEmails(const EventoAceito& evento) override;
+  void vincularImpressaoInutilizacao(bool previa, const std::filesystem::path& pastaPdf) override;
+
+  AppContext& ctx_;
+  Emissao& emissao_;
+  IMailSender& cliente_;
+  CartaCorrecaoCancelamento evento_;
+  InutilizacaoNumero inutilizacao_;
+};
+
+}  // namespace jox

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace jox {
+
+class TZeltNFe;
+
+// The event panel's values that an inutilização reads, named by the controls that hold them.
+struct ContextoInutilizacao {
+  std::string E_NETCODE;  // the company's CNPJ as shown
+  std::string E_CPFCNPJ;  // its digits
+  std::string E_CERTNUM;
+  std::string E_CERTSENHA;
+  std::string M_MOTIVO;  // the justification, as it is sent
+  int S_AINU = 2000;     // the year, four digits
+  int S_SERIEINU = 1;
+  int S_NINU = 0;        // the number voided: the first and the last of the range
+  bool R_55INU = true;   // NF-e; otherwise NFC-e
+  std::filesystem::path E_PATHINU;
+};
+
+// What the operation shows and asks of the window.
+class IOuvinteInutilizacao {
+ public:
+  virtual ~IOuvinteInutilizacao() = default;
+  // The message panel M_ERROS holds these lines and is shown.
+  virtual void relatorio(const std::vector<std::string>& linhas) = 0;
+  // The NF-e printing component linked to the document component (whatever the model voided:
+  // the NFC-e receipt has no inutilização document), with the preview as asked and its PDF
+  // folder.
+  virtual void vincularImpressaoInutilizacao(bool previa, const std::filesystem::path& pastaPdf) = 0;
+};
+
+// The inutilização of one number: SEFAZ must homologate it (102; any other answer and a failed
+// exchange are the component's exceptions, and nothing is written then). The answer is read into
+// the component's record, reported in a text file of the month's folder and in the message
+// panel, previewed and saved as PDF under the stem of the voided range.
+class InutilizacaoNumero {
+ public:
+  InutilizacaoNumero(TZeltNFe& zelt, IOuvinteInutilizacao& ouvinte) : zelt_(zelt), ouvinte_(ouvinte) {}
+
+  void inutilizar(const ContextoInutilizacao& ctx);
+
+  // The report file's name.
+  static std::string NomeRelatorio(int numero);
+  // The identity of the voided range as the request writes it after its "ID": state, the
+  // year's last two digits, CNPJ, model, series in three digits and the number in nine, twice.
+  static std::string Radical(int cUF, int ano, const std::string& cnpj, int modelo, int serie,
+                             int numero);
+
+ private:
+  TZeltNFe& zelt_;
+  IOuvinteInutilizacao& ouvinte_;
+};
+
+}  // namespace jox
