@@ -52,6 +52,8 @@ void CartaCorrecaoCancelamento::enviar(const ContextoEventoDocumento& ctx) {
     evento.tpEvento = teCCe;
     evento.nSeqEvento = ctx.S_NCORR;
     evento.detEvento.xCorrecao = ctx.M_MOTIVO;
+    // The schema requires the letter's condition of use; an empty text stores the standard one.
+    evento.detEvento.SetxCondUso("");
   } else {
     evento.tpEvento = teCancelamento;
     evento.detEvento.nProt = nfe.procNFe.nProt;

@@ -33,6 +33,9 @@ void InutilizacaoNumero::inutilizar(const ContextoInutilizacao& ctx) {
 
   TinutNFe& inut = zelt_.InutNFe();
   inut.LerXMLFromString(zelt_.WebServices().Inutilizacao().RetWS());
+  // The answer does not repeat the justification; the printed document shows the one sent.
+  if (inut.xJust.empty()) inut.xJust = ctx.M_MOTIVO;
+  if (inut.RetInutNFe.xJust.empty()) inut.RetInutNFe.xJust = ctx.M_MOTIVO;
   const TRetInutNFe& r = inut.RetInutNFe;
   const std::vector<std::string> linhas = {
       "Nº inutilizado: " + std::to_string(r.nNFIni), "cStat: " + std::to_string(r.cStat),

@@ -17,6 +17,7 @@ ArquivoArmazenado NFeProcArmazenado(const DocumentoArmazenado& d) {
   nfe.Ide.tpAmb = d.producao ? taProducao : taHomologacao;
   nfe.Dest.CNPJCPF = d.destCNPJCPF;
   nfe.Dest.xNome = d.destNome;
+  nfe.Dest.Email = d.destEmail;
   nfe.Total.ICMSTot.vNF = Decimal4::Parse(d.vNF);
   nfe.pag.Items(0).vPag = nfe.Total.ICMSTot.vNF;
   const Geracao g = Gerar(nfe);

@@ -14,6 +14,7 @@ struct DocumentoArmazenado {
   int nNF = 1234;
   std::string destCNPJCPF = "45997418000153";
   std::string destNome = "LOJA DESTINO LTDA";
+  std::string destEmail = "compras@destino.com.br";  // empty: the recipient gave none
   std::string vNF = "20.00";
   TDateTime dEmi = EncodeDateTime(2024, 5, 10, 10, 30, 0);
   std::string natOp = "VENDA DE MERCADORIA";

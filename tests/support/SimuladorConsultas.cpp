@@ -14,16 +14,16 @@ std::string CampoOpcional(const SimMensagem& m, const char* nome) {
 
 }  // namespace
 
-SimServicoSefaz Inutilizacao4() {
+SimServicoSefaz Inutilizacao4(bool comId) {
   SimServicoSefaz servico;
   servico.wsdlNamespace = std::string(kNFe) + "/wsdl/NFeInutilizacao4";
   servico.soapAction = servico.wsdlNamespace + "/nfeInutilizacaoNF";
   servico.cStat = 102;
   servico.xMotivo = "Inutilização de número homologado";
-  servico.resposta = [](const SimMensagem& m, int cStat, const std::string& xMotivo) {
+  servico.resposta = [comId](const SimMensagem& m, int cStat, const std::string& xMotivo) {
     const bool homologado = cStat == 102;
     return "<retInutNFe versao=\"" + m.versao + "\" xmlns=\"" + kNFe + "\"><infInut" +
-           (homologado ? std::string(" Id=\"ID") + kProtocoloInutilizacao + "\"" : "") +
+           (homologado && comId ? std::string(" Id=\"ID") + kProtocoloInutilizacao + "\"" : "") +
            "><tpAmb>" + m.Campo("tpAmb") + "</tpAmb><verAplic>SIMULADOR-1.0</verAplic><cStat>" +
            std::to_string(cStat) + "</cStat><xMotivo>" + EscaparXml(xMotivo) + "</xMotivo><cUF>" +
            m.Campo("cUF") + "</cUF>" + CampoOpcional(m, "ano") + CampoOpcional(m, "CNPJ") +

@@ -7,8 +7,9 @@
 namespace jox::test {
 
 // The inutilização service of layout 4.00: retInutNFe echoing the request's range, dhRecbto
-// now; usually 102 with protocol kProtocoloInutilizacao (Id "ID" + protocol).
-SimServicoSefaz Inutilizacao4();
+// now; usually 102 with protocol kProtocoloInutilizacao (Id "ID" + protocol, unless `comId` is
+// false, as many authorities answer).
+SimServicoSefaz Inutilizacao4(bool comId = true);
 inline constexpr char kProtocoloInutilizacao[] = "135260000000777";
 
 // The protocol query of layout 4.00: retConsSitNFe for the requested key, dhRecbto now; usually

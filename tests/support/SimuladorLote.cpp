@@ -207,6 +207,30 @@ SimServicoSefaz SimuladorLote::RetAutorizacao4() const {
   return Servico(ns, ns + "/nfeRetAutorizacaoLote", 104, "Lote processado", RespostaResultado);
 }
 
+std::string SimuladorLote::RespostaConsulta(Estado& estado, const SimMensagem& m, int cStat,
+                                            const std::string& xMotivo) {
+  const std::string chave = m.Campo("chNFe");
+  const auto enviado = estado.enviados.find(chave);
+  int codigo = cStat;
+  std::string motivo = xMotivo;
+  if (enviado == estado.enviados.end() && codigo == 100) {
+    codigo = 217;
+    motivo = "Rejeição: NF-e não consta na base de dados da SEFAZ";
+  }
+  const bool comProtocolo = enviado != estado.enviados.end() &&
+                            (codigo == 100 || codigo == 150 || codigo == 101 || codigo == 151 || codigo == 155);
+  return "<retConsSitNFe versao=\"" + m.versao + "\" xmlns=\"" + std::string(kNFe) + "\"><tpAmb>" +
+         m.Campo("tpAmb") + "</tpAmb><verAplic>SIMULADOR-1.0</verAplic><cStat>" +
+         std::to_string(codigo) + "</cStat><xMotivo>" + EscaparXml(motivo) + "</xMotivo><cUF>" +
+         chave.substr(0, 2) + "</cUF><dhRecbto>" + AgoraComFuso() + "</dhRecbto><chNFe>" + chave +
+         "</chNFe>" + (comProtocolo ? enviado->second : std::string()) + "</retConsSitNFe>";
+}
+
+SimServicoSefaz SimuladorLote::Consulta4() const {
+  const std::string ns = std::string(kNFe) + "/wsdl/NFeConsultaProtocolo4";
+  return Servico(ns, ns + "/nfeConsultaNF", 100, "Autorizado o uso da NF-e", RespostaConsulta);
+}
+
 SimServicoSefaz SimuladorLote::Recepcao(const std::string& wsdl) const {
   const std::string ns = std::string(kNFe) + "/wsdl/" + wsdl;
   return Servico(ns, ns, 103, "Lote recebido com sucesso", RespostaEnvio);

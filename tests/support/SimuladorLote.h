@@ -26,6 +26,10 @@ class SimuladorLote {
   SimServicoSefaz Autorizacao4() const;
   // consReciNFe of layout 4.00: 104 with the protocols of the receipt's batch.
   SimServicoSefaz RetAutorizacao4() const;
+  // consSitNFe of layout 4.00: the protocol last given for the key, with the answer's code
+  // (usually 100); 217 when no batch gave the key a protocol. An answer that is no
+  // authorisation or cancellation carries no protocol.
+  SimServicoSefaz Consulta4() const;
   // The same two before layout 4.00, under their WSDL name ("NfeAutorizacao", "NfeRecepcao2";
   // "NfeRetAutorizacao", "NfeRetRecepcao2"), which is also their SOAP action.
   SimServicoSefaz Recepcao(const std::string& wsdl) const;
@@ -93,6 +97,8 @@ class SimuladorLote {
                                    const std::string& xMotivo);
   static std::string RespostaResultado(Estado& estado, const SimMensagem& m, int cStat,
                                        const std::string& xMotivo);
+  static std::string RespostaConsulta(Estado& estado, const SimMensagem& m, int cStat,
+                                      const std::string& xMotivo);
   static std::string Protocolos(Estado& estado, const std::vector<Documento>& documentos,
                                 const std::string& tpAmb, const std::string& versao);
   std::shared_ptr<Estado> estado_;

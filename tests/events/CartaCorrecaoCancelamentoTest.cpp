@@ -1,0 +1,309 @@
+// The correction letter and the cancellation of a located document against the local SEFAZ
+// simulator, printed through the real forms over a recording printer.
+#include "events/CartaCorrecaoCancelamento.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/TextUtils.h"
+#include "support/SimuladorEventos.h"
+#include "tests/events/EventosFixture.h"
+
+namespace jox {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+constexpr char kEvento[] = "/evento";
+constexpr char kCorrecao[] = "Endereco de entrega: Rua das Flores, 100 - fundos";
+constexpr char kJustificativa[] = "Cliente desistiu da compra antes da entrega";
+
+// The window's side, recorded: messages, the report, the links of the printed forms and the
+// mails asked for.
+class Ouvinte : public IOuvinteEventoDocumento {
+ public:
+  Ouvinte(TZeltNFe& zelt, TZeltNFeDANFeRL& danfe, TZeltNFeDANFCeRL& danfec)
+      : zelt_(zelt), danfe_(danfe), danfec_(danfec) {}
+
+  void mensagem(std::string_view texto) override { mensagens.emplace_back(texto); }
+  void relatorio(const std::vector<std::string>& linhas) override { relatorios.push_back(linhas); }
+  void vincularImpressaoEvento(int modelo, const fs::path& pasta) override {
+    vincular(modelo, pasta);
+    vinculos.push_back("evento " + std::to_string(modelo));
+  }
+  void vincularDanfeCancelado(int modelo, const fs::path& pasta) override {
+    TZeltDFeDANFeReport& r = vincular(modelo, pasta);
+    r.SetCancelada(true);
+    vinculos.push_back("cancelado " + std::to_string(modelo));
+  }
+  void enviarEmails(const EventoAceito& e) override { emails.push_back(e); }
+  void limpar() {
+    mensagens.clear();
+    relatorios.clear();
+    vinculos.clear();
+    emails.clear();
+  }
+
+  std::vector<std::string> mensagens;
+  std::vector<std::vector<std::string>> relatorios;
+  std::vector<std::string> vinculos;
+  std::vector<EventoAceito> emails;
+
+ private:
+  TZeltDFeDANFeReport& vincular(int modelo, const fs::path& pasta) {
+    TZeltDFeDANFeReport& r = modelo == 65 ? static_cast<TZeltDFeDANFeReport&>(danfec_) : danfe_;
+    r.SetZeltNFe(&zelt_);
+    r.MostraPreview = true;
+    r.SetPathPDF((pasta / "").string());
+    return r;
+  }
+
+  TZeltNFe& zelt_;
+  TZeltNFeDANFeRL& danfe_;
+  TZeltNFeDANFCeRL& danfec_;
+};
+
+class CartaCorrecaoCancelamentoTest : public test::EventosFixture {
+ protected:
+  CartaCorrecaoCancelamentoTest() { Servicos({{"RecepcaoEvento_4.00", kEvento}}); }
+
+  void Responder(int cStat, const std::string& xMotivo = "Rejeição") {
+    sim.AddSefazService(kEvento, test::RecepcaoEvento4({{cStat, xMotivo}}));
+  }
+
+  ContextoEventoDocumento Contexto(EventoDoDocumento tipo, int sequencia = 1) {
+    ContextoEventoDocumento c;
+    c.evento = tipo;
+    c.E_NETCODE = "11.222.333/0001-81";
+    c.E_CERTSENHA = client.password;
+    c.L_HORA = "10/05/2024 14:30:15";
+    c.M_MOTIVO = tipo == EventoDoDocumento::CartaCorrecao ? kCorrecao : kJustificativa;
+    c.S_NCORR = sequencia;
+    c.E_PATHEMAIL = pastaEmail;
+    c.E_PATHEVENTO = pastaEvento;
+    return c;
+  }
+
+  // The field of the event the simulator received last.
+  std::string Pedido(const std::string& campo) {
+    const auto pedidos = sim.Requests();
+    if (pedidos.empty()) return {};
+    const std::string& corpo = pedidos.back().body;
+    const std::size_t a = corpo.find("<" + campo + ">");
+    if (a == std::string::npos) return {};
+    const std::size_t b = a + campo.size() + 2;
+    return corpo.substr(b, corpo.find("</" + campo + ">", b) - b);
+  }
+
+  // The files of the folder that belong to the document of that key (the component also keeps
+  // its exchanges with SEFAZ in the event folder), sorted.
+  static std::vector<std::string> DoDocumento(const fs::path& pasta, const std::string& chave) {
+    std::vector<std::string> nomes;
+    for (const std::string& nome : Arquivos(pasta))
+      if (nome.find(chave) != std::string::npos) nomes.push_back(nome);
+    return nomes;
+  }
+
+  void Limpar() {
+    for (const fs::path& p : {pastaEmail, pastaEvento}) {
+      fs::remove_all(p);
+      fs::create_directories(p);
+    }
+  }
+
+  Ouvinte ouvinte{nfe, danfe, danfec};
+  CartaCorrecaoCancelamento operacao{nfe, ouvinte};
+};
+
+TEST_F(CartaCorrecaoCancelamentoTest, AnAcceptedCorrectionLetterIsReportedPrintedStagedAndMailed) {
+  for (const auto& [sequencia, nn] : {std::pair{1, "01"}, {12, "12"}}) {
+    SCOPED_TRACE(sequencia);
+    Limpar();
+    ouvinte.limpar();
+    impressora.jobs.clear();
+    const std::string chave = Localizar(55);
+    Responder(135, "Evento registrado e vinculado a NF-e");
+
+    operacao.enviar(Contexto(EventoDoDocumento::CartaCorrecao, sequencia));
+
+    EXPECT_TRUE(sim.Rejections().empty()) << testing::PrintToString(sim.Rejections());
+    EXPECT_EQ(Pedido("tpEvento"), "110110");
+    EXPECT_EQ(Pedido("nSeqEvento"), std::to_string(sequencia));
+    EXPECT_EQ(Pedido("chNFe"), chave);
+    EXPECT_EQ(Pedido("CNPJ"), "11222333000181");
+    EXPECT_EQ(Pedido("xCorrecao"), kCorrecao);
+    EXPECT_EQ(Pedido("idLote"), "1");
+    EXPECT_THAT(Pedido("dhEvento"), testing::StartsWith("2024-05-10T14:30:15"));
+
+    ASSERT_EQ(ouvinte.relatorios.size(), 1u);
+    EXPECT_THAT(ouvinte.relatorios[0],
+                ElementsAre("Duplo Click sobre a tela de mensagens para fechar !!!", "",
+                            "Retorno da SEFAZ, sobre a carta de correção:", "", "cStat: 135",
+                            "Motivo: Evento registrado e vinculado a NF-e",
+                            "Data e Hora do Retorno: 10/03/2026 10:20:30",
+                            "Evento: Carta de Correção registrada", "Nº protocolo: 135260000001000"));
+
+    // The files are named by the event code, the key and the two-digit sequence.
+    const std::string radical = "110110" + chave + nn;
+    EXPECT_THAT(DoDocumento(pastaEvento, chave),
+                ElementsAre(radical + "-procEventoNFe.pdf", radical + "-procEventoNFe.xml"));
+    EXPECT_THAT(DoDocumento(pastaEmail, chave),
+                ElementsAre(radical + "-procEventoNFe.pdf", radical + "-procEventoNFe.xml"));
+    EXPECT_EQ(test::ReadFile(pastaEvento / (radical + "-procEventoNFe.xml")),
+              test::ReadFile(pastaEmail / (radical + "-procEventoNFe.xml")));
+    EXPECT_EQ(ValidarComXmllint(pastaEvento / (radical + "-procEventoNFe.xml"), "procCCeNFe_v1.00.xsd"), "");
+    EXPECT_THAT(TextoDoPdf(pastaEmail / (radical + "-procEventoNFe.pdf")), HasSubstr("Rua das Flores"));
+    // Previewed once; the PDF is no print job.
+    ASSERT_EQ(impressora.jobs.size(), 1u);
+    EXPECT_TRUE(impressora.jobs[0].preview);
+    EXPECT_THAT(ouvinte.vinculos, ElementsAre("evento 55"));
+
+    EXPECT_THAT(ouvinte.mensagens,
+                ElementsAre("Pressione o OK, e aguarde o envio do email da Carta de correção para "
+                            "o seu cliente, contador, e backup !!!"));
+    ASSERT_EQ(ouvinte.emails.size(), 1u);
+    EXPECT_EQ(ouvinte.emails[0].numero, "1234");
+    EXPECT_EQ(ouvinte.emails[0].chave, chave);
+    EXPECT_EQ(ouvinte.emails[0].justificativa, kCorrecao);
+    EXPECT_EQ(ouvinte.emails[0].emailDestinatario, "compras@destino.com.br");
+  }
+}
+
+TEST_F(CartaCorrecaoCancelamentoTest, AnAcceptedCancellationAlsoWritesTheDanfeMarkedCancelled) {
+  // 151 and 155: cancelled out of time or after its deadline; no processed event for 151.
+  for (const int cStat : {135, 136, 151, 155}) {
+    SCOPED_TRACE(cStat);
+    Limpar();
+    ouvinte.limpar();
+    const std::string chave = Localizar(55);
+    Responder(cStat, "Evento registrado");
+
+    operacao.enviar(Contexto(EventoDoDocumento::Cancelamento));
+
+    EXPECT_EQ(Pedido("tpEvento"), "110111");
+    EXPECT_EQ(Pedido("nSeqEvento"), "1");
+    EXPECT_EQ(Pedido("nProt"), test::kProtocoloAutorizacao);
+    EXPECT_EQ(Pedido("xJust"), kJustificativa);
+    ASSERT_EQ(ouvinte.relatorios.size(), 1u);
+    EXPECT_EQ(ouvinte.relatorios[0][2], "Retorno da SEFAZ, sobre a solicitação de cancelamento:");
+    EXPECT_EQ(ouvinte.relatorios[0][4], "cStat: " + std::to_string(cStat));
+
+    const std::string radical = "110111" + chave + "01";
+    const bool processado = cStat != 151;
+    std::vector<std::string> esperados = {radical + "-procEventoNFe.pdf"};
+    if (processado) esperados.push_back(radical + "-procEventoNFe.xml");
+    EXPECT_EQ(DoDocumento(pastaEvento, chave), esperados);
+    esperados.push_back(chave + "-nfe.pdf");
+    EXPECT_EQ(DoDocumento(pastaEmail, chave), esperados);
+    EXPECT_THAT(TextoDoPdf(pastaEmail / (chave + "-nfe.pdf")), HasSubstr("NF-e CANCELADA"));
+    EXPECT_THAT(TextoDoPdf(pastaEmail / (radical + "-procEventoNFe.pdf")), HasSubstr(kJustificativa));
+    EXPECT_THAT(ouvinte.vinculos, ElementsAre("evento 55", "cancelado 55"));
+    EXPECT_THAT(ouvinte.mensagens,
+                ElementsAre("Pressione o OK, e aguarde o envio do email de Cancelamento para o seu "
+                            "cliente, contador, e backup !!!"));
+    EXPECT_EQ(ouvinte.emails.size(), 1u);
+  }
+}
+
+TEST_F(CartaCorrecaoCancelamentoTest, ARefusedEventIsReportedAndNothingIsPrintedStagedOrMailed) {
+  struct Caso {
+    EventoDoDocumento evento;
+    int cStat;
+    const char* mensagem;
+  };
+  const char* carta = "Atenção: Houve um erro na Carta de Correção.\rVerifique na mensagem, o motivo da rejeição!";
+  const char* cancelamento = "Atenção: Houve um erro no Cancelamento.\rVerifique na mensagem, o motivo da rejeição!";
+  const Caso casos[] = {
+      {EventoDoDocumento::CartaCorrecao, 573, carta},
+      {EventoDoDocumento::CartaCorrecao, 155, carta},
+      {EventoDoDocumento::Cancelamento, 573, cancelamento},
+      {EventoDoDocumento::Cancelamento, 501, cancelamento},
+      {EventoDoDocumento::Cancelamento, 304, cancelamento},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.cStat);
+    Limpar();
+    ouvinte.limpar();
+    impressora.jobs.clear();
+    const std::string chave = Localizar(55);
+    Responder(c.cStat, "Rejeição: motivo do teste");
+
+    operacao.enviar(Contexto(c.evento));
+
+    ASSERT_EQ(ouvinte.relatorios.size(), 1u);
+    EXPECT_EQ(ouvinte.relatorios[0][4], "cStat: " + std::to_string(c.cStat));
+    EXPECT_EQ(ouvinte.relatorios[0][5], "Motivo: Rejeição: motivo do teste");
+    // The simulator gives a protocol to the codes that register an event.
+    EXPECT_EQ(ouvinte.relatorios[0][8], c.cStat == 155 ? "Nº protocolo: 135260000001000" : "Nº protocolo: ");
+    EXPECT_THAT(ouvinte.mensagens, ElementsAre(c.mensagem));
+    // 155 registers a correction letter's event in the authority's eyes, and the component keeps
+    // it; the operation itself writes, copies and prints nothing.
+    const std::vector<std::string> guardados =
+        c.cStat == 155 ? std::vector<std::string>{"110110" + chave + "01-procEventoNFe.xml"}
+                       : std::vector<std::string>{};
+    EXPECT_EQ(DoDocumento(pastaEvento, chave), guardados);
+    EXPECT_THAT(DoDocumento(pastaEmail, chave), IsEmpty());
+    EXPECT_THAT(impressora.jobs, IsEmpty());
+    EXPECT_THAT(ouvinte.vinculos, IsEmpty());
+    EXPECT_THAT(ouvinte.emails, IsEmpty());
+  }
+}
+
+TEST_F(CartaCorrecaoCancelamentoTest, AnEventPdfAlreadyInTheEventFolderStaysAndTheNewOneGoesToTheMail) {
+  const std::string chave = Localizar(55);
+  const std::string radical = "110110" + chave + "01";
+  test::WriteFile(pastaEvento / (radical + "-procEventoNFe.pdf"), "%PDF-1.4 anterior\n%%EOF\n");
+  Responder(135, "Evento registrado e vinculado a NF-e");
+
+  operacao.enviar(Contexto(EventoDoDocumento::CartaCorrecao));
+
+  EXPECT_EQ(test::ReadFile(pastaEvento / (radical + "-procEventoNFe.pdf")), "%PDF-1.4 anterior\n%%EOF\n");
+  EXPECT_THAT(TextoDoPdf(pastaEmail / (radical + "-procEventoNFe.pdf")), HasSubstr("Rua das Flores"));
+  EXPECT_TRUE(fs::exists(pastaEmail / (radical + "-procEventoNFe.xml")));
+}
+
+TEST_F(CartaCorrecaoCancelamentoTest, AnNfceCancellationKeepsItsReceiptUnderTheEventsName) {
+  const std::string chave = Localizar(65, 77);
+  Responder(135, "Evento registrado e vinculado a NFC-e");
+
+  operacao.enviar(Contexto(EventoDoDocumento::Cancelamento));
+
+  const std::string radical = "110111" + chave + "01";
+  // The receipt names its cancellation receipt by the key; the event folder keeps it under the
+  // event's name, beside the processed event.
+  EXPECT_THAT(DoDocumento(pastaEmail, chave),
+              ElementsAre(radical + "-procEventoNFe.xml", chave + "-cancelado-nfe.pdf", chave + "-nfe.pdf"));
+  EXPECT_THAT(DoDocumento(pastaEvento, chave),
+              ElementsAre(radical + "-procEventoNFe.pdf", radical + "-procEventoNFe.xml"));
+  EXPECT_EQ(test::ReadFile(pastaEvento / (radical + "-procEventoNFe.pdf")),
+            test::ReadFile(pastaEmail / (chave + "-cancelado-nfe.pdf")));
+  EXPECT_THAT(TextoDoPdf(pastaEmail / (chave + "-nfe.pdf")), HasSubstr("NFC-e CANCELADA"));
+  EXPECT_THAT(ouvinte.vinculos, ElementsAre("evento 65", "cancelado 65"));
+  ASSERT_EQ(ouvinte.emails.size(), 1u);
+  EXPECT_EQ(ouvinte.emails[0].modelo, 65);
+  EXPECT_EQ(ouvinte.emails[0].numero, "77");
+}
+
+TEST_F(CartaCorrecaoCancelamentoTest, AFailedExchangeEndsWithTheComponentsExceptionAndNoReport) {
+  const std::string chave = Localizar(55);
+  Responder(135);
+  test::SimTurno queda;
+  queda.dropConnection = true;
+  sim.ScriptService(kEvento, queda);
+
+  EXPECT_THROW(operacao.enviar(Contexto(EventoDoDocumento::Cancelamento)), std::exception);
+  EXPECT_THAT(ouvinte.relatorios, IsEmpty());
+  EXPECT_THAT(ouvinte.mensagens, IsEmpty());
+  EXPECT_THAT(DoDocumento(pastaEmail, chave), IsEmpty());
+}
+
+}  // namespace
+}  // namespace jox

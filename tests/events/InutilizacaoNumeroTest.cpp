@@ -1,0 +1,174 @@
+// The inutilização of one number against the local SEFAZ simulator, its report file and its
+// document printed and saved through the real NF-e form.
+#include "events/InutilizacaoNumero.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "model/EZeltNFeException.h"
+#include "tests/events/EventosFixture.h"
+
+namespace jox {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::StrEq;
+using testing::ThrowsMessage;
+
+constexpr char kInutilizacao[] = "/ws/NFeInutilizacao4.asmx";
+constexpr char kJustificativa[] = "Numero saltado por falha do sistema do ERP";
+
+class Ouvinte : public IOuvinteInutilizacao {
+ public:
+  Ouvinte(TZeltNFe& zelt, TZeltNFeDANFeRL& danfe) : zelt_(zelt), danfe_(danfe) {}
+  void relatorio(const std::vector<std::string>& linhas) override { relatorios.push_back(linhas); }
+  void vincularImpressaoInutilizacao(bool previa, const fs::path& pasta) override {
+    danfe_.SetZeltNFe(&zelt_);
+    danfe_.MostraPreview = previa;
+    danfe_.SetPathPDF((pasta / "").string());
+    previas.push_back(previa);
+  }
+  std::vector<std::vector<std::string>> relatorios;
+  std::vector<bool> previas;
+
+ private:
+  TZeltNFe& zelt_;
+  TZeltNFeDANFeRL& danfe_;
+};
+
+class InutilizacaoNumeroTest : public test::EventosFixture {
+ protected:
+  InutilizacaoNumeroTest() { Servicos({{"NfeInutilizacao_4.00", kInutilizacao}}); }
+
+  ContextoInutilizacao Contexto(int numero, int serie = 1, bool nfe55 = true) {
+    ContextoInutilizacao c;
+    c.E_NETCODE = "11.222.333/0001-81";
+    c.E_CPFCNPJ = "11222333000181";
+    c.E_CERTSENHA = client.password;
+    c.M_MOTIVO = kJustificativa;
+    c.S_AINU = 2024;
+    c.S_SERIEINU = serie;
+    c.S_NINU = numero;
+    c.R_55INU = nfe55;
+    c.E_PATHINU = pastaInu;
+    return c;
+  }
+
+  std::vector<std::string> Pdfs() {
+    std::vector<std::string> nomes;
+    for (const std::string& n : Arquivos(pastaInu))
+      if (n.size() > 4 && n.substr(n.size() - 4) == ".pdf") nomes.push_back(n);
+    return nomes;
+  }
+
+  Ouvinte ouvinte{nfe, danfe};
+  InutilizacaoNumero operacao{nfe, ouvinte};
+};
+
+TEST_F(InutilizacaoNumeroTest, WithoutAnIdThePdfTakesTheRangesIdentityBesideTheReport) {
+  sim.AddSefazService(kInutilizacao, test::Inutilizacao4(false));
+  // Something of another document is in the list: the inutilização needs none.
+  Localizar(55);
+
+  operacao.inutilizar(Contexto(15));
+
+  EXPECT_TRUE(sim.Rejections().empty()) << testing::PrintToString(sim.Rejections());
+  EXPECT_EQ(nfe.NotasFiscais().Count(), 0u);
+  // State 35 (SP), year 24, the CNPJ, model 55, series 001, the number twice in nine digits.
+  const std::string radical = std::string("35") + "24" + "11222333000181" + "55" + "001" +
+                              "000000015" + "000000015";
+  EXPECT_THAT(Pdfs(), ElementsAre(radical + "-procInutNFe.pdf"));
+  // The component keeps the processed inutilização under the same stem.
+  EXPECT_TRUE(fs::exists(pastaInu / (radical + "-procInutNFe.xml")));
+  EXPECT_THAT(TextoDoPdf(pastaInu / (radical + "-procInutNFe.pdf")), HasSubstr(kJustificativa));
+  EXPECT_THAT(ouvinte.previas, ElementsAre(true, false));
+  ASSERT_EQ(impressora.jobs.size(), 1u);
+  EXPECT_TRUE(impressora.jobs[0].preview);
+
+  // The report: five lines, each ended by CR LF, in Windows-1252.
+  const std::string bytes = test::ReadFile(pastaInu / "Inutilização numero 15.txt");
+  const std::regex forma(
+      "N\xBA inutilizado: 15\r\n"
+      "cStat: 102\r\n"
+      "Motivo: Inutiliza\xE7\xE3o de n\xFAmero homologado\r\n"
+      "Data e Hora do Retorno: [0-3][0-9]/[01][0-9]/20[0-9][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]\r\n"
+      "N\xBA protocolo: 135260000000777\r\n");
+  EXPECT_TRUE(std::regex_match(bytes, forma)) << bytes;
+
+  ASSERT_EQ(ouvinte.relatorios.size(), 1u);
+  const auto& r = ouvinte.relatorios[0];
+  ASSERT_EQ(r.size(), 9u);
+  EXPECT_THAT(std::vector<std::string>(r.begin(), r.begin() + 6),
+              ElementsAre("Duplo Click sobre a tela de mensagens para fechar !!!", "",
+                          "Retorno da SEFAZ, sobre a Inutilização do numero:", "",
+                          "Nº inutilizado: 15", "cStat: 102"));
+  EXPECT_EQ(r[8], "Nº protocolo: 135260000000777");
+}
+
+TEST_F(InutilizacaoNumeroTest, AnIdInTheAnswerNamesThePdfAndLongNumbersStayWhole) {
+  sim.AddSefazService(kInutilizacao, test::Inutilizacao4());
+  operacao.inutilizar(Contexto(123456789, 12, false));
+
+  EXPECT_THAT(Pdfs(), ElementsAre(std::string(test::kProtocoloInutilizacao) + "-procInutNFe.pdf"));
+  // The stem of the request as the component stores it: NFC-e, series 012, no zero in front of
+  // a nine-digit number.
+  EXPECT_TRUE(fs::exists(pastaInu / (std::string("3524") + "11222333000181" + "65" + "012" + "123456789" +
+                                     "123456789" + "-procInutNFe.xml")));
+  EXPECT_TRUE(fs::exists(pastaInu / "Inutilização numero 123456789.txt"));
+}
+
+TEST_F(InutilizacaoNumeroTest, ARefusalShowsTheReasonWritesNothingAndKeepsTheEarlierReport) {
+  sim.AddSefazService(kInutilizacao, test::Inutilizacao4(false));
+  operacao.inutilizar(Contexto(15));
+  const fs::path relatorio = pastaInu / "Inutilização numero 15.txt";
+  const std::string antes = test::ReadFile(relatorio);
+  const auto pdfs = Pdfs();
+
+  test::SimTurno recusa;
+  recusa.cStat = 563;
+  recusa.xMotivo = "Rejeição: Já existe pedido de Inutilização com a mesma faixa de inutilização";
+  sim.ScriptService(kInutilizacao, recusa);
+  EXPECT_THAT([&] { operacao.inutilizar(Contexto(15)); },
+              ThrowsMessage<EZeltNFeException>(StrEq(recusa.xMotivo)));
+
+  EXPECT_EQ(test::ReadFile(relatorio), antes);
+  EXPECT_EQ(Pdfs(), pdfs);
+  EXPECT_EQ(ouvinte.relatorios.size(), 1u);
+  EXPECT_EQ(impressora.jobs.size(), 1u);
+}
+
+TEST_F(InutilizacaoNumeroTest, AnEarlierPdfOfTheSameStemStays) {
+  sim.AddSefazService(kInutilizacao, test::Inutilizacao4(false));
+  const fs::path anterior =
+      pastaInu / (std::string("3524") + "11222333000181" + "55" + "001" + "000000015" + "000000015" +
+                  "-procInutNFe.pdf");
+  test::WriteFile(anterior, "%PDF-1.4 anterior\n%%EOF\n");
+
+  operacao.inutilizar(Contexto(15));
+
+  EXPECT_EQ(test::ReadFile(anterior), "%PDF-1.4 anterior\n%%EOF\n");
+  EXPECT_THAT(Pdfs(), ElementsAre(anterior.filename().string()));
+  // The report still replaces its own.
+  EXPECT_TRUE(fs::exists(pastaInu / "Inutilização numero 15.txt"));
+}
+
+TEST_F(InutilizacaoNumeroTest, AnInvalidCnpjIsRefusedBeforeAnythingIsSent) {
+  sim.AddSefazService(kInutilizacao, test::Inutilizacao4());
+  ContextoInutilizacao c = Contexto(15);
+  c.E_NETCODE = "11.222.333/0001-82";
+  EXPECT_THAT([&] { operacao.inutilizar(c); },
+              ThrowsMessage<EZeltNFeException>(StrEq("CNPJ: 11222333000182, inválido.")));
+  EXPECT_THAT(sim.Requests(), IsEmpty());
+  EXPECT_THAT(Arquivos(pastaInu), IsEmpty());
+}
+
+}  // namespace
+}  // namespace jox
