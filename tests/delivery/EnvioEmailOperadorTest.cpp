@@ -7,6 +7,7 @@
 
 #include "platform/MailSenderCurl.h"
 #include "support/MailInspector.h"
+#include "tests/delivery/AvisosGravados.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestSockets.h"
 #include "support/TestServerCertificate.h"
@@ -20,23 +21,7 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using Estado = ResultadoEnvioEmail::Mensagem;
 
-// Keeps what the operator would see, in order.
-class AvisosGravados : public IAvisosEmail {
- public:
-  void caixa(std::string_view texto) override { vistos.push_back("caixa: " + std::string(texto)); }
-  void marcarFalha() override { vistos.push_back("L_XEMAIL"); }
-  void painelErro(std::string_view l1, std::string_view l2) override {
-    vistos.push_back("painel: " + std::string(l1) + " / " + std::string(l2));
-  }
-  void etapa(EtapaEnvioEmail e, std::size_t n) override { etapas.emplace_back(e, n); }
-
-  bool passou(EtapaEnvioEmail e) const {
-    return std::any_of(etapas.begin(), etapas.end(), [&](const auto& p) { return p.first == e; });
-  }
-
-  std::vector<std::string> vistos;
-  std::vector<std::pair<EtapaEnvioEmail, std::size_t>> etapas;
-};
+using test::AvisosGravados;
 
 constexpr char kConta[] = "nfe@empresa.com.br";
 constexpr char kSenha[] = "segredo";
