@@ -1,0 +1,259 @@
+// The event panel's confirmations through the running program: the simulator answers, the real
+// forms print to a recording printer, the mails reach a local SMTP server.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "appoperacoes/OperacoesFixture.h"
+#include "model/TextFile.h"
+#include "support/MailInspector.h"
+#include "support/SimuladorEventos.h"
+#include "support/TestSockets.h"
+
+namespace jox::test {
+namespace {
+
+namespace fs = std::filesystem;
+using C = Controle;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+constexpr Controle kLampadas[] = {C::BE1, C::BE2, C::BE3, C::BE4, C::BE5, C::BE6, C::BE7, C::BE8, C::BE9};
+constexpr Cor kVerde = 0x008000;
+constexpr Cor kVermelho = 0xFF0000;
+
+class TelaEventosOperacoes : public OperacoesFixture {
+ protected:
+  void Responder(int cStat, const std::string& xMotivo) {
+    sim.AddSefazService(kEvento, RecepcaoEvento4({{cStat, xMotivo}}));
+  }
+
+  std::vector<std::string> Rcpts() {
+    std::vector<std::string> todos;
+    for (const SmtpReceived& m : smtp->Messages())
+      todos.insert(todos.end(), m.rcptTo.begin(), m.rcptTo.end());
+    return todos;
+  }
+
+  std::vector<Cor> Cores() {
+    std::vector<Cor> cores;
+    for (Controle c : kLampadas) cores.push_back(estado().color(c));
+    return cores;
+  }
+
+  bool LampadasVisiveis() {
+    for (Controle c : kLampadas)
+      if (estado().visible(c)) return true;
+    return false;
+  }
+};
+
+TEST_F(TelaEventosOperacoes, ACorrectionLetterFromThePanelIsFiledPrintedAndMailedToAllThree) {
+  const std::string chave = Localizar(55);
+  Responder(135, "Evento registrado e vinculado a NF-e");
+  tela().Image35Click();
+  Confirmar("Endereco de entrega: Rua das Flores, 100 - fundos");
+
+  EXPECT_FALSE(estado().visible(C::P_OUTROS));
+  EXPECT_FALSE(estado().enabled(C::B_CC));
+  const std::string radical = "110110" + chave + "01-procEventoNFe";
+  for (const fs::path& pasta : {Evento(), Email()}) {
+    EXPECT_TRUE(fs::exists(pasta / (radical + ".xml"))) << pasta;
+    EXPECT_TRUE(fs::exists(pasta / (radical + ".pdf"))) << pasta;
+  }
+  EXPECT_TRUE(estado().visible(C::M_ERROS));
+  EXPECT_THAT(SplitTextLines(estado().text(C::M_ERROS)),
+              ElementsAre("Duplo Click sobre a tela de mensagens para fechar !!!", "",
+                          "Retorno da SEFAZ, sobre a carta de correção:", "", "cStat: 135",
+                          "Motivo: Evento registrado e vinculado a NF-e",
+                          "Data e Hora do Retorno: 10/03/2026 10:20:30",
+                          "Evento: Carta de Correção registrada", "Nº protocolo: 135260000001000"));
+  ASSERT_FALSE(impressora.jobs.empty());
+  EXPECT_TRUE(impressora.jobs[0].preview);
+
+  EXPECT_THAT(mensagens(), ElementsAre("Pressione o OK, e aguarde o envio do email da Carta de correção "
+                                       "para o seu cliente, contador, e backup !!!",
+                                       "Fim do processo do envio de email."));
+  const auto recebidas = smtp->Messages();
+  ASSERT_EQ(recebidas.size(), 3u);
+  EXPECT_THAT(Rcpts(), ElementsAre("compras@destino.com.br", "contador@contabil.com.br", "backup@empresa.com.br"));
+  const InspectedMail cliente = InspectMail(recebidas[0].data, trabalho() / "mail0");
+  EXPECT_EQ(cliente.subject, "Envio do XML e PDF ref. Carta de Correção da NFE Nº: 1234.");
+  EXPECT_THAT(cliente.body, HasSubstr("( joxPlau )"));
+  std::vector<std::string> anexos;
+  for (const auto& a : cliente.attachments) anexos.push_back(a.fileName);
+  EXPECT_THAT(anexos, ElementsAre(radical + ".pdf", radical + ".xml", chave + "-nfe.pdf", chave + "-nfe.xml"));
+  const InspectedMail backup = InspectMail(recebidas[2].data, trabalho() / "mail2");
+  EXPECT_EQ(backup.subject, "Envio do XML ref. à Carta de Correção da NFE Nº: 1234.");
+  // Every lamp passed and then put out; the mail lamp of the emission is not touched.
+  EXPECT_EQ(Cores(), std::vector<Cor>(9, kVerde));
+  EXPECT_FALSE(LampadasVisiveis());
+  EXPECT_EQ(estado().width(C::OK_EMAIL), 0);
+  EXPECT_EQ(run().NumeroNFAtual, "1234");
+  EXPECT_EQ(run().ChaveAtual, chave);
+}
+
+TEST_F(TelaEventosOperacoes, InHomologationTheCustomersMessageGoesToTheBackupAddress) {
+  estado().setChecked(C::R_AMBHOMO);
+  Localizar(55, 1234, "");
+  Responder(136, "Evento registrado, mas não vinculado a NF-e");
+  tela().Image35Click();
+  Confirmar("Endereco de entrega: Rua das Flores, 100 - fundos");
+  EXPECT_THAT(Rcpts(), ElementsAre("backup@empresa.com.br", "contador@contabil.com.br", "backup@empresa.com.br"));
+}
+
+TEST_F(TelaEventosOperacoes, AnNfceCancellationIsNamedSoInItsMails) {
+  const std::string chave = Localizar(65, 77, "");
+  Responder(135, "Evento registrado e vinculado a NF-e");
+  tela().Image26Click();
+  Confirmar("Cliente desistiu da compra no caixa");
+
+  EXPECT_EQ(run().TipoDocumentoAtual, "N.F.C.e.");
+  // Without the customer's address the accountant and the backup are still mailed, and the
+  // customer's lamps stay as they were while the rest turn green.
+  const auto recebidas = smtp->Messages();
+  ASSERT_EQ(recebidas.size(), 2u);
+  const InspectedMail contador = InspectMail(recebidas[0].data, trabalho() / "mail0");
+  EXPECT_EQ(contador.subject, "Envio do XML e PDF ref. ao Cancelamento da N.F.C.e. Nº: 77.");
+  EXPECT_THAT(contador.body, HasSubstr("Referente ao Cancelamento da N.F.C.e. Nº: 77."));
+  EXPECT_THAT(contador.body, HasSubstr("Justificativa: Cliente desistiu da compra no caixa"));
+  EXPECT_EQ(InspectMail(recebidas[1].data, trabalho() / "mail1").subject,
+            "Envio do XML ref. ao Cancelamento da N.F.C.e. Nº: 77.");
+  EXPECT_EQ(Cores(), (std::vector<Cor>{kVerde, kVerde, kVerde, kVerde, kVermelho, kVermelho, kVerde, kVerde, kVerde}));
+  // The receipt's cancellation is the event's PDF in the event folder.
+  EXPECT_TRUE(fs::exists(Evento() / ("110111" + chave + "01-procEventoNFe.pdf")));
+}
+
+TEST_F(TelaEventosOperacoes, RefusedCancellationsShowTheErrorAndNothingElse) {
+  for (const int cStat : {573, 501, 304}) {
+    SCOPED_TRACE(cStat);
+    portas.dialogs.mensagens.clear();
+    fs::remove_all(Email());
+    fs::create_directories(Email());
+    const std::string chave = Localizar(55);
+    Responder(cStat, "Rejeição: motivo do teste");
+    tela().Image26Click();
+    Confirmar("Cliente desistiu da compra antes da entrega");
+    EXPECT_THAT(mensagens(), ElementsAre("Atenção: Houve um erro no Cancelamento.\rVerifique na mensagem, "
+                                         "o motivo da rejeição!"));
+    EXPECT_EQ(SplitTextLines(estado().text(C::M_ERROS))[4], "cStat: " + std::to_string(cStat));
+    EXPECT_FALSE(fs::exists(Evento() / ("110111" + chave + "01-procEventoNFe.pdf")));
+    EXPECT_FALSE(fs::exists(Email() / ("110111" + chave + "01-procEventoNFe.pdf")));
+  }
+  EXPECT_THAT(smtp->Messages(), IsEmpty());
+  EXPECT_EQ(smtp->Connections(), 0);
+}
+
+TEST_F(TelaEventosOperacoes, ARefusedMailConnectionMarksTheFailureWithoutTheEndBox) {
+  estado().setText(C::E_PORTA, std::to_string(FreeLocalPort()));
+  Localizar(55);
+  Responder(135, "Evento registrado e vinculado a NF-e");
+  tela().Image26Click();
+  Confirmar("Cliente desistiu da compra antes da entrega");
+  EXPECT_THAT(mensagens(), ElementsAre("Pressione o OK, e aguarde o envio do email de Cancelamento para o "
+                                       "seu cliente, contador, e backup !!!",
+                                       "A conexão com o seu servidor de email FALHOU !!!"));
+  EXPECT_TRUE(estado().visible(C::L_XEMAIL));
+  EXPECT_FALSE(LampadasVisiveis());
+}
+
+TEST_F(TelaEventosOperacoes, WithoutAnAccountNothingIsSentAndTheLampsStayLit) {
+  estado().setText(C::E_ID, " ");
+  estado().setVisible(C::L_XEMAIL);
+  struct Caso {
+    void (TelaEventos::*abrir)();
+    Cor primeira;
+  };
+  // The correction letter's first lamp turns as its mails start, the cancellation's only once
+  // the client is configured.
+  for (const Caso& c : {Caso{&TelaEventos::Image35Click, kVerde}, Caso{&TelaEventos::Image26Click, kVermelho}}) {
+    Localizar(55);
+    Responder(135, "Evento registrado e vinculado a NF-e");
+    for (const fs::path& p : {Email(), Evento()})
+      for (const auto& e : fs::directory_iterator(p))
+        if (e.path().filename().string().find("-procEventoNFe") != std::string::npos) fs::remove(e.path());
+    (tela().*c.abrir)();
+    Confirmar("Motivo com mais de quinze letras");
+    EXPECT_TRUE(LampadasVisiveis());
+    std::vector<Cor> esperadas(9, kVermelho);
+    esperadas[0] = c.primeira;
+    EXPECT_EQ(Cores(), esperadas);
+    EXPECT_FALSE(estado().visible(C::L_XEMAIL));
+  }
+  EXPECT_EQ(smtp->Connections(), 0);
+}
+
+TEST_F(TelaEventosOperacoes, TheInutilizacaoPrintsThroughTheNfeFormAfterAnNfcePrint) {
+  // The receipt was the last form linked.
+  programa->core.portas.formularios->vincularDANFCe(programa->core.zelt, programa->core.danfce);
+  tela().Image29Click();
+  estado().setValue(C::S_AINU, 2024);
+  estado().setValue(C::S_SERIEINU, 1);
+  estado().setValue(C::S_NINU, 15);
+  Confirmar("  Numero saltado por falha do sistema do ERP\r\n");
+
+  EXPECT_THAT(mensagens(), IsEmpty());
+  EXPECT_EQ(estado().text(C::M_MOTIVO), "Numero saltado por falha do sistema do ERP");
+  const std::string radical = std::string("35") + "24" + "11222333000181" + "55" + "001" + "000000015" + "000000015";
+  EXPECT_TRUE(fs::exists(Inutilizadas() / (radical + "-procInutNFe.pdf")));
+  EXPECT_FALSE(fs::exists(Inutilizadas() / "-procInutNFe.pdf"));
+  EXPECT_EQ(SplitTextLines(ReadTextFile(Inutilizadas() / "Inutilização numero 15.txt").text)[0], "Nº inutilizado: 15");
+  EXPECT_EQ(SplitTextLines(estado().text(C::M_ERROS))[2], "Retorno da SEFAZ, sobre a Inutilização do numero:");
+  // The justification went without its blanks and line breaks.
+  EXPECT_NE(sim.Requests().back().body.find("<xJust>Numero saltado por falha do sistema do ERP</xJust>"),
+            std::string::npos);
+  ASSERT_FALSE(impressora.jobs.empty());
+  EXPECT_TRUE(impressora.jobs.back().preview);
+  EXPECT_EQ(programa->core.zelt.DANFE(), &formulariosReais->DANFE());
+}
+
+TEST_F(TelaEventosOperacoes, AnEpecIssueFromThePanelIsConciliatedLater) {
+  estado().setChecked(C::R_EPEC);
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  ASSERT_TRUE(estado().visible(C::P_OUTROS));
+  EXPECT_EQ(estado().text(C::L_CCCAB1),
+            "Consulte a real necessidade do tipo de emissão da N.F.e./N.F.C.e. estar em contingência EPEC.");
+  const std::string justificativa = "Falha de comunicacao com a SEFAZ autorizadora";
+  Confirmar(justificativa);
+  // The confirmation leaves its button armed; the next opener disarms it.
+  EXPECT_TRUE(estado().enabled(C::B_CC));
+  EXPECT_FALSE(estado().visible(C::P_OUTROS));
+  RodarCadeia();
+
+  ASSERT_FALSE(sim.Requests().empty());
+  EXPECT_EQ(sim.Requests()[0].target, "/an/epec");
+  const std::string chave = Chave();
+  const std::string xml = ReadFile(Nfe() / (chave + "-nfe.xml"));
+  EXPECT_THAT(xml, HasSubstr("<tpEmis>4</tpEmis>"));
+  EXPECT_THAT(xml, HasSubstr("<xJust>" + justificativa + "</xJust>"));
+  std::smatch emissao, contingencia;
+  ASSERT_TRUE(std::regex_search(xml, emissao, std::regex("<dhEmi>([^<]+)</dhEmi>")));
+  ASSERT_TRUE(std::regex_search(xml, contingencia, std::regex("<dhCont>([^<]+)</dhCont>")));
+  EXPECT_EQ(emissao[1], contingencia[1]);
+
+  // Later, the stored document is located and conciliated.
+  programa->core.zelt.NotasFiscais().Clear();
+  programa->core.zelt.NotasFiscais().LoadFromFile(Nfe() / (chave + "-nfe.xml"), false);
+  estado().setVisible(C::L_INTERROG, false);
+  tela().Image24Click();
+  programa->core.configuracao.Button2Click();
+  programa->emissao.protegido([this] { tela().B_CONCClick(); });
+
+  EXPECT_FALSE(estado().visible(C::P_OUTROS));
+  const std::vector<std::string> relatorio = SplitTextLines(estado().text(C::M_ERROS));
+  ASSERT_EQ(relatorio.size(), 13u);
+  EXPECT_EQ(relatorio[5], "     - Chave da N.F.e./N.F.C.e.: " + chave);
+  EXPECT_EQ(relatorio[11], "     - Código cStat: 100");
+  std::vector<std::string> destinos;
+  for (const SimRequest& r : sim.Requests()) destinos.push_back(r.target);
+  EXPECT_THAT(destinos, ElementsAre("/an/epec", "/ws/NFeAutorizacao4.asmx", "/ws/NFeRetAutorizacao4.asmx", kConsulta));
+  EXPECT_THAT(sim.Requests()[1].body, HasSubstr("<tpEmis>4</tpEmis>"));
+}
+
+}  // namespace
+}  // namespace jox::test
