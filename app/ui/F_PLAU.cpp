@@ -31,6 +31,7 @@
 #include "app/ui/PainelNFe.h"
 #include "app/ui/PainelNovo.h"
 #include "app/ui/PainelObrigado.h"
+#include "app/ui/PainelOutros.h"
 #include "app/ui/PainelPartida.h"
 #include "app/ui/PainelReescrever.h"
 #include "app/ui/PainelSchemas.h"
@@ -49,7 +50,7 @@ namespace {
 
 // Overlay panels whose screens come with later parts of the program; until then each is an
 // empty named frame, hidden.
-constexpr Controle kPaineisVazios[] = {Controle::P_OUTROS, Controle::P_PESQMANIF};
+constexpr Controle kPaineisVazios[] = {Controle::P_PESQMANIF};
 
 }  // namespace
 
@@ -67,6 +68,7 @@ F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
   auto* principal = new PainelNFe(core, this);
   paineis_.push_back(principal);
   principal->adicionarFerramenta(new AbridoresArmazenados(programa, principal));
+  principal->adicionarFerramenta(new AbridoresEventos(programa, *principal, principal));
   if (auto* duplicidade = findChild<QPushButton*>(QStringLiteral("Image55")))
     connect(duplicidade, &QPushButton::clicked, this, [&programa] {
       programa.emissao.protegido([&programa] { programa.duplicidade.Image55Click(); });
@@ -87,6 +89,7 @@ F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
   paineis_.push_back(new PainelAtualizacao(core, this));
   paineis_.push_back(new PainelSchemas(programa.atualizacao.schemas, this));
   paineis_.push_back(new PainelSuporte(programa.suporte, core.estado, this));
+  paineis_.push_back(new PainelOutros(programa, this));
   for (Controle c : kPaineisVazios) {
     auto* f = Nomeado<QFrame>(c, this);
     f->setFrameShape(QFrame::StyledPanel);
