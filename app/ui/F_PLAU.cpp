@@ -122,7 +122,7 @@ F_PLAU::~F_PLAU() {
 }
 
 void F_PLAU::adicionarAoPainelPrincipal() {
-  // The quick-correction group beside the watch folder, and the finger on the status group.
+  // The quick-correction group among the tools, and the finger on the status group.
   auto* principal = findChild<QWidget*>(Qs(NomeControle(Controle::P_NFE)));
   auto* layout = principal ? qobject_cast<QBoxLayout*>(principal->layout()) : nullptr;
   auto* caminho = findChild<QWidget*>(Qs(NomeControle(Controle::L_TXTCAMINHO)));
@@ -141,7 +141,10 @@ void F_PLAU::adicionarAoPainelPrincipal() {
     if (consultar) c->addWidget(consultar);
     linha->addWidget(consulta);
     linha->addStretch();
-    layout->insertWidget(layout->indexOf(caminho), grupo);
+    if (auto* painel = dynamic_cast<PainelNFe*>(principal))
+      painel->adicionarFerramenta(grupo);
+    else
+      layout->insertWidget(layout->indexOf(caminho), grupo);
     EditorTxt& editor = programa_.editor;
     ConsultaDestinatario& consultaDestinatario = programa_.consultaDestinatario;
     connect(corrigir, &QPushButton::clicked, this, [&editor] { editor.Image33Click(); });

@@ -9,9 +9,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <tuple>
 
 #include "app/AppCore.h"
+#include "app/AparenciaJanela.h"
 #include "app/ui/Componentes.h"
 
 namespace jox {
@@ -137,9 +139,13 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   sairLayout->addWidget(ComNome<QPushButton>("B_SAIR", sair, QString::fromUtf8("Sair")));
   comandos->addWidget(sair);
   layout->addLayout(comandos);
-  ferramentas_ = new QHBoxLayout;
-  ferramentas_->addStretch();
-  layout->addLayout(ferramentas_);
+  // Two rows of tools: the window is too narrow for one.
+  for (int i = 0; i < 2; ++i) {
+    auto* linha = new QHBoxLayout;
+    linha->addStretch();
+    layout->addLayout(linha);
+    ferramentas_.push_back(linha);
+  }
 
   // The maker's message band.
   auto* faixa = Nomeado<QFrame>(Controle::QR_MENSJOX, this);
@@ -230,7 +236,32 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
 
 void PainelNFe::adicionarFerramenta(QWidget* grupo) {
   grupo->setParent(this);
-  ferramentas_->insertWidget(ferramentas_->count() - 1, grupo);
+  const QMargins margens = layout()->contentsMargins();
+  const int disponivel = AparenciaJanela::kPrincipalLargura - margens.left() - margens.right() - 2 * frameWidth();
+  // What a row's tools ask for now (a group may have grown since it was placed), spacing included.
+  const auto largura = [](QHBoxLayout* linha) {
+    int soma = 0;
+    for (int i = 0; i < linha->count(); ++i)
+      if (QWidget* w = linha->itemAt(i)->widget())
+        soma += w->sizeHint().width() + (soma > 0 ? std::max(0, linha->spacing()) : 0);
+    return soma;
+  };
+  const int pedido = grupo->sizeHint().width();
+  // The first row with room for it; when none has, the one that has the most left.
+  QHBoxLayout* escolhida = nullptr;
+  int menor = 0;
+  for (QHBoxLayout* linha : ferramentas_) {
+    const int usada = largura(linha);
+    if (usada + (usada > 0 ? std::max(0, linha->spacing()) : 0) + pedido <= disponivel) {
+      escolhida = linha;
+      break;
+    }
+    if (!escolhida || usada < menor) {
+      escolhida = linha;
+      menor = usada;
+    }
+  }
+  escolhida->insertWidget(escolhida->count() - 1, grupo);
 }
 
 }  // namespace jox

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <vector>
 
 class QHBoxLayout;
 
@@ -15,11 +16,12 @@ class PainelNFe : public QFrame {
  public:
   PainelNFe(AppCore& core, QWidget* pai);
 
-  // The opener group of a tool (its images and labels), in the tools row under the commands.
+  // The opener group of a tool (its images and labels), in the tools rows under the commands:
+  // in the first row it still fits in, so that every tool keeps its full width in the window.
   void adicionarFerramenta(QWidget* grupo);
 
  private:
-  QHBoxLayout* ferramentas_ = nullptr;
+  std::vector<QHBoxLayout*> ferramentas_;
 };
 
 }  // namespace jox

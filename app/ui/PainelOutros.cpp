@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/programa/Programa.h"
@@ -180,16 +181,21 @@ AbridoresEventos::AbridoresEventos(Programa& programa, QWidget& janela, QWidget*
     new QHBoxLayout(reabrir);
     fora->addWidget(reabrir);
   }
-  const auto botao = [reabrir](const char* nome, const char* texto, const char* dica) {
-    auto* b = ComNome<QPushButton>(nome, reabrir, QString::fromUtf8(texto));
+  // Small pictures, as the search's own, so that the group keeps to its row; the hint names each.
+  const auto botao = [reabrir](const char* nome, QStyle::StandardPixmap figura, const char* dica) {
+    auto* b = ComNome<QPushButton>(nome, reabrir, QString());
+    b->setIcon(b->style()->standardIcon(figura));
     b->setToolTip(QString::fromUtf8(dica));
+    b->setAccessibleName(b->toolTip());
     reabrir->layout()->addWidget(b);
     return b;
   };
-  auto* cancelar = botao("Image26", "Cancelar", "Cancelar uma nota");
-  auto* cancelar2 = botao("Image28", "X", "Cancelar uma nota");
-  auto* conciliar = botao("Image24", "Conciliar", "Conciliação");
-  auto* corrigir = botao("Image35", "CC-e", "Carta de Correção");
+  auto* cancelar = botao("Image26", QStyle::SP_DialogCancelButton, "Cancelar uma nota");
+  auto* cancelar2 = botao("Image28", QStyle::SP_BrowserStop, "Cancelar uma nota");
+  auto* conciliar = botao("Image24", QStyle::SP_BrowserReload, "Conciliação");
+  auto* corrigir = botao("Image35", QStyle::SP_FileDialogDetailedView, "Carta de Correção");
+  // The group has grown since it took its place among the tools.
+  reabrir->updateGeometry();
 
   auto* inut = new QGroupBox(QString::fromUtf8(" Inut. Nº:  "), this);
   auto* li = new QHBoxLayout(inut);
