@@ -46,6 +46,9 @@ AbaEmail::AbaEmail(AppCore&, QWidget* pai) : QWidget(pai) {
                                                        {Controle::E_3EMAILCONTABIL, "Contabilidade 3:"},
                                                        {Controle::E_4EMAILCONTABIL, "Contabilidade 4:"}};
   for (const auto& [c, texto] : contabil) destinos->addRow(QString::fromUtf8(texto), Nomeado<QLineEdit>(c, this));
+  // Where the customer of a mail with several documents can check them.
+  destinos->addRow(QString::fromUtf8("Portal da N.F.e.:"), Nomeado<QLineEdit>(Controle::E_SITENFE, this));
+  destinos->addRow(QString::fromUtf8("Site da N.F.S.e.:"), Nomeado<QLineEdit>(Controle::E_SITENFSE, this));
 }
 
 void AbaEmail::adicionar(QWidget* grupo) {

@@ -68,7 +68,7 @@ TEST_F(F_PLAUTest, PanelsTimersAndSettingsCarryTheirNames) {
         "C_DANFECQRLAT", "C_PREVIEWNFSe", "C_EMAILNFSe", "S_NUMCOPIASNFSe", "R_NFSEPREFADEFINIR",
         "R_NFSEPREFQUELMARINDA", "E_1EMAILCONTABIL", "E_4EMAILCONTABIL", "E_HOST", "C_MAILAUT",
         "E_SENHA", "E_PORTA", "R_SSL1", "R_SSL2", "R_SSL3", "R_SSL23", "E_ID", "E_EMAILNOME",
-        "E_EMAILFONE", "E_EMAILCONT", "C_CONTPDF", "E_EMAILBKP"})
+        "E_EMAILFONE", "E_EMAILCONT", "C_CONTPDF", "E_EMAILBKP", "E_SITENFE", "E_SITENFSE"})
     EXPECT_NE(janela.findChild<QWidget*>(QString::fromLatin1(nome)), nullptr) << nome;
   for (const auto& t : TabelaTemporizadores()) {
     auto* timer = janela.findChild<QTimer*>(QString::fromUtf8(t.nome.data(), t.nome.size()));
