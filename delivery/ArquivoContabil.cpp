@@ -15,8 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kMeses[] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
-                                  "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
+constexpr const char* kMeses[] = {"Janeiro",  "Fevereiro", "Março",    "Abril",
+                                  "Maio",     "Junho",     "Julho",    "Agosto",
+                                  "Setembro", "Outubro",   "Novembro", "Dezembro"};
 
 int Numero(const std::string& texto) {
   const std::string t = Trim(texto);
@@ -33,11 +34,15 @@ class RitmoDoPacote : public IOuvintePacoteMensal {
 
   void mensagem(std::string_view texto) override { o_.mensagem(texto); }
   void processarMensagens() override { o_.processarMensagens(); }
-  void progressoExclusao(int posicao, int maximo) override { o_.progressoExclusao(posicao, maximo); }
+  void progressoExclusao(int posicao, int maximo) override {
+    o_.progressoExclusao(posicao, maximo);
+  }
   // Option 1's gauge of the month's entries is not this option's.
   void progressoDocumentos(int, int) override {}
   void pastaPDF(const fs::path& pasta) override { o_.pastaPDF(pasta); }
-  void vincularFormulario(int modelo, bool cancelada) override { o_.vincularFormulario(modelo, cancelada); }
+  void vincularFormulario(int modelo, bool cancelada) override {
+    o_.vincularFormulario(modelo, cancelada);
+  }
   void documentoConcluido() override { o_.documentoConcluido(); }
   void chaveAtual(std::string_view chave) override { o_.chaveAtual(chave); }
   void abrirPasta(const fs::path& pasta) override { o_.abrirPasta(pasta); }
@@ -132,8 +137,9 @@ int ArquivoContabil::Image118Click(const ContextoArquivoContabil& ctx) {
       gec_.ZeraGEC();
     });
   } catch (const ArchiveError& e) {
-    ouvinte_.mensagem("O arquivo compactado do mês não pôde ser gerado, e o e-mail não foi enviado.\r" +
-                      std::string(e.what()));
+    ouvinte_.mensagem(
+        "O arquivo compactado do mês não pôde ser gerado, e o e-mail não foi enviado.\r" +
+        std::string(e.what()));
     return 0;
   }
 
@@ -147,42 +153,42 @@ int ArquivoContabil::Image118Click(const ContextoArquivoContabil& ctx) {
   ouvinte_.enderecos(enderecos);
 
   const std::string mes = TextoDoMes(Numero(ctx.pacote.C_MESPDF), Numero(ctx.pacote.C_ANOPDF));
-  const std::string quantos = std::to_string(n) +
-                              " arquivo(s) Xml(s) e seu(s) respectivo(s) Pdf(s), referente à(s) NFe(s) do mês de " +
-                              mes + ".";
+  const std::string quantos =
+      std::to_string(n) +
+      " arquivo(s) Xml(s) e seu(s) respectivo(s) Pdf(s), referente à(s) NFe(s) do mês de " + mes +
+      ".";
   MensagemEmail m;
   m.destinatarios = lista;
   m.regra = RegraDestinatarios::Lista;
   m.assunto = ctx.E_NETNOME + ", envio de " + quantos;
   m.anexos = {arquivo};
-  m.corpo = LinhasEmail({
+  std::vector<std::string> corpo = {
       "A Empresa: " + ctx.E_NETNOME + ",",
       "está encaminhando neste e-mail, " + quantos,
       "",
-      "O arquivo em anexo contendo os arquivos Xml/Pdf, tem o nome: NfeXmlMes e está compactado com a extensão 7z,",
-      "podendo ser facilmente descompactado com a maioria dos programas normalmente utilizados: 7z, WinZip, Winrar, "
+      "O arquivo em anexo contendo os arquivos Xml/Pdf, tem o nome: NfeXmlMes e está compactado "
+      "com a extensão 7z,",
+      "podendo ser facilmente descompactado com a maioria dos programas normalmente utilizados: "
+      "7z, WinZip, Winrar, "
       "Pzip, ...",
       "",
       "IMPORTANTE:",
       "",
-      "Este email, incluindo seus anexos, pode conter informações privilegiadas e/ou de caráter confidencial,",
-      "não podendo ser retransmitido sem autorização do remetente.",
-      "",
-      "Se você não é o destinatário ou pessoa autorizada a recebê-lo, informamos que o seu uso, divulgação,",
-      "cópia ou arquivamento são proibidos. Portanto, se você recebeu esta mensagem por engano, por favor,",
-      "desconsidere-a e em seguida apague-a.",
-      "",
-      "Informamos que esta é uma mensagem gerada pelo emissor próprio de NFe/NFCe/NFSe ( joxPlau ),",
-      "e solicitamos a confirmação do seu recebimento.",
-      "",
-      "",
-      ctx.conta.nomeRemetente,
-      ctx.conta.usuario,
-      ctx.E_EMAILFONE,
-      "",
-      "",
-      "",
-  });
+  };
+  m.corpo = LinhasEmail(Seguidas(Seguidas(std::move(corpo), AvisoConfidencial()),
+                                 {
+                                     "Informamos que esta é uma mensagem gerada pelo emissor "
+                                     "próprio de NFe/NFCe/NFSe ( joxPlau ),",
+                                     "e solicitamos a confirmação do seu recebimento.",
+                                     "",
+                                     "",
+                                     ctx.conta.nomeRemetente,
+                                     ctx.conta.usuario,
+                                     ctx.E_EMAILFONE,
+                                     "",
+                                     "",
+                                     "",
+                                 }));
 
   // The archive's sending has no progress boxes: only its failures are shown.
   struct SemCaixas : IOuvinteEnvioTela {
@@ -197,8 +203,9 @@ int ArquivoContabil::Image118Click(const ContextoArquivoContabil& ctx) {
     ouvinte_.chaveAtual("E");
   } else {
     ouvinte_.mensagem("O E-mail contendo " + std::to_string(n) + " arquivo(s) Xml(s) e seu(s)\r" +
-                      "respectivo(s) Pdf(s), referente à(s) NFe(s) e seu(s)\r" + "eventos do mês de " + mes +
-                      ", foi enviado.\r" + "Verifique o e-mail de retorno por parte do\r" +
+                      "respectivo(s) Pdf(s), referente à(s) NFe(s) e seu(s)\r" +
+                      "eventos do mês de " + mes + ", foi enviado.\r" +
+                      "Verifique o e-mail de retorno por parte do\r" +
                       "Escritório Contábil, acusando seu recebimento!");
   }
   ouvinte_.progressoExclusao(0, 0);

@@ -15,7 +15,8 @@ std::string EmailDocumento::LinhaRps(std::string_view mErros) {
   return {};
 }
 
-std::vector<fs::path> EmailDocumento::Anexos(const fs::path& pastaEmail, std::string_view chave, std::string_view rps,
+std::vector<fs::path> EmailDocumento::Anexos(const fs::path& pastaEmail, std::string_view chave,
+                                             std::string_view rps,
                                              const std::vector<fs::path>& escolhidos) {
   std::vector<fs::path> anexos;
   const std::string nomeRps = Trim(rps);
@@ -24,15 +25,18 @@ std::vector<fs::path> EmailDocumento::Anexos(const fs::path& pastaEmail, std::st
     if (!e.is_regular_file(ec)) continue;
     const std::string nome = e.path().filename().string();
     if (nome.size() <= 10) continue;
-    const bool doDocumento =
-        nomeRps.empty() ? !chave.empty() && nome.find(chave) != std::string::npos : SameText(nome, nomeRps);
+    const bool doDocumento = nomeRps.empty()
+                                 ? !chave.empty() && nome.find(chave) != std::string::npos
+                                 : SameText(nome, nomeRps);
     if (doDocumento) anexos.push_back(e.path());
   }
   anexos.insert(anexos.end(), escolhidos.begin(), escolhidos.end());
   return anexos;
 }
 
-std::string EmailDocumento::ContagemAnexos(std::size_t n) { return n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
+std::string EmailDocumento::ContagemAnexos(std::size_t n) {
+  return n < 10 ? "0" + std::to_string(n) : std::to_string(n);
+}
 
 void EmailDocumento::Image50Click(const ContextoEmailDocumento& ctx, const TNFe* nfe) {
   if (Trim(ctx.E_2EMAIL).empty()) {

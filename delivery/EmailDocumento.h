@@ -15,11 +15,11 @@ class TNFe;
 // The values of the single-document mail screen that one sending reads.
 struct ContextoEmailDocumento {
   ContaEmailUsuario conta;
-  std::string E_2EMAIL;                                // the addresses typed
-  std::string M_EMAIL;                                 // the body, as the operator left it
+  std::string E_2EMAIL;                                 // the addresses typed
+  std::string M_EMAIL;                                  // the body, as the operator left it
   std::vector<std::filesystem::path> anexosEscolhidos;  // M_ANEXOS, one path a line
-  std::filesystem::path E_PATHEMAIL;                   // where the finders staged the files
-  std::string M_ERROS;                                 // its fifth line names a found RPS
+  std::filesystem::path E_PATHEMAIL;                    // where the finders staged the files
+  std::string M_ERROS;                                  // its fifth line names a found RPS
 };
 
 // What the sending shows and changes on the window.
@@ -32,7 +32,8 @@ class IOuvinteEmailDocumento : public IOuvinteEnvioTela {
   // Every progress box cleared.
   virtual void limparProgresso() = 0;
   // The document being mailed: ChaveAtual, NumeroNFAtual and TipoDocumentoAtual.
-  virtual void documentoAtual(std::string_view chave, std::string_view numero, std::string_view tipo) = 0;
+  virtual void documentoAtual(std::string_view chave, std::string_view numero,
+                              std::string_view tipo) = 0;
 };
 
 // The single-document mail screen P_EMAIL: the current document's staged files (the XML, the
@@ -42,7 +43,8 @@ class IOuvinteEmailDocumento : public IOuvinteEnvioTela {
 // must not reach this one.
 class EmailDocumento {
  public:
-  EmailDocumento(IMailSender& cliente, IOuvinteEmailDocumento& ouvinte) : cliente_(cliente), ouvinte_(ouvinte) {}
+  EmailDocumento(IMailSender& cliente, IOuvinteEmailDocumento& ouvinte)
+      : cliente_(cliente), ouvinte_(ouvinte) {}
 
   // "Sim, desejo enviar o arquivo XML e o PDF". `nfe`: the component's current document, none
   // when it holds none (an RPS needs none).
@@ -52,9 +54,9 @@ class EmailDocumento {
   static std::string LinhaRps(std::string_view mErros);
   // The files that travel: those of the mail folder longer than ten characters whose name holds
   // the key (or is the RPS PDF named), in the folder's order, then the picked ones.
-  static std::vector<std::filesystem::path> Anexos(const std::filesystem::path& pastaEmail, std::string_view chave,
-                                                   std::string_view rps,
-                                                   const std::vector<std::filesystem::path>& escolhidos);
+  static std::vector<std::filesystem::path> Anexos(
+      const std::filesystem::path& pastaEmail, std::string_view chave, std::string_view rps,
+      const std::vector<std::filesystem::path>& escolhidos);
   // The count of picked files as L_ANEXOS shows it: two digits at least.
   static std::string ContagemAnexos(std::size_t n);
 

@@ -4,6 +4,7 @@
 
 #include "component/TZeltNFe.h"
 #include "delivery/LinhasEmail.h"
+#include "delivery/TextoCliente.h"
 #include "events/ArquivosDePasta.h"
 #include "events/BuscaEventos.h"
 #include "events/CopiaSegura.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr int kMaximoProgresso = 100;
 
 struct Tipo {
-  const char* palavra;  // in the body and the subject
+  const char* palavra;   // in the body and the subject
   const char* marcador;  // of its boletos
   const char* prefixoCopia;
   const char* modelo;  // characters 21 and 22 of the key
@@ -30,7 +31,9 @@ constexpr Tipo kTipos[] = {{"N.F.e.", "NF", "NFE_", "55"},
                            {"N.F.C.e.", "NC", "NFCE_", "65"},
                            {"N.F.S.e.", "NS", "RPS_", ""}};
 
-const Tipo& DoTipo(TipoAnexo t) { return kTipos[static_cast<int>(t)]; }
+const Tipo& DoTipo(TipoAnexo t) {
+  return kTipos[static_cast<int>(t)];
+}
 
 // One more line of a memo: the text's last line is ended first.
 void AcrescentarLinha(std::string& texto, std::string_view linha) {
@@ -55,39 +58,24 @@ std::string LinhasTerminadas(const std::string& texto) {
 }
 
 // The notices after the body of the customer's mail of several documents.
-std::string Avisos(const std::string& palavras, const ContaEmailUsuario& conta, const std::string& fone) {
-  return LinhasEmail({
-      "Informamos que dentro das regras da " + palavras +
-          ", o envio desta mensagem ocorre no momento do faturamento do pedido em nossa expedição.",
-      "",
-      "IMPORTANTE:",
-      "Pedimos a gentileza de conferir se todas as informações contidas nesta Nota Fiscal estão em "
-      "conformidade com seu pedido de compra.",
-      "Em caso de divergências ou dúvidas, favor retornar com a máxima brevidade possível.",
-      "",
-      "O prazo para cancelamento de " + palavras + " determinado pela Secretaria da Fazenda, é de 24 horas.",
-      "O prazo para devolução de mercadorias estabelecido pelo Código de Defesa do Consumidor é de até 7 dias.",
-      "",
-      "Este email, incluindo seus anexos, pode conter informações privilegiadas e/ou de caráter confidencial,",
-      "não podendo ser retransmitido sem autorização do remetente.",
-      "",
-      "Se você não é o destinatário ou pessoa autorizada a recebê-lo, informamos que o seu uso, divulgação,",
-      "cópia ou arquivamento são proibidos. Portanto, se você recebeu esta mensagem por engano, por favor,",
-      "desconsidere-a e em seguida apague-a.",
-      "",
-      "Informamos que esta é uma mensagem automática gerada pelo emissor próprio de N.F.e/N.F.C.e./N.F.S.e. ( "
-      "joxPlau ), e não necessita ser respondida.",
-      "",
-      "Agradecemos a preferência, e nos colocamos à disposição.",
-      "",
-      "",
-      conta.nomeRemetente,
-      conta.usuario,
-      fone,
-      "",
-      "",
-      "",
-  });
+std::string Avisos(const std::string& palavras, const ContaEmailUsuario& conta,
+                   const std::string& fone) {
+  return LinhasEmail(Seguidas(RegrasDaNota(palavras),
+                              {
+                                  "Informamos que esta é uma mensagem automática gerada pelo "
+                                  "emissor próprio de N.F.e/N.F.C.e./N.F.S.e. ( "
+                                  "joxPlau ), e não necessita ser respondida.",
+                                  "",
+                                  "Agradecemos a preferência, e nos colocamos à disposição.",
+                                  "",
+                                  "",
+                                  conta.nomeRemetente,
+                                  conta.usuario,
+                                  fone,
+                                  "",
+                                  "",
+                                  "",
+                              }));
 }
 
 // The screen's side of the sending: when the message is composed, the body field takes the
@@ -159,7 +147,8 @@ void EmailVariosDocumentos::Image61Click(ContextoVariosDocumentos& ctx) {
     for (int i = 0; i < 3; ++i) {
       if (numeros[i] <= 0) continue;
       const auto tipo = static_cast<TipoAnexo>(i);
-      achou[i] = tipo == TipoAnexo::NFSe ? adicionarNFSe(ctx, numeros[i], mes) : adicionarNFe(ctx, tipo, numeros[i], mes);
+      achou[i] = tipo == TipoAnexo::NFSe ? adicionarNFSe(ctx, numeros[i], mes)
+                                         : adicionarNFe(ctx, tipo, numeros[i], mes);
       algo = algo || achou[i];
     }
     if (algo) break;
@@ -185,7 +174,8 @@ bool EmailVariosDocumentos::adicionarNFe(ContextoVariosDocumentos& ctx, TipoAnex
   bool cancelada = false;
   std::string chave;
   bool achou = false;
-  for (const fs::directory_entry& e : EntradasOrdenadas(ctx.pastaTrabalho / "NFE" / ("P" + ctx.C_VANO + "_" + mes))) {
+  for (const fs::directory_entry& e :
+       EntradasOrdenadas(ctx.pastaTrabalho / "NFE" / ("P" + ctx.C_VANO + "_" + mes))) {
     if (!TemExtensao(e.path(), ".xml")) continue;
     avancar();
     const std::string nome = e.path().filename().string();
@@ -200,7 +190,8 @@ bool EmailVariosDocumentos::adicionarNFe(ContextoVariosDocumentos& ctx, TipoAnex
     chave = ReplaceAll(LowerCase(nfe.infNFe.ID), "nfe", "");
     ouvinte_.chaveAtual(chave);
     const DateParts emissao = DecodeDateTime(nfe.Ide.dEmi);
-    cancelada = BuscaEventos(ctx.pastaTrabalho, emissao.month, emissao.year, chave, ctx.E_PATHEMAIL).cancelada();
+    cancelada = BuscaEventos(ctx.pastaTrabalho, emissao.month, emissao.year, chave, ctx.E_PATHEMAIL)
+                    .cancelada();
     Copiar(e.path(), ctx.E_PATHEMAIL / nome);
     if (std::to_string(nfe.Ide.modelo) == t.modelo) {
       achou = true;
@@ -223,8 +214,8 @@ bool EmailVariosDocumentos::adicionarNFe(ContextoVariosDocumentos& ctx, TipoAnex
   const std::string copia = t.prefixoCopia + PadLeft(std::to_string(numero), 6);
   copiaDoUsuario(ctx, mes, ctx.E_PATHEMAIL / xml, copia + ".xml", ctx.C_SXML);
   copiaDoUsuario(ctx, mes, ctx.E_PATHEMAIL / pdf, copia + ".pdf", ctx.C_SPDF);
-  AcrescentarLinha(ctx.M_VEMAIL,
-                   "Referente a " + std::string(t.palavra) + " Nº: " + std::to_string(numero) + " seguem os arquivos:");
+  AcrescentarLinha(ctx.M_VEMAIL, "Referente a " + std::string(t.palavra) +
+                                     " Nº: " + std::to_string(numero) + " seguem os arquivos:");
   AcrescentarLinha(ctx.M_VEMAIL, xml);
   AcrescentarLinha(ctx.M_VEMAIL, pdf);
   if (ctx.C_COMBOL) boletos(ctx, tipo, numero, nfe.Dest.CNPJCPF);
@@ -233,7 +224,8 @@ bool EmailVariosDocumentos::adicionarNFe(ContextoVariosDocumentos& ctx, TipoAnex
   return true;
 }
 
-bool EmailVariosDocumentos::adicionarNFSe(ContextoVariosDocumentos& ctx, int numero, const std::string& mes) {
+bool EmailVariosDocumentos::adicionarNFSe(ContextoVariosDocumentos& ctx, int numero,
+                                          const std::string& mes) {
   const std::string procurado = "RPS" + PadLeft(std::to_string(numero), 6) + ".PDF";
   avancar();
   fs::path rps;
@@ -248,7 +240,8 @@ bool EmailVariosDocumentos::adicionarNFSe(ContextoVariosDocumentos& ctx, int num
   if (rps.empty()) return false;
   Copiar(rps, ctx.E_PATHEMAIL / rps.filename());
   copiaDoUsuario(ctx, mes, rps, "RPS_" + PadLeft(std::to_string(numero), 6) + ".pdf", ctx.C_SPDF);
-  AcrescentarLinha(ctx.M_VEMAIL, "Referente a N.F.S.e. Nº: " + std::to_string(numero) + " segue o R.P.S.:");
+  AcrescentarLinha(ctx.M_VEMAIL,
+                   "Referente a N.F.S.e. Nº: " + std::to_string(numero) + " segue o R.P.S.:");
   AcrescentarLinha(ctx.M_VEMAIL, rps.filename().string());
   if (ctx.C_COMBOL) boletos(ctx, TipoAnexo::NFSe, numero, "");
   ctx.M_VEMAIL += "\n\n";
@@ -256,8 +249,9 @@ bool EmailVariosDocumentos::adicionarNFSe(ContextoVariosDocumentos& ctx, int num
   return true;
 }
 
-void EmailVariosDocumentos::copiaDoUsuario(const ContextoVariosDocumentos& ctx, const std::string& mes,
-                                           const fs::path& origem, const std::string& nome, bool marcado) {
+void EmailVariosDocumentos::copiaDoUsuario(const ContextoVariosDocumentos& ctx,
+                                           const std::string& mes, const fs::path& origem,
+                                           const std::string& nome, bool marcado) {
   if (Trim(ctx.E_PATHPDF).empty() || !marcado) return;
   // The setting ends with its separator; the month folder follows it directly.
   const fs::path pasta = ctx.E_PATHPDF + "P" + ctx.C_VANO + "_" + mes;
@@ -303,14 +297,17 @@ void EmailVariosDocumentos::Image60Click(ContextoVariosDocumentos& ctx) {
 
   const std::string palavras = Palavras(ctx);
   ouvinte_.tipoDocumento(palavras);
-  std::string corpo = LinhasTerminadas(ctx.M_VEMAIL) + "\n\n" +
-                      "Caso exista um ou mais eventos, segue em anexo os respectivos arquivos XML e PDF.\n\n" +
-                      "Veja o(s) espelho(s) da(s) mesma(s) no(s) arquivo(s) PDF em anexo nesta mensagem.\n";
+  std::string corpo =
+      LinhasTerminadas(ctx.M_VEMAIL) + "\n\n" +
+      "Caso exista um ou mais eventos, segue em anexo os respectivos arquivos XML e PDF.\n\n" +
+      "Veja o(s) espelho(s) da(s) mesma(s) no(s) arquivo(s) PDF em anexo nesta mensagem.\n";
   if (ctx.C_ACHOUNFE || ctx.C_ACHOUNFCE)
-    corpo += "Ou se preferir, use a alternativa de acesso à " + ReplaceAll(palavras, "/N.F.S.e.", "") +
-             " no site: " + ctx.sitePortalNFe + ", opção \"Consultar NF-e Completa\".\n\n";
+    corpo += "Ou se preferir, use a alternativa de acesso à " +
+             ReplaceAll(palavras, "/N.F.S.e.", "") + " no site: " + ctx.sitePortalNFe +
+             ", opção \"Consultar NF-e Completa\".\n\n";
   if (ctx.C_ACHOUNFSE)
-    corpo += "Voce pode consultar a N.F.S.e no endereço: " + ctx.sitePrefeitura + " e clicando no link NF-e.\n\n";
+    corpo += "Voce pode consultar a N.F.S.e no endereço: " + ctx.sitePrefeitura +
+             " e clicando no link NF-e.\n\n";
 
   MensagemEmail m;
   m.destinatarios = ctx.E_V2EMAIL;
@@ -318,7 +315,8 @@ void EmailVariosDocumentos::Image60Click(ContextoVariosDocumentos& ctx) {
   m.assunto = Assunto(ctx);
   for (const fs::directory_entry& e : EntradasOrdenadas(ctx.E_PATHEMAIL)) {
     std::error_code ec;
-    if (e.is_regular_file(ec) && e.path().filename().string().size() > 5) m.anexos.push_back(e.path());
+    if (e.is_regular_file(ec) && e.path().filename().string().size() > 5)
+      m.anexos.push_back(e.path());
   }
   m.corpo = corpo + Avisos(palavras, ctx.conta, ctx.E_EMAILFONE);
   OuvinteDoEnvio ouvinte(ouvinte_, ctx, std::move(corpo));

@@ -54,7 +54,8 @@ class IOuvinteVariosDocumentos : public IOuvinteEnvioTela {
   // The printed form of the model (55 the DANFE, 65 the receipt) linked to the component with
   // the window's settings, its PDF written into `pasta`, marked cancelled or not, nothing
   // previewed or printed.
-  virtual void vincularFormulario(int modelo, bool cancelada, const std::filesystem::path& pasta) = 0;
+  virtual void vincularFormulario(int modelo, bool cancelada,
+                                  const std::filesystem::path& pasta) = 0;
   // Both forms' cancelled marks cleared.
   virtual void limparMarcas() = 0;
   // The key of the document found becomes the current one.
@@ -93,14 +94,17 @@ class EmailVariosDocumentos {
   static std::string Assunto(const ContextoVariosDocumentos& ctx);
   // Whether `nome` is a boleto of the document `numero` (as its field shows it) of that kind,
   // issued to `destinatario` (the digits before the marker; not looked at for an NFS-e).
-  static bool EBoleto(std::string_view nome, TipoAnexo tipo, std::string_view numero, std::string_view destinatario);
+  static bool EBoleto(std::string_view nome, TipoAnexo tipo, std::string_view numero,
+                      std::string_view destinatario);
 
  private:
-  bool adicionarNFe(ContextoVariosDocumentos& ctx, TipoAnexo tipo, int numero, const std::string& mes);
+  bool adicionarNFe(ContextoVariosDocumentos& ctx, TipoAnexo tipo, int numero,
+                    const std::string& mes);
   bool adicionarNFSe(ContextoVariosDocumentos& ctx, int numero, const std::string& mes);
-  void copiaDoUsuario(const ContextoVariosDocumentos& ctx, const std::string& mes, const std::filesystem::path& origem,
-                      const std::string& nome, bool marcado);
-  void boletos(ContextoVariosDocumentos& ctx, TipoAnexo tipo, int numero, const std::string& destinatario);
+  void copiaDoUsuario(const ContextoVariosDocumentos& ctx, const std::string& mes,
+                      const std::filesystem::path& origem, const std::string& nome, bool marcado);
+  void boletos(ContextoVariosDocumentos& ctx, TipoAnexo tipo, int numero,
+               const std::string& destinatario);
   void avancar();
 
   TZeltNFe& zelt_;

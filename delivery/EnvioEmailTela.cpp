@@ -14,7 +14,9 @@ ResultadoEnvioEmail EnvioEmailTela::enviar(const ContaEmailUsuario& conta, Mensa
   return r;
 }
 
-void EnvioEmailTela::caixa(std::string_view texto) { ouvinte_.mensagem(texto); }
+void EnvioEmailTela::caixa(std::string_view texto) {
+  ouvinte_.mensagem(texto);
+}
 
 void EnvioEmailTela::etapa(EtapaEnvioEmail etapa, std::size_t) {
   switch (etapa) {

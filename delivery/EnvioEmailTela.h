@@ -24,7 +24,8 @@ class IOuvinteEnvioTela {
 // in and the body is written, box 5 when the sending ends without its failure mark.
 class EnvioEmailTela : private IAvisosEmail {
  public:
-  EnvioEmailTela(IMailSender& cliente, IOuvinteEnvioTela& ouvinte) : cliente_(cliente), ouvinte_(ouvinte) {}
+  EnvioEmailTela(IMailSender& cliente, IOuvinteEnvioTela& ouvinte)
+      : cliente_(cliente), ouvinte_(ouvinte) {}
 
   ResultadoEnvioEmail enviar(const ContaEmailUsuario& conta, MensagemEmail mensagem);
 

@@ -1,5 +1,6 @@
 #include "delivery/TextoCliente.h"
 
+#include "delivery/LinhasEmail.h"
 #include "events/ArquivosDePasta.h"
 #include "model/DateTime.h"
 #include "model/TNFe.h"
@@ -17,12 +18,8 @@ constexpr char kPortalNacional[] = "https://www.nfe.fazenda.gov.br/portal";
 
 std::string TipoDocumento(int modelo) { return modelo == 55 ? "N.F.e." : "N.F.C.e."; }
 
-std::vector<std::string> AvisosAoCliente(const std::string& k, const Remetente& r) {
-  return {
-      "Veja o espelho da mesma no arquivo PDF em anexo nesta mensagem.",
-      "Ou se preferir, use a alternativa de acesso à " + k + " no site: " + kPortalNacional +
-          ", opção \"Consultar NF-e Completa\".",
-      "",
+std::vector<std::string> RegrasDaNota(const std::string& k) {
+  std::vector<std::string> linhas = {
       "Informamos que dentro das regras da " + k +
           ", o envio desta mensagem ocorre no momento do faturamento do pedido em nossa expedição.",
       "",
@@ -34,13 +31,18 @@ std::vector<std::string> AvisosAoCliente(const std::string& k, const Remetente& 
       "O prazo para cancelamento de " + k + " determinado pela Secretaria da Fazenda, é de 24 horas.",
       "O prazo para devolução de mercadorias estabelecido pelo Código de Defesa do Consumidor é de até 7 dias.",
       "",
-      "Este email, incluindo seus anexos, pode conter informações privilegiadas e/ou de caráter confidencial,",
-      "não podendo ser retransmitido sem autorização do remetente.",
+  };
+  return Seguidas(std::move(linhas), AvisoConfidencial());
+}
+
+std::vector<std::string> AvisosAoCliente(const std::string& k, const Remetente& r) {
+  std::vector<std::string> linhas = {
+      "Veja o espelho da mesma no arquivo PDF em anexo nesta mensagem.",
+      "Ou se preferir, use a alternativa de acesso à " + k + " no site: " + kPortalNacional +
+          ", opção \"Consultar NF-e Completa\".",
       "",
-      "Se você não é o destinatário ou pessoa autorizada a recebê-lo, informamos que o seu uso, divulgação,",
-      "cópia ou arquivamento são proibidos. Portanto, se você recebeu esta mensagem por engano, por favor,",
-      "desconsidere-a e em seguida apague-a.",
-      "",
+  };
+  return Seguidas(Seguidas(std::move(linhas), RegrasDaNota(k)), {
       "Informamos que esta é uma mensagem automática gerada pelo emissor próprio de N.F.e/N.F.C.e. ( "
       "joxPlau ), e não necessita ser respondida.",
       "",
@@ -53,7 +55,7 @@ std::vector<std::string> AvisosAoCliente(const std::string& k, const Remetente& 
       "",
       "",
       "",
-  };
+  });
 }
 
 std::vector<std::string> CorpoReenvio(const TNFe& nfe, const fs::path& pastaEmail, const Remetente& r) {

@@ -19,6 +19,10 @@ struct Remetente {
 // for any other.
 std::string TipoDocumento(int modelo);
 
+// The rules of a sale's mail for the kind of document `k` ("N.F.e." or several joined by "/"):
+// when it is sent, what to check, the time limits, then the confidentiality notice.
+std::vector<std::string> RegrasDaNota(const std::string& k);
+
 // The lines every customer mail of a document ends with, from the DANFE's mirror on: the
 // national portal where the document can be checked, the rules and notices, and the sender.
 std::vector<std::string> AvisosAoCliente(const std::string& tipo, const Remetente& r);

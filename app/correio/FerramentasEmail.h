@@ -14,7 +14,9 @@ namespace jox {
 class FerramentasEmail {
  public:
   FerramentasEmail(AppContext& ctx, TelaPacoteMensal& pacote)
-      : email(ctx, cliente_), variosEmails(ctx, cliente_), arquivoContabil(ctx, pacote, compactador_, cliente_) {}
+      : email(ctx, cliente_),
+        variosEmails(ctx, cliente_),
+        arquivoContabil(ctx, pacote, compactador_, cliente_) {}
 
  private:
   MailSenderCurl cliente_;

@@ -17,8 +17,8 @@ constexpr Controle kEnderecos[] = {C::E_1EMAILCONTABIL, C::E_2EMAILCONTABIL, C::
 
 }  // namespace
 
-TelaArquivoContabil::TelaArquivoContabil(AppContext& ctx, TelaPacoteMensal& pacote, IArchiveWriter& compactador,
-                                         IMailSender& cliente)
+TelaArquivoContabil::TelaArquivoContabil(AppContext& ctx, TelaPacoteMensal& pacote,
+                                         IArchiveWriter& compactador, IMailSender& cliente)
     : ctx_(ctx), arquivo_(ctx.zelt, compactador, cliente, pacote.gec(), *this) {}
 
 void TelaArquivoContabil::Image118Click() {
@@ -30,7 +30,8 @@ void TelaArquivoContabil::Image118Click() {
   c.pacote.E_CERTNUM = e.text(C::E_CERTNUM);
   c.pacote.E_CERTSENHA = e.text(C::E_CERTSENHA);
   c.pacote.E_PATHEMAIL = e.text(C::E_PATHEMAIL);
-  for (std::size_t i = 0; i < c.E_EMAILCONTABIL.size(); ++i) c.E_EMAILCONTABIL[i] = e.text(kEnderecos[i]);
+  for (std::size_t i = 0; i < c.E_EMAILCONTABIL.size(); ++i)
+    c.E_EMAILCONTABIL[i] = e.text(kEnderecos[i]);
   c.conta = ConfiguracaoEmailLocal::Ler(e.text(C::E_CAMINHOEXE)).contaDoOperador(e);
   c.E_NETNOME = e.text(C::E_NETNOME);
   c.E_EMAILFONE = e.text(C::E_EMAILFONE);
@@ -41,8 +42,12 @@ void TelaArquivoContabil::Image118Click() {
   }
 }
 
-void TelaArquivoContabil::mensagem(std::string_view texto) { ctx_.portas.dialogs.mensagem(texto); }
-void TelaArquivoContabil::processarMensagens() { ctx_.portas.waiter.bombear(); }
+void TelaArquivoContabil::mensagem(std::string_view texto) {
+  ctx_.portas.dialogs.mensagem(texto);
+}
+void TelaArquivoContabil::processarMensagens() {
+  ctx_.portas.waiter.bombear();
+}
 
 void TelaArquivoContabil::progressoExclusao(int posicao, int maximo) {
   ctx_.estado.setValue(C::G_PDFDEL, maximo <= 0 ? 0 : posicao * 100 / maximo);
@@ -63,13 +68,20 @@ void TelaArquivoContabil::documentoConcluido() {
   ctx_.danfce.Cancelada = false;
 }
 
-void TelaArquivoContabil::chaveAtual(std::string_view chave) { ctx_.run.ChaveAtual = chave; }
-void TelaArquivoContabil::botaoEnviar(bool visivel) { ctx_.estado.setVisible(C::Image118, visivel); }
-
-void TelaArquivoContabil::enderecos(const std::array<std::string, 4>& enderecos) {
-  for (std::size_t i = 0; i < enderecos.size(); ++i) ctx_.estado.setText(kEnderecos[i], enderecos[i]);
+void TelaArquivoContabil::chaveAtual(std::string_view chave) {
+  ctx_.run.ChaveAtual = chave;
+}
+void TelaArquivoContabil::botaoEnviar(bool visivel) {
+  ctx_.estado.setVisible(C::Image118, visivel);
 }
 
-void TelaArquivoContabil::pausar(int milissegundos) { ctx_.portas.waiter.pausar(milissegundos); }
+void TelaArquivoContabil::enderecos(const std::array<std::string, 4>& enderecos) {
+  for (std::size_t i = 0; i < enderecos.size(); ++i)
+    ctx_.estado.setText(kEnderecos[i], enderecos[i]);
+}
+
+void TelaArquivoContabil::pausar(int milissegundos) {
+  ctx_.portas.waiter.pausar(milissegundos);
+}
 
 }  // namespace jox

@@ -13,7 +13,8 @@ class TelaPacoteMensal;
 // the accountant, its progress on the panel's gauge grid.
 class TelaArquivoContabil : private IOuvinteArquivoContabil {
  public:
-  TelaArquivoContabil(AppContext& ctx, TelaPacoteMensal& pacote, IArchiveWriter& compactador, IMailSender& cliente);
+  TelaArquivoContabil(AppContext& ctx, TelaPacoteMensal& pacote, IArchiveWriter& compactador,
+                      IMailSender& cliente);
 
   // "Enviar os Xml e PDF e-mail". A failure ends it with its message.
   void Image118Click();

@@ -46,7 +46,8 @@ void TelaEmail::Image68Click() {
   AppState& e = ctx_.estado;
   e.setText(C::M_ANEXOS, "");
   e.setText(C::L_ANEXOS, EmailDocumento::ContagemAnexos(0));
-  const auto escolhidos = ctx_.portas.dialogs.escolherArquivos(e.text(C::E_CAMINHOEXE), "Todos os arquivos (*)");
+  const auto escolhidos =
+      ctx_.portas.dialogs.escolherArquivos(e.text(C::E_CAMINHOEXE), "Todos os arquivos (*)");
   std::string lista;
   for (std::size_t i = 0; i < escolhidos.size(); ++i) {
     lista += (i ? "\n" : "") + escolhidos[i].string();
@@ -62,17 +63,28 @@ void TelaEmail::E_2EMAILEnter() {
   ctx_.portas.waiter.bombear();
 }
 
-void TelaEmail::mensagem(std::string_view texto) { ctx_.portas.dialogs.mensagem(texto); }
-void TelaEmail::marcar(int caixa) { ctx_.estado.setChecked(kCaixas[caixa - 1]); }
-void TelaEmail::processarMensagens() { ctx_.portas.waiter.bombear(); }
-void TelaEmail::enderecos(std::string_view texto) { ctx_.estado.setText(C::E_2EMAIL, std::string(texto)); }
-void TelaEmail::botaoEnviar(bool visivel) { ctx_.estado.setVisible(C::Image50, visivel); }
+void TelaEmail::mensagem(std::string_view texto) {
+  ctx_.portas.dialogs.mensagem(texto);
+}
+void TelaEmail::marcar(int caixa) {
+  ctx_.estado.setChecked(kCaixas[caixa - 1]);
+}
+void TelaEmail::processarMensagens() {
+  ctx_.portas.waiter.bombear();
+}
+void TelaEmail::enderecos(std::string_view texto) {
+  ctx_.estado.setText(C::E_2EMAIL, std::string(texto));
+}
+void TelaEmail::botaoEnviar(bool visivel) {
+  ctx_.estado.setVisible(C::Image50, visivel);
+}
 
 void TelaEmail::limparProgresso() {
   for (Controle c : kCaixas) ctx_.estado.setChecked(c, false);
 }
 
-void TelaEmail::documentoAtual(std::string_view chave, std::string_view numero, std::string_view tipo) {
+void TelaEmail::documentoAtual(std::string_view chave, std::string_view numero,
+                               std::string_view tipo) {
   ctx_.run.ChaveAtual = chave;
   ctx_.run.NumeroNFAtual = numero;
   ctx_.run.TipoDocumentoAtual = tipo;

@@ -25,7 +25,8 @@ class TelaEmail : private IOuvinteEmailDocumento {
   void enderecos(std::string_view texto) override;
   void botaoEnviar(bool visivel) override;
   void limparProgresso() override;
-  void documentoAtual(std::string_view chave, std::string_view numero, std::string_view tipo) override;
+  void documentoAtual(std::string_view chave, std::string_view numero,
+                      std::string_view tipo) override;
 
   AppContext& ctx_;
   EmailDocumento email_;

@@ -17,8 +17,8 @@ using C = Controle;
 constexpr Controle kCaixas[] = {C::C_V21, C::C_V22, C::C_V23, C::C_V24, C::C_V25};
 constexpr Controle kNumeros[] = {C::S_VNFE, C::S_VNFCE, C::S_VNFSE};
 constexpr Controle kMarcas[] = {C::C_ACHOUNFE, C::C_ACHOUNFCE, C::C_ACHOUNFSE, C::C_ACHOUBOL};
-constexpr Controle kBoletos[] = {C::E_PATHBOLBAN1, C::E_PATHBOLBAN2, C::E_PATHBOLBAN3, C::E_PATHBOLBAN4,
-                                 C::E_PATHBOLBAN5};
+constexpr Controle kBoletos[] = {C::E_PATHBOLBAN1, C::E_PATHBOLBAN2, C::E_PATHBOLBAN3,
+                                 C::E_PATHBOLBAN4, C::E_PATHBOLBAN5};
 
 }  // namespace
 
@@ -42,7 +42,9 @@ void TelaVariosEmails::Image39Click() {
   ApagarArquivos(e.text(C::E_PATHEMAIL));
 }
 
-void TelaVariosEmails::Image64Click() { ctx_.estado.setVisible(C::P_VEMAIL, false); }
+void TelaVariosEmails::Image64Click() {
+  ctx_.estado.setVisible(C::P_VEMAIL, false);
+}
 
 void TelaVariosEmails::S_VNFEEnter() {
   ctx_.estado.setValue(C::S_VNFCE, 0);
@@ -122,13 +124,24 @@ void TelaVariosEmails::Image60Click() {
   devolver(c);
 }
 
-void TelaVariosEmails::mensagem(std::string_view texto) { ctx_.portas.dialogs.mensagem(texto); }
-void TelaVariosEmails::marcar(int caixa) { ctx_.estado.setChecked(kCaixas[caixa - 1]); }
-void TelaVariosEmails::processarMensagens() { ctx_.portas.waiter.bombear(); }
-void TelaVariosEmails::progresso(int posicao) { ctx_.estado.setValue(C::G_VEMAIL, posicao); }
-void TelaVariosEmails::mesPesquisado(std::string_view mes) { ctx_.estado.setText(C::C_MESACHA, std::string(mes)); }
+void TelaVariosEmails::mensagem(std::string_view texto) {
+  ctx_.portas.dialogs.mensagem(texto);
+}
+void TelaVariosEmails::marcar(int caixa) {
+  ctx_.estado.setChecked(kCaixas[caixa - 1]);
+}
+void TelaVariosEmails::processarMensagens() {
+  ctx_.portas.waiter.bombear();
+}
+void TelaVariosEmails::progresso(int posicao) {
+  ctx_.estado.setValue(C::G_VEMAIL, posicao);
+}
+void TelaVariosEmails::mesPesquisado(std::string_view mes) {
+  ctx_.estado.setText(C::C_MESACHA, std::string(mes));
+}
 
-void TelaVariosEmails::vincularFormulario(int modelo, bool cancelada, const std::filesystem::path& pasta) {
+void TelaVariosEmails::vincularFormulario(int modelo, bool cancelada,
+                                          const std::filesystem::path& pasta) {
   VincularParaPDF(ctx_, modelo, cancelada, (pasta / "").string());
 }
 
@@ -137,16 +150,28 @@ void TelaVariosEmails::limparMarcas() {
   ctx_.danfce.Cancelada = false;
 }
 
-void TelaVariosEmails::chaveAtual(std::string_view chave) { ctx_.run.ChaveAtual = chave; }
-void TelaVariosEmails::focar(TipoAnexo tipo) { ctx_.portas.janela.focar(kNumeros[static_cast<int>(tipo)]); }
-void TelaVariosEmails::pausar(int milissegundos) { ctx_.portas.waiter.pausar(milissegundos); }
-void TelaVariosEmails::botaoEnviar(bool visivel) { ctx_.estado.setVisible(C::Image60, visivel); }
+void TelaVariosEmails::chaveAtual(std::string_view chave) {
+  ctx_.run.ChaveAtual = chave;
+}
+void TelaVariosEmails::focar(TipoAnexo tipo) {
+  ctx_.portas.janela.focar(kNumeros[static_cast<int>(tipo)]);
+}
+void TelaVariosEmails::pausar(int milissegundos) {
+  ctx_.portas.waiter.pausar(milissegundos);
+}
+void TelaVariosEmails::botaoEnviar(bool visivel) {
+  ctx_.estado.setVisible(C::Image60, visivel);
+}
 
 void TelaVariosEmails::limparProgresso() {
   for (Controle c : kCaixas) ctx_.estado.setChecked(c, false);
 }
 
-void TelaVariosEmails::tipoDocumento(std::string_view palavras) { ctx_.run.TipoDocumentoAtual = palavras; }
-void TelaVariosEmails::corpo(std::string_view texto) { ctx_.estado.setText(C::M_VEMAIL, std::string(texto)); }
+void TelaVariosEmails::tipoDocumento(std::string_view palavras) {
+  ctx_.run.TipoDocumentoAtual = palavras;
+}
+void TelaVariosEmails::corpo(std::string_view texto) {
+  ctx_.estado.setText(C::M_VEMAIL, std::string(texto));
+}
 
 }  // namespace jox

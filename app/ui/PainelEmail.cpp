@@ -11,6 +11,7 @@
 
 #include "app/armazenados/FerramentasDocumento.h"
 #include "app/ui/Componentes.h"
+#include "app/ui/RodapeEnvio.h"
 
 namespace jox {
 
@@ -73,25 +74,10 @@ PainelEmail::PainelEmail(FerramentasDocumento& ferramentas, QWidget* pai) : QFra
   lc->addWidget(Nomeado<QPlainTextEdit>(C::M_EMAIL, corpo));
   layout->addWidget(corpo, 1);
 
-  auto* rodape = new QHBoxLayout;
-  auto* envio = new QVBoxLayout;
-  envio->addWidget(Rotulo("Enviar o XML e o PDF.", this));
-  enviar_ = Nomeado<QPushButton>(C::Image50, this, QString::fromUtf8("Enviar"));
-  enviar_->setToolTip(QString::fromUtf8("Sim, desejo enviar o arquivo XML e o PDF"));
-  envio->addWidget(enviar_);
-  rodape->addLayout(envio);
-  rodape->addSpacing(16);
-  const std::pair<Controle, const char*> passos[] = {
-      {C::C_21, "Gerar PDF"}, {C::C_22, "Escrever o Email"}, {C::C_23, "Conectar"}, {C::C_24, "Enviar"}, {C::C_25, "Concluído"}};
-  for (const auto& [c, texto] : passos) {
-    auto* caixa = Nomeado<QCheckBox>(c, this, QString::fromUtf8(texto));
-    // Progress shown to the operator, not a choice of his.
-    caixa->setAttribute(Qt::WA_TransparentForMouseEvents);
-    caixa->setFocusPolicy(Qt::NoFocus);
-    rodape->addWidget(caixa);
-  }
-  rodape->addStretch();
-  layout->addLayout(rodape);
+  const RodapeEnvio rodape(this, C::Image50, "Sim, desejo enviar o arquivo XML e o PDF",
+                           {C::C_21, C::C_22, C::C_23, C::C_24, C::C_25});
+  enviar_ = rodape.botao;
+  layout->addLayout(rodape.layout);
 
   connect(imagem, &QPushButton::clicked, this, [&ferramentas] { ferramentas.Image49Click(); });
 }

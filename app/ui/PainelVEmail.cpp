@@ -12,6 +12,7 @@
 
 #include "app/correio/TelaVariosEmails.h"
 #include "app/ui/Componentes.h"
+#include "app/ui/RodapeEnvio.h"
 
 namespace jox {
 
@@ -35,11 +36,13 @@ PainelVEmail::PainelVEmail(TelaVariosEmails& tela, QWidget* pai) : QFrame(pai), 
   auto* topo = new QHBoxLayout;
   auto* textos = new QVBoxLayout;
   textos->addWidget(Negrito(Rotulo("Enviar um email para o Cliente com varios anexos", this)));
-  textos->addWidget(Rotulo("( este processo salva novamente a cópia do .xml e .pdf do momento do faturamento, se "
-                           "necessário )",
-                           this));
-  textos->addWidget(Rotulo("Envia o email com os arquivos .XML e .PDF para um ou mais endereços separados por \";\".",
-                           this));
+  textos->addWidget(
+      Rotulo("( este processo salva novamente a cópia do .xml e .pdf do momento do faturamento, se "
+             "necessário )",
+             this));
+  textos->addWidget(Rotulo(
+      "Envia o email com os arquivos .XML e .PDF para um ou mais endereços separados por \";\".",
+      this));
   textos->addWidget(Rotulo("Você pode EDITAR o corpo do email;", this));
   topo->addLayout(textos, 1);
   auto* fechar = new QGroupBox(QString::fromUtf8(" Fechar esta tela: "), this);
@@ -66,7 +69,8 @@ PainelVEmail::PainelVEmail(TelaVariosEmails& tela, QWidget* pai) : QFrame(pai), 
     numeros_[i] = numero;
     documentos->addWidget(numero, i + 1, 1);
   }
-  documentos->addWidget(Nomeado<QCheckBox>(C::C_COMBOL, this, QString::fromUtf8("Com Boletos")), 4, 1);
+  documentos->addWidget(Nomeado<QCheckBox>(C::C_COMBOL, this, QString::fromUtf8("Com Boletos")), 4,
+                        1);
   auto* anexar = new QVBoxLayout;
   anexar->addWidget(Rotulo("Anexar ...", this));
   auto* adicionar = Imagem("Image61", "Anexar", "Anexar a N.F.E. ", this);
@@ -79,7 +83,8 @@ PainelVEmail::PainelVEmail(TelaVariosEmails& tela, QWidget* pai) : QFrame(pai), 
   documentos->setColumnStretch(3, 1);
   layout->addLayout(documentos);
 
-  auto* enderecos = new QGroupBox(QString::fromUtf8(" Digite ou cole aqui o(s) endereço(s) do(s) Email(s): "), this);
+  auto* enderecos = new QGroupBox(
+      QString::fromUtf8(" Digite ou cole aqui o(s) endereço(s) do(s) Email(s): "), this);
   auto* le = new QHBoxLayout(enderecos);
   le->addWidget(Nomeado<QLineEdit>(C::E_V2EMAIL, enderecos));
   layout->addWidget(enderecos);
@@ -89,34 +94,16 @@ PainelVEmail::PainelVEmail(TelaVariosEmails& tela, QWidget* pai) : QFrame(pai), 
   lc->addWidget(Nomeado<QPlainTextEdit>(C::M_VEMAIL, corpo));
   layout->addWidget(corpo, 1);
 
-  auto* rodape = new QHBoxLayout;
-  auto* envio = new QVBoxLayout;
-  envio->addWidget(Rotulo("Enviar o XML e o PDF.", this));
-  auto* enviar = Nomeado<QPushButton>(C::Image60, this, QString::fromUtf8("Enviar"));
-  enviar->setToolTip(QString::fromUtf8("Sim, desejo enviar os arquivos XMLs e o PDFs"));
-  envio->addWidget(enviar);
-  rodape->addLayout(envio);
-  rodape->addSpacing(16);
-  const std::pair<Controle, const char*> passos[] = {{C::C_V21, "Gerar PDF"},
-                                                     {C::C_V22, "Escrever o Email"},
-                                                     {C::C_V23, "Conectar"},
-                                                     {C::C_V24, "Enviar"},
-                                                     {C::C_V25, "Concluído"}};
-  for (const auto& [c, texto] : passos) {
-    auto* caixa = Nomeado<QCheckBox>(c, this, QString::fromUtf8(texto));
-    // Progress shown to the operator, not a choice of his.
-    caixa->setAttribute(Qt::WA_TransparentForMouseEvents);
-    caixa->setFocusPolicy(Qt::NoFocus);
-    rodape->addWidget(caixa);
-  }
-  rodape->addStretch();
+  const RodapeEnvio rodape(this, C::Image60, "Sim, desejo enviar os arquivos XMLs e o PDFs",
+                           {C::C_V21, C::C_V22, C::C_V23, C::C_V24, C::C_V25});
+  auto* enviar = rodape.botao;
   // What has been added since the screen was opened; never shown.
   for (Controle c : {C::C_ACHOUNFE, C::C_ACHOUNFCE, C::C_ACHOUNFSE, C::C_ACHOUBOL}) {
     auto* marca = Nomeado<QCheckBox>(c, this);
     marca->hide();
-    rodape->addWidget(marca);
+    rodape.layout->addWidget(marca);
   }
-  layout->addLayout(rodape);
+  layout->addLayout(rodape.layout);
 
   connect(sair, &QPushButton::clicked, this, [&tela] { tela.Image64Click(); });
   connect(limpar, &QPushButton::clicked, this, [&tela] { tela.Image39Click(); });

@@ -39,8 +39,9 @@ class TelaArquivoContabilTest : public test::CorreioFixture {
       test::ArquivarDocumento(p.trabalho() / "NFE" / "P2019_03", d, &chave);
       chaves.push_back(chave);
     }
-    test::WriteFile(p.trabalho() / "Evento" / "P2019_04" / ("110111" + chaves[1] + "01-procEventoNFe.xml"),
-                    test::ProcEventoNFe(chaves[1], "110111", test::kProtocoloCancelamento));
+    test::WriteFile(
+        p.trabalho() / "Evento" / "P2019_04" / ("110111" + chaves[1] + "01-procEventoNFe.xml"),
+        test::ProcEventoNFe(chaves[1], "110111", test::kProtocoloCancelamento));
     return chaves;
   }
   TelaArquivoContabil& tela() { return correio().arquivoContabil; }
@@ -62,7 +63,8 @@ TEST_F(TelaArquivoContabilTest, TheMonthGoesToTheAccountantsAddressesInLowerCase
   EXPECT_THAT(lista, HasSubstr("110111" + chaves[1] + "01-procEventoNFe.xml"));
   // The window's DANFE marked the cancelled one only, and the marks are clear again.
   const auto texto = [&](const std::string& chave) {
-    return test::RunOrFail("pdftotext " + test::ShellQuote((docmes / (chave + "-nfe.pdf")).string()) + " -");
+    return test::RunOrFail("pdftotext " +
+                           test::ShellQuote((docmes / (chave + "-nfe.pdf")).string()) + " -");
   };
   EXPECT_THAT(texto(chaves[1]), HasSubstr("NF-e CANCELADA"));
   EXPECT_THAT(texto(chaves[0]), testing::Not(HasSubstr("CANCELADA")));
@@ -72,14 +74,18 @@ TEST_F(TelaArquivoContabilTest, TheMonthGoesToTheAccountantsAddressesInLowerCase
   EXPECT_EQ(estado().text(C::E_2EMAILCONTABIL), "dono@contabil.com.br");
   test::SmtpReceived recebida;
   const test::InspectedMail m = unica(&recebida);
-  EXPECT_THAT(m.to, ElementsAre("fiscal@contabil.com.br", "dp@contabil.com.br", "dono@contabil.com.br"));
-  EXPECT_EQ(m.subject, "Comercial Exemplo, envio de 2 arquivo(s) Xml(s) e seu(s) respectivo(s) Pdf(s), referente à(s) "
-                       "NFe(s) do mês de Março/2019.");
+  EXPECT_THAT(m.to,
+              ElementsAre("fiscal@contabil.com.br", "dp@contabil.com.br", "dono@contabil.com.br"));
+  EXPECT_EQ(m.subject,
+            "Comercial Exemplo, envio de 2 arquivo(s) Xml(s) e seu(s) respectivo(s) Pdf(s), "
+            "referente à(s) "
+            "NFe(s) do mês de Março/2019.");
   ASSERT_EQ(m.attachments.size(), 1u);
   EXPECT_EQ(m.attachments[0].fileName, "NfeXmlMes.7z");
   EXPECT_EQ(test::ReadFile(m.attachments[0].savedAs), test::ReadFile(arquivo));
   ASSERT_EQ(mensagens().size(), 1u);
-  EXPECT_THAT(mensagens()[0], testing::StartsWith("O E-mail contendo 2 arquivo(s) Xml(s) e seu(s)\r"));
+  EXPECT_THAT(mensagens()[0],
+              testing::StartsWith("O E-mail contendo 2 arquivo(s) Xml(s) e seu(s)\r"));
   EXPECT_TRUE(estado().visible(C::Image118));
   // The grid is reset, the forms write into the mail folder again.
   EXPECT_EQ(estado().value(C::GEC05), 0);

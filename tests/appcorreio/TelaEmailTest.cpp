@@ -39,7 +39,8 @@ TEST_F(TelaEmailTest, PickedFilesAreListedCountedAndSentWithTheDocument) {
   test::WriteFile(pastaEmail() / "nota.pdf", "%PDF-1.4 curto");
   test::WriteFile(p.trabalho() / "boleto.pdf", "%PDF-1.4 boleto");
   test::WriteFile(p.trabalho() / "planilha.ods", "PK planilha");
-  p.portas.dialogs.listasDeArquivos.push_back({p.trabalho() / "boleto.pdf", p.trabalho() / "planilha.ods"});
+  p.portas.dialogs.listasDeArquivos.push_back(
+      {p.trabalho() / "boleto.pdf", p.trabalho() / "planilha.ods"});
   tela().Image68Click();
   EXPECT_EQ(estado().text(C::L_ANEXOS), "02");
   EXPECT_EQ(estado().text(C::M_ANEXOS), (p.trabalho() / "boleto.pdf").string() + "\n" +
@@ -53,7 +54,8 @@ TEST_F(TelaEmailTest, PickedFilesAreListedCountedAndSentWithTheDocument) {
 
   EXPECT_THAT(mensagens(), ElementsAre("Processo concluído."));
   EXPECT_EQ(estado().text(C::E_2EMAIL), "compras@loja.com.br");
-  for (C caixa : {C::C_21, C::C_22, C::C_23, C::C_24, C::C_25}) EXPECT_TRUE(estado().checked(caixa));
+  for (C caixa : {C::C_21, C::C_22, C::C_23, C::C_24, C::C_25})
+    EXPECT_TRUE(estado().checked(caixa));
   EXPECT_TRUE(estado().visible(C::Image50));
   EXPECT_TRUE(estado().visible(C::P_EMAIL));
   EXPECT_EQ(run().ChaveAtual, chave);
@@ -64,12 +66,14 @@ TEST_F(TelaEmailTest, PickedFilesAreListedCountedAndSentWithTheDocument) {
   EXPECT_THAT(m.to, ElementsAre("compras@loja.com.br"));
   EXPECT_EQ(m.fromName, "Faturamento");
   EXPECT_EQ(m.body, "Segue a nota 123.\n");
-  EXPECT_THAT(anexos(m), ElementsAre(chave + "-nfe.pdf", chave + "-nfe.xml", "boleto.pdf", "planilha.ods"));
+  EXPECT_THAT(anexos(m),
+              ElementsAre(chave + "-nfe.pdf", chave + "-nfe.xml", "boleto.pdf", "planilha.ods"));
 }
 
 TEST_F(TelaEmailTest, TwelvePickedShowTwelveAndACancelledPickerEmptiesTheList) {
   std::vector<fs::path> doze;
-  for (int i = 1; i <= 12; ++i) doze.push_back(p.trabalho() / ("anexo" + std::to_string(i) + ".pdf"));
+  for (int i = 1; i <= 12; ++i)
+    doze.push_back(p.trabalho() / ("anexo" + std::to_string(i) + ".pdf"));
   p.portas.dialogs.listasDeArquivos.push_back(doze);
   tela().Image68Click();
   EXPECT_EQ(estado().text(C::L_ANEXOS), "12");
@@ -83,7 +87,8 @@ TEST_F(TelaEmailTest, ARefusedConnectionLeavesTheLastBoxClear) {
   servidorRecusa();
   estado().setText(C::E_2EMAIL, "a@x.com");
   tela().Image50Click();
-  EXPECT_THAT(mensagens(), ElementsAre("A conexão com o servidor de email falhou !!!", "Processo concluído."));
+  EXPECT_THAT(mensagens(),
+              ElementsAre("A conexão com o servidor de email falhou !!!", "Processo concluído."));
   EXPECT_FALSE(estado().checked(C::C_25));
   EXPECT_TRUE(estado().visible(C::Image50));
   EXPECT_EQ(run().TipoDocumentoAtual, "N.F.C.e.");
@@ -94,7 +99,8 @@ TEST_F(TelaEmailTest, NoAddressOrNoDocumentSendsNothing) {
   tela().Image50Click();
   estado().setText(C::E_2EMAIL, "a@x.com");
   tela().Image50Click();
-  EXPECT_THAT(mensagens(), ElementsAre("Digite o email do Cliente!", "Localize antes o arquivo XML"));
+  EXPECT_THAT(mensagens(),
+              ElementsAre("Digite o email do Cliente!", "Localize antes o arquivo XML"));
   EXPECT_EQ(servidor->Connections(), 0);
   // The address field's entry shows the send image again.
   estado().setVisible(C::Image50, false);

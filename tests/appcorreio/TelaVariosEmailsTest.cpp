@@ -57,11 +57,13 @@ TEST_F(TelaVariosEmailsTest, EnteringOneNumberFieldClearsTheOthers) {
     void (TelaVariosEmails::*entrar)();
     C campo;
   };
-  for (const Caso& c : {Caso{&TelaVariosEmails::S_VNFEEnter, C::S_VNFE}, Caso{&TelaVariosEmails::S_VNFCEEnter, C::S_VNFCE},
+  for (const Caso& c : {Caso{&TelaVariosEmails::S_VNFEEnter, C::S_VNFE},
+                        Caso{&TelaVariosEmails::S_VNFCEEnter, C::S_VNFCE},
                         Caso{&TelaVariosEmails::S_VNFSEEnter, C::S_VNFSE}}) {
     for (C n : {C::S_VNFE, C::S_VNFCE, C::S_VNFSE}) estado().setValue(n, 7);
     (tela().*c.entrar)();
-    for (C n : {C::S_VNFE, C::S_VNFCE, C::S_VNFSE}) EXPECT_EQ(estado().value(n), n == c.campo ? 7 : 0);
+    for (C n : {C::S_VNFE, C::S_VNFCE, C::S_VNFSE})
+      EXPECT_EQ(estado().value(n), n == c.campo ? 7 : 0);
   }
 }
 
@@ -90,23 +92,30 @@ TEST_F(TelaVariosEmailsTest, AnNFeAndItsBoletoAreAddedAndSent) {
   EXPECT_EQ(estado().value(C::G_VEMAIL), 100);
   EXPECT_EQ(estado().text(C::C_MESACHA), "05");
   EXPECT_EQ(run().ChaveAtual, chave);
-  EXPECT_THAT(Nomes(pastaEmail()), UnorderedElementsAre(chave + "-nfe.xml", chave + "-nfe.pdf", "NF1230001.PDF"));
-  EXPECT_THAT(estado().text(C::M_VEMAIL), testing::StartsWith("Referente a N.F.e. Nº: 123 seguem os arquivos:"));
+  EXPECT_THAT(Nomes(pastaEmail()),
+              UnorderedElementsAre(chave + "-nfe.xml", chave + "-nfe.pdf", "NF1230001.PDF"));
+  EXPECT_THAT(estado().text(C::M_VEMAIL),
+              testing::StartsWith("Referente a N.F.e. Nº: 123 seguem os arquivos:"));
   EXPECT_FALSE(p.programa.core.danfe.Cancelada);
 
   estado().setText(C::E_V2EMAIL, "Compras@Loja.com.br;FISCAL@loja.com.br");
   tela().Image60Click();
   EXPECT_THAT(mensagens(), ElementsAre("Processo concluído."));
   EXPECT_EQ(estado().text(C::E_V2EMAIL), "compras@loja.com.br;fiscal@loja.com.br");
-  for (C caixa : {C::C_V21, C::C_V22, C::C_V23, C::C_V24, C::C_V25}) EXPECT_TRUE(estado().checked(caixa));
+  for (C caixa : {C::C_V21, C::C_V22, C::C_V23, C::C_V24, C::C_V25})
+    EXPECT_TRUE(estado().checked(caixa));
   EXPECT_TRUE(estado().visible(C::Image60));
   EXPECT_EQ(run().TipoDocumentoAtual, "N.F.e.");
   test::SmtpReceived recebida;
   const test::InspectedMail m = unica(&recebida);
   EXPECT_THAT(recebida.rcptTo, ElementsAre("compras@loja.com.br", "fiscal@loja.com.br"));
-  EXPECT_EQ(m.subject, "Referente a N.F.e., segue em anexo os arquivos XMLs, PDFs e boletos bancários.");
-  EXPECT_THAT(anexos(m), UnorderedElementsAre(chave + "-nfe.xml", chave + "-nfe.pdf", "NF1230001.PDF"));
-  EXPECT_THAT(m.body, HasSubstr("no site: https://portal.nfe.exemplo.br, opção \"Consultar NF-e Completa\"."));
+  EXPECT_EQ(m.subject,
+            "Referente a N.F.e., segue em anexo os arquivos XMLs, PDFs e boletos bancários.");
+  EXPECT_THAT(anexos(m),
+              UnorderedElementsAre(chave + "-nfe.xml", chave + "-nfe.pdf", "NF1230001.PDF"));
+  EXPECT_THAT(
+      m.body,
+      HasSubstr("no site: https://portal.nfe.exemplo.br, opção \"Consultar NF-e Completa\"."));
   EXPECT_THAT(m.body, HasSubstr("Faturamento\nnfe@empresa.com.br\n(11) 5555-0000\n"));
   // The paragraphs appended stay on the screen.
   EXPECT_THAT(estado().text(C::M_VEMAIL), HasSubstr("Consultar NF-e Completa"));
@@ -129,8 +138,9 @@ TEST_F(TelaVariosEmailsTest, NoAddressIsToldAndARefusedServerLeavesTheLastBoxCle
   servidorRecusa();
   estado().setText(C::E_V2EMAIL, "a@x.com");
   tela().Image60Click();
-  EXPECT_THAT(mensagens(), ElementsAre("Digite o email do Cliente!", "A conexão com o servidor de email falhou !!!",
-                                       "Processo concluído."));
+  EXPECT_THAT(mensagens(),
+              ElementsAre("Digite o email do Cliente!",
+                          "A conexão com o servidor de email falhou !!!", "Processo concluído."));
   EXPECT_FALSE(estado().checked(C::C_V25));
   EXPECT_TRUE(estado().visible(C::Image60));
 }

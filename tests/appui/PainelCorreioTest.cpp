@@ -81,7 +81,8 @@ TEST_F(PainelCorreioTest, SeveralDocumentsAreGatheredAndMailedFromTheScreen) {
   const auto smtp = servidor();
   test::GravarTela(janela, "correio_painel_principal");
 
-  ASSERT_EQ(achar<QPushButton>("Image58")->toolTip(), QString::fromUtf8("Enviar um email com varios xmls e pdfs"));
+  ASSERT_EQ(achar<QPushButton>("Image58")->toolTip(),
+            QString::fromUtf8("Enviar um email com varios xmls e pdfs"));
   QTest::mouseClick(achar<QPushButton>("Image58"), Qt::LeftButton);
   ASSERT_TRUE(achar("P_VEMAIL")->isVisible());
   EXPECT_EQ(achar<QComboBox>("C_VANO")->currentText(), QStringLiteral("2024"));
@@ -147,7 +148,8 @@ TEST_F(PainelCorreioTest, ThePackagePanelMailsTheMonthOnlyWithMonthYearAndAddres
   EXPECT_EQ(enviar->toolTip(), QString::fromUtf8("Enviar os Xml e PDF e-mail"));
   test::GravarTela(janela, "correio_pacote_contador");
   QTest::mouseClick(enviar, Qt::LeftButton);
-  EXPECT_THAT(gravadas.dialogs.mensagens, ElementsAre("Defina o Mês", "Defina o Ano", "Digite o email do Contador!"));
+  EXPECT_THAT(gravadas.dialogs.mensagens,
+              ElementsAre("Defina o Mês", "Defina o Ano", "Digite o email do Contador!"));
   EXPECT_TRUE(enviar->isVisible());
 }
 

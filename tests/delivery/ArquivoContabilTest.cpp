@@ -84,7 +84,8 @@ class ArquivoContabilTest : public testing::Test {
     ctx.conta = correio.conta();
     ctx.E_NETNOME = "EMPRESA TESTE LTDA";
     ctx.E_EMAILFONE = "(11) 5555-0000";
-    ctx.E_EMAILCONTABIL = {"Fiscal@Contabil.com.br, Dp@Contabil.com.br", "DONO@CONTABIL.COM.BR", "", ""};
+    ctx.E_EMAILCONTABIL = {"Fiscal@Contabil.com.br, Dp@Contabil.com.br", "DONO@CONTABIL.COM.BR", "",
+                           ""};
   }
 
   // n documents of March 2019; the cancellation of the fifth lies in April's event folder.
@@ -101,8 +102,9 @@ class ArquivoContabilTest : public testing::Test {
     }
     if (n >= 5) {
       fs::create_directories(trabalho / "Evento" / "P2019_04");
-      test::WriteFile(trabalho / "Evento" / "P2019_04" / ("110111" + chaves[4] + "01-procEventoNFe.xml"),
-                      test::ProcEventoNFe(chaves[4], "110111", test::kProtocoloCancelamento));
+      test::WriteFile(
+          trabalho / "Evento" / "P2019_04" / ("110111" + chaves[4] + "01-procEventoNFe.xml"),
+          test::ProcEventoNFe(chaves[4], "110111", test::kProtocoloCancelamento));
     }
     return chaves;
   }
@@ -129,10 +131,12 @@ TEST_F(ArquivoContabilTest, TwelveDocumentsOfMarchGoToTheAccountantInOneArchive)
   // Every XML and PDF of DOCMES is in the archive, the cancellation's XML included.
   std::vector<std::string> esperados;
   for (const std::string& nome : Nomes(docmes))
-    if (jox::EndsWith(LowerCase(nome), ".xml") || jox::EndsWith(LowerCase(nome), ".pdf")) esperados.push_back(nome);
+    if (jox::EndsWith(LowerCase(nome), ".xml") || jox::EndsWith(LowerCase(nome), ".pdf"))
+      esperados.push_back(nome);
   EXPECT_EQ(esperados.size(), 25u);
   std::string lista;
-  ASSERT_EQ(test::RunCommand("bsdtar -tf " + test::ShellQuote(pacote.string()), &lista), 0) << lista;
+  ASSERT_EQ(test::RunCommand("bsdtar -tf " + test::ShellQuote(pacote.string()), &lista), 0)
+      << lista;
   std::vector<std::string> listados = SplitTextLines(lista);
   std::sort(listados.begin(), listados.end());
   std::sort(esperados.begin(), esperados.end());
@@ -142,10 +146,14 @@ TEST_F(ArquivoContabilTest, TwelveDocumentsOfMarchGoToTheAccountantInOneArchive)
   test::RunOrFail("cd " + test::ShellQuote((dir / "contador").string()) + " && bsdtar -xf " +
                   test::ShellQuote(pacote.string()));
   std::string texto;
-  test::RunCommand("pdftotext -layout " + test::ShellQuote((dir / "contador" / (chaves[4] + "-nfe.pdf")).string()) + " -",
+  test::RunCommand("pdftotext -layout " +
+                       test::ShellQuote((dir / "contador" / (chaves[4] + "-nfe.pdf")).string()) +
+                       " -",
                    &texto);
   EXPECT_THAT(texto, HasSubstr("NF-e CANCELADA"));
-  test::RunCommand("pdftotext -layout " + test::ShellQuote((dir / "contador" / (chaves[3] + "-nfe.pdf")).string()) + " -",
+  test::RunCommand("pdftotext -layout " +
+                       test::ShellQuote((dir / "contador" / (chaves[3] + "-nfe.pdf")).string()) +
+                       " -",
                    &texto);
   EXPECT_THAT(texto, Not(HasSubstr("CANCELADA")));
 
@@ -155,21 +163,28 @@ TEST_F(ArquivoContabilTest, TwelveDocumentsOfMarchGoToTheAccountantInOneArchive)
               ElementsAre("fiscal@contabil.com.br", "dp@contabil.com.br", "dono@contabil.com.br"));
   const test::InspectedMail m = correio.unica(dir / "lido");
   EXPECT_EQ(m.defects, 0);
-  EXPECT_THAT(m.to, ElementsAre("fiscal@contabil.com.br", "dp@contabil.com.br", "dono@contabil.com.br"));
-  EXPECT_EQ(m.subject, "EMPRESA TESTE LTDA, envio de 12 arquivo(s) Xml(s) e seu(s) respectivo(s) Pdf(s), "
-                       "referente à(s) NFe(s) do mês de Março/2019.");
+  EXPECT_THAT(m.to,
+              ElementsAre("fiscal@contabil.com.br", "dp@contabil.com.br", "dono@contabil.com.br"));
+  EXPECT_EQ(m.subject,
+            "EMPRESA TESTE LTDA, envio de 12 arquivo(s) Xml(s) e seu(s) respectivo(s) Pdf(s), "
+            "referente à(s) NFe(s) do mês de Março/2019.");
   ASSERT_EQ(m.attachments.size(), 1u);
   EXPECT_EQ(m.attachments[0].fileName, "NfeXmlMes.7z");
   EXPECT_EQ(test::ReadFile(m.attachments[0].savedAs), test::ReadFile(pacote));
-  EXPECT_THAT(m.body, testing::StartsWith("A Empresa: EMPRESA TESTE LTDA,\nestá encaminhando neste e-mail, 12 "
-                                          "arquivo(s)"));
+  EXPECT_THAT(m.body, testing::StartsWith(
+                          "A Empresa: EMPRESA TESTE LTDA,\nestá encaminhando neste e-mail, 12 "
+                          "arquivo(s)"));
   EXPECT_THAT(m.body, EndsWith("Empresa Teste\nnfe@empresa.com.br\n(11) 5555-0000\n\n\n\n"));
-  EXPECT_EQ(ouvinte.escritos, (std::array<std::string, 4>{"fiscal@contabil.com.br, dp@contabil.com.br",
-                                                          "dono@contabil.com.br", "", ""}));
-  EXPECT_THAT(ouvinte.mensagens,
-              ElementsAre("O E-mail contendo 12 arquivo(s) Xml(s) e seu(s)\rrespectivo(s) Pdf(s), referente à(s) "
-                          "NFe(s) e seu(s)\reventos do mês de Março/2019, foi enviado.\rVerifique o e-mail de retorno "
-                          "por parte do\rEscritório Contábil, acusando seu recebimento!"));
+  EXPECT_EQ(ouvinte.escritos,
+            (std::array<std::string, 4>{"fiscal@contabil.com.br, dp@contabil.com.br",
+                                        "dono@contabil.com.br", "", ""}));
+  EXPECT_THAT(
+      ouvinte.mensagens,
+      ElementsAre(
+          "O E-mail contendo 12 arquivo(s) Xml(s) e seu(s)\rrespectivo(s) Pdf(s), referente à(s) "
+          "NFe(s) e seu(s)\reventos do mês de Março/2019, foi enviado.\rVerifique o e-mail de "
+          "retorno "
+          "por parte do\rEscritório Contábil, acusando seu recebimento!"));
   EXPECT_THAT(ouvinte.botao, ElementsAre(false, true));
   EXPECT_EQ(ouvinte.chaves.front(), "");
   EXPECT_EQ(ouvinte.chaves.back(), chaves.back());
@@ -180,7 +195,8 @@ TEST_F(ArquivoContabilTest, TwelveDocumentsOfMarchGoToTheAccountantInOneArchive)
   EXPECT_TRUE(ouvinte.abertas.empty());
 }
 
-// Each document fills three gauges of the grid, with two pauses of 100 ms; each file packed one more.
+// Each document fills three gauges of the grid, with two pauses of 100 ms; each file packed one
+// more.
 TEST_F(ArquivoContabilTest, TheGridFollowsTheWork) {
   Mes(2);
   arquivo.Image118Click(ctx);
@@ -243,8 +259,9 @@ TEST_F(ArquivoContabilTest, AnArchiveThatCannotBeWrittenIsToldAndNothingIsMailed
   fs::create_directories(trabalho / "DOCMES" / "NfeXmlMes.7z");
   arquivo.Image118Click(ctx);
   ASSERT_EQ(ouvinte.mensagens.size(), 1u);
-  EXPECT_THAT(ouvinte.mensagens[0], testing::StartsWith("O arquivo compactado do mês não pôde ser gerado, e o "
-                                                        "e-mail não foi enviado.\r"));
+  EXPECT_THAT(ouvinte.mensagens[0],
+              testing::StartsWith("O arquivo compactado do mês não pôde ser gerado, e o "
+                                  "e-mail não foi enviado.\r"));
   EXPECT_EQ(correio.servidor->Connections(), 0);
   EXPECT_THAT(ouvinte.botao, ElementsAre(false, true));
 }

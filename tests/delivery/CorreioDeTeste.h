@@ -20,7 +20,8 @@ class CorreioDeTeste {
   static constexpr char kConta[] = "nfe@empresa.com.br";
   static constexpr char kSenha[] = "segredo";
 
-  explicit CorreioDeTeste(const std::filesystem::path& pasta, SmtpTestServer::Mode modo = SmtpTestServer::Mode::Accept)
+  explicit CorreioDeTeste(const std::filesystem::path& pasta,
+                          SmtpTestServer::Mode modo = SmtpTestServer::Mode::Accept)
       : cert_(MakeTestServerCertificate(pasta)) {
     SmtpTestServer::Options o;
     o.certPem = cert_.certPem;
@@ -45,7 +46,8 @@ class CorreioDeTeste {
   // The one message the server took, as a mail program reads it.
   InspectedMail unica(const std::filesystem::path& rascunho) const {
     const auto mensagens = servidor->Messages();
-    if (mensagens.size() != 1) throw std::runtime_error("expected one message, got " + std::to_string(mensagens.size()));
+    if (mensagens.size() != 1)
+      throw std::runtime_error("expected one message, got " + std::to_string(mensagens.size()));
     return InspectMail(mensagens[0].data, rascunho);
   }
 

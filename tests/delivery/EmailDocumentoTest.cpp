@@ -82,7 +82,8 @@ TEST_F(EmailDocumentoTest, TheDocumentsFilesAndThePickedOnesGoToOneRecipient) {
   test::WriteFile(email / (chave + "-nfe.pdf"), "%PDF-1.4 danfe");
   test::WriteFile(email / ("110110" + chave + "01-procEventoNFe.pdf"), "%PDF-1.4 cce");
   test::WriteFile(email / "abcdef.pdf", "%PDF-1.4 dez caracteres");
-  test::WriteFile(email / "35240511222333000181550010000099991000099990-nfe.pdf", "%PDF-1.4 outro cliente");
+  test::WriteFile(email / "35240511222333000181550010000099991000099990-nfe.pdf",
+                  "%PDF-1.4 outro cliente");
   test::WriteFile(dir / "boleto maio.pdf", "%PDF-1.4 boleto");
   test::WriteFile(dir / "planilha.xlsx", "PK planilha");
   ctx.anexosEscolhidos = {dir / "boleto maio.pdf", dir / "planilha.xlsx"};
@@ -103,8 +104,9 @@ TEST_F(EmailDocumentoTest, TheDocumentsFilesAndThePickedOnesGoToOneRecipient) {
   EXPECT_EQ(m.subject, "Envio do XML e PDF ref. N.F.e. Nº: 123.");
   EXPECT_EQ(m.body, "Segue em anexo, os arquivos xml e pdf\n\nNota Fiscal: 123\n");
   // In the folder's order, then as picked.
-  EXPECT_THAT(correio.anexos(m), ElementsAre("110110" + chave + "01-procEventoNFe.pdf", chave + "-nfe.pdf",
-                                             chave + "-nfe.xml", "boleto maio.pdf", "planilha.xlsx"));
+  EXPECT_THAT(correio.anexos(m),
+              ElementsAre("110110" + chave + "01-procEventoNFe.pdf", chave + "-nfe.pdf",
+                          chave + "-nfe.xml", "boleto maio.pdf", "planilha.xlsx"));
   EXPECT_EQ(test::ReadFile(m.attachments[3].savedAs), "%PDF-1.4 boleto");
 }
 
@@ -122,13 +124,25 @@ TEST_F(EmailDocumentoTest, SubjectAndRecipientsFollowTheDocumentAndTheAddresses)
   };
   const fs::path email = dir / "Email";
   test::WriteFile(email / "RPS000123.PDF", "%PDF-1.4 rps");
-  const std::string painelRps = "Duplo Click sobre a tela de mensagens para fechar !!!\n\nFoi encontrado e visualizado o "
-                                "R.P.S:\n\nRPS000123.PDF";
+  const std::string painelRps =
+      "Duplo Click sobre a tela de mensagens para fechar !!!\n\nFoi encontrado e visualizado o "
+      "R.P.S:\n\nRPS000123.PDF";
   const Caso casos[] = {
-      {"NFC-e, two addresses by ';' are blind copies", 65, "A@X.COM;b@y.com", "", "Envio do XML e PDF ref. N.F.C.e. Nº: 77.",
-       {}, {"a@x.com", "b@y.com"}, {}},
-      {"an RPS on the message panel", 55, "tomador@servico.com", painelRps.c_str(),
-       "Envio do PDF ref. R.P.S. Nº: RPS000123.PDF.", {"tomador@servico.com"}, {"tomador@servico.com"},
+      {"NFC-e, two addresses by ';' are blind copies",
+       65,
+       "A@X.COM;b@y.com",
+       "",
+       "Envio do XML e PDF ref. N.F.C.e. Nº: 77.",
+       {},
+       {"a@x.com", "b@y.com"},
+       {}},
+      {"an RPS on the message panel",
+       55,
+       "tomador@servico.com",
+       painelRps.c_str(),
+       "Envio do PDF ref. R.P.S. Nº: RPS000123.PDF.",
+       {"tomador@servico.com"},
+       {"tomador@servico.com"},
        {"RPS000123.PDF"}},
   };
   for (const Caso& c : casos) {
@@ -142,7 +156,8 @@ TEST_F(EmailDocumentoTest, SubjectAndRecipientsFollowTheDocumentAndTheAddresses)
     const auto mensagens = correio.servidor->Messages();
     ASSERT_EQ(static_cast<int>(mensagens.size()), antes + 1);
     EXPECT_EQ(mensagens.back().rcptTo, c.rcpt);
-    const test::InspectedMail m = test::InspectMail(mensagens.back().data, dir / ("lido" + std::to_string(antes)));
+    const test::InspectedMail m =
+        test::InspectMail(mensagens.back().data, dir / ("lido" + std::to_string(antes)));
     EXPECT_EQ(m.subject, c.assunto);
     EXPECT_EQ(m.to, c.to);
     EXPECT_EQ(correio.anexos(m), c.anexos);
@@ -159,7 +174,8 @@ TEST_F(EmailDocumentoTest, ARefusedConnectionLeavesTheLastBoxClearAndStillEnds) 
   const TNFe& nfe = Documento(55, 5, &chave);
   ctx.E_2EMAIL = "cliente@loja.com.br";
   telaRecusada.Image50Click(ctx, &nfe);
-  EXPECT_THAT(ouvinte.mensagens, ElementsAre("A conexão com o servidor de email falhou !!!", "Processo concluído."));
+  EXPECT_THAT(ouvinte.mensagens,
+              ElementsAre("A conexão com o servidor de email falhou !!!", "Processo concluído."));
   EXPECT_THAT(ouvinte.caixas, ElementsAre(0, 1, 2));
   EXPECT_THAT(ouvinte.botao, ElementsAre(false, true));
   EXPECT_THAT(recusa.servidor->Messages(), IsEmpty());

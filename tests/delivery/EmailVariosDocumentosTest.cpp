@@ -86,7 +86,8 @@ std::vector<std::string> Nomes(const fs::path& pasta) {
 
 std::string PdfTexto(const fs::path& pdf) {
   std::string saida;
-  EXPECT_EQ(test::RunCommand("pdftotext -layout " + test::ShellQuote(pdf.string()) + " -", &saida), 0);
+  EXPECT_EQ(test::RunCommand("pdftotext -layout " + test::ShellQuote(pdf.string()) + " -", &saida),
+            0);
   return saida;
 }
 
@@ -156,10 +157,11 @@ TEST_F(EmailVariosDocumentosTest, AnNFeWithItsEventsAndItsBoletoGoesInOneMail) {
   EXPECT_THAT(ouvinte.vinculos, ElementsAre(std::pair{55, false}));
   EXPECT_EQ(ouvinte.limpezas, 1);
   EXPECT_THAT(Nomes(dir / "Email"),
-              UnorderedElementsAre(chave + "-nfe.xml", chave + "-nfe.pdf", "110110" + chave + "01-procEventoNFe.xml",
+              UnorderedElementsAre(chave + "-nfe.xml", chave + "-nfe.pdf",
+                                   "110110" + chave + "01-procEventoNFe.xml",
                                    "110110" + chave + "01-procEventoNFe.pdf", "NF1230001.PDF"));
-  EXPECT_EQ(ctx.M_VEMAIL, "Referente a N.F.e. Nº: 123 seguem os arquivos:\n" + chave + "-nfe.xml\n" + chave +
-                              "-nfe.pdf\nBoleto: NF1230001.PDF\n\n");
+  EXPECT_EQ(ctx.M_VEMAIL, "Referente a N.F.e. Nº: 123 seguem os arquivos:\n" + chave +
+                              "-nfe.xml\n" + chave + "-nfe.pdf\nBoleto: NF1230001.PDF\n\n");
 
   ctx.E_V2EMAIL = "Compras@Loja.com.br";
   tela.Image60Click(ctx);
@@ -171,18 +173,25 @@ TEST_F(EmailVariosDocumentosTest, AnNFeWithItsEventsAndItsBoletoGoesInOneMail) {
   const test::InspectedMail m = correio.unica(dir / "lido");
   EXPECT_EQ(m.defects, 0);
   EXPECT_THAT(m.to, ElementsAre("compras@loja.com.br"));
-  EXPECT_EQ(m.subject, "Referente a N.F.e., segue em anexo os arquivos XMLs, PDFs e boletos bancários.");
+  EXPECT_EQ(m.subject,
+            "Referente a N.F.e., segue em anexo os arquivos XMLs, PDFs e boletos bancários.");
   EXPECT_THAT(correio.anexos(m),
-              UnorderedElementsAre(chave + "-nfe.xml", chave + "-nfe.pdf", "110110" + chave + "01-procEventoNFe.xml",
+              UnorderedElementsAre(chave + "-nfe.xml", chave + "-nfe.pdf",
+                                   "110110" + chave + "01-procEventoNFe.xml",
                                    "110110" + chave + "01-procEventoNFe.pdf", "NF1230001.PDF"));
   // The paragraphs appended to the field, then the notices and the signature.
-  EXPECT_THAT(m.body, HasSubstr("Boleto: NF1230001.PDF\n\n\n\nCaso exista um ou mais eventos, segue em anexo os "
-                                "respectivos arquivos XML e PDF.\n\nVeja o(s) espelho(s)"));
-  EXPECT_THAT(m.body, HasSubstr("Ou se preferir, use a alternativa de acesso à N.F.e. no site: "
-                                "https://www.nfe.fazenda.gov.br/portal, opção \"Consultar NF-e Completa\".\n\n"
-                                "Informamos que dentro das regras da N.F.e., o envio"));
+  EXPECT_THAT(
+      m.body,
+      HasSubstr("Boleto: NF1230001.PDF\n\n\n\nCaso exista um ou mais eventos, segue em anexo os "
+                "respectivos arquivos XML e PDF.\n\nVeja o(s) espelho(s)"));
+  EXPECT_THAT(
+      m.body,
+      HasSubstr("Ou se preferir, use a alternativa de acesso à N.F.e. no site: "
+                "https://www.nfe.fazenda.gov.br/portal, opção \"Consultar NF-e Completa\".\n\n"
+                "Informamos que dentro das regras da N.F.e., o envio"));
   EXPECT_THAT(m.body, Not(HasSubstr("Voce pode consultar a N.F.S.e")));
-  EXPECT_THAT(m.body, testing::EndsWith("Empresa Teste\nnfe@empresa.com.br\n(11) 5555-0000\n\n\n\n"));
+  EXPECT_THAT(m.body,
+              testing::EndsWith("Empresa Teste\nnfe@empresa.com.br\n(11) 5555-0000\n\n\n\n"));
   ASSERT_EQ(ouvinte.corpos.size(), 1u);
   EXPECT_EQ(ctx.M_VEMAIL, ouvinte.corpos[0]);
   EXPECT_THAT(ctx.M_VEMAIL, HasSubstr("Consultar NF-e Completa"));
@@ -199,7 +208,8 @@ TEST_F(EmailVariosDocumentosTest, TheLatestMonthWinsAndTheOtherModelIsNotStaged)
   const std::string nfeMarco = Arquivar(55, 123, 3);
   ctx.S_VNFE = 123;
   tela.Image61Click(ctx);
-  EXPECT_THAT(Nomes(dir / "Email"), UnorderedElementsAre(nfeMarco + "-nfe.xml", nfeMarco + "-nfe.pdf"));
+  EXPECT_THAT(Nomes(dir / "Email"),
+              UnorderedElementsAre(nfeMarco + "-nfe.xml", nfeMarco + "-nfe.pdf"));
   EXPECT_EQ(ouvinte.meses.back(), "03");
 
   // With an NF-e of December too, December's is sent.
@@ -236,7 +246,8 @@ TEST_F(EmailVariosDocumentosTest, ACancelledNFCeIsPrintedCancelledAndCopiedToThe
   EXPECT_EQ(test::ReadFile(copias / "P2024_06" / "NFCE_000045.pdf"),
             test::ReadFile(dir / "Email" / (chave + "-nfe.pdf")));
   EXPECT_THAT(ouvinte.pausas, IsEmpty());  // the month folder was there
-  EXPECT_THAT(ctx.M_VEMAIL, testing::StartsWith("Referente a N.F.C.e. Nº: 45 seguem os arquivos:\n"));
+  EXPECT_THAT(ctx.M_VEMAIL,
+              testing::StartsWith("Referente a N.F.C.e. Nº: 45 seguem os arquivos:\n"));
 }
 
 TEST_F(EmailVariosDocumentosTest, AnNFSeAloneIsMailedWithTheMunicipalitysParagraph) {
@@ -251,14 +262,19 @@ TEST_F(EmailVariosDocumentosTest, AnNFSeAloneIsMailedWithTheMunicipalitysParagra
   EXPECT_THAT(Nomes(dir / "Email"), UnorderedElementsAre("NS70001.PDF", "RPS000007.PDF"));
   EXPECT_EQ(test::ReadFile(dir / "Copias" / "P2024_08" / "RPS_000007.pdf"), "%PDF-1.4 rps");
   EXPECT_THAT(ouvinte.pausas, ElementsAre(2000));  // the month folder was made
-  EXPECT_EQ(ctx.M_VEMAIL, "Referente a N.F.S.e. Nº: 7 segue o R.P.S.:\nRPS000007.PDF\nBoleto: NS70001.PDF\n\n");
+  EXPECT_EQ(ctx.M_VEMAIL,
+            "Referente a N.F.S.e. Nº: 7 segue o R.P.S.:\nRPS000007.PDF\nBoleto: NS70001.PDF\n\n");
 
   ctx.E_V2EMAIL = "tomador@servico.com";
   tela.Image60Click(ctx);
   const test::InspectedMail m = correio.unica(dir / "lido");
-  EXPECT_EQ(m.subject, "Referente a N.F.S.e., segue em anexo os arquivos PDFs e boletos bancários.");
-  EXPECT_THAT(m.body, HasSubstr("Voce pode consultar a N.F.S.e no endereço: www.quelmarinda.sp.gov.br e clicando no "
-                                "link NF-e.\n\n"));
+  EXPECT_EQ(m.subject,
+            "Referente a N.F.S.e., segue em anexo os arquivos PDFs e boletos bancários.");
+  EXPECT_THAT(
+      m.body,
+      HasSubstr(
+          "Voce pode consultar a N.F.S.e no endereço: www.quelmarinda.sp.gov.br e clicando no "
+          "link NF-e.\n\n"));
   EXPECT_THAT(m.body, Not(HasSubstr("Consultar NF-e Completa")));
 }
 
@@ -266,7 +282,8 @@ TEST_F(EmailVariosDocumentosTest, NumbersNotFoundAreToldAndFocused) {
   ctx.S_VNFE = 9;
   ctx.S_VNFSE = 9;
   tela.Image61Click(ctx);
-  EXPECT_THAT(ouvinte.mensagens, ElementsAre("Nº N.F.e. não foi localizado !", "Nº N.F.S.e. não foi localizado !"));
+  EXPECT_THAT(ouvinte.mensagens,
+              ElementsAre("Nº N.F.e. não foi localizado !", "Nº N.F.S.e. não foi localizado !"));
   EXPECT_THAT(ouvinte.focos, ElementsAre(TipoAnexo::NFe, TipoAnexo::NFSe));
   EXPECT_EQ(ctx.S_VNFE, 9);
   EXPECT_EQ(ouvinte.meses.size(), 12u);
@@ -279,7 +296,8 @@ TEST_F(EmailVariosDocumentosTest, NothingAddedStillSendsWithTheBareSubject) {
   EXPECT_THAT(ouvinte.mensagens, ElementsAre("Digite o email do Cliente!"));
   ctx.E_V2EMAIL = "a@x.com";
   tela.Image60Click(ctx);
-  EXPECT_EQ(correio.unica(dir / "lido").subject, "Referente a , segue em anexo os arquivos XMLs, PDFs.");
+  EXPECT_EQ(correio.unica(dir / "lido").subject,
+            "Referente a , segue em anexo os arquivos XMLs, PDFs.");
 }
 
 TEST(EmailVariosDocumentos, BoletosAndSubjects) {
@@ -295,8 +313,8 @@ TEST(EmailVariosDocumentos, BoletosAndSubjects) {
       {"11222333000181NF1230001.PDF", TipoAnexo::NFe, "123", false},   // another customer
       {"45997418000153NC1230001.PDF", TipoAnexo::NFe, "123", false},   // another kind
       {"45997418000153NC1230001.PDF", TipoAnexo::NFCe, "123", true},
-      {"45997418000153NF123001.PDF", TipoAnexo::NFe, "123", false},    // three digits of its own
-      {"qualquer NS70001.PDF", TipoAnexo::NFSe, "7", true},           // no customer test for an NFS-e
+      {"45997418000153NF123001.PDF", TipoAnexo::NFe, "123", false},  // three digits of its own
+      {"qualquer NS70001.PDF", TipoAnexo::NFSe, "7", true},  // no customer test for an NFS-e
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -306,9 +324,11 @@ TEST(EmailVariosDocumentos, BoletosAndSubjects) {
   ctx.C_ACHOUNFE = true;
   ctx.C_ACHOUNFSE = true;
   EXPECT_EQ(EmailVariosDocumentos::Palavras(ctx), "N.F.e./N.F.S.e.");
-  EXPECT_EQ(EmailVariosDocumentos::Assunto(ctx), "Referente a N.F.e./N.F.S.e., segue em anexo os arquivos XMLs, PDFs.");
+  EXPECT_EQ(EmailVariosDocumentos::Assunto(ctx),
+            "Referente a N.F.e./N.F.S.e., segue em anexo os arquivos XMLs, PDFs.");
   ctx.C_ACHOUNFE = false;
-  EXPECT_EQ(EmailVariosDocumentos::Assunto(ctx), "Referente a N.F.S.e., segue em anexo os arquivos PDFs.");
+  EXPECT_EQ(EmailVariosDocumentos::Assunto(ctx),
+            "Referente a N.F.S.e., segue em anexo os arquivos PDFs.");
 }
 
 }  // namespace
