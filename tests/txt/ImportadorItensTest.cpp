@@ -461,8 +461,19 @@ TEST_F(ImportadorItensTest, CardPaymentFields) {
   EXPECT_EQ(p.tBand, bcMasterCard);
 }
 
+TEST_F(ImportadorItensTest, PaymentTypesOfTheCurrentLayoutReachTheDocument) {
+  // The codes below were added to the layout after the importer's first table: a PIX sale read
+  // as cash would be a wrong declaration.
+  const std::pair<const char*, const char*> casos[] = {
+      {"16", "16"}, {"17", "17"}, {"18", "18"}, {"19", "19"}, {"20", "20"}, {"014", "14"}};
+  for (const auto& [txt, codigo] : casos) {
+    Gerar({"N06|0|41|", std::string("YA02|0|") + txt + "|10.00||||"});
+    EXPECT_EQ(FormaPagamentoToCodigo(NFe().pag.Items(0).tPag), codigo) << txt;
+  }
+}
+
 TEST_F(ImportadorItensTest, PaymentTypeOutsideTheTableKeepsTheDefault) {
-  Gerar({"N06|0|41|", "YA02|0|16|10.00||||"});
+  Gerar({"N06|0|41|", "YA02|0|21|10.00||||"});
   EXPECT_EQ(NFe().pag.Items(0).tPag, TpagCollectionItem().tPag);
   EXPECT_EQ(NFe().pag.Items(0).indPag, ipVista);
 }

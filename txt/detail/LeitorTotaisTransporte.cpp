@@ -14,19 +14,18 @@ constexpr Decimal4 TICMSTot::*kTotais[] = {
     &TICMSTot::vOutro,      &TICMSTot::vNF,          &TICMSTot::vTotTrib};
 
 // The payment types and card brands the importer knows; another code leaves the field as it is.
-constexpr CodePair<TkdwFormaPagamento> kTPag[] = {{"1", fpDinheiro},
-                                                  {"2", fpCheque},
-                                                  {"3", fpCartaoCredito},
-                                                  {"4", fpCartaoDebito},
-                                                  {"5", fpCreditoLoja},
-                                                  {"10", fpValeAlimentacao},
-                                                  {"11", fpValeRefeicao},
-                                                  {"12", fpValePresente},
-                                                  {"13", fpValeCombustivel},
-                                                  {"14", fpDuplicataMercantil},
-                                                  {"15", fpBoletoBancario},
-                                                  {"90", fpSemPagamento},
-                                                  {"99", fpOutro}};
+// The payment types are the whole table the documents are written with: a PIX or bank-transfer
+// sale must not be declared as cash.
+constexpr CodePair<TkdwFormaPagamento> kTPag[] = {
+    {"1", fpDinheiro},           {"2", fpCheque},
+    {"3", fpCartaoCredito},      {"4", fpCartaoDebito},
+    {"5", fpCreditoLoja},        {"10", fpValeAlimentacao},
+    {"11", fpValeRefeicao},      {"12", fpValePresente},
+    {"13", fpValeCombustivel},   {"14", fpDuplicataMercantil},
+    {"15", fpBoletoBancario},    {"16", fpDepositoBancario},
+    {"17", fpPagamentoInstantaneo}, {"18", fpTransferenciaBancaria},
+    {"19", fpProgramaFidelidade}, {"20", fpPagamentoInstantaneoEstatico},
+    {"90", fpSemPagamento},      {"99", fpOutro}};
 constexpr CodePair<TkdwBandeiraCartao> kTBand[] = {
     {"1", bcVisa},       {"2", bcMasterCard}, {"3", bcAmericanExpress}, {"4", bcSorocred},
     {"5", bcDinersClub}, {"6", bcElo},        {"7", bcHipercard},       {"8", bcAura},
