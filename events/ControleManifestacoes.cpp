@@ -81,6 +81,9 @@ void ControleManifestacoes::carregar(const fs::path& arquivo) {
     linhas_.clear();
     return;
   }
+  // Anything but a file under that name (a folder) would read as an empty list.
+  if (!fs::is_regular_file(arquivo, ec))
+    throw ETextFile("Não foi possível ler o arquivo " + arquivo.string());
   linhas_ = LerTexto(ReadTextFile(arquivo).text);
 }
 

@@ -57,6 +57,10 @@ class EnvioManifestacaoTest : public test::ManifestacaoFixture {
                                &saida),
               0)
         << saida;
+    // The page for a person to look at.
+    std::error_code ec;
+    fs::copy_file(imagem.string() + ".png", fs::temp_directory_path() / "manifestacao_evento.png",
+                  fs::copy_options::overwrite_existing, ec);
     std::string codigos;
     test::RunCommand("zbarimg -q --raw -Sdisable -Scode128.enable " +
                          test::ShellQuote(imagem.string() + ".png") + " 2>/dev/null | cat",

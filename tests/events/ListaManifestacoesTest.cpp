@@ -323,5 +323,38 @@ TEST_F(ListaManifestacoesTest, AFileWithoutAnNFeDoesNotOpenTheScreen) {
   EXPECT_EQ(zelt.NotasFiscais().Count(), 0u);
 }
 
+// The list has no fixed size: 2,600 NF-e (10,400 lines) load, step to the last and are all
+// written back.
+TEST_F(ListaManifestacoesTest, AListPastTenThousandLinesIsKeptWhole) {
+  std::string texto;
+  for (int i = 1; i <= 2600; ++i)
+    texto += GrupoControle(test::ChaveDeTeste(i), "11111111000191", "01/05/2024",
+                           "EMITENTE " + std::to_string(i), std::to_string(i), "1");
+  test::WriteFile(arquivo, texto);
+  Abrir();
+  EXPECT_EQ(e().L_MANIFPOS, "1 de 2600");
+  lista.Button9Click();
+  EXPECT_EQ(e().L_MANIFPOS, "2600 de 2600");
+  EXPECT_EQ(e().M_NOME, "EMITENTE 2600");
+  lista.E_PROCNOMEExit("emitente 2555");
+  lista.BitBtn3Click();
+  EXPECT_EQ(e().L_MANIFPOS, "2555 de 2600");
+  EXPECT_THAT(ouvinte.mensagens, IsEmpty());
+  lista.Image41Click();
+  EXPECT_EQ(test::ReadFile(arquivo), texto);
+}
+
+// A control file that cannot be read must not open as an empty list, which closing would
+// write over it.
+TEST_F(ListaManifestacoesTest, AnUnreadableFileKeepsTheChooserOpen) {
+  fs::create_directories(arquivo);
+  lista.Image40Click(ctx);
+  lista.B_CONTMANIFClick(ctx);
+  ASSERT_EQ(ouvinte.mensagens.size(), 1u);
+  EXPECT_TRUE(e().P_MANIFMESANO);
+  EXPECT_FALSE(e().L_MANIFPOS_visivel);
+  EXPECT_TRUE(fs::is_directory(arquivo));
+}
+
 }  // namespace
 }  // namespace jox
