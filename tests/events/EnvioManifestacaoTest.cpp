@@ -12,6 +12,7 @@
 #include "events/CopiaSegura.h"
 #include "support/SimuladorEventos.h"
 #include "tests/events/ManifestacaoFixture.h"
+#include "tests/factory/DocumentosArmazenados.h"
 
 namespace jox {
 namespace {
@@ -228,6 +229,34 @@ TEST_F(EnvioManifestacaoTest, WithoutNetworkTimeNothingIsSent) {
   // The send button stays off until ">>>" again.
   EXPECT_FALSE(lista.estado().B_MANIF2);
   EXPECT_EQ(envio.B_MANIF2Click(ctx), std::nullopt);
+}
+
+// The chosen-XML route: its DANFE previewed, and the manifestation sent with the chosen
+// document still the component's own.
+TEST_F(EnvioManifestacaoTest, AChosenXmlIsPreviewedAndManifested) {
+  test::DocumentoArmazenado d;
+  d.nNF = 4321;
+  std::string chaveXml;
+  const fs::path xml = test::ArquivarDocumento(dir / "terceiros", d, &chaveXml);
+  ASSERT_TRUE(lista.Image30Click(ctx, xml));
+  lista.Image37Click(formulario);
+  ASSERT_EQ(formulario.pedidos.size(), 1u);
+  EXPECT_EQ(formulario.pedidos[0].modelo, 55);
+  EXPECT_TRUE(formulario.pedidos[0].previa);
+  EXPECT_EQ(formulario.pedidos[0].copias, 1);
+  ASSERT_EQ(formulario.impressora.jobs.size(), 1u);
+  EXPECT_TRUE(formulario.impressora.jobs[0].preview);
+  EXPECT_THAT(test::FormularioDeTeste::Texto(formulario.impressora.jobs[0]),
+              HasSubstr("Nº 000004321"));
+
+  lista.B_MANIFXMLClick(ctx);
+  ASSERT_EQ(lista.estado().M_CHAVE, chaveXml);
+  ctx.P_PROCNFE = true;
+  EXPECT_EQ(Manifestar(3), 135);
+  EXPECT_EQ(Pedido(kCaminhoEvento, "chNFe"), chaveXml);
+  EXPECT_EQ(ouvinte.interrogacoes, 0);
+  EXPECT_EQ(nfe.NotasFiscais().Count(), 1u);
+  EXPECT_EQ(lista.estado().envios[0].MANIF, kCiencia);
 }
 
 class ComprovanteManifestacaoTest : public EnvioManifestacaoTest {
