@@ -96,7 +96,9 @@ struct EstadoManifestacao {
   std::string E_PROCXV;
 
   std::vector<std::string> M_MANIFRETSEFAZ;
-  bool TABMANIFRETSEFAZ_frente = false;  // the tab "Retorno SEFAZ" brought to the front
+  // The tab "Retorno SEFAZ" brought to the front: set when a send shows its return, cleared
+  // when the next send starts.
+  bool TABMANIFRETSEFAZ_frente = false;
 
   std::filesystem::path PastaControleMes;  // the chosen month's download folder
 };
@@ -173,7 +175,12 @@ class ListaManifestacoes {
   void ajustarMaximo();
   void mostrarPosicao(bool visivel);
   void definirRetorno(std::vector<std::string> linhas);
-  void desabilitarEnvio() { e_.B_MANIF2 = false; }
+  // The start of a send: the send button off until ">>>" again, and no return brought to the
+  // front until this send's own.
+  void desabilitarEnvio() {
+    e_.B_MANIF2 = false;
+    e_.TABMANIFRETSEFAZ_frente = false;
+  }
 
  private:
   void limparTela();

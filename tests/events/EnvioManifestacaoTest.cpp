@@ -132,8 +132,16 @@ TEST_F(EnvioManifestacaoTest, ADuplicateOrARejectionIsShownAndChangesNothing) {
   const std::size_t impressos = formulario.impressora.jobs.size();
   const SlotManifestacaoTela slot1 = lista.estado().envios[0];
 
+  // A send that ends before any return leaves the tab where it is.
+  ctx.L_HORA = "";
+  EXPECT_EQ(Manifestar(3), std::nullopt);
+  EXPECT_FALSE(lista.estado().TABMANIFRETSEFAZ_frente);
+  ouvinte.mensagens.clear();
+  ctx.L_HORA = "10/05/2024 14:30:15";
+
   Responder({{573, "Rejeição: Duplicidade de evento"}});
   EXPECT_EQ(Manifestar(3), 573);
+  EXPECT_TRUE(lista.estado().TABMANIFRETSEFAZ_frente);
   EXPECT_THAT(
       ouvinte.mensagens,
       ElementsAre(
