@@ -1,5 +1,7 @@
 #include "component/TNFeInutilizacao.h"
 
+#include <filesystem>
+
 #include "component/TRetInutNFe.h"
 #include "component/TZeltNFe.h"
 #include "component/TinutNFe.h"
@@ -148,7 +150,12 @@ bool TNFeInutilizacao::TratarResposta() {
     const std::string pasta = PastaInutilizacao();
     const std::string nome = PrefixoDataHoraArquivo() + "-procInutNFe.xml";
     nomeArquivo_ = detail::ComSeparadorFinal(pasta) + nome;
-    if (ConfiguracoesNFe().Arquivos().Salvar) ZeltNFe().Gravar(nome, xmlProcInutNFe_, pasta, true);
+    // A range asked again after its homologation answers 563: that answer never takes the place
+    // of the homologated proof filed under the same name.
+    std::error_code ec;
+    const bool guardada = cStat == 563 && std::filesystem::exists(nomeArquivo_, ec);
+    if (ConfiguracoesNFe().Arquivos().Salvar && !guardada)
+      ZeltNFe().Gravar(nome, xmlProcInutNFe_, pasta, true);
   }
   return cStat == 102;
 }

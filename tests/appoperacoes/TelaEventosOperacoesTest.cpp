@@ -211,6 +211,41 @@ TEST_F(TelaEventosOperacoes, TheInutilizacaoPrintsThroughTheNfeFormAfterAnNfcePr
   EXPECT_EQ(programa->core.zelt.DANFE(), &formulariosReais->DANFE());
 }
 
+TEST_F(TelaEventosOperacoes, ARefusedInutilizacaoShowsTheReasonAndKeepsTheEarlierFiles) {
+  const auto inutilizar = [this] {
+    tela().Image29Click();
+    estado().setValue(C::S_AINU, 2024);
+    estado().setValue(C::S_NINU, 15);
+    Confirmar("Numero saltado por falha do sistema do ERP");
+  };
+  inutilizar();
+  const std::string radical = std::string("35") + "24" + "11222333000181" + "55" + "001" + "000000015" + "000000015";
+  const auto conteudo = [&] {
+    std::vector<std::string> arquivos;
+    for (const std::string& nome : {std::string("Inutilização numero 15.txt"), radical + "-procInutNFe.xml",
+                                   radical + "-procInutNFe.pdf"})
+      arquivos.push_back(fs::exists(Inutilizadas() / nome) ? ReadFile(Inutilizadas() / nome) : "");
+    return arquivos;
+  };
+  const auto antes = conteudo();
+  ASSERT_THAT(antes, testing::Each(testing::Not(IsEmpty())));
+  const std::string painel = estado().text(C::M_ERROS);
+
+  SimTurno recusa;
+  recusa.cStat = 563;
+  recusa.xMotivo = "Rejeição: Já existe pedido de Inutilização com a mesma faixa de inutilização";
+  sim.ScriptService(kInutilizacao, recusa);
+  impressora.jobs.clear();
+  inutilizar();
+
+  EXPECT_THAT(mensagens(), ElementsAre(recusa.xMotivo));
+  // The report, the homologated proof and its PDF stay as the first voiding left them.
+  EXPECT_EQ(conteudo(), antes);
+  EXPECT_EQ(estado().text(C::M_ERROS), painel);
+  EXPECT_THAT(impressora.jobs, IsEmpty());
+  EXPECT_FALSE(estado().visible(C::P_OUTROS));
+}
+
 TEST_F(TelaEventosOperacoes, AnEpecIssueFromThePanelIsConciliatedLater) {
   estado().setChecked(C::R_EPEC);
   Soltar("nfe_5itens.txt", "0000124.txt");

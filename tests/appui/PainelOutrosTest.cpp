@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 
@@ -17,6 +18,7 @@
 #include "app/programa/Programa.h"
 #include "app/ui/F_PLAU.h"
 #include "app/ui/JanelaQt.h"
+#include "app/ui/TextoQt.h"
 #include "appsupport/PortasGravadas.h"
 #include "support/TestSupport.h"
 #include "tests/factory/NFeFactory.h"
@@ -147,6 +149,77 @@ TEST_F(PainelOutrosTest, TheContingencyAndTheConciliationShowTheirOwnParts) {
   QTest::mouseClick(achar("P_OUTROS")->findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton);
   EXPECT_TRUE(conciliar->isEnabled());
   test::GravarTela(janela, "P_OUTROS_conciliacao");
+}
+
+// The captions of a widget and of everything inside it: labels, buttons and group titles.
+std::vector<std::string> Textos(QWidget* w) {
+  std::vector<std::string> t;
+  if (auto* g = qobject_cast<QGroupBox*>(w)) t.push_back(Us(g->title()));
+  for (QLabel* l : w->findChildren<QLabel*>()) t.push_back(Us(l->text()));
+  for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) t.push_back(Us(b->text()));
+  return t;
+}
+
+TEST_F(PainelOutrosTest, TheFixedTextsOfThePanelAndItsOpeners) {
+  EXPECT_FALSE(achar("P_OUTROS")->isVisible());
+  const struct {
+    const char* nome;
+    const char* dica;
+    const char* grupo;
+  } abridores[] = {{"Image26", "Cancelar uma nota", " Re abrir XML: "},
+                   {"Image28", "Cancelar uma nota", " Re abrir XML: "},
+                   {"Image24", "Conciliação", " Re abrir XML: "},
+                   {"Image35", "Carta de Correção", " Re abrir XML: "},
+                   {"Image29", "Inutilizar um Nº", " Inut. Nº:  "}};
+  for (const auto& a : abridores) {
+    SCOPED_TRACE(a.nome);
+    auto* b = achar<QPushButton>(a.nome);
+    EXPECT_EQ(Us(b->toolTip()), a.dica);
+    auto* grupo = qobject_cast<QGroupBox*>(b->parentWidget());
+    ASSERT_NE(grupo, nullptr);
+    EXPECT_EQ(Us(grupo->title()), a.grupo);
+    EXPECT_TRUE(b->isVisible());
+  }
+
+  EXPECT_THAT(Textos(achar("G_NINU")), testing::IsSupersetOf({" Informações da N.F.: ", "Série:", "Ano:", "Número:",
+                                                             "N.F.e.", "N.F.C.e."}));
+  EXPECT_TRUE(achar<QRadioButton>("R_55INU")->isChecked());
+  EXPECT_FALSE(achar<QRadioButton>("R_65INU")->isChecked());
+  EXPECT_EQ(achar<QSpinBox>("S_SERIEINU")->value(), 1);
+  EXPECT_THAT(Textos(achar("G_NCORR")),
+              testing::IsSupersetOf({" Sequência da Carta de Correção: ", "Esta é a", "ª Carta de Correção que envio",
+                                     "à Nota Fiscal Eletrônica selecionada."}));
+  EXPECT_THAT(Textos(achar("G_conc")),
+              testing::IsSupersetOf({" Conciliação: ", "Envio de informações para conciliação.",
+                                     "O envio das informações de conciliação, deve ser utilizada para a N.F.E.",
+                                     "que foi transmitida anteriormente com o tipo de contingência EPEC,  enviando",
+                                     "agora todas as informações complementares para o servidor do SEFAZ.",
+                                     "A envio de conciliação deve ocorrer em um prazo máximo de 7 dias da",
+                                     "data de emissão da nota em contingência EPEC.", ">>>",
+                                     "Sim, tenho certeza que desejo enviar a conciliação !"}));
+  EXPECT_EQ(Us(achar<QPushButton>("B_PREPCAN")->text()), ">>>");
+  EXPECT_EQ(Us(achar<QLabel>("L_CANRESTAM")->text()), "Restam 255 letras disponíveis.");
+  auto* fechar = qobject_cast<QGroupBox*>(achar("Image27")->parentWidget());
+  ASSERT_NE(fechar, nullptr);
+  EXPECT_EQ(Us(fechar->title()), " Fechar esta tela: ");
+}
+
+TEST_F(PainelOutrosTest, TheModePicturesOpenTheirModeAgain) {
+  localizar();
+  clicar("Image29");
+  achar<QSpinBox>("S_NINU")->setValue(15);
+  achar<QPlainTextEdit>("M_MOTIVO")->setPlainText(QStringLiteral("Numero saltado por falha do ERP"));
+  QTest::mouseClick(achar("I_CCINU"), Qt::LeftButton);
+  EXPECT_EQ(achar<QSpinBox>("S_NINU")->value(), 0);
+  EXPECT_TRUE(achar<QPlainTextEdit>("M_MOTIVO")->toPlainText().isEmpty());
+
+  clicar("Image35");
+  achar<QSpinBox>("S_NCORR")->setValue(3);
+  QTest::mouseClick(achar("I_CCCORR"), Qt::LeftButton);
+  EXPECT_EQ(achar<QSpinBox>("S_NCORR")->value(), 1);
+  EXPECT_EQ(estado().value(C::S_NCORR), 1);
+  EXPECT_TRUE(achar("G_NCORR")->isVisible());
+  EXPECT_THAT(gravadas.dialogs.mensagens, testing::IsEmpty());
 }
 
 }  // namespace

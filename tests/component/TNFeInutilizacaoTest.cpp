@@ -114,6 +114,22 @@ TEST_F(Inutilizacao, RangeVoidedBeforeKeepsTheProofAndFails) {
   EXPECT_EQ(log.back(), "ERRO: " + turno.xMotivo);
 }
 
+TEST_F(Inutilizacao, AskingAgainAfterTheHomologationKeepsTheHomologatedProof) {
+  ASSERT_TRUE(Inutiliza());
+  const auto proc = dir / "Inu" / (std::string(kDigitosId) + "-procInutNFe.xml");
+  const std::string prova = test::ReadFile(proc);
+  ASSERT_THAT(prova, testing::HasSubstr("<cStat>102</cStat>"));
+
+  SimTurno turno;
+  turno.cStat = 563;
+  turno.xMotivo = "Rejeição: Já existe pedido de Inutilização com a mesma faixa de inutilização";
+  sim.ScriptService(kCaminho, turno);
+  EXPECT_THAT([&] { Inutiliza(); }, ThrowsMessage<EZeltNFeException>(StrEq(turno.xMotivo)));
+
+  EXPECT_EQ(Servico().cStat(), 563);
+  EXPECT_EQ(test::ReadFile(proc), prova);
+}
+
 TEST_F(Inutilizacao, OtherRefusalKeepsNoProof) {
   SimTurno turno;
   turno.cStat = 241;

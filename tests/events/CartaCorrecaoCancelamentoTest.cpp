@@ -123,6 +123,27 @@ class CartaCorrecaoCancelamentoTest : public test::EventosFixture {
   CartaCorrecaoCancelamento operacao{nfe, ouvinte};
 };
 
+TEST(CartaCorrecaoCancelamentoJulgamento, TheJudgementOfEachCode) {
+  using E = EventoDoDocumento;
+  struct Caso {
+    E evento;
+    int cStat;
+    bool aceito;
+  };
+  // 304 and 501 leave the document valid and no event stored: a cancellation so answered is a
+  // refusal, not a DANFE to mail as cancelled.
+  const Caso casos[] = {
+      {E::CartaCorrecao, 135, true},  {E::CartaCorrecao, 136, true},  {E::CartaCorrecao, 151, false},
+      {E::CartaCorrecao, 155, false}, {E::CartaCorrecao, 573, false}, {E::Cancelamento, 135, true},
+      {E::Cancelamento, 136, true},   {E::Cancelamento, 151, true},   {E::Cancelamento, 155, true},
+      {E::Cancelamento, 304, false},  {E::Cancelamento, 501, false},  {E::Cancelamento, 573, false},
+      {E::Cancelamento, 101, false},  {E::Cancelamento, 0, false},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(CartaCorrecaoCancelamento::Aceito(c.evento, c.cStat), c.aceito)
+        << (c.evento == E::CartaCorrecao ? "correção " : "cancelamento ") << c.cStat;
+}
+
 TEST_F(CartaCorrecaoCancelamentoTest, AnAcceptedCorrectionLetterIsReportedPrintedStagedAndMailed) {
   for (const auto& [sequencia, nn] : {std::pair{1, "01"}, {12, "12"}}) {
     SCOPED_TRACE(sequencia);

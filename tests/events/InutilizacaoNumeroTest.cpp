@@ -131,6 +131,11 @@ TEST_F(InutilizacaoNumeroTest, ARefusalShowsTheReasonWritesNothingAndKeepsTheEar
   const fs::path relatorio = pastaInu / "Inutilização numero 15.txt";
   const std::string antes = test::ReadFile(relatorio);
   const auto pdfs = Pdfs();
+  // The homologated proof of the range.
+  const fs::path processada = pastaInu / (std::string("3524") + "11222333000181" + "55" + "001" + "000000015" +
+                                          "000000015" + "-procInutNFe.xml");
+  const std::string prova = test::ReadFile(processada);
+  ASSERT_THAT(prova, HasSubstr("<cStat>102</cStat>"));
 
   test::SimTurno recusa;
   recusa.cStat = 563;
@@ -141,6 +146,7 @@ TEST_F(InutilizacaoNumeroTest, ARefusalShowsTheReasonWritesNothingAndKeepsTheEar
 
   EXPECT_EQ(test::ReadFile(relatorio), antes);
   EXPECT_EQ(Pdfs(), pdfs);
+  EXPECT_EQ(test::ReadFile(processada), prova);
   EXPECT_EQ(ouvinte.relatorios.size(), 1u);
   EXPECT_EQ(impressora.jobs.size(), 1u);
 }
