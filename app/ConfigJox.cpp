@@ -126,8 +126,12 @@ constexpr LinhaConfig kLinhas[] = {
     {"EMAILBKP", Forma::Texto, {C::E_EMAILBKP}},
     {"SITENFE", Forma::Texto, {C::E_SITENFE}},
     {"SITENFSE", Forma::Texto, {C::E_SITENFSE}},
+    {"NFSEHOST", Forma::Texto, {C::E_NFSEHOST}},
+    {"NFSENAMESPACE", Forma::Texto, {C::E_NFSENAMESPACE}},
+    {"NFSECONEXAO", Forma::Numero, {C::S_NFSECONEXAO}},
+    {"NFSETEMPO", Forma::Numero, {C::S_NFSETEMPO}},
 };
-static_assert(std::size(kLinhas) == 79);
+static_assert(std::size(kLinhas) == 83);
 
 // The keys whose values are passwords.
 constexpr std::string_view kChavesSecretas[] = {"CERTSENHA", "EMAILSENHA"};

@@ -16,7 +16,7 @@ bool ArquivoExiste(const std::string& caminho) {
 }  // namespace
 
 FormulariosImpressos::FormulariosImpressos(IPrintSink& impressora, std::shared_ptr<ReportFonts> fontes)
-    : danfe_(fontes), danfec_(fontes) {
+    : impressora_(impressora), danfe_(fontes), danfec_(fontes) {
   danfe_.SetName("DANFE");
   danfec_.SetName("DANFEC");
   danfe_.SetImpressora(&impressora);

@@ -20,11 +20,13 @@ class FormulariosImpressos : public IFormulariosImpressos {
 
   void vincularDANFE(TZeltNFe& componente, const OpcoesDANFE& opcoes) override;
   void vincularDANFCe(TZeltNFe& componente, const OpcoesDANFCe& opcoes) override;
+  IPrintSink* impressora() override { return &impressora_; }
 
   TZeltNFeDANFeRL& DANFE() { return danfe_; }
   TZeltNFeDANFCeRL& DANFEC() { return danfec_; }
 
  private:
+  IPrintSink& impressora_;
   TZeltNFeDANFeRL danfe_;
   TZeltNFeDANFCeRL danfec_;
 };

@@ -4,6 +4,7 @@
 
 namespace jox {
 
+class IPrintSink;
 class TZeltNFe;
 
 // The printed forms the window owns: before each print it links the one the document needs to
@@ -14,6 +15,9 @@ class IFormulariosImpressos {
   virtual ~IFormulariosImpressos() = default;
   virtual void vincularDANFE(TZeltNFe& componente, const OpcoesDANFE& opcoes) = 0;
   virtual void vincularDANFCe(TZeltNFe& componente, const OpcoesDANFCe& opcoes) = 0;
+  // The printer the forms print to, which the NFS-e's form shares; none where the forms only
+  // record what they are asked.
+  virtual IPrintSink* impressora() { return nullptr; }
 };
 
 }  // namespace jox

@@ -27,6 +27,8 @@ class RotaNFSe {
            IOuvinteNFSe& ouvinte);
 
   void PROCNFSe(const ContextoNFSe& ctx);
+  // The printer of the next steps; none: the form is saved as PDF and nothing is printed.
+  void definirImpressora(IPrintSink* impressora) { impressora_ = impressora; }
 
   const CamposDANFSe& campos() const { return campos_; }
 

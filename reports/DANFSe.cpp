@@ -38,6 +38,9 @@ struct Par {
 using C = CamposDANFSe;
 
 constexpr double kAlturaPar = 15;
+// A caption's box ends where its field's begins, so the right-aligned caption and the field's
+// first letter would touch ("Nome:Serviços"): the captions stand this far to the left.
+constexpr double kFolgaLegenda = 2;
 
 const Par kPrestador[] = {
     {"Razão Social/Nome:", 161, 100, &C::FR_EMITNOME, "FR_EMITNOME", 260, 488},
@@ -189,14 +192,14 @@ void DANFSe::Montar(BandReport& r, const CamposDANFSe& c) const {
     for (std::size_t i = 0; i < 12; ++i) {
       const Par& p = lista[i];
       const double y = topos[i];
-      texto(std::string("Legenda") + p.nome, p.legenda, p.xl, y, p.wl, kAlturaPar, 11, false, D);
+      texto(std::string("Legenda") + p.nome, p.legenda, p.xl - kFolgaLegenda, y, p.wl, kAlturaPar, 11, false, D);
       texto(p.nome, c.*p.campo, p.xc, i == 0 ? topoCampoNome : y, p.wc, kAlturaPar, 11, true, E);
     }
   };
   pares(kPrestador, kTopoPrestador, 188);
   pares(kTomador, kTopoTomador, 315);
   for (const auto& [prefixo, y] : {std::pair{"Emit", 252.0}, {"Toma", 378.0}}) {
-    texto(std::string("LegendaPais") + prefixo, "Pais:", 673, y, 26, kAlturaPar, 11, false, D);
+    texto(std::string("LegendaPais") + prefixo, "Pais:", 673 - kFolgaLegenda, y, 26, kAlturaPar, 11, false, D);
     texto(std::string("Pais") + prefixo, "Brasil", 698, y, 34, kAlturaPar, 11, true, E);
   }
 

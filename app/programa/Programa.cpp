@@ -17,6 +17,8 @@ Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
   // The preview of the next queued file and the editor's walk to the recipient are tools of
   // the main panel.
   core.portas.telasEventos = &ferramentasDocumento;
+  // An RPS in the watch folder, issued or previewed, goes the NFS-e route.
+  core.portas.rotaNFSe = &nfse;
   // A failure the chain reads is pointed to in the TXT by the finger; an import that stops on a
   // record opens the editor on the queued TXT.
   emissao.etapas.VESEMOSTRADEDO = [this] { localizador.VESEMOSTRADEDO(); };

@@ -30,7 +30,9 @@
 #include "app/armazenados/TelaReimpressao.h"
 #include "app/armazenados/TelaVisualizadorMensal.h"
 #include "app/correio/FerramentasEmail.h"
+#include "app/nfse/TelaNFSe.h"
 #include "app/operacoes/TelaEventos.h"
+#include "platform/HttpClientCurl.h"
 
 namespace jox {
 
@@ -93,6 +95,11 @@ class Programa {
   TelaVisualizadorMensal visualizadorMensal{core};
   FerramentasDocumento ferramentasDocumento{core.ctx, emissao, editor};
   LinksExternos links{core.ctx, emissao};
+  // The NFS-e route of a queued RPS, with its own connection to the provider and its own mail
+  // client; also the search screen's finder of a stored DANFSe.
+  HttpClientCurl clienteNFSe;
+  MailSenderCurl clienteEmailNFSe;
+  TelaNFSe nfse{core.ctx, emissao.cadeia, clienteNFSe, clienteEmailNFSe, partida.rede.config.pastaCa};
 
   // The program's last act, once the window has closed and before the process ends.
   void aoFechar() { atualizacao.aoFechar(); }

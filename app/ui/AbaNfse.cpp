@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -22,6 +24,23 @@ AbaNfse::AbaNfse(AppCore&, QWidget* pai) : QWidget(pai) {
   lp->addWidget(Nomeado<QRadioButton>(Controle::R_NFSEPREFADEFINIR, prefeitura, QString::fromUtf8("A definir")));
   lp->addWidget(Nomeado<QRadioButton>(Controle::R_NFSEPREFQUELMARINDA, prefeitura, QString::fromUtf8("Quelmar Inda")));
   form->addRow(prefeitura);
+
+  // The provider's service: nothing is sent while its address is empty.
+  auto* servico = new QGroupBox(QString::fromUtf8(" Webservice da Prefeitura: "), this);
+  auto* ls = new QFormLayout(servico);
+  auto* host = Nomeado<QLineEdit>(Controle::E_NFSEHOST, servico);
+  host->setPlaceholderText(QString::fromUtf8("servidor[:porta]"));
+  host->setToolTip(QString::fromUtf8("O envio usa https com o certificado do servidor verificado.\n"
+                                     "Escreva http:// antes do endereço somente se a Prefeitura não aceitar https."));
+  ls->addRow(QString::fromUtf8("Endereço:"), host);
+  ls->addRow(QString::fromUtf8("Namespace do serviço:"), Nomeado<QLineEdit>(Controle::E_NFSENAMESPACE, servico));
+  auto* conexao = Nomeado<QSpinBox>(Controle::S_NFSECONEXAO, servico);
+  conexao->setSuffix(QString::fromUtf8(" s"));
+  ls->addRow(QString::fromUtf8("Tempo para conectar:"), conexao);
+  auto* tempo = Nomeado<QSpinBox>(Controle::S_NFSETEMPO, servico);
+  tempo->setSuffix(QString::fromUtf8(" s"));
+  ls->addRow(QString::fromUtf8("Tempo total do envio:"), tempo);
+  form->addRow(servico);
 }
 
 }  // namespace jox

@@ -42,6 +42,7 @@
 #include "app/ui/PainelVePdfs.h"
 #include "app/ui/LigacaoDocumentos.h"
 #include "app/ui/LigacaoCorreio.h"
+#include "app/ui/LigacaoNFSe.h"
 #include "app/ui/PainelVEmail.h"
 
 namespace jox {
@@ -108,6 +109,7 @@ F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
   ligarCanalSuporte();
   new LigacaoDocumentos(programa, *this);
   new LigacaoCorreio(programa, *this);
+  new LigacaoNFSe(programa, *this);
 
   ligacao_ = new LigacaoEstado(core.estado, *this);
   new LigacaoEmissao(core, programa.emissao, *this);

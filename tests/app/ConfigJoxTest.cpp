@@ -98,7 +98,11 @@ std::vector<std::string> PrimeiroArquivo(const std::string& pasta) {
           "EMAILCONTPDF|N",
           "EMAILBKP|",
           "SITENFE|https://www.nfe.fazenda.gov.br/portal",
-          "SITENFSE|www.quelmarinda.sp.gov.br"};
+          "SITENFSE|www.quelmarinda.sp.gov.br",
+          "NFSEHOST|",
+          "NFSENAMESPACE|",
+          "NFSECONEXAO|20",
+          "NFSETEMPO|120"};
 }
 
 // The file's bytes: Windows-1252 (one byte per accented letter: "Ã" is C3, "ã" E3) and every
@@ -247,7 +251,11 @@ std::vector<std::string> ArquivoCompleto() {
           "EMAILCONTPDF|S",
           "EMAILBKP|copia@loja.com.br",
           "SITENFE|https://portal.nfe.exemplo.br",
-          "SITENFSE|nfse.exemplo.sp.gov.br"};
+          "SITENFSE|nfse.exemplo.sp.gov.br",
+          "NFSEHOST|https://nfse.prestador.exemplo:8443",
+          "NFSENAMESPACE|http://nfse.prestador.exemplo/WSNFEQuelma",
+          "NFSECONEXAO|15",
+          "NFSETEMPO|90"};
 }
 
 TEST_F(ConfigJoxTest, ReadingAndWritingAFullFileGivesItBackByteForByte) {

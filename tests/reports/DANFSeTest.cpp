@@ -106,9 +106,11 @@ TEST(DANFSe, TheFixedPageAsDrawn) {
       {"FR_AUTENTICACAO1", {164, 135, 418, 19}, 13, true, HAlign::Center},
       {"FR_DTEMISS", {588, 96, 162, 16}, 12, false, HAlign::Center},
       {"FR_EMITNOME", {260, 188, 488, 15}, 11, true, HAlign::Left},
-      {"LegendaFR_EMITNOME", {161, 188, 100, 15}, 11, false, HAlign::Right},
+      // Captions 2 pixels left of their boxes, so they never touch their fields.
+      {"LegendaFR_EMITNOME", {159, 188, 100, 15}, 11, false, HAlign::Right},
+      {"LegendaFR_EMITUF", {624, 252, 22, 15}, 11, false, HAlign::Right},
       {"FR_TOMANOME", {260, 315, 488, 15}, 11, true, HAlign::Left},
-      {"LegendaFR_TOMANOME", {161, 314, 100, 15}, 11, false, HAlign::Right},
+      {"LegendaFR_TOMANOME", {159, 314, 100, 15}, 11, false, HAlign::Right},
       {"FR_TOMACOMPL", {260, 362, 178, 15}, 11, true, HAlign::Left},
       {"FR_TOTALNF", {45, 710, 704, 19}, 16, true, HAlign::Center},
       {"FR_COFINS", {658, 762, 91, 14}, 11, true, HAlign::Right},

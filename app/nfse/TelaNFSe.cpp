@@ -1,0 +1,175 @@
+#include "app/nfse/TelaNFSe.h"
+
+#include <chrono>
+#include <utility>
+
+#include "app/mail/ConfiguracaoEmailLocal.h"
+#include "app/pipeline/CadeiaEmissao.h"
+#include "model/DateTime.h"
+#include "model/TextFile.h"
+#include "model/TextUtils.h"
+
+namespace jox {
+
+namespace {
+
+namespace fs = std::filesystem;
+using C = Controle;
+
+constexpr Controle kLampadas[] = {C::OK_ASS, C::OK_XML, C::OK_VALIDOU, C::OK_TXRX,
+                                  C::OK_TX,  C::OK_DANFE, C::OK_EMAIL};
+constexpr Controle kLampadasEmail[] = {C::BE1, C::BE2, C::BE3, C::BE4, C::BE5, C::BE6, C::BE7, C::BE8, C::BE9};
+
+Controle Lampada(LampadaNFSe l) {
+  switch (l) {
+    case LampadaNFSe::OK_ASS: return C::OK_ASS;
+    case LampadaNFSe::OK_XML: return C::OK_XML;
+    case LampadaNFSe::OK_VALIDOU: return C::OK_VALIDOU;
+    case LampadaNFSe::OK_TXRX: return C::OK_TXRX;
+    case LampadaNFSe::OK_TX: return C::OK_TX;
+    case LampadaNFSe::OK_DANFE: return C::OK_DANFE;
+    case LampadaNFSe::OK_EMAIL: return C::OK_EMAIL;
+  }
+  return C::OK_ASS;
+}
+
+// A memo's text as the state keeps it: its lines joined by "\n".
+std::string Memo(const std::vector<std::string>& linhas) {
+  std::string texto;
+  for (std::size_t i = 0; i < linhas.size(); ++i) texto += (i ? "\n" : "") + linhas[i];
+  return texto;
+}
+
+}  // namespace
+
+TelaNFSe::TelaNFSe(AppContext& ctx, CadeiaEmissao& cadeia, IHttpClient& http, IMailSender& email,
+                   const std::string& pastaCa)
+    : ctx_(ctx),
+      cadeia_(cadeia),
+      pastaCa_(pastaCa),
+      lampadas_(ctx),
+      formulario_(std::make_shared<ReportFonts>()),
+      rota_(http, email, nullptr, formulario_, *this) {}
+
+ContextoNFSe TelaNFSe::contexto(bool previa) const {
+  const AppState& e = ctx_.estado;
+  ContextoNFSe c;
+  c.previa = previa;
+  c.R_NFSEPREFQUELMARINDA = e.checked(C::R_NFSEPREFQUELMARINDA);
+  c.trocarEComercial = e.visible(C::P_NFE);
+  c.L_TXTCAMINHO = e.text(C::L_TXTCAMINHO);
+  c.E_PATHTXT = e.text(C::E_PATHTXT);
+  c.E_NETCODE = e.text(C::E_NETCODE);
+  c.E_NETRAZAO = e.text(C::E_NETRAZAO);
+  c.E_NFSeTOKEN = e.text(C::E_NFSeTOKEN);
+  c.hora = FormatDateTime("hh:nn:ss", ctx_.portas.relogio.agoraLocal());
+  c.E_NFSePathCan = e.text(C::E_NFSePathCan);
+  c.E_NFSePathGeraXML = e.text(C::E_NFSePathGeraXML);
+  c.E_NFSePathRPS = e.text(C::E_NFSePathRPS);
+  c.E_NFSePathPDF = e.text(C::E_NFSePathPDF);
+  c.E_NFSePathTXT = e.text(C::E_NFSePathTXT);
+  c.E_PATHLOGOPREF = e.text(C::E_PATHLOGOPREF);
+  c.E_PATHLOGONFSE = e.text(C::E_PATHLOGONFSE);
+  c.E_PATHCAMPDF = e.text(C::E_PATHCAMPDF);
+  c.C_SPDF = e.checked(C::C_SPDF);
+  c.C_PREVIEWNFSe = e.checked(C::C_PREVIEWNFSe);
+  c.S_NUMCOPIASNFSe = e.value(C::S_NUMCOPIASNFSe);
+  c.C_EMAILNFSe = e.checked(C::C_EMAILNFSe);
+  c.hostProvedor = e.text(C::E_NFSEHOST);
+  c.namespaceServico = e.text(C::E_NFSENAMESPACE);
+  c.enderecoPrefeitura = e.text(C::E_SITENFSE);
+  c.tempos.conexao = std::chrono::seconds(e.value(C::S_NFSECONEXAO));
+  c.tempos.total = std::chrono::seconds(e.value(C::S_NFSETEMPO));
+  c.pastaCa = pastaCa_;
+  c.conta = ConfiguracaoEmailLocal::Ler(e.text(C::E_CAMINHOEXE)).contaDoOperador(e);
+  c.E_EMAILCONT = e.text(C::E_EMAILCONT);
+  c.E_EMAILBKP = e.text(C::E_EMAILBKP);
+  c.C_CONTPDF = e.checked(C::C_CONTPDF);
+  c.E_EMAILNOME = e.text(C::E_EMAILNOME);
+  c.E_ID = e.text(C::E_ID);
+  c.E_EMAILFONE = e.text(C::E_EMAILFONE);
+  return c;
+}
+
+void TelaNFSe::PROCNFSe(bool somentePrevia) {
+  // The form prints through the window's printer of the moment.
+  IFormulariosImpressos* formularios = ctx_.portas.formularios;
+  rota_.definirImpressora(formularios ? formularios->impressora() : nullptr);
+  rota_.PROCNFSe(contexto(somentePrevia));
+  // The poller is not started again after an RPS: automatic mode says so instead of showing
+  // itself on while nothing polls.
+  if (!somentePrevia && cadeia_.automatico()) cadeia_.desligarAutomatico();
+}
+
+void TelaNFSe::Image88Click() {
+  const AppState& e = ctx_.estado;
+  const fs::path trabalho = e.text(C::E_CAMINHOEXE);
+  ContextoLocalizadorDANFSe c;
+  c.pastaTrabalho = trabalho;
+  c.C_ANOACHA = Trim(e.text(C::C_ANOACHA));
+  c.pastaVisualizacao = trabalho / "VEEvento";
+  c.E_PATHEMAIL = e.text(C::E_PATHEMAIL);
+  LocalizarDANFSe(c, e.value(C::S_ACHANFSE), *this);
+}
+
+void TelaNFSe::inicio() {
+  AppState& e = ctx_.estado;
+  e.setVisible(C::P_DUPLICOK, false);
+  for (Controle c : kLampadasEmail) e.setVisible(c, false);
+  e.setVisible(C::B_AUT, false);
+  for (Controle c : kLampadas) e.setWidth(c, 0);
+  e.setVisible(C::L_XVALIDA, false);
+  e.setVisible(C::L_XEMAIL, false);
+  e.setVisible(C::OK_EMAIL);
+}
+
+void TelaNFSe::status(std::string_view legenda) { ctx_.estado.setText(C::G_STATUS, std::string(legenda)); }
+void TelaNFSe::largura(LampadaNFSe lampada, int pixels) { ctx_.estado.setWidth(Lampada(lampada), pixels); }
+void TelaNFSe::pausar(int milissegundos) { ctx_.portas.waiter.pausar(milissegundos); }
+void TelaNFSe::processarMensagens() { ctx_.portas.waiter.bombear(); }
+void TelaNFSe::mensagem(std::string_view texto) { ctx_.portas.dialogs.mensagem(texto); }
+
+void TelaNFSe::resposta(std::string_view texto, bool mostrar) {
+  ctx_.estado.setText(C::M_ERROS, Memo(SplitTextLines(std::string(texto))));
+  if (mostrar) ctx_.estado.setVisible(C::M_ERROS);
+}
+
+void TelaNFSe::emailDestinatario(std::string_view enderecos) { ctx_.run.EmailDestinatario = enderecos; }
+
+void TelaNFSe::documentoAtual(std::string_view tipo, std::string_view numero, std::string_view chave) {
+  ctx_.run.TipoDocumentoAtual = tipo;
+  ctx_.run.NumeroNFAtual = numero;
+  ctx_.run.ChaveAtual = chave;
+}
+
+void TelaNFSe::caminhoArquivo(const fs::path& caminho) { ctx_.estado.setText(C::L_TXTCAMINHO, caminho.string()); }
+void TelaNFSe::apagarLampadasEmail() { lampadas_.apagar(); }
+void TelaNFSe::mostrarProcNFe() { cadeia_.mostrarProcNFe(); }
+
+void TelaNFSe::fim() {
+  ctx_.estado.setChecked(C::C_GXML, false);
+  cadeia_.mostrarProcNFe();
+}
+
+void TelaNFSe::log(std::string_view linha) { ctx_.portas.log.linha(linha); }
+void TelaNFSe::caixa(std::string_view texto) { lampadas_.caixa(texto); }
+void TelaNFSe::marcarFalha() { lampadas_.marcarFalha(); }
+void TelaNFSe::painelErro(std::string_view linha1, std::string_view linha2) { lampadas_.painelErro(linha1, linha2); }
+void TelaNFSe::etapa(EtapaEnvioEmail etapa, std::size_t mensagem) { lampadas_.etapa(etapa, mensagem); }
+
+void TelaNFSe::mesPesquisado(const std::string& mes) { ctx_.estado.setText(C::C_MESACHA, mes); }
+void TelaNFSe::focarNumero() { ctx_.portas.janela.focar(C::S_ACHANFSE); }
+
+void TelaNFSe::mostrarDANFSe(const fs::path& pdf, const std::vector<std::string>& relatorio) {
+  AppState& e = ctx_.estado;
+  e.setText(C::WebBrowser5, pdf.string());
+  for (Controle c : {C::Label209, C::L_WEB5, C::Q_WEB5}) e.setVisible(c, false);
+  e.setVisible(C::B_PASTAVEE);
+  e.setVisible(C::P_AVBOL);
+  e.setText(C::M_ERROS, Memo(relatorio));
+  e.setVisible(C::M_ERROS);
+  e.setVisible(C::P_PESQXML, false);
+  e.setVisible(C::L_INTERROG, false);
+}
+
+}  // namespace jox
