@@ -128,15 +128,9 @@ TEST(Retorno, RetConsReciWithSeveralProtocolsGivesThemInOrderVerbatim) {
   EXPECT_EQ(denegado.xMsg, "Procure a SEFAZ");
 }
 
-double Segundos(const std::function<void()>& f) {
-  const auto inicio = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-}
-
 // Answers of thousands of items are read in one pass. A rescan from the start for each item took 27 s for these 20,000 protocols and about 30 s
 // for the 10,000 events; one pass takes a fraction of a second. The bound sits far from
-// both, so a busy machine does not fail the test and a quadratic walk still does.
+// both, and the time is the processor's, so a busy machine does not fail the test and a quadratic walk still does.
 constexpr double kLimiteSegundos = 5.0;
 
 TEST(Retorno, AnswersOfThousandsOfItemsAreReadInLinearTime) {
@@ -150,7 +144,7 @@ TEST(Retorno, AnswersOfThousandsOfItemsAreReadInLinearTime) {
   reci += "</retConsReciNFe>";
   TRetConsReciDFe ret("NFe");
   ret.Leitor.Arquivo = reci;
-  EXPECT_LT(Segundos([&] { ASSERT_TRUE(ret.LerXML()) << ret.MsgErro; }), kLimiteSegundos * test::FatorDeTempo());
+  EXPECT_LT(test::SegundosDeCpu([&] { ASSERT_TRUE(ret.LerXML()) << ret.MsgErro; }), kLimiteSegundos * test::FatorDeTempo());
   ASSERT_EQ(ret.ProtDFe.Count(), 20000);
   EXPECT_EQ(ret.ProtDFe.Items(0).nProt, "135240000000001");
   EXPECT_EQ(ret.ProtDFe.Items(19999).nProt, "135240000020000");
@@ -165,7 +159,7 @@ TEST(Retorno, AnswersOfThousandsOfItemsAreReadInLinearTime) {
   sit += "</retConsSitNFe>";
   TRetConsSitNFe situacao;
   situacao.Leitor.Arquivo = sit;
-  EXPECT_LT(Segundos([&] { ASSERT_TRUE(situacao.LerXml()) << situacao.MsgErro; }), kLimiteSegundos * test::FatorDeTempo());
+  EXPECT_LT(test::SegundosDeCpu([&] { ASSERT_TRUE(situacao.LerXml()) << situacao.MsgErro; }), kLimiteSegundos * test::FatorDeTempo());
   ASSERT_EQ(situacao.procEventoNFe.Count(), 10000);
   const TRetEventoNFe& ultimo = situacao.procEventoNFe.Items(9999).RetEventoNFe;
   ASSERT_EQ(ultimo.retEvento.Count(), 1);

@@ -383,10 +383,8 @@ TEST(TLeitor, MuitasReferenciasIncompletasSaoLidasEmTempoLinear) {
   std::string texto;
   for (int i = 0; i < 1600000; ++i) texto += "&#";
   texto += "&#65;";
-  const auto inicio = std::chrono::steady_clock::now();
-  const std::string lido = DecodeXmlText(texto);
-  const double segundos =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+  std::string lido;
+  const double segundos = test::SegundosDeCpu([&] { lido = DecodeXmlText(texto); });
   EXPECT_EQ(lido.size(), texto.size() - 4);
   EXPECT_EQ(lido.substr(lido.size() - 3), "&#A");
   EXPECT_LT(segundos, 5.0 * test::FatorDeTempo());

@@ -137,10 +137,7 @@ TEST_F(TProcNFeTest, ProtocolAfterThousandsOfOthersIsFoundInLinearTime) {
   p.PathNFe = Dados("nfe-assinada.xml").string();
   p.PathRetConsReciNFe = (dir_ / "reci.xml").string();
   p.Versao = "4.00";
-  const auto inicio = std::chrono::steady_clock::now();
-  EXPECT_TRUE(p.GerarXML());
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count(),
-            5.0 * test::FatorDeTempo());
+  EXPECT_LT(test::SegundosDeCpu([&] { EXPECT_TRUE(p.GerarXML()); }), 5.0 * test::FatorDeTempo());
   EXPECT_EQ(p.XML_prot, meu);
   EXPECT_THAT(p.Gerador.ArquivoFormatoXML, HasSubstr(meu + "</nfeProc>"));
 }

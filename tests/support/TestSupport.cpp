@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include <ctime>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -61,6 +62,17 @@ double FatorDeTempo() {
 #else
   return 1.0;
 #endif
+}
+
+double SegundosDeCpu(const std::function<void()>& f) {
+  const auto agora = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+  };
+  const double inicio = agora();
+  f();
+  return agora() - inicio;
 }
 
 int RunCommand(const std::string& command, std::string* output) {

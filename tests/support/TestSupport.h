@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <filesystem>
 #include <string>
 
@@ -40,5 +41,10 @@ std::string RunOrFail(const std::string& command);
 // How many times a timed step's bound is stretched in this build: 1 in the optimised build,
 // 10 under the address sanitizer, which runs the same code several times slower.
 double FatorDeTempo();
+
+// Seconds of this thread's processor time spent in f: unlike the wall clock it does not grow
+// when other processes share the machine, so a bound on it tells a linear walk from a quadratic
+// one on a busy machine too.
+double SegundosDeCpu(const std::function<void()>& f);
 
 }  // namespace jox::test
