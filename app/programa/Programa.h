@@ -33,6 +33,7 @@
 #include "app/nfse/TelaNFSe.h"
 #include "app/operacoes/TelaEventos.h"
 #include "platform/HttpClientCurl.h"
+#include "app/manifestacao/TelaManifestacao.h"
 
 namespace jox {
 
@@ -100,6 +101,9 @@ class Programa {
   HttpClientCurl clienteNFSe;
   MailSenderCurl clienteEmailNFSe;
   TelaNFSe nfse{core.ctx, emissao.cadeia, clienteNFSe, clienteEmailNFSe, partida.rede.config.pastaCa};
+
+  // The recipient's manifestation: the month's list, the distribution of DF-e and the event.
+  TelaManifestacao manifestacao{core.ctx};
 
   // The program's last act, once the window has closed and before the process ends.
   void aoFechar() { atualizacao.aoFechar(); }

@@ -19,6 +19,10 @@ AbaEmpresa::AbaEmpresa(AppCore& core, QWidget* pai) : QWidget(pai) {
   uf->setMaximumWidth(60);
   form->addRow(QString::fromUtf8("Estado:"), uf);
   form->addRow(QString::fromUtf8("Razão social:"), Nomeado<QLineEdit>(Controle::E_NETRAZAO, this));
+  // How far the distribution of DF-e has read the company's documents.
+  auto* nsu = Nomeado<QLineEdit>(Controle::E_NSU, this);
+  nsu->setMaximumWidth(200);
+  form->addRow(QString::fromUtf8("Último NSU:"), nsu);
 
   // The message box takes the focus away, which would end the edit once more while it is shown.
   auto verificando = std::make_shared<bool>(false);

@@ -32,6 +32,8 @@
 #include "app/ui/PainelNovo.h"
 #include "app/ui/PainelObrigado.h"
 #include "app/ui/PainelOutros.h"
+#include "app/ui/PainelAvBol.h"
+#include "app/ui/PainelPesqManif.h"
 #include "app/ui/PainelPartida.h"
 #include "app/ui/PainelReescrever.h"
 #include "app/ui/PainelSchemas.h"
@@ -46,14 +48,6 @@
 #include "app/ui/PainelVEmail.h"
 
 namespace jox {
-
-namespace {
-
-// Overlay panels whose screens come with later parts of the program; until then each is an
-// empty named frame, hidden.
-constexpr Controle kPaineisVazios[] = {Controle::P_PESQMANIF};
-
-}  // namespace
 
 F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
     : QWidget(pai), programa_(programa), core_(programa.core) {
@@ -70,6 +64,7 @@ F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
   paineis_.push_back(principal);
   principal->adicionarFerramenta(new AbridoresArmazenados(programa, principal));
   principal->adicionarFerramenta(new AbridoresEventos(programa, *principal, principal));
+  principal->adicionarFerramenta(new AbridoresManifestacao(programa.manifestacao, principal));
   if (auto* duplicidade = findChild<QPushButton*>(QStringLiteral("Image55")))
     connect(duplicidade, &QPushButton::clicked, this, [&programa] {
       programa.emissao.protegido([&programa] { programa.duplicidade.Image55Click(); });
@@ -91,11 +86,9 @@ F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
   paineis_.push_back(new PainelSchemas(programa.atualizacao.schemas, this));
   paineis_.push_back(new PainelSuporte(programa.suporte, core.estado, this));
   paineis_.push_back(new PainelOutros(programa, this));
-  for (Controle c : kPaineisVazios) {
-    auto* f = Nomeado<QFrame>(c, this);
-    f->setFrameShape(QFrame::StyledPanel);
-    paineis_.push_back(f);
-  }
+  paineis_.push_back(new PainelPesqManif(core.estado, programa.manifestacao, this));
+  // The viewer lies over the screens whose proofs it shows.
+  paineis_.push_back(new PainelAvBol(core.estado, this));
 
   // Each panel covers what lies under it while it is shown.
   for (QWidget* p : paineis_) p->setAutoFillBackground(true);

@@ -1,0 +1,234 @@
+#include "app/manifestacao/TelaManifestacao.h"
+
+#include <exception>
+
+#include "app/armazenados/TextoMemo.h"
+
+namespace jox {
+
+namespace {
+
+using C = Controle;
+
+// The slots' controls follow one another in the control list, eight per slot.
+constexpr Controle Deslocado(Controle primeiro, int n) {
+  return static_cast<Controle>(static_cast<int>(primeiro) + n);
+}
+static_assert(Deslocado(C::ME1_MANIF, 24) == C::ME4_MANIF && Deslocado(C::MR1_CSTAT, 28) == C::MR4_PROT &&
+              Deslocado(C::ME1_JUST, 8) == C::ME2_JUST && Deslocado(C::E_VEMANIF1, 3) == C::E_VEMANIF4 &&
+              Deslocado(C::RB_M1, 3) == C::RB_M4);
+
+// The page of the tabs that shows SEFAZ's last return.
+constexpr int kAbaRetorno = 5;
+
+}  // namespace
+
+TelaManifestacao::TelaManifestacao(AppContext& ctx) : ctx_(ctx), formulario_(ctx), lista_(ctx.zelt, *this),
+      distribuicao_(ctx.zelt, lista_, *this), envio_(ctx.zelt, lista_, *this, formulario_) {
+  AppState& e = ctx_.estado;
+  // The operator's edits go to the list; the list's own values coming back run nothing.
+  e.onChange(C::C_MANIFMES, Prop::Text, [this] {
+    if (!mostrando_) lista_.definirMes(ctx_.estado.text(C::C_MANIFMES));
+  });
+  e.onChange(C::C_MANIFANO, Prop::Text, [this] {
+    if (!mostrando_) lista_.definirAno(ctx_.estado.text(C::C_MANIFANO));
+  });
+  e.onChange(C::MemoLM, Prop::Text, [this] {
+    if (!mostrando_) agir([this] { lista_.MemoLMChange(ctx_.estado.text(C::MemoLM)); });
+  });
+  for (int n = 0; n < 4; ++n)
+    e.onChecked(Deslocado(C::RB_M1, n), [this, n] {
+      if (!mostrando_) agir([this, n] { lista_.RB_MClick(n + 1); });
+    });
+}
+
+ContextoManifestacao TelaManifestacao::contexto() const {
+  const AppState& e = ctx_.estado;
+  ContextoManifestacao c;
+  c.pastaTrabalho = e.text(C::E_CAMINHOEXE);
+  c.E_MESNET = e.text(C::E_MESNET);
+  c.E_ANONET = e.text(C::E_ANONET);
+  c.E_NETCODE = e.text(C::E_NETCODE);
+  c.E_CERTNUM = e.text(C::E_CERTNUM);
+  c.E_CERTSENHA = e.text(C::E_CERTSENHA);
+  c.E_NSU = e.text(C::E_NSU);
+  c.L_HORA = e.text(C::L_HORA);
+  c.DataRede = ctx_.run.DataRede;
+  c.HoraRede = ctx_.run.HoraRede;
+  c.E_PATHEVENTO = e.text(C::E_PATHEVENTO);
+  c.P_PROCNFE = e.visible(C::P_PROCNFE);
+  return c;
+}
+
+template <class F>
+void TelaManifestacao::agir(F&& acao) {
+  // A failure of the component ends the action with its text in a message box, as the window's
+  // own error box did; the screen shows what the action left before it stopped.
+  try {
+    acao();
+  } catch (const std::exception& erro) {
+    mostrar();
+    ctx_.portas.dialogs.mensagem(erro.what());
+    return;
+  }
+  mostrar();
+}
+
+void TelaManifestacao::mostrar() {
+  if (mostrando_) return;
+  mostrando_ = true;
+  const EstadoManifestacao& m = lista_.estado();
+  AppState& e = ctx_.estado;
+  e.setVisible(C::P_MANIFMESANO, m.P_MANIFMESANO);
+  e.setVisible(C::G_MANIF, m.G_MANIF);
+  e.setVisible(C::B_MANIFXML, m.B_MANIFXML);
+  e.setVisible(C::B_BUSCARMANIF, m.B_BUSCARMANIF);
+  e.setVisible(C::B_CONTMANIF, m.B_CONTMANIF);
+  e.setText(C::C_MANIFMES, m.C_MANIFMES);
+  e.setText(C::C_MANIFANO, m.C_MANIFANO);
+  e.setText(C::E_MANIFNUM, m.E_MANIFNUM);
+  e.setText(C::E_MANIFEMISS, m.E_MANIFEMISS);
+  e.setText(C::E_MANIFNAT, m.E_MANIFNAT);
+  e.setText(C::E_MANIFREM, m.E_MANIFREM);
+  e.setText(C::E_MANIFTPROD, m.E_MANIFTPROD);
+  e.setText(C::E_MANIFTNFE, m.E_MANIFTNFE);
+  e.setValue(C::S_MANIFMAX, m.S_MANIFMAX);
+  e.setValue(C::S_MANIF, m.S_MANIF);
+  e.setText(C::L_MANIFPOS, m.L_MANIFPOS);
+  e.setVisible(C::L_MANIFPOS, m.L_MANIFPOS_visivel);
+  e.setText(C::M_CHAVE, m.M_CHAVE);
+  e.setText(C::M_CNPJ, m.M_CNPJ);
+  e.setText(C::M_EMISSAO, m.M_EMISSAO);
+  e.setText(C::M_NOME, m.M_NOME);
+  e.setText(C::M_NNF, m.M_NNF);
+  e.setText(C::M_VNF, m.M_VNF);
+  e.setText(C::M_NPROT, m.M_NPROT);
+  for (int n = 0; n < 4; ++n) {
+    const SlotManifestacaoTela& s = m.envios[static_cast<std::size_t>(n)];
+    const std::string* campos[] = {&s.MANIF, &s.DTHR, &s.JUST, &s.CSTAT, &s.MOTIVO, &s.DTHR_RETORNO, &s.EVENTO, &s.PROT};
+    for (int i = 0; i < 8; ++i) e.setText(Deslocado(C::ME1_MANIF, 8 * n + i), *campos[i]);
+    e.setText(Deslocado(C::E_VEMANIF1, n), m.E_VEMANIF[static_cast<std::size_t>(n)]);
+  }
+  for (int n = 0; n < 4; ++n) e.setChecked(Deslocado(C::RB_M1, n), m.RB_M == n + 1);
+  e.setText(C::MemoLM, m.MemoLM);
+  e.setText(C::L_MEMOLM, m.L_MEMOLM);
+  e.setEnabled(C::B_PREPMANIF2, m.B_PREPMANIF2);
+  e.setEnabled(C::B_MANIF2, m.B_MANIF2);
+  e.setText(C::M_MANIFRETSEFAZ, TextoMemo(m.M_MANIFRETSEFAZ));
+  // The screen last: it opens on its values, and closing it hides them together.
+  e.setVisible(C::P_PESQMANIF, m.P_PESQMANIF);
+  mostrando_ = false;
+}
+
+void TelaManifestacao::Image40Click() {
+  agir([this] { lista_.Image40Click(contexto()); });
+}
+
+void TelaManifestacao::Image30Click() {
+  const auto arquivo = ctx_.portas.dialogs.escolherArquivo(ctx_.estado.text(C::E_CAMINHOEXE), "Arquivos XML (*.xml *.XML)");
+  if (!arquivo) return;
+  agir([this, &arquivo] { lista_.Image30Click(contexto(), *arquivo); });
+}
+
+void TelaManifestacao::B_CONTMANIFClick() {
+  agir([this] { lista_.B_CONTMANIFClick(contexto()); });
+}
+
+void TelaManifestacao::B_BUSCARMANIFClick() {
+  agir([this] { distribuicao_.B_BUSCARMANIFClick(contexto()); });
+}
+
+void TelaManifestacao::B_MANIFXMLClick() {
+  agir([this] { lista_.B_MANIFXMLClick(contexto()); });
+}
+
+void TelaManifestacao::Image43Click() {
+  agir([this] { lista_.Image43Click(); });
+}
+
+void TelaManifestacao::Image41Click() {
+  agir([this] { lista_.Image41Click(); });
+}
+
+void TelaManifestacao::Button8Click() {
+  agir([this] { lista_.Button8Click(); });
+}
+
+void TelaManifestacao::Button5Click() {
+  agir([this] { lista_.Button5Click(); });
+}
+
+void TelaManifestacao::Button7Click() {
+  agir([this] { lista_.Button7Click(); });
+}
+
+void TelaManifestacao::Button9Click() {
+  agir([this] { lista_.Button9Click(); });
+}
+
+void TelaManifestacao::BitBtn3Click() {
+  agir([this] { lista_.BitBtn3Click(); });
+}
+
+void TelaManifestacao::BitBtn4Click() {
+  agir([this] { lista_.BitBtn4Click(); });
+}
+
+void TelaManifestacao::E_PROCNOMEEnter() {
+  agir([this] { lista_.E_PROCNOMEEnter(); });
+}
+
+void TelaManifestacao::E_PROCNOMEExit() {
+  agir([this] { lista_.E_PROCNOMEExit(ctx_.estado.text(C::E_PROCNOME)); });
+}
+
+void TelaManifestacao::E_PROCXVEnter() {
+  agir([this] { lista_.E_PROCXVEnter(); });
+}
+
+void TelaManifestacao::E_PROCXVExit() {
+  agir([this] { lista_.E_PROCXVExit(ctx_.estado.text(C::E_PROCXV)); });
+  // The search edits are the operator's: only leaving the key's edit changes it (to its digits).
+  ctx_.estado.setText(C::E_PROCXV, lista_.estado().E_PROCXV);
+}
+
+void TelaManifestacao::B_PREPMANIF2Click() {
+  agir([this] { lista_.B_PREPMANIF2Click(); });
+}
+
+void TelaManifestacao::B_MANIF2Click() {
+  agir([this] { envio_.B_MANIF2Click(contexto()); });
+  // SEFAZ's return is read on its own tab.
+  if (lista_.estado().TABMANIFRETSEFAZ_frente) ctx_.estado.setValue(C::PC_MANIF, kAbaRetorno);
+}
+
+void TelaManifestacao::IMPMANIFEVE(int linha) {
+  ctx_.estado.setValue(C::S_TMPMANIFIMPENV, linha);
+  agir([this, linha] { envio_.IMPMANIFEVE(contexto(), linha); });
+}
+
+void TelaManifestacao::Image37Click() {
+  agir([this] { lista_.Image37Click(formulario_); });
+}
+
+void TelaManifestacao::mensagem(std::string_view texto) { ctx_.portas.dialogs.mensagem(texto); }
+
+void TelaManifestacao::chaveAtual(const std::string& chave) { ctx_.run.ChaveAtual = chave; }
+
+void TelaManifestacao::nsuRecebido(const std::string& ultNSU) { ctx_.estado.setText(C::E_NSU, ultNSU); }
+
+void TelaManifestacao::mostrarInterrogacao() { ctx_.estado.setVisible(C::L_INTERROG); }
+
+void TelaManifestacao::mostrarComprovante(const std::string& texto, const std::filesystem::path& pdf) {
+  AppState& e = ctx_.estado;
+  e.setText(C::M_ERROS, texto);
+  // The viewer lets the last file go before it takes the new one.
+  e.setText(C::WebBrowser5, "about:blank");
+  e.setText(C::WebBrowser5, pdf.string());
+  e.setVisible(C::WebBrowser5);
+  e.setVisible(C::P_AVBOL);
+  for (Controle c : {C::Label209, C::L_WEB5, C::Q_WEB5}) e.setVisible(c, false);
+  e.setVisible(C::B_PASTAVEE);
+}
+
+}  // namespace jox
