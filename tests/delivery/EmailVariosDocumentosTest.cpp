@@ -224,6 +224,25 @@ TEST_F(EmailVariosDocumentosTest, TheLatestMonthWinsAndTheOtherModelIsNotStaged)
             test::ReadFile(dir / "NFE" / "P2024_12" / (nfeDezembro + "-nfe.xml")));
 }
 
+// The NF-e of the same number, listed before the NFC-e in its month, is neither loaded nor
+// staged by the NFC-e search, nor are its events.
+TEST_F(EmailVariosDocumentosTest, TheNFCeSearchPassesOverTheNFeOfTheSameNumber) {
+  const std::string nfe = Arquivar(55, 88, 9, 1);
+  const std::string nfce = Arquivar(65, 88, 9, 20);
+  ASSERT_LT(nfe, nfce);  // the listing meets the NF-e first
+  const fs::path eventos = dir / "Evento" / "P2024_09";
+  fs::create_directories(eventos);
+  test::WriteFile(eventos / ("110110" + nfe + "01-procEventoNFe.xml"),
+                  test::ProcEventoNFe(nfe, "110110", "135240000000203"));
+  ctx.S_VNFCE = 88;
+  tela.Image61Click(ctx);
+  EXPECT_EQ(ouvinte.chave, nfce);
+  EXPECT_THAT(ouvinte.vinculos, ElementsAre(std::pair{65, false}));
+  EXPECT_THAT(Nomes(dir / "Email"), UnorderedElementsAre(nfce + "-nfe.xml", nfce + "-nfe.pdf"));
+  EXPECT_TRUE(ctx.C_ACHOUNFCE);
+  EXPECT_FALSE(ctx.C_ACHOUNFE);
+}
+
 TEST_F(EmailVariosDocumentosTest, ACancelledNFCeIsPrintedCancelledAndCopiedToTheUsersMonthFolder) {
   const std::string chave = Arquivar(65, 45, 6);
   const fs::path eventos = dir / "Evento" / "P2024_07";
