@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -65,7 +66,11 @@ PainelEmail::PainelEmail(FerramentasDocumento& ferramentas, QWidget* pai) : QFra
   la->addLayout(coluna);
   auto* lista = Nomeado<QPlainTextEdit>(C::M_ANEXOS, anexos);
   lista->setReadOnly(true);
-  lista->setMaximumHeight(70);
+  // Four whole lines: a line cut at the foot reads as a broken list. The text runs on under the
+  // bottom margin, so only the top one counts.
+  const int margens =
+      2 * lista->frameWidth() + static_cast<int>(lista->document()->documentMargin());
+  lista->setFixedHeight(4 * lista->fontMetrics().lineSpacing() + margens);
   la->addWidget(lista, 1);
   layout->addWidget(anexos);
 

@@ -79,6 +79,11 @@ class PainelCorreioTest : public testing::Test {
     programa.core.pastas.DTHRVEPASTAS();
     e.setVisible(C::P_NFE);
     janela.show();
+    // The show event starts the program in its start-up frame; these tests are past it.
+    programa.core.aparencia.redimensionar(AparenciaJanela::kPrincipalLargura,
+                                          AparenciaJanela::kPrincipalAltura);
+    e.setVisible(C::P_RUN, false);
+    e.setVisible(C::P_NFE);
     QApplication::setActiveWindow(&janela);
   }
   template <class W = QWidget>
