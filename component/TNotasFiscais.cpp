@@ -226,18 +226,20 @@ void NotaFiscal::AssinarGerado() {
   if (versao >= 4.0)
     nfe_.infNFeSupl.urlChave = zelt.GetURLConsultaNFCe(nfe_.Ide.cUF, nfe_.Ide.tpAmb, versao);
 
-  // The writer now puts infNFeSupl after infNFe. Only that group is taken from the new text:
-  // infNFe and Signature stay the very bytes that were signed, whatever the digest method or
-  // the indentation, so the signature holds without being computed again.
-  const std::string gerado = GerarXML();
+  // Only infNFeSupl is written again and put after infNFe: infNFe and Signature stay the very
+  // bytes that were signed, whatever the digest method or the indentation, so the signature
+  // holds without being computed again.
+  std::string supl = nfeW_.GerarGrupoInfNFeSupl();
   static constexpr std::string_view kFimSupl = "</infNFeSupl>";
-  const std::size_t inicioSupl = gerado.find("<infNFeSupl");
-  const std::size_t fimSupl = gerado.find(kFimSupl, inicioSupl);
+  const std::size_t inicioSupl = supl.find("<infNFeSupl");
+  const std::size_t fimSupl = supl.find(kFimSupl, inicioSupl);
   if (inicioSupl == npos || fimSupl == npos)
     throw EZeltNFeException("Grupo infNFeSupl não gerado para a nota: " +
                             std::to_string(nfe_.Ide.nNF));
-  std::string supl = gerado.substr(inicioSupl, fimSupl + kFimSupl.size() - inicioSupl);
-  supl = ReplaceAll(ReplaceAll(supl, "\r", ""), "\n", "");
+  supl = ReplaceAll(ReplaceAll(supl.substr(inicioSupl, fimSupl + kFimSupl.size() - inicioSupl),
+                               "\r", ""),
+                    "\n", "");
+  for (const std::string& alerta : nfeW_.Gerador.ListaDeAlertas) alertas_ += alerta + kQuebra;
 
   assinado = assinado.substr(0, fimInfNFe) + supl + assinado.substr(inicioAssinatura);
   xmlOriginal_ = assinado;

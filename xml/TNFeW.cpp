@@ -88,6 +88,25 @@ bool TNFeW::GerarXml() {
   return Gerador.ListaDeAlertas.empty();
 }
 
+std::string TNFeW::GerarGrupoInfNFeSupl() {
+  Gerador.ListaDeAlertas.clear();
+  Gerador.ArquivoFormatoXML.clear();
+  Gerador.Opcoes.NivelIdentacao = 0;
+  // The enclosing groups are opened only for the indentation and the alerts' path the group
+  // has inside the whole document; their text is left out.
+  const bool comProtocolo = !NFe.procNFe.nProt.empty();
+  const std::string xmlns = std::string("xmlns=\"") + kNFeNamespace + "\"";
+  if (comProtocolo) Gerador.wGrupo("nfeProc " + NFe.infNFe.VersaoStr() + " " + xmlns);
+  Gerador.wGrupo("NFe " + xmlns);
+  const std::size_t inicio = Gerador.ArquivoFormatoXML.size();
+  GerarInfNFeSupl();
+  std::string grupo = Gerador.ArquivoFormatoXML.substr(inicio);
+  Gerador.wGrupo("/NFe");
+  if (comProtocolo) Gerador.wGrupo("/nfeProc");
+  Gerador.ArquivoFormatoXML = grupo;
+  return grupo;
+}
+
 void TNFeW::GerarInfNFe() {
   const int versao = VersaoCentesimos(NFe);
   detail::GerarIde(*this);

@@ -37,6 +37,11 @@ class TNFeW {
   // Writes the whole document into Gerador.ArquivoFormatoXML; true when no alert was raised.
   // Updates infNFe.ID, Ide.cDV and Ide.cNF of the document.
   bool GerarXml();
+  // Only the infNFeSupl group, as GerarXml would write it in the whole document (same
+  // indentation and alerts), appended to Gerador.ArquivoFormatoXML after the text of an earlier
+  // generation is cleared; returns the group's text. The signer needs no more once the QR code
+  // is known.
+  std::string GerarGrupoInfNFeSupl();
   // The key digits of infNFe.ID followed by "-nfe.xml".
   std::string ObterNomeArquivo() const;
 

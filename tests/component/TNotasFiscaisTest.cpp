@@ -18,6 +18,7 @@
 #include "support/TestCertificates.h"
 #include "support/TestSupport.h"
 #include "tests/factory/NFeFactory.h"
+#include "xml/TNFeW.h"
 
 namespace jox {
 namespace {
@@ -245,6 +246,54 @@ TEST_F(NotasFiscais, NFCeGetsItsQRCodeAroundTheSameSignature) {
   std::string out;
   EXPECT_EQ(Xmllint(v4.XMLAssinado(), &out), 0) << out;
   EXPECT_NO_THROW(v4.Validar());
+}
+
+// Only infNFeSupl is written again once the QR code is known: the signed text is, byte for
+// byte, the signed infNFe and Signature around the group as the writer puts it in the whole
+// document of the signed model, and the alerts are the whole document's.
+TEST_F(NotasFiscais, NFCeSignedTextHoldsTheGroupTheWholeDocumentWrites) {
+  struct Caso {
+    bool identar;
+    std::string xFant;  // a breach of the layout gives an alert
+  };
+  const Caso casos[] = {{false, "JOX"}, {true, "JOX"}, {false, std::string(70, 'F')}};
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(std::string(caso.identar ? "identado " : "") + caso.xFant);
+    Lista().Clear();
+    zelt_.Configuracoes().Geral().IdentarXML = caso.identar;
+    TNFe base = test::NFeBase65();
+    base.Emit.xFant = caso.xFant;
+    NotaFiscal& nota = Nova(base);
+    nota.Assinar();
+    const std::string assinado = nota.XMLAssinado();
+
+    TNFe copia = nota.NFe();
+    TNFeW escritor(copia);
+    escritor.Gerador.Opcoes.IdentarXML = caso.identar;
+    escritor.Gerador.Opcoes.FormatoAlerta = zelt_.Configuracoes().Geral().FormatoAlerta();
+    escritor.GerarXml();
+    const std::string& inteiro = escritor.Gerador.ArquivoFormatoXML;
+    const std::size_t inicio = inteiro.find("<infNFeSupl>");
+    const std::size_t fim = inteiro.find("</infNFeSupl>");
+    ASSERT_NE(inicio, std::string::npos);
+    ASSERT_NE(fim, std::string::npos);
+    std::string grupo = inteiro.substr(inicio, fim + 13 - inicio);
+    std::erase(grupo, '\r');
+    std::erase(grupo, '\n');
+
+    const std::size_t fimInfNFe = assinado.find("</infNFe>") + 9;
+    const std::size_t assinatura = assinado.find("<Signature xmlns=");
+    ASSERT_NE(assinatura, std::string::npos);
+    EXPECT_EQ(assinado, assinado.substr(0, fimInfNFe) + grupo + assinado.substr(assinatura));
+    std::string esperados;
+    for (const std::string& a : escritor.Gerador.ListaDeAlertas) esperados += a + "\r\n";
+    EXPECT_EQ(nota.Alertas(), esperados);
+    EXPECT_EQ(!esperados.empty(), caso.xFant.size() > 60);
+    std::string out;
+    EXPECT_EQ(Xmlsec1(assinado, &out), 0) << out;
+    EXPECT_EQ(test::ReadFile(nota.NomeArq()), assinado);
+  }
+  zelt_.Configuracoes().Geral().IdentarXML = false;
 }
 
 TEST_F(NotasFiscais, NFCeWithoutCSCRaisesAndLeavesTheDocumentAsItWas) {
