@@ -353,10 +353,16 @@ bool TZeltDFe::Gravar(const std::filesystem::path& NomeArquivo, const std::strin
     if (pasta.empty()) pasta = Configuracoes().Arquivos().PathSalvar().string();
     pasta = detail::ComSeparadorFinal(Trim(pasta));
 
-    std::string conteudo = ReplaceAll(ConteudoXML, "<-><->", "");
+    // The usual document, without markers and declared UTF-8, is written as it is, uncopied.
+    std::string conteudo;
+    const bool comMarcas = ConteudoXML.find("<-><->") != std::string::npos;
+    if (comMarcas) conteudo = ReplaceAll(ConteudoXML, "<-><->", "");
+    const std::string& texto = comMarcas ? conteudo : ConteudoXML;
     // Text is UTF-8 throughout, so both branches only add the declaration where none is.
     (void)ConteudoEhUTF8;
-    if (!DeclaraUTF8(conteudo)) {
+    const bool declarado = DeclaraUTF8(texto);
+    if (!declarado) {
+      if (!comMarcas) conteudo = ConteudoXML;
       // A declaration of another encoding gives way, so the file never holds two.
       if (StartsWith(conteudo, "<?xml")) {
         const std::size_t fim = conteudo.find("?>");
@@ -370,7 +376,8 @@ bool TZeltDFe::Gravar(const std::filesystem::path& NomeArquivo, const std::strin
     // Through a temporary file and a rename: a crash or a full disk never leaves half a document
     // under its name, and a document rewritten (signed, then with its protocol) stays whole.
     // Making it durable is the filing's task, once per document.
-    WriteFileAtomic(arquivo, conteudo, std::filesystem::perms::unknown, WriteSync::Deferred);
+    WriteFileAtomic(arquivo, declarado ? std::string_view(texto) : std::string_view(conteudo),
+                    std::filesystem::perms::unknown, WriteSync::Deferred);
     return true;
   } catch (const std::exception& e) {
     GerarException("Erro ao salvar.", &e);

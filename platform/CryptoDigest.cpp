@@ -49,17 +49,42 @@ void LoadLegacyProvider() {
   });
 }
 
-EvpMdPtr FetchDigest(DigestKind kind) {
-  EvpMdPtr md(EVP_MD_fetch(nullptr, DigestName(kind), nullptr));
-  if (!md) {
-    ERR_clear_error();
-    LoadLegacyProvider();
-    md.reset(EVP_MD_fetch(nullptr, DigestName(kind), nullptr));
+namespace {
+
+// Digests fetched so far, one reference each, kept to the end: a fetch looks the name up in
+// the providers' tables under their lock, for every digest of every document otherwise.
+std::mutex fetchedMutex;
+EVP_MD* fetched[kDigestKindCount] = {};
+
+void FreeFetched() {
+  for (EVP_MD*& md : fetched) {
+    EVP_MD_free(md);
+    md = nullptr;
   }
-  if (!md)
-    ThrowOpenSslError(std::string("digest ") + DigestName(kind),
-                      CertificateError::Kind::UnsupportedDigest);
-  return md;
+}
+
+}  // namespace
+
+EvpMdPtr FetchDigest(DigestKind kind) {
+  EVP_MD*& kept = fetched[static_cast<int>(kind)];
+  std::lock_guard<std::mutex> lock(fetchedMutex);
+  if (kept == nullptr) {
+    EvpMdPtr md(EVP_MD_fetch(nullptr, DigestName(kind), nullptr));
+    if (!md) {
+      ERR_clear_error();
+      LoadLegacyProvider();
+      md.reset(EVP_MD_fetch(nullptr, DigestName(kind), nullptr));
+    }
+    if (!md)
+      ThrowOpenSslError(std::string("digest ") + DigestName(kind),
+                        CertificateError::Kind::UnsupportedDigest);
+    // Let go at exit before OpenSSL's own clean-up, registered earlier.
+    static std::once_flag once;
+    std::call_once(once, [] { std::atexit(FreeFetched); });
+    kept = md.release();
+  }
+  if (EVP_MD_up_ref(kept) != 1) ThrowOpenSslError("EVP_MD_up_ref");
+  return EvpMdPtr(kept);
 }
 
 DigestContext::DigestContext(DigestKind kind) : md_(FetchDigest(kind)), ctx_(EVP_MD_CTX_new()) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/CryptoDigest.h"
+
 namespace jox {
 namespace {
 
@@ -33,14 +35,15 @@ std::string digest(const EVP_MD* md, std::string_view data) {
 
 }  // namespace
 
+// Through the fetched digests: EVP_sha256() and its kin are looked up again at each use.
 std::string Sha1(std::string_view data) {
-  return digest(EVP_sha1(), data);
+  return digest(FetchDigest(DigestKind::Sha1).get(), data);
 }
 std::string Sha256(std::string_view data) {
-  return digest(EVP_sha256(), data);
+  return digest(FetchDigest(DigestKind::Sha256).get(), data);
 }
 std::string Sha512(std::string_view data) {
-  return digest(EVP_sha512(), data);
+  return digest(FetchDigest(DigestKind::Sha512).get(), data);
 }
 
 std::string ToHex(std::string_view bytes, bool upperCase) {

@@ -206,10 +206,20 @@ void XmlDocument::removeLineBreaks() {
 }
 
 XmlNode XmlDocument::appendFragment(XmlNode parent, std::string_view fragment) {
-  std::string wrapped = "<a>" + std::string(fragment) + "</a>";
-  XmlDocPtr source(safeParse(wrapped));
+  // The same fragment again (a signature template, document after document) is copied from
+  // the tree parsed last time on this thread; only copies of it ever leave here.
+  struct Fonte {
+    std::string fragmento;
+    XmlDocPtr doc;
+  };
+  thread_local Fonte ultima;
+  if (!ultima.doc || ultima.fragmento != fragment) {
+    ultima.doc.reset();
+    ultima.doc.reset(safeParse("<a>" + std::string(fragment) + "</a>"));
+    ultima.fragmento.assign(fragment);
+  }
   xmlNode* first = nullptr;
-  for (xmlNode* n = xmlDocGetRootElement(source.get())->children; n; n = n->next) {
+  for (xmlNode* n = xmlDocGetRootElement(ultima.doc.get())->children; n; n = n->next) {
     xmlNode* copy = xmlDocCopyNode(n, doc_.get(), 1);
     if (!copy) throw std::bad_alloc();
     bool element = copy->type == XML_ELEMENT_NODE;

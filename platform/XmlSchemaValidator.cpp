@@ -1,5 +1,7 @@
 #include "platform/XmlSchemaValidator.h"
 
+#include <sys/stat.h>
+
 #include "platform/detail/LibXml2.h"
 
 namespace jox {
@@ -55,14 +57,16 @@ XmlSchemaStatus XmlSchemaValidator::schemaFor(const std::filesystem::path& file,
                                               XmlSchemaResult& errors) {
   std::error_code ec;
   std::filesystem::path key = std::filesystem::absolute(file, ec).lexically_normal();
-  std::filesystem::file_time_type time = std::filesystem::last_write_time(key, ec);
-  std::uintmax_t size = ec ? 0 : std::filesystem::file_size(key, ec);
-  const bool stamped = !ec;
+  // Time and size in one look at the file: this runs for every document validated.
+  struct stat estado {};
+  const bool stamped = ::stat(key.c_str(), &estado) == 0;
+  const Entry carimbo{estado.st_mtim.tv_sec, estado.st_mtim.tv_nsec, estado.st_size, nullptr};
 
   std::lock_guard lock(mutex_);
   auto found = cache_.find(key.string());
   if (found != cache_.end()) {
-    if (stamped && found->second.time == time && found->second.size == size) {
+    if (stamped && found->second.seconds == carimbo.seconds &&
+        found->second.nanoseconds == carimbo.nanoseconds && found->second.size == carimbo.size) {
       out = found->second.schema;
       return XmlSchemaStatus::kValid;
     }
@@ -81,7 +85,11 @@ XmlSchemaStatus XmlSchemaValidator::schemaFor(const std::filesystem::path& file,
     schema.reset(xmlSchemaParse(parser.get()), detail::XmlSchemaFree());
   }
   if (!schema) return XmlSchemaStatus::kSchemaUnusable;
-  if (stamped) cache_[key.string()] = Entry{time, size, schema};
+  if (stamped) {
+    Entry entrada = carimbo;
+    entrada.schema = schema;
+    cache_[key.string()] = std::move(entrada);
+  }
   out = schema;
   return XmlSchemaStatus::kValid;
 }

@@ -49,8 +49,9 @@ class XmlSchemaValidator {
 
  private:
   struct Entry {
-    std::filesystem::file_time_type time;
-    std::uintmax_t size = 0;
+    std::int64_t seconds = 0;
+    std::int64_t nanoseconds = 0;
+    std::int64_t size = 0;
     std::shared_ptr<_xmlSchema> schema;
   };
   // A failed read leaves libxml2's last error in `errors`.
