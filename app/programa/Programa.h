@@ -26,6 +26,7 @@
 #include "app/events/TelaPesquisaXml.h"
 #include "app/armazenados/FerramentasDocumento.h"
 #include "app/armazenados/LinksExternos.h"
+#include "app/armazenados/TelaComprovantes.h"
 #include "app/armazenados/TelaLocalizacao.h"
 #include "app/armazenados/TelaReimpressao.h"
 #include "app/armazenados/TelaVisualizadorMensal.h"
@@ -89,9 +90,11 @@ class Programa {
   MailSenderCurl clienteEmailTeste;
   EmailTeste emailTeste{core.ctx, core.config, clienteEmailTeste};
   BackupMensal backup{core.ctx};
-  // The search screen's finders, reprint and month viewer; the main panel's tools for the
-  // located document (also the port the pipeline and the editor reach them by); the links.
+  // The search screen's finders of documents and proofs, reprint and month viewer; the main
+  // panel's tools for the located document (also the port the pipeline and the editor reach
+  // them by); the links.
   TelaLocalizacao localizacao{core.ctx};
+  TelaComprovantes comprovantes{core.ctx};
   TelaReimpressao reimpressao{core.ctx, core.aparencia};
   TelaVisualizadorMensal visualizadorMensal{core};
   FerramentasDocumento ferramentasDocumento{core.ctx, emissao, editor};

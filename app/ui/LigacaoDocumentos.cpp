@@ -1,6 +1,7 @@
 #include "app/ui/LigacaoDocumentos.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -63,19 +64,52 @@ void LigacaoDocumentos::pesquisa(QWidget& janela) {
     connect(b, &QPushButton::clicked, this, [this, acao = std::move(acao)] { agir(acao); });
   };
 
-  // The finders beside the number boxes.
-  if (auto* l = LayoutDe(Achar(*painel, NomeControle(C::S_ACHANFE)))) {
-    auto* pai = Achar(*painel, NomeControle(C::S_ACHANFE))->parentWidget();
+  // The finders under the number boxes: the document beside its number, its proofs below.
+  TelaComprovantes& comprovantes = programa_.comprovantes;
+  const auto localizadores = [&](Controle caixa, QPushButton* consultar, std::initializer_list<QPushButton*> provas) {
+    auto* numero = Achar(*painel, NomeControle(caixa));
+    QBoxLayout* l = LayoutDe(numero);
+    if (!l) return;
+    l->removeWidget(numero);
+    auto* linha = new QHBoxLayout;
+    linha->addWidget(numero, 1);
+    linha->addWidget(consultar);
+    l->addLayout(linha);
+    auto* outras = new QHBoxLayout;
+    // Short captions on narrow buttons, so the three groups of the row fit the window.
+    for (QPushButton* b : provas) {
+      b->setMaximumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 24);
+      outras->addWidget(b);
+    }
+    outras->addStretch();
+    l->addLayout(outras);
+    l->addStretch();
+  };
+  if (auto* numero = Achar(*painel, NomeControle(C::S_ACHANFE))) {
+    QWidget* pai = numero->parentWidget();
     auto* consultar = Imagem("Image95", "Consultar", "Consultar a Nota Fiscal Eletrônica", pai);
-    l->addWidget(consultar);
+    auto* carta = Imagem("Image96", "CC-e", "Consultar a Carta de Correção", pai);
+    auto* cancelamento = Imagem("Image97", "Canc.", "Consultar o Cancelamento", pai);
+    auto* inutilizacao = Imagem("Image7", "Inut.", "Consultar a Inutilização do Nº da N.F.e.", pai);
+    localizadores(C::S_ACHANFE, consultar, {carta, cancelamento, inutilizacao});
     ligar(consultar, [&localizacao] { localizacao.Image95Click(); });
+    ligar(carta, [&comprovantes] { comprovantes.Image96Click(); });
+    ligar(cancelamento, [&comprovantes] { comprovantes.Image97Click(); });
+    ligar(inutilizacao, [&comprovantes] { comprovantes.Image7Click(); });
   }
-  if (auto* l = LayoutDe(Achar(*painel, NomeControle(C::S_ACHANFCE)))) {
-    auto* pai = Achar(*painel, NomeControle(C::S_ACHANFCE))->parentWidget();
+  if (auto* numero = Achar(*painel, NomeControle(C::S_ACHANFCE))) {
+    QWidget* pai = numero->parentWidget();
     auto* consultar = Imagem("Image108", "Consultar", "Consultar a Nota Fiscal Consumidor Eletrônica", pai);
-    l->addWidget(consultar);
+    auto* cancelamento = Imagem("Image109", "Canc.", "Consultar o Cancelamento", pai);
+    auto* inutilizacao = Imagem("Image8", "Inut.", "Consultar a Inutilização do Nº da N.F.C.e.", pai);
+    localizadores(C::S_ACHANFCE, consultar, {cancelamento, inutilizacao});
     ligar(consultar, [&localizacao] { localizacao.Image108Click(); });
+    ligar(cancelamento, [&comprovantes] { comprovantes.Image109Click(); });
+    ligar(inutilizacao, [&comprovantes] { comprovantes.Image8Click(); });
   }
+  // The viewer's button opens the folder where the finders leave their copies.
+  if (auto* pasta = Achar<QPushButton>(janela, NomeControle(C::B_PASTAVEE)))
+    ligar(pasta, [&comprovantes] { comprovantes.B_PASTAVEEClick(); });
   // Reopening an issued XML, beside the search.
   if (auto* buscar = Achar(*painel, NomeControle(C::Button12)); buscar) {
     for (auto* l : buscar->parentWidget()->findChildren<QBoxLayout*>()) {
@@ -90,17 +124,32 @@ void LigacaoDocumentos::pesquisa(QWidget& janela) {
 
   auto* reimprimir = new QGroupBox(QString::fromUtf8(" Re_imprimir DANFEs: "));
   auto* g = new QGridLayout(reimprimir);
-  g->addWidget(Rotulo("N.F.E. Inicial: ", reimprimir), 0, 0);
-  g->addWidget(Nomeado<QSpinBox>(C::S_IMPNFEINI, reimprimir), 0, 1);
-  g->addWidget(Rotulo("N.F.E. Final: ", reimprimir), 1, 0);
-  g->addWidget(Nomeado<QSpinBox>(C::S_IMPNFEFIM, reimprimir), 1, 1);
-  g->addWidget(Rotulo("ou", reimprimir), 0, 2, 2, 1, Qt::AlignCenter);
-  g->addWidget(Rotulo("Mês :", reimprimir), 0, 3);
-  g->addWidget(ComboNumeros(C::C_MESREIMP, reimprimir, 1, 12, 2), 0, 4);
-  g->addWidget(Rotulo("Ano:", reimprimir), 1, 3);
-  g->addWidget(ComboNumeros(C::C_ANOREIMP, reimprimir, 2016, 2020, 4), 1, 4);
-  g->addWidget(Rotulo("Nº Copias:", reimprimir), 2, 0);
-  g->addWidget(Nomeado<QSpinBox>(C::S_IMPNFENC, reimprimir), 2, 1);
+  // Narrow number boxes: the labels keep their whole text in the group's third of the screen.
+  const auto numero = [reimprimir](Controle c) {
+    auto* caixa = Nomeado<QSpinBox>(c, reimprimir);
+    caixa->setMaximumWidth(72);
+    return caixa;
+  };
+  const auto rotulo = [reimprimir](const char* texto) {
+    auto* r = Rotulo(texto, reimprimir);
+    r->setMinimumWidth(r->sizeHint().width());
+    return r;
+  };
+  const auto combo = [reimprimir](QComboBox* c) {
+    c->setMaximumWidth(72);
+    return c;
+  };
+  g->addWidget(rotulo("N.F.E. Inicial: "), 0, 0);
+  g->addWidget(numero(C::S_IMPNFEINI), 0, 1);
+  g->addWidget(rotulo("N.F.E. Final: "), 1, 0);
+  g->addWidget(numero(C::S_IMPNFEFIM), 1, 1);
+  g->addWidget(rotulo("ou"), 0, 2, 2, 1, Qt::AlignCenter);
+  g->addWidget(rotulo("Mês :"), 0, 3);
+  g->addWidget(combo(ComboNumeros(C::C_MESREIMP, reimprimir, 1, 12, 2)), 0, 4);
+  g->addWidget(rotulo("Ano:"), 1, 3);
+  g->addWidget(combo(ComboNumeros(C::C_ANOREIMP, reimprimir, 2016, 2020, 4)), 1, 4);
+  g->addWidget(rotulo("Nº Copias:"), 2, 0);
+  g->addWidget(numero(C::S_IMPNFENC), 2, 1);
   auto* imprimir = Imagem("Image67", "Imprimir", "Imprimir diretamente para a Impressora", reimprimir);
   g->addWidget(imprimir, 2, 3, 1, 2);
   auto* barra = Nomeado<QProgressBar>(C::G_REIMP, reimprimir);
@@ -162,8 +211,11 @@ void LigacaoDocumentos::painelPrincipal(QWidget& janela) {
       ComNome<QLabel>("L_CONSDISP", consultas, QString::fromUtf8("Consulte aqui a disponibilidade da SEFAZ"));
   auto* sintegra = ComNome<QLabel>("L_SINTEGRA", consultas, QStringLiteral("SINTEGRA"));
   sintegra->setToolTip(QString::fromUtf8("Consultar informações do Destinatário da N.F.e."));
+  // Together in the middle of the row, however tall its other tools make it.
+  lc->addStretch();
   lc->addWidget(disponibilidade);
   lc->addWidget(sintegra);
+  lc->addStretch();
   principal->adicionarFerramenta(consultas);
   link(disponibilidade, [this, &links] { agir([&links] { links.L_CONSDISPClick(); }); });
   link(sintegra, [this, &links] { agir([&links] { links.L_SINTEGRAClick(); }); });

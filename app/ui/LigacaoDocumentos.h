@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <functional>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 

@@ -32,6 +32,7 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   setObjectName(Qs(NomeControle(Controle::P_NFE)));
   setFrameShape(QFrame::StyledPanel);
   auto* layout = new QVBoxLayout(this);
+  layout->setSpacing(4);
 
   auto* topo = new QHBoxLayout;
   layout->addLayout(topo);
@@ -39,6 +40,8 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   // The status line and one lamp per step of the pipeline, named by what the step does.
   auto* status = Nomeado<QGroupBox>(Controle::G_STATUS, this);
   auto* grade = new QGridLayout(status);
+  // Close rows: the lamps share the window's height with two rows of tools.
+  grade->setVerticalSpacing(1);
   const std::pair<Controle, const char*> passos[] = {
       {Controle::OK_ASS, "Assinatura"},          {Controle::OK_XML, "Validação"},
       {Controle::OK_VALIDOU, "Transmissão / Retorno"}, {Controle::OK_TXRX, "Arquivamento"},
@@ -54,12 +57,6 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   grade->addWidget(Marca(Controle::L_XVALIDA, status), 1, 2, Qt::AlignLeft);
   grade->addWidget(Marca(Controle::L_XEMAIL, status), 5, 2, Qt::AlignLeft);
   grade->setColumnStretch(3, 1);
-  // The "?" of the last step stands where its lamp grows.
-  auto* interrogacao = Nomeado<QLabel>(Controle::L_INTERROG, status, QStringLiteral("?"));
-  QFont fi = interrogacao->font();
-  fi.setBold(true);
-  interrogacao->setFont(fi);
-  grade->addWidget(interrogacao, 6, 1, Qt::AlignRight);
   auto* emails = new QHBoxLayout;
   const Controle lampadasEmail[] = {Controle::BE1, Controle::BE2, Controle::BE3,
                                     Controle::BE4, Controle::BE5, Controle::BE6,
@@ -236,6 +233,15 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
 
 void PainelNFe::adicionarFerramenta(QWidget* grupo) {
   grupo->setParent(this);
+  // Tight frames: with two rows of tools the pipeline's lamps keep the height they need in the
+  // window's fixed size.
+  QList<QGroupBox*> caixas = grupo->findChildren<QGroupBox*>();
+  if (auto* caixa = qobject_cast<QGroupBox*>(grupo)) caixas.prepend(caixa);
+  for (QGroupBox* caixa : caixas)
+    if (QLayout* l = caixa->layout()) {
+      l->setContentsMargins(6, 2, 6, 4);
+      l->setSpacing(4);
+    }
   const QMargins margens = layout()->contentsMargins();
   const int disponivel = AparenciaJanela::kPrincipalLargura - margens.left() - margens.right() - 2 * frameWidth();
   // What a row's tools ask for now (a group may have grown since it was placed), spacing included.

@@ -98,13 +98,16 @@ PainelPesqXml::PainelPesqXml(TelaPesquisaXml& tela, QWidget* pai) : QFrame(pai),
 
   // The finders' groups: the number boxes here, their buttons added by their tools.
   ferramentas_ = new QGridLayout;
+  // The third column (the reprint's boxes and labels) takes the room the number groups leave.
+  ferramentas_->setColumnStretch(2, 1);
   auto* nfe = new QGroupBox(QString::fromUtf8(" Nota Fiscal: "), localizar);
-  auto* ln = new QHBoxLayout(nfe);
+  // The number on its own row; the finders add their rows of images under it.
+  auto* ln = new QVBoxLayout(nfe);
   auto* numeroNFe = Nomeado<QSpinBox>(C::S_ACHANFE, nfe);
   numeroNFe->setMinimumWidth(100);
   ln->addWidget(numeroNFe);
   auto* nfce = new QGroupBox(QString::fromUtf8(" Nota Fiscal Consumidor:  "), localizar);
-  auto* lc = new QHBoxLayout(nfce);
+  auto* lc = new QVBoxLayout(nfce);
   auto* numeroNFCe = Nomeado<QSpinBox>(C::S_ACHANFCE, nfce);
   numeroNFCe->setMinimumWidth(100);
   lc->addWidget(numeroNFCe);

@@ -170,7 +170,14 @@ TEST_F(FerramentasDocumentoTest, TheRecipientButtonOfTheEditorWalksThroughTheWin
   EXPECT_EQ(estado().value(C::S_REESCREVER), 4);
   EXPECT_TRUE(estado().visible(C::B_IR));
 
+  // The first line examined is the fourth; its record is read in upper case.
   fs::remove(entrada() / "a.txt");
+  Soltar({"NOTAFISCAL|1|", "A|4.00|", "B|35|", "e|CLIENTE|", "E|OUTRO|"}, "c.txt");
+  programa->editor.Image33Click();
+  programa->editor.BitBtn9Click();
+  EXPECT_EQ(estado().value(C::S_REESCREVER), 3);
+
+  fs::remove(entrada() / "c.txt");
   Soltar({"NOTAFISCAL|1|", "A|4.00|", "B|35|", "C|EMPRESA|"}, "b.txt");
   programa->editor.Image33Click();
   programa->editor.BitBtn9Click();
