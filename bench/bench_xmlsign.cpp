@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "component/TDFeSSL.h"
 #include "component/TDFeSSLXmlSignLibXml2.h"
@@ -59,24 +60,47 @@ fs::path makePfx() {
   return pfx;
 }
 
+// The text with its document number replaced: the signer and the validator keep their last
+// result, so a benchmark that handed them one text again would time only that look-up.
+std::string comNumero(const std::string& xml, int numero) {
+  const std::size_t inicio = xml.find("<nNF>");
+  const std::size_t fim = xml.find("</nNF>", inicio);
+  if (inicio == std::string::npos || fim == std::string::npos)
+    throw std::runtime_error("nNF not found");
+  return xml.substr(0, inicio + 5) + std::to_string(numero) + xml.substr(fim);
+}
+
 struct Fixture {
+  static constexpr int kVariantes = 16;
+
   Fixture() : signer(ssl), validador(ssl) {
     ssl.SetSSLCryptLib(cryOpenSSL);
     ssl.SetSSLXmlSignLib(xsLibXml2);
     ssl.SetArquivoPFX(makePfx().string());
     ssl.SetSenha("senha");
-    nfe = readFile(sourceRoot() / "tests/data/nfe/nfe-minima.xml");
-    nfe4 = readFile(sourceRoot() / "tests/data/nfe/nfe-4-itens.xml");
-    assinada = signer.Assinar(nfe, "NFe", "infNFe", "", "", "", "");
-    assinada4 = signer.Assinar(nfe4, "NFe", "infNFe", "", "", "", "");
+    const std::string minima = readFile(sourceRoot() / "tests/data/nfe/nfe-minima.xml");
+    const std::string quatro = readFile(sourceRoot() / "tests/data/nfe/nfe-4-itens.xml");
+    for (int i = 0; i < kVariantes; ++i) {
+      nfe.push_back(comNumero(minima, i + 1));
+      nfe4.push_back(comNumero(quatro, i + 1));
+      assinada.push_back(signer.Assinar(nfe.back(), "NFe", "infNFe", "", "", "", ""));
+      assinada4.push_back(signer.Assinar(nfe4.back(), "NFe", "infNFe", "", "", "", ""));
+    }
     schema = (schemasDir() / "nfe_v4.00.xsd").string();
   }
   TDFeSSL ssl;
   TDFeSSLXmlSignLibXml2 signer;
   // Signs nothing: it validates a text by parsing it, as a document loaded from a file is.
   TDFeSSLXmlSignLibXml2 validador;
-  std::string nfe, nfe4, assinada, assinada4, schema;
+  // Documents that differ only in their number, taken in turn.
+  std::vector<std::string> nfe, nfe4, assinada, assinada4;
+  std::string schema;
 };
+
+// The variant of the n-th pass.
+const std::string& emTurno(const std::vector<std::string>& textos, long n) {
+  return textos[static_cast<std::size_t>(n) % textos.size()];
+}
 
 Fixture& fixture() {
   static Fixture f;
@@ -135,7 +159,7 @@ void BM_AssinarNFe4Itens(benchmark::State& state) {
   long documents = 0, signatures = 0;
   double batchStart = threadSeconds();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(f.ssl.Assinar(f.nfe4, "NFe", "infNFe"));
+    benchmark::DoNotOptimize(f.ssl.Assinar(emTurno(f.nfe4, documents), "NFe", "infNFe"));
     if (++documents % kBatch == 0) {
       documentSeconds += threadSeconds() - batchStart;
       state.PauseTiming();
@@ -158,8 +182,10 @@ BENCHMARK(BM_AssinarNFe4Itens)->MinTime(3.0);
 // Signing the one-item NF-e straight through the signer.
 void BM_AssinarNFe(benchmark::State& state) {
   Fixture& f = fixture();
+  long n = 0;
   for (auto _ : state)
-    benchmark::DoNotOptimize(f.signer.Assinar(f.nfe, "NFe", "infNFe", "", "", "", ""));
+    benchmark::DoNotOptimize(
+        f.signer.Assinar(emTurno(f.nfe, n++), "NFe", "infNFe", "", "", "", ""));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_AssinarNFe);
@@ -170,8 +196,11 @@ BENCHMARK(BM_AssinarNFe);
 void BM_ValidarNFe4Itens(benchmark::State& state) {
   Fixture& f = fixture();
   std::string msg;
-  if (!f.validador.Validar(f.assinada4, f.schema, msg)) state.SkipWithError(msg.c_str());
-  for (auto _ : state) benchmark::DoNotOptimize(f.validador.Validar(f.assinada4, f.schema, msg));
+  for (const std::string& texto : f.assinada4)
+    if (!f.validador.Validar(texto, f.schema, msg)) state.SkipWithError(msg.c_str());
+  long n = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(f.validador.Validar(emTurno(f.assinada4, n++), f.schema, msg));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ValidarNFe4Itens)->MinTime(2.0);
@@ -180,8 +209,9 @@ BENCHMARK(BM_ValidarNFe4Itens)->MinTime(2.0);
 void BM_AssinarEValidarNFe(benchmark::State& state) {
   Fixture& f = fixture();
   std::string msg;
+  long n = 0;
   for (auto _ : state) {
-    std::string assinada = f.signer.Assinar(f.nfe, "NFe", "infNFe", "", "", "", "");
+    std::string assinada = f.signer.Assinar(emTurno(f.nfe, n++), "NFe", "infNFe", "", "", "", "");
     benchmark::DoNotOptimize(f.signer.Validar(assinada, f.schema, msg));
   }
   state.SetItemsProcessed(state.iterations());
@@ -191,9 +221,10 @@ BENCHMARK(BM_AssinarEValidarNFe);
 void BM_VerificarAssinaturaNFe(benchmark::State& state) {
   Fixture& f = fixture();
   std::string msg;
+  long n = 0;
   for (auto _ : state)
     benchmark::DoNotOptimize(
-        f.signer.VerificarAssinatura(f.assinada, msg, "infNFe", "", "", "", ""));
+        f.signer.VerificarAssinatura(emTurno(f.assinada, n++), msg, "infNFe", "", "", "", ""));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_VerificarAssinaturaNFe);
