@@ -120,6 +120,11 @@ bool precisaDobrarAcentos(std::string_view s) {
   return false;
 }
 
+// A printable ASCII character written as it is: not a blank, not one of the five escaped.
+constexpr bool semEscape(unsigned char c) {
+  return c > ' ' && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+}
+
 // Appends one non-ASCII UTF-8 character starting at t[i]; what is not a character allowed in
 // XML (malformed or overlong bytes, surrogates, U+FFFE, U+FFFF) becomes U+FFFD.
 void appendCaractereUtf8(std::string& out, std::string_view t, std::size_t& i) {
@@ -154,6 +159,15 @@ void AppendFilterXmlText(std::string& out, std::string_view texto, bool RetirarE
   bool ultimoBranco = false;
   for (std::size_t i = 0; i < texto.size();) {
     auto c = static_cast<unsigned char>(texto[i]);
+    if (semEscape(c)) {
+      // Most of a value needs nothing done: its run goes in at once.
+      std::size_t fim = i + 1;
+      while (fim < texto.size() && semEscape(static_cast<unsigned char>(texto[fim]))) ++fim;
+      out.append(texto.substr(i, fim - i));
+      i = fim;
+      ultimoBranco = false;
+      continue;
+    }
     if (c >= 0x80) {
       appendCaractereUtf8(out, texto, i);
       ultimoBranco = false;

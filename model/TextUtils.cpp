@@ -1,13 +1,17 @@
 #include "model/TextUtils.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 namespace jox {
 namespace {
 
-bool isBlank(unsigned char c) { return c <= ' '; }
+bool isBlank(unsigned char c) {
+  return c <= ' ';
+}
 
 char32_t foldCaseUpper(char32_t c) {
   if (c >= 'a' && c <= 'z') return c - 32;
@@ -50,10 +54,16 @@ std::string TrimRight(std::string_view s) {
   return std::string(s.substr(0, e));
 }
 
-std::string Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
+std::string Trim(std::string_view s) {
+  return TrimLeft(TrimRight(s));
+}
 
-std::string UpperCase(std::string_view s) { return mapChars(s, foldCaseUpper); }
-std::string LowerCase(std::string_view s) { return mapChars(s, foldCaseLower); }
+std::string UpperCase(std::string_view s) {
+  return mapChars(s, foldCaseUpper);
+}
+std::string LowerCase(std::string_view s) {
+  return mapChars(s, foldCaseLower);
+}
 
 bool SameText(std::string_view a, std::string_view b) {
   std::size_t i = 0, j = 0;
@@ -76,14 +86,19 @@ bool IsDigitsOnlyText(std::string_view s) {
   return true;
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.starts_with(prefix); }
-bool EndsWith(std::string_view s, std::string_view suffix) { return s.ends_with(suffix); }
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.starts_with(prefix);
+}
+bool EndsWith(std::string_view s, std::string_view suffix) {
+  return s.ends_with(suffix);
+}
 
 std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to) {
   if (from.empty()) return std::string(s);
   std::string out;
   std::size_t pos = 0;
-  for (std::size_t hit; (hit = s.find(from, pos)) != std::string_view::npos; pos = hit + from.size()) {
+  for (std::size_t hit; (hit = s.find(from, pos)) != std::string_view::npos;
+       pos = hit + from.size()) {
     out.append(s.substr(pos, hit - pos));
     out.append(to);
   }
@@ -112,7 +127,9 @@ std::string Utf8Mid(std::string_view s, std::size_t start, std::size_t n) {
   return std::string(s.substr(b, i - b));
 }
 
-std::string Utf8Left(std::string_view s, std::size_t n) { return Utf8Mid(s, 0, n); }
+std::string Utf8Left(std::string_view s, std::size_t n) {
+  return Utf8Mid(s, 0, n);
+}
 
 std::string PadLeft(std::string_view s, std::size_t n, char fill) {
   std::size_t len = Utf8Length(s);
@@ -139,12 +156,23 @@ std::string XmlEscape(std::string_view s) {
   out.reserve(s.size());
   for (char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out.push_back(c);
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out.push_back(c);
     }
   }
   return out;
@@ -266,12 +294,11 @@ namespace {
 
 // The code page's characters above U+00FF, by their byte 0x80..0x9F.
 constexpr std::pair<char16_t, unsigned char> kWindows1252Alto[] = {
-      {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85},
-      {0x2020, 0x86}, {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A},
-      {0x2039, 0x8B}, {0x0152, 0x8C}, {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92},
-      {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95}, {0x2013, 0x96}, {0x2014, 0x97},
-      {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B}, {0x0153, 0x9C},
-      {0x017E, 0x9E}, {0x0178, 0x9F}};
+    {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86},
+    {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C},
+    {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95},
+    {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B},
+    {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F}};
 
 // The byte of the code page for c, or none.
 bool windows1252Byte(char32_t c, char& byte) {
@@ -314,6 +341,14 @@ namespace {
 
 bool isValidUtf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
+    // Documents are nearly all ASCII: eight bytes at a time while no high bit is set.
+    std::uint64_t oito;
+    while (i + sizeof oito <= s.size()) {
+      std::memcpy(&oito, s.data() + i, sizeof oito);
+      if (oito & 0x8080808080808080ULL) break;
+      i += sizeof oito;
+    }
+    if (i >= s.size()) break;
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
       ++i;
@@ -358,7 +393,9 @@ std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
 
 }  // namespace
 
-bool IsValidUtf8(std::string_view bytes) { return isValidUtf8(bytes); }
+bool IsValidUtf8(std::string_view bytes) {
+  return isValidUtf8(bytes);
+}
 
 std::string TextFileBytesToUtf8(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) return std::string(bytes.substr(3));

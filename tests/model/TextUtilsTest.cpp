@@ -42,5 +42,34 @@ TEST(TextUtils, Utf8Helpers) {
   EXPECT_EQ(Utf8Next("\xC3", pos), U'\uFFFD');  // truncated sequence
 }
 
+// Long ASCII runs are checked eight bytes at a time: a sequence placed at every offset around
+// those steps must be judged as it is alone.
+TEST(TextUtils, IsValidUtf8JudgesASequenceAtAnyOffsetInAsciiText) {
+  struct Caso {
+    std::string sequencia;
+    bool valida;
+  };
+  const Caso casos[] = {
+      {"\xC3\xA7", true},          // ç
+      {"\xE2\x82\xAC", true},      // €
+      {"\xF0\x9F\x98\x80", true},  // U+1F600
+      {"\x80", false},             // a continuation byte alone
+      {"\xC3", false},             // cut short
+      {"\xC0\xAF", false},         // overlong "/"
+      {"\xED\xA0\x80", false},     // a surrogate
+      {"\xFF", false},
+  };
+  for (const Caso& c : casos)
+    for (std::size_t antes = 0; antes <= 17; ++antes)
+      for (std::size_t depois : {0u, 1u, 9u}) {
+        const std::string texto = std::string(antes, 'a') + c.sequencia + std::string(depois, 'b');
+        EXPECT_EQ(IsValidUtf8(texto), c.valida) << antes << " " << depois;
+        // Windows-1252 text is read as such: its bytes are never taken as UTF-8.
+        EXPECT_EQ(TextFileBytesToUtf8(texto) == texto, c.valida) << antes << " " << depois;
+      }
+  EXPECT_TRUE(IsValidUtf8(std::string(64, 'x')));
+  EXPECT_TRUE(IsValidUtf8(""));
+}
+
 }  // namespace
 }  // namespace jox
