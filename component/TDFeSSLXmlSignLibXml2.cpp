@@ -149,7 +149,8 @@ void TDFeSSLXmlSignLibXml2::DefinirNoAssinatura(std::string& SignatureNode,
 bool TDFeSSLXmlSignLibXml2::MesmaChave(const Assinatura& a, const CertificateKey& chave) const {
   if (chave.Certificate() == nullptr || chave.PrivateKey() == nullptr) return false;
   return X509_cmp(a.certificado.get(), chave.Certificate()) == 0 &&
-         (a.chave.get() == chave.PrivateKey() || EVP_PKEY_eq(a.chave.get(), chave.PrivateKey()) == 1);
+         (a.chave.get() == chave.PrivateKey() ||
+          EVP_PKEY_eq(a.chave.get(), chave.PrivateKey()) == 1);
 }
 
 std::string TDFeSSLXmlSignLibXml2::Assinar(
@@ -163,7 +164,8 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
   entrada += std::to_string(static_cast<int>(fpDFeSSL_.SSLDgst)) + '\0' + ConteudoXML;
   // Only with the certificate already loaded: otherwise the load comes where the signing needs
   // it, after the text was read, as its failures are told in that order.
-  const CertificateKey* chave = fpDFeSSL_.CertificadoLido() ? fpDFeSSL_.CertContextWinApi() : nullptr;
+  const CertificateKey* chave =
+      fpDFeSSL_.CertificadoLido() ? fpDFeSSL_.CertContextWinApi() : nullptr;
   if (chave != nullptr) {
     std::lock_guard<std::mutex> lock(ultimoMutex_);
     if (ultimaAssinatura_ && ultimaAssinatura_->entrada == entrada &&
@@ -191,11 +193,18 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
 
   XmlNode assinatura;
   try {
+    // The template is the same for every document and its reference is set after: the same
+    // text is inserted from the tree read the first time.
     assinatura = InsertSignatureTemplate(
-        *doc, BuildSignatureTemplate(uri, true, IdSignature, fpDFeSSL_.SSLDgst), docElement);
+        *doc, BuildSignatureTemplate("", true, IdSignature, fpDFeSSL_.SSLDgst), docElement);
   } catch (const XmlError& e) {
     throw EZeltDFeException("Erro: Falha ao inserir o modelo de assinatura: " +
                             std::string(e.what()));
+  }
+  if (!uri.empty()) {
+    XmlNode referencia = FindNode(assinatura, "Reference", "");
+    if (!referencia) throw EZeltDFeException("Node Reference não encontrado");
+    referencia.setAttribute("URI", "#" + uri);
   }
 
   XmlNode digestValue = FindNode(assinatura, "DigestValue", "");
@@ -403,8 +412,8 @@ bool TDFeSSLXmlSignLibXml2::Verificar(const XmlDocument& documento, std::string&
     return false;
   }
   if (!confere)
-    MsgErro = "SignatureValue não confere. Assinatura de \"" + infElement +
-              "\" inválida ou alterada";
+    MsgErro =
+        "SignatureValue não confere. Assinatura de \"" + infElement + "\" inválida ou alterada";
   return confere;
 }
 

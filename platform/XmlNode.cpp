@@ -1,5 +1,8 @@
 #include "platform/XmlNode.h"
 
+#include <new>
+#include <string>
+
 #include "platform/detail/LibXml2.h"
 
 namespace jox {
@@ -52,6 +55,14 @@ void XmlNode::setText(std::string_view text) const {
   xmlNodeSetContent(node_, nullptr);
   std::string value(text);
   xmlNodeAddContentLen(node_, AsXmlChars(value.c_str()), static_cast<int>(value.size()));
+}
+
+void XmlNode::setAttribute(std::string_view name, std::string_view value) const {
+  if (!node_) return;
+  // xmlSetProp keeps the value as one text node: "&" is a character, not a reference.
+  if (!xmlSetProp(node_, AsXmlChars(std::string(name).c_str()),
+                  AsXmlChars(std::string(value).c_str())))
+    throw std::bad_alloc();
 }
 
 XmlNode XmlNode::parent() const {

@@ -28,6 +28,8 @@ class XmlNode {
   std::string text() const;
   // Replaces the children by one text node, taken literally (no entity references).
   void setText(std::string_view text) const;
+  // Sets the attribute without namespace, its value taken literally.
+  void setAttribute(std::string_view name, std::string_view value) const;
 
   XmlNode parent() const;  // no handle above the root element
   XmlNode firstChild() const;

@@ -132,9 +132,13 @@ TEST(XmlDocument, AppendsFragmentsSetsTextAndRemoves) {
   // Taken literally: "&lt;" is four characters of text here, not an escaped "<".
   added.firstChild().setText("x&lt;<");
   EXPECT_EQ(added.firstChild().text(), "x&lt;<");
+  // An attribute set is taken literally too, replacing the one there.
+  added.setAttribute("Id", "2&amp;\"");
+  EXPECT_EQ(added.attribute("Id"), "2&amp;\"");
   EXPECT_EQ(doc.serialize(),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a xmlns=\"urn:a\"><b Id=\"1\"></b>"
-            "<S xmlns=\"urn:s\" Id=\"2\"><V>x&amp;lt;&lt;</V></S></a>");
+            "<S xmlns=\"urn:s\" Id=\"2&amp;amp;&quot;\"><V>x&amp;lt;&lt;</V></S></a>");
+  added.setAttribute("Id", "2");
   doc.remove(added);
   EXPECT_FALSE(doc.findById("Id", "2"));
   EXPECT_EQ(doc.serialize(),
