@@ -3,6 +3,7 @@
 #include <libxml/uri.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/detail/LibXml2.h"
@@ -92,6 +93,16 @@ bool AttributeBefore(const xmlAttr* a, const xmlAttr* b) {
   return xmlStrcmp(a->name, b->name) < 0;
 }
 
+// Characters some escape may replace, all below 64: a bit each. Every other byte is copied as
+// it comes, in runs.
+constexpr std::uint64_t kPodemEscapar = (1ULL << '&') | (1ULL << '<') | (1ULL << '>') |
+                                        (1ULL << '"') | (1ULL << '\t') | (1ULL << '\n') |
+                                        (1ULL << '\r');
+constexpr bool PodeEscapar(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u < 64 && ((kPodemEscapar >> u) & 1) != 0;
+}
+
 enum class Escape { kText, kAttribute, kPi };
 
 void AppendEscaped(std::string& out, const xmlChar* text, Escape escape) {
@@ -99,6 +110,7 @@ void AppendEscaped(std::string& out, const xmlChar* text, Escape escape) {
   const char* run = AsChars(text);
   const char* p = run;
   for (; *p; ++p) {
+    if (!PodeEscapar(*p)) continue;
     const char* by = nullptr;
     switch (*p) {
       case '&':

@@ -2,6 +2,8 @@
 
 #include <libxml/parserInternals.h>
 
+#include <cstdint>
+
 #include "platform/detail/LibXml2.h"
 
 namespace jox::detail {
@@ -64,6 +66,16 @@ void AppendName(std::string& out, const xmlNs* ns, const xmlChar* name) {
   AppendString(out, name);
 }
 
+// Characters some escape may replace, all below 64: a bit each. Every other byte is copied as
+// it comes, in runs.
+constexpr std::uint64_t kPodemEscapar = (1ULL << '&') | (1ULL << '<') | (1ULL << '>') |
+                                        (1ULL << '"') | (1ULL << '\t') | (1ULL << '\n') |
+                                        (1ULL << '\r');
+constexpr bool PodeEscapar(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u < 64 && ((kPodemEscapar >> u) & 1) != 0;
+}
+
 // The escapes of libxml2's serializer: in text < > & and CR; in attribute values also the
 // double quote, LF and TAB.
 void AppendEscaped(std::string& out, const xmlChar* text, bool attribute) {
@@ -71,6 +83,7 @@ void AppendEscaped(std::string& out, const xmlChar* text, bool attribute) {
   const char* run = AsChars(text);
   const char* p = run;
   for (; *p; ++p) {
+    if (!PodeEscapar(*p)) continue;
     const char* by = nullptr;
     switch (*p) {
       case '<':
