@@ -310,24 +310,28 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,
                                                 const std::string& /*IdSignature*/,
                                                 const std::string& IdAttr) {
   // The check loads the signer's public certificate; whatever happens, the next signing or
-  // sending must load the company's certificate again.
+  // sending must load the company's certificate again. A document signed with the certificate
+  // already loaded is checked with it, and when the check passes it stays.
   MsgErro.clear();
+  bool mantido = false;
   bool resultado = false;
   try {
     resultado = ComDocumento(ConteudoXML, MsgErro, [&](const XmlDocument& doc) {
-      return Verificar(doc, MsgErro, infElement, SignatureNode, SelectionNamespaces, IdAttr);
+      return Verificar(doc, MsgErro, infElement, SignatureNode, SelectionNamespaces, IdAttr,
+                       mantido);
     });
   } catch (...) {
     fpDFeSSL_.DescarregarCertificado();
     throw;
   }
-  fpDFeSSL_.DescarregarCertificado();
+  if (!mantido || !resultado) fpDFeSSL_.DescarregarCertificado();
   return resultado;
 }
 
 bool TDFeSSLXmlSignLibXml2::Verificar(const XmlDocument& documento, std::string& MsgErro,
                                       const std::string& infElement, std::string SignatureNode,
-                                      std::string SelectionNamespaces, const std::string& IdAttr) {
+                                      std::string SelectionNamespaces, const std::string& IdAttr,
+                                      bool& mantido) {
   const XmlDocument* doc = &documento;
   XmlNode root = doc->root();
   if (!root) {
@@ -386,7 +390,10 @@ bool TDFeSSLXmlSignLibXml2::Verificar(const XmlDocument& documento, std::string&
 
   // Without the signer's own certificate nothing can vouch for the signature; the company's
   // certificate must never stand in for it.
-  if (!fpDFeSSL_.CarregarCertificadoPublico(FindNode(assinatura, "X509Certificate", "").text())) {
+  const std::string x509 = FindNode(assinatura, "X509Certificate", "").text();
+  mantido = !x509.empty() && fpDFeSSL_.CertificadoLido() &&
+            fpDFeSSL_.DadosCertificado().DERBase64 == x509;
+  if (!mantido && !fpDFeSSL_.CarregarCertificadoPublico(x509)) {
     MsgErro = "Erro: Falha ao ler o certificado (X509Certificate) da assinatura";
     return false;
   }

@@ -37,9 +37,11 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
   virtual void DefinirNoAssinatura(std::string& SignatureNode, std::string& SelectionNamespaces);
 
  private:
+  // `mantido` tells whether the certificate loaded before was kept for the check (the
+  // document carries that very certificate) instead of the document's public one.
   bool Verificar(const XmlDocument& doc, std::string& MsgErro, const std::string& infElement,
                  std::string SignatureNode, std::string SelectionNamespaces,
-                 const std::string& IdAttr);
+                 const std::string& IdAttr, bool& mantido);
   // Runs `usar` on the document the text parses to: the tree of the last signed text when
   // the text is that one (whatever its declaration), else the text parsed now. False with
   // MsgErro set when the text does not parse.

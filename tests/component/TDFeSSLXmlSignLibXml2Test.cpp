@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -197,14 +198,30 @@ TEST_F(XmlSignLibXml2, SignatureIsCheckedAgainstTheCertificateItCarries) {
       {"", "Erro: Falha ao ler o certificado (X509Certificate) da assinatura"}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.certificado);
-    const std::string trocado =
-        assinado.substr(0, inicio) + c.certificado + assinado.substr(fim);
+    const std::string trocado = assinado.substr(0, inicio) + c.certificado + assinado.substr(fim);
     EXPECT_NE(Xmlsec1(trocado, "infNFe"), 0);
     std::string msg;
     EXPECT_FALSE(Verificar(trocado, msg));
     EXPECT_EQ(msg, c.mensagem);
     EXPECT_FALSE(ssl_.CertificadoLido());
   }
+}
+
+// Checking a document signed with the certificate in use keeps its key: the next document is
+// signed without reading the certificate file again (here it is gone by then).
+TEST_F(XmlSignLibXml2, CheckingADocumentOfTheLoadedCertificateKeepsItsKey) {
+  const auto pfx = dir_ / "empresa.pfx";
+  std::filesystem::copy_file(cert_.pfx, pfx);
+  ssl_.SetArquivoPFX(pfx.string());
+  const std::string primeiro = AssinarNFe(NFeMinima());
+  std::string msg;
+  ASSERT_TRUE(Verificar(primeiro, msg)) << msg;
+  EXPECT_TRUE(ssl_.CertificadoLido());
+  std::filesystem::remove(pfx);
+
+  const std::string segundo = AssinarNFe(Replaced(NFeMinima(), "<nNF>1</nNF>", "<nNF>2</nNF>"));
+  EXPECT_EQ(Xmlsec1(segundo, "infNFe"), 0);
+  EXPECT_TRUE(Verificar(segundo, msg)) << msg;
 }
 
 TEST_F(XmlSignLibXml2, LineBreaksInContentAreGoneBeforeTheDigest) {
@@ -291,8 +308,8 @@ TEST_F(XmlSignLibXml2, SigningOrValidatingAgainFollowsTheKeyTheDigestAndTheSchem
   const std::string deB = AssinarNFe(texto);
   EXPECT_NE(deB, primeira);
   std::string der;
-  ASSERT_EQ(test::RunCommand("openssl x509 -in " + b.certPem.string() + " -outform DER | base64 -w0",
-                             &der),
+  ASSERT_EQ(test::RunCommand(
+                "openssl x509 -in " + b.certPem.string() + " -outform DER | base64 -w0", &der),
             0);
   EXPECT_NE(deB.find("<X509Certificate>" + der + "</X509Certificate>"), std::string::npos);
   test::WriteFile(dir_ / "de-b.xml", deB);
@@ -318,14 +335,16 @@ TEST_F(XmlSignLibXml2, SigningOrValidatingAgainFollowsTheKeyTheDigestAndTheSchem
 TEST_F(XmlSignLibXml2, UnreadableSignatureMethodFailsWithItsReason) {
   const std::string assinado = AssinarNFe(NFeMinima());
   const std::string metodo =
-      "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"></SignatureMethod>";
+      "<SignatureMethod "
+      "Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"></SignatureMethod>";
   ASSERT_NE(assinado.find(metodo), std::string::npos);
   struct Caso {
     std::string metodo;
     std::string mensagem;
   };
   const Caso casos[] = {
-      {"<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-md5\"></SignatureMethod>",
+      {"<SignatureMethod "
+       "Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-md5\"></SignatureMethod>",
        "Digest Algorithm, \"rsa-md5\" não suportado"},
       {"<SignatureMethod Algorithm=\"urn:desconhecido\"></SignatureMethod>",
        "Não foi possivel recuperar o \"Digest Algorithm\" do XML"},
@@ -364,7 +383,8 @@ TEST_F(XmlSignLibXml2, TheTextJustSignedIsCheckedAsItsParseWouldBe) {
     const bool valido = Xmllint(assinado, "nfe_v4.00.xsd", &out) == 0;
     EXPECT_EQ(valido, original == NFeMinima()) << out;
     for (const std::string& texto :
-         {assinado, Replaced(assinado, kDeclaracao, "<?xml version=\"1.0\" encoding=\"utf-8\"?>")}) {
+         {assinado,
+          Replaced(assinado, kDeclaracao, "<?xml version=\"1.0\" encoding=\"utf-8\"?>")}) {
       std::string msg, msgOutro;
       EXPECT_EQ(signer_.Validar(texto, schema, msg), valido) << msg;
       EXPECT_EQ(outro.Validar(texto, schema, msgOutro), valido);
