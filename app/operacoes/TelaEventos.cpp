@@ -25,6 +25,18 @@ constexpr std::size_t kMinimo = 15;
 
 std::string ComBarra(const std::filesystem::path& pasta) { return (pasta / "").string(); }
 
+// What every operation of the panel takes alike: the company that signs, the certificate it
+// signs with, and the text as the panel shows it.
+template <class Contexto>
+Contexto Assinado(const AppState& e, const std::string& motivo) {
+  Contexto c;
+  c.E_NETCODE = e.text(C::E_NETCODE);
+  c.E_CERTNUM = e.text(C::E_CERTNUM);
+  c.E_CERTSENHA = e.text(C::E_CERTSENHA);
+  c.M_MOTIVO = motivo;
+  return c;
+}
+
 }  // namespace
 
 TelaEventos::TelaEventos(AppContext& ctx, Emissao& emissao, IMailSender& cliente)
@@ -129,12 +141,8 @@ void TelaEventos::B_CCClick() {
   e.setEnabled(C::B_CC, false);
 
   if (*modo == ModoPainelOutros::Inutilizacao) {
-    ContextoInutilizacao c;
-    c.E_NETCODE = e.text(C::E_NETCODE);
+    auto c = Assinado<ContextoInutilizacao>(e, motivo);
     c.E_CPFCNPJ = e.text(C::E_CPFCNPJ);
-    c.E_CERTNUM = e.text(C::E_CERTNUM);
-    c.E_CERTSENHA = e.text(C::E_CERTSENHA);
-    c.M_MOTIVO = motivo;
     c.S_AINU = e.value(C::S_AINU);
     c.S_SERIEINU = e.value(C::S_SERIEINU);
     c.S_NINU = e.value(C::S_NINU);
@@ -144,14 +152,10 @@ void TelaEventos::B_CCClick() {
     return;
   }
 
-  ContextoEventoDocumento c;
+  auto c = Assinado<ContextoEventoDocumento>(e, motivo);
   c.evento = *modo == ModoPainelOutros::CartaCorrecao ? EventoDoDocumento::CartaCorrecao
                                                       : EventoDoDocumento::Cancelamento;
-  c.E_NETCODE = e.text(C::E_NETCODE);
-  c.E_CERTNUM = e.text(C::E_CERTNUM);
-  c.E_CERTSENHA = e.text(C::E_CERTSENHA);
   c.L_HORA = e.text(C::L_HORA);
-  c.M_MOTIVO = motivo;
   c.S_NCORR = e.value(C::S_NCORR);
   c.E_PATHEMAIL = e.text(C::E_PATHEMAIL);
   c.E_PATHEVENTO = e.text(C::E_PATHEVENTO);
