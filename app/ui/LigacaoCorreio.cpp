@@ -1,6 +1,5 @@
 #include "app/ui/LigacaoCorreio.h"
 
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -20,7 +19,7 @@ using C = Controle;
 }  // namespace
 
 LigacaoCorreio::LigacaoCorreio(Programa& programa, QWidget& janela)
-    : QObject(&janela), programa_(programa) {
+    : Ligacao(programa, janela) {
   emailDocumento(janela);
   painelPrincipal(janela);
   if (auto* arquivo = janela.findChild<QPushButton*>(Qs(NomeControle(C::Image118))))
@@ -37,8 +36,8 @@ void LigacaoCorreio::emailDocumento(QWidget& janela) {
   connect(painel->anexar(), &QPushButton::clicked, this, [&tela] { tela.Image68Click(); });
   // The address field's entry shows the send image again (a sending stopped by an error
   // leaves it hidden).
-  if ((enderecos_ = painel->findChild<QWidget*>(Qs(NomeControle(C::E_2EMAIL)))))
-    enderecos_->installEventFilter(this);
+  aoEvento(painel->findChild<QWidget*>(Qs(NomeControle(C::E_2EMAIL))), QEvent::FocusIn,
+           [&tela] { tela.E_2EMAILEnter(); });
 }
 
 void LigacaoCorreio::painelPrincipal(QWidget& janela) {
@@ -53,19 +52,12 @@ void LigacaoCorreio::painelPrincipal(QWidget& janela) {
   auto* legenda = ComNome<QLabel>("Image59", grupo, QString::fromUtf8("com vários anexos"));
   legenda->setToolTip(varios->toolTip());
   legenda->setCursor(Qt::PointingHandCursor);
-  legenda->installEventFilter(this);
-  abrir_ = legenda;
+  // The caption opens the screen as its button does.
+  aoEvento(legenda, QEvent::MouseButtonRelease, [this] { programa_.correio.variosEmails.Image39Click(); });
   l->addWidget(legenda);
   principal->adicionarFerramenta(grupo);
   connect(varios, &QPushButton::clicked, this,
           [this] { programa_.correio.variosEmails.Image39Click(); });
-}
-
-bool LigacaoCorreio::eventFilter(QObject* alvo, QEvent* e) {
-  if (alvo == enderecos_ && e->type() == QEvent::FocusIn) programa_.correio.email.E_2EMAILEnter();
-  if (alvo == abrir_ && e->type() == QEvent::MouseButtonRelease)
-    programa_.correio.variosEmails.Image39Click();
-  return QObject::eventFilter(alvo, e);
 }
 
 }  // namespace jox

@@ -9,6 +9,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <initializer_list>
+#include <utility>
 
 #include "app/programa/Programa.h"
 #include "app/ui/Componentes.h"
@@ -47,7 +49,7 @@ void CorDoLink(QObject* rotulo, const QColor& cor) {
 
 }  // namespace
 
-LigacaoDocumentos::LigacaoDocumentos(Programa& programa, QWidget& janela) : QObject(&janela), programa_(programa) {
+LigacaoDocumentos::LigacaoDocumentos(Programa& programa, QWidget& janela) : Ligacao(programa, janela) {
   pesquisa(janela);
   painelPrincipal(janela);
   links(janela);
@@ -239,19 +241,9 @@ void LigacaoDocumentos::links(QWidget& janela) {
 void LigacaoDocumentos::link(QWidget* rotulo, std::function<void()> acao) {
   if (!rotulo) return;
   rotulo->setCursor(Qt::PointingHandCursor);
-  rotulo->installEventFilter(this);
-  links_.emplace_back(rotulo, std::move(acao));
-}
-
-bool LigacaoDocumentos::eventFilter(QObject* alvo, QEvent* e) {
-  for (const auto& [rotulo, acao] : links_) {
-    if (rotulo != alvo) continue;
-    if (e->type() == QEvent::Enter) CorDoLink(alvo, Qt::blue);
-    if (e->type() == QEvent::Leave) CorDoLink(alvo, Qt::black);
-    if (e->type() == QEvent::MouseButtonRelease) acao();
-    break;
-  }
-  return QObject::eventFilter(alvo, e);
+  aoEvento(rotulo, QEvent::Enter, [rotulo] { CorDoLink(rotulo, Qt::blue); });
+  aoEvento(rotulo, QEvent::Leave, [rotulo] { CorDoLink(rotulo, Qt::black); });
+  aoEvento(rotulo, QEvent::MouseButtonRelease, std::move(acao));
 }
 
 }  // namespace jox

@@ -1,27 +1,18 @@
 #pragma once
 
-#include <QObject>
 #include <functional>
-#include <initializer_list>
-#include <utility>
-#include <vector>
 
-class QWidget;
+#include "app/ui/Ligacao.h"
 
 namespace jox {
-
-class Programa;
 
 // The stored-document tools placed on the window's panels and wired to their logic: the search
 // screen's finders, proof finders and print groups, the main panel's group for the located
 // document with the preview of the next queued file, and the labels that open outside pages
 // (turning blue under the mouse).
-class LigacaoDocumentos : public QObject {
+class LigacaoDocumentos : public Ligacao {
  public:
   LigacaoDocumentos(Programa& programa, QWidget& janela);
-
- protected:
-  bool eventFilter(QObject* alvo, QEvent* e) override;
 
  private:
   void pesquisa(QWidget& janela);
@@ -31,9 +22,6 @@ class LigacaoDocumentos : public QObject {
   void agir(const std::function<void()>& acao);
   // The label becomes a link: hand cursor, blue under the mouse, `acao` on a click.
   void link(QWidget* rotulo, std::function<void()> acao);
-
-  Programa& programa_;
-  std::vector<std::pair<QObject*, std::function<void()>>> links_;
 };
 
 }  // namespace jox
