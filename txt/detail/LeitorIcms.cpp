@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <span>
 
@@ -18,112 +20,45 @@ constexpr CampoIcms kModBC{CampoIcms::ModBC};
 constexpr CampoIcms kModBCST{CampoIcms::ModBCST};
 constexpr CampoIcms kMotDes{CampoIcms::MotDesICMS};
 
+// Records are runs of the same field groups, joined in the record's order.
+template <std::size_t... N>
+constexpr auto Juntar(const std::array<CampoIcms, N>&... grupos) {
+  std::array<CampoIcms, (N + ...)> campos{};
+  auto destino = campos.begin();
+  ((destino = std::copy(grupos.begin(), grupos.end(), destino)), ...);
+  return campos;
+}
+
+// The operation's own ICMS, and the same with its base reduced (the simples nacional's and
+// CST 90's records put the reduction after the base).
+constexpr std::array kPropria = {kModBC, V(&TICMS::vBC), V(&TICMS::pICMS), V(&TICMS::vICMS)};
+constexpr std::array kReduzida = {kModBC, V(&TICMS::pRedBC), V(&TICMS::vBC), V(&TICMS::pICMS),
+                                  V(&TICMS::vICMS)};
+constexpr std::array kReduzidaDepois = {kModBC, V(&TICMS::vBC), V(&TICMS::pRedBC), V(&TICMS::pICMS),
+                                        V(&TICMS::vICMS)};
+constexpr std::array kFCP = {V(&TICMS::vBCFCP), V(&TICMS::pFCP), V(&TICMS::vFCP)};
+constexpr std::array kST = {kModBCST,           V(&TICMS::pMVAST),  V(&TICMS::pRedBCST),
+                            V(&TICMS::vBCST),   V(&TICMS::pICMSST), V(&TICMS::vICMSST),
+                            V(&TICMS::vBCFCPST), V(&TICMS::pFCPST), V(&TICMS::vFCPST)};
 // The relief value and its reason close the records whose layout carries them: the totals
 // record states the relief, so the items must carry it too.
-constexpr CampoIcms kN02[] = {kModBC,           V(&TICMS::vBC),  V(&TICMS::pICMS),
-                              V(&TICMS::vICMS), V(&TICMS::pFCP), V(&TICMS::vFCP)};
-constexpr CampoIcms kN03[] = {kModBC,
-                              V(&TICMS::vBC),
-                              V(&TICMS::pICMS),
-                              V(&TICMS::vICMS),
-                              V(&TICMS::vBCFCP),
-                              V(&TICMS::pFCP),
-                              V(&TICMS::vFCP),
-                              kModBCST,
-                              V(&TICMS::pMVAST),
-                              V(&TICMS::pRedBCST),
-                              V(&TICMS::vBCST),
-                              V(&TICMS::pICMSST),
-                              V(&TICMS::vICMSST),
-                              V(&TICMS::vBCFCPST),
-                              V(&TICMS::pFCPST),
-                              V(&TICMS::vFCPST)};
-constexpr CampoIcms kN04[] = {kModBC,           V(&TICMS::pRedBC), V(&TICMS::vBC),
-                              V(&TICMS::pICMS), V(&TICMS::vICMS),  V(&TICMS::vBCFCP),
-                              V(&TICMS::pFCP),  V(&TICMS::vFCP),   V(&TICMS::vICMSDeson),
-                              kMotDes};
-constexpr CampoIcms kN05[] = {kModBCST,
-                              V(&TICMS::pMVAST),
-                              V(&TICMS::pRedBCST),
-                              V(&TICMS::vBCST),
-                              V(&TICMS::pICMSST),
-                              V(&TICMS::vICMSST),
-                              V(&TICMS::vBCFCPST),
-                              V(&TICMS::pFCPST),
-                              V(&TICMS::vFCPST),
-                              V(&TICMS::vICMSDeson),
-                              kMotDes};
-constexpr CampoIcms kN06[] = {V(&TICMS::vICMSDeson), kMotDes};
-constexpr CampoIcms kN07[] = {
-    kModBC,          V(&TICMS::pRedBC),   V(&TICMS::vBC),   V(&TICMS::pICMS),  V(&TICMS::vICMSOp),
-    V(&TICMS::pDif), V(&TICMS::vICMSDif), V(&TICMS::vICMS), V(&TICMS::vBCFCP), V(&TICMS::pFCP),
-    V(&TICMS::vFCP)};
-constexpr CampoIcms kRetido[] = {V(&TICMS::vBCSTRet),   V(&TICMS::pST),
-                                 V(&TICMS::vICMSSTRet), V(&TICMS::vBCFCPSTRet),
-                                 V(&TICMS::pFCPSTRet),  V(&TICMS::vFCPSTRet)};
-constexpr CampoIcms kN09[] = {kModBC,
-                              V(&TICMS::pRedBC),
-                              V(&TICMS::vBC),
-                              V(&TICMS::pICMS),
-                              V(&TICMS::vICMS),
-                              V(&TICMS::vBCFCP),
-                              V(&TICMS::pFCP),
-                              V(&TICMS::vFCP),
-                              kModBCST,
-                              V(&TICMS::pMVAST),
-                              V(&TICMS::pRedBCST),
-                              V(&TICMS::vBCST),
-                              V(&TICMS::pICMSST),
-                              V(&TICMS::vICMSST),
-                              V(&TICMS::vBCFCPST),
-                              V(&TICMS::pFCPST),
-                              V(&TICMS::vFCPST),
-                              V(&TICMS::vICMSDeson),
-                              kMotDes};
-constexpr CampoIcms kN10[] = {kModBC,
-                              V(&TICMS::vBC),
-                              V(&TICMS::pRedBC),
-                              V(&TICMS::pICMS),
-                              V(&TICMS::vICMS),
-                              V(&TICMS::vBCFCP),
-                              V(&TICMS::pFCP),
-                              V(&TICMS::vFCP),
-                              kModBCST,
-                              V(&TICMS::pMVAST),
-                              V(&TICMS::pRedBCST),
-                              V(&TICMS::vBCST),
-                              V(&TICMS::pICMSST),
-                              V(&TICMS::vICMSST),
-                              V(&TICMS::vBCFCPST),
-                              V(&TICMS::pFCPST),
-                              V(&TICMS::vFCPST),
-                              V(&TICMS::vICMSDeson),
-                              kMotDes};
-constexpr CampoIcms kN10C[] = {V(&TICMS::pCredSN), V(&TICMS::vCredICMSSN)};
-constexpr CampoIcms kN10E[] = {
-    kModBCST,           V(&TICMS::pMVAST),  V(&TICMS::pRedBCST),   V(&TICMS::vBCST),
-    V(&TICMS::pICMSST), V(&TICMS::vICMSST), V(&TICMS::vBCFCPST),   V(&TICMS::pFCPST),
-    V(&TICMS::vFCPST),  V(&TICMS::pCredSN), V(&TICMS::vCredICMSSN)};
-constexpr CampoIcms kN10F[] = {
-    kModBCST,           V(&TICMS::pMVAST),  V(&TICMS::pRedBCST), V(&TICMS::vBCST),
-    V(&TICMS::pICMSST), V(&TICMS::vICMSST), V(&TICMS::vBCFCPST), V(&TICMS::pFCPST),
-    V(&TICMS::vFCPST)};
-constexpr CampoIcms kN10H[] = {kModBC,
-                               V(&TICMS::vBC),
-                               V(&TICMS::pRedBC),
-                               V(&TICMS::pICMS),
-                               V(&TICMS::vICMS),
-                               kModBCST,
-                               V(&TICMS::pMVAST),
-                               V(&TICMS::pRedBCST),
-                               V(&TICMS::vBCST),
-                               V(&TICMS::pICMSST),
-                               V(&TICMS::vICMSST),
-                               V(&TICMS::vBCFCPST),
-                               V(&TICMS::pFCPST),
-                               V(&TICMS::vFCPST),
-                               V(&TICMS::pCredSN),
-                               V(&TICMS::vCredICMSSN)};
+constexpr std::array kDesoneracao = {V(&TICMS::vICMSDeson), kMotDes};
+constexpr std::array kCredito = {V(&TICMS::pCredSN), V(&TICMS::vCredICMSSN)};
+constexpr std::array kRetido = {V(&TICMS::vBCSTRet),    V(&TICMS::pST),       V(&TICMS::vICMSSTRet),
+                                V(&TICMS::vBCFCPSTRet), V(&TICMS::pFCPSTRet), V(&TICMS::vFCPSTRet)};
+
+constexpr auto kN02 = Juntar(kPropria, std::array{V(&TICMS::pFCP), V(&TICMS::vFCP)});
+constexpr auto kN03 = Juntar(kPropria, kFCP, kST);
+constexpr auto kN04 = Juntar(kReduzida, kFCP, kDesoneracao);
+constexpr auto kN05 = Juntar(kST, kDesoneracao);
+constexpr auto kN07 = Juntar(std::array{kModBC, V(&TICMS::pRedBC), V(&TICMS::vBC), V(&TICMS::pICMS),
+                                        V(&TICMS::vICMSOp), V(&TICMS::pDif), V(&TICMS::vICMSDif),
+                                        V(&TICMS::vICMS)},
+                             kFCP);
+constexpr auto kN09 = Juntar(kReduzida, kFCP, kST, kDesoneracao);
+constexpr auto kN10 = Juntar(kReduzidaDepois, kFCP, kST, kDesoneracao);
+constexpr auto kN10E = Juntar(kST, kCredito);
+constexpr auto kN10H = Juntar(kReduzidaDepois, kST, kCredito);
 
 constexpr CodePair<TkdwCSTIcms> kCstN06[] = {{"40", cst40}, {"41", cst41}, {"50", cst50}};
 constexpr CodePair<TkdwCSOSNIcms> kCsosnN10D[] = {
@@ -142,11 +77,11 @@ struct RegistroIcms {
 
 const RegistroIcms kRegistros[] = {{"N02", cst00, {}, kN02},     {"N03", cst10, {}, kN03, true},
                                    {"N04", cst20, {}, kN04},     {"N05", cst30, {}, kN05, true},
-                                   {"N06", {}, {}, kN06},        {"N07", cst51, {}, kN07},
+                                   {"N06", {}, {}, kDesoneracao}, {"N07", cst51, {}, kN07},
                                    {"N08", cst60, {}, kRetido},  {"N09", cst70, {}, kN09},
-                                   {"N10", cst90, {}, kN10},     {"N10C", {}, csosn101, kN10C},
+                                   {"N10", cst90, {}, kN10},     {"N10C", {}, csosn101, kCredito},
                                    {"N10D", {}, {}, {}},         {"N10E", {}, csosn201, kN10E},
-                                   {"N10F", {}, {}, kN10F},      {"N10G", {}, csosn500, kRetido},
+                                   {"N10F", {}, {}, kST},      {"N10G", {}, csosn500, kRetido},
                                    {"N10H", {}, csosn900, kN10H}};
 
 constexpr CodePair<TkdwDeterminacaoBaseIcmsST> kModBCSTSemOperacao[] = {
@@ -177,16 +112,15 @@ void LerCampos(TICMS& icms, const RegistroIcms& r, const CamposLinha& c) {
   }
 }
 
+// The NA record's values from field 2 on.
+constexpr Decimal4 TICMSUFDest::*kUFDestino[] = {
+    &TICMSUFDest::vBCUFDest,   &TICMSUFDest::vBCFCPUFDest, &TICMSUFDest::pFCPUFDest,
+    &TICMSUFDest::pICMSUFDest, &TICMSUFDest::pICMSInter,   &TICMSUFDest::pICMSInterPart,
+    &TICMSUFDest::vFCPUFDest,  &TICMSUFDest::vICMSUFDest,  &TICMSUFDest::vICMSUFRemet};
+
 void LerUFDestino(TICMSUFDest& d, const CamposLinha& c) {
-  SeDecimal(c[2], d.vBCUFDest);
-  SeDecimal(c[3], d.vBCFCPUFDest);
-  SeDecimal(c[4], d.pFCPUFDest);
-  SeDecimal(c[5], d.pICMSUFDest);
-  SeDecimal(c[6], d.pICMSInter);
-  SeDecimal(c[7], d.pICMSInterPart);
-  SeDecimal(c[8], d.vFCPUFDest);
-  SeDecimal(c[9], d.vICMSUFDest);
-  SeDecimal(c[10], d.vICMSUFRemet);
+  std::size_t k = 2;
+  for (Decimal4 TICMSUFDest::*valor : kUFDestino) SeDecimal(c[k++], d.*valor);
 }
 
 }  // namespace
