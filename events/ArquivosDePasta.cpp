@@ -1,6 +1,8 @@
 #include "events/ArquivosDePasta.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "model/TextUtils.h"
@@ -34,6 +36,11 @@ void ApagarArquivos(const fs::path& pasta, const std::function<void()>& aCadaEnt
     if (!e.is_directory(ec)) fs::remove(e.path(), ec);
     if (aCadaEntrada) aCadaEntrada();
   }
+}
+
+std::string LerTextoArquivo(const fs::path& arquivo) {
+  std::ifstream entrada(arquivo, std::ios::binary);
+  return TextFileBytesToUtf8(std::string(std::istreambuf_iterator<char>(entrada), {}));
 }
 
 }  // namespace jox

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,5 +22,9 @@ bool TemExtensao(const std::filesystem::path& arquivo, std::string_view extensao
 // per entry of the folder, after its attempt (the gauges of the tools count them).
 void ApagarArquivos(const std::filesystem::path& pasta,
                     const std::function<void()>& aCadaEntrada = {});
+
+// A stored document's text as UTF-8, whatever encoding it was written in (a byte-order mark,
+// UTF-8, else Windows-1252); empty when the file cannot be read.
+std::string LerTextoArquivo(const std::filesystem::path& arquivo);
 
 }  // namespace jox

@@ -1,8 +1,5 @@
 #include "events/ComprovanteEvento.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "events/ArquivosDePasta.h"
 #include "events/CopiaSegura.h"
 #include "events/VarreduraArquivo.h"
@@ -11,15 +8,6 @@
 namespace jox {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string LerTexto(const fs::path& arquivo) {
-  std::ifstream entrada(arquivo, std::ios::binary);
-  return TextFileBytesToUtf8(std::string(std::istreambuf_iterator<char>(entrada), {}));
-}
-
-}  // namespace
 
 bool LocalizarComprovante(const ComprovanteProcurado& p, const ContextoComprovante& ctx, long long numero,
                           IOuvinteComprovante& ouvinte) {
@@ -38,7 +26,7 @@ bool LocalizarComprovante(const ComprovanteProcurado& p, const ContextoComprovan
       const std::string nome = arquivo.filename().string();
       return TrechoDoNome(nome, p.modeloDe, p.modeloDe + 1) == modelo && EndsWith(LowerCase(nome), p.sufixo) &&
              TrechoDoNome(nome, p.numeroDe, p.numeroDe + 8) == procurado &&
-             LowerCase(LerTexto(arquivo)).find(p.marcador) != std::string::npos;
+             LowerCase(LerTextoArquivo(arquivo)).find(p.marcador) != std::string::npos;
     };
     achado = Varrer(v);
   }
@@ -52,7 +40,7 @@ bool LocalizarComprovante(const ComprovanteProcurado& p, const ContextoComprovan
   std::string erro;
   CopiaSegura::Copiar(*achado, ctx.pastaVisualizacao / achado->filename(), erro);
   CopiaSegura::Copiar(pdf, ctx.pastaVisualizacao / pdf.filename(), erro);
-  ouvinte.mostrarComprovante(LerTexto(*achado), pdf);
+  ouvinte.mostrarComprovante(LerTextoArquivo(*achado), pdf);
   return true;
 }
 

@@ -1,8 +1,6 @@
 #include "events/EnvioManifestacao.h"
 
 #include <exception>
-#include <fstream>
-#include <iterator>
 
 #include "component/TNFeEnvEvento.h"
 #include "component/TRetEventoNFe.h"
@@ -24,11 +22,6 @@ namespace {
 
 // The national environment receives every manifestation.
 constexpr int kAmbienteNacional = 91;
-
-std::string LerTexto(const fs::path& arquivo) {
-  std::ifstream entrada(arquivo, std::ios::binary);
-  return TextFileBytesToUtf8(std::string(std::istreambuf_iterator<char>(entrada), {}));
-}
 
 // The year of the oldest month folder ("P" + four digits + "_" + two digits) of the events
 // root; none when it holds none.
@@ -183,7 +176,7 @@ std::optional<fs::path> EnvioManifestacao::IMPMANIFEVE(const ContextoManifestaca
   std::string erro;
   CopiaSegura::Copiar(*achado, ctx.pastaTrabalho / "VEEvento" / achado->filename(), erro);
   CopiaSegura::Copiar(pdf, ctx.pastaTrabalho / "VEEvento" / pdf.filename(), erro);
-  ouvinte_.mostrarComprovante(LerTexto(*achado), pdf);
+  ouvinte_.mostrarComprovante(LerTextoArquivo(*achado), pdf);
   return achado;
 }
 

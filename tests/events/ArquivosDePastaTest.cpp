@@ -49,5 +49,23 @@ TEST(ArquivosDePasta, CleaningDeletesFilesAndKeepsSubfoldersWithTheirContent) {
   EXPECT_EQ(entradas, 0);
 }
 
+// "Não" in the encodings a stored proof may come in: written by this program (UTF-8, with or
+// without its mark) or by an older one (Windows-1252, where "ã" is the byte E3).
+TEST(ArquivosDePasta, AStoredTextReadsAsUtf8WhateverItsEncoding) {
+  test::TempDir dir;
+  const struct {
+    const char* nome;
+    std::string bytes;
+  } casos[] = {{"utf8.xml", "<x>N\xC3\xA3o</x>"},
+               {"marca.xml", "\xEF\xBB\xBF<x>N\xC3\xA3o</x>"},
+               {"cp1252.xml", "<x>N\xE3o</x>"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    test::WriteFile(dir / c.nome, c.bytes);
+    EXPECT_EQ(LerTextoArquivo(dir / c.nome), "<x>N\xC3\xA3o</x>");
+  }
+  EXPECT_EQ(LerTextoArquivo(dir / "nao-existe.xml"), "");
+}
+
 }  // namespace
 }  // namespace jox
