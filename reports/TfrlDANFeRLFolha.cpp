@@ -63,8 +63,9 @@ void PreencherCamposLocal(ReportBand& b, const std::string& prefixo, const Local
 
 }  // namespace
 
-TfrlDANFeRLFolha::TfrlDANFeRLFolha(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, ReportFonts& fonts)
-    : TfrlDANFeRL(ADANFe, ANFe, fonts) {}
+TfrlDANFeRLFolha::TfrlDANFeRLFolha(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, ReportFonts& fonts,
+                                   const FontSpec& fonteValor, int tagValor)
+    : TfrlDANFeRL(ADANFe, ANFe, fonts), fonteValor_(fonteValor), tagValor_(tagValor) {}
 
 TfrlDANFeRLFolha::~TfrlDANFeRLFolha() = default;
 
@@ -79,13 +80,78 @@ ReportLabel& TfrlDANFeRLFolha::Rotulo(const std::string& banda, const std::strin
 }
 
 TfrlDANFeRLFolha::Celula TfrlDANFeRLFolha::NovaCelula(ReportBand& banda, const std::string& nome,
-                                                      const std::string& legenda, HAlign alinhamento,
-                                                      const FontSpec& fonteValor, int tagValor) {
+                                                      const std::string& legenda, HAlign alinhamento) {
   Celula c;
-  c.legenda = &NovoRotulo(banda, nome + "Legenda", legenda, 0, 0, 10, 8, Arial(7), 10);
-  c.valor = &NovoRotulo(banda, nome, "", 0, 0, 10, 12, fonteValor, tagValor, alinhamento);
+  c.legenda = &NovoRotulo(banda, nome + "Legenda", legenda, 0, 0, 10, 8, Arial(7), kTagLegenda);
+  c.valor = &NovoRotulo(banda, nome, "", 0, 0, 10, 12, fonteValor_, tagValor_, alinhamento);
   c.valor->valign = VAlign::Bottom;
   return c;
+}
+
+void TfrlDANFeRLFolha::CriarCelulasTransporte(ReportBand& b) {
+  NovaCelula(b, "rllTransNome", "RAZÃO SOCIAL");
+  NovaCelula(b, "rllTransModFrete", "FRETE POR CONTA");
+  NovaCelula(b, "rllTransCodigoANTT", "CÓDIGO ANTT");
+  NovaCelula(b, "rllTransPlaca", "PLACA DO VEÍCULO");
+  NovaCelula(b, "rllTransUFPlaca", "UF");
+  NovaCelula(b, "rllTransCNPJ", "CNPJ / CPF");
+  NovaCelula(b, "rllTransEndereco", "ENDEREÇO");
+  NovaCelula(b, "rllTransCidade", "MUNICÍPIO");
+  NovaCelula(b, "rllTransUF", "UF");
+  NovaCelula(b, "rllTransIE", "INSCRIÇÃO ESTADUAL");
+  volumes_ = {NovaCelula(b, "rllTransQTDE", "QUANTIDADE", HAlign::Right),
+              NovaCelula(b, "rllTransEspecie", "ESPÉCIE"),
+              NovaCelula(b, "rllTransMarca", "MARCA"),
+              NovaCelula(b, "rllTransNumeracao", "NUMERAÇÃO"),
+              NovaCelula(b, "rllTransPesoBruto", "PESO BRUTO", HAlign::Right),
+              NovaCelula(b, "rllTransPesoLiq", "PESO LÍQUIDO", HAlign::Right)};
+}
+
+ReportLabel& TfrlDANFeRLFolha::FaixaCinza(ReportBand& b, const std::string& nome, double topo, double largura,
+                                          double altura, const FontSpec& fonte) {
+  auto& faixa = NovoRotulo(b, nome, "", 0, topo, largura, altura, fonte, 0, HAlign::Center);
+  faixa.fill = 0x999999;
+  faixa.color = 0xFFFFFF;
+  faixa.valign = VAlign::Center;
+  return faixa;
+}
+
+ReportBand& TfrlDANFeRLFolha::CriarContinuacao(double altura, double largura, double xDireita, double larguraMemo) {
+  ReportBand& b = rlNFe_.AddBody("rlbContinuacaoInformacoesComplementares", altura);
+  b.autoExpand = true;
+  b.canSplit = true;
+  b.visible = false;
+  // The frame's lower line stays under the memo however it grows.
+  LinhaH(b, "rldContinuacaoTopo", 0, 10, largura);
+  LinhaV(b, "rldContinuacaoEsquerda", 0, 10, altura - 10).anchor = ReportElement::Anchor::Stretch;
+  LinhaV(b, "rldContinuacaoDireita", xDireita, 10, altura - 10).anchor = ReportElement::Anchor::Stretch;
+  LinhaH(b, "rldContinuacaoBase", 0, altura - 1, largura).anchor = ReportElement::Anchor::Bottom;
+  NovoRotulo(b, "rllContinuacao", "CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES", 3, 12, 400, 8, Arial(7));
+  NovoMemo(b, "rlmContinuacaoDadosAdicionais", 8, 24, larguraMemo, 10, FontSpec{"Times New Roman", 9},
+           kTagComplementar)
+      .autoHeight = true;
+  b.beforePrint = [this](BandContext& ctx) {
+    // The continuation starts on a page of its own unless it may share page 1.
+    if (!fpDANFe.ImprimeContinuacaoDadosAdicionaisPrimeiraPagina && ctx.page == 1) ctx.newPage = true;
+    return true;
+  };
+  return b;
+}
+
+bool TfrlDANFeRLFolha::TituloDosItens(const BandContext& ctx) {
+  Rotulo("rlbCabecalhoItens", "rllTituloItens").text =
+      ctx.page == 1 ? "DADOS DO PRODUTO / SERVIÇOS" : "CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS";
+  return true;
+}
+
+bool TfrlDANFeRLFolha::MostrarCabecalhoItens(const BandContext& ctx) const {
+  return ctx.page == 1 || fpNFe.Det.Count() > 0;
+}
+
+bool TfrlDANFeRLFolha::MostrarISSQN(const BandContext& ctx) const {
+  if (ctx.page != 1) return false;
+  const TISSQNtot& t = fpNFe.Total.ISSQNtot;
+  return fpDANFe.ExibeDadosISSQN || ((t.vServ + t.vBC + t.vISS) > Decimal4() && !fpNFe.Emit.IM.empty());
 }
 
 TfrlDANFeRLFolha::Celula TfrlDANFeRLFolha::CelulaDe(ReportBand& banda, const std::string& nome) {
@@ -458,7 +524,7 @@ void TfrlDANFeRLFolha::PreencherFatura(ReportBand& b, const std::string& pagamen
   b.Get<ReportLabel>("rllFaturaLiquido").text = temFatura ? Dinheiro(fat.vLiq) : "";
 }
 
-int TfrlDANFeRLFolha::PreencherDuplicatas(ReportBand& b, const GradeDuplicatas& g, const FontSpec& fonte) {
+void TfrlDANFeRLFolha::PreencherDuplicatas(ReportBand& b, const GradeDuplicatas& g, const FontSpec& fonte) {
   const auto& dups = fpNFe.Cobr.Dup;
   b.visible = dups.Count() > 0;
   for (int i = 0; i < dups.Count(); ++i) {
@@ -471,7 +537,88 @@ int TfrlDANFeRLFolha::PreencherDuplicatas(ReportBand& b, const GradeDuplicatas& 
     NovoRotulo(b, "rllFatValor" + n, Dinheiro(dup.vDup), x + g.xValor, y, g.larguraValor, 10, fonte, 0,
                HAlign::Right);
   }
-  return (dups.Count() + g.porLinha - 1) / g.porLinha;
+  const int linhas = (dups.Count() + g.porLinha - 1) / g.porLinha;
+  const double moldura = g.alturaMoldura + g.entreLinhas * std::max(0, linhas - 1);
+  b.Find("rlsQuadroDuplicatas")->height = moldura;
+  for (int col = 1; col < g.porLinha; ++col) b.Find("rldDupDivisor" + std::to_string(col))->height = moldura;
+  b.height = moldura + g.alemMoldura;
+}
+
+void TfrlDANFeRLFolha::IniciarPreparacao() {
+  TDFeReportBandas::AjustarMargem(rlNFe_, fpDANFe);
+  L_ = std::max(1, fpDANFe.AltLinhaComun);
+}
+
+void TfrlDANFeRLFolha::ConcluirPreparacao() {
+  fpQuantItens = fpNFe.Det.Count();
+  ExpandirDadosAdicionais();
+  rlNFe_.title = OnlyNumbers(fpNFe.infNFe.ID);
+}
+
+void TfrlDANFeRLFolha::PreencherTextosCanhoto(std::string& frase, ReportLabel& numero, ReportLabel& serie) {
+  // The designed sentence is kept: a second preparation fills it again.
+  if (FRecebemoDe.empty()) FRecebemoDe = frase;
+  frase = TextoRecebemoDe(FRecebemoDe);
+  numero.text = TextoNumero();
+  serie.text = TextoSerie();
+}
+
+void TfrlDANFeRLFolha::PreencherResumoCanhoto(ReportLabel& resumo) const {
+  resumo.visible = fpDANFe.ExibeResumoCanhoto;
+  resumo.text = TextoResumoCanhoto();
+}
+
+void TfrlDANFeRLFolha::AjustarNatureza(double topo, double xProtocolo, double xIE1, double xIE2, double direita) {
+  const double L = L_;
+  ReportBand& e = Banda("rlbEmitente");
+  e.height = 2 * L + topo + 3;
+  e.Find("rlsQuadroNatureza")->SetBounds(0, topo, direita, 2 * L + 1);
+  e.Find("rldNaturezaLinha")->top = topo + L;
+  e.Find("rldNaturezaDivisor")->SetBounds(xProtocolo, topo, 1, L + 1);
+  e.Find("rldIEDivisor1")->SetBounds(xIE1, topo + L, 1, L + 1);
+  e.Find("rldIEDivisor2")->SetBounds(xIE2, topo + L, 1, L + 1);
+  Posicionar(CelulaDe(e, "rllNatOperacao"), 0, xProtocolo, topo, L);
+  Posicionar(CelulaDe(e, "rllProtocolo"), xProtocolo, direita, topo, L);
+  Posicionar(CelulaDe(e, "rllInscricaoEstadual"), 0, xIE1, topo + L, L);
+  Posicionar(CelulaDe(e, "rllInscrEstSubst"), xIE1, xIE2, topo + L, L);
+  Posicionar(CelulaDe(e, "rllEmitCNPJ"), xIE2, direita, topo + L, L);
+}
+
+double TfrlDANFeRLFolha::AjustarColunaCodigo() {
+  const double largura = fpDANFe.LarguraCodProd;
+  const double divisor = largura + 2;
+  ReportBand& cab = Banda("rlbCabecalhoItens");
+  ReportBand& item = Banda("rlbItens");
+  cab.Find("rldCabCodigo")->left = divisor;
+  item.Find("rldItemCodigo")->left = divisor;
+  item.Find("txtCodigo")->width = largura;
+  cab.Find("rlmCodProd")->width = largura;
+  return divisor;
+}
+
+std::string TfrlDANFeRLFolha::FamiliaDaFonte() const {
+  const TFonte& fonte = fpDANFe.Fonte();
+  return fonte.Nome == nfArial ? "Arial" : fonte.Nome == nfCourierNew ? "Courier New" : "Times New Roman";
+}
+
+void TfrlDANFeRLFolha::AplicarFontesEmitente() {
+  const TFonte& fonte = fpDANFe.Fonte();
+  ReportBand& e = Banda("rlbEmitente");
+  e.Get<ReportMemo>("rlmEmitente").font.size = FontSpec::PointsToPixels(fonte.TamanhoFonteRazaoSocial);
+  e.Get<ReportMemo>("rlmEndereco").font.size =
+      FontSpec::PointsToPixels(fonte.TamanhoFonteEndereco >= 1 ? fonte.TamanhoFonteEndereco : 7);
+}
+
+void TfrlDANFeRLFolha::ReduzirPontos(FontSpec& f, double pontos) {
+  f.size = FontSpec::PointsToPixels(std::round(FontSpec::PixelsToPoints(f.size)) - pontos);
+}
+
+void TfrlDANFeRLFolha::ParaCadaTexto(ReportBand& b,
+                                     const std::function<void(ReportElement&, FontSpec&, HAlign)>& regra) {
+  for (auto& e : b.elements) {
+    if (auto* l = dynamic_cast<ReportLabel*>(e.get())) regra(*l, l->font, l->align);
+    else if (auto* m = dynamic_cast<ReportMemo*>(e.get())) regra(*m, m->font, m->align);
+  }
 }
 
 void TfrlDANFeRLFolha::AjustarColunasValores(const ColunasValores& d) {

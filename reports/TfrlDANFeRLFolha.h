@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@ class QImage;
 namespace jox {
 
 class ReportBand;
+struct BandContext;
 struct ReportDetail;
 class ReportElement;
 class ReportImage;
@@ -28,6 +30,13 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
  public:
   ~TfrlDANFeRLFolha() override;
 
+  // Element roles both layouts give alike, used by the font rules (each layout has its own
+  // values' role).
+  static constexpr int kTagTitulo = 30;
+  static constexpr int kTagLegenda = 10;
+  static constexpr int kTagComplementar = 20;
+  static constexpr int kTagEmitente = 4;
+
   // A caption and its value in one box of a block.
   struct Celula {
     ReportLabel* legenda = nullptr;
@@ -40,7 +49,9 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
                          double deslocamentoLegenda = 1);
 
  protected:
-  TfrlDANFeRLFolha(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, ReportFonts& fonts);
+  // The cells' values take the layout's font and role.
+  TfrlDANFeRLFolha(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, ReportFonts& fonts, const FontSpec& fonteValor,
+                   int tagValor);
 
   // A column of the item rows: a value cell (a growing memo or a one-line label).
   struct ColunaItem {
@@ -72,11 +83,14 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
     double codigoDuas, codigoUma, descricaoDuas, descricaoUma, alturaDuas, alturaUma;
   };
   // Where the instalments go: groups of number, due date and value, filled along a row.
+  // The frame and its column dividers grow a row at a time from their designed height; the
+  // band keeps its room beyond the frame.
   struct GradeDuplicatas {
     int porLinha;
     double x0, passo;
     double topo, entreLinhas;
     double larguraNumero, xData, larguraData, xValor, larguraValor;
+    double alturaMoldura, alemMoldura;
   };
 
   // The DANFE box of the identification: its title lines, entry or exit, number, series and
@@ -89,8 +103,23 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   };
   void CriarQuadroDANFE(ReportBand& b, const QuadroDANFE& q);
 
-  Celula NovaCelula(ReportBand& banda, const std::string& nome, const std::string& legenda, HAlign alinhamento,
-                    const FontSpec& fonteValor, int tagValor);
+  Celula NovaCelula(ReportBand& banda, const std::string& nome, const std::string& legenda,
+                    HAlign alinhamento = HAlign::Left);
+  // The transport block's cells, in the order of its rows; the last row's are the volumes'.
+  void CriarCelulasTransporte(ReportBand& b);
+  // A grey bar with its text white and centred (the cancelled and contingency notices).
+  static ReportLabel& FaixaCinza(ReportBand& b, const std::string& nome, double topo, double largura, double altura,
+                                 const FontSpec& fonte);
+  // The band that continues the complementary information after the items: its frame's sides
+  // and bottom grow with the text; the right side stands at xDireita.
+  ReportBand& CriarContinuacao(double altura, double largura, double xDireita, double larguraMemo);
+  // Printing conditions and page texts the layouts' bands share.
+  // The item header's title: from page 2 on it tells that the items continue.
+  bool TituloDosItens(const BandContext& ctx);
+  // The item header on page 1, and on later pages while there are items.
+  bool MostrarCabecalhoItens(const BandContext& ctx) const;
+  // The ISSQN block on page 1, when asked for or when the issuer has services to show.
+  bool MostrarISSQN(const BandContext& ctx) const;
   // The item rows: one record per item; the row fills itself from its item, and the line of
   // its own additional information follows it when shown.
   ReportBand& NovaBandaItens(double altura);
@@ -119,8 +148,26 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   void PreencherLocal(ReportBand& b, const std::string& prefixo, bool retirada);
   void PreencherFatura(ReportBand& b, const std::string& pagamentoAVista);
   // Every instalment prints, in the font given (the values are made after the font rules
-  // ran); returns the number of rows.
-  int PreencherDuplicatas(ReportBand& b, const GradeDuplicatas& grade, const FontSpec& fonte);
+  // ran), and the frame grows to hold their rows.
+  void PreencherDuplicatas(ReportBand& b, const GradeDuplicatas& grade, const FontSpec& fonte);
+  // Start and end of the preparation: margins and row height; items count, the growing
+  // additional data and the job's title.
+  void IniciarPreparacao();
+  void ConcluirPreparacao();
+  // The stub's receipt sentence with the issuer's name, number and series; and its summary.
+  void PreencherTextosCanhoto(std::string& frase, ReportLabel& numero, ReportLabel& serie);
+  void PreencherResumoCanhoto(ReportLabel& resumo) const;
+  // The identification's lower box: nature and protocol over the registrations, rows of L_.
+  void AjustarNatureza(double topo, double xProtocolo, double xIE1, double xIE2, double direita);
+  // The code column of the item header and rows takes its set width; gives the divider's x.
+  double AjustarColunaCodigo();
+  // The family of the setting's font, and the font sizes of the issuer's name and address.
+  std::string FamiliaDaFonte() const;
+  void AplicarFontesEmitente();
+  // A font smaller by whole points, as the Courier New rules shrink it.
+  static void ReduzirPontos(FontSpec& f, double pontos);
+  // The rule for each text element of the band (labels and memos).
+  static void ParaCadaTexto(ReportBand& b, const std::function<void(ReportElement&, FontSpec&, HAlign)>& regra);
   void AjustarColunasValores(const ColunasValores& designado);
   // The code caption narrows to two lines and shortens its text by its width, and so does the
   // description caption.
@@ -162,6 +209,10 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   std::vector<Celula> volumes_;
   std::shared_ptr<QImage> marcaDagua_;
   ReportImage* logo_ = nullptr;
+
+ private:
+  FontSpec fonteValor_;
+  int tagValor_;
 };
 
 }  // namespace jox

@@ -65,7 +65,7 @@ void PosicionarLinhas(ReportBand& b, const std::vector<std::vector<Cel>>& linhas
 }  // namespace
 
 TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, ReportFonts& fonts)
-    : TfrlDANFeRLFolha(ADANFe, ANFe, fonts) {
+    : TfrlDANFeRLFolha(ADANFe, ANFe, fonts, Arial(9, true), kTagValor) {
   rlNFe_.pageWidth = 1123;
   rlNFe_.pageHeight = 794;
   CriarEmitente();
@@ -93,11 +93,6 @@ TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem(TZeltNFeDANFeRL& ADANFe, const TNFe& AN
 }
 
 TfrlDANFeRLPaisagem::~TfrlDANFeRLPaisagem() = default;
-
-TfrlDANFeRLPaisagem::Celula TfrlDANFeRLPaisagem::NovaCelula(ReportBand& banda, const std::string& nome,
-                                                            const std::string& legenda, HAlign alinhamento) {
-  return TfrlDANFeRLFolha::NovaCelula(banda, nome, legenda, alinhamento, Arial(9, true), kTagValor);
-}
 
 void TfrlDANFeRLPaisagem::NovoTituloLateral(ReportBand& b, const std::string& nome,
                                             const std::vector<std::string>& linhas, ReportElement& moldura,
@@ -175,12 +170,7 @@ void TfrlDANFeRLPaisagem::CriarEmitente() {
   NovaCelula(b, "rllInscricaoEstadual", "INSCRIÇÃO ESTADUAL");
   NovaCelula(b, "rllInscrEstSubst", "INSCRIÇÃO ESTADUAL DO SUBST. TRIB.");
   NovaCelula(b, "rllEmitCNPJ", "CNPJ");
-  b.beforePrint = [this](BandContext& ctx) {
-    // From page 2 on the item header tells that the items continue.
-    Rotulo("rlbCabecalhoItens", "rllTituloItens").text =
-        ctx.page == 1 ? "DADOS DO PRODUTO / SERVIÇOS" : "CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS";
-    return true;
-  };
+  b.beforePrint = [this](BandContext& ctx) { return TituloDosItens(ctx); };
 }
 
 void TfrlDANFeRLPaisagem::CriarDestinatario() {
@@ -307,38 +297,15 @@ void TfrlDANFeRLPaisagem::CriarTransporte() {
   for (int x : {500, 616, 693, 773, 806}) LinhaV(b, "rldTransp1_" + std::to_string(x), x, 0, 30);
   for (int x : {500, 773, 806}) LinhaV(b, "rldTransp2_" + std::to_string(x), x, 30, 30);
   for (int x : {123, 290, 500, 615, 806}) LinhaV(b, "rldTransp3_" + std::to_string(x), x, 60, 32);
-  NovaCelula(b, "rllTransNome", "RAZÃO SOCIAL");
-  NovaCelula(b, "rllTransModFrete", "FRETE POR CONTA");
-  NovaCelula(b, "rllTransCodigoANTT", "CÓDIGO ANTT");
-  NovaCelula(b, "rllTransPlaca", "PLACA DO VEÍCULO");
-  NovaCelula(b, "rllTransUFPlaca", "UF");
-  NovaCelula(b, "rllTransCNPJ", "CNPJ / CPF");
-  NovaCelula(b, "rllTransEndereco", "ENDEREÇO");
-  NovaCelula(b, "rllTransCidade", "MUNICÍPIO");
-  NovaCelula(b, "rllTransUF", "UF");
-  NovaCelula(b, "rllTransIE", "INSCRIÇÃO ESTADUAL");
-  volumes_ = {NovaCelula(b, "rllTransQTDE", "QUANTIDADE", HAlign::Right),
-              NovaCelula(b, "rllTransEspecie", "ESPÉCIE"),
-              NovaCelula(b, "rllTransMarca", "MARCA"),
-              NovaCelula(b, "rllTransNumeracao", "NUMERAÇÃO"),
-              NovaCelula(b, "rllTransPesoBruto", "PESO BRUTO", HAlign::Right),
-              NovaCelula(b, "rllTransPesoLiq", "PESO LÍQUIDO", HAlign::Right)};
+  CriarCelulasTransporte(b);
 }
 
 void TfrlDANFeRLPaisagem::CriarAvisos() {
-  ReportBand& c = rlNFe_.AddColumnHeader("rlbCanceladaDenegada", 30);
-  auto& barra = NovoRotulo(c, "rllCanceladaDenegada", "", 0, 4, kMoldura, 22, Arial(16, true), 0, HAlign::Center);
-  barra.fill = 0x999999;
-  barra.color = 0xFFFFFF;
-  barra.valign = VAlign::Center;
-  Seguindo(barra, Seguir::Alargar);
-
+  Seguindo(FaixaCinza(rlNFe_.AddColumnHeader("rlbCanceladaDenegada", 30), "rllCanceladaDenegada", 4, kMoldura, 22,
+                      Arial(16, true)),
+           Seguir::Alargar);
   ReportBand& a = rlNFe_.AddColumnHeader("rlbAvisoContingencia", 28);
-  auto& aviso = NovoRotulo(a, "rllAvisoContingencia", "", 0, 0, kMoldura, 15, Arial(13, true), 0, HAlign::Center);
-  aviso.fill = 0x999999;
-  aviso.color = 0xFFFFFF;
-  aviso.valign = VAlign::Center;
-  Seguindo(aviso, Seguir::Alargar);
+  Seguindo(FaixaCinza(a, "rllAvisoContingencia", 0, kMoldura, 15, Arial(13, true)), Seguir::Alargar);
   Seguindo(NovoRotulo(a, "rllDadosContingencia", "", 0, 16, kMoldura, 11, Arial(9), 0, HAlign::Center),
            Seguir::Alargar);
 }
@@ -395,7 +362,7 @@ void TfrlDANFeRLPaisagem::CriarCabecalhoItens() {
   direita(LinhaV(b, "rldCabDesconto", P + 292, 12, 23));
   for (int x : {45, 71, 95, 124, 349, 408, 448, 500, 542, 581})
     direita(LinhaV(b, "rldCab" + std::to_string(int(P) + x), P + x, 12, 23));
-  b.beforePrint = [this](BandContext& ctx) { return ctx.page == 1 || fpNFe.Det.Count() > 0; };
+  b.beforePrint = [this](BandContext& ctx) { return MostrarCabecalhoItens(ctx); };
 }
 
 void TfrlDANFeRLPaisagem::CriarItens() {
@@ -462,29 +429,11 @@ void TfrlDANFeRLPaisagem::CriarItens() {
 }
 
 void TfrlDANFeRLPaisagem::CriarContinuacao() {
-  ReportBand& b = rlNFe_.AddBody("rlbContinuacaoInformacoesComplementares", 35);
-  b.autoExpand = true;
-  b.canSplit = true;
-  b.visible = false;
-  Seguindo(LinhaH(b, "rldContinuacaoTopo", 0, 10, kMoldura), Seguir::Alargar);
-  LinhaV(b, "rldContinuacaoEsquerda", 0, 10, 25).anchor = ReportElement::Anchor::Stretch;
-  auto& direita = LinhaV(b, "rldContinuacaoDireita", kMoldura, 10, 25);
-  direita.anchor = ReportElement::Anchor::Stretch;
-  Seguindo(direita, Seguir::Mover);
-  auto& base = LinhaH(b, "rldContinuacaoBase", 0, 34, kMoldura);
-  base.anchor = ReportElement::Anchor::Bottom;
-  Seguindo(base, Seguir::Alargar);
-  NovoRotulo(b, "rllContinuacao", "CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES", 3, 12, 400, 8, Arial(7));
-  // Inside its frame on every page: as wide as the frame less the margins of its left.
-  auto& memo = NovoMemo(b, "rlmContinuacaoDadosAdicionais", 8, 24, kMoldura - 16, 10, FontSpec{"Times New Roman", 9},
-                        kTagComplementar);
-  memo.autoHeight = true;
-  Seguindo(memo, Seguir::Alargar);
-  b.beforePrint = [this](BandContext& ctx) {
-    // The continuation starts on a page of its own unless it may share page 1.
-    if (!fpDANFe.ImprimeContinuacaoDadosAdicionaisPrimeiraPagina && ctx.page == 1) ctx.newPage = true;
-    return true;
-  };
+  // Inside its frame on every page: the memo as wide as the frame less the margins of its left.
+  ReportBand& b = TfrlDANFeRLFolha::CriarContinuacao(35, kMoldura, kMoldura, kMoldura - 16);
+  for (const char* nome : {"rldContinuacaoTopo", "rldContinuacaoBase", "rlmContinuacaoDadosAdicionais"})
+    Seguindo(*b.Find(nome), Seguir::Alargar);
+  Seguindo(*b.Find("rldContinuacaoDireita"), Seguir::Mover);
 }
 
 void TfrlDANFeRLPaisagem::CriarISSQN() {
@@ -500,11 +449,7 @@ void TfrlDANFeRLPaisagem::CriarISSQN() {
     const double x1 = i + 1 < cels.size() ? cels[i + 1].x : kMoldura;
     Posicionar(NovaCelula(b, cels[i].nome, cels[i].legenda, cels[i].alinhamento), cels[i].x, x1, 0, 27);
   }
-  b.beforePrint = [this](BandContext& ctx) {
-    if (ctx.page != 1) return false;
-    const TISSQNtot& t = fpNFe.Total.ISSQNtot;
-    return fpDANFe.ExibeDadosISSQN || ((t.vServ + t.vBC + t.vISS) > Decimal4() && !fpNFe.Emit.IM.empty());
-  };
+  b.beforePrint = [this](BandContext& ctx) { return MostrarISSQN(ctx); };
 }
 
 void TfrlDANFeRLPaisagem::CriarDadosAdicionais() {
@@ -580,8 +525,7 @@ std::string TfrlDANFeRLPaisagem::TextoSerie() const { return "SÉRIE " + std::to
 std::string TfrlDANFeRLPaisagem::CodigoItem(const TProd& p) const { return p.cProd; }
 
 void TfrlDANFeRLPaisagem::PrepararRelatorio() {
-  TDFeReportBandas::AjustarMargem(rlNFe_, fpDANFe);
-  L_ = std::max(1, fpDANFe.AltLinhaComun);
+  IniciarPreparacao();
   canhotoVisivel_ = true;
   if (!CarregarLogoEMarca()) {
     // Without a logo the address takes the place and width of the name.
@@ -622,19 +566,14 @@ void TfrlDANFeRLPaisagem::PrepararRelatorio() {
   AjustarCabecalhoItens(FontSpec::PointsToPixels(4), FontSpec::PointsToPixels(5));
   DividirInformacoesComplementares();
   AjustarTitulosLaterais();
-  fpQuantItens = fpNFe.Det.Count();
-  ExpandirDadosAdicionais();
-  rlNFe_.title = OnlyNumbers(fpNFe.infNFe.ID);
+  ConcluirPreparacao();
 }
 
 void TfrlDANFeRLPaisagem::PreencherCanhoto() {
   ReportBand& c = *canhoto_;
-  auto& frase = c.Get<ReportLabel>("rllRecebemoDe");
-  if (FRecebemoDe.empty()) FRecebemoDe = frase.text;
-  frase.text = TextoRecebemoDe(FRecebemoDe);
-  auto& resumo = c.Get<ReportLabel>("rllResumo");
-  resumo.visible = fpDANFe.ExibeResumoCanhoto;
-  resumo.text = TextoResumoCanhoto();
+  PreencherTextosCanhoto(c.Get<ReportLabel>("rllRecebemoDe").text, c.Get<ReportLabel>("rllCanhotoNumero"),
+                         c.Get<ReportLabel>("rllCanhotoSerie"));
+  PreencherResumoCanhoto(c.Get<ReportLabel>("rllResumo"));
   // The signing fields start right of a line that leaves room for the summary.
   const double x = fpDANFe.ExibeResumoCanhoto ? 25 : 15;
   c.Find("rldCanhotoDivisor")->left = x;
@@ -643,20 +582,13 @@ void TfrlDANFeRLPaisagem::PreencherCanhoto() {
   recebimento->width = kLarguraCanhoto - x;
   c.Find("rllIdentificacao")->left = x + 3;
   c.Find("rllDataRecebimento")->left = x + 3;
-  c.Get<ReportLabel>("rllCanhotoNumero").text = TextoNumero();
-  c.Get<ReportLabel>("rllCanhotoSerie").text = TextoSerie();
 }
 
 void TfrlDANFeRLPaisagem::AjustarColunasCodigoDescricao() {
-  const double largura = fpDANFe.LarguraCodProd;
-  const double divisor = largura + 2;
+  const double divisor = AjustarColunaCodigo();
   ReportBand& cab = Banda("rlbCabecalhoItens");
   ReportBand& item = Banda("rlbItens");
-  cab.Find("rldCabCodigo")->left = divisor;
-  item.Find("rldItemCodigo")->left = divisor;
-  item.Find("txtCodigo")->width = largura;
   auto& codigo = cab.Get<ReportMemo>("rlmCodProd");
-  codigo.width = largura;
   // The GTIN column, when shown, stands between code and description.
   const bool ean = fpDANFe.ExibeEAN();
   auto& capEAN = cab.Get<ReportMemo>("rllCabEAN");
@@ -702,11 +634,8 @@ void TfrlDANFeRLPaisagem::AplicarExpandeLogoMarca() {
 void TfrlDANFeRLPaisagem::AplicarFontes() {
   const TFonte& fonte = fpDANFe.Fonte();
   const bool courier = fonte.Nome == nfCourierNew;
-  const std::string familia = fonte.Nome == nfArial ? "Arial" : courier ? "Courier New" : "Times New Roman";
+  const std::string familia = FamiliaDaFonte();
   const double demais = FontSpec::PointsToPixels(fonte.TamanhoFonteDemaisCampos + 1);
-  auto menor = [](FontSpec& f) { f.size = FontSpec::PointsToPixels(std::round(FontSpec::PixelsToPoints(f.size)) - 1); };
-  Banda("rlbEmitente").Get<ReportMemo>("rlmEmitente").font.size =
-      FontSpec::PointsToPixels(fonte.TamanhoFonteRazaoSocial);
   // Elements placed on a band (or on the stub): the value rules, then the family.
   auto naBanda = [&](ReportElement& e, FontSpec& f, HAlign alinhamento, bool duplicatas) {
     const bool valor = e.tag == kTagValor || e.tag == kTagEndereco;
@@ -717,7 +646,7 @@ void TfrlDANFeRLPaisagem::AplicarFontes() {
     if (valor && alinhamento == HAlign::Left) e.width -= fpAuxDiferencaPDF;
     if (courier) {
       f.family = "Courier New";
-      if (e.tag == 0 || e.tag == kTagEndereco) menor(f);
+      if (e.tag == 0 || e.tag == kTagEndereco) ReduzirPontos(f, 1);
     } else if (e.tag != kTagComplementar) {
       f.family = familia;
     }
@@ -726,52 +655,33 @@ void TfrlDANFeRLPaisagem::AplicarFontes() {
   // family only.
   auto abaixo = [&](ReportElement& e, FontSpec& f) {
     f.family = familia;
-    if (courier && e.tag == 0) menor(f);
-  };
-  auto cada = [](ReportBand& b, const auto& regra) {
-    for (auto& e : b.elements) {
-      if (auto* l = dynamic_cast<ReportLabel*>(e.get())) regra(*l, l->font, l->align);
-      else if (auto* m = dynamic_cast<ReportMemo*>(e.get())) regra(*m, m->font, m->align);
-    }
+    if (courier && e.tag == 0) ReduzirPontos(f, 1);
   };
   for (ReportBand* b : bandas_) {
     if (b->name == "rlbItens") continue;  // the item values keep their Arial
     if (b->name == "rlbCabecalhoItens" || b->name == "RLBandInfAd") {
-      cada(*b, [&](ReportElement& e, FontSpec& f, HAlign) {
+      ParaCadaTexto(*b, [&](ReportElement& e, FontSpec& f, HAlign) {
         if (e.name == "rllTituloItens") naBanda(e, f, HAlign::Left, false);
         else abaixo(e, f);
       });
       continue;
     }
     const bool duplicatas = b->name == "rlbFatura";
-    cada(*b, [&](ReportElement& e, FontSpec& f, HAlign a) { naBanda(e, f, a, duplicatas); });
+    ParaCadaTexto(*b, [&](ReportElement& e, FontSpec& f, HAlign a) { naBanda(e, f, a, duplicatas); });
   }
-  cada(*canhoto_, [&](ReportElement& e, FontSpec& f, HAlign a) { naBanda(e, f, a, false); });
+  ParaCadaTexto(*canhoto_, [&](ReportElement& e, FontSpec& f, HAlign a) { naBanda(e, f, a, false); });
   if (courier) {
     auto& numero = Rotulo("rlbEmitente", "rllNumNF");
-    numero.font.size = FontSpec::PointsToPixels(std::round(FontSpec::PixelsToPoints(numero.font.size)) - 2);
+    ReduzirPontos(numero.font, 2);
     numero.top += 1;
   }
-  auto& endereco = Banda("rlbEmitente").Get<ReportMemo>("rlmEndereco");
-  endereco.font.size =
-      FontSpec::PointsToPixels(fonte.TamanhoFonteEndereco >= 1 ? fonte.TamanhoFonteEndereco : 7);
+  AplicarFontesEmitente();
 }
 
 void TfrlDANFeRLPaisagem::AjustarAlturaLinhas() {
   const double L = L_;
   // Identification: the lower box of two rows under the three boxes.
-  ReportBand& e = Banda("rlbEmitente");
-  e.height = 2 * L + 108;
-  e.Find("rlsQuadroNatureza")->SetBounds(0, 105, kMoldura, 2 * L + 1);
-  e.Find("rldNaturezaLinha")->top = 105 + L;
-  e.Find("rldNaturezaDivisor")->SetBounds(636, 105, 1, L + 1);
-  e.Find("rldIEDivisor1")->SetBounds(332, 105 + L, 1, L + 1);
-  e.Find("rldIEDivisor2")->SetBounds(664, 105 + L, 1, L + 1);
-  Posicionar(CelulaDe(e, "rllNatOperacao"), 0, 636, 105, L);
-  Posicionar(CelulaDe(e, "rllProtocolo"), 636, kMoldura, 105, L);
-  Posicionar(CelulaDe(e, "rllInscricaoEstadual"), 0, 332, 105 + L, L);
-  Posicionar(CelulaDe(e, "rllInscrEstSubst"), 332, 664, 105 + L, L);
-  Posicionar(CelulaDe(e, "rllEmitCNPJ"), 664, kMoldura, 105 + L, L);
+  AjustarNatureza(105, 636, 332, 664, kMoldura);
 
   // Recipient: three rows from the band's top.
   ReportBand& d = Banda("rlbDestinatario");
@@ -856,12 +766,9 @@ void TfrlDANFeRLPaisagem::PreencherDuplicatas() {
   // Every instalment prints, five to a row.
   // The values keep their designed 9 px in the family of the setting.
   FontSpec fonte = b.Get<ReportLabel>("rllDupLegNum0").font;
-  fonte.size = fpDANFe.Fonte().Nome == nfCourierNew ? FontSpec::PointsToPixels(std::round(FontSpec::PixelsToPoints(9)) - 1) : 9;
-  const int linhas = TfrlDANFeRLFolha::PreencherDuplicatas(b, {5, 35, 193, 15, 12, 70, 71, 57, 129, 60}, fonte);
-  const double moldura = 27 + 12.0 * std::max(0, linhas - 1);
-  b.Find("rlsQuadroDuplicatas")->height = moldura;
-  for (int col = 1; col < 5; ++col) b.Find("rldDupDivisor" + std::to_string(col))->height = moldura;
-  b.height = moldura + 1;
+  fonte.size = 9;
+  if (fpDANFe.Fonte().Nome == nfCourierNew) ReduzirPontos(fonte, 1);
+  TfrlDANFeRLFolha::PreencherDuplicatas(b, {5, 35, 193, 15, 12, 70, 71, 57, 129, 60, 27, 1}, fonte);
   b.Get<ReportLabel>("rllTituloDuplicatas1").text = fpNFe.Cobr.Dup.Count() < 6 ? "DUPL" : "DUPLICATA";
 }
 

@@ -19,13 +19,9 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRLFolha {
   TfrlDANFeRLPaisagem(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, ReportFonts& fonts);
   ~TfrlDANFeRLPaisagem() override;
 
-  // Element roles, used by the font rules.
-  static constexpr int kTagTitulo = 30;
-  static constexpr int kTagLegenda = 10;
+  // Element roles of this layout, used by the font rules.
   static constexpr int kTagValor = 70;
   static constexpr int kTagEndereco = 3;
-  static constexpr int kTagComplementar = 20;
-  static constexpr int kTagEmitente = 4;
 
   // Designed widths: the bands, the stub and the cutting strip beside it.
   static constexpr double kLarguraBanda = 998;
@@ -58,8 +54,6 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRLFolha {
   void CriarDadosAdicionais();
   void CriarCanhoto();
 
-  Celula NovaCelula(ReportBand& banda, const std::string& nome, const std::string& legenda,
-                    HAlign alinhamento = HAlign::Left);
   void NovoTituloLateral(ReportBand& b, const std::string& nome, const std::vector<std::string>& linhas,
                          ReportElement& moldura, const FontSpec& fonte);
   void Seguindo(ReportElement& e, Seguir modo) { seguem_.emplace_back(&e, modo); }

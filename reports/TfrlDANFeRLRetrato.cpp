@@ -34,7 +34,7 @@ constexpr char kPortal[] = "www.nfe.fazenda.gov.br/portal";
 }  // namespace
 
 TfrlDANFeRLRetrato::TfrlDANFeRLRetrato(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, ReportFonts& fonts)
-    : TfrlDANFeRLFolha(ADANFe, ANFe, fonts) {
+    : TfrlDANFeRLFolha(ADANFe, ANFe, fonts, Arial(11, true), kTagValor) {
   CriarCanhoto();
   CriarCanhotoBarra();
   ReportBand& divisao = rlNFe_.AddPageHeader("rlbDivisaoRecibo", 16);
@@ -51,7 +51,7 @@ TfrlDANFeRLRetrato::TfrlDANFeRLRetrato(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe
   CriarAvisos();
   CriarCabecalhoItens();
   CriarItens();
-  CriarContinuacao();
+  CriarContinuacao(37, kLargura, 739, 673);
   CriarISSQN();
   CriarDadosAdicionais();
   rlNFe_.beforePrint = [this] { PrepararRelatorio(); };
@@ -59,13 +59,6 @@ TfrlDANFeRLRetrato::TfrlDANFeRLRetrato(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe
 }
 
 TfrlDANFeRLRetrato::~TfrlDANFeRLRetrato() = default;
-
-TfrlDANFeRLRetrato::Celula TfrlDANFeRLRetrato::NovaCelula(ReportBand& banda, const std::string& nome,
-                                                          const std::string& legenda, int alinhamento) {
-  return TfrlDANFeRLFolha::NovaCelula(
-      banda, nome, legenda, alinhamento == 0 ? HAlign::Left : alinhamento == 1 ? HAlign::Right : HAlign::Center,
-      Arial(11, true), kTagValor);
-}
 
 // ---------------------------------------------------------------------------------------------
 // The designed form.
@@ -147,13 +140,7 @@ void TfrlDANFeRLRetrato::CriarEmitente() {
   NovaCelula(b, "rllInscricaoEstadual", "INSCRIÇÃO ESTADUAL");
   NovaCelula(b, "rllInscrEstSubst", "INSCRIÇÃO ESTADUAL DO SUBST. TRIB.");
   NovaCelula(b, "rllEmitCNPJ", "CNPJ / CPF");
-  b.beforePrint = [this](BandContext& ctx) {
-    // From page 2 on the item header tells that the items continue.
-    ReportBand& cab = Banda("rlbCabecalhoItens");
-    cab.Get<ReportLabel>("rllTituloItens").text =
-        ctx.page == 1 ? "DADOS DO PRODUTO / SERVIÇOS" : "CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS";
-    return true;
-  };
+  b.beforePrint = [this](BandContext& ctx) { return TituloDosItens(ctx); };
 }
 
 void TfrlDANFeRLRetrato::CriarDestinatario() {
@@ -167,16 +154,16 @@ void TfrlDANFeRLRetrato::CriarDestinatario() {
   for (int x : {316, 473, 522, 647}) LinhaV(b, "rldDestDivisor3_" + std::to_string(x), x, 75, 31);
   NovaCelula(b, "rllDestNome", "NOME / RAZÃO SOCIAL");
   NovaCelula(b, "rllDestCNPJ", "CNPJ / CPF");
-  NovaCelula(b, "rllEmissao", "DATA DA EMISSÃO", 2);
+  NovaCelula(b, "rllEmissao", "DATA DA EMISSÃO", HAlign::Center);
   NovaCelula(b, "rllDestEndereco", "ENDEREÇO");
   NovaCelula(b, "rllDestBairro", "BAIRRO / DISTRITO");
   NovaCelula(b, "rllDestCEP", "CEP");
-  NovaCelula(b, "rllDataSaida", "DATA SAÍDA / ENTRADA", 2);
+  NovaCelula(b, "rllDataSaida", "DATA SAÍDA / ENTRADA", HAlign::Center);
   NovaCelula(b, "rllDestCidade", "MUNICÍPIO");
   NovaCelula(b, "rllDestFone", "FONE / FAX");
   NovaCelula(b, "rllDestUF", "UF");
   NovaCelula(b, "rllDestIE", "INSCRIÇÃO ESTADUAL");
-  NovaCelula(b, "rllHoraSaida", "HORA DA SAÍDA", 2);
+  NovaCelula(b, "rllHoraSaida", "HORA DA SAÍDA", HAlign::Center);
 }
 
 void TfrlDANFeRLRetrato::CriarLocal(const std::string& banda, const std::string& titulo) {
@@ -213,13 +200,13 @@ void TfrlDANFeRLRetrato::CriarFatura() {
     const char* nome;
     const char* legenda;
     double x0, x1;
-    int alinhamento;
+    HAlign alinhamento;
   };
-  const C colunas[] = {{"rllFaturaPagamento", "PAGAMENTO", 0, 172, 0},
-                       {"rllFaturaNumero", "NÚMERO", 172, 320, 0},
-                       {"rllFaturaOriginal", "VALOR ORIGINAL", 320, 460, 1},
-                       {"rllFaturaDesconto", "VALOR DESCONTO", 460, 600, 1},
-                       {"rllFaturaLiquido", "VALOR LÍQUIDO", 600, kLargura, 1}};
+  const C colunas[] = {{"rllFaturaPagamento", "PAGAMENTO", 0, 172, HAlign::Left},
+                       {"rllFaturaNumero", "NÚMERO", 172, 320, HAlign::Left},
+                       {"rllFaturaOriginal", "VALOR ORIGINAL", 320, 460, HAlign::Right},
+                       {"rllFaturaDesconto", "VALOR DESCONTO", 460, 600, HAlign::Right},
+                       {"rllFaturaLiquido", "VALOR LÍQUIDO", 600, kLargura, HAlign::Right}};
   for (const C& c : colunas) {
     Celula cel = NovaCelula(b, c.nome, c.legenda, c.alinhamento);
     cel.legenda->align = cel.valor->align;
@@ -261,8 +248,8 @@ void TfrlDANFeRLRetrato::CriarImposto() {
   const char* linha2[][2] = {{"rllFrete", "VALOR DO FRETE"},       {"rllSeguro", "VALOR DO SEGURO"},
                              {"rllDesconto", "DESCONTO"},          {"rllAcessorias", "OUTRAS DESP. ACESS."},
                              {"rllValorIPI", "VALOR DO IPI"},      {"rllTotalNF", "VALOR TOTAL DA NOTA"}};
-  for (auto& c : linha1) NovaCelula(b, c[0], c[1], 1);
-  for (auto& c : linha2) NovaCelula(b, c[0], c[1], 1);
+  for (auto& c : linha1) NovaCelula(b, c[0], c[1], HAlign::Right);
+  for (auto& c : linha2) NovaCelula(b, c[0], c[1], HAlign::Right);
 }
 
 void TfrlDANFeRLRetrato::CriarTransporte() {
@@ -278,34 +265,14 @@ void TfrlDANFeRLRetrato::CriarTransporte() {
   for (int x : linha1) LinhaV(b, "rldTransp1_" + std::to_string(x), x, 13, 30);
   for (int x : linha2) LinhaV(b, "rldTransp2_" + std::to_string(x), x, 43, 30);
   for (int x : linha3) LinhaV(b, "rldTransp3_" + std::to_string(x), x, 73, 31).anchor = ReportElement::Anchor::Stretch;
-  NovaCelula(b, "rllTransNome", "RAZÃO SOCIAL");
-  NovaCelula(b, "rllTransModFrete", "FRETE POR CONTA");
-  NovaCelula(b, "rllTransCodigoANTT", "CÓDIGO ANTT");
-  NovaCelula(b, "rllTransPlaca", "PLACA DO VEÍCULO");
-  NovaCelula(b, "rllTransUFPlaca", "UF");
-  NovaCelula(b, "rllTransCNPJ", "CNPJ / CPF");
-  NovaCelula(b, "rllTransEndereco", "ENDEREÇO");
-  NovaCelula(b, "rllTransCidade", "MUNICÍPIO");
-  NovaCelula(b, "rllTransUF", "UF");
-  NovaCelula(b, "rllTransIE", "INSCRIÇÃO ESTADUAL");
-  volumes_ = {NovaCelula(b, "rllTransQTDE", "QUANTIDADE", 1), NovaCelula(b, "rllTransEspecie", "ESPÉCIE"),
-              NovaCelula(b, "rllTransMarca", "MARCA"),          NovaCelula(b, "rllTransNumeracao", "NUMERAÇÃO"),
-              NovaCelula(b, "rllTransPesoBruto", "PESO BRUTO", 1),
-              NovaCelula(b, "rllTransPesoLiq", "PESO LÍQUIDO", 1)};
+  CriarCelulasTransporte(b);
 }
 
 void TfrlDANFeRLRetrato::CriarAvisos() {
-  ReportBand& c = rlNFe_.AddColumnHeader("rlbCanceladaDenegada", 30);
-  auto& barra = NovoRotulo(c, "rllCanceladaDenegada", "", 0, 4, kLargura, 22, Arial(16, true), 0, HAlign::Center);
-  barra.fill = 0x999999;
-  barra.color = 0xFFFFFF;
-  barra.valign = VAlign::Center;
-
+  FaixaCinza(rlNFe_.AddColumnHeader("rlbCanceladaDenegada", 30), "rllCanceladaDenegada", 4, kLargura, 22,
+             Arial(16, true));
   ReportBand& a = rlNFe_.AddColumnHeader("rlbAvisoContingencia", 36);
-  auto& aviso = NovoRotulo(a, "rllAvisoContingencia", "", 0, 1, kLargura, 21, Arial(16, true), 0, HAlign::Center);
-  aviso.fill = 0x999999;
-  aviso.color = 0xFFFFFF;
-  aviso.valign = VAlign::Center;
+  FaixaCinza(a, "rllAvisoContingencia", 1, kLargura, 21, Arial(16, true));
   NovoRotulo(a, "rllDadosContingencia", "", 0, 24, kLargura, 10, Arial(8), 0, HAlign::Center);
 }
 
@@ -348,7 +315,7 @@ void TfrlDANFeRLRetrato::CriarCabecalhoItens() {
   legenda("rllCabAliquotas", "ALÍQUOTAS", 691, 14, 49);
   legenda("rllCabAliqICMS", "ICMS", 691, 22, 23);
   legenda("rllCabAliqIPI", "IPI", 715, 22, 25);
-  b.beforePrint = [this](BandContext& ctx) { return ctx.page == 1 || fpNFe.Det.Count() > 0; };
+  b.beforePrint = [this](BandContext& ctx) { return MostrarCabecalhoItens(ctx); };
 }
 
 void TfrlDANFeRLRetrato::CriarItens() {
@@ -389,27 +356,6 @@ void TfrlDANFeRLRetrato::CriarItens() {
   LinhaH(inf, "rldInfAdLinha", 0, 13, kLargura).anchor = ReportElement::Anchor::Bottom;
 }
 
-void TfrlDANFeRLRetrato::CriarContinuacao() {
-  // The frame's lower line stays 2 px under the memo however it grows.
-  ReportBand& b = rlNFe_.AddBody("rlbContinuacaoInformacoesComplementares", 37);
-  b.autoExpand = true;
-  b.canSplit = true;
-  b.visible = false;
-  LinhaH(b, "rldContinuacaoTopo", 0, 10, kLargura);
-  LinhaV(b, "rldContinuacaoEsquerda", 0, 10, 27).anchor = ReportElement::Anchor::Stretch;
-  LinhaV(b, "rldContinuacaoDireita", 739, 10, 27).anchor = ReportElement::Anchor::Stretch;
-  LinhaH(b, "rldContinuacaoBase", 0, 36, kLargura).anchor = ReportElement::Anchor::Bottom;
-  NovoRotulo(b, "rllContinuacao", "CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES", 3, 12, 400, 8, Arial(7));
-  auto& memo = NovoMemo(b, "rlmContinuacaoDadosAdicionais", 8, 24, 673, 10,
-                        FontSpec{"Times New Roman", 9}, kTagComplementar);
-  memo.autoHeight = true;
-  b.beforePrint = [this](BandContext& ctx) {
-    // The continuation starts on a page of its own unless it may share page 1.
-    if (!fpDANFe.ImprimeContinuacaoDadosAdicionaisPrimeiraPagina && ctx.page == 1) ctx.newPage = true;
-    return true;
-  };
-}
-
 void TfrlDANFeRLRetrato::CriarISSQN() {
   ReportBand& b = rlNFe_.AddPageFooter("rlbISSQN", 52);
   NovoRotulo(b, "rllTituloISSQN", "CÁLCULO DO ISSQN", 0, 0, 400, 12, Arial(8, true), kTagTitulo);
@@ -421,14 +367,10 @@ void TfrlDANFeRLRetrato::CriarISSQN() {
   for (int i = 0; i < 4; ++i) {
     const double x = 185 * i;
     if (i > 0) LinhaV(b, "rldISSQN" + std::to_string(i), x, 13, 31);
-    Posicionar(NovaCelula(b, celulas[i][0], celulas[i][1], i == 0 ? 0 : 1), x, i == 3 ? kLargura : x + 185, 13, 30);
+    Posicionar(NovaCelula(b, celulas[i][0], celulas[i][1], i == 0 ? HAlign::Left : HAlign::Right), x,
+               i == 3 ? kLargura : x + 185, 13, 30);
   }
-  b.beforePrint = [this](BandContext& ctx) {
-    if (ctx.page != 1) return false;
-    const TISSQNtot& t = fpNFe.Total.ISSQNtot;
-    return fpDANFe.ExibeDadosISSQN ||
-           ((t.vServ + t.vBC + t.vISS) > Decimal4() && !fpNFe.Emit.IM.empty());
-  };
+  b.beforePrint = [this](BandContext& ctx) { return MostrarISSQN(ctx); };
 }
 
 void TfrlDANFeRLRetrato::CriarDadosAdicionais() {
@@ -460,8 +402,7 @@ std::string TfrlDANFeRLRetrato::TextoSerie() const { return "SÉRIE " + IntToZer
 std::string TfrlDANFeRLRetrato::CodigoItem(const TProd& p) const { return fpDANFe.ManterCodigo(p.cEAN, p.cProd); }
 
 void TfrlDANFeRLRetrato::PrepararRelatorio() {
-  TDFeReportBandas::AjustarMargem(rlNFe_, fpDANFe);
-  L_ = std::max(1, fpDANFe.AltLinhaComun);
+  IniciarPreparacao();
 
   ReportBand& emitente = Banda("rlbEmitente");
   if (!CarregarLogoEMarca()) {
@@ -473,9 +414,7 @@ void TfrlDANFeRLRetrato::PrepararRelatorio() {
 
   // Receipt stub: the summary line and the captions under its line.
   ReportBand& canhoto = Banda("rlbReciboHeader");
-  auto& resumo = canhoto.Get<ReportLabel>("rllResumo");
-  resumo.visible = fpDANFe.ExibeResumoCanhoto;
-  resumo.text = TextoResumoCanhoto();
+  PreencherResumoCanhoto(canhoto.Get<ReportLabel>("rllResumo"));
   const double linha = fpDANFe.ExibeResumoCanhoto ? 25 : 15;
   canhoto.Get<ReportLine>("rldCanhotoLinha").top = linha;
   auto& divisor = canhoto.Get<ReportLine>("rldCanhotoDivisor");
@@ -491,9 +430,6 @@ void TfrlDANFeRLRetrato::PrepararRelatorio() {
   AplicarFormularioContinuo();
   AplicarExpandeLogoMarca();
   AplicarFontes();
-  auto& endereco = emitente.Get<ReportMemo>("rlmEndereco");
-  endereco.font.size = FontSpec::PointsToPixels(
-      fpDANFe.Fonte().TamanhoFonteEndereco >= 1 ? fpDANFe.Fonte().TamanhoFonteEndereco : 7);
   AjustarAlturaLinhas();
   CarregarInformacoesComplementares();
   PreencherIdentificacao();
@@ -517,9 +453,7 @@ void TfrlDANFeRLRetrato::PrepararRelatorio() {
   AjustarCabecalhoItens(6, 7);
   DividirInformacoesComplementares();
   PosicionarCanhoto();
-  fpQuantItens = fpNFe.Det.Count();
-  ExpandirDadosAdicionais();
-  rlNFe_.title = OnlyNumbers(fpNFe.infNFe.ID);
+  ConcluirPreparacao();
   AplicarLogoEmCima();
 }
 
@@ -527,29 +461,19 @@ void TfrlDANFeRLRetrato::PreencherDuplicatas() {
   ReportBand& b = Banda("rlbFatura");
   // Every instalment prints: the block grows by one row of four for each four of them.
   // The values take the block's font, as the recipient's values have it after the font rules.
-  const int linhas = TfrlDANFeRLFolha::PreencherDuplicatas(b, {4, 3, 185, 25, 13, 66, 64, 53, 119, 58},
-                                                           Rotulo("rlbDestinatario", "rllDestNome").font);
-  const double moldura = 27 + 13.0 * std::max(0, linhas - 1);
-  b.Find("rlsQuadroDuplicatas")->height = moldura;
-  for (int col = 1; col < 4; ++col) b.Find("rldDupDivisor" + std::to_string(col))->height = moldura;
-  b.height = moldura + 17;
+  TfrlDANFeRLFolha::PreencherDuplicatas(b, {4, 3, 185, 25, 13, 66, 64, 53, 119, 58, 27, 17},
+                                        Rotulo("rlbDestinatario", "rllDestNome").font);
 }
 
 void TfrlDANFeRLRetrato::AjustarColunasCodigoDescricao() {
-  const double largura = fpDANFe.LarguraCodProd;
-  const double divisor = largura + 2;
+  const double divisor = AjustarColunaCodigo();
   ReportBand& cab = Banda("rlbCabecalhoItens");
-  ReportBand& item = Banda("rlbItens");
-  cab.Get<ReportLine>("rldCabCodigo").left = divisor;
-  item.Get<ReportLine>("rldItemCodigo").left = divisor;
-  item.Get<ReportMemo>("txtCodigo").width = largura;
   auto& codigo = cab.Get<ReportMemo>("rlmCodProd");
-  codigo.width = largura;
   auto& descricao = cab.Get<ReportMemo>("rlmDescricaoProduto");
   descricao.left = divisor + 2;
   descricao.width = 243 - 3 - descricao.left;
   AjustarLegendasCodigoDescricao(codigo, descricao, {14, 18, 14, 18, 14, 7});
-  auto& texto = item.Get<ReportMemo>("rlmDescricao");
+  auto& texto = Banda("rlbItens").Get<ReportMemo>("rlmDescricao");
   texto.left = divisor + 2;
   texto.width = 243 - divisor - 24;
 }
@@ -572,9 +496,7 @@ void TfrlDANFeRLRetrato::AplicarExpandeLogoMarca() {
 void TfrlDANFeRLRetrato::AplicarFontes() {
   const TFonte& fonte = fpDANFe.Fonte();
   const bool courier = fonte.Nome == nfCourierNew;
-  const std::string familia = fonte.Nome == nfArial ? "Arial" : courier ? "Courier New" : "Times New Roman";
-  Banda("rlbEmitente").Get<ReportMemo>("rlmEmitente").font.size =
-      FontSpec::PointsToPixels(fonte.TamanhoFonteRazaoSocial);
+  const std::string familia = FamiliaDaFonte();
   auto regras = [&](ReportElement& e, FontSpec& f, HAlign alinhamento) {
     if (e.tag == kTagValor) {
       f.bold = fonte.Negrito;
@@ -583,8 +505,7 @@ void TfrlDANFeRLRetrato::AplicarFontes() {
     }
     if (courier) {
       f.family = "Courier New";
-      if (e.tag == 0 || (e.tag >= kTagValor && e.tag <= kTagItem))
-        f.size = FontSpec::PointsToPixels(std::round(FontSpec::PixelsToPoints(f.size)) - 1);
+      if (e.tag == 0 || (e.tag >= kTagValor && e.tag <= kTagItem)) ReduzirPontos(f, 1);
     } else if (e.tag != kTagComplementar) {
       f.family = familia;
     }
@@ -593,37 +514,22 @@ void TfrlDANFeRLRetrato::AplicarFontes() {
   for (const char* nome : {"rlbReciboHeader", "rlbReciboHeaderBarra", "rlbDivisaoRecibo", "rlbEmitente",
                            "rlbDestinatario", "rlbRetirada", "rlbEntrega", "rlbFaturaReal", "rlbFatura",
                            "rlbImposto", "rlbTransp", "rlbCanceladaDenegada", "rlbAvisoContingencia",
-                           "rlbContinuacaoInformacoesComplementares", "rlbISSQN", "rlbDadosAdicionais"}) {
-    for (auto& e : Banda(nome).elements) {
-      if (auto* l = dynamic_cast<ReportLabel*>(e.get())) regras(*l, l->font, l->align);
-      else if (auto* m = dynamic_cast<ReportMemo*>(e.get())) regras(*m, m->font, m->align);
-    }
-  }
+                           "rlbContinuacaoInformacoesComplementares", "rlbISSQN", "rlbDadosAdicionais"})
+    ParaCadaTexto(Banda(nome), regras);
   if (courier) {
     auto& numero = Rotulo("rlbEmitente", "rllNumNF");
-    numero.font.size = FontSpec::PointsToPixels(std::round(FontSpec::PixelsToPoints(numero.font.size)) - 3);
+    ReduzirPontos(numero.font, 3);
     numero.top += 1;
-    auto& chave = Rotulo("rlbEmitente", "rllChave");
-    chave.font.size = FontSpec::PointsToPixels(std::round(FontSpec::PixelsToPoints(chave.font.size)) - 1);
+    ReduzirPontos(Rotulo("rlbEmitente", "rllChave").font, 1);
   }
+  AplicarFontesEmitente();
 }
 
 void TfrlDANFeRLRetrato::AjustarAlturaLinhas() {
   const double L = L_;
   // Identification: the lower box of two rows under the three boxes.
-  ReportBand& e = Banda("rlbEmitente");
-  e.height = 2 * L + 120;
-  e.Find("rlsQuadroNatureza")->SetBounds(0, 117, kLargura, 2 * L + 1);
-  e.Find("rldNaturezaLinha")->top = 117 + L;
-  e.Find("rldNaturezaDivisor")->SetBounds(429, 117, 1, L + 1);
-  e.Find("rldIEDivisor1")->SetBounds(247, 117 + L, 1, L + 1);
-  e.Find("rldIEDivisor2")->SetBounds(494, 117 + L, 1, L + 1);
+  AjustarNatureza(117, 429, 247, 494, kLargura);
   auto celula = &TfrlDANFeRLFolha::CelulaDe;
-  Posicionar(celula(e, "rllNatOperacao"), 0, 429, 117, L);
-  Posicionar(celula(e, "rllProtocolo"), 429, kLargura, 117, L);
-  Posicionar(celula(e, "rllInscricaoEstadual"), 0, 247, 117 + L, L);
-  Posicionar(celula(e, "rllInscrEstSubst"), 247, 494, 117 + L, L);
-  Posicionar(celula(e, "rllEmitCNPJ"), 494, kLargura, 117 + L, L);
 
   // Recipient: three rows under its title.
   ReportBand& d = Banda("rlbDestinatario");
@@ -720,10 +626,8 @@ void TfrlDANFeRLRetrato::PosicionarCanhoto() {
   ReportBand& padrao = Banda("rlbReciboHeader");
   ReportBand& barra = Banda("rlbReciboHeaderBarra");
   ReportBand& divisao = Banda("rlbDivisaoRecibo");
-  if (FRecebemoDe.empty()) FRecebemoDe = padrao.Get<ReportMemo>("rllRecebemoDe").text;
-  padrao.Get<ReportMemo>("rllRecebemoDe").text = TextoRecebemoDe(FRecebemoDe);
-  padrao.Get<ReportLabel>("rllCanhotoNumero").text = TextoNumero();
-  padrao.Get<ReportLabel>("rllCanhotoSerie").text = TextoSerie();
+  PreencherTextosCanhoto(padrao.Get<ReportMemo>("rllRecebemoDe").text, padrao.Get<ReportLabel>("rllCanhotoNumero"),
+                         padrao.Get<ReportLabel>("rllCanhotoSerie"));
   const bool comBarra = fpDANFe.PosCanhotoLayout == prlBarra;
   padrao.visible = !comBarra;
   barra.visible = comBarra;

@@ -14,15 +14,11 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRLFolha {
   TfrlDANFeRLRetrato(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, ReportFonts& fonts);
   ~TfrlDANFeRLRetrato() override;
 
-  // Element roles, used by the font rules.
-  static constexpr int kTagTitulo = 30;
-  static constexpr int kTagLegenda = 10;
+  // Element roles of this layout, used by the font rules.
   static constexpr int kTagValor = 703;
   static constexpr int kTagPortal = 704;
   static constexpr int kTagItem = 705;
-  static constexpr int kTagComplementar = 20;
   static constexpr int kTagRecebemos = 1;
-  static constexpr int kTagEmitente = 4;
 
  private:
   // The designed form, before any document is known.
@@ -38,13 +34,8 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRLFolha {
   void CriarAvisos();
   void CriarCabecalhoItens();
   void CriarItens();
-  void CriarContinuacao();
   void CriarISSQN();
   void CriarDadosAdicionais();
-
-  // A value cell of the blocks: 0 left, 1 right, 2 centred.
-  using TfrlDANFeRLFolha::NovaCelula;
-  Celula NovaCelula(ReportBand& banda, const std::string& nome, const std::string& legenda, int alinhamento = 0);
 
   // Steps of the preparation, in their order (the shared ones are the base's).
   void PrepararRelatorio();
