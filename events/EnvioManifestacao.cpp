@@ -150,7 +150,11 @@ std::optional<fs::path> EnvioManifestacao::IMPMANIFEVE(const ContextoManifestaca
   const std::string ano = Trim(e.C_MANIFANO);
   const fs::path raiz = RaizDoArquivo(ctx.E_PATHEVENTO);
   const std::optional<int> maisAntigo = AnoMaisAntigo(raiz);
-  if (tipo && !Trim(e.M_CHAVE).empty() && ano.size() == 4 && IsDigitsOnlyText(ano) && maisAntigo) {
+  const bool anoValido = ano.size() == 4 && IsDigitsOnlyText(ano);
+  anoPesquisado_ = anoValido ? std::stoi(ano) : 0;
+  // A row without a kind matches nothing in any year: the search runs out at the oldest.
+  if (anoValido && maisAntigo && *maisAntigo < anoPesquisado_) anoPesquisado_ = *maisAntigo;
+  if (tipo && !Trim(e.M_CHAVE).empty() && anoValido && maisAntigo) {
     const std::string procurado = std::string(tipo->codigoEvento) + e.M_CHAVE;
     Varredura v;
     v.raiz = raiz;
@@ -160,6 +164,7 @@ std::optional<fs::path> EnvioManifestacao::IMPMANIFEVE(const ContextoManifestaca
              arquivo.string().find(procurado) != std::string::npos;
     };
     for (int a = std::stoi(ano); a >= *maisAntigo && !achado; --a) {
+      anoPesquisado_ = a;
       v.ano = IntToZeroPadded(a, 4);
       achado = Varrer(v);
     }

@@ -34,6 +34,10 @@ class EnvioManifestacao {
   // folder, the proof's XML and PDF copied into VEEvento and shown. The XML found, none after
   // the not-found message.
   std::optional<std::filesystem::path> IMPMANIFEVE(const ContextoManifestacao& ctx, int linha);
+  // S_TMPMANIFANO: the year the last search stopped in, the proof's year or, when none was
+  // found, the oldest year it reached (the chooser's year when it searched none); 0 before any
+  // search or when the chooser holds no year.
+  int anoPesquisado() const { return anoPesquisado_; }
 
   // The first free slot of the NF-e shown (1 to 4), none when all four are taken.
   static std::optional<int> PrimeiroSlotLivre(const EstadoManifestacao& e);
@@ -43,6 +47,7 @@ class EnvioManifestacao {
   ListaManifestacoes& lista_;
   IOuvinteManifestacao& ouvinte_;
   IFormularioDocumento& formulario_;
+  int anoPesquisado_ = 0;
 };
 
 }  // namespace jox

@@ -205,6 +205,7 @@ void TelaManifestacao::B_MANIF2Click() {
 void TelaManifestacao::IMPMANIFEVE(int linha) {
   ctx_.estado.setValue(C::S_TMPMANIFIMPENV, linha);
   agir([this, linha] { envio_.IMPMANIFEVE(contexto(), linha); });
+  if (envio_.anoPesquisado() > 0) ctx_.estado.setValue(C::S_TMPMANIFANO, envio_.anoPesquisado());
 }
 
 void TelaManifestacao::Image37Click() {

@@ -556,6 +556,20 @@ TEST_F(TelaManifestacaoComprovante, AnEmptyRowFindsNothingAndEmptiesTheViewingFo
   EXPECT_FALSE(Visivel("P_AVBOL"));
 }
 
+// The hidden year follows the search: the year of the proof found, else the oldest month
+// folder the search ran down to.
+TEST_F(TelaManifestacaoComprovante, TheHiddenYearHoldsTheYearTheSearchStoppedIn) {
+  Prova("P2023_11");
+  fs::create_directories(Pasta("Evento/P2020_05"));
+  AbrirJaneiro();
+  EXPECT_EQ(estado().value(C::S_TMPMANIFANO), 0);
+  Clicar("Image83");
+  EXPECT_EQ(estado().value(C::S_TMPMANIFANO), 2023);
+  Clicar("Image112");
+  EXPECT_THAT(mensagens(), ElementsAre("O Comprovante do Evento não foi localizado !"));
+  EXPECT_EQ(estado().value(C::S_TMPMANIFANO), 2020);
+}
+
 TEST_F(TelaManifestacaoComprovante, AProofOf2017IsStillFound) {
   Prova("P2017_03");
   AbrirJaneiro();
