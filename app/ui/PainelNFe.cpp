@@ -40,8 +40,9 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   // The status line and one lamp per step of the pipeline, named by what the step does.
   auto* status = Nomeado<QGroupBox>(Controle::G_STATUS, this);
   auto* grade = new QGridLayout(status);
-  // Close rows: the lamps share the window's height with two rows of tools.
-  grade->setVerticalSpacing(1);
+  // Rows apart enough that neither the captions nor the lit lamps of two steps touch.
+  grade->setVerticalSpacing(3);
+  grade->setHorizontalSpacing(8);
   const std::pair<Controle, const char*> passos[] = {
       {Controle::OK_ASS, "Assinatura"},          {Controle::OK_XML, "Validação"},
       {Controle::OK_VALIDOU, "Transmissão / Retorno"}, {Controle::OK_TXRX, "Arquivamento"},
@@ -55,9 +56,11 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   }
   grade->setColumnMinimumWidth(1, 44);
   grade->addWidget(Marca(Controle::L_XVALIDA, status), 1, 2, Qt::AlignLeft);
-  grade->addWidget(Marca(Controle::L_XEMAIL, status), 5, 2, Qt::AlignLeft);
-  grade->setColumnStretch(3, 1);
+  // The mails' failure mark and their nine lamps on the mail step's own row, so the rows keep
+  // their room in the window's fixed height.
   auto* emails = new QHBoxLayout;
+  emails->setSpacing(3);
+  emails->addWidget(Marca(Controle::L_XEMAIL, status));
   const Controle lampadasEmail[] = {Controle::BE1, Controle::BE2, Controle::BE3,
                                     Controle::BE4, Controle::BE5, Controle::BE6,
                                     Controle::BE7, Controle::BE8, Controle::BE9};
@@ -66,7 +69,8 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
     emails->addWidget(Nomeado<QLabel>(c, status, QString::fromUtf8("●")));
   }
   emails->addStretch();
-  grade->addLayout(emails, linha, 0, 1, 3);
+  grade->addLayout(emails, 5, 2);
+  grade->setColumnStretch(3, 1);
   topo->addWidget(status, 3);
 
   // Clock, emission type, environment and the certificate's days.

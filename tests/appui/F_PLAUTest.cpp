@@ -244,6 +244,59 @@ TEST_F(F_PLAUTest, ScreenshotsOfTheMainPanelAndTheSettingsPage) {
   }
 }
 
+// Every lamp lit and every mark shown: each caption keeps its whole text, clear of the next
+// row, beside a lamp clear of the next lamp.
+TEST_F(F_PLAUTest, TheLampCaptionsStandWholeBesideTheirLitLamps) {
+  janela.show();
+  core.estado.setVisible(C::P_RUN, false);
+  core.aparencia.redimensionar(815, 566);
+  core.estado.setVisible(C::P_NFE);
+  const Controle lampadas[] = {C::OK_ASS, C::OK_XML, C::OK_VALIDOU, C::OK_TXRX, C::OK_TX, C::OK_DANFE, C::OK_EMAIL};
+  for (Controle c : lampadas) core.estado.setWidth(c, 40);
+  for (Controle c : {C::L_XVALIDA, C::L_XEMAIL, C::BE1, C::BE2, C::BE3, C::BE4, C::BE5, C::BE6, C::BE7, C::BE8, C::BE9})
+    core.estado.setVisible(c);
+  QApplication::processEvents();
+  auto* status = achar<QGroupBox>("G_STATUS");
+  ASSERT_NE(status, nullptr);
+  const char* legendas[] = {"Assinatura", "Validação", "Transmissão / Retorno", "Arquivamento", "DANFE", "Email",
+                            "Concluído"};
+  QRect anterior, lampadaAnterior;
+  for (std::size_t i = 0; i < std::size(legendas); ++i) {
+    SCOPED_TRACE(legendas[i]);
+    QLabel* legenda = nullptr;
+    for (auto* l : status->findChildren<QLabel*>())
+      if (l->text() == QString::fromUtf8(legendas[i])) legenda = l;
+    ASSERT_NE(legenda, nullptr);
+    const QRect r = legenda->geometry();
+    const QFontMetrics fm(legenda->font());
+    EXPECT_GE(r.width(), fm.horizontalAdvance(legenda->text()));
+    EXPECT_GE(r.height(), fm.height());
+    EXPECT_TRUE(status->contentsRect().contains(r));
+    auto* lampada = achar(std::string(NomeControle(lampadas[i])).c_str());
+    ASSERT_NE(lampada, nullptr);
+    const QRect l = lampada->geometry();
+    EXPECT_EQ(l.width(), 40);
+    EXPECT_GE(l.left(), r.left() + fm.horizontalAdvance(legenda->text()) + 6);
+    if (i > 0) {
+      EXPECT_GT(r.top(), anterior.bottom() + 2);
+      EXPECT_GT(l.top(), lampadaAnterior.bottom() + 4);
+    }
+    anterior = r;
+    lampadaAnterior = l;
+  }
+  // The mails' lamps on the mail step's row, right of its lamp and its mark, each clear of the
+  // next.
+  const char* emails[] = {"BE1", "BE2", "BE3", "BE4", "BE5", "BE6", "BE7", "BE8", "BE9"};
+  const QRect lampadaEmail = achar("OK_DANFE")->geometry();
+  EXPECT_GT(achar(emails[0])->geometry().left(), achar("L_XEMAIL")->geometry().right());
+  EXPECT_GT(achar("L_XEMAIL")->geometry().left(), lampadaEmail.right());
+  EXPECT_LE(std::abs(achar(emails[0])->geometry().center().y() - lampadaEmail.center().y()), 2);
+  for (std::size_t i = 1; i < std::size(emails); ++i)
+    EXPECT_GT(achar(emails[i])->geometry().left(), achar(emails[i - 1])->geometry().right() + 1) << emails[i];
+  EXPECT_TRUE(status->contentsRect().contains(achar(emails[8])->geometry()));
+  test::GravarTela(janela, "P_NFE_lampadas");
+}
+
 TEST_F(F_PLAUTest, TheDuplicityButtonRunsTheRecoveryAndItsNoticeShowsWhileItRuns) {
   janela.show();
   core.estado.setVisible(C::P_RUN, false);
