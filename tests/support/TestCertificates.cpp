@@ -110,25 +110,41 @@ std::string MakeSoftHsmToken(const std::filesystem::path& folder, const TestCert
   const std::filesystem::path module = "/usr/lib/softhsm/libsofthsm2.so";
   if (!std::filesystem::exists(module) || RunCommand("command -v softhsm2-util pkcs11-tool") != 0)
     return "";
-  const auto tokens = folder / "tokens";
-  std::filesystem::create_directories(tokens);
-  const auto conf = folder / "softhsm2.conf";
-  WriteFile(conf, "directories.tokendir = " + tokens.string() +
-                      "\nobjectstore.backend = file\nlog.level = ERROR\n");
-  setenv("SOFTHSM2_CONF", conf.c_str(), 1);
+  // The program initialises a PKCS#11 module once per process and SoftHSM2 reads its
+  // configuration and finds its tokens then: every test of the process shares one token store,
+  // alive until exit, and one token whose objects each call replaces.
+  static TempDir store;
+  static std::string currentPin;
+  const std::string tool = "pkcs11-tool --module " + ShellQuote(module) + " --token-label jox";
+  if (currentPin.empty()) {
+    const auto tokens = store / "tokens";
+    std::filesystem::create_directories(tokens);
+    const auto conf = store / "softhsm2.conf";
+    WriteFile(conf, "directories.tokendir = " + tokens.string() +
+                        "\nobjectstore.backend = file\nlog.level = ERROR\n");
+    setenv("SOFTHSM2_CONF", conf.c_str(), 1);
+    RunOrFail("softhsm2-util --init-token --free --label jox --so-pin 87654321 --pin " +
+              ShellQuote(pin));
+  } else if (pin != currentPin) {
+    RunOrFail(tool + " --login --login-type so --so-pin 87654321 --init-pin --new-pin " +
+              ShellQuote(pin));
+  }
+  currentPin = pin;
+  const std::string user = tool + " --login --pin " + ShellQuote(pin);
+  // The last call's key and certificate go (there are none after the first call).
+  for (const char* type : {"privkey", "cert"})
+    RunCommand(user + " --delete-object --type " + type + " --id 01");
+
+  std::filesystem::create_directories(folder);
   const auto keyDer = folder / "token-key.der";
   const auto certDer = folder / "token-cert.der";
   RunOrFail("openssl pkcs8 -topk8 -nocrypt -in " + ShellQuote(cert.keyPem) + " -outform DER -out " +
             ShellQuote(keyDer));
   RunOrFail("openssl x509 -in " + ShellQuote(cert.certPem) + " -outform DER -out " +
             ShellQuote(certDer));
-  RunOrFail("softhsm2-util --init-token --free --label jox --so-pin 87654321 --pin " +
-            ShellQuote(pin));
-  const std::string tool = "pkcs11-tool --module " + ShellQuote(module) +
-                           " --token-label jox --login --pin " + ShellQuote(pin);
-  RunOrFail(tool + " --write-object " + ShellQuote(keyDer) +
+  RunOrFail(user + " --write-object " + ShellQuote(keyDer) +
             " --type privkey --id 01 --label empresa");
-  RunOrFail(tool + " --write-object " + ShellQuote(certDer) +
+  RunOrFail(user + " --write-object " + ShellQuote(certDer) +
             " --type cert --id 01 --label empresa");
   return module.string();
 }

@@ -45,9 +45,11 @@ std::string ChaveDeCacheDaAC(const std::filesystem::path& folder, const std::str
 // Copies the test CA of one folder into another.
 void CopiarACDeTeste(const std::filesystem::path& de, const std::filesystem::path& para);
 
-// A SoftHSM2 token (label "jox") in `folder` holding the certificate and its private key under
-// the id 01, with user PIN `pin`; points SOFTHSM2_CONF of this process at it. Gives the path of
-// the PKCS#11 module, or empty when SoftHSM2 or pkcs11-tool is not installed.
+// The SoftHSM2 token (label "jox") of this process holding only the certificate and its private
+// key, under the id 01, with user PIN `pin`; `folder` takes the files written on the way. The
+// token and its store are made on the first call (SOFTHSM2_CONF of this process points at them)
+// and serve every later call, since a module loaded in the process keeps the store it found.
+// Gives the path of the PKCS#11 module, or empty when SoftHSM2 or pkcs11-tool is not installed.
 std::string MakeSoftHsmToken(const std::filesystem::path& folder, const TestCertificate& cert,
                              const std::string& pin);
 
