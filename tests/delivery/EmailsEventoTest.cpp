@@ -8,47 +8,28 @@
 #include <string>
 #include <vector>
 
-#include "platform/MailSenderCurl.h"
-#include "support/MailInspector.h"
-#include "support/SmtpTestServer.h"
-#include "support/TestServerCertificate.h"
 #include "support/TestSockets.h"
-#include "support/TestSupport.h"
 #include "tests/delivery/AvisosGravados.h"
+#include "tests/delivery/CorreioDeTeste.h"
 
 namespace jox {
 namespace {
 
 namespace fs = std::filesystem;
-using test::SmtpTestServer;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-constexpr char kConta[] = "nfe@empresa.com.br";
-constexpr char kSenha[] = "segredo";
+constexpr const char* kConta = test::CorreioDeTeste::kConta;
 constexpr char kChave[] = "35240511222333000181550010000012341123456789";
 constexpr char kOutraChave[] = "35240511222333000181550010000099991123456780";
 
 class EmailsEventoTest : public testing::Test {
  protected:
-  EmailsEventoTest() {
-    SmtpTestServer::Options o;
-    o.certPem = cert_.certPem;
-    o.keyPem = cert_.keyPem;
-    o.accounts = {{kConta, kSenha}};
-    servidor_ = std::make_unique<SmtpTestServer>(o);
-    fs::create_directories(pasta_);
-  }
+  EmailsEventoTest() { fs::create_directories(pasta_); }
 
   ContaEmailUsuario Conta() const {
-    ContaEmailUsuario c;
-    c.host = "127.0.0.1";
-    c.porta = std::to_string(servidor_->Port());
-    c.usuario = kConta;
-    c.senha = kSenha;
-    c.conexaoSegura = true;
+    ContaEmailUsuario c = correio_.conta();
     c.nomeRemetente = "Comercial Exemplo";
-    c.arquivoCa = cert_.caPem.string();
     return c;
   }
 
@@ -70,16 +51,14 @@ class EmailsEventoTest : public testing::Test {
   }
 
   test::InspectedMail Ler(std::size_t i) {
-    const auto recebidas = servidor_->Messages();
+    const auto recebidas = correio_.servidor->Messages();
     EXPECT_GT(recebidas.size(), i);
     return test::InspectMail(recebidas.at(i).data, dir_ / ("mail" + std::to_string(i)));
   }
 
   test::TempDir dir_;
   fs::path pasta_ = dir_ / "Email";
-  test::TestServerCertificate cert_ = test::MakeTestServerCertificate(dir_.path());
-  std::unique_ptr<SmtpTestServer> servidor_;
-  MailSenderCurl cliente_;
+  test::CorreioDeTeste correio_{dir_.path()};
   test::AvisosGravados avisos_;
 };
 
@@ -91,10 +70,10 @@ TEST_F(EmailsEventoTest, TheThreeMessagesOfACorrectionLetterCarryTheSameFilesOfT
         std::string("leiame.txt"), std::string("boleto1.pdf"), std::string(kOutraChave) + "-nfe.pdf"})
     test::WriteFile(pasta_ / nome, "conteudo de " + nome);
 
-  EXPECT_TRUE(EnviarEmailsEvento(cliente_, avisos_, Conta(), Evento(false)));
+  EXPECT_TRUE(EnviarEmailsEvento(correio_.cliente, avisos_, Conta(), Evento(false)));
 
-  EXPECT_EQ(servidor_->Connections(), 1);
-  const auto recebidas = servidor_->Messages();
+  EXPECT_EQ(correio_.servidor->Connections(), 1);
+  const auto recebidas = correio_.servidor->Messages();
   ASSERT_EQ(recebidas.size(), 3u);
   // The customer's addresses, in lower case, all To; no blind copies.
   EXPECT_THAT(recebidas[0].rcptTo, ElementsAre("compras@destino.com.br", "fiscal@destino.com.br"));
@@ -128,17 +107,16 @@ TEST_F(EmailsEventoTest, TheThreeMessagesOfACorrectionLetterCarryTheSameFilesOfT
     EXPECT_EQ(m.subject, assuntos[i]);
     EXPECT_EQ(m.fromAddress, kConta);
     EXPECT_EQ(m.body, corpo);
-    std::vector<std::string> anexos;
-    for (const auto& a : m.attachments) anexos.push_back(a.fileName);
-    EXPECT_THAT(anexos, ElementsAre(evento + ".pdf", evento + ".xml", std::string(kChave) + "-nfe.pdf",
-                                    std::string(kChave) + "-nfe.xml"));
+    EXPECT_THAT(correio_.anexos(m), ElementsAre(evento + ".pdf", evento + ".xml",
+                                                std::string(kChave) + "-nfe.pdf",
+                                                std::string(kChave) + "-nfe.xml"));
   }
   EXPECT_THAT(avisos_.vistos, ElementsAre("caixa: Fim do processo do envio de email."));
 }
 
 TEST_F(EmailsEventoTest, ACancellationNamesTheKindOfDocumentInEverySubjectAndTheBody) {
-  EXPECT_TRUE(EnviarEmailsEvento(cliente_, avisos_, Conta(), Evento(true)));
-  ASSERT_EQ(servidor_->Messages().size(), 3u);
+  EXPECT_TRUE(EnviarEmailsEvento(correio_.cliente, avisos_, Conta(), Evento(true)));
+  ASSERT_EQ(correio_.servidor->Messages().size(), 3u);
   EXPECT_EQ(Ler(0).subject, "Envio do XML e PDF ref. ao Cancelamento da N.F.C.e. Nº: 1234.");
   EXPECT_EQ(Ler(1).subject, "Envio do XML e PDF ref. ao Cancelamento da N.F.C.e. Nº: 1234.");
   const test::InspectedMail backup = Ler(2);
@@ -153,23 +131,23 @@ TEST_F(EmailsEventoTest, ACancellationNamesTheKindOfDocumentInEverySubjectAndThe
 }
 
 TEST_F(EmailsEventoTest, AFailedMessageIsToldInItsOwnBoxAndTheOthersStillGo) {
-  servidor_->RefuseRecipient("compras@destino.com.br");
-  servidor_->RefuseRecipient("contador@contabil.com.br");
+  correio_.servidor->RefuseRecipient("compras@destino.com.br");
+  correio_.servidor->RefuseRecipient("contador@contabil.com.br");
   EmailEvento e = Evento(false);
   e.cliente = "compras@destino.com.br";
 
-  EXPECT_TRUE(EnviarEmailsEvento(cliente_, avisos_, Conta(), e));
+  EXPECT_TRUE(EnviarEmailsEvento(correio_.cliente, avisos_, Conta(), e));
 
-  ASSERT_EQ(servidor_->Messages().size(), 1u);
-  EXPECT_THAT(servidor_->Messages()[0].rcptTo, ElementsAre("backup@empresa.com.br"));
+  ASSERT_EQ(correio_.servidor->Messages().size(), 1u);
+  EXPECT_THAT(correio_.servidor->Messages()[0].rcptTo, ElementsAre("backup@empresa.com.br"));
   EXPECT_THAT(avisos_.vistos, ElementsAre("caixa: O envio do email para o seu Cliente FALHOU !!!",
                                           "caixa: O envio do email para o seu Contador FALHOU !!!",
                                           "caixa: Fim do processo do envio de email."));
 
   avisos_ = {};
-  servidor_->RefuseRecipient("backup@empresa.com.br");
+  correio_.servidor->RefuseRecipient("backup@empresa.com.br");
   e.cliente = "";
-  EXPECT_TRUE(EnviarEmailsEvento(cliente_, avisos_, Conta(), e));
+  EXPECT_TRUE(EnviarEmailsEvento(correio_.cliente, avisos_, Conta(), e));
   EXPECT_THAT(avisos_.vistos, ElementsAre("caixa: O envio do email para o seu Contador FALHOU !!!",
                                           "caixa: O envio do email para o Backup FALHOU !!!",
                                           "caixa: Fim do processo do envio de email."));
@@ -178,8 +156,8 @@ TEST_F(EmailsEventoTest, AFailedMessageIsToldInItsOwnBoxAndTheOthersStillGo) {
 TEST_F(EmailsEventoTest, WithoutTheCustomersAddressTheAccountantAndTheBackupAreMailed) {
   EmailEvento e = Evento(false);
   e.cliente = "  ";
-  EXPECT_TRUE(EnviarEmailsEvento(cliente_, avisos_, Conta(), e));
-  EXPECT_EQ(servidor_->Messages().size(), 2u);
+  EXPECT_TRUE(EnviarEmailsEvento(correio_.cliente, avisos_, Conta(), e));
+  EXPECT_EQ(correio_.servidor->Messages().size(), 2u);
   using E = EtapaEnvioEmail;
   // The customer's message is not composed, yet its stage ends.
   const auto& etapas = avisos_.etapas;
@@ -190,11 +168,11 @@ TEST_F(EmailsEventoTest, WithoutTheCustomersAddressTheAccountantAndTheBackupAreM
 TEST_F(EmailsEventoTest, ARefusedConnectionIsToldOnceAndEndsTheMails) {
   ContaEmailUsuario conta = Conta();
   conta.porta = std::to_string(test::FreeLocalPort());
-  EXPECT_FALSE(EnviarEmailsEvento(cliente_, avisos_, conta, Evento(false)));
+  EXPECT_FALSE(EnviarEmailsEvento(correio_.cliente, avisos_, conta, Evento(false)));
   EXPECT_THAT(avisos_.vistos, ElementsAre("caixa: A conexão com o seu servidor de email FALHOU !!!"));
   EXPECT_TRUE(avisos_.passou(EtapaEnvioEmail::ConexaoFalhou));
   EXPECT_FALSE(avisos_.passou(EtapaEnvioEmail::MensagemIniciada));
-  EXPECT_THAT(servidor_->Messages(), IsEmpty());
+  EXPECT_THAT(correio_.servidor->Messages(), IsEmpty());
 }
 
 }  // namespace

@@ -5,48 +5,24 @@
 
 #include <algorithm>
 
-#include "platform/MailSenderCurl.h"
-#include "support/MailInspector.h"
-#include "tests/delivery/AvisosGravados.h"
-#include "support/SmtpTestServer.h"
 #include "support/TestSockets.h"
-#include "support/TestServerCertificate.h"
-#include "support/TestSupport.h"
+#include "tests/delivery/AvisosGravados.h"
+#include "tests/delivery/CorreioDeTeste.h"
 
 namespace jox {
 namespace {
 
-using test::SmtpTestServer;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using Estado = ResultadoEnvioEmail::Mensagem;
 
 using test::AvisosGravados;
 
-constexpr char kConta[] = "nfe@empresa.com.br";
-constexpr char kSenha[] = "segredo";
+constexpr const char* kConta = test::CorreioDeTeste::kConta;
 
 class EnvioEmailOperadorTest : public testing::Test {
  protected:
-  EnvioEmailOperadorTest() {
-    SmtpTestServer::Options o;
-    o.certPem = cert_.certPem;
-    o.keyPem = cert_.keyPem;
-    o.accounts = {{kConta, kSenha}};
-    servidor_ = std::make_unique<SmtpTestServer>(o);
-  }
-
-  ContaEmailUsuario Conta() const {
-    ContaEmailUsuario c;
-    c.host = "127.0.0.1";
-    c.porta = std::to_string(servidor_->Port());
-    c.usuario = kConta;
-    c.senha = kSenha;
-    c.conexaoSegura = true;
-    c.nomeRemetente = "Empresa Teste";
-    c.arquivoCa = cert_.caPem.string();
-    return c;
-  }
+  ContaEmailUsuario Conta() const { return correio_.conta(); }
 
   static MensagemEmail Mensagem(std::string para, std::string assunto) {
     MensagemEmail m;
@@ -58,17 +34,15 @@ class EnvioEmailOperadorTest : public testing::Test {
 
   std::vector<std::string> Rcpts() const {
     std::vector<std::string> todos;
-    for (const auto& m : servidor_->Messages())
+    for (const auto& m : correio_.servidor->Messages())
       todos.insert(todos.end(), m.rcptTo.begin(), m.rcptTo.end());
     return todos;
   }
 
   test::TempDir dir_;
-  test::TestServerCertificate cert_ = test::MakeTestServerCertificate(dir_.path());
-  std::unique_ptr<SmtpTestServer> servidor_;
-  MailSenderCurl cliente_;
+  test::CorreioDeTeste correio_{dir_.path()};
   AvisosGravados avisos_;
-  EnvioEmailOperador envio_{cliente_, avisos_};
+  EnvioEmailOperador envio_{correio_.cliente, avisos_};
 };
 
 TEST_F(EnvioEmailOperadorTest, ThreeMessagesInOrderOverOneConnection) {
@@ -81,8 +55,8 @@ TEST_F(EnvioEmailOperadorTest, ThreeMessagesInOrderOverOneConnection) {
 
   EXPECT_EQ(r, (ResultadoEnvioEmail{false, false, {Estado::Enviada, Estado::Enviada, Estado::Enviada}}));
   EXPECT_THAT(avisos_.vistos, IsEmpty());
-  EXPECT_EQ(servidor_->Connections(), 1);
-  const auto mensagens = servidor_->Messages();
+  EXPECT_EQ(correio_.servidor->Connections(), 1);
+  const auto mensagens = correio_.servidor->Messages();
   ASSERT_EQ(mensagens.size(), 3u);
   EXPECT_THAT(mensagens[0].rcptTo, ElementsAre("a@x.com", "b@y.com"));
   EXPECT_THAT(mensagens[1].rcptTo, ElementsAre("contador1@x.com", "contador2@y.com"));
@@ -115,12 +89,12 @@ TEST_F(EnvioEmailOperadorTest, ThreeMessagesInOrderOverOneConnection) {
 }
 
 TEST_F(EnvioEmailOperadorTest, RefusedCustomerRecipientStopsTheAccountantAndBackupMails) {
-  servidor_->RefuseRecipient("cliente@exemplo.com.br");
+  correio_.servidor->RefuseRecipient("cliente@exemplo.com.br");
   const ResultadoEnvioEmail r = envio_.entregarTresMensagens(
       Conta(), Mensagem("cliente@exemplo.com.br", "Cliente"), Mensagem("contador@x.com", "Contador"),
       Mensagem("backup@x.com", "Backup"));
   EXPECT_EQ(r, (ResultadoEnvioEmail{true, false, {Estado::Falhou, Estado::NaoComposta, Estado::NaoComposta}}));
-  EXPECT_THAT(servidor_->Messages(), IsEmpty());
+  EXPECT_THAT(correio_.servidor->Messages(), IsEmpty());
   EXPECT_THAT(avisos_.vistos,
               ElementsAre("L_XEMAIL", "painel: O envio do email para o seu cliente FALHOU !!! / A "
                                       "falha no envio pode ocorrer por vários motivos:"));
@@ -128,7 +102,7 @@ TEST_F(EnvioEmailOperadorTest, RefusedCustomerRecipientStopsTheAccountantAndBack
 }
 
 TEST_F(EnvioEmailOperadorTest, FailedAccountantMailStillLetsTheBackupGo) {
-  servidor_->RefuseRecipient("contador@x.com");
+  correio_.servidor->RefuseRecipient("contador@x.com");
   const ResultadoEnvioEmail r = envio_.entregarTresMensagens(
       Conta(), Mensagem("", "Cliente"), Mensagem("contador@x.com", "Contador"),
       Mensagem("backup@x.com", "Backup"));
@@ -148,7 +122,7 @@ TEST_F(EnvioEmailOperadorTest, PortThatIsNoWholeNumberStopsBeforeConnecting) {
   EXPECT_TRUE(r.interrompido);
   EXPECT_THAT(avisos_.vistos,
               ElementsAre("caixa: A porta do servidor de email \"58 7\" não é um número inteiro válido."));
-  EXPECT_EQ(servidor_->Connections(), 0);
+  EXPECT_EQ(correio_.servidor->Connections(), 0);
 }
 
 TEST_F(EnvioEmailOperadorTest, AddressCarryingAHeaderIsRefusedAndInjectsNothing) {
@@ -160,7 +134,7 @@ TEST_F(EnvioEmailOperadorTest, AddressCarryingAHeaderIsRefusedAndInjectsNothing)
               ElementsAre("caixa: O endereço de email \"cliente@exemplo.com.br  bcc: espiao@y.com\" "
                           "é inválido e não foi usado."));
   EXPECT_THAT(Rcpts(), ElementsAre("contador@x.com", "backup@x.com"));
-  for (const auto& m : servidor_->Messages()) {
+  for (const auto& m : correio_.servidor->Messages()) {
     EXPECT_EQ(m.data.find("espiao"), std::string::npos);
     EXPECT_EQ(m.data.find("\r\nBcc:"), std::string::npos);
   }
@@ -178,10 +152,10 @@ TEST_F(EnvioEmailOperadorTest, UntrustedServerIsAConnectionFailureAndHearsNoPass
                                       "falha na conexão pode ocorrer por vários motivos:"));
   EXPECT_TRUE(avisos_.passou(EtapaEnvioEmail::ConexaoFalhou));
   EXPECT_FALSE(avisos_.passou(EtapaEnvioEmail::MensagemIniciada));
-  const auto comandos = servidor_->Commands();
+  const auto comandos = correio_.servidor->Commands();
   EXPECT_TRUE(std::none_of(comandos.begin(), comandos.end(),
                            [](const std::string& c) { return c.find("AUTH") != std::string::npos; }));
-  EXPECT_THAT(servidor_->Messages(), IsEmpty());
+  EXPECT_THAT(correio_.servidor->Messages(), IsEmpty());
 }
 
 TEST_F(EnvioEmailOperadorTest, WithoutAnAccountNothingIsConnected) {
@@ -192,7 +166,7 @@ TEST_F(EnvioEmailOperadorTest, WithoutAnAccountNothingIsConnected) {
       Mensagem("backup@x.com", "Backup"));
   EXPECT_TRUE(r.falha);
   EXPECT_THAT(avisos_.vistos, ElementsAre("L_XEMAIL"));
-  EXPECT_EQ(servidor_->Connections(), 0);
+  EXPECT_EQ(correio_.servidor->Connections(), 0);
 }
 
 TEST_F(EnvioEmailOperadorTest, ScreenStyleReportsInMessageBoxesAndTheNextSendingStartsClear) {
@@ -202,7 +176,7 @@ TEST_F(EnvioEmailOperadorTest, ScreenStyleReportsInMessageBoxesAndTheNextSending
   const RelatoFalhaEmail conexao = RelatoFalhaEmail::Caixa(kTelaConexaoFalhou);
   ResultadoEnvioEmail r = envio_.enviar(semServidor, conexao, {Mensagem("cliente@x.com", "Tela")});
   EXPECT_TRUE(r.falha);
-  servidor_->RefuseRecipient("recusado@x.com");
+  correio_.servidor->RefuseRecipient("recusado@x.com");
   EXPECT_TRUE(envio_.enviar(Conta(), conexao, {Mensagem("recusado@x.com", "Tela")}).falha);
   r = envio_.enviar(Conta(), conexao, {Mensagem("cliente@x.com", "Tela")});
   EXPECT_EQ(r, (ResultadoEnvioEmail{false, false, {Estado::Enviada}}));
