@@ -17,6 +17,7 @@
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "support/MailInspector.h"
+#include "support/RpsDeTeste.h"
 #include "support/ServidorNFSe.h"
 
 namespace jox::test {
@@ -31,13 +32,8 @@ using testing::IsEmpty;
 using testing::Not;
 using testing::StartsWith;
 
-constexpr char kToken[] = "TOKEN-EMPRESA-7f3a";
-constexpr char kVerificacao[] = "A1B2C3D4E5F6G7H8I9J0K1L2M3N4O5P6";
-constexpr char kAgrupada[] = "A1B2.C3D4.E5F6.G7H8.I9J0.K1L2.M3N4.O5P6";
-constexpr char kNamespace[] = "http://prestador.teste/WSNFEQuelma";
-constexpr char kRejeitado[] =
-    "O R.P.S. não foi aceito pelo Webservice da Prefeitura.\rVeja no quadro o motivo da rejeição.\r"
-    "Se desejar, solicite suporte à Equipe JOX !!!";
+using namespace rpsteste;
+
 constexpr Controle kLampadas[] = {C::OK_ASS, C::OK_XML, C::OK_VALIDOU, C::OK_TXRX, C::OK_TX, C::OK_DANFE, C::OK_EMAIL};
 constexpr Controle kLampadasEmail[] = {C::BE1, C::BE2, C::BE3, C::BE4, C::BE5, C::BE6, C::BE7, C::BE8, C::BE9};
 
@@ -88,7 +84,6 @@ class TelaNFSeTest : public OperacoesFixture {
     programa->emissao.protegido([this] { programa->emissao.cadeia.I_EMITEClick(); });
   }
 
-  static std::string Golden() { return ReadFile(TestDataDir() / "nfse" / "NFSe000123.XML"); }
   fs::path Nfse(const std::string& relativa) const { return Pasta("NFSe/" + relativa); }
 
   bool FilaIntacta(const std::string& original) { return fs::exists(rps) && ReadFile(rps) == original; }
@@ -108,16 +103,15 @@ TEST_F(TelaNFSeTest, AnAcceptedRpsFromTheWatchFolderIsFiledPrintedAndMailed) {
 
   // The request: the stored copy in the code page with CR LF and an empty token; the provider
   // got it over TLS, in UTF-8, with the company's token.
-  EXPECT_EQ(ReadFile(Nfse("GERAXML/NFSe000123.XML")), Golden());
+  EXPECT_EQ(ReadFile(Nfse("GERAXML/NFSe000123.XML")), Requisicao());
   const auto pedidos = provedor.Pedidos();
   ASSERT_EQ(pedidos.size(), 1u);
   EXPECT_TRUE(pedidos[0].tls);
   EXPECT_EQ(pedidos[0].target, "/WSNFEQuelma/WsIntegration?wsdl");
-  EXPECT_EQ(pedidos[0].body, ReplaceAll(Windows1252ToUtf8(Golden()), "<token xmlns=\"\"></token>",
-                                        std::string("<token xmlns=\"\">") + kToken + "</token>"));
+  EXPECT_EQ(pedidos[0].body, RequisicaoComToken());
 
   // The files of the month, the queue emptied and the path back on the watch folder.
-  EXPECT_EQ(ReadFile(Nfse("RPS/P2024_05/RPS000123.xml")), Golden());
+  EXPECT_EQ(ReadFile(Nfse("RPS/P2024_05/RPS000123.xml")), Requisicao());
   EXPECT_THAT(ReadFile(Nfse("RPS/P2024_05/RPS000123-ret.xml")), HasSubstr("<CodigoNfse>4711</CodigoNfse>"));
   EXPECT_EQ(ReadFile(Nfse("TXT/P2024_05/RPS000123.TXT")), original);
   EXPECT_THAT(Arquivos(entrada()), IsEmpty());

@@ -14,6 +14,7 @@
 #include "reports/engine/ReportFonts.h"
 #include "support/MailInspector.h"
 #include "support/RecordingPrintSink.h"
+#include "support/RpsDeTeste.h"
 #include "support/ServidorNFSe.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestServerCertificate.h"
@@ -30,14 +31,10 @@ using testing::IsEmpty;
 using testing::Not;
 using testing::StartsWith;
 
-constexpr char kToken[] = "TOKEN-EMPRESA-7f3a";
-constexpr char kVerificacao[] = "A1B2C3D4E5F6G7H8I9J0K1L2M3N4O5P6";
-constexpr char kAgrupada[] = "A1B2.C3D4.E5F6.G7H8.I9J0.K1L2.M3N4.O5P6";
+using namespace test::rpsteste;
+
 constexpr char kConta[] = "nfse@empresa.com.br";
 constexpr char kSenha[] = "segredo-smtp";
-constexpr char kRejeitado[] =
-    "O R.P.S. não foi aceito pelo Webservice da Prefeitura.\rVeja no quadro o motivo da rejeição.\r"
-    "Se desejar, solicite suporte à Equipe JOX !!!";
 
 // What the window would show, kept for the test.
 class OuvinteGravado : public IOuvinteNFSe {
@@ -129,7 +126,7 @@ class RotaNFSeTest : public testing::Test {
     ctx.S_NUMCOPIASNFSe = 2;
     ctx.C_EMAILNFSe = true;
     ctx.hostProvedor = provedor_.Host();
-    ctx.namespaceServico = "http://prestador.teste/WSNFEQuelma";
+    ctx.namespaceServico = kNamespace;
     ctx.enderecoPrefeitura = "www.quelmarinda.sp.gov.br";
     ctx.tempos = {std::chrono::milliseconds(2000), std::chrono::milliseconds(3000)};
     ctx.conta = {"127.0.0.1", std::to_string(smtp_->Port()), kConta, kSenha, true, "Serviços Exemplo",
@@ -150,12 +147,6 @@ class RotaNFSeTest : public testing::Test {
     const auto recebidas = smtp_->Messages();
     EXPECT_GT(recebidas.size(), i);
     return test::InspectMail(recebidas.at(i).data, pasta_ / ("mail" + std::to_string(i)));
-  }
-  // The golden request as bytes, and as the text the provider must receive.
-  static std::string Golden() { return test::ReadFile(test::TestDataDir() / "nfse" / "NFSe000123.XML"); }
-  static std::string GoldenComToken() {
-    return ReplaceAll(Windows1252ToUtf8(Golden()), "<token xmlns=\"\"></token>",
-                      std::string("<token xmlns=\"\">") + kToken + "</token>");
   }
 
   test::TempDir pasta_;
@@ -179,15 +170,15 @@ TEST_F(RotaNFSeTest, AnAcceptedRpsIsStoredPrintedMailedAndLeavesTheQueue) {
 
   // The request as written and as sent: the stored copy in the code page with CR LF and an empty
   // token; the provider got it in UTF-8 with the company's token.
-  EXPECT_EQ(test::ReadFile(w("NFSe/GERAXML/NFSe000123.XML")), Golden());
+  EXPECT_EQ(test::ReadFile(w("NFSe/GERAXML/NFSe000123.XML")), Requisicao());
   const auto pedidos = provedor_.Pedidos();
   ASSERT_EQ(pedidos.size(), 1u);
   EXPECT_FALSE(pedidos[0].tls);
   EXPECT_EQ(pedidos[0].target, "/WSNFEQuelma/WsIntegration?wsdl");
-  EXPECT_EQ(pedidos[0].body, GoldenComToken());
+  EXPECT_EQ(pedidos[0].body, RequisicaoComToken());
 
   // The files of the accepted NFS-e.
-  EXPECT_EQ(test::ReadFile(w("NFSe/RPS/P2024_05/RPS000123.xml")), Golden());
+  EXPECT_EQ(test::ReadFile(w("NFSe/RPS/P2024_05/RPS000123.xml")), Requisicao());
   const std::string ret = test::ReadFile(w("NFSe/RPS/P2024_05/RPS000123-ret.xml"));
   EXPECT_THAT(ret, HasSubstr(std::string("<NumeroVerificacao>") + kVerificacao + "</NumeroVerificacao>"));
   EXPECT_THAT(ret, Not(HasSubstr("&lt;")));
@@ -446,7 +437,7 @@ const CasoAceite kCasosAceite[] = {
        ASSERT_EQ(m.attachments.size(), 1u);
        EXPECT_EQ(m.attachments[0].fileName, "RPS000123.xml");
        const std::string xml = test::ReadFile(m.attachments[0].savedAs);
-       EXPECT_EQ(xml, RotaNFSeTest::Golden());
+       EXPECT_EQ(xml, Requisicao());
        EXPECT_THAT(xml, HasSubstr("<token xmlns=\"\"></token>"));
      }},
     {"PastaDoPdfSemEscrita",
