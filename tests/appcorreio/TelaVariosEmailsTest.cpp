@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "appcorreio/CorreioFixture.h"
+#include "support/NomesNaPasta.h"
 #include "tests/factory/DocumentosArmazenados.h"
 
 namespace jox {
@@ -17,12 +18,6 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::UnorderedElementsAre;
-
-std::vector<std::string> Nomes(const fs::path& pasta) {
-  std::vector<std::string> nomes;
-  for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename().string());
-  return nomes;
-}
 
 class TelaVariosEmailsTest : public test::CorreioFixture {
  protected:
@@ -45,7 +40,7 @@ TEST_F(TelaVariosEmailsTest, OpeningStartsOverWithAnEmptyMailFolder) {
   EXPECT_EQ(estado().text(C::M_VEMAIL), "");
   EXPECT_EQ(estado().value(C::G_VEMAIL), 0);
   EXPECT_EQ(estado().text(C::C_VANO), "2024");
-  EXPECT_THAT(Nomes(pastaEmail()), IsEmpty());
+  EXPECT_THAT(test::NomesNaPasta(pastaEmail()), IsEmpty());
   EXPECT_EQ(p.programa.core.zelt.Configuracoes().Certificados().NumeroSerie(), "1A2B");
   EXPECT_EQ(p.programa.core.danfe.PathPDF, pastaEmail().string() + "/");
   tela().Image64Click();
@@ -92,7 +87,7 @@ TEST_F(TelaVariosEmailsTest, AnNFeAndItsBoletoAreAddedAndSent) {
   EXPECT_EQ(estado().value(C::G_VEMAIL), 100);
   EXPECT_EQ(estado().text(C::C_MESACHA), "05");
   EXPECT_EQ(run().ChaveAtual, chave);
-  EXPECT_THAT(Nomes(pastaEmail()),
+  EXPECT_THAT(test::NomesNaPasta(pastaEmail()),
               UnorderedElementsAre(chave + "-nfe.xml", chave + "-nfe.pdf", "NF1230001.PDF"));
   EXPECT_THAT(estado().text(C::M_VEMAIL),
               testing::StartsWith("Referente a N.F.e. Nº: 123 seguem os arquivos:"));

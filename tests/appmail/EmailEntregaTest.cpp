@@ -10,6 +10,7 @@
 #include "model/DocumentUtils.h"
 #include "platform/MailSenderCurl.h"
 #include "support/MailInspector.h"
+#include "support/NomesNaPasta.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestServerCertificate.h"
 #include "support/TestSockets.h"
@@ -447,11 +448,9 @@ TEST_F(EmailEntregaTest, CopiesAreNamedByModelAndNumberAndNeverReplaceAFile) {
   executar();
   EXPECT_FALSE(fs::exists(pasta / "NFE_000125.pdf"));
   // Nothing but the copies was left in the folder.
-  std::vector<std::string> nomes;
-  for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename().string());
-  std::sort(nomes.begin(), nomes.end());
-  EXPECT_THAT(nomes, ElementsAre("NFCE_000123.pdf", "NFCE_000123.xml", "NFE_000123.pdf", "NFE_000123.xml",
-                                 "NFE_000124.pdf", "NFE_1234567.pdf", "NFE_1234567.xml"));
+  EXPECT_THAT(test::NomesNaPasta(pasta),
+              ElementsAre("NFCE_000123.pdf", "NFCE_000123.xml", "NFE_000123.pdf", "NFE_000123.xml",
+                          "NFE_000124.pdf", "NFE_1234567.pdf", "NFE_1234567.xml"));
 }
 
 }  // namespace

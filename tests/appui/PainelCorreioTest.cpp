@@ -33,6 +33,7 @@
 #include "model/TextUtils.h"
 #include "reports/engine/ReportFonts.h"
 #include "support/MailInspector.h"
+#include "support/NomesNaPasta.h"
 #include "support/RecordingPrintSink.h"
 #include "support/SimuladorConsultas.h"
 #include "support/SmtpTestServer.h"
@@ -56,12 +57,6 @@ constexpr char kCnpjCliente[] = "45997418000153";
 fs::path Criada(const fs::path& pasta) {
   fs::create_directories(pasta);
   return pasta;
-}
-
-std::vector<std::string> Nomes(const fs::path& pasta) {
-  std::vector<std::string> nomes;
-  for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename().string());
-  return nomes;
 }
 
 class PainelCorreioTest : public testing::Test {
@@ -369,7 +364,7 @@ TEST_F(PainelCorreioTest, SeveralDocumentsScreenMailsAnNFeWithItsEventsBoletoAnd
   EXPECT_EQ(achar<QProgressBar>("G_VEMAIL")->value(), achar<QProgressBar>("G_VEMAIL")->maximum());
   const std::string eventoXml = "110110" + nfe + "01-procEventoNFe.xml";
   const std::string eventoPdf = "110110" + nfe + "01-procEventoNFe.pdf";
-  EXPECT_THAT(Nomes(pastaEmail()), UnorderedElementsAre(nfe + "-nfe.xml", nfe + "-nfe.pdf",
+  EXPECT_THAT(test::NomesNaPasta(pastaEmail()), UnorderedElementsAre(nfe + "-nfe.xml", nfe + "-nfe.pdf",
                                                         eventoXml, eventoPdf, "NF1230001.PDF"));
   EXPECT_EQ(achar<QPlainTextEdit>("M_VEMAIL")->toPlainText().toStdString(),
             "Referente a N.F.e. Nº: 123 seguem os arquivos:\n" + nfe + "-nfe.xml\n" + nfe +
@@ -445,7 +440,7 @@ TEST_F(PainelCorreioTest, ThePackagePanelMailsTheMonthsArchiveToTheAccountant) {
   const fs::path arquivo = docmes / "NfeXmlMes.7z";
   ASSERT_TRUE(fs::exists(arquivo));
   std::vector<std::string> esperados;
-  for (const std::string& nome : Nomes(docmes))
+  for (const std::string& nome : test::NomesNaPasta(docmes))
     if (nome.ends_with(".xml") || nome.ends_with(".pdf")) esperados.push_back(nome);
   EXPECT_EQ(esperados.size(), 5u);  // two documents, their DANFEs and the cancellation
   std::vector<std::string> listados =

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/NomesNaPasta.h"
 #include "support/TestSupport.h"
 
 namespace jox {
@@ -14,13 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using R = CopiaSegura::Resultado;
-
-std::vector<std::string> Nomes(const fs::path& pasta) {
-  std::vector<std::string> nomes;
-  for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename().string());
-  std::sort(nomes.begin(), nomes.end());
-  return nomes;
-}
 
 TEST(CopiaSegura, NeverOverwritesAndLeavesNoTemporaryFile) {
   test::TempDir dir;
@@ -36,7 +30,7 @@ TEST(CopiaSegura, NeverOverwritesAndLeavesNoTemporaryFile) {
   EXPECT_EQ(test::ReadFile(dir / "copia.xml"), "novo");
   EXPECT_EQ(CopiaSegura::Gravar(dir / "gravado.xml", "texto", erro), R::Copiado);
   EXPECT_EQ(test::ReadFile(dir / "gravado.xml"), "texto");
-  EXPECT_THAT(Nomes(dir.path()),
+  EXPECT_THAT(test::NomesNaPasta(dir.path()),
               testing::ElementsAre("copia.xml", "existente.xml", "gravado.xml", "origem.xml"));
 }
 
@@ -78,8 +72,8 @@ TEST(CopiaSegura, CopiesMadeTogetherTakeTheirNamesOnlyWhenAllCouldBeWritten) {
   EXPECT_EQ(test::ReadFile(dir / "nfe" / "doc.xml"), "<nfeProc/>");
   EXPECT_EQ(test::ReadFile(dir / "txt" / "entrada.txt"), "NOTAFISCAL|1");
   EXPECT_EQ(test::ReadFile(dir / "nfe" / "primeiro.xml"), "primeiro");
-  EXPECT_THAT(Nomes(dir / "nfe"), testing::ElementsAre("doc.xml", "primeiro.xml"));
-  EXPECT_THAT(Nomes(dir / "txt"), testing::ElementsAre("entrada.txt"));
+  EXPECT_THAT(test::NomesNaPasta(dir / "nfe"), testing::ElementsAre("doc.xml", "primeiro.xml"));
+  EXPECT_THAT(test::NomesNaPasta(dir / "txt"), testing::ElementsAre("entrada.txt"));
 
   // A target folder that does not exist fails the whole, naming nothing.
   r = CopiaSegura::CopiarJuntos({{dir / "doc.xml", dir / "nfe" / "outro.xml"},
@@ -87,7 +81,7 @@ TEST(CopiaSegura, CopiesMadeTogetherTakeTheirNamesOnlyWhenAllCouldBeWritten) {
                                 erro);
   EXPECT_THAT(r, testing::ElementsAre(R::Falhou, R::Falhou));
   EXPECT_THAT(erro, testing::StartsWith("Não foi possível criar"));
-  EXPECT_THAT(Nomes(dir / "nfe"), testing::ElementsAre("doc.xml", "primeiro.xml"));
+  EXPECT_THAT(test::NomesNaPasta(dir / "nfe"), testing::ElementsAre("doc.xml", "primeiro.xml"));
 }
 
 }  // namespace
