@@ -57,9 +57,7 @@ class PainelArmazenadosTest : public testing::Test {
   fs::path Arquivar(int nNF, std::string* chave = nullptr) {
     test::DocumentoArmazenado d;
     d.nNF = nNF;
-    const fs::path arquivo = test::ArquivarDocumento(pasta / "NFE" / "P2024_05", d, chave);
-    test::WriteFile(arquivo.parent_path() / (arquivo.filename().string().substr(0, 44) + "-prot.xml"), "<protNFe/>");
-    return arquivo;
+    return test::ArquivarComProtocolo(pasta / "NFE" / "P2024_05", d, chave);
   }
 
   test::TempDir pasta;

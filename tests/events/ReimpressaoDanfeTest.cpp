@@ -58,10 +58,8 @@ class ReimpressaoDanfeTest : public testing::Test {
     d.nNF = nNF;
     d.dEmi = EncodeDateTime(ano, mes, 3, 10, 0, 0);
     const fs::path pasta = dir / "NFE" / ("P" + std::to_string(ano) + "_" + (mes < 10 ? "0" : "") + std::to_string(mes));
-    const fs::path arquivo = test::ArquivarDocumento(pasta, d, chave);
     // A protocol file beside it is never printed.
-    test::WriteFile(pasta / (arquivo.stem().string().substr(0, 44) + "-prot.xml"), "<protNFe/>");
-    return arquivo;
+    return test::ArquivarComProtocolo(pasta, d, chave);
   }
   // The numbers of the documents printed, in order, read from their names.
   std::vector<int> Impressos() const {

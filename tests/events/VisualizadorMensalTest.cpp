@@ -59,9 +59,7 @@ class VisualizadorMensalTest : public testing::Test {
     test::DocumentoArmazenado d;
     d.nNF = nNF;
     d.natOp = natOp;
-    const fs::path arquivo = test::ArquivarDocumento(dir / "NFE" / "P2024_05", d, chave);
-    test::WriteFile(arquivo.parent_path() / (arquivo.filename().string().substr(0, 44) + "-prot.xml"), "<protNFe/>");
-    return arquivo;
+    return test::ArquivarComProtocolo(dir / "NFE" / "P2024_05", d, chave);
   }
   int Gerar() {
     EXPECT_TRUE(visualizador.BitBtn14Click());

@@ -44,4 +44,13 @@ std::filesystem::path ArquivarDocumento(const std::filesystem::path& pasta, cons
   return arquivo;
 }
 
+std::filesystem::path ArquivarComProtocolo(const std::filesystem::path& pasta, const DocumentoArmazenado& d,
+                                           std::string* chave) {
+  std::string propria;
+  const auto arquivo = ArquivarDocumento(pasta, d, &propria);
+  WriteFile(pasta / (propria + "-prot.xml"), "<protNFe/>");
+  if (chave) *chave = propria;
+  return arquivo;
+}
+
 }  // namespace jox::test

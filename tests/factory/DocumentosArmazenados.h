@@ -35,4 +35,9 @@ ArquivoArmazenado NFeProcArmazenado(const DocumentoArmazenado& d);
 std::filesystem::path ArquivarDocumento(const std::filesystem::path& pasta, const DocumentoArmazenado& d,
                                         std::string* chave = nullptr);
 
+// The same with a protocol file beside it (<key>-prot.xml), which the tools that read the
+// archive pass over.
+std::filesystem::path ArquivarComProtocolo(const std::filesystem::path& pasta, const DocumentoArmazenado& d,
+                                           std::string* chave = nullptr);
+
 }  // namespace jox::test
