@@ -110,7 +110,9 @@ TEST_P(VencimentoCasos, LabelsAndWarning) {
   std::string aviso = c.aviso;
   if (const auto p = aviso.find('@'); p != std::string::npos) aviso.replace(p, 1, dataVenc());
   EXPECT_EQ(n.core.estado.visible(C::P_CERTAV), !aviso.empty());
-  if (!aviso.empty()) EXPECT_EQ(texto(C::L_CERTAV), aviso);
+  if (!aviso.empty()) {
+    EXPECT_EQ(texto(C::L_CERTAV), aviso);
+  }
 }
 
 const CasoVencimento kVencimentos[] = {

@@ -53,7 +53,8 @@ class JanelaManifestacao : public EmissaoFixture {
   std::filesystem::path Controle(const std::string& mes = "P2024_05") const { return Downloads(mes) / "CONTROLE.TXT"; }
   // Writes CONTROLE.TXT of the month with these NF-e (four lines each, free slots).
   struct NFeLista {
-    std::string chave, cnpj, emissao, nome, numero, valor, protocolo;
+    std::string chave, cnpj, emissao, nome, numero, valor;
+    std::string protocolo = "";  // empty where the line carries none
   };
   void EscreverControle(const std::vector<NFeLista>& nfes, const std::string& mes = "P2024_05");
   // A 44-digit key of an issuer in SP with this number.

@@ -102,7 +102,9 @@ TEST_F(EmailsEventoTest, TheThreeMessagesOfACorrectionLetterCarryTheSameFilesOfT
   for (std::size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     const test::InspectedMail m = Ler(i);
-    if (i == 0) EXPECT_THAT(m.to, ElementsAre("compras@destino.com.br", "fiscal@destino.com.br"));
+    if (i == 0) {
+      EXPECT_THAT(m.to, ElementsAre("compras@destino.com.br", "fiscal@destino.com.br"));
+    }
     EXPECT_EQ(m.defects, 0);
     EXPECT_EQ(m.subject, assuntos[i]);
     EXPECT_EQ(m.fromAddress, kConta);

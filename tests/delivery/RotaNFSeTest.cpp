@@ -308,7 +308,9 @@ TEST_F(RotaNFSeTest, ARejectionOrAFailedExchangeLeavesTheRpsQueued) {
     ASSERT_EQ(ouvinte.mensagens.size(), 1u);
     EXPECT_THAT(ouvinte.mensagens[0], StartsWith(c.mensagem));
     EXPECT_EQ(ouvinte.errosVisiveis, c.respostaMostrada);
-    if (c.respostaMostrada) EXPECT_THAT(ouvinte.erros, HasSubstr("Answer=\""));
+    if (c.respostaMostrada) {
+      EXPECT_THAT(ouvinte.erros, HasSubstr("Answer=\""));
+    }
     EXPECT_EQ(test::ReadFile(rps_), original);
     EXPECT_TRUE(fs::is_empty(w("NFSe/RPS/P2024_05")));
     EXPECT_TRUE(fs::is_empty(w("NFSe/TXT/P2024_05")));

@@ -17,12 +17,13 @@ typedef struct ssl_ctx_st SSL_CTX;
 
 namespace jox::test {
 
-// One answer of the maker's server.
+// One answer of the maker's server. Every member has its default here, so that an answer
+// written {status, body} leaves the others at theirs without a warning.
 struct MakerResponse {
   int status = 200;
-  std::string body;
+  std::string body = "";
   std::string contentType = "text/plain; charset=utf-8";
-  std::vector<std::pair<std::string, std::string>> headers;  // more header lines ("Location")
+  std::vector<std::pair<std::string, std::string>> headers = {};  // more header lines ("Location")
   std::chrono::milliseconds delay{0};  // waited before answering
   bool dropConnection = false;         // closed without an answer
   bool dropMidBody = false;            // the headers and half the body, then closed

@@ -32,7 +32,15 @@ class RecordingPrintSink : public IPrintSink {
     jobs.push_back({false, printer_, copies_, duplex_, job, {}, doc});
   }
   void Preview(const LaidDocument& doc, const PreviewJob& job) override {
-    jobs.push_back({true, printer_, copies_, duplex_, {}, job, doc});
+    // Filled member by member: from one braced list with an empty Job, the optimised build
+    // warns that the Job may be read before it is written.
+    Registro& r = jobs.emplace_back();
+    r.preview = true;
+    r.printer = printer_;
+    r.copies = copies_;
+    r.duplex = duplex_;
+    r.previewJob = job;
+    r.doc = doc;
   }
 
   std::vector<Registro> jobs;
