@@ -67,11 +67,6 @@ std::string EncodedWords(std::string_view latin1, std::size_t column) {
   return out;
 }
 
-std::size_t LastLineLength(const std::string& text) {
-  const std::size_t end = text.rfind('\n');
-  return end == std::string::npos ? text.size() : text.size() - end - 1;
-}
-
 // An unstructured header (the subject): plain when it is short printable ASCII, else encoded.
 std::string UnstructuredHeader(std::string_view name, std::string_view utf8) {
   const std::string text = HeaderText(utf8);
