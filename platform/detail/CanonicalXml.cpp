@@ -3,7 +3,6 @@
 #include <libxml/uri.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <vector>
 
 #include "platform/detail/LibXml2.h"
@@ -91,16 +90,6 @@ bool AttributeBefore(const xmlAttr* a, const xmlAttr* b) {
     return c < 0;
   }
   return xmlStrcmp(a->name, b->name) < 0;
-}
-
-// Characters some escape may replace, all below 64: a bit each. Every other byte is copied as
-// it comes, in runs.
-constexpr std::uint64_t kPodemEscapar = (1ULL << '&') | (1ULL << '<') | (1ULL << '>') |
-                                        (1ULL << '"') | (1ULL << '\t') | (1ULL << '\n') |
-                                        (1ULL << '\r');
-constexpr bool PodeEscapar(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u < 64 && ((kPodemEscapar >> u) & 1) != 0;
 }
 
 enum class Escape { kText, kAttribute, kPi };

@@ -2,8 +2,6 @@
 
 #include <libxml/parserInternals.h>
 
-#include <cstdint>
-
 #include "platform/detail/LibXml2.h"
 
 namespace jox::detail {
@@ -64,16 +62,6 @@ void AppendName(std::string& out, const xmlNs* ns, const xmlChar* name) {
     out += ':';
   }
   AppendString(out, name);
-}
-
-// Characters some escape may replace, all below 64: a bit each. Every other byte is copied as
-// it comes, in runs.
-constexpr std::uint64_t kPodemEscapar = (1ULL << '&') | (1ULL << '<') | (1ULL << '>') |
-                                        (1ULL << '"') | (1ULL << '\t') | (1ULL << '\n') |
-                                        (1ULL << '\r');
-constexpr bool PodeEscapar(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u < 64 && ((kPodemEscapar >> u) & 1) != 0;
 }
 
 // The escapes of libxml2's serializer: in text < > & and CR; in attribute values also the
