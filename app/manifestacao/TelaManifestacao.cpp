@@ -10,21 +10,17 @@ namespace {
 
 using C = Controle;
 
-// The slots' controls follow one another in the control list, eight per slot.
-constexpr Controle Deslocado(Controle primeiro, int n) {
-  return static_cast<Controle>(static_cast<int>(primeiro) + n);
-}
-static_assert(Deslocado(C::ME1_MANIF, 24) == C::ME4_MANIF && Deslocado(C::MR1_CSTAT, 28) == C::MR4_PROT &&
-              Deslocado(C::ME1_JUST, 8) == C::ME2_JUST && Deslocado(C::E_VEMANIF1, 3) == C::E_VEMANIF4 &&
-              Deslocado(C::RB_M1, 3) == C::RB_M4);
-
 // The page of the tabs that shows SEFAZ's last return.
 constexpr int kAbaRetorno = 5;
 
 }  // namespace
 
-TelaManifestacao::TelaManifestacao(AppContext& ctx) : ctx_(ctx), formulario_(ctx), lista_(ctx.zelt, *this),
-      distribuicao_(ctx.zelt, lista_, *this), envio_(ctx.zelt, lista_, *this, formulario_) {
+TelaManifestacao::TelaManifestacao(AppContext& ctx)
+    : ctx_(ctx),
+      formulario_(ctx),
+      lista_(ctx.zelt, *this),
+      distribuicao_(ctx.zelt, lista_, *this),
+      envio_(ctx.zelt, lista_, *this, formulario_) {
   AppState& e = ctx_.estado;
   // The operator's edits go to the list; the list's own values coming back run nothing.
   e.onChange(C::C_MANIFMES, Prop::Text, [this] {
@@ -37,7 +33,7 @@ TelaManifestacao::TelaManifestacao(AppContext& ctx) : ctx_(ctx), formulario_(ctx
     if (!mostrando_) agir([this] { lista_.MemoLMChange(ctx_.estado.text(C::MemoLM)); });
   });
   for (int n = 0; n < 4; ++n)
-    e.onChecked(Deslocado(C::RB_M1, n), [this, n] {
+    e.onChecked(DeslocadoManifestacao(C::RB_M1, n), [this, n] {
       if (!mostrando_) agir([this, n] { lista_.RB_MClick(n + 1); });
     });
 }
@@ -105,11 +101,13 @@ void TelaManifestacao::mostrar() {
   e.setText(C::M_NPROT, m.M_NPROT);
   for (int n = 0; n < 4; ++n) {
     const SlotManifestacaoTela& s = m.envios[static_cast<std::size_t>(n)];
-    const std::string* campos[] = {&s.MANIF, &s.DTHR, &s.JUST, &s.CSTAT, &s.MOTIVO, &s.DTHR_RETORNO, &s.EVENTO, &s.PROT};
-    for (int i = 0; i < 8; ++i) e.setText(Deslocado(C::ME1_MANIF, 8 * n + i), *campos[i]);
-    e.setText(Deslocado(C::E_VEMANIF1, n), m.E_VEMANIF[static_cast<std::size_t>(n)]);
+    const std::string* campos[] = {&s.MANIF,  &s.DTHR,         &s.JUST,   &s.CSTAT,
+                                   &s.MOTIVO, &s.DTHR_RETORNO, &s.EVENTO, &s.PROT};
+    for (int i = 0; i < 8; ++i)
+      e.setText(DeslocadoManifestacao(C::ME1_MANIF, 8 * n + i), *campos[i]);
+    e.setText(DeslocadoManifestacao(C::E_VEMANIF1, n), m.E_VEMANIF[static_cast<std::size_t>(n)]);
   }
-  for (int n = 0; n < 4; ++n) e.setChecked(Deslocado(C::RB_M1, n), m.RB_M == n + 1);
+  for (int n = 0; n < 4; ++n) e.setChecked(DeslocadoManifestacao(C::RB_M1, n), m.RB_M == n + 1);
   e.setText(C::MemoLM, m.MemoLM);
   e.setText(C::L_MEMOLM, m.L_MEMOLM);
   e.setEnabled(C::B_PREPMANIF2, m.B_PREPMANIF2);
@@ -125,7 +123,8 @@ void TelaManifestacao::Image40Click() {
 }
 
 void TelaManifestacao::Image30Click() {
-  const auto arquivo = ctx_.portas.dialogs.escolherArquivo(ctx_.estado.text(C::E_CAMINHOEXE), "Arquivos XML (*.xml *.XML)");
+  const auto arquivo = ctx_.portas.dialogs.escolherArquivo(ctx_.estado.text(C::E_CAMINHOEXE),
+                                                           "Arquivos XML (*.xml *.XML)");
   if (!arquivo) return;
   agir([this, &arquivo] { lista_.Image30Click(contexto(), *arquivo); });
 }
@@ -212,15 +211,24 @@ void TelaManifestacao::Image37Click() {
   agir([this] { lista_.Image37Click(formulario_); });
 }
 
-void TelaManifestacao::mensagem(std::string_view texto) { ctx_.portas.dialogs.mensagem(texto); }
+void TelaManifestacao::mensagem(std::string_view texto) {
+  ctx_.portas.dialogs.mensagem(texto);
+}
 
-void TelaManifestacao::chaveAtual(const std::string& chave) { ctx_.run.ChaveAtual = chave; }
+void TelaManifestacao::chaveAtual(const std::string& chave) {
+  ctx_.run.ChaveAtual = chave;
+}
 
-void TelaManifestacao::nsuRecebido(const std::string& ultNSU) { ctx_.estado.setText(C::E_NSU, ultNSU); }
+void TelaManifestacao::nsuRecebido(const std::string& ultNSU) {
+  ctx_.estado.setText(C::E_NSU, ultNSU);
+}
 
-void TelaManifestacao::mostrarInterrogacao() { ctx_.estado.setVisible(C::L_INTERROG); }
+void TelaManifestacao::mostrarInterrogacao() {
+  ctx_.estado.setVisible(C::L_INTERROG);
+}
 
-void TelaManifestacao::mostrarComprovante(const std::string& texto, const std::filesystem::path& pdf) {
+void TelaManifestacao::mostrarComprovante(const std::string& texto,
+                                          const std::filesystem::path& pdf) {
   AppState& e = ctx_.estado;
   e.setText(C::M_ERROS, texto);
   // The viewer lets the last file go before it takes the new one.

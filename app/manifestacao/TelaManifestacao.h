@@ -8,6 +8,17 @@
 
 namespace jox {
 
+// The manifestation slots' controls follow one another in the control list, eight per slot:
+// the control `n` places after `primeiro`.
+constexpr Controle DeslocadoManifestacao(Controle primeiro, int n) {
+  return static_cast<Controle>(static_cast<int>(primeiro) + n);
+}
+static_assert(DeslocadoManifestacao(Controle::ME1_MANIF, 24) == Controle::ME4_MANIF &&
+              DeslocadoManifestacao(Controle::MR1_CSTAT, 28) == Controle::MR4_PROT &&
+              DeslocadoManifestacao(Controle::ME1_JUST, 8) == Controle::ME2_JUST &&
+              DeslocadoManifestacao(Controle::E_VEMANIF1, 3) == Controle::E_VEMANIF4 &&
+              DeslocadoManifestacao(Controle::RB_M1, 3) == Controle::RB_M4);
+
 // The recipient's manifestation screen P_PESQMANIF over the window's state: its two openers, the
 // month chooser and its three loading buttons, the list of the month's NF-e with its stepping,
 // searches and saving on close, the distribution of DF-e, the manifestation with its two-step

@@ -23,13 +23,6 @@ namespace {
 
 using C = Controle;
 
-// The slots' controls follow one another in the control list, eight per slot.
-constexpr Controle Deslocado(Controle primeiro, int n) {
-  return static_cast<Controle>(static_cast<int>(primeiro) + n);
-}
-static_assert(Deslocado(C::ME1_MANIF, 24) == C::ME4_MANIF && Deslocado(C::MR1_CSTAT, 28) == C::MR4_PROT &&
-              Deslocado(C::ME1_JUST, 8) == C::ME2_JUST && Deslocado(C::E_VEMANIF1, 3) == C::E_VEMANIF4);
-
 // A field the operator reads but does not type in.
 QLineEdit* Leitura(Controle c, QWidget* pai, int largura = 0) {
   auto* e = Nomeado<QLineEdit>(c, pai);
@@ -38,7 +31,8 @@ QLineEdit* Leitura(Controle c, QWidget* pai, int largura = 0) {
   return e;
 }
 
-QPushButton* Figura(const char* nome, QStyle::StandardPixmap figura, const char* dica, QWidget* pai) {
+QPushButton* Figura(const char* nome, QStyle::StandardPixmap figura, const char* dica,
+                    QWidget* pai) {
   auto* b = ComNome<QPushButton>(nome, pai, QString());
   b->setIcon(b->style()->standardIcon(figura));
   b->setToolTip(QString::fromUtf8(dica));
@@ -73,17 +67,21 @@ PainelPesqManif::PainelPesqManif(AppState& estado, TelaManifestacao& tela, QWidg
   // The chooser lies over the list, its close image included, until a month is loaded.
   escolha_ = escolha();
   escolha_->raise();
-  for (Controle c : {C::S_MANIF, C::S_MANIFMAX, C::S_TMPMANIFIMPENV, C::S_TMPMANIFANO}) Oculto(c, this);
+  for (Controle c : {C::S_MANIF, C::S_MANIFMAX, C::S_TMPMANIFIMPENV, C::S_TMPMANIFANO})
+    Oculto(c, this);
 
   ouvinte_ = estado_.listen([this](Controle c, Prop p) {
     if (c == C::PC_MANIF && p == Prop::Value && abas_->currentIndex() != estado_.value(C::PC_MANIF))
       abas_->setCurrentIndex(estado_.value(C::PC_MANIF));
   });
   abas_->setCurrentIndex(estado_.value(C::PC_MANIF));
-  connect(abas_, &QTabWidget::currentChanged, this, [this](int i) { estado_.setValue(C::PC_MANIF, i); });
+  connect(abas_, &QTabWidget::currentChanged, this,
+          [this](int i) { estado_.setValue(C::PC_MANIF, i); });
 }
 
-PainelPesqManif::~PainelPesqManif() { estado_.forget(ouvinte_); }
+PainelPesqManif::~PainelPesqManif() {
+  estado_.forget(ouvinte_);
+}
 
 QWidget* PainelPesqManif::lista() {
   auto* area = new QWidget(this);
@@ -136,12 +134,14 @@ QWidget* PainelPesqManif::lista() {
   passos->addWidget(Rotulo("Pesquisa Nome:", area));
   auto* nome = Nomeado<QLineEdit>(C::E_PROCNOME, area);
   passos->addWidget(nome, 1);
-  auto* buscarNome = Figura("BitBtn3", QStyle::SP_FileDialogContentsView, "Inicia ou continua a pesquisa do nome", area);
+  auto* buscarNome = Figura("BitBtn3", QStyle::SP_FileDialogContentsView,
+                            "Inicia ou continua a pesquisa do nome", area);
   passos->addWidget(buscarNome);
   passos->addWidget(Rotulo("Pesquisa Chave:", area));
   auto* chave = Nomeado<QLineEdit>(C::E_PROCXV, area);
   passos->addWidget(chave, 1);
-  auto* buscarChave = Figura("BitBtn4", QStyle::SP_FileDialogContentsView, "Inicia a pesquisa da chave", area);
+  auto* buscarChave =
+      Figura("BitBtn4", QStyle::SP_FileDialogContentsView, "Inicia a pesquisa da chave", area);
   passos->addWidget(buscarChave);
   layout->addLayout(passos);
   procNome_ = nome;
@@ -162,10 +162,13 @@ QWidget* PainelPesqManif::lista() {
       {C::RB_M3, "Ciência ( Reconheço a N.F.E., aguardando o XML completo. )"},
       {C::RB_M4, "Confirmação ( finaliza a manifestação )"}};
   for (int i = 0; i < 4; ++i)
-    ld->addWidget(Nomeado<QRadioButton>(tipos[i].first, defina, QString::fromUtf8(tipos[i].second)), i, 0);
+    ld->addWidget(Nomeado<QRadioButton>(tipos[i].first, defina, QString::fromUtf8(tipos[i].second)),
+                  i, 0);
   ll->addWidget(defina);
   auto* motivo = Rotulo(
-      "Digite abaixo o motivo da Operação não realizada, contendo no mínimo 15 e no máximo 255 caracteres.", lancar);
+      "Digite abaixo o motivo da Operação não realizada, contendo no mínimo 15 e no máximo 255 "
+      "caracteres.",
+      lancar);
   ll->addWidget(motivo);
   auto* memo = Nomeado<QPlainTextEdit>(C::MemoLM, lancar);
   memo->setFixedHeight(40);
@@ -176,8 +179,9 @@ QWidget* PainelPesqManif::lista() {
   auto* preparar = Nomeado<QPushButton>(C::B_PREPMANIF2, lancar, QStringLiteral(">>>"));
   preparar->setFixedWidth(48);
   envio->addWidget(preparar);
-  auto* enviar = Nomeado<QPushButton>(C::B_MANIF2, lancar,
-                                      QString::fromUtf8("Sim, tenho certeza que desejo enviar a manifestação !"));
+  auto* enviar = Nomeado<QPushButton>(
+      C::B_MANIF2, lancar,
+      QString::fromUtf8("Sim, tenho certeza que desejo enviar a manifestação !"));
   envio->addWidget(enviar);
   ll->addLayout(envio);
   abas_->addTab(lancar, QString::fromUtf8("Lançar Manif."));
@@ -189,11 +193,11 @@ QWidget* PainelPesqManif::lista() {
     auto* le = new QGridLayout(enviado);
     le->setVerticalSpacing(2);
     le->addWidget(Rotulo("Manifestação:", enviado), 0, 0);
-    le->addWidget(Leitura(Deslocado(C::ME1_MANIF, 8 * n), enviado), 0, 1);
+    le->addWidget(Leitura(DeslocadoManifestacao(C::ME1_MANIF, 8 * n), enviado), 0, 1);
     le->addWidget(Rotulo("Data e Hora:", enviado), 1, 0);
-    le->addWidget(Leitura(Deslocado(C::ME1_DTHR, 8 * n), enviado), 1, 1);
+    le->addWidget(Leitura(DeslocadoManifestacao(C::ME1_DTHR, 8 * n), enviado), 1, 1);
     le->addWidget(Rotulo("Justificativa:", enviado), 2, 0);
-    le->addWidget(Leitura(Deslocado(C::ME1_JUST, 8 * n), enviado), 2, 1);
+    le->addWidget(Leitura(DeslocadoManifestacao(C::ME1_JUST, 8 * n), enviado), 2, 1);
     le->setRowStretch(3, 1);
     lp->addWidget(enviado, 1);
     auto* retorno = new QGroupBox(QString::fromUtf8(" Retorno da SEFAZ: "), pagina);
@@ -202,7 +206,7 @@ QWidget* PainelPesqManif::lista() {
     const char* rotulos[] = {"cStat:", "Motivo:", "Data e Hora:", "Evento:", "Nº protocolo:"};
     for (int i = 0; i < 5; ++i) {
       lr->addWidget(Rotulo(rotulos[i], retorno), i, 0);
-      lr->addWidget(Leitura(Deslocado(C::MR1_CSTAT, 8 * n + i), retorno), i, 1);
+      lr->addWidget(Leitura(DeslocadoManifestacao(C::MR1_CSTAT, 8 * n + i), retorno), i, 1);
     }
     lp->addWidget(retorno, 1);
     abas_->addTab(pagina, QStringLiteral("Consultar %1º Envio").arg(n + 1));
@@ -218,14 +222,14 @@ QWidget* PainelPesqManif::lista() {
 
   // The summary of the four sendings, each row with the image that finds its proof.
   auto* baixo = new QHBoxLayout;
-  auto* resumo =
-      new QGroupBox(QString::fromUtf8(" Resumo das Manifestações ja lançadas para esta N.F.E.: "), area);
+  auto* resumo = new QGroupBox(
+      QString::fromUtf8(" Resumo das Manifestações ja lançadas para esta N.F.E.: "), area);
   auto* lresumo = new QGridLayout(resumo);
   lresumo->setVerticalSpacing(1);
   const char* imagens[] = {"Image83", "Image112", "Image114", "Image113"};
   for (int n = 0; n < 4; ++n) {
     lresumo->addWidget(new QLabel(QStringLiteral("%1ª)").arg(n + 1), resumo), n, 0);
-    lresumo->addWidget(Leitura(Deslocado(C::E_VEMANIF1, n), resumo), n, 1);
+    lresumo->addWidget(Leitura(DeslocadoManifestacao(C::E_VEMANIF1, n), resumo), n, 1);
     auto* prova = Figura(imagens[n], QStyle::SP_FileDialogInfoView,
                          "Localizar o Comprovante do Evento e mostrar no video", resumo);
     lresumo->addWidget(prova, n, 2);
@@ -276,11 +280,14 @@ QWidget* PainelPesqManif::escolha() {
   meio->addWidget(pasta);
 
   auto* botoes = new QVBoxLayout;
-  auto* continuar = Nomeado<QPushButton>(C::B_CONTMANIF, painel,
-                                         QString::fromUtf8("Desejo Manifestar as N.F.e. do mês e ano selecionado"));
-  auto* buscar = Nomeado<QPushButton>(C::B_BUSCARMANIF, painel,
-                                      QString::fromUtf8("Desejo buscar mais N.F.e, emitidas para o meu C.N.P.J."));
-  auto* xml = Nomeado<QPushButton>(C::B_MANIFXML, painel, QString::fromUtf8("Desejo Manifestar o XML selecionado"));
+  auto* continuar = Nomeado<QPushButton>(
+      C::B_CONTMANIF, painel,
+      QString::fromUtf8("Desejo Manifestar as N.F.e. do mês e ano selecionado"));
+  auto* buscar = Nomeado<QPushButton>(
+      C::B_BUSCARMANIF, painel,
+      QString::fromUtf8("Desejo buscar mais N.F.e, emitidas para o meu C.N.P.J."));
+  auto* xml = Nomeado<QPushButton>(C::B_MANIFXML, painel,
+                                   QString::fromUtf8("Desejo Manifestar o XML selecionado"));
   for (QPushButton* b : {continuar, buscar, xml}) botoes->addWidget(b);
   meio->addLayout(botoes);
   meio->addStretch();
@@ -303,7 +310,8 @@ QWidget* PainelPesqManif::escolha() {
   lg->addWidget(Leitura(C::E_MANIFTPROD, grupo, 110), 4, 1);
   lg->addWidget(Rotulo("Tot da N.F.E.:", grupo), 4, 2);
   lg->addWidget(Leitura(C::E_MANIFTNFE, grupo, 110), 4, 3);
-  auto* previa = Figura("Image37", QStyle::SP_FileDialogContentsView, "Re-construir o DANFE no vídeo", grupo);
+  auto* previa =
+      Figura("Image37", QStyle::SP_FileDialogContentsView, "Re-construir o DANFE no vídeo", grupo);
   lg->addWidget(previa, 1, 4, 4, 1, Qt::AlignCenter);
   lg->setColumnStretch(3, 1);
   auto* linhaGrupo = new QHBoxLayout;
@@ -349,7 +357,8 @@ AbridoresManifestacao::AbridoresManifestacao(TelaManifestacao& tela, QWidget* pa
   fora->setContentsMargins(0, 0, 0, 0);
   auto* grupo = new QGroupBox(QString::fromUtf8(" Manifestação: "), this);
   auto* l = new QHBoxLayout(grupo);
-  auto* lista = Figura("Image40", QStyle::SP_FileDialogListView, "Pesquisar e realizar Manifestações", grupo);
+  auto* lista =
+      Figura("Image40", QStyle::SP_FileDialogListView, "Pesquisar e realizar Manifestações", grupo);
   auto* xml = Figura("Image30", QStyle::SP_FileIcon, "Manifestação de arquivo XML", grupo);
   l->addWidget(lista);
   l->addWidget(xml);
