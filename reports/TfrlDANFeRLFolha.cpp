@@ -234,6 +234,27 @@ bool TfrlDANFeRLFolha::CarregarLogoEMarca() {
   return logo;
 }
 
+void TfrlDANFeRLFolha::AplicarTamanhoLogo() {
+  const double largura = fpDANFe.TamanhoLogoWidth, altura = fpDANFe.TamanhoLogoHeight, recuo = fpDANFe.RecuoLogo;
+  if (largura <= 0 && altura <= 0 && recuo <= 0) return;
+  ReportBand& b = Banda("rlbEmitente");
+  const ReportElement& quadro = *b.Find("rlsQuadroEmitente");
+  const double direitaAntes = logo_->left + logo_->width;
+  const double direitaQuadro = quadro.left + quadro.width - 2;
+  logo_->left = std::min(logo_->left + std::max(recuo, 0.0), direitaQuadro - 1);
+  if (largura > 0) logo_->width = largura;
+  logo_->width = std::min(logo_->width, direitaQuadro - logo_->left);
+  if (altura > 0) logo_->height = std::min(altura, quadro.top + quadro.height - 2 - logo_->top);
+  const double direita = logo_->left + logo_->width;
+  for (const char* nome : {"rlmEmitente", "rlmEndereco"}) {
+    ReportElement& texto = *b.Find(nome);
+    if (texto.left < direitaAntes) continue;  // above the logo, not beside it
+    const double fim = texto.left + texto.width;
+    texto.left = std::min(direita + (texto.left - direitaAntes), fim);
+    texto.width = fim - texto.left;
+  }
+}
+
 void TfrlDANFeRLFolha::PreencherCreditos() {
   ReportBand& adicionais = Banda("rlbDadosAdicionais");
   auto& impressao = adicionais.Get<ReportLabel>("rllDataHoraImpressao");

@@ -134,6 +134,9 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   // Steps of the preparation shared by both layouts.
   // The logo (false: none loaded) and the watermark picture.
   bool CarregarLogoEMarca();
+  // The operator's logo box (TamanhoLogoWidth, TamanhoLogoHeight, RecuoLogo; 0 keeps the form's
+  // own), kept inside the issuer's box; the texts beside the logo keep their distance from it.
+  void AplicarTamanhoLogo();
   void PreencherCreditos();
   void AplicarStatus();
   void PreencherIdentificacao();

@@ -534,6 +534,8 @@ void TfrlDANFeRLPaisagem::PrepararRelatorio() {
     const auto& nome = e.Get<ReportMemo>("rlmEmitente");
     endereco.left = nome.left;
     endereco.width = nome.width;
+  } else {
+    AplicarTamanhoLogo();
   }
   PreencherCanhoto();
   PreencherCreditos();

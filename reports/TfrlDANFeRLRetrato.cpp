@@ -410,6 +410,8 @@ void TfrlDANFeRLRetrato::PrepararRelatorio() {
     auto& endereco = emitente.Get<ReportMemo>("rlmEndereco");
     endereco.left = 8;
     endereco.width = 258;
+  } else {
+    AplicarTamanhoLogo();
   }
 
   // Receipt stub: the summary line and the captions under its line.

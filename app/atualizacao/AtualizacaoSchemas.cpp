@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/IdentificacaoEmpresa.h"
 #include "app/LinkDownload.h"
 #include "app/atualizacao/EAtualizacao.h"
 #include "app/atualizacao/InstalacaoSchemas.h"
@@ -150,13 +151,10 @@ void AtualizacaoSchemas::Button18Click() {
   registrar(" Esvaziando memória espelho, aguarde ... ");
   w.bombear();
 
-  std::string corpo = "A empresa: " + e.text(C::E_CONFIGNOME) +
-                      "\r\rContato(s): " + e.text(C::E_CONFIGCONTATO) +
-                      "\r\rFone(s): " + e.text(C::E_CONFIGFONES) +
-                      "\r\rEmail..: " + e.text(C::E_ID) + "\r\r" + JoinLinesCrLf(inst.xsds());
+  std::string corpo = IdentificacaoEmpresa(e) + "\r\r" + JoinLinesCrLf(inst.xsds());
   registrar(" Gravando informações dos arquivos Schemas atualizados para Equipe JOX ...  ");
   w.bombear();
-  email_("Schemas " + listagem + " p/: " + e.text(C::E_CONFIGNOME), corpo);
+  email_("Schemas " + listagem + " p/: " + e.shownText(C::E_CONFIGNOME), corpo);
 
   registrar(" Schemas atualizados !!!");
   e.setText(C::GroupBox24, " Processo concluído. ");

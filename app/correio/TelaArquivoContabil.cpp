@@ -33,7 +33,7 @@ void TelaArquivoContabil::Image118Click() {
   for (std::size_t i = 0; i < c.E_EMAILCONTABIL.size(); ++i)
     c.E_EMAILCONTABIL[i] = e.text(kEnderecos[i]);
   c.conta = ConfiguracaoEmailLocal::Ler(e.text(C::E_CAMINHOEXE)).contaDoOperador(e);
-  c.E_NETNOME = e.text(C::E_NETNOME);
+  c.E_NETNOME = e.shownText(C::E_NETNOME);
   c.E_EMAILFONE = e.text(C::E_EMAILFONE);
   try {
     arquivo_.Image118Click(c);

@@ -76,12 +76,30 @@ bool CadeiaEmissao::recusado(const fs::path& arquivo) const {
   return !ec && modificado == recusado_->modificado;
 }
 
+std::optional<fs::path> CadeiaEmissao::primeiroDocumento() {
+  const AppState& e = ctx_.estado;
+  // The pictures, the manual and the address table the program keeps in its working folder.
+  const fs::path trabalho = e.text(C::E_CAMINHOEXE);
+  const std::string manual = e.shownText(C::E_NOMEMANUAL);
+  const fs::path outros[] = {e.shownText(C::E_PATHLOGO), e.shownText(C::E_PATHLOGOC),
+                             e.shownText(C::E_PATHMARCADAGUA),
+                             manual.empty() || trabalho.empty() ? fs::path() : trabalho / manual,
+                             ctx_.zelt.Configuracoes().Arquivos().IniServicos()};
+  std::vector<fs::path> doPrograma;
+  auto primeiro = PastaEntrada::Primeiro(e.text(C::E_PATHTXT), &doPrograma, outros);
+  for (const fs::path& arquivo : doPrograma)
+    if (doProgramaAvisados_.insert(arquivo).second)
+      ctx_.portas.log.linha("Pasta dos TXT: " + arquivo.filename().string() +
+                            " é um arquivo do próprio aplicativo e não é emitido; fica onde está.");
+  return primeiro;
+}
+
 void CadeiaEmissao::T_1A1Timer() {
   AppState& estado = ctx_.estado;
   estado.setValue(C::P_AUT, estado.value(C::P_AUT) + 1);
   if (estado.value(C::P_AUT) < 100) return;
   estado.setValue(C::P_AUT, 0);
-  const auto primeiro = PastaEntrada::Primeiro(estado.text(C::E_PATHTXT));
+  const auto primeiro = primeiroDocumento();
   // A file the writer refused waits, and so do the files after it (the ERP's numbers keep
   // their order), until it changes or the operator starts it by hand.
   if (!primeiro || recusado(*primeiro)) return;
@@ -112,7 +130,7 @@ void CadeiaEmissao::emitir() {
 
   // Nothing starts before the network clock is set, nor with an empty folder; the buttons come
   // back as the start panel is.
-  const auto primeiro = PastaEntrada::Primeiro(estado.text(C::E_PATHTXT));
+  const auto primeiro = primeiroDocumento();
   if (estado.text(C::L_HORA) == kSemRelogio || !primeiro) {
     HABDESBOTOES();
     return;
@@ -158,20 +176,30 @@ void CadeiaEmissao::emitir() {
 
 void CadeiaEmissao::emitirXml(const fs::path& arquivo) {
   TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
-  notas.Clear();
-  notas.LoadFromFile(arquivo);
-  TCertificadosConf& certificados = ctx_.zelt.Configuracoes().Certificados();
-  certificados.SetNumeroSerie(UpperCase(Trim(ctx_.estado.text(C::E_CERTNUM))));
-  certificados.SetSenha(ctx_.estado.text(C::E_CERTSENHA));
-  notas.Assinar();
   std::string erros;
-  if (notas.VerificarAssinatura(erros)) {
+  bool assinado = false;
+  // A file that is no NF-e, a certificate that cannot sign it, or a signature that does not
+  // hold: told, and the start panel comes back with every button, so the operator is never left
+  // without a way on.
+  try {
+    notas.Clear();
+    notas.LoadFromFile(arquivo);
+    TCertificadosConf& certificados = ctx_.zelt.Configuracoes().Certificados();
+    certificados.SetNumeroSerie(UpperCase(Trim(ctx_.estado.text(C::E_CERTNUM))));
+    certificados.SetSenha(ctx_.estado.text(C::E_CERTSENHA));
+    notas.Assinar();
+    assinado = notas.VerificarAssinatura(erros);
+  } catch (const std::exception& e) {
+    erros = e.what();
+  }
+  if (assinado) {
     ctx_.estado.setText(C::G_STATUS, " Status da NFE: Assinando ... ");
     ctx_.portas.waiter.bombear();
     ctx_.estado.setTimerOn(T::T_ASS);
-  } else {
-    ctx_.portas.dialogs.mensagem(erros);
+    return;
   }
+  ctx_.portas.dialogs.mensagem(erros);
+  mostrarProcNFe();
 }
 
 void CadeiaEmissao::abrirContingencia() {

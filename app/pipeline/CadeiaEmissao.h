@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,12 +76,16 @@ class CadeiaEmissao {
   void falhaValidacao(const std::string& texto, bool alertas);
   // Whether the poller must leave this file: the writer refused it and it has not changed.
   bool recusado(const std::filesystem::path& arquivo) const;
+  // The first document of the watch folder; each of the program's own files passed over is told
+  // to the log once, not at every look of the poller.
+  std::optional<std::filesystem::path> primeiroDocumento();
 
   AppCore& core_;
   AppContext& ctx_;
   CapturaTela& captura_;
   EtapasEmissao& etapas_;
   std::optional<Recusado> recusado_;
+  std::set<std::filesystem::path> doProgramaAvisados_;
 };
 
 }  // namespace jox

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/IdentificacaoEmpresa.h"
 #include "app/pipeline/PassoCadeia.h"
 #include "component/TNFeEnvEvento.h"
 #include "component/TNFeRetRecepcao.h"
@@ -68,13 +69,7 @@ std::string Transmissao::CorpoMensagemSefaz(const AppState& estado, int cMsg,
       estado.text(C::M_SUPORTE),
       "",
       "",
-      "A empresa: " + estado.text(C::E_CONFIGNOME),
-      "",
-      "Contato(s): " + estado.text(C::E_CONFIGCONTATO),
-      "",
-      "Fone(s): " + estado.text(C::E_CONFIGFONES),
-      "",
-      "Email..: " + estado.text(C::E_ID),
+      IdentificacaoEmpresa(estado),
       "",
       "Recebeu a sequinte mensagem da SEFAZ: ",
       "",

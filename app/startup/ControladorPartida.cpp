@@ -33,6 +33,7 @@ ControladorPartida::ControladorPartida(AppCore& core, AcessoRede redeDada)
   };
   passagens.EMAILJOX = [&log](const std::string& assunto, const std::string&) {
     log.linha("EMAILJOX: email de suporte ainda não disponível (" + assunto + ")");
+    return false;
   };
   relogio.esperaSuporte = [this] {
     if (passagens.esperaSuporte) passagens.esperaSuporte();

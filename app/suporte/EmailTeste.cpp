@@ -66,7 +66,7 @@ void EmailTeste::Image38Click() {
     const std::filesystem::path copia = copia_.gravar();
     if (!copia.empty()) teste.anexos.push_back(copia);
   }
-  teste.corpo = "Teste de configuração do email - N.F.e.\r\r\rEmpresa: " + estado.text(C::E_NETNOME) +
+  teste.corpo = "Teste de configuração do email - N.F.e.\r\r\rEmpresa: " + estado.shownText(C::E_NETNOME) +
                 "\r\rResponsável: " + estado.text(C::E_EMAILNOME) +
                 "\r\r\rFavor retornar o recebimento deste email.";
   teste.relatoFalha = RelatoFalhaEmail::Caixa(kEnvioFalhou);

@@ -109,7 +109,7 @@ void LigacaoEstado::mostrar(QWidget& w, Controle c, Prop p) {
   switch (p) {
     case Prop::Text: {
       if (tipo != TipoControle::Texto) return;
-      const QString t = Qs(estado_.text(c));
+      const QString t = Qs(estado_.shownText(c));
       if (auto* e = qobject_cast<QLineEdit*>(&w)) {
         if (TextoDaCaixa(*e) != t) e->setText(t);
       } else if (auto* l = qobject_cast<QLabel*>(&w)) {

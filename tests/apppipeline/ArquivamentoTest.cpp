@@ -155,7 +155,7 @@ TEST_F(Arquivo, TheDanfeTakesItsOptionsFromTheSettings) {
   EXPECT_TRUE(d.ImprimeNomeFantasia);
   EXPECT_EQ(d.Logo, (trabalho() / "Logo.jpg").string());
   EXPECT_EQ(d.TamanhoLogoWidth, 120);
-  EXPECT_EQ(d.RecuoEmpresa, 7);
+  EXPECT_EQ(d.TamanhoLogoHeight, 7);
   EXPECT_EQ(d.RecuoLogo, 5);
   EXPECT_EQ(fs::path(d.PathPDF), Pasta("Email") / "");
 }

@@ -166,7 +166,11 @@ TEST_F(SequenciaPartidaFluxoTest, TheLegalNoticeIsShownWhileItsShowingsLastAndIt
                      "JOX_AVLMENS2|Vale a partir de janeiro.|\r\n");
   rede.fabricante.Serve(test::RedeDeTeste::kPrimario, boletim);
   std::vector<std::pair<std::string, std::string>> emails;
-  partida.passagens.EMAILJOX = [&](const std::string& a, const std::string& c) { emails.emplace_back(a, c); };
+  bool entregue = true;
+  partida.passagens.EMAILJOX = [&](const std::string& a, const std::string& c) {
+    emails.emplace_back(a, c);
+    return entregue;
+  };
   ASSERT_TRUE(iniciar()) << testing::PrintToString(mensagens());
   EXPECT_TRUE(estado().visible(C::P_AVLEGAL));
   EXPECT_TRUE(estado().visible(C::C_AVLLI));
@@ -187,6 +191,15 @@ TEST_F(SequenciaPartidaFluxoTest, TheLegalNoticeIsShownWhileItsShowingsLastAndIt
   EXPECT_FALSE(estado().visible(C::P_AVLEGAL));
   ASSERT_EQ(emails.size(), 2u);
   EXPECT_THAT(emails[1].second, testing::HasSubstr("a opção \"LI E CONCORDO\" do seguinte aviso: "));
+  // A reading whose mail did not go says so, never that it went.
+  entregue = false;
+  estado().setValue(C::S_AVLQTD, 3);
+  partida.aviso.mostrar();
+  EXPECT_EQ(estado().text(C::L_AVLQTD), "Esta mensagem será exibida mais 2 vezes.\r\r"
+                                        "O email à equipe JOX, registrando\ra sua leitura sobre este aviso,\r"
+                                        "não foi enviado.");
+  estado().setValue(C::S_AVLQTD, 0);
+
   // The count reached 0 is what the next start reads.
   partida.sequencia.B_SAIRClick();
   EXPECT_THAT(config(), testing::HasSubstr("AVLEGAL|2026-1|0\r\n"));

@@ -558,6 +558,49 @@ TEST_F(DANFe, LogoWatermarkAndMarks) {
   EXPECT_FALSE(Mostra(Preparar(nfe).pages.at(0), "rllHomologacao"));
 }
 
+// The operator's logo box and indent: the designed portrait logo box stands at 8 px, 67 x 63, the
+// address 5 px right of it up to 265; the landscape logo at 8, 89 wide, name and address 19 px
+// right of it up to 458. A box wider than the issuer's (0 to 274 in portrait) ends 2 px inside it.
+TEST_F(DANFe, LogoSizeAndIndentShapeTheIssuersBox) {
+  TNFe nfe = test::NFeAutorizada();
+  QImage img(100, 60, QImage::Format_RGB32);
+  img.fill(Qt::blue);
+  const std::string logo = (dir / "logo.png").string();
+  ASSERT_TRUE(img.save(QString::fromStdString(logo)));
+  danfe.Logo = logo;
+  struct Caso {
+    TkdwTipoImpressao tipo;
+    int largura, altura, recuo;
+    double logoX, logoL, logoA, textoX, textoFim;
+    const char* texto;
+  };
+  const Caso casos[] = {
+      {tiRetrato, 0, 0, 0, 8, 67, 63, 80, 265, "rlmEndereco"},
+      {tiRetrato, 120, 50, 10, 18, 120, 50, 143, 265, "rlmEndereco"},
+      {tiRetrato, 1000, 0, 0, 8, 264, 63, 265, 265, "rlmEndereco"},
+      {tiPaisagem, 120, 70, 10, 18, 120, 70, 157, 458, "rlmEndereco"},
+      {tiPaisagem, 120, 70, 10, 18, 120, 70, 157, 458, "rlmEmitente"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.largura) + " " + c.texto);
+    danfe.SetTipoDANFE(c.tipo);
+    danfe.TamanhoLogoWidth = c.largura;
+    danfe.TamanhoLogoHeight = c.altura;
+    danfe.RecuoLogo = c.recuo;
+    const LaidPage p = Preparar(nfe).pages.at(0);
+    const double x0 = p.Band("rlbEmitente")->box.left();
+    // The 100 x 60 picture keeps its proportions, as large as its box allows, centred across it.
+    const double escala = std::min(c.logoL / 100, c.logoA / 60);
+    const LaidItem* imagem = p.Item("rliLogo");
+    ASSERT_NE(imagem, nullptr);
+    EXPECT_NEAR(imagem->box.left() - x0, c.logoX + (c.logoL - 100 * escala) / 2, 1e-9);
+    EXPECT_NEAR(imagem->box.width(), 100 * escala, 1e-9);
+    EXPECT_NEAR(imagem->box.height(), 60 * escala, 1e-9);
+    EXPECT_DOUBLE_EQ(p.Item(c.texto)->box.left() - x0, c.textoX);
+    EXPECT_DOUBLE_EQ(p.Item(c.texto)->box.right() - x0, c.textoFim);
+  }
+}
+
 TEST_F(DANFe, FontSettingsAndPrePrintedPaper) {
   TNFe nfe = test::NFeAutorizada();
   LaidPage p = Preparar(nfe).pages.at(0);
