@@ -157,7 +157,7 @@ void CanalSuporte::Image86Click() {
   if (!endereco) {
     const std::string sala = Trim(estado.text(C::E_SKYPESALA));
     if (sala.empty() || sala == NomeControle(C::E_SKYPESALA))
-      return dialogs.mensagem("A sala privativa não foi definida nas Configurações.");
+      return dialogs.mensagem("A sala privativa não foi definida nas Configurações, aba \"Web\".");
     return dialogs.mensagem(
         "O endereço da sala privativa não é válido.\rUse um endereço http:// ou https://.");
   }

@@ -69,8 +69,8 @@ TEST_F(AbasConfiguracaoTest, TheCompanysNameContactsAndPhonesAreOnTheCompanyTab)
   }
   auto* nome = em<QLineEdit>(empresa, "E_CONFIGNOME");
   nome->setFocus();
-  QTest::keyClicks(nome, QString::fromUtf8("Comércio Exemplo"));
-  EXPECT_EQ(core.estado.text(C::E_CONFIGNOME), "Comércio Exemplo");
+  QTest::keyClicks(nome, QStringLiteral("Loja Exemplo Ltda"));
+  EXPECT_EQ(core.estado.text(C::E_CONFIGNOME), "Loja Exemplo Ltda");
 }
 
 TEST_F(AbasConfiguracaoTest, StoredValuesShowAndUnsetOnesStayEmpty) {
@@ -161,17 +161,19 @@ TEST_F(AbasConfiguracaoTest, AnImportedCertificateShowsItsCnpjOnTheTab) {
   auto* pin = em<QLineEdit>(certificado, "E_CERTSENHA");
   EXPECT_EQ(pin->text().toStdString(), cert.password);
   EXPECT_EQ(pin->echoMode(), QLineEdit::Password);
+  test::GravarTela(janela, "P_CONFIG_Aba_Certificado_importado");
 }
 
-// Pictures of the tabs with their new controls, for a person to look at.
-TEST_F(AbasConfiguracaoTest, ScreenshotsOfTheCompanyDanfeAndCertificateTabs) {
+// Pictures of the tabs with their new controls, for a person to look at (the certificate's tab is
+// taken once a certificate was imported, above).
+TEST_F(AbasConfiguracaoTest, ScreenshotsOfTheCompanyDanfeAndWebTabs) {
   abrir("CNPJ|11.222.333/0001-81|SP\r\nEMPRESA|Comercial Exemplo Ltda\r\nCONTATO|Maria\r\n"
         "FONES|(11) 5555-0000\r\nHVERAO|16/02/2019|N\r\n");
   core.estado.setChecked(C::R_HVERAONAO);
   core.estado.setValue(C::S_DANFELARG, 120);
   core.estado.setValue(C::S_DANFEALT, 60);
   core.estado.setValue(C::S_DANFERECUO, 4);
-  for (const char* titulo : {"Empresa", "DANFe", "Certificado", "Web"}) {
+  for (const char* titulo : {"Empresa", "DANFe", "Web"}) {
     ASSERT_NE(aba(titulo), nullptr);
     const auto png = test::GravarTela(janela, std::string("P_CONFIG_Aba_") + titulo);
     EXPECT_GT(std::filesystem::file_size(png), 1000u);
