@@ -8,6 +8,7 @@
 #include "app/DataHoraRede.h"
 #include "app/Encerramento.h"
 #include "app/Fabricante.h"
+#include "app/LinkDownload.h"
 #include "app/startup/AvisoLegal.h"
 #include "app/startup/ConsultaCadastroErp.h"
 #include "app/startup/PassagensPartida.h"
@@ -158,8 +159,7 @@ void SequenciaPartida::verificarSchemas() {
   const std::string conexao = estado.text(C::E_CONEXAO);
   if (conexao != "1" && conexao != "2") return;
   // A bulletin that names no schema version announces no set newer than the one in place.
-  const std::string& listagem = estado.text(C::E_SCHEMAS);
-  if (Trim(listagem).empty() || listagem == NomeControle(C::E_SCHEMAS)) return;
+  if (!Informado(estado, C::E_SCHEMAS)) return;
   std::error_code ec;
   if (std::filesystem::exists(std::filesystem::path(estado.text(C::E_PATHSCHEMAS)) / estado.text(C::E_SCHEMAS), ec))
     return;
