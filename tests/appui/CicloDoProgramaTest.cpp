@@ -193,6 +193,11 @@ TEST_F(InstalacaoNovaTest, TheFirstRunAndTheRestartReachTheMainPanelWithTheProgr
   EXPECT_EQ(Arquivos(schemas), esperados);
   for (const auto& nome : oficiais)
     EXPECT_EQ(test::ReadFile(schemas / nome), test::ReadFile(test::SchemasDir() / nome)) << nome;
+  // The clock's first tick: the sites' 05:17:33 universal time is 02:17:33 in São Paulo.
+  auto* hora = achar<QLabel>("L_HORA");
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return hora->text() == QStringLiteral("11/12/2026 02:17:33"); }, 3000))
+      << hora->text().toStdString();
   test::GravarTela(*janela_, "InstalacaoNova_painel");
 }
 
