@@ -19,6 +19,9 @@ struct PassagensPartida {
   std::function<bool(const std::string& assunto, const std::string& corpo)> EMAILJOX;
   // Each clock tick: the support tool's start wait.
   std::function<void()> esperaSuporte;
+  // The main panel's opening, before its schema check: a working folder without schema files
+  // gets the set installed with the program.
+  std::function<void()> schemasDoPrograma;
 };
 
 }  // namespace jox

@@ -209,16 +209,21 @@ TEST_F(SequenciaPartidaFluxoTest, MissingSchemasOfAReleasedVersionOpenTheSchemaN
   struct Caso {
     const char* lancamento;
     bool aviso;
+    const char* linhaSchemas = "JOX_VSCH400|PL_010.txt|\r\n";
   };
-  // The network date is 11/12/2026.
-  for (const auto& c : {Caso{"11/12/2026", true}, Caso{"12/12/2026", false}}) {
-    SCOPED_TRACE(c.lancamento);
+  // The network date is 11/12/2026. A bulletin that names no schema version announces no newer
+  // set than the one in place.
+  for (const auto& c :
+       {Caso{"11/12/2026", true}, Caso{"12/12/2026", false}, Caso{"11/12/2026", false, ""},
+        Caso{"11/12/2026", false, "JOX_VSCH400||\r\n"}}) {
+    SCOPED_TRACE(std::string(c.lancamento) + " " + c.linhaSchemas);
     test::NucleoDeTeste n;
     test::RedeDeTeste r;
     r.apontar(n.core.estado);
-    r.fabricante.Serve(test::RedeDeTeste::kPrimario,
-                       "JOX_MNT|N|\r\nJOX_WSAT|S|N|N|\r\nJOX_HVERAODFE|16/02/2019|N|\r\nJOX_VNFE400|4.00.utc|S|" +
-                           std::string(c.lancamento) + "|\r\nJOX_VSCH400|PL_010.txt|\r\n");
+    r.fabricante.Serve(
+        test::RedeDeTeste::kPrimario,
+        "JOX_MNT|N|\r\nJOX_WSAT|S|N|N|\r\nJOX_HVERAODFE|16/02/2019|N|\r\nJOX_VNFE400|4.00.utc|S|" +
+            std::string(c.lancamento) + "|\r\n" + c.linhaSchemas);
     r.fabricante.ServeTime(kHoraEco);
     ControladorPartida p(n.core, r.acesso());
     test::SimuladorTemporizadores t(n.core, n.portas);
