@@ -654,6 +654,16 @@ void TfrlDANFeRLFolha::AjustarColunasValores(const ColunasValores& d) {
   unit.width = wUnit;
   total.left = xTotal;
   total.width = wTotal;
+  // A cell designed to begin on its divider begins a pixel after it: a number as wide as its
+  // cell would otherwise be drawn over the line.
+  auto depoisDo = [](ReportElement& celula, double divisor) {
+    if (celula.left >= divisor + 1) return;
+    celula.width -= divisor + 1 - celula.left;
+    celula.left = divisor + 1;
+  };
+  depoisDo(qtd, d.divisorQuantidade);
+  depoisDo(unit, divUnit);
+  depoisDo(total, divTotal);
   cab.Find("rldCabUnitario")->left = divUnit;
   item.Find("rldItemUnitario")->left = divUnit;
   cab.Find("rldCabTotal")->left = divTotal;

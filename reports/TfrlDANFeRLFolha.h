@@ -64,6 +64,7 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   // The designed value columns that share their room when the discount column is hidden, and
   // the tops of their captions (two lines, or one).
   struct ColunasValores {
+    double divisorQuantidade;
     double xQuantidade, larguraQuantidade;
     double xUnitario, larguraUnitario, divisorUnitario;
     double xTotal, larguraTotal, divisorTotal;

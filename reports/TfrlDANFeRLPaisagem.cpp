@@ -350,7 +350,9 @@ void TfrlDANFeRLPaisagem::CriarCabecalhoItens() {
                 {"rllCabValorST", "VALOR", "ICMS S.T.", 501, 40},     {"rllCabValorIPI", "VALOR", "I.P.I.", 543, 38}};
   for (const auto& d : duplas) {
     direita(legenda(std::string(d.nome) + "1", d.linha1, P + d.x, 15, d.w));
-    direita(legenda(std::string(d.nome) + "2", d.linha2, P + d.x, 22, d.w));
+    // The second line a pixel lower than the first one's height, as Times New Roman's lines are
+    // 8 px high at 7 px.
+    direita(legenda(std::string(d.nome) + "2", d.linha2, P + d.x, 23, d.w));
   }
   direita(legenda("rllCabAliquotas", "ALÍQUOTAS", P + 582, 14, 51));
   direita(legenda("rllCabAliqICMS", "ICMS", P + 582, 24, 24));
@@ -539,8 +541,8 @@ void TfrlDANFeRLPaisagem::PrepararRelatorio() {
   PreencherCreditos();
   AplicarStatus();
   AjustarColunasCodigoDescricao();
-  AjustarColunasValores({kPainel + 128, 51, kPainel + 182, 62, kPainel + 180, kPainel + 247, 43, kPainel + 244, 15,
-                         22, 20});
+  AjustarColunasValores({kPainel + 124, kPainel + 128, 51, kPainel + 182, 62, kPainel + 180, kPainel + 247, 43, kPainel + 244, 15,
+                         23, 20});
   // Rows of 10 px in Courier New, else 11; every value starts at the row's top.
   ReportBand& itens = Banda("rlbItens");
   itens.height = fpDANFe.Fonte().Nome == nfCourierNew ? 10 : 11;

@@ -426,7 +426,7 @@ void TfrlDANFeRLRetrato::PrepararRelatorio() {
   PreencherCreditos();
   AplicarStatus();
   AjustarColunasCodigoDescricao();
-  AjustarColunasValores({359, 45, 405, 50, 404, 455, 52, 455, 14, 21, 18});
+  AjustarColunasValores({359, 359, 45, 405, 50, 404, 455, 52, 455, 14, 21, 18});
   AplicarFormularioContinuo();
   AplicarExpandeLogoMarca();
   AplicarFontes();
@@ -554,7 +554,8 @@ void TfrlDANFeRLRetrato::AjustarAlturaLinhas() {
                     {"rllDestEndereco", 0, 410, 1}, {"rllDestBairro", 410, 574, 1}, {"rllDestCEP", 574, 647, 1},
                     {"rllDataSaida", 647, kLargura, 1}, {"rllDestCidade", 0, 316, 2}, {"rllDestFone", 316, 473, 2},
                     {"rllDestUF", 473, 522, 2},     {"rllDestIE", 522, 647, 2},     {"rllHoraSaida", 647, kLargura, 2}};
-  for (const C& c : dest) Posicionar(celula(d, c.nome), c.x0, c.x1, topos[c.linha], L + 1, c.linha == 0 ? 2 : 1);
+  // Each value stands on its row's lower line, never on the line itself.
+  for (const C& c : dest) Posicionar(celula(d, c.nome), c.x0, c.x1, topos[c.linha], L, c.linha == 0 ? 2 : 1);
 
   // Invoice: the caption strip and one row of values.
   ReportBand& f = Banda("rlbFaturaReal");

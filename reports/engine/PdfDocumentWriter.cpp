@@ -124,8 +124,7 @@ class Builder {
     out_ += "\nendstream\nendobj\n";
   }
 
-  FontUse& Font(const FontSpec& spec) {
-    const TrueTypeFont* f = &fonts_.Font(spec);
+  FontUse& Use(const TrueTypeFont* f) {
     auto it = fontUse_.find(f);
     if (it != fontUse_.end()) return it->second;
     FontUse& use = fontUse_[f];
@@ -135,32 +134,42 @@ class Builder {
   }
 
   void Text(std::string& c, const LaidItem& item) {
-    FontUse& use = Font(item.font);
-    const TrueTypeFont& font = fonts_.Font(item.font);
-    c += "BT\n/" + use.name + " ";
-    Num(c, item.font.size);
-    c += "Tf\n";
+    c += "BT\n";
     Color(c, item.color, "rg");
+    const TrueTypeFont* current = nullptr;
     for (const PlacedLine& line : PlaceLines(item, fonts_)) {
       if (line.text.empty()) continue;
-      if (item.rotation == 90) {
-        c += "0 -1 -1 0 ";
-        Num(c, item.box.left() + line.baseline);
-        Num(c, item.box.bottom() - line.x);
-      } else {
-        c += "1 0 0 -1 ";
-        Num(c, line.x);
-        Num(c, line.baseline);
+      fonts_.Shape(item.font, line.text, shaped_);
+      double x = line.x;
+      // One run per font file: a character the family lacks comes from the fallback file.
+      for (std::size_t i = 0; i < shaped_.size();) {
+        const TrueTypeFont* font = shaped_[i].font;
+        FontUse& use = Use(font);
+        if (font != current) {
+          c += "/" + use.name + " ";
+          Num(c, item.font.size);
+          c += "Tf\n";
+          current = font;
+        }
+        if (item.rotation == 90) {
+          c += "0 -1 -1 0 ";
+          Num(c, item.box.left() + line.baseline);
+          Num(c, item.box.bottom() - x);
+        } else {
+          c += "1 0 0 -1 ";
+          Num(c, x);
+          Num(c, line.baseline);
+        }
+        c += "Tm <";
+        for (; i < shaped_.size() && shaped_[i].font == font; ++i) {
+          const ShapedGlyph& g = shaped_[i];
+          use.glyphs.insert(g.glyph);
+          use.unicode.emplace(g.glyph, g.character);
+          Hex4(c, g.glyph);
+          x += g.advance;
+        }
+        c += "> Tj\n";
       }
-      c += "Tm <";
-      for (std::size_t pos = 0; pos < line.text.size();) {
-        char32_t ch = Utf8Next(line.text, pos);
-        std::uint16_t g = font.GlyphIndex(ch);
-        use.glyphs.insert(g);
-        use.unicode.emplace(g, ch);
-        Hex4(c, g);
-      }
-      c += "> Tj\n";
     }
     c += "ET\n";
   }
@@ -397,6 +406,7 @@ class Builder {
   std::vector<std::size_t> offsets_;
   std::map<const TrueTypeFont*, FontUse> fontUse_;
   std::map<const QImage*, std::string> images_;
+  std::vector<ShapedGlyph> shaped_;
   std::map<std::string, int> imageRefs_;
 };
 

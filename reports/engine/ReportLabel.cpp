@@ -1,6 +1,9 @@
 #include "reports/engine/ReportLabel.h"
 
+#include <algorithm>
+
 #include "reports/engine/ReportFonts.h"
+#include "reports/engine/TextFit.h"
 
 namespace jox {
 
@@ -18,6 +21,13 @@ void ReportLabel::ApplyAutoSize(ReportFonts& fonts) {
   height = h;
 }
 
+double ReportLabel::NeededHeight(ReportFonts& fonts) const {
+  // Only a number grows its row: any other text wraps inside its own box, so it never runs
+  // over what stands under it.
+  if (text.empty() || autoSize || rotation == 90 || !ReportFonts::IsNumber(text)) return height;
+  return std::max(height, TextFit::Line(fonts, font, text, width).Height());
+}
+
 void ReportLabel::Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidItem>& out) const {
   QRectF r = box;
   if (autoSize) {
@@ -31,18 +41,26 @@ void ReportLabel::Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidIte
   }
   if (fill) out.push_back(LaidItem::Fill(name, r, *fill));
   if (text.empty()) return;
-  LaidItem t;
+  LaidItem& t = out.emplace_back();
   t.kind = LaidItem::Kind::Text;
   t.name = name;
   t.box = r;
-  t.lines = {text};
-  t.font = font;
+  if (autoSize) {
+    t.lines.push_back(text);
+    t.font = font;
+    t.lineHeight = fonts.LineHeight(font);
+  } else {
+    const bool turned = rotation == 90;
+    FittedText fit = TextFit::Line(fonts, font, text, turned ? r.height() : r.width(),
+                                   turned ? r.width() : r.height());
+    t.lines = std::move(fit.lines);
+    t.font = fit.font;
+    t.lineHeight = fit.lineHeight;
+  }
   t.color = color;
   t.align = align;
   t.valign = valign;
-  t.lineHeight = fonts.LineHeight(font);
   t.rotation = rotation;
-  out.push_back(std::move(t));
 }
 
 }  // namespace jox

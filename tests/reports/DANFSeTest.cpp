@@ -106,11 +106,13 @@ TEST(DANFSe, TheFixedPageAsDrawn) {
       {"FR_AUTENTICACAO1", {164, 135, 418, 19}, 13, true, HAlign::Center},
       {"FR_DTEMISS", {588, 96, 162, 16}, 12, false, HAlign::Center},
       {"FR_EMITNOME", {260, 188, 488, 15}, 11, true, HAlign::Left},
-      // Captions 2 pixels left of their boxes, so they never touch their fields.
-      {"LegendaFR_EMITNOME", {159, 188, 100, 15}, 11, false, HAlign::Right},
+      // Captions 2 pixels left of their boxes, so they never touch their fields. "Razão
+      // Social/Nome:" is 18668 of Arial's 2048 units wide, 100.27 px at 11 px: set at
+      // 11 × 100 / 100.27 = 10.97 px (to hundredths, below) it stays inside its 100 px box.
+      {"LegendaFR_EMITNOME", {159, 188, 100, 15}, 10.97, false, HAlign::Right},
       {"LegendaFR_EMITUF", {624, 252, 22, 15}, 11, false, HAlign::Right},
       {"FR_TOMANOME", {260, 315, 488, 15}, 11, true, HAlign::Left},
-      {"LegendaFR_TOMANOME", {159, 314, 100, 15}, 11, false, HAlign::Right},
+      {"LegendaFR_TOMANOME", {159, 314, 100, 15}, 10.97, false, HAlign::Right},
       {"FR_TOMACOMPL", {260, 362, 178, 15}, 11, true, HAlign::Left},
       {"FR_TOTALNF", {45, 710, 704, 19}, 16, true, HAlign::Center},
       {"FR_COFINS", {658, 762, 91, 14}, 11, true, HAlign::Right},
@@ -124,7 +126,7 @@ TEST(DANFSe, TheFixedPageAsDrawn) {
     const LaidItem* i = p.TextItem(k.nome);
     ASSERT_NE(i, nullptr);
     EXPECT_EQ(i->box, k.box);
-    EXPECT_EQ(i->font.size, k.tamanho);
+    EXPECT_DOUBLE_EQ(i->font.size, k.tamanho);
     EXPECT_EQ(i->font.bold, k.negrito);
     EXPECT_EQ(i->align, k.alinhamento);
   }
