@@ -38,6 +38,8 @@ std::string Endereco(const std::string& xLgr, const std::string& nro, const std:
   return out + resto;
 }
 
+constexpr char kAvisoHomologacao[] = "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL";
+
 bool Cancelado(int cStat) { return cStat == 101 || cStat == 135 || cStat == 151 || cStat == 155; }
 bool Denegado(int cStat) {
   return cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302 || cStat == 303;
@@ -135,6 +137,15 @@ ReportBand& TfrlDANFeRLFolha::CriarContinuacao(double altura, double largura, do
     if (!fpDANFe.ImprimeContinuacaoDadosAdicionaisPrimeiraPagina && ctx.page == 1) ctx.newPage = true;
     return true;
   };
+  return b;
+}
+
+ReportBand& TfrlDANFeRLFolha::CriarAvisoHomologacao(double largura) {
+  ReportBand& b = rlNFe_.AddPageFooter("rlbHomologacao", 26);
+  auto& aviso = NovoRotulo(b, "rllHomologacaoPagina", kAvisoHomologacao, 0, 2, largura, 22, Arial(19, true), 0,
+                           HAlign::Center);
+  aviso.color = 0x999999;
+  b.beforePrint = [this](BandContext& ctx) { return ctx.page > 1 && fpNFe.Ide.tpAmb == taHomologacao; };
   return b;
 }
 
@@ -243,7 +254,7 @@ void TfrlDANFeRLFolha::PreencherCreditos() {
   sistema.visible = !fpDANFe.Sistema.empty();
   sistema.text = fpDANFe.Sistema;
   adicionais.Get<ReportLabel>("rllHomologacao").text =
-      fpNFe.Ide.tpAmb == taHomologacao ? "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL" : "";
+      fpNFe.Ide.tpAmb == taHomologacao ? kAvisoHomologacao : "";
 }
 
 std::string TfrlDANFeRLFolha::TextoRecebemoDe(const std::string& modelo) const {

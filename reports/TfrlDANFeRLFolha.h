@@ -114,6 +114,9 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   // The band that continues the complementary information after the items: its frame's sides
   // and bottom grow with the text; the right side stands at xDireita.
   ReportBand& CriarContinuacao(double altura, double largura, double xDireita, double larguraMemo);
+  // The homologation notice at the foot of every page after the first (the first has it in
+  // its additional data), so that no page of such a document passes for a valid one.
+  ReportBand& CriarAvisoHomologacao(double largura);
   // Printing conditions and page texts the layouts' bands share.
   // The item header's title: from page 2 on it tells that the items continue.
   bool TituloDosItens(const BandContext& ctx);

@@ -34,6 +34,8 @@ constexpr double kPainel = 364;
 constexpr double kLiberada = TfrlDANFeRLPaisagem::kLarguraCanhoto + TfrlDANFeRLPaisagem::kLarguraDivisao;
 constexpr std::uint32_t kCinzaFaixa = 0xDDDDDD;
 constexpr std::uint32_t kVermelho = 0xFF0000;
+// Modules a barcode keeps white at each end.
+constexpr int kZonaSilencio = 10;
 constexpr double kMarcaLargura = 327;
 constexpr double kMarcaAltura = 234;
 // The stub's designed height and the line under its number.
@@ -82,11 +84,12 @@ TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem(TZeltNFeDANFeRL& ADANFe, const TNFe& AN
   CriarContinuacao();
   CriarISSQN();
   CriarDadosAdicionais();
+  Seguindo(*CriarAvisoHomologacao(kMoldura).Find("rllHomologacaoPagina"), Seguir::Alargar);
   CriarCanhoto();
   for (const char* nome : {"rlbEmitente", "rlbDestinatario", "rlbQuandoRetirada", "rlbQuandoEntrega", "RLBFaturaReal",
                            "rlbFatura", "rlbImposto", "rlbTransp", "rlbCanceladaDenegada", "rlbAvisoContingencia",
                            "rlbCabecalhoItens", "rlbItens", "RLBandInfAd", "rlbContinuacaoInformacoesComplementares",
-                           "rlbISSQN", "rlbDadosAdicionais"})
+                           "rlbISSQN", "rlbDadosAdicionais", "rlbHomologacao"})
     bandas_.push_back(&Banda(nome));
   rlNFe_.beforePrint = [this] { PrepararRelatorio(); };
   rlNFe_.afterPage = [this](LaidPage& page) { FimDaPagina(page); };
@@ -147,12 +150,19 @@ void TfrlDANFeRLPaisagem::CriarEmitente() {
   auto& xmotivo = NovoRotulo(b, "rllXmotivo", "", 766, 9, 101, 24, Arial(19, true), 0, HAlign::Center);
   xmotivo.color = kVermelho;
   Seguindo(xmotivo, Seguir::MoverMetade);
-  Seguindo(b.Add<ReportBarcode>("rlbCodigoBarras", 750, 3, 132, 35), Seguir::MoverMetade);
+  // The key's bars take the key box's whole width (a module near 0.32 mm) and widen with it
+  // from page 2 on, their quiet zones inside it.
+  auto& barras = b.Add<ReportBarcode>("rlbCodigoBarras", 637, 3, 359, 35);
+  barras.quietZone = kZonaSilencio;
+  Seguindo(barras, Seguir::Alargar);
   Seguindo(LinhaH(b, "rldChaveLinha1", 636, 41, 361), Seguir::Alargar);
   NovoRotulo(b, "rllTituloChave", "CHAVE DE ACESSO", 639, 42, 200, 8, Arial(7), kTagLegenda);
   NovoRotulo(b, "rllChave", "", 640, 51, 354, 12, Arial(9, true), 0, HAlign::Center);
   Seguindo(LinhaH(b, "rldChaveLinha2", 636, 66, 361), Seguir::Alargar);
-  b.Add<ReportBarcode>("rlbCodigoBarrasFS", 744, 70, 144, 33).visible = false;
+  auto& contingencia = b.Add<ReportBarcode>("rlbCodigoBarrasFS", 637, 70, 359, 33);
+  contingencia.quietZone = kZonaSilencio;
+  contingencia.visible = false;
+  Seguindo(contingencia, Seguir::Alargar);
   Seguindo(NovoRotulo(b, "rllConsulta1", "Consulta de autenticidade no portal nacional da NF-e", 636, 72, 361, 13,
                       Arial(11), 0, HAlign::Center),
            Seguir::MoverMetade);

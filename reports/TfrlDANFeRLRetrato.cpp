@@ -30,6 +30,8 @@ constexpr double kLargura = 740;
 constexpr std::uint32_t kCinzaFaixa = 0xDDDDDD;
 constexpr std::uint32_t kVermelho = 0xFF0000;
 constexpr char kPortal[] = "www.nfe.fazenda.gov.br/portal";
+// Modules a barcode keeps white at each end.
+constexpr int kZonaSilencio = 10;
 
 }  // namespace
 
@@ -54,6 +56,7 @@ TfrlDANFeRLRetrato::TfrlDANFeRLRetrato(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe
   CriarContinuacao(37, kLargura, 739, 673);
   CriarISSQN();
   CriarDadosAdicionais();
+  CriarAvisoHomologacao(kLargura);
   rlNFe_.beforePrint = [this] { PrepararRelatorio(); };
   rlNFe_.afterPage = [this](LaidPage& page) { PosicionarMarcaDagua(page); };
 }
@@ -95,7 +98,7 @@ void TfrlDANFeRLRetrato::CriarCanhotoBarra() {
   NovoRotulo(b, "rllDataRecebimentoBarra", "DATA DE RECEBIMENTO", 3, 31, 96, 8, Arial(7), kTagLegenda);
   NovoRotulo(b, "rllIdentificacaoBarra", "IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR", 109, 31, 330, 8,
              Arial(7), kTagLegenda);
-  b.Add<ReportBarcode>("rlbCodigoBarrasCanhoto", 454, 33, 132, 40);
+  b.Add<ReportBarcode>("rlbCodigoBarrasCanhoto", 448, 33, 291, 40).quietZone = kZonaSilencio;
   LinhaV(b, "rldCanhotoBarraNumero", 447, 0, 65);
   NovoRotulo(b, "rllCanhotoBarraNFe", "NF-e", 450, 1, 40, 17, Arial(15));
   NovoRotulo(b, "rllCanhotoBarraNumero", "", 490, 1, 110, 17, Arial(15, true));
@@ -118,12 +121,16 @@ void TfrlDANFeRLRetrato::CriarEmitente() {
   // The red status mark lies under the barcode, which is drawn after it.
   auto& xmotivo = NovoRotulo(b, "rllXmotivo", "", 429, 13, 311, 24, Arial(19, true), 0, HAlign::Center);
   xmotivo.color = kVermelho;
-  b.Add<ReportBarcode>("rlbCodigoBarras", 520, 5, 132, 40);
+  // The key's bars take the key box's whole width (a module near 0.28 mm), their quiet zones
+  // inside it, so the code reads at the resolutions of fax machines and office scanners.
+  b.Add<ReportBarcode>("rlbCodigoBarras", 430, 5, 309, 40).quietZone = kZonaSilencio;
   LinhaH(b, "rldChaveLinha1", 429, 48, 311);
   NovoRotulo(b, "rllTituloChave", "CHAVE DE ACESSO", 432, 50, 200, 8, Arial(7), kTagLegenda);
   NovoRotulo(b, "rllChave", "", 429, 60, 311, 14, Arial(11, true), 0, HAlign::Center);
   LinhaH(b, "rldChaveLinha2", 429, 78, 311);
-  b.Add<ReportBarcode>("rlbCodigoBarrasFS", 512, 81, 144, 33).visible = false;
+  auto& contingencia = b.Add<ReportBarcode>("rlbCodigoBarrasFS", 430, 81, 309, 33);
+  contingencia.quietZone = kZonaSilencio;
+  contingencia.visible = false;
   NovoRotulo(b, "rllConsulta1", "Consulta de autenticidade no portal nacional da NF-e", 429, 82, 311, 11,
              Arial(9), kTagPortal, HAlign::Center);
   NovoRotulo(b, "rllConsulta2", kPortal, 429, 93, 311, 11, Arial(9), kTagPortal, HAlign::Center);
@@ -514,7 +521,8 @@ void TfrlDANFeRLRetrato::AplicarFontes() {
   for (const char* nome : {"rlbReciboHeader", "rlbReciboHeaderBarra", "rlbDivisaoRecibo", "rlbEmitente",
                            "rlbDestinatario", "rlbRetirada", "rlbEntrega", "rlbFaturaReal", "rlbFatura",
                            "rlbImposto", "rlbTransp", "rlbCanceladaDenegada", "rlbAvisoContingencia",
-                           "rlbContinuacaoInformacoesComplementares", "rlbISSQN", "rlbDadosAdicionais"})
+                           "rlbContinuacaoInformacoesComplementares", "rlbISSQN", "rlbDadosAdicionais",
+                           "rlbHomologacao"})
     ParaCadaTexto(Banda(nome), regras);
   if (courier) {
     auto& numero = Rotulo("rlbEmitente", "rllNumNF");
@@ -593,6 +601,8 @@ void TfrlDANFeRLRetrato::MontarCanhotoBarra() {
   ReportBand& b = Banda("rlbReciboHeaderBarra");
   const bool resumo = fpDANFe.ExibeResumoCanhoto;
   b.height = resumo ? 85 : 65;
+  // The box closes the stub at its foot, under the barcode.
+  b.Find("rlsCanhotoBarra")->height = b.height;
   auto& frase = b.Get<ReportMemo>("rlmRecebemoDeBarra");
   frase.text = Banda("rlbReciboHeader").Get<ReportMemo>("rllRecebemoDe").text;
   frase.top = 1;

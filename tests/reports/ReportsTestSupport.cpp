@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
@@ -61,13 +62,26 @@ std::string PdfInfoField(const std::filesystem::path& pdf, const std::string& fi
   return {};
 }
 
-std::vector<std::string> PdfBarcodes(const std::filesystem::path& pdf, int page, int dpi) {
+namespace {
+
+std::vector<std::string> Barcodes(const std::filesystem::path& pdf, int page, int dpi, const std::string& area) {
   TempDir dir;
   std::string base = (dir.path() / "page").string();
   RunOrFail("pdftoppm -r " + std::to_string(dpi) + " -gray -singlefile -f " + std::to_string(page) +
-            " -l " + std::to_string(page) + " -png " + ShellQuote(pdf.string()) + " " +
-            ShellQuote(base));
+            " -l " + std::to_string(page) + area + " -png " + ShellQuote(pdf.string()) + " " + ShellQuote(base));
   return ZbarImg(base + ".png");
+}
+
+}  // namespace
+
+std::vector<std::string> PdfBarcodes(const std::filesystem::path& pdf, int page, int dpi) {
+  return Barcodes(pdf, page, dpi, "");
+}
+
+std::vector<std::string> PdfBarcodesIn(const std::filesystem::path& pdf, int page, int dpi, double x, double y,
+                                       double w, double h) {
+  auto px = [dpi](double v) { return std::to_string(static_cast<long>(std::lround(v * dpi / 96.0))); };
+  return Barcodes(pdf, page, dpi, " -x " + px(x) + " -y " + px(y) + " -W " + px(w) + " -H " + px(h));
 }
 
 std::vector<std::string> ZbarImg(const std::filesystem::path& png) {
@@ -147,10 +161,14 @@ bool Sobrepoe(const QRectF& a, const QRectF& b) {
   return i.width() > kFolga && i.height() > kFolga;
 }
 
-bool Contem(const QRectF& fora, const QRectF& dentro) {
+bool Contem(const QRectF& fora, const QRectF& dentro, double folgaVertical = kFolga) {
   return dentro.left() >= fora.left() - kFolga && dentro.right() <= fora.right() + kFolga &&
-         dentro.top() >= fora.top() - kFolga && dentro.bottom() <= fora.bottom() + kFolga;
+         dentro.top() >= fora.top() - folgaVertical && dentro.bottom() <= fora.bottom() + folgaVertical;
 }
+
+// A font's line (ascent and descent rounded to whole pixels) may stand a pixel or two taller
+// than the box designed for it; what it would then run over is found as an overlap.
+constexpr double kFolgaLinha = 2;
 
 // A straight pen from p1 to p2 of the width as the area it covers.
 QRectF Traco(QPointF p1, QPointF p2, double largura) {
@@ -208,7 +226,7 @@ std::vector<std::string> LayoutProblems(const LaidDocument& doc, const std::vect
       const Tinta& a = textos[i];
       const std::string nome = a.item->name + " \"" + a.linha + "\" " + Caixa(a.caixa);
       if (!Contem(folha, a.caixa)) problemas.push_back(pagina + nome + " sai da folha");
-      if (!Contem(a.item->box, a.caixa)) problemas.push_back(pagina + nome + " sai da sua caixa " + Caixa(a.item->box));
+      if (!Contem(a.item->box, a.caixa, kFolgaLinha)) problemas.push_back(pagina + nome + " sai da sua caixa " + Caixa(a.item->box));
       if (carimbo(*a.item)) continue;
       for (std::size_t k = i + 1; k < textos.size(); ++k) {
         const Tinta& b = textos[k];

@@ -20,6 +20,10 @@ std::string PdfInfoField(const std::filesystem::path& pdf, const std::string& fi
 // The data of every QR and Code 128 symbol zbarimg finds on one page rendered by pdftoppm at
 // the resolution.
 std::vector<std::string> PdfBarcodes(const std::filesystem::path& pdf, int page, int dpi = 300);
+// The same within one area of the page (report pixels from its top left corner): zbarimg
+// reports symbols of the same data as one.
+std::vector<std::string> PdfBarcodesIn(const std::filesystem::path& pdf, int page, int dpi, double x, double y,
+                                       double w, double h);
 // The data of every QR and Code 128 symbol zbarimg finds in a picture.
 std::vector<std::string> ZbarImg(const std::filesystem::path& png);
 

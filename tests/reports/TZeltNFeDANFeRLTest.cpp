@@ -23,6 +23,7 @@ namespace jox {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
 
@@ -70,6 +71,35 @@ TEST_F(DANFe, PdfOfAnAuthorisedDocument) {
         "PRODUTO NUMERO 4", "110,00", "3524 0511 2223 3300 0181 5500 1000 0012 3411 2345 6789",
         "Nº 000001234", "SÉRIE 001", "FL. 1/1", "VENDA DE MERCADORIA"})
     EXPECT_THAT(texto, HasSubstr(esperado));
+}
+
+TEST_F(DANFe, TheKeysBarcodeFillsItsBoxAndReadsAtFaxResolutions) {
+  TNFe nfe = test::NFeAutorizada();
+  const LaidPage p = Preparar(nfe).pages.at(0);
+  // Code 128 set C of 44 digits: start, 22 pairs, check (11 modules each) and stop (13): 277
+  // modules. With ten white ones at each end they fill the key box inside its edges, 309 px:
+  // a module of 309 / 297 px, 0.275 mm.
+  const LaidItem* barras = p.Item("rlbCodigoBarras");
+  ASSERT_NE(barras, nullptr);
+  ASSERT_EQ(barras->bars->columns, 277);
+  const double modulo = 309.0 / 297;
+  EXPECT_NEAR(barras->box.left() - p.Band("rlbEmitente")->box.left(), 430 + 10 * modulo, 1e-9);
+  EXPECT_NEAR(barras->box.width(), 277 * modulo, 1e-9);
+  danfe.ImprimirDANFEPDF(&nfe);
+  const auto pdf = dir / (kChave + "-nfe.pdf");
+  // Office scans, fax and thermal printers.
+  for (int dpi : {150, 203}) EXPECT_THAT(test::PdfBarcodes(pdf, 1, dpi), ::testing::Contains(kChave)) << dpi;
+
+  // The bar-form stub's barcode takes the width right of its divider, and reads as well.
+  danfe.PosCanhotoLayout = prlBarra;
+  const LaidPage b = Preparar(nfe).pages.at(0);
+  const LaidItem* canhoto = b.Item("rlbCodigoBarrasCanhoto");
+  ASSERT_NE(canhoto, nullptr);
+  EXPECT_NEAR(canhoto->box.width(), 277 * 291.0 / 297, 1e-9);
+  danfe.ImprimirDANFEPDF(&nfe);
+  const QRectF stub = b.Band("rlbReciboHeaderBarra")->box;
+  EXPECT_THAT(test::PdfBarcodesIn(pdf, 1, 150, stub.left(), stub.top(), stub.width(), stub.height()),
+              ::testing::ElementsAre(kChave));
 }
 
 TEST_F(DANFe, EveryDocumentOfTheLinkedComponentGetsItsFile) {
@@ -164,6 +194,26 @@ TEST_F(DANFe, ManyItemsContinueOnFollowingPages) {
   EXPECT_THAT(pagina2, HasSubstr("FL. 2/" + std::to_string(n)));
   EXPECT_THAT(test::PdfText(arquivo, 1), HasSubstr("RECEBEMOS DE JOX COMERCIO DE ROUPAS LTDA"));
   EXPECT_THAT(pagina2, ::testing::Not(HasSubstr("RECEBEMOS DE")));
+}
+
+TEST_F(DANFe, EveryPageOfAHomologationDocumentSaysSo) {
+  const std::string aviso = "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL";
+  TNFe nfe = test::NFeComItens(120);
+  ASSERT_EQ(nfe.Ide.tpAmb, taHomologacao);
+  const auto pdf = dir / (kChave + "-nfe.pdf");
+  for (TkdwTipoImpressao tipo : {tiRetrato, tiPaisagem}) {
+    SCOPED_TRACE(tipo);
+    danfe.SetTipoDANFE(tipo);
+    nfe.Ide.tpAmb = taHomologacao;
+    danfe.ImprimirDANFEPDF(&nfe);
+    const int paginas = std::stoi(test::PdfInfoField(pdf, "Pages"));
+    ASSERT_GE(paginas, 2);
+    for (int i = 1; i <= paginas; ++i) EXPECT_THAT(test::PdfText(pdf, i), HasSubstr(aviso)) << "page " << i;
+    // A document of production says nothing of the kind.
+    nfe.Ide.tpAmb = taProducao;
+    danfe.ImprimirDANFEPDF(&nfe);
+    for (int i = 1; i <= paginas; ++i) EXPECT_THAT(test::PdfText(pdf, i), Not(HasSubstr("HOMOLOGAÇÃO"))) << "page " << i;
+  }
 }
 
 TEST_F(DANFe, CancelledBarOnEveryPage) {
