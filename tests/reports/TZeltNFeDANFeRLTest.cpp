@@ -172,7 +172,8 @@ TEST_F(DANFe, ManyItemsContinueOnFollowingPages) {
     for (const LaidItem* c : p.Items("txtCodigo")) codigos.push_back(c->Text());
     // A page breaks where the next row no longer fits above the footers (or the margin).
     double fim = 1123 - danfe.MargemInferior * 96 / 25.4;
-    if (const LaidBand* f = p.Band("rlbDadosAdicionais")) fim = f->box.top();
+    for (const char* rodape : {"rlbHomologacao", "rlbDadosAdicionais"})
+      if (const LaidBand* f = p.Band(rodape)) fim = std::min(fim, f->box.top());
     double ultima = 0;
     for (const auto& b : p.bands)
       if (b.name == "rlbItens") ultima = std::max(ultima, b.box.bottom());
