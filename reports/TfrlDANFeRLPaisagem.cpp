@@ -726,7 +726,7 @@ void TfrlDANFeRLPaisagem::AjustarAlturaLinhas() {
   f.Find("rlsQuadroFatura")->height = L + 4;
   f.height = L + 6;
   for (auto& el : f.elements)
-    if (el->tag == kTagValor) el->height = std::max(9.0, L + 4 - 12);
+    if (el->tag == kTagValor) el->height = std::max(9.0, L + 3 - 12);
 
   // Taxes: two rows, the grey total cell in the second; the first cell starts at the title's
   // column.

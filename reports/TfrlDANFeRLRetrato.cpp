@@ -570,7 +570,7 @@ void TfrlDANFeRLRetrato::AjustarAlturaLinhas() {
   f.height = L + 15;
   f.Find("rlsQuadroFatura")->SetBounds(0, 13, kLargura, L + 1);
   for (auto& el : f.elements)
-    if (el->tag == kTagValor) el->SetBounds(el->left, 24, el->width, std::max(9.0, 13 + L + 1 - 24));
+    if (el->tag == kTagValor) el->SetBounds(el->left, 24, el->width, std::max(9.0, 13 + L - 24));
 
   // Taxes: two rows, the grey total cell in the second.
   AjustarImposto({13, 0, kLargura, {112, 228, 344, 460, 573}, {141, 285, 429, 573}, {112, 228, 344, 460, 573}, 574, 165,

@@ -32,24 +32,32 @@ double Smaller(double size, double ratio) { return std::floor(size * ratio * 100
 
 bool Fits(const FittedText& t, double height) { return t.Height() <= height + kEpsilon; }
 
-// The last line shown of a text that goes on: it ends with "…", inside the width.
-std::string Ellipsized(ReportFonts& fonts, const FontSpec& font, std::string line, double width) {
-  for (;;) {
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    if (line.empty() || fonts.TextWidth(font, line + std::string(kEllipsis)) <= width + kEpsilon) break;
-    // Drop the last character (a UTF-8 sequence).
-    std::size_t end = line.size() - 1;
-    while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
-    line.resize(end);
+// The last line shown of a text that goes on: as much of the rest as fits before "…".
+std::string Ellipsized(ReportFonts& fonts, const FontSpec& font, std::string_view rest, double width) {
+  const std::string ellipsis(kEllipsis);
+  // Code point boundaries of the rest; the longest prefix that fits is found by halving.
+  std::vector<std::size_t> ends;
+  for (std::size_t i = 1; i <= rest.size(); ++i)
+    if (i == rest.size() || (static_cast<unsigned char>(rest[i]) & 0xC0) != 0x80) ends.push_back(i);
+  std::size_t lo = 0, hi = ends.size();  // prefixes of ends[0 .. lo) fit; answer in [lo, hi]
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi + 1) / 2;
+    std::string tentativa(rest.substr(0, ends[mid - 1]));
+    if (fonts.TextWidth(font, tentativa + ellipsis) <= width + kEpsilon) lo = mid;
+    else hi = mid - 1;
   }
-  return line + std::string(kEllipsis);
+  std::string line(rest.substr(0, lo == 0 ? 0 : ends[lo - 1]));
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line + ellipsis;
 }
 
 void Cut(ReportFonts& fonts, FittedText& t, double width, double height) {
   const auto n = static_cast<std::size_t>(std::max(1.0, std::floor((height + kEpsilon) / t.lineHeight)));
   if (t.lines.size() <= n) return;
+  std::string rest = t.lines[n - 1];
+  for (std::size_t i = n; i < t.lines.size(); ++i) rest += " " + t.lines[i];
   t.lines.resize(n);
-  t.lines.back() = Ellipsized(fonts, t.font, t.lines.back(), width);
+  t.lines.back() = Ellipsized(fonts, t.font, rest, width);
 }
 
 // A number whose box cannot hold its wrapped lines is made smaller still: it is never cut.

@@ -196,8 +196,9 @@ TEST(ReportLayouter, FixedMemosShrinkToHoldTheirLinesThenEndWithAnEllipsis) {
   const Caso casos[] = {
       {"um\ndois", 9, {"um", "dois"}},
       {"um\ndois\ntres", 7.25, {"um", "dois", "tres"}},
-      // Four lines of 7 px need 28: three are shown, the last saying that the text goes on.
-      {"um\ndois\ntres\nquatro", 5 * 96.0 / 72.0, {"um", "dois", "tres…"}},
+      // Four lines of 7 px need 28: three are shown, the last holding as much of the rest as
+      // its width takes and saying that the text goes on.
+      {"um\ndois\ntres\nquatro", 5 * 96.0 / 72.0, {"um", "dois", "tres quatro…"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.texto);

@@ -102,6 +102,79 @@ TEST_F(DANFe, TheKeysBarcodeFillsItsBoxAndReadsAtFaxResolutions) {
               ::testing::ElementsAre(kChave));
 }
 
+TEST_F(DANFe, BigFiguresAndWideNamesStayWholeInTheirBoxes) {
+  TNFe nfe = test::NFeValoresGrandes();
+  // A document of layout 3.10 paid in instalments: its invoice band names the payment beside
+  // the invoice number.
+  nfe.infNFe.SetVersao(3.10);
+  nfe.Ide.indPag = ipPrazo;
+  nfe.Cobr.Fat.nFat = "2024000123";
+  danfe.ImprimeDescAcrescItem = idaiSempre;
+  const auto pdf = dir / (kChave + "-nfe.pdf");
+  const std::string nome(60, 'W');
+  // Drawn on purpose across the additional data, as a stamp.
+  const std::vector<std::string> carimbos = {"rllHomologacao"};
+  struct Caso {
+    TkdwTipoImpressao tipo;
+    const char* nome;
+  };
+  for (const Caso& k : {Caso{tiRetrato, "retrato"}, Caso{tiPaisagem, "paisagem"}, Caso{tiSimplificado, "simplificado"}}) {
+    SCOPED_TRACE(k.nome);
+    danfe.SetTipoDANFE(k.tipo);
+    const LaidDocument doc = danfe.Preparar(&nfe, true);
+    ASSERT_EQ(doc.pages.size(), 1u);
+    EXPECT_THAT(test::LayoutProblems(doc, carimbos), ::testing::IsEmpty());
+    // Every figure whole: a cell too narrow for it even at 5 points breaks it after a thousands
+    // separator, never inside a group of digits.
+    int valoresInteiros = 0, quantidades = 0;
+    for (const LaidItem& i : doc.pages[0].items) {
+      if (i.kind != LaidItem::Kind::Text) continue;
+      for (const auto& l : i.lines) {
+        valoresInteiros += l == test::kValorGrande;
+        quantidades += l == test::kQuantidadeGrande;
+      }
+      std::string junto;
+      for (const auto& l : i.lines) junto += l;
+      if (junto != test::kValorGrande && junto != test::kQuantidadeGrande) continue;
+      for (std::size_t l = 0; l + 1 < i.lines.size(); ++l) EXPECT_EQ(i.lines[l].back(), '.') << i.name;
+      EXPECT_GE(i.font.size, 5 * 96.0 / 72 - 1e-9) << i.name;
+    }
+    EXPECT_EQ(quantidades, 1);
+    EXPECT_GE(valoresInteiros, 3);
+    // The PDF holds each of them as a word of its own, beside its neighbours, not run into them.
+    danfe.ImprimirDANFEPDF(&nfe);
+    int palavrasValor = 0, palavrasQuantidade = 0, palavrasNome = 0;
+    for (const test::PdfWord& w : test::PdfWords(pdf, 1)) {
+      palavrasValor += w.text == test::kValorGrande;
+      palavrasQuantidade += w.text == test::kQuantidadeGrande;
+      palavrasNome += w.text == nome;
+    }
+    EXPECT_EQ(palavrasValor, valoresInteiros);
+    EXPECT_EQ(palavrasQuantidade, 1);
+    // The recipient's whole name on one line beside its CNPJ (the simplified form wraps it in
+    // its recipient block).
+    if (k.tipo != tiSimplificado) {
+      EXPECT_GE(palavrasNome, 1);
+    } else {
+      std::string bloco;
+      for (const auto& l : doc.pages[0].TextItem("RLmDestinatario")->lines) bloco += l;
+      EXPECT_THAT(bloco, ::testing::StartsWith(nome));
+    }
+    const std::string texto = test::PdfText(pdf, 1);
+    EXPECT_THAT(texto, HasSubstr("45.997.418/0001-53"));
+    EXPECT_THAT(texto, HasSubstr("PAGAMENTO A PRAZO"));
+    EXPECT_THAT(texto, HasSubstr("2024000123"));
+    if (k.tipo != tiSimplificado) {
+      // The receipt sentence too long for its line even at 5 points says that it goes on.
+      const LaidItem* frase = doc.pages[0].TextItem("rllRecebemoDe");
+      ASSERT_NE(frase, nullptr);
+      EXPECT_THAT(frase->Text(), ::testing::StartsWith("RECEBEMOS DE WWW"));
+      EXPECT_THAT(frase->Text(), ::testing::EndsWith("…"));
+    }
+    test::WritePagePicture(doc, 0, std::string("danfe-valores-grandes-") + k.nome);
+  }
+}
+
 TEST_F(DANFe, EveryDocumentOfTheLinkedComponentGetsItsFile) {
   TZeltNFe zelt;
   zelt.SetDANFE(&danfe);
