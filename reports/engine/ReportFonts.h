@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "reports/engine/FontSpec.h"
+#include "reports/engine/LaidItemPool.h"
 #include "reports/engine/TrueTypeFont.h"
 
 namespace jox {
@@ -73,6 +74,9 @@ class ReportFonts {
   };
   const EmbeddedProgram& Program(const TrueTypeFont& font, const std::set<std::uint16_t>& glyphs);
 
+  // Where the pages laid with these fonts take their item storage and give it back.
+  LaidItemPool& ItemPool() { return pool_; }
+
  private:
   // A family and style with the file that draws its characters and the one that draws the
   // characters it lacks.
@@ -100,6 +104,7 @@ class ReportFonts {
     EmbeddedProgram program;
   };
   std::map<const TrueTypeFont*, ProgramCache> programs_;
+  LaidItemPool pool_;
 };
 
 }  // namespace jox

@@ -65,6 +65,7 @@ class ReportRun {
     p.width = r_.pageWidth;
     p.height = unlimited_ ? 0 : r_.pageHeight;
     p.number = ++pageNo_;
+    p.items = fonts_.ItemPool().Take();
     pages_.push_back(std::move(p));
     y_ = top_;
     hasBody_ = false;
