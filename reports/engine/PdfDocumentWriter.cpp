@@ -25,14 +25,23 @@ namespace {
 // Report pixels (96 per inch) in PDF points (72 per inch).
 constexpr double kPoints = 0.75;
 
+// A coordinate or size to thousandths, without trailing zeros.
 void Num(std::string& out, double v) {
-  if (std::fabs(v) < 0.0005) v = 0;
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
-  char* end = r.ptr;
-  while (end > buf && end[-1] == '0') --end;
-  if (end > buf && end[-1] == '.') --end;
-  out.append(buf, end);
+  long long m = std::llround(v * 1000);
+  if (m < 0) {
+    out.push_back('-');
+    m = -m;
+  }
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, m / 1000);
+  out.append(buf, r.ptr);
+  if (int frac = static_cast<int>(m % 1000); frac != 0) {
+    char digits[4] = {'.', static_cast<char>('0' + frac / 100), static_cast<char>('0' + frac / 10 % 10),
+                      static_cast<char>('0' + frac % 10)};
+    int n = 4;
+    while (digits[n - 1] == '0') --n;
+    out.append(digits, static_cast<std::size_t>(n));
+  }
   out.push_back(' ');
 }
 
@@ -97,12 +106,40 @@ class Builder {
   }
 
  private:
+  // A font of the document: the character each glyph used stands for, by glyph (0 unused).
   struct FontUse {
     std::string name;
     int object = 0;
-    std::set<std::uint16_t> glyphs;
-    std::map<std::uint16_t, char32_t> unicode;
+    std::vector<char32_t> unicode;
   };
+
+  // What the page's content stream has set: set again only when it changes. A page starts
+  // with black fill and stroke, a line 1 wide and no font.
+  struct State {
+    std::uint32_t fill = 0;
+    std::uint32_t stroke = 0;
+    double width = 1;
+    const FontUse* font = nullptr;
+    double size = 0;
+  };
+
+  void Fill(std::string& c, std::uint32_t rgb) {
+    if (rgb == state_.fill) return;
+    Color(c, rgb, "rg");
+    state_.fill = rgb;
+  }
+
+  void Stroke(std::string& c, std::uint32_t rgb, double width) {
+    if (rgb != state_.stroke) {
+      Color(c, rgb, "RG");
+      state_.stroke = rgb;
+    }
+    if (width != state_.width) {
+      Num(c, width);
+      c += "w\n";
+      state_.width = width;
+    }
+  }
 
   static std::string Ref(int id) { return std::to_string(id) + " 0 R"; }
 
@@ -125,19 +162,24 @@ class Builder {
   }
 
   FontUse& Use(const TrueTypeFont* f) {
+    if (f == lastFont_) return *lastUse_;
     auto it = fontUse_.find(f);
-    if (it != fontUse_.end()) return it->second;
-    FontUse& use = fontUse_[f];
-    use.name = "F" + std::to_string(fontUse_.size());
-    use.object = Reserve();
-    return use;
+    if (it == fontUse_.end()) {
+      it = fontUse_.emplace(f, FontUse{}).first;
+      it->second.name = "F" + std::to_string(fontUse_.size());
+      it->second.object = Reserve();
+      it->second.unicode.assign(static_cast<std::size_t>(f->GlyphCount()), 0);
+    }
+    lastFont_ = f;
+    lastUse_ = &it->second;
+    return it->second;
   }
 
   void Text(std::string& c, const LaidItem& item) {
+    Fill(c, item.color);
     c += "BT\n";
-    Color(c, item.color, "rg");
-    const TrueTypeFont* current = nullptr;
-    for (const PlacedLine& line : PlaceLines(item, fonts_)) {
+    PlaceLines(item, fonts_, placed_);
+    for (const PlacedLine& line : placed_) {
       if (line.text.empty()) continue;
       fonts_.Shape(item.font, line.text, shaped_);
       double x = line.x;
@@ -145,11 +187,14 @@ class Builder {
       for (std::size_t i = 0; i < shaped_.size();) {
         const TrueTypeFont* font = shaped_[i].font;
         FontUse& use = Use(font);
-        if (font != current) {
-          c += "/" + use.name + " ";
+        if (&use != state_.font || item.font.size != state_.size) {
+          c += '/';
+          c += use.name;
+          c += ' ';
           Num(c, item.font.size);
           c += "Tf\n";
-          current = font;
+          state_.font = &use;
+          state_.size = item.font.size;
         }
         if (item.rotation == 90) {
           c += "0 -1 -1 0 ";
@@ -163,8 +208,7 @@ class Builder {
         c += "Tm <";
         for (; i < shaped_.size() && shaped_[i].font == font; ++i) {
           const ShapedGlyph& g = shaped_[i];
-          use.glyphs.insert(g.glyph);
-          use.unicode.emplace(g.glyph, g.character);
+          if (use.unicode[g.glyph] == 0) use.unicode[g.glyph] = g.character;
           Hex4(c, g.glyph);
           x += g.advance;
         }
@@ -177,7 +221,7 @@ class Builder {
   void Rect(std::string& c, const LaidItem& item) {
     const QRectF& b = item.box;
     if (item.fill) {
-      Color(c, *item.fill, "rg");
+      Fill(c, *item.fill);
       Num(c, b.left());
       Num(c, b.top());
       Num(c, b.width());
@@ -185,9 +229,7 @@ class Builder {
       c += "re f\n";
     }
     if (item.pen) {
-      Color(c, *item.pen, "RG");
-      Num(c, item.penWidth);
-      c += "w\n";
+      Stroke(c, *item.pen, item.penWidth);
       double h = item.penWidth / 2;
       Num(c, b.left() + h);
       Num(c, b.top() + h);
@@ -198,9 +240,7 @@ class Builder {
   }
 
   void Line(std::string& c, const LaidItem& item) {
-    Color(c, item.color, "RG");
-    Num(c, item.penWidth);
-    c += "w\n";
+    Stroke(c, item.color, item.penWidth);
     if (item.dotted) c += "[1 1] 0 d\n";
     Num(c, item.p1.x());
     Num(c, item.p1.y());
@@ -217,7 +257,7 @@ class Builder {
     if (columns <= 0 || rows <= 0) return;
     const double cw = box.width() / columns;
     const double ch = box.height() / rows;
-    c += "0 0 0 rg\n";
+    Fill(c, 0x000000);
     ForEachDarkRun(columns, rows, dark, [&](int row, int first, int last) {
       Num(c, box.left() + first * cw);
       Num(c, box.top() + row * ch);
@@ -248,12 +288,12 @@ class Builder {
         for (int x = 0; x < alpha.width(); ++x) a.push_back(static_cast<char>(qAlpha(line[x])));
       }
       int id = Reserve();
-      Stream(id, dims + " /ColorSpace /DeviceGray /Filter /FlateDecode", Deflate(a, Z_BEST_SPEED));
+      Stream(id, dims + " /ColorSpace /DeviceGray /Filter /FlateDecode", deflate_(a));
       smask = " /SMask " + Ref(id);
     }
     int id = Reserve();
     Stream(id, dims + " /ColorSpace /DeviceRGB /Filter /FlateDecode" + smask,
-           Deflate(pixels, Z_BEST_SPEED));
+           deflate_(pixels));
     std::string name = "Im" + std::to_string(images_.size() + 1);
     imageRefs_[name] = id;
     images_[&source] = name;
@@ -280,6 +320,8 @@ class Builder {
 
   int WritePage(const LaidPage& page, int parent) {
     std::string c;
+    c.reserve(64 * page.items.size());
+    state_ = State{};
     c += "0.75 0 0 -0.75 0 ";
     Num(c, page.height * kPoints);
     c += "cm\n";
@@ -297,7 +339,7 @@ class Builder {
       }
     }
     const int contents = Reserve();
-    Stream(contents, "/Filter /FlateDecode", Deflate(c, Z_BEST_SPEED));
+    Stream(contents, "/Filter /FlateDecode", deflate_(c));
     std::string fonts;
     for (const auto& [f, use] : fontUse_) fonts += "/" + use.name + " " + Ref(use.object) + " ";
     std::string xobjects;
@@ -317,7 +359,10 @@ class Builder {
 
   void WriteFonts() {
     for (auto& [font, use] : fontUse_) {
-      const ReportFonts::EmbeddedProgram& program = fonts_.Program(*font, use.glyphs);
+      std::set<std::uint16_t> glyphs;
+      for (std::size_t g = 0; g < use.unicode.size(); ++g)
+        if (use.unicode[g] != 0) glyphs.insert(static_cast<std::uint16_t>(g));
+      const ReportFonts::EmbeddedProgram& program = fonts_.Program(*font, glyphs);
       const std::string baseName = program.tag + "+" + font->PostScriptName();
       const double k = 1000.0 / font->UnitsPerEm();
       const int file = Reserve();
@@ -340,7 +385,7 @@ class Builder {
       d += "/StemV 80 /FontFile2 " + Ref(file) + " >>";
       Object(descriptor, d);
       std::string widths;
-      for (std::uint16_t g : use.glyphs) {
+      for (std::uint16_t g : glyphs) {
         widths += std::to_string(g) + " [";
         Num(widths, font->Advance(g) * k);
         widths += "] ";
@@ -351,7 +396,7 @@ class Builder {
                       " /FontDescriptor " + Ref(descriptor) +
                       " /CIDToGIDMap /Identity /DW 0 /W [" + widths + "] >>");
       const int toUnicode = Reserve();
-      Stream(toUnicode, "/Filter /FlateDecode", Deflate(ToUnicode(use), Z_BEST_SPEED));
+      Stream(toUnicode, "/Filter /FlateDecode", deflate_(ToUnicode(use)));
       Object(use.object, "<< /Type /Font /Subtype /Type0 /BaseFont /" + baseName +
                              " /Encoding /Identity-H /DescendantFonts [" + Ref(cid) +
                              "] /ToUnicode " + Ref(toUnicode) + " >>");
@@ -364,7 +409,9 @@ class Builder {
         "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
         "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
         "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    std::vector<std::pair<std::uint16_t, char32_t>> entries(use.unicode.begin(), use.unicode.end());
+    std::vector<std::pair<std::uint16_t, char32_t>> entries;
+    for (std::size_t g = 0; g < use.unicode.size(); ++g)
+      if (use.unicode[g] != 0) entries.emplace_back(static_cast<std::uint16_t>(g), use.unicode[g]);
     for (std::size_t i = 0; i < entries.size(); i += 100) {
       std::size_t n = std::min<std::size_t>(100, entries.size() - i);
       m += std::to_string(n) + " beginbfchar\n";
@@ -407,6 +454,11 @@ class Builder {
   std::map<const TrueTypeFont*, FontUse> fontUse_;
   std::map<const QImage*, std::string> images_;
   std::vector<ShapedGlyph> shaped_;
+  std::vector<PlacedLine> placed_;
+  const TrueTypeFont* lastFont_ = nullptr;
+  FontUse* lastUse_ = nullptr;
+  State state_;
+  Deflater deflate_{Z_BEST_SPEED};
   std::map<std::string, int> imageRefs_;
 };
 

@@ -6,6 +6,12 @@ namespace jox {
 
 std::vector<PlacedLine> PlaceLines(const LaidItem& item, ReportFonts& fonts) {
   std::vector<PlacedLine> out;
+  PlaceLines(item, fonts, out);
+  return out;
+}
+
+void PlaceLines(const LaidItem& item, ReportFonts& fonts, std::vector<PlacedLine>& out) {
+  out.clear();
   const bool rotated = item.rotation == 90;
   // Along the text and across it.
   const double along = rotated ? item.box.height() : item.box.width();
@@ -29,7 +35,6 @@ std::vector<PlacedLine> PlaceLines(const LaidItem& item, ReportFonts& fonts) {
     p.baseline = originAcross + first + lh * static_cast<double>(i) + ascent;
     out.push_back(p);
   }
-  return out;
 }
 
 }  // namespace jox

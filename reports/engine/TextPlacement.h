@@ -20,5 +20,7 @@ struct PlacedLine {
 };
 
 std::vector<PlacedLine> PlaceLines(const LaidItem& item, ReportFonts& fonts);
+// The same into a list kept by the caller (one per page rather than one per text).
+void PlaceLines(const LaidItem& item, ReportFonts& fonts, std::vector<PlacedLine>& out);
 
 }  // namespace jox
