@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "reports/engine/ReportFonts.h"
-#include "reports/engine/TextFit.h"
 
 namespace jox {
 
@@ -21,11 +20,15 @@ void ReportLabel::ApplyAutoSize(ReportFonts& fonts) {
   height = h;
 }
 
+const FittedText& ReportLabel::Fitted(ReportFonts& fonts, double along) const {
+  return fit_.Get(text, font, along, [&] { return TextFit::Line(fonts, font, text, along); });
+}
+
 double ReportLabel::NeededHeight(ReportFonts& fonts) const {
   // Only a number grows its row: any other text wraps inside its own box, so it never runs
   // over what stands under it.
   if (text.empty() || autoSize || rotation == 90 || !ReportFonts::IsNumber(text)) return height;
-  return std::max(height, TextFit::Line(fonts, font, text, width).Height());
+  return std::max(height, Fitted(fonts, width).Height());
 }
 
 void ReportLabel::Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidItem>& out) const {
@@ -51,11 +54,20 @@ void ReportLabel::Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidIte
     t.lineHeight = fonts.LineHeight(font);
   } else {
     const bool turned = rotation == 90;
-    FittedText fit = TextFit::Line(fonts, font, text, turned ? r.height() : r.width(),
-                                   turned ? r.width() : r.height());
-    t.lines = std::move(fit.lines);
-    t.font = fit.font;
-    t.lineHeight = fit.lineHeight;
+    const double along = turned ? r.height() : r.width();
+    const double across = turned ? r.width() : r.height();
+    const FittedText& fit = Fitted(fonts, along);
+    if (fit.lines.size() > 1 && fit.Height() > across + 1e-6) {
+      FittedText confined = fit;
+      TextFit::LineDepth(fonts, confined, text, along, across);
+      t.lines = std::move(confined.lines);
+      t.font = confined.font;
+      t.lineHeight = confined.lineHeight;
+    } else {
+      t.lines = fit.lines;
+      t.font = fit.font;
+      t.lineHeight = fit.lineHeight;
+    }
   }
   t.color = color;
   t.align = align;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "reports/engine/ReportElement.h"
+#include "reports/engine/TextFit.h"
 
 namespace jox {
 
@@ -32,6 +33,11 @@ class ReportLabel : public ReportElement {
   double NeededHeight(ReportFonts& fonts) const override;
 
   void Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidItem>& out) const override;
+
+ private:
+  const FittedText& Fitted(ReportFonts& fonts, double along) const;
+
+  mutable FitCache fit_;
 };
 
 }  // namespace jox

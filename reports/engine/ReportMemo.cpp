@@ -6,14 +6,20 @@
 
 namespace jox {
 
-FittedText ReportMemo::Fit(ReportFonts& fonts, double boxHeight) const {
-  return TextFit::Block(fonts, font, text, width, boxHeight);
+const FittedText& ReportMemo::Fitted(ReportFonts& fonts) const {
+  return fit_.Get(text, font, width, [&] { return TextFit::Block(fonts, font, text, width); });
 }
 
-std::vector<std::string> ReportMemo::Lines(ReportFonts& fonts) const { return Fit(fonts).lines; }
+FittedText ReportMemo::Fit(ReportFonts& fonts, double boxHeight) const {
+  FittedText fit = Fitted(fonts);
+  TextFit::BlockDepth(fonts, fit, text, width, boxHeight);
+  return fit;
+}
+
+std::vector<std::string> ReportMemo::Lines(ReportFonts& fonts) const { return Fitted(fonts).lines; }
 
 double ReportMemo::TextHeight(ReportFonts& fonts) const {
-  const FittedText fit = Fit(fonts);
+  const FittedText& fit = Fitted(fonts);
   return static_cast<double>(std::max<std::size_t>(1, fit.lines.size())) * fit.lineHeight;
 }
 
@@ -24,18 +30,22 @@ double ReportMemo::NeededHeight(ReportFonts& fonts) const {
 void ReportMemo::Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidItem>& out) const {
   if (fill) out.push_back(LaidItem::Fill(name, box, *fill));
   if (text.empty()) return;
-  LayFitted(Fit(fonts, autoHeight ? TextFit::kUnlimited : box.height()), box, 0, static_cast<std::size_t>(-1),
-            out);
+  const FittedText& fit = Fitted(fonts);
+  if (autoHeight || fit.Height() <= box.height() + 1e-6) {
+    LayFitted(fit, box, 0, static_cast<std::size_t>(-1), out);
+  } else {
+    LayFitted(Fit(fonts, box.height()), box, 0, static_cast<std::size_t>(-1), out);
+  }
 }
 
 void ReportMemo::LayLines(ReportFonts& fonts, const QRectF& box, std::size_t first, std::size_t count,
                           std::vector<LaidItem>& out) const {
   if (fill) out.push_back(LaidItem::Fill(name, box, *fill));
   if (text.empty()) return;
-  LayFitted(Fit(fonts), box, first, count, out);
+  LayFitted(Fitted(fonts), box, first, count, out);
 }
 
-void ReportMemo::LayFitted(FittedText fit, const QRectF& box, std::size_t first, std::size_t count,
+void ReportMemo::LayFitted(const FittedText& fit, const QRectF& box, std::size_t first, std::size_t count,
                            std::vector<LaidItem>& out) const {
   if (first >= fit.lines.size()) return;
   const std::size_t n = std::min(count, fit.lines.size() - first);
@@ -44,12 +54,8 @@ void ReportMemo::LayFitted(FittedText fit, const QRectF& box, std::size_t first,
   t.kind = LaidItem::Kind::Text;
   t.name = name;
   t.box = box;
-  if (first == 0 && n == fit.lines.size()) {
-    t.lines = std::move(fit.lines);
-  } else {
-    t.lines.assign(std::make_move_iterator(fit.lines.begin() + static_cast<std::ptrdiff_t>(first)),
-                   std::make_move_iterator(fit.lines.begin() + static_cast<std::ptrdiff_t>(first + n)));
-  }
+  t.lines.assign(fit.lines.begin() + static_cast<std::ptrdiff_t>(first),
+                 fit.lines.begin() + static_cast<std::ptrdiff_t>(first + n));
   t.font = fit.font;
   t.color = color;
   t.align = align;

@@ -38,8 +38,11 @@ class ReportMemo : public ReportElement {
                 std::vector<LaidItem>& out) const;
 
  private:
-  void LayFitted(FittedText fit, const QRectF& box, std::size_t first, std::size_t count,
+  const FittedText& Fitted(ReportFonts& fonts) const;
+  void LayFitted(const FittedText& fit, const QRectF& box, std::size_t first, std::size_t count,
                  std::vector<LaidItem>& out) const;
+
+  mutable FitCache fit_;
 };
 
 }  // namespace jox

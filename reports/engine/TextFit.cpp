@@ -92,11 +92,14 @@ FittedText TextFit::Line(ReportFonts& fonts, const FontSpec& font, std::string_v
     }
   }
   t.lineHeight = fonts.LineHeight(t.font);
-  if (t.lines.size() > 1 && !Fits(t, across)) {
-    if (ReportFonts::IsNumber(text)) SmallerNumber(fonts, t, text, along, across);
-    else Cut(fonts, t, along, across);
-  }
+  LineDepth(fonts, t, text, along, across);
   return t;
+}
+
+void TextFit::LineDepth(ReportFonts& fonts, FittedText& t, std::string_view text, double along, double across) {
+  if (t.lines.size() <= 1 || Fits(t, across)) return;
+  if (ReportFonts::IsNumber(text)) SmallerNumber(fonts, t, text, along, across);
+  else Cut(fonts, t, along, across);
 }
 
 FittedText TextFit::Block(ReportFonts& fonts, const FontSpec& font, std::string_view text, double width,
@@ -117,7 +120,12 @@ FittedText TextFit::Block(ReportFonts& fonts, const FontSpec& font, std::string_
   if (widestNumber > width + kEpsilon) t.font.size = std::max(kMinimumSize, Smaller(font.size, width / widestNumber));
   t.lines = fonts.Wrap(t.font, text, width);
   t.lineHeight = fonts.LineHeight(t.font);
-  if (Fits(t, height)) return t;
+  BlockDepth(fonts, t, text, width, height);
+  return t;
+}
+
+void TextFit::BlockDepth(ReportFonts& fonts, FittedText& t, std::string_view text, double width, double height) {
+  if (Fits(t, height)) return;
   // A box that cannot grow: the largest size, down to 5 points, at which every line fits.
   auto at = [&](double size) {
     FittedText s;
@@ -130,7 +138,8 @@ FittedText TextFit::Block(ReportFonts& fonts, const FontSpec& font, std::string_
   FittedText smallest = at(std::min(t.font.size, kMinimumSize));
   if (!Fits(smallest, height)) {
     Cut(fonts, smallest, width, height);
-    return smallest;
+    t = std::move(smallest);
+    return;
   }
   // Sizes in quarter pixels: the fitting one lies in (lo, hi].
   double lo = smallest.font.size, hi = t.font.size;
@@ -146,7 +155,7 @@ FittedText TextFit::Block(ReportFonts& fonts, const FontSpec& font, std::string_
       hi = mid;
     }
   }
-  return best;
+  t = std::move(best);
 }
 
 }  // namespace jox

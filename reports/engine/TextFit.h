@@ -36,6 +36,35 @@ class TextFit {
   // A text that wraps to `width`; a box of `height` takes whole lines only.
   static FittedText Block(ReportFonts& fonts, const FontSpec& font, std::string_view text, double width,
                           double height = kUnlimited);
+
+  // The two steps of each, for callers that keep the first (it depends on the width alone):
+  // the fit to the box's length, then to its depth.
+  static void LineDepth(ReportFonts& fonts, FittedText& fit, std::string_view text, double along, double across);
+  static void BlockDepth(ReportFonts& fonts, FittedText& fit, std::string_view text, double width, double height);
+};
+
+// An element's text fitted to its box's length, kept while text, font and length stay the
+// same: a growing row measures its texts for its height and then lays them.
+class FitCache {
+ public:
+  template <class Make>
+  const FittedText& Get(std::string_view text, const FontSpec& font, double length, Make make) {
+    if (!valid_ || length != length_ || !(font == font_) || text != text_) {
+      fit_ = make();
+      text_.assign(text);
+      font_ = font;
+      length_ = length;
+      valid_ = true;
+    }
+    return fit_;
+  }
+
+ private:
+  bool valid_ = false;
+  std::string text_;
+  FontSpec font_;
+  double length_ = 0;
+  FittedText fit_;
 };
 
 }  // namespace jox
