@@ -25,20 +25,22 @@ namespace {
 // Report pixels (96 per inch) in PDF points (72 per inch).
 constexpr double kPoints = 0.75;
 
-// A coordinate or size to thousandths, without trailing zeros.
-void Num(std::string& out, double v) {
-  long long m = std::llround(v * 1000);
+// A coordinate to hundredths of a report pixel (a size to thousandths), without trailing
+// zeros: the bulk of a page's content, so written by hand.
+void Num(std::string& out, double v, int decimals = 2) {
+  const long long scale = decimals == 3 ? 1000 : 100;
+  long long m = std::llround(v * static_cast<double>(scale));
   if (m < 0) {
     out.push_back('-');
     m = -m;
   }
   char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, m / 1000);
+  auto r = std::to_chars(buf, buf + sizeof buf, m / scale);
   out.append(buf, r.ptr);
-  if (int frac = static_cast<int>(m % 1000); frac != 0) {
-    char digits[4] = {'.', static_cast<char>('0' + frac / 100), static_cast<char>('0' + frac / 10 % 10),
-                      static_cast<char>('0' + frac % 10)};
-    int n = 4;
+  if (long long frac = m % scale; frac != 0) {
+    char digits[4] = {'.', '0', '0', '0'};
+    for (int i = decimals; i >= 1; --i, frac /= 10) digits[i] = static_cast<char>('0' + frac % 10);
+    int n = decimals + 1;
     while (digits[n - 1] == '0') --n;
     out.append(digits, static_cast<std::size_t>(n));
   }
@@ -46,9 +48,9 @@ void Num(std::string& out, double v) {
 }
 
 void Color(std::string& out, std::uint32_t rgb, const char* op) {
-  Num(out, ((rgb >> 16) & 0xFF) / 255.0);
-  Num(out, ((rgb >> 8) & 0xFF) / 255.0);
-  Num(out, (rgb & 0xFF) / 255.0);
+  Num(out, ((rgb >> 16) & 0xFF) / 255.0, 3);
+  Num(out, ((rgb >> 8) & 0xFF) / 255.0, 3);
+  Num(out, (rgb & 0xFF) / 255.0, 3);
   out += op;
   out += '\n';
 }
@@ -114,14 +116,32 @@ class Builder {
   };
 
   // What the page's content stream has set: set again only when it changes. A page starts
-  // with black fill and stroke, a line 1 wide and no font.
+  // with black fill and stroke, a solid line 1 wide and no font. Consecutive texts share one
+  // text object, each placed from the one before; consecutive lines of one pen share one path.
+  enum class Mode { Page, Text, Path };
   struct State {
     std::uint32_t fill = 0;
     std::uint32_t stroke = 0;
     double width = 1;
+    bool dotted = false;
     const FontUse* font = nullptr;
     double size = 0;
+    Mode mode = Mode::Page;
+    // Where the last unrotated text line began, when the text object has placed one.
+    bool placed = false;
+    double x = 0, y = 0;
   };
+
+  void Enter(std::string& c, Mode mode) {
+    if (state_.mode == mode) return;
+    if (state_.mode == Mode::Text) c += "ET\n";
+    else if (state_.mode == Mode::Path) c += "S\n";
+    if (mode == Mode::Text) {
+      c += "BT\n";
+      state_.placed = false;
+    }
+    state_.mode = mode;
+  }
 
   void Fill(std::string& c, std::uint32_t rgb) {
     if (rgb == state_.fill) return;
@@ -129,7 +149,10 @@ class Builder {
     state_.fill = rgb;
   }
 
-  void Stroke(std::string& c, std::uint32_t rgb, double width) {
+  // Outside a path, which no pen may change in.
+  void Stroke(std::string& c, std::uint32_t rgb, double width, bool dotted) {
+    if (rgb == state_.stroke && width == state_.width && dotted == state_.dotted) return;
+    Enter(c, Mode::Page);
     if (rgb != state_.stroke) {
       Color(c, rgb, "RG");
       state_.stroke = rgb;
@@ -138,6 +161,10 @@ class Builder {
       Num(c, width);
       c += "w\n";
       state_.width = width;
+    }
+    if (dotted != state_.dotted) {
+      c += dotted ? "[1 1] 0 d\n" : "[] 0 d\n";
+      state_.dotted = dotted;
     }
   }
 
@@ -176,8 +203,8 @@ class Builder {
   }
 
   void Text(std::string& c, const LaidItem& item) {
+    Enter(c, Mode::Text);
     Fill(c, item.color);
-    c += "BT\n";
     PlaceLines(item, fonts_, placed_);
     for (const PlacedLine& line : placed_) {
       if (line.text.empty()) continue;
@@ -191,7 +218,7 @@ class Builder {
           c += '/';
           c += use.name;
           c += ' ';
-          Num(c, item.font.size);
+          Num(c, item.font.size, 3);
           c += "Tf\n";
           state_.font = &use;
           state_.size = item.font.size;
@@ -200,12 +227,25 @@ class Builder {
           c += "0 -1 -1 0 ";
           Num(c, item.box.left() + line.baseline);
           Num(c, item.box.bottom() - x);
+          c += "Tm <";
+          state_.placed = false;
+        } else if (state_.placed) {
+          // From the last line's start; the text space's y runs up, the page's down.
+          Num(c, x - state_.x);
+          Num(c, state_.y - line.baseline);
+          c += "Td <";
         } else {
           c += "1 0 0 -1 ";
           Num(c, x);
           Num(c, line.baseline);
+          c += "Tm <";
         }
-        c += "Tm <";
+        if (item.rotation != 90) {
+          // Positions are written to hundredths: the next one is measured from the written one.
+          state_.placed = true;
+          state_.x = std::round(x * 100) / 100;
+          state_.y = std::round(line.baseline * 100) / 100;
+        }
         for (; i < shaped_.size() && shaped_[i].font == font; ++i) {
           const ShapedGlyph& g = shaped_[i];
           if (use.unicode[g.glyph] == 0) use.unicode[g.glyph] = g.character;
@@ -215,11 +255,11 @@ class Builder {
         c += "> Tj\n";
       }
     }
-    c += "ET\n";
   }
 
   void Rect(std::string& c, const LaidItem& item) {
     const QRectF& b = item.box;
+    Enter(c, Mode::Page);
     if (item.fill) {
       Fill(c, *item.fill);
       Num(c, b.left());
@@ -229,7 +269,7 @@ class Builder {
       c += "re f\n";
     }
     if (item.pen) {
-      Stroke(c, *item.pen, item.penWidth);
+      Stroke(c, *item.pen, item.penWidth, false);
       double h = item.penWidth / 2;
       Num(c, b.left() + h);
       Num(c, b.top() + h);
@@ -240,15 +280,14 @@ class Builder {
   }
 
   void Line(std::string& c, const LaidItem& item) {
-    Stroke(c, item.color, item.penWidth);
-    if (item.dotted) c += "[1 1] 0 d\n";
+    Stroke(c, item.color, item.penWidth, item.dotted);
+    Enter(c, Mode::Path);
     Num(c, item.p1.x());
     Num(c, item.p1.y());
-    c += "m\n";
+    c += "m ";
     Num(c, item.p2.x());
     Num(c, item.p2.y());
-    c += "l S\n";
-    if (item.dotted) c += "[] 0 d\n";
+    c += "l\n";
   }
 
   // Dark cells as filled runs of squares: crisp at any scale and on any reader.
@@ -257,6 +296,7 @@ class Builder {
     if (columns <= 0 || rows <= 0) return;
     const double cw = box.width() / columns;
     const double ch = box.height() / rows;
+    Enter(c, Mode::Page);
     Fill(c, 0x000000);
     ForEachDarkRun(columns, rows, dark, [&](int row, int first, int last) {
       Num(c, box.left() + first * cw);
@@ -307,6 +347,7 @@ class Builder {
             [&img](int row, int col) { return qGray(img.pixel(col, row)) < 128; });
       return;
     }
+    Enter(c, Mode::Page);
     std::string name = ImageObject(img);
     used.insert(name);
     c += "q ";
@@ -323,7 +364,7 @@ class Builder {
     c.reserve(64 * page.items.size());
     state_ = State{};
     c += "0.75 0 0 -0.75 0 ";
-    Num(c, page.height * kPoints);
+    Num(c, page.height * kPoints, 3);
     c += "cm\n";
     std::set<std::string> images;
     for (const LaidItem& item : page.items) {
@@ -338,6 +379,7 @@ class Builder {
           break;
       }
     }
+    Enter(c, Mode::Page);
     const int contents = Reserve();
     Stream(contents, "/Filter /FlateDecode", deflate_(c));
     std::string fonts;
@@ -349,8 +391,8 @@ class Builder {
     resources += " >>";
     const int id = Reserve();
     std::string box = "[0 0 ";
-    Num(box, page.width * kPoints);
-    Num(box, page.height * kPoints);
+    Num(box, page.width * kPoints, 3);
+    Num(box, page.height * kPoints, 3);
     box += "]";
     Object(id, "<< /Type /Page /Parent " + Ref(parent) + " /MediaBox " + box +
                    " /Resources " + resources + " /Contents " + Ref(contents) + " >>");
