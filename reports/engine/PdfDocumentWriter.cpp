@@ -55,6 +55,27 @@ void Color(std::string& out, std::uint32_t rgb, const char* op) {
   out += '\n';
 }
 
+// One byte of a literal string: the delimiters and the backslash escaped, and the line ends,
+// which a reader would otherwise read as a single line feed.
+void LiteralByte(std::string& out, unsigned char b) {
+  switch (b) {
+    case '(':
+    case ')':
+    case '\\':
+      out.push_back('\\');
+      out.push_back(static_cast<char>(b));
+      break;
+    case '\r':
+      out += "\\r";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    default:
+      out.push_back(static_cast<char>(b));
+  }
+}
+
 void Hex4(std::string& out, unsigned v) {
   static const char* digits = "0123456789ABCDEF";
   for (int shift = 12; shift >= 0; shift -= 4) out.push_back(digits[(v >> shift) & 0xF]);
@@ -227,18 +248,18 @@ class Builder {
           c += "0 -1 -1 0 ";
           Num(c, item.box.left() + line.baseline);
           Num(c, item.box.bottom() - x);
-          c += "Tm <";
+          c += "Tm (";
           state_.placed = false;
         } else if (state_.placed) {
           // From the last line's start; the text space's y runs up, the page's down.
           Num(c, x - state_.x);
           Num(c, state_.y - line.baseline);
-          c += "Td <";
+          c += "Td (";
         } else {
           c += "1 0 0 -1 ";
           Num(c, x);
           Num(c, line.baseline);
-          c += "Tm <";
+          c += "Tm (";
         }
         if (item.rotation != 90) {
           // Positions are written to hundredths: the next one is measured from the written one.
@@ -249,10 +270,13 @@ class Builder {
         for (; i < shaped_.size() && shaped_[i].font == font; ++i) {
           const ShapedGlyph& g = shaped_[i];
           if (use.unicode[g.glyph] == 0) use.unicode[g.glyph] = g.character;
-          Hex4(c, g.glyph);
+          // Two bytes per glyph, its number (Identity-H), as a literal string: half the
+          // bytes of hexadecimal in the page's largest part.
+          LiteralByte(c, static_cast<unsigned char>(g.glyph >> 8));
+          LiteralByte(c, static_cast<unsigned char>(g.glyph & 0xFF));
           x += g.advance;
         }
-        c += "> Tj\n";
+        c += ") Tj\n";
       }
     }
   }
