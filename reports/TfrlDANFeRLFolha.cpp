@@ -828,19 +828,46 @@ void TfrlDANFeRLFolha::DividirInformacoesComplementares() {
 // ---------------------------------------------------------------------------------------------
 // Item rows.
 
-bool TfrlDANFeRLFolha::PreencherItem() {
+const TfrlDANFeRLFolha::CelulasItem& TfrlDANFeRLFolha::Celulas() {
+  if (celulas_.codigo) return celulas_;
   ReportBand& b = Banda("rlbItens");
+  CelulasItem& c = celulas_;
+  c.codigo = &b.Get<ReportMemo>("txtCodigo");
+  c.ean = dynamic_cast<ReportLabel*>(b.Find("txtEAN"));
+  c.descricao = &b.Get<ReportMemo>("rlmDescricao");
+  c.ncm = &b.Get<ReportLabel>("txtNCM");
+  c.cfop = &b.Get<ReportLabel>("txtCFOP");
+  c.cst = &b.Get<ReportLabel>("txtCST");
+  c.unidade = &b.Get<ReportMemo>("txtUnidade");
+  c.quantidade = &b.Get<ReportMemo>("txtQuantidade");
+  c.unitario = &b.Get<ReportMemo>("txtValorUnitario");
+  c.total = &b.Get<ReportLabel>("txtValorTotal");
+  c.desconto = &b.Get<ReportLabel>("txtValorDesconto");
+  c.baseICMS = &b.Get<ReportLabel>("txtBaseICMS");
+  c.valorICMS = &b.Get<ReportLabel>("txtValorICMS");
+  c.baseICMSST = dynamic_cast<ReportLabel*>(b.Find("txtBaseICMSST"));
+  c.valorICMSST = dynamic_cast<ReportLabel*>(b.Find("txtValorICMSST"));
+  c.valorIPI = &b.Get<ReportLabel>("txtValorIPI");
+  c.aliqICMS = &b.Get<ReportLabel>("txtAliqICMS");
+  c.aliqIPI = &b.Get<ReportLabel>("txtAliqIPI");
+  for (const char* fundo : {"FundoItem", "FundoItem1"})
+    if (ReportElement* f = b.Find(fundo)) c.fundos.push_back(f);
+  c.infAd = &Banda("RLBandInfAd").Get<ReportMemo>("RLMemoInfAd");
+  return c;
+}
+
+bool TfrlDANFeRLFolha::PreencherItem() {
+  // Every row looks its cells up once per document, not by name for each item.
+  const CelulasItem& c = Celulas();
   const TDetCollectionItem& item = fpNFe.Det.Items(FNumItem);
   const TProd& p = item.Prod;
   const TICMS& icms = item.Imposto.ICMS;
-  auto memo = [&b](const char* nome, const std::string& texto) { b.Get<ReportMemo>(nome).text = texto; };
-  auto rotulo = [&b](const char* nome, const std::string& texto) { b.Get<ReportLabel>(nome).text = texto; };
-  memo("txtCodigo", CodigoItem(p));
-  if (auto* ean = dynamic_cast<ReportLabel*>(b.Find("txtEAN"))) ean->text = p.cEAN;
-  memo("rlmDescricao", fpDANFe.ManterXProd(fpNFe, FNumItem));
-  rotulo("txtNCM", p.NCM);
-  rotulo("txtCFOP", p.CFOP);
-  rotulo("txtCST", OrigemMercadoriaToCodigo(icms.orig) + fpDANFe.ManterCst(fpNFe.Emit.CRT, icms.CSOSN, icms.CST));
+  c.codigo->text = CodigoItem(p);
+  if (c.ean) c.ean->text = p.cEAN;
+  c.descricao->text = fpDANFe.ManterXProd(fpNFe, FNumItem);
+  c.ncm->text = p.NCM;
+  c.cfop->text = p.CFOP;
+  c.cst->text = OrigemMercadoriaToCodigo(icms.orig) + fpDANFe.ManterCst(fpNFe.Emit.CRT, icms.CSOSN, icms.CST);
   std::string unidade, quantidade, unitario;
   switch (fpDANFe.ImprimeValor) {
     case iuTributavel:
@@ -862,38 +889,37 @@ bool TfrlDANFeRLFolha::PreencherItem() {
       unitario = fpDANFe.FormatarValorUnitario(p.vUnCom);
       break;
   }
-  memo("txtUnidade", unidade);
-  memo("txtQuantidade", quantidade);
-  memo("txtValorUnitario", unitario);
+  c.unidade->text = std::move(unidade);
+  c.quantidade->text = std::move(quantidade);
+  c.unitario->text = std::move(unitario);
   const double d = fpDANFe.ManterVDesc(p.vDesc.ToDouble(), p.vUnCom, p.qCom.ToDouble());
   if (!colunaDesconto_) {
     // Without the discount column the total column shows the item's total, as its caption says.
-    rotulo("txtValorTotal", Dinheiro(p.vProd));
+    c.total->text = Dinheiro(p.vProd);
   } else if (fpDANFe.ImprimeTotalLiquido) {
-    rotulo("txtValorTotal", Dinheiro(d));
-    rotulo("txtValorDesconto", Dinheiro(p.vProd.ToDouble() - d));
+    c.total->text = Dinheiro(d);
+    c.desconto->text = Dinheiro(p.vProd.ToDouble() - d);
   } else {
-    rotulo("txtValorTotal", Dinheiro(p.vProd));
-    rotulo("txtValorDesconto", Dinheiro(d));
+    c.total->text = Dinheiro(p.vProd);
+    c.desconto->text = Dinheiro(d);
   }
-  rotulo("txtBaseICMS", Dinheiro(icms.vBC));
-  rotulo("txtValorICMS", Dinheiro(icms.vICMS));
-  if (auto* l = dynamic_cast<ReportLabel*>(b.Find("txtBaseICMSST"))) l->text = Dinheiro(icms.vBCST);
-  if (auto* l = dynamic_cast<ReportLabel*>(b.Find("txtValorICMSST"))) l->text = Dinheiro(icms.vICMSST);
-  rotulo("txtValorIPI", Dinheiro(item.Imposto.IPI.vIPI));
-  rotulo("txtAliqICMS", Dinheiro(icms.pICMS));
-  rotulo("txtAliqIPI", Dinheiro(item.Imposto.IPI.pIPI));
+  c.baseICMS->text = Dinheiro(icms.vBC);
+  c.valorICMS->text = Dinheiro(icms.vICMS);
+  if (c.baseICMSST) c.baseICMSST->text = Dinheiro(icms.vBCST);
+  if (c.valorICMSST) c.valorICMSST->text = Dinheiro(icms.vICMSST);
+  c.valorIPI->text = Dinheiro(item.Imposto.IPI.vIPI);
+  c.aliqICMS->text = Dinheiro(icms.pICMS);
+  c.aliqIPI->text = Dinheiro(item.Imposto.IPI.pIPI);
   // Every second row is shaded, in each background the layout has.
   const bool sombra = fpDANFe.AlternaCoresProdutos && FNumItem % 2 == 1;
-  for (const char* fundo : {"FundoItem", "FundoItem1"})
-    if (ReportElement* f = b.Find(fundo)) f->visible = sombra;
+  for (ReportElement* f : c.fundos) f->visible = sombra;
   return true;
 }
 
 bool TfrlDANFeRLFolha::PreencherInfAdItem() {
   const TDetCollectionItem& item = fpNFe.Det.Items(FNumItem);
   std::string texto = ReplaceAll(Trim(item.infAdProd), ";", "\r\n");
-  Banda("RLBandInfAd").Get<ReportMemo>("RLMemoInfAd").text = texto;
+  Celulas().infAd->text = texto;
   return !texto.empty() && fpDANFe.ExibeInforAdicProduto == infSeparadamente;
 }
 

@@ -191,6 +191,21 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   std::string TextoRecebemoDe(const std::string& modelo) const;
   std::string TextoResumoCanhoto() const;
 
+  // The cells of the item rows, found once per document.
+  struct CelulasItem {
+    ReportMemo* codigo = nullptr;
+    ReportLabel* ean = nullptr;
+    ReportMemo* descricao = nullptr;
+    ReportLabel *ncm = nullptr, *cfop = nullptr, *cst = nullptr;
+    ReportMemo *unidade = nullptr, *quantidade = nullptr, *unitario = nullptr;
+    ReportLabel *total = nullptr, *desconto = nullptr, *baseICMS = nullptr, *valorICMS = nullptr;
+    ReportLabel *baseICMSST = nullptr, *valorICMSST = nullptr, *valorIPI = nullptr;
+    ReportLabel *aliqICMS = nullptr, *aliqIPI = nullptr;
+    std::vector<ReportElement*> fundos;
+    ReportMemo* infAd = nullptr;
+  };
+  const CelulasItem& Celulas();
+
   // One item row from the item at FNumItem.
   bool PreencherItem();
   // The item's own line of additional information; false hides it.
@@ -213,6 +228,7 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   std::vector<Celula> volumes_;
   std::shared_ptr<QImage> marcaDagua_;
   ReportImage* logo_ = nullptr;
+  CelulasItem celulas_;
 
  private:
   FontSpec fonteValor_;

@@ -170,10 +170,11 @@ std::vector<std::string> ReportFonts::Wrap(const FontSpec& spec, std::string_vie
   const Face& face = FaceOf(spec);
   const double scale = spec.size / face.primary->UnitsPerEm();
   std::vector<std::string> lines;
-  // Code points of one paragraph with their byte offsets and advances.
-  std::vector<std::size_t> offsets;
-  std::vector<double> advances;
-  std::vector<char32_t> chars;
+  // Code points of one paragraph with their byte offsets and advances, in lists kept between
+  // calls.
+  std::vector<std::size_t>& offsets = wrapOffsets_;
+  std::vector<double>& advances = wrapAdvances_;
+  std::vector<char32_t>& chars = wrapChars_;
   auto wrapParagraph = [&](std::string_view para) {
     offsets.clear();
     advances.clear();

@@ -105,6 +105,9 @@ class ReportFonts {
   };
   std::map<const TrueTypeFont*, ProgramCache> programs_;
   LaidItemPool pool_;
+  std::vector<std::size_t> wrapOffsets_;
+  std::vector<double> wrapAdvances_;
+  std::vector<char32_t> wrapChars_;
 };
 
 }  // namespace jox

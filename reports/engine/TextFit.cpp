@@ -79,7 +79,8 @@ FittedText TextFit::Line(ReportFonts& fonts, const FontSpec& font, std::string_v
     t.lineHeight = fonts.LineHeight(font);
     return t;
   }
-  t.lines = Paragraphs(text);
+  if (text.find_first_of("\r\n") == std::string_view::npos) t.lines.emplace_back(text);
+  else t.lines = Paragraphs(text);
   double widest = 0;
   for (const auto& p : t.lines) widest = std::max(widest, fonts.TextWidth(font, p));
   if (widest > along + kEpsilon) {
