@@ -172,7 +172,9 @@ TfrlDANFeRLFolha::Celula TfrlDANFeRLFolha::CelulaDe(ReportBand& banda, const std
 void TfrlDANFeRLFolha::Posicionar(const Celula& c, double x0, double x1, double topo, double altura,
                                   double deslocamentoLegenda) {
   c.legenda->SetBounds(x0 + 3, topo + deslocamentoLegenda, x1 - x0 - 5, 8);
-  c.valor->SetBounds(x0 + 3, topo + 9, x1 - x0 - 6, altura - 9);
+  // The value begins under its caption, however low the caption stands.
+  const double valor = std::max(9.0, deslocamentoLegenda + 8);
+  c.valor->SetBounds(x0 + 3, topo + valor, x1 - x0 - 6, altura - valor);
 }
 
 void TfrlDANFeRLFolha::CriarQuadroDANFE(ReportBand& b, const QuadroDANFE& q) {

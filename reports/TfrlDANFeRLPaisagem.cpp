@@ -459,7 +459,8 @@ void TfrlDANFeRLPaisagem::CriarISSQN() {
   for (std::size_t i = 0; i < cels.size(); ++i) {
     if (i > 0) LinhaV(b, "rldISSQN" + std::to_string(i), cels[i].x, 0, 27);
     const double x1 = i + 1 < cels.size() ? cels[i + 1].x : kMoldura;
-    Posicionar(NovaCelula(b, cels[i].nome, cels[i].legenda, cels[i].alinhamento), cels[i].x, x1, 0, 27);
+    // The values stand on the frame's lower line (27), not on it.
+    Posicionar(NovaCelula(b, cels[i].nome, cels[i].legenda, cels[i].alinhamento), cels[i].x, x1, 0, 26);
   }
   b.beforePrint = [this](BandContext& ctx) { return MostrarISSQN(ctx); };
 }
@@ -555,9 +556,20 @@ void TfrlDANFeRLPaisagem::PrepararRelatorio() {
                          23, 20});
   // Rows of 10 px in Courier New, else 11; every value starts at the row's top.
   ReportBand& itens = Banda("rlbItens");
-  itens.height = fpDANFe.Fonte().Nome == nfCourierNew ? 10 : 11;
-  for (auto& e : itens.elements)
-    if (StartsWith(e->name, "txt") || e->name == "rlmDescricao") e->top = 0;
+  const double altura = fpDANFe.Fonte().Nome == nfCourierNew ? 10 : 11;
+  // The line under the row, the dividers and the shading follow the row's height.
+  for (auto& e : itens.elements) {
+    if (e->anchor == ReportElement::Anchor::Stretch) e->height += altura - itens.height;
+    else if (e->anchor == ReportElement::Anchor::Bottom) e->top += altura - itens.height;
+  }
+  itens.height = altura;
+  // The cells keep a pixel free above the line under the row, however the row grows.
+  for (auto& e : itens.elements) {
+    if (StartsWith(e->name, "txt") || e->name == "rlmDescricao") {
+      e->top = 0;
+      e->height = altura - 1;
+    }
+  }
   PosicionarCanhoto();
   AplicarFormularioContinuo();
   AplicarExpandeLogoMarca();

@@ -610,6 +610,8 @@ void TfrlDANFeRLRetrato::MontarCanhotoBarra() {
   memoResumo.visible = resumo;
   memoResumo.text = Rotulo("rlbReciboHeader", "rllResumo").text;
   memoResumo.top = frase.top + 15;
+  // A sentence of two lines ends where the summary begins.
+  frase.height = resumo ? memoResumo.top - frase.top : 18;
   const double linha = resumo ? memoResumo.top + 20 : 30;
   const double grupo = resumo ? std::trunc(linha / 2) - 5 : 1;
   b.Find("rldCanhotoBarraLinha")->top = linha;
@@ -655,7 +657,8 @@ void TfrlDANFeRLRetrato::AplicarLogoEmCima() {
   if (!fpDANFe.LogoemCima) return;
   ReportBand& b = Banda("rlbEmitente");
   logo_->SetBounds(8, 16, 258, 42);
-  b.Find("rlmEmitente")->SetBounds(8, 58, 255, 28);
+  // The name ends where the address begins, however many lines it needs.
+  b.Find("rlmEmitente")->SetBounds(8, 58, 255, 22);
   b.Find("rlmEndereco")->SetBounds(8, 80, 255, 25);
 }
 

@@ -57,7 +57,7 @@ void ReportLabel::Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidIte
     const double along = turned ? r.height() : r.width();
     const double across = turned ? r.width() : r.height();
     const FittedText& fit = Fitted(fonts, along);
-    if (fit.lines.size() > 1 && fit.Height() > across + 1e-6) {
+    if (fit.Height() > across + 1e-6) {
       FittedText confined = fit;
       TextFit::LineDepth(fonts, confined, text, along, across);
       t.lines = std::move(confined.lines);

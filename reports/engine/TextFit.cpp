@@ -98,7 +98,15 @@ FittedText TextFit::Line(ReportFonts& fonts, const FontSpec& font, std::string_v
 }
 
 void TextFit::LineDepth(ReportFonts& fonts, FittedText& t, std::string_view text, double along, double across) {
-  if (t.lines.size() <= 1 || Fits(t, across)) return;
+  if (t.lines.empty() || Fits(t, across)) return;
+  if (t.lines.size() == 1) {
+    // One line taller than its box: smaller, down to 5 points, until its line fits.
+    while (t.font.size > kMinimumSize && !Fits(t, across)) {
+      t.font.size = std::max(kMinimumSize, t.font.size - 0.25);
+      t.lineHeight = fonts.LineHeight(t.font);
+    }
+    return;
+  }
   if (ReportFonts::IsNumber(text)) SmallerNumber(fonts, t, text, along, across);
   else Cut(fonts, t, along, across);
 }

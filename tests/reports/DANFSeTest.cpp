@@ -119,7 +119,10 @@ TEST(DANFSe, TheFixedPageAsDrawn) {
       {"FR_ALIQ", {376, 790, 91, 14}, 11, true, HAlign::Right},
       {"FR_RETWS2", {45, 873, 704, 15}, 11, true, HAlign::Left},
       {"FR_HTTPCONS", {46, 968, 247, 14}, 11, false, HAlign::Left},
-      {"FR_NNFSE2", {543, 1005, 162, 22}, 21, true, HAlign::Center},
+      // Arial Bold's line at 21 px is 19 + 4 = 23 px (ascent 1854 and descent 434 of 2048
+      // units), taller than its 22 px box: a quarter pixel at a time it fits at 20.25 px
+      // (18 + 4).
+      {"FR_NNFSE2", {543, 1005, 162, 22}, 20.25, true, HAlign::Center},
   };
   for (const Caixa& k : caixas) {
     SCOPED_TRACE(k.nome);

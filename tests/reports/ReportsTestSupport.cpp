@@ -161,9 +161,9 @@ bool Sobrepoe(const QRectF& a, const QRectF& b) {
   return i.width() > kFolga && i.height() > kFolga;
 }
 
-bool Contem(const QRectF& fora, const QRectF& dentro, double folgaVertical = kFolga) {
-  return dentro.left() >= fora.left() - kFolga && dentro.right() <= fora.right() + kFolga &&
-         dentro.top() >= fora.top() - folgaVertical && dentro.bottom() <= fora.bottom() + folgaVertical;
+bool Contem(const QRectF& fora, const QRectF& dentro, double folgaX = kFolga, double folgaY = kFolga) {
+  return dentro.left() >= fora.left() - folgaX && dentro.right() <= fora.right() + folgaX &&
+         dentro.top() >= fora.top() - folgaY && dentro.bottom() <= fora.bottom() + folgaY;
 }
 
 // A font's line (ascent and descent rounded to whole pixels) may stand a pixel or two taller
@@ -226,7 +226,9 @@ std::vector<std::string> LayoutProblems(const LaidDocument& doc, const std::vect
       const Tinta& a = textos[i];
       const std::string nome = a.item->name + " \"" + a.linha + "\" " + Caixa(a.caixa);
       if (!Contem(folha, a.caixa)) problemas.push_back(pagina + nome + " sai da folha");
-      if (!Contem(a.item->box, a.caixa, kFolgaLinha)) problemas.push_back(pagina + nome + " sai da sua caixa " + Caixa(a.item->box));
+      // Across its lines a text may stand as far out as its font's line is taller than its box.
+      const bool girado = a.item->rotation == 90;
+      if (!Contem(a.item->box, a.caixa, girado ? kFolgaLinha : kFolga, girado ? kFolga : kFolgaLinha)) problemas.push_back(pagina + nome + " sai da sua caixa " + Caixa(a.item->box));
       if (carimbo(*a.item)) continue;
       for (std::size_t k = i + 1; k < textos.size(); ++k) {
         const Tinta& b = textos[k];

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <set>
 
@@ -175,6 +176,65 @@ TEST_F(DANFe, BigFiguresAndWideNamesStayWholeInTheirBoxes) {
   }
 }
 
+TEST_F(DANFe, NoTextRunsOverAnotherWhateverTheSettings) {
+  // Each layout in each family, with the largest figures and widest names, and the settings
+  // and contents that move or fill the boxes most.
+  const std::vector<std::function<void(TZeltNFeDANFeRL&, TNFe&)>> variantes = {
+      [](TZeltNFeDANFeRL&, TNFe&) {},
+      [](TZeltNFeDANFeRL&, TNFe& n) {
+        n.Ide.tpEmis = teFSDA;
+        n.Ide.dhCont = n.Ide.dEmi;
+        n.Ide.xJust = "FALHA NA INTERNET DO EMITENTE";
+      },
+      [](TZeltNFeDANFeRL& d, TNFe&) {
+        d.SetCancelada(true);
+        d.PosCanhotoLayout = prlBarra;
+      },
+      [](TZeltNFeDANFeRL&, TNFe& n) {
+        for (int i = 1; i <= 9; ++i) {
+          auto& dup = n.Cobr.Dup.New();
+          dup.nDup = "00" + std::to_string(i);
+          dup.dVenc = n.Ide.dEmi;
+          dup.vDup = Decimal4::Parse("1234567.89");
+        }
+        n.Cobr.Fat.nFat = "123";
+        n.Cobr.Fat.vOrig = n.Cobr.Fat.vLiq = Decimal4::Parse("1234567.89");
+      },
+      [](TZeltNFeDANFeRL& d, TNFe& n) {
+        auto& v = n.Transp.Vol.New();
+        v.qVol = 1234567;
+        v.esp = "CAIXAS";
+        v.pesoB = v.pesoL = Decimal4::Parse("1234567.891");
+        n.Transp.Vol.New().qVol = 3;
+        n.Transp.Transporta.xNome = std::string(60, 'W');
+        n.Total.ICMSTot.vTotTrib = Decimal4::Parse("1234567.89");
+        d.LogoemCima = true;
+        d.ExibeDadosISSQN = true;
+      },
+      [](TZeltNFeDANFeRL& d, TNFe& n) {
+        n.InfAdic.infCpl = std::string(3000, 'A') + " FIM";
+        n.procNFe.xMsg = std::string(2000, 'B');
+        d.Fonte().Negrito = true;
+        d.AltLinhaComun = 20;
+        d.ImprimeValor = iuComercialETributavel;
+        n.Det.Items(1).Prod.uTrib = "KG";
+      },
+  };
+  // The homologation notice and the status mark are stamps over other texts by design.
+  const std::vector<std::string> carimbos = {"rllHomologacao", "rllXmotivo"};
+  for (TkdwTipoImpressao tipo : {tiRetrato, tiPaisagem})
+    for (TNomeFonte fonte : {nfTimesNewRoman, nfArial, nfCourierNew})
+      for (std::size_t v = 0; v < variantes.size(); ++v) {
+        SCOPED_TRACE(::testing::Message() << "layout " << tipo << " font " << fonte << " case " << v);
+        TZeltNFeDANFeRL d(test::Fonts());
+        d.SetTipoDANFE(tipo);
+        d.Fonte().Nome = fonte;
+        TNFe nfe = test::NFeValoresGrandes();
+        variantes[v](d, nfe);
+        EXPECT_THAT(test::LayoutProblems(d.Preparar(&nfe, true), carimbos), ::testing::IsEmpty());
+      }
+}
+
 TEST_F(DANFe, EveryDocumentOfTheLinkedComponentGetsItsFile) {
   TZeltNFe zelt;
   zelt.SetDANFE(&danfe);
@@ -230,6 +290,8 @@ TEST_F(DANFe, ManyItemsContinueOnFollowingPages) {
   LaidDocument doc = Preparar(nfe);
   const std::size_t n = doc.pages.size();
   ASSERT_GE(n, 2u);
+  // The homologation notice of page 1 is a stamp across the additional data.
+  EXPECT_THAT(test::LayoutProblems(doc, {"rllHomologacao"}), ::testing::IsEmpty());
   std::vector<std::string> codigos;
   for (std::size_t i = 0; i < n; ++i) {
     const LaidPage& p = doc.pages[i];

@@ -91,6 +91,8 @@ TEST_F(DanfePaisagem, FromPageTwoTheStubsWidthGoesToTheContent) {
   TNFe nfe = test::NFeComItens(40);
   LaidDocument doc = Preparar(nfe);
   ASSERT_EQ(doc.pages.size(), 2u);
+  // The homologation notice of page 1 is a stamp across the additional data.
+  EXPECT_THAT(test::LayoutProblems(doc, {"rllHomologacao"}), ::testing::IsEmpty());
   const LaidPage& p1 = doc.pages[0];
   const LaidPage& p2 = doc.pages[1];
   EXPECT_NE(p1.Band("pnlCanhoto"), nullptr);
