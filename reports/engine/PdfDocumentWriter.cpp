@@ -2,7 +2,6 @@
 
 #include <zlib.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -28,23 +27,33 @@ constexpr double kPoints = 0.75;
 // A coordinate to hundredths of a report pixel (a size to thousandths), without trailing
 // zeros: the bulk of a page's content, so written by hand.
 void Num(std::string& out, double v, int decimals = 2) {
-  const long long scale = decimals == 3 ? 1000 : 100;
-  long long m = std::llround(v * static_cast<double>(scale));
-  if (m < 0) {
-    out.push_back('-');
-    m = -m;
+  const double scale = decimals == 3 ? 1000 : 100;
+  const double scaled = v * scale;
+  auto m = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+  char buf[32];
+  char* p = buf + sizeof buf;
+  *--p = ' ';
+  // Digits from the last: the fraction without its trailing zeros, then the whole part.
+  const bool negative = m < 0;
+  if (negative) m = -m;
+  const auto whole = m / static_cast<long long>(scale);
+  long long frac = m % static_cast<long long>(scale);
+  if (frac != 0) {
+    int n = decimals;
+    while (frac % 10 == 0) {
+      frac /= 10;
+      --n;
+    }
+    for (; n > 0; --n, frac /= 10) *--p = static_cast<char>('0' + frac % 10);
+    *--p = '.';
   }
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, m / scale);
-  out.append(buf, r.ptr);
-  if (long long frac = m % scale; frac != 0) {
-    char digits[4] = {'.', '0', '0', '0'};
-    for (int i = decimals; i >= 1; --i, frac /= 10) digits[i] = static_cast<char>('0' + frac % 10);
-    int n = decimals + 1;
-    while (digits[n - 1] == '0') --n;
-    out.append(digits, static_cast<std::size_t>(n));
-  }
-  out.push_back(' ');
+  auto w = whole;
+  do {
+    *--p = static_cast<char>('0' + w % 10);
+    w /= 10;
+  } while (w != 0);
+  if (negative) *--p = '-';
+  out.append(p, static_cast<std::size_t>(buf + sizeof buf - p));
 }
 
 void Color(std::string& out, std::uint32_t rgb, const char* op) {
@@ -226,11 +235,16 @@ class Builder {
   void Text(std::string& c, const LaidItem& item) {
     Enter(c, Mode::Text);
     Fill(c, item.color);
-    PlaceLines(item, fonts_, placed_);
-    for (const PlacedLine& line : placed_) {
-      if (line.text.empty()) continue;
-      fonts_.Shape(item.font, line.text, shaped_);
-      double x = line.x;
+    // Each line shaped once: its width, for its place, from the glyphs it draws.
+    const LineFrame frame(item, fonts_);
+    for (std::size_t l = 0; l < item.lines.size(); ++l) {
+      const std::string& text = item.lines[l];
+      if (text.empty()) continue;
+      fonts_.Shape(item.font, text, shaped_);
+      double width = 0;
+      for (const ShapedGlyph& g : shaped_) width += g.advance;
+      const double baseline = frame.Baseline(l);
+      double x = frame.X(width);
       // One run per font file: a character the family lacks comes from the fallback file.
       for (std::size_t i = 0; i < shaped_.size();) {
         const TrueTypeFont* font = shaped_[i].font;
@@ -246,26 +260,26 @@ class Builder {
         }
         if (item.rotation == 90) {
           c += "0 -1 -1 0 ";
-          Num(c, item.box.left() + line.baseline);
+          Num(c, item.box.left() + baseline);
           Num(c, item.box.bottom() - x);
           c += "Tm (";
           state_.placed = false;
         } else if (state_.placed) {
           // From the last line's start; the text space's y runs up, the page's down.
           Num(c, x - state_.x);
-          Num(c, state_.y - line.baseline);
+          Num(c, state_.y - baseline);
           c += "Td (";
         } else {
           c += "1 0 0 -1 ";
           Num(c, x);
-          Num(c, line.baseline);
+          Num(c, baseline);
           c += "Tm (";
         }
         if (item.rotation != 90) {
           // Positions are written to hundredths: the next one is measured from the written one.
           state_.placed = true;
           state_.x = std::round(x * 100) / 100;
-          state_.y = std::round(line.baseline * 100) / 100;
+          state_.y = std::round(baseline * 100) / 100;
         }
         for (; i < shaped_.size() && shaped_[i].font == font; ++i) {
           const ShapedGlyph& g = shaped_[i];
@@ -520,7 +534,6 @@ class Builder {
   std::map<const TrueTypeFont*, FontUse> fontUse_;
   std::map<const QImage*, std::string> images_;
   std::vector<ShapedGlyph> shaped_;
-  std::vector<PlacedLine> placed_;
   const TrueTypeFont* lastFont_ = nullptr;
   FontUse* lastUse_ = nullptr;
   State state_;

@@ -88,6 +88,10 @@ const ReportFonts::Face& ReportFonts::FaceOf(const FontSpec& spec) {
   }
   if (face->fallback == face->primary) face->fallback = nullptr;
   face->question = face->primary->GlyphIndex(U'?');
+  for (char32_t c = 0x20; c < 0x7F; ++c) {
+    face->asciiGlyph[c - 0x20] = face->primary->GlyphIndex(c);
+    face->asciiAdvance[c - 0x20] = face->primary->Advance(face->asciiGlyph[c - 0x20]);
+  }
   faces_.push_back(std::move(face));
   return *(last_ = faces_.back().get());
 }
@@ -125,10 +129,9 @@ double ReportFonts::TextWidth(const FontSpec& spec, std::string_view text) {
   double other = 0;
   for (std::size_t pos = 0; pos < text.size();) {
     const auto byte = static_cast<unsigned char>(text[pos]);
-    if (byte >= 0x20 && byte < 0x7F) {
-      // Printable ASCII: every family has it.
+    if (byte >= 0x20 && byte < 0x7F && face.asciiGlyph[byte - 0x20] != 0) {
       ++pos;
-      units += font.Advance(font.GlyphIndex(byte));
+      units += face.asciiAdvance[byte - 0x20];
       continue;
     }
     other += Resolve(face, Utf8Next(text, pos), 1.0).advance;
@@ -250,7 +253,15 @@ void ReportFonts::Shape(const FontSpec& spec, std::string_view text, std::vector
   const Face& face = FaceOf(spec);
   const double scale = spec.size / face.primary->UnitsPerEm();
   out.clear();
-  for (std::size_t pos = 0; pos < text.size();) out.push_back(Resolve(face, Utf8Next(text, pos), scale));
+  for (std::size_t pos = 0; pos < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte >= 0x20 && byte < 0x7F && face.asciiGlyph[byte - 0x20] != 0) {
+      ++pos;
+      out.push_back({face.primary, face.asciiGlyph[byte - 0x20], byte, face.asciiAdvance[byte - 0x20] * scale});
+      continue;
+    }
+    out.push_back(Resolve(face, Utf8Next(text, pos), scale));
+  }
 }
 
 const ReportFonts::EmbeddedProgram& ReportFonts::Program(const TrueTypeFont& font,

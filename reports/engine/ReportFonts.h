@@ -87,6 +87,9 @@ class ReportFonts {
     const TrueTypeFont* primary = nullptr;
     const TrueTypeFont* fallback = nullptr;
     std::uint16_t question = 0;
+    // Printable ASCII, most of every text: glyph and advance (font units) in the primary file.
+    std::uint16_t asciiGlyph[95] = {};
+    int asciiAdvance[95] = {};
   };
   const Face& FaceOf(const FontSpec& spec);
   const TrueTypeFont* Load(const std::filesystem::path& file);
