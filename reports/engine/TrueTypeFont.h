@@ -50,7 +50,7 @@ class TrueTypeFont {
   std::string_view TableData(const char* tag) const;
   const Table* FindTable(const char* tag) const;
   void ReadCmap();
-  void ReadCmapBeyondBmp(std::string_view cmap, int count);
+  void ReadCmapBeyondBmp(std::string_view cmap);
   void ReadName();
   // Offsets of glyph g in glyf (loca); begin == end for an empty glyph.
   void GlyphRange(std::uint16_t g, std::uint32_t& begin, std::uint32_t& end) const;
