@@ -100,7 +100,10 @@ void CadeiaEmissao::emitir() {
   estado.setVisible(C::P_DUPLICOK, false);
   for (Controle c : kLampadasEmail) estado.setVisible(c, false);
   estado.setVisible(C::B_AUT, false);
-  for (Controle c : kLampadas) estado.setWidth(c, 0);
+  for (Controle c : kLampadas) {
+    estado.setWidth(c, 0);
+    estado.setColor(c, kCorPadrao);
+  }
   ctx_.run.EmailDestinatario.clear();
   estado.setVisible(C::L_XVALIDA, false);
   estado.setVisible(C::L_XEMAIL, false);
@@ -296,6 +299,19 @@ void CadeiaEmissao::localizar() {
   }
   for (const std::string& linha : linhasErros())
     if (!Trim(linha).empty()) ctx_.portas.log.linha(linha);
+}
+
+void CadeiaEmissao::informarFalha(Controle lampada, std::string_view legenda,
+                                  const std::string& texto) {
+  AppState& estado = ctx_.estado;
+  estado.setColor(lampada, kCorVermelha);
+  estado.setText(C::G_STATUS, std::string(legenda));
+  std::string linha = texto;
+  for (char& ch : linha)
+    if (ch == '\r' || ch == '\n') ch = ' ';
+  ctx_.portas.log.linha(estado.text(C::L_HORA) + " - " + linha);
+  ctx_.portas.waiter.bombear();
+  ctx_.portas.dialogs.mensagem(texto);
 }
 
 std::string CadeiaEmissao::chaveDocumento() const {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/AppContext.h"
@@ -60,6 +61,10 @@ class CadeiaEmissao {
 
   // The rejection locator over M_ERROS.
   void localizar();
+
+  // A step that failed, told: its lamp red, the status line, the text in the log (dated by the
+  // network clock, on one line) and in a box.
+  void informarFalha(Controle lampada, std::string_view legenda, const std::string& texto);
 
   // The current document's access key: infNFe's Id lower-cased without "nfe".
   std::string chaveDocumento() const;
