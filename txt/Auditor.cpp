@@ -190,7 +190,8 @@ int DigitosInteiros(string_view id, int k) {
 // Not a number fails too.
 bool DentroDoLimite(double v, int digitos) { return std::fabs(v) < std::pow(10.0, digitos); }
 
-// "Valor fora do limite do leiaute!", the field's caption and tag, and the file's line (from 1).
+// "Valor fora do limite do leiaute!", the field's caption and tag, and the line (numbered from 0,
+// as the editor's cursor counts).
 std::string MsgForaDoLimite(string_view id, int k, int linha) {
   std::string campo = "Posição " + std::to_string(k);
   if (const RegistroLayout* r = LayoutTxt::Registro(id))
@@ -199,7 +200,7 @@ std::string MsgForaDoLimite(string_view id, int k, int linha) {
       while (!legenda.empty() && legenda.back() == ':') legenda.pop_back();
       campo = Trim(legenda) + " (" + std::string(c->tag) + ")";
     }
-  return "Valor fora do limite do leiaute!\rCampo: " + campo + "\rLinha: " + std::to_string(linha + 1);
+  return "Valor fora do limite do leiaute!\rCampo: " + campo + "\rLinha: " + std::to_string(linha);
 }
 
 // The totals of "W02": field, the sum it is compared with, and the nouns of its messages.

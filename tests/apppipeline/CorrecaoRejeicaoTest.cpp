@@ -116,7 +116,7 @@ TEST_F(PreValidacao, AQuantityPastTheLayoutsDigitsStopsTheImportOnItsField) {
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
   EXPECT_EQ(mensagens(), std::vector<std::string>{
-                             "Valor fora do limite do leiaute!\rCampo: Quant. comercial (qCom)\rLinha: 11"});
+                             "Valor fora do limite do leiaute!\rCampo: Quant. comercial (qCom)\rLinha: 10"});
   EXPECT_TRUE(estado().visible(Controle::P_REESCREVER));
   EXPECT_EQ(estado().value(Controle::S_REESCREVER), 10);
   EXPECT_EQ(portas.janela.focos.back(), Controle::RE_TAB09);
