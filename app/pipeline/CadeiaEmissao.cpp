@@ -96,6 +96,7 @@ void CadeiaEmissao::I_EMITEClick() {
 }
 
 void CadeiaEmissao::emitir() {
+  const PassoEmCurso emCurso(*this);
   AppState& estado = ctx_.estado;
   estado.setVisible(C::P_DUPLICOK, false);
   for (Controle c : kLampadasEmail) estado.setVisible(c, false);

@@ -29,6 +29,20 @@ class CadeiaEmissao {
                                              Temporizador::T_EMAIL};
   // Whether a step of the chain waits for its turn (a document is on its way).
   bool emAndamento() const;
+  // Whether a document is in the chain: a step waits for its turn or one is working now (it
+  // may let the window handle its events meanwhile).
+  bool ocupada() const { return emAndamento() || passosEmCurso_ > 0; }
+  // Held while a step of the chain, or the emission's start, works.
+  class PassoEmCurso {
+   public:
+    explicit PassoEmCurso(CadeiaEmissao& cadeia) : cadeia_(cadeia) { ++cadeia_.passosEmCurso_; }
+    ~PassoEmCurso() { --cadeia_.passosEmCurso_; }
+    PassoEmCurso(const PassoEmCurso&) = delete;
+    PassoEmCurso& operator=(const PassoEmCurso&) = delete;
+
+   private:
+    CadeiaEmissao& cadeia_;
+  };
 
   CadeiaEmissao(AppCore& core, CapturaTela& captura, EtapasEmissao& etapas);
 
@@ -86,6 +100,7 @@ class CadeiaEmissao {
   CapturaTela& captura_;
   EtapasEmissao& etapas_;
   std::optional<Recusado> recusado_;
+  int passosEmCurso_ = 0;
 };
 
 }  // namespace jox

@@ -19,8 +19,12 @@ Emissao::Emissao(AppCore& core)
       core_(core) {
   etapas.ImpTxtNFeNFCe = [this] { importacao.ImpTxtNFeNFCe(); };
   const auto registrar = [this](T t, std::function<void()> passo) {
-    core_.registrarPasso(t, [this, passo = std::move(passo)] { protegido(passo); });
+    core_.registrarPasso(t, [this, passo = std::move(passo)] {
+      const CadeiaEmissao::PassoEmCurso emCurso(cadeia);
+      protegido(passo);
+    });
   };
+  core.configuracao.cadeiaOcupada = [this] { return cadeia.ocupada(); };
   registrar(T::T_1A1, [this] { cadeia.T_1A1Timer(); });
   registrar(T::T_ASS, [this] { cadeia.T_ASSTimer(); });
   registrar(T::T_XML, [this] { cadeia.T_XMLTimer(); });
@@ -32,6 +36,8 @@ Emissao::Emissao(AppCore& core)
   });
   registrar(T::T_EMAIL, [this] { cadeia.T_EMAILTimer(); });
 }
+
+Emissao::~Emissao() { core_.configuracao.cadeiaOcupada = nullptr; }
 
 void Emissao::protegido(const std::function<void()>& acao) {
   try {

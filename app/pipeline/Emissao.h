@@ -22,6 +22,7 @@ class AppCore;
 class Emissao {
  public:
   explicit Emissao(AppCore& core);
+  ~Emissao();
   Emissao(const Emissao&) = delete;
   Emissao& operator=(const Emissao&) = delete;
 
