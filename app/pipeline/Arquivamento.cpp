@@ -13,6 +13,7 @@
 #include "component/TZeltNFe.h"
 #include "events/ArquivosDePasta.h"
 #include "events/CopiaSegura.h"
+#include "model/TextFile.h"
 
 namespace jox {
 
@@ -122,6 +123,18 @@ void Arquivamento::T_TXRXTimer() {
       cadeia_.mostrarProcNFe();
       return;
     }
+  }
+  // Filed: from here the input may go, so a crash before the end of the chain leaves the mark
+  // the next start resumes it from.
+  try {
+    cadeia_.marcas().gravar(
+        {chave, T::T_TX, destino, ctx_.run.EmailDestinatario, ctx_.run.NumeroNFAtual});
+  } catch (const ETextFile& falha) {
+    ctx_.portas.dialogs.mensagem(std::string(falha.what()) + "\rO arquivo de entrada foi mantido.");
+    cadeia_.mostrarProcNFe();
+    return;
+  }
+  if (comEntrada) {
     fs::remove(entrada, ec);
     if (ec) {
       // Filed, but still queued: automatic mode would send it again.

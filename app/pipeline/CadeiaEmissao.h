@@ -10,6 +10,7 @@
 #include "app/LimpezaPastas.h"
 #include "app/pipeline/CapturaTela.h"
 #include "app/pipeline/EtapasEmissao.h"
+#include "app/pipeline/MarcasPendentes.h"
 
 namespace jox {
 
@@ -82,6 +83,18 @@ class CadeiaEmissao {
 
   // The current document's access key: infNFe's Id lower-cased without "nfe".
   std::string chaveDocumento() const;
+
+  // The pending marks of documents filed whose chain has not ended, in the program's own
+  // folder (never the watch folder).
+  MarcasPendentes marcas() const;
+  // The step that just ran handed over to `proximo`: the current document's mark says so.
+  void marcarPasso(Temporizador proximo);
+  // At start: the chain of a document a crash cut after its input left the watch folder goes
+  // on from the step its mark names (printed and mailed as the settings say), once; a mark
+  // taken up before, or whose document is not filed, goes with a log line. False when nothing
+  // was resumed.
+  bool retomarPendente();
+  static constexpr char kPastaPendentes[] = "Pendentes";
 
  private:
   struct Recusado {

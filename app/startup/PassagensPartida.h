@@ -18,6 +18,8 @@ struct PassagensPartida {
   std::function<void(const std::string& assunto, const std::string& corpo)> EMAILJOX;
   // Each clock tick: the support tool's start wait.
   std::function<void()> esperaSuporte;
+  // The main panel has just opened: what a crash of the last run left is dealt with.
+  std::function<void()> painelAberto;
 };
 
 }  // namespace jox

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/pipeline/MarcasPendentes.h"
 #include "apppipeline/EmissaoFixture.h"
 
 namespace jox::test {
@@ -22,7 +23,17 @@ constexpr char kDuplicidade[] =
     "botão: \"N.F.e.\" dentro do quadro: \"Duplicidade\"\rantes de realizar qualquer outro tipo de "
     "operação.";
 
-class ProcessoInterrompido : public EmissaoFixture {};
+class ProcessoInterrompido : public EmissaoFixture {
+ protected:
+  // The start's last step: the main panel opens.
+  void AbrirPainel() {
+    estado().setTimerOn(T::T_VAL);
+    estado().setWidth(C::OK_VAL, 28);
+    programa->core.passo(T::T_VAL);
+    ASSERT_FALSE(estado().timerOn(T::T_VAL));
+  }
+  fs::path Marca(const std::string& chave) { return trabalho() / "Pendentes" / (chave + ".pendente"); }
+};
 
 // The program dies (SIGKILL) once SEFAZ authorised the document and before it was filed; the
 // next start finds the input where it was, and its send is answered as a duplicate.
@@ -90,6 +101,65 @@ TEST_F(ProcessoInterrompido, KilledBetweenTheSendAndTheFilingTheNextStartMeetsTh
   RodarCadeia();
   EXPECT_EQ(run().ContadorDuplicidade, 2);
   EXPECT_EQ(recuperacoes, 1);
+}
+
+// The program ends once the document is filed and its input gone, before its printed form: the
+// next start goes on from the printed form, prints and completes it, once; the start after it
+// finds nothing to resume.
+TEST_F(ProcessoInterrompido, TheStartAfterACrashFinishesAFiledDocumentOnce) {
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  Rodar([&] { return estado().timerOn(T::T_TX); });
+  ASSERT_TRUE(estado().timerOn(T::T_TX));
+  const std::string chave = Chave();
+  EXPECT_TRUE(Arquivos(entrada()).empty());
+  ASSERT_TRUE(fs::exists(Marca(chave)));
+
+  // The settings come back with the program: one copy.
+  Reiniciar();
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  portas.log.linhas.clear();
+  AbrirPainel();
+  EXPECT_THAT(portas.log.linhas, testing::Contains("Documento " + chave +
+                                                   " interrompido depois de arquivado: retomado a "
+                                                   "partir do passo DANFE."));
+  EXPECT_FALSE(estado().visible(C::P_PROCNFE));
+  RodarCadeia();
+  ASSERT_EQ(estado().text(C::G_STATUS), " Status da NFE: Processo Completo !!! ");
+  ASSERT_EQ(formularios.impressoes.size(), 2u);
+  EXPECT_EQ(formularios.impressoes[0].operacao, "PDF");
+  EXPECT_EQ(formularios.impressoes[1].operacao, "Imprimir");
+  for (const auto& i : formularios.impressoes) EXPECT_EQ(i.chave, chave);
+  EXPECT_FALSE(fs::exists(Marca(chave)));
+  EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+
+  Reiniciar();
+  AbrirPainel();
+  EXPECT_FALSE(programa->emissao.cadeia.ocupada());
+  EXPECT_TRUE(formularios.impressoes.size() == 2u);
+}
+
+// A mark a start already took up (its own run was cut too), or one whose document is not in the
+// archive, goes with its log line; nothing is resumed.
+TEST_F(ProcessoInterrompido, AMarkAlreadyTakenUpOrWithoutItsDocumentIsNotResumed) {
+  const MarcasPendentes marcas(trabalho() / "Pendentes");
+  const std::string a = "35240511222333000181550010000001241000000011";
+  const std::string b = "35240511222333000181550010000001251000000012";
+  const fs::path documento = Pasta("NFE/P2024_05") / (a + "-nfe.xml");
+  WriteFile(documento, "<nfeProc/>");
+  marcas.gravar({a, T::T_DANFE, documento, "a@x.com", "124", true});
+  marcas.gravar({b, T::T_TX, Pasta("NFE/P2024_05") / (b + "-nfe.xml"), "", "125", false});
+  ASSERT_EQ(marcas.listar().size(), 2u);
+  Reiniciar();
+  portas.log.linhas.clear();
+  AbrirPainel();
+  EXPECT_FALSE(programa->emissao.cadeia.ocupada());
+  EXPECT_TRUE(marcas.listar().empty());
+  EXPECT_THAT(portas.log.linhas,
+              testing::Contains(testing::StartsWith("Documento " + a + " não retomado: a sua retomada")));
+  EXPECT_THAT(portas.log.linhas, testing::Contains(testing::StartsWith("Documento " + b + " não retomado: o arquivo")));
+  EXPECT_TRUE(formularios.impressoes.empty());
 }
 
 }  // namespace
