@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "apppipeline/EmissaoFixture.h"
-#include "model/TextFile.h"
-#include "model/TextUtils.h"
 
 namespace jox::test {
 namespace {
@@ -261,11 +259,8 @@ TEST_F(Cadeia, TheEmissionButtonsFollowTheStartPanel) {
 // while a step works: the window returns to the running chain, with its lamps; the start panel
 // stays hidden and the poller off until the chain ends, so the next file waits its turn.
 TEST_F(Cadeia, TheSettingsPageMidChainReturnsToTheRunningChain) {
-  auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
-  SoltarLinhas(linhas, "0000124.txt");
-  for (std::string& l : linhas)
-    if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|124|", "|1|125|");
-  SoltarLinhas(linhas, "0000125.txt");
+  SoltarNumero(124);
+  SoltarNumero(125);
   PaginaConfiguracao& pagina = programa->core.configuracao;
   cadeia().B_AUTClick();
   Rodar([&] { return estado().timerOn(T::T_VALIDOU); });

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "apppipeline/EmissaoFixture.h"
-#include "model/TextFile.h"
-#include "model/TextUtils.h"
 
 namespace jox {
 namespace {
@@ -91,22 +89,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using C = Controle;
-using testing::ElementsAre;
-using testing::HasSubstr;
 using testing::IsEmpty;
 
-class JulgamentoNaEmissao : public EmissaoFixture {
- protected:
-  // The five-item NF-e under another number, dropped as the ERP drops it.
-  fs::path SoltarNumero(int numero) {
-    auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
-    for (std::string& l : linhas)
-      if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|124|", "|1|" + std::to_string(numero) + "|");
-    char nome[32];
-    std::snprintf(nome, sizeof nome, "%07d.txt", numero);
-    return SoltarLinhas(linhas, nome);
-  }
-};
+class JulgamentoNaEmissao : public EmissaoFixture {};
 
 // SEFAZ's code table names 358, 654 and 687 "Rejeição": the number was never used. The TXT stays
 // queued, nothing is filed or printed, the locator runs and the operator is not told to leave

@@ -288,12 +288,8 @@ TEST_F(ProcessoInterrompido, KilledAfterTheInputLeftTheDocumentIsPrintedAndMaile
     ++numero;
     fs::remove(fora_.path() / "impressora.txt");
     const std::size_t mensagensAntes = smtp().Messages().size();
-    auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
-    for (std::string& l : linhas)
-      if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|124|", "|1|" + std::to_string(numero) + "|");
-    const std::string nome = "0000" + std::to_string(numero) + ".txt";
     const auto arquivadosAntes = Arquivos(nfe);
-    SoltarLinhas(linhas, nome);
+    const std::string nome = SoltarNumero(numero).filename().string();
     std::string parar = c.parar;
     if (parar == "apagar:") parar += nome;
 

@@ -5,7 +5,6 @@
 
 #include "apppipeline/EmissaoFixture.h"
 #include "component/TZeltNFe.h"
-#include "model/TextUtils.h"
 
 namespace jox::test {
 namespace {
@@ -13,7 +12,6 @@ namespace {
 namespace fs = std::filesystem;
 using C = Controle;
 using T = Temporizador;
-using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -82,10 +80,7 @@ TEST_F(FalhaTransmissao, EveryFailedExchangeTellsItsCause) {
     portas.dialogs.mensagens.clear();
     portas.log.linhas.clear();
     sim.ScriptService(c.servico, c.turno);
-    auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
-    for (std::string& l : linhas)
-      if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|124|", "|1|" + std::to_string(numero) + "|");
-    const fs::path txt = SoltarLinhas(linhas, "0000" + std::to_string(numero) + ".txt");
+    const fs::path txt = SoltarNumero(numero);
     programa->emissao.cadeia.B_AUTClick();
     Rodar([&] { return !estado().timerOn(T::T_1A1) && !programa->emissao.cadeia.emAndamento(); });
 
