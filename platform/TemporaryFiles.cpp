@@ -4,6 +4,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -62,12 +63,15 @@ fs::file_time_type ProcessStartTime() {
   timespec desdeBoot{};
   const long ticks = ::sysconf(_SC_CLK_TCK);
   if (fim == std::string::npos || ticks <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &desdeBoot) != 0)
-    return std::chrono::file_clock::from_sys(agora);
+    return fs::file_time_type::min();
   std::istringstream campos(linha.substr(fim + 1));
   std::string campo;
   unsigned long long inicio = 0;
+  bool lido = false;
   for (int n = 3; n <= 22 && campos >> campo; ++n)
-    if (n == 22) inicio = std::stoull(campo);
+    if (n == 22)
+      lido = std::from_chars(campo.data(), campo.data() + campo.size(), inicio).ec == std::errc();
+  if (!lido) return fs::file_time_type::min();
   const auto agoraBoot = std::chrono::seconds(desdeBoot.tv_sec) + std::chrono::nanoseconds(desdeBoot.tv_nsec);
   const auto inicioBoot = std::chrono::duration_cast<std::chrono::nanoseconds>(
       std::chrono::duration<double>(static_cast<double>(inicio) / static_cast<double>(ticks)));

@@ -22,7 +22,8 @@ std::filesystem::path TemporaryPathFor(const std::filesystem::path& target);
 bool IsTemporaryFileName(std::string_view fileName);
 
 // When this process started, as the kernel counts it, on the file times' clock; never later than
-// the real start, so nothing this process wrote is ever older.
+// the real start, so nothing this process wrote is ever older. The earliest time there is when
+// the kernel does not tell: then nothing is older.
 std::filesystem::file_time_type ProcessStartTime();
 
 // Removes the temporary files of `folder` itself (not of its subfolders, never following a
