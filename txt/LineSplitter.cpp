@@ -9,7 +9,6 @@ namespace jox {
 namespace {
 
 const std::string kVazio;
-constexpr std::size_t kMaxCaracteres = 4096;
 
 CamposLinha dividirPreparada(std::string_view resto) {
   CamposLinha campos;
@@ -41,8 +40,8 @@ void CamposLinha::limpar() {
   for (auto& c : campos_) c.clear();
 }
 
-std::string PrepararLinha(std::string_view linha, bool trocarEComercial) {
-  std::string texto = Utf8Left(linha, kMaxCaracteres);
+std::string PrepararLinha(std::string_view linha, bool trocarEComercial, std::size_t maximo) {
+  std::string texto = Utf8Left(linha, maximo);
   texto = ReplaceAll(texto, "<jox>", "|");
   if (trocarEComercial) {
     for (char& c : texto)
@@ -51,12 +50,12 @@ std::string PrepararLinha(std::string_view linha, bool trocarEComercial) {
   return texto;
 }
 
-CamposLinha DividirLinha(std::string_view linha, bool trocarEComercial) {
-  return dividirPreparada(PrepararLinha(linha, trocarEComercial));
+CamposLinha DividirLinha(std::string_view linha, bool trocarEComercial, std::size_t maximo) {
+  return dividirPreparada(PrepararLinha(linha, trocarEComercial, maximo));
 }
 
-BufferLinhas::BufferLinhas(std::function<bool()> trocarEComercial)
-    : trocarEComercial_(std::move(trocarEComercial)) {}
+BufferLinhas::BufferLinhas(std::function<bool()> trocarEComercial, std::size_t maximo)
+    : trocarEComercial_(std::move(trocarEComercial)), maximo_(maximo) {}
 
 void BufferLinhas::carregar(std::vector<std::string> linhas) {
   linhas_ = std::move(linhas);
@@ -74,7 +73,7 @@ const std::string& BufferLinhas::linha(int n) const {
 bool BufferLinhas::definirCursor(int n) {
   if (n == cursor_) return false;
   cursor_ = n;
-  linhaPreparada_ = PrepararLinha(linha(n), trocaEComercial());
+  linhaPreparada_ = PrepararLinha(linha(n), trocaEComercial(), maximo_);
   campos_ = dividirPreparada(linhaPreparada_);
   return true;
 }

@@ -6,6 +6,7 @@
 #include "app/atualizacao/EAtualizacao.h"
 #include "app/atualizacao/detail/TrocaPastas.h"
 #include "model/TextUtils.h"
+#include "platform/TemporaryFiles.h"
 
 namespace jox {
 
@@ -18,9 +19,9 @@ struct FileClose {
 };
 
 // The name a download arrives under, beside its place.
-fs::path Parte(const fs::path& arquivo) {
-  return arquivo.parent_path() / ("." + arquivo.filename().string() + ".parte");
-}
+// A download arrives beside its file under the program's temporary pattern: one a crash leaves
+// is removed at the next start.
+fs::path Parte(const fs::path& arquivo) { return TemporaryPathFor(arquivo); }
 
 void Apagar(const fs::path& caminho) {
   std::error_code ec;

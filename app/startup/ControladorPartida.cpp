@@ -56,7 +56,12 @@ ControladorPartida::ControladorPartida(AppCore& core, AcessoRede redeDada)
   core.registrarPasso(T::T_PNET, [this] { sequencia.T_PNETTimer(); });
   core.registrarPasso(T::T_NET, [this] { sequencia.T_NETTimer(); });
   core.registrarPasso(T::T_CON, [this] { passagens.T_CON(); });
-  core.registrarPasso(T::T_VAL, [this] { sequencia.T_VALTimer(); });
+  core.registrarPasso(T::T_VAL, [this, &estado] {
+    const bool ligado = estado.timerOn(T::T_VAL);
+    sequencia.T_VALTimer();
+    // The step turns itself off when the main panel opens.
+    if (ligado && !estado.timerOn(T::T_VAL) && passagens.painelAberto) passagens.painelAberto();
+  });
   core.registrarPasso(T::T_12, [this] { relogio.T_12Timer(); });
   core.registrarPasso(T::T_ATUMENS, [this] { letreiro.T_ATUMENSTimer(); });
 }

@@ -22,6 +22,8 @@ struct PassagensPartida {
   // The main panel's opening, before its schema check: a working folder without schema files
   // gets the set installed with the program.
   std::function<void()> schemasDoPrograma;
+  // The main panel has just opened: what a crash of the last run left is dealt with.
+  std::function<void()> painelAberto;
 };
 
 }  // namespace jox

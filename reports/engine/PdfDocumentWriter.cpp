@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "model/TextUtils.h"
+#include "platform/TemporaryFiles.h"
 #include "reports/engine/DarkRuns.h"
 #include "reports/engine/Deflate.h"
 #include "reports/engine/ReportFonts.h"
@@ -552,8 +553,8 @@ void PdfDocumentWriter::Write(const LaidDocument& doc, const std::filesystem::pa
   std::string bytes = ToBytes(doc);
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  std::filesystem::path temporary = file;
-  temporary += ".tmp";
+  // Beside the PDF under the program's temporary pattern, so a crash's leftover is known.
+  const std::filesystem::path temporary = TemporaryPathFor(file);
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -349,5 +349,62 @@ TEST_F(Cadeia, TheEmissionButtonsFollowTheStartPanel) {
   }
 }
 
+// The settings page opened and closed while a document is in the chain, between two ticks and
+// while a step works: the window returns to the running chain, with its lamps; the start panel
+// stays hidden and the poller off until the chain ends, so the next file waits its turn.
+TEST_F(Cadeia, TheSettingsPageMidChainReturnsToTheRunningChain) {
+  SoltarNumero(124);
+  SoltarNumero(125);
+  PaginaConfiguracao& pagina = programa->core.configuracao;
+  cadeia().B_AUTClick();
+  Rodar([&] { return estado().timerOn(T::T_VALIDOU); });
+  ASSERT_TRUE(estado().timerOn(T::T_VALIDOU));
+
+  pagina.Image36Click();
+  EXPECT_TRUE(estado().visible(C::P_CONFIG));
+  EXPECT_FALSE(estado().visible(C::P_PROCNFE));
+  EXPECT_EQ(estado().width(C::OK_XML), 40);
+  pagina.Image11Click();
+  EXPECT_TRUE(estado().visible(C::P_NFE));
+  EXPECT_FALSE(estado().visible(C::P_CONFIG));
+  EXPECT_FALSE(estado().visible(C::P_PROCNFE));
+  EXPECT_FALSE(estado().visible(C::B_AUT));
+  EXPECT_FALSE(estado().timerOn(T::T_1A1));
+  EXPECT_TRUE(estado().timerOn(T::T_VALIDOU));
+
+  // Again while the filing step works (its timer already off, the next not yet on).
+  int cliques = 0;
+  portas.waiter.aoBombear = [&] {
+    if (estado().text(C::G_STATUS) != " Status da NFE: Transferindo XML e PDF para as pastas ... " ||
+        cliques++ > 0)
+      return;
+    pagina.Image36Click();
+    pagina.Image11Click();
+    EXPECT_FALSE(estado().visible(C::P_PROCNFE));
+    EXPECT_FALSE(estado().timerOn(T::T_1A1));
+  };
+  Rodar([&] { return estado().text(C::G_STATUS) == " Status da NFE: Processo Completo !!! "; });
+  portas.waiter.aoBombear = nullptr;
+  ASSERT_EQ(cliques, 1);
+  ASSERT_EQ(estado().text(C::G_STATUS), " Status da NFE: Processo Completo !!! ");
+  // One document went through, alone; the next waits and the poller takes it now.
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000125.txt"));
+  EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), ElementsAre("0000124.txt"));
+  int lotes = 0;
+  for (const SimRequest& r : sim.Requests()) lotes += r.target.find("NFeAutorizacao4") != std::string::npos;
+  EXPECT_EQ(lotes, 1);
+  EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+  EXPECT_TRUE(estado().timerOn(T::T_1A1));
+
+  // With no document in the chain the page still resets the status area and restarts the poller.
+  cadeia().desligarAutomatico();
+  cadeia().B_AUTClick();
+  estado().setTimerOn(T::T_1A1, false);
+  pagina.Image36Click();
+  EXPECT_EQ(estado().width(C::OK_XML), 0);
+  pagina.Image11Click();
+  EXPECT_TRUE(estado().timerOn(T::T_1A1));
+}
+
 }  // namespace
 }  // namespace jox::test

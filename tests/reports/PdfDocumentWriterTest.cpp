@@ -92,7 +92,11 @@ TEST(PdfDocumentWriter, DocumentInformationAccentsAndEmbeddedFonts) {
   std::string fonts = test::RunOrFail("pdffonts " + test::ShellQuote(pdf.string()));
   EXPECT_NE(fonts.find("+LiberationSans "), std::string::npos) << fonts;
   EXPECT_NE(fonts.find("CID TrueType      Identity-H       yes yes yes"), std::string::npos) << fonts;
-  EXPECT_FALSE(std::filesystem::exists(pdf.string() + ".tmp"));
+  // Nothing but the PDF is left beside it: its temporary file took its name.
+  std::vector<std::string> nomes;
+  for (const auto& e : std::filesystem::directory_iterator(pdf.parent_path()))
+    nomes.push_back(e.path().filename().string());
+  EXPECT_EQ(nomes, std::vector<std::string>{"info.pdf"});
 }
 
 TEST(PdfDocumentWriter, CharactersTheFontLacksComeFromDejaVuOrPrintAsAQuestionMark) {
