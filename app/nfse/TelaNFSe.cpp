@@ -62,7 +62,10 @@ ContextoNFSe TelaNFSe::contexto(bool previa) const {
   c.E_NETCODE = e.text(C::E_NETCODE);
   c.E_NETRAZAO = e.text(C::E_NETRAZAO);
   c.E_NFSeTOKEN = e.text(C::E_NFSeTOKEN);
-  c.hora = FormatDateTime("hh:nn:ss", ctx_.portas.relogio.agoraLocal());
+  c.automatico = cadeia_.automatico();
+  const TDateTime agora = ctx_.portas.relogio.agoraLocal();
+  c.hora = FormatDateTime("hh:nn:ss", agora);
+  c.momento = FormatDateTime("dd/mm/yyyy hh:nn:ss", agora);
   c.E_NFSePathCan = e.text(C::E_NFSePathCan);
   c.E_NFSePathGeraXML = e.text(C::E_NFSePathGeraXML);
   c.E_NFSePathRPS = e.text(C::E_NFSePathRPS);
@@ -128,6 +131,7 @@ void TelaNFSe::largura(LampadaNFSe lampada, int pixels) { ctx_.estado.setWidth(L
 void TelaNFSe::pausar(int milissegundos) { ctx_.portas.waiter.pausar(milissegundos); }
 void TelaNFSe::processarMensagens() { ctx_.portas.waiter.bombear(); }
 void TelaNFSe::mensagem(std::string_view texto) { ctx_.portas.dialogs.mensagem(texto); }
+bool TelaNFSe::pergunta(std::string_view texto) { return ctx_.portas.dialogs.pergunta(texto); }
 
 void TelaNFSe::resposta(std::string_view texto, bool mostrar) {
   ctx_.estado.setText(C::M_ERROS, Memo(SplitTextLines(std::string(texto))));

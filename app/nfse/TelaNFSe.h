@@ -45,6 +45,7 @@ class TelaNFSe : public IRotaNFSe, private IOuvinteNFSe, private IOuvinteLocaliz
   void pausar(int milissegundos) override;
   void processarMensagens() override;
   void mensagem(std::string_view texto) override;
+  bool pergunta(std::string_view texto) override;
   void resposta(std::string_view texto, bool mostrar) override;
   void emailDestinatario(std::string_view enderecos) override;
   void documentoAtual(std::string_view tipo, std::string_view numero, std::string_view chave) override;
