@@ -203,6 +203,7 @@ int ArquivoContabil::Image118Click(const ContextoArquivoContabil& ctx) {
     void mensagem(std::string_view texto) override { o.mensagem(texto); }
     void marcar(int) override {}
     void processarMensagens() override { o.processarMensagens(); }
+    void log(std::string_view linha) override { o.log(linha); }
   } semCaixas(ouvinte_);
   const ResultadoEnvioEmail r = EnvioEmailTela(cliente_, semCaixas).enviar(ctx.conta, std::move(m));
   if (r.falha) {

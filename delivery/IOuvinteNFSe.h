@@ -42,8 +42,6 @@ class IOuvinteNFSe : public IAvisosEmail {
   virtual void mostrarProcNFe() = 0;
   // The end of every step: the preview mark C_GXML cleared, P_PROCNFE shown with its buttons.
   virtual void fim() = 0;
-  // One line of the program's log (never a secret).
-  virtual void log(std::string_view linha) = 0;
 };
 
 }  // namespace jox

@@ -394,7 +394,7 @@ void RotaNFSe::enviarEmails(Passo& p, const RespostaNFSe& resposta) {
     // A port that is no number is a connection that could not be made.
     ouvinte_.etapa(EtapaEnvioEmail::ConexaoFalhou, 0);
     ouvinte_.marcarFalha();
-    ouvinte_.painelErro(kPainelConexaoFalhou, kPainelConexaoMotivos);
+    ouvinte_.painelErro(kPainelConexaoFalhou, kPainelConexaoMotivos, r.motivo);
     return;
   }
   if (r.falha) return;

@@ -158,7 +158,9 @@ void TelaNFSe::fim() {
 void TelaNFSe::log(std::string_view linha) { ctx_.portas.log.linha(linha); }
 void TelaNFSe::caixa(std::string_view texto) { lampadas_.caixa(texto); }
 void TelaNFSe::marcarFalha() { lampadas_.marcarFalha(); }
-void TelaNFSe::painelErro(std::string_view linha1, std::string_view linha2) { lampadas_.painelErro(linha1, linha2); }
+void TelaNFSe::painelErro(std::string_view linha1, std::string_view linha2, std::string_view motivo) {
+  lampadas_.painelErro(linha1, linha2, motivo);
+}
 void TelaNFSe::etapa(EtapaEnvioEmail etapa, std::size_t mensagem) { lampadas_.etapa(etapa, mensagem); }
 
 void TelaNFSe::mesPesquisado(const std::string& mes) { ctx_.estado.setText(C::C_MESACHA, mes); }

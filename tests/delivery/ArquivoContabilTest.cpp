@@ -250,7 +250,9 @@ TEST_F(ArquivoContabilTest, ARefusedConnectionShowsItsMessageAndNoSuccess) {
   ctx.conta = recusa.conta();
   ArquivoContabil comRecusa{zelt, compactador, recusa.cliente, gec, ouvinte};
   comRecusa.Image118Click(ctx);
-  EXPECT_THAT(ouvinte.mensagens, ElementsAre("A conexão com o servidor de email falhou !!!"));
+  EXPECT_THAT(ouvinte.mensagens, ElementsAre(testing::StartsWith("A conexão com o servidor de email falhou !!!\rNão foi "
+                                                                 "possível conectar ao servidor de email 127.0.0.1:")));
+  EXPECT_THAT(ouvinte.logs, testing::Contains(HasSubstr("Não foi possível conectar ao servidor de email")));
   EXPECT_EQ(ouvinte.chaves.back(), "E");
   EXPECT_THAT(ouvinte.botao, ElementsAre(false, true));
   // The archive stays for the operator to send by hand.

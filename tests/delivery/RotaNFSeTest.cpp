@@ -84,8 +84,9 @@ class OuvinteGravado : public IOuvinteNFSe {
   void log(std::string_view linha) override { logs.emplace_back(linha); }
   void caixa(std::string_view texto) override { mensagens.emplace_back(texto); }
   void marcarFalha() override { xEmail = true; }
-  void painelErro(std::string_view l1, std::string_view l2) override {
+  void painelErro(std::string_view l1, std::string_view l2, std::string_view motivo) override {
     painel = std::string(l1) + " / " + std::string(l2);
+    causa = motivo;
   }
   void etapa(EtapaEnvioEmail e, std::size_t) override {
     if (e == EtapaEnvioEmail::Inicio) lampadasEmail = true;
@@ -99,7 +100,7 @@ class OuvinteGravado : public IOuvinteNFSe {
   std::map<LampadaNFSe, int> larguras;
   std::string erros;
   bool errosVisiveis = false;
-  std::string email, tipo, numero, chave, painel;
+  std::string email, tipo, numero, chave, painel, causa;
   fs::path caminho;
   bool lampadasEmail = false, xEmail = false;
 };
@@ -574,6 +575,8 @@ const CasoAceite kCasosAceite[] = {
        EXPECT_TRUE(t.ouvinte.lampadasEmail) << "the lamps stay as they stood";
        EXPECT_EQ(t.ouvinte.painel,
                  "O envio do email para o seu cliente FALHOU !!! / A falha no envio pode ocorrer por vários motivos:");
+       EXPECT_THAT(t.ouvinte.causa, StartsWith("O servidor de email recusou um destinatário: "));
+       EXPECT_THAT(t.ouvinte.causa, HasSubstr("550"));
        EXPECT_EQ(t.ouvinte.larguras[LampadaNFSe::OK_EMAIL], 0);
      }},
     {"EmailDesligado",
