@@ -121,7 +121,8 @@ int ArquivoContabil::Image118Click(const ContextoArquivoContabil& ctx) {
   gec_.ZeraGEC();
   const ResultadoPacote pacote = PacoteMensal(zelt_, ritmo).reunir(ctx.pacote);
   if (!pacote.completo()) {
-    ouvinte_.mensagem("O pacote do mês não foi concluído, e o e-mail não foi enviado.\r" + pacote.falha);
+    ouvinte_.mensagem("O pacote do mês não foi concluído, e o e-mail não foi enviado.\r" +
+                      pacote.falha);
     return 0;
   }
   const int n = pacote.documentos;

@@ -182,8 +182,8 @@ bool EmailVariosDocumentos::adicionarNFe(ContextoVariosDocumentos& ctx, TipoAnex
     const std::string nome = e.path().filename().string();
     // The number and the model by their places in the key, so a document of the other model
     // with the same number is neither loaded nor staged.
-    if (!NomeDeDocumento(e.path()) || nome.size() < 34 ||
-        nome.compare(25, 9, numeroChave) != 0 || nome.compare(20, 2, t.modelo) != 0)
+    if (!NomeDeDocumento(e.path()) || nome.size() < 34 || nome.compare(25, 9, numeroChave) != 0 ||
+        nome.compare(20, 2, t.modelo) != 0)
       continue;
     notas.Clear();
     notas.LoadFromFile(e.path(), false);

@@ -93,7 +93,8 @@ ResultadoEnvioEmail EnvioEmailOperador::enviar(const ContaEmailUsuario& conta,
     // An address that cannot be used fails the message: whoever it was meant for gets nothing.
     std::string falha;
     for (const std::string& recusado : destinos.recusados)
-      falha += (falha.empty() ? "" : " ") + ("O endereço de email \"" + Visivel(recusado) + "\" é inválido e não foi usado.");
+      falha += (falha.empty() ? "" : " ") +
+               ("O endereço de email \"" + Visivel(recusado) + "\" é inválido e não foi usado.");
     if (comDestino) {
       MailMessage email;
       email.from = remetente;
@@ -107,7 +108,8 @@ ResultadoEnvioEmail EnvioEmailOperador::enviar(const ContaEmailUsuario& conta,
           email.attachments.push_back(anexo);
         } else if (!ec && tipo != std::filesystem::file_type::not_found) {
           // A link could carry any file of the machine; a folder or a device is no attachment.
-          avisos_.log("Email: o anexo " + Visivel(anexo.string()) + " não é um arquivo comum e não foi enviado.");
+          avisos_.log("Email: o anexo " + Visivel(anexo.string()) +
+                      " não é um arquivo comum e não foi enviado.");
         }
       }
       avisos_.etapa(EtapaEnvioEmail::AnexosAdicionados, i);

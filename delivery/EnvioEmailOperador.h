@@ -64,7 +64,8 @@ class EnvioEmailOperador {
                                             MensagemEmail contador, MensagemEmail backup);
 
  private:
-  void relatar(const RelatoFalhaEmail& relato, const std::string& motivo, ResultadoEnvioEmail& resultado);
+  void relatar(const RelatoFalhaEmail& relato, const std::string& motivo,
+               ResultadoEnvioEmail& resultado);
 
   IMailSender& cliente_;
   IAvisosEmail& avisos_;

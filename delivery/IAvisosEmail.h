@@ -30,7 +30,8 @@ class IAvisosEmail {
   virtual void marcarFalha() = 0;
   // The two lines of the mail error panel (`L_ERROEMAIL1`, `L_ERROEMAIL2`) and the cause of the
   // failure (`L_ERROEMAIL3`): a sentence naming it, with the mail library's reason.
-  virtual void painelErro(std::string_view linha1, std::string_view linha2, std::string_view motivo) = 0;
+  virtual void painelErro(std::string_view linha1, std::string_view linha2,
+                          std::string_view motivo) = 0;
   // `mensagem` is the message's position for the message steps, 0 otherwise.
   virtual void etapa(EtapaEnvioEmail etapa, std::size_t mensagem) = 0;
   // One line of the program's log (never a secret).

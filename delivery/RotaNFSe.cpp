@@ -31,10 +31,12 @@ constexpr char kRejeitado[] =
     "Se desejar, solicite suporte à Equipe JOX !!!";
 constexpr char kNaoEnviado[] = "\rO R.P.S. não foi enviado e continua na pasta de emissão.";
 constexpr char kRiscoReenvio[] =
-    "A prefeitura pode ter emitido a NFS-e deste R.P.S. na tentativa anterior. Consulte o site da prefeitura "
+    "A prefeitura pode ter emitido a NFS-e deste R.P.S. na tentativa anterior. Consulte o site da "
+    "prefeitura "
     "antes de enviar de novo.";
 constexpr char kFicouMarcado[] =
-    "\rA prefeitura pode ter emitido a NFS-e deste R.P.S.: ele ficou marcado como \"enviado sem resposta\", e o "
+    "\rA prefeitura pode ter emitido a NFS-e deste R.P.S.: ele ficou marcado como \"enviado sem "
+    "resposta\", e o "
     "próximo envio pedirá a sua confirmação.";
 constexpr int kLarguraLampada = 40;
 // Stored files never replace one of the same name: an RPS number the ERP sends again gets the
@@ -82,7 +84,8 @@ std::string NumaLinha(std::string texto) {
 // a crash during the exchange leaves it too; the failure is added when one is met.
 void GravarMarca(const fs::path& marca, const ContextoNFSe& ctx, const std::string& numero,
                  const std::string& falha) {
-  std::vector<std::string> linhas = {"enviado sem resposta", "R.P.S.: " + numero, "Envio: " + ctx.momento};
+  std::vector<std::string> linhas = {"enviado sem resposta", "R.P.S.: " + numero,
+                                     "Envio: " + ctx.momento};
   if (!falha.empty()) linhas.push_back("Falha: " + NumaLinha(falha));
   CriarPasta(marca.parent_path());
   WriteTextFileAtomic(marca, JoinLinesCrLf(linhas) + "\r\n");
@@ -183,10 +186,12 @@ void RotaNFSe::PROCNFSe(const ContextoNFSe& ctx) {
   const bool marcado = Existe(marca);
   if (marcado) {
     if (ctx.automatico) {
-      ouvinte_.log("NFS-e: o R.P.S. " + n + " foi enviado sem resposta; o modo automático não o envia de novo");
+      ouvinte_.log("NFS-e: o R.P.S. " + n +
+                   " foi enviado sem resposta; o modo automático não o envia de novo");
       ouvinte_.status(" R.P.S. " + n + " enviado sem resposta: envie-o pelo botão de emissão ");
       ouvinte_.resposta(std::string(kFecharMensagens) + "\n\nO R.P.S. " + n +
-                            " foi enviado sem resposta e o modo automático não o envia de novo.\n" + kRiscoReenvio,
+                            " foi enviado sem resposta e o modo automático não o envia de novo.\n" +
+                            kRiscoReenvio,
                         true);
       return;
     }
@@ -194,7 +199,8 @@ void RotaNFSe::PROCNFSe(const ContextoNFSe& ctx) {
       ouvinte_.log("NFS-e: o R.P.S. " + n + " enviado sem resposta não foi enviado de novo");
       return;
     }
-    ouvinte_.log("NFS-e: o operador confirmou o novo envio do R.P.S. " + n + ", enviado antes sem resposta");
+    ouvinte_.log("NFS-e: o operador confirmou o novo envio do R.P.S. " + n +
+                 ", enviado antes sem resposta");
   }
 
   p.requisicao.fechar();
@@ -226,7 +232,8 @@ void RotaNFSe::PROCNFSe(const ContextoNFSe& ctx) {
     ouvinte_.log("NFS-e: envio do R.P.S. " + n + " para " + endereco->url);
     texto = TrocaNFSe::Enviar(http_, *endereco, p.requisicao.texto(ctx.E_NFSeTOKEN), ctx.tempos, ctx.pastaCa);
   } catch (const ENFSeSemResposta& e) {
-    ouvinte_.log("NFS-e: o R.P.S. " + n + " foi enviado sem resposta (" + NumaLinha(e.what()) + ")");
+    ouvinte_.log("NFS-e: o R.P.S. " + n + " foi enviado sem resposta (" + NumaLinha(e.what()) +
+                 ")");
     try {
       GravarMarca(marca, ctx, n, e.what());
     } catch (const ETextFile&) {

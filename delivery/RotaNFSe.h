@@ -38,7 +38,8 @@ class RotaNFSe {
   // is written before the request leaves and removed once an answer says nothing was issued or
   // the accepted RPS left the queue; while it stands, the RPS goes again only when the operator
   // confirms it, never in automatic mode.
-  static std::filesystem::path MarcaSemResposta(const std::filesystem::path& pastaNFSe, const std::string& numero);
+  static std::filesystem::path MarcaSemResposta(const std::filesystem::path& pastaNFSe,
+                                                const std::string& numero);
 
  private:
   struct Passo;

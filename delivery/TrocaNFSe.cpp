@@ -68,9 +68,10 @@ std::string TrocaNFSe::Enviar(IHttpClient& http, const EnderecoNFSe& endereco, c
   try {
     resposta = http.Post(r);
   } catch (const HttpError& e) {
-    std::string texto = e.kind() == HttpError::Kind::TimedOut
-                            ? "O Webservice da Prefeitura não respondeu a tempo (" + std::string(e.what()) + ")."
-                            : "A comunicação com o Webservice da Prefeitura falhou:\r" + std::string(e.what());
+    std::string texto =
+        e.kind() == HttpError::Kind::TimedOut
+            ? "O Webservice da Prefeitura não respondeu a tempo (" + std::string(e.what()) + ")."
+            : "A comunicação com o Webservice da Prefeitura falhou:\r" + std::string(e.what());
     texto += kContinua;
     // Once the connection stood, the request may have been read and the NFS-e issued.
     if (e.connected()) throw ENFSeSemResposta(texto);

@@ -74,8 +74,8 @@ bool LocalizacaoDocumento::PorNumero(const ContextoLocalizacao& ctx, int modelo,
     v.aoMudarMes = [this](const std::string& mes) { ouvinte_.mesPesquisado(mes); };
     v.aceita = [&](const fs::path& arquivo) {
       const std::string nome = arquivo.filename().string();
-      return NomeDeDocumento(arquivo) &&
-             TrechoDoNome(nome, 21, 22) == textoModelo && TrechoDoNome(nome, 26, 34) == procurado;
+      return NomeDeDocumento(arquivo) && TrechoDoNome(nome, 21, 22) == textoModelo &&
+             TrechoDoNome(nome, 26, 34) == procurado;
     };
     achado = Varrer(v);
   }

@@ -86,9 +86,10 @@ int PacoteMensal::Button19Click(const ContextoPacoteMensal& ctx) {
   if (!r.ignorados.empty())
     ignorados = "\r" + std::to_string(r.ignorados.size()) +
                 " arquivo(s) ignorado(s): veja o quadro de mensagens.";
-  ouvinte_.mensagem("Foram gerados: " + std::to_string(r.documentos) +
-                    " arquivos xml,\re seus respectivos pdf e eventos.\rVoce será direcionado para a pasta ..." +
-                    ignorados);
+  ouvinte_.mensagem(
+      "Foram gerados: " + std::to_string(r.documentos) +
+      " arquivos xml,\re seus respectivos pdf e eventos.\rVoce será direcionado para a pasta ..." +
+      ignorados);
   ouvinte_.abrirPasta(ctx.pastaTrabalho / "DOCMES");
   return r.documentos;
 }
@@ -103,7 +104,8 @@ struct DocumentoLido {
   std::string chave;
 };
 
-std::optional<DocumentoLido> Carregar(const fs::path& arquivo, TNotasFiscais& notas, std::string& motivo) {
+std::optional<DocumentoLido> Carregar(const fs::path& arquivo, TNotasFiscais& notas,
+                                      std::string& motivo) {
   DocumentoLido d;
   try {
     d.original = LerBytes(arquivo);
@@ -139,19 +141,23 @@ std::optional<DocumentoLido> Carregar(const fs::path& arquivo, TNotasFiscais& no
 
 // The document's XML in the package, or already there with the same bytes (a file the emptying
 // could not remove); anything else there is not this document's.
-bool NoPacote(const fs::path& origem, const DocumentoLido& d, const fs::path& destino, std::string& erro) {
+bool NoPacote(const fs::path& origem, const DocumentoLido& d, const fs::path& destino,
+              std::string& erro) {
   const bool cortado = d.texto.size() != d.original.size();
-  const CopiaSegura::Resultado r =
-      cortado ? CopiaSegura::Gravar(destino, d.texto, erro) : CopiaSegura::Copiar(origem, destino, erro);
+  const CopiaSegura::Resultado r = cortado ? CopiaSegura::Gravar(destino, d.texto, erro)
+                                           : CopiaSegura::Copiar(origem, destino, erro);
   if (r == CopiaSegura::Resultado::Copiado) return true;
   if (r == CopiaSegura::Resultado::Falhou) return false;
   std::error_code ec;
   if (fs::is_regular_file(destino, ec)) {
     if (!cortado && CopiaSegura::MesmoConteudo(origem, destino)) return true;
     std::ifstream existente(destino, std::ios::binary);
-    if (cortado && existente && std::string(std::istreambuf_iterator<char>(existente), {}) == d.texto) return true;
+    if (cortado && existente &&
+        std::string(std::istreambuf_iterator<char>(existente), {}) == d.texto)
+      return true;
   }
-  erro = "Já existe em " + destino.parent_path().string() + " um outro " + destino.filename().string() + ".";
+  erro = "Já existe em " + destino.parent_path().string() + " um outro " +
+         destino.filename().string() + ".";
   return false;
 }
 
@@ -179,7 +185,8 @@ ResultadoPacote PacoteMensal::reunir(const ContextoPacoteMensal& ctx) {
       p.ouvinte_.pastaPDF(ctx.E_PATHEMAIL);
       if (r.ignorados.empty() && r.completo()) return;
       std::vector<std::string> linhas = r.ignorados;
-      if (!r.completo()) linhas.push_back("Pacote não concluído: " + ReplaceAll(r.falha, "\r", " "));
+      if (!r.completo())
+        linhas.push_back("Pacote não concluído: " + ReplaceAll(r.falha, "\r", " "));
       p.ouvinte_.relatorio(linhas);
     }
   } fim{*this, ctx, r};
@@ -228,7 +235,8 @@ ResultadoPacote PacoteMensal::reunir(const ContextoPacoteMensal& ctx) {
     ouvinte_.etapa(Etapa::Copiado);
 
     ouvinte_.etapa(Etapa::AntesEventos);
-    const ResultadoBuscaEventos eventos = BuscaEventos(ctx.pastaTrabalho, mes, ano, d->chave, docmes);
+    const ResultadoBuscaEventos eventos =
+        BuscaEventos(ctx.pastaTrabalho, mes, ano, d->chave, docmes);
     ouvinte_.etapa(Etapa::Eventos);
     ouvinte_.etapa(Etapa::AntesFormulario);
     ouvinte_.vincularFormulario(nota.NFe().Ide.modelo == 65 ? 65 : 55, eventos.cancelada());
@@ -241,7 +249,8 @@ ResultadoPacote PacoteMensal::reunir(const ContextoPacoteMensal& ctx) {
       return r;
     }
     if (!fs::is_regular_file(pdf, ec)) {
-      r.falha = "O PDF de " + nome + " não foi gravado no pacote:\r" + pdf.string() + " não existe.";
+      r.falha =
+          "O PDF de " + nome + " não foi gravado no pacote:\r" + pdf.string() + " não existe.";
       return r;
     }
     ouvinte_.etapa(Etapa::PdfGravado);

@@ -160,10 +160,10 @@ struct MailSenderCurl::Session {
                          " não é confiável: " + text,
                      text);
       case CURLE_USE_SSL_FAILED:
-        return ESmtp(ESmtp::Kind::NoStartTls,
-                     "O servidor de email " + hostPort +
-                         " não oferece conexão segura (STARTTLS): " + text,
-                     text);
+        return ESmtp(
+            ESmtp::Kind::NoStartTls,
+            "O servidor de email " + hostPort + " não oferece conexão segura (STARTTLS): " + text,
+            text);
       case CURLE_SSL_CONNECT_ERROR:
       case CURLE_SSL_CACERT_BADFILE:
         return ESmtp(ESmtp::Kind::Tls,
@@ -183,7 +183,9 @@ struct MailSenderCurl::Session {
       if (text.rfind("MAIL failed: 530", 0) == 0)
         return ESmtp(ESmtp::Kind::Authentication,
                      settings.security == SmtpSecurity::Plain
-                         ? "O servidor de email exige o login, que só é feito em conexão segura (STARTTLS): " + text
+                         ? "O servidor de email exige o login, que só é feito em conexão segura "
+                           "(STARTTLS): " +
+                               text
                          : "O servidor de email exige o login: " + text,
                      text);
       if (text.rfind("RCPT failed", 0) == 0)

@@ -80,8 +80,12 @@ void TelaArquivoContabil::enderecos(const std::array<std::string, 4>& enderecos)
     ctx_.estado.setText(kEnderecos[i], enderecos[i]);
 }
 
-void TelaArquivoContabil::relatorio(const std::vector<std::string>& linhas) { pacote_.mostrarRelatorio(linhas); }
-void TelaArquivoContabil::log(std::string_view linha) { ctx_.portas.log.linha(linha); }
+void TelaArquivoContabil::relatorio(const std::vector<std::string>& linhas) {
+  pacote_.mostrarRelatorio(linhas);
+}
+void TelaArquivoContabil::log(std::string_view linha) {
+  ctx_.portas.log.linha(linha);
+}
 
 void TelaArquivoContabil::pausar(int milissegundos) {
   ctx_.portas.waiter.pausar(milissegundos);

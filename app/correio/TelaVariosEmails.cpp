@@ -134,7 +134,9 @@ void TelaVariosEmails::processarMensagens() {
   ctx_.portas.waiter.bombear();
 }
 
-void TelaVariosEmails::log(std::string_view linha) { ctx_.portas.log.linha(linha); }
+void TelaVariosEmails::log(std::string_view linha) {
+  ctx_.portas.log.linha(linha);
+}
 void TelaVariosEmails::progresso(int posicao) {
   ctx_.estado.setValue(C::G_VEMAIL, posicao);
 }

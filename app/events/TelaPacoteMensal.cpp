@@ -95,11 +95,15 @@ void TelaPacoteMensal::abrirPasta(const std::filesystem::path& pasta) {
   ctx_.portas.enderecos.abrirArquivo(pasta);
 }
 
-void TelaPacoteMensal::relatorio(const std::vector<std::string>& linhas) { mostrarRelatorio(linhas); }
+void TelaPacoteMensal::relatorio(const std::vector<std::string>& linhas) {
+  mostrarRelatorio(linhas);
+}
 
 void TelaPacoteMensal::mostrarRelatorio(const std::vector<std::string>& linhas) {
-  std::vector<std::string> painel = {kFecharMensagens, "", "Pacote do mês " + ctx_.estado.text(C::C_MESPDF) + "/" +
-                                                               ctx_.estado.text(C::C_ANOPDF) + ":", ""};
+  std::vector<std::string> painel = {
+      kFecharMensagens, "",
+      "Pacote do mês " + ctx_.estado.text(C::C_MESPDF) + "/" + ctx_.estado.text(C::C_ANOPDF) + ":",
+      ""};
   for (const std::string& l : linhas) {
     painel.push_back(l);
     ctx_.portas.log.linha("Pacote do mês: " + l);

@@ -131,7 +131,9 @@ void TelaNFSe::largura(LampadaNFSe lampada, int pixels) { ctx_.estado.setWidth(L
 void TelaNFSe::pausar(int milissegundos) { ctx_.portas.waiter.pausar(milissegundos); }
 void TelaNFSe::processarMensagens() { ctx_.portas.waiter.bombear(); }
 void TelaNFSe::mensagem(std::string_view texto) { ctx_.portas.dialogs.mensagem(texto); }
-bool TelaNFSe::pergunta(std::string_view texto) { return ctx_.portas.dialogs.pergunta(texto); }
+bool TelaNFSe::pergunta(std::string_view texto) {
+  return ctx_.portas.dialogs.pergunta(texto);
+}
 
 void TelaNFSe::resposta(std::string_view texto, bool mostrar) {
   ctx_.estado.setText(C::M_ERROS, Memo(SplitTextLines(std::string(texto))));
@@ -158,7 +160,8 @@ void TelaNFSe::fim() {
 void TelaNFSe::log(std::string_view linha) { ctx_.portas.log.linha(linha); }
 void TelaNFSe::caixa(std::string_view texto) { lampadas_.caixa(texto); }
 void TelaNFSe::marcarFalha() { lampadas_.marcarFalha(); }
-void TelaNFSe::painelErro(std::string_view linha1, std::string_view linha2, std::string_view motivo) {
+void TelaNFSe::painelErro(std::string_view linha1, std::string_view linha2,
+                          std::string_view motivo) {
   lampadas_.painelErro(linha1, linha2, motivo);
 }
 void TelaNFSe::etapa(EtapaEnvioEmail etapa, std::size_t mensagem) { lampadas_.etapa(etapa, mensagem); }

@@ -56,7 +56,8 @@ class TelaNFSe : public IRotaNFSe, private IOuvinteNFSe, private IOuvinteLocaliz
   void log(std::string_view linha) override;
   void caixa(std::string_view texto) override;
   void marcarFalha() override;
-  void painelErro(std::string_view linha1, std::string_view linha2, std::string_view motivo) override;
+  void painelErro(std::string_view linha1, std::string_view linha2,
+                  std::string_view motivo) override;
   void etapa(EtapaEnvioEmail etapa, std::size_t mensagem) override;
 
   // The finder's side.

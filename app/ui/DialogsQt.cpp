@@ -24,8 +24,8 @@ void DialogsQt::mensagemTemporaria(std::string_view texto, int milissegundos) {
 }
 
 bool DialogsQt::pergunta(std::string_view texto) {
-  QMessageBox caixa(QMessageBox::Question, QStringLiteral("joxPlau"), Qs(texto), QMessageBox::Yes | QMessageBox::No,
-                    janela_);
+  QMessageBox caixa(QMessageBox::Question, QStringLiteral("joxPlau"), Qs(texto),
+                    QMessageBox::Yes | QMessageBox::No, janela_);
   // The operator answers in his own words, whatever language the toolkit speaks.
   caixa.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
   caixa.button(QMessageBox::No)->setText(QString::fromUtf8("Não"));

@@ -98,14 +98,19 @@ TEST_F(TelaPacoteMensalTest, AnUnreadableDocumentIsNamedInTheMessagePanelAndTheO
   const fs::path docmes = p.trabalho() / "DOCMES";
   EXPECT_TRUE(fs::exists(docmes / (chave + "-nfe.pdf")));
   EXPECT_FALSE(fs::exists(docmes / "quebrado-nfe.xml"));
-  EXPECT_THAT(p.portas.dialogs.mensagens,
-              ElementsAre("Foram gerados: 1 arquivos xml,\re seus respectivos pdf e eventos.\rVoce será direcionado "
-                          "para a pasta ...\r1 arquivo(s) ignorado(s): veja o quadro de mensagens."));
+  EXPECT_THAT(
+      p.portas.dialogs.mensagens,
+      ElementsAre("Foram gerados: 1 arquivos xml,\re seus respectivos pdf e eventos.\rVoce será "
+                  "direcionado "
+                  "para a pasta ...\r1 arquivo(s) ignorado(s): veja o quadro de mensagens."));
   EXPECT_TRUE(e().visible(C::M_ERROS));
-  EXPECT_EQ(e().text(C::M_ERROS), "Duplo Click sobre a tela de mensagens para fechar !!!\n\nPacote do mês 05/2024:\n\n"
-                                  "Arquivo ignorado: quebrado-nfe.xml: o arquivo não contém uma N.F.e.");
-  EXPECT_THAT(p.portas.log.linhas,
-              testing::Contains("Pacote do mês: Arquivo ignorado: quebrado-nfe.xml: o arquivo não contém uma N.F.e."));
+  EXPECT_EQ(e().text(C::M_ERROS),
+            "Duplo Click sobre a tela de mensagens para fechar !!!\n\nPacote do mês 05/2024:\n\n"
+            "Arquivo ignorado: quebrado-nfe.xml: o arquivo não contém uma N.F.e.");
+  EXPECT_THAT(
+      p.portas.log.linhas,
+      testing::Contains(
+          "Pacote do mês: Arquivo ignorado: quebrado-nfe.xml: o arquivo não contém uma N.F.e."));
   EXPECT_THAT(p.portas.enderecos.arquivos, ElementsAre(docmes));
   EXPECT_TRUE(e().enabled(C::Button19));
 }

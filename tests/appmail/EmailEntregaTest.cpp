@@ -240,7 +240,9 @@ TEST_F(EmailEntregaTest, ConnectionThatCannotBeMadeShowsThePanelAndLaterComplete
   };
   const Caso casos[] = {
       {"nothing listens on the port",
-       [](EmailEntregaTest& t) { t.estado().setText(C::E_PORTA, std::to_string(test::FreeLocalPort())); },
+       [](EmailEntregaTest& t) {
+         t.estado().setText(C::E_PORTA, std::to_string(test::FreeLocalPort()));
+       },
        "Não foi possível conectar ao servidor de email 127.0.0.1:", "onnect"},
       {"the server refuses at its greeting",
        [](EmailEntregaTest& t) {
@@ -322,7 +324,8 @@ TEST_F(EmailEntregaTest, RefusedCustomerStopsTheOtherMailsAndTheRetryRunsTheDanf
   EXPECT_TRUE(estado().visible(C::L_XEMAIL));
   EXPECT_EQ(estado().text(C::L_ERROEMAIL1), "O envio do email para o seu cliente FALHOU !!!");
   EXPECT_EQ(estado().text(C::L_ERROEMAIL2), "A falha no envio pode ocorrer por vários motivos:");
-  EXPECT_THAT(estado().text(C::L_ERROEMAIL3), testing::StartsWith("O servidor de email recusou um destinatário: "));
+  EXPECT_THAT(estado().text(C::L_ERROEMAIL3),
+              testing::StartsWith("O servidor de email recusou um destinatário: "));
   EXPECT_THAT(estado().text(C::L_ERROEMAIL3), HasSubstr("550"));
   // The lamps stay as the failure left them: the customer's stages passed, the last two not.
   for (int i = 0; i < 9; ++i) {
@@ -354,8 +357,9 @@ TEST_F(EmailEntregaTest, FailedAccountantMailIsToldAndTheBackupStillGoes) {
   servidor_->RefuseRecipient("contador@contabil.com.br");
   executar();
 
-  EXPECT_THAT(mensagens(), ElementsAre(testing::StartsWith("O email do CONTADOR falhou, envie novamente mais "
-                                                          "tarde.\rO servidor de email recusou um destinatário: ")));
+  EXPECT_THAT(mensagens(), ElementsAre(testing::StartsWith(
+                               "O email do CONTADOR falhou, envie novamente mais "
+                               "tarde.\rO servidor de email recusou um destinatário: ")));
   const auto recebidas = servidor_->Messages();
   ASSERT_EQ(recebidas.size(), 2u);
   EXPECT_THAT(recebidas[1].rcptTo, ElementsAre("backup@empresa.com.br"));
@@ -392,7 +396,8 @@ TEST_F(EmailEntregaTest, OneCustomerAddressGoesToAndOneWithAHeaderInsideIsRefuse
       {"cliente@exemplo.com.br\r\nBcc: intruso@fora.com",
        {},
        {},
-       "O endereço de email \"cliente@exemplo.com.br  bcc: intruso@fora.com\" é inválido e não foi usado."},
+       "O endereço de email \"cliente@exemplo.com.br  bcc: intruso@fora.com\" é inválido e não foi "
+       "usado."},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.destinatario);

@@ -182,12 +182,14 @@ TEST_F(TelaNFSeTest, ARefusalOrAFailedExchangeLeavesTheRpsQueued) {
       {"codigo de 31", [this] { provedor.Aceitar(std::string(kVerificacao).substr(1), "4711"); },
        kRejeitado, true, false},
       {"HTTP 500", [this] { provedor.ErroHttp(500); },
-       "O Webservice da Prefeitura respondeu com o erro HTTP 500.\rO R.P.S. continua na pasta de emissão.", true,
-       true},
-      {"sem resposta", [this] { provedor.Calar(); }, "O Webservice da Prefeitura não respondeu a tempo",
+       "O Webservice da Prefeitura respondeu com o erro HTTP 500.\rO R.P.S. continua na pasta de "
+       "emissão.",
        true, true},
+      {"sem resposta", [this] { provedor.Calar(); },
+       "O Webservice da Prefeitura não respondeu a tempo", true, true},
       {"sem endereco", [this] { estado().setText(C::E_NFSEHOST, " "); },
-       "O endereço do Webservice da Prefeitura não está configurado (aba NFSe).\rO R.P.S. não foi enviado e "
+       "O endereço do Webservice da Prefeitura não está configurado (aba NFSe).\rO R.P.S. não foi "
+       "enviado e "
        "continua na pasta de emissão.",
        false, false},
   };
@@ -224,7 +226,8 @@ TEST_F(TelaNFSeTest, ARefusalOrAFailedExchangeLeavesTheRpsQueued) {
 
 TEST_F(TelaNFSeTest, AnRpsIssuedWithItsAnswerLostIsNotSentAgainUnasked) {
   constexpr char kRisco[] =
-      "A prefeitura pode ter emitido a NFS-e deste R.P.S. na tentativa anterior. Consulte o site da prefeitura "
+      "A prefeitura pode ter emitido a NFS-e deste R.P.S. na tentativa anterior. Consulte o site "
+      "da prefeitura "
       "antes de enviar de novo.";
   const std::string original = ReadFile(rps);
   // The provider issues the NFS-e and the connection drops before its answer.
@@ -233,10 +236,12 @@ TEST_F(TelaNFSeTest, AnRpsIssuedWithItsAnswerLostIsNotSentAgainUnasked) {
   ASSERT_EQ(provedor.Pedidos().size(), 1u);
   ASSERT_EQ(mensagens().size(), 1u);
   EXPECT_THAT(mensagens()[0], StartsWith("A comunicação com o Webservice da Prefeitura falhou:\r"));
-  EXPECT_THAT(mensagens()[0], HasSubstr("\rA prefeitura pode ter emitido a NFS-e deste R.P.S.: ele ficou marcado "
-                                        "como \"enviado sem resposta\""));
+  EXPECT_THAT(mensagens()[0],
+              HasSubstr("\rA prefeitura pode ter emitido a NFS-e deste R.P.S.: ele ficou marcado "
+                        "como \"enviado sem resposta\""));
   EXPECT_TRUE(FilaIntacta(original));
-  EXPECT_THAT(Arquivos(entrada()), ElementsAre("rps_000123.txt")) << "nothing added to the watch folder";
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("rps_000123.txt"))
+      << "nothing added to the watch folder";
   EXPECT_THAT(SplitTextLines(ReadTextFile(Marca()).text), Contains("enviado sem resposta"));
   EXPECT_THAT(portas.log.linhas, Contains(HasSubstr("o R.P.S. 000123 foi enviado sem resposta")));
 
@@ -271,7 +276,8 @@ TEST_F(TelaNFSeTest, AnRpsIssuedWithItsAnswerLostIsNotSentAgainUnasked) {
   EXPECT_THAT(mensagens(), IsEmpty());
   EXPECT_THAT(Arquivos(entrada()), IsEmpty());
   EXPECT_FALSE(fs::exists(Marca()));
-  EXPECT_THAT(ReadFile(Nfse("RPS/P2024_05/RPS000123-ret.xml")), HasSubstr("<CodigoNfse>4711</CodigoNfse>"));
+  EXPECT_THAT(ReadFile(Nfse("RPS/P2024_05/RPS000123-ret.xml")),
+              HasSubstr("<CodigoNfse>4711</CodigoNfse>"));
 }
 
 TEST_F(TelaNFSeTest, ThePreviewAndAnUnchosenMunicipalitySendNothing) {

@@ -57,8 +57,9 @@ TEST(PainelErroEmailTest, AFailedDeliveryMailShowsWhyAndLaterCompletesTheDocumen
   auto* causa = painel->findChild<QLabel*>(QStringLiteral("L_ERROEMAIL3"));
   ASSERT_NE(causa, nullptr);
   EXPECT_TRUE(causa->isVisible());
-  EXPECT_TRUE(causa->text().startsWith(QString::fromUtf8("Não foi possível conectar ao servidor de email 127.0.0.1:" +
-                                                         estado.text(C::E_PORTA) + ": ")))
+  EXPECT_TRUE(causa->text().startsWith(QString::fromUtf8(
+      "Não foi possível conectar ao servidor de email 127.0.0.1:" + estado.text(C::E_PORTA) +
+      ": ")))
       << causa->text().toStdString();
   auto* novamente = painel->findChild<QPushButton*>(QStringLiteral("Button13"));
   auto* depois = painel->findChild<QPushButton*>(QStringLiteral("Button14"));

@@ -250,9 +250,11 @@ TEST_F(ArquivoContabilTest, ARefusedConnectionShowsItsMessageAndNoSuccess) {
   ctx.conta = recusa.conta();
   ArquivoContabil comRecusa{zelt, compactador, recusa.cliente, gec, ouvinte};
   comRecusa.Image118Click(ctx);
-  EXPECT_THAT(ouvinte.mensagens, ElementsAre(testing::StartsWith("A conexão com o servidor de email falhou !!!\rNão foi "
-                                                                 "possível conectar ao servidor de email 127.0.0.1:")));
-  EXPECT_THAT(ouvinte.logs, testing::Contains(HasSubstr("Não foi possível conectar ao servidor de email")));
+  EXPECT_THAT(ouvinte.mensagens, ElementsAre(testing::StartsWith(
+                                     "A conexão com o servidor de email falhou !!!\rNão foi "
+                                     "possível conectar ao servidor de email 127.0.0.1:")));
+  EXPECT_THAT(ouvinte.logs,
+              testing::Contains(HasSubstr("Não foi possível conectar ao servidor de email")));
   EXPECT_EQ(ouvinte.chaves.back(), "E");
   EXPECT_THAT(ouvinte.botao, ElementsAre(false, true));
   // The archive stays for the operator to send by hand.
@@ -287,14 +289,17 @@ TEST_F(ArquivoContabilTest, FilesThatAreNoDocumentStayOutOfTheArchiveAndAreNamed
   EXPECT_EQ(arquivo.Image118Click(ctx), 2);
 
   std::string lista;
-  ASSERT_EQ(test::RunCommand("bsdtar -tf " + test::ShellQuote((trabalho / "DOCMES" / "NfeXmlMes.7z").string()), &lista),
+  ASSERT_EQ(test::RunCommand(
+                "bsdtar -tf " + test::ShellQuote((trabalho / "DOCMES" / "NfeXmlMes.7z").string()),
+                &lista),
             0)
       << lista;
   EXPECT_THAT(SplitTextLines(lista),
-              testing::UnorderedElementsAre(chaves[0] + "-nfe.xml", chaves[0] + "-nfe.pdf", chaves[1] + "-nfe.xml",
-                                            chaves[1] + "-nfe.pdf"));
+              testing::UnorderedElementsAre(chaves[0] + "-nfe.xml", chaves[0] + "-nfe.pdf",
+                                            chaves[1] + "-nfe.xml", chaves[1] + "-nfe.pdf"));
   ASSERT_EQ(ouvinte.relatorios.size(), 1u);
-  EXPECT_THAT(ouvinte.relatorios[0], ElementsAre("Arquivo ignorado: " + vazio + ": o arquivo está vazio"));
+  EXPECT_THAT(ouvinte.relatorios[0],
+              ElementsAre("Arquivo ignorado: " + vazio + ": o arquivo está vazio"));
   const test::InspectedMail m = correio.unica(dir / "lido");
   EXPECT_THAT(m.subject, HasSubstr(", envio de 2 arquivo(s) Xml(s)"));
 }
@@ -304,8 +309,10 @@ TEST_F(ArquivoContabilTest, APackageThatCannotBeGatheredIsToldAndNothingIsMailed
   fs::remove_all(trabalho / "DOCMES");
   test::WriteFile(trabalho / "DOCMES", "arquivo");
   EXPECT_EQ(arquivo.Image118Click(ctx), 0);
-  EXPECT_THAT(ouvinte.mensagens, ElementsAre("O pacote do mês não foi concluído, e o e-mail não foi enviado.\rA pasta " +
-                                             (trabalho / "DOCMES").string() + " não pôde ser criada."));
+  EXPECT_THAT(
+      ouvinte.mensagens,
+      ElementsAre("O pacote do mês não foi concluído, e o e-mail não foi enviado.\rA pasta " +
+                  (trabalho / "DOCMES").string() + " não pôde ser criada."));
   EXPECT_EQ(correio.servidor->Connections(), 0);
   EXPECT_THAT(ouvinte.botao, ElementsAre(false, true));
 }

@@ -16,7 +16,8 @@ class AvisosGravados : public IAvisosEmail {
   void caixa(std::string_view texto) override { vistos.push_back("caixa: " + std::string(texto)); }
   void marcarFalha() override { vistos.push_back("L_XEMAIL"); }
   void painelErro(std::string_view l1, std::string_view l2, std::string_view motivo) override {
-    vistos.push_back("painel: " + std::string(l1) + " / " + std::string(l2) + " / " + std::string(motivo));
+    vistos.push_back("painel: " + std::string(l1) + " / " + std::string(l2) + " / " +
+                     std::string(motivo));
   }
   void etapa(EtapaEnvioEmail e, std::size_t n) override { etapas.emplace_back(e, n); }
   void log(std::string_view linha) override { logs.emplace_back(linha); }

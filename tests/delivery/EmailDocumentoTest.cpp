@@ -128,8 +128,9 @@ TEST_F(EmailDocumentoTest, ALinkOrAFolderOfTheDocumentsNameIsNotAttached) {
 
   const test::InspectedMail m = correio.unica(dir / "lido");
   EXPECT_THAT(correio.anexos(m), ElementsAre(chave + "-nfe.xml"));
-  EXPECT_THAT(ouvinte.logs, UnorderedElementsAre(testing::HasSubstr(chave + "-link.xml não é um arquivo comum"),
-                                                 testing::HasSubstr(chave + "-pasta não é um arquivo comum")));
+  EXPECT_THAT(ouvinte.logs,
+              UnorderedElementsAre(testing::HasSubstr(chave + "-link.xml não é um arquivo comum"),
+                                   testing::HasSubstr(chave + "-pasta não é um arquivo comum")));
   EXPECT_THAT(ouvinte.mensagens, ElementsAre("Processo concluído."));
   EXPECT_THAT(ouvinte.caixas, ElementsAre(0, 1, 2, 3, 4, 5));
 }
@@ -200,11 +201,14 @@ TEST_F(EmailDocumentoTest, ARefusedConnectionLeavesTheLastBoxClearAndStillEnds) 
   telaRecusada.Image50Click(ctx, &nfe);
   // The server's refusal (554) after the sentence that names the cause.
   EXPECT_THAT(ouvinte.mensagens,
-              ElementsAre(testing::StartsWith("A conexão com o servidor de email falhou !!!\rNão foi possível "
-                                              "conectar ao servidor de email 127.0.0.1:"),
+              ElementsAre(testing::StartsWith(
+                              "A conexão com o servidor de email falhou !!!\rNão foi possível "
+                              "conectar ao servidor de email 127.0.0.1:"),
                           "Processo concluído."));
   EXPECT_THAT(ouvinte.mensagens[0], testing::HasSubstr("554"));
-  EXPECT_THAT(ouvinte.logs, testing::Contains(testing::HasSubstr("Não foi possível conectar ao servidor de email")));
+  EXPECT_THAT(
+      ouvinte.logs,
+      testing::Contains(testing::HasSubstr("Não foi possível conectar ao servidor de email")));
   EXPECT_THAT(ouvinte.caixas, ElementsAre(0, 1, 2));
   EXPECT_THAT(ouvinte.botao, ElementsAre(false, true));
   EXPECT_THAT(recusa.servidor->Messages(), IsEmpty());

@@ -106,13 +106,16 @@ TEST_F(EnvioEmailOperadorTest, RefusedCustomerRecipientStopsTheAccountantAndBack
       Conta(), Mensagem("cliente@exemplo.com.br", "Cliente"), Mensagem("contador@x.com", "Contador"),
       Mensagem("backup@x.com", "Backup"));
   EXPECT_EQ(SemMotivo(r),
-            (ResultadoEnvioEmail{true, false, {Estado::Falhou, Estado::NaoComposta, Estado::NaoComposta}}));
+            (ResultadoEnvioEmail{
+                true, false, {Estado::Falhou, Estado::NaoComposta, Estado::NaoComposta}}));
   EXPECT_THAT(correio_.servidor->Messages(), IsEmpty());
   // The server's own answer (550) after the sentence that names the refusal.
-  EXPECT_THAT(avisos_.vistos,
-              ElementsAre("L_XEMAIL", StartsWith("painel: O envio do email para o seu cliente FALHOU !!! / A "
-                                                 "falha no envio pode ocorrer por vários motivos: / O servidor de "
-                                                 "email recusou um destinatário: ")));
+  EXPECT_THAT(
+      avisos_.vistos,
+      ElementsAre("L_XEMAIL",
+                  StartsWith("painel: O envio do email para o seu cliente FALHOU !!! / A "
+                             "falha no envio pode ocorrer por vários motivos: / O servidor de "
+                             "email recusou um destinatário: ")));
   EXPECT_THAT(avisos_.vistos.back(), HasSubstr("550"));
   EXPECT_THAT(r.motivo, StartsWith("O servidor de email recusou um destinatário: "));
   EXPECT_FALSE(avisos_.passou(EtapaEnvioEmail::Concluido));
@@ -123,11 +126,13 @@ TEST_F(EnvioEmailOperadorTest, FailedAccountantMailStillLetsTheBackupGo) {
   const ResultadoEnvioEmail r = envio_.entregarTresMensagens(
       Conta(), Mensagem("", "Cliente"), Mensagem("contador@x.com", "Contador"),
       Mensagem("backup@x.com", "Backup"));
-  EXPECT_EQ(SemMotivo(r),
-            (ResultadoEnvioEmail{false, false, {Estado::NaoComposta, Estado::Falhou, Estado::Enviada}}));
+  EXPECT_EQ(
+      SemMotivo(r),
+      (ResultadoEnvioEmail{false, false, {Estado::NaoComposta, Estado::Falhou, Estado::Enviada}}));
   EXPECT_THAT(Rcpts(), ElementsAre("backup@x.com"));
-  EXPECT_THAT(avisos_.vistos, ElementsAre(StartsWith("caixa: O email do CONTADOR falhou, envie novamente mais "
-                                                     "tarde.\rO servidor de email recusou um destinatário: ")));
+  EXPECT_THAT(avisos_.vistos,
+              ElementsAre(StartsWith("caixa: O email do CONTADOR falhou, envie novamente mais "
+                                     "tarde.\rO servidor de email recusou um destinatário: ")));
   // The failure mark stays clear: the sending ends as a success for the lamps.
   EXPECT_TRUE(avisos_.passou(EtapaEnvioEmail::Concluido));
 }
@@ -150,11 +155,14 @@ TEST_F(EnvioEmailOperadorTest, AddressCarryingAHeaderFailsTheCustomerMessageAndI
       Mensagem("contador@x.com", "Contador"), Mensagem("backup@x.com", "Backup"));
   // The customer's message fails, naming the address; the accountant and backup wait for it.
   EXPECT_EQ(SemMotivo(r),
-            (ResultadoEnvioEmail{true, false, {Estado::Falhou, Estado::NaoComposta, Estado::NaoComposta}}));
-  EXPECT_THAT(avisos_.vistos,
-              ElementsAre("L_XEMAIL", "painel: O envio do email para o seu cliente FALHOU !!! / A falha no envio "
-                                      "pode ocorrer por vários motivos: / O endereço de email "
-                                      "\"cliente@exemplo.com.br  bcc: espiao@y.com\" é inválido e não foi usado."));
+            (ResultadoEnvioEmail{
+                true, false, {Estado::Falhou, Estado::NaoComposta, Estado::NaoComposta}}));
+  EXPECT_THAT(
+      avisos_.vistos,
+      ElementsAre("L_XEMAIL",
+                  "painel: O envio do email para o seu cliente FALHOU !!! / A falha no envio "
+                  "pode ocorrer por vários motivos: / O endereço de email "
+                  "\"cliente@exemplo.com.br  bcc: espiao@y.com\" é inválido e não foi usado."));
   EXPECT_THAT(correio_.servidor->Messages(), IsEmpty());
   EXPECT_FALSE(avisos_.passou(EtapaEnvioEmail::AnexosAdicionados));
   EXPECT_THAT(avisos_.logs, Contains(HasSubstr("é inválido e não foi usado.")));
@@ -162,14 +170,15 @@ TEST_F(EnvioEmailOperadorTest, AddressCarryingAHeaderFailsTheCustomerMessageAndI
   // With a good address beside it, that one gets the message; the message still counts as
   // failed, for the other never got it.
   avisos_ = AvisosGravados();
-  const ResultadoEnvioEmail tela = envio_.enviar(
-      Conta(), RelatoFalhaEmail::Caixa(kTelaConexaoFalhou),
-      {Mensagem("bom@x.com; cliente@exemplo.com.br\r\nBcc: espiao@y.com", "Tela")});
+  const ResultadoEnvioEmail tela =
+      envio_.enviar(Conta(), RelatoFalhaEmail::Caixa(kTelaConexaoFalhou),
+                    {Mensagem("bom@x.com; cliente@exemplo.com.br\r\nBcc: espiao@y.com", "Tela")});
   EXPECT_EQ(SemMotivo(tela), (ResultadoEnvioEmail{true, false, {Estado::Falhou}}));
   EXPECT_THAT(Rcpts(), ElementsAre("bom@x.com"));
-  EXPECT_THAT(avisos_.vistos, ElementsAre("caixa: O envio do email falhou !!!\rO endereço de email "
-                                          "\"cliente@exemplo.com.br  Bcc: espiao@y.com\" é inválido e não foi "
-                                          "usado."));
+  EXPECT_THAT(avisos_.vistos,
+              ElementsAre("caixa: O envio do email falhou !!!\rO endereço de email "
+                          "\"cliente@exemplo.com.br  Bcc: espiao@y.com\" é inválido e não foi "
+                          "usado."));
   for (const auto& m : correio_.servidor->Messages()) {
     EXPECT_EQ(m.data.find("espiao"), std::string::npos);
     EXPECT_EQ(m.data.find("\r\nBcc:"), std::string::npos);
@@ -197,10 +206,12 @@ TEST_F(EnvioEmailOperadorTest, EachRefusalNamesItsCauseWithTheLibrarysReasonOnTh
     std::string biblioteca;  // words of the library's or the server's own reason
   };
   const std::string conexao =
-      "painel: A conexão com o seu servidor de email FALHOU !!! / A falha na conexão pode ocorrer por vários "
+      "painel: A conexão com o seu servidor de email FALHOU !!! / A falha na conexão pode ocorrer "
+      "por vários "
       "motivos: / ";
   const std::string envio =
-      "painel: O envio do email para o seu cliente FALHOU !!! / A falha no envio pode ocorrer por vários motivos: / ";
+      "painel: O envio do email para o seu cliente FALHOU !!! / A falha no envio pode ocorrer por "
+      "vários motivos: / ";
   const int livre = test::FreeLocalPort();
   const Caso casos[] = {
       {"certificado nao confiavel", [](ContaEmailUsuario& c) { c.arquivoCa.clear(); }, conexao,
@@ -208,14 +219,17 @@ TEST_F(EnvioEmailOperadorTest, EachRefusalNamesItsCauseWithTheLibrarysReasonOnTh
       {"nome diferente do certificado",
        [&](ContaEmailUsuario& c) { c.porta = std::to_string(comOutroNome.Port()); }, conexao,
        "O nome do servidor de email 127.0.0.1 não é o nome do seu certificado: ", "subject name"},
-      {"sem STARTTLS", [&](ContaEmailUsuario& c) { c.porta = std::to_string(semStartTls.Port()); }, conexao,
+      {"sem STARTTLS", [&](ContaEmailUsuario& c) { c.porta = std::to_string(semStartTls.Port()); },
+       conexao,
        "O servidor de email 127.0.0.1:" + std::to_string(semStartTls.Port()) +
            " não oferece conexão segura (STARTTLS): ",
        "STARTTLS"},
       {"senha recusada", [](ContaEmailUsuario& c) { c.senha = "senha-errada"; }, conexao,
        "O servidor de email 127.0.0.1 recusou o login de nfe@empresa.com.br: ", "Login denied"},
-      {"servidor inalcancavel", [&](ContaEmailUsuario& c) { c.porta = std::to_string(livre); }, conexao,
-       "Não foi possível conectar ao servidor de email 127.0.0.1:" + std::to_string(livre) + ": ", "onnect"},
+      {"servidor inalcancavel", [&](ContaEmailUsuario& c) { c.porta = std::to_string(livre); },
+       conexao,
+       "Não foi possível conectar ao servidor de email 127.0.0.1:" + std::to_string(livre) + ": ",
+       "onnect"},
       {"sem login seguro", [](ContaEmailUsuario& c) { c.conexaoSegura = false; }, envio,
        "O servidor de email exige o login, que só é feito em conexão segura (STARTTLS): ", "530"},
   };
@@ -224,14 +238,15 @@ TEST_F(EnvioEmailOperadorTest, EachRefusalNamesItsCauseWithTheLibrarysReasonOnTh
     avisos_ = AvisosGravados();
     ContaEmailUsuario conta = Conta();
     c.conta(conta);
-    const ResultadoEnvioEmail r = envio_.entregarTresMensagens(conta, Mensagem("cliente@x.com", "Cliente"),
-                                                              Mensagem("contador@x.com", "Contador"),
-                                                              Mensagem("backup@x.com", "Backup"));
+    const ResultadoEnvioEmail r = envio_.entregarTresMensagens(
+        conta, Mensagem("cliente@x.com", "Cliente"), Mensagem("contador@x.com", "Contador"),
+        Mensagem("backup@x.com", "Backup"));
     EXPECT_TRUE(r.falha);
     ASSERT_EQ(avisos_.vistos.size(), 2u);
     EXPECT_EQ(avisos_.vistos[0], "L_XEMAIL");
     EXPECT_THAT(avisos_.vistos[1], StartsWith(c.painel + c.causa));
-    EXPECT_THAT(avisos_.vistos[1].substr(std::min(avisos_.vistos[1].size(), c.painel.size() + c.causa.size())),
+    EXPECT_THAT(avisos_.vistos[1].substr(
+                    std::min(avisos_.vistos[1].size(), c.painel.size() + c.causa.size())),
                 HasSubstr(c.biblioteca));
     EXPECT_THAT(r.motivo, StartsWith(c.causa));
     // The log says the same, and never the password.
@@ -249,9 +264,10 @@ TEST_F(EnvioEmailOperadorTest, OnlyRegularFilesAreAttachedAndTheRestIsLogged) {
   std::filesystem::create_symlink(dir_ / "segredo.txt", dir_ / "chave-link.xml");
   std::filesystem::create_directory(dir_ / "chave-pasta.xml");
   MensagemEmail m = Mensagem("cliente@x.com", "Tela");
-  m.anexos = {dir_ / "chave-nfe.xml", dir_ / "chave-link.xml", dir_ / "chave-pasta.xml", "/dev/null",
-              dir_ / "nao-existe.pdf"};
-  const ResultadoEnvioEmail r = envio_.enviar(Conta(), RelatoFalhaEmail::Caixa(kTelaConexaoFalhou), {m});
+  m.anexos = {dir_ / "chave-nfe.xml", dir_ / "chave-link.xml", dir_ / "chave-pasta.xml",
+              "/dev/null", dir_ / "nao-existe.pdf"};
+  const ResultadoEnvioEmail r =
+      envio_.enviar(Conta(), RelatoFalhaEmail::Caixa(kTelaConexaoFalhou), {m});
   EXPECT_FALSE(r.falha);
   const test::InspectedMail lida = correio_.unica(dir_ / "lida");
   ASSERT_EQ(lida.attachments.size(), 1u);
@@ -269,11 +285,14 @@ TEST_F(EnvioEmailOperadorTest, UntrustedServerIsAConnectionFailureAndHearsNoPass
       conta, Mensagem("cliente@x.com", "Cliente"), Mensagem("contador@x.com", "Contador"),
       Mensagem("backup@x.com", "Backup"));
   EXPECT_EQ(SemMotivo(r),
-            (ResultadoEnvioEmail{true, false, {Estado::NaoComposta, Estado::NaoComposta, Estado::NaoComposta}}));
-  EXPECT_THAT(avisos_.vistos,
-              ElementsAre("L_XEMAIL", StartsWith("painel: A conexão com o seu servidor de email FALHOU !!! / A "
-                                                 "falha na conexão pode ocorrer por vários motivos: / O certificado "
-                                                 "do servidor de email 127.0.0.1 não é confiável: ")));
+            (ResultadoEnvioEmail{
+                true, false, {Estado::NaoComposta, Estado::NaoComposta, Estado::NaoComposta}}));
+  EXPECT_THAT(
+      avisos_.vistos,
+      ElementsAre("L_XEMAIL",
+                  StartsWith("painel: A conexão com o seu servidor de email FALHOU !!! / A "
+                             "falha na conexão pode ocorrer por vários motivos: / O certificado "
+                             "do servidor de email 127.0.0.1 não é confiável: ")));
   EXPECT_TRUE(avisos_.passou(EtapaEnvioEmail::ConexaoFalhou));
   EXPECT_FALSE(avisos_.passou(EtapaEnvioEmail::MensagemIniciada));
   const auto comandos = correio_.servidor->Commands();
@@ -304,11 +323,14 @@ TEST_F(EnvioEmailOperadorTest, ScreenStyleReportsInMessageBoxesAndTheNextSending
   EXPECT_TRUE(envio_.enviar(Conta(), conexao, {Mensagem("recusado@x.com", "Tela")}).falha);
   r = envio_.enviar(Conta(), conexao, {Mensagem("cliente@x.com", "Tela")});
   EXPECT_EQ(r, (ResultadoEnvioEmail{false, false, {Estado::Enviada}}));
-  EXPECT_THAT(avisos_.vistos,
-              ElementsAre(StartsWith("caixa: A conexão com o servidor de email falhou !!!\rNão foi possível conectar "
-                                     "ao servidor de email 127.0.0.1:"),
-                          StartsWith("caixa: O envio do email falhou !!!\rO servidor de email recusou um "
-                                     "destinatário: ")));
+  EXPECT_THAT(
+      avisos_.vistos,
+      ElementsAre(
+          StartsWith(
+              "caixa: A conexão com o servidor de email falhou !!!\rNão foi possível conectar "
+              "ao servidor de email 127.0.0.1:"),
+          StartsWith("caixa: O envio do email falhou !!!\rO servidor de email recusou um "
+                     "destinatário: ")));
   EXPECT_THAT(Rcpts(), ElementsAre("cliente@x.com"));
 }
 

@@ -39,10 +39,12 @@ using namespace test::rpsteste;
 
 constexpr char kConta[] = "nfse@empresa.com.br";
 constexpr char kRisco[] =
-    "A prefeitura pode ter emitido a NFS-e deste R.P.S. na tentativa anterior. Consulte o site da prefeitura antes "
+    "A prefeitura pode ter emitido a NFS-e deste R.P.S. na tentativa anterior. Consulte o site da "
+    "prefeitura antes "
     "de enviar de novo.";
 constexpr char kMarcado[] =
-    "\rA prefeitura pode ter emitido a NFS-e deste R.P.S.: ele ficou marcado como \"enviado sem resposta\", e o "
+    "\rA prefeitura pode ter emitido a NFS-e deste R.P.S.: ele ficou marcado como \"enviado sem "
+    "resposta\", e o "
     "próximo envio pedirá a sua confirmação.";
 constexpr char kSenha[] = "segredo-smtp";
 
@@ -314,15 +316,17 @@ TEST_F(RotaNFSeTest, ARejectionOrAFailedExchangeLeavesTheRpsQueued) {
     bool semResposta;  // the provider got the request and its answer is not known
   };
   const Caso casos[] = {
-      {"31 caracteres", [](auto& s) { s.Aceitar(std::string(kVerificacao).substr(1), "4711"); }, kRejeitado, true,
-       false},
+      {"31 caracteres", [](auto& s) { s.Aceitar(std::string(kVerificacao).substr(1), "4711"); },
+       kRejeitado, true, false},
       {"rejeitado", [](auto& s) { s.Rejeitar("RPS ja informado"); }, kRejeitado, true, false},
       {"HTTP 500", [](auto& s) { s.ErroHttp(500); },
-       std::string("O Webservice da Prefeitura respondeu com o erro HTTP 500.\rO R.P.S. continua na pasta de "
+       std::string("O Webservice da Prefeitura respondeu com o erro HTTP 500.\rO R.P.S. continua "
+                   "na pasta de "
                    "emissão.") +
            kMarcado,
        false, true},
-      {"sem resposta", [](auto& s) { s.Calar(); }, "O Webservice da Prefeitura não respondeu a tempo", false, true},
+      {"sem resposta", [](auto& s) { s.Calar(); },
+       "O Webservice da Prefeitura não respondeu a tempo", false, true},
   };
   const std::string original = test::ReadFile(rps_);
   for (const Caso& c : casos) {
@@ -336,7 +340,8 @@ TEST_F(RotaNFSeTest, ARejectionOrAFailedExchangeLeavesTheRpsQueued) {
            passo.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
     }
     ASSERT_EQ(provedor_.Pedidos().size(), antes + 1);
-    if (c.semResposta && !c.respostaMostrada && passo.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    if (c.semResposta && !c.respostaMostrada &&
+        passo.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
       // The record stands before the request leaves: a crash during the exchange keeps it.
       EXPECT_TRUE(fs::exists(marca())) << "while the provider holds the request";
     }
@@ -353,7 +358,8 @@ TEST_F(RotaNFSeTest, ARejectionOrAFailedExchangeLeavesTheRpsQueued) {
     }
     EXPECT_EQ(fs::exists(marca()), c.semResposta);
     EXPECT_EQ(test::ReadFile(rps_), original);
-    EXPECT_THAT(test::NomesNaPasta(w("entrada")), ElementsAre("rps_000123.txt")) << "nothing added to the watch folder";
+    EXPECT_THAT(test::NomesNaPasta(w("entrada")), ElementsAre("rps_000123.txt"))
+        << "nothing added to the watch folder";
     EXPECT_TRUE(fs::is_empty(w("NFSe/RPS/P2024_05")));
     EXPECT_TRUE(fs::is_empty(w("NFSe/TXT/P2024_05")));
     EXPECT_TRUE(fs::is_empty(w("NFSe/PDF/P2024_05")));
@@ -382,7 +388,8 @@ TEST_F(RotaNFSeTest, AnRpsWhoseAnswerWasLostGoesAgainOnlyWhenTheOperatorConfirms
     executar();
     EXPECT_EQ(provedor_.Pedidos().size(), antes + 1);
     ASSERT_EQ(ouvinte.mensagens.size(), 1u);
-    EXPECT_THAT(ouvinte.mensagens[0], StartsWith("A comunicação com o Webservice da Prefeitura falhou:\r"));
+    EXPECT_THAT(ouvinte.mensagens[0],
+                StartsWith("A comunicação com o Webservice da Prefeitura falhou:\r"));
     EXPECT_THAT(ouvinte.mensagens[0], testing::EndsWith(kMarcado));
     EXPECT_TRUE(fs::exists(rps_));
     EXPECT_THAT(test::NomesNaPasta(w("entrada")), ElementsAre("rps_000123.txt"));
@@ -391,7 +398,8 @@ TEST_F(RotaNFSeTest, AnRpsWhoseAnswerWasLostGoesAgainOnlyWhenTheOperatorConfirms
     EXPECT_EQ(linhas[0], "enviado sem resposta");
     EXPECT_EQ(linhas[1], "R.P.S.: 000123");
     EXPECT_EQ(linhas[2], "Envio: 10/05/2024 14:05:09");
-    EXPECT_THAT(linhas[3], StartsWith("Falha: A comunicação com o Webservice da Prefeitura falhou: "));
+    EXPECT_THAT(linhas[3],
+                StartsWith("Falha: A comunicação com o Webservice da Prefeitura falhou: "));
 
     // Automatic mode never sends it again by itself: the message panel says why, nobody is asked.
     ouvinte = OuvinteGravado();
@@ -403,9 +411,13 @@ TEST_F(RotaNFSeTest, AnRpsWhoseAnswerWasLostGoesAgainOnlyWhenTheOperatorConfirms
     EXPECT_THAT(ouvinte.perguntas, IsEmpty());
     EXPECT_THAT(ouvinte.mensagens, IsEmpty());
     EXPECT_TRUE(ouvinte.errosVisiveis);
-    EXPECT_THAT(ouvinte.erros, HasSubstr("O R.P.S. 000123 foi enviado sem resposta e o modo automático não o envia de novo."));
+    EXPECT_THAT(
+        ouvinte.erros,
+        HasSubstr(
+            "O R.P.S. 000123 foi enviado sem resposta e o modo automático não o envia de novo."));
     EXPECT_THAT(ouvinte.erros, HasSubstr(kRisco));
-    EXPECT_THAT(ouvinte.logs, testing::Contains(HasSubstr("R.P.S. 000123 foi enviado sem resposta")));
+    EXPECT_THAT(ouvinte.logs,
+                testing::Contains(HasSubstr("R.P.S. 000123 foi enviado sem resposta")));
     EXPECT_EQ(ouvinte.fins, 1);
 
     // By hand the operator is asked; "Não" sends nothing and keeps the record.
@@ -430,7 +442,8 @@ TEST_F(RotaNFSeTest, AnRpsWhoseAnswerWasLostGoesAgainOnlyWhenTheOperatorConfirms
     // A new RPS of that number is sent without a question.
     ouvinte = OuvinteGravado();
     fs::copy_file(test::TestDataDir() / "nfse" / "rps_000123.txt", rps_);
-    for (const char* pasta : {"NFSe/RPS/P2024_05", "NFSe/TXT/P2024_05", "NFSe/PDF/P2024_05", "PDF/P2024_05"}) {
+    for (const char* pasta :
+         {"NFSe/RPS/P2024_05", "NFSe/TXT/P2024_05", "NFSe/PDF/P2024_05", "PDF/P2024_05"}) {
       fs::remove_all(w(pasta));
       fs::create_directories(w(pasta));
     }
@@ -439,7 +452,8 @@ TEST_F(RotaNFSeTest, AnRpsWhoseAnswerWasLostGoesAgainOnlyWhenTheOperatorConfirms
     EXPECT_EQ(provedor_.Pedidos().size(), antes + 3);
     EXPECT_TRUE(filaVazia());
     fs::copy_file(test::TestDataDir() / "nfse" / "rps_000123.txt", rps_);
-    for (const char* pasta : {"NFSe/RPS/P2024_05", "NFSe/TXT/P2024_05", "NFSe/PDF/P2024_05", "PDF/P2024_05"}) {
+    for (const char* pasta :
+         {"NFSe/RPS/P2024_05", "NFSe/TXT/P2024_05", "NFSe/PDF/P2024_05", "PDF/P2024_05"}) {
       fs::remove_all(w(pasta));
       fs::create_directories(w(pasta));
     }
@@ -465,7 +479,8 @@ TEST_F(RotaNFSeTest, TheRecordOfAnUnansweredSendOutlivesARefusalAndComesOnlyWith
   ctx.hostProvedor = "http://127.0.0.1:" + std::to_string(test::FreeLocalPort());
   executar();
   ASSERT_EQ(ouvinte.mensagens.size(), 1u);
-  EXPECT_THAT(ouvinte.mensagens[0], StartsWith("A comunicação com o Webservice da Prefeitura falhou:\r"));
+  EXPECT_THAT(ouvinte.mensagens[0],
+              StartsWith("A comunicação com o Webservice da Prefeitura falhou:\r"));
   EXPECT_THAT(ouvinte.mensagens[0], Not(HasSubstr("enviado sem resposta")));
   EXPECT_FALSE(fs::exists(marca()));
 
@@ -476,7 +491,8 @@ TEST_F(RotaNFSeTest, TheRecordOfAnUnansweredSendOutlivesARefusalAndComesOnlyWith
   ctx.E_NFSePathCan = w("NFSe-arquivo") / "NFSe";
   executar();
   ASSERT_EQ(ouvinte.mensagens.size(), 1u);
-  EXPECT_THAT(ouvinte.mensagens[0], testing::EndsWith("\rO R.P.S. não foi enviado e continua na pasta de emissão."));
+  EXPECT_THAT(ouvinte.mensagens[0],
+              testing::EndsWith("\rO R.P.S. não foi enviado e continua na pasta de emissão."));
   EXPECT_EQ(provedor_.Pedidos().size(), 2u);
   EXPECT_TRUE(fs::exists(rps_));
 }

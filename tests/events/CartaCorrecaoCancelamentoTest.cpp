@@ -188,8 +188,8 @@ TEST_F(CartaCorrecaoCancelamentoTest, AnAcceptedCorrectionLetterIsReportedPrinte
     const std::string versao = Pedido("verEvento");
     ASSERT_FALSE(versao.empty());
     EXPECT_THAT(pdf, testing::ContainsRegex("VERSÃO DO EVENTO\\s+110110\\s+Carta de Correcao\\s+" +
-                                            std::to_string(sequencia) + "\\s+" + ReplaceAll(versao, ".", "\\.") +
-                                            "\\s"));
+                                            std::to_string(sequencia) + "\\s+" +
+                                            ReplaceAll(versao, ".", "\\.") + "\\s"));
     // Previewed once; the PDF is no print job.
     ASSERT_EQ(impressora.jobs.size(), 1u);
     EXPECT_TRUE(impressora.jobs[0].preview);
@@ -301,8 +301,9 @@ TEST_F(CartaCorrecaoCancelamentoTest, TheTwentiethLetterGoesAndATwentyFirstIsRef
   impressora.jobs.clear();
   operacao.enviar(Contexto(EventoDoDocumento::CartaCorrecao, 21));
   EXPECT_EQ(sim.Requests().size(), 1u) << "nothing more reached SEFAZ";
-  EXPECT_THAT(ouvinte.mensagens, ElementsAre("O limite de 20 Cartas de Correção desta N.F.e. foi atingido.\r"
-                                             "A Carta de Correção não foi enviada."));
+  EXPECT_THAT(ouvinte.mensagens,
+              ElementsAre("O limite de 20 Cartas de Correção desta N.F.e. foi atingido.\r"
+                          "A Carta de Correção não foi enviada."));
   EXPECT_THAT(ouvinte.relatorios, IsEmpty());
   EXPECT_THAT(DoDocumento(pastaEvento, chave), IsEmpty());
   EXPECT_THAT(DoDocumento(pastaEmail, chave), IsEmpty());

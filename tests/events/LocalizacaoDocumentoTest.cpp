@@ -235,7 +235,8 @@ TEST_F(LocalizacaoDocumentoTest, ReopeningTakesAnIssuedXmlInAnyCaseAndRefusesAPr
   fs::copy_file(arquivo, dir / "escolhidos" / (chave + "-nfe.xml.bak"));
   EXPECT_FALSE(localizacao.Reabrir(ctx, dir / "escolhidos" / (chave + "-nfe.xml.bak")));
   const std::string recusa =
-      "Só é possivel reabrir um arquivo XML emitido pela empresa,\re que contenha no final do nome do arquivo: "
+      "Só é possivel reabrir um arquivo XML emitido pela empresa,\re que contenha no final do nome "
+      "do arquivo: "
       "\"-nfe.xml\".";
   EXPECT_THAT(ouvinte.mensagens, ElementsAre(recusa, recusa));
   EXPECT_TRUE(ouvinte.localizados.empty());

@@ -195,28 +195,33 @@ TEST_F(PacoteMensalTest, FilesThatAreNoDocumentAreNamedAndLeftOutAndTheOthersGoI
   // An empty document file and one that holds no NF-e.
   const std::string vazio = "35240511222333000181550010000000991000000999-nfe.xml";
   test::WriteFile(mes / vazio, "");
-  test::WriteFile(mes / "lixo-nfe.xml", "<?xml version=\"1.0\"?><resumo><total>10</total></resumo>");
+  test::WriteFile(mes / "lixo-nfe.xml",
+                  "<?xml version=\"1.0\"?><resumo><total>10</total></resumo>");
   // The package folder was deleted since the start.
   fs::remove_all(dir / "DOCMES");
 
   EXPECT_EQ(pacote.Button19Click(ctx), 3);
 
   const fs::path docmes = dir / "DOCMES";
-  EXPECT_THAT(Nomes(docmes), testing::UnorderedElementsAre(primeira + "-nfe.xml", primeira + "-nfe.pdf",
-                                                           segunda + "-nfe.xml", segunda + "-nfe.pdf",
-                                                           maiuscula + "-NFE.XML", maiuscula + "-nfe.pdf"));
+  EXPECT_THAT(Nomes(docmes),
+              testing::UnorderedElementsAre(primeira + "-nfe.xml", primeira + "-nfe.pdf",
+                                            segunda + "-nfe.xml", segunda + "-nfe.pdf",
+                                            maiuscula + "-NFE.XML", maiuscula + "-nfe.pdf"));
   // Each PDF is its own document's: the DANFE prints the key in groups of four digits.
   for (const std::string& chave : {primeira, segunda, maiuscula}) {
     std::string agrupada;
-    for (std::size_t i = 0; i < chave.size(); i += 4) agrupada += (i ? " " : "") + chave.substr(i, 4);
+    for (std::size_t i = 0; i < chave.size(); i += 4)
+      agrupada += (i ? " " : "") + chave.substr(i, 4);
     EXPECT_THAT(PdfTexto(docmes / (chave + "-nfe.pdf")), HasSubstr(agrupada)) << chave;
   }
   ASSERT_EQ(ouvinte.relatorios.size(), 1u);
-  EXPECT_THAT(ouvinte.relatorios[0], ElementsAre("Arquivo ignorado: " + vazio + ": o arquivo está vazio",
-                                                 "Arquivo ignorado: lixo-nfe.xml: o arquivo não contém uma N.F.e."));
+  EXPECT_THAT(ouvinte.relatorios[0],
+              ElementsAre("Arquivo ignorado: " + vazio + ": o arquivo está vazio",
+                          "Arquivo ignorado: lixo-nfe.xml: o arquivo não contém uma N.F.e."));
   EXPECT_THAT(ouvinte.mensagens,
               ElementsAre("Foram gerados: 3 arquivos xml,\re seus respectivos pdf e eventos.\r"
-                          "Voce será direcionado para a pasta ...\r2 arquivo(s) ignorado(s): veja o quadro de mensagens."));
+                          "Voce será direcionado para a pasta ...\r2 arquivo(s) ignorado(s): veja "
+                          "o quadro de mensagens."));
   EXPECT_THAT(ouvinte.abertas, ElementsAre(docmes));
   EXPECT_EQ(ouvinte.concluidos, 3);
 }
@@ -239,12 +244,14 @@ TEST_F(PacoteMensalTest, ADocumentThatDoesNotReachThePackageStopsItNamedAndNothi
        // A folder of the document's name that the emptying leaves.
        [&](const std::string& chave) { fs::create_directories(docmes / (chave + "-nfe.xml")); },
        [&](const std::string& chave) {
-         return "O XML de " + chave + "-nfe.xml não foi copiado para o pacote:\rJá existe em " + docmes.string() +
-                " um outro " + chave + "-nfe.xml.";
+         return "O XML de " + chave + "-nfe.xml não foi copiado para o pacote:\rJá existe em " +
+                docmes.string() + " um outro " + chave + "-nfe.xml.";
        }},
       {"PDF sem onde gravar",
        [&](const std::string& chave) { fs::create_directories(docmes / (chave + "-nfe.pdf")); },
-       [&](const std::string& chave) { return "O PDF de " + chave + "-nfe.xml não foi gravado no pacote:\r"; }},
+       [&](const std::string& chave) {
+         return "O PDF de " + chave + "-nfe.xml não foi gravado no pacote:\r";
+       }},
   };
   const fs::path mes = dir / "NFE" / "P2024_05";
   std::string chave;
@@ -261,7 +268,8 @@ TEST_F(PacoteMensalTest, ADocumentThatDoesNotReachThePackageStopsItNamedAndNothi
 
     EXPECT_EQ(pacote.Button19Click(ctx), 0);
     ASSERT_EQ(ouvinte.mensagens.size(), 1u);
-    EXPECT_THAT(ouvinte.mensagens[0], testing::StartsWith("O pacote do mês não foi concluído.\r" + c.falha(chave)));
+    EXPECT_THAT(ouvinte.mensagens[0],
+                testing::StartsWith("O pacote do mês não foi concluído.\r" + c.falha(chave)));
     EXPECT_THAT(ouvinte.abertas, testing::IsEmpty());
     ASSERT_EQ(ouvinte.relatorios.size(), 1u);
     EXPECT_THAT(ouvinte.relatorios[0], ElementsAre(testing::StartsWith("Pacote não concluído: ")));

@@ -91,7 +91,8 @@ TEST_F(VisualizadorMensalTest, ThreeDocumentsGiveThreePdfsAndALaterCancellationM
   test::DocumentoArmazenado outro;
   outro.nNF = 4;
   std::string d;
-  fs::copy_file(test::ArquivarDocumento(dir / "outro", outro, &d), dir / "NFE" / "P2024_05" / (d + "-nfe.xml.bak"));
+  fs::copy_file(test::ArquivarDocumento(dir / "outro", outro, &d),
+                dir / "NFE" / "P2024_05" / (d + "-nfe.xml.bak"));
 
   EXPECT_EQ(Gerar(), 3);
 

@@ -168,8 +168,10 @@ TEST_F(MailSenderCurlTest, ServerWhoseCertificateIsNotTrustedIsRefusedBeforeTheL
   };
   const Case cases[] = {
       {"issued by a CA the system does not trust", cert_.certPem, cert_.keyPem, false,
-       ESmtp::Kind::ServerCertificate, "O certificado do servidor de email 127.0.0.1 não é confiável: "},
-      {"issued for another host name", otherName.certPem, otherName.keyPem, true, ESmtp::Kind::ServerName,
+       ESmtp::Kind::ServerCertificate,
+       "O certificado do servidor de email 127.0.0.1 não é confiável: "},
+      {"issued for another host name", otherName.certPem, otherName.keyPem, true,
+       ESmtp::Kind::ServerName,
        "O nome do servidor de email 127.0.0.1 não é o nome do seu certificado: "},
   };
   for (const Case& c : cases) {
@@ -205,8 +207,9 @@ TEST_F(MailSenderCurlTest, ServerWithoutStartTlsIsRefusedAndHearsNoPassword) {
     FAIL() << "connected without TLS";
   } catch (const ESmtp& e) {
     EXPECT_EQ(e.kind(), ESmtp::Kind::NoStartTls) << e.what();
-    EXPECT_THAT(e.what(), testing::StartsWith("O servidor de email 127.0.0.1:" + std::to_string(server.Port()) +
-                                              " não oferece conexão segura (STARTTLS): "));
+    EXPECT_THAT(e.what(), testing::StartsWith(
+                              "O servidor de email 127.0.0.1:" + std::to_string(server.Port()) +
+                              " não oferece conexão segura (STARTTLS): "));
   }
   EXPECT_FALSE(Received(server, "AUTH"));
   EXPECT_FALSE(Received(server, "MAIL"));
@@ -250,8 +253,9 @@ TEST_F(MailSenderCurlTest, APlainSendTheServerRefusesForWantOfALoginSaysSo) {
   } catch (const ESmtp& e) {
     EXPECT_EQ(e.kind(), ESmtp::Kind::Authentication) << e.what();
     // The server's 530 after the sentence that names the cause.
-    EXPECT_THAT(e.what(), testing::StartsWith("O servidor de email exige o login, que só é feito em conexão "
-                                              "segura (STARTTLS): "));
+    EXPECT_THAT(e.what(),
+                testing::StartsWith("O servidor de email exige o login, que só é feito em conexão "
+                                    "segura (STARTTLS): "));
     EXPECT_THAT(e.libraryText(), HasSubstr("530"));
   }
   EXPECT_THAT(server.Messages(), IsEmpty());

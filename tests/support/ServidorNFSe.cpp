@@ -32,9 +32,10 @@ MakerResponse RespostaAceita(const std::string& verificacao, const std::string& 
                              const std::string& observacao) {
   MakerResponse r;
   r.contentType = "text/xml; charset=utf-8";
-  r.body = ServidorNFSe::Envelope("<?xml version=\"1.0\" encoding=\"utf-8\"?><RetornoNota><Resultado Answer=\"" +
-                                  observacao + "\"/><NumeroVerificacao>" + verificacao +
-                                  "</NumeroVerificacao><CodigoNfse>" + codigoNfse + "</CodigoNfse></RetornoNota>");
+  r.body = ServidorNFSe::Envelope(
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?><RetornoNota><Resultado Answer=\"" + observacao +
+      "\"/><NumeroVerificacao>" + verificacao + "</NumeroVerificacao><CodigoNfse>" + codigoNfse +
+      "</CodigoNfse></RetornoNota>");
   return r;
 }
 
