@@ -36,7 +36,7 @@ struct ResultadoEnvioEmail {
   bool interrompido = false;  // stopped before connecting, by a setting it cannot use
   std::vector<Mensagem> mensagens;
   // The cause of the first failure: a sentence naming it with the mail library's reason.
-  std::string motivo;
+  std::string motivo = "";
 
   bool operator==(const ResultadoEnvioEmail&) const = default;
 };
