@@ -166,6 +166,15 @@ class RotaNFSeTest : public testing::Test {
   fs::path w(const std::string& p) const { return pasta_.path() / p; }
   // The record of the RPS sent without a known answer.
   fs::path marca() const { return w("NFSe/RPS000123-sem-resposta.txt"); }
+  // The RPS queued again, the month's folders empty, as before its first send.
+  void novaFila() {
+    fs::copy_file(test::TestDataDir() / "nfse" / "rps_000123.txt", rps_);
+    for (const char* pasta :
+         {"NFSe/RPS/P2024_05", "NFSe/TXT/P2024_05", "NFSe/PDF/P2024_05", "PDF/P2024_05"}) {
+      fs::remove_all(w(pasta));
+      fs::create_directories(w(pasta));
+    }
+  }
   bool filaVazia() const { return fs::is_empty(w("entrada")); }
   test::InspectedMail inspecionar(std::size_t i) {
     const auto recebidas = smtp_->Messages();
@@ -441,22 +450,12 @@ TEST_F(RotaNFSeTest, AnRpsWhoseAnswerWasLostGoesAgainOnlyWhenTheOperatorConfirms
 
     // A new RPS of that number is sent without a question.
     ouvinte = OuvinteGravado();
-    fs::copy_file(test::TestDataDir() / "nfse" / "rps_000123.txt", rps_);
-    for (const char* pasta :
-         {"NFSe/RPS/P2024_05", "NFSe/TXT/P2024_05", "NFSe/PDF/P2024_05", "PDF/P2024_05"}) {
-      fs::remove_all(w(pasta));
-      fs::create_directories(w(pasta));
-    }
+    novaFila();
     executar();
     EXPECT_THAT(ouvinte.perguntas, IsEmpty());
     EXPECT_EQ(provedor_.Pedidos().size(), antes + 3);
     EXPECT_TRUE(filaVazia());
-    fs::copy_file(test::TestDataDir() / "nfse" / "rps_000123.txt", rps_);
-    for (const char* pasta :
-         {"NFSe/RPS/P2024_05", "NFSe/TXT/P2024_05", "NFSe/PDF/P2024_05", "PDF/P2024_05"}) {
-      fs::remove_all(w(pasta));
-      fs::create_directories(w(pasta));
-    }
+    novaFila();
   }
 }
 

@@ -87,6 +87,15 @@ std::string PdfTexto(const fs::path& pdf) {
 
 class PacoteMensalTest : public testing::Test {
  protected:
+  // A document of May 2024 in its month folder; gives its key.
+  std::string Arquivar(int nNF) {
+    test::DocumentoArmazenado d;
+    d.nNF = nNF;
+    std::string chave;
+    test::ArquivarDocumento(dir / "NFE" / "P2024_05", d, &chave);
+    return chave;
+  }
+
   PacoteMensalTest() {
     ctx.pastaTrabalho = dir.path();
     ctx.C_MESPDF = "05";
@@ -178,17 +187,14 @@ TEST_F(PacoteMensalTest, AMonthOfThreeDocumentsGoesToTheFolderAndTheArchiveKeeps
 
 TEST_F(PacoteMensalTest, FilesThatAreNoDocumentAreNamedAndLeftOutAndTheOthersGoIn) {
   const fs::path mes = dir / "NFE" / "P2024_05";
-  std::string primeira, segunda, maiuscula, outraEmpresa;
-  test::DocumentoArmazenado d;
-  d.nNF = 1;
-  test::ArquivarDocumento(mes, d, &primeira);
-  d.nNF = 2;
-  test::ArquivarDocumento(mes, d, &segunda);
+  const std::string primeira = Arquivar(1);
+  const std::string segunda = Arquivar(2);
   // The name in capitals is still a document's.
-  d.nNF = 3;
-  const fs::path terceira = test::ArquivarDocumento(mes, d, &maiuscula);
-  fs::rename(terceira, mes / (maiuscula + "-NFE.XML"));
+  const std::string maiuscula = Arquivar(3);
+  fs::rename(mes / (maiuscula + "-nfe.xml"), mes / (maiuscula + "-NFE.XML"));
   // A backup copy of another company's document, whose name only holds "-nfe.xml".
+  std::string outraEmpresa;
+  test::DocumentoArmazenado d;
   d.nNF = 4;
   const fs::path copia = test::ArquivarDocumento(dir / "outra", d, &outraEmpresa);
   fs::copy_file(copia, mes / (outraEmpresa + "-nfe.xml.bak"));
@@ -253,10 +259,7 @@ TEST_F(PacoteMensalTest, ADocumentThatDoesNotReachThePackageStopsItNamedAndNothi
          return "O PDF de " + chave + "-nfe.xml não foi gravado no pacote:\r";
        }},
   };
-  const fs::path mes = dir / "NFE" / "P2024_05";
-  std::string chave;
-  test::DocumentoArmazenado d;
-  test::ArquivarDocumento(mes, d, &chave);
+  const std::string chave = Arquivar(1234);
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     fs::remove_all(docmes);
