@@ -31,13 +31,11 @@ constexpr char kRejeitado[] =
     "Se desejar, solicite suporte à Equipe JOX !!!";
 constexpr char kNaoEnviado[] = "\rO R.P.S. não foi enviado e continua na pasta de emissão.";
 constexpr char kRiscoReenvio[] =
-    "A prefeitura pode ter emitido a NFS-e deste R.P.S. na tentativa anterior. Consulte o site da "
-    "prefeitura "
-    "antes de enviar de novo.";
+    "A prefeitura pode ter emitido a NFS-e deste R.P.S. na tentativa anterior. "
+    "Consulte o site da prefeitura antes de enviar de novo.";
 constexpr char kFicouMarcado[] =
-    "\rA prefeitura pode ter emitido a NFS-e deste R.P.S.: ele ficou marcado como \"enviado sem "
-    "resposta\", e o "
-    "próximo envio pedirá a sua confirmação.";
+    "\rA prefeitura pode ter emitido a NFS-e deste R.P.S.: ele ficou marcado como "
+    "\"enviado sem resposta\", e o próximo envio pedirá a sua confirmação.";
 constexpr int kLarguraLampada = 40;
 // Stored files never replace one of the same name: an RPS number the ERP sends again gets the
 // next free suffix.

@@ -65,8 +65,8 @@ class CartaCorrecaoCancelamento {
   // A document takes at most this many correction letters; the sequence runs from 1.
   static constexpr int kMaxCartasCorrecao = 20;
   static constexpr char kLimiteCartas[] =
-      "O limite de 20 Cartas de Correção desta N.F.e. foi atingido.\rA Carta de Correção não foi "
-      "enviada.";
+      "O limite de 20 Cartas de Correção desta N.F.e. foi atingido.\r"
+      "A Carta de Correção não foi enviada.";
 
   CartaCorrecaoCancelamento(TZeltNFe& zelt, IOuvinteEventoDocumento& ouvinte)
       : zelt_(zelt), ouvinte_(ouvinte) {}

@@ -100,9 +100,9 @@ TEST_F(TelaPacoteMensalTest, AnUnreadableDocumentIsNamedInTheMessagePanelAndTheO
   EXPECT_FALSE(fs::exists(docmes / "quebrado-nfe.xml"));
   EXPECT_THAT(
       p.portas.dialogs.mensagens,
-      ElementsAre("Foram gerados: 1 arquivos xml,\re seus respectivos pdf e eventos.\rVoce será "
-                  "direcionado "
-                  "para a pasta ...\r1 arquivo(s) ignorado(s): veja o quadro de mensagens."));
+      ElementsAre("Foram gerados: 1 arquivos xml,\re seus respectivos pdf e eventos.\r"
+                  "Voce será direcionado para a pasta ...\r"
+                  "1 arquivo(s) ignorado(s): veja o quadro de mensagens."));
   EXPECT_TRUE(e().visible(C::M_ERROS));
   EXPECT_EQ(e().text(C::M_ERROS),
             "Duplo Click sobre a tela de mensagens para fechar !!!\n\nPacote do mês 05/2024:\n\n"

@@ -188,9 +188,8 @@ TEST_F(TelaNFSeTest, ARefusalOrAFailedExchangeLeavesTheRpsQueued) {
       {"sem resposta", [this] { provedor.Calar(); },
        "O Webservice da Prefeitura não respondeu a tempo", true, true},
       {"sem endereco", [this] { estado().setText(C::E_NFSEHOST, " "); },
-       "O endereço do Webservice da Prefeitura não está configurado (aba NFSe).\rO R.P.S. não foi "
-       "enviado e "
-       "continua na pasta de emissão.",
+       "O endereço do Webservice da Prefeitura não está configurado (aba NFSe).\r"
+       "O R.P.S. não foi enviado e continua na pasta de emissão.",
        false, false},
   };
   const std::string original = ReadFile(rps);
@@ -227,8 +226,7 @@ TEST_F(TelaNFSeTest, ARefusalOrAFailedExchangeLeavesTheRpsQueued) {
 TEST_F(TelaNFSeTest, AnRpsIssuedWithItsAnswerLostIsNotSentAgainUnasked) {
   constexpr char kRisco[] =
       "A prefeitura pode ter emitido a NFS-e deste R.P.S. na tentativa anterior. Consulte o site "
-      "da prefeitura "
-      "antes de enviar de novo.";
+      "da prefeitura antes de enviar de novo.";
   const std::string original = ReadFile(rps);
   // The provider issues the NFS-e and the connection drops before its answer.
   provedor.EmitirSemResposta(kVerificacao, "4711");

@@ -207,8 +207,7 @@ TEST_F(EnvioEmailOperadorTest, EachRefusalNamesItsCauseWithTheLibrarysReasonOnTh
   };
   const std::string conexao =
       "painel: A conexão com o seu servidor de email FALHOU !!! / A falha na conexão pode ocorrer "
-      "por vários "
-      "motivos: / ";
+      "por vários motivos: / ";
   const std::string envio =
       "painel: O envio do email para o seu cliente FALHOU !!! / A falha no envio pode ocorrer por "
       "vários motivos: / ";

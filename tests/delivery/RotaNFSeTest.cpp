@@ -40,12 +40,10 @@ using namespace test::rpsteste;
 constexpr char kConta[] = "nfse@empresa.com.br";
 constexpr char kRisco[] =
     "A prefeitura pode ter emitido a NFS-e deste R.P.S. na tentativa anterior. Consulte o site da "
-    "prefeitura antes "
-    "de enviar de novo.";
+    "prefeitura antes de enviar de novo.";
 constexpr char kMarcado[] =
     "\rA prefeitura pode ter emitido a NFS-e deste R.P.S.: ele ficou marcado como \"enviado sem "
-    "resposta\", e o "
-    "próximo envio pedirá a sua confirmação.";
+    "resposta\", e o próximo envio pedirá a sua confirmação.";
 constexpr char kSenha[] = "segredo-smtp";
 
 // What the window would show, kept for the test.
@@ -330,8 +328,7 @@ TEST_F(RotaNFSeTest, ARejectionOrAFailedExchangeLeavesTheRpsQueued) {
       {"rejeitado", [](auto& s) { s.Rejeitar("RPS ja informado"); }, kRejeitado, true, false},
       {"HTTP 500", [](auto& s) { s.ErroHttp(500); },
        std::string("O Webservice da Prefeitura respondeu com o erro HTTP 500.\rO R.P.S. continua "
-                   "na pasta de "
-                   "emissão.") +
+                   "na pasta de emissão.") +
            kMarcado,
        false, true},
       {"sem resposta", [](auto& s) { s.Calar(); },

@@ -236,8 +236,7 @@ TEST_F(LocalizacaoDocumentoTest, ReopeningTakesAnIssuedXmlInAnyCaseAndRefusesAPr
   EXPECT_FALSE(localizacao.Reabrir(ctx, dir / "escolhidos" / (chave + "-nfe.xml.bak")));
   const std::string recusa =
       "Só é possivel reabrir um arquivo XML emitido pela empresa,\re que contenha no final do nome "
-      "do arquivo: "
-      "\"-nfe.xml\".";
+      "do arquivo: \"-nfe.xml\".";
   EXPECT_THAT(ouvinte.mensagens, ElementsAre(recusa, recusa));
   EXPECT_TRUE(ouvinte.localizados.empty());
 
