@@ -33,8 +33,14 @@ void EmailTeste::marcar(Controle caixa) {
 
 void EmailTeste::caixa(std::string_view texto) { ctx_.portas.dialogs.mensagem(texto); }
 
-void EmailTeste::painelErro(std::string_view linha1, std::string_view linha2) {
-  ctx_.portas.dialogs.mensagem(std::string(linha1) + "\r" + std::string(linha2));
+void EmailTeste::painelErro(std::string_view linha1, std::string_view linha2,
+                            std::string_view motivo) {
+  ctx_.portas.dialogs.mensagem(std::string(linha1) + "\r" + std::string(linha2) + "\r" +
+                               std::string(motivo));
+}
+
+void EmailTeste::log(std::string_view linha) {
+  ctx_.portas.log.linha(linha);
 }
 
 void EmailTeste::etapa(EtapaEnvioEmail etapa, std::size_t) {
