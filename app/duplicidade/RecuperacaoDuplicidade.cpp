@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/pipeline/CadeiaEmissao.h"
+#include "app/pipeline/ConsultaSemEfeitos.h"
 #include "model/DobraAcentos.h"
 #include "app/pipeline/DocumentoAutorizado.h"
 #include "app/pipeline/PastaEntrada.h"
@@ -37,38 +38,6 @@ std::string LerArquivo(const fs::path& arquivo) {
   if (!in) throw std::runtime_error("Não foi possível ler o arquivo " + arquivo.string());
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// The protNFe element of an answer, as SEFAZ wrote it.
-std::string ElementoProtNFe(const std::string& texto) {
-  const auto inicio = texto.find("<protNFe");
-  if (inicio == std::string::npos) return {};
-  const auto fim = texto.find("</protNFe>", inicio);
-  if (fim == std::string::npos) return {};
-  return texto.substr(inicio, fim + 10 - inicio);
-}
-
-// The query compares nothing and stores nothing of its own: the recovery proves the digest
-// itself, and a candidate that is not the document must not be rewritten with a protocol
-// that is not its own.
-class ConsultaSemEfeitos {
- public:
-  explicit ConsultaSemEfeitos(TConfiguracoesNFe& conf)
-      : conf_(conf), validar_(conf.Geral().ValidarDigest), salvar_(conf.Arquivos().Salvar) {
-    conf_.Geral().ValidarDigest = false;
-    conf_.Arquivos().Salvar = false;
-  }
-  ~ConsultaSemEfeitos() {
-    conf_.Geral().ValidarDigest = validar_;
-    conf_.Arquivos().Salvar = salvar_;
-  }
-  ConsultaSemEfeitos(const ConsultaSemEfeitos&) = delete;
-  ConsultaSemEfeitos& operator=(const ConsultaSemEfeitos&) = delete;
-
- private:
-  TConfiguracoesNFe& conf_;
-  bool validar_;
-  bool salvar_;
-};
 
 }  // namespace
 
@@ -238,7 +207,7 @@ bool RecuperacaoDuplicidade::provar() {
   std::error_code ec;
   if (!fs::exists(protocolo, ec)) {
     std::string prot = nota.NFe().procNFe.XML_prot;
-    if (prot.empty()) prot = ElementoProtNFe(consulta.RetornoWS());
+    if (prot.empty()) prot = ConsultaSemEfeitos::ElementoProtNFe(consulta.RetornoWS());
     WriteFileAtomic(protocolo, DobraAcentos::DobrarProtocolo(prot));
   }
   // The work folder's document becomes the processed one (the signed document with that

@@ -107,11 +107,13 @@ void CadeiaEmissao::T_1A1Timer() {
   if (!primeiro || recusado(*primeiro)) return;
   estado.setTimerOn(T::T_1A1, false);
   estado.setText(C::L_TXTCAMINHO, primeiro->string());
+  if (etapas_.TransmitirFilaOffline) etapas_.TransmitirFilaOffline();
   emitir();
 }
 
 void CadeiaEmissao::I_EMITEClick() {
   recusado_.reset();
+  if (etapas_.TransmitirFilaOffline) etapas_.TransmitirFilaOffline();
   emitir();
 }
 

@@ -12,12 +12,14 @@ Emissao::Emissao(AppCore& core)
     : captura(core.ctx),
       preExecucao(core.ctx, core.configuracao),
       cadeia(core, captura, etapas),
+      offline(core.ctx, cadeia),
       autorizado(core.ctx, cadeia, preExecucao, captura),
-      transmissao(core.ctx, core.limpeza, cadeia, preExecucao, autorizado, captura, etapas),
+      transmissao(core.ctx, core.limpeza, cadeia, preExecucao, autorizado, captura, etapas, offline),
       arquivamento(core.ctx, cadeia),
       importacao(core, cadeia, preExecucao, arquivamento),
       core_(core) {
   etapas.ImpTxtNFeNFCe = [this] { importacao.ImpTxtNFeNFCe(); };
+  etapas.TransmitirFilaOffline = [this] { offline.aoRetirar(); };
   const auto registrar = [this](T t, std::function<void()> passo) {
     core_.registrarPasso(t, [this, passo = std::move(passo)] {
       const CadeiaEmissao::PassoEmCurso emCurso(cadeia);
@@ -32,8 +34,16 @@ Emissao::Emissao(AppCore& core)
   registrar(T::T_TXRX, [this] { arquivamento.T_TXRXTimer(); });
   // Each step after the filing that hands over says so in the document's mark.
   registrar(T::T_TX, [this] {
-    arquivamento.T_TXTimer();
+    // An offline NFC-e joins the queue once its receipt is out, printed or not, and after its
+    // mark has moved past the print, so a crash between the two never prints it twice.
+    try {
+      arquivamento.T_TXTimer();
+    } catch (...) {
+      offline.aposImpressao();
+      throw;
+    }
     cadeia.marcarPasso(T::T_DANFE);
+    offline.aposImpressao();
   });
   registrar(T::T_DANFE, [this] {
     if (etapas.T_DANFETimer) etapas.T_DANFETimer();
@@ -44,6 +54,7 @@ Emissao::Emissao(AppCore& core)
 
 void Emissao::aoAbrirPainel() {
   core_.limpeza.RemoverTemporarios();
+  offline.aoIniciar();
   cadeia.retomarPendente();
 }
 

@@ -5,6 +5,7 @@
 #include "app/pipeline/Arquivamento.h"
 #include "app/pipeline/CadeiaEmissao.h"
 #include "app/pipeline/CapturaTela.h"
+#include "app/pipeline/ContingenciaOffline.h"
 #include "app/pipeline/DocumentoAutorizado.h"
 #include "app/pipeline/EtapasEmissao.h"
 #include "app/pipeline/ImportacaoEmissao.h"
@@ -26,8 +27,9 @@ class Emissao {
   Emissao(const Emissao&) = delete;
   Emissao& operator=(const Emissao&) = delete;
 
-  // The main panel has just opened at start: the temporary files a crash left are removed, and
-  // a document whose chain the crash cut after its filing goes on.
+  // The main panel has just opened at start: the temporary files a crash left are removed, the
+  // offline NFC-e that wait are sent, and a document whose chain the crash cut after its filing
+  // goes on.
   void aoAbrirPainel();
 
   // A handler of the window run as the window runs its handlers: an error that escapes it is
@@ -38,6 +40,7 @@ class Emissao {
   CapturaTela captura;
   PreExecucao preExecucao;
   CadeiaEmissao cadeia;
+  ContingenciaOffline offline;
   DocumentoAutorizado autorizado;
   Transmissao transmissao;
   Arquivamento arquivamento;

@@ -197,18 +197,22 @@ void Transmissao::enviarNormal() {
   try {
     ctx_.zelt.Enviar(1, false, false, false);
   } catch (const std::exception& erro) {
+    falhou = true;
+    textoFalha = erro.what();
+  }
+  // An offline NFC-e that got no verdict is printed and queued: no failure to tell.
+  if (falhou && offline_.semResposta(textoFalha)) return;
+  if (falhou) {
     // A failed exchange, or an answer that confirmed nothing; the answer the component kept is
     // judged all the same.
     std::vector<std::string> linhas = {
         "Verifique os erros e alertas retornados pela SEFAZ, Duplo Click para fechar esta tela.",
         "", ""};
-    for (const std::string& l : SplitTextLines(erro.what())) linhas.push_back(l);
+    for (const std::string& l : SplitTextLines(textoFalha)) linhas.push_back(l);
     cadeia_.definirErros(linhas);
     ctx_.estado.setVisible(C::M_ERROS);
     ctx_.portas.waiter.bombear();
     captura_.CAPTURA();
-    falhou = true;
-    textoFalha = erro.what();
   }
 
   const RespostaSefaz r = Resposta(ctx_.zelt.WebServices().Retorno());

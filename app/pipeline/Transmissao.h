@@ -6,6 +6,7 @@
 #include "app/LimpezaPastas.h"
 #include "app/pipeline/CadeiaEmissao.h"
 #include "app/pipeline/CapturaTela.h"
+#include "app/pipeline/ContingenciaOffline.h"
 #include "app/pipeline/DocumentoAutorizado.h"
 #include "app/pipeline/EtapasEmissao.h"
 #include "app/pipeline/JulgamentoSefaz.h"
@@ -23,14 +24,15 @@ class Transmissao {
  public:
   Transmissao(AppContext& ctx, LimpezaPastas& limpeza, CadeiaEmissao& cadeia,
               PreExecucao& preExecucao, DocumentoAutorizado& autorizado, CapturaTela& captura,
-              EtapasEmissao& etapas)
+              EtapasEmissao& etapas, ContingenciaOffline& offline)
       : ctx_(ctx),
         limpeza_(limpeza),
         cadeia_(cadeia),
         preExecucao_(preExecucao),
         autorizado_(autorizado),
         captura_(captura),
-        etapas_(etapas) {}
+        etapas_(etapas),
+        offline_(offline) {}
 
   void T_VALIDOUTimer();
 
@@ -79,6 +81,7 @@ class Transmissao {
   DocumentoAutorizado& autorizado_;
   CapturaTela& captura_;
   EtapasEmissao& etapas_;
+  ContingenciaOffline& offline_;
   // The document whose time was already taken again after a 704: a second 704 is a rejection.
   std::string horaRessincronizadaDe_;
 };

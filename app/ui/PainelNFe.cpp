@@ -83,6 +83,11 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   lado->addWidget(hora);
   lado->addWidget(Nomeado<QLabel>(Controle::L_TPEMISSAO, this));
   lado->addWidget(Nomeado<QLabel>(Controle::L_AMBIENTE, this));
+  // The NFC-e issued offline that wait for SEFAZ.
+  auto* offline = Nomeado<QLabel>(Controle::L_OFFLINE, this);
+  offline->setWordWrap(true);
+  offline->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
+  lado->addWidget(offline);
   auto* cert = new QHBoxLayout;
   cert->addWidget(Rotulo("Certificado:", this));
   auto* dias = Nomeado<QLabel>(Controle::L_CERTDIAS, this);

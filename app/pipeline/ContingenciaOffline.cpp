@@ -1,0 +1,453 @@
+#include "app/pipeline/ContingenciaOffline.h"
+
+#include <algorithm>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "app/pipeline/ConsultaSemEfeitos.h"
+#include "app/pipeline/DocumentoAutorizado.h"
+#include "app/pipeline/JulgamentoSefaz.h"
+#include "app/pipeline/MarcasPendentes.h"
+#include "app/pipeline/PassoCadeia.h"
+#include "component/TDFeSSL.h"
+#include "component/TNFeConsulta.h"
+#include "component/TNFeRecepcao.h"
+#include "component/TNFeRetRecepcao.h"
+#include "component/TZeltNFe.h"
+#include "model/DobraAcentos.h"
+#include "model/TextFile.h"
+#include "model/TextUtils.h"
+
+namespace jox {
+
+namespace {
+
+namespace fs = std::filesystem;
+using C = Controle;
+using T = Temporizador;
+
+constexpr int kLoteRecebido = 103;
+constexpr int kLoteProcessado = 104;
+constexpr int kLoteEmProcessamento = 105;
+// SEFAZ's service stopped for a while, or without a forecast: no verdict on the document.
+constexpr int kServicoParalisado[] = {108, 109};
+constexpr int kNaoConsta = 217;
+constexpr int kDuplicidade = 204;
+// The transport's failures before the request could leave: the host's name, the connection,
+// the secure channel and the certificates. Any other failure may have come once SEFAZ had it.
+constexpr int kNaoEnviado[] = {12007, 12029, 12157, 12175, 12186};
+// The rejected documents named on the panel; more are counted only.
+constexpr std::size_t kRejeitadasNoPainel = 5;
+
+constexpr fs::perms kPermissoes = fs::perms::owner_read | fs::perms::owner_write |
+                                  fs::perms::group_read | fs::perms::others_read;
+
+template <typename Lista>
+bool Em(const Lista& lista, int valor) {
+  return std::find(std::begin(lista), std::end(lista), valor) != std::end(lista);
+}
+
+std::string LerArquivo(const fs::path& arquivo) {
+  std::ifstream in(arquivo, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The text of the first element of that name; empty when there is none.
+std::string Campo(const std::string& xml, const std::string& nome) {
+  const std::string abre = "<" + nome + ">";
+  const auto inicio = xml.find(abre);
+  if (inicio == std::string::npos) return {};
+  const auto fim = xml.find("</" + nome + ">", inicio);
+  if (fim == std::string::npos) return {};
+  return xml.substr(inicio + abre.size(), fim - inicio - abre.size());
+}
+
+// A failure's text on one line, without the blank ones.
+std::string UmaLinha(const std::string& texto) {
+  std::string linha;
+  for (const std::string& l : SplitTextLines(texto)) {
+    const std::string t = Trim(l);
+    if (t.empty()) continue;
+    if (!linha.empty()) linha += ' ';
+    linha += t;
+  }
+  return linha;
+}
+
+// The component's settings a queued document's exchange changes (the document's model, type and
+// environment, which need not be the operator's now), given back when it ends.
+class ConfiguracaoDoEnvio {
+ public:
+  explicit ConfiguracaoDoEnvio(TConfiguracoesNFe& conf)
+      : conf_(conf),
+        modelo_(conf.Geral().ModeloDF()),
+        forma_(conf.Geral().FormaEmissao()),
+        versao_(conf.Geral().VersaoDF),
+        ambiente_(conf.WebServices().Ambiente) {}
+  ~ConfiguracaoDoEnvio() {
+    conf_.Geral().SetModeloDF(modelo_);
+    conf_.Geral().SetFormaEmissao(forma_);
+    conf_.Geral().VersaoDF = versao_;
+    conf_.WebServices().Ambiente = ambiente_;
+  }
+  ConfiguracaoDoEnvio(const ConfiguracaoDoEnvio&) = delete;
+  ConfiguracaoDoEnvio& operator=(const ConfiguracaoDoEnvio&) = delete;
+
+  void aplicar(const TNFe& nfe) {
+    conf_.Geral().SetModeloDF(moNFCe);
+    conf_.Geral().SetFormaEmissao(nfe.Ide.tpEmis);
+    conf_.Geral().VersaoDF = ve400;
+    conf_.WebServices().Ambiente = nfe.Ide.tpAmb;
+  }
+
+ private:
+  TConfiguracoesNFe& conf_;
+  TkdwModeloDF modelo_;
+  TkdwTipoEmissao forma_;
+  TkdwVersaoDF versao_;
+  TkdwTipoAmbiente ambiente_;
+};
+
+}  // namespace
+
+bool ContingenciaOffline::ChaveOffline(const std::string& chave) {
+  return chave.size() == 44 && chave.compare(20, 2, "65") == 0 && chave[34] == '9';
+}
+
+bool ContingenciaOffline::SemVeredito(int cStatLote, int cStatResultado) {
+  if (Em(kServicoParalisado, cStatLote)) return true;
+  if (cStatLote != 0 && cStatLote != kLoteRecebido) return false;
+  return cStatResultado == 0 || cStatResultado == kLoteEmProcessamento ||
+         Em(kServicoParalisado, cStatResultado);
+}
+
+FilaOffline ContingenciaOffline::fila() const {
+  return FilaOffline(fs::path(ctx_.estado.text(C::E_CAMINHOEXE)) / kPastaFila);
+}
+
+std::string ContingenciaOffline::Nome(const NFCeOffline& nfce) {
+  return "NFC-e nº " + nfce.numero + " (chave " + nfce.chave + ")";
+}
+
+void ContingenciaOffline::contar(const std::string& linha) {
+  ctx_.portas.log.linha(ctx_.estado.text(C::L_HORA) + " - " + linha);
+}
+
+bool ContingenciaOffline::talvezRecebido() const {
+  const int lote = ctx_.zelt.WebServices().Enviar().cStat();
+  if (lote == kLoteRecebido) return true;
+  if (Em(kServicoParalisado, lote)) return false;
+  return !Em(kNaoEnviado, ctx_.zelt.SSL().InternalErrorCode());
+}
+
+bool ContingenciaOffline::semResposta(const std::string& causa) {
+  TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
+  if (notas.Count() == 0) return false;
+  NotaFiscal& nota = notas.Items(0);
+  const TNFe& nfe = nota.NFe();
+  if (nfe.Ide.modelo != 65 || nfe.Ide.tpEmis != teOffLine) return false;
+  TWebServices& ws = ctx_.zelt.WebServices();
+  if (!SemVeredito(ws.Enviar().cStat(), ws.Retorno().cStat())) return false;
+
+  const std::string chave = cadeia_.chaveDocumento();
+  // The work folder's copy is what the filing archives: the queue keeps the same bytes.
+  const fs::path trabalho = fs::path(ctx_.estado.text(C::E_PATHGERAXML)) / (chave + "-nfe.xml");
+  std::error_code ec;
+  std::string documento;
+  if (fs::is_regular_file(trabalho, ec)) documento = LerArquivo(trabalho);
+  if (documento.find("<Signature") == std::string::npos) {
+    documento = nota.XMLAssinado();
+    WriteFileAtomic(trabalho, documento, kPermissoes, WriteSync::Deferred);
+  }
+  Pendente p;
+  p.chave = chave;
+  p.documento = documento;
+  p.nfce.chave = chave;
+  p.nfce.numero = std::to_string(nfe.Ide.nNF);
+  p.nfce.emissao = Campo(documento, "dhEmi");
+  p.nfce.semResposta = talvezRecebido();
+  pendente_ = std::move(p);
+
+  std::string linha = UmaLinha(causa);
+  if (linha.empty()) linha = "sem resposta";
+  contar("NFC-e nº " + std::to_string(nfe.Ide.nNF) +
+         " emitida em contingência off-line: a SEFAZ não respondeu (" + linha +
+         "); o cupom é impresso e ela será transmitida depois.");
+  // Not a failure of the chain: the panel of the failure goes, the filing follows.
+  ctx_.estado.setVisible(C::M_ERROS, false);
+  ctx_.run.ChaveAtual = chave;
+  ctx_.estado.setTimerOn(T::T_TXRX);
+  return true;
+}
+
+void ContingenciaOffline::aposImpressao() {
+  if (!pendente_ || ctx_.estado.timerOn(T::T_TX)) return;
+  Pendente p = std::move(*pendente_);
+  pendente_.reset();
+  // A chain that stopped before its printed form left it: the document printed now is another.
+  if (p.chave != cadeia_.chaveDocumento()) return;
+  // Where the filing put the contingency copy (the chain's mark names it).
+  const auto marca = cadeia_.marcas().ler(p.chave);
+  p.nfce.arquivado = marca ? marca->documento
+                           : fs::path(ctx_.estado.text(C::E_PATHNFE)) / (p.chave + "-nfe.xml");
+  try {
+    fila().enfileirar(p.nfce, p.documento);
+  } catch (const std::exception& erro) {
+    // Its mark stays: the next start puts it in the queue. Until then the chain stops here.
+    ctx_.estado.setTimerOn(T::T_DANFE, false);
+    cadeia_.informarFalha(C::OK_TX, " Status da NFE: Gerando DANFE ... ",
+                          "A NFC-e nº " + p.nfce.numero +
+                              " emitida em contingência off-line não entrou na fila de "
+                              "transmissão:\r" +
+                              erro.what() + "\rEla será posta na fila quando o aplicativo iniciar de novo.");
+    cadeia_.mostrarProcNFe();
+    return;
+  }
+  avisoChave_ = p.chave;
+  aviso_ = "NFC-e nº " + p.nfce.numero +
+           " emitida em contingência off-line: será transmitida à SEFAZ assim que ela responder.";
+  contar(aviso_);
+  mostrar();
+}
+
+void ContingenciaOffline::aoIniciar() {
+  const FilaOffline f = fila();
+  for (const MarcaPendente& marca : cadeia_.marcas().listar()) {
+    if (!ChaveOffline(marca.chave) || f.ler(marca.chave)) continue;
+    std::error_code ec;
+    if (!fs::is_regular_file(marca.documento, ec)) continue;
+    const std::string arquivado = LerArquivo(marca.documento);
+    if (DocumentoAutorizado::TemCodigoAutorizado(arquivado)) continue;
+    // The chain's work copy when it is still there, else the filed one: both are the document
+    // signed and printed.
+    std::string documento = arquivado;
+    const fs::path trabalho =
+        fs::path(ctx_.estado.text(C::E_PATHGERAXML)) / (marca.chave + "-nfe.xml");
+    if (fs::is_regular_file(trabalho, ec)) {
+      const std::string copia = LerArquivo(trabalho);
+      if (copia.find("<Signature") != std::string::npos && !DocumentoAutorizado::TemCodigoAutorizado(copia))
+        documento = copia;
+    }
+    NFCeOffline n;
+    n.chave = marca.chave;
+    n.numero = marca.numero;
+    n.emissao = Campo(documento, "dhEmi");
+    n.arquivado = marca.documento;
+    // Whether SEFAZ got it is not known: it is asked first.
+    n.semResposta = true;
+    try {
+      f.enfileirar(n, documento);
+    } catch (const std::exception& erro) {
+      contar(Nome(n) + " emitida off-line não entrou na fila de transmissão: " + UmaLinha(erro.what()));
+      continue;
+    }
+    contar(Nome(n) + " emitida off-line e interrompida antes da fila de transmissão: posta na fila.");
+  }
+  transmitir(true);
+}
+
+void ContingenciaOffline::aoRetirar() { transmitir(false); }
+
+void ContingenciaOffline::transmitir(bool rejeitadasTambem) {
+  // One run at a time: a step that lets the window run its events must not start another.
+  if (transmitindo_ || cadeia_.emAndamento()) return;
+  std::vector<NFCeOffline> lista = fila().listar();
+  if (!rejeitadasTambem)
+    lista.erase(std::remove_if(lista.begin(), lista.end(), [](const NFCeOffline& n) { return n.rejeitada(); }),
+                lista.end());
+  if (lista.empty()) {
+    mostrar();
+    return;
+  }
+  transmitindo_ = true;
+  {
+    const CadeiaEmissao::PassoEmCurso emCurso(cadeia_);
+    ConfiguracaoDoEnvio configuracao(ctx_.zelt.Configuracoes());
+    TCertificadosConf& certificados = ctx_.zelt.Configuracoes().Certificados();
+    certificados.SetNumeroSerie(UpperCase(Trim(ctx_.estado.text(C::E_CERTNUM))));
+    certificados.SetSenha(ctx_.estado.text(C::E_CERTSENHA));
+    for (NFCeOffline& n : lista) {
+      Resultado r = Resultado::SemResposta;
+      try {
+        TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
+        notas.Clear();
+        // From the text: the component then rewrites no file of the queue.
+        notas.LoadFromString(fila().documento(n.chave));
+        configuracao.aplicar(notas.Items(0).NFe());
+        r = transmitirUma(n);
+      } catch (const std::exception& erro) {
+        // A document the queue cannot give back whole is SEFAZ's concern no more than ours:
+        // it stays, named, for the operator.
+        r = rejeitar(n, 0, UmaLinha(erro.what()));
+      }
+      // SEFAZ out of reach: the others wait for the next pickup.
+      if (r == Resultado::SemResposta) break;
+    }
+    // The queue's documents are no document of the operator's.
+    ctx_.zelt.NotasFiscais().Clear();
+  }
+  transmitindo_ = false;
+  mostrar();
+}
+
+ContingenciaOffline::Resultado ContingenciaOffline::transmitirUma(NFCeOffline& nfce) {
+  if (nfce.semResposta) {
+    const Resultado r = consultar(nfce, false);
+    if (r != Resultado::Enviar) return r;
+  }
+  return enviar(nfce);
+}
+
+ContingenciaOffline::Resultado ContingenciaOffline::enviar(NFCeOffline& nfce) {
+  // Recorded before it goes: a crash during the exchange leaves it to be asked about first.
+  nfce.semResposta = true;
+  if (!gravar(nfce)) return Resultado::SemResposta;
+  std::string falha;
+  try {
+    // The batch of the document as it was signed and printed: Enviar would sign it again.
+    ctx_.zelt.WebServices().Envia(1, false, false);
+  } catch (const std::exception& erro) {
+    falha = erro.what();
+  }
+  const TNFeRecepcao& lote = ctx_.zelt.WebServices().Enviar();
+  const TNFeRetRecepcao& retorno = ctx_.zelt.WebServices().Retorno();
+  if (SemVeredito(lote.cStat(), retorno.cStat())) {
+    if (!talvezRecebido()) {
+      nfce.semResposta = false;
+      gravar(nfce);
+    }
+    std::string causa = UmaLinha(falha);
+    if (causa.empty()) causa = std::to_string(retorno.cStat()) + " - " + retorno.xMotivo();
+    contar(Nome(nfce) + " emitida off-line não foi transmitida, a SEFAZ não respondeu: " + causa);
+    return Resultado::SemResposta;
+  }
+  nfce.semResposta = false;
+  if (lote.cStat() != kLoteRecebido && lote.cStat() != kLoteProcessado)
+    return rejeitar(nfce, lote.cStat(), lote.xMotivo());
+
+  NotaFiscal& nota = ctx_.zelt.NotasFiscais().Items(0);
+  const int cStat = retorno.cStat();
+  const auto& protocolos = retorno.NFeRetorno().ProtDFe;
+  const std::string protocolo = protocolos.Count() > 0 ? protocolos.Items(0).XMLprotDFe : std::string();
+  if (JulgamentoSefaz::CodigoDeAutorizacao(cStat) && DocumentoAutorizado::Autorizado(nota.XMLOriginal()))
+    return arquivar(nfce, protocolo, nota.XMLOriginal(), cStat, retorno.xMotivo(), nota.NFe().procNFe.nProt);
+  if (cStat == kDuplicidade) {
+    // SEFAZ already holds the key: its protocol, proved by the digest, is this document's.
+    contar(Nome(nfce) + ": " + std::to_string(cStat) + " - " + retorno.xMotivo() +
+           "; o protocolo é consultado.");
+    if (!gravar(nfce)) return Resultado::SemResposta;
+    return consultar(nfce, true);
+  }
+  if (JulgamentoSefaz::Denegacao(cStat))
+    return arquivar(nfce, protocolo, nota.XMLOriginal(), cStat, retorno.xMotivo(), nota.NFe().procNFe.nProt);
+  return rejeitar(nfce, cStat, retorno.xMotivo());
+}
+
+ContingenciaOffline::Resultado ContingenciaOffline::consultar(NFCeOffline& nfce, bool aposDuplicidade) {
+  try {
+    const ConsultaSemEfeitos semEfeitos(ctx_.zelt.Configuracoes());
+    ctx_.zelt.Consultar();
+  } catch (const std::exception& erro) {
+    contar(Nome(nfce) + " emitida off-line: a consulta do protocolo não teve resposta: " +
+           UmaLinha(erro.what()));
+    return Resultado::SemResposta;
+  }
+  const TNFeConsulta& consulta = ctx_.zelt.WebServices().Consulta();
+  NotaFiscal& nota = ctx_.zelt.NotasFiscais().Items(0);
+  const TProcNFe& prot = consulta.protNFe();
+  if (consulta.cStat() == kNaoConsta && !aposDuplicidade) {
+    // SEFAZ does not have it: now it may go.
+    nfce.semResposta = false;
+    return gravar(nfce) ? Resultado::Enviar : Resultado::SemResposta;
+  }
+  const bool veredito = JulgamentoSefaz::CodigoDeAutorizacao(prot.cStat) || JulgamentoSefaz::Denegacao(prot.cStat);
+  if (veredito && !prot.digVal.empty()) {
+    if (prot.digVal != nota.NFe().signature.DigestValue)
+      return rejeitar(nfce, prot.cStat,
+                      "A SEFAZ tem outro documento com esta chave (protocolo " + prot.nProt + ", " +
+                          prot.xMotivo + ")");
+    std::string protocolo = nota.NFe().procNFe.XML_prot;
+    if (protocolo.empty()) protocolo = ConsultaSemEfeitos::ElementoProtNFe(consulta.RetornoWS());
+    return arquivar(nfce, protocolo, nota.XMLOriginal(), prot.cStat, prot.xMotivo, prot.nProt);
+  }
+  contar(Nome(nfce) + " emitida off-line: a consulta do protocolo respondeu " +
+         std::to_string(consulta.cStat()) + " - " + consulta.XMotivo() + "; ela continua na fila.");
+  return Resultado::SemResposta;
+}
+
+ContingenciaOffline::Resultado ContingenciaOffline::arquivar(const NFCeOffline& nfce,
+                                                             const std::string& protocolo,
+                                                             const std::string& processado, int cStat,
+                                                             const std::string& xMotivo,
+                                                             const std::string& nProt) {
+  const fs::path pasta = nfce.arquivado.parent_path();
+  try {
+    std::error_code ec;
+    fs::create_directories(pasta, ec);
+    if (!protocolo.empty())
+      WriteFileAtomic(pasta / (nfce.chave + "-prot.xml"), DobraAcentos::DobrarProtocolo(protocolo),
+                      kPermissoes, WriteSync::ContentFirst);
+    // The processed document takes the contingency copy's name; an authorised one filed there
+    // (by a duplicate recovery, say) is never replaced.
+    if (processado.find("<nfeProc") != std::string::npos &&
+        !DocumentoAutorizado::Autorizado(LerArquivo(nfce.arquivado)))
+      WriteFileAtomic(nfce.arquivado, DobraAcentos::DobrarDocumento(processado), kPermissoes,
+                      WriteSync::ContentFirst);
+    SyncFolders({pasta});
+  } catch (const std::exception& erro) {
+    // Still queued: the next run asks SEFAZ again and files it then.
+    contar(Nome(nfce) + " emitida off-line foi respondida pela SEFAZ (" + std::to_string(cStat) + " - " +
+           xMotivo + "), mas não pôde ser arquivada: " + UmaLinha(erro.what()));
+    return Resultado::SemResposta;
+  }
+  fila().remover(nfce.chave);
+  contar(Nome(nfce) + " emitida off-line transmitida: " + std::to_string(cStat) + " - " + xMotivo +
+         (nProt.empty() ? std::string() : ", protocolo " + nProt) + ".");
+  return Resultado::Arquivada;
+}
+
+ContingenciaOffline::Resultado ContingenciaOffline::rejeitar(NFCeOffline& nfce, int cStat,
+                                                             const std::string& motivo) {
+  nfce.cStatRejeicao = cStat;
+  nfce.motivoRejeicao = motivo.empty() ? "Rejeição sem motivo" : motivo;
+  gravar(nfce);
+  contar(Nome(nfce) + " emitida off-line rejeitada pela SEFAZ: " + std::to_string(cStat) + " - " +
+         nfce.motivoRejeicao + "; ela continua na fila.");
+  return Resultado::Rejeitada;
+}
+
+bool ContingenciaOffline::gravar(const NFCeOffline& nfce) {
+  try {
+    fila().gravar(nfce);
+    return true;
+  } catch (const std::exception& erro) {
+    contar(Nome(nfce) + " emitida off-line: " + UmaLinha(erro.what()));
+    return false;
+  }
+}
+
+void ContingenciaOffline::mostrar() {
+  const std::vector<NFCeOffline> lista = fila().listar();
+  std::vector<std::string> linhas = {"NFC-e emitidas off-line aguardando transmissão: " +
+                                     std::to_string(lista.size())};
+  std::size_t rejeitadas = 0;
+  bool avisoNaFila = false;
+  for (const NFCeOffline& n : lista) {
+    if (n.chave == avisoChave_ && !n.rejeitada()) avisoNaFila = true;
+    if (!n.rejeitada()) continue;
+    if (++rejeitadas <= kRejeitadasNoPainel)
+      linhas.push_back("NFC-e nº " + n.numero + " rejeitada pela SEFAZ: " + std::to_string(n.cStatRejeicao) +
+                       " - " + n.motivoRejeicao);
+  }
+  if (rejeitadas > kRejeitadasNoPainel)
+    linhas.push_back("e mais " + std::to_string(rejeitadas - kRejeitadasNoPainel) + " rejeitadas");
+  if (avisoNaFila) linhas.insert(linhas.begin(), aviso_);
+  std::string texto;
+  for (const std::string& l : linhas) texto += (texto.empty() ? "" : "\n") + l;
+  ctx_.estado.setText(C::L_OFFLINE, texto);
+  ctx_.estado.setVisible(C::L_OFFLINE, !lista.empty());
+}
+
+}  // namespace jox

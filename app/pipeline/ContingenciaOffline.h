@@ -1,0 +1,88 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/AppContext.h"
+#include "app/pipeline/CadeiaEmissao.h"
+#include "app/pipeline/FilaOffline.h"
+
+namespace jox {
+
+// The NFC-e of the offline emission type when SEFAZ does not answer: the customer is not kept
+// waiting. The chain files the signed document as a contingency document and prints its receipt
+// at once, and the document waits in a queue of the program's own; each start and each pickup
+// sends the queue first, oldest first, the very document that was printed (never signed nor
+// numbered again), and files the authorisation with its protocol as the road files it, the
+// processed document replacing the contingency copy. Nothing goes twice without an answer of
+// SEFAZ between: a document whose send got none is asked about before it goes again. The main
+// panel's L_OFFLINE tells how many wait and names those SEFAZ refused.
+class ContingenciaOffline {
+ public:
+  ContingenciaOffline(AppContext& ctx, CadeiaEmissao& cadeia) : ctx_(ctx), cadeia_(cadeia) {}
+
+  // The chain's send of the current document ended without SEFAZ's answer to it (no connection,
+  // a time-out, a dropped connection, an HTTP error, SEFAZ's service stopped): for an NFC-e of
+  // the offline type the chain goes on to the filing and the printed form, and true is given;
+  // for any other document false, and the failure is told as the road tells it.
+  bool semResposta(const std::string& causa);
+  // Once the printed form's step has acted (printed or not): the contingency document of the
+  // chain goes into the queue. When it cannot, the chain stops before the mail and the start
+  // queues it from the document's pending mark.
+  void aposImpressao();
+  // At start, before a cut chain is resumed: the offline documents a crash left filed but not
+  // queued are queued; then the queue is sent, those SEFAZ refused included.
+  void aoIniciar();
+  // At the pickup of a document: the queue is sent first; those SEFAZ refused wait for the next
+  // start (sending them again at each pickup would only repeat the refusal).
+  void aoRetirar();
+
+  // L_OFFLINE: how many wait (hidden when none), those SEFAZ refused, and the last issue told.
+  void mostrar();
+  FilaOffline fila() const;
+  static constexpr char kPastaFila[] = "OffLine";
+
+  // An NFC-e (model 65 at characters 21-22) of the offline type (digit 35 is 9) by its key.
+  static bool ChaveOffline(const std::string& chave);
+  // SEFAZ gave no verdict on the document: the batch got no answer (or was received and its
+  // result did not come), or SEFAZ's service was stopped.
+  static bool SemVeredito(int cStatLote, int cStatResultado);
+
+ private:
+  enum class Resultado { Arquivada, Rejeitada, SemResposta, Enviar };
+  struct Pendente {
+    std::string chave;
+    NFCeOffline nfce;
+    std::string documento;
+  };
+
+  void transmitir(bool rejeitadasTambem);
+  Resultado transmitirUma(NFCeOffline& nfce);
+  // The protocol query of the loaded document, proved by its digest; `aposDuplicidade`: SEFAZ
+  // already said it holds the key, so "not found" is no reason to send.
+  Resultado consultar(NFCeOffline& nfce, bool aposDuplicidade);
+  Resultado enviar(NFCeOffline& nfce);
+  // The protocol beside the contingency copy and the processed document over it (an authorised
+  // one already there is kept); then the document leaves the queue.
+  Resultado arquivar(const NFCeOffline& nfce, const std::string& protocolo,
+                     const std::string& processado, int cStat, const std::string& xMotivo,
+                     const std::string& nProt);
+  Resultado rejeitar(NFCeOffline& nfce, int cStat, const std::string& motivo);
+  // Whether the failed send may have reached SEFAZ.
+  bool talvezRecebido() const;
+  // Writes the state; false (told in the log) when it cannot: the exchange it guards waits.
+  bool gravar(const NFCeOffline& nfce);
+  void contar(const std::string& linha);
+  static std::string Nome(const NFCeOffline& nfce);
+
+  AppContext& ctx_;
+  CadeiaEmissao& cadeia_;
+  // The document of the chain issued offline, until the printed form's step queues it.
+  std::optional<Pendente> pendente_;
+  // The last issue told on the panel, by key.
+  std::string avisoChave_;
+  std::string aviso_;
+  bool transmitindo_ = false;
+};
+
+}  // namespace jox

@@ -1,0 +1,121 @@
+#include "app/pipeline/FilaOffline.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <tuple>
+
+#include "model/TextFile.h"
+#include "model/TextUtils.h"
+
+namespace jox {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A key names the entry's files: 44 digits, nothing that could leave the folder.
+bool ChaveValida(const std::string& chave) {
+  return chave.size() == 44 && IsDigitsOnlyText(chave);
+}
+
+std::optional<NFCeOffline> Ler(const fs::path& arquivo) {
+  TextFileContent conteudo;
+  try {
+    conteudo = ReadTextFile(arquivo);
+  } catch (const ETextFile&) {
+    return std::nullopt;
+  }
+  NFCeOffline n;
+  for (const std::string& linha : SplitTextLines(conteudo.text)) {
+    const auto barra = linha.find('|');
+    if (barra == std::string::npos) continue;
+    const std::string campo = linha.substr(0, barra);
+    const std::string valor = linha.substr(barra + 1);
+    if (campo == "CHAVE") {
+      n.chave = valor;
+    } else if (campo == "NUMERO") {
+      n.numero = valor;
+    } else if (campo == "EMISSAO") {
+      n.emissao = valor;
+    } else if (campo == "ARQUIVADO") {
+      n.arquivado = valor;
+    } else if (campo == "SEMRESPOSTA") {
+      n.semResposta = valor == "S";
+    } else if (campo == "REJEICAO") {
+      // The code, then the reason, which may hold "|" itself.
+      const auto barra2 = valor.find('|');
+      if (barra2 == std::string::npos) continue;
+      std::from_chars(valor.data(), valor.data() + barra2, n.cStatRejeicao);
+      n.motivoRejeicao = valor.substr(barra2 + 1);
+    }
+  }
+  if (!ChaveValida(n.chave) || arquivo.stem().string() != n.chave) return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
+fs::path FilaOffline::estado(const std::string& chave) const { return pasta_ / (chave + kExtensao); }
+
+fs::path FilaOffline::xml(const std::string& chave) const { return pasta_ / (chave + "-nfe.xml"); }
+
+void FilaOffline::enfileirar(const NFCeOffline& nfce, std::string_view documento) const {
+  if (!ChaveValida(nfce.chave))
+    throw ETextFile("Chave de documento inválida para a fila de NFC-e off-line: " + nfce.chave);
+  std::error_code ec;
+  fs::create_directories(pasta_, ec);
+  if (ec) throw ETextFile("Não foi possível criar a pasta " + pasta_.string() + ": " + ec.message());
+  WriteFileAtomic(xml(nfce.chave), documento);
+  gravar(nfce);
+}
+
+void FilaOffline::gravar(const NFCeOffline& nfce) const {
+  if (!ChaveValida(nfce.chave))
+    throw ETextFile("Chave de documento inválida para a fila de NFC-e off-line: " + nfce.chave);
+  std::vector<std::string> linhas = {"CHAVE|" + nfce.chave, "NUMERO|" + nfce.numero,
+                                     "EMISSAO|" + nfce.emissao, "ARQUIVADO|" + nfce.arquivado.string(),
+                                     std::string("SEMRESPOSTA|") + (nfce.semResposta ? "S" : "N")};
+  if (nfce.rejeitada())
+    linhas.push_back("REJEICAO|" + std::to_string(nfce.cStatRejeicao) + "|" +
+                     ReplaceAll(ReplaceAll(nfce.motivoRejeicao, "\r", " "), "\n", " "));
+  // Whole and on the disk before the exchange it guards.
+  WriteTextFileAtomic(estado(nfce.chave), JoinLinesCrLf(linhas), TextEncoding::Utf8);
+}
+
+std::optional<NFCeOffline> FilaOffline::ler(const std::string& chave) const {
+  if (!ChaveValida(chave)) return std::nullopt;
+  std::error_code ec;
+  if (!fs::is_regular_file(xml(chave), ec)) return std::nullopt;
+  return Ler(estado(chave));
+}
+
+std::string FilaOffline::documento(const std::string& chave) const {
+  std::ifstream in(xml(chave), std::ios::binary);
+  if (!ChaveValida(chave) || !in)
+    throw ETextFile("Não foi possível ler o documento " + xml(chave).string() + " da fila de NFC-e off-line.");
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void FilaOffline::remover(const std::string& chave) const {
+  if (!ChaveValida(chave)) return;
+  std::error_code ec;
+  fs::remove(estado(chave), ec);
+  fs::remove(xml(chave), ec);
+}
+
+std::vector<NFCeOffline> FilaOffline::listar() const {
+  std::vector<NFCeOffline> fila;
+  std::error_code ec;
+  for (fs::directory_iterator it(pasta_, ec), fim; !ec && it != fim; it.increment(ec)) {
+    if (it->path().extension() != kExtensao || !it->is_regular_file()) continue;
+    if (auto n = ler(it->path().stem().string())) fila.push_back(*n);
+  }
+  std::sort(fila.begin(), fila.end(), [](const NFCeOffline& a, const NFCeOffline& b) {
+    return std::tie(a.emissao, a.chave) < std::tie(b.emissao, b.chave);
+  });
+  return fila;
+}
+
+}  // namespace jox

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jox {
+
+// An NFC-e issued offline that waits for SEFAZ: its key, what names it to the operator, where its
+// contingency copy was filed, and what the last exchange left of it.
+struct NFCeOffline {
+  std::string chave;
+  std::string numero;   // nNF
+  std::string emissao;  // dhEmi as the document writes it; the queue's order
+  std::filesystem::path arquivado;  // the contingency copy in the month's NF-e folder
+  // A send began and no answer of SEFAZ came since: SEFAZ may hold the document, so it is asked
+  // about it before the document goes again.
+  bool semResposta = false;
+  // SEFAZ's refusal of it (code and reason); empty while none.
+  int cStatRejeicao = 0;
+  std::string motivoRejeicao;
+  bool rejeitada() const { return !motivoRejeicao.empty(); }
+  bool operator==(const NFCeOffline&) const = default;
+};
+
+// The queue of offline NFC-e in a folder of the program's own (never the watch folder): per key,
+// the signed document exactly as it was printed ("<key>-nfe.xml", never signed again) and its
+// state ("<key>.fila"). Every file is written whole or not at all, the document before its
+// state, so an entry is there with its document or not at all.
+class FilaOffline {
+ public:
+  explicit FilaOffline(std::filesystem::path pasta) : pasta_(std::move(pasta)) {}
+
+  // The folder is made when missing; ETextFile when the entry cannot be written.
+  void enfileirar(const NFCeOffline& nfce, std::string_view documento) const;
+  // The state alone; ETextFile when it cannot be written.
+  void gravar(const NFCeOffline& nfce) const;
+  // None when the key has no entry or its state cannot be read.
+  std::optional<NFCeOffline> ler(const std::string& chave) const;
+  // The signed document of the entry; ETextFile when it cannot be read.
+  std::string documento(const std::string& chave) const;
+  // The state first, so that what a crash leaves is no entry; a missing entry is no failure.
+  void remover(const std::string& chave) const;
+  // Every entry, oldest issue first (then by key); files that are no entry are passed over.
+  std::vector<NFCeOffline> listar() const;
+
+  const std::filesystem::path& pasta() const { return pasta_; }
+  static constexpr char kExtensao[] = ".fila";
+
+ private:
+  std::filesystem::path estado(const std::string& chave) const;
+  std::filesystem::path xml(const std::string& chave) const;
+
+  std::filesystem::path pasta_;
+};
+
+}  // namespace jox
