@@ -143,7 +143,8 @@ std::string TZeltNFeDANFCeRLFr::TextoEnderecoEmitente() const {
 }
 
 std::string TZeltNFeDANFCeRLFr::TextoDocumentosEmitente() const {
-  std::string out = "CNPJ:" + nfe_.Emit.CNPJCPF;
+  // Masked as the sale receipt prints it, whether the document stores it masked or not.
+  std::string out = "CNPJ:" + FormatCNPJCPF(nfe_.Emit.CNPJCPF);
   if (!nfe_.Emit.IE.empty()) out += " IE:" + nfe_.Emit.IE;
   if (!nfe_.Emit.IM.empty()) out += " IM:" + nfe_.Emit.IM;
   return out;
@@ -826,6 +827,22 @@ void TZeltNFeDANFCeRLFr::MontarCancelamento() {
   r.beforePrint = [this] { rlCancelamentoBeforePrint(); };
 }
 
+const TRetInfEvento* TZeltNFeDANFCeRLFr::EventoCancelamento() const {
+  TZeltNFe* zelt = fZeltNFeDANFCeRL.ZeltNFe();
+  if (!zelt) return nullptr;
+  const std::string chave = OnlyNumbers(nfe_.infNFe.ID);
+  const TInfEventoCollection& eventos = zelt->EventoNFe().Evento;
+  for (int i = 0; i < eventos.Count(); ++i) {
+    const TInfEventoCollectionItem& e = eventos.Items(i);
+    const TRetInfEvento& r = e.RetInfEvento;
+    // Registered: 135, or 155 for a cancellation registered after its deadline.
+    if (e.InfEvento.tpEvento == teCancelamento && OnlyNumbers(e.InfEvento.chNFe) == chave &&
+        !Trim(r.nProt).empty() && (r.cStat == 135 || r.cStat == 155))
+      return &r;
+  }
+  return nullptr;
+}
+
 void TZeltNFeDANFCeRLFr::rlCancelamentoBeforePrint() {
   fNumItem = 0;
   fNumPagto = 0;
@@ -833,8 +850,13 @@ void TZeltNFeDANFCeRLFr::rlCancelamentoBeforePrint() {
   DesenharQRCode();
   const TProcNFe& proc = nfe_.procNFe;
   ReportBand& rodape = *r.Band("rlbRodapeCanc");
-  rodape.Get<ReportMemo>("lProtocoloCanc").text =
+  std::string protocolos =
       "Protocolo de Autorização: " + proc.nProt + " " + (proc.dhRecbto == 0 ? std::string() : DataHora(proc.dhRecbto));
+  // The cancellation's own protocol, when the linked component holds the registered event.
+  if (const TRetInfEvento* cancelamento = EventoCancelamento())
+    protocolos += "\r\nProtocolo de Cancelamento: " + cancelamento->nProt + " " +
+                  (cancelamento->dhRegEvento == 0 ? std::string() : DataHora(cancelamento->dhRegEvento));
+  rodape.Get<ReportMemo>("lProtocoloCanc").text = protocolos;
   rodape.Get<ReportLabel>("lSistemaCanc").text = TextoSistema();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "component/TRetInfEvento.h"
 #include "reports/TZeltNFeDANFCeRL.h"
 #include "reports/engine/BandReport.h"
 
@@ -59,6 +60,9 @@ class TZeltNFeDANFCeRLFr {
   // Report start of the sale: header, QR code, consumer and protocol lines.
   void rlVendaBeforePrint();
   void rlCancelamentoBeforePrint();
+  // SEFAZ's answer to the cancellation of the document among the linked component's events;
+  // none when it holds no registered one.
+  const TRetInfEvento* EventoCancelamento() const;
   bool rlbDadosClicheBeforePrint(ReportBand& b);
   bool rlbDetItemBeforePrint(ReportBand& b);
   bool rlbChaveDeAcessoBeforePrint(ReportBand& b);

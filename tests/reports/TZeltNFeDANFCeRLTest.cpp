@@ -104,6 +104,43 @@ TEST_F(Recibo, CancellationReceipt) {
   EXPECT_EQ(Item(p, "lProtocoloCanc")->Text(), "Protocolo de Autorização: 135240000012346 ");
 }
 
+// The cancellation receipt of a document that stores its issuer's CNPJ unmasked, printed
+// after SEFAZ registered the cancellation: the header masks the CNPJ as the sale receipt does,
+// and the event's protocol follows the authorisation's.
+TEST_F(Recibo, CancellationReceiptMasksTheCnpjAndPrintsTheCancellationProtocol) {
+  TNFe nfe = test::NFCeAutorizada(1);
+  nfe.Emit.CNPJCPF = "06157250000116";
+  nfe.Emit.IE = "110042490114";
+  TZeltNFe zelt;
+  zelt.SetDANFE(&danfce);
+  TInfEventoCollectionItem& evento = zelt.EventoNFe().Evento.New();
+  evento.InfEvento.tpEvento = teCancelamento;
+  evento.InfEvento.chNFe = test::kChaveBase65;
+  evento.RetInfEvento.cStat = 135;
+  evento.RetInfEvento.nProt = "135240000099999";
+  evento.RetInfEvento.dhRegEvento = EncodeDateTime(2024, 5, 10, 11, 2, 3, 0);
+  // An event of another document is not this one's.
+  TInfEventoCollectionItem& outro = zelt.EventoNFe().Evento.New();
+  outro.InfEvento.tpEvento = teCancelamento;
+  outro.InfEvento.chNFe = std::string(44, '1');
+  outro.RetInfEvento.cStat = 135;
+  outro.RetInfEvento.nProt = "135240000088888";
+  danfce.SetCancelada(true);
+  danfce.ImprimirEVENTOPDF(&nfe);
+  const auto pdf = dir / (std::string(test::kChaveBase65) + "-cancelado-nfe.pdf");
+  const std::string texto = test::PdfText(pdf);
+  EXPECT_THAT(texto, HasSubstr("CNPJ:06.157.250/0001-16 IE:110042490114"));
+  EXPECT_THAT(texto, HasSubstr("Protocolo de Autorização: 135240000012346 10/05/2024 10:31:05"));
+  EXPECT_THAT(texto, HasSubstr("Protocolo de Cancelamento: 135240000099999 10/05/2024 11:02:03"));
+  EXPECT_THAT(texto, ::testing::Not(HasSubstr("135240000088888")));
+  test::WritePagePicture(danfce.Preparar(&nfe, true, true), 0, "danfce-cancelamento-protocolos", 150);
+
+  // A cancellation SEFAZ refused gives no protocol of its own.
+  evento.RetInfEvento.cStat = 573;
+  LaidPage p = danfce.Preparar(&nfe, true, true).pages.at(0);
+  EXPECT_EQ(Item(p, "lProtocoloCanc")->Text(), "Protocolo de Autorização: 135240000012346 10/05/2024 10:31:05");
+}
+
 TEST_F(Recibo, ConsumerLines) {
   struct Caso {
     std::string id;

@@ -122,7 +122,9 @@ std::string SimuladorLote::Protocolos(Estado& estado, const std::vector<Document
              "</xMotivo></infProt></protNFe>";
     };
     const std::string prot = protocolo(cStat, xMotivo, "135260000000001");
-    estado.enviados[d.chave] = prot;
+    // A duplicate's refusal leaves the key's protocol as it was: SEFAZ still holds the
+    // document it authorised.
+    if (cStat != 204 || !estado.enviados.count(d.chave)) estado.enviados[d.chave] = prot;
     texto += prot;
     const auto repetido = estado.repetidos.find(d.chave);
     if (repetido != estado.repetidos.end())

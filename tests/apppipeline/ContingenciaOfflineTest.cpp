@@ -1,0 +1,350 @@
+#include "app/pipeline/ContingenciaOffline.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "apppipeline/EmissaoFixture.h"
+#include "model/TextFile.h"
+#include "model/TextUtils.h"
+
+namespace jox::test {
+namespace {
+
+namespace fs = std::filesystem;
+using C = Controle;
+using T = Temporizador;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+constexpr char kAutorizacao[] = "/ws/NFeAutorizacao4.asmx";
+constexpr char kConsulta[] = "/ws/NFeConsultaProtocolo4.asmx";
+constexpr char kCompleto[] = " Status da NFE: Processo Completo !!! ";
+
+// The text of the first element of that name in a document.
+std::string Elemento(const std::string& xml, const std::string& nome) {
+  const auto inicio = xml.find("<" + nome + ">");
+  if (inicio == std::string::npos) return {};
+  const auto fim = xml.find("</" + nome + ">", inicio);
+  return xml.substr(inicio + nome.size() + 2, fim - inicio - nome.size() - 2);
+}
+
+// XML character data back to text (the QR code's "&" is written "&amp;").
+std::string Desescapar(std::string texto) {
+  texto = ReplaceAll(texto, "&lt;", "<");
+  texto = ReplaceAll(texto, "&gt;", ">");
+  return ReplaceAll(texto, "&amp;", "&");
+}
+
+std::vector<std::string> Partes(const std::string& texto, char separador) {
+  std::vector<std::string> partes(1);
+  for (char c : texto) {
+    if (c == separador)
+      partes.emplace_back();
+    else
+      partes.back() += c;
+  }
+  return partes;
+}
+
+// The PDF's text as pdftotext reads it.
+std::string TextoDoPdf(const fs::path& pdf) {
+  return RunOrFail("pdftotext -layout " + ShellQuote(pdf.string()) + " -");
+}
+
+class ContingenciaOfflineTest : public EmissaoFixture {
+ protected:
+  ContingenciaOfflineTest() {
+    // The protocol query of layout 4.00, sharing the batch services' state.
+    sim.AddSefazService(kConsulta, lote.Consulta4());
+    std::string ini = ReadFile(trabalho() / "servicos.ini");
+    ini = std::regex_replace(ini, std::regex("(\\[N[^\\]]+\\]\r\n)"),
+                             "$1NfeConsultaProtocolo_4.00=" + sim.Url(kConsulta) + "\r\n");
+    WriteFile(trabalho() / "servicos.ini", ini);
+    Reiniciar();
+    estado().setValue(C::S_NUMCOPIASC, 1);
+  }
+
+  fs::path Nfe() const { return Pasta("NFE/P2024_05"); }
+  fs::path Fila() const { return Pasta("OffLine"); }
+
+  // The sale receipt's TXT issued with the offline emission type, the contingency panel
+  // confirmed with its justification; runs until the printed form's step is next.
+  void EmitirOffline(const std::string& nome = "0000077.txt") {
+    estado().setChecked(C::R_OFFLINE);
+    Soltar("nfce_cartao.txt", nome);
+    programa->emissao.cadeia.I_EMITEClick();
+    ASSERT_TRUE(estado().visible(C::P_OUTROS));
+    estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
+    estado().setVisible(C::P_OUTROS, false);
+    programa->emissao.importacao.ImpTxtNFeNFCe();
+  }
+
+  // The sends of batches SEFAZ received (dropped ones included).
+  int Envios() const {
+    int n = 0;
+    for (const SimRequest& r : sim.Requests()) n += r.target == kAutorizacao;
+    return n;
+  }
+
+  void DerrubarEnvio() {
+    SimTurno queda;
+    queda.dropConnection = true;
+    sim.ScriptService(kAutorizacao, queda);
+  }
+
+  // Issued offline while SEFAZ drops the send, the chain run to its end; gives the key.
+  std::string EmitidaSemSefaz() {
+    DerrubarEnvio();
+    EmitirOffline();
+    RodarCadeia();
+    return Chave();
+  }
+};
+
+// SEFAZ drops the send of an NFC-e issued offline: the receipt is printed at once with the
+// offline captions and the QR code of the filed document, the signed document is filed under
+// its own name in the month's folder, the TXT archived, the document queued in the program's
+// own folder, and the operator told in one line without a box.
+TEST_F(ContingenciaOfflineTest, UnreachableSefazPrintsFilesArchivesAndQueuesAtOnce) {
+  UsarFormulariosReais();
+  DerrubarEnvio();
+  EmitirOffline();
+  Rodar([&] { return estado().timerOn(T::T_DANFE); });
+  ASSERT_TRUE(estado().timerOn(T::T_DANFE)) << estado().text(C::G_STATUS);
+
+  const std::string chave = Chave();
+  ASSERT_EQ(chave.size(), 44u);
+  EXPECT_EQ(chave.substr(20, 2), "65");
+  EXPECT_EQ(chave[34], '9');
+  const fs::path arquivado = Nfe() / (chave + "-nfe.xml");
+  ASSERT_TRUE(fs::exists(arquivado));
+  const std::string documento = ReadFile(arquivado);
+  EXPECT_THAT(documento, HasSubstr("<tpEmis>9</tpEmis>"));
+  EXPECT_THAT(documento, Not(HasSubstr("<protNFe")));
+  EXPECT_EQ(Xmlsec1(arquivado), 0);
+  // The offline form of the QR code: key, version 2, environment, the issue's day, the total,
+  // the digest's text in hexadecimal, the token's id and the hash.
+  std::string qr = Desescapar(Elemento(documento, "qrCode"));
+  if (qr.rfind("<![CDATA[", 0) == 0) qr = qr.substr(9, qr.size() - 12);
+  ASSERT_FALSE(qr.empty());
+  const auto campos = Partes(qr.substr(qr.find("?p=") + 3), '|');
+  ASSERT_EQ(campos.size(), 8u) << qr;
+  EXPECT_EQ(campos[0], chave);
+  EXPECT_EQ(campos[1], "2");
+  EXPECT_EQ(campos[2], "1");
+  EXPECT_EQ(campos[3], "10");  // 10/05/2024
+  EXPECT_EQ(campos[4], Elemento(documento, "vNF"));
+  std::string hex;
+  for (unsigned char c : Elemento(documento, "DigestValue")) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    hex += kHex[c >> 4];
+    hex += kHex[c & 15];
+  }
+  EXPECT_EQ(campos[5], hex);
+  EXPECT_EQ(campos[6], "1");
+
+  // One receipt, on the printer at once; its PDF holds the filed document's QR code and the
+  // offline captions.
+  ASSERT_EQ(impressora.jobs.size(), 1u);
+  EXPECT_FALSE(impressora.jobs[0].preview);
+  const fs::path pdf = Pasta("Email") / (chave + "-nfe.pdf");
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(Trim(CodigosDoPdf(pdf)), qr);
+  const std::string texto = TextoDoPdf(pdf);
+  EXPECT_THAT(texto, HasSubstr("EMITIDA EM CONTINGÊNCIA"));
+  EXPECT_THAT(texto, HasSubstr("Pendente de Autorização"));
+  fs::copy_file(Pasta("pagina.png"), fs::path(JOX_TELAS_DIR) / "recibo_offline.png",
+                fs::copy_options::overwrite_existing);
+
+  RodarCadeia();
+  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_EQ(impressora.jobs.size(), 1u);
+  EXPECT_THAT(mensagens(), IsEmpty());
+  EXPECT_FALSE(estado().visible(C::M_ERROS));
+  EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml"));
+  EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), ElementsAre("0000077.txt"));
+  EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+  // Queued: the very document that was signed and printed, and its state.
+  EXPECT_THAT(Arquivos(Fila()), ElementsAre(chave + "-nfe.xml", chave + ".fila"));
+  const std::string naFila = ReadFile(Fila() / (chave + "-nfe.xml"));
+  EXPECT_EQ(Elemento(naFila, "SignatureValue"), Elemento(documento, "SignatureValue"));
+  EXPECT_EQ(Elemento(naFila, "qrCode"), Elemento(documento, "qrCode"));
+  EXPECT_THAT(portas.log.linhas,
+              Contains("10/05/2024 14:30:15 - NFC-e nº 77 emitida em contingência off-line: será "
+                       "transmitida à SEFAZ assim que ela responder."));
+  EXPECT_TRUE(estado().visible(C::L_OFFLINE));
+  EXPECT_THAT(estado().text(C::L_OFFLINE), HasSubstr("NFC-e emitidas off-line aguardando transmissão: 1"));
+  EXPECT_EQ(Envios(), 1);
+}
+
+// SEFAZ back at the next start: the queued document goes once (asked about first, since the
+// dropped send may have reached SEFAZ), its authorisation is filed as the road files it (the
+// processed document in place of the contingency copy, the protocol beside it), and the queue
+// and the panel's line are empty.
+TEST_F(ContingenciaOfflineTest, AtTheNextStartTheQueuedDocumentIsSentOnceAndItsAuthorisationFiled) {
+  const std::string chave = EmitidaSemSefaz();
+  ASSERT_EQ(chave[34], '9');
+  const std::string assinado = ReadFile(Fila() / (chave + "-nfe.xml"));
+  ASSERT_EQ(Envios(), 1);
+
+  Reiniciar();
+  programa->emissao.aoAbrirPainel();
+
+  EXPECT_EQ(Envios(), 2);
+  EXPECT_EQ(lote.ProtocolosDados(chave), 1);
+  EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
+  const fs::path proc = Nfe() / (chave + "-nfe.xml");
+  EXPECT_EQ(Xmllint(proc, "procNFe_v4.00.xsd"), "");
+  std::string saida;
+  EXPECT_EQ(Xmlsec1(proc, &saida), 0) << saida;
+  const std::string processado = ReadFile(proc);
+  EXPECT_THAT(processado, HasSubstr("<cStat>100</cStat>"));
+  // Never signed again: the same signature as the document that was printed.
+  EXPECT_EQ(Elemento(processado, "SignatureValue"), Elemento(assinado, "SignatureValue"));
+  EXPECT_EQ(Elemento(processado, "dhEmi"), Elemento(assinado, "dhEmi"));
+  EXPECT_THAT(Arquivos(Fila()), IsEmpty());
+  EXPECT_FALSE(estado().visible(C::L_OFFLINE));
+  EXPECT_THAT(mensagens(), IsEmpty());
+
+  // Another start finds nothing to send.
+  Reiniciar();
+  programa->emissao.aoAbrirPainel();
+  EXPECT_EQ(Envios(), 2);
+}
+
+// A pickup of the next document with SEFAZ reachable sends the queue first, oldest first.
+TEST_F(ContingenciaOfflineTest, APickupSendsTheQueueOldestFirstBeforeTheNextDocument) {
+  DerrubarEnvio();
+  EmitirOffline("0000077.txt");
+  RodarCadeia();
+  const std::string primeira = Chave();
+  // SEFAZ still out of reach: the pickup of the second sale sends the first again, in vain,
+  // then the second.
+  DerrubarEnvio();
+  DerrubarEnvio();
+  std::vector<std::string> linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfce_cartao.txt").text);
+  for (std::string& l : linhas)
+    if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|77|", "|1|78|");
+  SoltarLinhas(linhas, "0000078.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
+  estado().setVisible(C::P_OUTROS, false);
+  programa->emissao.importacao.ImpTxtNFeNFCe();
+  RodarCadeia();
+  const std::string segunda = Chave();
+  ASSERT_NE(primeira, segunda);
+  EXPECT_THAT(Arquivos(Fila()), ElementsAre(primeira + "-nfe.xml", primeira + ".fila", segunda + "-nfe.xml",
+                                            segunda + ".fila"));
+  EXPECT_THAT(estado().text(C::L_OFFLINE), HasSubstr("aguardando transmissão: 2"));
+
+  // The next document is a normal NF-e: the queue goes before it.
+  estado().setChecked(C::R_NORMAL);
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  std::vector<std::string> chaves;
+  for (const SimRequest& r : sim.Requests()) {
+    if (r.target != kAutorizacao) continue;
+    const auto i = r.body.find("Id=\"NFe");
+    chaves.push_back(r.body.substr(i + 7, 44));
+  }
+  // Three dropped, then the first, the second and the NF-e.
+  ASSERT_EQ(chaves.size(), 6u);
+  EXPECT_EQ(chaves[0], primeira);
+  EXPECT_EQ(chaves[1], primeira);
+  EXPECT_EQ(chaves[2], segunda);
+  EXPECT_EQ(chaves[3], primeira);
+  EXPECT_EQ(chaves[4], segunda);
+  EXPECT_EQ(chaves[5].substr(20, 2), "55");
+  EXPECT_THAT(Arquivos(Fila()), IsEmpty());
+  EXPECT_EQ(lote.ProtocolosDados(primeira), 1);
+  EXPECT_EQ(lote.ProtocolosDados(segunda), 1);
+  EXPECT_FALSE(estado().visible(C::L_OFFLINE));
+}
+
+// SEFAZ refuses the queued document: the refusal is told with its code and text, the document
+// stays queued and is named on the main panel; a pickup does not send it again.
+TEST_F(ContingenciaOfflineTest, ARejectionLeavesTheDocumentQueuedAndNamedOnThePanel) {
+  const std::string chave = EmitidaSemSefaz();
+  lote.ProtocoloPara(chave, 778, "Rejeição: Informado NCM inexistente");
+
+  Reiniciar();
+  programa->emissao.aoAbrirPainel();
+
+  EXPECT_EQ(lote.ProtocolosDados(chave), 1);
+  EXPECT_THAT(Arquivos(Fila()), ElementsAre(chave + "-nfe.xml", chave + ".fila"));
+  EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml"));
+  EXPECT_THAT(ReadFile(Nfe() / (chave + "-nfe.xml")), Not(HasSubstr("<protNFe")));
+  EXPECT_TRUE(estado().visible(C::L_OFFLINE));
+  EXPECT_THAT(estado().text(C::L_OFFLINE), HasSubstr("aguardando transmissão: 1"));
+  EXPECT_THAT(estado().text(C::L_OFFLINE),
+              HasSubstr("NFC-e nº 77 rejeitada pela SEFAZ: 778 - Rejeição: Informado NCM inexistente"));
+  EXPECT_THAT(portas.log.linhas,
+              Contains(HasSubstr("NFC-e nº 77 (chave " + chave +
+                                 ") emitida off-line rejeitada pela SEFAZ: 778 - Rejeição: Informado NCM "
+                                 "inexistente; ela continua na fila.")));
+
+  // A pickup with nothing to issue: the refused document is not sent again.
+  const int envios = Envios();
+  programa->emissao.cadeia.I_EMITEClick();
+  EXPECT_EQ(Envios(), envios);
+  EXPECT_THAT(estado().text(C::L_OFFLINE), HasSubstr("rejeitada pela SEFAZ: 778"));
+}
+
+// SEFAZ already holds a queued document whose last query said it did not: the send meets the
+// duplicity (204), and the document is proved by its digest and filed with SEFAZ's protocol.
+TEST_F(ContingenciaOfflineTest, ADuplicityIsResolvedByTheProtocolQuery) {
+  lote.DuplicidadeAposAutorizar(true);
+  EmitirOffline();
+  RodarCadeia();
+  const std::string chave = Chave();
+  ASSERT_THAT(Arquivos(Fila()), IsEmpty()) << "authorised at once";
+  // Put back as a queued contingency document that SEFAZ was last found not to hold.
+  const std::string proc = ReadFile(Nfe() / (chave + "-nfe.xml"));
+  ASSERT_THAT(proc, HasSubstr("<cStat>100</cStat>"));
+  const std::string assinado = proc.substr(proc.find("<NFe "), proc.find("</NFe>") + 6 - proc.find("<NFe "));
+  fs::remove(Nfe() / (chave + "-prot.xml"));
+  WriteFile(Nfe() / (chave + "-nfe.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + assinado);
+  NFCeOffline n;
+  n.chave = chave;
+  n.numero = "77";
+  n.emissao = Elemento(assinado, "dhEmi");
+  n.arquivado = Nfe() / (chave + "-nfe.xml");
+  FilaOffline(Fila()).enfileirar(n, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + assinado);
+  const int envios = Envios();
+
+  Reiniciar();
+  programa->emissao.aoAbrirPainel();
+
+  EXPECT_EQ(Envios(), envios + 1);
+  EXPECT_THAT(portas.log.linhas, Contains(HasSubstr("204 - ")));
+  EXPECT_THAT(Arquivos(Fila()), IsEmpty());
+  EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
+  EXPECT_EQ(Xmllint(Nfe() / (chave + "-nfe.xml"), "procNFe_v4.00.xsd"), "");
+  EXPECT_EQ(Xmlsec1(Nfe() / (chave + "-nfe.xml")), 0);
+  EXPECT_FALSE(estado().visible(C::L_OFFLINE));
+}
+
+// Only an NFC-e of the offline type takes the offline route: an NF-e whose send is dropped is
+// told as a failure and nothing is queued.
+TEST_F(ContingenciaOfflineTest, ANormalDocumentWhoseSendIsDroppedIsAFailureNotQueued) {
+  DerrubarEnvio();
+  Soltar("nfce_cartao.txt", "0000077.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  EXPECT_EQ(Chave()[34], '1');
+  ASSERT_EQ(mensagens().size(), 1u);
+  EXPECT_THAT(mensagens()[0], HasSubstr("A conexão com o servidor foi redefinida ou encerrada"));
+  EXPECT_THAT(Arquivos(Fila()), IsEmpty());
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000077.txt"));
+  EXPECT_FALSE(estado().visible(C::L_OFFLINE));
+}
+
+}  // namespace
+}  // namespace jox::test
