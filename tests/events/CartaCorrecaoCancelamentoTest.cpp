@@ -340,6 +340,19 @@ TEST_F(CartaCorrecaoCancelamentoTest, AnNfceCancellationKeepsItsReceiptUnderTheE
   EXPECT_EQ(test::ReadFile(pastaEvento / (radical + "-procEventoNFe.pdf")),
             test::ReadFile(pastaEmail / (chave + "-cancelado-nfe.pdf")));
   EXPECT_THAT(TextoDoPdf(pastaEmail / (chave + "-nfe.pdf")), HasSubstr("NFC-e CANCELADA"));
+  // The cancellation receipt's header masks the issuer's CNPJ as the sale receipt does, and
+  // the event's own protocol (as SEFAZ registered it) follows the authorisation's.
+  const std::string recibo = TextoDoPdf(pastaEmail / (chave + "-cancelado-nfe.pdf"));
+  EXPECT_THAT(recibo, HasSubstr("CNPJ:11.222.333/0001-81"));
+  EXPECT_THAT(recibo, HasSubstr(std::string("Protocolo de Autorização: ") + test::kProtocoloAutorizacao));
+  const std::string processado = test::ReadFile(pastaEvento / (radical + "-procEventoNFe.xml"));
+  const std::size_t retorno = processado.find("<retEvento");
+  ASSERT_NE(retorno, std::string::npos);
+  const std::size_t inicio = processado.find("<nProt>", retorno) + 7;
+  const std::string protocoloEvento = processado.substr(inicio, processado.find("</nProt>", inicio) - inicio);
+  ASSERT_EQ(protocoloEvento.size(), 15u);
+  EXPECT_NE(protocoloEvento, test::kProtocoloAutorizacao);
+  EXPECT_THAT(recibo, HasSubstr("Protocolo de Cancelamento: " + protocoloEvento));
   EXPECT_THAT(ouvinte.vinculos, ElementsAre("evento 65", "cancelado 65"));
   ASSERT_EQ(ouvinte.emails.size(), 1u);
   EXPECT_EQ(ouvinte.emails[0].modelo, 65);
