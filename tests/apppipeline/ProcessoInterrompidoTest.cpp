@@ -29,7 +29,11 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::StartsWith;
+
+constexpr char kAutorizacaoNFe[] = "/ws/NFeAutorizacao4.asmx";
+constexpr char kConsulta[] = "/ws/NFeConsultaProtocolo4.asmx";
 
 extern "C" char** environ;
 
@@ -80,8 +84,10 @@ class ProcessoInterrompido : public EmissaoFixture {
   }
   // Runs the program until it reaches the point, then kills it with SIGKILL; false when it
   // ended otherwise.
-  bool MatarNoPonto(const std::string& modo, const std::string& parar) {
-    Filho f = Iniciar({"--modo=" + modo, "--parar=" + parar});
+  bool MatarNoPonto(const std::string& modo, const std::string& parar,
+                    std::vector<std::string> extras = {}) {
+    extras.insert(extras.begin(), {"--modo=" + modo, "--parar=" + parar});
+    Filho f = Iniciar(extras);
     pollfd espera{f.aviso, POLLIN, 0};
     char pronto = 0;
     const bool chegou = ::poll(&espera, 1, static_cast<int>(120000 * FatorDeTempo())) == 1 &&
@@ -392,6 +398,124 @@ TEST_F(ProcessoInterrompido, TheTemporaryFilesACrashLeftGoAtTheNextStartButNotTh
   // The input still waits: nothing was filed, nothing is resumed.
   EXPECT_THAT(Arquivos(entrada()), ElementsAre(".0000125.txt.1a2b.tmp", "0000124.txt"));
   EXPECT_THAT(Arquivos(Pasta("NFE/P2024_05")), testing::Each(testing::EndsWith("-prot.xml")));
+}
+
+// An NFC-e till in offline contingency with SEFAZ's batch service dropping the send and its
+// protocol query answering as the batch services say.
+class OfflineInterrompido : public ProcessoInterrompido {
+ protected:
+  OfflineInterrompido() {
+    sim.AddSefazService(kConsulta, lote.Consulta4());
+    std::string ini = ReadFile(trabalho() / "servicos.ini");
+    ini = std::regex_replace(ini, std::regex("(\\[N[^\\]]+\\]\r\n)"),
+                             "$1NfeConsultaProtocolo_4.00=" + sim.Url(kConsulta) + "\r\n");
+    WriteFile(trabalho() / "servicos.ini", ini);
+    Reiniciar();
+  }
+  void DerrubarEnvio() {
+    SimTurno queda;
+    queda.dropConnection = true;
+    sim.ScriptService(kAutorizacaoNFe, queda);
+  }
+  int Envios() const {
+    int n = 0;
+    for (const SimRequest& r : sim.Requests()) n += r.target == kAutorizacaoNFe;
+    return n;
+  }
+  int Impressoes() {
+    int n = 0;
+    for (const std::string& l : Linhas(fora_.path() / "impressora.txt"))
+      n += l.rfind("IMPRIMIR|", 0) == 0 || l.rfind("PREVIA|", 0) == 0;
+    return n;
+  }
+  // The one key in the month's folder.
+  std::string ChaveArquivada() {
+    const auto arquivados = Arquivos(Pasta("NFE/P2024_05"));
+    return arquivados.empty() ? std::string() : arquivados[0].substr(0, 44);
+  }
+  // After the start: the authorisation filed once, the receipt printed once, nothing waits.
+  void AutorizadaUmaVez(const std::string& chave, const std::vector<std::string>& saida, int impressoes = 1) {
+    // The chain the crash cut goes on to its end.
+    if (impressoes > 0) EXPECT_THAT(saida, Contains("STATUS| Status da NFE: Processo Completo !!! "));
+    EXPECT_THAT(saida, Contains(testing::AllOf(StartsWith("LOG|"), HasSubstr(chave),
+                                               HasSubstr("emitida off-line transmitida: 100 - Autorizado o uso da NF-e"))));
+    EXPECT_EQ(lote.ProtocolosDados(chave), 1);
+    EXPECT_EQ(Impressoes(), impressoes);
+    const fs::path nfe = Pasta("NFE/P2024_05");
+    EXPECT_THAT(Arquivos(nfe), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
+    EXPECT_EQ(Xmllint(nfe / (chave + "-nfe.xml"), "procNFe_v4.00.xsd"), "");
+    std::string verificacao;
+    EXPECT_EQ(Xmlsec1(nfe / (chave + "-nfe.xml"), &verificacao), 0) << verificacao;
+    EXPECT_THAT(Arquivos(Pasta("OffLine")), IsEmpty());
+    EXPECT_FALSE(fs::exists(Marca(chave)));
+    EXPECT_THAT(Temporarios(), IsEmpty());
+    EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), ElementsAre("0000077.txt"));
+  }
+};
+
+// SIGKILL once the receipt is printed and before its document's queue entry is written: the
+// next start queues it from the chain's mark, sends it once and files the authorisation; the
+// receipt is not printed again.
+TEST_F(OfflineInterrompido, KilledBetweenThePrintAndTheQueueTheStartSendsItOnce) {
+  DerrubarEnvio();
+  Soltar("nfce_cartao.txt", "0000077.txt");
+  ASSERT_TRUE(MatarNoPonto("emitir", "renomear:*.fila", {"--offline=S"}))
+      << "the program did not reach the queue: " << testing::PrintToString(Linhas(fora_.path() / "saida.txt"));
+  // Printed, filed as a contingency document, the TXT archived, the mark left, the queue's
+  // document written but not its entry.
+  const std::string chave = ChaveArquivada();
+  ASSERT_EQ(chave.size(), 44u);
+  ASSERT_EQ(chave[34], '9');
+  EXPECT_EQ(Impressoes(), 1);
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+  EXPECT_TRUE(fs::exists(Marca(chave)));
+  EXPECT_FALSE(fs::exists(Pasta("OffLine") / (chave + ".fila")));
+  ::usleep(50000);
+
+  const auto saida = Partir();
+  EXPECT_THAT(saida, Contains(testing::AllOf(StartsWith("LOG|"), HasSubstr(chave),
+                                             HasSubstr("interrompida antes da fila de transmissão: posta na fila."))));
+  EXPECT_EQ(Envios(), 2);
+  AutorizadaUmaVez(chave, saida);
+}
+
+// SIGKILL once SEFAZ authorised the queued document and before the authorisation was filed:
+// the next start asks SEFAZ about it (the send's answer never reached the disk) and files the
+// protocol SEFAZ holds, without a second send.
+TEST_F(OfflineInterrompido, KilledBetweenTheSendAndTheFilingTheStartFilesWithoutSendingAgain) {
+  // Issued offline by the program in this process: its receipt printed, the document queued.
+  DerrubarEnvio();
+  estado().setChecked(C::R_OFFLINE);
+  estado().setValue(C::S_NUMCOPIASC, 1);
+  Soltar("nfce_cartao.txt", "0000077.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
+  estado().setVisible(C::P_OUTROS, false);
+  programa->emissao.importacao.ImpTxtNFeNFCe();
+  RodarCadeia();
+  const std::string chave = ChaveArquivada();
+  ASSERT_EQ(chave.size(), 44u);
+  ASSERT_THAT(Arquivos(Pasta("OffLine")), ElementsAre(chave + "-nfe.xml", chave + ".fila"));
+  ASSERT_EQ(Envios(), 1);
+  int impressas = 0;
+  for (const auto& i : formularios.impressoes) impressas += i.operacao != "PDF";
+  EXPECT_EQ(impressas, 1);
+  programa.reset();
+  ::usleep(50000);
+
+  // SEFAZ back: the start sends it and dies as the protocol is about to take its name.
+  ASSERT_TRUE(MatarNoPonto("partir", "renomear:" + chave + "-prot.xml"));
+  EXPECT_EQ(Envios(), 2);
+  EXPECT_EQ(lote.ProtocolosDados(chave), 1);
+  EXPECT_THAT(Arquivos(Pasta("OffLine")), ElementsAre(chave + "-nfe.xml", chave + ".fila"));
+  EXPECT_THAT(ReadFile(Pasta("NFE/P2024_05") / (chave + "-nfe.xml")), Not(HasSubstr("<protNFe")));
+  ::usleep(50000);
+
+  const auto saida = Partir();
+  EXPECT_EQ(Envios(), 2) << "not sent again";
+  // The receipt went out in the first program: the starts print nothing.
+  AutorizadaUmaVez(chave, saida, 0);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 //   --trabalho=<working folder>  --certificados=<store folder> --serie=<serial> --senha=<pin>
 //   --servicos=<service addresses> --ca=<server CA> --smtp=<port> --conta=<account>
 //   --senha-smtp=<password> --diario=<print journal> --saida=<log file>
-//   --modo=emitir|partir|distribuir
+//   --modo=emitir|partir|distribuir  [--offline=S: NFC-e in offline contingency]
 //   --parar=apagar:<name> | renomear:<name> | ligar:<name> | passo:<timer>  (a name "*x": any
 //           name ending in x)
 // The process tells the test on its file descriptor 3.
@@ -162,6 +162,17 @@ int main(int argc, char** argv) {
   FormulariosImpressos formularios(impressora, std::make_shared<ReportFonts>());
   core.portas.formularios = &formularios;
   const fs::path trabalho = a["trabalho"];
+  // An NFC-e till in offline contingency: one receipt on the default printer.
+  const bool offline = a["offline"] == "S";
+  if (offline) {
+    // The security codes the bulletin gives for the receipt's QR code, before the environment
+    // picks its pair.
+    core.estado.setText(C::E_IDCSCP, "1");
+    core.estado.setText(C::E_CSCP, "0123456789ABCDEF0123456789ABCDEF0123");
+    core.estado.setText(C::E_IDCSCH, "2");
+    core.estado.setText(C::E_CSCH, "ABCDEF0123456789ABCDEF0123456789ABCD");
+    core.zelt.Configuracoes().Geral().VersaoQRCode = veqr200;
+  }
   test::InstalacaoDeTeste{a["certificados"], a["serie"], a["senha"], a["servicos"], a["ca"], trabalho / "entrada"}
       .aplicar(core);
   AppState& e = core.estado;
@@ -179,9 +190,20 @@ int main(int argc, char** argv) {
   e.setText(C::E_EMAILBKP, "");
   e.setText(C::E_NSU, "000000000000100");
 
+  if (offline) {
+    e.setChecked(C::R_OFFLINE);
+    e.setValue(C::S_NUMCOPIASC, 1);
+  }
+
   const std::string& modo = a["modo"];
   if (modo == "emitir") {
     programa->emissao.cadeia.I_EMITEClick();
+    if (offline && e.visible(C::P_OUTROS)) {
+      // The contingency panel confirmed with its justification.
+      e.setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
+      e.setVisible(C::P_OUTROS, false);
+      programa->emissao.importacao.ImpTxtNFeNFCe();
+    }
     Rodar(core);
   } else if (modo == "distribuir") {
     programa->manifestacao.Image40Click();
