@@ -26,6 +26,7 @@
 #include "app/programa/Programa.h"
 #include "app/ui/JanelaQt.h"
 #include "app/ui/PainelConfig.h"
+#include "app/pipeline/ContingenciaOffline.h"
 #include "appsupport/PortasGravadas.h"
 #include "appsupport/RedeDeTeste.h"
 #include "support/TestSupport.h"
@@ -242,6 +243,45 @@ TEST_F(F_PLAUTest, ScreenshotsOfTheMainPanelAndTheSettingsPage) {
     const auto arquivo = test::GravarTela(janela, "P_CONFIG_" + std::to_string(i));
     EXPECT_GT(std::filesystem::file_size(arquivo), 1000u);
   }
+}
+
+// The NFC-e issued offline that wait in the program's queue: the main panel counts them and
+// names those SEFAZ refused; an empty queue hides the line.
+TEST_F(F_PLAUTest, TheMainPanelCountsTheOfflineNfceThatWait) {
+  escreverConfig("CNPJ|11.222.333/0001-81|SP\r\n");
+  janela.show();
+  core.estado.setVisible(C::P_RUN, false);
+  core.aparencia.redimensionar(815, 566);
+  core.estado.setVisible(C::P_NFE);
+  QApplication::processEvents();
+  ContingenciaOffline& offline = programa.emissao.offline;
+  offline.mostrar();
+  EXPECT_FALSE(achar("L_OFFLINE")->isVisible());
+
+  const FilaOffline fila = offline.fila();
+  const std::string chaves[] = {"35240511222333000181650010000000779000000011",
+                                "35240511222333000181650010000000789000000012"};
+  for (int i = 0; i < 2; ++i) {
+    NFCeOffline n;
+    n.chave = chaves[i];
+    n.numero = std::to_string(77 + i);
+    n.emissao = "2024-05-10T14:2" + std::to_string(i) + ":00-03:00";
+    if (i == 1) {
+      n.cStatRejeicao = 778;
+      n.motivoRejeicao = "Rejeição: Informado NCM inexistente";
+    }
+    fila.enfileirar(n, "<NFe/>");
+  }
+  offline.mostrar();
+  auto* linha = achar<QLabel>("L_OFFLINE");
+  EXPECT_TRUE(linha->isVisible());
+  EXPECT_EQ(linha->text(), QStringLiteral("NFC-e emitidas off-line aguardando transmissão: 2\n"
+                                          "NFC-e nº 78 rejeitada pela SEFAZ: 778 - Rejeição: Informado NCM inexistente"));
+  test::GravarTela(janela, "P_NFE_offline");
+
+  for (const std::string& chave : chaves) fila.remover(chave);
+  offline.mostrar();
+  EXPECT_FALSE(linha->isVisible());
 }
 
 // Every lamp lit and every mark shown: each caption keeps its whole text, clear of the next
