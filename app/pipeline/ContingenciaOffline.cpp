@@ -9,6 +9,7 @@
 #include "app/pipeline/ConsultaSemEfeitos.h"
 #include "app/pipeline/DocumentoAutorizado.h"
 #include "app/pipeline/JulgamentoSefaz.h"
+#include "app/pipeline/LinhasDaFalha.h"
 #include "app/pipeline/MarcasPendentes.h"
 #include "app/pipeline/PassoCadeia.h"
 #include "component/TDFeSSL.h"
@@ -65,16 +66,7 @@ std::string Campo(const std::string& xml, const std::string& nome) {
 }
 
 // A failure's text on one line, without the blank ones.
-std::string UmaLinha(const std::string& texto) {
-  std::string linha;
-  for (const std::string& l : SplitTextLines(texto)) {
-    const std::string t = Trim(l);
-    if (t.empty()) continue;
-    if (!linha.empty()) linha += ' ';
-    linha += t;
-  }
-  return linha;
-}
+std::string UmaLinha(const std::string& texto) { return LinhasDaFalha(texto, " "); }
 
 // The component's settings a queued document's exchange changes (the document's model, type and
 // environment, which need not be the operator's now), given back when it ends.

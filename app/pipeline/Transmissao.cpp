@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/IdentificacaoEmpresa.h"
+#include "app/pipeline/LinhasDaFalha.h"
 #include "app/pipeline/PassoCadeia.h"
 #include "component/TDFeSSL.h"
 #include "component/TNFeEnvEvento.h"
@@ -65,18 +66,6 @@ constexpr int kLoteRecebido = 103;
 // The transport's failures after the request may have reached SEFAZ: a time-out and a
 // connection closed or reset while the answer was awaited.
 constexpr int kTalvezRecebido[] = {12002, 12030, 12031};
-
-// The failure's own lines, without the blank ones.
-std::string LinhasDaFalha(const std::string& texto) {
-  std::string linhas;
-  for (const std::string& l : SplitTextLines(texto)) {
-    const std::string t = Trim(l);
-    if (t.empty()) continue;
-    if (!linhas.empty()) linhas += '\r';
-    linhas += t;
-  }
-  return linhas;
-}
 
 }  // namespace
 
@@ -163,7 +152,7 @@ void Transmissao::enviarEpec() {
     ctx_.zelt.EnviarEvento(1);
   } catch (const std::exception& erro) {
     // The chain stops here, the failure told with its cause.
-    std::string causa = LinhasDaFalha(erro.what());
+    std::string causa = LinhasDaFalha(erro.what(), "\r");
     if (causa.empty()) causa = kSemResposta;
     cadeia_.informarFalha(C::OK_VALIDOU, kStatusFalha,
                           std::string(kFalhaTransmissao) + "\r" + causa);
@@ -273,7 +262,7 @@ void Transmissao::falhaNaTroca(const std::string& textoFalha) {
     // SEFAZ refused the batch itself: its code and reason.
     causa = std::to_string(lote.cStat()) + " - " + lote.xMotivo();
   } else {
-    causa = LinhasDaFalha(textoFalha);
+    causa = LinhasDaFalha(textoFalha, "\r");
     const int interno = ctx_.zelt.SSL().InternalErrorCode();
     podeTer = lote.cStat() == kLoteRecebido ||
               std::find(std::begin(kTalvezRecebido), std::end(kTalvezRecebido), interno) !=

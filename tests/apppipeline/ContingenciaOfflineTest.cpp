@@ -3,11 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "apppipeline/EmissaoFixture.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "support/TestSockets.h"
 
 namespace jox::test {
 namespace {
@@ -22,7 +21,6 @@ using testing::IsEmpty;
 using testing::Not;
 
 constexpr char kAutorizacao[] = "/ws/NFeAutorizacao4.asmx";
-constexpr char kConsulta[] = "/ws/NFeConsultaProtocolo4.asmx";
 constexpr char kCompleto[] = " Status da NFE: Processo Completo !!! ";
 
 // The text of the first element of that name in a document.
@@ -59,13 +57,7 @@ std::string TextoDoPdf(const fs::path& pdf) {
 class ContingenciaOfflineTest : public EmissaoFixture {
  protected:
   ContingenciaOfflineTest() {
-    // The protocol query of layout 4.00, sharing the batch services' state.
-    sim.AddSefazService(kConsulta, lote.Consulta4());
-    std::string ini = ReadFile(trabalho() / "servicos.ini");
-    ini = std::regex_replace(ini, std::regex("(\\[N[^\\]]+\\]\r\n)"),
-                             "$1NfeConsultaProtocolo_4.00=" + sim.Url(kConsulta) + "\r\n");
-    WriteFile(trabalho() / "servicos.ini", ini);
-    Reiniciar();
+    ServirConsulta(lote.Consulta4());
     estado().setValue(C::S_NUMCOPIASC, 1);
   }
 
@@ -82,19 +74,6 @@ class ContingenciaOfflineTest : public EmissaoFixture {
     estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
     estado().setVisible(C::P_OUTROS, false);
     programa->emissao.importacao.ImpTxtNFeNFCe();
-  }
-
-  // The sends of batches SEFAZ received (dropped ones included).
-  int Envios() const {
-    int n = 0;
-    for (const SimRequest& r : sim.Requests()) n += r.target == kAutorizacao;
-    return n;
-  }
-
-  void DerrubarEnvio() {
-    SimTurno queda;
-    queda.dropConnection = true;
-    sim.ScriptService(kAutorizacao, queda);
   }
 
   // Issued offline while SEFAZ drops the send, the chain run to its end; gives the key.
@@ -329,6 +308,34 @@ TEST_F(ContingenciaOfflineTest, ADuplicityIsResolvedByTheProtocolQuery) {
   EXPECT_EQ(Xmllint(Nfe() / (chave + "-nfe.xml"), "procNFe_v4.00.xsd"), "");
   EXPECT_EQ(Xmlsec1(Nfe() / (chave + "-nfe.xml")), 0);
   EXPECT_FALSE(estado().visible(C::L_OFFLINE));
+}
+
+// No server at SEFAZ's address (the connection refused): the send never left, so the document
+// is queued as one SEFAZ cannot hold, and once SEFAZ is back it goes at once, without a query.
+TEST_F(ContingenciaOfflineTest, ARefusedConnectionQueuesItAndSefazBackSendsItWithoutAQuery) {
+  const std::string servicos = ReadFile(trabalho() / "servicos.ini");
+  const std::string fechado = "https://127.0.0.1:" + std::to_string(FreeLocalPort()) + kAutorizacao;
+  WriteFile(trabalho() / "servicos.ini", ReplaceAll(servicos, sim.Url(kAutorizacao), fechado));
+  Reiniciar();
+  estado().setValue(C::S_NUMCOPIASC, 1);
+  EmitirOffline();
+  RodarCadeia();
+  const std::string chave = Chave();
+  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_EQ(Envios(), 0);
+  EXPECT_THAT(Arquivos(Fila()), ElementsAre(chave + "-nfe.xml", chave + ".fila"));
+  EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), ElementsAre("0000077.txt"));
+  EXPECT_THAT(mensagens(), IsEmpty());
+
+  WriteFile(trabalho() / "servicos.ini", servicos);
+  Reiniciar();
+  programa->emissao.aoAbrirPainel();
+  int consultas = 0;
+  for (const SimRequest& r : sim.Requests()) consultas += r.target.find("Consulta") != std::string::npos;
+  EXPECT_EQ(consultas, 0);
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
+  EXPECT_THAT(Arquivos(Fila()), IsEmpty());
 }
 
 // Only an NFC-e of the offline type takes the offline route: an NF-e whose send is dropped is

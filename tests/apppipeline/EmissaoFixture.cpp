@@ -1,5 +1,7 @@
 #include "apppipeline/EmissaoFixture.h"
 
+#include <regex>
+
 #include "appsupport/InstalacaoDeTeste.h"
 
 #include <algorithm>
@@ -21,6 +23,7 @@ using T = Temporizador;
 
 constexpr char kAutorizacao[] = "/ws/NFeAutorizacao4.asmx";
 constexpr char kRetAutorizacao[] = "/ws/NFeRetAutorizacao4.asmx";
+constexpr char kConsulta[] = "/ws/NFeConsultaProtocolo4.asmx";
 
 constexpr auto& kCadeia = CadeiaEmissao::kPassos;
 
@@ -84,6 +87,27 @@ void EmissaoFixture::Reiniciar() {
   programa = std::make_unique<Programa>(portas.portas(), trabalho(), rede.acesso());
   programa->core.portas.formularios = &formularios;
   Configurar();
+}
+
+void EmissaoFixture::ServirConsulta(SimServicoSefaz consulta) {
+  sim.AddSefazService(kConsulta, std::move(consulta));
+  std::string ini = ReadFile(trabalho() / "servicos.ini");
+  ini = std::regex_replace(ini, std::regex("(\\[N[^\\]]+\\]\r\n)"),
+                           "$1NfeConsultaProtocolo_4.00=" + sim.Url(kConsulta) + "\r\n");
+  WriteFile(trabalho() / "servicos.ini", ini);
+  Reiniciar();
+}
+
+void EmissaoFixture::DerrubarEnvio() {
+  SimTurno queda;
+  queda.dropConnection = true;
+  sim.ScriptService(kAutorizacao, queda);
+}
+
+int EmissaoFixture::Envios() const {
+  int n = 0;
+  for (const SimRequest& r : sim.Requests()) n += r.target == kAutorizacao;
+  return n;
 }
 
 void EmissaoFixture::Configurar() {

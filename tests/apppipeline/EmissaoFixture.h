@@ -96,6 +96,14 @@ class EmissaoFixture : public testing::Test {
   // would find them.
   void Reiniciar();
 
+  // A protocol query service of layout 4.00 at the simulator, named in every section of the
+  // service addresses; the program is started again to read them.
+  void ServirConsulta(SimServicoSefaz consulta);
+  // The next batch send gets its connection closed without an answer.
+  void DerrubarEnvio();
+  // The batch sends the simulator received, dropped ones included.
+  int Envios() const;
+
  private:
   void Configurar();
 };

@@ -32,8 +32,6 @@ using testing::IsEmpty;
 using testing::Not;
 using testing::StartsWith;
 
-constexpr char kAutorizacaoNFe[] = "/ws/NFeAutorizacao4.asmx";
-constexpr char kConsulta[] = "/ws/NFeConsultaProtocolo4.asmx";
 
 extern "C" char** environ;
 
@@ -404,24 +402,7 @@ TEST_F(ProcessoInterrompido, TheTemporaryFilesACrashLeftGoAtTheNextStartButNotTh
 // protocol query answering as the batch services say.
 class OfflineInterrompido : public ProcessoInterrompido {
  protected:
-  OfflineInterrompido() {
-    sim.AddSefazService(kConsulta, lote.Consulta4());
-    std::string ini = ReadFile(trabalho() / "servicos.ini");
-    ini = std::regex_replace(ini, std::regex("(\\[N[^\\]]+\\]\r\n)"),
-                             "$1NfeConsultaProtocolo_4.00=" + sim.Url(kConsulta) + "\r\n");
-    WriteFile(trabalho() / "servicos.ini", ini);
-    Reiniciar();
-  }
-  void DerrubarEnvio() {
-    SimTurno queda;
-    queda.dropConnection = true;
-    sim.ScriptService(kAutorizacaoNFe, queda);
-  }
-  int Envios() const {
-    int n = 0;
-    for (const SimRequest& r : sim.Requests()) n += r.target == kAutorizacaoNFe;
-    return n;
-  }
+  OfflineInterrompido() { ServirConsulta(lote.Consulta4()); }
   int Impressoes() {
     int n = 0;
     for (const std::string& l : Linhas(fora_.path() / "impressora.txt"))
@@ -436,7 +417,9 @@ class OfflineInterrompido : public ProcessoInterrompido {
   // After the start: the authorisation filed once, the receipt printed once, nothing waits.
   void AutorizadaUmaVez(const std::string& chave, const std::vector<std::string>& saida, int impressoes = 1) {
     // The chain the crash cut goes on to its end.
-    if (impressoes > 0) EXPECT_THAT(saida, Contains("STATUS| Status da NFE: Processo Completo !!! "));
+    if (impressoes > 0) {
+      EXPECT_THAT(saida, Contains("STATUS| Status da NFE: Processo Completo !!! "));
+    }
     EXPECT_THAT(saida, Contains(testing::AllOf(StartsWith("LOG|"), HasSubstr(chave),
                                                HasSubstr("emitida off-line transmitida: 100 - Autorizado o uso da NF-e"))));
     EXPECT_EQ(lote.ProtocolosDados(chave), 1);
