@@ -5,7 +5,9 @@
 // DANFE as PDF into the mail folder with one copy to a recording printer, the end of the
 // document; the mail is off, as an installation without an account has it). Pauses are instant.
 // bench/run_emissao.sh runs it beside bench_estrada, both pinned to one CPU; the target is 60 %
-// of the component's road.
+// of the component's road. BM_EmissaoAutomatica runs the same road in automatic mode through the
+// window on its real event loop (bench/run_automatico.sh): each TXT is written into the watch
+// folder and timed to its DANFE written; the goal is a median under 100 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

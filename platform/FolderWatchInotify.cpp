@@ -30,7 +30,7 @@ void FolderWatchInotify::Watch(const std::filesystem::path& folder) {
     Read();
   }
   const int w = inotify_add_watch(fd_, folder.c_str(),
-                                  IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO |
+                                  IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO |
                                       IN_MOVED_FROM | IN_DELETE | IN_ONLYDIR);
   if (w < 0) throw EFolderWatch(Falha(folder.string()));
   watch_ = w;
@@ -56,7 +56,7 @@ std::vector<FolderEvent> FolderWatchInotify::Read() {
         eventos.push_back({FolderEvent::Kind::Gone, nome});
       else if (e->mask & (IN_CLOSE_WRITE | IN_MOVED_TO))
         eventos.push_back({FolderEvent::Kind::Complete, nome});
-      else if (e->mask & (IN_CREATE | IN_MODIFY))
+      else if (e->mask & IN_MODIFY)
         eventos.push_back({FolderEvent::Kind::Writing, nome});
     }
   }

@@ -9,7 +9,9 @@ namespace jox {
 // What the file system told of one entry of a watched folder.
 struct FolderEvent {
   enum class Kind {
-    Writing,   // created or written to: a writer may still have it open
+    // Written to: its writer may still have it open. A file only created or linked there is not
+    // told, so one that never gets a close is not held for ever.
+    Writing,
     Complete,  // closed after writing, or moved into the folder
     Gone,      // deleted or moved out
     Lost,      // the system dropped events: nothing told before is sure any more

@@ -99,7 +99,7 @@ std::optional<fs::path> CadeiaEmissao::primeiroDocumento() {
 void CadeiaEmissao::T_1A1Timer() {
   AppState& estado = ctx_.estado;
   estado.setValue(C::P_AUT, estado.value(C::P_AUT) + 1);
-  if (estado.value(C::P_AUT) < 100) return;
+  if (estado.value(C::P_AUT) < 100 && !olharJa_) return;
   olhar();
 }
 
@@ -115,6 +115,7 @@ void CadeiaEmissao::notificarPasta(std::span<const FolderEvent> eventos) {
 
 void CadeiaEmissao::olhar() {
   AppState& estado = ctx_.estado;
+  olharJa_ = false;
   estado.setValue(C::P_AUT, 0);
   const auto primeiro = primeiroDocumento();
   // A file the writer refused waits, and so do the files after it (the ERP's numbers keep
@@ -304,6 +305,8 @@ void CadeiaEmissao::T_EMAILTimer() {
   estado.setVisible(C::P_DUPLICOK, false);
   estado.setVisible(C::M_ERROS, false);
   estado.setValue(C::P_PREVIA, 0);
+  // A queue of documents goes on without waiting a whole period of the poller for the next.
+  olharJa_ = true;
   if (automatico()) estado.setTimerOn(T::T_1A1);
 }
 

@@ -128,6 +128,8 @@ class CadeiaEmissao {
   EtapasEmissao& etapas_;
   std::optional<Recusado> recusado_;
   ProntidaoEntrada prontidao_;
+  // The poller's next tick looks at once (a document has just ended).
+  bool olharJa_ = false;
   std::set<std::filesystem::path> doProgramaAvisados_;
   int passosEmCurso_ = 0;
 };

@@ -412,6 +412,23 @@ TEST_F(Cadeia, AFileMovedIntoTheWatchFolderIsTakenAtOnceButOnlyByTheWaitingPolle
   EXPECT_TRUE(estado().timerOn(T::T_ASS));
 }
 
+TEST_F(Cadeia, AQueueOfClosedFilesGoesOnAtThePollersFirstTickAfterEachDocument) {
+  FolderWatchInotify vigia;
+  vigia.Watch(entrada());
+  cadeia().B_AUTClick();
+  const fs::path primeiro = SoltarNumero(124);
+  const fs::path segundo = SoltarNumero(125);
+  cadeia().notificarPasta(vigia.Read());
+  EXPECT_EQ(estado().text(C::L_TXTCAMINHO), primeiro.string());
+  RodarCadeia();
+  EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Processo Completo !!! ");
+  ASSERT_TRUE(estado().timerOn(T::T_1A1));
+  cadeia().notificarPasta(vigia.Read());
+  cadeia().T_1A1Timer();
+  EXPECT_EQ(estado().text(C::L_TXTCAMINHO), segundo.string());
+  EXPECT_TRUE(estado().timerOn(T::T_ASS));
+}
+
 TEST_F(Cadeia, DoubleClickOnTheMessagePanelClosesIt) {
   estado().setVisible(C::M_ERROS);
   estado().setVisible(C::L_XVALIDA);

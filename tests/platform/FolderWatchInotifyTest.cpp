@@ -29,7 +29,7 @@ TEST(FolderWatchInotify, TellsAFileWrittenThenClosedMovedInAndRemoved) {
   const int fd = ::open((pasta / "a.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::write(fd, "A|", 2), 2);
-  EXPECT_THAT(vigia.Read(), ElementsAre(FolderEvent{K::Writing, "a.txt"}, FolderEvent{K::Writing, "a.txt"}));
+  EXPECT_THAT(vigia.Read(), ElementsAre(FolderEvent{K::Writing, "a.txt"}));
   ASSERT_EQ(::write(fd, "B|", 2), 2);
   ::close(fd);
   EXPECT_THAT(vigia.Read(), ElementsAre(FolderEvent{K::Writing, "a.txt"}, FolderEvent{K::Complete, "a.txt"}));
@@ -37,6 +37,7 @@ TEST(FolderWatchInotify, TellsAFileWrittenThenClosedMovedInAndRemoved) {
   WriteFile(dir.path() / "b.txt", "x");
   fs::rename(dir.path() / "b.txt", pasta / "b.txt");
   fs::create_directory(pasta / "sub");
+  fs::create_hard_link(pasta / "b.txt", pasta / "ligado.txt");
   fs::remove(pasta / "a.txt");
   EXPECT_THAT(vigia.Read(), ElementsAre(FolderEvent{K::Complete, "b.txt"}, FolderEvent{K::Gone, "a.txt"}));
 
@@ -46,8 +47,7 @@ TEST(FolderWatchInotify, TellsAFileWrittenThenClosedMovedInAndRemoved) {
   vigia.Watch(outra);
   WriteFile(pasta / "c.txt", "x");
   WriteFile(outra / "d.txt", "x");
-  EXPECT_THAT(vigia.Read(), ElementsAre(FolderEvent{K::Writing, "d.txt"}, FolderEvent{K::Writing, "d.txt"},
-                                        FolderEvent{K::Complete, "d.txt"}));
+  EXPECT_THAT(vigia.Read(), ElementsAre(FolderEvent{K::Writing, "d.txt"}, FolderEvent{K::Complete, "d.txt"}));
 }
 
 TEST(FolderWatchInotify, AFolderThatIsNotThereIsRefusedWithItsCause) {
