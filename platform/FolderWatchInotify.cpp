@@ -11,7 +11,9 @@ namespace jox {
 
 namespace {
 
-std::string Falha(const std::string& o_que) { return o_que + ": " + std::strerror(errno); }
+std::string Falha(const std::string& o_que) {
+  return o_que + ": " + std::strerror(errno);
+}
 
 }  // namespace
 
@@ -20,7 +22,9 @@ FolderWatchInotify::FolderWatchInotify() {
   if (fd_ < 0) throw EFolderWatch(Falha("inotify_init1"));
 }
 
-FolderWatchInotify::~FolderWatchInotify() { ::close(fd_); }
+FolderWatchInotify::~FolderWatchInotify() {
+  ::close(fd_);
+}
 
 void FolderWatchInotify::Watch(const std::filesystem::path& folder) {
   if (watch_ >= 0) {
@@ -29,9 +33,9 @@ void FolderWatchInotify::Watch(const std::filesystem::path& folder) {
     // Events of the old folder still queued are not this folder's.
     Read();
   }
-  const int w = inotify_add_watch(fd_, folder.c_str(),
-                                  IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO |
-                                      IN_MOVED_FROM | IN_DELETE | IN_ONLYDIR);
+  const int w = inotify_add_watch(
+      fd_, folder.c_str(),
+      IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_ONLYDIR);
   if (w < 0) throw EFolderWatch(Falha(folder.string()));
   watch_ = w;
 }

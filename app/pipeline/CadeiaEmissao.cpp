@@ -107,7 +107,8 @@ void CadeiaEmissao::notificarPasta(std::span<const FolderEvent> eventos) {
   prontidao_.notificar(eventos);
   bool completou = false;
   for (const FolderEvent& e : eventos)
-    completou = completou || e.kind == FolderEvent::Kind::Complete || e.kind == FolderEvent::Kind::Lost;
+    completou =
+        completou || e.kind == FolderEvent::Kind::Complete || e.kind == FolderEvent::Kind::Lost;
   // Only the waiting poller looks: a document in the chain, or automatic mode off, leave the
   // file to the poller's turn.
   if (completou && automatico() && ctx_.estado.timerOn(T::T_1A1) && !ocupada()) olhar();

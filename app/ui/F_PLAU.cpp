@@ -212,7 +212,8 @@ void F_PLAU::vigiarPastaTxt() {
     vigia = std::make_unique<FolderWatchInotify>();
   } catch (const EFolderWatch& erro) {
     // The poller alone then finds the files.
-    core_.portas.log.linha("Pasta dos TXT sem aviso de mudanças (" + std::string(erro.what()) + ").");
+    core_.portas.log.linha("Pasta dos TXT sem aviso de mudanças (" + std::string(erro.what()) +
+                           ").");
     return;
   }
   new VigiaPastaQt(core_, programa_.emissao, std::move(vigia), this);

@@ -18,7 +18,9 @@ VigiaPastaQt::VigiaPastaQt(AppCore& core, Emissao& emissao, std::unique_ptr<IFol
   vigiar();
 }
 
-VigiaPastaQt::~VigiaPastaQt() { core_.estado.forget(ouvinte_); }
+VigiaPastaQt::~VigiaPastaQt() {
+  core_.estado.forget(ouvinte_);
+}
 
 void VigiaPastaQt::vigiar() {
   const std::string pasta = core_.estado.text(Controle::E_PATHTXT);

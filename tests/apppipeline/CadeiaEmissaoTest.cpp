@@ -11,9 +11,9 @@
 
 #include "apppipeline/EmissaoFixture.h"
 #include "model/TextFile.h"
+#include "model/TextUtils.h"
 #include "platform/FolderWatchInotify.h"
 #include "support/TestSupport.h"
-#include "model/TextUtils.h"
 
 namespace jox::test {
 namespace {
@@ -346,9 +346,12 @@ int ContarOcorrencias(const std::string& texto, std::string_view parte) {
 // notifications.
 class Escritor {
  public:
-  Escritor(const fs::path& arquivo) : fd_(::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)) {}
+  explicit Escritor(const fs::path& arquivo)
+      : fd_(::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)) {}
   ~Escritor() { fechar(); }
-  void escrever(std::string_view bytes) { ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  void escrever(std::string_view bytes) {
+    ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
   void fechar() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFrame>
 #include <QGroupBox>
 #include <QImage>
@@ -9,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -95,7 +95,8 @@ TEST_F(TelaEmissao, OnTheEventLoopAFileIsTakenWhenItsWriterClosesItAndRunsToItsE
   std::fflush(escritor);
   QTest::qWait(200);
   EXPECT_FALSE(programa->emissao.cadeia.ocupada());
-  std::fwrite(inteiro.data() + inteiro.size() / 2, 1, inteiro.size() - inteiro.size() / 2, escritor);
+  std::fwrite(inteiro.data() + inteiro.size() / 2, 1, inteiro.size() - inteiro.size() / 2,
+              escritor);
   std::fclose(escritor);
   // The steps follow one another on the window's own timers, the loop running freely.
   QEventLoop laco;

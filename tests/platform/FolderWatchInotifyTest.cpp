@@ -32,14 +32,16 @@ TEST(FolderWatchInotify, TellsAFileWrittenThenClosedMovedInAndRemoved) {
   EXPECT_THAT(vigia.Read(), ElementsAre(FolderEvent{K::Writing, "a.txt"}));
   ASSERT_EQ(::write(fd, "B|", 2), 2);
   ::close(fd);
-  EXPECT_THAT(vigia.Read(), ElementsAre(FolderEvent{K::Writing, "a.txt"}, FolderEvent{K::Complete, "a.txt"}));
+  EXPECT_THAT(vigia.Read(),
+              ElementsAre(FolderEvent{K::Writing, "a.txt"}, FolderEvent{K::Complete, "a.txt"}));
 
   WriteFile(dir.path() / "b.txt", "x");
   fs::rename(dir.path() / "b.txt", pasta / "b.txt");
   fs::create_directory(pasta / "sub");
   fs::create_hard_link(pasta / "b.txt", pasta / "ligado.txt");
   fs::remove(pasta / "a.txt");
-  EXPECT_THAT(vigia.Read(), ElementsAre(FolderEvent{K::Complete, "b.txt"}, FolderEvent{K::Gone, "a.txt"}));
+  EXPECT_THAT(vigia.Read(),
+              ElementsAre(FolderEvent{K::Complete, "b.txt"}, FolderEvent{K::Gone, "a.txt"}));
 
   // Another folder: the first one's changes are no longer told.
   const fs::path outra = dir.path() / "outra";
@@ -47,7 +49,8 @@ TEST(FolderWatchInotify, TellsAFileWrittenThenClosedMovedInAndRemoved) {
   vigia.Watch(outra);
   WriteFile(pasta / "c.txt", "x");
   WriteFile(outra / "d.txt", "x");
-  EXPECT_THAT(vigia.Read(), ElementsAre(FolderEvent{K::Writing, "d.txt"}, FolderEvent{K::Complete, "d.txt"}));
+  EXPECT_THAT(vigia.Read(),
+              ElementsAre(FolderEvent{K::Writing, "d.txt"}, FolderEvent{K::Complete, "d.txt"}));
 }
 
 TEST(FolderWatchInotify, AFolderThatIsNotThereIsRefusedWithItsCause) {
@@ -57,7 +60,8 @@ TEST(FolderWatchInotify, AFolderThatIsNotThereIsRefusedWithItsCause) {
     vigia.Watch(dir.path() / "nada");
     FAIL() << "watched a missing folder";
   } catch (const EFolderWatch& e) {
-    EXPECT_EQ(std::string(e.what()), (dir.path() / "nada").string() + ": No such file or directory");
+    EXPECT_EQ(std::string(e.what()),
+              (dir.path() / "nada").string() + ": No such file or directory");
   }
   EXPECT_EQ(vigia.Descriptor(), -1);
 }
