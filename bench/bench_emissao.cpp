@@ -146,6 +146,9 @@ class Emissao {
     return completo ? std::chrono::duration<double, std::milli>(danfe - t0).count() : -1;
   }
 
+  // The window goes while the application still runs: after it, a widget's end would find none.
+  void FecharJanela() { janela_.reset(); }
+
   std::size_t Arquivados() const {
     std::size_t n = 0;
     for (const auto& e : fs::directory_iterator(dir_ / "w" / "NFE" / "P2024_05"))
@@ -204,8 +207,9 @@ QApplication& Aplicacao() {
   static char nome[] = "bench_emissao";
   static char* argv[] = {nome, nullptr};
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed: at the process's exit Qt's own statics may already be gone.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 // A TXT written into the watch folder to its DANFE written, in automatic mode on the window's
@@ -225,6 +229,7 @@ void BM_EmissaoAutomatica(benchmark::State& state) {
     tempos.push_back(ms);
     state.SetIterationTime(ms / 1000);
   }
+  e.FecharJanela();
   if (tempos.empty()) return;
   std::sort(tempos.begin(), tempos.end());
   const std::size_t n = tempos.size();
