@@ -15,11 +15,19 @@ VigiaPastaQt::VigiaPastaQt(AppCore& core, Emissao& emissao, std::unique_ptr<IFol
   ouvinte_ = core_.estado.listen([this](Controle c, Prop p) {
     if (c == Controle::E_PATHTXT && p == Prop::Text) vigiar();
   });
+  // A folder that was not there when it was set is tried again as the poller starts.
+  ouvinteTemporizador_ = core_.estado.listenTimers([this](Temporizador t, bool ligado) {
+    if (t == Temporizador::T_1A1 && ligado && !aviso_) {
+      pasta_.clear();
+      vigiar();
+    }
+  });
   vigiar();
 }
 
 VigiaPastaQt::~VigiaPastaQt() {
   core_.estado.forget(ouvinte_);
+  core_.estado.forget(ouvinteTemporizador_);
 }
 
 void VigiaPastaQt::vigiar() {
@@ -34,7 +42,10 @@ void VigiaPastaQt::vigiar() {
   try {
     vigia_->Watch(pasta);
   } catch (const std::exception& erro) {
-    // Not a failure the operator must act on: the poller still looks at the folder.
+    // Not a failure the operator must act on: the poller still looks at the folder. Told once
+    // for a folder, not at every start of the poller.
+    if (pasta == semAviso_) return;
+    semAviso_ = pasta;
     core_.portas.log.linha("Pasta dos TXT sem aviso de mudanças (" + std::string(erro.what()) +
                            "); os arquivos são procurados a cada volta do temporizador.");
     return;

@@ -30,7 +30,9 @@ class VigiaPastaQt : public QObject {
   std::unique_ptr<IFolderWatch> vigia_;
   QSocketNotifier* aviso_ = nullptr;
   std::string pasta_;
+  std::string semAviso_;  // the folder whose watch failed, told to the log
   int ouvinte_ = 0;
+  int ouvinteTemporizador_ = 0;
 };
 
 }  // namespace jox

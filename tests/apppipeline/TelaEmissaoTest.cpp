@@ -83,12 +83,16 @@ TEST_F(TelaEmissao, TheMainPanelFollowsTheChainFromTheStartToTheEnd) {
 
 TEST_F(TelaEmissao, OnTheEventLoopAFileIsTakenWhenItsWriterClosesItAndRunsToItsEnd) {
   estado().setValue(C::S_NUMCOPIAS, 1);
+  // A watch folder set before it was made: watched from the poller's start.
+  const fs::path pasta = trabalho() / "erp";
+  estado().setText(C::E_PATHTXT, pasta.string());
+  fs::create_directories(pasta);
   QTest::mouseClick(Achar<QPushButton>(NomeControle(C::B_AUT)), Qt::LeftButton);
   ASSERT_TRUE(estado().timerOn(T::T_1A1));
   // The poller's own look kept away: only the folder's notification can start the document.
   estado().setValue(C::P_AUT, -1000000);
   const std::string inteiro = ReadFile(TestDataDir() / "txt" / "nfe_5itens.txt");
-  const fs::path arquivo = entrada() / "0000124.txt";
+  const fs::path arquivo = pasta / "0000124.txt";
   std::FILE* escritor = std::fopen(arquivo.c_str(), "wb");
   ASSERT_NE(escritor, nullptr);
   std::fwrite(inteiro.data(), 1, inteiro.size() / 2, escritor);
@@ -110,7 +114,7 @@ TEST_F(TelaEmissao, OnTheEventLoopAFileIsTakenWhenItsWriterClosesItAndRunsToItsE
   estado().forget(ouvinte);
   EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Processo Completo !!! ");
   EXPECT_EQ(ReadFile(Pasta("TXT/P2024_05") / "0000124.txt"), inteiro);
-  EXPECT_TRUE(Arquivos(entrada()).empty());
+  EXPECT_TRUE(Arquivos(pasta).empty());
   // Once: its PDF and its one copy.
   ASSERT_EQ(formularios.impressoes.size(), 2u);
   EXPECT_EQ(formularios.impressoes[0].operacao, "PDF");
