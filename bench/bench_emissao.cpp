@@ -5,9 +5,15 @@
 // DANFE as PDF into the mail folder with one copy to a recording printer, the end of the
 // document; the mail is off, as an installation without an account has it). Pauses are instant.
 // bench/run_emissao.sh runs it beside bench_estrada, both pinned to one CPU; the target is 60 %
-// of the component's road.
+// of the component's road. BM_EmissaoAutomatica runs the same road in automatic mode through the
+// window on its real event loop (bench/run_automatico.sh): each TXT is written into the watch
+// folder and timed to its DANFE written; the goal is a median under 100 ms.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -16,6 +22,7 @@
 
 #include "app/FormulariosImpressos.h"
 #include "app/programa/Programa.h"
+#include "app/ui/F_PLAU.h"
 #include "appsupport/InstalacaoDeTeste.h"
 #include "appsupport/PortasGravadas.h"
 #include "model/TTimeZoneConf.h"
@@ -107,6 +114,41 @@ class Emissao {
            fs::is_empty(dir_ / "entrada");
   }
 
+  // Automatic mode through the window on the real event loop: the window's poller and folder
+  // notification take each TXT written into the watch folder; the chain's timers run it. Gives
+  // the milliseconds from the TXT's writing to its DANFE written, or a negative value when the
+  // document did not complete its road.
+  double EmitirNaJanela() {
+    using Clock = std::chrono::steady_clock;
+    AppCore& core = programa_->core;
+    if (!janela_) {
+      fs::create_directories(dir_ / "entrada");
+      janela_ = std::make_unique<F_PLAU>(*programa_);
+      programa_->emissao.cadeia.B_AUTClick();
+    }
+    QEventLoop laco;
+    Clock::time_point danfe{};
+    const int ouvinte = core.estado.listenTimers([&](Temporizador t, bool ligado) {
+      if (t == T::T_DANFE && ligado) danfe = Clock::now();
+      // The end step gives the watch folder back to the poller.
+      if (t == T::T_1A1 && ligado) laco.quit();
+    });
+    QTimer limite;
+    limite.setSingleShot(true);
+    QObject::connect(&limite, &QTimer::timeout, &laco, &QEventLoop::quit);
+    limite.start(10000);
+    const auto t0 = Clock::now();
+    Soltar();
+    laco.exec();
+    core.estado.forget(ouvinte);
+    const bool completo = core.estado.text(C::G_STATUS) == " Status da NFE: Processo Completo !!! " &&
+                          fs::is_empty(dir_ / "entrada") && danfe != Clock::time_point{};
+    return completo ? std::chrono::duration<double, std::milli>(danfe - t0).count() : -1;
+  }
+
+  // The window goes while the application still runs: after it, a widget's end would find none.
+  void FecharJanela() { janela_.reset(); }
+
   std::size_t Arquivados() const {
     std::size_t n = 0;
     for (const auto& e : fs::directory_iterator(dir_ / "w" / "NFE" / "P2024_05"))
@@ -128,6 +170,7 @@ class Emissao {
   test::RecordingPrintSink impressora_;
   std::unique_ptr<FormulariosImpressos> formularios_;
   std::unique_ptr<Programa> programa_;
+  std::unique_ptr<F_PLAU> janela_;
   std::vector<std::string> linhas_;
   int numero_ = 1000;
 };
@@ -158,5 +201,43 @@ void BM_Emissao(benchmark::State& state) {
 }
 // Wall-clock time: the simulator's threads work for the same documents.
 BENCHMARK(BM_Emissao)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+QApplication& Aplicacao() {
+  static int argc = 1;
+  static char nome[] = "bench_emissao";
+  static char* argv[] = {nome, nullptr};
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Never destroyed: at the process's exit Qt's own statics may already be gone.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+// A TXT written into the watch folder to its DANFE written, in automatic mode on the window's
+// event loop; the median of the documents is what counts, beside its goal.
+constexpr double kMetaAutomaticoMs = 100;
+
+void BM_EmissaoAutomatica(benchmark::State& state) {
+  Aplicacao();
+  Emissao& e = emissao();
+  std::vector<double> tempos;
+  for (auto _ : state) {
+    const double ms = e.EmitirNaJanela();
+    if (ms < 0) {
+      state.SkipWithError("the document did not complete its road");
+      break;
+    }
+    tempos.push_back(ms);
+    state.SetIterationTime(ms / 1000);
+  }
+  e.FecharJanela();
+  if (tempos.empty()) return;
+  std::sort(tempos.begin(), tempos.end());
+  const std::size_t n = tempos.size();
+  const double mediana = n % 2 ? tempos[n / 2] : (tempos[n / 2 - 1] + tempos[n / 2]) / 2;
+  state.counters["mediana_ms"] = mediana;
+  state.counters["meta_ms"] = kMetaAutomaticoMs;
+  state.counters["max_ms"] = tempos.back();
+}
+BENCHMARK(BM_EmissaoAutomatica)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
 
 }  // namespace

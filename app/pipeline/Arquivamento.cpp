@@ -191,7 +191,6 @@ void Arquivamento::previa() {
 void Arquivamento::T_TXTimer() {
   PassoCadeia passo(ctx_, T::T_TX, C::OK_TX, true, " Status da NFE: Gerando DANFE ... ");
   if (!passo.agir()) return;
-  ctx_.portas.waiter.pausar(1000);
   if (!ctx_.portas.formularios) {
     // The component's own text when no printed form is linked; the chain stops before the mail.
     ctx_.portas.dialogs.mensagem("Componente DANFE não associado.");

@@ -99,12 +99,30 @@ std::optional<fs::path> CadeiaEmissao::primeiroDocumento() {
 void CadeiaEmissao::T_1A1Timer() {
   AppState& estado = ctx_.estado;
   estado.setValue(C::P_AUT, estado.value(C::P_AUT) + 1);
-  if (estado.value(C::P_AUT) < 100) return;
+  if (estado.value(C::P_AUT) < 100 && !olharJa_) return;
+  olhar();
+}
+
+void CadeiaEmissao::notificarPasta(std::span<const FolderEvent> eventos) {
+  prontidao_.notificar(eventos);
+  bool completou = false;
+  for (const FolderEvent& e : eventos)
+    completou =
+        completou || e.kind == FolderEvent::Kind::Complete || e.kind == FolderEvent::Kind::Lost;
+  // Only the waiting poller looks: a document in the chain, or automatic mode off, leave the
+  // file to the poller's turn.
+  if (completou && automatico() && ctx_.estado.timerOn(T::T_1A1) && !ocupada()) olhar();
+}
+
+void CadeiaEmissao::olhar() {
+  AppState& estado = ctx_.estado;
+  olharJa_ = false;
   estado.setValue(C::P_AUT, 0);
   const auto primeiro = primeiroDocumento();
   // A file the writer refused waits, and so do the files after it (the ERP's numbers keep
-  // their order), until it changes or the operator starts it by hand.
-  if (!primeiro || recusado(*primeiro)) return;
+  // their order), until it changes or the operator starts it by hand; so does a file still
+  // being written.
+  if (!primeiro || recusado(*primeiro) || !prontidao_.completo(*primeiro)) return;
   estado.setTimerOn(T::T_1A1, false);
   estado.setText(C::L_TXTCAMINHO, primeiro->string());
   if (etapas_.TransmitirFilaOffline) etapas_.TransmitirFilaOffline();
@@ -290,6 +308,8 @@ void CadeiaEmissao::T_EMAILTimer() {
   estado.setVisible(C::P_DUPLICOK, false);
   estado.setVisible(C::M_ERROS, false);
   estado.setValue(C::P_PREVIA, 0);
+  // A queue of documents goes on without waiting a whole period of the poller for the next.
+  olharJa_ = true;
   if (automatico()) estado.setTimerOn(T::T_1A1);
 }
 

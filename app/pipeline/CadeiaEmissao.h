@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "app/pipeline/CapturaTela.h"
 #include "app/pipeline/EtapasEmissao.h"
 #include "app/pipeline/MarcasPendentes.h"
+#include "app/pipeline/ProntidaoEntrada.h"
+#include "platform/IFolderWatch.h"
 
 namespace jox {
 
@@ -51,6 +54,11 @@ class CadeiaEmissao {
   // The automatic-mode switch (B_AUT) and one tick of its poller (T_1A1).
   void B_AUTClick();
   void T_1A1Timer();
+  // What the file system told of the watch folder: with the poller waiting, a file completed
+  // there is looked for at once instead of at the poller's next look.
+  void notificarPasta(std::span<const FolderEvent> eventos);
+  // The watch folder is another one: what its notifications told of the old one goes.
+  void esquecerPasta() { prontidao_.esquecer(); }
   bool automatico() const;
   // Automatic mode off: caption " Iniciar a emissão ", poller stopped and its gauge at 0.
   void desligarAutomatico();
@@ -111,12 +119,17 @@ class CadeiaEmissao {
   // The first document of the watch folder; each of the program's own files passed over is told
   // to the log once, not at every look of the poller.
   std::optional<std::filesystem::path> primeiroDocumento();
+  // The poller's look: the first document, once complete, is emitted.
+  void olhar();
 
   AppCore& core_;
   AppContext& ctx_;
   CapturaTela& captura_;
   EtapasEmissao& etapas_;
   std::optional<Recusado> recusado_;
+  ProntidaoEntrada prontidao_;
+  // The poller's next tick looks at once (a document has just ended).
+  bool olharJa_ = false;
   std::set<std::filesystem::path> doProgramaAvisados_;
   int passosEmCurso_ = 0;
 };

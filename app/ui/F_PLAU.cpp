@@ -48,6 +48,8 @@
 #include "app/ui/PainelSuporte.h"
 #include "app/ui/PainelVEmail.h"
 #include "app/ui/PainelVePdfs.h"
+#include "app/ui/VigiaPastaQt.h"
+#include "platform/FolderWatchInotify.h"
 
 namespace jox {
 
@@ -108,6 +110,7 @@ F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
 
   ligacao_ = new LigacaoEstado(core.estado, *this);
   new LigacaoEmissao(core, programa.emissao, *this);
+  vigiarPastaTxt();
   criarTemporizadores();
   qApp->installEventFilter(this);
   setFixedSize(AparenciaJanela::kPrincipalLargura, AparenciaJanela::kPrincipalAltura);
@@ -201,6 +204,19 @@ void F_PLAU::criarTemporizadores() {
     else
       t->stop();
   });
+}
+
+void F_PLAU::vigiarPastaTxt() {
+  std::unique_ptr<IFolderWatch> vigia;
+  try {
+    vigia = std::make_unique<FolderWatchInotify>();
+  } catch (const EFolderWatch& erro) {
+    // The poller alone then finds the files.
+    core_.portas.log.linha("Pasta dos TXT sem aviso de mudanças (" + std::string(erro.what()) +
+                           ").");
+    return;
+  }
+  new VigiaPastaQt(core_, programa_.emissao, std::move(vigia), this);
 }
 
 void F_PLAU::posicionarPaineis() {

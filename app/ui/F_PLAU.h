@@ -42,6 +42,8 @@ class F_PLAU : public QWidget {
   void adicionarAoPainelPrincipal();
   void ligarCanalSuporte();
   void criarTemporizadores();
+  // The watch folder's changes told by the file system, so a document waits for no poller tick.
+  void vigiarPastaTxt();
   void posicionarPaineis();
 
   Programa& programa_;

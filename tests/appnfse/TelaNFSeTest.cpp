@@ -90,8 +90,10 @@ class TelaNFSeTest : public OperacoesFixture {
   // The record of the RPS sent without a known answer.
   fs::path Marca() const { return Nfse("RPS000123-sem-resposta.txt"); }
   // The watch folder's poller, as its timer ticks until it takes the first file.
+  // Two looks of the poller: a file the folder's notifications told nothing of is taken by the
+  // second look that finds it unchanged.
   void Sondar() {
-    for (int i = 0; i < 100; ++i) programa->emissao.cadeia.T_1A1Timer();
+    for (int i = 0; i < 200; ++i) programa->emissao.cadeia.T_1A1Timer();
   }
 
   ServidorNFSe provedor{MakerServer::Options{servidor_.certPem, servidor_.keyPem}};

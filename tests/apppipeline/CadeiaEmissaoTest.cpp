@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <functional>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "apppipeline/EmissaoFixture.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "platform/FolderWatchInotify.h"
+#include "support/TestSupport.h"
 
 namespace jox::test {
 namespace {
@@ -65,8 +70,8 @@ TEST_F(Cadeia, StepsWithTheJumpActOnTheTwelfthTickTheOthersOnTheFortieth) {
   for (Controle c : kLampadas) EXPECT_EQ(estado().width(c), 40);
   EXPECT_TRUE(estado().visible(C::P_PROCNFE));
   EXPECT_TRUE(estado().visible(C::B_AUT));
-  // The printed form's step waits a second before it draws.
-  EXPECT_EQ(portas.waiter.milissegundos, 1000);
+  // No step waits: the printed form is drawn as soon as its step acts.
+  EXPECT_EQ(portas.waiter.milissegundos, 0);
 }
 
 TEST_F(Cadeia, ALampAlreadyPastFortyWaitsForTheNextEmission) {
@@ -304,7 +309,7 @@ TEST_F(Cadeia, AutomaticModeOnlyForNormalEmission) {
   EXPECT_EQ(estado().value(C::P_AUT), 0);
 }
 
-TEST_F(Cadeia, ThePollerLooksOncePerHundredTicks) {
+TEST_F(Cadeia, ThePollerLooksOncePerHundredTicksAndTakesAFileFoundUnchangedTwice) {
   cadeia().B_AUTClick();
   for (int i = 0; i < 100; ++i) cadeia().T_1A1Timer();
   // Empty folder: the gauge starts over and the poller goes on.
@@ -312,7 +317,16 @@ TEST_F(Cadeia, ThePollerLooksOncePerHundredTicks) {
   EXPECT_TRUE(estado().timerOn(T::T_1A1));
   EXPECT_FALSE(AlgumPassoLigado());
 
+  // Without the folder's notifications a file is complete only when two looks in a row find
+  // the same size and time: one that grew between them waits a look more.
   const fs::path arquivo = Soltar("nfe_5itens.txt", "0000124.txt");
+  const std::string inteiro = ReadFile(arquivo);
+  WriteFile(arquivo, inteiro.substr(0, inteiro.size() / 2));
+  for (int i = 0; i < 100; ++i) cadeia().T_1A1Timer();
+  EXPECT_FALSE(AlgumPassoLigado());
+  WriteFile(arquivo, inteiro);
+  for (int i = 0; i < 100; ++i) cadeia().T_1A1Timer();
+  EXPECT_FALSE(AlgumPassoLigado());
   for (int i = 0; i < 99; ++i) cadeia().T_1A1Timer();
   EXPECT_FALSE(AlgumPassoLigado());
   cadeia().T_1A1Timer();
@@ -320,6 +334,102 @@ TEST_F(Cadeia, ThePollerLooksOncePerHundredTicks) {
   EXPECT_FALSE(estado().timerOn(T::T_1A1));
   EXPECT_TRUE(estado().timerOn(T::T_ASS));
   EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+}
+
+int ContarOcorrencias(const std::string& texto, std::string_view parte) {
+  int n = 0;
+  for (auto p = texto.find(parte); p != std::string::npos; p = texto.find(parte, p + 1)) ++n;
+  return n;
+}
+
+// A writer that writes half of a TXT, pauses, and finishes it, under the folder's real
+// notifications.
+class Escritor {
+ public:
+  explicit Escritor(const fs::path& arquivo)
+      : fd_(::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)) {}
+  ~Escritor() { fechar(); }
+  void escrever(std::string_view bytes) {
+    ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
+  void fechar() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+TEST_F(Cadeia, ATxtStillBeingWrittenIsTakenOnceClosedWholeAndAtOnce) {
+  FolderWatchInotify vigia;
+  vigia.Watch(entrada());
+  const auto avisar = [&] {
+    const auto eventos = vigia.Read();
+    cadeia().notificarPasta(eventos);
+  };
+  cadeia().B_AUTClick();
+  const std::string inteiro = ReadFile(TestDataDir() / "txt" / "nfe_5itens.txt");
+  const fs::path arquivo = entrada() / "0000124.txt";
+  Escritor escritor(arquivo);
+  escritor.escrever(inteiro.substr(0, inteiro.size() / 2));
+  avisar();
+  // However long the writer pauses, no look takes the open file, even unchanged.
+  for (int i = 0; i < 1000; ++i) cadeia().T_1A1Timer();
+  avisar();
+  EXPECT_FALSE(AlgumPassoLigado());
+  EXPECT_TRUE(estado().timerOn(T::T_1A1));
+  EXPECT_NE(estado().text(C::L_TXTCAMINHO), arquivo.string());
+
+  escritor.escrever(inteiro.substr(inteiro.size() / 2));
+  escritor.fechar();
+  // The close is told and the file taken at once, with no poller tick.
+  avisar();
+  EXPECT_EQ(estado().text(C::L_TXTCAMINHO), arquivo.string());
+  ASSERT_TRUE(estado().timerOn(T::T_ASS));
+  EXPECT_FALSE(estado().timerOn(T::T_1A1));
+  const std::string chave = Chave();
+  RodarCadeia();
+  EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Processo Completo !!! ");
+  // Read once and whole: one send, the five items of the TXT, and its archived copy unchanged.
+  EXPECT_EQ(lote.ProtocolosDados(chave), 1);
+  const std::string xml = ReadFile(Pasta("NFE/P2024_05") / (chave + "-nfe.xml"));
+  EXPECT_EQ(ContarOcorrencias(xml, "<det nItem="), 5);
+  EXPECT_EQ(ReadFile(Pasta("TXT/P2024_05") / "0000124.txt"), inteiro);
+  EXPECT_TRUE(Arquivos(entrada()).empty());
+}
+
+TEST_F(Cadeia, AFileMovedIntoTheWatchFolderIsTakenAtOnceButOnlyByTheWaitingPoller) {
+  FolderWatchInotify vigia;
+  vigia.Watch(entrada());
+  const fs::path fora = trabalho() / "0000124.txt";
+  fs::copy_file(TestDataDir() / "txt" / "nfe_5itens.txt", fora);
+  // Automatic mode off: the notice starts nothing.
+  fs::rename(fora, entrada() / "0000124.txt");
+  cadeia().notificarPasta(vigia.Read());
+  EXPECT_FALSE(AlgumPassoLigado());
+  cadeia().B_AUTClick();
+  fs::rename(entrada() / "0000124.txt", fora);
+  fs::rename(fora, entrada() / "0000124.txt");
+  cadeia().notificarPasta(vigia.Read());
+  EXPECT_TRUE(estado().timerOn(T::T_ASS));
+}
+
+TEST_F(Cadeia, AQueueOfClosedFilesGoesOnAtThePollersFirstTickAfterEachDocument) {
+  FolderWatchInotify vigia;
+  vigia.Watch(entrada());
+  cadeia().B_AUTClick();
+  const fs::path primeiro = SoltarNumero(124);
+  const fs::path segundo = SoltarNumero(125);
+  cadeia().notificarPasta(vigia.Read());
+  EXPECT_EQ(estado().text(C::L_TXTCAMINHO), primeiro.string());
+  RodarCadeia();
+  EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Processo Completo !!! ");
+  ASSERT_TRUE(estado().timerOn(T::T_1A1));
+  cadeia().notificarPasta(vigia.Read());
+  cadeia().T_1A1Timer();
+  EXPECT_EQ(estado().text(C::L_TXTCAMINHO), segundo.string());
+  EXPECT_TRUE(estado().timerOn(T::T_ASS));
 }
 
 TEST_F(Cadeia, DoubleClickOnTheMessagePanelClosesIt) {

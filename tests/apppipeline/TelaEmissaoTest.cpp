@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFrame>
 #include <QGroupBox>
 #include <QImage>
@@ -9,11 +10,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <cstdio>
 #include <memory>
 
 #include "app/ui/F_PLAU.h"
 #include "app/ui/ScreenCaptureQt.h"
 #include "apppipeline/EmissaoFixture.h"
+#include "support/TestSupport.h"
 
 namespace jox::test {
 namespace {
@@ -75,6 +79,47 @@ TEST_F(TelaEmissao, TheMainPanelFollowsTheChainFromTheStartToTheEnd) {
     EXPECT_EQ(Largura(c), 40) << NomeControle(c);
   EXPECT_TRUE(Achar<QWidget>("I_EMITE")->isVisible());
   EXPECT_GT(fs::file_size(Gravar("emissao_completa")), 1000u);
+}
+
+TEST_F(TelaEmissao, OnTheEventLoopAFileIsTakenWhenItsWriterClosesItAndRunsToItsEnd) {
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  // A watch folder set before it was made: watched from the poller's start.
+  const fs::path pasta = trabalho() / "erp";
+  estado().setText(C::E_PATHTXT, pasta.string());
+  fs::create_directories(pasta);
+  QTest::mouseClick(Achar<QPushButton>(NomeControle(C::B_AUT)), Qt::LeftButton);
+  ASSERT_TRUE(estado().timerOn(T::T_1A1));
+  // The poller's own look kept away: only the folder's notification can start the document.
+  estado().setValue(C::P_AUT, -1000000);
+  const std::string inteiro = ReadFile(TestDataDir() / "txt" / "nfe_5itens.txt");
+  const fs::path arquivo = pasta / "0000124.txt";
+  std::FILE* escritor = std::fopen(arquivo.c_str(), "wb");
+  ASSERT_NE(escritor, nullptr);
+  std::fwrite(inteiro.data(), 1, inteiro.size() / 2, escritor);
+  std::fflush(escritor);
+  QTest::qWait(200);
+  EXPECT_FALSE(programa->emissao.cadeia.ocupada());
+  std::fwrite(inteiro.data() + inteiro.size() / 2, 1, inteiro.size() - inteiro.size() / 2,
+              escritor);
+  std::fclose(escritor);
+  // The steps follow one another on the window's own timers, the loop running freely.
+  QEventLoop laco;
+  const int ouvinte = estado().listen([&](Controle c, Prop p) {
+    if (c == C::G_STATUS && p == Prop::Text &&
+        estado().text(C::G_STATUS) == " Status da NFE: Processo Completo !!! ")
+      laco.quit();
+  });
+  QTimer::singleShot(20000, &laco, &QEventLoop::quit);
+  laco.exec();
+  estado().forget(ouvinte);
+  EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Processo Completo !!! ");
+  EXPECT_EQ(ReadFile(Pasta("TXT/P2024_05") / "0000124.txt"), inteiro);
+  EXPECT_TRUE(Arquivos(pasta).empty());
+  // Once: its PDF and its one copy.
+  ASSERT_EQ(formularios.impressoes.size(), 2u);
+  EXPECT_EQ(formularios.impressoes[0].operacao, "PDF");
+  EXPECT_EQ(formularios.impressoes[1].operacao, "Imprimir");
+  EXPECT_TRUE(estado().timerOn(T::T_1A1));
 }
 
 TEST_F(TelaEmissao, AFailureShowsItsMessagesAndItsPictureInTheViewer) {
