@@ -56,9 +56,9 @@ void DocumentoAutorizado::VerificarAutorizacao() {
     for (char& ch : hora)
       if (ch == ':') ch = '_';
     const fs::path copia = documento.parent_path() / (chave + "_" + hora + "_comprot.xml");
-    // A copy of the document as the answer left it; a second check in the same second keeps
-    // the first.
-    fs::copy_file(documento, copia, fs::copy_options::skip_existing, ec);
+    // A copy of the document as the answer left it (a second name: the folding below replaces
+    // the document, leaving these bytes here); a second check in the same second keeps the first.
+    LinkOrCopyFile(documento, copia);
   }
 
   const TNFeRetRecepcao& retorno = ctx_.zelt.WebServices().Retorno();
@@ -108,9 +108,12 @@ void DocumentoAutorizado::GravarProtocolo() {
   const fs::path documento = documentoTrabalho(cadeia_.chaveDocumento());
   std::error_code ec;
   // The work copy needs no sync of its own: the filing syncs the archived copy made from it.
-  if (fs::is_regular_file(documento, ec))
-    WriteFileAtomic(documento, DobraAcentos::DobrarDocumento(LerArquivo(documento)), kPermissoes,
-                    WriteSync::Deferred);
+  // A document with nothing to fold is left as it is.
+  if (fs::is_regular_file(documento, ec)) {
+    const std::string texto = LerArquivo(documento);
+    const std::string dobrado = DobraAcentos::DobrarDocumento(texto);
+    if (dobrado != texto) WriteFileAtomic(documento, dobrado, kPermissoes, WriteSync::Deferred);
+  }
 }
 
 }  // namespace jox
