@@ -168,7 +168,7 @@ namespace {
 // The files one document creates, renames, links, deletes and syncs, counted by
 // bench/run_arquivos.sh under strace: the documents run between two marks it looks for (the
 // lookup of a name that does not exist), so the set-up's files are not counted.
-void BM_EmissaoArquivos(benchmark::State& state) {
+void BM_ArquivosPorDocumento(benchmark::State& state) {
   Emissao& e = emissao();
   e.Soltar();
   if (!e.Emitir()) state.SkipWithError("the document did not complete its road");
@@ -185,6 +185,6 @@ void BM_EmissaoArquivos(benchmark::State& state) {
   }
   state.counters["documentos"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_EmissaoArquivos)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArquivosPorDocumento)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
