@@ -123,13 +123,6 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes, fs::perms per
   }
 }
 
-bool LinkOrCopyFile(const fs::path& from, const fs::path& to) {
-  if (::link(from.c_str(), to.c_str()) == 0) return true;
-  if (errno == EEXIST) return false;
-  std::error_code ec;
-  return fs::copy_file(from, to, fs::copy_options::skip_existing, ec) && !ec;
-}
-
 bool FileHasContent(const fs::path& path, std::string_view bytes) {
   Descritor d;
   d.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

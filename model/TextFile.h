@@ -59,12 +59,6 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
                                                     std::filesystem::perms::others_read,
                      WriteSync sync = WriteSync::Durable);
 
-// A second name for a file's bytes that never replaces a name taken: a hard link (nothing
-// written again) where the file system has one, else a copy. The two names stay alike only while
-// the file is replaced, never rewritten in place (WriteFileAtomic). False when the name was taken
-// or could not be made.
-bool LinkOrCopyFile(const std::filesystem::path& from, const std::filesystem::path& to);
-
 // Whether the file holds exactly these bytes (false when it cannot be read): a writer that would
 // only write the same bytes again leaves the file alone.
 bool FileHasContent(const std::filesystem::path& path, std::string_view bytes);

@@ -349,9 +349,8 @@ void ImportadorTxt::assinar(const ContextoImportacao& contexto, VariaveisImporta
   const fs::path copia = contexto.E_PATHGERAXML / (chave + "_" + hora + ".xml");
   std::error_code erro;
   // The copy is a record for the operator; one that cannot be made must not stop the document.
-  // A second name of the signed file: the document is only ever replaced, never rewritten in
-  // place, so it keeps these bytes without writing them twice.
-  if (fs::exists(documento, erro)) LinkOrCopyFile(documento, copia);
+  if (fs::exists(documento, erro) && !fs::exists(copia, erro))
+    fs::copy_file(documento, copia, fs::copy_options::skip_existing, erro);
 
   std::string erros;
   if (notas.VerificarAssinatura(erros)) {

@@ -56,9 +56,9 @@ void DocumentoAutorizado::VerificarAutorizacao() {
     for (char& ch : hora)
       if (ch == ':') ch = '_';
     const fs::path copia = documento.parent_path() / (chave + "_" + hora + "_comprot.xml");
-    // A copy of the document as the answer left it (a second name: the folding below replaces
-    // the document, leaving these bytes here); a second check in the same second keeps the first.
-    LinkOrCopyFile(documento, copia);
+    // A copy of the document as the answer left it; a second check in the same second keeps
+    // the first.
+    fs::copy_file(documento, copia, fs::copy_options::skip_existing, ec);
   }
 
   const TNFeRetRecepcao& retorno = ctx_.zelt.WebServices().Retorno();

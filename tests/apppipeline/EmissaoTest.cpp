@@ -170,9 +170,10 @@ class Vigia {
 
 // The files one document's road makes, counted by the kernel: the document (signed, then with
 // its protocol), the protocol, the DANFE, the saved exchanges, each written once through its
-// temporary file; the archived document and TXT and the two records beside the work document are
-// second names of files already written, nothing copied; the pending mark once per step after
-// the filing. Nothing else is written, and no temporary file is left or thrown away.
+// temporary file; the two records beside the work document (signed, answered) copied once; the
+// archived document and TXT second names of the files already written, nothing copied; the
+// pending mark once per step after the filing. Nothing else is written, and no temporary file is
+// left or thrown away.
 TEST_F(Emissao, OneDocumentWritesEachOfItsFilesOnceAndCopiesNone) {
   UsarFormulariosReais();
   estado().setValue(C::S_NUMCOPIAS, 1);
@@ -199,13 +200,19 @@ TEST_F(Emissao, OneDocumentWritesEachOfItsFilesOnceAndCopiesNone) {
   for (const char* s : {"1-env-lot.xml", "1-rec.xml", "REC-ped-rec.xml", "REC-pro-rec.xml"})
     escrito(std::string("Salvar/P2024_05/") + s, 1);
   escrito("Pendentes/KEY.pendente", 3);
-  for (const std::string& ligado : std::vector<std::string>{"GERAXML/KEY_HORA.xml", "GERAXML/KEY_HORA_comprot.xml", "NFE/P2024_05/KEY-nfe.xml",
-        "TXT/P2024_05/" + nome})
+  for (const std::string copia : {"GERAXML/KEY_HORA.xml", "GERAXML/KEY_HORA_comprot.xml"}) {
+    esperado["criado " + copia] = 1;
+    esperado["escrito " + copia] = 1;
+  }
+  for (const std::string& ligado :
+       std::vector<std::string>{"NFE/P2024_05/KEY-nfe.xml", "TXT/P2024_05/" + nome})
     esperado["criado " + ligado] = 1;
   // The previous document's work files go as this one starts; the input, the PDF and the mark
   // as the road ends.
-  for (const std::string& apagado : std::vector<std::string>{"GERAXML/KEY-nfe.xml", "GERAXML/KEY_HORA.xml", "GERAXML/KEY_HORA_comprot.xml",
-        "Email/KEY-nfe.pdf", "Pendentes/KEY.pendente", "entrada/" + nome})
+  for (const std::string& apagado :
+       std::vector<std::string>{"GERAXML/KEY-nfe.xml", "GERAXML/KEY_HORA.xml",
+                                "GERAXML/KEY_HORA_comprot.xml", "Email/KEY-nfe.pdf",
+                                "Pendentes/KEY.pendente", "entrada/" + nome})
     esperado["apagado " + apagado] = 1;
   EXPECT_THAT(vigia.Ler(), testing::ContainerEq(esperado));
 }

@@ -104,31 +104,6 @@ TEST(TextFile, AReplacedFileKeepsItsModeAndANewOneTakesTheUmasks) {
   EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 2);
 }
 
-TEST(TextFile, ASecondNameIsTheSameFileAndNeverReplacesAName) {
-  test::TempDir tmp;
-  test::WriteFile(tmp / "doc.xml", "<a>1</a>");
-  ASSERT_TRUE(LinkOrCopyFile(tmp / "doc.xml", tmp / "copia.xml"));
-  EXPECT_TRUE(fs::equivalent(tmp / "doc.xml", tmp / "copia.xml"));
-  // The document replaced as the program replaces it: the second name keeps the first bytes.
-  WriteFileAtomic(tmp / "doc.xml", "<a>2</a>");
-  EXPECT_EQ(bytesDe(tmp / "copia.xml"), "<a>1</a>");
-  // A name taken keeps what it holds.
-  EXPECT_FALSE(LinkOrCopyFile(tmp / "doc.xml", tmp / "copia.xml"));
-  EXPECT_EQ(bytesDe(tmp / "copia.xml"), "<a>1</a>");
-  EXPECT_FALSE(LinkOrCopyFile(tmp / "ausente.xml", tmp / "outra.xml"));
-  EXPECT_FALSE(fs::exists(tmp / "outra.xml"));
-  // Where no link can be made (another file system), a copy of its own.
-  struct stat a {}, b {};
-  if (::stat(tmp.path().c_str(), &a) != 0 || ::stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev)
-    GTEST_SKIP() << "no second file system at /dev/shm";
-  const fs::path outra = fs::path("/dev/shm") / tmp.path().filename();
-  fs::create_directories(outra);
-  EXPECT_TRUE(LinkOrCopyFile(tmp / "doc.xml", outra / "doc.xml"));
-  EXPECT_EQ(bytesDe(outra / "doc.xml"), "<a>2</a>");
-  EXPECT_FALSE(fs::equivalent(tmp / "doc.xml", outra / "doc.xml"));
-  fs::remove_all(outra);
-}
-
 TEST(TextFile, AFileHoldsTheSameBytesOnlyWhenEveryByteMatches) {
   test::TempDir tmp;
   test::WriteFile(tmp / "a.xml", "<a>1</a>");
