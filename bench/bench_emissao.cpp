@@ -14,6 +14,8 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -239,5 +241,31 @@ void BM_EmissaoAutomatica(benchmark::State& state) {
   state.counters["max_ms"] = tempos.back();
 }
 BENCHMARK(BM_EmissaoAutomatica)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
+
+}  // namespace
+
+namespace {
+
+// The files one document creates, renames, links, deletes and syncs, counted by
+// bench/run_arquivos.sh under strace: the documents run between two marks it looks for (the
+// lookup of a name that does not exist), so the set-up's files are not counted.
+void BM_ArquivosPorDocumento(benchmark::State& state) {
+  Emissao& e = emissao();
+  e.Soltar();
+  if (!e.Emitir()) state.SkipWithError("the document did not complete its road");
+  for (auto _ : state) {
+    ::access("/jox-arquivos-inicio", F_OK);
+    for (int i = 0; i < state.range(0); ++i) {
+      e.Soltar();
+      if (!e.Emitir()) {
+        state.SkipWithError("the document did not complete its road");
+        break;
+      }
+    }
+    ::access("/jox-arquivos-fim", F_OK);
+  }
+  state.counters["documentos"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_ArquivosPorDocumento)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

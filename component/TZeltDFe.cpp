@@ -376,8 +376,10 @@ bool TZeltDFe::Gravar(const std::filesystem::path& NomeArquivo, const std::strin
     // Through a temporary file and a rename: a crash or a full disk never leaves half a document
     // under its name, and a document rewritten (signed, then with its protocol) stays whole.
     // Making it durable is the filing's task, once per document.
-    WriteFileAtomic(arquivo, declarado ? std::string_view(texto) : std::string_view(conteudo),
-                    std::filesystem::perms::unknown, WriteSync::Deferred);
+    // The same bytes again (a document signed again) leave the file as it is.
+    const std::string_view bytes = declarado ? std::string_view(texto) : std::string_view(conteudo);
+    if (!FileHasContent(arquivo, bytes))
+      WriteFileAtomic(arquivo, bytes, std::filesystem::perms::unknown, WriteSync::Deferred);
     return true;
   } catch (const std::exception& e) {
     GerarException("Erro ao salvar.", &e);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -154,63 +155,40 @@ CopiaSegura::Resultado CopiaSegura::GravarNovo(const fs::path& destino, const st
   return r;
 }
 
-std::vector<CopiaSegura::Resultado> CopiaSegura::CopiarJuntos(const std::vector<Copia>& copias,
-                                                              std::string& erro) {
+std::vector<CopiaSegura::Resultado> CopiaSegura::ArquivarJuntos(const std::vector<Copia>& copias,
+                                                                std::string& erro) {
   std::vector<Resultado> resultados(copias.size(), Resultado::Falhou);
-  std::vector<fs::path> temporarios(copias.size());
+  std::vector<fs::path> feitos;
   std::error_code ec;
-  const auto desfazer = [&] {
-    for (const fs::path& t : temporarios)
-      if (!t.empty()) fs::remove(t, ec);
-  };
   for (std::size_t i = 0; i < copias.size(); ++i) {
     const Copia& c = copias[i];
     if (fs::exists(c.destino, ec)) {
       resultados[i] = Resultado::JaExistia;
       continue;
     }
-    const auto bytes = Ler(c.origem);
-    if (!bytes) {
+    Resultado r;
+    if (::link(c.origem.c_str(), c.destino.c_str()) == 0) {
+      r = Resultado::Copiado;
+    } else if (errno == EEXIST) {
+      r = Resultado::JaExistia;
+    } else if (const auto bytes = Ler(c.origem); !bytes) {
       erro = Erro("Não foi possível ler", c.origem);
-      desfazer();
+      r = Resultado::Falhou;
+    } else {
+      // Another file system, or one that refuses the link: a copy of the bytes.
+      const fs::path temporario = Temporario(c.destino);
+      r = Preparar(c.destino, temporario, *bytes, false, "A cópia de " + c.origem.string() + " em ",
+                   erro)
+              ? Nomear(c.destino, temporario, erro)
+              : Resultado::Falhou;
+    }
+    resultados[i] = r;
+    if (r == Resultado::Copiado) feitos.push_back(c.destino);
+    if (r == Resultado::Falhou) {
+      for (const fs::path& f : feitos) fs::remove(f, ec);
+      std::fill(resultados.begin(), resultados.end(), Resultado::Falhou);
       return resultados;
     }
-    temporarios[i] = Temporario(c.destino);
-    if (!Preparar(c.destino, temporarios[i], *bytes, false,
-                  "A cópia de " + c.origem.string() + " em ", erro)) {
-      temporarios[i].clear();
-      desfazer();
-      return resultados;
-    }
-  }
-  // The contents reach the disk before any of them takes its name.
-  std::vector<fs::path> aSincronizar;
-  for (const fs::path& t : temporarios)
-    if (!t.empty()) aSincronizar.push_back(t);
-  try {
-    SyncFiles(aSincronizar);
-  } catch (const ETextFile& e) {
-    erro = e.what();
-    desfazer();
-    return resultados;
-  }
-  std::vector<fs::path> pastas;
-  for (std::size_t i = 0; i < copias.size(); ++i) {
-    pastas.push_back(copias[i].destino.parent_path());
-    if (temporarios[i].empty()) continue;
-    resultados[i] = Nomear(copias[i].destino, temporarios[i], erro);
-    temporarios[i].clear();
-    if (resultados[i] == Resultado::Falhou) {
-      desfazer();
-      for (std::size_t j = i + 1; j < copias.size(); ++j) resultados[j] = Resultado::Falhou;
-      return resultados;
-    }
-  }
-  try {
-    SyncFolders(pastas);
-  } catch (const ETextFile& e) {
-    erro = e.what();
-    for (Resultado& r : resultados) r = Resultado::Falhou;
   }
   return resultados;
 }

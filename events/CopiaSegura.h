@@ -19,16 +19,18 @@ class CopiaSegura {
   // The bytes as a new file of that name, in the same way.
   static Resultado Gravar(const std::filesystem::path& destino, const std::string& bytes,
                           std::string& erro);
-  // Several copies made durable together, as one: each is written beside its target and read
-  // back, all are synced at once, each then takes its name (never an existing one), and the
-  // target folders, also those of targets that already existed, are synced at once. One result
-  // per copy, in order; after a failure (reason in `erro`) nothing more is copied and the
-  // copies still to make are Falhou.
+  // Several files archived together, as one: each target takes its source's bytes by a hard
+  // link where the file system allows one (the same file under a second name: nothing is
+  // written twice, nothing to read back), else by a copy written beside it and read back; a
+  // name already taken is never replaced. When one fails (reason in `erro`) the names this call
+  // made are taken back, and it and the copies still to make are Falhou. Nothing is synced here:
+  // the caller makes the targets durable with whatever else must reach the disk with them, in
+  // one pass, before the sources may go.
   struct Copia {
     std::filesystem::path origem;
     std::filesystem::path destino;
   };
-  static std::vector<Resultado> CopiarJuntos(const std::vector<Copia>& copias, std::string& erro);
+  static std::vector<Resultado> ArquivarJuntos(const std::vector<Copia>& copias, std::string& erro);
   // Same size and the same SHA-256; false when either cannot be read.
   static bool MesmoConteudo(const std::filesystem::path& a, const std::filesystem::path& b);
 

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
-#include <thread>
 #include <sstream>
 
+#include "model/FileSyncer.h"
 #include "model/TextUtils.h"
 #include "platform/TemporaryFiles.h"
 
@@ -79,20 +79,6 @@ std::string EncodeText(std::string_view utf8Text, TextEncoding encoding) {
   return std::string(utf8Text);
 }
 
-namespace {
-
-// Syncs a file or a folder; the errno of the failure, or 0. A file system that cannot sync a
-// folder (EINVAL) keeps its names by itself.
-int Sincronizar(const fs::path& caminho, bool pasta) {
-  Descritor d;
-  d.fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC | (pasta ? O_DIRECTORY : 0));
-  if (d.fd < 0) return errno;
-  if (::fsync(d.fd) != 0) return pasta && errno == EINVAL ? 0 : errno;
-  return 0;
-}
-
-}  // namespace
-
 void WriteFileAtomic(const fs::path& path, std::string_view bytes, fs::perms perms,
                      WriteSync sync) {
   const fs::path pasta = path.has_parent_path() ? path.parent_path() : fs::path(".");
@@ -132,42 +118,27 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes, fs::perms per
   }
   if (::rename(temporario.c_str(), path.c_str()) != 0) throw falha(errno);
   if (sync == WriteSync::Durable) {
-    if (const int erro = Sincronizar(pasta, true))
+    if (const int erro = FileSyncer::SyncNow(pasta, true))
       throw ETextFile("Não foi possível gravar o arquivo " + path.string() + ": " + motivo(erro));
   }
 }
 
-namespace {
-
-// Each sync in a thread of its own, the first failure thrown.
-void SincronizarJuntos(const std::vector<fs::path>& caminhos, bool pastas) {
-  std::vector<fs::path> unicos;
-  for (const fs::path& c : caminhos)
-    if (std::find(unicos.begin(), unicos.end(), c) == unicos.end()) unicos.push_back(c);
-  std::vector<int> erros(unicos.size(), 0);
-  if (unicos.size() == 1) {
-    erros[0] = Sincronizar(unicos[0], pastas);
-  } else {
-    std::vector<std::thread> threads;
-    threads.reserve(unicos.size());
-    for (std::size_t i = 0; i < unicos.size(); ++i)
-      threads.emplace_back([&, i] { erros[i] = Sincronizar(unicos[i], pastas); });
-    for (std::thread& t : threads) t.join();
+bool FileHasContent(const fs::path& path, std::string_view bytes) {
+  Descritor d;
+  d.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (d.fd < 0 || ::fstat(d.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::size_t>(st.st_size) != bytes.size())
+    return false;
+  std::string lido(bytes.size(), '\0');
+  std::size_t total = 0;
+  while (total < lido.size()) {
+    const ssize_t n = ::read(d.fd, lido.data() + total, lido.size() - total);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    total += static_cast<std::size_t>(n);
   }
-  for (std::size_t i = 0; i < unicos.size(); ++i)
-    if (erros[i] != 0)
-      throw ETextFile((pastas ? "Não foi possível gravar a pasta " : "Não foi possível gravar o arquivo ") +
-                      unicos[i].string() + ": " + motivo(erros[i]));
-}
-
-}  // namespace
-
-void SyncFiles(const std::vector<fs::path>& files) {
-  SincronizarJuntos(files, false);
-}
-
-void SyncFolders(const std::vector<fs::path>& folders) {
-  SincronizarJuntos(folders, true);
+  return lido == bytes;
 }
 
 void WriteTextFileAtomic(const fs::path& path, std::string_view utf8Text, TextEncoding encoding,

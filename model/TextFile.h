@@ -37,7 +37,7 @@ std::string EncodeText(std::string_view utf8Text, TextEncoding encoding);
 
 // When a write reaches the disk. Durable: before the call returns, the content and the name
 // (its folder) are synced. ContentFirst: the content is synced before it takes the name, and the
-// folder is left to SyncFolders, once for several files: a power loss may lose the new name,
+// folder is left to a FileSyncer pass, once for several files: a power loss may lose the new name,
 // never give it half a content. Deferred: the system writes both when it will. In every case a
 // crash of the program leaves the old file or the new one whole under the name.
 enum class WriteSync { Durable, ContentFirst, Deferred };
@@ -59,10 +59,8 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
                                                     std::filesystem::perms::others_read,
                      WriteSync sync = WriteSync::Durable);
 
-// Syncs the content of files, or the names in folders (a new name or a rename is on the disk
-// only once its folder is), all together: the syncs run at the same time, so that the disk may
-// serve them with one flush. Throws ETextFile naming a file or folder that could not be synced.
-void SyncFiles(const std::vector<std::filesystem::path>& files);
-void SyncFolders(const std::vector<std::filesystem::path>& folders);
+// Whether the file holds exactly these bytes (false when it cannot be read): a writer that would
+// only write the same bytes again leaves the file alone.
+bool FileHasContent(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace jox

@@ -100,10 +100,8 @@ void Arquivamento::T_TXRXTimer() {
   const bool comEntrada = fs::is_regular_file(entrada, ec);
   std::vector<CopiaSegura::Copia> copias = {{origem, destino}};
   if (comEntrada) copias.push_back({entrada, destinoEntrada(entrada, chave)});
-  // The document, its protocol (written beside it) and the input's copy reach the disk together,
-  // before the input may go: a crash or a power loss from here on leaves the input queued.
   std::string erro;
-  const auto r = CopiaSegura::CopiarJuntos(copias, erro);
+  const auto r = CopiaSegura::ArquivarJuntos(copias, erro);
   // A re-issue of the same key keeps the first archived document.
   if (r[0] == CopiaSegura::Resultado::Falhou) {
     ctx_.portas.dialogs.mensagem("Não foi possível arquivar o XML da N.F.e./N.F.C.e.:\r" + erro +
@@ -111,7 +109,6 @@ void Arquivamento::T_TXRXTimer() {
     cadeia_.mostrarProcNFe();
     return;
   }
-
   if (comEntrada) {
     const fs::path& arquivada = copias[1].destino;
     if (r[1] == CopiaSegura::Resultado::Falhou ||
@@ -126,11 +123,29 @@ void Arquivamento::T_TXRXTimer() {
   }
   // Filed: from here the input may go, so a crash before the end of the chain leaves the mark
   // the next start resumes it from.
+  const MarcasPendentes marcas = cadeia_.marcas();
   try {
-    cadeia_.marcas().gravar(
-        {chave, T::T_TX, destino, ctx_.run.EmailDestinatario, ctx_.run.NumeroNFAtual});
+    marcas.gravar({chave, T::T_TX, destino, ctx_.run.EmailDestinatario, ctx_.run.NumeroNFAtual},
+                  WriteSync::Deferred);
   } catch (const ETextFile& falha) {
     ctx_.portas.dialogs.mensagem(std::string(falha.what()) + "\rO arquivo de entrada foi mantido.");
+    cadeia_.mostrarProcNFe();
+    return;
+  }
+  // The document, its protocol (written beside it), the input's copy and the mark reach the disk
+  // in one pass, before the input may go: a crash or a power loss until then leaves the input
+  // queued.
+  std::vector<fs::path> arquivos = {marcas.arquivo(chave)}, pastas = {marcas.pasta()};
+  for (const CopiaSegura::Copia& c : copias) {
+    arquivos.push_back(c.destino);
+    pastas.push_back(c.destino.parent_path());
+  }
+  try {
+    sincronizador_.Sync(arquivos, pastas);
+  } catch (const ETextFile& falha) {
+    marcas.remover(chave);
+    ctx_.portas.dialogs.mensagem("Não foi possível arquivar o XML da N.F.e./N.F.C.e.:\r" +
+                                 std::string(falha.what()) + "\rO arquivo de entrada foi mantido.");
     cadeia_.mostrarProcNFe();
     return;
   }

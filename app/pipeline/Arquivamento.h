@@ -5,6 +5,7 @@
 
 #include "app/AppContext.h"
 #include "app/pipeline/CadeiaEmissao.h"
+#include "model/FileSyncer.h"
 
 namespace jox {
 
@@ -40,6 +41,8 @@ class Arquivamento {
 
   AppContext& ctx_;
   CadeiaEmissao& cadeia_;
+  // Kept for the program's life: the filing of each document syncs on its threads.
+  FileSyncer sincronizador_;
 };
 
 }  // namespace jox

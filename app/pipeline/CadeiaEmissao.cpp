@@ -380,7 +380,7 @@ void CadeiaEmissao::marcarPasso(Temporizador proximo) {
   if (!marca || marca->passo == proximo) return;
   marca->passo = proximo;
   try {
-    m.gravar(*marca);
+    m.gravar(*marca, WriteSync::ContentFirst);
   } catch (const ETextFile& erro) {
     // The old mark stays: a crash now repeats a step, never skips one.
     ctx_.portas.log.linha(erro.what());

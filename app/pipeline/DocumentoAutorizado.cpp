@@ -108,9 +108,12 @@ void DocumentoAutorizado::GravarProtocolo() {
   const fs::path documento = documentoTrabalho(cadeia_.chaveDocumento());
   std::error_code ec;
   // The work copy needs no sync of its own: the filing syncs the archived copy made from it.
-  if (fs::is_regular_file(documento, ec))
-    WriteFileAtomic(documento, DobraAcentos::DobrarDocumento(LerArquivo(documento)), kPermissoes,
-                    WriteSync::Deferred);
+  // A document with nothing to fold is left as it is.
+  if (fs::is_regular_file(documento, ec)) {
+    const std::string texto = LerArquivo(documento);
+    const std::string dobrado = DobraAcentos::DobrarDocumento(texto);
+    if (dobrado != texto) WriteFileAtomic(documento, dobrado, kPermissoes, WriteSync::Deferred);
+  }
 }
 
 }  // namespace jox

@@ -58,7 +58,7 @@ fs::path MarcasPendentes::arquivo(const std::string& chave) const {
   return pasta_ / (chave + kExtensao);
 }
 
-void MarcasPendentes::gravar(const MarcaPendente& marca) const {
+void MarcasPendentes::gravar(const MarcaPendente& marca, WriteSync sync) const {
   if (!ChaveValida(marca.chave))
     throw ETextFile("Chave de documento inválida para a marca pendente: " + marca.chave);
   std::error_code ec;
@@ -68,8 +68,11 @@ void MarcasPendentes::gravar(const MarcaPendente& marca) const {
                                            "DOCUMENTO|" + marca.documento.string(),
                                            "EMAILS|" + marca.emails, "NUMERO|" + marca.numero,
                                            std::string("RETOMADA|") + (marca.retomada ? "S" : "N")});
-  // Whole and on the disk before the step it guards goes on.
-  WriteTextFileAtomic(arquivo(marca.chave), texto, TextEncoding::Utf8);
+  // Whole, and on the disk as the caller asks, before the step it guards goes on.
+  WriteFileAtomic(arquivo(marca.chave), texto,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                      fs::perms::others_read,
+                  sync);
 }
 
 std::optional<MarcaPendente> MarcasPendentes::ler(const std::string& chave) const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Controle.h"
+#include "model/TextFile.h"
 
 namespace jox {
 
@@ -29,8 +30,11 @@ class MarcasPendentes {
  public:
   explicit MarcasPendentes(std::filesystem::path pasta) : pasta_(std::move(pasta)) {}
 
-  // The folder is made when missing; ETextFile when the mark cannot be written.
-  void gravar(const MarcaPendente& marca) const;
+  // The folder is made when missing; ETextFile when the mark cannot be written. Durable: on the
+  // disk before the call returns; a caller that syncs it with other files passes Deferred and
+  // syncs `arquivo` and `pasta` itself; a new step of a mark already on the disk needs only
+  // ContentFirst (a power loss may bring back the step before, which repeats, never skips).
+  void gravar(const MarcaPendente& marca, WriteSync sync = WriteSync::Durable) const;
   // None when there is no mark for the key or it cannot be read.
   std::optional<MarcaPendente> ler(const std::string& chave) const;
   // A mark that is not there is no failure.
@@ -39,10 +43,10 @@ class MarcasPendentes {
   std::vector<MarcaPendente> listar() const;
 
   const std::filesystem::path& pasta() const { return pasta_; }
+  std::filesystem::path arquivo(const std::string& chave) const;
   static constexpr char kExtensao[] = ".pendente";
 
  private:
-  std::filesystem::path arquivo(const std::string& chave) const;
 
   std::filesystem::path pasta_;
 };

@@ -1,5 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <map>
+#include <regex>
 
 #include "apppipeline/EmissaoFixture.h"
 #include "model/TextFile.h"
@@ -110,6 +116,105 @@ TEST_F(Emissao, ThePdfCarriesTheKeyInItsCodeAndTheDefaultPrinterGetsTheCopies) {
     EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
     EXPECT_FALSE(fs::exists(pdf));
   }
+}
+
+// What the kernel saw done to the names of the working tree while it watched: one line per name
+// and kind ("criado", "escrito", "renomeado", "apagado"), with its count. The key, the receipt
+// number and the time become KEY, REC and HORA; a temporary file is its target's name + "~".
+class Vigia {
+ public:
+  explicit Vigia(const fs::path& raiz) : raiz_(raiz), fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(fd_, 0);
+    Observar(raiz);
+    for (const auto& e : fs::recursive_directory_iterator(raiz))
+      if (e.is_directory()) Observar(e.path());
+  }
+  ~Vigia() { ::close(fd_); }
+  std::map<std::string, int> Ler() {
+    std::map<std::string, int> contagem;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (char* p = buffer; p < buffer + n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(p);
+        p += sizeof(inotify_event) + e->len;
+        if (e->len == 0 || (e->mask & IN_ISDIR)) continue;
+        const std::string nome = Normal(pastas_.at(e->wd) / e->name);
+        if (e->mask & IN_CREATE) ++contagem["criado " + nome];
+        if (e->mask & IN_CLOSE_WRITE) ++contagem["escrito " + nome];
+        if (e->mask & IN_MOVED_TO) ++contagem["renomeado " + nome];
+        if (e->mask & IN_DELETE) ++contagem["apagado " + nome];
+      }
+    }
+    return contagem;
+  }
+
+ private:
+  void Observar(const fs::path& pasta) {
+    const int wd = inotify_add_watch(fd_, pasta.c_str(),
+                                     IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE);
+    ASSERT_GE(wd, 0) << pasta;
+    pastas_[wd] = pasta;
+  }
+  std::string Normal(const fs::path& caminho) const {
+    std::string r = caminho.lexically_relative(raiz_).string();
+    r = std::regex_replace(r, std::regex("/\\.([^/]+)\\.[0-9a-f]{16}\\.tmp$"), "/$1~");
+    r = std::regex_replace(r, std::regex("[0-9]{44}"), "KEY");
+    r = std::regex_replace(r, std::regex("[0-9]{15}-"), "REC-");
+    return std::regex_replace(r, std::regex("_[0-9]{2}_[0-9]{2}_[0-9]{2}"), "_HORA");
+  }
+
+  fs::path raiz_;
+  int fd_;
+  std::map<int, fs::path> pastas_;
+};
+
+// The files one document's road makes, counted by the kernel: the document (signed, then with
+// its protocol), the protocol, the DANFE, the saved exchanges, each written once through its
+// temporary file; the two records beside the work document (signed, answered) copied once; the
+// archived document and TXT second names of the files already written, nothing copied; the
+// pending mark once per step after the filing. Nothing else is written, and no temporary file is
+// left or thrown away.
+TEST_F(Emissao, OneDocumentWritesEachOfItsFilesOnceAndCopiesNone) {
+  UsarFormulariosReais();
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  // The first document makes the folders of the month; the second is the one counted.
+  SoltarNumero(301);
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  const std::string nome = SoltarNumero(302).filename().string();
+
+  Vigia vigia(trabalho());
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  std::map<std::string, int> esperado;
+  const auto escrito = [&](const std::string& arquivo, int vezes) {
+    esperado["criado " + arquivo + "~"] = vezes;
+    esperado["escrito " + arquivo + "~"] = vezes;
+    esperado["renomeado " + arquivo] = vezes;
+  };
+  escrito("GERAXML/KEY-nfe.xml", 2);
+  escrito("NFE/P2024_05/KEY-prot.xml", 1);
+  escrito("Email/KEY-nfe.pdf", 1);
+  for (const char* s : {"1-env-lot.xml", "1-rec.xml", "REC-ped-rec.xml", "REC-pro-rec.xml"})
+    escrito(std::string("Salvar/P2024_05/") + s, 1);
+  escrito("Pendentes/KEY.pendente", 3);
+  for (const std::string copia : {"GERAXML/KEY_HORA.xml", "GERAXML/KEY_HORA_comprot.xml"}) {
+    esperado["criado " + copia] = 1;
+    esperado["escrito " + copia] = 1;
+  }
+  for (const std::string& ligado :
+       std::vector<std::string>{"NFE/P2024_05/KEY-nfe.xml", "TXT/P2024_05/" + nome})
+    esperado["criado " + ligado] = 1;
+  // The previous document's work files go as this one starts; the input, the PDF and the mark
+  // as the road ends.
+  for (const std::string& apagado :
+       std::vector<std::string>{"GERAXML/KEY-nfe.xml", "GERAXML/KEY_HORA.xml",
+                                "GERAXML/KEY_HORA_comprot.xml", "Email/KEY-nfe.pdf",
+                                "Pendentes/KEY.pendente", "entrada/" + nome})
+    esperado["apagado " + apagado] = 1;
+  EXPECT_THAT(vigia.Ler(), testing::ContainerEq(esperado));
 }
 
 TEST_F(Emissao, NfceStartedByHandIsAuthorisedFiledAndItsReceiptPrinted) {

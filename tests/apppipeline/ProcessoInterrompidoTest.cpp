@@ -344,9 +344,10 @@ TEST_F(ProcessoInterrompido, KilledAfterTheInputLeftTheDocumentIsPrintedAndMaile
   }
 }
 
-// A program killed while it files (its temporary copies in NFE/ and TXT/ not yet named) or while
-// it writes the month's CONTROLE.TXT in a distribution of DF-e: the next start removes those
-// temporary files with one log line, and leaves the watch folder's own alone.
+// A program killed while it writes the month's CONTROLE.TXT in a distribution of DF-e: the next
+// start removes its temporary file with one log line, and leaves the watch folder's own alone. A
+// program killed while it files leaves no temporary file: the archived names are made whole or
+// not at all, and the input still waits.
 TEST_F(ProcessoInterrompido, TheTemporaryFilesACrashLeftGoAtTheNextStartButNotTheWatchFolders) {
   // The national distribution, with one new summary for the company.
   const std::string ini = ReadFile(trabalho() / "servicos.ini");
@@ -368,15 +369,13 @@ TEST_F(ProcessoInterrompido, TheTemporaryFilesACrashLeftGoAtTheNextStartButNotTh
   EXPECT_THAT(Temporarios(), ElementsAre(testing::MatchesRegex("Downloads/P2024_05/\\.CONTROLE\\.TXT\\.[0-9a-f]{16}\\.tmp")));
   EXPECT_FALSE(fs::exists(Pasta("Downloads/P2024_05/CONTROLE.TXT")));
 
-  // Filing cut before the archived copies took their names.
+  // Filing cut before the archived document took its name.
   Soltar("nfe_5itens.txt", "0000124.txt");
   ASSERT_TRUE(MatarNoPonto("emitir", "ligar:*-nfe.xml"));
-  auto deixados = Temporarios();
-  std::sort(deixados.begin(), deixados.end());
-  ASSERT_EQ(deixados.size(), 3u);
+  const auto deixados = Temporarios();
+  ASSERT_EQ(deixados.size(), 1u);
   EXPECT_THAT(deixados[0], StartsWith("Downloads/P2024_05/.CONTROLE.TXT."));
-  EXPECT_THAT(deixados[1], testing::MatchesRegex("NFE/P2024_05/\\.[0-9]{44}-nfe\\.xml\\.[0-9a-f]{16}\\.tmp"));
-  EXPECT_THAT(deixados[2], testing::MatchesRegex("TXT/P2024_05/\\.0000124\\.txt\\.[0-9a-f]{16}\\.tmp"));
+  EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), IsEmpty());
   EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
   // A temporary file of the ERP's in the watch folder, older than any start, is not ours.
   const fs::path doErp = entrada() / ".0000125.txt.1a2b.tmp";
@@ -388,7 +387,7 @@ TEST_F(ProcessoInterrompido, TheTemporaryFilesACrashLeftGoAtTheNextStartButNotTh
   EXPECT_THAT(Temporarios(), ElementsAre("entrada/.0000125.txt.1a2b.tmp"));
   int linhas = 0;
   for (const std::string& l : saida)
-    if (l.rfind("LOG|Arquivos temporários deixados por uma execução interrompida foram removidos (3): ", 0) == 0) {
+    if (l.rfind("LOG|Arquivos temporários deixados por uma execução interrompida foram removidos (1): ", 0) == 0) {
       ++linhas;
       for (const std::string& d : deixados) EXPECT_THAT(l, HasSubstr(d));
     }

@@ -104,27 +104,15 @@ TEST(TextFile, AReplacedFileKeepsItsModeAndANewOneTakesTheUmasks) {
   EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 2);
 }
 
-TEST(TextFile, SyncingNamesWhatCouldNotBeSynced) {
+TEST(TextFile, AFileHoldsTheSameBytesOnlyWhenEveryByteMatches) {
   test::TempDir tmp;
-  test::WriteFile(tmp / "a.xml", "a");
-  test::WriteFile(tmp / "b.xml", "b");
-  EXPECT_NO_THROW(SyncFiles({tmp / "a.xml", tmp / "b.xml", tmp / "a.xml"}));
-  EXPECT_NO_THROW(SyncFolders({tmp.path()}));
-  const fs::path ausente = tmp / "ausente.xml";
-  try {
-    SyncFiles({tmp / "a.xml", ausente});
-    ADD_FAILURE() << "no failure";
-  } catch (const ETextFile& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "Não foi possível gravar o arquivo " + ausente.string() + ": " + std::strerror(ENOENT));
-  }
-  try {
-    SyncFolders({tmp / "sem-pasta"});
-    ADD_FAILURE() << "no failure";
-  } catch (const ETextFile& e) {
-    EXPECT_EQ(std::string(e.what()), "Não foi possível gravar a pasta " +
-                                         (tmp / "sem-pasta").string() + ": " + std::strerror(ENOENT));
-  }
+  test::WriteFile(tmp / "a.xml", "<a>1</a>");
+  EXPECT_TRUE(FileHasContent(tmp / "a.xml", "<a>1</a>"));
+  EXPECT_FALSE(FileHasContent(tmp / "a.xml", "<a>2</a>"));
+  EXPECT_FALSE(FileHasContent(tmp / "a.xml", "<a>1</a>\n"));
+  EXPECT_FALSE(FileHasContent(tmp / "a.xml", ""));
+  EXPECT_FALSE(FileHasContent(tmp / "ausente.xml", ""));
+  EXPECT_FALSE(FileHasContent(tmp.path(), ""));
 }
 
 }  // namespace

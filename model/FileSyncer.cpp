@@ -1,0 +1,110 @@
+#include "model/FileSyncer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "model/TextFile.h"
+
+namespace jox {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Enough for the files and folders of one document's filing to be synced at once.
+constexpr std::size_t kThreads = 5;
+
+}  // namespace
+
+struct FileSyncer::Pass {
+  std::mutex mutex;
+  std::condition_variable done;
+  std::size_t pending = 0;
+  int error = 0;
+  fs::path failed;
+  bool failedFolder = false;
+
+  void Finish(const Task& t, int e) {
+    std::lock_guard lock(mutex);
+    if (e != 0 && error == 0) {
+      error = e;
+      failed = t.path;
+      failedFolder = t.folder;
+    }
+    if (--pending == 0) done.notify_all();
+  }
+};
+
+int FileSyncer::SyncNow(const fs::path& path, bool folder) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+  if (fd < 0) return errno;
+  int error = 0;
+  if (::fsync(fd) != 0 && !(folder && errno == EINVAL)) error = errno;
+  ::close(fd);
+  return error;
+}
+
+FileSyncer::~FileSyncer() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  work_.notify_all();
+  for (std::thread& t : threads_) t.join();
+}
+
+void FileSyncer::Enqueue(std::vector<Task> tasks) {
+  if (tasks.empty()) return;
+  {
+    std::lock_guard lock(mutex_);
+    for (Task& t : tasks) queue_.push_back(std::move(t));
+    // Made at the first need and kept for the next passes.
+    while (threads_.size() < kThreads) threads_.emplace_back([this] { Run(); });
+  }
+  work_.notify_all();
+}
+
+void FileSyncer::Run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    work_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return;
+    Task t = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    const int error = SyncNow(t.path, t.folder);
+    t.pass->Finish(t, error);
+    lock.lock();
+  }
+}
+
+void FileSyncer::Sync(const std::vector<fs::path>& files, const std::vector<fs::path>& folders) {
+  auto pass = std::make_shared<Pass>();
+  std::vector<Task> tasks;
+  const auto add = [&](const fs::path& p, bool folder) {
+    for (const Task& t : tasks)
+      if (t.folder == folder && t.path == p) return;
+    tasks.push_back({p, folder, pass});
+  };
+  for (const fs::path& f : files) add(f, false);
+  for (const fs::path& f : folders) add(f, true);
+  if (tasks.empty()) return;
+  pass->pending = tasks.size();
+  // The calling thread takes one sync itself; the others go to the kept threads.
+  Task own = std::move(tasks.back());
+  tasks.pop_back();
+  Enqueue(std::move(tasks));
+  pass->Finish(own, SyncNow(own.path, own.folder));
+  std::unique_lock lock(pass->mutex);
+  pass->done.wait(lock, [&] { return pass->pending == 0; });
+  if (pass->error != 0)
+    throw ETextFile((pass->failedFolder ? "Não foi possível gravar a pasta "
+                                        : "Não foi possível gravar o arquivo ") +
+                    pass->failed.string() + ": " + std::strerror(pass->error));
+}
+
+}  // namespace jox

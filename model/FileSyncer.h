@@ -1,0 +1,51 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace jox {
+
+// Makes files' contents and folders' names durable (a new name, a link or a rename is on the
+// disk only once its folder is) on threads kept for the object's life, so no thread is made per
+// sync. The syncs of one pass are issued at the same time, so that the disk may serve them with
+// one flush; the caller waits for the whole pass.
+class FileSyncer {
+ public:
+  FileSyncer() = default;
+  // Waits for the syncs still queued.
+  ~FileSyncer();
+  FileSyncer(const FileSyncer&) = delete;
+  FileSyncer& operator=(const FileSyncer&) = delete;
+
+  // One pass; throws ETextFile naming a file or folder that could not be synced. A path given
+  // twice is synced once.
+  void Sync(const std::vector<std::filesystem::path>& files,
+            const std::vector<std::filesystem::path>& folders);
+
+  // Syncs one file or folder on the calling thread: the errno of the failure, or 0. A file
+  // system that cannot sync a folder (EINVAL) keeps its names by itself.
+  static int SyncNow(const std::filesystem::path& path, bool folder);
+
+ private:
+  struct Pass;
+  struct Task {
+    std::filesystem::path path;
+    bool folder = false;
+    std::shared_ptr<Pass> pass;
+  };
+  void Enqueue(std::vector<Task> tasks);
+  void Run();
+
+  std::mutex mutex_;
+  std::condition_variable work_;
+  std::deque<Task> queue_;
+  std::vector<std::thread> threads_;
+  bool stopping_ = false;
+};
+
+}  // namespace jox

@@ -1,0 +1,82 @@
+#include "model/FileSyncer.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "model/TextFile.h"
+#include "support/TestSupport.h"
+
+namespace jox {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The threads of this process by their ids, as the kernel lists them.
+std::set<std::string> Threads() {
+  std::set<std::string> ids;
+  for (const auto& e : fs::directory_iterator("/proc/self/task")) ids.insert(e.path().filename());
+  return ids;
+}
+
+TEST(FileSyncer, APassNamesWhatCouldNotBeSynced) {
+  test::TempDir tmp;
+  test::WriteFile(tmp / "a.xml", "a");
+  test::WriteFile(tmp / "b.xml", "b");
+  FileSyncer syncer;
+  EXPECT_NO_THROW(syncer.Sync({tmp / "a.xml", tmp / "b.xml", tmp / "a.xml"}, {tmp.path()}));
+  const fs::path ausente = tmp / "ausente.xml";
+  try {
+    syncer.Sync({tmp / "a.xml", ausente}, {tmp.path()});
+    ADD_FAILURE() << "no failure";
+  } catch (const ETextFile& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Não foi possível gravar o arquivo " + ausente.string() + ": " + std::strerror(ENOENT));
+  }
+  try {
+    syncer.Sync({}, {tmp / "sem-pasta"});
+    ADD_FAILURE() << "no failure";
+  } catch (const ETextFile& e) {
+    EXPECT_EQ(std::string(e.what()), "Não foi possível gravar a pasta " +
+                                         (tmp / "sem-pasta").string() + ": " + std::strerror(ENOENT));
+  }
+  EXPECT_NO_THROW(syncer.Sync({}, {}));
+}
+
+TEST(FileSyncer, ItsThreadsAreKeptFromOnePassToTheNext) {
+  test::TempDir tmp;
+  std::vector<fs::path> arquivos;
+  for (int i = 0; i < 4; ++i) {
+    arquivos.push_back(tmp / ("f" + std::to_string(i)));
+    test::WriteFile(arquivos.back(), std::string(100, 'x'));
+  }
+  FileSyncer syncer;
+  const auto antes = Threads();
+  syncer.Sync(arquivos, {tmp.path()});
+  // Still there once the pass is over: kept, not joined.
+  const auto mantidas = Threads();
+  EXPECT_GT(mantidas.size(), antes.size());
+  EXPECT_LE(mantidas.size(), antes.size() + 6);
+  for (int i = 0; i < 20; ++i) {
+    test::WriteFile(arquivos[i % 4], std::to_string(i));
+    syncer.Sync(arquivos, {tmp.path()});
+  }
+  // A hundred syncs on the very threads of the first pass: none made since.
+  EXPECT_EQ(Threads(), mantidas);
+}
+
+TEST(FileSyncer, OneFileIsSyncedOnTheCallersThread) {
+  test::TempDir tmp;
+  test::WriteFile(tmp / "a.xml", "a");
+  const auto antes = Threads();
+  FileSyncer syncer;
+  syncer.Sync({tmp / "a.xml"}, {});
+  EXPECT_EQ(Threads(), antes);
+}
+
+}  // namespace
+}  // namespace jox
