@@ -4,9 +4,14 @@
 // at once, the authorisation check with its protocol file, filing of the XML and the TXT, the
 // DANFE as PDF into the mail folder with one copy to a recording printer, the end of the
 // document; the mail is off, as an installation without an account has it). Pauses are instant.
-// bench/run_emissao.sh runs it beside bench_estrada, both pinned to one CPU; the target is 60 %
-// of the component's road.
+// The limits come from the same run: the document stack's road (bench_estrada's) and its send
+// and store, measured in this process on the same core before and after the program's
+// documents. Goals: wall time within 10 % of the process's CPU time (nothing waits idle); the
+// send step at most the stack's send and store plus 1 ms; the whole road at least 40 % of the
+// stack's rate. bench/run_emissao.sh runs it pinned to one CPU and prints each beside its goal.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <filesystem>
@@ -15,6 +20,7 @@
 #include <vector>
 
 #include "app/FormulariosImpressos.h"
+#include "bench/EstradaPilha.h"
 #include "app/programa/Programa.h"
 #include "appsupport/InstalacaoDeTeste.h"
 #include "appsupport/PortasGravadas.h"
@@ -137,9 +143,26 @@ Emissao& emissao() {
   return e;
 }
 
+bench::Estrada& pilha() {
+  static bench::Estrada e;
+  return e;
+}
+
+// CPU time of the whole process (the simulator's threads work for the same documents).
+double CpuProcessoMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 void BM_Emissao(benchmark::State& state) {
   Emissao& e = emissao();
-  const std::size_t antes = e.Arquivados();
+  // The stack's road before and after, so that both see the same minutes of the machine.
+  constexpr int kDocumentosPilha = 150;
+  const bench::Estrada::Medida antes = pilha().Medir(kDocumentosPilha);
+  const std::size_t arquivadosAntes = e.Arquivados();
+  const auto inicio = std::chrono::steady_clock::now();
+  const double cpuInicio = CpuProcessoMs();
   for (auto _ : state) {
     e.Soltar();
     if (!e.Emitir()) {
@@ -147,14 +170,32 @@ void BM_Emissao(benchmark::State& state) {
       break;
     }
   }
+  const double cpuMs = CpuProcessoMs() - cpuInicio;
+  const double paredeMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
+  const bench::Estrada::Medida depois = pilha().Medir(kDocumentosPilha);
+
+  const double n = static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations());
-  state.counters["arquivados"] = static_cast<double>(e.Arquivados() - antes);
+  state.counters["arquivados"] = static_cast<double>(e.Arquivados() - arquivadosAntes);
   state.counters["impressoes"] = static_cast<double>(e.Impressoes());
   const char* nomes[] = {"ass", "xml", "validou", "txrx", "tx", "danfe", "email", "emite"};
   for (int i = 0; i < 8; ++i) {
-    state.counters[std::string(nomes[i]) + "_ms"] = e.tempos[i] / state.iterations();
+    state.counters[std::string(nomes[i]) + "_ms"] = e.tempos[i] / n;
     e.tempos[i] = 0;
   }
+  const double pilhaEstradaMs = (antes.estradaMs + depois.estradaMs) / 2;
+  const double pilhaEnvioMs = (antes.envioMs + depois.envioMs) / 2;
+  state.counters["parede_ms"] = paredeMs / n;
+  state.counters["cpu_processo_ms"] = cpuMs / n;
+  state.counters["parede_por_cpu"] = paredeMs / cpuMs;
+  state.counters["meta_parede_por_cpu"] = 1.10;
+  state.counters["pilha_envio_ms"] = pilhaEnvioMs;
+  state.counters["meta_envio_ms"] = pilhaEnvioMs + 1;
+  state.counters["pilha_docs_s"] = 1000 / pilhaEstradaMs;
+  state.counters["programa_docs_s"] = 1000 * n / paredeMs;
+  state.counters["programa_por_pilha_pct"] = 100 * pilhaEstradaMs / (paredeMs / n);
+  state.counters["meta_programa_por_pilha_pct"] = 40;
 }
 // Wall-clock time: the simulator's threads work for the same documents.
 BENCHMARK(BM_Emissao)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -157,18 +157,22 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
     const std::string& ConteudoXML, const std::string& docElement, const std::string& infElement,
     const std::string& SignatureNode, const std::string& SelectionNamespaces,
     const std::string& IdSignature, const std::string& IdAttr) {
-  std::string entrada;
+  std::string argumentos;
   for (const std::string* parte :
        {&docElement, &infElement, &SignatureNode, &SelectionNamespaces, &IdSignature, &IdAttr})
-    entrada += *parte + '\0';
-  entrada += std::to_string(static_cast<int>(fpDFeSSL_.SSLDgst)) + '\0' + ConteudoXML;
+    argumentos += *parte + '\0';
+  argumentos += std::to_string(static_cast<int>(fpDFeSSL_.SSLDgst));
   // Only with the certificate already loaded: otherwise the load comes where the signing needs
   // it, after the text was read, as its failures are told in that order.
   const CertificateKey* chave =
       fpDFeSSL_.CertificadoLido() ? fpDFeSSL_.CertContextWinApi() : nullptr;
   if (chave != nullptr) {
     std::lock_guard<std::mutex> lock(ultimoMutex_);
-    if (ultimaAssinatura_ && ultimaAssinatura_->entrada == entrada &&
+    // The text just signed, or the signed text itself signed again (a document generated anew
+    // from its model carries its signature): the old signature goes, the same bytes are
+    // digested and RSA PKCS#1 v1.5 gives the same value, so the result is the one kept.
+    if (ultimaAssinatura_ && ultimaAssinatura_->argumentos == argumentos &&
+        (ultimaAssinatura_->texto == ConteudoXML || ultimaAssinatura_->resultado == ConteudoXML) &&
         MesmaChave(*ultimaAssinatura_, *chave))
       return ultimaAssinatura_->resultado;
   }
@@ -241,7 +245,8 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
     if (chave != nullptr && chave->Certificate() != nullptr && chave->PrivateKey() != nullptr) {
       X509_up_ref(chave->Certificate());
       EVP_PKEY_up_ref(chave->PrivateKey());
-      ultimaAssinatura_ = Assinatura{std::move(entrada), X509Ptr(chave->Certificate()),
+      ultimaAssinatura_ = Assinatura{std::move(argumentos), ConteudoXML,
+                                     X509Ptr(chave->Certificate()),
                                      EvpPkeyPtr(chave->PrivateKey()), resultado};
     }
   }

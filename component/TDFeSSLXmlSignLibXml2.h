@@ -55,7 +55,8 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
   // and settings gives the same bytes (PKCS#1 v1.5 signatures are deterministic), so the
   // second time gives what the first gave; the same holds for a validation.
   struct Assinatura {
-    std::string entrada;  // the text and every argument that shapes the result
+    std::string argumentos;  // every argument that shapes the result besides the text
+    std::string texto;
     X509Ptr certificado;
     EvpPkeyPtr chave;
     std::string resultado;

@@ -244,6 +244,45 @@ TEST_F(XmlSignLibXml2, SigningAgainReplacesTheSignature) {
   EXPECT_EQ(Xmlsec1(duasVezes, "infNFe", &out), 0) << out;
 }
 
+// A document generated anew from its model carries its signature; signing that text again
+// must give what a signer that never saw it computes, and nothing kept for another key or text.
+TEST_F(XmlSignLibXml2, TheSignedTextSignedAgainGivesWhatAFreshSignerComputes) {
+  const std::string assinado = AssinarNFe(NFeMinima());
+  TDFeSSL outroSsl;
+  outroSsl.SetSSLCryptLib(cryOpenSSL);
+  outroSsl.SetArquivoPFX(cert_.pfx.string());
+  outroSsl.SetSenha(cert_.password);
+  TDFeSSLXmlSignLibXml2 novo(outroSsl);
+  const std::string doZero = novo.Assinar(assinado, "NFe", "infNFe", "", "", "", "");
+  EXPECT_EQ(AssinarNFe(assinado), doZero);
+  EXPECT_EQ(doZero, assinado);
+
+  // One character of infNFe changed: a new digest and a signature xmlsec1 accepts.
+  std::string alterado = assinado;
+  const std::size_t pos = alterado.find("<xNome>");
+  ASSERT_NE(pos, std::string::npos);
+  alterado[pos + 7] = alterado[pos + 7] == 'X' ? 'Y' : 'X';
+  const std::string reassinado = AssinarNFe(alterado);
+  EXPECT_NE(reassinado, assinado);
+  std::string out;
+  EXPECT_EQ(Xmlsec1(reassinado, "infNFe", &out), 0) << out;
+
+  // The signed text under another key is signed by that key.
+  test::TestCertificateOptions outra;
+  outra.serial = "0x0B1C2D3E4F506173";
+  const auto b = test::MakeTestCertificate(dir_ / "b", outra, "b");
+  ssl_.SetArquivoPFX(b.pfx.string());
+  ssl_.SetSenha(b.password);
+  const std::string deB = AssinarNFe(assinado);
+  EXPECT_NE(deB, assinado);
+  test::WriteFile(dir_ / "de-b.xml", deB);
+  EXPECT_EQ(test::RunCommand("xmlsec1 --verify --trusted-pem " + b.caPem.string() +
+                                 " --id-attr:Id infNFe " + (dir_ / "de-b.xml").string(),
+                             &out),
+            0)
+      << out;
+}
+
 TEST_F(XmlSignLibXml2, DeclarationKeptOnlyWhenTheTextDeclaredUtf8) {
   const std::string corpo = NFeMinima().substr(NFeMinima().find("<NFe"));
   struct Caso {
