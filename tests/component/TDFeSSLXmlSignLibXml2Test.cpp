@@ -58,14 +58,27 @@ class XmlSignLibXml2 : public ::testing::Test {
     return signer_.Assinar(xml, "NFe", "infNFe", "", "", "", "");
   }
 
-  // xmlsec1, with the test CA as the only trusted root; exit status 0 means verified.
-  int Xmlsec1(const std::string& xml, const std::string& idNode, std::string* output = nullptr) {
+  // xmlsec1, with the test CA (or the given one) as the only trusted root; exit status 0 means
+  // verified.
+  int Xmlsec1(const std::string& xml, const std::string& idNode, std::string* output = nullptr,
+              const std::filesystem::path& ca = {}) {
     const auto file = dir_ / "assinado.xml";
     test::WriteFile(file, xml);
     std::string idAttr = idNode.empty() ? "" : " --id-attr:Id " + idNode;
-    return test::RunCommand(
-        "xmlsec1 --verify --trusted-pem " + cert_.caPem.string() + idAttr + " " + file.string(),
-        output);
+    return test::RunCommand("xmlsec1 --verify --trusted-pem " +
+                                (ca.empty() ? cert_.caPem : ca).string() + idAttr + " " +
+                                file.string(),
+                            output);
+  }
+
+  // A second certificate with its own CA, loaded into the certificate object.
+  test::TestCertificate CarregarOutroCertificado(const std::string& serial) {
+    test::TestCertificateOptions outra;
+    outra.serial = serial;
+    auto b = test::MakeTestCertificate(dir_ / "b", outra, "b");
+    ssl_.SetArquivoPFX(b.pfx.string());
+    ssl_.SetSenha(b.password);
+    return b;
   }
 
   int Xmllint(const std::string& xml, const std::string& schema, std::string* output = nullptr) {
@@ -268,19 +281,10 @@ TEST_F(XmlSignLibXml2, TheSignedTextSignedAgainGivesWhatAFreshSignerComputes) {
   EXPECT_EQ(Xmlsec1(reassinado, "infNFe", &out), 0) << out;
 
   // The signed text under another key is signed by that key.
-  test::TestCertificateOptions outra;
-  outra.serial = "0x0B1C2D3E4F506173";
-  const auto b = test::MakeTestCertificate(dir_ / "b", outra, "b");
-  ssl_.SetArquivoPFX(b.pfx.string());
-  ssl_.SetSenha(b.password);
+  const auto b = CarregarOutroCertificado("0x0B1C2D3E4F506173");
   const std::string deB = AssinarNFe(assinado);
   EXPECT_NE(deB, assinado);
-  test::WriteFile(dir_ / "de-b.xml", deB);
-  EXPECT_EQ(test::RunCommand("xmlsec1 --verify --trusted-pem " + b.caPem.string() +
-                                 " --id-attr:Id infNFe " + (dir_ / "de-b.xml").string(),
-                             &out),
-            0)
-      << out;
+  EXPECT_EQ(Xmlsec1(deB, "infNFe", &out, b.caPem), 0) << out;
 }
 
 TEST_F(XmlSignLibXml2, DeclarationKeptOnlyWhenTheTextDeclaredUtf8) {
@@ -339,11 +343,7 @@ TEST_F(XmlSignLibXml2, SigningOrValidatingAgainFollowsTheKeyTheDigestAndTheSchem
   EXPECT_EQ(Xmlsec1(sha256, "infNFe", &out), 0) << out;
   ssl_.SSLDgst = dgstSHA1;
 
-  test::TestCertificateOptions outra;
-  outra.serial = "0x0B1C2D3E4F506172";
-  const auto b = test::MakeTestCertificate(dir_ / "b", outra, "b");
-  ssl_.SetArquivoPFX(b.pfx.string());
-  ssl_.SetSenha(b.password);
+  const auto b = CarregarOutroCertificado("0x0B1C2D3E4F506172");
   const std::string deB = AssinarNFe(texto);
   EXPECT_NE(deB, primeira);
   std::string der;
@@ -351,12 +351,7 @@ TEST_F(XmlSignLibXml2, SigningOrValidatingAgainFollowsTheKeyTheDigestAndTheSchem
                 "openssl x509 -in " + b.certPem.string() + " -outform DER | base64 -w0", &der),
             0);
   EXPECT_NE(deB.find("<X509Certificate>" + der + "</X509Certificate>"), std::string::npos);
-  test::WriteFile(dir_ / "de-b.xml", deB);
-  EXPECT_EQ(test::RunCommand("xmlsec1 --verify --trusted-pem " + b.caPem.string() +
-                                 " --id-attr:Id infNFe " + (dir_ / "de-b.xml").string(),
-                             &out),
-            0)
-      << out;
+  EXPECT_EQ(Xmlsec1(deB, "infNFe", &out, b.caPem), 0) << out;
 
   // The same text against another schema is validated against that one.
   std::string msg;
