@@ -171,10 +171,10 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
     // The text just signed, or the signed text itself signed again (a document generated anew
     // from its model carries its signature): the old signature goes, the same bytes are
     // digested and RSA PKCS#1 v1.5 gives the same value, so the result is the one kept.
-    if (ultimaAssinatura_ && ultimaAssinatura_->argumentos == argumentos &&
-        (ultimaAssinatura_->texto == ConteudoXML || ultimaAssinatura_->resultado == ConteudoXML) &&
-        MesmaChave(*ultimaAssinatura_, *chave))
-      return ultimaAssinatura_->resultado;
+    const Assinatura& a = ultimaAssinatura_;
+    if (a.guardada && a.argumentos == argumentos &&
+        (a.texto == ConteudoXML || a.resultado == ConteudoXML) && MesmaChave(a, *chave))
+      return a.resultado;
   }
 
   const bool declaraUtf8 = DeclaraUtf8(ConteudoXML);
@@ -241,13 +241,17 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
     std::lock_guard<std::mutex> lock(ultimoMutex_);
     ultimoCorpo_.assign(Corpo(resultado));
     ultimoDoc_ = std::move(doc);
-    ultimaAssinatura_.reset();
+    Assinatura& a = ultimaAssinatura_;
+    a.guardada = false;
     if (chave != nullptr && chave->Certificate() != nullptr && chave->PrivateKey() != nullptr) {
       X509_up_ref(chave->Certificate());
       EVP_PKEY_up_ref(chave->PrivateKey());
-      ultimaAssinatura_ = Assinatura{std::move(argumentos), ConteudoXML,
-                                     X509Ptr(chave->Certificate()),
-                                     EvpPkeyPtr(chave->PrivateKey()), resultado};
+      a.certificado.reset(chave->Certificate());
+      a.chave.reset(chave->PrivateKey());
+      a.argumentos = std::move(argumentos);
+      a.texto.assign(ConteudoXML);
+      a.resultado.assign(resultado);
+      a.guardada = true;
     }
   }
   return resultado;
@@ -268,15 +272,20 @@ bool TDFeSSLXmlSignLibXml2::Validar(const std::string& ConteudoXML, const std::s
   MsgErro.clear();
   {
     std::lock_guard<std::mutex> lock(ultimoMutex_);
-    if (ultimaValidacao_ && ultimaValidacao_->schema == ArqSchema &&
-        ultimaValidacao_->texto == ConteudoXML) {
-      MsgErro = ultimaValidacao_->mensagem;
-      return ultimaValidacao_->valido;
+    const Validacao& v = ultimaValidacao_;
+    if (v.guardada && v.schema == ArqSchema && v.texto == ConteudoXML) {
+      MsgErro = v.mensagem;
+      return v.valido;
     }
   }
   const bool valido = ValidarTexto(ConteudoXML, ArqSchema, MsgErro);
   std::lock_guard<std::mutex> lock(ultimoMutex_);
-  ultimaValidacao_ = Validacao{ConteudoXML, ArqSchema, valido, MsgErro};
+  Validacao& v = ultimaValidacao_;
+  v.texto.assign(ConteudoXML);
+  v.schema.assign(ArqSchema);
+  v.valido = valido;
+  v.mensagem.assign(MsgErro);
+  v.guardada = true;
   return valido;
 }
 

@@ -53,8 +53,11 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
   // The last signing, kept whole: the component signs a document when it is made and again
   // before sending it (and validates it both times). The same text signed with the same key
   // and settings gives the same bytes (PKCS#1 v1.5 signatures are deterministic), so the
-  // second time gives what the first gave; the same holds for a validation.
+  // second time gives what the first gave; the same holds for a validation. Each is written
+  // over the one before, in its buffers: a text of hundreds of kB copied into new memory every
+  // time takes fresh pages from the system, a cost that grows faster than the text.
   struct Assinatura {
+    bool guardada = false;
     std::string argumentos;  // every argument that shapes the result besides the text
     std::string texto;
     X509Ptr certificado;
@@ -62,6 +65,7 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
     std::string resultado;
   };
   struct Validacao {
+    bool guardada = false;
     std::string texto;
     std::string schema;
     bool valido = false;
@@ -70,8 +74,8 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
   bool MesmaChave(const Assinatura& a, const CertificateKey& chave) const;
 
   XmlSchemaValidator schemas_;
-  std::optional<Assinatura> ultimaAssinatura_;
-  std::optional<Validacao> ultimaValidacao_;
+  Assinatura ultimaAssinatura_;
+  Validacao ultimaValidacao_;
   // The last signed text past its declaration and its tree, kept so that checking and
   // validating the text just signed (the road of every document) does not parse it again.
   std::mutex ultimoMutex_;
