@@ -37,16 +37,24 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
   virtual void DefinirNoAssinatura(std::string& SignatureNode, std::string& SelectionNamespaces);
 
  private:
+  // The element the last signing referenced in its kept tree, and the digest it computed of
+  // the element's canonical form (Base64, as written in DigestValue).
+  struct Referencia {
+    XmlNode elemento;
+    TSSLDgst digest = dgstSHA1;
+    std::string digestValue;
+  };
   // `mantido` tells whether the certificate loaded before was kept for the check (the
-  // document carries that very certificate) instead of the document's public one.
-  bool Verificar(const XmlDocument& doc, std::string& MsgErro, const std::string& infElement,
-                 std::string SignatureNode, std::string SelectionNamespaces,
-                 const std::string& IdAttr, bool& mantido);
-  // Runs `usar` on the document the text parses to: the tree of the last signed text when
-  // the text is that one (whatever its declaration), else the text parsed now. False with
-  // MsgErro set when the text does not parse.
+  // document carries that very certificate) instead of the document's public one. `guardada`
+  // is the reference of the signing that made `doc` when it is the kept tree, else null.
+  bool Verificar(const XmlDocument& doc, const Referencia* guardada, std::string& MsgErro,
+                 const std::string& infElement, std::string SignatureNode,
+                 std::string SelectionNamespaces, const std::string& IdAttr, bool& mantido);
+  // Runs `usar` on the document the text parses to: the tree of the last signed text (with
+  // its reference) when the text is that one (whatever its declaration), else the text parsed
+  // now (with none). False with MsgErro set when the text does not parse.
   bool ComDocumento(const std::string& ConteudoXML, std::string& MsgErro,
-                    const std::function<bool(const XmlDocument&)>& usar);
+                    const std::function<bool(const XmlDocument&, const Referencia*)>& usar);
   bool ValidarTexto(const std::string& ConteudoXML, const std::string& ArqSchema,
                     std::string& MsgErro);
 
@@ -81,6 +89,7 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
   std::mutex ultimoMutex_;
   std::string ultimoCorpo_;
   std::optional<XmlDocument> ultimoDoc_;
+  std::optional<Referencia> ultimaReferencia_;
 };
 
 }  // namespace jox
