@@ -13,15 +13,7 @@ constexpr std::size_t kMaxCaracteres = 4096;
 
 CamposLinha dividirPreparada(std::string_view resto) {
   CamposLinha campos;
-  for (int k = 1; k <= CamposLinha::kMaxCampos && !resto.empty(); ++k) {
-    const auto barra = resto.find('|');
-    if (barra == std::string_view::npos) {
-      campos.definir(k, Trim(resto));
-      break;
-    }
-    campos.definir(k, Trim(resto.substr(0, barra)));
-    resto.remove_prefix(barra + 1);
-  }
+  campos.dividir(resto);
   return campos;
 }
 
@@ -39,6 +31,17 @@ void CamposLinha::definir(int k, std::string valor) {
 
 void CamposLinha::limpar() {
   for (auto& c : campos_) c.clear();
+}
+
+void CamposLinha::dividir(std::string_view resto) {
+  std::size_t k = 0;
+  while (k < campos_.size() && !resto.empty()) {
+    const auto barra = resto.find('|');
+    campos_[k++].assign(TrimView(resto.substr(0, barra)));
+    if (barra == std::string_view::npos) break;
+    resto.remove_prefix(barra + 1);
+  }
+  for (; k < campos_.size(); ++k) campos_[k].clear();
 }
 
 std::string PrepararLinha(std::string_view linha, bool trocarEComercial) {
@@ -75,7 +78,7 @@ bool BufferLinhas::definirCursor(int n) {
   if (n == cursor_) return false;
   cursor_ = n;
   linhaPreparada_ = PrepararLinha(linha(n), trocaEComercial());
-  campos_ = dividirPreparada(linhaPreparada_);
+  campos_.dividir(linhaPreparada_);
   return true;
 }
 
