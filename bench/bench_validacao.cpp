@@ -6,8 +6,6 @@
 // with xmllint --repeat on the same 990-item file; the goal is no slower than the limit.
 // With JOX_VALIDACAO_XML set, the 990-item text is also written there for xmllint.
 #include <benchmark/benchmark.h>
-#include <libxml/parser.h>
-#include <libxml/xmlschemas.h>
 
 #include <array>
 #include <cstdlib>
@@ -18,6 +16,7 @@
 
 #include "component/TDFeSSL.h"
 #include "support/TestSupport.h"
+#include "support/ValidacaoLibxml2.h"
 #include "tests/factory/NFeFactory.h"
 #include "tests/factory/NFeFactoryItens.h"
 #include "xml/TNFeW.h"
@@ -94,24 +93,10 @@ BENCHMARK(BM_ValidarTexto)->Arg(99)->Arg(990)->Unit(benchmark::kMillisecond);
 // schema compiled once.
 void BM_LimiteLibxml2(benchmark::State& state) {
   const auto& textos = Textos(static_cast<int>(state.range(0)));
-  const std::string arquivo = Schema();
-  std::unique_ptr<xmlSchemaParserCtxt, void (*)(xmlSchemaParserCtxt*)> leitor(
-      xmlSchemaNewParserCtxt(arquivo.c_str()), xmlSchemaFreeParserCtxt);
-  std::unique_ptr<xmlSchema, void (*)(xmlSchema*)> schema(xmlSchemaParse(leitor.get()),
-                                                          xmlSchemaFree);
-  if (!schema) {
-    state.SkipWithError("the schema cannot be read");
-    return;
-  }
+  const test::ValidacaoLibxml2 libxml2(Schema());
   long n = 0;
   for (auto _ : state) {
-    const std::string& texto = textos[static_cast<std::size_t>(n++ % 2)];
-    std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> doc(
-        xmlReadMemory(texto.data(), static_cast<int>(texto.size()), nullptr, nullptr, 0),
-        xmlFreeDoc);
-    std::unique_ptr<xmlSchemaValidCtxt, void (*)(xmlSchemaValidCtxt*)> contexto(
-        xmlSchemaNewValidCtxt(schema.get()), xmlSchemaFreeValidCtxt);
-    if (!doc || xmlSchemaValidateDoc(contexto.get(), doc.get()) != 0) {
+    if (!libxml2.Valida(textos[static_cast<std::size_t>(n++ % 2)])) {
       state.SkipWithError("libxml2 refused the document");
       break;
     }

@@ -3,9 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <libxml/parser.h>
-#include <libxml/xmlschemas.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -21,6 +18,7 @@
 #include "platform/XmlDocument.h"
 #include "support/TestCertificates.h"
 #include "support/TestSupport.h"
+#include "support/ValidacaoLibxml2.h"
 #include "tests/factory/NFeFactory.h"
 #include "tests/factory/NFeFactoryItens.h"
 #include "xml/TNFeW.h"
@@ -485,20 +483,7 @@ TEST_F(NotasFiscais, ValidatingTheLargestDocumentCostsInProportionAndWhatLibxml2
   NotaFiscal* const pequenas[] = {documento(99, 3), documento(99, 4)};
   ASSERT_NO_THROW(notas[1]->Validar());
   ASSERT_NO_THROW(pequenas[1]->Validar());
-  const std::string schemaFile = (test::SchemasDir() / "nfe_v4.00.xsd").string();
-  std::unique_ptr<xmlSchemaParserCtxt, void (*)(xmlSchemaParserCtxt*)> leitor(
-      xmlSchemaNewParserCtxt(schemaFile.c_str()), xmlSchemaFreeParserCtxt);
-  std::unique_ptr<xmlSchema, void (*)(xmlSchema*)> schema(xmlSchemaParse(leitor.get()),
-                                                          xmlSchemaFree);
-  ASSERT_NE(schema, nullptr);
-  const auto libxml2 = [&](const std::string& texto) {
-    std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> doc(
-        xmlReadMemory(texto.data(), static_cast<int>(texto.size()), nullptr, nullptr, 0),
-        xmlFreeDoc);
-    std::unique_ptr<xmlSchemaValidCtxt, void (*)(xmlSchemaValidCtxt*)> contexto(
-        xmlSchemaNewValidCtxt(schema.get()), xmlSchemaFreeValidCtxt);
-    return doc && xmlSchemaValidateDoc(contexto.get(), doc.get()) == 0;
-  };
+  const test::ValidacaoLibxml2 libxml2(test::SchemasDir() / "nfe_v4.00.xsd");
 
   double nosso = 1e9;
   double biblioteca = 1e9;
@@ -508,7 +493,7 @@ TEST_F(NotasFiscais, ValidatingTheLargestDocumentCostsInProportionAndWhatLibxml2
     nosso = std::min(nosso, test::SegundosDeCpu([&] { nota.Validar(); }));
     bool valido = false;
     biblioteca = std::min(biblioteca,
-                          test::SegundosDeCpu([&] { valido = libxml2(nota.XMLOriginal()); }));
+                          test::SegundosDeCpu([&] { valido = libxml2.Valida(nota.XMLOriginal()); }));
     ASSERT_TRUE(valido);
     dezPequenas = std::min(dezPequenas, test::SegundosDeCpu([&] {
       for (int k = 0; k < 10; ++k) pequenas[k % 2]->Validar();
