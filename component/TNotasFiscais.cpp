@@ -1,6 +1,7 @@
 #include "component/TNotasFiscais.h"
 
 #include <cassert>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -250,8 +251,11 @@ const std::string& NotaFiscal::TextoDoNFe(std::string& montado) const {
   const std::string& texto = xmlAssinado_.empty() ? xmlOriginal_ : xmlAssinado_;
   const std::size_t inicio = texto.find("<NFe xmlns");
   if (inicio == npos) return texto;
-  const std::size_t fim = texto.find(kFimNFe, inicio);
-  if (fim == npos) return texto;
+  // memmem, not find: the first letter of the tag opens every tag of the text.
+  const void* achado = memmem(texto.data() + inicio, texto.size() - inicio, kFimNFe,
+                              std::string_view(kFimNFe).size());
+  if (achado == nullptr) return texto;
+  const std::size_t fim = static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data());
   const std::size_t tamanho = fim + std::string_view(kFimNFe).size() - inicio;
   const std::string declaracao = Declaracao(texto);
   // No copy of a text that is already just that: a document of hundreds of kB copied for
