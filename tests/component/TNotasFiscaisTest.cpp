@@ -469,6 +469,9 @@ TEST_F(NotasFiscais, SchemaFailureRaisesTheShortOrTheFullText) {
 // a third slower than the library). Thread CPU time, the cases taken in turn, the least of five
 // rounds, so that other programs on the machine do not count.
 TEST_F(NotasFiscais, ValidatingTheLargestDocumentCostsInProportionAndWhatLibxml2Takes) {
+  if (test::FatorDeTempo() > 1)
+    GTEST_SKIP() << "under the sanitizer our code runs instrumented and libxml2 does not: their "
+                    "times cannot be compared";
   // Two documents with their own numbers: no validation has the text of the one before, so
   // none is answered from the kept result.
   const auto documento = [&](int itens, int numero) {
