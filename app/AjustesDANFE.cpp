@@ -26,9 +26,10 @@ void AjustarDANFE(AppContext& ctx) {
   const AppState& e = ctx.estado;
   OpcoesDANFE& d = ctx.danfe;
   d.Impressora = e.text(C::E_NOMEIMP);
+  // "( Largura )", "( Altura )" and "( Recuo )" of the logo, as their captions say.
   d.TamanhoLogoWidth = e.value(C::S_DANFELARG);
+  d.TamanhoLogoHeight = e.value(C::S_DANFEALT);
   d.RecuoLogo = e.value(C::S_DANFERECUO);
-  d.RecuoEmpresa = e.value(C::S_DANFEALT);
   d.LarguraCodProd = e.value(C::S_DANFELARGCOD);
   d.CasasDecimaisqCom = e.value(C::S_DANFEDECIMAIS);
   d.Cancelada = false;

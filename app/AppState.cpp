@@ -34,6 +34,12 @@ void AppState::setText(Controle c, std::string valor) {
   avisar(c, Prop::Text);
 }
 
+const std::string& AppState::shownText(Controle c) const {
+  static const std::string vazio;
+  const std::string& t = at(c).texto;
+  return Definicao(c).textoEhNome && t == NomeControle(c) ? vazio : t;
+}
+
 void AppState::setChecked(Controle c, bool valor) {
   if (at(c).marcado == valor) return;
   if (valor) {

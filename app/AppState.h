@@ -26,6 +26,9 @@ class AppState {
 
   const std::string& text(Controle c) const { return at(c).texto; }
   void setText(Controle c, std::string valor);
+  // The text as the operator reads it, on the screen or in a mail: a control that was never set
+  // still holds its own name, which is no value of his and reads as empty.
+  const std::string& shownText(Controle c) const;
 
   // A radio button that becomes checked clears the rest of its group first.
   bool checked(Controle c) const { return at(c).marcado; }

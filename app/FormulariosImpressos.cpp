@@ -41,8 +41,8 @@ void FormulariosImpressos::vincularDANFE(TZeltNFe& componente, const OpcoesDANFE
   if (componente.DANFE() != &danfe_) danfe_.SetZeltNFe(&componente);
   danfe_.Impressora = o.Impressora;
   danfe_.TamanhoLogoWidth = o.TamanhoLogoWidth;
+  danfe_.TamanhoLogoHeight = o.TamanhoLogoHeight;
   danfe_.RecuoLogo = o.RecuoLogo;
-  danfe_.RecuoEmpresa = o.RecuoEmpresa;
   danfe_.LarguraCodProd = o.LarguraCodProd > 0 ? o.LarguraCodProd : danfe_.LarguraCodProd;
   danfe_.CasasDecimais().SetqCom(o.CasasDecimaisqCom);
   danfe_.SetCancelada(o.Cancelada);

@@ -6,8 +6,8 @@ namespace jox {
 
 std::string IdentificacaoEmpresa(const AppState& estado) {
   using C = Controle;
-  return "A empresa: " + estado.text(C::E_CONFIGNOME) + "\r\rContato(s): " +
-         estado.text(C::E_CONFIGCONTATO) + "\r\rFone(s): " + estado.text(C::E_CONFIGFONES) +
+  return "A empresa: " + estado.shownText(C::E_CONFIGNOME) + "\r\rContato(s): " +
+         estado.shownText(C::E_CONFIGCONTATO) + "\r\rFone(s): " + estado.shownText(C::E_CONFIGFONES) +
          "\r\rEmail..: " + estado.text(C::E_ID);
 }
 

@@ -1,8 +1,15 @@
 #include "app/LimpezaPastas.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "events/ArquivosDePasta.h"
+#include "model/TextUtils.h"
+#include "platform/TemporaryFiles.h"
 
 namespace jox {
 
@@ -16,5 +23,90 @@ void LimpezaPastas::LimpaPathCaptura() {
 }
 
 void LimpezaPastas::LimpaPathEmail() { ApagarArquivos(ctx_.estado.text(Controle::E_PATHEMAIL)); }
+
+namespace {
+
+using C = Controle;
+
+// The same folder however it is written (a closing separator, "." or ".." parts, links).
+fs::path Normalizada(const std::string& texto) {
+  if (Trim(texto).empty()) return {};
+  std::error_code ec;
+  fs::path p = fs::weakly_canonical(fs::path(texto), ec);
+  if (ec) p = fs::path(texto).lexically_normal();
+  if (!p.has_filename()) p = p.parent_path();
+  return p;
+}
+
+// "P<yyyy>_<mm>": a month folder of the tree.
+bool PastaDeMes(const std::string& nome) {
+  if (nome.size() != 8 || nome[0] != 'P' || nome[5] != '_') return false;
+  for (std::size_t i : {1u, 2u, 3u, 4u, 6u, 7u})
+    if (nome[i] < '0' || nome[i] > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+void LimpezaPastas::RemoverTemporarios() {
+  const AppState& estado = ctx_.estado;
+  const fs::path vigiada = Normalizada(estado.text(C::E_PATHTXT));
+  // The month folders of this network month and the last: the older ones were looked at by the
+  // starts of their own months.
+  std::vector<std::string> meses;
+  const std::string ano = estado.text(C::E_ANONET);
+  const std::string mes = estado.text(C::E_MESNET);
+  if (ano.size() == 4 && mes.size() == 2 && mes != "00") {
+    int a = std::stoi(ano), m = std::stoi(mes);
+    for (int n = 0; n < 2; ++n) {
+      char nome[16];
+      std::snprintf(nome, sizeof nome, "P%04d_%02d", a, m);
+      meses.emplace_back(nome);
+      if (--m == 0) {
+        m = 12;
+        --a;
+      }
+    }
+  }
+  std::vector<fs::path> pastas;
+  const auto juntar = [&](const fs::path& p) {
+    if (p.empty() || p == vigiada) return;
+    for (const fs::path& q : pastas)
+      if (q == p) return;
+    pastas.push_back(p);
+  };
+  // The working folder's tree, three levels down (NFSe/RPS/P2024_05), links not followed. The
+  // watch folder and what it holds are the ERP's, but where the watch folder is the working
+  // folder itself (as a first run sets it) the tree below is still the program's.
+  const fs::path trabalho = Normalizada(estado.text(C::E_CAMINHOEXE));
+  const std::function<void(const fs::path&, int)> percorrer = [&](const fs::path& pasta, int nivel) {
+    if (pasta == vigiada && pasta != trabalho) return;
+    juntar(pasta);
+    if (nivel == 3) return;
+    std::error_code ec;
+    for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
+      std::error_code e;
+      if (it->symlink_status(e).type() != fs::file_type::directory) continue;
+      const std::string nome = it->path().filename().string();
+      if (PastaDeMes(nome) && !meses.empty() && std::find(meses.begin(), meses.end(), nome) == meses.end())
+        continue;
+      percorrer(it->path(), nivel + 1);
+    }
+  };
+  if (!trabalho.empty()) percorrer(trabalho, 0);
+  juntar(Normalizada(estado.text(C::E_PATHCAMPDF)));
+  juntar(Normalizada(estado.text(C::E_PATHCONSCAD)));
+
+  const auto inicio = ProcessStartTime();
+  std::vector<std::string> removidos;
+  for (const fs::path& pasta : pastas)
+    for (const fs::path& arquivo : RemoveStaleTemporaryFiles(pasta, inicio))
+      removidos.push_back(arquivo.string());
+  if (removidos.empty()) return;
+  std::string linha = "Arquivos temporários deixados por uma execução interrompida foram removidos (" +
+                      std::to_string(removidos.size()) + "):";
+  for (const std::string& r : removidos) linha += " " + r;
+  ctx_.portas.log.linha(linha);
+}
 
 }  // namespace jox

@@ -15,6 +15,12 @@ class LimpezaPastas {
   void LimpaPathCaptura();
   void LimpaPathEmail();
 
+  // At start: the program's temporary files a crash left, older than this process, go from
+  // every folder the program writes (the working folder's tree with the month folders of this
+  // month and the last, the copies folder and the ERP's query folder), never from the watch
+  // folder; one log line says what went.
+  void RemoverTemporarios();
+
  private:
   AppContext& ctx_;
 };

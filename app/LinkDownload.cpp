@@ -51,6 +51,11 @@ std::string NomeCompactado(std::string_view nome) {
   return ReplaceAll(UpperCase(nome), "PDF", "7Z");
 }
 
+bool Informado(const AppState& estado, Controle c) {
+  const std::string& valor = estado.text(c);
+  return !Trim(valor).empty() && valor != NomeControle(c);
+}
+
 std::optional<std::string> RecusaNomeArquivo(std::string_view nome) {
   const std::string inicio =
       "O nome de arquivo \"" + Visivel(nome) + "\" do boletim foi recusado: ";

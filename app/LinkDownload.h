@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/AppState.h"
+
 namespace jox {
 
 // The downloads the maker's bulletin names, each with its own rule for the local file name.
@@ -31,6 +33,10 @@ LinkDownload CortarLink(std::string_view valor, TipoLink tipo);
 
 // The name a package is unpacked under: upper case, every "PDF" replaced by "7Z".
 std::string NomeCompactado(std::string_view nome);
+
+// Whether the bulletin gave the hidden edit a value: not blank, and no longer the edit's own name
+// (which a never-set edit holds).
+bool Informado(const AppState& estado, Controle c);
 
 // Why a name from the bulletin may not name a file of ours, or nothing when it may: it must be
 // one path component (not empty, at most 100 characters, not beginning with ".", without "/",

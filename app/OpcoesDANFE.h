@@ -10,9 +10,10 @@ namespace jox {
 // The DANFE's options as the window sets them before each print of model 55.
 struct OpcoesDANFE {
   std::string Impressora;  // empty: the printer dialog
+  // The logo's box and indent from the "Logo p/ DANFE:" settings; 0 keeps the form's own.
   int TamanhoLogoWidth = 0;
+  int TamanhoLogoHeight = 0;
   int RecuoLogo = 0;
-  int RecuoEmpresa = 0;
   int LarguraCodProd = 0;
   int CasasDecimaisqCom = 2;
   bool Cancelada = false;

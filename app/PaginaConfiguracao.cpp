@@ -121,6 +121,9 @@ void PaginaConfiguracao::Image36Click() {
   aparencia_.redimensionar(AparenciaJanela::kPrincipalLargura, AparenciaJanela::kPrincipalAltura);
   estado.setVisible(C::P_CONFIG);
   aparencia_.realcar();
+  // A document in the chain keeps its lamps, and the start panel stays hidden: a second one
+  // must not start.
+  if (cadeiaOcupada && cadeiaOcupada()) return;
   // The status area starts clean for the next document.
   for (Controle c : kLampadasDoEmail) estado.setVisible(c, false);
   for (Controle c : kLampadasDoPipeline) estado.setWidth(c, 0);
@@ -139,9 +142,12 @@ void PaginaConfiguracao::Image11Click() {
   estado.setVisible(C::P_CONFIG, false);
   aparencia_.centralizar();
   estado.setVisible(C::P_NFE);
-  estado.setVisible(C::PRETXT);
-  estado.setVisible(C::B_AUT);
-  if (estado.text(C::G_AUT) == " Parar a emissão ") estado.setTimerOn(Temporizador::T_1A1);
+  // Back to the running chain: its end brings the buttons back and restarts the poller.
+  if (!cadeiaOcupada || !cadeiaOcupada()) {
+    estado.setVisible(C::PRETXT);
+    estado.setVisible(C::B_AUT);
+    if (estado.text(C::G_AUT) == " Parar a emissão ") estado.setTimerOn(Temporizador::T_1A1);
+  }
   aparencia_.realcar();
 }
 

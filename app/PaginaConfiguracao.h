@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <string>
 
 #include "app/AppContext.h"
@@ -15,10 +17,17 @@ class PaginaConfiguracao {
  public:
   PaginaConfiguracao(AppContext& ctx, AparenciaJanela& aparencia);
 
-  // "Abrir as abas com as configurações do aplicativo": from the main panel to the page.
+  // "Abrir as abas com as configurações do aplicativo": from the main panel to the page. With no
+  // document in the chain the status area is reset for the next one.
   void Image36Click();
-  // " Sair das Configurações: ": back to the main panel; nothing is written to disk.
+  // " Sair das Configurações: ": back to the main panel; nothing is written to disk. With no
+  // document in the chain, back to the start panel and, in automatic mode, the poller; with one,
+  // back to the running chain, which restarts the poller itself when it ends.
   void Image11Click();
+
+  // Whether a document is in the emission's chain (a step waits for its tick or is working);
+  // the emission sets it. Empty: none ever is.
+  std::function<bool()> cadeiaOcupada;
 
   // A folder edit lost the focus: a text that does not end with the separator gets one.
   void aoSairDaPasta(Controle edit);

@@ -36,6 +36,22 @@ std::string FormatarDocumento(const std::string& d) {
   return d;
 }
 
+// The operator reads what went wrong in Portuguese; the library's own text follows on the next
+// line, for the support.
+std::string MotivoImportacao(const CertificateError& e) {
+  using K = CertificateError::Kind;
+  switch (e.kind()) {
+    case K::WrongPassword:
+      return "Senha do certificado incorreta ou arquivo .pfx danificado.";
+    case K::NotPkcs12:
+      return "O arquivo escolhido não é um certificado digital A1 (.pfx) válido.";
+    case K::NoPrivateKey:
+      return "O arquivo .pfx não contém a chave privada do certificado digital.";
+    default:
+      return "Não foi possível importar o certificado digital:";
+  }
+}
+
 }  // namespace
 
 void VerificacaoCertificado::CERTVEVENC() {
@@ -152,8 +168,11 @@ void VerificacaoCertificado::importarCertificado() {
     CertificateStorePkcs12 loja(pasta.empty() ? CertificateStorePkcs12::DefaultFolder()
                                                : std::filesystem::path(pasta));
     serial = loja.Import(bytes, *senha);
+  } catch (const CertificateError& e) {
+    dialogs.mensagem(MotivoImportacao(e) + "\r" + e.what());
+    return;
   } catch (const std::exception& e) {
-    dialogs.mensagem(std::string("Não foi possível importar o certificado digital: ") + e.what());
+    dialogs.mensagem(std::string("Não foi possível importar o certificado digital:\r") + e.what());
     return;
   }
   ctx_.estado.setText(C::E_CERTNUM, serial);

@@ -6,6 +6,7 @@
 #include "app/programa/Programa.h"
 #include "app/ui/F_PLAU.h"
 #include "app/ui/PortasQt.h"
+#include "app/ui/TraducaoQt.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
   }
   QApplication aplicacao(argc, argv);
   QApplication::setApplicationName(QStringLiteral("joxPlau"));
+  if (!jox::InstalarTraducaoQt(aplicacao))
+    std::fputs("joxPlau: Qt's Portuguese translations are not installed; its dialogs stay in English.\n", stderr);
   jox::PortasQt portas;
   // The working folder is the process's current folder at start: config.jox and the folder
   // tree live there.

@@ -1,5 +1,5 @@
 // The printed forms laid out and written as PDF, in memory (no disk), on the fonts of the
-// distribution: the portrait DANFE of four and of 120 items, the landscape and simplified
+// distribution: the portrait DANFE of four, 120 and 990 items, the landscape and simplified
 // DANFE of four, the NFC-e receipt of ten, and the event document of a correction letter.
 #include <benchmark/benchmark.h>
 
@@ -28,13 +28,17 @@ void Danfe(benchmark::State& state, int itens, bool pdf, jox::TkdwTipoImpressao 
   danfe.SetTipoDANFE(tipo);
   jox::TNFe nfe = Nota(itens);
   std::size_t bytes = 0;
+  std::size_t paginas = 0;
   for (auto _ : state) {
     jox::LaidDocument doc = danfe.Preparar(&nfe, true);
     if (pdf) bytes = jox::PdfDocumentWriter::ToBytes(doc).size();
+    paginas = doc.pages.size();
     benchmark::DoNotOptimize(doc);
   }
   state.counters["documentos/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                       benchmark::Counter::kIsRate);
+  state.counters["paginas/s"] = benchmark::Counter(static_cast<double>(state.iterations() * paginas),
+                                                   benchmark::Counter::kIsRate);
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
@@ -93,6 +97,7 @@ void BM_DanfePaisagem4ItensPDF(benchmark::State& s) { Danfe(s, 4, true, jox::tiP
 void BM_DanfeSimplificado4ItensPDF(benchmark::State& s) { Danfe(s, 4, true, jox::tiSimplificado); }
 void BM_EventoCCePDF(benchmark::State& s) { Evento(s, true); }
 void BM_Danfe120ItensPDF(benchmark::State& s) { Danfe(s, 120, true); }
+void BM_Danfe990ItensPDF(benchmark::State& s) { Danfe(s, 990, true); }
 
 }  // namespace
 
@@ -100,6 +105,7 @@ BENCHMARK(BM_Danfe4ItensLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Danfe4ItensPDF)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Danfe120ItensLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Danfe120ItensPDF)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Danfe990ItensPDF)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DanfePaisagem4ItensPDF)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DanfeSimplificado4ItensPDF)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EventoCCePDF)->Unit(benchmark::kMillisecond);

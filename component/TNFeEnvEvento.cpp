@@ -222,8 +222,13 @@ void TNFeEnvEvento::DefinirDadosMsg() {
       throw EZeltNFeException("Falha na validação dos dados do Evento: " + msg);
   }
 
-  for (int i = 0; i < evento_.Evento.Count() && i < lote.Evento.Count(); ++i)
-    evento_.Evento.Items(i).InfEvento.id = lote.Evento.Items(i).InfEvento.id;
+  // The caller's events carry what was sent for them: their Id and the version written into
+  // verEvento, which the printed event shows.
+  for (int i = 0; i < evento_.Evento.Count() && i < lote.Evento.Count(); ++i) {
+    TInfEvento& enviado = evento_.Evento.Items(i).InfEvento;
+    enviado.id = lote.Evento.Items(i).InfEvento.id;
+    enviado.versaoEvento = lote.Versao;
+  }
 }
 
 bool TNFeEnvEvento::TratarResposta() {

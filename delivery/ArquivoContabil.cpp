@@ -46,6 +46,7 @@ class RitmoDoPacote : public IOuvintePacoteMensal {
   void documentoConcluido() override { o_.documentoConcluido(); }
   void chaveAtual(std::string_view chave) override { o_.chaveAtual(chave); }
   void abrirPasta(const fs::path& pasta) override { o_.abrirPasta(pasta); }
+  void relatorio(const std::vector<std::string>& linhas) override { o_.relatorio(linhas); }
   void emCurso(bool sim) override { o_.emCurso(sim); }
 
   void etapa(Etapa e) override {
@@ -118,7 +119,13 @@ int ArquivoContabil::Image118Click(const ContextoArquivoContabil& ctx) {
   RitmoDoPacote ritmo(ouvinte_, gec_);
   gec_.IndiceGEC = GradeGEC::kGauges + 1;
   gec_.ZeraGEC();
-  const int n = PacoteMensal(zelt_, ritmo).reunir(ctx.pacote);
+  const ResultadoPacote pacote = PacoteMensal(zelt_, ritmo).reunir(ctx.pacote);
+  if (!pacote.completo()) {
+    ouvinte_.mensagem("O pacote do mês não foi concluído, e o e-mail não foi enviado.\r" +
+                      pacote.falha);
+    return 0;
+  }
+  const int n = pacote.documentos;
   if (n == 0) return 0;
 
   // Every XML and PDF of the package, the event files included.
@@ -197,6 +204,7 @@ int ArquivoContabil::Image118Click(const ContextoArquivoContabil& ctx) {
     void mensagem(std::string_view texto) override { o.mensagem(texto); }
     void marcar(int) override {}
     void processarMensagens() override { o.processarMensagens(); }
+    void log(std::string_view linha) override { o.log(linha); }
   } semCaixas(ouvinte_);
   const ResultadoEnvioEmail r = EnvioEmailTela(cliente_, semCaixas).enviar(ctx.conta, std::move(m));
   if (r.falha) {

@@ -29,12 +29,16 @@ class IOuvinteArquivoContabil : public IOuvintePacoteMensal {
   // The four address fields as they are sent (lower case).
   virtual void enderecos(const std::array<std::string, 4>& enderecos) = 0;
   virtual void pausar(int milissegundos) = 0;
+  // One line of the program's log (never a secret).
+  virtual void log(std::string_view linha) = 0;
 };
 
 // Option 2 of the month's package: DOCMES gathered as option 1 does it, its XML and PDF files
 // packed into DOCMES/NfeXmlMes.7z in process, and the archive mailed to the accountant's
-// addresses. The archive is checked before anything is mailed: one that cannot be written is
-// told to the operator and nothing is sent. Progress is shown on the grid of 50 gauges.
+// addresses. The archive is checked before anything is mailed: one that cannot be written, or a
+// package that could not be gathered whole, is told to the operator and nothing is sent; the
+// document files left out are named and the others go. Progress is shown on the grid of 50
+// gauges.
 class ArquivoContabil {
  public:
   static constexpr char kArquivo[] = "NfeXmlMes.7z";
@@ -44,8 +48,8 @@ class ArquivoContabil {
       : zelt_(zelt), compactador_(compactador), cliente_(cliente), gec_(gec), ouvinte_(ouvinte) {}
 
   // "Enviar os Xml e PDF e-mail". Gives the number of documents packed, 0 when nothing was
-  // mailed for want of documents or of the month, the year or an address. A document that
-  // cannot be read or printed ends it with that error.
+  // mailed for want of documents or of the month, the year or an address, or because the
+  // package could not be gathered whole.
   int Image118Click(const ContextoArquivoContabil& ctx);
 
   // "Março/2019".

@@ -17,6 +17,8 @@ struct ContextoNFSe {
   bool R_NFSEPREFQUELMARINDA = false;
   // The main panel P_NFE is shown: the splitter turns "&" into blanks.
   bool trocarEComercial = true;
+  // Automatic emission took the file: nobody is there to confirm a send again.
+  bool automatico = false;
 
   std::filesystem::path L_TXTCAMINHO;  // the queued RPS
   std::filesystem::path E_PATHTXT;     // the watch folder
@@ -24,9 +26,12 @@ struct ContextoNFSe {
   std::string E_NETCODE;
   std::string E_NETRAZAO;
   std::string E_NFSeTOKEN;
-  // The computer's clock as the form shows the emission's time.
+  // The computer's clock as the form shows the emission's time, and the moment of the step
+  // ("dd/mm/yyyy hh:nn:ss") for the record of a send left without an answer.
   std::string hora;
+  std::string momento;
 
+  // The NFS-e folder: the RPS sent without an answer are marked there.
   std::filesystem::path E_NFSePathCan;
   std::filesystem::path E_NFSePathGeraXML;
   std::filesystem::path E_NFSePathRPS;

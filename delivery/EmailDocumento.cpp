@@ -20,9 +20,9 @@ std::vector<fs::path> EmailDocumento::Anexos(const fs::path& pastaEmail, std::st
                                              const std::vector<fs::path>& escolhidos) {
   std::vector<fs::path> anexos;
   const std::string nomeRps = Trim(rps);
+  // Every entry of the name goes on: the sending takes regular files only and names the rest
+  // (a link, a folder) in the log.
   for (const fs::directory_entry& e : EntradasOrdenadas(pastaEmail)) {
-    std::error_code ec;
-    if (!e.is_regular_file(ec)) continue;
     const std::string nome = e.path().filename().string();
     if (nome.size() <= 10) continue;
     const bool doDocumento = nomeRps.empty()

@@ -53,7 +53,8 @@ class EmailDocumento {
   // The fifth line of the message panel when it names an RPS, else empty.
   static std::string LinhaRps(std::string_view mErros);
   // The files that travel: those of the mail folder longer than ten characters whose name holds
-  // the key (or is the RPS PDF named), in the folder's order, then the picked ones.
+  // the key (or is the RPS PDF named), in the folder's order, then the picked ones. Entries that
+  // are no regular file are listed too; the sending leaves them out with a line in the log.
   static std::vector<std::filesystem::path> Anexos(
       const std::filesystem::path& pastaEmail, std::string_view chave, std::string_view rps,
       const std::vector<std::filesystem::path>& escolhidos);

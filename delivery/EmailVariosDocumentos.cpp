@@ -87,6 +87,7 @@ class OuvinteDoEnvio : public IOuvinteEnvioTela {
   void mensagem(std::string_view texto) override { o_.mensagem(texto); }
   void marcar(int caixa) override { o_.marcar(caixa); }
   void processarMensagens() override { o_.processarMensagens(); }
+  void log(std::string_view linha) override { o_.log(linha); }
   void compondo() override {
     ctx_.M_VEMAIL = corpo_;
     o_.corpo(corpo_);
@@ -181,8 +182,8 @@ bool EmailVariosDocumentos::adicionarNFe(ContextoVariosDocumentos& ctx, TipoAnex
     const std::string nome = e.path().filename().string();
     // The number and the model by their places in the key, so a document of the other model
     // with the same number is neither loaded nor staged.
-    if (LowerCase(nome).find("-nfe.xml") == std::string::npos || nome.size() < 34 ||
-        nome.compare(25, 9, numeroChave) != 0 || nome.compare(20, 2, t.modelo) != 0)
+    if (!NomeDeDocumento(e.path()) || nome.size() < 34 || nome.compare(25, 9, numeroChave) != 0 ||
+        nome.compare(20, 2, t.modelo) != 0)
       continue;
     notas.Clear();
     notas.LoadFromFile(e.path(), false);
@@ -313,11 +314,9 @@ void EmailVariosDocumentos::Image60Click(ContextoVariosDocumentos& ctx) {
   m.destinatarios = ctx.E_V2EMAIL;
   m.regra = RegraDestinatarios::Divisao;
   m.assunto = Assunto(ctx);
-  for (const fs::directory_entry& e : EntradasOrdenadas(ctx.E_PATHEMAIL)) {
-    std::error_code ec;
-    if (e.is_regular_file(ec) && e.path().filename().string().size() > 5)
-      m.anexos.push_back(e.path());
-  }
+  // The sending takes regular files only and names the rest in the log.
+  for (const fs::directory_entry& e : EntradasOrdenadas(ctx.E_PATHEMAIL))
+    if (e.path().filename().string().size() > 5) m.anexos.push_back(e.path());
   m.corpo = corpo + Avisos(palavras, ctx.conta, ctx.E_EMAILFONE);
   OuvinteDoEnvio ouvinte(ouvinte_, ctx, std::move(corpo));
   const ResultadoEnvioEmail r = EnvioEmailTela(cliente_, ouvinte).enviar(ctx.conta, std::move(m));

@@ -15,9 +15,11 @@ class AvisosComConexao : public IAvisosEmail {
   explicit AvisosComConexao(IAvisosEmail& avisos) : avisos_(avisos) {}
   void caixa(std::string_view texto) override { avisos_.caixa(texto); }
   void marcarFalha() override { avisos_.marcarFalha(); }
-  void painelErro(std::string_view linha1, std::string_view linha2) override {
-    avisos_.painelErro(linha1, linha2);
+  void painelErro(std::string_view linha1, std::string_view linha2,
+                  std::string_view motivo) override {
+    avisos_.painelErro(linha1, linha2, motivo);
   }
+  void log(std::string_view linha) override { avisos_.log(linha); }
   void etapa(EtapaEnvioEmail etapa, std::size_t mensagem) override {
     if (etapa == EtapaEnvioEmail::Conectado) conectado = true;
     avisos_.etapa(etapa, mensagem);

@@ -31,12 +31,16 @@ class Conexao {
 EnvioEmailOperador::EnvioEmailOperador(IMailSender& cliente, IAvisosEmail& avisos)
     : cliente_(cliente), avisos_(avisos) {}
 
-void EnvioEmailOperador::relatar(const RelatoFalhaEmail& relato) {
+void EnvioEmailOperador::relatar(const RelatoFalhaEmail& relato, const std::string& motivo,
+                                 ResultadoEnvioEmail& resultado) {
+  const std::string causa = Visivel(motivo);
+  avisos_.log("Email: " + relato.linha1 + " " + causa);
+  if (resultado.motivo.empty()) resultado.motivo = causa;
   if (relato.forma == RelatoFalhaEmail::Forma::Painel) {
     avisos_.marcarFalha();
-    avisos_.painelErro(relato.linha1, relato.linha2);
+    avisos_.painelErro(relato.linha1, relato.linha2, causa);
   } else {
-    avisos_.caixa(relato.linha1);
+    avisos_.caixa(relato.linha1 + "\r" + causa);
   }
 }
 
@@ -52,9 +56,11 @@ ResultadoEnvioEmail EnvioEmailOperador::enviar(const ContaEmailUsuario& conta,
     configuracao = ConexaoSmtpDoUsuario(conta);
   } catch (const ESmtp& e) {
     // A port that is no number stops the sending before it connects.
+    avisos_.log(std::string("Email: ") + e.what());
     avisos_.caixa(e.what());
     resultado.falha = true;
     resultado.interrompido = true;
+    resultado.motivo = e.what();
     return resultado;
   }
   avisos_.etapa(EtapaEnvioEmail::Configurado, 0);
@@ -62,9 +68,9 @@ ResultadoEnvioEmail EnvioEmailOperador::enviar(const ContaEmailUsuario& conta,
   Conexao conexao(cliente_);
   try {
     cliente_.Connect(configuracao);
-  } catch (const ESmtp&) {
+  } catch (const ESmtp& e) {
     avisos_.etapa(EtapaEnvioEmail::ConexaoFalhou, 0);
-    relatar(relatoConexao);
+    relatar(relatoConexao, e.what(), resultado);
     resultado.falha = true;
     return resultado;
   }
@@ -78,33 +84,49 @@ ResultadoEnvioEmail EnvioEmailOperador::enviar(const ContaEmailUsuario& conta,
                         resultado.mensagens[*m.saltarSeFalhou] == ResultadoEnvioEmail::Mensagem::Falhou;
     const DestinatariosEmail destinos =
         saltar ? DestinatariosEmail{} : DistribuirDestinatarios(m.destinatarios, m.regra);
-    if (!saltar && (!destinos.to.empty() || !destinos.bcc.empty() || !destinos.recusados.empty())) {
-      avisos_.etapa(EtapaEnvioEmail::MensagemIniciada, i);
-      for (const std::string& recusado : destinos.recusados)
-        avisos_.caixa("O endereço de email \"" + Visivel(recusado) + "\" é inválido e não foi usado.");
-    }
-    if (saltar || (destinos.to.empty() && destinos.bcc.empty())) {
+    const bool comDestino = !destinos.to.empty() || !destinos.bcc.empty();
+    if (saltar || (!comDestino && destinos.recusados.empty())) {
       avisos_.etapa(EtapaEnvioEmail::MensagemTerminada, i);
       continue;
     }
-    MailMessage email;
-    email.from = remetente;
-    email.to = destinos.to;
-    email.bcc = destinos.bcc;
-    email.subject = m.assunto;
-    std::error_code ec;
-    for (const std::filesystem::path& anexo : m.anexos)
-      if (std::filesystem::is_regular_file(anexo, ec)) email.attachments.push_back(anexo);
-    avisos_.etapa(EtapaEnvioEmail::AnexosAdicionados, i);
-    email.body = m.corpo;
-    avisos_.etapa(EtapaEnvioEmail::CorpoDefinido, i);
-    try {
-      cliente_.Send(email);
+    avisos_.etapa(EtapaEnvioEmail::MensagemIniciada, i);
+    // An address that cannot be used fails the message: whoever it was meant for gets nothing.
+    std::string falha;
+    for (const std::string& recusado : destinos.recusados)
+      falha += (falha.empty() ? "" : " ") +
+               ("O endereço de email \"" + Visivel(recusado) + "\" é inválido e não foi usado.");
+    if (comDestino) {
+      MailMessage email;
+      email.from = remetente;
+      email.to = destinos.to;
+      email.bcc = destinos.bcc;
+      email.subject = m.assunto;
+      for (const std::filesystem::path& anexo : m.anexos) {
+        std::error_code ec;
+        const std::filesystem::file_type tipo = std::filesystem::symlink_status(anexo, ec).type();
+        if (tipo == std::filesystem::file_type::regular) {
+          email.attachments.push_back(anexo);
+        } else if (!ec && tipo != std::filesystem::file_type::not_found) {
+          // A link could carry any file of the machine; a folder or a device is no attachment.
+          avisos_.log("Email: o anexo " + Visivel(anexo.string()) +
+                      " não é um arquivo comum e não foi enviado.");
+        }
+      }
+      avisos_.etapa(EtapaEnvioEmail::AnexosAdicionados, i);
+      email.body = m.corpo;
+      avisos_.etapa(EtapaEnvioEmail::CorpoDefinido, i);
+      try {
+        cliente_.Send(email);
+      } catch (const ESmtp& e) {
+        falha = falha.empty() ? std::string(e.what()) : std::string(e.what()) + " " + falha;
+      }
+    }
+    if (falha.empty()) {
       resultado.mensagens[i] = ResultadoEnvioEmail::Mensagem::Enviada;
-    } catch (const ESmtp&) {
+    } else {
       resultado.mensagens[i] = ResultadoEnvioEmail::Mensagem::Falhou;
       if (m.marcaFalha) resultado.falha = true;
-      relatar(m.relatoFalha);
+      relatar(m.relatoFalha, falha, resultado);
     }
     avisos_.etapa(EtapaEnvioEmail::MensagemTerminada, i);
   }
@@ -117,6 +139,7 @@ ResultadoEnvioEmail EnvioEmailOperador::entregarTresMensagens(const ContaEmailUs
                                                               MensagemEmail contador,
                                                               MensagemEmail backup) {
   if (Trim(conta.usuario).empty()) {
+    avisos_.log("Email: nenhuma conta de email configurada; nada foi enviado.");
     avisos_.marcarFalha();
     ResultadoEnvioEmail resultado;
     resultado.falha = true;

@@ -19,7 +19,9 @@ struct MensagemEmail {
   std::string destinatarios;  // the recipient text; nothing in it: the message is not composed
   RegraDestinatarios regra = RegraDestinatarios::Lista;
   std::string assunto;
-  std::vector<std::filesystem::path> anexos;  // full paths; a file that does not exist is left out
+  // Full paths. A file that does not exist is left out; anything but a regular file (a link, a
+  // folder, a device) is left out with a line in the log.
+  std::vector<std::filesystem::path> anexos;
   std::string corpo;                          // "\r" breaks its lines
   RelatoFalhaEmail relatoFalha = RelatoFalhaEmail::Caixa(kTelaEnvioFalhou);
   bool marcaFalha = true;  // its failure sets the sending's failure mark
@@ -33,6 +35,8 @@ struct ResultadoEnvioEmail {
   bool falha = false;        // the failure mark of the sending
   bool interrompido = false;  // stopped before connecting, by a setting it cannot use
   std::vector<Mensagem> mensagens;
+  // The cause of the first failure: a sentence naming it with the mail library's reason.
+  std::string motivo = "";
 
   bool operator==(const ResultadoEnvioEmail&) const = default;
 };
@@ -40,7 +44,9 @@ struct ResultadoEnvioEmail {
 // The operator mail procedure: every mail sent through the operator's own account takes its
 // settings afresh, opens one connection, composes and sends the caller's messages over it in
 // order, one attempt each, and closes it, whatever happened; the operator sees what the caller's
-// reports say. Nothing is queued or retried.
+// reports say, each followed by the failure's cause, which also goes to the log. A message with
+// an address that cannot be used goes to its other addresses and counts as failed, naming it.
+// Nothing is queued or retried.
 class EnvioEmailOperador {
  public:
   EnvioEmailOperador(IMailSender& cliente, IAvisosEmail& avisos);
@@ -58,7 +64,8 @@ class EnvioEmailOperador {
                                             MensagemEmail contador, MensagemEmail backup);
 
  private:
-  void relatar(const RelatoFalhaEmail& relato);
+  void relatar(const RelatoFalhaEmail& relato, const std::string& motivo,
+               ResultadoEnvioEmail& resultado);
 
   IMailSender& cliente_;
   IAvisosEmail& avisos_;

@@ -15,6 +15,8 @@ class IOuvinteEnvioTela {
   // Progress box n (1 to 5) ticked.
   virtual void marcar(int caixa) = 0;
   virtual void processarMensagens() = 0;
+  // One line of the program's log (never a secret).
+  virtual void log(std::string_view linha) = 0;
   // The one message is being composed (the connection stands).
   virtual void compondo() {}
 };
@@ -32,8 +34,9 @@ class EnvioEmailTela : private IAvisosEmail {
  private:
   void caixa(std::string_view texto) override;
   void marcarFalha() override {}
-  void painelErro(std::string_view, std::string_view) override {}
+  void painelErro(std::string_view, std::string_view, std::string_view) override {}
   void etapa(EtapaEnvioEmail etapa, std::size_t mensagem) override;
+  void log(std::string_view linha) override { ouvinte_.log(linha); }
 
   IMailSender& cliente_;
   IOuvinteEnvioTela& ouvinte_;

@@ -28,10 +28,14 @@ class IAvisosEmail {
   virtual void caixa(std::string_view texto) = 0;
   // The mail failure mark `L_XEMAIL` is shown.
   virtual void marcarFalha() = 0;
-  // The two lines of the mail error panel (`L_ERROEMAIL1`, `L_ERROEMAIL2`).
-  virtual void painelErro(std::string_view linha1, std::string_view linha2) = 0;
+  // The two lines of the mail error panel (`L_ERROEMAIL1`, `L_ERROEMAIL2`) and the cause of the
+  // failure (`L_ERROEMAIL3`): a sentence naming it, with the mail library's reason.
+  virtual void painelErro(std::string_view linha1, std::string_view linha2,
+                          std::string_view motivo) = 0;
   // `mensagem` is the message's position for the message steps, 0 otherwise.
   virtual void etapa(EtapaEnvioEmail etapa, std::size_t mensagem) = 0;
+  // One line of the program's log (never a secret).
+  virtual void log(std::string_view linha) = 0;
 };
 
 }  // namespace jox

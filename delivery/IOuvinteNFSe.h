@@ -26,6 +26,8 @@ class IOuvinteNFSe : public IAvisosEmail {
   virtual void processarMensagens() = 0;
   // A modal message box ("\r" breaks its lines).
   virtual void mensagem(std::string_view texto) = 0;
+  // A Yes/No question; true for "Sim".
+  virtual bool pergunta(std::string_view texto) = 0;
   // M_ERROS holds the provider's answer, shown or not.
   virtual void resposta(std::string_view texto, bool mostrar) = 0;
   // EmailDestinatario.
@@ -40,8 +42,6 @@ class IOuvinteNFSe : public IAvisosEmail {
   virtual void mostrarProcNFe() = 0;
   // The end of every step: the preview mark C_GXML cleared, P_PROCNFE shown with its buttons.
   virtual void fim() = 0;
-  // One line of the program's log (never a secret).
-  virtual void log(std::string_view linha) = 0;
 };
 
 }  // namespace jox

@@ -13,6 +13,7 @@
 #include "delivery/RequisicaoNFSe.h"
 #include "events/ArquivosDePasta.h"
 #include "events/CopiaSegura.h"
+#include "events/RetornoSefaz.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "txt/LineSplitter.h"
@@ -29,6 +30,12 @@ constexpr char kRejeitado[] =
     "O R.P.S. não foi aceito pelo Webservice da Prefeitura.\rVeja no quadro o motivo da rejeição.\r"
     "Se desejar, solicite suporte à Equipe JOX !!!";
 constexpr char kNaoEnviado[] = "\rO R.P.S. não foi enviado e continua na pasta de emissão.";
+constexpr char kRiscoReenvio[] =
+    "A prefeitura pode ter emitido a NFS-e deste R.P.S. na tentativa anterior. "
+    "Consulte o site da prefeitura antes de enviar de novo.";
+constexpr char kFicouMarcado[] =
+    "\rA prefeitura pode ter emitido a NFS-e deste R.P.S.: ele ficou marcado como "
+    "\"enviado sem resposta\", e o próximo envio pedirá a sua confirmação.";
 constexpr int kLarguraLampada = 40;
 // Stored files never replace one of the same name: an RPS number the ERP sends again gets the
 // next free suffix.
@@ -64,6 +71,29 @@ void CriarPasta(const fs::path& pasta) {
   if (!pasta.empty()) fs::create_directories(pasta, ec);
 }
 
+// A message's text on one line of a file.
+std::string NumaLinha(std::string texto) {
+  for (char& c : texto)
+    if (c == '\r' || c == '\n') c = ' ';
+  return texto;
+}
+
+// The record of a send whose answer is not known: written before the request leaves, so that
+// a crash during the exchange leaves it too; the failure is added when one is met.
+void GravarMarca(const fs::path& marca, const ContextoNFSe& ctx, const std::string& numero,
+                 const std::string& falha) {
+  std::vector<std::string> linhas = {"enviado sem resposta", "R.P.S.: " + numero,
+                                     "Envio: " + ctx.momento};
+  if (!falha.empty()) linhas.push_back("Falha: " + NumaLinha(falha));
+  CriarPasta(marca.parent_path());
+  WriteTextFileAtomic(marca, JoinLinesCrLf(linhas) + "\r\n");
+}
+
+void ApagarMarca(const fs::path& marca) {
+  std::error_code ec;
+  fs::remove(marca, ec);
+}
+
 }  // namespace
 
 struct RotaNFSe::Passo {
@@ -74,6 +104,10 @@ struct RotaNFSe::Passo {
   fs::path pdf;
   bool retirado = false;
 };
+
+fs::path RotaNFSe::MarcaSemResposta(const fs::path& pastaNFSe, const std::string& numero) {
+  return pastaNFSe / ("RPS" + numero + "-sem-resposta.txt");
+}
 
 RotaNFSe::RotaNFSe(IHttpClient& http, IMailSender& email, IPrintSink* impressora, const DANFSe& formulario,
                    IOuvinteNFSe& ouvinte)
@@ -144,6 +178,29 @@ void RotaNFSe::PROCNFSe(const ContextoNFSe& ctx) {
     return;
   }
 
+  // A send that got no answer may have issued the NFS-e: only the operator, having looked at the
+  // provider's site, sends it again.
+  const fs::path marca = MarcaSemResposta(ctx.E_NFSePathCan, n);
+  const bool marcado = Existe(marca);
+  if (marcado) {
+    if (ctx.automatico) {
+      ouvinte_.log("NFS-e: o R.P.S. " + n +
+                   " foi enviado sem resposta; o modo automático não o envia de novo");
+      ouvinte_.status(" R.P.S. " + n + " enviado sem resposta: envie-o pelo botão de emissão ");
+      ouvinte_.resposta(std::string(kFecharMensagens) + "\n\nO R.P.S. " + n +
+                            " foi enviado sem resposta e o modo automático não o envia de novo.\n" +
+                            kRiscoReenvio,
+                        true);
+      return;
+    }
+    if (!ouvinte_.pergunta(kRiscoReenvio)) {
+      ouvinte_.log("NFS-e: o R.P.S. " + n + " enviado sem resposta não foi enviado de novo");
+      return;
+    }
+    ouvinte_.log("NFS-e: o operador confirmou o novo envio do R.P.S. " + n +
+                 ", enviado antes sem resposta");
+  }
+
   p.requisicao.fechar();
   try {
     CriarPasta(ctx.E_NFSePathGeraXML);
@@ -158,14 +215,34 @@ void RotaNFSe::PROCNFSe(const ContextoNFSe& ctx) {
     ouvinte_.pausar(1000);
   }
 
+  try {
+    GravarMarca(marca, ctx, n, "");
+  } catch (const ETextFile& e) {
+    // Without its record a send that loses its answer could go again unasked.
+    ouvinte_.mensagem(std::string(e.what()) + kNaoEnviado);
+    return;
+  }
+
   std::string texto;
   try {
     if (endereco->semTls)
       ouvinte_.log("AVISO: o R.P.S. " + n + " vai ao Webservice da Prefeitura sem criptografia: " + endereco->url);
     ouvinte_.log("NFS-e: envio do R.P.S. " + n + " para " + endereco->url);
     texto = TrocaNFSe::Enviar(http_, *endereco, p.requisicao.texto(ctx.E_NFSeTOKEN), ctx.tempos, ctx.pastaCa);
+  } catch (const ENFSeSemResposta& e) {
+    ouvinte_.log("NFS-e: o R.P.S. " + n + " foi enviado sem resposta (" + NumaLinha(e.what()) +
+                 ")");
+    try {
+      GravarMarca(marca, ctx, n, e.what());
+    } catch (const ETextFile&) {
+      // The record written before the send stays, which is what matters.
+    }
+    ouvinte_.mensagem(std::string(e.what()) + kFicouMarcado);
+    return;
   } catch (const ENFSe& e) {
-    ouvinte_.log("NFS-e: o envio do R.P.S. " + n + " falhou");
+    // Nothing reached the provider: the state is the one before this send.
+    if (!marcado) ApagarMarca(marca);
+    ouvinte_.log("NFS-e: o envio do R.P.S. " + n + " falhou (" + NumaLinha(e.what()) + ")");
     ouvinte_.mensagem(e.what());
     return;
   }
@@ -174,6 +251,8 @@ void RotaNFSe::PROCNFSe(const ContextoNFSe& ctx) {
   ouvinte_.resposta(resposta.texto, false);
   PreenchimentoDANFSe::Resposta(campos_, resposta);
   if (!resposta.aceita()) {
+    // A refusal now says nothing of an earlier send, which may have issued the NFS-e.
+    if (!marcado) ApagarMarca(marca);
     ouvinte_.log("NFS-e: R.P.S. " + n + " rejeitado pela Prefeitura");
     ouvinte_.resposta(resposta.texto, true);
     ouvinte_.mensagem(kRejeitado);
@@ -187,6 +266,9 @@ void RotaNFSe::PROCNFSe(const ContextoNFSe& ctx) {
     if (!p.retirado) retirarDaFila(p, resposta);
     ouvinte_.mensagem(e.what());
   }
+  // The answer is known once the RPS left the queue; one still queued keeps asking before it
+  // goes again.
+  if (p.retirado) ApagarMarca(marca);
 }
 
 void RotaNFSe::aceito(Passo& p, const RespostaNFSe& resposta) {
@@ -317,7 +399,7 @@ void RotaNFSe::enviarEmails(Passo& p, const RespostaNFSe& resposta) {
     // A port that is no number is a connection that could not be made.
     ouvinte_.etapa(EtapaEnvioEmail::ConexaoFalhou, 0);
     ouvinte_.marcarFalha();
-    ouvinte_.painelErro(kPainelConexaoFalhou, kPainelConexaoMotivos);
+    ouvinte_.painelErro(kPainelConexaoFalhou, kPainelConexaoMotivos, r.motivo);
     return;
   }
   if (r.falha) return;

@@ -19,8 +19,10 @@ namespace jox {
 // municipality's provider, the answer judged; an accepted RPS is stored (request, answer, a copy
 // of the RPS), leaves the watch folder, and its DANFSe is saved as PDF, previewed, printed and
 // mailed. A rejected RPS, a failed exchange or a setting that is missing leave it queued with a
-// message; an accepted one never stays queued, whatever fails after the answer. The form keeps
-// its fields (and its logos) from one step to the next.
+// message; an accepted one never stays queued, whatever fails after the answer. A send whose
+// answer was lost may have issued the NFS-e: the RPS stays queued and marked, and goes again only
+// when the operator confirms it. The form keeps its fields (and its logos) from one step to the
+// next.
 class RotaNFSe {
  public:
   RotaNFSe(IHttpClient& http, IMailSender& email, IPrintSink* impressora, const DANFSe& formulario,
@@ -31,6 +33,13 @@ class RotaNFSe {
   void definirImpressora(IPrintSink* impressora) { impressora_ = impressora; }
 
   const CamposDANFSe& campos() const { return campos_; }
+
+  // The record, in the NFS-e folder, of the RPS of that number sent without a known answer. It
+  // is written before the request leaves and removed once an answer says nothing was issued or
+  // the accepted RPS left the queue; while it stands, the RPS goes again only when the operator
+  // confirms it, never in automatic mode.
+  static std::filesystem::path MarcaSemResposta(const std::filesystem::path& pastaNFSe,
+                                                const std::string& numero);
 
  private:
   struct Passo;

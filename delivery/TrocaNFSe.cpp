@@ -68,14 +68,18 @@ std::string TrocaNFSe::Enviar(IHttpClient& http, const EnderecoNFSe& endereco, c
   try {
     resposta = http.Post(r);
   } catch (const HttpError& e) {
-    if (e.kind() == HttpError::Kind::TimedOut)
-      throw ENFSe("O Webservice da Prefeitura não respondeu a tempo (" + std::string(e.what()) + ")." +
-                  kContinua);
-    throw ENFSe("A comunicação com o Webservice da Prefeitura falhou:\r" + std::string(e.what()) + kContinua);
+    std::string texto =
+        e.kind() == HttpError::Kind::TimedOut
+            ? "O Webservice da Prefeitura não respondeu a tempo (" + std::string(e.what()) + ")."
+            : "A comunicação com o Webservice da Prefeitura falhou:\r" + std::string(e.what());
+    texto += kContinua;
+    // Once the connection stood, the request may have been read and the NFS-e issued.
+    if (e.connected()) throw ENFSeSemResposta(texto);
+    throw ENFSe(texto);
   }
   if (resposta.status < 200 || resposta.status > 299)
-    throw ENFSe("O Webservice da Prefeitura respondeu com o erro HTTP " + std::to_string(resposta.status) + "." +
-                kContinua);
+    throw ENFSeSemResposta("O Webservice da Prefeitura respondeu com o erro HTTP " +
+                           std::to_string(resposta.status) + "." + kContinua);
   return TextFileBytesToUtf8(resposta.body);
 }
 

@@ -36,7 +36,8 @@ class TrocaNFSe {
 
   // Posts the request (UTF-8) with the provider's two header values and gives the answer's body
   // as UTF-8 text (read as Windows-1252 when it is not UTF-8). A failure to get an answer, an
-  // answer with an HTTP error status or a time-out raises ENFSe with the operator's text.
+  // answer with an HTTP error status or a time-out raises ENFSe with the operator's text:
+  // ENFSeSemResposta when the request may have reached the provider.
   static std::string Enviar(IHttpClient& http, const EnderecoNFSe& endereco, const std::string& corpo,
                             const Tempos& tempos, const std::string& pastaCa);
 };

@@ -30,6 +30,10 @@ bool TemExtensao(const fs::path& arquivo, std::string_view extensao) {
   return SameText(arquivo.extension().string(), extensao);
 }
 
+bool NomeDeDocumento(const fs::path& arquivo) {
+  return EndsWith(LowerCase(arquivo.filename().string()), "-nfe.xml");
+}
+
 void ApagarArquivos(const fs::path& pasta, const std::function<void()>& aCadaEntrada) {
   for (const fs::directory_entry& e : EntradasOrdenadas(pasta)) {
     std::error_code ec;

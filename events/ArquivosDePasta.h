@@ -17,6 +17,10 @@ std::vector<std::filesystem::directory_entry> EntradasOrdenadas(const std::files
 // Whether the name ends with the extension (".xml"), ignoring case.
 bool TemExtensao(const std::filesystem::path& arquivo, std::string_view extensao);
 
+// Whether the name is a stored document's: it ends in "-nfe.xml", in any case ("<key>-nfe.xml").
+// A copy such as "<key>-nfe.xml.bak" is no document.
+bool NomeDeDocumento(const std::filesystem::path& arquivo);
+
 // Deletes every file of the folder; subfolders and their content stay, a file that cannot be
 // deleted (read-only folder, in use) stays, and nothing is reported. `aCadaEntrada` runs once
 // per entry of the folder, after its attempt (the gauges of the tools count them).

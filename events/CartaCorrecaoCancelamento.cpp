@@ -36,6 +36,11 @@ bool CartaCorrecaoCancelamento::Aceito(EventoDoDocumento evento, int cStat) {
 
 void CartaCorrecaoCancelamento::enviar(const ContextoEventoDocumento& ctx) {
   const bool carta = CartaDeCorrecao(ctx.evento);
+  // SEFAZ takes no letter past the last sequence: it is refused here, before anything is sent.
+  if (carta && ctx.S_NCORR > kMaxCartasCorrecao) {
+    ouvinte_.mensagem(kLimiteCartas);
+    return;
+  }
   TCertificadosConf& certificados = zelt_.Configuracoes().Certificados();
   certificados.SetNumeroSerie(UpperCase(Trim(ctx.E_CERTNUM)));
   certificados.SetSenha(ctx.E_CERTSENHA);

@@ -20,7 +20,7 @@ struct ContextoEventoDocumento {
   std::string E_CERTSENHA;
   std::string L_HORA;       // the network clock, the event's date and time
   std::string M_MOTIVO;     // the correction or the justification, as it is sent
-  int S_NCORR = 1;          // the correction letter's sequence
+  int S_NCORR = 1;          // the correction letter's sequence, 1 to kMaxCartasCorrecao
   std::filesystem::path E_PATHEMAIL;
   std::filesystem::path E_PATHEVENTO;
 };
@@ -62,6 +62,12 @@ class IOuvinteEventoDocumento {
 // event stops after its report; exceptions of the component end the operation where they occur.
 class CartaCorrecaoCancelamento {
  public:
+  // A document takes at most this many correction letters; the sequence runs from 1.
+  static constexpr int kMaxCartasCorrecao = 20;
+  static constexpr char kLimiteCartas[] =
+      "O limite de 20 Cartas de Correção desta N.F.e. foi atingido.\r"
+      "A Carta de Correção não foi enviada.";
+
   CartaCorrecaoCancelamento(TZeltNFe& zelt, IOuvinteEventoDocumento& ouvinte)
       : zelt_(zelt), ouvinte_(ouvinte) {}
 

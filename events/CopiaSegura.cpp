@@ -11,6 +11,7 @@
 
 #include "model/TextFile.h"
 #include "platform/Hash.h"
+#include "platform/TemporaryFiles.h"
 
 namespace jox {
 
@@ -68,10 +69,7 @@ void SincronizarPasta(const fs::path& pasta) {
   ::close(fd);
 }
 
-fs::path Temporario(const fs::path& destino) {
-  return destino.parent_path() /
-         ("." + destino.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
-}
+fs::path Temporario(const fs::path& destino) { return TemporaryPathFor(destino); }
 
 // The bytes beside the target, read back whole; false (the temporary file gone) otherwise.
 bool Preparar(const fs::path& destino, const fs::path& temporario, const std::string& bytes,

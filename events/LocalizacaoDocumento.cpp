@@ -74,8 +74,8 @@ bool LocalizacaoDocumento::PorNumero(const ContextoLocalizacao& ctx, int modelo,
     v.aoMudarMes = [this](const std::string& mes) { ouvinte_.mesPesquisado(mes); };
     v.aceita = [&](const fs::path& arquivo) {
       const std::string nome = arquivo.filename().string();
-      return LowerCase(nome).find("-nfe.xml") != std::string::npos &&
-             TrechoDoNome(nome, 21, 22) == textoModelo && TrechoDoNome(nome, 26, 34) == procurado;
+      return NomeDeDocumento(arquivo) && TrechoDoNome(nome, 21, 22) == textoModelo &&
+             TrechoDoNome(nome, 26, 34) == procurado;
     };
     achado = Varrer(v);
   }
@@ -92,7 +92,7 @@ bool LocalizacaoDocumento::PorNumero(const ContextoLocalizacao& ctx, int modelo,
 }
 
 bool LocalizacaoDocumento::Reabrir(const ContextoLocalizacao& ctx, const fs::path& arquivo) {
-  if (LowerCase(arquivo.filename().string()).find("-nfe.xml") == std::string::npos) {
+  if (!NomeDeDocumento(arquivo)) {
     ouvinte_.mensagem(
         "Só é possivel reabrir um arquivo XML emitido pela empresa,\re que contenha no final do nome do "
         "arquivo: \"-nfe.xml\".");

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 
 #include "component/TZeltNFe.h"
@@ -76,14 +77,93 @@ int PacoteMensal::Button19Click(const ContextoPacoteMensal& ctx) {
   if (semMes || semAno) return 0;
 
   Guarda guarda(emCurso_, ouvinte_);
-  const int documentos = reunir(ctx);
-  ouvinte_.mensagem("Foram gerados: " + std::to_string(documentos) +
-                    " arquivos xml,\re seus respectivos pdf e eventos.\rVoce será direcionado para a pasta ...");
+  const ResultadoPacote r = reunir(ctx);
+  if (!r.completo()) {
+    ouvinte_.mensagem("O pacote do mês não foi concluído.\r" + r.falha);
+    return r.documentos;
+  }
+  std::string ignorados;
+  if (!r.ignorados.empty())
+    ignorados = "\r" + std::to_string(r.ignorados.size()) +
+                " arquivo(s) ignorado(s): veja o quadro de mensagens.";
+  ouvinte_.mensagem(
+      "Foram gerados: " + std::to_string(r.documentos) +
+      " arquivos xml,\re seus respectivos pdf e eventos.\rVoce será direcionado para a pasta ..." +
+      ignorados);
   ouvinte_.abrirPasta(ctx.pastaTrabalho / "DOCMES");
-  return documentos;
+  return r.documentos;
 }
 
-int PacoteMensal::reunir(const ContextoPacoteMensal& ctx) {
+namespace {
+
+// The document of a month's file loaded into the list, and the text the package gets; nothing,
+// with the reason, when the file cannot be read or holds no NF-e.
+struct DocumentoLido {
+  std::string original;
+  std::string texto;
+  std::string chave;
+};
+
+std::optional<DocumentoLido> Carregar(const fs::path& arquivo, TNotasFiscais& notas,
+                                      std::string& motivo) {
+  DocumentoLido d;
+  try {
+    d.original = LerBytes(arquivo);
+  } catch (const std::exception& e) {
+    motivo = e.what();
+    return std::nullopt;
+  }
+  if (Trim(d.original).empty()) {
+    motivo = "o arquivo está vazio";
+    return std::nullopt;
+  }
+  d.texto = PacoteMensal::SemEventosArmazenados(d.original);
+  notas.Clear();
+  try {
+    if (d.texto.size() == d.original.size()) {
+      notas.LoadFromFile(arquivo, false);
+    } else {
+      notas.LoadFromString(d.texto, false);
+    }
+  } catch (const std::exception& e) {
+    notas.Clear();
+    motivo = e.what();
+    return std::nullopt;
+  }
+  if (notas.Count() > 0) d.chave = OnlyNumbers(notas.Items(0).NFe().infNFe.ID);
+  if (d.chave.size() != 44) {
+    notas.Clear();
+    motivo = "o arquivo não contém uma N.F.e.";
+    return std::nullopt;
+  }
+  return d;
+}
+
+// The document's XML in the package, or already there with the same bytes (a file the emptying
+// could not remove); anything else there is not this document's.
+bool NoPacote(const fs::path& origem, const DocumentoLido& d, const fs::path& destino,
+              std::string& erro) {
+  const bool cortado = d.texto.size() != d.original.size();
+  const CopiaSegura::Resultado r = cortado ? CopiaSegura::Gravar(destino, d.texto, erro)
+                                           : CopiaSegura::Copiar(origem, destino, erro);
+  if (r == CopiaSegura::Resultado::Copiado) return true;
+  if (r == CopiaSegura::Resultado::Falhou) return false;
+  std::error_code ec;
+  if (fs::is_regular_file(destino, ec)) {
+    if (!cortado && CopiaSegura::MesmoConteudo(origem, destino)) return true;
+    std::ifstream existente(destino, std::ios::binary);
+    if (cortado && existente &&
+        std::string(std::istreambuf_iterator<char>(existente), {}) == d.texto)
+      return true;
+  }
+  erro = "Já existe em " + destino.parent_path().string() + " um outro " +
+         destino.filename().string() + ".";
+  return false;
+}
+
+}  // namespace
+
+ResultadoPacote PacoteMensal::reunir(const ContextoPacoteMensal& ctx) {
   using Etapa = IOuvintePacoteMensal::Etapa;
   const int mes = Inteiro(ctx.C_MESPDF);
   const int ano = Inteiro(ctx.C_ANOPDF);
@@ -94,10 +174,34 @@ int PacoteMensal::reunir(const ContextoPacoteMensal& ctx) {
   certificados.SetNumeroSerie(UpperCase(Trim(ctx.E_CERTNUM)));
   certificados.SetSenha(ctx.E_CERTSENHA);
 
+  ResultadoPacote r;
+  // Whatever ends the gathering, the forms write into the mail folder again and what was left
+  // out or stopped it is reported.
+  struct Fim {
+    PacoteMensal& p;
+    const ContextoPacoteMensal& ctx;
+    const ResultadoPacote& r;
+    ~Fim() {
+      p.ouvinte_.pastaPDF(ctx.E_PATHEMAIL);
+      if (r.ignorados.empty() && r.completo()) return;
+      std::vector<std::string> linhas = r.ignorados;
+      if (!r.completo())
+        linhas.push_back("Pacote não concluído: " + ReplaceAll(r.falha, "\r", " "));
+      p.ouvinte_.relatorio(linhas);
+    }
+  } fim{*this, ctx, r};
+
   const auto antigos = EntradasOrdenadas(docmes);
   int apagados = 0;
   ouvinte_.progressoExclusao(0, static_cast<int>(antigos.size()));
   ApagarArquivos(docmes, [&] { ouvinte_.progressoExclusao(++apagados, static_cast<int>(antigos.size())); });
+  // The package folder is the program's own: one removed meanwhile is made again.
+  std::error_code ec;
+  fs::create_directories(docmes, ec);
+  if (!fs::is_directory(docmes, ec)) {
+    r.falha = "A pasta " + docmes.string() + " não pôde ser criada.";
+    return r;
+  }
 
   const fs::path pastaMes = ctx.pastaTrabalho / "NFE" / ("P" + ctx.C_ANOPDF + "_" + ctx.C_MESPDF);
   const auto entradas = EntradasOrdenadas(pastaMes);
@@ -106,49 +210,54 @@ int PacoteMensal::reunir(const ContextoPacoteMensal& ctx) {
   ApagarArquivos(ctx.E_PATHEMAIL);
 
   TNotasFiscais& notas = zelt_.NotasFiscais();
-  int documentos = 0;
   for (const fs::directory_entry& e : entradas) {
     ouvinte_.progressoDocumentos(++posicao, static_cast<int>(entradas.size()));
     ouvinte_.processarMensagens();
+    if (e.is_directory(ec) || !NomeDeDocumento(e.path())) continue;
     const std::string nome = e.path().filename().string();
-    if (LowerCase(nome).find("-nfe.xml") == std::string::npos) continue;
 
     ouvinte_.etapa(Etapa::Inicio);
-    const std::string original = LerBytes(e.path());
-    const std::string texto = SemEventosArmazenados(original);
-    notas.Clear();
-    if (texto.size() == original.size()) {
-      notas.LoadFromFile(e.path(), false);
-    } else {
-      notas.LoadFromString(texto, false);
+    std::string motivo;
+    const std::optional<DocumentoLido> d = Carregar(e.path(), notas, motivo);
+    if (!d) {
+      r.ignorados.push_back("Arquivo ignorado: " + nome + ": " + ReplaceAll(motivo, "\r", " "));
+      continue;
     }
     const NotaFiscal& nota = notas.Items(0);
     ouvinte_.etapa(Etapa::Carregado);
-    const std::string chave = ReplaceAll(LowerCase(nota.NFe().infNFe.ID), "nfe", "");
-    ouvinte_.chaveAtual(chave);
+    ouvinte_.chaveAtual(d->chave);
 
-    // A file of that name already in the package is kept, as every copy of the tools does.
     std::string erro;
-    if (texto.size() == original.size())
-      CopiaSegura::Copiar(e.path(), docmes / nome, erro);
-    else
-      CopiaSegura::Gravar(docmes / nome, texto, erro);
+    if (!NoPacote(e.path(), *d, docmes / nome, erro)) {
+      r.falha = "O XML de " + nome + " não foi copiado para o pacote:\r" + erro;
+      return r;
+    }
     ouvinte_.etapa(Etapa::Copiado);
 
     ouvinte_.etapa(Etapa::AntesEventos);
-    const ResultadoBuscaEventos eventos = BuscaEventos(ctx.pastaTrabalho, mes, ano, chave, docmes);
+    const ResultadoBuscaEventos eventos =
+        BuscaEventos(ctx.pastaTrabalho, mes, ano, d->chave, docmes);
     ouvinte_.etapa(Etapa::Eventos);
     ouvinte_.etapa(Etapa::AntesFormulario);
     ouvinte_.vincularFormulario(nota.NFe().Ide.modelo == 65 ? 65 : 55, eventos.cancelada());
     ouvinte_.etapa(Etapa::Vinculado);
-    notas.ImprimirPDF();
+    const fs::path pdf = docmes / (d->chave + "-nfe.pdf");
+    try {
+      notas.ImprimirPDF();
+    } catch (const std::exception& x) {
+      r.falha = "O PDF de " + nome + " não foi gravado no pacote:\r" + x.what();
+      return r;
+    }
+    if (!fs::is_regular_file(pdf, ec)) {
+      r.falha =
+          "O PDF de " + nome + " não foi gravado no pacote:\r" + pdf.string() + " não existe.";
+      return r;
+    }
     ouvinte_.etapa(Etapa::PdfGravado);
     ouvinte_.documentoConcluido();
-    ++documentos;
+    ++r.documentos;
   }
-
-  ouvinte_.pastaPDF(ctx.E_PATHEMAIL);
-  return documentos;
+  return r;
 }
 
 }  // namespace jox

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace jox {
 
@@ -39,6 +40,9 @@ class IOuvintePacoteMensal {
   virtual void chaveAtual(std::string_view chave) = 0;
   // Shows the folder to the operator (a local folder, opened by the desktop).
   virtual void abrirPasta(const std::filesystem::path& pasta) = 0;
+  // What the run left out and where it stopped, one line each ("Arquivo ignorado: ..."): the
+  // message panel shows them, and each also goes to the log.
+  virtual void relatorio(const std::vector<std::string>& linhas) = 0;
   // The generate button is disabled while a run goes on.
   virtual void emCurso(bool sim) = 0;
 
@@ -56,12 +60,27 @@ class IOuvintePacoteMensal {
   virtual void etapa(Etapa) {}
 };
 
+// What one gathering of the month's package did.
+struct ResultadoPacote {
+  int documentos = 0;  // packed, each with its XML and its PDF
+  // "Arquivo ignorado: <name>: <reason>", one per document file that could not be read or holds
+  // no NF-e; the others went on.
+  std::vector<std::string> ignorados;
+  // Why the gathering stopped before the end (a document whose XML or PDF did not reach the
+  // package, named); empty when it went to the end.
+  std::string falha;
+
+  bool completo() const { return falha.empty(); }
+};
+
 // Option 1 of the month's package for the accountant: DOCMES receives every authorised NF-e
 // and NFC-e XML of the month folder NFE/P<year>_<mm>, its DANFE or receipt as PDF (marked
 // cancelled when a registered cancellation is found in the event folders of that month and the
 // four after it) and its event files; then the folder is shown. The archive is only read: a
 // document file that also holds a stored event is cut after its protocol in memory and only
-// the package gets the cut text.
+// the package gets the cut text. A document file that cannot be read or holds no NF-e is named
+// and left out; a document whose XML or PDF does not reach the package ends the run, named, and
+// nothing is reported as done.
 class PacoteMensal {
  public:
   PacoteMensal(TZeltNFe& zelt, IOuvintePacoteMensal& ouvinte) : zelt_(zelt), ouvinte_(ouvinte) {}
@@ -70,10 +89,11 @@ class PacoteMensal {
   int Button19Click(const ContextoPacoteMensal& ctx);
 
   // The gathering both options share: the PDF folder of the forms becomes the package, which is
-  // emptied, as is the mail folder; then every document file of the month (its name holds
-  // "-nfe.xml") goes in with its PDF and its event files; at the end the forms write into the
-  // mail folder again. Gives the number of documents packed. The month and year must be set.
-  int reunir(const ContextoPacoteMensal& ctx);
+  // emptied (and made again when it is missing), as is the mail folder; then every document
+  // file of the month (its name ends in "-nfe.xml") goes in with its PDF and its event files;
+  // at the end the forms write into the mail folder again. Every copy is checked. The month and
+  // year must be set. The files left out and a stop are reported (relatorio) before it returns.
+  ResultadoPacote reunir(const ContextoPacoteMensal& ctx);
 
   // The text of a document file that holds a stored event, cut after its first "</protNFe>"
   // and closed by the wrappers it opened; the text itself when it holds no event or no

@@ -97,7 +97,7 @@ void PesquisaPorDocumento::Button12Click(ContextoPesquisa& ctx) {
       if (++posicao >= kMaximoProgresso) posicao = 0;
       ouvinte_.progresso(posicao, kMaximoProgresso);
       ouvinte_.processarMensagens();
-      if (LowerCase(e.path().string()).find("-nfe.xml") == std::string::npos) continue;
+      if (!NomeDeDocumento(e.path())) continue;
       examinar(e.path(), chave);
     }
   }

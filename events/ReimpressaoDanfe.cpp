@@ -15,10 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Documento(const fs::path& arquivo) {
-  return LowerCase(arquivo.filename().string()).find("-nfe.xml") != std::string::npos;
-}
-
 // The number of a document's name; -1 when those characters are no number.
 long long NumeroDoNome(const fs::path& arquivo) {
   const std::string trecho = TrechoDoNome(arquivo.filename().string(), 26, 34);
@@ -59,7 +55,7 @@ int ReimpressaoDanfe::faixa(const ContextoReimpressao& ctx) {
   // Every document of the range is printed; none ends the scan.
   v.aceita = [&](const fs::path& arquivo) {
     const long long numero = NumeroDoNome(arquivo);
-    if (!Documento(arquivo) || numero < inicio || numero > fim) return false;
+    if (!NomeDeDocumento(arquivo) || numero < inicio || numero > fim) return false;
     ouvinte_.progresso(++posicao, maximo);
     ouvinte_.numeroAtual(static_cast<int>(numero));
     ouvinte_.processarMensagens();
@@ -79,7 +75,7 @@ int ReimpressaoDanfe::mes(const ContextoReimpressao& ctx) {
   std::vector<fs::path> documentos;
   for (const fs::directory_entry& e : EntradasOrdenadas(pasta)) {
     std::error_code ec;
-    if (!e.is_directory(ec) && TemExtensao(e.path(), ".xml") && Documento(e.path())) documentos.push_back(e.path());
+    if (!e.is_directory(ec) && NomeDeDocumento(e.path())) documentos.push_back(e.path());
   }
   const int maximo = static_cast<int>(documentos.size());
   ouvinte_.progresso(0, maximo);

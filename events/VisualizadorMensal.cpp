@@ -19,7 +19,7 @@ namespace {
 
 bool Documento(const fs::directory_entry& e) {
   std::error_code ec;
-  return !e.is_directory(ec) && LowerCase(e.path().filename().string()).find("-nfe.xml") != std::string::npos;
+  return !e.is_directory(ec) && NomeDeDocumento(e.path());
 }
 
 std::string DoisDigitos(int n) { return n < 10 && n >= 0 ? "0" + std::to_string(n) : std::to_string(n); }

@@ -1,7 +1,6 @@
 #include "model/TextFile.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,10 +10,10 @@
 #include <fstream>
 #include <optional>
 #include <thread>
-#include <chrono>
 #include <sstream>
 
 #include "model/TextUtils.h"
+#include "platform/TemporaryFiles.h"
 
 namespace jox {
 namespace fs = std::filesystem;
@@ -31,19 +30,6 @@ struct Descritor {
     if (fd >= 0) ::close(fd);
   }
 };
-
-// A name no other writer picks: 64 random bits from the kernel (std::random_device costs more
-// to set up than the write itself). O_EXCL refuses a clash anyway.
-std::string nomeTemporario(const fs::path& alvo) {
-  unsigned long long aleatorio = 0;
-  if (::getrandom(&aleatorio, sizeof aleatorio, 0) != static_cast<ssize_t>(sizeof aleatorio))
-    aleatorio = static_cast<unsigned long long>(::getpid()) << 32 ^
-                static_cast<unsigned long long>(
-                    std::chrono::steady_clock::now().time_since_epoch().count());
-  std::ostringstream s;
-  s << "." << alvo.filename().string() << "." << std::hex << aleatorio << ".tmp";
-  return s.str();
-}
 
 }  // namespace
 
@@ -110,7 +96,7 @@ int Sincronizar(const fs::path& caminho, bool pasta) {
 void WriteFileAtomic(const fs::path& path, std::string_view bytes, fs::perms perms,
                      WriteSync sync) {
   const fs::path pasta = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  const fs::path temporario = pasta / nomeTemporario(path);
+  const fs::path temporario = TemporaryPathFor(path);
   const auto falha = [&](int erro) {
     ::unlink(temporario.c_str());
     return ETextFile("Não foi possível gravar o arquivo " + path.string() + ": " + motivo(erro));

@@ -17,6 +17,7 @@
 #include "platform/CryptoDigest.h"
 #include "platform/detail/LocaleUtf8.h"
 #include "platform/Hash.h"
+#include "platform/TemporaryFiles.h"
 
 namespace jox {
 
@@ -43,13 +44,13 @@ std::string LibraryText(archive* a) {
 class Temporario {
  public:
   explicit Temporario(const fs::path& destino) {
-    std::string modelo = (destino.parent_path() / ("." + destino.filename().string() + ".XXXXXX")).string();
-    fd_ = ::mkstemp(modelo.data());
+    const fs::path caminho = TemporaryPathFor(destino);
+    fd_ = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd_ < 0)
       throw ArchiveError("Não foi possível criar o arquivo compactado " + destino.string() + ": " +
                          std::strerror(errno));
     ::fchmod(fd_, 0644);
-    caminho_ = modelo;
+    caminho_ = caminho;
   }
   ~Temporario() {
     if (fd_ >= 0) ::close(fd_);

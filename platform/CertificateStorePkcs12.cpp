@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/CertificateError.h"
+#include "platform/TemporaryFiles.h"
 #include "platform/X509Info.h"
 
 namespace jox {
@@ -25,9 +26,9 @@ std::string ReadBytes(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Writes through a temporary file and a rename, so a reader never sees half a file.
+// Writes through a temporary file beside it and a rename, so a reader never sees half a file.
 void WriteBytes(const fs::path& path, std::string_view bytes) {
-  const fs::path temporary = path.string() + ".tmp";
+  const fs::path temporary = TemporaryPathFor(path);
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

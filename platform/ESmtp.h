@@ -13,8 +13,10 @@ class ESmtp : public std::runtime_error {
   enum class Kind {
     Settings,           // a setting the mail cannot be sent with (port, host, login without TLS)
     Connection,         // the server could not be reached or broke off the dialogue
-    Tls,                // STARTTLS not offered, or the TLS handshake failed
-    ServerCertificate,  // the server's certificate chain or host name did not verify
+    Tls,                // the TLS handshake failed
+    NoStartTls,         // the server does not offer STARTTLS
+    ServerCertificate,  // the server's certificate chain did not verify (not trusted, expired)
+    ServerName,         // the server's certificate is trusted but names another host
     Authentication,     // the server refused the login
     Address,            // an address the message cannot carry (a bad sender or recipient)
     Recipient,          // the server refused a recipient

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string_view>
 
 #include "platform/detail/Curl.h"
 
@@ -24,8 +25,29 @@ struct Transfer {
   bool timedOut = false;
   bool sinkRefused = false;
   bool tooLarge = false;
+  bool stopped = false;
   std::string caFailure;
 };
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && curl_strnequal(text.data(), prefix.data(), prefix.size());
+}
+
+// Keeps the Date header of the last answer (a redirection's own answer comes before it).
+std::size_t Header(char* data, std::size_t size, std::size_t count, void* userData) {
+  auto& t = *static_cast<Transfer*>(userData);
+  const std::size_t n = size * count;
+  std::string_view line(data, n);
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  if (StartsWithNoCase(line, "HTTP/")) {
+    t.response->date.clear();
+  } else if (StartsWithNoCase(line, "Date:")) {
+    line.remove_prefix(5);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    t.response->date.assign(line);
+  }
+  return n;
+}
 
 std::size_t Receive(char* data, std::size_t size, std::size_t count, void* userData) {
   auto& t = *static_cast<Transfer*>(userData);
@@ -48,6 +70,10 @@ std::size_t Receive(char* data, std::size_t size, std::size_t count, void* userD
 
 int Watch(void* userData, curl_off_t downTotal, curl_off_t downNow, curl_off_t, curl_off_t) {
   auto& t = *static_cast<Transfer*>(userData);
+  if (t.request->keepGoing && !t.request->keepGoing()) {
+    t.stopped = true;
+    return 1;
+  }
   const auto now = Clock::now();
   if (downNow != t.lastDown) {
     t.lastDown = downNow;
@@ -109,6 +135,8 @@ HttpResponse HttpGetCurl::Get(const HttpGetRequest& request) {
       "CURLOPT_REDIR_PROTOCOLS_STR");
   set(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, Receive), "CURLOPT_WRITEFUNCTION");
   set(curl_easy_setopt(h, CURLOPT_WRITEDATA, &t), "CURLOPT_WRITEDATA");
+  set(curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, Header), "CURLOPT_HEADERFUNCTION");
+  set(curl_easy_setopt(h, CURLOPT_HEADERDATA, &t), "CURLOPT_HEADERDATA");
   set(curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L), "CURLOPT_NOPROGRESS");
   set(curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, Watch), "CURLOPT_XFERINFOFUNCTION");
   set(curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t), "CURLOPT_XFERINFODATA");
@@ -137,7 +165,7 @@ HttpResponse HttpGetCurl::Get(const HttpGetRequest& request) {
     } else if (t.tooLarge) {
       kind = HttpError::Kind::ResponseTooLarge;
       message = "answer body larger than " + std::to_string(request.maxResponseBytes) + " bytes";
-    } else if (t.sinkRefused) {
+    } else if (t.sinkRefused || t.stopped) {
       kind = HttpError::Kind::Aborted;
       message = "the download was ended by its receiver";
     } else if (!t.caFailure.empty()) {

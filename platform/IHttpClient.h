@@ -50,6 +50,8 @@ struct HttpRequest {
 struct HttpResponse {
   int status = 0;
   std::string body;
+  // The Date header of the answer, as the server wrote it (HTTP GET only); empty when none.
+  std::string date;
 };
 
 // A failed exchange, with the library's own text.

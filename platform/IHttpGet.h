@@ -34,6 +34,9 @@ struct HttpGetRequest {
   std::function<bool(std::string_view piece)> sink;
   // Told of the bytes received so far and the announced total (0 when unknown).
   std::function<void(std::int64_t received, std::int64_t total)> progress;
+  // Asked now and then while the exchange runs, from the thread that runs it (at least about
+  // once a second, data or not); returning false ends it with HttpError Aborted.
+  std::function<bool()> keepGoing;
 
   static constexpr std::chrono::milliseconds kDefaultTimeout{15000};
 };

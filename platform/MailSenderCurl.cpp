@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
+
 #include "platform/ESmtp.h"
 #include "platform/MailMime.h"
 #include "platform/detail/Curl.h"
@@ -36,13 +39,24 @@ bool IsPlainHost(const std::string& host) {
 struct TlsSetup {
   std::string extraCaPath;
   std::string failure;
+  // The chain's verification failed with this X509_V_ERR code; 0 when it did not (a failed
+  // verification is then libcurl's own check of the host name).
+  int chainError = 0;
 };
+
+// OpenSSL's verification of the server's chain, keeping its verdict for the failure's kind.
+int VerifyChain(X509_STORE_CTX* store, void* userData) {
+  const int ok = X509_verify_cert(store);
+  if (ok <= 0) static_cast<TlsSetup*>(userData)->chainError = X509_STORE_CTX_get_error(store);
+  return ok;
+}
 
 CURLcode SetUpTls(CURL*, void* sslCtx, void* userData) {
   auto& setup = *static_cast<TlsSetup*>(userData);
-  if (!setup.extraCaPath.empty() &&
-      !detail::LoadExtraCa(static_cast<SSL_CTX*>(sslCtx), setup.extraCaPath, setup.failure))
+  auto* ctx = static_cast<SSL_CTX*>(sslCtx);
+  if (!setup.extraCaPath.empty() && !detail::LoadExtraCa(ctx, setup.extraCaPath, setup.failure))
     return CURLE_SSL_CACERT_BADFILE;
+  SSL_CTX_set_cert_verify_callback(ctx, VerifyChain, &setup);
   return CURLE_OK;
 }
 
@@ -98,6 +112,7 @@ struct MailSenderCurl::Session {
     CURL* h = handle.get();
     errorBuffer[0] = '\0';
     tls.failure.clear();
+    tls.chainError = 0;
     Check(curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer), "CURLOPT_ERRORBUFFER");
     Check(curl_easy_setopt(h, CURLOPT_URL, url.c_str()), "CURLOPT_URL");
     Check(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp"), "CURLOPT_PROTOCOLS_STR");
@@ -135,11 +150,20 @@ struct MailSenderCurl::Session {
     switch (code) {
       case CURLE_PEER_FAILED_VERIFICATION:
       case CURLE_SSL_INVALIDCERTSTATUS:
+        if (code == CURLE_PEER_FAILED_VERIFICATION && tls.chainError == 0)
+          return ESmtp(ESmtp::Kind::ServerName,
+                       "O nome do servidor de email " + settings.host +
+                           " não é o nome do seu certificado: " + text,
+                       text);
         return ESmtp(ESmtp::Kind::ServerCertificate,
                      "O certificado do servidor de email " + settings.host +
                          " não é confiável: " + text,
                      text);
       case CURLE_USE_SSL_FAILED:
+        return ESmtp(
+            ESmtp::Kind::NoStartTls,
+            "O servidor de email " + hostPort + " não oferece conexão segura (STARTTLS): " + text,
+            text);
       case CURLE_SSL_CONNECT_ERROR:
       case CURLE_SSL_CACERT_BADFILE:
         return ESmtp(ESmtp::Kind::Tls,
@@ -155,6 +179,15 @@ struct MailSenderCurl::Session {
         break;
     }
     if (sending) {
+      // 530: the server takes no mail before a login, which is made only over STARTTLS.
+      if (text.rfind("MAIL failed: 530", 0) == 0)
+        return ESmtp(ESmtp::Kind::Authentication,
+                     settings.security == SmtpSecurity::Plain
+                         ? "O servidor de email exige o login, que só é feito em conexão segura "
+                           "(STARTTLS): " +
+                               text
+                         : "O servidor de email exige o login: " + text,
+                     text);
       if (text.rfind("RCPT failed", 0) == 0)
         return ESmtp(ESmtp::Kind::Recipient,
                      "O servidor de email recusou um destinatário: " + text, text);

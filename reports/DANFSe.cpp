@@ -7,6 +7,8 @@
 #include "reports/engine/PdfDocumentWriter.h"
 #include "reports/engine/ReportImage.h"
 #include "reports/engine/ReportLayouter.h"
+#include "reports/engine/ReportMemo.h"
+#include "reports/engine/TextFit.h"
 
 namespace jox {
 
@@ -15,6 +17,7 @@ using namespace detail;
 namespace {
 
 constexpr char kTitulo[] = "DANFSe";
+constexpr char kContinua[] = "continua";
 
 // A label of the form: its box, character height, weight and alignment.
 struct Texto {
@@ -115,6 +118,35 @@ void Logo(ReportBand& b, const char* nome, double x, double y, const std::string
   if (!bytes.empty()) imagem.LoadFromData(bytes);
 }
 
+ReportLabel& Texto(ReportBand& b, const std::string& nome, const std::string& valor, double x, double y, double w,
+                   double h, double tamanho, bool negrito, HAlign alinhamento) {
+  return NovoRotulo(b, nome, valor, x, y, w, h, Arial(tamanho, negrito), 0, alinhamento);
+}
+
+constexpr HAlign E = HAlign::Left, D = HAlign::Right, M = HAlign::Center;
+
+// The municipality's header with the RPS number, dates and verification code: on page 1 and
+// again on every page the services continue on.
+void Cabecalho(ReportBand& b, const CamposDANFSe& c) {
+  RegraH(b, "Regra1", 42, 157, 709);
+  RegraV(b, "RegraCabecalho", 579, 42, 13, 119);
+  RegraH(b, "SeparadorCabecalho1", 586, 74, 166, 9);
+  RegraH(b, "SeparadorCabecalho2", 586, 122, 166, 11);
+  Logo(b, "FR_LOGOPREF", 42, 42, c.FR_LOGOPREF);
+  Texto(b, "FR_NOMEPREF", c.FR_NOMEPREF, 164, 45, 418, 19, 16, true, M);
+  Texto(b, "LegendaSecretaria", "Secretaria Municipal de Finanças", 164, 67, 418, 19, 16, true, M);
+  Texto(b, "LegendaNota", "Nota Fiscal de Serviços Eletrônica", 164, 90, 418, 19, 16, true, M);
+  Texto(b, "LegendaCodigo", "Código de Verificação", 164, 112, 418, 19, 16, true, M);
+  Texto(b, "FR_AUTENTICACAO1", c.FR_AUTENTICACAO1, 164, 135, 418, 19, 13, true, M);
+  Texto(b, "LegendaRps", "Nº R.P.S.", 588, 45, 162, 16, 13, true, M);
+  Texto(b, "FR_NNFSE1", c.FR_NNFSE1, 588, 61, 162, 16, 13, true, M);
+  Texto(b, "LegendaEmissao", "Data de Emissão", 588, 80, 162, 16, 13, true, M);
+  Texto(b, "FR_DTEMISS", c.FR_DTEMISS, 588, 96, 162, 16, 12, false, M);
+  Texto(b, "FR_HREMISS", c.FR_HREMISS, 588, 110, 162, 16, 12, false, M);
+  Texto(b, "LegendaCompetencia", "Competência", 588, 129, 162, 16, 13, true, M);
+  Texto(b, "FR_COMPETENCIA", c.FR_COMPETENCIA, 588, 145, 162, 16, 12, false, M);
+}
+
 std::string Linhas(const std::vector<std::string>& linhas) {
   std::string texto;
   for (std::size_t i = 0; i < linhas.size(); ++i) {
@@ -140,6 +172,8 @@ std::string DANFSe::TextoVerificacao(const std::string& enderecoPrefeitura) {
 void DANFSe::Montar(BandReport& r, const CamposDANFSe& c) const {
   r.pageWidth = 794;
   r.pageHeight = 1123;
+  // The services continued on further pages end where page 1's frame ends (1064 px).
+  r.marginBottom = 15;
   r.title = kTitulo;
   r.subject = "Nota Fiscal de Serviços Eletrônica";
   r.keywords = "R.P.S.: " + c.FR_NNFSE1 + "; Código de Verificação: " + c.FR_AUTENTICACAO1;
@@ -149,12 +183,9 @@ void DANFSe::Montar(BandReport& r, const CamposDANFSe& c) const {
   ReportBand& b = r.AddTitle("DANFSe", 1123);
 
   Caixa(b, "Moldura", 41, 43, 712, 1021);
-  int n = 0;
-  for (double y : {157, 283, 409, 704, 725, 742, 771, 799, 905, 920, 936})
+  int n = 1;
+  for (double y : {283, 409, 704, 725, 742, 771, 799, 905, 920, 936})
     RegraH(b, "Regra" + std::to_string(++n), 42, y, 709);
-  RegraV(b, "RegraCabecalho", 579, 42, 13, 119);
-  RegraH(b, "SeparadorCabecalho1", 586, 74, 166, 9);
-  RegraH(b, "SeparadorCabecalho2", 586, 122, 166, 11);
   n = 0;
   for (const auto& [x, w] : {std::pair{187.0, 11.0}, {325.0, 9.0}, {467.0, 9.0}, {598.0, 9.0}})
     RegraV(b, "SeparadorValores" + std::to_string(++n), x, 748, w, 57);
@@ -165,24 +196,10 @@ void DANFSe::Montar(BandReport& r, const CamposDANFSe& c) const {
 
   const auto texto = [&b](const std::string& nome, const std::string& valor, double x, double y, double w,
                           double h, double tamanho, bool negrito, HAlign alinhamento) {
-    return &NovoRotulo(b, nome, valor, x, y, w, h, Arial(tamanho, negrito), 0, alinhamento);
+    return &Texto(b, nome, valor, x, y, w, h, tamanho, negrito, alinhamento);
   };
-  constexpr HAlign E = HAlign::Left, D = HAlign::Right, M = HAlign::Center;
 
-  // Header.
-  Logo(b, "FR_LOGOPREF", 42, 42, c.FR_LOGOPREF);
-  texto("FR_NOMEPREF", c.FR_NOMEPREF, 164, 45, 418, 19, 16, true, M);
-  texto("LegendaSecretaria", "Secretaria Municipal de Finanças", 164, 67, 418, 19, 16, true, M);
-  texto("LegendaNota", "Nota Fiscal de Serviços Eletrônica", 164, 90, 418, 19, 16, true, M);
-  texto("LegendaCodigo", "Código de Verificação", 164, 112, 418, 19, 16, true, M);
-  texto("FR_AUTENTICACAO1", c.FR_AUTENTICACAO1, 164, 135, 418, 19, 13, true, M);
-  texto("LegendaRps", "Nº R.P.S.", 588, 45, 162, 16, 13, true, M);
-  texto("FR_NNFSE1", c.FR_NNFSE1, 588, 61, 162, 16, 13, true, M);
-  texto("LegendaEmissao", "Data de Emissão", 588, 80, 162, 16, 13, true, M);
-  texto("FR_DTEMISS", c.FR_DTEMISS, 588, 96, 162, 16, 12, false, M);
-  texto("FR_HREMISS", c.FR_HREMISS, 588, 110, 162, 16, 12, false, M);
-  texto("LegendaCompetencia", "Competência", 588, 129, 162, 16, 13, true, M);
-  texto("FR_COMPETENCIA", c.FR_COMPETENCIA, 588, 145, 162, 16, 12, false, M);
+  Cabecalho(b, c);
 
   // Provider and taker.
   Logo(b, "FR_LOGONFSe", 42, 164, c.FR_LOGONFSe);
@@ -205,8 +222,7 @@ void DANFSe::Montar(BandReport& r, const CamposDANFSe& c) const {
 
   // Services.
   texto("LegendaServicos", "Discriminação dos Serviços", 45, 415, 704, 19, 16, true, M);
-  NovoMemo(b, "FR_SERVIÇOS", 47, 436, 701, 261, Arial(13)).text = Linhas(c.FR_SERVICOS);
-
+  Servicos(r, b, c);
   // Values.
   texto("FR_TOTALNF", c.FR_TOTALNF, 45, 710, 704, 19, 16, true, M);
   texto("FR_CNAE", c.FR_CNAE, 45, 731, 704, 15, 11, false, E);
@@ -240,6 +256,41 @@ void DANFSe::Montar(BandReport& r, const CamposDANFSe& c) const {
   texto("FR_NNFSE2", c.FR_NNFSE2, 543, 1005, 162, 22, 21, true, M);
   for (const auto& [nome, x] : {std::pair{"Local", 103.0}, {"Data", 257.0}, {"Assinatura", 394.0}})
     texto(std::string("Legenda") + nome, nome, x, 1050, 90, 14, 11, false, E);
+}
+
+void DANFSe::Servicos(BandReport& r, ReportBand& b, const CamposDANFSe& c) const {
+  constexpr double kTopo = 436, kAltura = 261;
+  auto& memo = NovoMemo(b, "FR_SERVIÇOS", 47, kTopo, 701, kAltura, Arial(13));
+  memo.text = Linhas(c.FR_SERVICOS);
+  const FittedText linhas = memo.Fit(*fontes_);
+  const auto cabem = static_cast<std::size_t>(kAltura / linhas.lineHeight);
+  if (linhas.lines.size() <= cabem) return;
+  // The box keeps its last line for the notice that the services go on.
+  const std::size_t primeiras = cabem - 1;
+  auto juntar = [&linhas](std::size_t de, std::size_t ate) {
+    return Linhas(std::vector<std::string>(linhas.lines.begin() + static_cast<std::ptrdiff_t>(de),
+                                           linhas.lines.begin() + static_cast<std::ptrdiff_t>(ate)));
+  };
+  memo.text = juntar(0, primeiras);
+  Texto(b, "Continua", kContinua, 47, kTopo + linhas.lineHeight * static_cast<double>(primeiras), 701,
+        linhas.lineHeight, 13, false, D);
+
+  // The following pages: the frame, the header and the rest of the services, as many pages as
+  // they need (the band continues its growing memo with the band around it).
+  ReportBand& seguinte = r.AddBody("DANFSeContinuacao", 200);
+  seguinte.autoExpand = true;
+  seguinte.canSplit = true;
+  seguinte.beforePrint = [](BandContext& ctx) {
+    ctx.newPage = true;
+    return true;
+  };
+  Caixa(seguinte, "Moldura", 41, 43, 712, 155).anchor = ReportElement::Anchor::Stretch;
+  Cabecalho(seguinte, c);
+  Texto(seguinte, "LegendaServicos", "Discriminação dos Serviços (continuação)", 45, 163, 704, 19, 16, true, M);
+  // Designed a line short, so the frame closes 6 px under the last line however many there are.
+  auto& resto = NovoMemo(seguinte, "FR_SERVIÇOS", 47, 184, 701, 10, Arial(13));
+  resto.autoHeight = true;
+  resto.text = juntar(primeiras, linhas.lines.size());
 }
 
 LaidDocument DANFSe::Preparar(const CamposDANFSe& campos) const {

@@ -38,6 +38,8 @@ std::string Endereco(const std::string& xLgr, const std::string& nro, const std:
   return out + resto;
 }
 
+constexpr char kAvisoHomologacao[] = "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL";
+
 bool Cancelado(int cStat) { return cStat == 101 || cStat == 135 || cStat == 151 || cStat == 155; }
 bool Denegado(int cStat) {
   return cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302 || cStat == 303;
@@ -138,6 +140,15 @@ ReportBand& TfrlDANFeRLFolha::CriarContinuacao(double altura, double largura, do
   return b;
 }
 
+ReportBand& TfrlDANFeRLFolha::CriarAvisoHomologacao(double largura) {
+  ReportBand& b = rlNFe_.AddPageFooter("rlbHomologacao", 26);
+  auto& aviso = NovoRotulo(b, "rllHomologacaoPagina", kAvisoHomologacao, 0, 2, largura, 22, Arial(19, true), 0,
+                           HAlign::Center);
+  aviso.color = 0x999999;
+  b.beforePrint = [this](BandContext& ctx) { return ctx.page > 1 && fpNFe.Ide.tpAmb == taHomologacao; };
+  return b;
+}
+
 bool TfrlDANFeRLFolha::TituloDosItens(const BandContext& ctx) {
   Rotulo("rlbCabecalhoItens", "rllTituloItens").text =
       ctx.page == 1 ? "DADOS DO PRODUTO / SERVIÇOS" : "CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS";
@@ -161,7 +172,9 @@ TfrlDANFeRLFolha::Celula TfrlDANFeRLFolha::CelulaDe(ReportBand& banda, const std
 void TfrlDANFeRLFolha::Posicionar(const Celula& c, double x0, double x1, double topo, double altura,
                                   double deslocamentoLegenda) {
   c.legenda->SetBounds(x0 + 3, topo + deslocamentoLegenda, x1 - x0 - 5, 8);
-  c.valor->SetBounds(x0 + 3, topo + 9, x1 - x0 - 6, altura - 9);
+  // The value begins under its caption, however low the caption stands.
+  const double valor = std::max(9.0, deslocamentoLegenda + 8);
+  c.valor->SetBounds(x0 + 3, topo + valor, x1 - x0 - 6, altura - valor);
 }
 
 void TfrlDANFeRLFolha::CriarQuadroDANFE(ReportBand& b, const QuadroDANFE& q) {
@@ -234,6 +247,27 @@ bool TfrlDANFeRLFolha::CarregarLogoEMarca() {
   return logo;
 }
 
+void TfrlDANFeRLFolha::AplicarTamanhoLogo() {
+  const double largura = fpDANFe.TamanhoLogoWidth, altura = fpDANFe.TamanhoLogoHeight, recuo = fpDANFe.RecuoLogo;
+  if (largura <= 0 && altura <= 0 && recuo <= 0) return;
+  ReportBand& b = Banda("rlbEmitente");
+  const ReportElement& quadro = *b.Find("rlsQuadroEmitente");
+  const double direitaAntes = logo_->left + logo_->width;
+  const double direitaQuadro = quadro.left + quadro.width - 2;
+  logo_->left = std::min(logo_->left + std::max(recuo, 0.0), direitaQuadro - 1);
+  if (largura > 0) logo_->width = largura;
+  logo_->width = std::min(logo_->width, direitaQuadro - logo_->left);
+  if (altura > 0) logo_->height = std::min(altura, quadro.top + quadro.height - 2 - logo_->top);
+  const double direita = logo_->left + logo_->width;
+  for (const char* nome : {"rlmEmitente", "rlmEndereco"}) {
+    ReportElement& texto = *b.Find(nome);
+    if (texto.left < direitaAntes) continue;  // above the logo, not beside it
+    const double fim = texto.left + texto.width;
+    texto.left = std::min(direita + (texto.left - direitaAntes), fim);
+    texto.width = fim - texto.left;
+  }
+}
+
 void TfrlDANFeRLFolha::PreencherCreditos() {
   ReportBand& adicionais = Banda("rlbDadosAdicionais");
   auto& impressao = adicionais.Get<ReportLabel>("rllDataHoraImpressao");
@@ -243,7 +277,7 @@ void TfrlDANFeRLFolha::PreencherCreditos() {
   sistema.visible = !fpDANFe.Sistema.empty();
   sistema.text = fpDANFe.Sistema;
   adicionais.Get<ReportLabel>("rllHomologacao").text =
-      fpNFe.Ide.tpAmb == taHomologacao ? "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL" : "";
+      fpNFe.Ide.tpAmb == taHomologacao ? kAvisoHomologacao : "";
 }
 
 std::string TfrlDANFeRLFolha::TextoRecebemoDe(const std::string& modelo) const {
@@ -654,6 +688,16 @@ void TfrlDANFeRLFolha::AjustarColunasValores(const ColunasValores& d) {
   unit.width = wUnit;
   total.left = xTotal;
   total.width = wTotal;
+  // A cell designed to begin on its divider begins a pixel after it: a number as wide as its
+  // cell would otherwise be drawn over the line.
+  auto depoisDo = [](ReportElement& celula, double divisor) {
+    if (celula.left >= divisor + 1) return;
+    celula.width -= divisor + 1 - celula.left;
+    celula.left = divisor + 1;
+  };
+  depoisDo(qtd, d.divisorQuantidade);
+  depoisDo(unit, divUnit);
+  depoisDo(total, divTotal);
   cab.Find("rldCabUnitario")->left = divUnit;
   item.Find("rldItemUnitario")->left = divUnit;
   cab.Find("rldCabTotal")->left = divTotal;
@@ -807,19 +851,46 @@ void TfrlDANFeRLFolha::DividirInformacoesComplementares() {
 // ---------------------------------------------------------------------------------------------
 // Item rows.
 
-bool TfrlDANFeRLFolha::PreencherItem() {
+const TfrlDANFeRLFolha::CelulasItem& TfrlDANFeRLFolha::Celulas() {
+  if (celulas_.codigo) return celulas_;
   ReportBand& b = Banda("rlbItens");
+  CelulasItem& c = celulas_;
+  c.codigo = &b.Get<ReportMemo>("txtCodigo");
+  c.ean = dynamic_cast<ReportLabel*>(b.Find("txtEAN"));
+  c.descricao = &b.Get<ReportMemo>("rlmDescricao");
+  c.ncm = &b.Get<ReportLabel>("txtNCM");
+  c.cfop = &b.Get<ReportLabel>("txtCFOP");
+  c.cst = &b.Get<ReportLabel>("txtCST");
+  c.unidade = &b.Get<ReportMemo>("txtUnidade");
+  c.quantidade = &b.Get<ReportMemo>("txtQuantidade");
+  c.unitario = &b.Get<ReportMemo>("txtValorUnitario");
+  c.total = &b.Get<ReportLabel>("txtValorTotal");
+  c.desconto = &b.Get<ReportLabel>("txtValorDesconto");
+  c.baseICMS = &b.Get<ReportLabel>("txtBaseICMS");
+  c.valorICMS = &b.Get<ReportLabel>("txtValorICMS");
+  c.baseICMSST = dynamic_cast<ReportLabel*>(b.Find("txtBaseICMSST"));
+  c.valorICMSST = dynamic_cast<ReportLabel*>(b.Find("txtValorICMSST"));
+  c.valorIPI = &b.Get<ReportLabel>("txtValorIPI");
+  c.aliqICMS = &b.Get<ReportLabel>("txtAliqICMS");
+  c.aliqIPI = &b.Get<ReportLabel>("txtAliqIPI");
+  for (const char* fundo : {"FundoItem", "FundoItem1"})
+    if (ReportElement* f = b.Find(fundo)) c.fundos.push_back(f);
+  c.infAd = &Banda("RLBandInfAd").Get<ReportMemo>("RLMemoInfAd");
+  return c;
+}
+
+bool TfrlDANFeRLFolha::PreencherItem() {
+  // Every row looks its cells up once per document, not by name for each item.
+  const CelulasItem& c = Celulas();
   const TDetCollectionItem& item = fpNFe.Det.Items(FNumItem);
   const TProd& p = item.Prod;
   const TICMS& icms = item.Imposto.ICMS;
-  auto memo = [&b](const char* nome, const std::string& texto) { b.Get<ReportMemo>(nome).text = texto; };
-  auto rotulo = [&b](const char* nome, const std::string& texto) { b.Get<ReportLabel>(nome).text = texto; };
-  memo("txtCodigo", CodigoItem(p));
-  if (auto* ean = dynamic_cast<ReportLabel*>(b.Find("txtEAN"))) ean->text = p.cEAN;
-  memo("rlmDescricao", fpDANFe.ManterXProd(fpNFe, FNumItem));
-  rotulo("txtNCM", p.NCM);
-  rotulo("txtCFOP", p.CFOP);
-  rotulo("txtCST", OrigemMercadoriaToCodigo(icms.orig) + fpDANFe.ManterCst(fpNFe.Emit.CRT, icms.CSOSN, icms.CST));
+  c.codigo->text = CodigoItem(p);
+  if (c.ean) c.ean->text = p.cEAN;
+  c.descricao->text = fpDANFe.ManterXProd(fpNFe, FNumItem);
+  c.ncm->text = p.NCM;
+  c.cfop->text = p.CFOP;
+  c.cst->text = OrigemMercadoriaToCodigo(icms.orig) + fpDANFe.ManterCst(fpNFe.Emit.CRT, icms.CSOSN, icms.CST);
   std::string unidade, quantidade, unitario;
   switch (fpDANFe.ImprimeValor) {
     case iuTributavel:
@@ -841,38 +912,37 @@ bool TfrlDANFeRLFolha::PreencherItem() {
       unitario = fpDANFe.FormatarValorUnitario(p.vUnCom);
       break;
   }
-  memo("txtUnidade", unidade);
-  memo("txtQuantidade", quantidade);
-  memo("txtValorUnitario", unitario);
+  c.unidade->text = std::move(unidade);
+  c.quantidade->text = std::move(quantidade);
+  c.unitario->text = std::move(unitario);
   const double d = fpDANFe.ManterVDesc(p.vDesc.ToDouble(), p.vUnCom, p.qCom.ToDouble());
   if (!colunaDesconto_) {
     // Without the discount column the total column shows the item's total, as its caption says.
-    rotulo("txtValorTotal", Dinheiro(p.vProd));
+    c.total->text = Dinheiro(p.vProd);
   } else if (fpDANFe.ImprimeTotalLiquido) {
-    rotulo("txtValorTotal", Dinheiro(d));
-    rotulo("txtValorDesconto", Dinheiro(p.vProd.ToDouble() - d));
+    c.total->text = Dinheiro(d);
+    c.desconto->text = Dinheiro(p.vProd.ToDouble() - d);
   } else {
-    rotulo("txtValorTotal", Dinheiro(p.vProd));
-    rotulo("txtValorDesconto", Dinheiro(d));
+    c.total->text = Dinheiro(p.vProd);
+    c.desconto->text = Dinheiro(d);
   }
-  rotulo("txtBaseICMS", Dinheiro(icms.vBC));
-  rotulo("txtValorICMS", Dinheiro(icms.vICMS));
-  if (auto* l = dynamic_cast<ReportLabel*>(b.Find("txtBaseICMSST"))) l->text = Dinheiro(icms.vBCST);
-  if (auto* l = dynamic_cast<ReportLabel*>(b.Find("txtValorICMSST"))) l->text = Dinheiro(icms.vICMSST);
-  rotulo("txtValorIPI", Dinheiro(item.Imposto.IPI.vIPI));
-  rotulo("txtAliqICMS", Dinheiro(icms.pICMS));
-  rotulo("txtAliqIPI", Dinheiro(item.Imposto.IPI.pIPI));
+  c.baseICMS->text = Dinheiro(icms.vBC);
+  c.valorICMS->text = Dinheiro(icms.vICMS);
+  if (c.baseICMSST) c.baseICMSST->text = Dinheiro(icms.vBCST);
+  if (c.valorICMSST) c.valorICMSST->text = Dinheiro(icms.vICMSST);
+  c.valorIPI->text = Dinheiro(item.Imposto.IPI.vIPI);
+  c.aliqICMS->text = Dinheiro(icms.pICMS);
+  c.aliqIPI->text = Dinheiro(item.Imposto.IPI.pIPI);
   // Every second row is shaded, in each background the layout has.
   const bool sombra = fpDANFe.AlternaCoresProdutos && FNumItem % 2 == 1;
-  for (const char* fundo : {"FundoItem", "FundoItem1"})
-    if (ReportElement* f = b.Find(fundo)) f->visible = sombra;
+  for (ReportElement* f : c.fundos) f->visible = sombra;
   return true;
 }
 
 bool TfrlDANFeRLFolha::PreencherInfAdItem() {
   const TDetCollectionItem& item = fpNFe.Det.Items(FNumItem);
   std::string texto = ReplaceAll(Trim(item.infAdProd), ";", "\r\n");
-  Banda("RLBandInfAd").Get<ReportMemo>("RLMemoInfAd").text = texto;
+  Celulas().infAd->text = texto;
   return !texto.empty() && fpDANFe.ExibeInforAdicProduto == infSeparadamente;
 }
 

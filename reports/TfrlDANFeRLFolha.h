@@ -64,6 +64,7 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   // The designed value columns that share their room when the discount column is hidden, and
   // the tops of their captions (two lines, or one).
   struct ColunasValores {
+    double divisorQuantidade;
     double xQuantidade, larguraQuantidade;
     double xUnitario, larguraUnitario, divisorUnitario;
     double xTotal, larguraTotal, divisorTotal;
@@ -113,6 +114,9 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   // The band that continues the complementary information after the items: its frame's sides
   // and bottom grow with the text; the right side stands at xDireita.
   ReportBand& CriarContinuacao(double altura, double largura, double xDireita, double larguraMemo);
+  // The homologation notice at the foot of every page after the first (the first has it in
+  // its additional data), so that no page of such a document passes for a valid one.
+  ReportBand& CriarAvisoHomologacao(double largura);
   // Printing conditions and page texts the layouts' bands share.
   // The item header's title: from page 2 on it tells that the items continue.
   bool TituloDosItens(const BandContext& ctx);
@@ -134,6 +138,9 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   // Steps of the preparation shared by both layouts.
   // The logo (false: none loaded) and the watermark picture.
   bool CarregarLogoEMarca();
+  // The operator's logo box (TamanhoLogoWidth, TamanhoLogoHeight, RecuoLogo; 0 keeps the form's
+  // own), kept inside the issuer's box; the texts beside the logo keep their distance from it.
+  void AplicarTamanhoLogo();
   void PreencherCreditos();
   void AplicarStatus();
   void PreencherIdentificacao();
@@ -187,6 +194,21 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   std::string TextoRecebemoDe(const std::string& modelo) const;
   std::string TextoResumoCanhoto() const;
 
+  // The cells of the item rows, found once per document.
+  struct CelulasItem {
+    ReportMemo* codigo = nullptr;
+    ReportLabel* ean = nullptr;
+    ReportMemo* descricao = nullptr;
+    ReportLabel *ncm = nullptr, *cfop = nullptr, *cst = nullptr;
+    ReportMemo *unidade = nullptr, *quantidade = nullptr, *unitario = nullptr;
+    ReportLabel *total = nullptr, *desconto = nullptr, *baseICMS = nullptr, *valorICMS = nullptr;
+    ReportLabel *baseICMSST = nullptr, *valorICMSST = nullptr, *valorIPI = nullptr;
+    ReportLabel *aliqICMS = nullptr, *aliqIPI = nullptr;
+    std::vector<ReportElement*> fundos;
+    ReportMemo* infAd = nullptr;
+  };
+  const CelulasItem& Celulas();
+
   // One item row from the item at FNumItem.
   bool PreencherItem();
   // The item's own line of additional information; false hides it.
@@ -209,6 +231,7 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   std::vector<Celula> volumes_;
   std::shared_ptr<QImage> marcaDagua_;
   ReportImage* logo_ = nullptr;
+  CelulasItem celulas_;
 
  private:
   FontSpec fonteValor_;

@@ -34,6 +34,8 @@ constexpr double kPainel = 364;
 constexpr double kLiberada = TfrlDANFeRLPaisagem::kLarguraCanhoto + TfrlDANFeRLPaisagem::kLarguraDivisao;
 constexpr std::uint32_t kCinzaFaixa = 0xDDDDDD;
 constexpr std::uint32_t kVermelho = 0xFF0000;
+// Modules a barcode keeps white at each end.
+constexpr int kZonaSilencio = 10;
 constexpr double kMarcaLargura = 327;
 constexpr double kMarcaAltura = 234;
 // The stub's designed height and the line under its number.
@@ -82,11 +84,12 @@ TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem(TZeltNFeDANFeRL& ADANFe, const TNFe& AN
   CriarContinuacao();
   CriarISSQN();
   CriarDadosAdicionais();
+  Seguindo(*CriarAvisoHomologacao(kMoldura).Find("rllHomologacaoPagina"), Seguir::Alargar);
   CriarCanhoto();
   for (const char* nome : {"rlbEmitente", "rlbDestinatario", "rlbQuandoRetirada", "rlbQuandoEntrega", "RLBFaturaReal",
                            "rlbFatura", "rlbImposto", "rlbTransp", "rlbCanceladaDenegada", "rlbAvisoContingencia",
                            "rlbCabecalhoItens", "rlbItens", "RLBandInfAd", "rlbContinuacaoInformacoesComplementares",
-                           "rlbISSQN", "rlbDadosAdicionais"})
+                           "rlbISSQN", "rlbDadosAdicionais", "rlbHomologacao"})
     bandas_.push_back(&Banda(nome));
   rlNFe_.beforePrint = [this] { PrepararRelatorio(); };
   rlNFe_.afterPage = [this](LaidPage& page) { FimDaPagina(page); };
@@ -147,12 +150,19 @@ void TfrlDANFeRLPaisagem::CriarEmitente() {
   auto& xmotivo = NovoRotulo(b, "rllXmotivo", "", 766, 9, 101, 24, Arial(19, true), 0, HAlign::Center);
   xmotivo.color = kVermelho;
   Seguindo(xmotivo, Seguir::MoverMetade);
-  Seguindo(b.Add<ReportBarcode>("rlbCodigoBarras", 750, 3, 132, 35), Seguir::MoverMetade);
+  // The key's bars take the key box's whole width (a module near 0.32 mm) and widen with it
+  // from page 2 on, their quiet zones inside it.
+  auto& barras = b.Add<ReportBarcode>("rlbCodigoBarras", 637, 3, 359, 35);
+  barras.quietZone = kZonaSilencio;
+  Seguindo(barras, Seguir::Alargar);
   Seguindo(LinhaH(b, "rldChaveLinha1", 636, 41, 361), Seguir::Alargar);
   NovoRotulo(b, "rllTituloChave", "CHAVE DE ACESSO", 639, 42, 200, 8, Arial(7), kTagLegenda);
   NovoRotulo(b, "rllChave", "", 640, 51, 354, 12, Arial(9, true), 0, HAlign::Center);
   Seguindo(LinhaH(b, "rldChaveLinha2", 636, 66, 361), Seguir::Alargar);
-  b.Add<ReportBarcode>("rlbCodigoBarrasFS", 744, 70, 144, 33).visible = false;
+  auto& contingencia = b.Add<ReportBarcode>("rlbCodigoBarrasFS", 637, 70, 359, 33);
+  contingencia.quietZone = kZonaSilencio;
+  contingencia.visible = false;
+  Seguindo(contingencia, Seguir::Alargar);
   Seguindo(NovoRotulo(b, "rllConsulta1", "Consulta de autenticidade no portal nacional da NF-e", 636, 72, 361, 13,
                       Arial(11), 0, HAlign::Center),
            Seguir::MoverMetade);
@@ -350,7 +360,9 @@ void TfrlDANFeRLPaisagem::CriarCabecalhoItens() {
                 {"rllCabValorST", "VALOR", "ICMS S.T.", 501, 40},     {"rllCabValorIPI", "VALOR", "I.P.I.", 543, 38}};
   for (const auto& d : duplas) {
     direita(legenda(std::string(d.nome) + "1", d.linha1, P + d.x, 15, d.w));
-    direita(legenda(std::string(d.nome) + "2", d.linha2, P + d.x, 22, d.w));
+    // The second line a pixel lower than the first one's height, as Times New Roman's lines are
+    // 8 px high at 7 px.
+    direita(legenda(std::string(d.nome) + "2", d.linha2, P + d.x, 23, d.w));
   }
   direita(legenda("rllCabAliquotas", "ALÍQUOTAS", P + 582, 14, 51));
   direita(legenda("rllCabAliqICMS", "ICMS", P + 582, 24, 24));
@@ -447,7 +459,8 @@ void TfrlDANFeRLPaisagem::CriarISSQN() {
   for (std::size_t i = 0; i < cels.size(); ++i) {
     if (i > 0) LinhaV(b, "rldISSQN" + std::to_string(i), cels[i].x, 0, 27);
     const double x1 = i + 1 < cels.size() ? cels[i + 1].x : kMoldura;
-    Posicionar(NovaCelula(b, cels[i].nome, cels[i].legenda, cels[i].alinhamento), cels[i].x, x1, 0, 27);
+    // The values stand on the frame's lower line (27), not on it.
+    Posicionar(NovaCelula(b, cels[i].nome, cels[i].legenda, cels[i].alinhamento), cels[i].x, x1, 0, 26);
   }
   b.beforePrint = [this](BandContext& ctx) { return MostrarISSQN(ctx); };
 }
@@ -534,18 +547,31 @@ void TfrlDANFeRLPaisagem::PrepararRelatorio() {
     const auto& nome = e.Get<ReportMemo>("rlmEmitente");
     endereco.left = nome.left;
     endereco.width = nome.width;
+  } else {
+    AplicarTamanhoLogo();
   }
   PreencherCanhoto();
   PreencherCreditos();
   AplicarStatus();
   AjustarColunasCodigoDescricao();
-  AjustarColunasValores({kPainel + 128, 51, kPainel + 182, 62, kPainel + 180, kPainel + 247, 43, kPainel + 244, 15,
-                         22, 20});
+  AjustarColunasValores({kPainel + 124, kPainel + 128, 51, kPainel + 182, 62, kPainel + 180, kPainel + 247, 43, kPainel + 244, 15,
+                         23, 20});
   // Rows of 10 px in Courier New, else 11; every value starts at the row's top.
   ReportBand& itens = Banda("rlbItens");
-  itens.height = fpDANFe.Fonte().Nome == nfCourierNew ? 10 : 11;
-  for (auto& e : itens.elements)
-    if (StartsWith(e->name, "txt") || e->name == "rlmDescricao") e->top = 0;
+  const double altura = fpDANFe.Fonte().Nome == nfCourierNew ? 10 : 11;
+  // The line under the row, the dividers and the shading follow the row's height.
+  for (auto& e : itens.elements) {
+    if (e->anchor == ReportElement::Anchor::Stretch) e->height += altura - itens.height;
+    else if (e->anchor == ReportElement::Anchor::Bottom) e->top += altura - itens.height;
+  }
+  itens.height = altura;
+  // The cells keep a pixel free above the line under the row, however the row grows.
+  for (auto& e : itens.elements) {
+    if (StartsWith(e->name, "txt") || e->name == "rlmDescricao") {
+      e->top = 0;
+      e->height = altura - 1;
+    }
+  }
   PosicionarCanhoto();
   AplicarFormularioContinuo();
   AplicarExpandeLogoMarca();
@@ -714,7 +740,7 @@ void TfrlDANFeRLPaisagem::AjustarAlturaLinhas() {
   f.Find("rlsQuadroFatura")->height = L + 4;
   f.height = L + 6;
   for (auto& el : f.elements)
-    if (el->tag == kTagValor) el->height = std::max(9.0, L + 4 - 12);
+    if (el->tag == kTagValor) el->height = std::max(9.0, L + 3 - 12);
 
   // Taxes: two rows, the grey total cell in the second; the first cell starts at the title's
   // column.

@@ -30,6 +30,8 @@ constexpr double kLargura = 740;
 constexpr std::uint32_t kCinzaFaixa = 0xDDDDDD;
 constexpr std::uint32_t kVermelho = 0xFF0000;
 constexpr char kPortal[] = "www.nfe.fazenda.gov.br/portal";
+// Modules a barcode keeps white at each end.
+constexpr int kZonaSilencio = 10;
 
 }  // namespace
 
@@ -54,6 +56,7 @@ TfrlDANFeRLRetrato::TfrlDANFeRLRetrato(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe
   CriarContinuacao(37, kLargura, 739, 673);
   CriarISSQN();
   CriarDadosAdicionais();
+  CriarAvisoHomologacao(kLargura);
   rlNFe_.beforePrint = [this] { PrepararRelatorio(); };
   rlNFe_.afterPage = [this](LaidPage& page) { PosicionarMarcaDagua(page); };
 }
@@ -95,7 +98,7 @@ void TfrlDANFeRLRetrato::CriarCanhotoBarra() {
   NovoRotulo(b, "rllDataRecebimentoBarra", "DATA DE RECEBIMENTO", 3, 31, 96, 8, Arial(7), kTagLegenda);
   NovoRotulo(b, "rllIdentificacaoBarra", "IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR", 109, 31, 330, 8,
              Arial(7), kTagLegenda);
-  b.Add<ReportBarcode>("rlbCodigoBarrasCanhoto", 454, 33, 132, 40);
+  b.Add<ReportBarcode>("rlbCodigoBarrasCanhoto", 448, 33, 291, 40).quietZone = kZonaSilencio;
   LinhaV(b, "rldCanhotoBarraNumero", 447, 0, 65);
   NovoRotulo(b, "rllCanhotoBarraNFe", "NF-e", 450, 1, 40, 17, Arial(15));
   NovoRotulo(b, "rllCanhotoBarraNumero", "", 490, 1, 110, 17, Arial(15, true));
@@ -118,12 +121,16 @@ void TfrlDANFeRLRetrato::CriarEmitente() {
   // The red status mark lies under the barcode, which is drawn after it.
   auto& xmotivo = NovoRotulo(b, "rllXmotivo", "", 429, 13, 311, 24, Arial(19, true), 0, HAlign::Center);
   xmotivo.color = kVermelho;
-  b.Add<ReportBarcode>("rlbCodigoBarras", 520, 5, 132, 40);
+  // The key's bars take the key box's whole width (a module near 0.28 mm), their quiet zones
+  // inside it, so the code reads at the resolutions of fax machines and office scanners.
+  b.Add<ReportBarcode>("rlbCodigoBarras", 430, 5, 309, 40).quietZone = kZonaSilencio;
   LinhaH(b, "rldChaveLinha1", 429, 48, 311);
   NovoRotulo(b, "rllTituloChave", "CHAVE DE ACESSO", 432, 50, 200, 8, Arial(7), kTagLegenda);
   NovoRotulo(b, "rllChave", "", 429, 60, 311, 14, Arial(11, true), 0, HAlign::Center);
   LinhaH(b, "rldChaveLinha2", 429, 78, 311);
-  b.Add<ReportBarcode>("rlbCodigoBarrasFS", 512, 81, 144, 33).visible = false;
+  auto& contingencia = b.Add<ReportBarcode>("rlbCodigoBarrasFS", 430, 81, 309, 33);
+  contingencia.quietZone = kZonaSilencio;
+  contingencia.visible = false;
   NovoRotulo(b, "rllConsulta1", "Consulta de autenticidade no portal nacional da NF-e", 429, 82, 311, 11,
              Arial(9), kTagPortal, HAlign::Center);
   NovoRotulo(b, "rllConsulta2", kPortal, 429, 93, 311, 11, Arial(9), kTagPortal, HAlign::Center);
@@ -410,6 +417,8 @@ void TfrlDANFeRLRetrato::PrepararRelatorio() {
     auto& endereco = emitente.Get<ReportMemo>("rlmEndereco");
     endereco.left = 8;
     endereco.width = 258;
+  } else {
+    AplicarTamanhoLogo();
   }
 
   // Receipt stub: the summary line and the captions under its line.
@@ -426,7 +435,7 @@ void TfrlDANFeRLRetrato::PrepararRelatorio() {
   PreencherCreditos();
   AplicarStatus();
   AjustarColunasCodigoDescricao();
-  AjustarColunasValores({359, 45, 405, 50, 404, 455, 52, 455, 14, 21, 18});
+  AjustarColunasValores({359, 359, 45, 405, 50, 404, 455, 52, 455, 14, 21, 18});
   AplicarFormularioContinuo();
   AplicarExpandeLogoMarca();
   AplicarFontes();
@@ -514,7 +523,8 @@ void TfrlDANFeRLRetrato::AplicarFontes() {
   for (const char* nome : {"rlbReciboHeader", "rlbReciboHeaderBarra", "rlbDivisaoRecibo", "rlbEmitente",
                            "rlbDestinatario", "rlbRetirada", "rlbEntrega", "rlbFaturaReal", "rlbFatura",
                            "rlbImposto", "rlbTransp", "rlbCanceladaDenegada", "rlbAvisoContingencia",
-                           "rlbContinuacaoInformacoesComplementares", "rlbISSQN", "rlbDadosAdicionais"})
+                           "rlbContinuacaoInformacoesComplementares", "rlbISSQN", "rlbDadosAdicionais",
+                           "rlbHomologacao"})
     ParaCadaTexto(Banda(nome), regras);
   if (courier) {
     auto& numero = Rotulo("rlbEmitente", "rllNumNF");
@@ -554,14 +564,15 @@ void TfrlDANFeRLRetrato::AjustarAlturaLinhas() {
                     {"rllDestEndereco", 0, 410, 1}, {"rllDestBairro", 410, 574, 1}, {"rllDestCEP", 574, 647, 1},
                     {"rllDataSaida", 647, kLargura, 1}, {"rllDestCidade", 0, 316, 2}, {"rllDestFone", 316, 473, 2},
                     {"rllDestUF", 473, 522, 2},     {"rllDestIE", 522, 647, 2},     {"rllHoraSaida", 647, kLargura, 2}};
-  for (const C& c : dest) Posicionar(celula(d, c.nome), c.x0, c.x1, topos[c.linha], L + 1, c.linha == 0 ? 2 : 1);
+  // Each value stands on its row's lower line, never on the line itself.
+  for (const C& c : dest) Posicionar(celula(d, c.nome), c.x0, c.x1, topos[c.linha], L, c.linha == 0 ? 2 : 1);
 
   // Invoice: the caption strip and one row of values.
   ReportBand& f = Banda("rlbFaturaReal");
   f.height = L + 15;
   f.Find("rlsQuadroFatura")->SetBounds(0, 13, kLargura, L + 1);
   for (auto& el : f.elements)
-    if (el->tag == kTagValor) el->SetBounds(el->left, 24, el->width, std::max(9.0, 13 + L + 1 - 24));
+    if (el->tag == kTagValor) el->SetBounds(el->left, 24, el->width, std::max(9.0, 13 + L - 24));
 
   // Taxes: two rows, the grey total cell in the second.
   AjustarImposto({13, 0, kLargura, {112, 228, 344, 460, 573}, {141, 285, 429, 573}, {112, 228, 344, 460, 573}, 574, 165,
@@ -592,6 +603,8 @@ void TfrlDANFeRLRetrato::MontarCanhotoBarra() {
   ReportBand& b = Banda("rlbReciboHeaderBarra");
   const bool resumo = fpDANFe.ExibeResumoCanhoto;
   b.height = resumo ? 85 : 65;
+  // The box closes the stub at its foot, under the barcode.
+  b.Find("rlsCanhotoBarra")->height = b.height;
   auto& frase = b.Get<ReportMemo>("rlmRecebemoDeBarra");
   frase.text = Banda("rlbReciboHeader").Get<ReportMemo>("rllRecebemoDe").text;
   frase.top = 1;
@@ -599,6 +612,8 @@ void TfrlDANFeRLRetrato::MontarCanhotoBarra() {
   memoResumo.visible = resumo;
   memoResumo.text = Rotulo("rlbReciboHeader", "rllResumo").text;
   memoResumo.top = frase.top + 15;
+  // A sentence of two lines ends where the summary begins.
+  frase.height = resumo ? memoResumo.top - frase.top : 18;
   const double linha = resumo ? memoResumo.top + 20 : 30;
   const double grupo = resumo ? std::trunc(linha / 2) - 5 : 1;
   b.Find("rldCanhotoBarraLinha")->top = linha;
@@ -644,7 +659,8 @@ void TfrlDANFeRLRetrato::AplicarLogoEmCima() {
   if (!fpDANFe.LogoemCima) return;
   ReportBand& b = Banda("rlbEmitente");
   logo_->SetBounds(8, 16, 258, 42);
-  b.Find("rlmEmitente")->SetBounds(8, 58, 255, 28);
+  // The name ends where the address begins, however many lines it needs.
+  b.Find("rlmEmitente")->SetBounds(8, 58, 255, 22);
   b.Find("rlmEndereco")->SetBounds(8, 80, 255, 25);
 }
 

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xmlsec1 libxml2-utils python3
   libp11-kit-dev softhsm2 opensc
-  qt6-base-dev qt6-pdf-dev libzint-dev libarchive-dev
+  qt6-base-dev qt6-pdf-dev qt6-translations-l10n libzint-dev libarchive-dev
   fonts-liberation fonts-dejavu-core
   poppler-utils zbar-tools
   libarchive-tools 7zip python3-py7zr

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string_view>
 
 #include "model/CodigosGerais.h"
@@ -178,6 +179,30 @@ std::string MsgDescricao(string_view campo) {
   return "A descrição " + std::string(campo) + ",\rdeve ter apenas \".\" para separar os centavos!";
 }
 
+// The integer digits a value's schema type allows: 11 for an item's quantities and unit prices
+// (TDec_1104v, TDec_1110v), 13 for the amounts (TDec_1302). Beyond them a value is no value of
+// the layout, and its sums could not be compared.
+int DigitosInteiros(string_view id, int k) {
+  if (id == "I" && (k == 9 || k == 10 || k == 14 || k == 15)) return 11;
+  return 13;
+}
+
+// Not a number fails too.
+bool DentroDoLimite(double v, int digitos) { return std::fabs(v) < std::pow(10.0, digitos); }
+
+// "Valor fora do limite do leiaute!", the field's caption and tag, and the line (numbered from 0,
+// as the editor's cursor counts).
+std::string MsgForaDoLimite(string_view id, int k, int linha) {
+  std::string campo = "Posição " + std::to_string(k);
+  if (const RegistroLayout* r = LayoutTxt::Registro(id))
+    if (const CampoLayout* c = r->Campo(k)) {
+      std::string legenda = Trim(c->legenda);
+      while (!legenda.empty() && legenda.back() == ':') legenda.pop_back();
+      campo = Trim(legenda) + " (" + std::string(c->tag) + ")";
+    }
+  return "Valor fora do limite do leiaute!\rCampo: " + campo + "\rLinha: " + std::to_string(linha);
+}
+
 // The totals of "W02": field, the sum it is compared with, and the nouns of its messages.
 enum class Soma { Produtos, Frete, Seguro, Desconto, Despesa, ST, FCPST, PIS, COFINS, IPI };
 struct RegraTotal {
@@ -312,7 +337,16 @@ class Auditoria {
       falha(linha, k, mensagem);
       return false;
     }
+    if (foraDoLimite(linha, c, k, *v)) return false;
     valor = *v;
+    return true;
+  }
+
+  // A value past its field's digits ends the audit on its box.
+  bool foraDoLimite(int linha, const CamposLinha& c, int k, double v) {
+    const std::string id = LayoutTxt::NormalizarId(c[1]);
+    if (DentroDoLimite(v, DigitosInteiros(id, k))) return false;
+    falha(linha, k, MsgForaDoLimite(id, k, linha));
     return true;
   }
 
@@ -601,6 +635,7 @@ class Auditoria {
     if (!ler(c, campos, 10, false, MsgDescricao("do Vl. Unit. Comercial"), u)) return true;
     const auto valor = LerValorTxt(campos[11]);
     if (!valor) return falha(c, 11, MensagemValorInvalido(campos[11])), true;
+    if (foraDoLimite(c, campos, 11, *valor)) return true;
     const double p = q * u;
     if (campos[20] == "1") produtos_ += p;
     if (!DiferencaEstreita(*valor, ArredondarCentavos(p)))
@@ -695,6 +730,8 @@ class Auditoria {
     layout.vST = stLayout_;
     layout.vII = LerValorTxt(campos[17]).value_or(0);
     layout.vICMSDeson = LerValorTxt(campos[4]).value_or(0);
+    if (foraDoLimite(c, campos, 17, layout.vII) || foraDoLimite(c, campos, 4, layout.vICMSDeson))
+      return true;
     const double totalLayout = TotalNota(layout);
     if (DiferencaLarga(totalParte, vNF))
       total_ = totalParte;

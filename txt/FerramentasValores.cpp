@@ -70,19 +70,17 @@ FimRateio RatearValor(const LinhasTxt& texto, double valor, CampoRateio campo, P
     return f;
   };
 
-  // First pass: the last item, the products total, the payments; whether there are instalments
-  // and items to share.
-  std::string ultimoItem;
+  // First pass: the last item with a value to share by, the products total, the payments;
+  // whether there are instalments.
+  int linhaUltimaQuota = -1;
   double totalProdutos = 0;
   int linhaW02 = 2;
   int pagamentos = 0;
   bool temParcelas = false;
-  bool temItemComValor = false;
   for (int c = 2;; ++c) {
     const CamposLinha campos = texto.campos(c);
     const std::string id = LayoutTxt::NormalizarId(campos[1]);
     if (id.empty()) break;
-    if (id == "H" && !Trim(campos[2]).empty()) ultimoItem = Trim(campos[2]);
     if (id == "W02") {
       const auto v = LerValorTxt(campos[13]);
       if (!v) return falha(c, 13, MsgTotal("do Produto"));
@@ -94,15 +92,15 @@ FimRateio RatearValor(const LinhasTxt& texto, double valor, CampoRateio campo, P
     if (id == "I" && !Trim(campos[11]).empty()) {
       const auto v = LerValorTxt(campos[11]);
       if (!v) return falha(c, 11, MsgTotal("do Produto"));
-      temItemComValor = temItemComValor || *v > 0;
+      if (*v > 0) linhaUltimaQuota = c;
     }
   }
   // Nothing to divide by: no share could be worked out.
-  if (temItemComValor && totalProdutos == 0) return falha(linhaW02, 13, std::string(kProdutosZerados));
+  if (linhaUltimaQuota >= 0 && totalProdutos == 0)
+    return falha(linhaW02, 13, std::string(kProdutosZerados));
 
   // Second pass: every line worked out before any is written.
   std::vector<std::string> saida = texto.linhas();
-  bool ultimoComecou = false;
   double somaQuotas = 0;
   double vNF = 0;
   double descontoTotal = 0;
@@ -117,13 +115,15 @@ FimRateio RatearValor(const LinhasTxt& texto, double valor, CampoRateio campo, P
     CamposLinha campos = texto.campos(c);
     const std::string id = LayoutTxt::NormalizarId(campos[1]);
     std::string& linha = saida[static_cast<std::size_t>(std::min(c, texto.contagem() - 1))];
-    if (id == "H" && Trim(campos[2]) == ultimoItem) ultimoComecou = true;
     if (id == "I" && !Trim(campos[11]).empty()) {
       const double v = *LerValorTxt(campos[11]);
       if (v <= 0) continue;
-      double quota = ultimoComecou ? valor - somaQuotas : valor * v / totalProdutos;
+      // The last item with a value takes what the others left, so the shares add up to the
+      // amount even when items of value 0 come after it.
+      const bool ultima = c == linhaUltimaQuota;
+      double quota = ultima ? valor - somaQuotas : valor * v / totalProdutos;
       quota = ArredondarCentavos(quota);
-      if (!ultimoComecou) somaQuotas += quota;
+      somaQuotas += quota;
       campos.definir(posItem, ValorTxt(quota));
       linha = LinhaDosCampos(campos);
     } else if (id == "W02") {

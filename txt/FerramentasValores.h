@@ -37,7 +37,8 @@ enum class CampoRateio { Frete, Seguro, Despesas, Desconto };
 enum class ParcelasRateio { Distribuir, LancarNaPrimeira };
 
 // The spread of an amount over the items (in proportion to their value, rounded to cents half
-// to even, the last item taking what is left) and onto the totals: the total of the field, vNF
+// to even, the last item with a value taking what is left, so the shares add up to the amount)
+// and onto the totals: the total of the field, vNF
 // recomputed as the layout adds it up, the invoice, the instalments and the payments. Every
 // value is read before anything is written: a value that does not convert, or a products total
 // of 0, leaves every line as it was and gives its message and box.

@@ -1,9 +1,12 @@
 #include "txt/ImportadorTxt.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "component/TZeltNFe.h"
 #include "model/TextFile.h"
@@ -165,6 +168,38 @@ void Chamar(const std::function<void()>& etapa) {
   if (etapa) etapa();
 }
 
+constexpr std::uintmax_t kMaxBytes = 10 * 1024 * 1024;
+// The most items an NF-e or NFC-e holds (nItem runs 1 to 990).
+constexpr int kMaxItens = 990;
+constexpr char kNadaImportado[] = ".\rNada foi importado.";
+
+// Line 0 (the header) is never read.
+std::optional<std::string> RecusaDasLinhas(const std::vector<std::string>& linhas) {
+  int itens = 0;
+  bool documento = false;
+  for (std::size_t n = 1; n < linhas.size(); ++n) {
+    const std::string& linha = linhas[n];
+    const std::size_t tamanho = Utf8Length(linha);
+    std::string id = Trim(PrepararLinha(linha.substr(0, linha.find('|')), false, kMaxCaracteresLinhaTxt));
+    if (tamanho > kMaxCaracteresLinhaTxt)
+      return "A linha " + std::to_string(n) + " do arquivo .TXT (registro " + id + ") tem " +
+             std::to_string(tamanho) + " caracteres, mais que o limite de " +
+             std::to_string(kMaxCaracteresLinhaTxt) + kNadaImportado;
+    MaiusculasAscii(id);
+    if (id == "B") {
+      if (documento)
+        return "O arquivo .TXT tem mais de uma N.F.e./N.F.C.e.: um segundo registro B na linha " +
+               std::to_string(n) + kNadaImportado;
+      documento = true;
+    } else if (id == "H" && ++itens > kMaxItens) {
+      return "O arquivo .TXT tem mais de " + std::to_string(kMaxItens) +
+             " ítens: o registro H da linha " + std::to_string(n) + " seria o ítem " +
+             std::to_string(itens) + kNadaImportado;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string ImportadorTxt::TextoBuscado(std::string_view mensagem) {
@@ -238,7 +273,25 @@ void ImportadorTxt::ImpTxtNFeNFCe(const ContextoImportacao& contexto,
                                   VariaveisImportacao& variaveis) {
   ouvinte_.statusImportacao(" Importando as informações do arquivo !!! ");
   ouvinte_.processarMensagens();
-  sessao_.carregar();
+  // What no document of the layout holds is refused before it is read whole or imported: the
+  // size by the file system, then the lines, the items and a second document.
+  std::error_code ec;
+  const std::uintmax_t bytes = std::filesystem::file_size(sessao_.caminho(), ec);
+  std::optional<std::string> recusa;
+  if (!ec && bytes > kMaxBytes) {
+    recusa = "O arquivo .TXT tem " + std::to_string(bytes) + " bytes, mais que o limite de 10 MB" +
+             kNadaImportado;
+  } else {
+    sessao_.carregar();
+    recusa = RecusaDasLinhas(sessao_.memo().linhas());
+  }
+  if (recusa) {
+    zelt_.NotasFiscais().Clear();
+    mensagens_.mensagem(*recusa);
+    ouvinte_.mostrarProcNFe();
+    variaveis.SuprimirPrevia = "N";
+    return;
+  }
   zelt_.NotasFiscais().Clear();
   zelt_.NotasFiscais().Add();
 

@@ -17,7 +17,9 @@ class TZeltNFe;
 // Turns the ERP's TXT of one NF-e or NFC-e into the component's one current document and, in
 // emission mode, signs it and hands it to the pipeline; in preview mode it shows the DANFE and
 // signs nothing. A record it cannot read stops the import on that record, tells the operator
-// and opens the correction tools; nothing in the TXT makes it fail otherwise.
+// and opens the correction tools. A file no document of the layout fits (over 10 MB, a line over
+// 8192 characters, more than 990 items, a second document) is refused before it is imported;
+// nothing in the TXT makes it fail otherwise.
 class ImportadorTxt {
  public:
   ImportadorTxt(TZeltNFe& zelt, TxtSession& sessao, IOuvinteImportacao& ouvinte,

@@ -9,7 +9,6 @@ namespace jox {
 namespace {
 
 const std::string kVazio;
-constexpr std::size_t kMaxCaracteres = 4096;
 
 CamposLinha dividirPreparada(std::string_view resto) {
   CamposLinha campos;
@@ -44,8 +43,8 @@ void CamposLinha::dividir(std::string_view resto) {
   for (; k < campos_.size(); ++k) campos_[k].clear();
 }
 
-std::string PrepararLinha(std::string_view linha, bool trocarEComercial) {
-  std::string texto = Utf8Left(linha, kMaxCaracteres);
+std::string PrepararLinha(std::string_view linha, bool trocarEComercial, std::size_t maximo) {
+  std::string texto = Utf8Left(linha, maximo);
   texto = ReplaceAll(texto, "<jox>", "|");
   if (trocarEComercial) {
     for (char& c : texto)
@@ -54,12 +53,12 @@ std::string PrepararLinha(std::string_view linha, bool trocarEComercial) {
   return texto;
 }
 
-CamposLinha DividirLinha(std::string_view linha, bool trocarEComercial) {
-  return dividirPreparada(PrepararLinha(linha, trocarEComercial));
+CamposLinha DividirLinha(std::string_view linha, bool trocarEComercial, std::size_t maximo) {
+  return dividirPreparada(PrepararLinha(linha, trocarEComercial, maximo));
 }
 
-BufferLinhas::BufferLinhas(std::function<bool()> trocarEComercial)
-    : trocarEComercial_(std::move(trocarEComercial)) {}
+BufferLinhas::BufferLinhas(std::function<bool()> trocarEComercial, std::size_t maximo)
+    : trocarEComercial_(std::move(trocarEComercial)), maximo_(maximo) {}
 
 void BufferLinhas::carregar(std::vector<std::string> linhas) {
   linhas_ = std::move(linhas);
@@ -77,7 +76,7 @@ const std::string& BufferLinhas::linha(int n) const {
 bool BufferLinhas::definirCursor(int n) {
   if (n == cursor_) return false;
   cursor_ = n;
-  linhaPreparada_ = PrepararLinha(linha(n), trocaEComercial());
+  linhaPreparada_ = PrepararLinha(linha(n), trocaEComercial(), maximo_);
   campos_.dividir(linhaPreparada_);
   return true;
 }

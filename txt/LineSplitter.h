@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,14 +29,22 @@ class CamposLinha {
   std::array<std::string, kMaxCampos> campos_;
 };
 
-// The line as it is cut: its first 4096 characters, "<jox>" (as written, lower case) turned into
-// "|", and every "&" into a blank when trocarEComercial is set (a TXT read while the main panel
-// is shown must not carry "&" into the XML; the configuration and the bulletin keep theirs).
-std::string PrepararLinha(std::string_view linha, bool trocarEComercial);
+// The characters of a line a reader takes: 4096 for the configuration, the bulletin and the other
+// files of the program; 8192 for the ERP's TXT, where every line the schema allows fits (an
+// infCpl of 5000 characters among them) and the importer refuses a longer one.
+inline constexpr std::size_t kMaxCaracteresLinha = 4096;
+inline constexpr std::size_t kMaxCaracteresLinhaTxt = 8192;
+
+// The line as it is cut: its first `maximo` characters, "<jox>" (as written, lower case) turned
+// into "|", and every "&" into a blank when trocarEComercial is set (a TXT read while the main
+// panel is shown must not carry "&" into the XML; the configuration and the bulletin keep theirs).
+std::string PrepararLinha(std::string_view linha, bool trocarEComercial,
+                          std::size_t maximo = kMaxCaracteresLinha);
 
 // Cuts the prepared line at "|" into fields 1..100, each trimmed; what lies past the hundredth
 // field is dropped.
-CamposLinha DividirLinha(std::string_view linha, bool trocarEComercial);
+CamposLinha DividirLinha(std::string_view linha, bool trocarEComercial,
+                         std::size_t maximo = kMaxCaracteresLinha);
 
 // The work buffer the readers load a whole file into, with its line cursor: moving the cursor to
 // another line splits that line; setting the line it already holds does nothing, so a reader that
@@ -44,7 +53,8 @@ class BufferLinhas {
  public:
   // Asked at each split whether "&" becomes a blank (the owner answers whether the main panel is
   // shown).
-  explicit BufferLinhas(std::function<bool()> trocarEComercial = {});
+  explicit BufferLinhas(std::function<bool()> trocarEComercial = {},
+                        std::size_t maximo = kMaxCaracteresLinha);
 
   void carregar(std::vector<std::string> linhas);
   void carregarTexto(std::string_view texto);
@@ -62,6 +72,8 @@ class BufferLinhas {
   // Whether a split now turns "&" into a blank.
   bool trocaEComercial() const { return trocarEComercial_ && trocarEComercial_(); }
   const std::string& linhaPreparada() const { return linhaPreparada_; }
+  // The characters of a line a split takes.
+  std::size_t maximo() const { return maximo_; }
 
   // The readers' walk: the cursor to -1, then to 0, 1, ... while below the line count; f sees the
   // line number and its fields and returns false to stop.
@@ -69,6 +81,7 @@ class BufferLinhas {
 
  private:
   std::function<bool()> trocarEComercial_;
+  std::size_t maximo_;
   std::vector<std::string> linhas_;
   int cursor_ = 0;
   CamposLinha campos_;

@@ -13,10 +13,12 @@ namespace jox {
 class LinhasTxt {
  public:
   // trocarEComercial: the main panel is shown, so "&" reads as a blank (as the splitter does).
-  LinhasTxt(const std::vector<std::string>& linhas, bool trocarEComercial)
-      : linhas_(linhas), trocarEComercial_(trocarEComercial) {}
+  LinhasTxt(const std::vector<std::string>& linhas, bool trocarEComercial,
+            std::size_t maximo = kMaxCaracteresLinhaTxt)
+      : linhas_(linhas), trocarEComercial_(trocarEComercial), maximo_(maximo) {}
   // The work buffer's lines, cut as its splitter cuts them now.
-  explicit LinhasTxt(const BufferLinhas& memo) : LinhasTxt(memo.linhas(), memo.trocaEComercial()) {}
+  explicit LinhasTxt(const BufferLinhas& memo)
+      : LinhasTxt(memo.linhas(), memo.trocaEComercial(), memo.maximo()) {}
 
   int contagem() const { return static_cast<int>(linhas_.size()); }
   const std::string& linha(int n) const;
@@ -29,6 +31,7 @@ class LinhasTxt {
  private:
   const std::vector<std::string>& linhas_;
   bool trocarEComercial_;
+  std::size_t maximo_;
 };
 
 }  // namespace jox

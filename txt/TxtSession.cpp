@@ -8,7 +8,7 @@
 namespace jox {
 
 TxtSession::TxtSession(std::function<bool()> trocarEComercial)
-    : memo_(std::move(trocarEComercial)) {}
+    : memo_(std::move(trocarEComercial), kMaxCaracteresLinhaTxt) {}
 
 void TxtSession::carregar() {
   memo_.carregar({});

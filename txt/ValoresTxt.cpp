@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <exception>
 
 #include "txt/ConversaoTxt.h"
@@ -26,13 +25,14 @@ std::string MensagemValorInvalido(std::string_view campo) {
   return {};
 }
 
-long long DiferencaCentavos(double a, double b) {
+double DiferencaCentavos(double a, double b) {
   const double d = a - b;
-  return static_cast<long long>(std::trunc(d * 100));
+  return std::trunc(d * 100);
 }
 
-bool DiferencaEstreita(double a, double b) { return std::llabs(DiferencaCentavos(a, b)) <= 1; }
-bool DiferencaLarga(double a, double b) { return std::llabs(DiferencaCentavos(a, b)) <= 4; }
+// Compared as doubles: a difference past any integer, or not a number, is never "within".
+bool DiferencaEstreita(double a, double b) { return std::fabs(DiferencaCentavos(a, b)) <= 1; }
+bool DiferencaLarga(double a, double b) { return std::fabs(DiferencaCentavos(a, b)) <= 4; }
 
 double ArredondarCentavos(double x) {
   // nearbyint rounds an exact half to the even neighbour in the default rounding mode.

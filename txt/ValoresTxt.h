@@ -16,8 +16,9 @@ std::optional<double> LerValorTxt(std::string_view campo);
 std::string MensagemValorInvalido(std::string_view campo);
 
 // The whole cents of a − b, cut toward zero (the difference taken in double arithmetic, so two
-// decimal amounts two cents apart may come out at one cent).
-long long DiferencaCentavos(double a, double b);
+// decimal amounts two cents apart may come out at one cent); a whole number as a double, never
+// converted to an integer, so no amount overflows it.
+double DiferencaCentavos(double a, double b);
 // Within a cent either way, and within four cents either way.
 bool DiferencaEstreita(double a, double b);
 bool DiferencaLarga(double a, double b);

@@ -2,6 +2,7 @@
 
 #include "app/AparenciaJanela.h"
 #include "app/ConfigJox.h"
+#include "app/Encerramento.h"
 #include "app/LinkDownload.h"
 #include "app/atualizacao/EAtualizacao.h"
 #include "app/atualizacao/InstalacaoVersao.h"
@@ -46,10 +47,19 @@ std::optional<std::string> AtualizacaoPrograma::motivoRecusa() const {
     return std::string(
         "A atualização foi recusada: o boletim que a anunciou não veio de um servidor https "
         "verificado.");
-  if (programaMudou())
-    if (auto r = RecusaNomeArquivo(ctx_.estado.text(C::E_NOMEPLAU))) return r;
-  if (bibliotecaMudou())
-    if (auto r = RecusaNomeArquivo(ctx_.estado.text(C::E_NOMEDLL))) return r;
+  const auto& e = ctx_.estado;
+  if (programaMudou()) {
+    if (!Informado(e, C::E_LINKPLAU) || !Informado(e, C::E_NOMEPLAU))
+      return "A atualização foi recusada: o boletim anuncia a versão " + e.text(C::E_NETVERSAO) +
+             " do programa sem dizer onde baixá-la.";
+    if (auto r = RecusaNomeArquivo(e.text(C::E_NOMEPLAU))) return r;
+  }
+  if (bibliotecaMudou()) {
+    if (!Informado(e, C::E_LINKDLL) || !Informado(e, C::E_NOMEDLL))
+      return "A atualização foi recusada: o boletim anuncia as bibliotecas " +
+             e.text(C::E_NETVERSAODLL) + " sem dizer onde baixá-las.";
+    if (auto r = RecusaNomeArquivo(e.text(C::E_NOMEDLL))) return r;
+  }
   return instalacao_.impedimento();
 }
 
@@ -81,7 +91,9 @@ void AtualizacaoPrograma::VERIFICAVERSAO() {
       e.setText(C::E_NETVERSAODLL, e.text(C::E_VERSAODLL));
     }
   } catch (const EAtualizacao& erro) {
-    ctx_.portas.dialogs.mensagem(erro.what());
+    // The start-up cannot go on without knowing whether the version is due: it ends.
+    ctx_.portas.log.linha(erro.what());
+    EncerrarPrograma(ctx_, erro.what());
     return;
   }
   if (!programaMudou() && !bibliotecaMudou()) {
@@ -131,13 +143,16 @@ bool AtualizacaoPrograma::baixarPacote(int tipo) {
   p.codigo = true;
   try {
     if (downloads_.cincoTentativas(p)) return true;
+    // The final message is shown: the program ends, with no package left behind.
     apagarPacotes();
-    ctx_.portas.janela.fechar();
+    EncerrarPrograma(ctx_, "");
   } catch (const ERecusaAtualizacao& erro) {
     recusar(erro.what());
   } catch (const EAtualizacao& erro) {
+    // A package that cannot be stored here: the update panel would wait for nothing.
     apagarPacotes();
-    ctx_.portas.dialogs.mensagem(erro.what());
+    ctx_.portas.log.linha(erro.what());
+    EncerrarPrograma(ctx_, erro.what());
   }
   return false;
 }

@@ -2,11 +2,14 @@
 
 #include <filesystem>
 
+#include "app/Encerramento.h"
+#include "app/IdentificacaoEmpresa.h"
 #include "app/LinkDownload.h"
 #include "app/atualizacao/EAtualizacao.h"
 #include "app/atualizacao/InstalacaoSchemas.h"
 #include "app/atualizacao/ProcedimentoDownload.h"
 #include "model/TextFile.h"
+#include "model/TextUtils.h"
 
 namespace jox {
 
@@ -29,6 +32,37 @@ void AtualizacaoSchemas::voltarAoPainel() {
   ctx_.estado.setVisible(C::P_NFE, true);
 }
 
+void AtualizacaoSchemas::falhar(const std::string& motivo) {
+  // The old set is kept: the main panel goes on with it, and the next start asks again.
+  ctx_.portas.log.linha(motivo);
+  ctx_.portas.dialogs.mensagem(motivo);
+  voltarAoPainel();
+}
+
+void AtualizacaoSchemas::instalarConjuntoDoPrograma(const fs::path& origem) {
+  const fs::path schemas(ctx_.estado.text(C::E_PATHSCHEMAS));
+  std::error_code ec;
+  for (const auto& entrada : fs::directory_iterator(schemas, ec))
+    if (SameText(entrada.path().extension().string(), ".xsd")) return;
+  InstalacaoSchemas inst(leitor_, schemas);
+  inst.limparRestos();
+  if (auto motivo = inst.copiar(origem)) {
+    // The validation will say what is missing; the start-up goes on.
+    ctx_.portas.log.linha("Schemas do programa não copiados: " + *motivo);
+    return;
+  }
+  try {
+    inst.instalar("");
+  } catch (const EAtualizacao& erro) {
+    ctx_.portas.log.linha(erro.what());
+    return;
+  }
+  for (const fs::path& antiga : inst.entradasAntigas()) inst.apagar(antiga);
+  inst.limparRestos();
+  ctx_.portas.log.linha("Schemas do programa copiados de " + origem.string() + " para " +
+                        schemas.string());
+}
+
 void AtualizacaoSchemas::Button18Click() {
   auto& e = ctx_.estado;
   auto& w = ctx_.portas.waiter;
@@ -37,6 +71,16 @@ void AtualizacaoSchemas::Button18Click() {
 
   const std::string listagem = e.text(C::E_SCHEMAS);
   const std::string nome = e.text(C::E_NOMESCHEMA);
+  if (!Informado(e, C::E_SCHEMAS) || !Informado(e, C::E_NOMESCHEMA) ||
+      !Informado(e, C::E_LINKSCHEMAS)) {
+    const std::string aviso =
+        "O boletim do fabricante não indica o arquivo dos Schemas a baixar: os Schemas atuais "
+        "continuam em uso.";
+    ctx_.portas.log.linha(aviso);
+    ctx_.portas.dialogs.mensagem(aviso);
+    voltarAoPainel();
+    return;
+  }
   for (const std::string* n : {&listagem, &nome}) {
     if (auto recusa = RecusaNomeArquivo(*n)) {
       ctx_.portas.log.linha(*recusa);
@@ -71,18 +115,18 @@ void AtualizacaoSchemas::Button18Click() {
   try {
     fs::create_directory(inst.pastaPacote());
     if (!downloads_.cincoTentativas(p)) {
+      // The final message was shown: the program ends, the old set kept.
       inst.limparRestos();
-      ctx_.portas.janela.fechar();
+      EncerrarPrograma(ctx_, "");
       return;
     }
   } catch (const EAtualizacao& erro) {
     inst.limparRestos();
-    ctx_.portas.dialogs.mensagem(erro.what());
+    falhar(erro.what());
     return;
   } catch (const fs::filesystem_error& erro) {
     inst.limparRestos();
-    ctx_.portas.dialogs.mensagem(std::string("Não foi possível baixar os arquivos Schemas: ") +
-                                 erro.what());
+    falhar(std::string("Não foi possível baixar os arquivos Schemas: ") + erro.what());
     return;
   }
 
@@ -112,7 +156,7 @@ void AtualizacaoSchemas::Button18Click() {
   try {
     inst.instalar(listagem);
   } catch (const EAtualizacao& erro) {
-    ctx_.portas.dialogs.mensagem(erro.what());
+    falhar(erro.what());
     return;
   }
   const auto antigas = inst.entradasAntigas();
@@ -150,13 +194,10 @@ void AtualizacaoSchemas::Button18Click() {
   registrar(" Esvaziando memória espelho, aguarde ... ");
   w.bombear();
 
-  std::string corpo = "A empresa: " + e.text(C::E_CONFIGNOME) +
-                      "\r\rContato(s): " + e.text(C::E_CONFIGCONTATO) +
-                      "\r\rFone(s): " + e.text(C::E_CONFIGFONES) +
-                      "\r\rEmail..: " + e.text(C::E_ID) + "\r\r" + JoinLinesCrLf(inst.xsds());
+  std::string corpo = IdentificacaoEmpresa(e) + "\r\r" + JoinLinesCrLf(inst.xsds());
   registrar(" Gravando informações dos arquivos Schemas atualizados para Equipe JOX ...  ");
   w.bombear();
-  email_("Schemas " + listagem + " p/: " + e.text(C::E_CONFIGNOME), corpo);
+  email_("Schemas " + listagem + " p/: " + e.shownText(C::E_CONFIGNOME), corpo);
 
   registrar(" Schemas atualizados !!!");
   e.setText(C::GroupBox24, " Processo concluído. ");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,16 +24,24 @@ class AtualizacaoSchemas {
                      EmailSuporte email)
       : ctx_(ctx), downloads_(downloads), leitor_(leitor), email_(std::move(email)) {}
 
-  // Ends on the main panel with the new set, or closes the window after five failed tries, or
-  // stops with a message on the schema panel (a failed transfer, a set that could not be put in
-  // place), the old set kept in every failure.
+  // Ends on the main panel with the new set, or closes the window after five failed tries
+  // (whatever failed them), or tells why the set cannot be had (the bulletin names no file, a
+  // file that cannot be stored, a set that cannot be put in place) and goes back to the main
+  // panel; the old set is kept in every failure.
   void Button18Click();
+
+  // A Schemas folder without any XSD file gets the set installed with the program (the folder
+  // `origem`, its XSD files and their listing), put in place whole; a folder with schema files,
+  // a downloaded set among them, is never touched. What fails goes to the log only.
+  void instalarConjuntoDoPrograma(const std::filesystem::path& origem);
 
  private:
   // One line of the panel's log: the network date and time, then the text.
   void registrar(std::string_view texto);
   void pausar(int ms);
   void voltarAoPainel();
+  // Tells why the update ends and goes back to the main panel.
+  void falhar(const std::string& motivo);
 
   AppContext& ctx_;
   ProcedimentoDownload& downloads_;

@@ -31,6 +31,10 @@ ControladorAtualizacao::ControladorAtualizacao(AppCore& core, ControladorPartida
               }) {
   partida.passagens.VERIFICAVERSAO = [this] { programa.VERIFICAVERSAO(); };
   partida.passagens.T_CON = [this] { manual.T_CONTimer(); };
+  partida.passagens.schemasDoPrograma = [this, &core] {
+    schemas.instalarConjuntoDoPrograma(core.portas.processos.esteExecutavel().parent_path() /
+                                       kSchemasDoPrograma);
+  };
   core.registrarPasso(T::T_JOXINS, [this] { programa.T_JOXINSTimer(); });
 }
 

@@ -24,9 +24,7 @@ void DownloadsPartida::T_CONTimer() {
   if (conexao == "1" || conexao == "2") {
     try {
       const std::string& nome = e.text(C::E_NOMEMANUAL);
-      // A bulletin without the manual's line leaves its hidden edits holding their own names.
-      const bool semManual = nome == NomeControle(C::E_NOMEMANUAL) ||
-                             e.text(C::E_LINKMANUAL) == NomeControle(C::E_LINKMANUAL);
+      const bool semManual = !Informado(e, C::E_NOMEMANUAL) || !Informado(e, C::E_LINKMANUAL);
       if (!semManual && detail::VersaoLiberada(ctx_)) {
         if (auto recusa = RecusaNomeArquivo(nome)) {
           ctx_.portas.log.linha(*recusa);
@@ -47,8 +45,9 @@ void DownloadsPartida::T_CONTimer() {
         }
       }
     } catch (const EAtualizacao& erro) {
+      // The manual gets one try; without it the start-up goes on to the main panel.
+      ctx_.portas.log.linha(erro.what());
       ctx_.portas.dialogs.mensagem(erro.what());
-      return;
     }
   }
   e.setTimerOn(T::T_VAL, true);

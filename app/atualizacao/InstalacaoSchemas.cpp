@@ -56,6 +56,30 @@ std::optional<std::string> InstalacaoSchemas::desempacotar(const fs::path& pacot
   return std::nullopt;
 }
 
+std::optional<std::string> InstalacaoSchemas::copiar(const fs::path& origem) {
+  xsds_.clear();
+  detail::RemoverTudo(pastaNova());
+  try {
+    fs::create_directory(pastaNova());
+    for (const auto& entrada : fs::directory_iterator(origem)) {
+      if (!entrada.is_regular_file()) continue;
+      const std::string nome = entrada.path().filename().string();
+      fs::copy_file(entrada.path(), pastaNova() / nome);
+      detail::Sincronizar(pastaNova() / nome);
+      if (SameText(entrada.path().extension().string(), ".xsd")) xsds_.push_back(nome);
+    }
+  } catch (const fs::filesystem_error& e) {
+    detail::RemoverTudo(pastaNova());
+    return std::string("Não foi possível copiar os arquivos Schemas: ") + e.what();
+  }
+  if (xsds_.empty()) {
+    detail::RemoverTudo(pastaNova());
+    return "A pasta " + origem.string() + " não traz nenhum arquivo Schema (.xsd).";
+  }
+  std::sort(xsds_.begin(), xsds_.end(), AntesIgnorandoCaixa);
+  return std::nullopt;
+}
+
 std::vector<fs::path> InstalacaoSchemas::entradasAntigas() const {
   std::vector<fs::path> entradas;
   std::error_code ec;
@@ -68,7 +92,8 @@ std::vector<fs::path> InstalacaoSchemas::entradasAntigas() const {
 
 void InstalacaoSchemas::instalar(const std::string& nomeListagem) {
   try {
-    WriteTextFileAtomic(pastaNova() / nomeListagem, JoinLinesCrLf(xsds_));
+    if (!nomeListagem.empty())
+      WriteTextFileAtomic(pastaNova() / nomeListagem, JoinLinesCrLf(xsds_));
     detail::Sincronizar(pastaNova());
     detail::TrocarPastas(pastaNova(), pasta_);
   } catch (const std::exception& e) {

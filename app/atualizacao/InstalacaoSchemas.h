@@ -30,12 +30,17 @@ class InstalacaoSchemas {
   // nothing behind.
   std::optional<std::string> desempacotar(const std::filesystem::path& pacote,
                                           const ArchiveLimits& limites = {});
+  // Copies the files of a set kept elsewhere (the program's own, which brings its listing) as the
+  // new set; why it cannot be the new set (a folder that cannot be read, one without XSD files),
+  // or nothing. A refused set leaves nothing behind.
+  std::optional<std::string> copiar(const std::filesystem::path& origem);
   // The XSD files of the unpacked set, in name order ignoring case.
   const std::vector<std::string>& xsds() const { return xsds_; }
 
-  // Writes the listing (one XSD name per line) into the new set under `nomeListagem`, then puts
-  // the new set in place of the old one, which then lies at pastaNova(). Throws EAtualizacao
-  // when the exchange cannot be made (the old set stays where it was).
+  // Writes the listing (one XSD name per line) into the new set under `nomeListagem` (none when
+  // it is empty: a copied set brought its own), then puts the new set in place of the old one,
+  // which then lies at pastaNova(). Throws EAtualizacao when the exchange cannot be made (the
+  // old set stays where it was).
   void instalar(const std::string& nomeListagem);
 
   // The entries of the old set once the new one is installed, in name order ignoring case.

@@ -6,6 +6,7 @@
 #include "app/atualizacao/EAtualizacao.h"
 #include "app/atualizacao/detail/TrocaPastas.h"
 #include "model/TextUtils.h"
+#include "platform/TemporaryFiles.h"
 
 namespace jox {
 
@@ -18,9 +19,9 @@ struct FileClose {
 };
 
 // The name a download arrives under, beside its place.
-fs::path Parte(const fs::path& arquivo) {
-  return arquivo.parent_path() / ("." + arquivo.filename().string() + ".parte");
-}
+// A download arrives beside its file under the program's temporary pattern: one a crash leaves
+// is removed at the next start.
+fs::path Parte(const fs::path& arquivo) { return TemporaryPathFor(arquivo); }
 
 void Apagar(const fs::path& caminho) {
   std::error_code ec;
@@ -53,8 +54,13 @@ std::string ProcedimentoDownload::mensagemFinal(const std::string& primeiraLinha
          "Solicite suporte à Equipe JOX se necessário !!!";
 }
 
+std::string ProcedimentoDownload::falhaAoBaixar(const std::string& nome, const std::string& texto) {
+  return "Falha ao baixar " + nome + ": " + texto;
+}
+
 ProcedimentoDownload::Resultado ProcedimentoDownload::baixar(const PedidoDownload& pedido,
-                                                             const fs::path& parte) {
+                                                             const fs::path& parte,
+                                                             std::string& falha) {
   const std::string nome = pedido.arquivo.filename().string();
   Apagar(parte);
   if (pedido.codigo && !ComecaComHttps(pedido.endereco))
@@ -93,15 +99,16 @@ ProcedimentoDownload::Resultado ProcedimentoDownload::baixar(const PedidoDownloa
   } catch (const HttpError& e) {
     saida.reset();
     Apagar(parte);
-    if (grande)
-      throw EAtualizacao("O arquivo " + nome + " passa de " + std::to_string(pedido.maximoBytes) +
-                         " bytes e não foi baixado.");
     if (falhouGravar)
       throw EAtualizacao("Não foi possível gravar o arquivo " + parte.string() + ".");
     if (pedido.codigo && FalhaDeConfianca(e))
       throw ERecusaAtualizacao("A atualização foi recusada: o servidor do pacote " + nome +
                                " não pôde ser verificado (" + e.what() + ").");
-    throw EAtualizacao("Não foi possível baixar o arquivo " + nome + ": " + e.what());
+    // No connection, a time-out, a transfer cut short, too many redirections: the server's
+    // side failed this try, as an error answer does.
+    falha = grande ? "o arquivo passa de " + std::to_string(pedido.maximoBytes) + " bytes"
+                   : std::string(e.what());
+    return Resultado::FalhaDeTransferencia;
   }
   const bool gravado = std::fflush(saida.get()) == 0;
   if (gravado) detail::Sincronizar(parte);
@@ -118,8 +125,15 @@ bool ProcedimentoDownload::cincoTentativas(const PedidoDownload& pedido) {
   for (int n = 1; n <= kTentativas; ++n) {
     ctx_.estado.setValue(pedido.barra, 0);
     Apagar(pedido.arquivo);
-    const Resultado r = baixar(pedido, parte);
+    std::string falha;
+    const Resultado r = baixar(pedido, parte, falha);
     ctx_.estado.setValue(pedido.barra, pedido.maximo);
+    std::string causa;
+    if (r == Resultado::FalhaDeTransferencia) {
+      causa = falhaAoBaixar(pedido.arquivo.filename().string(), falha);
+      ctx_.portas.log.linha(causa);
+      causa += "\r";
+    }
     std::error_code ec;
     bool bom = r == Resultado::Completo && fs::file_size(parte, ec) >= pedido.minimoBytes && !ec;
     if (bom) {
@@ -140,7 +154,7 @@ bool ProcedimentoDownload::cincoTentativas(const PedidoDownload& pedido) {
     }
     Apagar(parte);
     if (n < kTentativas)
-      ctx_.portas.dialogs.mensagem(std::to_string(n) + pedido.textoTentativa +
+      ctx_.portas.dialogs.mensagem(causa + std::to_string(n) + pedido.textoTentativa +
                                    "\rUm novo download irá começar automaticamente ...");
   }
   ctx_.portas.dialogs.mensagem(mensagemFinal(pedido.textoFinal));
@@ -150,8 +164,11 @@ bool ProcedimentoDownload::cincoTentativas(const PedidoDownload& pedido) {
 bool ProcedimentoDownload::umaTentativa(const PedidoDownload& pedido) {
   const fs::path parte = Parte(pedido.arquivo);
   ctx_.estado.setValue(pedido.barra, 0);
-  const Resultado r = baixar(pedido, parte);
+  std::string falha;
+  const Resultado r = baixar(pedido, parte, falha);
   ctx_.estado.setValue(pedido.barra, pedido.maximo);
+  if (r == Resultado::FalhaDeTransferencia)
+    throw EAtualizacao(falhaAoBaixar(pedido.arquivo.filename().string(), falha));
   if (r == Resultado::RespostaDeErro) {
     Apagar(parte);
     return false;

@@ -55,21 +55,27 @@ class ProcedimentoDownload {
   ProcedimentoDownload(AppContext& ctx, RedeDownload rede) : ctx_(ctx), rede_(rede) {}
 
   // Up to five tries, each failure but the fifth announced with its number; after the fifth the
-  // final message. True when a try succeeded. A failure that is not an answer of the server
-  // (no connection, a time-out, a dropped transfer) throws EAtualizacao with its text, and a
-  // failure of trust in a download of code ERecusaAtualizacao; nothing is left behind then.
+  // final message. True when a try succeeded. Whatever fails a try counts toward the five: a
+  // short file, an error answer, no connection, a time-out, a transfer cut short (its message
+  // then begins with "Falha ao baixar <arquivo>: " and the library's text). A file that cannot
+  // be written here throws EAtualizacao, and a failure of trust in a download of code
+  // ERecusaAtualizacao; nothing is left behind then.
   bool cincoTentativas(const PedidoDownload& pedido);
 
   // One try without a size check: true when the file arrived; an error answer of the server
-  // keeps nothing and gives false. Other failures throw as above.
+  // keeps nothing and gives false. A try that fails otherwise throws EAtualizacao with
+  // "Falha ao baixar <arquivo>: " and the library's text; other failures throw as above.
   bool umaTentativa(const PedidoDownload& pedido);
 
   static std::string mensagemFinal(const std::string& primeiraLinha);
 
  private:
-  enum class Resultado { Completo, RespostaDeErro };
-  // GETs into the temporary file; what came is at `parte` unless an exception left.
-  Resultado baixar(const PedidoDownload& pedido, const std::filesystem::path& parte);
+  enum class Resultado { Completo, RespostaDeErro, FalhaDeTransferencia };
+  static std::string falhaAoBaixar(const std::string& nome, const std::string& texto);
+  // GETs into the temporary file; what came is at `parte` unless an exception left. A failed
+  // transfer leaves its reason in `falha`.
+  Resultado baixar(const PedidoDownload& pedido, const std::filesystem::path& parte,
+                   std::string& falha);
 
   AppContext& ctx_;
   RedeDownload rede_;

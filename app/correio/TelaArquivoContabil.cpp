@@ -19,7 +19,7 @@ constexpr Controle kEnderecos[] = {C::E_1EMAILCONTABIL, C::E_2EMAILCONTABIL, C::
 
 TelaArquivoContabil::TelaArquivoContabil(AppContext& ctx, TelaPacoteMensal& pacote,
                                          IArchiveWriter& compactador, IMailSender& cliente)
-    : ctx_(ctx), arquivo_(ctx.zelt, compactador, cliente, pacote.gec(), *this) {}
+    : ctx_(ctx), pacote_(pacote), arquivo_(ctx.zelt, compactador, cliente, pacote.gec(), *this) {}
 
 void TelaArquivoContabil::Image118Click() {
   const AppState& e = ctx_.estado;
@@ -33,7 +33,7 @@ void TelaArquivoContabil::Image118Click() {
   for (std::size_t i = 0; i < c.E_EMAILCONTABIL.size(); ++i)
     c.E_EMAILCONTABIL[i] = e.text(kEnderecos[i]);
   c.conta = ConfiguracaoEmailLocal::Ler(e.text(C::E_CAMINHOEXE)).contaDoOperador(e);
-  c.E_NETNOME = e.text(C::E_NETNOME);
+  c.E_NETNOME = e.shownText(C::E_NETNOME);
   c.E_EMAILFONE = e.text(C::E_EMAILFONE);
   try {
     arquivo_.Image118Click(c);
@@ -78,6 +78,13 @@ void TelaArquivoContabil::botaoEnviar(bool visivel) {
 void TelaArquivoContabil::enderecos(const std::array<std::string, 4>& enderecos) {
   for (std::size_t i = 0; i < enderecos.size(); ++i)
     ctx_.estado.setText(kEnderecos[i], enderecos[i]);
+}
+
+void TelaArquivoContabil::relatorio(const std::vector<std::string>& linhas) {
+  pacote_.mostrarRelatorio(linhas);
+}
+void TelaArquivoContabil::log(std::string_view linha) {
+  ctx_.portas.log.linha(linha);
 }
 
 void TelaArquivoContabil::pausar(int milissegundos) {

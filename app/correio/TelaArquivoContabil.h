@@ -29,12 +29,15 @@ class TelaArquivoContabil : private IOuvinteArquivoContabil {
   void documentoConcluido() override;
   void chaveAtual(std::string_view chave) override;
   void abrirPasta(const std::filesystem::path&) override {}
+  void relatorio(const std::vector<std::string>& linhas) override;
+  void log(std::string_view linha) override;
   void emCurso(bool) override {}
   void botaoEnviar(bool visivel) override;
   void enderecos(const std::array<std::string, 4>& enderecos) override;
   void pausar(int milissegundos) override;
 
   AppContext& ctx_;
+  TelaPacoteMensal& pacote_;
   ArquivoContabil arquivo_;
   std::string pastaPDF_;
 };

@@ -72,6 +72,10 @@ void TelaEmail::marcar(int caixa) {
 void TelaEmail::processarMensagens() {
   ctx_.portas.waiter.bombear();
 }
+
+void TelaEmail::log(std::string_view linha) {
+  ctx_.portas.log.linha(linha);
+}
 void TelaEmail::enderecos(std::string_view texto) {
   ctx_.estado.setText(C::E_2EMAIL, std::string(texto));
 }

@@ -22,6 +22,7 @@ class TelaEmail : private IOuvinteEmailDocumento {
   void mensagem(std::string_view texto) override;
   void marcar(int caixa) override;
   void processarMensagens() override;
+  void log(std::string_view linha) override;
   void enderecos(std::string_view texto) override;
   void botaoEnviar(bool visivel) override;
   void limparProgresso() override;

@@ -133,6 +133,10 @@ void TelaVariosEmails::marcar(int caixa) {
 void TelaVariosEmails::processarMensagens() {
   ctx_.portas.waiter.bombear();
 }
+
+void TelaVariosEmails::log(std::string_view linha) {
+  ctx_.portas.log.linha(linha);
+}
 void TelaVariosEmails::progresso(int posicao) {
   ctx_.estado.setValue(C::G_VEMAIL, posicao);
 }

@@ -32,6 +32,7 @@ class TelaVariosEmails : private IOuvinteVariosDocumentos {
   void mensagem(std::string_view texto) override;
   void marcar(int caixa) override;
   void processarMensagens() override;
+  void log(std::string_view linha) override;
   void progresso(int posicao) override;
   void mesPesquisado(std::string_view mes) override;
   void vincularFormulario(int modelo, bool cancelada, const std::filesystem::path& pasta) override;

@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "app/AjustesDANFE.h"
+#include "app/armazenados/TextoMemo.h"
+#include "events/RetornoSefaz.h"
 
 namespace jox {
 
@@ -91,6 +93,23 @@ void TelaPacoteMensal::chaveAtual(std::string_view chave) { ctx_.run.ChaveAtual 
 
 void TelaPacoteMensal::abrirPasta(const std::filesystem::path& pasta) {
   ctx_.portas.enderecos.abrirArquivo(pasta);
+}
+
+void TelaPacoteMensal::relatorio(const std::vector<std::string>& linhas) {
+  mostrarRelatorio(linhas);
+}
+
+void TelaPacoteMensal::mostrarRelatorio(const std::vector<std::string>& linhas) {
+  std::vector<std::string> painel = {
+      kFecharMensagens, "",
+      "Pacote do mês " + ctx_.estado.text(C::C_MESPDF) + "/" + ctx_.estado.text(C::C_ANOPDF) + ":",
+      ""};
+  for (const std::string& l : linhas) {
+    painel.push_back(l);
+    ctx_.portas.log.linha("Pacote do mês: " + l);
+  }
+  ctx_.estado.setText(C::M_ERROS, TextoMemo(painel));
+  ctx_.estado.setVisible(C::M_ERROS);
 }
 
 void TelaPacoteMensal::emCurso(bool sim) { ctx_.estado.setEnabled(C::Button19, !sim); }

@@ -26,6 +26,10 @@ class TelaPacoteMensal : private IOuvintePacoteMensal {
   // IndiceGEC and ZeraGEC.
   GradeGEC& gec() { return gec_; }
 
+  // The files a gathering of the package left out and where it stopped, in the message panel
+  // and the log (both options report through it).
+  void mostrarRelatorio(const std::vector<std::string>& linhas);
+
  private:
   void mensagem(std::string_view texto) override;
   void processarMensagens() override;
@@ -36,6 +40,7 @@ class TelaPacoteMensal : private IOuvintePacoteMensal {
   void documentoConcluido() override;
   void chaveAtual(std::string_view chave) override;
   void abrirPasta(const std::filesystem::path& pasta) override;
+  void relatorio(const std::vector<std::string>& linhas) override;
   void emCurso(bool sim) override;
 
   AppContext& ctx_;

@@ -110,7 +110,7 @@ void EmailEntrega::enviar() {
       // A port that is no number is a connection that could not be made.
       lampadas.apagar();
       lampadas.marcarFalha();
-      lampadas.painelErro(kPainelConexaoFalhou, kPainelConexaoMotivos);
+      lampadas.painelErro(kPainelConexaoFalhou, kPainelConexaoMotivos, r.motivo);
     }
   }
   concluir();

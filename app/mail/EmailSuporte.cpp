@@ -109,8 +109,9 @@ void EmailSuporte::remeter(int rota) {
 
 std::string EmailSuporte::nomeRemetente() const {
   const auto& estado = ctx_.estado;
-  const std::string& nome = estado.text(C::E_CONFIGNOME);
-  if (nome == NomeControle(C::E_CONFIGNOME)) return "CPF/CNPJ: " + estado.text(C::E_NETCODE);
+  // No company name (never set, or emptied on its tab): the company is known by its number.
+  const std::string nome = Trim(estado.shownText(C::E_CONFIGNOME));
+  if (nome.empty()) return "CPF/CNPJ: " + estado.text(C::E_NETCODE);
   return nome;
 }
 

@@ -29,9 +29,15 @@ void LampadasEmail::caixa(std::string_view texto) { ctx_.portas.dialogs.mensagem
 
 void LampadasEmail::marcarFalha() { ctx_.estado.setVisible(Controle::L_XEMAIL, true); }
 
-void LampadasEmail::painelErro(std::string_view linha1, std::string_view linha2) {
+void LampadasEmail::painelErro(std::string_view linha1, std::string_view linha2,
+                               std::string_view motivo) {
   ctx_.estado.setText(Controle::L_ERROEMAIL1, std::string(linha1));
   ctx_.estado.setText(Controle::L_ERROEMAIL2, std::string(linha2));
+  ctx_.estado.setText(Controle::L_ERROEMAIL3, std::string(motivo));
+}
+
+void LampadasEmail::log(std::string_view linha) {
+  ctx_.portas.log.linha(linha);
 }
 
 void LampadasEmail::etapa(EtapaEnvioEmail etapa, std::size_t mensagem) {

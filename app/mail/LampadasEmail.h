@@ -27,8 +27,10 @@ class LampadasEmail : public IAvisosEmail {
 
   void caixa(std::string_view texto) override;
   void marcarFalha() override;
-  void painelErro(std::string_view linha1, std::string_view linha2) override;
+  void painelErro(std::string_view linha1, std::string_view linha2,
+                  std::string_view motivo) override;
   void etapa(EtapaEnvioEmail etapa, std::size_t mensagem) override;
+  void log(std::string_view linha) override;
 
  private:
   void verde(int lampada);

@@ -62,7 +62,10 @@ ContextoNFSe TelaNFSe::contexto(bool previa) const {
   c.E_NETCODE = e.text(C::E_NETCODE);
   c.E_NETRAZAO = e.text(C::E_NETRAZAO);
   c.E_NFSeTOKEN = e.text(C::E_NFSeTOKEN);
-  c.hora = FormatDateTime("hh:nn:ss", ctx_.portas.relogio.agoraLocal());
+  c.automatico = cadeia_.automatico();
+  const TDateTime agora = ctx_.portas.relogio.agoraLocal();
+  c.hora = FormatDateTime("hh:nn:ss", agora);
+  c.momento = FormatDateTime("dd/mm/yyyy hh:nn:ss", agora);
   c.E_NFSePathCan = e.text(C::E_NFSePathCan);
   c.E_NFSePathGeraXML = e.text(C::E_NFSePathGeraXML);
   c.E_NFSePathRPS = e.text(C::E_NFSePathRPS);
@@ -128,6 +131,9 @@ void TelaNFSe::largura(LampadaNFSe lampada, int pixels) { ctx_.estado.setWidth(L
 void TelaNFSe::pausar(int milissegundos) { ctx_.portas.waiter.pausar(milissegundos); }
 void TelaNFSe::processarMensagens() { ctx_.portas.waiter.bombear(); }
 void TelaNFSe::mensagem(std::string_view texto) { ctx_.portas.dialogs.mensagem(texto); }
+bool TelaNFSe::pergunta(std::string_view texto) {
+  return ctx_.portas.dialogs.pergunta(texto);
+}
 
 void TelaNFSe::resposta(std::string_view texto, bool mostrar) {
   ctx_.estado.setText(C::M_ERROS, Memo(SplitTextLines(std::string(texto))));
@@ -154,7 +160,10 @@ void TelaNFSe::fim() {
 void TelaNFSe::log(std::string_view linha) { ctx_.portas.log.linha(linha); }
 void TelaNFSe::caixa(std::string_view texto) { lampadas_.caixa(texto); }
 void TelaNFSe::marcarFalha() { lampadas_.marcarFalha(); }
-void TelaNFSe::painelErro(std::string_view linha1, std::string_view linha2) { lampadas_.painelErro(linha1, linha2); }
+void TelaNFSe::painelErro(std::string_view linha1, std::string_view linha2,
+                          std::string_view motivo) {
+  lampadas_.painelErro(linha1, linha2, motivo);
+}
 void TelaNFSe::etapa(EtapaEnvioEmail etapa, std::size_t mensagem) { lampadas_.etapa(etapa, mensagem); }
 
 void TelaNFSe::mesPesquisado(const std::string& mes) { ctx_.estado.setText(C::C_MESACHA, mes); }

@@ -45,6 +45,7 @@ class TelaNFSe : public IRotaNFSe, private IOuvinteNFSe, private IOuvinteLocaliz
   void pausar(int milissegundos) override;
   void processarMensagens() override;
   void mensagem(std::string_view texto) override;
+  bool pergunta(std::string_view texto) override;
   void resposta(std::string_view texto, bool mostrar) override;
   void emailDestinatario(std::string_view enderecos) override;
   void documentoAtual(std::string_view tipo, std::string_view numero, std::string_view chave) override;
@@ -55,7 +56,8 @@ class TelaNFSe : public IRotaNFSe, private IOuvinteNFSe, private IOuvinteLocaliz
   void log(std::string_view linha) override;
   void caixa(std::string_view texto) override;
   void marcarFalha() override;
-  void painelErro(std::string_view linha1, std::string_view linha2) override;
+  void painelErro(std::string_view linha1, std::string_view linha2,
+                  std::string_view motivo) override;
   void etapa(EtapaEnvioEmail etapa, std::size_t mensagem) override;
 
   // The finder's side.

@@ -1,9 +1,19 @@
 #include "app/pipeline/Arquivamento.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+
 #include "app/AjustesDANFE.h"
+#include "app/pipeline/DocumentoAutorizado.h"
 #include "app/pipeline/PassoCadeia.h"
 #include "component/TZeltNFe.h"
+#include "events/ArquivosDePasta.h"
 #include "events/CopiaSegura.h"
+#include "model/TextFile.h"
 
 namespace jox {
 
@@ -13,7 +23,54 @@ namespace fs = std::filesystem;
 using C = Controle;
 using T = Temporizador;
 
+// The file's own modification time, "yyyymmddhhnnss" on this machine's clock.
+std::string CarimboDoArquivo(const fs::path& arquivo) {
+  std::error_code ec;
+  const auto quando = fs::last_write_time(arquivo, ec);
+  if (ec) return "00000000000000";
+  const std::time_t t = std::chrono::system_clock::to_time_t(
+      std::chrono::file_clock::to_sys(quando));
+  std::tm local{};
+  localtime_r(&t, &local);
+  char texto[32];
+  std::strftime(texto, sizeof texto, "%Y%m%d%H%M%S", &local);
+  return texto;
+}
+
 }  // namespace
+
+bool Arquivamento::afastarNaoAutorizado(const fs::path& origem, const fs::path& destino) {
+  std::error_code ec;
+  if (!fs::is_regular_file(destino, ec)) return true;
+  if (!DocumentoAutorizado::Autorizado(LerTextoArquivo(origem)) ||
+      DocumentoAutorizado::Autorizado(LerTextoArquivo(destino)))
+    return true;
+  // Kept under its name and its own time; a name already taken is never replaced.
+  const std::string base = destino.filename().string() + "_" + CarimboDoArquivo(destino);
+  for (int n = 1; n < 1000; ++n) {
+    const fs::path mantido =
+        destino.parent_path() / (n == 1 ? base : base + "_" + std::to_string(n));
+    if (::link(destino.c_str(), mantido.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      ctx_.portas.dialogs.mensagem("Não foi possível preservar o arquivo " + destino.string() +
+                                   ":\r" + std::strerror(errno) +
+                                   "\rNada foi arquivado, e o arquivo de entrada foi mantido.");
+      return false;
+    }
+    fs::remove(destino, ec);
+    if (ec) {
+      fs::remove(mantido, ec);
+      ctx_.portas.dialogs.mensagem("Não foi possível preservar o arquivo " + destino.string() +
+                                   ":\r" + ec.message() +
+                                   "\rNada foi arquivado, e o arquivo de entrada foi mantido.");
+      return false;
+    }
+    ctx_.portas.log.linha("Arquivo sem autorização preservado como " + mantido.string() +
+                          "; o documento autorizado toma o seu nome.");
+    return true;
+  }
+  return false;
+}
 
 void Arquivamento::T_TXRXTimer() {
   PassoCadeia passo(ctx_, T::T_TXRX, C::OK_TXRX, false,
@@ -33,6 +90,12 @@ void Arquivamento::T_TXRXTimer() {
     return;
   }
   const fs::path destino = fs::path(estado.text(C::E_PATHNFE)) / (chave + "-nfe.xml");
+  // The authorised document is archived with its protocol whatever was filed under its key
+  // before; an authorised one already there is never replaced.
+  if (!afastarNaoAutorizado(origem, destino)) {
+    cadeia_.mostrarProcNFe();
+    return;
+  }
   const fs::path entrada = estado.text(C::L_TXTCAMINHO);
   const bool comEntrada = fs::is_regular_file(entrada, ec);
   std::vector<CopiaSegura::Copia> copias = {{origem, destino}};
@@ -60,6 +123,18 @@ void Arquivamento::T_TXRXTimer() {
       cadeia_.mostrarProcNFe();
       return;
     }
+  }
+  // Filed: from here the input may go, so a crash before the end of the chain leaves the mark
+  // the next start resumes it from.
+  try {
+    cadeia_.marcas().gravar(
+        {chave, T::T_TX, destino, ctx_.run.EmailDestinatario, ctx_.run.NumeroNFAtual});
+  } catch (const ETextFile& falha) {
+    ctx_.portas.dialogs.mensagem(std::string(falha.what()) + "\rO arquivo de entrada foi mantido.");
+    cadeia_.mostrarProcNFe();
+    return;
+  }
+  if (comEntrada) {
     fs::remove(entrada, ec);
     if (ec) {
       // Filed, but still queued: automatic mode would send it again.

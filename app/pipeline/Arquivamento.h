@@ -32,6 +32,11 @@ class Arquivamento {
   std::filesystem::path destinoEntrada(const std::filesystem::path& entrada,
                                        const std::string& chave) const;
   void imprimir(bool nfce);
+  // An archived file of the key that holds no authorisation, while the source holds one, moves
+  // aside under its name + "_" + its own time stamp; false (after the operator's message) when it
+  // could not.
+  bool afastarNaoAutorizado(const std::filesystem::path& origem,
+                            const std::filesystem::path& destino);
 
   AppContext& ctx_;
   CadeiaEmissao& cadeia_;

@@ -1,6 +1,7 @@
 #include "app/pipeline/CadeiaEmissao.h"
 
 #include <exception>
+#include <iterator>
 
 #include "app/AppCore.h"
 #include "app/ModoPainelOutros.h"
@@ -26,6 +27,7 @@ constexpr Controle kLampadas[] = {C::OK_ASS, C::OK_XML,  C::OK_VALIDOU, C::OK_TX
                                   C::OK_TX,  C::OK_DANFE, C::OK_EMAIL};
 constexpr Controle kLampadasEmail[] = {C::BE1, C::BE2, C::BE3, C::BE4, C::BE5,
                                        C::BE6, C::BE7, C::BE8, C::BE9};
+static_assert(std::size(kLampadas) == std::size(CadeiaEmissao::kPassos));
 // The buttons that must not be used while a document is in the chain.
 constexpr Controle kBotoesEmissao[] = {C::PRETXT, C::G_SAIR, C::P_LOGOCONS, C::B_AUT};
 
@@ -76,12 +78,30 @@ bool CadeiaEmissao::recusado(const fs::path& arquivo) const {
   return !ec && modificado == recusado_->modificado;
 }
 
+std::optional<fs::path> CadeiaEmissao::primeiroDocumento() {
+  const AppState& e = ctx_.estado;
+  // The pictures, the manual and the address table the program keeps in its working folder.
+  const fs::path trabalho = e.text(C::E_CAMINHOEXE);
+  const std::string manual = e.shownText(C::E_NOMEMANUAL);
+  const fs::path outros[] = {e.shownText(C::E_PATHLOGO), e.shownText(C::E_PATHLOGOC),
+                             e.shownText(C::E_PATHMARCADAGUA),
+                             manual.empty() || trabalho.empty() ? fs::path() : trabalho / manual,
+                             ctx_.zelt.Configuracoes().Arquivos().IniServicos()};
+  std::vector<fs::path> doPrograma;
+  auto primeiro = PastaEntrada::Primeiro(e.text(C::E_PATHTXT), &doPrograma, outros);
+  for (const fs::path& arquivo : doPrograma)
+    if (doProgramaAvisados_.insert(arquivo).second)
+      ctx_.portas.log.linha("Pasta dos TXT: " + arquivo.filename().string() +
+                            " é um arquivo do próprio aplicativo e não é emitido; fica onde está.");
+  return primeiro;
+}
+
 void CadeiaEmissao::T_1A1Timer() {
   AppState& estado = ctx_.estado;
   estado.setValue(C::P_AUT, estado.value(C::P_AUT) + 1);
   if (estado.value(C::P_AUT) < 100) return;
   estado.setValue(C::P_AUT, 0);
-  const auto primeiro = PastaEntrada::Primeiro(estado.text(C::E_PATHTXT));
+  const auto primeiro = primeiroDocumento();
   // A file the writer refused waits, and so do the files after it (the ERP's numbers keep
   // their order), until it changes or the operator starts it by hand.
   if (!primeiro || recusado(*primeiro)) return;
@@ -96,11 +116,15 @@ void CadeiaEmissao::I_EMITEClick() {
 }
 
 void CadeiaEmissao::emitir() {
+  const PassoEmCurso emCurso(*this);
   AppState& estado = ctx_.estado;
   estado.setVisible(C::P_DUPLICOK, false);
   for (Controle c : kLampadasEmail) estado.setVisible(c, false);
   estado.setVisible(C::B_AUT, false);
-  for (Controle c : kLampadas) estado.setWidth(c, 0);
+  for (Controle c : kLampadas) {
+    estado.setWidth(c, 0);
+    estado.setColor(c, kCorPadrao);
+  }
   ctx_.run.EmailDestinatario.clear();
   estado.setVisible(C::L_XVALIDA, false);
   estado.setVisible(C::L_XEMAIL, false);
@@ -112,7 +136,7 @@ void CadeiaEmissao::emitir() {
 
   // Nothing starts before the network clock is set, nor with an empty folder; the buttons come
   // back as the start panel is.
-  const auto primeiro = PastaEntrada::Primeiro(estado.text(C::E_PATHTXT));
+  const auto primeiro = primeiroDocumento();
   if (estado.text(C::L_HORA) == kSemRelogio || !primeiro) {
     HABDESBOTOES();
     return;
@@ -158,20 +182,30 @@ void CadeiaEmissao::emitir() {
 
 void CadeiaEmissao::emitirXml(const fs::path& arquivo) {
   TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
-  notas.Clear();
-  notas.LoadFromFile(arquivo);
-  TCertificadosConf& certificados = ctx_.zelt.Configuracoes().Certificados();
-  certificados.SetNumeroSerie(UpperCase(Trim(ctx_.estado.text(C::E_CERTNUM))));
-  certificados.SetSenha(ctx_.estado.text(C::E_CERTSENHA));
-  notas.Assinar();
   std::string erros;
-  if (notas.VerificarAssinatura(erros)) {
+  bool assinado = false;
+  // A file that is no NF-e, a certificate that cannot sign it, or a signature that does not
+  // hold: told, and the start panel comes back with every button, so the operator is never left
+  // without a way on.
+  try {
+    notas.Clear();
+    notas.LoadFromFile(arquivo);
+    TCertificadosConf& certificados = ctx_.zelt.Configuracoes().Certificados();
+    certificados.SetNumeroSerie(UpperCase(Trim(ctx_.estado.text(C::E_CERTNUM))));
+    certificados.SetSenha(ctx_.estado.text(C::E_CERTSENHA));
+    notas.Assinar();
+    assinado = notas.VerificarAssinatura(erros);
+  } catch (const std::exception& e) {
+    erros = e.what();
+  }
+  if (assinado) {
     ctx_.estado.setText(C::G_STATUS, " Status da NFE: Assinando ... ");
     ctx_.portas.waiter.bombear();
     ctx_.estado.setTimerOn(T::T_ASS);
-  } else {
-    ctx_.portas.dialogs.mensagem(erros);
+    return;
   }
+  ctx_.portas.dialogs.mensagem(erros);
+  mostrarProcNFe();
 }
 
 void CadeiaEmissao::abrirContingencia() {
@@ -245,6 +279,8 @@ void CadeiaEmissao::T_EMAILTimer() {
   AppState& estado = ctx_.estado;
   std::error_code ec;
   fs::remove(fs::path(estado.text(C::E_PATHEMAIL)) / (ctx_.run.ChaveAtual + "-nfe.pdf"), ec);
+  // The document's road ends here: nothing of it is left to resume.
+  marcas().remover(ctx_.run.ChaveAtual);
   ctx_.portas.waiter.bombear();
   estado.setVisible(C::B_AUT);
   estado.setVisible(C::P_PROCNFE);
@@ -296,6 +332,97 @@ void CadeiaEmissao::localizar() {
   }
   for (const std::string& linha : linhasErros())
     if (!Trim(linha).empty()) ctx_.portas.log.linha(linha);
+}
+
+void CadeiaEmissao::informarFalha(Controle lampada, std::string_view legenda,
+                                  const std::string& texto) {
+  AppState& estado = ctx_.estado;
+  estado.setColor(lampada, kCorVermelha);
+  estado.setText(C::G_STATUS, std::string(legenda));
+  std::string linha = texto;
+  for (char& ch : linha)
+    if (ch == '\r' || ch == '\n') ch = ' ';
+  ctx_.portas.log.linha(estado.text(C::L_HORA) + " - " + linha);
+  ctx_.portas.waiter.bombear();
+  ctx_.portas.dialogs.mensagem(texto);
+}
+
+MarcasPendentes CadeiaEmissao::marcas() const {
+  return MarcasPendentes(fs::path(ctx_.estado.text(C::E_CAMINHOEXE)) / kPastaPendentes);
+}
+
+void CadeiaEmissao::marcarPasso(Temporizador proximo) {
+  if (!ctx_.estado.timerOn(proximo)) return;
+  const MarcasPendentes m = marcas();
+  auto marca = m.ler(ctx_.run.ChaveAtual);
+  if (!marca || marca->passo == proximo) return;
+  marca->passo = proximo;
+  try {
+    m.gravar(*marca);
+  } catch (const ETextFile& erro) {
+    // The old mark stays: a crash now repeats a step, never skips one.
+    ctx_.portas.log.linha(erro.what());
+  }
+}
+
+bool CadeiaEmissao::retomarPendente() {
+  const MarcasPendentes m = marcas();
+  for (MarcaPendente marca : m.listar()) {
+    const std::string& chave = marca.chave;
+    std::error_code ec;
+    if (marca.retomada) {
+      ctx_.portas.log.linha("Documento " + chave +
+                            " não retomado: a sua retomada também foi interrompida; conclua-o "
+                            "pelas ferramentas do XML localizado.");
+      m.remover(chave);
+      continue;
+    }
+    if (!fs::is_regular_file(marca.documento, ec)) {
+      ctx_.portas.log.linha("Documento " + chave + " não retomado: o arquivo " +
+                            marca.documento.string() + " não foi encontrado.");
+      m.remover(chave);
+      continue;
+    }
+    marca.retomada = true;
+    TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
+    try {
+      m.gravar(marca);
+      notas.Clear();
+      notas.LoadFromFile(marca.documento);
+    } catch (const std::exception& erro) {
+      ctx_.portas.log.linha("Documento " + chave + " não retomado: " + erro.what());
+      m.remover(chave);
+      continue;
+    }
+    AppState& estado = ctx_.estado;
+    RunState& run = ctx_.run;
+    run.ChaveAtual = chave;
+    run.NumeroNFAtual = marca.numero;
+    run.EmailDestinatario = marca.emails;
+    // The mail needs the PDF the printed form left in the mail folder; without it the printed
+    // form is made again.
+    Temporizador passo = marca.passo;
+    if (passo == T::T_DANFE &&
+        !fs::is_regular_file(fs::path(estado.text(C::E_PATHEMAIL)) / (chave + "-nfe.pdf"), ec))
+      passo = T::T_TX;
+    // The steps done show done; the one it goes on from starts its lamp.
+    bool feito = true;
+    for (std::size_t i = 0; i < std::size(kPassos); ++i) {
+      if (kPassos[i] == passo) feito = false;
+      estado.setWidth(kLampadas[i], feito ? PassoCadeia::kLarguraAcao : 0);
+      estado.setColor(kLampadas[i], kCorPadrao);
+    }
+    estado.setVisible(C::P_PROCNFE, false);
+    HABDESBOTOES();
+    estado.setText(C::L_TXTCAMINHO, estado.text(C::E_PATHTXT));
+    const char* de = passo == T::T_TX ? "DANFE" : passo == T::T_DANFE ? "email" : "conclusão";
+    ctx_.portas.log.linha("Documento " + chave +
+                          " interrompido depois de arquivado: retomado a partir do passo " + de +
+                          ".");
+    estado.setTimerOn(passo);
+    return true;
+  }
+  return false;
 }
 
 std::string CadeiaEmissao::chaveDocumento() const {

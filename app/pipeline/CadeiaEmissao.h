@@ -2,13 +2,16 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/AppContext.h"
 #include "app/LimpezaPastas.h"
 #include "app/pipeline/CapturaTela.h"
 #include "app/pipeline/EtapasEmissao.h"
+#include "app/pipeline/MarcasPendentes.h"
 
 namespace jox {
 
@@ -28,6 +31,20 @@ class CadeiaEmissao {
                                              Temporizador::T_EMAIL};
   // Whether a step of the chain waits for its turn (a document is on its way).
   bool emAndamento() const;
+  // Whether a document is in the chain: a step waits for its turn or one is working now (it
+  // may let the window handle its events meanwhile).
+  bool ocupada() const { return emAndamento() || passosEmCurso_ > 0; }
+  // Held while a step of the chain, or the emission's start, works.
+  class PassoEmCurso {
+   public:
+    explicit PassoEmCurso(CadeiaEmissao& cadeia) : cadeia_(cadeia) { ++cadeia_.passosEmCurso_; }
+    ~PassoEmCurso() { --cadeia_.passosEmCurso_; }
+    PassoEmCurso(const PassoEmCurso&) = delete;
+    PassoEmCurso& operator=(const PassoEmCurso&) = delete;
+
+   private:
+    CadeiaEmissao& cadeia_;
+  };
 
   CadeiaEmissao(AppCore& core, CapturaTela& captura, EtapasEmissao& etapas);
 
@@ -61,8 +78,24 @@ class CadeiaEmissao {
   // The rejection locator over M_ERROS.
   void localizar();
 
+  // A step that failed, told: its lamp red, the status line, the text in the log (dated by the
+  // network clock, on one line) and in a box.
+  void informarFalha(Controle lampada, std::string_view legenda, const std::string& texto);
+
   // The current document's access key: infNFe's Id lower-cased without "nfe".
   std::string chaveDocumento() const;
+
+  // The pending marks of documents filed whose chain has not ended, in the program's own
+  // folder (never the watch folder).
+  MarcasPendentes marcas() const;
+  // The step that just ran handed over to `proximo`: the current document's mark says so.
+  void marcarPasso(Temporizador proximo);
+  // At start: the chain of a document a crash cut after its input left the watch folder goes
+  // on from the step its mark names (printed and mailed as the settings say), once; a mark
+  // taken up before, or whose document is not filed, goes with a log line. False when nothing
+  // was resumed.
+  bool retomarPendente();
+  static constexpr char kPastaPendentes[] = "Pendentes";
 
  private:
   struct Recusado {
@@ -75,12 +108,17 @@ class CadeiaEmissao {
   void falhaValidacao(const std::string& texto, bool alertas);
   // Whether the poller must leave this file: the writer refused it and it has not changed.
   bool recusado(const std::filesystem::path& arquivo) const;
+  // The first document of the watch folder; each of the program's own files passed over is told
+  // to the log once, not at every look of the poller.
+  std::optional<std::filesystem::path> primeiroDocumento();
 
   AppCore& core_;
   AppContext& ctx_;
   CapturaTela& captura_;
   EtapasEmissao& etapas_;
   std::optional<Recusado> recusado_;
+  std::set<std::filesystem::path> doProgramaAvisados_;
+  int passosEmCurso_ = 0;
 };
 
 }  // namespace jox

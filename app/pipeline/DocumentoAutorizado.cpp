@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/pipeline/Transmissao.h"
 #include "model/DobraAcentos.h"
 #include "component/TNFeRetRecepcao.h"
 #include "component/TZeltNFe.h"
@@ -63,7 +64,13 @@ void DocumentoAutorizado::VerificarAutorizacao() {
   const TNFeRetRecepcao& retorno = ctx_.zelt.WebServices().Retorno();
   if (!TemCodigoAutorizado(texto)) {
     if (!preExecucao_.ligada() && ctx_.run.TentativasEnvio == 2) preExecucao_.iniciar();
-    if (!estado.visible(C::P_FERRJOX)) {
+    if (!estado.visible(C::P_FERRJOX) && retorno.cStat() == 0) {
+      // No answer for the document: nothing for the locator to read.
+      cadeia_.informarFalha(C::OK_VALIDOU, Transmissao::kStatusFalha,
+                            std::string(Transmissao::kFalhaTransmissao) + "\r" +
+                                Transmissao::kSemResposta);
+      captura_.CAPTURA();
+    } else if (!estado.visible(C::P_FERRJOX)) {
       ctx_.portas.dialogs.mensagem(std::to_string(retorno.cStat()) + " - " + retorno.xMotivo());
       cadeia_.definirErros({retorno.xMotivo()});
       cadeia_.localizar();

@@ -19,19 +19,35 @@ Emissao::Emissao(AppCore& core)
       core_(core) {
   etapas.ImpTxtNFeNFCe = [this] { importacao.ImpTxtNFeNFCe(); };
   const auto registrar = [this](T t, std::function<void()> passo) {
-    core_.registrarPasso(t, [this, passo = std::move(passo)] { protegido(passo); });
+    core_.registrarPasso(t, [this, passo = std::move(passo)] {
+      const CadeiaEmissao::PassoEmCurso emCurso(cadeia);
+      protegido(passo);
+    });
   };
+  core.configuracao.cadeiaOcupada = [this] { return cadeia.ocupada(); };
   registrar(T::T_1A1, [this] { cadeia.T_1A1Timer(); });
   registrar(T::T_ASS, [this] { cadeia.T_ASSTimer(); });
   registrar(T::T_XML, [this] { cadeia.T_XMLTimer(); });
   registrar(T::T_VALIDOU, [this] { transmissao.T_VALIDOUTimer(); });
   registrar(T::T_TXRX, [this] { arquivamento.T_TXRXTimer(); });
-  registrar(T::T_TX, [this] { arquivamento.T_TXTimer(); });
+  // Each step after the filing that hands over says so in the document's mark.
+  registrar(T::T_TX, [this] {
+    arquivamento.T_TXTimer();
+    cadeia.marcarPasso(T::T_DANFE);
+  });
   registrar(T::T_DANFE, [this] {
     if (etapas.T_DANFETimer) etapas.T_DANFETimer();
+    cadeia.marcarPasso(T::T_EMAIL);
   });
   registrar(T::T_EMAIL, [this] { cadeia.T_EMAILTimer(); });
 }
+
+void Emissao::aoAbrirPainel() {
+  core_.limpeza.RemoverTemporarios();
+  cadeia.retomarPendente();
+}
+
+Emissao::~Emissao() { core_.configuracao.cadeiaOcupada = nullptr; }
 
 void Emissao::protegido(const std::function<void()>& acao) {
   try {

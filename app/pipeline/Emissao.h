@@ -22,8 +22,13 @@ class AppCore;
 class Emissao {
  public:
   explicit Emissao(AppCore& core);
+  ~Emissao();
   Emissao(const Emissao&) = delete;
   Emissao& operator=(const Emissao&) = delete;
+
+  // The main panel has just opened at start: the temporary files a crash left are removed, and
+  // a document whose chain the crash cut after its filing goes on.
+  void aoAbrirPainel();
 
   // A handler of the window run as the window runs its handlers: an error that escapes it is
   // shown in a message box with its text and ends it.

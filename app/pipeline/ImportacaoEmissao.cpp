@@ -1,5 +1,7 @@
 #include "app/pipeline/ImportacaoEmissao.h"
 
+#include <exception>
+
 #include "app/AppCore.h"
 #include "app/pipeline/Arquivamento.h"
 #include "app/pipeline/CadeiaEmissao.h"
@@ -10,6 +12,7 @@ namespace jox {
 ImportacaoEmissao::ImportacaoEmissao(AppCore& core, CadeiaEmissao& cadeia,
                                      PreExecucao& preExecucao, Arquivamento& arquivamento)
     : core_(core),
+      cadeia_(cadeia),
       janela_(core.estado, core.portas.waiter, [&cadeia] { cadeia.HABDESBOTOES(); }),
       portasTxt_(core.portas),
       importador_(core.zelt, core.txt, janela_, portasTxt_) {
@@ -22,7 +25,12 @@ ImportacaoEmissao::ImportacaoEmissao(AppCore& core, CadeiaEmissao& cadeia,
 
 void ImportacaoEmissao::ImpTxtNFeNFCe() {
   core_.txt.definirCaminho(core_.estado.text(Controle::L_TXTCAMINHO));
-  importador_.ImpTxtNFeNFCe(JanelaImportacao::Contexto(core_.estado, core_.run), core_.run);
+  try {
+    importador_.ImpTxtNFeNFCe(JanelaImportacao::Contexto(core_.estado, core_.run), core_.run);
+  } catch (const std::exception& e) {
+    core_.portas.dialogs.mensagem(e.what());
+    cadeia_.mostrarProcNFe();
+  }
 }
 
 }  // namespace jox

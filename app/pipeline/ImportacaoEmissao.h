@@ -20,12 +20,15 @@ class ImportacaoEmissao {
   ImportacaoEmissao(AppCore& core, CadeiaEmissao& cadeia, PreExecucao& preExecucao,
                     Arquivamento& arquivamento);
 
-  // ImpTxtNFeNFCe over the file of L_TXTCAMINHO.
+  // ImpTxtNFeNFCe over the file of L_TXTCAMINHO. What stops it on the way (the component's
+  // refusal to sign a document of another company than the certificate's, a certificate that
+  // cannot be opened) is told, and the start panel comes back.
   void ImpTxtNFeNFCe();
   ImportadorTxt& importador() { return importador_; }
 
  private:
   AppCore& core_;
+  CadeiaEmissao& cadeia_;
   JanelaImportacao janela_;
   PortasTxt portasTxt_;
   ImportadorTxt importador_;

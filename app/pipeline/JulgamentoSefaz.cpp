@@ -8,7 +8,9 @@ namespace jox {
 
 namespace {
 
-constexpr int kDenegacoes[] = {110, 205, 301, 302, 303, 358, 654, 687};
+// The "Uso Denegado" answers and a document SEFAZ already holds as denied. 358, 654 and 687 speak
+// of a denied document too, but SEFAZ names them rejections: the number was never used.
+constexpr int kDenegacoes[] = {110, 205, 301, 302, 303};
 constexpr int kDuplicidade = 204;
 constexpr int kHoraNFCe = 704;
 constexpr int kPreExecucao[] = {245, 267};

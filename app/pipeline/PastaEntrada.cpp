@@ -9,7 +9,21 @@ namespace jox {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> PastaEntrada::Listar(const fs::path& pasta) {
+bool PastaEntrada::DoPrograma(const fs::path& arquivo, std::span<const fs::path> outros) {
+  if (EndsWith(LowerCase(arquivo.filename().string()), ".jox")) return true;
+  if (outros.empty()) return false;
+  std::error_code ec;
+  const fs::path este = fs::weakly_canonical(arquivo, ec);
+  if (ec) return false;
+  for (const fs::path& outro : outros) {
+    std::error_code e;
+    if (!outro.empty() && fs::weakly_canonical(outro, e) == este && !e) return true;
+  }
+  return false;
+}
+
+std::vector<fs::path> PastaEntrada::Listar(const fs::path& pasta, std::vector<fs::path>* doPrograma,
+                                           std::span<const fs::path> outros) {
   struct Entrada {
     std::string chave;  // the name in lower case
     fs::path caminho;
@@ -24,6 +38,10 @@ std::vector<fs::path> PastaEntrada::Listar(const fs::path& pasta) {
     // A hidden file is no document: a save in progress writes its temporary copy as one, and
     // its name still holds the document's ".txt".
     if (nome.empty() || nome.front() == '.') continue;
+    if (DoPrograma(it->path(), outros)) {
+      if (doPrograma) doPrograma->push_back(it->path());
+      continue;
+    }
     entradas.push_back({LowerCase(nome), it->path()});
   }
   std::sort(entradas.begin(), entradas.end(), [](const Entrada& a, const Entrada& b) {
@@ -36,8 +54,9 @@ std::vector<fs::path> PastaEntrada::Listar(const fs::path& pasta) {
   return caminhos;
 }
 
-std::optional<fs::path> PastaEntrada::Primeiro(const fs::path& pasta) {
-  auto lista = Listar(pasta);
+std::optional<fs::path> PastaEntrada::Primeiro(const fs::path& pasta, std::vector<fs::path>* doPrograma,
+                                               std::span<const fs::path> outros) {
+  auto lista = Listar(pasta, doPrograma, outros);
   if (lista.empty()) return std::nullopt;
   return lista.front();
 }

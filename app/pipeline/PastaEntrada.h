@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace jox {
@@ -9,12 +10,23 @@ namespace jox {
 // The ERP's watch folder as the chain takes documents from it: its files in name order,
 // ignoring case, the first one being the next document. Sub-folders are not documents and are
 // left out, so a folder dropped there never stops the queue; nor are hidden files (a save's
-// temporary copy among them).
+// temporary copy among them), nor the program's own files (config.jox, email.jox, the ERP's
+// query files, and those its settings name), which the default watch folder, the working
+// folder, holds beside the documents.
 class PastaEntrada {
  public:
-  static std::vector<std::filesystem::path> Listar(const std::filesystem::path& pasta);
+  // `doPrograma`, when given, receives the program's own files passed over (left where they are);
+  // `outros` names more files of the program (its logos, its address table...).
+  static std::vector<std::filesystem::path> Listar(const std::filesystem::path& pasta,
+                                                   std::vector<std::filesystem::path>* doPrograma = nullptr,
+                                                   std::span<const std::filesystem::path> outros = {});
   // None when the folder holds no file or cannot be read.
-  static std::optional<std::filesystem::path> Primeiro(const std::filesystem::path& pasta);
+  static std::optional<std::filesystem::path> Primeiro(const std::filesystem::path& pasta,
+                                                       std::vector<std::filesystem::path>* doPrograma = nullptr,
+                                                       std::span<const std::filesystem::path> outros = {});
+  // A file of the program itself: its ".jox" files, which are never an NF-e, an NFC-e or an
+  // RPS, and any of `outros`.
+  static bool DoPrograma(const std::filesystem::path& arquivo, std::span<const std::filesystem::path> outros = {});
 };
 
 }  // namespace jox

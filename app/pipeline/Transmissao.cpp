@@ -1,11 +1,16 @@
 #include "app/pipeline/Transmissao.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <iterator>
 #include <vector>
 
+#include "app/IdentificacaoEmpresa.h"
 #include "app/pipeline/PassoCadeia.h"
+#include "component/TDFeSSL.h"
 #include "component/TNFeEnvEvento.h"
+#include "component/TNFeRecepcao.h"
 #include "component/TNFeRetRecepcao.h"
 #include "component/TZeltNFe.h"
 #include "model/DateTime.h"
@@ -56,6 +61,23 @@ constexpr char kLeiaAMensagem[] =
 
 constexpr Cor kAzulClaro = 0xD6F4FE;  // red 214, green 244, blue 254
 
+constexpr int kLoteRecebido = 103;
+// The transport's failures after the request may have reached SEFAZ: a time-out and a
+// connection closed or reset while the answer was awaited.
+constexpr int kTalvezRecebido[] = {12002, 12030, 12031};
+
+// The failure's own lines, without the blank ones.
+std::string LinhasDaFalha(const std::string& texto) {
+  std::string linhas;
+  for (const std::string& l : SplitTextLines(texto)) {
+    const std::string t = Trim(l);
+    if (t.empty()) continue;
+    if (!linhas.empty()) linhas += '\r';
+    linhas += t;
+  }
+  return linhas;
+}
+
 }  // namespace
 
 RespostaSefaz Transmissao::Resposta(const TNFeRetRecepcao& retorno) {
@@ -68,13 +90,7 @@ std::string Transmissao::CorpoMensagemSefaz(const AppState& estado, int cMsg,
       estado.text(C::M_SUPORTE),
       "",
       "",
-      "A empresa: " + estado.text(C::E_CONFIGNOME),
-      "",
-      "Contato(s): " + estado.text(C::E_CONFIGCONTATO),
-      "",
-      "Fone(s): " + estado.text(C::E_CONFIGFONES),
-      "",
-      "Email..: " + estado.text(C::E_ID),
+      IdentificacaoEmpresa(estado),
       "",
       "Recebeu a sequinte mensagem da SEFAZ: ",
       "",
@@ -143,8 +159,17 @@ void Transmissao::enviarEpec() {
   det.vICMS = nfe.Total.ICMSTot.vICMS;
   det.vST = nfe.Total.ICMSTot.vST;
 
-  // A failed exchange reaches the window's general error handling: the chain stops.
-  ctx_.zelt.EnviarEvento(1);
+  try {
+    ctx_.zelt.EnviarEvento(1);
+  } catch (const std::exception& erro) {
+    // The chain stops here, the failure told with its cause.
+    std::string causa = LinhasDaFalha(erro.what());
+    if (causa.empty()) causa = kSemResposta;
+    cadeia_.informarFalha(C::OK_VALIDOU, kStatusFalha,
+                          std::string(kFalhaTransmissao) + "\r" + causa);
+    cadeia_.mostrarProcNFe();
+    return;
+  }
 
   const auto& retornos = ctx_.zelt.WebServices().EnvEvento().EventoRetorno().retEvento;
   TRetInfEvento ret;
@@ -168,6 +193,7 @@ void Transmissao::enviarNormal() {
   RunState& run = ctx_.run;
   ++run.TentativasEnvio;
   bool falhou = false;
+  std::string textoFalha;
   try {
     ctx_.zelt.Enviar(1, false, false, false);
   } catch (const std::exception& erro) {
@@ -182,6 +208,7 @@ void Transmissao::enviarNormal() {
     ctx_.portas.waiter.bombear();
     captura_.CAPTURA();
     falhou = true;
+    textoFalha = erro.what();
   }
 
   const RespostaSefaz r = Resposta(ctx_.zelt.WebServices().Retorno());
@@ -195,6 +222,14 @@ void Transmissao::enviarNormal() {
   const Julgamento j = JulgamentoSefaz::Julgar(r, s);
 
   if (j.mensagemAoEmissor) mensagemAoEmissor(r);
+  if (falhou && r.cStat == 0) {
+    // The exchange failed before SEFAZ judged the document.
+    falhaNaTroca(textoFalha);
+    if (!preExecucao_.ligada() && run.TentativasEnvio == 2) preExecucao_.iniciar();
+    cadeia_.mostrarProcNFe();
+    cadeia_.desligarAutomatico();
+    return;
+  }
   switch (j.veredito) {
     case Veredito::RessincronizarHora:
       ressincronizarHora();
@@ -224,6 +259,26 @@ void Transmissao::enviarNormal() {
     if (!cadeia_.emAndamento()) cadeia_.mostrarProcNFe();
     cadeia_.desligarAutomatico();
   }
+}
+
+void Transmissao::falhaNaTroca(const std::string& textoFalha) {
+  const TNFeRecepcao& lote = ctx_.zelt.WebServices().Enviar();
+  std::string causa;
+  bool podeTer = false;
+  if (lote.cStat() > 0 && lote.cStat() != kLoteRecebido) {
+    // SEFAZ refused the batch itself: its code and reason.
+    causa = std::to_string(lote.cStat()) + " - " + lote.xMotivo();
+  } else {
+    causa = LinhasDaFalha(textoFalha);
+    const int interno = ctx_.zelt.SSL().InternalErrorCode();
+    podeTer = lote.cStat() == kLoteRecebido ||
+              std::find(std::begin(kTalvezRecebido), std::end(kTalvezRecebido), interno) !=
+                  std::end(kTalvezRecebido);
+  }
+  if (causa.empty()) causa = kSemResposta;
+  std::string texto = std::string(kFalhaTransmissao) + "\r" + causa;
+  if (podeTer) texto += std::string("\r\r") + kPodeTerRecebido;
+  cadeia_.informarFalha(C::OK_VALIDOU, kStatusFalha, texto);
 }
 
 void Transmissao::mensagemAoEmissor(const RespostaSefaz& r) {

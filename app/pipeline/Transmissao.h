@@ -43,6 +43,18 @@ class Transmissao {
       "Mensagem da SEFAZ para o Emissor da N.F.e./N.F.C.e.";
   static std::string CorpoMensagemSefaz(const AppState& estado, int cMsg, const std::string& xMsg);
 
+  // What the operator reads when an exchange fails before SEFAZ judged the document: this line,
+  // then the cause (SEFAZ's code and reason for a refused batch, the transport's own text
+  // otherwise), and after a failure that may have come once the request reached SEFAZ, the
+  // notice that it may hold the document.
+  static constexpr char kFalhaTransmissao[] = "A transmissão para a SEFAZ falhou:";
+  static constexpr char kPodeTerRecebido[] =
+      "A SEFAZ pode já ter recebido este documento.\rEnviá-lo de novo é seguro: se ela já o "
+      "tiver, o procedimento\rde duplicidade o encontrará e arquivará.";
+  static constexpr char kStatusFalha[] = " Status da NFE: Falha na Transmissão / Recebimento !!! ";
+  // The cause when SEFAZ answered nothing for the document.
+  static constexpr char kSemResposta[] = "A SEFAZ não retornou resposta para o documento enviado.";
+
   // The name of the file that keeps every SEFAZ message to the issuer, in the working folder.
   static constexpr char kArquivoMensagens[] = "MensagensSEFAZ.txt";
 
@@ -50,6 +62,8 @@ class Transmissao {
   void enviarEpec();
   void enviarNormal();
   void mensagemAoEmissor(const RespostaSefaz& r);
+  // The failed exchange told with its cause.
+  void falhaNaTroca(const std::string& textoFalha);
   // Takes the network time again; true when a source answered and the document is issued anew.
   void ressincronizarHora();
   void fimPreExecucao(int cStat);

@@ -44,11 +44,14 @@ Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
   // The start-up's mails to the maker (the legal notice's reading and agreement) go to the
   // support address the support mail starts with.
   partida.passagens.EMAILJOX = [this](const std::string& assunto, const std::string& corpo) {
-    emailSuporte.enviar([&](EmailSuporte& s) {
-      s.mensagem().subject = assunto;
-      s.mensagem().body = corpo;
-    });
+    return emailSuporte.enviar([&](EmailSuporte& s) {
+             s.mensagem().subject = assunto;
+             s.mensagem().body = corpo;
+           }) == EmailSuporte::kEnviado;
   };
+  // Once the main panel opens, the leftovers of a crashed run: stale temporary files, and a
+  // document whose chain stopped after its filing.
+  partida.passagens.painelAberto = [this] { emissao.aoAbrirPainel(); };
   // SEFAZ's refusal of an NFC-e's time takes the network time again, as local time, and the
   // clock counts from it.
   emissao.etapas.SincronizarHora = [this] { return partida.hora.sincronizar(); };

@@ -11,6 +11,12 @@ namespace {
 
 using C = Controle;
 
+// What the notice's panel says of the mail that records its reading: only what really happened.
+constexpr char kEnviando[] = "\r\rEnviando um email\rà equipe JOX, registrando\ra sua leitura sobre este aviso ...";
+constexpr char kEnviado[] = "\r\rUm email foi enviado\rà equipe JOX, registrando\ra sua leitura sobre este aviso.";
+constexpr char kNaoEnviado[] =
+    "\r\rO email à equipe JOX, registrando\ra sua leitura sobre este aviso,\rnão foi enviado.";
+
 }  // namespace
 
 std::string AvisoLegal::texto() const {
@@ -27,9 +33,7 @@ void AvisoLegal::mostrar() {
       resta == 0   ? std::string("Esta é a última vez que esta mensagem foi exibida.")
       : resta == 1 ? std::string("Esta mensagem será exibida mais 1 vez.")
                    : "Esta mensagem será exibida mais " + std::to_string(resta) + " vezes.";
-  estado.setText(C::L_AVLQTD, vezes +
-                                  "\r\rUm email foi enviado\rà equipe JOX, registrando\ra sua leitura "
-                                  "sobre este aviso.");
+  estado.setText(C::L_AVLQTD, vezes + kEnviando);
   const bool concordancia = estado.text(C::E_AVLLI) == "S";
   estado.setVisible(C::C_AVLLI, concordancia);
   estado.setVisible(C::L_AVLLI, concordancia);
@@ -45,7 +49,8 @@ void AvisoLegal::mostrar() {
                        " ( data e hora do Webservice )\r\rO seguinte aviso: \r\r" + cabecalho +
                        "\r\r" + texto();
   if (estado.checked(C::C_AVLLI)) recibo += "\r\rLi e concordo foi assinalado !!! \r\r";
-  passagens_.EMAILJOX("Aviso Legal: " + cabecalho, recibo);
+  const bool enviado = passagens_.EMAILJOX("Aviso Legal: " + cabecalho, recibo);
+  estado.setText(C::L_AVLQTD, vezes + (enviado ? kEnviado : kNaoEnviado));
 }
 
 std::string AvisoLegal::corpo(const std::string& dia, const std::string& oQue) const {
@@ -57,7 +62,7 @@ std::string AvisoLegal::corpo(const std::string& dia, const std::string& oQue) c
 void AvisoLegal::Image89Click() {
   auto& estado = ctx_.estado;
   if (estado.checked(C::C_AVLLI))
-    passagens_.EMAILJOX("Li e concordo com o aviso: " + estado.text(C::E_NETNOME),
+    passagens_.EMAILJOX("Li e concordo com o aviso: " + estado.shownText(C::E_NETNOME),
                         corpo("Assinalou dia: ", "a opção \"LI E CONCORDO\" do seguinte aviso: "));
   aparencia_.esmaecer();
   estado.setVisible(C::P_AVLEGAL, false);
@@ -67,15 +72,15 @@ void AvisoLegal::Image89Click() {
 void AvisoLegal::Image9Click() {
   auto& estado = ctx_.estado;
   aparencia_.esmaecer();
-  estado.setText(C::L_AVLQTD,
-                 "Esta é uma visualização solicitada pelo usuário.\r\rUm email foi enviado\rà equipe "
-                 "JOX, registrando\ra sua leitura sobre este aviso.");
+  const std::string visualizacao = "Esta é uma visualização solicitada pelo usuário.";
+  estado.setText(C::L_AVLQTD, visualizacao + kEnviando);
   const bool concordancia = estado.text(C::E_AVLLI) == "S";
   estado.setVisible(C::C_AVLLI, concordancia);
   estado.setVisible(C::L_AVLLI, concordancia);
   estado.setVisible(C::P_AVLEGAL, true);
-  passagens_.EMAILJOX("Aviso Legal: " + estado.text(C::L_AVLCAB),
-                      corpo("Dia: ", "Solicitou a vizualização do seguinte aviso: "));
+  const bool enviado = passagens_.EMAILJOX("Aviso Legal: " + estado.text(C::L_AVLCAB),
+                                           corpo("Dia: ", "Solicitou a vizualização do seguinte aviso: "));
+  estado.setText(C::L_AVLQTD, visualizacao + (enviado ? kEnviado : kNaoEnviado));
   aparencia_.realcar();
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/ArvorePastas.h"
 #include "app/ConfigJox.h"
+#include "app/Encerramento.h"
 #include "app/Reinicio.h"
 #include "app/startup/HoraDaRede.h"
 #include "app/startup/LeituraBoletim.h"
@@ -111,8 +112,7 @@ void Boletim::barras(int valor) {
 }
 
 void Boletim::encerrar(std::string_view mensagem) {
-  ctx_.portas.dialogs.mensagem(mensagem);
-  ctx_.portas.janela.fechar();
+  EncerrarPrograma(ctx_, mensagem);
 }
 
 void Boletim::reiniciarNoSecundario() {
@@ -197,9 +197,9 @@ void Boletim::T_PCONTimer() {
           texto_, {estado.text(C::E_CONEXAO) == "1", estado.text(C::E_AVLCOD), estado.text(C::E_NETCODE)});
       aplicar(c);
       if (c.erro) {
-        // A value the maker got wrong: the start-up goes no further, and says why.
+        // A value the maker got wrong: the start-up goes no further, says why and ends.
         ctx_.portas.log.linha("boletim: " + *c.erro);
-        ctx_.portas.dialogs.mensagem(*c.erro);
+        encerrar(*c.erro);
         return;
       }
       if (c.manutencao) {
@@ -234,7 +234,7 @@ void Boletim::T_PCONTimer() {
         if (!hora_.trocarHorarioVerao()) return;
       } catch (const std::invalid_argument& e) {
         ctx_.portas.log.linha(std::string("boletim: ") + e.what());
-        ctx_.portas.dialogs.mensagem(e.what());
+        encerrar(e.what());
         return;
       }
       pastas_.DTHRVEPASTAS();

@@ -47,7 +47,7 @@ class Boletim {
   void verificar();
   bool usavel() const;
   void aplicar(const ConteudoBoletim& c);
-  // Ends the start-up: the message, then the window closes.
+  // Ends the start-up: the timers stop, the message, then the window closes.
   void encerrar(std::string_view mensagem);
   // After a failed primary: the secondary is stored and the program starts again.
   void reiniciarNoSecundario();

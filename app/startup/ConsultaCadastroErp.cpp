@@ -104,8 +104,8 @@ bool ConsultaCadastroErp::atender() {
   try {
     WriteTextFileAtomic(destino, JoinLinesCrLf(resposta), codificacao);
   } catch (const ETextFile& e) {
-    ctx_.portas.log.linha(e.what());
-    ctx_.portas.dialogs.mensagem(e.what());
+    // Served by the clock's tick: a box would stop the clock and pile up in an outage.
+    ctx_.portas.log.linha(std::string("consulta do ERP: ") + e.what());
     return true;
   }
   if (resposta.size() > 1) piscarBotao();
@@ -130,9 +130,9 @@ std::vector<std::string> ConsultaCadastroErp::responder(const PedidoConsultaErp&
   try {
     consulta.Executar();
   } catch (const std::exception& e) {
-    // The ERP gets its answer; the operator sees why SEFAZ could not be asked.
+    // The ERP gets its failure line; why SEFAZ could not be asked goes to the log, never to a
+    // box, which would stop the clock and pile up while SEFAZ is down.
     ctx_.portas.log.linha(std::string("consulta do ERP: ") + e.what());
-    ctx_.portas.dialogs.mensagem(e.what());
     return falha;
   }
   const auto& cadastros = consulta.RetConsCad().InfCad;

@@ -18,10 +18,21 @@ ControladorPartida::ControladorPartida(AppCore& core, AcessoRede redeDada)
       boletim(core.ctx, rede, core.config, hora, core.pastas, passagens),
       letreiro(core.ctx, rede),
       aviso(core.ctx, core.aparencia, passagens),
-      sequencia(core, rede, consultaErp, aviso) {
-  // Until their parts join, the hand-overs say where the start-up passed and go on.
+      sequencia(core, rede, consultaErp, aviso, passagens) {
   ILog& log = core.portas.log;
   AppState& estado = core.estado;
+  // The maker's servers the build named; where it named none, the bulletin installed beside the
+  // program, which offers no update, no ticker and no token.
+  const std::string instalado =
+      EnderecoDeArquivo(core.portas.processos.esteExecutavel().parent_path() / kBoletimDoPrograma);
+  constexpr Controle kEnderecos[] = {Controle::E_GETPRIMARIO, Controle::E_GETPRIMARIOT1,
+                                     Controle::E_GETPRIMARIOT2, Controle::E_GETSECUNDARIO};
+  for (std::size_t i = 0; i < rede.config.boletim.size(); ++i)
+    if (estado.text(kEnderecos[i]).empty())
+      estado.setText(kEnderecos[i],
+                     rede.config.boletim[i].empty() ? instalado : rede.config.boletim[i]);
+
+  // Until their parts join, the hand-overs say where the start-up passed and go on.
   passagens.VERIFICAVERSAO = [&log, &estado] {
     log.linha("VERIFICAVERSAO: verificação de versão ainda não disponível");
     estado.setTimerOn(T::T_CON, true);
@@ -33,6 +44,7 @@ ControladorPartida::ControladorPartida(AppCore& core, AcessoRede redeDada)
   };
   passagens.EMAILJOX = [&log](const std::string& assunto, const std::string&) {
     log.linha("EMAILJOX: email de suporte ainda não disponível (" + assunto + ")");
+    return false;
   };
   relogio.esperaSuporte = [this] {
     if (passagens.esperaSuporte) passagens.esperaSuporte();
@@ -44,7 +56,12 @@ ControladorPartida::ControladorPartida(AppCore& core, AcessoRede redeDada)
   core.registrarPasso(T::T_PNET, [this] { sequencia.T_PNETTimer(); });
   core.registrarPasso(T::T_NET, [this] { sequencia.T_NETTimer(); });
   core.registrarPasso(T::T_CON, [this] { passagens.T_CON(); });
-  core.registrarPasso(T::T_VAL, [this] { sequencia.T_VALTimer(); });
+  core.registrarPasso(T::T_VAL, [this, &estado] {
+    const bool ligado = estado.timerOn(T::T_VAL);
+    sequencia.T_VALTimer();
+    // The step turns itself off when the main panel opens.
+    if (ligado && !estado.timerOn(T::T_VAL) && passagens.painelAberto) passagens.painelAberto();
+  });
   core.registrarPasso(T::T_12, [this] { relogio.T_12Timer(); });
   core.registrarPasso(T::T_ATUMENS, [this] { letreiro.T_ATUMENSTimer(); });
 }

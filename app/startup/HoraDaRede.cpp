@@ -1,8 +1,11 @@
 #include "app/startup/HoraDaRede.h"
 
+#include <chrono>
+#include <cmath>
 #include <stdexcept>
 
 #include "app/DataHoraRede.h"
+#include "app/Encerramento.h"
 #include "app/FusoHorarioEstado.h"
 #include "app/startup/RelogioRede.h"
 #include "component/TZeltNFe.h"
@@ -68,6 +71,15 @@ HoraDaRede::HoraDaRede(AppContext& ctx, AcessoRede& rede, RelogioRede& relogio)
   ctx_.estado.onChecked(C::R_HVERAONAO, [this] { resultadoHandler_ = aplicarHorarioVerao(false); });
 }
 
+std::optional<TDateTime> InstanteHoraRede(const CamposHoraRede& campos) {
+  const auto doisDigitos = [](const std::string& t) { return t.size() == 1 ? "0" + t : t; };
+  const auto data =
+      LerDataRede(doisDigitos(campos.dia) + "/" + doisDigitos(campos.mes) + "/" + campos.ano);
+  const auto hora = LerHoraRede(campos.hora);
+  if (!data || !hora) return std::nullopt;
+  return *data + *hora;
+}
+
 void HoraDaRede::converter(const CamposHoraRede& campos) {
   auto& run = ctx_.run;
   auto& estado = ctx_.estado;
@@ -75,65 +87,128 @@ void HoraDaRede::converter(const CamposHoraRede& campos) {
   estado.setText(C::E_MESNET, campos.mes);
   estado.setText(C::E_ANONET, campos.ano);
   run.HoraRede = campos.hora;
-  const auto doisDigitos = [](const std::string& t) { return t.size() == 1 ? "0" + t : t; };
-  const auto data =
-      LerDataRede(doisDigitos(campos.dia) + "/" + doisDigitos(campos.mes) + "/" + campos.ano);
-  const auto hora = LerHoraRede(campos.hora);
-  if (!data || !hora) {
+  const auto instante = InstanteHoraRede(campos);
+  if (!instante) {
     run.RetornoHoraRede = "ERRO";
     return;
   }
-  run.DataRede = EscreverDataRede(*data);
+  run.DataRede = EscreverDataRede(DateOf(*instante));
   estado.setText(C::E_DIANET, run.DataRede.substr(0, 2));
   estado.setText(C::E_MESNET, run.DataRede.substr(3, 2));
   estado.setText(C::E_ANONET, run.DataRede.substr(6, 4));
-  run.HoraRede = EscreverHoraRede(*hora);
+  run.HoraRede = EscreverHoraRede(TimeOf(*instante));
   run.RetornoHoraRede = run.HoraRede;
 }
 
-void HoraDaRede::PEGADTHR1() {
-  auto& run = ctx_.run;
+std::string HoraDaRede::ecoDoFabricante() {
   HttpResponse r;
   try {
     r = rede_.get(rede_.config.ecoHora);
   } catch (const HttpError& e) {
     ctx_.portas.log.linha(std::string("hora da rede (eco): ") + e.what());
-    run.RetornoHoraRede = "ERRO";
-    return;
+    return {};
   }
   if (r.status < 200 || r.status > 299 || Trim(r.body).empty()) {
     ctx_.portas.log.linha("hora da rede (eco): HTTP " + std::to_string(r.status));
+    return {};
+  }
+  return Trim(r.body);
+}
+
+std::string HoraDaRede::dataDosSites() {
+  for (const std::string& site : rede_.config.sitesTeste) {
+    // Only a server that proved itself over TLS is believed about the date.
+    if (site.size() < 8 || !SameText(std::string_view(site).substr(0, 8), "https://")) {
+      ctx_.portas.log.linha("hora da rede (Date): " + site + " não é um endereço https");
+      continue;
+    }
+    try {
+      const HttpResponse r = rede_.get(site, true);
+      if (!Trim(r.date).empty()) return Trim(r.date);
+      ctx_.portas.log.linha("hora da rede (Date): " + site + " respondeu sem a data");
+    } catch (const HttpError& e) {
+      ctx_.portas.log.linha("hora da rede (Date): " + site + ": " + e.what());
+    }
+  }
+  return {};
+}
+
+void HoraDaRede::PEGADTHR1() {
+  auto& run = ctx_.run;
+  const std::string resposta = rede_.config.ecoHora.empty() ? dataDosSites() : ecoDoFabricante();
+  if (resposta.empty()) {
     run.RetornoHoraRede = "ERRO";
     return;
   }
-  run.RetornoHoraRede = Trim(r.body);
-  converter(LerRespostaEco(r.body));
+  run.RetornoHoraRede = resposta;
+  converter(LerRespostaEco(resposta));
 }
 
-void HoraDaRede::daytime(std::string_view host, Cor cor) {
-  auto& run = ctx_.run;
+std::optional<std::string> HoraDaRede::perguntarDaytime(std::string_view host) {
   std::string resposta;
   try {
     // A server that closes without a word is asked again, a few times.
     for (int i = 0; i < rede_.config.perguntasDaytime && Trim(resposta).empty(); ++i)
       resposta = rede_.daytime.Ask(std::string(host), rede_.config.portaDaytime, rede_.config.tempoLimite);
   } catch (const DaytimeError& e) {
-    ctx_.portas.log.linha(std::string("hora da rede (daytime): ") + e.what());
+    ctx_.portas.log.linha("hora da rede (daytime " + std::string(host) + "): " + e.what());
+    return std::nullopt;
+  }
+  if (Trim(resposta).empty()) return std::nullopt;
+  return Trim(resposta);
+}
+
+void HoraDaRede::daytime(std::string_view host, std::string_view outro, Cor cor) {
+  auto& run = ctx_.run;
+  const auto resposta = perguntarDaytime(host);
+  if (!resposta) {
     run.RetornoHoraRede = "ERRO";
     return;
   }
-  run.RetornoHoraRede = Trim(resposta);
-  if (run.RetornoHoraRede.empty()) {
+  const CamposHoraRede campos = LerRespostaDaytime(*resposta);
+  const auto instante = InstanteHoraRede(campos);
+  if (!instante) {
+    run.RetornoHoraRede = *resposta;
+    converter(campos);
+    ctx_.estado.setColor(C::L_HORA, cor);
+    return;
+  }
+  // Nothing proves who sent a daytime answer: it is taken only when the other host, asked at
+  // once, gives the same time within kConcordancia (the wait between the two answers aside).
+  const auto recebida = ctx_.portas.relogio.monotonico();
+  std::string motivo;
+  if (SameText(Trim(host), Trim(outro))) {
+    motivo = "os dois servidores daytime são o mesmo (" + std::string(host) + ")";
+  } else if (const auto confirmacao = perguntarDaytime(outro); !confirmacao) {
+    motivo = std::string(outro) + " não respondeu para confirmar a hora de " + std::string(host);
+  } else if (const auto outroInstante = InstanteHoraRede(LerRespostaDaytime(*confirmacao));
+             !outroInstante) {
+    motivo = std::string(outro) + " respondeu uma hora que não se lê: " + *confirmacao;
+  } else {
+    const double passados =
+        std::chrono::duration<double>(ctx_.portas.relogio.monotonico() - recebida).count();
+    const double diferenca = (*outroInstante - *instante) * 86400.0 - passados;
+    if (std::abs(diferenca) > static_cast<double>(kConcordancia.count()))
+      motivo = std::string(host) + " (" + *resposta + ") e " + std::string(outro) + " (" +
+               *confirmacao + ") não concordam";
+  }
+  if (!motivo.empty()) {
+    ctx_.portas.log.linha("hora da rede (daytime): " + motivo);
     run.RetornoHoraRede = "ERRO";
     return;
   }
-  converter(LerRespostaDaytime(resposta));
+  run.RetornoHoraRede = *resposta;
+  converter(campos);
   ctx_.estado.setColor(C::L_HORA, cor);
 }
 
-void HoraDaRede::PEGADTHR2() { daytime(ctx_.estado.text(C::E_WS2), kCorLima); }
+void HoraDaRede::PEGADTHR2() {
+  daytime(ctx_.estado.text(C::E_WS2), ctx_.estado.text(C::E_WS3), kCorLima);
+}
 
-void HoraDaRede::PEGADTHR3() { daytime(ctx_.estado.text(C::E_WS3), kCorAmarela); }
+void HoraDaRede::PEGADTHR3() {
+  daytime(ctx_.estado.text(C::E_WS3), ctx_.estado.text(C::E_WS2), kCorAmarela);
+}
 
 bool HoraDaRede::tomarHoraRede() {
   auto& run = ctx_.run;
@@ -150,7 +225,10 @@ bool HoraDaRede::trocarHorarioVerao() {
   auto& estado = ctx_.estado;
   const auto troca = LerDataRede(run.DataVeraoBoletim);
   if (!troca)
-    throw std::invalid_argument("'" + run.DataVeraoBoletim + "' não é uma data válida");
+    throw std::invalid_argument(
+        Trim(run.DataVeraoBoletim).empty()
+            ? std::string("O boletim do fabricante não informa a data do horário de verão.")
+            : "'" + run.DataVeraoBoletim + "' não é uma data válida");
   const auto hoje = LerDataRede(run.DataRede);
   if (hoje && *troca <= *hoje && estado.text(C::E_HVERAODT) != run.DataVeraoBoletim) {
     estado.setText(C::E_HVERAODT, run.DataVeraoBoletim);
@@ -177,8 +255,7 @@ bool HoraDaRede::aplicarHorarioVerao(bool verao) {
   auto& tz = ctx_.zelt.Configuracoes().WebServices().TimeZoneConf;
   tz.SetTimeZoneStr(FusoHorarioEstado(ctx_.estado.text(C::E_NETUF), verao));
   if (run.RetornoHoraRede != "ACABOUDEACHAR" && !tomarHoraRede()) {
-    ctx_.portas.dialogs.mensagem(kTresTentativas);
-    ctx_.portas.janela.fechar();
+    EncerrarPrograma(ctx_, kTresTentativas);
     return false;
   }
   run.RetornoHoraRede.clear();

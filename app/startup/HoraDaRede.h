@@ -1,10 +1,13 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/AppContext.h"
 #include "app/startup/AcessoRede.h"
+#include "model/DateTime.h"
 
 namespace jox {
 
@@ -20,13 +23,18 @@ struct CamposHoraRede {
 CamposHoraRede LerRespostaEco(std::string_view resposta);
 // The NIST daytime answer ("60000 23-02-24 18:04:05 00 0 0 123.4 UTC(NIST) *").
 CamposHoraRede LerRespostaDaytime(std::string_view resposta);
+// The date and time the fields give; none when they are not a date and a time.
+std::optional<TDateTime> InstanteHoraRede(const CamposHoraRede& campos);
 
-// The network date and time: the universal time from the time echo or either daytime server, in
-// turn, as the bulletin switched them on; then local time by the company's state and summer
-// time, which also gives every date-time of the XML its offset. The machine's clock is never
-// trusted.
+// The network date and time: the universal time from the time echo (the maker's, or else the
+// Date header of the public sites over verified https) or either daytime server confirmed by the
+// other, in turn, as the bulletin switched them on; then local time by the company's state and
+// summer time, which also gives every date-time of the XML its offset. The machine's clock is
+// never trusted.
 class HoraDaRede {
  public:
+  // How far apart the two daytime servers' times may be.
+  static constexpr std::chrono::seconds kConcordancia{5};
   static constexpr std::string_view kTresTentativas =
       "3 Tentativas em 3 WebServices diferentes falharam,\rVerifique sua conexão e tente novamente !!!";
 
@@ -54,7 +62,14 @@ class HoraDaRede {
   bool sincronizar();
 
  private:
-  void daytime(std::string_view host, Cor cor);
+  // The time echo's answer, or nothing (told to the log).
+  std::string ecoDoFabricante();
+  std::string dataDosSites();
+  // A daytime server's answer, asked again while it is empty; nothing when it fails or stays
+  // empty.
+  std::optional<std::string> perguntarDaytime(std::string_view host);
+  // Asks `host`, confirmed by `outro`.
+  void daytime(std::string_view host, std::string_view outro, Cor cor);
   // Checks and writes back what a source gave; "ERRO" when the date or time does not convert.
   void converter(const CamposHoraRede& campos);
   // The universal time of DataRede and HoraRede to local time by the time-zone text.

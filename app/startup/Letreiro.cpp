@@ -1,5 +1,7 @@
 #include "app/startup/Letreiro.h"
 
+#include <algorithm>
+
 #include "app/startup/Boletim.h"
 #include "app/startup/LeituraBoletim.h"
 #include "model/TextFile.h"
@@ -12,31 +14,59 @@ using C = Controle;
 
 }  // namespace
 
+Letreiro::~Letreiro() {
+  if (busca_) busca_->parar = true;
+  if (thread_.joinable()) thread_.join();
+}
+
 void Letreiro::T_ATUMENSTimer() {
   auto& estado = ctx_.estado;
-  if (++ctx_.run.TicksMensagem > kTicksEntreBuscas) {
+  if (++ctx_.run.TicksMensagem > kTicksEntreBuscas && !busca_) {
     ctx_.run.TicksMensagem = 0;
     estado.setText(C::E_DOWNOK, "N");
-    buscar();
+    iniciarBusca();
   }
+  if (busca_ && busca_->feita) colherBusca();
   if (estado.text(C::E_DOWNOK) == "S") {
     estado.setText(C::E_DOWNOK, "N");
     aplicar();
   }
 }
 
-void Letreiro::buscar() {
+void Letreiro::iniciarBusca() {
   texto_.clear();
-  try {
-    const HttpResponse r = rede_.get(Boletim::endereco(ctx_.estado));
-    // An error status: nothing is read this time, and the message stays.
-    if (r.status < 200 || r.status > 299) return;
-    texto_ = DecodeTextFile(r.body).text;
+  busca_ = std::make_shared<Busca>();
+  busca_->endereco = Boletim::endereco(ctx_.estado);
+  HttpGetRequest pedido;
+  pedido.url = busca_->endereco;
+  pedido.timeout = std::min<std::chrono::milliseconds>(rede_.config.tempoLimite, kLimiteBusca);
+  pedido.maxDuration = kLimiteBusca;
+  // The thread owns its share of the state: the window may stop waiting for it at any time.
+  pedido.keepGoing = [busca = busca_] { return !busca->parar.load(); };
+  thread_ = std::thread([rede = rede_, pedido = std::move(pedido), busca = busca_] {
+    try {
+      const HttpResponse r = rede.get(pedido);
+      if (r.status >= 200 && r.status <= 299)
+        busca->texto = r.body;
+      else
+        busca->falha = "HTTP " + std::to_string(r.status);
+    } catch (const HttpError& e) {
+      busca->falha = e.what();
+    }
+    busca->feita = true;
+  });
+}
+
+void Letreiro::colherBusca() {
+  thread_.join();
+  const std::shared_ptr<Busca> busca = std::move(busca_);
+  busca_.reset();
+  if (busca->texto) {
+    texto_ = DecodeTextFile(*busca->texto).text;
     ctx_.estado.setText(C::E_DOWNOK, "S");
-  } catch (const HttpError& e) {
-    // Told as any failure of a tick is; the ticker goes on.
-    ctx_.portas.log.linha(std::string("mensagem do fabricante: ") + e.what());
-    ctx_.portas.dialogs.mensagem(e.what());
+  } else {
+    // The message stays; a periodic read never opens a box.
+    ctx_.portas.log.linha("mensagem do fabricante: " + busca->falha);
   }
 }
 
@@ -46,7 +76,6 @@ void Letreiro::aplicar() {
   if (m.mensagem) estado.setText(C::L_MENSJOX, *m.mensagem);
   if (m.erro) {
     ctx_.portas.log.linha("mensagem do fabricante: " + *m.erro);
-    ctx_.portas.dialogs.mensagem(*m.erro);
     return;
   }
   if (!m.estilo) return;

@@ -7,10 +7,12 @@
 
 namespace jox {
 
-// The machine's own network clients, with the default addresses.
+// The machine's own network clients, with the addresses this build was given.
 class RedeDoSistema {
  public:
-  AcessoRede acesso() { return AcessoRede{http_, daytime_, status_, {}}; }
+  AcessoRede acesso() {
+    return AcessoRede{http_, daytime_, status_, ConfiguracaoDestaCompilacao()};
+  }
 
  private:
   HttpGetCurl http_;

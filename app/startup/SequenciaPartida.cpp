@@ -6,9 +6,12 @@
 
 #include "app/AppCore.h"
 #include "app/DataHoraRede.h"
+#include "app/Encerramento.h"
 #include "app/Fabricante.h"
+#include "app/LinkDownload.h"
 #include "app/startup/AvisoLegal.h"
 #include "app/startup/ConsultaCadastroErp.h"
+#include "app/startup/PassagensPartida.h"
 #include "model/TextUtils.h"
 
 namespace jox {
@@ -37,8 +40,8 @@ void SequenciaPartida::FormShow() {
   auto& portas = core_.portas;
   auto& estado = core_.estado;
   if (!rede_.status.Connected()) {
-    portas.dialogs.mensagem("O aplicativo não pode ser executado, sem a conexão com a Internet.");
-    portas.janela.fechar();
+    EncerrarPrograma(core_.ctx,
+                     "O aplicativo não pode ser executado, sem a conexão com a Internet.");
     return;
   }
   if (!core_.inicializacao.FormShow()) return;
@@ -91,8 +94,8 @@ void SequenciaPartida::T_PNETTimer() {
     estado.setTimerOn(T::T_PNET, false);
     if (!internetAlcancavel()) {
       estado.setVisible(C::X_NET, true);
-      core_.portas.dialogs.mensagem("Sem conexão com a Internet !!! ");
-      core_.portas.janela.fechar();
+      // The bulletin's fetch stops too: its own failure box never stacks on this one.
+      EncerrarPrograma(core_.ctx, "Sem conexão com a Internet !!! ");
       return;
     }
     estado.setTimerOn(T::T_PNET, true);
@@ -133,16 +136,30 @@ void SequenciaPartida::T_VALTimer() {
   estado.setText(C::E_PATHLOGO, (pasta / "Logo.jpg").string());
   estado.setText(C::E_PATHLOGOC, (pasta / "LogoC.jpg").string());
   estado.setText(C::E_PATHMARCADAGUA, (pasta / "Marcadagua.jpg").string());
+  // A working folder without schema files gets the set installed with the program, so the check
+  // below asks only for a newer set the bulletin announces.
+  if (passagens_.schemasDoPrograma) passagens_.schemasDoPrograma();
   verificarSchemas();
   if (estado.value(C::S_AVLQTD) > 0) aviso_.mostrar();
   core_.certificado.CERTVEVENC();
   estado.setTimerOn(T::T_12, true);
+  painelAberto_ = true;
+}
+
+void SequenciaPartida::pedidoDeFechamento() {
+  // Before the main panel the settings were not all read, or not yet the company's: the file on
+  // disk stays as it is.
+  if (!painelAberto_) return;
+  core_.estado.setText(C::E_CONEXAO, "1");
+  core_.config.GrvConfig();
 }
 
 void SequenciaPartida::verificarSchemas() {
   auto& estado = core_.estado;
   const std::string conexao = estado.text(C::E_CONEXAO);
   if (conexao != "1" && conexao != "2") return;
+  // A bulletin that names no schema version announces no set newer than the one in place.
+  if (!Informado(estado, C::E_SCHEMAS)) return;
   std::error_code ec;
   if (std::filesystem::exists(std::filesystem::path(estado.text(C::E_PATHSCHEMAS)) / estado.text(C::E_SCHEMAS), ec))
     return;

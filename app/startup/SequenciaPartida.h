@@ -7,15 +7,18 @@ namespace jox {
 class AppCore;
 class AvisoLegal;
 class ConsultaCadastroErp;
+struct PassagensPartida;
 
 // The program's start and its ordered exit: the show event (network check, configuration,
 // stale ERP files, the bulletin's fetch, the start by itself after a first run or a switch to
 // the secondary), the start button, the internet probe with its lamps, the opening of the main
-// panel (schema check, legal notice, certificate, clock), and the exit button.
+// panel (the program's own schema set, schema check, legal notice, certificate, clock), the exit
+// button, and a close request from outside the program.
 class SequenciaPartida {
  public:
-  SequenciaPartida(AppCore& core, AcessoRede& rede, ConsultaCadastroErp& consulta, AvisoLegal& aviso)
-      : core_(core), rede_(rede), consulta_(consulta), aviso_(aviso) {}
+  SequenciaPartida(AppCore& core, AcessoRede& rede, ConsultaCadastroErp& consulta,
+                   AvisoLegal& aviso, PassagensPartida& passagens)
+      : core_(core), rede_(rede), consulta_(consulta), aviso_(aviso), passagens_(passagens) {}
 
   void FormShow();
   // The start button (and the start by itself).
@@ -24,6 +27,10 @@ class SequenciaPartida {
   void T_NETTimer();
   void T_VALTimer();
   void B_SAIRClick();
+  // A close the program did not ask for (the window manager, the desktop's logout): once the
+  // main panel has opened, the exit's write of config.jox, so nothing set today is lost; before
+  // it, nothing is written.
+  void pedidoDeFechamento();
 
  private:
   // Whether either public site answered.
@@ -34,6 +41,8 @@ class SequenciaPartida {
   AcessoRede& rede_;
   ConsultaCadastroErp& consulta_;
   AvisoLegal& aviso_;
+  PassagensPartida& passagens_;
+  bool painelAberto_ = false;
 };
 
 }  // namespace jox

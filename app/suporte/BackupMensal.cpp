@@ -5,6 +5,7 @@
 
 #include "events/CopiaSegura.h"
 #include "model/TextUtils.h"
+#include "platform/TemporaryFiles.h"
 
 namespace jox {
 
@@ -188,9 +189,10 @@ void BackupMensal::copiarPasta(std::size_t qual, const fs::path& destino, const 
     estado.setValue(pasta.gauge, ++feitos);
     ctx_.portas.waiter.bombear();
     std::error_code e;
-    // A sub-folder is no file of the month.
+    // A sub-folder is no file of the month, nor what a crash left under a temporary name.
     if (!entrada.is_regular_file(e)) continue;
     const std::string nome = entrada.path().filename().string();
+    if (IsTemporaryFileName(nome)) continue;
     const std::string relativo = std::string(pasta.nome) + "/" + nomeMes + "/" + nome;
     const fs::path copia = alvo / nome;
     std::string erro;

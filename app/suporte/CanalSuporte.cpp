@@ -72,9 +72,9 @@ void CanalSuporte::Image5Click() {
   estado.setVisible(C::P_NFE, false);
   aparencia_.redimensionar(AparenciaJanela::kPrincipalLargura, AparenciaJanela::kPrincipalAltura);
   // The operator writes the request in the empty lines at the top.
-  estado.setText(C::M_SUPORTE, "\n\n\n\n\n\nEmpresa: " + estado.text(C::E_CONFIGNOME) +
-                                   "\n\nContato(s): " + estado.text(C::E_CONFIGCONTATO) +
-                                   "\n\nFone(s): " + estado.text(C::E_CONFIGFONES) +
+  estado.setText(C::M_SUPORTE, "\n\n\n\n\n\nEmpresa: " + estado.shownText(C::E_CONFIGNOME) +
+                                   "\n\nContato(s): " + estado.shownText(C::E_CONFIGCONTATO) +
+                                   "\n\nFone(s): " + estado.shownText(C::E_CONFIGFONES) +
                                    "\n\nEmail..: " + estado.text(C::E_ID) + "\n");
   estado.setVisible(C::P_SUPORTE, true);
   aparencia_.realcar();
@@ -157,7 +157,7 @@ void CanalSuporte::Image86Click() {
   if (!endereco) {
     const std::string sala = Trim(estado.text(C::E_SKYPESALA));
     if (sala.empty() || sala == NomeControle(C::E_SKYPESALA))
-      return dialogs.mensagem("A sala privativa não foi definida nas Configurações.");
+      return dialogs.mensagem("A sala privativa não foi definida nas Configurações, aba \"Web\".");
     return dialogs.mensagem(
         "O endereço da sala privativa não é válido.\rUse um endereço http:// ou https://.");
   }
@@ -178,7 +178,7 @@ void CanalSuporte::Image86Click() {
                             "\r\restá iniciando o bate papo na sala do Skype !!!\r\r";
   email_.enviar([&](EmailSuporte& s) {
     s.definirDestinatarios(estado.text(C::E_EMAILSDESUPORTE));
-    s.mensagem().subject = "Iniciou o Skype: " + estado.text(C::E_CONFIGNOME);
+    s.mensagem().subject = "Iniciou o Skype: " + estado.shownText(C::E_CONFIGNOME);
     s.mensagem().body = corpo;
   });
 }

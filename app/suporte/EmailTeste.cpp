@@ -33,8 +33,14 @@ void EmailTeste::marcar(Controle caixa) {
 
 void EmailTeste::caixa(std::string_view texto) { ctx_.portas.dialogs.mensagem(texto); }
 
-void EmailTeste::painelErro(std::string_view linha1, std::string_view linha2) {
-  ctx_.portas.dialogs.mensagem(std::string(linha1) + "\r" + std::string(linha2));
+void EmailTeste::painelErro(std::string_view linha1, std::string_view linha2,
+                            std::string_view motivo) {
+  ctx_.portas.dialogs.mensagem(std::string(linha1) + "\r" + std::string(linha2) + "\r" +
+                               std::string(motivo));
+}
+
+void EmailTeste::log(std::string_view linha) {
+  ctx_.portas.log.linha(linha);
 }
 
 void EmailTeste::etapa(EtapaEnvioEmail etapa, std::size_t) {
@@ -66,7 +72,7 @@ void EmailTeste::Image38Click() {
     const std::filesystem::path copia = copia_.gravar();
     if (!copia.empty()) teste.anexos.push_back(copia);
   }
-  teste.corpo = "Teste de configuração do email - N.F.e.\r\r\rEmpresa: " + estado.text(C::E_NETNOME) +
+  teste.corpo = "Teste de configuração do email - N.F.e.\r\r\rEmpresa: " + estado.shownText(C::E_NETNOME) +
                 "\r\rResponsável: " + estado.text(C::E_EMAILNOME) +
                 "\r\r\rFavor retornar o recebimento deste email.";
   teste.relatoFalha = RelatoFalhaEmail::Caixa(kEnvioFalhou);

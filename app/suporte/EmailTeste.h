@@ -25,8 +25,10 @@ class EmailTeste : private IAvisosEmail {
   void caixa(std::string_view texto) override;
   // The test has no failure mark nor error panel: their lines go to a message box.
   void marcarFalha() override {}
-  void painelErro(std::string_view linha1, std::string_view linha2) override;
+  void painelErro(std::string_view linha1, std::string_view linha2,
+                  std::string_view motivo) override;
   void etapa(EtapaEnvioEmail etapa, std::size_t mensagem) override;
+  void log(std::string_view linha) override;
   void marcar(Controle caixa);
 
   AppContext& ctx_;

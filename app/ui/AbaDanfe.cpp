@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/AppCore.h"
 #include "app/ui/Componentes.h"
@@ -25,6 +26,17 @@ AbaDanfe::AbaDanfe(AppCore& core, QWidget* pai) : QWidget(pai) {
   esquerda->addRow(QString::fromUtf8("Largura do código:"), Nomeado<QSpinBox>(Controle::S_DANFELARGCOD, this));
   esquerda->addRow(QString::fromUtf8("Casas decimais:"), Nomeado<QSpinBox>(Controle::S_DANFEDECIMAIS, this));
   esquerda->addRow(QString::fromUtf8("Tamanho da fonte:"), Nomeado<QSpinBox>(Controle::S_DANFEFONTE, this));
+  // The logo's box and its indent, in pixels; 0 keeps the form's own.
+  auto* logo = new QHBoxLayout;
+  const std::pair<Controle, const char*> medidas[] = {
+      {Controle::S_DANFELARG, "( Largura )"}, {Controle::S_DANFEALT, "( Altura )"}, {Controle::S_DANFERECUO, "( Recuo )"}};
+  for (const auto& [c, legenda] : medidas) {
+    auto* coluna = new QVBoxLayout;
+    coluna->addWidget(Nomeado<QSpinBox>(c, this));
+    coluna->addWidget(Rotulo(legenda, this), 0, Qt::AlignHCenter);
+    logo->addLayout(coluna);
+  }
+  esquerda->addRow(QString::fromUtf8("Logo p/ DANFE:"), logo);
   auto* cor = new QHBoxLayout;
   cor->addWidget(Nomeado<QLineEdit>(Controle::E_CORALTERNA, this));
   auto* amostra = Nomeado<QFrame>(Controle::QUADROCORALTERNA, this);

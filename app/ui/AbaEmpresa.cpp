@@ -1,7 +1,10 @@
 #include "app/ui/AbaEmpresa.h"
 
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <memory>
 
 #include "app/AppCore.h"
@@ -19,6 +22,10 @@ AbaEmpresa::AbaEmpresa(AppCore& core, QWidget* pai) : QWidget(pai) {
   uf->setMaximumWidth(60);
   form->addRow(QString::fromUtf8("Estado:"), uf);
   form->addRow(QString::fromUtf8("Razão social:"), Nomeado<QLineEdit>(Controle::E_NETRAZAO, this));
+  // How the company signs its reports to the maker's support.
+  form->addRow(QString::fromUtf8("Nome da empresa:"), Nomeado<QLineEdit>(Controle::E_CONFIGNOME, this));
+  form->addRow(QString::fromUtf8("Contato(s):"), Nomeado<QLineEdit>(Controle::E_CONFIGCONTATO, this));
+  form->addRow(QString::fromUtf8("Fone(s):"), Nomeado<QLineEdit>(Controle::E_CONFIGFONES, this));
   // How far the distribution of DF-e has read the company's documents.
   auto* nsu = Nomeado<QLineEdit>(Controle::E_NSU, this);
   nsu->setMaximumWidth(200);
@@ -40,6 +47,14 @@ AbaEmpresa::AbaEmpresa(AppCore& core, QWidget* pai) : QWidget(pai) {
       *verificando = false;
     });
   }
+
+  // A click converts the network time to the new offset at once (its handler).
+  auto* verao = new QGroupBox(QString::fromUtf8("Horário de verão"), this);
+  auto* lv = new QHBoxLayout(verao);
+  lv->addWidget(Nomeado<QRadioButton>(Controle::R_HVERAOSIM, verao, QString::fromUtf8("Sim")));
+  lv->addWidget(Nomeado<QRadioButton>(Controle::R_HVERAONAO, verao, QString::fromUtf8("Não")));
+  lv->addStretch();
+  form->addRow(verao);
 }
 
 }  // namespace jox

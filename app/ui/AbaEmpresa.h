@@ -6,7 +6,8 @@ namespace jox {
 
 class AppCore;
 
-// The "Empresa" tab: the company and its contact CNPJs (checked when the focus leaves them).
+// The "Empresa" tab: the company, its name, contacts and phones for the maker, its contact CNPJs
+// (checked when the focus leaves them) and summer time.
 class AbaEmpresa : public QWidget {
  public:
   AbaEmpresa(AppCore& core, QWidget* pai);

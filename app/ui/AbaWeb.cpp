@@ -1,6 +1,8 @@
 #include "app/ui/AbaWeb.h"
 
+#include <QFormLayout>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -22,6 +24,11 @@ AbaWeb::AbaWeb(AppCore&, QWidget* pai) : QWidget(pai) {
   ln->addWidget(Nomeado<QRadioButton>(Controle::R_SKYPEGC, navegador, QString::fromUtf8("Google Chrome")));
   ln->addWidget(Nomeado<QRadioButton>(Controle::R_SKYPEMF, navegador, QString::fromUtf8("Mozilla Firefox")));
   layout->addWidget(navegador);
+  // The address the support panel's private chat opens in the browser chosen above.
+  auto* sala = new QGroupBox(QString::fromUtf8(" Sala privativa: "), this);
+  auto* ls = new QFormLayout(sala);
+  ls->addRow(QString::fromUtf8("Endereço:"), Nomeado<QLineEdit>(Controle::E_SKYPESALA, sala));
+  layout->addWidget(sala);
   layout->addStretch();
 }
 

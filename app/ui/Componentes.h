@@ -30,13 +30,16 @@ W* ComNome(const char* nome, QWidget* pai, Args&&... args) {
   return w;
 }
 
+// The colour of a lit status lamp.
+inline QColor CorLampadaAcesa() { return QColor(0x2E, 0xB8, 0x4B); }
+
 // A status lamp: a green bar whose width is a step's progress.
 inline QFrame* Lampada(Controle c, QWidget* pai) {
   auto* f = Nomeado<QFrame>(c, pai);
   f->setFixedHeight(12);
   f->setAutoFillBackground(true);
   QPalette p = f->palette();
-  p.setColor(QPalette::Window, QColor(0x2E, 0xB8, 0x4B));
+  p.setColor(QPalette::Window, CorLampadaAcesa());
   f->setPalette(p);
   return f;
 }

@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include "app/ui/TextoQt.h"
@@ -23,8 +24,12 @@ void DialogsQt::mensagemTemporaria(std::string_view texto, int milissegundos) {
 }
 
 bool DialogsQt::pergunta(std::string_view texto) {
-  return QMessageBox::question(janela_, QStringLiteral("joxPlau"), Qs(texto),
-                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  QMessageBox caixa(QMessageBox::Question, QStringLiteral("joxPlau"), Qs(texto),
+                    QMessageBox::Yes | QMessageBox::No, janela_);
+  // The operator answers in his own words, whatever language the toolkit speaks.
+  caixa.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
+  caixa.button(QMessageBox::No)->setText(QString::fromUtf8("Não"));
+  return caixa.exec() == QMessageBox::Yes;
 }
 
 std::optional<std::filesystem::path> DialogsQt::escolherPasta(const std::filesystem::path& inicio) {

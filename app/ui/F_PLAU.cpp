@@ -2,9 +2,10 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,38 +15,39 @@
 
 #include "app/AppCore.h"
 #include "app/programa/Programa.h"
-#include "app/ui/AbridoresArmazenados.h"
-#include "app/ui/Componentes.h"
-#include "app/ui/PainelAtualizacao.h"
 #include "app/ui/AbaBackup.h"
 #include "app/ui/AbaEmail.h"
+#include "app/ui/AbridoresArmazenados.h"
+#include "app/ui/Componentes.h"
 #include "app/ui/GrupoEmailTeste.h"
-#include "app/ui/PainelAvisoLegal.h"
-#include "app/ui/LigacaoEstado.h"
+#include "app/ui/JanelaQt.h"
+#include "app/ui/LigacaoCorreio.h"
+#include "app/ui/LigacaoDocumentos.h"
 #include "app/ui/LigacaoEmissao.h"
+#include "app/ui/LigacaoEstado.h"
+#include "app/ui/LigacaoNFSe.h"
+#include "app/ui/PainelAtualizacao.h"
+#include "app/ui/PainelAvBol.h"
+#include "app/ui/PainelAvisoLegal.h"
 #include "app/ui/PainelCaptura.h"
 #include "app/ui/PainelConfig.h"
 #include "app/ui/PainelConsCad.h"
 #include "app/ui/PainelDedo.h"
+#include "app/ui/PainelEmail.h"
 #include "app/ui/PainelErroEmail.h"
 #include "app/ui/PainelNFe.h"
 #include "app/ui/PainelNovo.h"
 #include "app/ui/PainelObrigado.h"
 #include "app/ui/PainelOutros.h"
-#include "app/ui/PainelAvBol.h"
-#include "app/ui/PainelPesqManif.h"
 #include "app/ui/PainelPartida.h"
+#include "app/ui/PainelPdf.h"
+#include "app/ui/PainelPesqManif.h"
+#include "app/ui/PainelPesqXml.h"
 #include "app/ui/PainelReescrever.h"
 #include "app/ui/PainelSchemas.h"
-#include "app/ui/PainelPdf.h"
-#include "app/ui/PainelPesqXml.h"
 #include "app/ui/PainelSuporte.h"
-#include "app/ui/PainelEmail.h"
-#include "app/ui/PainelVePdfs.h"
-#include "app/ui/LigacaoDocumentos.h"
-#include "app/ui/LigacaoCorreio.h"
-#include "app/ui/LigacaoNFSe.h"
 #include "app/ui/PainelVEmail.h"
+#include "app/ui/PainelVePdfs.h"
 
 namespace jox {
 
@@ -216,6 +218,17 @@ void F_PLAU::showEvent(QShowEvent* e) {
   if (mostrada_) return;
   mostrada_ = true;
   programa_.partida.sequencia.FormShow();
+}
+
+void F_PLAU::closeEvent(QCloseEvent* e) {
+  if (!property(JanelaQt::kFechamentoDoPrograma).toBool()) {
+    setProperty(JanelaQt::kFechamentoDoPrograma, true);
+    programa_.partida.sequencia.pedidoDeFechamento();
+  }
+  for (QTimer* t : temporizadores_) t->stop();
+  QWidget::closeEvent(e);
+  // Even from inside a message box's own loop: no process is left without its window.
+  QCoreApplication::quit();
 }
 
 bool F_PLAU::eventFilter(QObject* alvo, QEvent* e) {

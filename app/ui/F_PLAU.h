@@ -14,8 +14,8 @@ class Programa;
 
 // The main window over the running program: it composes the panels (each its own class), keeps
 // every overlay panel at the top-left corner filling the window, mirrors the controls' state on
-// the widgets, gives each timer's tick to the logic, moves the focus on Enter, and runs the show
-// event once.
+// the widgets, gives each timer's tick to the logic, moves the focus on Enter, runs the show
+// event once, and ends the program when it closes.
 class F_PLAU : public QWidget {
  public:
   explicit F_PLAU(Programa& programa, QWidget* pai = nullptr);
@@ -31,6 +31,10 @@ class F_PLAU : public QWidget {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  // Closing is the exit: a request from outside the program (the window manager, the desktop's
+  // logout) writes the configuration as the exit button does once the main panel has opened;
+  // then the timers stop and the program ends.
+  void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* alvo, QEvent* e) override;
 

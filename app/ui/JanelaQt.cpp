@@ -1,6 +1,8 @@
 #include "app/ui/JanelaQt.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -41,15 +43,24 @@ bool JanelaQt::focar(Controle c) {
 void JanelaQt::removerIconesDaBorda() {
   if (!janela_) return;
   const bool visivel = janela_->isVisible();
-  janela_->setWindowFlags((janela_->windowFlags() | Qt::CustomizeWindowHint) &
-                          ~(Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint |
-                            Qt::WindowMinMaxButtonsHint));
+  // A title bar whose only button is the minimise one: with no button at all, X11 window
+  // managers are told nothing of what the window allows and keep their close box.
+  janela_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowMinimizeButtonHint);
   if (visivel) janela_->show();
 }
 
 void JanelaQt::fechar() {
-  // Deferred: the logic may ask for it from inside the window's own events.
-  if (janela_) QTimer::singleShot(0, janela_, &QWidget::close);
+  if (!janela_) return;
+  janela_->setProperty(kFechamentoDoPrograma, true);
+  // Deferred: the logic may ask for it from inside the window's own events. The event loop ends
+  // too, the innermost a message box may be running included, so the process never outlives its
+  // window.
+  QPointer<QWidget> janela = janela_;
+  QTimer::singleShot(0, janela, [janela] {
+    if (janela) janela->close();
+    QCoreApplication::quit();
+  });
 }
 
 }  // namespace jox

@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QWidget>
 
+#include "app/ui/Componentes.h"
 #include "app/ui/TextoQt.h"
 
 namespace jox {
@@ -109,7 +110,7 @@ void LigacaoEstado::mostrar(QWidget& w, Controle c, Prop p) {
   switch (p) {
     case Prop::Text: {
       if (tipo != TipoControle::Texto) return;
-      const QString t = Qs(estado_.text(c));
+      const QString t = Qs(estado_.shownText(c));
       if (auto* e = qobject_cast<QLineEdit*>(&w)) {
         if (TextoDaCaixa(*e) != t) e->setText(t);
       } else if (auto* l = qobject_cast<QLabel*>(&w)) {
@@ -150,7 +151,10 @@ void LigacaoEstado::mostrar(QWidget& w, Controle c, Prop p) {
     case Prop::Color: {
       const Cor cor = estado_.color(c);
       QPalette pal = w.palette();
-      if (tipo == TipoControle::Painel) {
+      if (tipo == TipoControle::Lampada) {
+        // A lamp is lit green; a failed step's lamp takes its colour.
+        pal.setColor(QPalette::Window, cor == kCorPadrao ? CorLampadaAcesa() : CorQt(cor));
+      } else if (tipo == TipoControle::Painel) {
         // A sample shape: the colour fills it.
         pal.setColor(QPalette::Window, cor == kCorPadrao ? QColor(Qt::white) : CorQt(cor));
         w.setAutoFillBackground(true);

@@ -14,6 +14,7 @@ constexpr const char* kCausas[] = {
     "* Seu servidor de email se encontra inoperante no momento; ",
     "* Voce não esta conectado à internet;",
     "* Sua internet esta muito lenta;",
+    "* O certificado do servidor de email não é confiável, ou é de outro servidor;",
     "* Seu antivirus não permitiu a conexão;",
     "* O firewall do windows não permitiu a conexão;",
     "* O programa que utiliza para operações bancárias não permitiu a conexão;",
@@ -36,6 +37,13 @@ PainelErroEmail::PainelErroEmail(EmailEntrega& entrega, QWidget* pai) : QFrame(p
   titulo->setStyleSheet(QStringLiteral("color: #c00000;"));
   titulo->setAlignment(Qt::AlignCenter);
   layout->addWidget(titulo);
+  layout->addSpacing(8);
+  // The cause of this failure, with the mail library's own reason, above the usual causes.
+  auto* causa = Nomeado<QLabel>(Controle::L_ERROEMAIL3, this);
+  causa->setWordWrap(true);
+  causa->setAlignment(Qt::AlignCenter);
+  causa->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(causa);
   layout->addSpacing(12);
   auto* motivos = Nomeado<QLabel>(Controle::L_ERROEMAIL2, this);
   QFont fm = motivos->font();

@@ -1,6 +1,13 @@
 #include "reports/engine/LaidDocument.h"
 
+#include "reports/engine/ReportFonts.h"
+
 namespace jox {
+
+LaidDocument::~LaidDocument() {
+  if (!fonts) return;
+  for (LaidPage& p : pages) fonts->ItemPool().Give(std::move(p.items));
+}
 
 std::string LaidItem::Text() const {
   std::string out;

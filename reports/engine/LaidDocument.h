@@ -99,8 +99,16 @@ struct LaidPage {
   std::string AllText() const;
 };
 
-// The prepared pages of one job (one or more chained reports), ready for any output.
+// The prepared pages of one job (one or more chained reports), ready for any output. When it
+// ends, its pages' item storage goes back to its fonts' pool for the next document.
 struct LaidDocument {
+  LaidDocument() = default;
+  LaidDocument(const LaidDocument&) = default;
+  LaidDocument(LaidDocument&&) noexcept = default;
+  LaidDocument& operator=(const LaidDocument&) = default;
+  LaidDocument& operator=(LaidDocument&&) noexcept = default;
+  ~LaidDocument();
+
   std::vector<LaidPage> pages;
   // The fonts the pages were measured with; every output draws with the same files.
   std::shared_ptr<ReportFonts> fonts;

@@ -34,20 +34,15 @@ PagePainter::PagePainter(std::shared_ptr<ReportFonts> fonts) : fonts_(std::move(
 
 PagePainter::~PagePainter() = default;
 
-const QRawFont& PagePainter::RawFont(const FontSpec& spec) {
-  auto key = std::make_tuple(spec.family, spec.bold, spec.italic, spec.size);
-  auto& slot = rawFonts_[key];
-  if (!slot) {
-    const TrueTypeFont& f = fonts_->Font(spec);
-    slot = std::make_unique<QRawFont>(QString::fromStdString(f.File().string()), spec.size,
-                                      QFont::PreferNoHinting);
-  }
+const QRawFont& PagePainter::RawFont(const TrueTypeFont& font, double size) {
+  auto& slot = rawFonts_[{&font, size}];
+  if (!slot)
+    slot = std::make_unique<QRawFont>(QString::fromStdString(font.File().string()), size, QFont::PreferNoHinting);
   return *slot;
 }
 
 void PagePainter::Paint(QPainter& painter, const LaidPage& page) {
-  std::vector<std::uint16_t> glyphs;
-  std::vector<double> advances;
+  std::vector<ShapedGlyph> shaped;
   for (const LaidItem& item : page.items) {
     switch (item.kind) {
       case LaidItem::Kind::Rect:
@@ -88,30 +83,33 @@ void PagePainter::Paint(QPainter& painter, const LaidPage& page) {
               [&item](int row, int col) { return item.bars->Dark(row, col); });
         break;
       case LaidItem::Kind::Text: {
-        const QRawFont& raw = RawFont(item.font);
         painter.setPen(Rgb(item.color));
         for (const PlacedLine& line : PlaceLines(item, *fonts_)) {
-          fonts_->Shape(item.font, line.text, glyphs, advances);
-          QList<quint32> indexes;
-          QList<QPointF> positions;
+          fonts_->Shape(item.font, line.text, shaped);
           double x = 0;
-          for (std::size_t i = 0; i < glyphs.size(); ++i) {
-            indexes.push_back(glyphs[i]);
-            positions.push_back(QPointF(x, 0));
-            x += advances[i];
-          }
-          QGlyphRun run;
-          run.setRawFont(raw);
-          run.setGlyphIndexes(indexes);
-          run.setPositions(positions);
-          if (item.rotation == 90) {
-            painter.save();
-            painter.translate(item.box.left(), item.box.bottom());
-            painter.rotate(-90);
-            painter.drawGlyphRun(QPointF(line.x, line.baseline), run);
-            painter.restore();
-          } else {
-            painter.drawGlyphRun(QPointF(line.x, line.baseline), run);
+          // One glyph run per font file: a character the family lacks comes from the fallback.
+          for (std::size_t i = 0; i < shaped.size();) {
+            const TrueTypeFont* font = shaped[i].font;
+            QList<quint32> indexes;
+            QList<QPointF> positions;
+            for (; i < shaped.size() && shaped[i].font == font; ++i) {
+              indexes.push_back(shaped[i].glyph);
+              positions.push_back(QPointF(x, 0));
+              x += shaped[i].advance;
+            }
+            QGlyphRun run;
+            run.setRawFont(RawFont(*font, item.font.size));
+            run.setGlyphIndexes(indexes);
+            run.setPositions(positions);
+            if (item.rotation == 90) {
+              painter.save();
+              painter.translate(item.box.left(), item.box.bottom());
+              painter.rotate(-90);
+              painter.drawGlyphRun(QPointF(line.x, line.baseline), run);
+              painter.restore();
+            } else {
+              painter.drawGlyphRun(QPointF(line.x, line.baseline), run);
+            }
           }
         }
         break;

@@ -5,11 +5,15 @@
 
 #include <map>
 #include <memory>
-#include <tuple>
+#include <utility>
 
 #include "reports/engine/LaidDocument.h"
 
 class QRawFont;
+
+namespace jox {
+class TrueTypeFont;
+}
 
 namespace jox {
 
@@ -29,10 +33,10 @@ class PagePainter {
   static QImage Render(const LaidDocument& doc, std::size_t pageIndex, double dpi);
 
  private:
-  const QRawFont& RawFont(const FontSpec& spec);
+  const QRawFont& RawFont(const TrueTypeFont& font, double size);
 
   std::shared_ptr<ReportFonts> fonts_;
-  std::map<std::tuple<std::string, bool, bool, double>, std::unique_ptr<QRawFont>> rawFonts_;
+  std::map<std::pair<const TrueTypeFont*, double>, std::unique_ptr<QRawFont>> rawFonts_;
 };
 
 }  // namespace jox

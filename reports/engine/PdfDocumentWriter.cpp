@@ -2,7 +2,6 @@
 
 #include <zlib.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -13,6 +12,7 @@
 #include <system_error>
 
 #include "model/TextUtils.h"
+#include "platform/TemporaryFiles.h"
 #include "reports/engine/DarkRuns.h"
 #include "reports/engine/Deflate.h"
 #include "reports/engine/ReportFonts.h"
@@ -25,23 +25,65 @@ namespace {
 // Report pixels (96 per inch) in PDF points (72 per inch).
 constexpr double kPoints = 0.75;
 
-void Num(std::string& out, double v) {
-  if (std::fabs(v) < 0.0005) v = 0;
+// A coordinate to hundredths of a report pixel (a size to thousandths), without trailing
+// zeros: the bulk of a page's content, so written by hand.
+void Num(std::string& out, double v, int decimals = 2) {
+  const double scale = decimals == 3 ? 1000 : 100;
+  const double scaled = v * scale;
+  auto m = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
-  char* end = r.ptr;
-  while (end > buf && end[-1] == '0') --end;
-  if (end > buf && end[-1] == '.') --end;
-  out.append(buf, end);
-  out.push_back(' ');
+  char* p = buf + sizeof buf;
+  *--p = ' ';
+  // Digits from the last: the fraction without its trailing zeros, then the whole part.
+  const bool negative = m < 0;
+  if (negative) m = -m;
+  const auto whole = m / static_cast<long long>(scale);
+  long long frac = m % static_cast<long long>(scale);
+  if (frac != 0) {
+    int n = decimals;
+    while (frac % 10 == 0) {
+      frac /= 10;
+      --n;
+    }
+    for (; n > 0; --n, frac /= 10) *--p = static_cast<char>('0' + frac % 10);
+    *--p = '.';
+  }
+  auto w = whole;
+  do {
+    *--p = static_cast<char>('0' + w % 10);
+    w /= 10;
+  } while (w != 0);
+  if (negative) *--p = '-';
+  out.append(p, static_cast<std::size_t>(buf + sizeof buf - p));
 }
 
 void Color(std::string& out, std::uint32_t rgb, const char* op) {
-  Num(out, ((rgb >> 16) & 0xFF) / 255.0);
-  Num(out, ((rgb >> 8) & 0xFF) / 255.0);
-  Num(out, (rgb & 0xFF) / 255.0);
+  Num(out, ((rgb >> 16) & 0xFF) / 255.0, 3);
+  Num(out, ((rgb >> 8) & 0xFF) / 255.0, 3);
+  Num(out, (rgb & 0xFF) / 255.0, 3);
   out += op;
   out += '\n';
+}
+
+// One byte of a literal string: the delimiters and the backslash escaped, and the line ends,
+// which a reader would otherwise read as a single line feed.
+void LiteralByte(std::string& out, unsigned char b) {
+  switch (b) {
+    case '(':
+    case ')':
+    case '\\':
+      out.push_back('\\');
+      out.push_back(static_cast<char>(b));
+      break;
+    case '\r':
+      out += "\\r";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    default:
+      out.push_back(static_cast<char>(b));
+  }
 }
 
 void Hex4(std::string& out, unsigned v) {
@@ -97,12 +139,65 @@ class Builder {
   }
 
  private:
+  // A font of the document: the character each glyph used stands for, by glyph (0 unused).
   struct FontUse {
     std::string name;
     int object = 0;
-    std::set<std::uint16_t> glyphs;
-    std::map<std::uint16_t, char32_t> unicode;
+    std::vector<char32_t> unicode;
   };
+
+  // What the page's content stream has set: set again only when it changes. A page starts
+  // with black fill and stroke, a solid line 1 wide and no font. Consecutive texts share one
+  // text object, each placed from the one before; consecutive lines of one pen share one path.
+  enum class Mode { Page, Text, Path };
+  struct State {
+    std::uint32_t fill = 0;
+    std::uint32_t stroke = 0;
+    double width = 1;
+    bool dotted = false;
+    const FontUse* font = nullptr;
+    double size = 0;
+    Mode mode = Mode::Page;
+    // Where the last unrotated text line began, when the text object has placed one.
+    bool placed = false;
+    double x = 0, y = 0;
+  };
+
+  void Enter(std::string& c, Mode mode) {
+    if (state_.mode == mode) return;
+    if (state_.mode == Mode::Text) c += "ET\n";
+    else if (state_.mode == Mode::Path) c += "S\n";
+    if (mode == Mode::Text) {
+      c += "BT\n";
+      state_.placed = false;
+    }
+    state_.mode = mode;
+  }
+
+  void Fill(std::string& c, std::uint32_t rgb) {
+    if (rgb == state_.fill) return;
+    Color(c, rgb, "rg");
+    state_.fill = rgb;
+  }
+
+  // Outside a path, which no pen may change in.
+  void Stroke(std::string& c, std::uint32_t rgb, double width, bool dotted) {
+    if (rgb == state_.stroke && width == state_.width && dotted == state_.dotted) return;
+    Enter(c, Mode::Page);
+    if (rgb != state_.stroke) {
+      Color(c, rgb, "RG");
+      state_.stroke = rgb;
+    }
+    if (width != state_.width) {
+      Num(c, width);
+      c += "w\n";
+      state_.width = width;
+    }
+    if (dotted != state_.dotted) {
+      c += dotted ? "[1 1] 0 d\n" : "[] 0 d\n";
+      state_.dotted = dotted;
+    }
+  }
 
   static std::string Ref(int id) { return std::to_string(id) + " 0 R"; }
 
@@ -124,51 +219,88 @@ class Builder {
     out_ += "\nendstream\nendobj\n";
   }
 
-  FontUse& Font(const FontSpec& spec) {
-    const TrueTypeFont* f = &fonts_.Font(spec);
+  FontUse& Use(const TrueTypeFont* f) {
+    if (f == lastFont_) return *lastUse_;
     auto it = fontUse_.find(f);
-    if (it != fontUse_.end()) return it->second;
-    FontUse& use = fontUse_[f];
-    use.name = "F" + std::to_string(fontUse_.size());
-    use.object = Reserve();
-    return use;
+    if (it == fontUse_.end()) {
+      it = fontUse_.emplace(f, FontUse{}).first;
+      it->second.name = "F" + std::to_string(fontUse_.size());
+      it->second.object = Reserve();
+      it->second.unicode.assign(static_cast<std::size_t>(f->GlyphCount()), 0);
+    }
+    lastFont_ = f;
+    lastUse_ = &it->second;
+    return it->second;
   }
 
   void Text(std::string& c, const LaidItem& item) {
-    FontUse& use = Font(item.font);
-    const TrueTypeFont& font = fonts_.Font(item.font);
-    c += "BT\n/" + use.name + " ";
-    Num(c, item.font.size);
-    c += "Tf\n";
-    Color(c, item.color, "rg");
-    for (const PlacedLine& line : PlaceLines(item, fonts_)) {
-      if (line.text.empty()) continue;
-      if (item.rotation == 90) {
-        c += "0 -1 -1 0 ";
-        Num(c, item.box.left() + line.baseline);
-        Num(c, item.box.bottom() - line.x);
-      } else {
-        c += "1 0 0 -1 ";
-        Num(c, line.x);
-        Num(c, line.baseline);
+    Enter(c, Mode::Text);
+    Fill(c, item.color);
+    // Each line shaped once: its width, for its place, from the glyphs it draws.
+    const LineFrame frame(item, fonts_);
+    for (std::size_t l = 0; l < item.lines.size(); ++l) {
+      const std::string& text = item.lines[l];
+      if (text.empty()) continue;
+      fonts_.Shape(item.font, text, shaped_);
+      double width = 0;
+      for (const ShapedGlyph& g : shaped_) width += g.advance;
+      const double baseline = frame.Baseline(l);
+      double x = frame.X(width);
+      // One run per font file: a character the family lacks comes from the fallback file.
+      for (std::size_t i = 0; i < shaped_.size();) {
+        const TrueTypeFont* font = shaped_[i].font;
+        FontUse& use = Use(font);
+        if (&use != state_.font || item.font.size != state_.size) {
+          c += '/';
+          c += use.name;
+          c += ' ';
+          Num(c, item.font.size, 3);
+          c += "Tf\n";
+          state_.font = &use;
+          state_.size = item.font.size;
+        }
+        if (item.rotation == 90) {
+          c += "0 -1 -1 0 ";
+          Num(c, item.box.left() + baseline);
+          Num(c, item.box.bottom() - x);
+          c += "Tm (";
+          state_.placed = false;
+        } else if (state_.placed) {
+          // From the last line's start; the text space's y runs up, the page's down.
+          Num(c, x - state_.x);
+          Num(c, state_.y - baseline);
+          c += "Td (";
+        } else {
+          c += "1 0 0 -1 ";
+          Num(c, x);
+          Num(c, baseline);
+          c += "Tm (";
+        }
+        if (item.rotation != 90) {
+          // Positions are written to hundredths: the next one is measured from the written one.
+          state_.placed = true;
+          state_.x = std::round(x * 100) / 100;
+          state_.y = std::round(baseline * 100) / 100;
+        }
+        for (; i < shaped_.size() && shaped_[i].font == font; ++i) {
+          const ShapedGlyph& g = shaped_[i];
+          if (use.unicode[g.glyph] == 0) use.unicode[g.glyph] = g.character;
+          // Two bytes per glyph, its number (Identity-H), as a literal string: half the
+          // bytes of hexadecimal in the page's largest part.
+          LiteralByte(c, static_cast<unsigned char>(g.glyph >> 8));
+          LiteralByte(c, static_cast<unsigned char>(g.glyph & 0xFF));
+          x += g.advance;
+        }
+        c += ") Tj\n";
       }
-      c += "Tm <";
-      for (std::size_t pos = 0; pos < line.text.size();) {
-        char32_t ch = Utf8Next(line.text, pos);
-        std::uint16_t g = font.GlyphIndex(ch);
-        use.glyphs.insert(g);
-        use.unicode.emplace(g, ch);
-        Hex4(c, g);
-      }
-      c += "> Tj\n";
     }
-    c += "ET\n";
   }
 
   void Rect(std::string& c, const LaidItem& item) {
     const QRectF& b = item.box;
+    Enter(c, Mode::Page);
     if (item.fill) {
-      Color(c, *item.fill, "rg");
+      Fill(c, *item.fill);
       Num(c, b.left());
       Num(c, b.top());
       Num(c, b.width());
@@ -176,9 +308,7 @@ class Builder {
       c += "re f\n";
     }
     if (item.pen) {
-      Color(c, *item.pen, "RG");
-      Num(c, item.penWidth);
-      c += "w\n";
+      Stroke(c, *item.pen, item.penWidth, false);
       double h = item.penWidth / 2;
       Num(c, b.left() + h);
       Num(c, b.top() + h);
@@ -189,17 +319,14 @@ class Builder {
   }
 
   void Line(std::string& c, const LaidItem& item) {
-    Color(c, item.color, "RG");
-    Num(c, item.penWidth);
-    c += "w\n";
-    if (item.dotted) c += "[1 1] 0 d\n";
+    Stroke(c, item.color, item.penWidth, item.dotted);
+    Enter(c, Mode::Path);
     Num(c, item.p1.x());
     Num(c, item.p1.y());
-    c += "m\n";
+    c += "m ";
     Num(c, item.p2.x());
     Num(c, item.p2.y());
-    c += "l S\n";
-    if (item.dotted) c += "[] 0 d\n";
+    c += "l\n";
   }
 
   // Dark cells as filled runs of squares: crisp at any scale and on any reader.
@@ -208,7 +335,8 @@ class Builder {
     if (columns <= 0 || rows <= 0) return;
     const double cw = box.width() / columns;
     const double ch = box.height() / rows;
-    c += "0 0 0 rg\n";
+    Enter(c, Mode::Page);
+    Fill(c, 0x000000);
     ForEachDarkRun(columns, rows, dark, [&](int row, int first, int last) {
       Num(c, box.left() + first * cw);
       Num(c, box.top() + row * ch);
@@ -239,12 +367,12 @@ class Builder {
         for (int x = 0; x < alpha.width(); ++x) a.push_back(static_cast<char>(qAlpha(line[x])));
       }
       int id = Reserve();
-      Stream(id, dims + " /ColorSpace /DeviceGray /Filter /FlateDecode", Deflate(a, Z_BEST_SPEED));
+      Stream(id, dims + " /ColorSpace /DeviceGray /Filter /FlateDecode", deflate_(a));
       smask = " /SMask " + Ref(id);
     }
     int id = Reserve();
     Stream(id, dims + " /ColorSpace /DeviceRGB /Filter /FlateDecode" + smask,
-           Deflate(pixels, Z_BEST_SPEED));
+           deflate_(pixels));
     std::string name = "Im" + std::to_string(images_.size() + 1);
     imageRefs_[name] = id;
     images_[&source] = name;
@@ -258,6 +386,7 @@ class Builder {
             [&img](int row, int col) { return qGray(img.pixel(col, row)) < 128; });
       return;
     }
+    Enter(c, Mode::Page);
     std::string name = ImageObject(img);
     used.insert(name);
     c += "q ";
@@ -271,8 +400,10 @@ class Builder {
 
   int WritePage(const LaidPage& page, int parent) {
     std::string c;
+    c.reserve(64 * page.items.size());
+    state_ = State{};
     c += "0.75 0 0 -0.75 0 ";
-    Num(c, page.height * kPoints);
+    Num(c, page.height * kPoints, 3);
     c += "cm\n";
     std::set<std::string> images;
     for (const LaidItem& item : page.items) {
@@ -287,8 +418,9 @@ class Builder {
           break;
       }
     }
+    Enter(c, Mode::Page);
     const int contents = Reserve();
-    Stream(contents, "/Filter /FlateDecode", Deflate(c, Z_BEST_SPEED));
+    Stream(contents, "/Filter /FlateDecode", deflate_(c));
     std::string fonts;
     for (const auto& [f, use] : fontUse_) fonts += "/" + use.name + " " + Ref(use.object) + " ";
     std::string xobjects;
@@ -298,8 +430,8 @@ class Builder {
     resources += " >>";
     const int id = Reserve();
     std::string box = "[0 0 ";
-    Num(box, page.width * kPoints);
-    Num(box, page.height * kPoints);
+    Num(box, page.width * kPoints, 3);
+    Num(box, page.height * kPoints, 3);
     box += "]";
     Object(id, "<< /Type /Page /Parent " + Ref(parent) + " /MediaBox " + box +
                    " /Resources " + resources + " /Contents " + Ref(contents) + " >>");
@@ -308,7 +440,10 @@ class Builder {
 
   void WriteFonts() {
     for (auto& [font, use] : fontUse_) {
-      const ReportFonts::EmbeddedProgram& program = fonts_.Program(*font, use.glyphs);
+      std::set<std::uint16_t> glyphs;
+      for (std::size_t g = 0; g < use.unicode.size(); ++g)
+        if (use.unicode[g] != 0) glyphs.insert(static_cast<std::uint16_t>(g));
+      const ReportFonts::EmbeddedProgram& program = fonts_.Program(*font, glyphs);
       const std::string baseName = program.tag + "+" + font->PostScriptName();
       const double k = 1000.0 / font->UnitsPerEm();
       const int file = Reserve();
@@ -331,7 +466,7 @@ class Builder {
       d += "/StemV 80 /FontFile2 " + Ref(file) + " >>";
       Object(descriptor, d);
       std::string widths;
-      for (std::uint16_t g : use.glyphs) {
+      for (std::uint16_t g : glyphs) {
         widths += std::to_string(g) + " [";
         Num(widths, font->Advance(g) * k);
         widths += "] ";
@@ -342,7 +477,7 @@ class Builder {
                       " /FontDescriptor " + Ref(descriptor) +
                       " /CIDToGIDMap /Identity /DW 0 /W [" + widths + "] >>");
       const int toUnicode = Reserve();
-      Stream(toUnicode, "/Filter /FlateDecode", Deflate(ToUnicode(use), Z_BEST_SPEED));
+      Stream(toUnicode, "/Filter /FlateDecode", deflate_(ToUnicode(use)));
       Object(use.object, "<< /Type /Font /Subtype /Type0 /BaseFont /" + baseName +
                              " /Encoding /Identity-H /DescendantFonts [" + Ref(cid) +
                              "] /ToUnicode " + Ref(toUnicode) + " >>");
@@ -355,7 +490,9 @@ class Builder {
         "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
         "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
         "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    std::vector<std::pair<std::uint16_t, char32_t>> entries(use.unicode.begin(), use.unicode.end());
+    std::vector<std::pair<std::uint16_t, char32_t>> entries;
+    for (std::size_t g = 0; g < use.unicode.size(); ++g)
+      if (use.unicode[g] != 0) entries.emplace_back(static_cast<std::uint16_t>(g), use.unicode[g]);
     for (std::size_t i = 0; i < entries.size(); i += 100) {
       std::size_t n = std::min<std::size_t>(100, entries.size() - i);
       m += std::to_string(n) + " beginbfchar\n";
@@ -397,6 +534,11 @@ class Builder {
   std::vector<std::size_t> offsets_;
   std::map<const TrueTypeFont*, FontUse> fontUse_;
   std::map<const QImage*, std::string> images_;
+  std::vector<ShapedGlyph> shaped_;
+  const TrueTypeFont* lastFont_ = nullptr;
+  FontUse* lastUse_ = nullptr;
+  State state_;
+  Deflater deflate_{Z_BEST_SPEED};
   std::map<std::string, int> imageRefs_;
 };
 
@@ -411,8 +553,8 @@ void PdfDocumentWriter::Write(const LaidDocument& doc, const std::filesystem::pa
   std::string bytes = ToBytes(doc);
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  std::filesystem::path temporary = file;
-  temporary += ".tmp";
+  // Beside the PDF under the program's temporary pattern, so a crash's leftover is known.
+  const std::filesystem::path temporary = TemporaryPathFor(file);
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -14,6 +14,10 @@ void ReportBarcode::Lay(ReportFonts&, const QRectF& box, std::vector<LaidItem>& 
   b.kind = LaidItem::Kind::Barcode;
   b.name = name;
   b.box = box;
+  if (quietZone > 0) {
+    const double module = box.width() / (encoded_->columns + 2.0 * quietZone);
+    b.box = QRectF(box.left() + module * quietZone, box.top(), module * encoded_->columns, box.height());
+  }
   b.bars = encoded_;
   out.push_back(std::move(b));
 }

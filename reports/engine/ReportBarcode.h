@@ -7,12 +7,14 @@
 
 namespace jox {
 
-// A Code 128 barcode stretched over its box.
+// A Code 128 barcode stretched over its box, less the quiet zones kept white at its ends.
 class ReportBarcode : public ReportElement {
  public:
   using ReportElement::ReportElement;
 
   std::string data;
+  // Modules left white at each end inside the box (a reader needs ten beside the bars).
+  int quietZone = 0;
 
   void Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidItem>& out) const override;
 

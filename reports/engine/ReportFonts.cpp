@@ -22,6 +22,9 @@ inline constexpr CodePair<std::string_view> kFamilias[] = {
     {"Lucida Console", "DejaVuSansMono"},
 };
 
+// The family that draws what the others lack.
+constexpr std::string_view kReserva = "DejaVuSans";
+
 std::string StyleSuffix(std::string_view stem, bool bold, bool italic) {
   bool dejavu = StartsWith(stem, "DejaVu");
   if (bold && italic) return dejavu ? "-BoldOblique" : "-BoldItalic";
@@ -48,10 +51,8 @@ ReportFonts::ReportFonts()
 ReportFonts::ReportFonts(std::vector<std::filesystem::path> folders)
     : folders_(std::move(folders)) {}
 
-std::filesystem::path ReportFonts::FileOf(const FontSpec& spec) const {
-  bool ok;
-  std::string_view stem = FindValueByCode(spec.family, kFamilias, ok);
-  std::string name = std::string(stem) + StyleSuffix(stem, spec.bold, spec.italic) + ".ttf";
+std::filesystem::path ReportFonts::FileOf(std::string_view stem, bool bold, bool italic) const {
+  std::string name = std::string(stem) + StyleSuffix(stem, bold, italic) + ".ttf";
   for (const auto& folder : folders_) {
     std::filesystem::path file = folder / name;
     std::error_code ec;
@@ -60,22 +61,82 @@ std::filesystem::path ReportFonts::FileOf(const FontSpec& spec) const {
   throw std::runtime_error("Fonte não encontrada: " + name);
 }
 
-const TrueTypeFont& ReportFonts::Font(const FontSpec& spec) {
-  auto key = std::make_tuple(spec.family, spec.bold, spec.italic);
-  auto found = byStyle_.find(key);
-  if (found != byStyle_.end()) return *found->second;
-  std::filesystem::path file = FileOf(spec);
+const TrueTypeFont* ReportFonts::Load(const std::filesystem::path& file) {
   auto& slot = fonts_[file];
   if (!slot) slot = std::make_unique<TrueTypeFont>(file);
-  byStyle_[key] = slot.get();
-  return *slot;
+  return slot.get();
+}
+
+const ReportFonts::Face& ReportFonts::FaceOf(const FontSpec& spec) {
+  auto same = [&spec](const Face& f) {
+    return f.bold == spec.bold && f.italic == spec.italic && f.family == spec.family;
+  };
+  if (last_ && same(*last_)) return *last_;
+  for (const auto& f : faces_)
+    if (same(*f)) return *(last_ = f.get());
+  auto face = std::make_unique<Face>();
+  face->family = spec.family;
+  face->bold = spec.bold;
+  face->italic = spec.italic;
+  bool ok;
+  std::string_view stem = FindValueByCode(spec.family, kFamilias, ok);
+  face->primary = Load(FileOf(stem, spec.bold, spec.italic));
+  try {
+    face->fallback = Load(FileOf(kReserva, spec.bold, spec.italic));
+  } catch (const std::runtime_error&) {
+    face->fallback = nullptr;  // without the fallback file a lacking character prints as "?"
+  }
+  if (face->fallback == face->primary) face->fallback = nullptr;
+  face->question = face->primary->GlyphIndex(U'?');
+  for (char32_t c = 0x20; c < 0x7F; ++c) {
+    face->asciiGlyph[c - 0x20] = face->primary->GlyphIndex(c);
+    face->asciiAdvance[c - 0x20] = face->primary->Advance(face->asciiGlyph[c - 0x20]);
+  }
+  faces_.push_back(std::move(face));
+  return *(last_ = faces_.back().get());
+}
+
+const TrueTypeFont& ReportFonts::Font(const FontSpec& spec) { return *FaceOf(spec).primary; }
+
+ShapedGlyph ReportFonts::Resolve(const Face& face, char32_t c, double scale) const {
+  // A tab is a blank on paper; other control characters have nothing to draw.
+  if (c == U'\t') c = U' ';
+  ShapedGlyph g;
+  g.character = c;
+  g.font = face.primary;
+  g.glyph = c >= 0x20 ? face.primary->GlyphIndex(c) : 0;
+  if (g.glyph == 0 && c >= 0x20 && face.fallback) {
+    std::uint16_t other = face.fallback->GlyphIndex(c);
+    if (other != 0) {
+      g.font = face.fallback;
+      g.glyph = other;
+    }
+  }
+  if (g.glyph == 0) {
+    g.font = face.primary;
+    g.glyph = face.question;
+    g.character = U'?';
+  }
+  g.advance = static_cast<double>(g.font->Advance(g.glyph)) * scale * face.primary->UnitsPerEm() /
+              g.font->UnitsPerEm();
+  return g;
 }
 
 double ReportFonts::TextWidth(const FontSpec& spec, std::string_view text) {
-  const TrueTypeFont& font = Font(spec);
+  const Face& face = FaceOf(spec);
+  const TrueTypeFont& font = *face.primary;
   long long units = 0;
-  for (std::size_t pos = 0; pos < text.size();) units += font.Advance(font.GlyphIndex(Utf8Next(text, pos)));
-  return static_cast<double>(units) * spec.size / font.UnitsPerEm();
+  double other = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte >= 0x20 && byte < 0x7F && face.asciiGlyph[byte - 0x20] != 0) {
+      ++pos;
+      units += face.asciiAdvance[byte - 0x20];
+      continue;
+    }
+    other += Resolve(face, Utf8Next(text, pos), 1.0).advance;
+  }
+  return (static_cast<double>(units) + other) * spec.size / font.UnitsPerEm();
 }
 
 double ReportFonts::Ascent(const FontSpec& spec) {
@@ -92,15 +153,31 @@ double ReportFonts::LineHeight(const FontSpec& spec) {
   return Ascent(spec) + Descent(spec);
 }
 
+bool ReportFonts::IsNumber(std::string_view text) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && text[b] == ' ') ++b;
+  while (e > b && text[e - 1] == ' ') --e;
+  if (b < e && (text[b] == '-' || text[b] == '+')) ++b;
+  if (b < e && text[e - 1] == '%') --e;
+  bool digit = false;
+  for (std::size_t i = b; i < e; ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') digit = true;
+    else if (c != '.' && c != ',') return false;
+  }
+  return digit;
+}
+
 std::vector<std::string> ReportFonts::Wrap(const FontSpec& spec, std::string_view text,
                                            double width) {
-  const TrueTypeFont& font = Font(spec);
-  const double scale = spec.size / font.UnitsPerEm();
+  const Face& face = FaceOf(spec);
+  const double scale = spec.size / face.primary->UnitsPerEm();
   std::vector<std::string> lines;
-  // Code points of one paragraph with their byte offsets and advances.
-  std::vector<std::size_t> offsets;
-  std::vector<double> advances;
-  std::vector<char32_t> chars;
+  // Code points of one paragraph with their byte offsets and advances, in lists kept between
+  // calls.
+  std::vector<std::size_t>& offsets = wrapOffsets_;
+  std::vector<double>& advances = wrapAdvances_;
+  std::vector<char32_t>& chars = wrapChars_;
   auto wrapParagraph = [&](std::string_view para) {
     offsets.clear();
     advances.clear();
@@ -109,7 +186,7 @@ std::vector<std::string> ReportFonts::Wrap(const FontSpec& spec, std::string_vie
       offsets.push_back(pos);
       char32_t c = Utf8Next(para, pos);
       chars.push_back(c);
-      advances.push_back(font.Advance(font.GlyphIndex(c)) * scale);
+      advances.push_back(Resolve(face, c, scale).advance);
     }
     offsets.push_back(para.size());
     const std::size_t n = chars.size();
@@ -135,6 +212,19 @@ std::vector<std::string> ReportFonts::Wrap(const FontSpec& spec, std::string_vie
           end = i;
         } else if (lastBlank != n && lastBlank > start) {
           end = lastBlank;
+        } else {
+          // A word alone wider than the line. A number breaks after its last thousands
+          // separator that fits, so no group of digits is torn apart.
+          std::size_t wordEnd = i;
+          while (wordEnd < n && chars[wordEnd] != U' ') ++wordEnd;
+          const std::string_view word = para.substr(offsets[start], offsets[wordEnd] - offsets[start]);
+          if (IsNumber(word)) {
+            for (std::size_t k = i; k > start + 1; --k)
+              if (chars[k - 1] == U'.') {
+                end = k;
+                break;
+              }
+          }
         }
         next = end;
       }
@@ -159,16 +249,18 @@ std::vector<std::string> ReportFonts::Wrap(const FontSpec& spec, std::string_vie
   return lines;
 }
 
-void ReportFonts::Shape(const FontSpec& spec, std::string_view text,
-                        std::vector<std::uint16_t>& glyphs, std::vector<double>& advances) {
-  const TrueTypeFont& font = Font(spec);
-  const double scale = spec.size / font.UnitsPerEm();
-  glyphs.clear();
-  advances.clear();
+void ReportFonts::Shape(const FontSpec& spec, std::string_view text, std::vector<ShapedGlyph>& out) {
+  const Face& face = FaceOf(spec);
+  const double scale = spec.size / face.primary->UnitsPerEm();
+  out.clear();
   for (std::size_t pos = 0; pos < text.size();) {
-    std::uint16_t g = font.GlyphIndex(Utf8Next(text, pos));
-    glyphs.push_back(g);
-    advances.push_back(font.Advance(g) * scale);
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte >= 0x20 && byte < 0x7F && face.asciiGlyph[byte - 0x20] != 0) {
+      ++pos;
+      out.push_back({face.primary, face.asciiGlyph[byte - 0x20], byte, face.asciiAdvance[byte - 0x20] * scale});
+      continue;
+    }
+    out.push_back(Resolve(face, Utf8Next(text, pos), scale));
   }
 }
 

@@ -11,13 +11,25 @@
 #include <vector>
 
 #include "reports/engine/FontSpec.h"
+#include "reports/engine/LaidItemPool.h"
 #include "reports/engine/TrueTypeFont.h"
 
 namespace jox {
 
+// A character as it is drawn: the font file whose glyph draws it, the glyph, the character the
+// text layer reads for it and its advance in pixels.
+struct ShapedGlyph {
+  const TrueTypeFont* font = nullptr;
+  std::uint16_t glyph = 0;
+  char32_t character = 0;
+  double advance = 0;
+};
+
 // The fonts of the printed forms, loaded by file from the distribution's Liberation and DejaVu
 // packages (metric twins of the families the forms were drawn with), and every measurement the
-// layouts make with them. One object serves any number of reports; share it to share its
+// layouts make with them. A character the family's file lacks (an emoji, a rare symbol) is
+// drawn from DejaVu Sans, which has many more, or as "?" when that lacks it too: never as the
+// empty box of a missing glyph. One object serves any number of reports; share it to share its
 // caches.
 class ReportFonts {
  public:
@@ -40,13 +52,17 @@ class ReportFonts {
   double LineHeight(const FontSpec& spec);
 
   // The text broken into lines no wider than width: at line breaks (CR LF, CR or LF) and at
-  // blanks, within a word only when the word alone is wider than a line. Blanks where a line
-  // breaks are dropped.
+  // blanks, within a word only when the word alone is wider than a line; a number (digits
+  // with "." and ",") then breaks after a thousands separator where one fits. Blanks where a
+  // line breaks are dropped.
   std::vector<std::string> Wrap(const FontSpec& spec, std::string_view text, double width);
 
-  // Glyphs and their advances in pixels, for drawing.
-  void Shape(const FontSpec& spec, std::string_view text, std::vector<std::uint16_t>& glyphs,
-             std::vector<double>& advances);
+  // A printed number: digits with "." and "," between them, a sign before and "%" after at
+  // most ("1.234.567,89", "-2,50", "10,00%").
+  static bool IsNumber(std::string_view text);
+
+  // The glyphs that draw the text, each from the file that has it.
+  void Shape(const FontSpec& spec, std::string_view text, std::vector<ShapedGlyph>& out);
 
   // The compressed font program embedded in PDF files: every glyph used so far by any
   // document in this font, so that one program serves many documents. Its tag changes when
@@ -58,18 +74,43 @@ class ReportFonts {
   };
   const EmbeddedProgram& Program(const TrueTypeFont& font, const std::set<std::uint16_t>& glyphs);
 
+  // Where the pages laid with these fonts take their item storage and give it back.
+  LaidItemPool& ItemPool() { return pool_; }
+
  private:
-  std::filesystem::path FileOf(const FontSpec& spec) const;
+  // A family and style with the file that draws its characters and the one that draws the
+  // characters it lacks.
+  struct Face {
+    std::string family;
+    bool bold = false;
+    bool italic = false;
+    const TrueTypeFont* primary = nullptr;
+    const TrueTypeFont* fallback = nullptr;
+    std::uint16_t question = 0;
+    // Printable ASCII, most of every text: glyph and advance (font units) in the primary file.
+    std::uint16_t asciiGlyph[95] = {};
+    int asciiAdvance[95] = {};
+  };
+  const Face& FaceOf(const FontSpec& spec);
+  const TrueTypeFont* Load(const std::filesystem::path& file);
+  std::filesystem::path FileOf(std::string_view stem, bool bold, bool italic) const;
+  ShapedGlyph Resolve(const Face& face, char32_t c, double scale) const;
 
   std::vector<std::filesystem::path> folders_;
   std::map<std::filesystem::path, std::unique_ptr<TrueTypeFont>> fonts_;
-  // By family and style, so a measurement finds its font without building a path.
-  std::map<std::tuple<std::string, bool, bool>, const TrueTypeFont*> byStyle_;
+  // Few styles are ever used: a short list searched in order is the quickest lookup, and the
+  // last face found answers the next measurement of the same style at once.
+  std::vector<std::unique_ptr<Face>> faces_;
+  const Face* last_ = nullptr;
   struct ProgramCache {
     std::set<std::uint16_t> glyphs;
     EmbeddedProgram program;
   };
   std::map<const TrueTypeFont*, ProgramCache> programs_;
+  LaidItemPool pool_;
+  std::vector<std::size_t> wrapOffsets_;
+  std::vector<double> wrapAdvances_;
+  std::vector<char32_t> wrapChars_;
 };
 
 }  // namespace jox

@@ -1,5 +1,7 @@
 #include "reports/engine/ReportLabel.h"
 
+#include <algorithm>
+
 #include "reports/engine/ReportFonts.h"
 
 namespace jox {
@@ -18,6 +20,17 @@ void ReportLabel::ApplyAutoSize(ReportFonts& fonts) {
   height = h;
 }
 
+const FittedText& ReportLabel::Fitted(ReportFonts& fonts, double along) const {
+  return fit_.Get(text, font, along, [&] { return TextFit::Line(fonts, font, text, along); });
+}
+
+double ReportLabel::NeededHeight(ReportFonts& fonts) const {
+  // Only a number grows its row: any other text wraps inside its own box, so it never runs
+  // over what stands under it.
+  if (text.empty() || autoSize || rotation == 90 || !ReportFonts::IsNumber(text)) return height;
+  return std::max(height, Fitted(fonts, width).Height());
+}
+
 void ReportLabel::Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidItem>& out) const {
   QRectF r = box;
   if (autoSize) {
@@ -31,18 +44,35 @@ void ReportLabel::Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidIte
   }
   if (fill) out.push_back(LaidItem::Fill(name, r, *fill));
   if (text.empty()) return;
-  LaidItem t;
+  LaidItem& t = out.emplace_back();
   t.kind = LaidItem::Kind::Text;
   t.name = name;
   t.box = r;
-  t.lines = {text};
-  t.font = font;
+  if (autoSize) {
+    t.lines.push_back(text);
+    t.font = font;
+    t.lineHeight = fonts.LineHeight(font);
+  } else {
+    const bool turned = rotation == 90;
+    const double along = turned ? r.height() : r.width();
+    const double across = turned ? r.width() : r.height();
+    const FittedText& fit = Fitted(fonts, along);
+    if (fit.Height() > across + 1e-6) {
+      FittedText confined = fit;
+      TextFit::LineDepth(fonts, confined, text, along, across);
+      t.lines = std::move(confined.lines);
+      t.font = confined.font;
+      t.lineHeight = confined.lineHeight;
+    } else {
+      t.lines = fit.lines;
+      t.font = fit.font;
+      t.lineHeight = fit.lineHeight;
+    }
+  }
   t.color = color;
   t.align = align;
   t.valign = valign;
-  t.lineHeight = fonts.LineHeight(font);
   t.rotation = rotation;
-  out.push_back(std::move(t));
 }
 
 }  // namespace jox

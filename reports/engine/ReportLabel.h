@@ -5,12 +5,14 @@
 #include <string>
 
 #include "reports/engine/ReportElement.h"
+#include "reports/engine/TextFit.h"
 
 namespace jox {
 
-// One line of text in its box, clipped to nothing: what does not fit is still drawn, as the
-// original engine drew labels. Auto-size fits the box to the text (keeping the side the
-// alignment holds); rotation 90 reads from bottom to top.
+// One line of text in its box. A text too long for the box is fitted to it (TextFit::Line):
+// made smaller, then wrapped, and only an unfitting text other than a number ends with "…"; in
+// a growing band a number's box grows with its wrapped lines. Auto-size fits the box to the text
+// instead (keeping the side the alignment holds); rotation 90 reads from bottom to top.
 class ReportLabel : public ReportElement {
  public:
   using ReportElement::ReportElement;
@@ -28,7 +30,14 @@ class ReportLabel : public ReportElement {
   // Fits the box to the text now, as the layout does for auto-size labels.
   void ApplyAutoSize(ReportFonts& fonts);
 
+  double NeededHeight(ReportFonts& fonts) const override;
+
   void Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidItem>& out) const override;
+
+ private:
+  const FittedText& Fitted(ReportFonts& fonts, double along) const;
+
+  mutable FitCache fit_;
 };
 
 }  // namespace jox

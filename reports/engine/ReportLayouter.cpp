@@ -55,6 +55,7 @@ class ReportRun {
     const ReportMemo* memo;
     std::size_t first;
     std::size_t count;
+    double lineHeight;
   };
 
   LaidPage& Page() { return pages_.back(); }
@@ -64,6 +65,7 @@ class ReportRun {
     p.width = r_.pageWidth;
     p.height = unlimited_ ? 0 : r_.pageHeight;
     p.number = ++pageNo_;
+    p.items = fonts_.ItemPool().Take();
     pages_.push_back(std::move(p));
     y_ = top_;
     hasBody_ = false;
@@ -135,7 +137,7 @@ class ReportRun {
       if (!e->visible) continue;
       if (split && e.get() == split->memo) {
         QRectF box(left + e->left, y + e->top, e->width,
-                   static_cast<double>(split->count) * fonts_.LineHeight(split->memo->font));
+                   static_cast<double>(split->count) * split->lineHeight);
         split->memo->LayLines(fonts_, box, split->first, split->count, items);
         continue;
       }
@@ -187,27 +189,28 @@ class ReportRun {
   // each part with the band's other elements around it.
   void PlaceSplit(const ReportBand& b) {
     const ReportMemo& memo = *SplitMemo(b);
-    const std::size_t total = memo.Lines(fonts_).size();
-    const double lh = fonts_.LineHeight(memo.font);
+    const FittedText fit = memo.Fit(fonts_);
+    const std::size_t total = fit.lines.size();
+    const double lh = fit.lineHeight;
     const double below = std::max(0.0, b.height - memo.Bottom());
     std::size_t first = 0;
     while (first < total) {
       double room = bottom_ - y_ - memo.top - below;
-      auto fit = static_cast<std::size_t>(std::max(0.0, std::floor(room / lh + kEpsilon)));
-      fit = std::min(fit, total - first);
-      if (fit == 0) {
+      auto lines = static_cast<std::size_t>(std::max(0.0, std::floor(room / lh + kEpsilon)));
+      lines = std::min(lines, total - first);
+      if (lines == 0) {
         if (hasBody_) {
           NewPage();
           continue;
         }
-        fit = 1;  // not even one line fits an empty page: print it anyway, never loop
+        lines = 1;  // not even one line fits an empty page: print it anyway, never loop
       }
-      double h = std::max(b.height, memo.top + static_cast<double>(fit) * lh + below);
-      Split split{&memo, first, fit};
+      double h = std::max(b.height, memo.top + static_cast<double>(lines) * lh + below);
+      Split split{&memo, first, lines, lh};
       LayBand(b, y_, h, &split);
       y_ += h;
       hasBody_ = true;
-      first += fit;
+      first += lines;
       if (first < total) NewPage();
     }
   }

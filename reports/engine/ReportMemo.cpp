@@ -1,20 +1,26 @@
 #include "reports/engine/ReportMemo.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "reports/engine/ReportFonts.h"
 
 namespace jox {
 
-std::vector<std::string> ReportMemo::Lines(ReportFonts& fonts) const {
-  if (text.empty()) return {};
-  return fonts.Wrap(font, text, width);
+const FittedText& ReportMemo::Fitted(ReportFonts& fonts) const {
+  return fit_.Get(text, font, width, [&] { return TextFit::Block(fonts, font, text, width); });
 }
 
+FittedText ReportMemo::Fit(ReportFonts& fonts, double boxHeight) const {
+  FittedText fit = Fitted(fonts);
+  TextFit::BlockDepth(fonts, fit, text, width, boxHeight);
+  return fit;
+}
+
+std::vector<std::string> ReportMemo::Lines(ReportFonts& fonts) const { return Fitted(fonts).lines; }
+
 double ReportMemo::TextHeight(ReportFonts& fonts) const {
-  auto n = std::max<std::size_t>(1, Lines(fonts).size());
-  return static_cast<double>(n) * fonts.LineHeight(font);
+  const FittedText& fit = Fitted(fonts);
+  return static_cast<double>(std::max<std::size_t>(1, fit.lines.size())) * fit.lineHeight;
 }
 
 double ReportMemo::NeededHeight(ReportFonts& fonts) const {
@@ -22,31 +28,39 @@ double ReportMemo::NeededHeight(ReportFonts& fonts) const {
 }
 
 void ReportMemo::Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidItem>& out) const {
-  LayLines(fonts, box, 0, static_cast<std::size_t>(-1), out);
+  if (fill) out.push_back(LaidItem::Fill(name, box, *fill));
+  if (text.empty()) return;
+  const FittedText& fit = Fitted(fonts);
+  if (autoHeight || fit.Height() <= box.height() + 1e-6) {
+    LayFitted(fit, box, 0, static_cast<std::size_t>(-1), out);
+  } else {
+    LayFitted(Fit(fonts, box.height()), box, 0, static_cast<std::size_t>(-1), out);
+  }
 }
 
-void ReportMemo::LayLines(ReportFonts& fonts, const QRectF& box, std::size_t first,
-                          std::size_t count, std::vector<LaidItem>& out) const {
+void ReportMemo::LayLines(ReportFonts& fonts, const QRectF& box, std::size_t first, std::size_t count,
+                          std::vector<LaidItem>& out) const {
   if (fill) out.push_back(LaidItem::Fill(name, box, *fill));
-  std::vector<std::string> lines = Lines(fonts);
-  if (first >= lines.size()) return;
-  double lh = fonts.LineHeight(font);
-  std::size_t n = std::min(count, lines.size() - first);
-  // Only whole lines are drawn.
-  if (!autoHeight) n = std::min(n, static_cast<std::size_t>(std::floor(box.height() / lh + 1e-9)));
+  if (text.empty()) return;
+  LayFitted(Fitted(fonts), box, first, count, out);
+}
+
+void ReportMemo::LayFitted(const FittedText& fit, const QRectF& box, std::size_t first, std::size_t count,
+                           std::vector<LaidItem>& out) const {
+  if (first >= fit.lines.size()) return;
+  const std::size_t n = std::min(count, fit.lines.size() - first);
   if (n == 0) return;
-  LaidItem t;
+  LaidItem& t = out.emplace_back();
   t.kind = LaidItem::Kind::Text;
   t.name = name;
   t.box = box;
-  t.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(first),
-                 lines.begin() + static_cast<std::ptrdiff_t>(first + n));
-  t.font = font;
+  t.lines.assign(fit.lines.begin() + static_cast<std::ptrdiff_t>(first),
+                 fit.lines.begin() + static_cast<std::ptrdiff_t>(first + n));
+  t.font = fit.font;
   t.color = color;
   t.align = align;
   t.valign = valign;
-  t.lineHeight = lh;
-  out.push_back(std::move(t));
+  t.lineHeight = fit.lineHeight;
 }
 
 }  // namespace jox

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "reports/engine/ReportElement.h"
+#include "reports/engine/TextFit.h"
 
 namespace jox {
 
-// Text that wraps to its width. A fixed memo draws the whole lines that fit its height; an
-// auto-height memo is as tall as its lines and makes its band grow.
+// Text that wraps to its width (TextFit::Block). A fixed memo takes the whole lines that fit
+// its height, made smaller to hold them all, and ends with "…" when even that is not enough;
+// an auto-height memo is as tall as its lines and makes its band grow.
 class ReportMemo : public ReportElement {
  public:
   using ReportElement::ReportElement;
@@ -23,14 +25,24 @@ class ReportMemo : public ReportElement {
   bool autoHeight = false;
   std::optional<std::uint32_t> fill;
 
+  // The text fitted to the width and, for a fixed memo, to a box that tall.
+  FittedText Fit(ReportFonts& fonts, double boxHeight = TextFit::kUnlimited) const;
+  // Its lines as an auto-height memo has them.
   std::vector<std::string> Lines(ReportFonts& fonts) const;
   // The height of all its lines (at least one line).
   double TextHeight(ReportFonts& fonts) const;
   double NeededHeight(ReportFonts& fonts) const override;
   void Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidItem>& out) const override;
-  // Lays only lines first .. first + count - 1 (a band split over pages).
+  // Lays only lines first .. first + count - 1 of the growing text (a band split over pages).
   void LayLines(ReportFonts& fonts, const QRectF& box, std::size_t first, std::size_t count,
                 std::vector<LaidItem>& out) const;
+
+ private:
+  const FittedText& Fitted(ReportFonts& fonts) const;
+  void LayFitted(const FittedText& fit, const QRectF& box, std::size_t first, std::size_t count,
+                 std::vector<LaidItem>& out) const;
+
+  mutable FitCache fit_;
 };
 
 }  // namespace jox

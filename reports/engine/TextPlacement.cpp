@@ -6,30 +6,42 @@ namespace jox {
 
 std::vector<PlacedLine> PlaceLines(const LaidItem& item, ReportFonts& fonts) {
   std::vector<PlacedLine> out;
+  PlaceLines(item, fonts, out);
+  return out;
+}
+
+LineFrame::LineFrame(const LaidItem& item, ReportFonts& fonts) : align_(item.align) {
   const bool rotated = item.rotation == 90;
   // Along the text and across it.
-  const double along = rotated ? item.box.height() : item.box.width();
+  along_ = rotated ? item.box.height() : item.box.width();
   const double across = rotated ? item.box.width() : item.box.height();
-  const double originAlong = rotated ? 0 : item.box.left();
-  const double originAcross = rotated ? 0 : item.box.top();
-  const double lh = item.lineHeight > 0 ? item.lineHeight : fonts.LineHeight(item.font);
-  const double block = lh * static_cast<double>(item.lines.size());
-  double first = 0;
-  if (item.valign == VAlign::Center) first = (across - block) / 2;
-  else if (item.valign == VAlign::Bottom) first = across - block;
-  const double ascent = fonts.Ascent(item.font);
+  originAlong_ = rotated ? 0 : item.box.left();
+  originAcross_ = rotated ? 0 : item.box.top();
+  lh_ = item.lineHeight > 0 ? item.lineHeight : fonts.LineHeight(item.font);
+  const double block = lh_ * static_cast<double>(item.lines.size());
+  if (item.valign == VAlign::Center) first_ = (across - block) / 2;
+  else if (item.valign == VAlign::Bottom) first_ = across - block;
+  ascent_ = fonts.Ascent(item.font);
+}
+
+double LineFrame::X(double width) const {
+  double x = 0;
+  if (align_ == HAlign::Right) x = along_ - width;
+  else if (align_ == HAlign::Center) x = (along_ - width) / 2;
+  return originAlong_ + x;
+}
+
+void PlaceLines(const LaidItem& item, ReportFonts& fonts, std::vector<PlacedLine>& out) {
+  out.clear();
+  const LineFrame frame(item, fonts);
   for (std::size_t i = 0; i < item.lines.size(); ++i) {
     PlacedLine p;
     p.text = item.lines[i];
     p.width = fonts.TextWidth(item.font, p.text);
-    double x = 0;
-    if (item.align == HAlign::Right) x = along - p.width;
-    else if (item.align == HAlign::Center) x = (along - p.width) / 2;
-    p.x = originAlong + x;
-    p.baseline = originAcross + first + lh * static_cast<double>(i) + ascent;
+    p.x = frame.X(p.width);
+    p.baseline = frame.Baseline(i);
     out.push_back(p);
   }
-  return out;
 }
 
 }  // namespace jox

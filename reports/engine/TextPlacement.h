@@ -19,6 +19,21 @@ struct PlacedLine {
   double width = 0;
 };
 
+// The frame the lines of a text item are placed in: where a line of a given width starts and
+// where each line's baseline lies (the same coordinates as PlacedLine).
+class LineFrame {
+ public:
+  LineFrame(const LaidItem& item, ReportFonts& fonts);
+  double X(double width) const;
+  double Baseline(std::size_t line) const { return originAcross_ + first_ + lh_ * static_cast<double>(line) + ascent_; }
+
+ private:
+  HAlign align_;
+  double along_, originAlong_, originAcross_, first_ = 0, lh_, ascent_;
+};
+
 std::vector<PlacedLine> PlaceLines(const LaidItem& item, ReportFonts& fonts);
+// The same into a list kept by the caller (one per page rather than one per text).
+void PlaceLines(const LaidItem& item, ReportFonts& fonts, std::vector<PlacedLine>& out);
 
 }  // namespace jox

@@ -150,21 +150,31 @@ std::string_view TrueTypeFont::TableData(const char* tag) const {
   return std::string_view(data_).substr(t->offset, t->length);
 }
 
+namespace {
+
+// Calls f(platform, encoding, offset) for each subtable a cmap table lists.
+template <class F>
+void ForEachSubtable(std::string_view cmap, F f) {
+  const int count = U16(cmap, 2);
+  for (int i = 0; i < count; ++i) {
+    const std::size_t rec = 4 + 8 * static_cast<std::size_t>(i);
+    f(U16(cmap, rec), U16(cmap, rec + 2), static_cast<std::size_t>(U32(cmap, rec + 4)));
+  }
+}
+
+}  // namespace
+
 void TrueTypeFont::ReadCmap() {
   std::string_view cmap = TableData("cmap");
   bmp_.assign(0x10000, 0);
-  int count = U16(cmap, 2);
   std::size_t best = 0;
-  for (int i = 0; i < count; ++i) {
-    std::size_t rec = 4 + 8 * static_cast<std::size_t>(i);
-    int platform = U16(cmap, rec);
-    int encoding = U16(cmap, rec + 2);
-    std::size_t offset = U32(cmap, rec + 4);
-    if (U16(cmap, offset) != 4) continue;
+  ForEachSubtable(cmap, [&](int platform, int encoding, std::size_t offset) {
+    if (U16(cmap, offset) != 4) return;
     // The Windows Unicode table first, a Unicode-platform one otherwise.
     if ((platform == 3 && encoding == 1) || (platform == 0 && best == 0)) best = offset;
-  }
+  });
   if (best == 0) throw std::runtime_error("Fonte sem tabela Unicode: " + file_.string());
+  ReadCmapBeyondBmp(cmap);
   std::size_t segX2 = U16(cmap, best + 6);
   std::size_t ends = best + 14;
   std::size_t starts = ends + segX2 + 2;
@@ -187,6 +197,34 @@ void TrueTypeFont::ReadCmap() {
       bmp_[c] = g < glyphCount_ ? g : 0;
     }
   }
+}
+
+void TrueTypeFont::ReadCmapBeyondBmp(std::string_view cmap) {
+  // A format 12 table (Windows UCS-4 or Unicode full repertoire) holds the planes past the
+  // first, where pictographs such as emoji live.
+  std::size_t table = 0;
+  ForEachSubtable(cmap, [&](int platform, int encoding, std::size_t offset) {
+    if (table == 0 && U16(cmap, offset) == 12 &&
+        ((platform == 3 && encoding == 10) || (platform == 0 && (encoding == 4 || encoding == 6))))
+      table = offset;
+  });
+  if (table == 0) return;
+  const std::uint32_t groups = U32(cmap, table + 12);
+  for (std::uint32_t k = 0; k < groups; ++k) {
+    const std::size_t at = table + 16 + 12 * static_cast<std::size_t>(k);
+    if (at + 12 > cmap.size()) break;
+    std::uint32_t first = U32(cmap, at);
+    const std::uint32_t last = U32(cmap, at + 4);
+    std::uint32_t glyph = U32(cmap, at + 8);
+    if (last < 0x10000 || last < first || last > 0x10FFFF) continue;
+    if (first < 0x10000) {
+      glyph += 0x10000 - first;
+      first = 0x10000;
+    }
+    if (glyph + (last - first) >= static_cast<std::uint32_t>(glyphCount_)) continue;
+    beyondBmp_.push_back({first, last, glyph});
+  }
+  std::sort(beyondBmp_.begin(), beyondBmp_.end(), [](const Group& a, const Group& b) { return a.first < b.first; });
 }
 
 void TrueTypeFont::ReadName() {
@@ -215,7 +253,12 @@ void TrueTypeFont::ReadName() {
 }
 
 std::uint16_t TrueTypeFont::GlyphIndex(char32_t c) const {
-  return c < bmp_.size() ? bmp_[c] : 0;
+  if (c < bmp_.size()) return bmp_[c];
+  auto it = std::upper_bound(beyondBmp_.begin(), beyondBmp_.end(), c,
+                             [](char32_t v, const Group& g) { return v < g.first; });
+  if (it == beyondBmp_.begin()) return 0;
+  --it;
+  return c <= it->last ? static_cast<std::uint16_t>(it->glyph + (c - it->first)) : 0;
 }
 
 int TrueTypeFont::Advance(std::uint16_t glyph) const {

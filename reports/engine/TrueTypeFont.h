@@ -50,6 +50,7 @@ class TrueTypeFont {
   std::string_view TableData(const char* tag) const;
   const Table* FindTable(const char* tag) const;
   void ReadCmap();
+  void ReadCmapBeyondBmp(std::string_view cmap);
   void ReadName();
   // Offsets of glyph g in glyf (loca); begin == end for an empty glyph.
   void GlyphRange(std::uint16_t g, std::uint32_t& begin, std::uint32_t& end) const;
@@ -69,9 +70,14 @@ class TrueTypeFont {
   bool fixedPitch_ = false;
   bool longLoca_ = false;
   int numberOfHMetrics_ = 0;
-  // Glyphs of the Basic Multilingual Plane by code point; the fonts the forms use have no
-  // glyph beyond it.
+  // Glyphs of the Basic Multilingual Plane by code point, and the ranges of the planes past it.
   std::vector<std::uint16_t> bmp_;
+  struct Group {
+    char32_t first;
+    char32_t last;
+    std::uint32_t glyph;
+  };
+  std::vector<Group> beyondBmp_;
   std::vector<std::uint16_t> advances_;
 };
 

@@ -197,7 +197,10 @@ TEST_F(VerificacaoCertificadoTest, AnA1FileIsImportedIntoTheStoreAndChosen) {
   EXPECT_TRUE(n.portas.dialogs.pedidosDeSenha.empty());
   n.core.certificado.importarCertificado();  // wrong password
   ASSERT_EQ(n.portas.dialogs.mensagens.size(), 1u);
-  EXPECT_EQ(n.portas.dialogs.mensagens[0].rfind("Não foi possível importar o certificado digital: ", 0), 0u);
+  // The library's text follows the operator's sentence, on its own line.
+  const std::string frase = "Senha do certificado incorreta ou arquivo .pfx danificado.\r";
+  EXPECT_EQ(n.portas.dialogs.mensagens[0].substr(0, frase.size()), frase);
+  EXPECT_GT(n.portas.dialogs.mensagens[0].size(), frase.size());
   EXPECT_EQ(texto(C::E_CERTNUM), "");
 
   n.core.certificado.importarCertificado();
@@ -207,6 +210,48 @@ TEST_F(VerificacaoCertificadoTest, AnA1FileIsImportedIntoTheStoreAndChosen) {
   EXPECT_EQ(texto(C::L_CERTEMPRESA), "EMPRESA TESTE");
   EXPECT_EQ(n.portas.dialogs.mensagens.size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(n.trabalho() / "outra-loja" / (serial_ + ".p12")));
+}
+
+
+// ICP-Brasil certificates whose common name carries no number: the holder's CNPJ is the otherName
+// 2.16.76.1.3.3, a person's CPF sits in 2.16.76.1.3.1 after the birth date. The expected texts
+// are the numbers the certificates were made with, written with their masks by hand.
+TEST_F(VerificacaoCertificadoTest, AnImportedCertificateShowsTheHoldersNumberFromItsOtherNames) {
+  struct Caso {
+    const char* nome;
+    test::TestCertificateOptions opcoes;
+    const char* mostrado;
+  };
+  Caso casos[] = {{"cnpj", {}, "11.222.333/0001-81"}, {"cpf", {}, "123.456.789-09"}};
+  casos[0].opcoes.subject = "/C=BR/O=ICP-Brasil/OU=Certificado PJ A1/CN=EMPRESA SEM NUMERO";
+  casos[0].opcoes.otherNameCNPJ = "11222333000181";
+  casos[0].opcoes.serial = "0x1A2B3C4D5E6F7091";
+  casos[1].opcoes.subject = "/C=BR/O=ICP-Brasil/OU=Certificado PF A1/CN=FULANO DE TAL";
+  casos[1].opcoes.otherNamePessoa = "0101198012345678909000000000000000000000000000";
+  casos[1].opcoes.serial = "0x1A2B3C4D5E6F7092";
+  redeAntes(40);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const test::TestCertificate cert = test::MakeTestCertificate(origem_->path(), c.opcoes, c.nome);
+    n.core.zelt.SSL().PastaCertificados = (n.trabalho() / (std::string("loja-") + c.nome)).string();
+    n.portas.dialogs.arquivos = {cert.pfx};
+    n.portas.dialogs.senhas = {cert.password};
+    n.core.certificado.importarCertificado();
+    EXPECT_EQ(texto(C::L_CERTCNPJ), c.mostrado);
+    EXPECT_EQ(n.core.run.DiasCertificado, 40);
+  }
+}
+
+
+TEST_F(VerificacaoCertificadoTest, AFileThatIsNoCertificateIsToldAsSuch) {
+  const auto falso = n.trabalho() / "nota.pfx";
+  test::WriteFile(falso, "<NFe>not a PKCS#12</NFe>");
+  n.portas.dialogs.arquivos = {falso};
+  n.portas.dialogs.senhas = {"qualquer"};
+  n.core.certificado.importarCertificado();
+  ASSERT_EQ(n.portas.dialogs.mensagens.size(), 1u);
+  const std::string frase = "O arquivo escolhido não é um certificado digital A1 (.pfx) válido.\r";
+  EXPECT_EQ(n.portas.dialogs.mensagens[0].substr(0, frase.size()), frase);
 }
 
 }  // namespace

@@ -330,12 +330,59 @@ TEST_F(AtualizacaoProgramaTest, ALibraryPackageFailingFiveTimesClosesWithTheEmis
   EXPECT_FALSE(fs::exists(n_.trabalho() / "config.jox"));
 }
 
-TEST_F(AtualizacaoProgramaTest, AReleaseDateThatIsNoDateStopsWithItsText) {
-  estado().setText(C::E_NETDTVERSAO, "E_NETDTVERSAO");
+// The start-up cannot go on without knowing whether the version is due: it says why, in words of
+// the bulletin (never a control's name), and ends.
+TEST_F(AtualizacaoProgramaTest, AReleaseDateThatIsNoDateEndsTheStartUpWithItsText) {
+  struct Caso {
+    const char* data;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"E_NETDTVERSAO", "O boletim do fabricante não informa a data de lançamento da versão."},
+      {"", "O boletim do fabricante não informa a data de lançamento da versão."},
+      {"31/02/2026", "\"31/02/2026\" não é uma data válida."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.data);
+    n_.portas.dialogs.mensagens.clear();
+    n_.portas.janela.fechada = false;
+    estado().setTimerOn(T::T_FAROL, true);
+    estado().setText(C::E_NETDTVERSAO, c.data);
+    atualizacao_->VERIFICAVERSAO();
+    EXPECT_THAT(mensagens(), ElementsAre(c.mensagem));
+    EXPECT_TRUE(n_.portas.janela.fechada);
+    EXPECT_FALSE(estado().timerOn(T::T_CON));
+    EXPECT_FALSE(estado().timerOn(T::T_JOXINS));
+    EXPECT_FALSE(estado().timerOn(T::T_FAROL));
+  }
+}
+
+// A program package whose transfer is cut halfway, at every try: each try is announced with the
+// library's text, the fifth with the final message, and the program ends leaving no file; the
+// running version stays.
+TEST_F(AtualizacaoProgramaTest, AProgramPackageCutHalfwayFiveTimesEndsWithTheFinalMessage) {
+  MakerResponse cortada;
+  cortada.body = test::BytesIncompressiveis(2900000);
+  cortada.dropMidBody = true;
+  servidor_->Serve("/d/plau", cortada);
+  estado().setText(C::E_NETVERSAO, "4.01.utc");
   atualizacao_->VERIFICAVERSAO();
-  EXPECT_THAT(mensagens(), ElementsAre("\"E_NETDTVERSAO\" não é uma data válida."));
-  EXPECT_FALSE(estado().timerOn(T::T_CON));
+  EXPECT_EQ(servidor_->Count("/d/plau"), 5);
+  ASSERT_EQ(mensagens().size(), 5u);
+  for (int n = 1; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_THAT(
+        mensagens()[static_cast<std::size_t>(n - 1)],
+        ::testing::AllOf(
+            ::testing::StartsWith("Falha ao baixar joxplau401.pdf: "),
+            ::testing::EndsWith("\r" + std::to_string(n) +
+                                "ª tentativa de download do Emissor falhou !!!" + kNovoDownload)));
+  }
+  EXPECT_EQ(mensagens()[4], kFinal);
+  EXPECT_TRUE(n_.portas.janela.fechada);
   EXPECT_FALSE(estado().timerOn(T::T_JOXINS));
+  semPacotes();
+  EXPECT_EQ(rodar(), "versao velha\n");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/atualizacao/ProcedimentoDownload.h"
 #include "appatualizacao/ArquivosDeTeste.h"
 #include "appsupport/NucleoDeTeste.h"
@@ -11,6 +13,7 @@
 #include "platform/HttpGetCurl.h"
 #include "support/ArchiveBuilder.h"
 #include "support/MakerServer.h"
+#include "support/TestSockets.h"
 
 namespace jox {
 namespace {
@@ -170,21 +173,112 @@ TEST_F(AtualizacaoSchemasTest, SixtyKilobytesIsTheLeastAnArchiveMayBe) {
   EXPECT_THAT(Nomes(schemas()), ElementsAre("PL_009_V4.txt", "nfe_v4.00.xsd"));
 }
 
-TEST_F(AtualizacaoSchemasTest, NotFoundFiveTimesEndsWithTheFinalMessageAndKeepsTheOldSet) {
-  schemas_.Button18Click();
-  EXPECT_EQ(s_.Count("/schemas"), 5);
-  EXPECT_THAT(
-      mensagens(),
-      ElementsAre(
-          std::string("1ª tentativa de download dos arquivos Schemas falharam !!!") + kNovoDownload,
-          std::string("2ª tentativa de download dos arquivos Schemas falharam !!!") + kNovoDownload,
-          std::string("3ª tentativa de download dos arquivos Schemas falharam !!!") + kNovoDownload,
-          std::string("4ª tentativa de download dos arquivos Schemas falharam !!!") + kNovoDownload,
-          kFinal));
-  EXPECT_TRUE(n_.portas.janela.fechada);
+// Whatever fails the five tries (an error answer, a port where nothing listens, a transfer cut
+// halfway), the final message comes after the fourth try's and the program ends, the old set
+// kept and nothing left beside it.
+TEST_F(AtualizacaoSchemasTest, FiveFailedTriesOfAnyKindEndWithTheFinalMessageAndKeepTheOldSet) {
+  MakerResponse cortada;
+  cortada.body = test::BytesIncompressiveis(200000);
+  cortada.dropMidBody = true;
+  struct Caso {
+    const char* nome;
+    std::optional<MakerResponse> resposta;  // none: nothing listens at the address
+  };
+  const Caso casos[] = {
+      {"not found", test::ComStatus(404)}, {"refused", {}}, {"cut halfway", cortada}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    n_.portas.dialogs.mensagens.clear();
+    n_.portas.janela.fechada = false;
+    n_.core.estado.setTimerOn(Temporizador::T_12, true);
+    MakerServer s;
+    if (c.resposta) s.Serve("/schemas", *c.resposta);
+    n_.core.estado.setText(
+        C::E_LINKSCHEMAS, c.resposta ? s.Url("/schemas")
+                                     : "http://127.0.0.1:" + std::to_string(test::FreeLocalPort()));
+    schemas_.Button18Click();
+    EXPECT_EQ(s.Count("/schemas"), c.resposta ? 5 : 0);
+    ASSERT_EQ(mensagens().size(), 5u);
+    for (int n = 1; n <= 4; ++n) {
+      const std::string tentativa = std::to_string(n) +
+                                    "ª tentativa de download dos arquivos Schemas falharam !!!" +
+                                    kNovoDownload;
+      const std::string& m = mensagens()[static_cast<std::size_t>(n - 1)];
+      if (c.resposta && c.resposta->status == 404) {
+        EXPECT_EQ(m, tentativa);
+      } else {
+        EXPECT_THAT(m, ::testing::StartsWith("Falha ao baixar schemas_pl009.pdf: "));
+        EXPECT_THAT(m, ::testing::EndsWith("\r" + tentativa));
+      }
+    }
+    EXPECT_EQ(mensagens()[4], kFinal);
+    EXPECT_TRUE(n_.portas.janela.fechada);
+    EXPECT_FALSE(n_.core.estado.timerOn(Temporizador::T_12));
+    EXPECT_THAT(Nomes(schemas()), ElementsAre("velho.xsd"));
+    EXPECT_THAT(Nomes(n_.trabalho()), ElementsAre("Schemas"));
+    EXPECT_TRUE(emails_.empty());
+  }
+}
+
+// A bulletin that names no schema file says so, without any control's name, and the main panel
+// goes on with the set in place.
+TEST_F(AtualizacaoSchemasTest, ABulletinThatNamesNoSchemaFileSaysSo) {
+  const std::string kNenhum =
+      "O boletim do fabricante não indica o arquivo dos Schemas a baixar: os Schemas atuais "
+      "continuam em uso.";
+  for (C controle : {C::E_LINKSCHEMAS, C::E_NOMESCHEMA}) {
+    for (const std::string& valor : {std::string(NomeControle(controle)), std::string()}) {
+      SCOPED_TRACE(valor);
+      n_.portas.dialogs.mensagens.clear();
+      n_.core.estado.setText(C::E_NOMESCHEMA, "schemas_pl009.pdf");
+      n_.core.estado.setText(C::E_LINKSCHEMAS, s_.Url("/schemas"));
+      n_.core.estado.setText(controle, valor);
+      n_.core.estado.setVisible(C::P_SCHEMAS, true);
+      n_.core.estado.setVisible(C::P_NFE, false);
+      schemas_.Button18Click();
+      EXPECT_THAT(mensagens(), ElementsAre(kNenhum));
+      EXPECT_TRUE(noPainel());
+      EXPECT_FALSE(n_.portas.janela.fechada);
+    }
+  }
+  EXPECT_TRUE(s_.Requests().empty());
   EXPECT_THAT(Nomes(schemas()), ElementsAre("velho.xsd"));
+}
+
+// A Schemas folder without schema files gets the program's own set, whole, with its listing; a
+// folder that holds schema files (a set the maker sent) is never touched.
+TEST_F(AtualizacaoSchemasTest, AFolderWithoutSchemasGetsTheProgramsOwnSetAndNoOtherIsTouched) {
+  const fs::path proprio = dir_ / "programa" / "schemas";
+  fs::create_directories(proprio);
+  test::WriteFile(proprio / "nfe_v4.00.xsd", "<nfe/>");
+  test::WriteFile(proprio / "tiposBasico_v4.00.xsd", "<tipos/>");
+  test::WriteFile(proprio / "PL_009_V4.txt", "nfe_v4.00.xsd\r\ntiposBasico_v4.00.xsd\r\n");
+
+  // A downloaded set stays as it is.
+  schemas_.instalarConjuntoDoPrograma(proprio);
+  EXPECT_THAT(Nomes(schemas()), ElementsAre("velho.xsd"));
+
+  // Only a stale listing: the program's set takes the folder's place, the listing gone.
+  fs::permissions(schemas() / "velho.xsd", fs::perms::owner_all);
+  fs::remove(schemas() / "velho.xsd");
+  test::WriteFile(schemas() / "leiaute_v4.00.txt", "velho.xsd\r\n");
+  schemas_.instalarConjuntoDoPrograma(proprio);
+  EXPECT_THAT(Nomes(schemas()),
+              ElementsAre("PL_009_V4.txt", "nfe_v4.00.xsd", "tiposBasico_v4.00.xsd"));
+  for (const char* nome : {"PL_009_V4.txt", "nfe_v4.00.xsd", "tiposBasico_v4.00.xsd"})
+    EXPECT_EQ(test::ReadFile(schemas() / nome), test::ReadFile(proprio / nome)) << nome;
   EXPECT_THAT(Nomes(n_.trabalho()), ElementsAre("Schemas"));
-  EXPECT_TRUE(emails_.empty());
+  EXPECT_TRUE(mensagens().empty());
+
+  // Without the program's set nothing changes, and the log says why.
+  fs::remove_all(schemas());
+  fs::create_directories(schemas());
+  schemas_.instalarConjuntoDoPrograma(dir_ / "nao-existe");
+  EXPECT_THAT(Nomes(schemas()), IsEmpty());
+  ASSERT_FALSE(n_.portas.log.linhas.empty());
+  EXPECT_THAT(n_.portas.log.linhas.back(),
+              ::testing::StartsWith("Schemas do programa não copiados: "));
+  EXPECT_TRUE(mensagens().empty());
 }
 
 // An archive without schema files is a failed try; the old set stays and is not marked installed.

@@ -193,9 +193,9 @@ TEST_F(ControladorAtualizacaoTest, TheSchemaUpdateMailsItsListingWithTheSettings
   ASSERT_EQ(recebidas.size(), 1u);
   const test::InspectedMail m = test::InspectMail(recebidas[0].data, pasta_ / "m");
   EXPECT_EQ(m.subject, "Schemas PL_009_V4.txt p/: Comercial Exemplo Ltda");
+  // Contacts and phones never set are empty, not the controls' names.
   EXPECT_EQ(m.body,
-            "A empresa: Comercial Exemplo Ltda\n\nContato(s): E_CONFIGCONTATO\n\nFone(s): "
-            "E_CONFIGFONES\n\n"
+            "A empresa: Comercial Exemplo Ltda\n\nContato(s): \n\nFone(s): \n\n"
             "Email..: nfe@empresa.com.br\n\nnfe_v4.00.xsd\ntiposBasico_v4.00.xsd\n");
   ASSERT_EQ(m.attachments.size(), 1u);
   EXPECT_EQ(m.attachments[0].fileName, "config.jox");

@@ -8,6 +8,7 @@
 #include "appsupport/NucleoDeTeste.h"
 #include "platform/HttpGetCurl.h"
 #include "support/MakerServer.h"
+#include "support/TestSockets.h"
 
 namespace jox {
 namespace {
@@ -126,17 +127,29 @@ TEST_F(DownloadsPartidaTest, AMissingManualLeavesNoFileAndIsAskedForAgainAtTheNe
   EXPECT_THAT(n_.portas.dialogs.mensagens, IsEmpty());
 }
 
-TEST_F(DownloadsPartidaTest, ADroppedTransferLeavesNoFileAndStopsWithItsText) {
+// The manual's one try: a transfer cut short, or a server that takes no connection, is told
+// with the library's text after what failed, and the start-up goes on to the main panel.
+TEST_F(DownloadsPartidaTest, AFailedTransferLeavesNoFileIsToldAndTheStartUpGoesOn) {
   MakerResponse cortada;
   cortada.body = MakerServer::FileContent(400000);
   cortada.dropMidBody = true;
   s_.Serve("/manual", cortada);
   rodar();
-  EXPECT_FALSE(seguiu());
+  EXPECT_TRUE(seguiu());
   EXPECT_THAT(Nomes(n_.trabalho()), IsEmpty());
   ASSERT_EQ(n_.portas.dialogs.mensagens.size(), 1u);
   EXPECT_THAT(n_.portas.dialogs.mensagens[0],
-              ::testing::StartsWith("Não foi possível baixar o arquivo Manual_V4.PDF: "));
+              ::testing::StartsWith("Falha ao baixar Manual_V4.PDF: "));
+
+  n_.portas.dialogs.mensagens.clear();
+  n_.core.estado.setTimerOn(T::T_VAL, false);
+  n_.core.estado.setText(C::E_LINKMANUAL,
+                         "http://127.0.0.1:" + std::to_string(test::FreeLocalPort()));
+  rodar();
+  EXPECT_TRUE(seguiu());
+  ASSERT_EQ(n_.portas.dialogs.mensagens.size(), 1u);
+  EXPECT_THAT(n_.portas.dialogs.mensagens[0],
+              ::testing::StartsWith("Falha ao baixar Manual_V4.PDF: "));
 }
 
 // A name from the bulletin stays one file of the working folder: refused when it could be more,
@@ -145,6 +158,7 @@ TEST_F(DownloadsPartidaTest, BulletinNamesAreOneFileOfTheWorkingFolder) {
   struct Caso {
     std::string nome;
     bool aceito;
+    bool recusado = !aceito;  // told as refused
   };
   const Caso casos[] = {
       {"..", false},
@@ -152,7 +166,8 @@ TEST_F(DownloadsPartidaTest, BulletinNamesAreOneFileOfTheWorkingFolder) {
       {"..\\config.jox", false},
       {"a\\b.pdf", false},
       {"a\x07.pdf", false},
-      {"", false},
+      // No name: the bulletin names no manual, and none is asked for.
+      {"", false, false},
       {"a;rm -rf ~.pdf", true},
       {"$(reboot).pdf", true},
       {"manual novo.pdf", true},
@@ -167,6 +182,8 @@ TEST_F(DownloadsPartidaTest, BulletinNamesAreOneFileOfTheWorkingFolder) {
     EXPECT_EQ(s_.Count("/manual") - antes, c.aceito ? 1 : 0);
     if (c.aceito) {
       EXPECT_EQ(test::ReadFile(n_.trabalho() / c.nome), MakerServer::FileContent(5000));
+      EXPECT_THAT(n_.portas.dialogs.mensagens, IsEmpty());
+    } else if (!c.recusado) {
       EXPECT_THAT(n_.portas.dialogs.mensagens, IsEmpty());
     } else {
       ASSERT_EQ(n_.portas.dialogs.mensagens.size(), 1u);

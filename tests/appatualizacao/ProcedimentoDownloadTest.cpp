@@ -3,12 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+
 #include "app/atualizacao/EAtualizacao.h"
 #include "appatualizacao/ArquivosDeTeste.h"
 #include "appsupport/NucleoDeTeste.h"
 #include "platform/HttpGetCurl.h"
 #include "support/MakerServer.h"
 #include "support/TestServerCertificate.h"
+#include "support/TestSockets.h"
 
 namespace jox {
 namespace {
@@ -122,9 +126,11 @@ TEST_F(ProcedimentoDownloadTest, AFileTheCallerRefusesIsAFailedTry) {
   EXPECT_THAT(Nomes(pasta()), ElementsAre("joxplau400.pdf"));
 }
 
-// A transfer that breaks or stalls is no answer of the server: its text goes up, no try message
-// is shown and nothing is left.
-TEST_F(ProcedimentoDownloadTest, ADroppedOrStalledTransferStopsWithItsTextAndLeavesNothing) {
+// Whatever fails a try counts toward the five: a transfer cut halfway, a server that stays
+// silent, one that closes without an answer, a port where nothing listens. Each try's message
+// begins with what failed and the library's text; the fifth gets only the final message, and
+// nothing is left behind.
+TEST_F(ProcedimentoDownloadTest, EveryFailedTransferIsAFailedTryOfTheFive) {
   MakerResponse cortada;
   cortada.body = MakerServer::FileContent(3000000);
   cortada.dropMidBody = true;
@@ -133,37 +139,93 @@ TEST_F(ProcedimentoDownloadTest, ADroppedOrStalledTransferStopsWithItsTextAndLea
   lenta.delay = std::chrono::seconds(5);
   MakerResponse fechada;
   fechada.dropConnection = true;
-  for (const MakerResponse& r : {cortada, lenta, fechada}) {
+  struct Caso {
+    const char* nome;
+    std::optional<MakerResponse> resposta;  // none: nothing listens at the address
+  };
+  const Caso casos[] = {
+      {"cut halfway", cortada}, {"silent", lenta}, {"closed", fechada}, {"refused", {}}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    n_.portas.dialogs.mensagens.clear();
     MakerServer s;
-    s.Serve("/pacote", r);
+    if (c.resposta) s.Serve("/pacote", *c.resposta);
+    const std::string endereco =
+        c.resposta ? s.Url("/pacote")
+                   : "http://127.0.0.1:" + std::to_string(test::FreeLocalPort()) + "/pacote";
     // A short time-out: the silent server is caught well before it answers.
     ProcedimentoDownload d(n_.core.ctx, RedeDownload{http_, "", std::chrono::milliseconds(400)});
-    EXPECT_THAT([&] { d.cincoTentativas(programa(s.Url("/pacote"))); },
-                ::testing::ThrowsMessage<EAtualizacao>(
-                    StartsWith("Não foi possível baixar o arquivo joxplau400.pdf: ")));
-    EXPECT_EQ(s.Count("/pacote"), 1);
-    EXPECT_THAT(n_.portas.dialogs.mensagens, IsEmpty());
+    EXPECT_FALSE(d.cincoTentativas(programa(endereco)));
+    EXPECT_EQ(s.Count("/pacote"), c.resposta ? 5 : 0);
+    const auto& m = n_.portas.dialogs.mensagens;
+    ASSERT_EQ(m.size(), 5u);
+    for (int n = 1; n <= 4; ++n) {
+      const std::string& texto = m[static_cast<std::size_t>(n - 1)];
+      EXPECT_THAT(texto, StartsWith("Falha ao baixar joxplau400.pdf: "));
+      const std::string fim = "\r" + std::to_string(n) +
+                              "ª tentativa de download do Emissor falhou !!!" + kNovoDownload;
+      ASSERT_GT(texto.size(), fim.size());
+      EXPECT_EQ(texto.substr(texto.size() - fim.size()), fim);
+      // The library's own text stands between the two, on the first line.
+      const std::string causa = texto.substr(0, texto.size() - fim.size());
+      EXPECT_GT(causa.size(), std::string("Falha ao baixar joxplau400.pdf: ").size());
+      EXPECT_EQ(causa.find('\r'), std::string::npos);
+    }
+    EXPECT_EQ(m[4],
+              "5 tentativas de download do Emissor falharam ...\r"
+              "Verifique sua conexão com a internet, e tente novamente.\r"
+              "Solicite suporte à Equipe JOX se necessário !!!");
     EXPECT_THAT(Nomes(pasta()), IsEmpty());
   }
 }
 
+// A failed try is no more than that: the next one may bring the whole file.
+TEST_F(ProcedimentoDownloadTest, ATransferCutShortIsFollowedByTheNextTry) {
+  MakerServer s;
+  MakerResponse cortada;
+  cortada.body = MakerServer::FileContent(2900000);
+  cortada.dropMidBody = true;
+  s.Script("/pacote", cortada);
+  s.ServeFile("/pacote", 2900000);
+  ProcedimentoDownload d(n_.core.ctx, rede());
+  EXPECT_TRUE(d.cincoTentativas(programa(s.Url("/pacote"))));
+  EXPECT_EQ(s.Count("/pacote"), 2);
+  ASSERT_EQ(n_.portas.dialogs.mensagens.size(), 1u);
+  EXPECT_THAT(n_.portas.dialogs.mensagens[0], StartsWith("Falha ao baixar joxplau400.pdf: "));
+  EXPECT_EQ(test::ReadFile(pasta() / "joxplau400.pdf"), MakerServer::FileContent(2900000));
+}
+
 // A slow line that keeps sending is waited for past four time-outs; one that stops in the middle
-// ends the download within the time-out.
+// ends the download within the time-out. Each pause of the line is a fifth of the time-out, so
+// a busy machine that delays a piece does not make it look stopped.
 TEST_F(ProcedimentoDownloadTest, ASlowLineIsWaitedForWhileItKeepsSending) {
+  constexpr auto kTempoLimite = std::chrono::milliseconds(600);
+  constexpr int kPedacos = 22;
   MakerServer s;
   MakerResponse devagar;
-  devagar.body = MakerServer::FileContent(2867200);
-  devagar.pieces = 7;
-  devagar.pieceInterval = std::chrono::milliseconds(150);
+  devagar.body = MakerServer::FileContent(kPedacos * 1000);
+  devagar.pieces = kPedacos;
+  devagar.pieceInterval = kTempoLimite / 5;
   s.Serve("/devagar", devagar);
   MakerResponse parada = devagar;
   parada.pieces = 2;
   parada.pieceInterval = std::chrono::seconds(30);
   s.Serve("/parada", parada);
-  ProcedimentoDownload d(n_.core.ctx, RedeDownload{http_, "", std::chrono::milliseconds(200)});
-  EXPECT_TRUE(d.cincoTentativas(programa(s.Url("/devagar"))));
-  EXPECT_EQ(test::ReadFile(pasta() / "joxplau400.pdf"), MakerServer::FileContent(2867200));
-  EXPECT_THROW(d.cincoTentativas(programa(s.Url("/parada"))), EAtualizacao);
+  ProcedimentoDownload d(n_.core.ctx, RedeDownload{http_, "", kTempoLimite});
+  PedidoDownload p = programa(s.Url("/devagar"));
+  p.minimoBytes = 0;
+  const auto inicio = std::chrono::steady_clock::now();
+  EXPECT_TRUE(d.cincoTentativas(p));
+  // Longer than four time-outs: no bound of the whole transfer cut it.
+  EXPECT_GT(std::chrono::steady_clock::now() - inicio, 4 * kTempoLimite);
+  EXPECT_EQ(test::ReadFile(pasta() / "joxplau400.pdf"), MakerServer::FileContent(kPedacos * 1000));
+  EXPECT_THAT(n_.portas.dialogs.mensagens, IsEmpty());
+  fs::remove(pasta() / "joxplau400.pdf");
+
+  p.endereco = s.Url("/parada");
+  const auto parou = std::chrono::steady_clock::now();
+  EXPECT_THROW(d.umaTentativa(p), EAtualizacao);
+  EXPECT_LT(std::chrono::steady_clock::now() - parou, std::chrono::seconds(10));
   EXPECT_THAT(Nomes(pasta()), IsEmpty());
 }
 
@@ -230,10 +292,12 @@ TEST_F(ProcedimentoDownloadTest, AtMostFiveRedirections) {
   PedidoDownload p = programa(s.Url("/r1"));
   p.minimoBytes = 0;
   EXPECT_TRUE(d.cincoTentativas(p));
+  // Six redirections fail each of the five tries.
   p.endereco = s.Url("/r0");
-  EXPECT_THROW(d.cincoTentativas(p), EAtualizacao);
+  EXPECT_FALSE(d.cincoTentativas(p));
   EXPECT_EQ(s.Count("/r6"), 1);
-  EXPECT_EQ(s.Count("/r5"), 2);
+  EXPECT_EQ(s.Count("/r5"), 6);
+  EXPECT_EQ(n_.portas.dialogs.mensagens.size(), 5u);
 }
 
 TEST_F(ProcedimentoDownloadTest, OneTryKeepsTheFileOnlyWhenItArrivedWhole) {

@@ -105,8 +105,14 @@ TEST_F(TelaArquivoContabilTest, MissingValuesAreToldAndARefusedServerShowsNoSucc
   estado().setText(C::E_3EMAILCONTABIL, "escritorio@contabil.com.br");
   servidorRecusa();
   tela().Image118Click();
-  EXPECT_THAT(mensagens(), ElementsAre("Defina o Mês", "Digite o email do Contador!",
-                                       "A conexão com o servidor de email falhou !!!"));
+  // The server's refusal after the sentence that names the cause.
+  EXPECT_THAT(
+      mensagens(),
+      ElementsAre("Defina o Mês", "Digite o email do Contador!",
+                  testing::AllOf(
+                      testing::StartsWith("A conexão com o servidor de email falhou !!!\rNão foi "
+                                          "possível conectar ao servidor de email 127.0.0.1:"),
+                      testing::HasSubstr("554"))));
   EXPECT_TRUE(fs::exists(p.trabalho() / "DOCMES" / "NfeXmlMes.7z"));
   EXPECT_TRUE(estado().visible(C::Image118));
 }

@@ -87,8 +87,11 @@ TEST_F(TelaEmailTest, ARefusedConnectionLeavesTheLastBoxClear) {
   servidorRecusa();
   estado().setText(C::E_2EMAIL, "a@x.com");
   tela().Image50Click();
-  EXPECT_THAT(mensagens(),
-              ElementsAre("A conexão com o servidor de email falhou !!!", "Processo concluído."));
+  EXPECT_THAT(
+      mensagens(),
+      ElementsAre(testing::StartsWith("A conexão com o servidor de email falhou !!!\rNão foi "
+                                      "possível conectar ao servidor de email 127.0.0.1:"),
+                  "Processo concluído."));
   EXPECT_FALSE(estado().checked(C::C_25));
   EXPECT_TRUE(estado().visible(C::Image50));
   EXPECT_EQ(run().TipoDocumentoAtual, "N.F.C.e.");

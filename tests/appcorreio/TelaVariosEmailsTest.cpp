@@ -133,9 +133,12 @@ TEST_F(TelaVariosEmailsTest, NoAddressIsToldAndARefusedServerLeavesTheLastBoxCle
   servidorRecusa();
   estado().setText(C::E_V2EMAIL, "a@x.com");
   tela().Image60Click();
-  EXPECT_THAT(mensagens(),
-              ElementsAre("Digite o email do Cliente!",
-                          "A conexão com o servidor de email falhou !!!", "Processo concluído."));
+  EXPECT_THAT(
+      mensagens(),
+      ElementsAre("Digite o email do Cliente!",
+                  testing::StartsWith("A conexão com o servidor de email falhou !!!\rNão foi "
+                                      "possível conectar ao servidor de email 127.0.0.1:"),
+                  "Processo concluído."));
   EXPECT_FALSE(estado().checked(C::C_V25));
   EXPECT_TRUE(estado().visible(C::Image60));
 }

@@ -87,14 +87,31 @@ TEST_F(TelaPacoteMensalTest, OptionOneWritesThePdfIntoTheFolderAndShowsIt) {
   EXPECT_THAT(p.portas.dialogs.mensagens, ElementsAre(HasSubstr("Foram gerados: 1 arquivos xml,")));
 }
 
-TEST_F(TelaPacoteMensalTest, AnUnreadableDocumentEndsTheRunWithItsMessage) {
+TEST_F(TelaPacoteMensalTest, AnUnreadableDocumentIsNamedInTheMessagePanelAndTheOthersGoOn) {
+  std::string chave;
+  test::ArquivarDocumento(p.trabalho() / "NFE" / "P2024_05", {}, &chave);
   test::WriteFile(p.trabalho() / "NFE" / "P2024_05" / "quebrado-nfe.xml", "<nfeProc><NFe>");
   e().setText(C::C_MESPDF, "05");
   e().setText(C::C_ANOPDF, "2024");
   tela().Button19Click();
-  ASSERT_EQ(p.portas.dialogs.mensagens.size(), 1u);
-  EXPECT_THAT(p.portas.dialogs.mensagens[0], testing::Not(HasSubstr("Foram gerados")));
-  EXPECT_TRUE(p.portas.enderecos.arquivos.empty());
+
+  const fs::path docmes = p.trabalho() / "DOCMES";
+  EXPECT_TRUE(fs::exists(docmes / (chave + "-nfe.pdf")));
+  EXPECT_FALSE(fs::exists(docmes / "quebrado-nfe.xml"));
+  EXPECT_THAT(
+      p.portas.dialogs.mensagens,
+      ElementsAre("Foram gerados: 1 arquivos xml,\re seus respectivos pdf e eventos.\r"
+                  "Voce será direcionado para a pasta ...\r"
+                  "1 arquivo(s) ignorado(s): veja o quadro de mensagens."));
+  EXPECT_TRUE(e().visible(C::M_ERROS));
+  EXPECT_EQ(e().text(C::M_ERROS),
+            "Duplo Click sobre a tela de mensagens para fechar !!!\n\nPacote do mês 05/2024:\n\n"
+            "Arquivo ignorado: quebrado-nfe.xml: o arquivo não contém uma N.F.e.");
+  EXPECT_THAT(
+      p.portas.log.linhas,
+      testing::Contains(
+          "Pacote do mês: Arquivo ignorado: quebrado-nfe.xml: o arquivo não contém uma N.F.e."));
+  EXPECT_THAT(p.portas.enderecos.arquivos, ElementsAre(docmes));
   EXPECT_TRUE(e().enabled(C::Button19));
 }
 

@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 using C = Controle;
 using test::SmtpTestServer;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 
 constexpr char kConta[] = "nfe@empresa.com.br";
@@ -233,24 +234,33 @@ TEST_F(EmailEntregaTest, ConnectionThatCannotBeMadeShowsThePanelAndLaterComplete
   struct Caso {
     const char* nome;
     std::function<void(EmailEntregaTest&)> preparar;
+    // The cause the panel names, and words of the reason the library or the server gave.
+    std::string causa;
+    std::string razao;
   };
   const Caso casos[] = {
       {"nothing listens on the port",
-       [](EmailEntregaTest& t) { t.estado().setText(C::E_PORTA, std::to_string(test::FreeLocalPort())); }},
+       [](EmailEntregaTest& t) {
+         t.estado().setText(C::E_PORTA, std::to_string(test::FreeLocalPort()));
+       },
+       "Não foi possível conectar ao servidor de email 127.0.0.1:", "onnect"},
       {"the server refuses at its greeting",
        [](EmailEntregaTest& t) {
          SmtpTestServer::Options o;
          o.mode = SmtpTestServer::Mode::Refuse;
          t.recusa_ = std::make_unique<SmtpTestServer>(o);
          t.estado().setText(C::E_PORTA, std::to_string(t.recusa_->Port()));
-       }},
+       },
+       "Não foi possível conectar ao servidor de email 127.0.0.1:", "554"},
       {"the port is not a whole number",
-       [](EmailEntregaTest& t) { t.estado().setText(C::E_PORTA, "58 7"); }},
+       [](EmailEntregaTest& t) { t.estado().setText(C::E_PORTA, "58 7"); },
+       "A porta do servidor de email \"58 7\" não é um número inteiro válido.", ""},
       {"the server's certificate is not trusted",
        [](EmailEntregaTest& t) {
          t.estado().setText(C::E_PORTA, std::to_string(t.servidor_->Port()));
          test::WriteFile(t.n_.trabalho() / "email.jox", "");
-       }},
+       },
+       "O certificado do servidor de email 127.0.0.1 não é confiável: ", "certificate"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
@@ -266,6 +276,9 @@ TEST_F(EmailEntregaTest, ConnectionThatCannotBeMadeShowsThePanelAndLaterComplete
     EXPECT_TRUE(estado().visible(C::L_XEMAIL));
     EXPECT_EQ(estado().text(C::L_ERROEMAIL1), "A conexão com o seu servidor de email FALHOU !!!");
     EXPECT_EQ(estado().text(C::L_ERROEMAIL2), "A falha na conexão pode ocorrer por vários motivos:");
+    EXPECT_THAT(estado().text(C::L_ERROEMAIL3), testing::StartsWith(caso.causa));
+    EXPECT_THAT(estado().text(C::L_ERROEMAIL3), HasSubstr(caso.razao));
+    EXPECT_THAT(n_.portas.log.linhas, testing::Contains(HasSubstr(caso.causa)));
     for (C c : kLampadas) EXPECT_FALSE(estado().visible(c)) << NomeControle(c);
     EXPECT_FALSE(concluiu());
     // The chain waits: the work folder keeps its files for a retry.
@@ -311,6 +324,9 @@ TEST_F(EmailEntregaTest, RefusedCustomerStopsTheOtherMailsAndTheRetryRunsTheDanf
   EXPECT_TRUE(estado().visible(C::L_XEMAIL));
   EXPECT_EQ(estado().text(C::L_ERROEMAIL1), "O envio do email para o seu cliente FALHOU !!!");
   EXPECT_EQ(estado().text(C::L_ERROEMAIL2), "A falha no envio pode ocorrer por vários motivos:");
+  EXPECT_THAT(estado().text(C::L_ERROEMAIL3),
+              testing::StartsWith("O servidor de email recusou um destinatário: "));
+  EXPECT_THAT(estado().text(C::L_ERROEMAIL3), HasSubstr("550"));
   // The lamps stay as the failure left them: the customer's stages passed, the last two not.
   for (int i = 0; i < 9; ++i) {
     SCOPED_TRACE(NomeControle(kLampadas[i]));
@@ -341,7 +357,9 @@ TEST_F(EmailEntregaTest, FailedAccountantMailIsToldAndTheBackupStillGoes) {
   servidor_->RefuseRecipient("contador@contabil.com.br");
   executar();
 
-  EXPECT_THAT(mensagens(), ElementsAre("O email do CONTADOR falhou, envie novamente mais tarde."));
+  EXPECT_THAT(mensagens(), ElementsAre(testing::StartsWith(
+                               "O email do CONTADOR falhou, envie novamente mais "
+                               "tarde.\rO servidor de email recusou um destinatário: ")));
   const auto recebidas = servidor_->Messages();
   ASSERT_EQ(recebidas.size(), 2u);
   EXPECT_THAT(recebidas[1].rcptTo, ElementsAre("backup@empresa.com.br"));
@@ -370,14 +388,16 @@ TEST_F(EmailEntregaTest, AccountantWithThePdfGetsBothFiles) {
 TEST_F(EmailEntregaTest, OneCustomerAddressGoesToAndOneWithAHeaderInsideIsRefused) {
   struct Caso {
     std::string destinatario;
-    std::vector<std::string> to, rcpt, avisos;
+    std::vector<std::string> to, rcpt;
+    std::string causa;  // the error panel's cause; empty: the mail went
   };
   const Caso casos[] = {
-      {" Cliente@Exemplo.com.br ", {"cliente@exemplo.com.br"}, {"cliente@exemplo.com.br"}, {}},
+      {" Cliente@Exemplo.com.br ", {"cliente@exemplo.com.br"}, {"cliente@exemplo.com.br"}, ""},
       {"cliente@exemplo.com.br\r\nBcc: intruso@fora.com",
        {},
        {},
-       {"O endereço de email \"cliente@exemplo.com.br  bcc: intruso@fora.com\" é inválido e não foi usado."}},
+       "O endereço de email \"cliente@exemplo.com.br  bcc: intruso@fora.com\" é inválido e não foi "
+       "usado."},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.destinatario);
@@ -390,10 +410,19 @@ TEST_F(EmailEntregaTest, OneCustomerAddressGoesToAndOneWithAHeaderInsideIsRefuse
     estado().setText(C::E_EMAILCONT, "");
     estado().setText(C::E_EMAILBKP, "");
     n_.portas.dialogs.mensagens.clear();
+    estado().setTimerOn(Temporizador::T_EMAIL, false);
     n_.core.run.EmailDestinatario = caso.destinatario;
     executar();
 
-    EXPECT_EQ(mensagens(), caso.avisos);
+    EXPECT_THAT(mensagens(), IsEmpty());
+    // A refused address fails the customer's mail: the mark, the panel naming it, no completion.
+    const bool recusado = !caso.causa.empty();
+    EXPECT_EQ(estado().visible(C::L_XEMAIL), recusado);
+    EXPECT_EQ(estado().visible(C::P_ERROEMAIL), recusado);
+    if (recusado) {
+      EXPECT_EQ(estado().text(C::L_ERROEMAIL1), "O envio do email para o seu cliente FALHOU !!!");
+      EXPECT_EQ(estado().text(C::L_ERROEMAIL3), caso.causa);
+    }
     const auto recebidas = servidor_->Messages();
     ASSERT_EQ(recebidas.size(), caso.rcpt.empty() ? 0u : 1u);
     if (!recebidas.empty()) {
@@ -401,7 +430,7 @@ TEST_F(EmailEntregaTest, OneCustomerAddressGoesToAndOneWithAHeaderInsideIsRefuse
       EXPECT_EQ(inspecionar(0).to, caso.to);
     }
     for (const std::string& c : servidor_->Commands()) EXPECT_EQ(c.find("intruso"), std::string::npos) << c;
-    EXPECT_TRUE(concluiu());
+    EXPECT_EQ(concluiu(), !recusado);
   }
 }
 

@@ -87,6 +87,12 @@ class TelaNFSeTest : public OperacoesFixture {
   fs::path Nfse(const std::string& relativa) const { return Pasta("NFSe/" + relativa); }
 
   bool FilaIntacta(const std::string& original) { return fs::exists(rps) && ReadFile(rps) == original; }
+  // The record of the RPS sent without a known answer.
+  fs::path Marca() const { return Nfse("RPS000123-sem-resposta.txt"); }
+  // The watch folder's poller, as its timer ticks until it takes the first file.
+  void Sondar() {
+    for (int i = 0; i < 100; ++i) programa->emissao.cadeia.T_1A1Timer();
+  }
 
   ServidorNFSe provedor{MakerServer::Options{servidor_.certPem, servidor_.keyPem}};
   fs::path rps;
@@ -170,18 +176,21 @@ TEST_F(TelaNFSeTest, ARefusalOrAFailedExchangeLeavesTheRpsQueued) {
     std::function<void()> preparar;
     const char* mensagem;
     bool enviado;
+    bool semResposta;  // the provider got the request and its answer is not known
   };
   const Caso casos[] = {
       {"codigo de 31", [this] { provedor.Aceitar(std::string(kVerificacao).substr(1), "4711"); },
-       kRejeitado, true},
+       kRejeitado, true, false},
       {"HTTP 500", [this] { provedor.ErroHttp(500); },
-       "O Webservice da Prefeitura respondeu com o erro HTTP 500.\rO R.P.S. continua na pasta de emissão.", true},
-      {"sem resposta", [this] { provedor.Calar(); }, "O Webservice da Prefeitura não respondeu a tempo",
-       true},
+       "O Webservice da Prefeitura respondeu com o erro HTTP 500.\rO R.P.S. continua na pasta de "
+       "emissão.",
+       true, true},
+      {"sem resposta", [this] { provedor.Calar(); },
+       "O Webservice da Prefeitura não respondeu a tempo", true, true},
       {"sem endereco", [this] { estado().setText(C::E_NFSEHOST, " "); },
-       "O endereço do Webservice da Prefeitura não está configurado (aba NFSe).\rO R.P.S. não foi enviado e "
-       "continua na pasta de emissão.",
-       false},
+       "O endereço do Webservice da Prefeitura não está configurado (aba NFSe).\r"
+       "O R.P.S. não foi enviado e continua na pasta de emissão.",
+       false, false},
   };
   const std::string original = ReadFile(rps);
   std::size_t pedidos = 0;
@@ -202,10 +211,71 @@ TEST_F(TelaNFSeTest, ARefusalOrAFailedExchangeLeavesTheRpsQueued) {
     EXPECT_THAT(Arquivos(Nfse("RPS/P2024_05")), IsEmpty());
     EXPECT_THAT(Arquivos(Nfse("PDF/P2024_05")), IsEmpty());
     EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+    EXPECT_EQ(fs::exists(Marca()), c.semResposta);
+    if (c.semResposta) {
+      EXPECT_THAT(mensagens()[0], HasSubstr("ficou marcado como \"enviado sem resposta\""));
+    }
+    // The next case starts from a clean queue, as after the operator looked the RPS up.
+    fs::remove(Marca());
   }
   // The refusal shows the provider's answer in the message panel.
   EXPECT_THAT(impressora.jobs, IsEmpty());
   EXPECT_THAT(smtp->Messages(), IsEmpty());
+}
+
+TEST_F(TelaNFSeTest, AnRpsIssuedWithItsAnswerLostIsNotSentAgainUnasked) {
+  constexpr char kRisco[] =
+      "A prefeitura pode ter emitido a NFS-e deste R.P.S. na tentativa anterior. Consulte o site "
+      "da prefeitura antes de enviar de novo.";
+  const std::string original = ReadFile(rps);
+  // The provider issues the NFS-e and the connection drops before its answer.
+  provedor.EmitirSemResposta(kVerificacao, "4711");
+  Emitir();
+  ASSERT_EQ(provedor.Pedidos().size(), 1u);
+  ASSERT_EQ(mensagens().size(), 1u);
+  EXPECT_THAT(mensagens()[0], StartsWith("A comunicação com o Webservice da Prefeitura falhou:\r"));
+  EXPECT_THAT(mensagens()[0],
+              HasSubstr("\rA prefeitura pode ter emitido a NFS-e deste R.P.S.: ele ficou marcado "
+                        "como \"enviado sem resposta\""));
+  EXPECT_TRUE(FilaIntacta(original));
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("rps_000123.txt"))
+      << "nothing added to the watch folder";
+  EXPECT_THAT(SplitTextLines(ReadTextFile(Marca()).text), Contains("enviado sem resposta"));
+  EXPECT_THAT(portas.log.linhas, Contains(HasSubstr("o R.P.S. 000123 foi enviado sem resposta")));
+
+  // Automatic mode takes the file and leaves it: no question, no request, the panel says why.
+  provedor.Aceitar(kVerificacao, "4711");
+  portas.dialogs.mensagens.clear();
+  programa->emissao.cadeia.B_AUTClick();
+  ASSERT_TRUE(programa->emissao.cadeia.automatico());
+  Sondar();
+  EXPECT_EQ(provedor.Pedidos().size(), 1u);
+  EXPECT_THAT(portas.dialogs.perguntas, IsEmpty());
+  EXPECT_THAT(mensagens(), IsEmpty());
+  EXPECT_TRUE(estado().visible(C::M_ERROS));
+  EXPECT_THAT(estado().text(C::M_ERROS), HasSubstr(kRisco));
+  EXPECT_TRUE(FilaIntacta(original));
+  // Automatic mode stops there, as after every RPS: the poller does not take the file again.
+  EXPECT_FALSE(programa->emissao.cadeia.automatico());
+  EXPECT_FALSE(estado().timerOn(Temporizador::T_1A1));
+
+  // By hand the operator is asked; "Não" sends nothing.
+  Emitir();
+  EXPECT_THAT(portas.dialogs.perguntas, ElementsAre(kRisco));
+  EXPECT_EQ(provedor.Pedidos().size(), 1u);
+  EXPECT_TRUE(FilaIntacta(original));
+  EXPECT_TRUE(fs::exists(Marca()));
+
+  // "Sim" sends it once; the accepted NFS-e is filed and the record goes.
+  portas.dialogs.respostas = {true};
+  Emitir();
+  EXPECT_EQ(portas.dialogs.perguntas.size(), 2u);
+  EXPECT_EQ(provedor.Pedidos().size(), 2u);
+  EXPECT_THAT(mensagens(), IsEmpty());
+  EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+  EXPECT_FALSE(fs::exists(Marca()));
+  EXPECT_THAT(ReadFile(Nfse("RPS/P2024_05/RPS000123-ret.xml")),
+              HasSubstr("<CodigoNfse>4711</CodigoNfse>"));
 }
 
 TEST_F(TelaNFSeTest, ThePreviewAndAnUnchosenMunicipalitySendNothing) {

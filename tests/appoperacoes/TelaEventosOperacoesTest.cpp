@@ -154,9 +154,13 @@ TEST_F(TelaEventosOperacoes, ARefusedMailConnectionMarksTheFailureWithoutTheEndB
   Responder(135, "Evento registrado e vinculado a NF-e");
   tela().Image26Click();
   Confirmar("Cliente desistiu da compra antes da entrega");
-  EXPECT_THAT(mensagens(), ElementsAre("Pressione o OK, e aguarde o envio do email de Cancelamento para o "
-                                       "seu cliente, contador, e backup !!!",
-                                       "A conexão com o seu servidor de email FALHOU !!!"));
+  EXPECT_THAT(mensagens(),
+              ElementsAre("Pressione o OK, e aguarde o envio do email de Cancelamento para o "
+                          "seu cliente, contador, e backup !!!",
+                          testing::StartsWith("A conexão com o seu servidor de email FALHOU "
+                                              "!!!\rNão foi possível conectar ao servidor de email "
+                                              "127.0.0.1:" +
+                                              estado().text(C::E_PORTA) + ": ")));
   EXPECT_TRUE(estado().visible(C::L_XEMAIL));
   EXPECT_FALSE(LampadasVisiveis());
 }

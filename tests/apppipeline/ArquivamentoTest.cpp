@@ -1,5 +1,7 @@
 #include "app/pipeline/Arquivamento.h"
 
+#include <ctime>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -73,6 +75,49 @@ TEST_F(Arquivo, AReIssueOfTheSameKeyKeepsTheFirstArchivedDocumentAndTxt) {
   // The same TXT again: nothing new written beside it.
   EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000124.txt"));
   EXPECT_TRUE(Arquivos(entrada()).empty());
+}
+
+// A signed document filed under the key before its answer said otherwise (no nfeProc, no
+// authorisation) makes way for the authorised one of the same key: it is kept under its name
+// and its own time stamp, and the document's name holds the processed, authorised document.
+TEST_F(Arquivo, AnArchivedDocumentWithoutAuthorisationMakesWayForTheAuthorisedOne) {
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  Rodar([&] { return estado().timerOn(T::T_VALIDOU); });
+  ASSERT_TRUE(estado().timerOn(T::T_VALIDOU));
+  const std::string chave = Chave();
+  const fs::path arquivada = Nfe() / (chave + "-nfe.xml");
+  fs::copy_file(Pasta("GERAXML") / (chave + "-nfe.xml"), arquivada);
+  const std::string assinado = ReadFile(arquivada);
+  ASSERT_EQ(assinado.find("<nfeProc"), std::string::npos);
+  // Its own time: 09/05/2024 08:07:06 on this machine's clock.
+  std::tm quando{};
+  quando.tm_year = 124;
+  quando.tm_mon = 4;
+  quando.tm_mday = 9;
+  quando.tm_hour = 8;
+  quando.tm_min = 7;
+  quando.tm_sec = 6;
+  quando.tm_isdst = -1;
+  fs::last_write_time(arquivada, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(std::mktime(&quando))));
+
+  RodarCadeia();
+  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  const std::string mantida = chave + "-nfe.xml_20240509080706";
+  EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", mantida, chave + "-prot.xml"));
+  EXPECT_EQ(ReadFile(Nfe() / mantida), assinado);
+  const std::string filed = ReadFile(arquivada);
+  EXPECT_NE(filed.find("<nfeProc"), std::string::npos);
+  EXPECT_NE(filed.find("<cStat>100</cStat>"), std::string::npos);
+  EXPECT_EQ(Xmllint(arquivada, "procNFe_v4.00.xsd"), "");
+  EXPECT_EQ(Xmlsec1(arquivada), 0);
+  EXPECT_TRUE(Arquivos(entrada()).empty());
+
+  // The authorised one is never the one that makes way: a later issue keeps it.
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  Emitir();
+  EXPECT_EQ(ReadFile(arquivada), filed);
+  EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", mantida, chave + "-prot.xml"));
 }
 
 TEST_F(Arquivo, WithoutTheStoredDocumentNothingIsFiledAndTheInputStays) {
@@ -155,7 +200,7 @@ TEST_F(Arquivo, TheDanfeTakesItsOptionsFromTheSettings) {
   EXPECT_TRUE(d.ImprimeNomeFantasia);
   EXPECT_EQ(d.Logo, (trabalho() / "Logo.jpg").string());
   EXPECT_EQ(d.TamanhoLogoWidth, 120);
-  EXPECT_EQ(d.RecuoEmpresa, 7);
+  EXPECT_EQ(d.TamanhoLogoHeight, 7);
   EXPECT_EQ(d.RecuoLogo, 5);
   EXPECT_EQ(fs::path(d.PathPDF), Pasta("Email") / "");
 }

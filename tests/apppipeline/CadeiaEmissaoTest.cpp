@@ -1,9 +1,14 @@
 #include "app/pipeline/CadeiaEmissao.h"
 
+#include <algorithm>
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "apppipeline/EmissaoFixture.h"
+#include "model/TextFile.h"
+#include "model/TextUtils.h"
 
 namespace jox::test {
 namespace {
@@ -149,6 +154,95 @@ TEST_F(Cadeia, AFinishedNfeXmlIsSignedAgainAndTakesTheWholeRoad) {
   EXPECT_TRUE(Arquivos(pasta).empty());
 }
 
+// A file of the XML route that fails (no NF-e in it; an NF-e the certificate cannot sign) is told,
+// and the start panel comes back with every button beside it, so the operator can go on.
+TEST_F(Cadeia, AFailedXmlPickupIsToldAndGivesBackTheStartPanelWithEveryButton) {
+  estado().setChecked(C::R_AMBHOMO);
+  struct Caso {
+    const char* nome;
+    std::function<void(const fs::path&)> preparar;
+  };
+  const Caso casos[] = {
+      {"no NF-e", [](const fs::path& f) { WriteFile(f, "CNPJ|11.222.333/0001-81|SP\r\n"); }},
+      {"no certificate",
+       [this](const fs::path& f) {
+         fs::copy_file(TestDataDir() / "procnfe" / "nfe-assinada.xml", f);
+         estado().setText(C::E_CERTNUM, "0BADC0FFEE");
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    portas.dialogs.mensagens.clear();
+    const fs::path arquivo = entrada() / "0000042.xml";
+    fs::remove(arquivo);
+    c.preparar(arquivo);
+    cadeia().I_EMITEClick();
+    EXPECT_FALSE(AlgumPassoLigado());
+    ASSERT_EQ(mensagens().size(), 1u);
+    EXPECT_FALSE(mensagens()[0].empty());
+    for (Controle b : {C::P_PROCNFE, C::PRETXT, C::G_SAIR, C::P_LOGOCONS, C::B_AUT})
+      EXPECT_TRUE(estado().visible(b)) << NomeControle(b);
+    // The file stays for the operator to mend.
+    EXPECT_TRUE(fs::exists(arquivo));
+  }
+}
+
+// With the working folder as the watch folder (the first run's choice), the program's own files
+// (its .jox files, the logo and the address table its settings name) lie among the documents:
+// they are passed over, left where they are, and logged once each.
+TEST_F(Cadeia, TheProgramsOwnFilesInTheWatchFolderAreNeverTaken) {
+  estado().setText(C::E_PATHTXT, trabalho().string());
+  for (const char* nome : {"config.jox", "email.jox", "CONSCNPJCPF1.JOX", "Logo.jpg"})
+    WriteFile(trabalho() / nome, "CNPJ|11.222.333/0001-81|SP\r\n");
+  estado().setText(C::E_PATHLOGO, (trabalho() / "Logo.jpg").string());
+  ASSERT_TRUE(fs::exists(trabalho() / "servicos.ini"));  // the fixture's address table
+  const auto linhasAntes = portas.log.linhas.size();
+  for (int i = 0; i < 2; ++i) {
+    cadeia().I_EMITEClick();
+    EXPECT_FALSE(AlgumPassoLigado());
+    EXPECT_TRUE(mensagens().empty());
+    EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+    EXPECT_TRUE(estado().visible(C::G_SAIR));
+  }
+  // The poller's looks log nothing more.
+  cadeia().B_AUTClick();
+  for (int i = 0; i < 300; ++i) cadeia().T_1A1Timer();
+  EXPECT_FALSE(AlgumPassoLigado());
+  cadeia().B_AUTClick();
+  const std::vector<std::string> novas(portas.log.linhas.begin() + static_cast<long>(linhasAntes),
+                                       portas.log.linhas.end());
+  ASSERT_EQ(novas.size(), 5u);
+  for (const char* nome : {"config.jox", "email.jox", "CONSCNPJCPF1.JOX", "Logo.jpg", "servicos.ini"}) {
+    EXPECT_TRUE(fs::exists(trabalho() / nome)) << nome;
+    EXPECT_EQ(std::count_if(novas.begin(), novas.end(),
+                            [&](const std::string& l) { return l.find(nome) != std::string::npos; }),
+              1)
+        << nome;
+  }
+  // A document beside them is taken.
+  const fs::path txt = trabalho() / "0000124.txt";
+  fs::rename(Soltar("nfe_5itens.txt", "0000124.txt"), txt);
+  cadeia().I_EMITEClick();
+  EXPECT_EQ(estado().text(C::L_TXTCAMINHO), txt.string());
+  EXPECT_TRUE(estado().timerOn(T::T_ASS));
+}
+
+// The certificate holds the CNPJ 11.222.333/0001-81; a TXT of another company (11.444.777/0001-61,
+// a valid CNPJ of another root) is refused before anything is signed, with the text the send
+// itself would stop with.
+TEST_F(Cadeia, ADocumentOfAnotherIssuerIsRefusedBeforeSigning) {
+  auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
+  for (auto& l : linhas)
+    if (l.rfind("C02|", 0) == 0) l = "C02|11444777000161|";
+  SoltarLinhas(linhas, "0000124.txt");
+  cadeia().I_EMITEClick();
+  EXPECT_FALSE(AlgumPassoLigado());
+  EXPECT_THAT(mensagens(), testing::Contains(testing::HasSubstr(
+                               "O CNPJ do Documento é diferente do CNPJ do Certificado Digital")));
+  EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+  EXPECT_TRUE(Arquivos(Pasta("GERAXML")).empty());
+}
+
 TEST_F(Cadeia, AContingencyTypeOnlyOpensItsPanel) {
   struct Caso {
     Controle botao;
@@ -253,6 +347,63 @@ TEST_F(Cadeia, TheEmissionButtonsFollowTheStartPanel) {
     for (Controle c : {C::PRETXT, C::G_SAIR, C::P_LOGOCONS, C::B_AUT})
       EXPECT_EQ(estado().visible(c), visivel) << NomeControle(c);
   }
+}
+
+// The settings page opened and closed while a document is in the chain, between two ticks and
+// while a step works: the window returns to the running chain, with its lamps; the start panel
+// stays hidden and the poller off until the chain ends, so the next file waits its turn.
+TEST_F(Cadeia, TheSettingsPageMidChainReturnsToTheRunningChain) {
+  SoltarNumero(124);
+  SoltarNumero(125);
+  PaginaConfiguracao& pagina = programa->core.configuracao;
+  cadeia().B_AUTClick();
+  Rodar([&] { return estado().timerOn(T::T_VALIDOU); });
+  ASSERT_TRUE(estado().timerOn(T::T_VALIDOU));
+
+  pagina.Image36Click();
+  EXPECT_TRUE(estado().visible(C::P_CONFIG));
+  EXPECT_FALSE(estado().visible(C::P_PROCNFE));
+  EXPECT_EQ(estado().width(C::OK_XML), 40);
+  pagina.Image11Click();
+  EXPECT_TRUE(estado().visible(C::P_NFE));
+  EXPECT_FALSE(estado().visible(C::P_CONFIG));
+  EXPECT_FALSE(estado().visible(C::P_PROCNFE));
+  EXPECT_FALSE(estado().visible(C::B_AUT));
+  EXPECT_FALSE(estado().timerOn(T::T_1A1));
+  EXPECT_TRUE(estado().timerOn(T::T_VALIDOU));
+
+  // Again while the filing step works (its timer already off, the next not yet on).
+  int cliques = 0;
+  portas.waiter.aoBombear = [&] {
+    if (estado().text(C::G_STATUS) != " Status da NFE: Transferindo XML e PDF para as pastas ... " ||
+        cliques++ > 0)
+      return;
+    pagina.Image36Click();
+    pagina.Image11Click();
+    EXPECT_FALSE(estado().visible(C::P_PROCNFE));
+    EXPECT_FALSE(estado().timerOn(T::T_1A1));
+  };
+  Rodar([&] { return estado().text(C::G_STATUS) == " Status da NFE: Processo Completo !!! "; });
+  portas.waiter.aoBombear = nullptr;
+  ASSERT_EQ(cliques, 1);
+  ASSERT_EQ(estado().text(C::G_STATUS), " Status da NFE: Processo Completo !!! ");
+  // One document went through, alone; the next waits and the poller takes it now.
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000125.txt"));
+  EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), ElementsAre("0000124.txt"));
+  int lotes = 0;
+  for (const SimRequest& r : sim.Requests()) lotes += r.target.find("NFeAutorizacao4") != std::string::npos;
+  EXPECT_EQ(lotes, 1);
+  EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+  EXPECT_TRUE(estado().timerOn(T::T_1A1));
+
+  // With no document in the chain the page still resets the status area and restarts the poller.
+  cadeia().desligarAutomatico();
+  cadeia().B_AUTClick();
+  estado().setTimerOn(T::T_1A1, false);
+  pagina.Image36Click();
+  EXPECT_EQ(estado().width(C::OK_XML), 0);
+  pagina.Image11Click();
+  EXPECT_TRUE(estado().timerOn(T::T_1A1));
 }
 
 }  // namespace

@@ -110,6 +110,21 @@ TEST_F(PreValidacao, AProductValueThatDoesNotConvertIsToldAndNothingIsSigned) {
   portas.dialogs.mensagens.clear();
 }
 
+TEST_F(PreValidacao, AQuantityPastTheLayoutsDigitsStopsTheImportOnItsField) {
+  estado().setChecked(Controle::C_PREVIA);
+  SoltarLinhas(Fixture5("|UN|2.0000|12.5000000000|25.00|", "|UN|1e23|12.5000000000|25.00|"), "0000124.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  EXPECT_EQ(mensagens(), std::vector<std::string>{
+                             "Valor fora do limite do leiaute!\rCampo: Quant. comercial (qCom)\rLinha: 10"});
+  EXPECT_TRUE(estado().visible(Controle::P_REESCREVER));
+  EXPECT_EQ(estado().value(Controle::S_REESCREVER), 10);
+  EXPECT_EQ(portas.janela.focos.back(), Controle::RE_TAB09);
+  EXPECT_TRUE(Arquivos(Pasta("GERAXML")).empty());
+  EXPECT_TRUE(sim.Requests().empty());
+  portas.dialogs.mensagens.clear();
+}
+
 TEST_F(PreValidacao, ACleanTxtInAutomaticModeIsAuditedSilentlyAndAuthorised) {
   estado().setChecked(Controle::C_PREVIA);
   estado().setValue(Controle::S_NUMCOPIAS, 1);

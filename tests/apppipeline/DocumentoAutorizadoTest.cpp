@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "apppipeline/EmissaoFixture.h"
-#include "txt/LocalizacaoRejeicao.h"
 
 namespace jox::test {
 namespace {
@@ -78,8 +77,10 @@ TEST_F(Autorizacao, ACodeWithoutItsReasonStopsAndTurnsAutomaticModeOff) {
 TEST_F(Autorizacao, WithoutAStoredDocumentTheAnswerIsToldAndAtTheSecondSendThePreRunStarts) {
   run().TentativasEnvio = 2;
   autorizado().VerificarAutorizacao();
-  // The locator finds no field in an answer without a reason.
-  EXPECT_THAT(mensagens(), ElementsAre("0 - ", std::string(kLocalizacaoNaoEncontrada)));
+  // No answer: that is told, never a code of 0; the locator has nothing to read.
+  EXPECT_THAT(mensagens(), ElementsAre("A transmissão para a SEFAZ falhou:\rA SEFAZ não retornou "
+                                       "resposta para o documento enviado."));
+  EXPECT_EQ(estado().color(C::OK_VALIDOU), kCorVermelha);
   EXPECT_EQ(portas.captura.arquivos.size(), 1u);
   EXPECT_TRUE(estado().visible(C::P_HOMO));
   EXPECT_EQ(estado().text(C::L_2REJ), "Nota nº: 000042, teve duas tentativas de emissão rejeitadas.");
@@ -88,7 +89,7 @@ TEST_F(Autorizacao, WithoutAStoredDocumentTheAnswerIsToldAndAtTheSecondSendThePr
   // With the locator's finger already shown, nothing more is said.
   estado().setVisible(C::P_FERRJOX);
   autorizado().VerificarAutorizacao();
-  EXPECT_EQ(mensagens().size(), 2u);
+  EXPECT_EQ(mensagens().size(), 1u);
   EXPECT_EQ(portas.captura.arquivos.size(), 1u);
 }
 

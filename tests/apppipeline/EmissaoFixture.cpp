@@ -3,9 +3,11 @@
 #include "appsupport/InstalacaoDeTeste.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "model/TTimeZoneConf.h"
 #include "model/TextFile.h"
+#include "model/TextUtils.h"
 #include "platform/CertificateStorePkcs12.h"
 #include "support/SimuladorEventos.h"
 
@@ -158,6 +160,15 @@ int EmissaoFixture::RodarCadeia(int limite) {
 
 fs::path EmissaoFixture::Soltar(const std::string& fixture, const std::string& nome) {
   const auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / fixture).text);
+  return SoltarLinhas(linhas, nome);
+}
+
+fs::path EmissaoFixture::SoltarNumero(int numero) {
+  auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
+  for (std::string& l : linhas)
+    if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|124|", "|1|" + std::to_string(numero) + "|");
+  char nome[32];
+  std::snprintf(nome, sizeof nome, "%07d.txt", numero);
   return SoltarLinhas(linhas, nome);
 }
 

@@ -46,6 +46,9 @@ class EmissaoFixture : public testing::Test {
 
   // A fixture TXT of tests/data/txt written into the watch folder as the ERP writes it.
   std::filesystem::path Soltar(const std::string& fixture, const std::string& nome);
+  // The five-item NF-e of nfe_5itens.txt under another number, dropped as "<number>.txt" with
+  // the number padded to seven digits.
+  std::filesystem::path SoltarNumero(int numero);
   // A TXT of the given lines (Windows-1252, CR LF) into the watch folder.
   std::filesystem::path SoltarLinhas(const std::vector<std::string>& linhas,
                                      const std::string& nome);

@@ -17,7 +17,7 @@ using testing::HasSubstr;
 
 constexpr char kCompleto[] = " Status da NFE: Processo Completo !!! ";
 
-// The Part's text, written out here as the operator reads it.
+// The program's own message, spelled out here as the operator reads it, so a changed word fails.
 constexpr char kRetornoHomologacao[] =
     "Recebemos o protocolo de autorização em Homologação,\ro que significa que os erros foram "
     "resolvidos !!!\rO processo em Produção irá começar agora automaticamente,\rpara a conclusão "

@@ -1,12 +1,23 @@
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <fstream>
+#include <memory>
+#include <regex>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/pipeline/MarcasPendentes.h"
 #include "apppipeline/EmissaoFixture.h"
+#include "model/TextFile.h"
+#include "model/TextUtils.h"
+#include "platform/TemporaryFiles.h"
+#include "support/SimuladorDistribuicao.h"
+#include "support/SmtpTestServer.h"
 
 namespace jox::test {
 namespace {
@@ -14,7 +25,13 @@ namespace {
 namespace fs = std::filesystem;
 using C = Controle;
 using T = Temporizador;
+using testing::Contains;
 using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+extern "C" char** environ;
 
 constexpr char kDuplicidade[] =
     "Atenção: esta N.F.e./N.F.C.e. já foi transmitida,\rporém não houve o retorno do protocolo "
@@ -22,7 +39,104 @@ constexpr char kDuplicidade[] =
     "botão: \"N.F.e.\" dentro do quadro: \"Duplicidade\"\rantes de realizar qualquer outro tipo de "
     "operação.";
 
-class ProcessoInterrompido : public EmissaoFixture {};
+class ProcessoInterrompido : public EmissaoFixture {
+ protected:
+  // The program in a process of its own (the test's folders, simulator and mail server), with
+  // its fd 3 on a pipe it tells through when it reached the point it was asked to stop at.
+  struct Filho {
+    pid_t pid = -1;
+    int aviso = -1;
+  };
+  Filho Iniciar(const std::vector<std::string>& extras) {
+    std::vector<std::string> args = {JOX_FILHO_EMISSAO,
+                                     "--trabalho=" + trabalho().string(),
+                                     "--certificados=" + (pki_->path() / "store").string(),
+                                     "--serie=" + serie_,
+                                     "--senha=" + cliente_.password,
+                                     "--servicos=" + (trabalho() / "servicos.ini").string(),
+                                     "--ca=" + servidor_.caPem.string(),
+                                     "--smtp=" + std::to_string(smtp().Port()),
+                                     "--conta=nfe@empresa.com.br",
+                                     "--senha-smtp=senha-smtp",
+                                     "--diario=" + (fora_.path() / "impressora.txt").string(),
+                                     "--saida=" + (fora_.path() / "saida.txt").string()};
+    args.insert(args.end(), extras.begin(), extras.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int canal[2];
+    EXPECT_EQ(::pipe(canal), 0);
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_addclose(&acoes, canal[0]);
+    posix_spawn_file_actions_adddup2(&acoes, canal[1], 3);
+    Filho f;
+    const int erro = posix_spawn(&f.pid, argv[0], &acoes, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&acoes);
+    ::close(canal[1]);
+    EXPECT_EQ(erro, 0) << argv[0];
+    f.aviso = canal[0];
+    return f;
+  }
+  // Runs the program until it reaches the point, then kills it with SIGKILL; false when it
+  // ended otherwise.
+  bool MatarNoPonto(const std::string& modo, const std::string& parar) {
+    Filho f = Iniciar({"--modo=" + modo, "--parar=" + parar});
+    pollfd espera{f.aviso, POLLIN, 0};
+    char pronto = 0;
+    const bool chegou = ::poll(&espera, 1, static_cast<int>(120000 * FatorDeTempo())) == 1 &&
+                        ::read(f.aviso, &pronto, 1) == 1;
+    ::close(f.aviso);
+    ::kill(f.pid, SIGKILL);
+    int status = 0;
+    ::waitpid(f.pid, &status, 0);
+    return chegou && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+  // A start of the program run to its end; what it logged and showed.
+  std::vector<std::string> Partir() {
+    Filho f = Iniciar({"--modo=partir"});
+    ::close(f.aviso);
+    int status = 0;
+    ::waitpid(f.pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return SplitTextLines(ReadFile(fora_.path() / "saida.txt"));
+  }
+  SmtpTestServer& smtp() {
+    if (!smtp_) {
+      SmtpTestServer::Options o;
+      o.certPem = servidor_.certPem;
+      o.keyPem = servidor_.keyPem;
+      o.accounts = {{"nfe@empresa.com.br", "senha-smtp"}};
+      smtp_ = std::make_unique<SmtpTestServer>(o);
+      WriteFile(trabalho() / "email.jox", "CAEMAIL|" + servidor_.caPem.string() + "\r\n");
+    }
+    return *smtp_;
+  }
+  // The program's temporary files anywhere in the working folder.
+  std::vector<std::string> Temporarios() {
+    std::vector<std::string> r;
+    for (const auto& e : fs::recursive_directory_iterator(trabalho()))
+      if (IsTemporaryFileName(e.path().filename().string()))
+        r.push_back(e.path().lexically_relative(trabalho()).string());
+    return r;
+  }
+  std::vector<std::string> Linhas(const fs::path& arquivo) {
+    std::error_code ec;
+    return fs::exists(arquivo, ec) ? SplitTextLines(ReadFile(arquivo)) : std::vector<std::string>{};
+  }
+
+  test::TempDir fora_;
+  std::unique_ptr<SmtpTestServer> smtp_;
+
+  // The start's last step: the main panel opens.
+  void AbrirPainel() {
+    estado().setTimerOn(T::T_VAL);
+    estado().setWidth(C::OK_VAL, 28);
+    programa->core.passo(T::T_VAL);
+    ASSERT_FALSE(estado().timerOn(T::T_VAL));
+  }
+  fs::path Marca(const std::string& chave) { return trabalho() / "Pendentes" / (chave + ".pendente"); }
+};
 
 // The program dies (SIGKILL) once SEFAZ authorised the document and before it was filed; the
 // next start finds the input where it was, and its send is answered as a duplicate.
@@ -90,6 +204,194 @@ TEST_F(ProcessoInterrompido, KilledBetweenTheSendAndTheFilingTheNextStartMeetsTh
   RodarCadeia();
   EXPECT_EQ(run().ContadorDuplicidade, 2);
   EXPECT_EQ(recuperacoes, 1);
+}
+
+// The program ends once the document is filed and its input gone, before its printed form: the
+// next start goes on from the printed form, prints and completes it, once; the start after it
+// finds nothing to resume.
+TEST_F(ProcessoInterrompido, TheStartAfterACrashFinishesAFiledDocumentOnce) {
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  Rodar([&] { return estado().timerOn(T::T_TX); });
+  ASSERT_TRUE(estado().timerOn(T::T_TX));
+  const std::string chave = Chave();
+  EXPECT_TRUE(Arquivos(entrada()).empty());
+  ASSERT_TRUE(fs::exists(Marca(chave)));
+
+  // The settings come back with the program: one copy.
+  Reiniciar();
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  portas.log.linhas.clear();
+  AbrirPainel();
+  EXPECT_THAT(portas.log.linhas, testing::Contains("Documento " + chave +
+                                                   " interrompido depois de arquivado: retomado a "
+                                                   "partir do passo DANFE."));
+  EXPECT_FALSE(estado().visible(C::P_PROCNFE));
+  RodarCadeia();
+  ASSERT_EQ(estado().text(C::G_STATUS), " Status da NFE: Processo Completo !!! ");
+  ASSERT_EQ(formularios.impressoes.size(), 2u);
+  EXPECT_EQ(formularios.impressoes[0].operacao, "PDF");
+  EXPECT_EQ(formularios.impressoes[1].operacao, "Imprimir");
+  for (const auto& i : formularios.impressoes) EXPECT_EQ(i.chave, chave);
+  EXPECT_FALSE(fs::exists(Marca(chave)));
+  EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+
+  Reiniciar();
+  AbrirPainel();
+  EXPECT_FALSE(programa->emissao.cadeia.ocupada());
+  EXPECT_TRUE(formularios.impressoes.size() == 2u);
+}
+
+// A mark a start already took up (its own run was cut too), or one whose document is not in the
+// archive, goes with its log line; nothing is resumed.
+TEST_F(ProcessoInterrompido, AMarkAlreadyTakenUpOrWithoutItsDocumentIsNotResumed) {
+  const MarcasPendentes marcas(trabalho() / "Pendentes");
+  const std::string a = "35240511222333000181550010000001241000000011";
+  const std::string b = "35240511222333000181550010000001251000000012";
+  const fs::path documento = Pasta("NFE/P2024_05") / (a + "-nfe.xml");
+  WriteFile(documento, "<nfeProc/>");
+  marcas.gravar({a, T::T_DANFE, documento, "a@x.com", "124", true});
+  marcas.gravar({b, T::T_TX, Pasta("NFE/P2024_05") / (b + "-nfe.xml"), "", "125", false});
+  ASSERT_EQ(marcas.listar().size(), 2u);
+  Reiniciar();
+  portas.log.linhas.clear();
+  AbrirPainel();
+  EXPECT_FALSE(programa->emissao.cadeia.ocupada());
+  EXPECT_TRUE(marcas.listar().empty());
+  EXPECT_THAT(portas.log.linhas,
+              testing::Contains(testing::StartsWith("Documento " + a + " não retomado: a sua retomada")));
+  EXPECT_THAT(portas.log.linhas, testing::Contains(testing::StartsWith("Documento " + b + " não retomado: o arquivo")));
+  EXPECT_TRUE(formularios.impressoes.empty());
+}
+
+// SIGKILL at each step from the input's removal to the end of the chain, then a start: the
+// document is printed once and mailed once in all, the start says what it resumed and removed,
+// and nothing of the crash is left (no mark, no temporary file).
+TEST_F(ProcessoInterrompido, KilledAfterTheInputLeftTheDocumentIsPrintedAndMailedOnce) {
+  struct Caso {
+    const char* nome;
+    const char* parar;
+    const char* passo;  // where the start goes on
+    bool pdfTemporario;
+  };
+  const Caso casos[] = {
+      {"the input just removed", "apagar:", "DANFE", false},
+      {"the PDF about to take its name", "renomear:*-nfe.pdf", "DANFE", true},
+      {"printed, the mail not sent", "passo:T_DANFE", "email", false},
+      {"mailed, the end not reached", "passo:T_EMAIL", "conclusão", false},
+  };
+  const fs::path nfe = Pasta("NFE/P2024_05");
+  int numero = 130;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ++numero;
+    fs::remove(fora_.path() / "impressora.txt");
+    const std::size_t mensagensAntes = smtp().Messages().size();
+    const auto arquivadosAntes = Arquivos(nfe);
+    const std::string nome = SoltarNumero(numero).filename().string();
+    std::string parar = c.parar;
+    if (parar == "apagar:") parar += nome;
+
+    ASSERT_TRUE(MatarNoPonto("emitir", parar)) << "the program did not reach " << parar;
+    // Filed, the input gone, the mark left.
+    EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+    std::string chave;
+    for (const std::string& a : Arquivos(nfe))
+      if (std::find(arquivadosAntes.begin(), arquivadosAntes.end(), a) == arquivadosAntes.end() &&
+          a.size() == 52 && a.substr(44) == "-nfe.xml")
+        chave = a.substr(0, 44);
+    ASSERT_EQ(chave.size(), 44u);
+    ASSERT_EQ(chave.substr(25, 9), "000000" + std::to_string(numero));
+    EXPECT_TRUE(fs::exists(Marca(chave)));
+    const auto temporarios = Temporarios();
+    if (c.pdfTemporario) {
+      EXPECT_THAT(temporarios, ElementsAre(testing::MatchesRegex("Email/\\." + chave + "-nfe\\.pdf\\.[0-9a-f]{16}\\.tmp")));
+    } else {
+      EXPECT_THAT(temporarios, IsEmpty());
+    }
+    // Let the files the killed program wrote be older than the next start.
+    ::usleep(50000);
+
+    const auto saida = Partir();
+    EXPECT_THAT(saida, Contains("STATUS| Status da NFE: Processo Completo !!! "));
+    EXPECT_THAT(saida, Contains("LOG|Documento " + chave +
+                                " interrompido depois de arquivado: retomado a partir do passo " +
+                                c.passo + "."));
+    if (c.pdfTemporario) {
+      EXPECT_THAT(saida, Contains(testing::AllOf(
+                             StartsWith("LOG|Arquivos temporários deixados por uma execução interrompida foram removidos (1): "),
+                             HasSubstr("/Email/." + chave + "-nfe.pdf."))));
+    }
+    // One print job and one mail to the customer, in both runs together.
+    int impressoes = 0;
+    for (const std::string& l : Linhas(fora_.path() / "impressora.txt")) impressoes += l.rfind("IMPRIMIR|1|", 0) == 0;
+    EXPECT_EQ(impressoes, 1);
+    const auto mensagens = smtp().Messages();
+    ASSERT_EQ(mensagens.size(), mensagensAntes + 1);
+    EXPECT_THAT(mensagens.back().rcptTo, ElementsAre("compras@cliente.com.br"));
+    const std::string& corpo = mensagens.back().data;
+    EXPECT_NE(corpo.find("Nota Fiscal: " + std::to_string(numero) + "\r\n"), std::string::npos);
+    EXPECT_NE(corpo.find("filename=\"" + chave + "-nfe.pdf\""), std::string::npos);
+    EXPECT_FALSE(fs::exists(Marca(chave)));
+    EXPECT_THAT(Temporarios(), IsEmpty());
+    EXPECT_THAT(Arquivos(Pasta("Email")), IsEmpty());
+    EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), Contains(nome));
+  }
+}
+
+// A program killed while it files (its temporary copies in NFE/ and TXT/ not yet named) or while
+// it writes the month's CONTROLE.TXT in a distribution of DF-e: the next start removes those
+// temporary files with one log line, and leaves the watch folder's own alone.
+TEST_F(ProcessoInterrompido, TheTemporaryFilesACrashLeftGoAtTheNextStartButNotTheWatchFolders) {
+  // The national distribution, with one new summary for the company.
+  const std::string ini = ReadFile(trabalho() / "servicos.ini");
+  WriteFile(trabalho() / "servicos.ini",
+            std::regex_replace(ini, std::regex("(\\[NFe_AN_P\\]\r\n)"),
+                               "$1NFeDistribuicaoDFe_1.01=" + sim.Url("/an/distribuicao") + "\r\n"));
+  const std::string chaveNova = "35240598765432000110550010000001231000012345";
+  sim.AddService(
+      "/an/distribuicao", "http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe/nfeDistDFeInteresse",
+      DistribuicaoDFe(sim, RetDistDFeInt(138, "Documento(s) localizado(s)", "000000000000201", "000000000000201",
+                                         {{"000000000000201", "resNFe_v1.01.xsd",
+                                           "<resNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.01\"><chNFe>" +
+                                               chaveNova +
+                                               "</chNFe><CNPJ>98765432000110</CNPJ><xNome>GAMA E CIA</xNome><IE>111222333444"
+                                               "</IE><dhEmi>2024-05-09T15:20:00-03:00</dhEmi><tpNF>1</tpNF><vNF>1500.50</vNF>"
+                                               "<digVal>AAAAAAAAAAAAAAAAAAAAAAAAAAA=</digVal><dhRecbto>2024-05-09T15:21:10-03:00"
+                                               "</dhRecbto><nProt>135240000000777</nProt><cSitNFe>1</cSitNFe></resNFe>"}})));
+  ASSERT_TRUE(MatarNoPonto("distribuir", "renomear:CONTROLE.TXT"));
+  EXPECT_THAT(Temporarios(), ElementsAre(testing::MatchesRegex("Downloads/P2024_05/\\.CONTROLE\\.TXT\\.[0-9a-f]{16}\\.tmp")));
+  EXPECT_FALSE(fs::exists(Pasta("Downloads/P2024_05/CONTROLE.TXT")));
+
+  // Filing cut before the archived copies took their names.
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  ASSERT_TRUE(MatarNoPonto("emitir", "ligar:*-nfe.xml"));
+  auto deixados = Temporarios();
+  std::sort(deixados.begin(), deixados.end());
+  ASSERT_EQ(deixados.size(), 3u);
+  EXPECT_THAT(deixados[0], StartsWith("Downloads/P2024_05/.CONTROLE.TXT."));
+  EXPECT_THAT(deixados[1], testing::MatchesRegex("NFE/P2024_05/\\.[0-9]{44}-nfe\\.xml\\.[0-9a-f]{16}\\.tmp"));
+  EXPECT_THAT(deixados[2], testing::MatchesRegex("TXT/P2024_05/\\.0000124\\.txt\\.[0-9a-f]{16}\\.tmp"));
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
+  // A temporary file of the ERP's in the watch folder, older than any start, is not ours.
+  const fs::path doErp = entrada() / ".0000125.txt.1a2b.tmp";
+  WriteFile(doErp, "do ERP");
+  fs::last_write_time(doErp, fs::file_time_type::clock::now() - std::chrono::hours(2));
+  ::usleep(50000);
+
+  const auto saida = Partir();
+  EXPECT_THAT(Temporarios(), ElementsAre("entrada/.0000125.txt.1a2b.tmp"));
+  int linhas = 0;
+  for (const std::string& l : saida)
+    if (l.rfind("LOG|Arquivos temporários deixados por uma execução interrompida foram removidos (3): ", 0) == 0) {
+      ++linhas;
+      for (const std::string& d : deixados) EXPECT_THAT(l, HasSubstr(d));
+    }
+  EXPECT_EQ(linhas, 1);
+  // The input still waits: nothing was filed, nothing is resumed.
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre(".0000125.txt.1a2b.tmp", "0000124.txt"));
+  EXPECT_THAT(Arquivos(Pasta("NFE/P2024_05")), testing::Each(testing::EndsWith("-prot.xml")));
 }
 
 }  // namespace

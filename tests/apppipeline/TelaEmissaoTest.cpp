@@ -117,6 +117,24 @@ TEST_F(TelaEmissao, AFailureShowsItsMessagesAndItsPictureInTheViewer) {
   EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Aguardando ... ");
 }
 
+// A failed send as the operator sees it: the transmission's lamp red, the status line saying so,
+// the failure's text on the message panel.
+TEST_F(TelaEmissao, AFailedSendTurnsItsLampRed) {
+  SimTurno http500;
+  http500.httpStatus = 500;
+  sim.ScriptService("/ws/NFeAutorizacao4.asmx", http500);
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  QTest::mouseClick(Achar<QPushButton>("I_EMITE"), Qt::LeftButton);
+  RodarCadeia();
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(Legenda(), QString::fromUtf8(" Status da NFE: Falha na Transmissão / Recebimento !!! "));
+  auto* lampada = Achar<QFrame>(NomeControle(C::OK_VALIDOU));
+  EXPECT_EQ(lampada->palette().color(QPalette::Window), QColor(Qt::red));
+  EXPECT_NE(Achar<QFrame>(NomeControle(C::OK_XML))->palette().color(QPalette::Window), QColor(Qt::red));
+  EXPECT_TRUE(Achar<QPlainTextEdit>(NomeControle(C::M_ERROS))->toPlainText().contains("Erro HTTP: 500"));
+  EXPECT_GT(fs::file_size(Gravar("emissao_falha_transmissao")), 1000u);
+}
+
 TEST_F(TelaEmissao, ThePreRunAndTheMessageToTheIssuerOnTheMainPanel) {
   SoltarLinhas({"x"}, "0000124.txt");
   programa->core.zelt.NotasFiscais().Add().NFe().Ide.nNF = 124;

@@ -1,5 +1,6 @@
 #include "app/startup/ConsultaCadastroErp.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -161,7 +162,9 @@ TEST_F(ConsultaCadastroErpTest, EveryRequestThatCannotBeServedGetsTheFailureLine
   EXPECT_TRUE(mensagens().empty());
 }
 
-TEST_F(ConsultaCadastroErpTest, AFailedExchangeIsAnsweredAndShownToTheOperator) {
+// The clock serves the ERP: a failed exchange is answered with the failure line and logged, and
+// no box stops the clock or piles up while SEFAZ is down.
+TEST_F(ConsultaCadastroErpTest, AFailedExchangeIsAnsweredAndLoggedWithoutABox) {
   // SEFAZ answers with a fault.
   test::SimTurno falha;
   falha.httpStatus = 500;
@@ -169,15 +172,24 @@ TEST_F(ConsultaCadastroErpTest, AFailedExchangeIsAnsweredAndShownToTheOperator) 
   pedido(1, "joxtsequ11222333000181|SP|\r\n");
   partida.relogio.T_12Timer();
   EXPECT_THAT(linhas(1), ElementsAre(kFalha));
-  ASSERT_EQ(mensagens().size(), 1u);
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_TRUE(registrado("consulta do ERP: "));
 
-  // SEFAZ is down.
+  // SEFAZ is down, for several requests in a row: one log line each.
   sim.reset();
-  pedido(5, "joxtsequ11222333000181|SP|\r\n");
-  partida.relogio.T_12Timer();
-  EXPECT_THAT(linhas(5), ElementsAre(kFalha));
-  EXPECT_EQ(mensagens().size(), 2u);
-  EXPECT_FALSE(std::filesystem::exists(pasta / "conscnpjcpf5.jox"));
+  const auto linhasDaConsulta = [this] {
+    return std::count_if(nucleo.portas.log.linhas.begin(), nucleo.portas.log.linhas.end(),
+                         [](const std::string& l) { return l.rfind("consulta do ERP: ", 0) == 0; });
+  };
+  const auto antes = linhasDaConsulta();
+  for (int n : {5, 4}) {
+    pedido(n, "joxtsequ11222333000181|SP|\r\n");
+    partida.relogio.T_12Timer();
+    EXPECT_THAT(linhas(n), ElementsAre(kFalha));
+    EXPECT_FALSE(std::filesystem::exists(pasta / ("conscnpjcpf" + std::to_string(n) + ".jox")));
+  }
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_EQ(linhasDaConsulta(), antes + 2);
 }
 
 TEST_F(ConsultaCadastroErpTest, TheAnswerKeepsTheRequestsEncodingAndWaitsForAnIdlePipeline) {

@@ -2,6 +2,7 @@
 
 #include "appstartup/PartidaFixture.h"
 #include "component/TZeltNFe.h"
+#include "support/TestServerCertificate.h"
 
 namespace jox {
 namespace {
@@ -90,7 +91,8 @@ TEST_F(HoraDaRedeTest, WithTheEchoDownTheDaytimeServerGivesTheTimeInMinasSummerT
   EXPECT_EQ(run().HoraRede, "16:04:05");
   EXPECT_EQ(fuso(), "-02:00");
   EXPECT_EQ(estado().color(C::L_HORA), 0x00FF00u);  // lime: the first daytime server
-  EXPECT_EQ(rede.daytime.Connections(), 1);
+  // The second server was asked too, and agreed.
+  EXPECT_EQ(rede.daytime.Connections(), 2);
 }
 
 TEST_F(HoraDaRedeTest, SourcesAreAskedInTurnAsTheBulletinSwitchedThemOn) {
@@ -108,9 +110,24 @@ TEST_F(HoraDaRedeTest, SourcesAreAskedInTurnAsTheBulletinSwitchedThemOn) {
       {"all off: nothing asked", "N", "N", "N", {}, false, 0, kCorPadrao},
       // An empty answer is asked again, a bounded number of times, then counts as a failure.
       {"empty answers", "N", "S", "N", {{""}, {""}, {""}}, false, 3, kCorPadrao},
-      {"second server after the first", "N", "S", "S", {{"  "}, {""}, {""}, {kNist}}, true, 4, 0xFFFF00},
+      // The second server answers, and the first, asked again, confirms it.
+      {"second server after the first",
+       "N",
+       "S",
+       "S",
+       {{"  "}, {""}, {""}, {kNist}, {kNist}},
+       true,
+       5,
+       0xFFFF00},
       // A date that does not convert gives up the source and colours the clock.
-      {"bad date", "N", "S", "N", {{"60000 23-02-31 18:04:05 00 0 0 0.0 UTC(NIST) *"}}, false, 1, 0x00FF00},
+      {"bad date",
+       "N",
+       "S",
+       "N",
+       {{"60000 23-02-31 18:04:05 00 0 0 0.0 UTC(NIST) *"}},
+       false,
+       1,
+       0x00FF00},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -125,6 +142,124 @@ TEST_F(HoraDaRedeTest, SourcesAreAskedInTurnAsTheBulletinSwitchedThemOn) {
     EXPECT_EQ(estado().color(C::L_HORA), c.cor);
     EXPECT_EQ(rede.fabricante.Count("/time/now"), 0);
   }
+}
+
+// A daytime answer proves nothing of its sender: it is taken only when the other server, asked
+// at once, gives the same time within five seconds; otherwise the source has failed, and the
+// machine's clock never stands in.
+TEST_F(HoraDaRedeTest, ADaytimeAnswerIsTakenOnlyWhenTheOtherServerAgrees) {
+  const std::string k2026 = "61385 26-12-11 05:17:33 00 0 0 50.0 UTC(NIST) *";
+  const std::string k2026Mais4 = "61385 26-12-11 05:17:37 00 0 0 50.0 UTC(NIST) *";
+  const std::string k2026Mais6 = "61385 26-12-11 05:17:39 00 0 0 50.0 UTC(NIST) *";
+  const std::string k2036 = "65038 36-12-11 05:17:33 00 0 0 50.0 UTC(NIST) *";
+  struct Caso {
+    std::string nome;
+    std::vector<std::string> respostas;  // in the order asked: E_WS2, E_WS3, then E_WS3, E_WS2
+    bool tomada;
+    int conexoes;
+  };
+  const Caso casos[] = {
+      {"the same time", {k2026, k2026}, true, 2},
+      {"four seconds apart", {k2026, k2026Mais4}, true, 2},
+      {"six seconds apart, both ways", {k2026, k2026Mais6, k2026Mais6, k2026}, false, 4},
+      {"ten years ahead, both ways", {k2036, k2026, k2026, k2036}, false, 4},
+      // Each server confirms the other's answer: the second source agrees with its check.
+      {"the first wrong, the second right twice", {k2036, k2026, k2026, k2026}, true, 4},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    test::DaytimeServer servidor;
+    partida.rede.config.portaDaytime = servidor.Port();
+    for (const auto& r : c.respostas) servidor.Script({r});
+    fontes("N", "S", "S");
+    run().DataRede = "00/00/0000";
+    run().HoraRede = "00:00:00";
+    for (C c : {C::E_DIANET, C::E_MESNET}) estado().setText(c, "00");
+    estado().setText(C::E_ANONET, "0000");
+    estado().setColor(C::L_HORA, kCorPadrao);
+    EXPECT_EQ(partida.hora.tomarHoraRede(), c.tomada);
+    EXPECT_EQ(servidor.Connections(), c.conexoes);
+    if (c.tomada) {
+      EXPECT_EQ(run().DataRede, "11/12/2026");
+      EXPECT_EQ(run().HoraRede, "05:17:33");
+    } else {
+      EXPECT_EQ(run().RetornoHoraRede, "ERRO");
+      EXPECT_EQ(run().DataRede, "00/00/0000");
+      EXPECT_EQ(estado().text(C::E_ANONET), "0000");
+      EXPECT_EQ(estado().color(C::L_HORA), kCorPadrao);
+      EXPECT_TRUE(registrado("não concordam"));
+    }
+  }
+}
+
+TEST_F(HoraDaRedeTest, ADaytimeAnswerWithoutASecondServerToConfirmItIsRefused) {
+  fontes("N", "S", "N");
+  rede.daytime.SetAnswer(kNist);
+  // The same server named twice confirms nothing.
+  estado().setText(C::E_WS3, "127.0.0.1");
+  EXPECT_FALSE(partida.hora.tomarHoraRede());
+  EXPECT_EQ(rede.daytime.Connections(), 1);
+  // A second server that does not answer (nothing listens there).
+  estado().setText(C::E_WS3, "::1");
+  EXPECT_FALSE(partida.hora.tomarHoraRede());
+  EXPECT_EQ(rede.daytime.Connections(), 2);
+  EXPECT_TRUE(registrado("não respondeu para confirmar"));
+  EXPECT_EQ(run().DataRede, "00/00/0000");
+}
+
+// With the time echo refused and the daytime servers ten years apart, the start-up does not
+// take a date: it says why and ends.
+TEST_F(HoraDaRedeTest, DaytimeServersTenYearsApartEndTheStartUpInsteadOfDatingDocuments) {
+  configurar();
+  listagemSchemas();
+  rede.fabricante.Serve(
+      test::RedeDeTeste::kPrimario,
+      "JOX_MNT|N|\r\nJOX_WSAT|S|S|S|\r\nJOX_WS2|127.0.0.1|\r\nJOX_WS3|localhost|\r\n"
+      "JOX_HVERAODFE|16/02/2019|N|\r\nJOX_VNFE400|4.00.utc|S|01/12/2026|\r\nFIM|FIM|FIM|\r\n");
+  rede.fabricante.Serve("/time/now", test::MakerResponse{403});
+  for (const char* r : {"65038 36-12-11 05:17:33 00 0 0 50.0 UTC(NIST) *",
+                        "61385 26-12-11 05:17:33 00 0 0 50.0 UTC(NIST) *",
+                        "61385 26-12-11 05:17:33 00 0 0 50.0 UTC(NIST) *",
+                        "65038 36-12-11 05:17:33 00 0 0 50.0 UTC(NIST) *"})
+    rede.daytime.Script({r});
+  EXPECT_FALSE(iniciar());
+  EXPECT_TRUE(fechada());
+  EXPECT_EQ(mensagens().back(), std::string(HoraDaRede::kTresTentativas));
+  EXPECT_EQ(run().DataRede, "00/00/0000");
+  EXPECT_FALSE(std::filesystem::exists(trabalho() / "NFE" / "P2036_12"));
+}
+
+// Without a maker's time echo the time is the Date header a public site sends over https, from a
+// server that proved itself; a plain http site or one that cannot be verified is never believed.
+TEST_F(HoraDaRedeTest, WithoutAMakersEchoTheTimeIsTheDateOfAVerifiedHttpsSite) {
+  test::TempDir pki;
+  const auto cert = test::MakeTestServerCertificate(pki.path());
+  test::MakerServer seguro(test::MakerServer::Options{cert.certPem, cert.keyPem});
+  test::MakerServer simples;
+  test::MakerResponse comData;
+  comData.headers = {{"Date", "Fri, 11 Dec 2026 05:17:33 GMT"}};
+  seguro.Serve("/", comData);
+  comData.headers = {{"Date", "Thu, 11 Dec 2036 05:17:33 GMT"}};
+  simples.Serve("/", comData);
+  auto& config = partida.rede.config;
+  config.ecoHora.clear();
+  config.sitesTeste = {simples.Url("/"), seguro.Url("/")};
+  fontes("S", "N", "N");
+
+  // The test CA not trusted: the https site is not believed either.
+  config.pastaCa.clear();
+  EXPECT_FALSE(partida.hora.tomarHoraRede());
+  EXPECT_EQ(run().DataRede, "00/00/0000");
+
+  config.pastaCa = cert.caPem.string();
+  ASSERT_TRUE(tomarComVerao("SP", false));
+  EXPECT_EQ(run().DataRede, "11/12/2026");
+  EXPECT_EQ(run().HoraRede, "02:17:33");
+  EXPECT_EQ(simples.Requests().size(), 0u);
+  EXPECT_EQ(rede.fabricante.Count("/time/now"), 0);
+  // A verified site that answers without a date gives no time.
+  seguro.Serve("/", "sem data");
+  EXPECT_FALSE(partida.hora.tomarHoraRede());
 }
 
 TEST_F(HoraDaRedeTest, AnUnknownMonthFailsTheEchoAndTheDaytimeServerIsAsked) {

@@ -1,5 +1,9 @@
 #include "app/startup/Letreiro.h"
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include "appstartup/PartidaFixture.h"
 #include "support/TestSockets.h"
 
@@ -14,9 +18,25 @@ class LetreiroTest : public test::PartidaFixture {
     estado().setText(C::E_CONEXAO, "1");
     estado().setTimerOn(T::T_ATUMENS, true);
   }
-  // The ticks up to and including the next fetch.
+  // The ticks up to and including the next fetch, then one a few milliseconds while the fetch
+  // runs beside, until a tick has taken its text in.
   void ateABusca() {
     for (int i = 0; i <= Letreiro::kTicksEntreBuscas; ++i) partida.letreiro.T_ATUMENSTimer();
+    terminarBusca();
+  }
+  void terminarBusca() {
+    const auto limite =
+        std::chrono::steady_clock::now() + Letreiro::kLimiteBusca + std::chrono::seconds(5);
+    while (partida.letreiro.buscando() && std::chrono::steady_clock::now() < limite) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      partida.letreiro.T_ATUMENSTimer();
+    }
+    ASSERT_FALSE(partida.letreiro.buscando());
+  }
+  bool registradoUmaVez(const std::string& parte) const {
+    int n = 0;
+    for (const auto& l : nucleo.portas.log.linhas) n += l.find(parte) != std::string::npos;
+    return n == 1;
   }
 };
 
@@ -27,6 +47,8 @@ TEST_F(LetreiroTest, TheMakersMessageIsFetchedAgainEveryThreeMinutesWhileItsStyl
   for (int i = 0; i < Letreiro::kTicksEntreBuscas; ++i) partida.letreiro.T_ATUMENSTimer();
   EXPECT_EQ(rede.fabricante.Count(RedeDeTeste::kPrimario), 0);
   partida.letreiro.T_ATUMENSTimer();  // the 181st tick
+  EXPECT_TRUE(partida.letreiro.buscando());
+  terminarBusca();
   EXPECT_EQ(rede.fabricante.Count(RedeDeTeste::kPrimario), 1);
   EXPECT_EQ(estado().text(C::L_MENSJOX), "Atualização disponível");
   EXPECT_EQ(estado().fontSize(C::L_MENSJOX), 12);
@@ -45,28 +67,60 @@ TEST_F(LetreiroTest, TheMakersMessageIsFetchedAgainEveryThreeMinutesWhileItsStyl
   EXPECT_FALSE(estado().timerOn(T::T_ATUMENS));
 }
 
+// A periodic read never opens a box: a failed fetch or a style the maker got wrong keeps the
+// message, leaves one log line, and the ticker goes on.
 TEST_F(LetreiroTest, AFailedFetchLeavesTheMessageAndTheTickerGoesOn) {
   estado().setText(C::L_MENSJOX, "Bom dia");
   rede.fabricante.Serve(RedeDeTeste::kPrimario, test::MakerResponse{503, "fora"});
   ateABusca();
   EXPECT_EQ(estado().text(C::L_MENSJOX), "Bom dia");
-  EXPECT_TRUE(mensagens().empty());
+  EXPECT_TRUE(registradoUmaVez("mensagem do fabricante: HTTP 503"));
   // The server in use: the secondary once the start-up switched to it.
   estado().setText(C::E_CONEXAO, "2");
   rede.fabricante.Serve(RedeDeTeste::kSecundario, "JOX_MNT|N|\r\nJOX_CM|10|clLime|verde|S|\r\n");
   ateABusca();
   EXPECT_EQ(rede.fabricante.Count(RedeDeTeste::kSecundario), 1);
-  EXPECT_EQ(mensagens().back(), "'verde' não é uma cor válida");
+  EXPECT_TRUE(registradoUmaVez("mensagem do fabricante: 'verde' não é uma cor válida"));
   EXPECT_TRUE(estado().timerOn(T::T_ATUMENS));
-  // No server at all: told, and the ticker still runs.
+  // No server at all: logged, and the ticker still runs.
   estado().setText(C::E_GETSECUNDARIO, "http://127.0.0.1:" + std::to_string(test::FreeLocalPort()) + "/b.txt");
+  const auto linhas = nucleo.portas.log.linhas.size();
   ateABusca();
-  EXPECT_EQ(mensagens().size(), 2u);
+  EXPECT_EQ(nucleo.portas.log.linhas.size(), linhas + 1);
   EXPECT_TRUE(estado().timerOn(T::T_ATUMENS));
+  EXPECT_TRUE(mensagens().empty());
   // A text still marked as ready from the start-up is read at the first tick: nothing changes.
   estado().setText(C::E_DOWNOK, "S");
   partida.letreiro.T_ATUMENSTimer();
   EXPECT_EQ(estado().text(C::L_MENSJOX), "Bom dia");
+}
+
+// A line that sends a byte now and then: every tick returns at once while the fetch runs beside,
+// which ends within its bound keeping the message; the program may end meanwhile without waiting
+// for the server.
+TEST_F(LetreiroTest, ASlowLineNeverHoldsATickAndStopsWhenTheProgramEnds) {
+  estado().setText(C::L_MENSJOX, "Bom dia");
+  test::MakerResponse gotejando;
+  gotejando.body = "JOX_MNT|N|\r\nJOX_MS|tarde demais|\r\n";
+  gotejando.pieces = static_cast<int>(gotejando.body.size());
+  gotejando.pieceInterval = std::chrono::milliseconds(500);
+  rede.fabricante.Serve(RedeDeTeste::kPrimario, gotejando);
+  auto letreiro = std::make_unique<Letreiro>(nucleo.core.ctx, partida.rede);
+  for (int i = 0; i <= Letreiro::kTicksEntreBuscas; ++i) letreiro->T_ATUMENSTimer();
+  ASSERT_TRUE(letreiro->buscando());
+  const auto inicio = std::chrono::steady_clock::now();
+  for (int i = 0; i < 20; ++i) {
+    const auto antes = std::chrono::steady_clock::now();
+    letreiro->T_ATUMENSTimer();
+    EXPECT_LT(std::chrono::steady_clock::now() - antes, std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(letreiro->buscando());
+  letreiro.reset();
+  // Stopped well before the server would have sent its last byte.
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
+  EXPECT_EQ(estado().text(C::L_MENSJOX), "Bom dia");
+  EXPECT_TRUE(mensagens().empty());
 }
 
 }  // namespace

@@ -166,7 +166,11 @@ TEST_F(SequenciaPartidaFluxoTest, TheLegalNoticeIsShownWhileItsShowingsLastAndIt
                      "JOX_AVLMENS2|Vale a partir de janeiro.|\r\n");
   rede.fabricante.Serve(test::RedeDeTeste::kPrimario, boletim);
   std::vector<std::pair<std::string, std::string>> emails;
-  partida.passagens.EMAILJOX = [&](const std::string& a, const std::string& c) { emails.emplace_back(a, c); };
+  bool entregue = true;
+  partida.passagens.EMAILJOX = [&](const std::string& a, const std::string& c) {
+    emails.emplace_back(a, c);
+    return entregue;
+  };
   ASSERT_TRUE(iniciar()) << testing::PrintToString(mensagens());
   EXPECT_TRUE(estado().visible(C::P_AVLEGAL));
   EXPECT_TRUE(estado().visible(C::C_AVLLI));
@@ -187,6 +191,15 @@ TEST_F(SequenciaPartidaFluxoTest, TheLegalNoticeIsShownWhileItsShowingsLastAndIt
   EXPECT_FALSE(estado().visible(C::P_AVLEGAL));
   ASSERT_EQ(emails.size(), 2u);
   EXPECT_THAT(emails[1].second, testing::HasSubstr("a opção \"LI E CONCORDO\" do seguinte aviso: "));
+  // A reading whose mail did not go says so, never that it went.
+  entregue = false;
+  estado().setValue(C::S_AVLQTD, 3);
+  partida.aviso.mostrar();
+  EXPECT_EQ(estado().text(C::L_AVLQTD), "Esta mensagem será exibida mais 2 vezes.\r\r"
+                                        "O email à equipe JOX, registrando\ra sua leitura sobre este aviso,\r"
+                                        "não foi enviado.");
+  estado().setValue(C::S_AVLQTD, 0);
+
   // The count reached 0 is what the next start reads.
   partida.sequencia.B_SAIRClick();
   EXPECT_THAT(config(), testing::HasSubstr("AVLEGAL|2026-1|0\r\n"));
@@ -196,16 +209,21 @@ TEST_F(SequenciaPartidaFluxoTest, MissingSchemasOfAReleasedVersionOpenTheSchemaN
   struct Caso {
     const char* lancamento;
     bool aviso;
+    const char* linhaSchemas = "JOX_VSCH400|PL_010.txt|\r\n";
   };
-  // The network date is 11/12/2026.
-  for (const auto& c : {Caso{"11/12/2026", true}, Caso{"12/12/2026", false}}) {
-    SCOPED_TRACE(c.lancamento);
+  // The network date is 11/12/2026. A bulletin that names no schema version announces no newer
+  // set than the one in place.
+  for (const auto& c :
+       {Caso{"11/12/2026", true}, Caso{"12/12/2026", false}, Caso{"11/12/2026", false, ""},
+        Caso{"11/12/2026", false, "JOX_VSCH400||\r\n"}}) {
+    SCOPED_TRACE(std::string(c.lancamento) + " " + c.linhaSchemas);
     test::NucleoDeTeste n;
     test::RedeDeTeste r;
     r.apontar(n.core.estado);
-    r.fabricante.Serve(test::RedeDeTeste::kPrimario,
-                       "JOX_MNT|N|\r\nJOX_WSAT|S|N|N|\r\nJOX_HVERAODFE|16/02/2019|N|\r\nJOX_VNFE400|4.00.utc|S|" +
-                           std::string(c.lancamento) + "|\r\nJOX_VSCH400|PL_010.txt|\r\n");
+    r.fabricante.Serve(
+        test::RedeDeTeste::kPrimario,
+        "JOX_MNT|N|\r\nJOX_WSAT|S|N|N|\r\nJOX_HVERAODFE|16/02/2019|N|\r\nJOX_VNFE400|4.00.utc|S|" +
+            std::string(c.lancamento) + "|\r\n" + c.linhaSchemas);
     r.fabricante.ServeTime(kHoraEco);
     ControladorPartida p(n.core, r.acesso());
     test::SimuladorTemporizadores t(n.core, n.portas);

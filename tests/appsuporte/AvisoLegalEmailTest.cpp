@@ -76,5 +76,20 @@ TEST_F(AvisoLegalEmailTest, ViewingTheLastNoticeAgainIsMailedToTheMaker) {
   EXPECT_FALSE(estado().visible(C::L_AVLLI));
 }
 
+
+// With no route to the maker the panel says the reading was not mailed, as the boxes do.
+TEST_F(AvisoLegalEmailTest, ViewingTheLastNoticeWithoutAnyRouteSaysTheMailDidNotGo) {
+  const auto r1 = recusa(), r2 = recusa(), r3 = recusa();
+  rotas(r1->Port(), r2->Port());
+  estado().setText(C::E_PORTA, std::to_string(r3->Port()));
+  aviso().Image9Click();
+  EXPECT_TRUE(estado().visible(C::P_AVLEGAL));
+  EXPECT_EQ(estado().text(C::L_AVLQTD),
+            "Esta é uma visualização solicitada pelo usuário.\r\rO email à equipe JOX, registrando\ra sua "
+            "leitura sobre este aviso,\rnão foi enviado.");
+  ASSERT_FALSE(mensagens().empty());
+  EXPECT_EQ(mensagens().back().rfind("O Email não foi enviado para a Equipe JOX.", 0), 0u);
+}
+
 }  // namespace
 }  // namespace jox

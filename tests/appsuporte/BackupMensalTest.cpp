@@ -125,6 +125,21 @@ TEST(BackupMensalPercentualTest, TheSpaceUsedIsCutToHundredthsThenRoundedToEven)
   }
 }
 
+// What a crash left under the program's temporary pattern is no document of the month.
+TEST_F(BackupMensalTest, ATemporaryFileACrashLeftIsNotCopied) {
+  const std::string meio = "NFE/P2024_05/.35240511222333000181550010000000021000000011-nfe.xml.00ff00ff00ff00ff.tmp";
+  const std::string controle = "Downloads/P2024_05/.CONTROLE.TXT.4d2.tmp";
+  test::WriteFile(p_.pasta.path() / meio, "<meio");
+  test::WriteFile(p_.pasta.path() / controle, "linha");
+  escolher(drive_.path().string(), "05", "2024");
+  backup().Button4Click();
+  EXPECT_THAT(mensagens(), ElementsAre(kConcluido));
+  EXPECT_FALSE(fs::exists(alvo() / meio));
+  EXPECT_FALSE(fs::exists(alvo() / controle));
+  // The month's six files, as the next test lists them.
+  EXPECT_EQ(Arvore(drive_.path()).size(), 6u);
+}
+
 TEST_F(BackupMensalTest, TheMonthIsCopiedUnderTheWorkingFoldersPathOnTheDrive) {
   escolher(drive_.path().string(), "05", "2024");
   backup().Button4Click();

@@ -63,6 +63,27 @@ TEST_F(CanalSuporteTest, OpeningThePanelFillsTheRequestWithTheCompanyAndClosingG
   EXPECT_EQ(janela.top, 171);
 }
 
+// A company whose name, contacts and phones were never set: the request and the mail show them
+// empty, never the controls' own names, and the sender is the company's number.
+TEST_F(CanalSuporteTest, ACompanyNeverNamedShowsAndMailsNoControlName) {
+  for (Controle c : {C::E_CONFIGNOME, C::E_CONFIGCONTATO, C::E_CONFIGFONES})
+    estado().setText(c, std::string(NomeControle(c)));
+  canal().Image5Click();
+  EXPECT_EQ(estado().text(C::M_SUPORTE),
+            "\n\n\n\n\n\nEmpresa: \n\nContato(s): \n\nFone(s): \n\nEmail..: nfe@empresa.com.br\n");
+  estado().setText(C::M_SUPORTE, "Ajuda.");
+  canal().Image73Click();
+  const test::InspectedMail m = unica(*rota_[0]);
+  EXPECT_EQ(m.fromName, "CPF/CNPJ: 11.222.333/0001-81");
+  EXPECT_EQ(m.body,
+            "Ajuda.\n\n\nA empresa: \n\nContato(s): \n\nFone(s): \n\nEmail..: nfe@empresa.com.br\n\nestá "
+            "solicitando suporte técnico, \n\nentrar em contato o mais rápido possível !!!\n\n");
+  for (const char* nome : {"E_CONFIGNOME", "E_CONFIGCONTATO", "E_CONFIGFONES"}) {
+    EXPECT_THAT(m.body, Not(HasSubstr(nome)));
+    EXPECT_THAT(m.fromName, Not(HasSubstr(nome)));
+  }
+}
+
 TEST_F(CanalSuporteTest, RequestWithoutTheClipCarriesOnlyTheSettingsWithoutPasswords) {
   p_.soltar("nota42.txt", {"NOTAFISCAL|1|"});
   test::WriteFile(p_.pasta.path() / "GERAXML" / "nota-assinada.xml", "<NFe/>");
@@ -218,7 +239,7 @@ TEST_F(CanalSuporteTest, ARefusedRoomOrABrowserThatDoesNotStartTellsTheMakerNoth
        "O endereço da sala privativa não é válido.\rUse um endereço http:// ou https://."},
       {"javascript:alert(1)",
        "O endereço da sala privativa não é válido.\rUse um endereço http:// ou https://."},
-      {"E_SKYPESALA", "A sala privativa não foi definida nas Configurações."},
+      {"E_SKYPESALA", "A sala privativa não foi definida nas Configurações, aba \"Web\"."},
   };
   for (const auto& [sala, texto] : recusadas) {
     SCOPED_TRACE(sala);

@@ -59,8 +59,11 @@ TEST_F(EmailTesteTest, TheOperatorsServerTakesTheTestWithTheSettingsWithoutPassw
 TEST_F(EmailTesteTest, ARefusedPortShowsBothFailures) {
   estado().setText(C::E_PORTA, std::to_string(test::FreeLocalPort()));
   teste().Image38Click();
-  EXPECT_THAT(mensagens(), ElementsAre("A conexão com o servidor de email falhou !!!",
-                                       "Erro no envio, reveja as Configurações"));
+  EXPECT_THAT(
+      mensagens(),
+      ElementsAre(testing::StartsWith("A conexão com o servidor de email falhou !!!\rNão foi "
+                                      "possível conectar ao servidor de email 127.0.0.1:"),
+                  "Erro no envio, reveja as Configurações"));
   EXPECT_THAT(caixas(), ElementsAre(true, true, true, false));
   EXPECT_EQ(mensagensRecebidas(), 0);
 }
@@ -70,7 +73,12 @@ TEST_F(EmailTesteTest, ASendTheServerRefusesIsTheSendFailure) {
   rota_[2]->RefuseRecipient("suporte@equipejox.com.br");
   rota_[2]->RefuseRecipient("atendimento@equipejox.com.br");
   teste().Image38Click();
-  EXPECT_THAT(mensagens(), ElementsAre("Erro no envio, reveja as Configurações"));
+  EXPECT_THAT(
+      mensagens(),
+      ElementsAre(testing::AllOf(
+          testing::StartsWith("Erro no envio, reveja as Configurações\rO servidor de email recusou "
+                              "um destinatário: "),
+          testing::HasSubstr("550"))));
   EXPECT_THAT(caixas(), ElementsAre(true, true, true, false));
 }
 

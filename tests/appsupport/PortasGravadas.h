@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,11 +45,16 @@ class PortasGravadas {
     long long milissegundos = 0;
     int pausas = 0;
     int bombeamentos = 0;
+    // What the operator does while the window handles its pending messages.
+    std::function<void()> aoBombear;
     void pausar(int ms) override {
       milissegundos += ms;
       ++pausas;
     }
-    void bombear() override { ++bombeamentos; }
+    void bombear() override {
+      ++bombeamentos;
+      if (aoBombear) aoBombear();
+    }
   };
   struct Relogio : INetworkClock {
     TDateTime agora = EncodeDateTime(2024, 5, 31, 12, 0, 0);

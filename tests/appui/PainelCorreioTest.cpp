@@ -315,9 +315,12 @@ TEST_F(PainelCorreioTest, TheSingleDocumentScreenNamesAnNFCeAndTellsARefusedServ
 
   const auto recusa = servidorQueRecusa();
   clicar("Image50");
-  EXPECT_THAT(gravadas.dialogs.mensagens,
-              ElementsAre("Processo concluído.", "A conexão com o servidor de email falhou !!!",
-                          "Processo concluído."));
+  EXPECT_THAT(
+      gravadas.dialogs.mensagens,
+      ElementsAre("Processo concluído.",
+                  testing::StartsWith("A conexão com o servidor de email falhou !!!\rNão foi "
+                                      "possível conectar ao servidor de email 127.0.0.1:"),
+                  "Processo concluído."));
   EXPECT_TRUE(achar<QCheckBox>("C_21")->isChecked());
   EXPECT_FALSE(achar<QCheckBox>("C_25")->isChecked());
   EXPECT_TRUE(achar("Image50")->isVisible());
@@ -499,8 +502,10 @@ TEST_F(PainelCorreioTest, ThePackagePanelSendsNothingForAnEmptyMonthOrARefusedSe
   const auto recusa = servidorQueRecusa();
   clicar("Image118");
   EXPECT_TRUE(fs::exists(trabalho / "DOCMES" / "NfeXmlMes.7z"));
-  EXPECT_THAT(gravadas.dialogs.mensagens,
-              ElementsAre("A conexão com o servidor de email falhou !!!"));
+  EXPECT_THAT(
+      gravadas.dialogs.mensagens,
+      ElementsAre(testing::StartsWith("A conexão com o servidor de email falhou !!!\rNão foi "
+                                      "possível conectar ao servidor de email 127.0.0.1:")));
   EXPECT_TRUE(achar("Image118")->isVisible());
 }
 

@@ -53,6 +53,14 @@ TEST(PainelErroEmailTest, AFailedDeliveryMailShowsWhyAndLaterCompletesTheDocumen
   ASSERT_TRUE(titulo && motivos);
   EXPECT_EQ(titulo->text(), QString::fromUtf8("A conexão com o seu servidor de email FALHOU !!!"));
   EXPECT_EQ(motivos->text(), QString::fromUtf8("A falha na conexão pode ocorrer por vários motivos:"));
+  // This failure's own cause, with the words of the mail library.
+  auto* causa = painel->findChild<QLabel*>(QStringLiteral("L_ERROEMAIL3"));
+  ASSERT_NE(causa, nullptr);
+  EXPECT_TRUE(causa->isVisible());
+  EXPECT_TRUE(causa->text().startsWith(QString::fromUtf8(
+      "Não foi possível conectar ao servidor de email 127.0.0.1:" + estado.text(C::E_PORTA) +
+      ": ")))
+      << causa->text().toStdString();
   auto* novamente = painel->findChild<QPushButton*>(QStringLiteral("Button13"));
   auto* depois = painel->findChild<QPushButton*>(QStringLiteral("Button14"));
   ASSERT_TRUE(novamente && depois);

@@ -74,6 +74,9 @@ TEST_F(PainelOutrosTest, TheOperatorOpensTheCorrectionLetterTypesAndArmsIt) {
   EXPECT_FALSE(achar("G_NINU")->isVisible());
   EXPECT_FALSE(achar("G_conc")->isVisible());
   EXPECT_EQ(achar<QSpinBox>("S_NCORR")->value(), 1);
+  // The correction letter's schema numbers a document's letters 1 to 20 ("[1-9]|[1][0-9]{0,1}|20").
+  EXPECT_EQ(achar<QSpinBox>("S_NCORR")->minimum(), 1);
+  EXPECT_EQ(achar<QSpinBox>("S_NCORR")->maximum(), 20);
   auto* motivo = achar<QPlainTextEdit>("M_MOTIVO");
   EXPECT_TRUE(motivo->hasFocus());
   EXPECT_FALSE(achar<QPushButton>("B_PREPCAN")->isEnabled());

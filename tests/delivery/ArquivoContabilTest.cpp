@@ -48,6 +48,8 @@ struct Ouvinte : IOuvinteArquivoContabil {
   void botaoEnviar(bool v) override { botao.push_back(v); }
   void enderecos(const std::array<std::string, 4>& e) override { escritos = e; }
   void pausar(int ms) override { pausas.push_back(ms); }
+  void relatorio(const std::vector<std::string>& l) override { relatorios.push_back(l); }
+  void log(std::string_view l) override { logs.emplace_back(l); }
 
   TZeltNFeDANFeRL danfe;
   std::vector<std::string> mensagens;
@@ -59,6 +61,8 @@ struct Ouvinte : IOuvinteArquivoContabil {
   std::vector<bool> botao;
   std::array<std::string, 4> escritos;
   std::vector<int> pausas;
+  std::vector<std::vector<std::string>> relatorios;
+  std::vector<std::string> logs;
 
  private:
   TZeltNFe& zelt_;
@@ -246,7 +250,11 @@ TEST_F(ArquivoContabilTest, ARefusedConnectionShowsItsMessageAndNoSuccess) {
   ctx.conta = recusa.conta();
   ArquivoContabil comRecusa{zelt, compactador, recusa.cliente, gec, ouvinte};
   comRecusa.Image118Click(ctx);
-  EXPECT_THAT(ouvinte.mensagens, ElementsAre("A conexão com o servidor de email falhou !!!"));
+  EXPECT_THAT(ouvinte.mensagens, ElementsAre(testing::StartsWith(
+                                     "A conexão com o servidor de email falhou !!!\rNão foi "
+                                     "possível conectar ao servidor de email 127.0.0.1:")));
+  EXPECT_THAT(ouvinte.logs,
+              testing::Contains(HasSubstr("Não foi possível conectar ao servidor de email")));
   EXPECT_EQ(ouvinte.chaves.back(), "E");
   EXPECT_THAT(ouvinte.botao, ElementsAre(false, true));
   // The archive stays for the operator to send by hand.
@@ -262,6 +270,49 @@ TEST_F(ArquivoContabilTest, AnArchiveThatCannotBeWrittenIsToldAndNothingIsMailed
   EXPECT_THAT(ouvinte.mensagens[0],
               testing::StartsWith("O arquivo compactado do mês não pôde ser gerado, e o "
                                   "e-mail não foi enviado.\r"));
+  EXPECT_EQ(correio.servidor->Connections(), 0);
+  EXPECT_THAT(ouvinte.botao, ElementsAre(false, true));
+}
+
+TEST_F(ArquivoContabilTest, FilesThatAreNoDocumentStayOutOfTheArchiveAndAreNamed) {
+  const std::vector<std::string> chaves = Mes(2);
+  const fs::path mes = trabalho / "NFE" / "P2019_03";
+  // A backup copy of another company's document and an empty document file.
+  test::DocumentoArmazenado outra;
+  outra.nNF = 999;
+  std::string chaveOutra;
+  const fs::path copia = test::ArquivarDocumento(dir / "outra", outra, &chaveOutra);
+  fs::copy_file(copia, mes / (chaveOutra + "-nfe.xml.bak"));
+  const std::string vazio = "35190311222333000181550010000009981000009981-nfe.xml";
+  test::WriteFile(mes / vazio, "");
+
+  EXPECT_EQ(arquivo.Image118Click(ctx), 2);
+
+  std::string lista;
+  ASSERT_EQ(test::RunCommand(
+                "bsdtar -tf " + test::ShellQuote((trabalho / "DOCMES" / "NfeXmlMes.7z").string()),
+                &lista),
+            0)
+      << lista;
+  EXPECT_THAT(SplitTextLines(lista),
+              testing::UnorderedElementsAre(chaves[0] + "-nfe.xml", chaves[0] + "-nfe.pdf",
+                                            chaves[1] + "-nfe.xml", chaves[1] + "-nfe.pdf"));
+  ASSERT_EQ(ouvinte.relatorios.size(), 1u);
+  EXPECT_THAT(ouvinte.relatorios[0],
+              ElementsAre("Arquivo ignorado: " + vazio + ": o arquivo está vazio"));
+  const test::InspectedMail m = correio.unica(dir / "lido");
+  EXPECT_THAT(m.subject, HasSubstr(", envio de 2 arquivo(s) Xml(s)"));
+}
+
+TEST_F(ArquivoContabilTest, APackageThatCannotBeGatheredIsToldAndNothingIsMailed) {
+  Mes(1);
+  fs::remove_all(trabalho / "DOCMES");
+  test::WriteFile(trabalho / "DOCMES", "arquivo");
+  EXPECT_EQ(arquivo.Image118Click(ctx), 0);
+  EXPECT_THAT(
+      ouvinte.mensagens,
+      ElementsAre("O pacote do mês não foi concluído, e o e-mail não foi enviado.\rA pasta " +
+                  (trabalho / "DOCMES").string() + " não pôde ser criada."));
   EXPECT_EQ(correio.servidor->Connections(), 0);
   EXPECT_THAT(ouvinte.botao, ElementsAre(false, true));
 }

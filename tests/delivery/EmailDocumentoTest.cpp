@@ -21,6 +21,7 @@ struct Ouvinte : IOuvinteEmailDocumento {
   void mensagem(std::string_view t) override { mensagens.emplace_back(t); }
   void marcar(int caixa) override { caixas.push_back(caixa); }
   void processarMensagens() override {}
+  void log(std::string_view l) override { logs.emplace_back(l); }
   void enderecos(std::string_view t) override { e2email = t; }
   void botaoEnviar(bool v) override { botao.push_back(v); }
   void limparProgresso() override { caixas.push_back(0); }
@@ -29,6 +30,7 @@ struct Ouvinte : IOuvinteEmailDocumento {
   }
 
   std::vector<std::string> mensagens;
+  std::vector<std::string> logs;
   std::vector<int> caixas;
   std::string e2email;
   std::vector<bool> botao;
@@ -110,6 +112,29 @@ TEST_F(EmailDocumentoTest, TheDocumentsFilesAndThePickedOnesGoToOneRecipient) {
   EXPECT_EQ(test::ReadFile(m.attachments[3].savedAs), "%PDF-1.4 boleto");
 }
 
+TEST_F(EmailDocumentoTest, ALinkOrAFolderOfTheDocumentsNameIsNotAttached) {
+  std::string chave;
+  const TNFe& nfe = Documento(55, 123, &chave);
+  const fs::path email = dir / "Email";
+  test::WriteFile(email / (chave + "-nfe.xml"), "<nfeProc/>");
+  // A file of the system, reached through a link that bears the document's key.
+  test::WriteFile(dir / "sistema" / "shadow", "root:segredo");
+  fs::create_symlink(dir / "sistema" / "shadow", email / (chave + "-link.xml"));
+  fs::create_directories(email / (chave + "-pasta"));
+  test::WriteFile(email / (chave + "-pasta") / "dentro.pdf", "%PDF-1.4");
+  ctx.E_2EMAIL = "compras@loja.com.br";
+
+  tela.Image50Click(ctx, &nfe);
+
+  const test::InspectedMail m = correio.unica(dir / "lido");
+  EXPECT_THAT(correio.anexos(m), ElementsAre(chave + "-nfe.xml"));
+  EXPECT_THAT(ouvinte.logs,
+              UnorderedElementsAre(testing::HasSubstr(chave + "-link.xml não é um arquivo comum"),
+                                   testing::HasSubstr(chave + "-pasta não é um arquivo comum")));
+  EXPECT_THAT(ouvinte.mensagens, ElementsAre("Processo concluído."));
+  EXPECT_THAT(ouvinte.caixas, ElementsAre(0, 1, 2, 3, 4, 5));
+}
+
 TEST_F(EmailDocumentoTest, SubjectAndRecipientsFollowTheDocumentAndTheAddresses) {
   std::string chave55, chave65;
   struct Caso {
@@ -174,8 +199,16 @@ TEST_F(EmailDocumentoTest, ARefusedConnectionLeavesTheLastBoxClearAndStillEnds) 
   const TNFe& nfe = Documento(55, 5, &chave);
   ctx.E_2EMAIL = "cliente@loja.com.br";
   telaRecusada.Image50Click(ctx, &nfe);
+  // The server's refusal (554) after the sentence that names the cause.
   EXPECT_THAT(ouvinte.mensagens,
-              ElementsAre("A conexão com o servidor de email falhou !!!", "Processo concluído."));
+              ElementsAre(testing::StartsWith(
+                              "A conexão com o servidor de email falhou !!!\rNão foi possível "
+                              "conectar ao servidor de email 127.0.0.1:"),
+                          "Processo concluído."));
+  EXPECT_THAT(ouvinte.mensagens[0], testing::HasSubstr("554"));
+  EXPECT_THAT(
+      ouvinte.logs,
+      testing::Contains(testing::HasSubstr("Não foi possível conectar ao servidor de email")));
   EXPECT_THAT(ouvinte.caixas, ElementsAre(0, 1, 2));
   EXPECT_THAT(ouvinte.botao, ElementsAre(false, true));
   EXPECT_THAT(recusa.servidor->Messages(), IsEmpty());

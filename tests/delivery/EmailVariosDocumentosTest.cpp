@@ -30,6 +30,7 @@ struct Ouvinte : IOuvinteVariosDocumentos {
   void mensagem(std::string_view t) override { mensagens.emplace_back(t); }
   void marcar(int caixa) override { caixas.push_back(caixa); }
   void processarMensagens() override {}
+  void log(std::string_view l) override { logs.emplace_back(l); }
   void progresso(int p) override { posicoes.push_back(p); }
   void mesPesquisado(std::string_view m) override { meses.emplace_back(m); }
   void vincularFormulario(int modelo, bool cancelada, const fs::path& pasta) override {
@@ -61,6 +62,7 @@ struct Ouvinte : IOuvinteVariosDocumentos {
 
   TZeltNFeDANFeRL danfe;
   TZeltNFeDANFCeRL danfce;
+  std::vector<std::string> logs;
   std::vector<std::string> mensagens;
   std::vector<int> caixas;
   std::vector<int> posicoes;

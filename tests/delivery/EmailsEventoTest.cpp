@@ -142,16 +142,21 @@ TEST_F(EmailsEventoTest, AFailedMessageIsToldInItsOwnBoxAndTheOthersStillGo) {
 
   ASSERT_EQ(correio_.servidor->Messages().size(), 1u);
   EXPECT_THAT(correio_.servidor->Messages()[0].rcptTo, ElementsAre("backup@empresa.com.br"));
-  EXPECT_THAT(avisos_.vistos, ElementsAre("caixa: O envio do email para o seu Cliente FALHOU !!!",
-                                          "caixa: O envio do email para o seu Contador FALHOU !!!",
+  // Each box names the refusal and gives the server's answer.
+  const auto recusado = [](const std::string& quem) {
+    return testing::AllOf(
+        testing::StartsWith("caixa: O envio do email para o " + quem +
+                            " FALHOU !!!\rO servidor de email recusou um destinatário: "),
+        testing::HasSubstr("550"));
+  };
+  EXPECT_THAT(avisos_.vistos, ElementsAre(recusado("seu Cliente"), recusado("seu Contador"),
                                           "caixa: Fim do processo do envio de email."));
 
   avisos_ = {};
   correio_.servidor->RefuseRecipient("backup@empresa.com.br");
   e.cliente = "";
   EXPECT_TRUE(EnviarEmailsEvento(correio_.cliente, avisos_, Conta(), e));
-  EXPECT_THAT(avisos_.vistos, ElementsAre("caixa: O envio do email para o seu Contador FALHOU !!!",
-                                          "caixa: O envio do email para o Backup FALHOU !!!",
+  EXPECT_THAT(avisos_.vistos, ElementsAre(recusado("seu Contador"), recusado("Backup"),
                                           "caixa: Fim do processo do envio de email."));
 }
 
@@ -171,7 +176,11 @@ TEST_F(EmailsEventoTest, ARefusedConnectionIsToldOnceAndEndsTheMails) {
   ContaEmailUsuario conta = Conta();
   conta.porta = std::to_string(test::FreeLocalPort());
   EXPECT_FALSE(EnviarEmailsEvento(correio_.cliente, avisos_, conta, Evento(false)));
-  EXPECT_THAT(avisos_.vistos, ElementsAre("caixa: A conexão com o seu servidor de email FALHOU !!!"));
+  EXPECT_THAT(avisos_.vistos,
+              ElementsAre(testing::StartsWith("caixa: A conexão com o seu servidor de email FALHOU "
+                                              "!!!\rNão foi possível conectar ao servidor de email "
+                                              "127.0.0.1:" +
+                                              conta.porta + ": ")));
   EXPECT_TRUE(avisos_.passou(EtapaEnvioEmail::ConexaoFalhou));
   EXPECT_FALSE(avisos_.passou(EtapaEnvioEmail::MensagemIniciada));
   EXPECT_THAT(correio_.servidor->Messages(), IsEmpty());

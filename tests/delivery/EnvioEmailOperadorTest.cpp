@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 
 #include "support/TestSockets.h"
 #include "tests/delivery/AvisosGravados.h"
@@ -12,13 +14,23 @@
 namespace jox {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
+using testing::StartsWith;
 using Estado = ResultadoEnvioEmail::Mensagem;
 
 using test::AvisosGravados;
 
 constexpr const char* kConta = test::CorreioDeTeste::kConta;
+
+// The result without the failure's cause, which the tests check on its own.
+ResultadoEnvioEmail SemMotivo(ResultadoEnvioEmail r) {
+  r.motivo.clear();
+  return r;
+}
 
 class EnvioEmailOperadorTest : public testing::Test {
  protected:
@@ -93,11 +105,19 @@ TEST_F(EnvioEmailOperadorTest, RefusedCustomerRecipientStopsTheAccountantAndBack
   const ResultadoEnvioEmail r = envio_.entregarTresMensagens(
       Conta(), Mensagem("cliente@exemplo.com.br", "Cliente"), Mensagem("contador@x.com", "Contador"),
       Mensagem("backup@x.com", "Backup"));
-  EXPECT_EQ(r, (ResultadoEnvioEmail{true, false, {Estado::Falhou, Estado::NaoComposta, Estado::NaoComposta}}));
+  EXPECT_EQ(SemMotivo(r),
+            (ResultadoEnvioEmail{
+                true, false, {Estado::Falhou, Estado::NaoComposta, Estado::NaoComposta}}));
   EXPECT_THAT(correio_.servidor->Messages(), IsEmpty());
-  EXPECT_THAT(avisos_.vistos,
-              ElementsAre("L_XEMAIL", "painel: O envio do email para o seu cliente FALHOU !!! / A "
-                                      "falha no envio pode ocorrer por vários motivos:"));
+  // The server's own answer (550) after the sentence that names the refusal.
+  EXPECT_THAT(
+      avisos_.vistos,
+      ElementsAre("L_XEMAIL",
+                  StartsWith("painel: O envio do email para o seu cliente FALHOU !!! / A "
+                             "falha no envio pode ocorrer por vários motivos: / O servidor de "
+                             "email recusou um destinatário: ")));
+  EXPECT_THAT(avisos_.vistos.back(), HasSubstr("550"));
+  EXPECT_THAT(r.motivo, StartsWith("O servidor de email recusou um destinatário: "));
   EXPECT_FALSE(avisos_.passou(EtapaEnvioEmail::Concluido));
 }
 
@@ -106,9 +126,13 @@ TEST_F(EnvioEmailOperadorTest, FailedAccountantMailStillLetsTheBackupGo) {
   const ResultadoEnvioEmail r = envio_.entregarTresMensagens(
       Conta(), Mensagem("", "Cliente"), Mensagem("contador@x.com", "Contador"),
       Mensagem("backup@x.com", "Backup"));
-  EXPECT_EQ(r, (ResultadoEnvioEmail{false, false, {Estado::NaoComposta, Estado::Falhou, Estado::Enviada}}));
+  EXPECT_EQ(
+      SemMotivo(r),
+      (ResultadoEnvioEmail{false, false, {Estado::NaoComposta, Estado::Falhou, Estado::Enviada}}));
   EXPECT_THAT(Rcpts(), ElementsAre("backup@x.com"));
-  EXPECT_THAT(avisos_.vistos, ElementsAre("caixa: O email do CONTADOR falhou, envie novamente mais tarde."));
+  EXPECT_THAT(avisos_.vistos,
+              ElementsAre(StartsWith("caixa: O email do CONTADOR falhou, envie novamente mais "
+                                     "tarde.\rO servidor de email recusou um destinatário: ")));
   // The failure mark stays clear: the sending ends as a success for the lamps.
   EXPECT_TRUE(avisos_.passou(EtapaEnvioEmail::Concluido));
 }
@@ -125,19 +149,132 @@ TEST_F(EnvioEmailOperadorTest, PortThatIsNoWholeNumberStopsBeforeConnecting) {
   EXPECT_EQ(correio_.servidor->Connections(), 0);
 }
 
-TEST_F(EnvioEmailOperadorTest, AddressCarryingAHeaderIsRefusedAndInjectsNothing) {
+TEST_F(EnvioEmailOperadorTest, AddressCarryingAHeaderFailsTheCustomerMessageAndInjectsNothing) {
   const ResultadoEnvioEmail r = envio_.entregarTresMensagens(
       Conta(), Mensagem("cliente@exemplo.com.br\r\nBcc: espiao@y.com", "Cliente"),
       Mensagem("contador@x.com", "Contador"), Mensagem("backup@x.com", "Backup"));
-  EXPECT_EQ(r, (ResultadoEnvioEmail{false, false, {Estado::NaoComposta, Estado::Enviada, Estado::Enviada}}));
+  // The customer's message fails, naming the address; the accountant and backup wait for it.
+  EXPECT_EQ(SemMotivo(r),
+            (ResultadoEnvioEmail{
+                true, false, {Estado::Falhou, Estado::NaoComposta, Estado::NaoComposta}}));
+  EXPECT_THAT(
+      avisos_.vistos,
+      ElementsAre("L_XEMAIL",
+                  "painel: O envio do email para o seu cliente FALHOU !!! / A falha no envio "
+                  "pode ocorrer por vários motivos: / O endereço de email "
+                  "\"cliente@exemplo.com.br  bcc: espiao@y.com\" é inválido e não foi usado."));
+  EXPECT_THAT(correio_.servidor->Messages(), IsEmpty());
+  EXPECT_FALSE(avisos_.passou(EtapaEnvioEmail::AnexosAdicionados));
+  EXPECT_THAT(avisos_.logs, Contains(HasSubstr("é inválido e não foi usado.")));
+
+  // With a good address beside it, that one gets the message; the message still counts as
+  // failed, for the other never got it.
+  avisos_ = AvisosGravados();
+  const ResultadoEnvioEmail tela =
+      envio_.enviar(Conta(), RelatoFalhaEmail::Caixa(kTelaConexaoFalhou),
+                    {Mensagem("bom@x.com; cliente@exemplo.com.br\r\nBcc: espiao@y.com", "Tela")});
+  EXPECT_EQ(SemMotivo(tela), (ResultadoEnvioEmail{true, false, {Estado::Falhou}}));
+  EXPECT_THAT(Rcpts(), ElementsAre("bom@x.com"));
   EXPECT_THAT(avisos_.vistos,
-              ElementsAre("caixa: O endereço de email \"cliente@exemplo.com.br  bcc: espiao@y.com\" "
-                          "é inválido e não foi usado."));
-  EXPECT_THAT(Rcpts(), ElementsAre("contador@x.com", "backup@x.com"));
+              ElementsAre("caixa: O envio do email falhou !!!\rO endereço de email "
+                          "\"cliente@exemplo.com.br  Bcc: espiao@y.com\" é inválido e não foi "
+                          "usado."));
   for (const auto& m : correio_.servidor->Messages()) {
     EXPECT_EQ(m.data.find("espiao"), std::string::npos);
     EXPECT_EQ(m.data.find("\r\nBcc:"), std::string::npos);
   }
+}
+
+TEST_F(EnvioEmailOperadorTest, EachRefusalNamesItsCauseWithTheLibrarysReasonOnThePanelAndInTheLog) {
+  // Servers that refuse in their own ways, beside the good one.
+  const test::TestServerCertificate outroNome =
+      test::MakeTestServerCertificate(dir_.path() / "outro", "DNS:smtp.outro.exemplo", "outro");
+  test::SmtpTestServer::Options o;
+  o.certPem = outroNome.certPem;
+  o.keyPem = outroNome.keyPem;
+  o.accounts = {{kConta, test::CorreioDeTeste::kSenha}};
+  test::SmtpTestServer comOutroNome(o);
+  test::SmtpTestServer::Options semTls;
+  semTls.accounts = o.accounts;
+  test::SmtpTestServer semStartTls(semTls);
+
+  struct Caso {
+    const char* nome;
+    std::function<void(ContaEmailUsuario&)> conta;
+    std::string painel;      // the panel's headline and lead-in
+    std::string causa;       // the sentence that names the cause
+    std::string biblioteca;  // words of the library's or the server's own reason
+  };
+  const std::string conexao =
+      "painel: A conexão com o seu servidor de email FALHOU !!! / A falha na conexão pode ocorrer "
+      "por vários motivos: / ";
+  const std::string envio =
+      "painel: O envio do email para o seu cliente FALHOU !!! / A falha no envio pode ocorrer por "
+      "vários motivos: / ";
+  const int livre = test::FreeLocalPort();
+  const Caso casos[] = {
+      {"certificado nao confiavel", [](ContaEmailUsuario& c) { c.arquivoCa.clear(); }, conexao,
+       "O certificado do servidor de email 127.0.0.1 não é confiável: ", "certificate"},
+      {"nome diferente do certificado",
+       [&](ContaEmailUsuario& c) { c.porta = std::to_string(comOutroNome.Port()); }, conexao,
+       "O nome do servidor de email 127.0.0.1 não é o nome do seu certificado: ", "subject name"},
+      {"sem STARTTLS", [&](ContaEmailUsuario& c) { c.porta = std::to_string(semStartTls.Port()); },
+       conexao,
+       "O servidor de email 127.0.0.1:" + std::to_string(semStartTls.Port()) +
+           " não oferece conexão segura (STARTTLS): ",
+       "STARTTLS"},
+      {"senha recusada", [](ContaEmailUsuario& c) { c.senha = "senha-errada"; }, conexao,
+       "O servidor de email 127.0.0.1 recusou o login de nfe@empresa.com.br: ", "Login denied"},
+      {"servidor inalcancavel", [&](ContaEmailUsuario& c) { c.porta = std::to_string(livre); },
+       conexao,
+       "Não foi possível conectar ao servidor de email 127.0.0.1:" + std::to_string(livre) + ": ",
+       "onnect"},
+      {"sem login seguro", [](ContaEmailUsuario& c) { c.conexaoSegura = false; }, envio,
+       "O servidor de email exige o login, que só é feito em conexão segura (STARTTLS): ", "530"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    avisos_ = AvisosGravados();
+    ContaEmailUsuario conta = Conta();
+    c.conta(conta);
+    const ResultadoEnvioEmail r = envio_.entregarTresMensagens(
+        conta, Mensagem("cliente@x.com", "Cliente"), Mensagem("contador@x.com", "Contador"),
+        Mensagem("backup@x.com", "Backup"));
+    EXPECT_TRUE(r.falha);
+    ASSERT_EQ(avisos_.vistos.size(), 2u);
+    EXPECT_EQ(avisos_.vistos[0], "L_XEMAIL");
+    EXPECT_THAT(avisos_.vistos[1], StartsWith(c.painel + c.causa));
+    EXPECT_THAT(avisos_.vistos[1].substr(
+                    std::min(avisos_.vistos[1].size(), c.painel.size() + c.causa.size())),
+                HasSubstr(c.biblioteca));
+    EXPECT_THAT(r.motivo, StartsWith(c.causa));
+    // The log says the same, and never the password.
+    EXPECT_THAT(avisos_.logs, Contains(HasSubstr(c.causa)));
+    for (const std::string& l : avisos_.logs) EXPECT_THAT(l, Not(HasSubstr(conta.senha)));
+  }
+  EXPECT_THAT(correio_.servidor->Messages(), IsEmpty());
+  EXPECT_THAT(comOutroNome.Messages(), IsEmpty());
+  EXPECT_THAT(semStartTls.Messages(), IsEmpty());
+}
+
+TEST_F(EnvioEmailOperadorTest, OnlyRegularFilesAreAttachedAndTheRestIsLogged) {
+  test::WriteFile(dir_ / "chave-nfe.xml", "<nfeProc/>");
+  test::WriteFile(dir_ / "segredo.txt", "do sistema");
+  std::filesystem::create_symlink(dir_ / "segredo.txt", dir_ / "chave-link.xml");
+  std::filesystem::create_directory(dir_ / "chave-pasta.xml");
+  MensagemEmail m = Mensagem("cliente@x.com", "Tela");
+  m.anexos = {dir_ / "chave-nfe.xml", dir_ / "chave-link.xml", dir_ / "chave-pasta.xml",
+              "/dev/null", dir_ / "nao-existe.pdf"};
+  const ResultadoEnvioEmail r =
+      envio_.enviar(Conta(), RelatoFalhaEmail::Caixa(kTelaConexaoFalhou), {m});
+  EXPECT_FALSE(r.falha);
+  const test::InspectedMail lida = correio_.unica(dir_ / "lida");
+  ASSERT_EQ(lida.attachments.size(), 1u);
+  EXPECT_EQ(lida.attachments[0].fileName, "chave-nfe.xml");
+  // A missing file is left out quietly, as the callers expect; the others are named in the log.
+  EXPECT_THAT(avisos_.logs, ElementsAre(HasSubstr("chave-link.xml não é um arquivo comum"),
+                                        HasSubstr("chave-pasta.xml não é um arquivo comum"),
+                                        HasSubstr("/dev/null não é um arquivo comum")));
 }
 
 TEST_F(EnvioEmailOperadorTest, UntrustedServerIsAConnectionFailureAndHearsNoPassword) {
@@ -146,10 +283,15 @@ TEST_F(EnvioEmailOperadorTest, UntrustedServerIsAConnectionFailureAndHearsNoPass
   const ResultadoEnvioEmail r = envio_.entregarTresMensagens(
       conta, Mensagem("cliente@x.com", "Cliente"), Mensagem("contador@x.com", "Contador"),
       Mensagem("backup@x.com", "Backup"));
-  EXPECT_EQ(r, (ResultadoEnvioEmail{true, false, {Estado::NaoComposta, Estado::NaoComposta, Estado::NaoComposta}}));
-  EXPECT_THAT(avisos_.vistos,
-              ElementsAre("L_XEMAIL", "painel: A conexão com o seu servidor de email FALHOU !!! / A "
-                                      "falha na conexão pode ocorrer por vários motivos:"));
+  EXPECT_EQ(SemMotivo(r),
+            (ResultadoEnvioEmail{
+                true, false, {Estado::NaoComposta, Estado::NaoComposta, Estado::NaoComposta}}));
+  EXPECT_THAT(
+      avisos_.vistos,
+      ElementsAre("L_XEMAIL",
+                  StartsWith("painel: A conexão com o seu servidor de email FALHOU !!! / A "
+                             "falha na conexão pode ocorrer por vários motivos: / O certificado "
+                             "do servidor de email 127.0.0.1 não é confiável: ")));
   EXPECT_TRUE(avisos_.passou(EtapaEnvioEmail::ConexaoFalhou));
   EXPECT_FALSE(avisos_.passou(EtapaEnvioEmail::MensagemIniciada));
   const auto comandos = correio_.servidor->Commands();
@@ -180,8 +322,14 @@ TEST_F(EnvioEmailOperadorTest, ScreenStyleReportsInMessageBoxesAndTheNextSending
   EXPECT_TRUE(envio_.enviar(Conta(), conexao, {Mensagem("recusado@x.com", "Tela")}).falha);
   r = envio_.enviar(Conta(), conexao, {Mensagem("cliente@x.com", "Tela")});
   EXPECT_EQ(r, (ResultadoEnvioEmail{false, false, {Estado::Enviada}}));
-  EXPECT_THAT(avisos_.vistos, ElementsAre("caixa: A conexão com o servidor de email falhou !!!",
-                                          "caixa: O envio do email falhou !!!"));
+  EXPECT_THAT(
+      avisos_.vistos,
+      ElementsAre(
+          StartsWith(
+              "caixa: A conexão com o servidor de email falhou !!!\rNão foi possível conectar "
+              "ao servidor de email 127.0.0.1:"),
+          StartsWith("caixa: O envio do email falhou !!!\rO servidor de email recusou um "
+                     "destinatário: ")));
   EXPECT_THAT(Rcpts(), ElementsAre("cliente@x.com"));
 }
 

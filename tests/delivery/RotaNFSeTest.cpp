@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
 #include <functional>
+#include <future>
 #include <map>
 
 #include "model/TextFile.h"
@@ -13,11 +15,13 @@
 #include "platform/MailSenderCurl.h"
 #include "reports/engine/ReportFonts.h"
 #include "support/MailInspector.h"
+#include "support/NomesNaPasta.h"
 #include "support/RecordingPrintSink.h"
 #include "support/RpsDeTeste.h"
 #include "support/ServidorNFSe.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestServerCertificate.h"
+#include "support/TestSockets.h"
 #include "support/TestSupport.h"
 
 namespace jox {
@@ -34,6 +38,12 @@ using testing::StartsWith;
 using namespace test::rpsteste;
 
 constexpr char kConta[] = "nfse@empresa.com.br";
+constexpr char kRisco[] =
+    "A prefeitura pode ter emitido a NFS-e deste R.P.S. na tentativa anterior. Consulte o site da "
+    "prefeitura antes de enviar de novo.";
+constexpr char kMarcado[] =
+    "\rA prefeitura pode ter emitido a NFS-e deste R.P.S.: ele ficou marcado como \"enviado sem "
+    "resposta\", e o próximo envio pedirá a sua confirmação.";
 constexpr char kSenha[] = "segredo-smtp";
 
 // What the window would show, kept for the test.
@@ -50,6 +60,13 @@ class OuvinteGravado : public IOuvinteNFSe {
   void pausar(int ms) override { pausado += ms; }
   void processarMensagens() override {}
   void mensagem(std::string_view texto) override { mensagens.emplace_back(texto); }
+  bool pergunta(std::string_view texto) override {
+    perguntas.emplace_back(texto);
+    if (respostas.empty()) return false;
+    const bool sim = respostas.front();
+    respostas.pop_front();
+    return sim;
+  }
   void resposta(std::string_view texto, bool mostrar) override {
     erros = texto;
     errosVisiveis = mostrar;
@@ -67,8 +84,9 @@ class OuvinteGravado : public IOuvinteNFSe {
   void log(std::string_view linha) override { logs.emplace_back(linha); }
   void caixa(std::string_view texto) override { mensagens.emplace_back(texto); }
   void marcarFalha() override { xEmail = true; }
-  void painelErro(std::string_view l1, std::string_view l2) override {
+  void painelErro(std::string_view l1, std::string_view l2, std::string_view motivo) override {
     painel = std::string(l1) + " / " + std::string(l2);
+    causa = motivo;
   }
   void etapa(EtapaEnvioEmail e, std::size_t) override {
     if (e == EtapaEnvioEmail::Inicio) lampadasEmail = true;
@@ -77,11 +95,12 @@ class OuvinteGravado : public IOuvinteNFSe {
 
   int inicios = 0, fins = 0, procNFe = 0;
   long long pausado = 0;
-  std::vector<std::string> legendas, mensagens, logs;
+  std::vector<std::string> legendas, mensagens, logs, perguntas;
+  std::deque<bool> respostas;  // the operator's answers to the questions; none left: "Não"
   std::map<LampadaNFSe, int> larguras;
   std::string erros;
   bool errosVisiveis = false;
-  std::string email, tipo, numero, chave, painel;
+  std::string email, tipo, numero, chave, painel, causa;
   fs::path caminho;
   bool lampadasEmail = false, xEmail = false;
 };
@@ -113,6 +132,7 @@ class RotaNFSeTest : public testing::Test {
     ctx.E_NETRAZAO = "Serviços Técnicos Exemplo Ltda";
     ctx.E_NFSeTOKEN = kToken;
     ctx.hora = "14:05:09";
+    ctx.momento = "10/05/2024 14:05:09";
     ctx.E_NFSePathCan = w / "NFSe";
     ctx.E_NFSePathGeraXML = w / "NFSe/GERAXML";
     ctx.E_NFSePathRPS = w / "NFSe/RPS/P2024_05";
@@ -142,6 +162,17 @@ class RotaNFSeTest : public testing::Test {
   void executar() { rota_.PROCNFSe(ctx); }
 
   fs::path w(const std::string& p) const { return pasta_.path() / p; }
+  // The record of the RPS sent without a known answer.
+  fs::path marca() const { return w("NFSe/RPS000123-sem-resposta.txt"); }
+  // The RPS queued again, the month's folders empty, as before its first send.
+  void novaFila() {
+    fs::copy_file(test::TestDataDir() / "nfse" / "rps_000123.txt", rps_);
+    for (const char* pasta :
+         {"NFSe/RPS/P2024_05", "NFSe/TXT/P2024_05", "NFSe/PDF/P2024_05", "PDF/P2024_05"}) {
+      fs::remove_all(w(pasta));
+      fs::create_directories(w(pasta));
+    }
+  }
   bool filaVazia() const { return fs::is_empty(w("entrada")); }
   test::InspectedMail inspecionar(std::size_t i) {
     const auto recebidas = smtp_->Messages();
@@ -287,31 +318,54 @@ TEST_F(RotaNFSeTest, ARejectionOrAFailedExchangeLeavesTheRpsQueued) {
   struct Caso {
     const char* nome;
     std::function<void(test::ServidorNFSe&)> resposta;
-    const char* mensagem;
+    std::string mensagem;
     bool respostaMostrada;
+    bool semResposta;  // the provider got the request and its answer is not known
   };
   const Caso casos[] = {
-      {"31 caracteres", [](auto& s) { s.Aceitar(std::string(kVerificacao).substr(1), "4711"); }, kRejeitado, true},
-      {"rejeitado", [](auto& s) { s.Rejeitar("RPS ja informado"); }, kRejeitado, true},
+      {"31 caracteres", [](auto& s) { s.Aceitar(std::string(kVerificacao).substr(1), "4711"); },
+       kRejeitado, true, false},
+      {"rejeitado", [](auto& s) { s.Rejeitar("RPS ja informado"); }, kRejeitado, true, false},
       {"HTTP 500", [](auto& s) { s.ErroHttp(500); },
-       "O Webservice da Prefeitura respondeu com o erro HTTP 500.\rO R.P.S. continua na pasta de emissão.", false},
-      {"sem resposta", [](auto& s) { s.Calar(); }, "O Webservice da Prefeitura não respondeu a tempo", false},
+       std::string("O Webservice da Prefeitura respondeu com o erro HTTP 500.\rO R.P.S. continua "
+                   "na pasta de emissão.") +
+           kMarcado,
+       false, true},
+      {"sem resposta", [](auto& s) { s.Calar(); },
+       "O Webservice da Prefeitura não respondeu a tempo", false, true},
   };
   const std::string original = test::ReadFile(rps_);
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     ouvinte = OuvinteGravado();
     c.resposta(provedor_);
+    const std::size_t antes = provedor_.Pedidos().size();
     const auto inicio = std::chrono::steady_clock::now();
-    executar();
+    auto passo = std::async(std::launch::async, [this] { executar(); });
+    while (provedor_.Pedidos().size() == antes &&
+           passo.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+    }
+    ASSERT_EQ(provedor_.Pedidos().size(), antes + 1);
+    if (c.semResposta && !c.respostaMostrada &&
+        passo.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      // The record stands before the request leaves: a crash during the exchange keeps it.
+      EXPECT_TRUE(fs::exists(marca())) << "while the provider holds the request";
+    }
+    passo.get();
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(static_cast<int>(8000 * test::FatorDeTempo())));
     ASSERT_EQ(ouvinte.mensagens.size(), 1u);
     EXPECT_THAT(ouvinte.mensagens[0], StartsWith(c.mensagem));
+    if (c.semResposta) {
+      EXPECT_THAT(ouvinte.mensagens[0], testing::EndsWith(kMarcado));
+    }
     EXPECT_EQ(ouvinte.errosVisiveis, c.respostaMostrada);
     if (c.respostaMostrada) {
       EXPECT_THAT(ouvinte.erros, HasSubstr("Answer=\""));
     }
+    EXPECT_EQ(fs::exists(marca()), c.semResposta);
     EXPECT_EQ(test::ReadFile(rps_), original);
+    EXPECT_THAT(test::NomesNaPasta(w("entrada")), ElementsAre("rps_000123.txt"))
+        << "nothing added to the watch folder";
     EXPECT_TRUE(fs::is_empty(w("NFSe/RPS/P2024_05")));
     EXPECT_TRUE(fs::is_empty(w("NFSe/TXT/P2024_05")));
     EXPECT_TRUE(fs::is_empty(w("NFSe/PDF/P2024_05")));
@@ -319,8 +373,124 @@ TEST_F(RotaNFSeTest, ARejectionOrAFailedExchangeLeavesTheRpsQueued) {
     EXPECT_THAT(impressora.jobs, IsEmpty());
     EXPECT_EQ(ouvinte.fins, 1);
     EXPECT_EQ(ouvinte.caminho, fs::path());
+    EXPECT_THAT(ouvinte.perguntas, IsEmpty());
+    // The next case starts from a clean queue, as after the operator looked the RPS up.
+    fs::remove(marca());
   }
   EXPECT_THAT(smtp_->Messages(), IsEmpty());
+}
+
+TEST_F(RotaNFSeTest, AnRpsWhoseAnswerWasLostGoesAgainOnlyWhenTheOperatorConfirms) {
+  struct Caso {
+    const char* nome;
+    bool meiaResposta;
+  };
+  for (const Caso& c : {Caso{"conexao derrubada", false}, Caso{"resposta pela metade", true}}) {
+    SCOPED_TRACE(c.nome);
+    ouvinte = OuvinteGravado();
+    const std::size_t antes = provedor_.Pedidos().size();
+    // The provider issues the NFS-e and its answer never arrives whole.
+    provedor_.EmitirSemResposta(kVerificacao, "4711", c.meiaResposta);
+    executar();
+    EXPECT_EQ(provedor_.Pedidos().size(), antes + 1);
+    ASSERT_EQ(ouvinte.mensagens.size(), 1u);
+    EXPECT_THAT(ouvinte.mensagens[0],
+                StartsWith("A comunicação com o Webservice da Prefeitura falhou:\r"));
+    EXPECT_THAT(ouvinte.mensagens[0], testing::EndsWith(kMarcado));
+    EXPECT_TRUE(fs::exists(rps_));
+    EXPECT_THAT(test::NomesNaPasta(w("entrada")), ElementsAre("rps_000123.txt"));
+    const std::vector<std::string> linhas = SplitTextLines(ReadTextFile(marca()).text);
+    ASSERT_GE(linhas.size(), 4u);
+    EXPECT_EQ(linhas[0], "enviado sem resposta");
+    EXPECT_EQ(linhas[1], "R.P.S.: 000123");
+    EXPECT_EQ(linhas[2], "Envio: 10/05/2024 14:05:09");
+    EXPECT_THAT(linhas[3],
+                StartsWith("Falha: A comunicação com o Webservice da Prefeitura falhou: "));
+
+    // Automatic mode never sends it again by itself: the message panel says why, nobody is asked.
+    ouvinte = OuvinteGravado();
+    provedor_.Aceitar(kVerificacao, "4711");
+    ctx.automatico = true;
+    executar();
+    ctx.automatico = false;
+    EXPECT_EQ(provedor_.Pedidos().size(), antes + 1);
+    EXPECT_THAT(ouvinte.perguntas, IsEmpty());
+    EXPECT_THAT(ouvinte.mensagens, IsEmpty());
+    EXPECT_TRUE(ouvinte.errosVisiveis);
+    EXPECT_THAT(
+        ouvinte.erros,
+        HasSubstr(
+            "O R.P.S. 000123 foi enviado sem resposta e o modo automático não o envia de novo."));
+    EXPECT_THAT(ouvinte.erros, HasSubstr(kRisco));
+    EXPECT_THAT(ouvinte.logs,
+                testing::Contains(HasSubstr("R.P.S. 000123 foi enviado sem resposta")));
+    EXPECT_EQ(ouvinte.fins, 1);
+
+    // By hand the operator is asked; "Não" sends nothing and keeps the record.
+    ouvinte = OuvinteGravado();
+    executar();
+    EXPECT_THAT(ouvinte.perguntas, ElementsAre(kRisco));
+    EXPECT_EQ(provedor_.Pedidos().size(), antes + 1);
+    EXPECT_TRUE(fs::exists(marca()));
+    EXPECT_TRUE(fs::exists(rps_));
+    EXPECT_EQ(ouvinte.larguras[LampadaNFSe::OK_ASS], 0) << "nothing was prepared for sending";
+
+    // "Sim" sends it; the accepted answer clears the record and the RPS leaves the queue.
+    ouvinte = OuvinteGravado();
+    ouvinte.respostas = {true};
+    executar();
+    EXPECT_THAT(ouvinte.perguntas, ElementsAre(kRisco));
+    EXPECT_EQ(provedor_.Pedidos().size(), antes + 2);
+    EXPECT_THAT(ouvinte.mensagens, IsEmpty());
+    EXPECT_TRUE(filaVazia());
+    EXPECT_FALSE(fs::exists(marca()));
+
+    // A new RPS of that number is sent without a question.
+    ouvinte = OuvinteGravado();
+    novaFila();
+    executar();
+    EXPECT_THAT(ouvinte.perguntas, IsEmpty());
+    EXPECT_EQ(provedor_.Pedidos().size(), antes + 3);
+    EXPECT_TRUE(filaVazia());
+    novaFila();
+  }
+}
+
+TEST_F(RotaNFSeTest, TheRecordOfAnUnansweredSendOutlivesARefusalAndComesOnlyWithARequestThatLeft) {
+  // A refusal after a lost answer says nothing of the first send: the question stays.
+  provedor_.EmitirSemResposta(kVerificacao, "4711");
+  executar();
+  ASSERT_TRUE(fs::exists(marca()));
+  ouvinte = OuvinteGravado();
+  ouvinte.respostas = {true};
+  provedor_.Rejeitar("RPS ja informado");
+  executar();
+  EXPECT_THAT(ouvinte.mensagens, ElementsAre(kRejeitado));
+  EXPECT_TRUE(fs::exists(marca()));
+  EXPECT_EQ(provedor_.Pedidos().size(), 2u);
+  fs::remove(marca());
+
+  // No provider listening: the request never left, so nothing is recorded.
+  ouvinte = OuvinteGravado();
+  ctx.hostProvedor = "http://127.0.0.1:" + std::to_string(test::FreeLocalPort());
+  executar();
+  ASSERT_EQ(ouvinte.mensagens.size(), 1u);
+  EXPECT_THAT(ouvinte.mensagens[0],
+              StartsWith("A comunicação com o Webservice da Prefeitura falhou:\r"));
+  EXPECT_THAT(ouvinte.mensagens[0], Not(HasSubstr("enviado sem resposta")));
+  EXPECT_FALSE(fs::exists(marca()));
+
+  // A record that cannot be written keeps the request home.
+  ouvinte = OuvinteGravado();
+  ctx.hostProvedor = provedor_.Host();
+  test::WriteFile(w("NFSe-arquivo"), "arquivo");
+  ctx.E_NFSePathCan = w("NFSe-arquivo") / "NFSe";
+  executar();
+  ASSERT_EQ(ouvinte.mensagens.size(), 1u);
+  EXPECT_THAT(ouvinte.mensagens[0],
+              testing::EndsWith("\rO R.P.S. não foi enviado e continua na pasta de emissão."));
+  EXPECT_EQ(provedor_.Pedidos().size(), 2u);
+  EXPECT_TRUE(fs::exists(rps_));
 }
 
 TEST_F(RotaNFSeTest, PreviewAndAnUnchosenMunicipalitySendNothing) {
@@ -376,6 +546,7 @@ TEST_P(DepoisDoAceite, TheRpsLeavesTheQueueWhateverFollows) {
   EXPECT_TRUE(filaVazia());
   EXPECT_EQ(ouvinte.caminho, w("entrada"));
   EXPECT_EQ(ouvinte.fins, 1);
+  EXPECT_FALSE(fs::exists(marca())) << "the answer is known";
   GetParam().verificar(*this);
 }
 
@@ -416,6 +587,8 @@ const CasoAceite kCasosAceite[] = {
        EXPECT_TRUE(t.ouvinte.lampadasEmail) << "the lamps stay as they stood";
        EXPECT_EQ(t.ouvinte.painel,
                  "O envio do email para o seu cliente FALHOU !!! / A falha no envio pode ocorrer por vários motivos:");
+       EXPECT_THAT(t.ouvinte.causa, StartsWith("O servidor de email recusou um destinatário: "));
+       EXPECT_THAT(t.ouvinte.causa, HasSubstr("550"));
        EXPECT_EQ(t.ouvinte.larguras[LampadaNFSe::OK_EMAIL], 0);
      }},
     {"EmailDesligado",

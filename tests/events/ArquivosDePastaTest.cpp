@@ -30,6 +30,19 @@ TEST(ArquivosDePasta, ListingIsInNameOrderIgnoringCase) {
   EXPECT_TRUE(Nomes(dir / "nao-existe").empty());
 }
 
+TEST(ArquivosDePasta, ADocumentIsANameEndingInItsSuffixInAnyCase) {
+  const std::string chave = "35240511222333000181550010000012341123456789";
+  const std::pair<std::string, bool> casos[] = {
+      {chave + "-nfe.xml", true},       {chave + "-NFE.XML", true},   {"nota-Nfe.Xml", true},
+      {chave + "-nfe.xml.bak", false},  {chave + "-nfe.xml~", false}, {chave + "-prot.xml", false},
+      {chave + "_10_30_00.xml", false}, {chave + "-nfe.pdf", false},  {chave + "nfe.xml", false},
+  };
+  for (const auto& [nome, documento] : casos) {
+    SCOPED_TRACE(nome);
+    EXPECT_EQ(NomeDeDocumento(fs::path("/arquivo/NFE/P2024_05") / nome), documento);
+  }
+}
+
 TEST(ArquivosDePasta, CleaningDeletesFilesAndKeepsSubfoldersWithTheirContent) {
   test::TempDir dir;
   const fs::path email = dir / "Email";

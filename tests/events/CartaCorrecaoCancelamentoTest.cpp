@@ -17,6 +17,7 @@ namespace jox {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -181,7 +182,14 @@ TEST_F(CartaCorrecaoCancelamentoTest, AnAcceptedCorrectionLetterIsReportedPrinte
     EXPECT_EQ(test::ReadFile(pastaEvento / (radical + "-procEventoNFe.xml")),
               test::ReadFile(pastaEmail / (radical + "-procEventoNFe.xml")));
     EXPECT_EQ(ValidarComXmllint(pastaEvento / (radical + "-procEventoNFe.xml"), "procCCeNFe_v1.00.xsd"), "");
-    EXPECT_THAT(TextoDoPdf(pastaEmail / (radical + "-procEventoNFe.pdf")), HasSubstr("Rua das Flores"));
+    const std::string pdf = TextoDoPdf(pastaEmail / (radical + "-procEventoNFe.pdf"));
+    EXPECT_THAT(pdf, HasSubstr("Rua das Flores"));
+    // The printed event names the version the event was sent with.
+    const std::string versao = Pedido("verEvento");
+    ASSERT_FALSE(versao.empty());
+    EXPECT_THAT(pdf, testing::ContainsRegex("VERSÃO DO EVENTO\\s+110110\\s+Carta de Correcao\\s+" +
+                                            std::to_string(sequencia) + "\\s+" +
+                                            ReplaceAll(versao, ".", "\\.") + "\\s"));
     // Previewed once; the PDF is no print job.
     ASSERT_EQ(impressora.jobs.size(), 1u);
     EXPECT_TRUE(impressora.jobs[0].preview);
@@ -276,6 +284,31 @@ TEST_F(CartaCorrecaoCancelamentoTest, ARefusedEventIsReportedAndNothingIsPrinted
     EXPECT_THAT(ouvinte.vinculos, IsEmpty());
     EXPECT_THAT(ouvinte.emails, IsEmpty());
   }
+}
+
+TEST_F(CartaCorrecaoCancelamentoTest, TheTwentiethLetterGoesAndATwentyFirstIsRefusedBeforeSefaz) {
+  const std::string chave = Localizar(55);
+  Responder(135, "Evento registrado e vinculado a NF-e");
+
+  operacao.enviar(Contexto(EventoDoDocumento::CartaCorrecao, 20));
+  ASSERT_EQ(sim.Requests().size(), 1u);
+  EXPECT_EQ(Pedido("nSeqEvento"), "20");
+  EXPECT_TRUE(sim.Rejections().empty()) << testing::PrintToString(sim.Rejections());
+  EXPECT_THAT(DoDocumento(pastaEvento, chave), Contains("110110" + chave + "20-procEventoNFe.xml"));
+
+  Limpar();
+  ouvinte.limpar();
+  impressora.jobs.clear();
+  operacao.enviar(Contexto(EventoDoDocumento::CartaCorrecao, 21));
+  EXPECT_EQ(sim.Requests().size(), 1u) << "nothing more reached SEFAZ";
+  EXPECT_THAT(ouvinte.mensagens,
+              ElementsAre("O limite de 20 Cartas de Correção desta N.F.e. foi atingido.\r"
+                          "A Carta de Correção não foi enviada."));
+  EXPECT_THAT(ouvinte.relatorios, IsEmpty());
+  EXPECT_THAT(DoDocumento(pastaEvento, chave), IsEmpty());
+  EXPECT_THAT(DoDocumento(pastaEmail, chave), IsEmpty());
+  EXPECT_THAT(impressora.jobs, IsEmpty());
+  EXPECT_THAT(ouvinte.emails, IsEmpty());
 }
 
 TEST_F(CartaCorrecaoCancelamentoTest, AnEventPdfAlreadyInTheEventFolderStaysAndTheNewOneGoesToTheMail) {

@@ -231,9 +231,13 @@ TEST_F(LocalizacaoDocumentoTest, ReopeningTakesAnIssuedXmlInAnyCaseAndRefusesAPr
   Responder(kNFe, arquivo, 100, "Autorizado o uso da NF-e");
 
   EXPECT_FALSE(localizacao.Reabrir(ctx, dir / "escolhidos" / (chave + "-prot.xml")));
-  EXPECT_THAT(ouvinte.mensagens,
-              ElementsAre("Só é possivel reabrir um arquivo XML emitido pela empresa,\re que contenha no final do "
-                          "nome do arquivo: \"-nfe.xml\"."));
+  // A copy whose name only holds the suffix is refused too.
+  fs::copy_file(arquivo, dir / "escolhidos" / (chave + "-nfe.xml.bak"));
+  EXPECT_FALSE(localizacao.Reabrir(ctx, dir / "escolhidos" / (chave + "-nfe.xml.bak")));
+  const std::string recusa =
+      "Só é possivel reabrir um arquivo XML emitido pela empresa,\re que contenha no final do nome "
+      "do arquivo: \"-nfe.xml\".";
+  EXPECT_THAT(ouvinte.mensagens, ElementsAre(recusa, recusa));
   EXPECT_TRUE(ouvinte.localizados.empty());
 
   ASSERT_TRUE(localizacao.Reabrir(ctx, escolhido));

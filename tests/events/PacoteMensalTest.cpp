@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,6 +49,7 @@ struct Ouvinte : IOuvintePacoteMensal {
   void chaveAtual(std::string_view c) override { chave = c; }
   void abrirPasta(const fs::path& p) override { abertas.push_back(p); }
   void emCurso(bool s) override { estados.push_back(s); }
+  void relatorio(const std::vector<std::string>& l) override { relatorios.push_back(l); }
 
   std::vector<std::string> mensagens;
   std::pair<int, int> exclusao{-1, -1};
@@ -58,6 +60,7 @@ struct Ouvinte : IOuvintePacoteMensal {
   std::string chave;
   std::vector<fs::path> abertas;
   std::vector<bool> estados;
+  std::vector<std::vector<std::string>> relatorios;
 
  private:
   TZeltNFe& zelt_;
@@ -84,6 +87,15 @@ std::string PdfTexto(const fs::path& pdf) {
 
 class PacoteMensalTest : public testing::Test {
  protected:
+  // A document of May 2024 in its month folder; gives its key.
+  std::string Arquivar(int nNF) {
+    test::DocumentoArmazenado d;
+    d.nNF = nNF;
+    std::string chave;
+    test::ArquivarDocumento(dir / "NFE" / "P2024_05", d, &chave);
+    return chave;
+  }
+
   PacoteMensalTest() {
     ctx.pastaTrabalho = dir.path();
     ctx.C_MESPDF = "05";
@@ -170,6 +182,104 @@ TEST_F(PacoteMensalTest, AMonthOfThreeDocumentsGoesToTheFolderAndTheArchiveKeeps
   EXPECT_EQ(ouvinte.chave, comEvento);
   EXPECT_THAT(ouvinte.estados, ElementsAre(true, false));
   EXPECT_TRUE(Nomes(dir / "Email").empty());
+  EXPECT_THAT(ouvinte.relatorios, testing::IsEmpty());
+}
+
+TEST_F(PacoteMensalTest, FilesThatAreNoDocumentAreNamedAndLeftOutAndTheOthersGoIn) {
+  const fs::path mes = dir / "NFE" / "P2024_05";
+  const std::string primeira = Arquivar(1);
+  const std::string segunda = Arquivar(2);
+  // The name in capitals is still a document's.
+  const std::string maiuscula = Arquivar(3);
+  fs::rename(mes / (maiuscula + "-nfe.xml"), mes / (maiuscula + "-NFE.XML"));
+  // A backup copy of another company's document, whose name only holds "-nfe.xml".
+  std::string outraEmpresa;
+  test::DocumentoArmazenado d;
+  d.nNF = 4;
+  const fs::path copia = test::ArquivarDocumento(dir / "outra", d, &outraEmpresa);
+  fs::copy_file(copia, mes / (outraEmpresa + "-nfe.xml.bak"));
+  // An empty document file and one that holds no NF-e.
+  const std::string vazio = "35240511222333000181550010000000991000000999-nfe.xml";
+  test::WriteFile(mes / vazio, "");
+  test::WriteFile(mes / "lixo-nfe.xml",
+                  "<?xml version=\"1.0\"?><resumo><total>10</total></resumo>");
+  // The package folder was deleted since the start.
+  fs::remove_all(dir / "DOCMES");
+
+  EXPECT_EQ(pacote.Button19Click(ctx), 3);
+
+  const fs::path docmes = dir / "DOCMES";
+  EXPECT_THAT(Nomes(docmes),
+              testing::UnorderedElementsAre(primeira + "-nfe.xml", primeira + "-nfe.pdf",
+                                            segunda + "-nfe.xml", segunda + "-nfe.pdf",
+                                            maiuscula + "-NFE.XML", maiuscula + "-nfe.pdf"));
+  // Each PDF is its own document's: the DANFE prints the key in groups of four digits.
+  for (const std::string& chave : {primeira, segunda, maiuscula}) {
+    std::string agrupada;
+    for (std::size_t i = 0; i < chave.size(); i += 4)
+      agrupada += (i ? " " : "") + chave.substr(i, 4);
+    EXPECT_THAT(PdfTexto(docmes / (chave + "-nfe.pdf")), HasSubstr(agrupada)) << chave;
+  }
+  ASSERT_EQ(ouvinte.relatorios.size(), 1u);
+  EXPECT_THAT(ouvinte.relatorios[0],
+              ElementsAre("Arquivo ignorado: " + vazio + ": o arquivo está vazio",
+                          "Arquivo ignorado: lixo-nfe.xml: o arquivo não contém uma N.F.e."));
+  EXPECT_THAT(ouvinte.mensagens,
+              ElementsAre("Foram gerados: 3 arquivos xml,\re seus respectivos pdf e eventos.\r"
+                          "Voce será direcionado para a pasta ...\r2 arquivo(s) ignorado(s): veja "
+                          "o quadro de mensagens."));
+  EXPECT_THAT(ouvinte.abertas, ElementsAre(docmes));
+  EXPECT_EQ(ouvinte.concluidos, 3);
+}
+
+TEST_F(PacoteMensalTest, ADocumentThatDoesNotReachThePackageStopsItNamedAndNothingIsReportedDone) {
+  struct Caso {
+    const char* nome;
+    std::function<void(const std::string& chave)> preparar;
+    std::function<std::string(const std::string& chave)> falha;
+  };
+  const fs::path docmes = dir / "DOCMES";
+  const Caso casos[] = {
+      {"pasta do pacote impossivel",
+       [&](const std::string&) {
+         fs::remove_all(docmes);
+         test::WriteFile(docmes, "arquivo");
+       },
+       [&](const std::string&) { return "A pasta " + docmes.string() + " não pôde ser criada."; }},
+      {"outro XML no pacote",
+       // A folder of the document's name that the emptying leaves.
+       [&](const std::string& chave) { fs::create_directories(docmes / (chave + "-nfe.xml")); },
+       [&](const std::string& chave) {
+         return "O XML de " + chave + "-nfe.xml não foi copiado para o pacote:\rJá existe em " +
+                docmes.string() + " um outro " + chave + "-nfe.xml.";
+       }},
+      {"PDF sem onde gravar",
+       [&](const std::string& chave) { fs::create_directories(docmes / (chave + "-nfe.pdf")); },
+       [&](const std::string& chave) {
+         return "O PDF de " + chave + "-nfe.xml não foi gravado no pacote:\r";
+       }},
+  };
+  const std::string chave = Arquivar(1234);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fs::remove_all(docmes);
+    fs::create_directories(docmes);
+    ouvinte.mensagens.clear();
+    ouvinte.relatorios.clear();
+    ouvinte.abertas.clear();
+    c.preparar(chave);
+
+    EXPECT_EQ(pacote.Button19Click(ctx), 0);
+    ASSERT_EQ(ouvinte.mensagens.size(), 1u);
+    EXPECT_THAT(ouvinte.mensagens[0],
+                testing::StartsWith("O pacote do mês não foi concluído.\r" + c.falha(chave)));
+    EXPECT_THAT(ouvinte.abertas, testing::IsEmpty());
+    ASSERT_EQ(ouvinte.relatorios.size(), 1u);
+    EXPECT_THAT(ouvinte.relatorios[0], ElementsAre(testing::StartsWith("Pacote não concluído: ")));
+    // The forms write into the mail folder again.
+    EXPECT_EQ(ouvinte.pastas.back(), dir / "Email");
+    EXPECT_THAT(ouvinte.estados.back(), false);
+  }
 }
 
 TEST_F(PacoteMensalTest, MonthAndYearAreAskedForAndAnEmptyMonthGivesNothing) {

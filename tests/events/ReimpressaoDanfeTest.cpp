@@ -149,6 +149,10 @@ TEST_F(ReimpressaoDanfeTest, TheMonthModePrintsEveryDocumentOfTheMonth) {
   Arquivar(2024, 5, 3);
   Arquivar(2024, 5, 1);
   Arquivar(2024, 4, 2);
+  // A backup copy of the April document, left in May's folder, is no document of May.
+  std::string chave;
+  const fs::path abril = Arquivar(2024, 4, 4, 55, &chave);
+  fs::copy_file(abril, dir / "NFE" / "P2024_05" / (chave + "-nfe.xml.bak"));
   EXPECT_EQ(reimpressao.Image67Click(ctx), 2);
   EXPECT_THAT(Impressos(), testing::UnorderedElementsAre(1, 3));
   EXPECT_EQ(ouvinte.progressos.back(), std::make_pair(2, 2));

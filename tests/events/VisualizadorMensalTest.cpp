@@ -87,6 +87,12 @@ TEST_F(VisualizadorMensalTest, ThreeDocumentsGiveThreePdfsAndALaterCancellationM
   test::WriteFile(dir / "Evento" / "P2024_09" / ("110110" + c + "01-procEventoNFe.xml"),
                   test::ProcEventoNFe(c, "110110", "135240000000201"));
   test::WriteFile(dir / "DOCMES" / "antigo.pdf", "%PDF");
+  // A backup copy of another document beside them is no document of the month.
+  test::DocumentoArmazenado outro;
+  outro.nNF = 4;
+  std::string d;
+  fs::copy_file(test::ArquivarDocumento(dir / "outro", outro, &d),
+                dir / "NFE" / "P2024_05" / (d + "-nfe.xml.bak"));
 
   EXPECT_EQ(Gerar(), 3);
 

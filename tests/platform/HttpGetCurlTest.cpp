@@ -147,6 +147,45 @@ TEST(HttpGetCurlTest, ALongDownloadThatKeepsReceivingEndsOnlyWhenItStalls) {
   EXPECT_LT(std::chrono::steady_clock::now() - inicio, 5s * test::FatorDeTempo());
 }
 
+// The Date header the last answer sent (a redirection's own is passed over), on a GET and on a
+// request for the headers only; none when the server sends none.
+TEST(HttpGetCurlTest, TheDateOfTheLastAnswerIsKept) {
+  MakerServer servidor;
+  MakerResponse para;
+  para.status = 302;
+  para.headers = {{"Location", "/hora"}, {"Date", "Thu, 01 Jan 2026 00:00:00 GMT"}};
+  servidor.Serve("/antes", para);
+  MakerResponse hora;
+  hora.body = "ok";
+  hora.headers = {{"date", "  Fri, 11 Dec 2026 05:17:33 GMT"}};
+  servidor.Serve("/hora", hora);
+  servidor.Serve("/sem", "ok");
+
+  HttpGetRequest pedido;
+  pedido.url = servidor.Url("/antes");
+  EXPECT_EQ(HttpGetCurl().Get(pedido).date, "Fri, 11 Dec 2026 05:17:33 GMT");
+  pedido.headersOnly = true;
+  EXPECT_EQ(HttpGetCurl().Get(pedido).date, "Fri, 11 Dec 2026 05:17:33 GMT");
+  pedido.url = servidor.Url("/sem");
+  EXPECT_EQ(HttpGetCurl().Get(pedido).date, "");
+}
+
+// The caller may end an exchange that is waiting for a silent server, long before its time-out.
+TEST(HttpGetCurlTest, AnExchangeItsCallerStopsEndsWithinAboutASecond) {
+  MakerServer servidor;
+  MakerResponse lenta;
+  lenta.delay = 20s;
+  lenta.body = "tarde";
+  servidor.Serve("/lenta", lenta);
+  HttpGetRequest pedido;
+  pedido.url = servidor.Url("/lenta");
+  pedido.timeout = 15s;
+  const auto inicio = std::chrono::steady_clock::now();
+  pedido.keepGoing = [&inicio] { return std::chrono::steady_clock::now() - inicio < 300ms; };
+  EXPECT_EQ(FalhaDe(pedido), HttpError::Kind::Aborted);
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, 3s * test::FatorDeTempo());
+}
+
 class HttpsGet : public testing::Test {
  protected:
   static void SetUpTestSuite() {

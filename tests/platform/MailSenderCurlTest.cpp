@@ -163,10 +163,16 @@ TEST_F(MailSenderCurlTest, ServerWhoseCertificateIsNotTrustedIsRefusedBeforeTheL
     const char* name;
     std::filesystem::path cert, key;
     bool trustTestCa;
+    ESmtp::Kind kind;
+    const char* message;
   };
   const Case cases[] = {
-      {"issued by a CA the system does not trust", cert_.certPem, cert_.keyPem, false},
-      {"issued for another host name", otherName.certPem, otherName.keyPem, true},
+      {"issued by a CA the system does not trust", cert_.certPem, cert_.keyPem, false,
+       ESmtp::Kind::ServerCertificate,
+       "O certificado do servidor de email 127.0.0.1 não é confiável: "},
+      {"issued for another host name", otherName.certPem, otherName.keyPem, true,
+       ESmtp::Kind::ServerName,
+       "O nome do servidor de email 127.0.0.1 não é o nome do seu certificado: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,8 +187,9 @@ TEST_F(MailSenderCurlTest, ServerWhoseCertificateIsNotTrustedIsRefusedBeforeTheL
       sender.Connect(s);
       FAIL() << "connected to an untrusted server";
     } catch (const ESmtp& e) {
-      EXPECT_EQ(e.kind(), ESmtp::Kind::ServerCertificate) << e.what();
-      EXPECT_THAT(e.what(), HasSubstr("O certificado do servidor de email 127.0.0.1 não é confiável: "));
+      EXPECT_EQ(e.kind(), c.kind) << e.what();
+      EXPECT_THAT(e.what(), testing::StartsWith(c.message));
+      EXPECT_FALSE(e.libraryText().empty());
     }
     EXPECT_FALSE(Received(server, "AUTH"));
     EXPECT_THAT(server.Messages(), IsEmpty());
@@ -199,7 +206,10 @@ TEST_F(MailSenderCurlTest, ServerWithoutStartTlsIsRefusedAndHearsNoPassword) {
     sender.Connect(Settings(server.Port()));
     FAIL() << "connected without TLS";
   } catch (const ESmtp& e) {
-    EXPECT_EQ(e.kind(), ESmtp::Kind::Tls) << e.what();
+    EXPECT_EQ(e.kind(), ESmtp::Kind::NoStartTls) << e.what();
+    EXPECT_THAT(e.what(), testing::StartsWith(
+                              "O servidor de email 127.0.0.1:" + std::to_string(server.Port()) +
+                              " não oferece conexão segura (STARTTLS): "));
   }
   EXPECT_FALSE(Received(server, "AUTH"));
   EXPECT_FALSE(Received(server, "MAIL"));
@@ -226,6 +236,29 @@ TEST_F(MailSenderCurlTest, PlainLoginOnlyToThisMachine) {
               testing::ThrowsMessage<ESmtp>(testing::StrEq(
                   "O login no servidor de email 192.0.2.1 só é feito em conexão segura (STARTTLS).")));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+TEST_F(MailSenderCurlTest, APlainSendTheServerRefusesForWantOfALoginSaysSo) {
+  SmtpTestServer::Options o = TlsServer();
+  o.accounts = {{kUser, kPassword}};
+  SmtpTestServer server(o);
+  SmtpSettings s = Settings(server.Port());
+  s.security = SmtpSecurity::Plain;
+  s.login = false;
+  MailSenderCurl sender;
+  sender.Connect(s);
+  try {
+    sender.Send(Message("cliente@exemplo.com.br"));
+    FAIL() << "sent without a login";
+  } catch (const ESmtp& e) {
+    EXPECT_EQ(e.kind(), ESmtp::Kind::Authentication) << e.what();
+    // The server's 530 after the sentence that names the cause.
+    EXPECT_THAT(e.what(),
+                testing::StartsWith("O servidor de email exige o login, que só é feito em conexão "
+                                    "segura (STARTTLS): "));
+    EXPECT_THAT(e.libraryText(), HasSubstr("530"));
+  }
+  EXPECT_THAT(server.Messages(), IsEmpty());
 }
 
 TEST_F(MailSenderCurlTest, UnreachableRefusingOrSilentServerIsAConnectionFailure) {

@@ -106,25 +106,30 @@ TEST(DANFSe, TheFixedPageAsDrawn) {
       {"FR_AUTENTICACAO1", {164, 135, 418, 19}, 13, true, HAlign::Center},
       {"FR_DTEMISS", {588, 96, 162, 16}, 12, false, HAlign::Center},
       {"FR_EMITNOME", {260, 188, 488, 15}, 11, true, HAlign::Left},
-      // Captions 2 pixels left of their boxes, so they never touch their fields.
-      {"LegendaFR_EMITNOME", {159, 188, 100, 15}, 11, false, HAlign::Right},
+      // Captions 2 pixels left of their boxes, so they never touch their fields. "Razão
+      // Social/Nome:" is 18668 of Arial's 2048 units wide, 100.27 px at 11 px: set at
+      // 11 × 100 / 100.27 = 10.97 px (to hundredths, below) it stays inside its 100 px box.
+      {"LegendaFR_EMITNOME", {159, 188, 100, 15}, 10.97, false, HAlign::Right},
       {"LegendaFR_EMITUF", {624, 252, 22, 15}, 11, false, HAlign::Right},
       {"FR_TOMANOME", {260, 315, 488, 15}, 11, true, HAlign::Left},
-      {"LegendaFR_TOMANOME", {159, 314, 100, 15}, 11, false, HAlign::Right},
+      {"LegendaFR_TOMANOME", {159, 314, 100, 15}, 10.97, false, HAlign::Right},
       {"FR_TOMACOMPL", {260, 362, 178, 15}, 11, true, HAlign::Left},
       {"FR_TOTALNF", {45, 710, 704, 19}, 16, true, HAlign::Center},
       {"FR_COFINS", {658, 762, 91, 14}, 11, true, HAlign::Right},
       {"FR_ALIQ", {376, 790, 91, 14}, 11, true, HAlign::Right},
       {"FR_RETWS2", {45, 873, 704, 15}, 11, true, HAlign::Left},
       {"FR_HTTPCONS", {46, 968, 247, 14}, 11, false, HAlign::Left},
-      {"FR_NNFSE2", {543, 1005, 162, 22}, 21, true, HAlign::Center},
+      // Arial Bold's line at 21 px is 19 + 4 = 23 px (ascent 1854 and descent 434 of 2048
+      // units), taller than its 22 px box: a quarter pixel at a time it fits at 20.25 px
+      // (18 + 4).
+      {"FR_NNFSE2", {543, 1005, 162, 22}, 20.25, true, HAlign::Center},
   };
   for (const Caixa& k : caixas) {
     SCOPED_TRACE(k.nome);
     const LaidItem* i = p.TextItem(k.nome);
     ASSERT_NE(i, nullptr);
     EXPECT_EQ(i->box, k.box);
-    EXPECT_EQ(i->font.size, k.tamanho);
+    EXPECT_DOUBLE_EQ(i->font.size, k.tamanho);
     EXPECT_EQ(i->font.bold, k.negrito);
     EXPECT_EQ(i->align, k.alinhamento);
   }
@@ -180,6 +185,72 @@ TEST(DANFSe, ThePdfReadsBack) {
         "no link NFS-e.",
         "PREFEITURA DE QUELMARINDA na internet, no Endereço:", "Número do R.P.S.", "Assinatura"})
     EXPECT_THAT(texto, HasSubstr(t));
+}
+
+// Service lines short enough for one line each: "Serviço 01 de 30 - revisão do equipamento".
+std::vector<std::string> LinhasDeServico(int n) {
+  std::vector<std::string> linhas;
+  for (int i = 1; i <= n; ++i) {
+    const std::string numero = (i < 10 ? "0" : "") + std::to_string(i);
+    linhas.push_back("Serviço " + numero + " de " + std::to_string(n) + " - revisão do equipamento");
+  }
+  return linhas;
+}
+
+TEST(DANFSe, ServicesPastTheirBoxContinueUnderTheHeaderOfANewPage) {
+  // Arial 13 px: ascent 1854 and descent 434 of 2048 give lines of 12 + 3 = 15 px; the box of
+  // 261 px holds 17. Past 17 lines page 1 shows 16 and "continua" in the 17th; each further
+  // page holds (1123 - 15 mm of margin (56.7 px) - 184 - 6) / 15 = 58 lines under its header.
+  struct Caso {
+    int linhas;
+    std::size_t paginas;
+  };
+  for (const Caso& k : {Caso{17, 1}, Caso{30, 2}, Caso{100, 3}}) {
+    SCOPED_TRACE(k.linhas);
+    CamposDANFSe c = Campos();
+    c.FR_SERVICOS = LinhasDeServico(k.linhas);
+    const LaidDocument doc = DANFSe(test::Fonts()).Preparar(c);
+    ASSERT_EQ(doc.pages.size(), k.paginas);
+    std::vector<std::string> impressas;
+    for (const LaidPage& p : doc.pages) {
+      const LaidItem* servicos = p.TextItem("FR_SERVIÇOS");
+      ASSERT_NE(servicos, nullptr);
+      impressas.insert(impressas.end(), servicos->lines.begin(), servicos->lines.end());
+      // Every page carries the header.
+      EXPECT_EQ(p.TextItem("FR_NNFSE1")->Text(), "123");
+      EXPECT_EQ(p.TextItem("FR_AUTENTICACAO1")->Text(), c.FR_AUTENTICACAO1);
+    }
+    EXPECT_EQ(impressas, c.FR_SERVICOS);
+    EXPECT_EQ(doc.pages[0].TextItem("FR_SERVIÇOS")->lines.size(), k.paginas == 1 ? 17u : 16u);
+    EXPECT_EQ(doc.pages[0].TextItem("Continua") != nullptr, k.paginas > 1);
+    if (k.paginas > 1) {
+      EXPECT_EQ(doc.pages[1].TextItem("FR_SERVIÇOS")->lines.size(), static_cast<std::size_t>(std::min(58, k.linhas - 16)));
+    }
+    EXPECT_THAT(test::LayoutProblems(doc), ::testing::IsEmpty());
+  }
+
+  // The PDF of 30 lines: two pages, every line once, the notice at the foot of the first.
+  test::TempDir pasta;
+  const auto pdf = pasta / "RPS000123.pdf";
+  CamposDANFSe c = Campos();
+  c.FR_SERVICOS = LinhasDeServico(30);
+  DANFSe(test::Fonts()).SalvarPDF(c, pdf);
+  ASSERT_EQ(test::PdfInfoField(pdf, "Pages"), "2");
+  const std::string pagina1 = test::PdfText(pdf, 1);
+  const std::string pagina2 = test::PdfText(pdf, 2);
+  EXPECT_THAT(pagina1, HasSubstr("continua"));
+  EXPECT_THAT(pagina2, HasSubstr("Discriminação dos Serviços (continuação)"));
+  EXPECT_THAT(pagina2, HasSubstr("Prefeitura Municipal de Quelmarinda"));
+  EXPECT_THAT(pagina2, HasSubstr("Nº R.P.S."));
+  for (std::size_t i = 0; i < c.FR_SERVICOS.size(); ++i) {
+    const std::string& linha = c.FR_SERVICOS[i];
+    const bool primeira = i < 16;
+    EXPECT_THAT(primeira ? pagina1 : pagina2, HasSubstr(linha));
+    EXPECT_THAT(primeira ? pagina2 : pagina1, ::testing::Not(HasSubstr(linha)));
+  }
+  const LaidDocument doc = DANFSe(test::Fonts()).Preparar(c);
+  test::WritePagePicture(doc, 0, "danfse-30-linhas-pagina1");
+  test::WritePagePicture(doc, 1, "danfse-30-linhas-pagina2");
 }
 
 TEST(DANFSe, PrintsTheCopiesAskedForWithoutADialog) {

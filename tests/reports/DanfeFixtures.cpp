@@ -42,6 +42,29 @@ TNFe NFeComItens(int n) {
 
 TNFe NFeAutorizada() { return NFeComItens(4); }
 
+TNFe NFeValoresGrandes() {
+  TNFe nfe = NFeAutorizada();
+  nfe.Emit.xNome = std::string(60, 'W');
+  nfe.Dest.xNome = std::string(60, 'W');
+  TDetCollectionItem& item = nfe.Det.Items(1);
+  const Decimal4 valor = Decimal4::Parse("1234567.89");
+  item.Prod.qCom = Decimal4(1234567);
+  item.Prod.qTrib = Decimal4(1234567);
+  item.Prod.vUnCom = 1234567.89;
+  item.Prod.vUnTrib = 1234567.89;
+  item.Prod.vProd = valor;
+  item.Imposto.ICMS.vBC = valor;
+  item.Imposto.ICMS.vICMS = valor;
+  item.Imposto.IPI.vIPI = valor;
+  TICMSTot& total = nfe.Total.ICMSTot;
+  total.vProd = valor;
+  total.vNF = valor;
+  total.vBC = valor;
+  total.vICMS = valor;
+  total.vIPI = valor;
+  return nfe;
+}
+
 }  // namespace jox::test
 
 namespace jox::test {

@@ -14,6 +14,12 @@ inline constexpr char kProtocolo[] = "135240000012345";
 TNFe NFeAutorizada();
 // The same with n items.
 TNFe NFeComItens(int n);
+// The authorised document of four items whose second item carries the largest figures a
+// small business prints: quantity 1234567 and 1234567.89 as unit value, total, ICMS base,
+// ICMS and IPI (so also in the totals); issuer and recipient named by 60 wide capitals.
+TNFe NFeValoresGrandes();
+inline constexpr char kQuantidadeGrande[] = "1.234.567,00";
+inline constexpr char kValorGrande[] = "1.234.567,89";
 
 }  // namespace jox::test
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QRawFont>
+
 #include "ReportsTestSupport.h"
 #include "reports/engine/BandReport.h"
 #include "reports/engine/BarcodeEncoder.h"
@@ -90,7 +92,39 @@ TEST(PdfDocumentWriter, DocumentInformationAccentsAndEmbeddedFonts) {
   std::string fonts = test::RunOrFail("pdffonts " + test::ShellQuote(pdf.string()));
   EXPECT_NE(fonts.find("+LiberationSans "), std::string::npos) << fonts;
   EXPECT_NE(fonts.find("CID TrueType      Identity-H       yes yes yes"), std::string::npos) << fonts;
-  EXPECT_FALSE(std::filesystem::exists(pdf.string() + ".tmp"));
+  // Nothing but the PDF is left beside it: its temporary file took its name.
+  std::vector<std::string> nomes;
+  for (const auto& e : std::filesystem::directory_iterator(pdf.parent_path()))
+    nomes.push_back(e.path().filename().string());
+  EXPECT_EQ(nomes, std::vector<std::string>{"info.pdf"});
+}
+
+TEST(PdfDocumentWriter, CharactersTheFontLacksComeFromDejaVuOrPrintAsAQuestionMark) {
+  // fc-list ':charset=...' finds 😀 (U+1F600), ✓ (U+2713) and ❤ (U+2764) in DejaVu Sans and in
+  // no Liberation font, and 👍 (U+1F44D) in neither.
+  BandReport report;
+  auto& l = report.AddBody("banda", 50).Add<ReportLabel>("texto", 10, 10, 500, 20);
+  l.text = "CLIENTE 😀 ✓ ❤ 👍 FIM";
+  LaidDocument doc = ReportLayouter(test::Fonts()).Prepare(report);
+  test::TempDir dir;
+  auto pdf = dir / "emoji.pdf";
+  PdfDocumentWriter::Write(doc, pdf);
+  EXPECT_NE(test::PdfText(pdf).find("CLIENTE 😀 ✓ ❤ ? FIM"), std::string::npos) << test::PdfText(pdf);
+  std::string fonts = test::RunOrFail("pdffonts " + test::ShellQuote(pdf.string()));
+  EXPECT_NE(fonts.find("+LiberationSans "), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("+DejaVuSans "), std::string::npos) << fonts;
+  // Measured as drawn: the fallback's glyph with its own width, as Qt's font engine reads it
+  // from the DejaVu file; the "?" standing for 👍 with its own.
+  const FontSpec f{"Arial", 2048};
+  auto* fonte = test::Fonts().get();
+  QRawFont dejavu(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), 2048, QFont::PreferNoHinting);
+  ASSERT_TRUE(dejavu.isValid());
+  const auto glifos = dejavu.glyphIndexesForString(QString::fromUtf8("😀"));
+  ASSERT_EQ(glifos.size(), 1);
+  ASSERT_NE(glifos[0], 0u);
+  EXPECT_NEAR(fonte->TextWidth(f, "😀"), dejavu.advancesForGlyphIndexes(glifos)[0].x(), 0.5);
+  EXPECT_DOUBLE_EQ(fonte->TextWidth(f, "👍"), fonte->TextWidth(f, "?"));
+  test::WritePagePicture(doc, 0, "emoji", 300);
 }
 
 TEST(PdfDocumentWriter, Code128AndQrDecodeFromThePrintedPage) {

@@ -184,14 +184,34 @@ TEST(ReportLayouter, ATallMemoBandContinuesOnTheNextPages) {
   EXPECT_EQ(all.back(), "Fim");
 }
 
-TEST(ReportLayouter, FixedMemosDrawOnlyWholeLines) {
-  BandReport report;
-  auto& memo = report.AddBody("banda", 100).Add<ReportMemo>("texto", 0, 0, 500, 25);
-  memo.font = {"Times New Roman", 9};
-  memo.text = "um\ndois\ntres\nquatro";
-  LaidDocument doc = ReportLayouter(test::Fonts()).Prepare(report);
-  // 25 px hold two lines of 10 px; the third would be cut.
-  EXPECT_EQ(doc.pages[0].Item("texto")->lines, (std::vector<std::string>{"um", "dois"}));
+TEST(ReportLayouter, FixedMemosShrinkToHoldTheirLinesThenEndWithAnEllipsis) {
+  // Times New Roman's ascent and descent are 1825 and 443 of 2048 units: at 9 px a line is
+  // 8 + 2 px; at 7.25 px 6 + 2 (8.33 px per line would hold three in 25 px, and 7.5 px gives
+  // 7 + 2); at 5 points (6.67 px) 6 + 1.
+  struct Caso {
+    std::string texto;
+    double tamanho;
+    std::vector<std::string> linhas;
+  };
+  const Caso casos[] = {
+      {"um\ndois", 9, {"um", "dois"}},
+      {"um\ndois\ntres", 7.25, {"um", "dois", "tres"}},
+      // Four lines of 7 px need 28: three are shown, the last holding as much of the rest as
+      // its width takes and saying that the text goes on.
+      {"um\ndois\ntres\nquatro", 5 * 96.0 / 72.0, {"um", "dois", "tres quatro…"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto);
+    BandReport report;
+    auto& memo = report.AddBody("banda", 100).Add<ReportMemo>("texto", 0, 0, 500, 25);
+    memo.font = {"Times New Roman", 9};
+    memo.text = c.texto;
+    LaidDocument doc = ReportLayouter(test::Fonts()).Prepare(report);
+    const LaidItem* texto = doc.pages[0].Item("texto");
+    ASSERT_NE(texto, nullptr);
+    EXPECT_EQ(texto->lines, c.linhas);
+    EXPECT_DOUBLE_EQ(texto->font.size, c.tamanho);
+  }
 }
 
 TEST(ReportLayouter, AnUnlimitedPageIsAsTallAsItsContent) {

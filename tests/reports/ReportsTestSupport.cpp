@@ -3,13 +3,17 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
 
 #include "model/DocumentUtils.h"
 #include "reports/engine/PagePainter.h"
+#include "reports/engine/ReportFonts.h"
+#include "reports/engine/TextPlacement.h"
 #include "support/TestSupport.h"
 
 namespace jox::test {
@@ -58,13 +62,26 @@ std::string PdfInfoField(const std::filesystem::path& pdf, const std::string& fi
   return {};
 }
 
-std::vector<std::string> PdfBarcodes(const std::filesystem::path& pdf, int page, int dpi) {
+namespace {
+
+std::vector<std::string> Barcodes(const std::filesystem::path& pdf, int page, int dpi, const std::string& area) {
   TempDir dir;
   std::string base = (dir.path() / "page").string();
   RunOrFail("pdftoppm -r " + std::to_string(dpi) + " -gray -singlefile -f " + std::to_string(page) +
-            " -l " + std::to_string(page) + " -png " + ShellQuote(pdf.string()) + " " +
-            ShellQuote(base));
+            " -l " + std::to_string(page) + area + " -png " + ShellQuote(pdf.string()) + " " + ShellQuote(base));
   return ZbarImg(base + ".png");
+}
+
+}  // namespace
+
+std::vector<std::string> PdfBarcodes(const std::filesystem::path& pdf, int page, int dpi) {
+  return Barcodes(pdf, page, dpi, "");
+}
+
+std::vector<std::string> PdfBarcodesIn(const std::filesystem::path& pdf, int page, int dpi, double x, double y,
+                                       double w, double h) {
+  auto px = [dpi](double v) { return std::to_string(static_cast<long>(std::lround(v * dpi / 96.0))); };
+  return Barcodes(pdf, page, dpi, " -x " + px(x) + " -y " + px(y) + " -W " + px(w) + " -H " + px(h));
 }
 
 std::vector<std::string> ZbarImg(const std::filesystem::path& png) {
@@ -103,6 +120,127 @@ std::vector<PdfWord> PdfWords(const std::filesystem::path& pdf, int page) {
     words.push_back(w);
   }
   return words;
+}
+
+namespace {
+
+struct Tinta {
+  const LaidItem* item;
+  QRectF caixa;
+  std::string linha;
+};
+
+// Where the lines of a text put ink, on the page.
+std::vector<Tinta> TintaDe(const LaidItem& item, ReportFonts& fonts) {
+  std::vector<Tinta> out;
+  const double ascent = fonts.Ascent(item.font);
+  const double descent = fonts.Descent(item.font);
+  for (const PlacedLine& l : PlaceLines(item, fonts)) {
+    std::string_view t = l.text;
+    std::size_t b = t.find_first_not_of(' ');
+    if (b == std::string_view::npos) continue;
+    std::size_t e = t.find_last_not_of(' ') + 1;
+    const double antes = fonts.TextWidth(item.font, t.substr(0, b));
+    const double largura = fonts.TextWidth(item.font, t.substr(b, e - b));
+    const double x = l.x + antes;
+    QRectF r;
+    if (item.rotation == 90) {
+      r = QRectF(item.box.left() + l.baseline - ascent, item.box.bottom() - x - largura, ascent + descent, largura);
+    } else {
+      r = QRectF(x, l.baseline - ascent, largura, ascent + descent);
+    }
+    out.push_back({&item, r, std::string(t.substr(b, e - b))});
+  }
+  return out;
+}
+
+constexpr double kFolga = 0.5;
+
+bool Sobrepoe(const QRectF& a, const QRectF& b) {
+  const QRectF i = a.intersected(b);
+  return i.width() > kFolga && i.height() > kFolga;
+}
+
+bool Contem(const QRectF& fora, const QRectF& dentro, double folgaX = kFolga, double folgaY = kFolga) {
+  return dentro.left() >= fora.left() - folgaX && dentro.right() <= fora.right() + folgaX &&
+         dentro.top() >= fora.top() - folgaY && dentro.bottom() <= fora.bottom() + folgaY;
+}
+
+// A font's line (ascent and descent rounded to whole pixels) may stand a pixel or two taller
+// than the box designed for it; what it would then run over is found as an overlap.
+constexpr double kFolgaLinha = 2;
+
+// A straight pen from p1 to p2 of the width as the area it covers.
+QRectF Traco(QPointF p1, QPointF p2, double largura) {
+  QRectF r = QRectF(p1, p2).normalized();
+  return r.adjusted(-largura / 2, -largura / 2, largura / 2, largura / 2);
+}
+
+std::string Caixa(const QRectF& r) {
+  std::ostringstream o;
+  o << "(" << r.left() << "," << r.top() << " " << r.width() << "x" << r.height() << ")";
+  return o.str();
+}
+
+}  // namespace
+
+std::vector<std::string> LayoutProblems(const LaidDocument& doc, const std::vector<std::string>& carimbos) {
+  std::vector<std::string> problemas;
+  auto carimbo = [&carimbos](const LaidItem& i) {
+    return std::find(carimbos.begin(), carimbos.end(), i.name) != carimbos.end();
+  };
+  for (std::size_t p = 0; p < doc.pages.size(); ++p) {
+    const LaidPage& page = doc.pages[p];
+    const std::string pagina = "página " + std::to_string(p + 1) + ": ";
+    std::vector<Tinta> textos;
+    std::vector<std::pair<const LaidItem*, QRectF>> tracos;
+    for (const LaidItem& item : page.items) {
+      switch (item.kind) {
+        case LaidItem::Kind::Text: {
+          auto t = TintaDe(item, *doc.fonts);
+          textos.insert(textos.end(), t.begin(), t.end());
+          break;
+        }
+        case LaidItem::Kind::Line:
+          tracos.push_back({&item, Traco(item.p1, item.p2, item.penWidth)});
+          break;
+        case LaidItem::Kind::Rect:
+          if (item.pen) {
+            const QRectF b = item.box.adjusted(item.penWidth / 2, item.penWidth / 2, -item.penWidth / 2,
+                                               -item.penWidth / 2);
+            tracos.push_back({&item, Traco(b.topLeft(), b.topRight(), item.penWidth)});
+            tracos.push_back({&item, Traco(b.bottomLeft(), b.bottomRight(), item.penWidth)});
+            tracos.push_back({&item, Traco(b.topLeft(), b.bottomLeft(), item.penWidth)});
+            tracos.push_back({&item, Traco(b.topRight(), b.bottomRight(), item.penWidth)});
+          }
+          break;
+        case LaidItem::Kind::Barcode:
+          tracos.push_back({&item, item.box});
+          break;
+        case LaidItem::Kind::Image:
+          break;
+      }
+    }
+    const QRectF folha(0, 0, page.width, page.height);
+    for (std::size_t i = 0; i < textos.size(); ++i) {
+      const Tinta& a = textos[i];
+      const std::string nome = a.item->name + " \"" + a.linha + "\" " + Caixa(a.caixa);
+      if (!Contem(folha, a.caixa)) problemas.push_back(pagina + nome + " sai da folha");
+      // Across its lines a text may stand as far out as its font's line is taller than its box.
+      const bool girado = a.item->rotation == 90;
+      if (!Contem(a.item->box, a.caixa, girado ? kFolgaLinha : kFolga, girado ? kFolga : kFolgaLinha)) problemas.push_back(pagina + nome + " sai da sua caixa " + Caixa(a.item->box));
+      if (carimbo(*a.item)) continue;
+      for (std::size_t k = i + 1; k < textos.size(); ++k) {
+        const Tinta& b = textos[k];
+        if (b.item == a.item || carimbo(*b.item)) continue;
+        if (Sobrepoe(a.caixa, b.caixa))
+          problemas.push_back(pagina + nome + " sobre " + b.item->name + " \"" + b.linha + "\" " + Caixa(b.caixa));
+      }
+      for (const auto& [item, area] : tracos)
+        if (Sobrepoe(a.caixa, area)) problemas.push_back(pagina + nome + " sobre " + item->name + " " + Caixa(area));
+    }
+  }
+  return problemas;
 }
 
 std::filesystem::path PictureFolder() {

@@ -20,6 +20,10 @@ std::string PdfInfoField(const std::filesystem::path& pdf, const std::string& fi
 // The data of every QR and Code 128 symbol zbarimg finds on one page rendered by pdftoppm at
 // the resolution.
 std::vector<std::string> PdfBarcodes(const std::filesystem::path& pdf, int page, int dpi = 300);
+// The same within one area of the page (report pixels from its top left corner): zbarimg
+// reports symbols of the same data as one.
+std::vector<std::string> PdfBarcodesIn(const std::filesystem::path& pdf, int page, int dpi, double x, double y,
+                                       double w, double h);
 // The data of every QR and Code 128 symbol zbarimg finds in a picture.
 std::vector<std::string> ZbarImg(const std::filesystem::path& png);
 
@@ -29,6 +33,12 @@ struct PdfWord {
   double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
 };
 std::vector<PdfWord> PdfWords(const std::filesystem::path& pdf, int page);
+
+// What a laid document does wrong, one line per fault naming the page and the elements: a
+// text (the ink box of each of its lines: its trimmed width, ascent and descent) over another
+// text, across a line, a frame's edge or a barcode, outside its own box or outside the page.
+// `carimbos` names the elements drawn on purpose over others, as a stamp is.
+std::vector<std::string> LayoutProblems(const LaidDocument& doc, const std::vector<std::string>& carimbos = {});
 
 // Folder for pictures a person looks at (test-output/reports beside the test program, or
 // $JOX_TEST_PICTURES); created.

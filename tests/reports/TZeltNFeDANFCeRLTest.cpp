@@ -372,6 +372,22 @@ TEST_F(Recibo, EntryPointsNamesAndPrinter) {
   EXPECT_THAT(test::PdfText(danfce.ArquivoPDF()), HasSubstr("DOCUMENTO CANCELADO"));
 }
 
+TEST_F(Recibo, NoTextRunsOverAnotherOrOffTheRoll) {
+  TNFe nfe = test::NFCeAutorizada(4);
+  nfe.Dest.xNome = std::string(60, 'W');
+  TDetCollectionItem& item = nfe.Det.Items(1);
+  item.Prod.xProd = "PRODUTO DE NOME LONGO COM MUITAS PALAVRAS PARA QUEBRAR EM VARIAS LINHAS 😀";
+  item.Prod.qCom = Decimal4(1234567);
+  item.Prod.vUnCom = 1234567.89;
+  item.Prod.vProd = Decimal4::Parse("1234567.89");
+  for (bool cancelamento : {false, true}) {
+    SCOPED_TRACE(cancelamento);
+    const LaidDocument doc = danfce.Preparar(&nfe, cancelamento, cancelamento);
+    EXPECT_THAT(test::LayoutProblems(doc), ::testing::IsEmpty());
+    test::WritePagePicture(doc, 0, cancelamento ? "danfce-cancelamento-nomes-largos" : "danfce-valores-grandes", 150);
+  }
+}
+
 TEST_F(Recibo, PictureOfASaleReceipt) {
   TNFe nfe = test::NFCeAutorizada(10);
   LaidDocument doc = danfce.Preparar(&nfe, false, false);

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <set>
 
@@ -23,6 +24,7 @@ namespace jox {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
 
@@ -70,6 +72,167 @@ TEST_F(DANFe, PdfOfAnAuthorisedDocument) {
         "PRODUTO NUMERO 4", "110,00", "3524 0511 2223 3300 0181 5500 1000 0012 3411 2345 6789",
         "Nº 000001234", "SÉRIE 001", "FL. 1/1", "VENDA DE MERCADORIA"})
     EXPECT_THAT(texto, HasSubstr(esperado));
+}
+
+TEST_F(DANFe, TheKeysBarcodeFillsItsBoxAndReadsAtFaxResolutions) {
+  TNFe nfe = test::NFeAutorizada();
+  const LaidPage p = Preparar(nfe).pages.at(0);
+  // Code 128 set C of 44 digits: start, 22 pairs, check (11 modules each) and stop (13): 277
+  // modules. With ten white ones at each end they fill the key box inside its edges, 309 px:
+  // a module of 309 / 297 px, 0.275 mm.
+  const LaidItem* barras = p.Item("rlbCodigoBarras");
+  ASSERT_NE(barras, nullptr);
+  ASSERT_EQ(barras->bars->columns, 277);
+  const double modulo = 309.0 / 297;
+  EXPECT_NEAR(barras->box.left() - p.Band("rlbEmitente")->box.left(), 430 + 10 * modulo, 1e-9);
+  EXPECT_NEAR(barras->box.width(), 277 * modulo, 1e-9);
+  danfe.ImprimirDANFEPDF(&nfe);
+  const auto pdf = dir / (kChave + "-nfe.pdf");
+  // Office scans, fax and thermal printers.
+  for (int dpi : {150, 203}) EXPECT_THAT(test::PdfBarcodes(pdf, 1, dpi), ::testing::Contains(kChave)) << dpi;
+
+  // The bar-form stub's barcode takes the width right of its divider, and reads as well.
+  danfe.PosCanhotoLayout = prlBarra;
+  const LaidPage b = Preparar(nfe).pages.at(0);
+  const LaidItem* canhoto = b.Item("rlbCodigoBarrasCanhoto");
+  ASSERT_NE(canhoto, nullptr);
+  EXPECT_NEAR(canhoto->box.width(), 277 * 291.0 / 297, 1e-9);
+  danfe.ImprimirDANFEPDF(&nfe);
+  const QRectF stub = b.Band("rlbReciboHeaderBarra")->box;
+  EXPECT_THAT(test::PdfBarcodesIn(pdf, 1, 150, stub.left(), stub.top(), stub.width(), stub.height()),
+              ::testing::ElementsAre(kChave));
+}
+
+TEST_F(DANFe, BigFiguresAndWideNamesStayWholeInTheirBoxes) {
+  TNFe nfe = test::NFeValoresGrandes();
+  // A document of layout 3.10 paid in instalments: its invoice band names the payment beside
+  // the invoice number.
+  nfe.infNFe.SetVersao(3.10);
+  nfe.Ide.indPag = ipPrazo;
+  nfe.Cobr.Fat.nFat = "2024000123";
+  danfe.ImprimeDescAcrescItem = idaiSempre;
+  const auto pdf = dir / (kChave + "-nfe.pdf");
+  const std::string nome(60, 'W');
+  // Drawn on purpose across the additional data, as a stamp.
+  const std::vector<std::string> carimbos = {"rllHomologacao"};
+  struct Caso {
+    TkdwTipoImpressao tipo;
+    const char* nome;
+  };
+  for (const Caso& k : {Caso{tiRetrato, "retrato"}, Caso{tiPaisagem, "paisagem"}, Caso{tiSimplificado, "simplificado"}}) {
+    SCOPED_TRACE(k.nome);
+    danfe.SetTipoDANFE(k.tipo);
+    const LaidDocument doc = danfe.Preparar(&nfe, true);
+    ASSERT_EQ(doc.pages.size(), 1u);
+    EXPECT_THAT(test::LayoutProblems(doc, carimbos), ::testing::IsEmpty());
+    // Every figure whole: a cell too narrow for it even at 5 points breaks it after a thousands
+    // separator, never inside a group of digits.
+    int valoresInteiros = 0, quantidades = 0;
+    for (const LaidItem& i : doc.pages[0].items) {
+      if (i.kind != LaidItem::Kind::Text) continue;
+      for (const auto& l : i.lines) {
+        valoresInteiros += l == test::kValorGrande;
+        quantidades += l == test::kQuantidadeGrande;
+      }
+      std::string junto;
+      for (const auto& l : i.lines) junto += l;
+      if (junto != test::kValorGrande && junto != test::kQuantidadeGrande) continue;
+      for (std::size_t l = 0; l + 1 < i.lines.size(); ++l) EXPECT_EQ(i.lines[l].back(), '.') << i.name;
+      EXPECT_GE(i.font.size, 5 * 96.0 / 72 - 1e-9) << i.name;
+    }
+    EXPECT_EQ(quantidades, 1);
+    EXPECT_GE(valoresInteiros, 3);
+    // The PDF holds each of them as a word of its own, beside its neighbours, not run into them.
+    danfe.ImprimirDANFEPDF(&nfe);
+    int palavrasValor = 0, palavrasQuantidade = 0, palavrasNome = 0;
+    for (const test::PdfWord& w : test::PdfWords(pdf, 1)) {
+      palavrasValor += w.text == test::kValorGrande;
+      palavrasQuantidade += w.text == test::kQuantidadeGrande;
+      palavrasNome += w.text == nome;
+    }
+    EXPECT_EQ(palavrasValor, valoresInteiros);
+    EXPECT_EQ(palavrasQuantidade, 1);
+    // The recipient's whole name on one line beside its CNPJ (the simplified form wraps it in
+    // its recipient block).
+    if (k.tipo != tiSimplificado) {
+      EXPECT_GE(palavrasNome, 1);
+    } else {
+      std::string bloco;
+      for (const auto& l : doc.pages[0].TextItem("RLmDestinatario")->lines) bloco += l;
+      EXPECT_THAT(bloco, ::testing::StartsWith(nome));
+    }
+    const std::string texto = test::PdfText(pdf, 1);
+    EXPECT_THAT(texto, HasSubstr("45.997.418/0001-53"));
+    EXPECT_THAT(texto, HasSubstr("PAGAMENTO A PRAZO"));
+    EXPECT_THAT(texto, HasSubstr("2024000123"));
+    if (k.tipo != tiSimplificado) {
+      // The receipt sentence too long for its line even at 5 points says that it goes on.
+      const LaidItem* frase = doc.pages[0].TextItem("rllRecebemoDe");
+      ASSERT_NE(frase, nullptr);
+      EXPECT_THAT(frase->Text(), ::testing::StartsWith("RECEBEMOS DE WWW"));
+      EXPECT_THAT(frase->Text(), ::testing::EndsWith("…"));
+    }
+    test::WritePagePicture(doc, 0, std::string("danfe-valores-grandes-") + k.nome);
+  }
+}
+
+TEST_F(DANFe, NoTextRunsOverAnotherWhateverTheSettings) {
+  // Each layout in each family, with the largest figures and widest names, and the settings
+  // and contents that move or fill the boxes most.
+  const std::vector<std::function<void(TZeltNFeDANFeRL&, TNFe&)>> variantes = {
+      [](TZeltNFeDANFeRL&, TNFe&) {},
+      [](TZeltNFeDANFeRL&, TNFe& n) {
+        n.Ide.tpEmis = teFSDA;
+        n.Ide.dhCont = n.Ide.dEmi;
+        n.Ide.xJust = "FALHA NA INTERNET DO EMITENTE";
+      },
+      [](TZeltNFeDANFeRL& d, TNFe&) {
+        d.SetCancelada(true);
+        d.PosCanhotoLayout = prlBarra;
+      },
+      [](TZeltNFeDANFeRL&, TNFe& n) {
+        for (int i = 1; i <= 9; ++i) {
+          auto& dup = n.Cobr.Dup.New();
+          dup.nDup = "00" + std::to_string(i);
+          dup.dVenc = n.Ide.dEmi;
+          dup.vDup = Decimal4::Parse("1234567.89");
+        }
+        n.Cobr.Fat.nFat = "123";
+        n.Cobr.Fat.vOrig = n.Cobr.Fat.vLiq = Decimal4::Parse("1234567.89");
+      },
+      [](TZeltNFeDANFeRL& d, TNFe& n) {
+        auto& v = n.Transp.Vol.New();
+        v.qVol = 1234567;
+        v.esp = "CAIXAS";
+        v.pesoB = v.pesoL = Decimal4::Parse("1234567.891");
+        n.Transp.Vol.New().qVol = 3;
+        n.Transp.Transporta.xNome = std::string(60, 'W');
+        n.Total.ICMSTot.vTotTrib = Decimal4::Parse("1234567.89");
+        d.LogoemCima = true;
+        d.ExibeDadosISSQN = true;
+      },
+      [](TZeltNFeDANFeRL& d, TNFe& n) {
+        n.InfAdic.infCpl = std::string(3000, 'A') + " FIM";
+        n.procNFe.xMsg = std::string(2000, 'B');
+        d.Fonte().Negrito = true;
+        d.AltLinhaComun = 20;
+        d.ImprimeValor = iuComercialETributavel;
+        n.Det.Items(1).Prod.uTrib = "KG";
+      },
+  };
+  // The homologation notice and the status mark are stamps over other texts by design.
+  const std::vector<std::string> carimbos = {"rllHomologacao", "rllXmotivo"};
+  for (TkdwTipoImpressao tipo : {tiRetrato, tiPaisagem})
+    for (TNomeFonte fonte : {nfTimesNewRoman, nfArial, nfCourierNew})
+      for (std::size_t v = 0; v < variantes.size(); ++v) {
+        SCOPED_TRACE(::testing::Message() << "layout " << tipo << " font " << fonte << " case " << v);
+        TZeltNFeDANFeRL d(test::Fonts());
+        d.SetTipoDANFE(tipo);
+        d.Fonte().Nome = fonte;
+        TNFe nfe = test::NFeValoresGrandes();
+        variantes[v](d, nfe);
+        EXPECT_THAT(test::LayoutProblems(d.Preparar(&nfe, true), carimbos), ::testing::IsEmpty());
+      }
 }
 
 TEST_F(DANFe, EveryDocumentOfTheLinkedComponentGetsItsFile) {
@@ -127,6 +290,8 @@ TEST_F(DANFe, ManyItemsContinueOnFollowingPages) {
   LaidDocument doc = Preparar(nfe);
   const std::size_t n = doc.pages.size();
   ASSERT_GE(n, 2u);
+  // The homologation notice of page 1 is a stamp across the additional data.
+  EXPECT_THAT(test::LayoutProblems(doc, {"rllHomologacao"}), ::testing::IsEmpty());
   std::vector<std::string> codigos;
   for (std::size_t i = 0; i < n; ++i) {
     const LaidPage& p = doc.pages[i];
@@ -142,7 +307,8 @@ TEST_F(DANFe, ManyItemsContinueOnFollowingPages) {
     for (const LaidItem* c : p.Items("txtCodigo")) codigos.push_back(c->Text());
     // A page breaks where the next row no longer fits above the footers (or the margin).
     double fim = 1123 - danfe.MargemInferior * 96 / 25.4;
-    if (const LaidBand* f = p.Band("rlbDadosAdicionais")) fim = f->box.top();
+    for (const char* rodape : {"rlbHomologacao", "rlbDadosAdicionais"})
+      if (const LaidBand* f = p.Band(rodape)) fim = std::min(fim, f->box.top());
     double ultima = 0;
     for (const auto& b : p.bands)
       if (b.name == "rlbItens") ultima = std::max(ultima, b.box.bottom());
@@ -164,6 +330,26 @@ TEST_F(DANFe, ManyItemsContinueOnFollowingPages) {
   EXPECT_THAT(pagina2, HasSubstr("FL. 2/" + std::to_string(n)));
   EXPECT_THAT(test::PdfText(arquivo, 1), HasSubstr("RECEBEMOS DE JOX COMERCIO DE ROUPAS LTDA"));
   EXPECT_THAT(pagina2, ::testing::Not(HasSubstr("RECEBEMOS DE")));
+}
+
+TEST_F(DANFe, EveryPageOfAHomologationDocumentSaysSo) {
+  const std::string aviso = "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL";
+  TNFe nfe = test::NFeComItens(120);
+  ASSERT_EQ(nfe.Ide.tpAmb, taHomologacao);
+  const auto pdf = dir / (kChave + "-nfe.pdf");
+  for (TkdwTipoImpressao tipo : {tiRetrato, tiPaisagem}) {
+    SCOPED_TRACE(tipo);
+    danfe.SetTipoDANFE(tipo);
+    nfe.Ide.tpAmb = taHomologacao;
+    danfe.ImprimirDANFEPDF(&nfe);
+    const int paginas = std::stoi(test::PdfInfoField(pdf, "Pages"));
+    ASSERT_GE(paginas, 2);
+    for (int i = 1; i <= paginas; ++i) EXPECT_THAT(test::PdfText(pdf, i), HasSubstr(aviso)) << "page " << i;
+    // A document of production says nothing of the kind.
+    nfe.Ide.tpAmb = taProducao;
+    danfe.ImprimirDANFEPDF(&nfe);
+    for (int i = 1; i <= paginas; ++i) EXPECT_THAT(test::PdfText(pdf, i), Not(HasSubstr("HOMOLOGAÇÃO"))) << "page " << i;
+  }
 }
 
 TEST_F(DANFe, CancelledBarOnEveryPage) {
@@ -454,7 +640,9 @@ TEST_F(DANFe, ItemColumnsWithoutDiscount) {
     const LaidItem* i = p.Item(nome);
     return std::make_pair(i->box.left() - x0, i->box.width());
   };
-  EXPECT_EQ(caixa("txtQuantidade"), std::make_pair(359.0, 60.0));
+  // The quantity's cell is designed to begin on its divider (359): it begins a pixel after
+  // it, so that a number as wide as the cell stays off the line.
+  EXPECT_EQ(caixa("txtQuantidade"), std::make_pair(360.0, 59.0));
   EXPECT_EQ(caixa("txtValorUnitario"), std::make_pair(423.0, 60.0));
   EXPECT_EQ(caixa("txtValorTotal"), std::make_pair(487.0, 66.0));
   EXPECT_EQ(Texto(p, "rllCabQuantidade"), "QUANTIDADE");
@@ -556,6 +744,49 @@ TEST_F(DANFe, LogoWatermarkAndMarks) {
   EXPECT_NEAR(p.items.front().box.center().y(), meio, 1e-6);
   nfe.Ide.tpAmb = taProducao;
   EXPECT_FALSE(Mostra(Preparar(nfe).pages.at(0), "rllHomologacao"));
+}
+
+// The operator's logo box and indent: the designed portrait logo box stands at 8 px, 67 x 63, the
+// address 5 px right of it up to 265; the landscape logo at 8, 89 wide, name and address 19 px
+// right of it up to 458. A box wider than the issuer's (0 to 274 in portrait) ends 2 px inside it.
+TEST_F(DANFe, LogoSizeAndIndentShapeTheIssuersBox) {
+  TNFe nfe = test::NFeAutorizada();
+  QImage img(100, 60, QImage::Format_RGB32);
+  img.fill(Qt::blue);
+  const std::string logo = (dir / "logo.png").string();
+  ASSERT_TRUE(img.save(QString::fromStdString(logo)));
+  danfe.Logo = logo;
+  struct Caso {
+    TkdwTipoImpressao tipo;
+    int largura, altura, recuo;
+    double logoX, logoL, logoA, textoX, textoFim;
+    const char* texto;
+  };
+  const Caso casos[] = {
+      {tiRetrato, 0, 0, 0, 8, 67, 63, 80, 265, "rlmEndereco"},
+      {tiRetrato, 120, 50, 10, 18, 120, 50, 143, 265, "rlmEndereco"},
+      {tiRetrato, 1000, 0, 0, 8, 264, 63, 265, 265, "rlmEndereco"},
+      {tiPaisagem, 120, 70, 10, 18, 120, 70, 157, 458, "rlmEndereco"},
+      {tiPaisagem, 120, 70, 10, 18, 120, 70, 157, 458, "rlmEmitente"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.largura) + " " + c.texto);
+    danfe.SetTipoDANFE(c.tipo);
+    danfe.TamanhoLogoWidth = c.largura;
+    danfe.TamanhoLogoHeight = c.altura;
+    danfe.RecuoLogo = c.recuo;
+    const LaidPage p = Preparar(nfe).pages.at(0);
+    const double x0 = p.Band("rlbEmitente")->box.left();
+    // The 100 x 60 picture keeps its proportions, as large as its box allows, centred across it.
+    const double escala = std::min(c.logoL / 100, c.logoA / 60);
+    const LaidItem* imagem = p.Item("rliLogo");
+    ASSERT_NE(imagem, nullptr);
+    EXPECT_NEAR(imagem->box.left() - x0, c.logoX + (c.logoL - 100 * escala) / 2, 1e-9);
+    EXPECT_NEAR(imagem->box.width(), 100 * escala, 1e-9);
+    EXPECT_NEAR(imagem->box.height(), 60 * escala, 1e-9);
+    EXPECT_DOUBLE_EQ(p.Item(c.texto)->box.left() - x0, c.textoX);
+    EXPECT_DOUBLE_EQ(p.Item(c.texto)->box.right() - x0, c.textoFim);
+  }
 }
 
 TEST_F(DANFe, FontSettingsAndPrePrintedPaper) {

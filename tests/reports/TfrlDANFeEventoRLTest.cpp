@@ -356,7 +356,8 @@ TEST_F(DocumentoEvento, UserSystemFontAndWatermark) {
 }
 
 TEST_F(DocumentoEvento, PicturesOfTheKinds) {
-  TNFe nfe = test::NFeAutorizada();
+  // Names of wide capitals and the largest figures stay inside their boxes.
+  TNFe nfe = test::NFeValoresGrandes();
   zelt.NotasFiscais().Add().NFe() = nfe;
   TInfEventoCollectionItem& cce = NovoEvento(teCCe);
   cce.InfEvento.detEvento.SetxCondUso("");
@@ -372,6 +373,7 @@ TEST_F(DocumentoEvento, PicturesOfTheKinds) {
     const TInfEventoCollectionItem& ev = zelt.EventoNFe().Evento.Items(n++);
     LaidDocument doc = danfe.PrepararEvento(ev, &zelt.NotasFiscais().Items(0).NFe());
     ASSERT_EQ(doc.pages.size(), 1u);
+    EXPECT_THAT(test::LayoutProblems(doc), ::testing::IsEmpty()) << nome;
     EXPECT_TRUE(std::filesystem::exists(test::WritePagePicture(doc, 0, nome)));
   }
 }

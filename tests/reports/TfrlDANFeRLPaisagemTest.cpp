@@ -91,6 +91,8 @@ TEST_F(DanfePaisagem, FromPageTwoTheStubsWidthGoesToTheContent) {
   TNFe nfe = test::NFeComItens(40);
   LaidDocument doc = Preparar(nfe);
   ASSERT_EQ(doc.pages.size(), 2u);
+  // The homologation notice of page 1 is a stamp across the additional data.
+  EXPECT_THAT(test::LayoutProblems(doc, {"rllHomologacao"}), ::testing::IsEmpty());
   const LaidPage& p1 = doc.pages[0];
   const LaidPage& p2 = doc.pages[1];
   EXPECT_NE(p1.Band("pnlCanhoto"), nullptr);
@@ -100,10 +102,17 @@ TEST_F(DanfePaisagem, FromPageTwoTheStubsWidthGoesToTheContent) {
   const double margem = danfe.MargemEsquerda * 96 / 25.4;
   EXPECT_NEAR(p2.Band("rlbEmitente")->box.left(), margem, 1e-6);
   EXPECT_DOUBLE_EQ(p2.Band("rlbEmitente")->box.width(), 998 + 73);
-  // The barcode, the portal lines and the mark move by half the freed 73 px; the key box and
+  // The portal lines and the mark move by half the freed 73 px; the key box, its barcode and
   // the item frame widen by all of it; the right item panel moves by all of it.
-  for (const char* nome : {"rlbCodigoBarras", "rllConsulta1", "rllConsulta2"})
+  for (const char* nome : {"rllConsulta1", "rllConsulta2"})
     EXPECT_DOUBLE_EQ(XNaBanda(p2, nome, "rlbEmitente") - XNaBanda(p1, nome, "rlbEmitente"), 36) << nome;
+  // The key's 277 modules and ten white ones at each end fill the key box inside its edges:
+  // 359 px on page 1, 359 + 73 on page 2.
+  for (const auto& [pagina, largura] : {std::pair{&p1, 359.0}, std::pair{&p2, 432.0}}) {
+    const double modulo = largura / 297;
+    EXPECT_NEAR(XNaBanda(*pagina, "rlbCodigoBarras", "rlbEmitente"), 637 + 10 * modulo, 1e-9);
+    EXPECT_NEAR(pagina->Item("rlbCodigoBarras")->box.width(), 277 * modulo, 1e-9);
+  }
   EXPECT_DOUBLE_EQ(p2.Item("rlsQuadroChave")->box.width() - p1.Item("rlsQuadroChave")->box.width(), 73);
   EXPECT_DOUBLE_EQ(p2.Item("rllborda")->box.width() - p1.Item("rllborda")->box.width(), 73);
   EXPECT_DOUBLE_EQ(XNaBanda(p2, "rllCabNCM", "rlbCabecalhoItens") - XNaBanda(p1, "rllCabNCM", "rlbCabecalhoItens"),
@@ -118,9 +127,12 @@ TEST_F(DanfePaisagem, FromPageTwoTheStubsWidthGoesToTheContent) {
   EXPECT_EQ(test::PdfInfoField(pdf, "Pages"), std::to_string(doc.pages.size()));
   EXPECT_THAT(test::PdfText(pdf, 1), HasSubstr("RECEBEMOS DE"));
   EXPECT_THAT(test::PdfText(pdf, 2), Not(HasSubstr("RECEBEMOS DE")));
+  // The key reads on every page at 300 dpi and at an office scanner's 150.
   for (std::size_t i = 1; i <= doc.pages.size(); ++i) {
-    auto codigos = test::PdfBarcodes(pdf, static_cast<int>(i));
-    EXPECT_NE(std::find(codigos.begin(), codigos.end(), kChave), codigos.end()) << "page " << i;
+    for (int dpi : {150, 300}) {
+      auto codigos = test::PdfBarcodes(pdf, static_cast<int>(i), dpi);
+      EXPECT_NE(std::find(codigos.begin(), codigos.end(), kChave), codigos.end()) << "page " << i << " " << dpi;
+    }
   }
 }
 

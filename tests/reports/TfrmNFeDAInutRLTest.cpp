@@ -129,6 +129,7 @@ TEST_F(DocumentoInutilizacao, Picture) {
   danfe.Usuario = "MARIA";
   LaidDocument doc = danfe.PrepararInutilizacao(nfe.InutNFe());
   ASSERT_EQ(doc.pages.size(), 1u);
+  EXPECT_THAT(test::LayoutProblems(doc), ::testing::IsEmpty());
   EXPECT_TRUE(std::filesystem::exists(test::WritePagePicture(doc, 0, "inutilizacao")));
 }
 

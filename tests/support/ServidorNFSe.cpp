@@ -26,13 +26,31 @@ std::string ServidorNFSe::Envelope(const std::string& documentoInterno) {
          EscaparMenor(documentoInterno) + "</return></runResponse></soap:Body></soap:Envelope>";
 }
 
-void ServidorNFSe::Aceitar(const std::string& verificacao, const std::string& codigoNfse,
-                           const std::string& observacao) {
+namespace {
+
+MakerResponse RespostaAceita(const std::string& verificacao, const std::string& codigoNfse,
+                             const std::string& observacao) {
   MakerResponse r;
   r.contentType = "text/xml; charset=utf-8";
-  r.body = Envelope("<?xml version=\"1.0\" encoding=\"utf-8\"?><RetornoNota><Resultado Answer=\"" + observacao +
-                    "\"/><NumeroVerificacao>" + verificacao + "</NumeroVerificacao><CodigoNfse>" + codigoNfse +
-                    "</CodigoNfse></RetornoNota>");
+  r.body = ServidorNFSe::Envelope(
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?><RetornoNota><Resultado Answer=\"" + observacao +
+      "\"/><NumeroVerificacao>" + verificacao + "</NumeroVerificacao><CodigoNfse>" + codigoNfse +
+      "</CodigoNfse></RetornoNota>");
+  return r;
+}
+
+}  // namespace
+
+void ServidorNFSe::Aceitar(const std::string& verificacao, const std::string& codigoNfse,
+                           const std::string& observacao) {
+  servidor_.Serve(kCaminho, RespostaAceita(verificacao, codigoNfse, observacao));
+}
+
+void ServidorNFSe::EmitirSemResposta(const std::string& verificacao, const std::string& codigoNfse,
+                                     bool meiaResposta) {
+  MakerResponse r = RespostaAceita(verificacao, codigoNfse, "Nota Fiscal gerada com sucesso");
+  r.dropConnection = !meiaResposta;
+  r.dropMidBody = meiaResposta;
   servidor_.Serve(kCaminho, r);
 }
 

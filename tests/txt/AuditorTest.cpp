@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -381,6 +382,60 @@ TEST(Auditor, ValuesAndTheirTolerances) {
        "A descrição do valor do Vl. Base Cálculo:,\rdeve ter apenas \".\" para separar os centavos!"},
   };
   for (const auto& c : casos) Conferir(c);
+}
+
+// A value with more integer digits than its field's schema type allows (TDec_1104v and
+// TDec_1110v: 11 for an item's quantities and unit prices; TDec_1302: 13 for the amounts) is a
+// fault on its box, in both modes; a value that does not convert keeps its own message.
+TEST(Auditor, ValuesPastTheLayoutsDigitsAreFaults) {
+  const auto fora = [](const std::string& campo, int linha) {
+    return "Valor fora do limite do leiaute!\rCampo: " + campo + "\rLinha: " + std::to_string(linha);
+  };
+  const Caso casos[] = {
+      // Item 3 (line 19): 11 digits pass, 12 do not.
+      {"qCom of 11 digits", Cem().campo("I", 3, 9, "99999999999.9999").campo("I", 3, 10, "0.0000000001"),
+       kEditor, Fim::Limpo, 27, 0, ""},
+      {"qCom 1e11", Cem().campo("I", 3, 9, "1e11"), kEditor, Fim::Falha, 19, 9, fora("Quant. comercial (qCom)", 19)},
+      {"qCom 100000000000", Cem().campo("I", 3, 9, "100000000000"), kPrevia, Fim::Falha, 19, 9,
+       fora("Quant. comercial (qCom)", 19)},
+      {"qCom 1e23", Cem().campo("I", 3, 9, "1e23"), kEditor, Fim::Falha, 19, 9, fora("Quant. comercial (qCom)", 19)},
+      {"qCom 1e23, pre-validation", Cem().campo("I", 3, 9, "1e23"), kPrevia, Fim::Falha, 19, 9,
+       fora("Quant. comercial (qCom)", 19)},
+      {"qCom -1e23", Cem().campo("I", 3, 9, "-1e23"), kEditor, Fim::Falha, 19, 9, fora("Quant. comercial (qCom)", 19)},
+      {"vUnCom 1e11", Cem().campo("I", 3, 10, "1e11"), kEditor, Fim::Falha, 19, 10,
+       fora("Vl. Unit. comercial (vUnCom)", 19)},
+      {"qCom NaN", Cem().campo("I", 3, 9, "NaN"), kEditor, Fim::Falha, 19, 9,
+       "A descrição da Quant. Comercial,\rdeve ter apenas \".\" para separar os centavos!"},
+      {"vProd 1e13", Cem().campo("I", 3, 11, "1e13"), kEditor, Fim::Falha, 19, 11, fora("Vl. Tot. Bruto (vProd)", 19)},
+      {"vProd -1e23", Cem().campo("I", 3, 11, "-1e23"), kPrevia, Fim::Falha, 19, 11, fora("Vl. Tot. Bruto (vProd)", 19)},
+      {"a freight of 1e23", Cem().campo("I", 1, 16, "1e23"), kEditor, Fim::Falha, 10, 16, fora("Vl. Frete (vFrete)", 10)},
+      // The totals: 13 digits reach the sum's comparison, 14 do not.
+      {"vProd total of 13 digits", Cem().campo("W02", 13, "9999999999999.99"), kEditor, Fim::Falha, 23, 13,
+       "A soma dos produtos ( R$: 100,00 )\rdifere do Total dos Produtos!"},
+      {"vProd total 1e13", Cem().campo("W02", 13, "1e13"), kEditor, Fim::Falha, 23, 13, fora("Vl. Total Produtos (vProd)", 23)},
+      {"vNF -1e23", Cem().campo("W02", 23, "-1e23"), kEditor, Fim::Falha, 23, 23, fora("Vl. Total N.F.e./N.F.C.e. (vNF)", 23)},
+      {"import tax 1e23", Cem().campo("W02", 17, "1e23"), kEditor, Fim::Falha, 23, 17, fora("Vl. Imp. Importação (vII)", 23)},
+      {"a payment of 1e23", Cem().campo("YA02", 4, "1e23"), kEditor, Fim::Falha, 25, 4, fora("Valor do Pagamento (vPag)", 25)},
+  };
+  for (const auto& c : casos) Conferir(c);
+}
+
+// A difference too large for any integer, or not a number, is never within the tolerance.
+TEST(Auditor, DifferencesPastAnyIntegerAreNeverWithin) {
+  const double nan = std::nan("");
+  struct Caso {
+    double a, b;
+    bool estreita, larga;
+  };
+  const Caso casos[] = {{100.00, 100.01, true, true},   {100.00, 100.04, false, true},
+                        {1e23, 0, false, false},         {-2.8332e36, 0, false, false},
+                        {0, -1e23, false, false},        {nan, nan, false, false},
+                        {1e23, 1e23 + 1e8, false, false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.b));
+    EXPECT_EQ(DiferencaEstreita(c.a, c.b), c.estreita);
+    EXPECT_EQ(DiferencaLarga(c.a, c.b), c.larga);
+  }
 }
 
 TEST(Auditor, TotalsTheLayoutAllowsPass) {

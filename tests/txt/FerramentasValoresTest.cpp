@@ -93,6 +93,34 @@ TEST(Valores, SharesRoundHalfToEvenAndTheLastItemTakesTheRest) {
   EXPECT_EQ(Campo(m.linhas, "I", 2, 16), "0.13");
 }
 
+// The last share is the amount less the shares already given, on the last item that has a value
+// to share by, wherever the items of value 0 stand: the shares always add up to the amount.
+TEST(Valores, TheSharesAddUpToTheAmountWhereverTheItemsOfValueZeroStand) {
+  struct Caso {
+    const char* nome;
+    int zero;  // the item of value 0
+    std::vector<std::string> quotas;
+  };
+  // 0.25 over 10.00 and 10.00 of a products total of 20.00: 0.125 rounds to the even 0.12, and
+  // the other item takes 0.25 - 0.12 = 0.13.
+  const Caso casos[] = {{"first", 1, {"", "0.12", "0.13"}},
+                        {"middle", 2, {"0.12", "", "0.13"}},
+                        {"last", 3, {"0.12", "0.13", ""}}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const auto t = Trinta().campo("I", c.zero, 11, "0.00").campo("W02", 13, "20.00");
+    const auto r = RatearValor(L(t), 0.25, CampoRateio::Frete, ParcelasRateio::Distribuir);
+    ASSERT_TRUE(r.ok) << r.mensagem;
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(Campo(r.linhas, "I", i, 16), c.quotas[static_cast<std::size_t>(i - 1)]) << i;
+    EXPECT_EQ(Campo(r.linhas, "W02", 1, 14), "0.25");
+  }
+  // Every item of value 0 but one: it takes the whole amount.
+  const auto um = Trinta().campo("I", 1, 11, "0.00").campo("I", 3, 11, "0.00").campo("W02", 13, "10.00");
+  const auto r = RatearValor(L(um), 0.25, CampoRateio::Frete, ParcelasRateio::Distribuir);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(Campo(r.linhas, "I", 2, 16), "0.25");
+}
+
 TEST(Valores, AnUnreadableValueOrNoProductsTotalChangesNothing) {
   // The amount replaces the freight total before vNF is worked out, whatever it held.
   EXPECT_TRUE(RatearValor(L(Trinta().campo("W02", 14, "1.234,00")), 10.00, CampoRateio::Frete,

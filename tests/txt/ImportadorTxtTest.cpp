@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -404,9 +406,11 @@ TEST_F(ImportadorTxtTest, RecordIdsMatchInAnyCaseAndBlankLinesAreSkipped) {
 TEST_F(ImportadorTxtTest, LongLinesEmptyFilesAndHeadersAlone) {
   contexto_.C_GXML = true;
   auto linhas = Partes();
-  linhas.push_back("Z||" + std::string(4997, 'x') + "|");
+  // The longest infCpl the schema allows (5000 characters) reaches the document whole.
+  linhas.push_back("Z||" + std::string(5000, 'x') + "|");
   Importar(linhas);
-  EXPECT_EQ(NFe().InfAdic.infCpl, std::string(4096 - 3, 'x'));
+  EXPECT_EQ(NFe().InfAdic.infCpl, std::string(5000, 'x'));
+  EXPECT_THAT(janela_.mensagens, IsEmpty());
 
   for (const std::vector<std::string>& arquivo :
        {std::vector<std::string>{}, std::vector<std::string>{"NOTAFISCAL|1|"},
@@ -424,6 +428,84 @@ TEST_F(ImportadorTxtTest, LongLinesEmptyFilesAndHeadersAlone) {
       }
     }
   }
+}
+
+// A line past 8192 characters, a 991st item, a second document in the file, or a file over
+// 10 MB: refused with the operator's message naming where, before anything is imported (no
+// document, no tool opened, nothing signed). Line 0 is never read.
+TEST_F(ImportadorTxtTest, WhatNoDocumentOfTheLayoutHoldsIsRefusedBeforeTheImport) {
+  const auto refusa = [&](const std::vector<std::string>& linhas, const std::string& mensagem) {
+    janela_ = {};
+    etapas_.clear();
+    zelt_.NotasFiscais().Clear();
+    zelt_.NotasFiscais().Add();
+    Importar(linhas);
+    EXPECT_THAT(janela_.mensagens, ElementsAre(mensagem));
+    EXPECT_THAT(janela_.eventos, ElementsAre("P_PROCNFE"));
+    EXPECT_THAT(janela_.erros, IsEmpty());
+    EXPECT_THAT(etapas_, IsEmpty());
+    EXPECT_EQ(zelt_.NotasFiscais().Count(), 0u);
+    EXPECT_EQ(variaveis_.SuprimirPrevia, "N");
+  };
+  for (bool previa : {false, true}) {
+    SCOPED_TRACE(previa);
+    contexto_.C_GXML = previa;
+    // A product description of 1 MB in the first item's "I" (line 10).
+    auto longa = Fixture("nfe_3itens.txt");
+    const std::size_t i = 10;
+    ASSERT_EQ(longa[i].rfind("I|", 0), 0u);
+    longa[i] = "I|0001|SEM GTIN|" + std::string(1 << 20, 'P') + "|61091000||5102|UN|1|1|1|";
+    refusa(longa, "A linha " + std::to_string(i) + " do arquivo .TXT (registro I) tem " +
+                      std::to_string(longa[i].size()) +
+                      " caracteres, mais que o limite de 8192.\rNada foi importado.");
+    // 8193 characters: one past the limit.
+    auto uma = Partes();
+    uma.push_back("Z||" + std::string(8190, 'x'));
+    refusa(uma, "A linha " + std::to_string(uma.size() - 1) +
+                    " do arquivo .TXT (registro Z) tem 8193 caracteres, mais que o limite de "
+                    "8192.\rNada foi importado.");
+    // Two documents in one file: the second's "B".
+    auto duas = Partes();
+    const std::size_t segunda = duas.size();
+    for (std::size_t n = 2; n < Partes().size(); ++n) duas.push_back(Partes()[n]);
+    refusa(duas, "O arquivo .TXT tem mais de uma N.F.e./N.F.C.e.: um segundo registro B na linha " +
+                     std::to_string(segunda) + ".\rNada foi importado.");
+    // 991 items: the 991st "H" is named.
+    auto itens = Fixture("nfe_990itens.txt");
+    std::size_t ultimoH = 0;
+    for (std::size_t n = 0; n < itens.size(); ++n)
+      if (itens[n].rfind("H|", 0) == 0) ultimoH = n;
+    std::vector<std::string> item(itens.begin() + static_cast<long>(ultimoH), itens.begin() + static_cast<long>(ultimoH) + 2);
+    item[0] = "H|991||";
+    itens.insert(itens.begin() + static_cast<long>(ultimoH) + 2, item.begin(), item.end());
+    refusa(itens, "O arquivo .TXT tem mais de 990 ítens: o registro H da linha " +
+                      std::to_string(ultimoH + 2) + " seria o ítem 991.\rNada foi importado.");
+  }
+
+  // Over 10 MB: refused by its size, before a byte of it is read.
+  contexto_.C_GXML = false;
+  janela_ = {};
+  const auto grande = dir_ / "0000124.txt";
+  {
+    std::ofstream f(grande, std::ios::binary);
+    f << JoinLinesCrLf(Partes());
+    f << std::string(10 * 1024 * 1024, ' ');
+  }
+  const auto tamanho = std::filesystem::file_size(grande);
+  sessao_.memo().carregar({"antes"});
+  ImportarArquivo(grande);
+  EXPECT_THAT(janela_.mensagens, ElementsAre("O arquivo .TXT tem " + std::to_string(tamanho) +
+                                             " bytes, mais que o limite de 10 MB.\rNada foi importado."));
+  EXPECT_THAT(sessao_.memo().linhas(), ElementsAre("antes"));
+  EXPECT_THAT(etapas_, IsEmpty());
+
+  // The header line is never read: a "B" there is no second document.
+  janela_ = {};
+  auto cabecalho = Partes();
+  cabecalho[0] = cabecalho[kLinhaB];
+  Importar(cabecalho);
+  EXPECT_THAT(janela_.mensagens, IsEmpty());
+  EXPECT_THAT(etapas_, ElementsAre("T_ASS"));
 }
 
 TEST_F(ImportadorTxtTest, CertificateGuard) {

@@ -1,4 +1,6 @@
 #include "txt/LineSplitter.h"
+#include "txt/LinhasTxt.h"
+#include "txt/TxtSession.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,25 @@ TEST(LineSplitter, CutsALongLineAtItsCharacterLimit) {
   EXPECT_EQ(DividirLinha(acentos, false)[2], "");
   acentos = std::string(4094, 'a') + "|Zresto";
   EXPECT_EQ(DividirLinha(acentos, false)[2], "Z");
+}
+
+// The ERP's TXT, as its session holds it, keeps lines of 8192 characters; the program's other
+// files keep the cut at 4096.
+TEST(LineSplitter, TheTxtKeepsLongerLinesThanTheOtherFiles) {
+  const std::string linha = "Z||" + std::string(8186, 'x') + "|y|";  // 8192 characters
+  TxtSession sessao;
+  sessao.memo().carregar({"", "", linha});
+  sessao.memo().definirCursor(2);
+  EXPECT_EQ(sessao.memo().campos()[3].size(), 8186u);
+  EXPECT_EQ(sessao.memo().campos()[4], "y");
+  EXPECT_EQ(LinhasTxt(sessao.memo()).campos(2)[4], "y");
+
+  BufferLinhas outro;
+  outro.carregar({"", "", linha});
+  outro.definirCursor(2);
+  EXPECT_EQ(outro.campos()[3].size(), 4096u - 3);
+  EXPECT_EQ(outro.campos()[4], "");
+  EXPECT_EQ(DividirLinha(linha, false)[3].size(), 4096u - 3);
 }
 
 TEST(LineSplitter, MovingTheCursorSplitsOnlyOnARealChange) {

@@ -1,6 +1,7 @@
 #include "app/atualizacao/detail/DataVersao.h"
 
 #include "app/DataHoraRede.h"
+#include "app/LinkDownload.h"
 #include "app/atualizacao/EAtualizacao.h"
 
 namespace jox::detail {
@@ -16,6 +17,8 @@ TDateTime Data(const std::string& texto) {
 }  // namespace
 
 bool VersaoLiberada(const AppContext& ctx) {
+  if (!Informado(ctx.estado, Controle::E_NETDTVERSAO))
+    throw EAtualizacao("O boletim do fabricante não informa a data de lançamento da versão.");
   const TDateTime lancamento = Data(ctx.estado.text(Controle::E_NETDTVERSAO));
   return Data(ctx.run.DataRede) >= lancamento;
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Controle.h"
+
+namespace jox {
+
+// A document whose input already left the watch folder and whose chain had not ended: its access
+// key, the step the chain goes on from (the printed form T_TX, the mail T_DANFE or the end
+// T_EMAIL), the filed document, and what those steps read of the import.
+struct MarcaPendente {
+  std::string chave;
+  Temporizador passo = Temporizador::T_TX;
+  std::filesystem::path documento;
+  std::string emails;  // the customer's addresses (EmailDestinatario)
+  std::string numero;  // nNF (NumeroNFAtual)
+  // A start already took it up: a second start does not (its own crash must not repeat).
+  bool retomada = false;
+  bool operator==(const MarcaPendente&) const = default;
+};
+
+// The pending marks of one folder of the program's own (never the watch folder): one file per
+// key, written whole or not at all, so a crash leaves the previous mark or the new one.
+class MarcasPendentes {
+ public:
+  explicit MarcasPendentes(std::filesystem::path pasta) : pasta_(std::move(pasta)) {}
+
+  // The folder is made when missing; ETextFile when the mark cannot be written.
+  void gravar(const MarcaPendente& marca) const;
+  // None when there is no mark for the key or it cannot be read.
+  std::optional<MarcaPendente> ler(const std::string& chave) const;
+  // A mark that is not there is no failure.
+  void remover(const std::string& chave) const;
+  // Every mark, in the keys' order; files that are no mark are passed over.
+  std::vector<MarcaPendente> listar() const;
+
+  const std::filesystem::path& pasta() const { return pasta_; }
+  static constexpr char kExtensao[] = ".pendente";
+
+ private:
+  std::filesystem::path arquivo(const std::string& chave) const;
+
+  std::filesystem::path pasta_;
+};
+
+}  // namespace jox

@@ -1,0 +1,15 @@
+# Copies the official XSD files of ORIGEM into DESTINO (emptied first) and writes their listing,
+# one name a line in name order ignoring case, ended by CR LF, as LISTAGEM inside DESTINO.
+file(REMOVE_RECURSE "${DESTINO}")
+file(MAKE_DIRECTORY "${DESTINO}")
+file(GLOB _xsd RELATIVE "${ORIGEM}" "${ORIGEM}/*.xsd" "${ORIGEM}/*.XSD")
+if(NOT _xsd)
+  message(FATAL_ERROR "No XSD file in ${ORIGEM}")
+endif()
+list(SORT _xsd CASE INSENSITIVE)
+set(_texto "")
+foreach(_f IN LISTS _xsd)
+  file(COPY "${ORIGEM}/${_f}" DESTINATION "${DESTINO}")
+  string(APPEND _texto "${_f}\r\n")
+endforeach()
+file(WRITE "${DESTINO}/${LISTAGEM}" "${_texto}")

@@ -1,0 +1,98 @@
+#include "platform/TemporaryFiles.h"
+
+#include <sys/random.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace jox {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kSufixo = ".tmp";
+constexpr std::size_t kDigitos = 16;
+
+bool Hexadecimal(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+}  // namespace
+
+fs::path TemporaryPathFor(const fs::path& target) {
+  unsigned long long aleatorio = 0;
+  if (::getrandom(&aleatorio, sizeof aleatorio, 0) != static_cast<ssize_t>(sizeof aleatorio))
+    aleatorio = static_cast<unsigned long long>(::getpid()) << 32 ^
+                static_cast<unsigned long long>(
+                    std::chrono::steady_clock::now().time_since_epoch().count());
+  char hex[kDigitos + 1];
+  std::snprintf(hex, sizeof hex, "%016llx", aleatorio);
+  const fs::path pasta = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  return pasta / ("." + target.filename().string() + "." + hex + std::string(kSufixo));
+}
+
+bool IsTemporaryFileName(std::string_view nome) {
+  if (nome.size() < 1 + 1 + 1 + 1 + kSufixo.size() || nome.front() != '.' || !nome.ends_with(kSufixo))
+    return false;
+  nome.remove_suffix(kSufixo.size());
+  const auto ponto = nome.rfind('.');
+  // The target's name holds at least one character between the two dots.
+  if (ponto == std::string_view::npos || ponto < 2) return false;
+  const std::string_view digitos = nome.substr(ponto + 1);
+  if (digitos.empty() || digitos.size() > kDigitos) return false;
+  for (char c : digitos)
+    if (!Hexadecimal(c)) return false;
+  return true;
+}
+
+fs::file_time_type ProcessStartTime() {
+  const auto agora = std::chrono::system_clock::now();
+  // Field 22 of the process's status line: its start in clock ticks since boot. The command's
+  // name (field 2) may hold blanks and parentheses, so fields are counted after its last ")".
+  std::ifstream in("/proc/self/stat");
+  std::string linha;
+  std::getline(in, linha);
+  const auto fim = linha.rfind(')');
+  timespec desdeBoot{};
+  const long ticks = ::sysconf(_SC_CLK_TCK);
+  if (fim == std::string::npos || ticks <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &desdeBoot) != 0)
+    return fs::file_time_type::min();
+  std::istringstream campos(linha.substr(fim + 1));
+  std::string campo;
+  unsigned long long inicio = 0;
+  bool lido = false;
+  for (int n = 3; n <= 22 && campos >> campo; ++n)
+    if (n == 22)
+      lido = std::from_chars(campo.data(), campo.data() + campo.size(), inicio).ec == std::errc();
+  if (!lido) return fs::file_time_type::min();
+  const auto agoraBoot = std::chrono::seconds(desdeBoot.tv_sec) + std::chrono::nanoseconds(desdeBoot.tv_nsec);
+  const auto inicioBoot = std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::duration<double>(static_cast<double>(inicio) / static_cast<double>(ticks)));
+  // The tick count is cut down to its tick: the start found is at most one tick early.
+  const auto inicioReal =
+      agora - std::chrono::duration_cast<std::chrono::system_clock::duration>(agoraBoot - inicioBoot);
+  return std::chrono::file_clock::from_sys(inicioReal);
+}
+
+std::vector<fs::path> RemoveStaleTemporaryFiles(const fs::path& folder, fs::file_time_type before) {
+  std::vector<fs::path> removidos;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), fim; !ec && it != fim; it.increment(ec)) {
+    std::error_code e;
+    if (it->symlink_status(e).type() != fs::file_type::regular || e) continue;
+    if (!IsTemporaryFileName(it->path().filename().string())) continue;
+    const auto quando = fs::last_write_time(it->path(), e);
+    if (e || quando >= before) continue;
+    if (fs::remove(it->path(), e) && !e) removidos.push_back(it->path());
+  }
+  return removidos;
+}
+
+}  // namespace jox

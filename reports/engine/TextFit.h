@@ -1,0 +1,70 @@
+#pragma once
+
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reports/engine/FontSpec.h"
+
+namespace jox {
+
+class ReportFonts;
+
+// A text as it goes into its box: the font it takes there and its lines.
+struct FittedText {
+  FontSpec font;
+  std::vector<std::string> lines;
+  double lineHeight = 0;
+  double Height() const { return lineHeight * static_cast<double>(lines.size()); }
+};
+
+// How every text of the forms fits its box, so that nothing is drawn outside it or over its
+// neighbour and nothing is lost without a sign. A text too wide for its box is made smaller,
+// down to 5 points; one that is still too wide wraps inside its box. A number is never cut or
+// shortened: it wraps after a thousands separator, and where its box cannot grow it is made
+// smaller still. Any other text that still does not fit ends with "…".
+class TextFit {
+ public:
+  // The size a text is made smaller to before it wraps: 5 points.
+  static constexpr double kMinimumSize = 5 * 96.0 / 72.0;
+  static constexpr double kUnlimited = std::numeric_limits<double>::infinity();
+
+  // A one-line text (its own line breaks kept) along a box `along` long and `across` deep.
+  static FittedText Line(ReportFonts& fonts, const FontSpec& font, std::string_view text, double along,
+                         double across = kUnlimited);
+  // A text that wraps to `width`; a box of `height` takes whole lines only.
+  static FittedText Block(ReportFonts& fonts, const FontSpec& font, std::string_view text, double width,
+                          double height = kUnlimited);
+
+  // The two steps of each, for callers that keep the first (it depends on the width alone):
+  // the fit to the box's length, then to its depth.
+  static void LineDepth(ReportFonts& fonts, FittedText& fit, std::string_view text, double along, double across);
+  static void BlockDepth(ReportFonts& fonts, FittedText& fit, std::string_view text, double width, double height);
+};
+
+// An element's text fitted to its box's length, kept while text, font and length stay the
+// same: a growing row measures its texts for its height and then lays them.
+class FitCache {
+ public:
+  template <class Make>
+  const FittedText& Get(std::string_view text, const FontSpec& font, double length, Make make) {
+    if (!valid_ || length != length_ || !(font == font_) || text != text_) {
+      fit_ = make();
+      text_.assign(text);
+      font_ = font;
+      length_ = length;
+      valid_ = true;
+    }
+    return fit_;
+  }
+
+ private:
+  bool valid_ = false;
+  std::string text_;
+  FontSpec font_;
+  double length_ = 0;
+  FittedText fit_;
+};
+
+}  // namespace jox

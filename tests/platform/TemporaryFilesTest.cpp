@@ -1,0 +1,109 @@
+#include "platform/TemporaryFiles.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "support/TestSupport.h"
+
+namespace jox {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::MatchesRegex;
+using testing::UnorderedElementsAre;
+
+TEST(TemporaryFiles, ANameBesideItsTargetOfTheOnePattern) {
+  const fs::path alvo = fs::path("/dados/Downloads/P2024_05") / "CONTROLE.TXT";
+  const fs::path a = TemporaryPathFor(alvo);
+  const fs::path b = TemporaryPathFor(alvo);
+  EXPECT_EQ(a.parent_path(), alvo.parent_path());
+  EXPECT_THAT(a.filename().string(), MatchesRegex("\\.CONTROLE\\.TXT\\.[0-9a-f]{16}\\.tmp"));
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(IsTemporaryFileName(a.filename().string()));
+  // A bare name: beside it, in the current folder.
+  EXPECT_EQ(TemporaryPathFor("config.jox").parent_path(), fs::path("."));
+}
+
+TEST(TemporaryFiles, OnlyThePatternIsKnown) {
+  struct Caso {
+    const char* nome;
+    bool nosso;
+  };
+  const Caso casos[] = {
+      {".CONTROLE.TXT.0123456789abcdef.tmp", true},
+      {".35240511222333000181550010000001241795390927-nfe.pdf.00ff00ff00ff00ff.tmp", true},
+      {".config.jox.1a2b.tmp", true},        // fewer digits, as earlier versions wrote them
+      {".NFE_000123.xml.31337.tmp", true},   // a process number
+      {".a.F.tmp", true},
+      {"CONTROLE.TXT", false},
+      {"35240511222333000181550010000001241795390927-nfe.pdf.tmp", false},  // not hidden
+      {".x.tmp", false},
+      {"..1234.tmp", false},
+      {".a.12g4.tmp", false},
+      {".a.0123456789abcdef0.tmp", false},  // 17 digits
+      {".a.1234.TMP", false},
+      {".a.1234.tmp.bak", false},
+      {".bashrc", false},
+      {".a.1234.parte", false},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(IsTemporaryFileName(c.nome), c.nosso) << c.nome;
+}
+
+// The start the kernel gives is the one ps reports (its elapsed seconds), and no file this
+// process writes is older than it.
+TEST(TemporaryFiles, TheProcessStartIsTheKernels) {
+  const auto inicio = ProcessStartTime();
+  std::string saida;
+  ASSERT_EQ(test::RunCommand("ps -o etimes= -p " + std::to_string(::getpid()), &saida), 0);
+  const long decorridos = std::stol(saida);
+  const auto agora = fs::file_time_type::clock::now();
+  const auto segundos = std::chrono::duration_cast<std::chrono::seconds>(agora - inicio).count();
+  EXPECT_GE(segundos, decorridos - 1);
+  EXPECT_LE(segundos, decorridos + 1);
+  test::TempDir dir;
+  test::WriteFile(dir / "novo", "x");
+  EXPECT_GE(fs::last_write_time(dir / "novo"), inicio);
+}
+
+TEST(TemporaryFiles, OnlyStaleTemporaryFilesOfTheFolderItselfGo) {
+  test::TempDir dir;
+  const auto antes = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  const auto limite = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+  const auto escrever = [&](const fs::path& p, bool velho) {
+    fs::create_directories(p.parent_path());
+    test::WriteFile(p, "x");
+    if (velho) fs::last_write_time(p, antes);
+  };
+  const fs::path velho = TemporaryPathFor(dir / "CONTROLE.TXT");
+  escrever(velho, true);
+  escrever(dir / ".CONTROLE.TXT.4d2.tmp", true);
+  escrever(TemporaryPathFor(dir / "NFE.xml"), false);      // written after the limit
+  escrever(dir / "CONTROLE.TXT", true);                     // not of the pattern
+  escrever(TemporaryPathFor(dir / "sub" / "a.xml"), true);  // in a subfolder
+  // A link of the pattern to an old file is neither followed nor taken for one.
+  escrever(dir / "alvo", true);
+  fs::create_symlink(dir / "alvo", dir / ".alvo.0000000000000001.tmp");
+
+  const auto removidos = RemoveStaleTemporaryFiles(dir.path(), limite);
+  EXPECT_THAT(removidos, UnorderedElementsAre(velho, dir / ".CONTROLE.TXT.4d2.tmp"));
+  std::vector<std::string> ficaram;
+  for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+    if (!e.is_directory()) ficaram.push_back(e.path().lexically_relative(dir.path()).string());
+  std::sort(ficaram.begin(), ficaram.end());
+  ASSERT_EQ(ficaram.size(), 5u);
+  EXPECT_THAT(ficaram[0], MatchesRegex("\\.NFE\\.xml\\.[0-9a-f]{16}\\.tmp"));
+  EXPECT_EQ(ficaram[1], ".alvo.0000000000000001.tmp");
+  EXPECT_EQ(ficaram[2], "CONTROLE.TXT");
+  EXPECT_EQ(ficaram[3], "alvo");
+  EXPECT_THAT(ficaram[4], MatchesRegex("sub/\\.a\\.xml\\.[0-9a-f]{16}\\.tmp"));
+  EXPECT_TRUE(RemoveStaleTemporaryFiles(dir / "falta", limite).empty());
+}
+
+}  // namespace
+}  // namespace jox
