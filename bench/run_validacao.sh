@@ -3,9 +3,9 @@
 # from its file and validated through the component, beside a 99-item one, and the limits taken
 # in the same minutes on the same CPU (JOX_BENCH_CPU, default 0): libxml2 alone with the schema
 # compiled once (in bench_validacao), and xmllint --repeat on the same file (its CPU time for 100
-# validations less that of one, over 99). Three rounds, each program in a process of its own,
-# taken in turn; the median of each figure is printed. Goal: the component no slower than either
-# limit. Builds nothing.
+# validations less that of one, over 99). Five rounds, each program in a process of its own,
+# taken in turn; each figure is the least of its rounds, the one other programs disturbed least.
+# Goal: the component no slower than either limit. Builds nothing.
 # Usage: bench/run_validacao.sh [build folder, default build/default]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,9 +30,9 @@ cpu_s() {
   /usr/bin/time -f "%U %S" -o "$tmp/time" "$@" >/dev/null 2>&1
   awk '{ print $1 + $2 }' "$tmp/time"
 }
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+least() { sort -g | head -1; }
 
-for round in 1 2 3; do
+for round in 1 2 3 4 5; do
   for filter in BM_ValidarTexto BM_LimiteLibxml2; do
     JOX_VALIDACAO_XML="$xml" taskset -c "$cpu" "$bench" --benchmark_filter="^$filter/" \
       --benchmark_format=json --benchmark_min_time=2 >"$tmp/$filter.json" 2>/dev/null
@@ -44,11 +44,11 @@ for round in 1 2 3; do
 done
 
 awk -v cpu="$cpu" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" \
-    -v n99="$(median <"$tmp/BM_ValidarTexto.99")" -v n990="$(median <"$tmp/BM_ValidarTexto.990")" \
-    -v l99="$(median <"$tmp/BM_LimiteLibxml2.99")" -v l990="$(median <"$tmp/BM_LimiteLibxml2.990")" \
-    -v x990="$(median <"$tmp/xmllint.990")" '
+    -v n99="$(least <"$tmp/BM_ValidarTexto.99")" -v n990="$(least <"$tmp/BM_ValidarTexto.990")" \
+    -v l99="$(least <"$tmp/BM_LimiteLibxml2.99")" -v l990="$(least <"$tmp/BM_LimiteLibxml2.990")" \
+    -v x990="$(least <"$tmp/xmllint.990")" '
 BEGIN {
-  printf "CPU %d, load average %s; CPU ms per document, median of 3 rounds\n", cpu, load
+  printf "CPU %d, load average %s; CPU ms per document, least of 5 rounds\n", cpu, load
   printf "%-40s %10s %10s\n", "", "99 items", "990 items"
   printf "%-40s %10.2f %10.2f\n", "component (parse and validate)", n99, n990
   printf "%-40s %10.2f %10.2f\n", "libxml2 alone, schema compiled once", l99, l990
