@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -154,8 +155,8 @@ CopiaSegura::Resultado CopiaSegura::GravarNovo(const fs::path& destino, const st
   return r;
 }
 
-std::vector<CopiaSegura::Resultado> CopiaSegura::CopiarJuntos(const std::vector<Copia>& copias,
-                                                              std::string& erro) {
+std::vector<CopiaSegura::Resultado> CopiaSegura::CopiarJuntos(
+    const std::vector<Copia>& copias, std::string& erro, const std::vector<fs::path>& gravados) {
   std::vector<Resultado> resultados(copias.size(), Resultado::Falhou);
   std::vector<fs::path> temporarios(copias.size());
   std::error_code ec;
@@ -184,7 +185,7 @@ std::vector<CopiaSegura::Resultado> CopiaSegura::CopiarJuntos(const std::vector<
     }
   }
   // The contents reach the disk before any of them takes its name.
-  std::vector<fs::path> aSincronizar;
+  std::vector<fs::path> aSincronizar = gravados;
   for (const fs::path& t : temporarios)
     if (!t.empty()) aSincronizar.push_back(t);
   try {
@@ -195,6 +196,7 @@ std::vector<CopiaSegura::Resultado> CopiaSegura::CopiarJuntos(const std::vector<
     return resultados;
   }
   std::vector<fs::path> pastas;
+  for (const fs::path& g : gravados) pastas.push_back(g.parent_path());
   for (std::size_t i = 0; i < copias.size(); ++i) {
     pastas.push_back(copias[i].destino.parent_path());
     if (temporarios[i].empty()) continue;
@@ -206,6 +208,9 @@ std::vector<CopiaSegura::Resultado> CopiaSegura::CopiarJuntos(const std::vector<
       return resultados;
     }
   }
+  // A folder synced once, however many of the files it names.
+  std::sort(pastas.begin(), pastas.end());
+  pastas.erase(std::unique(pastas.begin(), pastas.end()), pastas.end());
   try {
     SyncFolders(pastas);
   } catch (const ETextFile& e) {

@@ -23,12 +23,16 @@ class CopiaSegura {
   // back, all are synced at once, each then takes its name (never an existing one), and the
   // target folders, also those of targets that already existed, are synced at once. One result
   // per copy, in order; after a failure (reason in `erro`) nothing more is copied and the
-  // copies still to make are Falhou.
+  // copies still to make are Falhou. `gravados` are files already written under their names
+  // without a sync of their own (a document's protocol beside it): their contents and folders
+  // reach the disk with the copies', in the same syncs, before any copy takes its name; one that
+  // cannot be synced fails them all.
   struct Copia {
     std::filesystem::path origem;
     std::filesystem::path destino;
   };
-  static std::vector<Resultado> CopiarJuntos(const std::vector<Copia>& copias, std::string& erro);
+  static std::vector<Resultado> CopiarJuntos(const std::vector<Copia>& copias, std::string& erro,
+                                             const std::vector<std::filesystem::path>& gravados = {});
   // Same size and the same SHA-256; false when either cannot be read.
   static bool MesmoConteudo(const std::filesystem::path& a, const std::filesystem::path& b);
 

@@ -103,7 +103,10 @@ void Arquivamento::T_TXRXTimer() {
   // The document, its protocol (written beside it) and the input's copy reach the disk together,
   // before the input may go: a crash or a power loss from here on leaves the input queued.
   std::string erro;
-  const auto r = CopiaSegura::CopiarJuntos(copias, erro);
+  const fs::path protocolo = fs::path(estado.text(C::E_PATHNFE)) / (chave + "-prot.xml");
+  std::vector<fs::path> gravados;
+  if (fs::is_regular_file(protocolo, ec)) gravados.push_back(protocolo);
+  const auto r = CopiaSegura::CopiarJuntos(copias, erro, gravados);
   // A re-issue of the same key keeps the first archived document.
   if (r[0] == CopiaSegura::Resultado::Falhou) {
     ctx_.portas.dialogs.mensagem("Não foi possível arquivar o XML da N.F.e./N.F.C.e.:\r" + erro +

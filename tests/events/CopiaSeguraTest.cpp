@@ -84,5 +84,28 @@ TEST(CopiaSegura, CopiesMadeTogetherTakeTheirNamesOnlyWhenAllCouldBeWritten) {
   EXPECT_THAT(test::NomesNaPasta(dir / "nfe"), testing::ElementsAre("doc.xml", "primeiro.xml"));
 }
 
+TEST(CopiaSegura, FilesWrittenBesideTheCopiesAreSyncedWithThemOrNoCopyTakesItsName) {
+  test::TempDir dir;
+  fs::create_directories(dir / "nfe");
+  test::WriteFile(dir / "doc.xml", "<nfeProc/>");
+  test::WriteFile(dir / "nfe" / "doc-prot.xml", "<protNFe/>");
+  std::string erro;
+  // A protocol that cannot be synced (gone): the document is not filed without it.
+  auto r = CopiaSegura::CopiarJuntos({{dir / "doc.xml", dir / "nfe" / "doc.xml"}}, erro,
+                                     {dir / "nfe" / "ausente-prot.xml"});
+  EXPECT_THAT(r, testing::ElementsAre(R::Falhou));
+  EXPECT_THAT(erro, testing::HasSubstr((dir / "nfe" / "ausente-prot.xml").string()));
+  EXPECT_THAT(test::NomesNaPasta(dir / "nfe"), testing::ElementsAre("doc-prot.xml"));
+
+  erro.clear();
+  r = CopiaSegura::CopiarJuntos({{dir / "doc.xml", dir / "nfe" / "doc.xml"}}, erro,
+                                {dir / "nfe" / "doc-prot.xml"});
+  EXPECT_THAT(r, testing::ElementsAre(R::Copiado));
+  EXPECT_EQ(erro, "");
+  EXPECT_EQ(test::ReadFile(dir / "nfe" / "doc.xml"), "<nfeProc/>");
+  EXPECT_EQ(test::ReadFile(dir / "nfe" / "doc-prot.xml"), "<protNFe/>");
+  EXPECT_THAT(test::NomesNaPasta(dir / "nfe"), testing::ElementsAre("doc-prot.xml", "doc.xml"));
+}
+
 }  // namespace
 }  // namespace jox
