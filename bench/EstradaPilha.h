@@ -3,6 +3,8 @@
 // The document stack's road set up as an installation would have it, against the local SEFAZ
 // simulator running in this process: the road bench_estrada measures, and the limit the
 // program's road is held to in bench_emissao.
+#include <time.h>
+
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
@@ -76,18 +78,29 @@ class Estrada {
 
   // Milliseconds of wall time per document over n documents of the whole road (generate, sign,
   // validate, send, store) and over n more of its send and store alone.
+  // The process's CPU time of each too (the simulator's threads included).
   struct Medida {
     double estradaMs = 0;
     double envioMs = 0;
+    double estradaCpuMs = 0;
+    double envioCpuMs = 0;
   };
+  static double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+  }
   Medida Medir(int n) {
     using Clock = std::chrono::steady_clock;
     Clock::duration estrada{}, envio{};
+    double estradaCpu = 0, envioCpu = 0;
     for (int i = 0; i < n; ++i) {
       NotaFiscal& nota = NovaNota();
       const auto t0 = Clock::now();
+      const double c0 = CpuMs();
       nfe_.Enviar(numero_, false, true);
       estrada += Clock::now() - t0;
+      estradaCpu += CpuMs() - c0;
       if (nota.cStat() != 100) throw std::runtime_error("answered " + std::to_string(nota.cStat()));
     }
     for (int i = 0; i < n; ++i) {
@@ -95,14 +108,16 @@ class Estrada {
       nfe_.NotasFiscais().Assinar();
       nfe_.NotasFiscais().Validar();
       const auto t0 = Clock::now();
+      const double c0 = CpuMs();
       nfe_.WebServices().Envia(std::to_string(numero_), true);
       envio += Clock::now() - t0;
+      envioCpu += CpuMs() - c0;
       if (nota.cStat() != 100) throw std::runtime_error("answered " + std::to_string(nota.cStat()));
     }
     const auto ms = [n](Clock::duration d) {
       return std::chrono::duration<double, std::milli>(d).count() / n;
     };
-    return {ms(estrada), ms(envio)};
+    return {ms(estrada), ms(envio), estradaCpu / n, envioCpu / n};
   }
 
  private:

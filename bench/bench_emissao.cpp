@@ -46,6 +46,14 @@ constexpr char kAutorizacao[] = "/ws/NFeAutorizacao4.asmx";
 constexpr char kRetAutorizacao[] = "/ws/NFeRetAutorizacao4.asmx";
 constexpr auto& kCadeia = CadeiaEmissao::kPassos;
 
+// CPU time of the whole process (the simulator's threads work for the same documents).
+double CpuProcessoMs() { return bench::Estrada::CpuMs(); }
+double CpuThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // The program as an installation in SP has it after its start, against the simulator.
 class Emissao {
  public:
@@ -96,8 +104,10 @@ class Emissao {
     using Clock = std::chrono::steady_clock;
     AppCore& core = programa_->core;
     auto t0 = Clock::now();
+    double c0 = CpuProcessoMs();
     programa_->emissao.cadeia.I_EMITEClick();
     tempos[7] += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    cpu[7] += CpuProcessoMs() - c0;
     for (bool algum = true; algum;) {
       algum = false;
       for (std::size_t i = 0; i < std::size(kCadeia); ++i) {
@@ -105,8 +115,12 @@ class Emissao {
         if (!core.estado.timerOn(t)) continue;
         algum = true;
         t0 = Clock::now();
+        c0 = CpuProcessoMs();
+        const double h0 = CpuThreadMs();
         core.passo(t);
+        cpuPrograma[i] += CpuThreadMs() - h0;
         tempos[i] += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        cpu[i] += CpuProcessoMs() - c0;
       }
     }
     return core.estado.text(C::G_STATUS) == " Status da NFE: Processo Completo !!! " &&
@@ -123,6 +137,11 @@ class Emissao {
   // Milliseconds spent in each step (the chain's order), and in the start (last): what to look
   // at when the whole falls short.
   double tempos[8] = {};
+  // The process's CPU time in each (the simulator's threads included): on a core shared with
+  // other programs, the work apart from the waiting for the core.
+  double cpu[8] = {};
+  // The program's own thread's part of it, without the simulator's.
+  double cpuPrograma[8] = {};
 
  private:
   test::TempDir dir_;
@@ -148,12 +167,6 @@ bench::Estrada& pilha() {
   return e;
 }
 
-// CPU time of the whole process (the simulator's threads work for the same documents).
-double CpuProcessoMs() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 void BM_Emissao(benchmark::State& state) {
   Emissao& e = emissao();
@@ -182,7 +195,11 @@ void BM_Emissao(benchmark::State& state) {
   const char* nomes[] = {"ass", "xml", "validou", "txrx", "tx", "danfe", "email", "emite"};
   for (int i = 0; i < 8; ++i) {
     state.counters[std::string(nomes[i]) + "_ms"] = e.tempos[i] / n;
+    state.counters[std::string(nomes[i]) + "_cpu_ms"] = e.cpu[i] / n;
     e.tempos[i] = 0;
+    state.counters[std::string(nomes[i]) + "_cpu_programa_ms"] = e.cpuPrograma[i] / n;
+    e.cpu[i] = 0;
+    e.cpuPrograma[i] = 0;
   }
   const double pilhaEstradaMs = (antes.estradaMs + depois.estradaMs) / 2;
   const double pilhaEnvioMs = (antes.envioMs + depois.envioMs) / 2;
@@ -191,6 +208,8 @@ void BM_Emissao(benchmark::State& state) {
   state.counters["parede_por_cpu"] = paredeMs / cpuMs;
   state.counters["meta_parede_por_cpu"] = 1.10;
   state.counters["pilha_envio_ms"] = pilhaEnvioMs;
+  state.counters["pilha_envio_cpu_ms"] = (antes.envioCpuMs + depois.envioCpuMs) / 2;
+  state.counters["pilha_cpu_ms"] = (antes.estradaCpuMs + depois.estradaCpuMs) / 2;
   state.counters["meta_envio_ms"] = pilhaEnvioMs + 1;
   state.counters["pilha_docs_s"] = 1000 / pilhaEstradaMs;
   state.counters["programa_docs_s"] = 1000 * n / paredeMs;

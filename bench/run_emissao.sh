@@ -19,6 +19,8 @@ field() {  # one counter of the report
 awk -v cpu="$cpu" -v parede="$(field parede_ms)" -v cpuproc="$(field cpu_processo_ms)" \
     -v razao="$(field parede_por_cpu)" -v metarazao="$(field meta_parede_por_cpu)" \
     -v envio="$(field validou_ms)" -v pilhaenvio="$(field pilha_envio_ms)" \
+    -v enviocpu="$(field validou_cpu_ms)" -v enviocpuprog="$(field validou_cpu_programa_ms)" \
+    -v pilhaenviocpu="$(field pilha_envio_cpu_ms)" -v pilhacpu="$(field pilha_cpu_ms)" \
     -v metaenvio="$(field meta_envio_ms)" -v programa="$(field programa_docs_s)" \
     -v pilha="$(field pilha_docs_s)" -v pct="$(field programa_por_pilha_pct)" \
     -v metapct="$(field meta_programa_por_pilha_pct)" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" '
@@ -30,6 +32,10 @@ BEGIN {
   printf "%-44s %10.3f %10.3f\n", "wall / CPU (at most)", razao, metarazao
   printf "%-44s %10.3f %10.3f\n", "send step ms (at most stack send+store + 1)", envio, metaenvio
   printf "%-44s %10.3f %10s\n", "stack send and store ms", pilhaenvio, ""
+  printf "%-44s %10.3f %10s\n", "send step CPU ms (simulator included)", enviocpu, ""
+  printf "%-44s %10.3f %10s\n", "send step CPU ms, program thread alone", enviocpuprog, ""
+  printf "%-44s %10.3f %10s\n", "stack send and store CPU ms", pilhaenviocpu, ""
+  printf "%-44s %10.3f %10s\n", "stack road CPU ms per document", pilhacpu, ""
   printf "%-44s %10.1f %10s\n", "program road, documents per second", programa, ""
   printf "%-44s %10.1f %10s\n", "stack road, documents per second", pilha, ""
   printf "%-44s %10.1f %10.1f\n", "program / stack % (at least)", pct, metapct
