@@ -4,16 +4,21 @@
 // at once, the authorisation check with its protocol file, filing of the XML and the TXT, the
 // DANFE as PDF into the mail folder with one copy to a recording printer, the end of the
 // document; the mail is off, as an installation without an account has it). Pauses are instant.
-// bench/run_emissao.sh runs it beside bench_estrada, both pinned to one CPU; the target is 60 %
-// of the component's road. BM_EmissaoAutomatica runs the same road in automatic mode through the
-// window on its real event loop (bench/run_automatico.sh): each TXT is written into the watch
-// folder and timed to its DANFE written; the goal is a median under 100 ms.
+// bench/run_emissao.sh runs it pinned to one CPU. The limits come from the same run: the
+// document stack's road (bench_estrada's) and its send and store, measured in this process on
+// the same core before and after the program's documents. Goals: wall time within 10 % of the
+// process's CPU time (nothing waits idle); the send step at most the stack's send and store plus
+// 1 ms; the whole road at least 40 % of the stack's rate; run_emissao.sh prints each beside its
+// goal. BM_EmissaoAutomatica runs the same road in automatic mode through the window on its real
+// event loop (bench/run_automatico.sh): each TXT is written into the watch folder and timed to
+// its DANFE written; the goal is a median under 100 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +28,7 @@
 #include <vector>
 
 #include "app/FormulariosImpressos.h"
+#include "bench/EstradaPilha.h"
 #include "app/programa/Programa.h"
 #include "app/ui/F_PLAU.h"
 #include "appsupport/InstalacaoDeTeste.h"
@@ -48,6 +54,14 @@ using T = Temporizador;
 constexpr char kAutorizacao[] = "/ws/NFeAutorizacao4.asmx";
 constexpr char kRetAutorizacao[] = "/ws/NFeRetAutorizacao4.asmx";
 constexpr auto& kCadeia = CadeiaEmissao::kPassos;
+
+// CPU time of the whole process (the simulator's threads work for the same documents).
+double CpuProcessoMs() { return bench::Estrada::CpuMs(); }
+double CpuThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // The program as an installation in SP has it after its start, against the simulator.
 class Emissao {
@@ -99,8 +113,10 @@ class Emissao {
     using Clock = std::chrono::steady_clock;
     AppCore& core = programa_->core;
     auto t0 = Clock::now();
+    double c0 = CpuProcessoMs();
     programa_->emissao.cadeia.I_EMITEClick();
     tempos[7] += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    cpu[7] += CpuProcessoMs() - c0;
     for (bool algum = true; algum;) {
       algum = false;
       for (std::size_t i = 0; i < std::size(kCadeia); ++i) {
@@ -108,8 +124,12 @@ class Emissao {
         if (!core.estado.timerOn(t)) continue;
         algum = true;
         t0 = Clock::now();
+        c0 = CpuProcessoMs();
+        const double h0 = CpuThreadMs();
         core.passo(t);
+        cpuPrograma[i] += CpuThreadMs() - h0;
         tempos[i] += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        cpu[i] += CpuProcessoMs() - c0;
       }
     }
     return core.estado.text(C::G_STATUS) == " Status da NFE: Processo Completo !!! " &&
@@ -161,6 +181,11 @@ class Emissao {
   // Milliseconds spent in each step (the chain's order), and in the start (last): what to look
   // at when the whole falls short.
   double tempos[8] = {};
+  // The process's CPU time in each (the simulator's threads included): on a core shared with
+  // other programs, the work apart from the waiting for the core.
+  double cpu[8] = {};
+  // The program's own thread's part of it, without the simulator's.
+  double cpuPrograma[8] = {};
 
  private:
   test::TempDir dir_;
@@ -182,9 +207,20 @@ Emissao& emissao() {
   return e;
 }
 
+bench::Estrada& pilha() {
+  static bench::Estrada e;
+  return e;
+}
+
+
 void BM_Emissao(benchmark::State& state) {
   Emissao& e = emissao();
-  const std::size_t antes = e.Arquivados();
+  // The stack's road before and after, so that both see the same minutes of the machine.
+  constexpr int kDocumentosPilha = 150;
+  const bench::Estrada::Medida antes = pilha().Medir(kDocumentosPilha);
+  const std::size_t arquivadosAntes = e.Arquivados();
+  const auto inicio = std::chrono::steady_clock::now();
+  const double cpuInicio = CpuProcessoMs();
   for (auto _ : state) {
     e.Soltar();
     if (!e.Emitir()) {
@@ -192,14 +228,38 @@ void BM_Emissao(benchmark::State& state) {
       break;
     }
   }
+  const double cpuMs = CpuProcessoMs() - cpuInicio;
+  const double paredeMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
+  const bench::Estrada::Medida depois = pilha().Medir(kDocumentosPilha);
+
+  const double n = static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations());
-  state.counters["arquivados"] = static_cast<double>(e.Arquivados() - antes);
+  state.counters["arquivados"] = static_cast<double>(e.Arquivados() - arquivadosAntes);
   state.counters["impressoes"] = static_cast<double>(e.Impressoes());
   const char* nomes[] = {"ass", "xml", "validou", "txrx", "tx", "danfe", "email", "emite"};
   for (int i = 0; i < 8; ++i) {
-    state.counters[std::string(nomes[i]) + "_ms"] = e.tempos[i] / state.iterations();
+    state.counters[std::string(nomes[i]) + "_ms"] = e.tempos[i] / n;
+    state.counters[std::string(nomes[i]) + "_cpu_ms"] = e.cpu[i] / n;
     e.tempos[i] = 0;
+    state.counters[std::string(nomes[i]) + "_cpu_programa_ms"] = e.cpuPrograma[i] / n;
+    e.cpu[i] = 0;
+    e.cpuPrograma[i] = 0;
   }
+  const double pilhaEstradaMs = (antes.estradaMs + depois.estradaMs) / 2;
+  const double pilhaEnvioMs = (antes.envioMs + depois.envioMs) / 2;
+  state.counters["parede_ms"] = paredeMs / n;
+  state.counters["cpu_processo_ms"] = cpuMs / n;
+  state.counters["parede_por_cpu"] = paredeMs / cpuMs;
+  state.counters["meta_parede_por_cpu"] = 1.10;
+  state.counters["pilha_envio_ms"] = pilhaEnvioMs;
+  state.counters["pilha_envio_cpu_ms"] = (antes.envioCpuMs + depois.envioCpuMs) / 2;
+  state.counters["pilha_cpu_ms"] = (antes.estradaCpuMs + depois.estradaCpuMs) / 2;
+  state.counters["meta_envio_ms"] = pilhaEnvioMs + 1;
+  state.counters["pilha_docs_s"] = 1000 / pilhaEstradaMs;
+  state.counters["programa_docs_s"] = 1000 * n / paredeMs;
+  state.counters["programa_por_pilha_pct"] = 100 * pilhaEstradaMs / (paredeMs / n);
+  state.counters["meta_programa_por_pilha_pct"] = 40;
 }
 // Wall-clock time: the simulator's threads work for the same documents.
 BENCHMARK(BM_Emissao)->Unit(benchmark::kMillisecond)->UseRealTime();

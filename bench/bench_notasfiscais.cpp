@@ -1,15 +1,25 @@
 // The component path of one document as the application calls it: a 4-item NF-e is put into
 // the component's list, generated, signed and validated against the official schema through
-// TNotasFiscais, then stored in the document folder. bench/run_notasfiscais.sh runs it pinned to
-// one CPU; the target is 1,500 documents per second.
+// TNotasFiscais, then stored in the document folder. The limit comes from the same run,
+// interleaved with the documents: one bare RSA-2048 signature with the same key plus one parse
+// and schema validation of the same signed document with the schema compiled once (libxml2
+// alone). bench/run_notasfiscais.sh runs it pinned to one CPU; the goal is at least 0.85 of that
+// limit.
 #include <benchmark/benchmark.h>
 
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
 #include <chrono>
+#include <cstdio>
+#include <memory>
 #include <filesystem>
 #include <string>
 
 #include "component/TZeltNFe.h"
 #include "model/TTimeZoneConf.h"
+#include "platform/XmlDocument.h"
+#include "platform/XmlSchemaValidator.h"
 #include "support/TestCertificates.h"
 #include "support/TestSupport.h"
 #include "xml/TNFeR.h"
@@ -43,6 +53,7 @@ class Componente {
   }
 
   TNotasFiscais& Notas() { return nfe_.NotasFiscais(); }
+  const test::TestCertificate& Certificado() const { return certificado_; }
 
   // The next document: the 4-item NF-e with a number of its own, so each one has its own key
   // and its own file.
@@ -76,10 +87,50 @@ std::size_t ArquivosEm(const std::filesystem::path& pasta) {
   return n;
 }
 
+// The limit of one document: an RSA-2048 signature with the certificate's own key, and the
+// document parsed and validated by libxml2 against the schema it compiled once.
+class Limite {
+ public:
+  explicit Limite(const test::TestCertificate& certificado) {
+    std::unique_ptr<FILE, int (*)(FILE*)> arquivo(fopen(certificado.keyPem.c_str(), "r"), fclose);
+    if (arquivo) chave_.reset(PEM_read_PrivateKey(arquivo.get(), nullptr, nullptr, nullptr));
+  }
+  bool Pronto() const { return chave_ != nullptr; }
+
+  // One of each; false when either fails.
+  bool Medir(const std::string& documento) {
+    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    unsigned char assinatura[512];
+    std::size_t tamanho = sizeof assinatura;
+    // What is signed in a document is the canonical SignedInfo, about this size.
+    static const std::string kSignedInfo(600, 'x');
+    if (EVP_DigestSignInit(ctx.get(), nullptr, EVP_sha1(), nullptr, chave_.get()) != 1 ||
+        EVP_DigestSign(ctx.get(), assinatura, &tamanho,
+                       reinterpret_cast<const unsigned char*>(kSignedInfo.data()),
+                       kSignedInfo.size()) != 1)
+      return false;
+    const XmlDocument doc = XmlDocument::Parse(documento);
+    return schemas_.validate(doc, test::SchemasDir() / "nfe_v4.00.xsd").status ==
+           XmlSchemaStatus::kValid;
+  }
+
+ private:
+  std::unique_ptr<EVP_PKEY, void (*)(EVP_PKEY*)> chave_{nullptr, EVP_PKEY_free};
+  XmlSchemaValidator schemas_;
+};
+
 void BM_NotasFiscais4Itens(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
   Componente& c = componente();
+  Limite limite(c.Certificado());
+  if (!limite.Pronto()) {
+    state.SkipWithError("the certificate's key cannot be read");
+    return;
+  }
   bool primeira = true;
+  Clock::duration documentos{}, limites{};
   for (auto _ : state) {
+    const auto t0 = Clock::now();
     NotaFiscal& nota = c.NovaNota();
     c.Notas().Assinar();
     c.Notas().Validar();
@@ -87,6 +138,13 @@ void BM_NotasFiscais4Itens(benchmark::State& state) {
       state.SkipWithError("the document was not stored");
       break;
     }
+    const auto t1 = Clock::now();
+    if (!limite.Medir(nota.XMLAssinado())) {
+      state.SkipWithError("the limit's signature or validation failed");
+      break;
+    }
+    documentos += t1 - t0;
+    limites += Clock::now() - t1;
     if (primeira) {
       primeira = false;
       // What was stored is the signed document, under its key's name.
@@ -97,8 +155,17 @@ void BM_NotasFiscais4Itens(benchmark::State& state) {
       }
     }
   }
+  const double n = static_cast<double>(state.iterations());
+  const auto us = [n](Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count() / n;
+  };
   state.SetItemsProcessed(state.iterations());
   state.counters["armazenadas"] = static_cast<double>(ArquivosEm(c.PastaNFe()));
+  state.counters["documento_us"] = us(documentos);
+  state.counters["limite_us"] = us(limites);
+  // Documents per second as a share of the limit's rate.
+  state.counters["fracao_do_limite"] = us(limites) / us(documentos);
+  state.counters["meta_fracao"] = 0.85;
 }
 BENCHMARK(BM_NotasFiscais4Itens)->Unit(benchmark::kMicrosecond);
 

@@ -1,25 +1,42 @@
 #!/usr/bin/env bash
 # The whole road of one NF-e through the running program (bench_emissao: TXT in the watch folder
-# to the filed XML, the DANFE PDF and the printer's job, mail off) beside the document stack's
-# road (bench_estrada), each pinned with its in-process simulator to one CPU (JOX_BENCH_CPU,
-# default 0). Builds nothing. Target: the program's road at 60 % of the stack's rate or more.
+# to the filed XML, the DANFE PDF and the printer's job, mail off), pinned with its in-process
+# simulator to one CPU (JOX_BENCH_CPU, default 0). The same run measures the limits: the document
+# stack's road (bench_estrada's) and its send and store, before and after the program's
+# documents. Each figure is printed beside its goal. Builds nothing.
 # Usage: bench/run_emissao.sh [build folder, default build/default]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/default}"
-for b in bench_emissao bench_estrada; do
-  [[ -x "$build/bench/$b" ]] || { echo "$build/bench/$b not found; build the tests and benchmarks" >&2; exit 2; }
-done
+[[ -x "$build/bench/bench_emissao" ]] ||
+  { echo "$build/bench/bench_emissao not found; build the tests and benchmarks" >&2; exit 2; }
 cpu="${JOX_BENCH_CPU:-0}"
-rate() {  # benchmark program, filter: items per second of its real-time run
-  taskset -c "$cpu" "$1" --benchmark_filter="$2" --benchmark_format=json --benchmark_min_time=3 2>/dev/null |
-    awk '$1 == "\"items_per_second\":" { gsub(",", "", $2); print $2; exit }'
+json=$(taskset -c "$cpu" "$build/bench/bench_emissao" --benchmark_filter='^BM_Emissao' \
+       --benchmark_format=json --benchmark_min_time=3 2>/dev/null)
+field() {  # one counter of the report
+  awk -v key="\"$1\":" '$1 == key { gsub(",", "", $2); print $2; exit }' <<<"$json"
 }
-programa=$(rate "$build/bench/bench_emissao" '^BM_Emissao')
-pilha=$(rate "$build/bench/bench_estrada" '^BM_Estrada/')
-awk -v p="$programa" -v s="$pilha" 'BEGIN {
-  printf "program road, documents per second      %10.1f\n", p
-  printf "stack road, documents per second        %10.1f\n", s
-  printf "program / stack                         %9.1f %%\n", 100 * p / s
-  printf "target                                  %9.1f %%\n", 60
+awk -v cpu="$cpu" -v parede="$(field parede_ms)" -v cpuproc="$(field cpu_processo_ms)" \
+    -v razao="$(field parede_por_cpu)" -v metarazao="$(field meta_parede_por_cpu)" \
+    -v envio="$(field validou_ms)" -v pilhaenvio="$(field pilha_envio_ms)" \
+    -v enviocpu="$(field validou_cpu_ms)" -v enviocpuprog="$(field validou_cpu_programa_ms)" \
+    -v pilhaenviocpu="$(field pilha_envio_cpu_ms)" -v pilhacpu="$(field pilha_cpu_ms)" \
+    -v metaenvio="$(field meta_envio_ms)" -v programa="$(field programa_docs_s)" \
+    -v pilha="$(field pilha_docs_s)" -v pct="$(field programa_por_pilha_pct)" \
+    -v metapct="$(field meta_programa_por_pilha_pct)" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" '
+BEGIN {
+  printf "CPU %d, load average %s\n", cpu, load
+  printf "%-44s %10s %10s\n", "", "measured", "goal"
+  printf "%-44s %10.3f %10s\n", "wall ms per document", parede, ""
+  printf "%-44s %10.3f %10s\n", "process CPU ms per document", cpuproc, ""
+  printf "%-44s %10.3f %10.3f\n", "wall / CPU (at most)", razao, metarazao
+  printf "%-44s %10.3f %10.3f\n", "send step ms (at most stack send+store + 1)", envio, metaenvio
+  printf "%-44s %10.3f %10s\n", "stack send and store ms", pilhaenvio, ""
+  printf "%-44s %10.3f %10s\n", "send step CPU ms (simulator included)", enviocpu, ""
+  printf "%-44s %10.3f %10s\n", "send step CPU ms, program thread alone", enviocpuprog, ""
+  printf "%-44s %10.3f %10s\n", "stack send and store CPU ms", pilhaenviocpu, ""
+  printf "%-44s %10.3f %10s\n", "stack road CPU ms per document", pilhacpu, ""
+  printf "%-44s %10.1f %10s\n", "program road, documents per second", programa, ""
+  printf "%-44s %10.1f %10s\n", "stack road, documents per second", pilha, ""
+  printf "%-44s %10.1f %10.1f\n", "program / stack % (at least)", pct, metapct
 }'

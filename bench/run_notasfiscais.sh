@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The component path of one document as the application calls it: a 4-item NF-e generated,
 # signed and validated through TNotasFiscais, then stored (bench_notasfiscais), pinned to one
-# CPU (JOX_BENCH_CPU, default 0). Builds nothing.
-# Target: at least 1,500 documents per second.
+# CPU (JOX_BENCH_CPU, default 0), beside the limit measured in the same run (one RSA-2048
+# signature plus one parse and schema validation of the same document, schema compiled once).
+# Builds nothing. Goal: at least 0.85 of the limit's rate.
 # Usage: bench/run_notasfiscais.sh [path of bench_notasfiscais] [extra Google Benchmark flags...]
 #        (default: a Release build's bench_notasfiscais)
 set -euo pipefail
@@ -30,6 +31,10 @@ field() {
     current && $1 == key { gsub(",", "", $2); print $2; exit }' <<<"$json"
 }
 awk -v docs="$(field BM_NotasFiscais4Itens items_per_second)" \
+    -v documento="$(field BM_NotasFiscais4Itens documento_us)" \
+    -v limite="$(field BM_NotasFiscais4Itens limite_us)" \
+    -v fracao="$(field BM_NotasFiscais4Itens fracao_do_limite)" \
+    -v meta="$(field BM_NotasFiscais4Itens meta_fracao)" \
     -v gerar="$(field BM_NotasFiscais4ItensPorEtapa gerar_us)" \
     -v assinar="$(field BM_NotasFiscais4ItensPorEtapa assinar_us)" \
     -v validar="$(field BM_NotasFiscais4ItensPorEtapa validar_us)" \
@@ -40,5 +45,8 @@ BEGIN {
   printf "per document, sign us               %10.1f\n", assinar
   printf "per document, validate us           %10.1f\n", validar
   printf "per document, store us              %10.1f\n", gravar
-  printf "target documents per second         %10.1f\n", 1500
+  printf "per document us (same run)          %10.1f\n", documento
+  printf "limit us: RSA-2048 + validation      %10.1f\n", limite
+  printf "share of the limit                   %10.3f\n", fracao
+  printf "goal share of the limit              %10.3f\n", meta
 }'

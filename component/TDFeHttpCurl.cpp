@@ -128,14 +128,6 @@ TDFeHttpCurl::TDFeHttpCurl(TDFeSSL& ADFeSSL)
 TDFeHttpCurl::TDFeHttpCurl(TDFeSSL& ADFeSSL, std::unique_ptr<IHttpClient> cliente)
     : TDFeSSLHttpClass(ADFeSSL), cliente_(std::move(cliente)) {}
 
-std::unique_ptr<TDFeSSLHttpClass> TDFeHttpCurl::NovaInstancia(TDFeSSL& ADFeSSL) const {
-  auto novo = std::make_unique<TDFeHttpCurl>(ADFeSSL);
-  novo->ArquivoCA = ArquivoCA;
-  novo->VerificarCertificadoServidor = VerificarCertificadoServidor;
-  novo->OnAviso = OnAviso;
-  return novo;
-}
-
 void TDFeHttpCurl::ConfigurarHTTP(const std::string& AURL, const std::string& ASoapAction,
                                   const std::string& AMimeType) {
   HttpRequest r;

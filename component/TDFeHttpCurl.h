@@ -21,8 +21,6 @@ class TDFeHttpCurl : public TDFeSSLHttpClass {
   TDFeHttpCurl(TDFeSSL& ADFeSSL, std::unique_ptr<IHttpClient> cliente);
 
   const char* ClassName() const override { return "TDFeHttpCurl"; }
-  // Carries this object's own settings (ArquivoCA, VerificarCertificadoServidor, OnAviso).
-  std::unique_ptr<TDFeSSLHttpClass> NovaInstancia(TDFeSSL& ADFeSSL) const override;
 
   int HTTPResultCode() const override { return httpResultCode_; }
   int InternalErrorCode() const override { return internalErrorCode_; }

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "component/TDFeSSLBackEnds.h"
 #include "model/EZeltDFeException.h"
@@ -57,8 +56,7 @@ TDFeSSL::TDFeSSL()
       sslXmlSignClass_(std::make_unique<TDFeSSLXmlSignClass>(*this)) {}
 
 TDFeSSL::~TDFeSSL() {
-  for (auto& envio : envioAbandonados_) envio->Abort();
-  envioAbandonados_.clear();
+  trabalhador_.reset();
   sslCryptClass_->DescarregarCertificado();
 }
 
@@ -106,6 +104,8 @@ void TDFeSSL::SetSSLCryptLib(TSSLCryptLib value) {
 void TDFeSSL::SetSSLHttpLib(TSSLHttpLib value) {
   if (value == sslHttpLib_) return;
   auto novo = CriarSSLHttpClass(value, *this);
+  // No send by thread may still run on the back end that goes.
+  if (trabalhador_) trabalhador_->Esvaziar();
   sslHttpClass_ = std::move(novo);
   sslHttpLib_ = value;
 }
@@ -170,27 +170,17 @@ std::string TDFeSSL::Enviar(const std::string& ConteudoXML, const std::string& A
 
 std::string TDFeSSL::EnviarPorThread(const std::string& ConteudoXML, const std::string& AURL,
                                      const std::string& ASoapAction, const std::string& mimeType) {
-  using Clock = std::chrono::steady_clock;
-  // Sends abandoned earlier that have ended since are let go.
-  std::erase_if(envioAbandonados_, [](const auto& envio) { return envio->Finished(); });
-
-  const auto prazo = Clock::now() + std::chrono::seconds(TimeOut / 1000);
-  auto envio = std::make_unique<TDFeSendThread>(*this, *sslHttpClass_, ConteudoXML, AURL,
-                                                ASoapAction, mimeType);
-  while (!envio->Done()) {
-    if (Clock::now() > prazo) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  const std::string resposta = envio->Response();
-  const std::string erro = envio->ExceptMessage();
-  if (!envio->Done()) {
-    envio->Abort();
-    envioAbandonados_.push_back(std::move(envio));
-  }
-  if (!erro.empty()) throw EZeltDFeException("Erro na thread de envio: " + erro);
-  if (resposta.empty())
+  // The deadline counts whole seconds: below one second the send must already be done.
+  const auto prazo = std::chrono::steady_clock::now() + std::chrono::seconds(TimeOut / 1000);
+  if (!trabalhador_) trabalhador_ = std::make_unique<TDFeSendThread>(envioLock_);
+  const auto envio =
+      trabalhador_->Enviar(*sslHttpClass_, ConteudoXML, AURL, ASoapAction, mimeType);
+  const auto resultado = trabalhador_->Aguardar(envio, prazo);
+  if (resultado && !resultado->ExceptMessage.empty())
+    throw EZeltDFeException("Erro na thread de envio: " + resultado->ExceptMessage);
+  if (!resultado || resultado->Response.empty())
     throw EZeltDFeException("Timeout - Não foi possível obter a resposta do servidor");
-  return resposta;
+  return resultado->Response;
 }
 
 std::string TDFeSSL::CalcHash(std::istream* AStream, TSSLDgst Digest, TSSLHashOutput ModoSaida,

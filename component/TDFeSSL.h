@@ -174,8 +174,9 @@ class TDFeSSL {
   std::unique_ptr<TDFeSSLCryptClass> sslCryptClass_;
   std::unique_ptr<TDFeSSLHttpClass> sslHttpClass_;
   std::unique_ptr<TDFeSSLXmlSignClass> sslXmlSignClass_;
-  // Sends given up at their deadline; they end on their own and are joined at destruction.
-  std::vector<std::unique_ptr<TDFeSendThread>> envioAbandonados_;
+  // The worker of the sends by thread, started by the first one; declared after the back end
+  // it sends on, so it ends first.
+  std::unique_ptr<TDFeSendThread> trabalhador_;
 };
 
 }  // namespace jox

@@ -4,10 +4,6 @@
 
 namespace jox {
 
-std::unique_ptr<TDFeSSLHttpClass> TDFeSSLHttpClass::NovaInstancia(TDFeSSL& ADFeSSL) const {
-  return std::make_unique<TDFeSSLHttpClass>(ADFeSSL);
-}
-
 void TDFeSSLHttpClass::ConfigurarHTTP(const std::string&, const std::string&, const std::string&) {
   throw EZeltDFeException(std::string("Método \"ConfigurarHTTP\" não implementado em: ") +
                           ClassName());

@@ -18,10 +18,6 @@ class TDFeSSLHttpClass {
 
   virtual const char* ClassName() const { return "TDFeSSLHttpClass"; }
 
-  // A new back end of the same class for the same certificate object (a send by thread runs
-  // on its own back end).
-  virtual std::unique_ptr<TDFeSSLHttpClass> NovaInstancia(TDFeSSL& ADFeSSL) const;
-
   virtual int HTTPResultCode() const { return 0; }
   virtual int InternalErrorCode() const { return 0; }
   virtual void ConfigurarHTTP(const std::string& AURL, const std::string& ASoapAction,

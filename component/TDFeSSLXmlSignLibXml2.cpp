@@ -85,14 +85,15 @@ std::string CanonicalizeNode(const XmlDocument& doc, XmlNode node, XmlNode omit 
   return out;
 }
 
-std::string CanonicalizeElement(const XmlDocument& doc, const std::string& elementName) {
+// The element a reference to `elementName` selects: none (the whole document) without a name.
+XmlNode ReferencedElement(const XmlDocument& doc, const std::string& elementName) {
   std::string name = SemPrefixo(elementName);
-  if (name.empty()) return CanonicalizeNode(doc, {});
+  if (name.empty()) return XmlNode();
   XmlNode root = doc.root();
   if (!root) throw EZeltDFeException(kErroRaiz);
   XmlNode element = FindNode(root, name, "");
   if (!element) throw EZeltDFeException(kErroNoAssinatura);
-  return CanonicalizeNode(doc, element);
+  return element;
 }
 
 XmlNode InsertSignatureTemplate(XmlDocument& doc, const std::string& signatureTemplate,
@@ -157,20 +158,24 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
     const std::string& ConteudoXML, const std::string& docElement, const std::string& infElement,
     const std::string& SignatureNode, const std::string& SelectionNamespaces,
     const std::string& IdSignature, const std::string& IdAttr) {
-  std::string entrada;
+  std::string argumentos;
   for (const std::string* parte :
        {&docElement, &infElement, &SignatureNode, &SelectionNamespaces, &IdSignature, &IdAttr})
-    entrada += *parte + '\0';
-  entrada += std::to_string(static_cast<int>(fpDFeSSL_.SSLDgst)) + '\0' + ConteudoXML;
+    argumentos += *parte + '\0';
+  argumentos += std::to_string(static_cast<int>(fpDFeSSL_.SSLDgst));
   // Only with the certificate already loaded: otherwise the load comes where the signing needs
   // it, after the text was read, as its failures are told in that order.
   const CertificateKey* chave =
       fpDFeSSL_.CertificadoLido() ? fpDFeSSL_.CertContextWinApi() : nullptr;
   if (chave != nullptr) {
     std::lock_guard<std::mutex> lock(ultimoMutex_);
-    if (ultimaAssinatura_ && ultimaAssinatura_->entrada == entrada &&
-        MesmaChave(*ultimaAssinatura_, *chave))
-      return ultimaAssinatura_->resultado;
+    // The text just signed, or the signed text itself signed again (a document generated anew
+    // from its model carries its signature): the old signature goes, the same bytes are
+    // digested and RSA PKCS#1 v1.5 gives the same value, so the result is the one kept.
+    const Assinatura& a = ultimaAssinatura_;
+    if (a.guardada && a.argumentos == argumentos &&
+        (a.texto == ConteudoXML || a.resultado == ConteudoXML) && MesmaChave(a, *chave))
+      return a.resultado;
   }
 
   const bool declaraUtf8 = DeclaraUtf8(ConteudoXML);
@@ -188,8 +193,8 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
 
   // Line breaks go before the digest, not after it: the stored text is the signed text.
   doc->removeLineBreaks();
-  const std::string canonico =
-      uri.empty() ? CanonicalizeNode(*doc, {}) : CanonicalizeElement(*doc, infElement);
+  const XmlNode referenciado = uri.empty() ? XmlNode() : ReferencedElement(*doc, infElement);
+  const std::string canonico = CanonicalizeNode(*doc, referenciado);
 
   XmlNode assinatura;
   try {
@@ -209,7 +214,9 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
 
   XmlNode digestValue = FindNode(assinatura, "DigestValue", "");
   if (!digestValue) throw EZeltDFeException("Node DigestValue não encontrado");
-  digestValue.setText(fpDFeSSL_.CalcHash(canonico, fpDFeSSL_.SSLDgst, outBase64, false));
+  Referencia referencia{referenciado, fpDFeSSL_.SSLDgst,
+                        fpDFeSSL_.CalcHash(canonico, fpDFeSSL_.SSLDgst, outBase64, false)};
+  digestValue.setText(referencia.digestValue);
 
   XmlNode signedInfo = FindNode(assinatura, "SignedInfo", "");
   if (!signedInfo) throw EZeltDFeException("Node SignedInfo não encontrado");
@@ -237,25 +244,38 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
     std::lock_guard<std::mutex> lock(ultimoMutex_);
     ultimoCorpo_.assign(Corpo(resultado));
     ultimoDoc_ = std::move(doc);
-    ultimaAssinatura_.reset();
+    // An element, not the whole document: the whole document's canonical form before the
+    // signature went in is not the one a check computes of it after.
+    if (referenciado)
+      ultimaReferencia_ = std::move(referencia);
+    else
+      ultimaReferencia_.reset();
+    Assinatura& a = ultimaAssinatura_;
+    a.guardada = false;
     if (chave != nullptr && chave->Certificate() != nullptr && chave->PrivateKey() != nullptr) {
       X509_up_ref(chave->Certificate());
       EVP_PKEY_up_ref(chave->PrivateKey());
-      ultimaAssinatura_ = Assinatura{std::move(entrada), X509Ptr(chave->Certificate()),
-                                     EvpPkeyPtr(chave->PrivateKey()), resultado};
+      a.certificado.reset(chave->Certificate());
+      a.chave.reset(chave->PrivateKey());
+      a.argumentos = std::move(argumentos);
+      a.texto.assign(ConteudoXML);
+      a.resultado.assign(resultado);
+      a.guardada = true;
     }
   }
   return resultado;
 }
 
-bool TDFeSSLXmlSignLibXml2::ComDocumento(const std::string& ConteudoXML, std::string& MsgErro,
-                                         const std::function<bool(const XmlDocument&)>& usar) {
+bool TDFeSSLXmlSignLibXml2::ComDocumento(
+    const std::string& ConteudoXML, std::string& MsgErro,
+    const std::function<bool(const XmlDocument&, const Referencia*)>& usar) {
   {
     std::lock_guard<std::mutex> lock(ultimoMutex_);
-    if (ultimoDoc_ && Corpo(ConteudoXML) == ultimoCorpo_) return usar(*ultimoDoc_);
+    if (ultimoDoc_ && Corpo(ConteudoXML) == ultimoCorpo_)
+      return usar(*ultimoDoc_, ultimaReferencia_ ? &*ultimaReferencia_ : nullptr);
   }
   std::optional<XmlDocument> doc = Interpretar(ConteudoXML, MsgErro);
-  return doc && usar(*doc);
+  return doc && usar(*doc, nullptr);
 }
 
 bool TDFeSSLXmlSignLibXml2::Validar(const std::string& ConteudoXML, const std::string& ArqSchema,
@@ -263,22 +283,27 @@ bool TDFeSSLXmlSignLibXml2::Validar(const std::string& ConteudoXML, const std::s
   MsgErro.clear();
   {
     std::lock_guard<std::mutex> lock(ultimoMutex_);
-    if (ultimaValidacao_ && ultimaValidacao_->schema == ArqSchema &&
-        ultimaValidacao_->texto == ConteudoXML) {
-      MsgErro = ultimaValidacao_->mensagem;
-      return ultimaValidacao_->valido;
+    const Validacao& v = ultimaValidacao_;
+    if (v.guardada && v.schema == ArqSchema && v.texto == ConteudoXML) {
+      MsgErro = v.mensagem;
+      return v.valido;
     }
   }
   const bool valido = ValidarTexto(ConteudoXML, ArqSchema, MsgErro);
   std::lock_guard<std::mutex> lock(ultimoMutex_);
-  ultimaValidacao_ = Validacao{ConteudoXML, ArqSchema, valido, MsgErro};
+  Validacao& v = ultimaValidacao_;
+  v.texto.assign(ConteudoXML);
+  v.schema.assign(ArqSchema);
+  v.valido = valido;
+  v.mensagem.assign(MsgErro);
+  v.guardada = true;
   return valido;
 }
 
 bool TDFeSSLXmlSignLibXml2::ValidarTexto(const std::string& ConteudoXML,
                                          const std::string& ArqSchema, std::string& MsgErro) {
   XmlSchemaResult r;
-  if (!ComDocumento(ConteudoXML, MsgErro, [&](const XmlDocument& doc) {
+  if (!ComDocumento(ConteudoXML, MsgErro, [&](const XmlDocument& doc, const Referencia*) {
         r = schemas_.validate(doc, ArqSchema);
         return true;
       }))
@@ -316,10 +341,11 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,
   bool mantido = false;
   bool resultado = false;
   try {
-    resultado = ComDocumento(ConteudoXML, MsgErro, [&](const XmlDocument& doc) {
-      return Verificar(doc, MsgErro, infElement, SignatureNode, SelectionNamespaces, IdAttr,
-                       mantido);
-    });
+    resultado =
+        ComDocumento(ConteudoXML, MsgErro, [&](const XmlDocument& doc, const Referencia* guardada) {
+          return Verificar(doc, guardada, MsgErro, infElement, SignatureNode, SelectionNamespaces,
+                           IdAttr, mantido);
+        });
   } catch (...) {
     fpDFeSSL_.DescarregarCertificado();
     throw;
@@ -328,10 +354,10 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,
   return resultado;
 }
 
-bool TDFeSSLXmlSignLibXml2::Verificar(const XmlDocument& documento, std::string& MsgErro,
-                                      const std::string& infElement, std::string SignatureNode,
-                                      std::string SelectionNamespaces, const std::string& IdAttr,
-                                      bool& mantido) {
+bool TDFeSSLXmlSignLibXml2::Verificar(const XmlDocument& documento, const Referencia* guardada,
+                                      std::string& MsgErro, const std::string& infElement,
+                                      std::string SignatureNode, std::string SelectionNamespaces,
+                                      const std::string& IdAttr, bool& mantido) {
   const XmlDocument* doc = &documento;
   XmlNode root = doc->root();
   if (!root) {
@@ -363,6 +389,7 @@ bool TDFeSSLXmlSignLibXml2::Verificar(const XmlDocument& documento, std::string&
   // is left out either way.
   const std::string idAttr = IdAttr.empty() ? "Id" : IdAttr;
   std::string canonico;
+  bool digestGuardado = false;
   try {
     XmlNode alvo;
     if (!uri.empty()) {
@@ -377,13 +404,18 @@ bool TDFeSSLXmlSignLibXml2::Verificar(const XmlDocument& documento, std::string&
         return false;
       }
     }
-    canonico = CanonicalizeNode(*doc, alvo, assinatura);
+    // The element the kept tree was signed for, untouched since: the digest of its canonical
+    // form is the one computed when signing it.
+    digestGuardado = guardada != nullptr && alvo && alvo == guardada->elemento &&
+                     tipoDigest == guardada->digest && !digest.empty();
+    if (!digestGuardado) canonico = CanonicalizeNode(*doc, alvo, assinatura);
   } catch (const EZeltDFeException& e) {
     MsgErro = e.what();
     return false;
   }
 
-  if (!fpDFeSSL_.ValidarHash(canonico, tipoDigest, digest, false)) {
+  if (digestGuardado ? digest != DecodificarBase64(guardada->digestValue)
+                     : !fpDFeSSL_.ValidarHash(canonico, tipoDigest, digest, false)) {
     MsgErro = "DigestValue não confere. Conteúdo de \"" + infElement + "\" foi alterado";
     return false;
   }

@@ -37,30 +37,43 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
   virtual void DefinirNoAssinatura(std::string& SignatureNode, std::string& SelectionNamespaces);
 
  private:
+  // The element the last signing referenced in its kept tree, and the digest it computed of
+  // the element's canonical form (Base64, as written in DigestValue).
+  struct Referencia {
+    XmlNode elemento;
+    TSSLDgst digest = dgstSHA1;
+    std::string digestValue;
+  };
   // `mantido` tells whether the certificate loaded before was kept for the check (the
-  // document carries that very certificate) instead of the document's public one.
-  bool Verificar(const XmlDocument& doc, std::string& MsgErro, const std::string& infElement,
-                 std::string SignatureNode, std::string SelectionNamespaces,
-                 const std::string& IdAttr, bool& mantido);
-  // Runs `usar` on the document the text parses to: the tree of the last signed text when
-  // the text is that one (whatever its declaration), else the text parsed now. False with
-  // MsgErro set when the text does not parse.
+  // document carries that very certificate) instead of the document's public one. `guardada`
+  // is the reference of the signing that made `doc` when it is the kept tree, else null.
+  bool Verificar(const XmlDocument& doc, const Referencia* guardada, std::string& MsgErro,
+                 const std::string& infElement, std::string SignatureNode,
+                 std::string SelectionNamespaces, const std::string& IdAttr, bool& mantido);
+  // Runs `usar` on the document the text parses to: the tree of the last signed text (with
+  // its reference) when the text is that one (whatever its declaration), else the text parsed
+  // now (with none). False with MsgErro set when the text does not parse.
   bool ComDocumento(const std::string& ConteudoXML, std::string& MsgErro,
-                    const std::function<bool(const XmlDocument&)>& usar);
+                    const std::function<bool(const XmlDocument&, const Referencia*)>& usar);
   bool ValidarTexto(const std::string& ConteudoXML, const std::string& ArqSchema,
                     std::string& MsgErro);
 
   // The last signing, kept whole: the component signs a document when it is made and again
   // before sending it (and validates it both times). The same text signed with the same key
   // and settings gives the same bytes (PKCS#1 v1.5 signatures are deterministic), so the
-  // second time gives what the first gave; the same holds for a validation.
+  // second time gives what the first gave; the same holds for a validation. Each is written
+  // over the one before, in its buffers: a text of hundreds of kB copied into new memory every
+  // time takes fresh pages from the system, a cost that grows faster than the text.
   struct Assinatura {
-    std::string entrada;  // the text and every argument that shapes the result
+    bool guardada = false;
+    std::string argumentos;  // every argument that shapes the result besides the text
+    std::string texto;
     X509Ptr certificado;
     EvpPkeyPtr chave;
     std::string resultado;
   };
   struct Validacao {
+    bool guardada = false;
     std::string texto;
     std::string schema;
     bool valido = false;
@@ -69,13 +82,14 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
   bool MesmaChave(const Assinatura& a, const CertificateKey& chave) const;
 
   XmlSchemaValidator schemas_;
-  std::optional<Assinatura> ultimaAssinatura_;
-  std::optional<Validacao> ultimaValidacao_;
+  Assinatura ultimaAssinatura_;
+  Validacao ultimaValidacao_;
   // The last signed text past its declaration and its tree, kept so that checking and
   // validating the text just signed (the road of every document) does not parse it again.
   std::mutex ultimoMutex_;
   std::string ultimoCorpo_;
   std::optional<XmlDocument> ultimoDoc_;
+  std::optional<Referencia> ultimaReferencia_;
 };
 
 }  // namespace jox

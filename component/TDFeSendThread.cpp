@@ -1,69 +1,99 @@
 #include "component/TDFeSendThread.h"
 
-#include "component/TDFeSSL.h"
+#include <algorithm>
+
+#include "component/TDFeSSLHttpClass.h"
 #include "model/EZeltDFeException.h"
 
 namespace jox {
 
-TDFeSendThread::TDFeSendThread(TDFeSSL& ADFeSSL, const TDFeSSLHttpClass& backEndClass,
-                               const std::string& AConteudoXML, const std::string& AURL,
-                               const std::string& ASoapAction, const std::string& AMimeType)
-    : envioLock_(ADFeSSL.EnvioLock()) {
-  if (AConteudoXML.empty() || AURL.empty())
-    throw EZeltDFeException("TDFeSendThread, parâmetros inválidos");
-  backEnd_ = backEndClass.NovaInstancia(ADFeSSL);
-  thread_ = std::thread(&TDFeSendThread::Run, this, AConteudoXML, AURL, ASoapAction, AMimeType);
-}
+class TDFeSendThread::Envio {
+ public:
+  TDFeSSLHttpClass* backEnd = nullptr;
+  std::string conteudoXML;
+  std::string url;
+  std::string soapAction;
+  std::string mimeType;
+  bool done = false;
+  Resultado resultado;
+};
+
+TDFeSendThread::TDFeSendThread(std::mutex& envioLock) : envioLock_(envioLock) {}
 
 TDFeSendThread::~TDFeSendThread() {
+  {
+    std::lock_guard<std::mutex> lock(estado_);
+    parar_ = true;
+    fila_.clear();
+    if (atual_) atual_->backEnd->Abortar();
+  }
+  trabalho_.notify_all();
   if (thread_.joinable()) thread_.join();
 }
 
-void TDFeSendThread::Run(std::string conteudoXML, std::string url, std::string soapAction,
-                         std::string mimeType) {
-  std::string response;
-  std::string error;
-  try {
-    std::lock_guard<std::mutex> lock(envioLock_);
-    response = backEnd_->Enviar(conteudoXML, url, soapAction, mimeType);
-  } catch (const std::exception& e) {
-    // The caller's thread reports it; an exception must not leave the worker.
-    error = e.what();
-  }
-  std::lock_guard<std::mutex> lock(estado_);
-  response_ = std::move(response);
-  exceptMessage_ = std::move(error);
-  done_ = true;
-  finished_ = true;
-}
-
-bool TDFeSendThread::Finished() const {
-  std::lock_guard<std::mutex> lock(estado_);
-  return finished_;
-}
-
-bool TDFeSendThread::Done() const {
-  std::lock_guard<std::mutex> lock(estado_);
-  return done_;
-}
-
-std::string TDFeSendThread::Response() const {
-  std::lock_guard<std::mutex> lock(estado_);
-  return response_;
-}
-
-std::string TDFeSendThread::ExceptMessage() const {
-  std::lock_guard<std::mutex> lock(estado_);
-  return exceptMessage_;
-}
-
-void TDFeSendThread::Abort() {
+std::shared_ptr<TDFeSendThread::Envio> TDFeSendThread::Enviar(
+    TDFeSSLHttpClass& backEnd, const std::string& AConteudoXML, const std::string& AURL,
+    const std::string& ASoapAction, const std::string& AMimeType) {
+  if (AConteudoXML.empty() || AURL.empty())
+    throw EZeltDFeException("TDFeSendThread, parâmetros inválidos");
+  auto envio = std::make_shared<Envio>();
+  envio->backEnd = &backEnd;
+  envio->conteudoXML = AConteudoXML;
+  envio->url = AURL;
+  envio->soapAction = ASoapAction;
+  envio->mimeType = AMimeType;
   {
     std::lock_guard<std::mutex> lock(estado_);
-    if (done_) return;
-    done_ = true;
+    fila_.push_back(envio);
+    if (!thread_.joinable()) thread_ = std::thread(&TDFeSendThread::Executar, this);
   }
-  backEnd_->Abortar();
+  trabalho_.notify_one();
+  return envio;
+}
+
+std::optional<TDFeSendThread::Resultado> TDFeSendThread::Aguardar(
+    const std::shared_ptr<Envio>& envio, std::chrono::steady_clock::time_point prazo) {
+  std::unique_lock<std::mutex> lock(estado_);
+  if (concluido_.wait_until(lock, prazo, [&] { return envio->done; }))
+    return std::move(envio->resultado);
+  // Given up: a send still waiting never goes out; the running one is cut short.
+  std::erase(fila_, envio);
+  if (atual_ == envio) envio->backEnd->Abortar();
+  return std::nullopt;
+}
+
+void TDFeSendThread::Esvaziar() {
+  std::unique_lock<std::mutex> lock(estado_);
+  fila_.clear();
+  if (atual_) atual_->backEnd->Abortar();
+  concluido_.wait(lock, [this] { return atual_ == nullptr; });
+}
+
+void TDFeSendThread::Executar() {
+  std::unique_lock<std::mutex> lock(estado_);
+  for (;;) {
+    trabalho_.wait(lock, [this] { return parar_ || !fila_.empty(); });
+    if (parar_) return;
+    atual_ = fila_.front();
+    fila_.pop_front();
+    lock.unlock();
+
+    Resultado resultado;
+    try {
+      std::lock_guard<std::mutex> envio(envioLock_);
+      resultado.Response = atual_->backEnd->Enviar(atual_->conteudoXML, atual_->url,
+                                                   atual_->soapAction, atual_->mimeType);
+    } catch (const std::exception& e) {
+      // The caller's thread reports it; an exception must not leave the worker.
+      resultado.ExceptMessage = e.what();
+    }
+
+    lock.lock();
+    atual_->resultado = std::move(resultado);
+    atual_->done = true;
+    atual_.reset();
+    concluido_.notify_all();
+  }
 }
 
 }  // namespace jox

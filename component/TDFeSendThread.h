@@ -1,46 +1,60 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 namespace jox {
 
-class TDFeSSL;
 class TDFeSSLHttpClass;
 
-// One send run in a worker thread on its own HTTP back end, under the certificate object's send
-// lock, so the caller can give up waiting at a deadline.
+// The worker of the sends by thread of one certificate object: one thread for the object's
+// life, started by its first send, taking the sends one at a time in their order on the
+// object's own HTTP back end (so they keep its connection) under the object's send lock. The
+// caller waits for its send's completion up to a deadline; a send given up before it started
+// is never sent, and one given up while running is aborted.
 class TDFeSendThread {
  public:
-  // Raises "TDFeSendThread, parâmetros inválidos" for an empty content or address; starts at once.
-  TDFeSendThread(TDFeSSL& ADFeSSL, const TDFeSSLHttpClass& backEndClass,
-                 const std::string& AConteudoXML, const std::string& AURL,
-                 const std::string& ASoapAction, const std::string& AMimeType);
-  // Waits for the worker to end.
+  struct Resultado {
+    std::string Response;
+    std::string ExceptMessage;
+  };
+  class Envio;
+
+  explicit TDFeSendThread(std::mutex& envioLock);
+  // Drops the waiting sends, aborts the running one and ends the worker.
   ~TDFeSendThread();
   TDFeSendThread(const TDFeSendThread&) = delete;
   TDFeSendThread& operator=(const TDFeSendThread&) = delete;
 
-  bool Done() const;
-  // The worker has ended (Done may be set earlier, by Abort).
-  bool Finished() const;
-  std::string Response() const;
-  std::string ExceptMessage() const;
-  // Marks the send done and aborts the worker's exchange.
-  void Abort();
+  // Queues a send on the back end, which must outlive it (see Esvaziar). Raises
+  // "TDFeSendThread, parâmetros inválidos" for an empty content or address.
+  std::shared_ptr<Envio> Enviar(TDFeSSLHttpClass& backEnd, const std::string& AConteudoXML,
+                                const std::string& AURL, const std::string& ASoapAction,
+                                const std::string& AMimeType);
+  // The send's result once it is done; at the deadline without it the send is given up and
+  // nothing is returned.
+  std::optional<Resultado> Aguardar(const std::shared_ptr<Envio>& envio,
+                                    std::chrono::steady_clock::time_point prazo);
+  // Drops the waiting sends and waits for the running one, aborted: for a back end that is
+  // about to go.
+  void Esvaziar();
 
  private:
-  void Run(std::string conteudoXML, std::string url, std::string soapAction, std::string mimeType);
+  void Executar();
 
   std::mutex& envioLock_;
-  std::unique_ptr<TDFeSSLHttpClass> backEnd_;
-  mutable std::mutex estado_;
-  bool done_ = false;
-  bool finished_ = false;
-  std::string response_;
-  std::string exceptMessage_;
+  std::mutex estado_;
+  std::condition_variable trabalho_;
+  std::condition_variable concluido_;
+  std::deque<std::shared_ptr<Envio>> fila_;
+  std::shared_ptr<Envio> atual_;
+  bool parar_ = false;
   std::thread thread_;
 };
 

@@ -1,6 +1,7 @@
 #include "component/TNotasFiscais.h"
 
 #include <cassert>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -246,13 +247,23 @@ void NotaFiscal::AssinarGerado() {
   xmlAssinado_ = assinado;
 }
 
-std::string NotaFiscal::TextoDoNFe() const {
+const std::string& NotaFiscal::TextoDoNFe(std::string& montado) const {
   const std::string& texto = xmlAssinado_.empty() ? xmlOriginal_ : xmlAssinado_;
   const std::size_t inicio = texto.find("<NFe xmlns");
   if (inicio == npos) return texto;
-  const std::size_t fim = texto.find(kFimNFe, inicio);
-  if (fim == npos) return texto;
-  return Declaracao(texto) + texto.substr(inicio, fim + std::string_view(kFimNFe).size() - inicio);
+  // memmem, not find: the first letter of the tag opens every tag of the text.
+  const void* achado = memmem(texto.data() + inicio, texto.size() - inicio, kFimNFe,
+                              std::string_view(kFimNFe).size());
+  if (achado == nullptr) return texto;
+  const std::size_t fim = static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data());
+  const std::size_t tamanho = fim + std::string_view(kFimNFe).size() - inicio;
+  const std::string declaracao = Declaracao(texto);
+  // No copy of a text that is already just that: a document of hundreds of kB copied for
+  // every check costs fresh memory pages each time.
+  if (inicio == declaracao.size() && inicio + tamanho == texto.size()) return texto;
+  montado = declaracao;
+  montado.append(texto, inicio, tamanho);
+  return montado;
 }
 
 void NotaFiscal::Validar() {
@@ -265,7 +276,8 @@ void NotaFiscal::Validar() {
   const std::string schema = zelt.GerarNomeArqSchema(servico, nfe_.infNFe.Versao());
 
   std::string msgErro;
-  if (zelt.SSL().Validar(TextoDoNFe(), schema, msgErro)) return;
+  std::string montado;
+  if (zelt.SSL().Validar(TextoDoNFe(montado), schema, msgErro)) return;
 
   erroValidacao_ =
       "Falha na validação dos dados da nota: " + std::to_string(nfe_.Ide.nNF) + kQuebra + alertas_;
@@ -276,7 +288,8 @@ void NotaFiscal::Validar() {
 
 bool NotaFiscal::VerificarAssinatura() {
   std::string msgErro;
-  const bool ok = ZeltNFe().SSL().VerificarAssinatura(TextoDoNFe(), msgErro, "infNFe");
+  std::string montado;
+  const bool ok = ZeltNFe().SSL().VerificarAssinatura(TextoDoNFe(montado), msgErro, "infNFe");
   if (!ok)
     erroValidacao_ = "Falha na validação da assinatura da nota: " + std::to_string(nfe_.Ide.nNF) +
                      kQuebra + msgErro;

@@ -82,8 +82,9 @@ class NotaFiscal {
 
  private:
   TZeltNFe& ZeltNFe() const;
-  // The signed (else generated) text reduced to its declaration and the NFe element.
-  std::string TextoDoNFe() const;
+  // The signed (else generated) text reduced to its declaration and the NFe element: the text
+  // itself when it holds nothing else (as the component writes it), else built in `montado`.
+  const std::string& TextoDoNFe(std::string& montado) const;
   void AssinarGerado();
 
   TNotasFiscais& owner_;

@@ -1,6 +1,7 @@
 #include "model/DocumentUtils.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -184,7 +185,12 @@ bool IsValidNVECode(std::string_view text) {
 }
 
 bool XmlIsSigned(std::string_view xml) {
-  return LowerCase(xml).find("<signature") != std::string::npos;
+  // Searched in place, without a lower-case copy of a whole batch or envelope.
+  constexpr std::string_view kMarca = "<signature";
+  const auto igual = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == b;
+  };
+  return std::search(xml.begin(), xml.end(), kMarca.begin(), kMarca.end(), igual) != xml.end();
 }
 
 std::string BuildSignatureTemplate(std::string_view uri, bool addX509Data,

@@ -54,8 +54,16 @@ std::string TrimRight(std::string_view s) {
   return std::string(s.substr(0, e));
 }
 
+std::string_view TrimView(std::string_view s) {
+  std::size_t b = 0;
+  std::size_t e = s.size();
+  while (e > 0 && isBlank(static_cast<unsigned char>(s[e - 1]))) --e;
+  while (b < e && isBlank(static_cast<unsigned char>(s[b]))) ++b;
+  return s.substr(b, e - b);
+}
+
 std::string Trim(std::string_view s) {
-  return TrimLeft(TrimRight(s));
+  return std::string(TrimView(s));
 }
 
 std::string UpperCase(std::string_view s) {

@@ -10,6 +10,7 @@ namespace jox {
 // Unicode code points, not bytes.
 
 std::string Trim(std::string_view s);       // blanks and control characters at both ends
+std::string_view TrimView(std::string_view s);  // the same, as a view into s
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 std::string UpperCase(std::string_view s);  // ASCII and Latin-1 letters

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <vector>
+
 #include "platform/detail/LibXml2.h"
 
 namespace jox {
@@ -42,6 +44,33 @@ class ThreadErrorsTo {
 
 }  // namespace
 
+// A parsed schema with the validation contexts made for it. A context is reused for one
+// validation after another (libxml2 keeps its working arrays between runs) but serves one
+// validation at a time; the contexts go before the schema they point to.
+struct XmlSchemaValidator::Compiled {
+  explicit Compiled(xmlSchema* parsed) : schema(parsed) {}
+
+  std::unique_ptr<xmlSchemaValidCtxt, ValidCtxtFree> take() {
+    {
+      std::lock_guard lock(mutex);
+      if (!idle.empty()) {
+        auto context = std::move(idle.back());
+        idle.pop_back();
+        return context;
+      }
+    }
+    return std::unique_ptr<xmlSchemaValidCtxt, ValidCtxtFree>(xmlSchemaNewValidCtxt(schema.get()));
+  }
+  void giveBack(std::unique_ptr<xmlSchemaValidCtxt, ValidCtxtFree> context) {
+    std::lock_guard lock(mutex);
+    idle.push_back(std::move(context));
+  }
+
+  detail::XmlSchemaPtr schema;
+  std::mutex mutex;
+  std::vector<std::unique_ptr<xmlSchemaValidCtxt, ValidCtxtFree>> idle;
+};
+
 XmlSchemaValidator::XmlSchemaValidator() {
   detail::EnsureLibXml2();
 }
@@ -53,10 +82,12 @@ std::size_t XmlSchemaValidator::schemaLoads() const {
 }
 
 XmlSchemaStatus XmlSchemaValidator::schemaFor(const std::filesystem::path& file,
-                                              std::shared_ptr<_xmlSchema>& out,
+                                              std::shared_ptr<Compiled>& out,
                                               XmlSchemaResult& errors) {
   std::error_code ec;
-  std::filesystem::path key = std::filesystem::absolute(file, ec).lexically_normal();
+  // A relative name is the file it names now, whatever the working folder becomes later.
+  std::filesystem::path key =
+      file.is_absolute() ? file : std::filesystem::absolute(file, ec).lexically_normal();
   // Time and size in one look at the file: this runs for every document validated.
   struct stat estado {};
   const bool stamped = ::stat(key.c_str(), &estado) == 0;
@@ -67,7 +98,7 @@ XmlSchemaStatus XmlSchemaValidator::schemaFor(const std::filesystem::path& file,
   if (found != cache_.end()) {
     if (stamped && found->second.seconds == carimbo.seconds &&
         found->second.nanoseconds == carimbo.nanoseconds && found->second.size == carimbo.size) {
-      out = found->second.schema;
+      out = found->second.compiled;
       return XmlSchemaStatus::kValid;
     }
     cache_.erase(found);
@@ -79,38 +110,42 @@ XmlSchemaStatus XmlSchemaValidator::schemaFor(const std::filesystem::path& file,
   if (!parser) return XmlSchemaStatus::kNoParserContext;
   xmlSchemaSetParserStructuredErrors(parser.get(), recordError, &errors);
   ++loads_;
-  std::shared_ptr<_xmlSchema> schema;
+  xmlSchema* parsed = nullptr;
   {
     ThreadErrorsTo redirect(&errors);
-    schema.reset(xmlSchemaParse(parser.get()), detail::XmlSchemaFree());
+    parsed = xmlSchemaParse(parser.get());
   }
-  if (!schema) return XmlSchemaStatus::kSchemaUnusable;
+  if (!parsed) return XmlSchemaStatus::kSchemaUnusable;
+  auto compiled = std::make_shared<Compiled>(parsed);
   if (stamped) {
     Entry entrada = carimbo;
-    entrada.schema = schema;
+    entrada.compiled = compiled;
     cache_[key.string()] = std::move(entrada);
   }
-  out = schema;
+  out = std::move(compiled);
   return XmlSchemaStatus::kValid;
 }
 
 XmlSchemaResult XmlSchemaValidator::validate(const XmlDocument& document,
                                              const std::filesystem::path& schemaFile) {
   XmlSchemaResult result;
-  std::shared_ptr<_xmlSchema> schema;
-  result.status = schemaFor(schemaFile, schema, result);
+  std::shared_ptr<Compiled> compiled;
+  result.status = schemaFor(schemaFile, compiled, result);
   if (result.status != XmlSchemaStatus::kValid) return result;
   result = XmlSchemaResult{};  // warnings of reading the schema are not the document's
 
-  // A parsed schema is only read while validating; each validation has its own context.
-  std::unique_ptr<xmlSchemaValidCtxt, ValidCtxtFree> context(xmlSchemaNewValidCtxt(schema.get()));
+  // A parsed schema is only read while validating; each validation has a context to itself.
+  auto context = compiled->take();
   if (!context) {
     result.status = XmlSchemaStatus::kNoValidContext;
     return result;
   }
   xmlSchemaSetValidStructuredErrors(context.get(), recordError, &result);
-  if (xmlSchemaValidateDoc(context.get(), document.doc_.get()) != 0)
-    result.status = XmlSchemaStatus::kInvalid;
+  const int verdict = xmlSchemaValidateDoc(context.get(), document.doc_.get());
+  // The context keeps no pointer to this call's result once it is back.
+  xmlSchemaSetValidStructuredErrors(context.get(), nullptr, nullptr);
+  if (verdict != 0) result.status = XmlSchemaStatus::kInvalid;
+  compiled->giveBack(std::move(context));
   return result;
 }
 

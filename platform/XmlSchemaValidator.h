@@ -10,7 +10,6 @@
 
 #include "platform/XmlDocument.h"
 
-struct _xmlSchema;
 
 namespace jox {
 
@@ -33,8 +32,8 @@ struct XmlSchemaResult {
 };
 
 // Validates documents against XSD files, keeping each parsed schema (with what it includes)
-// so that validating many documents reads a schema once. A schema file whose time or size
-// changed is read again. Safe to share between threads.
+// and its validation contexts, so that validating many documents reads a schema once. A schema
+// file whose time or size changed is read again. Safe to share between threads.
 class XmlSchemaValidator {
  public:
   XmlSchemaValidator();
@@ -48,14 +47,15 @@ class XmlSchemaValidator {
   std::size_t schemaLoads() const;
 
  private:
+  struct Compiled;
   struct Entry {
     std::int64_t seconds = 0;
     std::int64_t nanoseconds = 0;
     std::int64_t size = 0;
-    std::shared_ptr<_xmlSchema> schema;
+    std::shared_ptr<Compiled> compiled;
   };
   // A failed read leaves libxml2's last error in `errors`.
-  XmlSchemaStatus schemaFor(const std::filesystem::path& file, std::shared_ptr<_xmlSchema>& out,
+  XmlSchemaStatus schemaFor(const std::filesystem::path& file, std::shared_ptr<Compiled>& out,
                             XmlSchemaResult& errors);
 
   mutable std::mutex mutex_;

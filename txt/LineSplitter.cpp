@@ -12,15 +12,7 @@ const std::string kVazio;
 
 CamposLinha dividirPreparada(std::string_view resto) {
   CamposLinha campos;
-  for (int k = 1; k <= CamposLinha::kMaxCampos && !resto.empty(); ++k) {
-    const auto barra = resto.find('|');
-    if (barra == std::string_view::npos) {
-      campos.definir(k, Trim(resto));
-      break;
-    }
-    campos.definir(k, Trim(resto.substr(0, barra)));
-    resto.remove_prefix(barra + 1);
-  }
+  campos.dividir(resto);
   return campos;
 }
 
@@ -38,6 +30,17 @@ void CamposLinha::definir(int k, std::string valor) {
 
 void CamposLinha::limpar() {
   for (auto& c : campos_) c.clear();
+}
+
+void CamposLinha::dividir(std::string_view resto) {
+  std::size_t k = 0;
+  while (k < campos_.size() && !resto.empty()) {
+    const auto barra = resto.find('|');
+    campos_[k++].assign(TrimView(resto.substr(0, barra)));
+    if (barra == std::string_view::npos) break;
+    resto.remove_prefix(barra + 1);
+  }
+  for (; k < campos_.size(); ++k) campos_[k].clear();
 }
 
 std::string PrepararLinha(std::string_view linha, bool trocarEComercial, std::size_t maximo) {
@@ -74,7 +77,7 @@ bool BufferLinhas::definirCursor(int n) {
   if (n == cursor_) return false;
   cursor_ = n;
   linhaPreparada_ = PrepararLinha(linha(n), trocaEComercial(), maximo_);
-  campos_ = dividirPreparada(linhaPreparada_);
+  campos_.dividir(linhaPreparada_);
   return true;
 }
 

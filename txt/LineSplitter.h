@@ -19,6 +19,9 @@ class CamposLinha {
   const std::string& operator[](int k) const;
   void definir(int k, std::string valor);
   void limpar();
+  // The prepared line cut at "|" into fields 1..100, each trimmed, over the fields held before
+  // (their buffers kept: a reader splits one line after another); past the hundredth is dropped.
+  void dividir(std::string_view linhaPreparada);
 
   bool operator==(const CamposLinha&) const = default;
 

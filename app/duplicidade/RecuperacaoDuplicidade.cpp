@@ -39,6 +39,17 @@ std::string LerArquivo(const fs::path& arquivo) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Whether a protocol file is there whole: its element closed at its end.
+bool ProtocoloInteiro(const fs::path& arquivo) {
+  std::error_code ec;
+  if (!fs::is_regular_file(arquivo, ec)) return false;
+  try {
+    return Trim(LerArquivo(arquivo)).ends_with("</protNFe>");
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 std::string RecuperacaoDuplicidade::DigitosNumero(std::string_view nomeArquivo) {
@@ -204,8 +215,9 @@ bool RecuperacaoDuplicidade::provar() {
   NotaFiscal& nota = ctx_.zelt.NotasFiscais().Items(0);
   // SEFAZ's protocol filed as the normal road files it: the protNFe element, folded.
   const fs::path protocolo = fs::path(estado.text(C::E_PATHNFE)) / (consulta.NFeChave() + "-prot.xml");
-  std::error_code ec;
-  if (!fs::exists(protocolo, ec)) {
+  // One a power loss cut before the filing synced it (empty, or short of its end) is written
+  // again; a whole one is kept.
+  if (!ProtocoloInteiro(protocolo)) {
     std::string prot = nota.NFe().procNFe.XML_prot;
     if (prot.empty()) prot = ConsultaSemEfeitos::ElementoProtNFe(consulta.RetornoWS());
     WriteFileAtomic(protocolo, DobraAcentos::DobrarProtocolo(prot));

@@ -136,6 +136,12 @@ void Arquivamento::T_TXRXTimer() {
   // in one pass, before the input may go: a crash or a power loss until then leaves the input
   // queued.
   std::vector<fs::path> arquivos = {marcas.arquivo(chave)}, pastas = {marcas.pasta()};
+  // The protocol was written without a sync of its own.
+  const fs::path protocolo = fs::path(estado.text(C::E_PATHNFE)) / (chave + "-prot.xml");
+  if (fs::is_regular_file(protocolo, ec)) {
+    arquivos.push_back(protocolo);
+    pastas.push_back(protocolo.parent_path());
+  }
   for (const CopiaSegura::Copia& c : copias) {
     arquivos.push_back(c.destino);
     pastas.push_back(c.destino.parent_path());

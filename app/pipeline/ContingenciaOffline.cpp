@@ -1,6 +1,7 @@
 #include "app/pipeline/ContingenciaOffline.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include "component/TNFeRetRecepcao.h"
 #include "component/TZeltNFe.h"
 #include "model/DobraAcentos.h"
+#include "model/FileSyncer.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 
@@ -387,7 +389,9 @@ ContingenciaOffline::Resultado ContingenciaOffline::arquivar(const NFCeOffline& 
         !DocumentoAutorizado::Autorizado(LerArquivo(nfce.arquivado)))
       WriteFileAtomic(nfce.arquivado, DobraAcentos::DobrarDocumento(processado), kPermissoes,
                       WriteSync::ContentFirst);
-    SyncFolders({pasta});
+    if (const int e = FileSyncer::SyncNow(pasta, true))
+      throw ETextFile("Não foi possível gravar a pasta " + pasta.string() + ": " +
+                               std::strerror(e));
   } catch (const std::exception& erro) {
     // Still queued: the next run asks SEFAZ again and files it then.
     contar(Nome(nfce) + " emitida off-line foi respondida pela SEFAZ (" + std::to_string(cStat) + " - " +

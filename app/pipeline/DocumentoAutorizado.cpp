@@ -101,9 +101,10 @@ void DocumentoAutorizado::GravarProtocolo() {
   if (protocolos.Count() > 0 && !chave.empty()) {
     const fs::path arquivo =
         fs::path(ctx_.estado.text(C::E_PATHNFE)) / (chave + "-prot.xml");
-    // Its name reaches the disk with the filed document's, when the filing syncs their folder.
+    // Its content and name reach the disk with the filed document's, in the filing's syncs,
+    // before the input may go; a power loss before then leaves the input queued.
     WriteFileAtomic(arquivo, DobraAcentos::DobrarProtocolo(protocolos.Items(0).XMLprotDFe),
-                    kPermissoes, WriteSync::ContentFirst);
+                    kPermissoes, WriteSync::Deferred);
   }
   const fs::path documento = documentoTrabalho(cadeia_.chaveDocumento());
   std::error_code ec;

@@ -150,6 +150,21 @@ TEST_F(RecuperacaoDuplicidadeTest, SecondDuplicityFindsTheStoredDocumentByItsDig
   EXPECT_THAT(recebidas[1].rcptTo, ElementsAre("backup@empresa.com.br"));
 }
 
+TEST_F(RecuperacaoDuplicidadeTest, AProtocolFileCutShortBeforeTheFilingIsWrittenAgain) {
+  const std::string chave = DuasDuplicidades();
+  *digVal_ = Digest(assinado_);
+  // What a power loss may leave of a protocol written but not yet synced by the filing.
+  fs::create_directories(Nfe());
+  WriteFile(Nfe() / (chave + "-prot.xml"), "");
+
+  SegundoEnvio();
+
+  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  const std::string prot = ReadFile(Nfe() / (chave + "-prot.xml"));
+  EXPECT_EQ(prot.rfind("<protNFe", 0), 0u);
+  EXPECT_THAT(prot, HasSubstr("<nProt>" + std::string(kProtocoloAutorizacao) + "</nProt>"));
+}
+
 TEST_F(RecuperacaoDuplicidadeTest, ADifferentDigestIsToldAndNothingIsFiled) {
   const std::string chave = DuasDuplicidades();
   *digVal_ = "AAAAAAAAAAAAAAAAAAAAAAAAAAA=";

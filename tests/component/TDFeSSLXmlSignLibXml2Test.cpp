@@ -58,14 +58,27 @@ class XmlSignLibXml2 : public ::testing::Test {
     return signer_.Assinar(xml, "NFe", "infNFe", "", "", "", "");
   }
 
-  // xmlsec1, with the test CA as the only trusted root; exit status 0 means verified.
-  int Xmlsec1(const std::string& xml, const std::string& idNode, std::string* output = nullptr) {
+  // xmlsec1, with the test CA (or the given one) as the only trusted root; exit status 0 means
+  // verified.
+  int Xmlsec1(const std::string& xml, const std::string& idNode, std::string* output = nullptr,
+              const std::filesystem::path& ca = {}) {
     const auto file = dir_ / "assinado.xml";
     test::WriteFile(file, xml);
     std::string idAttr = idNode.empty() ? "" : " --id-attr:Id " + idNode;
-    return test::RunCommand(
-        "xmlsec1 --verify --trusted-pem " + cert_.caPem.string() + idAttr + " " + file.string(),
-        output);
+    return test::RunCommand("xmlsec1 --verify --trusted-pem " +
+                                (ca.empty() ? cert_.caPem : ca).string() + idAttr + " " +
+                                file.string(),
+                            output);
+  }
+
+  // A second certificate with its own CA, loaded into the certificate object.
+  test::TestCertificate CarregarOutroCertificado(const std::string& serial) {
+    test::TestCertificateOptions outra;
+    outra.serial = serial;
+    auto b = test::MakeTestCertificate(dir_ / "b", outra, "b");
+    ssl_.SetArquivoPFX(b.pfx.string());
+    ssl_.SetSenha(b.password);
+    return b;
   }
 
   int Xmllint(const std::string& xml, const std::string& schema, std::string* output = nullptr) {
@@ -244,6 +257,36 @@ TEST_F(XmlSignLibXml2, SigningAgainReplacesTheSignature) {
   EXPECT_EQ(Xmlsec1(duasVezes, "infNFe", &out), 0) << out;
 }
 
+// A document generated anew from its model carries its signature; signing that text again
+// must give what a signer that never saw it computes, and nothing kept for another key or text.
+TEST_F(XmlSignLibXml2, TheSignedTextSignedAgainGivesWhatAFreshSignerComputes) {
+  const std::string assinado = AssinarNFe(NFeMinima());
+  TDFeSSL outroSsl;
+  outroSsl.SetSSLCryptLib(cryOpenSSL);
+  outroSsl.SetArquivoPFX(cert_.pfx.string());
+  outroSsl.SetSenha(cert_.password);
+  TDFeSSLXmlSignLibXml2 novo(outroSsl);
+  const std::string doZero = novo.Assinar(assinado, "NFe", "infNFe", "", "", "", "");
+  EXPECT_EQ(AssinarNFe(assinado), doZero);
+  EXPECT_EQ(doZero, assinado);
+
+  // One character of infNFe changed: a new digest and a signature xmlsec1 accepts.
+  std::string alterado = assinado;
+  const std::size_t pos = alterado.find("<xNome>");
+  ASSERT_NE(pos, std::string::npos);
+  alterado[pos + 7] = alterado[pos + 7] == 'X' ? 'Y' : 'X';
+  const std::string reassinado = AssinarNFe(alterado);
+  EXPECT_NE(reassinado, assinado);
+  std::string out;
+  EXPECT_EQ(Xmlsec1(reassinado, "infNFe", &out), 0) << out;
+
+  // The signed text under another key is signed by that key.
+  const auto b = CarregarOutroCertificado("0x0B1C2D3E4F506173");
+  const std::string deB = AssinarNFe(assinado);
+  EXPECT_NE(deB, assinado);
+  EXPECT_EQ(Xmlsec1(deB, "infNFe", &out, b.caPem), 0) << out;
+}
+
 TEST_F(XmlSignLibXml2, DeclarationKeptOnlyWhenTheTextDeclaredUtf8) {
   const std::string corpo = NFeMinima().substr(NFeMinima().find("<NFe"));
   struct Caso {
@@ -300,11 +343,7 @@ TEST_F(XmlSignLibXml2, SigningOrValidatingAgainFollowsTheKeyTheDigestAndTheSchem
   EXPECT_EQ(Xmlsec1(sha256, "infNFe", &out), 0) << out;
   ssl_.SSLDgst = dgstSHA1;
 
-  test::TestCertificateOptions outra;
-  outra.serial = "0x0B1C2D3E4F506172";
-  const auto b = test::MakeTestCertificate(dir_ / "b", outra, "b");
-  ssl_.SetArquivoPFX(b.pfx.string());
-  ssl_.SetSenha(b.password);
+  const auto b = CarregarOutroCertificado("0x0B1C2D3E4F506172");
   const std::string deB = AssinarNFe(texto);
   EXPECT_NE(deB, primeira);
   std::string der;
@@ -312,12 +351,7 @@ TEST_F(XmlSignLibXml2, SigningOrValidatingAgainFollowsTheKeyTheDigestAndTheSchem
                 "openssl x509 -in " + b.certPem.string() + " -outform DER | base64 -w0", &der),
             0);
   EXPECT_NE(deB.find("<X509Certificate>" + der + "</X509Certificate>"), std::string::npos);
-  test::WriteFile(dir_ / "de-b.xml", deB);
-  EXPECT_EQ(test::RunCommand("xmlsec1 --verify --trusted-pem " + b.caPem.string() +
-                                 " --id-attr:Id infNFe " + (dir_ / "de-b.xml").string(),
-                             &out),
-            0)
-      << out;
+  EXPECT_EQ(Xmlsec1(deB, "infNFe", &out, b.caPem), 0) << out;
 
   // The same text against another schema is validated against that one.
   std::string msg;

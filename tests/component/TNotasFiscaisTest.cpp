@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -17,7 +18,9 @@
 #include "platform/XmlDocument.h"
 #include "support/TestCertificates.h"
 #include "support/TestSupport.h"
+#include "support/ValidacaoLibxml2.h"
 #include "tests/factory/NFeFactory.h"
+#include "tests/factory/NFeFactoryItens.h"
 #include "xml/TNFeW.h"
 
 namespace jox {
@@ -456,6 +459,53 @@ TEST_F(NotasFiscais, SchemaFailureRaisesTheShortOrTheFullText) {
                 HasSubstr("{http://www.portalfiscal.inf.br/nfe}" + caso.elemento));
     EXPECT_EQ(mensagem, caso.exibirErroSchema ? nota.ErroValidacaoCompleto() : curto);
   }
+}
+
+// Validating a 990-item document (about 760 kB, the layout's largest) costs per item no more
+// than a 99-item one, and no more than libxml2 alone parsing and validating the same text
+// against the schema it compiled once: the component adds no work that grows faster than the
+// text (copies of the whole text made around each validation took fresh memory pages in a
+// process whose C library had not yet kept a block that large, and made the largest documents
+// a third slower than the library). Thread CPU time, the cases taken in turn, the least of five
+// rounds, so that other programs on the machine do not count.
+TEST_F(NotasFiscais, ValidatingTheLargestDocumentCostsInProportionAndWhatLibxml2Takes) {
+  if (test::FatorDeTempo() > 1)
+    GTEST_SKIP() << "under the sanitizer our code runs instrumented and libxml2 does not: their "
+                    "times cannot be compared";
+  // Two documents with their own numbers: no validation has the text of the one before, so
+  // none is answered from the kept result.
+  const auto documento = [&](int itens, int numero) {
+    TNFe nfe = test::NFeBase55();
+    nfe.Ide.nNF = numero;
+    for (int item = 2; item <= itens; ++item) test::NovoItem(nfe, item);
+    NotaFiscal* nota = &Nova(nfe);
+    nota->GerarXML();
+    return nota;
+  };
+  NotaFiscal* const notas[] = {documento(990, 1), documento(990, 2)};
+  NotaFiscal* const pequenas[] = {documento(99, 3), documento(99, 4)};
+  ASSERT_NO_THROW(notas[1]->Validar());
+  ASSERT_NO_THROW(pequenas[1]->Validar());
+  const test::ValidacaoLibxml2 libxml2(test::SchemasDir() / "nfe_v4.00.xsd");
+
+  double nosso = 1e9;
+  double biblioteca = 1e9;
+  double dezPequenas = 1e9;  // ten 99-item documents: as many items as one of 990
+  for (int rodada = 0; rodada < 5; ++rodada) {
+    NotaFiscal& nota = *notas[rodada % 2];
+    nosso = std::min(nosso, test::SegundosDeCpu([&] { nota.Validar(); }));
+    bool valido = false;
+    biblioteca = std::min(biblioteca,
+                          test::SegundosDeCpu([&] { valido = libxml2.Valida(nota.XMLOriginal()); }));
+    ASSERT_TRUE(valido);
+    dezPequenas = std::min(dezPequenas, test::SegundosDeCpu([&] {
+      for (int k = 0; k < 10; ++k) pequenas[k % 2]->Validar();
+    }));
+  }
+  EXPECT_LT(nosso, 1.15 * dezPequenas)
+      << "990 items: " << nosso * 1e3 << " ms, 10 x 99 items: " << dezPequenas * 1e3 << " ms";
+  EXPECT_LT(nosso, 1.15 * biblioteca)
+      << "990 items: ours " << nosso * 1e3 << " ms, libxml2's " << biblioteca * 1e3 << " ms";
 }
 
 // --- Texts, files and loading ---

@@ -1,12 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "component/TDFeHttpCurl.h"
 #include "component/TDFeSSL.h"
-#include "component/TDFeSendThread.h"
 #include "model/EZeltDFeException.h"
 #include "support/SefazSimulator.h"
 #include "support/TestCertificates.h"
@@ -357,22 +358,109 @@ TEST_F(Transporte, SendsShareOneConnectionUntilAnotherCertificateOrASettingChang
   EXPECT_TRUE(sim.Rejections().empty());
 }
 
+// The certificate object's own back end set up as the fixture's: sends by thread run on it.
+TDFeHttpCurl& BackEndProprio(TDFeSSL& ssl, const std::string& arquivoCA) {
+  ssl.SetSSLHttpLib(httpWinHttp);
+  auto& backEnd = dynamic_cast<TDFeHttpCurl&>(ssl.SSLHttpClass());
+  backEnd.ArquivoCA = arquivoCA;
+  return backEnd;
+}
+
+// Threads of this process now.
+std::size_t Threads() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& t : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
 TEST_F(Transporte, SendsOfOneCertificateObjectNeverOverlap) {
   sim.AddService("/ws/NFeStatusServico4.asmx", kAcao, [](const SimRequest& r) {
     return SimResponse{200, "eco " + r.body, "application/soap+xml; charset=utf-8",
                        std::chrono::milliseconds(400), false};
   });
-  // Two worker sends on their own back ends, made from this one (settings carried over).
-  TDFeSendThread primeiro(ssl, http, "<um/>", url, kAcao, "application/soap+xml");
-  TDFeSendThread segundo(ssl, http, "<dois/>", url, kAcao, "application/soap+xml");
-  while (!primeiro.Finished() || !segundo.Finished())
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(primeiro.ExceptMessage(), "");
-  EXPECT_EQ(segundo.ExceptMessage(), "");
-  EXPECT_EQ(primeiro.Response(), "eco <um/>");
-  EXPECT_EQ(segundo.Response(), "eco <dois/>");
-  EXPECT_EQ(sim.Requests().size(), 2u);
+  BackEndProprio(ssl, server.caPem.string());
+  // Two sends by thread and one direct, from three callers at once.
+  ssl.TimeOutPorThread = true;
+  std::string primeiro, segundo, direto;
+  std::thread a([&] { primeiro = ssl.Enviar("<um/>", url, kAcao); });
+  std::thread b([&] { segundo = ssl.Enviar("<dois/>", url, kAcao); });
+  std::thread c([&] {
+    std::lock_guard<std::mutex> lock(ssl.EnvioLock());
+    direto = ssl.SSLHttpClass().Enviar("<tres/>", url, kAcao, "application/soap+xml");
+  });
+  a.join();
+  b.join();
+  c.join();
+  EXPECT_EQ(primeiro, "eco <um/>");
+  EXPECT_EQ(segundo, "eco <dois/>");
+  EXPECT_EQ(direto, "eco <tres/>");
+  EXPECT_EQ(sim.Requests().size(), 3u);
   EXPECT_EQ(sim.MaxConcurrent(), 1);
+}
+
+TEST_F(Transporte, SendsByThreadShareOneWorkerAndOneConnection) {
+  sim.SetKeepAlive(true);
+  sim.AddService("/ws/NFeStatusServico4.asmx", kAcao, [](const SimRequest& r) {
+    return SimResponse{200, "eco " + r.body, "application/soap+xml; charset=utf-8", {}, false};
+  });
+  BackEndProprio(ssl, server.caPem.string());
+  ssl.TimeOutPorThread = true;
+  EXPECT_EQ(ssl.Enviar("<primeiro/>", url, kAcao), "eco <primeiro/>");
+  const std::size_t threads = Threads();
+  constexpr int kEnvios = 20;
+  const auto inicio = std::chrono::steady_clock::now();
+  for (int i = 0; i < kEnvios; ++i) {
+    const std::string corpo = "<envio n=\"" + std::to_string(i) + "\"/>";
+    EXPECT_EQ(ssl.Enviar(corpo, url, kAcao), "eco " + corpo);
+    EXPECT_EQ(Threads(), threads) << "a thread per send";
+  }
+  const auto duracao = std::chrono::steady_clock::now() - inicio;
+  // The answer wakes the caller: waiting in steps of 50 ms would take a second for these.
+  EXPECT_LT(duracao, std::chrono::milliseconds(kEnvios * 50));
+  EXPECT_EQ(sim.Connections(), 1);
+  // The codes of the exchange are the back end's, as on the direct path.
+  EXPECT_EQ(ssl.HTTPResultCode(), 200);
+  EXPECT_TRUE(sim.Rejections().empty());
+}
+
+TEST_F(Transporte, ASendByThreadPastItsDeadlineIsGivenUpAndTheNextIsAnswered) {
+  std::atomic<int> pedidos = 0;
+  sim.AddService("/ws/NFeStatusServico4.asmx", kAcao, [&](const SimRequest& r) {
+    // The first answer would come long after the deadline.
+    const auto atraso = ++pedidos == 1 ? std::chrono::milliseconds(20000) : std::chrono::milliseconds(0);
+    return SimResponse{200, "eco " + r.body, "application/soap+xml; charset=utf-8", atraso, false};
+  });
+  BackEndProprio(ssl, server.caPem.string());
+  ssl.TimeOutPorThread = true;
+  // A deadline of one whole second; the transport itself would wait almost two.
+  ssl.TimeOut = 1999;
+  const auto inicio = std::chrono::steady_clock::now();
+  EXPECT_THAT([&] { ssl.Enviar("<lento/>", url, kAcao); },
+              ThrowsMessage<EZeltDFeException>(
+                  testing::StrEq("Timeout - Não foi possível obter a resposta do servidor")));
+  const auto espera = std::chrono::steady_clock::now() - inicio;
+  EXPECT_GE(espera, std::chrono::milliseconds(1000));
+  EXPECT_LT(espera, std::chrono::milliseconds(1900));
+  // The abandoned exchange was cut short, so the next send does not wait for it.
+  EXPECT_EQ(ssl.Enviar("<seguinte/>", url, kAcao), "eco <seguinte/>");
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(5000));
+  EXPECT_EQ(pedidos, 2);
+}
+
+TEST_F(Transporte, ASendByThreadBelowOneSecondMustAlreadyBeDone) {
+  sim.AddService("/ws/NFeStatusServico4.asmx", kAcao, [](const SimRequest& r) {
+    return SimResponse{200, "eco " + r.body, "application/soap+xml; charset=utf-8",
+                       std::chrono::milliseconds(300), false};
+  });
+  BackEndProprio(ssl, server.caPem.string());
+  ssl.TimeOutPorThread = true;
+  ssl.TimeOut = 900;
+  EXPECT_THAT([&] { ssl.Enviar("<rapido/>", url, kAcao); },
+              ThrowsMessage<EZeltDFeException>(
+                  testing::StrEq("Timeout - Não foi possível obter a resposta do servidor")));
+  // The worker goes on serving.
+  ssl.TimeOut = 5000;
+  EXPECT_EQ(ssl.Enviar("<depois/>", url, kAcao), "eco <depois/>");
 }
 
 }  // namespace

@@ -42,6 +42,29 @@ TEST(TextUtils, Utf8Helpers) {
   EXPECT_EQ(Utf8Next("\xC3", pos), U'\uFFFD');  // truncated sequence
 }
 
+// Bytes up to the blank (controls included) go at both ends, none inside; the view lies in the
+// text itself.
+TEST(TextUtils, TrimTakesBlanksAndControlsAtBothEnds) {
+  struct Caso {
+    std::string texto;
+    std::string aparado;
+  };
+  const Caso casos[] = {{"", ""},
+                        {" \t\r\n", ""},
+                        {"a", "a"},
+                        {" \x01" "a b\x1f ", "a b"},
+                        {"\x7f a \x7f", "\x7f a \x7f"},
+                        {"ção ", "ção"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto);
+    EXPECT_EQ(Trim(c.texto), c.aparado);
+    const std::string_view vista = TrimView(c.texto);
+    EXPECT_EQ(vista, c.aparado);
+    EXPECT_TRUE(vista.data() >= c.texto.data() &&
+                vista.data() + vista.size() <= c.texto.data() + c.texto.size());
+  }
+}
+
 // Long ASCII runs are checked eight bytes at a time: a sequence placed at every offset around
 // those steps must be judged as it is alone.
 TEST(TextUtils, IsValidUtf8JudgesASequenceAtAnyOffsetInAsciiText) {

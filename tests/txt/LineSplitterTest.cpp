@@ -121,8 +121,9 @@ TEST(LineSplitter, MovingTheCursorSplitsOnlyOnARealChange) {
   EXPECT_TRUE(memo.definirCursor(1));
   EXPECT_EQ(memo.campos()[2], "Loja   Cia");
 
-  memo.definirCursor(7);  // past the buffer: an empty line
+  memo.definirCursor(7);  // past the buffer: an empty line, nothing left of the line before
   EXPECT_EQ(memo.campos()[1], "");
+  EXPECT_EQ(memo.campos()[2], "");
 }
 
 TEST(LineSplitter, TheReadersWalkVisitsEveryLineFromTheStart) {
