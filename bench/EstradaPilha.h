@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "component/TDFeHttpCurl.h"
 #include "component/TZeltNFe.h"
+#include "component/ssl/TDFeHttpCurl.h"
 #include "model/TTimeZoneConf.h"
 #include "platform/HttpClientCurl.h"
 #include "support/SefazSimulator.h"

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/AppCore.h"
-#include "app/programa/Programa.h"
+#include "app/core/AppCore.h"
+#include "app/program/Programa.h"
 #include "app/ui/F_PLAU.h"
-#include "appsupport/PortasGravadas.h"
 #include "model/TextUtils.h"
 #include "support/TestSupport.h"
+#include "support/app/PortasGravadas.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // DANFE of four, the NFC-e receipt of ten, and the event document of a correction letter.
 #include <benchmark/benchmark.h>
 
-#include "reports/TZeltNFeDANFCeRL.h"
-#include "component/TEventoNFe.h"
+#include "component/messages/TEventoNFe.h"
 #include "model/DateTime.h"
+#include "reports/TZeltNFeDANFCeRL.h"
 #include "reports/TZeltNFeDANFeRL.h"
 #include "reports/engine/PdfDocumentWriter.h"
 #include "tests/factory/NFeFactory.h"

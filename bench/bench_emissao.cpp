@@ -27,12 +27,10 @@
 #include <string>
 #include <vector>
 
-#include "app/FormulariosImpressos.h"
-#include "bench/EstradaPilha.h"
-#include "app/programa/Programa.h"
+#include "app/core/FormulariosImpressos.h"
+#include "app/program/Programa.h"
 #include "app/ui/F_PLAU.h"
-#include "appsupport/InstalacaoDeTeste.h"
-#include "appsupport/PortasGravadas.h"
+#include "bench/EstradaPilha.h"
 #include "model/TTimeZoneConf.h"
 #include "model/TextFile.h"
 #include "platform/CertificateStorePkcs12.h"
@@ -43,6 +41,8 @@
 #include "support/TestCertificates.h"
 #include "support/TestServerCertificate.h"
 #include "support/TestSupport.h"
+#include "support/app/InstalacaoDeTeste.h"
+#include "support/app/PortasGravadas.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "component/TDFeSSL.h"
+#include "component/ssl/TDFeSSL.h"
 #include "support/TestSupport.h"
 #include "support/ValidacaoLibxml2.h"
 #include "tests/factory/NFeFactory.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "component/TDFeSSL.h"
-#include "component/TDFeSSLXmlSignLibXml2.h"
+#include "component/ssl/TDFeSSL.h"
+#include "component/ssl/TDFeSSLXmlSignLibXml2.h"
 #include "platform/CertificateStorePkcs12.h"
 #include "platform/Hash.h"
 #include "platform/OpenSslHandles.h"

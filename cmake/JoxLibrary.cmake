@@ -15,13 +15,14 @@ function(jox_library name)
   target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 
-# One test executable per folder under tests/, each TEST its own CTest entry.
+# One test executable per folder under tests/ (test_ and the folder's path without its
+# slashes: tests/app/mail gives test_appmail), each TEST its own CTest entry.
 function(jox_tests folder)
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
   if(NOT _sources)
     return()
   endif()
-  set(_target test_${folder})
+  string(REPLACE "/" "" _target "test_${folder}")
   add_executable(${_target} ${_sources})
   target_include_directories(${_target} PRIVATE "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${_target} PRIVATE ${ARGN} jox_testsupport GTest::gtest GTest::gmock GTest::gtest_main)

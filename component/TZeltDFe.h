@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "component/MemIniFile.h"
-#include "component/TConfiguracoes.h"
-#include "component/TDFeSSL.h"
 #include "component/TZeltComponent.h"
 #include "component/TZeltIntegrador.h"
 #include "component/TZeltMail.h"
+#include "component/config/MemIniFile.h"
+#include "component/config/TConfiguracoes.h"
+#include "component/ssl/TDFeSSL.h"
 #include "model/CodigosGerais.h"
 
 namespace jox {

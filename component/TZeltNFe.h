@@ -4,14 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "component/TCartaCorrecao.h"
-#include "component/TConfiguracoesNFe.h"
-#include "component/TEventoNFe.h"
 #include "component/TNotasFiscais.h"
-#include "component/TWebServices.h"
 #include "component/TZeltDFe.h"
 #include "component/TZeltDFeDANFeReport.h"
-#include "component/TinutNFe.h"
+#include "component/config/TConfiguracoesNFe.h"
+#include "component/messages/TCartaCorrecao.h"
+#include "component/messages/TEventoNFe.h"
+#include "component/messages/TinutNFe.h"
+#include "component/services/TWebServices.h"
 #include "model/CodigosEventos.h"
 #include "model/CodigosGerais.h"
 #include "model/CodigosNFe.h"

@@ -4,13 +4,13 @@
 #include <exception>
 #include <string>
 
-#include "component/TAdministrarCSCNFCe.h"
-#include "component/TDistribuicaoDFe.h"
-#include "component/TNFeConsulta.h"
-#include "component/TNFeEnvEvento.h"
-#include "component/TNFeRecepcao.h"
-#include "component/TNFeRetRecepcao.h"
 #include "component/TZeltNFe.h"
+#include "component/services/TAdministrarCSCNFCe.h"
+#include "component/services/TDistribuicaoDFe.h"
+#include "component/services/TNFeConsulta.h"
+#include "component/services/TNFeEnvEvento.h"
+#include "component/services/TNFeRecepcao.h"
+#include "component/services/TNFeRetRecepcao.h"
 #include "model/DateTime.h"
 #include "model/TextUtils.h"
 

@@ -1,8 +1,8 @@
 #include "events/CartaCorrecaoCancelamento.h"
 
-#include "component/TNFeEnvEvento.h"
-#include "component/TRetEventoNFe.h"
 #include "component/TZeltNFe.h"
+#include "component/messages/TRetEventoNFe.h"
+#include "component/services/TNFeEnvEvento.h"
 #include "events/CopiaSegura.h"
 #include "events/RetornoSefaz.h"
 #include "model/TextUtils.h"

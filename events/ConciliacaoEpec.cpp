@@ -1,7 +1,7 @@
 #include "events/ConciliacaoEpec.h"
 
-#include "component/TNFeConsulta.h"
 #include "component/TZeltNFe.h"
+#include "component/services/TNFeConsulta.h"
 #include "events/RetornoSefaz.h"
 #include "model/TextUtils.h"
 

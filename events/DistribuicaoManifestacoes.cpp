@@ -2,10 +2,10 @@
 
 #include <exception>
 
-#include "component/TDistribuicaoDFe.h"
-#include "component/TRetDistDFeInt.h"
-#include "component/TWebServices.h"
 #include "component/TZeltNFe.h"
+#include "component/messages/TRetDistDFeInt.h"
+#include "component/services/TDistribuicaoDFe.h"
+#include "component/services/TWebServices.h"
 #include "model/DateTime.h"
 #include "model/TextUtils.h"
 

@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "component/TNFeEnvEvento.h"
-#include "component/TRetEventoNFe.h"
 #include "component/TZeltNFe.h"
+#include "component/messages/TRetEventoNFe.h"
+#include "component/services/TNFeEnvEvento.h"
 #include "events/ArquivosDePasta.h"
 #include "events/CopiaSegura.h"
 #include "events/IFormularioDocumento.h"

@@ -1,7 +1,7 @@
 #include "events/InutilizacaoNumero.h"
 
-#include "component/TNFeInutilizacao.h"
 #include "component/TZeltNFe.h"
+#include "component/services/TNFeInutilizacao.h"
 #include "events/RetornoSefaz.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"

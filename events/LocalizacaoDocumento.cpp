@@ -1,8 +1,8 @@
 #include "events/LocalizacaoDocumento.h"
 
-#include "component/TNFeConsulta.h"
-#include "component/TWebServices.h"
 #include "component/TZeltNFe.h"
+#include "component/services/TNFeConsulta.h"
+#include "component/services/TWebServices.h"
 #include "events/ArquivosDePasta.h"
 #include "events/BuscaEventos.h"
 #include "events/ConsultaProtocolo.h"

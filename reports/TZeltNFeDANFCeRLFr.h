@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "component/TRetInfEvento.h"
+#include "component/messages/TRetInfEvento.h"
 #include "reports/TZeltNFeDANFCeRL.h"
 #include "reports/engine/BandReport.h"
 

@@ -1,16 +1,16 @@
 #include "reports/TZeltNFeDANFeRL.h"
 
 #include "component/TZeltNFe.h"
+#include "component/messages/TEventoNFe.h"
+#include "component/messages/TinutNFe.h"
 #include "model/EZeltNFeException.h"
 #include "model/TNFe.h"
 #include "model/TextUtils.h"
-#include "component/TEventoNFe.h"
-#include "component/TinutNFe.h"
 #include "reports/TfrlDANFeEventoRLRetrato.h"
 #include "reports/TfrlDANFeRLPaisagem.h"
-#include "reports/TfrmNFeDAInutRLRetrato.h"
 #include "reports/TfrlDANFeRLRetrato.h"
 #include "reports/TfrlDANFeRLSimplificado.h"
+#include "reports/TfrmNFeDAInutRLRetrato.h"
 
 namespace jox {
 

@@ -1,6 +1,6 @@
 #include "reports/TfrlDANFeEventoRL.h"
 
-#include "component/TEventoNFe.h"
+#include "component/messages/TEventoNFe.h"
 #include "model/TNFe.h"
 #include "model/TextUtils.h"
 #include "reports/TDFeReportBandas.h"

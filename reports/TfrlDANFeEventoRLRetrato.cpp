@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "component/TEventoNFe.h"
+#include "component/messages/TEventoNFe.h"
 #include "model/DocumentUtils.h"
 #include "model/TNFe.h"
 #include "model/TZeltValidador.h"

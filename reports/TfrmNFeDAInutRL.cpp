@@ -1,6 +1,6 @@
 #include "reports/TfrmNFeDAInutRL.h"
 
-#include "component/TinutNFe.h"
+#include "component/messages/TinutNFe.h"
 #include "model/TextUtils.h"
 #include "reports/TDFeReportBandas.h"
 #include "reports/TZeltNFeDANFeRL.h"

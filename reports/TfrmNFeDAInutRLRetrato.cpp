@@ -3,7 +3,7 @@
 #include <cassert>
 #include <vector>
 
-#include "component/TinutNFe.h"
+#include "component/messages/TinutNFe.h"
 #include "model/TextUtils.h"
 #include "reports/TDFeReportBandas.h"
 #include "reports/TZeltNFeDANFeRL.h"

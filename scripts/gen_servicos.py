@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes component/detail/ServicosNFe.ini.inc, the built-in table of service addresses.
+"""Writes component/config/detail/ServicosNFe.ini.inc, the built-in table of service addresses.
 
 The table is INI text: one section per model, authority and environment ("NFe_SP_P",
 "NFCe_SVRS_H"), whose keys are a service name, "_" and the web-service version, each holding
@@ -19,7 +19,7 @@ import xml.etree.ElementTree as ET
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 DEFAULT_SOURCE = ROOT.parent / "shared" / "reference"
-TARGET = ROOT / "component" / "detail" / "ServicosNFe.ini.inc"
+TARGET = ROOT / "component" / "config" / "detail" / "ServicosNFe.ini.inc"
 
 NAMESPACE = "http://www.portalfiscal.inf.br/nfe"
 

@@ -1,9 +1,9 @@
-#include "app/AjustesDANFE.h"
+#include "app/core/AjustesDANFE.h"
 
 #include <filesystem>
 
-#include "app/IFormulariosImpressos.h"
-#include "app/NomesCores.h"
+#include "app/core/IFormulariosImpressos.h"
+#include "app/core/NomesCores.h"
 
 namespace jox {
 

@@ -1,4 +1,4 @@
-#include "app/AparenciaJanela.h"
+#include "app/core/AparenciaJanela.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/AppState.h"
-#include "app/OpcoesDANFE.h"
-#include "app/Portas.h"
-#include "app/RunState.h"
+#include "app/core/AppState.h"
+#include "app/core/OpcoesDANFE.h"
+#include "app/core/Portas.h"
+#include "app/core/RunState.h"
 
 namespace jox {
 

@@ -1,8 +1,8 @@
-#include "app/AppCore.h"
+#include "app/core/AppCore.h"
 
 #include <exception>
 
-#include "app/FusoHorarioEstado.h"
+#include "app/core/FusoHorarioEstado.h"
 #include "model/CodigosNFe.h"
 
 namespace jox {

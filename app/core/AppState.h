@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Controle.h"
+#include "app/core/Controle.h"
 
 namespace jox {
 

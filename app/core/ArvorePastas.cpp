@@ -1,4 +1,4 @@
-#include "app/ArvorePastas.h"
+#include "app/core/ArvorePastas.h"
 
 #include "component/TZeltNFe.h"
 #include "model/TextUtils.h"

@@ -1,13 +1,13 @@
-#include "app/ConfigJox.h"
+#include "app/core/ConfigJox.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
 
-#include "app/AparenciaJanela.h"
-#include "app/Fabricante.h"
-#include "app/Reinicio.h"
+#include "app/core/AparenciaJanela.h"
+#include "app/core/Fabricante.h"
+#include "app/core/Reinicio.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "txt/LineSplitter.h"

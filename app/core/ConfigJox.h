@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/AppContext.h"
+#include "app/core/AppContext.h"
 
 namespace jox {
 

@@ -1,4 +1,4 @@
-#include "app/Controle.h"
+#include "app/core/Controle.h"
 
 #include <algorithm>
 #include <array>
@@ -13,13 +13,13 @@ using namespace definicoes;
 
 constexpr DefinicaoControle kControles[] = {
 #define JOX_CONTROLE(nome, definicao) (definicao).comNome(#nome),
-#include "app/controles/Todos.def"
+#include "app/controls/Todos.def"
 #undef JOX_CONTROLE
 };
 
 constexpr DefinicaoTemporizador kTemporizadores[] = {
 #define JOX_TEMPORIZADOR(nome, intervalo, ligado) {#nome, intervalo, ligado},
-#include "app/controles/Temporizadores.def"
+#include "app/controls/Temporizadores.def"
 #undef JOX_TEMPORIZADOR
 };
 

@@ -69,7 +69,7 @@ struct DefinicaoControle {
   }
 };
 
-// The row builders the control lists (app/controles/*.def) are written with.
+// The row builders the control lists (app/controls/*.def) are written with.
 namespace definicoes {
 constexpr DefinicaoControle Texto(std::string_view inicial) {
   DefinicaoControle d;
@@ -118,17 +118,17 @@ constexpr DefinicaoControle Lampada() {
 }  // namespace definicoes
 
 // Every named control whose state the logic reads or writes. The lists live in
-// app/controles/*.def, one line per control; adding a control is adding its line.
+// app/controls/*.def, one line per control; adding a control is adding its line.
 enum class Controle : std::uint16_t {
 #define JOX_CONTROLE(nome, definicao) nome,
-#include "app/controles/Todos.def"
+#include "app/controls/Todos.def"
 #undef JOX_CONTROLE
 };
 
 // The timers of the window: each tick calls one step of the logic.
 enum class Temporizador : std::uint8_t {
 #define JOX_TEMPORIZADOR(nome, intervalo, ligado) nome,
-#include "app/controles/Temporizadores.def"
+#include "app/controls/Temporizadores.def"
 #undef JOX_TEMPORIZADOR
 };
 

@@ -1,10 +1,10 @@
-#include "app/CopiaConfigSemSegredos.h"
+#include "app/core/CopiaConfigSemSegredos.h"
 
 #include <stdlib.h>
 
 #include <string>
 
-#include "app/ConfigJox.h"
+#include "app/core/ConfigJox.h"
 #include "model/TextFile.h"
 
 namespace jox {

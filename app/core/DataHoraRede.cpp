@@ -1,4 +1,4 @@
-#include "app/DataHoraRede.h"
+#include "app/core/DataHoraRede.h"
 
 #include "model/TextUtils.h"
 

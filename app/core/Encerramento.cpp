@@ -1,4 +1,4 @@
-#include "app/Encerramento.h"
+#include "app/core/Encerramento.h"
 
 namespace jox {
 

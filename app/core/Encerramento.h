@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "app/AppContext.h"
+#include "app/core/AppContext.h"
 
 namespace jox {
 

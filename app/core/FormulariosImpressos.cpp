@@ -1,4 +1,4 @@
-#include "app/FormulariosImpressos.h"
+#include "app/core/FormulariosImpressos.h"
 
 #include <filesystem>
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/IFormulariosImpressos.h"
+#include "app/core/IFormulariosImpressos.h"
 #include "reports/TZeltNFeDANFCeRL.h"
 #include "reports/TZeltNFeDANFeRL.h"
 

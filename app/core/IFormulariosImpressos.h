@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/OpcoesDANFE.h"
+#include "app/core/OpcoesDANFE.h"
 
 namespace jox {
 

@@ -1,4 +1,4 @@
-#include "app/IUrlOpener.h"
+#include "app/core/IUrlOpener.h"
 
 #include "model/TextUtils.h"
 

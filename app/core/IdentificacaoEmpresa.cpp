@@ -1,6 +1,6 @@
-#include "app/IdentificacaoEmpresa.h"
+#include "app/core/IdentificacaoEmpresa.h"
 
-#include "app/AppState.h"
+#include "app/core/AppState.h"
 
 namespace jox {
 

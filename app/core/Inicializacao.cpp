@@ -1,7 +1,7 @@
-#include "app/Inicializacao.h"
+#include "app/core/Inicializacao.h"
 
-#include "app/AparenciaJanela.h"
-#include "app/ConfigJox.h"
+#include "app/core/AparenciaJanela.h"
+#include "app/core/ConfigJox.h"
 #include "model/DateTime.h"
 #include "model/TextFile.h"
 

@@ -1,4 +1,4 @@
-#include "app/JanelaImportacao.h"
+#include "app/core/JanelaImportacao.h"
 
 namespace jox {
 

@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "app/AppState.h"
-#include "app/IWaiter.h"
-#include "app/RunState.h"
+#include "app/core/AppState.h"
+#include "app/core/IWaiter.h"
+#include "app/core/RunState.h"
 #include "txt/ContextoImportacao.h"
 #include "txt/IOuvinteImportacao.h"
 #include "txt/VariaveisImportacao.h"

@@ -1,4 +1,4 @@
-#include "app/LimpezaPastas.h"
+#include "app/core/LimpezaPastas.h"
 
 #include <algorithm>
 #include <cstdio>

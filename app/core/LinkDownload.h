@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/AppState.h"
+#include "app/core/AppState.h"
 
 namespace jox {
 

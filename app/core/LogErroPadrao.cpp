@@ -1,4 +1,4 @@
-#include "app/LogErroPadrao.h"
+#include "app/core/LogErroPadrao.h"
 
 #include <iostream>
 

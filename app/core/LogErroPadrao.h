@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ILog.h"
+#include "app/core/ILog.h"
 
 namespace jox {
 

@@ -1,4 +1,4 @@
-#include "app/ModoPainelOutros.h"
+#include "app/core/ModoPainelOutros.h"
 
 #include <string>
 

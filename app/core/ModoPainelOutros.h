@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/AppContext.h"
+#include "app/core/AppContext.h"
 
 namespace jox {
 

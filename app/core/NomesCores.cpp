@@ -1,4 +1,4 @@
-#include "app/NomesCores.h"
+#include "app/core/NomesCores.h"
 
 #include <cstdio>
 #include <utility>

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/Controle.h"
+#include "app/core/Controle.h"
 
 namespace jox {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/Controle.h"
+#include "app/core/Controle.h"
 #include "model/CodigosGerais.h"
 
 namespace jox {

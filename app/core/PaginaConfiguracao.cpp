@@ -1,9 +1,9 @@
-#include "app/PaginaConfiguracao.h"
+#include "app/core/PaginaConfiguracao.h"
 
 #include <filesystem>
 
-#include "app/AparenciaJanela.h"
-#include "app/NomesCores.h"
+#include "app/core/AparenciaJanela.h"
+#include "app/core/NomesCores.h"
 #include "component/TZeltNFe.h"
 #include "model/TextUtils.h"
 

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "app/IClipboard.h"
-#include "app/IDialogs.h"
-#include "app/IFormulariosImpressos.h"
-#include "app/IJanela.h"
-#include "app/ILog.h"
-#include "app/INetworkClock.h"
-#include "app/IProcessLauncher.h"
-#include "app/IRemovableDrives.h"
-#include "app/IRotaNFSe.h"
-#include "app/IScreenCapture.h"
-#include "app/ITelasEventos.h"
-#include "app/IUrlOpener.h"
-#include "app/IWaiter.h"
+#include "app/core/IClipboard.h"
+#include "app/core/IDialogs.h"
+#include "app/core/IFormulariosImpressos.h"
+#include "app/core/IJanela.h"
+#include "app/core/ILog.h"
+#include "app/core/INetworkClock.h"
+#include "app/core/IProcessLauncher.h"
+#include "app/core/IRemovableDrives.h"
+#include "app/core/IRotaNFSe.h"
+#include "app/core/IScreenCapture.h"
+#include "app/core/ITelasEventos.h"
+#include "app/core/IUrlOpener.h"
+#include "app/core/IWaiter.h"
 
 namespace jox {
 

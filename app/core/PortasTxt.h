@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Portas.h"
+#include "app/core/Portas.h"
 #include "txt/IAreaTransferencia.h"
 #include "txt/IMensagensTxt.h"
 

@@ -1,4 +1,4 @@
-#include "app/Reinicio.h"
+#include "app/core/Reinicio.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/INetworkClock.h"
+#include "app/core/INetworkClock.h"
 
 namespace jox {
 

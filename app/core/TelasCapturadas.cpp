@@ -1,4 +1,4 @@
-#include "app/TelasCapturadas.h"
+#include "app/core/TelasCapturadas.h"
 
 namespace jox {
 

@@ -1,4 +1,4 @@
-#include "app/VerificacaoCertificado.h"
+#include "app/core/VerificacaoCertificado.h"
 
 #include <cmath>
 #include <fstream>
@@ -6,12 +6,12 @@
 #include <exception>
 #include <optional>
 
-#include "app/DataHoraRede.h"
+#include "app/core/DataHoraRede.h"
 #include "component/TZeltNFe.h"
-#include "platform/CertificateError.h"
-#include "platform/CertificateStorePkcs12.h"
 #include "model/DateTime.h"
 #include "model/TextUtils.h"
+#include "platform/CertificateError.h"
+#include "platform/CertificateStorePkcs12.h"
 
 namespace jox {
 

@@ -1,4 +1,4 @@
-#include "app/duplicidade/RecuperacaoDuplicidade.h"
+#include "app/duplicates/RecuperacaoDuplicidade.h"
 
 #include <fstream>
 #include <iterator>
@@ -7,13 +7,13 @@
 
 #include "app/pipeline/CadeiaEmissao.h"
 #include "app/pipeline/ConsultaSemEfeitos.h"
-#include "model/DobraAcentos.h"
 #include "app/pipeline/DocumentoAutorizado.h"
 #include "app/pipeline/PastaEntrada.h"
-#include "component/TNFeConsulta.h"
 #include "component/TZeltNFe.h"
+#include "component/services/TNFeConsulta.h"
 #include "events/ConciliacaoEpec.h"
 #include "model/DateTime.h"
+#include "model/DobraAcentos.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 

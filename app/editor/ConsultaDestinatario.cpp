@@ -4,9 +4,9 @@
 
 #include "app/editor/EditorTxt.h"
 #include "app/pipeline/PastaEntrada.h"
-#include "component/TNFeConsultaCadastro.h"
-#include "component/TWebServices.h"
 #include "component/TZeltNFe.h"
+#include "component/services/TNFeConsultaCadastro.h"
+#include "component/services/TWebServices.h"
 #include "model/DateTime.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppContext.h"
+#include "app/core/AppContext.h"
 #include "txt/FerramentasCpfCnpj.h"
 
 namespace jox {

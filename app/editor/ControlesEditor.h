@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Controle.h"
+#include "app/core/Controle.h"
 
 namespace jox::controles_editor {
 

@@ -1,6 +1,6 @@
 #include "app/editor/EditorTxt.h"
 
-#include "app/JanelaImportacao.h"
+#include "app/core/JanelaImportacao.h"
 #include "app/editor/ControlesEditor.h"
 #include "app/pipeline/CadeiaEmissao.h"
 #include "app/pipeline/PastaEntrada.h"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "app/AppContext.h"
+#include "app/core/AppContext.h"
 #include "txt/EditorRegistros.h"
 #include "txt/EtapasImportacao.h"
 

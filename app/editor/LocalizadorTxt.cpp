@@ -1,6 +1,6 @@
 #include "app/editor/LocalizadorTxt.h"
 
-#include "app/AppCore.h"
+#include "app/core/AppCore.h"
 #include "app/editor/EditorTxt.h"
 #include "model/TextFile.h"
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <vector>
 
-#include "app/AppState.h"
+#include "app/core/AppState.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 

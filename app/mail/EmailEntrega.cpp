@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/LimpezaPastas.h"
+#include "app/core/LimpezaPastas.h"
 #include "app/mail/ConfiguracaoEmailLocal.h"
 #include "app/mail/LampadasEmail.h"
 #include "component/TZeltNFe.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "app/AppContext.h"
+#include "app/core/AppContext.h"
 #include "platform/IMailSender.h"
 
 namespace jox {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ConfigJox.h"
-#include "app/Fabricante.h"
+#include "app/core/ConfigJox.h"
+#include "app/core/Fabricante.h"
 #include "app/mail/ConfiguracaoEmailLocal.h"
 #include "model/TextUtils.h"
 #include "platform/MailAddresses.h"

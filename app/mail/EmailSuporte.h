@@ -4,8 +4,8 @@
 #include <functional>
 #include <string_view>
 
-#include "app/AppContext.h"
-#include "app/CopiaConfigSemSegredos.h"
+#include "app/core/AppContext.h"
+#include "app/core/CopiaConfigSemSegredos.h"
 #include "platform/IMailSender.h"
 #include "platform/MailMessage.h"
 

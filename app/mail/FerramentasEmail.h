@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/correio/TelaArquivoContabil.h"
-#include "app/correio/TelaEmail.h"
-#include "app/correio/TelaVariosEmails.h"
+#include "app/mail/TelaArquivoContabil.h"
+#include "app/mail/TelaEmail.h"
+#include "app/mail/TelaVariosEmails.h"
 #include "platform/ArchiveWriterLibarchive.h"
 #include "platform/MailSenderCurl.h"
 

@@ -1,10 +1,10 @@
-#include "app/correio/TelaArquivoContabil.h"
+#include "app/mail/TelaArquivoContabil.h"
 
 #include <exception>
 
-#include "app/AjustesDANFE.h"
-#include "app/events/TelaPacoteMensal.h"
+#include "app/core/AjustesDANFE.h"
 #include "app/mail/ConfiguracaoEmailLocal.h"
+#include "app/stored/TelaPacoteMensal.h"
 
 namespace jox {
 

@@ -1,4 +1,4 @@
-#include "app/correio/TelaEmail.h"
+#include "app/mail/TelaEmail.h"
 
 #include <exception>
 

@@ -1,8 +1,8 @@
-#include "app/correio/TelaVariosEmails.h"
+#include "app/mail/TelaVariosEmails.h"
 
 #include <exception>
 
-#include "app/AjustesDANFE.h"
+#include "app/core/AjustesDANFE.h"
 #include "app/mail/ConfiguracaoEmailLocal.h"
 #include "component/TZeltNFe.h"
 #include "events/ArquivosDePasta.h"

@@ -1,8 +1,8 @@
-#include "app/manifestacao/TelaManifestacao.h"
+#include "app/manifestation/TelaManifestacao.h"
 
 #include <exception>
 
-#include "app/armazenados/TextoMemo.h"
+#include "app/stored/TextoMemo.h"
 
 namespace jox {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/AppContext.h"
-#include "app/IRotaNFSe.h"
+#include "app/core/AppContext.h"
+#include "app/core/IRotaNFSe.h"
 #include "app/mail/LampadasEmail.h"
 #include "delivery/IOuvinteNFSe.h"
 #include "delivery/LocalizadorDANFSe.h"

@@ -1,9 +1,9 @@
-#include "app/operacoes/TelaEventos.h"
+#include "app/operations/TelaEventos.h"
 
 #include <string>
 
-#include "app/AjustesDANFE.h"
-#include "app/ModoPainelOutros.h"
+#include "app/core/AjustesDANFE.h"
+#include "app/core/ModoPainelOutros.h"
 #include "app/mail/ConfiguracaoEmailLocal.h"
 #include "app/mail/LampadasEmail.h"
 #include "app/pipeline/Emissao.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/AjustesDANFE.h"
+#include "app/core/AjustesDANFE.h"
 #include "app/pipeline/DocumentoAutorizado.h"
 #include "app/pipeline/PassoCadeia.h"
 #include "component/TZeltNFe.h"

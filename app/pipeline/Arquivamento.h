@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/AppContext.h"
+#include "app/core/AppContext.h"
 #include "app/pipeline/CadeiaEmissao.h"
 #include "model/FileSyncer.h"
 

@@ -3,8 +3,8 @@
 #include <exception>
 #include <iterator>
 
-#include "app/AppCore.h"
-#include "app/ModoPainelOutros.h"
+#include "app/core/AppCore.h"
+#include "app/core/ModoPainelOutros.h"
 #include "app/pipeline/PassoCadeia.h"
 #include "app/pipeline/PastaEntrada.h"
 #include "component/TZeltNFe.h"

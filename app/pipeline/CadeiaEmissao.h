@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/AppContext.h"
-#include "app/LimpezaPastas.h"
+#include "app/core/AppContext.h"
+#include "app/core/LimpezaPastas.h"
 #include "app/pipeline/CapturaTela.h"
 #include "app/pipeline/EtapasEmissao.h"
 #include "app/pipeline/MarcasPendentes.h"

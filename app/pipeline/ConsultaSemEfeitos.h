@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "component/TConfiguracoesNFe.h"
+#include "component/config/TConfiguracoesNFe.h"
 
 namespace jox {
 

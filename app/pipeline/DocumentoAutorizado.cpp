@@ -4,9 +4,9 @@
 #include <iterator>
 
 #include "app/pipeline/Transmissao.h"
-#include "model/DobraAcentos.h"
-#include "component/TNFeRetRecepcao.h"
 #include "component/TZeltNFe.h"
+#include "component/services/TNFeRetRecepcao.h"
+#include "model/DobraAcentos.h"
 #include "model/TextFile.h"
 
 namespace jox {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/AppContext.h"
+#include "app/core/AppContext.h"
 #include "app/pipeline/CadeiaEmissao.h"
 #include "app/pipeline/CapturaTela.h"
 #include "app/pipeline/PreExecucao.h"

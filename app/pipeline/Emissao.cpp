@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "app/AppCore.h"
+#include "app/core/AppCore.h"
 
 namespace jox {
 

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "app/AppCore.h"
+#include "app/core/AppCore.h"
 #include "app/pipeline/Arquivamento.h"
 #include "app/pipeline/CadeiaEmissao.h"
 #include "app/pipeline/PreExecucao.h"

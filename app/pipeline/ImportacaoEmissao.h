@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/JanelaImportacao.h"
-#include "app/PortasTxt.h"
+#include "app/core/JanelaImportacao.h"
+#include "app/core/PortasTxt.h"
 #include "txt/ImportadorTxt.h"
 
 namespace jox {

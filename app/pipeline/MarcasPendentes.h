@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Controle.h"
+#include "app/core/Controle.h"
 #include "model/TextFile.h"
 
 namespace jox {

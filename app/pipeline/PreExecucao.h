@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppContext.h"
-#include "app/PaginaConfiguracao.h"
+#include "app/core/AppContext.h"
+#include "app/core/PaginaConfiguracao.h"
 
 namespace jox {
 

@@ -6,14 +6,14 @@
 #include <iterator>
 #include <vector>
 
-#include "app/IdentificacaoEmpresa.h"
+#include "app/core/IdentificacaoEmpresa.h"
 #include "app/pipeline/LinhasDaFalha.h"
 #include "app/pipeline/PassoCadeia.h"
-#include "component/TDFeSSL.h"
-#include "component/TNFeEnvEvento.h"
-#include "component/TNFeRecepcao.h"
-#include "component/TNFeRetRecepcao.h"
 #include "component/TZeltNFe.h"
+#include "component/services/TNFeEnvEvento.h"
+#include "component/services/TNFeRecepcao.h"
+#include "component/services/TNFeRetRecepcao.h"
+#include "component/ssl/TDFeSSL.h"
 #include "model/DateTime.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/AppContext.h"
-#include "app/LimpezaPastas.h"
+#include "app/core/AppContext.h"
+#include "app/core/LimpezaPastas.h"
 #include "app/pipeline/CadeiaEmissao.h"
 #include "app/pipeline/CapturaTela.h"
 #include "app/pipeline/ContingenciaOffline.h"

@@ -1,4 +1,4 @@
-#include "app/programa/Programa.h"
+#include "app/program/Programa.h"
 
 #include <string>
 

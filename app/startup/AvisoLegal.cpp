@@ -1,7 +1,7 @@
 #include "app/startup/AvisoLegal.h"
 
-#include "app/AparenciaJanela.h"
-#include "app/IdentificacaoEmpresa.h"
+#include "app/core/AparenciaJanela.h"
+#include "app/core/IdentificacaoEmpresa.h"
 #include "app/startup/PassagensPartida.h"
 #include "model/TextUtils.h"
 

@@ -3,10 +3,10 @@
 #include <exception>
 #include <filesystem>
 
-#include "app/ArvorePastas.h"
-#include "app/ConfigJox.h"
-#include "app/Encerramento.h"
-#include "app/Reinicio.h"
+#include "app/core/ArvorePastas.h"
+#include "app/core/ConfigJox.h"
+#include "app/core/Encerramento.h"
+#include "app/core/Reinicio.h"
 #include "app/startup/HoraDaRede.h"
 #include "app/startup/LeituraBoletim.h"
 #include "app/startup/PassagensPartida.h"

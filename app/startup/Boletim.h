@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/AppContext.h"
+#include "app/core/AppContext.h"
 #include "app/startup/AcessoRede.h"
 #include "app/startup/ConteudoBoletim.h"
 

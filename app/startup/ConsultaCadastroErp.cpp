@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "component/TNFeConsultaCadastro.h"
-#include "component/TWebServices.h"
 #include "component/TZeltNFe.h"
+#include "component/services/TNFeConsultaCadastro.h"
+#include "component/services/TWebServices.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Controle.h"
-#include "app/LinkDownload.h"
+#include "app/core/Controle.h"
+#include "app/core/LinkDownload.h"
 
 namespace jox {
 

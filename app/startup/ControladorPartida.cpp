@@ -1,6 +1,6 @@
 #include "app/startup/ControladorPartida.h"
 
-#include "app/AppCore.h"
+#include "app/core/AppCore.h"
 
 namespace jox {
 

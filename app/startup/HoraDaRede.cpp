@@ -4,9 +4,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "app/DataHoraRede.h"
-#include "app/Encerramento.h"
-#include "app/FusoHorarioEstado.h"
+#include "app/core/DataHoraRede.h"
+#include "app/core/Encerramento.h"
+#include "app/core/FusoHorarioEstado.h"
 #include "app/startup/RelogioRede.h"
 #include "component/TZeltNFe.h"
 #include "model/CodeTable.h"

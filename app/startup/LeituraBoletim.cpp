@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "app/NomesCores.h"
+#include "app/core/NomesCores.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "txt/LineSplitter.h"

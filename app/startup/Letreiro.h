@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "app/AppContext.h"
+#include "app/core/AppContext.h"
 #include "app/startup/AcessoRede.h"
 
 namespace jox {

@@ -1,8 +1,8 @@
 #include "app/startup/RelogioRede.h"
 
-#include "app/ArvorePastas.h"
-#include "app/DataHoraRede.h"
-#include "app/VerificacaoCertificado.h"
+#include "app/core/ArvorePastas.h"
+#include "app/core/DataHoraRede.h"
+#include "app/core/VerificacaoCertificado.h"
 #include "app/startup/ConsultaCadastroErp.h"
 
 namespace jox {

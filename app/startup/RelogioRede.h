@@ -3,7 +3,7 @@
 #include <chrono>
 #include <functional>
 
-#include "app/AppContext.h"
+#include "app/core/AppContext.h"
 #include "model/DateTime.h"
 
 namespace jox {

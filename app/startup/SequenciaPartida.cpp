@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/AppCore.h"
-#include "app/DataHoraRede.h"
-#include "app/Encerramento.h"
-#include "app/Fabricante.h"
-#include "app/LinkDownload.h"
+#include "app/core/AppCore.h"
+#include "app/core/DataHoraRede.h"
+#include "app/core/Encerramento.h"
+#include "app/core/Fabricante.h"
+#include "app/core/LinkDownload.h"
 #include "app/startup/AvisoLegal.h"
 #include "app/startup/ConsultaCadastroErp.h"
 #include "app/startup/PassagensPartida.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AppContext.h"
-#include "app/ITelasEventos.h"
-#include "app/armazenados/FormularioDocumentoJanela.h"
+#include "app/core/AppContext.h"
+#include "app/core/ITelasEventos.h"
+#include "app/stored/FormularioDocumentoJanela.h"
 
 namespace jox {
 

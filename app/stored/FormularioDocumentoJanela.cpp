@@ -1,6 +1,6 @@
-#include "app/armazenados/FormularioDocumentoJanela.h"
+#include "app/stored/FormularioDocumentoJanela.h"
 
-#include "app/AjustesDANFE.h"
+#include "app/core/AjustesDANFE.h"
 
 namespace jox {
 

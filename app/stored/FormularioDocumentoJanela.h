@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppContext.h"
+#include "app/core/AppContext.h"
 #include "events/IFormularioDocumento.h"
 
 namespace jox {

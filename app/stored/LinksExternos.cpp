@@ -1,4 +1,4 @@
-#include "app/armazenados/LinksExternos.h"
+#include "app/stored/LinksExternos.h"
 
 #include "app/pipeline/Emissao.h"
 #include "app/pipeline/PastaEntrada.h"

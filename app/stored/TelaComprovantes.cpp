@@ -1,8 +1,8 @@
-#include "app/armazenados/TelaComprovantes.h"
+#include "app/stored/TelaComprovantes.h"
 
 #include <cassert>
 
-#include "app/armazenados/TextoMemo.h"
+#include "app/stored/TextoMemo.h"
 #include "model/TextFile.h"
 
 namespace jox {

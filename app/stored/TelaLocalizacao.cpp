@@ -1,6 +1,6 @@
-#include "app/armazenados/TelaLocalizacao.h"
+#include "app/stored/TelaLocalizacao.h"
 
-#include "app/armazenados/TextoMemo.h"
+#include "app/stored/TextoMemo.h"
 
 namespace jox {
 

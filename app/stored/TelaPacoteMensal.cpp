@@ -1,9 +1,9 @@
-#include "app/events/TelaPacoteMensal.h"
+#include "app/stored/TelaPacoteMensal.h"
 
 #include <exception>
 
-#include "app/AjustesDANFE.h"
-#include "app/armazenados/TextoMemo.h"
+#include "app/core/AjustesDANFE.h"
+#include "app/stored/TextoMemo.h"
 #include "events/RetornoSefaz.h"
 
 namespace jox {

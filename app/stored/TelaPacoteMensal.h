@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/AppContext.h"
+#include "app/core/AppContext.h"
 #include "events/GradeGEC.h"
 #include "events/PacoteMensal.h"
 

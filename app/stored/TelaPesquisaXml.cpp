@@ -1,4 +1,4 @@
-#include "app/events/TelaPesquisaXml.h"
+#include "app/stored/TelaPesquisaXml.h"
 
 #include "events/ConsultaProtocolo.h"
 

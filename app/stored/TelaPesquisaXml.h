@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/AppContext.h"
+#include "app/core/AppContext.h"
 #include "events/PesquisaPorDocumento.h"
 
 namespace jox {

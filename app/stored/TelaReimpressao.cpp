@@ -1,6 +1,6 @@
-#include "app/armazenados/TelaReimpressao.h"
+#include "app/stored/TelaReimpressao.h"
 
-#include "app/AparenciaJanela.h"
+#include "app/core/AparenciaJanela.h"
 #include "model/TextUtils.h"
 
 namespace jox {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppContext.h"
-#include "app/armazenados/FormularioDocumentoJanela.h"
+#include "app/core/AppContext.h"
+#include "app/stored/FormularioDocumentoJanela.h"
 #include "events/DanfeDeTerceiros.h"
 #include "events/ReimpressaoDanfe.h"
 

@@ -1,4 +1,4 @@
-#include "app/armazenados/TelaVisualizadorMensal.h"
+#include "app/stored/TelaVisualizadorMensal.h"
 
 #include <exception>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppCore.h"
-#include "app/armazenados/FormularioDocumentoJanela.h"
+#include "app/core/AppCore.h"
+#include "app/stored/FormularioDocumentoJanela.h"
 #include "events/VisualizadorMensal.h"
 
 namespace jox {

@@ -1,4 +1,4 @@
-#include "app/suporte/BackupMensal.h"
+#include "app/support/BackupMensal.h"
 
 #include <algorithm>
 #include <limits>

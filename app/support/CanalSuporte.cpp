@@ -1,11 +1,11 @@
-#include "app/suporte/CanalSuporte.h"
+#include "app/support/CanalSuporte.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <vector>
 
-#include "app/AparenciaJanela.h"
-#include "app/IdentificacaoEmpresa.h"
+#include "app/core/AparenciaJanela.h"
+#include "app/core/IdentificacaoEmpresa.h"
 #include "app/mail/EmailSuporte.h"
 #include "app/pipeline/PastaEntrada.h"
 #include "model/TextUtils.h"

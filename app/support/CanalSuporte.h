@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/AppContext.h"
+#include "app/core/AppContext.h"
 
 namespace jox {
 

@@ -1,9 +1,9 @@
-#include "app/suporte/EmailTeste.h"
+#include "app/support/EmailTeste.h"
 
 #include <filesystem>
 #include <string>
 
-#include "app/ConfigJox.h"
+#include "app/core/ConfigJox.h"
 #include "app/mail/ConfiguracaoEmailLocal.h"
 #include "delivery/EnvioEmailOperador.h"
 #include "delivery/RelatoFalhaEmail.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppContext.h"
-#include "app/CopiaConfigSemSegredos.h"
+#include "app/core/AppContext.h"
+#include "app/core/CopiaConfigSemSegredos.h"
 #include "delivery/IAvisosEmail.h"
 #include "platform/IMailSender.h"
 

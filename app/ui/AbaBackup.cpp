@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/suporte/BackupMensal.h"
+#include "app/support/BackupMensal.h"
 #include "app/ui/Componentes.h"
 #include "app/ui/LigacaoEstado.h"
 

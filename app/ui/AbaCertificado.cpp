@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/AppCore.h"
+#include "app/core/AppCore.h"
 #include "app/ui/Componentes.h"
 
 namespace jox {

@@ -9,8 +9,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/AppCore.h"
-#include "app/PortasTxt.h"
+#include "app/core/AppCore.h"
+#include "app/core/PortasTxt.h"
 #include "app/ui/Componentes.h"
 
 namespace jox {

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
-#include "app/AppCore.h"
+#include "app/core/AppCore.h"
 #include "app/ui/Componentes.h"
 
 namespace jox {

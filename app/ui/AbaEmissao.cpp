@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/AppCore.h"
+#include "app/core/AppCore.h"
 #include "app/ui/Componentes.h"
 
 namespace jox {

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <memory>
 
-#include "app/AppCore.h"
+#include "app/core/AppCore.h"
 #include "app/ui/Componentes.h"
 
 namespace jox {

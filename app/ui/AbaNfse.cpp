@@ -9,7 +9,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/AppCore.h"
+#include "app/core/AppCore.h"
 #include "app/ui/Componentes.h"
 
 namespace jox {

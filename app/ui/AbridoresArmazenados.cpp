@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/programa/Programa.h"
+#include "app/program/Programa.h"
 #include "app/ui/Componentes.h"
 
 namespace jox {

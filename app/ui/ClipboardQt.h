@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IClipboard.h"
+#include "app/core/IClipboard.h"
 
 namespace jox {
 

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/Controle.h"
+#include "app/core/Controle.h"
 #include "app/ui/TextoQt.h"
 
 namespace jox {

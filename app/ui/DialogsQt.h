@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IDialogs.h"
+#include "app/core/IDialogs.h"
 
 class QWidget;
 

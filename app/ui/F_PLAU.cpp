@@ -13,8 +13,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include "app/AppCore.h"
-#include "app/programa/Programa.h"
+#include "app/core/AppCore.h"
+#include "app/program/Programa.h"
 #include "app/ui/AbaBackup.h"
 #include "app/ui/AbaEmail.h"
 #include "app/ui/AbridoresArmazenados.h"

@@ -5,7 +5,7 @@
 #include <QGridLayout>
 #include <QPushButton>
 
-#include "app/suporte/EmailTeste.h"
+#include "app/support/EmailTeste.h"
 #include "app/ui/Componentes.h"
 
 namespace jox {

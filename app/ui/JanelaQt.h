@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IJanela.h"
+#include "app/core/IJanela.h"
 
 class QWidget;
 

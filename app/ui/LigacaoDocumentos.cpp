@@ -12,7 +12,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "app/programa/Programa.h"
+#include "app/program/Programa.h"
 #include "app/ui/Componentes.h"
 #include "app/ui/PainelNFe.h"
 #include "app/ui/PainelPesqXml.h"

@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <QPlainTextEdit>
 
-#include "app/AppCore.h"
+#include "app/core/AppCore.h"
 #include "app/pipeline/Emissao.h"
 #include "app/ui/TextoQt.h"
 

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <vector>
 
-#include "app/AppState.h"
+#include "app/core/AppState.h"
 
 class QWidget;
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "app/programa/Programa.h"
+#include "app/program/Programa.h"
 #include "app/ui/Componentes.h"
 #include "app/ui/PainelPesqXml.h"
 

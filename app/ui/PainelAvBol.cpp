@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/AppState.h"
+#include "app/core/AppState.h"
 #include "app/ui/Componentes.h"
 
 namespace jox {

@@ -10,7 +10,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/AppCore.h"
+#include "app/core/AppCore.h"
 #include "app/pipeline/Emissao.h"
 #include "app/ui/Componentes.h"
 

@@ -6,7 +6,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/AppCore.h"
+#include "app/core/AppCore.h"
 #include "app/ui/AbaCaminhos.h"
 #include "app/ui/AbaCertificado.h"
 #include "app/ui/AbaChave.h"

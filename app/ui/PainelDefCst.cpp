@@ -5,7 +5,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/programa/Programa.h"
+#include "app/program/Programa.h"
 #include "app/ui/Componentes.h"
 
 namespace jox {

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/armazenados/FerramentasDocumento.h"
+#include "app/stored/FerramentasDocumento.h"
 #include "app/ui/Componentes.h"
 #include "app/ui/RodapeEnvio.h"
 

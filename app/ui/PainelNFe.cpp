@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <tuple>
 
-#include "app/AppCore.h"
-#include "app/AparenciaJanela.h"
+#include "app/core/AparenciaJanela.h"
+#include "app/core/AppCore.h"
 #include "app/ui/Componentes.h"
 
 namespace jox {

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/events/TelaPacoteMensal.h"
+#include "app/stored/TelaPacoteMensal.h"
 #include "app/ui/Componentes.h"
 
 namespace jox {

@@ -13,8 +13,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/AppState.h"
-#include "app/manifestacao/TelaManifestacao.h"
+#include "app/core/AppState.h"
+#include "app/manifestation/TelaManifestacao.h"
 #include "app/ui/Componentes.h"
 
 namespace jox {

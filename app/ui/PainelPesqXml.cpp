@@ -15,7 +15,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/events/TelaPesquisaXml.h"
+#include "app/stored/TelaPesquisaXml.h"
 #include "app/ui/Componentes.h"
 
 namespace jox {

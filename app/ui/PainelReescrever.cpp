@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 #include "app/editor/ControlesEditor.h"
-#include "app/programa/Programa.h"
 #include "app/editor/FerramentasTxt.h"
+#include "app/program/Programa.h"
 #include "app/ui/Componentes.h"
 #include "app/ui/PainelSemCpfCnpj.h"
 #include "app/ui/PainelSupJox.h"

@@ -6,8 +6,8 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include "app/atualizacao/AtualizacaoSchemas.h"
 #include "app/ui/Componentes.h"
+#include "app/updates/AtualizacaoSchemas.h"
 
 namespace jox {
 

@@ -11,7 +11,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/programa/Programa.h"
+#include "app/program/Programa.h"
 #include "app/ui/Componentes.h"
 #include "app/ui/PainelDefCst.h"
 

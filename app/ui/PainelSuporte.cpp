@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/AppState.h"
-#include "app/suporte/CanalSuporte.h"
+#include "app/core/AppState.h"
+#include "app/support/CanalSuporte.h"
 #include "app/ui/Componentes.h"
 
 namespace jox {

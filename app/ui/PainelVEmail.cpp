@@ -10,7 +10,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/correio/TelaVariosEmails.h"
+#include "app/mail/TelaVariosEmails.h"
 #include "app/ui/Componentes.h"
 #include "app/ui/RodapeEnvio.h"
 

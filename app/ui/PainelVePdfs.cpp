@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/AppState.h"
-#include "app/armazenados/TelaVisualizadorMensal.h"
+#include "app/core/AppState.h"
+#include "app/stored/TelaVisualizadorMensal.h"
 #include "app/ui/Componentes.h"
 
 namespace jox {

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "app/FormulariosImpressos.h"
-#include "app/LogErroPadrao.h"
-#include "app/Portas.h"
-#include "app/RelogioDaMaquina.h"
+#include "app/core/FormulariosImpressos.h"
+#include "app/core/LogErroPadrao.h"
+#include "app/core/Portas.h"
+#include "app/core/RelogioDaMaquina.h"
 #include "app/ui/ClipboardQt.h"
 #include "app/ui/DialogsQt.h"
 #include "app/ui/JanelaQt.h"

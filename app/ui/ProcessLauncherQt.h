@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IProcessLauncher.h"
+#include "app/core/IProcessLauncher.h"
 
 namespace jox {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/IRemovableDrives.h"
+#include "app/core/IRemovableDrives.h"
 
 namespace jox {
 

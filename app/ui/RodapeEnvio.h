@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/Controle.h"
+#include "app/core/Controle.h"
 
 class QHBoxLayout;
 class QPushButton;

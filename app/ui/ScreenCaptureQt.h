@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IScreenCapture.h"
+#include "app/core/IScreenCapture.h"
 
 class QWidget;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IUrlOpener.h"
+#include "app/core/IUrlOpener.h"
 
 namespace jox {
 

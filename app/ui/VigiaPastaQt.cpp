@@ -4,7 +4,7 @@
 #include <exception>
 #include <filesystem>
 
-#include "app/AppCore.h"
+#include "app/core/AppCore.h"
 #include "app/pipeline/Emissao.h"
 
 namespace jox {

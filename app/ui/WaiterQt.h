@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IWaiter.h"
+#include "app/core/IWaiter.h"
 
 namespace jox {
 

@@ -1,13 +1,13 @@
-#include "app/atualizacao/AtualizacaoPrograma.h"
+#include "app/updates/AtualizacaoPrograma.h"
 
-#include "app/AparenciaJanela.h"
-#include "app/ConfigJox.h"
-#include "app/Encerramento.h"
-#include "app/LinkDownload.h"
-#include "app/atualizacao/EAtualizacao.h"
-#include "app/atualizacao/InstalacaoVersao.h"
-#include "app/atualizacao/ProcedimentoDownload.h"
-#include "app/atualizacao/detail/DataVersao.h"
+#include "app/core/AparenciaJanela.h"
+#include "app/core/ConfigJox.h"
+#include "app/core/Encerramento.h"
+#include "app/core/LinkDownload.h"
+#include "app/updates/EAtualizacao.h"
+#include "app/updates/InstalacaoVersao.h"
+#include "app/updates/ProcedimentoDownload.h"
+#include "app/updates/detail/DataVersao.h"
 
 namespace jox {
 

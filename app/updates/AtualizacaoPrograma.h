@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "app/AppContext.h"
+#include "app/core/AppContext.h"
 
 namespace jox {
 

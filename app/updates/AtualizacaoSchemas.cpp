@@ -1,13 +1,13 @@
-#include "app/atualizacao/AtualizacaoSchemas.h"
+#include "app/updates/AtualizacaoSchemas.h"
 
 #include <filesystem>
 
-#include "app/Encerramento.h"
-#include "app/IdentificacaoEmpresa.h"
-#include "app/LinkDownload.h"
-#include "app/atualizacao/EAtualizacao.h"
-#include "app/atualizacao/InstalacaoSchemas.h"
-#include "app/atualizacao/ProcedimentoDownload.h"
+#include "app/core/Encerramento.h"
+#include "app/core/IdentificacaoEmpresa.h"
+#include "app/core/LinkDownload.h"
+#include "app/updates/EAtualizacao.h"
+#include "app/updates/InstalacaoSchemas.h"
+#include "app/updates/ProcedimentoDownload.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/AppContext.h"
+#include "app/core/AppContext.h"
 #include "platform/IArchiveReader.h"
 
 namespace jox {

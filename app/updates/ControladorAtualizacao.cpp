@@ -1,6 +1,6 @@
-#include "app/atualizacao/ControladorAtualizacao.h"
+#include "app/updates/ControladorAtualizacao.h"
 
-#include "app/AppCore.h"
+#include "app/core/AppCore.h"
 #include "app/startup/ControladorPartida.h"
 #include "model/TextUtils.h"
 

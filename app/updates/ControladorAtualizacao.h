@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/atualizacao/AtualizacaoPrograma.h"
-#include "app/atualizacao/AtualizacaoSchemas.h"
-#include "app/atualizacao/DownloadsPartida.h"
-#include "app/atualizacao/InstalacaoVersao.h"
-#include "app/atualizacao/ProcedimentoDownload.h"
+#include "app/updates/AtualizacaoPrograma.h"
+#include "app/updates/AtualizacaoSchemas.h"
+#include "app/updates/DownloadsPartida.h"
+#include "app/updates/InstalacaoVersao.h"
+#include "app/updates/ProcedimentoDownload.h"
 #include "platform/ArchiveReaderLibarchive.h"
 
 namespace jox {

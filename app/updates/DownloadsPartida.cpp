@@ -1,11 +1,11 @@
-#include "app/atualizacao/DownloadsPartida.h"
+#include "app/updates/DownloadsPartida.h"
 
 #include <filesystem>
 
-#include "app/LinkDownload.h"
-#include "app/atualizacao/EAtualizacao.h"
-#include "app/atualizacao/ProcedimentoDownload.h"
-#include "app/atualizacao/detail/DataVersao.h"
+#include "app/core/LinkDownload.h"
+#include "app/updates/EAtualizacao.h"
+#include "app/updates/ProcedimentoDownload.h"
+#include "app/updates/detail/DataVersao.h"
 
 namespace jox {
 

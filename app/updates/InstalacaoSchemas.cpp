@@ -1,9 +1,9 @@
-#include "app/atualizacao/InstalacaoSchemas.h"
+#include "app/updates/InstalacaoSchemas.h"
 
 #include <algorithm>
 
-#include "app/atualizacao/EAtualizacao.h"
-#include "app/atualizacao/detail/TrocaPastas.h"
+#include "app/updates/EAtualizacao.h"
+#include "app/updates/detail/TrocaPastas.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 

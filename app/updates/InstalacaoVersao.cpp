@@ -1,11 +1,11 @@
-#include "app/atualizacao/InstalacaoVersao.h"
+#include "app/updates/InstalacaoVersao.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 
-#include "app/atualizacao/EAtualizacao.h"
-#include "app/atualizacao/detail/TrocaPastas.h"
+#include "app/updates/EAtualizacao.h"
+#include "app/updates/detail/TrocaPastas.h"
 
 namespace jox {
 

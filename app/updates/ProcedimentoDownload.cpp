@@ -1,10 +1,10 @@
-#include "app/atualizacao/ProcedimentoDownload.h"
+#include "app/updates/ProcedimentoDownload.h"
 
 #include <cstdio>
 #include <memory>
 
-#include "app/atualizacao/EAtualizacao.h"
-#include "app/atualizacao/detail/TrocaPastas.h"
+#include "app/updates/EAtualizacao.h"
+#include "app/updates/detail/TrocaPastas.h"
 #include "model/TextUtils.h"
 #include "platform/TemporaryFiles.h"
 

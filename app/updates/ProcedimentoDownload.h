@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/AppContext.h"
+#include "app/core/AppContext.h"
 #include "platform/IHttpGet.h"
 
 namespace jox {

@@ -1,4 +1,4 @@
-#include "component/MemIniFile.h"
+#include "component/config/MemIniFile.h"
 
 #include "model/TextUtils.h"
 

@@ -1,10 +1,10 @@
-#include "component/TArquivosConf.h"
+#include "component/config/TArquivosConf.h"
 
-#include "component/TConfiguracoes.h"
-#include "component/TDFeSSL.h"
-#include "component/TWebServicesConf.h"
 #include "component/TZeltDFe.h"
+#include "component/config/TConfiguracoes.h"
+#include "component/config/TWebServicesConf.h"
 #include "component/detail/Pastas.h"
+#include "component/ssl/TDFeSSL.h"
 #include "model/TextUtils.h"
 
 namespace jox {

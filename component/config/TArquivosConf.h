@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "component/TDownloadConf.h"
-#include "component/TOrdenacaoPath.h"
+#include "component/config/TDownloadConf.h"
+#include "component/config/TOrdenacaoPath.h"
 #include "model/DateTime.h"
 
 namespace jox {

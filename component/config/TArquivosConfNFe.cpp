@@ -1,7 +1,7 @@
-#include "component/TArquivosConfNFe.h"
+#include "component/config/TArquivosConfNFe.h"
 
-#include "component/TConfiguracoes.h"
 #include "component/TZeltDFe.h"
+#include "component/config/TConfiguracoes.h"
 #include "component/detail/Pastas.h"
 
 namespace jox {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "component/TArquivosConf.h"
+#include "component/config/TArquivosConf.h"
 #include "model/CodigosEventos.h"
 
 namespace jox {

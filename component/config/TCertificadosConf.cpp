@@ -1,8 +1,8 @@
-#include "component/TCertificadosConf.h"
+#include "component/config/TCertificadosConf.h"
 
-#include "component/TConfiguracoes.h"
-#include "component/TDFeSSL.h"
 #include "component/TZeltDFe.h"
+#include "component/config/TConfiguracoes.h"
+#include "component/ssl/TDFeSSL.h"
 #include "model/TextUtils.h"
 
 namespace jox {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "component/SenhaEmbaralhada.h"
+#include "component/ssl/SenhaEmbaralhada.h"
 
 namespace jox {
 

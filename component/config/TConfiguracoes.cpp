@@ -1,4 +1,4 @@
-#include "component/TConfiguracoes.h"
+#include "component/config/TConfiguracoes.h"
 
 namespace jox {
 

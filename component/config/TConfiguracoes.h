@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "component/TArquivosConf.h"
-#include "component/TCertificadosConf.h"
-#include "component/TGeralConf.h"
-#include "component/TRespTecConf.h"
-#include "component/TWebServicesConf.h"
+#include "component/config/TArquivosConf.h"
+#include "component/config/TCertificadosConf.h"
+#include "component/config/TGeralConf.h"
+#include "component/config/TRespTecConf.h"
+#include "component/config/TWebServicesConf.h"
 
 namespace jox {
 

@@ -1,4 +1,4 @@
-#include "component/TConfiguracoesNFe.h"
+#include "component/config/TConfiguracoesNFe.h"
 
 namespace jox {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "component/TArquivosConfNFe.h"
-#include "component/TConfiguracoes.h"
-#include "component/TGeralConfNFe.h"
+#include "component/config/TArquivosConfNFe.h"
+#include "component/config/TConfiguracoes.h"
+#include "component/config/TGeralConfNFe.h"
 
 namespace jox {
 

@@ -1,10 +1,10 @@
-#include "component/TGeralConf.h"
+#include "component/config/TGeralConf.h"
 
 #include <string_view>
 
-#include "component/TConfiguracoes.h"
-#include "component/TDFeSSL.h"
 #include "component/TZeltDFe.h"
+#include "component/config/TConfiguracoes.h"
+#include "component/ssl/TDFeSSL.h"
 #include "model/TGeradorOpcoes.h"
 
 namespace jox {

@@ -1,4 +1,4 @@
-#include "component/TGeralConfNFe.h"
+#include "component/config/TGeralConfNFe.h"
 
 #include <cctype>
 #include <string_view>

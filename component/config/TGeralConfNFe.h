@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "component/TGeralConf.h"
+#include "component/config/TGeralConf.h"
 #include "model/CodigosNFe.h"
 
 namespace jox {

@@ -1,4 +1,4 @@
-#include "component/TWebServicesConf.h"
+#include "component/config/TWebServicesConf.h"
 
 #include <filesystem>
 #include <fstream>
@@ -6,11 +6,11 @@
 #include <string_view>
 #include <system_error>
 
-#include "component/TArquivosConf.h"
-#include "component/TConfiguracoes.h"
-#include "component/TDFeSSL.h"
 #include "component/TZeltDFe.h"
-#include "component/detail/Recursos.h"
+#include "component/config/TArquivosConf.h"
+#include "component/config/TConfiguracoes.h"
+#include "component/config/detail/Recursos.h"
+#include "component/ssl/TDFeSSL.h"
 #include "model/TextUtils.h"
 
 namespace jox {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "component/TDFeSSLTypes.h"
+#include "component/ssl/TDFeSSLTypes.h"
 #include "model/CodigosGerais.h"
 #include "model/TTimeZoneConf.h"
 

@@ -1,4 +1,4 @@
-#include "component/TAdmCSCNFCe.h"
+#include "component/messages/TAdmCSCNFCe.h"
 
 #include "component/detail/MensagemComum.h"
 #include "model/TextUtils.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "component/TEventoNFe.h"
+#include "component/messages/TEventoNFe.h"
 
 namespace jox {
 

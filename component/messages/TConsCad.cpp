@@ -1,4 +1,4 @@
-#include "component/TConsCad.h"
+#include "component/messages/TConsCad.h"
 
 #include "component/detail/MensagemComum.h"
 

@@ -1,4 +1,4 @@
-#include "component/TConsReciDFe.h"
+#include "component/messages/TConsReciDFe.h"
 
 #include <utility>
 

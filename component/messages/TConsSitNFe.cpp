@@ -1,4 +1,4 @@
-#include "component/TConsSitNFe.h"
+#include "component/messages/TConsSitNFe.h"
 
 #include "component/detail/MensagemComum.h"
 #include "model/TextUtils.h"

@@ -1,4 +1,4 @@
-#include "component/TConsStatServ.h"
+#include "component/messages/TConsStatServ.h"
 
 #include <utility>
 

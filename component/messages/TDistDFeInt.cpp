@@ -1,4 +1,4 @@
-#include "component/TDistDFeInt.h"
+#include "component/messages/TDistDFeInt.h"
 
 #include <charconv>
 #include <cstdint>

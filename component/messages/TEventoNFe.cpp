@@ -1,12 +1,12 @@
-#include "component/TEventoNFe.h"
+#include "component/messages/TEventoNFe.h"
 
 #include <cctype>
 #include <charconv>
 #include <cstdio>
 
-#include "component/MemIniFile.h"
-#include "component/TRetEventoNFe.h"
+#include "component/config/MemIniFile.h"
 #include "component/detail/MensagemComum.h"
+#include "component/messages/TRetEventoNFe.h"
 #include "model/CodigosNFe.h"
 #include "model/FiscalHelpers.h"
 #include "model/TLeitor.h"

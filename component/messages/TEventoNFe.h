@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "component/TInfEvento.h"
-#include "component/TRetInfEvento.h"
+#include "component/messages/TInfEvento.h"
+#include "component/messages/TRetInfEvento.h"
 #include "model/OwnedList.h"
 #include "model/TGerador.h"
 #include "model/TSignature.h"

@@ -1,4 +1,4 @@
-#include "component/TInfEvento.h"
+#include "component/messages/TInfEvento.h"
 
 #include <charconv>
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "component/TDetEvento.h"
+#include "component/messages/TDetEvento.h"
 #include "model/CodeTable.h"
 #include "model/CodigosEventos.h"
 #include "model/CodigosGerais.h"

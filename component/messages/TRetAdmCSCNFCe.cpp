@@ -1,8 +1,8 @@
-#include "component/TRetAdmCSCNFCe.h"
+#include "component/messages/TRetAdmCSCNFCe.h"
 
 #include <exception>
 
-#include "component/detail/LeituraRetorno.h"
+#include "component/messages/detail/LeituraRetorno.h"
 
 namespace jox {
 

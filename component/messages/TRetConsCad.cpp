@@ -1,8 +1,8 @@
-#include "component/TRetConsCad.h"
+#include "component/messages/TRetConsCad.h"
 
 #include <exception>
 
-#include "component/detail/LeituraRetorno.h"
+#include "component/messages/detail/LeituraRetorno.h"
 #include "model/TextUtils.h"
 
 namespace jox {

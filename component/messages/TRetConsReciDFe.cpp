@@ -1,6 +1,6 @@
-#include "component/TRetConsReciDFe.h"
+#include "component/messages/TRetConsReciDFe.h"
 
-#include "component/detail/LeituraRetorno.h"
+#include "component/messages/detail/LeituraRetorno.h"
 
 namespace jox {
 

@@ -1,8 +1,8 @@
-#include "component/TRetConsSitNFe.h"
+#include "component/messages/TRetConsSitNFe.h"
 
 #include <algorithm>
 
-#include "component/detail/LeituraRetorno.h"
+#include "component/messages/detail/LeituraRetorno.h"
 
 namespace jox {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "component/TRetEventoNFe.h"
+#include "component/messages/TRetEventoNFe.h"
 #include "model/CodigosGerais.h"
 #include "model/DateTime.h"
 #include "model/OwnedList.h"

@@ -1,8 +1,8 @@
-#include "component/TRetConsStatServ.h"
+#include "component/messages/TRetConsStatServ.h"
 
 #include <exception>
 
-#include "component/detail/LeituraRetorno.h"
+#include "component/messages/detail/LeituraRetorno.h"
 
 namespace jox {
 

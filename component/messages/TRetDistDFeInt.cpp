@@ -1,12 +1,12 @@
-#include "component/TRetDistDFeInt.h"
+#include "component/messages/TRetDistDFeInt.h"
 
 #include <exception>
 #include <stdexcept>
 #include <utility>
 
-#include "component/detail/DocZip.h"
-#include "component/detail/LeituraRetorno.h"
 #include "component/detail/MensagemComum.h"
+#include "component/messages/detail/DocZip.h"
+#include "component/messages/detail/LeituraRetorno.h"
 #include "model/CodigosNFe.h"
 #include "model/TextUtils.h"
 #include "xml/ConferenciaNFe.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "component/TDFeSSLTypes.h"
+#include "component/ssl/TDFeSSLTypes.h"
 #include "model/CodigosEventos.h"
 #include "model/CodigosGerais.h"
 #include "model/DateTime.h"

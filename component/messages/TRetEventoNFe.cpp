@@ -1,10 +1,10 @@
-#include "component/TRetEventoNFe.h"
+#include "component/messages/TRetEventoNFe.h"
 
 #include <cmath>
 #include <cstdint>
 #include <exception>
 
-#include "component/detail/LeituraRetorno.h"
+#include "component/messages/detail/LeituraRetorno.h"
 #include "model/CodigosNFe.h"
 #include "model/EZeltNFeException.h"
 

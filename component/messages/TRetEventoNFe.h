@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "component/TInfEvento.h"
-#include "component/TRetInfEvento.h"
+#include "component/messages/TInfEvento.h"
+#include "component/messages/TRetInfEvento.h"
 #include "model/OwnedList.h"
 #include "model/TLeitor.h"
 #include "model/TSignature.h"

@@ -1,8 +1,8 @@
-#include "component/TRetInutNFe.h"
+#include "component/messages/TRetInutNFe.h"
 
 #include <exception>
 
-#include "component/detail/LeituraRetorno.h"
+#include "component/messages/detail/LeituraRetorno.h"
 
 namespace jox {
 

@@ -1,4 +1,4 @@
-#include "component/TinutNFe.h"
+#include "component/messages/TinutNFe.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "component/TRetInutNFe.h"
+#include "component/messages/TRetInutNFe.h"
 #include "model/CodigosGerais.h"
 #include "model/TGerador.h"
 #include "model/TLeitor.h"

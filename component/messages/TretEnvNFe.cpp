@@ -1,8 +1,8 @@
-#include "component/TretEnvNFe.h"
+#include "component/messages/TretEnvNFe.h"
 
 #include <exception>
 
-#include "component/detail/LeituraRetorno.h"
+#include "component/messages/detail/LeituraRetorno.h"
 
 namespace jox {
 

@@ -1,8 +1,8 @@
-#include "component/ConsultaReciboLote.h"
+#include "component/services/ConsultaReciboLote.h"
 
-#include "component/TConsReciDFe.h"
 #include "component/TZeltNFe.h"
-#include "component/detail/LoteNFe.h"
+#include "component/messages/TConsReciDFe.h"
+#include "component/services/detail/LoteNFe.h"
 #include "model/EZeltDFeException.h"
 #include "model/FiscalHelpers.h"
 #include "model/NFeNamespace.h"

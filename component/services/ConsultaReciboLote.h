@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "component/TRetConsReciDFe.h"
-#include "component/ServicoLote.h"
+#include "component/messages/TRetConsReciDFe.h"
+#include "component/services/ServicoLote.h"
 
 namespace jox {
 

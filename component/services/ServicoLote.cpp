@@ -1,4 +1,4 @@
-#include "component/ServicoLote.h"
+#include "component/services/ServicoLote.h"
 
 #include "component/TNotasFiscais.h"
 #include "component/TZeltNFe.h"

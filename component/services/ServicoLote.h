@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "component/TNFeWebService.h"
+#include "component/services/TNFeWebService.h"
 #include "model/CodigosGerais.h"
 #include "model/CodigosNFe.h"
 

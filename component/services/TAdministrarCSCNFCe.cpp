@@ -1,7 +1,7 @@
-#include "component/TAdministrarCSCNFCe.h"
+#include "component/services/TAdministrarCSCNFCe.h"
 
-#include "component/TAdmCSCNFCe.h"
 #include "component/TZeltNFe.h"
+#include "component/messages/TAdmCSCNFCe.h"
 #include "model/EZeltDFeException.h"
 #include "model/NFeNamespace.h"
 

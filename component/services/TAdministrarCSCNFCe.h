@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "component/TNFeWebService.h"
-#include "component/TRetAdmCSCNFCe.h"
+#include "component/messages/TRetAdmCSCNFCe.h"
+#include "component/services/TNFeWebService.h"
 #include "model/CodigosEventos.h"
 
 namespace jox {

@@ -1,9 +1,9 @@
-#include "component/TDFeWebService.h"
+#include "component/services/TDFeWebService.h"
 
 #include <cctype>
 
-#include "component/TConfiguracoes.h"
 #include "component/TZeltDFe.h"
+#include "component/config/TConfiguracoes.h"
 #include "model/DateTime.h"
 #include "model/DocumentUtils.h"
 #include "model/EZeltDFeException.h"

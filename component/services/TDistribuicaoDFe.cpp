@@ -1,7 +1,7 @@
-#include "component/TDistribuicaoDFe.h"
+#include "component/services/TDistribuicaoDFe.h"
 
-#include "component/TDistDFeInt.h"
 #include "component/TZeltNFe.h"
+#include "component/messages/TDistDFeInt.h"
 #include "model/CodeTable.h"
 #include "model/CodigosNFe.h"
 #include "model/DateTime.h"

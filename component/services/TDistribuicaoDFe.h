@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "component/TNFeWebService.h"
-#include "component/TRetDistDFeInt.h"
+#include "component/messages/TRetDistDFeInt.h"
+#include "component/services/TNFeWebService.h"
 
 namespace jox {
 

@@ -1,10 +1,10 @@
-#include "component/TNFeConsulta.h"
+#include "component/services/TNFeConsulta.h"
 
 #include <filesystem>
 
-#include "component/TConsSitNFe.h"
 #include "component/TNotasFiscais.h"
 #include "component/TZeltNFe.h"
+#include "component/messages/TConsSitNFe.h"
 #include "model/EZeltDFeException.h"
 #include "model/EZeltNFeException.h"
 #include "model/FiscalHelpers.h"

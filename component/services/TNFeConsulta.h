@@ -3,8 +3,8 @@
 #include <exception>
 #include <string>
 
-#include "component/TNFeWebService.h"
-#include "component/TRetConsSitNFe.h"
+#include "component/messages/TRetConsSitNFe.h"
+#include "component/services/TNFeWebService.h"
 #include "model/CodigosGerais.h"
 #include "model/DateTime.h"
 #include "model/TProcNFe.h"

@@ -1,7 +1,7 @@
-#include "component/TNFeConsultaCadastro.h"
+#include "component/services/TNFeConsultaCadastro.h"
 
-#include "component/TConsCad.h"
 #include "component/TZeltNFe.h"
+#include "component/messages/TConsCad.h"
 #include "model/EZeltDFeException.h"
 #include "model/FiscalHelpers.h"
 #include "model/TextUtils.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "component/TNFeWebService.h"
-#include "component/TRetConsCad.h"
+#include "component/messages/TRetConsCad.h"
+#include "component/services/TNFeWebService.h"
 #include "model/DateTime.h"
 
 namespace jox {

@@ -1,9 +1,9 @@
-#include "component/TNFeEnvEvento.h"
+#include "component/services/TNFeEnvEvento.h"
 
 #include <algorithm>
 
-#include "component/TEventoNFe.h"
 #include "component/TZeltNFe.h"
+#include "component/messages/TEventoNFe.h"
 #include "model/CodigosEventos.h"
 #include "model/CodigosNFe.h"
 #include "model/DateTime.h"

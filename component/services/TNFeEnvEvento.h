@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "component/TNFeWebService.h"
-#include "component/TRetEventoNFe.h"
+#include "component/messages/TRetEventoNFe.h"
+#include "component/services/TNFeWebService.h"
 #include "model/CodigosGerais.h"
 
 namespace jox {

@@ -1,4 +1,4 @@
-#include "component/TNFeEnvioWebService.h"
+#include "component/services/TNFeEnvioWebService.h"
 
 #include <cctype>
 #include <string_view>

@@ -1,11 +1,11 @@
-#include "component/TNFeInutilizacao.h"
+#include "component/services/TNFeInutilizacao.h"
 
 #include <filesystem>
 
-#include "component/TRetInutNFe.h"
 #include "component/TZeltNFe.h"
-#include "component/TinutNFe.h"
 #include "component/detail/Pastas.h"
+#include "component/messages/TRetInutNFe.h"
+#include "component/messages/TinutNFe.h"
 #include "model/EZeltDFeException.h"
 #include "model/EZeltNFeException.h"
 #include "model/FiscalHelpers.h"

@@ -1,8 +1,8 @@
-#include "component/TNFeRecepcao.h"
+#include "component/services/TNFeRecepcao.h"
 
 #include "component/TNotasFiscais.h"
 #include "component/TZeltNFe.h"
-#include "component/detail/LoteNFe.h"
+#include "component/services/detail/LoteNFe.h"
 #include "model/EZeltDFeException.h"
 #include "model/FiscalHelpers.h"
 #include "model/NFeNamespace.h"

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "component/TRetConsSitNFe.h"
-#include "component/TretEnvNFe.h"
-#include "component/ServicoLote.h"
+#include "component/messages/TRetConsSitNFe.h"
+#include "component/messages/TretEnvNFe.h"
+#include "component/services/ServicoLote.h"
 #include "model/DateTime.h"
 
 namespace jox {

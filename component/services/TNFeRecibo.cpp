@@ -1,4 +1,4 @@
-#include "component/TNFeRecibo.h"
+#include "component/services/TNFeRecibo.h"
 
 namespace jox {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "component/ConsultaReciboLote.h"
+#include "component/services/ConsultaReciboLote.h"
 
 namespace jox {
 

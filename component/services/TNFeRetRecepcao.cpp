@@ -1,4 +1,4 @@
-#include "component/TNFeRetRecepcao.h"
+#include "component/services/TNFeRetRecepcao.h"
 
 #include <algorithm>
 #include <map>
@@ -6,7 +6,7 @@
 
 #include "component/TNotasFiscais.h"
 #include "component/TZeltNFe.h"
-#include "component/detail/LoteNFe.h"
+#include "component/services/detail/LoteNFe.h"
 #include "model/TProcNFe.h"
 
 namespace jox {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "component/ConsultaReciboLote.h"
+#include "component/services/ConsultaReciboLote.h"
 
 namespace jox {
 

@@ -1,11 +1,11 @@
-#include "component/TNFeStatusServico.h"
+#include "component/services/TNFeStatusServico.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "component/TConsStatServ.h"
-#include "component/TRetConsStatServ.h"
 #include "component/TZeltNFe.h"
+#include "component/messages/TConsStatServ.h"
+#include "component/messages/TRetConsStatServ.h"
 #include "model/EZeltDFeException.h"
 #include "model/FiscalHelpers.h"
 #include "model/NFeNamespace.h"

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "component/TNFeWebService.h"
+#include "component/services/TNFeWebService.h"
 #include "model/CodigosGerais.h"
 #include "model/DateTime.h"
 

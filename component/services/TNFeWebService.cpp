@@ -1,4 +1,4 @@
-#include "component/TNFeWebService.h"
+#include "component/services/TNFeWebService.h"
 
 #include "component/TZeltNFe.h"
 #include "model/TextUtils.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "component/TDFeSSLTypes.h"
-#include "component/TDFeWebService.h"
+#include "component/services/TDFeWebService.h"
+#include "component/ssl/TDFeSSLTypes.h"
 #include "model/CodigosGerais.h"
 #include "model/CodigosNFe.h"
 

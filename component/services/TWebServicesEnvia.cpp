@@ -1,8 +1,8 @@
-#include "component/TWebServices.h"
+#include "component/services/TWebServices.h"
 
-#include "component/TNFeRecepcao.h"
-#include "component/TNFeRetRecepcao.h"
 #include "component/TZeltNFe.h"
+#include "component/services/TNFeRecepcao.h"
+#include "component/services/TNFeRetRecepcao.h"
 
 namespace jox {
 

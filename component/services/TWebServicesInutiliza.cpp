@@ -1,6 +1,6 @@
-#include "component/TNFeInutilizacao.h"
-#include "component/TWebServices.h"
 #include "component/TZeltNFe.h"
+#include "component/services/TNFeInutilizacao.h"
+#include "component/services/TWebServices.h"
 #include "model/EZeltNFeException.h"
 #include "model/TZeltValidador.h"
 #include "model/TextUtils.h"

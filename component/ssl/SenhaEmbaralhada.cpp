@@ -1,4 +1,4 @@
-#include "component/SenhaEmbaralhada.h"
+#include "component/ssl/SenhaEmbaralhada.h"
 
 #include "model/DateTime.h"
 

@@ -1,11 +1,11 @@
-#include "component/TDFeHttpCurl.h"
+#include "component/ssl/TDFeHttpCurl.h"
 
 #include <iostream>
 #include <string_view>
 #include <utility>
 
-#include "component/TDFeSSL.h"
 #include "component/detail/MensagemComum.h"
+#include "component/ssl/TDFeSSL.h"
 #include "model/EZeltDFeException.h"
 #include "model/TextUtils.h"
 #include "platform/HttpClientCurl.h"

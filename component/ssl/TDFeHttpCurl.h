@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "component/TDFeSSLHttpClass.h"
+#include "component/ssl/TDFeSSLHttpClass.h"
 #include "platform/IHttpClient.h"
 
 namespace jox {

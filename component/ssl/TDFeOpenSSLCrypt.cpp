@@ -1,11 +1,11 @@
-#include "component/TDFeOpenSSLCrypt.h"
+#include "component/ssl/TDFeOpenSSLCrypt.h"
 
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include "component/TDFeSSL.h"
+#include "component/ssl/TDFeSSL.h"
 #include "model/CodeTable.h"
 #include "model/EZeltDFeException.h"
 #include "model/EZeltDFeExceptionNoPrivateKey.h"

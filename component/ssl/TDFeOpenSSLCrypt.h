@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "component/TDFeSSLCryptClass.h"
+#include "component/ssl/TDFeSSLCryptClass.h"
 #include "platform/CertificateKey.h"
 #include "platform/ICertificateStore.h"
 #include "platform/OpenSslHandles.h"

@@ -1,11 +1,11 @@
-#include "component/TDFeSSL.h"
+#include "component/ssl/TDFeSSL.h"
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "component/TDFeSSLBackEnds.h"
+#include "component/ssl/TDFeSSLBackEnds.h"
 #include "model/EZeltDFeException.h"
 #include "model/TZeltValidador.h"
 #include "model/TextUtils.h"

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "component/SenhaEmbaralhada.h"
-#include "component/TDFeSSLCryptClass.h"
-#include "component/TDFeSSLHttpClass.h"
-#include "component/TDFeSSLTypes.h"
-#include "component/TDFeSSLXmlSignClass.h"
-#include "component/TDFeSendThread.h"
-#include "component/TDadosCertificado.h"
-#include "component/TListaCertificados.h"
+#include "component/ssl/SenhaEmbaralhada.h"
+#include "component/ssl/TDFeSSLCryptClass.h"
+#include "component/ssl/TDFeSSLHttpClass.h"
+#include "component/ssl/TDFeSSLTypes.h"
+#include "component/ssl/TDFeSSLXmlSignClass.h"
+#include "component/ssl/TDFeSendThread.h"
+#include "component/ssl/TDadosCertificado.h"
+#include "component/ssl/TListaCertificados.h"
 #include "model/DateTime.h"
 #include "model/TSSLDgst.h"
 

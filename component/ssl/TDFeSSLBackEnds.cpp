@@ -1,9 +1,9 @@
-#include "component/TDFeSSLBackEnds.h"
+#include "component/ssl/TDFeSSLBackEnds.h"
 
-#include "component/TDFeHttpCurl.h"
-#include "component/TDFeOpenSSLCrypt.h"
-#include "component/TDFeSSL.h"
-#include "component/TDFeSSLXmlSignLibXml2.h"
+#include "component/ssl/TDFeHttpCurl.h"
+#include "component/ssl/TDFeOpenSSLCrypt.h"
+#include "component/ssl/TDFeSSL.h"
+#include "component/ssl/TDFeSSLXmlSignLibXml2.h"
 #include "model/EZeltDFeException.h"
 
 namespace jox {

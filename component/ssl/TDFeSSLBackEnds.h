@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "component/TDFeSSLTypes.h"
+#include "component/ssl/TDFeSSLTypes.h"
 
 namespace jox {
 

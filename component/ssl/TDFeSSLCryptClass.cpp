@@ -1,6 +1,6 @@
-#include "component/TDFeSSLCryptClass.h"
+#include "component/ssl/TDFeSSLCryptClass.h"
 
-#include "component/TDFeSSL.h"
+#include "component/ssl/TDFeSSL.h"
 #include "model/EZeltDFeException.h"
 
 namespace jox {

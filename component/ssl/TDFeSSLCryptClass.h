@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "component/TDFeSSLTypes.h"
-#include "component/TDadosCertificado.h"
-#include "component/TListaCertificados.h"
+#include "component/ssl/TDFeSSLTypes.h"
+#include "component/ssl/TDadosCertificado.h"
+#include "component/ssl/TListaCertificados.h"
 #include "model/DateTime.h"
 #include "model/TSSLDgst.h"
 #include "platform/CertificateKey.h"

@@ -1,4 +1,4 @@
-#include "component/TDFeSSLHttpClass.h"
+#include "component/ssl/TDFeSSLHttpClass.h"
 
 #include "model/EZeltDFeException.h"
 

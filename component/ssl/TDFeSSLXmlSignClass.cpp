@@ -1,4 +1,4 @@
-#include "component/TDFeSSLXmlSignClass.h"
+#include "component/ssl/TDFeSSLXmlSignClass.h"
 
 #include "model/CodeTable.h"
 #include "model/EZeltDFeException.h"

@@ -1,10 +1,10 @@
-#include "component/TDFeSSLXmlSignLibXml2.h"
+#include "component/ssl/TDFeSSLXmlSignLibXml2.h"
 
 #include <functional>
 #include <optional>
 #include <stdexcept>
 
-#include "component/TDFeSSL.h"
+#include "component/ssl/TDFeSSL.h"
 #include "model/DocumentUtils.h"
 #include "model/EZeltDFeException.h"
 #include "model/TextUtils.h"

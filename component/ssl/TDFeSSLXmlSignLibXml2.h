@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "component/TDFeSSLXmlSignClass.h"
+#include "component/ssl/TDFeSSLXmlSignClass.h"
 #include "platform/CertificateKey.h"
 #include "platform/OpenSslHandles.h"
 #include "platform/XmlDocument.h"

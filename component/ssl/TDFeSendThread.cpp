@@ -1,8 +1,8 @@
-#include "component/TDFeSendThread.h"
+#include "component/ssl/TDFeSendThread.h"
 
 #include <algorithm>
 
-#include "component/TDFeSSLHttpClass.h"
+#include "component/ssl/TDFeSSLHttpClass.h"
 #include "model/EZeltDFeException.h"
 
 namespace jox {

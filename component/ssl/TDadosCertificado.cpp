@@ -1,4 +1,4 @@
-#include "component/TDadosCertificado.h"
+#include "component/ssl/TDadosCertificado.h"
 
 #include "model/TZeltValidador.h"
 #include "model/TextUtils.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "component/TDFeSSLTypes.h"
+#include "component/ssl/TDFeSSLTypes.h"
 #include "model/DateTime.h"
 
 namespace jox {

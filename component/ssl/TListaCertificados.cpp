@@ -1,4 +1,4 @@
-#include "component/TListaCertificados.h"
+#include "component/ssl/TListaCertificados.h"
 
 namespace jox {
 

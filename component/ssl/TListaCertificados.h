@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "component/TDadosCertificado.h"
+#include "component/ssl/TDadosCertificado.h"
 
 namespace jox {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "component/TDFeHttpCurl.h"
 #include "component/TZeltNFe.h"
+#include "component/ssl/TDFeHttpCurl.h"
 #include "model/EZeltDFeException.h"
 #include "support/SefazSimulator.h"
 #include "support/SimuladorConsultas.h"

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "component/TNFeRetRecepcao.h"
-#include "component/TWebServices.h"
 #include "component/TZeltIntegrador.h"
 #include "component/TZeltNFe.h"
+#include "component/services/TNFeRetRecepcao.h"
+#include "component/services/TWebServices.h"
 #include "model/TTimeZoneConf.h"
 #include "platform/Hash.h"
 #include "support/SimuladorLote.h"

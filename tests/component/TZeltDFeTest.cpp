@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "component/TConfiguracoesNFe.h"
+#include "component/config/TConfiguracoesNFe.h"
 #include "model/EZeltDFeException.h"
 #include "support/TestSupport.h"
 

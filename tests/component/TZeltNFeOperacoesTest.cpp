@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "component/TDistribuicaoDFe.h"
-#include "component/TNFeConsulta.h"
-#include "component/TNFeEnvEvento.h"
-#include "component/TNFeRetRecepcao.h"
-#include "component/TWebServices.h"
 #include "component/TZeltNFe.h"
+#include "component/services/TDistribuicaoDFe.h"
+#include "component/services/TNFeConsulta.h"
+#include "component/services/TNFeEnvEvento.h"
+#include "component/services/TNFeRetRecepcao.h"
+#include "component/services/TWebServices.h"
 #include "model/EZeltDFeException.h"
 #include "model/TTimeZoneConf.h"
 #include "support/SimuladorCSC.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "component/TNFeRetRecepcao.h"
 #include "component/TZeltNFe.h"
+#include "component/services/TNFeRetRecepcao.h"
 #include "support/SimuladorLote.h"
 #include "tests/events/EventosFixture.h"
 #include "tests/factory/NFeFactory.h"

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "component/TNFeConsulta.h"
-#include "component/TWebServices.h"
+#include "component/services/TNFeConsulta.h"
+#include "component/services/TWebServices.h"
 #include "model/TextUtils.h"
 #include "platform/Hash.h"
 #include "support/SimuladorConsultas.h"

@@ -14,7 +14,7 @@
 #include "DanfeFixtures.h"
 #include "ReportsTestSupport.h"
 #include "component/ConsultasFixture.h"
-#include "component/TEventoNFe.h"
+#include "component/messages/TEventoNFe.h"
 #include "model/DateTime.h"
 #include "model/EZeltNFeException.h"
 #include "reports/TZeltNFeDANFeRL.h"

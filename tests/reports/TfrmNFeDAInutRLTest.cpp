@@ -8,9 +8,9 @@
 
 #include "ReportsTestSupport.h"
 #include "component/ConsultasFixture.h"
-#include "component/TNFeInutilizacao.h"
-#include "component/TWebServices.h"
-#include "component/TinutNFe.h"
+#include "component/messages/TinutNFe.h"
+#include "component/services/TNFeInutilizacao.h"
+#include "component/services/TWebServices.h"
 #include "model/DateTime.h"
 #include "reports/TZeltNFeDANFeRL.h"
 #include "support/RecordingPrintSink.h"

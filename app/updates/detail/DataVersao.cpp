@@ -1,8 +1,8 @@
-#include "app/atualizacao/detail/DataVersao.h"
+#include "app/updates/detail/DataVersao.h"
 
-#include "app/DataHoraRede.h"
-#include "app/LinkDownload.h"
-#include "app/atualizacao/EAtualizacao.h"
+#include "app/core/DataHoraRede.h"
+#include "app/core/LinkDownload.h"
+#include "app/updates/EAtualizacao.h"
 
 namespace jox::detail {
 

@@ -1,4 +1,4 @@
-#include "app/atualizacao/detail/TrocaPastas.h"
+#include "app/updates/detail/TrocaPastas.h"
 
 #include <fcntl.h>
 #include <stdio.h>

@@ -1,4 +1,4 @@
-#include "component/detail/Recursos.h"
+#include "component/config/detail/Recursos.h"
 
 #include <string_view>
 
@@ -9,7 +9,7 @@ namespace jox::detail {
 
 namespace {
 
-#include "component/detail/ServicosNFe.ini.inc"
+#include "component/config/detail/ServicosNFe.ini.inc"
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-#include "component/detail/DocZip.h"
+#include "component/messages/detail/DocZip.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "component/detail/LeituraRetorno.h"
+#include "component/messages/detail/LeituraRetorno.h"
 
 #include "model/TextUtils.h"
 

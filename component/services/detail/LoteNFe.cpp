@@ -1,4 +1,4 @@
-#include "component/detail/LoteNFe.h"
+#include "component/services/detail/LoteNFe.h"
 
 #include <zlib.h>
 

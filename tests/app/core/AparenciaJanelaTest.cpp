@@ -1,9 +1,9 @@
-#include "app/AparenciaJanela.h"
+#include "app/core/AparenciaJanela.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "appsupport/NucleoDeTeste.h"
+#include "support/app/NucleoDeTeste.h"
 
 namespace jox {
 namespace {

@@ -1,12 +1,12 @@
-#include "app/AppCore.h"
+#include "app/core/AppCore.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/IUrlOpener.h"
-#include "app/NomesCores.h"
-#include "appsupport/NucleoDeTeste.h"
+#include "app/core/IUrlOpener.h"
+#include "app/core/NomesCores.h"
 #include "model/CodigosEventos.h"
+#include "support/app/NucleoDeTeste.h"
 
 namespace jox {
 namespace {

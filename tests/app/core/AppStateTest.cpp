@@ -1,4 +1,4 @@
-#include "app/AppState.h"
+#include "app/core/AppState.h"
 
 #include <gtest/gtest.h>
 

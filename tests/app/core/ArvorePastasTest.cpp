@@ -1,4 +1,4 @@
-#include "app/ArvorePastas.h"
+#include "app/core/ArvorePastas.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "appsupport/NucleoDeTeste.h"
+#include "support/app/NucleoDeTeste.h"
 
 namespace jox {
 namespace {

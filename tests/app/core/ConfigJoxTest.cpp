@@ -1,4 +1,4 @@
-#include "app/ConfigJox.h"
+#include "app/core/ConfigJox.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "appsupport/NucleoDeTeste.h"
 #include "model/TextFile.h"
+#include "support/app/NucleoDeTeste.h"
 
 namespace jox {
 namespace {

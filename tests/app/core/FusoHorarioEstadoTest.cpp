@@ -1,4 +1,4 @@
-#include "app/FusoHorarioEstado.h"
+#include "app/core/FusoHorarioEstado.h"
 
 #include <gtest/gtest.h>
 

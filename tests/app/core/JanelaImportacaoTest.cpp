@@ -1,11 +1,11 @@
-#include "app/JanelaImportacao.h"
+#include "app/core/JanelaImportacao.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "appsupport/PortasGravadas.h"
+#include "support/app/PortasGravadas.h"
 
 namespace jox {
 namespace {

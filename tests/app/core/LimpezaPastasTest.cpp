@@ -1,10 +1,10 @@
-#include "app/LimpezaPastas.h"
+#include "app/core/LimpezaPastas.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "appsupport/NucleoDeTeste.h"
+#include "support/app/NucleoDeTeste.h"
 
 namespace jox {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/LinkDownload.h"
+#include "app/core/LinkDownload.h"
 
 #include <gtest/gtest.h>
 

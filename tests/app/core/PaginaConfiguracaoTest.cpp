@@ -1,11 +1,11 @@
-#include "app/PaginaConfiguracao.h"
+#include "app/core/PaginaConfiguracao.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "appsupport/NucleoDeTeste.h"
+#include "support/app/NucleoDeTeste.h"
 
 namespace jox {
 namespace {

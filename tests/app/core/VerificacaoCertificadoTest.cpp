@@ -1,4 +1,4 @@
-#include "app/VerificacaoCertificado.h"
+#include "app/core/VerificacaoCertificado.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,9 +6,9 @@
 #include <ctime>
 #include <string>
 
-#include "appsupport/NucleoDeTeste.h"
 #include "platform/CertificateStorePkcs12.h"
 #include "support/TestCertificates.h"
+#include "support/app/NucleoDeTeste.h"
 
 namespace jox {
 namespace {

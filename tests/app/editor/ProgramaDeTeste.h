@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/programa/Programa.h"
-#include "appsupport/PortasGravadas.h"
+#include "app/program/Programa.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "support/TestSupport.h"
+#include "support/app/PortasGravadas.h"
 
 namespace jox::test {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppState.h"
+#include "app/core/AppState.h"
 #include "support/TestSupport.h"
 
 namespace jox {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/FormulariosImpressos.h"
-#include "appevents/ProgramaDeTeste.h"
+#include "app/core/FormulariosImpressos.h"
 #include "reports/engine/ReportFonts.h"
 #include "support/MailInspector.h"
 #include "support/RecordingPrintSink.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestServerCertificate.h"
+#include "tests/app/stored/ProgramaDeTeste.h"
 
 namespace jox::test {
 

@@ -5,7 +5,6 @@
 
 #include <chrono>
 
-#include "appsupport/NucleoDeTeste.h"
 #include "factory/NFeFactory.h"
 #include "model/DocumentUtils.h"
 #include "platform/MailSenderCurl.h"
@@ -14,6 +13,7 @@
 #include "support/SmtpTestServer.h"
 #include "support/TestServerCertificate.h"
 #include "support/TestSockets.h"
+#include "support/app/NucleoDeTeste.h"
 
 namespace jox {
 namespace {

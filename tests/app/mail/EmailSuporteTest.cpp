@@ -3,14 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/ConfigJox.h"
-#include "appsupport/NucleoDeTeste.h"
+#include "app/core/ConfigJox.h"
 #include "platform/ESmtp.h"
 #include "platform/MailSenderCurl.h"
 #include "support/MailInspector.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestServerCertificate.h"
 #include "support/TestSockets.h"
+#include "support/app/NucleoDeTeste.h"
 
 namespace jox {
 namespace {

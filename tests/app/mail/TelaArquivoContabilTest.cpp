@@ -1,13 +1,13 @@
 // The accountant's archive from the package panel: the window's DANFE, the archive written in
 // process and the operator's server.
-#include "app/correio/TelaArquivoContabil.h"
+#include "app/mail/TelaArquivoContabil.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/events/TelaPacoteMensal.h"
-#include "appcorreio/CorreioFixture.h"
+#include "app/stored/TelaPacoteMensal.h"
 #include "support/SimuladorConsultas.h"
+#include "tests/app/mail/CorreioFixture.h"
 #include "tests/factory/DocumentosArmazenados.h"
 
 namespace jox {

@@ -1,11 +1,11 @@
 // The single-document mail screen over the window's state, against the operator's server.
-#include "app/correio/TelaEmail.h"
+#include "app/mail/TelaEmail.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "appcorreio/CorreioFixture.h"
 #include "component/TZeltNFe.h"
+#include "tests/app/mail/CorreioFixture.h"
 #include "tests/factory/DocumentosArmazenados.h"
 
 namespace jox {

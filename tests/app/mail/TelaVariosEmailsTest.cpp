@@ -1,12 +1,12 @@
 // The multi-document mail screen over the window's state: the window's printed forms write the
 // DANFE, the operator's server takes the mail.
-#include "app/correio/TelaVariosEmails.h"
+#include "app/mail/TelaVariosEmails.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "appcorreio/CorreioFixture.h"
 #include "support/NomesNaPasta.h"
+#include "tests/app/mail/CorreioFixture.h"
 #include "tests/factory/DocumentosArmazenados.h"
 
 namespace jox {

@@ -1,4 +1,4 @@
-#include "appmanifestacao/JanelaManifestacao.h"
+#include "tests/app/manifestation/JanelaManifestacao.h"
 
 #include <QApplication>
 #include <QComboBox>

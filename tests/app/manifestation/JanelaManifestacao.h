@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/ui/F_PLAU.h"
-#include "apppipeline/EmissaoFixture.h"
 #include "support/SimuladorDistribuicao.h"
 #include "support/SimuladorEventos.h"
+#include "tests/app/pipeline/EmissaoFixture.h"
 
 namespace jox::test {
 

@@ -8,11 +8,11 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-#include "appui/Telas.h"
-#include "appmanifestacao/JanelaManifestacao.h"
 #include "component/TZeltNFe.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "tests/app/manifestation/JanelaManifestacao.h"
+#include "tests/app/ui/Telas.h"
 #include "tests/factory/DocumentosArmazenados.h"
 
 namespace jox::test {

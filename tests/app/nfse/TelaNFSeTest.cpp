@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "appoperacoes/OperacoesFixture.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "support/MailInspector.h"
 #include "support/RpsDeTeste.h"
 #include "support/ServidorNFSe.h"
+#include "tests/app/operations/OperacoesFixture.h"
 
 namespace jox::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "appoperacoes/OperacoesFixture.h"
+#include "tests/app/operations/OperacoesFixture.h"
 
 #include <regex>
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "apppipeline/EmissaoFixture.h"
 #include "support/SmtpTestServer.h"
+#include "tests/app/pipeline/EmissaoFixture.h"
 
 namespace jox::test {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "appoperacoes/OperacoesFixture.h"
 #include "model/TextFile.h"
 #include "support/MailInspector.h"
 #include "support/SimuladorEventos.h"
 #include "support/TestSockets.h"
+#include "tests/app/operations/OperacoesFixture.h"
 
 namespace jox::test {
 namespace {

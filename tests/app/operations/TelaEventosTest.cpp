@@ -1,14 +1,14 @@
 // The event panel's logic over the window's state: modes, guards, counter and buttons, with no
 // exchange with SEFAZ.
-#include "app/operacoes/TelaEventos.h"
+#include "app/operations/TelaEventos.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "appevents/ProgramaDeTeste.h"
 #include "component/TZeltNFe.h"
+#include "tests/app/stored/ProgramaDeTeste.h"
 #include "tests/factory/NFeFactory.h"
 
 namespace jox {

@@ -7,8 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "appsupport/NucleoDeTeste.h"
 #include "support/TestSupport.h"
+#include "support/app/NucleoDeTeste.h"
 
 namespace jox {
 namespace {

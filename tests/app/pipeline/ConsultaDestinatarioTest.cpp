@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "apppipeline/EmissaoFixture.h"
 #include "model/TextUtils.h"
 #include "support/SimuladorConsultas.h"
+#include "tests/app/pipeline/EmissaoFixture.h"
 #include "txt/Auditor.h"
 
 namespace jox::test {

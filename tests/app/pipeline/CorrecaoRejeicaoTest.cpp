@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "apppipeline/EmissaoFixture.h"
 #include "model/TextUtils.h"
+#include "tests/app/pipeline/EmissaoFixture.h"
 
 namespace jox::test {
 namespace {

@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "app/mail/EmailSuporte.h"
-#include "apppipeline/EmissaoFixture.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "support/MailInspector.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestSockets.h"
+#include "tests/app/pipeline/EmissaoFixture.h"
 
 namespace jox::test {
 namespace {

@@ -1,8 +1,8 @@
-#include "apppipeline/EmissaoFixture.h"
+#include "tests/app/pipeline/EmissaoFixture.h"
 
 #include <regex>
 
-#include "appsupport/InstalacaoDeTeste.h"
+#include "support/app/InstalacaoDeTeste.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "app/programa/Programa.h"
-#include "appsupport/PortasGravadas.h"
-#include "appsupport/RedeDeTeste.h"
-#include "app/FormulariosImpressos.h"
-#include "apppipeline/FormulariosGravados.h"
+#include "app/core/FormulariosImpressos.h"
+#include "app/program/Programa.h"
 #include "support/RecordingPrintSink.h"
 #include "support/SefazSimulator.h"
 #include "support/SimuladorLote.h"
 #include "support/TestCertificates.h"
 #include "support/TestServerCertificate.h"
 #include "support/TestSupport.h"
+#include "support/app/PortasGravadas.h"
+#include "support/app/RedeDeTeste.h"
+#include "tests/app/pipeline/FormulariosGravados.h"
 
 namespace jox::test {
 

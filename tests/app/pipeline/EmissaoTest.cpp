@@ -7,9 +7,9 @@
 #include <map>
 #include <regex>
 
-#include "apppipeline/EmissaoFixture.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "tests/app/pipeline/EmissaoFixture.h"
 #include "txt/LocalizacaoRejeicao.h"
 
 namespace jox::test {

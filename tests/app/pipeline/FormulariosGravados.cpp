@@ -1,4 +1,4 @@
-#include "apppipeline/FormulariosGravados.h"
+#include "tests/app/pipeline/FormulariosGravados.h"
 
 #include "component/TZeltNFe.h"
 #include "model/TextUtils.h"

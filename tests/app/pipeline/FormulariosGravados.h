@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/IFormulariosImpressos.h"
+#include "app/core/IFormulariosImpressos.h"
 #include "component/TZeltDFeDANFeReport.h"
 
 namespace jox::test {

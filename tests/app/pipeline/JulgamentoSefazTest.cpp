@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "apppipeline/EmissaoFixture.h"
+#include "tests/app/pipeline/EmissaoFixture.h"
 
 namespace jox {
 namespace {

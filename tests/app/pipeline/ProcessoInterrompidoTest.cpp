@@ -12,12 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "app/pipeline/MarcasPendentes.h"
-#include "apppipeline/EmissaoFixture.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "platform/TemporaryFiles.h"
 #include "support/SimuladorDistribuicao.h"
 #include "support/SmtpTestServer.h"
+#include "tests/app/pipeline/EmissaoFixture.h"
 
 namespace jox::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/duplicidade/RecuperacaoDuplicidade.h"
+#include "app/duplicates/RecuperacaoDuplicidade.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,9 +6,9 @@
 #include <memory>
 #include <regex>
 
-#include "apppipeline/EmissaoFixture.h"
 #include "support/SimuladorConsultas.h"
 #include "support/SmtpTestServer.h"
+#include "tests/app/pipeline/EmissaoFixture.h"
 
 namespace jox::test {
 namespace {

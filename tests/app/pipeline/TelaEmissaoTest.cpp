@@ -16,8 +16,8 @@
 
 #include "app/ui/F_PLAU.h"
 #include "app/ui/ScreenCaptureQt.h"
-#include "apppipeline/EmissaoFixture.h"
 #include "support/TestSupport.h"
+#include "tests/app/pipeline/EmissaoFixture.h"
 
 namespace jox::test {
 namespace {

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "apppipeline/EmissaoFixture.h"
 #include "component/TZeltNFe.h"
+#include "tests/app/pipeline/EmissaoFixture.h"
 
 namespace jox::test {
 namespace {

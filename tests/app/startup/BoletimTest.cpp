@@ -1,9 +1,9 @@
 #include "app/startup/Boletim.h"
 
-#include "appstartup/PartidaFixture.h"
 #include "component/TZeltNFe.h"
 #include "model/TextFile.h"
 #include "support/TestServerCertificate.h"
+#include "tests/app/startup/PartidaFixture.h"
 
 namespace jox {
 namespace {

@@ -4,16 +4,16 @@
 #include <memory>
 #include <optional>
 
-#include "appstartup/PartidaFixture.h"
-#include "component/TDFeHttpCurl.h"
-#include "component/TNFeConsultaCadastro.h"
-#include "component/TRetConsCad.h"
 #include "component/TZeltNFe.h"
+#include "component/messages/TRetConsCad.h"
+#include "component/services/TNFeConsultaCadastro.h"
+#include "component/ssl/TDFeHttpCurl.h"
 #include "model/TextFile.h"
 #include "support/SefazSimulator.h"
 #include "support/SimuladorConsultas.h"
 #include "support/TestCertificates.h"
 #include "support/TestServerCertificate.h"
+#include "tests/app/startup/PartidaFixture.h"
 
 namespace jox {
 namespace {

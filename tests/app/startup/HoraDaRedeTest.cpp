@@ -1,8 +1,8 @@
 #include "app/startup/HoraDaRede.h"
 
-#include "appstartup/PartidaFixture.h"
 #include "component/TZeltNFe.h"
 #include "support/TestServerCertificate.h"
+#include "tests/app/startup/PartidaFixture.h"
 
 namespace jox {
 namespace {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <thread>
 
-#include "appstartup/PartidaFixture.h"
 #include "support/TestSockets.h"
+#include "tests/app/startup/PartidaFixture.h"
 
 namespace jox {
 namespace {

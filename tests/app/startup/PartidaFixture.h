@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/startup/ControladorPartida.h"
-#include "appsupport/NucleoDeTeste.h"
-#include "appsupport/RedeDeTeste.h"
-#include "appsupport/SimuladorTemporizadores.h"
 #include "support/TestSupport.h"
+#include "support/app/NucleoDeTeste.h"
+#include "support/app/RedeDeTeste.h"
+#include "support/app/SimuladorTemporizadores.h"
 
 namespace jox::test {
 

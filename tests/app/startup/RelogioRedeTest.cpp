@@ -1,6 +1,6 @@
 #include "app/startup/RelogioRede.h"
 
-#include "appstartup/PartidaFixture.h"
+#include "tests/app/startup/PartidaFixture.h"
 
 namespace jox {
 namespace {

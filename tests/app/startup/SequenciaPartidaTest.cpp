@@ -1,9 +1,9 @@
 #include "app/startup/SequenciaPartida.h"
 
-#include "appstartup/PartidaFixture.h"
 #include "component/TZeltNFe.h"
 #include "model/TextFile.h"
 #include "support/TestSockets.h"
+#include "tests/app/startup/PartidaFixture.h"
 
 namespace jox {
 namespace {

@@ -1,11 +1,11 @@
-#include "apparmazenados/ArmazenadosFixture.h"
+#include "tests/app/stored/ArmazenadosFixture.h"
 
-#include "appsupport/InstalacaoDeTeste.h"
 #include "model/TTimeZoneConf.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "platform/CertificateStorePkcs12.h"
 #include "support/SimuladorConsultas.h"
+#include "support/app/InstalacaoDeTeste.h"
 #include "tests/factory/DocumentosArmazenados.h"
 
 namespace jox::test {

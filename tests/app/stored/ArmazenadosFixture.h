@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "app/FormulariosImpressos.h"
-#include "app/programa/Programa.h"
-#include "appsupport/PortasGravadas.h"
+#include "app/core/FormulariosImpressos.h"
+#include "app/program/Programa.h"
 #include "support/RecordingPrintSink.h"
 #include "support/SefazSimulator.h"
 #include "support/TestCertificates.h"
 #include "support/TestServerCertificate.h"
 #include "support/TestSupport.h"
+#include "support/app/PortasGravadas.h"
 
 namespace jox::test {
 

@@ -1,7 +1,7 @@
 // The search screen's finder and the main panel's tools for the located document, through the
 // window's state, with the protocol queries answered by the local SEFAZ simulator and the real
 // printed forms on a recording printer.
-#include "app/armazenados/FerramentasDocumento.h"
+#include "app/stored/FerramentasDocumento.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "apparmazenados/ArmazenadosFixture.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "support/SimuladorConsultas.h"
+#include "tests/app/stored/ArmazenadosFixture.h"
 
 namespace jox {
 namespace {

@@ -1,6 +1,6 @@
 // The links to outside pages: the browser the operator chose, started with the address as its
 // one argument, and only for http and https addresses.
-#include "app/armazenados/LinksExternos.h"
+#include "app/stored/LinksExternos.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "apparmazenados/ArmazenadosFixture.h"
 #include "model/TextUtils.h"
+#include "tests/app/stored/ArmazenadosFixture.h"
 
 namespace jox {
 namespace {

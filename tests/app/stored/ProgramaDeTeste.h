@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "app/programa/Programa.h"
-#include "appsupport/PortasGravadas.h"
+#include "app/program/Programa.h"
 #include "support/TestSupport.h"
+#include "support/app/PortasGravadas.h"
 
 namespace jox::test {
 

@@ -1,6 +1,6 @@
 // The proof finders of the search screen through the window's state: the proof copied into
 // VEEvento and shown on the viewer panel, whose button opens that folder.
-#include "app/armazenados/TelaComprovantes.h"
+#include "app/stored/TelaComprovantes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "apparmazenados/ArmazenadosFixture.h"
 #include "events/ArquivosDePasta.h"
 #include "support/SimuladorConsultas.h"
+#include "tests/app/stored/ArmazenadosFixture.h"
 
 namespace jox {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/events/TelaPacoteMensal.h"
+#include "app/stored/TelaPacoteMensal.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/IFormulariosImpressos.h"
-#include "appevents/ProgramaDeTeste.h"
+#include "app/core/IFormulariosImpressos.h"
 #include "reports/TZeltNFeDANFeRL.h"
+#include "tests/app/stored/ProgramaDeTeste.h"
 #include "tests/factory/DocumentosArmazenados.h"
 
 namespace jox {

@@ -1,11 +1,11 @@
-#include "app/events/TelaPesquisaXml.h"
+#include "app/stored/TelaPesquisaXml.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "appevents/ProgramaDeTeste.h"
+#include "tests/app/stored/ProgramaDeTeste.h"
 #include "tests/factory/DocumentosArmazenados.h"
 
 namespace jox {

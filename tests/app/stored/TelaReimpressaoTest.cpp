@@ -1,5 +1,5 @@
 // The search screen's print groups and the month viewer through the window's state.
-#include "app/armazenados/TelaReimpressao.h"
+#include "app/stored/TelaReimpressao.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/armazenados/TelaVisualizadorMensal.h"
-#include "apparmazenados/ArmazenadosFixture.h"
+#include "app/stored/TelaVisualizadorMensal.h"
+#include "tests/app/stored/ArmazenadosFixture.h"
 
 namespace jox {
 namespace {

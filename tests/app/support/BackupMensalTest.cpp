@@ -1,4 +1,4 @@
-#include "app/suporte/BackupMensal.h"
+#include "app/support/BackupMensal.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "appeditor/ProgramaDeTeste.h"
+#include "tests/app/editor/ProgramaDeTeste.h"
 
 namespace jox {
 namespace {

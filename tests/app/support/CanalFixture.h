@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "appeditor/ProgramaDeTeste.h"
 #include "support/MailInspector.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestServerCertificate.h"
 #include "support/TestSockets.h"
+#include "tests/app/editor/ProgramaDeTeste.h"
 
 namespace jox::test {
 

@@ -1,4 +1,4 @@
-#include "app/suporte/CanalSuporte.h"
+#include "app/support/CanalSuporte.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/suporte/EmailTeste.h"
+#include "app/support/EmailTeste.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -19,16 +19,16 @@
 
 #include "JanelaDeTeste.h"
 #include "Telas.h"
-#include "app/programa/Programa.h"
+#include "app/program/Programa.h"
 #include "app/ui/F_PLAU.h"
 #include "app/ui/JanelaQt.h"
-#include "appsupport/PortasGravadas.h"
 #include "platform/DaytimeClientPosix.h"
 #include "platform/HttpGetCurl.h"
 #include "support/MakerServer.h"
 #include "support/TestServerCertificate.h"
 #include "support/TestSockets.h"
 #include "support/TestSupport.h"
+#include "support/app/PortasGravadas.h"
 
 namespace jox {
 namespace {

@@ -22,14 +22,14 @@
 
 #include "JanelaDeTeste.h"
 #include "Telas.h"
-#include "app/AppCore.h"
-#include "app/programa/Programa.h"
+#include "app/core/AppCore.h"
+#include "app/pipeline/ContingenciaOffline.h"
+#include "app/program/Programa.h"
 #include "app/ui/JanelaQt.h"
 #include "app/ui/PainelConfig.h"
-#include "app/pipeline/ContingenciaOffline.h"
-#include "appsupport/PortasGravadas.h"
-#include "appsupport/RedeDeTeste.h"
 #include "support/TestSupport.h"
+#include "support/app/PortasGravadas.h"
+#include "support/app/RedeDeTeste.h"
 
 namespace jox {
 namespace {

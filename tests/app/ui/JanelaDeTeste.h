@@ -5,12 +5,12 @@
 #include <QApplication>
 #include <QString>
 
-#include "app/programa/Programa.h"
+#include "app/program/Programa.h"
 #include "app/ui/F_PLAU.h"
 #include "app/ui/JanelaQt.h"
-#include "appsupport/PortasGravadas.h"
-#include "appsupport/RedeDeTeste.h"
 #include "support/TestSupport.h"
+#include "support/app/PortasGravadas.h"
+#include "support/app/RedeDeTeste.h"
 
 namespace jox::test {
 

@@ -17,14 +17,14 @@
 #include <memory>
 
 #include "Telas.h"
-#include "app/FormulariosImpressos.h"
-#include "app/programa/Programa.h"
+#include "app/core/FormulariosImpressos.h"
+#include "app/program/Programa.h"
 #include "app/ui/F_PLAU.h"
-#include "appsupport/PortasGravadas.h"
 #include "component/TZeltNFe.h"
 #include "support/RecordingPrintSink.h"
 #include "support/SimuladorConsultas.h"
 #include "support/TestSupport.h"
+#include "support/app/PortasGravadas.h"
 #include "tests/factory/DocumentosArmazenados.h"
 
 namespace jox {

@@ -23,11 +23,10 @@
 #include <algorithm>
 
 #include "Telas.h"
-#include "app/FormulariosImpressos.h"
-#include "app/programa/Programa.h"
+#include "app/core/FormulariosImpressos.h"
+#include "app/program/Programa.h"
 #include "app/ui/F_PLAU.h"
 #include "app/ui/JanelaQt.h"
-#include "appsupport/PortasGravadas.h"
 #include "model/DateTime.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
@@ -39,6 +38,7 @@
 #include "support/SmtpTestServer.h"
 #include "support/TestServerCertificate.h"
 #include "support/TestSupport.h"
+#include "support/app/PortasGravadas.h"
 #include "tests/factory/DocumentosArmazenados.h"
 
 namespace jox {

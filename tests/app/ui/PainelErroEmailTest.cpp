@@ -8,12 +8,12 @@
 #include <QTest>
 
 #include "Telas.h"
-#include "app/programa/Programa.h"
+#include "app/program/Programa.h"
 #include "app/ui/F_PLAU.h"
-#include "appsupport/PortasGravadas.h"
 #include "model/DateTime.h"
 #include "support/TestSockets.h"
 #include "support/TestSupport.h"
+#include "support/app/PortasGravadas.h"
 
 namespace jox {
 namespace {

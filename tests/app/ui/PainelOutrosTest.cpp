@@ -14,13 +14,13 @@
 #include <QTest>
 
 #include "Telas.h"
-#include "app/ModoPainelOutros.h"
-#include "app/programa/Programa.h"
+#include "app/core/ModoPainelOutros.h"
+#include "app/program/Programa.h"
 #include "app/ui/F_PLAU.h"
 #include "app/ui/JanelaQt.h"
 #include "app/ui/TextoQt.h"
-#include "appsupport/PortasGravadas.h"
 #include "support/TestSupport.h"
+#include "support/app/PortasGravadas.h"
 #include "tests/factory/NFeFactory.h"
 
 namespace jox {

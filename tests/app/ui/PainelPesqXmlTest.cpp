@@ -11,10 +11,10 @@
 #include <QTest>
 
 #include "Telas.h"
-#include "app/programa/Programa.h"
+#include "app/program/Programa.h"
 #include "app/ui/F_PLAU.h"
-#include "appsupport/PortasGravadas.h"
 #include "support/TestSupport.h"
+#include "support/app/PortasGravadas.h"
 #include "tests/factory/DocumentosArmazenados.h"
 
 namespace jox {

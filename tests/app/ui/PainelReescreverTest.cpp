@@ -12,13 +12,13 @@
 #include <QTest>
 
 #include "Telas.h"
-#include "app/programa/Programa.h"
+#include "app/program/Programa.h"
 #include "app/ui/F_PLAU.h"
 #include "app/ui/JanelaQt.h"
-#include "appsupport/PortasGravadas.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "support/TestSupport.h"
+#include "support/app/PortasGravadas.h"
 
 namespace jox {
 namespace {

@@ -1,20 +1,20 @@
-#include "app/atualizacao/AtualizacaoPrograma.h"
+#include "app/updates/AtualizacaoPrograma.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "app/atualizacao/InstalacaoVersao.h"
-#include "app/atualizacao/ProcedimentoDownload.h"
-#include "appatualizacao/ArquivosDeTeste.h"
-#include "appsupport/NucleoDeTeste.h"
+#include "app/updates/InstalacaoVersao.h"
+#include "app/updates/ProcedimentoDownload.h"
 #include "model/TextFile.h"
 #include "platform/ArchiveReaderLibarchive.h"
 #include "platform/HttpGetCurl.h"
 #include "support/ArchiveBuilder.h"
 #include "support/MakerServer.h"
 #include "support/TestServerCertificate.h"
+#include "support/app/NucleoDeTeste.h"
+#include "tests/app/updates/ArquivosDeTeste.h"
 
 namespace jox {
 namespace {

@@ -1,19 +1,19 @@
-#include "app/atualizacao/AtualizacaoSchemas.h"
+#include "app/updates/AtualizacaoSchemas.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "app/atualizacao/ProcedimentoDownload.h"
-#include "appatualizacao/ArquivosDeTeste.h"
-#include "appsupport/NucleoDeTeste.h"
+#include "app/updates/ProcedimentoDownload.h"
 #include "model/TextFile.h"
 #include "platform/ArchiveReaderLibarchive.h"
 #include "platform/HttpGetCurl.h"
 #include "support/ArchiveBuilder.h"
 #include "support/MakerServer.h"
 #include "support/TestSockets.h"
+#include "support/app/NucleoDeTeste.h"
+#include "tests/app/updates/ArquivosDeTeste.h"
 
 namespace jox {
 namespace {

@@ -1,20 +1,20 @@
-#include "app/atualizacao/ControladorAtualizacao.h"
+#include "app/updates/ControladorAtualizacao.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "app/programa/Programa.h"
-#include "appsupport/PortasGravadas.h"
-#include "appsupport/RedeDeTeste.h"
-#include "appsupport/SimuladorTemporizadores.h"
+#include "app/program/Programa.h"
 #include "model/TextFile.h"
 #include "support/ArchiveBuilder.h"
 #include "support/MailInspector.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestServerCertificate.h"
 #include "support/TestSupport.h"
+#include "support/app/PortasGravadas.h"
+#include "support/app/RedeDeTeste.h"
+#include "support/app/SimuladorTemporizadores.h"
 
 namespace jox {
 namespace {

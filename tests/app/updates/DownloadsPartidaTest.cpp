@@ -1,14 +1,14 @@
-#include "app/atualizacao/DownloadsPartida.h"
+#include "app/updates/DownloadsPartida.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/atualizacao/ProcedimentoDownload.h"
-#include "appatualizacao/ArquivosDeTeste.h"
-#include "appsupport/NucleoDeTeste.h"
+#include "app/updates/ProcedimentoDownload.h"
 #include "platform/HttpGetCurl.h"
 #include "support/MakerServer.h"
 #include "support/TestSockets.h"
+#include "support/app/NucleoDeTeste.h"
+#include "tests/app/updates/ArquivosDeTeste.h"
 
 namespace jox {
 namespace {

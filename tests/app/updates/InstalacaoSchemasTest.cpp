@@ -1,14 +1,14 @@
-#include "app/atualizacao/InstalacaoSchemas.h"
+#include "app/updates/InstalacaoSchemas.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "appatualizacao/ArquivosDeTeste.h"
 #include "platform/ArchiveReaderLibarchive.h"
 #include "support/ArchiveBuilder.h"
 #include "support/TestSupport.h"
+#include "tests/app/updates/ArquivosDeTeste.h"
 
 namespace jox {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/atualizacao/InstalacaoVersao.h"
+#include "app/updates/InstalacaoVersao.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,11 +8,11 @@
 
 #include <algorithm>
 
-#include "app/atualizacao/EAtualizacao.h"
-#include "appatualizacao/ArquivosDeTeste.h"
+#include "app/updates/EAtualizacao.h"
 #include "platform/ArchiveReaderLibarchive.h"
 #include "support/ArchiveBuilder.h"
 #include "support/TestSupport.h"
+#include "tests/app/updates/ArquivosDeTeste.h"
 
 namespace jox {
 namespace {

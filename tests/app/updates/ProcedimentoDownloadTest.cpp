@@ -1,4 +1,4 @@
-#include "app/atualizacao/ProcedimentoDownload.h"
+#include "app/updates/ProcedimentoDownload.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,13 +6,13 @@
 #include <chrono>
 #include <optional>
 
-#include "app/atualizacao/EAtualizacao.h"
-#include "appatualizacao/ArquivosDeTeste.h"
-#include "appsupport/NucleoDeTeste.h"
+#include "app/updates/EAtualizacao.h"
 #include "platform/HttpGetCurl.h"
 #include "support/MakerServer.h"
 #include "support/TestServerCertificate.h"
 #include "support/TestSockets.h"
+#include "support/app/NucleoDeTeste.h"
+#include "tests/app/updates/ArquivosDeTeste.h"
 
 namespace jox {
 namespace {

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "component/TConfiguracoesNFe.h"
 #include "component/TZeltDFe.h"
+#include "component/config/TConfiguracoesNFe.h"
 #include "model/EZeltDFeException.h"
 #include "support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "component/TConfiguracoesNFe.h"
+#include "component/config/TConfiguracoesNFe.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

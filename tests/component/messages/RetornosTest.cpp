@@ -6,14 +6,14 @@
 #include <functional>
 #include <string>
 
-#include "component/TRetAdmCSCNFCe.h"
-#include "component/TRetConsCad.h"
-#include "component/TRetConsReciDFe.h"
-#include "component/TRetConsSitNFe.h"
-#include "component/TRetConsStatServ.h"
-#include "component/TRetEventoNFe.h"
-#include "component/TRetInutNFe.h"
-#include "component/TretEnvNFe.h"
+#include "component/messages/TRetAdmCSCNFCe.h"
+#include "component/messages/TRetConsCad.h"
+#include "component/messages/TRetConsReciDFe.h"
+#include "component/messages/TRetConsSitNFe.h"
+#include "component/messages/TRetConsStatServ.h"
+#include "component/messages/TRetEventoNFe.h"
+#include "component/messages/TRetInutNFe.h"
+#include "component/messages/TretEnvNFe.h"
 #include "model/DateTime.h"
 #include "model/TextUtils.h"
 #include "support/TestSupport.h"

@@ -1,4 +1,4 @@
-#include "component/TEventoNFe.h"
+#include "component/messages/TEventoNFe.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "component/TDFeSSL.h"
-#include "component/TDFeSSLXmlSignLibXml2.h"
-#include "component/TRetEventoNFe.h"
+#include "component/messages/TRetEventoNFe.h"
+#include "component/ssl/TDFeSSL.h"
+#include "component/ssl/TDFeSSLXmlSignLibXml2.h"
 #include "model/TTimeZoneConf.h"
 #include "support/TestCertificates.h"
 #include "support/TestSupport.h"

@@ -1,4 +1,4 @@
-#include "component/TRetDistDFeInt.h"
+#include "component/messages/TRetDistDFeInt.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

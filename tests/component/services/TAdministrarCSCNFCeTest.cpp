@@ -1,6 +1,6 @@
 // The NFC-e security-code service against the local SEFAZ simulator: the request as the layout
 // writes it, the answer read, success only for 150 to 153, and the failure text.
-#include "component/TAdministrarCSCNFCe.h"
+#include "component/services/TAdministrarCSCNFCe.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "component/ConsultasFixture.h"
-#include "component/TWebServices.h"
+#include "component/services/TWebServices.h"
 #include "support/SimuladorCSC.h"
 
 namespace jox {

@@ -2,7 +2,7 @@
 // model, the action table, answer extraction, saving, retries, preparation failures, the
 // time-zone copy and the integrator route. Most exchanges go through the component's
 // transmission hook; the envelope of layout 3.10 goes to the simulator, which checks it.
-#include "component/TDFeWebService.h"
+#include "component/services/TDFeWebService.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "component/TDFeHttpCurl.h"
-#include "component/TNFeStatusServico.h"
 #include "component/TZeltNFe.h"
+#include "component/services/TNFeStatusServico.h"
+#include "component/ssl/TDFeHttpCurl.h"
 #include "model/DateTime.h"
 #include "model/EZeltDFeException.h"
 #include "model/TTimeZoneConf.h"

@@ -1,7 +1,7 @@
 // The distribution service against the local SEFAZ simulator: the request is checked against
 // the official schema, every document received is stored under its key, and keys that are not
 // the layout's digits never name a file.
-#include "component/TDistribuicaoDFe.h"
+#include "component/services/TDistribuicaoDFe.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,9 +12,9 @@
 #include <tuple>
 #include <vector>
 
-#include "component/TDFeHttpCurl.h"
-#include "component/TWebServices.h"
 #include "component/TZeltNFe.h"
+#include "component/services/TWebServices.h"
+#include "component/ssl/TDFeHttpCurl.h"
 #include "model/EZeltDFeException.h"
 #include "support/SefazSimulator.h"
 #include "support/SimuladorDistribuicao.h"

@@ -1,6 +1,6 @@
 // The taxpayer-registry query against the local simulator, and Mato Grosso's own body at
 // layout 4.00.
-#include "component/TNFeConsultaCadastro.h"
+#include "component/services/TNFeConsultaCadastro.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "component/ConsultasFixture.h"
-#include "component/TWebServices.h"
+#include "component/services/TWebServices.h"
 
 namespace jox {
 namespace {

@@ -1,6 +1,6 @@
 // The protocol query against the local simulator: the request by key sent to the key's own
 // state, the answer read, and the stored document of the list brought up to date as nfeProc.
-#include "component/TNFeConsulta.h"
+#include "component/services/TNFeConsulta.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 
 #include "component/ConsultasFixture.h"
 #include "component/TNotasFiscais.h"
-#include "component/TWebServices.h"
+#include "component/services/TWebServices.h"
 #include "model/DateTime.h"
 #include "model/EZeltNFeException.h"
 #include "support/SimuladorCSC.h"

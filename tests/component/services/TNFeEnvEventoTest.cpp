@@ -1,7 +1,7 @@
 // The event service against the local SEFAZ simulator: a batch of cancellations signed event by
 // event, checked by the simulator against the official schema, each answer matched to its
 // event and every registered event stored as a schema-valid procEventoNFe.
-#include "component/TNFeEnvEvento.h"
+#include "component/services/TNFeEnvEvento.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "component/ConsultasFixture.h"
-#include "component/TEventoNFe.h"
-#include "component/TWebServices.h"
+#include "component/messages/TEventoNFe.h"
+#include "component/services/TWebServices.h"
 #include "model/DateTime.h"
 #include "support/SimuladorEventos.h"
 

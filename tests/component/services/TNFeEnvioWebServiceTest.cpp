@@ -1,6 +1,6 @@
 // The generic sender against the local SEFAZ simulator: the caller's message goes unchanged to
 // the caller's address and action, the answer's body comes back as received, nothing is saved.
-#include "component/TNFeEnvioWebService.h"
+#include "component/services/TNFeEnvioWebService.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "component/TDFeHttpCurl.h"
-#include "component/TWebServices.h"
 #include "component/TZeltNFe.h"
+#include "component/services/TWebServices.h"
+#include "component/ssl/TDFeHttpCurl.h"
 #include "model/EZeltDFeException.h"
 #include "support/SefazSimulator.h"
 #include "support/SimuladorCSC.h"

@@ -1,7 +1,7 @@
 // The inutilização against the local simulator: a signed request the simulator validates
 // against the official schema, the processed answer kept for a range voided now or before,
 // the files written, and the operator's texts of each refusal.
-#include "component/TNFeInutilizacao.h"
+#include "component/services/TNFeInutilizacao.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "component/ConsultasFixture.h"
-#include "component/TWebServices.h"
+#include "component/services/TWebServices.h"
 #include "model/EZeltNFeException.h"
 
 namespace jox {

@@ -2,7 +2,7 @@
 // synchronous), the result fetched while the batch is in processing, each protocol joined to
 // its signed document as nfeProc and stored, the layout the documents' version and state call
 // for, and the operator's texts of a refusal.
-#include "component/TNFeRecepcao.h"
+#include "component/services/TNFeRecepcao.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "component/TNFeRetRecepcao.h"
-#include "component/TWebServices.h"
 #include "component/TZeltNFe.h"
+#include "component/services/TNFeRetRecepcao.h"
+#include "component/services/TWebServices.h"
 #include "model/EZeltDFeException.h"
 #include "model/EZeltNFeException.h"
 #include "platform/Hash.h"

@@ -1,6 +1,6 @@
 // A single query of a batch result by its receipt against the local SEFAZ simulator: the
 // answer's fields, the files named by the time stamp, the log, and the documents left alone.
-#include "component/TNFeRecibo.h"
+#include "component/services/TNFeRecibo.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "component/TNFeRecepcao.h"
-#include "component/TWebServices.h"
 #include "component/TZeltNFe.h"
+#include "component/services/TNFeRecepcao.h"
+#include "component/services/TWebServices.h"
 #include "platform/Hash.h"
 #include "tests/component/LoteFixture.h"
 

@@ -1,7 +1,7 @@
 // The status service against the local SEFAZ simulator: a real HTTPS exchange with the
 // company's test certificate, the request checked by the simulator against the official
 // schema, the answer read, the exchange files saved, and the operator's texts of each failure.
-#include "component/TNFeStatusServico.h"
+#include "component/services/TNFeStatusServico.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <thread>
 
-#include "component/TDFeOpenSSLCrypt.h"
-#include "component/TDFeSSL.h"
+#include "component/ssl/TDFeOpenSSLCrypt.h"
+#include "component/ssl/TDFeSSL.h"
 #include "model/EZeltDFeException.h"
 #include "model/EZeltDFeExceptionNoPrivateKey.h"
 #include "platform/Hash.h"

@@ -1,4 +1,4 @@
-#include "component/TDFeSSLXmlSignLibXml2.h"
+#include "component/ssl/TDFeSSLXmlSignLibXml2.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "component/TDFeSSL.h"
+#include "component/ssl/TDFeSSL.h"
 #include "model/EZeltDFeException.h"
 #include "support/TestCertificates.h"
 #include "support/TestSupport.h"

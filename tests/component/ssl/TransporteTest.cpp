@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "component/TDFeHttpCurl.h"
-#include "component/TDFeSSL.h"
+#include "component/ssl/TDFeHttpCurl.h"
+#include "component/ssl/TDFeSSL.h"
 #include "model/EZeltDFeException.h"
 #include "support/SefazSimulator.h"
 #include "support/TestCertificates.h"

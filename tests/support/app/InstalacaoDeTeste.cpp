@@ -1,9 +1,9 @@
-#include "appsupport/InstalacaoDeTeste.h"
+#include "support/app/InstalacaoDeTeste.h"
 
 #include <chrono>
 
-#include "component/TDFeHttpCurl.h"
-#include "component/TNFeRetRecepcao.h"
+#include "component/services/TNFeRetRecepcao.h"
+#include "component/ssl/TDFeHttpCurl.h"
 #include "support/TestSupport.h"
 
 namespace jox::test {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/AppCore.h"
+#include "app/core/AppCore.h"
 
 namespace jox::test {
 

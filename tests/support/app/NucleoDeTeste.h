@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "app/AppCore.h"
-#include "appsupport/PortasGravadas.h"
+#include "app/core/AppCore.h"
 #include "support/TestSupport.h"
+#include "support/app/PortasGravadas.h"
 
 namespace jox::test {
 

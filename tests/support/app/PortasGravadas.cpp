@@ -1,4 +1,4 @@
-#include "appsupport/PortasGravadas.h"
+#include "support/app/PortasGravadas.h"
 
 #include <fstream>
 

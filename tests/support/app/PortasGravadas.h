@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Portas.h"
+#include "app/core/Portas.h"
 
 namespace jox::test {
 

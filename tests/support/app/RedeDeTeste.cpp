@@ -1,4 +1,4 @@
-#include "appsupport/RedeDeTeste.h"
+#include "support/app/RedeDeTeste.h"
 
 #include <chrono>
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/AppState.h"
+#include "app/core/AppState.h"
 #include "app/startup/AcessoRede.h"
 #include "platform/DaytimeClientPosix.h"
 #include "platform/HttpGetCurl.h"

@@ -1,4 +1,4 @@
-#include "appsupport/SimuladorTemporizadores.h"
+#include "support/app/SimuladorTemporizadores.h"
 
 #include <chrono>
 

@@ -3,8 +3,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/AppCore.h"
-#include "appsupport/PortasGravadas.h"
+#include "app/core/AppCore.h"
+#include "support/app/PortasGravadas.h"
 
 namespace jox::test {
 

@@ -25,12 +25,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/FormulariosImpressos.h"
+#include "app/core/FormulariosImpressos.h"
 #include "app/pipeline/CadeiaEmissao.h"
-#include "app/programa/Programa.h"
-#include "appsupport/InstalacaoDeTeste.h"
-#include "appsupport/PortasGravadas.h"
+#include "app/program/Programa.h"
 #include "reports/engine/ReportFonts.h"
+#include "support/app/InstalacaoDeTeste.h"
+#include "support/app/PortasGravadas.h"
 
 namespace {
 
