@@ -188,6 +188,7 @@ std::string TDFeSSL::CalcHash(std::istream* AStream, TSSLDgst Digest, TSSLHashOu
   if (AStream == nullptr) throw EZeltDFeException("Stream inválido");
   if (StreamVazio(*AStream)) throw EZeltDFeException("Stream vazio");
   const std::string bytes = sslCryptClass_->CalcHash(*AStream, Digest, Assina);
+  if (Assina) assinaturasFeitas_.fetch_add(1, std::memory_order_relaxed);
   switch (ModoSaida) {
     case outHexa:
       return ToHex(bytes, true);

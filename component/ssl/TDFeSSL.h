@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <istream>
 #include <memory>
@@ -155,6 +157,12 @@ class TDFeSSL {
   TDateTime CertDataVenc();
   TSSLTipoCertificado CertTipo();
 
+  // The private-key signatures computed so far (each costs an RSA operation): a document
+  // signed once and sent unchanged counts one.
+  std::uint64_t AssinaturasFeitas() const {
+    return assinaturasFeitas_.load(std::memory_order_relaxed);
+  }
+
   // The lock every HTTP exchange of this object holds, so two sends never overlap.
   std::mutex& EnvioLock() { return envioLock_; }
 
@@ -171,6 +179,7 @@ class TDFeSSL {
   TSSLHttpLib sslHttpLib_ = httpNone;
   TSSLXmlSignLib sslXmlSignLib_ = xsNone;
   std::mutex envioLock_;
+  std::atomic<std::uint64_t> assinaturasFeitas_{0};
   std::unique_ptr<TDFeSSLCryptClass> sslCryptClass_;
   std::unique_ptr<TDFeSSLHttpClass> sslHttpClass_;
   std::unique_ptr<TDFeSSLXmlSignClass> sslXmlSignClass_;

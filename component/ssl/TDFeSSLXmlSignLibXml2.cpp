@@ -137,6 +137,87 @@ std::string DecodificarBase64(const std::string& text) {
   }
 }
 
+// The text with every element of the form <X a="1"></X> written <X a="1"/>; nullopt when the
+// text holds a comment, CDATA or processing instruction (tag-like text inside them is no tag).
+std::optional<std::string> VaziosCurtos(std::string_view texto) {
+  std::string out;
+  out.reserve(texto.size());
+  std::size_t i = 0;
+  while (i < texto.size()) {
+    const std::size_t abre = texto.find('<', i);
+    if (abre == std::string_view::npos) {
+      out.append(texto.substr(i));
+      break;
+    }
+    out.append(texto.substr(i, abre - i));
+    if (abre + 1 < texto.size() && (texto[abre + 1] == '!' || texto[abre + 1] == '?'))
+      return std::nullopt;
+    // The tag's end, past quoted attribute values (which may hold '>').
+    std::size_t fim = abre + 1;
+    char aspas = 0;
+    for (; fim < texto.size(); ++fim) {
+      const char c = texto[fim];
+      if (aspas != 0) {
+        if (c == aspas) aspas = 0;
+      } else if (c == '"' || c == '\'') {
+        aspas = c;
+      } else if (c == '>') {
+        break;
+      }
+    }
+    if (fim >= texto.size()) return std::nullopt;
+    const std::string_view tag = texto.substr(abre, fim + 1 - abre);
+    i = fim + 1;
+    if (tag[1] != '/' && tag[tag.size() - 2] != '/') {
+      const std::size_t fimNome = tag.find_first_of(" \t\r\n/>", 1);
+      const std::string fecha = "</" + std::string(tag.substr(1, fimNome - 1)) + ">";
+      if (texto.substr(i, fecha.size()) == fecha) {
+        out.append(tag.substr(0, tag.size() - 1));
+        out.append("/>");
+        i += fecha.size();
+        continue;
+      }
+    }
+    out.append(tag);
+  }
+  return out;
+}
+
+// Where the last signature element of the text starts and ends, or false.
+bool UltimaAssinatura(std::string_view texto, std::size_t& inicio, std::size_t& fim) {
+  static constexpr std::string_view kAbre = "<Signature";
+  static constexpr std::string_view kFecha = "</Signature>";
+  std::size_t p = texto.size();
+  while (p > 0 && (p = texto.rfind(kAbre, p - 1)) != std::string_view::npos) {
+    const std::size_t depois = p + kAbre.size();
+    if (depois < texto.size() && (texto[depois] == ' ' || texto[depois] == '>')) {
+      fim = texto.find(kFecha, depois);
+      if (fim == std::string_view::npos) return false;
+      inicio = p;
+      fim += kFecha.size();
+      return true;
+    }
+    if (p == 0) break;
+  }
+  return false;
+}
+
+// Whether `texto` is the signed text `assinado` written again with its signature's empty
+// elements in the other form (<X a="1"/> for <X a="1"></X>, or back), as the document's writer
+// does when it regenerates a signed document: the same document, byte for byte everywhere else.
+bool MesmoDocumentoAssinado(std::string_view assinado, std::string_view texto) {
+  std::size_t inicio = 0, fim = 0;
+  if (!UltimaAssinatura(assinado, inicio, fim)) return false;
+  const std::string_view cauda = assinado.substr(fim);
+  if (texto.size() < inicio + cauda.size() || texto.substr(0, inicio) != assinado.substr(0, inicio) ||
+      !texto.ends_with(cauda))
+    return false;
+  const std::optional<std::string> nossa = VaziosCurtos(assinado.substr(inicio, fim - inicio));
+  const std::optional<std::string> dele =
+      VaziosCurtos(texto.substr(inicio, texto.size() - cauda.size() - inicio));
+  return nossa && dele && *nossa == *dele;
+}
+
 }  // namespace
 
 TDFeSSLXmlSignLibXml2::TDFeSSLXmlSignLibXml2(TDFeSSL& ADFeSSL) : TDFeSSLXmlSignClass(ADFeSSL) {}
@@ -170,11 +251,14 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
   if (chave != nullptr) {
     std::lock_guard<std::mutex> lock(ultimoMutex_);
     // The text just signed, or the signed text itself signed again (a document generated anew
-    // from its model carries its signature): the old signature goes, the same bytes are
-    // digested and RSA PKCS#1 v1.5 gives the same value, so the result is the one kept.
+    // from its model carries its signature, its empty elements maybe written short): the old
+    // signature goes, the same bytes are digested and RSA PKCS#1 v1.5 gives the same value, so
+    // the result is the one kept.
     const Assinatura& a = ultimaAssinatura_;
     if (a.guardada && a.argumentos == argumentos &&
-        (a.texto == ConteudoXML || a.resultado == ConteudoXML) && MesmaChave(a, *chave))
+        (a.texto == ConteudoXML || a.resultado == ConteudoXML ||
+         MesmoDocumentoAssinado(a.resultado, ConteudoXML)) &&
+        MesmaChave(a, *chave))
       return a.resultado;
   }
 

@@ -4,9 +4,11 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <map>
 #include <regex>
 
+#include "component/ssl/TDFeSSL.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "tests/app/pipeline/EmissaoFixture.h"
@@ -338,6 +340,40 @@ TEST_F(Emissao, FoldingLeavesTheSignedDocumentAsItWasSigned) {
   std::string saida;
   EXPECT_EQ(Xmlsec1(arquivo, &saida), 0) << saida;
   EXPECT_EQ(Xmllint(arquivo, "procNFe_v4.00.xsd"), "");
+}
+
+// The send signs only what changed since the document was signed: an unchanged document goes
+// with the signature it got on its import (one RSA operation in all), a document changed in
+// between is signed anew; either way what is filed holds its signature and its schema.
+TEST_F(Emissao, TheSendSignsTheDocumentAgainOnlyWhenItChangedSinceItsSigning) {
+  struct Caso {
+    const char* nome;
+    bool alterar;
+    std::uint64_t assinaturas;
+  };
+  const Caso casos[] = {{"unchanged", false, 1}, {"changed before the send", true, 2}};
+  int numero = 124;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    SoltarNumero(numero++);
+    const TDFeSSL& ssl = programa->core.zelt.SSL();
+    const std::uint64_t antes = ssl.AssinaturasFeitas();
+    programa->emissao.cadeia.I_EMITEClick();
+    Rodar([&] { return estado().timerOn(T::T_VALIDOU); });
+    ASSERT_TRUE(estado().timerOn(T::T_VALIDOU));
+    ASSERT_EQ(ssl.AssinaturasFeitas() - antes, 1u);
+    if (c.alterar) programa->core.zelt.NotasFiscais().Items(0).NFe().InfAdic.infCpl = "PEDIDO 77";
+    RodarCadeia();
+
+    ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+    EXPECT_EQ(ssl.AssinaturasFeitas() - antes, c.assinaturas);
+    const fs::path arquivo = Nfe() / (Chave() + "-nfe.xml");
+    EXPECT_EQ(ReadFile(arquivo).find("<infCpl>PEDIDO 77</infCpl>") != std::string::npos,
+              c.alterar);
+    std::string saida;
+    EXPECT_EQ(Xmlsec1(arquivo, &saida), 0) << saida;
+    EXPECT_EQ(Xmllint(arquivo, "procNFe_v4.00.xsd"), "");
+  }
 }
 
 TEST_F(Emissao, AuthorisedLateIsFiledLikeAnAuthorisation) {

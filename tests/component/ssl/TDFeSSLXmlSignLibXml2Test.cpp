@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdint>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "component/ssl/TDFeSSL.h"
@@ -285,6 +287,45 @@ TEST_F(XmlSignLibXml2, TheSignedTextSignedAgainGivesWhatAFreshSignerComputes) {
   const std::string deB = AssinarNFe(assinado);
   EXPECT_NE(deB, assinado);
   EXPECT_EQ(Xmlsec1(deB, "infNFe", &out, b.caPem), 0) << out;
+}
+
+// A document regenerated from its model writes its signature's empty elements short (<X/>)
+// where the signer wrote them with closing tags: the same document, whose signature is not
+// computed again. Any other change, in infNFe or in the signature, is signed anew.
+TEST_F(XmlSignLibXml2, TheSignedTextWithItsEmptyElementsWrittenShortIsNotSignedAgain) {
+  const std::string assinado = AssinarNFe(NFeMinima());
+  const std::size_t inicio = assinado.find("<Signature ");
+  ASSERT_NE(inicio, std::string::npos);
+  const std::string assinatura = assinado.substr(inicio);
+  const std::string curta =
+      std::regex_replace(assinatura, std::regex(R"(<(\w+)([^<>]*)></\1>)"), "<$1$2/>");
+  ASSERT_EQ(Count(curta, "/>"), 5);  // the two methods, the two transforms, DigestMethod
+  const std::string regerado = assinado.substr(0, inicio) + curta;
+
+  struct Caso {
+    const char* nome;
+    std::string texto;
+    bool assinaDeNovo;
+    bool mesmoResultado;
+  };
+  const std::string valor = "<SignatureValue>";
+  const Caso casos[] = {
+      {"short empty elements", regerado, false, true},
+      {"infNFe changed", Replaced(regerado, "<xNome>", "<xNome>X"), true, false},
+      {"signature value changed", Replaced(regerado, valor, valor + "AAAA"), true, true},
+      {"comment in the signature", Replaced(regerado, "<SignedInfo>", "<SignedInfo><!---->"),
+       true, true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    AssinarNFe(NFeMinima());  // the kept signing is that of the document
+    const std::uint64_t antes = ssl_.AssinaturasFeitas();
+    const std::string resultado = AssinarNFe(c.texto);
+    EXPECT_EQ(ssl_.AssinaturasFeitas() - antes, c.assinaDeNovo ? 1u : 0u);
+    EXPECT_EQ(resultado == assinado, c.mesmoResultado);
+    std::string out;
+    EXPECT_EQ(Xmlsec1(resultado, "infNFe", &out), 0) << out;
+  }
 }
 
 TEST_F(XmlSignLibXml2, DeclarationKeptOnlyWhenTheTextDeclaredUtf8) {
