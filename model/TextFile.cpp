@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "model/FileSyncer.h"
 #include "model/TextUtils.h"
@@ -40,12 +38,29 @@ TextFileContent DecodeTextFile(std::string_view bytes) {
 }
 
 TextFileContent ReadTextFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ETextFile("Não foi possível ler o arquivo " + path.string() + ": " + motivo(errno));
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) throw ETextFile("Não foi possível ler o arquivo " + path.string());
-  return DecodeTextFile(bytes.str());
+  // Read straight into one buffer sized by the file: no stream copy for every TXT imported.
+  Descritor arquivo;
+  arquivo.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (arquivo.fd < 0)
+    throw ETextFile("Não foi possível ler o arquivo " + path.string() + ": " + motivo(errno));
+  struct stat st {};
+  std::string bytes;
+  if (::fstat(arquivo.fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char bloco[65536];
+  for (;;) {
+    const ssize_t n = ::read(arquivo.fd, bloco, sizeof bloco);
+    if (n > 0) {
+      bytes.append(bloco, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n == 0) break;
+    if (errno == EINTR) continue;
+    // A folder under the name reads as nothing, as it always has; any other failure stops.
+    if (errno == EISDIR) break;
+    throw ETextFile("Não foi possível ler o arquivo " + path.string());
+  }
+  return DecodeTextFile(bytes);
 }
 
 std::vector<std::string> SplitTextLines(std::string_view text) {

@@ -348,9 +348,9 @@ void ImportadorTxt::assinar(const ContextoImportacao& contexto, VariaveisImporta
   const fs::path documento = contexto.E_PATHGERAXML / (chave + "-nfe.xml");
   const fs::path copia = contexto.E_PATHGERAXML / (chave + "_" + hora + ".xml");
   std::error_code erro;
-  // The copy is a record for the operator; one that cannot be made must not stop the document.
-  if (fs::exists(documento, erro) && !fs::exists(copia, erro))
-    fs::copy_file(documento, copia, fs::copy_options::skip_existing, erro);
+  // The copy is a record for the operator; one that cannot be made (no document, a copy already
+  // there) must not stop the document. The copy itself looks at both files: no look before it.
+  fs::copy_file(documento, copia, fs::copy_options::skip_existing, erro);
 
   std::string erros;
   if (notas.VerificarAssinatura(erros)) {

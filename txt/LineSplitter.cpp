@@ -45,7 +45,8 @@ void CamposLinha::dividir(std::string_view resto) {
 
 std::string PrepararLinha(std::string_view linha, bool trocarEComercial, std::size_t maximo) {
   std::string texto = Utf8Left(linha, maximo);
-  texto = ReplaceAll(texto, "<jox>", "|");
+  // Most lines hold no marker: no second copy for them.
+  if (texto.find("<jox>") != std::string::npos) texto = ReplaceAll(texto, "<jox>", "|");
   if (trocarEComercial) {
     for (char& c : texto)
       if (c == '&') c = ' ';

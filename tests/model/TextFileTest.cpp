@@ -51,6 +51,31 @@ TEST(TextFile, SplitsAnyLineEnding) {
   EXPECT_EQ(JoinLinesCrLf({"x", "", "y"}), "x\r\n\r\ny\r\n");
 }
 
+TEST(TextFile, ReadsEveryByteOfFilesOfAnySize) {
+  // Sizes around the boundaries a reader may fill in pieces, up to the 10 MB a TXT may have.
+  test::TempDir tmp;
+  const fs::path arquivo = tmp / "lido.txt";
+  for (std::size_t tamanho : {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{65536},
+                              std::size_t{65537}, std::size_t{10 * 1024 * 1024}}) {
+    SCOPED_TRACE(tamanho);
+    std::string bytes(tamanho, 'a');
+    for (std::size_t i = 0; i < tamanho; ++i) bytes[i] = static_cast<char>('a' + (i * 7919) % 26);
+    if (tamanho > 0) bytes.back() = 'Z';
+    test::WriteFile(arquivo, bytes);
+    const TextFileContent lido = ReadTextFile(arquivo);
+    EXPECT_EQ(lido.text.size(), tamanho);
+    EXPECT_TRUE(lido.text == bytes);
+    EXPECT_EQ(lido.encoding, TextEncoding::Utf8);
+  }
+  // Windows-1252 bytes split across a piece's end decode as a whole.
+  std::string latin(65535, 'x');
+  latin += "\xE7\xE3o";
+  test::WriteFile(arquivo, latin);
+  const TextFileContent lido = ReadTextFile(arquivo);
+  EXPECT_EQ(lido.encoding, TextEncoding::Windows1252);
+  EXPECT_EQ(lido.text, std::string(65535, 'x') + "ção");
+}
+
 TEST(TextFile, WritesAtomicallyWithTheModeAskedFor) {
   test::TempDir tmp;
   const fs::path pasta = tmp.path();
