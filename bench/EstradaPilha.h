@@ -96,8 +96,9 @@ class Estrada {
     double estradaCpu = 0, envioCpu = 0;
     for (int i = 0; i < n; ++i) {
       NotaFiscal& nota = NovaNota();
-      const auto t0 = Clock::now();
+      // The CPU clock is a system call: read outside the wall-clock window.
       const double c0 = CpuMs();
+      const auto t0 = Clock::now();
       nfe_.Enviar(numero_, false, true);
       estrada += Clock::now() - t0;
       estradaCpu += CpuMs() - c0;
@@ -107,8 +108,8 @@ class Estrada {
       NotaFiscal& nota = NovaNota();
       nfe_.NotasFiscais().Assinar();
       nfe_.NotasFiscais().Validar();
-      const auto t0 = Clock::now();
       const double c0 = CpuMs();
+      const auto t0 = Clock::now();
       nfe_.WebServices().Envia(std::to_string(numero_), true);
       envio += Clock::now() - t0;
       envioCpu += CpuMs() - c0;

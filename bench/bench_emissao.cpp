@@ -113,23 +113,26 @@ class Emissao {
     using Clock = std::chrono::steady_clock;
     AppCore& core = programa_->core;
     auto t0 = Clock::now();
-    double c0 = CpuProcessoMs();
     programa_->emissao.cadeia.I_EMITEClick();
     tempos[7] += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    cpu[7] += CpuProcessoMs() - c0;
     for (bool algum = true; algum;) {
       algum = false;
       for (std::size_t i = 0; i < std::size(kCadeia); ++i) {
         const Temporizador t = kCadeia[i];
         if (!core.estado.timerOn(t)) continue;
         algum = true;
+        // The CPU clocks are system calls, dear on a virtual machine: read around the send
+        // step alone, whose share of the simulator's work the figures tell apart.
+        const bool envio = t == T::T_VALIDOU;
+        const double c0 = envio ? CpuProcessoMs() : 0;
+        const double h0 = envio ? CpuThreadMs() : 0;
         t0 = Clock::now();
-        c0 = CpuProcessoMs();
-        const double h0 = CpuThreadMs();
         core.passo(t);
-        cpuPrograma[i] += CpuThreadMs() - h0;
         tempos[i] += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        cpu[i] += CpuProcessoMs() - c0;
+        if (envio) {
+          cpuPrograma[i] += CpuThreadMs() - h0;
+          cpu[i] += CpuProcessoMs() - c0;
+        }
       }
     }
     return core.estado.text(C::G_STATUS) == " Status da NFE: Processo Completo !!! " &&
@@ -181,8 +184,8 @@ class Emissao {
   // Milliseconds spent in each step (the chain's order), and in the start (last): what to look
   // at when the whole falls short.
   double tempos[8] = {};
-  // The process's CPU time in each (the simulator's threads included): on a core shared with
-  // other programs, the work apart from the waiting for the core.
+  // The process's CPU time in the send step (the simulator's threads included): on a core
+  // shared with other programs, the work apart from the waiting for the core.
   double cpu[8] = {};
   // The program's own thread's part of it, without the simulator's.
   double cpuPrograma[8] = {};
@@ -240,9 +243,11 @@ void BM_Emissao(benchmark::State& state) {
   const char* nomes[] = {"ass", "xml", "validou", "txrx", "tx", "danfe", "email", "emite"};
   for (int i = 0; i < 8; ++i) {
     state.counters[std::string(nomes[i]) + "_ms"] = e.tempos[i] / n;
-    state.counters[std::string(nomes[i]) + "_cpu_ms"] = e.cpu[i] / n;
     e.tempos[i] = 0;
-    state.counters[std::string(nomes[i]) + "_cpu_programa_ms"] = e.cpuPrograma[i] / n;
+  }
+  state.counters["validou_cpu_ms"] = e.cpu[2] / n;
+  state.counters["validou_cpu_programa_ms"] = e.cpuPrograma[2] / n;
+  for (int i = 0; i < 8; ++i) {
     e.cpu[i] = 0;
     e.cpuPrograma[i] = 0;
   }
