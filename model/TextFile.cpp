@@ -156,6 +156,14 @@ bool FileHasContent(const fs::path& path, std::string_view bytes) {
   return lido == bytes;
 }
 
+bool KeepSnapshot(const fs::path& source, const fs::path& snapshot) {
+  if (::link(source.c_str(), snapshot.c_str()) == 0) return true;
+  if (errno == EEXIST || errno == ENOENT) return false;
+  // Another file system, or one without hard links.
+  std::error_code ec;
+  return fs::copy_file(source, snapshot, fs::copy_options::skip_existing, ec) && !ec;
+}
+
 void WriteTextFileAtomic(const fs::path& path, std::string_view utf8Text, TextEncoding encoding,
                          fs::perms perms) {
   WriteFileAtomic(path, EncodeText(utf8Text, encoding), perms);

@@ -59,6 +59,12 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
                                                     std::filesystem::perms::others_read,
                      WriteSync sync = WriteSync::Durable);
 
+// A record of the file as it stands now under a second name, for the operator to look at: a hard
+// link where the file system allows one (no bytes written; the file's writers above replace it
+// through a rename, so the link keeps the bytes of this moment), else a copy. A name already
+// taken is left as it is. False when neither could be made or the source is missing.
+bool KeepSnapshot(const std::filesystem::path& source, const std::filesystem::path& snapshot);
+
 // Whether the file holds exactly these bytes (false when it cannot be read): a writer that would
 // only write the same bytes again leaves the file alone.
 bool FileHasContent(const std::filesystem::path& path, std::string_view bytes);

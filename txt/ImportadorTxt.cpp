@@ -347,10 +347,9 @@ void ImportadorTxt::assinar(const ContextoImportacao& contexto, VariaveisImporta
   namespace fs = std::filesystem;
   const fs::path documento = contexto.E_PATHGERAXML / (chave + "-nfe.xml");
   const fs::path copia = contexto.E_PATHGERAXML / (chave + "_" + hora + ".xml");
-  std::error_code erro;
   // The copy is a record for the operator; one that cannot be made (no document, a copy already
-  // there) must not stop the document. The copy itself looks at both files: no look before it.
-  fs::copy_file(documento, copia, fs::copy_options::skip_existing, erro);
+  // there) must not stop the document.
+  KeepSnapshot(documento, copia);
 
   std::string erros;
   if (notas.VerificarAssinatura(erros)) {

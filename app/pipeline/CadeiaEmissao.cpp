@@ -297,10 +297,11 @@ void CadeiaEmissao::T_EMAILTimer() {
   PassoCadeia passo(ctx_, T::T_EMAIL, C::OK_EMAIL, false, " Status da NFE: Processo Completo !!! ");
   if (!passo.agir()) return;
   AppState& estado = ctx_.estado;
+  // The document's road ends here: nothing of it is left to resume. The mark goes before the
+  // PDF: a mark that outlived its PDF would print the document again at the next start.
+  marcas().remover(ctx_.run.ChaveAtual);
   std::error_code ec;
   fs::remove(fs::path(estado.text(C::E_PATHEMAIL)) / (ctx_.run.ChaveAtual + "-nfe.pdf"), ec);
-  // The document's road ends here: nothing of it is left to resume.
-  marcas().remover(ctx_.run.ChaveAtual);
   ctx_.portas.waiter.bombear();
   estado.setVisible(C::B_AUT);
   estado.setVisible(C::P_PROCNFE);

@@ -58,7 +58,7 @@ void DocumentoAutorizado::VerificarAutorizacao() {
     const fs::path copia = documento.parent_path() / (chave + "_" + hora + "_comprot.xml");
     // A copy of the document as the answer left it; a second check in the same second keeps
     // the first.
-    fs::copy_file(documento, copia, fs::copy_options::skip_existing, ec);
+    KeepSnapshot(documento, copia);
   }
 
   const TNFeRetRecepcao& retorno = ctx_.zelt.WebServices().Retorno();

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/core/AppCore.h"
+#include "model/TextUtils.h"
 
 namespace jox {
 
@@ -47,7 +48,9 @@ Emissao::Emissao(AppCore& core)
   });
   registrar(T::T_DANFE, [this] {
     if (etapas.T_DANFETimer) etapas.T_DANFETimer();
-    cadeia.marcarPasso(T::T_EMAIL);
+    // Without a mail account the step sends nothing a repeat would send twice (its copies never
+    // overwrite): the mark stays where it is, and the document costs one write less.
+    if (!Trim(core_.estado.text(Controle::E_ID)).empty()) cadeia.marcarPasso(T::T_EMAIL);
   });
   registrar(T::T_EMAIL, [this] { cadeia.T_EMAILTimer(); });
 }

@@ -140,5 +140,25 @@ TEST(TextFile, AFileHoldsTheSameBytesOnlyWhenEveryByteMatches) {
   EXPECT_FALSE(FileHasContent(tmp.path(), ""));
 }
 
+TEST(TextFile, ASnapshotKeepsTheBytesOfItsMomentAfterTheFileIsReplaced) {
+  test::TempDir tmp;
+  const fs::path documento = tmp / "chave-nfe.xml";
+  WriteFileAtomic(documento, "<NFe>assinada</NFe>", fs::perms::unknown, WriteSync::Deferred);
+  ASSERT_TRUE(KeepSnapshot(documento, tmp / "chave_10_00_00.xml"));
+  // The document is written again, with its protocol: the record still shows it as sent.
+  WriteFileAtomic(documento, "<nfeProc>com protocolo</nfeProc>", fs::perms::unknown,
+                  WriteSync::Deferred);
+  EXPECT_EQ(bytesDe(tmp / "chave_10_00_00.xml"), "<NFe>assinada</NFe>");
+  EXPECT_EQ(bytesDe(documento), "<nfeProc>com protocolo</nfeProc>");
+  // A second record in the same second keeps the first.
+  EXPECT_FALSE(KeepSnapshot(documento, tmp / "chave_10_00_00.xml"));
+  EXPECT_EQ(bytesDe(tmp / "chave_10_00_00.xml"), "<NFe>assinada</NFe>");
+  // Taking the record away leaves the document.
+  fs::remove(tmp / "chave_10_00_00.xml");
+  EXPECT_EQ(bytesDe(documento), "<nfeProc>com protocolo</nfeProc>");
+  EXPECT_FALSE(KeepSnapshot(tmp / "ausente.xml", tmp / "ausente_copia.xml"));
+  EXPECT_FALSE(fs::exists(tmp / "ausente_copia.xml"));
+}
+
 }  // namespace
 }  // namespace jox

@@ -201,13 +201,13 @@ TEST_F(Emissao, OneDocumentWritesEachOfItsFilesOnceAndCopiesNone) {
   escrito("Email/KEY-nfe.pdf", 1);
   for (const char* s : {"1-env-lot.xml", "1-rec.xml", "REC-ped-rec.xml", "REC-pro-rec.xml"})
     escrito(std::string("Salvar/P2024_05/") + s, 1);
-  escrito("Pendentes/KEY.pendente", 3);
-  for (const std::string copia : {"GERAXML/KEY_HORA.xml", "GERAXML/KEY_HORA_comprot.xml"}) {
-    esperado["criado " + copia] = 1;
-    esperado["escrito " + copia] = 1;
-  }
+  // The mark at the filing and past the print; without a mail account, not past the mail step.
+  escrito("Pendentes/KEY.pendente", 2);
+  // The operator's records of the document as signed and as answered, the archived document and
+  // the input's copy: second names of files already written, nothing written again.
   for (const std::string& ligado :
-       std::vector<std::string>{"NFE/P2024_05/KEY-nfe.xml", "TXT/P2024_05/" + nome})
+       std::vector<std::string>{"GERAXML/KEY_HORA.xml", "GERAXML/KEY_HORA_comprot.xml",
+                                "NFE/P2024_05/KEY-nfe.xml", "TXT/P2024_05/" + nome})
     esperado["criado " + ligado] = 1;
   // The previous document's work files go as this one starts; the input, the PDF and the mark
   // as the road ends.

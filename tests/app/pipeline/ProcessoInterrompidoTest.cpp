@@ -97,8 +97,9 @@ class ProcessoInterrompido : public EmissaoFixture {
     return chegou && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
   }
   // A start of the program run to its end; what it logged and showed.
-  std::vector<std::string> Partir() {
-    Filho f = Iniciar({"--modo=partir"});
+  std::vector<std::string> Partir(std::vector<std::string> extras = {}) {
+    extras.insert(extras.begin(), "--modo=partir");
+    Filho f = Iniciar(extras);
     ::close(f.aviso);
     int status = 0;
     ::waitpid(f.pid, &status, 0);
@@ -341,6 +342,55 @@ TEST_F(ProcessoInterrompido, KilledAfterTheInputLeftTheDocumentIsPrintedAndMaile
     EXPECT_THAT(Temporarios(), IsEmpty());
     EXPECT_THAT(Arquivos(Pasta("Email")), IsEmpty());
     EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), Contains(nome));
+  }
+}
+
+// Without a mail account the mark is not moved past the print: killed when the mail step is
+// reached, the start goes on from the mail step, which sends nothing; killed as the end takes
+// the PDF away, nothing is left to resume. Printed once either way.
+TEST_F(ProcessoInterrompido, WithoutMailAKilledEndNeverPrintsTwice) {
+  struct Caso {
+    const char* nome;
+    const char* parar;
+    bool retomado;
+  };
+  const Caso casos[] = {
+      {"printed, the end step reached", "passo:T_EMAIL", true},
+      {"the end taking the PDF away", "apagar:*-nfe.pdf", false},
+  };
+  const fs::path nfe = Pasta("NFE/P2024_05");
+  int numero = 150;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ++numero;
+    fs::remove(fora_.path() / "impressora.txt");
+    const std::size_t mensagensAntes = smtp().Messages().size();
+    const auto arquivadosAntes = Arquivos(nfe);
+    SoltarNumero(numero);
+    ASSERT_TRUE(MatarNoPonto("emitir", c.parar, {"--conta="})) << "the program did not reach " << c.parar;
+    std::string chave;
+    for (const std::string& a : Arquivos(nfe))
+      if (std::find(arquivadosAntes.begin(), arquivadosAntes.end(), a) == arquivadosAntes.end() &&
+          a.size() == 52 && a.substr(44) == "-nfe.xml")
+        chave = a.substr(0, 44);
+    ASSERT_EQ(chave.size(), 44u);
+    EXPECT_EQ(fs::exists(Marca(chave)), c.retomado);
+    ::usleep(50000);
+
+    const auto saida = Partir({"--conta="});
+    const std::string retomado = "LOG|Documento " + chave +
+                                 " interrompido depois de arquivado: retomado a partir do passo email.";
+    if (c.retomado)
+      EXPECT_THAT(saida, Contains(retomado));
+    else
+      EXPECT_THAT(saida, Not(Contains(testing::HasSubstr(chave))));
+    int impressoes = 0;
+    for (const std::string& l : Linhas(fora_.path() / "impressora.txt")) impressoes += l.rfind("IMPRIMIR|1|", 0) == 0;
+    EXPECT_EQ(impressoes, 1);
+    EXPECT_EQ(smtp().Messages().size(), mensagensAntes);
+    EXPECT_FALSE(fs::exists(Marca(chave)));
+    EXPECT_THAT(Arquivos(Pasta("Email")), IsEmpty());
+    EXPECT_THAT(Temporarios(), IsEmpty());
   }
 }
 
