@@ -24,6 +24,7 @@
 namespace jox::bench {
 
 inline constexpr char kAutorizacao[] = "/ws/NFeAutorizacao4.asmx";
+inline constexpr char kRetAutorizacao[] = "/ws/NFeRetAutorizacao4.asmx";
 
 // The simulator and a component set up as an installation would be: certificate from a PFX, the
 // addresses from a services file pointing at the simulator, documents stored under a folder.
@@ -36,8 +37,10 @@ class Estrada {
     ResetTimeZoneConf();
     sim_.SetKeepAlive(true);
     sim_.AddSefazService(kAutorizacao, lote_.Autorizacao4());
+    sim_.AddSefazService(kRetAutorizacao, lote_.RetAutorizacao4());
     test::WriteFile(dir_ / "servicos.ini",
-                    "[NFe_SP_H]\r\nNfeAutorizacao_4.00=" + sim_.Url(kAutorizacao) + "\r\n");
+                    "[NFe_SP_H]\r\nNfeAutorizacao_4.00=" + sim_.Url(kAutorizacao) +
+                        "\r\nNfeRetAutorizacao_4.00=" + sim_.Url(kRetAutorizacao) + "\r\n");
 
     TConfiguracoesNFe& c = nfe_.Configuracoes();
     c.Geral().SetSSLCryptLib(cryWinCrypt);
@@ -84,6 +87,9 @@ class Estrada {
     double envioMs = 0;
     double estradaCpuMs = 0;
     double envioCpuMs = 0;
+    // The send and store done as the application sends: the submission, then the result
+    // queried with its receipt; two exchanges where the synchronous send makes one.
+    double envioAssincronoMs = 0;
   };
   static double CpuMs() {
     timespec t{};
@@ -115,10 +121,20 @@ class Estrada {
       envioCpu += CpuMs() - c0;
       if (nota.cStat() != 100) throw std::runtime_error("answered " + std::to_string(nota.cStat()));
     }
+    Clock::duration assincrono{};
+    for (int i = 0; i < n; ++i) {
+      NotaFiscal& nota = NovaNota();
+      nfe_.NotasFiscais().Assinar();
+      nfe_.NotasFiscais().Validar();
+      const auto t0 = Clock::now();
+      nfe_.WebServices().Envia(std::to_string(numero_), false);
+      assincrono += Clock::now() - t0;
+      if (nota.cStat() != 100) throw std::runtime_error("answered " + std::to_string(nota.cStat()));
+    }
     const auto ms = [n](Clock::duration d) {
       return std::chrono::duration<double, std::milli>(d).count() / n;
     };
-    return {ms(estrada), ms(envio), estradaCpu / n, envioCpu / n};
+    return {ms(estrada), ms(envio), estradaCpu / n, envioCpu / n, ms(assincrono)};
   }
 
  private:

@@ -259,6 +259,7 @@ void BM_Emissao(benchmark::State& state) {
   state.counters["meta_parede_por_cpu"] = 1.10;
   state.counters["pilha_envio_ms"] = pilhaEnvioMs;
   state.counters["pilha_envio_cpu_ms"] = (antes.envioCpuMs + depois.envioCpuMs) / 2;
+  state.counters["pilha_envio_assincrono_ms"] = (antes.envioAssincronoMs + depois.envioAssincronoMs) / 2;
   state.counters["pilha_cpu_ms"] = (antes.estradaCpuMs + depois.estradaCpuMs) / 2;
   state.counters["meta_envio_ms"] = pilhaEnvioMs + 1;
   state.counters["pilha_docs_s"] = 1000 / pilhaEstradaMs;

@@ -21,6 +21,7 @@ awk -v cpu="$cpu" -v parede="$(field parede_ms)" -v cpuproc="$(field cpu_process
     -v envio="$(field validou_ms)" -v pilhaenvio="$(field pilha_envio_ms)" \
     -v enviocpu="$(field validou_cpu_ms)" -v enviocpuprog="$(field validou_cpu_programa_ms)" \
     -v pilhaenviocpu="$(field pilha_envio_cpu_ms)" -v pilhacpu="$(field pilha_cpu_ms)" \
+    -v pilhaassinc="$(field pilha_envio_assincrono_ms)" \
     -v metaenvio="$(field meta_envio_ms)" -v programa="$(field programa_docs_s)" \
     -v pilha="$(field pilha_docs_s)" -v pct="$(field programa_por_pilha_pct)" \
     -v metapct="$(field meta_programa_por_pilha_pct)" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" '
@@ -32,6 +33,7 @@ BEGIN {
   printf "%-44s %10.3f %10.3f\n", "wall / CPU (at most)", razao, metarazao
   printf "%-44s %10.3f %10.3f\n", "send step ms (at most stack send+store + 1)", envio, metaenvio
   printf "%-44s %10.3f %10s\n", "stack send and store ms", pilhaenvio, ""
+  printf "%-44s %10.3f %10s\n", "stack send and store, asynchronous, ms", pilhaassinc, ""
   printf "%-44s %10.3f %10s\n", "send step CPU ms (simulator included)", enviocpu, ""
   printf "%-44s %10.3f %10s\n", "send step CPU ms, program thread alone", enviocpuprog, ""
   printf "%-44s %10.3f %10s\n", "stack send and store CPU ms", pilhaenviocpu, ""
