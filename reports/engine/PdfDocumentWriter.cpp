@@ -1,18 +1,15 @@
 #include "reports/engine/PdfDocumentWriter.h"
 
-#include <zlib.h>
-
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <set>
 #include <stdexcept>
 #include <system_error>
 
+#include "model/TextFile.h"
 #include "model/TextUtils.h"
-#include "platform/TemporaryFiles.h"
 #include "reports/engine/DarkRuns.h"
 #include "reports/engine/Deflate.h"
 #include "reports/engine/ReportFonts.h"
@@ -111,9 +108,11 @@ std::string InfoString(const std::string& utf8) {
 
 class Builder {
  public:
-  explicit Builder(const LaidDocument& doc) : doc_(doc), fonts_(*doc.fonts) {}
+  explicit Builder(const LaidDocument& doc)
+      : doc_(doc), fonts_(*doc.fonts), work_(fonts_.PdfBuffers()), out_(work_.file) {}
 
-  std::string Build() {
+  // The file's bytes, in the fonts' workspace until their next PDF.
+  std::string_view Build() {
     out_ = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     const int catalog = Reserve();
     const int pages = Reserve();
@@ -135,7 +134,7 @@ class Builder {
     }
     out_ += "trailer\n<< /Size " + std::to_string(offsets_.size() + 1) + " /Root " + Ref(catalog) +
             " /Info " + Ref(info) + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return std::move(out_);
+    return out_;
   }
 
  private:
@@ -211,7 +210,7 @@ class Builder {
     out_ += std::to_string(id) + " 0 obj\n" + body + "\nendobj\n";
   }
 
-  void Stream(int id, const std::string& dict, const std::string& data) {
+  void Stream(int id, const std::string& dict, std::string_view data) {
     offsets_[static_cast<std::size_t>(id - 1)] = out_.size();
     out_ += std::to_string(id) + " 0 obj\n<< " + dict + " /Length " + std::to_string(data.size()) +
             " >>\nstream\n";
@@ -367,12 +366,12 @@ class Builder {
         for (int x = 0; x < alpha.width(); ++x) a.push_back(static_cast<char>(qAlpha(line[x])));
       }
       int id = Reserve();
-      Stream(id, dims + " /ColorSpace /DeviceGray /Filter /FlateDecode", deflate_(a));
+      Stream(id, dims + " /ColorSpace /DeviceGray /Filter /FlateDecode", Deflated(a));
       smask = " /SMask " + Ref(id);
     }
     int id = Reserve();
     Stream(id, dims + " /ColorSpace /DeviceRGB /Filter /FlateDecode" + smask,
-           deflate_(pixels));
+           Deflated(pixels));
     std::string name = "Im" + std::to_string(images_.size() + 1);
     imageRefs_[name] = id;
     images_[&source] = name;
@@ -398,8 +397,15 @@ class Builder {
     c += "cm /" + name + " Do Q\n";
   }
 
+  // Compressed into the workspace: valid until the next call.
+  std::string_view Deflated(std::string_view data) {
+    work_.deflate(data, work_.deflated);
+    return work_.deflated;
+  }
+
   int WritePage(const LaidPage& page, int parent) {
-    std::string c;
+    std::string& c = work_.content;
+    c.clear();
     c.reserve(64 * page.items.size());
     state_ = State{};
     c += "0.75 0 0 -0.75 0 ";
@@ -420,7 +426,7 @@ class Builder {
     }
     Enter(c, Mode::Page);
     const int contents = Reserve();
-    Stream(contents, "/Filter /FlateDecode", deflate_(c));
+    Stream(contents, "/Filter /FlateDecode", Deflated(c));
     std::string fonts;
     for (const auto& [f, use] : fontUse_) fonts += "/" + use.name + " " + Ref(use.object) + " ";
     std::string xobjects;
@@ -477,7 +483,7 @@ class Builder {
                       " /FontDescriptor " + Ref(descriptor) +
                       " /CIDToGIDMap /Identity /DW 0 /W [" + widths + "] >>");
       const int toUnicode = Reserve();
-      Stream(toUnicode, "/Filter /FlateDecode", deflate_(ToUnicode(use)));
+      Stream(toUnicode, "/Filter /FlateDecode", Deflated(ToUnicode(use)));
       Object(use.object, "<< /Type /Font /Subtype /Type0 /BaseFont /" + baseName +
                              " /Encoding /Identity-H /DescendantFonts [" + Ref(cid) +
                              "] /ToUnicode " + Ref(toUnicode) + " >>");
@@ -530,7 +536,8 @@ class Builder {
 
   const LaidDocument& doc_;
   ReportFonts& fonts_;
-  std::string out_;
+  ReportFonts::PdfWorkspace& work_;
+  std::string& out_;
   std::vector<std::size_t> offsets_;
   std::map<const TrueTypeFont*, FontUse> fontUse_;
   std::map<const QImage*, std::string> images_;
@@ -538,7 +545,6 @@ class Builder {
   const TrueTypeFont* lastFont_ = nullptr;
   FontUse* lastUse_ = nullptr;
   State state_;
-  Deflater deflate_{Z_BEST_SPEED};
   std::map<std::string, int> imageRefs_;
 };
 
@@ -546,29 +552,18 @@ class Builder {
 
 std::string PdfDocumentWriter::ToBytes(const LaidDocument& doc) {
   if (!doc.fonts) throw std::runtime_error("Documento sem fontes");
-  return Builder(doc).Build();
+  return std::string(Builder(doc).Build());
 }
 
 void PdfDocumentWriter::Write(const LaidDocument& doc, const std::filesystem::path& file) {
-  std::string bytes = ToBytes(doc);
+  if (!doc.fonts) throw std::runtime_error("Documento sem fontes");
+  const std::string_view bytes = Builder(doc).Build();
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  // Beside the PDF under the program's temporary pattern, so a crash's leftover is known.
-  const std::filesystem::path temporary = TemporaryPathFor(file);
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::filesystem::remove(temporary, ec);
-      throw std::runtime_error("Não foi possível gravar o arquivo " + file.string());
-    }
-  }
-  std::filesystem::rename(temporary, file, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    throw std::runtime_error("Não foi possível gravar o arquivo " + file.string());
-  }
+  // Written whole beside the file and renamed over it: a crash or a full disk never leaves half
+  // a PDF under its name. Not synced: a DANFE is made again from its filed XML, and a sync per
+  // document would cost more than the document.
+  WriteFileAtomic(file, bytes, std::filesystem::perms::unknown, WriteSync::Deferred);
 }
 
 }  // namespace jox

@@ -264,6 +264,12 @@ void ReportFonts::Shape(const FontSpec& spec, std::string_view text, std::vector
   }
 }
 
+ReportFonts::PdfWorkspace& ReportFonts::PdfBuffers() {
+  // Made on the first PDF: fonts that only measure or print never hold a compressor.
+  if (!pdf_) pdf_ = std::make_unique<PdfWorkspace>();
+  return *pdf_;
+}
+
 const ReportFonts::EmbeddedProgram& ReportFonts::Program(const TrueTypeFont& font,
                                                           const std::set<std::uint16_t>& glyphs) {
   ProgramCache& cache = programs_[&font];

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "reports/engine/Deflate.h"
 #include "reports/engine/FontSpec.h"
 #include "reports/engine/LaidItemPool.h"
 #include "reports/engine/TrueTypeFont.h"
@@ -77,6 +78,17 @@ class ReportFonts {
   // Where the pages laid with these fonts take their item storage and give it back.
   LaidItemPool& ItemPool() { return pool_; }
 
+  // What the PDF writer keeps from file to file: its compressor, whose tables a new one would
+  // fetch and fault in anew for every file, and its buffers, which keep their memory.
+  struct PdfWorkspace {
+    // zlib's fastest level: a page is compressed once and read once.
+    Deflater deflate{1};
+    std::string file;
+    std::string content;
+    std::string deflated;
+  };
+  PdfWorkspace& PdfBuffers();
+
  private:
   // A family and style with the file that draws its characters and the one that draws the
   // characters it lacks.
@@ -108,6 +120,7 @@ class ReportFonts {
   };
   std::map<const TrueTypeFont*, ProgramCache> programs_;
   LaidItemPool pool_;
+  std::unique_ptr<PdfWorkspace> pdf_;
   std::vector<std::size_t> wrapOffsets_;
   std::vector<double> wrapAdvances_;
   std::vector<char32_t> wrapChars_;
