@@ -446,10 +446,11 @@ class Builder {
 
   void WriteFonts() {
     for (auto& [font, use] : fontUse_) {
-      std::set<std::uint16_t> glyphs;
+      used_.clear();
       for (std::size_t g = 0; g < use.unicode.size(); ++g)
-        if (use.unicode[g] != 0) glyphs.insert(static_cast<std::uint16_t>(g));
-      const ReportFonts::EmbeddedProgram& program = fonts_.Program(*font, glyphs);
+        if (use.unicode[g] != 0) used_.push_back(static_cast<std::uint16_t>(g));
+      const ReportFonts::EmbeddedProgram& program = fonts_.Program(*font, used_);
+      const FontTables& tables = TablesOf(*font, use);
       const std::string baseName = program.tag + "+" + font->PostScriptName();
       const double k = 1000.0 / font->UnitsPerEm();
       const int file = Reserve();
@@ -471,42 +472,74 @@ class Builder {
       Num(d, font->CapHeight() * k);
       d += "/StemV 80 /FontFile2 " + Ref(file) + " >>";
       Object(descriptor, d);
-      std::string widths;
-      for (std::uint16_t g : glyphs) {
-        widths += std::to_string(g) + " [";
-        Num(widths, font->Advance(g) * k);
-        widths += "] ";
-      }
       const int cid = Reserve();
       Object(cid, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + baseName +
                       " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
                       " /FontDescriptor " + Ref(descriptor) +
-                      " /CIDToGIDMap /Identity /DW 0 /W [" + widths + "] >>");
+                      " /CIDToGIDMap /Identity /DW 0 /W [" + tables.widths + "] >>");
       const int toUnicode = Reserve();
-      Stream(toUnicode, "/Filter /FlateDecode", Deflated(ToUnicode(use)));
+      Stream(toUnicode, "/Filter /FlateDecode", tables.toUnicode);
       Object(use.object, "<< /Type /Font /Subtype /Type0 /BaseFont /" + baseName +
                              " /Encoding /Identity-H /DescendantFonts [" + Ref(cid) +
                              "] /ToUnicode " + Ref(toUnicode) + " >>");
     }
   }
 
-  static std::string ToUnicode(const FontUse& use) {
+  using FontTables = ReportFonts::PdfWorkspace::FontTables;
+
+  // The font's tables kept from file to file, grown by the glyphs this file adds; or, when this
+  // file draws a glyph for another character than the one the kept tables read it as (a blank
+  // drawn for a no-break space), tables of this file alone, so its text reads as it was written.
+  const FontTables& TablesOf(const TrueTypeFont& font, const FontUse& use) {
+    FontTables& kept = work_.fontTables[&font];
+    kept.unicode.resize(use.unicode.size(), 0);
+    bool joined = false;
+    bool differs = false;
+    for (std::uint16_t g : used_) {
+      char32_t& known = kept.unicode[g];
+      if (known == 0) {
+        known = use.unicode[g];
+        joined = true;
+      } else if (known != use.unicode[g]) {
+        differs = true;
+      }
+    }
+    if (joined || kept.toUnicode.empty()) MakeTables(font, kept);
+    if (!differs) return kept;
+    own_.unicode = use.unicode;
+    MakeTables(font, own_);
+    return own_;
+  }
+
+  // The width array and the compressed map of the glyphs `t.unicode` reads.
+  void MakeTables(const TrueTypeFont& font, FontTables& t) {
+    const double k = 1000.0 / font.UnitsPerEm();
+    t.glyphs.clear();
+    t.widths.clear();
+    for (std::size_t g = 0; g < t.unicode.size(); ++g) {
+      if (t.unicode[g] == 0) continue;
+      t.glyphs.push_back(static_cast<std::uint16_t>(g));
+      t.widths += std::to_string(g) + " [";
+      Num(t.widths, font.Advance(static_cast<std::uint16_t>(g)) * k);
+      t.widths += "] ";
+    }
+    t.toUnicode = Deflated(ToUnicode(t));
+  }
+
+  static std::string ToUnicode(const FontTables& t) {
     std::string m =
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
         "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
         "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
         "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    std::vector<std::pair<std::uint16_t, char32_t>> entries;
-    for (std::size_t g = 0; g < use.unicode.size(); ++g)
-      if (use.unicode[g] != 0) entries.emplace_back(static_cast<std::uint16_t>(g), use.unicode[g]);
-    for (std::size_t i = 0; i < entries.size(); i += 100) {
-      std::size_t n = std::min<std::size_t>(100, entries.size() - i);
+    for (std::size_t i = 0; i < t.glyphs.size(); i += 100) {
+      std::size_t n = std::min<std::size_t>(100, t.glyphs.size() - i);
       m += std::to_string(n) + " beginbfchar\n";
       for (std::size_t k = i; k < i + n; ++k) {
         m += "<";
-        Hex4(m, entries[k].first);
+        Hex4(m, t.glyphs[k]);
         m += "> <";
-        Utf16Hex(m, entries[k].second);
+        Utf16Hex(m, t.unicode[t.glyphs[k]]);
         m += ">\n";
       }
       m += "endbfchar\n";
@@ -542,6 +575,8 @@ class Builder {
   std::map<const TrueTypeFont*, FontUse> fontUse_;
   std::map<const QImage*, std::string> images_;
   std::vector<ShapedGlyph> shaped_;
+  std::vector<std::uint16_t> used_;
+  FontTables own_;
   const TrueTypeFont* lastFont_ = nullptr;
   FontUse* lastUse_ = nullptr;
   State state_;

@@ -73,7 +73,8 @@ class ReportFonts {
     std::size_t length = 0;
     std::string tag;
   };
-  const EmbeddedProgram& Program(const TrueTypeFont& font, const std::set<std::uint16_t>& glyphs);
+  // `glyphs`: those a document draws, in any order.
+  const EmbeddedProgram& Program(const TrueTypeFont& font, const std::vector<std::uint16_t>& glyphs);
 
   // Where the pages laid with these fonts take their item storage and give it back.
   LaidItemPool& ItemPool() { return pool_; }
@@ -86,6 +87,16 @@ class ReportFonts {
     std::string file;
     std::string content;
     std::string deflated;
+    // A font's width array and its compressed map from glyphs to characters, for every glyph
+    // any file drew so far, each read as the character that drew it: the same for most files,
+    // made again only when a glyph joins.
+    struct FontTables {
+      std::vector<char32_t> unicode;
+      std::vector<std::uint16_t> glyphs;
+      std::string widths;
+      std::string toUnicode;
+    };
+    std::map<const TrueTypeFont*, FontTables> fontTables;
   };
   PdfWorkspace& PdfBuffers();
 
@@ -116,6 +127,8 @@ class ReportFonts {
   const Face* last_ = nullptr;
   struct ProgramCache {
     std::set<std::uint16_t> glyphs;
+    // By glyph: whether the program has it.
+    std::vector<bool> has;
     EmbeddedProgram program;
   };
   std::map<const TrueTypeFont*, ProgramCache> programs_;
