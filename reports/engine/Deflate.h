@@ -21,6 +21,8 @@ class Deflater {
   Deflater& operator=(const Deflater&) = delete;
 
   std::string operator()(std::string_view data);
+  // The same into `out`, whose memory is kept from call to call.
+  void operator()(std::string_view data, std::string& out);
 
  private:
   std::unique_ptr<z_stream_s> stream_;

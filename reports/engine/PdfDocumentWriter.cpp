@@ -1,18 +1,15 @@
 #include "reports/engine/PdfDocumentWriter.h"
 
-#include <zlib.h>
-
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <set>
 #include <stdexcept>
 #include <system_error>
 
+#include "model/TextFile.h"
 #include "model/TextUtils.h"
-#include "platform/TemporaryFiles.h"
 #include "reports/engine/DarkRuns.h"
 #include "reports/engine/Deflate.h"
 #include "reports/engine/ReportFonts.h"
@@ -111,9 +108,11 @@ std::string InfoString(const std::string& utf8) {
 
 class Builder {
  public:
-  explicit Builder(const LaidDocument& doc) : doc_(doc), fonts_(*doc.fonts) {}
+  explicit Builder(const LaidDocument& doc)
+      : doc_(doc), fonts_(*doc.fonts), work_(fonts_.PdfBuffers()), out_(work_.file) {}
 
-  std::string Build() {
+  // The file's bytes, in the fonts' workspace until their next PDF.
+  std::string_view Build() {
     out_ = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     const int catalog = Reserve();
     const int pages = Reserve();
@@ -135,7 +134,7 @@ class Builder {
     }
     out_ += "trailer\n<< /Size " + std::to_string(offsets_.size() + 1) + " /Root " + Ref(catalog) +
             " /Info " + Ref(info) + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return std::move(out_);
+    return out_;
   }
 
  private:
@@ -211,7 +210,7 @@ class Builder {
     out_ += std::to_string(id) + " 0 obj\n" + body + "\nendobj\n";
   }
 
-  void Stream(int id, const std::string& dict, const std::string& data) {
+  void Stream(int id, const std::string& dict, std::string_view data) {
     offsets_[static_cast<std::size_t>(id - 1)] = out_.size();
     out_ += std::to_string(id) + " 0 obj\n<< " + dict + " /Length " + std::to_string(data.size()) +
             " >>\nstream\n";
@@ -367,12 +366,12 @@ class Builder {
         for (int x = 0; x < alpha.width(); ++x) a.push_back(static_cast<char>(qAlpha(line[x])));
       }
       int id = Reserve();
-      Stream(id, dims + " /ColorSpace /DeviceGray /Filter /FlateDecode", deflate_(a));
+      Stream(id, dims + " /ColorSpace /DeviceGray /Filter /FlateDecode", Deflated(a));
       smask = " /SMask " + Ref(id);
     }
     int id = Reserve();
     Stream(id, dims + " /ColorSpace /DeviceRGB /Filter /FlateDecode" + smask,
-           deflate_(pixels));
+           Deflated(pixels));
     std::string name = "Im" + std::to_string(images_.size() + 1);
     imageRefs_[name] = id;
     images_[&source] = name;
@@ -398,8 +397,15 @@ class Builder {
     c += "cm /" + name + " Do Q\n";
   }
 
+  // Compressed into the workspace: valid until the next call.
+  std::string_view Deflated(std::string_view data) {
+    work_.deflate(data, work_.deflated);
+    return work_.deflated;
+  }
+
   int WritePage(const LaidPage& page, int parent) {
-    std::string c;
+    std::string& c = work_.content;
+    c.clear();
     c.reserve(64 * page.items.size());
     state_ = State{};
     c += "0.75 0 0 -0.75 0 ";
@@ -420,7 +426,7 @@ class Builder {
     }
     Enter(c, Mode::Page);
     const int contents = Reserve();
-    Stream(contents, "/Filter /FlateDecode", deflate_(c));
+    Stream(contents, "/Filter /FlateDecode", Deflated(c));
     std::string fonts;
     for (const auto& [f, use] : fontUse_) fonts += "/" + use.name + " " + Ref(use.object) + " ";
     std::string xobjects;
@@ -440,10 +446,11 @@ class Builder {
 
   void WriteFonts() {
     for (auto& [font, use] : fontUse_) {
-      std::set<std::uint16_t> glyphs;
+      used_.clear();
       for (std::size_t g = 0; g < use.unicode.size(); ++g)
-        if (use.unicode[g] != 0) glyphs.insert(static_cast<std::uint16_t>(g));
-      const ReportFonts::EmbeddedProgram& program = fonts_.Program(*font, glyphs);
+        if (use.unicode[g] != 0) used_.push_back(static_cast<std::uint16_t>(g));
+      const ReportFonts::EmbeddedProgram& program = fonts_.Program(*font, used_);
+      const FontTables& tables = TablesOf(*font, use);
       const std::string baseName = program.tag + "+" + font->PostScriptName();
       const double k = 1000.0 / font->UnitsPerEm();
       const int file = Reserve();
@@ -465,42 +472,74 @@ class Builder {
       Num(d, font->CapHeight() * k);
       d += "/StemV 80 /FontFile2 " + Ref(file) + " >>";
       Object(descriptor, d);
-      std::string widths;
-      for (std::uint16_t g : glyphs) {
-        widths += std::to_string(g) + " [";
-        Num(widths, font->Advance(g) * k);
-        widths += "] ";
-      }
       const int cid = Reserve();
       Object(cid, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + baseName +
                       " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
                       " /FontDescriptor " + Ref(descriptor) +
-                      " /CIDToGIDMap /Identity /DW 0 /W [" + widths + "] >>");
+                      " /CIDToGIDMap /Identity /DW 0 /W [" + tables.widths + "] >>");
       const int toUnicode = Reserve();
-      Stream(toUnicode, "/Filter /FlateDecode", deflate_(ToUnicode(use)));
+      Stream(toUnicode, "/Filter /FlateDecode", tables.toUnicode);
       Object(use.object, "<< /Type /Font /Subtype /Type0 /BaseFont /" + baseName +
                              " /Encoding /Identity-H /DescendantFonts [" + Ref(cid) +
                              "] /ToUnicode " + Ref(toUnicode) + " >>");
     }
   }
 
-  static std::string ToUnicode(const FontUse& use) {
+  using FontTables = ReportFonts::PdfWorkspace::FontTables;
+
+  // The font's tables kept from file to file, grown by the glyphs this file adds; or, when this
+  // file draws a glyph for another character than the one the kept tables read it as (a blank
+  // drawn for a no-break space), tables of this file alone, so its text reads as it was written.
+  const FontTables& TablesOf(const TrueTypeFont& font, const FontUse& use) {
+    FontTables& kept = work_.fontTables[&font];
+    kept.unicode.resize(use.unicode.size(), 0);
+    bool joined = false;
+    bool differs = false;
+    for (std::uint16_t g : used_) {
+      char32_t& known = kept.unicode[g];
+      if (known == 0) {
+        known = use.unicode[g];
+        joined = true;
+      } else if (known != use.unicode[g]) {
+        differs = true;
+      }
+    }
+    if (joined || kept.toUnicode.empty()) MakeTables(font, kept);
+    if (!differs) return kept;
+    own_.unicode = use.unicode;
+    MakeTables(font, own_);
+    return own_;
+  }
+
+  // The width array and the compressed map of the glyphs `t.unicode` reads.
+  void MakeTables(const TrueTypeFont& font, FontTables& t) {
+    const double k = 1000.0 / font.UnitsPerEm();
+    t.glyphs.clear();
+    t.widths.clear();
+    for (std::size_t g = 0; g < t.unicode.size(); ++g) {
+      if (t.unicode[g] == 0) continue;
+      t.glyphs.push_back(static_cast<std::uint16_t>(g));
+      t.widths += std::to_string(g) + " [";
+      Num(t.widths, font.Advance(static_cast<std::uint16_t>(g)) * k);
+      t.widths += "] ";
+    }
+    t.toUnicode = Deflated(ToUnicode(t));
+  }
+
+  static std::string ToUnicode(const FontTables& t) {
     std::string m =
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
         "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
         "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
         "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    std::vector<std::pair<std::uint16_t, char32_t>> entries;
-    for (std::size_t g = 0; g < use.unicode.size(); ++g)
-      if (use.unicode[g] != 0) entries.emplace_back(static_cast<std::uint16_t>(g), use.unicode[g]);
-    for (std::size_t i = 0; i < entries.size(); i += 100) {
-      std::size_t n = std::min<std::size_t>(100, entries.size() - i);
+    for (std::size_t i = 0; i < t.glyphs.size(); i += 100) {
+      std::size_t n = std::min<std::size_t>(100, t.glyphs.size() - i);
       m += std::to_string(n) + " beginbfchar\n";
       for (std::size_t k = i; k < i + n; ++k) {
         m += "<";
-        Hex4(m, entries[k].first);
+        Hex4(m, t.glyphs[k]);
         m += "> <";
-        Utf16Hex(m, entries[k].second);
+        Utf16Hex(m, t.unicode[t.glyphs[k]]);
         m += ">\n";
       }
       m += "endbfchar\n";
@@ -530,15 +569,17 @@ class Builder {
 
   const LaidDocument& doc_;
   ReportFonts& fonts_;
-  std::string out_;
+  ReportFonts::PdfWorkspace& work_;
+  std::string& out_;
   std::vector<std::size_t> offsets_;
   std::map<const TrueTypeFont*, FontUse> fontUse_;
   std::map<const QImage*, std::string> images_;
   std::vector<ShapedGlyph> shaped_;
+  std::vector<std::uint16_t> used_;
+  FontTables own_;
   const TrueTypeFont* lastFont_ = nullptr;
   FontUse* lastUse_ = nullptr;
   State state_;
-  Deflater deflate_{Z_BEST_SPEED};
   std::map<std::string, int> imageRefs_;
 };
 
@@ -546,29 +587,18 @@ class Builder {
 
 std::string PdfDocumentWriter::ToBytes(const LaidDocument& doc) {
   if (!doc.fonts) throw std::runtime_error("Documento sem fontes");
-  return Builder(doc).Build();
+  return std::string(Builder(doc).Build());
 }
 
 void PdfDocumentWriter::Write(const LaidDocument& doc, const std::filesystem::path& file) {
-  std::string bytes = ToBytes(doc);
+  if (!doc.fonts) throw std::runtime_error("Documento sem fontes");
+  const std::string_view bytes = Builder(doc).Build();
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  // Beside the PDF under the program's temporary pattern, so a crash's leftover is known.
-  const std::filesystem::path temporary = TemporaryPathFor(file);
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::filesystem::remove(temporary, ec);
-      throw std::runtime_error("Não foi possível gravar o arquivo " + file.string());
-    }
-  }
-  std::filesystem::rename(temporary, file, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    throw std::runtime_error("Não foi possível gravar o arquivo " + file.string());
-  }
+  // Written whole beside the file and renamed over it: a crash or a full disk never leaves half
+  // a PDF under its name. Not synced: a DANFE is made again from its filed XML, and a sync per
+  // document would cost more than the document.
+  WriteFileAtomic(file, bytes, std::filesystem::perms::unknown, WriteSync::Deferred);
 }
 
 }  // namespace jox

@@ -264,12 +264,28 @@ void ReportFonts::Shape(const FontSpec& spec, std::string_view text, std::vector
   }
 }
 
+ReportFonts::PdfWorkspace& ReportFonts::PdfBuffers() {
+  // Made on the first PDF: fonts that only measure or print never hold a compressor.
+  if (!pdf_) pdf_ = std::make_unique<PdfWorkspace>();
+  return *pdf_;
+}
+
 const ReportFonts::EmbeddedProgram& ReportFonts::Program(const TrueTypeFont& font,
-                                                          const std::set<std::uint16_t>& glyphs) {
+                                                          const std::vector<std::uint16_t>& glyphs) {
   ProgramCache& cache = programs_[&font];
   bool grow = cache.program.deflated.empty();
-  if (grow) cache.glyphs = BaseGlyphs(font);
-  for (std::uint16_t g : glyphs) grow = cache.glyphs.insert(g).second || grow;
+  if (grow) {
+    cache.glyphs = BaseGlyphs(font);
+    cache.has.assign(static_cast<std::size_t>(font.GlyphCount()), false);
+    for (std::uint16_t g : cache.glyphs)
+      if (g < cache.has.size()) cache.has[g] = true;
+  }
+  for (std::uint16_t g : glyphs) {
+    if (g < cache.has.size() && cache.has[g]) continue;
+    cache.glyphs.insert(g);
+    if (g < cache.has.size()) cache.has[g] = true;
+    grow = true;
+  }
   if (grow) {
     std::string program = font.Subset({cache.glyphs.begin(), cache.glyphs.end()});
     cache.program.length = program.size();

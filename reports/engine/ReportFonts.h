@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "reports/engine/Deflate.h"
 #include "reports/engine/FontSpec.h"
 #include "reports/engine/LaidItemPool.h"
 #include "reports/engine/TrueTypeFont.h"
@@ -72,10 +73,32 @@ class ReportFonts {
     std::size_t length = 0;
     std::string tag;
   };
-  const EmbeddedProgram& Program(const TrueTypeFont& font, const std::set<std::uint16_t>& glyphs);
+  // `glyphs`: those a document draws, in any order.
+  const EmbeddedProgram& Program(const TrueTypeFont& font, const std::vector<std::uint16_t>& glyphs);
 
   // Where the pages laid with these fonts take their item storage and give it back.
   LaidItemPool& ItemPool() { return pool_; }
+
+  // What the PDF writer keeps from file to file: its compressor, whose tables a new one would
+  // fetch and fault in anew for every file, and its buffers, which keep their memory.
+  struct PdfWorkspace {
+    // zlib's fastest level: a page is compressed once and read once.
+    Deflater deflate{1};
+    std::string file;
+    std::string content;
+    std::string deflated;
+    // A font's width array and its compressed map from glyphs to characters, for every glyph
+    // any file drew so far, each read as the character that drew it: the same for most files,
+    // made again only when a glyph joins.
+    struct FontTables {
+      std::vector<char32_t> unicode;
+      std::vector<std::uint16_t> glyphs;
+      std::string widths;
+      std::string toUnicode;
+    };
+    std::map<const TrueTypeFont*, FontTables> fontTables;
+  };
+  PdfWorkspace& PdfBuffers();
 
  private:
   // A family and style with the file that draws its characters and the one that draws the
@@ -104,10 +127,13 @@ class ReportFonts {
   const Face* last_ = nullptr;
   struct ProgramCache {
     std::set<std::uint16_t> glyphs;
+    // By glyph: whether the program has it.
+    std::vector<bool> has;
     EmbeddedProgram program;
   };
   std::map<const TrueTypeFont*, ProgramCache> programs_;
   LaidItemPool pool_;
+  std::unique_ptr<PdfWorkspace> pdf_;
   std::vector<std::size_t> wrapOffsets_;
   std::vector<double> wrapAdvances_;
   std::vector<char32_t> wrapChars_;

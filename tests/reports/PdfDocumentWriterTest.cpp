@@ -2,6 +2,11 @@
 
 #include <QRawFont>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
 #include "ReportsTestSupport.h"
 #include "reports/engine/BandReport.h"
 #include "reports/engine/BarcodeEncoder.h"
@@ -125,6 +130,70 @@ TEST(PdfDocumentWriter, CharactersTheFontLacksComeFromDejaVuOrPrintAsAQuestionMa
   EXPECT_NEAR(fonte->TextWidth(f, "😀"), dejavu.advancesForGlyphIndexes(glifos)[0].x(), 0.5);
   EXPECT_DOUBLE_EQ(fonte->TextWidth(f, "👍"), fonte->TextWidth(f, "?"));
   test::WritePagePicture(doc, 0, "emoji", 300);
+}
+
+// One line of text on a page, laid with the given fonts.
+LaidDocument UmaLinha(const std::shared_ptr<ReportFonts>& fonts, const std::string& texto) {
+  BandReport report;
+  auto& l = report.AddBody("banda", 50).Add<ReportLabel>("texto", 10, 10, 500, 20);
+  l.text = texto;
+  return ReportLayouter(fonts).Prepare(report);
+}
+
+TEST(PdfDocumentWriter, EveryFileReadsAsItsOwnTextWhileTheFontTablesAreKept) {
+  // Fonts of this test alone, so the tables kept from file to file start empty.
+  auto fonts = std::make_shared<ReportFonts>();
+  // Qt's font engine finds the semicolon and the Greek question mark (U+037E) drawn by one
+  // glyph of Liberation Sans: a file with the one after a file with the other must still read
+  // as written.
+  QRawFont sans(QStringLiteral("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"), 12,
+                QFont::PreferNoHinting);
+  ASSERT_TRUE(sans.isValid());
+  const auto latino = sans.glyphIndexesForString(QString::fromUtf8(";"));
+  const auto grego = sans.glyphIndexesForString(QString::fromUtf8("\u037E"));
+  ASSERT_EQ(latino.size(), 1);
+  ASSERT_EQ(grego.size(), 1);
+  ASSERT_NE(latino[0], 0u);
+  ASSERT_EQ(latino[0], grego[0]);
+  // In order: a first file, one that adds glyphs, the glyph read one way, then the other way,
+  // then the first way again; then the first file's text once more.
+  const std::string textos[] = {"PRIMEIRO ABC 123", "SEGUNDO ÿ Ω ŧ XYZ", "LATINO A;B",
+                                "GREGO A\u037EB",   "LATINO C;D",        "PRIMEIRO ABC 123"};
+  test::TempDir dir;
+  int n = 0;
+  for (const std::string& texto : textos) {
+    SCOPED_TRACE(texto);
+    const auto pdf = dir / (std::to_string(++n) + ".pdf");
+    PdfDocumentWriter::Write(UmaLinha(fonts, texto), pdf);
+    EXPECT_EQ(test::PdfText(pdf).substr(0, texto.size()), texto) << test::PdfText(pdf);
+    EXPECT_EQ(test::PdfInfoField(pdf, "Pages"), "1");
+  }
+}
+
+TEST(PdfDocumentWriter, ReplacesAFileWholeAndFailsWithoutLeavingAnything) {
+  test::TempDir dir;
+  const auto pdf = dir / "nota.pdf";
+  PdfDocumentWriter::Write(UmaLinha(test::Fonts(), "PRIMEIRA VERSAO"), pdf);
+  PdfDocumentWriter::Write(UmaLinha(test::Fonts(), "SEGUNDA"), pdf);
+  EXPECT_EQ(test::PdfText(pdf).substr(0, 7), "SEGUNDA");
+  EXPECT_EQ(test::PdfText(pdf).find("PRIMEIRA"), std::string::npos);
+  // A folder under the file's name: nothing takes it, the reason is told, no temporary file
+  // stays behind.
+  const auto ocupado = dir / "ocupado.pdf";
+  std::filesystem::create_directory(ocupado);
+  try {
+    PdfDocumentWriter::Write(UmaLinha(test::Fonts(), "TERCEIRA"), ocupado);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Não foi possível gravar o arquivo " + ocupado.string() + ": " + std::strerror(EISDIR));
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(ocupado));
+  std::vector<std::string> nomes;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) nomes.push_back(e.path().filename().string());
+  std::sort(nomes.begin(), nomes.end());
+  EXPECT_EQ(nomes, (std::vector<std::string>{"nota.pdf", "ocupado.pdf"}));
+  EXPECT_EQ(test::PdfText(pdf).substr(0, 7), "SEGUNDA");
 }
 
 TEST(PdfDocumentWriter, Code128AndQrDecodeFromThePrintedPage) {
