@@ -1,5 +1,6 @@
 #include "component/ssl/TDFeSSLXmlSignLibXml2.h"
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -265,6 +266,16 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
   const bool declaraUtf8 = DeclaraUtf8(ConteudoXML);
   const std::string uri = ExtractReferenceUri(ConteudoXML, docElement, IdAttr);
 
+  {
+    // The tree kept from the signing before goes now, not after the new one is built: the new
+    // tree then takes the memory just freed, still in the cache, instead of fresh pages. A text
+    // checked or validated later that is not the new one is parsed again, as any other.
+    std::lock_guard<std::mutex> lock(ultimoMutex_);
+    ultimaReferencia_.reset();
+    ultimoDoc_.reset();
+    ultimoCorpo_.clear();
+  }
+
   std::string erro;
   std::optional<XmlDocument> doc = Interpretar(ConteudoXML, erro);
   if (!doc) throw EZeltDFeException(erro);
@@ -368,7 +379,10 @@ bool TDFeSSLXmlSignLibXml2::Validar(const std::string& ConteudoXML, const std::s
   {
     std::lock_guard<std::mutex> lock(ultimoMutex_);
     const Validacao& v = ultimaValidacao_;
-    if (v.guardada && v.schema == ArqSchema && v.texto == ConteudoXML) {
+    // Only while the schema is still there: the validator, which would miss it, is not asked.
+    std::error_code erro;
+    if (v.guardada && v.schema == ArqSchema && v.texto == ConteudoXML &&
+        std::filesystem::exists(ArqSchema, erro)) {
       MsgErro = v.mensagem;
       return v.valido;
     }
