@@ -266,16 +266,6 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
   const bool declaraUtf8 = DeclaraUtf8(ConteudoXML);
   const std::string uri = ExtractReferenceUri(ConteudoXML, docElement, IdAttr);
 
-  {
-    // The tree kept from the signing before goes now, not after the new one is built: the new
-    // tree then takes the memory just freed, still in the cache, instead of fresh pages. A text
-    // checked or validated later that is not the new one is parsed again, as any other.
-    std::lock_guard<std::mutex> lock(ultimoMutex_);
-    ultimaReferencia_.reset();
-    ultimoDoc_.reset();
-    ultimoCorpo_.clear();
-  }
-
   std::string erro;
   std::optional<XmlDocument> doc = Interpretar(ConteudoXML, erro);
   if (!doc) throw EZeltDFeException(erro);
