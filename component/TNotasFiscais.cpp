@@ -137,6 +137,11 @@ std::string NotaFiscal::NumID() const {
 }
 
 std::string NotaFiscal::GerarXML() {
+  Gerar();
+  return xmlOriginal_;
+}
+
+void NotaFiscal::Gerar() {
   const std::string idAnterior = nfe_.infNFe.ID;
   TConfiguracoesNFe& c = Configuracoes();
 
@@ -164,7 +169,6 @@ std::string NotaFiscal::GerarXML() {
 
   alertas_.clear();
   for (const std::string& alerta : nfeW_.Gerador.ListaDeAlertas) alertas_ += alerta + kQuebra;
-  return xmlOriginal_;
 }
 
 void NotaFiscal::Assinar() {
@@ -197,10 +201,10 @@ void NotaFiscal::Assinar() {
 void NotaFiscal::AssinarGerado() {
   // An NFC-e gets its QR code from the new digest; an old one would only sit in the way.
   if (nfe_.Ide.modelo == 65) nfe_.infNFeSupl = TinfNFeSupl();
-  GerarXML();
-  std::string assinado = ZeltNFe().SSL().Assinar(xmlOriginal_, "NFe", "infNFe");
-  xmlOriginal_ = assinado;
-  xmlAssinado_ = assinado;
+  Gerar();
+  // The signed text is kept once as xmlAssinado_; xmlOriginal_ follows it below.
+  xmlAssinado_ = ZeltNFe().SSL().Assinar(xmlOriginal_, "NFe", "infNFe");
+  const std::string& assinado = xmlAssinado_;
 
   std::size_t fimInfNFe = 0, inicioAssinatura = 0, fimAssinatura = 0;
   if (!LocalizarAssinatura(assinado, fimInfNFe, inicioAssinatura, fimAssinatura))
@@ -214,7 +218,10 @@ void NotaFiscal::AssinarGerado() {
   sig.SignatureValue = leitor.rCampo(tcStr, "SignatureValue").AsString();
   sig.X509Certificate = leitor.rCampo(tcStr, "X509Certificate").AsString();
 
-  if (nfe_.Ide.modelo != 65) return;
+  if (nfe_.Ide.modelo != 65) {
+    xmlOriginal_ = xmlAssinado_;
+    return;
+  }
 
   const TDest& dest = nfe_.Dest;
   const std::string destinatario =
@@ -242,9 +249,8 @@ void NotaFiscal::AssinarGerado() {
                     "\n", "");
   for (const std::string& alerta : nfeW_.Gerador.ListaDeAlertas) alertas_ += alerta + kQuebra;
 
-  assinado = assinado.substr(0, fimInfNFe) + supl + assinado.substr(inicioAssinatura);
-  xmlOriginal_ = assinado;
-  xmlAssinado_ = assinado;
+  xmlAssinado_.replace(fimInfNFe, inicioAssinatura - fimInfNFe, supl);
+  xmlOriginal_ = xmlAssinado_;
 }
 
 const std::string& NotaFiscal::TextoDoNFe(std::string& montado) const {

@@ -85,6 +85,8 @@ class NotaFiscal {
   // The signed (else generated) text reduced to its declaration and the NFe element: the text
   // itself when it holds nothing else (as the component writes it), else built in `montado`.
   const std::string& TextoDoNFe(std::string& montado) const;
+  // GerarXML without handing back a copy of the text.
+  void Gerar();
   void AssinarGerado();
 
   TNotasFiscais& owner_;

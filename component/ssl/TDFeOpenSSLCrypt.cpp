@@ -118,15 +118,12 @@ DigestKind TDFeOpenSSLCrypt::AlgoritmoDigest(TSSLDgst Digest) const {
   return kind;
 }
 
-std::string TDFeOpenSSLCrypt::CalcularDigest(std::istream& AStream, TSSLDgst Digest) const {
+template <typename Alimentar>
+std::string TDFeOpenSSLCrypt::CalcularDigest(TSSLDgst Digest, Alimentar&& alimentar) const {
   const DigestKind kind = AlgoritmoDigest(Digest);
-  AStream.clear();
-  AStream.seekg(0, std::ios::beg);
-  char bloco[32768];
   try {
     DigestContext context(kind);
-    while (AStream.read(bloco, sizeof bloco) || AStream.gcount() > 0)
-      context.Update(std::string_view(bloco, static_cast<std::size_t>(AStream.gcount())));
+    alimentar(context);
     return context.Final();
   } catch (const CertificateError& e) {
     if (e.kind() == Kind::UnsupportedDigest)
@@ -134,6 +131,16 @@ std::string TDFeOpenSSLCrypt::CalcularDigest(std::istream& AStream, TSSLDgst Dig
                               FindCodeByValue(Digest, kSSLDgstNome));
     throw EZeltDFeException(e.what());
   }
+}
+
+std::string TDFeOpenSSLCrypt::CalcularDigest(std::istream& AStream, TSSLDgst Digest) const {
+  AStream.clear();
+  AStream.seekg(0, std::ios::beg);
+  return CalcularDigest(Digest, [&](DigestContext& context) {
+    char bloco[32768];
+    while (AStream.read(bloco, sizeof bloco) || AStream.gcount() > 0)
+      context.Update(std::string_view(bloco, static_cast<std::size_t>(AStream.gcount())));
+  });
 }
 
 void TDFeOpenSSLCrypt::LerDadosCertificado(X509* certificado, TDadosCertificado& dados) const {
@@ -243,9 +250,19 @@ std::string TDFeOpenSSLCrypt::CertPFXData() {
 }
 
 std::string TDFeOpenSSLCrypt::CalcHash(std::istream& AStream, TSSLDgst Digest, bool Assina) {
-  const DigestKind kind = AlgoritmoDigest(Digest);
   const std::string digest = CalcularDigest(AStream, Digest);
-  if (!Assina) return digest;
+  return Assina ? AssinarDigest(Digest, digest) : digest;
+}
+
+std::string TDFeOpenSSLCrypt::CalcHashTexto(std::string_view bytes, TSSLDgst Digest,
+                                            bool Assina) {
+  const std::string digest =
+      CalcularDigest(Digest, [bytes](DigestContext& context) { context.Update(bytes); });
+  return Assina ? AssinarDigest(Digest, digest) : digest;
+}
+
+std::string TDFeOpenSSLCrypt::AssinarDigest(TSSLDgst Digest, const std::string& digest) {
+  const DigestKind kind = AlgoritmoDigest(Digest);
   CarregarCertificadoSeNecessario();
   if (!certificado_) throw EZeltDFeException("Certificado não pode ser carregado");
   if (certificado_->PrivateKey() == nullptr)
@@ -259,8 +276,19 @@ std::string TDFeOpenSSLCrypt::CalcHash(std::istream& AStream, TSSLDgst Digest, b
 
 bool TDFeOpenSSLCrypt::ValidarHash(std::istream& AStream, TSSLDgst Digest, const std::string& Hash,
                                    bool Assinado) {
+  return ConferirDigest(Digest, CalcularDigest(AStream, Digest), Hash, Assinado);
+}
+
+bool TDFeOpenSSLCrypt::ValidarHashTexto(std::string_view bytes, TSSLDgst Digest,
+                                        const std::string& Hash, bool Assinado) {
+  const std::string digest =
+      CalcularDigest(Digest, [bytes](DigestContext& context) { context.Update(bytes); });
+  return ConferirDigest(Digest, digest, Hash, Assinado);
+}
+
+bool TDFeOpenSSLCrypt::ConferirDigest(TSSLDgst Digest, const std::string& digest,
+                                      const std::string& Hash, bool Assinado) {
   const DigestKind kind = AlgoritmoDigest(Digest);
-  const std::string digest = CalcularDigest(AStream, Digest);
   // Exact equality: a digest merely found inside longer bytes is no match.
   if (!Assinado) return digest == Hash;
   if (!certificadoPublico_ && !certificado_) CarregarCertificadoSeNecessario();

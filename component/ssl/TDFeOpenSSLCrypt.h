@@ -28,6 +28,9 @@ class TDFeOpenSSLCrypt : public TDFeSSLCryptClass {
   std::string CalcHash(std::istream& AStream, TSSLDgst Digest, bool Assina) override;
   bool ValidarHash(std::istream& AStream, TSSLDgst Digest, const std::string& Hash,
                    bool Assinado) override;
+  std::string CalcHashTexto(std::string_view bytes, TSSLDgst Digest, bool Assina) override;
+  bool ValidarHashTexto(std::string_view bytes, TSSLDgst Digest, const std::string& Hash,
+                        bool Assinado) override;
   void CarregarCertificado() override;
   void DescarregarCertificado() override;
   std::string SelecionarCertificado() override;
@@ -45,7 +48,15 @@ class TDFeOpenSSLCrypt : public TDFeSSLCryptClass {
  private:
   void LerDadosCertificado(X509* certificado, TDadosCertificado& dados) const;
   DigestKind AlgoritmoDigest(TSSLDgst Digest) const;
+  // The digest of what `alimentar` gives to the context, the library's failure told as ours.
+  template <typename Alimentar>
+  std::string CalcularDigest(TSSLDgst Digest, Alimentar&& alimentar) const;
   std::string CalcularDigest(std::istream& AStream, TSSLDgst Digest) const;
+  // The RSA signature of the digest with the loaded key; the digest against Hash (or a
+  // signature of it, with Assinado) when checking.
+  std::string AssinarDigest(TSSLDgst Digest, const std::string& digest);
+  bool ConferirDigest(TSSLDgst Digest, const std::string& digest, const std::string& Hash,
+                      bool Assinado);
 
   // The PKCS#12 opened last stays decoded: each signature check unloads the certificate, and
   // the next signing or sending loads it again.

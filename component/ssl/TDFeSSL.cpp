@@ -144,9 +144,24 @@ bool TDFeSSL::Validar(const std::string& ConteudoXML, const std::string& ArqSche
                       std::string& MsgErro) {
   MsgErro.clear();
   if (ArqSchema.empty()) throw EZeltDFeException("Arquivo de Schema não especificado");
-  if (!std::filesystem::exists(ArqSchema))
-    throw EZeltDFeException("Arquivo \r\n" + ArqSchema + "\r\nNão encontrado");
-  return sslXmlSignClass_->Validar(ConteudoXML, ArqSchema, MsgErro);
+  // The file is looked for only when the validation did not pass: the validator already looks
+  // at it for every document, and a missing schema is what its failure is then told as.
+  const auto naoEncontrado = [&] {
+    return EZeltDFeException("Arquivo \r\n" + ArqSchema + "\r\nNão encontrado");
+  };
+  bool valido = false;
+  try {
+    valido = sslXmlSignClass_->Validar(ConteudoXML, ArqSchema, MsgErro);
+  } catch (const std::exception&) {
+    if (std::filesystem::exists(ArqSchema)) throw;
+    MsgErro.clear();
+    throw naoEncontrado();
+  }
+  if (!valido && !std::filesystem::exists(ArqSchema)) {
+    MsgErro.clear();
+    throw naoEncontrado();
+  }
+  return valido;
 }
 
 bool TDFeSSL::VerificarAssinatura(const std::string& ConteudoXML, std::string& MsgErro,
@@ -187,7 +202,10 @@ std::string TDFeSSL::CalcHash(std::istream* AStream, TSSLDgst Digest, TSSLHashOu
                               bool Assina) {
   if (AStream == nullptr) throw EZeltDFeException("Stream inválido");
   if (StreamVazio(*AStream)) throw EZeltDFeException("Stream vazio");
-  const std::string bytes = sslCryptClass_->CalcHash(*AStream, Digest, Assina);
+  return SaidaDoHash(sslCryptClass_->CalcHash(*AStream, Digest, Assina), ModoSaida, Assina);
+}
+
+std::string TDFeSSL::SaidaDoHash(const std::string& bytes, TSSLHashOutput ModoSaida, bool Assina) {
   if (Assina) assinaturasFeitas_.fetch_add(1, std::memory_order_relaxed);
   switch (ModoSaida) {
     case outHexa:
@@ -202,8 +220,10 @@ std::string TDFeSSL::CalcHash(std::istream* AStream, TSSLDgst Digest, TSSLHashOu
 
 std::string TDFeSSL::CalcHash(const std::string& BinaryString, TSSLDgst Digest,
                               TSSLHashOutput ModoSaida, bool Assina) {
-  std::istringstream stream(BinaryString);
-  return CalcHash(&stream, Digest, ModoSaida, Assina);
+  // The bytes as they are, not copied into a stream: every signing digests twice.
+  if (BinaryString.empty()) throw EZeltDFeException("Stream vazio");
+  return SaidaDoHash(sslCryptClass_->CalcHashTexto(BinaryString, Digest, Assina), ModoSaida,
+                     Assina);
 }
 
 std::string TDFeSSL::CalcHash(const std::vector<std::string>& AStringList, TSSLDgst Digest,
@@ -228,8 +248,9 @@ bool TDFeSSL::ValidarHash(std::istream* AStream, TSSLDgst Digest, const std::str
 
 bool TDFeSSL::ValidarHash(const std::string& SourceString, TSSLDgst Digest, const std::string& Hash,
                           bool Assinado) {
-  std::istringstream stream(SourceString);
-  return ValidarHash(&stream, Digest, Hash, Assinado);
+  if (SourceString.empty()) throw EZeltDFeException("Stream vazio");
+  if (Hash.empty()) throw EZeltDFeException("Hash vazio");
+  return sslCryptClass_->ValidarHashTexto(SourceString, Digest, Hash, Assinado);
 }
 
 bool TDFeSSL::ValidarHash(const std::vector<std::string>& AStringList, TSSLDgst Digest,

@@ -167,6 +167,8 @@ class TDFeSSL {
   std::mutex& EnvioLock() { return envioLock_; }
 
  private:
+  // The hash in the output asked for; a signature made is counted.
+  std::string SaidaDoHash(const std::string& bytes, TSSLHashOutput ModoSaida, bool Assina);
   void DescarregarSeLido();
   std::string EnviarPorThread(const std::string& ConteudoXML, const std::string& AURL,
                               const std::string& ASoapAction, const std::string& mimeType);

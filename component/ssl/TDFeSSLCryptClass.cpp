@@ -1,5 +1,7 @@
 #include "component/ssl/TDFeSSLCryptClass.h"
 
+#include <sstream>
+
 #include "component/ssl/TDFeSSL.h"
 #include "model/EZeltDFeException.h"
 
@@ -33,6 +35,17 @@ std::string TDFeSSLCryptClass::CalcHash(std::istream&, TSSLDgst, bool) {
 
 bool TDFeSSLCryptClass::ValidarHash(std::istream&, TSSLDgst, const std::string&, bool) {
   NaoSuportado("ValidarHash");
+}
+
+std::string TDFeSSLCryptClass::CalcHashTexto(std::string_view bytes, TSSLDgst Digest, bool Assina) {
+  std::istringstream stream{std::string(bytes)};
+  return CalcHash(stream, Digest, Assina);
+}
+
+bool TDFeSSLCryptClass::ValidarHashTexto(std::string_view bytes, TSSLDgst Digest,
+                                         const std::string& Hash, bool Assinado) {
+  std::istringstream stream{std::string(bytes)};
+  return ValidarHash(stream, Digest, Hash, Assinado);
 }
 
 void TDFeSSLCryptClass::CarregarCertificado() {

@@ -3,6 +3,7 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "component/ssl/TDFeSSLTypes.h"
 #include "component/ssl/TDadosCertificado.h"
@@ -36,6 +37,10 @@ class TDFeSSLCryptClass {
   virtual std::string CalcHash(std::istream& AStream, TSSLDgst Digest, bool Assina);
   virtual bool ValidarHash(std::istream& AStream, TSSLDgst Digest, const std::string& Hash,
                            bool Assinado);
+  // The same for bytes in memory; by default through a stream over a copy of them.
+  virtual std::string CalcHashTexto(std::string_view bytes, TSSLDgst Digest, bool Assina);
+  virtual bool ValidarHashTexto(std::string_view bytes, TSSLDgst Digest, const std::string& Hash,
+                                bool Assinado);
   virtual void CarregarCertificado();
   virtual void DescarregarCertificado();
   // Gives the chosen certificate's serial number, empty when none was chosen.

@@ -1,5 +1,6 @@
 #include "component/ssl/TDFeSSLXmlSignLibXml2.h"
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -368,7 +369,10 @@ bool TDFeSSLXmlSignLibXml2::Validar(const std::string& ConteudoXML, const std::s
   {
     std::lock_guard<std::mutex> lock(ultimoMutex_);
     const Validacao& v = ultimaValidacao_;
-    if (v.guardada && v.schema == ArqSchema && v.texto == ConteudoXML) {
+    // Only while the schema is still there: the validator, which would miss it, is not asked.
+    std::error_code erro;
+    if (v.guardada && v.schema == ArqSchema && v.texto == ConteudoXML &&
+        std::filesystem::exists(ArqSchema, erro)) {
       MsgErro = v.mensagem;
       return v.valido;
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -188,6 +189,45 @@ TEST_F(NotasFiscais, SignedNFeVerifiesIsValidAndIsStoredAsSigned) {
   const std::string arquivo = PastaNFe() + test::kChaveBase55 + "-nfe.xml";
   EXPECT_EQ(nota.NomeArq(), arquivo);
   EXPECT_EQ(test::ReadFile(arquivo), assinado);
+}
+
+// The signed text is the generated one, byte for byte, with the enveloped signature in the
+// form of the NF-e signature standard written as the last child of NFe; xmlsec1 vouches for
+// its values.
+TEST_F(NotasFiscais, SignedTextIsTheGeneratedOneWithTheSignatureBeforeNFeCloses) {
+  for (TNFe nfe : {test::NFeBase55(), test::NFeItensImportacao()}) {
+    // Unsigned: the factory's documents carry a signature group of their own.
+    nfe.signature = TSignature();
+    NotaFiscal& nota = Nova(nfe);
+    const std::string gerado = nota.GerarXML();
+    nota.Assinar();
+    const std::string assinado = nota.XMLAssinado();
+    SCOPED_TRACE(nota.NumID());
+
+    const std::size_t fim = gerado.rfind("</NFe>");
+    ASSERT_NE(fim, std::string::npos);
+    ASSERT_GT(assinado.size(), gerado.size());
+    EXPECT_EQ(assinado.substr(0, fim), gerado.substr(0, fim));
+    const std::size_t cauda = gerado.size() - fim;
+    EXPECT_EQ(assinado.substr(assinado.size() - cauda), gerado.substr(fim));
+    const std::string base64 = "[A-Za-z0-9+/]+=*";
+    const std::regex forma(
+        "<Signature xmlns=\"http://www\\.w3\\.org/2000/09/xmldsig#\"><SignedInfo>"
+        "<CanonicalizationMethod Algorithm=\"http://www\\.w3\\.org/TR/2001/REC-xml-c14n-20010315\">"
+        "</CanonicalizationMethod><SignatureMethod "
+        "Algorithm=\"http://www\\.w3\\.org/2000/09/xmldsig#rsa-sha1\"></SignatureMethod>"
+        "<Reference URI=\"#NFe" + nota.NumID() + "\"><Transforms><Transform "
+        "Algorithm=\"http://www\\.w3\\.org/2000/09/xmldsig#enveloped-signature\"></Transform>"
+        "<Transform Algorithm=\"http://www\\.w3\\.org/TR/2001/REC-xml-c14n-20010315\"></Transform>"
+        "</Transforms><DigestMethod Algorithm=\"http://www\\.w3\\.org/2000/09/xmldsig#sha1\">"
+        "</DigestMethod><DigestValue>" + base64 + "</DigestValue></Reference></SignedInfo>"
+        "<SignatureValue>" + base64 + "</SignatureValue><KeyInfo><X509Data><X509Certificate>" +
+        base64 + "</X509Certificate></X509Data></KeyInfo></Signature>");
+    EXPECT_TRUE(std::regex_match(assinado.substr(fim, assinado.size() - cauda - fim), forma))
+        << assinado.substr(fim);
+    std::string out;
+    EXPECT_EQ(Xmlsec1(assinado, &out), 0) << out;
+  }
 }
 
 TEST_F(NotasFiscais, NFCeGetsItsQRCodeAroundTheSameSignature) {

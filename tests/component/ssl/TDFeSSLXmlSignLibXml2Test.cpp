@@ -538,6 +538,30 @@ TEST_F(XmlSignLibXml2, BrokenSchemaIsReported) {
   EXPECT_EQ(msg, "Erro: Schema inválido");
 }
 
+// A schema that went away is told as missing, even for a text that passed against it a moment
+// before; a schema that is there is not told as missing when the text breaks it.
+TEST_F(XmlSignLibXml2, SchemaRemovedAfterAValidationIsToldAsMissing) {
+  const std::filesystem::path schema = dir_ / "a.xsd";
+  test::WriteFile(schema,
+                  "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+                  "<xs:element name=\"a\" type=\"xs:string\"/></xs:schema>");
+  std::string msg;
+  EXPECT_FALSE(ssl_.Validar("<b/>", schema.string(), msg));
+  EXPECT_THAT(msg, StartsWith("1845 - Element 'b': No matching global declaration"));
+  // The last one validated, the first asked again below.
+  EXPECT_TRUE(ssl_.Validar("<a>1</a>", schema.string(), msg)) << msg;
+
+  std::filesystem::remove(schema);
+  const std::string ausente = "Arquivo \r\n" + schema.string() + "\r\nNão encontrado";
+  for (const char* texto : {"<a>1</a>", "<b/>", "<a>2</a>"}) {
+    SCOPED_TRACE(texto);
+    msg = "antes";
+    EXPECT_THAT([&] { ssl_.Validar(texto, schema.string(), msg); },
+                ThrowsMessage<EZeltDFeException>(StrEq(ausente)));
+    EXPECT_EQ(msg, "");
+  }
+}
+
 TEST_F(XmlSignLibXml2, SignsEventsAndInutilizacoesUnderTheirOwnElement) {
   // A CC-e request: the signature goes into evento, not the envEvento root.
   const std::string envEvento =
