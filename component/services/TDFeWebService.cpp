@@ -240,10 +240,9 @@ void TDFeWebService::GravarRequisicao() {
   if (arqEnv_.empty()) return;
   const std::string prefixo = PrefixoDataHoraArquivo();
   if (configuracoes_.Geral().Salvar)
-    dfeOwner_.Gravar(prefixo + "-" + arqEnv_ + ".xml", dadosMsg_, {}, XmlIsSigned(dadosMsg_));
+    dfeOwner_.GravarTroca(prefixo + "-" + arqEnv_ + ".xml", dadosMsg_);
   if (configuracoes_.WebServices().Salvar)
-    dfeOwner_.Gravar(prefixo + "-" + arqEnv_ + "-soap.xml", envelopeSoap_, {},
-                     XmlIsSigned(envelopeSoap_));
+    dfeOwner_.GravarTroca(prefixo + "-" + arqEnv_ + "-soap.xml", envelopeSoap_);
 }
 
 void TDFeWebService::TransmitirEnvelope() {
@@ -329,10 +328,9 @@ bool TDFeWebService::TratarResposta() {
 void TDFeWebService::GravarRetorno() {
   if (arqResp_.empty()) return;
   const std::string prefixo = PrefixoDataHoraArquivo();
-  if (configuracoes_.Geral().Salvar)
-    dfeOwner_.Gravar(prefixo + "-" + arqResp_ + ".xml", retWS_, {}, true);
+  if (configuracoes_.Geral().Salvar) dfeOwner_.GravarTroca(prefixo + "-" + arqResp_ + ".xml", retWS_);
   if (configuracoes_.WebServices().Salvar)
-    dfeOwner_.Gravar(prefixo + "-" + arqResp_ + "-soap.xml", retornoWS_, {}, true);
+    dfeOwner_.GravarTroca(prefixo + "-" + arqResp_ + "-soap.xml", retornoWS_);
 }
 
 void TDFeWebService::EncerrarServico() {}
