@@ -275,9 +275,21 @@ void NotaFiscal::Validar() {
       TZeltNFe::EhAutorizacao(versaoDF, modelo, nfe_.Ide.cUF) ? LayNfeAutorizacao : LayNfeRecepcao;
   const std::string schema = zelt.GerarNomeArqSchema(servico, nfe_.infNFe.Versao());
 
-  std::string msgErro;
   std::string montado;
-  if (zelt.SSL().Validar(TextoDoNFe(montado), schema, msgErro)) return;
+  const std::string& texto = TextoDoNFe(montado);
+  // The send validates again what the chain validated a step before: the very bytes that
+  // passed against the same schema pass again without a second look. Only a pass is kept, and
+  // a text differing in any byte is looked at anew.
+  if (validacao_.aprovada && validacao_.schema == schema && validacao_.texto == texto) return;
+  validacao_.aprovada = false;
+  std::string msgErro;
+  if (zelt.SSL().Validar(texto, schema, msgErro)) {
+    // Into the buffers kept: no fresh memory for a text of hundreds of kB at each validation.
+    validacao_.texto.assign(texto);
+    validacao_.schema.assign(schema);
+    validacao_.aprovada = true;
+    return;
+  }
 
   erroValidacao_ =
       "Falha na validação dos dados da nota: " + std::to_string(nfe_.Ide.nNF) + kQuebra + alertas_;

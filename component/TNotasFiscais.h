@@ -63,6 +63,7 @@ class NotaFiscal {
   // when configured. A failure leaves the texts and the signature record as they were.
   void Assinar();
   // Against the document schema; raises EZeltNFeException with the short or the full text.
+  // The text that last passed, unchanged to the byte, passes against the same schema at once.
   void Validar();
   // False with ErroValidacao set when the signature does not hold; raises nothing of its own.
   bool VerificarAssinatura();
@@ -97,6 +98,13 @@ class NotaFiscal {
   std::string erroValidacao_;
   std::string erroValidacaoCompleto_;
   std::string nomeArq_;
+  // The text that last passed the schema validation, and the schema it passed.
+  struct Validacao {
+    bool aprovada = false;
+    std::string texto;
+    std::string schema;
+  };
+  Validacao validacao_;
 };
 
 // The component's list of documents. A new document takes its defaults from the owner's

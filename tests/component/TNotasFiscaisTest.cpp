@@ -461,6 +461,50 @@ TEST_F(NotasFiscais, SchemaFailureRaisesTheShortOrTheFullText) {
   }
 }
 
+// The send validates again the document the chain validated a step before. The very text that
+// passed against the same schema passes without a second look: here the schema file is gone in
+// between, so a second look would fail. A text changed in any way, or another schema, is looked
+// at again, and a failure is never kept as a pass.
+TEST_F(NotasFiscais, TheTextThatPassedIsNotValidatedAgainButAnyChangeIs) {
+  namespace fs = std::filesystem;
+  const fs::path schemas = dir_ / "schemas";
+  fs::create_directories(schemas);
+  for (const char* nome : {"nfe_v4.00.xsd", "leiauteNFe_v4.00.xsd", "tiposBasico_v4.00.xsd",
+                           "xmldsig-core-schema_v1.01.xsd"})
+    fs::copy_file(test::SchemasDir() / nome, schemas / nome);
+  zelt_.Configuracoes().Arquivos().SetPathSchemas(schemas);
+  const std::string schema = schemas.string() + "/nfe_v4.00.xsd";
+  const std::string ausente = "Arquivo \r\n" + schema + "\r\nNão encontrado";
+
+  NotaFiscal& nota = Nova(test::NFeBase55());
+  nota.Assinar();
+  ASSERT_NO_THROW(nota.Validar());
+  fs::rename(schemas / "nfe_v4.00.xsd", dir_ / "nfe_v4.00.xsd");
+
+  // Signed again from the same model: the same bytes.
+  nota.Assinar();
+  EXPECT_NO_THROW(nota.Validar());
+  EXPECT_NO_THROW(Lista().Validar());
+
+  // One field changed: another text, looked at again.
+  nota.NFe().InfAdic.infCpl = "Outra informação";
+  nota.Assinar();
+  EXPECT_THAT([&] { nota.Validar(); }, ThrowsMessage<EZeltDFeException>(StrEq(ausente)));
+  fs::rename(dir_ / "nfe_v4.00.xsd", schemas / "nfe_v4.00.xsd");
+  ASSERT_NO_THROW(nota.Validar());
+
+  // A text the schema refuses fails each time, whatever passed before.
+  NotaFiscal& recusada = Nova(test::NFeBase55());
+  recusada.NFe().Ide.nNF = 1235;
+  recusada.NFe().Det.Items(0).Prod.NCM = "6109100";
+  recusada.Assinar();
+  for (int vez = 0; vez < 2; ++vez) {
+    SCOPED_TRACE(vez);
+    EXPECT_THROW(recusada.Validar(), EZeltNFeException);
+  }
+  EXPECT_NO_THROW(nota.Validar());
+}
+
 // Validating a 990-item document (about 760 kB, the layout's largest) costs per item no more
 // than a 99-item one, and no more than libxml2 alone parsing and validating the same text
 // against the schema it compiled once: the component adds no work that grows faster than the
