@@ -10,6 +10,7 @@
 #include "model/EZeltNFeException.h"
 #include "model/OwnedList.h"
 #include "model/TLeitor.h"
+#include "model/TTimeZoneConf.h"
 #include "model/TextUtils.h"
 #include "xml/ConferenciaNFe.h"
 
@@ -136,8 +137,7 @@ std::string NotaFiscal::NumID() const {
   return OnlyNumbers(nfe_.infNFe.ID);
 }
 
-std::string NotaFiscal::GerarXML() {
-  const std::string idAnterior = nfe_.infNFe.ID;
+void NotaFiscal::ConfigurarEscritor() {
   TConfiguracoesNFe& c = Configuracoes();
 
   TGeradorOpcoes& gerador = nfeW_.Gerador.Opcoes;
@@ -153,7 +153,11 @@ std::string NotaFiscal::GerarXML() {
   ZeltNFe().AplicarTimeZoneConf();
   nfeW_.IdCSRT = c.RespTec().IdCSRT;
   nfeW_.CSRT = c.RespTec().CSRT;
+}
 
+std::string NotaFiscal::GerarXML() {
+  const std::string idAnterior = nfe_.infNFe.ID;
+  ConfigurarEscritor();
   nfeW_.GerarXml();
   SetXMLOriginal(nfeW_.Gerador.ArquivoFormatoXML);
 
@@ -194,10 +198,40 @@ void NotaFiscal::Assinar() {
   }
 }
 
+bool NotaFiscal::GeracaoGuardadaServe() {
+  ConfigurarEscritor();
+  Geracao& g = geracao_;
+  if (!g.guardada || !(g.gerador == nfeW_.Gerador.Opcoes) || !(g.escritor == nfeW_.Opcoes) ||
+      g.idCSRT != nfeW_.IdCSRT || g.csrt != nfeW_.CSRT || !(g.fuso == GetTimeZoneConf()))
+    return false;
+  // The signature record is left out: the signing takes away whatever signature the text
+  // carries, and signs the rest.
+  g.modelo.signature = nfe_.signature;
+  return g.modelo == nfe_;
+}
+
 void NotaFiscal::AssinarGerado() {
   // An NFC-e gets its QR code from the new digest; an old one would only sit in the way.
   if (nfe_.Ide.modelo == 65) nfe_.infNFeSupl = TinfNFeSupl();
-  GerarXML();
+  // The send signs again a document signed a step before and unchanged since: the text the
+  // writer gave for this model and these settings is the one it would give again.
+  if (GeracaoGuardadaServe()) {
+    SetXMLOriginal(geracao_.texto);
+    alertas_ = geracao_.alertas;
+  } else {
+    geracao_.guardada = false;
+    GerarXML();
+    Geracao& g = geracao_;
+    g.modelo = nfe_;
+    g.gerador = nfeW_.Gerador.Opcoes;
+    g.escritor = nfeW_.Opcoes;
+    g.idCSRT = nfeW_.IdCSRT;
+    g.csrt = nfeW_.CSRT;
+    g.fuso = GetTimeZoneConf();
+    g.texto.assign(xmlOriginal_);
+    g.alertas = alertas_;
+    g.guardada = true;
+  }
   std::string assinado = ZeltNFe().SSL().Assinar(xmlOriginal_, "NFe", "infNFe");
   xmlOriginal_ = assinado;
   xmlAssinado_ = assinado;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/TNFe.h"
+#include "model/TTimeZoneConf.h"
 #include "xml/TNFeR.h"
 #include "xml/TNFeW.h"
 
@@ -87,6 +88,11 @@ class NotaFiscal {
   // itself when it holds nothing else (as the component writes it), else built in `montado`.
   const std::string& TextoDoNFe(std::string& montado) const;
   void AssinarGerado();
+  // The configuration's writer settings and time zone, as every generation takes them.
+  void ConfigurarEscritor();
+  // Whether the text kept from the last generation is the one the writer would give now: the
+  // same model (its signature record aside) and the same settings.
+  bool GeracaoGuardadaServe();
 
   TNotasFiscais& owner_;
   TNFe nfe_;
@@ -105,6 +111,20 @@ class NotaFiscal {
     std::string schema;
   };
   Validacao validacao_;
+  // The last generation of a signing: the model as the writer left it, the settings it wrote
+  // with, and the text and alerts it gave.
+  struct Geracao {
+    bool guardada = false;
+    TNFe modelo;
+    TGeradorOpcoes gerador;
+    TNFeW::TGeradorOpcoes escritor;
+    int idCSRT = 0;
+    std::string csrt;
+    TTimeZoneConf fuso;
+    std::string texto;
+    std::string alertas;
+  };
+  Geracao geracao_;
 };
 
 // The component's list of documents. A new document takes its defaults from the owner's

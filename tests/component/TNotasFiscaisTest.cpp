@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -459,6 +460,52 @@ TEST_F(NotasFiscais, SchemaFailureRaisesTheShortOrTheFullText) {
                 HasSubstr("{http://www.portalfiscal.inf.br/nfe}" + caso.elemento));
     EXPECT_EQ(mensagem, caso.exibirErroSchema ? nota.ErroValidacaoCompleto() : curto);
   }
+}
+
+// The send signs again a document signed a step before. Unchanged, it is the same text; any
+// change of the model or of what the writer takes from the configuration between the two
+// signings is in the new text, signed anew.
+TEST_F(NotasFiscais, SigningAgainFollowsEveryChangeOfTheModelAndOfTheWritersSettings) {
+  struct Caso {
+    std::string nome;
+    std::function<void(TNFe&, TConfiguracoesNFe&)> mudar;
+    std::string esperado;  // in the text signed after the change
+  };
+  const Caso casos[] = {
+      {"acentos retirados",
+       [](TNFe&, TConfiguracoesNFe& c) { c.Geral().RetirarAcentos = true; },
+       "<infCpl>Informacao</infCpl>"},
+      {"acentos mantidos",
+       [](TNFe&, TConfiguracoesNFe& c) { c.Geral().RetirarAcentos = false; },
+       "<infCpl>Informação</infCpl>"},
+      // 2024-05-10 10:30 written with a fixed offset instead of SP's -03:00.
+      {"fuso",
+       [](TNFe&, TConfiguracoesNFe& c) {
+         c.WebServices().TimeZoneConf.SetModoDeteccao(tzManual);
+         c.WebServices().TimeZoneConf.SetTimeZoneStr("-05:00");
+       },
+       "-05:00</dhEmi>"},
+      {"campo", [](TNFe& n, TConfiguracoesNFe&) { n.InfAdic.infCpl = "Outra informacao"; },
+       "<infCpl>Outra informacao</infCpl>"},
+  };
+  TNFe base = test::NFeBase55();
+  base.InfAdic.infCpl = "Informação";
+  NotaFiscal& nota = Nova(base);
+  zelt_.Configuracoes().Geral().RetirarAcentos = false;
+  nota.Assinar();
+  std::string anterior = nota.XMLAssinado();
+  nota.Assinar();
+  EXPECT_EQ(nota.XMLAssinado(), anterior);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    c.mudar(nota.NFe(), zelt_.Configuracoes());
+    nota.Assinar();
+    EXPECT_THAT(nota.XMLAssinado(), HasSubstr(c.esperado));
+    EXPECT_NE(nota.XMLAssinado(), anterior);
+    anterior = nota.XMLAssinado();
+  }
+  std::string saida;
+  EXPECT_EQ(Xmlsec1(nota.XMLAssinado(), &saida), 0) << saida;
 }
 
 // The send validates again the document the chain validated a step before. The very text that
