@@ -343,7 +343,7 @@ std::string TZeltDFe::LerURLDeParams(const std::string& ModeloDFe, const std::st
 }
 
 std::string TZeltDFe::PastaDeGravacao(const std::filesystem::path& NomeArquivo,
-                                     const std::filesystem::path& aPath) {
+                                      const std::filesystem::path& aPath) {
   if (NomeArquivo.filename().empty()) throw std::runtime_error("Nome de arquivo não informado");
   std::string pasta = NomeArquivo.parent_path().string();
   if (pasta.empty()) pasta = aPath.string();
@@ -390,8 +390,8 @@ bool TZeltDFe::Gravar(const std::filesystem::path& NomeArquivo, const std::strin
   }
 }
 
-bool TZeltDFe::GravarTroca(const std::filesystem::path& NomeArquivo,
-                           const std::string& ConteudoXML, const std::filesystem::path& aPath) {
+bool TZeltDFe::GravarTroca(const std::filesystem::path& NomeArquivo, const std::string& ConteudoXML,
+                           const std::filesystem::path& aPath) {
   try {
     const std::string pasta = PastaDeGravacao(NomeArquivo, aPath);
     std::string conteudo;

@@ -149,8 +149,8 @@ void WriteFileInPlace(const fs::path& path, std::string_view bytes) {
   if (::fstat(d.fd, &st) != 0) throw falha(errno);
   std::size_t escrito = 0;
   while (escrito < bytes.size()) {
-    const ssize_t n = ::pwrite(d.fd, bytes.data() + escrito, bytes.size() - escrito,
-                               static_cast<off_t>(escrito));
+    const ssize_t n =
+        ::pwrite(d.fd, bytes.data() + escrito, bytes.size() - escrito, static_cast<off_t>(escrito));
     if (n < 0) {
       if (errno == EINTR) continue;
       throw falha(errno);

@@ -472,11 +472,9 @@ TEST_F(NotasFiscais, SigningAgainFollowsEveryChangeOfTheModelAndOfTheWritersSett
     std::string esperado;  // in the text signed after the change
   };
   const Caso casos[] = {
-      {"acentos retirados",
-       [](TNFe&, TConfiguracoesNFe& c) { c.Geral().RetirarAcentos = true; },
+      {"acentos retirados", [](TNFe&, TConfiguracoesNFe& c) { c.Geral().RetirarAcentos = true; },
        "<infCpl>Informacao</infCpl>"},
-      {"acentos mantidos",
-       [](TNFe&, TConfiguracoesNFe& c) { c.Geral().RetirarAcentos = false; },
+      {"acentos mantidos", [](TNFe&, TConfiguracoesNFe& c) { c.Geral().RetirarAcentos = false; },
        "<infCpl>Informação</infCpl>"},
       // 2024-05-10 10:30 written with a fixed offset instead of SP's -03:00.
       {"fuso",

@@ -148,8 +148,8 @@ TEST_F(TZeltDFeGravar, ContentGetsOneUtf8Declaration) {
 TEST_F(TZeltDFeGravar, AnExchangeRecordIsWrittenAgainInPlaceAndItsFolderComesBack) {
   namespace fs = std::filesystem;
   const fs::path arquivo = pasta / "Docs" / "1-env-lot.xml";
-  const std::string longo = std::string(kDeclaracao) + "<enviNFe>" + std::string(5000, 'a') +
-                            "</enviNFe>";
+  const std::string longo =
+      std::string(kDeclaracao) + "<enviNFe>" + std::string(5000, 'a') + "</enviNFe>";
   const std::string curto = std::string(kDeclaracao) + "<retEnviNFe/>";
   ASSERT_TRUE(dfe.GravarTroca("1-env-lot.xml", longo));
   EXPECT_EQ(test::ReadFile(arquivo), longo);
@@ -187,7 +187,8 @@ TEST_F(TZeltDFeGravar, AnExchangeRecordIsWrittenAgainInPlaceAndItsFolderComesBac
   test::WriteFile(pasta / "arquivo", "x");
   EXPECT_FALSE(dfe.GravarTroca(pasta / "arquivo" / "a.xml", "<a/>"));
   ASSERT_EQ(linhas.size(), 2u);
-  EXPECT_THAT(linhas[0], ::testing::StartsWith("ERRO: Erro ao salvar.\r\nNão foi possível gravar o arquivo "));
+  EXPECT_THAT(linhas[0],
+              ::testing::StartsWith("ERRO: Erro ao salvar.\r\nNão foi possível gravar o arquivo "));
   EXPECT_THAT(linhas[1], ::testing::StartsWith("ERRO: Erro ao salvar.\r\n"));
   EXPECT_GT(linhas[1].size(), std::string("ERRO: Erro ao salvar.\r\n").size());
   EXPECT_TRUE(fs::is_directory(pasta / "Docs" / "2-rec.xml"));

@@ -144,8 +144,8 @@ TEST(TextFile, AFileWrittenInPlaceKeepsItsInodeAndModeAndHoldsJustTheNewBytes) {
   struct stat antes {};
   ASSERT_EQ(::stat(log.c_str(), &antes), 0);
 
-  for (const std::string conteudo : {"<a/>", "<enviNFe>um lote bem maior que o primeiro</enviNFe>",
-                                     "", "<b>fim</b>"}) {
+  for (const std::string conteudo :
+       {"<a/>", "<enviNFe>um lote bem maior que o primeiro</enviNFe>", "", "<b>fim</b>"}) {
     SCOPED_TRACE(conteudo);
     WriteFileInPlace(log, conteudo);
     EXPECT_EQ(bytesDe(log), conteudo);
