@@ -10,6 +10,7 @@
 #include "model/EZeltNFeException.h"
 #include "model/OwnedList.h"
 #include "model/TLeitor.h"
+#include "model/TTimeZoneConf.h"
 #include "model/TextUtils.h"
 #include "xml/ConferenciaNFe.h"
 
@@ -136,13 +137,7 @@ std::string NotaFiscal::NumID() const {
   return OnlyNumbers(nfe_.infNFe.ID);
 }
 
-std::string NotaFiscal::GerarXML() {
-  Gerar();
-  return xmlOriginal_;
-}
-
-void NotaFiscal::Gerar() {
-  const std::string idAnterior = nfe_.infNFe.ID;
+void NotaFiscal::ConfigurarEscritor() {
   TConfiguracoesNFe& c = Configuracoes();
 
   TGeradorOpcoes& gerador = nfeW_.Gerador.Opcoes;
@@ -158,7 +153,16 @@ void NotaFiscal::Gerar() {
   ZeltNFe().AplicarTimeZoneConf();
   nfeW_.IdCSRT = c.RespTec().IdCSRT;
   nfeW_.CSRT = c.RespTec().CSRT;
+}
 
+std::string NotaFiscal::GerarXML() {
+  Gerar();
+  return xmlOriginal_;
+}
+
+void NotaFiscal::Gerar() {
+  const std::string idAnterior = nfe_.infNFe.ID;
+  ConfigurarEscritor();
   nfeW_.GerarXml();
   SetXMLOriginal(nfeW_.Gerador.ArquivoFormatoXML);
 
@@ -198,10 +202,40 @@ void NotaFiscal::Assinar() {
   }
 }
 
+bool NotaFiscal::GeracaoGuardadaServe() {
+  ConfigurarEscritor();
+  Geracao& g = geracao_;
+  if (!g.guardada || !(g.gerador == nfeW_.Gerador.Opcoes) || !(g.escritor == nfeW_.Opcoes) ||
+      g.idCSRT != nfeW_.IdCSRT || g.csrt != nfeW_.CSRT || !(g.fuso == GetTimeZoneConf()))
+    return false;
+  // The signature record is left out: the signing takes away whatever signature the text
+  // carries, and signs the rest.
+  g.modelo.signature = nfe_.signature;
+  return g.modelo == nfe_;
+}
+
 void NotaFiscal::AssinarGerado() {
   // An NFC-e gets its QR code from the new digest; an old one would only sit in the way.
   if (nfe_.Ide.modelo == 65) nfe_.infNFeSupl = TinfNFeSupl();
-  Gerar();
+  // The send signs again a document signed a step before and unchanged since: the text the
+  // writer gave for this model and these settings is the one it would give again.
+  if (GeracaoGuardadaServe()) {
+    SetXMLOriginal(geracao_.texto);
+    alertas_ = geracao_.alertas;
+  } else {
+    geracao_.guardada = false;
+    Gerar();
+    Geracao& g = geracao_;
+    g.modelo = nfe_;
+    g.gerador = nfeW_.Gerador.Opcoes;
+    g.escritor = nfeW_.Opcoes;
+    g.idCSRT = nfeW_.IdCSRT;
+    g.csrt = nfeW_.CSRT;
+    g.fuso = GetTimeZoneConf();
+    g.texto.assign(xmlOriginal_);
+    g.alertas = alertas_;
+    g.guardada = true;
+  }
   // The signed text is kept once as xmlAssinado_; xmlOriginal_ follows it below.
   xmlAssinado_ = ZeltNFe().SSL().Assinar(xmlOriginal_, "NFe", "infNFe");
   const std::string& assinado = xmlAssinado_;
@@ -281,9 +315,21 @@ void NotaFiscal::Validar() {
       TZeltNFe::EhAutorizacao(versaoDF, modelo, nfe_.Ide.cUF) ? LayNfeAutorizacao : LayNfeRecepcao;
   const std::string schema = zelt.GerarNomeArqSchema(servico, nfe_.infNFe.Versao());
 
-  std::string msgErro;
   std::string montado;
-  if (zelt.SSL().Validar(TextoDoNFe(montado), schema, msgErro)) return;
+  const std::string& texto = TextoDoNFe(montado);
+  // The send validates again what the chain validated a step before: the very bytes that
+  // passed against the same schema pass again without a second look. Only a pass is kept, and
+  // a text differing in any byte is looked at anew.
+  if (validacao_.aprovada && validacao_.schema == schema && validacao_.texto == texto) return;
+  validacao_.aprovada = false;
+  std::string msgErro;
+  if (zelt.SSL().Validar(texto, schema, msgErro)) {
+    // Into the buffers kept: no fresh memory for a text of hundreds of kB at each validation.
+    validacao_.texto.assign(texto);
+    validacao_.schema.assign(schema);
+    validacao_.aprovada = true;
+    return;
+  }
 
   erroValidacao_ =
       "Falha na validação dos dados da nota: " + std::to_string(nfe_.Ide.nNF) + kQuebra + alertas_;

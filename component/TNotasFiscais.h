@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/TNFe.h"
+#include "model/TTimeZoneConf.h"
 #include "xml/TNFeR.h"
 #include "xml/TNFeW.h"
 
@@ -63,6 +64,7 @@ class NotaFiscal {
   // when configured. A failure leaves the texts and the signature record as they were.
   void Assinar();
   // Against the document schema; raises EZeltNFeException with the short or the full text.
+  // The text that last passed, unchanged to the byte, passes against the same schema at once.
   void Validar();
   // False with ErroValidacao set when the signature does not hold; raises nothing of its own.
   bool VerificarAssinatura();
@@ -88,6 +90,11 @@ class NotaFiscal {
   // GerarXML without handing back a copy of the text.
   void Gerar();
   void AssinarGerado();
+  // The configuration's writer settings and time zone, as every generation takes them.
+  void ConfigurarEscritor();
+  // Whether the text kept from the last generation is the one the writer would give now: the
+  // same model (its signature record aside) and the same settings.
+  bool GeracaoGuardadaServe();
 
   TNotasFiscais& owner_;
   TNFe nfe_;
@@ -99,6 +106,27 @@ class NotaFiscal {
   std::string erroValidacao_;
   std::string erroValidacaoCompleto_;
   std::string nomeArq_;
+  // The text that last passed the schema validation, and the schema it passed.
+  struct Validacao {
+    bool aprovada = false;
+    std::string texto;
+    std::string schema;
+  };
+  Validacao validacao_;
+  // The last generation of a signing: the model as the writer left it, the settings it wrote
+  // with, and the text and alerts it gave.
+  struct Geracao {
+    bool guardada = false;
+    TNFe modelo;
+    TGeradorOpcoes gerador;
+    TNFeW::TGeradorOpcoes escritor;
+    int idCSRT = 0;
+    std::string csrt;
+    TTimeZoneConf fuso;
+    std::string texto;
+    std::string alertas;
+  };
+  Geracao geracao_;
 };
 
 // The component's list of documents. A new document takes its defaults from the owner's

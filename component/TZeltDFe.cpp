@@ -342,46 +342,77 @@ std::string TZeltDFe::LerURLDeParams(const std::string& ModeloDFe, const std::st
   return url;
 }
 
+std::string TZeltDFe::PastaDeGravacao(const std::filesystem::path& NomeArquivo,
+                                      const std::filesystem::path& aPath) {
+  if (NomeArquivo.filename().empty()) throw std::runtime_error("Nome de arquivo não informado");
+  std::string pasta = NomeArquivo.parent_path().string();
+  if (pasta.empty()) pasta = aPath.string();
+  if (pasta.empty()) pasta = Configuracoes().Arquivos().PathSalvar().string();
+  return detail::ComSeparadorFinal(Trim(pasta));
+}
+
+std::string_view TZeltDFe::TextoDeGravacao(const std::string& ConteudoXML, std::string& conteudo) {
+  // The usual document, without markers and declared UTF-8, is written as it is, uncopied.
+  const bool comMarcas = ConteudoXML.find("<-><->") != std::string::npos;
+  if (comMarcas) conteudo = ReplaceAll(ConteudoXML, "<-><->", "");
+  const std::string& texto = comMarcas ? conteudo : ConteudoXML;
+  // Text is UTF-8 throughout, so only the declaration is added where none is.
+  if (DeclaraUTF8(texto)) return texto;
+  if (!comMarcas) conteudo = ConteudoXML;
+  // A declaration of another encoding gives way, so the file never holds two.
+  if (StartsWith(conteudo, "<?xml")) {
+    const std::size_t fim = conteudo.find("?>");
+    if (fim != std::string::npos) conteudo.erase(0, fim + 2);
+  }
+  conteudo = kDeclaracaoUTF8 + conteudo;
+  return conteudo;
+}
+
 bool TZeltDFe::Gravar(const std::filesystem::path& NomeArquivo, const std::string& ConteudoXML,
                       const std::filesystem::path& aPath, bool ConteudoEhUTF8) {
+  (void)ConteudoEhUTF8;
   try {
-    const std::filesystem::path nome = NomeArquivo.filename();
-    if (nome.empty()) throw std::runtime_error("Nome de arquivo não informado");
-
-    std::string pasta = NomeArquivo.parent_path().string();
-    if (pasta.empty()) pasta = aPath.string();
-    if (pasta.empty()) pasta = Configuracoes().Arquivos().PathSalvar().string();
-    pasta = detail::ComSeparadorFinal(Trim(pasta));
-
-    // The usual document, without markers and declared UTF-8, is written as it is, uncopied.
+    const std::string pasta = PastaDeGravacao(NomeArquivo, aPath);
     std::string conteudo;
-    const bool comMarcas = ConteudoXML.find("<-><->") != std::string::npos;
-    if (comMarcas) conteudo = ReplaceAll(ConteudoXML, "<-><->", "");
-    const std::string& texto = comMarcas ? conteudo : ConteudoXML;
-    // Text is UTF-8 throughout, so both branches only add the declaration where none is.
-    (void)ConteudoEhUTF8;
-    const bool declarado = DeclaraUTF8(texto);
-    if (!declarado) {
-      if (!comMarcas) conteudo = ConteudoXML;
-      // A declaration of another encoding gives way, so the file never holds two.
-      if (StartsWith(conteudo, "<?xml")) {
-        const std::size_t fim = conteudo.find("?>");
-        if (fim != std::string::npos) conteudo.erase(0, fim + 2);
-      }
-      conteudo = kDeclaracaoUTF8 + conteudo;
-    }
-
+    const std::string_view bytes = TextoDeGravacao(ConteudoXML, conteudo);
     std::filesystem::create_directories(pasta);
-    const std::filesystem::path arquivo = std::filesystem::path(pasta) / nome;
+    const std::filesystem::path arquivo = std::filesystem::path(pasta) / NomeArquivo.filename();
     // Through a temporary file and a rename: a crash or a full disk never leaves half a document
     // under its name, and a document rewritten (signed, then with its protocol) stays whole.
     // Making it durable is the filing's task, once per document.
     // The same bytes again (a document signed again) leave the file as it is.
-    const std::string_view bytes = declarado ? std::string_view(texto) : std::string_view(conteudo);
     if (!FileHasContent(arquivo, bytes))
       WriteFileAtomic(arquivo, bytes, std::filesystem::perms::unknown, WriteSync::Deferred);
     return true;
   } catch (const std::exception& e) {
+    GerarException("Erro ao salvar.", &e);
+    return false;
+  }
+}
+
+bool TZeltDFe::GravarTroca(const std::filesystem::path& NomeArquivo, const std::string& ConteudoXML,
+                           const std::filesystem::path& aPath) {
+  try {
+    const std::string pasta = PastaDeGravacao(NomeArquivo, aPath);
+    std::string conteudo;
+    const std::string_view bytes = TextoDeGravacao(ConteudoXML, conteudo);
+    const std::filesystem::path arquivo = std::filesystem::path(pasta) / NomeArquivo.filename();
+    // The folder is made once (the month's folder serves every exchange of the month), and
+    // again only when it has gone since.
+    if (pasta != pastaDeTrocas_) {
+      std::filesystem::create_directories(pasta);
+      pastaDeTrocas_ = pasta;
+    }
+    try {
+      WriteFileInPlace(arquivo, bytes);
+    } catch (const ETextFile&) {
+      if (std::filesystem::is_directory(pasta)) throw;
+      std::filesystem::create_directories(pasta);
+      WriteFileInPlace(arquivo, bytes);
+    }
+    return true;
+  } catch (const std::exception& e) {
+    pastaDeTrocas_.clear();
     GerarException("Erro ao salvar.", &e);
     return false;
   }

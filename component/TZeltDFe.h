@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "component/TZeltComponent.h"
@@ -103,6 +104,12 @@ class TZeltDFe : public TZeltComponent {
   // XML declaration of UTF-8 unless the content has one. A failure goes through the funnel.
   bool Gravar(const std::filesystem::path& NomeArquivo, const std::string& ConteudoXML,
               const std::filesystem::path& aPath = {}, bool ConteudoEhUTF8 = true);
+  // The record of an exchange (a request or an answer kept in the Salvar folder), by Gravar's
+  // rules of folder and content, but as a log no one reads back: written once, in place. No
+  // temporary file and rename, whose new inode (and the old one freed) is the dearest part of
+  // a file written again at every batch; no read of the file first; the folder made once.
+  bool GravarTroca(const std::filesystem::path& NomeArquivo, const std::string& ConteudoXML,
+                   const std::filesystem::path& aPath = {});
 
   // One section, one service: the key of the requested version, else the highest below it,
   // else the key without version. Versao gives the version of the key found (0 for none).
@@ -139,6 +146,12 @@ class TZeltDFe : public TZeltComponent {
   void Criar();
   void LerDaSecao(const std::string& NomeSessao, const std::string& NomeServico, double& Versao,
                   std::string& Valor);
+  // Gravar's folder: the name's, else aPath, else PathSalvar, ended with a separator.
+  std::string PastaDeGravacao(const std::filesystem::path& NomeArquivo,
+                              const std::filesystem::path& aPath);
+  // The bytes Gravar writes: markers gone, a UTF-8 declaration where there is none; the text
+  // itself when it needs neither, else built in `conteudo`.
+  static std::string_view TextoDeGravacao(const std::string& ConteudoXML, std::string& conteudo);
 
   TZeltMail* mail_ = nullptr;
   TZeltComponent* mailComponente_ = nullptr;
@@ -150,6 +163,7 @@ class TZeltDFe : public TZeltComponent {
   std::unique_ptr<TConfiguracoes> configuracoes_;
   MemIniFile iniParams_;
   bool iniParamsCarregado_ = false;
+  std::string pastaDeTrocas_;  // the folder GravarTroca made last
 };
 
 }  // namespace jox

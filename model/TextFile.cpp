@@ -138,6 +138,33 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes, fs::perms per
   }
 }
 
+void WriteFileInPlace(const fs::path& path, std::string_view bytes) {
+  const auto falha = [&](int erro) {
+    return ETextFile("Não foi possível gravar o arquivo " + path.string() + ": " + motivo(erro));
+  };
+  Descritor d;
+  d.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (d.fd < 0) throw falha(errno);
+  struct stat st {};
+  if (::fstat(d.fd, &st) != 0) throw falha(errno);
+  std::size_t escrito = 0;
+  while (escrito < bytes.size()) {
+    const ssize_t n =
+        ::pwrite(d.fd, bytes.data() + escrito, bytes.size() - escrito, static_cast<off_t>(escrito));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw falha(errno);
+    }
+    escrito += static_cast<std::size_t>(n);
+  }
+  if (static_cast<std::size_t>(st.st_size) > bytes.size() &&
+      ::ftruncate(d.fd, static_cast<off_t>(bytes.size())) != 0)
+    throw falha(errno);
+  const int fd = d.fd;
+  d.fd = -1;
+  if (::close(fd) != 0) throw falha(errno);
+}
+
 bool FileHasContent(const fs::path& path, std::string_view bytes) {
   Descritor d;
   d.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

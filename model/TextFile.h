@@ -65,6 +65,14 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
 // taken is left as it is. False when neither could be made or the source is missing.
 bool KeepSnapshot(const std::filesystem::path& source, const std::filesystem::path& snapshot);
 
+// Writes the bytes into the file under its own name, keeping its inode (and its mode) when it
+// exists: for a log written again and again, where a new inode each time is the dearest part of
+// the write. The file is never emptied first (an emptied file is flushed at its close): the
+// bytes go over the old ones and what is left of the old beyond them is cut. A crash in the middle
+// may leave a mixed file, so this is for logs no one reads back, never for documents or state.
+// A folder that does not exist is a failure, as any other (ETextFile).
+void WriteFileInPlace(const std::filesystem::path& path, std::string_view bytes);
+
 // Whether the file holds exactly these bytes (false when it cannot be read): a writer that would
 // only write the same bytes again leaves the file alone.
 bool FileHasContent(const std::filesystem::path& path, std::string_view bytes);

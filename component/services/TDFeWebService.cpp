@@ -43,10 +43,10 @@ bool FimDeNome(std::string_view texto, std::size_t pos) {
 }
 
 // The content of the first element `nome` (any case) of `texto`; with `prefixado`, of the first
-// one written as prefix:nome. False when there is none.
-bool ConteudoDoElemento(std::string_view texto, std::string_view nome, bool prefixado,
-                        std::string& conteudo) {
-  const std::string minusculo = MinusculasAscii(texto);
+// one written as prefix:nome. False when there is none. `minusculo` is the text ASCII-folded, made
+// once for all the names looked for.
+bool ConteudoDoElemento(std::string_view texto, const std::string& minusculo, std::string_view nome,
+                        bool prefixado, std::string& conteudo) {
   const std::string alvo = MinusculasAscii(nome);
   std::size_t pos = 0;
   while (true) {
@@ -240,10 +240,9 @@ void TDFeWebService::GravarRequisicao() {
   if (arqEnv_.empty()) return;
   const std::string prefixo = PrefixoDataHoraArquivo();
   if (configuracoes_.Geral().Salvar)
-    dfeOwner_.Gravar(prefixo + "-" + arqEnv_ + ".xml", dadosMsg_, {}, XmlIsSigned(dadosMsg_));
+    dfeOwner_.GravarTroca(prefixo + "-" + arqEnv_ + ".xml", dadosMsg_);
   if (configuracoes_.WebServices().Salvar)
-    dfeOwner_.Gravar(prefixo + "-" + arqEnv_ + "-soap.xml", envelopeSoap_, {},
-                     XmlIsSigned(envelopeSoap_));
+    dfeOwner_.GravarTroca(prefixo + "-" + arqEnv_ + "-soap.xml", envelopeSoap_);
 }
 
 void TDFeWebService::TransmitirEnvelope() {
@@ -330,9 +329,9 @@ void TDFeWebService::GravarRetorno() {
   if (arqResp_.empty()) return;
   const std::string prefixo = PrefixoDataHoraArquivo();
   if (configuracoes_.Geral().Salvar)
-    dfeOwner_.Gravar(prefixo + "-" + arqResp_ + ".xml", retWS_, {}, true);
+    dfeOwner_.GravarTroca(prefixo + "-" + arqResp_ + ".xml", retWS_);
   if (configuracoes_.WebServices().Salvar)
-    dfeOwner_.Gravar(prefixo + "-" + arqResp_ + "-soap.xml", retornoWS_, {}, true);
+    dfeOwner_.GravarTroca(prefixo + "-" + arqResp_ + "-soap.xml", retornoWS_);
 }
 
 void TDFeWebService::EncerrarServico() {}
@@ -402,10 +401,11 @@ void TDFeWebService::CopiarOpcoesGerador(TGeradorOpcoes& Opcoes) {
 
 void TDFeWebService::ExtrairRetWS(const std::vector<std::string_view>& elementos) {
   retWS_.clear();
+  const std::string minusculo = MinusculasAscii(retornoWS_);
   for (std::string_view nome : elementos) {
     std::string conteudo;
-    if (ConteudoDoElemento(retornoWS_, nome, false, conteudo)) conteudo = Trim(conteudo);
-    if (conteudo.empty() && ConteudoDoElemento(retornoWS_, nome, true, conteudo))
+    if (ConteudoDoElemento(retornoWS_, minusculo, nome, false, conteudo)) conteudo = Trim(conteudo);
+    if (conteudo.empty() && ConteudoDoElemento(retornoWS_, minusculo, nome, true, conteudo))
       conteudo = Trim(conteudo);
     if (!conteudo.empty()) {
       retWS_ = conteudo;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -499,6 +500,94 @@ TEST_F(NotasFiscais, SchemaFailureRaisesTheShortOrTheFullText) {
                 HasSubstr("{http://www.portalfiscal.inf.br/nfe}" + caso.elemento));
     EXPECT_EQ(mensagem, caso.exibirErroSchema ? nota.ErroValidacaoCompleto() : curto);
   }
+}
+
+// The send signs again a document signed a step before. Unchanged, it is the same text; any
+// change of the model or of what the writer takes from the configuration between the two
+// signings is in the new text, signed anew.
+TEST_F(NotasFiscais, SigningAgainFollowsEveryChangeOfTheModelAndOfTheWritersSettings) {
+  struct Caso {
+    std::string nome;
+    std::function<void(TNFe&, TConfiguracoesNFe&)> mudar;
+    std::string esperado;  // in the text signed after the change
+  };
+  const Caso casos[] = {
+      {"acentos retirados", [](TNFe&, TConfiguracoesNFe& c) { c.Geral().RetirarAcentos = true; },
+       "<infCpl>Informacao</infCpl>"},
+      {"acentos mantidos", [](TNFe&, TConfiguracoesNFe& c) { c.Geral().RetirarAcentos = false; },
+       "<infCpl>Informação</infCpl>"},
+      // 2024-05-10 10:30 written with a fixed offset instead of SP's -03:00.
+      {"fuso",
+       [](TNFe&, TConfiguracoesNFe& c) {
+         c.WebServices().TimeZoneConf.SetModoDeteccao(tzManual);
+         c.WebServices().TimeZoneConf.SetTimeZoneStr("-05:00");
+       },
+       "-05:00</dhEmi>"},
+      {"campo", [](TNFe& n, TConfiguracoesNFe&) { n.InfAdic.infCpl = "Outra informacao"; },
+       "<infCpl>Outra informacao</infCpl>"},
+  };
+  TNFe base = test::NFeBase55();
+  base.InfAdic.infCpl = "Informação";
+  NotaFiscal& nota = Nova(base);
+  zelt_.Configuracoes().Geral().RetirarAcentos = false;
+  nota.Assinar();
+  std::string anterior = nota.XMLAssinado();
+  nota.Assinar();
+  EXPECT_EQ(nota.XMLAssinado(), anterior);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    c.mudar(nota.NFe(), zelt_.Configuracoes());
+    nota.Assinar();
+    EXPECT_THAT(nota.XMLAssinado(), HasSubstr(c.esperado));
+    EXPECT_NE(nota.XMLAssinado(), anterior);
+    anterior = nota.XMLAssinado();
+  }
+  std::string saida;
+  EXPECT_EQ(Xmlsec1(nota.XMLAssinado(), &saida), 0) << saida;
+}
+
+// The send validates again the document the chain validated a step before. The very text that
+// passed against the same schema passes without a second look: here the schema file is gone in
+// between, so a second look would fail. A text changed in any way, or another schema, is looked
+// at again, and a failure is never kept as a pass.
+TEST_F(NotasFiscais, TheTextThatPassedIsNotValidatedAgainButAnyChangeIs) {
+  namespace fs = std::filesystem;
+  const fs::path schemas = dir_ / "schemas";
+  fs::create_directories(schemas);
+  for (const char* nome : {"nfe_v4.00.xsd", "leiauteNFe_v4.00.xsd", "tiposBasico_v4.00.xsd",
+                           "xmldsig-core-schema_v1.01.xsd"})
+    fs::copy_file(test::SchemasDir() / nome, schemas / nome);
+  zelt_.Configuracoes().Arquivos().SetPathSchemas(schemas);
+  const std::string schema = schemas.string() + "/nfe_v4.00.xsd";
+  const std::string ausente = "Arquivo \r\n" + schema + "\r\nNão encontrado";
+
+  NotaFiscal& nota = Nova(test::NFeBase55());
+  nota.Assinar();
+  ASSERT_NO_THROW(nota.Validar());
+  fs::rename(schemas / "nfe_v4.00.xsd", dir_ / "nfe_v4.00.xsd");
+
+  // Signed again from the same model: the same bytes.
+  nota.Assinar();
+  EXPECT_NO_THROW(nota.Validar());
+  EXPECT_NO_THROW(Lista().Validar());
+
+  // One field changed: another text, looked at again.
+  nota.NFe().InfAdic.infCpl = "Outra informação";
+  nota.Assinar();
+  EXPECT_THAT([&] { nota.Validar(); }, ThrowsMessage<EZeltDFeException>(StrEq(ausente)));
+  fs::rename(dir_ / "nfe_v4.00.xsd", schemas / "nfe_v4.00.xsd");
+  ASSERT_NO_THROW(nota.Validar());
+
+  // A text the schema refuses fails each time, whatever passed before.
+  NotaFiscal& recusada = Nova(test::NFeBase55());
+  recusada.NFe().Ide.nNF = 1235;
+  recusada.NFe().Det.Items(0).Prod.NCM = "6109100";
+  recusada.Assinar();
+  for (int vez = 0; vez < 2; ++vez) {
+    SCOPED_TRACE(vez);
+    EXPECT_THROW(recusada.Validar(), EZeltNFeException);
+  }
+  EXPECT_NO_THROW(nota.Validar());
 }
 
 // Validating a 990-item document (about 760 kB, the layout's largest) costs per item no more

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <limits>
 #include <memory>
@@ -134,6 +135,63 @@ TEST_F(TZeltDFeGravar, ContentGetsOneUtf8Declaration) {
       EXPECT_EQ(test::ReadFile(pasta / "x.xml"), c.gravado);
     }
   }
+  // An exchange's record follows the same rules.
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.conteudo);
+    ASSERT_TRUE(dfe.GravarTroca("1-env-lot.xml", c.conteudo, pasta.path()));
+    EXPECT_EQ(test::ReadFile(pasta / "1-env-lot.xml"), c.gravado);
+  }
+}
+
+// The record of an exchange is a log written at every batch: the same file is written again in
+// place (its inode and mode kept, no temporary file beside it), its folder made when missing.
+TEST_F(TZeltDFeGravar, AnExchangeRecordIsWrittenAgainInPlaceAndItsFolderComesBack) {
+  namespace fs = std::filesystem;
+  const fs::path arquivo = pasta / "Docs" / "1-env-lot.xml";
+  const std::string longo =
+      std::string(kDeclaracao) + "<enviNFe>" + std::string(5000, 'a') + "</enviNFe>";
+  const std::string curto = std::string(kDeclaracao) + "<retEnviNFe/>";
+  ASSERT_TRUE(dfe.GravarTroca("1-env-lot.xml", longo));
+  EXPECT_EQ(test::ReadFile(arquivo), longo);
+  fs::permissions(arquivo, fs::perms::owner_read | fs::perms::owner_write);
+  const auto inode = [](const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  const auto antes = inode(arquivo);
+  ASSERT_NE(antes, 0u);
+
+  ASSERT_TRUE(dfe.GravarTroca("1-env-lot.xml", curto));
+  EXPECT_EQ(test::ReadFile(arquivo), curto);
+  EXPECT_EQ(inode(arquivo), antes);
+  EXPECT_EQ(fs::status(arquivo).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(std::distance(fs::directory_iterator(pasta / "Docs"), fs::directory_iterator()), 1);
+
+  // The folder taken away between two exchanges is made again.
+  fs::remove_all(pasta / "Docs");
+  ASSERT_TRUE(dfe.GravarTroca("1-env-lot.xml", curto));
+  EXPECT_EQ(test::ReadFile(arquivo), curto);
+
+  // Failures go through the funnel, as Gravar's.
+  EXPECT_THAT(
+      [&] { dfe.GravarTroca("", "<a/>", pasta.path()); },
+      ThrowsMessage<EZeltDFeException>(StrEq("Erro ao salvar.\r\nNome de arquivo não informado")));
+  std::vector<std::string> linhas;
+  dfe.OnGerarLog = [&](const std::string& linha, bool& tratado) {
+    linhas.push_back(linha);
+    tratado = true;
+  };
+  fs::create_directories(pasta / "Docs" / "2-rec.xml");
+  EXPECT_FALSE(dfe.GravarTroca("2-rec.xml", "<a/>"));
+  test::WriteFile(pasta / "arquivo", "x");
+  EXPECT_FALSE(dfe.GravarTroca(pasta / "arquivo" / "a.xml", "<a/>"));
+  ASSERT_EQ(linhas.size(), 2u);
+  EXPECT_THAT(linhas[0],
+              ::testing::StartsWith("ERRO: Erro ao salvar.\r\nNão foi possível gravar o arquivo "));
+  EXPECT_THAT(linhas[1], ::testing::StartsWith("ERRO: Erro ao salvar.\r\n"));
+  EXPECT_GT(linhas[1].size(), std::string("ERRO: Erro ao salvar.\r\n").size());
+  EXPECT_TRUE(fs::is_directory(pasta / "Docs" / "2-rec.xml"));
 }
 
 TEST_F(TZeltDFeGravar, ADocumentWrittenAgainIsReplacedWholeAndKeepsItsMode) {

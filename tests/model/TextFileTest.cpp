@@ -129,6 +129,40 @@ TEST(TextFile, AReplacedFileKeepsItsModeAndANewOneTakesTheUmasks) {
   EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 2);
 }
 
+// A log written again and again keeps its one inode: each write replaces the whole content, a
+// longer one grows it and a shorter one leaves nothing of the old behind.
+TEST(TextFile, AFileWrittenInPlaceKeepsItsInodeAndModeAndHoldsJustTheNewBytes) {
+  test::TempDir tmp;
+  const fs::path log = tmp / "1-env-lot.xml";
+  const mode_t anterior = ::umask(027);
+  WriteFileInPlace(log, "<enviNFe>primeiro lote</enviNFe>");
+  ::umask(anterior);
+  // 0666 less the umask 027: 0640.
+  EXPECT_EQ(fs::status(log).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::permissions(log, fs::perms::owner_read | fs::perms::owner_write);
+  struct stat antes {};
+  ASSERT_EQ(::stat(log.c_str(), &antes), 0);
+
+  for (const std::string conteudo :
+       {"<a/>", "<enviNFe>um lote bem maior que o primeiro</enviNFe>", "", "<b>fim</b>"}) {
+    SCOPED_TRACE(conteudo);
+    WriteFileInPlace(log, conteudo);
+    EXPECT_EQ(bytesDe(log), conteudo);
+    struct stat depois {};
+    ASSERT_EQ(::stat(log.c_str(), &depois), 0);
+    EXPECT_EQ(depois.st_ino, antes.st_ino);
+    EXPECT_EQ(fs::status(log).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+  }
+  // Nothing written beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
+
+  EXPECT_THROW(WriteFileInPlace(tmp / "nao-existe" / "a.xml", "x"), ETextFile);
+  EXPECT_THROW(WriteFileInPlace(tmp.path(), "x"), ETextFile);
+  EXPECT_EQ(bytesDe(log), "<b>fim</b>");
+}
+
 TEST(TextFile, AFileHoldsTheSameBytesOnlyWhenEveryByteMatches) {
   test::TempDir tmp;
   test::WriteFile(tmp / "a.xml", "<a>1</a>");

@@ -171,8 +171,8 @@ class Vigia {
 };
 
 // The files one document's road makes, counted by the kernel: the document (signed, then with
-// its protocol), the protocol, the DANFE, the saved exchanges, each written once through its
-// temporary file; the two records beside the work document (signed, answered) copied once; the
+// its protocol), the protocol and the DANFE, each written once through its temporary file; the
+// saved exchanges written once in place; the two records beside the work document (signed, answered) copied once; the
 // archived document and TXT second names of the files already written, nothing copied; the
 // pending mark once per step after the filing. Nothing else is written, and no temporary file is
 // left or thrown away.
@@ -199,8 +199,12 @@ TEST_F(Emissao, OneDocumentWritesEachOfItsFilesOnceAndCopiesNone) {
   escrito("GERAXML/KEY-nfe.xml", 2);
   escrito("NFE/P2024_05/KEY-prot.xml", 1);
   escrito("Email/KEY-nfe.pdf", 1);
+  // The saved exchanges are logs, each written once in place: the batch's two, named by the
+  // batch number, over the previous document's (the same files); the receipt's two new.
   for (const char* s : {"1-env-lot.xml", "1-rec.xml", "REC-ped-rec.xml", "REC-pro-rec.xml"})
-    escrito(std::string("Salvar/P2024_05/") + s, 1);
+    esperado[std::string("escrito Salvar/P2024_05/") + s] = 1;
+  for (const char* s : {"REC-ped-rec.xml", "REC-pro-rec.xml"})
+    esperado[std::string("criado Salvar/P2024_05/") + s] = 1;
   // The mark at the filing and past the print; without a mail account, not past the mail step.
   escrito("Pendentes/KEY.pendente", 2);
   // The operator's records of the document as signed and as answered, the archived document and

@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -92,6 +93,40 @@ TEST_F(Lote, AsyncBatchIsAuthorisedAfterProcessingAndStoredAsNfeProc) {
                                         recibo + "-pro-rec.xml"};
   std::sort(esperados.begin(), esperados.end());
   EXPECT_THAT(ArquivosSalvos(), ElementsAreArray(esperados));
+}
+
+// The records of a batch number sent again (the program sends every document as batch 1) are
+// the same files written again in place: no new inode each time, nothing left beside them.
+TEST_F(Lote, RecordsOfABatchNumberSentAgainAreTheSameFilesWrittenAgain) {
+  const auto inode = [this](const std::string& nome) {
+    struct stat st {};
+    return ::stat((dir / "Salvar" / nome).c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  NotaAssinada();
+  ASSERT_TRUE(nfe.WebServices().Envia(1));
+  const auto lote = inode("1-env-lot.xml");
+  const auto recibo = inode("1-rec.xml");
+  ASSERT_NE(lote, 0u);
+  ASSERT_NE(recibo, 0u);
+
+  nfe.NotasFiscais().Clear();
+  TNFe base = test::NFeBase55();
+  base.Ide.nNF = 1240;
+  NotaFiscal& segunda = NotaAssinada(base);
+  ASSERT_TRUE(nfe.WebServices().Envia(1));
+  ConfereNfeProc(segunda);
+
+  EXPECT_EQ(inode("1-env-lot.xml"), lote);
+  EXPECT_EQ(inode("1-rec.xml"), recibo);
+  const std::string declaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  EXPECT_EQ(test::ReadFile(dir / "Salvar" / "1-env-lot.xml"),
+            declaracao + std::string(kEnviNFe) + "4.00\"><idLote>1</idLote><indSinc>0" +
+                "</indSinc>" + ElementoNFe(segunda) + "</enviNFe>");
+  EXPECT_EQ(test::ReadFile(dir / "Salvar" / "1-rec.xml"),
+            declaracao + nfe.WebServices().Enviar().RetWS());
+  EXPECT_EQ(Validar(test::ReadFile(dir / "Salvar" / "1-rec.xml"), "retEnviNFe_v4.00.xsd"), "");
+  // Two receipts, four records each batch, two of them shared.
+  EXPECT_EQ(ArquivosSalvos().size(), 6u);
 }
 
 TEST_F(Lote, SyncBatchAppliesTheProtocolWithoutResultQuery) {
