@@ -380,6 +380,12 @@ bool TDFeSSLXmlSignLibXml2::Validar(const std::string& ConteudoXML, const std::s
   const bool valido = ValidarTexto(ConteudoXML, ArqSchema, MsgErro);
   std::lock_guard<std::mutex> lock(ultimoMutex_);
   Validacao& v = ultimaValidacao_;
+  // Only a pass is kept: a failure may be the schema's (missing, being replaced), not the
+  // text's, and the next look must see the schema as it is then.
+  if (!valido) {
+    v.guardada = false;
+    return false;
+  }
   v.texto.assign(ConteudoXML);
   v.schema.assign(ArqSchema);
   v.valido = valido;

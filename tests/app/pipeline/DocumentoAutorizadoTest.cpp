@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "model/TextFile.h"
 #include "tests/app/pipeline/EmissaoFixture.h"
 
 namespace jox::test {
@@ -52,7 +53,9 @@ TEST_F(Autorizacao, TheCheckCopyOfASecondIsNeverOverwritten) {
   autorizado().VerificarAutorizacao();
   EXPECT_EQ(run().ChaveAtual, chave_);
   EXPECT_TRUE(estado().timerOn(T::T_TXRX));
-  WriteFile(documento_, "<cStat>100</cStat><xMotivo>Autorizado B</xMotivo>");
+  // The document is written anew as its writers write it: a new file renamed over the old.
+  WriteFileAtomic(documento_, "<cStat>100</cStat><xMotivo>Autorizado B</xMotivo>",
+                  fs::perms::unknown, WriteSync::Deferred);
   autorizado().VerificarAutorizacao();
   const fs::path copia = Pasta("GERAXML") / (chave_ + "_14_30_15_comprot.xml");
   EXPECT_EQ(ReadFile(copia), "<cStat>100</cStat><xMotivo>Autorizado A</xMotivo>");
