@@ -106,6 +106,20 @@ class ProcessoInterrompido : public EmissaoFixture {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     return SplitTextLines(ReadFile(fora_.path() / "saida.txt"));
   }
+  // The key of the document archived since the listing `antes` of the month's folder.
+  std::string ChaveArquivada(const std::vector<std::string>& antes) {
+    for (const std::string& a : Arquivos(Pasta("NFE/P2024_05")))
+      if (std::find(antes.begin(), antes.end(), a) == antes.end() && a.size() == 52 &&
+          a.substr(44) == "-nfe.xml")
+        return a.substr(0, 44);
+    return "";
+  }
+  // Print jobs of one copy in the printer's journal.
+  int Impressoes() {
+    int n = 0;
+    for (const std::string& l : Linhas(fora_.path() / "impressora.txt")) n += l.rfind("IMPRIMIR|1|", 0) == 0;
+    return n;
+  }
   SmtpTestServer& smtp() {
     if (!smtp_) {
       SmtpTestServer::Options o;
@@ -301,11 +315,7 @@ TEST_F(ProcessoInterrompido, KilledAfterTheInputLeftTheDocumentIsPrintedAndMaile
     ASSERT_TRUE(MatarNoPonto("emitir", parar)) << "the program did not reach " << parar;
     // Filed, the input gone, the mark left.
     EXPECT_THAT(Arquivos(entrada()), IsEmpty());
-    std::string chave;
-    for (const std::string& a : Arquivos(nfe))
-      if (std::find(arquivadosAntes.begin(), arquivadosAntes.end(), a) == arquivadosAntes.end() &&
-          a.size() == 52 && a.substr(44) == "-nfe.xml")
-        chave = a.substr(0, 44);
+    const std::string chave = ChaveArquivada(arquivadosAntes);
     ASSERT_EQ(chave.size(), 44u);
     ASSERT_EQ(chave.substr(25, 9), "000000" + std::to_string(numero));
     EXPECT_TRUE(fs::exists(Marca(chave)));
@@ -329,9 +339,7 @@ TEST_F(ProcessoInterrompido, KilledAfterTheInputLeftTheDocumentIsPrintedAndMaile
                              HasSubstr("/Email/." + chave + "-nfe.pdf."))));
     }
     // One print job and one mail to the customer, in both runs together.
-    int impressoes = 0;
-    for (const std::string& l : Linhas(fora_.path() / "impressora.txt")) impressoes += l.rfind("IMPRIMIR|1|", 0) == 0;
-    EXPECT_EQ(impressoes, 1);
+    EXPECT_EQ(Impressoes(), 1);
     const auto mensagens = smtp().Messages();
     ASSERT_EQ(mensagens.size(), mensagensAntes + 1);
     EXPECT_THAT(mensagens.back().rcptTo, ElementsAre("compras@cliente.com.br"));
@@ -368,11 +376,7 @@ TEST_F(ProcessoInterrompido, WithoutMailAKilledEndNeverPrintsTwice) {
     const auto arquivadosAntes = Arquivos(nfe);
     SoltarNumero(numero);
     ASSERT_TRUE(MatarNoPonto("emitir", c.parar, {"--conta="})) << "the program did not reach " << c.parar;
-    std::string chave;
-    for (const std::string& a : Arquivos(nfe))
-      if (std::find(arquivadosAntes.begin(), arquivadosAntes.end(), a) == arquivadosAntes.end() &&
-          a.size() == 52 && a.substr(44) == "-nfe.xml")
-        chave = a.substr(0, 44);
+    const std::string chave = ChaveArquivada(arquivadosAntes);
     ASSERT_EQ(chave.size(), 44u);
     EXPECT_EQ(fs::exists(Marca(chave)), c.retomado);
     ::usleep(50000);
@@ -384,9 +388,7 @@ TEST_F(ProcessoInterrompido, WithoutMailAKilledEndNeverPrintsTwice) {
       EXPECT_THAT(saida, Contains(retomado));
     else
       EXPECT_THAT(saida, Not(Contains(testing::HasSubstr(chave))));
-    int impressoes = 0;
-    for (const std::string& l : Linhas(fora_.path() / "impressora.txt")) impressoes += l.rfind("IMPRIMIR|1|", 0) == 0;
-    EXPECT_EQ(impressoes, 1);
+    EXPECT_EQ(Impressoes(), 1);
     EXPECT_EQ(smtp().Messages().size(), mensagensAntes);
     EXPECT_FALSE(fs::exists(Marca(chave)));
     EXPECT_THAT(Arquivos(Pasta("Email")), IsEmpty());
