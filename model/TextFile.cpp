@@ -37,7 +37,9 @@ TextFileContent DecodeTextFile(std::string_view bytes) {
   return {Windows1252ToUtf8(bytes), TextEncoding::Windows1252};
 }
 
-TextFileContent ReadTextFile(const fs::path& path) {
+TextFileContent ReadTextFile(const fs::path& path) { return DecodeTextFile(ReadFileBytes(path)); }
+
+std::string ReadFileBytes(const fs::path& path) {
   // Read straight into one buffer sized by the file: no stream copy for every TXT imported.
   Descritor arquivo;
   arquivo.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -60,7 +62,7 @@ TextFileContent ReadTextFile(const fs::path& path) {
     if (errno == EISDIR) break;
     throw ETextFile("Não foi possível ler o arquivo " + path.string());
   }
-  return DecodeTextFile(bytes);
+  return bytes;
 }
 
 std::vector<std::string> SplitTextLines(std::string_view text) {

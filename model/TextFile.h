@@ -27,6 +27,9 @@ class ETextFile : public std::runtime_error {
 // A UTF-8 byte-order mark, or text valid as UTF-8 throughout, reads as UTF-8; anything else as
 // Windows-1252.
 TextFileContent ReadTextFile(const std::filesystem::path& path);
+// Every byte of the file as it is on disk; a folder under the name reads as nothing. ETextFile
+// when it cannot be read.
+std::string ReadFileBytes(const std::filesystem::path& path);
 TextFileContent DecodeTextFile(std::string_view bytes);
 
 // Lines ended by CR LF, LF or a lone CR; a final line ending adds no empty line.

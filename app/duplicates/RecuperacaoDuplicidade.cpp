@@ -1,8 +1,5 @@
 #include "app/duplicates/RecuperacaoDuplicidade.h"
 
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 #include <vector>
 
 #include "app/pipeline/CadeiaEmissao.h"
@@ -33,18 +30,12 @@ constexpr int kPassoPausaMs = 500;
 constexpr Controle kLampadas[] = {C::OK_ASS, C::OK_XML,  C::OK_VALIDOU, C::OK_TXRX,
                                   C::OK_TX,  C::OK_DANFE, C::OK_EMAIL};
 
-std::string LerArquivo(const fs::path& arquivo) {
-  std::ifstream in(arquivo, std::ios::binary);
-  if (!in) throw std::runtime_error("Não foi possível ler o arquivo " + arquivo.string());
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Whether a protocol file is there whole: its element closed at its end.
 bool ProtocoloInteiro(const fs::path& arquivo) {
   std::error_code ec;
   if (!fs::is_regular_file(arquivo, ec)) return false;
   try {
-    return Trim(LerArquivo(arquivo)).ends_with("</protNFe>");
+    return Trim(ReadFileBytes(arquivo)).ends_with("</protNFe>");
   } catch (const std::exception&) {
     return false;
   }
@@ -95,7 +86,7 @@ void RecuperacaoDuplicidade::copiarComoDocumento(const fs::path& arquivo, const 
   const fs::path destino = fs::path(ctx_.estado.text(C::E_PATHGERAXML)) / (chave + "-nfe.xml");
   std::error_code ec;
   if (fs::equivalent(arquivo, destino, ec)) return;
-  WriteFileAtomic(destino, LerArquivo(arquivo));
+  WriteFileAtomic(destino, ReadFileBytes(arquivo));
 }
 
 void RecuperacaoDuplicidade::consultar() {
@@ -116,7 +107,7 @@ bool RecuperacaoDuplicidade::buscarAutorizado(const fs::path& pasta, const std::
   for (const fs::path& arquivo : PastaEntrada::Listar(pasta)) {
     const std::string nome = arquivo.filename().string();
     if (!NomeDoNumero(nome, digitos)) continue;
-    if (!DocumentoAutorizado::Autorizado(LerArquivo(arquivo))) continue;
+    if (!DocumentoAutorizado::Autorizado(ReadFileBytes(arquivo))) continue;
     const std::string chave = nome.substr(0, 44);
     carregar({});
     copiarComoDocumento(arquivo, chave);

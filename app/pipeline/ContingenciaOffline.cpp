@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "app/pipeline/ConsultaSemEfeitos.h"
@@ -50,11 +48,6 @@ constexpr fs::perms kPermissoes = fs::perms::owner_read | fs::perms::owner_write
 template <typename Lista>
 bool Em(const Lista& lista, int valor) {
   return std::find(std::begin(lista), std::end(lista), valor) != std::end(lista);
-}
-
-std::string LerArquivo(const fs::path& arquivo) {
-  std::ifstream in(arquivo, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The text of the first element of that name; empty when there is none.
@@ -150,7 +143,7 @@ bool ContingenciaOffline::semResposta(const std::string& causa) {
   const fs::path trabalho = fs::path(ctx_.estado.text(C::E_PATHGERAXML)) / (chave + "-nfe.xml");
   std::error_code ec;
   std::string documento;
-  if (fs::is_regular_file(trabalho, ec)) documento = LerArquivo(trabalho);
+  if (fs::is_regular_file(trabalho, ec)) documento = DocumentoAutorizado::LerDocumento(trabalho);
   if (documento.find("<Signature") == std::string::npos) {
     documento = nota.XMLAssinado();
     WriteFileAtomic(trabalho, documento, kPermissoes, WriteSync::Deferred);
@@ -212,7 +205,7 @@ void ContingenciaOffline::aoIniciar() {
     if (!ChaveOffline(marca.chave) || f.ler(marca.chave)) continue;
     std::error_code ec;
     if (!fs::is_regular_file(marca.documento, ec)) continue;
-    const std::string arquivado = LerArquivo(marca.documento);
+    const std::string arquivado = DocumentoAutorizado::LerDocumento(marca.documento);
     if (DocumentoAutorizado::TemCodigoAutorizado(arquivado)) continue;
     // The chain's work copy when it is still there, else the filed one: both are the document
     // signed and printed.
@@ -220,7 +213,7 @@ void ContingenciaOffline::aoIniciar() {
     const fs::path trabalho =
         fs::path(ctx_.estado.text(C::E_PATHGERAXML)) / (marca.chave + "-nfe.xml");
     if (fs::is_regular_file(trabalho, ec)) {
-      const std::string copia = LerArquivo(trabalho);
+      const std::string copia = DocumentoAutorizado::LerDocumento(trabalho);
       if (copia.find("<Signature") != std::string::npos && !DocumentoAutorizado::TemCodigoAutorizado(copia))
         documento = copia;
     }
@@ -386,7 +379,7 @@ ContingenciaOffline::Resultado ContingenciaOffline::arquivar(const NFCeOffline& 
     // The processed document takes the contingency copy's name; an authorised one filed there
     // (by a duplicate recovery, say) is never replaced.
     if (processado.find("<nfeProc") != std::string::npos &&
-        !DocumentoAutorizado::Autorizado(LerArquivo(nfce.arquivado)))
+        !DocumentoAutorizado::Autorizado(DocumentoAutorizado::LerDocumento(nfce.arquivado)))
       WriteFileAtomic(nfce.arquivado, DobraAcentos::DobrarDocumento(processado), kPermissoes,
                       WriteSync::ContentFirst);
     if (const int e = FileSyncer::SyncNow(pasta, true))

@@ -1,8 +1,5 @@
 #include "app/pipeline/DocumentoAutorizado.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "app/pipeline/Transmissao.h"
 #include "component/TZeltNFe.h"
 #include "component/services/TNFeRetRecepcao.h"
@@ -20,12 +17,15 @@ using T = Temporizador;
 constexpr fs::perms kPermissoes = fs::perms::owner_read | fs::perms::owner_write |
                                   fs::perms::group_read | fs::perms::others_read;
 
-std::string LerArquivo(const fs::path& arquivo) {
-  std::ifstream in(arquivo, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 }  // namespace
+
+std::string DocumentoAutorizado::LerDocumento(const fs::path& arquivo) {
+  try {
+    return ReadFileBytes(arquivo);
+  } catch (const ETextFile&) {
+    return {};
+  }
+}
 
 bool DocumentoAutorizado::TemCodigoAutorizado(std::string_view documento) {
   return documento.find("<cStat>100</cStat>") != std::string_view::npos ||
@@ -51,7 +51,7 @@ void DocumentoAutorizado::VerificarAutorizacao() {
   std::string texto;
   std::error_code ec;
   if (fs::is_regular_file(documento, ec)) {
-    texto = LerArquivo(documento);
+    texto = LerDocumento(documento);
     std::string hora = ctx_.run.HoraRede;
     for (char& ch : hora)
       if (ch == ':') ch = '_';
@@ -111,7 +111,7 @@ void DocumentoAutorizado::GravarProtocolo() {
   // The work copy needs no sync of its own: the filing syncs the archived copy made from it.
   // A document with nothing to fold is left as it is.
   if (fs::is_regular_file(documento, ec)) {
-    const std::string texto = LerArquivo(documento);
+    const std::string texto = LerDocumento(documento);
     const std::string dobrado = DobraAcentos::DobrarDocumento(texto);
     if (dobrado != texto) WriteFileAtomic(documento, dobrado, kPermissoes, WriteSync::Deferred);
   }

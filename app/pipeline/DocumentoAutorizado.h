@@ -22,6 +22,8 @@ class DocumentoAutorizado {
       : ctx_(ctx), cadeia_(cadeia), preExecucao_(preExecucao), captura_(captura) {}
 
   // The predicate, in its two halves: the code (100, or 150 authorised late) and the reason.
+  // The bytes of a document file; empty when it cannot be read.
+  static std::string LerDocumento(const std::filesystem::path& arquivo);
   static bool TemCodigoAutorizado(std::string_view documento);
   static bool TemMotivoAutorizado(std::string_view documento);
   static bool Autorizado(std::string_view documento) {
