@@ -2,8 +2,10 @@
 // the watch folder, the emission started, and the chain's timer steps run one after the other
 // (import and signing, validation, send and result against the local SEFAZ simulator answering
 // at once, the authorisation check with its protocol file, filing of the XML and the TXT, the
-// DANFE as PDF into the mail folder with one copy to a recording printer, the end of the
+// DANFE as PDF into the mail folder with one copy handed to the printer, the end of the
 // document; the mail is off, as an installation without an account has it). Pauses are instant.
+// Timed from the emission's start to the chain's end: the TXT's writing is the ERP's work, as
+// the stack's road starts from a document already built.
 // bench/run_emissao.sh runs it pinned to one CPU. The limits come from the same run: the
 // document stack's road (bench_estrada's) and its send and store, measured in this process on
 // the same core before and after the program's documents. Goals: wall time within 10 % of the
@@ -35,7 +37,7 @@
 #include "model/TextFile.h"
 #include "platform/CertificateStorePkcs12.h"
 #include "reports/engine/ReportFonts.h"
-#include "support/RecordingPrintSink.h"
+#include "reports/engine/IPrintSink.h"
 #include "support/SefazSimulator.h"
 #include "support/SimuladorLote.h"
 #include "support/TestCertificates.h"
@@ -54,6 +56,30 @@ using T = Temporizador;
 constexpr char kAutorizacao[] = "/ws/NFeAutorizacao4.asmx";
 constexpr char kRetAutorizacao[] = "/ws/NFeRetAutorizacao4.asmx";
 constexpr auto& kCadeia = CadeiaEmissao::kPassos;
+
+// The printer the DANFE's copy is handed to: it counts the jobs and their pages and keeps no copy
+// of them, as a spooler takes a job and the program goes on (a list of every laid-out page would
+// time the stand-in's copying, not the program).
+class ImpressoraContadora : public IPrintSink {
+ public:
+  std::string PrinterName() const override { return {}; }
+  void SetPrinterName(const std::string&) override {}
+  int Copies() const override { return copias_; }
+  void SetCopies(int copias) override { copias_ = copias; }
+  void SetDuplex(bool) override {}
+  void Print(const LaidDocument& doc, const Job&) override {
+    ++trabalhos;
+    paginas += doc.pages.size();
+  }
+  void Preview(const LaidDocument&, const PreviewJob&) override { ++previas; }
+
+  std::size_t trabalhos = 0;
+  std::size_t paginas = 0;
+  std::size_t previas = 0;
+
+ private:
+  int copias_ = 1;
+};
 
 // CPU time of the whole process (the simulator's threads work for the same documents).
 double CpuProcessoMs() { return bench::Estrada::CpuMs(); }
@@ -180,7 +206,8 @@ class Emissao {
       n += e.path().string().ends_with("-nfe.xml");
     return n;
   }
-  std::size_t Impressoes() const { return impressora_.jobs.size(); }
+  std::size_t Impressoes() const { return impressora_.trabalhos; }
+  std::size_t PaginasImpressas() const { return impressora_.paginas; }
   // Milliseconds spent in each step (the chain's order), and in the start (last): what to look
   // at when the whole falls short.
   double tempos[8] = {};
@@ -197,7 +224,7 @@ class Emissao {
   test::SefazSimulator sim_;
   test::SimuladorLote lote_;
   test::PortasGravadas portas_;
-  test::RecordingPrintSink impressora_;
+  ImpressoraContadora impressora_;
   std::unique_ptr<FormulariosImpressos> formularios_;
   std::unique_ptr<Programa> programa_;
   std::unique_ptr<F_PLAU> janela_;
@@ -222,24 +249,32 @@ void BM_Emissao(benchmark::State& state) {
   constexpr int kDocumentosPilha = 150;
   const bench::Estrada::Medida antes = pilha().Medir(kDocumentosPilha);
   const std::size_t arquivadosAntes = e.Arquivados();
-  const auto inicio = std::chrono::steady_clock::now();
-  const double cpuInicio = CpuProcessoMs();
+  const std::size_t impressoesAntes = e.Impressoes();
+  double cpuMs = 0, paredeMs = 0;
   for (auto _ : state) {
+    // The ERP's write, outside the windows; the CPU clock read outside the wall clock's.
     e.Soltar();
-    if (!e.Emitir()) {
+    const double c0 = CpuProcessoMs();
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool completo = e.Emitir();
+    paredeMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    cpuMs += CpuProcessoMs() - c0;
+    if (!completo) {
       state.SkipWithError("the document did not complete its road");
       break;
     }
   }
-  const double cpuMs = CpuProcessoMs() - cpuInicio;
-  const double paredeMs =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
+  // Every document filed and its DANFE handed to the printer once, with its page.
+  const std::size_t n_ = static_cast<std::size_t>(state.iterations());
+  if (e.Arquivados() - arquivadosAntes != n_ || e.Impressoes() - impressoesAntes != n_ ||
+      e.PaginasImpressas() < e.Impressoes())
+    state.SkipWithError("a document was not filed or not printed once");
   const bench::Estrada::Medida depois = pilha().Medir(kDocumentosPilha);
 
   const double n = static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations());
   state.counters["arquivados"] = static_cast<double>(e.Arquivados() - arquivadosAntes);
-  state.counters["impressoes"] = static_cast<double>(e.Impressoes());
+  state.counters["impressoes"] = static_cast<double>(e.Impressoes() - impressoesAntes);
   const char* nomes[] = {"ass", "xml", "validou", "txrx", "tx", "danfe", "email", "emite"};
   for (int i = 0; i < 8; ++i) {
     state.counters[std::string(nomes[i]) + "_ms"] = e.tempos[i] / n;

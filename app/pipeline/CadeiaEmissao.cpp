@@ -376,12 +376,8 @@ MarcasPendentes CadeiaEmissao::marcas() const {
 
 void CadeiaEmissao::marcarPasso(Temporizador proximo) {
   if (!ctx_.estado.timerOn(proximo)) return;
-  const MarcasPendentes m = marcas();
-  auto marca = m.ler(ctx_.run.ChaveAtual);
-  if (!marca || marca->passo == proximo) return;
-  marca->passo = proximo;
   try {
-    m.gravar(*marca, WriteSync::ContentFirst);
+    marcas().avancar(ctx_.run.ChaveAtual, proximo);
   } catch (const ETextFile& erro) {
     // The old mark stays: a crash now repeats a step, never skips one.
     ctx_.portas.log.linha(erro.what());

@@ -1,6 +1,9 @@
 #include "app/pipeline/MarcasPendentes.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
 
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
@@ -16,7 +19,39 @@ bool ChaveValida(const std::string& chave) {
   return chave.size() == 44 && std::all_of(chave.begin(), chave.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+bool PassoDeMarca(Temporizador t) {
+  return t == Temporizador::T_TX || t == Temporizador::T_DANFE || t == Temporizador::T_EMAIL;
+}
+
+// The steps in the order the chain takes them: a later one is the newer mark.
+int Ordem(Temporizador t) {
+  return t == Temporizador::T_TX ? 0 : t == Temporizador::T_DANFE ? 1 : 2;
+}
+
+// What a file's name says: its key and, for a mark moved on by a rename, its step.
+struct NomeDeMarca {
+  std::string chave;
+  std::optional<Temporizador> passo;
+};
+
+std::optional<NomeDeMarca> LerNome(const fs::path& arquivo) {
+  std::string nome = arquivo.filename().string();
+  if (!nome.ends_with(MarcasPendentes::kExtensao)) return std::nullopt;
+  nome.resize(nome.size() - std::string_view(MarcasPendentes::kExtensao).size());
+  const auto ponto = nome.find('.');
+  NomeDeMarca n{nome.substr(0, ponto), std::nullopt};
+  if (!ChaveValida(n.chave)) return std::nullopt;
+  if (ponto != std::string::npos) {
+    const auto t = TemporizadorPorNome(nome.substr(ponto + 1));
+    if (!t || !PassoDeMarca(*t) || *t == Temporizador::T_TX) return std::nullopt;
+    n.passo = t;
+  }
+  return n;
+}
+
 std::optional<MarcaPendente> Ler(const fs::path& arquivo) {
+  const auto nome = LerNome(arquivo);
+  if (!nome) return std::nullopt;
   TextFileContent conteudo;
   try {
     conteudo = ReadTextFile(arquivo);
@@ -34,7 +69,7 @@ std::optional<MarcaPendente> Ler(const fs::path& arquivo) {
       m.chave = valor;
     } else if (chave == "PASSO") {
       const auto t = TemporizadorPorNome(valor);
-      if (t && (*t == Temporizador::T_TX || *t == Temporizador::T_DANFE || *t == Temporizador::T_EMAIL)) {
+      if (t && PassoDeMarca(*t)) {
         m.passo = *t;
         comPasso = true;
       }
@@ -48,8 +83,17 @@ std::optional<MarcaPendente> Ler(const fs::path& arquivo) {
       m.retomada = valor == "S";
     }
   }
-  if (!ChaveValida(m.chave) || !comPasso || arquivo.stem().string() != m.chave) return std::nullopt;
+  if (!comPasso || m.chave != nome->chave) return std::nullopt;
+  // A mark moved on by a rename keeps the text it was written with.
+  if (nome->passo) m.passo = *nome->passo;
   return m;
+}
+
+// The names a key's mark may have, the newest step first.
+std::vector<fs::path> NomesDaChave(const fs::path& pasta, const std::string& chave) {
+  return {pasta / (chave + ".T_EMAIL" + MarcasPendentes::kExtensao),
+          pasta / (chave + ".T_DANFE" + MarcasPendentes::kExtensao),
+          pasta / (chave + MarcasPendentes::kExtensao)};
 }
 
 }  // namespace
@@ -58,9 +102,16 @@ fs::path MarcasPendentes::arquivo(const std::string& chave) const {
   return pasta_ / (chave + kExtensao);
 }
 
+fs::path MarcasPendentes::arquivo(const std::string& chave, Temporizador passo) const {
+  if (passo == Temporizador::T_TX) return arquivo(chave);
+  return pasta_ / (chave + "." + std::string(Definicao(passo).nome) + kExtensao);
+}
+
 void MarcasPendentes::gravar(const MarcaPendente& marca, WriteSync sync) const {
   if (!ChaveValida(marca.chave))
     throw ETextFile("Chave de documento inválida para a marca pendente: " + marca.chave);
+  if (!PassoDeMarca(marca.passo))
+    throw ETextFile("Passo inválido para a marca pendente: " + std::string(Definicao(marca.passo).nome));
   std::error_code ec;
   fs::create_directories(pasta_, ec);
   const std::string texto = JoinLinesCrLf({"CHAVE|" + marca.chave,
@@ -69,21 +120,43 @@ void MarcasPendentes::gravar(const MarcaPendente& marca, WriteSync sync) const {
                                            "EMAILS|" + marca.emails, "NUMERO|" + marca.numero,
                                            std::string("RETOMADA|") + (marca.retomada ? "S" : "N")});
   // Whole, and on the disk as the caller asks, before the step it guards goes on.
-  WriteFileAtomic(arquivo(marca.chave), texto,
+  const fs::path destino = arquivo(marca.chave, marca.passo);
+  WriteFileAtomic(destino, texto,
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                       fs::perms::others_read,
                   sync);
+  // The key's other names hold older steps: a crash before they go leaves the newest step read.
+  for (const fs::path& outro : NomesDaChave(pasta_, marca.chave))
+    if (outro != destino) fs::remove(outro, ec);
+}
+
+void MarcasPendentes::avancar(const std::string& chave, Temporizador passo) const {
+  if (!ChaveValida(chave) || !PassoDeMarca(passo)) return;
+  for (const fs::path& atual : NomesDaChave(pasta_, chave)) {
+    const auto marca = Ler(atual);
+    if (!marca) continue;
+    if (Ordem(marca->passo) >= Ordem(passo)) return;
+    // The mark on the disk is moved, not written again: its text is already there, and a crash
+    // leaves it under its old name or its new one.
+    const fs::path destino = arquivo(chave, passo);
+    if (::rename(atual.c_str(), destino.c_str()) != 0)
+      throw ETextFile("Não foi possível gravar o arquivo " + destino.string() + ": " +
+                      std::error_code(errno, std::generic_category()).message());
+    return;
+  }
 }
 
 std::optional<MarcaPendente> MarcasPendentes::ler(const std::string& chave) const {
   if (!ChaveValida(chave)) return std::nullopt;
-  return Ler(arquivo(chave));
+  for (const fs::path& a : NomesDaChave(pasta_, chave))
+    if (auto m = Ler(a)) return m;
+  return std::nullopt;
 }
 
 void MarcasPendentes::remover(const std::string& chave) const {
   if (!ChaveValida(chave)) return;
   std::error_code ec;
-  fs::remove(arquivo(chave), ec);
+  for (const fs::path& a : NomesDaChave(pasta_, chave)) fs::remove(a, ec);
 }
 
 std::vector<MarcaPendente> MarcasPendentes::listar() const {
@@ -93,8 +166,16 @@ std::vector<MarcaPendente> MarcasPendentes::listar() const {
     if (it->path().extension() == kExtensao && it->is_regular_file()) arquivos.push_back(it->path());
   std::sort(arquivos.begin(), arquivos.end());
   std::vector<MarcaPendente> marcas;
-  for (const fs::path& a : arquivos)
-    if (auto m = Ler(a)) marcas.push_back(*m);
+  for (const fs::path& a : arquivos) {
+    auto m = Ler(a);
+    if (!m) continue;
+    // One mark per key, its newest step.
+    if (!marcas.empty() && marcas.back().chave == m->chave) {
+      if (Ordem(m->passo) > Ordem(marcas.back().passo)) marcas.back() = std::move(*m);
+      continue;
+    }
+    marcas.push_back(std::move(*m));
+  }
   return marcas;
 }
 

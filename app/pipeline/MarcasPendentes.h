@@ -25,7 +25,9 @@ struct MarcaPendente {
 };
 
 // The pending marks of one folder of the program's own (never the watch folder): one file per
-// key, written whole or not at all, so a crash leaves the previous mark or the new one.
+// key, written whole or not at all, so a crash leaves the previous mark or the new one. A mark
+// written at the printed form's step is named after its key (`<key>.pendente`); moved on to a
+// later step it is renamed `<key>.<step>.pendente`, and the name's step is the mark's.
 class MarcasPendentes {
  public:
   explicit MarcasPendentes(std::filesystem::path pasta) : pasta_(std::move(pasta)) {}
@@ -35,6 +37,10 @@ class MarcasPendentes {
   // syncs `arquivo` and `pasta` itself; a new step of a mark already on the disk needs only
   // ContentFirst (a power loss may bring back the step before, which repeats, never skips).
   void gravar(const MarcaPendente& marca, WriteSync sync = WriteSync::Durable) const;
+  // Moves the key's mark on to a later step by renaming it: no file written, nothing to sync
+  // (as a new step written with ContentFirst, a power loss may bring back the step before). A
+  // mark already at that step or past it, or none, is left alone; ETextFile when the rename fails.
+  void avancar(const std::string& chave, Temporizador passo) const;
   // None when there is no mark for the key or it cannot be read.
   std::optional<MarcaPendente> ler(const std::string& chave) const;
   // A mark that is not there is no failure.
@@ -43,7 +49,10 @@ class MarcasPendentes {
   std::vector<MarcaPendente> listar() const;
 
   const std::filesystem::path& pasta() const { return pasta_; }
+  // The name of a mark at the printed form's step, as the filing writes and syncs it.
   std::filesystem::path arquivo(const std::string& chave) const;
+  // The name of a mark at that step.
+  std::filesystem::path arquivo(const std::string& chave, Temporizador passo) const;
   static constexpr char kExtensao[] = ".pendente";
 
  private:

@@ -174,8 +174,8 @@ class Vigia {
 // its protocol), the protocol and the DANFE, each written once through its temporary file; the
 // saved exchanges written once in place; the two records beside the work document (signed, answered) copied once; the
 // archived document and TXT second names of the files already written, nothing copied; the
-// pending mark once per step after the filing. Nothing else is written, and no temporary file is
-// left or thrown away.
+// pending mark written once at the filing and renamed as the chain goes on. Nothing else is
+// written, and no temporary file is left or thrown away.
 TEST_F(Emissao, OneDocumentWritesEachOfItsFilesOnceAndCopiesNone) {
   UsarFormulariosReais();
   estado().setValue(C::S_NUMCOPIAS, 1);
@@ -205,8 +205,10 @@ TEST_F(Emissao, OneDocumentWritesEachOfItsFilesOnceAndCopiesNone) {
     esperado[std::string("escrito Salvar/P2024_05/") + s] = 1;
   for (const char* s : {"REC-ped-rec.xml", "REC-pro-rec.xml"})
     esperado[std::string("criado Salvar/P2024_05/") + s] = 1;
-  // The mark at the filing and past the print; without a mail account, not past the mail step.
-  escrito("Pendentes/KEY.pendente", 2);
+  // The mark written once at the filing and renamed past the print; without a mail account, not
+  // past the mail step.
+  escrito("Pendentes/KEY.pendente", 1);
+  esperado["renomeado Pendentes/KEY.T_DANFE.pendente"] = 1;
   // The operator's records of the document as signed and as answered, the archived document and
   // the input's copy: second names of files already written, nothing written again.
   for (const std::string& ligado :
@@ -218,7 +220,7 @@ TEST_F(Emissao, OneDocumentWritesEachOfItsFilesOnceAndCopiesNone) {
   for (const std::string& apagado :
        std::vector<std::string>{"GERAXML/KEY-nfe.xml", "GERAXML/KEY_HORA.xml",
                                 "GERAXML/KEY_HORA_comprot.xml", "Email/KEY-nfe.pdf",
-                                "Pendentes/KEY.pendente", "entrada/" + nome})
+                                "Pendentes/KEY.T_DANFE.pendente", "entrada/" + nome})
     esperado["apagado " + apagado] = 1;
   EXPECT_THAT(vigia.Ler(), testing::ContainerEq(esperado));
 }

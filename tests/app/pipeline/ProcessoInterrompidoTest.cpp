@@ -154,7 +154,15 @@ class ProcessoInterrompido : public EmissaoFixture {
     programa->core.passo(T::T_VAL);
     ASSERT_FALSE(estado().timerOn(T::T_VAL));
   }
-  fs::path Marca(const std::string& chave) { return trabalho() / "Pendentes" / (chave + ".pendente"); }
+  // Whether the key's mark is on the disk, under whatever name its step gave it.
+  bool TemMarca(const std::string& chave) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(trabalho() / "Pendentes", ec)) {
+      const std::string nome = e.path().filename().string();
+      if (nome.starts_with(chave + ".") && nome.ends_with(".pendente")) return true;
+    }
+    return false;
+  }
 };
 
 // The program dies (SIGKILL) once SEFAZ authorised the document and before it was filed; the
@@ -236,7 +244,7 @@ TEST_F(ProcessoInterrompido, TheStartAfterACrashFinishesAFiledDocumentOnce) {
   ASSERT_TRUE(estado().timerOn(T::T_TX));
   const std::string chave = Chave();
   EXPECT_TRUE(Arquivos(entrada()).empty());
-  ASSERT_TRUE(fs::exists(Marca(chave)));
+  ASSERT_TRUE(TemMarca(chave));
 
   // The settings come back with the program: one copy.
   Reiniciar();
@@ -253,7 +261,7 @@ TEST_F(ProcessoInterrompido, TheStartAfterACrashFinishesAFiledDocumentOnce) {
   EXPECT_EQ(formularios.impressoes[0].operacao, "PDF");
   EXPECT_EQ(formularios.impressoes[1].operacao, "Imprimir");
   for (const auto& i : formularios.impressoes) EXPECT_EQ(i.chave, chave);
-  EXPECT_FALSE(fs::exists(Marca(chave)));
+  EXPECT_FALSE(TemMarca(chave));
   EXPECT_TRUE(estado().visible(C::P_PROCNFE));
 
   Reiniciar();
@@ -318,7 +326,7 @@ TEST_F(ProcessoInterrompido, KilledAfterTheInputLeftTheDocumentIsPrintedAndMaile
     const std::string chave = ChaveArquivada(arquivadosAntes);
     ASSERT_EQ(chave.size(), 44u);
     ASSERT_EQ(chave.substr(25, 9), "000000" + std::to_string(numero));
-    EXPECT_TRUE(fs::exists(Marca(chave)));
+    EXPECT_TRUE(TemMarca(chave));
     const auto temporarios = Temporarios();
     if (c.pdfTemporario) {
       EXPECT_THAT(temporarios, ElementsAre(testing::MatchesRegex("Email/\\." + chave + "-nfe\\.pdf\\.[0-9a-f]{16}\\.tmp")));
@@ -346,7 +354,7 @@ TEST_F(ProcessoInterrompido, KilledAfterTheInputLeftTheDocumentIsPrintedAndMaile
     const std::string& corpo = mensagens.back().data;
     EXPECT_NE(corpo.find("Nota Fiscal: " + std::to_string(numero) + "\r\n"), std::string::npos);
     EXPECT_NE(corpo.find("filename=\"" + chave + "-nfe.pdf\""), std::string::npos);
-    EXPECT_FALSE(fs::exists(Marca(chave)));
+    EXPECT_FALSE(TemMarca(chave));
     EXPECT_THAT(Temporarios(), IsEmpty());
     EXPECT_THAT(Arquivos(Pasta("Email")), IsEmpty());
     EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), Contains(nome));
@@ -378,7 +386,7 @@ TEST_F(ProcessoInterrompido, WithoutMailAKilledEndNeverPrintsTwice) {
     ASSERT_TRUE(MatarNoPonto("emitir", c.parar, {"--conta="})) << "the program did not reach " << c.parar;
     const std::string chave = ChaveArquivada(arquivadosAntes);
     ASSERT_EQ(chave.size(), 44u);
-    EXPECT_EQ(fs::exists(Marca(chave)), c.retomado);
+    EXPECT_EQ(TemMarca(chave), c.retomado);
     ::usleep(50000);
 
     const auto saida = Partir({"--conta="});
@@ -390,7 +398,7 @@ TEST_F(ProcessoInterrompido, WithoutMailAKilledEndNeverPrintsTwice) {
       EXPECT_THAT(saida, Not(Contains(testing::HasSubstr(chave))));
     EXPECT_EQ(Impressoes(), 1);
     EXPECT_EQ(smtp().Messages().size(), mensagensAntes);
-    EXPECT_FALSE(fs::exists(Marca(chave)));
+    EXPECT_FALSE(TemMarca(chave));
     EXPECT_THAT(Arquivos(Pasta("Email")), IsEmpty());
     EXPECT_THAT(Temporarios(), IsEmpty());
   }
@@ -481,7 +489,7 @@ class OfflineInterrompido : public ProcessoInterrompido {
     std::string verificacao;
     EXPECT_EQ(Xmlsec1(nfe / (chave + "-nfe.xml"), &verificacao), 0) << verificacao;
     EXPECT_THAT(Arquivos(Pasta("OffLine")), IsEmpty());
-    EXPECT_FALSE(fs::exists(Marca(chave)));
+    EXPECT_FALSE(TemMarca(chave));
     EXPECT_THAT(Temporarios(), IsEmpty());
     EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), ElementsAre("0000077.txt"));
   }
@@ -503,7 +511,7 @@ TEST_F(OfflineInterrompido, KilledBetweenThePrintAndTheQueueTheStartSendsItOnce)
   EXPECT_EQ(Impressoes(), 1);
   EXPECT_EQ(Envios(), 1);
   EXPECT_THAT(Arquivos(entrada()), IsEmpty());
-  EXPECT_TRUE(fs::exists(Marca(chave)));
+  EXPECT_TRUE(TemMarca(chave));
   EXPECT_FALSE(fs::exists(Pasta("OffLine") / (chave + ".fila")));
   ::usleep(50000);
 

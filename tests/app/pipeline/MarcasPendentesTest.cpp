@@ -1,0 +1,118 @@
+#include "app/pipeline/MarcasPendentes.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/TestSupport.h"
+
+namespace jox::test {
+namespace {
+
+namespace fs = std::filesystem;
+using T = Temporizador;
+using testing::ElementsAre;
+
+constexpr char kChave[] = "35240511222333000181550010000001241000000011";
+constexpr char kOutra[] = "35240511222333000181550010000001251000000012";
+
+std::vector<std::string> Nomes(const fs::path& pasta) {
+  std::vector<std::string> nomes;
+  for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename().string());
+  std::sort(nomes.begin(), nomes.end());
+  return nomes;
+}
+
+ino_t Inode(const fs::path& arquivo) {
+  struct stat st {};
+  return ::stat(arquivo.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+MarcaPendente Marca(const std::string& chave, T passo) {
+  return {chave, passo, "/arquivo/" + chave + "-nfe.xml", "a@x.com", "124", false};
+}
+
+// A mark moved on is the same file under a new name: nothing written, one mark per key, its
+// step read from the name; a step already passed or a key without a mark changes nothing.
+TEST(MarcasPendentes, AStepMovesTheMarkByRenamingTheSameFile) {
+  TempDir dir;
+  const MarcasPendentes marcas(dir.path());
+  marcas.gravar(Marca(kChave, T::T_TX), WriteSync::Deferred);
+  const ino_t escrito = Inode(dir.path() / (std::string(kChave) + ".pendente"));
+  ASSERT_NE(escrito, 0u);
+
+  marcas.avancar(kChave, T::T_DANFE);
+  EXPECT_THAT(Nomes(dir.path()), ElementsAre(std::string(kChave) + ".T_DANFE.pendente"));
+  EXPECT_EQ(Inode(dir.path() / (std::string(kChave) + ".T_DANFE.pendente")), escrito);
+  MarcaPendente esperada = Marca(kChave, T::T_DANFE);
+  EXPECT_EQ(marcas.ler(kChave), esperada);
+  EXPECT_THAT(marcas.listar(), ElementsAre(esperada));
+
+  // Backwards or to the same step: nothing moves.
+  marcas.avancar(kChave, T::T_TX);
+  marcas.avancar(kChave, T::T_DANFE);
+  EXPECT_THAT(Nomes(dir.path()), ElementsAre(std::string(kChave) + ".T_DANFE.pendente"));
+  marcas.avancar(kOutra, T::T_DANFE);
+  EXPECT_THAT(Nomes(dir.path()), ElementsAre(std::string(kChave) + ".T_DANFE.pendente"));
+
+  marcas.avancar(kChave, T::T_EMAIL);
+  esperada.passo = T::T_EMAIL;
+  EXPECT_EQ(marcas.ler(kChave), esperada);
+  EXPECT_EQ(Inode(dir.path() / (std::string(kChave) + ".T_EMAIL.pendente")), escrito);
+
+  marcas.remover(kChave);
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+  EXPECT_EQ(marcas.ler(kChave), std::nullopt);
+}
+
+// Written again at its step (a start taking it up), a moved mark keeps its name and its step and
+// stays the key's only file.
+TEST(MarcasPendentes, AMovedMarkWrittenAgainKeepsItsStep) {
+  TempDir dir;
+  const MarcasPendentes marcas(dir.path());
+  marcas.gravar(Marca(kChave, T::T_TX));
+  marcas.avancar(kChave, T::T_DANFE);
+  MarcaPendente retomada = *marcas.ler(kChave);
+  retomada.retomada = true;
+  marcas.gravar(retomada);
+  EXPECT_THAT(Nomes(dir.path()), ElementsAre(std::string(kChave) + ".T_DANFE.pendente"));
+  EXPECT_EQ(marcas.ler(kChave), retomada);
+}
+
+// What other runs left: a mark of the earlier form holding its step in its text; a key with two
+// names (a crash between writing one and removing the other), read at the later step; names that
+// are no mark, passed over.
+TEST(MarcasPendentes, MarksLeftBehindReadAtTheirNewestStep) {
+  TempDir dir;
+  const MarcasPendentes marcas(dir.path());
+  const auto texto = [](const std::string& chave, const char* passo) {
+    return "CHAVE|" + chave + "\r\nPASSO|" + passo +
+           "\r\nDOCUMENTO|/arquivo/d.xml\r\nEMAILS|\r\nNUMERO|7\r\nRETOMADA|N\r\n";
+  };
+  WriteFile(dir.path() / (std::string(kChave) + ".pendente"), texto(kChave, "T_DANFE"));
+  WriteFile(dir.path() / (std::string(kOutra) + ".pendente"), texto(kOutra, "T_TX"));
+  WriteFile(dir.path() / (std::string(kOutra) + ".T_EMAIL.pendente"), texto(kOutra, "T_TX"));
+  for (const char* estranho : {".T_TX.pendente", ".T_ASS.pendente", ".X.pendente"})
+    WriteFile(dir.path() / (std::string(kChave) + estranho), texto(kChave, "T_TX"));
+  WriteFile(dir.path() / "12345.pendente", texto("12345", "T_TX"));
+
+  ASSERT_EQ(marcas.ler(kChave).value_or(MarcaPendente{}).passo, T::T_DANFE);
+  ASSERT_EQ(marcas.ler(kOutra).value_or(MarcaPendente{}).passo, T::T_EMAIL);
+  const auto lista = marcas.listar();
+  ASSERT_EQ(lista.size(), 2u);
+  EXPECT_EQ(lista[0].chave, kChave);
+  EXPECT_EQ(lista[0].passo, T::T_DANFE);
+  EXPECT_EQ(lista[1].chave, kOutra);
+  EXPECT_EQ(lista[1].passo, T::T_EMAIL);
+
+  marcas.remover(kOutra);
+  EXPECT_EQ(marcas.ler(kOutra), std::nullopt);
+  EXPECT_FALSE(fs::exists(dir.path() / (std::string(kOutra) + ".pendente")));
+}
+
+}  // namespace
+}  // namespace jox::test
