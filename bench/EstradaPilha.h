@@ -38,9 +38,12 @@ class Estrada {
     sim_.SetKeepAlive(true);
     sim_.AddSefazService(kAutorizacao, lote_.Autorizacao4());
     sim_.AddSefazService(kRetAutorizacao, lote_.RetAutorizacao4());
-    test::WriteFile(dir_ / "servicos.ini",
-                    "[NFe_SP_H]\r\nNfeAutorizacao_4.00=" + sim_.Url(kAutorizacao) +
-                        "\r\nNfeRetAutorizacao_4.00=" + sim_.Url(kRetAutorizacao) + "\r\n");
+    // Both environments: a document given to send keeps its own.
+    std::string servicos;
+    for (const char* secao : {"[NFe_SP_H]", "[NFe_SP_P]"})
+      servicos += std::string(secao) + "\r\nNfeAutorizacao_4.00=" + sim_.Url(kAutorizacao) +
+                  "\r\nNfeRetAutorizacao_4.00=" + sim_.Url(kRetAutorizacao) + "\r\n";
+    test::WriteFile(dir_ / "servicos.ini", servicos);
 
     TConfiguracoesNFe& c = nfe_.Configuracoes();
     c.Geral().SetSSLCryptLib(cryWinCrypt);
@@ -73,9 +76,23 @@ class Estrada {
     TNotasFiscais& notas = nfe_.NotasFiscais();
     notas.Clear();
     NotaFiscal& nota = notas.Add();
-    nota.NFe() = test::NFeBase55();
+    nota.NFe() = base_;
     nota.NFe().Ide.nNF = ++numero_;
     return nota;
+  }
+  // The documents sent from now on are the one of this file (an NF-e, or one with its
+  // protocol), without its signature and its answer: to set beside another road the same
+  // document's.
+  void UsarDocumento(const std::filesystem::path& xml) {
+    TNotasFiscais& notas = nfe_.NotasFiscais();
+    notas.Clear();
+    if (!notas.LoadFromFile(xml) || notas.Count() != 1)
+      throw std::runtime_error("cannot read " + xml.string());
+    base_ = notas.Items(0).NFe();
+    base_.procNFe = TProcNFe{};
+    base_.signature = TSignature{};
+    notas.Clear();
+    nfe_.Configuracoes().WebServices().Ambiente = base_.Ide.tpAmb;
   }
   int Numero() const { return numero_; }
 
@@ -144,6 +161,7 @@ class Estrada {
   test::SefazSimulator sim_;
   test::SimuladorLote lote_;
   TZeltNFe nfe_;
+  TNFe base_ = test::NFeBase55();
   int numero_ = 0;
 };
 

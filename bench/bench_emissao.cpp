@@ -26,6 +26,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,14 @@ class Emissao {
       n += e.path().string().ends_with("-nfe.xml");
     return n;
   }
+  fs::path UmArquivado() const {
+    for (const auto& e : fs::directory_iterator(dir_ / "w" / "NFE" / "P2024_05"))
+      if (e.path().string().ends_with("-nfe.xml")) return e.path();
+    return {};
+  }
+  void ZerarTempos() {
+    for (int i = 0; i < 8; ++i) tempos[i] = cpu[i] = cpuPrograma[i] = 0;
+  }
   std::size_t Impressoes() const { return impressora_.trabalhos; }
   std::size_t PaginasImpressas() const { return impressora_.paginas; }
   // Milliseconds spent in each step (the chain's order), and in the start (last): what to look
@@ -238,7 +247,17 @@ Emissao& emissao() {
 }
 
 bench::Estrada& pilha() {
-  static bench::Estrada e;
+  static bench::Estrada& e = []() -> bench::Estrada& {
+    static bench::Estrada estrada;
+    // The stack sends the program's own document (the TXT's five items), so that both roads
+    // carry the same bytes: the program's first document, filed, is the one.
+    Emissao& programa = emissao();
+    programa.Soltar();
+    if (!programa.Emitir()) throw std::runtime_error("the first document did not complete its road");
+    programa.ZerarTempos();
+    estrada.UsarDocumento(programa.UmArquivado());
+    return estrada;
+  }();
   return e;
 }
 
