@@ -142,15 +142,18 @@ class Emissao {
     auto t0 = Clock::now();
     programa_->emissao.cadeia.I_EMITEClick();
     tempos[7] += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    const bool amostra = numero_ % kAmostraCpu == 0;
+    amostrasCpu += amostra;
     for (bool algum = true; algum;) {
       algum = false;
       for (std::size_t i = 0; i < std::size(kCadeia); ++i) {
         const Temporizador t = kCadeia[i];
         if (!core.estado.timerOn(t)) continue;
         algum = true;
-        // The CPU clocks are system calls, dear on a virtual machine: read around the send
-        // step alone, whose share of the simulator's work the figures tell apart.
-        const bool envio = t == T::T_VALIDOU;
+        // The CPU clocks are system calls, dear on a virtual machine (a process clock sums every
+        // thread's): read around the send step alone, whose share of the simulator's work the
+        // figures tell apart, and of one document in eight.
+        const bool envio = t == T::T_VALIDOU && amostra;
         const double c0 = envio ? CpuProcessoMs() : 0;
         const double h0 = envio ? CpuThreadMs() : 0;
         t0 = Clock::now();
@@ -214,6 +217,7 @@ class Emissao {
   }
   void ZerarTempos() {
     for (int i = 0; i < 8; ++i) tempos[i] = cpu[i] = cpuPrograma[i] = 0;
+    amostrasCpu = 0;
   }
   std::size_t Impressoes() const { return impressora_.trabalhos; }
   std::size_t PaginasImpressas() const { return impressora_.paginas; }
@@ -225,6 +229,9 @@ class Emissao {
   double cpu[8] = {};
   // The program's own thread's part of it, without the simulator's.
   double cpuPrograma[8] = {};
+  // Documents whose send step's CPU time was read.
+  int amostrasCpu = 0;
+  static constexpr int kAmostraCpu = 8;
 
  private:
   test::TempDir dir_;
@@ -299,12 +306,10 @@ void BM_Emissao(benchmark::State& state) {
     state.counters[std::string(nomes[i]) + "_ms"] = e.tempos[i] / n;
     e.tempos[i] = 0;
   }
-  state.counters["validou_cpu_ms"] = e.cpu[2] / n;
-  state.counters["validou_cpu_programa_ms"] = e.cpuPrograma[2] / n;
-  for (int i = 0; i < 8; ++i) {
-    e.cpu[i] = 0;
-    e.cpuPrograma[i] = 0;
-  }
+  const double amostras = std::max(1, e.amostrasCpu);
+  state.counters["validou_cpu_ms"] = e.cpu[2] / amostras;
+  state.counters["validou_cpu_programa_ms"] = e.cpuPrograma[2] / amostras;
+  e.ZerarTempos();
   const double pilhaEstradaMs = (antes.estradaMs + depois.estradaMs) / 2;
   const double pilhaEnvioMs = (antes.envioMs + depois.envioMs) / 2;
   state.counters["parede_ms"] = paredeMs / n;

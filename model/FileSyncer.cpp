@@ -15,8 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Enough for the files and folders of one document's filing to be synced at once.
-constexpr std::size_t kThreads = 5;
+// Enough for the files and folders of one document's filing to be synced at once: four files
+// (the mark, the protocol, the archived document and the input's copy) and their three folders.
+constexpr std::size_t kThreads = 7;
 
 }  // namespace
 
