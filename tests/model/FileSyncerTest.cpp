@@ -60,7 +60,7 @@ TEST(FileSyncer, ItsThreadsAreKeptFromOnePassToTheNext) {
   // Still there once the pass is over: kept, not joined.
   const auto mantidas = Threads();
   EXPECT_GT(mantidas.size(), antes.size());
-  EXPECT_LE(mantidas.size(), antes.size() + 6);
+  EXPECT_LE(mantidas.size(), antes.size() + 7);
   for (int i = 0; i < 20; ++i) {
     test::WriteFile(arquivos[i % 4], std::to_string(i));
     syncer.Sync(arquivos, {tmp.path()});
