@@ -185,12 +185,16 @@ bool IsValidNVECode(std::string_view text) {
 }
 
 bool XmlIsSigned(std::string_view xml) {
-  // Searched in place, without a lower-case copy of a whole batch or envelope.
-  constexpr std::string_view kMarca = "<signature";
-  const auto igual = [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == b;
-  };
-  return std::search(xml.begin(), xml.end(), kMarca.begin(), kMarca.end(), igual) != xml.end();
+  // Searched in place, without a lower-case copy of a whole batch or envelope: from each '<',
+  // the next letters compared in ASCII.
+  constexpr std::string_view kMarca = "signature";
+  for (std::size_t p = xml.find('<'); p != std::string_view::npos; p = xml.find('<', p + 1)) {
+    if (xml.size() - p - 1 < kMarca.size()) return false;
+    std::size_t i = 0;
+    while (i < kMarca.size() && (xml[p + 1 + i] | 0x20) == kMarca[i]) ++i;
+    if (i == kMarca.size()) return true;
+  }
+  return false;
 }
 
 std::string BuildSignatureTemplate(std::string_view uri, bool addX509Data,

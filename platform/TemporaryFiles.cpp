@@ -1,13 +1,16 @@
 #include "platform/TemporaryFiles.h"
 
+#include <pthread.h>
 #include <sys/random.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 
@@ -24,14 +27,37 @@ bool Hexadecimal(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// A finaliser of SplitMix64: every bit of the input reaches every bit of the output.
+unsigned long long Misturar(unsigned long long x) {
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+
+unsigned long long Semente() {
+  unsigned long long s = 0;
+  if (::getrandom(&s, sizeof s, 0) != static_cast<ssize_t>(sizeof s))
+    s = static_cast<unsigned long long>(::getpid()) << 32 ^
+        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  return s;
+}
+
+std::atomic<unsigned long long> semente_{0};
+std::atomic<unsigned long long> contador_{0};
+std::once_flag iniciada_;
+
 }  // namespace
 
 fs::path TemporaryPathFor(const fs::path& target) {
-  unsigned long long aleatorio = 0;
-  if (::getrandom(&aleatorio, sizeof aleatorio, 0) != static_cast<ssize_t>(sizeof aleatorio))
-    aleatorio = static_cast<unsigned long long>(::getpid()) << 32 ^
-                static_cast<unsigned long long>(
-                    std::chrono::steady_clock::now().time_since_epoch().count());
+  // One random draw per process (a forked child draws its own), then a counter through a
+  // bijection: names never repeat within the process and are unpredictable across processes,
+  // without a system call per file (the writers open them exclusively anyway).
+  std::call_once(iniciada_, [] {
+    semente_ = Semente();
+    ::pthread_atfork(nullptr, nullptr, [] { semente_ = Semente(); });
+  });
+  const unsigned long long aleatorio =
+      Misturar(semente_.load(std::memory_order_relaxed) + contador_.fetch_add(1, std::memory_order_relaxed));
   char hex[kDigitos + 1];
   std::snprintf(hex, sizeof hex, "%016llx", aleatorio);
   const fs::path pasta = target.has_parent_path() ? target.parent_path() : fs::path(".");

@@ -210,6 +210,12 @@ TEST(DocumentUtils, XmlIsSigned) {
   EXPECT_TRUE(XmlIsSigned("<NFe><infNFe/><Signature xmlns=\"x\"/></NFe>"));
   EXPECT_TRUE(XmlIsSigned("<NFE><SIGNATURE/></NFE>"));
   EXPECT_FALSE(XmlIsSigned("<NFe><infNFe/></NFe>"));
+  // The mark may end the text; cut short, or with other letters or another byte between, it is none.
+  EXPECT_TRUE(XmlIsSigned("<a><SiGnAtUrE"));
+  EXPECT_FALSE(XmlIsSigned("<a><Signatur"));
+  EXPECT_FALSE(XmlIsSigned("<a>Signature</a><Sign ature/>"));
+  EXPECT_FALSE(XmlIsSigned("<a><Sign\x01ture/>"));
+  EXPECT_FALSE(XmlIsSigned(""));
 }
 
 TEST(DocumentUtils, SignatureTemplateTexts) {

@@ -2,10 +2,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 #include <string>
 
 #include "support/TestSupport.h"
@@ -28,6 +30,41 @@ TEST(TemporaryFiles, ANameBesideItsTargetOfTheOnePattern) {
   EXPECT_TRUE(IsTemporaryFileName(a.filename().string()));
   // A bare name: beside it, in the current folder.
   EXPECT_EQ(TemporaryPathFor("config.jox").parent_path(), fs::path("."));
+}
+
+// Names drawn without a system call each: none repeats in a process, and a forked child, which
+// starts from the parent's state, draws names of its own.
+TEST(TemporaryFiles, NamesNeverRepeatInAProcessNorAcrossAFork) {
+  std::set<std::string> nomes;
+  for (int i = 0; i < 20000; ++i) nomes.insert(TemporaryPathFor("a.xml").filename().string());
+  EXPECT_EQ(nomes.size(), 20000u);
+
+  int canal[2];
+  ASSERT_EQ(::pipe(canal), 0);
+  const pid_t filho = ::fork();
+  ASSERT_GE(filho, 0);
+  if (filho == 0) {
+    ::close(canal[0]);
+    std::string seus;
+    for (int i = 0; i < 100; ++i) seus += TemporaryPathFor("a.xml").filename().string() + "\n";
+    const bool ok = ::write(canal[1], seus.data(), seus.size()) == static_cast<ssize_t>(seus.size());
+    ::_exit(ok ? 0 : 1);
+  }
+  ::close(canal[1]);
+  std::string lidos;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(canal[0], buffer, sizeof buffer)) > 0;) lidos.append(buffer, static_cast<std::size_t>(n));
+  ::close(canal[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(filho, &status, 0), filho);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int i = 0; i < 100; ++i) nomes.insert(TemporaryPathFor("a.xml").filename().string());
+  std::size_t doFilho = 0;
+  for (std::size_t ini = 0, fim; (fim = lidos.find('\n', ini)) != std::string::npos; ini = fim + 1) {
+    ++doFilho;
+    EXPECT_TRUE(nomes.insert(lidos.substr(ini, fim - ini)).second) << lidos.substr(ini, fim - ini);
+  }
+  EXPECT_EQ(doFilho, 100u);
 }
 
 TEST(TemporaryFiles, OnlyThePatternIsKnown) {
