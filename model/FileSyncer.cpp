@@ -83,6 +83,41 @@ void FileSyncer::Run() {
   }
 }
 
+namespace {
+
+ETextFile Falha(bool folder, const fs::path& path, int error) {
+  return ETextFile((folder ? "Não foi possível gravar a pasta " : "Não foi possível gravar o arquivo ") +
+                   path.string() + ": " + std::strerror(error));
+}
+
+}  // namespace
+
+FileSyncer::Pending FileSyncer::Start(const std::vector<fs::path>& files,
+                                      const std::vector<fs::path>& folders) {
+  Pending pending;
+  pending.pass_ = std::make_shared<Pass>();
+  std::vector<Task> tasks;
+  const auto add = [&](const fs::path& p, bool folder) {
+    for (const Task& t : tasks)
+      if (t.folder == folder && t.path == p) return;
+    tasks.push_back({p, folder, pending.pass_});
+  };
+  for (const fs::path& f : files) add(f, false);
+  for (const fs::path& f : folders) add(f, true);
+  pending.pass_->pending = tasks.size();
+  Enqueue(std::move(tasks));
+  return pending;
+}
+
+void FileSyncer::Wait(Pending& pending) {
+  const std::shared_ptr<Pass> pass = std::move(pending.pass_);
+  pending.pass_.reset();
+  if (!pass) return;
+  std::unique_lock lock(pass->mutex);
+  pass->done.wait(lock, [&] { return pass->pending == 0; });
+  if (pass->error != 0) throw Falha(pass->failedFolder, pass->failed, pass->error);
+}
+
 void FileSyncer::Sync(const std::vector<fs::path>& files, const std::vector<fs::path>& folders) {
   auto pass = std::make_shared<Pass>();
   std::vector<Task> tasks;
@@ -102,10 +137,7 @@ void FileSyncer::Sync(const std::vector<fs::path>& files, const std::vector<fs::
   pass->Finish(own, SyncNow(own.path, own.folder));
   std::unique_lock lock(pass->mutex);
   pass->done.wait(lock, [&] { return pass->pending == 0; });
-  if (pass->error != 0)
-    throw ETextFile((pass->failedFolder ? "Não foi possível gravar a pasta "
-                                        : "Não foi possível gravar o arquivo ") +
-                    pass->failed.string() + ": " + std::strerror(pass->error));
+  if (pass->error != 0) throw Falha(pass->failedFolder, pass->failed, pass->error);
 }
 
 }  // namespace jox

@@ -13,8 +13,10 @@ namespace jox {
 // Makes files' contents and folders' names durable (a new name, a link or a rename is on the
 // disk only once its folder is) on threads kept for the object's life, so no thread is made per
 // sync. The syncs of one pass are issued at the same time, so that the disk may serve them with
-// one flush; the caller waits for the whole pass.
+// one flush; the caller waits for the whole pass, at once or after other work.
 class FileSyncer {
+  struct Pass;
+
  public:
   FileSyncer() = default;
   // Waits for the syncs still queued.
@@ -27,12 +29,27 @@ class FileSyncer {
   void Sync(const std::vector<std::filesystem::path>& files,
             const std::vector<std::filesystem::path>& folders);
 
+  // A pass handed to the kept threads while the caller goes on working; Wait ends it.
+  class Pending {
+   public:
+    Pending() = default;
+    // Whether a pass was started and not yet waited for.
+    bool active() const { return pass_ != nullptr; }
+
+   private:
+    friend class FileSyncer;
+    std::shared_ptr<Pass> pass_;
+  };
+  Pending Start(const std::vector<std::filesystem::path>& files,
+                const std::vector<std::filesystem::path>& folders);
+  // Waits for the pass and ends it; throws as Sync does. An ended pass, or none, returns at once.
+  void Wait(Pending& pending);
+
   // Syncs one file or folder on the calling thread: the errno of the failure, or 0. A file
   // system that cannot sync a folder (EINVAL) keeps its names by itself.
   static int SyncNow(const std::filesystem::path& path, bool folder);
 
  private:
-  struct Pass;
   struct Task {
     std::filesystem::path path;
     bool folder = false;

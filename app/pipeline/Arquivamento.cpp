@@ -76,6 +76,8 @@ void Arquivamento::T_TXRXTimer() {
   PassoCadeia passo(ctx_, T::T_TXRX, C::OK_TXRX, false,
                     " Status da NFE: Transferindo XML e PDF para as pastas ... ");
   if (!passo.agir()) return;
+  // A chain cut between its filing and its printed form: that filing ends first.
+  if (esperarArquivamento()) retirarEntrada();
   AppState& estado = ctx_.estado;
   const std::string chave = cadeia_.chaveDocumento();
   ctx_.run.ChaveAtual = chave;
@@ -122,11 +124,23 @@ void Arquivamento::T_TXRXTimer() {
     }
   }
   // Filed: from here the input may go, so a crash before the end of the chain leaves the mark
-  // the next start resumes it from.
+  // the next start resumes it from. The input goes after the printed form, while the disk
+  // syncs the filing: the mark names it, so a start after a crash in between takes it out.
   const MarcasPendentes marcas = cadeia_.marcas();
+  MarcaPendente marca;
+  marca.chave = chave;
+  marca.passo = T::T_TX;
+  marca.documento = destino;
+  marca.emails = ctx_.run.EmailDestinatario;
+  marca.numero = ctx_.run.NumeroNFAtual;
+  const std::string nomeEntrada = entrada.string();
+  const bool adiar = comEntrada && nomeEntrada.find_first_of("\r\n") == std::string::npos;
+  if (adiar) {
+    marca.entrada = entrada;
+    marca.copiaEntrada = copias[1].destino;
+  }
   try {
-    marcas.gravar({chave, T::T_TX, destino, ctx_.run.EmailDestinatario, ctx_.run.NumeroNFAtual},
-                  WriteSync::Deferred);
+    marcas.gravar(marca, WriteSync::Deferred);
   } catch (const ETextFile& falha) {
     ctx_.portas.dialogs.mensagem(std::string(falha.what()) + "\rO arquivo de entrada foi mantido.");
     cadeia_.mostrarProcNFe();
@@ -146,27 +160,37 @@ void Arquivamento::T_TXRXTimer() {
     arquivos.push_back(c.destino);
     pastas.push_back(c.destino.parent_path());
   }
-  try {
-    sincronizador_.Sync(arquivos, pastas);
-  } catch (const ETextFile& falha) {
-    marcas.remover(chave);
-    ctx_.portas.dialogs.mensagem("Não foi possível arquivar o XML da N.F.e./N.F.C.e.:\r" +
-                                 std::string(falha.what()) + "\rO arquivo de entrada foi mantido.");
-    cadeia_.mostrarProcNFe();
-    return;
-  }
-  if (comEntrada) {
-    fs::remove(entrada, ec);
-    if (ec) {
-      // Filed, but still queued: automatic mode would send it again.
-      ctx_.portas.dialogs.mensagem(
-          "O documento foi arquivado, mas o arquivo de entrada não pôde ser apagado:\r" +
-          entrada.string() + "\rApague-o antes de emitir o próximo documento.");
-      cadeia_.desligarAutomatico();
-    }
+  emCurso_ = EmCurso{sincronizador_.Start(arquivos, pastas), chave, comEntrada ? entrada : fs::path()};
+  if (!adiar) {
+    if (!esperarArquivamento()) return;
+    retirarEntrada();
   }
   estado.setText(C::L_TXTCAMINHO, estado.text(C::E_PATHTXT));
   estado.setTimerOn(T::T_TX);
+}
+
+bool Arquivamento::esperarArquivamento() {
+  if (!emCurso_) return true;
+  try {
+    sincronizador_.Wait(emCurso_->passe);
+  } catch (const ETextFile& falha) {
+    const std::string chave = emCurso_->chave;
+    emCurso_.reset();
+    cadeia_.marcas().remover(chave);
+    ctx_.portas.dialogs.mensagem("Não foi possível arquivar o XML da N.F.e./N.F.C.e.:\r" +
+                                 std::string(falha.what()) + "\rO arquivo de entrada foi mantido.");
+    cadeia_.mostrarProcNFe();
+    return false;
+  }
+  return true;
+}
+
+void Arquivamento::retirarEntrada() {
+  // Only once the filing's syncs were waited for.
+  if (!emCurso_ || emCurso_->passe.active()) return;
+  const fs::path entrada = std::move(emCurso_->entrada);
+  emCurso_.reset();
+  if (!entrada.empty()) cadeia_.retirarEntrada(entrada);
 }
 
 fs::path Arquivamento::destinoEntrada(const fs::path& entrada, const std::string& chave) const {
@@ -213,16 +237,25 @@ void Arquivamento::T_TXTimer() {
   PassoCadeia passo(ctx_, T::T_TX, C::OK_TX, true, " Status da NFE: Gerando DANFE ... ");
   if (!passo.agir()) return;
   if (!ctx_.portas.formularios) {
+    if (esperarArquivamento()) retirarEntrada();
     // The component's own text when no printed form is linked; the chain stops before the mail.
     ctx_.portas.dialogs.mensagem("Componente DANFE não associado.");
     return;
   }
-  const bool nfce = ctx_.zelt.NotasFiscais().Items(0).NFe().Ide.modelo != 55;
-  if (nfce)
-    prepararDANFCe();
-  else
-    prepararDANFE();
-  imprimir(nfce);
+  // The printed form is made while the disk syncs the filing. The input goes once the mark has
+  // moved past the print (retirarEntrada, after this step), or at once when the form failed.
+  try {
+    const bool nfce = ctx_.zelt.NotasFiscais().Items(0).NFe().Ide.modelo != 55;
+    if (nfce)
+      prepararDANFCe();
+    else
+      prepararDANFE();
+    imprimir(nfce);
+  } catch (...) {
+    if (esperarArquivamento()) retirarEntrada();
+    throw;
+  }
+  if (!esperarArquivamento()) return;
   ctx_.estado.setTimerOn(T::T_DANFE);
 }
 

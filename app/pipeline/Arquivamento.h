@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/core/AppContext.h"
@@ -10,16 +11,20 @@
 namespace jox {
 
 // The two steps after the judgement: filing (T_TXRX: the stored document into the month's NF-e
-// folder, the input into the month's TXT folder, and the input out of the watch folder) and the
-// printed form (T_TX: the DANFE or the NFC-e receipt as PDF into the mail folder, previewed and
-// printed as the settings say). Nothing archived is ever replaced, and the input leaves the
-// watch folder only once its copy was read back whole.
+// folder, the input into the month's TXT folder) and the printed form (T_TX: the DANFE or the
+// NFC-e receipt as PDF into the mail folder, previewed and printed as the settings say), after
+// which the input leaves the watch folder. Nothing archived is ever replaced, and the input
+// leaves the watch folder only once the filing is on the disk: its syncs run while the printed
+// form is made, and the document's mark names the input for a start after a crash in between.
 class Arquivamento {
  public:
   Arquivamento(AppContext& ctx, CadeiaEmissao& cadeia) : ctx_(ctx), cadeia_(cadeia) {}
 
   void T_TXRXTimer();
   void T_TXTimer();
+  // After the printed form and its mark: the filed document's input out of the watch folder
+  // (nothing when the filing's syncs were not waited for, or the input already went).
+  void retirarEntrada();
 
   // The DANFE's and the receipt's options from the window's settings (the PDF into the mail
   // folder).
@@ -39,10 +44,21 @@ class Arquivamento {
   bool afastarNaoAutorizado(const std::filesystem::path& origem,
                             const std::filesystem::path& destino);
 
+  // Waits for the filing's syncs; false (after the operator's message, the mark gone and the
+  // input kept) when the filing could not be synced.
+  bool esperarArquivamento();
+
   AppContext& ctx_;
   CadeiaEmissao& cadeia_;
   // Kept for the program's life: the filing of each document syncs on its threads.
   FileSyncer sincronizador_;
+  // The filing whose syncs run while the printed form is made, and the input it takes out after.
+  struct EmCurso {
+    FileSyncer::Pending passe;
+    std::string chave;
+    std::filesystem::path entrada;
+  };
+  std::optional<EmCurso> emCurso_;
 };
 
 }  // namespace jox

@@ -8,6 +8,8 @@
 #include "app/pipeline/PassoCadeia.h"
 #include "app/pipeline/PastaEntrada.h"
 #include "component/TZeltNFe.h"
+#include "events/CopiaSegura.h"
+#include "model/FileSyncer.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 
@@ -384,11 +386,42 @@ void CadeiaEmissao::marcarPasso(Temporizador proximo) {
   }
 }
 
+void CadeiaEmissao::retirarEntrada(const fs::path& entrada) {
+  std::error_code ec;
+  fs::remove(entrada, ec);
+  if (!ec) return;
+  ctx_.portas.dialogs.mensagem("O documento foi arquivado, mas o arquivo de entrada não pôde ser apagado:\r" +
+                               entrada.string() + "\rApague-o antes de emitir o próximo documento.");
+  desligarAutomatico();
+}
+
+void CadeiaEmissao::retirarEntradaArquivada(const MarcaPendente& marca) {
+  std::error_code ec;
+  if (marca.entrada.empty() || !fs::is_regular_file(marca.entrada, ec)) return;
+  // Only the input that was filed: a file the ERP wrote since under the same name is another
+  // document, and stays.
+  if (marca.copiaEntrada.empty() || !fs::is_regular_file(marca.documento, ec) ||
+      !CopiaSegura::MesmoConteudo(marca.entrada, marca.copiaEntrada))
+    return;
+  try {
+    FileSyncer().Sync({marca.documento, marca.copiaEntrada},
+                      {marca.documento.parent_path(), marca.copiaEntrada.parent_path()});
+  } catch (const ETextFile& erro) {
+    ctx_.portas.log.linha("Documento " + marca.chave + ": " + erro.what());
+    return;
+  }
+  ctx_.portas.log.linha("Documento " + marca.chave + " já arquivado: o seu arquivo de entrada " +
+                        marca.entrada.string() + " foi retirado da pasta de entrada.");
+  retirarEntrada(marca.entrada);
+}
+
 bool CadeiaEmissao::retomarPendente() {
   const MarcasPendentes m = marcas();
   for (MarcaPendente marca : m.listar()) {
     const std::string& chave = marca.chave;
     std::error_code ec;
+    // A crash between the filing and the printed form left the input in the watch folder.
+    retirarEntradaArquivada(marca);
     if (marca.retomada) {
       ctx_.portas.log.linha("Documento " + chave +
                             " não retomado: a sua retomada também foi interrompida; conclua-o "

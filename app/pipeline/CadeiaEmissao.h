@@ -60,6 +60,9 @@ class CadeiaEmissao {
   // The watch folder is another one: what its notifications told of the old one goes.
   void esquecerPasta() { prontidao_.esquecer(); }
   bool automatico() const;
+  // The input of a filed document out of the watch folder; the operator told, and automatic mode
+  // off, when it cannot go (automatic mode would send it again).
+  void retirarEntrada(const std::filesystem::path& entrada);
   // Automatic mode off: caption " Iniciar a emissão ", poller stopped and its gauge at 0.
   void desligarAutomatico();
 
@@ -112,6 +115,9 @@ class CadeiaEmissao {
   };
 
   void emitirXml(const std::filesystem::path& arquivo);
+  // The input a mark names, still in the watch folder and the same as its archived copy, out of
+  // the folder once the filing is synced again.
+  void retirarEntradaArquivada(const MarcaPendente& marca);
   void abrirContingencia();
   void falhaValidacao(const std::string& texto, bool alertas);
   // Whether the poller must leave this file: the writer refused it and it has not changed.

@@ -44,6 +44,9 @@ Emissao::Emissao(AppCore& core)
       throw;
     }
     cadeia.marcarPasso(T::T_DANFE);
+    // The input goes after the mark: a crash between the two finds it filed and takes it out,
+    // without printing again.
+    arquivamento.retirarEntrada();
     offline.aposImpressao();
   });
   registrar(T::T_DANFE, [this] {

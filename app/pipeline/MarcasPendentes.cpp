@@ -81,6 +81,10 @@ std::optional<MarcaPendente> Ler(const fs::path& arquivo) {
       m.numero = valor;
     } else if (chave == "RETOMADA") {
       m.retomada = valor == "S";
+    } else if (chave == "ENTRADA") {
+      m.entrada = valor;
+    } else if (chave == "COPIAENTRADA") {
+      m.copiaEntrada = valor;
     }
   }
   if (!comPasso || m.chave != nome->chave) return std::nullopt;
@@ -118,7 +122,9 @@ void MarcasPendentes::gravar(const MarcaPendente& marca, WriteSync sync) const {
                                            "PASSO|" + std::string(Definicao(marca.passo).nome),
                                            "DOCUMENTO|" + marca.documento.string(),
                                            "EMAILS|" + marca.emails, "NUMERO|" + marca.numero,
-                                           std::string("RETOMADA|") + (marca.retomada ? "S" : "N")});
+                                           std::string("RETOMADA|") + (marca.retomada ? "S" : "N"),
+                                           "ENTRADA|" + marca.entrada.string(),
+                                           "COPIAENTRADA|" + marca.copiaEntrada.string()});
   // Whole, and on the disk as the caller asks, before the step it guards goes on.
   const fs::path destino = arquivo(marca.chave, marca.passo);
   WriteFileAtomic(destino, texto,

@@ -21,6 +21,11 @@ struct MarcaPendente {
   std::string numero;  // nNF (NumeroNFAtual)
   // A start already took it up: a second start does not (its own crash must not repeat).
   bool retomada = false;
+  // The input as it waited in the watch folder when the mark was written, and its archived copy:
+  // the input leaves the folder only after the printed form, so a start that finds it there
+  // takes it out (empty: the document had no input, or its mark is of an earlier version).
+  std::filesystem::path entrada;
+  std::filesystem::path copiaEntrada;
   bool operator==(const MarcaPendente&) const = default;
 };
 

@@ -47,6 +47,36 @@ TEST(FileSyncer, APassNamesWhatCouldNotBeSynced) {
   EXPECT_NO_THROW(syncer.Sync({}, {}));
 }
 
+// A pass started goes on while the caller works; waiting ends it with what failed, once.
+TEST(FileSyncer, AStartedPassIsWaitedForLater) {
+  test::TempDir tmp;
+  test::WriteFile(tmp / "a.xml", "a");
+  FileSyncer syncer;
+  FileSyncer::Pending nenhum;
+  EXPECT_FALSE(nenhum.active());
+  EXPECT_NO_THROW(syncer.Wait(nenhum));
+
+  FileSyncer::Pending bom = syncer.Start({tmp / "a.xml"}, {tmp.path()});
+  EXPECT_TRUE(bom.active());
+  EXPECT_NO_THROW(syncer.Wait(bom));
+  EXPECT_FALSE(bom.active());
+
+  const fs::path ausente = tmp / "ausente.xml";
+  FileSyncer::Pending ruim = syncer.Start({tmp / "a.xml", ausente}, {tmp.path()});
+  try {
+    syncer.Wait(ruim);
+    ADD_FAILURE() << "no failure";
+  } catch (const ETextFile& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Não foi possível gravar o arquivo " + ausente.string() + ": " + std::strerror(ENOENT));
+  }
+  // Told once: the pass is over.
+  EXPECT_FALSE(ruim.active());
+  EXPECT_NO_THROW(syncer.Wait(ruim));
+  FileSyncer::Pending vazio = syncer.Start({}, {});
+  EXPECT_NO_THROW(syncer.Wait(vazio));
+}
+
 TEST(FileSyncer, ItsThreadsAreKeptFromOnePassToTheNext) {
   test::TempDir tmp;
   std::vector<fs::path> arquivos;

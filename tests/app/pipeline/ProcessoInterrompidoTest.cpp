@@ -233,9 +233,10 @@ TEST_F(ProcessoInterrompido, KilledBetweenTheSendAndTheFilingTheNextStartMeetsTh
   EXPECT_EQ(recuperacoes, 1);
 }
 
-// The program ends once the document is filed and its input gone, before its printed form: the
-// next start goes on from the printed form, prints and completes it, once; the start after it
-// finds nothing to resume.
+// The program ends once the document is filed, before its printed form, its input still in the
+// watch folder (it leaves after the printed form): the next start takes the input out, goes on
+// from the printed form, prints and completes it, once; the start after it finds nothing to
+// resume.
 TEST_F(ProcessoInterrompido, TheStartAfterACrashFinishesAFiledDocumentOnce) {
   estado().setValue(C::S_NUMCOPIAS, 1);
   Soltar("nfe_5itens.txt", "0000124.txt");
@@ -243,7 +244,8 @@ TEST_F(ProcessoInterrompido, TheStartAfterACrashFinishesAFiledDocumentOnce) {
   Rodar([&] { return estado().timerOn(T::T_TX); });
   ASSERT_TRUE(estado().timerOn(T::T_TX));
   const std::string chave = Chave();
-  EXPECT_TRUE(Arquivos(entrada()).empty());
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
+  EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), ElementsAre("0000124.txt"));
   ASSERT_TRUE(TemMarca(chave));
 
   // The settings come back with the program: one copy.
@@ -251,6 +253,10 @@ TEST_F(ProcessoInterrompido, TheStartAfterACrashFinishesAFiledDocumentOnce) {
   estado().setValue(C::S_NUMCOPIAS, 1);
   portas.log.linhas.clear();
   AbrirPainel();
+  EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+  EXPECT_THAT(portas.log.linhas, testing::Contains("Documento " + chave + " já arquivado: o seu arquivo de entrada " +
+                                                   (entrada() / "0000124.txt").string() +
+                                                   " foi retirado da pasta de entrada."));
   EXPECT_THAT(portas.log.linhas, testing::Contains("Documento " + chave +
                                                    " interrompido depois de arquivado: retomado a "
                                                    "partir do passo DANFE."));
@@ -278,8 +284,8 @@ TEST_F(ProcessoInterrompido, AMarkAlreadyTakenUpOrWithoutItsDocumentIsNotResumed
   const std::string b = "35240511222333000181550010000001251000000012";
   const fs::path documento = Pasta("NFE/P2024_05") / (a + "-nfe.xml");
   WriteFile(documento, "<nfeProc/>");
-  marcas.gravar({a, T::T_DANFE, documento, "a@x.com", "124", true});
-  marcas.gravar({b, T::T_TX, Pasta("NFE/P2024_05") / (b + "-nfe.xml"), "", "125", false});
+  marcas.gravar({a, T::T_DANFE, documento, "a@x.com", "124", true, {}, {}});
+  marcas.gravar({b, T::T_TX, Pasta("NFE/P2024_05") / (b + "-nfe.xml"), "", "125", false, {}, {}});
   ASSERT_EQ(marcas.listar().size(), 2u);
   Reiniciar();
   portas.log.linhas.clear();
@@ -292,21 +298,23 @@ TEST_F(ProcessoInterrompido, AMarkAlreadyTakenUpOrWithoutItsDocumentIsNotResumed
   EXPECT_TRUE(formularios.impressoes.empty());
 }
 
-// SIGKILL at each step from the input's removal to the end of the chain, then a start: the
-// document is printed once and mailed once in all, the start says what it resumed and removed,
-// and nothing of the crash is left (no mark, no temporary file).
+// SIGKILL at each step from the filing to the end of the chain, then a start: the document is
+// printed once and mailed once in all, its input taken out of the watch folder (it leaves after
+// the printed form), the start says what it resumed and removed, and nothing of the crash is
+// left (no mark, no temporary file).
 TEST_F(ProcessoInterrompido, KilledAfterTheInputLeftTheDocumentIsPrintedAndMailedOnce) {
   struct Caso {
     const char* nome;
     const char* parar;
     const char* passo;  // where the start goes on
     bool pdfTemporario;
+    bool entradaFica;  // the input still in the watch folder when killed
   };
   const Caso casos[] = {
-      {"the input just removed", "apagar:", "DANFE", false},
-      {"the PDF about to take its name", "renomear:*-nfe.pdf", "DANFE", true},
-      {"printed, the mail not sent", "passo:T_DANFE", "email", false},
-      {"mailed, the end not reached", "passo:T_EMAIL", "conclusão", false},
+      {"the PDF about to take its name", "renomear:*-nfe.pdf", "DANFE", true, true},
+      {"printed, the mark past the print, the input just removed", "apagar:", "email", false, false},
+      {"printed, the mail not sent", "passo:T_DANFE", "email", false, false},
+      {"mailed, the end not reached", "passo:T_EMAIL", "conclusão", false, false},
   };
   const fs::path nfe = Pasta("NFE/P2024_05");
   int numero = 130;
@@ -321,8 +329,11 @@ TEST_F(ProcessoInterrompido, KilledAfterTheInputLeftTheDocumentIsPrintedAndMaile
     if (parar == "apagar:") parar += nome;
 
     ASSERT_TRUE(MatarNoPonto("emitir", parar)) << "the program did not reach " << parar;
-    // Filed, the input gone, the mark left.
-    EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+    // Filed, the mark left, the input gone unless killed before the printed form's end.
+    if (c.entradaFica)
+      EXPECT_THAT(Arquivos(entrada()), ElementsAre(nome));
+    else
+      EXPECT_THAT(Arquivos(entrada()), IsEmpty());
     const std::string chave = ChaveArquivada(arquivadosAntes);
     ASSERT_EQ(chave.size(), 44u);
     ASSERT_EQ(chave.substr(25, 9), "000000" + std::to_string(numero));
@@ -338,6 +349,13 @@ TEST_F(ProcessoInterrompido, KilledAfterTheInputLeftTheDocumentIsPrintedAndMaile
 
     const auto saida = Partir();
     EXPECT_THAT(saida, Contains("STATUS| Status da NFE: Processo Completo !!! "));
+    const std::string retirada = "LOG|Documento " + chave + " já arquivado: o seu arquivo de entrada " +
+                                 (entrada() / nome).string() + " foi retirado da pasta de entrada.";
+    if (c.entradaFica)
+      EXPECT_THAT(saida, Contains(retirada));
+    else
+      EXPECT_THAT(saida, Not(Contains(retirada)));
+    EXPECT_THAT(Arquivos(entrada()), IsEmpty());
     EXPECT_THAT(saida, Contains("LOG|Documento " + chave +
                                 " interrompido depois de arquivado: retomado a partir do passo " +
                                 c.passo + "."));
