@@ -225,6 +225,25 @@ TEST_F(Emissao, OneDocumentWritesEachOfItsFilesOnceAndCopiesNone) {
   EXPECT_THAT(vigia.Ler(), testing::ContainerEq(esperado));
 }
 
+// The printer fails while the filing's syncs run: the operator reads why, the chain stops
+// before the mail, and the filed document's input still leaves the watch folder; its mark stays
+// at the printed form, which the next start makes again.
+TEST_F(Emissao, APrintThatFailsStillTakesTheFiledInputOut) {
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  formularios.falhaImpressao = "A impressora não responde.";
+  const std::string nome = SoltarNumero(303).filename().string();
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  EXPECT_THAT(mensagens(), ElementsAre("A impressora não responde."));
+  EXPECT_FALSE(estado().timerOn(T::T_DANFE));
+  EXPECT_NE(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_THAT(Arquivos(entrada()), testing::IsEmpty());
+  EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), ElementsAre(nome));
+  const std::string chave = Chave();
+  EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(chave + ".pendente"));
+}
+
 TEST_F(Emissao, NfceStartedByHandIsAuthorisedFiledAndItsReceiptPrinted) {
   estado().setChecked(C::C_PREVIEWC);
   Soltar("nfce_cartao.txt", "0000077.txt");

@@ -3,6 +3,9 @@
 #include "component/TZeltNFe.h"
 #include "model/TextUtils.h"
 
+#include <stdexcept>
+#include <string_view>
+
 namespace jox::test {
 
 void FormulariosGravados::vincularDANFE(TZeltNFe& componente, const OpcoesDANFE& opcoes) {
@@ -20,6 +23,8 @@ void FormulariosGravados::vincularDANFCe(TZeltNFe& componente, const OpcoesDANFC
 }
 
 void FormulariosGravados::Relatorio::gravar(const char* operacao, const TNFe* NFE) {
+  if (!dono_.falhaImpressao.empty() && std::string_view(operacao) == "Imprimir")
+    throw std::runtime_error(dono_.falhaImpressao);
   std::vector<const TNFe*> documentos;
   if (NFE) {
     documentos.push_back(NFE);

@@ -26,6 +26,8 @@ class FormulariosGravados : public IFormulariosImpressos {
 
   std::vector<Impressao> impressoes;
   int vinculos = 0;
+  // Not empty: a print ("Imprimir") fails with this text, as a printer gone would.
+  std::string falhaImpressao;
 
  private:
   class Relatorio : public TZeltDFeDANFeReport {
