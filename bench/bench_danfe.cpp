@@ -1,7 +1,12 @@
 // The printed forms laid out and written as PDF, in memory (no disk), on the fonts of the
 // distribution: the portrait DANFE of four, 120 and 990 items, the landscape and simplified
 // DANFE of four, the NFC-e receipt of ten, and the event document of a correction letter.
+// One case follows the emission road after authorisation: the portrait DANFE of four items
+// saved as its PDF file, then laid out again for one printed copy.
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <unistd.h>
 
 #include "component/messages/TEventoNFe.h"
 #include "model/DateTime.h"
@@ -40,6 +45,40 @@ void Danfe(benchmark::State& state, int itens, bool pdf, jox::TkdwTipoImpressao 
   state.counters["paginas/s"] = benchmark::Counter(static_cast<double>(state.iterations() * paginas),
                                                    benchmark::Counter::kIsRate);
   state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+// A printer that takes the job and keeps nothing.
+class ImpressoraMuda : public jox::IPrintSink {
+ public:
+  std::string PrinterName() const override { return {}; }
+  void SetPrinterName(const std::string&) override {}
+  int Copies() const override { return 1; }
+  void SetCopies(int) override {}
+  void SetDuplex(bool) override {}
+  void Print(const jox::LaidDocument& doc, const Job&) override { paginas += doc.pages.size(); }
+  void Preview(const jox::LaidDocument&, const PreviewJob&) override {}
+  std::size_t paginas = 0;
+};
+
+void Estrada(benchmark::State& state, int itens) {
+  const std::filesystem::path pasta =
+      std::filesystem::temp_directory_path() / ("bench_danfe_" + std::to_string(::getpid()));
+  ImpressoraMuda impressora;
+  jox::TZeltNFeDANFeRL danfe;
+  danfe.SetTipoDANFE(jox::tiRetrato);
+  danfe.SetPathPDF(pasta.string() + "/");
+  danfe.SetImpressora(&impressora);
+  danfe.MostraPreview = false;
+  jox::TNFe nfe = Nota(itens);
+  for (auto _ : state) {
+    danfe.ImprimirDANFEPDF(&nfe);
+    danfe.ImprimirDANFE(&nfe);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(pasta, ec);
+  state.counters["documentos/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                      benchmark::Counter::kIsRate);
+  state.counters["paginas"] = static_cast<double>(impressora.paginas) / static_cast<double>(state.iterations());
 }
 
 void Recibo(benchmark::State& state, bool pdf) {
@@ -98,11 +137,13 @@ void BM_DanfeSimplificado4ItensPDF(benchmark::State& s) { Danfe(s, 4, true, jox:
 void BM_EventoCCePDF(benchmark::State& s) { Evento(s, true); }
 void BM_Danfe120ItensPDF(benchmark::State& s) { Danfe(s, 120, true); }
 void BM_Danfe990ItensPDF(benchmark::State& s) { Danfe(s, 990, true); }
+void BM_Danfe4ItensEstrada(benchmark::State& s) { Estrada(s, 4); }
 
 }  // namespace
 
 BENCHMARK(BM_Danfe4ItensLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Danfe4ItensPDF)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Danfe4ItensEstrada)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Danfe120ItensLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Danfe120ItensPDF)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Danfe990ItensPDF)->Unit(benchmark::kMillisecond);

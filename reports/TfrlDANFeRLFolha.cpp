@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cmath>
 #include <filesystem>
+#include <typeinfo>
 
 #include "component/TZeltNFe.h"
 #include "model/CodigosNFe.h"
@@ -81,11 +82,11 @@ ReportLabel& TfrlDANFeRLFolha::Rotulo(const std::string& banda, const std::strin
   return Banda(banda).Get<ReportLabel>(nome);
 }
 
-TfrlDANFeRLFolha::Celula TfrlDANFeRLFolha::NovaCelula(ReportBand& banda, const std::string& nome,
-                                                      const std::string& legenda, HAlign alinhamento) {
+TfrlDANFeRLFolha::Celula TfrlDANFeRLFolha::NovaCelula(ReportBand& banda, std::string nome, std::string legenda,
+                                                      HAlign alinhamento) {
   Celula c;
-  c.legenda = &NovoRotulo(banda, nome + "Legenda", legenda, 0, 0, 10, 8, Arial(7), kTagLegenda);
-  c.valor = &NovoRotulo(banda, nome, "", 0, 0, 10, 12, fonteValor_, tagValor_, alinhamento);
+  c.legenda = &NovoRotulo(banda, nome + "Legenda", std::move(legenda), 0, 0, 10, 8, Arial(7), kTagLegenda);
+  c.valor = &NovoRotulo(banda, std::move(nome), {}, 0, 0, 10, 12, fonteValor_, tagValor_, alinhamento);
   c.valor->valign = VAlign::Bottom;
   return c;
 }
@@ -649,9 +650,17 @@ void TfrlDANFeRLFolha::ReduzirPontos(FontSpec& f, double pontos) {
 
 void TfrlDANFeRLFolha::ParaCadaTexto(ReportBand& b,
                                      const std::function<void(ReportElement&, FontSpec&, HAlign)>& regra) {
+  // Both text classes are final: comparing the exact type is enough, and much cheaper than a
+  // cast searching the hierarchy, for the hundreds of elements of a form.
   for (auto& e : b.elements) {
-    if (auto* l = dynamic_cast<ReportLabel*>(e.get())) regra(*l, l->font, l->align);
-    else if (auto* m = dynamic_cast<ReportMemo*>(e.get())) regra(*m, m->font, m->align);
+    const std::type_info& tipo = typeid(*e);
+    if (tipo == typeid(ReportLabel)) {
+      auto& l = static_cast<ReportLabel&>(*e);
+      regra(l, l.font, l.align);
+    } else if (tipo == typeid(ReportMemo)) {
+      auto& m = static_cast<ReportMemo&>(*e);
+      regra(m, m.font, m.align);
+    }
   }
 }
 

@@ -104,7 +104,7 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   };
   void CriarQuadroDANFE(ReportBand& b, const QuadroDANFE& q);
 
-  Celula NovaCelula(ReportBand& banda, const std::string& nome, const std::string& legenda,
+  Celula NovaCelula(ReportBand& banda, std::string nome, std::string legenda,
                     HAlign alinhamento = HAlign::Left);
   // The transport block's cells, in the order of its rows; the last row's are the volumes'.
   void CriarCelulasTransporte(ReportBand& b);

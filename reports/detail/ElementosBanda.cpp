@@ -7,44 +7,44 @@
 
 namespace jox::detail {
 
-ReportLabel& NovoRotulo(ReportBand& b, const std::string& nome, const std::string& texto, double x,
-                        double y, double w, double h, const FontSpec& fonte, int tag, HAlign alinhamento) {
-  auto& l = b.Add<ReportLabel>(nome, x, y, w, h);
-  l.text = texto;
+ReportLabel& NovoRotulo(ReportBand& b, std::string nome, std::string texto, double x, double y, double w,
+                        double h, const FontSpec& fonte, int tag, HAlign alinhamento) {
+  auto& l = b.Add<ReportLabel>(std::move(nome), x, y, w, h);
+  l.text = std::move(texto);
   l.font = fonte;
   l.tag = tag;
   l.align = alinhamento;
   return l;
 }
 
-ReportMemo& NovoMemo(ReportBand& b, const std::string& nome, double x, double y, double w, double h,
+ReportMemo& NovoMemo(ReportBand& b, std::string nome, double x, double y, double w, double h,
                      const FontSpec& fonte, int tag, HAlign alinhamento) {
-  auto& m = b.Add<ReportMemo>(nome, x, y, w, h);
+  auto& m = b.Add<ReportMemo>(std::move(nome), x, y, w, h);
   m.font = fonte;
   m.tag = tag;
   m.align = alinhamento;
   return m;
 }
 
-ReportLine& LinhaH(ReportBand& b, const std::string& nome, double x, double y, double w) {
-  auto& l = b.Add<ReportLine>(nome, x, y, w, 1);
+ReportLine& LinhaH(ReportBand& b, std::string nome, double x, double y, double w) {
+  auto& l = b.Add<ReportLine>(std::move(nome), x, y, w, 1);
   l.orientation = ReportLine::Orientation::Horizontal;
   return l;
 }
 
-ReportLine& LinhaV(ReportBand& b, const std::string& nome, double x, double y, double h) {
-  auto& l = b.Add<ReportLine>(nome, x, y, 1, h);
+ReportLine& LinhaV(ReportBand& b, std::string nome, double x, double y, double h) {
+  auto& l = b.Add<ReportLine>(std::move(nome), x, y, 1, h);
   l.orientation = ReportLine::Orientation::Vertical;
   return l;
 }
 
-ReportShape& Caixa(ReportBand& b, const std::string& nome, double x, double y, double w, double h) {
-  return b.Add<ReportShape>(nome, x, y, w, h);
+ReportShape& Caixa(ReportBand& b, std::string nome, double x, double y, double w, double h) {
+  return b.Add<ReportShape>(std::move(nome), x, y, w, h);
 }
 
-ReportShape& Fundo(ReportBand& b, const std::string& nome, double x, double y, double w, double h,
+ReportShape& Fundo(ReportBand& b, std::string nome, double x, double y, double w, double h,
                    std::uint32_t cor) {
-  auto& s = b.Add<ReportShape>(nome, x, y, w, h);
+  auto& s = b.Add<ReportShape>(std::move(nome), x, y, w, h);
   s.pen.reset();
   s.fill = cor;
   return s;

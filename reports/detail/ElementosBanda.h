@@ -21,16 +21,16 @@ namespace jox::detail {
 
 inline FontSpec Arial(double px, bool bold = false) { return FontSpec{"Arial", px, bold, false}; }
 
-ReportLabel& NovoRotulo(ReportBand& b, const std::string& nome, const std::string& texto, double x,
+ReportLabel& NovoRotulo(ReportBand& b, std::string nome, std::string texto, double x,
                         double y, double w, double h, const FontSpec& fonte, int tag = 0,
                         HAlign alinhamento = HAlign::Left);
-ReportMemo& NovoMemo(ReportBand& b, const std::string& nome, double x, double y, double w, double h,
+ReportMemo& NovoMemo(ReportBand& b, std::string nome, double x, double y, double w, double h,
                      const FontSpec& fonte, int tag = 0, HAlign alinhamento = HAlign::Left);
-ReportLine& LinhaH(ReportBand& b, const std::string& nome, double x, double y, double w);
-ReportLine& LinhaV(ReportBand& b, const std::string& nome, double x, double y, double h);
-ReportShape& Caixa(ReportBand& b, const std::string& nome, double x, double y, double w, double h);
+ReportLine& LinhaH(ReportBand& b, std::string nome, double x, double y, double w);
+ReportLine& LinhaV(ReportBand& b, std::string nome, double x, double y, double h);
+ReportShape& Caixa(ReportBand& b, std::string nome, double x, double y, double w, double h);
 // A filled area without outline.
-ReportShape& Fundo(ReportBand& b, const std::string& nome, double x, double y, double w, double h,
+ReportShape& Fundo(ReportBand& b, std::string nome, double x, double y, double w, double h,
                    std::uint32_t cor);
 
 // The picture of a watermark file; none when the setting is empty or names no readable picture.

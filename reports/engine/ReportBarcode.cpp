@@ -1,24 +1,21 @@
 #include "reports/engine/ReportBarcode.h"
 
-#include "reports/engine/BarcodeEncoder.h"
+#include "reports/engine/ReportFonts.h"
 
 namespace jox {
 
-void ReportBarcode::Lay(ReportFonts&, const QRectF& box, std::vector<LaidItem>& out) const {
+void ReportBarcode::Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidItem>& out) const {
   if (data.empty()) return;
-  if (!encoded_ || encodedData_ != data) {
-    encoded_ = std::make_shared<BarcodeModules>(BarcodeEncoder::Code128(data));
-    encodedData_ = data;
-  }
+  std::shared_ptr<const BarcodeModules> bars = fonts.Code128(data);
   LaidItem b;
   b.kind = LaidItem::Kind::Barcode;
   b.name = name;
   b.box = box;
   if (quietZone > 0) {
-    const double module = box.width() / (encoded_->columns + 2.0 * quietZone);
-    b.box = QRectF(box.left() + module * quietZone, box.top(), module * encoded_->columns, box.height());
+    const double module = box.width() / (bars->columns + 2.0 * quietZone);
+    b.box = QRectF(box.left() + module * quietZone, box.top(), module * bars->columns, box.height());
   }
-  b.bars = encoded_;
+  b.bars = std::move(bars);
   out.push_back(std::move(b));
 }
 

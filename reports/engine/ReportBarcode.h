@@ -16,12 +16,9 @@ class ReportBarcode : public ReportElement {
   // Modules left white at each end inside the box (a reader needs ten beside the bars).
   int quietZone = 0;
 
+  // The symbol comes from the fonts' store of encodings (headers repeat on every page, and a
+  // document's PDF and print draw the same key).
   void Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidItem>& out) const override;
-
- private:
-  // The last encoding, kept while the data stays the same (headers repeat on every page).
-  mutable std::string encodedData_;
-  mutable std::shared_ptr<const BarcodeModules> encoded_;
 };
 
 }  // namespace jox

@@ -8,6 +8,7 @@
 
 #include "model/CodeTable.h"
 #include "model/TextUtils.h"
+#include "reports/engine/BarcodeEncoder.h"
 #include "reports/engine/Deflate.h"
 
 namespace jox {
@@ -301,6 +302,17 @@ const ReportFonts::EmbeddedProgram& ReportFonts::Program(const TrueTypeFont& fon
     cache.program.tag = tag;
   }
   return cache.program;
+}
+
+std::shared_ptr<const BarcodeModules> ReportFonts::Code128(std::string_view data) {
+  for (const auto& [texto, simbolo] : code128_)
+    if (texto == data) return simbolo;
+  // A few suffice: a form draws its key and at most one other code.
+  constexpr std::size_t kGuardados = 4;
+  if (code128_.size() == kGuardados) code128_.erase(code128_.begin());
+  auto simbolo = std::make_shared<const BarcodeModules>(BarcodeEncoder::Code128(data));
+  code128_.emplace_back(std::string(data), simbolo);
+  return simbolo;
 }
 
 }  // namespace jox

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "reports/engine/Deflate.h"
@@ -79,6 +80,11 @@ class ReportFonts {
   // Where the pages laid with these fonts take their item storage and give it back.
   LaidItemPool& ItemPool() { return pool_; }
 
+  // The Code 128 symbol of the data, kept for the next reports laid with these fonts: the PDF
+  // and the printed copy of a document draw the same key, and the encoder's start-up costs
+  // more than the rest of the bars.
+  std::shared_ptr<const BarcodeModules> Code128(std::string_view data);
+
   // What the PDF writer keeps from file to file: its compressor, whose tables a new one would
   // fetch and fault in anew for every file, and its buffers, which keep their memory.
   struct PdfWorkspace {
@@ -133,6 +139,8 @@ class ReportFonts {
   };
   std::map<const TrueTypeFont*, ProgramCache> programs_;
   LaidItemPool pool_;
+  // The last few symbols encoded, the newest last.
+  std::vector<std::pair<std::string, std::shared_ptr<const BarcodeModules>>> code128_;
   std::unique_ptr<PdfWorkspace> pdf_;
   std::vector<std::size_t> wrapOffsets_;
   std::vector<double> wrapAdvances_;

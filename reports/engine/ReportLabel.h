@@ -13,7 +13,7 @@ namespace jox {
 // made smaller, then wrapped, and only an unfitting text other than a number ends with "…"; in
 // a growing band a number's box grows with its wrapped lines. Auto-size fits the box to the text
 // instead (keeping the side the alignment holds); rotation 90 reads from bottom to top.
-class ReportLabel : public ReportElement {
+class ReportLabel final : public ReportElement {
  public:
   using ReportElement::ReportElement;
 

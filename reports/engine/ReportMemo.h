@@ -13,7 +13,7 @@ namespace jox {
 // Text that wraps to its width (TextFit::Block). A fixed memo takes the whole lines that fit
 // its height, made smaller to hold them all, and ends with "…" when even that is not enough;
 // an auto-height memo is as tall as its lines and makes its band grow.
-class ReportMemo : public ReportElement {
+class ReportMemo final : public ReportElement {
  public:
   using ReportElement::ReportElement;
 

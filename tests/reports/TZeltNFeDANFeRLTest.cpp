@@ -9,6 +9,7 @@
 #include <functional>
 #include <cmath>
 #include <set>
+#include <sstream>
 
 #include "DanfeFixtures.h"
 #include "support/RecordingPrintSink.h"
@@ -249,6 +250,69 @@ TEST_F(DANFe, EveryDocumentOfTheLinkedComponentGetsItsFile) {
   const std::string p2 = (dir / (chave2 + "-nfe.pdf")).string();
   EXPECT_EQ(danfe.ArquivoPDF(), p1 + "\r\n" + p2);
   EXPECT_THAT(test::PdfText(p2), HasSubstr("Nº 000001235"));
+}
+
+// Every drawn property of the pages, one item a line, to compare two preparations whole.
+std::string Desenho(const LaidDocument& doc) {
+  std::ostringstream o;
+  o.precision(17);
+  for (const LaidPage& p : doc.pages) {
+    o << "page " << p.number << '/' << p.count << ' ' << p.width << 'x' << p.height << '\n';
+    for (const LaidBand& b : p.bands) o << "band " << b.name << ' ' << b.box.x() << ',' << b.box.y() << ',' << b.box.width() << ',' << b.box.height() << '\n';
+    for (const LaidItem& i : p.items) {
+      o << static_cast<int>(i.kind) << ' ' << i.name << ' ' << i.box.x() << ',' << i.box.y() << ',' << i.box.width()
+        << ',' << i.box.height() << ' ' << i.font.family << ' ' << i.font.size << i.font.bold << i.font.italic << ' '
+        << i.color << ' ' << static_cast<int>(i.align) << static_cast<int>(i.valign) << ' ' << i.lineHeight << ' '
+        << i.rotation << ' ' << i.p1.x() << ',' << i.p1.y() << ',' << i.p2.x() << ',' << i.p2.y() << ' ' << i.penWidth
+        << i.dotted << ' ' << i.fill.value_or(1u << 31) << ' ' << i.pen.value_or(1u << 31) << ' ' << (i.image != nullptr);
+      if (i.bars) {
+        o << ' ' << i.bars->columns << 'x' << i.bars->rows << ' ';
+        for (bool d : i.bars->dark) o << d;
+      }
+      for (const std::string& l : i.lines) o << " |" << l;
+      o << '\n';
+    }
+  }
+  return o.str();
+}
+
+// After authorisation the chain saves the PDF and then prints a copy with the same component
+// and fonts: the copy must be what a component that never made the PDF would print.
+TEST_F(DANFe, ThePrintAfterThePdfIsWhatAFreshComponentPrints) {
+  const TNFe nfe = test::NFeComItens(120);
+  for (TkdwTipoImpressao tipo : {tiRetrato, tiPaisagem, tiSimplificado}) {
+    SCOPED_TRACE(static_cast<int>(tipo));
+    sink.jobs.clear();
+    danfe.SetTipoDANFE(tipo);
+    danfe.ImprimirDANFEPDF(&nfe);
+    danfe.ImprimirDANFE(&nfe);
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    const LaidDocument& impresso = sink.jobs[0].doc;
+    TZeltNFeDANFeRL novo(std::make_shared<ReportFonts>());
+    novo.SetTipoDANFE(tipo);
+    const std::string esperado = Desenho(novo.Preparar(&nfe, false));
+    EXPECT_EQ(Desenho(impresso), esperado);
+    if (tipo != tiSimplificado) {
+      EXPECT_GT(impresso.pages.size(), 1u);
+      // The PDF's own preparation differs (narrower value fields): the two are not mixed up.
+      EXPECT_NE(Desenho(novo.Preparar(&nfe, true)), esperado);
+    }
+  }
+}
+
+// One component writes document after document: each file's barcode reads as its own key.
+TEST_F(DANFe, EachDocumentsBarcodeIsItsOwnKey) {
+  TNFe primeira = test::NFeAutorizada();
+  TNFe segunda = test::NFeAutorizada();
+  segunda.Ide.nNF = 1235;
+  const std::string chave2 = "35240511222333000181550010000012351123456780";
+  segunda.infNFe.ID = "NFe" + chave2;
+  danfe.ImprimirDANFEPDF(&primeira);
+  danfe.ImprimirDANFEPDF(&segunda);
+  EXPECT_THAT(test::PdfBarcodes(dir / (kChave + "-nfe.pdf"), 1), ::testing::Contains(kChave));
+  const auto codigos = test::PdfBarcodes(dir / (chave2 + "-nfe.pdf"), 1);
+  EXPECT_THAT(codigos, ::testing::Contains(chave2));
+  EXPECT_THAT(codigos, Not(::testing::Contains(kChave)));
 }
 
 TEST_F(DANFe, AChainedJobNumbersEachDocumentsPages) {
