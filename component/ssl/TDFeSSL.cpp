@@ -105,7 +105,10 @@ void TDFeSSL::SetSSLHttpLib(TSSLHttpLib value) {
   if (value == sslHttpLib_) return;
   auto novo = CriarSSLHttpClass(value, *this);
   // No send by thread may still run on the back end that goes.
-  if (trabalhador_) trabalhador_->Esvaziar();
+  {
+    std::lock_guard<std::mutex> lock(trabalhadorMutex_);
+    if (trabalhador_) trabalhador_->Esvaziar();
+  }
   sslHttpClass_ = std::move(novo);
   sslHttpLib_ = value;
 }
@@ -187,10 +190,15 @@ std::string TDFeSSL::EnviarPorThread(const std::string& ConteudoXML, const std::
                                      const std::string& ASoapAction, const std::string& mimeType) {
   // The deadline counts whole seconds: below one second the send must already be done.
   const auto prazo = std::chrono::steady_clock::now() + std::chrono::seconds(TimeOut / 1000);
-  if (!trabalhador_) trabalhador_ = std::make_unique<TDFeSendThread>(envioLock_);
-  const auto envio =
-      trabalhador_->Enviar(*sslHttpClass_, ConteudoXML, AURL, ASoapAction, mimeType);
-  const auto resultado = trabalhador_->Aguardar(envio, prazo);
+  TDFeSendThread* trabalhador;
+  {
+    // Callers on several threads at once share the one worker: the first makes it.
+    std::lock_guard<std::mutex> lock(trabalhadorMutex_);
+    if (!trabalhador_) trabalhador_ = std::make_unique<TDFeSendThread>(envioLock_);
+    trabalhador = trabalhador_.get();
+  }
+  const auto envio = trabalhador->Enviar(*sslHttpClass_, ConteudoXML, AURL, ASoapAction, mimeType);
+  const auto resultado = trabalhador->Aguardar(envio, prazo);
   if (resultado && !resultado->ExceptMessage.empty())
     throw EZeltDFeException("Erro na thread de envio: " + resultado->ExceptMessage);
   if (!resultado || resultado->Response.empty())

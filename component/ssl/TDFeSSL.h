@@ -185,8 +185,9 @@ class TDFeSSL {
   std::unique_ptr<TDFeSSLCryptClass> sslCryptClass_;
   std::unique_ptr<TDFeSSLHttpClass> sslHttpClass_;
   std::unique_ptr<TDFeSSLXmlSignClass> sslXmlSignClass_;
-  // The worker of the sends by thread, started by the first one; declared after the back end
-  // it sends on, so it ends first.
+  // The worker of the sends by thread, started by the first one (under its lock: sends may come
+  // from several threads at once); declared after the back end it sends on, so it ends first.
+  std::mutex trabalhadorMutex_;
   std::unique_ptr<TDFeSendThread> trabalhador_;
 };
 

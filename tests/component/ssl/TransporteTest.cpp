@@ -398,6 +398,45 @@ TEST_F(Transporte, SendsOfOneCertificateObjectNeverOverlap) {
   EXPECT_EQ(sim.MaxConcurrent(), 1);
 }
 
+// Many callers sending by thread at once on a certificate object that has not sent yet: the
+// first send of each makes the worker, and every caller gets its own answer from the one worker.
+TEST_F(Transporte, CallersSendingByThreadAtOnceShareTheWorkerTheFirstMade) {
+  sim.SetKeepAlive(true);
+  sim.AddService("/ws/NFeStatusServico4.asmx", kAcao, [](const SimRequest& r) {
+    return SimResponse{200, "eco " + r.body, "application/soap+xml; charset=utf-8", {}, false};
+  });
+  constexpr int kRodadas = 6;
+  constexpr int kChamadores = 6;
+  for (int rodada = 0; rodada < kRodadas; ++rodada) {
+    SCOPED_TRACE(rodada);
+    TDFeSSL proprio;
+    proprio.SetSSLCryptLib(cryWinCrypt);
+    proprio.PastaCertificados = (dir / "store").string();
+    proprio.SetDadosPFX(test::ReadFile(client.pfx));
+    proprio.SetSenha(client.password);
+    BackEndProprio(proprio, server.caPem.string());
+    proprio.TimeOutPorThread = true;
+    std::atomic<int> prontos = 0;
+    std::vector<std::string> respostas(kChamadores);
+    std::vector<std::thread> chamadores;
+    for (int i = 0; i < kChamadores; ++i)
+      chamadores.emplace_back([&, i] {
+        // All at the gate, then all at once.
+        ++prontos;
+        while (prontos < kChamadores) std::this_thread::yield();
+        try {
+          respostas[static_cast<std::size_t>(i)] = proprio.Enviar("<n" + std::to_string(i) + "/>", url, kAcao);
+        } catch (const std::exception& e) {
+          respostas[static_cast<std::size_t>(i)] = e.what();
+        }
+      });
+    for (std::thread& t : chamadores) t.join();
+    for (int i = 0; i < kChamadores; ++i)
+      EXPECT_EQ(respostas[static_cast<std::size_t>(i)], "eco <n" + std::to_string(i) + "/>");
+  }
+  EXPECT_TRUE(sim.Rejections().empty());
+}
+
 TEST_F(Transporte, SendsByThreadShareOneWorkerAndOneConnection) {
   sim.SetKeepAlive(true);
   sim.AddService("/ws/NFeStatusServico4.asmx", kAcao, [](const SimRequest& r) {
