@@ -291,8 +291,8 @@ void BM_Emissao(benchmark::State& state) {
     }
   }
   // Every document filed and its DANFE handed to the printer once, with its page.
-  const std::size_t n_ = static_cast<std::size_t>(state.iterations());
-  if (e.Arquivados() - arquivadosAntes != n_ || e.Impressoes() - impressoesAntes != n_ ||
+  const std::size_t documentos = static_cast<std::size_t>(state.iterations());
+  if (e.Arquivados() - arquivadosAntes != documentos || e.Impressoes() - impressoesAntes != documentos ||
       e.PaginasImpressas() < e.Impressoes())
     state.SkipWithError("a document was not filed or not printed once");
   const bench::Estrada::Medida depois = pilha().Medir(kDocumentosPilha);
@@ -302,10 +302,7 @@ void BM_Emissao(benchmark::State& state) {
   state.counters["arquivados"] = static_cast<double>(e.Arquivados() - arquivadosAntes);
   state.counters["impressoes"] = static_cast<double>(e.Impressoes() - impressoesAntes);
   const char* nomes[] = {"ass", "xml", "validou", "txrx", "tx", "danfe", "email", "emite"};
-  for (int i = 0; i < 8; ++i) {
-    state.counters[std::string(nomes[i]) + "_ms"] = e.tempos[i] / n;
-    e.tempos[i] = 0;
-  }
+  for (int i = 0; i < 8; ++i) state.counters[std::string(nomes[i]) + "_ms"] = e.tempos[i] / n;
   const double amostras = std::max(1, e.amostrasCpu);
   state.counters["validou_cpu_ms"] = e.cpu[2] / amostras;
   state.counters["validou_cpu_programa_ms"] = e.cpuPrograma[2] / amostras;

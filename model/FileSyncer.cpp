@@ -92,20 +92,26 @@ ETextFile Falha(bool folder, const fs::path& path, int error) {
 
 }  // namespace
 
-FileSyncer::Pending FileSyncer::Start(const std::vector<fs::path>& files,
-                                      const std::vector<fs::path>& folders) {
-  Pending pending;
-  pending.pass_ = std::make_shared<Pass>();
+std::vector<FileSyncer::Task> FileSyncer::Tasks(const std::vector<fs::path>& files,
+                                                const std::vector<fs::path>& folders,
+                                                const std::shared_ptr<Pass>& pass) {
   std::vector<Task> tasks;
   const auto add = [&](const fs::path& p, bool folder) {
     for (const Task& t : tasks)
       if (t.folder == folder && t.path == p) return;
-    tasks.push_back({p, folder, pending.pass_});
+    tasks.push_back({p, folder, pass});
   };
   for (const fs::path& f : files) add(f, false);
   for (const fs::path& f : folders) add(f, true);
-  pending.pass_->pending = tasks.size();
-  Enqueue(std::move(tasks));
+  pass->pending = tasks.size();
+  return tasks;
+}
+
+FileSyncer::Pending FileSyncer::Start(const std::vector<fs::path>& files,
+                                      const std::vector<fs::path>& folders) {
+  Pending pending;
+  pending.pass_ = std::make_shared<Pass>();
+  Enqueue(Tasks(files, folders, pending.pass_));
   return pending;
 }
 
@@ -119,25 +125,16 @@ void FileSyncer::Wait(Pending& pending) {
 }
 
 void FileSyncer::Sync(const std::vector<fs::path>& files, const std::vector<fs::path>& folders) {
-  auto pass = std::make_shared<Pass>();
-  std::vector<Task> tasks;
-  const auto add = [&](const fs::path& p, bool folder) {
-    for (const Task& t : tasks)
-      if (t.folder == folder && t.path == p) return;
-    tasks.push_back({p, folder, pass});
-  };
-  for (const fs::path& f : files) add(f, false);
-  for (const fs::path& f : folders) add(f, true);
+  Pending pending;
+  pending.pass_ = std::make_shared<Pass>();
+  std::vector<Task> tasks = Tasks(files, folders, pending.pass_);
   if (tasks.empty()) return;
-  pass->pending = tasks.size();
   // The calling thread takes one sync itself; the others go to the kept threads.
   Task own = std::move(tasks.back());
   tasks.pop_back();
   Enqueue(std::move(tasks));
-  pass->Finish(own, SyncNow(own.path, own.folder));
-  std::unique_lock lock(pass->mutex);
-  pass->done.wait(lock, [&] { return pass->pending == 0; });
-  if (pass->error != 0) throw Falha(pass->failedFolder, pass->failed, pass->error);
+  pending.pass_->Finish(own, SyncNow(own.path, own.folder));
+  Wait(pending);
 }
 
 }  // namespace jox

@@ -55,6 +55,10 @@ class FileSyncer {
     bool folder = false;
     std::shared_ptr<Pass> pass;
   };
+  // The pass's tasks, a path given twice once, its count of pending syncs set.
+  static std::vector<Task> Tasks(const std::vector<std::filesystem::path>& files,
+                                 const std::vector<std::filesystem::path>& folders,
+                                 const std::shared_ptr<Pass>& pass);
   void Enqueue(std::vector<Task> tasks);
   void Run();
 

@@ -129,12 +129,11 @@ void Arquivamento::T_TXRXTimer() {
   const MarcasPendentes marcas = cadeia_.marcas();
   MarcaPendente marca;
   marca.chave = chave;
-  marca.passo = T::T_TX;
   marca.documento = destino;
   marca.emails = ctx_.run.EmailDestinatario;
   marca.numero = ctx_.run.NumeroNFAtual;
-  const std::string nomeEntrada = entrada.string();
-  const bool adiar = comEntrada && nomeEntrada.find_first_of("\r\n") == std::string::npos;
+  // A name with a line break cannot stand in the mark's lines: that input goes at once.
+  const bool adiar = comEntrada && entrada.string().find_first_of("\r\n") == std::string::npos;
   if (adiar) {
     marca.entrada = entrada;
     marca.copiaEntrada = copias[1].destino;

@@ -100,6 +100,17 @@ std::vector<fs::path> NomesDaChave(const fs::path& pasta, const std::string& cha
           pasta / (chave + MarcasPendentes::kExtensao)};
 }
 
+// The key's mark at its newest step, and the file it was read from.
+struct Achada {
+  fs::path arquivo;
+  MarcaPendente marca;
+};
+std::optional<Achada> Achar(const fs::path& pasta, const std::string& chave) {
+  for (const fs::path& a : NomesDaChave(pasta, chave))
+    if (auto m = Ler(a)) return Achada{a, std::move(*m)};
+  return std::nullopt;
+}
+
 }  // namespace
 
 fs::path MarcasPendentes::arquivo(const std::string& chave) const {
@@ -138,25 +149,21 @@ void MarcasPendentes::gravar(const MarcaPendente& marca, WriteSync sync) const {
 
 void MarcasPendentes::avancar(const std::string& chave, Temporizador passo) const {
   if (!ChaveValida(chave) || !PassoDeMarca(passo)) return;
-  for (const fs::path& atual : NomesDaChave(pasta_, chave)) {
-    const auto marca = Ler(atual);
-    if (!marca) continue;
-    if (Ordem(marca->passo) >= Ordem(passo)) return;
-    // The mark on the disk is moved, not written again: its text is already there, and a crash
-    // leaves it under its old name or its new one.
-    const fs::path destino = arquivo(chave, passo);
-    if (::rename(atual.c_str(), destino.c_str()) != 0)
-      throw ETextFile("Não foi possível gravar o arquivo " + destino.string() + ": " +
-                      std::error_code(errno, std::generic_category()).message());
-    return;
-  }
+  const auto atual = Achar(pasta_, chave);
+  if (!atual || Ordem(atual->marca.passo) >= Ordem(passo)) return;
+  // The mark on the disk is moved, not written again: its text is already there, and a crash
+  // leaves it under its old name or its new one.
+  const fs::path destino = arquivo(chave, passo);
+  if (::rename(atual->arquivo.c_str(), destino.c_str()) != 0)
+    throw ETextFile("Não foi possível gravar o arquivo " + destino.string() + ": " +
+                    std::error_code(errno, std::generic_category()).message());
 }
 
 std::optional<MarcaPendente> MarcasPendentes::ler(const std::string& chave) const {
   if (!ChaveValida(chave)) return std::nullopt;
-  for (const fs::path& a : NomesDaChave(pasta_, chave))
-    if (auto m = Ler(a)) return m;
-  return std::nullopt;
+  auto achada = Achar(pasta_, chave);
+  if (!achada) return std::nullopt;
+  return std::move(achada->marca);
 }
 
 void MarcasPendentes::remover(const std::string& chave) const {
