@@ -26,7 +26,7 @@ awk -v n="$documentos" '
   {
     chamada = $2; sub(/\(.*/, "", chamada)
     if (chamada ~ /^open/ || chamada == "creat") {
-      if ($0 ~ /O_CREAT/ && $0 !~ /\/entrada\//) criados++
+      if ($0 ~ /O_CREAT|O_TMPFILE/ && $0 !~ /\/entrada\//) criados++
     } else if (chamada ~ /^rename/) renomeados++
     else if (chamada ~ /^link/) ligados++
     else if (chamada ~ /^unlink/) apagados++

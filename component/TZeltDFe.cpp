@@ -377,12 +377,15 @@ bool TZeltDFe::Gravar(const std::filesystem::path& NomeArquivo, const std::strin
     const std::string_view bytes = TextoDeGravacao(ConteudoXML, conteudo);
     std::filesystem::create_directories(pasta);
     const std::filesystem::path arquivo = std::filesystem::path(pasta) / NomeArquivo.filename();
-    // Through a temporary file and a rename: a crash or a full disk never leaves half a document
-    // under its name, and a document rewritten (signed, then with its protocol) stays whole.
-    // Making it durable is the filing's task, once per document.
-    // The same bytes again (a document signed again) leave the file as it is.
-    if (!FileHasContent(arquivo, bytes))
-      WriteFileAtomic(arquivo, bytes, std::filesystem::perms::unknown, WriteSync::Deferred);
+    // Whole before it has its name: a crash or a full disk never leaves half a document under
+    // its name, and a document rewritten (signed, then with its protocol) stays whole. Making it
+    // durable is the filing's task, once per document.
+    // The same bytes again (a document signed again) leave the file as it is. The name written
+    // last is the one likely to come again with them: it alone is read before anything is
+    // written.
+    if (arquivo == ultimaGravacao_ && FileHasContent(arquivo, bytes)) return true;
+    WriteFileAtomicIfChanged(arquivo, bytes, std::filesystem::perms::unknown, WriteSync::Deferred);
+    ultimaGravacao_ = arquivo;
     return true;
   } catch (const std::exception& e) {
     GerarException("Erro ao salvar.", &e);

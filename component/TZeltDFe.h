@@ -164,6 +164,7 @@ class TZeltDFe : public TZeltComponent {
   MemIniFile iniParams_;
   bool iniParamsCarregado_ = false;
   std::string pastaDeTrocas_;  // the folder GravarTroca made last
+  std::filesystem::path ultimaGravacao_;  // the file Gravar wrote last
 };
 
 }  // namespace jox

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -96,9 +97,89 @@ std::string EncodeText(std::string_view utf8Text, TextEncoding encoding) {
   return std::string(utf8Text);
 }
 
-void WriteFileAtomic(const fs::path& path, std::string_view bytes, fs::perms perms,
-                     WriteSync sync) {
+namespace {
+
+int EscreverTudo(int fd, std::string_view bytes) {
+  std::size_t escrito = 0;
+  while (escrito < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + escrito, bytes.size() - escrito);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    escrito += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+enum class Resultado { Gravado, JaIgual, SemArquivoAnonimo };
+
+// The usual road for a new file: its bytes go into an unnamed file of the folder, which takes
+// its name only when whole (one entry made in the folder, no temporary name made and renamed,
+// and nothing left behind by a crash or a full disk). A name already taken is replaced through
+// a temporary name and a rename, as ever. SemArquivoAnonimo when the file system or the system
+// cannot give the unnamed file its name (no O_TMPFILE, no /proc): nothing was written.
+Resultado GravarPorArquivoAnonimo(const fs::path& path, const fs::path& pasta,
+                                  std::string_view bytes, std::optional<mode_t> pedido,
+                                  WriteSync sync, bool mantemIgual) {
+  const auto falha = [&](int erro) {
+    return ETextFile("Não foi possível gravar o arquivo " + path.string() + ": " + motivo(erro));
+  };
+  Descritor d;
+  d.fd = ::open(pasta.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, pedido ? *pedido : 0666);
+  if (d.fd < 0) return Resultado::SemArquivoAnonimo;
+  char proprio[40];
+  std::snprintf(proprio, sizeof proprio, "/proc/self/fd/%d", d.fd);
+  if (pedido && ::fchmod(d.fd, *pedido) != 0) throw falha(errno);
+  if (const int erro = EscreverTudo(d.fd, bytes)) throw falha(erro);
+  if (sync != WriteSync::Deferred && ::fsync(d.fd) != 0) throw falha(errno);
+  const bool novo = ::linkat(AT_FDCWD, proprio, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  if (!novo) {
+    if (errno != EEXIST) {
+      // Without /proc the unnamed file cannot be named: the named road writes it again.
+      if (errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0)
+        return Resultado::SemArquivoAnonimo;
+      throw falha(errno);
+    }
+    if (mantemIgual && FileHasContent(path, bytes)) return Resultado::JaIgual;
+    // A file replaced keeps its own mode when none is asked for.
+    if (!pedido) {
+      struct stat atual {};
+      if (::stat(path.c_str(), &atual) == 0 && ::fchmod(d.fd, atual.st_mode & 07777) != 0)
+        throw falha(errno);
+    }
+    const fs::path temporario = TemporaryPathFor(path);
+    if (::linkat(AT_FDCWD, proprio, AT_FDCWD, temporario.c_str(), AT_SYMLINK_FOLLOW) != 0)
+      throw falha(errno);
+    if (::rename(temporario.c_str(), path.c_str()) != 0) {
+      const int erro = errno;
+      ::unlink(temporario.c_str());
+      throw falha(erro);
+    }
+  }
+  const int fd = d.fd;
+  d.fd = -1;
+  // The name is given by now: a late write error takes a new one back.
+  if (::close(fd) != 0) {
+    const int erro = errno;
+    if (novo) ::unlink(path.c_str());
+    throw falha(erro);
+  }
+  if (sync == WriteSync::Durable) {
+    if (const int erro = FileSyncer::SyncNow(pasta, true)) throw falha(erro);
+  }
+  return Resultado::Gravado;
+}
+
+Resultado Gravar(const fs::path& path, std::string_view bytes, fs::perms perms, WriteSync sync,
+                 bool mantemIgual) {
   const fs::path pasta = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  std::optional<mode_t> pedido;
+  if (perms != fs::perms::unknown) pedido = static_cast<mode_t>(perms) & 0777;
+  const Resultado r = GravarPorArquivoAnonimo(path, pasta, bytes, pedido, sync, mantemIgual);
+  if (r != Resultado::SemArquivoAnonimo) return r;
+  if (mantemIgual && FileHasContent(path, bytes)) return Resultado::JaIgual;
+
   const fs::path temporario = TemporaryPathFor(path);
   const auto falha = [&](int erro) {
     ::unlink(temporario.c_str());
@@ -106,10 +187,8 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes, fs::perms per
   };
   // The mode asked for, whatever the process's umask; or, unknown, the umask's for a new file
   // and the file's own for one replaced.
-  std::optional<mode_t> modo;
-  if (perms != fs::perms::unknown) {
-    modo = static_cast<mode_t>(perms) & 0777;
-  } else {
+  std::optional<mode_t> modo = pedido;
+  if (!modo) {
     struct stat atual {};
     if (::stat(path.c_str(), &atual) == 0) modo = atual.st_mode & 07777;
   }
@@ -119,15 +198,7 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes, fs::perms per
                   modo ? *modo : 0666);
     if (d.fd < 0) throw falha(errno);
     if (modo && ::fchmod(d.fd, *modo) != 0) throw falha(errno);
-    std::size_t escrito = 0;
-    while (escrito < bytes.size()) {
-      const ssize_t n = ::write(d.fd, bytes.data() + escrito, bytes.size() - escrito);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        throw falha(errno);
-      }
-      escrito += static_cast<std::size_t>(n);
-    }
+    if (const int erro = EscreverTudo(d.fd, bytes)) throw falha(erro);
     if (sync != WriteSync::Deferred && ::fsync(d.fd) != 0) throw falha(errno);
     const int fd = d.fd;
     d.fd = -1;
@@ -138,6 +209,19 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes, fs::perms per
     if (const int erro = FileSyncer::SyncNow(pasta, true))
       throw ETextFile("Não foi possível gravar o arquivo " + path.string() + ": " + motivo(erro));
   }
+  return Resultado::Gravado;
+}
+
+}  // namespace
+
+void WriteFileAtomic(const fs::path& path, std::string_view bytes, fs::perms perms,
+                     WriteSync sync) {
+  Gravar(path, bytes, perms, sync, false);
+}
+
+bool WriteFileAtomicIfChanged(const fs::path& path, std::string_view bytes, fs::perms perms,
+                              WriteSync sync) {
+  return Gravar(path, bytes, perms, sync, true) == Resultado::Gravado;
 }
 
 void WriteFileInPlace(const fs::path& path, std::string_view bytes) {

@@ -45,8 +45,9 @@ std::string EncodeText(std::string_view utf8Text, TextEncoding encoding);
 // crash of the program leaves the old file or the new one whole under the name.
 enum class WriteSync { Durable, ContentFirst, Deferred };
 
-// Writes through a temporary file in the same folder, then renamed over the target, so a crash
-// or a full disk leaves the previous file whole; `perms` applies to the new file.
+// Writes the file whole before it takes its name (an unnamed file of the same folder given the
+// name, or a temporary file renamed over the target), so a crash or a full disk leaves the
+// previous file whole; `perms` applies to the new file.
 void WriteTextFileAtomic(const std::filesystem::path& path, std::string_view utf8Text,
                          TextEncoding encoding = TextEncoding::Windows1252,
                          std::filesystem::perms perms = std::filesystem::perms::owner_read |
@@ -61,6 +62,11 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
                                                     std::filesystem::perms::group_read |
                                                     std::filesystem::perms::others_read,
                      WriteSync sync = WriteSync::Durable);
+
+// The same, leaving the file untouched when it already holds exactly these bytes (a document
+// signed again): false then.
+bool WriteFileAtomicIfChanged(const std::filesystem::path& path, std::string_view bytes,
+                              std::filesystem::perms perms, WriteSync sync);
 
 // A record of the file as it stands now under a second name, for the operator to look at: a hard
 // link where the file system allows one (no bytes written; the file's writers above replace it

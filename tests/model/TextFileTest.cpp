@@ -1,11 +1,18 @@
 #include "model/TextFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <set>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "model/TextUtils.h"
 #include "support/TestSupport.h"
@@ -107,6 +114,102 @@ TEST(TextFile, AFailedWriteLeavesThePreviousFileWhole) {
   EXPECT_EQ(bytesDe(alvo), "antigo");
   EXPECT_EQ(std::distance(fs::directory_iterator(pasta), fs::directory_iterator()), 2);
   EXPECT_THROW(ReadTextFile(pasta / "ausente.txt"), ETextFile);
+}
+
+// What a program listing the folder could see while a file is written: every name an entry was
+// made under, taken away or renamed, and whether a name arrived by a rename.
+struct Vistos {
+  std::set<std::string> nomes;
+  bool porRenomeacao = false;
+};
+
+Vistos Observar(const fs::path& pasta, const std::function<void()>& gravar) {
+  const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  EXPECT_GE(fd, 0);
+  EXPECT_GE(::inotify_add_watch(fd, pasta.c_str(), IN_ALL_EVENTS), 0);
+  gravar();
+  Vistos vistos;
+  alignas(inotify_event) char buffer[8192];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+    for (char* p = buffer; p < buffer + n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(p);
+      if (e->len > 0 && (e->mask & (IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)))
+        vistos.nomes.insert(e->name);
+      if (e->mask & IN_MOVED_TO) vistos.porRenomeacao = true;
+      p += sizeof(inotify_event) + e->len;
+    }
+  }
+  ::close(fd);
+  return vistos;
+}
+
+// A new document has an entry in its folder under its own name only, made when it is whole; one
+// replaced takes the name over by a rename, the old bytes whole until then.
+TEST(TextFile, ANewFileShowsUnderNoNameButItsOwn) {
+  test::TempDir tmp;
+  const fs::path documento = tmp / "chave-nfe.xml";
+  for (const WriteSync sync : {WriteSync::Durable, WriteSync::ContentFirst, WriteSync::Deferred}) {
+    fs::remove(documento);
+    const Vistos novo = Observar(tmp.path(), [&] {
+      WriteFileAtomic(documento, "<NFe>assinada</NFe>", fs::perms::unknown, sync);
+    });
+    EXPECT_EQ(novo.nomes, std::set<std::string>{"chave-nfe.xml"});
+    EXPECT_FALSE(novo.porRenomeacao);
+    EXPECT_EQ(bytesDe(documento), "<NFe>assinada</NFe>");
+  }
+  const Vistos substituido = Observar(tmp.path(), [&] {
+    WriteFileAtomic(documento, "<nfeProc>com protocolo</nfeProc>", fs::perms::unknown,
+                    WriteSync::Deferred);
+  });
+  EXPECT_TRUE(substituido.porRenomeacao);
+  EXPECT_EQ(bytesDe(documento), "<nfeProc>com protocolo</nfeProc>");
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
+}
+
+// A disk that fills in the middle of the write (here the process's file size limit): the call
+// fails, a file replaced keeps its old bytes, a new one is not there, and nothing is left beside.
+TEST(TextFile, AWriteCutShortLeavesNoFileAndTheOldOneWhole) {
+  test::TempDir tmp;
+  const fs::path antigo = tmp / "antigo.xml";
+  test::WriteFile(antigo, "<NFe>antiga</NFe>");
+  const std::string grande(64 * 1024, 'x');
+  rlimit anterior {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &anterior), 0);
+  const auto sinal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limite = anterior;
+  limite.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+  for (const WriteSync sync : {WriteSync::Durable, WriteSync::Deferred}) {
+    EXPECT_THROW(WriteFileAtomic(antigo, grande, fs::perms::unknown, sync), ETextFile);
+    EXPECT_THROW(WriteFileAtomic(tmp / "novo.xml", grande, fs::perms::unknown, sync), ETextFile);
+    EXPECT_THROW(WriteFileAtomicIfChanged(tmp / "novo.xml", grande, fs::perms::unknown, sync),
+                 ETextFile);
+  }
+  ::setrlimit(RLIMIT_FSIZE, &anterior);
+  std::signal(SIGXFSZ, sinal);
+  EXPECT_EQ(bytesDe(antigo), "<NFe>antiga</NFe>");
+  EXPECT_FALSE(fs::exists(tmp / "novo.xml"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
+}
+
+// Written only when the bytes differ: the same bytes leave the file (its inode, its time) as it
+// was; other bytes replace it; a new name is written.
+TEST(TextFile, AWriteOfTheSameBytesLeavesTheFileAsItWas) {
+  test::TempDir tmp;
+  const fs::path documento = tmp / "chave-nfe.xml";
+  EXPECT_TRUE(WriteFileAtomicIfChanged(documento, "<NFe>1</NFe>", fs::perms::unknown,
+                                       WriteSync::Deferred));
+  struct stat antes {};
+  ASSERT_EQ(::stat(documento.c_str(), &antes), 0);
+  EXPECT_FALSE(WriteFileAtomicIfChanged(documento, "<NFe>1</NFe>", fs::perms::unknown,
+                                        WriteSync::Deferred));
+  struct stat depois {};
+  ASSERT_EQ(::stat(documento.c_str(), &depois), 0);
+  EXPECT_EQ(depois.st_ino, antes.st_ino);
+  EXPECT_TRUE(WriteFileAtomicIfChanged(documento, "<NFe>2</NFe>", fs::perms::unknown,
+                                       WriteSync::Deferred));
+  EXPECT_EQ(bytesDe(documento), "<NFe>2</NFe>");
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
 }
 
 TEST(TextFile, AReplacedFileKeepsItsModeAndANewOneTakesTheUmasks) {

@@ -160,6 +160,8 @@ class Vigia {
   std::string Normal(const fs::path& caminho) const {
     std::string r = caminho.lexically_relative(raiz_).string();
     r = std::regex_replace(r, std::regex("/\\.([^/]+)\\.[0-9a-f]{16}\\.tmp$"), "/$1~");
+    // A file not yet given a name shows as its inode's number.
+    r = std::regex_replace(r, std::regex("/#[0-9]+$"), "/(sem nome)");
     r = std::regex_replace(r, std::regex("[0-9]{44}"), "KEY");
     r = std::regex_replace(r, std::regex("[0-9]{15}-"), "REC-");
     return std::regex_replace(r, std::regex("_[0-9]{2}_[0-9]{2}_[0-9]{2}"), "_HORA");
@@ -171,7 +173,7 @@ class Vigia {
 };
 
 // The files one document's road makes, counted by the kernel: the document (signed, then with
-// its protocol), the protocol and the DANFE, each written once through its temporary file; the
+// its protocol), the protocol and the DANFE, each written once, whole before it has its name; the
 // saved exchanges written once in place; the two records beside the work document (signed, answered) copied once; the
 // archived document and TXT second names of the files already written, nothing copied; the
 // pending mark written once at the filing and renamed as the chain goes on. Nothing else is
@@ -191,14 +193,22 @@ TEST_F(Emissao, OneDocumentWritesEachOfItsFilesOnceAndCopiesNone) {
   RodarCadeia();
   ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
   std::map<std::string, int> esperado;
-  const auto escrito = [&](const std::string& arquivo, int vezes) {
-    esperado["criado " + arquivo + "~"] = vezes;
-    esperado["escrito " + arquivo + "~"] = vezes;
-    esperado["renomeado " + arquivo] = vezes;
+  // A new file is written unnamed and given its name whole; a file replaced takes the name over
+  // from a temporary name.
+  const auto novo = [&](const std::string& arquivo) {
+    ++esperado["escrito " + fs::path(arquivo).parent_path().string() + "/(sem nome)"];
+    ++esperado["criado " + arquivo];
   };
-  escrito("GERAXML/KEY-nfe.xml", 2);
-  escrito("NFE/P2024_05/KEY-prot.xml", 1);
-  escrito("Email/KEY-nfe.pdf", 1);
+  const auto substituido = [&](const std::string& arquivo) {
+    ++esperado["escrito " + fs::path(arquivo).parent_path().string() + "/(sem nome)"];
+    ++esperado["criado " + arquivo + "~"];
+    ++esperado["renomeado " + arquivo];
+  };
+  // The work document signed, then with its protocol.
+  novo("GERAXML/KEY-nfe.xml");
+  substituido("GERAXML/KEY-nfe.xml");
+  novo("NFE/P2024_05/KEY-prot.xml");
+  novo("Email/KEY-nfe.pdf");
   // The saved exchanges are logs, each written once in place: the batch's two, named by the
   // batch number, over the previous document's (the same files); the receipt's two new.
   for (const char* s : {"1-env-lot.xml", "1-rec.xml", "REC-ped-rec.xml", "REC-pro-rec.xml"})
@@ -207,7 +217,7 @@ TEST_F(Emissao, OneDocumentWritesEachOfItsFilesOnceAndCopiesNone) {
     esperado[std::string("criado Salvar/P2024_05/") + s] = 1;
   // The mark written once at the filing and renamed past the print; without a mail account, not
   // past the mail step.
-  escrito("Pendentes/KEY.pendente", 1);
+  novo("Pendentes/KEY.pendente");
   esperado["renomeado Pendentes/KEY.T_DANFE.pendente"] = 1;
   // The operator's records of the document as signed and as answered, the archived document and
   // the input's copy: second names of files already written, nothing written again.

@@ -307,14 +307,13 @@ TEST_F(ProcessoInterrompido, KilledAfterTheInputLeftTheDocumentIsPrintedAndMaile
     const char* nome;
     const char* parar;
     const char* passo;  // where the start goes on
-    bool pdfTemporario;
     bool entradaFica;  // the input still in the watch folder when killed
   };
   const Caso casos[] = {
-      {"the PDF about to take its name", "renomear:*-nfe.pdf", "DANFE", true, true},
-      {"printed, the mark past the print, the input just removed", "apagar:", "email", false, false},
-      {"printed, the mail not sent", "passo:T_DANFE", "email", false, false},
-      {"mailed, the end not reached", "passo:T_EMAIL", "conclusão", false, false},
+      {"the PDF about to take its name", "renomear:*-nfe.pdf", "DANFE", true},
+      {"printed, the mark past the print, the input just removed", "apagar:", "email", false},
+      {"printed, the mail not sent", "passo:T_DANFE", "email", false},
+      {"mailed, the end not reached", "passo:T_EMAIL", "conclusão", false},
   };
   const fs::path nfe = Pasta("NFE/P2024_05");
   int numero = 130;
@@ -338,11 +337,10 @@ TEST_F(ProcessoInterrompido, KilledAfterTheInputLeftTheDocumentIsPrintedAndMaile
     ASSERT_EQ(chave.size(), 44u);
     ASSERT_EQ(chave.substr(25, 9), "000000" + std::to_string(numero));
     EXPECT_TRUE(TemMarca(chave));
-    const auto temporarios = Temporarios();
-    if (c.pdfTemporario) {
-      EXPECT_THAT(temporarios, ElementsAre(testing::MatchesRegex("Email/\\." + chave + "-nfe\\.pdf\\.[0-9a-f]{16}\\.tmp")));
-    } else {
-      EXPECT_THAT(temporarios, IsEmpty());
+    // A file cut short has no name at all: the PDF about to take its own leaves nothing.
+    EXPECT_THAT(Temporarios(), IsEmpty());
+    if (std::string_view(c.passo) == "DANFE") {
+      EXPECT_THAT(Arquivos(Pasta("Email")), Not(Contains(chave + "-nfe.pdf")));
     }
     // Let the files the killed program wrote be older than the next start.
     ::usleep(50000);
@@ -356,14 +354,10 @@ TEST_F(ProcessoInterrompido, KilledAfterTheInputLeftTheDocumentIsPrintedAndMaile
     else
       EXPECT_THAT(saida, Not(Contains(retirada)));
     EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+    EXPECT_THAT(saida, Not(Contains(StartsWith("LOG|Arquivos temporários"))));
     EXPECT_THAT(saida, Contains("LOG|Documento " + chave +
                                 " interrompido depois de arquivado: retomado a partir do passo " +
                                 c.passo + "."));
-    if (c.pdfTemporario) {
-      EXPECT_THAT(saida, Contains(testing::AllOf(
-                             StartsWith("LOG|Arquivos temporários deixados por uma execução interrompida foram removidos (1): "),
-                             HasSubstr("/Email/." + chave + "-nfe.pdf."))));
-    }
     // One print job and one mail to the customer, in both runs together.
     EXPECT_EQ(Impressoes(), 1);
     const auto mensagens = smtp().Messages();
@@ -422,10 +416,11 @@ TEST_F(ProcessoInterrompido, WithoutMailAKilledEndNeverPrintsTwice) {
   }
 }
 
-// A program killed while it writes the month's CONTROLE.TXT in a distribution of DF-e: the next
-// start removes its temporary file with one log line, and leaves the watch folder's own alone. A
-// program killed while it files leaves no temporary file: the archived names are made whole or
-// not at all, and the input still waits.
+// A program killed while it writes the month's CONTROLE.TXT in a distribution of DF-e, or while
+// it files, leaves no temporary file: a new file is made whole before it has a name, and the
+// archived names are made whole or not at all; the input still waits. The temporary file a
+// crash leaves when it cuts the replacing of a file short goes at the next start, with one log
+// line; the watch folder's own stay.
 TEST_F(ProcessoInterrompido, TheTemporaryFilesACrashLeftGoAtTheNextStartButNotTheWatchFolders) {
   // The national distribution, with one new summary for the company.
   const std::string ini = ReadFile(trabalho() / "servicos.ini");
@@ -444,16 +439,18 @@ TEST_F(ProcessoInterrompido, TheTemporaryFilesACrashLeftGoAtTheNextStartButNotTh
                                                "<digVal>AAAAAAAAAAAAAAAAAAAAAAAAAAA=</digVal><dhRecbto>2024-05-09T15:21:10-03:00"
                                                "</dhRecbto><nProt>135240000000777</nProt><cSitNFe>1</cSitNFe></resNFe>"}})));
   ASSERT_TRUE(MatarNoPonto("distribuir", "renomear:CONTROLE.TXT"));
-  EXPECT_THAT(Temporarios(), ElementsAre(testing::MatchesRegex("Downloads/P2024_05/\\.CONTROLE\\.TXT\\.[0-9a-f]{16}\\.tmp")));
+  EXPECT_THAT(Temporarios(), IsEmpty());
   EXPECT_FALSE(fs::exists(Pasta("Downloads/P2024_05/CONTROLE.TXT")));
 
   // Filing cut before the archived document took its name.
   Soltar("nfe_5itens.txt", "0000124.txt");
   ASSERT_TRUE(MatarNoPonto("emitir", "ligar:*-nfe.xml"));
-  const auto deixados = Temporarios();
-  ASSERT_EQ(deixados.size(), 1u);
-  EXPECT_THAT(deixados[0], StartsWith("Downloads/P2024_05/.CONTROLE.TXT."));
+  EXPECT_THAT(Temporarios(), IsEmpty());
   EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), IsEmpty());
+  // What a crash leaves when it cuts a replacement short, between the write and the rename.
+  const std::vector<std::string> deixados = {"Downloads/P2024_05/.CONTROLE.TXT.0123456789abcdef.tmp"};
+  fs::create_directories((trabalho() / deixados[0]).parent_path());
+  WriteFile(trabalho() / deixados[0], "metade");
   EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
   // A temporary file of the ERP's in the watch folder, older than any start, is not ours.
   const fs::path doErp = entrada() / ".0000125.txt.1a2b.tmp";

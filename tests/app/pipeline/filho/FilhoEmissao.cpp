@@ -8,7 +8,8 @@
 //   --senha-smtp=<password> --diario=<print journal> --saida=<log file>
 //   --modo=emitir|partir|distribuir  [--offline=S: NFC-e in offline contingency]
 //   --parar=apagar:<name> | renomear:<name> | ligar:<name> | passo:<timer>  (a name "*x": any
-//           name ending in x)
+//           name ending in x; renomear: the moment the file takes its name, renamed over an old
+//           one or, new, linked from its unnamed file)
 // The process tells the test on its file descriptor 3.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -125,6 +126,15 @@ extern "C" int link(const char* de, const char* para) {
   static const auto real = reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "link"));
   if (gTipoParada == "ligar" && Confere(para)) Parar();
   return real(de, para);
+}
+
+// A new file takes its name by a link from its own descriptor: for the stops, its rename.
+extern "C" int linkat(int pastaDe, const char* de, int pastaPara, const char* para, int opcoes) {
+  static const auto real =
+      reinterpret_cast<int (*)(int, const char*, int, const char*, int)>(::dlsym(RTLD_NEXT, "linkat"));
+  const bool novo = std::string_view(de).starts_with("/proc/self/fd/");
+  if (gTipoParada == (novo ? "renomear" : "ligar") && Confere(para)) Parar();
+  return real(pastaDe, de, pastaPara, para, opcoes);
 }
 
 extern "C" int unlink(const char* caminho) {
