@@ -106,6 +106,29 @@ XmlNode InsertSignatureTemplate(XmlDocument& doc, const std::string& signatureTe
   return doc.appendFragment(target, signatureTemplate);
 }
 
+// The signed text without writing the whole tree again: the text that was read, the signature
+// put in before its root's end tag. Only where reading that gives the very tree that was signed
+// (nothing was taken out of it, the signature is the root's last child, the root's end tag closes
+// the text) and where the text opens as the written tree would: with the usual UTF-8
+// declaration or none. False otherwise: the tree is written.
+bool ComAssinaturaInserida(const std::string& texto, const XmlDocument& doc, XmlNode assinatura,
+                           bool arvoreMudada, std::string& resultado) {
+  static constexpr std::string_view kDeclaracao = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+  if (arvoreMudada || (texto.starts_with("<?xml") && !texto.starts_with(kDeclaracao)))
+    return false;
+  const XmlNode raiz = doc.root();
+  if (!raiz || assinatura.parent() != raiz || assinatura.nextSibling()) return false;
+  const std::string fim = "</" + raiz.name() + ">";
+  if (!texto.ends_with(fim)) return false;
+  const std::string trecho = doc.serialize(assinatura);
+  const std::size_t ponto = texto.size() - fim.size();
+  resultado.reserve(texto.size() + trecho.size());
+  resultado.assign(texto, 0, ponto);
+  resultado += trecho;
+  resultado.append(texto, ponto);
+  return true;
+}
+
 // Text from outside is parsed without DTDs or entities; the failure becomes the operator's text.
 std::optional<XmlDocument> Interpretar(const std::string& xml, std::string& erro) {
   try {
@@ -273,11 +296,17 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
   std::string noAssinatura = SignatureNode;
   std::string nameSpace = SelectionNamespaces;
   DefinirNoAssinatura(noAssinatura, nameSpace);
-  if (XmlNode anterior = FindSignatureNode(*doc, noAssinatura, nameSpace, infElement))
+  bool arvoreMudada = false;
+  if (XmlNode anterior = FindSignatureNode(*doc, noAssinatura, nameSpace, infElement)) {
     doc->remove(anterior);
+    arvoreMudada = true;
+  }
 
   // Line breaks go before the digest, not after it: the stored text is the signed text.
-  doc->removeLineBreaks();
+  if (ConteudoXML.find_first_of("\r\n") != std::string::npos) {
+    doc->removeLineBreaks();
+    arvoreMudada = true;
+  }
   const XmlNode referenciado = uri.empty() ? XmlNode() : ReferencedElement(*doc, infElement);
   const std::string canonico = CanonicalizeNode(*doc, referenciado);
 
@@ -317,11 +346,13 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
 
   std::string resultado;
   try {
-    resultado = doc->serialize();
+    if (!ComAssinaturaInserida(ConteudoXML, *doc, assinatura, arvoreMudada, resultado)) {
+      resultado = doc->serialize();
+      if (!declaraUtf8) resultado.erase(0, resultado.find("?>") + 2);
+    }
   } catch (const XmlError& e) {
     throw EZeltDFeException("Erro: " + std::string(e.what()));
   }
-  if (!declaraUtf8) resultado.erase(0, resultado.find("?>") + 2);
   // The key that signed: the certificate was loaded by the signing above.
   chave = fpDFeSSL_.CertContextWinApi();
   {

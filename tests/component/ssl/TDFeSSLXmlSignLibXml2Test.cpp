@@ -347,6 +347,52 @@ TEST_F(XmlSignLibXml2, DeclarationKeptOnlyWhenTheTextDeclaredUtf8) {
   }
 }
 
+// A text on one line, as the writer gives it, keeps its every byte: the signature goes in before
+// the root's end tag. Any other text is written again from its tree, as the cases above say.
+TEST_F(XmlSignLibXml2, AOneLineTextKeepsItsBytesAroundTheSignature) {
+  const std::string umaLinha = std::regex_replace(
+      std::regex_replace(
+          Replaced(NFeMinima(), "EMPRESA DE TESTE LTDA", "EMPRESA D&#39;OESTE &quot;LTDA&quot;"),
+          std::regex(">\\s+<"), "><"),
+      std::regex("<Signature .*</Signature>|\\s+$"), "");
+  ASSERT_EQ(umaLinha.find('\n'), std::string::npos);
+  ASSERT_EQ(umaLinha.find("<Signature"), std::string::npos);
+  const std::string corpo = umaLinha.substr(umaLinha.find("<NFe"));
+  struct Caso {
+    const char* nome;
+    std::string texto;
+    std::string declaracao;  // what the signed text opens with
+    bool inteiro;            // the text's bytes kept around the signature
+  };
+  const Caso casos[] = {
+      {"the usual declaration", umaLinha, kDeclaracao, true},
+      {"no declaration", corpo, "", true},
+      {"another spelling of UTF-8", "<?xml version='1.0' encoding='utf-8'?>" + corpo,
+       kDeclaracao, false},
+      {"another encoding declared", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + corpo, "",
+       false},
+      {"a comment after the root", umaLinha + "<!-- fim -->", kDeclaracao, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::string assinado = AssinarNFe(c.texto);
+    EXPECT_THAT(assinado, StartsWith(c.declaracao + "<NFe"));
+    const std::size_t inicio = assinado.find("<Signature ");
+    ASSERT_NE(inicio, std::string::npos);
+    EXPECT_EQ(Count(assinado, "<Signature "), 1);
+    EXPECT_NE(assinado.find("</Signature></NFe>"), std::string::npos);
+    if (c.inteiro) {
+      EXPECT_EQ(assinado.substr(0, inicio) + "</NFe>", c.texto);
+    } else {
+      EXPECT_NE(assinado.substr(0, inicio) + "</NFe>", c.texto);
+    }
+    std::string out, msg;
+    EXPECT_EQ(Xmlsec1(assinado, "infNFe", &out), 0) << out;
+    EXPECT_TRUE(Verificar(assinado, msg)) << msg;
+    EXPECT_EQ(Xmllint(assinado, "nfe_v4.00.xsd", &out), 0) << out;
+  }
+}
+
 TEST_F(XmlSignLibXml2, WithoutIdTheWholeDocumentIsSigned) {
   const std::string assinado =
       signer_.Assinar("<doc><inf a=\"1\">texto</inf></doc>", "doc", "inf", "", "", "", "");
