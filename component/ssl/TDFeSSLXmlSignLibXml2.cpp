@@ -303,7 +303,7 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
   }
 
   // Line breaks go before the digest, not after it: the stored text is the signed text.
-  if (ConteudoXML.find_first_of("\r\n") != std::string::npos) {
+  if (ConteudoXML.find('\n') != std::string::npos || ConteudoXML.find('\r') != std::string::npos) {
     doc->removeLineBreaks();
     arvoreMudada = true;
   }
