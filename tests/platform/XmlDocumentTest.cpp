@@ -6,7 +6,13 @@
 #include <libxml/xmlsave.h>
 
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/XmlParseError.h"
 #include "support/TestSupport.h"
@@ -16,6 +22,25 @@ namespace {
 
 const char kDoctypeMessage[] =
     "XML recusado: contém uma declaração DOCTYPE (DTDs e entidades não são aceitos)";
+
+// A large tree freed leaves no small blocks lying unmerged in glibc's fast bins for a later
+// large request to walk: once a document has been read, small blocks freed in numbers go back
+// merged.
+TEST(XmlDocument, SmallBlocksFreedInNumbersAreNotLeftInFastBins) {
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "glibc's own allocator only";
+#else
+  std::string xml = "<a>";
+  for (int i = 0; i < 2000; ++i) xml += "<b c=\"" + std::to_string(i) + "\">x</b>";
+  xml += "</a>";
+  { const XmlDocument doc = XmlDocument::Parse(xml); }
+  // More blocks of one small size than the per-thread cache keeps.
+  std::vector<std::unique_ptr<char[]>> blocos;
+  for (int i = 0; i < 500; ++i) blocos.emplace_back(new char[40]);
+  blocos.clear();
+  EXPECT_EQ(mallinfo2().fsmblks, 0u);
+#endif
+}
 
 TEST(XmlDocument, RefusesEveryDoctypeBeforeReadingIt) {
   test::TempDir dir;
