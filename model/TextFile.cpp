@@ -118,7 +118,7 @@ enum class Resultado { Gravado, JaIgual, SemArquivoAnonimo };
 // its name only when whole (one entry made in the folder, no temporary name made and renamed,
 // and nothing left behind by a crash or a full disk). A name already taken is replaced through
 // a temporary name and a rename, as ever. SemArquivoAnonimo when the file system or the system
-// cannot give the unnamed file its name (no O_TMPFILE, no /proc): nothing was written.
+// cannot make the unnamed file or give it its name (no O_TMPFILE, no /proc): nothing is named.
 Resultado GravarPorArquivoAnonimo(const fs::path& path, const fs::path& pasta,
                                   std::string_view bytes, std::optional<mode_t> pedido,
                                   WriteSync sync, bool mantemIgual) {
@@ -135,12 +135,9 @@ Resultado GravarPorArquivoAnonimo(const fs::path& path, const fs::path& pasta,
   if (sync != WriteSync::Deferred && ::fsync(d.fd) != 0) throw falha(errno);
   const bool novo = ::linkat(AT_FDCWD, proprio, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
   if (!novo) {
-    if (errno != EEXIST) {
-      // Without /proc the unnamed file cannot be named: the named road writes it again.
-      if (errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0)
-        return Resultado::SemArquivoAnonimo;
-      throw falha(errno);
-    }
+    // Not named (no /proc, a file system that refuses the link): the named road writes it
+    // again, and tells its own failure if it has one.
+    if (errno != EEXIST) return Resultado::SemArquivoAnonimo;
     if (mantemIgual && FileHasContent(path, bytes)) return Resultado::JaIgual;
     // A file replaced keeps its own mode when none is asked for.
     if (!pedido) {
