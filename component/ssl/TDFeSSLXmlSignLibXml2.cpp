@@ -110,11 +110,12 @@ XmlNode InsertSignatureTemplate(XmlDocument& doc, const std::string& signatureTe
 // put in before its root's end tag. Only where reading that gives the very tree that was signed
 // (nothing was taken out of it, the signature is the root's last child, the root's end tag closes
 // the text) and where the text opens as the written tree would: with the usual UTF-8
-// declaration or none. False otherwise: the tree is written.
+// declaration or the root (no byte order mark, no blank). False otherwise: the tree is written.
 bool ComAssinaturaInserida(const std::string& texto, const XmlDocument& doc, XmlNode assinatura,
                            bool arvoreMudada, std::string& resultado) {
   static constexpr std::string_view kDeclaracao = R"(<?xml version="1.0" encoding="UTF-8"?>)";
-  if (arvoreMudada || (texto.starts_with("<?xml") && !texto.starts_with(kDeclaracao)))
+  if (arvoreMudada || !texto.starts_with('<') ||
+      (texto.starts_with("<?xml") && !texto.starts_with(kDeclaracao)))
     return false;
   const XmlNode raiz = doc.root();
   if (!raiz || assinatura.parent() != raiz || assinatura.nextSibling()) return false;

@@ -372,6 +372,7 @@ TEST_F(XmlSignLibXml2, AOneLineTextKeepsItsBytesAroundTheSignature) {
       {"another encoding declared", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + corpo, "",
        false},
       {"a comment after the root", umaLinha + "<!-- fim -->", kDeclaracao, false},
+      {"a byte order mark", "\xEF\xBB\xBF" + umaLinha, kDeclaracao, false},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
