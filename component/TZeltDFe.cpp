@@ -383,9 +383,14 @@ bool TZeltDFe::Gravar(const std::filesystem::path& NomeArquivo, const std::strin
     // The same bytes again (a document signed again) leave the file as it is. The name written
     // last is the one likely to come again with them: it alone is read before anything is
     // written.
-    if (arquivo == ultimaGravacao_ && FileHasContent(arquivo, bytes)) return true;
-    WriteFileAtomicIfChanged(arquivo, bytes, std::filesystem::perms::unknown, WriteSync::Deferred);
-    ultimaGravacao_ = arquivo;
+    if (arquivo == ultimaGravacao_) {
+      if (FileHasContent(arquivo, bytes)) return true;
+      WriteFileAtomic(arquivo, bytes, std::filesystem::perms::unknown, WriteSync::Deferred);
+    } else {
+      WriteFileAtomicIfChanged(arquivo, bytes, std::filesystem::perms::unknown,
+                               WriteSync::Deferred);
+      ultimaGravacao_ = arquivo;
+    }
     return true;
   } catch (const std::exception& e) {
     GerarException("Erro ao salvar.", &e);

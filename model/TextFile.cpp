@@ -112,6 +112,23 @@ int EscreverTudo(int fd, std::string_view bytes) {
   return 0;
 }
 
+ETextFile FalhaAoGravar(const fs::path& path, int erro) {
+  return ETextFile("Não foi possível gravar o arquivo " + path.string() + ": " + motivo(erro));
+}
+
+// The mode a file replaced keeps when none is asked for; none when there is no file.
+std::optional<mode_t> ModoAtual(const fs::path& path) {
+  struct stat atual {};
+  if (::stat(path.c_str(), &atual) != 0) return std::nullopt;
+  return atual.st_mode & 07777;
+}
+
+// Durable: the new name synced with its folder before the call returns.
+void NomeDuravel(const fs::path& path, const fs::path& pasta, WriteSync sync) {
+  if (sync != WriteSync::Durable) return;
+  if (const int erro = FileSyncer::SyncNow(pasta, true)) throw FalhaAoGravar(path, erro);
+}
+
 enum class Resultado { Gravado, JaIgual, SemArquivoAnonimo };
 
 // The usual road for a new file: its bytes go into an unnamed file of the folder, which takes
@@ -122,9 +139,7 @@ enum class Resultado { Gravado, JaIgual, SemArquivoAnonimo };
 Resultado GravarPorArquivoAnonimo(const fs::path& path, const fs::path& pasta,
                                   std::string_view bytes, std::optional<mode_t> pedido,
                                   WriteSync sync, bool mantemIgual) {
-  const auto falha = [&](int erro) {
-    return ETextFile("Não foi possível gravar o arquivo " + path.string() + ": " + motivo(erro));
-  };
+  const auto falha = [&](int erro) { return FalhaAoGravar(path, erro); };
   Descritor d;
   d.fd = ::open(pasta.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, pedido ? *pedido : 0666);
   if (d.fd < 0) return Resultado::SemArquivoAnonimo;
@@ -139,11 +154,9 @@ Resultado GravarPorArquivoAnonimo(const fs::path& path, const fs::path& pasta,
     // again, and tells its own failure if it has one.
     if (errno != EEXIST) return Resultado::SemArquivoAnonimo;
     if (mantemIgual && FileHasContent(path, bytes)) return Resultado::JaIgual;
-    // A file replaced keeps its own mode when none is asked for.
     if (!pedido) {
-      struct stat atual {};
-      if (::stat(path.c_str(), &atual) == 0 && ::fchmod(d.fd, atual.st_mode & 07777) != 0)
-        throw falha(errno);
+      const std::optional<mode_t> modo = ModoAtual(path);
+      if (modo && ::fchmod(d.fd, *modo) != 0) throw falha(errno);
     }
     const fs::path temporario = TemporaryPathFor(path);
     if (::linkat(AT_FDCWD, proprio, AT_FDCWD, temporario.c_str(), AT_SYMLINK_FOLLOW) != 0)
@@ -162,9 +175,7 @@ Resultado GravarPorArquivoAnonimo(const fs::path& path, const fs::path& pasta,
     if (novo) ::unlink(path.c_str());
     throw falha(erro);
   }
-  if (sync == WriteSync::Durable) {
-    if (const int erro = FileSyncer::SyncNow(pasta, true)) throw falha(erro);
-  }
+  NomeDuravel(path, pasta, sync);
   return Resultado::Gravado;
 }
 
@@ -180,15 +191,11 @@ Resultado Gravar(const fs::path& path, std::string_view bytes, fs::perms perms, 
   const fs::path temporario = TemporaryPathFor(path);
   const auto falha = [&](int erro) {
     ::unlink(temporario.c_str());
-    return ETextFile("Não foi possível gravar o arquivo " + path.string() + ": " + motivo(erro));
+    return FalhaAoGravar(path, erro);
   };
   // The mode asked for, whatever the process's umask; or, unknown, the umask's for a new file
   // and the file's own for one replaced.
-  std::optional<mode_t> modo = pedido;
-  if (!modo) {
-    struct stat atual {};
-    if (::stat(path.c_str(), &atual) == 0) modo = atual.st_mode & 07777;
-  }
+  const std::optional<mode_t> modo = pedido ? pedido : ModoAtual(path);
   {
     Descritor d;
     d.fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
@@ -202,10 +209,7 @@ Resultado Gravar(const fs::path& path, std::string_view bytes, fs::perms perms, 
     if (::close(fd) != 0) throw falha(errno);
   }
   if (::rename(temporario.c_str(), path.c_str()) != 0) throw falha(errno);
-  if (sync == WriteSync::Durable) {
-    if (const int erro = FileSyncer::SyncNow(pasta, true))
-      throw ETextFile("Não foi possível gravar o arquivo " + path.string() + ": " + motivo(erro));
-  }
+  NomeDuravel(path, pasta, sync);
   return Resultado::Gravado;
 }
 
@@ -222,9 +226,7 @@ bool WriteFileAtomicIfChanged(const fs::path& path, std::string_view bytes, fs::
 }
 
 void WriteFileInPlace(const fs::path& path, std::string_view bytes) {
-  const auto falha = [&](int erro) {
-    return ETextFile("Não foi possível gravar o arquivo " + path.string() + ": " + motivo(erro));
-  };
+  const auto falha = [&](int erro) { return FalhaAoGravar(path, erro); };
   Descritor d;
   d.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (d.fd < 0) throw falha(errno);

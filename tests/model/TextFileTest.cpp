@@ -23,6 +23,11 @@ namespace fs = std::filesystem;
 
 std::string bytesDe(const fs::path& p) { return test::ReadFile(p); }
 
+// Entries of a folder, whatever their kind.
+long Entradas(const fs::path& pasta) {
+  return std::distance(fs::directory_iterator(pasta), fs::directory_iterator());
+}
+
 TEST(TextFile, DecodesByTheBytesItFinds) {
   struct Caso {
     std::string bytes;
@@ -98,7 +103,7 @@ TEST(TextFile, WritesAtomicallyWithTheModeAskedFor) {
   EXPECT_EQ(bytesDe(alvo), "\xEF\xBB\xBFnovo");
   EXPECT_EQ(ReadTextFile(alvo).text, "novo");
   // Nothing of the temporary file is left beside it.
-  EXPECT_EQ(std::distance(fs::directory_iterator(pasta), fs::directory_iterator()), 1);
+  EXPECT_EQ(Entradas(pasta), 1);
 }
 
 TEST(TextFile, AFailedWriteLeavesThePreviousFileWhole) {
@@ -112,7 +117,7 @@ TEST(TextFile, AFailedWriteLeavesThePreviousFileWhole) {
   EXPECT_THROW(WriteTextFileAtomic(comoPasta, "x"), ETextFile);
   EXPECT_THROW(WriteTextFileAtomic(pasta / "nao-existe" / "a.txt", "x"), ETextFile);
   EXPECT_EQ(bytesDe(alvo), "antigo");
-  EXPECT_EQ(std::distance(fs::directory_iterator(pasta), fs::directory_iterator()), 2);
+  EXPECT_EQ(Entradas(pasta), 2);
   EXPECT_THROW(ReadTextFile(pasta / "ausente.txt"), ETextFile);
 }
 
@@ -163,7 +168,7 @@ TEST(TextFile, ANewFileShowsUnderNoNameButItsOwn) {
   });
   EXPECT_TRUE(substituido.porRenomeacao);
   EXPECT_EQ(bytesDe(documento), "<nfeProc>com protocolo</nfeProc>");
-  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
+  EXPECT_EQ(Entradas(tmp.path()), 1);
 }
 
 // A disk that fills in the middle of the write (here the process's file size limit): the call
@@ -189,7 +194,7 @@ TEST(TextFile, AWriteCutShortLeavesNoFileAndTheOldOneWhole) {
   std::signal(SIGXFSZ, sinal);
   EXPECT_EQ(bytesDe(antigo), "<NFe>antiga</NFe>");
   EXPECT_FALSE(fs::exists(tmp / "novo.xml"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
+  EXPECT_EQ(Entradas(tmp.path()), 1);
 }
 
 // Written only when the bytes differ: the same bytes leave the file (its inode, its time) as it
@@ -209,7 +214,7 @@ TEST(TextFile, AWriteOfTheSameBytesLeavesTheFileAsItWas) {
   EXPECT_TRUE(WriteFileAtomicIfChanged(documento, "<NFe>2</NFe>", fs::perms::unknown,
                                        WriteSync::Deferred));
   EXPECT_EQ(bytesDe(documento), "<NFe>2</NFe>");
-  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
+  EXPECT_EQ(Entradas(tmp.path()), 1);
 }
 
 TEST(TextFile, AReplacedFileKeepsItsModeAndANewOneTakesTheUmasks) {
@@ -229,7 +234,7 @@ TEST(TextFile, AReplacedFileKeepsItsModeAndANewOneTakesTheUmasks) {
   // 0666 less the umask 027: 0640.
   EXPECT_EQ(fs::status(tmp / "novo.xml").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 2);
+  EXPECT_EQ(Entradas(tmp.path()), 2);
 }
 
 // A log written again and again keeps its one inode: each write replaces the whole content, a
@@ -259,7 +264,7 @@ TEST(TextFile, AFileWrittenInPlaceKeepsItsInodeAndModeAndHoldsJustTheNewBytes) {
               fs::perms::owner_read | fs::perms::owner_write);
   }
   // Nothing written beside it.
-  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
+  EXPECT_EQ(Entradas(tmp.path()), 1);
 
   EXPECT_THROW(WriteFileInPlace(tmp / "nao-existe" / "a.xml", "x"), ETextFile);
   EXPECT_THROW(WriteFileInPlace(tmp.path(), "x"), ETextFile);
