@@ -110,19 +110,47 @@ std::string ComputeDigest(DigestKind kind, std::string_view bytes) {
   return context.Final();
 }
 
+namespace {
+
+// Each thread's verification contexts for the last public key it checked, one per digest: a
+// document's signature is checked with the key that signed it a moment before, and a fresh
+// context looks the algorithms up in the providers' tables again each time. The key is held
+// by a reference of its own, so the same address is never a different key.
+struct VerifyContexts {
+  EvpPkeyPtr key;
+  EvpPkeyCtxPtr ctx[kDigestKindCount];
+};
+
+EVP_PKEY_CTX* VerifyContextFor(EVP_PKEY* publicKey, DigestKind kind) {
+  thread_local VerifyContexts kept;
+  if (kept.key.get() != publicKey) {
+    for (EvpPkeyCtxPtr& ctx : kept.ctx) ctx.reset();
+    kept.key.reset();
+    if (EVP_PKEY_up_ref(publicKey) != 1) ThrowOpenSslError("EVP_PKEY_up_ref");
+    kept.key.reset(publicKey);
+  }
+  EvpPkeyCtxPtr& ctx = kept.ctx[static_cast<int>(kind)];
+  if (!ctx) {
+    EvpMdPtr md = FetchDigest(kind);
+    EvpPkeyCtxPtr novo(EVP_PKEY_CTX_new(publicKey, nullptr));
+    if (!novo || EVP_PKEY_verify_init(novo.get()) != 1 ||
+        EVP_PKEY_CTX_set_rsa_padding(novo.get(), RSA_PKCS1_PADDING) != 1 ||
+        EVP_PKEY_CTX_set_signature_md(novo.get(), md.get()) != 1)
+      ThrowOpenSslError("EVP_PKEY_verify_init");
+    ctx = std::move(novo);
+  }
+  return ctx.get();
+}
+
+}  // namespace
+
 bool VerifyDigestSignature(X509* certificate, DigestKind kind, std::string_view digest,
                            std::string_view signature) {
   EVP_PKEY* publicKey = X509_get0_pubkey(certificate);
   if (publicKey == nullptr) ThrowOpenSslError("X509_get0_pubkey");
-  EvpMdPtr md = FetchDigest(kind);
-  EvpPkeyCtxPtr ctx(EVP_PKEY_CTX_new(publicKey, nullptr));
-  if (!ctx || EVP_PKEY_verify_init(ctx.get()) != 1 ||
-      EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) != 1 ||
-      EVP_PKEY_CTX_set_signature_md(ctx.get(), md.get()) != 1)
-    ThrowOpenSslError("EVP_PKEY_verify_init");
   const int result = EVP_PKEY_verify(
-      ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
-      reinterpret_cast<const unsigned char*>(digest.data()), digest.size());
+      VerifyContextFor(publicKey, kind), reinterpret_cast<const unsigned char*>(signature.data()),
+      signature.size(), reinterpret_cast<const unsigned char*>(digest.data()), digest.size());
   // A signature that does not match leaves its reasons on the queue; they are no failure here.
   ERR_clear_error();
   return result == 1;

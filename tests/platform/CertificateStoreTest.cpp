@@ -95,6 +95,58 @@ TEST(CertificateStore, OpensAesAndRc2Pkcs12AndSignsWithItsKey) {
   }
 }
 
+// Checks follow one another with two companies' keys and two digests mixed: each signature holds
+// only under the key and the digest that made it, whichever key or digest was checked before.
+TEST(CertificateStore, ASignatureIsCheckedWithItsOwnKeyWhateverWasCheckedBefore) {
+  TempDir dirA, dirB;
+  const auto certA = MakeTestCertificate(dirA.path());
+  TestCertificateOptions outra;
+  outra.subject = "/C=BR/O=ICP-Brasil/OU=Certificado PJ A1/CN=OUTRA EMPRESA:11444777000161";
+  outra.serial = "0x0102030405060708";
+  const auto certB = MakeTestCertificate(dirB.path(), outra);
+  auto keyA = OpenPkcs12(ReadFile(certA.pfx), certA.password);
+  auto keyB = OpenPkcs12(ReadFile(certB.pfx), certB.password);
+  ASSERT_NE(keyA, nullptr);
+  ASSERT_NE(keyB, nullptr);
+  const std::string data = "<infNFe Id=\"NFe1\">teste</infNFe>";
+  const std::string sha1 = ComputeDigest(DigestKind::Sha1, data);
+  const std::string sha256 = ComputeDigest(DigestKind::Sha256, data);
+  const std::string porA1 = keyA->SignDigest(DigestKind::Sha1, sha1);
+  const std::string porB1 = keyB->SignDigest(DigestKind::Sha1, sha1);
+  const std::string porA256 = keyA->SignDigest(DigestKind::Sha256, sha256);
+  const struct {
+    X509* certificado;
+    DigestKind kind;
+    const std::string* digest;
+    const std::string* assinatura;
+    bool vale;
+  } passos[] = {
+      {keyA->Certificate(), DigestKind::Sha1, &sha1, &porA1, true},
+      {keyB->Certificate(), DigestKind::Sha1, &sha1, &porA1, false},
+      {keyB->Certificate(), DigestKind::Sha1, &sha1, &porB1, true},
+      {keyA->Certificate(), DigestKind::Sha1, &sha1, &porB1, false},
+      {keyA->Certificate(), DigestKind::Sha256, &sha256, &porA256, true},
+      {keyA->Certificate(), DigestKind::Sha1, &sha1, &porA256, false},
+      {keyA->Certificate(), DigestKind::Sha256, &sha256, &porA1, false},
+      {keyA->Certificate(), DigestKind::Sha1, &sha1, &porA1, true},
+  };
+  for (std::size_t i = 0; i < std::size(passos); ++i) {
+    SCOPED_TRACE(i);
+    const auto& p = passos[i];
+    EXPECT_EQ(VerifyDigestSignature(p.certificado, p.kind, *p.digest, *p.assinatura), p.vale);
+    EXPECT_EQ(OpensslVerifies(dirA,
+                              p.certificado == keyA->Certificate() ? certA.certPem : certB.certPem,
+                              p.kind == DigestKind::Sha1 ? "sha1" : "sha256", data,
+                              *p.assinatura),
+              p.vale);
+  }
+  // A key let go while its checks are kept: the next key checks its own signatures only.
+  keyB.reset();
+  auto keyB2 = OpenPkcs12(ReadFile(certB.pfx), certB.password);
+  EXPECT_TRUE(VerifyDigestSignature(keyB2->Certificate(), DigestKind::Sha1, sha1, porB1));
+  EXPECT_FALSE(VerifyDigestSignature(keyB2->Certificate(), DigestKind::Sha1, sha1, porA1));
+}
+
 TEST(CertificateStore, Pkcs12FailuresAreToldApart) {
   TempDir dir;
   const auto cert = MakeTestCertificate(dir.path());
