@@ -36,7 +36,9 @@ bool Blank(const std::string& text) {
 // What the TLS set-up callback needs, and the failure it met (libcurl only sees a code).
 struct TlsSetup {
   const HttpRequest* request = nullptr;
-  X509_STORE* trust = nullptr;  // the client's kept CAs; null: libcurl's, plus the extra ones
+  // The client's kept CAs, read when a connection is made (a kept connection needs none);
+  // null: libcurl's, plus the extra ones.
+  detail::TrustStore* trust = nullptr;
   HttpError::Kind failureKind = HttpError::Kind::Other;
   std::string failure;
 };
@@ -66,7 +68,12 @@ CURLcode SetUpTls(CURL*, void* sslCtx, void* userData) {
   auto* ctx = static_cast<SSL_CTX*>(sslCtx);
   const HttpRequest& request = *setup.request;
   if (setup.trust != nullptr) {
-    SSL_CTX_set1_cert_store(ctx, setup.trust);
+    X509_STORE* store = setup.trust->For(request.extraCaPath, setup.failure);
+    if (store == nullptr) {
+      setup.failureKind = HttpError::Kind::CaFile;
+      return CURLE_SSL_CACERT_BADFILE;
+    }
+    SSL_CTX_set1_cert_store(ctx, store);
   } else if (request.verifyServer && !request.extraCaPath.empty() &&
              !LoadExtraCa(ctx, request.extraCaPath, setup.failure)) {
     setup.failureKind = HttpError::Kind::CaFile;
@@ -254,14 +261,9 @@ HttpResponse HttpClientCurl::Post(const HttpRequest& request) {
     throw HttpError(HttpError::Kind::CaFile, CURLE_SSL_CACERT_BADFILE,
                     "CA file or folder not found: " + request.extraCaPath, false);
 
-  // The CAs are read before any connection, and kept for the later ones.
-  X509_STORE* trust = nullptr;
-  if (request.verifyServer && SystemBundleExists()) {
-    std::string error;
-    trust = trust_->For(request.extraCaPath, error);
-    if (trust == nullptr)
-      throw HttpError(HttpError::Kind::CaFile, CURLE_SSL_CACERT_BADFILE, error, false);
-  }
+  // The CAs are read as a connection is made, and kept for the later ones.
+  detail::TrustStore* trust =
+      request.verifyServer && SystemBundleExists() ? trust_.get() : nullptr;
 
   if (session_ && !session_->Serves(request)) session_.reset();  // closes its connections
   if (!session_) session_ = std::make_unique<Session>(request);

@@ -481,6 +481,32 @@ TEST_F(ConexaoMantida, ARequestLeftUnansweredIsNotSentAgain) {
   EXPECT_EQ(http.Post(Para("/ws")).body, Visto(2, "EMPRESA TESTE:11222333000181", 1));
 }
 
+// The CA files are read as a connection is made: a kept connection, whose server was proved in
+// its handshake, goes on without looking at them, and the next connection reads them as they
+// are then, whether spoiled or mended.
+TEST_F(ConexaoMantida, TheCaFilesAreReadWhenAConnectionIsMade) {
+  const auto ac = dir / "ac.pem";
+  std::filesystem::copy_file(server.caPem, ac);
+  HttpRequest r = Para("/ws");
+  r.extraCaPath = ac.string();
+  EXPECT_EQ(http.Post(r).body, Visto(1));
+  test::WriteFile(ac, "-----BEGIN CERTIFICATE-----\nestragado\n-----END CERTIFICATE-----\n");
+  EXPECT_EQ(http.Post(r).body, Visto(1));
+
+  r.timeout = std::chrono::milliseconds(30000);  // another setting: a connection of its own
+  try {
+    http.Post(r);
+    ADD_FAILURE() << "no failure";
+  } catch (const HttpError& e) {
+    EXPECT_EQ(e.kind(), HttpError::Kind::CaFile) << e.what();
+    EXPECT_THAT(e.what(), testing::HasSubstr(ac.string()));
+    EXPECT_FALSE(e.connected());
+  }
+  std::filesystem::remove(ac);
+  std::filesystem::copy_file(server.caPem, ac);
+  EXPECT_THAT(http.Post(r).body, testing::EndsWith(";EMPRESA TESTE:11222333000181;0"));
+}
+
 TEST_F(ConexaoMantida, AConnectionTheServerClosedWhileIdleIsReplaced) {
   EXPECT_EQ(http.Post(Para("/ocioso")).body, Visto(1));
   // Well past the server's 100 ms.
