@@ -292,8 +292,8 @@ void BM_Emissao(benchmark::State& state) {
   }
   // Every document filed and its DANFE handed to the printer once, with its page.
   const std::size_t documentos = static_cast<std::size_t>(state.iterations());
-  if (e.Arquivados() - arquivadosAntes != documentos || e.Impressoes() - impressoesAntes != documentos ||
-      e.PaginasImpressas() < e.Impressoes())
+  if (e.Arquivados() - arquivadosAntes != documentos ||
+      e.Impressoes() - impressoesAntes != documentos || e.PaginasImpressas() < e.Impressoes())
     state.SkipWithError("a document was not filed or not printed once");
   const bench::Estrada::Medida depois = pilha().Medir(kDocumentosPilha);
 

@@ -448,7 +448,8 @@ TEST_F(ProcessoInterrompido, TheTemporaryFilesACrashLeftGoAtTheNextStartButNotTh
   EXPECT_THAT(Temporarios(), IsEmpty());
   EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), IsEmpty());
   // What a crash leaves when it cuts a replacement short, between the write and the rename.
-  const std::vector<std::string> deixados = {"Downloads/P2024_05/.CONTROLE.TXT.0123456789abcdef.tmp"};
+  const std::vector<std::string> deixados = {
+      "Downloads/P2024_05/.CONTROLE.TXT.0123456789abcdef.tmp"};
   fs::create_directories((trabalho() / deixados[0]).parent_path());
   WriteFile(trabalho() / deixados[0], "metade");
   EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));

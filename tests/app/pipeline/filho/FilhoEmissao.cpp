@@ -130,8 +130,8 @@ extern "C" int link(const char* de, const char* para) {
 
 // A new file takes its name by a link from its own descriptor: for the stops, its rename.
 extern "C" int linkat(int pastaDe, const char* de, int pastaPara, const char* para, int opcoes) {
-  static const auto real =
-      reinterpret_cast<int (*)(int, const char*, int, const char*, int)>(::dlsym(RTLD_NEXT, "linkat"));
+  static const auto real = reinterpret_cast<int (*)(int, const char*, int, const char*, int)>(
+      ::dlsym(RTLD_NEXT, "linkat"));
   const bool novo = std::string_view(de).starts_with("/proc/self/fd/");
   if (gTipoParada == (novo ? "renomear" : "ligar") && Confere(para)) Parar();
   return real(pastaDe, de, pastaPara, para, opcoes);
