@@ -46,6 +46,8 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRLFolha {
   void AjustarAlturaLinhas();
   void PreencherDuplicatas();
   void PosicionarCanhoto();
+  // The standard stub's sentence, summary and what stands under them, by their lines.
+  void AjustarCanhoto();
   void MontarCanhotoBarra();
   void AplicarLogoEmCima();
 
