@@ -592,6 +592,16 @@ void TfrlDANFeRLRetrato::AjustarAlturaLinhas() {
   for (const C& c : transp) Posicionar(celula(tr, c.nome), c.x0, c.x1, 13 + L * c.linha, L);
 }
 
+void TfrlDANFeRLRetrato::PosicionarLinhaCanhoto(ReportBand& b, const std::string& forma,
+                                                double linha, double legendas) {
+  b.Find("rldCanhoto" + forma + "Linha")->top = linha;
+  ReportElement* divisor = b.Find("rldCanhoto" + forma + "Divisor");
+  divisor->top = linha;
+  divisor->height = b.height - linha;
+  b.Find("rllDataRecebimento" + forma)->top = linha + legendas;
+  b.Find("rllIdentificacao" + forma)->top = linha + legendas;
+}
+
 void TfrlDANFeRLRetrato::AjustarCanhoto() {
   // The stub grows with its sentence and its summary, so both are whole whatever the names:
   // the line under them, the captions, the dividers and the box move down with them, and
@@ -615,12 +625,7 @@ void TfrlDANFeRLRetrato::AjustarCanhoto() {
   b.height = 57 + (linha - designada);
   b.Find("rlsCanhoto")->height = b.height;
   b.Find("rldCanhotoNumero")->height = b.height;
-  b.Find("rldCanhotoLinha")->top = linha;
-  auto* divisor = b.Find("rldCanhotoDivisor");
-  divisor->top = linha;
-  divisor->height = b.height - linha;
-  b.Find("rllDataRecebimento")->top = linha + 3;
-  b.Find("rllIdentificacao")->top = linha + 3;
+  PosicionarLinhaCanhoto(b, "", linha, 3);
 }
 
 void TfrlDANFeRLRetrato::MontarCanhotoBarra() {
@@ -642,12 +647,7 @@ void TfrlDANFeRLRetrato::MontarCanhotoBarra() {
   // The box closes the stub at its foot, under the barcode.
   b.Find("rlsCanhotoBarra")->height = b.height;
   const double grupo = resumo ? std::trunc(linha / 2) - 5 : 1;
-  b.Find("rldCanhotoBarraLinha")->top = linha;
-  auto* divisor = b.Find("rldCanhotoBarraDivisor");
-  divisor->top = linha;
-  divisor->height = b.height - linha;
-  b.Find("rllDataRecebimentoBarra")->top = linha + 1;
-  b.Find("rllIdentificacaoBarra")->top = linha + 1;
+  PosicionarLinhaCanhoto(b, "Barra", linha, 1);
   auto& barras = b.Get<ReportBarcode>("rlbCodigoBarrasCanhoto");
   barras.data = OnlyNumbers(fpNFe.infNFe.ID);
   barras.top = linha + 3;
