@@ -124,10 +124,6 @@ void Esperar(std::string_view t, std::size_t& i, char c) {
   ++i;
 }
 
-}  // namespace
-
-namespace {
-
 // [+-] digits within the range of I.
 template <class I>
 I LerInteiro(std::string_view texto) {
