@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "model/CodigosTributos.h"
@@ -60,7 +61,8 @@ struct TIPI {
   std::string clEnq;
   std::string CNPJProd;
   std::string cSelo;
-  int qSelo = 0;
+  // Up to 12 digits by the layout: more than an int holds.
+  std::int64_t qSelo = 0;
   std::string cEnq;
   TkdwCstIpi CST{};
   Decimal4 vBC;

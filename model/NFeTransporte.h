@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "model/CodigosNFe.h"
@@ -57,7 +58,8 @@ struct TLacresCollectionItem {
 using TLacresCollection = OwnedList<TLacresCollectionItem>;
 
 struct TVolCollectionItem {
-  int qVol = 0;
+  // Up to 15 digits by the layout: more than an int holds.
+  std::int64_t qVol = 0;
   std::string esp;
   std::string marca;
   std::string nVol;

@@ -1,6 +1,8 @@
 #include "reports/DANFSe.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "reports/detail/ElementosBanda.h"
 #include "reports/engine/BandReport.h"
@@ -29,54 +31,68 @@ struct Texto {
 };
 
 // The captions beside the provider's and the taker's fields: right-aligned, 11 pixels, and the
-// field after them in bold.
+// field after them in bold; a field without a member prints its fixed text.
 struct Par {
   const char* legenda;
   double xl, wl;
   std::string CamposDANFSe::*campo;
   const char* nome;
   double xc, wc;
+  const char* fixo = nullptr;
 };
 
 using C = CamposDANFSe;
 
 constexpr double kAlturaPar = 15;
-// A caption's box ends where its field's begins, so the right-aligned caption and the field's
-// first letter would touch ("Nome:Serviços"): the captions stand this far to the left.
-constexpr double kFolgaLegenda = 2;
+// Between a caption and its field, and between a field and the next caption on its row, 1 mm
+// (3.78 px) at least: a field made smaller to hold a long value fills its box to the edge.
+constexpr double kFolgaLegenda = 4;
 
-const Par kPrestador[] = {
-    {"Razão Social/Nome:", 161, 100, &C::FR_EMITNOME, "FR_EMITNOME", 260, 488},
-    {"C.N.P.J./C.P.F.:", 161, 100, &C::FR_EMITCNPJCPF, "FR_EMITCNPJCPF", 260, 146},
-    {"Insc. Municipal:", 416, 81, &C::FR_EMITINSCRMUN, "FR_EMITINSCRMUN", 496, 76},
-    {"Insc. Estadual:", 574, 74, &C::FR_EMITINSCREST, "FR_EMITINSCREST", 647, 101},
-    {"Endereço:", 161, 100, &C::FR_EMITEND, "FR_EMITEND", 260, 488},
-    {"Complemento:", 161, 100, &C::FR_EMITCOMPL, "FR_EMITCOMPL", 260, 197},
-    {"Bairro:", 459, 38, &C::FR_EMITBAIRRO, "FR_EMITBAIRRO", 496, 246},
-    {"Município:", 161, 100, &C::FR_EMITMUN, "FR_EMITMUN", 260, 197},
-    {"CEP:", 459, 38, &C::FR_EMITCEP, "FR_EMITCEP", 496, 69},
-    {"UF:", 626, 22, &C::FR_EMITUF, "FR_EMITUF", 647, 22},
-    {"E-mail:", 161, 100, &C::FR_EMITEMAIL, "FR_EMITEMAIL", 260, 349},
-    {"Telefone:", 598, 50, &C::FR_EMITFONE, "FR_EMITFONE", 647, 89},
+// One row of captions and fields, left to right, at its top.
+struct LinhaPares {
+  double topo;
+  std::vector<Par> pares;
 };
-// The provider's rows from the top: name; numbers; address; complement; town; mail.
-constexpr double kTopoPrestador[] = {188, 204, 204, 204, 220, 236, 236, 252, 252, 252, 268, 268};
 
-const Par kTomador[] = {
-    {"Razão Social/Nome:", 161, 100, &C::FR_TOMANOME, "FR_TOMANOME", 260, 488},
-    {"C.N.P.J./C.P.F.:", 161, 100, &C::FR_TOMACNPJCPF, "FR_TOMACNPJCPF", 260, 146},
-    {"Insc. Municipal:", 416, 81, &C::FR_TOMAINSCRMUN, "FR_TOMAINSCRMUN", 496, 76},
-    {"Insc. Estadual:", 574, 74, &C::FR_TOMAINSCREST, "FR_TOMAINSCREST", 647, 101},
-    {"Endereço:", 161, 100, &C::FR_TOMAEND, "FR_TOMAEND", 260, 488},
-    {"Complemento:", 161, 100, &C::FR_TOMACOMPL, "FR_TOMACOMPL", 260, 178},
-    {"Bairro:", 459, 38, &C::FR_TOMABAIRRO, "FR_TOMABAIRRO", 496, 246},
-    {"Município:", 161, 100, &C::FR_TOMAMUN, "FR_TOMAMUN", 260, 197},
-    {"CEP:", 459, 38, &C::FR_TOMACEP, "FR_TOMACEP", 496, 69},
-    {"UF:", 626, 22, &C::FR_TOMAUF, "FR_TOMAUF", 647, 22},
-    {"E-mail:", 161, 100, &C::FR_TOMAEMAIL, "FR_TOMAEMAIL", 260, 349},
-    {"Telefone:", 598, 50, &C::FR_TOMAFONE, "FR_TOMAFONE", 647, 89},
+const std::vector<LinhaPares> kPrestador = {
+    {188, {{"Razão Social/Nome:", 161, 100, &C::FR_EMITNOME, "FR_EMITNOME", 260, 488}}},
+    {204,
+     {{"C.N.P.J./C.P.F.:", 161, 100, &C::FR_EMITCNPJCPF, "FR_EMITCNPJCPF", 260, 146},
+      {"Insc. Municipal:", 416, 81, &C::FR_EMITINSCRMUN, "FR_EMITINSCRMUN", 496, 76},
+      {"Insc. Estadual:", 574, 74, &C::FR_EMITINSCREST, "FR_EMITINSCREST", 647, 101}}},
+    {220, {{"Endereço:", 161, 100, &C::FR_EMITEND, "FR_EMITEND", 260, 488}}},
+    {236,
+     {{"Complemento:", 161, 100, &C::FR_EMITCOMPL, "FR_EMITCOMPL", 260, 197},
+      {"Bairro:", 459, 38, &C::FR_EMITBAIRRO, "FR_EMITBAIRRO", 496, 246}}},
+    {252,
+     {{"Município:", 161, 100, &C::FR_EMITMUN, "FR_EMITMUN", 260, 197},
+      {"CEP:", 459, 38, &C::FR_EMITCEP, "FR_EMITCEP", 496, 69},
+      {"UF:", 626, 22, &C::FR_EMITUF, "FR_EMITUF", 647, 22},
+      {"Pais:", 673, 26, nullptr, "PaisEmit", 698, 34, "Brasil"}}},
+    {268,
+     {{"E-mail:", 161, 100, &C::FR_EMITEMAIL, "FR_EMITEMAIL", 260, 349},
+      {"Telefone:", 598, 50, &C::FR_EMITFONE, "FR_EMITFONE", 647, 89}}},
 };
-constexpr double kTopoTomador[] = {314, 330, 330, 330, 346, 362, 362, 378, 378, 378, 394, 394};
+
+const std::vector<LinhaPares> kTomador = {
+    {314, {{"Razão Social/Nome:", 161, 100, &C::FR_TOMANOME, "FR_TOMANOME", 260, 488}}},
+    {330,
+     {{"C.N.P.J./C.P.F.:", 161, 100, &C::FR_TOMACNPJCPF, "FR_TOMACNPJCPF", 260, 146},
+      {"Insc. Municipal:", 416, 81, &C::FR_TOMAINSCRMUN, "FR_TOMAINSCRMUN", 496, 76},
+      {"Insc. Estadual:", 574, 74, &C::FR_TOMAINSCREST, "FR_TOMAINSCREST", 647, 101}}},
+    {346, {{"Endereço:", 161, 100, &C::FR_TOMAEND, "FR_TOMAEND", 260, 488}}},
+    {362,
+     {{"Complemento:", 161, 100, &C::FR_TOMACOMPL, "FR_TOMACOMPL", 260, 178},
+      {"Bairro:", 459, 38, &C::FR_TOMABAIRRO, "FR_TOMABAIRRO", 496, 246}}},
+    {378,
+     {{"Município:", 161, 100, &C::FR_TOMAMUN, "FR_TOMAMUN", 260, 197},
+      {"CEP:", 459, 38, &C::FR_TOMACEP, "FR_TOMACEP", 496, 69},
+      {"UF:", 626, 22, &C::FR_TOMAUF, "FR_TOMAUF", 647, 22},
+      {"Pais:", 673, 26, nullptr, "PaisToma", 698, 34, "Brasil"}}},
+    {394,
+     {{"E-mail:", 161, 100, &C::FR_TOMAEMAIL, "FR_TOMAEMAIL", 260, 349},
+      {"Telefone:", 598, 50, &C::FR_TOMAFONE, "FR_TOMAFONE", 647, 89}}},
+};
 
 // The two rows of values: captions above, amounts under them, right-aligned.
 struct Valor {
@@ -145,6 +161,9 @@ void Cabecalho(ReportBand& b, const CamposDANFSe& c) {
   Texto(b, "FR_HREMISS", c.FR_HREMISS, 588, 110, 162, 16, 12, false, M);
   Texto(b, "LegendaCompetencia", "Competência", 588, 129, 162, 16, 13, true, M);
   Texto(b, "FR_COMPETENCIA", c.FR_COMPETENCIA, 588, 145, 162, 16, 12, false, M);
+  // Over the frame's top right corner, on every page: which sheet of how many.
+  Texto(b, "Folha", std::string("Folha ") + kPageNumberField + "/" + kPageCountField, 588, 27, 165,
+        14, 11, false, D);
 }
 
 std::string Linhas(const std::vector<std::string>& linhas) {
@@ -205,20 +224,34 @@ void DANFSe::Montar(BandReport& r, const CamposDANFSe& c) const {
   Logo(b, "FR_LOGONFSe", 42, 164, c.FR_LOGONFSe);
   texto("LegendaPrestador", "Prestador de Serviços", 310, 164, 174, 19, 16, true, M);
   texto("LegendaTomador", "Tomador de Serviços", 45, 290, 704, 19, 16, true, M);
-  const auto pares = [&](const Par (&lista)[12], const double (&topos)[12], double topoCampoNome) {
-    for (std::size_t i = 0; i < 12; ++i) {
-      const Par& p = lista[i];
-      const double y = topos[i];
-      texto(std::string("Legenda") + p.nome, p.legenda, p.xl - kFolgaLegenda, y, p.wl, kAlturaPar, 11, false, D);
-      texto(p.nome, c.*p.campo, p.xc, i == 0 ? topoCampoNome : y, p.wc, kAlturaPar, 11, true, E);
+  const auto pares = [&](const std::vector<LinhaPares>& linhas, double topoCampoNome) {
+    const FontSpec fonte = Arial(11);
+    for (const LinhaPares& linha : linhas) {
+      const std::vector<Par>& ps = linha.pares;
+      // Each caption ends 1 mm before its field and keeps its size where the row has room to
+      // its left: it is right-aligned, so its ink starts its text's width before its end.
+      std::vector<double> esquerda(ps.size()), tinta(ps.size());
+      for (std::size_t i = 0; i < ps.size(); ++i) {
+        const double fim = ps[i].xc - kFolgaLegenda;
+        const double largura = fontes_->TextWidth(fonte, ps[i].legenda);
+        esquerda[i] = i == 0 ? ps[i].xl : std::min(ps[i].xl, fim - largura);
+        tinta[i] = fim - std::min(largura, fim - esquerda[i]);
+      }
+      for (std::size_t i = 0; i < ps.size(); ++i) {
+        const Par& p = ps[i];
+        texto(std::string("Legenda") + p.nome, p.legenda, esquerda[i], linha.topo,
+              p.xc - kFolgaLegenda - esquerda[i], kAlturaPar, 11, false, D);
+        // A field ends 1 mm before the next caption's ink.
+        const double fim =
+            i + 1 < ps.size() ? std::min(p.xc + p.wc, tinta[i + 1] - kFolgaLegenda) : p.xc + p.wc;
+        const double topo = &linha == &linhas.front() ? topoCampoNome : linha.topo;
+        texto(p.nome, p.campo ? c.*p.campo : p.fixo, p.xc, topo, fim - p.xc, kAlturaPar, 11, true,
+              E);
+      }
     }
   };
-  pares(kPrestador, kTopoPrestador, 188);
-  pares(kTomador, kTopoTomador, 315);
-  for (const auto& [prefixo, y] : {std::pair{"Emit", 252.0}, {"Toma", 378.0}}) {
-    texto(std::string("LegendaPais") + prefixo, "Pais:", 673 - kFolgaLegenda, y, 26, kAlturaPar, 11, false, D);
-    texto(std::string("Pais") + prefixo, "Brasil", 698, y, 34, kAlturaPar, 11, true, E);
-  }
+  pares(kPrestador, 188);
+  pares(kTomador, 315);
 
   // Services.
   texto("LegendaServicos", "Discriminação dos Serviços", 45, 415, 704, 19, 16, true, M);
@@ -263,34 +296,47 @@ void DANFSe::Servicos(BandReport& r, ReportBand& b, const CamposDANFSe& c) const
   auto& memo = NovoMemo(b, "FR_SERVIÇOS", 47, kTopo, 701, kAltura, Arial(13));
   memo.text = Linhas(c.FR_SERVICOS);
   const FittedText linhas = memo.Fit(*fontes_);
-  const auto cabem = static_cast<std::size_t>(kAltura / linhas.lineHeight);
-  if (linhas.lines.size() <= cabem) return;
-  // The box keeps its last line for the notice that the services go on.
-  const std::size_t primeiras = cabem - 1;
-  auto juntar = [&linhas](std::size_t de, std::size_t ate) {
-    return Linhas(std::vector<std::string>(linhas.lines.begin() + static_cast<std::ptrdiff_t>(de),
-                                           linhas.lines.begin() + static_cast<std::ptrdiff_t>(ate)));
+  const double lh = linhas.lineHeight;
+  const std::size_t total = linhas.lines.size();
+  const auto cabem = static_cast<std::size_t>(kAltura / lh);
+  if (total <= cabem) return;
+  auto juntar = [&linhas](std::size_t de, std::size_t n) {
+    const auto inicio = linhas.lines.begin() + static_cast<std::ptrdiff_t>(de);
+    return Linhas(std::vector<std::string>(inicio, inicio + static_cast<std::ptrdiff_t>(n)));
   };
-  memo.text = juntar(0, primeiras);
-  Texto(b, "Continua", kContinua, 47, kTopo + linhas.lineHeight * static_cast<double>(primeiras), 701,
-        linhas.lineHeight, 13, false, D);
+  // Every page the services go on from keeps the last line of its box for the notice.
+  const auto continua = [lh](ReportBand& banda, double topo) {
+    Texto(banda, "Continua", kContinua, 47, topo, 701, lh, 13, false, D);
+  };
+  std::size_t feitas = cabem - 1;
+  memo.text = juntar(0, feitas);
+  continua(b, kTopo + lh * static_cast<double>(feitas));
 
-  // The following pages: the frame, the header and the rest of the services, as many pages as
-  // they need (the band continues its growing memo with the band around it).
-  ReportBand& seguinte = r.AddBody("DANFSeContinuacao", 200);
-  seguinte.autoExpand = true;
-  seguinte.canSplit = true;
-  seguinte.beforePrint = [](BandContext& ctx) {
-    ctx.newPage = true;
-    return true;
-  };
-  Caixa(seguinte, "Moldura", 41, 43, 712, 155).anchor = ReportElement::Anchor::Stretch;
-  Cabecalho(seguinte, c);
-  Texto(seguinte, "LegendaServicos", "Discriminação dos Serviços (continuação)", 45, 163, 704, 19, 16, true, M);
-  // Designed a line short, so the frame closes 6 px under the last line however many there are.
-  auto& resto = NovoMemo(seguinte, "FR_SERVIÇOS", 47, 184, 701, 10, Arial(13));
-  resto.autoHeight = true;
-  resto.text = juntar(primeiras, linhas.lines.size());
+  // The following pages: the frame, the header and as many lines as a page holds under it,
+  // which closes 6 px under its last line (the page ends where page 1's frame ends).
+  constexpr double kTopoSeguinte = 184, kAbaixo = 6;
+  const double fundo = r.pageHeight - ReportLayouter::MillimetresToPixels(r.marginBottom);
+  const auto porPagina =
+      std::max<std::size_t>(2, static_cast<std::size_t>((fundo - kTopoSeguinte - kAbaixo) / lh));
+  for (int pagina = 2; feitas < total; ++pagina) {
+    const bool ultima = total - feitas <= porPagina;
+    const std::size_t n = ultima ? total - feitas : porPagina - 1;
+    const double altura = kTopoSeguinte + lh * static_cast<double>(ultima ? n : n + 1) + kAbaixo;
+    ReportBand& seguinte = r.AddBody("DANFSeContinuacao" + std::to_string(pagina), altura);
+    seguinte.beforePrint = [](BandContext& ctx) {
+      ctx.newPage = true;
+      return true;
+    };
+    Caixa(seguinte, "Moldura", 41, 43, 712, altura - 43);
+    Cabecalho(seguinte, c);
+    Texto(seguinte, "LegendaServicos", "Discriminação dos Serviços (continuação)", 45, 163, 704, 19,
+          16, true, M);
+    NovoMemo(seguinte, "FR_SERVIÇOS", 47, kTopoSeguinte, 701, lh * static_cast<double>(n),
+             Arial(13))
+        .text = juntar(feitas, n);
+    if (!ultima) continua(seguinte, kTopoSeguinte + lh * static_cast<double>(n));
+    feitas += n;
+  }
 }
 
 LaidDocument DANFSe::Preparar(const CamposDANFSe& campos) const {

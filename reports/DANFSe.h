@@ -17,8 +17,9 @@ class ReportBand;
 // The DANFSe, the printed form of an NFS-e: one fixed A4 page with the municipality's header,
 // the service provider and taker, the services, the values and taxes, the provider's answer and
 // a receipt stub. It draws the fields it is given; services past their box continue on further
-// pages under the same header. It is laid out, saved as PDF, previewed and printed without a
-// print dialog.
+// pages under the same header, every page names its sheet ("Folha 1/3") and every page but the
+// last says at its foot that the services go on. It is laid out, saved as PDF, previewed and
+// printed without a print dialog.
 class DANFSe {
  public:
   explicit DANFSe(std::shared_ptr<ReportFonts> fontes);
@@ -41,7 +42,7 @@ class DANFSe {
  private:
   void Montar(BandReport& report, const CamposDANFSe& campos) const;
   // The services on page 1; the lines its box cannot hold continue on further pages under the
-  // header, and page 1 says so at the foot of its box.
+  // header, and every page but the last says so at the foot of its box.
   void Servicos(BandReport& report, ReportBand& pagina1, const CamposDANFSe& campos) const;
 
   std::shared_ptr<ReportFonts> fontes_;

@@ -25,6 +25,8 @@ using namespace detail;
 namespace {
 
 constexpr double kLargura = 740;
+// Modules a barcode keeps white at each end.
+constexpr int kZonaSilencio = 10;
 // The values, bold by the font setting; captions and titles keep their own style.
 constexpr int kTagValor = 1;
 // Designed places on the page of the bands the watermark is centred by.
@@ -105,8 +107,10 @@ void TfrlDANFeEventoRLRetrato::CriarNFe() {
            {"rllNumNFe", "NÚMERO", 120, 260, HAlign::Center},
            {"rllEmissao", "MÊS / ANO DA EMISSÃO", 260, 410, HAlign::Center}});
   Celulas(b, 52, 38, {{"rllChave", "CHAVE DE ACESSO", 0, 410, HAlign::Center}});
-  // Quiet zones of well over ten modules at each side, clear of the frame's lines.
-  b.Add<ReportBarcode>("rlbCodigoBarras", 455, 25, 240, 58);
+  // The key's bars take the box's whole width right of its divider, as the DANFE's do (a module
+  // near 0.29 mm), their ten white modules at each end inside it, so the code reads at the
+  // resolutions of fax machines and office scanners.
+  b.Add<ReportBarcode>("rlbCodigoBarras", 411, 25, 328, 58).quietZone = kZonaSilencio;
 }
 
 void TfrlDANFeEventoRLRetrato::CriarEvento() {

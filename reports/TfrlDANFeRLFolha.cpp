@@ -567,10 +567,31 @@ void TfrlDANFeRLFolha::PreencherDuplicatas(ReportBand& b, const GradeDuplicatas&
     const double x = g.x0 + g.passo * (i % g.porLinha);
     const double y = g.topo + g.entreLinhas * (i / g.porLinha);
     const std::string n = std::to_string(i + 1);
-    NovoRotulo(b, "rllFatNum" + n, dup.nDup, x, y, g.larguraNumero, 10, fonte);
-    NovoRotulo(b, "rllFatData" + n, Data(dup.dVenc), x + g.xData, y, g.larguraData, 10, fonte, 0, HAlign::Right);
-    NovoRotulo(b, "rllFatValor" + n, Dinheiro(dup.vDup), x + g.xValor, y, g.larguraValor, 10, fonte, 0,
-               HAlign::Right);
+    const std::string numero = dup.nDup, data = Data(dup.dVenc), valor = Dinheiro(dup.vDup);
+    // The designed places while the value fits its box.
+    double xData = x + g.xData, larguraData = g.larguraData;
+    double xValor = x + g.xValor, larguraValor = g.larguraValor;
+    double larguraNumero = g.larguraNumero;
+    const double wValor = fonts_.TextWidth(fonte, valor);
+    if (wValor > larguraValor) {
+      // A larger value takes room from the left, the three texts 1 mm apart and the value
+      // 2 px clear of the group's right rule (the next divider, or the frame's edge); where
+      // even that is not enough, the three are made smaller alike.
+      constexpr double kFolga = 4;
+      const double direita = std::min(xValor + larguraValor, x + g.passo - 4 - 2);
+      const double wNumero = std::min(g.larguraNumero, fonts_.TextWidth(fonte, numero));
+      const double wData = fonts_.TextWidth(fonte, data);
+      const double livre = direita - x - 2 * kFolga;
+      const double k = std::min(1.0, livre / (wNumero + wData + wValor));
+      larguraValor = wValor * k;
+      xValor = direita - larguraValor;
+      larguraData = wData * k;
+      xData = xValor - kFolga - larguraData;
+      larguraNumero = std::min(g.larguraNumero, xData - kFolga - x);
+    }
+    NovoRotulo(b, "rllFatNum" + n, numero, x, y, larguraNumero, 10, fonte);
+    NovoRotulo(b, "rllFatData" + n, data, xData, y, larguraData, 10, fonte, 0, HAlign::Right);
+    NovoRotulo(b, "rllFatValor" + n, valor, xValor, y, larguraValor, 10, fonte, 0, HAlign::Right);
   }
   const int linhas = (dups.Count() + g.porLinha - 1) / g.porLinha;
   const double moldura = g.alturaMoldura + g.entreLinhas * std::max(0, linhas - 1);

@@ -421,16 +421,9 @@ void TfrlDANFeRLRetrato::PrepararRelatorio() {
     AplicarTamanhoLogo();
   }
 
-  // Receipt stub: the summary line and the captions under its line.
-  ReportBand& canhoto = Banda("rlbReciboHeader");
-  PreencherResumoCanhoto(canhoto.Get<ReportLabel>("rllResumo"));
-  const double linha = fpDANFe.ExibeResumoCanhoto ? 25 : 15;
-  canhoto.Get<ReportLine>("rldCanhotoLinha").top = linha;
-  auto& divisor = canhoto.Get<ReportLine>("rldCanhotoDivisor");
-  divisor.top = linha;
-  divisor.height = canhoto.height - linha;
-  canhoto.Get<ReportLabel>("rllDataRecebimento").top = linha + 3;
-  canhoto.Get<ReportLabel>("rllIdentificacao").top = linha + 3;
+  // Receipt stub: the summary line (its place is settled with the sentence, once the fonts
+  // are chosen).
+  PreencherResumoCanhoto(Banda("rlbReciboHeader").Get<ReportLabel>("rllResumo"));
 
   PreencherCreditos();
   AplicarStatus();
@@ -599,29 +592,62 @@ void TfrlDANFeRLRetrato::AjustarAlturaLinhas() {
   for (const C& c : transp) Posicionar(celula(tr, c.nome), c.x0, c.x1, 13 + L * c.linha, L);
 }
 
+void TfrlDANFeRLRetrato::PosicionarLinhaCanhoto(ReportBand& b, const std::string& forma,
+                                                double linha, double legendas) {
+  b.Find("rldCanhoto" + forma + "Linha")->top = linha;
+  ReportElement* divisor = b.Find("rldCanhoto" + forma + "Divisor");
+  divisor->top = linha;
+  divisor->height = b.height - linha;
+  b.Find("rllDataRecebimento" + forma)->top = linha + legendas;
+  b.Find("rllIdentificacao" + forma)->top = linha + legendas;
+}
+
+void TfrlDANFeRLRetrato::AjustarCanhoto() {
+  // The stub grows with its sentence and its summary, so both are whole whatever the names:
+  // the line under them, the captions, the dividers and the box move down with them, and
+  // the cutting line under the band follows.
+  // On pre-printed paper the stub is the paper's own: nothing of it moves.
+  const bool cresce = !fpDANFe.FormularioContinuo;
+  const bool comResumo = fpDANFe.ExibeResumoCanhoto;
+  ReportBand& b = Banda("rlbReciboHeader");
+  auto& frase = b.Get<ReportMemo>("rllRecebemoDe");
+  auto& resumo = b.Get<ReportLabel>("rllResumo");
+  frase.height = cresce ? std::max(9.0, frase.Fit(fonts_).Height()) : 9;
+  double linha = frase.Bottom() + 4;
+  if (comResumo) {
+    resumo.top = frase.Bottom() + 3;
+    const FittedText& fit = resumo.Fit(fonts_);
+    // Lines made smaller to fit stand a pixel further from the line under them.
+    resumo.height = cresce && fit.lines.size() > 1 ? fit.Height() + 1 : 10;
+    linha = resumo.Bottom() + 1;
+  }
+  const double designada = comResumo ? 25 : 15;
+  b.height = 57 + (linha - designada);
+  b.Find("rlsCanhoto")->height = b.height;
+  b.Find("rldCanhotoNumero")->height = b.height;
+  PosicionarLinhaCanhoto(b, "", linha, 3);
+}
+
 void TfrlDANFeRLRetrato::MontarCanhotoBarra() {
   ReportBand& b = Banda("rlbReciboHeaderBarra");
   const bool resumo = fpDANFe.ExibeResumoCanhoto;
-  b.height = resumo ? 85 : 65;
-  // The box closes the stub at its foot, under the barcode.
-  b.Find("rlsCanhotoBarra")->height = b.height;
   auto& frase = b.Get<ReportMemo>("rlmRecebemoDeBarra");
   frase.text = Banda("rlbReciboHeader").Get<ReportMemo>("rllRecebemoDe").text;
   frase.top = 1;
   auto& memoResumo = b.Get<ReportMemo>("rlmResumoBarra");
   memoResumo.visible = resumo;
   memoResumo.text = Rotulo("rlbReciboHeader", "rllResumo").text;
-  memoResumo.top = frase.top + 15;
-  // A sentence of two lines ends where the summary begins.
-  frase.height = resumo ? memoResumo.top - frase.top : 18;
-  const double linha = resumo ? memoResumo.top + 20 : 30;
+  // A sentence of two lines ends where the summary begins; longer ones push it down, and the
+  // summary's own lines push the line under it, as in the standard stub.
+  frase.height = std::max(resumo ? 15.0 : 18.0, frase.Fit(fonts_).Height());
+  memoResumo.top = frase.Bottom();
+  memoResumo.height = std::max(10.0, memoResumo.Fit(fonts_).Height());
+  const double linha = resumo ? memoResumo.Bottom() + 10 : frase.Bottom() + 11;
+  b.height = (resumo ? 85 : 65) + linha - (resumo ? 36 : 30);
+  // The box closes the stub at its foot, under the barcode.
+  b.Find("rlsCanhotoBarra")->height = b.height;
   const double grupo = resumo ? std::trunc(linha / 2) - 5 : 1;
-  b.Find("rldCanhotoBarraLinha")->top = linha;
-  auto* divisor = b.Find("rldCanhotoBarraDivisor");
-  divisor->top = linha;
-  divisor->height = b.height - linha;
-  b.Find("rllDataRecebimentoBarra")->top = linha + 1;
-  b.Find("rllIdentificacaoBarra")->top = linha + 1;
+  PosicionarLinhaCanhoto(b, "Barra", linha, 1);
   auto& barras = b.Get<ReportBarcode>("rlbCodigoBarrasCanhoto");
   barras.data = OnlyNumbers(fpNFe.infNFe.ID);
   barras.top = linha + 3;
@@ -643,6 +669,7 @@ void TfrlDANFeRLRetrato::PosicionarCanhoto() {
   ReportBand& divisao = Banda("rlbDivisaoRecibo");
   PreencherTextosCanhoto(padrao.Get<ReportMemo>("rllRecebemoDe").text, padrao.Get<ReportLabel>("rllCanhotoNumero"),
                          padrao.Get<ReportLabel>("rllCanhotoSerie"));
+  AjustarCanhoto();
   const bool comBarra = fpDANFe.PosCanhotoLayout == prlBarra;
   padrao.visible = !comBarra;
   barra.visible = comBarra;

@@ -46,6 +46,12 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRLFolha {
   void AjustarAlturaLinhas();
   void PreencherDuplicatas();
   void PosicionarCanhoto();
+  // The line of a stub's form ("" or "Barra") at `linha`, its divider down to the stub's foot
+  // and the two captions `legendas` px under the line.
+  static void PosicionarLinhaCanhoto(ReportBand& b, const std::string& forma, double linha,
+                                     double legendas);
+  // The standard stub's sentence, summary and what stands under them, by their lines.
+  void AjustarCanhoto();
   void MontarCanhotoBarra();
   void AplicarLogoEmCima();
 

@@ -189,11 +189,13 @@ void TfrlDANFeRLSimplificado::CriarFatura() {
     double x, w;
     HAlign a;
   };
-  const C colunas[] = {{"rllFaturaPagamentoLegenda", "rllFaturaPagamento", "PAGAMENTO", 0, 82, HAlign::Left},
-                       {"rllFaturaNumeroLegenda", "rllFaturaNumero", "NÚMERO", 84, 50, HAlign::Left},
-                       {"rllFaturaOriginalLegenda", "rllFaturaOriginal", "Valor", 136, 52, HAlign::Right},
-                       {"rllFaturaDescontoLegenda", "rllFaturaDesconto", "Desconto", 190, 48, HAlign::Right},
-                       {"rllFaturaLiquidoLegenda", "rllFaturaLiquido", "Valor Liquido", 240, 58, HAlign::Right}};
+  // 4 px between the cells: a value made smaller to fit keeps 1 mm from its neighbour's.
+  const C colunas[] = {
+      {"rllFaturaPagamentoLegenda", "rllFaturaPagamento", "PAGAMENTO", 0, 81, HAlign::Left},
+      {"rllFaturaNumeroLegenda", "rllFaturaNumero", "NÚMERO", 85, 49, HAlign::Left},
+      {"rllFaturaOriginalLegenda", "rllFaturaOriginal", "Valor", 138, 50, HAlign::Right},
+      {"rllFaturaDescontoLegenda", "rllFaturaDesconto", "Desconto", 192, 46, HAlign::Right},
+      {"rllFaturaLiquidoLegenda", "rllFaturaLiquido", "Valor Liquido", 242, 56, HAlign::Right}};
   for (const C& c : colunas) {
     NovoRotulo(b, c.legenda, c.texto, c.x, 14, c.w, 9, Times(7), 0, c.a);
     NovoRotulo(b, c.valor, "", c.x, 24, c.w, 11, Times(9), 0, c.a);

@@ -124,26 +124,39 @@ void Esperar(std::string_view t, std::size_t& i, char c) {
   ++i;
 }
 
-}  // namespace
-
-std::int32_t TxtInteiro(std::string_view texto) {
+// [+-] digits within the range of I.
+template <class I>
+I LerInteiro(std::string_view texto) {
   std::size_t i = 0;
   bool negativo = false;
   if (i < texto.size() && (texto[i] == '+' || texto[i] == '-')) negativo = texto[i++] == '-';
   if (i >= texto.size()) FalhaInteiro(texto);
-  std::int64_t valor = 0;
+  // The magnitude of the type's minimum is one more than its maximum.
+  const std::uint64_t limite =
+      static_cast<std::uint64_t>(std::numeric_limits<I>::max()) + (negativo ? 1 : 0);
+  std::uint64_t valor = 0;
   for (; i < texto.size(); ++i) {
     if (!EhDigito(texto[i])) FalhaInteiro(texto);
-    valor = valor * 10 + (texto[i] - '0');
-    if (valor > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) FalhaInteiro(texto);
+    const auto d = static_cast<std::uint64_t>(texto[i] - '0');
+    if (valor > (limite - d) / 10) FalhaInteiro(texto);
+    valor = valor * 10 + d;
   }
-  if (negativo) valor = -valor;
-  if (valor > std::numeric_limits<std::int32_t>::max()) FalhaInteiro(texto);
-  return static_cast<std::int32_t>(valor);
+  if (!negativo) return static_cast<I>(valor);
+  return valor == limite ? std::numeric_limits<I>::min() : static_cast<I>(-static_cast<I>(valor));
 }
 
-std::int32_t TxtInteiroDecimal(std::string_view campo) {
-  return TxtInteiro(PontoParaVirgula(campo));
+}  // namespace
+
+std::int32_t TxtInteiro(std::string_view texto) {
+  return LerInteiro<std::int32_t>(texto);
+}
+
+std::int64_t TxtInteiro64(std::string_view texto) {
+  return LerInteiro<std::int64_t>(texto);
+}
+
+std::int64_t TxtInteiroDecimal(std::string_view campo) {
+  return TxtInteiro64(PontoParaVirgula(campo));
 }
 
 Decimal4 TxtDecimal(std::string_view campo) {

@@ -15,9 +15,11 @@ namespace jox {
 
 // A decimal integer with an optional sign, within 32 bits: "'x' não é um valor inteiro válido".
 std::int32_t TxtInteiro(std::string_view texto);
-// A whole number read after the TXT's "." became the decimal comma, so that "1.000" fails as it
-// does for a decimal field ("'1,000' não é um valor inteiro válido").
-std::int32_t TxtInteiroDecimal(std::string_view campo);
+// The same within 64 bits, for the counts the layout gives more digits than 32 bits hold.
+std::int64_t TxtInteiro64(std::string_view texto);
+// A whole number (within 64 bits) read after the TXT's "." became the decimal comma, so that
+// "1.000" fails as it does for a decimal field ("'1,000' não é um valor inteiro válido").
+std::int64_t TxtInteiroDecimal(std::string_view campo);
 
 // A number with "." or "," as decimal separator, an optional sign and exponent, no grouping:
 // "1.5" and "1,5" read alike, "1.234,56" fails. Money and quantities keep four decimals, the

@@ -253,7 +253,7 @@ void LerTransp(LeitorNFe& r, TTransp& transp) {
     ret.pICMSRet = r.Dec("pICMSRet");
     ret.vICMSRet = r.Dec("vICMSRet");
     ret.CFOP = r.Bruto("CFOP");
-    ret.cMunFG = static_cast<int>(FieldValue(r.Texto("cMunFG")).AsInteger());
+    ret.cMunFG = InteiroDoCampo("cMunFG", r.Texto("cMunFG"));
   }
   if (r.Extrair(2, "veicTransp")) LerVeiculo(r, transp.veicTransp);
   transp.Reboque.Clear();
@@ -261,7 +261,7 @@ void LerTransp(LeitorNFe& r, TTransp& transp) {
   transp.Vol.Clear();
   for (int i = 1; r.Extrair(2, "vol", i); ++i) {
     TVolCollectionItem& vol = transp.Vol.New();
-    vol.qVol = r.Inteiro("qVol");
+    vol.qVol = r.Inteiro64("qVol");
     vol.esp = r.Texto("esp");
     vol.marca = r.Texto("marca");
     vol.nVol = r.Texto("nVol");
@@ -373,7 +373,7 @@ void LerCana(LeitorNFe& r, TCana& cana) {
     TForDiaCollectionItem& dia = cana.fordia.New();
     std::string texto;
     AtributoDaTagInicial(r.Grupo(), "dia", texto);
-    dia.dia = static_cast<int>(FieldValue(DecodificarTexto(texto)).AsInteger());
+    dia.dia = InteiroDoCampo("dia", DecodificarTexto(texto));
     dia.qtde = r.Dec10("qtde");
   }
   cana.deduc.Clear();

@@ -20,9 +20,10 @@ class TNFeR {
 
   // Reads the whole text in Leitor.Arquivo into NFe and returns true; Leitor.Arquivo holds
   // the whole text again afterwards. Throws EZeltNFeException when infNFe has no Id with a
-  // digit or no numeric versao, or when tpAmb, tpEmis, mod, tpNF or finNFe holds a code
-  // outside its table; std::invalid_argument when an item number, the cMunFG of retTransp or
-  // the dia of forDia is not an integer. What was read before a failure stays in NFe.
+  // digit or no numeric versao, when tpAmb, tpEmis, mod, tpNF or finNFe holds a code outside
+  // its table, or when an integer field holds a number its field cannot hold (never wrapped);
+  // std::invalid_argument when an item number, the cMunFG of retTransp or the dia of forDia is
+  // not an integer. What was read before a failure stays in NFe.
   bool LerXml();
 
   TLeitor Leitor;

@@ -48,6 +48,9 @@ struct LaidItem {
   VAlign valign = VAlign::Top;
   double lineHeight = 0;
   int rotation = 0;
+  // Made smaller than its element's font to fit its box's length: it may then reach the end of
+  // its box it is not set against, which a text at its own size leaves free.
+  bool madeSmallerToFit = false;
 
   // Line: from p1 to p2.
   QPointF p1, p2;

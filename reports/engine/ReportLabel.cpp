@@ -21,7 +21,16 @@ void ReportLabel::ApplyAutoSize(ReportFonts& fonts) {
 }
 
 const FittedText& ReportLabel::Fitted(ReportFonts& fonts, double along) const {
-  return fit_.Get(text, font, along, [&] { return TextFit::Line(fonts, font, text, along); });
+  return fit_.Get(text, font, along, [&] {
+    FittedText t = TextFit::Line(fonts, font, text, along);
+    if (t.font.size < font.size)
+      t = TextFit::Line(fonts, font, text, TextFit::ClearedLength(along, align));
+    return t;
+  });
+}
+
+const FittedText& ReportLabel::Fit(ReportFonts& fonts) const {
+  return Fitted(fonts, rotation == 90 ? height : width);
 }
 
 double ReportLabel::NeededHeight(ReportFonts& fonts) const {
@@ -57,9 +66,11 @@ void ReportLabel::Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidIte
     const double along = turned ? r.height() : r.width();
     const double across = turned ? r.width() : r.height();
     const FittedText& fit = Fitted(fonts, along);
+    t.madeSmallerToFit = fit.font.size < font.size;
     if (fit.Height() > across + 1e-6) {
       FittedText confined = fit;
-      TextFit::LineDepth(fonts, confined, text, along, across);
+      TextFit::LineDepth(fonts, confined, text,
+                         t.madeSmallerToFit ? TextFit::ClearedLength(along, align) : along, across);
       t.lines = std::move(confined.lines);
       t.font = confined.font;
       t.lineHeight = confined.lineHeight;

@@ -11,8 +11,9 @@ namespace jox {
 
 // One line of text in its box. A text too long for the box is fitted to it (TextFit::Line):
 // made smaller, then wrapped, and only an unfitting text other than a number ends with "…"; in
-// a growing band a number's box grows with its wrapped lines. Auto-size fits the box to the text
-// instead (keeping the side the alignment holds); rotation 90 reads from bottom to top.
+// a growing band a number's box grows with its wrapped lines. Made smaller, it keeps
+// TextFit::kClearance free at the end of its box it is not set against. Auto-size fits the box to
+// the text instead (keeping the side the alignment holds); rotation 90 reads from bottom to top.
 class ReportLabel final : public ReportElement {
  public:
   using ReportElement::ReportElement;
@@ -29,6 +30,9 @@ class ReportLabel final : public ReportElement {
   double TextWidth(ReportFonts& fonts) const;
   // Fits the box to the text now, as the layout does for auto-size labels.
   void ApplyAutoSize(ReportFonts& fonts);
+
+  // The text fitted to its box's length, as it is laid there when the box is deep enough.
+  const FittedText& Fit(ReportFonts& fonts) const;
 
   double NeededHeight(ReportFonts& fonts) const override;
 

@@ -7,12 +7,18 @@
 namespace jox {
 
 const FittedText& ReportMemo::Fitted(ReportFonts& fonts) const {
-  return fit_.Get(text, font, width, [&] { return TextFit::Block(fonts, font, text, width); });
+  return fit_.Get(text, font, width, [&] {
+    FittedText t = TextFit::Block(fonts, font, text, width);
+    if (t.font.size < font.size)
+      t = TextFit::Block(fonts, font, text, TextFit::ClearedLength(width, align));
+    return t;
+  });
 }
 
 FittedText ReportMemo::Fit(ReportFonts& fonts, double boxHeight) const {
   FittedText fit = Fitted(fonts);
-  TextFit::BlockDepth(fonts, fit, text, width, boxHeight);
+  const double w = fit.font.size < font.size ? TextFit::ClearedLength(width, align) : width;
+  TextFit::BlockDepth(fonts, fit, text, w, boxHeight);
   return fit;
 }
 
@@ -32,9 +38,10 @@ void ReportMemo::Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidItem
   if (text.empty()) return;
   const FittedText& fit = Fitted(fonts);
   if (autoHeight || fit.Height() <= box.height() + 1e-6) {
-    LayFitted(fit, box, 0, static_cast<std::size_t>(-1), out);
+    LayFitted(fit, box, 0, static_cast<std::size_t>(-1), fit.font.size < font.size, out);
   } else {
-    LayFitted(Fit(fonts, box.height()), box, 0, static_cast<std::size_t>(-1), out);
+    LayFitted(Fit(fonts, box.height()), box, 0, static_cast<std::size_t>(-1),
+              fit.font.size < font.size, out);
   }
 }
 
@@ -42,11 +49,12 @@ void ReportMemo::LayLines(ReportFonts& fonts, const QRectF& box, std::size_t fir
                           std::vector<LaidItem>& out) const {
   if (fill) out.push_back(LaidItem::Fill(name, box, *fill));
   if (text.empty()) return;
-  LayFitted(Fitted(fonts), box, first, count, out);
+  const FittedText& fit = Fitted(fonts);
+  LayFitted(fit, box, first, count, fit.font.size < font.size, out);
 }
 
-void ReportMemo::LayFitted(const FittedText& fit, const QRectF& box, std::size_t first, std::size_t count,
-                           std::vector<LaidItem>& out) const {
+void ReportMemo::LayFitted(const FittedText& fit, const QRectF& box, std::size_t first,
+                           std::size_t count, bool madeSmaller, std::vector<LaidItem>& out) const {
   if (first >= fit.lines.size()) return;
   const std::size_t n = std::min(count, fit.lines.size() - first);
   if (n == 0) return;
@@ -57,6 +65,7 @@ void ReportMemo::LayFitted(const FittedText& fit, const QRectF& box, std::size_t
   t.lines.assign(fit.lines.begin() + static_cast<std::ptrdiff_t>(first),
                  fit.lines.begin() + static_cast<std::ptrdiff_t>(first + n));
   t.font = fit.font;
+  t.madeSmallerToFit = madeSmaller;
   t.color = color;
   t.align = align;
   t.valign = valign;

@@ -10,9 +10,10 @@
 
 namespace jox {
 
-// Text that wraps to its width (TextFit::Block). A fixed memo takes the whole lines that fit
-// its height, made smaller to hold them all, and ends with "…" when even that is not enough;
-// an auto-height memo is as tall as its lines and makes its band grow.
+// Text that wraps to its width (TextFit::Block); a number made smaller to fit the width keeps
+// TextFit::kClearance free at the end it is not set against. A fixed memo takes the whole lines
+// that fit its height, made smaller to hold them all, and ends with "…" when even that is not
+// enough; an auto-height memo is as tall as its lines and makes its band grow.
 class ReportMemo final : public ReportElement {
  public:
   using ReportElement::ReportElement;
@@ -39,8 +40,9 @@ class ReportMemo final : public ReportElement {
 
  private:
   const FittedText& Fitted(ReportFonts& fonts) const;
+  // madeSmaller: the text was made smaller to fit the width.
   void LayFitted(const FittedText& fit, const QRectF& box, std::size_t first, std::size_t count,
-                 std::vector<LaidItem>& out) const;
+                 bool madeSmaller, std::vector<LaidItem>& out) const;
 
   mutable FitCache fit_;
 };

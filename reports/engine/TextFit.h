@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "reports/engine/FontSpec.h"
+#include "reports/engine/LaidDocument.h"
 
 namespace jox {
 
@@ -28,6 +29,14 @@ class TextFit {
  public:
   // The size a text is made smaller to before it wraps: 5 points.
   static constexpr double kMinimumSize = 5 * 96.0 / 72.0;
+  // What a text made smaller to fit keeps free at the ends of its box it is not set against
+  // (both for a centred one), which it would otherwise reach: 0.4 mm, as far as the forms'
+  // values stand from their column's rule.
+  static constexpr double kClearance = 0.4 * 96.0 / 25.4;
+  // The length a text set by `align` fits into once it is known to be made smaller.
+  static double ClearedLength(double length, HAlign align) {
+    return length - (align == HAlign::Center ? 2 : 1) * kClearance;
+  }
   static constexpr double kUnlimited = std::numeric_limits<double>::infinity();
 
   // A one-line text (its own line breaks kept) along a box `along` long and `across` deep.

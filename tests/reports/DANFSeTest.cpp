@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "ReportsTestSupport.h"
 #include "support/RecordingPrintSink.h"
 #include "support/TestSupport.h"
@@ -106,13 +108,21 @@ TEST(DANFSe, TheFixedPageAsDrawn) {
       {"FR_AUTENTICACAO1", {164, 135, 418, 19}, 13, true, HAlign::Center},
       {"FR_DTEMISS", {588, 96, 162, 16}, 12, false, HAlign::Center},
       {"FR_EMITNOME", {260, 188, 488, 15}, 11, true, HAlign::Left},
-      // Captions 2 pixels left of their boxes, so they never touch their fields. "Razão
-      // Social/Nome:" is 18668 of Arial's 2048 units wide, 100.27 px at 11 px: set at
-      // 11 × 100 / 100.27 = 10.97 px (to hundredths, below) it stays inside its 100 px box.
-      {"LegendaFR_EMITNOME", {159, 188, 100, 15}, 10.97, false, HAlign::Right},
-      {"LegendaFR_EMITUF", {624, 252, 22, 15}, 11, false, HAlign::Right},
+      // Captions end 4 px (1 mm and a little) before their fields. "Razão Social/Nome:" is
+      // 18668 of Arial's 2048 units wide, 100.27 px at 11 px: in its box from 161 to 256, less
+      // the 0.4 mm (1.51 px) a text made smaller keeps free at its left, it is set at
+      // 11 × 93.49 / 100.27 = 10.25 px (to hundredths, below). "UF:" (1479 + 1251 + 569 units,
+      // 17.72 px) keeps its 11 px, its box reaching left as far as its text.
+      {"LegendaFR_EMITNOME", {161, 188, 95, 15}, 10.25, false, HAlign::Right},
+      {"LegendaFR_EMITUF",
+       {643 - 3299 * 11 / 2048.0, 252, 3299 * 11 / 2048.0, 15},
+       11,
+       false,
+       HAlign::Right},
+      // The mail ends 4 px before the ink of "Telefone:" (8539 units, 45.86 px, ending at 643).
+      {"FR_EMITEMAIL", {260, 268, 643 - 8539 * 11 / 2048.0 - 4 - 260, 15}, 11, true, HAlign::Left},
       {"FR_TOMANOME", {260, 315, 488, 15}, 11, true, HAlign::Left},
-      {"LegendaFR_TOMANOME", {159, 314, 100, 15}, 10.97, false, HAlign::Right},
+      {"LegendaFR_TOMANOME", {161, 314, 95, 15}, 10.25, false, HAlign::Right},
       {"FR_TOMACOMPL", {260, 362, 178, 15}, 11, true, HAlign::Left},
       {"FR_TOTALNF", {45, 710, 704, 19}, 16, true, HAlign::Center},
       {"FR_COFINS", {658, 762, 91, 14}, 11, true, HAlign::Right},
@@ -200,12 +210,14 @@ std::vector<std::string> LinhasDeServico(int n) {
 TEST(DANFSe, ServicesPastTheirBoxContinueUnderTheHeaderOfANewPage) {
   // Arial 13 px: ascent 1854 and descent 434 of 2048 give lines of 12 + 3 = 15 px; the box of
   // 261 px holds 17. Past 17 lines page 1 shows 16 and "continua" in the 17th; each further
-  // page holds (1123 - 15 mm of margin (56.7 px) - 184 - 6) / 15 = 58 lines under its header.
+  // page holds (1123 - 15 mm of margin (56.7 px) - 184 - 6) / 15 = 58 lines under its header,
+  // or 57 and "continua" when still more follow: 100 lines are 16 + 57 + 27, 131 are
+  // 16 + 57 + 58 and 132 are 16 + 57 + 57 + 2.
   struct Caso {
     int linhas;
     std::size_t paginas;
   };
-  for (const Caso& k : {Caso{17, 1}, Caso{30, 2}, Caso{100, 3}}) {
+  for (const Caso& k : {Caso{17, 1}, Caso{30, 2}, Caso{100, 3}, Caso{131, 3}, Caso{132, 4}}) {
     SCOPED_TRACE(k.linhas);
     CamposDANFSe c = Campos();
     c.FR_SERVICOS = LinhasDeServico(k.linhas);
@@ -222,9 +234,27 @@ TEST(DANFSe, ServicesPastTheirBoxContinueUnderTheHeaderOfANewPage) {
     }
     EXPECT_EQ(impressas, c.FR_SERVICOS);
     EXPECT_EQ(doc.pages[0].TextItem("FR_SERVIÇOS")->lines.size(), k.paginas == 1 ? 17u : 16u);
-    EXPECT_EQ(doc.pages[0].TextItem("Continua") != nullptr, k.paginas > 1);
     if (k.paginas > 1) {
-      EXPECT_EQ(doc.pages[1].TextItem("FR_SERVIÇOS")->lines.size(), static_cast<std::size_t>(std::min(58, k.linhas - 16)));
+      const int resto = k.linhas - 16;
+      EXPECT_EQ(doc.pages[1].TextItem("FR_SERVIÇOS")->lines.size(),
+                static_cast<std::size_t>(resto <= 58 ? resto : 57));
+    }
+    // Every page names its sheet, and every page but the last says the services go on, at the
+    // foot of its box under its last line.
+    for (std::size_t i = 0; i < doc.pages.size(); ++i) {
+      SCOPED_TRACE(i + 1);
+      const LaidPage& p = doc.pages[i];
+      const LaidItem* folha = p.TextItem("Folha");
+      ASSERT_NE(folha, nullptr);
+      EXPECT_EQ(folha->Text(), "Folha " + std::to_string(i + 1) + "/" + std::to_string(k.paginas));
+      const LaidItem* continua = p.TextItem("Continua");
+      ASSERT_EQ(continua != nullptr, i + 1 < k.paginas);
+      if (continua) {
+        EXPECT_EQ(continua->Text(), "continua");
+        const LaidItem* servicos = p.TextItem("FR_SERVIÇOS");
+        EXPECT_NEAR(continua->box.top(),
+                    servicos->box.top() + 15.0 * static_cast<double>(servicos->lines.size()), 1e-9);
+      }
     }
     EXPECT_THAT(test::LayoutProblems(doc), ::testing::IsEmpty());
   }
@@ -251,6 +281,88 @@ TEST(DANFSe, ServicesPastTheirBoxContinueUnderTheHeaderOfANewPage) {
   const LaidDocument doc = DANFSe(test::Fonts()).Preparar(c);
   test::WritePagePicture(doc, 0, "danfse-30-linhas-pagina1");
   test::WritePagePicture(doc, 1, "danfse-30-linhas-pagina2");
+
+  // Read back from the PDF of 100 lines: the sheet on each page, the notice alone on its line
+  // at the foot of pages 1 and 2 and not on page 3.
+  c.FR_SERVICOS = LinhasDeServico(100);
+  DANFSe(test::Fonts()).SalvarPDF(c, pdf);
+  ASSERT_EQ(test::PdfInfoField(pdf, "Pages"), "3");
+  const std::regex sozinha(R"((^|\n)\s*continua\s*(\n|$))");
+  for (int i = 1; i <= 3; ++i) {
+    SCOPED_TRACE(i);
+    const std::string texto = test::PdfText(pdf, i);
+    EXPECT_THAT(texto, HasSubstr("Folha " + std::to_string(i) + "/3"));
+    EXPECT_EQ(std::regex_search(texto, sozinha), i < 3) << texto;
+  }
+  // The last line of page 2 and the first of page 3 (16 + 57 = 73 lines before it).
+  EXPECT_THAT(test::PdfText(pdf, 2), HasSubstr(c.FR_SERVICOS[72]));
+  EXPECT_THAT(test::PdfText(pdf, 3), HasSubstr(c.FR_SERVICOS[73]));
+}
+
+// Every field as long and as wide as an RPS may bring it: names of 60 wide capitals, mail
+// addresses of 66 characters, the largest amounts, and services over three pages.
+CamposDANFSe CamposHostis() {
+  CamposDANFSe c = Campos();
+  const std::string w60(60, 'W');
+  const std::string email = "faturamento.contas.a.receber@servicostecnicosexemplodobrasi.com.br";
+  const std::string valor = "9.999.999.999.999,99";
+  for (std::string* nome :
+       {&c.FR_EMITNOME, &c.FR_TOMANOME, &c.FR_EMITEND, &c.FR_TOMAEND, &c.FR_EMITCOMPL,
+        &c.FR_TOMACOMPL, &c.FR_EMITBAIRRO, &c.FR_TOMABAIRRO, &c.FR_EMITMUN, &c.FR_TOMAMUN})
+    *nome = w60;
+  c.FR_EMITEMAIL = c.FR_TOMAEMAIL = email;
+  c.FR_EMITFONE = c.FR_TOMAFONE = "(99) 99999-9999";
+  c.FR_EMITINSCRMUN = c.FR_TOMAINSCRMUN = "99999999999999";
+  c.FR_EMITINSCREST = c.FR_TOMAINSCREST = "999999999999999";
+  c.FR_EMITUF = c.FR_TOMAUF = "WW";
+  c.FR_EMITCEP = c.FR_TOMACEP = "99999-999";
+  for (std::string* v : {&c.FR_INSS, &c.FR_IRRF, &c.FR_CSLL, &c.FR_PIS, &c.FR_COFINS, &c.FR_BASE,
+                         &c.FR_DEDUCAO, &c.FR_ISS, &c.FR_LIQ})
+    *v = valor;
+  c.FR_ALIQ = "99,99";
+  c.FR_TOTALNF = "Valor Total da Nota = R$: 9.999.999.999.999.99";
+  c.FR_CNAE = "Código do Serviço - CNAE: 9999999 - " + w60;
+  c.FR_RETWS1 = "Resposta do WebService: " + w60 + " Código da N.F.S.e.: 999999999999999.";
+  c.FR_MENSRECEBEMOS = {"RECEBEMOS DO(A) " + w60 +
+                        " OS SERVIÇOS CONSTANTES DESTA NOTA FISCAL DE SERVIÇOS ELETRÔNICA."};
+  c.FR_SERVICOS = LinhasDeServico(100);
+  c.FR_SERVICOS[3] = w60 + " " + w60;
+  return c;
+}
+
+TEST(DANFSe, HostileFieldsStayInTheirBoxesClearOfTheirNeighbours) {
+  const CamposDANFSe c = CamposHostis();
+  ASSERT_EQ(c.FR_EMITEMAIL.size(), 66u);
+  const LaidDocument doc = DANFSe(test::Fonts()).Preparar(c);
+  ASSERT_EQ(doc.pages.size(), 3u);
+  EXPECT_THAT(test::LayoutProblems(doc), ::testing::IsEmpty());
+  // The mail made smaller, whole on its line.
+  const LaidItem* email = doc.pages[0].TextItem("FR_EMITEMAIL");
+  ASSERT_NE(email, nullptr);
+  EXPECT_EQ(email->Text(), c.FR_EMITEMAIL);
+  EXPECT_LT(email->font.size, 11);
+  for (int i = 0; i < 3; ++i)
+    test::WritePagePicture(doc, i, "danfse-hostil-pagina" + std::to_string(i + 1));
+
+  // In the PDF each mail is one word that ends at least 1 mm (2.83 pt) before "Telefone:".
+  test::TempDir pasta;
+  const auto pdf = pasta / "RPS000123.pdf";
+  DANFSe(test::Fonts()).SalvarPDF(c, pdf);
+  const auto palavras = test::PdfWords(pdf, 1);
+  std::vector<test::PdfWord> emails, telefones;
+  for (const test::PdfWord& w : palavras) {
+    if (w.text == c.FR_EMITEMAIL) emails.push_back(w);
+    if (w.text == "Telefone:") telefones.push_back(w);
+  }
+  ASSERT_EQ(emails.size(), 2u);
+  ASSERT_EQ(telefones.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_NEAR(emails[i].yMax, telefones[i].yMax, 1);
+    EXPECT_LE(emails[i].xMax + 72 / 25.4, telefones[i].xMin);
+  }
+  const std::string texto = test::PdfText(pdf, 1);
+  EXPECT_THAT(texto, HasSubstr("9.999.999.999.999,99"));
+  EXPECT_THAT(texto, HasSubstr("Folha 1/3"));
 }
 
 TEST(DANFSe, PrintsTheCopiesAskedForWithoutADialog) {

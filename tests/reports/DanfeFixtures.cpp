@@ -65,6 +65,20 @@ TNFe NFeValoresGrandes() {
   return nfe;
 }
 
+TNFe NFeValoresMaximos() {
+  TNFe nfe = NFeValoresGrandes();
+  for (int i = 1; i <= 15; ++i) {
+    TDupCollectionItem& dup = nfe.Cobr.Dup.New();
+    dup.nDup = (i < 10 ? "00" : "0") + std::to_string(i);
+    dup.dVenc = EncodeDate(2018, 12, 31);
+    dup.vDup = Decimal4::Parse("9999999999999.99");
+  }
+  TVolCollectionItem& vol = nfe.Transp.Vol.New();
+  vol.qVol = 999999999999999;
+  vol.esp = "CAIXAS";
+  return nfe;
+}
+
 }  // namespace jox::test
 
 namespace jox::test {

@@ -20,6 +20,12 @@ TNFe NFeComItens(int n);
 TNFe NFeValoresGrandes();
 inline constexpr char kQuantidadeGrande[] = "1.234.567,00";
 inline constexpr char kValorGrande[] = "1.234.567,89";
+// The same with the largest values the layout takes where the forms print them side by side:
+// fifteen instalments numbered 001 to 015, each of 9999999999999.99 due on 31/12/2018, and a
+// volume of 999999999999999 pieces.
+TNFe NFeValoresMaximos();
+inline constexpr char kDuplicataMaxima[] = "9.999.999.999.999,99";
+inline constexpr char kVencimento[] = "31/12/2018";
 
 }  // namespace jox::test
 

@@ -231,5 +231,59 @@ TEST(ReportLayouter, AnUnlimitedPageIsAsTallAsItsContent) {
   EXPECT_NEAR(doc.pages[0].Band("rodape")->box.top(), 3.0236 + 3600, 0.001);
 }
 
+// A text made smaller to fit keeps 0.4 mm free at the end of its box it is not set against,
+// and the layout check holds it there to 1 mm from the next text, unless a rule stands between
+// them, and to 0.4 mm from a rule; texts at their own size only to not touching.
+TEST(ReportLayouter, TextsMadeSmallerKeepClearOfTheirNeighbours) {
+  const FontSpec arial{"Arial", 11, false, false};
+  // "31/12/2018" at 11 px fills a box exactly as wide as it.
+  const double justa = test::Fonts()->TextWidth(arial, "31/12/2018");
+  const double kClearance = 0.4 * 96 / 25.4;
+  struct Caso {
+    const char* nome;
+    bool reduzido;   // the left text too long for its box from 0 to 60
+    double vizinho;  // left edge of the text to its right
+    double regra;    // x of a vertical rule right of it (0: none)
+    std::size_t problemas;
+  };
+  const Caso casos[] = {
+      {"reduzido a 2,5 px do vizinho", true, 61, 0, 1},
+      {"reduzido a 4,5 px do vizinho", true, 63, 0, 0},
+      {"inteiro a 1 px do vizinho", false, 61, 0, 0},
+      {"reduzido a 1 px da regra", true, 200, 59.5, 1},
+      {"reduzido a 1,5 px da regra", true, 200, 60, 0},
+      {"inteiro junto da regra", false, 200, 60, 0},
+      {"reduzido com a regra entre ele e o vizinho", true, 61.5, 60, 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    BandReport report;
+    ReportBand& b = report.AddTitle("banda", 40);
+    auto& esquerda = b.Add<ReportLabel>("esquerda", 60 - (c.reduzido ? 60 : justa), 10,
+                                        c.reduzido ? 60 : justa, 14);
+    esquerda.font = arial;
+    esquerda.text = c.reduzido ? "31/12/2018 - 12" : "31/12/2018";
+    auto& direita = b.Add<ReportLabel>("direita", c.vizinho, 10, 80, 14);
+    direita.font = arial;
+    direita.text = "31/12/2018";
+    if (c.regra > 0)
+      b.Add<ReportLine>("regra", c.regra, 0, 1, 40).orientation = ReportLine::Orientation::Vertical;
+    const LaidDocument doc = ReportLayouter(test::Fonts()).Prepare(report);
+    const LaidItem* texto = doc.pages.at(0).TextItem("esquerda");
+    ASSERT_NE(texto, nullptr);
+    ASSERT_EQ(texto->madeSmallerToFit, c.reduzido);
+    ASSERT_EQ(texto->font.size < 11, c.reduzido);
+    // Set against its start, it ends short of its box's end by the clearance (to a hundredth
+    // of a pixel, the sizes' step).
+    const double fim = texto->box.left() + doc.fonts->TextWidth(texto->font, texto->lines.at(0));
+    EXPECT_NEAR(fim, c.reduzido ? 60 - kClearance : 60, c.reduzido ? 0.1 : 1e-9);
+    if (c.reduzido) {
+      EXPECT_LE(fim, 60 - kClearance + 1e-9);
+    }
+    EXPECT_EQ(test::LayoutProblems(doc).size(), c.problemas)
+        << ::testing::PrintToString(test::LayoutProblems(doc));
+  }
+}
+
 }  // namespace
 }  // namespace jox

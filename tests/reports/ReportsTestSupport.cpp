@@ -176,6 +176,45 @@ QRectF Traco(QPointF p1, QPointF p2, double largura) {
   return r.adjusted(-largura / 2, -largura / 2, largura / 2, largura / 2);
 }
 
+// A text made smaller to fit its box's length may reach the end of its box it is not set
+// against (both ends for a centred one), where a text at its own size leaves room: there it
+// keeps 1 mm from the next text along its line, unless a rule stands between them, and
+// 0.4 mm from a rule, as far as the forms' values stand from their column's rule. At the end
+// it is set against it stands where the box's other values stand.
+constexpr double kMilimetro = 96 / 25.4;
+constexpr double kFolgaReduzidoTexto = 1 * kMilimetro;
+constexpr double kFolgaReduzidoRegra = 0.4 * kMilimetro - 1e-6;
+
+// The gap between two boxes along one axis (negative when they overlap on it).
+double Distancia(double a0, double a1, double b0, double b1) {
+  return std::max(b0 - a1, a0 - b1);
+}
+
+// A box along a text's line and across it: x for unrotated text, upwards for text read upwards.
+struct Eixos {
+  double a0, a1, t0, t1;
+};
+Eixos NaLinha(const QRectF& r, bool girado) {
+  if (girado) return {-r.bottom(), -r.top(), r.left(), r.right()};
+  return {r.left(), r.right(), r.top(), r.bottom()};
+}
+
+// Whether `outro` lies at an end of the text where it was made smaller: before the text for
+// one set against its end, after it for one set against its start, either side when centred.
+bool NoLadoLivre(const LaidItem& texto, const Eixos& c, const Eixos& outro) {
+  const bool antes = outro.a1 <= c.a0 + kFolga;
+  const bool depois = outro.a0 >= c.a1 - kFolga;
+  switch (texto.align) {
+    case HAlign::Right:
+      return antes;
+    case HAlign::Left:
+      return depois;
+    case HAlign::Center:
+      return antes || depois;
+  }
+  return false;
+}
+
 std::string Caixa(const QRectF& r) {
   std::ostringstream o;
   o << "(" << r.left() << "," << r.top() << " " << r.width() << "x" << r.height() << ")";
@@ -238,6 +277,29 @@ std::vector<std::string> LayoutProblems(const LaidDocument& doc, const std::vect
       }
       for (const auto& [item, area] : tracos)
         if (Sobrepoe(a.caixa, area)) problemas.push_back(pagina + nome + " sobre " + item->name + " " + Caixa(area));
+      if (!a.item->madeSmallerToFit) continue;
+      const Eixos c = NaLinha(a.caixa, girado);
+      std::vector<Eixos> regras;
+      for (const auto& [item, area] : tracos) {
+        const Eixos r = NaLinha(area, girado);
+        if (Distancia(c.t0, c.t1, r.t0, r.t1) >= -kFolga) continue;
+        regras.push_back(r);
+        if (NoLadoLivre(*a.item, c, r) && Distancia(c.a0, c.a1, r.a0, r.a1) < kFolgaReduzidoRegra)
+          problemas.push_back(pagina + nome + " reduzido a menos de 0,4 mm de " + item->name + " " +
+                              Caixa(area));
+      }
+      for (const Tinta& b : textos) {
+        if (b.item == a.item || carimbo(*b.item)) continue;
+        const Eixos d = NaLinha(b.caixa, girado);
+        if (Distancia(c.t0, c.t1, d.t0, d.t1) >= -kFolga || !NoLadoLivre(*a.item, c, d)) continue;
+        if (Distancia(c.a0, c.a1, d.a0, d.a1) >= kFolgaReduzidoTexto) continue;
+        const bool regraEntre = std::any_of(regras.begin(), regras.end(), [&](const Eixos& r) {
+          return r.a0 >= std::min(c.a1, d.a1) - kFolga && r.a1 <= std::max(c.a0, d.a0) + kFolga;
+        });
+        if (!regraEntre)
+          problemas.push_back(pagina + nome + " reduzido a menos de 1 mm de " + b.item->name +
+                              " \"" + b.linha + "\" " + Caixa(b.caixa));
+      }
     }
   }
   return problemas;

@@ -36,8 +36,11 @@ std::vector<PdfWord> PdfWords(const std::filesystem::path& pdf, int page);
 
 // What a laid document does wrong, one line per fault naming the page and the elements: a
 // text (the ink box of each of its lines: its trimmed width, ascent and descent) over another
-// text, across a line, a frame's edge or a barcode, outside its own box or outside the page.
-// `carimbos` names the elements drawn on purpose over others, as a stamp is.
+// text, across a line, a frame's edge or a barcode, outside its own box or outside the page; a
+// text made smaller to fit that comes, along its line at an end of its box it is not set
+// against, nearer than 1 mm to the next text (with no rule between them) or nearer than 0.4 mm
+// to a line, a frame's edge or a barcode. `carimbos` names the elements drawn on purpose over
+// others, as a stamp is.
 std::vector<std::string> LayoutProblems(const LaidDocument& doc, const std::vector<std::string>& carimbos = {});
 
 // Folder for pictures a person looks at (test-output/reports beside the test program, or

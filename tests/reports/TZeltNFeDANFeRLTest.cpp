@@ -5,6 +5,10 @@
 
 #include <QImage>
 
+#include <libxml/parser.h>
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
+
 #include <algorithm>
 #include <functional>
 #include <cmath>
@@ -12,14 +16,18 @@
 #include <sstream>
 
 #include "DanfeFixtures.h"
-#include "support/RecordingPrintSink.h"
 #include "ReportsTestSupport.h"
 #include "component/TZeltNFe.h"
 #include "model/DateTime.h"
 #include "model/EZeltNFeException.h"
+#include "model/TextUtils.h"
 #include "reports/engine/PdfDocumentWriter.h"
+#include "support/RecordingPrintSink.h"
 #include "support/TestSupport.h"
 #include "tests/factory/NFeFactory.h"
+#include "tests/factory/NFeFactoryItens.h"
+#include "tests/factory/NFeTestUtil.h"
+#include "xml/TNFeR.h"
 
 namespace jox {
 namespace {
@@ -104,6 +112,14 @@ TEST_F(DANFe, TheKeysBarcodeFillsItsBoxAndReadsAtFaxResolutions) {
               ::testing::ElementsAre(kChave));
 }
 
+// The text without its blanks and line breaks: lines wrapped at blanks give it back whole.
+std::string SemBrancos(const std::string& texto) {
+  std::string out;
+  for (char c : texto)
+    if (c != ' ' && c != '\n') out += c;
+  return out;
+}
+
 TEST_F(DANFe, BigFiguresAndWideNamesStayWholeInTheirBoxes) {
   TNFe nfe = test::NFeValoresGrandes();
   // A document of layout 3.10 paid in instalments: its invoice band names the payment beside
@@ -132,7 +148,8 @@ TEST_F(DANFe, BigFiguresAndWideNamesStayWholeInTheirBoxes) {
     for (const LaidItem& i : doc.pages[0].items) {
       if (i.kind != LaidItem::Kind::Text) continue;
       for (const auto& l : i.lines) {
-        valoresInteiros += l == test::kValorGrande;
+        std::istringstream palavras(l);
+        for (std::string p; palavras >> p;) valoresInteiros += p == test::kValorGrande;
         quantidades += l == test::kQuantidadeGrande;
       }
       std::string junto;
@@ -166,14 +183,88 @@ TEST_F(DANFe, BigFiguresAndWideNamesStayWholeInTheirBoxes) {
     EXPECT_THAT(texto, HasSubstr("45.997.418/0001-53"));
     EXPECT_THAT(texto, HasSubstr("PAGAMENTO A PRAZO"));
     EXPECT_THAT(texto, HasSubstr("2024000123"));
-    if (k.tipo != tiSimplificado) {
-      // The receipt sentence too long for its line even at 5 points says that it goes on.
+    if (k.tipo == tiPaisagem) {
+      // The side stub's sentence, too long for its line even at 5 points, says that it goes on.
       const LaidItem* frase = doc.pages[0].TextItem("rllRecebemoDe");
       ASSERT_NE(frase, nullptr);
       EXPECT_THAT(frase->Text(), ::testing::StartsWith("RECEBEMOS DE WWW"));
       EXPECT_THAT(frase->Text(), ::testing::EndsWith("…"));
+    } else if (k.tipo == tiRetrato) {
+      // The portrait stub grows to hold it whole.
+      const LaidItem* frase = doc.pages[0].TextItem("rllRecebemoDe");
+      ASSERT_NE(frase, nullptr);
+      EXPECT_EQ(SemBrancos(frase->Text()),
+                SemBrancos("RECEBEMOS DE " + nome +
+                           " OS PRODUTOS / SERVIÇOS CONSTANTES DA NOTA FISCAL INDICADO AO LADO"));
     }
     test::WritePagePicture(doc, 0, std::string("danfe-valores-grandes-") + k.nome);
+  }
+}
+
+TEST_F(DANFe, TheReceiptStubGrowsToHoldItsSentenceAndSummaryWhole) {
+  // Names of 60 wide capitals, the largest a name may be: the issuer's in the sentence, the
+  // recipient's in the summary.
+  TNFe nfe = test::NFeValoresGrandes();
+  const std::string emitente(60, 'W'), destinatario(60, 'M');
+  nfe.Dest.xNome = destinatario;
+  const std::string frase = "RECEBEMOS DE " + emitente +
+                            " OS PRODUTOS / SERVIÇOS CONSTANTES DA NOTA FISCAL INDICADO AO LADO";
+  const std::string resumo = "EMISSÃO: 10/05/2024  -  DEST. / REM.: " + destinatario +
+                             "  -  VALOR TOTAL: R$ " + test::kValorGrande;
+  struct Caso {
+    const char* nome;
+    TPosReciboLayout layout;
+    TPosRecibo posicao;
+    const char* banda;
+    const char* caixa;
+    const char* frase;
+    const char* resumo;
+    double altura;  // as designed, with the summary
+  };
+  const Caso casos[] = {
+      {"padrao", prlPadrao, prCabecalho, "rlbReciboHeader", "rlsCanhoto", "rllRecebemoDe",
+       "rllResumo", 57},
+      {"rodape", prlPadrao, prRodape, "rlbReciboHeader", "rlsCanhoto", "rllRecebemoDe", "rllResumo",
+       57},
+      {"barra", prlBarra, prCabecalho, "rlbReciboHeaderBarra", "rlsCanhotoBarra",
+       "rlmRecebemoDeBarra", "rlmResumoBarra", 85},
+  };
+  const auto pdf = dir / (kChave + "-nfe.pdf");
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.nome);
+    TZeltNFeDANFeRL d(test::Fonts());
+    d.SetPathPDF(dir.path().string());
+    d.PosCanhotoLayout = k.layout;
+    d.PosCanhoto = k.posicao;
+    const LaidDocument doc = d.Preparar(&nfe, true);
+    const LaidPage& p = doc.pages.at(0);
+    EXPECT_THAT(test::LayoutProblems(doc, {"rllHomologacao"}), ::testing::IsEmpty());
+    // Both whole, on as many lines as they need, none cut short.
+    ASSERT_NE(p.TextItem(k.frase), nullptr);
+    ASSERT_NE(p.TextItem(k.resumo), nullptr);
+    EXPECT_EQ(SemBrancos(p.TextItem(k.frase)->Text()), SemBrancos(frase));
+    EXPECT_EQ(SemBrancos(p.TextItem(k.resumo)->Text()), SemBrancos(resumo));
+    EXPECT_GT(p.TextItem(k.frase)->lines.size(), 1u);
+    // The stub grew, its box with it, and the cutting line keeps to its edge.
+    const LaidBand* stub = p.Band(k.banda);
+    const LaidBand* corte = p.Band("rlbDivisaoRecibo");
+    ASSERT_NE(stub, nullptr);
+    ASSERT_NE(corte, nullptr);
+    EXPECT_GT(stub->box.height(), k.altura);
+    EXPECT_DOUBLE_EQ(p.Item(k.caixa)->box.height(), stub->box.height());
+    if (k.posicao == prRodape) {
+      EXPECT_DOUBLE_EQ(stub->box.top(), corte->box.bottom());
+      EXPECT_GE(corte->box.top(), p.Band("rlbDadosAdicionais")->box.bottom() - 1e-9);
+    } else {
+      EXPECT_DOUBLE_EQ(corte->box.top(), stub->box.bottom());
+    }
+    test::WritePagePicture(doc, 0, std::string("danfe-canhoto-") + k.nome);
+    // pdftotext finds the end of each, and nothing on the page is cut short.
+    d.ImprimirDANFEPDF(&nfe);
+    const std::string texto = test::PdfText(pdf, 1);
+    EXPECT_THAT(texto, HasSubstr("AO LADO"));
+    EXPECT_THAT(texto, HasSubstr(std::string("R$ ") + test::kValorGrande));
+    EXPECT_THAT(texto, Not(HasSubstr("…")));
   }
 }
 
@@ -220,6 +311,16 @@ TEST_F(DANFe, NoTextRunsOverAnotherWhateverTheSettings) {
         d.ImprimeValor = iuComercialETributavel;
         n.Det.Items(1).Prod.uTrib = "KG";
       },
+      // The largest instalments and volume count, the stub at the foot or in bar form.
+      [](TZeltNFeDANFeRL& d, TNFe& n) {
+        n = test::NFeValoresMaximos();
+        d.PosCanhoto = prRodape;
+      },
+      [](TZeltNFeDANFeRL& d, TNFe& n) {
+        n = test::NFeValoresMaximos();
+        n.Dest.xNome = std::string(60, 'M');
+        d.PosCanhotoLayout = prlBarra;
+      },
   };
   // The homologation notice and the status mark are stamps over other texts by design.
   const std::vector<std::string> carimbos = {"rllHomologacao", "rllXmotivo"};
@@ -234,6 +335,149 @@ TEST_F(DANFe, NoTextRunsOverAnotherWhateverTheSettings) {
         variantes[v](d, nfe);
         EXPECT_THAT(test::LayoutProblems(d.Preparar(&nfe, true), carimbos), ::testing::IsEmpty());
       }
+}
+
+// The largest number the official schema takes in the first element of that name in the
+// layout: from its pattern (its own or its named type's), the largest digit of each part at
+// its longest repetition, the longest alternative.
+std::string MaximoDoSchema(const std::string& elemento) {
+  struct Documento {
+    xmlDocPtr doc;
+    explicit Documento(const std::filesystem::path& p)
+        : doc(xmlReadFile(p.string().c_str(), nullptr, 0)) {}
+    ~Documento() { xmlFreeDoc(doc); }
+  };
+  static const Documento leiaute(test::SchemasDir() / "leiauteNFe_v4.00.xsd");
+  static const Documento tipos(test::SchemasDir() / "tiposBasico_v4.00.xsd");
+  auto valores = [](xmlDocPtr doc, const std::string& caminho) {
+    std::vector<std::string> out;
+    xmlXPathContextPtr ctx = xmlXPathNewContext(doc);
+    xmlXPathRegisterNs(ctx, BAD_CAST "xs", BAD_CAST "http://www.w3.org/2001/XMLSchema");
+    xmlXPathObjectPtr r = xmlXPathEvalExpression(BAD_CAST caminho.c_str(), ctx);
+    for (int i = 0; r && r->nodesetval && i < r->nodesetval->nodeNr; ++i) {
+      xmlChar* v = xmlNodeGetContent(r->nodesetval->nodeTab[i]);
+      out.emplace_back(reinterpret_cast<const char*>(v));
+      xmlFree(v);
+    }
+    xmlXPathFreeObject(r);
+    xmlXPathFreeContext(ctx);
+    return out;
+  };
+  const std::string el = "(//xs:element[@name='" + elemento + "'])[1]";
+  std::vector<std::string> padroes =
+      valores(leiaute.doc, el + "/xs:simpleType/xs:restriction/xs:pattern/@value");
+  if (padroes.empty()) {
+    const std::vector<std::string> tipo = valores(leiaute.doc, el + "/@type");
+    if (tipo.empty()) return "";
+    const std::string t =
+        "//xs:simpleType[@name='" + tipo[0] + "']/xs:restriction/xs:pattern/@value";
+    padroes = valores(leiaute.doc, t);
+    if (padroes.empty()) padroes = valores(tipos.doc, t);
+  }
+  std::string maior;
+  for (const std::string& padrao : padroes) {
+    std::istringstream alternativas(padrao);
+    for (std::string a; std::getline(alternativas, a, '|');) {
+      std::string numero;
+      for (std::size_t i = 0; i < a.size();) {
+        char digito = a[i];
+        if (a[i] == '[') {
+          const std::size_t fim = a.find(']', i);
+          digito = *std::max_element(a.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                     a.begin() + static_cast<std::ptrdiff_t>(fim));
+          i = fim + 1;
+        } else {
+          ++i;
+        }
+        int vezes = 1;
+        if (i < a.size() && a[i] == '{') {
+          const std::size_t fim = a.find('}', i);
+          const std::string q = a.substr(i + 1, fim - i - 1);
+          vezes = std::stoi(q.substr(q.find(',') == std::string::npos ? 0 : q.find(',') + 1));
+          i = fim + 1;
+        }
+        numero.append(static_cast<std::size_t>(vezes), digito);
+      }
+      if (numero.size() > maior.size() || (numero.size() == maior.size() && numero > maior))
+        maior = numero;
+    }
+  }
+  return maior;
+}
+
+TEST_F(DANFe, EveryIntegerFieldAtItsSchemaMaximumIsWrittenReadAndPrintedWhole) {
+  struct Campo {
+    const char* tag;
+    TNFe (*base)();
+    std::function<void(TNFe&, long long)> gravar;
+    std::function<long long(const TNFe&)> ler;
+    // What the DANFE prints of the number, when it prints it.
+    std::function<std::string(const std::string&)> impresso;
+  };
+  auto item = [](TNFe& n) -> TDetCollectionItem& { return n.Det.Items(0); };
+  auto itemc = [](const TNFe& n) -> const TDetCollectionItem& { return n.Det.Items(0); };
+  const auto cep = [](const std::string& m) { return m.substr(0, 5) + "-" + m.substr(5); };
+  const Campo campos[] = {
+      {"nNF", test::NFeBase55, [](TNFe& n, long long v) { n.Ide.nNF = static_cast<int>(v); },
+       [](const TNFe& n) -> long long { return n.Ide.nNF; },
+       [](const std::string& m) { return "Nº " + m; }},
+      {"serie", test::NFeBase55, [](TNFe& n, long long v) { n.Ide.serie = static_cast<int>(v); },
+       [](const TNFe& n) -> long long { return n.Ide.serie; },
+       [](const std::string& m) { return "SÉRIE " + m; }},
+      {"CEP", test::NFeBase55,
+       [](TNFe& n, long long v) { n.Emit.EnderEmit.CEP = static_cast<int>(v); },
+       [](const TNFe& n) -> long long { return n.Emit.EnderEmit.CEP; }, cep},
+      {"CEP", test::NFeBase55,
+       [](TNFe& n, long long v) { n.Dest.EnderDest.CEP = static_cast<int>(v); },
+       [](const TNFe& n) -> long long { return n.Dest.EnderDest.CEP; }, cep},
+      {"qVol", test::NFeBase55,
+       [](TNFe& n, long long v) {
+         if (n.Transp.Vol.Count() == 0) n.Transp.Vol.New().esp = "CAIXAS";
+         n.Transp.Vol.Items(0).qVol = v;
+       },
+       [](const TNFe& n) -> long long { return n.Transp.Vol.Items(0).qVol; },
+       [](const std::string& m) { return m; }},
+      {"qSelo", test::NFeItensIPI, [&](TNFe& n, long long v) { item(n).Imposto.IPI.qSelo = v; },
+       [&](const TNFe& n) -> long long { return itemc(n).Imposto.IPI.qSelo; }, nullptr},
+      {"nAdicao", test::NFeItensImportacao,
+       [&](TNFe& n, long long v) {
+         item(n).Prod.DI.Items(0).adi.Items(0).nAdicao = static_cast<int>(v);
+       },
+       [&](const TNFe& n) -> long long { return itemc(n).Prod.DI.Items(0).adi.Items(0).nAdicao; },
+       nullptr},
+      {"cProdANP", test::NFeItensCombustivel,
+       [&](TNFe& n, long long v) { item(n).Prod.comb.cProdANP = static_cast<int>(v); },
+       [&](const TNFe& n) -> long long { return itemc(n).Prod.comb.cProdANP; }, nullptr},
+      {"nBico", test::NFeItensCombustivel,
+       [&](TNFe& n, long long v) { item(n).Prod.comb.encerrante.nBico = static_cast<int>(v); },
+       [&](const TNFe& n) -> long long { return itemc(n).Prod.comb.encerrante.nBico; }, nullptr},
+      {"anoMod", test::NFeItensVeiculo,
+       [&](TNFe& n, long long v) { item(n).Prod.veicProd.anoMod = static_cast<int>(v); },
+       [&](const TNFe& n) -> long long { return itemc(n).Prod.veicProd.anoMod; }, nullptr},
+      {"lota", test::NFeItensVeiculo,
+       [&](TNFe& n, long long v) { item(n).Prod.veicProd.lota = static_cast<int>(v); },
+       [&](const TNFe& n) -> long long { return itemc(n).Prod.veicProd.lota; }, nullptr},
+  };
+  for (const Campo& c : campos) {
+    SCOPED_TRACE(c.tag);
+    const std::string maximo = MaximoDoSchema(c.tag);
+    ASSERT_FALSE(maximo.empty());
+    TNFe nfe = c.base();
+    c.gravar(nfe, std::stoll(maximo));
+    const test::Geracao g = test::Gerar(nfe);
+    EXPECT_TRUE(g.ok) << ::testing::PrintToString(g.alertas);
+    EXPECT_THAT(g.xml, HasSubstr("<" + std::string(c.tag) + ">" + maximo + "</" + c.tag + ">"));
+    EXPECT_EQ(test::ErrosDeSchema(g.xml), "");
+    TNFe lida;
+    SetXMLString(lida, g.xml);
+    EXPECT_EQ(std::to_string(c.ler(lida)), maximo);
+    if (!c.impresso) continue;
+    TZeltNFeDANFeRL d(test::Fonts());
+    d.SetPathPDF(dir.path().string());
+    d.ImprimirDANFEPDF(&lida);
+    EXPECT_THAT(test::PdfText(dir / (OnlyNumbers(lida.infNFe.ID) + "-nfe.pdf"), 1),
+                HasSubstr(c.impresso(maximo)));
+  }
 }
 
 TEST_F(DANFe, EveryDocumentOfTheLinkedComponentGetsItsFile) {

@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <random>
 #include <regex>
 
 #include "DanfeFixtures.h"
@@ -275,6 +276,74 @@ TEST_F(DocumentoEvento, BoxesTakenFromTheKey) {
   danfe.ImprimirEVENTOPDF();
   auto codigos = test::PdfBarcodes(dir / ("110111" + chave + "01-procEventoNFe.pdf"), 1);
   EXPECT_NE(std::find(codigos.begin(), codigos.end(), chave), codigos.end());
+}
+
+// The check digit of the 43 digits of a key: modulo 11 of the digits weighted 2 to 9 from the
+// right, remainder 0 or 1 giving 0, else 11 minus the remainder.
+char DigitoVerificador(const std::string& chave) {
+  int soma = 0, peso = 2;
+  for (auto c = chave.rbegin(); c != chave.rend(); ++c) {
+    soma += (*c - '0') * peso;
+    peso = peso == 9 ? 2 : peso + 1;
+  }
+  const int resto = soma % 11;
+  return static_cast<char>('0' + (resto < 2 ? 0 : 11 - resto));
+}
+
+// A valid access key of random digits: state, year and month, CNPJ, model 55, series, number,
+// emission type 1, numeric code and the check digit.
+std::string ChaveAleatoria(std::mt19937& gerador) {
+  static const char* const kUFs[] = {"11", "12", "13", "14", "15", "16", "17", "21", "22",
+                                     "23", "24", "25", "26", "27", "28", "29", "31", "32",
+                                     "33", "35", "41", "42", "43", "50", "51", "52", "53"};
+  std::uniform_int_distribution<std::size_t> uf(0, std::size(kUFs) - 1);
+  std::uniform_int_distribution<int> digito(0, 9), ano(6, 29), mes(1, 12);
+  auto digitos = [&](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += static_cast<char>('0' + digito(gerador));
+    return s;
+  };
+  auto dois = [](int v) {
+    return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
+  };
+  std::string chave = std::string(kUFs[uf(gerador)]) + dois(ano(gerador)) + dois(mes(gerador)) +
+                      digitos(14) + "55" + digitos(3) + digitos(9) + "1" + digitos(8);
+  return chave + DigitoVerificador(chave);
+}
+
+TEST_F(DocumentoEvento, TheKeysBarcodeFillsItsBoxAndReadsAt150DpiForAnyKey) {
+  // Code 128 set C of 44 digits is 277 modules; with ten white ones at each end they fill the
+  // box right of its divider inside its edges, from 411 to 739: a module of 328 / 297 px
+  // (0.29 mm), as on the DANFE.
+  std::mt19937 gerador(20240511);
+  std::vector<std::string> chaves;
+  for (int i = 0; i < 24; ++i) {
+    chaves.push_back(ChaveAleatoria(gerador));
+    NovoEvento(teCancelamento, chaves.back()).InfEvento.detEvento.xJust =
+        "PEDIDO CANCELADO PELO CLIENTE";
+  }
+  // The digit rule against keys whose digits were computed by hand.
+  for (const std::string& conferida :
+       {std::string(test::kChaveBase55), std::string(test::kChaveBase65)})
+    ASSERT_EQ(DigitoVerificador(conferida.substr(0, 43)), conferida.back()) << conferida;
+  const LaidPage p = danfe.PrepararEvento(zelt.EventoNFe().Evento.Items(0)).pages.at(0);
+  const LaidItem* barras = p.Item("rlbCodigoBarras");
+  ASSERT_NE(barras, nullptr);
+  ASSERT_EQ(barras->bars->columns, 277);
+  const QRectF banda = p.Band("rlbNFe")->box;
+  const double modulo = 328.0 / 297;
+  EXPECT_NEAR(barras->box.left() - banda.left(), 411 + 10 * modulo, 1e-9);
+  EXPECT_NEAR(barras->box.width(), 277 * modulo, 1e-9);
+
+  // Each event's file: its key read from the box alone at 150 dpi.
+  danfe.ImprimirEVENTOPDF();
+  for (const std::string& chave : chaves) {
+    SCOPED_TRACE(chave);
+    const auto pdf = dir / ("110111" + chave + "01-procEventoNFe.pdf");
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_THAT(test::PdfBarcodesIn(pdf, 1, 150, banda.left() + 410, banda.top() + 18, 330, 72),
+                ::testing::ElementsAre(chave));
+  }
 }
 
 TEST_F(DocumentoEvento, PairsEachEventWithTheDocumentOfItsKey) {

@@ -227,6 +227,52 @@ TEST_F(DanfePaisagem, InstalmentsInRowsOfFive) {
   }
 }
 
+TEST_F(DanfePaisagem, TheLargestInstalmentsKeepClearOfTheirDueDatesAndRules) {
+  TNFe nfe = test::NFeValoresMaximos();
+  const LaidDocument doc = danfe.Preparar(&nfe, true);
+  EXPECT_THAT(test::LayoutProblems(doc, {"rllHomologacao"}), ::testing::IsEmpty());
+  const LaidPage& p = doc.pages.at(0);
+  const double milimetro = 96 / 25.4;
+  for (int i = 1; i <= 15; ++i) {
+    SCOPED_TRACE(i);
+    const std::string n = std::to_string(i);
+    const LaidItem* valor = p.TextItem("rllFatValor" + n);
+    const LaidItem* data = p.TextItem("rllFatData" + n);
+    ASSERT_NE(valor, nullptr);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(valor->lines, std::vector<std::string>{test::kDuplicataMaxima});
+    EXPECT_EQ(data->lines, std::vector<std::string>{test::kVencimento});
+    // Both right-aligned: the value's ink starts its width before its box's end, the date's
+    // ends at its box's end; the value ends 0.4 mm short of the group's rule (the next
+    // divider, or the frame's edge for the last group).
+    const double inicioValor =
+        valor->box.right() - doc.fonts->TextWidth(valor->font, test::kDuplicataMaxima);
+    EXPECT_GE(inicioValor - data->box.right(), milimetro);
+    const int coluna = (i - 1) % 5;
+    const double regra = coluna < 4
+                             ? p.Item("rldDupDivisor" + std::to_string(coluna + 1))->box.left()
+                             : p.Item("rlsQuadroDuplicatas")->box.right() - 1;
+    EXPECT_LE(valor->box.right(), regra - 0.4 * milimetro);
+  }
+  // In the PDF each value is a word of its own, 1 mm or more right of its due date.
+  danfe.ImprimirDANFEPDF(&nfe);
+  const auto palavras = test::PdfWords(dir / (kChave + "-nfe.pdf"), 1);
+  int valores = 0;
+  for (const test::PdfWord& v : palavras) {
+    if (v.text != test::kDuplicataMaxima) continue;
+    ++valores;
+    const test::PdfWord* data = nullptr;
+    for (const test::PdfWord& d : palavras)
+      if (d.text == test::kVencimento && std::abs(d.yMax - v.yMax) < 1 && d.xMax <= v.xMin &&
+          (!data || d.xMax > data->xMax))
+        data = &d;
+    ASSERT_NE(data, nullptr) << v.xMin << "," << v.yMin;
+    EXPECT_GE(v.xMin - data->xMax, 72 / 25.4) << v.xMin << "," << v.yMin;
+  }
+  EXPECT_EQ(valores, 15);
+  test::WritePagePicture(doc, 0, "danfe-paisagem-duplicatas-maximas", 150);
+}
+
 TEST_F(DanfePaisagem, BlocksByCommonLineHeight) {
   TNFe nfe = test::NFeAutorizada();
   nfe.Cobr.Fat.nFat = "FAT-1";

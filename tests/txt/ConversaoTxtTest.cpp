@@ -88,6 +88,18 @@ TEST(ConversaoTxt, Integers) {
   // A seal quantity written with a thousands point fails like a decimal field would.
   EXPECT_THAT([] { TxtInteiroDecimal("1.000"); },
               ThrowsMessage<EImportacaoTxt>(StrEq("'1,000' não é um valor inteiro válido")));
+  // The counts of 12 and 15 digits (seals, volumes) within 64 bits, never wrapped.
+  EXPECT_EQ(TxtInteiroDecimal("999999999999"), 999999999999LL);
+  EXPECT_EQ(TxtInteiro64("999999999999999"), 999999999999999LL);
+  EXPECT_EQ(TxtInteiro64("9223372036854775807"), 9223372036854775807LL);
+  EXPECT_EQ(TxtInteiro64("-9223372036854775808"), -9223372036854775807LL - 1);
+  for (const char* texto :
+       {"9223372036854775808", "-9223372036854775809", "99999999999999999999"}) {
+    SCOPED_TRACE(texto);
+    EXPECT_THAT([&] { TxtInteiro64(texto); },
+                ThrowsMessage<EImportacaoTxt>(
+                    StrEq(std::string("'") + texto + "' não é um valor inteiro válido")));
+  }
 }
 
 TEST(ConversaoTxt, DatesIgnoreTheUtcOffset) {

@@ -450,6 +450,16 @@ TEST_F(ImportadorItensTest, TotalsTransportBillingPaymentNotesAndExport) {
   EXPECT_EQ(NFe().pag.Items(0).tpIntegra, tiNaoInformado);
 }
 
+TEST_F(ImportadorItensTest, CountsOfTheLayoutsWholeRange) {
+  // Volumes of 15 digits and seals of 12, as the layout allows them.
+  const std::string xml = Gerar(
+      {"N06|0|41|", "O||||999999999999|999|", "O08|53|", "X|2|", "X26|999999999999999|CX||||"});
+  EXPECT_EQ(NFe().Transp.Vol.Items(0).qVol, 999999999999999LL);
+  EXPECT_EQ(Item().Imposto.IPI.qSelo, 999999999999LL);
+  EXPECT_THAT(xml, ::testing::HasSubstr("<qVol>999999999999999</qVol>"));
+  EXPECT_THAT(xml, ::testing::HasSubstr("<qSelo>999999999999</qSelo>"));
+}
+
 TEST_F(ImportadorItensTest, CardPaymentFields) {
   // The integration type is never taken from the TXT.
   Gerar({"N06|0|41|", "YA02|1|4|10.00|1|11444777000161|2|"});

@@ -534,6 +534,48 @@ TEST(TNFeR, RecusaCodigoForaDaTabelaNosCamposDecisivos) {
   }
 }
 
+// An integer is held whole in its field or refused naming the field: never wrapped into
+// another number.
+TEST(TNFeR, RecusaInteiroQueSeuCampoNaoGuarda) {
+  struct Caso {
+    std::string corpo;
+    std::string mensagem;
+  };
+  const Caso casos[] = {
+      {"<ide><nNF>2147483648</nNF></ide>", "Tag <nNF> com conteúdo inválido. 2147483648"},
+      {"<ide><cMunFG>-2147483649</cMunFG></ide>",
+       "Tag <cMunFG> com conteúdo inválido. -2147483649"},
+      {"<transp><vol><qVol>99999999999999999999</qVol></vol></transp>",
+       "Tag <qVol> com conteúdo inválido. 99999999999999999999"},
+      {"<det "
+       "nItem=\"1\"><prod></prod><imposto><IPI><qSelo>99999999999999999999</qSelo><IPINT><CST>53</"
+       "CST>"
+       "</IPINT></IPI></imposto></det><total></total>",
+       "Tag <qSelo> com conteúdo inválido. 99999999999999999999"},
+      {"<transp><retTransp><cMunFG>99999999999</cMunFG></retTransp></transp>",
+       "Tag <cMunFG> com conteúdo inválido. 99999999999"},
+      {"<cana><forDia dia=\"99999999999\"><qtde>1</qtde></forDia></cana>",
+       "Tag <dia> com conteúdo inválido. 99999999999"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.corpo);
+    EXPECT_THAT([&] { Ler(Documento(c.corpo)); },
+                ThrowsMessage<EZeltNFeException>(StrEq(c.mensagem)));
+  }
+  // The counts the layout gives 15 and 12 digits are read whole, and so is the largest int.
+  const TNFe nfe =
+      Ler(Documento("<ide><nNF>2147483647</nNF></ide><det "
+                    "nItem=\"1\"><prod></prod><imposto><IPI><qSelo>999999999999</qSelo>"
+                    "<IPINT><CST>53</CST></IPINT></IPI></imposto></det><total></"
+                    "total><transp><vol><qVol>999999999999999</qVol>"
+                    "</vol></transp>"));
+  EXPECT_EQ(nfe.Ide.nNF, 2147483647);
+  ASSERT_EQ(nfe.Transp.Vol.Count(), 1);
+  EXPECT_EQ(nfe.Transp.Vol.Items(0).qVol, 999999999999999LL);
+  ASSERT_EQ(nfe.Det.Count(), 1);
+  EXPECT_EQ(nfe.Det.Items(0).Imposto.IPI.qSelo, 999999999999LL);
+}
+
 TEST(TNFeR, CodigosDecisivosValidos) {
   const TNFe nfe = Ler(Documento(
       "<ide><mod>65</mod><tpNF>0</tpNF><tpEmis>9</tpEmis><tpAmb>2</tpAmb><finNFe>4</finNFe>"

@@ -63,6 +63,9 @@ struct EstadoImportacao {
 inline void SeInteiro(const std::string& campo, int& destino) {
   if (!campo.empty()) destino = TxtInteiro(campo);
 }
+inline void SeInteiro(const std::string& campo, std::int64_t& destino) {
+  if (!campo.empty()) destino = TxtInteiro64(campo);
+}
 inline void SeDecimal(const std::string& campo, Decimal4& destino) {
   if (!campo.empty()) destino = TxtDecimal(campo);
 }

@@ -298,7 +298,7 @@ void LerIPI(LeitorNFe& r, TkdwTipoNFe tpNF, TIPI& ipi) {
   ipi.clEnq = r.Texto("clEnq");
   ipi.CNPJProd = r.Texto("CNPJProd");
   ipi.cSelo = r.Texto("cSelo");
-  ipi.qSelo = r.Inteiro("qSelo");
+  ipi.qSelo = r.Inteiro64("qSelo");
   ipi.cEnq = r.Texto("cEnq");
   // What a group without IPITrib and IPINT (no writer makes one) is left with.
   ipi.CST = tpNF == tnEntrada ? ipi53 : ipi03;

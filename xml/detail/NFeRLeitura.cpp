@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <stdexcept>
 
 #include "model/EZeltNFeException.h"
 #include "model/TextUtils.h"
@@ -336,7 +338,38 @@ std::string LeitorNFe::Bruto(std::string_view tag) const {
 }
 
 long long LeitorNFe::Inteiro64(std::string_view tag) const {
-  return l.rCampo(tcInt, tag).AsInteger();
+  try {
+    return l.rCampo(tcInt, tag).AsInteger();
+  } catch (const std::invalid_argument&) {
+    // The element's digits are read whatever stands between them: only more digits than 64
+    // bits hold fail.
+    ConteudoInvalido(tag, Bruto(tag));
+  }
+}
+
+int LeitorNFe::Inteiro(std::string_view tag) const {
+  const long long valor = Inteiro64(tag);
+  if (valor < std::numeric_limits<int>::min() || valor > std::numeric_limits<int>::max())
+    ConteudoInvalido(tag, Bruto(tag));
+  return static_cast<int>(valor);
+}
+
+int InteiroDoCampo(std::string_view tag, std::string_view texto) {
+  long long valor = 0;
+  try {
+    valor = FieldValue(std::string(texto)).AsInteger();
+  } catch (const std::invalid_argument&) {
+    // Digits beyond 64 bits are told by their field; any other text that is not an integer
+    // fails as the conversion says.
+    std::string_view digitos = TrimView(texto);
+    if (!digitos.empty() && (digitos.front() == '-' || digitos.front() == '+'))
+      digitos.remove_prefix(1);
+    if (digitos.empty() || !IsDigitsOnlyText(digitos)) throw;
+    LeitorNFe::ConteudoInvalido(tag, texto);
+  }
+  if (valor < std::numeric_limits<int>::min() || valor > std::numeric_limits<int>::max())
+    LeitorNFe::ConteudoInvalido(tag, texto);
+  return static_cast<int>(valor);
 }
 
 Decimal4 LeitorNFe::Dec(std::string_view tag) const {

@@ -109,8 +109,9 @@ class LeitorNFe {
   std::string Texto(std::string_view tag) const;
   // The content as written, trimmed, without decoding (tcEsp).
   std::string Bruto(std::string_view tag) const;
+  // An integer field; a value the type cannot hold is refused naming the field, never wrapped.
   long long Inteiro64(std::string_view tag) const;
-  int Inteiro(std::string_view tag) const { return static_cast<int>(Inteiro64(tag)); }
+  int Inteiro(std::string_view tag) const;
   // Decimals go from the element's text straight into the fixed-point value, never through
   // a double; a content that is not a number reads as 0.
   Decimal4 Dec(std::string_view tag) const;
@@ -150,15 +151,19 @@ class LeitorNFe {
 
   TLeitor& l;
 
- private:
   [[noreturn]] static void ConteudoInvalido(std::string_view tag, std::string_view valor);
 
+ private:
   IndiceDeTags indice_;
   // [inicio, fim) of each level in the scope; level 0 is the whole scope.
   std::array<std::pair<std::size_t, std::size_t>, TLeitor::kNiveis> niveis_{};
   std::size_t grupoIni_ = 0;
   std::size_t grupoFim_ = 0;
 };
+
+// The integer `texto` (the content of field `tag`) as the model's int holds it; a value beyond
+// its range is refused naming the field.
+int InteiroDoCampo(std::string_view tag, std::string_view texto);
 
 // The stretch of the text that holds the items: from the first det start tag up to, not
 // including, the first "<total"; false when the text has no items.
