@@ -116,12 +116,15 @@ ProcedimentoDownload::Resultado ProcedimentoDownload::baixar(const PedidoDownloa
     Apagar(parte);
     throw EAtualizacao("Não foi possível gravar o arquivo " + parte.string() + ".");
   }
-  return resposta.status >= 200 && resposta.status < 300 ? Resultado::Completo
-                                                         : Resultado::RespostaDeErro;
+  if (resposta.status >= 200 && resposta.status < 300) return Resultado::Completo;
+  falha = "o servidor respondeu com o código HTTP " + std::to_string(resposta.status);
+  return Resultado::RespostaDeErro;
 }
 
 bool ProcedimentoDownload::cincoTentativas(const PedidoDownload& pedido) {
   const fs::path parte = Parte(pedido.arquivo);
+  const std::string nome = pedido.arquivo.filename().string();
+  ultimaFalha_.clear();
   for (int n = 1; n <= kTentativas; ++n) {
     ctx_.estado.setValue(pedido.barra, 0);
     Apagar(pedido.arquivo);
@@ -130,12 +133,19 @@ bool ProcedimentoDownload::cincoTentativas(const PedidoDownload& pedido) {
     ctx_.estado.setValue(pedido.barra, pedido.maximo);
     std::string causa;
     if (r == Resultado::FalhaDeTransferencia) {
-      causa = falhaAoBaixar(pedido.arquivo.filename().string(), falha);
-      ctx_.portas.log.linha(causa);
+      causa = falhaAoBaixar(nome, falha);
+      ultimaFalha_ = causa;
+      if (pedido.avisarTentativas) ctx_.portas.log.linha(causa);
       causa += "\r";
+    } else if (r == Resultado::RespostaDeErro) {
+      ultimaFalha_ = falhaAoBaixar(nome, falha);
     }
     std::error_code ec;
-    bool bom = r == Resultado::Completo && fs::file_size(parte, ec) >= pedido.minimoBytes && !ec;
+    const std::uintmax_t tamanho = r == Resultado::Completo ? fs::file_size(parte, ec) : 0;
+    bool bom = r == Resultado::Completo && !ec && tamanho >= pedido.minimoBytes;
+    if (r == Resultado::Completo && !bom)
+      ultimaFalha_ = "O arquivo " + nome + " chegou com " + std::to_string(tamanho) +
+                     " bytes, menos que os " + std::to_string(pedido.minimoBytes) + " esperados";
     if (bom) {
       fs::rename(parte, pedido.arquivo, ec);
       if (ec) {
@@ -145,19 +155,23 @@ bool ProcedimentoDownload::cincoTentativas(const PedidoDownload& pedido) {
       }
       if (pedido.conferir) {
         if (auto motivo = pedido.conferir(pedido.arquivo)) {
-          ctx_.portas.log.linha(*motivo);
+          ultimaFalha_ = *motivo;
+          if (pedido.avisarTentativas) ctx_.portas.log.linha(*motivo);
           Apagar(pedido.arquivo);
           bom = false;
         }
       }
-      if (bom) return true;
+      if (bom) {
+        ultimaFalha_.clear();
+        return true;
+      }
     }
     Apagar(parte);
-    if (n < kTentativas)
+    if (n < kTentativas && pedido.avisarTentativas)
       ctx_.portas.dialogs.mensagem(causa + std::to_string(n) + pedido.textoTentativa +
                                    "\rUm novo download irá começar automaticamente ...");
   }
-  ctx_.portas.dialogs.mensagem(mensagemFinal(pedido.textoFinal));
+  if (pedido.avisarTentativas) ctx_.portas.dialogs.mensagem(mensagemFinal(pedido.textoFinal));
   return false;
 }
 
