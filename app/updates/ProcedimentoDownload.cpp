@@ -1,5 +1,6 @@
 #include "app/updates/ProcedimentoDownload.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -21,7 +22,9 @@ struct FileClose {
 // The name a download arrives under, beside its place.
 // A download arrives beside its file under the program's temporary pattern: one a crash leaves
 // is removed at the next start.
-fs::path Parte(const fs::path& arquivo) { return TemporaryPathFor(arquivo); }
+fs::path Parte(const fs::path& arquivo) {
+  return TemporaryPathFor(arquivo);
+}
 
 void Apagar(const fs::path& caminho) {
   std::error_code ec;
@@ -43,6 +46,29 @@ bool FalhaDeConfianca(const HttpError& e) {
       return true;
     default:
       return false;
+  }
+}
+
+// A failed transfer as the operator reads it: the network's own failures in Portuguese, the
+// library's words kept only beside the failures they describe better.
+std::string CausaDaFalha(const HttpError& e) {
+  using K = HttpError::Kind;
+  const std::string biblioteca = e.what();
+  switch (e.kind()) {
+    case K::NameNotResolved:
+      return "o nome do servidor não foi encontrado (DNS).";
+    case K::ConnectionRefused:
+      if (e.systemError() == 0 || e.systemError() == ECONNREFUSED)
+        return "conexão recusada pelo servidor.";
+      return "não foi possível conectar ao servidor (" + biblioteca + ").";
+    case K::TimedOut:
+      return e.connected() ? "tempo esgotado: nenhum dado chegou do servidor no prazo."
+                           : "tempo esgotado: a conexão com o servidor não se completou.";
+    case K::ConnectionClosed:
+    case K::SendFailed:
+      return "a conexão foi encerrada antes de o arquivo chegar inteiro (" + biblioteca + ").";
+    default:
+      return biblioteca;
   }
 }
 
@@ -107,7 +133,7 @@ ProcedimentoDownload::Resultado ProcedimentoDownload::baixar(const PedidoDownloa
     // No connection, a time-out, a transfer cut short, too many redirections: the server's
     // side failed this try, as an error answer does.
     falha = grande ? "o arquivo passa de " + std::to_string(pedido.maximoBytes) + " bytes"
-                   : std::string(e.what());
+                   : CausaDaFalha(e);
     return Resultado::FalhaDeTransferencia;
   }
   const bool gravado = std::fflush(saida.get()) == 0;

@@ -204,8 +204,10 @@ TEST_F(AtualizacaoSchemasTest, FiveFailedTriesOfAnyKindKeepTheInstalledSetWithOn
   const Caso casos[] = {
       {"not found", test::ComStatus(404),
        "Falha ao baixar schemas_pl009.pdf: o servidor respondeu com o código HTTP 404"},
-      {"refused", {}, "Falha ao baixar schemas_pl009.pdf: "},
-      {"cut halfway", cortada, "Falha ao baixar schemas_pl009.pdf: "}};
+      {"refused", {}, "Falha ao baixar schemas_pl009.pdf: conexão recusada pelo servidor."},
+      {"cut halfway", cortada,
+       "Falha ao baixar schemas_pl009.pdf: a conexão foi encerrada antes de o arquivo chegar "
+       "inteiro"}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     n_.portas.dialogs.mensagens.clear();
