@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
   }
   QApplication aplicacao(argc, argv);
   QApplication::setApplicationName(QStringLiteral("joxPlau"));
-  if (!jox::InstalarTraducaoQt(aplicacao))
+  const jox::TraducaoQt traducao(aplicacao);
+  if (!traducao.traducoesDoQt())
     std::fputs("joxPlau: Qt's Portuguese translations are not installed; its dialogs stay in English.\n", stderr);
   jox::PortasQt portas;
   // The working folder is the process's current folder at start: config.jox and the folder

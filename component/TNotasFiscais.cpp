@@ -157,7 +157,22 @@ void NotaFiscal::ConfigurarEscritor() {
 
 std::string NotaFiscal::GerarXML() {
   Gerar();
+  // A signing right after signs this very text instead of writing it again.
+  GuardarGeracao();
   return xmlOriginal_;
+}
+
+void NotaFiscal::GuardarGeracao() {
+  Geracao& g = geracao_;
+  g.modelo = nfe_;
+  g.gerador = nfeW_.Gerador.Opcoes;
+  g.escritor = nfeW_.Opcoes;
+  g.idCSRT = nfeW_.IdCSRT;
+  g.csrt = nfeW_.CSRT;
+  g.fuso = GetTimeZoneConf();
+  g.texto.assign(xmlOriginal_);
+  g.alertas = alertas_;
+  g.guardada = true;
 }
 
 void NotaFiscal::Gerar() {
@@ -225,16 +240,7 @@ void NotaFiscal::AssinarGerado() {
   } else {
     geracao_.guardada = false;
     Gerar();
-    Geracao& g = geracao_;
-    g.modelo = nfe_;
-    g.gerador = nfeW_.Gerador.Opcoes;
-    g.escritor = nfeW_.Opcoes;
-    g.idCSRT = nfeW_.IdCSRT;
-    g.csrt = nfeW_.CSRT;
-    g.fuso = GetTimeZoneConf();
-    g.texto.assign(xmlOriginal_);
-    g.alertas = alertas_;
-    g.guardada = true;
+    GuardarGeracao();
   }
   // The signed text is kept once as xmlAssinado_; xmlOriginal_ follows it below.
   xmlAssinado_ = ZeltNFe().SSL().Assinar(xmlOriginal_, "NFe", "infNFe");

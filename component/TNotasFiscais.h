@@ -90,6 +90,8 @@ class NotaFiscal {
   // GerarXML without handing back a copy of the text.
   void Gerar();
   void AssinarGerado();
+  // Keeps the generation just made (model, settings, text, alerts) for the next signing.
+  void GuardarGeracao();
   // The configuration's writer settings and time zone, as every generation takes them.
   void ConfigurarEscritor();
   // Whether the text kept from the last generation is the one the writer would give now: the

@@ -385,7 +385,7 @@ HttpResponse HttpClientCurl::Post(const HttpRequest& request) {
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   response.status = static_cast<int>(status);
   if (result != CURLE_OK) {
-    auto [kind, message, connected] = detail::DescribeFailure(h, result, errorBuffer);
+    auto [kind, message, connected, sistema] = detail::DescribeFailure(h, result, errorBuffer);
     if (download.tooLarge) {
       kind = HttpError::Kind::ResponseTooLarge;
       message = "answer body larger than " + std::to_string(download.limit) + " bytes";
@@ -403,7 +403,7 @@ HttpResponse HttpClientCurl::Post(const HttpRequest& request) {
       kind = tls.failureKind;
       message = tls.failure;
     }
-    throw HttpError(kind, result, message, connected);
+    throw HttpError(kind, result, message, connected, sistema);
   }
   succeeded = true;
   return response;

@@ -158,7 +158,7 @@ HttpResponse HttpGetCurl::Get(const HttpGetRequest& request) {
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   response.status = static_cast<int>(status);
   if (result != CURLE_OK) {
-    auto [kind, message, connected] = detail::DescribeFailure(h, result, errorBuffer);
+    auto [kind, message, connected, sistema] = detail::DescribeFailure(h, result, errorBuffer);
     if (t.timedOut) {
       kind = HttpError::Kind::TimedOut;
       message = "no data for " + std::to_string(ms) + " ms";
@@ -172,7 +172,7 @@ HttpResponse HttpGetCurl::Get(const HttpGetRequest& request) {
       kind = HttpError::Kind::CaFile;
       message = t.caFailure;
     }
-    throw HttpError(kind, result, message, connected);
+    throw HttpError(kind, result, message, connected, sistema);
   }
   return response;
 }

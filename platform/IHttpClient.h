@@ -73,22 +73,27 @@ class HttpError : public std::runtime_error {
     ProtocolRefused,   // an address or a redirection to a scheme the request does not allow
   };
 
-  // libraryCode: the library's error number (CURLcode for libcurl), 0 when none.
-  HttpError(Kind kind, int libraryCode, const std::string& message, bool connected)
+  // libraryCode: the library's error number (CURLcode for libcurl), 0 when none; systemError:
+  // the system's errno of a connection that failed (ECONNREFUSED, EHOSTUNREACH...), 0 when none.
+  HttpError(Kind kind, int libraryCode, const std::string& message, bool connected,
+            int systemError = 0)
       : std::runtime_error(message),
         kind_(kind),
         libraryCode_(libraryCode),
-        connected_(connected) {}
+        connected_(connected),
+        systemError_(systemError) {}
 
   Kind kind() const { return kind_; }
   int libraryCode() const { return libraryCode_; }
   // The connection (with its TLS handshake) had been made when the failure happened.
   bool connected() const { return connected_; }
+  int systemError() const { return systemError_; }
 
  private:
   Kind kind_;
   int libraryCode_;
   bool connected_;
+  int systemError_;
 };
 
 // HTTP client of the SEFAZ exchanges.

@@ -4,10 +4,10 @@ namespace jox {
 
 TinfRespTec ResponsavelTecnicoFabricante() {
   TinfRespTec r;
-  r.CNPJ = JOX_RESPTEC_CNPJ;
-  r.xContato = JOX_RESPTEC_CONTATO;
-  r.email = JOX_RESPTEC_EMAIL;
-  r.fone = JOX_RESPTEC_FONE;
+  r.CNPJ = JOX_RESP_TECNICO_CNPJ;
+  r.xContato = JOX_RESP_TECNICO_CONTATO;
+  r.email = JOX_RESP_TECNICO_EMAIL;
+  r.fone = JOX_RESP_TECNICO_FONE;
   return r;
 }
 

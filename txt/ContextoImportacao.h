@@ -9,7 +9,7 @@
 namespace jox {
 
 // The software maker's identity, written as technical responsible into the documents of issuers
-// in AM; set by the build (JOX_RESPTEC_*).
+// in AM; set by the build (JOX_RESP_TECNICO_*), empty when it sets none.
 TinfRespTec ResponsavelTecnicoFabricante();
 
 // The window's settings and values that one import reads, named by the controls that hold them.

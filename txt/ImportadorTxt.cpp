@@ -168,6 +168,21 @@ void Chamar(const std::function<void()>& etapa) {
   if (etapa) etapa();
 }
 
+constexpr std::string_view kSemResponsavelTecnico =
+    "O Amazonas exige o responsável técnico (grupo infRespTec) em cada N.F.e./N.F.C.e., e esta "
+    "instalação do programa não o tem: o documento segue sem ele e a SEFAZ pode rejeitá-lo.\r"
+    "Peça ao fornecedor do programa a versão com o responsável técnico configurado.";
+
+// SEFAZ takes a batch of at most 500 KB: 512,000 characters of the batch's text, which the
+// program sends unzipped.
+constexpr std::size_t kLimiteEnvioSefaz = 512000;
+// What the signature and the batch add to the document besides the certificate: the Signature
+// element's fixed text with a digest and an RSA signature of up to 4096 bits, and the batch's
+// own elements around the document.
+constexpr std::size_t kAcrescimoAssinaturaLote = 2048;
+// The certificate's Base64 when it cannot be read here.
+constexpr std::size_t kCertificadoDesconhecido = 4096;
+
 constexpr std::uintmax_t kMaxBytes = 10 * 1024 * 1024;
 // The most items an NF-e or NFC-e holds (nItem runs 1 to 990).
 constexpr int kMaxItens = 990;
@@ -320,10 +335,33 @@ void ImportadorTxt::ImpTxtNFeNFCe(const ContextoImportacao& contexto,
   variaveis.SuprimirPrevia = "N";
 }
 
+std::optional<std::string> ImportadorTxt::RecusaPeloTamanho(NotaFiscal& nota, TDFeSSL& ssl) {
+  const std::size_t documento = Utf8Length(nota.GerarXML());
+  std::size_t certificado = kCertificadoDesconhecido;
+  try {
+    if (ssl.CertificadoLido() && !ssl.DadosCertificado().DERBase64.empty())
+      certificado = ssl.DadosCertificado().DERBase64.size();
+  } catch (const std::exception&) {
+    // The signing itself tells what is wrong with the certificate.
+  }
+  const std::size_t envio = documento + certificado + kAcrescimoAssinaturaLote;
+  if (envio <= kLimiteEnvioSefaz) return std::nullopt;
+  const auto kb = [](std::size_t n) { return std::to_string((n + 1023) / 1024); };
+  return "O XML desta N.F.e./N.F.C.e. (nº " + std::to_string(nota.NFe().Ide.nNF) + ") tem " +
+         kb(documento) + " KB (" + std::to_string(documento) + " caracteres) e, assinado, passa " +
+         "do limite de 500 KB (" + std::to_string(kLimiteEnvioSefaz) +
+         " caracteres) que a SEFAZ aceita num envio.\rNada foi assinado nem enviado: divida os " +
+         "ítens em mais de uma nota.";
+}
+
 void ImportadorTxt::assinar(const ContextoImportacao& contexto, VariaveisImportacao& variaveis) {
   TNotasFiscais& notas = zelt_.NotasFiscais();
   TNFe& nfe = notas.Items(0).NFe();
   if (UpperCase(nfe.Emit.EnderEmit.UF) == "AM") {
+    // No identity configured: the group is left out (the writer skips it without a CNPJ), and
+    // the issuer learns why SEFAZ-AM will ask for it.
+    if (Trim(contexto.responsavelTecnicoAM.CNPJ).empty())
+      mensagens_.mensagem(kSemResponsavelTecnico);
     nfe.infRespTec.CNPJ = contexto.responsavelTecnicoAM.CNPJ;
     nfe.infRespTec.xContato = contexto.responsavelTecnicoAM.xContato;
     nfe.infRespTec.email = contexto.responsavelTecnicoAM.email;
@@ -332,6 +370,13 @@ void ImportadorTxt::assinar(const ContextoImportacao& contexto, VariaveisImporta
   TCertificadosConf& certificados = zelt_.Configuracoes().Certificados();
   certificados.SetNumeroSerie(UpperCase(Trim(contexto.E_CERTNUM)));
   certificados.SetSenha(contexto.E_CERTSENHA);
+  // A document SEFAZ would refuse for its size is not signed: its signing would only leave
+  // copies of a document that cannot be sent.
+  if (auto recusa = RecusaPeloTamanho(notas.Items(0), zelt_.SSL())) {
+    mensagens_.mensagem(*recusa);
+    ouvinte_.mostrarProcNFe();
+    return;
+  }
   notas.Assinar();
 
   const std::string chave = ReplaceAll(LowerCase(nfe.infNFe.ID), "nfe", "");

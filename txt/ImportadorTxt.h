@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,8 @@
 
 namespace jox {
 
+class NotaFiscal;
+class TDFeSSL;
 class TZeltNFe;
 
 // Turns the ERP's TXT of one NF-e or NFC-e into the component's one current document and, in
@@ -41,6 +44,10 @@ class ImportadorTxt {
   // The text between the last two single quotes of the first line of `mensagem` that has one,
   // with "," turned back into "." (the TXT's own form of the value that failed).
   static std::string TextoBuscado(std::string_view mensagem);
+
+  // Why SEFAZ would refuse the document for its size once signed (its generated text with the
+  // signature, the certificate and the batch around it passing 500 KB), or nothing.
+  static std::optional<std::string> RecusaPeloTamanho(NotaFiscal& nota, TDFeSSL& ssl);
 
  private:
   void falha(const std::string& mensagem);

@@ -159,6 +159,11 @@ std::optional<Controle> BotaoDoCodigo(Controle c, std::string_view codigo) {
   return std::nullopt;
 }
 
+// A control's own name is no value: an older file that holds one reads it as empty.
+std::string SemNome(Controle c, const std::string& valor) {
+  return valor == NomeControle(c) ? std::string() : valor;
+}
+
 void LerCampo(AppState& estado, Controle c, const std::string& valor) {
   switch (Definicao(c).tipo) {
     case TipoControle::Marca:
@@ -170,7 +175,7 @@ void LerCampo(AppState& estado, Controle c, const std::string& valor) {
       if (const auto v = Inteiro(valor)) estado.setValue(c, *v);
       break;
     default:
-      estado.setText(c, valor);
+      estado.setText(c, SemNome(c, valor));
   }
 }
 
@@ -182,7 +187,8 @@ std::string EscreverCampo(const AppState& estado, Controle c) {
     case TipoControle::Numero:
       return std::to_string(estado.value(c));
     default:
-      return estado.text(c);
+      // A hidden edit never set holds its own name, which is no setting of the operator's.
+      return estado.shownText(c);
   }
 }
 
@@ -251,12 +257,14 @@ void ConfigJox::lerLinha(const CamposLinha& f) {
         }
         break;
       }
-      case Forma::Empresa:
-        estado.setText(C::E_NETNOME, f[2]);
-        estado.setText(C::E_CONFIGNOME, f[2]);
+      case Forma::Empresa: {
+        const std::string nome = SemNome(C::E_NETNOME, SemNome(C::E_CONFIGNOME, f[2]));
+        estado.setText(C::E_NETNOME, nome);
+        estado.setText(C::E_CONFIGNOME, nome);
         break;
+      }
       case Forma::HVerao:
-        estado.setText(C::E_HVERAODT, f[2]);
+        estado.setText(C::E_HVERAODT, SemNome(C::E_HVERAODT, f[2]));
         estado.setText(C::E_HVERAO, f[3]);
         break;
       case Forma::Vtt: {
@@ -300,10 +308,10 @@ std::vector<std::string> ConfigJox::linhas() const {
         for (int k = 0; k < l.n; ++k) valor(EscreverCampo(estado, l.c[k]));
         break;
       case Forma::Empresa:
-        valor(estado.text(C::E_CONFIGNOME));
+        valor(estado.shownText(C::E_CONFIGNOME));
         break;
       case Forma::HVerao:
-        valor(estado.text(C::E_HVERAODT));
+        valor(estado.shownText(C::E_HVERAODT));
         valor(SimNao(estado.checked(C::R_HVERAOSIM)));
         break;
       case Forma::Escolha:

@@ -29,8 +29,15 @@ void JanelaImportacao::ReiniciarLampadas(AppState& estado) {
 }
 
 void JanelaImportacao::mostrarProcNFe() {
+  // The import ends here without its document on the way: the status line says so.
+  FalhaImportacao(estado_);
   estado_.setVisible(Controle::P_PROCNFE, true);
   if (habDesBotoes_) habDesBotoes_();
+}
+
+void JanelaImportacao::FalhaImportacao(AppState& estado) {
+  if (estado.text(Controle::G_STATUS) == kImportando)
+    estado.setText(Controle::G_STATUS, kImportacaoFalhou);
 }
 
 void JanelaImportacao::ocultarAvisoCertificado() {

@@ -23,6 +23,12 @@ class JanelaImportacao : public IOuvinteImportacao {
   // lamps at width 0, the red marks hidden, OK_EMAIL shown.
   static void ReiniciarLampadas(AppState& estado);
 
+  static constexpr char kImportando[] = " Importando as informações do arquivo !!! ";
+  static constexpr char kImportacaoFalhou[] = " Status da NFE: Falha na importação do arquivo !!! ";
+  // An import that ended without its document on the way: the status line that said it was
+  // importing says that it failed.
+  static void FalhaImportacao(AppState& estado);
+
   void statusImportacao(std::string_view legenda) override;
   void processarMensagens() override;
   bool editorAberto() override;

@@ -134,10 +134,15 @@ void PaginaConfiguracao::Image36Click() {
   ctx_.portas.waiter.bombear();
 }
 
-void PaginaConfiguracao::Image11Click() {
+void PaginaConfiguracao::aoSairDaPagina() {
   auto& estado = ctx_.estado;
   for (Controle c : {C::E_ID, C::E_EMAILCONT, C::E_EMAILBKP, C::E_HOST})
     estado.setText(c, LowerCase(Trim(estado.text(c))));
+}
+
+void PaginaConfiguracao::Image11Click() {
+  auto& estado = ctx_.estado;
+  aoSairDaPagina();
   aparencia_.esmaecer();
   estado.setVisible(C::P_CONFIG, false);
   aparencia_.centralizar();

@@ -24,6 +24,9 @@ class PaginaConfiguracao {
   // document in the chain, back to the start panel and, in automatic mode, the poller; with one,
   // back to the running chain, which restarts the poller itself when it ends.
   void Image11Click();
+  // What leaving the page gives the settings, whichever way it is left (its return button, a
+  // close request): the mail addresses and the host trimmed and in lower case.
+  void aoSairDaPagina();
 
   // Whether a document is in the emission's chain (a step waits for its tick or is working);
   // the emission sets it. Empty: none ever is.

@@ -36,9 +36,10 @@ std::string FormatarDocumento(const std::string& d) {
   return d;
 }
 
-// The operator reads what went wrong in Portuguese; the library's own text follows on the next
-// line, for the support.
-std::string MotivoImportacao(const CertificateError& e) {
+// The operator reads what went wrong in one Portuguese sentence; the library's own text goes to
+// the log, for the support. A failure without such a sentence shows the library's text after its
+// lead-in.
+std::optional<std::string> MotivoImportacao(const CertificateError& e) {
   using K = CertificateError::Kind;
   switch (e.kind()) {
     case K::WrongPassword:
@@ -48,7 +49,7 @@ std::string MotivoImportacao(const CertificateError& e) {
     case K::NoPrivateKey:
       return "O arquivo .pfx não contém a chave privada do certificado digital.";
     default:
-      return "Não foi possível importar o certificado digital:";
+      return std::nullopt;
   }
 }
 
@@ -169,7 +170,12 @@ void VerificacaoCertificado::importarCertificado() {
                                                : std::filesystem::path(pasta));
     serial = loja.Import(bytes, *senha);
   } catch (const CertificateError& e) {
-    dialogs.mensagem(MotivoImportacao(e) + "\r" + e.what());
+    const auto motivo = MotivoImportacao(e);
+    ctx_.portas.log.linha("Certificado não importado: " + motivo.value_or("") + " (" + e.what() +
+                          ")");
+    dialogs.mensagem(motivo ? *motivo
+                            : std::string("Não foi possível importar o certificado digital:\r") +
+                                  e.what());
     return;
   } catch (const std::exception& e) {
     dialogs.mensagem(std::string("Não foi possível importar o certificado digital:\r") + e.what());

@@ -1,5 +1,7 @@
 #include "app/mail/EmailEntrega.h"
 
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "app/core/LimpezaPastas.h"
@@ -35,6 +37,24 @@ std::string TextoCliente(const std::string& k, const TNFe& nfe, const std::strin
                                              estado.text(C::E_EMAILFONE)}))
     linhas.push_back(std::move(l));
   return JuntarLinhas(linhas);
+}
+
+// The addresses of a recipient text as the operator reads them: "; " between them.
+std::string Enderecos(const std::string& texto) {
+  std::string lista, atual;
+  const auto fechar = [&] {
+    const std::string e = Trim(atual);
+    if (!e.empty()) lista += (lista.empty() ? "" : "; ") + e;
+    atual.clear();
+  };
+  for (char c : texto) {
+    if (c == ',' || c == ';')
+      fechar();
+    else
+      atual += c;
+  }
+  fechar();
+  return lista;
 }
 
 }  // namespace
@@ -106,6 +126,22 @@ void EmailEntrega::enviar() {
     EnvioEmailOperador envio(cliente_, lampadas);
     const ResultadoEnvioEmail r = envio.entregarTresMensagens(local.contaDoOperador(estado), cliente,
                                                              contador, backup);
+    // The panel names every mail of the document that did not go, not only the customer's.
+    std::string naoEnviados;
+    const std::pair<const char*, const MensagemEmail*> mensagens[] = {
+        {"cliente", &cliente}, {"contador", &contador}, {"backup", &backup}};
+    for (std::size_t i = 0; i < std::size(mensagens); ++i) {
+      const std::string enderecos = Enderecos(mensagens[i].second->destinatarios);
+      const bool enviada =
+          i < r.mensagens.size() && r.mensagens[i] == ResultadoEnvioEmail::Mensagem::Enviada;
+      if (enderecos.empty() || enviada) continue;
+      naoEnviados += (naoEnviados.empty() ? "" : ", ") + std::string(mensagens[i].first) + " (" +
+                     enderecos + ")";
+    }
+    estado.setText(C::L_ERROEMAIL4,
+                   naoEnviados.empty()
+                       ? std::string()
+                       : "Emails desta nota que não foram enviados: " + naoEnviados + ".");
     if (r.interrompido) {
       // A port that is no number is a connection that could not be made.
       lampadas.apagar();

@@ -74,9 +74,10 @@ void EmailSuporte::preparar(int rota) {
       cliente_.Connect(s);
       conectado_ = true;
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    registrarFalha(rota, e.what());
     // Whatever kept the route from connecting, the operator reads the same words.
-    ctx_.portas.dialogs.mensagem(kFalhaRota[rota - 1]);
+    if (avisarRotas_) ctx_.portas.dialogs.mensagem(kFalhaRota[rota - 1]);
   }
 
   mensagem_ = MailMessage{};
@@ -98,7 +99,8 @@ void EmailSuporte::remeter(int rota) {
   if (enviado) {
     try {
       cliente_.Send(mensagem_);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      registrarFalha(rota, e.what());
       enviado = false;
     }
   }
@@ -119,15 +121,23 @@ void EmailSuporte::definirDestinatarios(std::string_view lista) {
   mensagem_.to = SplitMailAddresses(lista).valid;
 }
 
-int EmailSuporte::enviar(const std::function<void(EmailSuporte&)>& preencher) {
+void EmailSuporte::registrarFalha(int rota, const std::string& causa) {
+  falhas_.push_back("rota " + std::to_string(rota) + ": " + causa);
+  ctx_.portas.log.linha("Email à Equipe JOX, " + falhas_.back());
+}
+
+int EmailSuporte::enviar(const std::function<void(EmailSuporte&)>& preencher, bool avisarRotas) {
   int& passo = ctx_.run.PassoEmailSuporte;
   passo = 1;
+  falhas_.clear();
+  avisarRotas_ = avisarRotas;
   // Three routes at most: each pass moves the step on by two, or ends it.
   for (int rota = 1; rota <= 3 && passo < 8; ++rota) {
     EMAILJOX();
     if (preencher) preencher(*this);
     EMAILJOX();
   }
+  avisarRotas_ = true;
   return passo;
 }
 

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/core/AppContext.h"
 #include "app/core/CopiaConfigSemSegredos.h"
@@ -42,17 +44,26 @@ class EmailSuporte {
 
   // The caller's protocol in one call: the step set to 1, then for each route tried the odd
   // step, `preencher` and the even step, until the step is 8 or more. Gives that final step.
-  int enviar(const std::function<void(EmailSuporte&)>& preencher);
+  // A caller that tells the outcome itself asks for no box per route that cannot be reached.
+  int enviar(const std::function<void(EmailSuporte&)>& preencher, bool avisarRotas = true);
+
+  // Why each route tried in the last sending failed, in order ("rota N: " and the mail
+  // library's text); a route skipped for want of its settings is not in it.
+  const std::vector<std::string>& falhas() const { return falhas_; }
 
  private:
   void preparar(int rota);
   void remeter(int rota);
+  // A route that failed: kept for the caller and written to the log.
+  void registrarFalha(int rota, const std::string& causa);
   std::string nomeRemetente() const;
 
   AppContext& ctx_;
   IMailSender& cliente_;
   MailMessage mensagem_;
   bool conectado_ = false;
+  bool avisarRotas_ = true;
+  std::vector<std::string> falhas_;
   // The copy of config.jox that travels.
   CopiaConfigSemSegredos copia_;
 };

@@ -24,6 +24,7 @@ using T = Temporizador;
 constexpr char kAutomaticoLigado[] = " Parar a emissão ";
 constexpr char kAutomaticoDesligado[] = " Iniciar a emissão ";
 constexpr char kSemRelogio[] = "00/00/0000 00:00:00";
+constexpr char kNenhumArquivo[] = "Nenhum arquivo na pasta de entrada";
 
 constexpr Controle kLampadas[] = {C::OK_ASS, C::OK_XML,  C::OK_VALIDOU, C::OK_TXRX,
                                   C::OK_TX,  C::OK_DANFE, C::OK_EMAIL};
@@ -134,10 +135,17 @@ void CadeiaEmissao::olhar() {
 void CadeiaEmissao::I_EMITEClick() {
   recusado_.reset();
   if (etapas_.TransmitirFilaOffline) etapas_.TransmitirFilaOffline();
-  emitir();
+  // The operator's click with nothing to take is answered, not met with silence.
+  if (emitir()) return;
+  const std::string pasta = Trim(ctx_.estado.text(C::E_PATHTXT));
+  ctx_.portas.dialogs.mensagem(
+      std::string(kNenhumArquivo) +
+      (pasta.empty() ? ": a pasta dos arquivos TXT não foi definida (Configurações, aba "
+                       "\"Caminhos\")."
+                     : " (" + pasta + ")."));
 }
 
-void CadeiaEmissao::emitir() {
+bool CadeiaEmissao::emitir() {
   const PassoEmCurso emCurso(*this);
   AppState& estado = ctx_.estado;
   estado.setVisible(C::P_DUPLICOK, false);
@@ -159,9 +167,14 @@ void CadeiaEmissao::emitir() {
   // Nothing starts before the network clock is set, nor with an empty folder; the buttons come
   // back as the start panel is.
   const auto primeiro = primeiroDocumento();
-  if (estado.text(C::L_HORA) == kSemRelogio || !primeiro) {
+  if (estado.text(C::L_HORA) == kSemRelogio) {
     HABDESBOTOES();
-    return;
+    return true;
+  }
+  if (!primeiro) {
+    estado.setText(C::G_STATUS, " Status da NFE: " + std::string(kNenhumArquivo) + " ");
+    HABDESBOTOES();
+    return false;
   }
 
   estado.setVisible(C::P_PROCNFE, false);
@@ -181,14 +194,14 @@ void CadeiaEmissao::emitir() {
                                    " é um RPS de NFS-e, e a emissão de NFS-e não está disponível.");
       mostrarProcNFe();
     }
-    return;
+    return true;
   }
 
   core_.limpeza.LimpaPathEmail();
 
   if (!estado.checked(C::R_NORMAL)) {
     abrirContingencia();
-    return;
+    return true;
   }
   if (LowerCase(nome).find(".txt") != std::string::npos) {
     if (etapas_.ImpTxtNFeNFCe) {
@@ -197,9 +210,10 @@ void CadeiaEmissao::emitir() {
       ctx_.portas.dialogs.mensagem("A importação do arquivo .TXT não está disponível.");
       mostrarProcNFe();
     }
-    return;
+    return true;
   }
   emitirXml(*primeiro);
+  return true;
 }
 
 void CadeiaEmissao::emitirXml(const fs::path& arquivo) {

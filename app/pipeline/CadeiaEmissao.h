@@ -69,8 +69,8 @@ class CadeiaEmissao {
   // The operator's start (I_EMITE): takes the first file again even after writer alerts.
   void I_EMITEClick();
   // The emission of the first file, as the poller and the re-issues (time resync, end of the
-  // pre-run) start it.
-  void emitir();
+  // pre-run) start it. False when the watch folder held no document: the status line says so.
+  bool emitir();
 
   void T_ASSTimer();
   void T_XMLTimer();

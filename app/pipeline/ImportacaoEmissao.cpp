@@ -28,6 +28,7 @@ void ImportacaoEmissao::ImpTxtNFeNFCe() {
   try {
     importador_.ImpTxtNFeNFCe(JanelaImportacao::Contexto(core_.estado, core_.run), core_.run);
   } catch (const std::exception& e) {
+    JanelaImportacao::FalhaImportacao(core_.estado);
     core_.portas.dialogs.mensagem(e.what());
     cadeia_.mostrarProcNFe();
   }

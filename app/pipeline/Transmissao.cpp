@@ -63,6 +63,12 @@ constexpr char kLeiaAMensagem[] =
 constexpr Cor kAzulClaro = 0xD6F4FE;  // red 214, green 244, blue 254
 
 constexpr int kLoteRecebido = 103;
+
+constexpr char kVerifiqueRetorno[] =
+    "Verifique os erros e alertas retornados pela SEFAZ, Duplo Click para fechar esta tela.";
+constexpr char kVerifiqueComunicacao[] =
+    "A SEFAZ não julgou o documento: verifique a falha na comunicação, Duplo Click para fechar "
+    "esta tela.";
 // The transport's failures after the request may have reached SEFAZ: a time-out and a
 // connection closed or reset while the answer was awaited.
 constexpr int kTalvezRecebido[] = {12002, 12030, 12031};
@@ -191,12 +197,15 @@ void Transmissao::enviarNormal() {
   }
   // An offline NFC-e that got no verdict is printed and queued: no failure to tell.
   if (falhou && offline_.semResposta(textoFalha)) return;
+  const RespostaSefaz r = Resposta(ctx_.zelt.WebServices().Retorno());
+  const int cStatLote = ctx_.zelt.WebServices().Enviar().cStat();
+  // SEFAZ refused the batch itself: an answer of hers, as a rejection of the document is.
+  const bool loteRecusado = cStatLote > 0 && cStatLote != kLoteRecebido;
   if (falhou) {
     // A failed exchange, or an answer that confirmed nothing; the answer the component kept is
-    // judged all the same.
+    // judged all the same. Only what SEFAZ answered is called hers.
     std::vector<std::string> linhas = {
-        "Verifique os erros e alertas retornados pela SEFAZ, Duplo Click para fechar esta tela.",
-        "", ""};
+        r.cStat > 0 || loteRecusado ? kVerifiqueRetorno : kVerifiqueComunicacao, "", ""};
     for (const std::string& l : SplitTextLines(textoFalha)) linhas.push_back(l);
     cadeia_.definirErros(linhas);
     ctx_.estado.setVisible(C::M_ERROS);
@@ -204,7 +213,6 @@ void Transmissao::enviarNormal() {
     captura_.CAPTURA();
   }
 
-  const RespostaSefaz r = Resposta(ctx_.zelt.WebServices().Retorno());
   SituacaoEnvio s;
   TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
   s.modelo = notas.Count() > 0 ? notas.Items(0).NFe().Ide.modelo : 0;
@@ -218,7 +226,13 @@ void Transmissao::enviarNormal() {
   if (falhou && r.cStat == 0) {
     // The exchange failed before SEFAZ judged the document.
     falhaNaTroca(textoFalha);
-    if (!preExecucao_.ligada() && run.TentativasEnvio == 2) preExecucao_.iniciar();
+    if (loteRecusado) {
+      if (!preExecucao_.ligada() && run.TentativasEnvio == 2) preExecucao_.iniciar();
+    } else {
+      // SEFAZ said nothing of the document (no name, no connection, no answer in time): this
+      // send is no rejection, and the two rejections that start the pre-run count without it.
+      --run.TentativasEnvio;
+    }
     cadeia_.mostrarProcNFe();
     cadeia_.desligarAutomatico();
     return;

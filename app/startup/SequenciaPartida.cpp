@@ -39,11 +39,10 @@ bool AvancarLampada(AppState& estado, Controle lampada, std::optional<Controle> 
 void SequenciaPartida::FormShow() {
   auto& portas = core_.portas;
   auto& estado = core_.estado;
-  if (!rede_.status.Connected()) {
-    EncerrarPrograma(core_.ctx,
-                     "O aplicativo não pode ser executado, sem a conexão com a Internet.");
-    return;
-  }
+  // A program started with the desktop may come before the network: the internet probe waits
+  // for it, and only then says that there is none.
+  if (!rede_.status.Connected())
+    portas.log.linha("internet: nenhuma interface de rede ativa; a sonda esperará pela rede");
   if (!core_.inicializacao.FormShow()) return;
   consulta_.limparArquivosAntigos();
   portas.waiter.bombear();
@@ -89,22 +88,81 @@ bool SequenciaPartida::internetAlcancavel() {
 void SequenciaPartida::T_PNETTimer() {
   auto& estado = core_.estado;
   core_.portas.waiter.bombear();
+  if (sondaFalhouEm_) {
+    aguardarInternet();
+    return;
+  }
   estado.setValue(C::P_NET, estado.value(C::P_NET) + 1);
   if (estado.value(C::P_NET) == 1) {
     estado.setTimerOn(T::T_PNET, false);
     if (!internetAlcancavel()) {
-      estado.setVisible(C::X_NET, true);
-      // The bulletin's fetch stops too: its own failure box never stacks on this one.
-      EncerrarPrograma(core_.ctx, "Sem conexão com a Internet !!! ");
+      // Tried again for a while: the network may come up after the program started.
+      sondaFalhouEm_ = core_.portas.relogio.monotonico();
+      proximaSonda_ = *sondaFalhouEm_ + kIntervaloSonda;
+      // The bulletin's fetch waits for the internet too, so its own failure does not come first.
+      boletimSuspenso_ = estado.timerOn(T::T_VIA);
+      estado.setTimerOn(T::T_VIA, false);
+      estado.setTimerOn(T::T_PNET, true);
+      aguardarInternet();
       return;
     }
-    estado.setTimerOn(T::T_PNET, true);
-    estado.setTimerOn(T::T_DEDO, true);
+    internetConfirmada();
   }
   if (estado.value(C::P_NET) >= 60) {
     estado.setTimerOn(T::T_PNET, false);
     estado.setTimerOn(T::T_NET, true);
   }
+}
+
+void SequenciaPartida::internetConfirmada() {
+  auto& estado = core_.estado;
+  estado.setText(C::L_NET, "");
+  if (boletimSuspenso_) estado.setTimerOn(T::T_VIA, true);
+  boletimSuspenso_ = false;
+  estado.setTimerOn(T::T_PNET, true);
+  estado.setTimerOn(T::T_DEDO, true);
+}
+
+void SequenciaPartida::aguardarInternet() {
+  auto& estado = core_.estado;
+  auto& relogio = core_.portas.relogio;
+  using std::chrono::duration_cast;
+  using std::chrono::seconds;
+  const auto agora = relogio.monotonico();
+  if (agora < proximaSonda_) {
+    const auto faltam =
+        duration_cast<seconds>(proximaSonda_ - agora + std::chrono::milliseconds(999));
+    estado.setText(C::L_NET, "Sem conexão com a Internet: nova tentativa em " +
+                                 std::to_string(faltam.count()) + " s (tentando por até " +
+                                 std::to_string(kEsperaInternet.count()) + " s) ...");
+    return;
+  }
+  estado.setTimerOn(T::T_PNET, false);
+  estado.setText(C::L_NET, "Tentando a conexão com a Internet ...");
+  core_.portas.waiter.bombear();
+  if (internetAlcancavel()) {
+    core_.portas.log.linha(
+        "internet: alcançada depois de " +
+        std::to_string(duration_cast<seconds>(relogio.monotonico() - *sondaFalhouEm_).count()) +
+        " s de espera");
+    sondaFalhouEm_.reset();
+    internetConfirmada();
+    return;
+  }
+  const auto depois = relogio.monotonico();
+  if (depois - *sondaFalhouEm_ >= kEsperaInternet) {
+    sondaFalhouEm_.reset();
+    estado.setVisible(C::X_NET, true);
+    estado.setText(C::L_NET, "");
+    // With no interface up either, the show event's own words say it.
+    EncerrarPrograma(core_.ctx, rede_.status.Connected()
+                                    ? "Sem conexão com a Internet !!! "
+                                    : "O aplicativo não pode ser executado, sem a conexão com a "
+                                      "Internet.");
+    return;
+  }
+  proximaSonda_ = depois + kIntervaloSonda;
+  estado.setTimerOn(T::T_PNET, true);
 }
 
 void SequenciaPartida::T_NETTimer() {
@@ -150,6 +208,8 @@ void SequenciaPartida::pedidoDeFechamento() {
   // Before the main panel the settings were not all read, or not yet the company's: the file on
   // disk stays as it is.
   if (!painelAberto_) return;
+  // Leaving from the settings page: its settings as its return button would leave them.
+  if (core_.estado.visible(C::P_CONFIG)) core_.configuracao.aoSairDaPagina();
   core_.estado.setText(C::E_CONEXAO, "1");
   core_.config.GrvConfig();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
+
 #include "app/startup/AcessoRede.h"
 
 namespace jox {
@@ -16,6 +19,11 @@ struct PassagensPartida;
 // button, and a close request from outside the program.
 class SequenciaPartida {
  public:
+  // A failed internet probe is tried again every kIntervaloSonda until kEsperaInternet have
+  // passed since its first failure; the window counts the wait down.
+  static constexpr std::chrono::seconds kIntervaloSonda{5};
+  static constexpr std::chrono::seconds kEsperaInternet{60};
+
   SequenciaPartida(AppCore& core, AcessoRede& rede, ConsultaCadastroErp& consulta,
                    AvisoLegal& aviso, PassagensPartida& passagens)
       : core_(core), rede_(rede), consulta_(consulta), aviso_(aviso), passagens_(passagens) {}
@@ -35,6 +43,10 @@ class SequenciaPartida {
  private:
   // Whether either public site answered.
   bool internetAlcancavel();
+  // A tick of the probe's timer while it waits to try again.
+  void aguardarInternet();
+  // The probe reached a site: the lamps and the bulletin's fetch go on.
+  void internetConfirmada();
   void verificarSchemas();
 
   AppCore& core_;
@@ -43,6 +55,11 @@ class SequenciaPartida {
   AvisoLegal& aviso_;
   PassagensPartida& passagens_;
   bool painelAberto_ = false;
+  // Since when the probe has failed, while it is tried again; when it tries next.
+  std::optional<std::chrono::steady_clock::time_point> sondaFalhouEm_;
+  std::chrono::steady_clock::time_point proximaSonda_{};
+  // The bulletin's fetch was held while the probe waits.
+  bool boletimSuspenso_ = false;
 };
 
 }  // namespace jox

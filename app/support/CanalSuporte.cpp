@@ -66,6 +66,7 @@ void CanalSuporte::Image5Click() {
   auto& estado = ctx_.estado;
   estado.setWidth(C::OK_SUPANEXO, 0);
   estado.setWidth(C::OK_SUPEMAIL, 0);
+  estado.setColor(C::OK_SUPEMAIL, kCorPadrao);
   estado.setVisible(C::L_SUPEMAIL, false);
   estado.setVisible(C::G_APLICATIVOS, true);
   aparencia_.esmaecer();
@@ -101,9 +102,7 @@ void CanalSuporte::Image74Click() {
 
 void CanalSuporte::Image73Click() {
   auto& estado = ctx_.estado;
-  ctx_.portas.dialogs.mensagem(
-      "Ao receber o seu email, nosso Servidor irá encaminhá-lo\raos celulares da equipe JOX em "
-      "aproximadamente 5 minutos.\rEntraremos em contato, com a maior brevidade possível.");
+  estado.setColor(C::OK_SUPEMAIL, kCorPadrao);
   estado.setWidth(C::OK_SUPEMAIL, estado.width(C::OK_SUPEMAIL) + 1);
   estado.setVisible(C::Image73, false);
   estado.setVisible(C::Image82, false);
@@ -120,14 +119,31 @@ void CanalSuporte::Image73Click() {
                             IdentificacaoEmpresa(estado) +
                             "\r\restá solicitando suporte técnico, \r\rentrar em contato o mais "
                             "rápido possível !!!\r\r";
-  const int fim = email_.enviar([&](EmailSuporte& s) {
-    s.definirDestinatarios(estado.text(C::E_EMAILSDESUPORTE));
-    s.mensagem().subject = "N.F.e. - Solicitação de Suporte";
-    for (const fs::path& a : anexos) s.mensagem().attachments.push_back(a);
-    s.mensagem().body = corpo;
-  });
-  ctx_.portas.dialogs.mensagem(fim == EmailSuporte::kEnviado ? "Envio do email concluído com sucesso !!!"
-                                                             : "Erro no envio do email!!!");
+  // One box tells the outcome: what the maker's server does with the mail only once it went,
+  // and otherwise why each route failed, never a box per route before it.
+  const int fim = email_.enviar(
+      [&](EmailSuporte& s) {
+        s.definirDestinatarios(estado.text(C::E_EMAILSDESUPORTE));
+        s.mensagem().subject = "N.F.e. - Solicitação de Suporte";
+        for (const fs::path& a : anexos) s.mensagem().attachments.push_back(a);
+        s.mensagem().body = corpo;
+      },
+      false);
+  if (fim == EmailSuporte::kEnviado) {
+    ctx_.portas.dialogs.mensagem(
+        "Envio do email concluído com sucesso !!!\rAo receber o seu email, nosso Servidor irá "
+        "encaminhá-lo\raos celulares da equipe JOX em aproximadamente 5 minutos.\rEntraremos em "
+        "contato, com a maior brevidade possível.");
+  } else {
+    estado.setColor(C::OK_SUPEMAIL, kCorVermelha);
+    std::string texto = "Erro no envio do email!!!\rO email não foi enviado para a Equipe JOX:";
+    for (const std::string& falha : email_.falhas()) texto += "\r- " + falha;
+    if (email_.falhas().empty()) texto += "\r- nenhuma conta de email pôde ser usada.";
+    texto +=
+        "\rVerifique sua conexão de Internet e as configurações do seu email,\rou entre em "
+        "contato por telefone com a Equipe JOX.";
+    ctx_.portas.dialogs.mensagem(texto);
+  }
   estado.setVisible(C::Image73, true);
   estado.setVisible(C::Image82, true);
   estado.setVisible(C::L_SUPEMAIL, false);

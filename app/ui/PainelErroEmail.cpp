@@ -44,6 +44,13 @@ PainelErroEmail::PainelErroEmail(EmailEntrega& entrega, QWidget* pai) : QFrame(p
   causa->setAlignment(Qt::AlignCenter);
   causa->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(causa);
+  // Whom the document did not reach: the customer's failure takes the accountant's and the
+  // backup's mails with it.
+  auto* naoEnviados = Nomeado<QLabel>(Controle::L_ERROEMAIL4, this);
+  naoEnviados->setWordWrap(true);
+  naoEnviados->setAlignment(Qt::AlignCenter);
+  naoEnviados->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(naoEnviados);
   layout->addSpacing(12);
   auto* motivos = Nomeado<QLabel>(Controle::L_ERROEMAIL2, this);
   QFont fm = motivos->font();

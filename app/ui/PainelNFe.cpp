@@ -20,6 +20,9 @@ namespace jox {
 
 namespace {
 
+// The least the watch folder and the message panel over it keep of the panel's height.
+constexpr int kAlturaMinimaPasta = 24;
+
 QLabel* Marca(Controle c, QWidget* pai) {
   auto* x = Nomeado<QLabel>(c, pai, QStringLiteral("X"));
   x->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
@@ -32,7 +35,8 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   setObjectName(Qs(NomeControle(Controle::P_NFE)));
   setFrameShape(QFrame::StyledPanel);
   auto* layout = new QVBoxLayout(this);
-  layout->setSpacing(4);
+  // Three pixels between rows: with every band shown the lamps still keep their height.
+  layout->setSpacing(3);
 
   auto* topo = new QHBoxLayout;
   layout->addLayout(topo);
@@ -164,20 +168,25 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   // The homologation pre-run of a number rejected twice, and a duplicate under recovery.
   auto* homo = Nomeado<QFrame>(Controle::P_HOMO, this);
   homo->setStyleSheet(QStringLiteral("QFrame { background: #fff2cc; } QLabel { color: #a00000; }"));
-  auto* homoLayout = new QVBoxLayout(homo);
+  // As few lines as its texts allow: in the window's fixed height every line of a band is taken
+  // from the watch folder below, never from the pipeline's lamps above.
+  auto* homoLayout = new QGridLayout(homo);
   homoLayout->setContentsMargins(6, 2, 6, 2);
   homoLayout->setSpacing(0);
   auto* rejeicoes = Nomeado<QLabel>(Controle::L_2REJ, homo);
   QFont fr = rejeicoes->font();
   fr.setBold(true);
   rejeicoes->setFont(fr);
-  homoLayout->addWidget(rejeicoes);
-  for (const char* texto : {"Para evitar as punições da SEFAZ pelo USO INDEVIDO, foi ativado o "
-                            "Ambiente de Homologação (teste).",
-                            "O ambiente de Produção será restaurado assim que os erros forem "
-                            "resolvidos.",
-                            "Se necessário entre em contato com a Equipe JOX. "})
-    homoLayout->addWidget(Rotulo(texto, homo));
+  homoLayout->addWidget(rejeicoes, 0, 0);
+  homoLayout->addWidget(Rotulo("Se necessário entre em contato com a Equipe JOX. ", homo), 0, 1,
+                        Qt::AlignRight);
+  auto* porque = Rotulo(
+      "Para evitar as punições da SEFAZ pelo USO INDEVIDO, foi ativado o "
+      "Ambiente de Homologação (teste). O ambiente de Produção será restaurado "
+      "assim que os erros forem resolvidos.",
+      homo);
+  porque->setWordWrap(true);
+  homoLayout->addWidget(porque, 1, 0, 1, 2);
   layout->addWidget(homo);
   auto* duplicidade = Nomeado<QLabel>(
       Controle::P_DUPLICOK, this,
@@ -192,9 +201,12 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   auto* modelo = new QFileSystemModel(pasta);
   modelo->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot);
   pasta->setModel(modelo);
+  // The one part of the panel that gives way when bands show: a line or two still scrolls.
+  pasta->setMinimumHeight(kAlturaMinimaPasta);
   area->addWidget(pasta, 0, 0);
   auto* erros = Nomeado<QPlainTextEdit>(Controle::M_ERROS, this);
   erros->setReadOnly(true);
+  erros->setMinimumHeight(kAlturaMinimaPasta);
   area->addWidget(erros, 0, 0);
   layout->addLayout(area, 1);
   auto* rodape = new QHBoxLayout;
@@ -212,6 +224,8 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   for (const auto& [grupo, nome, texto, dica] : canal) {
     auto* caixa = new QGroupBox(QString::fromUtf8(grupo), this);
     auto* caixaLayout = new QHBoxLayout(caixa);
+    // Tight, as the tools' frames: the bands above take their lines from the same height.
+    caixaLayout->setContentsMargins(6, 2, 6, 4);
     auto* botao = ComNome<QPushButton>(nome, caixa, QString::fromUtf8(texto));
     botao->setToolTip(QString::fromUtf8(dica));
     caixaLayout->addWidget(botao);
@@ -230,6 +244,7 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   rodape->addWidget(previa);
   auto* grupoDuplicidade = new QGroupBox(QString::fromUtf8("Duplicidade: "), this);
   auto* duplicidadeLayout = new QHBoxLayout(grupoDuplicidade);
+  duplicidadeLayout->setContentsMargins(6, 2, 6, 4);
   auto* botaoDuplicidade = ComNome<QPushButton>("Image55", grupoDuplicidade, QString::fromUtf8("N.F.e."));
   botaoDuplicidade->setToolTip(QString::fromUtf8("Duplicidade de N.F.E."));
   duplicidadeLayout->addWidget(botaoDuplicidade);

@@ -60,6 +60,11 @@ PainelPartida::PainelPartida(AppCore&, QWidget* pai) : QFrame(pai) {
   x->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
   net->addWidget(x);
   layout->addLayout(net);
+  // The probe's wait for a network that comes up after the program.
+  auto* espera = Nomeado<QLabel>(Controle::L_NET, this);
+  espera->setWordWrap(true);
+  espera->setStyleSheet(QStringLiteral("color: #a00000;"));
+  layout->addWidget(espera);
 
   auto* grade = new QGridLayout;
   const std::pair<Controle, const char*> lampadas[] = {

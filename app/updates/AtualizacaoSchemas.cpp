@@ -16,6 +16,18 @@ namespace jox {
 namespace fs = std::filesystem;
 using C = Controle;
 
+namespace {
+
+// Whether the folder holds a schema file.
+bool TemSchemas(const fs::path& pasta) {
+  std::error_code ec;
+  for (const auto& entrada : fs::directory_iterator(pasta, ec))
+    if (SameText(entrada.path().extension().string(), ".xsd")) return true;
+  return false;
+}
+
+}  // namespace
+
 void AtualizacaoSchemas::registrar(std::string_view texto) {
   std::string log = ctx_.estado.text(C::MemoSCH);
   if (!log.empty()) log += "\n";
@@ -34,16 +46,17 @@ void AtualizacaoSchemas::voltarAoPainel() {
 
 void AtualizacaoSchemas::falhar(const std::string& motivo) {
   // The old set is kept: the main panel goes on with it, and the next start asks again.
-  ctx_.portas.log.linha(motivo);
+  std::string linha = motivo;
+  for (char& c : linha)
+    if (c == '\r' || c == '\n') c = ' ';
+  ctx_.portas.log.linha(linha);
   ctx_.portas.dialogs.mensagem(motivo);
   voltarAoPainel();
 }
 
 void AtualizacaoSchemas::instalarConjuntoDoPrograma(const fs::path& origem) {
   const fs::path schemas(ctx_.estado.text(C::E_PATHSCHEMAS));
-  std::error_code ec;
-  for (const auto& entrada : fs::directory_iterator(schemas, ec))
-    if (SameText(entrada.path().extension().string(), ".xsd")) return;
+  if (TemSchemas(schemas)) return;
   InstalacaoSchemas inst(leitor_, schemas);
   inst.limparRestos();
   if (auto motivo = inst.copiar(origem)) {
@@ -91,6 +104,9 @@ void AtualizacaoSchemas::Button18Click() {
   }
   InstalacaoSchemas inst(leitor_, fs::path(e.text(C::E_PATHSCHEMAS)));
   inst.limparRestos();
+  // With a set in place the program can go on validating with it: a newer one that cannot be
+  // had is told once, not by a box per try, and the program does not end for it.
+  const bool comConjunto = TemSchemas(fs::path(e.text(C::E_PATHSCHEMAS)));
 
   e.setValue(C::G_SCHEMAS, 0);
   e.setText(C::G_DOWN, " Status do dowload do arquivo: ");
@@ -110,13 +126,24 @@ void AtualizacaoSchemas::Button18Click() {
   p.minimoBytes = 60 * 1024;
   p.textoTentativa = "ª tentativa de download dos arquivos Schemas falharam !!!";
   p.textoFinal = "5 tentativas de download dos arquivos Schemas falharam ...";
+  p.avisarTentativas = !comConjunto;
   // A try counts only when its archive gives a set of schema files.
   p.conferir = [&inst](const fs::path& arquivo) { return inst.desempacotar(arquivo); };
   try {
     fs::create_directory(inst.pastaPacote());
     if (!downloads_.cincoTentativas(p)) {
-      // The final message was shown: the program ends, the old set kept.
       inst.limparRestos();
+      if (comConjunto) {
+        std::string causa = downloads_.ultimaFalha();
+        while (!causa.empty() && causa.back() == '.') causa.pop_back();
+        falhar("Os novos arquivos Schemas (" + listagem +
+               ") não puderam ser baixados em 5 tentativas: " + causa +
+               ".\rOs Schemas instalados continuam em uso, e o download será oferecido de novo "
+               "no próximo início do programa.");
+        return;
+      }
+      // Without any set nothing could be validated: the final message was shown, the program
+      // ends.
       EncerrarPrograma(ctx_, "");
       return;
     }

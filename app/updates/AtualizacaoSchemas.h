@@ -24,10 +24,11 @@ class AtualizacaoSchemas {
                      EmailSuporte email)
       : ctx_(ctx), downloads_(downloads), leitor_(leitor), email_(std::move(email)) {}
 
-  // Ends on the main panel with the new set, or closes the window after five failed tries
-  // (whatever failed them), or tells why the set cannot be had (the bulletin names no file, a
-  // file that cannot be stored, a set that cannot be put in place) and goes back to the main
-  // panel; the old set is kept in every failure.
+  // Ends on the main panel with the new set, or tells why the set cannot be had (five failed
+  // tries, whatever failed them; the bulletin names no file; a file that cannot be stored; a set
+  // that cannot be put in place) in one message and one log line and goes back to the main
+  // panel; the old set is kept in every failure. Only a folder without any schema file, after
+  // five failed tries told one by one, closes the window.
   void Button18Click();
 
   // A Schemas folder without any XSD file gets the set installed with the program (the folder

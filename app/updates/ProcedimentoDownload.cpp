@@ -1,5 +1,6 @@
 #include "app/updates/ProcedimentoDownload.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -21,7 +22,9 @@ struct FileClose {
 // The name a download arrives under, beside its place.
 // A download arrives beside its file under the program's temporary pattern: one a crash leaves
 // is removed at the next start.
-fs::path Parte(const fs::path& arquivo) { return TemporaryPathFor(arquivo); }
+fs::path Parte(const fs::path& arquivo) {
+  return TemporaryPathFor(arquivo);
+}
 
 void Apagar(const fs::path& caminho) {
   std::error_code ec;
@@ -43,6 +46,29 @@ bool FalhaDeConfianca(const HttpError& e) {
       return true;
     default:
       return false;
+  }
+}
+
+// A failed transfer as the operator reads it: the network's own failures in Portuguese, the
+// library's words kept only beside the failures they describe better.
+std::string CausaDaFalha(const HttpError& e) {
+  using K = HttpError::Kind;
+  const std::string biblioteca = e.what();
+  switch (e.kind()) {
+    case K::NameNotResolved:
+      return "o nome do servidor não foi encontrado (DNS).";
+    case K::ConnectionRefused:
+      if (e.systemError() == 0 || e.systemError() == ECONNREFUSED)
+        return "conexão recusada pelo servidor.";
+      return "não foi possível conectar ao servidor (" + biblioteca + ").";
+    case K::TimedOut:
+      return e.connected() ? "tempo esgotado: nenhum dado chegou do servidor no prazo."
+                           : "tempo esgotado: a conexão com o servidor não se completou.";
+    case K::ConnectionClosed:
+    case K::SendFailed:
+      return "a conexão foi encerrada antes de o arquivo chegar inteiro (" + biblioteca + ").";
+    default:
+      return biblioteca;
   }
 }
 
@@ -107,7 +133,7 @@ ProcedimentoDownload::Resultado ProcedimentoDownload::baixar(const PedidoDownloa
     // No connection, a time-out, a transfer cut short, too many redirections: the server's
     // side failed this try, as an error answer does.
     falha = grande ? "o arquivo passa de " + std::to_string(pedido.maximoBytes) + " bytes"
-                   : std::string(e.what());
+                   : CausaDaFalha(e);
     return Resultado::FalhaDeTransferencia;
   }
   const bool gravado = std::fflush(saida.get()) == 0;
@@ -116,12 +142,15 @@ ProcedimentoDownload::Resultado ProcedimentoDownload::baixar(const PedidoDownloa
     Apagar(parte);
     throw EAtualizacao("Não foi possível gravar o arquivo " + parte.string() + ".");
   }
-  return resposta.status >= 200 && resposta.status < 300 ? Resultado::Completo
-                                                         : Resultado::RespostaDeErro;
+  if (resposta.status >= 200 && resposta.status < 300) return Resultado::Completo;
+  falha = "o servidor respondeu com o código HTTP " + std::to_string(resposta.status);
+  return Resultado::RespostaDeErro;
 }
 
 bool ProcedimentoDownload::cincoTentativas(const PedidoDownload& pedido) {
   const fs::path parte = Parte(pedido.arquivo);
+  const std::string nome = pedido.arquivo.filename().string();
+  ultimaFalha_.clear();
   for (int n = 1; n <= kTentativas; ++n) {
     ctx_.estado.setValue(pedido.barra, 0);
     Apagar(pedido.arquivo);
@@ -130,12 +159,19 @@ bool ProcedimentoDownload::cincoTentativas(const PedidoDownload& pedido) {
     ctx_.estado.setValue(pedido.barra, pedido.maximo);
     std::string causa;
     if (r == Resultado::FalhaDeTransferencia) {
-      causa = falhaAoBaixar(pedido.arquivo.filename().string(), falha);
-      ctx_.portas.log.linha(causa);
+      causa = falhaAoBaixar(nome, falha);
+      ultimaFalha_ = causa;
+      if (pedido.avisarTentativas) ctx_.portas.log.linha(causa);
       causa += "\r";
+    } else if (r == Resultado::RespostaDeErro) {
+      ultimaFalha_ = falhaAoBaixar(nome, falha);
     }
     std::error_code ec;
-    bool bom = r == Resultado::Completo && fs::file_size(parte, ec) >= pedido.minimoBytes && !ec;
+    const std::uintmax_t tamanho = r == Resultado::Completo ? fs::file_size(parte, ec) : 0;
+    bool bom = r == Resultado::Completo && !ec && tamanho >= pedido.minimoBytes;
+    if (r == Resultado::Completo && !bom)
+      ultimaFalha_ = "O arquivo " + nome + " chegou com " + std::to_string(tamanho) +
+                     " bytes, menos que os " + std::to_string(pedido.minimoBytes) + " esperados";
     if (bom) {
       fs::rename(parte, pedido.arquivo, ec);
       if (ec) {
@@ -145,19 +181,23 @@ bool ProcedimentoDownload::cincoTentativas(const PedidoDownload& pedido) {
       }
       if (pedido.conferir) {
         if (auto motivo = pedido.conferir(pedido.arquivo)) {
-          ctx_.portas.log.linha(*motivo);
+          ultimaFalha_ = *motivo;
+          if (pedido.avisarTentativas) ctx_.portas.log.linha(*motivo);
           Apagar(pedido.arquivo);
           bom = false;
         }
       }
-      if (bom) return true;
+      if (bom) {
+        ultimaFalha_.clear();
+        return true;
+      }
     }
     Apagar(parte);
-    if (n < kTentativas)
+    if (n < kTentativas && pedido.avisarTentativas)
       ctx_.portas.dialogs.mensagem(causa + std::to_string(n) + pedido.textoTentativa +
                                    "\rUm novo download irá começar automaticamente ...");
   }
-  ctx_.portas.dialogs.mensagem(mensagemFinal(pedido.textoFinal));
+  if (pedido.avisarTentativas) ctx_.portas.dialogs.mensagem(mensagemFinal(pedido.textoFinal));
   return false;
 }
 

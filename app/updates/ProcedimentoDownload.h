@@ -34,6 +34,9 @@ struct PedidoDownload {
   // Five tries: the text after the try's number, and the first line of the final message.
   std::string textoTentativa;
   std::string textoFinal;
+  // Five tries: false when the caller tells the outcome itself, in one message: no box and no
+  // log line per try, and no final message (the last try's cause is kept in ultimaFalha()).
+  bool avisarTentativas = true;
   // Code that will be installed: only over https with a verified server, every redirection
   // included; a failure of that trust refuses the update instead of stopping the start-up.
   bool codigo = false;
@@ -69,16 +72,20 @@ class ProcedimentoDownload {
 
   static std::string mensagemFinal(const std::string& primeiraLinha);
 
+  // Why the last try of the last five-try download failed ("" after a success).
+  const std::string& ultimaFalha() const { return ultimaFalha_; }
+
  private:
   enum class Resultado { Completo, RespostaDeErro, FalhaDeTransferencia };
   static std::string falhaAoBaixar(const std::string& nome, const std::string& texto);
   // GETs into the temporary file; what came is at `parte` unless an exception left. A failed
-  // transfer leaves its reason in `falha`.
+  // transfer or an error answer leaves its reason in `falha`.
   Resultado baixar(const PedidoDownload& pedido, const std::filesystem::path& parte,
                    std::string& falha);
 
   AppContext& ctx_;
   RedeDownload rede_;
+  std::string ultimaFalha_;
 };
 
 }  // namespace jox

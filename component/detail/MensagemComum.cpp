@@ -24,4 +24,15 @@ std::string TextoTamanho(std::size_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
+std::string TextoSegundos(std::chrono::milliseconds tempo) {
+  const long long ms = tempo.count();
+  std::string texto = std::to_string(ms / 1000);
+  if (long long resto = ms % 1000; resto != 0) {
+    std::string fracao = std::to_string(1000 + resto).substr(1);
+    while (fracao.back() == '0') fracao.pop_back();
+    texto += "," + fracao;
+  }
+  return texto + " s";
+}
+
 }  // namespace jox::detail

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -14,5 +15,7 @@ std::string AtributoVersao(std::string_view versao);
 std::string CarimboAgora();
 // A size for the operator: "64 MiB" for whole mebibytes, else "1000 bytes".
 std::string TextoTamanho(std::size_t bytes);
+// A time for the operator in seconds: "5 s", "2,5 s".
+std::string TextoSegundos(std::chrono::milliseconds tempo);
 
 }  // namespace jox::detail

@@ -1,5 +1,6 @@
 #include "component/ssl/TDFeHttpCurl.h"
 
+#include <cerrno>
 #include <iostream>
 #include <string_view>
 #include <utility>
@@ -14,34 +15,8 @@ namespace jox {
 
 namespace {
 
-// Error codes of the transport with their texts; libcurl's failures are reported under the
-// code of the same failure of the Windows HTTP API, so the operator's texts stay the same.
-struct TextoErroHttp {
-  int codigo;
-  std::string_view texto;
-};
-inline constexpr TextoErroHttp kTextoErroHttp[] = {
-    {12002, "TimeOut de Requisição"},
-    {12007, "O nome do servidor não pode ser resolvido"},
-    {12029, "Conexão com o Servidor falhou"},
-    {12030,
-     "A conexão com o servidor foi redefinida ou encerrada, ou um protocolo SSL incompatível foi "
-     "encontrado"},
-    {12031, "A conexão com o servidor foi redefinida"},
-    {12045, "Certificado raiz não é confiável pelo provedor de confiança"},
-    {12057,
-     "Revogação do Certificado não pode ser verificada porque o servidor de revogação está "
-     "offline"},
-    {12157, "Erro relacionado ao Canal Seguro"},
-    {12175,
-     "Um ou mais erros foram encontrados no certificado Secure Sockets Layer (SSL) enviado pelo "
-     "servidor"},
-    {12185,
-     "O contexto para o certificado de cliente SSL não tem uma chave privada associada a ele. O "
-     "certificado de cliente pode ter sido importado para o computador sem a chave privada"},
-    {12186, "Falha ao obter a Chave Privada do Certificado para comunicação segura"},
-};
-
+// libcurl's failures are reported under the code of the same failure of the Windows HTTP API,
+// which the callers judge by (a failure before or after the request may have reached SEFAZ).
 struct CodigoFalha {
   HttpError::Kind kind;
   int codigo;
@@ -58,38 +33,6 @@ int CodigoInterno(const HttpError& erro) {
   for (const auto& c : kCodigoFalha)
     if (c.kind == erro.kind()) return c.codigo;
   return erro.libraryCode();
-}
-
-std::string TextoErro(int codigo, const std::string& textoBiblioteca) {
-  for (const auto& t : kTextoErroHttp)
-    if (t.codigo == codigo) return "Erro: " + std::to_string(codigo) + " - " + std::string(t.texto);
-  return "Erro: " + std::to_string(codigo) + " - " + textoBiblioteca;
-}
-
-// The step of the exchange the failure belongs to, in the transport's words.
-std::string TextoPasso(const HttpError& erro) {
-  using K = HttpError::Kind;
-  switch (erro.kind()) {
-    case K::NameNotResolved:
-    case K::ConnectionRefused:
-      return "Falha ao conectar no Host. Erro:";
-    case K::TlsHandshake:
-    case K::ServerCertificate:
-    case K::ClientCertificate:
-    case K::CaFile:
-      return "Falha no Envio da Requisição.\r\n";
-    case K::SendFailed:
-      return "Falha Enviando Dados. Erro:";
-    case K::TimedOut:
-    case K::ConnectionClosed:
-    case K::ResponseTooLarge:
-    case K::ProtocolRefused:
-    case K::Other:
-      return erro.connected() ? "Falha Recebendo Dados. Erro:" : "Falha ao conectar no Host. Erro:";
-    case K::Aborted:
-      break;
-  }
-  return "";
 }
 
 struct PartesUrl {
@@ -160,26 +103,62 @@ void TDFeHttpCurl::ConfigurarHTTP(const std::string& AURL, const std::string& AS
   requisicao_ = std::move(r);
 }
 
-std::string TDFeHttpCurl::TextoFalha(const HttpError& erro, int codigo) const {
-  if (erro.kind() == HttpError::Kind::Aborted) return "Conexão foi abortada";
-  std::string texto = TextoPasso(erro);
-  if (erro.kind() == HttpError::Kind::CaFile)
-    return texto + "Erro: " + std::to_string(codigo) +
-           " - Certificados de AC de ArquivoCA não puderam ser lidos: " + erro.what();
-  if (erro.kind() == HttpError::Kind::ResponseTooLarge)
-    return texto + "Erro: " + std::to_string(codigo) +
-           " - A resposta do servidor passa do limite de " +
-           detail::TextoTamanho(requisicao_.maxResponseBytes) +
-           " (Configuracoes.WebServices.TamanhoMaximoResposta)";
-  texto += TextoErro(codigo, erro.what());
-  if (erro.kind() == HttpError::Kind::ServerCertificate) {
-    texto += ArquivoCA.empty()
-                 ? "\r\nCertificados de AC aceitos: os do sistema (ArquivoCA não configurado)"
-                 : "\r\nCertificados de AC aceitos: os do sistema e os de ArquivoCA \"" +
-                       ArquivoCA + "\"";
-    texto += "\r\n" + std::string(erro.what());
+std::string TDFeHttpCurl::TextoFalha(const HttpError& erro) const {
+  using K = HttpError::Kind;
+  const PartesUrl partes = DividirUrl(requisicao_.url);
+  const std::string servidor =
+      partes.host + ":" + (partes.porta.empty() ? (partes.https ? "443" : "80") : partes.porta);
+  const std::string biblioteca = erro.what();
+  switch (erro.kind()) {
+    case K::Aborted:
+      return "Conexão foi abortada";
+    case K::NameNotResolved:
+      return "O nome " + partes.host + " não foi encontrado (DNS).";
+    case K::ConnectionRefused:
+      switch (erro.systemError()) {
+        case 0:
+        case ECONNREFUSED:
+          return "Conexão recusada por " + servidor + ".";
+        case EHOSTUNREACH:
+        case ENETUNREACH:
+          return "Não há caminho na rede até " + servidor + " (" + biblioteca + ").";
+        default:
+          return "Não foi possível conectar a " + servidor + " (" + biblioteca + ").";
+      }
+    case K::TimedOut: {
+      const std::string prazo = requisicao_.timeout.count() > 0
+                                    ? " em " + detail::TextoSegundos(requisicao_.timeout)
+                                    : "";
+      return erro.connected()
+                 ? "Tempo esgotado: " + servidor + " não respondeu" + prazo + "."
+                 : "Tempo esgotado: a conexão com " + servidor + " não se completou" + prazo + ".";
+    }
+    case K::TlsHandshake:
+      return "A conexão segura (TLS) com " + servidor + " falhou: " + biblioteca;
+    case K::ServerCertificate:
+      return "O certificado do servidor " + partes.host + " não foi aceito: " + biblioteca +
+             (ArquivoCA.empty()
+                  ? "\r\nCertificados de AC aceitos: os do sistema (ArquivoCA não configurado)"
+                  : "\r\nCertificados de AC aceitos: os do sistema e os de ArquivoCA \"" +
+                        ArquivoCA + "\"");
+    case K::ClientCertificate:
+      return "O certificado digital da empresa não pôde ser usado na conexão: " + biblioteca;
+    case K::CaFile:
+      return "Os certificados de AC de ArquivoCA não puderam ser lidos: " + biblioteca;
+    case K::ConnectionClosed:
+      return "A conexão com " + servidor + " foi encerrada antes da resposta (" + biblioteca + ").";
+    case K::SendFailed:
+      return "A conexão com " + servidor + " caiu durante o envio (" + biblioteca + ").";
+    case K::ResponseTooLarge:
+      return "A resposta do servidor passa do limite de " +
+             detail::TextoTamanho(requisicao_.maxResponseBytes) +
+             " (Configuracoes.WebServices.TamanhoMaximoResposta).";
+    case K::ProtocolRefused:
+    case K::Other:
+      break;
   }
-  return texto;
+  return (erro.connected() ? "Falha ao receber a resposta de " : "Falha ao conectar a ") +
+         servidor + ": " + biblioteca;
 }
 
 std::string TDFeHttpCurl::Enviar(const std::string& ConteudoXML, const std::string& AURL,
@@ -206,7 +185,7 @@ std::string TDFeHttpCurl::Enviar(const std::string& ConteudoXML, const std::stri
   } catch (const HttpError& e) {
     const int codigo = e.kind() == HttpError::Kind::Aborted ? 0 : CodigoInterno(e);
     internalErrorCode_ = codigo;
-    mensagem = TextoFalha(e, codigo);
+    mensagem = TextoFalha(e);
   } catch (const std::exception& e) {
     mensagem = e.what();
   }

@@ -45,7 +45,9 @@ class TDFeHttpCurl : public TDFeSSLHttpClass {
   const IHttpClient& Cliente() const { return *cliente_; }
 
  private:
-  std::string TextoFalha(const HttpError& erro, int codigo) const;
+  // The failure as the operator reads it: its cause in Portuguese, naming the server, with the
+  // library's own text where it adds to it.
+  std::string TextoFalha(const HttpError& erro) const;
 
   std::unique_ptr<IHttpClient> cliente_;
   HttpRequest requisicao_;

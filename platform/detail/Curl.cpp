@@ -161,8 +161,11 @@ HttpError::Kind HttpErrorKind(CURLcode code) {
 HttpFailure DescribeFailure(CURL* handle, CURLcode result, const char* errorBuffer) {
   curl_off_t pretransfer = 0;
   curl_easy_getinfo(handle, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+  long sistema = 0;
+  curl_easy_getinfo(handle, CURLINFO_OS_ERRNO, &sistema);
   return HttpFailure{HttpErrorKind(result),
-                     errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result), pretransfer > 0};
+                     errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result),
+                     pretransfer > 0, static_cast<int>(sistema)};
 }
 
 void SetHttpOption(CURLcode code, const char* option) {

@@ -67,6 +67,7 @@ struct HttpFailure {
   HttpError::Kind kind;
   std::string message;
   bool connected;
+  int systemError;  // the system's errno of a failed connection, 0 when none
 };
 HttpFailure DescribeFailure(CURL* handle, CURLcode result, const char* errorBuffer);
 

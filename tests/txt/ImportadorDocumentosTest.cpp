@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "model/TextUtils.h"
 #include "txt/ImportacaoFixture.h"
 
 namespace jox {
@@ -109,11 +111,57 @@ TEST_F(ImportadorDocumentosTest, CardWithTheAcquirersCnpjIsDeclaredNotIntegrated
   EXPECT_EQ(NFe().pag.Items(0).tpIntegra, tiNaoInformado);
 }
 
-TEST_F(ImportadorDocumentosTest, NfeWith990Items) {
-  ImportarValido("nfe_990itens.txt");
+// 990 items make a document over the 500 KB SEFAZ takes in one send: every item is read, then the
+// document is refused before it is signed, naming its size and the limit; nothing is signed,
+// saved or handed on. Signed here by hand, it is still a valid document, and indeed past the
+// limit.
+TEST_F(ImportadorDocumentosTest, NfeWith990ItemsIsReadWholeAndRefusedBeforeSigningForItsSize) {
+  Importar(Fixture("nfe_990itens.txt"));
   ASSERT_EQ(NFe().Det.Count(), 990);
   EXPECT_EQ(NFe().Det.Items(989).Prod.nItem, 990);
   TotaisSaoASomaDosItens();
+  EXPECT_THAT(etapas_, IsEmpty());
+  EXPECT_TRUE(NFe().signature.SignatureValue.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "GERAXML") &&
+               !std::filesystem::is_empty(dir_ / "GERAXML"));
+  EXPECT_THAT(janela_.eventos, testing::Contains("P_PROCNFE"));
+  ASSERT_EQ(janela_.mensagens.size(), 1u);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(
+      janela_.mensagens[0], m,
+      std::regex(
+          "O XML desta N\\.F\\.e\\./N\\.F\\.C\\.e\\. \\(nº 125\\) tem ([0-9]+) KB \\(([0-9]+) "
+          "caracteres\\) e, assinado, passa do limite de 500 KB \\(512000 caracteres\\) que a "
+          "SEFAZ aceita num envio\\.\rNada foi assinado nem enviado: divida os ítens em mais "
+          "de uma nota\\.")))
+      << janela_.mensagens[0];
+  const std::size_t caracteres = std::stoul(m[2].str());
+  EXPECT_EQ(std::stoul(m[1].str()), (caracteres + 1023) / 1024);
+
+  const std::string& xml = Assinado();
+  EXPECT_GT(Utf8Length(xml), 512000u);
+  EXPECT_GT(Utf8Length(xml), caracteres);
+  std::string saida;
+  EXPECT_EQ(Xmllint(xml, &saida), 0) << saida;
+  EXPECT_EQ(Xmlsec1(xml, &saida), 0) << saida;
+}
+
+// The same document cut to 550 items fits: it is signed and handed on, and its batch stays
+// within the limit.
+TEST_F(ImportadorDocumentosTest, ADocumentWithinTheLimitIsSigned) {
+  auto linhas = Fixture("nfe_990itens.txt");
+  std::size_t h = 0, corte = 0, fim = 0;
+  for (std::size_t n = 0; n < linhas.size(); ++n) {
+    if (linhas[n].rfind("H|", 0) == 0 && ++h == 551) corte = n;
+    if (linhas[n].rfind("W|", 0) == 0) fim = n;
+  }
+  ASSERT_GT(corte, 0u);
+  linhas.erase(linhas.begin() + static_cast<long>(corte), linhas.begin() + static_cast<long>(fim));
+  Importar(linhas);
+  ASSERT_EQ(NFe().Det.Count(), 550);
+  EXPECT_THAT(etapas_, testing::ElementsAre("T_ASS"));
+  EXPECT_THAT(janela_.mensagens, IsEmpty());
+  EXPECT_LT(Utf8Length(Assinado()), 512000u);
 }
 
 }  // namespace

@@ -282,15 +282,39 @@ TEST_F(ImportadorTxtTest, ContactsAllowedToDownloadTheXml) {
   EXPECT_EQ(Elemento(Assinado(), "autXML"), "<autXML><CNPJ>11444777000161</CNPJ></autXML>");
 }
 
-TEST_F(ImportadorTxtTest, IssuersInAmazonasNameTheTechnicalResponsible) {
+// Amazonas asks every document for its technical responsible: the identity the build names goes
+// into the group; a build that names none leaves the group out and tells the issuer.
+TEST_F(ImportadorTxtTest, IssuersInAmazonasNameTheTechnicalResponsibleOrAreToldItIsMissing) {
   auto linhas = Partes();
   linhas[5] = "C05|RUA|1||CENTRO|1302603|MANAUS|am|69000000|1058|BRASIL||";
+  contexto_.responsavelTecnicoAM = {};
+  contexto_.responsavelTecnicoAM.CNPJ = "11444777000161";
+  contexto_.responsavelTecnicoAM.xContato = "Suporte Tecnico";
+  contexto_.responsavelTecnicoAM.email = "suporte@fornecedor.com.br";
+  contexto_.responsavelTecnicoAM.fone = "9233334444";
   Importar(linhas);
-  EXPECT_EQ(NFe().infRespTec.CNPJ, contexto_.responsavelTecnicoAM.CNPJ);
-  EXPECT_EQ(NFe().infRespTec.xContato, contexto_.responsavelTecnicoAM.xContato);
-  EXPECT_FALSE(NFe().infRespTec.CNPJ.empty());
+  EXPECT_THAT(janela_.mensagens, IsEmpty());
+  EXPECT_EQ(Elemento(Assinado(), "infRespTec"),
+            "<infRespTec><CNPJ>11444777000161</CNPJ><xContato>Suporte Tecnico</xContato>"
+            "<email>suporte@fornecedor.com.br</email><fone>9233334444</fone></infRespTec>");
+
+  // Another state: no group, nothing said.
   Importar(Partes());
-  EXPECT_EQ(NFe().infRespTec.CNPJ, "");
+  EXPECT_EQ(Elemento(Assinado(), "infRespTec"), "");
+  EXPECT_THAT(janela_.mensagens, IsEmpty());
+
+  // No identity: the document goes on without the group, and the issuer learns why.
+  contexto_.responsavelTecnicoAM = {};
+  janela_ = {};
+  etapas_.clear();
+  Importar(linhas);
+  EXPECT_THAT(etapas_, ElementsAre("T_ASS"));
+  EXPECT_EQ(Elemento(Assinado(), "infRespTec"), "");
+  EXPECT_THAT(janela_.mensagens,
+              ElementsAre("O Amazonas exige o responsável técnico (grupo infRespTec) em cada "
+                          "N.F.e./N.F.C.e., e esta instalação do programa não o tem: o documento "
+                          "segue sem ele e a SEFAZ pode rejeitá-lo.\rPeça ao fornecedor do "
+                          "programa a versão com o responsável técnico configurado."));
 }
 
 TEST_F(ImportadorTxtTest, FailureTable) {

@@ -19,16 +19,16 @@ namespace fs = std::filesystem;
 
 // The lines of the file with nothing set but what the first-run panel sets, built by hand from
 // the file's table: its order, the controls' values when the window is created, never-set hidden
-// edits as their own names, and no line for the radio groups with nothing checked (NAVEGADOR,
-// DANFEINFADPROD, EMAILSSL).
+// edits empty (their own names are no settings), and no line for the radio groups with nothing
+// checked (NAVEGADOR, DANFEINFADPROD, EMAILSSL).
 std::vector<std::string> PrimeiroArquivo(const std::string& pasta) {
   const std::string mascara = "  .   .   /    -  ";
   return {"CONEXÃO|0",
           "CNPJ|11.222.333/0001-81|SP",
           "RAZAO|",
-          "EMPRESA|E_CONFIGNOME",
-          "CONTATO|E_CONFIGCONTATO",
-          "FONES|E_CONFIGFONES",
+          "EMPRESA|",
+          "CONTATO|",
+          "FONES|",
           "PATHTXT|" + pasta,
           "PATHPDF|",
           "PATHSXML|N",
@@ -39,21 +39,21 @@ std::vector<std::string> PrimeiroArquivo(const std::string& pasta) {
           "PATHBOLBAN3|",
           "PATHBOLBAN4|",
           "PATHBOLBAN5|",
-          "GRVTXT|E_GRVTXT",
-          "VERSAODLL|E_VERSAODLL",
-          "HVERAO|E_HVERAODT|N",
-          "SUPORTE|E_NOMESUPV|S|E_NOMESUP1|E_NOMESUPV2|E_NOMESUP2",
-          "AVLEGAL|E_AVLCOD|0",
+          "GRVTXT|",
+          "VERSAODLL|",
+          "HVERAO||N",
+          "SUPORTE||S|||",
+          "AVLEGAL||0",
           "NSU|",
           "CNPJCONT1|" + mascara,
           "CNPJCONT2|" + mascara,
           "CNPJCONT3|" + mascara,
           "CAPICOM|N",
           "CERTNUM|",
-          "CERTSENHA|E_CERTSENHA",
+          "CERTSENHA|",
           "FORMADEEMISSAO|1",
           "AMBPROD|N",
-          "SKYPESALA|E_SKYPESALA",
+          "SKYPESALA|",
           "DANFEPREVIEW|N",
           "DANFECOPIAS|0",
           "DANFENOMEIMP|",
@@ -189,7 +189,7 @@ std::vector<std::string> ArquivoCompleto() {
           "PATHBOLBAN3|/srv/b3/",
           "PATHBOLBAN4|/srv/b4/",
           "PATHBOLBAN5|/srv/b5/",
-          "GRVTXT|E_GRVTXT",
+          "GRVTXT|",
           "VERSAODLL|3.1.7",
           "HVERAO|03/11/2018|N",
           "SUPORTE|1.2|N|sup1.exe|2.0|sup2.exe",
@@ -335,6 +335,43 @@ std::string Linha(const std::string& texto, const std::string& chave) {
   if (i == std::string::npos) return texto.rfind(chave + "|", 0) == 0 ? texto.substr(0, texto.find("\r\n")) : "";
   const auto inicio = i + 2;
   return texto.substr(inicio, texto.find("\r\n", inicio) - inicio);
+}
+
+// A file an older program wrote holds the names of the edits it never set: they read as empty,
+// and no control's name is written again, neither to the file nor to the copy that travels with
+// the support mail.
+TEST_F(ConfigJoxTest, AControlsOwnNameIsNeverWrittenAndReadsBackAsEmpty) {
+  test::WriteFile(arquivo(),
+                  Bytes({"CONEXÃO|1", "CNPJ|11.222.333/0001-81|SP", "EMPRESA|E_CONFIGNOME",
+                         "CONTATO|E_CONFIGCONTATO", "HVERAO|E_HVERAODT|N",
+                         "SUPORTE|E_NOMESUPV|N|E_NOMESUP1|E_NOMESUPV2|E_NOMESUP2",
+                         "CERTSENHA|E_CERTSENHA", "SKYPESALA|E_SKYPESALA"}));
+  ASSERT_TRUE(n.core.inicializacao.FormShow());
+  for (C c : {C::E_CONFIGNOME, C::E_NETNOME, C::E_CONFIGCONTATO, C::E_HVERAODT, C::E_NOMESUP1,
+              C::E_CERTSENHA, C::E_SKYPESALA}) {
+    SCOPED_TRACE(std::string(NomeControle(c)));
+    EXPECT_EQ(estado().text(c), "");
+  }
+  ASSERT_TRUE(config().GrvConfig());
+  const std::string escrito = ReadTextFile(arquivo()).text;
+  EXPECT_EQ(Linha(escrito, "EMPRESA"), "EMPRESA|");
+  EXPECT_EQ(Linha(escrito, "HVERAO"), "HVERAO||N");
+  EXPECT_EQ(Linha(escrito, "SUPORTE"), "SUPORTE||N|||");
+  EXPECT_EQ(Linha(escrito, "CERTSENHA"), "CERTSENHA|");
+  EXPECT_EQ(Linha(escrito, "SKYPESALA"), "SKYPESALA|");
+  // Not one field of either text is the name of a control.
+  for (const std::string& texto : {escrito, config().textoSemSegredos()}) {
+    for (const std::string& linha : SplitTextLines(texto)) {
+      std::size_t inicio = 0;
+      while (true) {
+        const std::size_t fim = linha.find('|', inicio);
+        const std::string campo = linha.substr(inicio, fim - inicio);
+        EXPECT_FALSE(ControlePorNome(campo).has_value()) << linha;
+        if (fim == std::string::npos) break;
+        inicio = fim + 1;
+      }
+    }
+  }
 }
 
 TEST_P(ConfigJoxCasos, EdgeOfTheFile) {

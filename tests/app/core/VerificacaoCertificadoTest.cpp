@@ -196,11 +196,14 @@ TEST_F(VerificacaoCertificadoTest, AnA1FileIsImportedIntoTheStoreAndChosen) {
   n.core.certificado.importarCertificado();  // cancelled at the file
   EXPECT_TRUE(n.portas.dialogs.pedidosDeSenha.empty());
   n.core.certificado.importarCertificado();  // wrong password
-  ASSERT_EQ(n.portas.dialogs.mensagens.size(), 1u);
-  // The library's text follows the operator's sentence, on its own line.
-  const std::string frase = "Senha do certificado incorreta ou arquivo .pfx danificado.\r";
-  EXPECT_EQ(n.portas.dialogs.mensagens[0].substr(0, frase.size()), frase);
-  EXPECT_GT(n.portas.dialogs.mensagens[0].size(), frase.size());
+  // One Portuguese sentence; the library's own text ("mac verify failure") only in the log.
+  EXPECT_THAT(n.portas.dialogs.mensagens,
+              testing::ElementsAre("Senha do certificado incorreta ou arquivo .pfx danificado."));
+  ASSERT_FALSE(n.portas.log.linhas.empty());
+  EXPECT_THAT(n.portas.log.linhas.back(),
+              testing::StartsWith("Certificado não importado: Senha do certificado incorreta ou "
+                                  "arquivo .pfx danificado. ("));
+  EXPECT_THAT(n.portas.log.linhas.back(), testing::ContainsRegex("[Mm][Aa][Cc] verify"));
   EXPECT_EQ(texto(C::E_CERTNUM), "");
 
   n.core.certificado.importarCertificado();
@@ -249,9 +252,9 @@ TEST_F(VerificacaoCertificadoTest, AFileThatIsNoCertificateIsToldAsSuch) {
   n.portas.dialogs.arquivos = {falso};
   n.portas.dialogs.senhas = {"qualquer"};
   n.core.certificado.importarCertificado();
-  ASSERT_EQ(n.portas.dialogs.mensagens.size(), 1u);
-  const std::string frase = "O arquivo escolhido não é um certificado digital A1 (.pfx) válido.\r";
-  EXPECT_EQ(n.portas.dialogs.mensagens[0].substr(0, frase.size()), frase);
+  EXPECT_THAT(
+      n.portas.dialogs.mensagens,
+      testing::ElementsAre("O arquivo escolhido não é um certificado digital A1 (.pfx) válido."));
 }
 
 }  // namespace

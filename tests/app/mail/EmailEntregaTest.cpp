@@ -278,6 +278,10 @@ TEST_F(EmailEntregaTest, ConnectionThatCannotBeMadeShowsThePanelAndLaterComplete
     EXPECT_EQ(estado().text(C::L_ERROEMAIL2), "A falha na conexão pode ocorrer por vários motivos:");
     EXPECT_THAT(estado().text(C::L_ERROEMAIL3), testing::StartsWith(caso.causa));
     EXPECT_THAT(estado().text(C::L_ERROEMAIL3), HasSubstr(caso.razao));
+    // Nothing went: the panel names all three mails of the document.
+    EXPECT_EQ(estado().text(C::L_ERROEMAIL4),
+              "Emails desta nota que não foram enviados: cliente (A@X.COM; B@Y.COM), contador "
+              "(contador@contabil.com.br), backup (backup@empresa.com.br).");
     EXPECT_THAT(n_.portas.log.linhas, testing::Contains(HasSubstr(caso.causa)));
     for (C c : kLampadas) EXPECT_FALSE(estado().visible(c)) << NomeControle(c);
     EXPECT_FALSE(concluiu());
@@ -327,6 +331,11 @@ TEST_F(EmailEntregaTest, RefusedCustomerStopsTheOtherMailsAndTheRetryRunsTheDanf
   EXPECT_THAT(estado().text(C::L_ERROEMAIL3),
               testing::StartsWith("O servidor de email recusou um destinatário: "));
   EXPECT_THAT(estado().text(C::L_ERROEMAIL3), HasSubstr("550"));
+  // The customer's failure took the accountant's and the backup's mails with it: all three are
+  // named.
+  EXPECT_EQ(estado().text(C::L_ERROEMAIL4),
+            "Emails desta nota que não foram enviados: cliente (Cliente@Exemplo.com.br), contador "
+            "(contador@contabil.com.br), backup (backup@empresa.com.br).");
   // The lamps stay as the failure left them: the customer's stages passed, the last two not.
   for (int i = 0; i < 9; ++i) {
     SCOPED_TRACE(NomeControle(kLampadas[i]));

@@ -101,10 +101,31 @@ TEST_F(Cadeia, WithoutNetworkTimeTheStartOnlyResetsTheStatusPanel) {
   EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
 }
 
-TEST_F(Cadeia, AnEmptyWatchFolderStartsNothing) {
+// The operator's start with nothing to take says so, in a box naming the folder and on the status
+// line; the poller's look at an empty folder says nothing.
+TEST_F(Cadeia, AnEmptyWatchFolderStartsNothingAndTheOperatorIsToldSo) {
   cadeia().I_EMITEClick();
   EXPECT_FALSE(AlgumPassoLigado());
   EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+  ASSERT_EQ(mensagens().size(), 1u);
+  EXPECT_THAT(mensagens()[0],
+              testing::StartsWith("Nenhum arquivo na pasta de entrada (" + entrada().string()));
+  EXPECT_THAT(mensagens()[0], testing::EndsWith(")."));
+  EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Nenhum arquivo na pasta de entrada ");
+  // No watch folder set: the box says where to set it.
+  portas.dialogs.mensagens.clear();
+  const std::string pasta = estado().text(C::E_PATHTXT);
+  estado().setText(C::E_PATHTXT, "");
+  cadeia().I_EMITEClick();
+  EXPECT_THAT(mensagens(), testing::ElementsAre("Nenhum arquivo na pasta de entrada: a pasta dos "
+                                                "arquivos TXT não foi definida (Configurações, "
+                                                "aba \"Caminhos\")."));
+  estado().setText(C::E_PATHTXT, pasta);
+
+  portas.dialogs.mensagens.clear();
+  cadeia().B_AUTClick();
+  Rodar([] { return false; }, 300);
+  EXPECT_FALSE(AlgumPassoLigado());
   EXPECT_TRUE(mensagens().empty());
 }
 
@@ -205,7 +226,9 @@ TEST_F(Cadeia, TheProgramsOwnFilesInTheWatchFolderAreNeverTaken) {
   for (int i = 0; i < 2; ++i) {
     cadeia().I_EMITEClick();
     EXPECT_FALSE(AlgumPassoLigado());
-    EXPECT_TRUE(mensagens().empty());
+    // No document to take: the operator's start says so.
+    ASSERT_EQ(mensagens().size(), static_cast<std::size_t>(i + 1));
+    EXPECT_THAT(mensagens().back(), testing::StartsWith("Nenhum arquivo na pasta de entrada ("));
     EXPECT_TRUE(estado().visible(C::P_PROCNFE));
     EXPECT_TRUE(estado().visible(C::G_SAIR));
   }

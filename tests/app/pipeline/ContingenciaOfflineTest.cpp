@@ -347,7 +347,7 @@ TEST_F(ContingenciaOfflineTest, ANormalDocumentWhoseSendIsDroppedIsAFailureNotQu
   RodarCadeia();
   EXPECT_EQ(Chave()[34], '1');
   ASSERT_EQ(mensagens().size(), 1u);
-  EXPECT_THAT(mensagens()[0], HasSubstr("A conexão com o servidor foi redefinida ou encerrada"));
+  EXPECT_THAT(mensagens()[0], HasSubstr(" foi encerrada antes da resposta ("));
   EXPECT_THAT(Arquivos(Fila()), IsEmpty());
   EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000077.txt"));
   EXPECT_FALSE(estado().visible(C::L_OFFLINE));

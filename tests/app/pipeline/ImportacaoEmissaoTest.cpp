@@ -65,6 +65,8 @@ TEST_F(ImportacaoNaEmissao, AFileNoDocumentFitsIsRefusedOnTheRoad) {
     Rodar({}, 300);
     EXPECT_THAT(mensagens(), ElementsAre(c.mensagem));
     EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+    // The status line follows the failure; it no longer says that it imports.
+    EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Falha na importação do arquivo !!! ");
     EXPECT_FALSE(estado().timerOn(T::T_1A1));
     EXPECT_FALSE(programa->emissao.cadeia.emAndamento());
     EXPECT_TRUE(fs::exists(txt));

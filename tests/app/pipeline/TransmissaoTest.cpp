@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "component/TZeltNFe.h"
+#include "model/TextUtils.h"
+#include "support/TestSockets.h"
 #include "tests/app/pipeline/EmissaoFixture.h"
 
 namespace jox::test {
@@ -63,14 +65,30 @@ TEST_F(FalhaTransmissao, EveryFailedExchangeTellsItsCause) {
   lote225.xMotivo = "Rejeição: Falha no Schema XML do lote de NFe";
   const Caso casos[] = {
       {"HTTP 500", kAutorizacao, http500, {"Erro HTTP: 500"}, "Erro HTTP: 500", false},
-      {"dropped", kAutorizacao, queda, {"A conexão com o servidor foi redefinida ou encerrada"},
-       "A conexão com o servidor foi redefinida ou encerrada", true},
-      {"time-out", kAutorizacao, demora, {"TimeOut de Requisição"}, "TimeOut de Requisição", true},
-      {"time-out of the result", kRetAutorizacao, demora, {"TimeOut de Requisição"},
-       "TimeOut de Requisição", true},
-      {"batch refused", kAutorizacao, lote225,
+      {"dropped",
+       kAutorizacao,
+       queda,
+       {"foi encerrada antes da resposta"},
+       "foi encerrada antes da resposta",
+       true},
+      {"time-out",
+       kAutorizacao,
+       demora,
+       {"Tempo esgotado: ", " não respondeu em "},
+       "Tempo esgotado: ",
+       true},
+      {"time-out of the result",
+       kRetAutorizacao,
+       demora,
+       {"Tempo esgotado: ", " não respondeu em "},
+       "Tempo esgotado: ",
+       true},
+      {"batch refused",
+       kAutorizacao,
+       lote225,
        {"225 - Rejeição: Falha no Schema XML do lote de NFe"},
-       "Rejeição: Falha no Schema XML do lote de NFe", false},
+       "Rejeição: Falha no Schema XML do lote de NFe",
+       false},
   };
   int numero = 300;
   for (const Caso& c : casos) {
@@ -100,9 +118,15 @@ TEST_F(FalhaTransmissao, EveryFailedExchangeTellsItsCause) {
     EXPECT_THAT(portas.log.linhas, testing::Contains("10/05/2024 14:30:15 - " + naLinha));
     EXPECT_EQ(estado().color(C::OK_VALIDOU), kCorVermelha);
     EXPECT_EQ(estado().text(C::G_STATUS), kStatusFalha);
-    // The failure's text stays on the message panel.
+    // The failure's text stays on the message panel, headed as SEFAZ's return only when she
+    // answered (here the batch she refused).
     EXPECT_TRUE(estado().visible(C::M_ERROS));
     EXPECT_THAT(estado().text(C::M_ERROS), HasSubstr(c.painel));
+    EXPECT_THAT(
+        estado().text(C::M_ERROS),
+        StartsWith(std::string(c.nome) == "batch refused"
+                       ? "Verifique os erros e alertas retornados pela SEFAZ"
+                       : "A SEFAZ não julgou o documento: verifique a falha na comunicação"));
     EXPECT_TRUE(fs::exists(txt));
     EXPECT_THAT(Arquivos(Pasta("NFE/P2024_05")), IsEmpty());
     EXPECT_EQ(estado().text(C::G_AUT), " Iniciar a emissão ");
@@ -116,6 +140,65 @@ TEST_F(FalhaTransmissao, EveryFailedExchangeTellsItsCause) {
   RodarCadeia();
   EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Processo Completo !!! ");
   EXPECT_EQ(estado().color(C::OK_VALIDOU), kCorPadrao);
+}
+
+// Sends that never reached SEFAZ (a name the DNS does not know, a port that refuses) are told by
+// their cause in Portuguese, never as SEFAZ's returns nor by a bare error code, and are no
+// rejections: two of them start no pre-run. SEFAZ's own answers count: the second rejection she
+// gives starts it.
+TEST_F(FalhaTransmissao, SendsSefazNeverAnsweredAreNoRejections) {
+  const fs::path ini = trabalho() / "servicos.ini";
+  const std::string original = ReadFile(ini);
+  const std::string porta = std::to_string(FreeLocalPort());
+  struct Destino {
+    std::string url;
+    std::string causa;
+  };
+  const Destino destinos[] = {{"https://nao-existe.invalid/ws/NFeAutorizacao4.asmx",
+                               "O nome nao-existe.invalid não foi encontrado (DNS)."},
+                              {"https://127.0.0.1:" + porta + "/ws/NFeAutorizacao4.asmx",
+                               "Conexão recusada por 127.0.0.1:" + porta + "."}};
+  const std::string rejeicao = "Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso";
+  lote.ProtocolosEmSequencia("", {{539, rejeicao}, {539, rejeicao}});
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  auto& servicos = programa->core.zelt.Configuracoes().WebServices();
+  for (const Destino& d : destinos) {
+    SCOPED_TRACE(d.causa);
+    portas.dialogs.mensagens.clear();
+    WriteFile(ini, ReplaceAll(original, sim.Url(kAutorizacao), d.url));
+    servicos.LerParams();
+    programa->core.zelt.CarregarIniParams(false);
+    programa->emissao.cadeia.I_EMITEClick();
+    RodarCadeia();
+    ASSERT_EQ(mensagens().size(), 1u);
+    EXPECT_THAT(mensagens()[0], StartsWith(std::string(kFalhou) + "\r"));
+    EXPECT_THAT(mensagens()[0], HasSubstr("\r" + d.causa));
+    EXPECT_THAT(mensagens()[0], Not(HasSubstr("Erro:")));
+    EXPECT_THAT(
+        estado().text(C::M_ERROS),
+        StartsWith("A SEFAZ não julgou o documento: verifique a falha na comunicação, Duplo Click "
+                   "para fechar esta tela."));
+    EXPECT_EQ(run().TentativasEnvio, 0);
+    EXPECT_FALSE(estado().visible(C::P_HOMO));
+  }
+  EXPECT_EQ(Envios(), 0);
+
+  WriteFile(ini, original);
+  servicos.LerParams();
+  programa->core.zelt.CarregarIniParams(false);
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  EXPECT_EQ(run().TentativasEnvio, 1);
+  EXPECT_FALSE(estado().visible(C::P_HOMO));
+  EXPECT_THAT(estado().text(C::M_ERROS),
+              StartsWith("Verifique os erros e alertas retornados pela SEFAZ, Duplo Click para "
+                         "fechar esta tela."));
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  EXPECT_EQ(run().TentativasEnvio, 2);
+  EXPECT_TRUE(estado().visible(C::P_HOMO));
+  EXPECT_EQ(estado().text(C::L_2REJ),
+            "Nota nº: 000124, teve duas tentativas de emissão rejeitadas.");
 }
 
 // SEFAZ authorised the document while its answer was lost: the send is told as one that SEFAZ

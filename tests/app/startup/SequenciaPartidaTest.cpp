@@ -113,26 +113,58 @@ TEST_F(SequenciaPartidaFluxoTest, AfterAFirstRunOrASwitchToTheSecondaryTheStartR
   }
 }
 
-TEST_F(SequenciaPartidaFluxoTest, WithoutANetworkTheProgramDoesNotStart) {
+// A program started with the desktop before its network: no interface is up at the show event,
+// the start goes on and the probe finds the sites; with no site either, the probe's minute ends
+// in the show event's own words.
+TEST_F(SequenciaPartidaFluxoTest, WithoutANetworkInterfaceTheStartWaitsForTheProbe) {
   configurar();
   rede.status.conectado = false;
-  EXPECT_FALSE(iniciar());
-  EXPECT_THAT(mensagens(), ElementsAre("O aplicativo não pode ser executado, sem a conexão com a Internet."));
-  EXPECT_TRUE(fechada());
-  // Nothing else happened: no splash, no configuration read, no fetch.
-  EXPECT_EQ(nucleo.portas.janela.largura, 0);
-  EXPECT_NE(estado().text(C::E_CONEXAO), "1");
-  EXPECT_FALSE(estado().timerOn(T::T_VIA));
+  EXPECT_TRUE(iniciar()) << testing::PrintToString(mensagens());
+  EXPECT_TRUE(mensagens().empty());
+
+  test::NucleoDeTeste n;
+  test::RedeDeTeste r;
+  r.apontar(n.core.estado);
+  r.status.conectado = false;
+  ControladorPartida p(n.core, r.acesso());
+  p.rede.config.sitesTeste = {"http://127.0.0.1:" + std::to_string(test::FreeLocalPort()) + "/"};
+  test::SimuladorTemporizadores t(n.core, n.portas);
+  test::WriteFile(n.trabalho() / "config.jox", "CONEXÃO|1\r\nCNPJ|11.222.333/0001-81|SP\r\n");
+  p.sequencia.FormShow();
+  EXPECT_TRUE(n.core.estado.visible(C::P_RUN));
+  p.sequencia.B_RUNClick();
+  ASSERT_TRUE(t.rodarAte([&] { return n.portas.janela.fechada; }, 120000));
+  EXPECT_THAT(n.portas.dialogs.mensagens,
+              ElementsAre("O aplicativo não pode ser executado, sem a conexão com a Internet."));
 }
 
-TEST_F(SequenciaPartidaFluxoTest, WhenNeitherPublicSiteAnswersTheProbeClosesTheProgram) {
+// Neither public site answers: the probe is tried again every 5 s, the window counting the wait
+// down, and a minute after the first failure the program says there is no internet and ends.
+// Thirteen tries in all (at 0, 5, ..., 60 s), each asking both sites; the bulletin's fetch waits.
+TEST_F(SequenciaPartidaFluxoTest, WhenNeitherPublicSiteAnswersTheProbeTriesForAMinuteThenCloses) {
   configurar();
   partida.rede.config.sitesTeste = {"http://127.0.0.1:" + std::to_string(test::FreeLocalPort()) + "/",
                                     "http://127.0.0.1:" + std::to_string(test::FreeLocalPort()) + "/"};
-  EXPECT_FALSE(iniciar());
+  partida.sequencia.FormShow();
+  partida.sequencia.B_RUNClick();
+  ASSERT_TRUE(tempo.rodarAte([this] { return !estado().text(C::L_NET).empty(); }, 1000));
+  const long long primeira = tempo.agoraMs();
+  EXPECT_FALSE(estado().timerOn(T::T_VIA));
+  tempo.avancar(2500);
+  EXPECT_EQ(estado().text(C::L_NET),
+            "Sem conexão com a Internet: nova tentativa em 3 s (tentando por até 60 s) ...");
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_FALSE(fechada());
+  ASSERT_TRUE(tempo.rodarAte([this] { return fechada(); }, 120000));
+  EXPECT_GE(tempo.agoraMs() - primeira, 60000);
+  EXPECT_LT(tempo.agoraMs() - primeira, 61000);
   EXPECT_TRUE(estado().visible(C::X_NET));
   EXPECT_THAT(mensagens(), ElementsAre("Sem conexão com a Internet !!! "));
-  EXPECT_TRUE(fechada());
+  EXPECT_EQ(
+      std::count_if(nucleo.portas.log.linhas.begin(), nucleo.portas.log.linhas.end(),
+                    [](const std::string& l) { return l.rfind("internet: http://", 0) == 0; }),
+      26);
+  EXPECT_EQ(rede.fabricante.Count(test::RedeDeTeste::kPrimario), 0);
   // One site answering is enough.
   test::NucleoDeTeste n;
   ControladorPartida p(n.core, rede.acesso());
@@ -142,6 +174,29 @@ TEST_F(SequenciaPartidaFluxoTest, WhenNeitherPublicSiteAnswersTheProbeClosesTheP
   EXPECT_FALSE(n.portas.janela.fechada);
   EXPECT_TRUE(n.core.estado.timerOn(T::T_PNET));
   EXPECT_TRUE(n.core.estado.timerOn(T::T_DEDO));
+}
+
+// The network comes up twelve seconds after the first failed probe: the next try reaches a site,
+// the wait's line goes, the bulletin is fetched and the start reaches the main panel.
+TEST_F(SequenciaPartidaFluxoTest, ANetworkThatComesUpDuringTheWaitLetsTheStartGoOn) {
+  configurar();
+  const std::string fechado = "http://127.0.0.1:" + std::to_string(test::FreeLocalPort()) + "/";
+  partida.rede.config.sitesTeste = {fechado};
+  partida.sequencia.FormShow();
+  partida.sequencia.B_RUNClick();
+  ASSERT_TRUE(tempo.rodarAte([this] { return !estado().text(C::L_NET).empty(); }, 1000));
+  tempo.avancar(12000);
+  EXPECT_FALSE(fechada());
+  partida.rede.config.sitesTeste = {fechado, rede.fabricante.Url("/")};
+  ASSERT_TRUE(tempo.rodarAte([this] { return estado().timerOn(T::T_12) || fechada(); }, 300000))
+      << testing::PrintToString(mensagens());
+  EXPECT_FALSE(fechada());
+  EXPECT_TRUE(mensagens().empty()) << testing::PrintToString(mensagens());
+  EXPECT_EQ(estado().text(C::L_NET), "");
+  EXPECT_FALSE(estado().visible(C::X_NET));
+  EXPECT_TRUE(estado().visible(C::P_NFE));
+  EXPECT_EQ(rede.fabricante.Count(test::RedeDeTeste::kPrimario), 1);
+  EXPECT_TRUE(registrado("internet: alcançada depois de 15 s de espera"));
 }
 
 TEST_F(SequenciaPartidaFluxoTest, WhenEveryTimeSourceFailsTheProgramSaysSoAndCloses) {

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CanalFixture.h"
 
 namespace jox {
@@ -15,9 +17,10 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
 
-constexpr char kAviso[] =
-    "Ao receber o seu email, nosso Servidor irá encaminhá-lo\raos celulares da equipe JOX em "
-    "aproximadamente 5 minutos.\rEntraremos em contato, com a maior brevidade possível.";
+constexpr char kEnviado[] =
+    "Envio do email concluído com sucesso !!!\rAo receber o seu email, nosso Servidor irá "
+    "encaminhá-lo\raos celulares da equipe JOX em aproximadamente 5 minutos.\rEntraremos em "
+    "contato, com a maior brevidade possível.";
 
 class CanalSuporteTest : public test::CanalFixture {
  protected:
@@ -91,7 +94,8 @@ TEST_F(CanalSuporteTest, RequestWithoutTheClipCarriesOnlyTheSettingsWithoutPassw
   estado().setText(C::M_SUPORTE, "Preciso de ajuda com a nota 42.\nObrigado.");
   canal().Image73Click();
 
-  EXPECT_THAT(mensagens(), ElementsAre(kAviso, "Envio do email concluído com sucesso !!!"));
+  // One box, once the mail went: what the maker's server does with it.
+  EXPECT_THAT(mensagens(), ElementsAre(kEnviado));
   test::SmtpReceived r;
   const test::InspectedMail m = unica(*rota_[0], &r);
   EXPECT_THAT(r.rcptTo, ElementsAre("suporte@equipejox.com.br", "atendimento@equipejox.com.br"));
@@ -108,11 +112,12 @@ TEST_F(CanalSuporteTest, RequestWithoutTheClipCarriesOnlyTheSettingsWithoutPassw
   EXPECT_THAT(config, Not(HasSubstr(kSenha3)));
   EXPECT_THAT(config, Not(HasSubstr(kSenhaCertificado)));
 
-  // The panel is back as it was, its mark full.
+  // The panel is back as it was, its mark full in its own colour.
   EXPECT_TRUE(estado().visible(C::Image73));
   EXPECT_TRUE(estado().visible(C::Image82));
   EXPECT_FALSE(estado().visible(C::L_SUPEMAIL));
   EXPECT_EQ(estado().width(C::OK_SUPEMAIL), 40);
+  EXPECT_EQ(estado().color(C::OK_SUPEMAIL), kCorPadrao);
 }
 
 TEST_F(CanalSuporteTest, TheClipAddsTheWaitingTxtUnderItsOwnNameAndTheWorkFiles) {
@@ -145,18 +150,40 @@ TEST_F(CanalSuporteTest, TheClipWithAnEmptyWatchFolderMarksNothing) {
   EXPECT_EQ(estado().width(C::OK_SUPANEXO), 0);
 }
 
-TEST_F(CanalSuporteTest, EveryRouteRefusedEndsInTheFailureMessage) {
+// A request that no route delivers is told once, with each route's cause, and its mark turns
+// red; nothing before it said the mail would reach the maker.
+TEST_F(CanalSuporteTest, EveryRouteRefusedIsToldInOneBoxAndTheMarkTurnsRed) {
   rota_[0] = recusa();
   rota_[1] = recusa();
   rotas(rota_[0]->Port(), rota_[1]->Port());
   estado().setText(C::E_PORTA, std::to_string(test::FreeLocalPort()));
   canal().Image5Click();
   canal().Image73Click();
-  ASSERT_EQ(mensagens().size(), 5u);
-  EXPECT_EQ(mensagens().front(), kAviso);
-  EXPECT_EQ(mensagens().back(), "Erro no envio do email!!!");
+  ASSERT_EQ(mensagens().size(), 1u);
+  const std::string& caixa = mensagens()[0];
+  EXPECT_THAT(caixa, testing::StartsWith("Erro no envio do email!!!\rO email não foi enviado para "
+                                         "a Equipe JOX:\r- rota 1: "));
+  EXPECT_THAT(caixa, HasSubstr("\r- rota 2: "));
+  EXPECT_THAT(caixa, HasSubstr("\r- rota 3: "));
+  EXPECT_THAT(caixa, testing::EndsWith("\rVerifique sua conexão de Internet e as configurações do "
+                                       "seu email,\rou entre em contato por telefone com a Equipe "
+                                       "JOX."));
+  EXPECT_THAT(caixa, Not(HasSubstr("Ao receber o seu email")));
+  // Each route's cause is in the log too.
+  EXPECT_EQ(std::count_if(
+                p_.portas.log.linhas.begin(), p_.portas.log.linhas.end(),
+                [](const std::string& l) { return l.rfind("Email à Equipe JOX, rota ", 0) == 0; }),
+            3);
   EXPECT_EQ(mensagensRecebidas(), 0);
   EXPECT_TRUE(estado().visible(C::Image73));
+  EXPECT_EQ(estado().width(C::OK_SUPEMAIL), 40);
+  EXPECT_EQ(estado().color(C::OK_SUPEMAIL), kCorVermelha);
+
+  // Opened again, the panel's mark starts clean.
+  canal().Image78Click();
+  canal().Image5Click();
+  EXPECT_EQ(estado().width(C::OK_SUPEMAIL), 0);
+  EXPECT_EQ(estado().color(C::OK_SUPEMAIL), kCorPadrao);
 }
 
 TEST(EnderecoSalaTest, OnlyWebAddressesOpenAndABareHostIsTakenAsHttps) {

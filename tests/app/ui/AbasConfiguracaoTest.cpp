@@ -180,15 +180,21 @@ TEST_F(AbasConfiguracaoTest, ScreenshotsOfTheCompanyDanfeAndWebTabs) {
   }
 }
 
-// Qt's dialogs speak Portuguese: the translations of the distribution's package.
+// Qt's dialogs speak Portuguese: the translations of the distribution's package, and what they
+// lack (the kinds of entry of the file dialogs); all of it goes with the object.
 TEST(TraducaoQt, QtsOwnDialogTextsArePortuguese) {
-  QTranslator* traducao = InstalarTraducaoQt(*QCoreApplication::instance());
-  ASSERT_NE(traducao, nullptr) << "qt6-translations-l10n is not installed";
-  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
-  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("Abrir"));
-  QCoreApplication::removeTranslator(traducao);
-  delete traducao;
+  {
+    const TraducaoQt traducao(*QCoreApplication::instance());
+    ASSERT_TRUE(traducao.traducoesDoQt()) << "qt6-translations-l10n is not installed";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("Abrir"));
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"),
+              QStringLiteral("Pasta"));
+    EXPECT_EQ(QLocale().monthName(5), QString::fromUtf8("maio"));
+  }
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+  EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"),
+            QStringLiteral("Folder"));
 }
 
 }  // namespace

@@ -201,9 +201,10 @@ TEST_F(InstalacaoNovaTest, TheFirstRunAndTheRestartReachTheMainPanelWithTheProgr
   test::GravarTela(*janela_, "InstalacaoNova_painel");
 }
 
-// No internet: the probe's sites and the maker's server unreachable. The one reason is told, the
-// bulletin's failure never stacks a box on it, and the event loop ends, so no process is left
-// without its window.
+// No internet: the probe's sites and the maker's server unreachable. The window says that it
+// tries again, a minute later the one reason is told (the clock is moved a second every 20 ms,
+// so the minute passes in about a second), the bulletin's failure never stacks a box on it, and
+// the event loop ends, so no process is left without its window.
 TEST_F(InstalacaoNovaTest, WithoutAConnectionTheProcessEndsWithNoWindowLeft) {
   test::WriteFile(pasta_.path() / "config.jox", "CONEXÃO|0\r\nCNPJ|11.222.333/0001-81|SP\r\n");
   sites_.reset();
@@ -215,10 +216,24 @@ TEST_F(InstalacaoNovaTest, WithoutAConnectionTheProcessEndsWithNoWindowLeft) {
     QCoreApplication::quit();
   });
   vigia.start(30000);
+  QString espera;
+  QTimer relogio;
+  QObject::connect(&relogio, &QTimer::timeout, [&] {
+    gravadas_.relogio.passo += std::chrono::seconds(1);
+    if (janelaPtr_)
+      if (auto* l = janelaPtr_->findChild<QLabel*>(QStringLiteral("L_NET"));
+          l && !l->text().isEmpty())
+        espera = l->text();
+  });
+  relogio.start(20);
   iniciar("http://127.0.0.1:" + std::to_string(test::FreeLocalPort()) + "/boletim.txt");
   QApplication::exec();
   vigia.stop();
+  relogio.stop();
   EXPECT_FALSE(esgotado);
+  EXPECT_TRUE(
+      espera.startsWith(QString::fromUtf8("Sem conexão com a Internet: nova tentativa em ")))
+      << espera.toStdString();
   EXPECT_THAT(dialogos_.mensagens, ElementsAre("Sem conexão com a Internet !!! "));
   EXPECT_FALSE(janela_->isVisible());
   for (QWidget* w : QApplication::topLevelWidgets())
@@ -266,10 +281,20 @@ TEST_F(FechamentoTest, ACloseRequestOnTheMainPanelWritesTheConfigurationAsTheExi
   pastaTxt->selectAll();
   QTest::keyClicks(pastaTxt, QString::fromStdString(nova.string()));
   ASSERT_EQ(core.estado.text(C::E_PATHTXT).rfind(nova.string(), 0), 0u);
+  // The mail server and account typed with blanks and capitals: leaving the page by the close
+  // trims them as its return button does.
+  auto* host = achar<QLineEdit>("E_HOST");
+  host->selectAll();
+  QTest::keyClicks(host, QStringLiteral("  SMTP.Loja.com.br "));
+  auto* conta = achar<QLineEdit>("E_ID");
+  conta->selectAll();
+  QTest::keyClicks(conta, QStringLiteral(" Nfe@Loja.com.br"));
   janela.close();
   const std::string gravado = test::ReadFile(pasta.path() / "config.jox");
   EXPECT_EQ(gravado.rfind("CONEX\xC3O|1\r\nCNPJ|11.222.333/0001-81|SP\r\n", 0), 0u);
   EXPECT_NE(gravado.find("\r\nPATHTXT|" + nova.string()), std::string::npos) << gravado;
+  EXPECT_NE(gravado.find("\r\nEMAILHOST|smtp.loja.com.br\r\n"), std::string::npos) << gravado;
+  EXPECT_NE(gravado.find("\r\nEMAILID|nfe@loja.com.br\r\n"), std::string::npos) << gravado;
   EXPECT_NE(gravado.find("\r\nEMPRESA|Loja Modelo\r\n"), std::string::npos);
   EXPECT_FALSE(janela.isVisible());
 

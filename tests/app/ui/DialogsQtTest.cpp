@@ -4,12 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractProxyModel>
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "app/ui/TraducaoQt.h"
+#include "support/TestSupport.h"
 
 namespace jox {
 namespace {
@@ -49,6 +59,59 @@ TEST(DialogsQtTest, AQuestionIsAnsweredSimOrNao) {
   Responder(QStringLiteral("Sim"), legendas);
   EXPECT_TRUE(dialogs.pergunta("Enviar de novo?"));
   EXPECT_THAT(legendas, testing::UnorderedElementsAre("Sim", "Não"));
+}
+
+// The folder picker the settings page opens: a folder is a "Pasta", and a file's date is written
+// day/month/year as in Brazil (05/03/2024 14:07, by hand from the time the file was given), not
+// in the machine's locale.
+TEST(DialogsQtTest, TheFolderPickerNamesKindsAndDatesInPortuguese) {
+  const TraducaoQt traducao(*QCoreApplication::instance());
+  test::TempDir pasta;
+  std::filesystem::create_directory(pasta.path() / "sub");
+  test::WriteFile(pasta.path() / "nota.txt", "x");
+  {
+    QFile arquivo(QString::fromStdString((pasta.path() / "nota.txt").string()));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(arquivo.setFileTime(QDateTime(QDate(2024, 3, 5), QTime(14, 7)),
+                                    QFileDevice::FileModificationTime));
+  }
+  QString tipo, data;
+  bool visto = false;
+  int voltas = 0;
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, timer, [&] {
+    auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialogo) return;
+    auto* arquivos = dialogo->findChild<QFileSystemModel*>();
+    QAbstractProxyModel* modelo = dialogo->proxyModel();
+    // Ten seconds at most: a dialog that never shows what is looked for is closed all the same.
+    if (++voltas > 500) {
+      timer->stop();
+      timer->deleteLater();
+      dialogo->reject();
+      return;
+    }
+    if (!arquivos || !modelo) return;
+    const QModelIndex raiz = arquivos->index(QString::fromStdString(pasta.path().string()));
+    const QModelIndex sub =
+        arquivos->index(QString::fromStdString((pasta.path() / "sub").string()));
+    const QModelIndex nota =
+        arquivos->index(QString::fromStdString((pasta.path() / "nota.txt").string()));
+    if (arquivos->rowCount(raiz) < 2) return;
+    timer->stop();
+    timer->deleteLater();
+    visto = true;
+    tipo = modelo->mapFromSource(sub.siblingAtColumn(2)).data().toString();
+    data = modelo->mapFromSource(nota.siblingAtColumn(3)).data().toString();
+    dialogo->reject();
+  });
+  timer->start(20);
+  QWidget* janela = nullptr;
+  DialogsQt dialogs(janela);
+  EXPECT_FALSE(dialogs.escolherArquivo(pasta.path(), "Todos (*)").has_value());
+  ASSERT_TRUE(visto);
+  EXPECT_EQ(tipo.toStdString(), "Pasta");
+  EXPECT_EQ(data.toStdString(), "05/03/2024 14:07");
 }
 
 }  // namespace

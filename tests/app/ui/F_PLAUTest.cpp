@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "JanelaDeTeste.h"
 #include "Telas.h"
@@ -285,7 +287,9 @@ TEST_F(F_PLAUTest, TheMainPanelCountsTheOfflineNfceThatWait) {
 }
 
 // Every lamp lit and every mark shown: each caption keeps its whole text, clear of the next
-// row, beside a lamp clear of the next lamp.
+// row, beside a lamp clear of the next lamp, whatever band the main panel shows beside them (the
+// homologation pre-run's, the maker's message, the duplicate recovery's, the certificate's
+// warning, the offline NFC-e line, all at once).
 TEST_F(F_PLAUTest, TheLampCaptionsStandWholeBesideTheirLitLamps) {
   janela.show();
   core.estado.setVisible(C::P_RUN, false);
@@ -295,46 +299,73 @@ TEST_F(F_PLAUTest, TheLampCaptionsStandWholeBesideTheirLitLamps) {
   for (Controle c : lampadas) core.estado.setWidth(c, 40);
   for (Controle c : {C::L_XVALIDA, C::L_XEMAIL, C::BE1, C::BE2, C::BE3, C::BE4, C::BE5, C::BE6, C::BE7, C::BE8, C::BE9})
     core.estado.setVisible(c);
-  QApplication::processEvents();
-  auto* status = achar<QGroupBox>("G_STATUS");
-  ASSERT_NE(status, nullptr);
-  const char* legendas[] = {"Assinatura", "Validação", "Transmissão / Retorno", "Arquivamento", "DANFE", "Email",
-                            "Concluído"};
-  QRect anterior, lampadaAnterior;
-  for (std::size_t i = 0; i < std::size(legendas); ++i) {
-    SCOPED_TRACE(legendas[i]);
-    QLabel* legenda = nullptr;
-    for (auto* l : status->findChildren<QLabel*>())
-      if (l->text() == QString::fromUtf8(legendas[i])) legenda = l;
-    ASSERT_NE(legenda, nullptr);
-    const QRect r = legenda->geometry();
-    const QFontMetrics fm(legenda->font());
-    EXPECT_GE(r.width(), fm.horizontalAdvance(legenda->text()));
-    EXPECT_GE(r.height(), fm.height());
-    EXPECT_TRUE(status->contentsRect().contains(r));
-    auto* lampada = achar(std::string(NomeControle(lampadas[i])).c_str());
-    ASSERT_NE(lampada, nullptr);
-    const QRect l = lampada->geometry();
-    EXPECT_EQ(l.width(), 40);
-    EXPECT_GE(l.left(), r.left() + fm.horizontalAdvance(legenda->text()) + 6);
-    if (i > 0) {
-      EXPECT_GT(r.top(), anterior.bottom() + 2);
-      EXPECT_GT(l.top(), lampadaAnterior.bottom() + 4);
+  struct Faixas {
+    const char* nome;
+    std::vector<Controle> visiveis;
+  };
+  const Faixas casos[] = {
+      {"none", {}},
+      {"homologation pre-run", {C::P_HOMO}},
+      {"every band", {C::P_HOMO, C::QR_MENSJOX, C::P_DUPLICOK, C::P_CERTAV, C::L_OFFLINE}},
+  };
+  for (const Faixas& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    for (Controle c : {C::P_HOMO, C::QR_MENSJOX, C::P_DUPLICOK, C::P_CERTAV, C::L_OFFLINE})
+      core.estado.setVisible(c, false);
+    core.estado.setText(C::L_2REJ, "Nota nº: 000301, teve duas tentativas de emissão rejeitadas.");
+    core.estado.setText(C::L_MENSJOX, "Mensagem do fabricante");
+    core.estado.setText(C::L_CERTAV, "O Certificado Digital vence em: 10/06/2024, restam 10 dias.");
+    core.estado.setText(C::L_OFFLINE, "NFC-e emitidas off-line aguardando transmissão: 2");
+    for (Controle c : caso.visiveis) core.estado.setVisible(c);
+    QApplication::processEvents();
+    auto* status = achar<QGroupBox>("G_STATUS");
+    ASSERT_NE(status, nullptr);
+    const char* legendas[] = {"Assinatura",   "Validação", "Transmissão / Retorno",
+                              "Arquivamento", "DANFE",     "Email",
+                              "Concluído"};
+    QRect anterior, lampadaAnterior;
+    for (std::size_t i = 0; i < std::size(legendas); ++i) {
+      SCOPED_TRACE(legendas[i]);
+      QLabel* legenda = nullptr;
+      for (auto* l : status->findChildren<QLabel*>())
+        if (l->text() == QString::fromUtf8(legendas[i])) legenda = l;
+      ASSERT_NE(legenda, nullptr);
+      const QRect r = legenda->geometry();
+      const QFontMetrics fm(legenda->font());
+      EXPECT_GE(r.width(), fm.horizontalAdvance(legenda->text()));
+      EXPECT_GE(r.height(), fm.height());
+      EXPECT_TRUE(status->contentsRect().contains(r));
+      auto* lampada = achar(std::string(NomeControle(lampadas[i])).c_str());
+      ASSERT_NE(lampada, nullptr);
+      const QRect l = lampada->geometry();
+      EXPECT_EQ(l.width(), 40);
+      EXPECT_GE(l.left(), r.left() + fm.horizontalAdvance(legenda->text()) + 6);
+      if (i > 0) {
+        EXPECT_GT(r.top(), anterior.bottom() + 2);
+        EXPECT_GT(l.top(), lampadaAnterior.bottom() + 4);
+      }
+      anterior = r;
+      lampadaAnterior = l;
     }
-    anterior = r;
-    lampadaAnterior = l;
+    // The mails' lamps on the mail step's row, right of its lamp and its mark, each clear of the
+    // next.
+    const char* emails[] = {"BE1", "BE2", "BE3", "BE4", "BE5", "BE6", "BE7", "BE8", "BE9"};
+    const QRect lampadaEmail = achar("OK_DANFE")->geometry();
+    EXPECT_GT(achar(emails[0])->geometry().left(), achar("L_XEMAIL")->geometry().right());
+    EXPECT_GT(achar("L_XEMAIL")->geometry().left(), lampadaEmail.right());
+    EXPECT_LE(std::abs(achar(emails[0])->geometry().center().y() - lampadaEmail.center().y()), 2);
+    for (std::size_t i = 1; i < std::size(emails); ++i)
+      EXPECT_GT(achar(emails[i])->geometry().left(), achar(emails[i - 1])->geometry().right() + 1)
+          << emails[i];
+    EXPECT_TRUE(status->contentsRect().contains(achar(emails[8])->geometry()));
+    // Each band shown whole: its text is not squeezed below its own height.
+    for (Controle c : caso.visiveis) {
+      auto* w = achar(std::string(NomeControle(c)).c_str());
+      ASSERT_NE(w, nullptr);
+      EXPECT_GE(w->height(), w->minimumSizeHint().height()) << NomeControle(c);
+    }
+    test::GravarTela(janela, std::string("P_NFE_lampadas_") + std::to_string(&caso - casos));
   }
-  // The mails' lamps on the mail step's row, right of its lamp and its mark, each clear of the
-  // next.
-  const char* emails[] = {"BE1", "BE2", "BE3", "BE4", "BE5", "BE6", "BE7", "BE8", "BE9"};
-  const QRect lampadaEmail = achar("OK_DANFE")->geometry();
-  EXPECT_GT(achar(emails[0])->geometry().left(), achar("L_XEMAIL")->geometry().right());
-  EXPECT_GT(achar("L_XEMAIL")->geometry().left(), lampadaEmail.right());
-  EXPECT_LE(std::abs(achar(emails[0])->geometry().center().y() - lampadaEmail.center().y()), 2);
-  for (std::size_t i = 1; i < std::size(emails); ++i)
-    EXPECT_GT(achar(emails[i])->geometry().left(), achar(emails[i - 1])->geometry().right() + 1) << emails[i];
-  EXPECT_TRUE(status->contentsRect().contains(achar(emails[8])->geometry()));
-  test::GravarTela(janela, "P_NFE_lampadas");
 }
 
 TEST_F(F_PLAUTest, TheDuplicityButtonRunsTheRecoveryAndItsNoticeShowsWhileItRuns) {

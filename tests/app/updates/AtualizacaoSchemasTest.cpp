@@ -33,6 +33,13 @@ const char kFinal[] =
     "5 tentativas de download dos arquivos Schemas falharam ...\r"
     "Verifique sua conexão com a internet, e tente novamente.\r"
     "Solicite suporte à Equipe JOX se necessário !!!";
+// The one message of a newer set that cannot be had while a set is in place: its beginning
+// (the cause follows) and its end.
+const char kNaoBaixados[] =
+    "Os novos arquivos Schemas (PL_009_V4.txt) não puderam ser baixados em 5 tentativas: ";
+const char kMantidos[] =
+    ".\rOs Schemas instalados continuam em uso, e o download será oferecido de novo no próximo "
+    "início do programa.";
 
 struct Email {
   std::string assunto, corpo;
@@ -89,6 +96,13 @@ class AtualizacaoSchemasTest : public ::testing::Test {
     return z;
   }
   std::vector<std::string> log() const { return SplitTextLines(n_.core.estado.text(C::MemoSCH)); }
+  // The program's log holds exactly the message, on one line.
+  void umaLinhaDeLog(const std::string& mensagem) {
+    std::string linha = mensagem;
+    for (char& c : linha)
+      if (c == '\r') c = ' ';
+    EXPECT_THAT(n_.portas.log.linhas, ElementsAre(linha));
+  }
   bool noPainel() const {
     return n_.core.estado.visible(C::P_NFE) && !n_.core.estado.visible(C::P_SCHEMAS);
   }
@@ -157,12 +171,13 @@ TEST_F(AtualizacaoSchemasTest, SixtyKilobytesIsTheLeastAnArchiveMayBe) {
   s_.Serve("/schemas", zipDe(61439));
   schemas_.Button18Click();
   EXPECT_EQ(s_.Count("/schemas"), 5);
-  ASSERT_EQ(mensagens().size(), 5u);
-  EXPECT_EQ(
-      mensagens()[0],
-      std::string("1ª tentativa de download dos arquivos Schemas falharam !!!") + kNovoDownload);
-  EXPECT_EQ(mensagens()[4], kFinal);
-  EXPECT_TRUE(n_.portas.janela.fechada);
+  // 60 KB are 61,440 bytes: one byte short, every try fails, told once with the set kept.
+  EXPECT_THAT(mensagens(), ElementsAre(std::string(kNaoBaixados) +
+                                       "O arquivo schemas_pl009.pdf chegou com 61439 bytes, menos "
+                                       "que os 61440 esperados" +
+                                       kMantidos));
+  EXPECT_FALSE(n_.portas.janela.fechada);
+  EXPECT_TRUE(noPainel());
   EXPECT_THAT(Nomes(schemas()), ElementsAre("velho.xsd"));
 
   n_.portas.dialogs.mensagens.clear();
@@ -174,22 +189,32 @@ TEST_F(AtualizacaoSchemasTest, SixtyKilobytesIsTheLeastAnArchiveMayBe) {
 }
 
 // Whatever fails the five tries (an error answer, a port where nothing listens, a transfer cut
-// halfway), the final message comes after the fourth try's and the program ends, the old set
-// kept and nothing left beside it.
-TEST_F(AtualizacaoSchemasTest, FiveFailedTriesOfAnyKindEndWithTheFinalMessageAndKeepTheOldSet) {
+// halfway), a newer set that cannot be had leaves the installed one in use: one message naming
+// the last try's cause, the same on one line of the log, the main panel back, the program going
+// on (its clock running), and nothing left beside the set.
+TEST_F(AtualizacaoSchemasTest, FiveFailedTriesOfAnyKindKeepTheInstalledSetWithOneMessage) {
   MakerResponse cortada;
   cortada.body = test::BytesIncompressiveis(200000);
   cortada.dropMidBody = true;
   struct Caso {
     const char* nome;
     std::optional<MakerResponse> resposta;  // none: nothing listens at the address
+    std::string causa;                      // the cause's beginning
   };
   const Caso casos[] = {
-      {"not found", test::ComStatus(404)}, {"refused", {}}, {"cut halfway", cortada}};
+      {"not found", test::ComStatus(404),
+       "Falha ao baixar schemas_pl009.pdf: o servidor respondeu com o código HTTP 404"},
+      {"refused", {}, "Falha ao baixar schemas_pl009.pdf: conexão recusada pelo servidor."},
+      {"cut halfway", cortada,
+       "Falha ao baixar schemas_pl009.pdf: a conexão foi encerrada antes de o arquivo chegar "
+       "inteiro"}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     n_.portas.dialogs.mensagens.clear();
+    n_.portas.log.linhas.clear();
     n_.portas.janela.fechada = false;
+    n_.core.estado.setVisible(C::P_SCHEMAS, true);
+    n_.core.estado.setVisible(C::P_NFE, false);
     n_.core.estado.setTimerOn(Temporizador::T_12, true);
     MakerServer s;
     if (c.resposta) s.Serve("/schemas", *c.resposta);
@@ -198,26 +223,39 @@ TEST_F(AtualizacaoSchemasTest, FiveFailedTriesOfAnyKindEndWithTheFinalMessageAnd
                                      : "http://127.0.0.1:" + std::to_string(test::FreeLocalPort()));
     schemas_.Button18Click();
     EXPECT_EQ(s.Count("/schemas"), c.resposta ? 5 : 0);
-    ASSERT_EQ(mensagens().size(), 5u);
-    for (int n = 1; n <= 4; ++n) {
-      const std::string tentativa = std::to_string(n) +
-                                    "ª tentativa de download dos arquivos Schemas falharam !!!" +
-                                    kNovoDownload;
-      const std::string& m = mensagens()[static_cast<std::size_t>(n - 1)];
-      if (c.resposta && c.resposta->status == 404) {
-        EXPECT_EQ(m, tentativa);
-      } else {
-        EXPECT_THAT(m, ::testing::StartsWith("Falha ao baixar schemas_pl009.pdf: "));
-        EXPECT_THAT(m, ::testing::EndsWith("\r" + tentativa));
-      }
-    }
-    EXPECT_EQ(mensagens()[4], kFinal);
-    EXPECT_TRUE(n_.portas.janela.fechada);
-    EXPECT_FALSE(n_.core.estado.timerOn(Temporizador::T_12));
+    ASSERT_EQ(mensagens().size(), 1u);
+    EXPECT_THAT(mensagens()[0], ::testing::StartsWith(kNaoBaixados + c.causa));
+    EXPECT_THAT(mensagens()[0], ::testing::EndsWith(kMantidos));
+    EXPECT_THAT(mensagens()[0], ::testing::Not(::testing::HasSubstr("tentativa de download")));
+    umaLinhaDeLog(mensagens()[0]);
+    EXPECT_FALSE(n_.portas.janela.fechada);
+    EXPECT_TRUE(n_.core.estado.timerOn(Temporizador::T_12));
+    EXPECT_TRUE(noPainel());
     EXPECT_THAT(Nomes(schemas()), ElementsAre("velho.xsd"));
     EXPECT_THAT(Nomes(n_.trabalho()), ElementsAre("Schemas"));
     EXPECT_TRUE(emails_.empty());
   }
+}
+
+// A folder without any schema file cannot validate a thing: the five tries are told one by one,
+// the final message follows the fourth try's and the program ends.
+TEST_F(AtualizacaoSchemasTest, WithoutAnySetFiveFailedTriesAreToldOneByOneAndTheProgramEnds) {
+  fs::permissions(schemas() / "velho.xsd", fs::perms::owner_all);
+  fs::remove(schemas() / "velho.xsd");
+  n_.core.estado.setTimerOn(Temporizador::T_12, true);
+  s_.Serve("/schemas", test::ComStatus(404));
+  schemas_.Button18Click();
+  EXPECT_EQ(s_.Count("/schemas"), 5);
+  ASSERT_EQ(mensagens().size(), 5u);
+  for (int n = 1; n <= 4; ++n)
+    EXPECT_EQ(mensagens()[static_cast<std::size_t>(n - 1)],
+              std::to_string(n) + "ª tentativa de download dos arquivos Schemas falharam !!!" +
+                  kNovoDownload);
+  EXPECT_EQ(mensagens()[4], kFinal);
+  EXPECT_TRUE(n_.portas.janela.fechada);
+  EXPECT_FALSE(n_.core.estado.timerOn(Temporizador::T_12));
+  EXPECT_THAT(Nomes(schemas()), IsEmpty());
+  EXPECT_THAT(Nomes(n_.trabalho()), ElementsAre("Schemas"));
 }
 
 // A bulletin that names no schema file says so, without any control's name, and the main panel
@@ -290,12 +328,15 @@ TEST_F(AtualizacaoSchemasTest, AnArchiveWithoutSchemasNeverReplacesTheOldSet) {
   s_.Serve("/schemas", semXsd);
   schemas_.Button18Click();
   EXPECT_EQ(s_.Count("/schemas"), 5);
-  EXPECT_EQ(mensagens().back(), kFinal);
+  EXPECT_THAT(mensagens(), ElementsAre(std::string(kNaoBaixados) +
+                                       "O pacote schemas_pl009.pdf não traz nenhum arquivo Schema "
+                                       "(.xsd)" +
+                                       kMantidos));
   EXPECT_THAT(Nomes(schemas()), ElementsAre("velho.xsd"));
   EXPECT_EQ(test::ReadFile(schemas() / "velho.xsd"), "<velho/>");
   EXPECT_FALSE(fs::exists(schemas() / "PL_009_V4.txt"));
   EXPECT_THAT(Nomes(n_.trabalho()), ElementsAre("Schemas"));
-  EXPECT_EQ(n_.portas.log.linhas.size(), 5u);  // the reason of each try
+  umaLinhaDeLog(mensagens()[0]);
 }
 
 TEST_F(AtualizacaoSchemasTest, ABulletinNameThatIsNotOneFileRefusesTheUpdate) {

@@ -7,10 +7,12 @@
 
 #include "app/program/Programa.h"
 #include "model/TextFile.h"
+#include "model/TextUtils.h"
 #include "support/ArchiveBuilder.h"
 #include "support/MailInspector.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestServerCertificate.h"
+#include "support/TestSockets.h"
 #include "support/TestSupport.h"
 #include "support/app/PortasGravadas.h"
 #include "support/app/RedeDeTeste.h"
@@ -158,6 +160,38 @@ TEST_F(ControladorAtualizacaoTest, ALibraryAnnouncedOverHttpsIsInstalledAfterThe
   EXPECT_THAT(ReadTextFile(trabalho() / "config.jox").text, HasSubstr("\r\nVERSAODLL|1.1\r\n"));
   for (const auto& e : fs::directory_iterator(trabalho()))
     EXPECT_THAT(e.path().filename().string(), Not(HasSubstr("ibs11"))) << e.path();
+}
+
+// A bulletin announcing a newer schema set whose link cannot be reached, with a set installed:
+// the notice's button tells it once, the installed set stays in use, and the program goes on
+// from the main panel with its clock.
+TEST_F(ControladorAtualizacaoTest, ANewerSchemaSetThatCannotBeHadLeavesTheInstalledSetInUse) {
+  fs::create_directories(trabalho() / "Schemas");
+  test::WriteFile(trabalho() / "Schemas/nfe_v4.00.xsd", "<xs:schema/>");
+  test::WriteFile(trabalho() / "Schemas/PL_009_V4.txt", "nfe_v4.00.xsd\r\n");
+  std::string b = boletim(rede_.fabricante, "1.0");
+  b = ReplaceAll(b, "JOX_VSCH400|PL_009_V4.txt|", "JOX_VSCH400|PL_010_V1.txt|");
+  b = ReplaceAll(b, rede_.fabricante.Url("/d/sch"),
+                 "http://127.0.0.1:" + std::to_string(test::FreeLocalPort()) + "/d/sch");
+  criar(rede_.fabricante, b);
+  ASSERT_TRUE(iniciar()) << testing::PrintToString(mensagens());
+  ASSERT_TRUE(estado().visible(C::P_SCHEMAS));
+
+  programa_->atualizacao.schemas.Button18Click();
+  ASSERT_EQ(mensagens().size(), 1u) << testing::PrintToString(mensagens());
+  EXPECT_THAT(mensagens()[0],
+              testing::StartsWith("Os novos arquivos Schemas (PL_010_V1.txt) não puderam ser "
+                                  "baixados em 5 tentativas: Falha ao baixar schemas_pl009.pdf: "));
+  EXPECT_FALSE(gravadas_.janela.fechada);
+  EXPECT_TRUE(estado().visible(C::P_NFE));
+  EXPECT_FALSE(estado().visible(C::P_SCHEMAS));
+  EXPECT_TRUE(estado().timerOn(T::T_12));
+  EXPECT_EQ(test::ReadFile(trabalho() / "Schemas/nfe_v4.00.xsd"), "<xs:schema/>");
+  EXPECT_FALSE(fs::exists(trabalho() / "Schemas/PL_010_V1.txt"));
+  // The clock goes on.
+  const std::string antes = estado().text(C::L_HORA);
+  tempo_->avancar(2000);
+  EXPECT_NE(estado().text(C::L_HORA), antes);
 }
 
 // The schema update from the main panel's notice: the new set in place and its listing mailed to

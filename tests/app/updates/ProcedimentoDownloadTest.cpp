@@ -25,6 +25,7 @@ using test::Nomes;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 class ProcedimentoDownloadTest : public ::testing::Test {
@@ -128,8 +129,8 @@ TEST_F(ProcedimentoDownloadTest, AFileTheCallerRefusesIsAFailedTry) {
 
 // Whatever fails a try counts toward the five: a transfer cut halfway, a server that stays
 // silent, one that closes without an answer, a port where nothing listens. Each try's message
-// begins with what failed and the library's text; the fifth gets only the final message, and
-// nothing is left behind.
+// begins with what failed, its cause told in Portuguese; the fifth gets only the final message,
+// and nothing is left behind.
 TEST_F(ProcedimentoDownloadTest, EveryFailedTransferIsAFailedTryOfTheFive) {
   MakerResponse cortada;
   cortada.body = MakerServer::FileContent(3000000);
@@ -142,9 +143,13 @@ TEST_F(ProcedimentoDownloadTest, EveryFailedTransferIsAFailedTryOfTheFive) {
   struct Caso {
     const char* nome;
     std::optional<MakerResponse> resposta;  // none: nothing listens at the address
+    std::string causa;                      // the cause's beginning
   };
   const Caso casos[] = {
-      {"cut halfway", cortada}, {"silent", lenta}, {"closed", fechada}, {"refused", {}}};
+      {"cut halfway", cortada, "a conexão foi encerrada antes de o arquivo chegar inteiro"},
+      {"silent", lenta, "tempo esgotado: nenhum dado chegou do servidor no prazo"},
+      {"closed", fechada, "a conexão foi encerrada antes de o arquivo chegar inteiro"},
+      {"refused", {}, "conexão recusada pelo servidor."}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     n_.portas.dialogs.mensagens.clear();
@@ -166,10 +171,11 @@ TEST_F(ProcedimentoDownloadTest, EveryFailedTransferIsAFailedTryOfTheFive) {
                               "ª tentativa de download do Emissor falhou !!!" + kNovoDownload;
       ASSERT_GT(texto.size(), fim.size());
       EXPECT_EQ(texto.substr(texto.size() - fim.size()), fim);
-      // The library's own text stands between the two, on the first line.
+      // The cause stands between the two, on the first line, in the operator's words.
       const std::string causa = texto.substr(0, texto.size() - fim.size());
-      EXPECT_GT(causa.size(), std::string("Falha ao baixar joxplau400.pdf: ").size());
+      EXPECT_THAT(causa, StartsWith("Falha ao baixar joxplau400.pdf: " + c.causa));
       EXPECT_EQ(causa.find('\r'), std::string::npos);
+      EXPECT_THAT(causa, Not(HasSubstr("Failed"))) << causa;
     }
     EXPECT_EQ(m[4],
               "5 tentativas de download do Emissor falharam ...\r"

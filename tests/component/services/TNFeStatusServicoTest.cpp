@@ -191,12 +191,9 @@ TEST_F(StatusServico, RequestAndAnswerAreSavedUnderTheExchangeNames) {
 TEST_F(StatusServico, ServerCertificateIsTrustedOnlyWithTheTestCa) {
   TNFeStatusServico status(nfe);
   Http().ArquivoCA.clear();
-  EXPECT_THAT(
-      Falha(status),
-      StartsWith(std::string(kTextoErro) + "Erro Interno: 12175\r\nErro HTTP: 0\r\nURL: " + url +
-                 "\r\nFalha no Envio da Requisição.\r\nErro: 12175 - Um ou mais erros "
-                 "foram encontrados no certificado Secure Sockets Layer (SSL) enviado "
-                 "pelo servidor\r\n"));
+  EXPECT_THAT(Falha(status),
+              StartsWith(std::string(kTextoErro) + "Erro Interno: 12175\r\nErro HTTP: 0\r\nURL: " +
+                         url + "\r\nO certificado do servidor 127.0.0.1 não foi aceito: "));
   EXPECT_TRUE(sim.Requests().empty());
   // The failure passed the funnel and the component is idle again.
   ASSERT_FALSE(log.empty());
@@ -215,9 +212,9 @@ TEST_F(StatusServico, CertificateOfAnotherHostFails) {
   const std::string outroUrl = outroNome.Url(kCaminho);
   test::WriteFile(dir / "servicos.ini", "[NFe_SP_H]\r\nNfeStatusServico_4.00=" + outroUrl + "\r\n");
   TNFeStatusServico status(nfe);
-  EXPECT_THAT(Falha(status), StartsWith(std::string(kTextoErro) +
-                                        "Erro Interno: 12175\r\nErro HTTP: 0\r\nURL: " + outroUrl +
-                                        "\r\nFalha no Envio da Requisição."));
+  EXPECT_THAT(Falha(status),
+              StartsWith(std::string(kTextoErro) + "Erro Interno: 12175\r\nErro HTTP: 0\r\nURL: " +
+                         outroUrl + "\r\nO certificado do servidor 127.0.0.1 não foi aceito: "));
   EXPECT_TRUE(outroNome.Requests().empty());
 }
 
@@ -228,6 +225,7 @@ TEST_F(StatusServico, TransportFailuresGiveTheServiceText) {
     const char* nome;
     SimTurno turno;
     std::string depoisDaUrl;
+    std::string fim;  // when set, `depoisDaUrl` begins the cause and this ends it
   };
   SimTurno tarde;
   tarde.delay = std::chrono::milliseconds(20000);
@@ -235,12 +233,12 @@ TEST_F(StatusServico, TransportFailuresGiveTheServiceText) {
   erro500.httpStatus = 500;
   SimTurno derrubada;
   derrubada.dropConnection = true;
+  const std::string servidor = url.substr(8, url.find('/', 8) - 8);
   const Caso casos[] = {
-      {"tempo esgotado", tarde, "Falha Recebendo Dados. Erro:Erro: 12002 - TimeOut de Requisição"},
-      {"HTTP 500", erro500, ""},
+      {"tempo esgotado", tarde, "Tempo esgotado: " + servidor + " não respondeu em 2,5 s.", ""},
+      {"HTTP 500", erro500, "", ""},
       {"conexão derrubada", derrubada,
-       "Falha Recebendo Dados. Erro:Erro: 12030 - A conexão com o servidor foi redefinida ou "
-       "encerrada, ou um protocolo SSL incompatível foi encontrado"},
+       "A conexão com " + servidor + " foi encerrada antes da resposta (", ")."},
   };
   const std::string cabecalhos[] = {"Erro Interno: 12002\r\nErro HTTP: 0\r\n",
                                     "Erro Interno: 0\r\nErro HTTP: 500\r\n",
@@ -251,8 +249,15 @@ TEST_F(StatusServico, TransportFailuresGiveTheServiceText) {
     sim.ScriptService(kCaminho, c.turno);
     TNFeStatusServico status(nfe);
     const auto inicio = std::chrono::steady_clock::now();
-    EXPECT_EQ(Falha(status),
-              std::string(kTextoErro) + cabecalhos[i] + "URL: " + url + "\r\n" + c.depoisDaUrl);
+    const std::string esperado =
+        std::string(kTextoErro) + cabecalhos[i] + "URL: " + url + "\r\n" + c.depoisDaUrl;
+    const std::string falha = Falha(status);
+    if (c.fim.empty()) {
+      EXPECT_EQ(falha, esperado);
+    } else {
+      EXPECT_THAT(falha, StartsWith(esperado));
+      EXPECT_THAT(falha, testing::EndsWith(c.fim));
+    }
     // The time-out ends the exchange; the server's 20 s are not waited for.
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(12000));
     EXPECT_EQ(nfe.Status(), stIdle);

@@ -41,6 +41,12 @@ std::string Cabecalho(int interno, int http, const std::string& url) {
          "\r\nURL: " + url + "\r\n";
 }
 
+// "host:port" of an address written with its port.
+std::string Servidor(const std::string& url) {
+  const auto inicio = url.find("://") + 3;
+  return url.substr(inicio, url.find('/', inicio) - inicio);
+}
+
 class Transporte : public testing::Test {
  protected:
   Transporte()
@@ -157,14 +163,16 @@ TEST_F(Transporte, AnswerPastTheSizeLimitFailsNamingTheLimit) {
   EXPECT_EQ(http.Enviar("<env/>", url, kAcao, "application/soap+xml").size(), 1000u);
   sim.Script({200, std::string(1001, 'x')});
   EXPECT_EQ(Falha(url), Cabecalho(23, 0, url) +
-                            "Falha Recebendo Dados. Erro:Erro: 23 - A resposta do servidor passa "
-                            "do limite de 1000 bytes "
-                            "(Configuracoes.WebServices.TamanhoMaximoResposta)");
+                            "A resposta do servidor passa do limite de 1000 bytes "
+                            "(Configuracoes.WebServices.TamanhoMaximoResposta).");
   ssl.TamanhoMaximoResposta = 1024 * 1024;
   sim.Script({200, std::string(2 * 1024 * 1024, 'x')});
   EXPECT_THAT(Falha(url), HasSubstr("passa do limite de 1 MiB"));
 }
 
+// Each failure is told by its cause in Portuguese, naming the server, never by a bare error code:
+// a time-out with its time, a refused port, a name the DNS does not know, a connection dropped
+// before the answer (with the library's words).
 TEST_F(Transporte, FailuresGiveTheOperatorsTexts) {
   const int porta = ClosedPort();
   const std::string fechada = "https://127.0.0.1:" + std::to_string(porta) + "/ws";
@@ -176,34 +184,41 @@ TEST_F(Transporte, FailuresGiveTheOperatorsTexts) {
     std::string destino;
     std::function<void()> preparar;
     std::string esperado;
+    std::string fim;  // when set, `esperado` is the text's beginning and this its end
   };
   const Caso casos[] = {
       {"tempo esgotado", url,
        [&] {
          sim.Script({200, "tarde", "text/xml", std::chrono::milliseconds(20000), false});
        },
-       Cabecalho(12002, 0, url) +
-           "Falha Recebendo Dados. Erro:Erro: 12002 - TimeOut de Requisição"},
+       Cabecalho(12002, 0, url) + "Tempo esgotado: " + Servidor(url) + " não respondeu em 2,5 s.",
+       ""},
       {"conexão recusada", fechada, [] {},
-       Cabecalho(12029, 0, fechada) +
-           "Falha ao conectar no Host. Erro:Erro: 12029 - Conexão com o Servidor falhou"},
+       Cabecalho(12029, 0, fechada) + "Conexão recusada por 127.0.0.1:" + std::to_string(porta) +
+           ".",
+       ""},
       {"nome não resolvido", semNome, [] {},
-       Cabecalho(12007, 0, semNome) +
-           "Falha ao conectar no Host. Erro:Erro: 12007 - O nome do servidor não pode ser "
-           "resolvido"},
+       Cabecalho(12007, 0, semNome) + "O nome nao-existe.invalid não foi encontrado (DNS).", ""},
       {"conexão derrubada", url,
        [&] {
          sim.Script({200, "", "text/xml", {}, true});
        },
-       Cabecalho(12030, 0, url) +
-           "Falha Recebendo Dados. Erro:Erro: 12030 - A conexão com o servidor foi redefinida ou "
-           "encerrada, ou um protocolo SSL incompatível foi encontrado"},
+       Cabecalho(12030, 0, url) + "A conexão com " + Servidor(url) +
+           " foi encerrada antes da resposta (",
+       ")."},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     c.preparar();
     const auto inicio = std::chrono::steady_clock::now();
-    EXPECT_EQ(Falha(c.destino), c.esperado);
+    const std::string texto = Falha(c.destino);
+    if (c.fim.empty()) {
+      EXPECT_EQ(texto, c.esperado);
+    } else {
+      EXPECT_THAT(texto, StartsWith(c.esperado));
+      EXPECT_THAT(texto, testing::EndsWith(c.fim));
+    }
+    EXPECT_THAT(texto, testing::Not(HasSubstr("Erro:")));
     // The exchange ends with its time-out; the server's 20 s are not waited for.
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(12000));
   }
@@ -212,24 +227,24 @@ TEST_F(Transporte, FailuresGiveTheOperatorsTexts) {
 TEST_F(Transporte, ServerCertificateFailuresNameTheCaSetting) {
   const auto outro = test::MakeTestServerCertificate(dir / "pki", "DNS:outro.example", "outro");
   SefazSimulator outroNome({outro.certPem, outro.keyPem, server.caPem});
-  const std::string textoCertificado =
-      "Falha no Envio da Requisição.\r\nErro: 12175 - Um ou mais erros foram encontrados no "
-      "certificado Secure Sockets Layer (SSL) enviado pelo servidor\r\n";
+  const std::string textoCertificado = "O certificado do servidor 127.0.0.1 não foi aceito: ";
 
   http.ArquivoCA.clear();
   std::string falha = Falha(url);
-  EXPECT_THAT(falha, StartsWith(Cabecalho(12175, 0, url) + textoCertificado +
-                                "Certificados de AC aceitos: os do sistema (ArquivoCA não "
-                                "configurado)\r\n"));
+  EXPECT_THAT(falha, StartsWith(Cabecalho(12175, 0, url) + textoCertificado));
+  EXPECT_THAT(falha,
+              testing::EndsWith(
+                  "\r\nCertificados de AC aceitos: os do sistema (ArquivoCA não configurado)"));
   EXPECT_EQ(http.InternalErrorCode(), 12175);
 
   // The test CA is trusted, but the certificate names another host.
   http.ArquivoCA = server.caPem.string();
   const std::string outroUrl = outroNome.Url("/ws");
   falha = Falha(outroUrl);
-  EXPECT_THAT(falha, StartsWith(Cabecalho(12175, 0, outroUrl) + textoCertificado +
-                                "Certificados de AC aceitos: os do sistema e os de ArquivoCA \"" +
-                                server.caPem.string() + "\"\r\n"));
+  EXPECT_THAT(falha, StartsWith(Cabecalho(12175, 0, outroUrl) + textoCertificado));
+  EXPECT_THAT(falha, testing::EndsWith("\r\nCertificados de AC aceitos: os do sistema e os de "
+                                       "ArquivoCA \"" +
+                                       server.caPem.string() + "\""));
   EXPECT_TRUE(sim.Requests().empty());
   EXPECT_TRUE(outroNome.Requests().empty());
 }
