@@ -88,6 +88,11 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   offline->setWordWrap(true);
   offline->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
   lado->addWidget(offline);
+  // What the watch folder holds that is not emitted, and the program's own files set aside.
+  auto* avisosEntrada = Nomeado<QLabel>(Controle::L_ENTRADA, this);
+  avisosEntrada->setWordWrap(true);
+  avisosEntrada->setStyleSheet(QStringLiteral("color: #a00000;"));
+  lado->addWidget(avisosEntrada);
   auto* cert = new QHBoxLayout;
   cert->addWidget(Rotulo("Certificado:", this));
   auto* dias = Nomeado<QLabel>(Controle::L_CERTDIAS, this);

@@ -1,10 +1,14 @@
 #include "app/pipeline/Arquivamento.h"
 
+#include <sys/stat.h>
+
 #include <ctime>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "model/TextFile.h"
+#include "model/TextUtils.h"
 #include "tests/app/pipeline/EmissaoFixture.h"
 
 namespace jox::test {
@@ -60,21 +64,120 @@ TEST_F(Arquivo, ATxtNameAlreadyArchivedWithOtherContentIsKeptBesideUnderTheKey) 
   EXPECT_TRUE(Arquivos(entrada()).empty());
 }
 
-TEST_F(Arquivo, AReIssueOfTheSameKeyKeepsTheFirstArchivedDocumentAndTxt) {
+// The same TXT dropped again after its document was authorised and filed (an input that could
+// not leave the watch folder, the ERP writing it twice): the number is not sent again. The
+// operator is told which filed document holds it, and the input goes as a filed input goes; the
+// first archived document and TXT are kept, and nothing is printed again.
+TEST_F(Arquivo, AReIssueOfAnAuthorisedNumberIsNotSentAgainAndItsInputIsFiled) {
   Soltar("nfe_5itens.txt", "0000124.txt");
   Emitir();
   ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
   const std::string chave = Chave();
   const std::string primeiro = ReadFile(Nfe() / (chave + "-nfe.xml"));
+  const auto impressoes = formularios.impressoes.size();
 
   Soltar("nfe_5itens.txt", "0000124.txt");
   Emitir();
-  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
-  EXPECT_EQ(Chave(), chave);
+  EXPECT_THAT(mensagens(),
+              ElementsAre("A N.F.e. nº 124 série 1 já foi autorizada: " +
+                          (Nfe() / (chave + "-nfe.xml")).string() +
+                          "\rO arquivo 0000124.txt não foi enviado de novo: foi arquivado em " +
+                          (Txt() / "0000124.txt").string() + " e retirado da pasta de entrada."));
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_EQ(formularios.impressoes.size(), impressoes);
   EXPECT_EQ(ReadFile(Nfe() / (chave + "-nfe.xml")), primeiro);
   // The same TXT again: nothing new written beside it.
   EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000124.txt"));
   EXPECT_TRUE(Arquivos(entrada()).empty());
+  portas.dialogs.mensagens.clear();
+
+  // In automatic mode, under another name with other bytes: told on the panel and in the log
+  // without a box, the input archived under its own name, and the day goes on.
+  auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
+  linhas.push_back("");
+  SoltarLinhas(linhas, "0000124-de-novo.txt");
+  programa->emissao.cadeia.B_AUTClick();
+  Rodar({}, 400);
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000124-de-novo.txt", "0000124.txt"));
+  EXPECT_TRUE(Arquivos(entrada()).empty());
+  EXPECT_THAT(estado().text(C::L_ENTRADA),
+              testing::HasSubstr("A N.F.e. nº 124 série 1 já foi autorizada: " +
+                                 (Nfe() / (chave + "-nfe.xml")).string()));
+  EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+  EXPECT_TRUE(estado().timerOn(T::T_1A1));
+}
+
+// An input name of 255 bytes, legal on every usual file system, in a watch folder on another file
+// system (tmpfs) than the archive, where the input's copy cannot be a link: the document is
+// authorised and filed whole, its input archived under its own name.
+TEST_F(Arquivo, AnInputNamedAtTheNameLimitIsFiledAcrossFileSystems) {
+  struct stat a {
+  }, b{};
+  if (::stat("/dev/shm", &b) != 0) GTEST_SKIP() << "no second file system at /dev/shm";
+  ASSERT_EQ(::stat(trabalho().c_str(), &a), 0);
+  if (a.st_dev == b.st_dev) GTEST_SKIP() << "/dev/shm is on the same file system";
+  const fs::path pasta = fs::path("/dev/shm") / ("jox-" + trabalho().filename().string());
+  fs::create_directories(pasta);
+  estado().setText(C::E_PATHTXT, pasta.string());
+  const std::string nome = std::string(251, 'n') + ".txt";
+  ASSERT_EQ(nome.size(), 255u);
+  fs::copy_file(TestDataDir() / "txt" / "nfe_5itens.txt", pasta / nome);
+  Emitir();
+  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_TRUE(mensagens().empty());
+  const std::string chave = Chave();
+  EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre(nome));
+  EXPECT_EQ(ReadFile(Txt() / nome), ReadFile(TestDataDir() / "txt" / "nfe_5itens.txt"));
+  EXPECT_TRUE(Arquivos(pasta).empty());
+  fs::remove_all(pasta);
+}
+
+// A filing that fails after the authorisation (the month's TXT folder taken by a file) names the
+// file whose copy failed, keeps the document's mark of the filing, keeps the input and never
+// sends it again; automatic mode says it stopped. The next start files it and goes on.
+TEST_F(Arquivo, AFailedFilingNamesItsFileKeepsItsMarkAndTheNextStartFinishesIt) {
+  const fs::path entradaTxt = Soltar("nfe_5itens.txt", "0000124.txt");
+  fs::remove_all(Txt());
+  WriteFile(Txt(), "um arquivo no lugar da pasta");
+  programa->emissao.cadeia.B_AUTClick();
+  Rodar([&] { return !programa->emissao.cadeia.ocupada() && !estado().timerOn(T::T_1A1); }, 5000);
+  const std::string chave = Chave();
+  ASSERT_EQ(mensagens().size(), 1u);
+  EXPECT_THAT(mensagens()[0],
+              testing::StartsWith("Não foi possível arquivar o arquivo de entrada " +
+                                  entradaTxt.string() + " em " + (Txt() / "0000124.txt").string()));
+  EXPECT_EQ(mensagens()[0].find("arquivar o XML"), std::string::npos);
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(chave + ".T_TXRX.pendente"));
+  EXPECT_EQ(estado().text(C::G_AUT), " Iniciar a emissão ");
+  EXPECT_FALSE(estado().timerOn(T::T_1A1));
+  EXPECT_TRUE(formularios.impressoes.empty());
+  // Automatic mode on again: the input is passed over, not sent again.
+  programa->emissao.cadeia.B_AUTClick();
+  Rodar({}, 300);
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
+
+  // The folder mended, the next start files the document and goes on to its printed form.
+  fs::remove(Txt());
+  fs::create_directories(Txt());
+  portas.dialogs.mensagens.clear();
+  Reiniciar();
+  programa->emissao.aoAbrirPainel();
+  RodarCadeia();
+  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
+  EXPECT_NE(ReadFile(Nfe() / (chave + "-nfe.xml")).find("<cStat>100</cStat>"), std::string::npos);
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000124.txt"));
+  EXPECT_TRUE(Arquivos(entrada()).empty());
+  EXPECT_TRUE(Arquivos(Pasta("Pendentes")).empty());
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_FALSE(formularios.impressoes.empty());
 }
 
 // A signed document filed under the key before its answer said otherwise (no nfeProc, no

@@ -53,6 +53,7 @@ TEST_F(F_PLAUTest, PanelsTimersAndSettingsCarryTheirNames) {
        {"P_RUN", "P_NOVO", "P_NFE", "P_CONFIG", "P_OBRIGADO", "P_CONSCAD", "P_AVLEGAL", "P_SUPORTE",
         "P_VEPDFS", "P_PDF", "P_VEMAIL", "P_OUTROS", "P_ERROEMAIL", "P_REESCREVER", "P_PESQMANIF",
         "P_PESQXML", "P_EMAIL", "P_CAPTURA", "G_STATUS", "M_ERROS", "L_HORA", "VETXT", "P_CERTAV",
+        "L_ENTRADA",
         "L_CERTAV", "B_RUN", "E_NOVOCNPJ", "C_NOVAUF", "Button1", "Image36", "Image11", "S_ACHANFSE", "Image88"})
     EXPECT_NE(janela.findChild<QWidget*>(QString::fromLatin1(nome)), nullptr) << nome;
   // Every setting the operator edits on the settings page.
@@ -70,7 +71,7 @@ TEST_F(F_PLAUTest, PanelsTimersAndSettingsCarryTheirNames) {
         "R_NFSEPREFQUELMARINDA", "E_1EMAILCONTABIL", "E_4EMAILCONTABIL", "E_HOST", "C_MAILAUT",
         "E_SENHA", "E_PORTA", "R_SSL1", "R_SSL2", "R_SSL3", "R_SSL23", "E_ID", "E_EMAILNOME",
         "E_EMAILFONE", "E_EMAILCONT", "C_CONTPDF", "E_EMAILBKP", "E_SITENFE", "E_SITENFSE", "E_NFSEHOST",
-        "E_NFSENAMESPACE", "S_NFSECONEXAO", "S_NFSETEMPO"})
+        "E_NFSENAMESPACE", "S_NFSECONEXAO", "S_NFSETEMPO", "S_ESPERATXT"})
     EXPECT_NE(janela.findChild<QWidget*>(QString::fromLatin1(nome)), nullptr) << nome;
   for (const auto& t : TabelaTemporizadores()) {
     auto* timer = janela.findChild<QTimer*>(QString::fromUtf8(t.nome.data(), t.nome.size()));
@@ -266,6 +267,7 @@ TEST_F(F_PLAUTest, TheMainPanelCountsTheOfflineNfceThatWait) {
     n.chave = chaves[i];
     n.numero = std::to_string(77 + i);
     n.emissao = "2024-05-10T14:2" + std::to_string(i) + ":00-03:00";
+    n.arquivado = pasta.path() / "NFE" / "P2024_05" / (chaves[i] + "-nfe.xml");
     if (i == 1) {
       n.cStatRejeicao = 778;
       n.motivoRejeicao = "Rejeição: Informado NCM inexistente";
