@@ -40,10 +40,10 @@ constexpr Controle kBotoesEmissao[] = {C::PRETXT, C::G_SAIR, C::P_LOGOCONS, C::B
 constexpr char kCabecalhoValidacao[] =
     "Verifique os erros e alertas encontrados na VALIDAÇÃO, Duplo Click para fechar esta tela.";
 
-// The notices L_ENTRADA keeps, the newest last, and how long one of them may be there (the log
+// The notices L_ENTRADA keeps, the newest first, and how long one of them may be there (the log
 // keeps it whole).
-constexpr std::size_t kAvisosNoPainel = 5;
-constexpr std::size_t kMaxCaracteresAviso = 240;
+constexpr std::size_t kAvisosNoPainel = 3;
+constexpr std::size_t kMaxCaracteresAviso = 200;
 // A finished NF-e XML of the watch folder is read whole: no document of the layout is bigger.
 constexpr std::uintmax_t kMaxBytesXml = 10 * 1024 * 1024;
 
@@ -118,8 +118,8 @@ void CadeiaEmissao::conferirAutomatico() {
 void CadeiaEmissao::avisar(const std::string& texto) {
   const std::string linha = UmaLinha(texto);
   ctx_.portas.log.linha(ctx_.estado.text(C::L_HORA) + " - " + linha);
-  avisos_.push_back(Encurtado(linha));
-  if (avisos_.size() > kAvisosNoPainel) avisos_.erase(avisos_.begin());
+  avisos_.insert(avisos_.begin(), Encurtado(linha));
+  if (avisos_.size() > kAvisosNoPainel) avisos_.pop_back();
   std::string painel;
   for (const std::string& a : avisos_) painel += (painel.empty() ? "" : "\n") + a;
   ctx_.estado.setText(C::L_ENTRADA, painel);
@@ -157,8 +157,7 @@ void CadeiaEmissao::entradaFalhou(const fs::path& arquivo, const std::string& ca
   if (automatico()) {
     // Nobody is there to close a box: the panel and the log tell it, and the next file goes on.
     avisar(texto);
-    olharJa_ = true;
-    estado.setTimerOn(T::T_1A1);
+    seguirAutomatico();
     return;
   }
   ctx_.portas.log.linha(estado.text(C::L_HORA) + " - " + UmaLinha(texto));
@@ -175,7 +174,7 @@ void CadeiaEmissao::entradaMudou(const fs::path& arquivo) {
   mostrarProcNFe();
   if (automatico()) {
     avisar(texto);
-    ctx_.estado.setTimerOn(T::T_1A1);
+    seguirAutomatico();
     return;
   }
   ctx_.portas.log.linha(ctx_.estado.text(C::L_HORA) + " - " + texto);
@@ -224,13 +223,18 @@ bool CadeiaEmissao::jaAutorizada(const TNFe& nfe) {
   estado.setText(C::L_TXTCAMINHO, estado.text(C::E_PATHTXT));
   if (automatico()) {
     avisar(texto);
-    olharJa_ = true;
-    estado.setTimerOn(T::T_1A1);
+    seguirAutomatico();
   } else {
     ctx_.portas.log.linha(estado.text(C::L_HORA) + " - " + UmaLinha(texto));
     ctx_.portas.dialogs.mensagem(texto);
   }
   return true;
+}
+
+void CadeiaEmissao::seguirAutomatico() {
+  ctx_.estado.setText(C::G_STATUS, " Status da NFE: Aguardando ... ");
+  olharJa_ = true;
+  ctx_.estado.setTimerOn(T::T_1A1);
 }
 
 void CadeiaEmissao::desligarAutomatico() {

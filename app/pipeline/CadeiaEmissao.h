@@ -70,7 +70,7 @@ class CadeiaEmissao {
   void conferirAutomatico();
 
   // A notice about the watch folder or the program's own files: one log line (dated by the
-  // network clock) and a line on the main panel (L_ENTRADA keeps the last few). Never a box: the
+  // network clock) and a line on the main panel (L_ENTRADA keeps the newest few). Never a box: the
   // poller and the start tell them with nobody there to close one.
   void avisar(const std::string& texto);
   // A file of the watch folder that could not be loaded, imported or filed: told with its cause
@@ -154,6 +154,8 @@ class CadeiaEmissao {
   void falhaValidacao(const std::string& texto, bool alertas);
   // Whether the poller must leave this file: the writer refused it and it has not changed.
   bool recusado(const std::filesystem::path& arquivo) const;
+  // Automatic mode goes on with the next file at the poller's next tick; the status line waits.
+  void seguirAutomatico();
   // Whether the file failed before and has not changed since; one that changed is forgotten.
   bool falhou(const std::filesystem::path& arquivo);
   // The settle time of the watch folder, from its setting.

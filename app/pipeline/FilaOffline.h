@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,11 +38,9 @@ struct NFCeOffline {
 // nothing is read, written or sent through it.
 class FilaOffline {
  public:
-  using Aviso =
-      std::function<void(const std::filesystem::path& afastado, const std::string& motivo)>;
   explicit FilaOffline(std::filesystem::path pasta,
                        std::optional<LugaresDoPrograma> lugares = std::nullopt,
-                       Aviso aoAfastar = {})
+                       LugaresDoPrograma::Aviso aoAfastar = {})
       : pasta_(std::move(pasta)), lugares_(std::move(lugares)), aoAfastar_(std::move(aoAfastar)) {}
 
   // The folder is made when missing; ETextFile when the entry cannot be written.
@@ -70,7 +67,7 @@ class FilaOffline {
 
   std::filesystem::path pasta_;
   std::optional<LugaresDoPrograma> lugares_;
-  Aviso aoAfastar_;
+  LugaresDoPrograma::Aviso aoAfastar_;
 };
 
 }  // namespace jox

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,10 @@ namespace jox {
 struct LugaresDoPrograma {
   std::filesystem::path trabalho;  // the working folder
   std::filesystem::path entrada;   // the watch folder
+
+  // Told of a state file set aside: where it is now, and why.
+  using Aviso =
+      std::function<void(const std::filesystem::path& afastado, const std::string& motivo)>;
 
   // An archived document of the key: <trabalho>/NFE/P<yyyy>_<mm>/<key>-nfe.xml.
   std::optional<std::string> documentoArquivado(const std::filesystem::path& caminho,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,11 +43,9 @@ struct MarcaPendente {
 // read, written or deleted through it; so is anything else in the folder that is no mark.
 class MarcasPendentes {
  public:
-  using Aviso =
-      std::function<void(const std::filesystem::path& afastado, const std::string& motivo)>;
   explicit MarcasPendentes(std::filesystem::path pasta,
                            std::optional<LugaresDoPrograma> lugares = std::nullopt,
-                           Aviso aoAfastar = {})
+                           LugaresDoPrograma::Aviso aoAfastar = {})
       : pasta_(std::move(pasta)), lugares_(std::move(lugares)), aoAfastar_(std::move(aoAfastar)) {}
 
   // The folder is made when missing; ETextFile when the mark cannot be written. Durable: on the
@@ -87,7 +84,7 @@ class MarcasPendentes {
 
   std::filesystem::path pasta_;
   std::optional<LugaresDoPrograma> lugares_;
-  Aviso aoAfastar_;
+  LugaresDoPrograma::Aviso aoAfastar_;
 };
 
 }  // namespace jox

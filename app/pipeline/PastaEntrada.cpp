@@ -48,7 +48,7 @@ std::vector<fs::path> PastaEntrada::Listar(const fs::path& pasta, std::vector<fs
     std::string chave;  // the name in lower case
     fs::path caminho;
   };
-  std::vector<Entrada> entradas;
+  std::vector<Entrada> entradas, especiais;
   std::error_code ec;
   if (pasta.empty()) return {};
   for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
@@ -61,7 +61,7 @@ std::vector<fs::path> PastaEntrada::Listar(const fs::path& pasta, std::vector<fs
     const fs::file_type tipo = it->symlink_status(ec2).type();
     if (ec2) continue;
     if (tipo != fs::file_type::regular) {
-      if (naoComuns) naoComuns->push_back(it->path());
+      especiais.push_back({LowerCase(nome), it->path()});
       continue;
     }
     if (DoPrograma(it->path(), outros)) {
@@ -70,14 +70,18 @@ std::vector<fs::path> PastaEntrada::Listar(const fs::path& pasta, std::vector<fs
     }
     entradas.push_back({LowerCase(nome), it->path()});
   }
-  std::sort(entradas.begin(), entradas.end(), [](const Entrada& a, const Entrada& b) {
-    if (a.chave != b.chave) return a.chave < b.chave;
-    return a.caminho.filename() < b.caminho.filename();
-  });
-  std::vector<fs::path> caminhos;
-  caminhos.reserve(entradas.size());
-  for (auto& e : entradas) caminhos.push_back(std::move(e.caminho));
-  return caminhos;
+  const auto emOrdem = [](std::vector<Entrada>& lista) {
+    std::sort(lista.begin(), lista.end(), [](const Entrada& a, const Entrada& b) {
+      if (a.chave != b.chave) return a.chave < b.chave;
+      return a.caminho.filename() < b.caminho.filename();
+    });
+    std::vector<fs::path> caminhos;
+    caminhos.reserve(lista.size());
+    for (auto& e : lista) caminhos.push_back(std::move(e.caminho));
+    return caminhos;
+  };
+  if (naoComuns) *naoComuns = emOrdem(especiais);
+  return emOrdem(entradas);
 }
 
 std::optional<fs::path> PastaEntrada::Primeiro(const fs::path& pasta, std::vector<fs::path>* doPrograma,

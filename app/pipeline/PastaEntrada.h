@@ -19,7 +19,7 @@ class PastaEntrada {
  public:
   // `doPrograma`, when given, receives the program's own files passed over (left where they are);
   // `outros` names more files of the program (its logos, its address table...); `naoComuns`, when
-  // given, receives the entries that are no regular file.
+  // given, receives the entries that are no regular file, in the same order.
   static std::vector<std::filesystem::path> Listar(
       const std::filesystem::path& pasta, std::vector<std::filesystem::path>* doPrograma = nullptr,
       std::span<const std::filesystem::path> outros = {},

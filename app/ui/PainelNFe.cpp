@@ -88,11 +88,6 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   offline->setWordWrap(true);
   offline->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
   lado->addWidget(offline);
-  // What the watch folder holds that is not emitted, and the program's own files set aside.
-  auto* avisosEntrada = Nomeado<QLabel>(Controle::L_ENTRADA, this);
-  avisosEntrada->setWordWrap(true);
-  avisosEntrada->setStyleSheet(QStringLiteral("color: #a00000;"));
-  lado->addWidget(avisosEntrada);
   auto* cert = new QHBoxLayout;
   cert->addWidget(Rotulo("Certificado:", this));
   auto* dias = Nomeado<QLabel>(Controle::L_CERTDIAS, this);
@@ -190,10 +185,20 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   duplicidade->setStyleSheet(QStringLiteral("background: #ffd966; font-weight: bold;"));
   layout->addWidget(duplicidade);
 
+  // What the watch folder holds that is not emitted, and the program's own files set aside, the
+  // newest first.
+  // One line each, cut at the window's edge (the log keeps them whole): the room comes from the
+  // folder's list, never from the status lamps.
+  auto* avisosEntrada = Nomeado<QLabel>(Controle::L_ENTRADA, this);
+  avisosEntrada->setStyleSheet(QStringLiteral("color: #a00000;"));
+  avisosEntrada->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  layout->addWidget(avisosEntrada);
   // The watch folder, with the message panel over it while it shows SEFAZ's returns.
   layout->addWidget(Nomeado<QLabel>(Controle::L_TXTCAMINHO, this));
   auto* area = new QGridLayout;
   auto* pasta = Nomeado<QListView>(Controle::VETXT, this);
+  // It gives up rows to the notices above it: two stay.
+  pasta->setMinimumHeight(2 * pasta->fontMetrics().lineSpacing() + 8);
   auto* modelo = new QFileSystemModel(pasta);
   modelo->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot);
   pasta->setModel(modelo);

@@ -97,9 +97,9 @@ TEST_F(ArquivosDeEstado, PendingMarksThatLeadOutsideTheirFoldersAreSetAsideAndTo
   // Each told once, in the log and on the main panel.
   const std::vector<std::string> novas(portas.log.linhas.begin() + static_cast<long>(linhasAntes),
                                        portas.log.linhas.end());
-  for (const std::string nome : {std::string(kChave), outra, relativa, ligada,
-                                 std::string("35240511222333000181550010000001281000001284"),
-                                 std::string("lixo.pendente")}) {
+  for (const std::string& nome : {std::string(kChave), outra, relativa, ligada,
+                                  std::string("35240511222333000181550010000001281000001284"),
+                                  std::string("lixo.pendente")}) {
     SCOPED_TRACE(nome);
     EXPECT_EQ(
         std::count_if(novas.begin(), novas.end(),

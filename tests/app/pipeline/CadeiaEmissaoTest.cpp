@@ -504,7 +504,8 @@ TEST_F(Cadeia, AFileThatChangesWhileItIsReadIsNotSignedAndIsReadAgainOnceSettled
   };
   cadeia().B_AUTClick();
   const auto rodar = [&](int voltas) { Rodar({}, voltas); };
-  rodar(250);
+  // Until the first reading is over.
+  Rodar([&] { return bombeamentos >= 2 && !cadeia().ocupada(); }, 1000);
   ASSERT_EQ(bombeamentos, 2);
   EXPECT_EQ(Envios(), 0);
   EXPECT_TRUE(Arquivos(Pasta("GERAXML")).empty());
@@ -629,9 +630,10 @@ TEST_F(Cadeia, StartedByHandABadFileIsToldInOneBoxAndTheNextStartTakesTheNextFil
   EXPECT_EQ(mensagens().size(), 1u);
 }
 
-// Links, a FIFO, a socket and a folder named like documents, in automatic mode: none is opened
-// (a link to a system file, a link to a good TXT elsewhere), each is told once, on the panel and
-// in the log, and stays where it is; the regular TXT beside them is emitted and archived whole.
+// Links, a FIFO and a folder named like documents, in automatic mode: none is opened (a link to
+// a system file, a link to a good TXT elsewhere), each is told once in the log and on the panel
+// (which keeps the newest three, in the folder's order the newest first), and stays where it
+// is; the regular TXT beside them is emitted and archived whole.
 TEST_F(Cadeia, LinksFifosAndFoldersInTheWatchFolderAreNeverOpenedAndToldOnce) {
   TempDir fora;
   const fs::path valido = fora / "0000123.txt";
@@ -658,11 +660,12 @@ TEST_F(Cadeia, LinksFifosAndFoldersInTheWatchFolderAreNeverOpenedAndToldOnce) {
                               return l.find(std::string(nome) + " é") != std::string::npos;
                             }),
               1);
-    EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(nome));
   }
-  EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr("a.txt é um link"));
-  EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr("c.txt é um FIFO"));
-  EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr("d.txt é uma pasta"));
+  const auto painel = SplitTextLines(estado().text(C::L_ENTRADA));
+  ASSERT_EQ(painel.size(), 3u);
+  EXPECT_THAT(painel[0], testing::StartsWith("Pasta dos TXT: d.txt é uma pasta"));
+  EXPECT_THAT(painel[1], testing::StartsWith("Pasta dos TXT: c.txt é um FIFO"));
+  EXPECT_THAT(painel[2], testing::StartsWith("Pasta dos TXT: b.txt é um link"));
   EXPECT_EQ(ReadFile(valido), ReadFile(TestDataDir() / "txt" / "nfe_5itens.txt"));
   EXPECT_TRUE(estado().timerOn(T::T_1A1));
 }

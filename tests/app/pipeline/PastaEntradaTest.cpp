@@ -55,7 +55,6 @@ TEST(PastaEntrada, OnlyRegularFilesAreDocumentsLinksAndSpecialEntriesAreHandedBa
   std::vector<fs::path> naoComuns;
   EXPECT_THAT(PastaEntrada::Listar(pasta.path(), nullptr, {}, &naoComuns),
               testing::ElementsAre(pasta / "e.txt"));
-  std::sort(naoComuns.begin(), naoComuns.end());
   EXPECT_THAT(naoComuns, testing::ElementsAre(pasta / "a.txt", pasta / "b.txt", pasta / "c.txt",
                                               pasta / "d.txt", pasta / "f.txt"));
   EXPECT_EQ(PastaEntrada::Tipo(pasta / "a.txt"), "um link");
