@@ -1,8 +1,14 @@
 #include "app/pipeline/Arquivamento.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
+#include <optional>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -42,8 +48,9 @@ class Arquivo : public EmissaoFixture {
     for (const auto& i : formularios.impressoes) {
       const bool previa = i.nfce ? i.danfce.MostraPreview : i.danfe.MostraPreview;
       const int copias = i.nfce ? i.danfce.NumCopias : i.danfe.NumCopias;
-      r.push_back(i.operacao == "PDF" ? "PDF"
-                                      : (previa ? "prévia " : "impressão ") + std::to_string(copias));
+      r.push_back(i.operacao == "PDF"
+                      ? "PDF"
+                      : (previa ? "prévia " : "impressão ") + std::to_string(copias));
     }
     return r;
   }
@@ -107,6 +114,84 @@ TEST_F(Arquivo, AReIssueOfAnAuthorisedNumberIsNotSentAgainAndItsInputIsFiled) {
                                  (Nfe() / (chave + "-nfe.xml")).string()));
   EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
   EXPECT_TRUE(estado().timerOn(T::T_1A1));
+}
+
+// A folder whose entries cannot be removed, not even by root (append-only): files may be written
+// into it, none may leave. False when the file system does not allow it.
+class PastaSemRemocao {
+ public:
+  explicit PastaSemRemocao(const fs::path& pasta) : pasta_(pasta) { ativa_ = Marcar(true); }
+  ~PastaSemRemocao() {
+    if (ativa_) Marcar(false);
+  }
+  bool ativa() const { return ativa_; }
+
+ private:
+  bool Marcar(bool ligar) {
+    const int fd = ::open(pasta_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = ligar ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+  }
+  fs::path pasta_;
+  bool ativa_ = false;
+};
+
+// A filed input that could not leave the watch folder: automatic mode, turned on again, finds
+// its number already authorised in the month's archive, so it neither sends nor prints it again;
+// the input stays, told once and passed over, and the next document goes on.
+TEST_F(Arquivo, AFiledInputThatCannotLeaveTheFolderIsNeverSentAgain) {
+  const fs::path entradaTxt = Soltar("nfe_5itens.txt", "0000124.txt");
+  std::optional<PastaSemRemocao> bloqueio(entrada());
+  if (!bloqueio->ativa()) GTEST_SKIP() << "the file system takes no append-only flag";
+  auto& cadeia = programa->emissao.cadeia;
+  cadeia.B_AUTClick();
+  Rodar([&] { return !cadeia.ocupada() && !estado().timerOn(T::T_1A1); }, 3000);
+  ASSERT_EQ(Envios(), 1);
+  const std::string chave = Chave();
+  ASSERT_THAT(mensagens(),
+              ElementsAre("O documento foi arquivado, mas o arquivo de entrada não "
+                          "pôde ser apagado:\r" +
+                          entradaTxt.string() + "\rApague-o antes de emitir o próximo documento."));
+  EXPECT_EQ(estado().text(C::G_AUT), " Iniciar a emissão ");
+  const auto impressoes = formularios.impressoes.size();
+  ASSERT_GT(impressoes, 0u);
+  portas.dialogs.mensagens.clear();
+
+  const auto linhasAntes = portas.log.linhas.size();
+  cadeia.B_AUTClick();
+  Rodar({}, 1000);
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_EQ(formularios.impressoes.size(), impressoes);
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000124.txt"));
+  const std::string aviso =
+      "A N.F.e. nº 124 série 1 já foi autorizada: " + (Nfe() / (chave + "-nfe.xml")).string();
+  EXPECT_THAT(estado().text(C::L_ENTRADA), testing::StartsWith(aviso));
+  // The log keeps the notice whole, once.
+  EXPECT_EQ(std::count_if(portas.log.linhas.begin() + static_cast<long>(linhasAntes),
+                          portas.log.linhas.end(),
+                          [&](const std::string& l) {
+                            return l.find(aviso) != std::string::npos &&
+                                   l.find(
+                                       "0000124.txt não foi enviado de novo, mas não pôde ser "
+                                       "retirado da pasta de entrada") != std::string::npos;
+                          }),
+            1);
+  EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+  EXPECT_TRUE(estado().timerOn(T::T_1A1));
+
+  // The next number is emitted (into a folder that lets it go once filed).
+  bloqueio.reset();
+  SoltarNumero(125);
+  Rodar([&] { return Envios() == 2 && !cadeia.ocupada(); }, 1000);
+  EXPECT_EQ(Envios(), 2);
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000124.txt", "0000125.txt"));
 }
 
 // An input name of 255 bytes, legal on every usual file system, in a watch folder on another file
@@ -202,7 +287,8 @@ TEST_F(Arquivo, AnArchivedDocumentWithoutAuthorisationMakesWayForTheAuthorisedOn
   quando.tm_min = 7;
   quando.tm_sec = 6;
   quando.tm_isdst = -1;
-  fs::last_write_time(arquivada, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(std::mktime(&quando))));
+  fs::last_write_time(arquivada, std::chrono::file_clock::from_sys(
+                                     std::chrono::system_clock::from_time_t(std::mktime(&quando))));
 
   RodarCadeia();
   ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
@@ -234,9 +320,11 @@ TEST_F(Arquivo, WithoutTheStoredDocumentNothingIsFiledAndTheInputStays) {
   fs::remove(documento);
   RodarCadeia();
 
-  EXPECT_THAT(mensagens(), ElementsAre("O XML da N.F.e./N.F.C.e. não foi encontrado na pasta de "
-                                       "trabalho:\r" + documento.string() +
-                                       "\rNada foi arquivado, e o arquivo de entrada foi mantido."));
+  EXPECT_THAT(mensagens(),
+              ElementsAre("O XML da N.F.e./N.F.C.e. não foi encontrado na pasta de "
+                          "trabalho:\r" +
+                          documento.string() +
+                          "\rNada foi arquivado, e o arquivo de entrada foi mantido."));
   EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
   EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-prot.xml"));
   EXPECT_TRUE(Arquivos(Txt()).empty());
