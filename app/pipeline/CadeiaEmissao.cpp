@@ -29,7 +29,7 @@ constexpr char kAutomaticoLigado[] = " Parar a emissão ";
 constexpr char kAutomaticoDesligado[] = " Iniciar a emissão ";
 constexpr char kSemRelogio[] = "00/00/0000 00:00:00";
 
-constexpr Controle kLampadas[] = {C::OK_ASS, C::OK_XML,  C::OK_VALIDOU, C::OK_TXRX,
+constexpr Controle kLampadas[] = {C::OK_ASS, C::OK_XML,   C::OK_VALIDOU, C::OK_TXRX,
                                   C::OK_TX,  C::OK_DANFE, C::OK_EMAIL};
 constexpr Controle kLampadasEmail[] = {C::BE1, C::BE2, C::BE3, C::BE4, C::BE5,
                                        C::BE6, C::BE7, C::BE8, C::BE9};
@@ -43,7 +43,7 @@ constexpr char kCabecalhoValidacao[] =
 // The notices L_ENTRADA keeps, the newest first, and how long one of them may be there (the log
 // keeps it whole).
 constexpr std::size_t kAvisosNoPainel = 3;
-constexpr std::size_t kMaxCaracteresAviso = 200;
+constexpr std::size_t kMaxCaracteresAviso = 400;
 // A finished NF-e XML of the watch folder is read whole: no document of the layout is bigger.
 constexpr std::uintmax_t kMaxBytesXml = 10 * 1024 * 1024;
 
@@ -58,7 +58,8 @@ std::string UmaLinha(const std::string& texto) {
 std::optional<fs::path> AutorizadoArquivado(const fs::path& pasta, const TNFe& nfe) {
   const auto digitos = [](int valor, std::size_t largura) {
     const std::string t = std::to_string(valor);
-    return t.size() >= largura ? t.substr(t.size() - largura) : std::string(largura - t.size(), '0') + t;
+    return t.size() >= largura ? t.substr(t.size() - largura)
+                               : std::string(largura - t.size(), '0') + t;
   };
   const std::string procurado =
       digitos(nfe.Ide.modelo, 2) + digitos(nfe.Ide.serie, 3) + digitos(nfe.Ide.nNF, 9);
@@ -623,8 +624,9 @@ void CadeiaEmissao::retirarEntrada(const fs::path& entrada) {
   std::error_code ec;
   fs::remove(entrada, ec);
   if (!ec) return;
-  ctx_.portas.dialogs.mensagem("O documento foi arquivado, mas o arquivo de entrada não pôde ser apagado:\r" +
-                               entrada.string() + "\rApague-o antes de emitir o próximo documento.");
+  ctx_.portas.dialogs.mensagem(
+      "O documento foi arquivado, mas o arquivo de entrada não pôde ser apagado:\r" +
+      entrada.string() + "\rApague-o antes de emitir o próximo documento.");
   desligarAutomatico();
 }
 
