@@ -448,8 +448,7 @@ TEST_F(Cadeia, AClosedTxtIsTakenOnlyOnceLeftAloneForTheSettleTime) {
   EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Processo Completo !!! ");
   EXPECT_EQ(lote.ProtocolosDados(chave), 1);
   const std::string xml = ReadFile(Pasta("NFE/P2024_05") / (chave + "-nfe.xml"));
-  EXPECT_NE(xml.find("<infCpl>PEDIDO 123 - OBRIGADO PELA PREFERENCIA</infCpl>"),
-            std::string::npos);
+  EXPECT_NE(xml.find("<infCpl>PEDIDO 123 - OBRIGADO PELA PREFERENCIA</infCpl>"), std::string::npos);
   EXPECT_EQ(ReadFile(Pasta("TXT/P2024_05") / "0000124.txt"), inteiro);
   EXPECT_TRUE(Arquivos(entrada()).empty());
 }
@@ -518,8 +517,7 @@ TEST_F(Cadeia, AFileThatChangesWhileItIsReadIsNotSignedAndIsReadAgainOnceSettled
   EXPECT_EQ(Envios(), 1);
   const std::string chave = Chave();
   const std::string xml = ReadFile(Pasta("NFE/P2024_05") / (chave + "-nfe.xml"));
-  EXPECT_NE(xml.find("<infCpl>PEDIDO 123 - OBRIGADO PELA PREFERENCIA</infCpl>"),
-            std::string::npos);
+  EXPECT_NE(xml.find("<infCpl>PEDIDO 123 - OBRIGADO PELA PREFERENCIA</infCpl>"), std::string::npos);
   EXPECT_EQ(ReadFile(Pasta("TXT/P2024_05") / "0000124.txt"), inteiro);
 }
 
