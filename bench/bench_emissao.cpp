@@ -12,8 +12,10 @@
 // process's CPU time (nothing waits idle); the send step at most the stack's send and store plus
 // 1 ms; the whole road at least 40 % of the stack's rate; run_emissao.sh prints each beside its
 // goal. BM_EmissaoAutomatica runs the same road in automatic mode through the window on its real
-// event loop (bench/run_automatico.sh): each TXT is written into the watch folder and timed to
-// its DANFE written; the goal is a median under 100 ms.
+// event loop and the machine's steady clock (bench/run_automatico.sh): each TXT is written into
+// the watch folder as the ERP writes it (closed in place, so the watch folder's settle time
+// applies) and timed apart: from its writing to its pickup (the settle time, 1 s by default) and
+// from its pickup to its DANFE written (the program's own work, goal a median under 100 ms).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -31,14 +33,15 @@
 #include <vector>
 
 #include "app/core/FormulariosImpressos.h"
+#include "app/core/INetworkClock.h"
 #include "app/program/Programa.h"
 #include "app/ui/F_PLAU.h"
 #include "bench/EstradaPilha.h"
 #include "model/TTimeZoneConf.h"
 #include "model/TextFile.h"
 #include "platform/CertificateStorePkcs12.h"
-#include "reports/engine/ReportFonts.h"
 #include "reports/engine/IPrintSink.h"
+#include "reports/engine/ReportFonts.h"
 #include "support/SefazSimulator.h"
 #include "support/SimuladorLote.h"
 #include "support/TestCertificates.h"
@@ -82,6 +85,20 @@ class ImpressoraContadora : public IPrintSink {
   int copias_ = 1;
 };
 
+// The recording ports' fixed date with the machine's steady clock: the watch folder's settle time
+// passes as it does for the ERP.
+class RelogioComTempoReal : public INetworkClock {
+ public:
+  explicit RelogioComTempoReal(INetworkClock& datas) : datas_(datas) {}
+  TDateTime agoraLocal() override { return datas_.agoraLocal(); }
+  std::chrono::steady_clock::time_point monotonico() override {
+    return std::chrono::steady_clock::now();
+  }
+
+ private:
+  INetworkClock& datas_;
+};
+
 // CPU time of the whole process (the simulator's threads work for the same documents).
 double CpuProcessoMs() { return bench::Estrada::CpuMs(); }
 double CpuThreadMs() {
@@ -107,7 +124,11 @@ class Emissao {
     CertificateStorePkcs12 store(dir_ / "store");
     const std::string serie = store.Import(test::ReadFile(cliente_.pfx), cliente_.password);
 
-    programa_ = std::make_unique<Programa>(portas_.portas(), dir_ / "w");
+    const Portas p = portas_.portas();
+    programa_ =
+        std::make_unique<Programa>(Portas{p.dialogs, p.waiter, relogio_, p.captura, p.processos,
+                                          p.enderecos, p.unidades, p.clipboard, p.janela, p.log},
+                                   dir_ / "w");
     fs::create_directories(dir_ / "w");
     AppCore& core = programa_->core;
     formularios_ = std::make_unique<FormulariosImpressos>(impressora_, std::make_shared<ReportFonts>());
@@ -171,9 +192,13 @@ class Emissao {
 
   // Automatic mode through the window on the real event loop: the window's poller and folder
   // notification take each TXT written into the watch folder; the chain's timers run it. Gives
-  // the milliseconds from the TXT's writing to its DANFE written, or a negative value when the
-  // document did not complete its road.
-  double EmitirNaJanela() {
+  // the milliseconds from the TXT's writing to its pickup and from its pickup to its DANFE
+  // written, or negative values when the document did not complete its road.
+  struct Tempos {
+    double espera = -1;
+    double trabalho = -1;
+  };
+  Tempos EmitirNaJanela() {
     using Clock = std::chrono::steady_clock;
     AppCore& core = programa_->core;
     if (!janela_) {
@@ -182,10 +207,11 @@ class Emissao {
       programa_->emissao.cadeia.B_AUTClick();
     }
     QEventLoop laco;
-    Clock::time_point danfe{};
+    Clock::time_point tomada{}, danfe{};
     const int ouvinte = core.estado.listenTimers([&](Temporizador t, bool ligado) {
+      // The pickup turns the poller off; the end step gives the watch folder back to it.
+      if (t == T::T_1A1 && !ligado && tomada == Clock::time_point{}) tomada = Clock::now();
       if (t == T::T_DANFE && ligado) danfe = Clock::now();
-      // The end step gives the watch folder back to the poller.
       if (t == T::T_1A1 && ligado) laco.quit();
     });
     QTimer limite;
@@ -196,9 +222,13 @@ class Emissao {
     Soltar();
     laco.exec();
     core.estado.forget(ouvinte);
-    const bool completo = core.estado.text(C::G_STATUS) == " Status da NFE: Processo Completo !!! " &&
-                          fs::is_empty(dir_ / "entrada") && danfe != Clock::time_point{};
-    return completo ? std::chrono::duration<double, std::milli>(danfe - t0).count() : -1;
+    const bool completo =
+        core.estado.text(C::G_STATUS) == " Status da NFE: Processo Completo !!! " &&
+        fs::is_empty(dir_ / "entrada") && tomada != Clock::time_point{} &&
+        danfe != Clock::time_point{};
+    if (!completo) return {};
+    return {std::chrono::duration<double, std::milli>(tomada - t0).count(),
+            std::chrono::duration<double, std::milli>(danfe - tomada).count()};
   }
 
   // The window goes while the application still runs: after it, a widget's end would find none.
@@ -240,6 +270,7 @@ class Emissao {
   test::SefazSimulator sim_;
   test::SimuladorLote lote_;
   test::PortasGravadas portas_;
+  RelogioComTempoReal relogio_{portas_.relogio};
   ImpressoraContadora impressora_;
   std::unique_ptr<FormulariosImpressos> formularios_;
   std::unique_ptr<Programa> programa_;
@@ -337,30 +368,37 @@ QApplication& Aplicacao() {
 }
 
 // A TXT written into the watch folder to its DANFE written, in automatic mode on the window's
-// event loop; the median of the documents is what counts, beside its goal.
+// event loop, in two parts: the wait for the file to settle, and the program's own work from its
+// pickup to its DANFE; the median of the documents' work is what counts, beside its goal.
 constexpr double kMetaAutomaticoMs = 100;
+
+double Mediana(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 void BM_EmissaoAutomatica(benchmark::State& state) {
   Aplicacao();
   Emissao& e = emissao();
-  std::vector<double> tempos;
+  std::vector<double> esperas, trabalhos;
   for (auto _ : state) {
-    const double ms = e.EmitirNaJanela();
-    if (ms < 0) {
+    const Emissao::Tempos t = e.EmitirNaJanela();
+    if (t.trabalho < 0) {
       state.SkipWithError("the document did not complete its road");
       break;
     }
-    tempos.push_back(ms);
-    state.SetIterationTime(ms / 1000);
+    esperas.push_back(t.espera);
+    trabalhos.push_back(t.trabalho);
+    state.SetIterationTime((t.espera + t.trabalho) / 1000);
   }
   e.FecharJanela();
-  if (tempos.empty()) return;
-  std::sort(tempos.begin(), tempos.end());
-  const std::size_t n = tempos.size();
-  const double mediana = n % 2 ? tempos[n / 2] : (tempos[n / 2 - 1] + tempos[n / 2]) / 2;
-  state.counters["mediana_ms"] = mediana;
+  if (trabalhos.empty()) return;
+  state.counters["espera_mediana_ms"] = Mediana(esperas);
+  state.counters["espera_max_ms"] = *std::max_element(esperas.begin(), esperas.end());
+  state.counters["mediana_ms"] = Mediana(trabalhos);
   state.counters["meta_ms"] = kMetaAutomaticoMs;
-  state.counters["max_ms"] = tempos.back();
+  state.counters["max_ms"] = *std::max_element(trabalhos.begin(), trabalhos.end());
 }
 BENCHMARK(BM_EmissaoAutomatica)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
 

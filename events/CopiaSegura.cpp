@@ -156,7 +156,8 @@ CopiaSegura::Resultado CopiaSegura::GravarNovo(const fs::path& destino, const st
 }
 
 std::vector<CopiaSegura::Resultado> CopiaSegura::ArquivarJuntos(const std::vector<Copia>& copias,
-                                                                std::string& erro) {
+                                                                std::string& erro,
+                                                                std::size_t* falhou) {
   std::vector<Resultado> resultados(copias.size(), Resultado::Falhou);
   std::vector<fs::path> feitos;
   std::error_code ec;
@@ -185,6 +186,7 @@ std::vector<CopiaSegura::Resultado> CopiaSegura::ArquivarJuntos(const std::vecto
     resultados[i] = r;
     if (r == Resultado::Copiado) feitos.push_back(c.destino);
     if (r == Resultado::Falhou) {
+      if (falhou) *falhou = i;
       for (const fs::path& f : feitos) fs::remove(f, ec);
       std::fill(resultados.begin(), resultados.end(), Resultado::Falhou);
       return resultados;

@@ -22,15 +22,17 @@ class CopiaSegura {
   // Several files archived together, as one: each target takes its source's bytes by a hard
   // link where the file system allows one (the same file under a second name: nothing is
   // written twice, nothing to read back), else by a copy written beside it and read back; a
-  // name already taken is never replaced. When one fails (reason in `erro`) the names this call
-  // made are taken back, and it and the copies still to make are Falhou. Nothing is synced here:
+  // name already taken is never replaced. When one fails (reason in `erro`, its index in
+  // `falhou` when given) the names this call made are taken back, and every copy is Falhou.
+  // Nothing is synced here:
   // the caller makes the targets durable with whatever else must reach the disk with them, in
   // one pass, before the sources may go.
   struct Copia {
     std::filesystem::path origem;
     std::filesystem::path destino;
   };
-  static std::vector<Resultado> ArquivarJuntos(const std::vector<Copia>& copias, std::string& erro);
+  static std::vector<Resultado> ArquivarJuntos(const std::vector<Copia>& copias, std::string& erro,
+                                               std::size_t* falhou = nullptr);
   // Same size and the same SHA-256; false when either cannot be read.
   static bool MesmoConteudo(const std::filesystem::path& a, const std::filesystem::path& b);
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,6 +33,26 @@ TextFileContent ReadTextFile(const std::filesystem::path& path);
 // when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
 TextFileContent DecodeTextFile(std::string_view bytes);
+
+// What tells one state of a file from another: its size, its last write (nanoseconds) and its
+// inode, as the file system gives them for the name itself (a link is not followed).
+struct FileStamp {
+  std::uintmax_t size = 0;
+  std::int64_t modifiedNs = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// None when the name cannot be looked at.
+std::optional<FileStamp> StampOf(const std::filesystem::path& path);
+
+// Every byte of a file that came from outside (the watch folder, the program's own state files
+// after a crash or an edit): opened without following a link (unless `followLink`, for a file
+// installed beside the program) and without waiting on a FIFO, it must be a regular file of at
+// most `maxBytes`, checked before anything is read; the read never goes past that bound.
+// `stamp`, when given, receives the opened file's state before the read. ETextFile naming the
+// file and the cause otherwise.
+std::string ReadRegularFileBytes(const std::filesystem::path& path, std::uintmax_t maxBytes,
+                                 FileStamp* stamp = nullptr, bool followLink = false);
 
 // Lines ended by CR LF, LF or a lone CR; a final line ending adds no empty line.
 std::vector<std::string> SplitTextLines(std::string_view text);

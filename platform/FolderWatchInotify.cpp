@@ -58,7 +58,9 @@ std::vector<FolderEvent> FolderWatchInotify::Read() {
       const std::string nome(e->name);
       if (e->mask & (IN_DELETE | IN_MOVED_FROM))
         eventos.push_back({FolderEvent::Kind::Gone, nome});
-      else if (e->mask & (IN_CLOSE_WRITE | IN_MOVED_TO))
+      else if (e->mask & IN_MOVED_TO)
+        eventos.push_back({FolderEvent::Kind::MovedIn, nome});
+      else if (e->mask & IN_CLOSE_WRITE)
         eventos.push_back({FolderEvent::Kind::Complete, nome});
       else if (e->mask & IN_MODIFY)
         eventos.push_back({FolderEvent::Kind::Writing, nome});

@@ -11,8 +11,8 @@ class EFolderWatch : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The folder watched through inotify: a close after writing and a move into the folder tell a
-// complete file.
+// The folder watched through inotify: a write, a close after writing, a move into the folder and
+// a file's leaving are told apart.
 class FolderWatchInotify : public IFolderWatch {
  public:
   FolderWatchInotify();

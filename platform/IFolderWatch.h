@@ -12,7 +12,8 @@ struct FolderEvent {
     // Written to: its writer may still have it open. A file only created or linked there is not
     // told, so one that never gets a close is not held for ever.
     Writing,
-    Complete,  // closed after writing, or moved into the folder
+    Complete,  // closed after writing: its writer may write again
+    MovedIn,   // renamed into the folder: whole as it arrives
     Gone,      // deleted or moved out
     Lost,      // the system dropped events: nothing told before is sure any more
   };

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/Hash.h"
+
 namespace jox {
 
 namespace fs = std::filesystem;
@@ -22,6 +24,7 @@ namespace {
 
 constexpr std::string_view kSufixo = ".tmp";
 constexpr std::size_t kDigitos = 16;
+constexpr std::size_t kMaxBytesNomeTemporario = 143;
 
 bool Hexadecimal(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -61,7 +64,13 @@ fs::path TemporaryPathFor(const fs::path& target) {
   char hex[kDigitos + 1];
   std::snprintf(hex, sizeof hex, "%016llx", aleatorio);
   const fs::path pasta = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  return pasta / ("." + target.filename().string() + "." + hex + std::string(kSufixo));
+  std::string nome = target.filename().string();
+  // The readable form only while it fits every usual file system's limit (eCryptfs's is the
+  // smallest): a longer one is named by its digest, which keeps one target's temporary names
+  // together.
+  if (1 + nome.size() + 1 + kDigitos + kSufixo.size() > kMaxBytesNomeTemporario)
+    nome = ToHex(Sha256(nome)).substr(0, kDigitos);
+  return pasta / ("." + nome + "." + hex + std::string(kSufixo));
 }
 
 bool IsTemporaryFileName(std::string_view nome) {

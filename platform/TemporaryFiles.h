@@ -10,6 +10,8 @@ namespace jox {
 // first writes it beside its target (the same folder, so the rename never crosses file systems)
 // under one pattern:
 //   "." + the target's name + "." + 16 hexadecimal digits + ".tmp"
+// A target's name too long for that to stay within the file systems' name limit (any legal name
+// may come from the watch folder) is replaced in it by 16 hexadecimal digits of its SHA-256.
 // A crash may leave one behind; the next start knows it by that pattern alone and removes it
 // when it is older than the process, so a file another program keeps there is never touched.
 

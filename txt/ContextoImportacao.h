@@ -19,6 +19,9 @@ struct ContextoImportacao {
   bool C_GXML = false;
   // C_PREVIA: the auditor checks the TXT before it is imported.
   bool C_PREVIA = false;
+  // Automatic emission runs (G_AUT reads " Parar a emissão "): nobody is there to close a box, so
+  // the import shows none and opens no tool; its caller tells the failure.
+  bool automatico = false;
   // E_CNPJCONT1 to E_CNPJCONT3 as shown (mask characters included): who may download the XML.
   std::array<std::string, 3> E_CNPJCONT;
   // The emission type's radio buttons; none checked keeps the document's type.

@@ -4,6 +4,7 @@
 
 namespace jox {
 
+class TNFe;
 class TZeltNFe;
 struct VariaveisImportacao;
 
@@ -23,6 +24,10 @@ struct EtapasImportacao {
   std::function<void(TZeltNFe&)> previaDanfe;
   // The certificate check (CERTVEVENC): updates DiasCertificado.
   std::function<void(VariaveisImportacao&)> CERTVEVENC;
+  // Right before signing in emission mode: true when the document's model, series and number
+  // are already filed as authorised, and the caller has told the operator and dealt with the
+  // input; then nothing is signed.
+  std::function<bool(const TNFe&)> jaAutorizada;
   // The end of the homologation pre-run when a new number is imported: GERAXML work folder and,
   // with production configured, the production environment and NFC-e security code.
   std::function<void()> retornoProducao;

@@ -114,9 +114,37 @@ void MaiusculasAscii(std::string& id) {
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
 }
 
+// The unexpected records a message lists; the rest are counted.
+constexpr std::size_t kInesperadosListados = 10;
+// A record id longer than this (a line of some other file) is cut in the message.
+constexpr std::size_t kMaxBytesRegistroNaMensagem = 80;
+
 void Inesperado(detail::EstadoImportacao& e, const CamposLinha& c) {
-  e.mensagens.mensagem("Erro grave, Registro: " + c[1] + " não era esperado !!!");
+  if (e.inesperados.size() < kInesperadosListados) e.inesperados.push_back({e.linha, c[1]});
+  ++e.totalInesperados;
   e.erro = true;
+}
+
+std::string Resumido(const std::string& id) {
+  if (id.size() <= kMaxBytesRegistroNaMensagem) return id;
+  std::size_t corte = kMaxBytesRegistroNaMensagem;
+  // Never inside a UTF-8 character.
+  while (corte > 0 && (static_cast<unsigned char>(id[corte]) & 0xC0) == 0x80) --corte;
+  return id.substr(0, corte) + "…";
+}
+
+// One message for every unexpected record of the file: the first ones with their lines, then
+// how many more.
+std::string TextoInesperados(const std::string& arquivo, const detail::EstadoImportacao& e) {
+  const int n = e.totalInesperados;
+  std::string texto = "Erro grave, no arquivo " + arquivo + " " +
+                      (n == 1 ? std::string("1 registro não era esperado !!!")
+                              : std::to_string(n) + " registros não eram esperados !!!");
+  for (const auto& i : e.inesperados)
+    texto += "\rLinha " + std::to_string(i.linha) + ", Registro: " + Resumido(i.id);
+  const int resto = n - static_cast<int>(e.inesperados.size());
+  if (resto > 0) texto += "\re mais " + std::to_string(resto) + " registros não esperados.";
+  return texto;
 }
 
 void Despachar(detail::EstadoImportacao& e, const CamposLinha& c, std::string& id) {
@@ -183,7 +211,7 @@ constexpr std::size_t kAcrescimoAssinaturaLote = 2048;
 // The certificate's Base64 when it cannot be read here.
 constexpr std::size_t kCertificadoDesconhecido = 4096;
 
-constexpr std::uintmax_t kMaxBytes = 10 * 1024 * 1024;
+constexpr std::uintmax_t kMaxBytes = TxtSession::kMaxBytes;
 // The most items an NF-e or NFC-e holds (nItem runs 1 to 990).
 constexpr int kMaxItens = 990;
 constexpr char kNadaImportado[] = ".\rNada foi importado.";
@@ -231,23 +259,65 @@ std::string ImportadorTxt::TextoBuscado(std::string_view mensagem) {
   return {};
 }
 
+void ImportadorTxt::Avisos::registrar(std::string_view causa, int linha,
+                                      std::string_view registro) {
+  // The first cause in the file's order: unexpected records are told together at the end, and
+  // may stand before the record that stopped the import.
+  if (falha && (linha < 0 || falha->linha < 0 || falha->linha <= linha)) return;
+  falha = FalhaImportacao{std::string(causa), linha, std::string(registro), false, false};
+}
+
+std::string ImportadorTxt::Descricao(const FalhaImportacao& falha) {
+  // The lines joined; a line that does not end a sentence is followed by "; ".
+  std::string causa;
+  for (const std::string& linha : SplitTextLines(falha.causa)) {
+    const std::string t = Trim(linha);
+    if (t.empty()) continue;
+    if (!causa.empty())
+      causa += std::string_view(".!?:").find(causa.back()) == std::string_view::npos ? "; " : " ";
+    causa += t;
+  }
+  if (falha.linha < 0 || falha.registrosNaCausa) return causa;
+  return "linha " + std::to_string(falha.linha) + ", registro " + Resumido(falha.registro) + ": " +
+         causa;
+}
+
+void ImportadorTxt::Avisos::mensagem(std::string_view texto) {
+  registrar(texto);
+  mostrar(texto);
+}
+
 void ImportadorTxt::falha(const std::string& mensagem) {
   ouvinte_.errosImportacao(mensagem);
   ouvinte_.buscaTxt(TextoBuscado(mensagem));
-  mensagens_.mensagem("Erro nas informações do arquivo .TXT: \r" + mensagem +
-                      ".\rVamos executar uma das ferramentas da Equipe JOX,\rna \"tentativa\" de "
-                      "encontrar o problema.");
+  avisos_.registrar(mensagem);
+  // In automatic mode the tools would stop the emission for an operator who is not there.
+  if (!avisos_.mostrando()) return;
+  avisos_.mostrar("Erro nas informações do arquivo .TXT: \r" + mensagem +
+                  ".\rVamos executar uma das ferramentas da Equipe JOX,\rna \"tentativa\" de "
+                  "encontrar o problema.");
   for (const auto* etapa : {&etapas.abrirEditor, &etapas.abrirFerramentas, &etapas.auditar}) {
     Chamar(*etapa);
     ouvinte_.processarMensagens();
   }
 }
 
+void ImportadorTxt::contarInesperados(detail::EstadoImportacao& e) {
+  if (e.totalInesperados == 0) return;
+  const auto& primeiro = e.inesperados.front();
+  const std::string texto = TextoInesperados(sessao_.caminho().filename().string(), e);
+  avisos_.registrar(texto, primeiro.linha, primeiro.id);
+  if (avisos_.falha && avisos_.falha->causa == texto) avisos_.falha->registrosNaCausa = true;
+  avisos_.mostrar(texto);
+  e.inesperados.clear();
+  e.totalInesperados = 0;
+}
+
 bool ImportadorTxt::LerRegistros(const ContextoImportacao& contexto,
                                  VariaveisImportacao& variaveis) {
   TNFe& nfe = zelt_.NotasFiscais().Items(0).NFe();
   BufferLinhas& memo = sessao_.memo();
-  detail::EstadoImportacao e(zelt_, nfe, contexto, variaveis, etapas, mensagens_);
+  detail::EstadoImportacao e(zelt_, nfe, contexto, variaveis, etapas, avisos_);
 
   // Line 1 is split even when the cursor already stood there; none of its fields is used.
   memo.definirCursor(2);
@@ -261,7 +331,7 @@ bool ImportadorTxt::LerRegistros(const ContextoImportacao& contexto,
   if (variaveis.DiasCertificado == VariaveisImportacao::kSemCertificado) {
     memo.definirCursor(memo.contagem());
     e.erro = true;
-    mensagens_.mensagem(kSemCertificado);
+    avisos_.mensagem(kSemCertificado);
   } else {
     ouvinte_.ocultarAvisoCertificado();
   }
@@ -270,22 +340,27 @@ bool ImportadorTxt::LerRegistros(const ContextoImportacao& contexto,
   while (!e.parar && memo.cursor() < memo.contagem()) {
     memo.definirCursor(memo.cursor() + 1);
     e.linha = memo.cursor();
+    avisos_.noRegistro(e.linha, memo.campos()[1]);
     try {
       Despachar(e, memo.campos(), id);
     } catch (const std::exception& erro) {
       // Whatever a record raises (a value that does not convert, a record without its item)
       // stops the import on it; the operator is sent to the tools.
+      contarInesperados(e);
       falha(erro.what());
       e.erro = true;
       break;
     }
   }
+  avisos_.noRegistro(-1, {});
+  contarInesperados(e);
   detail::EscreverNotasItem(e);
   return !e.erro;
 }
 
 void ImportadorTxt::ImpTxtNFeNFCe(const ContextoImportacao& contexto,
                                   VariaveisImportacao& variaveis) {
+  avisos_.iniciar(!contexto.automatico);
   ouvinte_.statusImportacao(" Importando as informações do arquivo !!! ");
   ouvinte_.processarMensagens();
   // What no document of the layout holds is refused before it is read whole or imported: the
@@ -302,7 +377,7 @@ void ImportadorTxt::ImpTxtNFeNFCe(const ContextoImportacao& contexto,
   }
   if (recusa) {
     zelt_.NotasFiscais().Clear();
-    mensagens_.mensagem(*recusa);
+    avisos_.mensagem(*recusa);
     ouvinte_.mostrarProcNFe();
     variaveis.SuprimirPrevia = "N";
     return;
@@ -367,6 +442,20 @@ void ImportadorTxt::assinar(const ContextoImportacao& contexto, VariaveisImporta
     nfe.infRespTec.email = contexto.responsavelTecnicoAM.email;
     nfe.infRespTec.fone = contexto.responsavelTecnicoAM.fone;
   }
+  // What is signed must be what the file holds: a file that changed since it was read (an ERP
+  // still writing it) is read again once whole, and nothing of it is signed or sent now.
+  if (sessao_.mudou()) {
+    avisos_.falha = FalhaImportacao{"O arquivo " + sessao_.caminho().filename().string() +
+                                        " mudou depois de lido: nada foi assinado nem enviado.",
+                                    -1, "", false, true};
+    ouvinte_.mostrarProcNFe();
+    return;
+  }
+  // A number already authorised is not sent again; the caller tells why and files the input.
+  if (etapas.jaAutorizada && etapas.jaAutorizada(nfe)) {
+    ouvinte_.mostrarProcNFe();
+    return;
+  }
   TCertificadosConf& certificados = zelt_.Configuracoes().Certificados();
   certificados.SetNumeroSerie(UpperCase(Trim(contexto.E_CERTNUM)));
   certificados.SetSenha(contexto.E_CERTSENHA);
@@ -403,7 +492,7 @@ void ImportadorTxt::assinar(const ContextoImportacao& contexto, VariaveisImporta
     Chamar(etapas.T_ASS);
   } else {
     ouvinte_.mostrarProcNFe();
-    mensagens_.mensagem(erros);
+    avisos_.mensagem(erros);
   }
 }
 

@@ -12,9 +12,16 @@ TxtSession::TxtSession(std::function<bool()> trocarEComercial)
 
 void TxtSession::carregar() {
   memo_.carregar({});
-  TextFileContent conteudo = ReadTextFile(caminho_);
+  carregado_.reset();
+  FileStamp carimbo;
+  TextFileContent conteudo = DecodeTextFile(ReadRegularFileBytes(caminho_, kMaxBytes, &carimbo));
+  carregado_ = carimbo;
   codificacao_ = conteudo.encoding;
   memo_.carregar(SplitTextLines(conteudo.text));
+}
+
+bool TxtSession::mudou() const {
+  return !carregado_ || StampOf(caminho_) != carregado_;
 }
 
 void TxtSession::gravar() const {

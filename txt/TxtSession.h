@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "model/TextFile.h"
 #include "txt/LineSplitter.h"
@@ -20,8 +22,13 @@ class TxtSession {
   const std::filesystem::path& caminho() const { return caminho_; }
   void definirCaminho(std::filesystem::path caminho) { caminho_ = std::move(caminho); }
 
-  // Empties the buffer and loads the file of caminho(); ETextFile when it cannot be read.
+  // Empties the buffer and loads the file of caminho(), never through a link nor from anything
+  // but a regular file of at most kMaxBytes; ETextFile when it cannot be read.
   void carregar();
+  // Whether the file is no longer as it was when it was loaded (written to, replaced, gone).
+  bool mudou() const;
+  // The most bytes a TXT of one document holds.
+  static constexpr std::uintmax_t kMaxBytes = 10 * 1024 * 1024;
   // Writes every line, each ended by CR LF, over caminho() in the encoding it was read in,
   // through a temporary file, so a failure leaves the file as it was. A line with a character
   // the encoding cannot hold fails (ETextFile naming the line, numbered from 0 as the editor's
@@ -39,6 +46,7 @@ class TxtSession {
 
  private:
   std::filesystem::path caminho_;
+  std::optional<FileStamp> carregado_;
   BufferLinhas memo_;
   TextEncoding codificacao_ = TextEncoding::Windows1252;
   int cursorEditor_ = 2;

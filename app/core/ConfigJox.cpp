@@ -50,6 +50,7 @@ constexpr LinhaConfig kLinhas[] = {
     {"CONTATO", Forma::Texto, {C::E_CONFIGCONTATO}},
     {"FONES", Forma::Texto, {C::E_CONFIGFONES}},
     {"PATHTXT", Forma::Texto, {C::E_PATHTXT}},
+    {"ESPERATXT", Forma::Numero, {C::S_ESPERATXT}},
     {"PATHPDF", Forma::Texto, {C::E_PATHPDF}},
     {"PATHSXML", Forma::Marca, {C::C_SXML}},
     {"PATHSPDF", Forma::Marca, {C::C_SPDF}},
@@ -131,7 +132,7 @@ constexpr LinhaConfig kLinhas[] = {
     {"NFSECONEXAO", Forma::Numero, {C::S_NFSECONEXAO}},
     {"NFSETEMPO", Forma::Numero, {C::S_NFSETEMPO}},
 };
-static_assert(std::size(kLinhas) == 83);
+static_assert(std::size(kLinhas) == 84);
 
 // The keys whose values are passwords.
 constexpr std::string_view kChavesSecretas[] = {"CERTSENHA", "EMAILSENHA"};

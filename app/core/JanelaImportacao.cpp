@@ -60,6 +60,7 @@ ContextoImportacao JanelaImportacao::Contexto(const AppState& estado, const RunS
   ContextoImportacao c;
   c.C_GXML = estado.checked(Controle::C_GXML);
   c.C_PREVIA = estado.checked(Controle::C_PREVIA);
+  c.automatico = estado.text(Controle::G_AUT) == " Parar a emissão ";
   c.E_CNPJCONT = {estado.text(Controle::E_CNPJCONT1), estado.text(Controle::E_CNPJCONT2),
                   estado.text(Controle::E_CNPJCONT3)};
   c.R_NORMAL = estado.checked(Controle::R_NORMAL);

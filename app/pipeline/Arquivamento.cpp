@@ -14,6 +14,7 @@
 #include "events/ArquivosDePasta.h"
 #include "events/CopiaSegura.h"
 #include "model/TextFile.h"
+#include "model/TextUtils.h"
 
 namespace jox {
 
@@ -22,6 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 using C = Controle;
 using T = Temporizador;
+
+// The longest file name the usual file systems take, in bytes.
+constexpr std::size_t kMaxBytesNome = 255;
 
 // The file's own modification time, "yyyymmddhhnnss" on this machine's clock.
 std::string CarimboDoArquivo(const fs::path& arquivo) {
@@ -39,7 +43,8 @@ std::string CarimboDoArquivo(const fs::path& arquivo) {
 
 }  // namespace
 
-bool Arquivamento::afastarNaoAutorizado(const fs::path& origem, const fs::path& destino) {
+bool Arquivamento::afastarNaoAutorizado(const fs::path& origem, const fs::path& destino,
+                                        std::string& erro) {
   std::error_code ec;
   if (!fs::is_regular_file(destino, ec)) return true;
   if (!DocumentoAutorizado::Autorizado(LerTextoArquivo(origem)) ||
@@ -52,23 +57,24 @@ bool Arquivamento::afastarNaoAutorizado(const fs::path& origem, const fs::path& 
         destino.parent_path() / (n == 1 ? base : base + "_" + std::to_string(n));
     if (::link(destino.c_str(), mantido.c_str()) != 0) {
       if (errno == EEXIST) continue;
-      ctx_.portas.dialogs.mensagem("Não foi possível preservar o arquivo " + destino.string() +
-                                   ":\r" + std::strerror(errno) +
-                                   "\rNada foi arquivado, e o arquivo de entrada foi mantido.");
+      erro = "Não foi possível preservar o arquivo " + destino.string() + ":\r" +
+             std::strerror(errno) + "\rNada foi arquivado.";
       return false;
     }
     fs::remove(destino, ec);
     if (ec) {
+      const std::string motivo = ec.message();
       fs::remove(mantido, ec);
-      ctx_.portas.dialogs.mensagem("Não foi possível preservar o arquivo " + destino.string() +
-                                   ":\r" + ec.message() +
-                                   "\rNada foi arquivado, e o arquivo de entrada foi mantido.");
+      erro = "Não foi possível preservar o arquivo " + destino.string() + ":\r" + motivo +
+             "\rNada foi arquivado.";
       return false;
     }
     ctx_.portas.log.linha("Arquivo sem autorização preservado como " + mantido.string() +
                           "; o documento autorizado toma o seu nome.");
     return true;
   }
+  erro = "Não foi possível preservar o arquivo " + destino.string() +
+         ": nomes esgotados.\rNada foi arquivado.";
   return false;
 }
 
@@ -92,36 +98,37 @@ void Arquivamento::T_TXRXTimer() {
     return;
   }
   const fs::path destino = fs::path(estado.text(C::E_PATHNFE)) / (chave + "-nfe.xml");
+  const fs::path entrada = estado.text(C::L_TXTCAMINHO);
+  const bool comEntrada = fs::is_regular_file(fs::symlink_status(entrada, ec));
+  const fs::path copiaEntrada = comEntrada ? destinoEntrada(entrada, chave) : fs::path();
   // The authorised document is archived with its protocol whatever was filed under its key
   // before; an authorised one already there is never replaced.
-  if (!afastarNaoAutorizado(origem, destino)) {
-    cadeia_.mostrarProcNFe();
+  std::string erro;
+  if (!afastarNaoAutorizado(origem, destino, erro)) {
+    falhaArquivamento(erro, chave, origem, entrada, copiaEntrada);
     return;
   }
-  const fs::path entrada = estado.text(C::L_TXTCAMINHO);
-  const bool comEntrada = fs::is_regular_file(entrada, ec);
   std::vector<CopiaSegura::Copia> copias = {{origem, destino}};
-  if (comEntrada) copias.push_back({entrada, destinoEntrada(entrada, chave)});
-  std::string erro;
-  const auto r = CopiaSegura::ArquivarJuntos(copias, erro);
+  if (comEntrada) copias.push_back({entrada, copiaEntrada});
+  std::size_t falhou = 0;
+  const auto r = CopiaSegura::ArquivarJuntos(copias, erro, &falhou);
   // A re-issue of the same key keeps the first archived document.
   if (r[0] == CopiaSegura::Resultado::Falhou) {
-    ctx_.portas.dialogs.mensagem("Não foi possível arquivar o XML da N.F.e./N.F.C.e.:\r" + erro +
-                                 "\rO arquivo de entrada foi mantido.");
-    cadeia_.mostrarProcNFe();
+    // The file whose copy failed is the one named.
+    falhaArquivamento(falhou == 1
+                          ? "Não foi possível arquivar o arquivo de entrada " + entrada.string() +
+                                " em " + copiaEntrada.string() + ":\r" + erro
+                          : "Não foi possível arquivar o XML da N.F.e./N.F.C.e. em " +
+                                destino.string() + ":\r" + erro,
+                      chave, origem, entrada, copiaEntrada);
     return;
   }
-  if (comEntrada) {
-    const fs::path& arquivada = copias[1].destino;
-    if (r[1] == CopiaSegura::Resultado::Falhou ||
-        (r[1] == CopiaSegura::Resultado::JaExistia &&
-         !CopiaSegura::MesmoConteudo(entrada, arquivada))) {
-      if (erro.empty()) erro = arquivada.string();
-      ctx_.portas.dialogs.mensagem("Não foi possível arquivar o arquivo de entrada:\r" + erro +
-                                   "\rO arquivo de entrada foi mantido.");
-      cadeia_.mostrarProcNFe();
-      return;
-    }
+  if (comEntrada && r[1] == CopiaSegura::Resultado::JaExistia &&
+      !CopiaSegura::MesmoConteudo(entrada, copiaEntrada)) {
+    falhaArquivamento("Não foi possível arquivar o arquivo de entrada " + entrada.string() + ":\r" +
+                          copiaEntrada.string() + " já existe com outro conteúdo.",
+                      chave, origem, entrada, copiaEntrada);
+    return;
   }
   // Filed: from here the input may go, so a crash before the end of the chain leaves the mark
   // the next start resumes it from. The input goes after the printed form, while the disk
@@ -173,15 +180,53 @@ bool Arquivamento::esperarArquivamento() {
   try {
     sincronizador_.Wait(emCurso_->passe);
   } catch (const ETextFile& falha) {
-    const std::string chave = emCurso_->chave;
+    const fs::path entrada = emCurso_->entrada;
     emCurso_.reset();
-    cadeia_.marcas().remover(chave);
-    ctx_.portas.dialogs.mensagem("Não foi possível arquivar o XML da N.F.e./N.F.C.e.:\r" +
-                                 std::string(falha.what()) + "\rO arquivo de entrada foi mantido.");
+    // The mark stays: the next start syncs the filing again, takes the input out and goes on
+    // from the printed form. Until then the input is passed over.
+    if (!entrada.empty()) cadeia_.deixarNaPasta(entrada);
+    ctx_.portas.dialogs.mensagem(
+        "Não foi possível gravar no disco o arquivamento da N.F.e./N.F.C.e.:\r" +
+        std::string(falha.what()) +
+        "\rO arquivo de entrada foi mantido; o arquivamento é concluído quando o "
+        "aplicativo iniciar de novo.");
     cadeia_.mostrarProcNFe();
     return false;
   }
   return true;
+}
+
+void Arquivamento::falhaArquivamento(const std::string& causa, const std::string& chave,
+                                     const fs::path& origem, const fs::path& entrada,
+                                     const fs::path& copiaEntrada) {
+  // SEFAZ already has the document: the filing is done at the next start from the filing's
+  // mark, and the input stays, passed over until then, so it is never sent again.
+  MarcaPendente marca;
+  marca.chave = chave;
+  marca.passo = T::T_TXRX;
+  marca.documento = origem;
+  marca.emails = ctx_.run.EmailDestinatario;
+  marca.numero = ctx_.run.NumeroNFAtual;
+  std::error_code ec;
+  if (fs::is_regular_file(fs::symlink_status(entrada, ec)) &&
+      entrada.string().find_first_of("\r\n") == std::string::npos) {
+    marca.entrada = entrada;
+    marca.copiaEntrada = copiaEntrada;
+    cadeia_.deixarNaPasta(entrada);
+  }
+  std::string texto = causa;
+  try {
+    cadeia_.marcas().gravar(marca);
+    texto +=
+        "\rA SEFAZ já respondeu por este documento: o arquivamento é refeito quando o aplicativo "
+        "iniciar de novo, e o arquivo de entrada fica na pasta de entrada até lá.";
+  } catch (const ETextFile& falha) {
+    texto += "\r" + std::string(falha.what()) + "\rO arquivo de entrada foi mantido.";
+  }
+  ctx_.portas.dialogs.mensagem(texto);
+  ctx_.portas.log.linha(ctx_.estado.text(C::L_HORA) + " - Documento " + chave +
+                        " não arquivado: " + ReplaceAll(texto, "\r", " "));
+  cadeia_.mostrarProcNFe();
 }
 
 void Arquivamento::retirarEntrada() {
@@ -201,7 +246,15 @@ fs::path Arquivamento::destinoEntrada(const fs::path& entrada, const std::string
     std::error_code ec;
     if (!fs::exists(destino, ec) || CopiaSegura::MesmoConteudo(entrada, destino)) break;
     const std::string sufixo = n == 1 ? "" : "_" + std::to_string(n);
-    destino = pasta / (entrada.stem().string() + "_" + chave + sufixo + entrada.extension().string());
+    const std::string resto = "_" + chave + sufixo + entrada.extension().string();
+    // A name at the file system's limit leaves room for the key by losing the end of its stem.
+    std::string base = entrada.stem().string();
+    if (base.size() + resto.size() > kMaxBytesNome) {
+      std::size_t corte = kMaxBytesNome > resto.size() ? kMaxBytesNome - resto.size() : 0;
+      while (corte > 0 && (static_cast<unsigned char>(base[corte]) & 0xC0) == 0x80) --corte;
+      base.resize(corte);
+    }
+    destino = pasta / (base + resto);
   }
   return destino;
 }

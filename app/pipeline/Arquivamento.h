@@ -39,14 +39,19 @@ class Arquivamento {
                                        const std::string& chave) const;
   void imprimir(bool nfce);
   // An archived file of the key that holds no authorisation, while the source holds one, moves
-  // aside under its name + "_" + its own time stamp; false (after the operator's message) when it
-  // could not.
+  // aside under its name + "_" + its own time stamp; false (the reason in `erro`) when it could
+  // not.
   bool afastarNaoAutorizado(const std::filesystem::path& origem,
-                            const std::filesystem::path& destino);
+                            const std::filesystem::path& destino, std::string& erro);
 
-  // Waits for the filing's syncs; false (after the operator's message, the mark gone and the
+  // Waits for the filing's syncs; false (after the operator's message, the mark kept and the
   // input kept) when the filing could not be synced.
   bool esperarArquivamento();
+  // A filing that failed after SEFAZ's answer: told (`causa` names the file that failed), the
+  // filing's mark written so the next start files it, the input kept and passed over.
+  void falhaArquivamento(const std::string& causa, const std::string& chave,
+                         const std::filesystem::path& origem, const std::filesystem::path& entrada,
+                         const std::filesystem::path& copiaEntrada);
 
   AppContext& ctx_;
   CadeiaEmissao& cadeia_;

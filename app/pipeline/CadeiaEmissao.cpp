@@ -1,10 +1,14 @@
 #include "app/pipeline/CadeiaEmissao.h"
 
+#include <algorithm>
 #include <exception>
 #include <iterator>
+#include <stdexcept>
 
 #include "app/core/AppCore.h"
 #include "app/core/ModoPainelOutros.h"
+#include "app/pipeline/DocumentoAutorizado.h"
+#include "app/pipeline/LinhasDaFalha.h"
 #include "app/pipeline/PassoCadeia.h"
 #include "app/pipeline/PastaEntrada.h"
 #include "component/TZeltNFe.h"
@@ -26,7 +30,7 @@ constexpr char kAutomaticoDesligado[] = " Iniciar a emissão ";
 constexpr char kSemRelogio[] = "00/00/0000 00:00:00";
 constexpr char kNenhumArquivo[] = "Nenhum arquivo na pasta de entrada";
 
-constexpr Controle kLampadas[] = {C::OK_ASS, C::OK_XML,  C::OK_VALIDOU, C::OK_TXRX,
+constexpr Controle kLampadas[] = {C::OK_ASS, C::OK_XML,   C::OK_VALIDOU, C::OK_TXRX,
                                   C::OK_TX,  C::OK_DANFE, C::OK_EMAIL};
 constexpr Controle kLampadasEmail[] = {C::BE1, C::BE2, C::BE3, C::BE4, C::BE5,
                                        C::BE6, C::BE7, C::BE8, C::BE9};
@@ -36,6 +40,60 @@ constexpr Controle kBotoesEmissao[] = {C::PRETXT, C::G_SAIR, C::P_LOGOCONS, C::B
 
 constexpr char kCabecalhoValidacao[] =
     "Verifique os erros e alertas encontrados na VALIDAÇÃO, Duplo Click para fechar esta tela.";
+
+// The notices L_ENTRADA keeps, the newest first, and how long one of them may be there (the log
+// keeps it whole).
+constexpr std::size_t kAvisosNoPainel = 3;
+constexpr std::size_t kMaxCaracteresAviso = 400;
+// A finished NF-e XML of the watch folder is read whole: no document of the layout is bigger.
+constexpr std::uintmax_t kMaxBytesXml = 10 * 1024 * 1024;
+
+// A text on one line, for the log and the panel.
+std::string UmaLinha(const std::string& texto) {
+  return LinhasDaFalha(texto, " ");
+}
+
+// The document of `pasta` that holds this issuer's model, series and number authorised; none when
+// there is none. Its name tells them (the access key: CNPJ at 7-20, model at 21-22, series at
+// 23-25, number at 26-34), so only those documents are read.
+std::optional<fs::path> AutorizadoArquivado(const fs::path& pasta, const TNFe& nfe) {
+  const auto digitos = [](int valor, std::size_t largura) {
+    const std::string t = std::to_string(valor);
+    return t.size() >= largura ? t.substr(t.size() - largura)
+                               : std::string(largura - t.size(), '0') + t;
+  };
+  const std::string procurado =
+      digitos(nfe.Ide.modelo, 2) + digitos(nfe.Ide.serie, 3) + digitos(nfe.Ide.nNF, 9);
+  const std::string cnpj = OnlyNumbers(nfe.Emit.CNPJCPF);
+  constexpr std::string_view kSufixo = "-nfe.xml";
+  std::vector<fs::path> achados;
+  std::error_code ec;
+  for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
+    const std::string nome = it->path().filename().string();
+    if (nome.size() != 44 + kSufixo.size() || !nome.ends_with(kSufixo)) continue;
+    const std::string chave = nome.substr(0, 44);
+    if (!IsDigitsOnlyText(chave) || chave.compare(20, 14, procurado) != 0) continue;
+    if (cnpj.size() == 14 && chave.compare(6, 14, cnpj) != 0) continue;
+    std::error_code e;
+    if (it->symlink_status(e).type() != fs::file_type::regular) continue;
+    achados.push_back(it->path());
+  }
+  std::sort(achados.begin(), achados.end());
+  for (const fs::path& a : achados)
+    if (DocumentoAutorizado::Autorizado(DocumentoAutorizado::LerDocumento(a))) return a;
+  return std::nullopt;
+}
+
+std::string Encurtado(const std::string& texto) {
+  if (Utf8Length(texto) <= kMaxCaracteresAviso) return texto;
+  std::size_t corte = 0;
+  for (std::size_t n = 0; corte < texto.size() && n < kMaxCaracteresAviso; ++n) {
+    ++corte;
+    while (corte < texto.size() && (static_cast<unsigned char>(texto[corte]) & 0xC0) == 0x80)
+      ++corte;
+  }
+  return texto.substr(0, corte) + "…";
+}
 
 }  // namespace
 
@@ -50,6 +108,135 @@ bool CadeiaEmissao::emAndamento() const {
 
 bool CadeiaEmissao::automatico() const {
   return ctx_.estado.text(C::G_AUT) == kAutomaticoLigado;
+}
+
+void CadeiaEmissao::conferirAutomatico() {
+  if (!automatico() || ctx_.estado.timerOn(T::T_1A1) || ocupada()) return;
+  desligarAutomatico();
+  ctx_.portas.log.linha(ctx_.estado.text(C::L_HORA) +
+                        " - Modo automático desligado: a emissão parou e espera o operador.");
+}
+
+void CadeiaEmissao::avisar(const std::string& texto) {
+  const std::string linha = UmaLinha(texto);
+  ctx_.portas.log.linha(ctx_.estado.text(C::L_HORA) + " - " + linha);
+  avisos_.insert(avisos_.begin(), Encurtado(linha));
+  if (avisos_.size() > kAvisosNoPainel) avisos_.pop_back();
+  std::string painel;
+  for (const std::string& a : avisos_) painel += (painel.empty() ? "" : "\n") + a;
+  ctx_.estado.setText(C::L_ENTRADA, painel);
+  ctx_.estado.setVisible(C::L_ENTRADA);
+}
+
+std::chrono::steady_clock::time_point CadeiaEmissao::agora() const {
+  return ctx_.portas.relogio.monotonico();
+}
+
+void CadeiaEmissao::lerEspera() {
+  prontidao_.definirEspera(std::chrono::seconds(ctx_.estado.value(C::S_ESPERATXT)));
+}
+
+bool CadeiaEmissao::falhou(const fs::path& arquivo) {
+  const auto it = falhos_.find(arquivo);
+  if (it == falhos_.end()) return false;
+  if (StampOf(arquivo) == it->second) return true;
+  falhos_.erase(it);
+  return false;
+}
+
+void CadeiaEmissao::deixarNaPasta(const fs::path& arquivo) {
+  if (const auto carimbo = StampOf(arquivo)) falhos_[arquivo] = *carimbo;
+}
+
+void CadeiaEmissao::entradaFalhou(const fs::path& arquivo, const std::string& causa,
+                                  bool mostrada) {
+  AppState& estado = ctx_.estado;
+  const std::string nome = arquivo.filename().string();
+  deixarNaPasta(arquivo);
+  const std::string texto = "O arquivo " + nome + " não foi emitido: " + UmaLinha(causa) +
+                            " Ele fica na pasta de entrada e só é lido de novo depois de alterado.";
+  mostrarProcNFe();
+  if (automatico()) {
+    // Nobody is there to close a box: the panel and the log tell it, and the next file goes on.
+    avisar(texto);
+    seguirAutomatico();
+    return;
+  }
+  ctx_.portas.log.linha(estado.text(C::L_HORA) + " - " + UmaLinha(texto));
+  if (!mostrada) ctx_.portas.dialogs.mensagem("O arquivo " + nome + " não foi emitido:\r" + causa);
+}
+
+void CadeiaEmissao::entradaMudou(const fs::path& arquivo) {
+  const std::string texto =
+      "O arquivo " + arquivo.filename().string() +
+      " mudou enquanto era lido: nada foi assinado nem enviado. Ele será lido "
+      "de novo quando estiver completo.";
+  // Whole only once it has settled again.
+  prontidao_.esquecer(arquivo);
+  mostrarProcNFe();
+  if (automatico()) {
+    avisar(texto);
+    seguirAutomatico();
+    return;
+  }
+  ctx_.portas.log.linha(ctx_.estado.text(C::L_HORA) + " - " + texto);
+  ctx_.portas.dialogs.mensagem(texto);
+}
+
+bool CadeiaEmissao::jaAutorizada(const TNFe& nfe) {
+  AppState& estado = ctx_.estado;
+  const auto arquivado = AutorizadoArquivado(estado.text(C::E_PATHNFE), nfe);
+  if (!arquivado) return false;
+  std::string texto = "A N.F.e. nº " + std::to_string(nfe.Ide.nNF) + " série " +
+                      std::to_string(nfe.Ide.serie) + " já foi autorizada: " + arquivado->string() +
+                      "\r";
+  // The input goes as a filed input goes: archived beside the documents of the month (unless
+  // that very file is there already), then out of the watch folder.
+  const fs::path entrada = estado.text(C::L_TXTCAMINHO);
+  const std::string nome = entrada.filename().string();
+  const fs::path pastaTxt = estado.text(C::E_GRVTXT);
+  fs::path copia = pastaTxt / entrada.filename();
+  std::string erro;
+  bool arquivada = CopiaSegura::MesmoConteudo(entrada, copia);
+  if (!arquivada) {
+    std::error_code ec;
+    if (fs::exists(copia, ec))
+      copia =
+          pastaTxt / (entrada.stem().string() + "_" + arquivado->filename().string().substr(0, 44) +
+                      entrada.extension().string());
+    const auto r = CopiaSegura::Copiar(entrada, copia, erro);
+    arquivada =
+        r == CopiaSegura::Resultado::Copiado ||
+        (r == CopiaSegura::Resultado::JaExistia && CopiaSegura::MesmoConteudo(entrada, copia));
+    if (!arquivada && erro.empty()) erro = copia.string() + " já existe com outro conteúdo";
+  }
+  std::error_code ec;
+  if (arquivada && fs::remove(entrada, ec) && !ec) {
+    texto += "O arquivo " + nome + " não foi enviado de novo: foi arquivado em " + copia.string() +
+             " e retirado da pasta de entrada.";
+  } else {
+    // Left where it is, and passed over until it changes: never sent again meanwhile.
+    deixarNaPasta(entrada);
+    texto += "O arquivo " + nome + " não foi enviado de novo, mas não pôde ser " +
+             (arquivada ? "retirado da pasta de entrada (" + ec.message() + ")"
+                        : "arquivado (" + erro + ")") +
+             "; ele fica lá e só é lido de novo depois de alterado.";
+  }
+  estado.setText(C::L_TXTCAMINHO, estado.text(C::E_PATHTXT));
+  if (automatico()) {
+    avisar(texto);
+    seguirAutomatico();
+  } else {
+    ctx_.portas.log.linha(estado.text(C::L_HORA) + " - " + UmaLinha(texto));
+    ctx_.portas.dialogs.mensagem(texto);
+  }
+  return true;
+}
+
+void CadeiaEmissao::seguirAutomatico() {
+  ctx_.estado.setText(C::G_STATUS, " Status da NFE: Aguardando ... ");
+  olharJa_ = true;
+  ctx_.estado.setTimerOn(T::T_1A1);
 }
 
 void CadeiaEmissao::desligarAutomatico() {
@@ -90,42 +277,67 @@ std::optional<fs::path> CadeiaEmissao::primeiroDocumento() {
                              e.shownText(C::E_PATHMARCADAGUA),
                              manual.empty() || trabalho.empty() ? fs::path() : trabalho / manual,
                              ctx_.zelt.Configuracoes().Arquivos().IniServicos()};
-  std::vector<fs::path> doPrograma;
-  auto primeiro = PastaEntrada::Primeiro(e.text(C::E_PATHTXT), &doPrograma, outros);
+  std::vector<fs::path> doPrograma, naoComuns;
+  const auto lista = PastaEntrada::Listar(e.text(C::E_PATHTXT), &doPrograma, outros, &naoComuns);
   for (const fs::path& arquivo : doPrograma)
     if (doProgramaAvisados_.insert(arquivo).second)
       ctx_.portas.log.linha("Pasta dos TXT: " + arquivo.filename().string() +
                             " é um arquivo do próprio aplicativo e não é emitido; fica onde está.");
-  return primeiro;
+  // Never opened, told once: a link, a FIFO, a socket, a device, a folder; but for the folders of
+  // the program's own tree, when the working folder is the watch folder.
+  const auto plano = [](fs::path p) {
+    p = p.lexically_normal();
+    return p.has_filename() ? p : p.parent_path();
+  };
+  const bool pastaDeTrabalho = !trabalho.empty() && plano(e.text(C::E_PATHTXT)) == plano(trabalho);
+  for (const fs::path& entrada : naoComuns) {
+    std::error_code ec;
+    if (pastaDeTrabalho && fs::is_directory(fs::symlink_status(entrada, ec))) continue;
+    if (naoComunsAvisados_.insert(entrada).second)
+      avisar("Pasta dos TXT: " + entrada.filename().string() + " é " + PastaEntrada::Tipo(entrada) +
+             ", não um arquivo comum, e não é lido nem emitido; fica onde está.");
+  }
+  passadosNaPasta_ = 0;
+  for (const fs::path& arquivo : lista) {
+    if (!falhou(arquivo)) return arquivo;
+    ++passadosNaPasta_;
+  }
+  return std::nullopt;
 }
 
 void CadeiaEmissao::T_1A1Timer() {
   AppState& estado = ctx_.estado;
   estado.setValue(C::P_AUT, estado.value(C::P_AUT) + 1);
-  if (estado.value(C::P_AUT) < 100 && !olharJa_) return;
-  olhar();
+  // A file waiting for its settle time is looked at again when that time is up.
+  const auto devida = prontidao_.proximaOlhada();
+  const bool vencida = devida && *devida <= agora();
+  if (estado.value(C::P_AUT) >= 100 || olharJa_ || vencida) olhar();
+  conferirAutomatico();
 }
 
 void CadeiaEmissao::notificarPasta(std::span<const FolderEvent> eventos) {
-  prontidao_.notificar(eventos);
+  lerEspera();
+  prontidao_.notificar(eventos, agora());
   bool completou = false;
   for (const FolderEvent& e : eventos)
-    completou =
-        completou || e.kind == FolderEvent::Kind::Complete || e.kind == FolderEvent::Kind::Lost;
+    completou = completou || e.kind == FolderEvent::Kind::Complete ||
+                e.kind == FolderEvent::Kind::MovedIn || e.kind == FolderEvent::Kind::Lost;
   // Only the waiting poller looks: a document in the chain, or automatic mode off, leave the
   // file to the poller's turn.
   if (completou && automatico() && ctx_.estado.timerOn(T::T_1A1) && !ocupada()) olhar();
+  conferirAutomatico();
 }
 
 void CadeiaEmissao::olhar() {
   AppState& estado = ctx_.estado;
   olharJa_ = false;
   estado.setValue(C::P_AUT, 0);
+  lerEspera();
   const auto primeiro = primeiroDocumento();
   // A file the writer refused waits, and so do the files after it (the ERP's numbers keep
   // their order), until it changes or the operator starts it by hand; so does a file still
-  // being written.
-  if (!primeiro || recusado(*primeiro) || !prontidao_.completo(*primeiro)) return;
+  // being written or settling.
+  if (!primeiro || recusado(*primeiro) || !prontidao_.completo(*primeiro, agora())) return;
   estado.setTimerOn(T::T_1A1, false);
   estado.setText(C::L_TXTCAMINHO, primeiro->string());
   if (etapas_.TransmitirFilaOffline) etapas_.TransmitirFilaOffline();
@@ -136,13 +348,27 @@ void CadeiaEmissao::I_EMITEClick() {
   recusado_.reset();
   if (etapas_.TransmitirFilaOffline) etapas_.TransmitirFilaOffline();
   // The operator's click with nothing to take is answered, not met with silence.
-  if (emitir()) return;
-  const std::string pasta = Trim(ctx_.estado.text(C::E_PATHTXT));
-  ctx_.portas.dialogs.mensagem(
-      std::string(kNenhumArquivo) +
-      (pasta.empty() ? ": a pasta dos arquivos TXT não foi definida (Configurações, aba "
-                       "\"Caminhos\")."
-                     : " (" + pasta + ")."));
+  if (!emitir()) {
+    const std::string pasta = Trim(ctx_.estado.text(C::E_PATHTXT));
+    std::string texto;
+    if (pasta.empty()) {
+      texto = std::string(kNenhumArquivo) +
+              ": a pasta dos arquivos TXT não foi definida (Configurações, aba \"Caminhos\").";
+    } else if (passadosNaPasta_ == 0) {
+      texto = std::string(kNenhumArquivo) + " (" + pasta + ").";
+    } else {
+      // Files that failed are there, waiting for a change: the folder is not empty.
+      texto = "Nenhum arquivo novo na pasta de entrada (" + pasta + "): " +
+              (passadosNaPasta_ == 1
+                   ? std::string("o arquivo que falhou fica nela e só é lido de novo depois de "
+                                 "alterado.")
+                   : "os " + std::to_string(passadosNaPasta_) +
+                         " arquivos que falharam ficam nela e só são lidos de novo depois de "
+                         "alterados.");
+    }
+    ctx_.portas.dialogs.mensagem(texto);
+  }
+  conferirAutomatico();
 }
 
 bool CadeiaEmissao::emitir() {
@@ -225,7 +451,21 @@ void CadeiaEmissao::emitirXml(const fs::path& arquivo) {
   // without a way on.
   try {
     notas.Clear();
-    notas.LoadFromFile(arquivo);
+    FileStamp lido;
+    const std::string bytes = ReadRegularFileBytes(arquivo, kMaxBytesXml, &lido);
+    if (!notas.LoadFromString(bytes))
+      throw std::runtime_error("o arquivo não traz uma N.F.e. inteira (falta o fim </NFe>).");
+    for (std::size_t i = 0; i < notas.Count(); ++i) notas.Items(i).SetNomeArq(arquivo.string());
+    // What is signed must be what the file holds now.
+    if (StampOf(arquivo) != lido) {
+      notas.Clear();
+      entradaMudou(arquivo);
+      return;
+    }
+    if (jaAutorizada(notas.Items(0).NFe())) {
+      mostrarProcNFe();
+      return;
+    }
     TCertificadosConf& certificados = ctx_.zelt.Configuracoes().Certificados();
     certificados.SetNumeroSerie(UpperCase(Trim(ctx_.estado.text(C::E_CERTNUM))));
     certificados.SetSenha(ctx_.estado.text(C::E_CERTSENHA));
@@ -240,8 +480,7 @@ void CadeiaEmissao::emitirXml(const fs::path& arquivo) {
     ctx_.estado.setTimerOn(T::T_ASS);
     return;
   }
-  ctx_.portas.dialogs.mensagem(erros);
-  mostrarProcNFe();
+  entradaFalhou(arquivo, erros, false);
 }
 
 void CadeiaEmissao::abrirContingencia() {
@@ -386,8 +625,19 @@ void CadeiaEmissao::informarFalha(Controle lampada, std::string_view legenda,
   ctx_.portas.dialogs.mensagem(texto);
 }
 
-MarcasPendentes CadeiaEmissao::marcas() const {
-  return MarcasPendentes(fs::path(ctx_.estado.text(C::E_CAMINHOEXE)) / kPastaPendentes);
+LugaresDoPrograma CadeiaEmissao::lugares() const {
+  return LugaresDoPrograma{ctx_.estado.text(C::E_CAMINHOEXE), ctx_.estado.text(C::E_PATHTXT)};
+}
+
+void CadeiaEmissao::avisarAfastado(const fs::path& afastado, const std::string& motivo) {
+  avisar("O arquivo de estado " + afastado.filename().string() +
+         " do aplicativo foi posto de lado em " + afastado.parent_path().string() + ": " + motivo +
+         ". Nada foi lido, gravado nem apagado pelo que ele indica.");
+}
+
+MarcasPendentes CadeiaEmissao::marcas() {
+  return MarcasPendentes(fs::path(ctx_.estado.text(C::E_CAMINHOEXE)) / kPastaPendentes, lugares(),
+                         [this](const fs::path& a, const std::string& m) { avisarAfastado(a, m); });
 }
 
 void CadeiaEmissao::marcarPasso(Temporizador proximo) {
@@ -404,8 +654,9 @@ void CadeiaEmissao::retirarEntrada(const fs::path& entrada) {
   std::error_code ec;
   fs::remove(entrada, ec);
   if (!ec) return;
-  ctx_.portas.dialogs.mensagem("O documento foi arquivado, mas o arquivo de entrada não pôde ser apagado:\r" +
-                               entrada.string() + "\rApague-o antes de emitir o próximo documento.");
+  ctx_.portas.dialogs.mensagem(
+      "O documento foi arquivado, mas o arquivo de entrada não pôde ser apagado:\r" +
+      entrada.string() + "\rApague-o antes de emitir o próximo documento.");
   desligarAutomatico();
 }
 
@@ -434,9 +685,12 @@ bool CadeiaEmissao::retomarPendente() {
   for (MarcaPendente marca : m.listar()) {
     const std::string& chave = marca.chave;
     std::error_code ec;
+    // The filing failed after the authorisation: it is done now, its input named by the mark.
+    const bool arquivar = marca.passo == T::T_TXRX;
     // A crash between the filing and the printed form left the input in the watch folder.
-    retirarEntradaArquivada(marca);
-    if (marca.retomada) {
+    if (!arquivar) retirarEntradaArquivada(marca);
+    // Filing again repeats nothing the operator or the customer sees, however often it was cut.
+    if (marca.retomada && !arquivar) {
       ctx_.portas.log.linha("Documento " + chave +
                             " não retomado: a sua retomada também foi interrompida; conclua-o "
                             "pelas ferramentas do XML localizado.");
@@ -480,11 +734,18 @@ bool CadeiaEmissao::retomarPendente() {
     }
     estado.setVisible(C::P_PROCNFE, false);
     HABDESBOTOES();
-    estado.setText(C::L_TXTCAMINHO, estado.text(C::E_PATHTXT));
-    const char* de = passo == T::T_TX ? "DANFE" : passo == T::T_DANFE ? "email" : "conclusão";
-    ctx_.portas.log.linha("Documento " + chave +
-                          " interrompido depois de arquivado: retomado a partir do passo " + de +
-                          ".");
+    const bool comEntrada = arquivar && fs::is_regular_file(fs::symlink_status(marca.entrada, ec));
+    estado.setText(C::L_TXTCAMINHO,
+                   comEntrada ? marca.entrada.string() : estado.text(C::E_PATHTXT));
+    if (arquivar) {
+      ctx_.portas.log.linha("Documento " + chave +
+                            " autorizado e não arquivado: o arquivamento é refeito agora.");
+    } else {
+      const char* de = passo == T::T_TX ? "DANFE" : passo == T::T_DANFE ? "email" : "conclusão";
+      ctx_.portas.log.linha("Documento " + chave +
+                            " interrompido depois de arquivado: retomado a partir do passo " + de +
+                            ".");
+    }
     estado.setTimerOn(passo);
     return true;
   }

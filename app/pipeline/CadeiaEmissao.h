@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <span>
@@ -14,11 +16,13 @@
 #include "app/pipeline/EtapasEmissao.h"
 #include "app/pipeline/MarcasPendentes.h"
 #include "app/pipeline/ProntidaoEntrada.h"
+#include "model/TextFile.h"
 #include "platform/IFolderWatch.h"
 
 namespace jox {
 
 class AppCore;
+class TNFe;
 
 // The document chain: the emission of the first file of the watch folder by its routes (the
 // NFS-e request, the ERP's TXT, a finished NF-e XML signed again, the contingency panel), the
@@ -60,6 +64,30 @@ class CadeiaEmissao {
   // The watch folder is another one: what its notifications told of the old one goes.
   void esquecerPasta() { prontidao_.esquecer(); }
   bool automatico() const;
+  // Automatic mode shows itself on only while it can go on by itself: the poller runs, or a
+  // document is in the chain whose end restarts it. A chain that stopped for the operator turns
+  // it off, so the caption never says it runs while nothing polls.
+  void conferirAutomatico();
+
+  // A notice about the watch folder or the program's own files: one log line (dated by the
+  // network clock) and a line on the main panel (L_ENTRADA keeps the newest few). Never a box: the
+  // poller and the start tell them with nobody there to close one.
+  void avisar(const std::string& texto);
+  // A file of the watch folder that could not be loaded, imported or filed: told with its cause
+  // in one message (a box when the operator started it and `mostrada` is false, the panel in
+  // automatic mode) and one log line; it stays where it is and is passed over until it changes,
+  // and automatic mode goes on with the next file.
+  void entradaFalhou(const std::filesystem::path& arquivo, const std::string& causa, bool mostrada);
+  // A file of the watch folder left where it is and passed over until it changes (its filing
+  // waits for the next start).
+  void deixarNaPasta(const std::filesystem::path& arquivo);
+  // The input changed after it was read: nothing of it was signed; it is taken again once whole.
+  void entradaMudou(const std::filesystem::path& arquivo);
+  // Right before signing: a document whose model, series and number the month's archive already
+  // holds authorised is not sent again. The operator is told which filed document it is, and the
+  // input goes as the input of a filed document goes (archived, then out of the watch folder).
+  // True when that was so.
+  bool jaAutorizada(const TNFe& nfe);
   // The input of a filed document out of the watch folder; the operator told, and automatic mode
   // off, when it cannot go (automatic mode would send it again).
   void retirarEntrada(const std::filesystem::path& entrada);
@@ -97,8 +125,12 @@ class CadeiaEmissao {
   std::string chaveDocumento() const;
 
   // The pending marks of documents filed whose chain has not ended, in the program's own
-  // folder (never the watch folder).
-  MarcasPendentes marcas() const;
+  // folder (never the watch folder); a mark whose paths lead elsewhere is set aside and told.
+  MarcasPendentes marcas();
+  // Where the paths of the program's own state files may lead.
+  LugaresDoPrograma lugares() const;
+  // Tells a state file set aside (for the marks and the offline queue).
+  void avisarAfastado(const std::filesystem::path& afastado, const std::string& motivo);
   // The step that just ran handed over to `proximo`: the current document's mark says so.
   void marcarPasso(Temporizador proximo);
   // At start: the chain of a document a crash cut after its input left the watch folder goes
@@ -122,6 +154,13 @@ class CadeiaEmissao {
   void falhaValidacao(const std::string& texto, bool alertas);
   // Whether the poller must leave this file: the writer refused it and it has not changed.
   bool recusado(const std::filesystem::path& arquivo) const;
+  // Automatic mode goes on with the next file at the poller's next tick; the status line waits.
+  void seguirAutomatico();
+  // Whether the file failed before and has not changed since; one that changed is forgotten.
+  bool falhou(const std::filesystem::path& arquivo);
+  // The settle time of the watch folder, from its setting.
+  void lerEspera();
+  std::chrono::steady_clock::time_point agora() const;
   // The first document of the watch folder; each of the program's own files passed over is told
   // to the log once, not at every look of the poller.
   std::optional<std::filesystem::path> primeiroDocumento();
@@ -137,6 +176,12 @@ class CadeiaEmissao {
   // The poller's next tick looks at once (a document has just ended).
   bool olharJa_ = false;
   std::set<std::filesystem::path> doProgramaAvisados_;
+  std::set<std::filesystem::path> naoComunsAvisados_;
+  // The files that failed, as they were then: passed over while unchanged.
+  std::map<std::filesystem::path, FileStamp> falhos_;
+  // How many of them the last look at the folder passed over.
+  std::size_t passadosNaPasta_ = 0;
+  std::vector<std::string> avisos_;
   int passosEmCurso_ = 0;
 };
 

@@ -111,7 +111,9 @@ bool ContingenciaOffline::SemVeredito(int cStatLote, int cStatResultado) {
 }
 
 FilaOffline ContingenciaOffline::fila() const {
-  return FilaOffline(fs::path(ctx_.estado.text(C::E_CAMINHOEXE)) / kPastaFila);
+  return FilaOffline(
+      fs::path(ctx_.estado.text(C::E_CAMINHOEXE)) / kPastaFila, cadeia_.lugares(),
+      [this](const fs::path& a, const std::string& m) { cadeia_.avisarAfastado(a, m); });
 }
 
 std::string ContingenciaOffline::Nome(const NFCeOffline& nfce) {

@@ -23,8 +23,12 @@ Emissao::Emissao(AppCore& core)
   etapas.TransmitirFilaOffline = [this] { offline.aoRetirar(); };
   const auto registrar = [this](T t, std::function<void()> passo) {
     core_.registrarPasso(t, [this, passo = std::move(passo)] {
-      const CadeiaEmissao::PassoEmCurso emCurso(cadeia);
-      protegido(passo);
+      {
+        const CadeiaEmissao::PassoEmCurso emCurso(cadeia);
+        protegido(passo);
+      }
+      // Once the step is over: a chain it stopped turns automatic mode off.
+      cadeia.conferirAutomatico();
     });
   };
   core.configuracao.cadeiaOcupada = [this] { return cadeia.ocupada(); };
@@ -72,6 +76,8 @@ void Emissao::protegido(const std::function<void()>& acao) {
   } catch (const std::exception& erro) {
     core_.portas.dialogs.mensagem(erro.what());
   }
+  // Whatever the handler did, the automatic-mode caption tells what the poller does.
+  cadeia.conferirAutomatico();
 }
 
 }  // namespace jox

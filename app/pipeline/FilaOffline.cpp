@@ -20,11 +20,16 @@ bool ChaveValida(const std::string& chave) {
   return chave.size() == 44 && IsDigitsOnlyText(chave);
 }
 
-std::optional<NFCeOffline> Ler(const fs::path& arquivo) {
+// A state is a few lines; a queued document no bigger than any NFC-e.
+constexpr std::uintmax_t kMaxBytesEstado = 64 * 1024;
+constexpr std::uintmax_t kMaxBytesDocumento = 10 * 1024 * 1024;
+
+std::optional<NFCeOffline> Ler(const fs::path& arquivo, std::string& motivo) {
   TextFileContent conteudo;
   try {
-    conteudo = ReadTextFile(arquivo);
-  } catch (const ETextFile&) {
+    conteudo = DecodeTextFile(ReadRegularFileBytes(arquivo, kMaxBytesEstado));
+  } catch (const ETextFile& erro) {
+    motivo = erro.what();
     return std::nullopt;
   }
   NFCeOffline n;
@@ -51,11 +56,37 @@ std::optional<NFCeOffline> Ler(const fs::path& arquivo) {
       n.motivoRejeicao = valor.substr(barra2 + 1);
     }
   }
-  if (!ChaveValida(n.chave) || arquivo.stem().string() != n.chave) return std::nullopt;
+  if (!ChaveValida(n.chave) || arquivo.stem().string() != n.chave) {
+    motivo = "o conteúdo não é o estado de uma NFC-e da fila com a chave do seu nome";
+    return std::nullopt;
+  }
   return n;
 }
 
 }  // namespace
+
+std::optional<NFCeOffline> FilaOffline::lerValida(const fs::path& arquivo) const {
+  std::error_code ec;
+  const auto tipo = fs::symlink_status(arquivo, ec).type();
+  if (tipo == fs::file_type::not_found) return std::nullopt;
+  std::string motivo = "não é um arquivo comum";
+  auto n = tipo == fs::file_type::regular ? Ler(arquivo, motivo) : std::nullopt;
+  if (n && lugares_)
+    if (auto fora = lugares_->documentoArquivado(n->arquivado, n->chave)) {
+      motivo = *fora;
+      n.reset();
+    }
+  if (n) return n;
+  // The state and the document of its name go together, so the entry is whole wherever it is.
+  std::string erro;
+  const fs::path afastado = LugaresDoPrograma::Afastar(arquivo, erro);
+  const fs::path documento = pasta_ / (arquivo.stem().string() + "-nfe.xml");
+  if (!afastado.empty() && fs::symlink_status(documento, ec).type() != fs::file_type::not_found)
+    LugaresDoPrograma::Afastar(documento, erro);
+  if (aoAfastar_)
+    aoAfastar_(afastado.empty() ? arquivo : afastado, erro.empty() ? motivo : motivo + "; " + erro);
+  return std::nullopt;
+}
 
 fs::path FilaOffline::estado(const std::string& chave) const { return pasta_ / (chave + kExtensao); }
 
@@ -87,15 +118,19 @@ void FilaOffline::gravar(const NFCeOffline& nfce) const {
 std::optional<NFCeOffline> FilaOffline::ler(const std::string& chave) const {
   if (!ChaveValida(chave)) return std::nullopt;
   std::error_code ec;
-  if (!fs::is_regular_file(xml(chave), ec)) return std::nullopt;
-  return Ler(estado(chave));
+  if (fs::symlink_status(xml(chave), ec).type() != fs::file_type::regular) return std::nullopt;
+  return lerValida(estado(chave));
 }
 
 std::string FilaOffline::documento(const std::string& chave) const {
-  std::ifstream in(xml(chave), std::ios::binary);
-  if (!ChaveValida(chave) || !in)
+  if (!ChaveValida(chave))
     throw ETextFile("Não foi possível ler o documento " + xml(chave).string() + " da fila de NFC-e off-line.");
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  try {
+    return ReadRegularFileBytes(xml(chave), kMaxBytesDocumento);
+  } catch (const ETextFile& erro) {
+    throw ETextFile("Não foi possível ler o documento da fila de NFC-e off-line: " +
+                    std::string(erro.what()));
+  }
 }
 
 void FilaOffline::remover(const std::string& chave) const {
@@ -108,9 +143,17 @@ void FilaOffline::remover(const std::string& chave) const {
 std::vector<NFCeOffline> FilaOffline::listar() const {
   std::vector<NFCeOffline> fila;
   std::error_code ec;
-  for (fs::directory_iterator it(pasta_, ec), fim; !ec && it != fim; it.increment(ec)) {
-    if (it->path().extension() != kExtensao || !it->is_regular_file()) continue;
-    if (auto n = ler(it->path().stem().string())) fila.push_back(*n);
+  std::vector<fs::path> estados;
+  for (fs::directory_iterator it(pasta_, ec), fim; !ec && it != fim; it.increment(ec))
+    if (it->path().extension() == kExtensao) estados.push_back(it->path());
+  for (const fs::path& e : estados) {
+    const std::string chave = e.stem().string();
+    // A state whose name is no key, or that is no regular file, is no entry either.
+    if (!ChaveValida(chave)) {
+      lerValida(e);
+      continue;
+    }
+    if (auto n = ler(chave)) fila.push_back(*n);
   }
   std::sort(fila.begin(), fila.end(), [](const NFCeOffline& a, const NFCeOffline& b) {
     return std::tie(a.emissao, a.chave) < std::tie(b.emissao, b.chave);

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/pipeline/LugaresDoPrograma.h"
+
 namespace jox {
 
 // An NFC-e issued offline that waits for SEFAZ: its key, what names it to the operator, where its
@@ -29,9 +31,17 @@ struct NFCeOffline {
 // the signed document exactly as it was printed ("<key>-nfe.xml", never signed again) and its
 // state ("<key>.fila"). Every file is written whole or not at all, the document before its
 // state, so an entry is there with its document or not at all.
+//
+// A state read back is outside input: with the program's places given, one that cannot be read,
+// or whose filed copy is not the key's document in a month folder of the archive (reached without
+// a link), is set aside with its document into `Invalidas/`, told once through `aoAfastar`, and
+// nothing is read, written or sent through it.
 class FilaOffline {
  public:
-  explicit FilaOffline(std::filesystem::path pasta) : pasta_(std::move(pasta)) {}
+  explicit FilaOffline(std::filesystem::path pasta,
+                       std::optional<LugaresDoPrograma> lugares = std::nullopt,
+                       LugaresDoPrograma::Aviso aoAfastar = {})
+      : pasta_(std::move(pasta)), lugares_(std::move(lugares)), aoAfastar_(std::move(aoAfastar)) {}
 
   // The folder is made when missing; ETextFile when the entry cannot be written.
   void enfileirar(const NFCeOffline& nfce, std::string_view documento) const;
@@ -52,8 +62,12 @@ class FilaOffline {
  private:
   std::filesystem::path estado(const std::string& chave) const;
   std::filesystem::path xml(const std::string& chave) const;
+  // The entry of a state file, or none (a state that is there is then set aside).
+  std::optional<NFCeOffline> lerValida(const std::filesystem::path& arquivo) const;
 
   std::filesystem::path pasta_;
+  std::optional<LugaresDoPrograma> lugares_;
+  LugaresDoPrograma::Aviso aoAfastar_;
 };
 
 }  // namespace jox

@@ -1,6 +1,7 @@
 #include "app/pipeline/ImportacaoEmissao.h"
 
 #include <exception>
+#include <filesystem>
 
 #include "app/core/AppCore.h"
 #include "app/pipeline/Arquivamento.h"
@@ -21,17 +22,35 @@ ImportacaoEmissao::ImportacaoEmissao(AppCore& core, CadeiaEmissao& cadeia,
   etapas.retornoProducao = [&preExecucao] { preExecucao.retornarProducao(); };
   etapas.CERTVEVENC = [&core](VariaveisImportacao&) { core.certificado.CERTVEVENC(); };
   etapas.previaDanfe = [&arquivamento](TZeltNFe&) { arquivamento.previa(); };
+  etapas.jaAutorizada = [&cadeia](const TNFe& nfe) { return cadeia.jaAutorizada(nfe); };
 }
 
 void ImportacaoEmissao::ImpTxtNFeNFCe() {
-  core_.txt.definirCaminho(core_.estado.text(Controle::L_TXTCAMINHO));
+  const std::filesystem::path arquivo = core_.estado.text(Controle::L_TXTCAMINHO);
+  core_.txt.definirCaminho(arquivo);
+  const ContextoImportacao contexto = JanelaImportacao::Contexto(core_.estado, core_.run);
   try {
-    importador_.ImpTxtNFeNFCe(JanelaImportacao::Contexto(core_.estado, core_.run), core_.run);
+    importador_.ImpTxtNFeNFCe(contexto, core_.run);
   } catch (const std::exception& e) {
     JanelaImportacao::FalhaImportacao(core_.estado);
-    core_.portas.dialogs.mensagem(e.what());
-    cadeia_.mostrarProcNFe();
+    if (contexto.C_GXML) {
+      core_.portas.dialogs.mensagem(e.what());
+      cadeia_.mostrarProcNFe();
+      return;
+    }
+    cadeia_.entradaFalhou(arquivo, e.what(), false);
+    return;
   }
+  // A preview is the operator's look at the file, not its emission.
+  const auto& falha = importador_.falha();
+  if (contexto.C_GXML || !falha) return;
+  JanelaImportacao::FalhaImportacao(core_.estado);
+  if (falha->entradaMudou) {
+    cadeia_.entradaMudou(arquivo);
+    return;
+  }
+  // The importer showed its own box when the operator was there.
+  cadeia_.entradaFalhou(arquivo, ImportadorTxt::Descricao(*falha), !contexto.automatico);
 }
 
 }  // namespace jox

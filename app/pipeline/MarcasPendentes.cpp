@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <system_error>
 
@@ -20,13 +21,20 @@ bool ChaveValida(const std::string& chave) {
 }
 
 bool PassoDeMarca(Temporizador t) {
-  return t == Temporizador::T_TX || t == Temporizador::T_DANFE || t == Temporizador::T_EMAIL;
+  return t == Temporizador::T_TXRX || t == Temporizador::T_TX || t == Temporizador::T_DANFE ||
+         t == Temporizador::T_EMAIL;
 }
 
 // The steps in the order the chain takes them: a later one is the newer mark.
 int Ordem(Temporizador t) {
-  return t == Temporizador::T_TX ? 0 : t == Temporizador::T_DANFE ? 1 : 2;
+  return t == Temporizador::T_TXRX    ? 0
+         : t == Temporizador::T_TX    ? 1
+         : t == Temporizador::T_DANFE ? 2
+                                      : 3;
 }
+
+// A mark is a few lines: anything bigger is no mark.
+constexpr std::uintmax_t kMaxBytesMarca = 64 * 1024;
 
 // What a file's name says: its key and, for a mark moved on by a rename, its step.
 struct NomeDeMarca {
@@ -49,13 +57,18 @@ std::optional<NomeDeMarca> LerNome(const fs::path& arquivo) {
   return n;
 }
 
-std::optional<MarcaPendente> Ler(const fs::path& arquivo) {
+// The mark a file holds; none, with the reason, when it holds none.
+std::optional<MarcaPendente> Ler(const fs::path& arquivo, std::string& motivo) {
   const auto nome = LerNome(arquivo);
-  if (!nome) return std::nullopt;
+  if (!nome) {
+    motivo = "o nome não é o de uma marca pendente";
+    return std::nullopt;
+  }
   TextFileContent conteudo;
   try {
-    conteudo = ReadTextFile(arquivo);
-  } catch (const ETextFile&) {
+    conteudo = DecodeTextFile(ReadRegularFileBytes(arquivo, kMaxBytesMarca));
+  } catch (const ETextFile& erro) {
+    motivo = erro.what();
     return std::nullopt;
   }
   MarcaPendente m;
@@ -87,7 +100,10 @@ std::optional<MarcaPendente> Ler(const fs::path& arquivo) {
       m.copiaEntrada = valor;
     }
   }
-  if (!comPasso || m.chave != nome->chave) return std::nullopt;
+  if (!comPasso || m.chave != nome->chave) {
+    motivo = "o conteúdo não é o de uma marca pendente da chave " + nome->chave;
+    return std::nullopt;
+  }
   // A mark moved on by a rename keeps the text it was written with.
   if (nome->passo) m.passo = *nome->passo;
   return m;
@@ -97,21 +113,43 @@ std::optional<MarcaPendente> Ler(const fs::path& arquivo) {
 std::vector<fs::path> NomesDaChave(const fs::path& pasta, const std::string& chave) {
   return {pasta / (chave + ".T_EMAIL" + MarcasPendentes::kExtensao),
           pasta / (chave + ".T_DANFE" + MarcasPendentes::kExtensao),
-          pasta / (chave + MarcasPendentes::kExtensao)};
+          pasta / (chave + MarcasPendentes::kExtensao),
+          pasta / (chave + ".T_TXRX" + MarcasPendentes::kExtensao)};
 }
 
-// The key's mark at its newest step, and the file it was read from.
-struct Achada {
-  fs::path arquivo;
-  MarcaPendente marca;
-};
-std::optional<Achada> Achar(const fs::path& pasta, const std::string& chave) {
-  for (const fs::path& a : NomesDaChave(pasta, chave))
-    if (auto m = Ler(a)) return Achada{a, std::move(*m)};
-  return std::nullopt;
+// Why a mark's paths cannot be used; none when each stands where its role allows.
+std::optional<std::string> ForaDoLugar(const MarcaPendente& m, const LugaresDoPrograma& l) {
+  auto motivo = m.passo == Temporizador::T_TXRX ? l.documentoDeTrabalho(m.documento, m.chave)
+                                                : l.documentoArquivado(m.documento, m.chave);
+  if (!motivo && !m.entrada.empty()) motivo = l.entradaDaPasta(m.entrada);
+  if (!motivo && !m.copiaEntrada.empty()) motivo = l.copiaDeEntrada(m.copiaEntrada);
+  return motivo;
 }
 
 }  // namespace
+
+void MarcasPendentes::afastar(const fs::path& arquivo, const std::string& motivo) const {
+  std::string erro;
+  const fs::path destino = LugaresDoPrograma::Afastar(arquivo, erro);
+  if (aoAfastar_)
+    aoAfastar_(destino.empty() ? arquivo : destino, erro.empty() ? motivo : motivo + "; " + erro);
+}
+
+std::optional<MarcaPendente> MarcasPendentes::lerValida(const fs::path& arquivo) const {
+  std::error_code ec;
+  const auto tipo = fs::symlink_status(arquivo, ec).type();
+  if (tipo == fs::file_type::not_found) return std::nullopt;
+  std::string motivo;
+  auto marca = tipo == fs::file_type::regular ? Ler(arquivo, motivo) : std::nullopt;
+  if (tipo != fs::file_type::regular) motivo = "não é um arquivo comum";
+  if (marca && lugares_)
+    if (auto fora = ForaDoLugar(*marca, *lugares_)) {
+      motivo = *fora;
+      marca.reset();
+    }
+  if (!marca) afastar(arquivo, motivo);
+  return marca;
+}
 
 fs::path MarcasPendentes::arquivo(const std::string& chave) const {
   return pasta_ / (chave + kExtensao);
@@ -147,9 +185,15 @@ void MarcasPendentes::gravar(const MarcaPendente& marca, WriteSync sync) const {
     if (outro != destino) fs::remove(outro, ec);
 }
 
+std::optional<MarcasPendentes::Achada> MarcasPendentes::achar(const std::string& chave) const {
+  for (const fs::path& a : NomesDaChave(pasta_, chave))
+    if (auto m = lerValida(a)) return Achada{a, std::move(*m)};
+  return std::nullopt;
+}
+
 void MarcasPendentes::avancar(const std::string& chave, Temporizador passo) const {
   if (!ChaveValida(chave) || !PassoDeMarca(passo)) return;
-  const auto atual = Achar(pasta_, chave);
+  const auto atual = achar(chave);
   if (!atual || Ordem(atual->marca.passo) >= Ordem(passo)) return;
   // The mark on the disk is moved, not written again: its text is already there, and a crash
   // leaves it under its old name or its new one.
@@ -161,7 +205,7 @@ void MarcasPendentes::avancar(const std::string& chave, Temporizador passo) cons
 
 std::optional<MarcaPendente> MarcasPendentes::ler(const std::string& chave) const {
   if (!ChaveValida(chave)) return std::nullopt;
-  auto achada = Achar(pasta_, chave);
+  auto achada = achar(chave);
   if (!achada) return std::nullopt;
   return std::move(achada->marca);
 }
@@ -175,12 +219,16 @@ void MarcasPendentes::remover(const std::string& chave) const {
 std::vector<MarcaPendente> MarcasPendentes::listar() const {
   std::vector<fs::path> arquivos;
   std::error_code ec;
-  for (fs::directory_iterator it(pasta_, ec), fim; !ec && it != fim; it.increment(ec))
-    if (it->path().extension() == kExtensao && it->is_regular_file()) arquivos.push_back(it->path());
+  for (fs::directory_iterator it(pasta_, ec), fim; !ec && it != fim; it.increment(ec)) {
+    const std::string nome = it->path().filename().string();
+    // A file being written (a temporary name) and the marks set aside are not marks.
+    if (nome.empty() || nome.front() == '.' || nome == LugaresDoPrograma::kPastaInvalidas) continue;
+    arquivos.push_back(it->path());
+  }
   std::sort(arquivos.begin(), arquivos.end());
   std::vector<MarcaPendente> marcas;
   for (const fs::path& a : arquivos) {
-    auto m = Ler(a);
+    auto m = lerValida(a);
     if (!m) continue;
     // One mark per key, its newest step.
     if (!marcas.empty() && marcas.back().chave == m->chave) {

@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "app/core/Controle.h"
+#include "app/pipeline/LugaresDoPrograma.h"
 #include "model/TextFile.h"
 
 namespace jox {
 
 // A document whose input already left the watch folder and whose chain had not ended: its access
-// key, the step the chain goes on from (the printed form T_TX, the mail T_DANFE or the end
-// T_EMAIL), the filed document, and what those steps read of the import.
+// key, the step the chain goes on from (the filing T_TXRX, when it failed after the
+// authorisation; the printed form T_TX, the mail T_DANFE or the end T_EMAIL), the filed document
+// (the work folder's one while the filing is to be done), and what those steps read of the
+// import.
 struct MarcaPendente {
   std::string chave;
   Temporizador passo = Temporizador::T_TX;
@@ -31,11 +34,19 @@ struct MarcaPendente {
 
 // The pending marks of one folder of the program's own (never the watch folder): one file per
 // key, written whole or not at all, so a crash leaves the previous mark or the new one. A mark
-// written at the printed form's step is named after its key (`<key>.pendente`); moved on to a
-// later step it is renamed `<key>.<step>.pendente`, and the name's step is the mark's.
+// written at the printed form's step is named after its key (`<key>.pendente`); at any other
+// step it is named `<key>.<step>.pendente`, and the name's step is the mark's.
+//
+// A mark read back is outside input (a crash or an edit may have touched it): with the program's
+// places given, one that cannot be read, or names a path outside the place its role allows, is
+// set aside into `Invalidas/` beside the marks, told once through `aoAfastar`, and nothing is
+// read, written or deleted through it; so is anything else in the folder that is no mark.
 class MarcasPendentes {
  public:
-  explicit MarcasPendentes(std::filesystem::path pasta) : pasta_(std::move(pasta)) {}
+  explicit MarcasPendentes(std::filesystem::path pasta,
+                           std::optional<LugaresDoPrograma> lugares = std::nullopt,
+                           LugaresDoPrograma::Aviso aoAfastar = {})
+      : pasta_(std::move(pasta)), lugares_(std::move(lugares)), aoAfastar_(std::move(aoAfastar)) {}
 
   // The folder is made when missing; ETextFile when the mark cannot be written. Durable: on the
   // disk before the call returns; a caller that syncs it with other files passes Deferred and
@@ -61,8 +72,19 @@ class MarcasPendentes {
   static constexpr char kExtensao[] = ".pendente";
 
  private:
+  // The mark in `arquivo`, or none (a file that is there is then set aside).
+  std::optional<MarcaPendente> lerValida(const std::filesystem::path& arquivo) const;
+  // The key's mark at its newest step, and the file it was read from.
+  struct Achada {
+    std::filesystem::path arquivo;
+    MarcaPendente marca;
+  };
+  std::optional<Achada> achar(const std::string& chave) const;
+  void afastar(const std::filesystem::path& arquivo, const std::string& motivo) const;
 
   std::filesystem::path pasta_;
+  std::optional<LugaresDoPrograma> lugares_;
+  LugaresDoPrograma::Aviso aoAfastar_;
 };
 
 }  // namespace jox

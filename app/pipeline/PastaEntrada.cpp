@@ -22,36 +22,66 @@ bool PastaEntrada::DoPrograma(const fs::path& arquivo, std::span<const fs::path>
   return false;
 }
 
+std::string PastaEntrada::Tipo(const fs::path& entrada) {
+  std::error_code ec;
+  switch (fs::symlink_status(entrada, ec).type()) {
+    case fs::file_type::symlink:
+      return "um link";
+    case fs::file_type::directory:
+      return "uma pasta";
+    case fs::file_type::fifo:
+      return "um FIFO";
+    case fs::file_type::socket:
+      return "um socket";
+    case fs::file_type::block:
+    case fs::file_type::character:
+      return "um dispositivo";
+    default:
+      return "um arquivo que não é comum";
+  }
+}
+
 std::vector<fs::path> PastaEntrada::Listar(const fs::path& pasta, std::vector<fs::path>* doPrograma,
-                                           std::span<const fs::path> outros) {
+                                           std::span<const fs::path> outros,
+                                           std::vector<fs::path>* naoComuns) {
   struct Entrada {
     std::string chave;  // the name in lower case
     fs::path caminho;
   };
-  std::vector<Entrada> entradas;
+  std::vector<Entrada> entradas, especiais;
   std::error_code ec;
   if (pasta.empty()) return {};
   for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
-    std::error_code ignorado;
-    if (!it->is_regular_file(ignorado)) continue;
     const std::string nome = it->path().filename().string();
     // A hidden file is no document: a save in progress writes its temporary copy as one, and
     // its name still holds the document's ".txt".
     if (nome.empty() || nome.front() == '.') continue;
+    // The entry itself, not what a link points at.
+    std::error_code ec2;
+    const fs::file_type tipo = it->symlink_status(ec2).type();
+    if (ec2) continue;
+    if (tipo != fs::file_type::regular) {
+      especiais.push_back({LowerCase(nome), it->path()});
+      continue;
+    }
     if (DoPrograma(it->path(), outros)) {
       if (doPrograma) doPrograma->push_back(it->path());
       continue;
     }
     entradas.push_back({LowerCase(nome), it->path()});
   }
-  std::sort(entradas.begin(), entradas.end(), [](const Entrada& a, const Entrada& b) {
-    if (a.chave != b.chave) return a.chave < b.chave;
-    return a.caminho.filename() < b.caminho.filename();
-  });
-  std::vector<fs::path> caminhos;
-  caminhos.reserve(entradas.size());
-  for (auto& e : entradas) caminhos.push_back(std::move(e.caminho));
-  return caminhos;
+  const auto emOrdem = [](std::vector<Entrada>& lista) {
+    std::sort(lista.begin(), lista.end(), [](const Entrada& a, const Entrada& b) {
+      if (a.chave != b.chave) return a.chave < b.chave;
+      return a.caminho.filename() < b.caminho.filename();
+    });
+    std::vector<fs::path> caminhos;
+    caminhos.reserve(lista.size());
+    for (auto& e : lista) caminhos.push_back(std::move(e.caminho));
+    return caminhos;
+  };
+  if (naoComuns) *naoComuns = emOrdem(especiais);
+  return emOrdem(entradas);
 }
 
 std::optional<fs::path> PastaEntrada::Primeiro(const fs::path& pasta, std::vector<fs::path>* doPrograma,

@@ -1,10 +1,10 @@
 #include "app/startup/AcessoRede.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <sys/stat.h>
 
+#include <cstdint>
+
+#include "model/TextFile.h"
 #include "model/TextUtils.h"
 
 namespace jox {
@@ -12,6 +12,8 @@ namespace jox {
 namespace {
 
 constexpr std::string_view kArquivo = "file://";
+// A file read without a bound of the caller's still has one.
+constexpr std::uintmax_t kSemLimite = 64 * 1024 * 1024;
 
 int ValorHex(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -36,16 +38,19 @@ std::filesystem::path CaminhoDoEndereco(std::string_view url) {
 
 HttpResponse LerArquivo(const std::string& url, std::size_t maximo) {
   const std::filesystem::path caminho = CaminhoDoEndereco(url);
-  std::ifstream f(caminho, std::ios::binary);
-  if (!f)
-    throw HttpError(HttpError::Kind::Other, 0,
-                    "não foi possível ler " + caminho.string() + ": " + std::strerror(errno),
-                    false);
-  HttpResponse r;
-  r.body.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  if (maximo > 0 && r.body.size() > maximo)
+  // Its size is checked before a byte is read, and the read is bounded: a huge file, or a link
+  // to a device, never fills the memory.
+  struct stat st {};
+  if (::stat(caminho.c_str(), &st) == 0 && S_ISREG(st.st_mode) && maximo > 0 &&
+      static_cast<std::uintmax_t>(st.st_size) > maximo)
     throw HttpError(HttpError::Kind::ResponseTooLarge, 0,
                     caminho.string() + " tem mais de " + std::to_string(maximo) + " bytes", false);
+  HttpResponse r;
+  try {
+    r.body = ReadRegularFileBytes(caminho, maximo > 0 ? maximo : kSemLimite, nullptr, true);
+  } catch (const ETextFile& e) {
+    throw HttpError(HttpError::Kind::Other, 0, e.what(), false);
+  }
   r.status = 200;
   return r;
 }

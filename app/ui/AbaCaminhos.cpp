@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -46,6 +47,15 @@ AbaCaminhos::AbaCaminhos(AppCore& core, QWidget* pai) : QWidget(pai) {
       connect(b, &QPushButton::clicked, this, [&core, c = p.edit] { core.configuracao.escolherPasta(c); });
     }
     form->addRow(QString::fromUtf8(p.rotulo), linha);
+    if (p.edit == Controle::E_PATHTXT) {
+      auto* espera = Nomeado<QSpinBox>(Controle::S_ESPERATXT, configuraveis);
+      espera->setSuffix(QString::fromUtf8(" s"));
+      espera->setToolTip(QString::fromUtf8(
+          "Um TXT gravado na pasta é lido só depois de ficar este tempo fechado e sem mudar.\n"
+          "Um arquivo movido (renomeado) para dentro da pasta é lido na hora.\n"
+          "0: lido assim que o ERP o fecha."));
+      form->addRow(QString::fromUtf8("Espera pelo TXT completo:"), espera);
+    }
     if (p.edit == Controle::E_PATHPDF) {
       form->addRow(QString(), Nomeado<QCheckBox>(Controle::C_SXML, configuraveis,
                                                  QString::fromUtf8("Copiar o XML para a pasta das cópias")));

@@ -4,10 +4,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QListView>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <tuple>
@@ -22,6 +25,36 @@ namespace {
 
 // The least the watch folder and the message panel over it keep of the panel's height.
 constexpr int kAlturaMinimaPasta = 24;
+
+// The watch folder's notices, one per line: a line wider than the panel ends in "…" where it is
+// cut, and the pointer resting on them shows them whole, wrapped.
+class AvisosDaPasta : public QLabel {
+ public:
+  explicit AvisosDaPasta(QWidget* pai) : QLabel(pai) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter pintor(this);
+    pintor.setPen(palette().color(foregroundRole()));
+    const QRect area = contentsRect();
+    const QFontMetrics fm = fontMetrics();
+    int topo = area.top();
+    for (const QString& linha : text().split(QLatin1Char('\n'))) {
+      pintor.drawText(QRect(area.left(), topo, area.width(), fm.lineSpacing()),
+                      Qt::AlignLeft | Qt::AlignVCenter,
+                      fm.elidedText(linha, Qt::ElideRight, area.width()));
+      topo += fm.lineSpacing();
+    }
+  }
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::ToolTip || text().isEmpty()) return QLabel::event(e);
+    QString inteiro;
+    for (const QString& linha : text().split(QLatin1Char('\n')))
+      inteiro += QStringLiteral("<p>") + linha.toHtmlEscaped() + QStringLiteral("</p>");
+    QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), inteiro, this);
+    return true;
+  }
+};
 
 QLabel* Marca(Controle c, QWidget* pai) {
   auto* x = Nomeado<QLabel>(c, pai, QStringLiteral("X"));
@@ -48,9 +81,12 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   grade->setVerticalSpacing(3);
   grade->setHorizontalSpacing(8);
   const std::pair<Controle, const char*> passos[] = {
-      {Controle::OK_ASS, "Assinatura"},          {Controle::OK_XML, "Validação"},
-      {Controle::OK_VALIDOU, "Transmissão / Retorno"}, {Controle::OK_TXRX, "Arquivamento"},
-      {Controle::OK_TX, "DANFE"},                {Controle::OK_DANFE, "Email"},
+      {Controle::OK_ASS, "Assinatura"},
+      {Controle::OK_XML, "Validação"},
+      {Controle::OK_VALIDOU, "Transmissão / Retorno"},
+      {Controle::OK_TXRX, "Arquivamento"},
+      {Controle::OK_TX, "DANFE"},
+      {Controle::OK_DANFE, "Email"},
       {Controle::OK_EMAIL, "Concluído"}};
   int linha = 0;
   for (const auto& [c, texto] : passos) {
@@ -137,7 +173,8 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   proximo->setToolTip(QString::fromUtf8("Pré visualiza o próximo DANFE"));
   pretxtLayout->addWidget(proximo);
   comandos->addWidget(pretxt);
-  auto* consulta = Nomeado<QPushButton>(Controle::Image115, this, QString::fromUtf8("Destinatário"));
+  auto* consulta =
+      Nomeado<QPushButton>(Controle::Image115, this, QString::fromUtf8("Destinatário"));
   consulta->setToolTip(QString::fromUtf8("Consulta o Destinatário na base da SEFAZ"));
   comandos->addWidget(consulta);
   auto* abrirConfig = ComNome<QPushButton>("Image36", this, QString::fromUtf8("Configurações"));
@@ -188,12 +225,20 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   porque->setWordWrap(true);
   homoLayout->addWidget(porque, 1, 0, 1, 2);
   layout->addWidget(homo);
-  auto* duplicidade = Nomeado<QLabel>(
-      Controle::P_DUPLICOK, this,
-      QString::fromUtf8("Procedimento de duplicidade de N.F.E. em andamento"));
+  auto* duplicidade =
+      Nomeado<QLabel>(Controle::P_DUPLICOK, this,
+                      QString::fromUtf8("Procedimento de duplicidade de N.F.E. em andamento"));
   duplicidade->setStyleSheet(QStringLiteral("background: #ffd966; font-weight: bold;"));
   layout->addWidget(duplicidade);
 
+  // What the watch folder holds that is not emitted, and the program's own files set aside, the
+  // newest first.
+  // One line each, cut at the window's edge and whole under the pointer (the log keeps them
+  // whole too): the room comes from the folder's list, never from the status lamps.
+  auto* avisosEntrada = Nomeado<AvisosDaPasta>(Controle::L_ENTRADA, this);
+  avisosEntrada->setStyleSheet(QStringLiteral("color: #a00000;"));
+  avisosEntrada->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  layout->addWidget(avisosEntrada);
   // The watch folder, with the message panel over it while it shows SEFAZ's returns.
   layout->addWidget(Nomeado<QLabel>(Controle::L_TXTCAMINHO, this));
   auto* area = new QGridLayout;
@@ -201,7 +246,8 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   auto* modelo = new QFileSystemModel(pasta);
   modelo->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot);
   pasta->setModel(modelo);
-  // The one part of the panel that gives way when bands show: a line or two still scrolls.
+  // The one part of the panel that gives way when bands or the notices above it show: a line or
+  // two still scrolls.
   pasta->setMinimumHeight(kAlturaMinimaPasta);
   area->addWidget(pasta, 0, 0);
   auto* erros = Nomeado<QPlainTextEdit>(Controle::M_ERROS, this);
@@ -234,8 +280,9 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   rodape->addStretch();
   // The duplicate recovery: its button (wired by the window, which owns the recovery), the
   // notice shown while it runs and the pause between two protocol queries.
-  auto* duplicado = Nomeado<QLabel>(Controle::P_DUPLICOK, this,
-                                    QString::fromUtf8("Procedimento de duplicidade de N.F.E. em andamento"));
+  auto* duplicado =
+      Nomeado<QLabel>(Controle::P_DUPLICOK, this,
+                      QString::fromUtf8("Procedimento de duplicidade de N.F.E. em andamento"));
   duplicado->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
   rodape->addWidget(duplicado);
   auto* previa = Nomeado<QProgressBar>(Controle::P_PREVIA, this);
@@ -245,7 +292,8 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   auto* grupoDuplicidade = new QGroupBox(QString::fromUtf8("Duplicidade: "), this);
   auto* duplicidadeLayout = new QHBoxLayout(grupoDuplicidade);
   duplicidadeLayout->setContentsMargins(6, 2, 6, 4);
-  auto* botaoDuplicidade = ComNome<QPushButton>("Image55", grupoDuplicidade, QString::fromUtf8("N.F.e."));
+  auto* botaoDuplicidade =
+      ComNome<QPushButton>("Image55", grupoDuplicidade, QString::fromUtf8("N.F.e."));
   botaoDuplicidade->setToolTip(QString::fromUtf8("Duplicidade de N.F.E."));
   duplicidadeLayout->addWidget(botaoDuplicidade);
   rodape->addWidget(grupoDuplicidade);
@@ -267,7 +315,8 @@ void PainelNFe::adicionarFerramenta(QWidget* grupo) {
       l->setSpacing(4);
     }
   const QMargins margens = layout()->contentsMargins();
-  const int disponivel = AparenciaJanela::kPrincipalLargura - margens.left() - margens.right() - 2 * frameWidth();
+  const int disponivel =
+      AparenciaJanela::kPrincipalLargura - margens.left() - margens.right() - 2 * frameWidth();
   // What a row's tools ask for now (a group may have grown since it was placed), spacing included.
   const auto largura = [](QHBoxLayout* linha) {
     int soma = 0;

@@ -40,8 +40,9 @@ TEST(FolderWatchInotify, TellsAFileWrittenThenClosedMovedInAndRemoved) {
   fs::create_directory(pasta / "sub");
   fs::create_hard_link(pasta / "b.txt", pasta / "ligado.txt");
   fs::remove(pasta / "a.txt");
+  // A file renamed into the folder is told apart from one closed after writing.
   EXPECT_THAT(vigia.Read(),
-              ElementsAre(FolderEvent{K::Complete, "b.txt"}, FolderEvent{K::Gone, "a.txt"}));
+              ElementsAre(FolderEvent{K::MovedIn, "b.txt"}, FolderEvent{K::Gone, "a.txt"}));
 
   // Another folder: the first one's changes are no longer told.
   const fs::path outra = dir.path() / "outra";

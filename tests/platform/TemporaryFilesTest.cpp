@@ -32,6 +32,28 @@ TEST(TemporaryFiles, ANameBesideItsTargetOfTheOnePattern) {
   EXPECT_EQ(TemporaryPathFor("config.jox").parent_path(), fs::path("."));
 }
 
+// Any legal name may come from the watch folder: a target whose temporary name would pass the
+// smallest usual name limit (143 bytes, eCryptfs's) is named in it by the first 16 hexadecimal
+// digits of its SHA-256, so the temporary file can be made beside a target of 255 bytes.
+TEST(TemporaryFiles, ATargetNameAtTheLimitGivesAShortTemporaryName) {
+  test::TempDir dir;
+  const std::string cabe(121, 'c');  // "." + 121 + "." + 16 + ".tmp" = 143 bytes
+  EXPECT_THAT(TemporaryPathFor(dir / cabe).filename().string(),
+              MatchesRegex("\\." + cabe + "\\.[0-9a-f]{16}\\.tmp"));
+  for (const std::string& nome : {std::string(122, 'c'), std::string(251, 'n') + ".txt"}) {
+    SCOPED_TRACE(nome.size());
+    const std::string resumo = test::RunOrFail("printf '%s' " + test::ShellQuote(nome) +
+                                               " | openssl dgst -sha256 -r | cut -c1-16");
+    const fs::path temporario = TemporaryPathFor(dir / nome);
+    EXPECT_EQ(temporario.parent_path(), dir.path());
+    EXPECT_THAT(temporario.filename().string(),
+                MatchesRegex("\\." + resumo.substr(0, 16) + "\\.[0-9a-f]{16}\\.tmp"));
+    EXPECT_TRUE(IsTemporaryFileName(temporario.filename().string()));
+    test::WriteFile(temporario, "x");
+    EXPECT_TRUE(fs::exists(temporario));
+  }
+}
+
 // Names drawn without a system call each: none repeats in a process, and a forked child, which
 // starts from the parent's state, draws names of its own.
 TEST(TemporaryFiles, NamesNeverRepeatInAProcessNorAcrossAFork) {

@@ -310,7 +310,9 @@ TEST_F(ImportadorItensTest, IcmsRecordRules) {
   linhas.push_back("NA||100.00|");
   contexto_.C_GXML = true;
   Importar(linhas);
-  EXPECT_THAT(janela_.mensagens, ElementsAre("Erro grave, Registro: NA não era esperado !!!"));
+  EXPECT_THAT(janela_.mensagens,
+              ElementsAre("Erro grave, no arquivo 0000123.txt 1 registro não era esperado !!!"
+                          "\rLinha 10, Registro: NA"));
 }
 
 TEST_F(ImportadorItensTest, OtherTaxRules) {

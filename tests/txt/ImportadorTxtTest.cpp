@@ -338,7 +338,8 @@ TEST_F(ImportadorTxtTest, FailureTable) {
        abertas},
       {"unknown",
        "xyz|1|",
-       {"Erro grave, Registro: xyz não era esperado !!!"},
+       {"Erro grave, no arquivo 0000123.txt 1 registro não era esperado !!!\rLinha 9, Registro: "
+        "xyz"},
        "(não definido)",
        {}},
       {"item record before any item",
@@ -355,7 +356,8 @@ TEST_F(ImportadorTxtTest, FailureTable) {
        {}},
       {"ICMS without origin",
        "N02||00|",
-       {"Erro grave, Registro: N02 não era esperado !!!"},
+       {"Erro grave, no arquivo 0000123.txt 1 registro não era esperado !!!\rLinha 9, Registro: "
+        "N02"},
        "(não definido)",
        {}}};
   for (const Caso& c : casos) {
@@ -379,8 +381,10 @@ TEST_F(ImportadorTxtTest, AConversionErrorStopsTheLoopAnUnexpectedRecordDoesNot)
   linhas.push_back("ABC|");
   linhas.push_back("def|");
   Importar(linhas);
-  EXPECT_THAT(janela_.mensagens, ElementsAre("Erro grave, Registro: ABC não era esperado !!!",
-                                             "Erro grave, Registro: def não era esperado !!!"));
+  // Told together, in one message for the file.
+  EXPECT_THAT(janela_.mensagens,
+              ElementsAre("Erro grave, no arquivo 0000123.txt 2 registros não eram esperados !!!"
+                          "\rLinha 9, Registro: ABC\rLinha 10, Registro: def"));
 
   janela_ = test::JanelaGravada();
   linhas = Partes();
@@ -394,6 +398,70 @@ TEST_F(ImportadorTxtTest, AConversionErrorStopsTheLoopAnUnexpectedRecordDoesNot)
   EXPECT_EQ(NFe().Emit.xNome, "");
 }
 
+// A file that is no TXT of a document (a report of 1,000 lines saved as .txt) gives one message,
+// not one per line: the first ten unexpected lines with their records, and how many more.
+TEST_F(ImportadorTxtTest, AFileOfUnexpectedRecordsIsToldInOneMessage) {
+  std::vector<std::string> relatorio;
+  for (int n = 0; n < 1000; ++n)
+    relatorio.push_back("linha " + std::to_string(n) + " de um relatorio qualquer");
+  Importar(relatorio);
+  std::string esperado = "Erro grave, no arquivo 0000123.txt 998 registros não eram esperados !!!";
+  for (int n = 2; n < 12; ++n)
+    esperado += "\rLinha " + std::to_string(n) + ", Registro: linha " + std::to_string(n) +
+                " de um relatorio qualquer";
+  esperado += "\re mais 988 registros não esperados.";
+  EXPECT_THAT(janela_.mensagens, ElementsAre(esperado));
+  EXPECT_THAT(etapas_, IsEmpty());
+  ASSERT_TRUE(importador_.falha());
+  EXPECT_EQ(importador_.falha()->linha, 2);
+  EXPECT_EQ(importador_.falha()->registro, "linha 2 de um relatorio qualquer");
+}
+
+// In automatic mode nobody is there to close a box: the import shows none and opens no tool,
+// and leaves its first cause, with its line and record, for the chain to tell.
+TEST_F(ImportadorTxtTest, InAutomaticModeAFailureShowsNoBoxAndKeepsItsFirstCause) {
+  contexto_.automatico = true;
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> acrescimos;
+    FalhaImportacao falha;
+    std::string descricao;
+  };
+  const Caso casos[] = {
+      {"a value that does not convert",
+       {"G01||||||||1.5x|"},
+       {"'1.5x' não é um valor inteiro válido", 9, "G01", false, false},
+       "linha 9, registro G01: '1.5x' não é um valor inteiro válido"},
+      {"unexpected records before a value that does not convert: the first in the file wins",
+       {"xyz|1|", "G01||||||||1.5x|"},
+       {"Erro grave, no arquivo 0000123.txt 1 registro não era esperado !!!\rLinha 9, Registro: "
+        "xyz",
+        9, "xyz", true, false},
+       "Erro grave, no arquivo 0000123.txt 1 registro não era esperado !!! Linha 9, Registro: xyz"},
+      {"a product before its item",
+       {"I|1|||||||1|1|1|"},
+       {"A sequência dos produtos esta errada!", 9, "I", false, false},
+       "linha 9, registro I: A sequência dos produtos esta errada!"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    janela_ = test::JanelaGravada();
+    etapas_.clear();
+    auto linhas = Partes();
+    linhas.insert(linhas.end(), c.acrescimos.begin(), c.acrescimos.end());
+    Importar(linhas);
+    EXPECT_THAT(janela_.mensagens, IsEmpty());
+    EXPECT_THAT(etapas_, IsEmpty());
+    ASSERT_TRUE(importador_.falha());
+    EXPECT_EQ(*importador_.falha(), c.falha);
+    EXPECT_EQ(ImportadorTxt::Descricao(*importador_.falha()), c.descricao);
+    EXPECT_EQ(zelt_.NotasFiscais().Items(0).XMLOriginal(), "");
+  }
+  // A clean file leaves no failure.
+  Importar(Partes());
+  EXPECT_FALSE(importador_.falha());
+  EXPECT_THAT(etapas_, ElementsAre("T_ASS"));
+}
+
 TEST_F(ImportadorTxtTest, NfceWithCarrierIsRefusedWithoutItIsNot) {
   contexto_.C_GXML = true;
   auto nfce = Com(kLinhaB, "B|35||VENDA|0|65|1|77|||1|1|3550308|4|1|0|2|1|1|1|0||||");
@@ -402,8 +470,9 @@ TEST_F(ImportadorTxtTest, NfceWithCarrierIsRefusedWithoutItIsNot) {
   comTransportador.push_back("X03|TRANSPORTADORA|||SAO PAULO|SP|");
   comTransportador.push_back("X26|1|CX||||");
   Importar(comTransportador);
-  EXPECT_THAT(janela_.mensagens, ElementsAre("Erro grave, Registro: X03 não era esperado !!!",
-                                             "Erro grave, Registro: X26 não era esperado !!!"));
+  EXPECT_THAT(janela_.mensagens,
+              ElementsAre("Erro grave, no arquivo 0000123.txt 2 registros não eram esperados !!!"
+                          "\rLinha 10, Registro: X03\rLinha 11, Registro: X26"));
   EXPECT_THAT(etapas_, IsEmpty());
 
   janela_ = test::JanelaGravada();

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/CodeTable.h"
 #include "model/Decimal.h"
@@ -41,6 +42,14 @@ struct EstadoImportacao {
   // The line being read and its record id as written, for the messages.
   int linha = 0;
   std::string_view id;
+  // The records no reader expects, told together at the end: the first ones with their lines,
+  // and how many there were.
+  struct Inesperado {
+    int linha;
+    std::string id;
+  };
+  std::vector<Inesperado> inesperados;
+  int totalInesperados = 0;
 
   // -1 until the first "H"; the item every item and tax record addresses.
   int indiceItem = -1;

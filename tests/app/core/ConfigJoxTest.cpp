@@ -30,6 +30,7 @@ std::vector<std::string> PrimeiroArquivo(const std::string& pasta) {
           "CONTATO|",
           "FONES|",
           "PATHTXT|" + pasta,
+          "ESPERATXT|1",
           "PATHPDF|",
           "PATHSXML|N",
           "PATHSPDF|N",
@@ -180,6 +181,7 @@ std::vector<std::string> ArquivoCompleto() {
           "CONTATO|João",
           "FONES|(31) 3333-4444",
           "PATHTXT|/srv/erp/txt/",
+          "ESPERATXT|4",
           "PATHPDF|/srv/copias/",
           "PATHSXML|S",
           "PATHSPDF|S",
@@ -297,6 +299,7 @@ TEST_F(ConfigJoxTest, ReadingGivesTheSettingsTheirEffects) {
   EXPECT_EQ(estado().color(C::QUADROCORALTERNA), 0xC0C0C0u);
   EXPECT_EQ(estado().value(C::S_DANFEDECIMAIS), 4);
   EXPECT_EQ(estado().value(C::S_AVLQTD), 3);
+  EXPECT_EQ(estado().value(C::S_ESPERATXT), 4);
   EXPECT_FALSE(estado().checked(C::C_SUPADM));
   EXPECT_TRUE(estado().checked(C::R_NFSEPREFQUELMARINDA));
   EXPECT_FALSE(estado().checked(C::R_NFSEPREFADEFINIR));

@@ -89,11 +89,14 @@ class TelaNFSeTest : public OperacoesFixture {
   bool FilaIntacta(const std::string& original) { return fs::exists(rps) && ReadFile(rps) == original; }
   // The record of the RPS sent without a known answer.
   fs::path Marca() const { return Nfse("RPS000123-sem-resposta.txt"); }
-  // The watch folder's poller, as its timer ticks until it takes the first file.
-  // Two looks of the poller: a file the folder's notifications told nothing of is taken by the
-  // second look that finds it unchanged.
+  // The watch folder's poller, as its timer ticks (15 ms each) until it takes the first file: a
+  // file the folder's notifications told nothing of is taken by the look that finds it unchanged
+  // a settle time after the first.
   void Sondar() {
-    for (int i = 0; i < 200; ++i) programa->emissao.cadeia.T_1A1Timer();
+    for (int i = 0; i < 200; ++i) {
+      portas.relogio.passo += std::chrono::milliseconds(15);
+      programa->emissao.cadeia.T_1A1Timer();
+    }
   }
 
   ServidorNFSe provedor{MakerServer::Options{servidor_.certPem, servidor_.keyPem}};

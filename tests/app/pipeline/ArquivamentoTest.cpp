@@ -1,10 +1,20 @@
 #include "app/pipeline/Arquivamento.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <ctime>
+#include <optional>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "model/TextFile.h"
+#include "model/TextUtils.h"
 #include "tests/app/pipeline/EmissaoFixture.h"
 
 namespace jox::test {
@@ -38,8 +48,9 @@ class Arquivo : public EmissaoFixture {
     for (const auto& i : formularios.impressoes) {
       const bool previa = i.nfce ? i.danfce.MostraPreview : i.danfe.MostraPreview;
       const int copias = i.nfce ? i.danfce.NumCopias : i.danfe.NumCopias;
-      r.push_back(i.operacao == "PDF" ? "PDF"
-                                      : (previa ? "prévia " : "impressão ") + std::to_string(copias));
+      r.push_back(i.operacao == "PDF"
+                      ? "PDF"
+                      : (previa ? "prévia " : "impressão ") + std::to_string(copias));
     }
     return r;
   }
@@ -60,21 +71,198 @@ TEST_F(Arquivo, ATxtNameAlreadyArchivedWithOtherContentIsKeptBesideUnderTheKey) 
   EXPECT_TRUE(Arquivos(entrada()).empty());
 }
 
-TEST_F(Arquivo, AReIssueOfTheSameKeyKeepsTheFirstArchivedDocumentAndTxt) {
+// The same TXT dropped again after its document was authorised and filed (an input that could
+// not leave the watch folder, the ERP writing it twice): the number is not sent again. The
+// operator is told which filed document holds it, and the input goes as a filed input goes; the
+// first archived document and TXT are kept, and nothing is printed again.
+TEST_F(Arquivo, AReIssueOfAnAuthorisedNumberIsNotSentAgainAndItsInputIsFiled) {
   Soltar("nfe_5itens.txt", "0000124.txt");
   Emitir();
   ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
   const std::string chave = Chave();
   const std::string primeiro = ReadFile(Nfe() / (chave + "-nfe.xml"));
+  const auto impressoes = formularios.impressoes.size();
 
   Soltar("nfe_5itens.txt", "0000124.txt");
   Emitir();
-  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
-  EXPECT_EQ(Chave(), chave);
+  EXPECT_THAT(mensagens(),
+              ElementsAre("A N.F.e. nº 124 série 1 já foi autorizada: " +
+                          (Nfe() / (chave + "-nfe.xml")).string() +
+                          "\rO arquivo 0000124.txt não foi enviado de novo: foi arquivado em " +
+                          (Txt() / "0000124.txt").string() + " e retirado da pasta de entrada."));
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_EQ(formularios.impressoes.size(), impressoes);
   EXPECT_EQ(ReadFile(Nfe() / (chave + "-nfe.xml")), primeiro);
   // The same TXT again: nothing new written beside it.
   EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000124.txt"));
   EXPECT_TRUE(Arquivos(entrada()).empty());
+  portas.dialogs.mensagens.clear();
+
+  // In automatic mode, under another name with other bytes: told on the panel and in the log
+  // without a box, the input archived under its own name, and the day goes on.
+  auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
+  linhas.push_back("");
+  SoltarLinhas(linhas, "0000124-de-novo.txt");
+  programa->emissao.cadeia.B_AUTClick();
+  Rodar({}, 400);
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000124-de-novo.txt", "0000124.txt"));
+  EXPECT_TRUE(Arquivos(entrada()).empty());
+  EXPECT_THAT(estado().text(C::L_ENTRADA),
+              testing::HasSubstr("A N.F.e. nº 124 série 1 já foi autorizada: " +
+                                 (Nfe() / (chave + "-nfe.xml")).string()));
+  EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+  EXPECT_TRUE(estado().timerOn(T::T_1A1));
+}
+
+// A folder whose entries cannot be removed, not even by root (append-only): files may be written
+// into it, none may leave. False when the file system does not allow it.
+class PastaSemRemocao {
+ public:
+  explicit PastaSemRemocao(const fs::path& pasta) : pasta_(pasta) { ativa_ = Marcar(true); }
+  ~PastaSemRemocao() {
+    if (ativa_) Marcar(false);
+  }
+  bool ativa() const { return ativa_; }
+
+ private:
+  bool Marcar(bool ligar) {
+    const int fd = ::open(pasta_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = ligar ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+  }
+  fs::path pasta_;
+  bool ativa_ = false;
+};
+
+// A filed input that could not leave the watch folder: automatic mode, turned on again, finds
+// its number already authorised in the month's archive, so it neither sends nor prints it again;
+// the input stays, told once and passed over, and the next document goes on.
+TEST_F(Arquivo, AFiledInputThatCannotLeaveTheFolderIsNeverSentAgain) {
+  const fs::path entradaTxt = Soltar("nfe_5itens.txt", "0000124.txt");
+  std::optional<PastaSemRemocao> bloqueio(entrada());
+  if (!bloqueio->ativa()) GTEST_SKIP() << "the file system takes no append-only flag";
+  auto& cadeia = programa->emissao.cadeia;
+  cadeia.B_AUTClick();
+  Rodar([&] { return !cadeia.ocupada() && !estado().timerOn(T::T_1A1); }, 3000);
+  ASSERT_EQ(Envios(), 1);
+  const std::string chave = Chave();
+  ASSERT_THAT(mensagens(),
+              ElementsAre("O documento foi arquivado, mas o arquivo de entrada não "
+                          "pôde ser apagado:\r" +
+                          entradaTxt.string() + "\rApague-o antes de emitir o próximo documento."));
+  EXPECT_EQ(estado().text(C::G_AUT), " Iniciar a emissão ");
+  const auto impressoes = formularios.impressoes.size();
+  ASSERT_GT(impressoes, 0u);
+  portas.dialogs.mensagens.clear();
+
+  const auto linhasAntes = portas.log.linhas.size();
+  cadeia.B_AUTClick();
+  Rodar({}, 1000);
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_EQ(formularios.impressoes.size(), impressoes);
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000124.txt"));
+  const std::string aviso =
+      "A N.F.e. nº 124 série 1 já foi autorizada: " + (Nfe() / (chave + "-nfe.xml")).string();
+  EXPECT_THAT(estado().text(C::L_ENTRADA), testing::StartsWith(aviso));
+  // The log keeps the notice whole, once.
+  EXPECT_EQ(std::count_if(portas.log.linhas.begin() + static_cast<long>(linhasAntes),
+                          portas.log.linhas.end(),
+                          [&](const std::string& l) {
+                            return l.find(aviso) != std::string::npos &&
+                                   l.find(
+                                       "0000124.txt não foi enviado de novo, mas não pôde ser "
+                                       "retirado da pasta de entrada") != std::string::npos;
+                          }),
+            1);
+  EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+  EXPECT_TRUE(estado().timerOn(T::T_1A1));
+
+  // The next number is emitted (into a folder that lets it go once filed).
+  bloqueio.reset();
+  SoltarNumero(125);
+  Rodar([&] { return Envios() == 2 && !cadeia.ocupada(); }, 1000);
+  EXPECT_EQ(Envios(), 2);
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000124.txt", "0000125.txt"));
+}
+
+// An input name of 255 bytes, legal on every usual file system, in a watch folder on another file
+// system (tmpfs) than the archive, where the input's copy cannot be a link: the document is
+// authorised and filed whole, its input archived under its own name.
+TEST_F(Arquivo, AnInputNamedAtTheNameLimitIsFiledAcrossFileSystems) {
+  struct stat a {
+  }, b{};
+  if (::stat("/dev/shm", &b) != 0) GTEST_SKIP() << "no second file system at /dev/shm";
+  ASSERT_EQ(::stat(trabalho().c_str(), &a), 0);
+  if (a.st_dev == b.st_dev) GTEST_SKIP() << "/dev/shm is on the same file system";
+  const fs::path pasta = fs::path("/dev/shm") / ("jox-" + trabalho().filename().string());
+  fs::create_directories(pasta);
+  estado().setText(C::E_PATHTXT, pasta.string());
+  const std::string nome = std::string(251, 'n') + ".txt";
+  ASSERT_EQ(nome.size(), 255u);
+  fs::copy_file(TestDataDir() / "txt" / "nfe_5itens.txt", pasta / nome);
+  Emitir();
+  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_TRUE(mensagens().empty());
+  const std::string chave = Chave();
+  EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre(nome));
+  EXPECT_EQ(ReadFile(Txt() / nome), ReadFile(TestDataDir() / "txt" / "nfe_5itens.txt"));
+  EXPECT_TRUE(Arquivos(pasta).empty());
+  fs::remove_all(pasta);
+}
+
+// A filing that fails after the authorisation (the month's TXT folder taken by a file) names the
+// file whose copy failed, keeps the document's mark of the filing, keeps the input and never
+// sends it again; automatic mode says it stopped. The next start files it and goes on.
+TEST_F(Arquivo, AFailedFilingNamesItsFileKeepsItsMarkAndTheNextStartFinishesIt) {
+  const fs::path entradaTxt = Soltar("nfe_5itens.txt", "0000124.txt");
+  fs::remove_all(Txt());
+  WriteFile(Txt(), "um arquivo no lugar da pasta");
+  programa->emissao.cadeia.B_AUTClick();
+  Rodar([&] { return !programa->emissao.cadeia.ocupada() && !estado().timerOn(T::T_1A1); }, 5000);
+  const std::string chave = Chave();
+  ASSERT_EQ(mensagens().size(), 1u);
+  EXPECT_THAT(mensagens()[0],
+              testing::StartsWith("Não foi possível arquivar o arquivo de entrada " +
+                                  entradaTxt.string() + " em " + (Txt() / "0000124.txt").string()));
+  EXPECT_EQ(mensagens()[0].find("arquivar o XML"), std::string::npos);
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(chave + ".T_TXRX.pendente"));
+  EXPECT_EQ(estado().text(C::G_AUT), " Iniciar a emissão ");
+  EXPECT_FALSE(estado().timerOn(T::T_1A1));
+  EXPECT_TRUE(formularios.impressoes.empty());
+  // Automatic mode on again: the input is passed over, not sent again.
+  programa->emissao.cadeia.B_AUTClick();
+  Rodar({}, 300);
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
+
+  // The folder mended, the next start files the document and goes on to its printed form.
+  fs::remove(Txt());
+  fs::create_directories(Txt());
+  portas.dialogs.mensagens.clear();
+  Reiniciar();
+  programa->emissao.aoAbrirPainel();
+  RodarCadeia();
+  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
+  EXPECT_NE(ReadFile(Nfe() / (chave + "-nfe.xml")).find("<cStat>100</cStat>"), std::string::npos);
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000124.txt"));
+  EXPECT_TRUE(Arquivos(entrada()).empty());
+  EXPECT_TRUE(Arquivos(Pasta("Pendentes")).empty());
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_FALSE(formularios.impressoes.empty());
 }
 
 // A signed document filed under the key before its answer said otherwise (no nfeProc, no
@@ -99,7 +287,8 @@ TEST_F(Arquivo, AnArchivedDocumentWithoutAuthorisationMakesWayForTheAuthorisedOn
   quando.tm_min = 7;
   quando.tm_sec = 6;
   quando.tm_isdst = -1;
-  fs::last_write_time(arquivada, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(std::mktime(&quando))));
+  fs::last_write_time(arquivada, std::chrono::file_clock::from_sys(
+                                     std::chrono::system_clock::from_time_t(std::mktime(&quando))));
 
   RodarCadeia();
   ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
@@ -131,9 +320,11 @@ TEST_F(Arquivo, WithoutTheStoredDocumentNothingIsFiledAndTheInputStays) {
   fs::remove(documento);
   RodarCadeia();
 
-  EXPECT_THAT(mensagens(), ElementsAre("O XML da N.F.e./N.F.C.e. não foi encontrado na pasta de "
-                                       "trabalho:\r" + documento.string() +
-                                       "\rNada foi arquivado, e o arquivo de entrada foi mantido."));
+  EXPECT_THAT(mensagens(),
+              ElementsAre("O XML da N.F.e./N.F.C.e. não foi encontrado na pasta de "
+                          "trabalho:\r" +
+                          documento.string() +
+                          "\rNada foi arquivado, e o arquivo de entrada foi mantido."));
   EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
   EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-prot.xml"));
   EXPECT_TRUE(Arquivos(Txt()).empty());

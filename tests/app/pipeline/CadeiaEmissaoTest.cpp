@@ -4,6 +4,7 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -12,6 +13,7 @@
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "platform/FolderWatchInotify.h"
+#include "support/ProcessoEscritor.h"
 #include "support/TestSupport.h"
 #include "tests/app/pipeline/EmissaoFixture.h"
 
@@ -22,6 +24,7 @@ namespace fs = std::filesystem;
 using C = Controle;
 using T = Temporizador;
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 constexpr Controle kLampadas[] = {C::OK_ASS, C::OK_XML,  C::OK_VALIDOU, C::OK_TXRX,
                                   C::OK_TX,  C::OK_DANFE, C::OK_EMAIL};
@@ -127,6 +130,20 @@ TEST_F(Cadeia, AnEmptyWatchFolderStartsNothingAndTheOperatorIsToldSo) {
   Rodar([] { return false; }, 300);
   EXPECT_FALSE(AlgumPassoLigado());
   EXPECT_TRUE(mensagens().empty());
+  cadeia().desligarAutomatico();
+
+  // A file that failed stays in the folder, passed over: the folder is not called empty.
+  SoltarLinhas({"linha de um relatorio qualquer"}, "relatorio.txt");
+  cadeia().I_EMITEClick();
+  ASSERT_EQ(mensagens().size(), 1u);
+  portas.dialogs.mensagens.clear();
+  cadeia().I_EMITEClick();
+  EXPECT_FALSE(AlgumPassoLigado());
+  ASSERT_EQ(mensagens().size(), 1u);
+  EXPECT_THAT(mensagens()[0], testing::StartsWith("Nenhum arquivo novo na pasta de entrada (" +
+                                                  entrada().string()));
+  EXPECT_THAT(mensagens()[0], testing::EndsWith("): o arquivo que falhou fica nela e só é lido de "
+                                                "novo depois de alterado."));
 }
 
 TEST_F(Cadeia, AnRpsFileTakesTheNfseRouteBeforeTheTxtTest) {
@@ -332,27 +349,35 @@ TEST_F(Cadeia, AutomaticModeOnlyForNormalEmission) {
   EXPECT_EQ(estado().value(C::P_AUT), 0);
 }
 
-TEST_F(Cadeia, ThePollerLooksOncePerHundredTicksAndTakesAFileFoundUnchangedTwice) {
+TEST_F(Cadeia, ThePollerLooksOncePerHundredTicksAndTakesAFileFoundUnchangedASettleTimeApart) {
+  // The poller's ticks at its nominal 15 ms, the clock moving with them.
+  const auto ticks = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      portas.relogio.passo += std::chrono::milliseconds(15);
+      cadeia().T_1A1Timer();
+    }
+  };
   cadeia().B_AUTClick();
-  for (int i = 0; i < 100; ++i) cadeia().T_1A1Timer();
+  ticks(100);
   // Empty folder: the gauge starts over and the poller goes on.
   EXPECT_EQ(estado().value(C::P_AUT), 0);
   EXPECT_TRUE(estado().timerOn(T::T_1A1));
   EXPECT_FALSE(AlgumPassoLigado());
 
-  // Without the folder's notifications a file is complete only when two looks in a row find
-  // the same size and time: one that grew between them waits a look more.
+  // Without the folder's notifications a file is whole only when two looks a settle time (1 s)
+  // apart find the same size and time: one that grew between them waits a settle time more.
   const fs::path arquivo = Soltar("nfe_5itens.txt", "0000124.txt");
   const std::string inteiro = ReadFile(arquivo);
   WriteFile(arquivo, inteiro.substr(0, inteiro.size() / 2));
-  for (int i = 0; i < 100; ++i) cadeia().T_1A1Timer();
+  ticks(100);  // the first look, at the 100th tick
   EXPECT_FALSE(AlgumPassoLigado());
+  ticks(30);
   WriteFile(arquivo, inteiro);
-  for (int i = 0; i < 100; ++i) cadeia().T_1A1Timer();
+  ticks(37);  // 1 s after the first look, the second finds it grown
   EXPECT_FALSE(AlgumPassoLigado());
-  for (int i = 0; i < 99; ++i) cadeia().T_1A1Timer();
+  ticks(66);
   EXPECT_FALSE(AlgumPassoLigado());
-  cadeia().T_1A1Timer();
+  ticks(1);  // 1 s after the look that saw it grown
   EXPECT_EQ(estado().text(C::L_TXTCAMINHO), arquivo.string());
   EXPECT_FALSE(estado().timerOn(T::T_1A1));
   EXPECT_TRUE(estado().timerOn(T::T_ASS));
@@ -385,6 +410,8 @@ class Escritor {
 };
 
 TEST_F(Cadeia, ATxtStillBeingWrittenIsTakenOnceClosedWholeAndAtOnce) {
+  // No settle time: a closed file is taken at its close.
+  estado().setValue(C::S_ESPERATXT, 0);
   FolderWatchInotify vigia;
   vigia.Watch(entrada());
   const auto avisar = [&] {
@@ -422,6 +449,115 @@ TEST_F(Cadeia, ATxtStillBeingWrittenIsTakenOnceClosedWholeAndAtOnce) {
   EXPECT_TRUE(Arquivos(entrada()).empty());
 }
 
+// The ERP writes every line but the last (infAdic), closes the file, and appends the last line a
+// little later: the file is taken only once it has been left alone, closed, for the settle time
+// (1 s by default), so the document carries every line it was meant to.
+TEST_F(Cadeia, AClosedTxtIsTakenOnlyOnceLeftAloneForTheSettleTime) {
+  FolderWatchInotify vigia;
+  vigia.Watch(entrada());
+  const auto avisar = [&] { cadeia().notificarPasta(vigia.Read()); };
+  const auto passar = [&](int ms) {
+    portas.relogio.passo += std::chrono::milliseconds(ms);
+    for (int i = 0; i < 5; ++i) cadeia().T_1A1Timer();
+  };
+  cadeia().B_AUTClick();
+  const std::string inteiro = ReadFile(TestDataDir() / "txt" / "nfe_5itens.txt");
+  const auto z = inteiro.rfind("Z|");
+  ASSERT_NE(z, std::string::npos);
+  const fs::path arquivo = entrada() / "0000124.txt";
+  ProcessoEscritor erp(arquivo);
+  erp.acrescentar(inteiro.substr(0, z));
+  avisar();
+  passar(0);
+  passar(600);
+  EXPECT_FALSE(AlgumPassoLigado());
+  erp.acrescentar(inteiro.substr(z));
+  avisar();
+  // 0.99 s after the last close: still waiting.
+  passar(990);
+  EXPECT_FALSE(AlgumPassoLigado());
+  EXPECT_TRUE(estado().timerOn(T::T_1A1));
+  passar(10);
+  ASSERT_TRUE(estado().timerOn(T::T_ASS));
+  EXPECT_EQ(estado().text(C::L_TXTCAMINHO), arquivo.string());
+  const std::string chave = Chave();
+  RodarCadeia();
+  EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Processo Completo !!! ");
+  EXPECT_EQ(lote.ProtocolosDados(chave), 1);
+  const std::string xml = ReadFile(Pasta("NFE/P2024_05") / (chave + "-nfe.xml"));
+  EXPECT_NE(xml.find("<infCpl>PEDIDO 123 - OBRIGADO PELA PREFERENCIA</infCpl>"), std::string::npos);
+  EXPECT_EQ(ReadFile(Pasta("TXT/P2024_05") / "0000124.txt"), inteiro);
+  EXPECT_TRUE(Arquivos(entrada()).empty());
+}
+
+// Without the folder's notices (a network folder), a file is taken when two looks a settle time
+// apart find it unchanged: an ERP that opens, appends and closes per line with 2 s between lines
+// is never caught half-way when the settle time is set above its pauses.
+TEST_F(Cadeia, WithoutNoticesAFileIsTakenWhenTwoLooksASettleTimeApartFindItUnchanged) {
+  estado().setValue(C::S_ESPERATXT, 3);
+  cadeia().B_AUTClick();
+  const std::string inteiro = ReadFile(TestDataDir() / "txt" / "nfe_5itens.txt");
+  const fs::path arquivo = entrada() / "0000124.txt";
+  ProcessoEscritor erp(arquivo);
+  // The poller's ticks at its nominal 15 ms, the clock moving with them.
+  const auto ticks = [&](int n) {
+    for (int i = 0; i < n && !AlgumPassoLigado(); ++i) {
+      portas.relogio.passo += std::chrono::milliseconds(15);
+      cadeia().T_1A1Timer();
+    }
+  };
+  const auto linhas = SplitTextLines(inteiro);
+  for (const std::string& linha : linhas) {
+    erp.acrescentar(linha + "\r\n");
+    ticks(133);  // 2 s
+    ASSERT_FALSE(AlgumPassoLigado()) << "taken after the line " << linha;
+  }
+  ticks(1000);
+  ASSERT_TRUE(estado().timerOn(T::T_ASS));
+  const std::string chave = Chave();
+  RodarCadeia();
+  const std::string xml = ReadFile(Pasta("NFE/P2024_05") / (chave + "-nfe.xml"));
+  EXPECT_EQ(ContarOcorrencias(xml, "<det nItem="), 5);
+  EXPECT_NE(xml.find("<infAdic>"), std::string::npos);
+  EXPECT_EQ(ReadFile(Pasta("TXT/P2024_05") / "0000124.txt"), inteiro);
+}
+
+// What is signed is what was read: an ERP that appends the last line while the file is being
+// read gets nothing signed or sent; the file is read again once it has settled, whole.
+TEST_F(Cadeia, AFileThatChangesWhileItIsReadIsNotSignedAndIsReadAgainOnceSettled) {
+  // The pre-validation lets the window run its events once the file is loaded.
+  estado().setChecked(C::C_PREVIA);
+  const std::string inteiro = ReadFile(TestDataDir() / "txt" / "nfe_5itens.txt");
+  const auto z = inteiro.rfind("Z|");
+  const fs::path arquivo = entrada() / "0000124.txt";
+  ProcessoEscritor erp(arquivo);
+  erp.acrescentar(inteiro.substr(0, z));
+  int bombeamentos = 0;
+  portas.waiter.aoBombear = [&] {
+    if (estado().text(C::G_STATUS) == " Importando as informações do arquivo !!! " &&
+        ++bombeamentos == 2)
+      erp.acrescentar(inteiro.substr(z));
+  };
+  cadeia().B_AUTClick();
+  const auto rodar = [&](int voltas) { Rodar({}, voltas); };
+  // Until the first reading is over.
+  Rodar([&] { return bombeamentos >= 2 && !cadeia().ocupada(); }, 1000);
+  ASSERT_EQ(bombeamentos, 2);
+  EXPECT_EQ(Envios(), 0);
+  EXPECT_TRUE(Arquivos(Pasta("GERAXML")).empty());
+  EXPECT_FALSE(AlgumPassoLigado());
+  EXPECT_TRUE(estado().timerOn(T::T_1A1));
+  EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr("0000124.txt mudou enquanto era lido"));
+  EXPECT_TRUE(mensagens().empty());
+  rodar(1000);
+  portas.waiter.aoBombear = nullptr;
+  EXPECT_EQ(Envios(), 1);
+  const std::string chave = Chave();
+  const std::string xml = ReadFile(Pasta("NFE/P2024_05") / (chave + "-nfe.xml"));
+  EXPECT_NE(xml.find("<infCpl>PEDIDO 123 - OBRIGADO PELA PREFERENCIA</infCpl>"), std::string::npos);
+  EXPECT_EQ(ReadFile(Pasta("TXT/P2024_05") / "0000124.txt"), inteiro);
+}
+
 TEST_F(Cadeia, AFileMovedIntoTheWatchFolderIsTakenAtOnceButOnlyByTheWaitingPoller) {
   FolderWatchInotify vigia;
   vigia.Watch(entrada());
@@ -445,6 +581,10 @@ TEST_F(Cadeia, AQueueOfClosedFilesGoesOnAtThePollersFirstTickAfterEachDocument) 
   const fs::path primeiro = SoltarNumero(124);
   const fs::path segundo = SoltarNumero(125);
   cadeia().notificarPasta(vigia.Read());
+  // Taken at the poller's first tick once the settle time is over.
+  EXPECT_FALSE(AlgumPassoLigado());
+  portas.relogio.passo += std::chrono::seconds(1);
+  cadeia().T_1A1Timer();
   EXPECT_EQ(estado().text(C::L_TXTCAMINHO), primeiro.string());
   RodarCadeia();
   EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Processo Completo !!! ");
@@ -453,6 +593,116 @@ TEST_F(Cadeia, AQueueOfClosedFilesGoesOnAtThePollersFirstTickAfterEachDocument) 
   cadeia().T_1A1Timer();
   EXPECT_EQ(estado().text(C::L_TXTCAMINHO), segundo.string());
   EXPECT_TRUE(estado().timerOn(T::T_ASS));
+}
+
+// A truncated XML and a report saved as .txt ahead of a good TXT, in automatic mode: each bad
+// file is named with its first cause on the panel and in one log line, no box; it stays where it
+// is, passed over while unchanged, and the day goes on: the good TXT is emitted, and so is one
+// dropped later; automatic mode shows on only while the poller runs.
+TEST_F(Cadeia, InAutomaticModeABadFileIsToldOnceLeftInPlaceAndTheNextOneGoesOn) {
+  const std::string xml = ReadFile(TestDataDir() / "procnfe" / "nfe-assinada.xml");
+  WriteFile(entrada() / "a-ruim.xml", xml.substr(0, xml.size() / 2));
+  std::vector<std::string> relatorio;
+  for (int n = 0; n < 1000; ++n)
+    relatorio.push_back("linha " + std::to_string(n) + " de um relatorio qualquer");
+  SoltarLinhas(relatorio, "b-relatorio.txt");
+  Soltar("nfe_5itens.txt", "c-nota.txt");
+  const auto linhasAntes = portas.log.linhas.size();
+  cadeia().B_AUTClick();
+  // The looks a settle time apart that find each file whole.
+  const auto rodarAutomatico = [&](int voltas) { Rodar({}, voltas); };
+  rodarAutomatico(3000);
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), ElementsAre("c-nota.txt"));
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("a-ruim.xml", "b-relatorio.txt"));
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+  EXPECT_TRUE(estado().timerOn(T::T_1A1));
+  const auto linhasCom = [&](const std::string& parte) {
+    return std::count_if(portas.log.linhas.begin() + static_cast<long>(linhasAntes),
+                         portas.log.linhas.end(),
+                         [&](const std::string& l) { return l.find(parte) != std::string::npos; });
+  };
+  EXPECT_EQ(linhasCom("a-ruim.xml"), 1);
+  EXPECT_EQ(
+      linhasCom(
+          "O arquivo b-relatorio.txt não foi emitido: Erro grave, no arquivo b-relatorio.txt 998 "
+          "registros não eram esperados !!! Linha 2, Registro: linha 2 de um relatorio qualquer; "
+          "Linha 3,"),
+      1);
+  EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr("a-ruim.xml"));
+  EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr("b-relatorio.txt"));
+  // A file dropped later is taken.
+  SoltarNumero(125);
+  rodarAutomatico(1000);
+  EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), ElementsAre("0000125.txt", "c-nota.txt"));
+  EXPECT_EQ(Envios(), 2);
+  // Changed, the bad file is read again, and told again.
+  WriteFile(entrada() / "a-ruim.xml", xml.substr(0, xml.size() / 3));
+  rodarAutomatico(1000);
+  EXPECT_EQ(linhasCom("a-ruim.xml"), 2);
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+}
+
+// Started by the operator, a bad file is named with its cause in one box and one log line, and
+// passed over while unchanged, so the next start takes the file after it.
+TEST_F(Cadeia, StartedByHandABadFileIsToldInOneBoxAndTheNextStartTakesTheNextFile) {
+  std::vector<std::string> relatorio;
+  for (int n = 0; n < 1000; ++n)
+    relatorio.push_back("linha " + std::to_string(n) + " de um relatorio qualquer");
+  SoltarLinhas(relatorio, "a-relatorio.txt");
+  const fs::path nota = Soltar("nfe_5itens.txt", "b-nota.txt");
+  cadeia().I_EMITEClick();
+  ASSERT_EQ(mensagens().size(), 1u);
+  EXPECT_THAT(mensagens()[0],
+              testing::StartsWith("Erro grave, no arquivo a-relatorio.txt 998 registros"));
+  EXPECT_FALSE(AlgumPassoLigado());
+  EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+  cadeia().I_EMITEClick();
+  EXPECT_EQ(estado().text(C::L_TXTCAMINHO), nota.string());
+  EXPECT_TRUE(estado().timerOn(T::T_ASS));
+  EXPECT_EQ(mensagens().size(), 1u);
+}
+
+// Links, a FIFO and a folder named like documents, in automatic mode: none is opened (a link to
+// a system file, a link to a good TXT elsewhere), each is told once in the log and on the panel
+// (which keeps the newest three, in the folder's order the newest first), and stays where it
+// is; the regular TXT beside them is emitted and archived whole.
+TEST_F(Cadeia, LinksFifosAndFoldersInTheWatchFolderAreNeverOpenedAndToldOnce) {
+  TempDir fora;
+  const fs::path valido = fora / "0000123.txt";
+  fs::copy_file(TestDataDir() / "txt" / "nfe_5itens.txt", valido);
+  fs::create_symlink("/etc/passwd", entrada() / "a.txt");
+  fs::create_symlink(valido, entrada() / "b.txt");
+  ASSERT_EQ(::mkfifo((entrada() / "c.txt").c_str(), 0600), 0);
+  fs::create_directory(entrada() / "d.txt");
+  const fs::path nota = Soltar("nfe_5itens.txt", "e.txt");
+  const auto linhasAntes = portas.log.linhas.size();
+  cadeia().B_AUTClick();
+  Rodar({}, 3000);
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), ElementsAre("e.txt"));
+  EXPECT_EQ(ReadFile(Pasta("TXT/P2024_05") / "e.txt"),
+            ReadFile(TestDataDir() / "txt" / "nfe_5itens.txt"));
+  for (const char* nome : {"a.txt", "b.txt", "c.txt", "d.txt"}) {
+    SCOPED_TRACE(nome);
+    EXPECT_TRUE(fs::exists(fs::symlink_status(entrada() / nome)));
+    EXPECT_EQ(std::count_if(portas.log.linhas.begin() + static_cast<long>(linhasAntes),
+                            portas.log.linhas.end(),
+                            [&](const std::string& l) {
+                              return l.find(std::string(nome) + " é") != std::string::npos;
+                            }),
+              1);
+  }
+  const auto painel = SplitTextLines(estado().text(C::L_ENTRADA));
+  ASSERT_EQ(painel.size(), 3u);
+  EXPECT_THAT(painel[0], testing::StartsWith("Pasta dos TXT: d.txt é uma pasta"));
+  EXPECT_THAT(painel[1], testing::StartsWith("Pasta dos TXT: c.txt é um FIFO"));
+  EXPECT_THAT(painel[2], testing::StartsWith("Pasta dos TXT: b.txt é um link"));
+  EXPECT_EQ(ReadFile(valido), ReadFile(TestDataDir() / "txt" / "nfe_5itens.txt"));
+  EXPECT_TRUE(estado().timerOn(T::T_1A1));
 }
 
 TEST_F(Cadeia, DoubleClickOnTheMessagePanelClosesIt) {

@@ -60,14 +60,15 @@ class EmissaoComEmail : public EmissaoFixture {
     return std::make_unique<SmtpTestServer>(o);
   }
 
-  // Number 123 for the customers "A@X.COM,B@Y.COM", dropped as the ERP drops it and started.
-  void Emitir() {
+  // Number 123 (or another) for the customers "A@X.COM,B@Y.COM", dropped as the ERP drops it and
+  // started.
+  void Emitir(int numero = 123) {
     auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
     for (std::string& l : linhas) {
-      if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|124|", "|1|123|");
+      if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|124|", "|1|" + std::to_string(numero) + "|");
       if (l.rfind("E|", 0) == 0) l = ReplaceAll(l, "compras@cliente.com.br", "A@X.COM,B@Y.COM");
     }
-    SoltarLinhas(linhas, "0000123.txt");
+    SoltarLinhas(linhas, "0000" + std::to_string(numero) + ".txt");
     programa->emissao.cadeia.I_EMITEClick();
     RodarCadeia();
   }
@@ -150,7 +151,7 @@ TEST_F(EmissaoComEmail, RefusedConnectionWaitsOnThePanelThenRetryMailsAndLaterCo
 
   // A second document whose mail fails is completed "later", the red mark kept.
   estado().setText(C::E_PORTA, std::to_string(FreeLocalPort()));
-  Emitir();
+  Emitir(125);
   ASSERT_TRUE(estado().visible(C::P_ERROEMAIL));
   programa->emailEntrega.Button14Click();
   RodarCadeia();

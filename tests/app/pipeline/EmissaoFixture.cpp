@@ -161,6 +161,7 @@ int EmissaoFixture::Rodar(const std::function<bool()>& parar, int limite) {
     bool algum = false;
     for (Temporizador t : kCadeia) algum = algum || core.estado.timerOn(t);
     if (!algum && !core.estado.timerOn(T::T_1A1)) break;
+    portas.relogio.passo += std::chrono::milliseconds(15);
     for (std::size_t i = 0; i < tabela.size(); ++i) {
       const auto t = static_cast<Temporizador>(i);
       if (t != T::T_1A1 && std::find(std::begin(kCadeia), std::end(kCadeia), t) == std::end(kCadeia))

@@ -38,8 +38,8 @@ class EmissaoFixture : public testing::Test {
   void TearDown() override;
 
   // Runs the window's timers as its event loop would (each enabled one, in table order, per
-  // turn) until `parar` holds, or until no step of the chain and no poller is on; at most
-  // `limite` turns. Gives the turns run.
+  // turn, the steady clock moving on by the poller's 15 ms each turn) until `parar` holds, or
+  // until no step of the chain and no poller is on; at most `limite` turns. Gives the turns run.
   int Rodar(const std::function<bool()>& parar = {}, int limite = 20000);
   // Until the chain is idle again: no step timer on (the poller may still run).
   int RodarCadeia(int limite = 20000);

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "model/TextFile.h"
@@ -25,9 +26,9 @@ class ImportacaoNaEmissao : public EmissaoFixture {
   }
 };
 
-// A TXT no document of the layout fits, dropped in automatic mode: the operator is told where,
-// the start panel comes back, nothing is signed or sent, the file stays queued and the poller
-// does not take it again by itself.
+// A TXT no document of the layout fits, dropped in automatic mode: told where without a box, on
+// the panel and in one log line; the start panel comes back, nothing is signed or sent, the file
+// stays queued and the poller, going on, passes over it while it is unchanged.
 TEST_F(ImportacaoNaEmissao, AFileNoDocumentFitsIsRefusedOnTheRoad) {
   struct Caso {
     const char* nome;
@@ -61,13 +62,22 @@ TEST_F(ImportacaoNaEmissao, AFileNoDocumentFitsIsRefusedOnTheRoad) {
     portas.dialogs.mensagens.clear();
     const fs::path txt = SoltarLinhas(c.linhas, "0000124.txt");
     if (!programa->emissao.cadeia.automatico()) programa->emissao.cadeia.B_AUTClick();
-    Rodar([&] { return !mensagens().empty(); });
+    const std::string linha = ReplaceAll(c.mensagem, "\r", " ");
+    const auto contadas = [&] {
+      return std::count_if(
+          portas.log.linhas.begin(), portas.log.linhas.end(),
+          [&](const std::string& l) { return l.find(linha) != std::string::npos; });
+    };
+    Rodar([&] { return contadas() > 0; });
     Rodar({}, 300);
-    EXPECT_THAT(mensagens(), ElementsAre(c.mensagem));
+    EXPECT_THAT(mensagens(), IsEmpty());
+    EXPECT_EQ(contadas(), 1);
+    EXPECT_THAT(estado().text(C::L_ENTRADA),
+                testing::HasSubstr("O arquivo 0000124.txt não foi emitido"));
     EXPECT_TRUE(estado().visible(C::P_PROCNFE));
     // The status line follows the failure; it no longer says that it imports.
     EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Falha na importação do arquivo !!! ");
-    EXPECT_FALSE(estado().timerOn(T::T_1A1));
+    EXPECT_TRUE(estado().timerOn(T::T_1A1));
     EXPECT_FALSE(programa->emissao.cadeia.emAndamento());
     EXPECT_TRUE(fs::exists(txt));
     EXPECT_THAT(Arquivos(Pasta("GERAXML")), IsEmpty());

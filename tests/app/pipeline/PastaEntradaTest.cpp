@@ -1,7 +1,14 @@
 #include "app/pipeline/PastaEntrada.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "support/TestSupport.h"
 
@@ -23,6 +30,39 @@ TEST(PastaEntrada, FilesInNameOrderIgnoringCaseWithoutFolders) {
   EXPECT_THAT(nomes,
               testing::ElementsAre("0000124.TXT", "0000125.txt", "A.TXT", "b.txt", "lote_rps_10.txt"));
   EXPECT_EQ(PastaEntrada::Primeiro(pasta.path()), pasta.path() / "0000124.TXT");
+}
+
+// The entries are judged as they are, never through a link: a link (to a system file, to a
+// TXT elsewhere), a FIFO, a socket and a folder named like documents are left out and handed
+// back apart, whatever they point at; only the regular file is a document.
+TEST(PastaEntrada, OnlyRegularFilesAreDocumentsLinksAndSpecialEntriesAreHandedBackApart) {
+  test::TempDir pasta, fora;
+  test::WriteFile(fora / "valido.txt", "NOTAFISCAL|1|");
+  test::WriteFile(pasta / "e.txt", "NOTAFISCAL|1|");
+  fs::create_symlink("/etc/passwd", pasta / "a.txt");
+  fs::create_symlink(fora / "valido.txt", pasta / "b.txt");
+  ASSERT_EQ(::mkfifo((pasta / "c.txt").c_str(), 0600), 0);
+  fs::create_directory(pasta / "d.txt");
+  const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(s, 0);
+  sockaddr_un endereco{};
+  endereco.sun_family = AF_UNIX;
+  const std::string caminho = (pasta / "f.txt").string();
+  ASSERT_LT(caminho.size(), sizeof endereco.sun_path);
+  std::copy(caminho.begin(), caminho.end(), endereco.sun_path);
+  ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
+
+  std::vector<fs::path> naoComuns;
+  EXPECT_THAT(PastaEntrada::Listar(pasta.path(), nullptr, {}, &naoComuns),
+              testing::ElementsAre(pasta / "e.txt"));
+  EXPECT_THAT(naoComuns, testing::ElementsAre(pasta / "a.txt", pasta / "b.txt", pasta / "c.txt",
+                                              pasta / "d.txt", pasta / "f.txt"));
+  EXPECT_EQ(PastaEntrada::Tipo(pasta / "a.txt"), "um link");
+  EXPECT_EQ(PastaEntrada::Tipo(pasta / "c.txt"), "um FIFO");
+  EXPECT_EQ(PastaEntrada::Tipo(pasta / "d.txt"), "uma pasta");
+  EXPECT_EQ(PastaEntrada::Tipo(pasta / "f.txt"), "um socket");
+  EXPECT_EQ(PastaEntrada::Tipo("/dev/null"), "um dispositivo");
+  ::close(s);
 }
 
 TEST(PastaEntrada, AnEmptyOrMissingFolderHasNoFirstFile) {

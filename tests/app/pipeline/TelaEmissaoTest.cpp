@@ -87,6 +87,8 @@ TEST_F(TelaEmissao, OnTheEventLoopAFileIsTakenWhenItsWriterClosesItAndRunsToItsE
   const fs::path pasta = trabalho() / "erp";
   estado().setText(C::E_PATHTXT, pasta.string());
   fs::create_directories(pasta);
+  // No settle time: the close itself makes the file whole.
+  estado().setValue(C::S_ESPERATXT, 0);
   QTest::mouseClick(Achar<QPushButton>(NomeControle(C::B_AUT)), Qt::LeftButton);
   ASSERT_TRUE(estado().timerOn(T::T_1A1));
   // The poller's own look kept away: only the folder's notification can start the document.

@@ -7,17 +7,20 @@
 #include <QComboBox>
 #include <QFileSystemModel>
 #include <QGroupBox>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,27 +55,94 @@ class F_PLAUTest : public test::JanelaDeTeste {
 
 TEST_F(F_PLAUTest, PanelsTimersAndSettingsCarryTheirNames) {
   for (const char* nome :
-       {"P_RUN", "P_NOVO", "P_NFE", "P_CONFIG", "P_OBRIGADO", "P_CONSCAD", "P_AVLEGAL", "P_SUPORTE",
-        "P_VEPDFS", "P_PDF", "P_VEMAIL", "P_OUTROS", "P_ERROEMAIL", "P_REESCREVER", "P_PESQMANIF",
-        "P_PESQXML", "P_EMAIL", "P_CAPTURA", "G_STATUS", "M_ERROS", "L_HORA", "VETXT", "P_CERTAV",
-        "L_CERTAV", "B_RUN", "E_NOVOCNPJ", "C_NOVAUF", "Button1", "Image36", "Image11", "S_ACHANFSE", "Image88"})
+       {"P_RUN",       "P_NOVO",       "P_NFE",       "P_CONFIG",  "P_OBRIGADO", "P_CONSCAD",
+        "P_AVLEGAL",   "P_SUPORTE",    "P_VEPDFS",    "P_PDF",     "P_VEMAIL",   "P_OUTROS",
+        "P_ERROEMAIL", "P_REESCREVER", "P_PESQMANIF", "P_PESQXML", "P_EMAIL",    "P_CAPTURA",
+        "G_STATUS",    "M_ERROS",      "L_HORA",      "VETXT",     "P_CERTAV",   "L_ENTRADA",
+        "L_CERTAV",    "B_RUN",        "E_NOVOCNPJ",  "C_NOVAUF",  "Button1",    "Image36",
+        "Image11",     "S_ACHANFSE",   "Image88"})
     EXPECT_NE(janela.findChild<QWidget*>(QString::fromLatin1(nome)), nullptr) << nome;
   // Every setting the operator edits on the settings page.
-  for (const char* nome :
-       {"E_PATHTXT", "E_PATHPDF", "C_SXML", "C_SPDF", "E_PATHCONSCAD", "E_PATHBOLBAN1", "E_PATHBOLBAN5",
-        "E_CNPJCONT1", "E_CNPJCONT2", "E_CNPJCONT3", "E_CERTNUM", "E_CERTSENHA", "R_NORMAL",
-        "R_CONTINGENCIA", "R_EPEC", "R_FSDA", "R_OFFLINE", "R_SVCAN", "R_SVCRS", "R_AMBPROD",
-        "R_AMBHOMO", "R_SKYPEIE", "R_SKYPEGC", "R_SKYPEMF", "C_PREVIEW", "S_NUMCOPIAS", "E_NOMEIMP",
-        "S_DANFELARGCOD", "S_DANFEDECIMAIS", "R_DANFEINFADPRODSEP", "R_DANFEINFADPRODPROD",
-        "R_DANFEINFADPRODNAO", "C_DANFEDETITEM", "C_DANFEFANTA", "R_DANFERETRATO", "R_DANFEPAISAGEM",
-        "C_DANFEEAN", "E_CORALTERNA", "QUADROCORALTERNA", "C_DANFEDETZEBRADO", "S_DANFEFONTE",
-        "C_PREVIEWC", "C_DANFECFANTA", "C_DANFEC2LINHAS", "C_DANFECEAN", "E_NOMEIMPCONS",
-        "S_NUMCOPIASC", "S_DANFECLARGESQ", "S_DANFECLARGDIR", "S_DANFECLARGBOBINA", "C_DANFECLOGOLAT",
-        "C_DANFECQRLAT", "C_PREVIEWNFSe", "C_EMAILNFSe", "S_NUMCOPIASNFSe", "R_NFSEPREFADEFINIR",
-        "R_NFSEPREFQUELMARINDA", "E_1EMAILCONTABIL", "E_4EMAILCONTABIL", "E_HOST", "C_MAILAUT",
-        "E_SENHA", "E_PORTA", "R_SSL1", "R_SSL2", "R_SSL3", "R_SSL23", "E_ID", "E_EMAILNOME",
-        "E_EMAILFONE", "E_EMAILCONT", "C_CONTPDF", "E_EMAILBKP", "E_SITENFE", "E_SITENFSE", "E_NFSEHOST",
-        "E_NFSENAMESPACE", "S_NFSECONEXAO", "S_NFSETEMPO"})
+  for (const char* nome : {"E_PATHTXT",
+                           "E_PATHPDF",
+                           "C_SXML",
+                           "C_SPDF",
+                           "E_PATHCONSCAD",
+                           "E_PATHBOLBAN1",
+                           "E_PATHBOLBAN5",
+                           "E_CNPJCONT1",
+                           "E_CNPJCONT2",
+                           "E_CNPJCONT3",
+                           "E_CERTNUM",
+                           "E_CERTSENHA",
+                           "R_NORMAL",
+                           "R_CONTINGENCIA",
+                           "R_EPEC",
+                           "R_FSDA",
+                           "R_OFFLINE",
+                           "R_SVCAN",
+                           "R_SVCRS",
+                           "R_AMBPROD",
+                           "R_AMBHOMO",
+                           "R_SKYPEIE",
+                           "R_SKYPEGC",
+                           "R_SKYPEMF",
+                           "C_PREVIEW",
+                           "S_NUMCOPIAS",
+                           "E_NOMEIMP",
+                           "S_DANFELARGCOD",
+                           "S_DANFEDECIMAIS",
+                           "R_DANFEINFADPRODSEP",
+                           "R_DANFEINFADPRODPROD",
+                           "R_DANFEINFADPRODNAO",
+                           "C_DANFEDETITEM",
+                           "C_DANFEFANTA",
+                           "R_DANFERETRATO",
+                           "R_DANFEPAISAGEM",
+                           "C_DANFEEAN",
+                           "E_CORALTERNA",
+                           "QUADROCORALTERNA",
+                           "C_DANFEDETZEBRADO",
+                           "S_DANFEFONTE",
+                           "C_PREVIEWC",
+                           "C_DANFECFANTA",
+                           "C_DANFEC2LINHAS",
+                           "C_DANFECEAN",
+                           "E_NOMEIMPCONS",
+                           "S_NUMCOPIASC",
+                           "S_DANFECLARGESQ",
+                           "S_DANFECLARGDIR",
+                           "S_DANFECLARGBOBINA",
+                           "C_DANFECLOGOLAT",
+                           "C_DANFECQRLAT",
+                           "C_PREVIEWNFSe",
+                           "C_EMAILNFSe",
+                           "S_NUMCOPIASNFSe",
+                           "R_NFSEPREFADEFINIR",
+                           "R_NFSEPREFQUELMARINDA",
+                           "E_1EMAILCONTABIL",
+                           "E_4EMAILCONTABIL",
+                           "E_HOST",
+                           "C_MAILAUT",
+                           "E_SENHA",
+                           "E_PORTA",
+                           "R_SSL1",
+                           "R_SSL2",
+                           "R_SSL3",
+                           "R_SSL23",
+                           "E_ID",
+                           "E_EMAILNOME",
+                           "E_EMAILFONE",
+                           "E_EMAILCONT",
+                           "C_CONTPDF",
+                           "E_EMAILBKP",
+                           "E_SITENFE",
+                           "E_SITENFSE",
+                           "E_NFSEHOST",
+                           "E_NFSENAMESPACE",
+                           "S_NFSECONEXAO",
+                           "S_NFSETEMPO",
+                           "S_ESPERATXT"})
     EXPECT_NE(janela.findChild<QWidget*>(QString::fromLatin1(nome)), nullptr) << nome;
   for (const auto& t : TabelaTemporizadores()) {
     auto* timer = janela.findChild<QTimer*>(QString::fromUtf8(t.nome.data(), t.nome.size()));
@@ -205,13 +275,15 @@ TEST_F(F_PLAUTest, TheWidgetsMirrorEveryPropertyOfTheState) {
   core.estado.setWidth(C::OK_ASS, 33);
   EXPECT_EQ(achar("OK_ASS")->width(), 33);
   core.estado.setText(C::G_STATUS, " Status da NFE: Validando ... ");
-  EXPECT_EQ(achar<QGroupBox>("G_STATUS")->title(), QString::fromUtf8(" Status da NFE: Validando ... "));
+  EXPECT_EQ(achar<QGroupBox>("G_STATUS")->title(),
+            QString::fromUtf8(" Status da NFE: Validando ... "));
   core.estado.setColor(C::L_AMBIENTE, kCorVermelha);
   EXPECT_EQ(achar("L_AMBIENTE")->palette().color(QPalette::WindowText), QColor(Qt::red));
   core.estado.setVisible(C::M_ERROS);
   core.estado.setText(C::M_ERROS, "Rejeição: 539\rDuplicidade");
   EXPECT_TRUE(achar("M_ERROS")->isVisible());
-  EXPECT_EQ(achar<QPlainTextEdit>("M_ERROS")->toPlainText(), QStringLiteral("Rejeição: 539\nDuplicidade"));
+  EXPECT_EQ(achar<QPlainTextEdit>("M_ERROS")->toPlainText(),
+            QStringLiteral("Rejeição: 539\nDuplicidade"));
   core.estado.setEnabled(C::B_AUT, false);
   EXPECT_FALSE(achar("B_AUT")->isEnabled());
   core.estado.setValue(C::P_AUT, 70);
@@ -268,6 +340,7 @@ TEST_F(F_PLAUTest, TheMainPanelCountsTheOfflineNfceThatWait) {
     n.chave = chaves[i];
     n.numero = std::to_string(77 + i);
     n.emissao = "2024-05-10T14:2" + std::to_string(i) + ":00-03:00";
+    n.arquivado = pasta.path() / "NFE" / "P2024_05" / (chaves[i] + "-nfe.xml");
     if (i == 1) {
       n.cStatRejeicao = 778;
       n.motivoRejeicao = "Rejeição: Informado NCM inexistente";
@@ -277,8 +350,10 @@ TEST_F(F_PLAUTest, TheMainPanelCountsTheOfflineNfceThatWait) {
   offline.mostrar();
   auto* linha = achar<QLabel>("L_OFFLINE");
   EXPECT_TRUE(linha->isVisible());
-  EXPECT_EQ(linha->text(), QStringLiteral("NFC-e emitidas off-line aguardando transmissão: 2\n"
-                                          "NFC-e nº 78 rejeitada pela SEFAZ: 778 - Rejeição: Informado NCM inexistente"));
+  EXPECT_EQ(linha->text(),
+            QStringLiteral(
+                "NFC-e emitidas off-line aguardando transmissão: 2\n"
+                "NFC-e nº 78 rejeitada pela SEFAZ: 778 - Rejeição: Informado NCM inexistente"));
   test::GravarTela(janela, "P_NFE_offline");
 
   for (const std::string& chave : chaves) fila.remover(chave);
@@ -295,9 +370,11 @@ TEST_F(F_PLAUTest, TheLampCaptionsStandWholeBesideTheirLitLamps) {
   core.estado.setVisible(C::P_RUN, false);
   core.aparencia.redimensionar(815, 566);
   core.estado.setVisible(C::P_NFE);
-  const Controle lampadas[] = {C::OK_ASS, C::OK_XML, C::OK_VALIDOU, C::OK_TXRX, C::OK_TX, C::OK_DANFE, C::OK_EMAIL};
+  const Controle lampadas[] = {C::OK_ASS, C::OK_XML,   C::OK_VALIDOU, C::OK_TXRX,
+                               C::OK_TX,  C::OK_DANFE, C::OK_EMAIL};
   for (Controle c : lampadas) core.estado.setWidth(c, 40);
-  for (Controle c : {C::L_XVALIDA, C::L_XEMAIL, C::BE1, C::BE2, C::BE3, C::BE4, C::BE5, C::BE6, C::BE7, C::BE8, C::BE9})
+  for (Controle c : {C::L_XVALIDA, C::L_XEMAIL, C::BE1, C::BE2, C::BE3, C::BE4, C::BE5, C::BE6,
+                     C::BE7, C::BE8, C::BE9})
     core.estado.setVisible(c);
   struct Faixas {
     const char* nome;
@@ -379,7 +456,8 @@ TEST_F(F_PLAUTest, TheDuplicityButtonRunsTheRecoveryAndItsNoticeShowsWhileItRuns
   ASSERT_NE(botao, nullptr);
   EXPECT_EQ(botao->toolTip(), QString::fromUtf8("Duplicidade de N.F.E."));
   QTest::mouseClick(botao, Qt::LeftButton);
-  EXPECT_EQ(gravadas.dialogs.mensagens, std::vector<std::string>{"Não foi encontrado nenhum arquivo .TXT!!!"});
+  EXPECT_EQ(gravadas.dialogs.mensagens,
+            std::vector<std::string>{"Não foi encontrado nenhum arquivo .TXT!!!"});
 
   auto* aviso = achar<QLabel>("P_DUPLICOK");
   ASSERT_NE(aviso, nullptr);
@@ -389,6 +467,46 @@ TEST_F(F_PLAUTest, TheDuplicityButtonRunsTheRecoveryAndItsNoticeShowsWhileItRuns
   EXPECT_TRUE(aviso->isVisible());
   EXPECT_EQ(aviso->text(), QString::fromUtf8("Procedimento de duplicidade de N.F.E. em andamento"));
   test::GravarTela(janela, "P_NFE_duplicidade");
+}
+
+// The watch folder's notices on the main panel, one per line, the room taken from the folder's
+// list: a line wider than the panel is cut (with "…"), and the pointer resting on them shows each
+// whole, the text as it is (a "</NFe>" shown, not taken for markup).
+TEST_F(F_PLAUTest, TheWatchFolderNoticesShowWholeUnderThePointer) {
+  janela.show();
+  core.estado.setVisible(C::P_RUN, false);
+  core.aparencia.redimensionar(815, 566);
+  core.estado.setVisible(C::P_NFE);
+  const std::string linhas[] = {
+      "O arquivo c-nota.txt não foi emitido: Certificado Digital não Encontrado. Caso utilize "
+      "cartão, coloque-o e re-inicie o aplicativo. Ele fica na pasta de entrada e só é lido de "
+      "novo depois de alterado.",
+      "O arquivo a-ruim.xml não foi emitido: o arquivo não traz uma N.F.e. inteira (falta o fim "
+      "</NFe>). Ele fica na pasta de entrada e só é lido de novo depois de alterado.",
+      "Pasta dos TXT: b-link.txt é um link, não um arquivo comum, e não é lido nem emitido; fica "
+      "onde está."};
+  core.estado.setText(C::L_ENTRADA, linhas[0] + "\n" + linhas[1] + "\n" + linhas[2]);
+  core.estado.setVisible(C::L_ENTRADA);
+  QApplication::processEvents();
+  auto* avisos = achar<QLabel>("L_ENTRADA");
+  ASSERT_NE(avisos, nullptr);
+  const QFontMetrics fm(avisos->font());
+  ASSERT_GT(fm.horizontalAdvance(QString::fromStdString(linhas[0])),
+            avisos->contentsRect().width());
+  EXPECT_GE(avisos->contentsRect().height(), 3 * fm.lineSpacing());
+  EXPECT_LE(avisos->geometry().right(), janela.width());
+  EXPECT_GE(achar("VETXT")->height(), 2 * fm.lineSpacing());
+  test::GravarTela(janela, "P_NFE_avisos");
+
+  QHelpEvent pedido(QEvent::ToolTip, QPoint(4, 4), avisos->mapToGlobal(QPoint(4, 4)));
+  QApplication::sendEvent(avisos, &pedido);
+  ASSERT_TRUE(QToolTip::isVisible());
+  QTextDocument dica;
+  dica.setHtml(QToolTip::text());
+  const QString mostrado = dica.toPlainText();
+  for (const std::string& linha : linhas)
+    EXPECT_TRUE(mostrado.contains(QString::fromStdString(linha))) << linha;
+  QToolTip::hideText();
 }
 
 }  // namespace

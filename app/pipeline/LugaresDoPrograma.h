@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace jox {
+
+// Where the paths the program's own state files name (pending marks, the offline queue) may
+// lead. Those files are outside input once a crash or an edit may have touched them: a path is
+// used only when it is absolute and plain (no "." nor ".."), stands directly in the folder its
+// role allows, and meets no link from the trusted folder down to it. Each check gives the
+// reason a path is refused, in the operator's words, or none.
+struct LugaresDoPrograma {
+  std::filesystem::path trabalho;  // the working folder
+  std::filesystem::path entrada;   // the watch folder
+
+  // Told of a state file set aside: where it is now, and why.
+  using Aviso =
+      std::function<void(const std::filesystem::path& afastado, const std::string& motivo)>;
+
+  // An archived document of the key: <trabalho>/NFE/P<yyyy>_<mm>/<key>-nfe.xml.
+  std::optional<std::string> documentoArquivado(const std::filesystem::path& caminho,
+                                                const std::string& chave) const;
+  // The document of the key in the work folder: <trabalho>/GERAXML/<key>-nfe.xml.
+  std::optional<std::string> documentoDeTrabalho(const std::filesystem::path& caminho,
+                                                 const std::string& chave) const;
+  // An input's archived copy: <trabalho>/TXT/P<yyyy>_<mm>/<name>.
+  std::optional<std::string> copiaDeEntrada(const std::filesystem::path& caminho) const;
+  // An input: <entrada>/<name>.
+  std::optional<std::string> entradaDaPasta(const std::filesystem::path& caminho) const;
+
+  // Moves a state file (a link itself, never what it points at) into the folder "Invalidas"
+  // beside it, made when missing; a name taken there is never replaced. The new name, or the
+  // reason it could not be moved.
+  static std::filesystem::path Afastar(const std::filesystem::path& arquivo, std::string& erro);
+  static constexpr char kPastaInvalidas[] = "Invalidas";
+};
+
+}  // namespace jox

@@ -1,0 +1,157 @@
+#include <sys/stat.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "model/TextFile.h"
+#include "model/TextUtils.h"
+#include "tests/app/pipeline/EmissaoFixture.h"
+
+namespace jox::test {
+namespace {
+
+namespace fs = std::filesystem;
+using C = Controle;
+using T = Temporizador;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+// A key of the company's (CNPJ 11222333000181, model 55, series 1, number 124): 44 digits.
+constexpr char kChave[] = "35240511222333000181550010000001241000001240";
+
+// The program's own state files as a crash, an edit or another program may leave them: every
+// path they name is checked before anything is read, written or deleted through it.
+class ArquivosDeEstado : public EmissaoFixture {
+ protected:
+  fs::path Pendentes() const { return Pasta("Pendentes"); }
+  fs::path Nfe() const { return Pasta("NFE/P2024_05"); }
+  // A pending mark as the filing writes it, at the printed form's step.
+  fs::path PlantarMarca(const std::string& chave, const fs::path& documento,
+                        const fs::path& entrada = {}, const fs::path& copia = {},
+                        const std::string& nome = {}) {
+    fs::create_directories(Pendentes());
+    const fs::path arquivo = Pendentes() / (nome.empty() ? chave + ".pendente" : nome);
+    WriteFile(arquivo, "CHAVE|" + chave + "\r\nPASSO|T_TX\r\nDOCUMENTO|" + documento.string() +
+                           "\r\nEMAILS|\r\nNUMERO|124\r\nRETOMADA|N\r\nENTRADA|" +
+                           entrada.string() + "\r\nCOPIAENTRADA|" + copia.string() + "\r\n");
+    return arquivo;
+  }
+  // The log lines that name `parte`.
+  int LinhasCom(const std::string& parte) {
+    return static_cast<int>(
+        std::count_if(portas.log.linhas.begin(), portas.log.linhas.end(),
+                      [&](const std::string& l) { return l.find(parte) != std::string::npos; }));
+  }
+  void Iniciar() {
+    Reiniciar();
+    programa->emissao.aoAbrirPainel();
+  }
+  TempDir fora_;
+};
+
+// A mark whose input and input copy name files outside the tree, one whose document is a system
+// file, one whose document is reached through a link, and marks that are no marks: each is set
+// aside into Pendentes/Invalidas and told once; nothing they name is deleted, read or resumed.
+TEST_F(ArquivosDeEstado, PendingMarksThatLeadOutsideTheirFoldersAreSetAsideAndTold) {
+  // The victim and its "copy": the same bytes, outside the tree.
+  const fs::path vitima = fora_.path() / "vitima.txt";
+  const fs::path copia = fora_.path() / "copia.txt";
+  WriteFile(vitima, "dados de outro programa");
+  WriteFile(copia, "dados de outro programa");
+  fs::create_directories(Nfe());
+  WriteFile(Nfe() / (std::string(kChave) + "-nfe.xml"), "<NFe/>");
+  PlantarMarca(kChave, Nfe() / (std::string(kChave) + "-nfe.xml"), vitima, copia);
+  // A system file as the document, and the same through a relative path.
+  const std::string outra = "35240511222333000181550010000001251000001251";
+  PlantarMarca(outra, "/etc/passwd");
+  const std::string relativa = "35240511222333000181550010000001261000001262";
+  PlantarMarca(relativa, "../../etc/passwd");
+  // A month folder of the archive that is a link to a folder outside.
+  const std::string ligada = "35240511222333000181550010000001271000001273";
+  WriteFile(fora_.path() / (ligada + "-nfe.xml"), "<NFe/>");
+  fs::create_directory_symlink(fora_.path(), Pasta("NFE/P2024_04"));
+  PlantarMarca(ligada, Pasta("NFE/P2024_04") / (ligada + "-nfe.xml"));
+  // Garbage: a name that is no key, and a key's name holding no mark.
+  WriteFile(Pendentes() / "lixo.pendente", "qualquer coisa");
+  WriteFile(Pendentes() / "35240511222333000181550010000001281000001284.pendente", "\x01\x02");
+
+  const auto linhasAntes = portas.log.linhas.size();
+  Iniciar();
+
+  EXPECT_EQ(ReadFile(vitima), "dados de outro programa");
+  EXPECT_EQ(ReadFile(copia), "dados de outro programa");
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_FALSE(programa->emissao.cadeia.ocupada());
+  for (Temporizador t : CadeiaEmissao::kPassos) EXPECT_FALSE(estado().timerOn(t));
+  EXPECT_THAT(Arquivos(Pendentes()), IsEmpty());
+  EXPECT_THAT(
+      Arquivos(Pendentes() / "Invalidas"),
+      ElementsAre("35240511222333000181550010000001241000001240.pendente",
+                  "35240511222333000181550010000001251000001251.pendente",
+                  "35240511222333000181550010000001261000001262.pendente",
+                  "35240511222333000181550010000001271000001273.pendente",
+                  "35240511222333000181550010000001281000001284.pendente", "lixo.pendente"));
+  // Each told once, in the log and on the main panel.
+  const std::vector<std::string> novas(portas.log.linhas.begin() + static_cast<long>(linhasAntes),
+                                       portas.log.linhas.end());
+  for (const std::string& nome : {std::string(kChave), outra, relativa, ligada,
+                                  std::string("35240511222333000181550010000001281000001284"),
+                                  std::string("lixo.pendente")}) {
+    SCOPED_TRACE(nome);
+    EXPECT_EQ(
+        std::count_if(novas.begin(), novas.end(),
+                      [&](const std::string& l) { return l.find(nome) != std::string::npos; }),
+        1);
+  }
+  EXPECT_TRUE(estado().visible(C::L_ENTRADA));
+  EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr("Invalidas"));
+  // A second start finds nothing more to tell.
+  const auto linhasDepois = portas.log.linhas.size();
+  Iniciar();
+  EXPECT_EQ(portas.log.linhas.size(), linhasDepois);
+}
+
+// An offline NFC-e whose queue state names a file outside the tree as its filed copy: at the next
+// start nothing is sent for it and nothing is written there; the state and its document are set
+// aside into OffLine/Invalidas and told once.
+TEST_F(ArquivosDeEstado, AnOfflineQueueStateThatFilesOutsideTheTreeIsSetAsideUnsent) {
+  ServirConsulta(lote.Consulta4());
+  estado().setValue(C::S_NUMCOPIASC, 1);
+  estado().setChecked(C::R_OFFLINE);
+  DerrubarEnvio();
+  Soltar("nfce_cartao.txt", "0000077.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  ASSERT_TRUE(estado().visible(C::P_OUTROS));
+  estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
+  estado().setVisible(C::P_OUTROS, false);
+  programa->emissao.importacao.ImpTxtNFeNFCe();
+  RodarCadeia();
+  const std::string chave = Chave();
+  const fs::path estadoFila = Pasta("OffLine") / (chave + ".fila");
+  ASSERT_TRUE(fs::exists(estadoFila));
+  ASSERT_EQ(Envios(), 1);
+
+  const fs::path vitima = fora_.path() / "vitima.xml";
+  WriteFile(vitima, "dados de outro programa");
+  std::string texto = ReadTextFile(estadoFila).text;
+  const auto inicio = texto.find("ARQUIVADO|") + 10;
+  texto.replace(inicio, texto.find('\r', inicio) - inicio, vitima.string());
+  WriteFile(estadoFila, texto);
+
+  Iniciar();
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_EQ(ReadFile(vitima), "dados de outro programa");
+  EXPECT_THAT(Arquivos(fora_.path()), ElementsAre("vitima.xml"));
+  EXPECT_THAT(Arquivos(Pasta("OffLine")), IsEmpty());
+  EXPECT_THAT(Arquivos(Pasta("OffLine/Invalidas")),
+              ElementsAre(chave + "-nfe.xml", chave + ".fila"));
+  EXPECT_EQ(LinhasCom(chave + ".fila"), 1);
+  EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(chave + ".fila"));
+  EXPECT_TRUE(mensagens().empty());
+}
+
+}  // namespace
+}  // namespace jox::test

@@ -1,0 +1,77 @@
+#include "txt/TxtSession.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "model/TextFile.h"
+#include "support/TestSupport.h"
+
+namespace jox {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing::ThrowsMessage;
+
+// The queued TXT is read only as the regular file it is named by: a link (even to a good TXT), a
+// FIFO (which a plain open would wait on for ever) or a file past the bound is refused with its
+// name and cause, and nothing is loaded.
+TEST(TxtSession, OnlyARegularFileWithinTheBoundIsLoaded) {
+  test::TempDir dir;
+  test::WriteFile(dir / "bom.txt", "NOTAFISCAL|1|\r\nA|4.00|NFe|\r\n");
+  fs::create_symlink(dir / "bom.txt", dir / "ligado.txt");
+  ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
+  test::WriteFile(dir / "grande.txt", "");
+  fs::resize_file(dir / "grande.txt", TxtSession::kMaxBytes + 1);
+  struct Caso {
+    const char* nome;
+    const char* motivo;
+  };
+  for (const Caso c : {Caso{"ligado.txt", "é um link"}, Caso{"fifo.txt", "é um FIFO"},
+                       Caso{"grande.txt", "tem 10485761 bytes, mais que o limite de 10485760"}}) {
+    SCOPED_TRACE(c.nome);
+    TxtSession sessao;
+    sessao.definirCaminho(dir / c.nome);
+    EXPECT_THAT([&] { sessao.carregar(); },
+                ThrowsMessage<ETextFile>(HasSubstr("Não foi possível ler o arquivo " +
+                                                   (dir / c.nome).string() + ": " + c.motivo)));
+    EXPECT_EQ(sessao.memo().contagem(), 0);
+  }
+  TxtSession sessao;
+  sessao.definirCaminho(dir / "bom.txt");
+  sessao.carregar();
+  EXPECT_EQ(sessao.memo().contagem(), 2);
+}
+
+// What was read is what is signed: a write after the load, or the name given to another file,
+// shows; the file as it was read does not.
+TEST(TxtSession, AFileChangedSinceItWasLoadedIsToldApart) {
+  test::TempDir dir;
+  const fs::path arquivo = dir / "0000124.txt";
+  test::WriteFile(arquivo, "NOTAFISCAL|1|\r\n");
+  TxtSession sessao;
+  sessao.definirCaminho(arquivo);
+  EXPECT_TRUE(sessao.mudou());  // never loaded
+  sessao.carregar();
+  EXPECT_FALSE(sessao.mudou());
+  const int fd = ::open(arquivo.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "Z||fim|\r\n", 9), 9);
+  ::close(fd);
+  EXPECT_TRUE(sessao.mudou());
+  sessao.carregar();
+  EXPECT_FALSE(sessao.mudou());
+  // The same bytes under a new file of the same name.
+  const std::string bytes = test::ReadFile(arquivo);
+  fs::remove(arquivo);
+  test::WriteFile(dir / "outro", bytes);
+  fs::rename(dir / "outro", arquivo);
+  EXPECT_TRUE(sessao.mudou());
+}
+
+}  // namespace
+}  // namespace jox
