@@ -217,6 +217,40 @@ std::string BuildSignatureTemplate(std::string_view uri, bool addX509Data,
   return out;
 }
 
+std::string BuildSignedInfo(std::string_view uri, TSSLDgst digest, std::string_view digestValue,
+                            bool canonical) {
+  const AlgorithmPair algorithms = algorithmsFor(digest);
+  std::string out;
+  out.reserve(700);
+  out += canonical ? "<SignedInfo xmlns=" + inQuotes(kXmlDsig) + ">" : "<SignedInfo>";
+  out += "<CanonicalizationMethod Algorithm=" + inQuotes(kC14N) + "></CanonicalizationMethod>";
+  out += "<SignatureMethod Algorithm=" + inQuotes(algorithms.signature) + "></SignatureMethod>";
+  out += "<Reference URI=" + inQuotes(uri.empty() ? "" : "#" + std::string(uri)) + ">";
+  out += "<Transforms>";
+  out += "<Transform Algorithm=" + inQuotes(kEnveloped) + "></Transform>";
+  out += "<Transform Algorithm=" + inQuotes(kC14N) + "></Transform>";
+  out += "</Transforms>";
+  out += "<DigestMethod Algorithm=" + inQuotes(algorithms.digest) + "></DigestMethod>";
+  out += "<DigestValue>";
+  out += digestValue;
+  out += "</DigestValue></Reference></SignedInfo>";
+  return out;
+}
+
+std::string BuildSignature(std::string_view signedInfo, std::string_view signatureValue,
+                           std::string_view x509Certificate) {
+  std::string out;
+  out.reserve(signedInfo.size() + signatureValue.size() + x509Certificate.size() + 200);
+  out += "<Signature xmlns=" + inQuotes(kXmlDsig) + ">";
+  out += signedInfo;
+  out += "<SignatureValue>";
+  out += signatureValue;
+  out += "</SignatureValue><KeyInfo><X509Data><X509Certificate>";
+  out += x509Certificate;
+  out += "</X509Certificate></X509Data></KeyInfo></Signature>";
+  return out;
+}
+
 std::string ExtractReferenceUri(std::string_view xml, std::string_view docElement,
                                 std::string_view idAttribute) {
   if (idAttribute.empty()) idAttribute = "Id";
