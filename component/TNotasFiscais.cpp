@@ -375,9 +375,11 @@ std::string NotaFiscal::CalcularNomeArquivoCompleto(const std::string& NomeArqui
   std::string pasta = Trim(PathArquivo);
   if (pasta.empty()) {
     TConfiguracoesNFe& c = Configuracoes();
-    const TDateTime data = c.Arquivos().EmissaoPathNFe ? nfe_.Ide.dEmi : Now();
+    // The name only: the store makes the folder when it writes there. The date is taken only
+    // where a folder level is named by it (0 is now).
+    const TDateTime data = c.Arquivos().EmissaoPathNFe ? nfe_.Ide.dEmi : 0;
     pasta =
-        c.Arquivos().GetPathNFe(data, nfe_.Emit.CNPJCPF, nfe_.Emit.IE, nfe_.Ide.modelo).string();
+        c.Arquivos().NomePathNFe(data, nfe_.Emit.CNPJCPF, nfe_.Emit.IE, nfe_.Ide.modelo).string();
   }
   return detail::ComSeparadorFinal(pasta) + nome;
 }

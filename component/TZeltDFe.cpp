@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <system_error>
 
@@ -353,7 +354,8 @@ std::string TZeltDFe::PastaDeGravacao(const std::filesystem::path& NomeArquivo,
 
 std::string_view TZeltDFe::TextoDeGravacao(const std::string& ConteudoXML, std::string& conteudo) {
   // The usual document, without markers and declared UTF-8, is written as it is, uncopied.
-  const bool comMarcas = ConteudoXML.find("<-><->") != std::string::npos;
+  // memmem, not find: find stops at every '<' of the document.
+  const bool comMarcas = memmem(ConteudoXML.data(), ConteudoXML.size(), "<-><->", 6) != nullptr;
   if (comMarcas) conteudo = ReplaceAll(ConteudoXML, "<-><->", "");
   const std::string& texto = comMarcas ? conteudo : ConteudoXML;
   // Text is UTF-8 throughout, so only the declaration is added where none is.
@@ -375,7 +377,6 @@ bool TZeltDFe::Gravar(const std::filesystem::path& NomeArquivo, const std::strin
     const std::string pasta = PastaDeGravacao(NomeArquivo, aPath);
     std::string conteudo;
     const std::string_view bytes = TextoDeGravacao(ConteudoXML, conteudo);
-    std::filesystem::create_directories(pasta);
     const std::filesystem::path arquivo = std::filesystem::path(pasta) / NomeArquivo.filename();
     // Whole before it has its name: a crash or a full disk never leaves half a document under
     // its name, and a document rewritten (signed, then with its protocol) stays whole. Making it
@@ -383,13 +384,24 @@ bool TZeltDFe::Gravar(const std::filesystem::path& NomeArquivo, const std::strin
     // The same bytes again (a document signed again) leave the file as it is. The name written
     // last is the one likely to come again with them: it alone is read before anything is
     // written.
-    if (arquivo == ultimaGravacao_) {
-      if (FileHasContent(arquivo, bytes)) return true;
-      WriteFileAtomic(arquivo, bytes, std::filesystem::perms::unknown, WriteSync::Deferred);
-    } else {
-      WriteFileAtomicIfChanged(arquivo, bytes, std::filesystem::perms::unknown,
-                               WriteSync::Deferred);
-      ultimaGravacao_ = arquivo;
+    const auto gravar = [&] {
+      if (arquivo == ultimaGravacao_) {
+        if (FileHasContent(arquivo, bytes)) return;
+        WriteFileAtomic(arquivo, bytes, std::filesystem::perms::unknown, WriteSync::Deferred);
+      } else {
+        WriteFileAtomicIfChanged(arquivo, bytes, std::filesystem::perms::unknown,
+                                 WriteSync::Deferred);
+        ultimaGravacao_ = arquivo;
+      }
+    };
+    // The folder is made when the write finds it missing, not looked for before every document:
+    // a month's documents all go into one.
+    try {
+      gravar();
+    } catch (const ETextFile&) {
+      if (std::filesystem::is_directory(pasta)) throw;
+      std::filesystem::create_directories(pasta);
+      gravar();
     }
     return true;
   } catch (const std::exception& e) {

@@ -48,6 +48,15 @@ std::filesystem::path TArquivosConf::GetPath(const std::filesystem::path& APath,
                                              const std::string& ALiteral, const std::string& CNPJ,
                                              const std::string& IE, TDateTime Data,
                                              const std::string& ModeloDescr) {
+  std::filesystem::path dir = NomeDaPasta(APath, ALiteral, CNPJ, IE, Data, ModeloDescr);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+std::filesystem::path TArquivosConf::NomeDaPasta(const std::filesystem::path& APath,
+                                                 const std::string& ALiteral,
+                                                 const std::string& CNPJ, const std::string& IE,
+                                                 TDateTime Data, const std::string& ModeloDescr) {
   std::string dir = APath.empty() ? PathSalvar().string() : APath.string();
 
   if (OrdenacaoPath.Count() == 0) {
@@ -95,8 +104,6 @@ std::filesystem::path TArquivosConf::GetPath(const std::filesystem::path& APath,
         break;
     }
   }
-
-  std::filesystem::create_directories(dir);
   return dir;
 }
 

@@ -53,6 +53,11 @@ class TArquivosConf {
                                         const std::string& ALiteral, const std::string& CNPJ = "",
                                         const std::string& IE = "", TDateTime Data = 0,
                                         const std::string& ModeloDescr = "");
+  // The same folder's name, without making it: for a file whose writer makes its folder when it
+  // finds it missing.
+  std::filesystem::path NomeDaPasta(const std::filesystem::path& APath, const std::string& ALiteral,
+                                    const std::string& CNPJ = "", const std::string& IE = "",
+                                    TDateTime Data = 0, const std::string& ModeloDescr = "");
 
  protected:
   TConfiguracoes& owner_;
