@@ -178,9 +178,10 @@ std::filesystem::path TZeltDFe::LocalizarArquivoSchema(const std::string& NomeSc
                                                        double& Versao) {
   if (NomeSchema.empty()) return {};
 
-  const std::filesystem::path pasta = Configuracoes().Arquivos().PathSchemas();
-  if (pasta != pathSchemas_) {
+  const std::filesystem::path& pasta = Configuracoes().Arquivos().PathSchemas();
+  if (pasta.native() != pathSchemas_.native()) {
     listaDeSchemas_.clear();
+    schemasAchados_.clear();
     pathSchemas_ = pasta;
   }
   if (listaDeSchemas_.empty()) {
@@ -199,6 +200,13 @@ std::filesystem::path TZeltDFe::LocalizarArquivoSchema(const std::string& NomeSc
                 return ua != ub ? ua < ub : a < b;
               });
   }
+
+  for (const SchemaAchado& s : schemasAchados_)
+    if (s.nome == NomeSchema && s.versao == Versao && s.separador == SeparadorVersaoSchema) {
+      Versao = s.versaoAchada;
+      return s.arquivo;
+    }
+  SchemaAchado busca{NomeSchema, Versao, SeparadorVersaoSchema, {}, 0};
 
   const std::string desejado =
       Versao == 0 ? NomeSchema + ".xsd"
@@ -225,8 +233,10 @@ std::filesystem::path TZeltDFe::LocalizarArquivoSchema(const std::string& NomeSc
     }
   }
   Versao = versaoAchada;
-  if (achado.empty()) return {};
-  return pasta.string() + achado;
+  busca.versaoAchada = versaoAchada;
+  if (!achado.empty()) busca.arquivo = pasta.string() + achado;
+  schemasAchados_.push_back(busca);
+  return busca.arquivo;
 }
 
 void TZeltDFe::LerDaSecao(const std::string& NomeSessao, const std::string& NomeServico,

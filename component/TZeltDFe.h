@@ -160,6 +160,16 @@ class TZeltDFe : public TZeltComponent {
   std::unique_ptr<TDFeSSL> ssl_;
   std::vector<std::string> listaDeSchemas_;
   std::filesystem::path pathSchemas_;
+  // The searches made in that list, each with its answer: every document validated asks the
+  // same one.
+  struct SchemaAchado {
+    std::string nome;
+    double versao = 0;
+    std::string separador;
+    std::filesystem::path arquivo;
+    double versaoAchada = 0;
+  };
+  std::vector<SchemaAchado> schemasAchados_;
   std::unique_ptr<TConfiguracoes> configuracoes_;
   MemIniFile iniParams_;
   bool iniParamsCarregado_ = false;

@@ -11,20 +11,24 @@ namespace jox {
 
 namespace {
 
-// The stored folder (or its default), trimmed and ended with a separator.
-std::filesystem::path LerPasta(std::filesystem::path& stored, const char* padrao) {
+// The stored folder (or its default), trimmed and ended with a separator. Put in that form
+// once: the folders are read for every document.
+const std::filesystem::path& LerPasta(std::filesystem::path& stored, const char* padrao) {
   if (stored.empty()) stored = detail::PastaDeTrabalho() / padrao;
-  stored = detail::ComSeparadorFinal(Trim(stored.string()));
+  const std::string& texto = stored.native();
+  if (TrimView(texto).size() != texto.size() ||
+      texto.back() != std::filesystem::path::preferred_separator)
+    stored = detail::ComSeparadorFinal(Trim(texto));
   return stored;
 }
 
 }  // namespace
 
-std::filesystem::path TArquivosConf::PathSalvar() {
+const std::filesystem::path& TArquivosConf::PathSalvar() {
   return LerPasta(pathSalvar_, "Docs");
 }
 
-std::filesystem::path TArquivosConf::PathSchemas() {
+const std::filesystem::path& TArquivosConf::PathSchemas() {
   return LerPasta(pathSchemas_, "Schemas");
 }
 

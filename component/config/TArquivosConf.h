@@ -22,10 +22,10 @@ class TArquivosConf {
 
   // Folder of request and answer files; empty takes "Docs" under the working folder. The
   // value read is trimmed, ends with a separator and is stored so.
-  std::filesystem::path PathSalvar();
+  const std::filesystem::path& PathSalvar();
   void SetPathSalvar(const std::filesystem::path& value) { pathSalvar_ = value; }
   // Folder of the XSD files; empty takes "Schemas" under the working folder, read as above.
-  std::filesystem::path PathSchemas();
+  const std::filesystem::path& PathSchemas();
   void SetPathSchemas(const std::filesystem::path& value) { pathSchemas_ = value; }
   // File that replaces the built-in table of service addresses; empty takes the resource
   // name with ".ini" in the working folder.
