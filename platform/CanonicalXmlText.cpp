@@ -1,12 +1,29 @@
 #include "platform/CanonicalXmlText.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 namespace jox {
 namespace {
+
+// The bytes of a name: none of blanks and markup, no ':' (a prefixed name is the tree's).
+constexpr auto kCaractereDeNome = [] {
+  std::array<bool, 256> tabela{};
+  tabela.fill(true);
+  for (const char c : {' ', '\t', '\r', '\n', '/', '>', '=', ':', '<', '&', '"', '\'', '!', '?'})
+    tabela[static_cast<unsigned char>(c)] = false;
+  return tabela;
+}();
+
+// What character data cannot copy as it stands.
+constexpr auto kEspecialNoTexto = [] {
+  std::array<bool, 256> tabela{};
+  for (const char c : {'<', '&', '>'}) tabela[static_cast<unsigned char>(c)] = true;
+  return tabela;
+}();
 
 constexpr bool Branco(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -19,15 +36,37 @@ void PularBrancos(std::string_view t, std::size_t& p) {
 // A name up to a blank or markup; a prefixed one (with ':') is refused.
 bool LerNome(std::string_view t, std::size_t& p, std::string_view& nome) {
   std::size_t i = p;
-  for (; i < t.size(); ++i) {
-    const char c = t[i];
-    if (Branco(c) || c == '/' || c == '>' || c == '=') break;
-    if (c == ':' || c == '<' || c == '&' || c == '"' || c == '\'') return false;
-  }
-  if (i == p) return false;
+  while (i < t.size() && kCaractereDeNome[static_cast<unsigned char>(t[i])]) ++i;
+  if (i == p || (i < t.size() && !Branco(t[i]) && t[i] != '/' && t[i] != '>' && t[i] != '='))
+    return false;
   nome = t.substr(p, i - p);
   p = i;
   return true;
+}
+
+// The length of the start tag at t[p] when its bytes already are its canonical form: its name,
+// then each attribute as ` name="value"` in ascending order of names, no value needing an
+// escape or a normalization, closed by '>' (not "/>"); else 0. `fimNome` gets where the name
+// ends. The usual tag of a writer's text: copied whole.
+std::size_t MarcaJaCanonica(std::string_view t, std::size_t p, std::size_t& fimNome) {
+  std::size_t i = p + 1;
+  while (i < t.size() && kCaractereDeNome[static_cast<unsigned char>(t[i])]) ++i;
+  if (i == p + 1 || i >= t.size()) return 0;
+  fimNome = i;
+  std::string_view anterior;
+  for (;;) {
+    if (t[i] == '>') return i + 1 - p;
+    if (t[i] != ' ') return 0;
+    const std::size_t inicioNome = ++i;
+    while (i < t.size() && kCaractereDeNome[static_cast<unsigned char>(t[i])]) ++i;
+    if (i == inicioNome || i + 1 >= t.size() || t[i] != '=' || t[i + 1] != '"') return 0;
+    const std::string_view atributo = t.substr(inicioNome, i - inicioNome);
+    if (atributo <= anterior || atributo == "xmlns") return 0;
+    anterior = atributo;
+    for (i += 2; i < t.size() && t[i] != '"'; ++i)
+      if (t[i] == '&' || t[i] == '<' || t[i] == '\t') return 0;
+    if (++i >= t.size()) return 0;
+  }
 }
 
 // A character XML allows, in UTF-8.
@@ -216,11 +255,8 @@ std::optional<std::string> CanonicalizeElementText(std::string_view t, std::stri
     if (fim == std::string_view::npos) return std::nullopt;
     p = fim + 2;
   }
-  // Past the declaration no comment, CDATA, DOCTYPE or processing instruction: their bytes
-  // would not stand for what the parse keeps.
-  for (const char* marca : {"<!", "<?"})
-    if (memmem(t.data() + p, t.size() - p, marca, 2) != nullptr) return std::nullopt;
-  if (p >= t.size() || t[p] != '<') return std::nullopt;
+  // Between the declaration and the root nothing (a DOCTYPE, a comment).
+  if (p + 1 >= t.size() || t[p] != '<' || t[p + 1] == '!' || t[p + 1] == '?') return std::nullopt;
 
   std::vector<Atributo> atributos;
   std::size_t usados = 0;
@@ -244,21 +280,63 @@ std::optional<std::string> CanonicalizeElementText(std::string_view t, std::stri
 
   std::string out;
   out.reserve(t.size() - p + 64);
+  // The bytes from `igual` to p stand in the canonical form as they are, and are copied in one
+  // go when something differs or at the end: in a writer's text, nearly all of it.
+  std::size_t igual = p;
+  const auto ate = [&](std::size_t fim) {
+    out.append(t.data() + igual, fim - igual);
+    igual = fim;
+  };
   std::vector<std::string_view> abertos;
   std::string decodificado;
   do {
-    if (t[p] == '<' && p + 1 < t.size() && t[p + 1] == '/') {
-      p += 2;
-      std::string_view fim;
-      if (!LerNome(t, p, fim)) return std::nullopt;
-      PularBrancos(t, p);
-      if (p >= t.size() || t[p] != '>' || fim != abertos.back()) return std::nullopt;
-      ++p;
+    if (t[p] != '<') {
+      // Character data up to the next tag.
+      while (p < t.size() && t[p] != '<') {
+        while (p < t.size() && !kEspecialNoTexto[static_cast<unsigned char>(t[p])]) ++p;
+        if (p >= t.size() || t[p] == '<') break;
+        ate(p);
+        if (t[p] == '>') {
+          out += "&gt;";
+          igual = ++p;
+          continue;
+        }
+        decodificado.clear();
+        if (!LerReferencia(t, p, decodificado)) return std::nullopt;
+        EscaparTexto(out, decodificado);
+        igual = p;
+      }
+    } else if (p + 1 < t.size() && (t[p + 1] == '!' || t[p + 1] == '?')) {
+      // A comment, CDATA or processing instruction: its bytes are not what the tree holds.
+      return std::nullopt;
+    } else if (p + 1 < t.size() && t[p + 1] == '/') {
+      const std::string_view aberto = abertos.back();
+      const std::size_t fimNome = p + 2 + aberto.size();
+      if (fimNome < t.size() && t[fimNome] == '>' && t.compare(p + 2, aberto.size(), aberto) == 0) {
+        p = fimNome + 1;
+      } else {
+        ate(p);
+        p += 2;
+        std::string_view fim;
+        if (!LerNome(t, p, fim)) return std::nullopt;
+        PularBrancos(t, p);
+        if (p >= t.size() || t[p] != '>' || fim != aberto) return std::nullopt;
+        ++p;
+        out += "</";
+        out += fim;
+        out += '>';
+        igual = p;
+      }
       abertos.pop_back();
-      out += "</";
-      out += fim;
-      out += '>';
-    } else if (t[p] == '<') {
+    } else if (std::size_t fimNome = 0, tamanho = MarcaJaCanonica(t, p, fimNome); tamanho > 0) {
+      if (abertos.empty()) {
+        ate(fimNome);
+        out += xmlns;
+      }
+      abertos.push_back(t.substr(p + 1, fimNome - p - 1));
+      p += tamanho;
+    } else {
+      ate(p);
       std::string_view elemento;
       if (!LerMarcaInicial(t, p, elemento, atributos, usados, vazio)) return std::nullopt;
       const auto primeiro = atributos.begin();
@@ -287,27 +365,11 @@ std::optional<std::string> CanonicalizeElementText(std::string_view t, std::stri
       } else {
         abertos.push_back(elemento);
       }
-    } else {
-      // Character data up to the next tag.
-      while (p < t.size() && t[p] != '<') {
-        std::size_t corrida = p;
-        while (corrida < t.size() && t[corrida] != '<' && t[corrida] != '&' && t[corrida] != '>')
-          ++corrida;
-        out.append(t.substr(p, corrida - p));
-        p = corrida;
-        if (p >= t.size() || t[p] == '<') break;
-        if (t[p] == '>') {
-          out += "&gt;";
-          ++p;
-          continue;
-        }
-        decodificado.clear();
-        if (!LerReferencia(t, p, decodificado)) return std::nullopt;
-        EscaparTexto(out, decodificado);
-      }
+      igual = p;
     }
     if (p >= t.size() && !abertos.empty()) return std::nullopt;
   } while (!abertos.empty());
+  ate(p);
   return out;
 }
 

@@ -142,9 +142,10 @@ bool SemEscapes(std::string_view texto, std::string_view permitidos) {
 
 // The signed text built from the text's own bytes, as ComAssinaturaInserida would give it, for
 // a text of the writer's shape: the referenced element's canonical form read from the bytes
-// (CanonicalizeElementText), the signature written as its template filled in, and put into the
-// tree as well (which checks and validations of this text use). False, with nothing done,
-// wherever the tree must be canonicalized and written: then it signs as it always has.
+// (CanonicalizeElementText), the signature written as its template filled in. The tree gets
+// the same signature (its template filled, not the text parsed again), for the checks and the
+// validation of this text. False, with nothing done, wherever the tree must be canonicalized
+// and written: then it signs as it always has.
 bool AssinadoPeloTexto(TDFeSSL& ssl, const std::string& texto, XmlDocument& doc,
                        const std::string& docElement, const std::string& infElement,
                        const std::string& IdSignature, const std::string& uri, bool arvoreMudada,
@@ -171,14 +172,19 @@ bool AssinadoPeloTexto(TDFeSSL& ssl, const std::string& texto, XmlDocument& doc,
   if (!SemEscapes(digest, "+/=") || !SemEscapes(assinatura, "+/=") ||
       !SemEscapes(certificado, "+/="))
     return false;
-  const std::string trecho =
-      BuildSignature(BuildSignedInfo(uri, dgst, digest, false), assinatura, certificado);
+  XmlNode noAssinatura;
   try {
-    doc.appendFragment(raiz, trecho);
+    noAssinatura = doc.appendFragment(raiz, BuildSignatureTemplate("", true, "", dgst));
   } catch (const XmlError& e) {
     throw EZeltDFeException("Erro: Falha ao inserir o modelo de assinatura: " +
                             std::string(e.what()));
   }
+  FindNode(noAssinatura, "Reference", "").setAttribute("URI", "#" + uri);
+  FindNode(noAssinatura, "DigestValue", "").setText(digest);
+  FindNode(noAssinatura, "SignatureValue", "").setText(assinatura);
+  FindNode(noAssinatura, "X509Certificate", "").setText(certificado);
+  const std::string trecho =
+      BuildSignature(BuildSignedInfo(uri, dgst, digest, false), assinatura, certificado);
   const std::size_t ponto = texto.size() - nomeRaiz.size() - 3;
   resultado.reserve(texto.size() + trecho.size());
   resultado.assign(texto, 0, ponto);
@@ -348,6 +354,14 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
   const bool declaraUtf8 = DeclaraUtf8(ConteudoXML);
   const std::string uri = ExtractReferenceUri(ConteudoXML, docElement, IdAttr);
 
+  {
+    // The tree kept from the last signing goes before this text is read, and its memory serves
+    // the new tree; whatever is checked or validated next is this text.
+    std::lock_guard<std::mutex> lock(ultimoMutex_);
+    ultimoDoc_.reset();
+    ultimaReferencia_.reset();
+    ultimoCorpo_.clear();
+  }
   std::string erro;
   std::optional<XmlDocument> doc = Interpretar(ConteudoXML, erro);
   if (!doc) throw EZeltDFeException(erro);

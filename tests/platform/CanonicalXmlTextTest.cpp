@@ -93,6 +93,8 @@ TEST(CanonicalXmlText, EveryFormOfTheBytesGivesWhatTheParsedTreeCanonicalizesTo)
       {"what follows the element in the root",
        kRaiz + inf + "<a>1</a></infNFe><infNFeSupl><q>2</q></infNFeSupl></NFe>"},
       {"blank text between elements", kRaiz + inf + " <a> </a>\t</infNFe> </NFe>"},
+      {"a comment and a processing instruction after the element",
+       kRaiz + inf + "<a>1</a></infNFe><!-- x --></NFe><?pi x?>"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -113,7 +115,7 @@ TEST(CanonicalXmlText, TextsWhoseBytesAreNotTheTreeAreLeftToIt) {
       {"a line feed", kRaiz + inf + "<a>1\n2</a></infNFe></NFe>"},
       {"a carriage return between tags", kRaiz + inf + "<a>1</a>\r</infNFe></NFe>"},
       {"a comment", kRaiz + inf + "<!-- x --><a>1</a></infNFe></NFe>"},
-      {"a comment after the root", kRaiz + inf + "<a>1</a></infNFe></NFe><!-- x -->"},
+      {"a comment before the root", kDeclaracao + "<!-- x -->" + kRaiz + inf + "</infNFe></NFe>"},
       {"CDATA", kRaiz + inf + "<a><![CDATA[<b>]]></a></infNFe></NFe>"},
       {"a processing instruction", kRaiz + inf + "<?pi x?><a>1</a></infNFe></NFe>"},
       {"a DOCTYPE", kDeclaracao + "<!DOCTYPE NFe>" + kRaiz + inf + "</infNFe></NFe>"},
