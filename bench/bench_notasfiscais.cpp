@@ -126,7 +126,10 @@ class Limite {
   }
 
   bool NovoArquivo(const std::string& bytes) {
-    const std::string nome = pasta_.string() + "/" + std::to_string(++arquivos_) + "-nfe.xml";
+    // A name as long as a document's (the 44 digits of a key): the folder's entry costs the same.
+    const std::string numero = std::to_string(++arquivos_);
+    const std::string nome =
+        pasta_.string() + "/" + std::string(44 - numero.size(), '0') + numero + "-nfe.xml";
     const int fd = ::open(pasta_.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     char proprio[40];
