@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
 #include <system_error>
 
@@ -364,8 +363,12 @@ std::string TZeltDFe::PastaDeGravacao(const std::filesystem::path& NomeArquivo,
 
 std::string_view TZeltDFe::TextoDeGravacao(const std::string& ConteudoXML, std::string& conteudo) {
   // The usual document, without markers and declared UTF-8, is written as it is, uncopied.
-  // memmem, not find: find stops at every '<' of the document.
-  const bool comMarcas = memmem(ConteudoXML.data(), ConteudoXML.size(), "<-><->", 6) != nullptr;
+  // Looked for from its '-', which a document holds a few times (its dates), where '<' opens
+  // every tag.
+  bool comMarcas = false;
+  for (std::size_t p = ConteudoXML.find('-', 1); !comMarcas && p != std::string::npos;
+       p = ConteudoXML.find('-', p + 1))
+    comMarcas = ConteudoXML.compare(p - 1, 6, "<-><->") == 0;
   if (comMarcas) conteudo = ReplaceAll(ConteudoXML, "<-><->", "");
   const std::string& texto = comMarcas ? conteudo : ConteudoXML;
   // Text is UTF-8 throughout, so only the declaration is added where none is.
@@ -387,7 +390,8 @@ bool TZeltDFe::Gravar(const std::filesystem::path& NomeArquivo, const std::strin
     const std::string pasta = PastaDeGravacao(NomeArquivo, aPath);
     std::string conteudo;
     const std::string_view bytes = TextoDeGravacao(ConteudoXML, conteudo);
-    const std::filesystem::path arquivo = std::filesystem::path(pasta) / NomeArquivo.filename();
+    // The folder ends with a separator.
+    const std::filesystem::path arquivo = pasta + NomeArquivo.filename().native();
     // Whole before it has its name: a crash or a full disk never leaves half a document under
     // its name, and a document rewritten (signed, then with its protocol) stays whole. Making it
     // durable is the filing's task, once per document.
@@ -395,13 +399,13 @@ bool TZeltDFe::Gravar(const std::filesystem::path& NomeArquivo, const std::strin
     // last is the one likely to come again with them: it alone is read before anything is
     // written.
     const auto gravar = [&] {
-      if (arquivo == ultimaGravacao_) {
+      if (arquivo.native() == ultimaGravacao_) {
         if (FileHasContent(arquivo, bytes)) return;
         WriteFileAtomic(arquivo, bytes, std::filesystem::perms::unknown, WriteSync::Deferred);
       } else {
         WriteFileAtomicIfChanged(arquivo, bytes, std::filesystem::perms::unknown,
                                  WriteSync::Deferred);
-        ultimaGravacao_ = arquivo;
+        ultimaGravacao_ = arquivo.native();
       }
     };
     // The folder is made when the write finds it missing, not looked for before every document:

@@ -174,7 +174,7 @@ class TZeltDFe : public TZeltComponent {
   MemIniFile iniParams_;
   bool iniParamsCarregado_ = false;
   std::string pastaDeTrocas_;  // the folder GravarTroca made last
-  std::filesystem::path ultimaGravacao_;  // the file Gravar wrote last
+  std::string ultimaGravacao_;  // the file Gravar wrote last
 };
 
 }  // namespace jox
