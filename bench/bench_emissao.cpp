@@ -139,9 +139,13 @@ class Emissao {
   bool Emitir() {
     using Clock = std::chrono::steady_clock;
     AppCore& core = programa_->core;
+    double h = CpuThreadMs();
     auto t0 = Clock::now();
     programa_->emissao.cadeia.I_EMITEClick();
     tempos[7] += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    const double hEntrada = CpuThreadMs();
+    cpuDaThread[7] += hEntrada - h;
+    h = hEntrada;
     const bool amostra = numero_ % kAmostraCpu == 0;
     amostrasCpu += amostra;
     for (bool algum = true; algum;) {
@@ -150,15 +154,19 @@ class Emissao {
         const Temporizador t = kCadeia[i];
         if (!core.estado.timerOn(t)) continue;
         algum = true;
-        // The CPU clocks are system calls, dear on a virtual machine (a process clock sums every
-        // thread's): read around the send step alone, whose share of the simulator's work the
-        // figures tell apart, and of one document in eight.
+        // The process's CPU clock is a system call that sums every thread's, dear on a virtual
+        // machine: read around the send step alone, whose share of the simulator's work the
+        // figures tell apart, and of one document in eight. The thread's own clock, a lighter
+        // call, is read after every step.
         const bool envio = t == T::T_VALIDOU && amostra;
         const double c0 = envio ? CpuProcessoMs() : 0;
         const double h0 = envio ? CpuThreadMs() : 0;
         t0 = Clock::now();
         core.passo(t);
         tempos[i] += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        const double hPasso = CpuThreadMs();
+        cpuDaThread[i] += hPasso - h;
+        h = hPasso;
         if (envio) {
           cpuPrograma[i] += CpuThreadMs() - h0;
           cpu[i] += CpuProcessoMs() - c0;
@@ -216,7 +224,7 @@ class Emissao {
     return {};
   }
   void ZerarTempos() {
-    for (int i = 0; i < 8; ++i) tempos[i] = cpu[i] = cpuPrograma[i] = 0;
+    for (int i = 0; i < 8; ++i) tempos[i] = cpu[i] = cpuPrograma[i] = cpuDaThread[i] = 0;
     amostrasCpu = 0;
   }
   std::size_t Impressoes() const { return impressora_.trabalhos; }
@@ -229,6 +237,9 @@ class Emissao {
   double cpu[8] = {};
   // The program's own thread's part of it, without the simulator's.
   double cpuPrograma[8] = {};
+  // The CPU time of the program's thread in each step (the chain's order, the start last), every
+  // document: what the program itself spends there, apart from the waits and the other threads.
+  double cpuDaThread[8] = {};
   // Documents whose send step's CPU time was read.
   int amostrasCpu = 0;
   static constexpr int kAmostraCpu = 8;
@@ -302,7 +313,10 @@ void BM_Emissao(benchmark::State& state) {
   state.counters["arquivados"] = static_cast<double>(e.Arquivados() - arquivadosAntes);
   state.counters["impressoes"] = static_cast<double>(e.Impressoes() - impressoesAntes);
   const char* nomes[] = {"ass", "xml", "validou", "txrx", "tx", "danfe", "email", "emite"};
-  for (int i = 0; i < 8; ++i) state.counters[std::string(nomes[i]) + "_ms"] = e.tempos[i] / n;
+  for (int i = 0; i < 8; ++i) {
+    state.counters[std::string(nomes[i]) + "_ms"] = e.tempos[i] / n;
+    state.counters[std::string(nomes[i]) + "_cpu_thread_ms"] = e.cpuDaThread[i] / n;
+  }
   const double amostras = std::max(1, e.amostrasCpu);
   state.counters["validou_cpu_ms"] = e.cpu[2] / amostras;
   state.counters["validou_cpu_programa_ms"] = e.cpuPrograma[2] / amostras;
