@@ -558,6 +558,10 @@ void TNotasFiscais::ImprimirPDF() {
   DANFEAssociado().ImprimirDANFEPDF();
 }
 
+void TNotasFiscais::ImprimirPDFEImprimir() {
+  DANFEAssociado().ImprimirDANFEPDFEImprimir();
+}
+
 void TNotasFiscais::ImprimirResumidoPDF() {
   DANFEAssociado().ImprimirDANFEResumidoPDF();
 }
