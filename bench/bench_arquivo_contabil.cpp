@@ -3,8 +3,8 @@
 // with their DANFE PDFs, packed into one 7z archive and mailed to a local SMTP server with
 // STARTTLS, as the window's handler runs it. The goal is the whole of it within 60 s, the window
 // handling its messages all along: the longest time between two of those handlings is printed
-// beside the goal, with the number of gauge steps the grid showed. bench/run_arquivo_contabil.sh
-// runs it pinned to one CPU.
+// beside the goal, with the number of gauge steps the grid showed. Run it pinned to one CPU:
+// taskset -c 3 build/default/bench/bench_arquivo_contabil.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>

@@ -10,7 +10,7 @@
 // document stack's road (bench_estrada's) and its send and store, measured in this process on
 // the same core before and after the program's documents. Goals: wall time within 10 % of the
 // process's CPU time (nothing waits idle); the send step at most the stack's send and store plus
-// 1 ms; the whole road at least 40 % of the stack's rate; run_emissao.sh prints each beside its
+// 1 ms; the whole road at least 50 % of the stack's rate; run_emissao.sh prints each beside its
 // goal. BM_EmissaoAutomatica runs the same road in automatic mode through the window on its real
 // event loop (bench/run_automatico.sh): each TXT is written into the watch folder and timed to
 // its DANFE written; the goal is a median under 100 ms.
@@ -335,7 +335,7 @@ void BM_Emissao(benchmark::State& state) {
   state.counters["pilha_docs_s"] = 1000 / pilhaEstradaMs;
   state.counters["programa_docs_s"] = 1000 * n / paredeMs;
   state.counters["programa_por_pilha_pct"] = 100 * pilhaEstradaMs / (paredeMs / n);
-  state.counters["meta_programa_por_pilha_pct"] = 40;
+  state.counters["meta_programa_por_pilha_pct"] = 50;
 }
 // Wall-clock time: the simulator's threads work for the same documents.
 BENCHMARK(BM_Emissao)->Unit(benchmark::kMillisecond)->UseRealTime();
