@@ -2,6 +2,7 @@
 
 // The limit a document's path is measured against in the same run: what no program can avoid
 // for one NF-e. Shared by the component path's benchmark and the importer's.
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -82,6 +83,26 @@ inline std::chrono::nanoseconds CpuDaThread() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+// The times a run spent on its documents and on their limit, per document, and the documents'
+// rate as a share of the limit's, by the wall clock and by the thread's CPU clock, beside the
+// goal.
+inline void ContarFracaoDoLimite(benchmark::State& state,
+                                 std::chrono::steady_clock::duration documentos,
+                                 std::chrono::steady_clock::duration limites,
+                                 std::chrono::nanoseconds cpuDocumentos,
+                                 std::chrono::nanoseconds cpuLimites, double meta) {
+  const double n = static_cast<double>(state.iterations());
+  const auto us = [n](auto d) { return std::chrono::duration<double, std::micro>(d).count() / n; };
+  state.SetItemsProcessed(state.iterations());
+  state.counters["documento_us"] = us(documentos);
+  state.counters["limite_us"] = us(limites);
+  state.counters["documento_cpu_us"] = us(cpuDocumentos);
+  state.counters["limite_cpu_us"] = us(cpuLimites);
+  state.counters["fracao_do_limite"] = us(limites) / us(documentos);
+  state.counters["fracao_do_limite_cpu"] = us(cpuLimites) / us(cpuDocumentos);
+  state.counters["meta_fracao"] = meta;
 }
 
 }  // namespace jox::bench

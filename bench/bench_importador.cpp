@@ -224,17 +224,7 @@ void AssinarEValidar(benchmark::State& state) {
     chaveAnterior = chave;
   }
   if (assinados != static_cast<int>(state.iterations())) state.SkipWithError(janela.falhas.c_str());
-  state.SetItemsProcessed(state.iterations());
-  const double n = static_cast<double>(state.iterations());
-  const auto us = [n](auto d) { return std::chrono::duration<double, std::micro>(d).count() / n; };
-  state.counters["documento_us"] = us(documentos);
-  state.counters["limite_us"] = us(limites);
-  state.counters["documento_cpu_us"] = us(cpuDocumentos);
-  state.counters["limite_cpu_us"] = us(cpuLimites);
-  // Documents per second as a share of the limit's rate.
-  state.counters["fracao_do_limite"] = us(limites) / us(documentos);
-  state.counters["fracao_do_limite_cpu"] = us(cpuLimites) / us(cpuDocumentos);
-  state.counters["meta_fracao"] = 0.55;
+  bench::ContarFracaoDoLimite(state, documentos, limites, cpuDocumentos, cpuLimites, 0.55);
   ResetTimeZoneConf();
 }
 BENCHMARK(AssinarEValidar)->Unit(benchmark::kMicrosecond);

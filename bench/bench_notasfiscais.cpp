@@ -127,20 +127,8 @@ void BM_NotasFiscais4Itens(benchmark::State& state) {
       }
     }
   }
-  const double n = static_cast<double>(state.iterations());
-  const auto us = [n](Clock::duration d) {
-    return std::chrono::duration<double, std::micro>(d).count() / n;
-  };
-  state.SetItemsProcessed(state.iterations());
   state.counters["armazenadas"] = static_cast<double>(ArquivosEm(c.PastaNFe()));
-  state.counters["documento_us"] = us(documentos);
-  state.counters["limite_us"] = us(limites);
-  state.counters["documento_cpu_us"] = us(cpuDocumentos);
-  state.counters["limite_cpu_us"] = us(cpuLimites);
-  // Documents per second as a share of the limit's rate.
-  state.counters["fracao_do_limite"] = us(limites) / us(documentos);
-  state.counters["fracao_do_limite_cpu"] = us(cpuLimites) / us(cpuDocumentos);
-  state.counters["meta_fracao"] = 0.85;
+  bench::ContarFracaoDoLimite(state, documentos, limites, cpuDocumentos, cpuLimites, 0.85);
 }
 BENCHMARK(BM_NotasFiscais4Itens)->Unit(benchmark::kMicrosecond);
 

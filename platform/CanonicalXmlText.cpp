@@ -130,51 +130,38 @@ bool LerReferencia(std::string_view t, std::size_t& p, std::string& out) {
 
 // Canonical XML's escapes of decoded characters: in text & < > and CR; in attribute values
 // & < " and TAB, LF, CR.
-void EscaparTexto(std::string& out, std::string_view s) {
+void Escapar(std::string& out, std::string_view s, bool atributo) {
   for (const char c : s) {
+    const char* escape = nullptr;
     switch (c) {
       case '&':
-        out += "&amp;";
+        escape = "&amp;";
         break;
       case '<':
-        out += "&lt;";
+        escape = "&lt;";
+        break;
+      case '\r':
+        escape = "&#xD;";
         break;
       case '>':
-        out += "&gt;";
-        break;
-      case '\r':
-        out += "&#xD;";
-        break;
-      default:
-        out += c;
-    }
-  }
-}
-
-void EscaparAtributo(std::string& out, std::string_view s) {
-  for (const char c : s) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
+        escape = atributo ? nullptr : "&gt;";
         break;
       case '"':
-        out += "&quot;";
+        escape = atributo ? "&quot;" : nullptr;
         break;
       case '\t':
-        out += "&#x9;";
+        escape = atributo ? "&#x9;" : nullptr;
         break;
       case '\n':
-        out += "&#xA;";
-        break;
-      case '\r':
-        out += "&#xD;";
+        escape = atributo ? "&#xA;" : nullptr;
         break;
       default:
-        out += c;
+        break;
     }
+    if (escape)
+      out += escape;
+    else
+      out += c;
   }
 }
 
@@ -303,7 +290,7 @@ std::optional<std::string> CanonicalizeElementText(std::string_view t, std::stri
         }
         decodificado.clear();
         if (!LerReferencia(t, p, decodificado)) return std::nullopt;
-        EscaparTexto(out, decodificado);
+        Escapar(out, decodificado, false);
         igual = p;
       }
     } else if (p + 1 < t.size() && (t[p + 1] == '!' || t[p + 1] == '?')) {
@@ -354,7 +341,7 @@ std::optional<std::string> CanonicalizeElementText(std::string_view t, std::stri
         out += ' ';
         out += a->nome;
         out += "=\"";
-        EscaparAtributo(out, a->valor);
+        Escapar(out, a->valor, true);
         out += '"';
       }
       out += '>';
