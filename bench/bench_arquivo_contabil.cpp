@@ -103,13 +103,17 @@ void BM_ArquivoContabil(benchmark::State& state) {
   std::size_t passos = 0;
   Clock::time_point ultimo{};
   Clock::duration maiorIntervalo{};
+  std::size_t passosNoMaior = 0;
   GradeGEC gec([&](int, int) { ++passos; },
                [&] {
                  // The window handles its messages here: the longest stretch without it is the
-                 // longest the window stays unresponsive.
+                 // longest the window stays unresponsive; the gauge steps shown before it tell
+                 // where it was.
                  const auto agora = Clock::now();
-                 if (ultimo != Clock::time_point{})
-                   maiorIntervalo = std::max(maiorIntervalo, agora - ultimo);
+                 if (ultimo != Clock::time_point{} && agora - ultimo > maiorIntervalo) {
+                   maiorIntervalo = agora - ultimo;
+                   passosNoMaior = passos;
+                 }
                  ultimo = agora;
                });
   ArchiveWriterLibarchive compactador;
@@ -129,10 +133,14 @@ void BM_ArquivoContabil(benchmark::State& state) {
     passos = 0;
     ultimo = Clock::now();
     maiorIntervalo = {};
+    passosNoMaior = 0;
     const auto t0 = Clock::now();
     const int feitos = arquivo.Image118Click(ctx);
     const auto t1 = Clock::now();
-    maiorIntervalo = std::max(maiorIntervalo, t1 - ultimo);
+    if (t1 - ultimo > maiorIntervalo) {
+      maiorIntervalo = t1 - ultimo;
+      passosNoMaior = passos;
+    }
     segundos += std::chrono::duration<double>(t1 - t0).count();
     if (feitos != documentos || correio.servidor->Messages().empty()) {
       std::string falhas;
@@ -148,6 +156,7 @@ void BM_ArquivoContabil(benchmark::State& state) {
   state.counters["maior_intervalo_ms"] =
       std::chrono::duration<double, std::milli>(maiorIntervalo).count();
   state.counters["passos_da_grade"] = static_cast<double>(passos);
+  state.counters["passos_antes_do_maior"] = static_cast<double>(passosNoMaior);
 }
 BENCHMARK(BM_ArquivoContabil)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
