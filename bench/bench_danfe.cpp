@@ -60,7 +60,12 @@ class ImpressoraMuda : public jox::IPrintSink {
   std::size_t paginas = 0;
 };
 
-void Estrada(benchmark::State& state, int itens) {
+// What the road's print step asks of the form: the PDF file and one printed copy, by two calls
+// (each laid out on its own), by the one call that lays the document out once for both, or the
+// PDF file alone, the limit the one call is held against.
+enum class Saida { PdfDepoisImpressao, PdfEImpressao, SoPdf };
+
+void Estrada(benchmark::State& state, int itens, Saida saida = Saida::PdfDepoisImpressao) {
   const std::filesystem::path pasta =
       std::filesystem::temp_directory_path() / ("bench_danfe_" + std::to_string(::getpid()));
   ImpressoraMuda impressora;
@@ -71,8 +76,12 @@ void Estrada(benchmark::State& state, int itens) {
   danfe.MostraPreview = false;
   jox::TNFe nfe = Nota(itens);
   for (auto _ : state) {
+    if (saida == Saida::PdfEImpressao) {
+      danfe.ImprimirDANFEPDFEImprimir(&nfe);
+      continue;
+    }
     danfe.ImprimirDANFEPDF(&nfe);
-    danfe.ImprimirDANFE(&nfe);
+    if (saida == Saida::PdfDepoisImpressao) danfe.ImprimirDANFE(&nfe);
   }
   std::error_code ec;
   std::filesystem::remove_all(pasta, ec);
@@ -138,12 +147,20 @@ void BM_EventoCCePDF(benchmark::State& s) { Evento(s, true); }
 void BM_Danfe120ItensPDF(benchmark::State& s) { Danfe(s, 120, true); }
 void BM_Danfe990ItensPDF(benchmark::State& s) { Danfe(s, 990, true); }
 void BM_Danfe4ItensEstrada(benchmark::State& s) { Estrada(s, 4); }
+void BM_Danfe4ItensEstradaUmaVez(benchmark::State& s) {
+  Estrada(s, 4, Saida::PdfEImpressao);
+}
+void BM_Danfe4ItensEstradaSoPdf(benchmark::State& s) {
+  Estrada(s, 4, Saida::SoPdf);
+}
 
 }  // namespace
 
 BENCHMARK(BM_Danfe4ItensLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Danfe4ItensPDF)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Danfe4ItensEstrada)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Danfe4ItensEstradaUmaVez)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Danfe4ItensEstradaSoPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Danfe120ItensLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Danfe120ItensPDF)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Danfe990ItensPDF)->Unit(benchmark::kMillisecond);

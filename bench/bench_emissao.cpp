@@ -10,7 +10,7 @@
 // document stack's road (bench_estrada's) and its send and store, measured in this process on
 // the same core before and after the program's documents. Goals: wall time within 10 % of the
 // process's CPU time (nothing waits idle); the send step at most the stack's send and store plus
-// 1 ms; the whole road at least 40 % of the stack's rate; run_emissao.sh prints each beside its
+// 1 ms; the whole road at least 50 % of the stack's rate; run_emissao.sh prints each beside its
 // goal. BM_EmissaoAutomatica runs the same road in automatic mode through the window on its real
 // event loop and the machine's steady clock (bench/run_automatico.sh): each TXT is written into
 // the watch folder as the ERP writes it (closed in place, so the watch folder's settle time
@@ -160,9 +160,13 @@ class Emissao {
   bool Emitir() {
     using Clock = std::chrono::steady_clock;
     AppCore& core = programa_->core;
+    double h = CpuThreadMs();
     auto t0 = Clock::now();
     programa_->emissao.cadeia.I_EMITEClick();
     tempos[7] += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    const double hEntrada = CpuThreadMs();
+    cpuDaThread[7] += hEntrada - h;
+    h = hEntrada;
     const bool amostra = numero_ % kAmostraCpu == 0;
     amostrasCpu += amostra;
     for (bool algum = true; algum;) {
@@ -171,15 +175,19 @@ class Emissao {
         const Temporizador t = kCadeia[i];
         if (!core.estado.timerOn(t)) continue;
         algum = true;
-        // The CPU clocks are system calls, dear on a virtual machine (a process clock sums every
-        // thread's): read around the send step alone, whose share of the simulator's work the
-        // figures tell apart, and of one document in eight.
+        // The process's CPU clock is a system call that sums every thread's, dear on a virtual
+        // machine: read around the send step alone, whose share of the simulator's work the
+        // figures tell apart, and of one document in eight. The thread's own clock, a lighter
+        // call, is read after every step.
         const bool envio = t == T::T_VALIDOU && amostra;
         const double c0 = envio ? CpuProcessoMs() : 0;
         const double h0 = envio ? CpuThreadMs() : 0;
         t0 = Clock::now();
         core.passo(t);
         tempos[i] += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        const double hPasso = CpuThreadMs();
+        cpuDaThread[i] += hPasso - h;
+        h = hPasso;
         if (envio) {
           cpuPrograma[i] += CpuThreadMs() - h0;
           cpu[i] += CpuProcessoMs() - c0;
@@ -246,7 +254,7 @@ class Emissao {
     return {};
   }
   void ZerarTempos() {
-    for (int i = 0; i < 8; ++i) tempos[i] = cpu[i] = cpuPrograma[i] = 0;
+    for (int i = 0; i < 8; ++i) tempos[i] = cpu[i] = cpuPrograma[i] = cpuDaThread[i] = 0;
     amostrasCpu = 0;
   }
   std::size_t Impressoes() const { return impressora_.trabalhos; }
@@ -259,6 +267,9 @@ class Emissao {
   double cpu[8] = {};
   // The program's own thread's part of it, without the simulator's.
   double cpuPrograma[8] = {};
+  // The CPU time of the program's thread in each step (the chain's order, the start last), every
+  // document: what the program itself spends there, apart from the waits and the other threads.
+  double cpuDaThread[8] = {};
   // Documents whose send step's CPU time was read.
   int amostrasCpu = 0;
   static constexpr int kAmostraCpu = 8;
@@ -333,7 +344,10 @@ void BM_Emissao(benchmark::State& state) {
   state.counters["arquivados"] = static_cast<double>(e.Arquivados() - arquivadosAntes);
   state.counters["impressoes"] = static_cast<double>(e.Impressoes() - impressoesAntes);
   const char* nomes[] = {"ass", "xml", "validou", "txrx", "tx", "danfe", "email", "emite"};
-  for (int i = 0; i < 8; ++i) state.counters[std::string(nomes[i]) + "_ms"] = e.tempos[i] / n;
+  for (int i = 0; i < 8; ++i) {
+    state.counters[std::string(nomes[i]) + "_ms"] = e.tempos[i] / n;
+    state.counters[std::string(nomes[i]) + "_cpu_thread_ms"] = e.cpuDaThread[i] / n;
+  }
   const double amostras = std::max(1, e.amostrasCpu);
   state.counters["validou_cpu_ms"] = e.cpu[2] / amostras;
   state.counters["validou_cpu_programa_ms"] = e.cpuPrograma[2] / amostras;
@@ -352,7 +366,7 @@ void BM_Emissao(benchmark::State& state) {
   state.counters["pilha_docs_s"] = 1000 / pilhaEstradaMs;
   state.counters["programa_docs_s"] = 1000 * n / paredeMs;
   state.counters["programa_por_pilha_pct"] = 100 * pilhaEstradaMs / (paredeMs / n);
-  state.counters["meta_programa_por_pilha_pct"] = 40;
+  state.counters["meta_programa_por_pilha_pct"] = 50;
 }
 // Wall-clock time: the simulator's threads work for the same documents.
 BENCHMARK(BM_Emissao)->Unit(benchmark::kMillisecond)->UseRealTime();

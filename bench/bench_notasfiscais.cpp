@@ -1,25 +1,21 @@
 // The component path of one document as the application calls it: a 4-item NF-e is put into
 // the component's list, generated, signed and validated against the official schema through
 // TNotasFiscais, then stored in the document folder. The limit comes from the same run,
-// interleaved with the documents: one bare RSA-2048 signature with the same key plus one parse
-// and schema validation of the same signed document with the schema compiled once (libxml2
-// alone). bench/run_notasfiscais.sh runs it pinned to one CPU; the goal is at least 0.85 of that
-// limit.
+// interleaved with the documents: one bare RSA-2048 signature with the same key, one parse and
+// schema validation of the same signed document with the schema compiled once (libxml2 alone),
+// and one new file of the document's size made as the store makes one (an unnamed file of the
+// folder, written and linked under its name, no sync). Both are timed by the wall clock and by
+// the thread's CPU clock, which a core shared with other programs does not stretch.
+// bench/run_notasfiscais.sh runs it pinned to one CPU; the goal is at least 0.85 of that limit.
 #include <benchmark/benchmark.h>
 
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-
 #include <chrono>
-#include <cstdio>
-#include <memory>
 #include <filesystem>
 #include <string>
 
+#include "bench/LimiteDocumento.h"
 #include "component/TZeltNFe.h"
 #include "model/TTimeZoneConf.h"
-#include "platform/XmlDocument.h"
-#include "platform/XmlSchemaValidator.h"
 #include "support/TestCertificates.h"
 #include "support/TestSupport.h"
 #include "xml/TNFeR.h"
@@ -66,6 +62,7 @@ class Componente {
     return nota;
   }
   std::filesystem::path PastaNFe() const { return dir_ / "nfe"; }
+  std::filesystem::path PastaLimite() const { return dir_ / "limite"; }
 
  private:
   test::TempDir dir_;
@@ -87,49 +84,19 @@ std::size_t ArquivosEm(const std::filesystem::path& pasta) {
   return n;
 }
 
-// The limit of one document: an RSA-2048 signature with the certificate's own key, and the
-// document parsed and validated by libxml2 against the schema it compiled once.
-class Limite {
- public:
-  explicit Limite(const test::TestCertificate& certificado) {
-    std::unique_ptr<FILE, int (*)(FILE*)> arquivo(fopen(certificado.keyPem.c_str(), "r"), fclose);
-    if (arquivo) chave_.reset(PEM_read_PrivateKey(arquivo.get(), nullptr, nullptr, nullptr));
-  }
-  bool Pronto() const { return chave_ != nullptr; }
-
-  // One of each; false when either fails.
-  bool Medir(const std::string& documento) {
-    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    unsigned char assinatura[512];
-    std::size_t tamanho = sizeof assinatura;
-    // What is signed in a document is the canonical SignedInfo, about this size.
-    static const std::string kSignedInfo(600, 'x');
-    if (EVP_DigestSignInit(ctx.get(), nullptr, EVP_sha1(), nullptr, chave_.get()) != 1 ||
-        EVP_DigestSign(ctx.get(), assinatura, &tamanho,
-                       reinterpret_cast<const unsigned char*>(kSignedInfo.data()),
-                       kSignedInfo.size()) != 1)
-      return false;
-    const XmlDocument doc = XmlDocument::Parse(documento);
-    return schemas_.validate(doc, test::SchemasDir() / "nfe_v4.00.xsd").status ==
-           XmlSchemaStatus::kValid;
-  }
-
- private:
-  std::unique_ptr<EVP_PKEY, void (*)(EVP_PKEY*)> chave_{nullptr, EVP_PKEY_free};
-  XmlSchemaValidator schemas_;
-};
-
 void BM_NotasFiscais4Itens(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   Componente& c = componente();
-  Limite limite(c.Certificado());
+  bench::LimiteDocumento limite(c.Certificado(), c.PastaLimite());
   if (!limite.Pronto()) {
     state.SkipWithError("the certificate's key cannot be read");
     return;
   }
   bool primeira = true;
   Clock::duration documentos{}, limites{};
+  std::chrono::nanoseconds cpuDocumentos{}, cpuLimites{};
   for (auto _ : state) {
+    const auto c0 = bench::CpuDaThread();
     const auto t0 = Clock::now();
     NotaFiscal& nota = c.NovaNota();
     c.Notas().Assinar();
@@ -139,12 +106,17 @@ void BM_NotasFiscais4Itens(benchmark::State& state) {
       break;
     }
     const auto t1 = Clock::now();
-    if (!limite.Medir(nota.XMLAssinado())) {
-      state.SkipWithError("the limit's signature or validation failed");
+    const auto c1 = bench::CpuDaThread();
+    if (!limite.Medir(nota.XMLAssinado(), true)) {
+      state.SkipWithError("the limit's signature, validation or file failed");
       break;
     }
+    const auto t2 = Clock::now();
+    const auto c2 = bench::CpuDaThread();
     documentos += t1 - t0;
-    limites += Clock::now() - t1;
+    limites += t2 - t1;
+    cpuDocumentos += c1 - c0;
+    cpuLimites += c2 - c1;
     if (primeira) {
       primeira = false;
       // What was stored is the signed document, under its key's name.
@@ -155,17 +127,8 @@ void BM_NotasFiscais4Itens(benchmark::State& state) {
       }
     }
   }
-  const double n = static_cast<double>(state.iterations());
-  const auto us = [n](Clock::duration d) {
-    return std::chrono::duration<double, std::micro>(d).count() / n;
-  };
-  state.SetItemsProcessed(state.iterations());
   state.counters["armazenadas"] = static_cast<double>(ArquivosEm(c.PastaNFe()));
-  state.counters["documento_us"] = us(documentos);
-  state.counters["limite_us"] = us(limites);
-  // Documents per second as a share of the limit's rate.
-  state.counters["fracao_do_limite"] = us(limites) / us(documentos);
-  state.counters["meta_fracao"] = 0.85;
+  bench::ContarFracaoDoLimite(state, documentos, limites, cpuDocumentos, cpuLimites, 0.85);
 }
 BENCHMARK(BM_NotasFiscais4Itens)->Unit(benchmark::kMicrosecond);
 
@@ -174,11 +137,12 @@ BENCHMARK(BM_NotasFiscais4Itens)->Unit(benchmark::kMicrosecond);
 namespace {
 
 // The same path step by step, each step's share in microseconds per document: what to look at
-// when the whole falls short.
+// when the whole falls short. The store stands beside the limit's new file, made right after it.
 void BM_NotasFiscais4ItensPorEtapa(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   Componente& c = componente();
-  double gerar = 0, assinar = 0, validar = 0, gravar = 0;
+  bench::LimiteDocumento limite(c.Certificado(), c.PastaLimite());
+  double gerar = 0, assinar = 0, validar = 0, gravar = 0, arquivo = 0;
   for (auto _ : state) {
     NotaFiscal& nota = c.NovaNota();
     const auto t0 = Clock::now();
@@ -190,6 +154,11 @@ void BM_NotasFiscais4ItensPorEtapa(benchmark::State& state) {
     const auto t3 = Clock::now();
     c.Notas().GravarXML();
     const auto t4 = Clock::now();
+    if (!limite.NovoArquivo(nota.XMLAssinado())) {
+      state.SkipWithError("the limit's file failed");
+      break;
+    }
+    arquivo += std::chrono::duration<double, std::micro>(Clock::now() - t4).count();
     gerar += std::chrono::duration<double, std::micro>(t1 - t0).count();
     assinar += std::chrono::duration<double, std::micro>(t2 - t1).count();
     validar += std::chrono::duration<double, std::micro>(t3 - t2).count();
@@ -200,6 +169,7 @@ void BM_NotasFiscais4ItensPorEtapa(benchmark::State& state) {
   state.counters["assinar_us"] = assinar / n;
   state.counters["validar_us"] = validar / n;
   state.counters["gravar_us"] = gravar / n;
+  state.counters["arquivo_limite_us"] = arquivo / n;
 }
 BENCHMARK(BM_NotasFiscais4ItensPorEtapa)->Unit(benchmark::kMicrosecond);
 

@@ -24,12 +24,15 @@ awk -v cpu="$cpu" -v parede="$(field parede_ms)" -v cpuproc="$(field cpu_process
     -v pilhaassinc="$(field pilha_envio_assincrono_ms)" \
     -v metaenvio="$(field meta_envio_ms)" -v programa="$(field programa_docs_s)" \
     -v pilha="$(field pilha_docs_s)" -v pct="$(field programa_por_pilha_pct)" \
-    -v metapct="$(field meta_programa_por_pilha_pct)" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" '
+    -v metapct="$(field meta_programa_por_pilha_pct)" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" \
+    -v passos="$(for p in emite ass xml validou txrx tx danfe email; do
+                   printf '%s=%s ' "$p" "$(field "${p}_ms")"; done)" '
 BEGIN {
   printf "CPU %d, load average %s\n", cpu, load
   printf "%-44s %10s %10s\n", "", "measured", "goal"
   printf "%-44s %10.3f %10s\n", "wall ms per document", parede, ""
   printf "%-44s %10.3f %10s\n", "process CPU ms per document", cpuproc, ""
+  printf "%-44s %s\n", "wall ms of the entry and of each timer step", passos
   printf "%-44s %10.3f %10.3f\n", "wall / CPU (at most)", razao, metarazao
   printf "%-44s %10.3f %10.3f\n", "send step ms (at most stack send+store + 1)", envio, metaenvio
   printf "%-44s %10.3f %10s\n", "stack send and store ms", pilhaenvio, ""

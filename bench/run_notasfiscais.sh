@@ -2,7 +2,9 @@
 # The component path of one document as the application calls it: a 4-item NF-e generated,
 # signed and validated through TNotasFiscais, then stored (bench_notasfiscais), pinned to one
 # CPU (JOX_BENCH_CPU, default 0), beside the limit measured in the same run (one RSA-2048
-# signature plus one parse and schema validation of the same document, schema compiled once).
+# signature, one parse and schema validation of the same document with the schema compiled
+# once, and one new file of its size made as the store makes it, without a sync). The share is
+# given by the wall clock and by the thread's CPU clock (the one to read on a busy machine).
 # Builds nothing. Goal: at least 0.85 of the limit's rate.
 # Usage: bench/run_notasfiscais.sh [path of bench_notasfiscais] [extra Google Benchmark flags...]
 #        (default: a Release build's bench_notasfiscais)
@@ -34,19 +36,29 @@ awk -v docs="$(field BM_NotasFiscais4Itens items_per_second)" \
     -v documento="$(field BM_NotasFiscais4Itens documento_us)" \
     -v limite="$(field BM_NotasFiscais4Itens limite_us)" \
     -v fracao="$(field BM_NotasFiscais4Itens fracao_do_limite)" \
+    -v documentocpu="$(field BM_NotasFiscais4Itens documento_cpu_us)" \
+    -v limitecpu="$(field BM_NotasFiscais4Itens limite_cpu_us)" \
+    -v fracaocpu="$(field BM_NotasFiscais4Itens fracao_do_limite_cpu)" \
+    -v arquivo="$(field BM_NotasFiscais4ItensPorEtapa arquivo_limite_us)" \
+    -v load="$(cut -d' ' -f1-3 /proc/loadavg)" \
     -v meta="$(field BM_NotasFiscais4Itens meta_fracao)" \
     -v gerar="$(field BM_NotasFiscais4ItensPorEtapa gerar_us)" \
     -v assinar="$(field BM_NotasFiscais4ItensPorEtapa assinar_us)" \
     -v validar="$(field BM_NotasFiscais4ItensPorEtapa validar_us)" \
     -v gravar="$(field BM_NotasFiscais4ItensPorEtapa gravar_us)" '
 BEGIN {
+  printf "load average %s\n", load
   printf "documents per second (one CPU)      %10.1f\n", docs
   printf "per document, generate us           %10.1f\n", gerar
   printf "per document, sign us               %10.1f\n", assinar
   printf "per document, validate us           %10.1f\n", validar
   printf "per document, store us              %10.1f\n", gravar
+  printf "a new file as the limit makes it, us %9.1f\n", arquivo
   printf "per document us (same run)          %10.1f\n", documento
-  printf "limit us: RSA-2048 + validation      %10.1f\n", limite
+  printf "limit us: RSA-2048 + validation + file %7.1f\n", limite
   printf "share of the limit                   %10.3f\n", fracao
+  printf "per document, CPU us                %10.1f\n", documentocpu
+  printf "limit, CPU us                       %10.1f\n", limitecpu
+  printf "share of the limit, CPU             %10.3f\n", fracaocpu
   printf "goal share of the limit              %10.3f\n", meta
 }'

@@ -83,19 +83,67 @@ std::size_t FimDoDocumento(const std::string& texto) {
   return fimNFe + std::string_view(kFimNFe).size();
 }
 
+// Where `marca` first occurs in the text from `de`, or npos. memmem, not find: find stops at
+// every '<' of the document.
+std::size_t Achar(std::string_view texto, std::string_view marca, std::size_t de = 0) {
+  if (de > texto.size()) return npos;
+  const void* p = memmem(texto.data() + de, texto.size() - de, marca.data(), marca.size());
+  return p == nullptr ? npos : static_cast<std::size_t>(static_cast<const char*>(p) - texto.data());
+}
+
 // [inicio, fim) of the Signature element that follows infNFe.
 bool LocalizarAssinatura(const std::string& texto, std::size_t& fimInfNFe, std::size_t& inicio,
                          std::size_t& fim) {
   static constexpr std::string_view kFimInfNFe = "</infNFe>";
   static constexpr std::string_view kFimSignature = "</Signature>";
-  const std::size_t p = texto.find(kFimInfNFe);
+  const std::size_t p = Achar(texto, kFimInfNFe);
   if (p == npos) return false;
   fimInfNFe = p + kFimInfNFe.size();
-  inicio = texto.find("<Signature", fimInfNFe);
+  inicio = Achar(texto, "<Signature", fimInfNFe);
   if (inicio == npos) return false;
-  fim = texto.find(kFimSignature, inicio);
+  fim = Achar(texto, kFimSignature, inicio);
   if (fim == npos) return false;
   fim += kFimSignature.size();
+  return true;
+}
+
+// Base64 alone, as the signer writes a digest, a signature value and a certificate.
+bool SoBase64(std::string_view s) {
+  for (const char c : s)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+          c == '/' || c == '='))
+      return false;
+  return !s.empty();
+}
+
+// The signature record of a Signature element in the form the signer writes it, read straight
+// from its bytes: its reference and Base64 values, none of which needs decoding, found where a
+// reader of the element finds them (each tag occurs once, in this case). False for any other
+// text, which the reader reads.
+bool LerAssinaturaPropria(std::string_view s, TSignature& sig) {
+  static constexpr std::string_view kInicio =
+      "<Signature "
+      "xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo><CanonicalizationMethod ";
+  static constexpr std::string_view kUri = "<Reference URI=\"";
+  if (!s.starts_with(kInicio)) return false;
+  const std::size_t uri = Achar(s, kUri);
+  const std::size_t fimUri = uri == npos ? npos : s.find('"', uri + kUri.size());
+  if (fimUri == npos) return false;
+  const std::string_view valorUri = s.substr(uri + kUri.size(), fimUri - uri - kUri.size());
+  if (valorUri.empty() || valorUri.find_first_of("&' \t") != std::string_view::npos) return false;
+  std::string_view valores[3];
+  const std::string_view tags[3] = {"DigestValue>", "SignatureValue>", "X509Certificate>"};
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t abre = Achar(s, "<" + std::string(tags[i]));
+    const std::size_t fecha = abre == npos ? npos : Achar(s, "</" + std::string(tags[i]), abre);
+    if (fecha == npos) return false;
+    valores[i] = s.substr(abre + tags[i].size() + 1, fecha - abre - tags[i].size() - 1);
+    if (!SoBase64(valores[i])) return false;
+  }
+  sig.URI = valorUri;
+  sig.DigestValue = valores[0];
+  sig.SignatureValue = valores[1];
+  sig.X509Certificate = valores[2];
   return true;
 }
 
@@ -250,13 +298,17 @@ void NotaFiscal::AssinarGerado() {
   if (!LocalizarAssinatura(assinado, fimInfNFe, inicioAssinatura, fimAssinatura))
     throw EZeltNFeException("Assinatura não encontrada no XML assinado da nota: " +
                             std::to_string(nfe_.Ide.nNF));
-  TLeitor leitor;
-  leitor.Grupo = assinado.substr(inicioAssinatura, fimAssinatura - inicioAssinatura);
   TSignature& sig = nfe_.signature;
-  sig.URI = leitor.rAtributo("Reference URI=");
-  sig.DigestValue = leitor.rCampo(tcStr, "DigestValue").AsString();
-  sig.SignatureValue = leitor.rCampo(tcStr, "SignatureValue").AsString();
-  sig.X509Certificate = leitor.rCampo(tcStr, "X509Certificate").AsString();
+  if (!LerAssinaturaPropria(
+          std::string_view(assinado).substr(inicioAssinatura, fimAssinatura - inicioAssinatura),
+          sig)) {
+    TLeitor leitor;
+    leitor.Grupo = assinado.substr(inicioAssinatura, fimAssinatura - inicioAssinatura);
+    sig.URI = leitor.rAtributo("Reference URI=");
+    sig.DigestValue = leitor.rCampo(tcStr, "DigestValue").AsString();
+    sig.SignatureValue = leitor.rCampo(tcStr, "SignatureValue").AsString();
+    sig.X509Certificate = leitor.rCampo(tcStr, "X509Certificate").AsString();
+  }
 
   if (nfe_.Ide.modelo != 65) {
     xmlOriginal_ = xmlAssinado_;
@@ -381,9 +433,11 @@ std::string NotaFiscal::CalcularNomeArquivoCompleto(const std::string& NomeArqui
   std::string pasta = Trim(PathArquivo);
   if (pasta.empty()) {
     TConfiguracoesNFe& c = Configuracoes();
-    const TDateTime data = c.Arquivos().EmissaoPathNFe ? nfe_.Ide.dEmi : Now();
+    // The name only: the store makes the folder when it writes there. The date is taken only
+    // where a folder level is named by it (0 is now).
+    const TDateTime data = c.Arquivos().EmissaoPathNFe ? nfe_.Ide.dEmi : 0;
     pasta =
-        c.Arquivos().GetPathNFe(data, nfe_.Emit.CNPJCPF, nfe_.Emit.IE, nfe_.Ide.modelo).string();
+        c.Arquivos().NomePathNFe(data, nfe_.Emit.CNPJCPF, nfe_.Emit.IE, nfe_.Ide.modelo).string();
   }
   return detail::ComSeparadorFinal(pasta) + nome;
 }
@@ -508,6 +562,10 @@ void TNotasFiscais::ImprimirResumido() {
 
 void TNotasFiscais::ImprimirPDF() {
   DANFEAssociado().ImprimirDANFEPDF();
+}
+
+void TNotasFiscais::ImprimirPDFEImprimir() {
+  DANFEAssociado().ImprimirDANFEPDFEImprimir();
 }
 
 void TNotasFiscais::ImprimirResumidoPDF() {

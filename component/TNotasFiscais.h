@@ -164,6 +164,8 @@ class TNotasFiscais {
   void ImprimirCancelado();
   void ImprimirResumido();
   void ImprimirPDF();
+  // ImprimirPDF and then Imprimir, with the same settings.
+  void ImprimirPDFEImprimir();
   void ImprimirResumidoPDF();
 
   // Adds one document for every NFe, nfeProc or procNFe of the text; true when the list

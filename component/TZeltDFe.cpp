@@ -177,9 +177,10 @@ std::filesystem::path TZeltDFe::LocalizarArquivoSchema(const std::string& NomeSc
                                                        double& Versao) {
   if (NomeSchema.empty()) return {};
 
-  const std::filesystem::path pasta = Configuracoes().Arquivos().PathSchemas();
-  if (pasta != pathSchemas_) {
+  const std::filesystem::path& pasta = Configuracoes().Arquivos().PathSchemas();
+  if (pasta.native() != pathSchemas_.native()) {
     listaDeSchemas_.clear();
+    schemasAchados_.clear();
     pathSchemas_ = pasta;
   }
   if (listaDeSchemas_.empty()) {
@@ -198,6 +199,13 @@ std::filesystem::path TZeltDFe::LocalizarArquivoSchema(const std::string& NomeSc
                 return ua != ub ? ua < ub : a < b;
               });
   }
+
+  for (const SchemaAchado& s : schemasAchados_)
+    if (s.nome == NomeSchema && s.versao == Versao && s.separador == SeparadorVersaoSchema) {
+      Versao = s.versaoAchada;
+      return s.arquivo;
+    }
+  SchemaAchado busca{NomeSchema, Versao, SeparadorVersaoSchema, {}, 0};
 
   const std::string desejado =
       Versao == 0 ? NomeSchema + ".xsd"
@@ -224,8 +232,10 @@ std::filesystem::path TZeltDFe::LocalizarArquivoSchema(const std::string& NomeSc
     }
   }
   Versao = versaoAchada;
-  if (achado.empty()) return {};
-  return pasta.string() + achado;
+  busca.versaoAchada = versaoAchada;
+  if (!achado.empty()) busca.arquivo = pasta.string() + achado;
+  schemasAchados_.push_back(busca);
+  return busca.arquivo;
 }
 
 void TZeltDFe::LerDaSecao(const std::string& NomeSessao, const std::string& NomeServico,
@@ -353,7 +363,12 @@ std::string TZeltDFe::PastaDeGravacao(const std::filesystem::path& NomeArquivo,
 
 std::string_view TZeltDFe::TextoDeGravacao(const std::string& ConteudoXML, std::string& conteudo) {
   // The usual document, without markers and declared UTF-8, is written as it is, uncopied.
-  const bool comMarcas = ConteudoXML.find("<-><->") != std::string::npos;
+  // Looked for from its '-', which a document holds a few times (its dates), where '<' opens
+  // every tag.
+  bool comMarcas = false;
+  for (std::size_t p = ConteudoXML.find('-', 1); !comMarcas && p != std::string::npos;
+       p = ConteudoXML.find('-', p + 1))
+    comMarcas = ConteudoXML.compare(p - 1, 6, "<-><->") == 0;
   if (comMarcas) conteudo = ReplaceAll(ConteudoXML, "<-><->", "");
   const std::string& texto = comMarcas ? conteudo : ConteudoXML;
   // Text is UTF-8 throughout, so only the declaration is added where none is.
@@ -375,21 +390,32 @@ bool TZeltDFe::Gravar(const std::filesystem::path& NomeArquivo, const std::strin
     const std::string pasta = PastaDeGravacao(NomeArquivo, aPath);
     std::string conteudo;
     const std::string_view bytes = TextoDeGravacao(ConteudoXML, conteudo);
-    std::filesystem::create_directories(pasta);
-    const std::filesystem::path arquivo = std::filesystem::path(pasta) / NomeArquivo.filename();
+    // The folder ends with a separator.
+    const std::filesystem::path arquivo = pasta + NomeArquivo.filename().native();
     // Whole before it has its name: a crash or a full disk never leaves half a document under
     // its name, and a document rewritten (signed, then with its protocol) stays whole. Making it
     // durable is the filing's task, once per document.
     // The same bytes again (a document signed again) leave the file as it is. The name written
     // last is the one likely to come again with them: it alone is read before anything is
     // written.
-    if (arquivo == ultimaGravacao_) {
-      if (FileHasContent(arquivo, bytes)) return true;
-      WriteFileAtomic(arquivo, bytes, std::filesystem::perms::unknown, WriteSync::Deferred);
-    } else {
-      WriteFileAtomicIfChanged(arquivo, bytes, std::filesystem::perms::unknown,
-                               WriteSync::Deferred);
-      ultimaGravacao_ = arquivo;
+    const auto gravar = [&] {
+      if (arquivo.native() == ultimaGravacao_) {
+        if (FileHasContent(arquivo, bytes)) return;
+        WriteFileAtomic(arquivo, bytes, std::filesystem::perms::unknown, WriteSync::Deferred);
+      } else {
+        WriteFileAtomicIfChanged(arquivo, bytes, std::filesystem::perms::unknown,
+                                 WriteSync::Deferred);
+        ultimaGravacao_ = arquivo.native();
+      }
+    };
+    // The folder is made when the write finds it missing, not looked for before every document:
+    // a month's documents all go into one.
+    try {
+      gravar();
+    } catch (const ETextFile&) {
+      if (std::filesystem::is_directory(pasta)) throw;
+      std::filesystem::create_directories(pasta);
+      gravar();
     }
     return true;
   } catch (const std::exception& e) {

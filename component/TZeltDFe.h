@@ -160,11 +160,21 @@ class TZeltDFe : public TZeltComponent {
   std::unique_ptr<TDFeSSL> ssl_;
   std::vector<std::string> listaDeSchemas_;
   std::filesystem::path pathSchemas_;
+  // The searches made in that list, each with its answer: every document validated asks the
+  // same one.
+  struct SchemaAchado {
+    std::string nome;
+    double versao = 0;
+    std::string separador;
+    std::filesystem::path arquivo;
+    double versaoAchada = 0;
+  };
+  std::vector<SchemaAchado> schemasAchados_;
   std::unique_ptr<TConfiguracoes> configuracoes_;
   MemIniFile iniParams_;
   bool iniParamsCarregado_ = false;
   std::string pastaDeTrocas_;  // the folder GravarTroca made last
-  std::filesystem::path ultimaGravacao_;  // the file Gravar wrote last
+  std::string ultimaGravacao_;  // the file Gravar wrote last
 };
 
 }  // namespace jox

@@ -67,6 +67,11 @@ void TZeltDFeDANFeReport::ImprimirDANFEPDF(const TNFe*) {
   NaoImplementado("ImprimirDANFEPDF");
 }
 
+void TZeltDFeDANFeReport::ImprimirDANFEPDFEImprimir(const TNFe* NFE) {
+  ImprimirDANFEPDF(NFE);
+  ImprimirDANFE(NFE);
+}
+
 void TZeltDFeDANFeReport::ImprimirDANFEResumidoPDF(const TNFe*) {
   NaoImplementado("ImprimirDANFEResumidoPDF");
 }

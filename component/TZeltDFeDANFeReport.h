@@ -91,6 +91,9 @@ class TZeltDFeDANFeReport : public TZeltDFeReport {
   virtual void ImprimirDANFECancelado(const TNFe* NFE = nullptr);
   virtual void ImprimirDANFEResumido(const TNFe* NFE = nullptr);
   virtual void ImprimirDANFEPDF(const TNFe* NFE = nullptr);
+  // ImprimirDANFEPDF, then ImprimirDANFE, with the same settings; a report may lay each
+  // document out once for both.
+  virtual void ImprimirDANFEPDFEImprimir(const TNFe* NFE = nullptr);
   virtual void ImprimirDANFEResumidoPDF(const TNFe* NFE = nullptr);
   // The events (EventoNFe) and the inutilização (InutNFe) of the linked component.
   virtual void ImprimirEVENTO(const TNFe* NFE = nullptr);

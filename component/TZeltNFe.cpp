@@ -274,9 +274,17 @@ std::string TZeltNFe::NomeSchemaDoServico(const std::string& NomeServico) {
 }
 
 std::string TZeltNFe::GerarNomeArqSchema(TLayOut ALayOut, double VersaoServico) {
+  NomeDeSchema& u = ultimoSchema_;
+  const std::string& pasta = Configuracoes().Arquivos().PathSchemas().native();
+  if (u.layOut == ALayOut && u.versao == VersaoServico && u.pasta == pasta &&
+      u.separador == SeparadorVersaoSchema)
+    return u.arquivo;
   const std::string schema = NomeSchemaDoServico(LayOutToServico(ALayOut));
   if (schema.empty()) return "";
-  return LocalizarArquivoSchema(schema, VersaoServico).string();
+  double versao = VersaoServico;
+  std::string arquivo = LocalizarArquivoSchema(schema, versao).string();
+  u = {ALayOut, VersaoServico, pasta, SeparadorVersaoSchema, arquivo};
+  return arquivo;
 }
 
 std::string TZeltNFe::GerarNomeArqSchemaEvento(TSchemaNFe ASchemaEventoNFe, double VersaoServico) {

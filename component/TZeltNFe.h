@@ -137,6 +137,16 @@ class TZeltNFe : public TZeltDFe {
   // The protocol query of the key; a failure goes through the funnel with its message.
   void ConsultarProtocolo(const std::string& chave);
 
+  // GerarNomeArqSchema's last answer, with the folder and separator it was found under: every
+  // document validated asks the same.
+  struct NomeDeSchema {
+    TLayOut layOut{};
+    double versao = -1;
+    std::string pasta;
+    std::string separador;
+    std::string arquivo;
+  };
+  NomeDeSchema ultimoSchema_;
   TZeltDFeDANFeReport* danfe_ = nullptr;
   TZeltComponent* danfeComponente_ = nullptr;
   std::unique_ptr<TNotasFiscais> notasFiscais_;

@@ -27,7 +27,8 @@ int Numero(const std::string& texto) {
 }
 
 // The package's listener with the gauge rhythm of the archive: each document fills three gauges
-// of the grid, with two short pauses.
+// of the grid. No pause between the steps: here they waited for nothing, and the window handles
+// its messages at every gauge step.
 class RitmoDoPacote : public IOuvintePacoteMensal {
  public:
   RitmoDoPacote(IOuvinteArquivoContabil& o, GradeGEC& gec) : o_(o), gec_(gec) {}
@@ -53,7 +54,6 @@ class RitmoDoPacote : public IOuvintePacoteMensal {
     switch (e) {
       case Etapa::Inicio:
         proximo();
-        o_.pausar(100);
         break;
       case Etapa::Carregado:
       case Etapa::Copiado:
@@ -67,7 +67,6 @@ class RitmoDoPacote : public IOuvintePacoteMensal {
         break;
       case Etapa::Eventos:
         gec_.ZeraGEC();
-        o_.pausar(100);
         gec_.ZeraGEC();
         break;
     }

@@ -28,7 +28,6 @@ class IOuvinteArquivoContabil : public IOuvintePacoteMensal {
   virtual void botaoEnviar(bool visivel) = 0;
   // The four address fields as they are sent (lower case).
   virtual void enderecos(const std::array<std::string, 4>& enderecos) = 0;
-  virtual void pausar(int milissegundos) = 0;
   // One line of the program's log (never a secret).
   virtual void log(std::string_view linha) = 0;
 };

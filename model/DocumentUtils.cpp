@@ -85,11 +85,6 @@ AlgorithmPair algorithmsFor(TSSLDgst digest) {
   }
 }
 
-std::string inQuotes(std::string_view s) {
-  return "\"" + std::string(s) + "\"";
-}
-
-
 std::filesystem::path municipalityFile(std::string_view uf, const std::filesystem::path& folder) {
   std::filesystem::path dir = folder.empty() ? ProgramFolder() / "MunIBGE" : folder;
   return dir / ("MunIBGE-UF" + std::to_string(UFToCUF(uf)) + ".txt");
@@ -199,21 +194,70 @@ bool XmlIsSigned(std::string_view xml) {
 
 std::string BuildSignatureTemplate(std::string_view uri, bool addX509Data,
                                    std::string_view idSignature, TSSLDgst digest) {
-  AlgorithmPair algorithms = algorithmsFor(digest);
-  std::string out = "<Signature xmlns=" + inQuotes(kXmlDsig) + std::string(idSignature) + ">";
-  out += "<SignedInfo>";
-  out += "<CanonicalizationMethod Algorithm=" + inQuotes(kC14N) + " />";
-  out += "<SignatureMethod Algorithm=" + inQuotes(algorithms.signature) + " />";
-  out += "<Reference URI=" + inQuotes(uri.empty() ? "" : "#" + std::string(uri)) + ">";
-  out += "<Transforms>";
-  out += "<Transform Algorithm=" + inQuotes(kEnveloped) + " />";
-  out += "<Transform Algorithm=" + inQuotes(kC14N) + " />";
-  out += "</Transforms>";
-  out += "<DigestMethod Algorithm=" + inQuotes(algorithms.digest) + " />";
-  out += "<DigestValue></DigestValue></Reference></SignedInfo>";
-  out += "<SignatureValue></SignatureValue><KeyInfo>";
-  if (addX509Data) out += "<X509Data><X509Certificate></X509Certificate></X509Data>";
-  out += "</KeyInfo></Signature>";
+  const AlgorithmPair algorithms = algorithmsFor(digest);
+  std::string out;
+  out.reserve(900);
+  for (const std::string_view part :
+       {std::string_view("<Signature xmlns=\""),
+        kXmlDsig,
+        std::string_view("\""),
+        idSignature,
+        std::string_view("><SignedInfo><CanonicalizationMethod Algorithm=\""),
+        kC14N,
+        std::string_view("\" /><SignatureMethod Algorithm=\""),
+        algorithms.signature,
+        std::string_view("\" /><Reference URI=\""),
+        std::string_view(uri.empty() ? "" : "#"),
+        uri,
+        std::string_view("\"><Transforms><Transform Algorithm=\""),
+        kEnveloped,
+        std::string_view("\" /><Transform Algorithm=\""),
+        kC14N,
+        std::string_view("\" /></Transforms><DigestMethod Algorithm=\""),
+        algorithms.digest,
+        std::string_view("\" /><DigestValue></DigestValue></Reference></SignedInfo>"
+                         "<SignatureValue></SignatureValue><KeyInfo>"),
+        std::string_view(addX509Data ? "<X509Data><X509Certificate></X509Certificate></X509Data>"
+                                     : ""),
+        std::string_view("</KeyInfo></Signature>")})
+    out += part;
+  return out;
+}
+
+std::string BuildSignedInfo(std::string_view uri, TSSLDgst digest, std::string_view digestValue,
+                            bool canonical) {
+  const AlgorithmPair algorithms = algorithmsFor(digest);
+  std::string out;
+  out.reserve(700);
+  for (const std::string_view part :
+       {std::string_view(canonical ? "<SignedInfo xmlns=\"" : "<SignedInfo>"),
+        canonical ? kXmlDsig : std::string_view(), std::string_view(canonical ? "\">" : ""),
+        std::string_view("<CanonicalizationMethod Algorithm=\""), kC14N,
+        std::string_view("\"></CanonicalizationMethod><SignatureMethod Algorithm=\""),
+        algorithms.signature, std::string_view("\"></SignatureMethod><Reference URI=\""),
+        std::string_view(uri.empty() ? "" : "#"), uri,
+        std::string_view("\"><Transforms><Transform Algorithm=\""), kEnveloped,
+        std::string_view("\"></Transform><Transform Algorithm=\""), kC14N,
+        std::string_view("\"></Transform></Transforms><DigestMethod Algorithm=\""),
+        algorithms.digest, std::string_view("\"></DigestMethod><DigestValue>"), digestValue,
+        std::string_view("</DigestValue></Reference></SignedInfo>")})
+    out += part;
+  return out;
+}
+
+std::string BuildSignature(std::string_view signedInfo, std::string_view signatureValue,
+                           std::string_view x509Certificate) {
+  std::string out;
+  out.reserve(signedInfo.size() + signatureValue.size() + x509Certificate.size() + 200);
+  out += "<Signature xmlns=\"";
+  out += kXmlDsig;
+  out += "\">";
+  out += signedInfo;
+  out += "<SignatureValue>";
+  out += signatureValue;
+  out += "</SignatureValue><KeyInfo><X509Data><X509Certificate>";
+  out += x509Certificate;
+  out += "</X509Certificate></X509Data></KeyInfo></Signature>";
   return out;
 }
 

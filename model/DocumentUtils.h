@@ -39,6 +39,14 @@ bool XmlIsSigned(std::string_view xml);
 // The empty Signature element that the signer fills, on one line.
 std::string BuildSignatureTemplate(std::string_view uri, bool addX509Data,
                                    std::string_view idSignature, TSSLDgst digest);
+// The template's SignedInfo and whole Signature filled in, as a parse of them writes them back
+// (an empty element as start and end tag): the signer builds them without a tree when it signs
+// a text whose values need no escape. The SignedInfo as signed (`canonical`) carries the
+// xmldsig namespace, as Canonical XML renders it; in the Signature it inherits it.
+std::string BuildSignedInfo(std::string_view uri, TSSLDgst digest, std::string_view digestValue,
+                            bool canonical);
+std::string BuildSignature(std::string_view signedInfo, std::string_view signatureValue,
+                           std::string_view x509Certificate);
 // The value of the Id attribute of the element to sign; "" when the element or the attribute
 // is absent. An attribute value not in double quotes throws EZeltDFeException.
 std::string ExtractReferenceUri(std::string_view xml, std::string_view docElement,

@@ -79,6 +79,25 @@ void TZeltNFeDANFeRL::ImprimirDANFEPDF(const TNFe* NFE) {
   }
 }
 
+void TZeltNFeDANFeRL::ImprimirDANFEPDFEImprimir(const TNFe* NFE) {
+  const std::vector<const TNFe*> documentos = Documentos(NFE);
+  if (documentos.size() != 1) {
+    ImprimirDANFEPDF(NFE);
+    ImprimirDANFE(NFE);
+    return;
+  }
+  const TNFe& nfe = *documentos.front();
+  SetArquivoPDF("");
+  const std::string arquivo = PathPDF() + OnlyNumbers(nfe.infNFe.ID) + "-nfe.pdf";
+  const std::optional<LaidDocument> copia =
+      TfrlDANFeRL::SalvarPDFComCopia(*this, nfe, arquivo, Layout());
+  SetArquivoPDF(arquivo);
+  if (copia)
+    TfrlDANFeRL::ImprimirCopia(*this, nfe, *copia);
+  else
+    ImprimirDANFE(&nfe);
+}
+
 namespace {
 
 std::unique_ptr<TfrlDANFeEventoRL> LayoutEvento(TZeltNFeDANFeRL& danfe, const TInfEventoCollectionItem& evento,

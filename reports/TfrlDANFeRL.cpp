@@ -1,5 +1,8 @@
 #include "reports/TfrlDANFeRL.h"
 
+#include <map>
+#include <typeinfo>
+
 #include "model/DateTime.h"
 #include "model/EZeltNFeException.h"
 #include "model/NumeroBR.h"
@@ -9,7 +12,9 @@
 #include "reports/TZeltNFeDANFeRL.h"
 #include "reports/detail/SaidaFormulario.h"
 #include "reports/engine/PdfDocumentWriter.h"
+#include "reports/engine/ReportLabel.h"
 #include "reports/engine/ReportLayouter.h"
+#include "reports/engine/ReportMemo.h"
 
 namespace jox {
 
@@ -42,20 +47,125 @@ void TfrlDANFeRL::Imprimir(TZeltNFeDANFeRL& ADANFe, const std::vector<const TNFe
   detail::ImprimirPaginas(ADANFe, doc, chave, "DANFe", chave + "-nfe.pdf");
 }
 
-void TfrlDANFeRL::SalvarPDF(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, const std::string& AFile,
-                            const Fabrica& layout) {
-  std::unique_ptr<TfrlDANFeRL> form = layout(ADANFe, ANFe, ADANFe.Fontes());
+namespace {
+
+// The form laid out for its PDF and the PDF written.
+LaidDocument EscreverPDF(TZeltNFeDANFeRL& ADANFe, TfrlDANFeRL& form, const TNFe& ANFe,
+                         const std::string& AFile) {
   if (IPrintSink* sink = ADANFe.ImpressoraDestino())
     TDFeReportBandas::AjustarReport(*sink, ADANFe, OnlyNumbers(ANFe.infNFe.ID));
   std::filesystem::path arquivo = TDFeReportBandas::AjustarFiltroPDF(ADANFe, AFile);
-  BandReport& r = form->RLNFe();
+  BandReport& r = form.RLNFe();
   r.subject = "";
   r.keywords = detail::PalavrasChaveNFe(ANFe);
-  form->fpAuxDiferencaPDF = 10;
+  form.fpAuxDiferencaPDF = 10;
   LaidDocument doc = ReportLayouter(ADANFe.FontesCompartilhadas()).Prepare(r);
   // The layout names the report by the key; the file's information names the note.
   doc.title = "DANFE - Nota fiscal nº " + detail::NumeroNotaAgrupado(ANFe);
   PdfDocumentWriter::Write(doc, arquivo);
+  return doc;
+}
+
+}  // namespace
+
+void TfrlDANFeRL::SalvarPDF(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, const std::string& AFile,
+                            const Fabrica& layout) {
+  std::unique_ptr<TfrlDANFeRL> form = layout(ADANFe, ANFe, ADANFe.Fontes());
+  EscreverPDF(ADANFe, *form, ANFe, AFile);
+}
+
+std::optional<LaidDocument> TfrlDANFeRL::SalvarPDFComCopia(TZeltNFeDANFeRL& ADANFe,
+                                                           const TNFe& ANFe,
+                                                           const std::string& AFile,
+                                                           const Fabrica& layout) {
+  std::unique_ptr<TfrlDANFeRL> form = layout(ADANFe, ANFe, ADANFe.Fontes());
+  // The document's information as a print has it: the PDF gives it its own.
+  BandReport& r = form->RLNFe();
+  const std::string palavras = r.keywords;
+  const std::string assunto = r.subject;
+  const LaidDocument pdf = EscreverPDF(ADANFe, *form, ANFe, AFile);
+  std::optional<LaidDocument> impressa = form->CopiaImpressa(pdf);
+  if (impressa) {
+    impressa->title = r.title;
+    impressa->keywords = palavras;
+    impressa->subject = assunto;
+  }
+  return impressa;
+}
+
+void TfrlDANFeRL::ImprimirCopia(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe,
+                                const LaidDocument& copia) {
+  if (!ADANFe.ImpressoraDestino()) throw EZeltNFeException("Nenhuma impressora associada ao DANFE");
+  const std::string chave = OnlyNumbers(ANFe.infNFe.ID);
+  detail::ImprimirPaginas(ADANFe, copia, chave, "DANFe", chave + "-nfe.pdf");
+}
+
+void TfrlDANFeRL::EstreitarParaPDF(ReportElement& e) {
+  if (fpAuxDiferencaPDF == 0) return;
+  e.width -= fpAuxDiferencaPDF;
+  estreitados_.push_back({&e, e.width});
+}
+
+namespace {
+
+bool MesmoItem(const LaidItem& a, const LaidItem& b) {
+  return a.kind == b.kind && a.name == b.name && a.box == b.box && a.lines == b.lines &&
+         a.font == b.font && a.color == b.color && a.align == b.align && a.valign == b.valign &&
+         a.lineHeight == b.lineHeight && a.rotation == b.rotation && a.p1 == b.p1 && a.p2 == b.p2 &&
+         a.penWidth == b.penWidth && a.dotted == b.dotted && a.fill == b.fill && a.pen == b.pen &&
+         a.image == b.image && a.bars == b.bars;
+}
+
+}  // namespace
+
+std::optional<LaidDocument> TfrlDANFeRL::CopiaImpressa(const LaidDocument& pdf) {
+  const double diferenca = fpAuxDiferencaPDF;
+  // The fields still as narrowed: one whose width was set again after it stands as set, in the
+  // print as in the PDF.
+  std::map<std::string, ReportElement*> campos;
+  for (const Estreitado& e : estreitados_) {
+    ReportElement& campo = *e.elemento;
+    if (campo.width != e.largura) continue;
+    const std::type_info& tipo = typeid(campo);
+    if (tipo != typeid(ReportLabel) && tipo != typeid(ReportMemo)) return std::nullopt;
+    if (tipo == typeid(ReportLabel) && static_cast<ReportLabel&>(campo).rotation != 0)
+      return std::nullopt;
+    const double estreita = campo.NeededHeight(fonts_);
+    campo.width += diferenca;
+    const double larga = campo.NeededHeight(fonts_);
+    campo.width -= diferenca;
+    if (estreita != larga) return std::nullopt;
+    // A name given twice: what each one laid cannot be told apart.
+    if (!campos.emplace(campo.name, &campo).second) return std::nullopt;
+  }
+  LaidDocument impressa = pdf;
+  std::vector<LaidItem> refeitos;
+  for (LaidPage& pagina : impressa.pages) {
+    std::vector<LaidItem> itens;
+    itens.reserve(pagina.items.size());
+    for (std::size_t i = 0; i < pagina.items.size();) {
+      const auto c = campos.find(pagina.items[i].name);
+      if (c == campos.end()) {
+        itens.push_back(std::move(pagina.items[i++]));
+        continue;
+      }
+      ReportElement& campo = *c->second;
+      // The box it was laid in: its fill's and its text's, for a field of a fixed size.
+      QRectF caixa = pagina.items[i].box;
+      refeitos.clear();
+      campo.Lay(fonts_, caixa, refeitos);
+      if (refeitos.empty() || i + refeitos.size() > pagina.items.size()) return std::nullopt;
+      for (std::size_t k = 0; k < refeitos.size(); ++k)
+        if (!MesmoItem(refeitos[k], pagina.items[i + k])) return std::nullopt;
+      i += refeitos.size();
+      caixa.setWidth(caixa.width() + diferenca);
+      campo.width += diferenca;
+      campo.Lay(fonts_, caixa, itens);
+      campo.width -= diferenca;
+    }
+    pagina.items = std::move(itens);
+  }
+  return impressa;
 }
 
 }  // namespace jox

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,13 @@ class TfrlDANFeRL {
   // Writes one document's PDF with its document information.
   static void SalvarPDF(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, const std::string& AFile,
                         const Fabrica& layout);
+  // SalvarPDF, giving also the pages a print of the document gives, made from the PDF's where
+  // its narrowed value fields changed nothing but their widths (see CopiaImpressa).
+  static std::optional<LaidDocument> SalvarPDFComCopia(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe,
+                                                       const std::string& AFile,
+                                                       const Fabrica& layout);
+  // Prints, or previews with MostraPreview, one document's pages already laid out.
+  static void ImprimirCopia(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, const LaidDocument& copia);
 
   const TNFe& fpNFe;
   TZeltNFeDANFeRL& fpDANFe;
@@ -50,8 +58,22 @@ class TfrlDANFeRL {
   int fpQuantItens = 0;
 
  protected:
+  // Narrows a value field by fpAuxDiferencaPDF, remembering it and its narrowed width.
+  void EstreitarParaPDF(ReportElement& e);
+  // The pages a print gives, made from the PDF's pages of this form: each field still narrowed
+  // laid again in its box as wide as printed, everything else as the PDF has it. Only where no
+  // such field needs another height at the printed width (the bands stand where they stood)
+  // and each field, laid again narrow, gives exactly what the PDF holds of it: else nullopt,
+  // and the print is laid out on its own.
+  std::optional<LaidDocument> CopiaImpressa(const LaidDocument& pdf);
+
   ReportFonts& fonts_;
   BandReport rlNFe_;
+  struct Estreitado {
+    ReportElement* elemento;
+    double largura;  // right after it was narrowed
+  };
+  std::vector<Estreitado> estreitados_;
 };
 
 }  // namespace jox

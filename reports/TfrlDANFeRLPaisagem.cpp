@@ -669,7 +669,7 @@ void TfrlDANFeRLPaisagem::AplicarFontes() {
       f.bold = fonte.Negrito;
       f.size = demais;
     }
-    if (valor && alinhamento == HAlign::Left) e.width -= fpAuxDiferencaPDF;
+    if (valor && alinhamento == HAlign::Left) EstreitarParaPDF(e);
     if (courier) {
       f.family = "Courier New";
       if (e.tag == 0 || e.tag == kTagEndereco) ReduzirPontos(f, 1);

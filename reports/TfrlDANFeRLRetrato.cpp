@@ -503,7 +503,7 @@ void TfrlDANFeRLRetrato::AplicarFontes() {
     if (e.tag == kTagValor) {
       f.bold = fonte.Negrito;
       f.size = FontSpec::PointsToPixels(fonte.TamanhoFonteDemaisCampos);
-      if (alinhamento == HAlign::Left) e.width -= fpAuxDiferencaPDF;
+      if (alinhamento == HAlign::Left) EstreitarParaPDF(e);
     }
     if (courier) {
       f.family = "Courier New";

@@ -435,8 +435,8 @@ void ImportadorTxt::assinar(const ContextoImportacao& contexto, VariaveisImporta
   if (UpperCase(nfe.Emit.EnderEmit.UF) == "AM") {
     // No identity configured: the group is left out (the writer skips it without a CNPJ), and
     // the issuer learns why SEFAZ-AM will ask for it.
-    if (Trim(contexto.responsavelTecnicoAM.CNPJ).empty())
-      mensagens_.mensagem(kSemResponsavelTecnico);
+    // A notice, not a failure: the document goes on.
+    if (Trim(contexto.responsavelTecnicoAM.CNPJ).empty()) avisos_.mostrar(kSemResponsavelTecnico);
     nfe.infRespTec.CNPJ = contexto.responsavelTecnicoAM.CNPJ;
     nfe.infRespTec.xContato = contexto.responsavelTecnicoAM.xContato;
     nfe.infRespTec.email = contexto.responsavelTecnicoAM.email;
@@ -462,7 +462,7 @@ void ImportadorTxt::assinar(const ContextoImportacao& contexto, VariaveisImporta
   // A document SEFAZ would refuse for its size is not signed: its signing would only leave
   // copies of a document that cannot be sent.
   if (auto recusa = RecusaPeloTamanho(notas.Items(0), zelt_.SSL())) {
-    mensagens_.mensagem(*recusa);
+    avisos_.mensagem(*recusa);
     ouvinte_.mostrarProcNFe();
     return;
   }

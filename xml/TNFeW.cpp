@@ -67,6 +67,9 @@ bool TNFeW::GerarXml() {
   }
 
   Gerador.ArquivoFormatoXML.clear();
+  // Room for the whole text at once (about 1.2 kB an item): a writer made for each document
+  // would otherwise copy its text a dozen times while it grows.
+  Gerador.ArquivoFormatoXML.reserve(4096 + 1536 * static_cast<std::size_t>(NFe.Det.Count()));
   Gerador.Opcoes.NivelIdentacao = 0;
 
   const bool comProtocolo = !NFe.procNFe.nProt.empty();

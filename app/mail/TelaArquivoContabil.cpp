@@ -87,8 +87,4 @@ void TelaArquivoContabil::log(std::string_view linha) {
   ctx_.portas.log.linha(linha);
 }
 
-void TelaArquivoContabil::pausar(int milissegundos) {
-  ctx_.portas.waiter.pausar(milissegundos);
-}
-
 }  // namespace jox

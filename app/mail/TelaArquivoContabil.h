@@ -34,7 +34,6 @@ class TelaArquivoContabil : private IOuvinteArquivoContabil {
   void emCurso(bool) override {}
   void botaoEnviar(bool visivel) override;
   void enderecos(const std::array<std::string, 4>& enderecos) override;
-  void pausar(int milissegundos) override;
 
   AppContext& ctx_;
   TelaPacoteMensal& pacote_;

@@ -328,13 +328,20 @@ void Arquivamento::imprimir(bool nfce) {
       formularios.vincularDANFE(ctx_.zelt, ctx_.danfe);
     }
   };
+  const bool previa = e.checked(nfce ? C::C_PREVIEWC : C::C_PREVIEW);
+  const int copias = e.value(nfce ? C::S_NUMCOPIASC : C::S_NUMCOPIAS);
+  if (!previa && copias > 0) {
+    // The PDF and the copies under the same options: the form lays the document out once.
+    vincular(false, copias);
+    notas.ImprimirPDFEImprimir();
+    return;
+  }
   vincular(false, 0);
   notas.ImprimirPDF();
-  if (e.checked(nfce ? C::C_PREVIEWC : C::C_PREVIEW)) {
+  if (previa) {
     vincular(true, 1);
     notas.Imprimir();
   }
-  const int copias = e.value(nfce ? C::S_NUMCOPIASC : C::S_NUMCOPIAS);
   if (copias > 0) {
     // An empty printer name is the default printer: no dialog, nothing to confirm.
     vincular(false, copias);

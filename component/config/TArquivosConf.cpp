@@ -11,20 +11,24 @@ namespace jox {
 
 namespace {
 
-// The stored folder (or its default), trimmed and ended with a separator.
-std::filesystem::path LerPasta(std::filesystem::path& stored, const char* padrao) {
+// The stored folder (or its default), trimmed and ended with a separator. Put in that form
+// once: the folders are read for every document.
+const std::filesystem::path& LerPasta(std::filesystem::path& stored, const char* padrao) {
   if (stored.empty()) stored = detail::PastaDeTrabalho() / padrao;
-  stored = detail::ComSeparadorFinal(Trim(stored.string()));
+  const std::string& texto = stored.native();
+  if (TrimView(texto).size() != texto.size() ||
+      texto.back() != std::filesystem::path::preferred_separator)
+    stored = detail::ComSeparadorFinal(Trim(texto));
   return stored;
 }
 
 }  // namespace
 
-std::filesystem::path TArquivosConf::PathSalvar() {
+const std::filesystem::path& TArquivosConf::PathSalvar() {
   return LerPasta(pathSalvar_, "Docs");
 }
 
-std::filesystem::path TArquivosConf::PathSchemas() {
+const std::filesystem::path& TArquivosConf::PathSchemas() {
   return LerPasta(pathSchemas_, "Schemas");
 }
 
@@ -48,6 +52,15 @@ std::filesystem::path TArquivosConf::GetPath(const std::filesystem::path& APath,
                                              const std::string& ALiteral, const std::string& CNPJ,
                                              const std::string& IE, TDateTime Data,
                                              const std::string& ModeloDescr) {
+  std::filesystem::path dir = NomeDaPasta(APath, ALiteral, CNPJ, IE, Data, ModeloDescr);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+std::filesystem::path TArquivosConf::NomeDaPasta(const std::filesystem::path& APath,
+                                                 const std::string& ALiteral,
+                                                 const std::string& CNPJ, const std::string& IE,
+                                                 TDateTime Data, const std::string& ModeloDescr) {
   std::string dir = APath.empty() ? PathSalvar().string() : APath.string();
 
   if (OrdenacaoPath.Count() == 0) {
@@ -95,8 +108,6 @@ std::filesystem::path TArquivosConf::GetPath(const std::filesystem::path& APath,
         break;
     }
   }
-
-  std::filesystem::create_directories(dir);
   return dir;
 }
 

@@ -22,10 +22,10 @@ class TArquivosConf {
 
   // Folder of request and answer files; empty takes "Docs" under the working folder. The
   // value read is trimmed, ends with a separator and is stored so.
-  std::filesystem::path PathSalvar();
+  const std::filesystem::path& PathSalvar();
   void SetPathSalvar(const std::filesystem::path& value) { pathSalvar_ = value; }
   // Folder of the XSD files; empty takes "Schemas" under the working folder, read as above.
-  std::filesystem::path PathSchemas();
+  const std::filesystem::path& PathSchemas();
   void SetPathSchemas(const std::filesystem::path& value) { pathSchemas_ = value; }
   // File that replaces the built-in table of service addresses; empty takes the resource
   // name with ".ini" in the working folder.
@@ -53,6 +53,11 @@ class TArquivosConf {
                                         const std::string& ALiteral, const std::string& CNPJ = "",
                                         const std::string& IE = "", TDateTime Data = 0,
                                         const std::string& ModeloDescr = "");
+  // The same folder's name, without making it: for a file whose writer makes its folder when it
+  // finds it missing.
+  std::filesystem::path NomeDaPasta(const std::filesystem::path& APath, const std::string& ALiteral,
+                                    const std::string& CNPJ = "", const std::string& IE = "",
+                                    TDateTime Data = 0, const std::string& ModeloDescr = "");
 
  protected:
   TConfiguracoes& owner_;

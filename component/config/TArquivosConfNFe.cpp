@@ -21,8 +21,15 @@ std::string TArquivosConfNFe::NomeModelo(int Modelo) const {
 
 std::filesystem::path TArquivosConfNFe::GetPathNFe(TDateTime Data, const std::string& CNPJ,
                                                    const std::string& IE, int Modelo) {
+  std::filesystem::path pasta = NomePathNFe(Data, CNPJ, IE, Modelo);
+  std::filesystem::create_directories(pasta);
+  return pasta;
+}
+
+std::filesystem::path TArquivosConfNFe::NomePathNFe(TDateTime Data, const std::string& CNPJ,
+                                                    const std::string& IE, int Modelo) {
   const std::string modelo = NomeModelo(Modelo);
-  return GetPath(PathNFe, modelo, CNPJ, IE, Data, modelo);
+  return NomeDaPasta(PathNFe, modelo, CNPJ, IE, Data, modelo);
 }
 
 std::filesystem::path TArquivosConfNFe::GetPathInu(const std::string& CNPJ, const std::string& IE) {

@@ -26,6 +26,9 @@ class TArquivosConfNFe : public TArquivosConf {
   // Modelo 55 or 65 names the level "NFe" or "NFCe"; 0 takes the component's model.
   std::filesystem::path GetPathNFe(TDateTime Data = 0, const std::string& CNPJ = "",
                                    const std::string& IE = "", int Modelo = 0);
+  // The same folder's name, without making it.
+  std::filesystem::path NomePathNFe(TDateTime Data, const std::string& CNPJ, const std::string& IE,
+                                    int Modelo);
   std::filesystem::path GetPathInu(const std::string& CNPJ = "", const std::string& IE = "");
   std::filesystem::path GetPathEvento(TkdwTpEvento tipoEvento, const std::string& CNPJ = "",
                                       const std::string& IE = "", TDateTime Data = 0);

@@ -314,10 +314,14 @@ void TDFeSSL::ValidarCNPJCertificado(const std::string& CNPJDocumento) {
   if (documento.size() != 14) return;
   const std::string certificado = OnlyNumbers(CertCNPJ());
   if (certificado.size() != 14) return;
+  const std::string par = documento + certificado;
+  std::lock_guard<std::mutex> lock(cnpjConferidoMutex_);
+  if (par == cnpjConferido_) return;
   const std::string erro = ValidateCNPJ(documento);
   if (!erro.empty()) throw EZeltDFeException("Erro CNPJ Documento: " + erro);
   if (documento.substr(0, 8) != certificado.substr(0, 8))
     throw EZeltDFeException("O CNPJ do Documento é diferente do CNPJ do Certificado Digital");
+  cnpjConferido_ = par;
 }
 
 const CertificateKey* TDFeSSL::CertContextWinApi() {

@@ -182,6 +182,10 @@ class TDFeSSL {
   TSSLXmlSignLib sslXmlSignLib_ = xsNone;
   std::mutex envioLock_;
   std::atomic<std::uint64_t> assinaturasFeitas_{0};
+  // The issuer's and the certificate's CNPJ digits that ValidarCNPJCertificado passed last: a
+  // company's documents under its certificate are judged once.
+  std::mutex cnpjConferidoMutex_;
+  std::string cnpjConferido_;
   std::unique_ptr<TDFeSSLCryptClass> sslCryptClass_;
   std::unique_ptr<TDFeSSLHttpClass> sslHttpClass_;
   std::unique_ptr<TDFeSSLXmlSignClass> sslXmlSignClass_;

@@ -9,6 +9,7 @@
 #include "model/DocumentUtils.h"
 #include "model/EZeltDFeException.h"
 #include "model/TextUtils.h"
+#include "platform/CanonicalXmlText.h"
 #include "platform/Hash.h"
 #include "platform/XmlDocument.h"
 #include "platform/XmlParseError.h"
@@ -127,6 +128,69 @@ bool ComAssinaturaInserida(const std::string& texto, const XmlDocument& doc, Xml
   resultado.assign(texto, 0, ponto);
   resultado += trecho;
   resultado.append(texto, ponto);
+  return true;
+}
+
+// Characters that an attribute value or a text node carries as they are, in every form.
+bool SemEscapes(std::string_view texto, std::string_view permitidos) {
+  for (const char c : texto)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+          permitidos.find(c) != std::string_view::npos))
+      return false;
+  return !texto.empty();
+}
+
+// The signed text built from the text's own bytes, as ComAssinaturaInserida would give it, for
+// a text of the writer's shape: the referenced element's canonical form read from the bytes
+// (CanonicalizeElementText), the signature written as its template filled in. The tree gets
+// the same signature (its template filled, not the text parsed again), for the checks and the
+// validation of this text. False, with nothing done, wherever the tree must be canonicalized
+// and written: then it signs as it always has.
+bool AssinadoPeloTexto(TDFeSSL& ssl, const std::string& texto, XmlDocument& doc,
+                       const std::string& docElement, const std::string& infElement,
+                       const std::string& IdSignature, const std::string& uri, bool arvoreMudada,
+                       std::string& digestValue, std::string& resultado) {
+  static constexpr std::string_view kDeclaracao = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+  if (arvoreMudada || !IdSignature.empty() || !SemEscapes(uri, "_-.") || !texto.starts_with('<') ||
+      (texto.starts_with("<?xml") && !texto.starts_with(kDeclaracao)))
+    return false;
+  const XmlNode raiz = doc.root();
+  const std::string nomeRaiz = raiz ? raiz.name() : std::string();
+  if (nomeRaiz.empty() || nomeRaiz != SemPrefixo(docElement) ||
+      !texto.ends_with("</" + nomeRaiz + ">"))
+    return false;
+  const std::optional<std::string> canonico =
+      CanonicalizeElementText(texto, SemPrefixo(infElement));
+  if (!canonico) return false;
+
+  const TSSLDgst dgst = ssl.SSLDgst;
+  std::string digest = ssl.CalcHash(*canonico, dgst, outBase64, false);
+  const std::string assinatura =
+      ssl.CalcHash(BuildSignedInfo(uri, dgst, digest, true), dgst, outBase64, true);
+  // Loaded by the signing above.
+  const std::string& certificado = ssl.DadosCertificado().DERBase64;
+  if (!SemEscapes(digest, "+/=") || !SemEscapes(assinatura, "+/=") ||
+      !SemEscapes(certificado, "+/="))
+    return false;
+  XmlNode noAssinatura;
+  try {
+    noAssinatura = doc.appendFragment(raiz, BuildSignatureTemplate("", true, "", dgst));
+  } catch (const XmlError& e) {
+    throw EZeltDFeException("Erro: Falha ao inserir o modelo de assinatura: " +
+                            std::string(e.what()));
+  }
+  FindNode(noAssinatura, "Reference", "").setAttribute("URI", "#" + uri);
+  FindNode(noAssinatura, "DigestValue", "").setText(digest);
+  FindNode(noAssinatura, "SignatureValue", "").setText(assinatura);
+  FindNode(noAssinatura, "X509Certificate", "").setText(certificado);
+  const std::string trecho =
+      BuildSignature(BuildSignedInfo(uri, dgst, digest, false), assinatura, certificado);
+  const std::size_t ponto = texto.size() - nomeRaiz.size() - 3;
+  resultado.reserve(texto.size() + trecho.size());
+  resultado.assign(texto, 0, ponto);
+  resultado += trecho;
+  resultado.append(texto, ponto);
+  digestValue = std::move(digest);
   return true;
 }
 
@@ -290,6 +354,14 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
   const bool declaraUtf8 = DeclaraUtf8(ConteudoXML);
   const std::string uri = ExtractReferenceUri(ConteudoXML, docElement, IdAttr);
 
+  {
+    // The tree kept from the last signing goes before this text is read, and its memory serves
+    // the new tree; whatever is checked or validated next is this text.
+    std::lock_guard<std::mutex> lock(ultimoMutex_);
+    ultimoDoc_.reset();
+    ultimaReferencia_.reset();
+    ultimoCorpo_.clear();
+  }
   std::string erro;
   std::optional<XmlDocument> doc = Interpretar(ConteudoXML, erro);
   if (!doc) throw EZeltDFeException(erro);
@@ -309,50 +381,53 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
     arvoreMudada = true;
   }
   const XmlNode referenciado = uri.empty() ? XmlNode() : ReferencedElement(*doc, infElement);
-  const std::string canonico = CanonicalizeNode(*doc, referenciado);
-
-  XmlNode assinatura;
-  try {
-    // The template is the same for every document and its reference is set after: the same
-    // text is inserted from the tree read the first time.
-    assinatura = InsertSignatureTemplate(
-        *doc, BuildSignatureTemplate("", true, IdSignature, fpDFeSSL_.SSLDgst), docElement);
-  } catch (const XmlError& e) {
-    throw EZeltDFeException("Erro: Falha ao inserir o modelo de assinatura: " +
-                            std::string(e.what()));
-  }
-  if (!uri.empty()) {
-    XmlNode referencia = FindNode(assinatura, "Reference", "");
-    if (!referencia) throw EZeltDFeException("Node Reference não encontrado");
-    referencia.setAttribute("URI", "#" + uri);
-  }
-
-  XmlNode digestValue = FindNode(assinatura, "DigestValue", "");
-  if (!digestValue) throw EZeltDFeException("Node DigestValue não encontrado");
-  Referencia referencia{referenciado, fpDFeSSL_.SSLDgst,
-                        fpDFeSSL_.CalcHash(canonico, fpDFeSSL_.SSLDgst, outBase64, false)};
-  digestValue.setText(referencia.digestValue);
-
-  XmlNode signedInfo = FindNode(assinatura, "SignedInfo", "");
-  if (!signedInfo) throw EZeltDFeException("Node SignedInfo não encontrado");
-  const std::string signedInfoCanonico = CanonicalizeNode(*doc, signedInfo);
-  XmlNode signatureValue = FindNode(assinatura, "SignatureValue", "");
-  if (!signatureValue) throw EZeltDFeException("Node SignatureValue não encontrado");
-  signatureValue.setText(
-      fpDFeSSL_.CalcHash(signedInfoCanonico, fpDFeSSL_.SSLDgst, outBase64, true));
-
-  XmlNode certificado = FindNode(assinatura, "X509Certificate", "");
-  if (!certificado) throw EZeltDFeException("Node X509Certificate não encontrado");
-  certificado.setText(fpDFeSSL_.DadosCertificado().DERBase64);  // loaded by the signing above
-
+  Referencia referencia{referenciado, fpDFeSSL_.SSLDgst, {}};
   std::string resultado;
-  try {
-    if (!ComAssinaturaInserida(ConteudoXML, *doc, assinatura, arvoreMudada, resultado)) {
-      resultado = doc->serialize();
-      if (!declaraUtf8) resultado.erase(0, resultado.find("?>") + 2);
+  if (!AssinadoPeloTexto(fpDFeSSL_, ConteudoXML, *doc, docElement, infElement, IdSignature, uri,
+                         arvoreMudada, referencia.digestValue, resultado)) {
+    const std::string canonico = CanonicalizeNode(*doc, referenciado);
+
+    XmlNode assinatura;
+    try {
+      // The template is the same for every document and its reference is set after: the same
+      // text is inserted from the tree read the first time.
+      assinatura = InsertSignatureTemplate(
+          *doc, BuildSignatureTemplate("", true, IdSignature, fpDFeSSL_.SSLDgst), docElement);
+    } catch (const XmlError& e) {
+      throw EZeltDFeException("Erro: Falha ao inserir o modelo de assinatura: " +
+                              std::string(e.what()));
     }
-  } catch (const XmlError& e) {
-    throw EZeltDFeException("Erro: " + std::string(e.what()));
+    if (!uri.empty()) {
+      XmlNode referencia = FindNode(assinatura, "Reference", "");
+      if (!referencia) throw EZeltDFeException("Node Reference não encontrado");
+      referencia.setAttribute("URI", "#" + uri);
+    }
+
+    XmlNode digestValue = FindNode(assinatura, "DigestValue", "");
+    if (!digestValue) throw EZeltDFeException("Node DigestValue não encontrado");
+    referencia.digestValue = fpDFeSSL_.CalcHash(canonico, fpDFeSSL_.SSLDgst, outBase64, false);
+    digestValue.setText(referencia.digestValue);
+
+    XmlNode signedInfo = FindNode(assinatura, "SignedInfo", "");
+    if (!signedInfo) throw EZeltDFeException("Node SignedInfo não encontrado");
+    const std::string signedInfoCanonico = CanonicalizeNode(*doc, signedInfo);
+    XmlNode signatureValue = FindNode(assinatura, "SignatureValue", "");
+    if (!signatureValue) throw EZeltDFeException("Node SignatureValue não encontrado");
+    signatureValue.setText(
+        fpDFeSSL_.CalcHash(signedInfoCanonico, fpDFeSSL_.SSLDgst, outBase64, true));
+
+    XmlNode certificado = FindNode(assinatura, "X509Certificate", "");
+    if (!certificado) throw EZeltDFeException("Node X509Certificate não encontrado");
+    certificado.setText(fpDFeSSL_.DadosCertificado().DERBase64);  // loaded by the signing above
+
+    try {
+      if (!ComAssinaturaInserida(ConteudoXML, *doc, assinatura, arvoreMudada, resultado)) {
+        resultado = doc->serialize();
+        if (!declaraUtf8) resultado.erase(0, resultado.find("?>") + 2);
+      }
+    } catch (const XmlError& e) {
+      throw EZeltDFeException("Erro: " + std::string(e.what()));
+    }
   }
   // The key that signed: the certificate was loaded by the signing above.
   chave = fpDFeSSL_.CertContextWinApi();

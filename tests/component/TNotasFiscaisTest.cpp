@@ -958,6 +958,26 @@ TEST_F(NotasFiscais, CalcularNomeArquivoCompleto) {
   }
 }
 
+// The document's folder is made by the store when it writes there, also when it went away
+// between two documents; naming the file makes no folder.
+TEST_F(NotasFiscais, TheStoreMakesTheDocumentsFolderWhenItWritesThere) {
+  TConfiguracoesNFe& c = zelt_.Configuracoes();
+  c.Arquivos().SetSepararPorMes(true);
+  c.Arquivos().EmissaoPathNFe = true;
+  NotaFiscal& nota = Nova(test::NFeBase55());
+  nota.GerarXML();
+  const std::string nome = PastaNFe() + "202405/" + test::kChaveBase55 + "-nfe.xml";
+  EXPECT_EQ(nota.CalcularNomeArquivoCompleto(), nome);
+  EXPECT_FALSE(std::filesystem::exists(PastaNFe()));
+  for (int vez = 0; vez < 2; ++vez) {
+    SCOPED_TRACE(vez);
+    ASSERT_TRUE(nota.GravarXML());
+    EXPECT_EQ(nota.NomeArq(), nome);
+    EXPECT_EQ(test::ReadFile(nome), nota.XMLOriginal());
+    std::filesystem::remove_all(PastaNFe());
+  }
+}
+
 TEST_F(NotasFiscais, NewKeyRenamesTheFileInItsFolder) {
   NotaFiscal& nota = Nova(test::NFeBase55());
   nota.GerarXML();

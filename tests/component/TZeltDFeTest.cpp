@@ -114,6 +114,18 @@ TEST_F(TZeltDFeGravar, FolderOfTheNameThenGivenFolderThenPathSalvar) {
   EXPECT_EQ(test::ReadFile(pasta / "Docs" / "c.xml"), std::string(kDeclaracao) + "<c/>");
 }
 
+// A document's folder is made when missing, also when it went away after a document was stored
+// there.
+TEST_F(TZeltDFeGravar, ADocumentsFolderTakenAwayIsMadeAgain) {
+  const std::filesystem::path mes = pasta / "NFe" / "202405";
+  for (const char* nome : {"1-nfe.xml", "2-nfe.xml", "2-nfe.xml"}) {
+    SCOPED_TRACE(nome);
+    ASSERT_TRUE(dfe.Gravar(mes / nome, "<NFe/>"));
+    EXPECT_EQ(test::ReadFile(mes / nome), std::string(kDeclaracao) + "<NFe/>");
+    std::filesystem::remove_all(pasta / "NFe");
+  }
+}
+
 TEST_F(TZeltDFeGravar, ContentGetsOneUtf8Declaration) {
   struct Caso {
     std::string conteudo;

@@ -47,7 +47,6 @@ struct Ouvinte : IOuvinteArquivoContabil {
   void emCurso(bool) override {}
   void botaoEnviar(bool v) override { botao.push_back(v); }
   void enderecos(const std::array<std::string, 4>& e) override { escritos = e; }
-  void pausar(int ms) override { pausas.push_back(ms); }
   void relatorio(const std::vector<std::string>& l) override { relatorios.push_back(l); }
   void log(std::string_view l) override { logs.emplace_back(l); }
 
@@ -60,7 +59,6 @@ struct Ouvinte : IOuvinteArquivoContabil {
   std::vector<fs::path> abertas;
   std::vector<bool> botao;
   std::array<std::string, 4> escritos;
-  std::vector<int> pausas;
   std::vector<std::vector<std::string>> relatorios;
   std::vector<std::string> logs;
 
@@ -199,12 +197,10 @@ TEST_F(ArquivoContabilTest, TwelveDocumentsOfMarchGoToTheAccountantInOneArchive)
   EXPECT_TRUE(ouvinte.abertas.empty());
 }
 
-// Each document fills three gauges of the grid, with two pauses of 100 ms; each file packed one
-// more.
+// Each document fills three gauges of the grid; each file packed one more.
 TEST_F(ArquivoContabilTest, TheGridFollowsTheWork) {
   Mes(2);
   arquivo.Image118Click(ctx);
-  EXPECT_THAT(ouvinte.pausas, ElementsAre(100, 100, 100, 100));
   int maximo = 0;
   std::vector<int> cheios;
   for (const auto& [n, v] : gauges) {

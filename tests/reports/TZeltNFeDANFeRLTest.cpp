@@ -544,6 +544,91 @@ TEST_F(DANFe, ThePrintAfterThePdfIsWhatAFreshComponentPrints) {
   }
 }
 
+// The chain's PDF and print in one call: the PDF is the one ImprimirDANFEPDF writes and the
+// printed copy the one a component that never made the PDF prints, for the layouts, the fonts
+// and a value too long for the PDF's narrower field (which the PDF has to fit, the print not).
+TEST_F(DANFe, ThePdfAndThePrintInOneCallAreWhatEachCallAloneGives) {
+  TNFe longo = test::NFeComItens(4);
+  longo.Dest.xNome = "DESTINATARIO DE NOME TAO LONGO QUE NAO CABE NO CAMPO DO DANFE LTDA ME";
+  struct Caso {
+    const char* nome;
+    TkdwTipoImpressao tipo;
+    TNFe nfe;
+    bool courier;
+  };
+  const Caso casos[] = {
+      {"portrait, 4 items", tiRetrato, test::NFeAutorizada(), false},
+      {"portrait, 120 items", tiRetrato, test::NFeComItens(120), false},
+      {"portrait, Courier", tiRetrato, test::NFeComItens(120), true},
+      {"portrait, a long name", tiRetrato, longo, false},
+      {"landscape, 120 items", tiPaisagem, test::NFeComItens(120), false},
+      {"landscape, a long name", tiPaisagem, longo, false},
+      {"simplified", tiSimplificado, test::NFeAutorizada(), false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const auto preparar = [&](TZeltNFeDANFeRL& d) {
+      d.SetTipoDANFE(c.tipo);
+      d.Fonte().Nome = c.courier ? nfCourierNew : nfArial;
+      d.Impressora = "Laser";
+      d.SetNumCopias(2);
+    };
+    test::TempDir sozinha;
+    test::RecordingPrintSink impressoraSozinha;
+    TZeltNFeDANFeRL cadaUm(std::make_shared<ReportFonts>());
+    preparar(cadaUm);
+    cadaUm.SetPathPDF(sozinha.path().string());
+    cadaUm.MostraPreview = false;
+    cadaUm.SetImpressora(&impressoraSozinha);
+    cadaUm.ImprimirDANFEPDF(&c.nfe);
+    TZeltNFeDANFeRL novo(std::make_shared<ReportFonts>());
+    preparar(novo);
+    const LaidDocument esperado = novo.Preparar(&c.nfe, false);
+
+    sink.jobs.clear();
+    preparar(danfe);
+    danfe.ImprimirDANFEPDFEImprimir(&c.nfe);
+    const std::string chave = OnlyNumbers(c.nfe.infNFe.ID);
+    EXPECT_EQ(danfe.ArquivoPDF(), (dir / (chave + "-nfe.pdf")).string());
+    // The same pages, texts and information as pdftotext and pdfinfo read them.
+    const auto pdf = dir / (chave + "-nfe.pdf");
+    const auto pdfSozinho = sozinha / (chave + "-nfe.pdf");
+    EXPECT_EQ(test::PdfText(pdf), test::PdfText(pdfSozinho));
+    for (const char* campo : {"Pages", "Title", "Keywords", "Page size"})
+      EXPECT_EQ(test::PdfInfoField(pdf, campo), test::PdfInfoField(pdfSozinho, campo)) << campo;
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    const auto& job = sink.jobs[0];
+    EXPECT_FALSE(job.preview);
+    EXPECT_EQ(job.printer, "Laser");
+    EXPECT_EQ(job.copies, 2);
+    EXPECT_EQ(job.job.title, chave);
+    EXPECT_EQ(Desenho(job.doc), Desenho(esperado));
+    EXPECT_EQ(job.doc.title, esperado.title);
+    EXPECT_EQ(job.doc.keywords, esperado.keywords);
+    EXPECT_EQ(job.doc.subject, esperado.subject);
+  }
+}
+
+// A document of the usual shape, whose narrowed fields all fit at both widths, is laid out once:
+// the print's pages come from the PDF's and are those of a print laid out on its own.
+TEST_F(DANFe, TheUsualDocumentsPrintIsMadeFromThePdfsLayout) {
+  for (TkdwTipoImpressao tipo : {tiRetrato, tiPaisagem}) {
+    for (int itens : {4, 120}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(tipo)) + ", " + std::to_string(itens));
+      const TNFe nfe = test::NFeComItens(itens);
+      danfe.SetTipoDANFE(tipo);
+      const std::optional<LaidDocument> copia =
+          TfrlDANFeRL::SalvarPDFComCopia(danfe, nfe, (dir / "copia.pdf").string(), danfe.Layout());
+      ASSERT_TRUE(copia.has_value());
+      TZeltNFeDANFeRL novo(std::make_shared<ReportFonts>());
+      novo.SetTipoDANFE(tipo);
+      EXPECT_EQ(Desenho(*copia), Desenho(novo.Preparar(&nfe, false)));
+      EXPECT_EQ(test::PdfInfoField(dir / "copia.pdf", "Pages"),
+                std::to_string(copia->pages.size()));
+    }
+  }
+}
+
 // One component writes document after document: each file's barcode reads as its own key.
 TEST_F(DANFe, EachDocumentsBarcodeIsItsOwnKey) {
   TNFe primeira = test::NFeAutorizada();

@@ -573,6 +573,29 @@ TEST_F(TDFeSSLTest, ValidarCNPJCertificadoComparesTheCompanyRoot) {
               ThrowsMessage<EZeltDFeException>(StrEq("Erro CNPJ Documento: CNPJ inválido.")));
 }
 
+// A document that passed is judged again when the certificate changes: another company's
+// certificate refuses it, and its own passes it again.
+TEST_F(TDFeSSLTest, ADocumentThatPassedIsJudgedAgainUnderAnotherCertificate) {
+  const auto propria = MakeTestCertificate(dir / "propria");  // CNPJ 11222333000181
+  TestCertificateOptions outra;
+  outra.subject = "/C=BR/O=ICP-Brasil/OU=Certificado PJ A1/CN=OUTRA EMPRESA:11444777000161";
+  const auto alheia = MakeTestCertificate(dir / "alheia", outra, "alheia");
+  const auto usar = [&](const test::TestCertificate& c) {
+    ssl.SetDadosPFX(ReadFile(c.pfx));
+    ssl.SetSenha(c.password);
+  };
+  usar(propria);
+  EXPECT_NO_THROW(ssl.ValidarCNPJCertificado("11222333000181"));
+  EXPECT_NO_THROW(ssl.ValidarCNPJCertificado("11222333000181"));
+  usar(alheia);
+  ASSERT_EQ(ssl.CertCNPJ(), "11444777000161");
+  EXPECT_THAT([&] { ssl.ValidarCNPJCertificado("11222333000181"); },
+              ThrowsMessage<EZeltDFeException>(
+                  StrEq("O CNPJ do Documento é diferente do CNPJ do Certificado Digital")));
+  usar(propria);
+  EXPECT_NO_THROW(ssl.ValidarCNPJCertificado("11222333000181"));
+}
+
 TEST_F(TDFeSSLTest, CarregarCertificadoPublicoReadsDataWithoutLoading) {
   const auto cert = MakeTestCertificate(dir / "made");
   ssl.SetDadosPFX(ReadFile(cert.pfx));

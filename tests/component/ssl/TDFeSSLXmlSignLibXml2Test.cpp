@@ -394,6 +394,38 @@ TEST_F(XmlSignLibXml2, AOneLineTextKeepsItsBytesAroundTheSignature) {
   }
 }
 
+// A one-line text is signed from its own bytes, whatever form they take for the same tree: the
+// signature is the very one the tree gives (the same text behind another spelling of its
+// declaration, which sends it through the tree) and holds for xmlsec1, around the text's bytes.
+TEST_F(XmlSignLibXml2, ATextSignedFromItsBytesCarriesTheSignatureTheTreeGives) {
+  const std::string corpo = std::regex_replace(
+      std::regex_replace(NFeMinima().substr(NFeMinima().find("<NFe")), std::regex(">\\s+<"), "><"),
+      std::regex("<Signature .*</Signature>|\\s+$"), "");
+  const std::string inf =
+      "<infNFe versao=\"4.00\" Id=\"NFe35240111222333000181550010000000011123456788\">";
+  ASSERT_NE(corpo.find(inf), std::string::npos);
+  const std::string formas = Replaced(
+      Replaced(corpo, inf,
+               "<infNFe  Id = 'NFe35240111222333000181550010000000011123456788'\tversao='4.00' >"),
+      "<xNome>EMPRESA DE TESTE LTDA</xNome>",
+      "<xNome a='x\ty \"z\"' b=\"&lt;&#9;&#10;&#13;\">D&#39;OESTE &quot;&#xE9;&#233;&gt; > "
+      "&#13;</xNome ><vazio/><vazio b=\"1\" />");
+  for (const std::string& texto : {corpo, formas}) {
+    SCOPED_TRACE(texto.substr(0, 200));
+    const std::string pelosBytes = AssinarNFe(kDeclaracao + texto);
+    const std::string pelaArvore = AssinarNFe("<?xml version='1.0' encoding='utf-8'?>" + texto);
+    const std::size_t inicio = pelosBytes.find("<Signature ");
+    ASSERT_NE(inicio, std::string::npos);
+    EXPECT_EQ(pelosBytes.substr(0, inicio) + "</NFe>", kDeclaracao + texto);
+    const std::size_t inicioArvore = pelaArvore.find("<Signature ");
+    ASSERT_NE(inicioArvore, std::string::npos);
+    EXPECT_EQ(pelosBytes.substr(inicio), pelaArvore.substr(inicioArvore));
+    std::string out, msg;
+    EXPECT_EQ(Xmlsec1(pelosBytes, "infNFe", &out), 0) << out;
+    EXPECT_TRUE(Verificar(pelosBytes, msg)) << msg;
+  }
+}
+
 TEST_F(XmlSignLibXml2, WithoutIdTheWholeDocumentIsSigned) {
   const std::string assinado =
       signer_.Assinar("<doc><inf a=\"1\">texto</inf></doc>", "doc", "inf", "", "", "", "");
