@@ -280,6 +280,48 @@ TEST_F(Emissao, NfceStartedByHandIsAuthorisedFiledAndItsReceiptPrinted) {
   EXPECT_EQ(formularios.impressoes[1].danfce.NumCopias, 1);
 }
 
+// A default build: no bulletin gives the company's NFC-e security codes. Without them an NFC-e
+// cannot be issued; once the operator enters the production pair on the settings page, the NFC-e
+// is authorised and its receipt's QR code, read back by zbarimg, is the version 2 text with the
+// entered identifier and the SHA-1 of the entered code (computed by sha1sum). The code reaches
+// no log line.
+TEST_F(Emissao, AnNfceIsIssuedWithTheSecurityCodesEnteredOnTheSettingsPage) {
+  for (Controle c : {C::E_IDCSCP, C::E_CSCP, C::E_IDCSCH, C::E_CSCH})
+    estado().setText(c, std::string(NomeControle(c)));
+  TGeralConfNFe& geral = programa->core.zelt.Configuracoes().Geral();
+  geral.SetIdCSC("");
+  geral.SetCSC("");
+  geral.VersaoQRCode = veqr000;
+  UsarFormulariosReais();
+  estado().setValue(C::S_NUMCOPIASC, 1);
+  Soltar("nfce_cartao.txt", "0000077.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  EXPECT_THAT(mensagens(),
+              ElementsAre("CSC não informado: o QR Code da NFC-e não pode ser gerado."));
+  EXPECT_EQ(Envios(), 0);
+
+  const std::string csc = "7A1D0C5E9B3F4A2C8E6D1B0F9A3C5E7D2B4F";
+  estado().setText(C::E_IDCSCP, "5");
+  estado().setText(C::E_CSCP, csc);
+  portas.dialogs.mensagens.clear();
+  programa->emissao.cadeia.I_EMITEClick();
+  Rodar([&] { return estado().timerOn(T::T_DANFE); });
+  ASSERT_TRUE(estado().timerOn(T::T_DANFE)) << estado().text(C::G_STATUS);
+  const std::string chave = Chave();
+  const fs::path pdf = Pasta("Email") / (chave + "-nfe.pdf");
+  const std::string qr = Trim(CodigosDoPdf(pdf));
+  const std::string parametros = chave + "|2|1|5";
+  std::string hash = RunOrFail("printf '%s' " + ShellQuote(parametros + csc) + " | sha1sum");
+  hash = UpperCase(hash.substr(0, 40));
+  EXPECT_EQ(qr, "https://nfce.sefaz.example/SP/qrcode?p=" + parametros + "|" + hash);
+  RodarCadeia();
+  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_THAT(mensagens(), testing::IsEmpty());
+  for (const std::string& linha : portas.log.linhas)
+    EXPECT_THAT(linha, testing::Not(HasSubstr(csc)));
+}
+
 TEST_F(Emissao, SecondRejectionOfANumberStartsThePreRunWhoseAuthorisationIssuesInProduction) {
   const std::string rejeicao = "Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso";
   lote.ProtocolosEmSequencia("", {{539, rejeicao}, {539, rejeicao}});
