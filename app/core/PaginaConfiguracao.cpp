@@ -5,6 +5,7 @@
 #include "app/core/AparenciaJanela.h"
 #include "app/core/NomesCores.h"
 #include "component/TZeltNFe.h"
+#include "component/ssl/TDFeSSL.h"
 #include "model/TextUtils.h"
 
 namespace jox {
@@ -72,6 +73,9 @@ void PaginaConfiguracao::ligarManipuladores() {
     estado.onChange(c, Prop::Text, [this] { aoMudarCsc(true); });
   for (Controle c : {C::E_IDCSCH, C::E_CSCH})
     estado.onChange(c, Prop::Text, [this] { aoMudarCsc(false); });
+  // A certificate that names no CNPJ signs only the company's own documents.
+  estado.onChange(C::E_CPFCNPJ, Prop::Text,
+                  [this] { ctx_.zelt.SSL().CNPJEmpresa = ctx_.estado.text(C::E_CPFCNPJ); });
   for (const auto& [botao, modo] : kInfAdProd)
     estado.onChecked(botao, [this, modo = modo] { ctx_.danfe.ExibeInforAdicProduto = modo; });
   // Portrait has no room for the EAN column.

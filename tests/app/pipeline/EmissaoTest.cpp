@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "component/ssl/TDFeSSL.h"
+#include "platform/CertificateStorePkcs12.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "tests/app/pipeline/EmissaoFixture.h"
@@ -320,6 +321,64 @@ TEST_F(Emissao, AnNfceIsIssuedWithTheSecurityCodesEnteredOnTheSettingsPage) {
   EXPECT_THAT(mensagens(), testing::IsEmpty());
   for (const std::string& linha : portas.log.linhas)
     EXPECT_THAT(linha, testing::Not(HasSubstr(csc)));
+}
+
+// The issuer is the company: a document of issuer 11.222.333/0001-81 is not signed with the
+// certificate of 06.157.250/0001-16, whether that number sits in the certificate's common name
+// ("NAME:CNPJ") or in its ICP-Brasil field, nor, with a certificate that names none, when the
+// company's CNPJ of the settings is 06.157.250/0001-16. The refusal names both numbers, nothing
+// is sent and the input stays; the certificate page shows the certificate's number.
+TEST_F(Emissao, ADocumentOfAnotherCompanyIsRefusedBeforeItIsSigned) {
+  struct Caso {
+    const char* nome;
+    const char* cn;
+    const char* campoIcp;
+    const char* empresa;  // the company's CNPJ in config.jox
+    const char* pagina;   // the certificate page's number
+    const char* recusa;
+  };
+  const char* kCertificado =
+      "O CNPJ do Documento (11.222.333/0001-81) é diferente do CNPJ do Certificado Digital "
+      "(06.157.250/0001-16)";
+  const Caso casos[] = {
+      {"nome", "LOJA EXEMPLO:06157250000116", "", "11222333000181", "06.157.250/0001-16",
+       kCertificado},
+      {"icp", "LOJA EXEMPLO", "06157250000116", "11222333000181", "06.157.250/0001-16",
+       kCertificado},
+      {"nenhum", "LOJA EXEMPLO", "", "06157250000116", "",
+       "O CNPJ do Documento (11.222.333/0001-81) é diferente do CNPJ da empresa nas configurações "
+       "(06.157.250/0001-16); o Certificado Digital não informa o seu CNPJ"},
+  };
+  int serie = 97;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TestCertificateOptions opcoes;
+    opcoes.subject = std::string("/C=BR/O=ICP-Brasil/OU=Certificado PJ A1/CN=") + c.cn;
+    opcoes.otherNameCNPJ = c.campoIcp;
+    opcoes.serial = "0x1A2B3C4D5E6F70" + std::to_string(serie++);
+    const TestCertificate outro =
+        MakeTestCertificate(pki_->path() / "outros", opcoes, std::string("loja-") + c.nome);
+    const fs::path loja = trabalho() / (std::string("certificados-") + c.nome);
+    CertificateStorePkcs12 store(loja);
+    const std::string numero = store.Import(ReadFile(outro.pfx), outro.password);
+    programa->core.zelt.SSL().PastaCertificados = loja.string();
+    estado().setText(C::E_CERTNUM, numero);
+    estado().setText(C::E_CERTSENHA, outro.password);
+    estado().setText(C::E_CPFCNPJ, c.empresa);
+    programa->core.certificado.CERTVEVENC();
+    EXPECT_EQ(estado().text(C::L_CERTCNPJ), c.pagina);
+
+    portas.dialogs.mensagens.clear();
+    Soltar("nfe_5itens.txt", "0000124.txt");
+    programa->emissao.cadeia.I_EMITEClick();
+    RodarCadeia();
+    EXPECT_THAT(mensagens(), ElementsAre(c.recusa));
+    EXPECT_EQ(Envios(), 0);
+    EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
+    EXPECT_THAT(Arquivos(Nfe()), testing::IsEmpty());
+    EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+    fs::remove(entrada() / "0000124.txt");
+  }
 }
 
 TEST_F(Emissao, SecondRejectionOfANumberStartsThePreRunWhoseAuthorisationIssuesInProduction) {
