@@ -9,11 +9,13 @@
 
 #include "app/core/AjustesDANFE.h"
 #include "app/pipeline/DocumentoAutorizado.h"
+#include "app/pipeline/LinhasDaFalha.h"
 #include "app/pipeline/PassoCadeia.h"
 #include "component/TZeltNFe.h"
 #include "events/ArquivosDePasta.h"
 #include "events/CopiaSegura.h"
 #include "model/TextFile.h"
+#include "model/TextUtils.h"
 
 namespace jox {
 
@@ -243,13 +245,18 @@ void Arquivamento::T_TXTimer() {
   }
   // The printed form is made while the disk syncs the filing. The input goes once the mark has
   // moved past the print (retirarEntrada, after this step), or at once when the form failed.
+  bool nfce = false;
   try {
-    const bool nfce = ctx_.zelt.NotasFiscais().Items(0).NFe().Ide.modelo != 55;
+    nfce = ctx_.zelt.NotasFiscais().Items(0).NFe().Ide.modelo != 55;
     if (nfce)
       prepararDANFCe();
     else
       prepararDANFE();
     imprimir(nfce);
+  } catch (const std::exception& erro) {
+    if (esperarArquivamento()) retirarEntrada();
+    naoImpresso(nfce, erro.what());
+    return;
   } catch (...) {
     if (esperarArquivamento()) retirarEntrada();
     throw;
@@ -258,16 +265,43 @@ void Arquivamento::T_TXTimer() {
   ctx_.estado.setTimerOn(T::T_DANFE);
 }
 
+void Arquivamento::naoImpresso(bool nfce, const std::string& causa) {
+  const AppState& e = ctx_.estado;
+  const TNFe& nfe = ctx_.zelt.NotasFiscais().Items(0).NFe();
+  const std::string chave = cadeia_.chaveDocumento();
+  std::string texto = std::string(nfce ? "O cupom da NFC-e nº " : "O DANFE da NF-e nº ") +
+                      std::to_string(nfe.Ide.nNF) +
+                      " não foi impresso: " + LinhasDaFalha(causa, " ");
+  // The mail folder's PDF goes at the end of the chain and with the next document: the one the
+  // operator is sent to is kept beside the filed document.
+  const fs::path pdf = fs::path(e.text(C::E_PATHEMAIL)) / (chave + "-nfe.pdf");
+  std::error_code ec;
+  if (fs::is_regular_file(pdf, ec)) {
+    const fs::path guardado = fs::path(e.text(C::E_PATHNFE)) / pdf.filename();
+    std::string erro;
+    if (CopiaSegura::Copiar(pdf, guardado, erro) != CopiaSegura::Resultado::Falhou)
+      texto += "\rO PDF foi guardado em " + guardado.string();
+    else
+      texto += "\rO PDF não pôde ser guardado: " + erro;
+  }
+  cadeia_.informarFalha(C::OK_TX, kStatusNaoImpresso, texto);
+  cadeia_.mostrarProcNFe();
+}
+
 void Arquivamento::imprimir(bool nfce) {
   const AppState& e = ctx_.estado;
   IFormulariosImpressos& formularios = *ctx_.portas.formularios;
   TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
+  // A receipt without SEFAZ's protocol (issued offline) names its copy: the first handed over,
+  // and the PDF, are the consumer's.
+  const bool semProtocolo = nfce && Trim(notas.Items(0).NFe().procNFe.nProt).empty();
   // Linked anew before each print: the document component holds one printed form at a time,
   // with the options it was linked with.
-  const auto vincular = [&](bool previa, int copias) {
+  const auto vincular = [&](bool previa, int copias, bool viaConsumidor = true) {
     if (nfce) {
       ctx_.danfce.MostraPreview = previa;
       ctx_.danfce.NumCopias = copias;
+      ctx_.danfce.ViaConsumidor = viaConsumidor;
       formularios.vincularDANFCe(ctx_.zelt, ctx_.danfce);
     } else {
       ctx_.danfe.MostraPreview = previa;
@@ -282,9 +316,18 @@ void Arquivamento::imprimir(bool nfce) {
     notas.Imprimir();
   }
   const int copias = e.value(nfce ? C::S_NUMCOPIASC : C::S_NUMCOPIAS);
-  if (copias > 0) {
-    // An empty printer name is the default printer: no dialog, nothing to confirm.
+  if (copias <= 0) return;
+  // An empty printer name is the default printer: no dialog, nothing to confirm.
+  if (!semProtocolo) {
     vincular(false, copias);
+    notas.Imprimir();
+    return;
+  }
+  vincular(false, 1);
+  notas.Imprimir();
+  // The company's copies follow when the setting asks for more than the consumer's.
+  if (copias > 1) {
+    vincular(false, copias - 1, false);
     notas.Imprimir();
   }
 }

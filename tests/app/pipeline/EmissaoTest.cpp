@@ -9,9 +9,9 @@
 #include <regex>
 
 #include "component/ssl/TDFeSSL.h"
-#include "platform/CertificateStorePkcs12.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "platform/CertificateStorePkcs12.h"
 #include "tests/app/pipeline/EmissaoFixture.h"
 #include "txt/LocalizacaoRejeicao.h"
 
@@ -245,7 +245,10 @@ TEST_F(Emissao, APrintThatFailsStillTakesTheFiledInputOut) {
   const std::string nome = SoltarNumero(303).filename().string();
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
-  EXPECT_THAT(mensagens(), ElementsAre("A impressora não responde."));
+  EXPECT_THAT(mensagens(),
+              ElementsAre("O DANFE da NF-e nº 303 não foi impresso: A impressora não responde."));
+  EXPECT_EQ(estado().color(C::OK_TX), kCorVermelha);
+  EXPECT_TRUE(estado().visible(C::P_PROCNFE));
   EXPECT_FALSE(estado().timerOn(T::T_DANFE));
   EXPECT_NE(estado().text(C::G_STATUS), kCompleto);
   EXPECT_THAT(Arquivos(entrada()), testing::IsEmpty());
@@ -253,6 +256,47 @@ TEST_F(Emissao, APrintThatFailsStillTakesTheFiledInputOut) {
   const std::string chave = Chave();
   EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
   EXPECT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(chave + ".pendente"));
+}
+
+// A print that cannot be made (here no printer at all) is told with its cause and where the
+// document's PDF was kept: beside the filed document, where the end of the chain does not take it
+// away. The DANFE's lamp turns red, the start panel comes back and the chain stops before the
+// mail, its mark left for the next start to print again.
+TEST_F(Emissao, APrintThatCannotBeMadeIsToldWithItsCauseAndThePdfsPlace) {
+  UsarFormulariosReais();
+  impressora.falha = "Nenhuma impressora instalada.";
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  estado().setValue(C::S_NUMCOPIASC, 1);
+  const struct {
+    const char* fixture;
+    const char* arquivo;
+    const char* documento;
+  } casos[] = {{"nfe_5itens.txt", "0000124.txt", "O DANFE da NF-e nº 124"},
+               {"nfce_cartao.txt", "0000077.txt", "O cupom da NFC-e nº 77"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.fixture);
+    portas.dialogs.mensagens.clear();
+    Soltar(c.fixture, c.arquivo);
+    programa->emissao.cadeia.I_EMITEClick();
+    RodarCadeia();
+    const std::string chave = Chave();
+    const fs::path pdf = Nfe() / (chave + "-nfe.pdf");
+    EXPECT_THAT(mensagens(), ElementsAre(std::string(c.documento) +
+                                         " não foi impresso: Nenhuma impressora instalada.\rO PDF "
+                                         "foi guardado em " +
+                                         pdf.string()));
+    ASSERT_TRUE(fs::exists(pdf));
+    // The document's own form: its access key in groups of four.
+    std::string agrupada;
+    for (std::size_t i = 0; i < chave.size(); i += 4)
+      agrupada += (i ? " " : "") + chave.substr(i, 4);
+    EXPECT_THAT(RunOrFail("pdftotext " + ShellQuote(pdf.string()) + " -"), HasSubstr(agrupada));
+    EXPECT_EQ(estado().color(C::OK_TX), kCorVermelha);
+    EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+    EXPECT_FALSE(estado().timerOn(T::T_DANFE));
+    EXPECT_THAT(Arquivos(Pasta("Pendentes")), testing::Contains(chave + ".pendente"));
+    EXPECT_TRUE(impressora.jobs.empty());
+  }
 }
 
 TEST_F(Emissao, NfceStartedByHandIsAuthorisedFiledAndItsReceiptPrinted) {
