@@ -153,6 +153,7 @@ void PaginaConfiguracao::Image36Click() {
   // The status area starts clean for the next document.
   for (Controle c : kLampadasDoEmail) estado.setVisible(c, false);
   for (Controle c : kLampadasDoPipeline) estado.setWidth(c, 0);
+  estado.setVisible(C::L_TXPENDENTE, false);
   estado.setVisible(C::L_XVALIDA, false);
   estado.setVisible(C::L_XEMAIL, false);
   estado.setVisible(C::OK_EMAIL);

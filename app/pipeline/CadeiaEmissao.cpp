@@ -127,13 +127,11 @@ void CadeiaEmissao::olhar() {
   if (!primeiro || recusado(*primeiro) || !prontidao_.completo(*primeiro)) return;
   estado.setTimerOn(T::T_1A1, false);
   estado.setText(C::L_TXTCAMINHO, primeiro->string());
-  if (etapas_.TransmitirFilaOffline) etapas_.TransmitirFilaOffline();
   emitir();
 }
 
 void CadeiaEmissao::I_EMITEClick() {
   recusado_.reset();
-  if (etapas_.TransmitirFilaOffline) etapas_.TransmitirFilaOffline();
   emitir();
 }
 
@@ -147,6 +145,7 @@ void CadeiaEmissao::emitir() {
     estado.setWidth(c, 0);
     estado.setColor(c, kCorPadrao);
   }
+  estado.setVisible(C::L_TXPENDENTE, false);
   ctx_.run.EmailDestinatario.clear();
   estado.setVisible(C::L_XVALIDA, false);
   estado.setVisible(C::L_XEMAIL, false);

@@ -129,14 +129,24 @@ bool ContingenciaOffline::talvezRecebido() const {
   return !Em(kNaoEnviado, ctx_.zelt.SSL().InternalErrorCode());
 }
 
+bool ContingenciaOffline::semEnvio() {
+  if (!sefaz_.inacessivel()) return false;
+  return contingencia(sefaz_.texto(), false, false);
+}
+
 bool ContingenciaOffline::semResposta(const std::string& causa) {
+  TWebServices& ws = ctx_.zelt.WebServices();
+  if (!SemVeredito(ws.Enviar().cStat(), ws.Retorno().cStat())) return false;
+  return contingencia(causa, true, talvezRecebido());
+}
+
+bool ContingenciaOffline::contingencia(const std::string& causa, bool enviada,
+                                       bool talvezRecebido) {
   TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
   if (notas.Count() == 0) return false;
   NotaFiscal& nota = notas.Items(0);
   const TNFe& nfe = nota.NFe();
   if (nfe.Ide.modelo != 65 || nfe.Ide.tpEmis != teOffLine) return false;
-  TWebServices& ws = ctx_.zelt.WebServices();
-  if (!SemVeredito(ws.Enviar().cStat(), ws.Retorno().cStat())) return false;
 
   const std::string chave = cadeia_.chaveDocumento();
   // The work folder's copy is what the filing archives: the queue keeps the same bytes.
@@ -154,16 +164,20 @@ bool ContingenciaOffline::semResposta(const std::string& causa) {
   p.nfce.chave = chave;
   p.nfce.numero = std::to_string(nfe.Ide.nNF);
   p.nfce.emissao = Campo(documento, "dhEmi");
-  p.nfce.semResposta = talvezRecebido();
+  p.nfce.semResposta = talvezRecebido;
   pendente_ = std::move(p);
 
   std::string linha = UmaLinha(causa);
   if (linha.empty()) linha = "sem resposta";
-  contar("NFC-e nº " + std::to_string(nfe.Ide.nNF) +
-         " emitida em contingência off-line: a SEFAZ não respondeu (" + linha +
-         "); o cupom é impresso e ela será transmitida depois.");
-  // Not a failure of the chain: the panel of the failure goes, the filing follows.
+  contar(
+      "NFC-e nº " + std::to_string(nfe.Ide.nNF) + " emitida em contingência off-line" +
+      (enviada ? ": a SEFAZ não respondeu (" + linha + ")" : " sem transmissão (" + linha + ")") +
+      "; o cupom é impresso e ela será transmitida depois.");
+  // Not a failure of the chain: the panel of the failure goes, the filing follows; the
+  // transmission lamp says it waits for SEFAZ.
   ctx_.estado.setVisible(C::M_ERROS, false);
+  ctx_.estado.setColor(C::OK_VALIDOU, kCorContingencia);
+  ctx_.estado.setVisible(C::L_TXPENDENTE);
   ctx_.run.ChaveAtual = chave;
   ctx_.estado.setTimerOn(T::T_TXRX);
   return true;
@@ -232,18 +246,32 @@ void ContingenciaOffline::aoIniciar() {
     }
     contar(Nome(n) + " emitida off-line e interrompida antes da fila de transmissão: posta na fila.");
   }
-  transmitir(true);
+  transmitir(true, false);
 }
 
-void ContingenciaOffline::aoRetirar() { transmitir(false); }
+void ContingenciaOffline::entreVendas() {
+  // Not while SEFAZ is out of reach, nor while a sale is on its way (its justification asked
+  // for included): the customer never waits for the queue.
+  if (aEnviar_ == 0 || sefaz_.inacessivel() || cadeia_.ocupada() ||
+      !ctx_.estado.visible(C::P_PROCNFE))
+    return;
+  transmitir(false, true);
+}
 
-void ContingenciaOffline::transmitir(bool rejeitadasTambem) {
+void ContingenciaOffline::aoConcluir() {
+  const std::string& chave = ctx_.run.ChaveAtual;
+  if (!ChaveOffline(chave) || !fila().ler(chave)) return;
+  ctx_.estado.setText(C::G_STATUS, kStatusEmitida);
+}
+
+void ContingenciaOffline::transmitir(bool rejeitadasTambem, bool umaSo) {
   // One run at a time: a step that lets the window run its events must not start another.
   if (transmitindo_ || cadeia_.emAndamento()) return;
   std::vector<NFCeOffline> lista = fila().listar();
   if (!rejeitadasTambem)
     lista.erase(std::remove_if(lista.begin(), lista.end(), [](const NFCeOffline& n) { return n.rejeitada(); }),
                 lista.end());
+  if (umaSo && lista.size() > 1) lista.resize(1);
   if (lista.empty()) {
     mostrar();
     return;
@@ -300,6 +328,7 @@ ContingenciaOffline::Resultado ContingenciaOffline::enviar(NFCeOffline& nfce) {
   }
   const TNFeRecepcao& lote = ctx_.zelt.WebServices().Enviar();
   const TNFeRetRecepcao& retorno = ctx_.zelt.WebServices().Retorno();
+  sefaz_.aposEnvioDoLote(!falha.empty(), falha);
   if (SemVeredito(lote.cStat(), retorno.cStat())) {
     if (!talvezRecebido()) {
       nfce.semResposta = false;
@@ -337,11 +366,14 @@ ContingenciaOffline::Resultado ContingenciaOffline::consultar(NFCeOffline& nfce,
     const ConsultaSemEfeitos semEfeitos(ctx_.zelt.Configuracoes());
     ctx_.zelt.Consultar();
   } catch (const std::exception& erro) {
+    sefaz_.aposTroca(SituacaoSefaz::FalhaDeTransporte(ctx_.zelt), erro.what());
     contar(Nome(nfce) + " emitida off-line: a consulta do protocolo não teve resposta: " +
            UmaLinha(erro.what()));
     return Resultado::SemResposta;
   }
   const TNFeConsulta& consulta = ctx_.zelt.WebServices().Consulta();
+  sefaz_.aposTroca(SituacaoSefaz::ServicoParalisado(consulta.cStat()),
+                   std::to_string(consulta.cStat()) + " - " + consulta.XMotivo());
   NotaFiscal& nota = ctx_.zelt.NotasFiscais().Items(0);
   const TProcNFe& prot = consulta.protNFe();
   if (consulta.cStat() == kNaoConsta && !aposDuplicidade) {
@@ -419,8 +451,11 @@ bool ContingenciaOffline::gravar(const NFCeOffline& nfce) {
 
 void ContingenciaOffline::mostrar() {
   const std::vector<NFCeOffline> lista = fila().listar();
-  std::vector<std::string> linhas = {"NFC-e emitidas off-line aguardando transmissão: " +
-                                     std::to_string(lista.size())};
+  std::vector<std::string> linhas;
+  if (sefaz_.inacessivel()) linhas.push_back(sefaz_.texto());
+  if (!lista.empty())
+    linhas.push_back("NFC-e emitidas off-line aguardando transmissão: " +
+                     std::to_string(lista.size()));
   std::size_t rejeitadas = 0;
   bool avisoNaFila = false;
   for (const NFCeOffline& n : lista) {
@@ -433,10 +468,11 @@ void ContingenciaOffline::mostrar() {
   if (rejeitadas > kRejeitadasNoPainel)
     linhas.push_back("e mais " + std::to_string(rejeitadas - kRejeitadasNoPainel) + " rejeitadas");
   if (avisoNaFila) linhas.insert(linhas.begin(), aviso_);
+  aEnviar_ = lista.size() - rejeitadas;
   std::string texto;
   for (const std::string& l : linhas) texto += (texto.empty() ? "" : "\n") + l;
   ctx_.estado.setText(C::L_OFFLINE, texto);
-  ctx_.estado.setVisible(C::L_OFFLINE, !lista.empty());
+  ctx_.estado.setVisible(C::L_OFFLINE, !lista.empty() || sefaz_.inacessivel());
 }
 
 }  // namespace jox

@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <regex>
+#include <thread>
+
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "support/TestSockets.h"
@@ -22,6 +26,8 @@ using testing::Not;
 
 constexpr char kAutorizacao[] = "/ws/NFeAutorizacao4.asmx";
 constexpr char kCompleto[] = " Status da NFE: Processo Completo !!! ";
+constexpr char kEmitida[] = " Status da NFE: Emitida em contingência !!! ";
+constexpr char kStatus[] = "/ws/NFeStatusServico4.asmx";
 
 // The text of the first element of that name in a document.
 std::string Elemento(const std::string& xml, const std::string& nome) {
@@ -74,6 +80,64 @@ class ContingenciaOfflineTest : public EmissaoFixture {
     estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
     estado().setVisible(C::P_OUTROS, false);
     programa->emissao.importacao.ImpTxtNFeNFCe();
+  }
+
+  // The sale's TXT under another number, issued offline; runs until the printed form's step is
+  // next (or the chain stopped).
+  void EmitirVenda(int numero) {
+    std::vector<std::string> linhas =
+        SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfce_cartao.txt").text);
+    for (std::string& l : linhas)
+      if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|77|", "|1|" + std::to_string(numero) + "|");
+    estado().setChecked(C::R_OFFLINE);
+    SoltarLinhas(linhas, "00000" + std::to_string(numero) + ".txt");
+    programa->emissao.cadeia.I_EMITEClick();
+    ASSERT_TRUE(estado().visible(C::P_OUTROS));
+    estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
+    estado().setVisible(C::P_OUTROS, false);
+    programa->emissao.importacao.ImpTxtNFeNFCe();
+  }
+
+  // The status service at the simulator, named in every section of the service addresses; the
+  // program is started again to read them.
+  void ServirStatus() {
+    sim.AddSefazService(kStatus, SefazSimulator::StatusServico4());
+    std::string ini = ReadFile(trabalho() / "servicos.ini");
+    ini = std::regex_replace(ini, std::regex("(\\[N[^\\]]+\\]\r\n)"),
+                             "$1NfeStatusServico_4.00=" + sim.Url(kStatus) + "\r\n");
+    WriteFile(trabalho() / "servicos.ini", ini);
+    Reiniciar();
+    estado().setValue(C::S_NUMCOPIASC, 1);
+  }
+
+  // A minute of the state's clock (T_SEFAZ, one tick a second), then its ticks until the status
+  // check it started beside the window has ended and been taken in.
+  void UmMinuto() {
+    for (int i = 0; i < SituacaoSefaz::kTicksEntreVerificacoes; ++i)
+      programa->core.passo(T::T_SEFAZ);
+    for (int i = 0; i < 1000 && programa->emissao.sefaz.verificando(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      programa->core.passo(T::T_SEFAZ);
+    }
+    ASSERT_FALSE(programa->emissao.sefaz.verificando());
+  }
+
+  // Requests the simulator received at that path.
+  int Pedidos(const char* caminho) const {
+    int n = 0;
+    for (const SimRequest& r : sim.Requests()) n += r.target == caminho;
+    return n;
+  }
+
+  // The keys of the batches sent, in order.
+  std::vector<std::string> ChavesEnviadas() const {
+    std::vector<std::string> chaves;
+    for (const SimRequest& r : sim.Requests()) {
+      if (r.target != kAutorizacao) continue;
+      const auto i = r.body.find("Id=\"NFe");
+      chaves.push_back(r.body.substr(i + 7, 44));
+    }
+    return chaves;
   }
 
   // Issued offline while SEFAZ drops the send, the chain run to its end; gives the key.
@@ -141,7 +205,7 @@ TEST_F(ContingenciaOfflineTest, UnreachableSefazPrintsFilesArchivesAndQueuesAtOn
                 fs::copy_options::overwrite_existing);
 
   RodarCadeia();
-  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_EQ(estado().text(C::G_STATUS), kEmitida);
   EXPECT_EQ(impressora.jobs.size(), 1u);
   EXPECT_THAT(mensagens(), IsEmpty());
   EXPECT_FALSE(estado().visible(C::M_ERROS));
@@ -196,51 +260,39 @@ TEST_F(ContingenciaOfflineTest, AtTheNextStartTheQueuedDocumentIsSentOnceAndItsA
   EXPECT_EQ(Envios(), 2);
 }
 
-// A pickup of the next document with SEFAZ reachable sends the queue first, oldest first.
-TEST_F(ContingenciaOfflineTest, APickupSendsTheQueueOldestFirstBeforeTheNextDocument) {
+// SEFAZ drops the first sale's send: the second sale goes without a send, and the pickup of the
+// next document (an NF-e, normal emission) does not send the queue before it. That NF-e's own
+// send is answered, which ends the unreachable state; the queue then goes between sales, oldest
+// first, each once.
+TEST_F(ContingenciaOfflineTest, AnAnswerToAnotherSendEndsTheStateAndTheQueueGoesOldestFirst) {
   DerrubarEnvio();
   EmitirOffline("0000077.txt");
   RodarCadeia();
   const std::string primeira = Chave();
-  // SEFAZ still out of reach: the pickup of the second sale sends the first again, in vain,
-  // then the second.
-  DerrubarEnvio();
-  DerrubarEnvio();
-  std::vector<std::string> linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfce_cartao.txt").text);
-  for (std::string& l : linhas)
-    if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|77|", "|1|78|");
-  SoltarLinhas(linhas, "0000078.txt");
-  programa->emissao.cadeia.I_EMITEClick();
-  estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
-  estado().setVisible(C::P_OUTROS, false);
-  programa->emissao.importacao.ImpTxtNFeNFCe();
+  EmitirVenda(78);
   RodarCadeia();
   const std::string segunda = Chave();
   ASSERT_NE(primeira, segunda);
+  EXPECT_EQ(Envios(), 1);
   EXPECT_THAT(Arquivos(Fila()), ElementsAre(primeira + "-nfe.xml", primeira + ".fila", segunda + "-nfe.xml",
                                             segunda + ".fila"));
   EXPECT_THAT(estado().text(C::L_OFFLINE), HasSubstr("aguardando transmissão: 2"));
 
-  // The next document is a normal NF-e: the queue goes before it.
   estado().setChecked(C::R_NORMAL);
   Soltar("nfe_5itens.txt", "0000124.txt");
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
   EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
-  std::vector<std::string> chaves;
-  for (const SimRequest& r : sim.Requests()) {
-    if (r.target != kAutorizacao) continue;
-    const auto i = r.body.find("Id=\"NFe");
-    chaves.push_back(r.body.substr(i + 7, 44));
-  }
-  // Three dropped, then the first, the second and the NF-e.
-  ASSERT_EQ(chaves.size(), 6u);
+  EXPECT_FALSE(programa->emissao.sefaz.inacessivel());
+  EXPECT_EQ(Envios(), 2);
+  for (int i = 0; i < 10 && !Arquivos(Fila()).empty(); ++i) programa->core.passo(T::T_SEFAZ);
+  const std::vector<std::string> chaves = ChavesEnviadas();
+  // The dropped one, the NF-e, then the queue: the first (asked about first) and the second.
+  ASSERT_EQ(chaves.size(), 4u);
   EXPECT_EQ(chaves[0], primeira);
-  EXPECT_EQ(chaves[1], primeira);
-  EXPECT_EQ(chaves[2], segunda);
-  EXPECT_EQ(chaves[3], primeira);
-  EXPECT_EQ(chaves[4], segunda);
-  EXPECT_EQ(chaves[5].substr(20, 2), "55");
+  EXPECT_EQ(chaves[1].substr(20, 2), "55");
+  EXPECT_EQ(chaves[2], primeira);
+  EXPECT_EQ(chaves[3], segunda);
   EXPECT_THAT(Arquivos(Fila()), IsEmpty());
   EXPECT_EQ(lote.ProtocolosDados(primeira), 1);
   EXPECT_EQ(lote.ProtocolosDados(segunda), 1);
@@ -321,7 +373,7 @@ TEST_F(ContingenciaOfflineTest, ARefusedConnectionQueuesItAndSefazBackSendsItWit
   EmitirOffline();
   RodarCadeia();
   const std::string chave = Chave();
-  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_EQ(estado().text(C::G_STATUS), kEmitida);
   EXPECT_EQ(Envios(), 0);
   EXPECT_THAT(Arquivos(Fila()), ElementsAre(chave + "-nfe.xml", chave + ".fila"));
   EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), ElementsAre("0000077.txt"));
@@ -350,7 +402,150 @@ TEST_F(ContingenciaOfflineTest, ANormalDocumentWhoseSendIsDroppedIsAFailureNotQu
   EXPECT_THAT(mensagens()[0], HasSubstr("A conexão com o servidor foi redefinida ou encerrada"));
   EXPECT_THAT(Arquivos(Fila()), IsEmpty());
   EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000077.txt"));
+  // Nothing waits; the panel tells only that SEFAZ did not answer.
+  EXPECT_TRUE(estado().visible(C::L_OFFLINE));
+  EXPECT_EQ(estado().text(C::L_OFFLINE), "SEFAZ inacessível desde 10/05/2024 14:30:15");
+}
+
+// The till while SEFAZ is down. The first sale's send is dropped: from then on the program holds
+// "SEFAZ inacessível desde" the network time, and the next two sales are printed at once and
+// queued without any send, the queue not sent before them either. The status service is asked
+// beside the window, not before a minute has passed and then once a minute: dropped, then slower
+// than the check's own time-out, the state holds; answered, it ends. A sale under way keeps the
+// queue waiting; between sales the queue goes oldest first, each document once (the one whose
+// send was dropped asked about first).
+TEST_F(ContingenciaOfflineTest, WhileSefazIsDownSalesPrintAtOnceAndTheQueueWaitsForItsReturn) {
+  ServirStatus();
+  DerrubarEnvio();
+  EmitirVenda(77);
+  RodarCadeia();
+  const std::string primeira = Chave();
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_EQ(estado().text(C::G_STATUS), kEmitida);
+  EXPECT_THAT(estado().text(C::L_OFFLINE),
+              HasSubstr("SEFAZ inacessível desde 10/05/2024 14:30:15"));
+  EXPECT_THAT(portas.log.linhas,
+              Contains(HasSubstr("SEFAZ inacessível desde 10/05/2024 14:30:15")));
+
+  std::vector<std::string> chaves = {primeira};
+  for (int numero : {78, 79}) {
+    SCOPED_TRACE(numero);
+    const std::size_t impressas = formularios.impressoes.size();
+    EmitirVenda(numero);
+    RodarCadeia();
+    chaves.push_back(Chave());
+    EXPECT_EQ(estado().text(C::G_STATUS), kEmitida);
+    ASSERT_EQ(formularios.impressoes.size(), impressas + 2);
+    EXPECT_EQ(formularios.impressoes.back().operacao, "Imprimir");
+    EXPECT_EQ(formularios.impressoes.back().chave, chaves.back());
+  }
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_THAT(mensagens(), IsEmpty());
+  EXPECT_EQ(Arquivos(Fila()).size(), 6u);
+  EXPECT_THAT(estado().text(C::L_OFFLINE),
+              HasSubstr("NFC-e emitidas off-line aguardando transmissão: 3"));
+  EXPECT_THAT(estado().text(C::L_OFFLINE),
+              HasSubstr("SEFAZ inacessível desde 10/05/2024 14:30:15"));
+
+  // Not before a minute.
+  for (int i = 1; i < SituacaoSefaz::kTicksEntreVerificacoes; ++i) programa->core.passo(T::T_SEFAZ);
+  EXPECT_EQ(Pedidos(kStatus), 0);
+  EXPECT_FALSE(programa->emissao.sefaz.verificando());
+
+  // Down: the status request dropped.
+  SimTurno queda;
+  queda.dropConnection = true;
+  sim.ScriptService(kStatus, queda);
+  UmMinuto();
+  EXPECT_EQ(Pedidos(kStatus), 1);
+  // Slow: the answer comes after the check's own time-out.
+  programa->emissao.sefaz.tempoLimite = std::chrono::milliseconds(300);
+  SimTurno lento;
+  lento.delay = std::chrono::milliseconds(2000);
+  sim.ScriptService(kStatus, lento);
+  UmMinuto();
+  EXPECT_EQ(Pedidos(kStatus), 2);
+  EXPECT_TRUE(programa->emissao.sefaz.inacessivel());
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_EQ(Arquivos(Fila()).size(), 6u);
+
+  // Back: the state ends, and the queue's oldest goes at the same tick.
+  UmMinuto();
+  EXPECT_EQ(Pedidos(kStatus), 3);
+  EXPECT_FALSE(programa->emissao.sefaz.inacessivel());
+  EXPECT_THAT(estado().text(C::L_OFFLINE), Not(HasSubstr("SEFAZ inacessível")));
+  EXPECT_EQ(Envios(), 2);
+  // A sale under way keeps the rest of the queue waiting until it is through.
+  estado().setChecked(C::R_NORMAL);
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  Rodar([&] { return estado().timerOn(T::T_TXRX); });
+  ASSERT_TRUE(estado().timerOn(T::T_TXRX));
+  EXPECT_EQ(Envios(), 3);
+  programa->core.passo(T::T_SEFAZ);
+  EXPECT_EQ(Envios(), 3);
+  RodarCadeia();
+  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+
+  for (int i = 0; i < 10 && !Arquivos(Fila()).empty(); ++i) programa->core.passo(T::T_SEFAZ);
+  EXPECT_THAT(Arquivos(Fila()), IsEmpty());
+  const std::vector<std::string> enviadas = ChavesEnviadas();
+  ASSERT_EQ(enviadas.size(), 5u);
+  EXPECT_EQ(enviadas[0], chaves[0]);
+  EXPECT_EQ(enviadas[1], chaves[0]);
+  EXPECT_EQ(enviadas[2].substr(20, 2), "55");
+  EXPECT_EQ(enviadas[3], chaves[1]);
+  EXPECT_EQ(enviadas[4], chaves[2]);
+  for (const std::string& chave : chaves) {
+    EXPECT_EQ(lote.ProtocolosDados(chave), 1);
+    EXPECT_THAT(ReadFile(Nfe() / (chave + "-nfe.xml")), HasSubstr("<cStat>100</cStat>"));
+  }
   EXPECT_FALSE(estado().visible(C::L_OFFLINE));
+  EXPECT_THAT(mensagens(), IsEmpty());
+}
+
+// What the operator sees of an offline NFC-e: the transmission lamp in the contingency colour
+// (orange, 0xFFA500) with "Pendente de transmissão" beside it and the status "Emitida em
+// contingência" at the end. Of two copies, the first handed over is the consumer's, the second
+// the company's; the PDF is the consumer's too. The next document's start clears the lamp.
+TEST_F(ContingenciaOfflineTest, AnOfflineReceiptTellsWhatHappenedAndHandsOverTheConsumersCopy) {
+  UsarFormulariosReais();
+  estado().setValue(C::S_NUMCOPIASC, 2);
+  DerrubarEnvio();
+  EmitirOffline();
+  Rodar([&] { return estado().timerOn(T::T_DANFE); });
+  ASSERT_TRUE(estado().timerOn(T::T_DANFE)) << estado().text(C::G_STATUS);
+  EXPECT_EQ(estado().color(C::OK_VALIDOU), 0xFFA500u);
+  EXPECT_TRUE(estado().visible(C::L_TXPENDENTE));
+  EXPECT_EQ(estado().text(C::L_TXPENDENTE), "Pendente de transmissão");
+
+  // The texts of a laid-out receipt, each on one line (a long one may wrap between its words).
+  const auto texto = [](const LaidDocument& doc) {
+    std::string t;
+    for (const LaidPage& pagina : doc.pages)
+      for (const LaidItem& item : pagina.items) t += "\n" + ReplaceAll(item.Text(), "\n", " ");
+    return t;
+  };
+  ASSERT_EQ(impressora.jobs.size(), 2u);
+  EXPECT_EQ(impressora.jobs[0].copies, 1);
+  EXPECT_THAT(texto(impressora.jobs[0].doc), HasSubstr("Via Consumidor"));
+  EXPECT_EQ(impressora.jobs[1].copies, 1);
+  EXPECT_THAT(texto(impressora.jobs[1].doc), HasSubstr("Via Empresa"));
+  EXPECT_THAT(texto(impressora.jobs[1].doc), Not(HasSubstr("Via Consumidor")));
+  EXPECT_THAT(std::regex_replace(TextoDoPdf(Pasta("Email") / (Chave() + "-nfe.pdf")),
+                                 std::regex("\\s+"), " "),
+              HasSubstr("Via Consumidor"));
+
+  RodarCadeia();
+  EXPECT_EQ(estado().text(C::G_STATUS), kEmitida);
+  EXPECT_EQ(estado().color(C::OK_VALIDOU), 0xFFA500u);
+  EXPECT_TRUE(estado().visible(C::L_TXPENDENTE));
+
+  estado().setChecked(C::R_NORMAL);
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  EXPECT_FALSE(estado().visible(C::L_TXPENDENTE));
+  EXPECT_EQ(estado().color(C::OK_VALIDOU), kCorPadrao);
 }
 
 }  // namespace
