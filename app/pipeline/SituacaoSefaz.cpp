@@ -19,9 +19,6 @@ namespace {
 using C = Controle;
 
 constexpr int kEmOperacao = 107;
-// The transport's failures before any answer: the name not found, the connection refused or
-// failed, a time-out, the connection closed or reset.
-constexpr int kSemResposta[] = {12002, 12007, 12029, 12030, 12031};
 // SEFAZ's gateway with no service behind it.
 constexpr int kGatewaySemServico[] = {502, 503, 504};
 
@@ -88,8 +85,9 @@ SituacaoSefaz::~SituacaoSefaz() {
 }
 
 bool SituacaoSefaz::FalhaDeTransporte(TZeltNFe& zelt) {
-  return Em(kSemResposta, zelt.SSL().InternalErrorCode()) ||
-         Em(kGatewaySemServico, zelt.SSL().HTTPResultCode());
+  // The transport's own failures (the name, the connection, the secure channel, a time-out, the
+  // connection dropped) carry its code; an answer of SEFAZ, even an HTTP error, carries none.
+  return zelt.SSL().InternalErrorCode() != 0 || Em(kGatewaySemServico, zelt.SSL().HTTPResultCode());
 }
 
 bool SituacaoSefaz::ServicoParalisado(int cStat) {
@@ -100,6 +98,11 @@ std::string SituacaoSefaz::texto() const {
   return inacessivel() ? "SEFAZ inacessível desde " + desde_ : std::string();
 }
 
+std::string SituacaoSefaz::agora() const {
+  // The network clock's own values: at start the panel's clock is not shown yet.
+  return ctx_.run.DataRede + " " + ctx_.run.HoraRede;
+}
+
 void SituacaoSefaz::mudar() {
   if (aoMudar) aoMudar();
 }
@@ -107,13 +110,13 @@ void SituacaoSefaz::mudar() {
 void SituacaoSefaz::aposTroca(bool semResposta, const std::string& causa) {
   if (!semResposta) {
     if (!inacessivel()) return;
-    ctx_.portas.log.linha(ctx_.estado.text(C::L_HORA) + " - A SEFAZ voltou a responder.");
+    ctx_.portas.log.linha(agora() + " - A SEFAZ voltou a responder.");
     desde_.clear();
     mudar();
     return;
   }
   if (inacessivel()) return;
-  desde_ = ctx_.estado.text(C::L_HORA);
+  desde_ = agora();
   TConfiguracoesNFe& conf = ctx_.zelt.Configuracoes();
   modelo_ = conf.Geral().ModeloDF();
   ambiente_ = conf.WebServices().Ambiente;
@@ -171,9 +174,8 @@ void SituacaoSefaz::colherVerificacao() {
   // alike: told once while the state holds.
   if (!FalhaDeTransporte(*v->componente) && !falhaAvisada_) {
     falhaAvisada_ = true;
-    ctx_.portas.log.linha(
-        ctx_.estado.text(C::L_HORA) +
-        " - A consulta ao status da SEFAZ não pôde ser feita: " + LinhasDaFalha(v->falha, " "));
+    ctx_.portas.log.linha(agora() + " - A consulta ao status da SEFAZ não pôde ser feita: " +
+                          LinhasDaFalha(v->falha, " "));
   }
 }
 

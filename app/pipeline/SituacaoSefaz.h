@@ -52,8 +52,8 @@ class SituacaoSefaz {
   std::function<void()> aoMudar;
 
   // Whether the component's last exchange failed on the way, before any answer of SEFAZ: the
-  // name not found, no connection, a time-out, the connection dropped, SEFAZ's gateway
-  // unavailable (HTTP 502 to 504).
+  // name not found, no connection, no secure channel, a time-out, the connection dropped,
+  // SEFAZ's gateway unavailable (HTTP 502 to 504).
   static bool FalhaDeTransporte(TZeltNFe& zelt);
   // SEFAZ's answer that its service is stopped (108, 109): no answer for the document either.
   static bool ServicoParalisado(int cStat);
@@ -65,6 +65,8 @@ class SituacaoSefaz {
   void iniciarVerificacao();
   void colherVerificacao();
   void mudar();
+  // The network date and time now.
+  std::string agora() const;
 
   AppContext& ctx_;
   // The network date and time of the first send without an answer; empty while SEFAZ answers.

@@ -299,6 +299,20 @@ TEST_F(ContingenciaOfflineTest, AnAnswerToAnotherSendEndsTheStateAndTheQueueGoes
   EXPECT_FALSE(estado().visible(C::L_OFFLINE));
 }
 
+// A start that finds SEFAZ still down (the queued document's send dropped again) holds the state
+// since the network time of that send, although the panel's clock does not show yet.
+TEST_F(ContingenciaOfflineTest, AStartThatFindsSefazDownSaysSinceWhenByTheNetworkTime) {
+  EmitidaSemSefaz();
+  Reiniciar();
+  estado().setText(C::L_HORA, "00/00/0000 00:00:00");
+  run().HoraRede = "14:31:07";
+  DerrubarEnvio();
+  programa->emissao.aoAbrirPainel();
+  EXPECT_TRUE(programa->emissao.sefaz.inacessivel());
+  EXPECT_THAT(estado().text(C::L_OFFLINE), HasSubstr("SEFAZ inacessível desde 10/05/2024 14:31:07"));
+  EXPECT_THAT(estado().text(C::L_OFFLINE), HasSubstr("aguardando transmissão: 1"));
+}
+
 // SEFAZ refuses the queued document: the refusal is told with its code and text, the document
 // stays queued and is named on the main panel; a pickup does not send it again.
 TEST_F(ContingenciaOfflineTest, ARejectionLeavesTheDocumentQueuedAndNamedOnThePanel) {
@@ -378,6 +392,7 @@ TEST_F(ContingenciaOfflineTest, ARefusedConnectionQueuesItAndSefazBackSendsItWit
   EXPECT_THAT(Arquivos(Fila()), ElementsAre(chave + "-nfe.xml", chave + ".fila"));
   EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), ElementsAre("0000077.txt"));
   EXPECT_THAT(mensagens(), IsEmpty());
+  EXPECT_THAT(estado().text(C::L_OFFLINE), HasSubstr("SEFAZ inacessível desde 10/05/2024 14:30:15"));
 
   WriteFile(trabalho() / "servicos.ini", servicos);
   Reiniciar();
