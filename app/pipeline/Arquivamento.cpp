@@ -30,8 +30,8 @@ std::string CarimboDoArquivo(const fs::path& arquivo) {
   std::error_code ec;
   const auto quando = fs::last_write_time(arquivo, ec);
   if (ec) return "00000000000000";
-  const std::time_t t = std::chrono::system_clock::to_time_t(
-      std::chrono::file_clock::to_sys(quando));
+  const std::time_t t =
+      std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(quando));
   std::tm local{};
   localtime_r(&t, &local);
   char texto[32];
@@ -161,7 +161,8 @@ void Arquivamento::T_TXRXTimer() {
     arquivos.push_back(c.destino);
     pastas.push_back(c.destino.parent_path());
   }
-  emCurso_ = EmCurso{sincronizador_.Start(arquivos, pastas), chave, comEntrada ? entrada : fs::path()};
+  emCurso_ =
+      EmCurso{sincronizador_.Start(arquivos, pastas), chave, comEntrada ? entrada : fs::path()};
   if (!adiar) {
     if (!esperarArquivamento()) return;
     retirarEntrada();
@@ -203,14 +204,19 @@ fs::path Arquivamento::destinoEntrada(const fs::path& entrada, const std::string
     std::error_code ec;
     if (!fs::exists(destino, ec) || CopiaSegura::MesmoConteudo(entrada, destino)) break;
     const std::string sufixo = n == 1 ? "" : "_" + std::to_string(n);
-    destino = pasta / (entrada.stem().string() + "_" + chave + sufixo + entrada.extension().string());
+    destino =
+        pasta / (entrada.stem().string() + "_" + chave + sufixo + entrada.extension().string());
   }
   return destino;
 }
 
-void Arquivamento::prepararDANFE() { AjustarDANFE(ctx_); }
+void Arquivamento::prepararDANFE() {
+  AjustarDANFE(ctx_);
+}
 
-void Arquivamento::prepararDANFCe() { AjustarDANFCe(ctx_); }
+void Arquivamento::prepararDANFCe() {
+  AjustarDANFCe(ctx_);
+}
 
 void Arquivamento::previa() {
   if (!ctx_.portas.formularios) {
@@ -283,6 +289,16 @@ void Arquivamento::naoImpresso(bool nfce, const std::string& causa) {
       texto += "\rO PDF foi guardado em " + guardado.string();
     else
       texto += "\rO PDF não pôde ser guardado: " + erro;
+  }
+  // A failure told is no start cut short: the next start prints it again.
+  const MarcasPendentes marcas = cadeia_.marcas();
+  if (std::optional<MarcaPendente> marca = marcas.ler(chave); marca && marca->retomada) {
+    marca->retomada = false;
+    try {
+      marcas.gravar(*marca);
+    } catch (const ETextFile& falha) {
+      ctx_.portas.log.linha(falha.what());
+    }
   }
   cadeia_.informarFalha(C::OK_TX, kStatusNaoImpresso, texto);
   cadeia_.mostrarProcNFe();

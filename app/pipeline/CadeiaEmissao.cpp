@@ -25,7 +25,7 @@ constexpr char kAutomaticoLigado[] = " Parar a emissão ";
 constexpr char kAutomaticoDesligado[] = " Iniciar a emissão ";
 constexpr char kSemRelogio[] = "00/00/0000 00:00:00";
 
-constexpr Controle kLampadas[] = {C::OK_ASS, C::OK_XML,  C::OK_VALIDOU, C::OK_TXRX,
+constexpr Controle kLampadas[] = {C::OK_ASS, C::OK_XML,   C::OK_VALIDOU, C::OK_TXRX,
                                   C::OK_TX,  C::OK_DANFE, C::OK_EMAIL};
 constexpr Controle kLampadasEmail[] = {C::BE1, C::BE2, C::BE3, C::BE4, C::BE5,
                                        C::BE6, C::BE7, C::BE8, C::BE9};
@@ -295,7 +295,7 @@ void CadeiaEmissao::falhaValidacao(const std::string& texto, bool alertas) {
 }
 
 void CadeiaEmissao::T_EMAILTimer() {
-  PassoCadeia passo(ctx_, T::T_EMAIL, C::OK_EMAIL, false, " Status da NFE: Processo Completo !!! ");
+  PassoCadeia passo(ctx_, T::T_EMAIL, C::OK_EMAIL, false, kStatusCompleto);
   if (!passo.agir()) return;
   AppState& estado = ctx_.estado;
   // The document's road ends here: nothing of it is left to resume. The mark goes before the
@@ -389,8 +389,9 @@ void CadeiaEmissao::retirarEntrada(const fs::path& entrada) {
   std::error_code ec;
   fs::remove(entrada, ec);
   if (!ec) return;
-  ctx_.portas.dialogs.mensagem("O documento foi arquivado, mas o arquivo de entrada não pôde ser apagado:\r" +
-                               entrada.string() + "\rApague-o antes de emitir o próximo documento.");
+  ctx_.portas.dialogs.mensagem(
+      "O documento foi arquivado, mas o arquivo de entrada não pôde ser apagado:\r" +
+      entrada.string() + "\rApague-o antes de emitir o próximo documento.");
   desligarAutomatico();
 }
 

@@ -45,6 +45,10 @@ class ContingenciaOffline {
   void entreVendas();
   // The chain's end: a document it printed and queued ends as issued in contingency, not complete.
   void aoConcluir();
+  // SEFAZ's state changed: the panel follows, and once SEFAZ answers the queue goes at once.
+  void aoMudarSefaz();
+  // The ticks a try between sales that got no verdict waits before the next.
+  static constexpr int kTicksEntreTentativas = 60;
 
   // L_OFFLINE: since when SEFAZ is out of reach, how many wait (hidden when neither), those SEFAZ
   // refused, and the last issue told.
@@ -73,6 +77,9 @@ class ContingenciaOffline {
   // The current document filed and printed as an offline one, when it is an NFC-e of the
   // offline type; `enviada`: its send was tried, `talvezRecebido`: SEFAZ may have got it.
   bool contingencia(const std::string& causa, bool enviada, bool talvezRecebido);
+  // The queue filed SEFAZ's answer to the document: when it is the sale the status panel still
+  // shows as waiting, the panel follows (authorised: the step done and the chain complete).
+  void transmitidaNoPainel(const std::string& chave, int cStat);
   // The protocol query of the loaded document, proved by its digest; `aposDuplicidade`: SEFAZ
   // already said it holds the key, so "not found" is no reason to send.
   Resultado consultar(NFCeOffline& nfce, bool aposDuplicidade);
@@ -95,6 +102,8 @@ class ContingenciaOffline {
   SituacaoSefaz& sefaz_;
   // How many queued documents SEFAZ has not refused, as the panel last counted them.
   std::size_t aEnviar_ = 0;
+  // Ticks between sales still to wait before the next try.
+  int pausa_ = 0;
   // The document of the chain issued offline, until the printed form's step queues it.
   std::optional<Pendente> pendente_;
   // The last issue told on the panel, by key.

@@ -22,7 +22,7 @@ Emissao::Emissao(AppCore& core)
       importacao(core, cadeia, preExecucao, arquivamento),
       core_(core) {
   etapas.ImpTxtNFeNFCe = [this] { importacao.ImpTxtNFeNFCe(); };
-  sefaz.aoMudar = [this] { offline.mostrar(); };
+  sefaz.aoMudar = [this] { offline.aoMudarSefaz(); };
   const auto registrar = [this](T t, std::function<void()> passo) {
     core_.registrarPasso(t, [this, passo = std::move(passo)] {
       const CadeiaEmissao::PassoEmCurso emCurso(cadeia);
@@ -59,7 +59,7 @@ Emissao::Emissao(AppCore& core)
   });
   registrar(T::T_EMAIL, [this] {
     cadeia.T_EMAILTimer();
-    if (core_.estado.text(Controle::G_STATUS) == " Status da NFE: Processo Completo !!! ")
+    if (core_.estado.text(Controle::G_STATUS) == CadeiaEmissao::kStatusCompleto)
       offline.aoConcluir();
   });
   core.registrarPasso(T::T_SEFAZ, [this] {
@@ -75,7 +75,9 @@ void Emissao::aoAbrirPainel() {
   core_.estado.setTimerOn(T::T_SEFAZ);
 }
 
-Emissao::~Emissao() { core_.configuracao.cadeiaOcupada = nullptr; }
+Emissao::~Emissao() {
+  core_.configuracao.cadeiaOcupada = nullptr;
+}
 
 void Emissao::protegido(const std::function<void()>& acao) {
   try {

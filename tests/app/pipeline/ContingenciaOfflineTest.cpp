@@ -28,6 +28,7 @@ constexpr char kAutorizacao[] = "/ws/NFeAutorizacao4.asmx";
 constexpr char kCompleto[] = " Status da NFE: Processo Completo !!! ";
 constexpr char kEmitida[] = " Status da NFE: Emitida em contingência !!! ";
 constexpr char kStatus[] = "/ws/NFeStatusServico4.asmx";
+constexpr char kRetAutorizacao[] = "/ws/NFeRetAutorizacao4.asmx";
 
 // The text of the first element of that name in a document.
 std::string Elemento(const std::string& xml, const std::string& nome) {
@@ -221,7 +222,8 @@ TEST_F(ContingenciaOfflineTest, UnreachableSefazPrintsFilesArchivesAndQueuesAtOn
               Contains("10/05/2024 14:30:15 - NFC-e nº 77 emitida em contingência off-line: será "
                        "transmitida à SEFAZ assim que ela responder."));
   EXPECT_TRUE(estado().visible(C::L_OFFLINE));
-  EXPECT_THAT(estado().text(C::L_OFFLINE), HasSubstr("NFC-e emitidas off-line aguardando transmissão: 1"));
+  EXPECT_THAT(estado().text(C::L_OFFLINE),
+              HasSubstr("NFC-e emitidas off-line aguardando transmissão: 1"));
   EXPECT_EQ(Envios(), 1);
 }
 
@@ -274,8 +276,8 @@ TEST_F(ContingenciaOfflineTest, AnAnswerToAnotherSendEndsTheStateAndTheQueueGoes
   const std::string segunda = Chave();
   ASSERT_NE(primeira, segunda);
   EXPECT_EQ(Envios(), 1);
-  EXPECT_THAT(Arquivos(Fila()), ElementsAre(primeira + "-nfe.xml", primeira + ".fila", segunda + "-nfe.xml",
-                                            segunda + ".fila"));
+  EXPECT_THAT(Arquivos(Fila()), ElementsAre(primeira + "-nfe.xml", primeira + ".fila",
+                                            segunda + "-nfe.xml", segunda + ".fila"));
   EXPECT_THAT(estado().text(C::L_OFFLINE), HasSubstr("aguardando transmissão: 2"));
 
   estado().setChecked(C::R_NORMAL);
@@ -309,8 +311,34 @@ TEST_F(ContingenciaOfflineTest, AStartThatFindsSefazDownSaysSinceWhenByTheNetwor
   DerrubarEnvio();
   programa->emissao.aoAbrirPainel();
   EXPECT_TRUE(programa->emissao.sefaz.inacessivel());
-  EXPECT_THAT(estado().text(C::L_OFFLINE), HasSubstr("SEFAZ inacessível desde 10/05/2024 14:31:07"));
+  EXPECT_THAT(estado().text(C::L_OFFLINE),
+              HasSubstr("SEFAZ inacessível desde 10/05/2024 14:31:07"));
   EXPECT_THAT(estado().text(C::L_OFFLINE), HasSubstr("aguardando transmissão: 1"));
+  // The log's lines of that start are dated so too.
+  EXPECT_THAT(portas.log.linhas,
+              Contains(testing::StartsWith("10/05/2024 14:31:07 - NFC-e nº 77")));
+  EXPECT_THAT(portas.log.linhas, testing::Each(Not(HasSubstr("00/00/0000"))));
+}
+
+// SEFAZ answers but gives no verdict on the queued document (its batch still being processed):
+// SEFAZ is not out of reach, yet the document is not sent again at every tick between sales; the
+// next try comes a minute later.
+TEST_F(ContingenciaOfflineTest, ADocumentWithoutAVerdictIsTriedAgainAMinuteLaterNotAtEveryTick) {
+  EmitidaSemSefaz();
+  Reiniciar();
+  programa->emissao.offline.mostrar();
+  SimTurno processando;
+  processando.cStat = 105;
+  for (int i = 0; i < 10; ++i) sim.ScriptService(kRetAutorizacao, processando);
+  programa->core.passo(T::T_SEFAZ);
+  const std::size_t pedidos = sim.Requests().size();
+  EXPECT_EQ(Envios(), 2);
+  EXPECT_FALSE(programa->emissao.sefaz.inacessivel());
+  for (int i = 1; i < ContingenciaOffline::kTicksEntreTentativas; ++i)
+    programa->core.passo(T::T_SEFAZ);
+  EXPECT_EQ(sim.Requests().size(), pedidos);
+  programa->core.passo(T::T_SEFAZ);
+  EXPECT_GT(sim.Requests().size(), pedidos);
 }
 
 // SEFAZ refuses the queued document: the refusal is told with its code and text, the document
@@ -328,12 +356,14 @@ TEST_F(ContingenciaOfflineTest, ARejectionLeavesTheDocumentQueuedAndNamedOnThePa
   EXPECT_THAT(ReadFile(Nfe() / (chave + "-nfe.xml")), Not(HasSubstr("<protNFe")));
   EXPECT_TRUE(estado().visible(C::L_OFFLINE));
   EXPECT_THAT(estado().text(C::L_OFFLINE), HasSubstr("aguardando transmissão: 1"));
-  EXPECT_THAT(estado().text(C::L_OFFLINE),
-              HasSubstr("NFC-e nº 77 rejeitada pela SEFAZ: 778 - Rejeição: Informado NCM inexistente"));
-  EXPECT_THAT(portas.log.linhas,
-              Contains(HasSubstr("NFC-e nº 77 (chave " + chave +
-                                 ") emitida off-line rejeitada pela SEFAZ: 778 - Rejeição: Informado NCM "
-                                 "inexistente; ela continua na fila.")));
+  EXPECT_THAT(
+      estado().text(C::L_OFFLINE),
+      HasSubstr("NFC-e nº 77 rejeitada pela SEFAZ: 778 - Rejeição: Informado NCM inexistente"));
+  EXPECT_THAT(
+      portas.log.linhas,
+      Contains(HasSubstr("NFC-e nº 77 (chave " + chave +
+                         ") emitida off-line rejeitada pela SEFAZ: 778 - Rejeição: Informado NCM "
+                         "inexistente; ela continua na fila.")));
 
   // A pickup with nothing to issue: the refused document is not sent again.
   const int envios = Envios();
@@ -353,7 +383,8 @@ TEST_F(ContingenciaOfflineTest, ADuplicityIsResolvedByTheProtocolQuery) {
   // Put back as a queued contingency document that SEFAZ was last found not to hold.
   const std::string proc = ReadFile(Nfe() / (chave + "-nfe.xml"));
   ASSERT_THAT(proc, HasSubstr("<cStat>100</cStat>"));
-  const std::string assinado = proc.substr(proc.find("<NFe "), proc.find("</NFe>") + 6 - proc.find("<NFe "));
+  const std::string assinado =
+      proc.substr(proc.find("<NFe "), proc.find("</NFe>") + 6 - proc.find("<NFe "));
   fs::remove(Nfe() / (chave + "-prot.xml"));
   WriteFile(Nfe() / (chave + "-nfe.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + assinado);
   NFCeOffline n;
@@ -392,13 +423,15 @@ TEST_F(ContingenciaOfflineTest, ARefusedConnectionQueuesItAndSefazBackSendsItWit
   EXPECT_THAT(Arquivos(Fila()), ElementsAre(chave + "-nfe.xml", chave + ".fila"));
   EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), ElementsAre("0000077.txt"));
   EXPECT_THAT(mensagens(), IsEmpty());
-  EXPECT_THAT(estado().text(C::L_OFFLINE), HasSubstr("SEFAZ inacessível desde 10/05/2024 14:30:15"));
+  EXPECT_THAT(estado().text(C::L_OFFLINE),
+              HasSubstr("SEFAZ inacessível desde 10/05/2024 14:30:15"));
 
   WriteFile(trabalho() / "servicos.ini", servicos);
   Reiniciar();
   programa->emissao.aoAbrirPainel();
   int consultas = 0;
-  for (const SimRequest& r : sim.Requests()) consultas += r.target.find("Consulta") != std::string::npos;
+  for (const SimRequest& r : sim.Requests())
+    consultas += r.target.find("Consulta") != std::string::npos;
   EXPECT_EQ(consultas, 0);
   EXPECT_EQ(Envios(), 1);
   EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
@@ -561,6 +594,23 @@ TEST_F(ContingenciaOfflineTest, AnOfflineReceiptTellsWhatHappenedAndHandsOverThe
   programa->emissao.cadeia.I_EMITEClick();
   EXPECT_FALSE(estado().visible(C::L_TXPENDENTE));
   EXPECT_EQ(estado().color(C::OK_VALIDOU), kCorPadrao);
+}
+
+// The last sale, still on the status panel as waiting, is sent by the queue once SEFAZ answers
+// again: the panel no longer says it waits. Authorised, its transmission lamp is the lamp of a
+// step done and the status the complete one.
+TEST_F(ContingenciaOfflineTest, TheSaleOnThePanelStopsWaitingOnceTheQueueHasSentIt) {
+  const std::string chave = EmitidaSemSefaz();
+  ASSERT_EQ(estado().text(C::G_STATUS), kEmitida);
+  ASSERT_TRUE(estado().visible(C::L_TXPENDENTE));
+  // Another exchange answered by SEFAZ; the queue goes at the next tick.
+  programa->emissao.sefaz.aposTroca(false, {});
+  programa->core.passo(T::T_SEFAZ);
+  ASSERT_THAT(Arquivos(Fila()), IsEmpty());
+  EXPECT_EQ(lote.ProtocolosDados(chave), 1);
+  EXPECT_FALSE(estado().visible(C::L_TXPENDENTE));
+  EXPECT_EQ(estado().color(C::OK_VALIDOU), kCorPadrao);
+  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
 }
 
 }  // namespace

@@ -153,8 +153,8 @@ class Vigia {
 
  private:
   void Observar(const fs::path& pasta) {
-    const int wd = inotify_add_watch(fd_, pasta.c_str(),
-                                     IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE);
+    const int wd =
+        inotify_add_watch(fd_, pasta.c_str(), IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE);
     ASSERT_GE(wd, 0) << pasta;
     pastas_[wd] = pasta;
   }
@@ -175,10 +175,10 @@ class Vigia {
 
 // The files one document's road makes, counted by the kernel: the document (signed, then with
 // its protocol), the protocol and the DANFE, each written once, whole before it has its name; the
-// saved exchanges written once in place; the two records beside the work document (signed, answered) copied once; the
-// archived document and TXT second names of the files already written, nothing copied; the
-// pending mark written once at the filing and renamed as the chain goes on. Nothing else is
-// written, and no temporary file is left or thrown away.
+// saved exchanges written once in place; the two records beside the work document (signed,
+// answered) copied once; the archived document and TXT second names of the files already written,
+// nothing copied; the pending mark written once at the filing and renamed as the chain goes on.
+// Nothing else is written, and no temporary file is left or thrown away.
 TEST_F(Emissao, OneDocumentWritesEachOfItsFilesOnceAndCopiesNone) {
   UsarFormulariosReais();
   estado().setValue(C::S_NUMCOPIAS, 1);
@@ -228,10 +228,9 @@ TEST_F(Emissao, OneDocumentWritesEachOfItsFilesOnceAndCopiesNone) {
     esperado["criado " + ligado] = 1;
   // The previous document's work files go as this one starts; the input, the PDF and the mark
   // as the road ends.
-  for (const std::string& apagado :
-       std::vector<std::string>{"GERAXML/KEY-nfe.xml", "GERAXML/KEY_HORA.xml",
-                                "GERAXML/KEY_HORA_comprot.xml", "Email/KEY-nfe.pdf",
-                                "Pendentes/KEY.T_DANFE.pendente", "entrada/" + nome})
+  for (const std::string& apagado : std::vector<std::string>{
+           "GERAXML/KEY-nfe.xml", "GERAXML/KEY_HORA.xml", "GERAXML/KEY_HORA_comprot.xml",
+           "Email/KEY-nfe.pdf", "Pendentes/KEY.T_DANFE.pendente", "entrada/" + nome})
     esperado["apagado " + apagado] = 1;
   EXPECT_THAT(vigia.Ler(), testing::ContainerEq(esperado));
 }
@@ -256,6 +255,31 @@ TEST_F(Emissao, APrintThatFailsStillTakesTheFiledInputOut) {
   const std::string chave = Chave();
   EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
   EXPECT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(chave + ".pendente"));
+
+  // A printer still failing at the next starts is told again each time, never taken for a
+  // start cut short; once it prints, the document goes on to its end.
+  for (int inicio = 1; inicio <= 2; ++inicio) {
+    SCOPED_TRACE(inicio);
+    portas.dialogs.mensagens.clear();
+    Reiniciar();
+    estado().setValue(C::S_NUMCOPIAS, 1);
+    programa->emissao.aoAbrirPainel();
+    RodarCadeia();
+    EXPECT_THAT(mensagens(),
+                ElementsAre("O DANFE da NF-e nº 303 não foi impresso: A impressora não responde."));
+    EXPECT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(chave + ".pendente"));
+  }
+  formularios.falhaImpressao.clear();
+  portas.dialogs.mensagens.clear();
+  Reiniciar();
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  programa->emissao.aoAbrirPainel();
+  RodarCadeia();
+  EXPECT_THAT(mensagens(), testing::IsEmpty());
+  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_EQ(formularios.impressoes.back().operacao, "Imprimir");
+  EXPECT_EQ(formularios.impressoes.back().chave, chave);
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), testing::IsEmpty());
 }
 
 // A print that cannot be made (here no printer at all) is told with its cause and where the
@@ -444,7 +468,8 @@ TEST_F(Emissao, SecondRejectionOfANumberStartsThePreRunWhoseAuthorisationIssuesI
   EXPECT_EQ(run().TentativasEnvio, 2);
   EXPECT_TRUE(estado().visible(C::P_HOMO));
   EXPECT_TRUE(run().PreExecucaoHomologacao);
-  EXPECT_EQ(estado().text(C::L_2REJ), "Nota nº: 000124, teve duas tentativas de emissão rejeitadas.");
+  EXPECT_EQ(estado().text(C::L_2REJ),
+            "Nota nº: 000124, teve duas tentativas de emissão rejeitadas.");
   EXPECT_EQ(fs::path(estado().text(C::E_PATHGERAXML)), Pasta("HOMO"));
   EXPECT_EQ(estado().text(C::L_AMBIENTE), "Ambiente de: Homologação.");
   EXPECT_TRUE(Arquivos(Nfe()).empty());
@@ -516,7 +541,8 @@ TEST_F(Emissao, FoldingLeavesTheSignedDocumentAsItWasSigned) {
   // which turns a backtick into a blank, left the signed part as it was signed, and folded the
   // protocol outside it.
   EXPECT_THAT(filed, HasSubstr("<xNome>RAZAO SOCIAL `ACUCAR` N 1</xNome>"));
-  EXPECT_THAT(filed, HasSubstr("<xMotivo>Autorizado o uso da NF-e (autorizacao concedida)</xMotivo>"));
+  EXPECT_THAT(filed,
+              HasSubstr("<xMotivo>Autorizado o uso da NF-e (autorizacao concedida)</xMotivo>"));
   std::string saida;
   EXPECT_EQ(Xmlsec1(arquivo, &saida), 0) << saida;
   EXPECT_EQ(Xmllint(arquivo, "procNFe_v4.00.xsd"), "");
@@ -548,8 +574,7 @@ TEST_F(Emissao, TheSendSignsTheDocumentAgainOnlyWhenItChangedSinceItsSigning) {
     ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
     EXPECT_EQ(ssl.AssinaturasFeitas() - antes, c.assinaturas);
     const fs::path arquivo = Nfe() / (Chave() + "-nfe.xml");
-    EXPECT_EQ(ReadFile(arquivo).find("<infCpl>PEDIDO 77</infCpl>") != std::string::npos,
-              c.alterar);
+    EXPECT_EQ(ReadFile(arquivo).find("<infCpl>PEDIDO 77</infCpl>") != std::string::npos, c.alterar);
     std::string saida;
     EXPECT_EQ(Xmlsec1(arquivo, &saida), 0) << saida;
     EXPECT_EQ(Xmllint(arquivo, "procNFe_v4.00.xsd"), "");
@@ -573,8 +598,8 @@ TEST_F(Emissao, AuthorisedLateIsFiledLikeAnAuthorisation) {
 TEST_F(Emissao, SecondDuplicityOfANumberStartsTheDuplicateRecovery) {
   int recuperacoes = 0;
   programa->emissao.etapas.Image55Click = [&] { ++recuperacoes; };
-  lote.ProtocolosEmSequencia("", {{204, "Rejeição: Duplicidade de NF-e"},
-                                  {204, "Rejeição: Duplicidade de NF-e"}});
+  lote.ProtocolosEmSequencia(
+      "", {{204, "Rejeição: Duplicidade de NF-e"}, {204, "Rejeição: Duplicidade de NF-e"}});
   Soltar("nfe_5itens.txt", "0000124.txt");
   const std::string aviso =
       "Atenção: esta N.F.e./N.F.C.e. já foi transmitida,\rporém não houve o retorno do protocolo "
@@ -646,13 +671,15 @@ TEST_F(Emissao, SefazMessageToTheIssuerIsShownMailedAndKeptBeforeTheRejection) {
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
 
-  EXPECT_THAT(correio, ElementsAre(std::pair<int, std::string>(1, "Regularize o cadastro do emitente")));
-  EXPECT_THAT(mensagens(),
-              ElementsAre("Leia a mensagem com atenção, após pressionar o \"OK\"\rela será fechada, "
-                          "e processo continará automaticamente.",
-                          "Erro no envio do email para a Equipe JOX!!!",
-                          // A schema rejection names no field the locator could find.
-                          std::string(kLocalizacaoNaoEncontrada)));
+  EXPECT_THAT(correio,
+              ElementsAre(std::pair<int, std::string>(1, "Regularize o cadastro do emitente")));
+  EXPECT_THAT(
+      mensagens(),
+      ElementsAre("Leia a mensagem com atenção, após pressionar o \"OK\"\rela será fechada, "
+                  "e processo continará automaticamente.",
+                  "Erro no envio do email para a Equipe JOX!!!",
+                  // A schema rejection names no field the locator could find.
+                  std::string(kLocalizacaoNaoEncontrada)));
   EXPECT_EQ(estado().color(C::M_ERROS), kCorPadrao);
   // The rejection's text is back in the panel; the message is kept beside the program.
   EXPECT_THAT(estado().text(C::M_ERROS), HasSubstr("225-Rejeição: Falha no Schema XML da NFe"));
