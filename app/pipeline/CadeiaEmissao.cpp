@@ -366,7 +366,11 @@ void CadeiaEmissao::informarFalha(Controle lampada, std::string_view legenda,
   std::string linha = texto;
   for (char& ch : linha)
     if (ch == '\r' || ch == '\n') ch = ' ';
-  ctx_.portas.log.linha(estado.text(C::L_HORA) + " - " + linha);
+  // At a start the panel's clock is not shown yet: the network clock's own values.
+  std::string hora = estado.text(C::L_HORA);
+  if (hora == kSemRelogio && !ctx_.run.DataRede.empty())
+    hora = ctx_.run.DataRede + " " + ctx_.run.HoraRede;
+  ctx_.portas.log.linha(hora + " - " + linha);
   ctx_.portas.waiter.bombear();
   ctx_.portas.dialogs.mensagem(texto);
 }

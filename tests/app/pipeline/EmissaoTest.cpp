@@ -263,10 +263,17 @@ TEST_F(Emissao, APrintThatFailsStillTakesTheFiledInputOut) {
     portas.dialogs.mensagens.clear();
     Reiniciar();
     estado().setValue(C::S_NUMCOPIAS, 1);
+    // At a start the panel's clock is not shown yet: the log line is dated by the network clock.
+    estado().setText(C::L_HORA, "00/00/0000 00:00:00");
+    run().HoraRede = "14:31:07";
+    portas.log.linhas.clear();
     programa->emissao.aoAbrirPainel();
     RodarCadeia();
     EXPECT_THAT(mensagens(),
                 ElementsAre("O DANFE da NF-e nº 303 não foi impresso: A impressora não responde."));
+    EXPECT_THAT(portas.log.linhas,
+                testing::Contains("10/05/2024 14:31:07 - O DANFE da NF-e nº 303 não foi impresso: "
+                                  "A impressora não responde."));
     EXPECT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(chave + ".pendente"));
   }
   formularios.falhaImpressao.clear();
