@@ -339,6 +339,16 @@ QApplication& Aplicacao() {
   return *app;
 }
 
+// The median and the slowest of the timed documents, beside their goal.
+void ContarTempos(benchmark::State& state, std::vector<double> tempos, double metaMs) {
+  if (tempos.empty()) return;
+  std::sort(tempos.begin(), tempos.end());
+  const std::size_t n = tempos.size();
+  state.counters["mediana_ms"] = n % 2 ? tempos[n / 2] : (tempos[n / 2 - 1] + tempos[n / 2]) / 2;
+  state.counters["max_ms"] = tempos.back();
+  state.counters["meta_ms"] = metaMs;
+}
+
 // A TXT written into the watch folder to its DANFE written, in automatic mode on the window's
 // event loop; the median of the documents is what counts, beside its goal.
 constexpr double kMetaAutomaticoMs = 100;
@@ -357,13 +367,7 @@ void BM_EmissaoAutomatica(benchmark::State& state) {
     state.SetIterationTime(ms / 1000);
   }
   e.FecharJanela();
-  if (tempos.empty()) return;
-  std::sort(tempos.begin(), tempos.end());
-  const std::size_t n = tempos.size();
-  const double mediana = n % 2 ? tempos[n / 2] : (tempos[n / 2 - 1] + tempos[n / 2]) / 2;
-  state.counters["mediana_ms"] = mediana;
-  state.counters["meta_ms"] = kMetaAutomaticoMs;
-  state.counters["max_ms"] = tempos.back();
+  ContarTempos(state, std::move(tempos), kMetaAutomaticoMs);
 }
 BENCHMARK(BM_EmissaoAutomatica)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
 
@@ -479,13 +483,8 @@ void BM_VendaComSefazFora(benchmark::State& state) {
     state.SetIterationTime(ms / 1000);
   }
   if (caixa.Envios() != enviosAntes) state.SkipWithError("a sale was sent while SEFAZ was down");
-  if (tempos.empty()) return;
-  std::sort(tempos.begin(), tempos.end());
-  const std::size_t n = tempos.size();
-  state.counters["mediana_ms"] = n % 2 ? tempos[n / 2] : (tempos[n / 2 - 1] + tempos[n / 2]) / 2;
-  state.counters["max_ms"] = tempos.back();
-  state.counters["meta_ms"] = kMetaReciboMs;
   state.counters["envios"] = caixa.Envios() - enviosAntes;
+  ContarTempos(state, std::move(tempos), kMetaReciboMs);
 }
 BENCHMARK(BM_VendaComSefazFora)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
