@@ -16,6 +16,9 @@
 // the watch folder as the ERP writes it (closed in place, so the watch folder's settle time
 // applies) and timed apart: from its writing to its pickup (the settle time, 1 s by default) and
 // from its pickup to its DANFE written (the program's own work, goal a median under 100 ms).
+// BM_VendaComSefazFora times the till's sale of an offline NFC-e while SEFAZ is out of reach,
+// from the sale's start to its receipt handed to the printer
+// (--benchmark_filter=BM_VendaComSefazFora); the goal is each under 1 s.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -39,6 +42,7 @@
 #include "bench/EstradaPilha.h"
 #include "model/TTimeZoneConf.h"
 #include "model/TextFile.h"
+#include "model/TextUtils.h"
 #include "platform/CertificateStorePkcs12.h"
 #include "reports/engine/IPrintSink.h"
 #include "reports/engine/ReportFonts.h"
@@ -381,16 +385,24 @@ QApplication& Aplicacao() {
   return *app;
 }
 
-// A TXT written into the watch folder to its DANFE written, in automatic mode on the window's
-// event loop, in two parts: the wait for the file to settle, and the program's own work from its
-// pickup to its DANFE; the median of the documents' work is what counts, beside its goal.
-constexpr double kMetaAutomaticoMs = 100;
-
 double Mediana(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const std::size_t n = v.size();
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
+
+// The median and the slowest of the timed documents, beside their goal.
+void ContarTempos(benchmark::State& state, std::vector<double> tempos, double metaMs) {
+  if (tempos.empty()) return;
+  state.counters["mediana_ms"] = Mediana(tempos);
+  state.counters["max_ms"] = *std::max_element(tempos.begin(), tempos.end());
+  state.counters["meta_ms"] = metaMs;
+}
+
+// A TXT written into the watch folder to its DANFE written, in automatic mode on the window's
+// event loop, in two parts: the wait for the file to settle, and the program's own work from its
+// pickup to its DANFE; the median of the documents' work is what counts, beside its goal.
+constexpr double kMetaAutomaticoMs = 100;
 
 void BM_EmissaoAutomatica(benchmark::State& state) {
   Aplicacao();
@@ -410,11 +422,126 @@ void BM_EmissaoAutomatica(benchmark::State& state) {
   if (trabalhos.empty()) return;
   state.counters["espera_mediana_ms"] = Mediana(esperas);
   state.counters["espera_max_ms"] = *std::max_element(esperas.begin(), esperas.end());
-  state.counters["mediana_ms"] = Mediana(trabalhos);
-  state.counters["meta_ms"] = kMetaAutomaticoMs;
-  state.counters["max_ms"] = *std::max_element(trabalhos.begin(), trabalhos.end());
+  ContarTempos(state, std::move(trabalhos), kMetaAutomaticoMs);
 }
 BENCHMARK(BM_EmissaoAutomatica)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
+
+// The till while SEFAZ is down: an NFC-e of the offline type after SEFAZ dropped the first sale's
+// send, so the program holds SEFAZ out of reach. Each sale is timed from its start (the operator's
+// justification given) to its receipt handed to the printer; no send is tried, so what is timed
+// is local work alone. Goal: each receipt within 1 s.
+class Caixa {
+ public:
+  Caixa()
+      : cliente_(test::MakeTestCertificate(dir_ / "pki")),
+        servidor_(test::MakeTestServerCertificate(dir_ / "pki")),
+        sim_({servidor_.certPem, servidor_.keyPem, servidor_.caPem}) {
+    ResetTimeZoneConf();
+    sim_.AddSefazService(kAutorizacao, lote_.Autorizacao4());
+    sim_.AddSefazService(kRetAutorizacao, lote_.RetAutorizacao4());
+    std::string ini;
+    for (const char* secao : {"NFCe_SP_P", "NFCe_SP_H"})
+      ini += "[" + std::string(secao) + "]\r\nNfeAutorizacao_4.00=" + sim_.Url(kAutorizacao) +
+             "\r\nNfeRetAutorizacao_4.00=" + sim_.Url(kRetAutorizacao) +
+             "\r\nURL-QRCode=https://nfce.sefaz.example/SP/qrcode\r\n"
+             "URL-ConsultaNFCe=https://nfce.sefaz.example/SP/consulta\r\n";
+    test::WriteFile(dir_ / "servicos.ini", ini);
+    CertificateStorePkcs12 store(dir_ / "store");
+    const std::string serie = store.Import(test::ReadFile(cliente_.pfx), cliente_.password);
+    fs::create_directories(dir_ / "w");
+    programa_ = std::make_unique<Programa>(portas_.portas(), dir_ / "w");
+    AppCore& core = programa_->core;
+    formularios_ =
+        std::make_unique<FormulariosImpressos>(impressora_, std::make_shared<ReportFonts>());
+    core.portas.formularios = formularios_.get();
+    test::InstalacaoDeTeste{dir_ / "store",        serie,           cliente_.password,
+                            dir_ / "servicos.ini", servidor_.caPem, dir_ / "entrada"}
+        .aplicar(core);
+    core.estado.setText(C::E_IDCSCP, "1");
+    core.estado.setText(C::E_CSCP, "0123456789ABCDEF0123456789ABCDEF0123");
+    core.estado.setValue(C::S_NUMCOPIASC, 1);
+    linhas_ = SplitTextLines(ReadTextFile(test::TestDataDir() / "txt" / "nfce_cartao.txt").text);
+    // The first sale finds SEFAZ out of reach.
+    test::SimTurno queda;
+    queda.dropConnection = true;
+    sim_.ScriptService(kAutorizacao, queda);
+    if (Vender() < 0 || !programa_->emissao.sefaz.inacessivel())
+      throw std::runtime_error("the first sale did not find SEFAZ out of reach");
+  }
+
+  // One sale; the milliseconds to its receipt handed to the printer, or a negative value when it
+  // was not printed and queued.
+  double Vender() {
+    using Clock = std::chrono::steady_clock;
+    AppCore& core = programa_->core;
+    ++numero_;
+    std::vector<std::string> linhas = linhas_;
+    for (std::string& l : linhas)
+      if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|77|", "|1|" + std::to_string(numero_) + "|");
+    test::WriteFile(dir_ / "entrada" / (std::to_string(numero_) + ".txt"),
+                    EncodeText(JoinLinesCrLf(linhas), TextEncoding::Windows1252));
+    core.estado.setChecked(C::R_OFFLINE);
+    programa_->emissao.cadeia.I_EMITEClick();
+    core.estado.setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
+    core.estado.setVisible(C::P_OUTROS, false);
+    const std::size_t antes = impressora_.trabalhos;
+    const auto t0 = Clock::now();
+    programa_->emissao.importacao.ImpTxtNFeNFCe();
+    double ms = -1;
+    for (bool algum = true; algum;) {
+      algum = false;
+      for (Temporizador t : kCadeia) {
+        if (!core.estado.timerOn(t)) continue;
+        algum = true;
+        core.passo(t);
+        if (ms < 0 && impressora_.trabalhos > antes)
+          ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      }
+    }
+    const bool emitida = core.estado.text(C::G_STATUS) == ContingenciaOffline::kStatusEmitida;
+    return emitida ? ms : -1;
+  }
+
+  int Envios() const {
+    int n = 0;
+    for (const test::SimRequest& r : sim_.Requests()) n += r.target == kAutorizacao;
+    return n;
+  }
+
+ private:
+  test::TempDir dir_;
+  test::TestCertificate cliente_;
+  test::TestServerCertificate servidor_;
+  test::SefazSimulator sim_;
+  test::SimuladorLote lote_;
+  test::PortasGravadas portas_;
+  ImpressoraContadora impressora_;
+  std::unique_ptr<FormulariosImpressos> formularios_;
+  std::unique_ptr<Programa> programa_;
+  std::vector<std::string> linhas_;
+  int numero_ = 100;
+};
+
+constexpr double kMetaReciboMs = 1000;
+
+void BM_VendaComSefazFora(benchmark::State& state) {
+  Caixa caixa;
+  const int enviosAntes = caixa.Envios();
+  std::vector<double> tempos;
+  for (auto _ : state) {
+    const double ms = caixa.Vender();
+    if (ms < 0) {
+      state.SkipWithError("the sale was not printed and queued");
+      break;
+    }
+    tempos.push_back(ms);
+    state.SetIterationTime(ms / 1000);
+  }
+  if (caixa.Envios() != enviosAntes) state.SkipWithError("a sale was sent while SEFAZ was down");
+  state.counters["envios"] = caixa.Envios() - enviosAntes;
+  ContarTempos(state, std::move(tempos), kMetaReciboMs);
+}
+BENCHMARK(BM_VendaComSefazFora)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 }  // namespace
 

@@ -63,7 +63,7 @@ void TTimeZoneConf::Assign(const TTimeZoneConf& source) {
 }
 
 TTimeZoneConf& GetTimeZoneConf() {
-  static TTimeZoneConf instance;
+  thread_local TTimeZoneConf instance;
   return instance;
 }
 

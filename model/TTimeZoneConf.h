@@ -30,8 +30,10 @@ class TTimeZoneConf {
   std::string timeZoneStr_;
 };
 
-// The process-wide setting from which every UTC offset of the system is taken; the component
-// copies its configured one into it before generating a document or message.
+// The setting from which every UTC offset of the system is taken; the component copies its
+// configured one into it before generating a document or message. Each thread has its own, so a
+// component working beside the window (the status check while SEFAZ is out of reach) never
+// writes the one the window's documents are generated with.
 TTimeZoneConf& GetTimeZoneConf();
 // Back to the defaults (tzSistema, no text), for tests.
 void ResetTimeZoneConf();

@@ -60,6 +60,7 @@ void AjustarDANFCe(AppContext& ctx) {
   d.ImprimeLogoLateral = e.checked(C::C_DANFECLOGOLAT);
   d.ImprimeQRCodeLateral = e.checked(C::C_DANFECQRLAT);
   d.Cancelada = false;
+  d.ViaConsumidor = false;
 }
 
 void VincularParaPDF(AppContext& ctx, int modelo, bool cancelada, const std::string& pastaPDF) {

@@ -32,7 +32,8 @@ enum class Forma : std::uint8_t {
   HVerao,        // the summer-time date, and the flag written from the "yes" button
   Vtt,           // the fade speed
   CnpjContato,   // a contact CNPJ in its mask
-  SoEscrita      // written, never read
+  SoEscrita,     // written, never read
+  Definido       // f2 is the control's text; a hidden edit never set writes nothing
 };
 
 struct LinhaConfig {
@@ -131,11 +132,17 @@ constexpr LinhaConfig kLinhas[] = {
     {"NFSENAMESPACE", Forma::Texto, {C::E_NFSENAMESPACE}},
     {"NFSECONEXAO", Forma::Numero, {C::S_NFSECONEXAO}},
     {"NFSETEMPO", Forma::Numero, {C::S_NFSETEMPO}},
+    // The company's NFC-e security codes as the settings page or the bulletin gave them, read
+    // after the environment so that the pair of the environment in use reaches the component.
+    {"IDCSCP", Forma::Definido, {C::E_IDCSCP}},
+    {"CSCP", Forma::Definido, {C::E_CSCP}},
+    {"IDCSCH", Forma::Definido, {C::E_IDCSCH}},
+    {"CSCH", Forma::Definido, {C::E_CSCH}},
 };
-static_assert(std::size(kLinhas) == 84);
+static_assert(std::size(kLinhas) == 88);
 
-// The keys whose values are passwords.
-constexpr std::string_view kChavesSecretas[] = {"CERTSENHA", "EMAILSENHA"};
+// The keys whose values are secrets: passwords and the NFC-e security codes.
+constexpr std::string_view kChavesSecretas[] = {"CERTSENHA", "EMAILSENHA", "CSCP", "CSCH"};
 
 constexpr int kVttMinimo = 1, kVttMaximo = 20;
 
@@ -227,6 +234,7 @@ void ConfigJox::lerLinha(const CamposLinha& f) {
       case Forma::Texto:
       case Forma::Marca:
       case Forma::Numero:
+      case Forma::Definido:
         LerCampo(estado, l.c[0], f[2]);
         break;
       case Forma::Campos:
@@ -303,6 +311,9 @@ std::vector<std::string> ConfigJox::linhas() const {
       case Forma::CnpjContato:
       case Forma::SoEscrita:
         valor(EscreverCampo(estado, l.c[0]));
+        break;
+      case Forma::Definido:
+        valor(estado.shownText(l.c[0]));
         break;
       case Forma::Campos:
       case Forma::Cnpj:

@@ -36,6 +36,8 @@ using Cor = std::uint32_t;
 inline constexpr Cor kCorPadrao = 0xFF000000u;
 inline constexpr Cor kCorPreta = 0x000000u;
 inline constexpr Cor kCorVermelha = 0xFF0000u;
+// A step done in contingency: its work waits for SEFAZ.
+inline constexpr Cor kCorContingencia = 0xFFA500u;
 
 // One row of the control tables: a control's name (its objectName on the screen), its kind and
 // its state when the window is created.

@@ -76,6 +76,7 @@ void FormulariosImpressos::vincularDANFCe(TZeltNFe& componente, const OpcoesDANF
   danfec_.ImprimeLogoLateral = o.ImprimeLogoLateral;
   danfec_.ImprimeQRCodeLateral = o.ImprimeQRCodeLateral;
   danfec_.SetCancelada(o.Cancelada);
+  danfec_.ViaConsumidor = o.ViaConsumidor;
   danfec_.MostraPreview = o.MostraPreview;
   danfec_.SetNumCopias(o.MostraPreview ? 1 : o.NumCopias);
 }

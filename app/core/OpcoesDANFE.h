@@ -48,6 +48,8 @@ struct OpcoesDANFCe {
   bool Cancelada = false;
   bool MostraPreview = false;
   int NumCopias = 0;
+  // The copy a receipt without SEFAZ's protocol names: the consumer's, or else the company's.
+  bool ViaConsumidor = false;
 };
 
 }  // namespace jox

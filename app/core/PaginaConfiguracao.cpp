@@ -5,6 +5,7 @@
 #include "app/core/AparenciaJanela.h"
 #include "app/core/NomesCores.h"
 #include "component/TZeltNFe.h"
+#include "component/ssl/TDFeSSL.h"
 #include "model/TextUtils.h"
 
 namespace jox {
@@ -68,6 +69,13 @@ void PaginaConfiguracao::ligarManipuladores() {
   }
   estado.onChecked(C::R_AMBHOMO, [this] { aplicarAmbiente(false); });
   estado.onChecked(C::R_AMBPROD, [this] { aplicarAmbiente(true); });
+  for (Controle c : {C::E_IDCSCP, C::E_CSCP})
+    estado.onChange(c, Prop::Text, [this] { aoMudarCsc(true); });
+  for (Controle c : {C::E_IDCSCH, C::E_CSCH})
+    estado.onChange(c, Prop::Text, [this] { aoMudarCsc(false); });
+  // A certificate that names no CNPJ signs only the company's own documents.
+  estado.onChange(C::E_CPFCNPJ, Prop::Text,
+                  [this] { ctx_.zelt.SSL().CNPJEmpresa = ctx_.estado.text(C::E_CPFCNPJ); });
   for (const auto& [botao, modo] : kInfAdProd)
     estado.onChecked(botao, [this, modo = modo] { ctx_.danfe.ExibeInforAdicProduto = modo; });
   // Portrait has no room for the EAN column.
@@ -96,9 +104,20 @@ void PaginaConfiguracao::ligarManipuladores() {
   pintarAmostra();
 }
 
-bool PaginaConfiguracao::parCscCarregado() const {
-  const std::string& id = ctx_.estado.text(C::E_IDCSCH);
-  return id != NomeControle(C::E_IDCSCH) && !Trim(id).empty();
+bool PaginaConfiguracao::parCscCarregado(bool producao) const {
+  const auto definido = [this](Controle c) { return !Trim(ctx_.estado.shownText(c)).empty(); };
+  return producao ? definido(C::E_IDCSCP) && definido(C::E_CSCP)
+                  : definido(C::E_IDCSCH) && definido(C::E_CSCH);
+}
+
+bool PaginaConfiguracao::aplicarCsc(bool producao) {
+  if (!parCscCarregado(producao)) return false;
+  auto& geral = ctx_.zelt.Configuracoes().Geral();
+  geral.SetIdCSC(ctx_.estado.text(producao ? C::E_IDCSCP : C::E_IDCSCH));
+  geral.SetCSC(ctx_.estado.text(producao ? C::E_CSCP : C::E_CSCH));
+  // The authorities take the QR code of version 2 only; the bulletin sets it with its codes.
+  geral.VersaoQRCode = veqr200;
+  return true;
 }
 
 void PaginaConfiguracao::aplicarAmbiente(bool producao) {
@@ -107,10 +126,17 @@ void PaginaConfiguracao::aplicarAmbiente(bool producao) {
   estado.setText(C::L_AMBIENTE, producao ? "Ambiente de: Produção." : "Ambiente de: Homologação.");
   estado.setColor(C::L_AMBIENTE, producao ? kCorPreta : kCorVermelha);
   conf.WebServices().Ambiente = producao ? taProducao : taHomologacao;
-  if (parCscCarregado()) {
-    conf.Geral().SetIdCSC(estado.text(producao ? C::E_IDCSCP : C::E_IDCSCH));
-    conf.Geral().SetCSC(estado.text(producao ? C::E_CSCP : C::E_CSCH));
-  }
+  aplicarCsc(producao);
+}
+
+void PaginaConfiguracao::aoMudarCsc(bool producao) {
+  const bool emUso = ctx_.zelt.Configuracoes().WebServices().Ambiente == taProducao;
+  if (producao != emUso || aplicarCsc(producao)) return;
+  // The pair of the environment in use was taken away (or is not whole yet): no QR code is made
+  // with a code the operator no longer gives.
+  auto& geral = ctx_.zelt.Configuracoes().Geral();
+  geral.SetIdCSC("");
+  geral.SetCSC("");
 }
 
 void PaginaConfiguracao::Image36Click() {
@@ -127,6 +153,7 @@ void PaginaConfiguracao::Image36Click() {
   // The status area starts clean for the next document.
   for (Controle c : kLampadasDoEmail) estado.setVisible(c, false);
   for (Controle c : kLampadasDoPipeline) estado.setWidth(c, 0);
+  estado.setVisible(C::L_TXPENDENTE, false);
   estado.setVisible(C::L_XVALIDA, false);
   estado.setVisible(C::L_XEMAIL, false);
   estado.setVisible(C::OK_EMAIL);

@@ -47,14 +47,19 @@ class PaginaConfiguracao {
   // empty mask passes).
   static std::string TESTACNPJ(const std::string& texto);
 
-  // Whether the bulletin gave the company's NFC-e security codes.
-  bool parCscCarregado() const;
+  // Whether the company's NFC-e security code pair of that environment is given (by the settings
+  // page or the bulletin): its identifier and its code both set.
+  bool parCscCarregado(bool producao) const;
   // The environment on the component, its label and its NFC-e security code pair (the
   // environment buttons' handler; the homologation pre-run switches the same way).
   void aplicarAmbiente(bool producao);
 
  private:
   void ligarManipuladores();
+  // The pair of that environment on the component, when it is given; false when not.
+  bool aplicarCsc(bool producao);
+  // An edit of a pair changed: the pair of the environment in use follows it.
+  void aoMudarCsc(bool producao);
 
   AppContext& ctx_;
   AparenciaJanela& aparencia_;

@@ -9,6 +9,7 @@
 
 #include "app/core/AjustesDANFE.h"
 #include "app/pipeline/DocumentoAutorizado.h"
+#include "app/pipeline/LinhasDaFalha.h"
 #include "app/pipeline/PassoCadeia.h"
 #include "component/TZeltNFe.h"
 #include "events/ArquivosDePasta.h"
@@ -32,8 +33,8 @@ std::string CarimboDoArquivo(const fs::path& arquivo) {
   std::error_code ec;
   const auto quando = fs::last_write_time(arquivo, ec);
   if (ec) return "00000000000000";
-  const std::time_t t = std::chrono::system_clock::to_time_t(
-      std::chrono::file_clock::to_sys(quando));
+  const std::time_t t =
+      std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(quando));
   std::tm local{};
   localtime_r(&t, &local);
   char texto[32];
@@ -166,7 +167,8 @@ void Arquivamento::T_TXRXTimer() {
     arquivos.push_back(c.destino);
     pastas.push_back(c.destino.parent_path());
   }
-  emCurso_ = EmCurso{sincronizador_.Start(arquivos, pastas), chave, comEntrada ? entrada : fs::path()};
+  emCurso_ =
+      EmCurso{sincronizador_.Start(arquivos, pastas), chave, comEntrada ? entrada : fs::path()};
   if (!adiar) {
     if (!esperarArquivamento()) return;
     retirarEntrada();
@@ -259,9 +261,13 @@ fs::path Arquivamento::destinoEntrada(const fs::path& entrada, const std::string
   return destino;
 }
 
-void Arquivamento::prepararDANFE() { AjustarDANFE(ctx_); }
+void Arquivamento::prepararDANFE() {
+  AjustarDANFE(ctx_);
+}
 
-void Arquivamento::prepararDANFCe() { AjustarDANFCe(ctx_); }
+void Arquivamento::prepararDANFCe() {
+  AjustarDANFCe(ctx_);
+}
 
 void Arquivamento::previa() {
   if (!ctx_.portas.formularios) {
@@ -296,13 +302,18 @@ void Arquivamento::T_TXTimer() {
   }
   // The printed form is made while the disk syncs the filing. The input goes once the mark has
   // moved past the print (retirarEntrada, after this step), or at once when the form failed.
+  bool nfce = false;
   try {
-    const bool nfce = ctx_.zelt.NotasFiscais().Items(0).NFe().Ide.modelo != 55;
+    nfce = ctx_.zelt.NotasFiscais().Items(0).NFe().Ide.modelo != 55;
     if (nfce)
       prepararDANFCe();
     else
       prepararDANFE();
     imprimir(nfce);
+  } catch (const std::exception& erro) {
+    if (esperarArquivamento()) retirarEntrada();
+    naoImpresso(nfce, erro.what());
+    return;
   } catch (...) {
     if (esperarArquivamento()) retirarEntrada();
     throw;
@@ -311,16 +322,53 @@ void Arquivamento::T_TXTimer() {
   ctx_.estado.setTimerOn(T::T_DANFE);
 }
 
+void Arquivamento::naoImpresso(bool nfce, const std::string& causa) {
+  const AppState& e = ctx_.estado;
+  const TNFe& nfe = ctx_.zelt.NotasFiscais().Items(0).NFe();
+  const std::string chave = cadeia_.chaveDocumento();
+  std::string texto = std::string(nfce ? "O cupom da NFC-e nº " : "O DANFE da NF-e nº ") +
+                      std::to_string(nfe.Ide.nNF) +
+                      " não foi impresso: " + LinhasDaFalha(causa, " ");
+  // The mail folder's PDF goes at the end of the chain and with the next document: the one the
+  // operator is sent to is kept beside the filed document.
+  const fs::path pdf = fs::path(e.text(C::E_PATHEMAIL)) / (chave + "-nfe.pdf");
+  std::error_code ec;
+  if (fs::is_regular_file(pdf, ec)) {
+    const fs::path guardado = fs::path(e.text(C::E_PATHNFE)) / pdf.filename();
+    std::string erro;
+    if (CopiaSegura::Copiar(pdf, guardado, erro) != CopiaSegura::Resultado::Falhou)
+      texto += "\rO PDF foi guardado em " + guardado.string();
+    else
+      texto += "\rO PDF não pôde ser guardado: " + erro;
+  }
+  // A failure told is no start cut short: the next start prints it again.
+  const MarcasPendentes marcas = cadeia_.marcas();
+  if (std::optional<MarcaPendente> marca = marcas.ler(chave); marca && marca->retomada) {
+    marca->retomada = false;
+    try {
+      marcas.gravar(*marca);
+    } catch (const ETextFile& falha) {
+      ctx_.portas.log.linha(falha.what());
+    }
+  }
+  cadeia_.informarFalha(C::OK_TX, kStatusNaoImpresso, texto);
+  cadeia_.mostrarProcNFe();
+}
+
 void Arquivamento::imprimir(bool nfce) {
   const AppState& e = ctx_.estado;
   IFormulariosImpressos& formularios = *ctx_.portas.formularios;
   TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
+  // A receipt without SEFAZ's protocol (issued offline) names its copy: the first handed over,
+  // and the PDF, are the consumer's.
+  const bool semProtocolo = nfce && Trim(notas.Items(0).NFe().procNFe.nProt).empty();
   // Linked anew before each print: the document component holds one printed form at a time,
   // with the options it was linked with.
-  const auto vincular = [&](bool previa, int copias) {
+  const auto vincular = [&](bool previa, int copias, bool viaConsumidor = true) {
     if (nfce) {
       ctx_.danfce.MostraPreview = previa;
       ctx_.danfce.NumCopias = copias;
+      ctx_.danfce.ViaConsumidor = viaConsumidor;
       formularios.vincularDANFCe(ctx_.zelt, ctx_.danfce);
     } else {
       ctx_.danfe.MostraPreview = previa;
@@ -330,7 +378,8 @@ void Arquivamento::imprimir(bool nfce) {
   };
   const bool previa = e.checked(nfce ? C::C_PREVIEWC : C::C_PREVIEW);
   const int copias = e.value(nfce ? C::S_NUMCOPIASC : C::S_NUMCOPIAS);
-  if (!previa && copias > 0) {
+  // An offline receipt's copies beyond the first are the company's: printed apart.
+  if (!previa && copias > 0 && (!semProtocolo || copias == 1)) {
     // The PDF and the copies under the same options: the form lays the document out once.
     vincular(false, copias);
     notas.ImprimirPDFEImprimir();
@@ -342,9 +391,18 @@ void Arquivamento::imprimir(bool nfce) {
     vincular(true, 1);
     notas.Imprimir();
   }
-  if (copias > 0) {
-    // An empty printer name is the default printer: no dialog, nothing to confirm.
+  if (copias <= 0) return;
+  // An empty printer name is the default printer: no dialog, nothing to confirm.
+  if (!semProtocolo) {
     vincular(false, copias);
+    notas.Imprimir();
+    return;
+  }
+  vincular(false, 1);
+  notas.Imprimir();
+  // The company's copies follow when the setting asks for more than the consumer's.
+  if (copias > 1) {
+    vincular(false, copias - 1, false);
     notas.Imprimir();
   }
 }

@@ -33,11 +33,16 @@ class Arquivamento {
   // The importer's preview of the current document: one copy on screen, no PDF.
   void previa();
 
+  static constexpr char kStatusNaoImpresso[] = " Status da NFE: DANFE não impresso !!! ";
+
  private:
   // Where the input TXT is archived: its name, or beside a namesake of other content.
   std::filesystem::path destinoEntrada(const std::filesystem::path& entrada,
                                        const std::string& chave) const;
   void imprimir(bool nfce);
+  // A print that could not be made, told with its cause and where the PDF was kept; the chain
+  // stops before the mail, the start panel back, and the mark left for the next start.
+  void naoImpresso(bool nfce, const std::string& causa);
   // An archived file of the key that holds no authorisation, while the source holds one, moves
   // aside under its name + "_" + its own time stamp; false (the reason in `erro`) when it could
   // not.

@@ -340,13 +340,11 @@ void CadeiaEmissao::olhar() {
   if (!primeiro || recusado(*primeiro) || !prontidao_.completo(*primeiro, agora())) return;
   estado.setTimerOn(T::T_1A1, false);
   estado.setText(C::L_TXTCAMINHO, primeiro->string());
-  if (etapas_.TransmitirFilaOffline) etapas_.TransmitirFilaOffline();
   emitir();
 }
 
 void CadeiaEmissao::I_EMITEClick() {
   recusado_.reset();
-  if (etapas_.TransmitirFilaOffline) etapas_.TransmitirFilaOffline();
   // The operator's click with nothing to take is answered, not met with silence.
   if (!emitir()) {
     const std::string pasta = Trim(ctx_.estado.text(C::E_PATHTXT));
@@ -381,6 +379,7 @@ bool CadeiaEmissao::emitir() {
     estado.setWidth(c, 0);
     estado.setColor(c, kCorPadrao);
   }
+  estado.setVisible(C::L_TXPENDENTE, false);
   ctx_.run.EmailDestinatario.clear();
   estado.setVisible(C::L_XVALIDA, false);
   estado.setVisible(C::L_XEMAIL, false);
@@ -549,7 +548,7 @@ void CadeiaEmissao::falhaValidacao(const std::string& texto, bool alertas) {
 }
 
 void CadeiaEmissao::T_EMAILTimer() {
-  PassoCadeia passo(ctx_, T::T_EMAIL, C::OK_EMAIL, false, " Status da NFE: Processo Completo !!! ");
+  PassoCadeia passo(ctx_, T::T_EMAIL, C::OK_EMAIL, false, kStatusCompleto);
   if (!passo.agir()) return;
   AppState& estado = ctx_.estado;
   // The document's road ends here: nothing of it is left to resume. The mark goes before the
@@ -620,7 +619,11 @@ void CadeiaEmissao::informarFalha(Controle lampada, std::string_view legenda,
   std::string linha = texto;
   for (char& ch : linha)
     if (ch == '\r' || ch == '\n') ch = ' ';
-  ctx_.portas.log.linha(estado.text(C::L_HORA) + " - " + linha);
+  // At a start the panel's clock is not shown yet: the network clock's own values.
+  std::string hora = estado.text(C::L_HORA);
+  if (hora == kSemRelogio && !ctx_.run.DataRede.empty())
+    hora = ctx_.run.DataRede + " " + ctx_.run.HoraRede;
+  ctx_.portas.log.linha(hora + " - " + linha);
   ctx_.portas.waiter.bombear();
   ctx_.portas.dialogs.mensagem(texto);
 }

@@ -32,10 +32,9 @@ class TNFe;
 class CadeiaEmissao {
  public:
   // The chain's step timers in their order.
-  static constexpr Temporizador kPassos[] = {Temporizador::T_ASS,   Temporizador::T_XML,
-                                             Temporizador::T_VALIDOU, Temporizador::T_TXRX,
-                                             Temporizador::T_TX,    Temporizador::T_DANFE,
-                                             Temporizador::T_EMAIL};
+  static constexpr Temporizador kPassos[] = {
+      Temporizador::T_ASS, Temporizador::T_XML,   Temporizador::T_VALIDOU, Temporizador::T_TXRX,
+      Temporizador::T_TX,  Temporizador::T_DANFE, Temporizador::T_EMAIL};
   // Whether a step of the chain waits for its turn (a document is on its way).
   bool emAndamento() const;
   // Whether a document is in the chain: a step waits for its turn or one is working now (it
@@ -139,6 +138,8 @@ class CadeiaEmissao {
   // was resumed.
   bool retomarPendente();
   static constexpr char kPastaPendentes[] = "Pendentes";
+  // The status of a document whose chain went through to its end.
+  static constexpr char kStatusCompleto[] = " Status da NFE: Processo Completo !!! ";
 
  private:
   struct Recusado {

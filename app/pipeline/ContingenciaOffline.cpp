@@ -42,8 +42,8 @@ constexpr int kNaoEnviado[] = {12007, 12029, 12157, 12175, 12186};
 // The rejected documents named on the panel; more are counted only.
 constexpr std::size_t kRejeitadasNoPainel = 5;
 
-constexpr fs::perms kPermissoes = fs::perms::owner_read | fs::perms::owner_write |
-                                  fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms kPermissoes =
+    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
 
 template <typename Lista>
 bool Em(const Lista& lista, int valor) {
@@ -61,7 +61,9 @@ std::string Campo(const std::string& xml, const std::string& nome) {
 }
 
 // A failure's text on one line, without the blank ones.
-std::string UmaLinha(const std::string& texto) { return LinhasDaFalha(texto, " "); }
+std::string UmaLinha(const std::string& texto) {
+  return LinhasDaFalha(texto, " ");
+}
 
 // The component's settings a queued document's exchange changes (the document's model, type and
 // environment, which need not be the operator's now), given back when it ends.
@@ -121,7 +123,8 @@ std::string ContingenciaOffline::Nome(const NFCeOffline& nfce) {
 }
 
 void ContingenciaOffline::contar(const std::string& linha) {
-  ctx_.portas.log.linha(ctx_.estado.text(C::L_HORA) + " - " + linha);
+  // The network clock's own values: at start the panel's clock is not shown yet.
+  ctx_.portas.log.linha(ctx_.run.DataRede + " " + ctx_.run.HoraRede + " - " + linha);
 }
 
 bool ContingenciaOffline::talvezRecebido() const {
@@ -131,14 +134,24 @@ bool ContingenciaOffline::talvezRecebido() const {
   return !Em(kNaoEnviado, ctx_.zelt.SSL().InternalErrorCode());
 }
 
+bool ContingenciaOffline::semEnvio() {
+  if (!sefaz_.inacessivel()) return false;
+  return contingencia(sefaz_.texto(), false, false);
+}
+
 bool ContingenciaOffline::semResposta(const std::string& causa) {
+  TWebServices& ws = ctx_.zelt.WebServices();
+  if (!SemVeredito(ws.Enviar().cStat(), ws.Retorno().cStat())) return false;
+  return contingencia(causa, true, talvezRecebido());
+}
+
+bool ContingenciaOffline::contingencia(const std::string& causa, bool enviada,
+                                       bool talvezRecebido) {
   TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
   if (notas.Count() == 0) return false;
   NotaFiscal& nota = notas.Items(0);
   const TNFe& nfe = nota.NFe();
   if (nfe.Ide.modelo != 65 || nfe.Ide.tpEmis != teOffLine) return false;
-  TWebServices& ws = ctx_.zelt.WebServices();
-  if (!SemVeredito(ws.Enviar().cStat(), ws.Retorno().cStat())) return false;
 
   const std::string chave = cadeia_.chaveDocumento();
   // The work folder's copy is what the filing archives: the queue keeps the same bytes.
@@ -156,16 +169,20 @@ bool ContingenciaOffline::semResposta(const std::string& causa) {
   p.nfce.chave = chave;
   p.nfce.numero = std::to_string(nfe.Ide.nNF);
   p.nfce.emissao = Campo(documento, "dhEmi");
-  p.nfce.semResposta = talvezRecebido();
+  p.nfce.semResposta = talvezRecebido;
   pendente_ = std::move(p);
 
   std::string linha = UmaLinha(causa);
   if (linha.empty()) linha = "sem resposta";
-  contar("NFC-e nº " + std::to_string(nfe.Ide.nNF) +
-         " emitida em contingência off-line: a SEFAZ não respondeu (" + linha +
-         "); o cupom é impresso e ela será transmitida depois.");
-  // Not a failure of the chain: the panel of the failure goes, the filing follows.
+  contar(
+      "NFC-e nº " + std::to_string(nfe.Ide.nNF) + " emitida em contingência off-line" +
+      (enviada ? ": a SEFAZ não respondeu (" + linha + ")" : " sem transmissão (" + linha + ")") +
+      "; o cupom é impresso e ela será transmitida depois.");
+  // Not a failure of the chain: the panel of the failure goes, the filing follows; the
+  // transmission lamp says it waits for SEFAZ.
   ctx_.estado.setVisible(C::M_ERROS, false);
+  ctx_.estado.setColor(C::OK_VALIDOU, kCorContingencia);
+  ctx_.estado.setVisible(C::L_TXPENDENTE);
   ctx_.run.ChaveAtual = chave;
   ctx_.estado.setTimerOn(T::T_TXRX);
   return true;
@@ -179,8 +196,8 @@ void ContingenciaOffline::aposImpressao() {
   if (p.chave != cadeia_.chaveDocumento()) return;
   // Where the filing put the contingency copy (the chain's mark names it).
   const auto marca = cadeia_.marcas().ler(p.chave);
-  p.nfce.arquivado = marca ? marca->documento
-                           : fs::path(ctx_.estado.text(C::E_PATHNFE)) / (p.chave + "-nfe.xml");
+  p.nfce.arquivado =
+      marca ? marca->documento : fs::path(ctx_.estado.text(C::E_PATHNFE)) / (p.chave + "-nfe.xml");
   try {
     fila().enfileirar(p.nfce, p.documento);
   } catch (const std::exception& erro) {
@@ -190,7 +207,8 @@ void ContingenciaOffline::aposImpressao() {
                           "A NFC-e nº " + p.nfce.numero +
                               " emitida em contingência off-line não entrou na fila de "
                               "transmissão:\r" +
-                              erro.what() + "\rEla será posta na fila quando o aplicativo iniciar de novo.");
+                              erro.what() +
+                              "\rEla será posta na fila quando o aplicativo iniciar de novo.");
     cadeia_.mostrarProcNFe();
     return;
   }
@@ -216,7 +234,8 @@ void ContingenciaOffline::aoIniciar() {
         fs::path(ctx_.estado.text(C::E_PATHGERAXML)) / (marca.chave + "-nfe.xml");
     if (fs::is_regular_file(trabalho, ec)) {
       const std::string copia = DocumentoAutorizado::LerDocumento(trabalho);
-      if (copia.find("<Signature") != std::string::npos && !DocumentoAutorizado::TemCodigoAutorizado(copia))
+      if (copia.find("<Signature") != std::string::npos &&
+          !DocumentoAutorizado::TemCodigoAutorizado(copia))
         documento = copia;
     }
     NFCeOffline n;
@@ -229,23 +248,47 @@ void ContingenciaOffline::aoIniciar() {
     try {
       f.enfileirar(n, documento);
     } catch (const std::exception& erro) {
-      contar(Nome(n) + " emitida off-line não entrou na fila de transmissão: " + UmaLinha(erro.what()));
+      contar(Nome(n) +
+             " emitida off-line não entrou na fila de transmissão: " + UmaLinha(erro.what()));
       continue;
     }
-    contar(Nome(n) + " emitida off-line e interrompida antes da fila de transmissão: posta na fila.");
+    contar(Nome(n) +
+           " emitida off-line e interrompida antes da fila de transmissão: posta na fila.");
   }
-  transmitir(true);
+  transmitir(true, false);
 }
 
-void ContingenciaOffline::aoRetirar() { transmitir(false); }
+void ContingenciaOffline::entreVendas() {
+  // Not while SEFAZ is out of reach, nor while a sale is on its way (its justification asked
+  // for included): the customer never waits for the queue.
+  if (aEnviar_ == 0 || sefaz_.inacessivel() || cadeia_.ocupada() ||
+      !ctx_.estado.visible(C::P_PROCNFE))
+    return;
+  if (pausa_ > 0 && --pausa_ > 0) return;
+  transmitir(false, true);
+}
 
-void ContingenciaOffline::transmitir(bool rejeitadasTambem) {
+void ContingenciaOffline::aoMudarSefaz() {
+  // SEFAZ back: the queue goes at once.
+  if (!sefaz_.inacessivel()) pausa_ = 0;
+  mostrar();
+}
+
+void ContingenciaOffline::aoConcluir() {
+  const std::string& chave = ctx_.run.ChaveAtual;
+  if (!ChaveOffline(chave) || !fila().ler(chave)) return;
+  ctx_.estado.setText(C::G_STATUS, kStatusEmitida);
+}
+
+void ContingenciaOffline::transmitir(bool rejeitadasTambem, bool umaSo) {
   // One run at a time: a step that lets the window run its events must not start another.
   if (transmitindo_ || cadeia_.emAndamento()) return;
   std::vector<NFCeOffline> lista = fila().listar();
   if (!rejeitadasTambem)
-    lista.erase(std::remove_if(lista.begin(), lista.end(), [](const NFCeOffline& n) { return n.rejeitada(); }),
+    lista.erase(std::remove_if(lista.begin(), lista.end(),
+                               [](const NFCeOffline& n) { return n.rejeitada(); }),
                 lista.end());
+  if (umaSo && lista.size() > 1) lista.resize(1);
   if (lista.empty()) {
     mostrar();
     return;
@@ -257,8 +300,9 @@ void ContingenciaOffline::transmitir(bool rejeitadasTambem) {
     TCertificadosConf& certificados = ctx_.zelt.Configuracoes().Certificados();
     certificados.SetNumeroSerie(UpperCase(Trim(ctx_.estado.text(C::E_CERTNUM))));
     certificados.SetSenha(ctx_.estado.text(C::E_CERTSENHA));
+    Resultado r = Resultado::Arquivada;
     for (NFCeOffline& n : lista) {
-      Resultado r = Resultado::SemResposta;
+      r = Resultado::SemResposta;
       try {
         TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
         notas.Clear();
@@ -271,11 +315,15 @@ void ContingenciaOffline::transmitir(bool rejeitadasTambem) {
         // it stays, named, for the operator.
         r = rejeitar(n, 0, UmaLinha(erro.what()));
       }
-      // SEFAZ out of reach: the others wait for the next pickup.
+      // SEFAZ out of reach: the others wait.
       if (r == Resultado::SemResposta) break;
     }
     // The queue's documents are no document of the operator's.
     ctx_.zelt.NotasFiscais().Clear();
+    // No verdict while SEFAZ answers (its batch still processed, say): the next try between
+    // sales waits a while rather than asking again at every tick.
+    if (umaSo)
+      pausa_ = r == Resultado::SemResposta && !sefaz_.inacessivel() ? kTicksEntreTentativas : 0;
   }
   transmitindo_ = false;
   mostrar();
@@ -302,6 +350,7 @@ ContingenciaOffline::Resultado ContingenciaOffline::enviar(NFCeOffline& nfce) {
   }
   const TNFeRecepcao& lote = ctx_.zelt.WebServices().Enviar();
   const TNFeRetRecepcao& retorno = ctx_.zelt.WebServices().Retorno();
+  sefaz_.aposEnvioDoLote(!falha.empty(), falha);
   if (SemVeredito(lote.cStat(), retorno.cStat())) {
     if (!talvezRecebido()) {
       nfce.semResposta = false;
@@ -319,9 +368,12 @@ ContingenciaOffline::Resultado ContingenciaOffline::enviar(NFCeOffline& nfce) {
   NotaFiscal& nota = ctx_.zelt.NotasFiscais().Items(0);
   const int cStat = retorno.cStat();
   const auto& protocolos = retorno.NFeRetorno().ProtDFe;
-  const std::string protocolo = protocolos.Count() > 0 ? protocolos.Items(0).XMLprotDFe : std::string();
-  if (JulgamentoSefaz::CodigoDeAutorizacao(cStat) && DocumentoAutorizado::Autorizado(nota.XMLOriginal()))
-    return arquivar(nfce, protocolo, nota.XMLOriginal(), cStat, retorno.xMotivo(), nota.NFe().procNFe.nProt);
+  const std::string protocolo =
+      protocolos.Count() > 0 ? protocolos.Items(0).XMLprotDFe : std::string();
+  if (JulgamentoSefaz::CodigoDeAutorizacao(cStat) &&
+      DocumentoAutorizado::Autorizado(nota.XMLOriginal()))
+    return arquivar(nfce, protocolo, nota.XMLOriginal(), cStat, retorno.xMotivo(),
+                    nota.NFe().procNFe.nProt);
   if (cStat == kDuplicidade) {
     // SEFAZ already holds the key: its protocol, proved by the digest, is this document's.
     contar(Nome(nfce) + ": " + std::to_string(cStat) + " - " + retorno.xMotivo() +
@@ -330,20 +382,25 @@ ContingenciaOffline::Resultado ContingenciaOffline::enviar(NFCeOffline& nfce) {
     return consultar(nfce, true);
   }
   if (JulgamentoSefaz::Denegacao(cStat))
-    return arquivar(nfce, protocolo, nota.XMLOriginal(), cStat, retorno.xMotivo(), nota.NFe().procNFe.nProt);
+    return arquivar(nfce, protocolo, nota.XMLOriginal(), cStat, retorno.xMotivo(),
+                    nota.NFe().procNFe.nProt);
   return rejeitar(nfce, cStat, retorno.xMotivo());
 }
 
-ContingenciaOffline::Resultado ContingenciaOffline::consultar(NFCeOffline& nfce, bool aposDuplicidade) {
+ContingenciaOffline::Resultado ContingenciaOffline::consultar(NFCeOffline& nfce,
+                                                              bool aposDuplicidade) {
   try {
     const ConsultaSemEfeitos semEfeitos(ctx_.zelt.Configuracoes());
     ctx_.zelt.Consultar();
   } catch (const std::exception& erro) {
+    sefaz_.aposTroca(SituacaoSefaz::FalhaDeTransporte(ctx_.zelt), erro.what());
     contar(Nome(nfce) + " emitida off-line: a consulta do protocolo não teve resposta: " +
            UmaLinha(erro.what()));
     return Resultado::SemResposta;
   }
   const TNFeConsulta& consulta = ctx_.zelt.WebServices().Consulta();
+  sefaz_.aposTroca(SituacaoSefaz::ServicoParalisado(consulta.cStat()),
+                   std::to_string(consulta.cStat()) + " - " + consulta.XMotivo());
   NotaFiscal& nota = ctx_.zelt.NotasFiscais().Items(0);
   const TProcNFe& prot = consulta.protNFe();
   if (consulta.cStat() == kNaoConsta && !aposDuplicidade) {
@@ -351,7 +408,8 @@ ContingenciaOffline::Resultado ContingenciaOffline::consultar(NFCeOffline& nfce,
     nfce.semResposta = false;
     return gravar(nfce) ? Resultado::Enviar : Resultado::SemResposta;
   }
-  const bool veredito = JulgamentoSefaz::CodigoDeAutorizacao(prot.cStat) || JulgamentoSefaz::Denegacao(prot.cStat);
+  const bool veredito =
+      JulgamentoSefaz::CodigoDeAutorizacao(prot.cStat) || JulgamentoSefaz::Denegacao(prot.cStat);
   if (veredito && !prot.digVal.empty()) {
     if (prot.digVal != nota.NFe().signature.DigestValue)
       return rejeitar(nfce, prot.cStat,
@@ -368,8 +426,8 @@ ContingenciaOffline::Resultado ContingenciaOffline::consultar(NFCeOffline& nfce,
 
 ContingenciaOffline::Resultado ContingenciaOffline::arquivar(const NFCeOffline& nfce,
                                                              const std::string& protocolo,
-                                                             const std::string& processado, int cStat,
-                                                             const std::string& xMotivo,
+                                                             const std::string& processado,
+                                                             int cStat, const std::string& xMotivo,
                                                              const std::string& nProt) {
   const fs::path pasta = nfce.arquivado.parent_path();
   try {
@@ -389,14 +447,28 @@ ContingenciaOffline::Resultado ContingenciaOffline::arquivar(const NFCeOffline& 
                       std::strerror(e));
   } catch (const std::exception& erro) {
     // Still queued: the next run asks SEFAZ again and files it then.
-    contar(Nome(nfce) + " emitida off-line foi respondida pela SEFAZ (" + std::to_string(cStat) + " - " +
-           xMotivo + "), mas não pôde ser arquivada: " + UmaLinha(erro.what()));
+    contar(Nome(nfce) + " emitida off-line foi respondida pela SEFAZ (" + std::to_string(cStat) +
+           " - " + xMotivo + "), mas não pôde ser arquivada: " + UmaLinha(erro.what()));
     return Resultado::SemResposta;
   }
   fila().remover(nfce.chave);
   contar(Nome(nfce) + " emitida off-line transmitida: " + std::to_string(cStat) + " - " + xMotivo +
          (nProt.empty() ? std::string() : ", protocolo " + nProt) + ".");
+  transmitidaNoPainel(nfce.chave, cStat);
   return Resultado::Arquivada;
+}
+
+void ContingenciaOffline::transmitidaNoPainel(const std::string& chave, int cStat) {
+  // The last sale, still shown as waiting, waits no more.
+  AppState& estado = ctx_.estado;
+  if (chave != ctx_.run.ChaveAtual || !estado.visible(C::L_TXPENDENTE)) return;
+  estado.setVisible(C::L_TXPENDENTE, false);
+  if (!JulgamentoSefaz::CodigoDeAutorizacao(cStat)) {
+    estado.setColor(C::OK_VALIDOU, kCorVermelha);
+    return;
+  }
+  estado.setColor(C::OK_VALIDOU, kCorPadrao);
+  estado.setText(C::G_STATUS, CadeiaEmissao::kStatusCompleto);
 }
 
 ContingenciaOffline::Resultado ContingenciaOffline::rejeitar(NFCeOffline& nfce, int cStat,
@@ -421,24 +493,28 @@ bool ContingenciaOffline::gravar(const NFCeOffline& nfce) {
 
 void ContingenciaOffline::mostrar() {
   const std::vector<NFCeOffline> lista = fila().listar();
-  std::vector<std::string> linhas = {"NFC-e emitidas off-line aguardando transmissão: " +
-                                     std::to_string(lista.size())};
+  std::vector<std::string> linhas;
+  if (sefaz_.inacessivel()) linhas.push_back(sefaz_.texto());
+  if (!lista.empty())
+    linhas.push_back("NFC-e emitidas off-line aguardando transmissão: " +
+                     std::to_string(lista.size()));
   std::size_t rejeitadas = 0;
   bool avisoNaFila = false;
   for (const NFCeOffline& n : lista) {
     if (n.chave == avisoChave_ && !n.rejeitada()) avisoNaFila = true;
     if (!n.rejeitada()) continue;
     if (++rejeitadas <= kRejeitadasNoPainel)
-      linhas.push_back("NFC-e nº " + n.numero + " rejeitada pela SEFAZ: " + std::to_string(n.cStatRejeicao) +
-                       " - " + n.motivoRejeicao);
+      linhas.push_back("NFC-e nº " + n.numero + " rejeitada pela SEFAZ: " +
+                       std::to_string(n.cStatRejeicao) + " - " + n.motivoRejeicao);
   }
   if (rejeitadas > kRejeitadasNoPainel)
     linhas.push_back("e mais " + std::to_string(rejeitadas - kRejeitadasNoPainel) + " rejeitadas");
   if (avisoNaFila) linhas.insert(linhas.begin(), aviso_);
+  aEnviar_ = lista.size() - rejeitadas;
   std::string texto;
   for (const std::string& l : linhas) texto += (texto.empty() ? "" : "\n") + l;
   ctx_.estado.setText(C::L_OFFLINE, texto);
-  ctx_.estado.setVisible(C::L_OFFLINE, !lista.empty());
+  ctx_.estado.setVisible(C::L_OFFLINE, !lista.empty() || sefaz_.inacessivel());
 }
 
 }  // namespace jox

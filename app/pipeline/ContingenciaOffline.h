@@ -6,21 +6,27 @@
 #include "app/core/AppContext.h"
 #include "app/pipeline/CadeiaEmissao.h"
 #include "app/pipeline/FilaOffline.h"
+#include "app/pipeline/SituacaoSefaz.h"
 
 namespace jox {
 
 // The NFC-e of the offline emission type when SEFAZ does not answer: the customer is not kept
 // waiting. The chain files the signed document as a contingency document and prints its receipt
-// at once, and the document waits in a queue of the program's own; each start and each pickup
-// sends the queue first, oldest first, the very document that was printed (never signed nor
-// numbered again), and files the authorisation with its protocol as the road files it, the
-// processed document replacing the contingency copy. Nothing goes twice without an answer of
-// SEFAZ between: a document whose send got none is asked about before it goes again. The main
-// panel's L_OFFLINE tells how many wait and names those SEFAZ refused.
+// at once, and the document waits in a queue of the program's own; while SEFAZ is out of reach
+// a sale is not even sent. Each start, and between documents while SEFAZ answers, the queue is
+// sent, oldest first, the very document that was printed (never signed nor numbered again), and
+// the authorisation filed with its protocol as the road files it, the processed document
+// replacing the contingency copy. Nothing goes twice without an answer of SEFAZ between: a
+// document whose send got none is asked about before it goes again. The main panel's L_OFFLINE
+// tells since when SEFAZ is out of reach, how many wait, and names those SEFAZ refused.
 class ContingenciaOffline {
  public:
-  ContingenciaOffline(AppContext& ctx, CadeiaEmissao& cadeia) : ctx_(ctx), cadeia_(cadeia) {}
+  ContingenciaOffline(AppContext& ctx, CadeiaEmissao& cadeia, SituacaoSefaz& sefaz)
+      : ctx_(ctx), cadeia_(cadeia), sefaz_(sefaz) {}
 
+  // Before the chain's send: while SEFAZ is out of reach an NFC-e of the offline type goes on to
+  // the filing and the printed form without a send (true); any other document is sent (false).
+  bool semEnvio();
   // The chain's send of the current document ended without SEFAZ's answer to it (no connection,
   // a time-out, a dropped connection, an HTTP error, SEFAZ's service stopped): for an NFC-e of
   // the offline type the chain goes on to the filing and the printed form, and true is given;
@@ -33,12 +39,21 @@ class ContingenciaOffline {
   // At start, before a cut chain is resumed: the offline documents a crash left filed but not
   // queued are queued; then the queue is sent, those SEFAZ refused included.
   void aoIniciar();
-  // At the pickup of a document: the queue is sent first; those SEFAZ refused wait for the next
-  // start (sending them again at each pickup would only repeat the refusal).
-  void aoRetirar();
+  // A tick between documents (no document in the chain, the start panel shown) while SEFAZ
+  // answers: the oldest queued document is sent. Those SEFAZ refused wait for the next start
+  // (sending them again would only repeat the refusal).
+  void entreVendas();
+  // The chain's end: a document it printed and queued ends as issued in contingency, not complete.
+  void aoConcluir();
+  // SEFAZ's state changed: the panel follows, and once SEFAZ answers the queue goes at once.
+  void aoMudarSefaz();
+  // The ticks a try between sales that got no verdict waits before the next.
+  static constexpr int kTicksEntreTentativas = 60;
 
-  // L_OFFLINE: how many wait (hidden when none), those SEFAZ refused, and the last issue told.
+  // L_OFFLINE: since when SEFAZ is out of reach, how many wait (hidden when neither), those SEFAZ
+  // refused, and the last issue told.
   void mostrar();
+  static constexpr char kStatusEmitida[] = " Status da NFE: Emitida em contingência !!! ";
   FilaOffline fila() const;
   static constexpr char kPastaFila[] = "OffLine";
 
@@ -56,8 +71,15 @@ class ContingenciaOffline {
     std::string documento;
   };
 
-  void transmitir(bool rejeitadasTambem);
+  // The queue sent oldest first, until SEFAZ gives no answer; `umaSo`: only the oldest.
+  void transmitir(bool rejeitadasTambem, bool umaSo);
   Resultado transmitirUma(NFCeOffline& nfce);
+  // The current document filed and printed as an offline one, when it is an NFC-e of the
+  // offline type; `enviada`: its send was tried, `talvezRecebido`: SEFAZ may have got it.
+  bool contingencia(const std::string& causa, bool enviada, bool talvezRecebido);
+  // The queue filed SEFAZ's answer to the document: when it is the sale the status panel still
+  // shows as waiting, the panel follows (authorised: the step done and the chain complete).
+  void transmitidaNoPainel(const std::string& chave, int cStat);
   // The protocol query of the loaded document, proved by its digest; `aposDuplicidade`: SEFAZ
   // already said it holds the key, so "not found" is no reason to send.
   Resultado consultar(NFCeOffline& nfce, bool aposDuplicidade);
@@ -77,6 +99,11 @@ class ContingenciaOffline {
 
   AppContext& ctx_;
   CadeiaEmissao& cadeia_;
+  SituacaoSefaz& sefaz_;
+  // How many queued documents SEFAZ has not refused, as the panel last counted them.
+  std::size_t aEnviar_ = 0;
+  // Ticks between sales still to wait before the next try.
+  int pausa_ = 0;
   // The document of the chain issued offline, until the printed form's step queues it.
   std::optional<Pendente> pendente_;
   // The last issue told on the panel, by key.

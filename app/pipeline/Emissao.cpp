@@ -13,14 +13,16 @@ Emissao::Emissao(AppCore& core)
     : captura(core.ctx),
       preExecucao(core.ctx, core.configuracao),
       cadeia(core, captura, etapas),
-      offline(core.ctx, cadeia),
+      sefaz(core.ctx),
+      offline(core.ctx, cadeia, sefaz),
       autorizado(core.ctx, cadeia, preExecucao, captura),
-      transmissao(core.ctx, core.limpeza, cadeia, preExecucao, autorizado, captura, etapas, offline),
+      transmissao(core.ctx, core.limpeza, cadeia, preExecucao, autorizado, captura, etapas, offline,
+                  sefaz),
       arquivamento(core.ctx, cadeia),
       importacao(core, cadeia, preExecucao, arquivamento),
       core_(core) {
   etapas.ImpTxtNFeNFCe = [this] { importacao.ImpTxtNFeNFCe(); };
-  etapas.TransmitirFilaOffline = [this] { offline.aoRetirar(); };
+  sefaz.aoMudar = [this] { offline.aoMudarSefaz(); };
   const auto registrar = [this](T t, std::function<void()> passo) {
     core_.registrarPasso(t, [this, passo = std::move(passo)] {
       {
@@ -59,16 +61,27 @@ Emissao::Emissao(AppCore& core)
     // overwrite): the mark stays where it is, and the document costs one write less.
     if (!Trim(core_.estado.text(Controle::E_ID)).empty()) cadeia.marcarPasso(T::T_EMAIL);
   });
-  registrar(T::T_EMAIL, [this] { cadeia.T_EMAILTimer(); });
+  registrar(T::T_EMAIL, [this] {
+    cadeia.T_EMAILTimer();
+    if (core_.estado.text(Controle::G_STATUS) == CadeiaEmissao::kStatusCompleto)
+      offline.aoConcluir();
+  });
+  core.registrarPasso(T::T_SEFAZ, [this] {
+    sefaz.T_SEFAZTimer();
+    protegido([this] { offline.entreVendas(); });
+  });
 }
 
 void Emissao::aoAbrirPainel() {
   core_.limpeza.RemoverTemporarios();
   offline.aoIniciar();
   cadeia.retomarPendente();
+  core_.estado.setTimerOn(T::T_SEFAZ);
 }
 
-Emissao::~Emissao() { core_.configuracao.cadeiaOcupada = nullptr; }
+Emissao::~Emissao() {
+  core_.configuracao.cadeiaOcupada = nullptr;
+}
 
 void Emissao::protegido(const std::function<void()>& acao) {
   try {

@@ -10,6 +10,7 @@
 #include "app/pipeline/EtapasEmissao.h"
 #include "app/pipeline/ImportacaoEmissao.h"
 #include "app/pipeline/PreExecucao.h"
+#include "app/pipeline/SituacaoSefaz.h"
 #include "app/pipeline/Transmissao.h"
 
 namespace jox {
@@ -28,8 +29,8 @@ class Emissao {
   Emissao& operator=(const Emissao&) = delete;
 
   // The main panel has just opened at start: the temporary files a crash left are removed, the
-  // offline NFC-e that wait are sent, and a document whose chain the crash cut after its filing
-  // goes on.
+  // offline NFC-e that wait are sent, a document whose chain the crash cut after its filing goes
+  // on, and SEFAZ's state is watched from then on (T_SEFAZ).
   void aoAbrirPainel();
 
   // A handler of the window run as the window runs its handlers: an error that escapes it is
@@ -40,6 +41,8 @@ class Emissao {
   CapturaTela captura;
   PreExecucao preExecucao;
   CadeiaEmissao cadeia;
+  // Whether SEFAZ answers; declared before the parts that report to it.
+  SituacaoSefaz sefaz;
   ContingenciaOffline offline;
   DocumentoAutorizado autorizado;
   Transmissao transmissao;

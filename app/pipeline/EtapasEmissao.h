@@ -28,9 +28,6 @@ struct EtapasEmissao {
   // local time in DataRede and HoraRede (the clock counting from it); false when every source
   // failed. Empty: counts as every source failed.
   std::function<bool()> SincronizarHora;
-  // The queued offline NFC-e sent to SEFAZ before the next document is taken. Empty: nothing
-  // is sent first.
-  std::function<void()> TransmitirFilaOffline;
 };
 
 }  // namespace jox

@@ -185,6 +185,8 @@ void Transmissao::enviarEpec() {
 }
 
 void Transmissao::enviarNormal() {
+  // SEFAZ out of reach: an offline NFC-e is printed at once instead of waiting for a time-out.
+  if (offline_.semEnvio()) return;
   RunState& run = ctx_.run;
   ++run.TentativasEnvio;
   bool falhou = false;
@@ -195,6 +197,7 @@ void Transmissao::enviarNormal() {
     falhou = true;
     textoFalha = erro.what();
   }
+  sefaz_.aposEnvioDoLote(falhou, textoFalha);
   // An offline NFC-e that got no verdict is printed and queued: no failure to tell.
   if (falhou && offline_.semResposta(textoFalha)) return;
   const RespostaSefaz r = Resposta(ctx_.zelt.WebServices().Retorno());

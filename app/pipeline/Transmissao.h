@@ -11,6 +11,7 @@
 #include "app/pipeline/EtapasEmissao.h"
 #include "app/pipeline/JulgamentoSefaz.h"
 #include "app/pipeline/PreExecucao.h"
+#include "app/pipeline/SituacaoSefaz.h"
 
 namespace jox {
 
@@ -24,7 +25,7 @@ class Transmissao {
  public:
   Transmissao(AppContext& ctx, LimpezaPastas& limpeza, CadeiaEmissao& cadeia,
               PreExecucao& preExecucao, DocumentoAutorizado& autorizado, CapturaTela& captura,
-              EtapasEmissao& etapas, ContingenciaOffline& offline)
+              EtapasEmissao& etapas, ContingenciaOffline& offline, SituacaoSefaz& sefaz)
       : ctx_(ctx),
         limpeza_(limpeza),
         cadeia_(cadeia),
@@ -32,7 +33,8 @@ class Transmissao {
         autorizado_(autorizado),
         captura_(captura),
         etapas_(etapas),
-        offline_(offline) {}
+        offline_(offline),
+        sefaz_(sefaz) {}
 
   void T_VALIDOUTimer();
 
@@ -82,6 +84,7 @@ class Transmissao {
   CapturaTela& captura_;
   EtapasEmissao& etapas_;
   ContingenciaOffline& offline_;
+  SituacaoSefaz& sefaz_;
   // The document whose time was already taken again after a 704: a second 704 is a rejection.
   std::string horaRessincronizadaDe_;
 };

@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <tuple>
 
 #include "app/core/AppCore.h"
 #include "app/ui/Componentes.h"
@@ -23,6 +24,18 @@ AbaDanfce::AbaDanfce(AppCore&, QWidget* pai) : QWidget(pai) {
   form->addRow(QString(), Nomeado<QCheckBox>(Controle::C_DANFECEAN, this, QString::fromUtf8("Código EAN")));
   form->addRow(QString(), Nomeado<QCheckBox>(Controle::C_DANFECLOGOLAT, this, QString::fromUtf8("Logotipo ao lado")));
   form->addRow(QString(), Nomeado<QCheckBox>(Controle::C_DANFECQRLAT, this, QString::fromUtf8("QR Code ao lado")));
+  // The company's NFC-e security codes (CSC) for the QR code, one pair per environment; the codes
+  // are secrets and never show on the screen (nor on its screenshots).
+  const std::tuple<Controle, const char*, bool> csc[] = {
+      {Controle::E_IDCSCP, "Identificador do CSC (produção):", false},
+      {Controle::E_CSCP, "CSC (produção):", true},
+      {Controle::E_IDCSCH, "Identificador do CSC (homologação):", false},
+      {Controle::E_CSCH, "CSC (homologação):", true}};
+  for (const auto& [controle, legenda, segredo] : csc) {
+    auto* edit = Nomeado<QLineEdit>(controle, this);
+    if (segredo) edit->setEchoMode(QLineEdit::Password);
+    form->addRow(QString::fromUtf8(legenda), edit);
+  }
 }
 
 }  // namespace jox

@@ -96,6 +96,10 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   }
   grade->setColumnMinimumWidth(1, 44);
   grade->addWidget(Marca(Controle::L_XVALIDA, status), 1, 2, Qt::AlignLeft);
+  // An NFC-e printed without SEFAZ's answer: beside its transmission lamp, in the lamp's colour.
+  auto* pendente = Nomeado<QLabel>(Controle::L_TXPENDENTE, status);
+  pendente->setStyleSheet(QStringLiteral("color: #c06000; font-weight: bold;"));
+  grade->addWidget(pendente, 2, 2, Qt::AlignLeft);
   // The mails' failure mark and their nine lamps on the mail step's own row, so the rows keep
   // their room in the window's fixed height.
   auto* emails = new QHBoxLayout;

@@ -8,9 +8,11 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QToolBar>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "reports/engine/PagePainter.h"
 #include "reports/engine/PdfDocumentWriter.h"
@@ -52,8 +54,8 @@ void PrintSinkQt::Configurar(QPrinter& printer, const LaidDocument& doc, const s
   printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-void PrintSinkQt::Desenhar(QPrinter& printer, const LaidDocument& doc) {
-  if (doc.pages.empty()) return;
+bool PrintSinkQt::Desenhar(QPrinter& printer, const LaidDocument& doc) {
+  if (doc.pages.empty()) return true;
   QPainter painter;
   PagePainter pagina(doc.fonts);
   for (std::size_t i = 0; i < doc.pages.size(); ++i) {
@@ -61,7 +63,7 @@ void PrintSinkQt::Desenhar(QPrinter& printer, const LaidDocument& doc) {
     // Receipts are as long as their content: every page takes its own size.
     printer.setPageLayout(LayoutDaPagina(page));
     if (i == 0) {
-      if (!painter.begin(&printer)) return;
+      if (!painter.begin(&printer)) return false;
     } else {
       printer.newPage();
     }
@@ -72,17 +74,30 @@ void PrintSinkQt::Desenhar(QPrinter& printer, const LaidDocument& doc) {
     pagina.Paint(painter, page);
     painter.restore();
   }
-  painter.end();
+  return painter.end();
 }
 
 void PrintSinkQt::Print(const LaidDocument& doc, const Job& job) {
+  // A job no printer takes is told with its cause, never dropped in silence.
+  if (arquivoSaida_.empty()) {
+    if (!printer_.empty()) {
+      if (QPrinterInfo::printerInfo(QString::fromStdString(printer_)).isNull())
+        throw std::runtime_error("A impressora \"" + printer_ + "\" não foi encontrada.");
+    } else if (QPrinterInfo::defaultPrinter().isNull()) {
+      throw std::runtime_error(QPrinterInfo::availablePrinters().isEmpty()
+                                   ? "Nenhuma impressora instalada."
+                                   : "Nenhuma impressora padrão definida no sistema.");
+    }
+  }
   QPrinter printer(QPrinter::HighResolution);
   Configurar(printer, doc, job.title);
   if (job.showDialog && arquivoSaida_.empty()) {
     QPrintDialog dialogo(&printer, janela_);
     if (dialogo.exec() != QDialog::Accepted) return;
   }
-  Desenhar(printer, doc);
+  if (!Desenhar(printer, doc))
+    throw std::runtime_error("A impressora \"" + printer.printerName().toStdString() +
+                             "\" não aceitou o trabalho de impressão.");
 }
 
 void PrintSinkQt::Preview(const LaidDocument& doc, const PreviewJob& job) {

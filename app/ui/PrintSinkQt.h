@@ -25,11 +25,13 @@ class PrintSinkQt : public IPrintSink {
   void SetCopies(int copies) override { copies_ = copies; }
   void SetDuplex(bool on) override { duplex_ = on; }
 
+  // A printer not found, none at all, or one refusing the job: std::runtime_error with the cause.
   void Print(const LaidDocument& doc, const Job& job) override;
   void Preview(const LaidDocument& doc, const PreviewJob& job) override;
 
-  // Draws every page on the printer, one printer page per page, at its own size.
-  static void Desenhar(QPrinter& printer, const LaidDocument& doc);
+  // Draws every page on the printer, one printer page per page, at its own size; false when the
+  // printer did not take the job.
+  static bool Desenhar(QPrinter& printer, const LaidDocument& doc);
 
  private:
   void Configurar(QPrinter& printer, const LaidDocument& doc, const std::string& titulo) const;

@@ -9,6 +9,7 @@
 #include "model/CodeTable.h"
 #include "model/EZeltDFeException.h"
 #include "model/EZeltDFeExceptionNoPrivateKey.h"
+#include "model/TZeltValidador.h"
 #include "model/TextUtils.h"
 #include "platform/CertificateError.h"
 #include "platform/CertificateStorePkcs11.h"
@@ -149,13 +150,14 @@ void TDFeOpenSSLCrypt::LerDadosCertificado(X509* certificado, TDadosCertificado&
   dados.NumeroSerie = info.serialHex;
   dados.ThumbPrint = info.thumbprint;
   dados.SetSubjectName(info.subject);
+  // ICP-Brasil puts the holder's CNPJ in its own otherName: the number the authority checked
+  // comes before the one of the common name ("NAME:CNPJ").
+  const std::string cnpj = OnlyNumbers(PrimeiroOtherName(info, kOidCNPJ).substr(0, 14));
+  if (IsValidCNPJ(cnpj)) dados.CNPJ = cnpj;
   if (dados.CNPJ.empty()) {
-    // ICP-Brasil puts the holder's CNPJ, or the CPF inside the person's data, in otherNames.
-    dados.CNPJ = PrimeiroOtherName(info, kOidCNPJ).substr(0, 14);
-    if (dados.CNPJ.empty()) {
-      const std::string pessoa = PrimeiroOtherName(info, kOidCPF);
-      if (pessoa.size() > 8) dados.CNPJ = pessoa.substr(8, 11);
-    }
+    // A person's certificate: the CPF inside the person's data.
+    const std::string pessoa = PrimeiroOtherName(info, kOidCPF);
+    if (pessoa.size() > 8) dados.CNPJ = pessoa.substr(8, 11);
   }
   dados.DataVenc = HoraLocal(info.notAfter);
   dados.SetIssuerName(info.issuer);

@@ -313,14 +313,25 @@ void TDFeSSL::ValidarCNPJCertificado(const std::string& CNPJDocumento) {
   const std::string documento = OnlyNumbers(CNPJDocumento);
   if (documento.size() != 14) return;
   const std::string certificado = OnlyNumbers(CertCNPJ());
-  if (certificado.size() != 14) return;
-  const std::string par = documento + certificado;
+  // A certificate that names no CNPJ would sign any company's document: the company's own
+  // number stands in for it.
+  const bool doCertificado = certificado.size() == 14;
+  const std::string referencia = doCertificado ? certificado : OnlyNumbers(CNPJEmpresa);
+  if (referencia.size() != 14) return;
+  // Judged once for a document's issuer under the same reference.
+  const std::string par = documento + (doCertificado ? "C" : "E") + referencia;
   std::lock_guard<std::mutex> lock(cnpjConferidoMutex_);
   if (par == cnpjConferido_) return;
   const std::string erro = ValidateCNPJ(documento);
   if (!erro.empty()) throw EZeltDFeException("Erro CNPJ Documento: " + erro);
-  if (documento.substr(0, 8) != certificado.substr(0, 8))
-    throw EZeltDFeException("O CNPJ do Documento é diferente do CNPJ do Certificado Digital");
+  if (documento.substr(0, 8) != referencia.substr(0, 8)) {
+    const std::string texto =
+        "O CNPJ do Documento (" + FormatCNPJ(documento) + ") é diferente do CNPJ ";
+    if (doCertificado)
+      throw EZeltDFeException(texto + "do Certificado Digital (" + FormatCNPJ(referencia) + ")");
+    throw EZeltDFeException(texto + "da empresa nas configurações (" + FormatCNPJ(referencia) +
+                            "); o Certificado Digital não informa o seu CNPJ");
+  }
   cnpjConferido_ = par;
 }
 

@@ -137,8 +137,11 @@ class TDFeSSL {
   virtual bool CarregarCertificadoPublico(const std::string& DadosX509Base64);
 
   // Refuses a document of another company than the certificate's (branches of the same
-  // company pass); CPFs and certificates without a CNPJ are not checked.
+  // company pass), naming both numbers; a certificate without a CNPJ of its own is replaced by
+  // CNPJEmpresa. CPFs, and a certificate without a CNPJ when CNPJEmpresa is none, are not checked.
   void ValidarCNPJCertificado(const std::string& CNPJDocumento);
+  // The company's CNPJ as the application's settings give it.
+  std::string CNPJEmpresa;
 
   // Loads the certificate when needed.
   const CertificateKey* CertContextWinApi();

@@ -28,6 +28,8 @@ class IPrintSink {
     // Show the progress while printing.
     bool showProgress = false;
   };
+  // A job that cannot be made (no printer, a printer refusing it) throws std::runtime_error
+  // with the cause in Portuguese.
   virtual void Print(const LaidDocument& doc, const Job& job) = 0;
 
   struct PreviewJob {

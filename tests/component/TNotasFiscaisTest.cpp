@@ -397,7 +397,8 @@ TEST_F(NotasFiscais, CertificateOfAnotherCompanyStopsTheSigning) {
   NotaFiscal& nota = Nova(nfe);
   EXPECT_THAT([&] { nota.Assinar(); },
               ThrowsMessage<EZeltDFeException>(
-                  StrEq("O CNPJ do Documento é diferente do CNPJ do Certificado Digital")));
+                  StrEq("O CNPJ do Documento (45.997.418/0001-53) é diferente do CNPJ do "
+                        "Certificado Digital (11.222.333/0001-81)")));
   EXPECT_EQ(nota.XMLOriginal(), "");
 }
 

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "model/EZeltDFeException.h"
 
@@ -48,6 +49,22 @@ TEST_F(TTimeZoneConfTest, ProcessWideInstanceStartsWithTheDefaults) {
   ResetTimeZoneConf();
   EXPECT_EQ(GetTimeZoneConf().ModoDeteccao(), tzSistema);
   EXPECT_EQ(GetTimeZoneConf().TimeZoneStr(), "");
+}
+
+// Another thread sets and reads its own setting: the one of this thread is left as it was.
+TEST_F(TTimeZoneConfTest, EachThreadKeepsItsOwnSetting) {
+  GetTimeZoneConf().SetModoDeteccao(tzManual);
+  GetTimeZoneConf().SetTimeZoneStr("-03:00");
+  std::string lidoNaOutra;
+  std::thread outra([&lidoNaOutra] {
+    lidoNaOutra = GetTimeZoneConf().TimeZoneStr();
+    GetTimeZoneConf().SetModoDeteccao(tzManual);
+    GetTimeZoneConf().SetTimeZoneStr("+04:00");
+  });
+  outra.join();
+  EXPECT_EQ(lidoNaOutra, "");
+  EXPECT_EQ(GetTimeZoneConf().TimeZoneStr(), "-03:00");
+  ResetTimeZoneConf();
 }
 
 TEST_F(TTimeZoneConfTest, ManualTextChecks) {

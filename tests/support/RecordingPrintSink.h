@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ class RecordingPrintSink : public IPrintSink {
   void SetCopies(int copies) override { copies_ = copies; }
   void SetDuplex(bool on) override { duplex_ = on; }
   void Print(const LaidDocument& doc, const Job& job) override {
+    if (!falha.empty()) throw std::runtime_error(falha);
     jobs.push_back({false, printer_, copies_, duplex_, job, {}, doc});
   }
   void Preview(const LaidDocument& doc, const PreviewJob& job) override {
@@ -45,6 +47,8 @@ class RecordingPrintSink : public IPrintSink {
 
   std::vector<Registro> jobs;
   int printerChanges = 0;
+  // Not empty: every print fails with this cause, as a printer missing or refusing the job.
+  std::string falha;
 
  private:
   std::string printer_;

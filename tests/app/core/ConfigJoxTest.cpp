@@ -103,7 +103,11 @@ std::vector<std::string> PrimeiroArquivo(const std::string& pasta) {
           "NFSEHOST|",
           "NFSENAMESPACE|",
           "NFSECONEXAO|20",
-          "NFSETEMPO|120"};
+          "NFSETEMPO|120",
+          "IDCSCP|",
+          "CSCP|",
+          "IDCSCH|",
+          "CSCH|"};
 }
 
 // The file's bytes: Windows-1252 (one byte per accented letter: "Ã" is C3, "ã" E3) and every
@@ -257,7 +261,11 @@ std::vector<std::string> ArquivoCompleto() {
           "NFSEHOST|https://nfse.prestador.exemplo:8443",
           "NFSENAMESPACE|http://nfse.prestador.exemplo/WSNFEQuelma",
           "NFSECONEXAO|15",
-          "NFSETEMPO|90"};
+          "NFSETEMPO|90",
+          "IDCSCP|000003",
+          "CSCP|segredo-csc-producao",
+          "IDCSCH|000004",
+          "CSCH|segredo-csc-homologacao"};
 }
 
 TEST_F(ConfigJoxTest, ReadingAndWritingAFullFileGivesItBackByteForByte) {
@@ -293,6 +301,11 @@ TEST_F(ConfigJoxTest, ReadingGivesTheSettingsTheirEffects) {
   EXPECT_EQ(estado().color(C::L_TPEMISSAO), kCorVermelha);
   EXPECT_EQ(const_cast<TConfiguracoesNFe&>(conf).WebServices().Ambiente, taProducao);
   EXPECT_EQ(estado().text(C::L_AMBIENTE), "Ambiente de: Produção.");
+  // The production pair of NFC-e security codes, read after the environment, reaches the
+  // component, with the QR code of version 2.
+  EXPECT_EQ(const_cast<TConfiguracoesNFe&>(conf).Geral().IdCSC(), "000003");
+  EXPECT_EQ(const_cast<TConfiguracoesNFe&>(conf).Geral().CSC(), "segredo-csc-producao");
+  EXPECT_EQ(const_cast<TConfiguracoesNFe&>(conf).Geral().VersaoQRCode, veqr200);
   EXPECT_EQ(n.core.danfe.ExibeInforAdicProduto, infNenhum);
   EXPECT_TRUE(estado().checked(C::R_DANFEPAISAGEM));
   EXPECT_TRUE(estado().checked(C::C_DANFEEAN));
@@ -319,6 +332,9 @@ TEST_F(ConfigJoxTest, TheCopyThatMayLeaveTheMachineHasThePasswordsBlank) {
   for (auto& l : esperado) {
     if (l.rfind("CERTSENHA|", 0) == 0) l = "CERTSENHA|";
     if (l.rfind("EMAILSENHA|", 0) == 0) l = "EMAILSENHA|";
+    // The NFC-e security codes are secrets; their identifiers are not.
+    if (l.rfind("CSCP|", 0) == 0) l = "CSCP|";
+    if (l.rfind("CSCH|", 0) == 0) l = "CSCH|";
   }
   EXPECT_EQ(config().textoSemSegredos(), JoinLinesCrLf(esperado));
   EXPECT_EQ(config().textoSemSegredos().find("segredo"), std::string::npos);

@@ -79,6 +79,36 @@ TEST_F(PaginaConfiguracaoTest, EnvironmentAppliesTheSecurityCodesOnlyWhenTheBull
   EXPECT_EQ(conf().Geral().CSC(), "TOKEN-HOMOLOGACAO");
 }
 
+// The operator's own pair of NFC-e security codes: an edit of the environment in use gives the
+// component its pair once both the identifier and the code are there (with the QR code of
+// version 2), the other environment's edits wait for its button, and a code taken away is taken
+// from the component too.
+TEST_F(PaginaConfiguracaoTest, SecurityCodesEnteredOnThePageApplyToTheEnvironmentInUse) {
+  estado().setChecked(C::R_AMBPROD);
+  ASSERT_EQ(conf().Geral().CSC(), "");
+  estado().setText(C::E_IDCSCP, "3");
+  EXPECT_EQ(conf().Geral().CSC(), "") << "an identifier without its code is no pair";
+  estado().setText(C::E_CSCP, "TOKEN-DO-OPERADOR");
+  EXPECT_EQ(conf().Geral().IdCSC(), "000003");
+  EXPECT_EQ(conf().Geral().CSC(), "TOKEN-DO-OPERADOR");
+  EXPECT_EQ(conf().Geral().VersaoQRCode, veqr200);
+
+  // Only the production pair entered: homologation keeps what the component has, as without
+  // the bulletin's codes; its own pair entered later takes effect at its button.
+  estado().setChecked(C::R_AMBHOMO);
+  EXPECT_EQ(conf().Geral().CSC(), "TOKEN-DO-OPERADOR");
+  estado().setChecked(C::R_AMBPROD);
+  estado().setText(C::E_IDCSCH, "4");
+  estado().setText(C::E_CSCH, "TOKEN-DE-TESTE");
+  EXPECT_EQ(conf().Geral().CSC(), "TOKEN-DO-OPERADOR");
+  estado().setChecked(C::R_AMBHOMO);
+  EXPECT_EQ(conf().Geral().IdCSC(), "000004");
+  EXPECT_EQ(conf().Geral().CSC(), "TOKEN-DE-TESTE");
+
+  estado().setText(C::E_CSCH, "");
+  EXPECT_EQ(conf().Geral().CSC(), "");
+}
+
 TEST_F(PaginaConfiguracaoTest, DanfeOptionsAndTheirInteractions) {
   estado().setChecked(C::R_DANFEINFADPRODPROD);
   EXPECT_EQ(n.core.danfe.ExibeInforAdicProduto, infDescricao);

@@ -283,7 +283,8 @@ TEST_F(Cadeia, ADocumentOfAnotherIssuerIsRefusedBeforeSigning) {
   cadeia().I_EMITEClick();
   EXPECT_FALSE(AlgumPassoLigado());
   EXPECT_THAT(mensagens(), testing::Contains(testing::HasSubstr(
-                               "O CNPJ do Documento é diferente do CNPJ do Certificado Digital")));
+                               "O CNPJ do Documento (11.444.777/0001-61) é diferente do CNPJ do "
+                               "Certificado Digital (11.222.333/0001-81)")));
   EXPECT_TRUE(estado().visible(C::P_PROCNFE));
   EXPECT_TRUE(Arquivos(Pasta("GERAXML")).empty());
 }

@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <regex>
+#include <thread>
+
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "support/TestSockets.h"
@@ -22,6 +26,9 @@ using testing::Not;
 
 constexpr char kAutorizacao[] = "/ws/NFeAutorizacao4.asmx";
 constexpr char kCompleto[] = " Status da NFE: Processo Completo !!! ";
+constexpr char kEmitida[] = " Status da NFE: Emitida em contingência !!! ";
+constexpr char kStatus[] = "/ws/NFeStatusServico4.asmx";
+constexpr char kRetAutorizacao[] = "/ws/NFeRetAutorizacao4.asmx";
 
 // The text of the first element of that name in a document.
 std::string Elemento(const std::string& xml, const std::string& nome) {
@@ -74,6 +81,64 @@ class ContingenciaOfflineTest : public EmissaoFixture {
     estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
     estado().setVisible(C::P_OUTROS, false);
     programa->emissao.importacao.ImpTxtNFeNFCe();
+  }
+
+  // The sale's TXT under another number, issued offline; runs until the printed form's step is
+  // next (or the chain stopped).
+  void EmitirVenda(int numero) {
+    std::vector<std::string> linhas =
+        SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfce_cartao.txt").text);
+    for (std::string& l : linhas)
+      if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|77|", "|1|" + std::to_string(numero) + "|");
+    estado().setChecked(C::R_OFFLINE);
+    SoltarLinhas(linhas, "00000" + std::to_string(numero) + ".txt");
+    programa->emissao.cadeia.I_EMITEClick();
+    ASSERT_TRUE(estado().visible(C::P_OUTROS));
+    estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
+    estado().setVisible(C::P_OUTROS, false);
+    programa->emissao.importacao.ImpTxtNFeNFCe();
+  }
+
+  // The status service at the simulator, named in every section of the service addresses; the
+  // program is started again to read them.
+  void ServirStatus() {
+    sim.AddSefazService(kStatus, SefazSimulator::StatusServico4());
+    std::string ini = ReadFile(trabalho() / "servicos.ini");
+    ini = std::regex_replace(ini, std::regex("(\\[N[^\\]]+\\]\r\n)"),
+                             "$1NfeStatusServico_4.00=" + sim.Url(kStatus) + "\r\n");
+    WriteFile(trabalho() / "servicos.ini", ini);
+    Reiniciar();
+    estado().setValue(C::S_NUMCOPIASC, 1);
+  }
+
+  // A minute of the state's clock (T_SEFAZ, one tick a second), then its ticks until the status
+  // check it started beside the window has ended and been taken in.
+  void UmMinuto() {
+    for (int i = 0; i < SituacaoSefaz::kTicksEntreVerificacoes; ++i)
+      programa->core.passo(T::T_SEFAZ);
+    for (int i = 0; i < 1000 && programa->emissao.sefaz.verificando(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      programa->core.passo(T::T_SEFAZ);
+    }
+    ASSERT_FALSE(programa->emissao.sefaz.verificando());
+  }
+
+  // Requests the simulator received at that path.
+  int Pedidos(const char* caminho) const {
+    int n = 0;
+    for (const SimRequest& r : sim.Requests()) n += r.target == caminho;
+    return n;
+  }
+
+  // The keys of the batches sent, in order.
+  std::vector<std::string> ChavesEnviadas() const {
+    std::vector<std::string> chaves;
+    for (const SimRequest& r : sim.Requests()) {
+      if (r.target != kAutorizacao) continue;
+      const auto i = r.body.find("Id=\"NFe");
+      chaves.push_back(r.body.substr(i + 7, 44));
+    }
+    return chaves;
   }
 
   // Issued offline while SEFAZ drops the send, the chain run to its end; gives the key.
@@ -141,7 +206,7 @@ TEST_F(ContingenciaOfflineTest, UnreachableSefazPrintsFilesArchivesAndQueuesAtOn
                 fs::copy_options::overwrite_existing);
 
   RodarCadeia();
-  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_EQ(estado().text(C::G_STATUS), kEmitida);
   EXPECT_EQ(impressora.jobs.size(), 1u);
   EXPECT_THAT(mensagens(), IsEmpty());
   EXPECT_FALSE(estado().visible(C::M_ERROS));
@@ -157,7 +222,8 @@ TEST_F(ContingenciaOfflineTest, UnreachableSefazPrintsFilesArchivesAndQueuesAtOn
               Contains("10/05/2024 14:30:15 - NFC-e nº 77 emitida em contingência off-line: será "
                        "transmitida à SEFAZ assim que ela responder."));
   EXPECT_TRUE(estado().visible(C::L_OFFLINE));
-  EXPECT_THAT(estado().text(C::L_OFFLINE), HasSubstr("NFC-e emitidas off-line aguardando transmissão: 1"));
+  EXPECT_THAT(estado().text(C::L_OFFLINE),
+              HasSubstr("NFC-e emitidas off-line aguardando transmissão: 1"));
   EXPECT_EQ(Envios(), 1);
 }
 
@@ -196,55 +262,83 @@ TEST_F(ContingenciaOfflineTest, AtTheNextStartTheQueuedDocumentIsSentOnceAndItsA
   EXPECT_EQ(Envios(), 2);
 }
 
-// A pickup of the next document with SEFAZ reachable sends the queue first, oldest first.
-TEST_F(ContingenciaOfflineTest, APickupSendsTheQueueOldestFirstBeforeTheNextDocument) {
+// SEFAZ drops the first sale's send: the second sale goes without a send, and the pickup of the
+// next document (an NF-e, normal emission) does not send the queue before it. That NF-e's own
+// send is answered, which ends the unreachable state; the queue then goes between sales, oldest
+// first, each once.
+TEST_F(ContingenciaOfflineTest, AnAnswerToAnotherSendEndsTheStateAndTheQueueGoesOldestFirst) {
   DerrubarEnvio();
   EmitirOffline("0000077.txt");
   RodarCadeia();
   const std::string primeira = Chave();
-  // SEFAZ still out of reach: the pickup of the second sale sends the first again, in vain,
-  // then the second.
-  DerrubarEnvio();
-  DerrubarEnvio();
-  std::vector<std::string> linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfce_cartao.txt").text);
-  for (std::string& l : linhas)
-    if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|77|", "|1|78|");
-  SoltarLinhas(linhas, "0000078.txt");
-  programa->emissao.cadeia.I_EMITEClick();
-  estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
-  estado().setVisible(C::P_OUTROS, false);
-  programa->emissao.importacao.ImpTxtNFeNFCe();
+  EmitirVenda(78);
   RodarCadeia();
   const std::string segunda = Chave();
   ASSERT_NE(primeira, segunda);
-  EXPECT_THAT(Arquivos(Fila()), ElementsAre(primeira + "-nfe.xml", primeira + ".fila", segunda + "-nfe.xml",
-                                            segunda + ".fila"));
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_THAT(Arquivos(Fila()), ElementsAre(primeira + "-nfe.xml", primeira + ".fila",
+                                            segunda + "-nfe.xml", segunda + ".fila"));
   EXPECT_THAT(estado().text(C::L_OFFLINE), HasSubstr("aguardando transmissão: 2"));
 
-  // The next document is a normal NF-e: the queue goes before it.
   estado().setChecked(C::R_NORMAL);
   Soltar("nfe_5itens.txt", "0000124.txt");
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
   EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
-  std::vector<std::string> chaves;
-  for (const SimRequest& r : sim.Requests()) {
-    if (r.target != kAutorizacao) continue;
-    const auto i = r.body.find("Id=\"NFe");
-    chaves.push_back(r.body.substr(i + 7, 44));
-  }
-  // Three dropped, then the first, the second and the NF-e.
-  ASSERT_EQ(chaves.size(), 6u);
+  EXPECT_FALSE(programa->emissao.sefaz.inacessivel());
+  EXPECT_EQ(Envios(), 2);
+  for (int i = 0; i < 10 && !Arquivos(Fila()).empty(); ++i) programa->core.passo(T::T_SEFAZ);
+  const std::vector<std::string> chaves = ChavesEnviadas();
+  // The dropped one, the NF-e, then the queue: the first (asked about first) and the second.
+  ASSERT_EQ(chaves.size(), 4u);
   EXPECT_EQ(chaves[0], primeira);
-  EXPECT_EQ(chaves[1], primeira);
-  EXPECT_EQ(chaves[2], segunda);
-  EXPECT_EQ(chaves[3], primeira);
-  EXPECT_EQ(chaves[4], segunda);
-  EXPECT_EQ(chaves[5].substr(20, 2), "55");
+  EXPECT_EQ(chaves[1].substr(20, 2), "55");
+  EXPECT_EQ(chaves[2], primeira);
+  EXPECT_EQ(chaves[3], segunda);
   EXPECT_THAT(Arquivos(Fila()), IsEmpty());
   EXPECT_EQ(lote.ProtocolosDados(primeira), 1);
   EXPECT_EQ(lote.ProtocolosDados(segunda), 1);
   EXPECT_FALSE(estado().visible(C::L_OFFLINE));
+}
+
+// A start that finds SEFAZ still down (the queued document's send dropped again) holds the state
+// since the network time of that send, although the panel's clock does not show yet.
+TEST_F(ContingenciaOfflineTest, AStartThatFindsSefazDownSaysSinceWhenByTheNetworkTime) {
+  EmitidaSemSefaz();
+  Reiniciar();
+  estado().setText(C::L_HORA, "00/00/0000 00:00:00");
+  run().HoraRede = "14:31:07";
+  DerrubarEnvio();
+  programa->emissao.aoAbrirPainel();
+  EXPECT_TRUE(programa->emissao.sefaz.inacessivel());
+  EXPECT_THAT(estado().text(C::L_OFFLINE),
+              HasSubstr("SEFAZ inacessível desde 10/05/2024 14:31:07"));
+  EXPECT_THAT(estado().text(C::L_OFFLINE), HasSubstr("aguardando transmissão: 1"));
+  // The log's lines of that start are dated so too.
+  EXPECT_THAT(portas.log.linhas,
+              Contains(testing::StartsWith("10/05/2024 14:31:07 - NFC-e nº 77")));
+  EXPECT_THAT(portas.log.linhas, testing::Each(Not(HasSubstr("00/00/0000"))));
+}
+
+// SEFAZ answers but gives no verdict on the queued document (its batch still being processed):
+// SEFAZ is not out of reach, yet the document is not sent again at every tick between sales; the
+// next try comes a minute later.
+TEST_F(ContingenciaOfflineTest, ADocumentWithoutAVerdictIsTriedAgainAMinuteLaterNotAtEveryTick) {
+  EmitidaSemSefaz();
+  Reiniciar();
+  programa->emissao.offline.mostrar();
+  SimTurno processando;
+  processando.cStat = 105;
+  for (int i = 0; i < 10; ++i) sim.ScriptService(kRetAutorizacao, processando);
+  programa->core.passo(T::T_SEFAZ);
+  const std::size_t pedidos = sim.Requests().size();
+  EXPECT_EQ(Envios(), 2);
+  EXPECT_FALSE(programa->emissao.sefaz.inacessivel());
+  for (int i = 1; i < ContingenciaOffline::kTicksEntreTentativas; ++i)
+    programa->core.passo(T::T_SEFAZ);
+  EXPECT_EQ(sim.Requests().size(), pedidos);
+  programa->core.passo(T::T_SEFAZ);
+  EXPECT_GT(sim.Requests().size(), pedidos);
 }
 
 // SEFAZ refuses the queued document: the refusal is told with its code and text, the document
@@ -262,12 +356,14 @@ TEST_F(ContingenciaOfflineTest, ARejectionLeavesTheDocumentQueuedAndNamedOnThePa
   EXPECT_THAT(ReadFile(Nfe() / (chave + "-nfe.xml")), Not(HasSubstr("<protNFe")));
   EXPECT_TRUE(estado().visible(C::L_OFFLINE));
   EXPECT_THAT(estado().text(C::L_OFFLINE), HasSubstr("aguardando transmissão: 1"));
-  EXPECT_THAT(estado().text(C::L_OFFLINE),
-              HasSubstr("NFC-e nº 77 rejeitada pela SEFAZ: 778 - Rejeição: Informado NCM inexistente"));
-  EXPECT_THAT(portas.log.linhas,
-              Contains(HasSubstr("NFC-e nº 77 (chave " + chave +
-                                 ") emitida off-line rejeitada pela SEFAZ: 778 - Rejeição: Informado NCM "
-                                 "inexistente; ela continua na fila.")));
+  EXPECT_THAT(
+      estado().text(C::L_OFFLINE),
+      HasSubstr("NFC-e nº 77 rejeitada pela SEFAZ: 778 - Rejeição: Informado NCM inexistente"));
+  EXPECT_THAT(
+      portas.log.linhas,
+      Contains(HasSubstr("NFC-e nº 77 (chave " + chave +
+                         ") emitida off-line rejeitada pela SEFAZ: 778 - Rejeição: Informado NCM "
+                         "inexistente; ela continua na fila.")));
 
   // A pickup with nothing to issue: the refused document is not sent again.
   const int envios = Envios();
@@ -287,7 +383,8 @@ TEST_F(ContingenciaOfflineTest, ADuplicityIsResolvedByTheProtocolQuery) {
   // Put back as a queued contingency document that SEFAZ was last found not to hold.
   const std::string proc = ReadFile(Nfe() / (chave + "-nfe.xml"));
   ASSERT_THAT(proc, HasSubstr("<cStat>100</cStat>"));
-  const std::string assinado = proc.substr(proc.find("<NFe "), proc.find("</NFe>") + 6 - proc.find("<NFe "));
+  const std::string assinado =
+      proc.substr(proc.find("<NFe "), proc.find("</NFe>") + 6 - proc.find("<NFe "));
   fs::remove(Nfe() / (chave + "-prot.xml"));
   WriteFile(Nfe() / (chave + "-nfe.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + assinado);
   NFCeOffline n;
@@ -321,17 +418,20 @@ TEST_F(ContingenciaOfflineTest, ARefusedConnectionQueuesItAndSefazBackSendsItWit
   EmitirOffline();
   RodarCadeia();
   const std::string chave = Chave();
-  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_EQ(estado().text(C::G_STATUS), kEmitida);
   EXPECT_EQ(Envios(), 0);
   EXPECT_THAT(Arquivos(Fila()), ElementsAre(chave + "-nfe.xml", chave + ".fila"));
   EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), ElementsAre("0000077.txt"));
   EXPECT_THAT(mensagens(), IsEmpty());
+  EXPECT_THAT(estado().text(C::L_OFFLINE),
+              HasSubstr("SEFAZ inacessível desde 10/05/2024 14:30:15"));
 
   WriteFile(trabalho() / "servicos.ini", servicos);
   Reiniciar();
   programa->emissao.aoAbrirPainel();
   int consultas = 0;
-  for (const SimRequest& r : sim.Requests()) consultas += r.target.find("Consulta") != std::string::npos;
+  for (const SimRequest& r : sim.Requests())
+    consultas += r.target.find("Consulta") != std::string::npos;
   EXPECT_EQ(consultas, 0);
   EXPECT_EQ(Envios(), 1);
   EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
@@ -350,7 +450,167 @@ TEST_F(ContingenciaOfflineTest, ANormalDocumentWhoseSendIsDroppedIsAFailureNotQu
   EXPECT_THAT(mensagens()[0], HasSubstr(" foi encerrada antes da resposta ("));
   EXPECT_THAT(Arquivos(Fila()), IsEmpty());
   EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000077.txt"));
+  // Nothing waits; the panel tells only that SEFAZ did not answer.
+  EXPECT_TRUE(estado().visible(C::L_OFFLINE));
+  EXPECT_EQ(estado().text(C::L_OFFLINE), "SEFAZ inacessível desde 10/05/2024 14:30:15");
+}
+
+// The till while SEFAZ is down. The first sale's send is dropped: from then on the program holds
+// "SEFAZ inacessível desde" the network time, and the next two sales are printed at once and
+// queued without any send, the queue not sent before them either. The status service is asked
+// beside the window, not before a minute has passed and then once a minute: dropped, then slower
+// than the check's own time-out, the state holds; answered, it ends. A sale under way keeps the
+// queue waiting; between sales the queue goes oldest first, each document once (the one whose
+// send was dropped asked about first).
+TEST_F(ContingenciaOfflineTest, WhileSefazIsDownSalesPrintAtOnceAndTheQueueWaitsForItsReturn) {
+  ServirStatus();
+  DerrubarEnvio();
+  EmitirVenda(77);
+  RodarCadeia();
+  const std::string primeira = Chave();
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_EQ(estado().text(C::G_STATUS), kEmitida);
+  EXPECT_THAT(estado().text(C::L_OFFLINE),
+              HasSubstr("SEFAZ inacessível desde 10/05/2024 14:30:15"));
+  EXPECT_THAT(portas.log.linhas,
+              Contains(HasSubstr("SEFAZ inacessível desde 10/05/2024 14:30:15")));
+
+  std::vector<std::string> chaves = {primeira};
+  for (int numero : {78, 79}) {
+    SCOPED_TRACE(numero);
+    const std::size_t impressas = formularios.impressoes.size();
+    EmitirVenda(numero);
+    RodarCadeia();
+    chaves.push_back(Chave());
+    EXPECT_EQ(estado().text(C::G_STATUS), kEmitida);
+    ASSERT_EQ(formularios.impressoes.size(), impressas + 2);
+    EXPECT_EQ(formularios.impressoes.back().operacao, "Imprimir");
+    EXPECT_EQ(formularios.impressoes.back().chave, chaves.back());
+  }
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_THAT(mensagens(), IsEmpty());
+  EXPECT_EQ(Arquivos(Fila()).size(), 6u);
+  EXPECT_THAT(estado().text(C::L_OFFLINE),
+              HasSubstr("NFC-e emitidas off-line aguardando transmissão: 3"));
+  EXPECT_THAT(estado().text(C::L_OFFLINE),
+              HasSubstr("SEFAZ inacessível desde 10/05/2024 14:30:15"));
+
+  // Not before a minute.
+  for (int i = 1; i < SituacaoSefaz::kTicksEntreVerificacoes; ++i) programa->core.passo(T::T_SEFAZ);
+  EXPECT_EQ(Pedidos(kStatus), 0);
+  EXPECT_FALSE(programa->emissao.sefaz.verificando());
+
+  // Down: the status request dropped.
+  SimTurno queda;
+  queda.dropConnection = true;
+  sim.ScriptService(kStatus, queda);
+  UmMinuto();
+  EXPECT_EQ(Pedidos(kStatus), 1);
+  // Slow: the answer comes after the check's own time-out.
+  programa->emissao.sefaz.tempoLimite = std::chrono::milliseconds(300);
+  SimTurno lento;
+  lento.delay = std::chrono::milliseconds(2000);
+  sim.ScriptService(kStatus, lento);
+  UmMinuto();
+  EXPECT_EQ(Pedidos(kStatus), 2);
+  EXPECT_TRUE(programa->emissao.sefaz.inacessivel());
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_EQ(Arquivos(Fila()).size(), 6u);
+
+  // Back: the state ends, and the queue's oldest goes at the same tick.
+  UmMinuto();
+  EXPECT_EQ(Pedidos(kStatus), 3);
+  EXPECT_FALSE(programa->emissao.sefaz.inacessivel());
+  EXPECT_THAT(estado().text(C::L_OFFLINE), Not(HasSubstr("SEFAZ inacessível")));
+  EXPECT_EQ(Envios(), 2);
+  // A sale under way keeps the rest of the queue waiting until it is through.
+  estado().setChecked(C::R_NORMAL);
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  Rodar([&] { return estado().timerOn(T::T_TXRX); });
+  ASSERT_TRUE(estado().timerOn(T::T_TXRX));
+  EXPECT_EQ(Envios(), 3);
+  programa->core.passo(T::T_SEFAZ);
+  EXPECT_EQ(Envios(), 3);
+  RodarCadeia();
+  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+
+  for (int i = 0; i < 10 && !Arquivos(Fila()).empty(); ++i) programa->core.passo(T::T_SEFAZ);
+  EXPECT_THAT(Arquivos(Fila()), IsEmpty());
+  const std::vector<std::string> enviadas = ChavesEnviadas();
+  ASSERT_EQ(enviadas.size(), 5u);
+  EXPECT_EQ(enviadas[0], chaves[0]);
+  EXPECT_EQ(enviadas[1], chaves[0]);
+  EXPECT_EQ(enviadas[2].substr(20, 2), "55");
+  EXPECT_EQ(enviadas[3], chaves[1]);
+  EXPECT_EQ(enviadas[4], chaves[2]);
+  for (const std::string& chave : chaves) {
+    EXPECT_EQ(lote.ProtocolosDados(chave), 1);
+    EXPECT_THAT(ReadFile(Nfe() / (chave + "-nfe.xml")), HasSubstr("<cStat>100</cStat>"));
+  }
   EXPECT_FALSE(estado().visible(C::L_OFFLINE));
+  EXPECT_THAT(mensagens(), IsEmpty());
+}
+
+// What the operator sees of an offline NFC-e: the transmission lamp in the contingency colour
+// (orange, 0xFFA500) with "Pendente de transmissão" beside it and the status "Emitida em
+// contingência" at the end. Of two copies, the first handed over is the consumer's, the second
+// the company's; the PDF is the consumer's too. The next document's start clears the lamp.
+TEST_F(ContingenciaOfflineTest, AnOfflineReceiptTellsWhatHappenedAndHandsOverTheConsumersCopy) {
+  UsarFormulariosReais();
+  estado().setValue(C::S_NUMCOPIASC, 2);
+  DerrubarEnvio();
+  EmitirOffline();
+  Rodar([&] { return estado().timerOn(T::T_DANFE); });
+  ASSERT_TRUE(estado().timerOn(T::T_DANFE)) << estado().text(C::G_STATUS);
+  EXPECT_EQ(estado().color(C::OK_VALIDOU), 0xFFA500u);
+  EXPECT_TRUE(estado().visible(C::L_TXPENDENTE));
+  EXPECT_EQ(estado().text(C::L_TXPENDENTE), "Pendente de transmissão");
+
+  // The texts of a laid-out receipt, each on one line (a long one may wrap between its words).
+  const auto texto = [](const LaidDocument& doc) {
+    std::string t;
+    for (const LaidPage& pagina : doc.pages)
+      for (const LaidItem& item : pagina.items) t += "\n" + ReplaceAll(item.Text(), "\n", " ");
+    return t;
+  };
+  ASSERT_EQ(impressora.jobs.size(), 2u);
+  EXPECT_EQ(impressora.jobs[0].copies, 1);
+  EXPECT_THAT(texto(impressora.jobs[0].doc), HasSubstr("Via Consumidor"));
+  EXPECT_EQ(impressora.jobs[1].copies, 1);
+  EXPECT_THAT(texto(impressora.jobs[1].doc), HasSubstr("Via Empresa"));
+  EXPECT_THAT(texto(impressora.jobs[1].doc), Not(HasSubstr("Via Consumidor")));
+  EXPECT_THAT(std::regex_replace(TextoDoPdf(Pasta("Email") / (Chave() + "-nfe.pdf")),
+                                 std::regex("\\s+"), " "),
+              HasSubstr("Via Consumidor"));
+
+  RodarCadeia();
+  EXPECT_EQ(estado().text(C::G_STATUS), kEmitida);
+  EXPECT_EQ(estado().color(C::OK_VALIDOU), 0xFFA500u);
+  EXPECT_TRUE(estado().visible(C::L_TXPENDENTE));
+
+  estado().setChecked(C::R_NORMAL);
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  EXPECT_FALSE(estado().visible(C::L_TXPENDENTE));
+  EXPECT_EQ(estado().color(C::OK_VALIDOU), kCorPadrao);
+}
+
+// The last sale, still on the status panel as waiting, is sent by the queue once SEFAZ answers
+// again: the panel no longer says it waits. Authorised, its transmission lamp is the lamp of a
+// step done and the status the complete one.
+TEST_F(ContingenciaOfflineTest, TheSaleOnThePanelStopsWaitingOnceTheQueueHasSentIt) {
+  const std::string chave = EmitidaSemSefaz();
+  ASSERT_EQ(estado().text(C::G_STATUS), kEmitida);
+  ASSERT_TRUE(estado().visible(C::L_TXPENDENTE));
+  // Another exchange answered by SEFAZ; the queue goes at the next tick.
+  programa->emissao.sefaz.aposTroca(false, {});
+  programa->core.passo(T::T_SEFAZ);
+  ASSERT_THAT(Arquivos(Fila()), IsEmpty());
+  EXPECT_EQ(lote.ProtocolosDados(chave), 1);
+  EXPECT_FALSE(estado().visible(C::L_TXPENDENTE));
+  EXPECT_EQ(estado().color(C::OK_VALIDOU), kCorPadrao);
+  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
 }
 
 }  // namespace

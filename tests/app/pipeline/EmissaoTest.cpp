@@ -11,6 +11,7 @@
 #include "component/ssl/TDFeSSL.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "platform/CertificateStorePkcs12.h"
 #include "tests/app/pipeline/EmissaoFixture.h"
 #include "txt/LocalizacaoRejeicao.h"
 
@@ -152,8 +153,8 @@ class Vigia {
 
  private:
   void Observar(const fs::path& pasta) {
-    const int wd = inotify_add_watch(fd_, pasta.c_str(),
-                                     IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE);
+    const int wd =
+        inotify_add_watch(fd_, pasta.c_str(), IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE);
     ASSERT_GE(wd, 0) << pasta;
     pastas_[wd] = pasta;
   }
@@ -174,10 +175,10 @@ class Vigia {
 
 // The files one document's road makes, counted by the kernel: the document (signed, then with
 // its protocol), the protocol and the DANFE, each written once, whole before it has its name; the
-// saved exchanges written once in place; the two records beside the work document (signed, answered) copied once; the
-// archived document and TXT second names of the files already written, nothing copied; the
-// pending mark written once at the filing and renamed as the chain goes on. Nothing else is
-// written, and no temporary file is left or thrown away.
+// saved exchanges written once in place; the two records beside the work document (signed,
+// answered) copied once; the archived document and TXT second names of the files already written,
+// nothing copied; the pending mark written once at the filing and renamed as the chain goes on.
+// Nothing else is written, and no temporary file is left or thrown away.
 TEST_F(Emissao, OneDocumentWritesEachOfItsFilesOnceAndCopiesNone) {
   UsarFormulariosReais();
   estado().setValue(C::S_NUMCOPIAS, 1);
@@ -227,10 +228,9 @@ TEST_F(Emissao, OneDocumentWritesEachOfItsFilesOnceAndCopiesNone) {
     esperado["criado " + ligado] = 1;
   // The previous document's work files go as this one starts; the input, the PDF and the mark
   // as the road ends.
-  for (const std::string& apagado :
-       std::vector<std::string>{"GERAXML/KEY-nfe.xml", "GERAXML/KEY_HORA.xml",
-                                "GERAXML/KEY_HORA_comprot.xml", "Email/KEY-nfe.pdf",
-                                "Pendentes/KEY.T_DANFE.pendente", "entrada/" + nome})
+  for (const std::string& apagado : std::vector<std::string>{
+           "GERAXML/KEY-nfe.xml", "GERAXML/KEY_HORA.xml", "GERAXML/KEY_HORA_comprot.xml",
+           "Email/KEY-nfe.pdf", "Pendentes/KEY.T_DANFE.pendente", "entrada/" + nome})
     esperado["apagado " + apagado] = 1;
   EXPECT_THAT(vigia.Ler(), testing::ContainerEq(esperado));
 }
@@ -244,7 +244,10 @@ TEST_F(Emissao, APrintThatFailsStillTakesTheFiledInputOut) {
   const std::string nome = SoltarNumero(303).filename().string();
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
-  EXPECT_THAT(mensagens(), ElementsAre("A impressora não responde."));
+  EXPECT_THAT(mensagens(),
+              ElementsAre("O DANFE da NF-e nº 303 não foi impresso: A impressora não responde."));
+  EXPECT_EQ(estado().color(C::OK_TX), kCorVermelha);
+  EXPECT_TRUE(estado().visible(C::P_PROCNFE));
   EXPECT_FALSE(estado().timerOn(T::T_DANFE));
   EXPECT_NE(estado().text(C::G_STATUS), kCompleto);
   EXPECT_THAT(Arquivos(entrada()), testing::IsEmpty());
@@ -252,6 +255,79 @@ TEST_F(Emissao, APrintThatFailsStillTakesTheFiledInputOut) {
   const std::string chave = Chave();
   EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
   EXPECT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(chave + ".pendente"));
+
+  // A printer still failing at the next starts is told again each time, never taken for a
+  // start cut short; once it prints, the document goes on to its end.
+  for (int inicio = 1; inicio <= 2; ++inicio) {
+    SCOPED_TRACE(inicio);
+    portas.dialogs.mensagens.clear();
+    Reiniciar();
+    estado().setValue(C::S_NUMCOPIAS, 1);
+    // At a start the panel's clock is not shown yet: the log line is dated by the network clock.
+    estado().setText(C::L_HORA, "00/00/0000 00:00:00");
+    run().HoraRede = "14:31:07";
+    portas.log.linhas.clear();
+    programa->emissao.aoAbrirPainel();
+    RodarCadeia();
+    EXPECT_THAT(mensagens(),
+                ElementsAre("O DANFE da NF-e nº 303 não foi impresso: A impressora não responde."));
+    EXPECT_THAT(portas.log.linhas,
+                testing::Contains("10/05/2024 14:31:07 - O DANFE da NF-e nº 303 não foi impresso: "
+                                  "A impressora não responde."));
+    EXPECT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(chave + ".pendente"));
+  }
+  formularios.falhaImpressao.clear();
+  portas.dialogs.mensagens.clear();
+  Reiniciar();
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  programa->emissao.aoAbrirPainel();
+  RodarCadeia();
+  EXPECT_THAT(mensagens(), testing::IsEmpty());
+  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_EQ(formularios.impressoes.back().operacao, "Imprimir");
+  EXPECT_EQ(formularios.impressoes.back().chave, chave);
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), testing::IsEmpty());
+}
+
+// A print that cannot be made (here no printer at all) is told with its cause and where the
+// document's PDF was kept: beside the filed document, where the end of the chain does not take it
+// away. The DANFE's lamp turns red, the start panel comes back and the chain stops before the
+// mail, its mark left for the next start to print again.
+TEST_F(Emissao, APrintThatCannotBeMadeIsToldWithItsCauseAndThePdfsPlace) {
+  UsarFormulariosReais();
+  impressora.falha = "Nenhuma impressora instalada.";
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  estado().setValue(C::S_NUMCOPIASC, 1);
+  const struct {
+    const char* fixture;
+    const char* arquivo;
+    const char* documento;
+  } casos[] = {{"nfe_5itens.txt", "0000124.txt", "O DANFE da NF-e nº 124"},
+               {"nfce_cartao.txt", "0000077.txt", "O cupom da NFC-e nº 77"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.fixture);
+    portas.dialogs.mensagens.clear();
+    Soltar(c.fixture, c.arquivo);
+    programa->emissao.cadeia.I_EMITEClick();
+    RodarCadeia();
+    const std::string chave = Chave();
+    const fs::path pdf = Nfe() / (chave + "-nfe.pdf");
+    EXPECT_THAT(mensagens(), ElementsAre(std::string(c.documento) +
+                                         " não foi impresso: Nenhuma impressora instalada.\rO PDF "
+                                         "foi guardado em " +
+                                         pdf.string()));
+    ASSERT_TRUE(fs::exists(pdf));
+    // The document's own form: its access key in groups of four.
+    std::string agrupada;
+    for (std::size_t i = 0; i < chave.size(); i += 4)
+      agrupada += (i ? " " : "") + chave.substr(i, 4);
+    EXPECT_THAT(RunOrFail("pdftotext " + ShellQuote(pdf.string()) + " -"), HasSubstr(agrupada));
+    EXPECT_EQ(estado().color(C::OK_TX), kCorVermelha);
+    EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+    EXPECT_FALSE(estado().timerOn(T::T_DANFE));
+    EXPECT_THAT(Arquivos(Pasta("Pendentes")), testing::Contains(chave + ".pendente"));
+    EXPECT_TRUE(impressora.jobs.empty());
+  }
 }
 
 TEST_F(Emissao, NfceStartedByHandIsAuthorisedFiledAndItsReceiptPrinted) {
@@ -280,6 +356,106 @@ TEST_F(Emissao, NfceStartedByHandIsAuthorisedFiledAndItsReceiptPrinted) {
   EXPECT_EQ(formularios.impressoes[1].danfce.NumCopias, 1);
 }
 
+// A default build: no bulletin gives the company's NFC-e security codes. Without them an NFC-e
+// cannot be issued; once the operator enters the production pair on the settings page, the NFC-e
+// is authorised and its receipt's QR code, read back by zbarimg, is the version 2 text with the
+// entered identifier and the SHA-1 of the entered code (computed by sha1sum). The code reaches
+// no log line.
+TEST_F(Emissao, AnNfceIsIssuedWithTheSecurityCodesEnteredOnTheSettingsPage) {
+  for (Controle c : {C::E_IDCSCP, C::E_CSCP, C::E_IDCSCH, C::E_CSCH})
+    estado().setText(c, std::string(NomeControle(c)));
+  TGeralConfNFe& geral = programa->core.zelt.Configuracoes().Geral();
+  geral.SetIdCSC("");
+  geral.SetCSC("");
+  geral.VersaoQRCode = veqr000;
+  UsarFormulariosReais();
+  estado().setValue(C::S_NUMCOPIASC, 1);
+  Soltar("nfce_cartao.txt", "0000077.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  EXPECT_THAT(mensagens(),
+              ElementsAre("CSC não informado: o QR Code da NFC-e não pode ser gerado."));
+  EXPECT_EQ(Envios(), 0);
+
+  const std::string csc = "7A1D0C5E9B3F4A2C8E6D1B0F9A3C5E7D2B4F";
+  estado().setText(C::E_IDCSCP, "5");
+  estado().setText(C::E_CSCP, csc);
+  portas.dialogs.mensagens.clear();
+  programa->emissao.cadeia.I_EMITEClick();
+  Rodar([&] { return estado().timerOn(T::T_DANFE); });
+  ASSERT_TRUE(estado().timerOn(T::T_DANFE)) << estado().text(C::G_STATUS);
+  const std::string chave = Chave();
+  const fs::path pdf = Pasta("Email") / (chave + "-nfe.pdf");
+  const std::string qr = Trim(CodigosDoPdf(pdf));
+  const std::string parametros = chave + "|2|1|5";
+  std::string hash = RunOrFail("printf '%s' " + ShellQuote(parametros + csc) + " | sha1sum");
+  hash = UpperCase(hash.substr(0, 40));
+  EXPECT_EQ(qr, "https://nfce.sefaz.example/SP/qrcode?p=" + parametros + "|" + hash);
+  RodarCadeia();
+  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_THAT(mensagens(), testing::IsEmpty());
+  for (const std::string& linha : portas.log.linhas)
+    EXPECT_THAT(linha, testing::Not(HasSubstr(csc)));
+}
+
+// The issuer is the company: a document of issuer 11.222.333/0001-81 is not signed with the
+// certificate of 06.157.250/0001-16, whether that number sits in the certificate's common name
+// ("NAME:CNPJ") or in its ICP-Brasil field, nor, with a certificate that names none, when the
+// company's CNPJ of the settings is 06.157.250/0001-16. The refusal names both numbers, nothing
+// is sent and the input stays; the certificate page shows the certificate's number.
+TEST_F(Emissao, ADocumentOfAnotherCompanyIsRefusedBeforeItIsSigned) {
+  struct Caso {
+    const char* nome;
+    const char* cn;
+    const char* campoIcp;
+    const char* empresa;  // the company's CNPJ in config.jox
+    const char* pagina;   // the certificate page's number
+    const char* recusa;
+  };
+  const char* kCertificado =
+      "O CNPJ do Documento (11.222.333/0001-81) é diferente do CNPJ do Certificado Digital "
+      "(06.157.250/0001-16)";
+  const Caso casos[] = {
+      {"nome", "LOJA EXEMPLO:06157250000116", "", "11222333000181", "06.157.250/0001-16",
+       kCertificado},
+      {"icp", "LOJA EXEMPLO", "06157250000116", "11222333000181", "06.157.250/0001-16",
+       kCertificado},
+      {"nenhum", "LOJA EXEMPLO", "", "06157250000116", "",
+       "O CNPJ do Documento (11.222.333/0001-81) é diferente do CNPJ da empresa nas configurações "
+       "(06.157.250/0001-16); o Certificado Digital não informa o seu CNPJ"},
+  };
+  int serie = 97;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TestCertificateOptions opcoes;
+    opcoes.subject = std::string("/C=BR/O=ICP-Brasil/OU=Certificado PJ A1/CN=") + c.cn;
+    opcoes.otherNameCNPJ = c.campoIcp;
+    opcoes.serial = "0x1A2B3C4D5E6F70" + std::to_string(serie++);
+    const TestCertificate outro =
+        MakeTestCertificate(pki_->path() / "outros", opcoes, std::string("loja-") + c.nome);
+    const fs::path loja = trabalho() / (std::string("certificados-") + c.nome);
+    CertificateStorePkcs12 store(loja);
+    const std::string numero = store.Import(ReadFile(outro.pfx), outro.password);
+    programa->core.zelt.SSL().PastaCertificados = loja.string();
+    estado().setText(C::E_CERTNUM, numero);
+    estado().setText(C::E_CERTSENHA, outro.password);
+    estado().setText(C::E_CPFCNPJ, c.empresa);
+    programa->core.certificado.CERTVEVENC();
+    EXPECT_EQ(estado().text(C::L_CERTCNPJ), c.pagina);
+
+    portas.dialogs.mensagens.clear();
+    Soltar("nfe_5itens.txt", "0000124.txt");
+    programa->emissao.cadeia.I_EMITEClick();
+    RodarCadeia();
+    EXPECT_THAT(mensagens(), ElementsAre(c.recusa));
+    EXPECT_EQ(Envios(), 0);
+    EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
+    EXPECT_THAT(Arquivos(Nfe()), testing::IsEmpty());
+    EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+    fs::remove(entrada() / "0000124.txt");
+  }
+}
+
 TEST_F(Emissao, SecondRejectionOfANumberStartsThePreRunWhoseAuthorisationIssuesInProduction) {
   const std::string rejeicao = "Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso";
   lote.ProtocolosEmSequencia("", {{539, rejeicao}, {539, rejeicao}});
@@ -299,7 +475,8 @@ TEST_F(Emissao, SecondRejectionOfANumberStartsThePreRunWhoseAuthorisationIssuesI
   EXPECT_EQ(run().TentativasEnvio, 2);
   EXPECT_TRUE(estado().visible(C::P_HOMO));
   EXPECT_TRUE(run().PreExecucaoHomologacao);
-  EXPECT_EQ(estado().text(C::L_2REJ), "Nota nº: 000124, teve duas tentativas de emissão rejeitadas.");
+  EXPECT_EQ(estado().text(C::L_2REJ),
+            "Nota nº: 000124, teve duas tentativas de emissão rejeitadas.");
   EXPECT_EQ(fs::path(estado().text(C::E_PATHGERAXML)), Pasta("HOMO"));
   EXPECT_EQ(estado().text(C::L_AMBIENTE), "Ambiente de: Homologação.");
   EXPECT_TRUE(Arquivos(Nfe()).empty());
@@ -371,7 +548,8 @@ TEST_F(Emissao, FoldingLeavesTheSignedDocumentAsItWasSigned) {
   // which turns a backtick into a blank, left the signed part as it was signed, and folded the
   // protocol outside it.
   EXPECT_THAT(filed, HasSubstr("<xNome>RAZAO SOCIAL `ACUCAR` N 1</xNome>"));
-  EXPECT_THAT(filed, HasSubstr("<xMotivo>Autorizado o uso da NF-e (autorizacao concedida)</xMotivo>"));
+  EXPECT_THAT(filed,
+              HasSubstr("<xMotivo>Autorizado o uso da NF-e (autorizacao concedida)</xMotivo>"));
   std::string saida;
   EXPECT_EQ(Xmlsec1(arquivo, &saida), 0) << saida;
   EXPECT_EQ(Xmllint(arquivo, "procNFe_v4.00.xsd"), "");
@@ -403,8 +581,7 @@ TEST_F(Emissao, TheSendSignsTheDocumentAgainOnlyWhenItChangedSinceItsSigning) {
     ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
     EXPECT_EQ(ssl.AssinaturasFeitas() - antes, c.assinaturas);
     const fs::path arquivo = Nfe() / (Chave() + "-nfe.xml");
-    EXPECT_EQ(ReadFile(arquivo).find("<infCpl>PEDIDO 77</infCpl>") != std::string::npos,
-              c.alterar);
+    EXPECT_EQ(ReadFile(arquivo).find("<infCpl>PEDIDO 77</infCpl>") != std::string::npos, c.alterar);
     std::string saida;
     EXPECT_EQ(Xmlsec1(arquivo, &saida), 0) << saida;
     EXPECT_EQ(Xmllint(arquivo, "procNFe_v4.00.xsd"), "");
@@ -428,8 +605,8 @@ TEST_F(Emissao, AuthorisedLateIsFiledLikeAnAuthorisation) {
 TEST_F(Emissao, SecondDuplicityOfANumberStartsTheDuplicateRecovery) {
   int recuperacoes = 0;
   programa->emissao.etapas.Image55Click = [&] { ++recuperacoes; };
-  lote.ProtocolosEmSequencia("", {{204, "Rejeição: Duplicidade de NF-e"},
-                                  {204, "Rejeição: Duplicidade de NF-e"}});
+  lote.ProtocolosEmSequencia(
+      "", {{204, "Rejeição: Duplicidade de NF-e"}, {204, "Rejeição: Duplicidade de NF-e"}});
   Soltar("nfe_5itens.txt", "0000124.txt");
   const std::string aviso =
       "Atenção: esta N.F.e./N.F.C.e. já foi transmitida,\rporém não houve o retorno do protocolo "
@@ -501,13 +678,15 @@ TEST_F(Emissao, SefazMessageToTheIssuerIsShownMailedAndKeptBeforeTheRejection) {
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
 
-  EXPECT_THAT(correio, ElementsAre(std::pair<int, std::string>(1, "Regularize o cadastro do emitente")));
-  EXPECT_THAT(mensagens(),
-              ElementsAre("Leia a mensagem com atenção, após pressionar o \"OK\"\rela será fechada, "
-                          "e processo continará automaticamente.",
-                          "Erro no envio do email para a Equipe JOX!!!",
-                          // A schema rejection names no field the locator could find.
-                          std::string(kLocalizacaoNaoEncontrada)));
+  EXPECT_THAT(correio,
+              ElementsAre(std::pair<int, std::string>(1, "Regularize o cadastro do emitente")));
+  EXPECT_THAT(
+      mensagens(),
+      ElementsAre("Leia a mensagem com atenção, após pressionar o \"OK\"\rela será fechada, "
+                  "e processo continará automaticamente.",
+                  "Erro no envio do email para a Equipe JOX!!!",
+                  // A schema rejection names no field the locator could find.
+                  std::string(kLocalizacaoNaoEncontrada)));
   EXPECT_EQ(estado().color(C::M_ERROS), kCorPadrao);
   // The rejection's text is back in the panel; the message is kept beside the program.
   EXPECT_THAT(estado().text(C::M_ERROS), HasSubstr("225-Rejeição: Falha no Schema XML da NFe"));

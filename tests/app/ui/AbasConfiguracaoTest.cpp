@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,6 +163,42 @@ TEST_F(AbasConfiguracaoTest, AnImportedCertificateShowsItsCnpjOnTheTab) {
   EXPECT_EQ(pin->text().toStdString(), cert.password);
   EXPECT_EQ(pin->echoMode(), QLineEdit::Password);
   test::GravarTela(janela, "P_CONFIG_Aba_Certificado_importado");
+}
+
+// The company's NFC-e security codes on the receipt's tab, each with its caption; the codes are
+// typed hidden, and what the operator types reaches the component for the environment in use.
+TEST_F(AbasConfiguracaoTest, TheNfceSecurityCodesAreEnteredOnTheReceiptTab) {
+  abrir("CNPJ|11.222.333/0001-81|SP\r\nAMBPROD|N\r\n");
+  QWidget* danfce = aba("DANFCe");
+  ASSERT_NE(danfce, nullptr);
+  auto* form = qobject_cast<QFormLayout*>(danfce->layout());
+  ASSERT_NE(form, nullptr);
+  const std::pair<const char*, const char*> campos[] = {
+      {"E_IDCSCP", "Identificador do CSC (produção):"},
+      {"E_CSCP", "CSC (produção):"},
+      {"E_IDCSCH", "Identificador do CSC (homologação):"},
+      {"E_CSCH", "CSC (homologação):"}};
+  for (const auto& [nome, legenda] : campos) {
+    SCOPED_TRACE(nome);
+    auto* e = em<QLineEdit>(danfce, nome);
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(e->text(), QString());
+    auto* rotulo = qobject_cast<QLabel*>(form->labelForField(e));
+    ASSERT_NE(rotulo, nullptr);
+    EXPECT_EQ(rotulo->text(), QString::fromUtf8(legenda));
+    const bool codigo = std::string(nome).find("ID") == std::string::npos;
+    EXPECT_EQ(e->echoMode(), codigo ? QLineEdit::Password : QLineEdit::Normal);
+  }
+  auto* id = em<QLineEdit>(danfce, "E_IDCSCH");
+  id->setFocus();
+  QTest::keyClicks(id, QStringLiteral("2"));
+  auto* csc = em<QLineEdit>(danfce, "E_CSCH");
+  csc->setFocus();
+  QTest::keyClicks(csc, QStringLiteral("CODIGO-DE-TESTE"));
+  EXPECT_EQ(core.zelt.Configuracoes().Geral().IdCSC(), "000002");
+  EXPECT_EQ(core.zelt.Configuracoes().Geral().CSC(), "CODIGO-DE-TESTE");
+  test::GravarTela(janela, "P_CONFIG_Aba_DANFCe");
 }
 
 // Pictures of the tabs with their new controls, for a person to look at (the certificate's tab is

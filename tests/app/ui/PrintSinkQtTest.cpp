@@ -1,10 +1,12 @@
 #include "app/ui/PrintSinkQt.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <regex>
 
@@ -91,6 +93,30 @@ TEST(PrintSinkQt, AWidePageIsTheUprightPaperTurned) {
   for (int y = 50; y < 62; ++y)
     for (int x = 900; x < 1000; ++x) tinta += qGray(img.pixel(x, y)) < 128;
   EXPECT_GT(tinta, 50);
+}
+
+// A job no printer takes is told with its cause: a printer name the system does not know, and,
+// on a machine without printers, the default printer missing.
+TEST(PrintSinkQt, AJobNoPrinterTakesIsToldWithItsCause) {
+  QWidget* janela = nullptr;
+  PrintSinkQt sink(janela);
+  BandReport a4, bobina;
+  LaidDocument doc = DuasPaginas(a4, bobina);
+  sink.SetPrinterName("Termica Inexistente 80mm");
+  EXPECT_THAT(
+      [&] {
+        sink.Print(doc, {"NFC-e", false, false});
+      },
+      testing::ThrowsMessage<std::runtime_error>(
+          testing::StrEq("A impressora \"Termica Inexistente 80mm\" não foi encontrada.")));
+  if (!QPrinterInfo::availablePrinters().isEmpty())
+    GTEST_SKIP() << "this machine has printers: the missing default printer cannot be shown";
+  sink.SetPrinterName("");
+  EXPECT_THAT(
+      [&] {
+        sink.Print(doc, {"NFC-e", false, false});
+      },
+      testing::ThrowsMessage<std::runtime_error>(testing::StrEq("Nenhuma impressora instalada.")));
 }
 
 }  // namespace

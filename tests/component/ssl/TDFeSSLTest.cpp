@@ -568,7 +568,8 @@ TEST_F(TDFeSSLTest, ValidarCNPJCertificadoComparesTheCompanyRoot) {
   EXPECT_NO_THROW(ssl.ValidarCNPJCertificado(""));
   EXPECT_THAT([&] { ssl.ValidarCNPJCertificado("11444777000161"); },
               ThrowsMessage<EZeltDFeException>(
-                  StrEq("O CNPJ do Documento é diferente do CNPJ do Certificado Digital")));
+                  StrEq("O CNPJ do Documento (11.444.777/0001-61) é diferente do CNPJ do "
+                        "Certificado Digital (11.222.333/0001-81)")));
   EXPECT_THAT([&] { ssl.ValidarCNPJCertificado("11222333000182"); },
               ThrowsMessage<EZeltDFeException>(StrEq("Erro CNPJ Documento: CNPJ inválido.")));
 }
@@ -591,8 +592,63 @@ TEST_F(TDFeSSLTest, ADocumentThatPassedIsJudgedAgainUnderAnotherCertificate) {
   ASSERT_EQ(ssl.CertCNPJ(), "11444777000161");
   EXPECT_THAT([&] { ssl.ValidarCNPJCertificado("11222333000181"); },
               ThrowsMessage<EZeltDFeException>(
-                  StrEq("O CNPJ do Documento é diferente do CNPJ do Certificado Digital")));
+                  StrEq("O CNPJ do Documento (11.222.333/0001-81) é diferente do CNPJ do "
+                        "Certificado Digital (11.444.777/0001-61)")));
   usar(propria);
+  EXPECT_NO_THROW(ssl.ValidarCNPJCertificado("11222333000181"));
+}
+
+// The holder's CNPJ is read from the ICP-Brasil field (otherName 2.16.76.1.3.3) and, failing
+// that, from the common name "NAME:CNPJ"; both certificates made here by openssl.
+TEST_F(TDFeSSLTest, TheIcpBrasilFieldComesBeforeTheCommonName) {
+  const struct {
+    const char* cn;
+    const char* cnpj;
+    const char* esperado;
+  } casos[] = {
+      {"LOJA EXEMPLO:06157250000116", "", "06157250000116"},
+      {"LOJA EXEMPLO", "06157250000116", "06157250000116"},
+      // Another valid CNPJ in the name: the field of the certificate authority rules.
+      {"LOJA EXEMPLO:11444777000161", "06157250000116", "06157250000116"},
+  };
+  int n = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.cn);
+    TestCertificateOptions options;
+    options.subject = std::string("/C=BR/O=ICP-Brasil/OU=Certificado PJ A1/CN=") + c.cn;
+    options.otherNameCNPJ = c.cnpj;
+    const auto cert = MakeTestCertificate(dir / "made", options, "icp" + std::to_string(n++));
+    ssl.SetDadosPFX(ReadFile(cert.pfx));
+    ssl.SetSenha(cert.password);
+    EXPECT_EQ(ssl.CertCNPJ(), c.esperado);
+  }
+}
+
+// A certificate that names no CNPJ of its own: the document's issuer is compared with the
+// company's CNPJ the application gives, by the company root, and the refusal names both.
+TEST_F(TDFeSSLTest, WithoutTheCertificatesCnpjTheDocumentIsComparedWithTheCompanys) {
+  TestCertificateOptions options;
+  options.subject = "/C=BR/O=ICP-Brasil/OU=Certificado PJ A1/CN=LOJA SEM NUMERO";
+  const auto cert = MakeTestCertificate(dir / "made", options, "semnumero");
+  ssl.SetDadosPFX(ReadFile(cert.pfx));
+  ssl.SetSenha(cert.password);
+  ASSERT_EQ(ssl.CertCNPJ(), "");
+  EXPECT_NO_THROW(ssl.ValidarCNPJCertificado("11222333000181")) << "no company CNPJ: no check";
+  ssl.CNPJEmpresa = "06.157.250/0001-16";
+  EXPECT_THAT([&] { ssl.ValidarCNPJCertificado("11222333000181"); },
+              ThrowsMessage<EZeltDFeException>(
+                  StrEq("O CNPJ do Documento (11.222.333/0001-81) é diferente do CNPJ da empresa "
+                        "nas configurações (06.157.250/0001-16); o Certificado Digital não informa "
+                        "o seu CNPJ")));
+  // Branch 0002 of the same root; check digits by hand:
+  // 0·5+6·4+1·3+5·2+7·9+2·8+5·7+0+0+0+0+2·2 = 155, 155 mod 11 = 1 -> 0;
+  // 0·6+6·5+1·4+5·3+7·2+2·9+5·8+0+0+0+0+2·3+0·2 = 127, 127 mod 11 = 6 -> 5.
+  EXPECT_NO_THROW(ssl.ValidarCNPJCertificado("06157250000205"));
+  EXPECT_NO_THROW(ssl.ValidarCNPJCertificado("06157250000116"));
+  // A certificate with its own CNPJ is compared with it, not with the company's.
+  const auto proprio = MakeTestCertificate(dir / "made");  // CNPJ 11222333000181
+  ssl.SetDadosPFX(ReadFile(proprio.pfx));
+  ssl.SetSenha(proprio.password);
   EXPECT_NO_THROW(ssl.ValidarCNPJCertificado("11222333000181"));
 }
 
