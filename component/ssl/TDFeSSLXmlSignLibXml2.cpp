@@ -271,8 +271,7 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
   argumentos += std::to_string(static_cast<int>(fpDFeSSL_.SSLDgst));
   // Only with the certificate already loaded: otherwise the load comes where the signing needs
   // it, after the text was read, as its failures are told in that order.
-  const CertificateKey* chave =
-      fpDFeSSL_.CertificadoLido() ? fpDFeSSL_.CertContextWinApi() : nullptr;
+  std::shared_ptr<const CertificateKey> chave = fpDFeSSL_.Chave(false);
   if (chave != nullptr) {
     std::lock_guard<std::mutex> lock(ultimoMutex_);
     // The text just signed, or the signed text itself signed again (a document generated anew
@@ -355,7 +354,7 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
     throw EZeltDFeException("Erro: " + std::string(e.what()));
   }
   // The key that signed: the certificate was loaded by the signing above.
-  chave = fpDFeSSL_.CertContextWinApi();
+  chave = fpDFeSSL_.Chave();
   {
     // Parsing `resultado` gives this very tree: the serialization writes every node as it is.
     std::lock_guard<std::mutex> lock(ultimoMutex_);

@@ -398,6 +398,54 @@ TEST_F(Transporte, SendsOfOneCertificateObjectNeverOverlap) {
   EXPECT_EQ(sim.MaxConcurrent(), 1);
 }
 
+// The certificate unloaded and loaded again on another thread while sends go on (a signature check
+// unloads it): each send holds the key it started with for its whole exchange, so none fails and
+// the server sees the company's certificate on every one.
+TEST_F(Transporte, ACertificateReloadedDuringSendsNeverTakesTheKeyFromUnderOne) {
+  sim.SetKeepAlive(true);
+  sim.AddService("/ws/NFeStatusServico4.asmx", kAcao, [](const SimRequest& r) {
+    return SimResponse{200, "eco " + r.body, "application/soap+xml; charset=utf-8", {}, false};
+  });
+  BackEndProprio(ssl, server.caPem.string());
+  std::atomic<bool> fim = false;
+  std::atomic<int> recargas = 0;
+  std::thread recarregador([&] {
+    while (!fim) {
+      ssl.DescarregarCertificado();
+      ssl.CarregarCertificadoSeNecessario();
+      ++recargas;
+    }
+  });
+  constexpr int kChamadores = 3;
+  constexpr int kEnvios = 10;
+  std::vector<std::vector<std::string>> respostas(kChamadores);
+  std::vector<std::thread> chamadores;
+  for (int i = 0; i < kChamadores; ++i)
+    chamadores.emplace_back([&, i] {
+      for (int j = 0; j < kEnvios; ++j) {
+        try {
+          respostas[static_cast<std::size_t>(i)].push_back(
+              ssl.Enviar("<n" + std::to_string(i) + "." + std::to_string(j) + "/>", url, kAcao));
+        } catch (const std::exception& e) {
+          respostas[static_cast<std::size_t>(i)].push_back(e.what());
+        }
+      }
+    });
+  for (std::thread& t : chamadores) t.join();
+  fim = true;
+  recarregador.join();
+  EXPECT_GT(recargas.load(), 0);
+  for (int i = 0; i < kChamadores; ++i)
+    for (int j = 0; j < kEnvios; ++j)
+      EXPECT_EQ(respostas[static_cast<std::size_t>(i)].at(static_cast<std::size_t>(j)),
+                "eco <n" + std::to_string(i) + "." + std::to_string(j) + "/>");
+  const auto requests = sim.Requests();
+  EXPECT_EQ(requests.size(), static_cast<std::size_t>(kChamadores * kEnvios));
+  for (const SimRequest& r : requests)
+    EXPECT_THAT(r.clientSubject, HasSubstr("CN=EMPRESA TESTE:11222333000181"));
+  EXPECT_TRUE(sim.Rejections().empty());
+}
+
 // Many callers sending by thread at once on a certificate object that has not sent yet: the
 // first send of each makes the worker, and every caller gets its own answer from the one worker.
 TEST_F(Transporte, CallersSendingByThreadAtOnceShareTheWorkerTheFirstMade) {
