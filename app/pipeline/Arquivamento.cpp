@@ -241,8 +241,8 @@ void Arquivamento::T_TXTimer() {
     ctx_.portas.dialogs.mensagem("Componente DANFE não associado.");
     return;
   }
-  // The printed form is made while the disk syncs the filing. The input goes once the mark has
-  // moved past the print (retirarEntrada, after this step), or at once when the form failed.
+  // The PDF is made while the disk syncs the filing. The input goes once the mark has moved
+  // past the print (retirarEntrada, after this step), or at once when the form failed.
   try {
     const bool nfce = ctx_.zelt.NotasFiscais().Items(0).NFe().Ide.modelo != 55;
     if (nfce)
@@ -254,8 +254,6 @@ void Arquivamento::T_TXTimer() {
     if (esperarArquivamento()) retirarEntrada();
     throw;
   }
-  if (!esperarArquivamento()) return;
-  ctx_.estado.setTimerOn(T::T_DANFE);
 }
 
 void Arquivamento::imprimir(bool nfce) {
@@ -281,12 +279,17 @@ void Arquivamento::imprimir(bool nfce) {
     vincular(true, 1);
     notas.Imprimir();
   }
+  // The print job is the step's act the mark records, so the filing is on the disk before it
+  // goes; the mark moves at once after it, before anything else is done.
+  if (!esperarArquivamento()) return;
   const int copias = e.value(nfce ? C::S_NUMCOPIASC : C::S_NUMCOPIAS);
   if (copias > 0) {
     // An empty printer name is the default printer: no dialog, nothing to confirm.
     vincular(false, copias);
     notas.Imprimir();
   }
+  ctx_.estado.setTimerOn(T::T_DANFE);
+  cadeia_.marcarPasso(T::T_DANFE);
 }
 
 }  // namespace jox

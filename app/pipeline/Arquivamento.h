@@ -37,6 +37,8 @@ class Arquivamento {
   // Where the input TXT is archived: its name, or beside a namesake of other content.
   std::filesystem::path destinoEntrada(const std::filesystem::path& entrada,
                                        const std::string& chave) const;
+  // The PDF, the preview and the print job, the mark moved past the print right after it and
+  // the mail step enabled; nothing is printed when the filing could not be synced.
   void imprimir(bool nfce);
   // An archived file of the key that holds no authorisation, while the source holds one, moves
   // aside under its name + "_" + its own time stamp; false (after the operator's message) when it

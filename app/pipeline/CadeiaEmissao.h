@@ -99,8 +99,17 @@ class CadeiaEmissao {
   // The pending marks of documents filed whose chain has not ended, in the program's own
   // folder (never the watch folder).
   MarcasPendentes marcas() const;
-  // The step that just ran handed over to `proximo`: the current document's mark says so.
+  // The step that just ran handed over to `proximo`: the current document's mark says so, on
+  // the disk before the call returns.
   void marcarPasso(Temporizador proximo);
+  // The messages of the current document's delivery mail its mark says the server accepted.
+  std::vector<std::size_t> mensagensEnviadas() const;
+  // That message of the delivery mail is about to go: the mark's record that it went is made
+  // ready (with no other message left to send, `ultima`, the record is the mark past the mail
+  // step). Once the server answered, `mensagemEnviada` records it with one rename when the
+  // server accepted the message, and drops it otherwise.
+  void prepararMensagem(std::size_t mensagem, bool ultima);
+  void mensagemEnviada(bool aceita);
   // At start: the chain of a document a crash cut after its input left the watch folder goes
   // on from the step its mark names (printed and mailed as the settings say), once; a mark
   // taken up before, or whose document is not filed, goes with a log line. False when nothing
@@ -138,6 +147,7 @@ class CadeiaEmissao {
   bool olharJa_ = false;
   std::set<std::filesystem::path> doProgramaAvisados_;
   int passosEmCurso_ = 0;
+  std::optional<MarcasPendentes::Preparada> mensagemPreparada_;
 };
 
 }  // namespace jox
