@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "component/ssl/TDFeHttpCurl.h"
@@ -473,7 +474,8 @@ TEST_F(Transporte, CallersSendingByThreadAtOnceShareTheWorkerTheFirstMade) {
         ++prontos;
         while (prontos < kChamadores) std::this_thread::yield();
         try {
-          respostas[static_cast<std::size_t>(i)] = proprio.Enviar("<n" + std::to_string(i) + "/>", url, kAcao);
+          respostas[static_cast<std::size_t>(i)] =
+              proprio.Enviar("<n" + std::to_string(i) + "/>", url, kAcao);
         } catch (const std::exception& e) {
           respostas[static_cast<std::size_t>(i)] = e.what();
         }
@@ -511,10 +513,12 @@ TEST_F(Transporte, SendsByThreadShareOneWorkerAndOneConnection) {
 }
 
 TEST_F(Transporte, ASendByThreadPastItsDeadlineIsGivenUpAndTheNextIsAnswered) {
-  std::atomic<int> pedidos = 0;
-  sim.AddService("/ws/NFeStatusServico4.asmx", kAcao, [&](const SimRequest& r) {
+  // Shared with the simulator's threads, which may still serve after the test's body.
+  const auto pedidos = std::make_shared<std::atomic<int>>(0);
+  sim.AddService("/ws/NFeStatusServico4.asmx", kAcao, [pedidos](const SimRequest& r) {
     // The first answer would come long after the deadline.
-    const auto atraso = ++pedidos == 1 ? std::chrono::milliseconds(20000) : std::chrono::milliseconds(0);
+    const auto atraso =
+        ++*pedidos == 1 ? std::chrono::milliseconds(20000) : std::chrono::milliseconds(0);
     return SimResponse{200, "eco " + r.body, "application/soap+xml; charset=utf-8", atraso, false};
   });
   BackEndProprio(ssl, server.caPem.string());
@@ -531,7 +535,7 @@ TEST_F(Transporte, ASendByThreadPastItsDeadlineIsGivenUpAndTheNextIsAnswered) {
   // The abandoned exchange was cut short, so the next send does not wait for it.
   EXPECT_EQ(ssl.Enviar("<seguinte/>", url, kAcao), "eco <seguinte/>");
   EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(5000));
-  EXPECT_EQ(pedidos, 2);
+  EXPECT_EQ(*pedidos, 2);
 }
 
 TEST_F(Transporte, ASendByThreadBelowOneSecondMustAlreadyBeDone) {

@@ -108,7 +108,8 @@ bool Confere(const char* caminho) {
   const std::string nome = fs::path(caminho).filename().string();
   if (!gNomeParada.empty() && gNomeParada.front() == '*')
     return nome.size() >= gNomeParada.size() - 1 &&
-           nome.compare(nome.size() - (gNomeParada.size() - 1), std::string::npos, gNomeParada, 1) == 0;
+           nome.compare(nome.size() - (gNomeParada.size() - 1), std::string::npos, gNomeParada,
+                        1) == 0;
   return nome == gNomeParada;
 }
 
@@ -170,7 +171,8 @@ void Rodar(AppCore& core) {
 // The program's own calls that name and remove files pass here first, so the process can stop
 // at the very moment a file is about to take its name, or has just left its folder.
 extern "C" int rename(const char* de, const char* para) {
-  static const auto real = reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "rename"));
+  static const auto real =
+      reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "rename"));
   if (gTipoParada == "renomear" && Confere(para)) Parar();
   const bool parar = Chamada("rename", para);
   return Depois(parar, real(de, para));
@@ -184,7 +186,8 @@ extern "C" int renameat(int pastaDe, const char* de, int pastaPara, const char* 
 }
 
 extern "C" int link(const char* de, const char* para) {
-  static const auto real = reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "link"));
+  static const auto real =
+      reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "link"));
   if (gTipoParada == "ligar" && Confere(para)) Parar();
   const bool parar = Chamada("link", para);
   return Depois(parar, real(de, para));
@@ -242,62 +245,41 @@ extern "C" int fdatasync(int fd) {
   return Depois(parar, real(fd));
 }
 
-// Opened to write (or made): the mode is passed on only when the call has one.
+// Opened to write (or made): the mode is passed on only when the call has one. On this
+// platform the 64-bit names are the same calls.
 namespace {
-int AbrirComo(const char* nome, const char* caminho, int opcoes, mode_t modo) {
-  using Abrir = int (*)(const char*, int, ...);
-  static const auto open = reinterpret_cast<Abrir>(::dlsym(RTLD_NEXT, "open"));
-  static const auto open64 = reinterpret_cast<Abrir>(::dlsym(RTLD_NEXT, "open64"));
-  const bool parar = Escreve(opcoes) && Chamada(nome, caminho);
-  return Depois(parar, (std::string_view(nome) == "open" ? open : open64)(caminho, opcoes, modo));
-}
-int AbrirEmComo(const char* nome, int pasta, const char* caminho, int opcoes, mode_t modo) {
-  using Abrir = int (*)(int, const char*, int, ...);
-  static const auto openat = reinterpret_cast<Abrir>(::dlsym(RTLD_NEXT, "openat"));
-  static const auto openat64 = reinterpret_cast<Abrir>(::dlsym(RTLD_NEXT, "openat64"));
-  const bool parar = Escreve(opcoes) && Chamada(nome, caminho);
-  return Depois(parar, (std::string_view(nome) == "openat" ? openat : openat64)(pasta, caminho,
-                                                                                opcoes, modo));
-}
 mode_t Modo(int opcoes, va_list& resto) {
   return (opcoes & O_CREAT) != 0 || (opcoes & O_TMPFILE) == O_TMPFILE ? va_arg(resto, mode_t) : 0;
 }
 }  // namespace
 
 extern "C" int open(const char* caminho, int opcoes, ...) {
+  static const auto real =
+      reinterpret_cast<int (*)(const char*, int, ...)>(::dlsym(RTLD_NEXT, "open"));
   va_list resto;
   va_start(resto, opcoes);
   const mode_t modo = Modo(opcoes, resto);
   va_end(resto);
-  return AbrirComo("open", caminho, opcoes, modo);
+  const bool parar = Escreve(opcoes) && Chamada("open", caminho);
+  return Depois(parar, real(caminho, opcoes, modo));
 }
-
-extern "C" int open64(const char* caminho, int opcoes, ...) {
-  va_list resto;
-  va_start(resto, opcoes);
-  const mode_t modo = Modo(opcoes, resto);
-  va_end(resto);
-  return AbrirComo("open64", caminho, opcoes, modo);
-}
+extern "C" int open64(const char* caminho, int opcoes, ...) __attribute__((alias("open")));
 
 extern "C" int openat(int pasta, const char* caminho, int opcoes, ...) {
+  static const auto real =
+      reinterpret_cast<int (*)(int, const char*, int, ...)>(::dlsym(RTLD_NEXT, "openat"));
   va_list resto;
   va_start(resto, opcoes);
   const mode_t modo = Modo(opcoes, resto);
   va_end(resto);
-  return AbrirEmComo("openat", pasta, caminho, opcoes, modo);
+  const bool parar = Escreve(opcoes) && Chamada("openat", caminho);
+  return Depois(parar, real(pasta, caminho, opcoes, modo));
 }
-
-extern "C" int openat64(int pasta, const char* caminho, int opcoes, ...) {
-  va_list resto;
-  va_start(resto, opcoes);
-  const mode_t modo = Modo(opcoes, resto);
-  va_end(resto);
-  return AbrirEmComo("openat64", pasta, caminho, opcoes, modo);
-}
+extern "C" int openat64(int pasta, const char* caminho, int opcoes, ...)
+    __attribute__((alias("openat")));
 
 extern "C" int creat(const char* caminho, mode_t modo) {
-  return AbrirComo("open", caminho, O_WRONLY | O_CREAT | O_TRUNC, modo);
+  return open(caminho, O_WRONLY | O_CREAT | O_TRUNC, modo);
 }
 
 // A new file takes its name by a link from its own descriptor: for the stops, its rename.
@@ -331,7 +313,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const auto igual = arg.find('=');
-    if (arg.rfind("--", 0) == 0 && igual != std::string::npos) a[arg.substr(2, igual - 2)] = arg.substr(igual + 1);
+    if (arg.rfind("--", 0) == 0 && igual != std::string::npos)
+      a[arg.substr(2, igual - 2)] = arg.substr(igual + 1);
   }
   gTrabalho = fs::absolute(a["trabalho"]).lexically_normal().string();
   if (gTrabalho.ends_with('/')) gTrabalho.pop_back();
@@ -360,7 +343,8 @@ int main(int argc, char** argv) {
     core.estado.setText(C::E_CSCH, "ABCDEF0123456789ABCDEF0123456789ABCD");
     core.zelt.Configuracoes().Geral().VersaoQRCode = veqr200;
   }
-  test::InstalacaoDeTeste{a["certificados"], a["serie"], a["senha"], a["servicos"], a["ca"], trabalho / "entrada"}
+  test::InstalacaoDeTeste{a["certificados"], a["serie"], a["senha"],
+                          a["servicos"],     a["ca"],    trabalho / "entrada"}
       .aplicar(core);
   AppState& e = core.estado;
   // The settings the installation keeps: one copy on the default printer, the company's mail
