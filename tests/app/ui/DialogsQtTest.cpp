@@ -10,21 +10,30 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace jox {
 namespace {
 
-// Answers the question box that opens with the button of that caption, keeping every caption
-// the box offered.
-void Responder(const QString& legenda, std::vector<std::string>& legendas) {
+// Runs `f` on the question box as soon as it opens.
+void QuandoAbrir(std::function<void(QMessageBox*)> f) {
   auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, legenda, &legendas] {
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, f = std::move(f)] {
     auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!caixa) return;
     timer->stop();
     timer->deleteLater();
+    f(caixa);
+  });
+  timer->start(5);
+}
+
+// Answers the question box that opens with the button of that caption, keeping every caption
+// the box offered.
+void Responder(const QString& legenda, std::vector<std::string>& legendas) {
+  QuandoAbrir([legenda, &legendas](QMessageBox* caixa) {
     QAbstractButton* escolhido = nullptr;
     for (QAbstractButton* b : caixa->buttons()) {
       legendas.push_back(b->text().toStdString());
@@ -36,7 +45,6 @@ void Responder(const QString& legenda, std::vector<std::string>& legendas) {
       caixa->reject();
     }
   });
-  timer->start(5);
 }
 
 TEST(DialogsQtTest, AQuestionIsAnsweredSimOrNao) {
@@ -61,12 +69,7 @@ TEST(DialogsQtTest, EnterOrEscapeOnAQuestionAnswersNao) {
   for (const Qt::Key tecla : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
     SCOPED_TRACE(tecla);
     QString padrao;
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, tecla, &padrao] {
-      auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!caixa) return;
-      timer->stop();
-      timer->deleteLater();
+    QuandoAbrir([tecla, &padrao](QMessageBox* caixa) {
       if (caixa->defaultButton()) padrao = caixa->defaultButton()->text();
       QTest::keyClick(caixa, tecla);
       // A box the key left open is answered "Sim", which the test refuses, rather than waited on.
@@ -74,7 +77,6 @@ TEST(DialogsQtTest, EnterOrEscapeOnAQuestionAnswersNao) {
         if (caixa->isVisible()) caixa->button(QMessageBox::Yes)->click();
       });
     });
-    timer->start(5);
     EXPECT_FALSE(
         dialogs.pergunta("A prefeitura pode ter emitido a NFS-e deste R.P.S. Enviar de novo?"));
     EXPECT_EQ(padrao.toStdString(), "Não");

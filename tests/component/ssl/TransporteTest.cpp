@@ -523,18 +523,22 @@ TEST_F(Transporte, ASendByThreadPastItsDeadlineIsGivenUpAndTheNextIsAnswered) {
   });
   BackEndProprio(ssl, server.caPem.string());
   ssl.TimeOutPorThread = true;
-  // A deadline of one whole second; the transport itself would wait almost two.
-  ssl.TimeOut = 1999;
+  // A deadline of whole seconds (three in a sanitizer's slower build, where the next send's
+  // handshake needs more than one); the transport itself would wait almost one more.
+  const int segundos = test::FatorDeTempo() > 1 ? 3 : 1;
+  ssl.TimeOut = segundos * 1000 + 999;
   const auto inicio = std::chrono::steady_clock::now();
   EXPECT_THAT([&] { ssl.Enviar("<lento/>", url, kAcao); },
               ThrowsMessage<EZeltDFeException>(
                   testing::StrEq("Timeout - Não foi possível obter a resposta do servidor")));
   const auto espera = std::chrono::steady_clock::now() - inicio;
-  EXPECT_GE(espera, std::chrono::milliseconds(1000));
-  EXPECT_LT(espera, std::chrono::milliseconds(1900));
-  // The abandoned exchange was cut short, so the next send does not wait for it.
+  EXPECT_GE(espera, std::chrono::seconds(segundos));
+  EXPECT_LT(espera, std::chrono::milliseconds(segundos * 1000 + 900));
+  // The abandoned exchange was cut short, so the next send does not wait for it: answered well
+  // before the first answer's 20 seconds.
   EXPECT_EQ(ssl.Enviar("<seguinte/>", url, kAcao), "eco <seguinte/>");
-  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(5000));
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio,
+            std::chrono::milliseconds(segundos * 1000 + 4000));
   EXPECT_EQ(*pedidos, 2);
 }
 
