@@ -564,8 +564,8 @@ void TNotasFiscais::ImprimirPDF() {
   DANFEAssociado().ImprimirDANFEPDF();
 }
 
-void TNotasFiscais::ImprimirPDFEImprimir() {
-  DANFEAssociado().ImprimirDANFEPDFEImprimir();
+void TNotasFiscais::ImprimirPDFEImprimir(const std::function<bool()>& antesDeImprimir) {
+  DANFEAssociado().ImprimirDANFEPDFEImprimir(nullptr, antesDeImprimir);
 }
 
 void TNotasFiscais::ImprimirResumidoPDF() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <cstddef>
 #include <filesystem>
 #include <istream>
@@ -164,8 +165,9 @@ class TNotasFiscais {
   void ImprimirCancelado();
   void ImprimirResumido();
   void ImprimirPDF();
-  // ImprimirPDF and then Imprimir, with the same settings.
-  void ImprimirPDFEImprimir();
+  // ImprimirPDF and then Imprimir, with the same settings; between the two, antesDeImprimir
+  // (when given) is called, and its false leaves the print undone.
+  void ImprimirPDFEImprimir(const std::function<bool()>& antesDeImprimir = {});
   void ImprimirResumidoPDF();
 
   // Adds one document for every NFe, nfeProc or procNFe of the text; true when the list

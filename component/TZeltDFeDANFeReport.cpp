@@ -67,8 +67,10 @@ void TZeltDFeDANFeReport::ImprimirDANFEPDF(const TNFe*) {
   NaoImplementado("ImprimirDANFEPDF");
 }
 
-void TZeltDFeDANFeReport::ImprimirDANFEPDFEImprimir(const TNFe* NFE) {
+void TZeltDFeDANFeReport::ImprimirDANFEPDFEImprimir(
+    const TNFe* NFE, const std::function<bool()>& antesDeImprimir) {
   ImprimirDANFEPDF(NFE);
+  if (antesDeImprimir && !antesDeImprimir()) return;
   ImprimirDANFE(NFE);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "component/TZeltDFeReport.h"
@@ -92,8 +93,10 @@ class TZeltDFeDANFeReport : public TZeltDFeReport {
   virtual void ImprimirDANFEResumido(const TNFe* NFE = nullptr);
   virtual void ImprimirDANFEPDF(const TNFe* NFE = nullptr);
   // ImprimirDANFEPDF, then ImprimirDANFE, with the same settings; a report may lay each
-  // document out once for both.
-  virtual void ImprimirDANFEPDFEImprimir(const TNFe* NFE = nullptr);
+  // document out once for both. Between the two antesDeImprimir (when given) is called, and its
+  // false leaves the print undone.
+  virtual void ImprimirDANFEPDFEImprimir(const TNFe* NFE = nullptr,
+                                         const std::function<bool()>& antesDeImprimir = {});
   virtual void ImprimirDANFEResumidoPDF(const TNFe* NFE = nullptr);
   // The events (EventoNFe) and the inutilização (InutNFe) of the linked component.
   virtual void ImprimirEVENTO(const TNFe* NFE = nullptr);

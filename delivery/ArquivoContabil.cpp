@@ -47,7 +47,10 @@ class RitmoDoPacote : public IOuvintePacoteMensal {
   void documentoConcluido() override { o_.documentoConcluido(); }
   void chaveAtual(std::string_view chave) override { o_.chaveAtual(chave); }
   void abrirPasta(const fs::path& pasta) override { o_.abrirPasta(pasta); }
-  void relatorio(const std::vector<std::string>& linhas) override { o_.relatorio(linhas); }
+  void relatorio(const std::vector<std::string>& l) override {
+    linhas = l;
+    o_.relatorio(l);
+  }
   void emCurso(bool sim) override { o_.emCurso(sim); }
 
   void etapa(Etapa e) override {
@@ -76,6 +79,9 @@ class RitmoDoPacote : public IOuvintePacoteMensal {
     ++gec_.IndiceGEC;
     gec_.ZeraGEC();
   }
+
+  // What the package reported, which the archive's own report goes on from.
+  std::vector<std::string> linhas;
 
  private:
   IOuvinteArquivoContabil& o_;
@@ -127,15 +133,22 @@ int ArquivoContabil::Image118Click(const ContextoArquivoContabil& ctx) {
   const int n = pacote.documentos;
   if (n == 0) return 0;
 
-  // Every XML and PDF of the package, the event files included.
+  // Every XML and PDF of the package, the event files included: regular files only, a link
+  // never followed; anything else under such a name is named in the report.
   const fs::path docmes = ctx.pacote.pastaTrabalho / "DOCMES";
   const fs::path arquivo = docmes / kArquivo;
   std::vector<fs::path> arquivos;
+  std::vector<std::string> relatorio = ritmo.linhas;
+  const std::size_t doPacote = relatorio.size();
   for (const fs::directory_entry& e : EntradasOrdenadas(docmes)) {
-    std::error_code ec;
-    if (e.is_regular_file(ec) && (TemExtensao(e.path(), ".xml") || TemExtensao(e.path(), ".pdf")))
+    if (!TemExtensao(e.path(), ".xml") && !TemExtensao(e.path(), ".pdf")) continue;
+    if (const std::string motivo = MotivoNaoArquivoComum(e); !motivo.empty())
+      relatorio.push_back("Arquivo ignorado: DOCMES/" + e.path().filename().string() + ": " +
+                          motivo);
+    else
       arquivos.push_back(e.path());
   }
+  if (relatorio.size() > doPacote) ouvinte_.relatorio(relatorio);
   try {
     compactador_.Write7z(arquivo, arquivos, [&](std::size_t) {
       ritmo.proximo();

@@ -115,11 +115,15 @@ ResultadoEnvioEmail EnvioEmailOperador::enviar(const ContaEmailUsuario& conta,
       avisos_.etapa(EtapaEnvioEmail::AnexosAdicionados, i);
       email.body = m.corpo;
       avisos_.etapa(EtapaEnvioEmail::CorpoDefinido, i);
+      if (m.antesDeEnviar) m.antesDeEnviar();
+      bool aceita = false;
       try {
         cliente_.Send(email);
+        aceita = true;
       } catch (const ESmtp& e) {
         falha = falha.empty() ? std::string(e.what()) : std::string(e.what()) + " " + falha;
       }
+      if (m.depoisDeEnviar) m.depoisDeEnviar(aceita);
     }
     if (falha.empty()) {
       resultado.mensagens[i] = ResultadoEnvioEmail::Mensagem::Enviada;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,11 @@ struct MensagemEmail {
   bool marcaFalha = true;  // its failure sets the sending's failure mark
   // Not composed when that earlier message of the sending failed.
   std::optional<std::size_t> saltarSeFalhou;
+  // Run just before the message goes to the server, and as soon as the server answered it (true:
+  // accepted, even when some of its addresses could not be used), before anything else: what
+  // records it is made ready before, so as not to wait for the rest of the sending after.
+  std::function<void()> antesDeEnviar;
+  std::function<void(bool aceita)> depoisDeEnviar;
 };
 
 struct ResultadoEnvioEmail {

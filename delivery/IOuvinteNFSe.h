@@ -26,7 +26,7 @@ class IOuvinteNFSe : public IAvisosEmail {
   virtual void processarMensagens() = 0;
   // A modal message box ("\r" breaks its lines).
   virtual void mensagem(std::string_view texto) = 0;
-  // A Yes/No question; true for "Sim".
+  // A Yes/No question; true for "Sim", which is never the default answer.
   virtual bool pergunta(std::string_view texto) = 0;
   // M_ERROS holds the provider's answer, shown or not.
   virtual void resposta(std::string_view texto, bool mostrar) = 0;

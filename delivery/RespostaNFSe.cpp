@@ -1,6 +1,8 @@
 #include "delivery/RespostaNFSe.h"
 
 #include "model/TextUtils.h"
+#include "platform/XmlDocument.h"
+#include "platform/XmlError.h"
 
 namespace jox {
 
@@ -15,6 +17,15 @@ std::string Entre(std::string_view texto, std::string_view inicio, std::string_v
   const auto de = i + inicio.size();
   if (f < de) return {};
   return std::string(texto.substr(de, f - de));
+}
+
+bool BemFormado(std::string_view xml) {
+  try {
+    XmlDocument::Parse(xml);
+    return true;
+  } catch (const XmlError&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -39,6 +50,10 @@ RespostaNFSe RespostaNFSe::Ler(std::string_view corpo) {
   r.verificacao = Entre(r.texto, "<NumeroVerificacao>", "</NumeroVerificacao>");
   r.codigoNfse = Entre(r.texto, "<CodigoNfse>", "</CodigoNfse>");
   r.observacao = Entre(r.texto, "Answer=\"", "\"/>");
+  // Read: the provider's remark is there, in an answer that is whole XML.
+  const auto marca = r.texto.find("Answer=\"");
+  r.legivel = marca != std::string::npos && r.texto.find("\"/>", marca) != std::string::npos &&
+              BemFormado(corpo);
   return r;
 }
 

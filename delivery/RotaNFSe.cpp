@@ -36,6 +36,7 @@ constexpr char kRiscoReenvio[] =
 constexpr char kFicouMarcado[] =
     "\rA prefeitura pode ter emitido a NFS-e deste R.P.S.: ele ficou marcado como "
     "\"enviado sem resposta\", e o próximo envio pedirá a sua confirmação.";
+constexpr char kIlegivel[] = "A resposta do Webservice da Prefeitura não pôde ser lida.";
 constexpr int kLarguraLampada = 40;
 // Stored files never replace one of the same name: an RPS number the ERP sends again gets the
 // next free suffix.
@@ -250,6 +251,19 @@ void RotaNFSe::PROCNFSe(const ContextoNFSe& ctx) {
   const RespostaNFSe resposta = RespostaNFSe::Ler(texto);
   ouvinte_.resposta(resposta.texto, false);
   PreenchimentoDANFSe::Resposta(campos_, resposta);
+  if (!resposta.aceita() && !resposta.recusada()) {
+    // An answer that cannot be read may hide an NFS-e issued: the record stays, as for a send
+    // without answer, and the next send asks first.
+    ouvinte_.log("NFS-e: a resposta ao R.P.S. " + n + " não pôde ser lida");
+    try {
+      GravarMarca(marca, ctx, n, kIlegivel);
+    } catch (const ETextFile&) {
+      // The record written before the send stays, which is what matters.
+    }
+    ouvinte_.resposta(resposta.texto, true);
+    ouvinte_.mensagem(std::string(kIlegivel) + kFicouMarcado);
+    return;
+  }
   if (!resposta.aceita()) {
     // A refusal now says nothing of an earlier send, which may have issued the NFS-e.
     if (!marcado) ApagarMarca(marca);

@@ -1,7 +1,6 @@
 #include "events/BuscaEventos.h"
 
-#include <fstream>
-#include <iterator>
+#include <optional>
 
 #include "events/ArquivosDePasta.h"
 #include "events/CopiaSegura.h"
@@ -32,23 +31,38 @@ ResultadoBuscaEventos BuscaEventos(const fs::path& pastaTrabalho, int mes, int a
   for (int n = 0; n < kMesesPesquisados; ++n) {
     // An empty key would match every file.
     if (!chave.empty()) {
-      for (const fs::directory_entry& e :
-           EntradasOrdenadas(pastaTrabalho / "Evento" / PastaDoMes(ano, mes))) {
+      const std::string pasta = "Evento/" + PastaDoMes(ano, mes);
+      for (const fs::directory_entry& e : EntradasOrdenadas(pastaTrabalho / pasta)) {
         const std::string nome = e.path().filename().string();
         if (nome.find(chave) == std::string::npos) continue;
-        if (LowerCase(nome).find(".xml") != std::string::npos) {
-          std::ifstream entrada(e.path(), std::ios::binary);
-          const std::string bytes{std::istreambuf_iterator<char>(entrada), {}};
-          const std::string texto = TextFileBytesToUtf8(bytes);
+        const bool xml = LowerCase(nome).find(".xml") != std::string::npos;
+        std::string motivo = MotivoNaoArquivoComum(e);
+        std::optional<std::string> bytes;
+        if (motivo.empty() && (xml || copiar)) bytes = LerArquivoComum(e.path(), motivo);
+        if (!motivo.empty()) {
+          r.ignorados.push_back("Arquivo ignorado: " + pasta + "/" + nome + ": " + motivo);
+          continue;
+        }
+        if (xml) {
+          const std::string texto = TextFileBytesToUtf8(*bytes);
           const std::string minusculo = LowerCase(texto);
           if (minusculo.find("registrada</xevento>") != std::string::npos ||
               minusculo.find("registrado</xevento>") != std::string::npos)
             r.textos += texto + "\r\n";
         }
+        if (!copiar) continue;
         std::string erro;
-        if (copiar && CopiaSegura::Copiar(e.path(), pastaCopia / nome, erro) ==
-                          CopiaSegura::Resultado::Copiado)
-          ++r.copiados;
+        switch (CopiaSegura::Gravar(pastaCopia / nome, *bytes, erro)) {
+          case CopiaSegura::Resultado::Copiado:
+            ++r.copiados;
+            break;
+          case CopiaSegura::Resultado::JaExistia:
+            break;
+          case CopiaSegura::Resultado::Falhou:
+            r.falha = "O arquivo " + pasta + "/" + nome + " não foi copiado para " +
+                      pastaCopia.string() + ":\r" + erro;
+            return r;
+        }
       }
     }
     if (++mes > 12) {

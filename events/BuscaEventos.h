@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace jox {
 
@@ -10,13 +11,19 @@ namespace jox {
 // file of the month's event folder (working folder + "/Evento/P<yyyy>_<mm>") whose name holds
 // the key is copied into `pastaCopia` (an empty path copies nothing; an existing file is never
 // overwritten), and the text of every event XML that the authority registered ("registrada" or
-// "registrado" closing its xEvento) is collected. A missing folder or an unreadable file adds
-// nothing. The finders, the reprint, the month tools and the accountant's archive share it.
+// "registrado" closing its xEvento) is collected. Only regular files are taken, their links never
+// followed; an entry of the key that is anything else, or cannot be read, is named and passed over.
+// A copy that fails ends the search, named. A missing folder adds nothing. The finders, the
+// reprint, the month tools and the accountant's archive share it.
 struct ResultadoBuscaEventos {
   // The texts collected, one after the other, each followed by a line break (M_RESEV).
   std::string textos;
   // The files copied, in the order found.
   int copiados = 0;
+  // "Arquivo ignorado: Evento/P<yyyy>_<mm>/<name>: <reason>", one per entry passed over.
+  std::vector<std::string> ignorados;
+  // The copy that failed and ended the search, named with its reason; empty when none did.
+  std::string falha;
 
   // A registered cancellation among the texts ("Evento>Cancelamento", any case): the document
   // is printed as cancelled.

@@ -1,8 +1,6 @@
 #include "events/PacoteMensal.h"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 
@@ -47,13 +45,6 @@ int Inteiro(const std::string& texto) {
 
 std::size_t PosicaoSemCaixa(const std::string& texto, std::string_view parte) {
   return LowerCase(texto).find(LowerCase(parte));
-}
-
-std::string LerBytes(const fs::path& arquivo) {
-  std::ifstream entrada(arquivo, std::ios::binary);
-  if (!entrada)
-    throw std::runtime_error("Não foi possível abrir o arquivo \"" + arquivo.string() + "\"");
-  return {std::istreambuf_iterator<char>(entrada), {}};
 }
 
 }  // namespace
@@ -107,12 +98,10 @@ struct DocumentoLido {
 std::optional<DocumentoLido> Carregar(const fs::path& arquivo, TNotasFiscais& notas,
                                       std::string& motivo) {
   DocumentoLido d;
-  try {
-    d.original = LerBytes(arquivo);
-  } catch (const std::exception& e) {
-    motivo = e.what();
-    return std::nullopt;
-  }
+  // Read once, without following a link: what is loaded is what the package gets.
+  std::optional<std::string> bytes = LerArquivoComum(arquivo, motivo);
+  if (!bytes) return std::nullopt;
+  d.original = std::move(*bytes);
   if (Trim(d.original).empty()) {
     motivo = "o arquivo está vazio";
     return std::nullopt;
@@ -120,11 +109,7 @@ std::optional<DocumentoLido> Carregar(const fs::path& arquivo, TNotasFiscais& no
   d.texto = PacoteMensal::SemEventosArmazenados(d.original);
   notas.Clear();
   try {
-    if (d.texto.size() == d.original.size()) {
-      notas.LoadFromFile(arquivo, false);
-    } else {
-      notas.LoadFromString(d.texto, false);
-    }
+    notas.LoadFromString(d.texto, false);
   } catch (const std::exception& e) {
     notas.Clear();
     motivo = e.what();
@@ -141,21 +126,13 @@ std::optional<DocumentoLido> Carregar(const fs::path& arquivo, TNotasFiscais& no
 
 // The document's XML in the package, or already there with the same bytes (a file the emptying
 // could not remove); anything else there is not this document's.
-bool NoPacote(const fs::path& origem, const DocumentoLido& d, const fs::path& destino,
-              std::string& erro) {
-  const bool cortado = d.texto.size() != d.original.size();
-  const CopiaSegura::Resultado r = cortado ? CopiaSegura::Gravar(destino, d.texto, erro)
-                                           : CopiaSegura::Copiar(origem, destino, erro);
+bool NoPacote(const DocumentoLido& d, const fs::path& destino, std::string& erro) {
+  const CopiaSegura::Resultado r = CopiaSegura::Gravar(destino, d.texto, erro);
   if (r == CopiaSegura::Resultado::Copiado) return true;
   if (r == CopiaSegura::Resultado::Falhou) return false;
-  std::error_code ec;
-  if (fs::is_regular_file(destino, ec)) {
-    if (!cortado && CopiaSegura::MesmoConteudo(origem, destino)) return true;
-    std::ifstream existente(destino, std::ios::binary);
-    if (cortado && existente &&
-        std::string(std::istreambuf_iterator<char>(existente), {}) == d.texto)
-      return true;
-  }
+  std::string motivo;
+  if (const auto existente = LerArquivoComum(destino, motivo); existente && *existente == d.texto)
+    return true;
   erro = "Já existe em " + destino.parent_path().string() + " um outro " +
          destino.filename().string() + ".";
   return false;
@@ -213,8 +190,14 @@ ResultadoPacote PacoteMensal::reunir(const ContextoPacoteMensal& ctx) {
   for (const fs::directory_entry& e : entradas) {
     ouvinte_.progressoDocumentos(++posicao, static_cast<int>(entradas.size()));
     ouvinte_.processarMensagens();
-    if (e.is_directory(ec) || !NomeDeDocumento(e.path())) continue;
+    if (!NomeDeDocumento(e.path())) continue;
     const std::string nome = e.path().filename().string();
+    // A link (to anything, inside the tree or out of it), a folder or a device under a document's
+    // name is no document of the month.
+    if (std::string motivo = MotivoNaoArquivoComum(e); !motivo.empty()) {
+      r.ignorados.push_back("Arquivo ignorado: " + nome + ": " + motivo);
+      continue;
+    }
 
     ouvinte_.etapa(Etapa::Inicio);
     std::string motivo;
@@ -228,7 +211,7 @@ ResultadoPacote PacoteMensal::reunir(const ContextoPacoteMensal& ctx) {
     ouvinte_.chaveAtual(d->chave);
 
     std::string erro;
-    if (!NoPacote(e.path(), *d, docmes / nome, erro)) {
+    if (!NoPacote(*d, docmes / nome, erro)) {
       r.falha = "O XML de " + nome + " não foi copiado para o pacote:\r" + erro;
       return r;
     }
@@ -237,6 +220,11 @@ ResultadoPacote PacoteMensal::reunir(const ContextoPacoteMensal& ctx) {
     ouvinte_.etapa(Etapa::AntesEventos);
     const ResultadoBuscaEventos eventos =
         BuscaEventos(ctx.pastaTrabalho, mes, ano, d->chave, docmes);
+    r.ignorados.insert(r.ignorados.end(), eventos.ignorados.begin(), eventos.ignorados.end());
+    if (!eventos.falha.empty()) {
+      r.falha = "Os eventos de " + nome + " não foram copiados para o pacote:\r" + eventos.falha;
+      return r;
+    }
     ouvinte_.etapa(Etapa::Eventos);
     ouvinte_.etapa(Etapa::AntesFormulario);
     ouvinte_.vincularFormulario(nota.NFe().Ide.modelo == 65 ? 65 : 55, eventos.cancelada());

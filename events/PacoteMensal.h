@@ -78,9 +78,10 @@ struct ResultadoPacote {
 // cancelled when a registered cancellation is found in the event folders of that month and the
 // four after it) and its event files; then the folder is shown. The archive is only read: a
 // document file that also holds a stored event is cut after its protocol in memory and only
-// the package gets the cut text. A document file that cannot be read or holds no NF-e is named
-// and left out; a document whose XML or PDF does not reach the package ends the run, named, and
-// nothing is reported as done.
+// the package gets the cut text. Only regular files are taken, their links never followed. A
+// document file that cannot be read or holds no NF-e, or an entry that is no regular file, is
+// named and left out; a document whose XML, PDF or event files do not reach the package ends the
+// run, named, and nothing is reported as done.
 class PacoteMensal {
  public:
   PacoteMensal(TZeltNFe& zelt, IOuvintePacoteMensal& ouvinte) : zelt_(zelt), ouvinte_(ouvinte) {}

@@ -79,11 +79,11 @@ void TZeltNFeDANFeRL::ImprimirDANFEPDF(const TNFe* NFE) {
   }
 }
 
-void TZeltNFeDANFeRL::ImprimirDANFEPDFEImprimir(const TNFe* NFE) {
+void TZeltNFeDANFeRL::ImprimirDANFEPDFEImprimir(const TNFe* NFE,
+                                                const std::function<bool()>& antesDeImprimir) {
   const std::vector<const TNFe*> documentos = Documentos(NFE);
   if (documentos.size() != 1) {
-    ImprimirDANFEPDF(NFE);
-    ImprimirDANFE(NFE);
+    TZeltDFeDANFeReport::ImprimirDANFEPDFEImprimir(NFE, antesDeImprimir);
     return;
   }
   const TNFe& nfe = *documentos.front();
@@ -92,6 +92,7 @@ void TZeltNFeDANFeRL::ImprimirDANFEPDFEImprimir(const TNFe* NFE) {
   const std::optional<LaidDocument> copia =
       TfrlDANFeRL::SalvarPDFComCopia(*this, nfe, arquivo, Layout());
   SetArquivoPDF(arquivo);
+  if (antesDeImprimir && !antesDeImprimir()) return;
   if (copia)
     TfrlDANFeRL::ImprimirCopia(*this, nfe, *copia);
   else

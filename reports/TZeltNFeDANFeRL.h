@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -59,7 +60,8 @@ class TZeltNFeDANFeRL : public TZeltNFeDANFEClass {
   void ImprimirDANFEPDF(const TNFe* NFE = nullptr) override;
   // One document's PDF and print laid out once where they differ only in the widths of the
   // PDF's narrowed value fields; several documents as the two calls do.
-  void ImprimirDANFEPDFEImprimir(const TNFe* NFE = nullptr) override;
+  void ImprimirDANFEPDFEImprimir(const TNFe* NFE = nullptr,
+                                 const std::function<bool()>& antesDeImprimir = {}) override;
   // The event document of every event of the linked component's EventoNFe, one job (or one
   // "<event Id digits>-procEventoNFe.pdf" in the PDF folder) per event. With NFE every event
   // goes with it; else each goes with the listed document of its key, or with none.

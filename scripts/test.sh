@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the normal and the sanitizer flavours and runs every test in both.
+# Installs what is missing, builds the normal and the sanitizer flavours and runs every test in both;
+# then the thread checker's flavour runs the two test programs that send from several threads (the
+# component's and the pipeline's), and only those, to keep the run short.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -10,4 +12,10 @@ for preset in default asan; do
   echo "== $preset tests"
   ctest --preset "$preset" -j "$(nproc)" || status=1
 done
+inicio=$SECONDS
+echo "== tsan build (test_component, test_apppipeline)"
+scripts/build.sh tsan
+echo "== tsan tests"
+ctest --preset tsan -j "$(nproc)" || status=1
+echo "== tsan: $((SECONDS - inicio)) s"
 exit $status

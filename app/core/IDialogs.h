@@ -17,7 +17,8 @@ class IDialogs {
   virtual void mensagem(std::string_view texto) = 0;
   // The same, closed by itself after the time unless the operator closes it first.
   virtual void mensagemTemporaria(std::string_view texto, int milissegundos) = 0;
-  // A Yes/No question; true for Yes.
+  // A Yes/No question; true for Yes. "Não" is the default button (Enter and Escape answer it):
+  // the program asks only where "Sim" issues, sends or deletes something.
   virtual bool pergunta(std::string_view texto) = 0;
   // A folder chosen by the operator, starting in `inicio`; none when cancelled.
   virtual std::optional<std::filesystem::path> escolherPasta(const std::filesystem::path& inicio) = 0;

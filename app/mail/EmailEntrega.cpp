@@ -1,5 +1,6 @@
 #include "app/mail/EmailEntrega.h"
 
+#include <array>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -123,6 +124,23 @@ void EmailEntrega::enviar() {
     backup.anexos = {xml};
     backup.corpo = JuntarLinhas({"Em anexo o arquivo: ", "", chave + "-nfe.xml"});
 
+    // A message the server accepted before a crash cut the step is not sent again; each one
+    // accepted now is recorded before the next goes.
+    std::array<MensagemEmail*, 3> mensagens = {&cliente, &contador, &backup};
+    const std::vector<std::size_t> enviadas =
+        marca.enviadas ? marca.enviadas() : std::vector<std::size_t>{};
+    for (std::size_t i : enviadas)
+      if (i < mensagens.size()) mensagens[i]->destinatarios.clear();
+    if (marca.preparar && marca.registrar) {
+      for (std::size_t i = 0; i < mensagens.size(); ++i) {
+        bool ultima = true;
+        for (std::size_t j = i + 1; j < mensagens.size(); ++j)
+          ultima = ultima && Trim(mensagens[j]->destinatarios).empty();
+        mensagens[i]->antesDeEnviar = [this, i, ultima] { marca.preparar(i, ultima); };
+        mensagens[i]->depoisDeEnviar = [this](bool aceita) { marca.registrar(aceita); };
+      }
+    }
+
     EnvioEmailOperador envio(cliente_, lampadas);
     const ResultadoEnvioEmail r = envio.entregarTresMensagens(local.contaDoOperador(estado), cliente,
                                                              contador, backup);
@@ -148,8 +166,10 @@ void EmailEntrega::enviar() {
       lampadas.marcarFalha();
       lampadas.painelErro(kPainelConexaoFalhou, kPainelConexaoMotivos, r.motivo);
     }
+    concluir(true);
+    return;
   }
-  concluir();
+  concluir(false);
 }
 
 void EmailEntrega::copias(const std::string& chave, int modelo, int numero) {
@@ -174,7 +194,7 @@ void EmailEntrega::copias(const std::string& chave, int modelo, int numero) {
     copiar(fs::path(estado.text(C::E_PATHEMAIL)) / (chave + "-nfe.pdf"), fs::path(pasta) / (nome + ".pdf"));
 }
 
-void EmailEntrega::concluir() {
+void EmailEntrega::concluir(bool enviado) {
   auto& estado = ctx_.estado;
   if (estado.visible(C::L_XEMAIL)) {
     // The chain waits here for one of the panel's buttons.
@@ -182,9 +202,13 @@ void EmailEntrega::concluir() {
     return;
   }
   LampadasEmail(ctx_).apagar();
+  estado.setTimerOn(Temporizador::T_EMAIL, true);
+  // The mail is recorded as sent before the work folders are cleaned: a crash in the clean-ups
+  // never mails the customer twice. Without an account nothing was sent that a repeat would send
+  // twice, and the mark stays where it is.
+  if (enviado && marca.entregue) marca.entregue();
   limpeza_.LimpaPathGeraxml();
   limpeza_.LimpaPathCaptura();
-  estado.setTimerOn(Temporizador::T_EMAIL, true);
 }
 
 void EmailEntrega::Button13Click() {

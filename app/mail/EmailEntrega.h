@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/core/AppContext.h"
 #include "platform/IMailSender.h"
@@ -37,9 +39,25 @@ class EmailEntrega {
   // pipeline gives its own, the retry runs this step again without a new DANFE.
   std::function<void()> passoDanfe;
 
+  // The document's pending mark, kept by the chain (each one empty: no mark is kept). The
+  // delivery's messages are numbered 0 (the customer's), 1 (the accountant's) and 2 (the
+  // backup's): `enviadas` gives those a run cut short had sent, which are not sent again;
+  // `preparar` makes ready the record that a message went, just before it goes (`ultima`: no
+  // other is left to send), and `registrar` records it as soon as the server answered, if the
+  // server accepted it; `entregue` moves the mark past the mail once the sending is over, before
+  // the step's clean-ups.
+  struct MarcaEntrega {
+    std::function<std::vector<std::size_t>()> enviadas;
+    std::function<void(std::size_t mensagem, bool ultima)> preparar;
+    std::function<void(bool aceita)> registrar;
+    std::function<void()> entregue;
+  };
+  MarcaEntrega marca;
+
  private:
   void copias(const std::string& chave, int modelo, int numero);
-  void concluir();
+  // `enviado`: the delivery went through the operator's account.
+  void concluir(bool enviado);
 
   AppContext& ctx_;
   LimpezaPastas& limpeza_;

@@ -300,8 +300,8 @@ void Arquivamento::T_TXTimer() {
     ctx_.portas.dialogs.mensagem("Componente DANFE não associado.");
     return;
   }
-  // The printed form is made while the disk syncs the filing. The input goes once the mark has
-  // moved past the print (retirarEntrada, after this step), or at once when the form failed.
+  // The PDF is made while the disk syncs the filing. The input goes once the mark has moved
+  // past the print (retirarEntrada, after this step), or at once when the form failed.
   bool nfce = false;
   try {
     nfce = ctx_.zelt.NotasFiscais().Items(0).NFe().Ide.modelo != 55;
@@ -318,8 +318,6 @@ void Arquivamento::T_TXTimer() {
     if (esperarArquivamento()) retirarEntrada();
     throw;
   }
-  if (!esperarArquivamento()) return;
-  ctx_.estado.setTimerOn(T::T_DANFE);
 }
 
 void Arquivamento::naoImpresso(bool nfce, const std::string& causa) {
@@ -376,35 +374,42 @@ void Arquivamento::imprimir(bool nfce) {
       formularios.vincularDANFE(ctx_.zelt, ctx_.danfe);
     }
   };
+  // The print job is the step's act the mark records, so the filing is on the disk before it
+  // goes; the mark moves at once after it, before anything else is done.
+  bool arquivado = true;
+  const auto aguardarArquivamento = [&] { return arquivado = esperarArquivamento(); };
   const bool previa = e.checked(nfce ? C::C_PREVIEWC : C::C_PREVIEW);
   const int copias = e.value(nfce ? C::S_NUMCOPIASC : C::S_NUMCOPIAS);
   // An offline receipt's copies beyond the first are the company's: printed apart.
   if (!previa && copias > 0 && (!semProtocolo || copias == 1)) {
     // The PDF and the copies under the same options: the form lays the document out once.
     vincular(false, copias);
-    notas.ImprimirPDFEImprimir();
-    return;
+    notas.ImprimirPDFEImprimir(aguardarArquivamento);
+  } else {
+    vincular(false, 0);
+    notas.ImprimirPDF();
+    if (previa) {
+      vincular(true, 1);
+      notas.Imprimir();
+    }
+    if (!aguardarArquivamento()) return;
+    // An empty printer name is the default printer: no dialog, nothing to confirm.
+    if (copias > 0 && !semProtocolo) {
+      vincular(false, copias);
+      notas.Imprimir();
+    } else if (copias > 0) {
+      vincular(false, 1);
+      notas.Imprimir();
+      // The company's copies follow when the setting asks for more than the consumer's.
+      if (copias > 1) {
+        vincular(false, copias - 1, false);
+        notas.Imprimir();
+      }
+    }
   }
-  vincular(false, 0);
-  notas.ImprimirPDF();
-  if (previa) {
-    vincular(true, 1);
-    notas.Imprimir();
-  }
-  if (copias <= 0) return;
-  // An empty printer name is the default printer: no dialog, nothing to confirm.
-  if (!semProtocolo) {
-    vincular(false, copias);
-    notas.Imprimir();
-    return;
-  }
-  vincular(false, 1);
-  notas.Imprimir();
-  // The company's copies follow when the setting asks for more than the consumer's.
-  if (copias > 1) {
-    vincular(false, copias - 1, false);
-    notas.Imprimir();
-  }
+  if (!arquivado) return;
+  ctx_.estado.setTimerOn(T::T_DANFE);
+  cadeia_.marcarPasso(T::T_DANFE);
 }
 
 }  // namespace jox

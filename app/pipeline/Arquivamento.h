@@ -39,6 +39,8 @@ class Arquivamento {
   // Where the input TXT is archived: its name, or beside a namesake of other content.
   std::filesystem::path destinoEntrada(const std::filesystem::path& entrada,
                                        const std::string& chave) const;
+  // The PDF, the preview and the print job, the mark moved past the print right after it and
+  // the mail step enabled; nothing is printed when the filing could not be synced.
   void imprimir(bool nfce);
   // A print that could not be made, told with its cause and where the PDF was kept; the chain
   // stops before the mail, the start panel back, and the mark left for the next start.

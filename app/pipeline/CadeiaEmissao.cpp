@@ -653,6 +653,40 @@ void CadeiaEmissao::marcarPasso(Temporizador proximo) {
   }
 }
 
+std::vector<std::size_t> CadeiaEmissao::mensagensEnviadas() const {
+  const auto marca = marcas().ler(ctx_.run.ChaveAtual);
+  return marca ? marca->mensagensEnviadas : std::vector<std::size_t>{};
+}
+
+void CadeiaEmissao::prepararMensagem(std::size_t mensagem, bool ultima) {
+  mensagemPreparada_.reset();
+  const MarcasPendentes m = marcas();
+  auto marca = m.ler(ctx_.run.ChaveAtual);
+  if (!marca || marca->passo != T::T_DANFE) return;
+  marca->mensagensEnviadas.push_back(mensagem);
+  if (ultima) marca->passo = T::T_EMAIL;
+  try {
+    mensagemPreparada_ = m.preparar(*marca);
+  } catch (const ETextFile& erro) {
+    // Without its record, a crash after the message sends it again; it is never skipped.
+    ctx_.portas.log.linha(erro.what());
+  }
+}
+
+void CadeiaEmissao::mensagemEnviada(bool aceita) {
+  if (!mensagemPreparada_) return;
+  const MarcasPendentes::Preparada preparada = std::move(*mensagemPreparada_);
+  mensagemPreparada_.reset();
+  if (!aceita) return marcas().descartar(preparada);
+  try {
+    marcas().confirmar(preparada);
+  } catch (const ETextFile& erro) {
+    // The old mark stays: a crash now sends that message again, never skips one.
+    marcas().descartar(preparada);
+    ctx_.portas.log.linha(erro.what());
+  }
+}
+
 void CadeiaEmissao::retirarEntrada(const fs::path& entrada) {
   std::error_code ec;
   fs::remove(entrada, ec);

@@ -130,8 +130,17 @@ class CadeiaEmissao {
   LugaresDoPrograma lugares() const;
   // Tells a state file set aside (for the marks and the offline queue).
   void avisarAfastado(const std::filesystem::path& afastado, const std::string& motivo);
-  // The step that just ran handed over to `proximo`: the current document's mark says so.
+  // The step that just ran handed over to `proximo`: the current document's mark says so, on
+  // the disk before the call returns.
   void marcarPasso(Temporizador proximo);
+  // The messages of the current document's delivery mail its mark says the server accepted.
+  std::vector<std::size_t> mensagensEnviadas();
+  // That message of the delivery mail is about to go: the mark's record that it went is made
+  // ready (with no other message left to send, `ultima`, the record is the mark past the mail
+  // step). Once the server answered, `mensagemEnviada` records it with one rename when the
+  // server accepted the message, and drops it otherwise.
+  void prepararMensagem(std::size_t mensagem, bool ultima);
+  void mensagemEnviada(bool aceita);
   // At start: the chain of a document a crash cut after its input left the watch folder goes
   // on from the step its mark names (printed and mailed as the settings say), once; a mark
   // taken up before, or whose document is not filed, goes with a log line. False when nothing
@@ -184,6 +193,7 @@ class CadeiaEmissao {
   std::size_t passadosNaPasta_ = 0;
   std::vector<std::string> avisos_;
   int passosEmCurso_ = 0;
+  std::optional<MarcasPendentes::Preparada> mensagemPreparada_;
 };
 
 }  // namespace jox

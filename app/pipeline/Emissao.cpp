@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "app/core/AppCore.h"
-#include "model/TextUtils.h"
 
 namespace jox {
 
@@ -39,7 +38,9 @@ Emissao::Emissao(AppCore& core)
   registrar(T::T_XML, [this] { cadeia.T_XMLTimer(); });
   registrar(T::T_VALIDOU, [this] { transmissao.T_VALIDOUTimer(); });
   registrar(T::T_TXRX, [this] { arquivamento.T_TXRXTimer(); });
-  // Each step after the filing that hands over says so in the document's mark.
+  // Each step after the filing moves the document's mark with its act: the printed form once
+  // the print job is accepted, the mail as the server accepts each message (the mail step's
+  // own hooks, which the program sets).
   registrar(T::T_TX, [this] {
     // An offline NFC-e joins the queue once its receipt is out, printed or not, and after its
     // mark has moved past the print, so a crash between the two never prints it twice.
@@ -49,7 +50,6 @@ Emissao::Emissao(AppCore& core)
       offline.aposImpressao();
       throw;
     }
-    cadeia.marcarPasso(T::T_DANFE);
     // The input goes after the mark: a crash between the two finds it filed and takes it out,
     // without printing again.
     arquivamento.retirarEntrada();
@@ -57,9 +57,6 @@ Emissao::Emissao(AppCore& core)
   });
   registrar(T::T_DANFE, [this] {
     if (etapas.T_DANFETimer) etapas.T_DANFETimer();
-    // Without a mail account the step sends nothing a repeat would send twice (its copies never
-    // overwrite): the mark stays where it is, and the document costs one write less.
-    if (!Trim(core_.estado.text(Controle::E_ID)).empty()) cadeia.marcarPasso(T::T_EMAIL);
   });
   registrar(T::T_EMAIL, [this] {
     cadeia.T_EMAILTimer();

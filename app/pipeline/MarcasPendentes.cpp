@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <system_error>
 
+#include "model/FileSyncer.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "platform/TemporaryFiles.h"
 
 namespace jox {
 
@@ -57,6 +59,12 @@ std::optional<NomeDeMarca> LerNome(const fs::path& arquivo) {
   return n;
 }
 
+std::string Enviadas(const std::vector<std::size_t>& mensagens) {
+  std::string texto;
+  for (std::size_t m : mensagens) texto += (texto.empty() ? "" : ",") + std::to_string(m);
+  return texto;
+}
+
 // The mark a file holds; none, with the reason, when it holds none.
 std::optional<MarcaPendente> Ler(const fs::path& arquivo, std::string& motivo) {
   const auto nome = LerNome(arquivo);
@@ -98,6 +106,10 @@ std::optional<MarcaPendente> Ler(const fs::path& arquivo, std::string& motivo) {
       m.entrada = valor;
     } else if (chave == "COPIAENTRADA") {
       m.copiaEntrada = valor;
+    } else if (chave == "ENVIADAS") {
+      // One digit per message, separated by commas.
+      for (char c : valor)
+        if (c >= '0' && c <= '2') m.mensagensEnviadas.push_back(static_cast<std::size_t>(c - '0'));
     }
   }
   if (!comPasso || m.chave != nome->chave) {
@@ -160,30 +172,38 @@ fs::path MarcasPendentes::arquivo(const std::string& chave, Temporizador passo) 
   return pasta_ / (chave + "." + std::string(Definicao(passo).nome) + kExtensao);
 }
 
-void MarcasPendentes::gravar(const MarcaPendente& marca, WriteSync sync) const {
+namespace {
+
+constexpr fs::perms kPermissoes =
+    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+
+// The mark's text; ETextFile for a mark that cannot name its file.
+std::string Texto(const MarcaPendente& marca) {
   if (!ChaveValida(marca.chave))
     throw ETextFile("Chave de documento inválida para a marca pendente: " + marca.chave);
   if (!PassoDeMarca(marca.passo))
     throw ETextFile("Passo inválido para a marca pendente: " + std::string(Definicao(marca.passo).nome));
+  return JoinLinesCrLf(
+      {"CHAVE|" + marca.chave, "PASSO|" + std::string(Definicao(marca.passo).nome),
+       "DOCUMENTO|" + marca.documento.string(), "EMAILS|" + marca.emails, "NUMERO|" + marca.numero,
+       std::string("RETOMADA|") + (marca.retomada ? "S" : "N"), "ENTRADA|" + marca.entrada.string(),
+       "COPIAENTRADA|" + marca.copiaEntrada.string(),
+       "ENVIADAS|" + Enviadas(marca.mensagensEnviadas)});
+}
+
+ETextFile FalhaAoGravar(const fs::path& arquivo, int erro) {
+  return ETextFile("Não foi possível gravar o arquivo " + arquivo.string() + ": " +
+                   std::error_code(erro, std::generic_category()).message());
+}
+
+// The key's other names hold older steps: a crash before they go leaves the newest step read.
+void RemoverOutros(const fs::path& pasta, const std::string& chave, const fs::path& destino) {
   std::error_code ec;
-  fs::create_directories(pasta_, ec);
-  const std::string texto = JoinLinesCrLf({"CHAVE|" + marca.chave,
-                                           "PASSO|" + std::string(Definicao(marca.passo).nome),
-                                           "DOCUMENTO|" + marca.documento.string(),
-                                           "EMAILS|" + marca.emails, "NUMERO|" + marca.numero,
-                                           std::string("RETOMADA|") + (marca.retomada ? "S" : "N"),
-                                           "ENTRADA|" + marca.entrada.string(),
-                                           "COPIAENTRADA|" + marca.copiaEntrada.string()});
-  // Whole, and on the disk as the caller asks, before the step it guards goes on.
-  const fs::path destino = arquivo(marca.chave, marca.passo);
-  WriteFileAtomic(destino, texto,
-                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                      fs::perms::others_read,
-                  sync);
-  // The key's other names hold older steps: a crash before they go leaves the newest step read.
-  for (const fs::path& outro : NomesDaChave(pasta_, marca.chave))
+  for (const fs::path& outro : NomesDaChave(pasta, chave))
     if (outro != destino) fs::remove(outro, ec);
 }
+
+}  // namespace
 
 std::optional<MarcasPendentes::Achada> MarcasPendentes::achar(const std::string& chave) const {
   for (const fs::path& a : NomesDaChave(pasta_, chave))
@@ -191,16 +211,52 @@ std::optional<MarcasPendentes::Achada> MarcasPendentes::achar(const std::string&
   return std::nullopt;
 }
 
+void MarcasPendentes::gravar(const MarcaPendente& marca, WriteSync sync) const {
+  const std::string texto = Texto(marca);
+  std::error_code ec;
+  fs::create_directories(pasta_, ec);
+  // Whole, and on the disk as the caller asks, before the step it guards goes on.
+  const fs::path destino = arquivo(marca.chave, marca.passo);
+  WriteFileAtomic(destino, texto, kPermissoes, sync);
+  RemoverOutros(pasta_, marca.chave, destino);
+}
+
+MarcasPendentes::Preparada MarcasPendentes::preparar(const MarcaPendente& marca) const {
+  const std::string texto = Texto(marca);
+  Preparada p{marca.chave, TemporaryPathFor(arquivo(marca.chave, marca.passo)),
+              arquivo(marca.chave, marca.passo)};
+  WriteFileAtomic(p.temporario, texto, kPermissoes, WriteSync::ContentFirst);
+  return p;
+}
+
+void MarcasPendentes::confirmar(const Preparada& preparada) const {
+  if (::rename(preparada.temporario.c_str(), preparada.destino.c_str()) != 0)
+    throw FalhaAoGravar(preparada.destino, errno);
+  if (const int erro = FileSyncer::SyncNow(pasta_, true))
+    throw FalhaAoGravar(preparada.destino, erro);
+  RemoverOutros(pasta_, preparada.chave, preparada.destino);
+}
+
+void MarcasPendentes::descartar(const Preparada& preparada) const {
+  std::error_code ec;
+  fs::remove(preparada.temporario, ec);
+}
+
 void MarcasPendentes::avancar(const std::string& chave, Temporizador passo) const {
-  if (!ChaveValida(chave) || !PassoDeMarca(passo)) return;
-  const auto atual = achar(chave);
-  if (!atual || Ordem(atual->marca.passo) >= Ordem(passo)) return;
+  if (!ChaveValida(chave) || !PassoDeMarca(passo) || passo == Temporizador::T_TX) return;
   // The mark on the disk is moved, not written again: its text is already there, and a crash
-  // leaves it under its old name or its new one.
+  // leaves it under its old name or its new one. Where the chain left it, at the step before,
+  // it is renamed at once: nothing is read between the act and its record.
   const fs::path destino = arquivo(chave, passo);
-  if (::rename(atual->arquivo.c_str(), destino.c_str()) != 0)
-    throw ETextFile("Não foi possível gravar o arquivo " + destino.string() + ": " +
-                    std::error_code(errno, std::generic_category()).message());
+  const fs::path anterior =
+      arquivo(chave, passo == Temporizador::T_EMAIL ? Temporizador::T_DANFE : Temporizador::T_TX);
+  if (::rename(anterior.c_str(), destino.c_str()) != 0) {
+    if (errno != ENOENT) throw FalhaAoGravar(destino, errno);
+    const auto atual = achar(chave);
+    if (!atual || Ordem(atual->marca.passo) >= Ordem(passo)) return;
+    if (::rename(atual->arquivo.c_str(), destino.c_str()) != 0) throw FalhaAoGravar(destino, errno);
+  }
+  if (const int erro = FileSyncer::SyncNow(pasta_, true)) throw FalhaAoGravar(destino, erro);
 }
 
 std::optional<MarcaPendente> MarcasPendentes::ler(const std::string& chave) const {

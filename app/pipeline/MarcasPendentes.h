@@ -29,6 +29,9 @@ struct MarcaPendente {
   // takes it out (empty: the document had no input, or its mark is of an earlier version).
   std::filesystem::path entrada;
   std::filesystem::path copiaEntrada;
+  // The messages of the delivery mail (0 the customer's, 1 the accountant's, 2 the backup's) the
+  // server already accepted, in order: a mail step cut after one of them sends only the others.
+  std::vector<std::size_t> mensagensEnviadas;
   bool operator==(const MarcaPendente&) const = default;
 };
 
@@ -53,10 +56,28 @@ class MarcasPendentes {
   // syncs `arquivo` and `pasta` itself; a new step of a mark already on the disk needs only
   // ContentFirst (a power loss may bring back the step before, which repeats, never skips).
   void gravar(const MarcaPendente& marca, WriteSync sync = WriteSync::Durable) const;
-  // Moves the key's mark on to a later step by renaming it: no file written, nothing to sync
-  // (as a new step written with ContentFirst, a power loss may bring back the step before). A
-  // mark already at that step or past it, or none, is left alone; ETextFile when the rename fails.
+  // Moves the key's mark on to a later step by renaming it, and syncs the folder: the step's act
+  // (a print job accepted, a mail sent) is recorded on the disk before anything else is done. No
+  // file is written, and a mark at the step before is renamed without being looked for. A mark
+  // already at that step or past it, or none, is left alone; ETextFile when the rename or the
+  // sync fails (the old step may then come back, which repeats a step, never skips one).
   void avancar(const std::string& chave, Temporizador passo) const;
+
+  // A mark's next text made ready before an outward act, written whole and synced under a
+  // temporary name beside the mark: once the act is done, `confirmar` records it with one rename,
+  // so nothing but that rename lies between the act and its record. `descartar` drops it when the
+  // act did not happen; a crash in between leaves a temporary file the next start removes.
+  struct Preparada {
+    std::string chave;
+    std::filesystem::path temporario;
+    std::filesystem::path destino;
+  };
+  // ETextFile when it cannot be written.
+  Preparada preparar(const MarcaPendente& marca) const;
+  // The prepared text under the mark's name, the folder synced, the key's other names gone;
+  // ETextFile when the rename or the sync fails.
+  void confirmar(const Preparada& preparada) const;
+  void descartar(const Preparada& preparada) const;
   // None when there is no mark for the key or it cannot be read.
   std::optional<MarcaPendente> ler(const std::string& chave) const;
   // A mark that is not there is no failure.

@@ -299,20 +299,32 @@ void Transmissao::mensagemAoEmissor(const RespostaSefaz& r) {
 
   // Kept beside the program as well, so the message outlives the panel that shows it.
   const fs::path arquivo = fs::path(estado.text(C::E_CAMINHOEXE)) / kArquivoMensagens;
+  const std::string linha =
+      estado.text(C::L_HORA) + " - Código: " + codigo + " - Mensagem: " + r.xMsg;
+  // A history that cannot be read (a link, a folder, a file the program may not read) is left as
+  // it is: written again it would keep the new line only. The line goes to the log instead.
   std::string historico;
+  std::string falha;
   std::error_code ec;
-  if (fs::is_regular_file(arquivo, ec)) {
+  const fs::file_type tipo = fs::symlink_status(arquivo, ec).type();
+  if (tipo == fs::file_type::regular) {
     try {
       historico = ReadTextFile(arquivo).text;
-    } catch (const std::exception&) {
+    } catch (const ETextFile& erro) {
+      falha = erro.what();
+    }
+  } else if (tipo != fs::file_type::not_found) {
+    falha = "O histórico " + arquivo.string() + " não é um arquivo comum e não foi lido";
+  }
+  if (falha.empty()) {
+    try {
+      WriteTextFileAtomic(arquivo, historico + linha + "\r\n");
+    } catch (const ETextFile& erro) {
+      falha = erro.what();
     }
   }
-  historico += estado.text(C::L_HORA) + " - Código: " + codigo + " - Mensagem: " + r.xMsg + "\r\n";
-  try {
-    WriteTextFileAtomic(arquivo, historico);
-  } catch (const std::exception& erro) {
-    ctx_.portas.log.linha(erro.what());
-  }
+  if (!falha.empty())
+    ctx_.portas.log.linha(falha + " - a mensagem da SEFAZ não foi gravada no histórico: " + linha);
   ctx_.portas.log.linha("Mensagem da SEFAZ para o Emitente: " + codigo + " - " + r.xMsg);
 
   const std::string antes = estado.text(C::M_ERROS);

@@ -29,6 +29,14 @@ Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
   // the printed form again.
   emissao.etapas.T_DANFETimer = [this] { emailEntrega.T_DANFETimer(); };
   emailEntrega.passoDanfe = [this] { emissao.arquivamento.T_TXTimer(); };
+  // The document's mark records each message as soon as the server accepted it, and moves past
+  // the mail before the step's clean-ups.
+  emailEntrega.marca.enviadas = [this] { return emissao.cadeia.mensagensEnviadas(); };
+  emailEntrega.marca.preparar = [this](std::size_t mensagem, bool ultima) {
+    emissao.cadeia.prepararMensagem(mensagem, ultima);
+  };
+  emailEntrega.marca.registrar = [this](bool aceita) { emissao.cadeia.mensagemEnviada(aceita); };
+  emailEntrega.marca.entregue = [this] { emissao.cadeia.marcarPasso(Temporizador::T_EMAIL); };
   // The second duplicity answer of a number starts the recovery by itself.
   emissao.etapas.Image55Click = [this] { duplicidade.Image55Click(); };
   // SEFAZ's message to the issuer reaches the maker's support with the message alone: no file

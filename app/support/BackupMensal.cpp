@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "events/ArquivosDePasta.h"
 #include "events/CopiaSegura.h"
 #include "model/TextUtils.h"
 #include "platform/TemporaryFiles.h"
@@ -156,7 +157,9 @@ void BackupMensal::Button4Click() {
   std::error_code ec;
   fs::create_directories(destino, ec);
   std::vector<std::string> naoCopiados;
-  for (std::size_t i = 0; i < std::size(kPastas); ++i) copiarPasta(i, destino, *mes, ano, naoCopiados);
+  std::string parada;
+  for (std::size_t i = 0; i < std::size(kPastas) && parada.empty(); ++i)
+    copiarPasta(i, destino, *mes, ano, naoCopiados, parada);
 
   if (const auto agora = volume(unidade)) mostrarEspaco(*agora);
   if (!naoCopiados.empty()) {
@@ -167,11 +170,13 @@ void BackupMensal::Button4Click() {
       texto += "\r... e mais " + std::to_string(naoCopiados.size() - kNomesListados) + ".";
     dialogs.mensagem(texto);
   }
+  if (!parada.empty()) return dialogs.mensagem(parada);
   dialogs.mensagem("Processo concluído, verifique o espaço da unidade removível!");
 }
 
 void BackupMensal::copiarPasta(std::size_t qual, const fs::path& destino, const std::string& mes,
-                               const std::string& ano, std::vector<std::string>& naoCopiados) {
+                               const std::string& ano, std::vector<std::string>& naoCopiados,
+                               std::string& parada) {
   auto& estado = ctx_.estado;
   const PastaBackup& pasta = kPastas[qual];
   const std::string nomeMes = "P" + ano + "_" + mes;
@@ -188,15 +193,24 @@ void BackupMensal::copiarPasta(std::size_t qual, const fs::path& destino, const 
   for (const auto& entrada : entradas) {
     estado.setValue(pasta.gauge, ++feitos);
     ctx_.portas.waiter.bombear();
-    std::error_code e;
-    // A sub-folder is no file of the month, nor what a crash left under a temporary name.
-    if (!entrada.is_regular_file(e)) continue;
     const std::string nome = entrada.path().filename().string();
+    // What a crash left under a temporary name is the program's own, gone at its next start.
     if (IsTemporaryFileName(nome)) continue;
     const std::string relativo = std::string(pasta.nome) + "/" + nomeMes + "/" + nome;
-    const fs::path copia = alvo / nome;
+    // Only regular files, a link never followed: a sub-folder or a link is no file of the month.
+    if (const std::string motivo = MotivoNaoArquivoComum(entrada); !motivo.empty()) {
+      naoCopiados.push_back(relativo + " (" + motivo + ")");
+      continue;
+    }
     std::string erro;
-    switch (CopiaSegura::Copiar(entrada.path(), copia, erro)) {
+    const std::optional<std::string> bytes = LerArquivoComum(entrada.path(), erro);
+    if (!bytes) {
+      ctx_.portas.log.linha("Backup: " + relativo + " " + erro);
+      naoCopiados.push_back(relativo);
+      continue;
+    }
+    const fs::path copia = alvo / nome;
+    switch (CopiaSegura::Gravar(copia, *bytes, erro)) {
       case CopiaSegura::Resultado::Copiado:
         break;
       case CopiaSegura::Resultado::JaExistia: {
@@ -208,9 +222,12 @@ void BackupMensal::copiarPasta(std::size_t qual, const fs::path& destino, const 
         break;
       }
       case CopiaSegura::Resultado::Falhou:
+        // The drive took no whole copy: the next ones would fail the same way (a full or pulled
+        // drive), so the backup stops here, naming the file.
         ctx_.portas.log.linha(erro);
-        naoCopiados.push_back(relativo);
-        break;
+        parada = "O backup foi interrompido: " + relativo +
+                 " não pôde ser copiado para a unidade removível.\r" + erro;
+        return;
     }
   }
 }

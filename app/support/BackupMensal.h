@@ -17,8 +17,9 @@ namespace jox {
 // Inutilizadas, Salvar) copied to a removable drive, under the same path as the working folder's
 // on that drive. The drive is a mounted removable volume, named by its mount point. Each file
 // reaches the drive whole or not at all (a temporary name, synced and read back, then its own
-// name); a file already on the drive is kept; one of another size, or one that could not be
-// copied, is named to the operator before the closing message.
+// name); a file already on the drive is kept; one of another size, one that could not be read,
+// and every entry that is no regular file (a folder, a link, never followed) are named to the
+// operator before the closing message. A copy the drive does not take stops the backup, named.
 class BackupMensal {
  public:
   // How many files not copied are named; the rest are counted.
@@ -55,8 +56,11 @@ class BackupMensal {
   std::optional<Volume> volume(std::string_view texto);
   void recusarUnidade(const std::string& texto);
   void mostrarEspaco(const Volume& v);
+  // The folder's files of the month onto the drive; a copy that fails stops the backup, told in
+  // `parada`.
   void copiarPasta(std::size_t qual, const std::filesystem::path& destino, const std::string& mes,
-                   const std::string& ano, std::vector<std::string>& naoCopiados);
+                   const std::string& ano, std::vector<std::string>& naoCopiados,
+                   std::string& parada);
   void definirMaximo(std::size_t qual, int valor);
 
   AppContext& ctx_;

@@ -29,6 +29,9 @@ bool DialogsQt::pergunta(std::string_view texto) {
   // The operator answers in his own words, whatever language the toolkit speaks.
   caixa.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
   caixa.button(QMessageBox::No)->setText(QString::fromUtf8("Não"));
+  // "Sim" may issue, send or delete something: Enter or Escape, pressed without reading, is "Não".
+  caixa.setDefaultButton(QMessageBox::No);
+  caixa.setEscapeButton(QMessageBox::No);
   return caixa.exec() == QMessageBox::Yes;
 }
 

@@ -76,7 +76,8 @@ void TDFeHttpCurl::ConfigurarHTTP(const std::string& AURL, const std::string& AS
   HttpRequest r;
   r.url = AURL;
   r.userAgent = "WinHTTP Zelt/1.0";
-  r.clientCertificate = fpDFeSSL_.UseCertificateHTTP ? fpDFeSSL_.CertContextWinApi() : nullptr;
+  chave_ = fpDFeSSL_.UseCertificateHTTP ? fpDFeSSL_.Chave() : nullptr;
+  r.clientCertificate = chave_.get();
   r.extraCaPath = ArquivoCA;
   r.verifyServer = VerificarCertificadoServidor;
   // Whatever SSLType names, TLS 1.2 is the floor; LT_TLSv1_2 also caps it there.

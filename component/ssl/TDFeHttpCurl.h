@@ -50,6 +50,9 @@ class TDFeHttpCurl : public TDFeSSLHttpClass {
   std::string TextoFalha(const HttpError& erro) const;
 
   std::unique_ptr<IHttpClient> cliente_;
+  // The client certificate of the exchange prepared last, held by it: a reload of the
+  // certificate on another thread meanwhile never frees what the request points to.
+  std::shared_ptr<const CertificateKey> chave_;
   HttpRequest requisicao_;
   std::atomic<int> httpResultCode_{0};
   std::atomic<int> internalErrorCode_{0};

@@ -165,6 +165,7 @@ void TDFeOpenSSLCrypt::LerDadosCertificado(X509* certificado, TDadosCertificado&
 }
 
 void TDFeOpenSSLCrypt::CarregarCertificado() {
+  const std::lock_guard<std::recursive_mutex> lock(carga_);
   DescarregarCertificado();
   std::shared_ptr<CertificateKey> certificado;
   if (!fpDFeSSL_.DadosPFX().empty()) {
@@ -221,6 +222,7 @@ void TDFeOpenSSLCrypt::CarregarCertificado() {
 }
 
 void TDFeOpenSSLCrypt::DescarregarCertificado() {
+  const std::lock_guard<std::recursive_mutex> lock(carga_);
   certificado_.reset();
   certificadoPublico_.reset();
   pfxData_.clear();
@@ -228,11 +230,19 @@ void TDFeOpenSSLCrypt::DescarregarCertificado() {
 }
 
 const CertificateKey* TDFeOpenSSLCrypt::CertContextWinApi() {
+  const std::lock_guard<std::recursive_mutex> lock(carga_);
   CarregarCertificadoSeNecessario();
   return certificado_.get();
 }
 
+std::shared_ptr<const CertificateKey> TDFeOpenSSLCrypt::Chave(bool carregar) {
+  const std::lock_guard<std::recursive_mutex> lock(carga_);
+  if (carregar) CarregarCertificadoSeNecessario();
+  return certificado_;
+}
+
 std::string TDFeOpenSSLCrypt::CertPFXData() {
+  const std::lock_guard<std::recursive_mutex> lock(carga_);
   if (!pfxData_.empty()) return pfxData_;
   CarregarCertificadoSeNecessario();
   std::string dados = fpDFeSSL_.DadosPFX();
@@ -265,12 +275,13 @@ std::string TDFeOpenSSLCrypt::CalcHashTexto(std::string_view bytes, TSSLDgst Dig
 
 std::string TDFeOpenSSLCrypt::AssinarDigest(TSSLDgst Digest, const std::string& digest) {
   const DigestKind kind = AlgoritmoDigest(Digest);
-  CarregarCertificadoSeNecessario();
-  if (!certificado_) throw EZeltDFeException("Certificado não pode ser carregado");
-  if (certificado_->PrivateKey() == nullptr)
+  // The key held for the signature: another thread may unload the certificate meanwhile.
+  const std::shared_ptr<const CertificateKey> chave = Chave(true);
+  if (!chave) throw EZeltDFeException("Certificado não pode ser carregado");
+  if (chave->PrivateKey() == nullptr)
     throw EZeltDFeException("O recipiente da chave não pôde ser aberto");
   try {
-    return certificado_->SignDigest(kind, digest);
+    return chave->SignDigest(kind, digest);
   } catch (const CertificateError& e) {
     throw EZeltDFeException(std::string("CryptSignHash: ") + e.what());
   }
@@ -290,6 +301,7 @@ bool TDFeOpenSSLCrypt::ValidarHashTexto(std::string_view bytes, TSSLDgst Digest,
 
 bool TDFeOpenSSLCrypt::ConferirDigest(TSSLDgst Digest, const std::string& digest,
                                       const std::string& Hash, bool Assinado) {
+  const std::lock_guard<std::recursive_mutex> lock(carga_);
   const DigestKind kind = AlgoritmoDigest(Digest);
   // Exact equality: a digest merely found inside longer bytes is no match.
   if (!Assinado) return digest == Hash;
@@ -303,6 +315,7 @@ bool TDFeOpenSSLCrypt::ConferirDigest(TSSLDgst Digest, const std::string& digest
 }
 
 std::string TDFeOpenSSLCrypt::SelecionarCertificado() {
+  const std::lock_guard<std::recursive_mutex> lock(carga_);
   DescarregarCertificado();
   const auto& selecionar = fpDFeSSL_.OnSelecionarCertificado;
   if (!selecionar) NaoSuportado("SelecionarCertificado");
@@ -318,6 +331,7 @@ std::string TDFeOpenSSLCrypt::SelecionarCertificado() {
 }
 
 void TDFeOpenSSLCrypt::LerCertificadosStore() {
+  const std::lock_guard<std::recursive_mutex> lock(carga_);
   listaCertificados_->Clear();
   try {
     for (auto& store : AbrirStores())
@@ -329,6 +343,7 @@ void TDFeOpenSSLCrypt::LerCertificadosStore() {
 }
 
 bool TDFeOpenSSLCrypt::CarregarCertificadoPublico(const std::string& DadosX509Base64) {
+  const std::lock_guard<std::recursive_mutex> lock(carga_);
   DescarregarCertificado();
   X509Ptr certificado;
   try {

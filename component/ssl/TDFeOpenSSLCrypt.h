@@ -24,6 +24,7 @@ class TDFeOpenSSLCrypt : public TDFeSSLCryptClass {
   const char* ClassName() const override { return "TDFeOpenSSLCrypt"; }
 
   const CertificateKey* CertContextWinApi() override;
+  std::shared_ptr<const CertificateKey> Chave(bool carregar) override;
   std::string CertPFXData() override;
   std::string CalcHash(std::istream& AStream, TSSLDgst Digest, bool Assina) override;
   bool ValidarHash(std::istream& AStream, TSSLDgst Digest, const std::string& Hash,

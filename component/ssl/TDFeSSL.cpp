@@ -340,6 +340,10 @@ const CertificateKey* TDFeSSL::CertContextWinApi() {
   return sslCryptClass_->CertContextWinApi();
 }
 
+std::shared_ptr<const CertificateKey> TDFeSSL::Chave(bool carregar) {
+  return sslCryptClass_->Chave(carregar);
+}
+
 bool TDFeSSL::CertificadoLido() const {
   return sslCryptClass_->CertificadoLido();
 }

@@ -145,6 +145,10 @@ class TDFeSSL {
 
   // Loads the certificate when needed.
   const CertificateKey* CertContextWinApi();
+  // The loaded certificate with its key as one object its user holds for the whole of a send or
+  // a signature: a reload or an unload on another thread meanwhile never frees it. Loaded first
+  // when needed and `carregar`; null when none is loaded.
+  std::shared_ptr<const CertificateKey> Chave(bool carregar = true);
   bool CertificadoLido() const;
   TDadosCertificado& DadosCertificado() const;
   TListaCertificados& ListaCertificados() const;

@@ -20,11 +20,21 @@ const CertificateKey* TDFeSSLCryptClass::CertContextWinApi() {
   return nullptr;
 }
 
+std::shared_ptr<const CertificateKey> TDFeSSLCryptClass::Chave(bool) {
+  return nullptr;
+}
+
+bool TDFeSSLCryptClass::CertificadoLido() const {
+  const std::lock_guard<std::recursive_mutex> lock(carga_);
+  return certificadoLido_;
+}
+
 std::string TDFeSSLCryptClass::CertPFXData() {
   return fpDFeSSL_.DadosPFX();
 }
 
 void TDFeSSLCryptClass::Clear() {
+  const std::lock_guard<std::recursive_mutex> lock(carga_);
   dadosCertificado_->Clear();
   listaCertificados_->Clear();
 }
@@ -49,10 +59,12 @@ bool TDFeSSLCryptClass::ValidarHashTexto(std::string_view bytes, TSSLDgst Digest
 }
 
 void TDFeSSLCryptClass::CarregarCertificado() {
+  const std::lock_guard<std::recursive_mutex> lock(carga_);
   certificadoLido_ = true;
 }
 
 void TDFeSSLCryptClass::DescarregarCertificado() {
+  const std::lock_guard<std::recursive_mutex> lock(carga_);
   Clear();
   certificadoLido_ = false;
 }
@@ -70,49 +82,60 @@ bool TDFeSSLCryptClass::CarregarCertificadoPublico(const std::string&) {
 }
 
 void TDFeSSLCryptClass::CarregarCertificadoSeNecessario() {
+  // The look and the load as one step: two callers at once load once.
+  const std::lock_guard<std::recursive_mutex> lock(carga_);
   if (!certificadoLido_) CarregarCertificado();
 }
 
 void TDFeSSLCryptClass::CarregarDadosCertificado() {
+  const std::lock_guard<std::recursive_mutex> lock(carga_);
   if (dadosCertificado_->NumeroSerie.empty()) CarregarCertificadoSeNecessario();
 }
 
 std::string TDFeSSLCryptClass::CertNumeroSerie() {
+  const std::lock_guard<std::recursive_mutex> lock(carga_);
   CarregarDadosCertificado();
   return dadosCertificado_->NumeroSerie;
 }
 
 std::string TDFeSSLCryptClass::CertSubjectName() {
+  const std::lock_guard<std::recursive_mutex> lock(carga_);
   CarregarDadosCertificado();
   return dadosCertificado_->SubjectName();
 }
 
 std::string TDFeSSLCryptClass::CertIssuerName() {
+  const std::lock_guard<std::recursive_mutex> lock(carga_);
   CarregarDadosCertificado();
   return dadosCertificado_->IssuerName();
 }
 
 std::string TDFeSSLCryptClass::CertCertificadora() {
+  const std::lock_guard<std::recursive_mutex> lock(carga_);
   CarregarDadosCertificado();
   return dadosCertificado_->Certificadora;
 }
 
 std::string TDFeSSLCryptClass::CertRazaoSocial() {
+  const std::lock_guard<std::recursive_mutex> lock(carga_);
   CarregarDadosCertificado();
   return dadosCertificado_->RazaoSocial;
 }
 
 std::string TDFeSSLCryptClass::CertCNPJ() {
+  const std::lock_guard<std::recursive_mutex> lock(carga_);
   CarregarDadosCertificado();
   return dadosCertificado_->CNPJ;
 }
 
 TDateTime TDFeSSLCryptClass::CertDataVenc() {
+  const std::lock_guard<std::recursive_mutex> lock(carga_);
   CarregarDadosCertificado();
   return dadosCertificado_->DataVenc;
 }
 
 TSSLTipoCertificado TDFeSSLCryptClass::CertTipo() {
+  const std::lock_guard<std::recursive_mutex> lock(carga_);
   CarregarDadosCertificado();
   return dadosCertificado_->Tipo;
 }

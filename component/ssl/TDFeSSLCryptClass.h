@@ -2,6 +2,7 @@
 
 #include <istream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,10 @@ class TDFeSSLCryptClass {
   // The loaded certificate with its private key, for the TLS client certificate; null in the
   // base class.
   virtual const CertificateKey* CertContextWinApi();
+  // The same as one object its user holds for as long as it needs it (a send, a signature): a
+  // reload or an unload on another thread meanwhile never frees it. Loaded first when needed and
+  // `carregar`; null when not loaded, and in the base class.
+  virtual std::shared_ptr<const CertificateKey> Chave(bool carregar);
   // The certificate as PKCS#12 bytes; the base class gives the facade's DadosPFX.
   virtual std::string CertPFXData();
   virtual void Clear();
@@ -62,7 +67,7 @@ class TDFeSSLCryptClass {
 
   TDadosCertificado& DadosCertificado() { return *dadosCertificado_; }
   TListaCertificados& ListaCertificados() { return *listaCertificados_; }
-  bool CertificadoLido() const { return certificadoLido_; }
+  bool CertificadoLido() const;
 
  protected:
   // Raises the base refusal: "\"<operation>\" não suportado em: <class name>".
@@ -72,6 +77,10 @@ class TDFeSSLCryptClass {
   std::unique_ptr<TDadosCertificado> dadosCertificado_;
   std::unique_ptr<TListaCertificados> listaCertificados_;
   bool certificadoLido_ = false;
+  // Held by whatever loads, unloads or reads the loaded certificate, its data or its key, so
+  // callers on several threads never see it half loaded (recursive: a load unloads first, and a
+  // refused PIN is cleared through the facade, which unloads).
+  mutable std::recursive_mutex carga_;
 };
 
 }  // namespace jox

@@ -335,8 +335,7 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
   argumentos += std::to_string(static_cast<int>(fpDFeSSL_.SSLDgst));
   // Only with the certificate already loaded: otherwise the load comes where the signing needs
   // it, after the text was read, as its failures are told in that order.
-  const CertificateKey* chave =
-      fpDFeSSL_.CertificadoLido() ? fpDFeSSL_.CertContextWinApi() : nullptr;
+  std::shared_ptr<const CertificateKey> chave = fpDFeSSL_.Chave(false);
   if (chave != nullptr) {
     std::lock_guard<std::mutex> lock(ultimoMutex_);
     // The text just signed, or the signed text itself signed again (a document generated anew
@@ -430,7 +429,7 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
     }
   }
   // The key that signed: the certificate was loaded by the signing above.
-  chave = fpDFeSSL_.CertContextWinApi();
+  chave = fpDFeSSL_.Chave();
   {
     // Parsing `resultado` gives this very tree: the serialization writes every node as it is.
     std::lock_guard<std::mutex> lock(ultimoMutex_);

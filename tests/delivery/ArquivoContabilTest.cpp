@@ -300,6 +300,57 @@ TEST_F(ArquivoContabilTest, FilesThatAreNoDocumentStayOutOfTheArchiveAndAreNamed
   EXPECT_THAT(m.subject, HasSubstr(", envio de 2 arquivo(s) Xml(s)"));
 }
 
+// Links and folders planted in the month's folders never reach the accountant: a linked document
+// or event file pointing out of the tree is neither packed nor counted, and every entry passed
+// over is named in the report.
+TEST_F(ArquivoContabilTest, LinksAndFoldersInTheMonthsFoldersStayOutOfTheArchiveAndAreNamed) {
+  const std::vector<std::string> chaves = Mes(2);
+  const fs::path mes = trabalho / "NFE" / "P2019_03";
+  const fs::path eventos = trabalho / "Evento" / "P2019_03";
+  fs::create_directories(eventos);
+  // Out of the tree: a secret text and another company's whole document.
+  const fs::path segredo = dir / "fora" / "segredo.txt";
+  test::WriteFile(segredo, "SENHA-DO-BANCO-123");
+  test::DocumentoArmazenado outra;
+  outra.nNF = 999;
+  outra.dEmi = EncodeDateTime(2019, 3, 20, 9, 0, 0);
+  std::string chaveOutra;
+  const fs::path documentoFora = test::ArquivarDocumento(dir / "fora", outra, &chaveOutra);
+  fs::create_symlink(documentoFora, mes / (chaveOutra + "-nfe.xml"));
+  const std::string pastaDocumento = "35190311222333000181550010000009971000009977-nfe.xml";
+  fs::create_directories(mes / pastaDocumento);
+  const std::string eventoLigado = "110110" + chaves[0] + "01-procEventoNFe.xml";
+  fs::create_symlink(segredo, eventos / eventoLigado);
+  const std::string eventoPasta = "110110" + chaves[0] + "02-procEventoNFe.pdf";
+  fs::create_directories(eventos / eventoPasta);
+  // A link to a folder under a PDF's name, which the emptying of the package leaves.
+  fs::create_directories(dir / "fora" / "pasta");
+  fs::create_directory_symlink(dir / "fora" / "pasta", trabalho / "DOCMES" / "antigo.pdf");
+
+  EXPECT_EQ(arquivo.Image118Click(ctx), 2);
+
+  const fs::path pacote = trabalho / "DOCMES" / "NfeXmlMes.7z";
+  std::string lista;
+  ASSERT_EQ(test::RunCommand("bsdtar -tf " + test::ShellQuote(pacote.string()), &lista), 0)
+      << lista;
+  EXPECT_THAT(SplitTextLines(lista),
+              testing::UnorderedElementsAre(chaves[0] + "-nfe.xml", chaves[0] + "-nfe.pdf",
+                                            chaves[1] + "-nfe.xml", chaves[1] + "-nfe.pdf"));
+  std::string conteudo;
+  ASSERT_EQ(test::RunCommand("bsdtar -xOf " + test::ShellQuote(pacote.string()), &conteudo), 0);
+  EXPECT_THAT(conteudo, Not(HasSubstr("SENHA-DO-BANCO-123")));
+  EXPECT_THAT(ouvinte.relatorios.back(),
+              testing::UnorderedElementsAre(
+                  "Arquivo ignorado: " + chaveOutra + "-nfe.xml: é um link simbólico",
+                  "Arquivo ignorado: " + pastaDocumento + ": é uma pasta",
+                  "Arquivo ignorado: Evento/P2019_03/" + eventoLigado + ": é um link simbólico",
+                  "Arquivo ignorado: Evento/P2019_03/" + eventoPasta + ": é uma pasta",
+                  "Arquivo ignorado: DOCMES/antigo.pdf: é um link simbólico"));
+  EXPECT_EQ(test::ReadFile(segredo), "SENHA-DO-BANCO-123");
+  const test::InspectedMail m = correio.unica(dir / "lido");
+  EXPECT_THAT(m.subject, HasSubstr(", envio de 2 arquivo(s) Xml(s)"));
+}
+
 TEST_F(ArquivoContabilTest, APackageThatCannotBeGatheredIsToldAndNothingIsMailed) {
   Mes(1);
   fs::remove_all(trabalho / "DOCMES");

@@ -33,6 +33,37 @@ TEST(RespostaNFSe, AcceptedOnlyWithBothCodesAndThirtyTwoCharacters) {
   }
 }
 
+// Refused only when the answer was read: whole XML carrying the provider's remark, not accepting
+// the RPS. Whatever else came is neither accepted nor refused.
+TEST(RespostaNFSe, RefusedOnlyByAnAnswerReadWhole) {
+  const std::string recusa =
+      "<r><return>&lt;Retorno>&lt;Erro Answer=\"RPS ja informado\"/>&lt;/Retorno></return></r>";
+  struct Caso {
+    const char* nome;
+    std::string corpo;
+    bool aceita;
+    bool recusada;
+  };
+  const Caso casos[] = {
+      {"aceita", "<r>" + Resposta(k32, "4711") + "</r>", true, false},
+      {"recusada", recusa, false, true},
+      {"31 caracteres", "<r>" + Resposta(std::string(k32).substr(1), "4711") + "</r>", false, true},
+      {"lixo", "Service Unavailable", false, false},
+      {"vazia", "", false, false},
+      {"cortada", recusa.substr(0, recusa.size() - 10), false, false},
+      {"sem o retorno da prefeitura", "<r><return/></r>", false, false},
+      {"observação aberta", "<r>Answer=\"sem fim</r>", false, false},
+      // The codes are there: the NFS-e was issued, whole answer or not.
+      {"aceita e cortada", "<r>" + Resposta(k32, "4711").substr(0, 163), true, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const RespostaNFSe r = RespostaNFSe::Ler(c.corpo);
+    EXPECT_EQ(r.aceita(), c.aceita);
+    EXPECT_EQ(r.recusada(), c.recusada);
+  }
+}
+
 TEST(RespostaNFSe, TextsBetweenTheFirstMarks) {
   const RespostaNFSe r = RespostaNFSe::Ler(Resposta(k32, "4711") + Resposta("OUTRO", "9"));
   EXPECT_EQ(r.verificacao, k32);

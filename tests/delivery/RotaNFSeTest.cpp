@@ -380,6 +380,55 @@ TEST_F(RotaNFSeTest, ARejectionOrAFailedExchangeLeavesTheRpsQueued) {
   EXPECT_THAT(smtp_->Messages(), IsEmpty());
 }
 
+// An answer that says neither accepted nor refused may hide an NFS-e issued: the record of the
+// send stays, the operator is told the answer could not be read, and the next send asks first.
+TEST_F(RotaNFSeTest, AnAnswerThatCannotBeReadKeepsTheRecordAndTheNextSendAsksFirst) {
+  const std::string recusa = test::ServidorNFSe::Envelope(
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?><RetornoNota><Erro Answer=\"RPS ja "
+      "informado\"/></RetornoNota>");
+  const std::pair<const char*, std::string> casos[] = {
+      {"lixo", "Service Unavailable \x01\x02 <<<"},
+      {"corpo vazio", ""},
+      {"XML truncado", recusa.substr(0, recusa.size() - 40)},
+      {"XML sem o retorno da prefeitura",
+       "<soap:Envelope "
+       "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body/></soap:Envelope>"},
+  };
+  const std::string original = test::ReadFile(rps_);
+  for (const auto& [nome, corpo] : casos) {
+    SCOPED_TRACE(nome);
+    ouvinte = OuvinteGravado();
+    const std::size_t antes = provedor_.Pedidos().size();
+    provedor_.Responder(corpo);
+    executar();
+    EXPECT_EQ(provedor_.Pedidos().size(), antes + 1);
+    EXPECT_THAT(
+        ouvinte.mensagens,
+        ElementsAre(std::string("A resposta do Webservice da Prefeitura não pôde ser lida.") +
+                    kMarcado));
+    EXPECT_TRUE(ouvinte.errosVisiveis);
+    EXPECT_EQ(ouvinte.erros, ReplaceAll(corpo, "&lt;", "<"));
+    const std::vector<std::string> linhas = SplitTextLines(ReadTextFile(marca()).text);
+    ASSERT_GE(linhas.size(), 4u);
+    EXPECT_EQ(linhas[0], "enviado sem resposta");
+    EXPECT_EQ(linhas[3], "Falha: A resposta do Webservice da Prefeitura não pôde ser lida.");
+    EXPECT_EQ(test::ReadFile(rps_), original);
+    EXPECT_TRUE(fs::is_empty(w("NFSe/RPS/P2024_05")));
+    EXPECT_THAT(impressora.jobs, IsEmpty());
+
+    // The next send, by hand, asks first; "Não" sends nothing.
+    ouvinte = OuvinteGravado();
+    provedor_.Aceitar(kVerificacao, "4711");
+    executar();
+    EXPECT_THAT(ouvinte.perguntas, ElementsAre(kRisco));
+    EXPECT_EQ(provedor_.Pedidos().size(), antes + 1);
+    EXPECT_TRUE(fs::exists(marca()));
+    EXPECT_EQ(test::ReadFile(rps_), original);
+    fs::remove(marca());
+  }
+  EXPECT_THAT(smtp_->Messages(), IsEmpty());
+}
+
 TEST_F(RotaNFSeTest, AnRpsWhoseAnswerWasLostGoesAgainOnlyWhenTheOperatorConfirms) {
   struct Caso {
     const char* nome;

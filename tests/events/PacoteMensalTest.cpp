@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -230,6 +232,84 @@ TEST_F(PacoteMensalTest, FilesThatAreNoDocumentAreNamedAndLeftOutAndTheOthersGoI
                           "o quadro de mensagens."));
   EXPECT_THAT(ouvinte.abertas, ElementsAre(docmes));
   EXPECT_EQ(ouvinte.concluidos, 3);
+}
+
+// A link or a folder under a document's or an event's name in the month's folders is no file of
+// the month: a linked document pointing out of the tree is neither packed nor counted, a linked
+// event's text never reaches the package, and each entry passed over is named.
+TEST_F(PacoteMensalTest, LinksAndFoldersPlantedInTheMonthsFoldersAreNamedAndLeftOut) {
+  const fs::path mes = dir / "NFE" / "P2024_05";
+  const fs::path eventos = dir / "Evento" / "P2024_05";
+  fs::create_directories(eventos);
+  const std::string primeira = Arquivar(1);
+  const std::string segunda = Arquivar(2);
+  // Out of the working tree: another company's whole document and a secret text.
+  const test::TempDir fora;
+  test::DocumentoArmazenado outra;
+  outra.nNF = 3;
+  std::string chaveFora;
+  const fs::path documentoFora = test::ArquivarDocumento(fora.path(), outra, &chaveFora);
+  fs::create_symlink(documentoFora, mes / (chaveFora + "-nfe.xml"));
+  fs::create_symlink(mes / (segunda + "-nfe.xml"),
+                     mes / ("35240511222333000181550010000000041000000048-nfe.xml"));
+  fs::create_symlink(dir / "nada", mes / ("35240511222333000181550010000000051000000053-nfe.xml"));
+  fs::create_directories(mes / "35240511222333000181550010000000061000000069-nfe.xml");
+  const fs::path segredo = fora / "segredo.txt";
+  test::WriteFile(segredo, "SENHA-DO-BANCO-123");
+  const std::string evento = "110110" + primeira + "01-procEventoNFe.xml";
+  test::WriteFile(eventos / evento, test::ProcEventoNFe(primeira, "110110", "135240000000201"));
+  const std::string ligado = "110110" + primeira + "02-procEventoNFe.xml";
+  fs::create_symlink(segredo, eventos / ligado);
+  const std::string pasta = "110110" + primeira + "03-procEventoNFe.pdf";
+  fs::create_directories(eventos / pasta);
+
+  EXPECT_EQ(pacote.Button19Click(ctx), 2);
+
+  const fs::path docmes = dir / "DOCMES";
+  EXPECT_THAT(Nomes(docmes),
+              testing::UnorderedElementsAre(primeira + "-nfe.xml", primeira + "-nfe.pdf",
+                                            segunda + "-nfe.xml", segunda + "-nfe.pdf", evento));
+  ASSERT_EQ(ouvinte.relatorios.size(), 1u);
+  EXPECT_THAT(
+      ouvinte.relatorios[0],
+      testing::UnorderedElementsAre(
+          "Arquivo ignorado: " + chaveFora + "-nfe.xml: é um link simbólico",
+          "Arquivo ignorado: 35240511222333000181550010000000041000000048-nfe.xml: é um link "
+          "simbólico",
+          "Arquivo ignorado: 35240511222333000181550010000000051000000053-nfe.xml: é um link "
+          "simbólico",
+          "Arquivo ignorado: 35240511222333000181550010000000061000000069-nfe.xml: é uma pasta",
+          "Arquivo ignorado: Evento/P2024_05/" + ligado + ": é um link simbólico",
+          "Arquivo ignorado: Evento/P2024_05/" + pasta + ": é uma pasta"));
+  EXPECT_THAT(ouvinte.mensagens,
+              ElementsAre("Foram gerados: 2 arquivos xml,\re seus respectivos pdf e eventos.\r"
+                          "Voce será direcionado para a pasta ...\r6 arquivo(s) ignorado(s): veja "
+                          "o quadro de mensagens."));
+  EXPECT_EQ(test::ReadFile(segredo), "SENHA-DO-BANCO-123");
+}
+
+// An event file whose copy into the package fails ends the package, named, as a document's does.
+TEST_F(PacoteMensalTest, AnEventFileThatCannotBeCopiedStopsThePackageNamed) {
+  const std::string chave = Arquivar(1);
+  const fs::path eventos = dir / "Evento" / "P2024_05";
+  // A name the file system takes, whose temporary copy beside the target (22 characters more) it
+  // refuses as too long.
+  std::string nome = "110110" + chave + "01-procEventoNFe";
+  nome += std::string(240 - nome.size() - 4, 'x') + ".xml";
+  test::WriteFile(eventos / nome, test::ProcEventoNFe(chave, "110110", "135240000000201"));
+
+  EXPECT_EQ(pacote.Button19Click(ctx), 0);
+  ASSERT_EQ(ouvinte.mensagens.size(), 1u);
+  EXPECT_THAT(
+      ouvinte.mensagens[0],
+      testing::StartsWith("O pacote do mês não foi concluído.\rOs eventos de " + chave +
+                          "-nfe.xml não foram copiados para o pacote:\rO arquivo Evento/P2024_05/" +
+                          nome + " não foi copiado para " + (dir / "DOCMES").string() + ":\r"));
+  EXPECT_THAT(ouvinte.mensagens[0], HasSubstr(std::strerror(ENAMETOOLONG)));
+  EXPECT_THAT(ouvinte.abertas, testing::IsEmpty());
+  ASSERT_EQ(ouvinte.relatorios.size(), 1u);
+  EXPECT_THAT(ouvinte.relatorios[0],
+              ElementsAre(testing::StartsWith("Pacote não concluído: Os eventos de ")));
 }
 
 TEST_F(PacoteMensalTest, ADocumentThatDoesNotReachThePackageStopsItNamedAndNothingIsReportedDone) {

@@ -62,6 +62,13 @@ void ServidorNFSe::Rejeitar(const std::string& motivo) {
   servidor_.Serve(kCaminho, r);
 }
 
+void ServidorNFSe::Responder(const std::string& corpo) {
+  MakerResponse r;
+  r.contentType = "text/xml; charset=utf-8";
+  r.body = corpo;
+  servidor_.Serve(kCaminho, r);
+}
+
 void ServidorNFSe::ErroHttp(int status) {
   MakerResponse r;
   r.status = status;

@@ -10,8 +10,8 @@ namespace jox::test {
 // The municipality's NFS-e provider for the tests, on 127.0.0.1 (HTTP, or HTTPS with a
 // certificate of the test CA): its one service answers every request as it was last told
 // (accepted with a verification code and an NFS-e code, rejected, an HTTP error status, issued
-// with its answer lost, or no answer at all) in the provider's own shape, the inner document with
-// its "<" escaped. It keeps every request with its headers and body.
+// with its answer lost, a body of any bytes, or no answer at all) in the provider's own shape, the
+// inner document with its "<" escaped. It keeps every request with its headers and body.
 class ServidorNFSe {
  public:
   static constexpr char kCaminho[] = "/WSNFEQuelma/WsIntegration";
@@ -29,6 +29,8 @@ class ServidorNFSe {
   void EmitirSemResposta(const std::string& verificacao, const std::string& codigoNfse,
                          bool meiaResposta = false);
   void Rejeitar(const std::string& motivo);
+  // Answers HTTP 200 with this body as it stands (garbage, nothing, a cut document).
+  void Responder(const std::string& corpo);
   void ErroHttp(int status);
   // Takes the request and never answers (until the server stops).
   void Calar();

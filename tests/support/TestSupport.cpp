@@ -57,7 +57,7 @@ TempDir::~TempDir() {
 }
 
 double FatorDeTempo() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   return 10.0;
 #else
   return 1.0;

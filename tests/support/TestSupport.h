@@ -39,7 +39,7 @@ std::string ShellQuote(const std::string& text);
 std::string RunOrFail(const std::string& command);
 
 // How many times a timed step's bound is stretched in this build: 1 in the optimised build,
-// 10 under the address sanitizer, which runs the same code several times slower.
+// 10 under the address or the thread sanitizer, which run the same code several times slower.
 double FatorDeTempo();
 
 // Seconds of this thread's processor time spent in f: unlike the wall clock it does not grow

@@ -1,10 +1,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
+
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <regex>
 
@@ -693,6 +701,84 @@ TEST_F(Emissao, SefazMessageToTheIssuerIsShownMailedAndKeptBeforeTheRejection) {
   EXPECT_EQ(ReadTextFile(trabalho() / "MensagensSEFAZ.txt").text,
             "10/05/2024 14:30:15 - Código: 1 - Mensagem: Regularize o cadastro do emitente\r\n");
   EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
+}
+
+// Root reads any file: while `acao` runs, this thread drops the capabilities that let it, so a
+// file without read permission fails to open as it would for the operator. False when they could
+// not be dropped.
+bool SemLeituraDeRoot(const std::function<void()>& acao) {
+  __user_cap_header_struct cabecalho{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct antes[_LINUX_CAPABILITY_U32S_3] = {};
+  if (::syscall(SYS_capget, &cabecalho, antes) != 0) return false;
+  __user_cap_data_struct sem[_LINUX_CAPABILITY_U32S_3];
+  std::copy(std::begin(antes), std::end(antes), std::begin(sem));
+  sem[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+  if (::syscall(SYS_capset, &cabecalho, sem) != 0) return false;
+  acao();
+  return ::syscall(SYS_capset, &cabecalho, antes) == 0;
+}
+
+// A history of SEFAZ's messages the program cannot read is left as it is, never written again with
+// the new line only: the line goes to the log with the cause.
+TEST_F(Emissao, ASefazMessageHistoryThatCannotBeReadIsLeftAsItIs) {
+  const fs::path historico = trabalho() / "MensagensSEFAZ.txt";
+  const fs::path fora =
+      pasta_.path().parent_path() / (pasta_.path().filename().string() + "-fora.txt");
+  const std::string antigo = "09/05/2024 10:00:00 - Código: 7 - Mensagem: Mensagem anterior\r\n";
+  const std::string linha =
+      "10/05/2024 14:30:15 - Código: 1 - Mensagem: Regularize o cadastro do emitente";
+  struct Caso {
+    const char* nome;
+    std::function<void()> plantar;
+    std::string causa;  // how the log line starts
+  };
+  const Caso casos[] = {
+      {"sem permissão de leitura",
+       [&] {
+         WriteFile(historico, antigo);
+         fs::permissions(historico, fs::perms::none);
+       },
+       "Não foi possível ler o arquivo " + historico.string() + ": " + std::strerror(EACCES)},
+      {"link para fora da pasta",
+       [&] {
+         WriteFile(fora, antigo);
+         fs::create_symlink(fora, historico);
+       },
+       "O histórico " + historico.string() + " não é um arquivo comum e não foi lido"},
+      {"pasta", [&] { fs::create_directory(historico); },
+       "O histórico " + historico.string() + " não é um arquivo comum e não foi lido"},
+  };
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    c.plantar();
+    portas.log.linhas.clear();
+    lote.MensagemSefaz(1, "Regularize o cadastro do emitente");
+    lote.ProtocolosEmSequencia("", {{225, "Rejeição: Falha no Schema XML da NFe"}});
+    ASSERT_TRUE(SemLeituraDeRoot([&] {
+      programa->emissao.cadeia.I_EMITEClick();
+      RodarCadeia();
+    }));
+    EXPECT_THAT(portas.log.linhas,
+                testing::Contains(c.causa +
+                                  " - a mensagem da SEFAZ não foi gravada no histórico: " + linha));
+    // Left exactly as it was.
+    const fs::file_status depois = fs::symlink_status(historico);
+    if (fs::is_directory(depois)) {
+      EXPECT_TRUE(fs::is_empty(historico));
+      fs::remove(historico);
+    } else if (fs::is_symlink(depois)) {
+      EXPECT_EQ(fs::read_symlink(historico), fora);
+      EXPECT_EQ(ReadFile(fora), antigo);
+      fs::remove(historico);
+      fs::remove(fora);
+    } else {
+      fs::permissions(historico, fs::perms::owner_read | fs::perms::owner_write);
+      EXPECT_EQ(ReadFile(historico), antigo);
+      fs::remove(historico);
+    }
+    EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
+  }
 }
 
 constexpr char kRejeicao704[] = "Rejeição: NFC-e com Data-Hora de emissão atrasada";

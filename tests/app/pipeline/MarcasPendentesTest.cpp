@@ -33,8 +33,9 @@ ino_t Inode(const fs::path& arquivo) {
 }
 
 MarcaPendente Marca(const std::string& chave, T passo) {
-  return {chave, passo, "/arquivo/" + chave + "-nfe.xml", "a@x.com", "124", false,
-          "/entrada/0000124.txt", "/arquivo/TXT/0000124.txt"};
+  return {chave, passo, "/arquivo/" + chave + "-nfe.xml", "a@x.com",
+          "124", false, "/entrada/0000124.txt",           "/arquivo/TXT/0000124.txt",
+          {}};
 }
 
 // A mark moved on is the same file under a new name: nothing written, one mark per key, its
@@ -82,6 +83,23 @@ TEST(MarcasPendentes, AMovedMarkWrittenAgainKeepsItsStep) {
   marcas.gravar(retomada);
   EXPECT_THAT(Nomes(dir.path()), ElementsAre(std::string(kChave) + ".T_DANFE.pendente"));
   EXPECT_EQ(marcas.ler(kChave), retomada);
+}
+
+// The delivery's messages the server accepted stay with the mark, whatever step it moves to; a
+// mark written without them (at the filing, or by an earlier version) has none.
+TEST(MarcasPendentes, TheMessagesAcceptedStayWithTheMark) {
+  TempDir dir;
+  const MarcasPendentes marcas(dir.path());
+  marcas.gravar(Marca(kChave, T::T_TX));
+  marcas.avancar(kChave, T::T_DANFE);
+  EXPECT_THAT(marcas.ler(kChave).value_or(MarcaPendente{}).mensagensEnviadas, testing::IsEmpty());
+  MarcaPendente marca = *marcas.ler(kChave);
+  marca.mensagensEnviadas = {0, 2};
+  marcas.gravar(marca);
+  EXPECT_EQ(marcas.ler(kChave), marca);
+  marcas.avancar(kChave, T::T_EMAIL);
+  EXPECT_THAT(marcas.ler(kChave).value_or(MarcaPendente{}).mensagensEnviadas, ElementsAre(0u, 2u));
+  EXPECT_THAT(Nomes(dir.path()), ElementsAre(std::string(kChave) + ".T_EMAIL.pendente"));
 }
 
 // What other runs left: a mark of the earlier form holding its step in its text; a key with two

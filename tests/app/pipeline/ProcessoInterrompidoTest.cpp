@@ -99,6 +99,10 @@ class ProcessoInterrompido : public EmissaoFixture {
   // A start of the program run to its end; what it logged and showed.
   std::vector<std::string> Partir(std::vector<std::string> extras = {}) {
     extras.insert(extras.begin(), "--modo=partir");
+    return Concluir(extras);
+  }
+  // The program run to its end as the arguments say; what it logged and showed.
+  std::vector<std::string> Concluir(const std::vector<std::string>& extras) {
     Filho f = Iniciar(extras);
     ::close(f.aviso);
     int status = 0;
@@ -284,8 +288,9 @@ TEST_F(ProcessoInterrompido, AMarkAlreadyTakenUpOrWithoutItsDocumentIsNotResumed
   const std::string b = "35240511222333000181550010000001251000000012";
   const fs::path documento = Pasta("NFE/P2024_05") / (a + "-nfe.xml");
   WriteFile(documento, "<nfeProc/>");
-  marcas.gravar({a, T::T_DANFE, documento, "a@x.com", "124", true, {}, {}});
-  marcas.gravar({b, T::T_TX, Pasta("NFE/P2024_05") / (b + "-nfe.xml"), "", "125", false, {}, {}});
+  marcas.gravar({a, T::T_DANFE, documento, "a@x.com", "124", true, {}, {}, {}});
+  marcas.gravar(
+      {b, T::T_TX, Pasta("NFE/P2024_05") / (b + "-nfe.xml"), "", "125", false, {}, {}, {}});
   ASSERT_EQ(marcas.listar().size(), 2u);
   Reiniciar();
   portas.log.linhas.clear();
@@ -371,6 +376,101 @@ TEST_F(ProcessoInterrompido, KilledAfterTheInputLeftTheDocumentIsPrintedAndMaile
     EXPECT_THAT(Arquivos(Pasta("Email")), IsEmpty());
     EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), Contains(nome));
   }
+}
+
+// SIGKILL once each call that changes the file system or syncs it has returned, one call at a
+// time, from the filing to the end of the chain, then a start. Killed before the filing left its
+// mark, the document waits in the watch folder as if never sent (its next send meets the
+// duplicity) and nothing was printed or mailed; from the mark on, in both runs together, it is
+// printed once and each of its three messages (customer, accountant, backup) goes once. (A kill
+// between an act and the one call that records it, the print job and the mark's rename, a
+// message's acceptance and its record's rename, would repeat that act: recorded before it, the act
+// could be lost instead. No call of the program's lies in between.)
+TEST_F(ProcessoInterrompido, KilledAfterAnyFileSystemCallFromTheFilingOnPrintsAndMailsOnce) {
+  const std::vector<std::string> enderecos = {"--contador=contador@escritorio.com.br",
+                                              "--backup=backup@empresa.com.br"};
+  const std::vector<std::string> destinatarios = {
+      "compras@cliente.com.br", "contador@escritorio.com.br", "backup@empresa.com.br"};
+  const fs::path nfe = Pasta("NFE/P2024_05");
+  // The messages of one key since the first `antes`, for each recipient.
+  const auto mensagensDaChave = [&](const std::string& chave, std::size_t antes) {
+    std::vector<int> n(destinatarios.size(), 0);
+    const auto todas = smtp().Messages();
+    for (std::size_t i = antes; i < todas.size(); ++i)
+      for (std::size_t d = 0; d < destinatarios.size(); ++d)
+        n[d] += todas[i].rcptTo == std::vector<std::string>{destinatarios[d]} &&
+                todas[i].data.find(chave) != std::string::npos;
+    EXPECT_EQ(todas.size(), antes + (n[0] + n[1] + n[2]));
+    return n;
+  };
+
+  // A run to the end, its calls counted: the points to kill at. The marks' folder is there, as it
+  // is for every document after the first.
+  fs::create_directories(trabalho() / "Pendentes");
+  int numero = 170;
+  fs::remove(fora_.path() / "impressora.txt");
+  std::size_t antes = smtp().Messages().size();
+  auto arquivadosAntes = Arquivos(nfe);
+  SoltarNumero(numero);
+  std::vector<std::string> args = {"--modo=emitir", "--parar=contar"};
+  args.insert(args.end(), enderecos.begin(), enderecos.end());
+  std::vector<std::string> chamadas;
+  for (const std::string& l : Concluir(args))
+    if (l.rfind("CHAMADA|", 0) == 0) chamadas.push_back(l.substr(8));
+  std::string chave = ChaveArquivada(arquivadosAntes);
+  ASSERT_EQ(chave.size(), 44u);
+  EXPECT_EQ(Impressoes(), 1);
+  EXPECT_THAT(mensagensDaChave(chave, antes), ElementsAre(1, 1, 1));
+  ASSERT_GE(chamadas.size(), 10u) << testing::PrintToString(chamadas);
+
+  // Each point: before the mark (a), with the mark (b), after the end took it away (c), in that
+  // order along the chain.
+  std::string fases;
+  for (std::size_t i = 1; i <= chamadas.size(); ++i) {
+    SCOPED_TRACE("killed after " + std::to_string(i) + ": " + chamadas[i - 1]);
+    ++numero;
+    fs::remove(fora_.path() / "impressora.txt");
+    antes = smtp().Messages().size();
+    arquivadosAntes = Arquivos(nfe);
+    const std::string nome = SoltarNumero(numero).filename().string();
+    ASSERT_TRUE(MatarNoPonto("emitir", "chamada:" + std::to_string(i), enderecos))
+        << "the program did not reach the call";
+    chave = ChaveArquivada(arquivadosAntes);
+    const bool marcada = chave.size() == 44 && TemMarca(chave);
+    const bool naFila = !Arquivos(entrada()).empty();
+    const char fase = marcada ? 'b' : naFila ? 'a' : 'c';
+    fases += fase;
+    const int impressasAntes = Impressoes();
+    ::usleep(50000);
+
+    const auto saida = Partir(enderecos);
+    if (fase == 'a') {
+      // Not filed as far as a start can tell: nothing resumed, printed or mailed; the input
+      // still waits.
+      EXPECT_EQ(impressasAntes, 0);
+      EXPECT_EQ(Impressoes(), 0);
+      EXPECT_EQ(smtp().Messages().size(), antes);
+      EXPECT_THAT(Arquivos(entrada()), ElementsAre(nome));
+      EXPECT_THAT(saida, Not(Contains(HasSubstr("interrompido depois de arquivado"))));
+      // The next document does not meet this one.
+      fs::remove(entrada() / nome);
+      continue;
+    }
+    ASSERT_EQ(chave.size(), 44u);
+    EXPECT_EQ(Impressoes(), 1);
+    EXPECT_THAT(mensagensDaChave(chave, antes), ElementsAre(1, 1, 1));
+    EXPECT_FALSE(TemMarca(chave));
+    EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+    // Killed after its mark went, the end leaves the document's PDF in the mail folder, which the
+    // next document's emission empties; nothing else of it is left.
+    if (fase == 'c')
+      EXPECT_THAT(Arquivos(Pasta("Email")), testing::IsSubsetOf({chave + "-nfe.pdf"}));
+    else
+      EXPECT_THAT(Arquivos(Pasta("Email")), IsEmpty());
+    EXPECT_THAT(Temporarios(), IsEmpty());
+    EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), Contains(nome));
+  }
+  EXPECT_THAT(fases, testing::MatchesRegex("a*b+c*"));
 }
 
 // Without a mail account the mark is not moved past the print: killed when the mail step is

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "tests/app/editor/ProgramaDeTeste.h"
 
@@ -19,6 +21,9 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 constexpr char kConcluido[] = "Processo concluído, verifique o espaço da unidade removível!";
+// The fixture's sub-folder of the month's NF-e folder, named as not copied.
+constexpr char kAnexos[] =
+    "Arquivos não copiados para a unidade removível:\rNFE/P2024_05/anexos (é uma pasta)";
 
 // Every file under `pasta`, as paths relative to it, sorted.
 std::vector<std::string> Arvore(const fs::path& pasta) {
@@ -133,7 +138,7 @@ TEST_F(BackupMensalTest, ATemporaryFileACrashLeftIsNotCopied) {
   test::WriteFile(p_.pasta.path() / controle, "linha");
   escolher(drive_.path().string(), "05", "2024");
   backup().Button4Click();
-  EXPECT_THAT(mensagens(), ElementsAre(kConcluido));
+  EXPECT_THAT(mensagens(), ElementsAre(kAnexos, kConcluido));
   EXPECT_FALSE(fs::exists(alvo() / meio));
   EXPECT_FALSE(fs::exists(alvo() / controle));
   // The month's six files, as the next test lists them.
@@ -144,7 +149,7 @@ TEST_F(BackupMensalTest, TheMonthIsCopiedUnderTheWorkingFoldersPathOnTheDrive) {
   escolher(drive_.path().string(), "05", "2024");
   backup().Button4Click();
 
-  EXPECT_THAT(mensagens(), ElementsAre(kConcluido));
+  EXPECT_THAT(mensagens(), ElementsAre(kAnexos, kConcluido));
   const std::string t = fs::relative(alvo(), drive_.path()).string() + "/";
   EXPECT_THAT(Arvore(drive_.path()),
               ElementsAre(t + "Downloads/P2024_05/CONTROLE.TXT",
@@ -187,11 +192,12 @@ TEST_F(BackupMensalTest, ASecondRunCopiesNothingAndNamesAFileOfAnotherSize) {
   p_.portas.dialogs.mensagens.clear();
   backup().Button4Click();
 
-  EXPECT_THAT(mensagens(),
-              ElementsAre("Arquivos não copiados para a unidade removível:\rNFE/P2024_05/"
-                          "35240511222333000181550010000000011000000016-prot.xml (já existe na unidade "
-                          "com outro tamanho)",
-                          kConcluido));
+  EXPECT_THAT(
+      mensagens(),
+      ElementsAre("Arquivos não copiados para a unidade removível:\rNFE/P2024_05/"
+                  "35240511222333000181550010000000011000000016-prot.xml (já existe na unidade "
+                  "com outro tamanho)\rNFE/P2024_05/anexos (é uma pasta)",
+                  kConcluido));
   struct stat depois {};
   ASSERT_EQ(::stat(nfe.c_str(), &depois), 0);
   EXPECT_EQ(depois.st_ino, antes.st_ino);
@@ -216,7 +222,9 @@ TEST_F(BackupMensalTest, AnUnreadableFileIsNamedAndTheRestCopied) {
     fs::permissions(drive_.path(), fs::perms::all);
   }
   const std::vector<std::string> esperadas = {
-      "Arquivos não copiados para a unidade removível:\rSalvar/P2024_05/20240510103000-env-lot.xml",
+      "Arquivos não copiados para a unidade removível:\rNFE/P2024_05/anexos (é uma "
+      "pasta)\rSalvar/P2024_05/"
+      "20240510103000-env-lot.xml",
       kConcluido};
   if (comoRoot) {
     const pid_t filho = ::fork();
@@ -240,6 +248,59 @@ TEST_F(BackupMensalTest, AnUnreadableFileIsNamedAndTheRestCopied) {
   EXPECT_FALSE(fs::exists(alvo() / "Salvar/P2024_05/20240510103000-env-lot.xml"));
   // No half file nor temporary one is left behind.
   for (const std::string& nome : Arvore(drive_.path())) EXPECT_EQ(nome.find("/."), std::string::npos) << nome;
+}
+
+// Links and folders planted in the month's folders are named and never followed: a link's target,
+// inside the tree or out of it, does not reach the drive.
+TEST_F(BackupMensalTest, LinksAndFoldersInTheMonthsFoldersAreNamedAndNotFollowed) {
+  const fs::path w = p_.pasta.path();
+  const test::TempDir fora;
+  test::WriteFile(fora / "segredo.txt", "SENHA-DO-BANCO-123");
+  fs::create_directories(w / "Evento/P2024_05");
+  fs::create_symlink(fora / "segredo.txt", w / "Evento/P2024_05/110110-evento.xml");
+  fs::create_symlink(w / "NFE/P2024_05/35240511222333000181550010000000011000000016-nfe.xml",
+                     w / "NFE/P2024_05/35240511222333000181550010000000021000000011-nfe.xml");
+  fs::create_directory_symlink(fora.path(), w / "Salvar/P2024_05/pasta-ligada");
+  fs::create_directories(w / "Salvar/P2024_05/sub");
+  escolher(drive_.path().string(), "05", "2024");
+  backup().Button4Click();
+  EXPECT_THAT(mensagens(),
+              ElementsAre("Arquivos não copiados para a unidade removível:"
+                          "\rNFE/P2024_05/35240511222333000181550010000000021000000011-nfe.xml (é "
+                          "um link simbólico)"
+                          "\rNFE/P2024_05/anexos (é uma pasta)"
+                          "\rEvento/P2024_05/110110-evento.xml (é um link simbólico)"
+                          "\rSalvar/P2024_05/pasta-ligada (é um link simbólico)"
+                          "\rSalvar/P2024_05/sub (é uma pasta)",
+                          kConcluido));
+  // The month's six files and nothing else.
+  EXPECT_EQ(Arvore(drive_.path()).size(), 6u);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(alvo() / "Evento/P2024_05/110110-evento.xml")));
+}
+
+// A copy the drive does not take stops the backup, naming the file: the files after it are not
+// tried, and the run is not told as concluded.
+TEST_F(BackupMensalTest, ACopyTheDriveDoesNotTakeStopsTheBackupNamed) {
+  const fs::path w = p_.pasta.path();
+  // A name the working folder takes, whose temporary copy on the drive (22 characters more) the
+  // file system refuses as too long.
+  const std::string longo = "20240510102959-" + std::string(240 - 15 - 4, 'x') + ".xml";
+  test::WriteFile(w / "Salvar/P2024_05" / longo, "<longo/>");
+  escolher(drive_.path().string(), "05", "2024");
+  backup().Button4Click();
+  ASSERT_EQ(mensagens().size(), 2u);
+  EXPECT_EQ(mensagens()[0], kAnexos);
+  EXPECT_THAT(mensagens()[1],
+              testing::StartsWith("O backup foi interrompido: Salvar/P2024_05/" + longo +
+                                  " não pôde ser copiado para a unidade removível.\r"));
+  EXPECT_THAT(mensagens()[1], testing::HasSubstr(std::strerror(ENAMETOOLONG)));
+  // The month's files before it are on the drive; the two of the same folder after it are not.
+  EXPECT_TRUE(
+      fs::exists(alvo() / "NFE/P2024_05/35240511222333000181550010000000011000000016-nfe.xml"));
+  EXPECT_TRUE(fs::exists(
+      alvo() / "Inutilizadas/P2024_05/35241122233300018155001000000010000000020-inu.xml"));
+  EXPECT_FALSE(fs::exists(alvo() / "Salvar/P2024_05/20240510103000-env-lot.xml"));
+  EXPECT_FALSE(fs::exists(alvo() / "Salvar/P2024_05/20240510103001-rec.xml"));
 }
 
 TEST_F(BackupMensalTest, ADrivePulledBeforeTheConfirmationIsNotWrittenTo) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "component/ssl/TDFeHttpCurl.h"
@@ -413,6 +414,54 @@ TEST_F(Transporte, SendsOfOneCertificateObjectNeverOverlap) {
   EXPECT_EQ(sim.MaxConcurrent(), 1);
 }
 
+// The certificate unloaded and loaded again on another thread while sends go on (a signature check
+// unloads it): each send holds the key it started with for its whole exchange, so none fails and
+// the server sees the company's certificate on every one.
+TEST_F(Transporte, ACertificateReloadedDuringSendsNeverTakesTheKeyFromUnderOne) {
+  sim.SetKeepAlive(true);
+  sim.AddService("/ws/NFeStatusServico4.asmx", kAcao, [](const SimRequest& r) {
+    return SimResponse{200, "eco " + r.body, "application/soap+xml; charset=utf-8", {}, false};
+  });
+  BackEndProprio(ssl, server.caPem.string());
+  std::atomic<bool> fim = false;
+  std::atomic<int> recargas = 0;
+  std::thread recarregador([&] {
+    while (!fim) {
+      ssl.DescarregarCertificado();
+      ssl.CarregarCertificadoSeNecessario();
+      ++recargas;
+    }
+  });
+  constexpr int kChamadores = 3;
+  constexpr int kEnvios = 10;
+  std::vector<std::vector<std::string>> respostas(kChamadores);
+  std::vector<std::thread> chamadores;
+  for (int i = 0; i < kChamadores; ++i)
+    chamadores.emplace_back([&, i] {
+      for (int j = 0; j < kEnvios; ++j) {
+        try {
+          respostas[static_cast<std::size_t>(i)].push_back(
+              ssl.Enviar("<n" + std::to_string(i) + "." + std::to_string(j) + "/>", url, kAcao));
+        } catch (const std::exception& e) {
+          respostas[static_cast<std::size_t>(i)].push_back(e.what());
+        }
+      }
+    });
+  for (std::thread& t : chamadores) t.join();
+  fim = true;
+  recarregador.join();
+  EXPECT_GT(recargas.load(), 0);
+  for (int i = 0; i < kChamadores; ++i)
+    for (int j = 0; j < kEnvios; ++j)
+      EXPECT_EQ(respostas[static_cast<std::size_t>(i)].at(static_cast<std::size_t>(j)),
+                "eco <n" + std::to_string(i) + "." + std::to_string(j) + "/>");
+  const auto requests = sim.Requests();
+  EXPECT_EQ(requests.size(), static_cast<std::size_t>(kChamadores * kEnvios));
+  for (const SimRequest& r : requests)
+    EXPECT_THAT(r.clientSubject, HasSubstr("CN=EMPRESA TESTE:11222333000181"));
+  EXPECT_TRUE(sim.Rejections().empty());
+}
+
 // Many callers sending by thread at once on a certificate object that has not sent yet: the
 // first send of each makes the worker, and every caller gets its own answer from the one worker.
 TEST_F(Transporte, CallersSendingByThreadAtOnceShareTheWorkerTheFirstMade) {
@@ -440,7 +489,8 @@ TEST_F(Transporte, CallersSendingByThreadAtOnceShareTheWorkerTheFirstMade) {
         ++prontos;
         while (prontos < kChamadores) std::this_thread::yield();
         try {
-          respostas[static_cast<std::size_t>(i)] = proprio.Enviar("<n" + std::to_string(i) + "/>", url, kAcao);
+          respostas[static_cast<std::size_t>(i)] =
+              proprio.Enviar("<n" + std::to_string(i) + "/>", url, kAcao);
         } catch (const std::exception& e) {
           respostas[static_cast<std::size_t>(i)] = e.what();
         }
@@ -478,27 +528,33 @@ TEST_F(Transporte, SendsByThreadShareOneWorkerAndOneConnection) {
 }
 
 TEST_F(Transporte, ASendByThreadPastItsDeadlineIsGivenUpAndTheNextIsAnswered) {
-  std::atomic<int> pedidos = 0;
-  sim.AddService("/ws/NFeStatusServico4.asmx", kAcao, [&](const SimRequest& r) {
+  // Shared with the simulator's threads, which may still serve after the test's body.
+  const auto pedidos = std::make_shared<std::atomic<int>>(0);
+  sim.AddService("/ws/NFeStatusServico4.asmx", kAcao, [pedidos](const SimRequest& r) {
     // The first answer would come long after the deadline.
-    const auto atraso = ++pedidos == 1 ? std::chrono::milliseconds(20000) : std::chrono::milliseconds(0);
+    const auto atraso =
+        ++*pedidos == 1 ? std::chrono::milliseconds(20000) : std::chrono::milliseconds(0);
     return SimResponse{200, "eco " + r.body, "application/soap+xml; charset=utf-8", atraso, false};
   });
   BackEndProprio(ssl, server.caPem.string());
   ssl.TimeOutPorThread = true;
-  // A deadline of one whole second; the transport itself would wait almost two.
-  ssl.TimeOut = 1999;
+  // A deadline of whole seconds (three in a sanitizer's slower build, where the next send's
+  // handshake needs more than one); the transport itself would wait almost one more.
+  const int segundos = test::FatorDeTempo() > 1 ? 3 : 1;
+  ssl.TimeOut = segundos * 1000 + 999;
   const auto inicio = std::chrono::steady_clock::now();
   EXPECT_THAT([&] { ssl.Enviar("<lento/>", url, kAcao); },
               ThrowsMessage<EZeltDFeException>(
                   testing::StrEq("Timeout - Não foi possível obter a resposta do servidor")));
   const auto espera = std::chrono::steady_clock::now() - inicio;
-  EXPECT_GE(espera, std::chrono::milliseconds(1000));
-  EXPECT_LT(espera, std::chrono::milliseconds(1900));
-  // The abandoned exchange was cut short, so the next send does not wait for it.
+  EXPECT_GE(espera, std::chrono::seconds(segundos));
+  EXPECT_LT(espera, std::chrono::milliseconds(segundos * 1000 + 900));
+  // The abandoned exchange was cut short, so the next send does not wait for it: answered well
+  // before the first answer's 20 seconds.
   EXPECT_EQ(ssl.Enviar("<seguinte/>", url, kAcao), "eco <seguinte/>");
-  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(5000));
-  EXPECT_EQ(pedidos, 2);
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio,
+            std::chrono::milliseconds(segundos * 1000 + 4000));
+  EXPECT_EQ(*pedidos, 2);
 }
 
 TEST_F(Transporte, ASendByThreadBelowOneSecondMustAlreadyBeDone) {

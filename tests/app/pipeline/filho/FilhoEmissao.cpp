@@ -10,11 +10,20 @@
 //   --parar=apagar:<name> | renomear:<name> | ligar:<name> | passo:<timer>  (a name "*x": any
 //           name ending in x; renomear: the moment the file takes its name, renamed over an old
 //           one or, new, linked from its unnamed file)
+//         | chamada:<n>: once the n-th call (from 1) that changes the file system or syncs it has
+//           returned (a name given, removed, linked, made; a file opened to write; a sync), made
+//           by the program's own thread in the working folder from the filing on | contar: none,
+//           and the log file lists those calls ("CHAMADA|<call> <path>")
+//   [--contador=<accountant's address>] [--backup=<backup address>]
 // The process tells the test on its file descriptor 3.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
+
+#include <cstdarg>
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -25,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/core/FormulariosImpressos.h"
 #include "app/pipeline/CadeiaEmissao.h"
@@ -51,12 +61,55 @@ std::string gNomeParada;
   for (;;) ::pause();
 }
 
+// The calls counted for chamada: and contar: only from the filing on, on the program's own
+// thread (the syncing threads run beside it), and only in the working folder (not the caches of
+// the libraries, which a first run fills and the next ones do not, nor the test's own files).
+bool gContando = false;
+int gChamadas = 0;
+std::vector<std::string> gListaChamadas;
+std::string gTrabalho;
+
+// Before each call: counted, its line in the list; true when the process is to stop once it has
+// returned (Depois).
+bool Chamada(const char* funcao, const char* caminho) {
+  if (!gContando || caminho == nullptr || ::gettid() != ::getpid()) return false;
+  std::string absoluto = caminho;
+  if (!absoluto.starts_with('/')) {
+    char atual[4096] = {};
+    if (::getcwd(atual, sizeof atual) == nullptr) return false;
+    absoluto = std::string(atual) + "/" + absoluto;
+  }
+  if (absoluto != gTrabalho && !absoluto.starts_with(gTrabalho + "/")) return false;
+  ++gChamadas;
+  if (gTipoParada == "contar") gListaChamadas.push_back(std::string(funcao) + " " + caminho);
+  return gTipoParada == "chamada" && std::to_string(gChamadas) == gNomeParada;
+}
+
+bool ChamadaFd(const char* funcao, int fd) {
+  char destino[4096] = {};
+  const std::string proprio = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = ::readlink(proprio.c_str(), destino, sizeof destino - 1);
+  return Chamada(funcao, n > 0 ? destino : proprio.c_str());
+}
+
+// The call's result, once it returned: the stop Chamada announced.
+int Depois(bool parar, int resultado) {
+  if (parar) Parar();
+  return resultado;
+}
+
+bool Escreve(int opcoes) {
+  return (opcoes & O_ACCMODE) != O_RDONLY || (opcoes & (O_CREAT | O_TRUNC)) != 0 ||
+         (opcoes & O_TMPFILE) == O_TMPFILE;
+}
+
 bool Confere(const char* caminho) {
   if (caminho == nullptr) return false;
   const std::string nome = fs::path(caminho).filename().string();
   if (!gNomeParada.empty() && gNomeParada.front() == '*')
     return nome.size() >= gNomeParada.size() - 1 &&
-           nome.compare(nome.size() - (gNomeParada.size() - 1), std::string::npos, gNomeParada, 1) == 0;
+           nome.compare(nome.size() - (gNomeParada.size() - 1), std::string::npos, gNomeParada,
+                        1) == 0;
   return nome == gNomeParada;
 }
 
@@ -103,6 +156,7 @@ void Rodar(AppCore& core) {
       bool daCadeia = t == T::T_1A1;
       for (T p : CadeiaEmissao::kPassos) daCadeia = daCadeia || p == t;
       if (!daCadeia || !core.estado.timerOn(t)) continue;
+      if (t == T::T_TXRX) gContando = true;
       core.passo(t);
       if (gTipoParada == "passo") {
         const auto esperado = TemporizadorPorNome(gNomeParada);
@@ -117,15 +171,115 @@ void Rodar(AppCore& core) {
 // The program's own calls that name and remove files pass here first, so the process can stop
 // at the very moment a file is about to take its name, or has just left its folder.
 extern "C" int rename(const char* de, const char* para) {
-  static const auto real = reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "rename"));
+  static const auto real =
+      reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "rename"));
   if (gTipoParada == "renomear" && Confere(para)) Parar();
-  return real(de, para);
+  const bool parar = Chamada("rename", para);
+  return Depois(parar, real(de, para));
+}
+
+extern "C" int renameat(int pastaDe, const char* de, int pastaPara, const char* para) {
+  static const auto real =
+      reinterpret_cast<int (*)(int, const char*, int, const char*)>(::dlsym(RTLD_NEXT, "renameat"));
+  const bool parar = Chamada("renameat", para);
+  return Depois(parar, real(pastaDe, de, pastaPara, para));
 }
 
 extern "C" int link(const char* de, const char* para) {
-  static const auto real = reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "link"));
+  static const auto real =
+      reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "link"));
   if (gTipoParada == "ligar" && Confere(para)) Parar();
-  return real(de, para);
+  const bool parar = Chamada("link", para);
+  return Depois(parar, real(de, para));
+}
+
+extern "C" int symlink(const char* de, const char* para) {
+  static const auto real =
+      reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "symlink"));
+  const bool parar = Chamada("symlink", para);
+  return Depois(parar, real(de, para));
+}
+
+extern "C" int mkdir(const char* caminho, mode_t modo) {
+  static const auto real =
+      reinterpret_cast<int (*)(const char*, mode_t)>(::dlsym(RTLD_NEXT, "mkdir"));
+  const bool parar = Chamada("mkdir", caminho);
+  return Depois(parar, real(caminho, modo));
+}
+
+extern "C" int rmdir(const char* caminho) {
+  static const auto real = reinterpret_cast<int (*)(const char*)>(::dlsym(RTLD_NEXT, "rmdir"));
+  const bool parar = Chamada("rmdir", caminho);
+  return Depois(parar, real(caminho));
+}
+
+extern "C" int unlinkat(int pasta, const char* caminho, int opcoes) {
+  static const auto real =
+      reinterpret_cast<int (*)(int, const char*, int)>(::dlsym(RTLD_NEXT, "unlinkat"));
+  const bool parar = Chamada("unlinkat", caminho);
+  return Depois(parar, real(pasta, caminho, opcoes));
+}
+
+extern "C" int truncate(const char* caminho, off_t tamanho) {
+  static const auto real =
+      reinterpret_cast<int (*)(const char*, off_t)>(::dlsym(RTLD_NEXT, "truncate"));
+  const bool parar = Chamada("truncate", caminho);
+  return Depois(parar, real(caminho, tamanho));
+}
+
+extern "C" int ftruncate(int fd, off_t tamanho) {
+  static const auto real = reinterpret_cast<int (*)(int, off_t)>(::dlsym(RTLD_NEXT, "ftruncate"));
+  const bool parar = ChamadaFd("ftruncate", fd);
+  return Depois(parar, real(fd, tamanho));
+}
+
+extern "C" int fsync(int fd) {
+  static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+  const bool parar = ChamadaFd("fsync", fd);
+  return Depois(parar, real(fd));
+}
+
+extern "C" int fdatasync(int fd) {
+  static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fdatasync"));
+  const bool parar = ChamadaFd("fdatasync", fd);
+  return Depois(parar, real(fd));
+}
+
+// Opened to write (or made): the mode is passed on only when the call has one. On this
+// platform the 64-bit names are the same calls.
+namespace {
+mode_t Modo(int opcoes, va_list& resto) {
+  return (opcoes & O_CREAT) != 0 || (opcoes & O_TMPFILE) == O_TMPFILE ? va_arg(resto, mode_t) : 0;
+}
+}  // namespace
+
+extern "C" int open(const char* caminho, int opcoes, ...) {
+  static const auto real =
+      reinterpret_cast<int (*)(const char*, int, ...)>(::dlsym(RTLD_NEXT, "open"));
+  va_list resto;
+  va_start(resto, opcoes);
+  const mode_t modo = Modo(opcoes, resto);
+  va_end(resto);
+  const bool parar = Escreve(opcoes) && Chamada("open", caminho);
+  return Depois(parar, real(caminho, opcoes, modo));
+}
+extern "C" int open64(const char* caminho, int opcoes, ...) __attribute__((alias("open")));
+
+extern "C" int openat(int pasta, const char* caminho, int opcoes, ...) {
+  static const auto real =
+      reinterpret_cast<int (*)(int, const char*, int, ...)>(::dlsym(RTLD_NEXT, "openat"));
+  va_list resto;
+  va_start(resto, opcoes);
+  const mode_t modo = Modo(opcoes, resto);
+  va_end(resto);
+  const bool parar = Escreve(opcoes) && Chamada("openat", caminho);
+  return Depois(parar, real(pasta, caminho, opcoes, modo));
+}
+extern "C" int openat64(int pasta, const char* caminho, int opcoes, ...)
+    __attribute__((alias("openat")));
+
+extern "C" int creat(const char* caminho, mode_t modo) {
+  return open(caminho, O_WRONLY | O_CREAT | O_TRUNC, modo);
 }
 
 // A new file takes its name by a link from its own descriptor: for the stops, its rename.
@@ -134,21 +288,24 @@ extern "C" int linkat(int pastaDe, const char* de, int pastaPara, const char* pa
       ::dlsym(RTLD_NEXT, "linkat"));
   const bool novo = std::string_view(de).starts_with("/proc/self/fd/");
   if (gTipoParada == (novo ? "renomear" : "ligar") && Confere(para)) Parar();
-  return real(pastaDe, de, pastaPara, para, opcoes);
+  const bool parar = Chamada("linkat", para);
+  return Depois(parar, real(pastaDe, de, pastaPara, para, opcoes));
 }
 
 extern "C" int unlink(const char* caminho) {
   static const auto real = reinterpret_cast<int (*)(const char*)>(::dlsym(RTLD_NEXT, "unlink"));
+  const bool parar = Chamada("unlink", caminho);
   const int r = real(caminho);
   if (r == 0 && gTipoParada == "apagar" && Confere(caminho)) Parar();
-  return r;
+  return Depois(parar, r);
 }
 
 extern "C" int remove(const char* caminho) {
   static const auto real = reinterpret_cast<int (*)(const char*)>(::dlsym(RTLD_NEXT, "remove"));
+  const bool parar = Chamada("remove", caminho);
   const int r = real(caminho);
   if (r == 0 && gTipoParada == "apagar" && Confere(caminho)) Parar();
-  return r;
+  return Depois(parar, r);
 }
 
 int main(int argc, char** argv) {
@@ -156,8 +313,11 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const auto igual = arg.find('=');
-    if (arg.rfind("--", 0) == 0 && igual != std::string::npos) a[arg.substr(2, igual - 2)] = arg.substr(igual + 1);
+    if (arg.rfind("--", 0) == 0 && igual != std::string::npos)
+      a[arg.substr(2, igual - 2)] = arg.substr(igual + 1);
   }
+  gTrabalho = fs::absolute(a["trabalho"]).lexically_normal().string();
+  if (gTrabalho.ends_with('/')) gTrabalho.pop_back();
   if (const auto& p = a["parar"]; !p.empty()) {
     gTipoParada = p.substr(0, p.find(':'));
     gNomeParada = p.substr(p.find(':') + 1);
@@ -183,7 +343,8 @@ int main(int argc, char** argv) {
     core.estado.setText(C::E_CSCH, "ABCDEF0123456789ABCDEF0123456789ABCD");
     core.zelt.Configuracoes().Geral().VersaoQRCode = veqr200;
   }
-  test::InstalacaoDeTeste{a["certificados"], a["serie"], a["senha"], a["servicos"], a["ca"], trabalho / "entrada"}
+  test::InstalacaoDeTeste{a["certificados"], a["serie"], a["senha"],
+                          a["servicos"],     a["ca"],    trabalho / "entrada"}
       .aplicar(core);
   AppState& e = core.estado;
   // The settings the installation keeps: one copy on the default printer, the company's mail
@@ -196,8 +357,8 @@ int main(int argc, char** argv) {
   e.setText(C::E_SENHA, a["senha-smtp"]);
   e.setChecked(C::C_MAILAUT, true);
   e.setText(C::E_EMAILNOME, "Comercial Exemplo Ltda");
-  e.setText(C::E_EMAILCONT, "");
-  e.setText(C::E_EMAILBKP, "");
+  e.setText(C::E_EMAILCONT, a["contador"]);
+  e.setText(C::E_EMAILBKP, a["backup"]);
   e.setText(C::E_NSU, "000000000000100");
 
   if (offline) {
@@ -215,6 +376,7 @@ int main(int argc, char** argv) {
       programa->emissao.importacao.ImpTxtNFeNFCe();
     }
     Rodar(core);
+    gContando = false;
   } else if (modo == "distribuir") {
     programa->manifestacao.Image40Click();
     programa->manifestacao.B_BUSCARMANIFClick();
@@ -230,6 +392,7 @@ int main(int argc, char** argv) {
   std::ofstream saida(a["saida"], std::ios::binary);
   for (const std::string& l : portas.log.linhas) saida << "LOG|" << l << "\n";
   for (const std::string& m : portas.dialogs.mensagens) saida << "MSG|" << m << "\n";
+  for (const std::string& c : gListaChamadas) saida << "CHAMADA|" << c << "\n";
   saida << "STATUS|" << e.text(C::G_STATUS) << "\n";
   return 0;
 }
