@@ -1,7 +1,6 @@
 #include "app/mail/EmailEntrega.h"
 
 #include <array>
-#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -34,8 +33,8 @@ std::string TextoCliente(const std::string& k, const TNFe& nfe, const std::strin
       "Chave de Acesso " + k + ": " + chave,
       "",
   };
-  for (std::string& l : AvisosAoCliente(k, {estado.text(C::E_EMAILNOME), estado.text(C::E_ID),
-                                             estado.text(C::E_EMAILFONE)}))
+  for (std::string& l : AvisosAoCliente(
+           k, {estado.text(C::E_EMAILNOME), estado.text(C::E_ID), estado.text(C::E_EMAILFONE)}))
     linhas.push_back(std::move(l));
   return JuntarLinhas(linhas);
 }
@@ -110,12 +109,13 @@ void EmailEntrega::enviar() {
     if (contadorPdf) {
       contador.assunto = "Envio do XML e PDF ref. " + tipo() + ref;
       contador.anexos = {xml, pdf};
-      contador.corpo = JuntarLinhas({"Em anexo os arquivos: ", "", chave + "-nfe.xml", "", chave + "-nfe.pdf",
-                               "", "", "", nome});
+      contador.corpo = JuntarLinhas({"Em anexo os arquivos: ", "", chave + "-nfe.xml", "",
+                                     chave + "-nfe.pdf", "", "", "", nome});
     } else {
       contador.assunto = "Envio do XML ref. " + tipo() + ref;
       contador.anexos = {xml};
-      contador.corpo = JuntarLinhas({"Em anexo o arquivo: ", "", chave + "-nfe.xml", "", "", "", nome});
+      contador.corpo =
+          JuntarLinhas({"Em anexo o arquivo: ", "", chave + "-nfe.xml", "", "", "", nome});
     }
 
     MensagemEmail backup;
@@ -142,19 +142,18 @@ void EmailEntrega::enviar() {
     }
 
     EnvioEmailOperador envio(cliente_, lampadas);
-    const ResultadoEnvioEmail r = envio.entregarTresMensagens(local.contaDoOperador(estado), cliente,
-                                                             contador, backup);
+    const ResultadoEnvioEmail r =
+        envio.entregarTresMensagens(local.contaDoOperador(estado), cliente, contador, backup);
     // The panel names every mail of the document that did not go, not only the customer's.
     std::string naoEnviados;
-    const std::pair<const char*, const MensagemEmail*> mensagens[] = {
-        {"cliente", &cliente}, {"contador", &contador}, {"backup", &backup}};
-    for (std::size_t i = 0; i < std::size(mensagens); ++i) {
-      const std::string enderecos = Enderecos(mensagens[i].second->destinatarios);
+    const char* const quem[] = {"cliente", "contador", "backup"};
+    for (std::size_t i = 0; i < mensagens.size(); ++i) {
+      const std::string enderecos = Enderecos(mensagens[i]->destinatarios);
       const bool enviada =
           i < r.mensagens.size() && r.mensagens[i] == ResultadoEnvioEmail::Mensagem::Enviada;
       if (enderecos.empty() || enviada) continue;
-      naoEnviados += (naoEnviados.empty() ? "" : ", ") + std::string(mensagens[i].first) + " (" +
-                     enderecos + ")";
+      naoEnviados +=
+          (naoEnviados.empty() ? "" : ", ") + std::string(quem[i]) + " (" + enderecos + ")";
     }
     estado.setText(C::L_ERROEMAIL4,
                    naoEnviados.empty()
@@ -189,9 +188,11 @@ void EmailEntrega::copias(const std::string& chave, int modelo, int numero) {
     CopiaSegura::Copiar(origem, destino, erro);
   };
   if (estado.checked(C::C_SXML))
-    copiar(fs::path(estado.text(C::E_PATHNFE)) / (chave + "-nfe.xml"), fs::path(pasta) / (nome + ".xml"));
+    copiar(fs::path(estado.text(C::E_PATHNFE)) / (chave + "-nfe.xml"),
+           fs::path(pasta) / (nome + ".xml"));
   if (estado.checked(C::C_SPDF))
-    copiar(fs::path(estado.text(C::E_PATHEMAIL)) / (chave + "-nfe.pdf"), fs::path(pasta) / (nome + ".pdf"));
+    copiar(fs::path(estado.text(C::E_PATHEMAIL)) / (chave + "-nfe.pdf"),
+           fs::path(pasta) / (nome + ".pdf"));
 }
 
 void EmailEntrega::concluir(bool enviado) {

@@ -268,7 +268,7 @@ bool CadeiaEmissao::recusado(const fs::path& arquivo) const {
   return !ec && modificado == recusado_->modificado;
 }
 
-std::optional<fs::path> CadeiaEmissao::primeiroDocumento() {
+std::optional<fs::path> CadeiaEmissao::primeiroDocumento(bool peloOperador) {
   const AppState& e = ctx_.estado;
   // The pictures, the manual and the address table the program keeps in its working folder.
   const fs::path trabalho = e.text(C::E_CAMINHOEXE);
@@ -297,12 +297,11 @@ std::optional<fs::path> CadeiaEmissao::primeiroDocumento() {
       avisar("Pasta dos TXT: " + entrada.filename().string() + " é " + PastaEntrada::Tipo(entrada) +
              ", não um arquivo comum, e não é lido nem emitido; fica onde está.");
   }
-  passadosNaPasta_ = 0;
-  for (const fs::path& arquivo : lista) {
+  for (const fs::path& arquivo : lista)
     if (!falhou(arquivo)) return arquivo;
-    ++passadosNaPasta_;
-  }
-  return std::nullopt;
+  if (!peloOperador || lista.empty()) return std::nullopt;
+  falhos_.erase(lista.front());
+  return lista.front();
 }
 
 void CadeiaEmissao::T_1A1Timer() {
@@ -346,30 +345,18 @@ void CadeiaEmissao::olhar() {
 void CadeiaEmissao::I_EMITEClick() {
   recusado_.reset();
   // The operator's click with nothing to take is answered, not met with silence.
-  if (!emitir()) {
+  if (!emitir(true)) {
     const std::string pasta = Trim(ctx_.estado.text(C::E_PATHTXT));
-    std::string texto;
-    if (pasta.empty()) {
-      texto = std::string(kNenhumArquivo) +
-              ": a pasta dos arquivos TXT não foi definida (Configurações, aba \"Caminhos\").";
-    } else if (passadosNaPasta_ == 0) {
-      texto = std::string(kNenhumArquivo) + " (" + pasta + ").";
-    } else {
-      // Files that failed are there, waiting for a change: the folder is not empty.
-      texto = "Nenhum arquivo novo na pasta de entrada (" + pasta + "): " +
-              (passadosNaPasta_ == 1
-                   ? std::string("o arquivo que falhou fica nela e só é lido de novo depois de "
-                                 "alterado.")
-                   : "os " + std::to_string(passadosNaPasta_) +
-                         " arquivos que falharam ficam nela e só são lidos de novo depois de "
-                         "alterados.");
-    }
-    ctx_.portas.dialogs.mensagem(texto);
+    ctx_.portas.dialogs.mensagem(
+        std::string(kNenhumArquivo) +
+        (pasta.empty() ? ": a pasta dos arquivos TXT não foi definida (Configurações, aba "
+                         "\"Caminhos\")."
+                       : " (" + pasta + ")."));
   }
   conferirAutomatico();
 }
 
-bool CadeiaEmissao::emitir() {
+bool CadeiaEmissao::emitir(bool peloOperador) {
   const PassoEmCurso emCurso(*this);
   AppState& estado = ctx_.estado;
   estado.setVisible(C::P_DUPLICOK, false);
@@ -391,7 +378,7 @@ bool CadeiaEmissao::emitir() {
 
   // Nothing starts before the network clock is set, nor with an empty folder; the buttons come
   // back as the start panel is.
-  const auto primeiro = primeiroDocumento();
+  const auto primeiro = primeiroDocumento(peloOperador);
   if (estado.text(C::L_HORA) == kSemRelogio) {
     HABDESBOTOES();
     return true;
@@ -653,7 +640,7 @@ void CadeiaEmissao::marcarPasso(Temporizador proximo) {
   }
 }
 
-std::vector<std::size_t> CadeiaEmissao::mensagensEnviadas() const {
+std::vector<std::size_t> CadeiaEmissao::mensagensEnviadas() {
   const auto marca = marcas().ler(ctx_.run.ChaveAtual);
   return marca ? marca->mensagensEnviadas : std::vector<std::size_t>{};
 }

@@ -96,8 +96,9 @@ class CadeiaEmissao {
   // The operator's start (I_EMITE): takes the first file again even after writer alerts.
   void I_EMITEClick();
   // The emission of the first file, as the poller and the re-issues (time resync, end of the
-  // pre-run) start it. False when the watch folder held no document: the status line says so.
-  bool emitir();
+  // pre-run) start it, or the operator's start (`peloOperador`). False when the watch folder held
+  // no document: the status line says so.
+  bool emitir(bool peloOperador = false);
 
   void T_ASSTimer();
   void T_XMLTimer();
@@ -172,8 +173,10 @@ class CadeiaEmissao {
   void lerEspera();
   std::chrono::steady_clock::time_point agora() const;
   // The first document of the watch folder; each of the program's own files passed over is told
-  // to the log once, not at every look of the poller.
-  std::optional<std::filesystem::path> primeiroDocumento();
+  // to the log once, not at every look of the poller. A file that failed is passed over while
+  // unchanged; `peloOperador`, with nothing else to take, it is tried again (the operator may
+  // have mended its cause in the settings).
+  std::optional<std::filesystem::path> primeiroDocumento(bool peloOperador = false);
   // The poller's look: the first document, once complete, is emitted.
   void olhar();
 
@@ -189,8 +192,6 @@ class CadeiaEmissao {
   std::set<std::filesystem::path> naoComunsAvisados_;
   // The files that failed, as they were then: passed over while unchanged.
   std::map<std::filesystem::path, FileStamp> falhos_;
-  // How many of them the last look at the folder passed over.
-  std::size_t passadosNaPasta_ = 0;
   std::vector<std::string> avisos_;
   int passosEmCurso_ = 0;
   std::optional<MarcasPendentes::Preparada> mensagemPreparada_;

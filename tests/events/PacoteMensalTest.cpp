@@ -77,13 +77,15 @@ std::vector<std::string> Nomes(const fs::path& pasta) {
 
 std::map<std::string, std::string> Hashes(const fs::path& pasta) {
   std::map<std::string, std::string> h;
-  for (const auto& e : EntradasOrdenadas(pasta)) h[e.path().filename().string()] = Sha256(test::ReadFile(e.path()));
+  for (const auto& e : EntradasOrdenadas(pasta))
+    h[e.path().filename().string()] = Sha256(test::ReadFile(e.path()));
   return h;
 }
 
 std::string PdfTexto(const fs::path& pdf) {
   std::string saida;
-  EXPECT_EQ(test::RunCommand("pdftotext -layout " + test::ShellQuote(pdf.string()) + " -", &saida), 0);
+  EXPECT_EQ(test::RunCommand("pdftotext -layout " + test::ShellQuote(pdf.string()) + " -", &saida),
+            0);
   return saida;
 }
 
@@ -124,7 +126,8 @@ TEST_F(PacoteMensalTest, AMonthOfThreeDocumentsGoesToTheFolderAndTheArchiveKeeps
   d.nNF = 2;
   test::ArquivarDocumento(mes, d, &cancelada);
   d.nNF = 3;
-  const std::string cce = test::ProcEventoNFe(test::NFeProcArmazenado(d).chave, "110110", "135240000000301");
+  const std::string cce =
+      test::ProcEventoNFe(test::NFeProcArmazenado(d).chave, "110110", "135240000000301");
   d.depoisDoProtocolo = cce;
   const fs::path arquivoComEvento = test::ArquivarDocumento(mes, d, &comEvento);
   // Protocol files and a backup copy beside the documents.
@@ -143,7 +146,8 @@ TEST_F(PacoteMensalTest, AMonthOfThreeDocumentsGoesToTheFolderAndTheArchiveKeeps
   test::WriteFile(eventoJunho / ("110111" + cancelada + "01-procEventoNFe.xml"),
                   test::ProcEventoNFe(cancelada, "110111", test::kProtocoloCancelamento));
   fs::create_directories(dir / "Evento" / "P2024_11");
-  test::WriteFile(dir / "Evento" / "P2024_11" / ("110110" + normal + "02-procEventoNFe.xml"), "<tarde/>");
+  test::WriteFile(dir / "Evento" / "P2024_11" / ("110110" + normal + "02-procEventoNFe.xml"),
+                  "<tarde/>");
   // Left-overs of an earlier run and a file waiting in the mail folder.
   test::WriteFile(dir / "DOCMES" / "antigo.pdf", "%PDF");
   test::WriteFile(dir / "Email" / "outro.pdf", "%PDF");
@@ -152,11 +156,12 @@ TEST_F(PacoteMensalTest, AMonthOfThreeDocumentsGoesToTheFolderAndTheArchiveKeeps
   EXPECT_EQ(pacote.Button19Click(ctx), 3);
 
   const fs::path docmes = dir / "DOCMES";
-  EXPECT_THAT(Nomes(docmes),
-              testing::UnorderedElementsAre(
-                  normal + "-nfe.xml", normal + "-nfe.pdf", cancelada + "-nfe.xml", cancelada + "-nfe.pdf",
-                  comEvento + "-nfe.xml", comEvento + "-nfe.pdf", "110110" + normal + "01-procEventoNFe.xml",
-                  "110110" + normal + "01-procEventoNFe.pdf", "110111" + cancelada + "01-procEventoNFe.xml"));
+  EXPECT_THAT(Nomes(docmes), testing::UnorderedElementsAre(
+                                 normal + "-nfe.xml", normal + "-nfe.pdf", cancelada + "-nfe.xml",
+                                 cancelada + "-nfe.pdf", comEvento + "-nfe.xml",
+                                 comEvento + "-nfe.pdf", "110110" + normal + "01-procEventoNFe.xml",
+                                 "110110" + normal + "01-procEventoNFe.pdf",
+                                 "110111" + cancelada + "01-procEventoNFe.xml"));
   EXPECT_THAT(PdfTexto(docmes / (cancelada + "-nfe.pdf")), HasSubstr("NF-e CANCELADA"));
   EXPECT_THAT(PdfTexto(docmes / (normal + "-nfe.pdf")), Not(HasSubstr("CANCELADA")));
   EXPECT_THAT(PdfTexto(docmes / (comEvento + "-nfe.pdf")), Not(HasSubstr("CANCELADA")));
@@ -167,8 +172,10 @@ TEST_F(PacoteMensalTest, AMonthOfThreeDocumentsGoesToTheFolderAndTheArchiveKeeps
   const std::string copia = test::ReadFile(docmes / (comEvento + "-nfe.xml"));
   EXPECT_THAT(copia, EndsWith("</protNFe></nfeProc>"));
   EXPECT_THAT(copia, Not(HasSubstr("procEventoNFe")));
-  EXPECT_EQ(test::ReadFile(arquivoComEvento).substr(0, copia.size() - 10), copia.substr(0, copia.size() - 10));
-  EXPECT_EQ(test::ReadFile(docmes / (normal + "-nfe.xml")), test::ReadFile(mes / (normal + "-nfe.xml")));
+  EXPECT_EQ(test::ReadFile(arquivoComEvento).substr(0, copia.size() - 10),
+            copia.substr(0, copia.size() - 10));
+  EXPECT_EQ(test::ReadFile(docmes / (normal + "-nfe.xml")),
+            test::ReadFile(mes / (normal + "-nfe.xml")));
 
   EXPECT_THAT(ouvinte.mensagens,
               ElementsAre("Foram gerados: 3 arquivos xml,\re seus respectivos pdf e eventos.\r"
@@ -178,7 +185,8 @@ TEST_F(PacoteMensalTest, AMonthOfThreeDocumentsGoesToTheFolderAndTheArchiveKeeps
   // Seven entries in the month folder (three documents, three protocols, one backup): the
   // gauge ends at its maximum.
   EXPECT_EQ(ouvinte.documentos.back(), std::make_pair(7, 7));
-  EXPECT_THAT(ouvinte.vinculos, ElementsAre(std::pair{55, false}, std::pair{55, true}, std::pair{55, false}));
+  EXPECT_THAT(ouvinte.vinculos,
+              ElementsAre(std::pair{55, false}, std::pair{55, true}, std::pair{55, false}));
   EXPECT_EQ(ouvinte.concluidos, 3);
   EXPECT_THAT(ouvinte.pastas, ElementsAre(docmes, dir / "Email"));
   EXPECT_EQ(ouvinte.chave, comEvento);
@@ -292,12 +300,13 @@ TEST_F(PacoteMensalTest, LinksAndFoldersPlantedInTheMonthsFoldersAreNamedAndLeft
 TEST_F(PacoteMensalTest, AnEventFileThatCannotBeCopiedStopsThePackageNamed) {
   const std::string chave = Arquivar(1);
   const fs::path eventos = dir / "Evento" / "P2024_05";
-  // A name the file system takes, whose temporary copy beside the target (22 characters more) it
-  // refuses as too long.
-  std::string nome = "110110" + chave + "01-procEventoNFe";
-  nome += std::string(240 - nome.size() - 4, 'x') + ".xml";
-  test::WriteFile(eventos / nome, test::ProcEventoNFe(chave, "110110", "135240000000201"));
+  const std::string nome = "110110" + chave + "01-procEventoNFe.xml";
+  // Larger than the drive takes (the blanks after the root element keep it a valid document);
+  // the month's other files, its PDF among them, fit.
+  test::WriteFile(eventos / nome, test::ProcEventoNFe(chave, "110110", "135240000000201") +
+                                      std::string(4 * 1024 * 1024, ' '));
 
+  const test::FileSizeLimit cheio(2 * 1024 * 1024);
   EXPECT_EQ(pacote.Button19Click(ctx), 0);
   ASSERT_EQ(ouvinte.mensagens.size(), 1u);
   EXPECT_THAT(
@@ -305,7 +314,7 @@ TEST_F(PacoteMensalTest, AnEventFileThatCannotBeCopiedStopsThePackageNamed) {
       testing::StartsWith("O pacote do mês não foi concluído.\rOs eventos de " + chave +
                           "-nfe.xml não foram copiados para o pacote:\rO arquivo Evento/P2024_05/" +
                           nome + " não foi copiado para " + (dir / "DOCMES").string() + ":\r"));
-  EXPECT_THAT(ouvinte.mensagens[0], HasSubstr(std::strerror(ENAMETOOLONG)));
+  EXPECT_THAT(ouvinte.mensagens[0], HasSubstr(std::strerror(EFBIG)));
   EXPECT_THAT(ouvinte.abertas, testing::IsEmpty());
   ASSERT_EQ(ouvinte.relatorios.size(), 1u);
   EXPECT_THAT(ouvinte.relatorios[0],
@@ -380,10 +389,12 @@ TEST_F(PacoteMensalTest, MonthAndYearAreAskedForAndAnEmptyMonthGivesNothing) {
 TEST_F(PacoteMensalTest, AStoredEventIsCutAfterTheProtocolWithTheWrappersItOpened) {
   const std::string nfe = "<NFe><infNFe/></NFe>";
   const std::string prot = "<protNFe><infProt/></protNFe>";
-  const std::string evento = "<procEventoNFe><retEvento><xEvento>Registrado</xEvento></retEvento></procEventoNFe>";
+  const std::string evento =
+      "<procEventoNFe><retEvento><xEvento>Registrado</xEvento></retEvento></procEventoNFe>";
   EXPECT_EQ(PacoteMensal::SemEventosArmazenados("<nfeProc>" + nfe + prot + evento + "</nfeProc>"),
             "<nfeProc>" + nfe + prot + "</nfeProc>");
-  EXPECT_EQ(PacoteMensal::SemEventosArmazenados("<NFeDFe><procNFe>" + nfe + prot + "</procNFe>" + evento + "</NFeDFe>"),
+  EXPECT_EQ(PacoteMensal::SemEventosArmazenados("<NFeDFe><procNFe>" + nfe + prot + "</procNFe>" +
+                                                evento + "</NFeDFe>"),
             "<NFeDFe><procNFe>" + nfe + prot + "</procNFe></NFeDFe>");
   // Without an event, or without a protocol to cut at, the text stays.
   EXPECT_EQ(PacoteMensal::SemEventosArmazenados("<nfeProc>" + nfe + prot + "</nfeProc>"),

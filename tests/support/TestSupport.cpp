@@ -1,15 +1,15 @@
 #include "support/TestSupport.h"
 
-#include <ctime>
 #include <gtest/gtest.h>
+#include <ctime>
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
-#include <sys/wait.h>
 
 namespace jox::test {
 namespace {
@@ -21,11 +21,15 @@ std::filesystem::path fromEnv(const char* name, const char* fallback) {
 
 }  // namespace
 
-std::filesystem::path SchemasDir() { return fromEnv("JOX_SCHEMAS_DIR", JOX_DEFAULT_SCHEMAS_DIR); }
+std::filesystem::path SchemasDir() {
+  return fromEnv("JOX_SCHEMAS_DIR", JOX_DEFAULT_SCHEMAS_DIR);
+}
 std::filesystem::path ReferenceDir() {
   return fromEnv("JOX_REFERENCE_DIR", JOX_DEFAULT_REFERENCE_DIR);
 }
-std::filesystem::path TestDataDir() { return fromEnv("JOX_TEST_DATA", JOX_DEFAULT_TEST_DATA); }
+std::filesystem::path TestDataDir() {
+  return fromEnv("JOX_TEST_DATA", JOX_DEFAULT_TEST_DATA);
+}
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -104,6 +108,19 @@ std::string RunOrFail(const std::string& command) {
     throw std::runtime_error("command failed: " + command);
   }
   return output;
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+  ::getrlimit(RLIMIT_FSIZE, &anterior_);
+  sinal_ = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limite = anterior_;
+  limite.rlim_cur = bytes;
+  if (::setrlimit(RLIMIT_FSIZE, &limite) != 0) ADD_FAILURE() << "setrlimit(RLIMIT_FSIZE) failed";
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  ::setrlimit(RLIMIT_FSIZE, &anterior_);
+  std::signal(SIGXFSZ, sinal_);
 }
 
 }  // namespace jox::test

@@ -1,7 +1,10 @@
 #pragma once
 
-#include <functional>
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace jox::test {
@@ -46,5 +49,19 @@ double FatorDeTempo();
 // when other processes share the machine, so a bound on it tells a linear walk from a quadratic
 // one on a busy machine too.
 double SegundosDeCpu(const std::function<void()>& f);
+
+// While it lives, no file of this process grows past `bytes`: a write beyond fails with EFBIG
+// ("File too large"), as on a full drive, instead of the signal that would end the process.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit anterior_{};
+  void (*sinal_)(int) = SIG_DFL;
+};
 
 }  // namespace jox::test

@@ -26,7 +26,7 @@ using T = Temporizador;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-constexpr Controle kLampadas[] = {C::OK_ASS, C::OK_XML,  C::OK_VALIDOU, C::OK_TXRX,
+constexpr Controle kLampadas[] = {C::OK_ASS, C::OK_XML,   C::OK_VALIDOU, C::OK_TXRX,
                                   C::OK_TX,  C::OK_DANFE, C::OK_EMAIL};
 
 class Cadeia : public EmissaoFixture {
@@ -130,20 +130,6 @@ TEST_F(Cadeia, AnEmptyWatchFolderStartsNothingAndTheOperatorIsToldSo) {
   Rodar([] { return false; }, 300);
   EXPECT_FALSE(AlgumPassoLigado());
   EXPECT_TRUE(mensagens().empty());
-  cadeia().desligarAutomatico();
-
-  // A file that failed stays in the folder, passed over: the folder is not called empty.
-  SoltarLinhas({"linha de um relatorio qualquer"}, "relatorio.txt");
-  cadeia().I_EMITEClick();
-  ASSERT_EQ(mensagens().size(), 1u);
-  portas.dialogs.mensagens.clear();
-  cadeia().I_EMITEClick();
-  EXPECT_FALSE(AlgumPassoLigado());
-  ASSERT_EQ(mensagens().size(), 1u);
-  EXPECT_THAT(mensagens()[0], testing::StartsWith("Nenhum arquivo novo na pasta de entrada (" +
-                                                  entrada().string()));
-  EXPECT_THAT(mensagens()[0], testing::EndsWith("): o arquivo que falhou fica nela e só é lido de "
-                                                "novo depois de alterado."));
 }
 
 TEST_F(Cadeia, AnRpsFileTakesTheNfseRouteBeforeTheTxtTest) {
@@ -257,11 +243,13 @@ TEST_F(Cadeia, TheProgramsOwnFilesInTheWatchFolderAreNeverTaken) {
   const std::vector<std::string> novas(portas.log.linhas.begin() + static_cast<long>(linhasAntes),
                                        portas.log.linhas.end());
   ASSERT_EQ(novas.size(), 5u);
-  for (const char* nome : {"config.jox", "email.jox", "CONSCNPJCPF1.JOX", "Logo.jpg", "servicos.ini"}) {
+  for (const char* nome :
+       {"config.jox", "email.jox", "CONSCNPJCPF1.JOX", "Logo.jpg", "servicos.ini"}) {
     EXPECT_TRUE(fs::exists(trabalho() / nome)) << nome;
-    EXPECT_EQ(std::count_if(novas.begin(), novas.end(),
-                            [&](const std::string& l) { return l.find(nome) != std::string::npos; }),
-              1)
+    EXPECT_EQ(
+        std::count_if(novas.begin(), novas.end(),
+                      [&](const std::string& l) { return l.find(nome) != std::string::npos; }),
+        1)
         << nome;
   }
   // A document beside them is taken.
@@ -317,8 +305,8 @@ TEST_F(Cadeia, AContingencyTypeOnlyOpensItsPanel) {
     EXPECT_EQ(estado().text(C::L_CCMOTIVO),
               "Digite abaixo a justificativa, contendo no mínimo 15 e no máximo 255 caracteres.");
     EXPECT_TRUE(estado().visible(C::I_CCCONT));
-    for (Controle o : {C::G_conc, C::I_CCCANC, C::I_CCINU, C::I_CCCORR, C::G_NCORR, C::G_MANIF,
-                       C::G_NINU})
+    for (Controle o :
+         {C::G_conc, C::I_CCCANC, C::I_CCINU, C::I_CCCORR, C::G_NCORR, C::G_MANIF, C::G_NINU})
       EXPECT_FALSE(estado().visible(o));
     EXPECT_FALSE(estado().enabled(C::B_CC));
     EXPECT_FALSE(estado().enabled(C::B_PREPCAN));
@@ -759,7 +747,8 @@ TEST_F(Cadeia, TheSettingsPageMidChainReturnsToTheRunningChain) {
   // Again while the filing step works (its timer already off, the next not yet on).
   int cliques = 0;
   portas.waiter.aoBombear = [&] {
-    if (estado().text(C::G_STATUS) != " Status da NFE: Transferindo XML e PDF para as pastas ... " ||
+    if (estado().text(C::G_STATUS) !=
+            " Status da NFE: Transferindo XML e PDF para as pastas ... " ||
         cliques++ > 0)
       return;
     pagina.Image36Click();
@@ -775,7 +764,8 @@ TEST_F(Cadeia, TheSettingsPageMidChainReturnsToTheRunningChain) {
   EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000125.txt"));
   EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), ElementsAre("0000124.txt"));
   int lotes = 0;
-  for (const SimRequest& r : sim.Requests()) lotes += r.target.find("NFeAutorizacao4") != std::string::npos;
+  for (const SimRequest& r : sim.Requests())
+    lotes += r.target.find("NFeAutorizacao4") != std::string::npos;
   EXPECT_EQ(lotes, 1);
   EXPECT_TRUE(estado().visible(C::P_PROCNFE));
   EXPECT_TRUE(estado().timerOn(T::T_1A1));

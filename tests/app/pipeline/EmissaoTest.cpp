@@ -381,8 +381,8 @@ TEST_F(Emissao, AnNfceIsIssuedWithTheSecurityCodesEnteredOnTheSettingsPage) {
   Soltar("nfce_cartao.txt", "0000077.txt");
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
-  EXPECT_THAT(mensagens(),
-              ElementsAre("CSC não informado: o QR Code da NFC-e não pode ser gerado."));
+  EXPECT_THAT(mensagens(), ElementsAre("O arquivo 0000077.txt não foi emitido:\rCSC não informado: "
+                                       "o QR Code da NFC-e não pode ser gerado."));
   EXPECT_EQ(Envios(), 0);
 
   const std::string csc = "7A1D0C5E9B3F4A2C8E6D1B0F9A3C5E7D2B4F";
@@ -455,7 +455,8 @@ TEST_F(Emissao, ADocumentOfAnotherCompanyIsRefusedBeforeItIsSigned) {
     Soltar("nfe_5itens.txt", "0000124.txt");
     programa->emissao.cadeia.I_EMITEClick();
     RodarCadeia();
-    EXPECT_THAT(mensagens(), ElementsAre(c.recusa));
+    EXPECT_THAT(mensagens(),
+                ElementsAre(std::string("O arquivo 0000124.txt não foi emitido:\r") + c.recusa));
     EXPECT_EQ(Envios(), 0);
     EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
     EXPECT_THAT(Arquivos(Nfe()), testing::IsEmpty());

@@ -44,7 +44,8 @@ TEST_F(ImportacaoNaEmissao, AFileNoDocumentFitsIsRefusedOnTheRoad) {
   std::size_t w = 0;
   while (itens[w].rfind("W|", 0) != 0) ++w;
   itens.insert(itens.begin() + static_cast<long>(w),
-               {"H|991||", "I|0991|SEM GTIN|PRODUTO|61091000||5102|UN|1|1.00|1.00|SEM GTIN|UN|1|1.00|||||1|"});
+               {"H|991||",
+                "I|0991|SEM GTIN|PRODUTO|61091000||5102|UN|1|1.00|1.00|SEM GTIN|UN|1|1.00|||||1|"});
   const Caso casos[] = {
       {"a line of 1 MB", longa,
        "A linha 10 do arquivo .TXT (registro I) tem " + std::to_string(longa[10].size()) +
@@ -75,8 +76,8 @@ TEST_F(ImportacaoNaEmissao, AFileNoDocumentFitsIsRefusedOnTheRoad) {
     EXPECT_THAT(estado().text(C::L_ENTRADA),
                 testing::HasSubstr("O arquivo 0000124.txt não foi emitido"));
     EXPECT_TRUE(estado().visible(C::P_PROCNFE));
-    // The status line follows the failure; it no longer says that it imports.
-    EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Falha na importação do arquivo !!! ");
+    // The status line no longer says that it imports: the day goes on to the next file.
+    EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Aguardando ... ");
     EXPECT_TRUE(estado().timerOn(T::T_1A1));
     EXPECT_FALSE(programa->emissao.cadeia.emAndamento());
     EXPECT_TRUE(fs::exists(txt));
@@ -96,8 +97,9 @@ TEST_F(ImportacaoNaEmissao, AFileNoDocumentFitsIsRefusedOnTheRoad) {
   }
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
-  EXPECT_THAT(mensagens(), ElementsAre("O arquivo .TXT tem " + std::to_string(fs::file_size(grande)) +
-                                       " bytes, mais que o limite de 10 MB.\rNada foi importado."));
+  EXPECT_THAT(mensagens(),
+              ElementsAre("O arquivo .TXT tem " + std::to_string(fs::file_size(grande)) +
+                          " bytes, mais que o limite de 10 MB.\rNada foi importado."));
   EXPECT_TRUE(estado().visible(C::P_PROCNFE));
   EXPECT_TRUE(sim.Requests().empty());
 }

@@ -39,13 +39,17 @@ class BackupMensalTest : public testing::Test {
  protected:
   BackupMensalTest() {
     const fs::path w = p_.pasta.path();
-    test::WriteFile(w / "NFE/P2024_05/35240511222333000181550010000000011000000016-nfe.xml", "<nfeProc/>");
-    test::WriteFile(w / "NFE/P2024_05/35240511222333000181550010000000011000000016-prot.xml", "<protNFe/>");
+    test::WriteFile(w / "NFE/P2024_05/35240511222333000181550010000000011000000016-nfe.xml",
+                    "<nfeProc/>");
+    test::WriteFile(w / "NFE/P2024_05/35240511222333000181550010000000011000000016-prot.xml",
+                    "<protNFe/>");
     fs::create_directories(w / "NFE/P2024_05/anexos");
-    test::WriteFile(w / "NFE/P2024_04/35240411222333000181550010000000001000000010-nfe.xml", "<abril/>");
+    test::WriteFile(w / "NFE/P2024_04/35240411222333000181550010000000001000000010-nfe.xml",
+                    "<abril/>");
     fs::create_directories(w / "Evento");
     test::WriteFile(w / "Downloads/P2024_05/CONTROLE.TXT", "linha 1\r\n");
-    test::WriteFile(w / "Inutilizadas/P2024_05/35241122233300018155001000000010000000020-inu.xml", "<inu/>");
+    test::WriteFile(w / "Inutilizadas/P2024_05/35241122233300018155001000000010000000020-inu.xml",
+                    "<inu/>");
     test::WriteFile(w / "Salvar/P2024_05/20240510103000-env-lot.xml", "<enviNFe/>");
     test::WriteFile(w / "Salvar/P2024_05/20240510103001-rec.xml", "<retEnviNFe/>");
     p_.portas.unidades.unidades = {{drive_.path() / "outro", 1, 2}, {drive_.path(), 87495, 100000}};
@@ -114,14 +118,14 @@ TEST(BackupMensalPercentualTest, TheSpaceUsedIsCutToHundredthsThenRoundedToEven)
     int usado;
   };
   const Caso casos[] = {
-      {875, 1000, 12},               // 12.5: the even 12
-      {865, 1000, 14},               // 13.5: the even 14
-      {87495, 100000, 12},           // 12.505 cut to 12.50
-      {87490, 100000, 13},           // 12.51
-      {1, 3, 67},                    // 66.66
+      {875, 1000, 12},      // 12.5: the even 12
+      {865, 1000, 14},      // 13.5: the even 14
+      {87495, 100000, 12},  // 12.505 cut to 12.50
+      {87490, 100000, 13},  // 12.51
+      {1, 3, 67},           // 66.66
       {0, 1000, 100},
       {1000, 1000, 0},
-      {0, 0, 0},                     // no size reported
+      {0, 0, 0},                                 // no size reported
       {500000000000ull, 16000000000000ull, 97},  // 96.875
   };
   for (const Caso& c : casos) {
@@ -132,7 +136,8 @@ TEST(BackupMensalPercentualTest, TheSpaceUsedIsCutToHundredthsThenRoundedToEven)
 
 // What a crash left under the program's temporary pattern is no document of the month.
 TEST_F(BackupMensalTest, ATemporaryFileACrashLeftIsNotCopied) {
-  const std::string meio = "NFE/P2024_05/.35240511222333000181550010000000021000000011-nfe.xml.00ff00ff00ff00ff.tmp";
+  const std::string meio =
+      "NFE/P2024_05/.35240511222333000181550010000000021000000011-nfe.xml.00ff00ff00ff00ff.tmp";
   const std::string controle = "Downloads/P2024_05/.CONTROLE.TXT.4d2.tmp";
   test::WriteFile(p_.pasta.path() / meio, "<meio");
   test::WriteFile(p_.pasta.path() / controle, "linha");
@@ -151,15 +156,17 @@ TEST_F(BackupMensalTest, TheMonthIsCopiedUnderTheWorkingFoldersPathOnTheDrive) {
 
   EXPECT_THAT(mensagens(), ElementsAre(kAnexos, kConcluido));
   const std::string t = fs::relative(alvo(), drive_.path()).string() + "/";
-  EXPECT_THAT(Arvore(drive_.path()),
-              ElementsAre(t + "Downloads/P2024_05/CONTROLE.TXT",
-                          t + "Inutilizadas/P2024_05/35241122233300018155001000000010000000020-inu.xml",
-                          t + "NFE/P2024_05/35240511222333000181550010000000011000000016-nfe.xml",
-                          t + "NFE/P2024_05/35240511222333000181550010000000011000000016-prot.xml",
-                          t + "Salvar/P2024_05/20240510103000-env-lot.xml",
-                          t + "Salvar/P2024_05/20240510103001-rec.xml"));
-  EXPECT_EQ(test::ReadFile(alvo() / "NFE/P2024_05/35240511222333000181550010000000011000000016-prot.xml"),
-            "<protNFe/>");
+  EXPECT_THAT(
+      Arvore(drive_.path()),
+      ElementsAre(t + "Downloads/P2024_05/CONTROLE.TXT",
+                  t + "Inutilizadas/P2024_05/35241122233300018155001000000010000000020-inu.xml",
+                  t + "NFE/P2024_05/35240511222333000181550010000000011000000016-nfe.xml",
+                  t + "NFE/P2024_05/35240511222333000181550010000000011000000016-prot.xml",
+                  t + "Salvar/P2024_05/20240510103000-env-lot.xml",
+                  t + "Salvar/P2024_05/20240510103001-rec.xml"));
+  EXPECT_EQ(
+      test::ReadFile(alvo() / "NFE/P2024_05/35240511222333000181550010000000011000000016-prot.xml"),
+      "<protNFe/>");
   EXPECT_EQ(test::ReadFile(alvo() / "Downloads/P2024_05/CONTROLE.TXT"), "linha 1\r\n");
   // A month without events leaves an empty folder and an empty gauge.
   EXPECT_TRUE(fs::is_directory(alvo() / "Evento/P2024_05"));
@@ -187,8 +194,10 @@ TEST_F(BackupMensalTest, ASecondRunCopiesNothingAndNamesAFileOfAnotherSize) {
 
   // The archive's copy changed since (same size) and the drive's protocol was cut short.
   const fs::path w = p_.pasta.path();
-  test::WriteFile(w / "NFE/P2024_05/35240511222333000181550010000000011000000016-nfe.xml", "<nfeProX/>");
-  test::WriteFile(alvo() / "NFE/P2024_05/35240511222333000181550010000000011000000016-prot.xml", "<prot");
+  test::WriteFile(w / "NFE/P2024_05/35240511222333000181550010000000011000000016-nfe.xml",
+                  "<nfeProX/>");
+  test::WriteFile(alvo() / "NFE/P2024_05/35240511222333000181550010000000011000000016-prot.xml",
+                  "<prot");
   p_.portas.dialogs.mensagens.clear();
   backup().Button4Click();
 
@@ -202,8 +211,9 @@ TEST_F(BackupMensalTest, ASecondRunCopiesNothingAndNamesAFileOfAnotherSize) {
   ASSERT_EQ(::stat(nfe.c_str(), &depois), 0);
   EXPECT_EQ(depois.st_ino, antes.st_ino);
   EXPECT_EQ(test::ReadFile(nfe), "<nfeProc/>");
-  EXPECT_EQ(test::ReadFile(alvo() / "NFE/P2024_05/35240511222333000181550010000000011000000016-prot.xml"),
-            "<prot");
+  EXPECT_EQ(
+      test::ReadFile(alvo() / "NFE/P2024_05/35240511222333000181550010000000011000000016-prot.xml"),
+      "<prot");
   EXPECT_EQ(Arvore(drive_.path()).size(), 6u);
 }
 
@@ -244,10 +254,12 @@ TEST_F(BackupMensalTest, AnUnreadableFileIsNamedAndTheRestCopied) {
   }
   fs::permissions(ilegivel, fs::perms::owner_all);
   EXPECT_TRUE(fs::exists(alvo() / "Salvar/P2024_05/20240510103001-rec.xml"));
-  EXPECT_TRUE(fs::exists(alvo() / "NFE/P2024_05/35240511222333000181550010000000011000000016-nfe.xml"));
+  EXPECT_TRUE(
+      fs::exists(alvo() / "NFE/P2024_05/35240511222333000181550010000000011000000016-nfe.xml"));
   EXPECT_FALSE(fs::exists(alvo() / "Salvar/P2024_05/20240510103000-env-lot.xml"));
   // No half file nor temporary one is left behind.
-  for (const std::string& nome : Arvore(drive_.path())) EXPECT_EQ(nome.find("/."), std::string::npos) << nome;
+  for (const std::string& nome : Arvore(drive_.path()))
+    EXPECT_EQ(nome.find("/."), std::string::npos) << nome;
 }
 
 // Links and folders planted in the month's folders are named and never followed: a link's target,
@@ -282,18 +294,18 @@ TEST_F(BackupMensalTest, LinksAndFoldersInTheMonthsFoldersAreNamedAndNotFollowed
 // tried, and the run is not told as concluded.
 TEST_F(BackupMensalTest, ACopyTheDriveDoesNotTakeStopsTheBackupNamed) {
   const fs::path w = p_.pasta.path();
-  // A name the working folder takes, whose temporary copy on the drive (22 characters more) the
-  // file system refuses as too long.
-  const std::string longo = "20240510102959-" + std::string(240 - 15 - 4, 'x') + ".xml";
-  test::WriteFile(w / "Salvar/P2024_05" / longo, "<longo/>");
+  // Larger than the drive takes; the month's other files fit.
+  const std::string longo = "20240510102959-env-lot.xml";
+  test::WriteFile(w / "Salvar/P2024_05" / longo, "<lote/>" + std::string(4 * 1024 * 1024, ' '));
   escolher(drive_.path().string(), "05", "2024");
+  const test::FileSizeLimit cheio(2 * 1024 * 1024);
   backup().Button4Click();
   ASSERT_EQ(mensagens().size(), 2u);
   EXPECT_EQ(mensagens()[0], kAnexos);
   EXPECT_THAT(mensagens()[1],
               testing::StartsWith("O backup foi interrompido: Salvar/P2024_05/" + longo +
                                   " não pôde ser copiado para a unidade removível.\r"));
-  EXPECT_THAT(mensagens()[1], testing::HasSubstr(std::strerror(ENAMETOOLONG)));
+  EXPECT_THAT(mensagens()[1], testing::HasSubstr(std::strerror(EFBIG)));
   // The month's files before it are on the drive; the two of the same folder after it are not.
   EXPECT_TRUE(
       fs::exists(alvo() / "NFE/P2024_05/35240511222333000181550010000000011000000016-nfe.xml"));
@@ -307,7 +319,8 @@ TEST_F(BackupMensalTest, ADrivePulledBeforeTheConfirmationIsNotWrittenTo) {
   escolher(drive_.path().string(), "05", "2024");
   p_.portas.unidades.unidades.clear();
   backup().Button4Click();
-  EXPECT_THAT(mensagens(), ElementsAre("Unidade removivel: (" + drive_.path().string() + ")  não existe !!!"));
+  EXPECT_THAT(mensagens(),
+              ElementsAre("Unidade removivel: (" + drive_.path().string() + ")  não existe !!!"));
   EXPECT_EQ(estado().text(C::C_BKPUNID), "");
   EXPECT_THAT(Arvore(drive_.path()), IsEmpty());
 }
