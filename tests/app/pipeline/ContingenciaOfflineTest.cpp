@@ -506,8 +506,10 @@ TEST_F(ContingenciaOfflineTest, WhileSefazIsDownSalesPrintAtOnceAndTheQueueWaits
   sim.ScriptService(kStatus, queda);
   UmMinuto();
   EXPECT_EQ(Pedidos(kStatus), 1);
-  // Slow: the answer comes after the check's own time-out.
-  programa->emissao.sefaz.tempoLimite = std::chrono::milliseconds(300);
+  // Slow: the answer comes after the check's own time-out, which leaves the handshake time
+  // enough under a sanitizer's slower build.
+  const auto tempoLimite = programa->emissao.sefaz.tempoLimite;
+  programa->emissao.sefaz.tempoLimite = std::chrono::milliseconds(FatorDeTempo() > 1 ? 1000 : 300);
   SimTurno lento;
   lento.delay = std::chrono::milliseconds(2000);
   sim.ScriptService(kStatus, lento);
@@ -516,6 +518,7 @@ TEST_F(ContingenciaOfflineTest, WhileSefazIsDownSalesPrintAtOnceAndTheQueueWaits
   EXPECT_TRUE(programa->emissao.sefaz.inacessivel());
   EXPECT_EQ(Envios(), 1);
   EXPECT_EQ(Arquivos(Fila()).size(), 6u);
+  programa->emissao.sefaz.tempoLimite = tempoLimite;
 
   // Back: the state ends, and the queue's oldest goes at the same tick.
   UmMinuto();
