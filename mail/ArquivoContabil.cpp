@@ -1,13 +1,13 @@
-#include "delivery/ArquivoContabil.h"
+#include "mail/ArquivoContabil.h"
 
 #include <charconv>
 #include <vector>
 
-#include "delivery/LinhasEmail.h"
-#include "events/ArquivosDePasta.h"
-#include "events/GradeGEC.h"
+#include "mail/LinhasEmail.h"
 #include "model/TextUtils.h"
 #include "platform/IArchiveWriter.h"
+#include "stored/ArquivosDePasta.h"
+#include "stored/GradeGEC.h"
 
 namespace jox {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "delivery/EnvioEmailTela.h"
-#include "events/PacoteMensal.h"
+#include "mail/EnvioEmailTela.h"
+#include "stored/PacoteMensal.h"
 
 namespace jox {
 

@@ -1,4 +1,4 @@
-#include "platform/ContaEmailUsuario.h"
+#include "mail/ContaEmailUsuario.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "delivery/DestinatariosEmail.h"
+#include "mail/DestinatariosEmail.h"
 
 #include "model/TextUtils.h"
 #include "platform/MailAddresses.h"

@@ -1,9 +1,9 @@
-#include "delivery/EmailDocumento.h"
+#include "mail/EmailDocumento.h"
 
-#include "events/ArquivosDePasta.h"
 #include "model/TNFe.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "stored/ArquivosDePasta.h"
 
 namespace jox {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "delivery/EnvioEmailTela.h"
+#include "mail/EnvioEmailTela.h"
 
 namespace jox {
 

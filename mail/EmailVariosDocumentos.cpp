@@ -1,16 +1,16 @@
-#include "delivery/EmailVariosDocumentos.h"
+#include "mail/EmailVariosDocumentos.h"
 
 #include <vector>
 
 #include "component/TZeltNFe.h"
-#include "delivery/LinhasEmail.h"
-#include "delivery/TextoCliente.h"
-#include "events/ArquivosDePasta.h"
-#include "events/BuscaEventos.h"
-#include "events/CopiaSegura.h"
+#include "mail/LinhasEmail.h"
+#include "mail/TextoCliente.h"
 #include "model/DateTime.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "stored/ArquivosDePasta.h"
+#include "stored/BuscaEventos.h"
+#include "stored/CopiaSegura.h"
 
 namespace jox {
 

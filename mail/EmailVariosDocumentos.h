@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "delivery/EnvioEmailTela.h"
+#include "mail/EnvioEmailTela.h"
 
 namespace jox {
 

@@ -1,7 +1,7 @@
-#include "delivery/EmailsEvento.h"
+#include "mail/EmailsEvento.h"
 
-#include "events/ArquivosDePasta.h"
 #include "model/TextUtils.h"
+#include "stored/ArquivosDePasta.h"
 
 namespace jox {
 

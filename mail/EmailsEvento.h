@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "delivery/EnvioEmailOperador.h"
+#include "mail/EnvioEmailOperador.h"
 
 namespace jox {
 

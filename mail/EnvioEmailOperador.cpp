@@ -1,4 +1,4 @@
-#include "delivery/EnvioEmailOperador.h"
+#include "mail/EnvioEmailOperador.h"
 
 #include "model/TextUtils.h"
 #include "platform/ESmtp.h"

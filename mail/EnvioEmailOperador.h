@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "delivery/DestinatariosEmail.h"
-#include "delivery/IAvisosEmail.h"
-#include "delivery/RelatoFalhaEmail.h"
-#include "platform/ContaEmailUsuario.h"
+#include "mail/ContaEmailUsuario.h"
+#include "mail/DestinatariosEmail.h"
+#include "mail/IAvisosEmail.h"
+#include "mail/RelatoFalhaEmail.h"
 #include "platform/IMailSender.h"
 
 namespace jox {

@@ -1,4 +1,4 @@
-#include "delivery/EnvioEmailTela.h"
+#include "mail/EnvioEmailTela.h"
 
 namespace jox {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "delivery/EnvioEmailOperador.h"
+#include "mail/EnvioEmailOperador.h"
 
 namespace jox {
 

@@ -1,10 +1,10 @@
-#include "delivery/TextoCliente.h"
+#include "mail/TextoCliente.h"
 
-#include "delivery/LinhasEmail.h"
-#include "events/ArquivosDePasta.h"
+#include "mail/LinhasEmail.h"
 #include "model/DateTime.h"
 #include "model/TNFe.h"
 #include "model/TextUtils.h"
+#include "stored/ArquivosDePasta.h"
 
 namespace jox {
 

@@ -1,4 +1,4 @@
-#include "events/ControleManifestacoes.h"
+#include "manifestation/ControleManifestacoes.h"
 
 #include "model/TextFile.h"
 #include "model/TextUtils.h"

@@ -1,4 +1,4 @@
-#include "events/DistribuicaoManifestacoes.h"
+#include "manifestation/DistribuicaoManifestacoes.h"
 
 #include <exception>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "events/ListaManifestacoes.h"
+#include "manifestation/ListaManifestacoes.h"
 
 namespace jox {
 

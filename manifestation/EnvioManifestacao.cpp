@@ -1,17 +1,17 @@
-#include "events/EnvioManifestacao.h"
+#include "manifestation/EnvioManifestacao.h"
 
 #include <exception>
 
 #include "component/TZeltNFe.h"
 #include "component/messages/TRetEventoNFe.h"
 #include "component/services/TNFeEnvEvento.h"
-#include "events/ArquivosDePasta.h"
-#include "events/CopiaSegura.h"
-#include "events/IFormularioDocumento.h"
 #include "events/RetornoSefaz.h"
 #include "events/TextoJustificativa.h"
-#include "events/VarreduraArquivo.h"
 #include "model/TextUtils.h"
+#include "stored/ArquivosDePasta.h"
+#include "stored/CopiaSegura.h"
+#include "stored/IFormularioDocumento.h"
+#include "stored/VarreduraArquivo.h"
 #include "txt/ConversaoTxt.h"
 
 namespace jox {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "events/ListaManifestacoes.h"
+#include "manifestation/ListaManifestacoes.h"
 
 namespace jox {
 

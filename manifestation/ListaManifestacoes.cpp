@@ -1,11 +1,11 @@
-#include "events/ListaManifestacoes.h"
+#include "manifestation/ListaManifestacoes.h"
 
 #include <exception>
 
 #include "component/TZeltNFe.h"
-#include "events/IFormularioDocumento.h"
 #include "model/DateTime.h"
 #include "model/TextUtils.h"
+#include "stored/IFormularioDocumento.h"
 
 namespace jox {
 

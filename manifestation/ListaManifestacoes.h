@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "events/ControleManifestacoes.h"
+#include "manifestation/ControleManifestacoes.h"
 
 namespace jox {
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "delivery/TrocaNFSe.h"
-#include "platform/ContaEmailUsuario.h"
+#include "mail/ContaEmailUsuario.h"
+#include "nfse/TrocaNFSe.h"
 
 namespace jox {
 

@@ -1,4 +1,4 @@
-#include "delivery/EmailsNFSe.h"
+#include "nfse/EmailsNFSe.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "delivery/EnvioEmailOperador.h"
+#include "mail/EnvioEmailOperador.h"
 
 namespace jox {
 

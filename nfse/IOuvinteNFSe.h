@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "delivery/IAvisosEmail.h"
+#include "mail/IAvisosEmail.h"
 
 namespace jox {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "delivery/PreenchimentoDANFSe.h"
-#include "delivery/RequisicaoNFSe.h"
+#include "nfse/PreenchimentoDANFSe.h"
+#include "nfse/RequisicaoNFSe.h"
 #include "reports/CamposDANFSe.h"
 #include "txt/LineSplitter.h"
 

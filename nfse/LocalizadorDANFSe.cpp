@@ -1,8 +1,8 @@
-#include "delivery/LocalizadorDANFSe.h"
+#include "nfse/LocalizadorDANFSe.h"
 
-#include "events/ArquivosDePasta.h"
-#include "events/CopiaSegura.h"
 #include "model/TextUtils.h"
+#include "stored/ArquivosDePasta.h"
+#include "stored/CopiaSegura.h"
 
 namespace jox {
 

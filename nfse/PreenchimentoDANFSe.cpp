@@ -1,14 +1,14 @@
-#include "delivery/PreenchimentoDANFSe.h"
+#include "nfse/PreenchimentoDANFSe.h"
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <utility>
 
-#include "delivery/RespostaNFSe.h"
 #include "model/Decimal.h"
 #include "model/NumeroBR.h"
 #include "model/TextUtils.h"
+#include "nfse/RespostaNFSe.h"
 
 namespace jox {
 

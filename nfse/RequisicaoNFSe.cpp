@@ -1,4 +1,4 @@
-#include "delivery/RequisicaoNFSe.h"
+#include "nfse/RequisicaoNFSe.h"
 
 #include <algorithm>
 #include <utility>

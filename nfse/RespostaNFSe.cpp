@@ -1,4 +1,4 @@
-#include "delivery/RespostaNFSe.h"
+#include "nfse/RespostaNFSe.h"
 
 #include "model/TextUtils.h"
 #include "platform/XmlDocument.h"

@@ -1,21 +1,21 @@
-#include "delivery/RotaNFSe.h"
+#include "nfse/RotaNFSe.h"
 
 #include <exception>
 #include <initializer_list>
 #include <optional>
 #include <utility>
 
-#include "delivery/ENFSe.h"
-#include "delivery/EmailsNFSe.h"
-#include "delivery/EnvioEmailOperador.h"
-#include "delivery/LeitorRPS.h"
-#include "delivery/PreenchimentoDANFSe.h"
-#include "delivery/RequisicaoNFSe.h"
-#include "events/ArquivosDePasta.h"
-#include "events/CopiaSegura.h"
 #include "events/RetornoSefaz.h"
+#include "mail/EnvioEmailOperador.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "nfse/ENFSe.h"
+#include "nfse/EmailsNFSe.h"
+#include "nfse/LeitorRPS.h"
+#include "nfse/PreenchimentoDANFSe.h"
+#include "nfse/RequisicaoNFSe.h"
+#include "stored/ArquivosDePasta.h"
+#include "stored/CopiaSegura.h"
 #include "txt/LineSplitter.h"
 
 namespace jox {

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "delivery/ContextoNFSe.h"
-#include "delivery/IOuvinteNFSe.h"
-#include "delivery/RespostaNFSe.h"
+#include "nfse/ContextoNFSe.h"
+#include "nfse/IOuvinteNFSe.h"
+#include "nfse/RespostaNFSe.h"
 #include "platform/IHttpClient.h"
 #include "platform/IMailSender.h"
 #include "reports/CamposDANFSe.h"

@@ -1,7 +1,7 @@
-#include "delivery/TrocaNFSe.h"
+#include "nfse/TrocaNFSe.h"
 
-#include "delivery/ENFSe.h"
 #include "model/TextUtils.h"
+#include "nfse/ENFSe.h"
 
 namespace jox {
 

@@ -1,4 +1,4 @@
-#include "events/ArquivosDePasta.h"
+#include "stored/ArquivosDePasta.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,10 +1,10 @@
-#include "events/BuscaEventos.h"
+#include "stored/BuscaEventos.h"
 
 #include <optional>
 
-#include "events/ArquivosDePasta.h"
-#include "events/CopiaSegura.h"
 #include "model/TextUtils.h"
+#include "stored/ArquivosDePasta.h"
+#include "stored/CopiaSegura.h"
 
 namespace jox {
 

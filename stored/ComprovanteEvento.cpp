@@ -1,9 +1,9 @@
-#include "events/ComprovanteEvento.h"
+#include "stored/ComprovanteEvento.h"
 
-#include "events/ArquivosDePasta.h"
-#include "events/CopiaSegura.h"
-#include "events/VarreduraArquivo.h"
 #include "model/TextUtils.h"
+#include "stored/ArquivosDePasta.h"
+#include "stored/CopiaSegura.h"
+#include "stored/VarreduraArquivo.h"
 
 namespace jox {
 

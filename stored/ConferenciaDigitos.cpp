@@ -1,4 +1,4 @@
-#include "events/ConferenciaDigitos.h"
+#include "stored/ConferenciaDigitos.h"
 
 #include <array>
 #include <cstddef>

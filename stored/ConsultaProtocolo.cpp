@@ -1,10 +1,10 @@
-#include "events/ConsultaProtocolo.h"
+#include "stored/ConsultaProtocolo.h"
 
 #include <system_error>
 
 #include "component/TZeltNFe.h"
-#include "events/ArquivosDePasta.h"
-#include "events/CopiaSegura.h"
+#include "stored/ArquivosDePasta.h"
+#include "stored/CopiaSegura.h"
 
 namespace jox {
 

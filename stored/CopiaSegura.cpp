@@ -1,4 +1,4 @@
-#include "events/CopiaSegura.h"
+#include "stored/CopiaSegura.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,13 +1,13 @@
-#include "events/DanfeDeTerceiros.h"
+#include "stored/DanfeDeTerceiros.h"
 
 #include <fstream>
 #include <iterator>
 
 #include "component/TZeltNFe.h"
-#include "events/ArquivosDePasta.h"
-#include "events/CopiaSegura.h"
-#include "events/VarreduraArquivo.h"
 #include "model/TextUtils.h"
+#include "stored/ArquivosDePasta.h"
+#include "stored/CopiaSegura.h"
+#include "stored/VarreduraArquivo.h"
 
 namespace jox {
 

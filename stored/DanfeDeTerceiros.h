@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "events/IFormularioDocumento.h"
+#include "stored/IFormularioDocumento.h"
 
 namespace jox {
 

@@ -1,15 +1,15 @@
-#include "events/LocalizacaoDocumento.h"
+#include "stored/LocalizacaoDocumento.h"
 
 #include "component/TZeltNFe.h"
 #include "component/services/TNFeConsulta.h"
 #include "component/services/TWebServices.h"
-#include "events/ArquivosDePasta.h"
-#include "events/BuscaEventos.h"
-#include "events/ConsultaProtocolo.h"
-#include "events/CopiaSegura.h"
-#include "events/VarreduraArquivo.h"
 #include "model/DateTime.h"
 #include "model/TextUtils.h"
+#include "stored/ArquivosDePasta.h"
+#include "stored/BuscaEventos.h"
+#include "stored/ConsultaProtocolo.h"
+#include "stored/CopiaSegura.h"
+#include "stored/VarreduraArquivo.h"
 
 namespace jox {
 

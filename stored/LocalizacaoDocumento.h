@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "events/IFormularioDocumento.h"
+#include "stored/IFormularioDocumento.h"
 
 namespace jox {
 

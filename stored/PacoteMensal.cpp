@@ -1,14 +1,14 @@
-#include "events/PacoteMensal.h"
+#include "stored/PacoteMensal.h"
 
 #include <charconv>
 #include <optional>
 #include <stdexcept>
 
 #include "component/TZeltNFe.h"
-#include "events/ArquivosDePasta.h"
-#include "events/BuscaEventos.h"
-#include "events/CopiaSegura.h"
 #include "model/TextUtils.h"
+#include "stored/ArquivosDePasta.h"
+#include "stored/BuscaEventos.h"
+#include "stored/CopiaSegura.h"
 
 namespace jox {
 

@@ -1,13 +1,13 @@
-#include "events/PesquisaPorDocumento.h"
+#include "stored/PesquisaPorDocumento.h"
 
 #include <exception>
 
 #include "component/TZeltNFe.h"
-#include "events/ArquivosDePasta.h"
-#include "events/BuscaEventos.h"
-#include "events/ConferenciaDigitos.h"
 #include "model/NumeroBR.h"
 #include "model/TextUtils.h"
+#include "stored/ArquivosDePasta.h"
+#include "stored/BuscaEventos.h"
+#include "stored/ConferenciaDigitos.h"
 
 namespace jox {
 

@@ -1,13 +1,13 @@
-#include "events/ReimpressaoDanfe.h"
+#include "stored/ReimpressaoDanfe.h"
 
 #include <charconv>
 
 #include "component/TZeltNFe.h"
-#include "events/ArquivosDePasta.h"
-#include "events/BuscaEventos.h"
-#include "events/VarreduraArquivo.h"
 #include "model/DateTime.h"
 #include "model/TextUtils.h"
+#include "stored/ArquivosDePasta.h"
+#include "stored/BuscaEventos.h"
+#include "stored/VarreduraArquivo.h"
 
 namespace jox {
 

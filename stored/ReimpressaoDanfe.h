@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "events/IFormularioDocumento.h"
+#include "stored/IFormularioDocumento.h"
 
 namespace jox {
 

@@ -1,7 +1,7 @@
-#include "events/VarreduraArquivo.h"
+#include "stored/VarreduraArquivo.h"
 
-#include "events/ArquivosDePasta.h"
 #include "model/TextUtils.h"
+#include "stored/ArquivosDePasta.h"
 
 namespace jox {
 

@@ -1,15 +1,15 @@
-#include "events/VisualizadorMensal.h"
+#include "stored/VisualizadorMensal.h"
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 
 #include "component/TZeltNFe.h"
-#include "events/ArquivosDePasta.h"
-#include "events/BuscaEventos.h"
-#include "events/CopiaSegura.h"
 #include "model/DateTime.h"
 #include "model/TextUtils.h"
+#include "stored/ArquivosDePasta.h"
+#include "stored/BuscaEventos.h"
+#include "stored/CopiaSegura.h"
 
 namespace jox {
 

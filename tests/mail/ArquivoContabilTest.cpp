@@ -1,21 +1,21 @@
 // The accountant's archive of a fixture month: the real DANFE writes the PDFs, libarchive packs
 // them, bsdtar (and pdftotext on what it unpacks) judges the archive, and a real SMTP server
 // takes the mail, read back by Python's mail parser.
-#include "delivery/ArquivoContabil.h"
+#include "mail/ArquivoContabil.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "component/TZeltNFe.h"
-#include "delivery/CorreioDeTeste.h"
-#include "events/ArquivosDePasta.h"
-#include "events/GradeGEC.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "platform/ArchiveWriterLibarchive.h"
 #include "reports/TZeltNFeDANFeRL.h"
+#include "stored/ArquivosDePasta.h"
+#include "stored/GradeGEC.h"
 #include "support/SimuladorConsultas.h"
 #include "tests/factory/DocumentosArmazenados.h"
+#include "tests/mail/CorreioDeTeste.h"
 
 namespace jox {
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "delivery/IAvisosEmail.h"
+#include "mail/IAvisosEmail.h"
 
 namespace jox::test {
 

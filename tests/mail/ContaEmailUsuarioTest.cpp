@@ -1,4 +1,4 @@
-#include "platform/ContaEmailUsuario.h"
+#include "mail/ContaEmailUsuario.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ContaEmailUsuario.h"
+#include "mail/ContaEmailUsuario.h"
 #include "platform/MailSenderCurl.h"
 #include "support/MailInspector.h"
 #include "support/SmtpTestServer.h"

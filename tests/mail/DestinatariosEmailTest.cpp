@@ -1,4 +1,4 @@
-#include "delivery/DestinatariosEmail.h"
+#include "mail/DestinatariosEmail.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The single-document mail screen's sending against a real SMTP server, read back by Python's
 // mail parser.
-#include "delivery/EmailDocumento.h"
+#include "mail/EmailDocumento.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "component/TZeltNFe.h"
-#include "delivery/CorreioDeTeste.h"
 #include "tests/factory/DocumentosArmazenados.h"
+#include "tests/mail/CorreioDeTeste.h"
 
 namespace jox {
 namespace {

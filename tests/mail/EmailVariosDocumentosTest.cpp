@@ -1,17 +1,17 @@
 // The multi-document mail screen on a fixture working folder: the real printed forms write the
 // PDFs, a real SMTP server takes the mail and Python's mail parser reads it back.
-#include "delivery/EmailVariosDocumentos.h"
+#include "mail/EmailVariosDocumentos.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "component/TZeltNFe.h"
-#include "delivery/CorreioDeTeste.h"
-#include "events/ArquivosDePasta.h"
 #include "reports/TZeltNFeDANFCeRL.h"
 #include "reports/TZeltNFeDANFeRL.h"
+#include "stored/ArquivosDePasta.h"
 #include "support/SimuladorConsultas.h"
 #include "tests/factory/DocumentosArmazenados.h"
+#include "tests/mail/CorreioDeTeste.h"
 
 namespace jox {
 namespace {

@@ -1,6 +1,6 @@
 // The mails of an accepted correction letter or cancellation, through a real mail client to a
 // local SMTP server with STARTTLS, read back by Python's email package.
-#include "delivery/EmailsEvento.h"
+#include "mail/EmailsEvento.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "support/TestSockets.h"
-#include "tests/delivery/AvisosGravados.h"
-#include "tests/delivery/CorreioDeTeste.h"
+#include "tests/mail/AvisosGravados.h"
+#include "tests/mail/CorreioDeTeste.h"
 
 namespace jox {
 namespace {

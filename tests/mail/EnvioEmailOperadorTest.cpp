@@ -1,4 +1,4 @@
-#include "delivery/EnvioEmailOperador.h"
+#include "mail/EnvioEmailOperador.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "support/TestSockets.h"
-#include "tests/delivery/AvisosGravados.h"
-#include "tests/delivery/CorreioDeTeste.h"
+#include "tests/mail/AvisosGravados.h"
+#include "tests/mail/CorreioDeTeste.h"
 
 namespace jox {
 namespace {

@@ -1,5 +1,5 @@
 // The customer's text of the re-send of a located document.
-#include "delivery/TextoCliente.h"
+#include "mail/TextoCliente.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

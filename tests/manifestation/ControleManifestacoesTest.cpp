@@ -1,6 +1,6 @@
 // The month's control file of the manifestation list: its format on disk, what survives a
 // round trip and what is made safe when written.
-#include "events/ControleManifestacoes.h"
+#include "manifestation/ControleManifestacoes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "support/TestSupport.h"
-#include "tests/events/ManifestacaoFixture.h"
+#include "tests/manifestation/ManifestacaoFixture.h"
 
 namespace jox {
 namespace {

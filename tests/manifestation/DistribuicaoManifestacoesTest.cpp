@@ -1,7 +1,7 @@
 // The distribution of DF-e into the month's manifestation list, against the local SEFAZ
 // simulator's national distribution service: what is added, the last NSU, the messages, and a
 // process killed right after a fetch.
-#include "events/DistribuicaoManifestacoes.h"
+#include "manifestation/DistribuicaoManifestacoes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "support/SimuladorDistribuicao.h"
-#include "tests/events/ManifestacaoFixture.h"
+#include "tests/manifestation/ManifestacaoFixture.h"
 
 namespace jox {
 namespace {

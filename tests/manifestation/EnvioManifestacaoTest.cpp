@@ -1,6 +1,6 @@
 // The recipient's manifestation of the NF-e shown, sent to the local SEFAZ simulator's national
 // event reception and printed through the real event form; and the finder of its proof.
-#include "events/EnvioManifestacao.h"
+#include "manifestation/EnvioManifestacao.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "events/CopiaSegura.h"
+#include "stored/CopiaSegura.h"
 #include "support/SimuladorEventos.h"
-#include "tests/events/ManifestacaoFixture.h"
 #include "tests/factory/DocumentosArmazenados.h"
+#include "tests/manifestation/ManifestacaoFixture.h"
 
 namespace jox {
 namespace {

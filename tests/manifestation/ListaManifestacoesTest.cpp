@@ -1,7 +1,7 @@
 // The manifestation list below the window: the month chooser's checks, one NF-e shown at a
 // time, stepping at both ends, the searches, the justification's counter and the chosen-XML
 // route, with every change already in the month's file.
-#include "events/ListaManifestacoes.h"
+#include "manifestation/ListaManifestacoes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,8 +11,8 @@
 
 #include "component/TZeltNFe.h"
 #include "support/TestSupport.h"
-#include "tests/events/ManifestacaoFixture.h"
 #include "tests/factory/DocumentosArmazenados.h"
+#include "tests/manifestation/ManifestacaoFixture.h"
 
 namespace jox {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/events/ManifestacaoFixture.h"
+#include "tests/manifestation/ManifestacaoFixture.h"
 
 namespace jox::test {
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "events/ListaManifestacoes.h"
+#include "manifestation/ListaManifestacoes.h"
 #include "support/TestSupport.h"
-#include "tests/events/EventosFixture.h"
-#include "tests/events/FormularioDeTeste.h"
+#include "tests/fixtures/EventosFixture.h"
+#include "tests/fixtures/FormularioDeTeste.h"
 
 namespace jox::test {
 

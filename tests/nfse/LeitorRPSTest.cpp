@@ -1,4 +1,4 @@
-#include "delivery/LeitorRPS.h"
+#include "nfse/LeitorRPS.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "delivery/PreenchimentoDANFSe.h"
+#include "nfse/PreenchimentoDANFSe.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "delivery/RespostaNFSe.h"
 #include "model/TextUtils.h"
+#include "nfse/RespostaNFSe.h"
 #include "support/TestSupport.h"
 
 namespace jox {

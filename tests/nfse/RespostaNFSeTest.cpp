@@ -1,4 +1,4 @@
-#include "delivery/RespostaNFSe.h"
+#include "nfse/RespostaNFSe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "delivery/RotaNFSe.h"
+#include "nfse/RotaNFSe.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "delivery/TrocaNFSe.h"
+#include "nfse/TrocaNFSe.h"
 
 #include <gmock/gmock.h>
 #include <algorithm>
 #include <gtest/gtest.h>
 
-#include "delivery/ENFSe.h"
+#include "nfse/ENFSe.h"
 #include "platform/HttpClientCurl.h"
 #include "support/ServidorNFSe.h"
 #include "support/TestServerCertificate.h"

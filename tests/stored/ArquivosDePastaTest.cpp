@@ -1,4 +1,4 @@
-#include "events/ArquivosDePasta.h"
+#include "stored/ArquivosDePasta.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

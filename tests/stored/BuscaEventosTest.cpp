@@ -1,4 +1,4 @@
-#include "events/BuscaEventos.h"
+#include "stored/BuscaEventos.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The five proof finders of the search screen over a fixture archive of events and
 // inutilizações.
-#include "events/ComprovanteEvento.h"
+#include "stored/ComprovanteEvento.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "events/ArquivosDePasta.h"
+#include "stored/ArquivosDePasta.h"
 #include "support/SimuladorConsultas.h"
 #include "support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 // The protocol query of a stored document against the local SEFAZ simulator: the copy in the
 // query folder takes the component's rewrite, the archive keeps its bytes.
-#include "events/ConsultaProtocolo.h"
+#include "stored/ConsultaProtocolo.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 #include "model/TextUtils.h"
 #include "platform/Hash.h"
 #include "support/SimuladorConsultas.h"
-#include "tests/component/ConsultasFixture.h"
 #include "tests/factory/DocumentosArmazenados.h"
+#include "tests/fixtures/ConsultasFixture.h"
 
 namespace jox {
 namespace {

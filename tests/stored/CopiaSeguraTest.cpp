@@ -1,4 +1,4 @@
-#include "events/CopiaSegura.h"
+#include "stored/CopiaSegura.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

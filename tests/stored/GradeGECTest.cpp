@@ -1,4 +1,4 @@
-#include "events/GradeGEC.h"
+#include "stored/GradeGEC.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Finding an archived document by its number, and reopening an issued XML, against the local
 // SEFAZ simulator, with the real DANFE writing the PDF staged for the mail.
-#include "events/LocalizacaoDocumento.h"
+#include "stored/LocalizacaoDocumento.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "events/ArquivosDePasta.h"
-#include "events/FormularioDeTeste.h"
 #include "platform/Hash.h"
-#include "tests/component/ConsultasFixture.h"
+#include "stored/ArquivosDePasta.h"
 #include "tests/factory/DocumentosArmazenados.h"
+#include "tests/fixtures/ConsultasFixture.h"
+#include "tests/fixtures/FormularioDeTeste.h"
 
 namespace jox {
 namespace {

@@ -1,5 +1,5 @@
 // Option 1 of the month's package on a fixture month, with the real DANFE writing the PDFs.
-#include "events/PacoteMensal.h"
+#include "stored/PacoteMensal.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "component/TZeltNFe.h"
-#include "events/ArquivosDePasta.h"
 #include "model/TextUtils.h"
 #include "platform/Hash.h"
 #include "reports/TZeltNFeDANFeRL.h"
+#include "stored/ArquivosDePasta.h"
 #include "support/SimuladorConsultas.h"
 #include "support/TestSupport.h"
 #include "tests/factory/DocumentosArmazenados.h"

@@ -1,4 +1,4 @@
-#include "events/PesquisaPorDocumento.h"
+#include "stored/PesquisaPorDocumento.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The reprint of archived DANFEs straight to the printer, and the DANFE of another issuer's XML,
 // over a fixture archive with the real printed forms on a recording printer.
-#include "events/ReimpressaoDanfe.h"
+#include "stored/ReimpressaoDanfe.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "events/ArquivosDePasta.h"
-#include "events/DanfeDeTerceiros.h"
-#include "events/FormularioDeTeste.h"
+#include "stored/ArquivosDePasta.h"
+#include "stored/DanfeDeTerceiros.h"
 #include "support/SimuladorConsultas.h"
 #include "support/TestSupport.h"
 #include "tests/factory/DocumentosArmazenados.h"
+#include "tests/fixtures/FormularioDeTeste.h"
 
 namespace jox {
 namespace {

@@ -1,6 +1,6 @@
 // The month viewer's generation and navigation over a fixture month, with the real DANFE
 // writing the PDFs.
-#include "events/VisualizadorMensal.h"
+#include "stored/VisualizadorMensal.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "events/ArquivosDePasta.h"
-#include "events/FormularioDeTeste.h"
+#include "stored/ArquivosDePasta.h"
 #include "support/SimuladorConsultas.h"
 #include "support/TestSupport.h"
 #include "tests/factory/DocumentosArmazenados.h"
+#include "tests/fixtures/FormularioDeTeste.h"
 
 namespace jox {
 namespace {
