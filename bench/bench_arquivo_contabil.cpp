@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "component/TZeltNFe.h"
-#include "delivery/ArquivoContabil.h"
-#include "delivery/CorreioDeTeste.h"
-#include "events/GradeGEC.h"
+#include "mail/ArquivoContabil.h"
 #include "platform/ArchiveWriterLibarchive.h"
 #include "reports/TZeltNFeDANFeRL.h"
+#include "stored/GradeGEC.h"
 #include "support/SimuladorConsultas.h"
 #include "support/TestSupport.h"
 #include "tests/factory/DocumentosArmazenados.h"
+#include "tests/mail/CorreioDeTeste.h"
 
 namespace {
 

@@ -1,18 +1,28 @@
-# One folder = one static library of the same name; its sources are every .cpp of the
-# folder and of its detail/ subfolder, so adding a file needs no edit here.
+# One folder = one static library of the same name; its sources are every .cpp of the folder and
+# of its detail/ subfolder, and of each part named after PARTS with that part's detail/, so adding
+# a file needs no edit here (a part not yet made adds nothing). AUTOMOC for a library of Qt widgets.
+#   jox_library(<name> [AUTOMOC] <library>... [PARTS <subfolder>...])
 function(jox_library name)
-  file(GLOB _sources CONFIGURE_DEPENDS
-       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp")
+  cmake_parse_arguments(PARSE_ARGV 1 _jox "AUTOMOC" "" "PARTS")
+  set(_padroes "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp")
+  foreach(_parte IN LISTS _jox_PARTS)
+    list(APPEND _padroes "${CMAKE_CURRENT_SOURCE_DIR}/${_parte}/*.cpp"
+                         "${CMAKE_CURRENT_SOURCE_DIR}/${_parte}/detail/*.cpp")
+  endforeach()
+  file(GLOB _sources CONFIGURE_DEPENDS ${_padroes})
   if(NOT _sources)
     # A folder of headers only so far.
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}")
-    target_link_libraries(${name} INTERFACE ${ARGN})
+    target_link_libraries(${name} INTERFACE ${_jox_UNPARSED_ARGUMENTS})
     return()
   endif()
   add_library(${name} STATIC ${_sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
-  target_link_libraries(${name} PUBLIC ${ARGN})
+  target_link_libraries(${name} PUBLIC ${_jox_UNPARSED_ARGUMENTS})
+  if(_jox_AUTOMOC)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
 endfunction()
 
 # One test executable per folder under tests/ (test_ and the folder's path without its

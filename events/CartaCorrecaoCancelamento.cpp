@@ -3,9 +3,9 @@
 #include "component/TZeltNFe.h"
 #include "component/messages/TRetEventoNFe.h"
 #include "component/services/TNFeEnvEvento.h"
-#include "events/CopiaSegura.h"
 #include "events/RetornoSefaz.h"
 #include "model/TextUtils.h"
+#include "stored/CopiaSegura.h"
 #include "txt/ConversaoTxt.h"
 
 namespace jox {

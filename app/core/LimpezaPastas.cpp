@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "events/ArquivosDePasta.h"
 #include "model/TextUtils.h"
 #include "platform/TemporaryFiles.h"
+#include "stored/ArquivosDePasta.h"
 
 namespace jox {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ContaEmailUsuario.h"
+#include "mail/ContaEmailUsuario.h"
 
 namespace jox {
 

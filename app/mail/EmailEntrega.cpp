@@ -8,11 +8,11 @@
 #include "app/mail/ConfiguracaoEmailLocal.h"
 #include "app/mail/LampadasEmail.h"
 #include "component/TZeltNFe.h"
-#include "delivery/EnvioEmailOperador.h"
-#include "delivery/TextoCliente.h"
-#include "events/CopiaSegura.h"
+#include "mail/EnvioEmailOperador.h"
+#include "mail/TextoCliente.h"
 #include "model/DateTime.h"
 #include "model/TextUtils.h"
+#include "stored/CopiaSegura.h"
 
 namespace jox {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/AppContext.h"
-#include "delivery/IAvisosEmail.h"
+#include "mail/IAvisosEmail.h"
 
 namespace jox {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/core/AppContext.h"
-#include "delivery/ArquivoContabil.h"
+#include "mail/ArquivoContabil.h"
 
 namespace jox {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/AppContext.h"
-#include "delivery/EmailDocumento.h"
+#include "mail/EmailDocumento.h"
 
 namespace jox {
 

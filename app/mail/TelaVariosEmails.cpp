@@ -5,8 +5,8 @@
 #include "app/core/AjustesDANFE.h"
 #include "app/mail/ConfiguracaoEmailLocal.h"
 #include "component/TZeltNFe.h"
-#include "events/ArquivosDePasta.h"
 #include "model/TextUtils.h"
+#include "stored/ArquivosDePasta.h"
 
 namespace jox {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/AppContext.h"
-#include "delivery/EmailVariosDocumentos.h"
+#include "mail/EmailVariosDocumentos.h"
 
 namespace jox {
 

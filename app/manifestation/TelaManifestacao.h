@@ -2,9 +2,9 @@
 
 #include "app/core/AppContext.h"
 #include "app/stored/FormularioDocumentoJanela.h"
-#include "events/DistribuicaoManifestacoes.h"
-#include "events/EnvioManifestacao.h"
-#include "events/ListaManifestacoes.h"
+#include "manifestation/DistribuicaoManifestacoes.h"
+#include "manifestation/EnvioManifestacao.h"
+#include "manifestation/ListaManifestacoes.h"
 
 namespace jox {
 

@@ -5,9 +5,9 @@
 #include "app/core/AppContext.h"
 #include "app/core/IRotaNFSe.h"
 #include "app/mail/LampadasEmail.h"
-#include "delivery/IOuvinteNFSe.h"
-#include "delivery/LocalizadorDANFSe.h"
-#include "delivery/RotaNFSe.h"
+#include "nfse/IOuvinteNFSe.h"
+#include "nfse/LocalizadorDANFSe.h"
+#include "nfse/RotaNFSe.h"
 #include "reports/DANFSe.h"
 
 namespace jox {

@@ -8,9 +8,9 @@
 #include "app/mail/LampadasEmail.h"
 #include "app/pipeline/Emissao.h"
 #include "component/TZeltNFe.h"
-#include "delivery/EmailsEvento.h"
 #include "events/ConciliacaoEpec.h"
 #include "events/TextoJustificativa.h"
+#include "mail/EmailsEvento.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 

@@ -12,10 +12,10 @@
 #include "app/pipeline/LinhasDaFalha.h"
 #include "app/pipeline/PassoCadeia.h"
 #include "component/TZeltNFe.h"
-#include "events/ArquivosDePasta.h"
-#include "events/CopiaSegura.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "stored/ArquivosDePasta.h"
+#include "stored/CopiaSegura.h"
 
 namespace jox {
 

@@ -12,10 +12,10 @@
 #include "app/pipeline/PassoCadeia.h"
 #include "app/pipeline/PastaEntrada.h"
 #include "component/TZeltNFe.h"
-#include "events/CopiaSegura.h"
 #include "model/FileSyncer.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "stored/CopiaSegura.h"
 
 namespace jox {
 

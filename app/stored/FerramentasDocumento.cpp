@@ -7,7 +7,7 @@
 #include "component/TZeltNFe.h"
 #include "component/services/TNFeConsulta.h"
 #include "component/services/TWebServices.h"
-#include "delivery/TextoCliente.h"
+#include "mail/TextoCliente.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 

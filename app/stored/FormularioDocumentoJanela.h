@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/AppContext.h"
-#include "events/IFormularioDocumento.h"
+#include "stored/IFormularioDocumento.h"
 
 namespace jox {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "app/core/AppContext.h"
-#include "events/ComprovanteEvento.h"
+#include "stored/ComprovanteEvento.h"
 
 namespace jox {
 

@@ -2,7 +2,7 @@
 
 #include "app/core/AppContext.h"
 #include "app/stored/FormularioDocumentoJanela.h"
-#include "events/LocalizacaoDocumento.h"
+#include "stored/LocalizacaoDocumento.h"
 
 namespace jox {
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "app/core/AppContext.h"
-#include "events/GradeGEC.h"
-#include "events/PacoteMensal.h"
+#include "stored/GradeGEC.h"
+#include "stored/PacoteMensal.h"
 
 namespace jox {
 

@@ -1,6 +1,6 @@
 #include "app/stored/TelaPesquisaXml.h"
 
-#include "events/ConsultaProtocolo.h"
+#include "stored/ConsultaProtocolo.h"
 
 namespace jox {
 

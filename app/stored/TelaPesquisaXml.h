@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/core/AppContext.h"
-#include "events/PesquisaPorDocumento.h"
+#include "stored/PesquisaPorDocumento.h"
 
 namespace jox {
 

@@ -2,8 +2,8 @@
 
 #include "app/core/AppContext.h"
 #include "app/stored/FormularioDocumentoJanela.h"
-#include "events/DanfeDeTerceiros.h"
-#include "events/ReimpressaoDanfe.h"
+#include "stored/DanfeDeTerceiros.h"
+#include "stored/ReimpressaoDanfe.h"
 
 namespace jox {
 

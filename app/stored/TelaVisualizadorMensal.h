@@ -2,7 +2,7 @@
 
 #include "app/core/AppCore.h"
 #include "app/stored/FormularioDocumentoJanela.h"
-#include "events/VisualizadorMensal.h"
+#include "stored/VisualizadorMensal.h"
 
 namespace jox {
 

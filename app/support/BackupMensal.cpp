@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "events/ArquivosDePasta.h"
-#include "events/CopiaSegura.h"
 #include "model/TextUtils.h"
 #include "platform/TemporaryFiles.h"
+#include "stored/ArquivosDePasta.h"
+#include "stored/CopiaSegura.h"
 
 namespace jox {
 

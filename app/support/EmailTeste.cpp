@@ -5,8 +5,8 @@
 
 #include "app/core/ConfigJox.h"
 #include "app/mail/ConfiguracaoEmailLocal.h"
-#include "delivery/EnvioEmailOperador.h"
-#include "delivery/RelatoFalhaEmail.h"
+#include "mail/EnvioEmailOperador.h"
+#include "mail/RelatoFalhaEmail.h"
 
 namespace jox {
 

@@ -2,7 +2,7 @@
 
 #include "app/core/AppContext.h"
 #include "app/core/CopiaConfigSemSegredos.h"
-#include "delivery/IAvisosEmail.h"
+#include "mail/IAvisosEmail.h"
 #include "platform/IMailSender.h"
 
 namespace jox {

@@ -18,8 +18,8 @@
 #include "platform/Hash.h"
 #include "support/SimuladorLote.h"
 #include "support/TestSupport.h"
-#include "tests/component/ConsultasFixture.h"
 #include "tests/factory/NFeFactory.h"
+#include "tests/fixtures/ConsultasFixture.h"
 
 namespace jox::test {
 

@@ -20,8 +20,8 @@
 #include "support/SimuladorDistribuicao.h"
 #include "support/SimuladorEventos.h"
 #include "support/SimuladorLote.h"
-#include "tests/component/ConsultasFixture.h"
 #include "tests/factory/NFeFactory.h"
+#include "tests/fixtures/ConsultasFixture.h"
 
 namespace jox {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "model/TextUtils.h"
 #include "support/SimuladorEventos.h"
-#include "tests/events/EventosFixture.h"
+#include "tests/fixtures/EventosFixture.h"
 
 namespace jox {
 namespace {

@@ -12,8 +12,8 @@
 #include "component/TZeltNFe.h"
 #include "component/services/TNFeRetRecepcao.h"
 #include "support/SimuladorLote.h"
-#include "tests/events/EventosFixture.h"
 #include "tests/factory/NFeFactory.h"
+#include "tests/fixtures/EventosFixture.h"
 
 namespace jox {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "model/EZeltNFeException.h"
-#include "tests/events/EventosFixture.h"
+#include "tests/fixtures/EventosFixture.h"
 
 namespace jox {
 namespace {

@@ -14,7 +14,6 @@
 
 #include "DanfeFixtures.h"
 #include "ReportsTestSupport.h"
-#include "component/ConsultasFixture.h"
 #include "component/messages/TEventoNFe.h"
 #include "model/DateTime.h"
 #include "model/EZeltNFeException.h"
@@ -22,6 +21,7 @@
 #include "support/RecordingPrintSink.h"
 #include "support/SimuladorEventos.h"
 #include "tests/factory/NFeFactory.h"
+#include "tests/fixtures/ConsultasFixture.h"
 
 namespace jox {
 namespace {

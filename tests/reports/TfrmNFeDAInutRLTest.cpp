@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "ReportsTestSupport.h"
-#include "component/ConsultasFixture.h"
 #include "component/messages/TinutNFe.h"
 #include "component/services/TNFeInutilizacao.h"
 #include "component/services/TWebServices.h"
 #include "model/DateTime.h"
 #include "reports/TZeltNFeDANFeRL.h"
 #include "support/RecordingPrintSink.h"
+#include "tests/fixtures/ConsultasFixture.h"
 
 namespace jox {
 namespace {

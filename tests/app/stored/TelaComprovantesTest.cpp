@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "events/ArquivosDePasta.h"
+#include "stored/ArquivosDePasta.h"
 #include "support/SimuladorConsultas.h"
 #include "tests/app/stored/ArmazenadosFixture.h"
 

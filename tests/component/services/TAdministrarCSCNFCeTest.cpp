@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "component/ConsultasFixture.h"
 #include "component/services/TWebServices.h"
 #include "support/SimuladorCSC.h"
+#include "tests/fixtures/ConsultasFixture.h"
 
 namespace jox {
 namespace {

@@ -21,7 +21,7 @@
 #include "support/TestCertificates.h"
 #include "support/TestServerCertificate.h"
 #include "support/TestSupport.h"
-#include "tests/component/ConsultasFixture.h"
+#include "tests/fixtures/ConsultasFixture.h"
 
 namespace jox {
 namespace {

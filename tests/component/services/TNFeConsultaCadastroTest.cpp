@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "component/ConsultasFixture.h"
 #include "component/services/TWebServices.h"
+#include "tests/fixtures/ConsultasFixture.h"
 
 namespace jox {
 namespace {

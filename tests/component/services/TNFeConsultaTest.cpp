@@ -7,12 +7,12 @@
 
 #include <string>
 
-#include "component/ConsultasFixture.h"
 #include "component/TNotasFiscais.h"
 #include "component/services/TWebServices.h"
 #include "model/DateTime.h"
 #include "model/EZeltNFeException.h"
 #include "support/SimuladorCSC.h"
+#include "tests/fixtures/ConsultasFixture.h"
 
 namespace jox {
 namespace {

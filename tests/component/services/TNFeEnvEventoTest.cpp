@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "component/ConsultasFixture.h"
 #include "component/messages/TEventoNFe.h"
 #include "component/services/TWebServices.h"
 #include "model/DateTime.h"
 #include "support/SimuladorEventos.h"
+#include "tests/fixtures/ConsultasFixture.h"
 
 namespace jox {
 namespace {

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "component/ConsultasFixture.h"
 #include "component/services/TWebServices.h"
 #include "model/EZeltNFeException.h"
+#include "tests/fixtures/ConsultasFixture.h"
 
 namespace jox {
 namespace {

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "component/ConsultasFixture.h"
 #include "model/DateTime.h"
+#include "tests/fixtures/ConsultasFixture.h"
 
 namespace jox {
 namespace {

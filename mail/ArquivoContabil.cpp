@@ -1,0 +1,237 @@
+#include "mail/ArquivoContabil.h"
+
+#include <charconv>
+#include <vector>
+
+#include "mail/LinhasEmail.h"
+#include "model/TextUtils.h"
+#include "platform/IArchiveWriter.h"
+#include "stored/ArquivosDePasta.h"
+#include "stored/GradeGEC.h"
+
+namespace jox {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kMeses[] = {"Janeiro",  "Fevereiro", "Março",    "Abril",
+                                  "Maio",     "Junho",     "Julho",    "Agosto",
+                                  "Setembro", "Outubro",   "Novembro", "Dezembro"};
+
+int Numero(const std::string& texto) {
+  const std::string t = Trim(texto);
+  int valor = 0;
+  std::from_chars(t.data(), t.data() + t.size(), valor);
+  return valor;
+}
+
+// The package's listener with the gauge rhythm of the archive: each document fills three gauges
+// of the grid. No pause between the steps: here they waited for nothing, and the window handles
+// its messages at every gauge step.
+class RitmoDoPacote : public IOuvintePacoteMensal {
+ public:
+  RitmoDoPacote(IOuvinteArquivoContabil& o, GradeGEC& gec) : o_(o), gec_(gec) {}
+
+  void mensagem(std::string_view texto) override { o_.mensagem(texto); }
+  void processarMensagens() override { o_.processarMensagens(); }
+  void progressoExclusao(int posicao, int maximo) override {
+    o_.progressoExclusao(posicao, maximo);
+  }
+  // Option 1's gauge of the month's entries is not this option's.
+  void progressoDocumentos(int, int) override {}
+  void pastaPDF(const fs::path& pasta) override { o_.pastaPDF(pasta); }
+  void vincularFormulario(int modelo, bool cancelada) override {
+    o_.vincularFormulario(modelo, cancelada);
+  }
+  void documentoConcluido() override { o_.documentoConcluido(); }
+  void chaveAtual(std::string_view chave) override { o_.chaveAtual(chave); }
+  void abrirPasta(const fs::path& pasta) override { o_.abrirPasta(pasta); }
+  void relatorio(const std::vector<std::string>& l) override {
+    linhas = l;
+    o_.relatorio(l);
+  }
+  void emCurso(bool sim) override { o_.emCurso(sim); }
+
+  void etapa(Etapa e) override {
+    switch (e) {
+      case Etapa::Inicio:
+        proximo();
+        break;
+      case Etapa::Carregado:
+      case Etapa::Copiado:
+      case Etapa::Vinculado:
+      case Etapa::PdfGravado:
+        gec_.ZeraGEC();
+        break;
+      case Etapa::AntesEventos:
+      case Etapa::AntesFormulario:
+        proximo();
+        break;
+      case Etapa::Eventos:
+        gec_.ZeraGEC();
+        gec_.ZeraGEC();
+        break;
+    }
+  }
+
+  void proximo() {
+    ++gec_.IndiceGEC;
+    gec_.ZeraGEC();
+  }
+
+  // What the package reported, which the archive's own report goes on from.
+  std::vector<std::string> linhas;
+
+ private:
+  IOuvinteArquivoContabil& o_;
+  GradeGEC& gec_;
+};
+
+}  // namespace
+
+std::string ArquivoContabil::TextoDoMes(int mes, int ano) {
+  if (mes < 1 || mes > 12) return "/" + std::to_string(ano);
+  return std::string(kMeses[mes - 1]) + "/" + std::to_string(ano);
+}
+
+int ArquivoContabil::Image118Click(const ContextoArquivoContabil& ctx) {
+  if (emCurso_) return 0;
+  ouvinte_.chaveAtual("");
+  const bool semMes = Trim(ctx.pacote.C_MESPDF).empty();
+  const bool semAno = Trim(ctx.pacote.C_ANOPDF).empty();
+  bool semEndereco = true;
+  for (const std::string& e : ctx.E_EMAILCONTABIL) semEndereco = semEndereco && Trim(e).empty();
+  if (semMes) ouvinte_.mensagem("Defina o Mês");
+  if (semAno) ouvinte_.mensagem("Defina o Ano");
+  if (semEndereco) ouvinte_.mensagem("Digite o email do Contador!");
+  if (semMes || semAno || semEndereco) return 0;
+
+  // The send image comes back at every end, an error's included, so the work may be run again.
+  struct Trabalho {
+    ArquivoContabil& a;
+    explicit Trabalho(ArquivoContabil& arquivo) : a(arquivo) {
+      a.emCurso_ = true;
+      a.ouvinte_.botaoEnviar(false);
+    }
+    ~Trabalho() {
+      a.emCurso_ = false;
+      a.ouvinte_.botaoEnviar(true);
+      a.ouvinte_.processarMensagens();
+    }
+  } trabalho(*this);
+
+  RitmoDoPacote ritmo(ouvinte_, gec_);
+  gec_.IndiceGEC = GradeGEC::kGauges + 1;
+  gec_.ZeraGEC();
+  const ResultadoPacote pacote = PacoteMensal(zelt_, ritmo).reunir(ctx.pacote);
+  if (!pacote.completo()) {
+    ouvinte_.mensagem("O pacote do mês não foi concluído, e o e-mail não foi enviado.\r" +
+                      pacote.falha);
+    return 0;
+  }
+  const int n = pacote.documentos;
+  if (n == 0) return 0;
+
+  // Every XML and PDF of the package, the event files included: regular files only, a link
+  // never followed; anything else under such a name is named in the report.
+  const fs::path docmes = ctx.pacote.pastaTrabalho / "DOCMES";
+  const fs::path arquivo = docmes / kArquivo;
+  std::vector<fs::path> arquivos;
+  std::vector<std::string> relatorio = ritmo.linhas;
+  const std::size_t doPacote = relatorio.size();
+  for (const fs::directory_entry& e : EntradasOrdenadas(docmes)) {
+    if (!TemExtensao(e.path(), ".xml") && !TemExtensao(e.path(), ".pdf")) continue;
+    if (const std::string motivo = MotivoNaoArquivoComum(e); !motivo.empty())
+      relatorio.push_back("Arquivo ignorado: DOCMES/" + e.path().filename().string() + ": " +
+                          motivo);
+    else
+      arquivos.push_back(e.path());
+  }
+  if (relatorio.size() > doPacote) ouvinte_.relatorio(relatorio);
+  try {
+    compactador_.Write7z(arquivo, arquivos, [&](std::size_t) {
+      ritmo.proximo();
+      gec_.ZeraGEC();
+      gec_.ZeraGEC();
+    });
+  } catch (const ArchiveError& e) {
+    ouvinte_.mensagem(
+        "O arquivo compactado do mês não pôde ser gerado, e o e-mail não foi enviado.\r" +
+        std::string(e.what()));
+    return 0;
+  }
+
+  std::array<std::string, 4> enderecos;
+  std::string lista;
+  for (std::size_t i = 0; i < enderecos.size(); ++i) {
+    enderecos[i] = LowerCase(ctx.E_EMAILCONTABIL[i]);
+    const std::string t = Trim(enderecos[i]);
+    if (!t.empty()) lista += (lista.empty() ? "" : ",") + t;
+  }
+  ouvinte_.enderecos(enderecos);
+
+  const std::string mes = TextoDoMes(Numero(ctx.pacote.C_MESPDF), Numero(ctx.pacote.C_ANOPDF));
+  const std::string quantos =
+      std::to_string(n) +
+      " arquivo(s) Xml(s) e seu(s) respectivo(s) Pdf(s), referente à(s) NFe(s) do mês de " + mes +
+      ".";
+  MensagemEmail m;
+  m.destinatarios = lista;
+  m.regra = RegraDestinatarios::Lista;
+  m.assunto = ctx.E_NETNOME + ", envio de " + quantos;
+  m.anexos = {arquivo};
+  std::vector<std::string> corpo = {
+      "A Empresa: " + ctx.E_NETNOME + ",",
+      "está encaminhando neste e-mail, " + quantos,
+      "",
+      "O arquivo em anexo contendo os arquivos Xml/Pdf, tem o nome: NfeXmlMes e está compactado "
+      "com a extensão 7z,",
+      "podendo ser facilmente descompactado com a maioria dos programas normalmente utilizados: "
+      "7z, WinZip, Winrar, "
+      "Pzip, ...",
+      "",
+      "IMPORTANTE:",
+      "",
+  };
+  m.corpo = LinhasEmail(Seguidas(Seguidas(std::move(corpo), AvisoConfidencial()),
+                                 {
+                                     "Informamos que esta é uma mensagem gerada pelo emissor "
+                                     "próprio de NFe/NFCe/NFSe ( joxPlau ),",
+                                     "e solicitamos a confirmação do seu recebimento.",
+                                     "",
+                                     "",
+                                     ctx.conta.nomeRemetente,
+                                     ctx.conta.usuario,
+                                     ctx.E_EMAILFONE,
+                                     "",
+                                     "",
+                                     "",
+                                 }));
+
+  // The archive's sending has no progress boxes: only its failures are shown.
+  struct SemCaixas : IOuvinteEnvioTela {
+    IOuvinteArquivoContabil& o;
+    explicit SemCaixas(IOuvinteArquivoContabil& ouvinte) : o(ouvinte) {}
+    void mensagem(std::string_view texto) override { o.mensagem(texto); }
+    void marcar(int) override {}
+    void processarMensagens() override { o.processarMensagens(); }
+    void log(std::string_view linha) override { o.log(linha); }
+  } semCaixas(ouvinte_);
+  const ResultadoEnvioEmail r = EnvioEmailTela(cliente_, semCaixas).enviar(ctx.conta, std::move(m));
+  if (r.falha) {
+    ouvinte_.chaveAtual("E");
+  } else {
+    ouvinte_.mensagem("O E-mail contendo " + std::to_string(n) + " arquivo(s) Xml(s) e seu(s)\r" +
+                      "respectivo(s) Pdf(s), referente à(s) NFe(s) e seu(s)\r" +
+                      "eventos do mês de " + mes + ", foi enviado.\r" +
+                      "Verifique o e-mail de retorno por parte do\r" +
+                      "Escritório Contábil, acusando seu recebimento!");
+  }
+  ouvinte_.progressoExclusao(0, 0);
+  gec_.IndiceGEC = GradeGEC::kGauges + 1;
+  gec_.ZeraGEC();
+  return n;
+}
+
+}  // namespace jox

@@ -1,0 +1,188 @@
+#include "manifestation/EnvioManifestacao.h"
+
+#include <exception>
+
+#include "component/TZeltNFe.h"
+#include "component/messages/TRetEventoNFe.h"
+#include "component/services/TNFeEnvEvento.h"
+#include "events/RetornoSefaz.h"
+#include "events/TextoJustificativa.h"
+#include "model/TextUtils.h"
+#include "stored/ArquivosDePasta.h"
+#include "stored/CopiaSegura.h"
+#include "stored/IFormularioDocumento.h"
+#include "stored/VarreduraArquivo.h"
+#include "txt/ConversaoTxt.h"
+
+namespace jox {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The national environment receives every manifestation.
+constexpr int kAmbienteNacional = 91;
+
+// The year of the oldest month folder ("P" + four digits + "_" + two digits) of the events
+// root; none when it holds none.
+std::optional<int> AnoMaisAntigo(const fs::path& raiz) {
+  std::optional<int> menor;
+  for (const fs::directory_entry& e : EntradasOrdenadas(raiz)) {
+    const std::string nome = e.path().filename().string();
+    std::error_code ec;
+    if (!e.is_directory(ec) || nome.size() != 8 || (nome[0] != 'P' && nome[0] != 'p') ||
+        nome[5] != '_' || !IsDigitsOnlyText(nome.substr(1, 4)) ||
+        !IsDigitsOnlyText(nome.substr(6, 2)))
+      continue;
+    const int ano = std::stoi(nome.substr(1, 4));
+    if (!menor || ano < *menor) menor = ano;
+  }
+  return menor;
+}
+
+}  // namespace
+
+std::optional<int> EnvioManifestacao::PrimeiroSlotLivre(const EstadoManifestacao& e) {
+  for (int n = 1; n <= 4; ++n)
+    if (Trim(e.envios[static_cast<std::size_t>(n - 1)].DTHR).empty()) return n;
+  return std::nullopt;
+}
+
+std::optional<int> EnvioManifestacao::B_MANIF2Click(const ContextoManifestacao& ctx) {
+  const EstadoManifestacao& e = lista_.estado();
+  if (!e.B_MANIF2) return std::nullopt;
+  lista_.desabilitarEnvio();
+  const TipoManifestacao* tipo = TipoPorCodigo(std::to_string(e.RB_M));
+  if (!tipo || lista_.nfeAtual() < 1) return std::nullopt;
+
+  TDateTime dhEvento = 0;
+  try {
+    dhEvento = LerDataHoraLocal(ctx.L_HORA);
+  } catch (const std::exception& ex) {
+    ouvinte_.mensagem(ex.what());
+    return std::nullopt;
+  }
+
+  // In list mode a document left loaded by an issue or a lookup would make the component refuse
+  // the event for any other key; with no document in process the list is emptied. While one
+  // is in process it stays, and the component's refusal is shown.
+  if (!e.B_MANIFXML && ctx.P_PROCNFE) {
+    zelt_.NotasFiscais().Clear();
+    ouvinte_.mostrarInterrogacao();
+  }
+
+  TCertificadosConf& certificados = zelt_.Configuracoes().Certificados();
+  certificados.SetNumeroSerie(UpperCase(Trim(ctx.E_CERTNUM)));
+  certificados.SetSenha(ctx.E_CERTSENHA);
+
+  TEventoNFe& lote = zelt_.EventoNFe();
+  lote.Evento.Clear();
+  lote.idLote = 1;
+  TInfEvento& evento = lote.Evento.New().InfEvento;
+  evento.chNFe = e.M_CHAVE;
+  evento.CNPJ = OnlyNumbers(ctx.E_NETCODE);
+  evento.SetcOrgao(kAmbienteNacional);
+  evento.dhEvento = dhEvento;
+  evento.tpEvento = tipo->evento;
+  evento.nSeqEvento = 1;
+  if (tipo->levaJustificativa) evento.detEvento.xJust = JustificativaParaEnvio(e.MemoLM);
+
+  try {
+    zelt_.EnviarEvento(1);
+  } catch (const std::exception& ex) {
+    ouvinte_.mensagem(ex.what());
+    return std::nullopt;
+  }
+  const TRetEventoNFe& resposta = zelt_.WebServices().EnvEvento().EventoRetorno();
+  if (resposta.retEvento.Count() == 0) {
+    ouvinte_.mensagem("A SEFAZ não retornou o resultado da manifestação.");
+    return std::nullopt;
+  }
+  const TRetInfEvento& r = resposta.retEvento.Items(0).RetInfEvento;
+  const std::string dhRegEvento = DataHoraDoRetorno(r.dhRegEvento);
+  lista_.definirRetorno({"Retorno da SEFAZ, sobre a manifestação:", "",
+                         "cStat: " + std::to_string(r.cStat), "Motivo: " + r.xMotivo,
+                         "Data e Hora do Retorno: " + dhRegEvento, "Evento: " + r.xEvento,
+                         "Nº protocolo: " + r.nProt});
+  if (r.cStat == 573) {
+    ouvinte_.mensagem(kDuplicidade);
+    return r.cStat;
+  }
+  // A rejection stays on the return tab only: recorded, the summary would list it as made.
+  if (r.cStat != 135 && r.cStat != 136) return r.cStat;
+
+  // The record reaches the file before the printing, which may fail on its own.
+  if (const std::optional<int> slot = PrimeiroSlotLivre(e)) {
+    RegistroManifestacao registro;
+    registro.tipo = std::string(tipo->codigo);
+    registro.dataHora = ctx.DataRede + " " + ctx.HoraRede;
+    registro.justificativa = e.MemoLM;
+    registro.cStat = std::to_string(r.cStat);
+    registro.xMotivo = r.xMotivo;
+    registro.dhRegEvento = dhRegEvento;
+    registro.xEvento = r.xEvento;
+    registro.nProt = r.nProt;
+    lista_.registrarEnvio(*slot, registro);
+  }
+
+  ImpressaoDocumento impressao;
+  impressao.modelo = 55;
+  impressao.previa = true;
+  impressao.copias = 1;
+  impressao.pastaPDF = ctx.E_PATHEVENTO;
+  formulario_.vincular(impressao);
+  try {
+    zelt_.ImprimirEvento();
+    zelt_.ImprimirEventoPDF();
+  } catch (const std::exception& ex) {
+    ouvinte_.mensagem(ex.what());
+  }
+  return r.cStat;
+}
+
+std::optional<fs::path> EnvioManifestacao::IMPMANIFEVE(const ContextoManifestacao& ctx, int linha) {
+  const EstadoManifestacao& e = lista_.estado();
+  ApagarArquivos(ctx.pastaTrabalho / "VEEvento");
+  std::optional<fs::path> achado;
+  const TipoManifestacao* tipo =
+      linha >= 1 && linha <= 4 ? TipoPorLegenda(e.E_VEMANIF[static_cast<std::size_t>(linha - 1)])
+                               : nullptr;
+  const std::string ano = Trim(e.C_MANIFANO);
+  const fs::path raiz = RaizDoArquivo(ctx.E_PATHEVENTO);
+  const std::optional<int> maisAntigo = AnoMaisAntigo(raiz);
+  const bool anoValido = ano.size() == 4 && IsDigitsOnlyText(ano);
+  anoPesquisado_ = anoValido ? std::stoi(ano) : 0;
+  // A row without a kind matches nothing in any year: the search runs out at the oldest.
+  if (anoValido && maisAntigo && *maisAntigo < anoPesquisado_) anoPesquisado_ = *maisAntigo;
+  if (tipo && !Trim(e.M_CHAVE).empty() && anoValido && maisAntigo) {
+    const std::string procurado = std::string(tipo->codigoEvento) + e.M_CHAVE;
+    Varredura v;
+    v.raiz = raiz;
+    v.aceita = [&](const fs::path& arquivo) {
+      const std::string caminho = LowerCase(arquivo.string());
+      return caminho.find("-proceventonfe.xml") != std::string::npos &&
+             arquivo.string().find(procurado) != std::string::npos;
+    };
+    for (int a = std::stoi(ano); a >= *maisAntigo && !achado; --a) {
+      anoPesquisado_ = a;
+      v.ano = IntToZeroPadded(a, 4);
+      achado = Varrer(v);
+    }
+  }
+  if (!achado) {
+    ouvinte_.mensagem(kNaoLocalizado);
+    return std::nullopt;
+  }
+  const fs::path pdf = PdfDoXml(*achado);
+  // The folder tree makes VEEvento at start-up; one removed since then is made again.
+  std::error_code ec;
+  fs::create_directories(ctx.pastaTrabalho / "VEEvento", ec);
+  // A proof without its PDF is still shown; the viewer then finds nothing.
+  std::string erro;
+  CopiaSegura::Copiar(*achado, ctx.pastaTrabalho / "VEEvento" / achado->filename(), erro);
+  CopiaSegura::Copiar(pdf, ctx.pastaTrabalho / "VEEvento" / pdf.filename(), erro);
+  ouvinte_.mostrarComprovante(LerTextoArquivo(*achado), pdf);
+  return achado;
+}
+
+}  // namespace jox

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "manifestation/ListaManifestacoes.h"
+
+namespace jox {
+
+class TZeltNFe;
+class IFormularioDocumento;
+
+// The recipient's manifestation of the NF-e shown ("Sim, tenho certeza que desejo enviar a
+// manifestação !") and the finder of the proof of a recorded one. Only an event SEFAZ
+// registered (135 or 136) is printed and recorded, in the first free slot, and the month's file
+// is written at once; any other answer is shown and changes nothing.
+class EnvioManifestacao {
+ public:
+  static constexpr char kDuplicidade[] =
+      "Esta manifestação já foi utilizada para esta N.F.e., verifique o erro de Duplicidade.";
+  static constexpr char kNaoLocalizado[] = "O Comprovante do Evento não foi localizado !";
+
+  EnvioManifestacao(TZeltNFe& zelt, ListaManifestacoes& lista, IOuvinteManifestacao& ouvinte,
+                    IFormularioDocumento& formulario)
+      : zelt_(zelt), lista_(lista), ouvinte_(ouvinte), formulario_(formulario) {}
+
+  // B_MANIF2Click. Gives SEFAZ's cStat, none when nothing was answered (refused before the
+  // exchange, or the component's exception).
+  std::optional<int> B_MANIF2Click(const ContextoManifestacao& ctx);
+
+  // IMPMANIFEVE for summary row `linha` (1 to 4: Image83, Image112, Image114, Image113): VEEvento
+  // emptied, the event folders searched from the chooser's year down to the oldest year
+  // folder, the proof's XML and PDF copied into VEEvento and shown. The XML found, none after
+  // the not-found message.
+  std::optional<std::filesystem::path> IMPMANIFEVE(const ContextoManifestacao& ctx, int linha);
+  // S_TMPMANIFANO: the year the last search stopped in, the proof's year or, when none was
+  // found, the oldest year it reached (the chooser's year when it searched none); 0 before any
+  // search or when the chooser holds no year.
+  int anoPesquisado() const { return anoPesquisado_; }
+
+  // The first free slot of the NF-e shown (1 to 4), none when all four are taken.
+  static std::optional<int> PrimeiroSlotLivre(const EstadoManifestacao& e);
+
+ private:
+  TZeltNFe& zelt_;
+  ListaManifestacoes& lista_;
+  IOuvinteManifestacao& ouvinte_;
+  IFormularioDocumento& formulario_;
+  int anoPesquisado_ = 0;
+};
+
+}  // namespace jox

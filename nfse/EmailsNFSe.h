@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "mail/EnvioEmailOperador.h"
+
+namespace jox {
+
+// The three mails of an accepted NFS-e: to the service taker, to the accountant and to the
+// company's backup address, each with the DANFSe's PDF.
+class EmailsNFSe {
+ public:
+  static constexpr char kTipoDocumento[] = "R.P.S.";
+
+  struct Dados {
+    std::string numero;           // the RPS number as the files name it
+    std::string dataEmissao;      // as the form shows it
+    std::string chave;            // the verification code in its groups
+    std::string enderecoConsulta; // the form's FR_HTTPCONS
+    std::string emailTomador;     // TOMAEMAIL: the customer, by the split rule
+    std::string E_EMAILCONT;
+    std::string E_EMAILBKP;
+    bool C_CONTPDF = false;
+    std::string E_EMAILNOME;
+    std::string E_ID;
+    std::string E_EMAILFONE;
+    std::filesystem::path pdf;         // the DANFSe; left out when it does not exist
+    std::filesystem::path requisicao;  // the stored request, for the accountant without the PDF
+  };
+
+  static std::string Assunto(const std::string& numero);
+  // Customer, accountant and backup, in the order they are sent.
+  static std::array<MensagemEmail, 3> Mensagens(const Dados& d);
+};
+
+}  // namespace jox

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "stored/IFormularioDocumento.h"
+
+namespace jox {
+
+class TZeltNFe;
+
+// The values of the search screen's reprint group that one reprint reads.
+struct ContextoReimpressao {
+  std::filesystem::path pastaTrabalho;  // the folder tree's root (its Evento folders)
+  std::filesystem::path E_PATHNFE;      // the current month's NF-e folder: its parent is the archive
+  std::string C_ANOACHA;                // the year of the range
+  std::string E_MESNET;                 // the network month and year
+  std::string E_ANONET;
+  int S_IMPNFEINI = 0;
+  int S_IMPNFEFIM = 0;
+  std::string C_MESREIMP;  // the month mode
+  std::string C_ANOREIMP;
+  int S_IMPNFENC = 1;  // copies of each document
+  std::string E_CERTNUM;
+  std::string E_CERTSENHA;
+};
+
+class IOuvinteReimpressao {
+ public:
+  virtual ~IOuvinteReimpressao() = default;
+  virtual void mensagem(std::string_view texto) = 0;
+  virtual void processarMensagens() = 0;
+  // G_REIMP.
+  virtual void progresso(int posicao, int maximo) = 0;
+  // S_IMPNFEINI shows the number being printed, and the range's end afterwards.
+  virtual void numeroAtual(int numero) = 0;
+  // C_MESACHA: the month being scanned.
+  virtual void mesPesquisado(const std::string& mes) = 0;
+  // E_PATHREIMP: the document last printed.
+  virtual void impresso(const std::filesystem::path& arquivo) = 0;
+};
+
+// The reprint of archived DANFEs and NFC-e receipts straight to the printer, for a range of
+// numbers of one year or for every document of one month, with the chosen copies and the
+// cancelled mark on a document whose registered cancellation is filed (in the events folders of
+// its emission month and the four after it).
+class ReimpressaoDanfe {
+ public:
+  ReimpressaoDanfe(TZeltNFe& zelt, IOuvinteReimpressao& ouvinte, IFormularioDocumento& formulario)
+      : zelt_(zelt), ouvinte_(ouvinte), formulario_(formulario) {}
+
+  // Image67Click: the range mode when the first number is above 0, then the month mode when
+  // month and year are both given. Gives the documents printed.
+  int Image67Click(const ContextoReimpressao& ctx);
+
+  // One archived document printed with its copies and its mark.
+  void imprimir(const ContextoReimpressao& ctx, const std::filesystem::path& arquivo);
+
+ private:
+  int faixa(const ContextoReimpressao& ctx);
+  int mes(const ContextoReimpressao& ctx);
+
+  TZeltNFe& zelt_;
+  IOuvinteReimpressao& ouvinte_;
+  IFormularioDocumento& formulario_;
+};
+
+}  // namespace jox

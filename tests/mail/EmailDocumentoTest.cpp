@@ -1,0 +1,225 @@
+// The single-document mail screen's sending against a real SMTP server, read back by Python's
+// mail parser.
+#include "mail/EmailDocumento.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "component/TZeltNFe.h"
+#include "tests/factory/DocumentosArmazenados.h"
+#include "tests/mail/CorreioDeTeste.h"
+
+namespace jox {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+
+struct Ouvinte : IOuvinteEmailDocumento {
+  void mensagem(std::string_view t) override { mensagens.emplace_back(t); }
+  void marcar(int caixa) override { caixas.push_back(caixa); }
+  void processarMensagens() override {}
+  void log(std::string_view l) override { logs.emplace_back(l); }
+  void enderecos(std::string_view t) override { e2email = t; }
+  void botaoEnviar(bool v) override { botao.push_back(v); }
+  void limparProgresso() override { caixas.push_back(0); }
+  void documentoAtual(std::string_view c, std::string_view n, std::string_view t) override {
+    atual = {std::string(c), std::string(n), std::string(t)};
+  }
+
+  std::vector<std::string> mensagens;
+  std::vector<std::string> logs;
+  std::vector<int> caixas;
+  std::string e2email;
+  std::vector<bool> botao;
+  std::vector<std::string> atual;
+};
+
+class EmailDocumentoTest : public testing::Test {
+ protected:
+  EmailDocumentoTest() {
+    fs::create_directories(dir / "Email");
+    ctx.conta = correio.conta();
+    ctx.E_PATHEMAIL = dir / "Email";
+    ctx.M_EMAIL = "Segue em anexo, os arquivos xml e pdf\n\nNota Fiscal: 123";
+  }
+
+  // The document the component holds, filed as the finders stage it.
+  const TNFe& Documento(int modelo, int nNF, std::string* chave) {
+    test::DocumentoArmazenado d;
+    d.modelo = modelo;
+    d.nNF = nNF;
+    const test::ArquivoArmazenado a = test::NFeProcArmazenado(d);
+    zelt.NotasFiscais().Clear();
+    zelt.NotasFiscais().LoadFromString(a.xml, false);
+    *chave = a.chave;
+    return zelt.NotasFiscais().Items(0).NFe();
+  }
+
+  test::TempDir dir;
+  test::CorreioDeTeste correio{dir.path()};
+  TZeltNFe zelt;
+  Ouvinte ouvinte;
+  EmailDocumento tela{correio.cliente, ouvinte};
+  ContextoEmailDocumento ctx;
+};
+
+TEST_F(EmailDocumentoTest, NoAddressIsRefusedBeforeAnythingHappens) {
+  ctx.E_2EMAIL = "   ";
+  tela.Image50Click(ctx, nullptr);
+  EXPECT_THAT(ouvinte.mensagens, ElementsAre("Digite o email do Cliente!"));
+  EXPECT_THAT(ouvinte.caixas, IsEmpty());
+  EXPECT_EQ(correio.servidor->Connections(), 0);
+}
+
+// The document's staged files and the picked ones travel; a short name, a file of another
+// customer's document and a file not staged for this key stay home.
+TEST_F(EmailDocumentoTest, TheDocumentsFilesAndThePickedOnesGoToOneRecipient) {
+  std::string chave;
+  const TNFe& nfe = Documento(55, 123, &chave);
+  const fs::path email = dir / "Email";
+  test::WriteFile(email / (chave + "-nfe.xml"), "<nfeProc/>");
+  test::WriteFile(email / (chave + "-nfe.pdf"), "%PDF-1.4 danfe");
+  test::WriteFile(email / ("110110" + chave + "01-procEventoNFe.pdf"), "%PDF-1.4 cce");
+  test::WriteFile(email / "abcdef.pdf", "%PDF-1.4 dez caracteres");
+  test::WriteFile(email / "35240511222333000181550010000099991000099990-nfe.pdf",
+                  "%PDF-1.4 outro cliente");
+  test::WriteFile(dir / "boleto maio.pdf", "%PDF-1.4 boleto");
+  test::WriteFile(dir / "planilha.xlsx", "PK planilha");
+  ctx.anexosEscolhidos = {dir / "boleto maio.pdf", dir / "planilha.xlsx"};
+  ctx.E_2EMAIL = " Compras@Loja.COM.br ";
+
+  tela.Image50Click(ctx, &nfe);
+
+  EXPECT_EQ(ouvinte.e2email, " compras@loja.com.br ");
+  EXPECT_THAT(ouvinte.atual, ElementsAre(chave, "123", "N.F.e."));
+  EXPECT_THAT(ouvinte.caixas, ElementsAre(0, 1, 2, 3, 4, 5));
+  EXPECT_THAT(ouvinte.botao, ElementsAre(false, true));
+  EXPECT_THAT(ouvinte.mensagens, ElementsAre("Processo concluído."));
+  ASSERT_EQ(correio.servidor->Messages().size(), 1u);
+  EXPECT_THAT(correio.servidor->Messages()[0].rcptTo, ElementsAre("compras@loja.com.br"));
+  const test::InspectedMail m = correio.unica(dir / "lido");
+  EXPECT_EQ(m.defects, 0);
+  EXPECT_THAT(m.to, ElementsAre("compras@loja.com.br"));
+  EXPECT_EQ(m.subject, "Envio do XML e PDF ref. N.F.e. Nº: 123.");
+  EXPECT_EQ(m.body, "Segue em anexo, os arquivos xml e pdf\n\nNota Fiscal: 123\n");
+  // In the folder's order, then as picked.
+  EXPECT_THAT(correio.anexos(m),
+              ElementsAre("110110" + chave + "01-procEventoNFe.pdf", chave + "-nfe.pdf",
+                          chave + "-nfe.xml", "boleto maio.pdf", "planilha.xlsx"));
+  EXPECT_EQ(test::ReadFile(m.attachments[3].savedAs), "%PDF-1.4 boleto");
+}
+
+TEST_F(EmailDocumentoTest, ALinkOrAFolderOfTheDocumentsNameIsNotAttached) {
+  std::string chave;
+  const TNFe& nfe = Documento(55, 123, &chave);
+  const fs::path email = dir / "Email";
+  test::WriteFile(email / (chave + "-nfe.xml"), "<nfeProc/>");
+  // A file of the system, reached through a link that bears the document's key.
+  test::WriteFile(dir / "sistema" / "shadow", "root:segredo");
+  fs::create_symlink(dir / "sistema" / "shadow", email / (chave + "-link.xml"));
+  fs::create_directories(email / (chave + "-pasta"));
+  test::WriteFile(email / (chave + "-pasta") / "dentro.pdf", "%PDF-1.4");
+  ctx.E_2EMAIL = "compras@loja.com.br";
+
+  tela.Image50Click(ctx, &nfe);
+
+  const test::InspectedMail m = correio.unica(dir / "lido");
+  EXPECT_THAT(correio.anexos(m), ElementsAre(chave + "-nfe.xml"));
+  EXPECT_THAT(ouvinte.logs,
+              UnorderedElementsAre(testing::HasSubstr(chave + "-link.xml não é um arquivo comum"),
+                                   testing::HasSubstr(chave + "-pasta não é um arquivo comum")));
+  EXPECT_THAT(ouvinte.mensagens, ElementsAre("Processo concluído."));
+  EXPECT_THAT(ouvinte.caixas, ElementsAre(0, 1, 2, 3, 4, 5));
+}
+
+TEST_F(EmailDocumentoTest, SubjectAndRecipientsFollowTheDocumentAndTheAddresses) {
+  std::string chave55, chave65;
+  struct Caso {
+    const char* descricao;
+    int modelo;
+    const char* enderecos;
+    const char* mErros;
+    const char* assunto;
+    std::vector<std::string> to;
+    std::vector<std::string> rcpt;
+    std::vector<std::string> anexos;
+  };
+  const fs::path email = dir / "Email";
+  test::WriteFile(email / "RPS000123.PDF", "%PDF-1.4 rps");
+  const std::string painelRps =
+      "Duplo Click sobre a tela de mensagens para fechar !!!\n\nFoi encontrado e visualizado o "
+      "R.P.S:\n\nRPS000123.PDF";
+  const Caso casos[] = {
+      {"NFC-e, two addresses by ';' are blind copies",
+       65,
+       "A@X.COM;b@y.com",
+       "",
+       "Envio do XML e PDF ref. N.F.C.e. Nº: 77.",
+       {},
+       {"a@x.com", "b@y.com"},
+       {}},
+      {"an RPS on the message panel",
+       55,
+       "tomador@servico.com",
+       painelRps.c_str(),
+       "Envio do PDF ref. R.P.S. Nº: RPS000123.PDF.",
+       {"tomador@servico.com"},
+       {"tomador@servico.com"},
+       {"RPS000123.PDF"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.descricao);
+    const int antes = static_cast<int>(correio.servidor->Messages().size());
+    std::string chave;
+    const TNFe& nfe = Documento(c.modelo, 77, &chave);
+    ctx.E_2EMAIL = c.enderecos;
+    ctx.M_ERROS = c.mErros;
+    tela.Image50Click(ctx, &nfe);
+    const auto mensagens = correio.servidor->Messages();
+    ASSERT_EQ(static_cast<int>(mensagens.size()), antes + 1);
+    EXPECT_EQ(mensagens.back().rcptTo, c.rcpt);
+    const test::InspectedMail m =
+        test::InspectMail(mensagens.back().data, dir / ("lido" + std::to_string(antes)));
+    EXPECT_EQ(m.subject, c.assunto);
+    EXPECT_EQ(m.to, c.to);
+    EXPECT_EQ(correio.anexos(m), c.anexos);
+  }
+  EXPECT_THAT(ouvinte.atual, ElementsAre(testing::_, "RPS000123.PDF", "R.P.S."));
+}
+
+TEST_F(EmailDocumentoTest, ARefusedConnectionLeavesTheLastBoxClearAndStillEnds) {
+  test::TempDir outra;
+  test::CorreioDeTeste recusa(outra.path(), test::SmtpTestServer::Mode::Refuse);
+  EmailDocumento telaRecusada(recusa.cliente, ouvinte);
+  ctx.conta = recusa.conta();
+  std::string chave;
+  const TNFe& nfe = Documento(55, 5, &chave);
+  ctx.E_2EMAIL = "cliente@loja.com.br";
+  telaRecusada.Image50Click(ctx, &nfe);
+  // The server's refusal (554) after the sentence that names the cause.
+  EXPECT_THAT(ouvinte.mensagens,
+              ElementsAre(testing::StartsWith(
+                              "A conexão com o servidor de email falhou !!!\rNão foi possível "
+                              "conectar ao servidor de email 127.0.0.1:"),
+                          "Processo concluído."));
+  EXPECT_THAT(ouvinte.mensagens[0], testing::HasSubstr("554"));
+  EXPECT_THAT(
+      ouvinte.logs,
+      testing::Contains(testing::HasSubstr("Não foi possível conectar ao servidor de email")));
+  EXPECT_THAT(ouvinte.caixas, ElementsAre(0, 1, 2));
+  EXPECT_THAT(ouvinte.botao, ElementsAre(false, true));
+  EXPECT_THAT(recusa.servidor->Messages(), IsEmpty());
+}
+
+TEST(EmailDocumento, PickedFilesAreCountedWithTwoDigits) {
+  EXPECT_EQ(EmailDocumento::ContagemAnexos(0), "00");
+  EXPECT_EQ(EmailDocumento::ContagemAnexos(2), "02");
+  EXPECT_EQ(EmailDocumento::ContagemAnexos(12), "12");
+  EXPECT_EQ(EmailDocumento::ContagemAnexos(120), "120");
+}
+
+}  // namespace
+}  // namespace jox

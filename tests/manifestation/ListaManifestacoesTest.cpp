@@ -1,0 +1,360 @@
+// The manifestation list below the window: the month chooser's checks, one NF-e shown at a
+// time, stepping at both ends, the searches, the justification's counter and the chosen-XML
+// route, with every change already in the month's file.
+#include "manifestation/ListaManifestacoes.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "component/TZeltNFe.h"
+#include "support/TestSupport.h"
+#include "tests/factory/DocumentosArmazenados.h"
+#include "tests/manifestation/ManifestacaoFixture.h"
+
+namespace jox {
+namespace {
+
+namespace fs = std::filesystem;
+using test::GrupoControle;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr char kFim[] = "Fim do arquivo de Manifestações !";
+
+class ListaManifestacoesTest : public testing::Test {
+ protected:
+  ListaManifestacoesTest() {
+    fs::create_directories(pastaMes);
+    ctx.pastaTrabalho = dir.path();
+    ctx.E_MESNET = "05";
+    ctx.E_ANONET = "2024";
+  }
+
+  // The list of the month opened with "Desejo Manifestar as N.F.e. do mês e ano selecionado".
+  void Abrir() {
+    lista.Image40Click(ctx);
+    lista.B_CONTMANIFClick(ctx);
+  }
+
+  // Three NF-e of other issuers.
+  void TresNFe() {
+    test::WriteFile(
+        arquivo,
+        GrupoControle(chaves[0], "11111111000191", "01/05/2024 08:00:00", "DISTRIBUIDORA ALFA",
+                      "000000001", "1234,5", "135240000000001") +
+            GrupoControle(chaves[1], "22222222000191", "02/05/2024", "COMERCIAL SILVA LTDA", "2",
+                          "0") +
+            GrupoControle(chaves[2], "33333333000191", "03/05/2024", "SILVANO & CIA", "3", "12"));
+  }
+
+  const EstadoManifestacao& e() const { return lista.estado(); }
+
+  test::TempDir dir;
+  const fs::path pastaMes = dir / "Downloads" / "P2024_05";
+  const fs::path arquivo = pastaMes / "CONTROLE.TXT";
+  const std::string chaves[3] = {test::ChaveDeTeste(1), test::ChaveDeTeste(2),
+                                 test::ChaveDeTeste(3)};
+  ContextoManifestacao ctx;
+  TZeltNFe zelt;
+  test::OuvinteManifestacaoGravador ouvinte;
+  ListaManifestacoes lista{zelt, ouvinte};
+};
+
+TEST_F(ListaManifestacoesTest, TheChooserOpensOnTheNetworkMonthInListMode) {
+  lista.Image40Click(ctx);
+  EXPECT_TRUE(e().P_PESQMANIF);
+  EXPECT_TRUE(e().P_MANIFMESANO);
+  EXPECT_FALSE(e().G_MANIF);
+  EXPECT_FALSE(e().B_MANIFXML);
+  EXPECT_TRUE(e().B_BUSCARMANIF);
+  EXPECT_TRUE(e().B_CONTMANIF);
+  EXPECT_EQ(e().C_MANIFMES, "05");
+  EXPECT_EQ(e().C_MANIFANO, "2024");
+}
+
+TEST_F(ListaManifestacoesTest, WithoutAFileTheListIsEmptyAndClosingWritesAnEmptyFile) {
+  Abrir();
+  EXPECT_FALSE(e().P_MANIFMESANO);
+  EXPECT_TRUE(e().L_MANIFPOS_visivel);
+  EXPECT_EQ(e().L_MANIFPOS, "0 de 0");
+  EXPECT_THAT(ouvinte.mensagens, IsEmpty());
+  lista.Button8Click();
+  lista.Button5Click();
+  EXPECT_THAT(ouvinte.mensagens, ElementsAre(kFim, kFim));
+  EXPECT_EQ(e().L_MANIFPOS, "0 de 0");
+  EXPECT_EQ(e().M_CHAVE, "");
+  EXPECT_FALSE(fs::exists(arquivo));
+  lista.Image41Click();
+  EXPECT_FALSE(e().P_PESQMANIF);
+  ASSERT_TRUE(fs::exists(arquivo));
+  EXPECT_EQ(test::ReadFile(arquivo), "");
+}
+
+TEST_F(ListaManifestacoesTest, MonthChecksGiveTheirMessagesAndKeepTheChooserOpen) {
+  struct Caso {
+    const char* mes;
+    const char* ano;
+    std::vector<std::string> mensagens;
+  };
+  const Caso casos[] = {
+      {"", "", {"Defina o mês.", "Defina o ano.", "Este mês e ano nao existe."}},
+      {" ", "2024", {"Defina o mês.", "Este mês e ano nao existe."}},
+      {"06", "2024", {"Este mês e ano nao existe."}},
+      {"05", "", {"Defina o ano.", "Este mês e ano nao existe."}},
+      // A typed year never leads out of the download folder.
+      {"05", "../Downloads/P2024", {"Este mês e ano nao existe."}},
+  };
+  fs::create_directories(dir / "Downloads" / "P../Downloads/P2024_05");
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.mes) + "/" + c.ano);
+    ouvinte.mensagens.clear();
+    lista.Image40Click(ctx);
+    lista.definirMes(c.mes);
+    lista.definirAno(c.ano);
+    lista.B_CONTMANIFClick(ctx);
+    EXPECT_EQ(ouvinte.mensagens, c.mensagens);
+    EXPECT_TRUE(e().P_MANIFMESANO);
+    EXPECT_FALSE(e().L_MANIFPOS_visivel);
+  }
+  // Closing from the chooser writes nothing.
+  lista.Image43Click();
+  EXPECT_FALSE(e().P_PESQMANIF);
+  EXPECT_FALSE(fs::exists(arquivo));
+}
+
+TEST_F(ListaManifestacoesTest, OneNFeListStepsBackToItselfCleared) {
+  test::WriteFile(arquivo,
+                  GrupoControle(chaves[0], "11111111000191", "01/05/2024", "ALFA", "1", "5,5"));
+  Abrir();
+  EXPECT_EQ(e().L_MANIFPOS, "1 de 1");
+  EXPECT_EQ(e().M_CHAVE, chaves[0]);
+  EXPECT_EQ(e().M_VNF, "5,50");
+  lista.RB_MClick(3);
+  lista.MemoLMChange("Conferido pelo setor fiscal");
+  ASSERT_TRUE(e().B_PREPMANIF2);
+
+  lista.Button5Click();
+  EXPECT_EQ(e().M_CHAVE, chaves[0]);
+  EXPECT_EQ(e().RB_M, 0);
+  EXPECT_EQ(e().MemoLM, "");
+  EXPECT_FALSE(e().B_PREPMANIF2);
+  EXPECT_EQ(e().L_MANIFPOS, "1 de 1");
+  EXPECT_THAT(ouvinte.mensagens, ElementsAre(kFim));
+
+  ouvinte.mensagens.clear();
+  lista.Button9Click();
+  EXPECT_THAT(ouvinte.mensagens, ElementsAre(kFim, kFim));
+  EXPECT_EQ(e().L_MANIFPOS, "1 de 1");
+}
+
+TEST_F(ListaManifestacoesTest, SteppingShowsEachNFeWithItsHeaderAndSlots) {
+  TresNFe();
+  // Slot 2 of the first NF-e recorded, by hand.
+  std::string texto = test::ReadFile(arquivo);
+  const std::string livre2 = chaves[0] + "|2|||||||||||||||";
+  texto.replace(texto.find(livre2), livre2.size(),
+                chaves[0] +
+                    "|2|||||||4|10/05/2024 14:30:15|ok|135|Evento registrado|10/05/2024 14:30:20|"
+                    "Confirmacao da Operacao registrado|135240000000099|");
+  test::WriteFile(arquivo, texto);
+  Abrir();
+
+  EXPECT_EQ(e().L_MANIFPOS, "1 de 3");
+  EXPECT_EQ(e().M_CNPJ, "11111111000191");
+  EXPECT_EQ(e().M_EMISSAO, "01/05/2024 08:00:00");
+  EXPECT_EQ(e().M_NOME, "DISTRIBUIDORA ALFA");
+  EXPECT_EQ(e().M_NNF, "000000001");
+  EXPECT_EQ(e().M_VNF, "1234,50");
+  EXPECT_EQ(e().M_NPROT, "135240000000001");
+  EXPECT_EQ(e().envios[0], SlotManifestacaoTela{});
+  EXPECT_EQ(e().envios[1].MANIF, "Confirmação ( finaliza a manifestação )");
+  EXPECT_EQ(e().envios[1].DTHR, "10/05/2024 14:30:15");
+  EXPECT_EQ(e().envios[1].JUST, "ok");
+  EXPECT_EQ(e().envios[1].CSTAT, "135");
+  EXPECT_EQ(e().envios[1].MOTIVO, "Evento registrado");
+  EXPECT_EQ(e().envios[1].DTHR_RETORNO, "10/05/2024 14:30:20");
+  EXPECT_EQ(e().envios[1].EVENTO, "Confirmacao da Operacao registrado");
+  EXPECT_EQ(e().envios[1].PROT, "135240000000099");
+  EXPECT_THAT(e().E_VEMANIF, ElementsAre("", "Confirmação ( finaliza a manifestação )", "", ""));
+
+  lista.Button8Click();
+  EXPECT_EQ(e().L_MANIFPOS, "2 de 3");
+  EXPECT_EQ(e().M_VNF, "0,00");
+  EXPECT_THAT(e().E_VEMANIF, ElementsAre("", "", "", ""));
+  EXPECT_EQ(e().envios[1], SlotManifestacaoTela{});
+  lista.Button9Click();
+  EXPECT_EQ(e().L_MANIFPOS, "3 de 3");
+  EXPECT_EQ(e().M_NOME, "SILVANO & CIA");
+  EXPECT_EQ(e().M_VNF, "12,00");
+  lista.Button5Click();
+  EXPECT_EQ(e().L_MANIFPOS, "2 de 3");
+  lista.Button7Click();
+  EXPECT_EQ(e().L_MANIFPOS, "1 de 3");
+  EXPECT_THAT(ouvinte.mensagens, IsEmpty());
+  lista.Button5Click();
+  EXPECT_EQ(e().L_MANIFPOS, "1 de 3");
+  lista.Button9Click();
+  lista.Button8Click();
+  EXPECT_EQ(e().L_MANIFPOS, "3 de 3");
+  EXPECT_THAT(ouvinte.mensagens, ElementsAre(kFim, kFim));
+}
+
+TEST_F(ListaManifestacoesTest, NameAndKeySearches) {
+  TresNFe();
+  Abrir();
+  lista.E_PROCNOMEEnter();
+  lista.E_PROCNOMEExit("silva");
+  lista.BitBtn3Click();
+  EXPECT_EQ(e().M_NOME, "COMERCIAL SILVA LTDA");
+  EXPECT_EQ(e().L_MANIFPOS, "2 de 3");
+  // Pressed again, the search goes on after the NF-e shown; a match in the last is found.
+  lista.BitBtn3Click();
+  EXPECT_EQ(e().M_NOME, "SILVANO & CIA");
+  EXPECT_THAT(ouvinte.mensagens, IsEmpty());
+  lista.BitBtn3Click();
+  EXPECT_THAT(ouvinte.mensagens, ElementsAre("Este nome não foi localizado."));
+  EXPECT_EQ(e().L_MANIFPOS, "3 de 3");
+
+  ouvinte.mensagens.clear();
+  lista.E_PROCXVEnter();
+  std::string pontuada;
+  for (std::size_t i = 0; i < chaves[1].size(); i += 4)
+    pontuada += chaves[1].substr(i, 4) + (i + 4 < 44 ? "." : "");
+  lista.E_PROCXVExit(pontuada);
+  EXPECT_EQ(e().E_PROCXV, chaves[1]);
+  lista.BitBtn4Click();
+  EXPECT_EQ(e().M_CHAVE, chaves[1]);
+  EXPECT_THAT(ouvinte.mensagens, IsEmpty());
+
+  lista.E_PROCXVExit(test::ChaveDeTeste(99));
+  lista.BitBtn4Click();
+  EXPECT_THAT(ouvinte.mensagens, ElementsAre("Esta chave não foi localizada."));
+  // A blank search does nothing.
+  ouvinte.mensagens.clear();
+  lista.E_PROCNOMEExit("  ");
+  lista.BitBtn3Click();
+  EXPECT_THAT(ouvinte.mensagens, IsEmpty());
+}
+
+TEST_F(ListaManifestacoesTest, JustificationCounterAndTheTwoButtons) {
+  TresNFe();
+  Abrir();
+  lista.MemoLMChange(std::string(14, 'a'));
+  EXPECT_FALSE(e().B_PREPMANIF2);
+  EXPECT_EQ(e().L_MEMOLM, "Restam 241 letras disponíveis.");
+  lista.MemoLMChange(std::string(15, 'a'));
+  EXPECT_TRUE(e().B_PREPMANIF2);
+  // No kind chosen: ">>>" does not enable the send.
+  lista.B_PREPMANIF2Click();
+  EXPECT_FALSE(e().B_MANIF2);
+  lista.RB_MClick(2);
+  lista.B_PREPMANIF2Click();
+  EXPECT_TRUE(e().B_MANIF2);
+  EXPECT_THAT(ouvinte.mensagens, IsEmpty());
+
+  lista.MemoLMChange(std::string(300, 'b'));
+  EXPECT_THAT(ouvinte.mensagens, ElementsAre("O limite de 255 letras foi atingido !!!"));
+  EXPECT_EQ(e().MemoLM, std::string(255, 'b'));
+  EXPECT_EQ(e().L_MEMOLM, "Restam 0 letras disponíveis.");
+  EXPECT_TRUE(e().B_PREPMANIF2);
+  // Accented letters count once.
+  lista.MemoLMChange("Não há operação");
+  EXPECT_EQ(e().L_MEMOLM, "Restam 240 letras disponíveis.");
+
+  // Stepping resets the kind, the text and both buttons.
+  lista.Button8Click();
+  EXPECT_EQ(e().RB_M, 0);
+  EXPECT_FALSE(e().B_PREPMANIF2);
+  EXPECT_FALSE(e().B_MANIF2);
+  lista.RB_MClick(3);
+  EXPECT_TRUE(e().B_PREPMANIF2);
+}
+
+TEST_F(ListaManifestacoesTest, AChosenXmlIsAppendedOnceAndWrittenAtOnce) {
+  TresNFe();
+  test::DocumentoArmazenado d;
+  d.nNF = 4321;
+  d.vNF = "1500.50";
+  std::string chave;
+  const fs::path xml = test::ArquivarDocumento(dir / "terceiros", d, &chave);
+
+  ASSERT_TRUE(lista.Image30Click(ctx, xml));
+  EXPECT_TRUE(e().G_MANIF);
+  EXPECT_TRUE(e().B_MANIFXML);
+  EXPECT_FALSE(e().B_CONTMANIF);
+  EXPECT_EQ(e().E_MANIFNUM, "4321");
+  EXPECT_EQ(e().E_MANIFEMISS, "10/05/2024");
+  EXPECT_EQ(e().E_MANIFNAT, "VENDA DE MERCADORIA");
+  EXPECT_EQ(e().E_MANIFTNFE, "1500,50");
+
+  lista.B_MANIFXMLClick(ctx);
+  EXPECT_THAT(ouvinte.chaves, ElementsAre(chave));
+  EXPECT_THAT(ouvinte.mensagens, IsEmpty());
+  EXPECT_EQ(e().L_MANIFPOS, "4 de 4");
+  EXPECT_TRUE(e().L_MANIFPOS_visivel);
+  EXPECT_EQ(e().M_CHAVE, chave);
+  EXPECT_EQ(e().M_NNF, "4321");
+  EXPECT_EQ(e().M_EMISSAO, "10/05/2024");
+  EXPECT_EQ(e().M_VNF, "1500,50");
+  EXPECT_EQ(e().M_NPROT, "");
+  // In the file before the screen is closed.
+  const std::string gravado = test::ReadFile(arquivo);
+  EXPECT_THAT(gravado, testing::HasSubstr(chave + "|1|" + e().M_CNPJ + "|10/05/2024|" + e().M_NOME +
+                                          "|4321|1500,5||||||||||\r\n" + chave + "|2|"));
+  EXPECT_EQ(e().M_CNPJ, "11222333000181");
+
+  // The same XML again: found, not appended.
+  ASSERT_TRUE(lista.Image30Click(ctx, xml));
+  lista.B_MANIFXMLClick(ctx);
+  EXPECT_THAT(ouvinte.mensagens,
+              ElementsAre("Foi encontrada esta N.F.e. nas manifestações, verifique ..."));
+  EXPECT_EQ(e().L_MANIFPOS, "4 de 4");
+  EXPECT_EQ(test::ReadFile(arquivo), gravado);
+}
+
+TEST_F(ListaManifestacoesTest, AFileWithoutAnNFeDoesNotOpenTheScreen) {
+  test::WriteFile(dir / "lixo.xml", "<?xml version=\"1.0\"?><qualquer/>");
+  EXPECT_FALSE(lista.Image30Click(ctx, dir / "lixo.xml"));
+  ASSERT_EQ(ouvinte.mensagens.size(), 1u);
+  EXPECT_FALSE(e().P_PESQMANIF);
+  EXPECT_EQ(zelt.NotasFiscais().Count(), 0u);
+}
+
+// The list has no fixed size: 2,600 NF-e (10,400 lines) load, step to the last and are all
+// written back.
+TEST_F(ListaManifestacoesTest, AListPastTenThousandLinesIsKeptWhole) {
+  std::string texto;
+  for (int i = 1; i <= 2600; ++i)
+    texto += GrupoControle(test::ChaveDeTeste(i), "11111111000191", "01/05/2024",
+                           "EMITENTE " + std::to_string(i), std::to_string(i), "1");
+  test::WriteFile(arquivo, texto);
+  Abrir();
+  EXPECT_EQ(e().L_MANIFPOS, "1 de 2600");
+  lista.Button9Click();
+  EXPECT_EQ(e().L_MANIFPOS, "2600 de 2600");
+  EXPECT_EQ(e().M_NOME, "EMITENTE 2600");
+  lista.E_PROCNOMEExit("emitente 2555");
+  lista.BitBtn3Click();
+  EXPECT_EQ(e().L_MANIFPOS, "2555 de 2600");
+  EXPECT_THAT(ouvinte.mensagens, IsEmpty());
+  lista.Image41Click();
+  EXPECT_EQ(test::ReadFile(arquivo), texto);
+}
+
+// A control file that cannot be read must not open as an empty list, which closing would
+// write over it.
+TEST_F(ListaManifestacoesTest, AnUnreadableFileKeepsTheChooserOpen) {
+  fs::create_directories(arquivo);
+  lista.Image40Click(ctx);
+  lista.B_CONTMANIFClick(ctx);
+  ASSERT_EQ(ouvinte.mensagens.size(), 1u);
+  EXPECT_TRUE(e().P_MANIFMESANO);
+  EXPECT_FALSE(e().L_MANIFPOS_visivel);
+  EXPECT_TRUE(fs::is_directory(arquivo));
+}
+
+}  // namespace
+}  // namespace jox

@@ -1,0 +1,50 @@
+#include "tests/manifestation/ManifestacaoFixture.h"
+
+namespace jox::test {
+
+namespace fs = std::filesystem;
+
+ManifestacaoFixture::ManifestacaoFixture() {
+  fs::create_directories(pastaMes);
+  // The state's own reception is listed too: a manifestation must never reach it.
+  WriteFile(dir / "servicos.ini",
+            "[NFe_SP_H]\r\nRecepcaoEvento_4.00=" + sim.Url("/sp/evento") +
+                "\r\n[NFe_AN_H]\r\nRecepcaoEvento_4.00=" + sim.Url(kCaminhoEvento) +
+                "\r\nNFeDistribuicaoDFe_1.01=" + sim.Url(kCaminhoDistribuicao) + "\r\n");
+  nfe.Configuracoes().Arquivos().DownloadDFe.PathDownload = dir / "Down";
+  ctx.pastaTrabalho = dir.path();
+  ctx.E_MESNET = "05";
+  ctx.E_ANONET = "2024";
+  ctx.E_NETCODE = "11.222.333/0001-81";
+  ctx.E_CERTSENHA = client.password;
+  ctx.E_NSU = "000000000000005";
+  ctx.L_HORA = "10/05/2024 14:30:15";
+  ctx.DataRede = "10/05/2024";
+  ctx.HoraRede = "14:30:15";
+  ctx.E_PATHEVENTO = pastaEvento;
+}
+
+void ManifestacaoFixture::AbrirLista(const std::string& conteudo) {
+  WriteFile(controle, conteudo);
+  lista.Image40Click(ctx);
+  lista.B_CONTMANIFClick(ctx);
+}
+
+std::string ManifestacaoFixture::Pedido(const std::string& caminho,
+                                        const std::string& campo) const {
+  std::string corpo;
+  for (const SimRequest& r : sim.Requests())
+    if (r.target == caminho) corpo = r.body;
+  const std::size_t a = corpo.find("<" + campo + ">");
+  if (a == std::string::npos) return {};
+  const std::size_t b = a + campo.size() + 2;
+  return corpo.substr(b, corpo.find("</" + campo + ">", b) - b);
+}
+
+int ManifestacaoFixture::Pedidos(const std::string& caminho) const {
+  int n = 0;
+  for (const SimRequest& r : sim.Requests()) n += r.target == caminho ? 1 : 0;
+  return n;
+}
+
+}  // namespace jox::test

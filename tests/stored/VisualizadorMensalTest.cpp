@@ -1,0 +1,171 @@
+// The month viewer's generation and navigation over a fixture month, with the real DANFE
+// writing the PDFs.
+#include "stored/VisualizadorMensal.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "stored/ArquivosDePasta.h"
+#include "support/SimuladorConsultas.h"
+#include "support/TestSupport.h"
+#include "tests/factory/DocumentosArmazenados.h"
+#include "tests/fixtures/FormularioDeTeste.h"
+
+namespace jox {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+struct Ouvinte : IOuvinteVisualizadorMensal {
+  void mensagem(std::string_view t) override { mensagens.emplace_back(t); }
+  void processarMensagens() override {}
+  void progresso(int p, int m) override { progressos.emplace_back(p, m); }
+  void mostrarPdf(const fs::path& p) override { mostrados.push_back(p); }
+  void navegacao(bool v) override { navegacaoVisivel = v; }
+  void textoPosicao(const std::string& t) override { posicoes.push_back(t); }
+  void emCurso(bool s) override { estados.push_back(s); }
+
+  std::vector<std::string> mensagens;
+  std::vector<std::pair<int, int>> progressos;
+  std::vector<fs::path> mostrados;
+  bool navegacaoVisivel = false;
+  std::vector<std::string> posicoes;
+  std::vector<bool> estados;
+};
+
+std::string PdfTexto(const fs::path& pdf) {
+  std::string saida;
+  EXPECT_EQ(test::RunCommand("pdftotext -layout " + test::ShellQuote(pdf.string()) + " -", &saida), 0);
+  return saida;
+}
+
+class VisualizadorMensalTest : public testing::Test {
+ protected:
+  VisualizadorMensalTest() {
+    ctx.pastaTrabalho = dir.path();
+    ctx.C_VEMES = "05";
+    ctx.C_VEANO = "2024";
+    fs::create_directories(dir / "DOCMES");
+  }
+
+  fs::path Arquivar(int nNF, std::string* chave = nullptr, const std::string& natOp = "VENDA DE MERCADORIA") {
+    test::DocumentoArmazenado d;
+    d.nNF = nNF;
+    d.natOp = natOp;
+    return test::ArquivarComProtocolo(dir / "NFE" / "P2024_05", d, chave);
+  }
+  int Gerar() {
+    EXPECT_TRUE(visualizador.BitBtn14Click());
+    return visualizador.T_VEPDFTimer(ctx);
+  }
+
+  test::TempDir dir;
+  TZeltNFe zelt;
+  test::FormularioDeTeste formulario{zelt};
+  Ouvinte ouvinte;
+  VisualizadorMensal visualizador{zelt, ouvinte, formulario};
+  ContextoVisualizadorMensal ctx;
+};
+
+TEST_F(VisualizadorMensalTest, ThreeDocumentsGiveThreePdfsAndALaterCancellationMarksItsOwn) {
+  std::string a, b, c;
+  const fs::path primeiro = Arquivar(1, &a);
+  Arquivar(2, &b);
+  Arquivar(3, &c);
+  // The second's cancellation is filed four months on, the last month searched; the third has
+  // only a correction letter.
+  fs::create_directories(dir / "Evento" / "P2024_09");
+  test::WriteFile(dir / "Evento" / "P2024_09" / ("110111" + b + "01-procEventoNFe.xml"),
+                  test::ProcEventoNFe(b, "110111", test::kProtocoloCancelamento));
+  test::WriteFile(dir / "Evento" / "P2024_09" / ("110110" + c + "01-procEventoNFe.xml"),
+                  test::ProcEventoNFe(c, "110110", "135240000000201"));
+  test::WriteFile(dir / "DOCMES" / "antigo.pdf", "%PDF");
+  // A backup copy of another document beside them is no document of the month.
+  test::DocumentoArmazenado outro;
+  outro.nNF = 4;
+  std::string d;
+  fs::copy_file(test::ArquivarDocumento(dir / "outro", outro, &d),
+                dir / "NFE" / "P2024_05" / (d + "-nfe.xml.bak"));
+
+  EXPECT_EQ(Gerar(), 3);
+
+  const fs::path docmes = dir / "DOCMES";
+  EXPECT_THAT(visualizador.pdfs(), ElementsAre(docmes / (a + "-nfe.pdf"), docmes / (b + "-nfe.pdf"), docmes / (c + "-nfe.pdf")));
+  EXPECT_THAT(PdfTexto(docmes / (b + "-nfe.pdf")), HasSubstr("NF-e CANCELADA"));
+  EXPECT_THAT(PdfTexto(docmes / (a + "-nfe.pdf")), Not(HasSubstr("CANCELADA")));
+  EXPECT_THAT(PdfTexto(docmes / (c + "-nfe.pdf")), Not(HasSubstr("CANCELADA")));
+  // The first document's XML is kept as 01.XML; nothing of the events is copied.
+  EXPECT_EQ(test::ReadFile(docmes / "01.XML"), test::ReadFile(primeiro));
+  EXPECT_EQ(EntradasOrdenadas(docmes).size(), 4u);
+  EXPECT_THAT(ouvinte.posicoes, ElementsAre("01 de 03"));
+  EXPECT_EQ(ouvinte.mostrados.back(), docmes / (a + "-nfe.pdf"));
+  EXPECT_TRUE(ouvinte.navegacaoVisivel);
+  EXPECT_EQ(ouvinte.progressos.back(), std::make_pair(1, 3));
+  // The start is given back once the generation has ended.
+  EXPECT_THAT(ouvinte.estados, ElementsAre(true, false));
+  for (const auto& p : formulario.pedidos) {
+    EXPECT_EQ(p.pastaPDF, docmes);
+    EXPECT_FALSE(p.previa);
+  }
+  EXPECT_FALSE(formulario.danfe.Cancelada());
+}
+
+TEST_F(VisualizadorMensalTest, TheNavigationStopsAtBothEndsOfTwelvePdfs) {
+  for (int n = 1; n <= 12; ++n) Arquivar(n);
+  ASSERT_EQ(Gerar(), 12);
+  visualizador.B_VEPDF2Click();
+  EXPECT_THAT(ouvinte.mensagens, ElementsAre("Fim do Arquivo"));
+  EXPECT_EQ(visualizador.posicao(), 1);
+  EXPECT_EQ(ouvinte.posicoes.back(), "01 de 12");
+  for (int i = 0; i < 9; ++i) visualizador.B_VEPDF3Click();
+  EXPECT_EQ(ouvinte.posicoes.back(), "10 de 12");
+  EXPECT_EQ(ouvinte.mostrados.back(), visualizador.pdfs()[9]);
+  visualizador.B_VEPDF4Click();
+  EXPECT_EQ(ouvinte.posicoes.back(), "12 de 12");
+  visualizador.B_VEPDF3Click();
+  EXPECT_EQ(ouvinte.mensagens.size(), 2u);
+  EXPECT_EQ(visualizador.posicao(), 12);
+  visualizador.B_VEPDF1Click();
+  EXPECT_EQ(ouvinte.posicoes.back(), "01 de 12");
+  EXPECT_EQ(ouvinte.mostrados.back(), visualizador.pdfs()[0]);
+}
+
+TEST_F(VisualizadorMensalTest, TheFilterIgnoresCaseAndAFilteredFirstDocumentMakesNoCopy) {
+  std::string b;
+  Arquivar(1, nullptr, "VENDA DE MERCADORIA");
+  Arquivar(2, &b, "REMESSA PARA CONSERTO");
+  ctx.E_VE = "remessa PARA";
+  EXPECT_EQ(Gerar(), 1);
+  EXPECT_THAT(visualizador.pdfs(), ElementsAre(dir / "DOCMES" / (b + "-nfe.pdf")));
+  EXPECT_FALSE(fs::exists(dir / "DOCMES" / "01.XML"));
+}
+
+TEST_F(VisualizadorMensalTest, AMonthWithoutDocumentsOrWithoutAMonthShowsNothing) {
+  Arquivar(1);
+  ctx.C_VEMES = "13";
+  EXPECT_EQ(Gerar(), 0);
+  EXPECT_THAT(ouvinte.mensagens, ElementsAre("Não foi encontrado nenhum arquivo XML, para gerar o PDF!"));
+  EXPECT_FALSE(ouvinte.navegacaoVisivel);
+  ctx.C_VEMES = " ";
+  ctx.C_VEANO = "";
+  ouvinte.mensagens.clear();
+  EXPECT_EQ(Gerar(), 0);
+  EXPECT_THAT(ouvinte.mensagens, ElementsAre("Defina o Mês", "Defina o Ano"));
+}
+
+TEST_F(VisualizadorMensalTest, ASecondStartWaitsForTheFirstGeneration) {
+  EXPECT_TRUE(visualizador.BitBtn14Click());
+  EXPECT_FALSE(visualizador.BitBtn14Click());
+  visualizador.T_VEPDFTimer(ctx);
+  EXPECT_TRUE(visualizador.BitBtn14Click());
+}
+
+}  // namespace
+}  // namespace jox
