@@ -278,8 +278,24 @@ std::string TZeltNFeDANFCeRLFr::TextoEnderecoConsumidor() const {
 void TZeltNFeDANFCeRLFr::MontarVenda() {
   venda_ = NovoRelatorio();
   BandReport& r = *venda_;
-  const TZeltNFeDANFCeRL& c = fZeltNFeDANFCeRL;
+  MontarCabecalhoVenda(r);
+  MontarItensVenda(r);
+  ReportDetail& pagamentos = r.AddDetail("rlsbPagamentos");
+  pagamentos.record = [this](int i) {
+    fNumPagto = i;
+    return i < nfe_.pag.Count();
+  };
+  MontarTotaisVenda(r, pagamentos);
+  MontarPagamentosVenda(r, pagamentos);
+  MontarConsumidorVenda(r);
+  MontarQRCodeVenda(r);
+  MontarRodapeVenda(r);
+  r.beforePrint = [this] { rlVendaBeforePrint(); };
+}
 
+// The cliché, the document's title and the test or contingency notice.
+void TZeltNFeDANFCeRLFr::MontarCabecalhoVenda(BandReport& r) {
+  const TZeltNFeDANFCeRL& c = fZeltNFeDANFCeRL;
   ReportDetail& cabecalho = r.AddDetail("rlbsCabecalho");
   cabecalho.record = [](int i) { return i < 1; };
   ReportBand& cliche = NovaBanda(r, r.AddDetailBand(cabecalho, "rlbDadosCliche", 40), 2);
@@ -317,7 +333,11 @@ void TZeltNFeDANFCeRLFr::MontarVenda() {
     ctx.band.Find("shpContingencia")->height = ctx.band.height;
     return true;
   };
+}
 
+// The items' legend, then each item with its discount and surcharge lines.
+void TZeltNFeDANFCeRLFr::MontarItensVenda(BandReport& r) {
+  const TZeltNFeDANFCeRL& c = fZeltNFeDANFCeRL;
   ReportBand& legenda = NovaBanda(r, r.AddBody("rlbLegenda", 12), 2);
   auto& lLegenda =
       Rotulo(legenda, "lLegendaItens", 0, 1, legenda.width, c.FonteLinhaItem, HAlign::Right);
@@ -378,12 +398,10 @@ void TZeltNFeDANFCeRLFr::MontarVenda() {
   };
   ReportBand& gap = NovaBanda(r, r.AddDetailFooter(itens, "rlbGap", 2), 2);
   gap.beforePrint = [this](BandContext&) { return !fResumido; };
+}
 
-  ReportDetail& pagamentos = r.AddDetail("rlsbPagamentos");
-  pagamentos.record = [this](int i) {
-    fNumPagto = i;
-    return i < nfe_.pag.Count();
-  };
+// The totals, over the payments.
+void TZeltNFeDANFCeRLFr::MontarTotaisVenda(BandReport& r, ReportDetail& pagamentos) {
   const TICMSTot& tot = nfe_.Total.ICMSTot;
   ReportBand& total = NovaBanda(r, r.AddDetailHeader(pagamentos, "rlbTotal", 24), 2);
   Rotulo(total, "lTitQtdTotalItens", 0, 0, 200, Arial(9, true), HAlign::Left,
@@ -421,6 +439,10 @@ void TZeltNFeDANFCeRLFr::MontarVenda() {
     ctx.band.Get<ReportLabel>("lTotalAPagar").text = Dinheiro(tot.vNF);
     return true;
   };
+}
+
+// Each payment under its title, and the change.
+void TZeltNFeDANFCeRLFr::MontarPagamentosVenda(BandReport& r, ReportDetail& pagamentos) {
   ReportBand& titulo = NovaBanda(r, r.AddDetailHeader(pagamentos, "rlbPagamentoTitulo", 12), 2);
   Rotulo(titulo, "lTitFormaPagamento", 0, 0, 200, Arial(9, true), HAlign::Left,
          "FORMA DE PAGAMENTO");
@@ -445,7 +467,10 @@ void TZeltNFeDANFCeRLFr::MontarVenda() {
     ctx.band.Get<ReportLabel>("lTroco").text = Dinheiro(valor);
     return true;
   };
+}
 
+// The access key, the consumer with the protocol, and the fiscal message.
+void TZeltNFeDANFCeRLFr::MontarConsumidorVenda(BandReport& r) {
   ReportBand& chave = NovaBanda(r, r.AddBody("rlbChaveDeAcesso", 40), 2);
   Memo(chave, "lTitConsulteChave", Arial(9, true), HAlign::Center,
        "Consulte pela Chave de Acesso em");
@@ -479,7 +504,10 @@ void TZeltNFeDANFCeRLFr::MontarVenda() {
     b.height = Empilhar({b.Find("lCancelada"), b.Find("lMensagemFiscal")}, 1) + 1;
     return true;
   };
+}
 
+// The QR code alone, or beside the consumer's and the protocol's lines.
+void TZeltNFeDANFCeRLFr::MontarQRCodeVenda(BandReport& r) {
   ReportBand& qr = NovaBanda(r, r.AddBody("rlbQRCode", 141), 1);
   auto& img = qr.Add<ReportImage>("imgQRCode", 0, 2, qr.width, 137);
   img.pixelated = true;
@@ -500,15 +528,16 @@ void TZeltNFeDANFCeRLFr::MontarVenda() {
     m.width = std::max(1.0, lateral.width - 146);
   }
   lateral.beforePrint = [this](BandContext& ctx) { return rlbQRLateralBeforePrint(ctx.band); };
+}
 
+// The taxes' line, the notes and the system's line.
+void TZeltNFeDANFCeRLFr::MontarRodapeVenda(BandReport& r) {
   ReportBand& rodape = NovaBanda(r, r.AddBody("rlbRodape", 40), 2);
   Memo(rodape, "lTitLei12741", Arial(9));
   Memo(rodape, "lObservacoes", Arial(9));
   Rotulo(rodape, "lSistema", 0, 0, rodape.width, Arial(8, true, true), HAlign::Right,
          kSistemaPadrao);
   rodape.beforePrint = [this](BandContext& ctx) { return rlbRodapeBeforePrint(ctx.band); };
-
-  r.beforePrint = [this] { rlVendaBeforePrint(); };
 }
 
 void TZeltNFeDANFCeRLFr::rlVendaBeforePrint() {
@@ -731,7 +760,15 @@ bool TZeltNFeDANFCeRLFr::rlbRodapeBeforePrint(ReportBand& b) {
 void TZeltNFeDANFCeRLFr::MontarCancelamento() {
   cancelamento_ = NovoRelatorio();
   BandReport& r = *cancelamento_;
+  MontarCabecalhoCancelamento(r);
+  MontarConsumidorCancelamento(r);
+  MontarFiscalCancelamento(r);
+  MontarRodapeCancelamento(r);
+  r.beforePrint = [this] { rlCancelamentoBeforePrint(); };
+}
 
+// The issuer, the title that says the document is cancelled, and the rule over the items.
+void TZeltNFeDANFCeRLFr::MontarCabecalhoCancelamento(BandReport& r) {
   ReportDetail& sub = r.AddDetail("RLSubDetail3");
   sub.record = [](int i) { return i < 1; };
   ReportBand& emitente = NovaBanda(r, r.AddDetailBand(sub, "RLBand11", 40), 1);
@@ -767,7 +804,10 @@ void TZeltNFeDANFCeRLFr::MontarCancelamento() {
   ReportBand& regra = NovaBanda(r, r.AddDetailBand(sub, "RLBand12", 8), 1);
   Regra(regra, "rldRegraItens", 0);
   regra.beforePrint = [this](BandContext&) { return !fResumido; };
+}
 
+// The taxpayer's message and the consumer.
+void TZeltNFeDANFCeRLFr::MontarConsumidorCancelamento(BandReport& r) {
   ReportBand& contribuinte = NovaBanda(r, r.AddBody("rlbMensagemContribuinteCanc", 30), 1);
   Regra(contribuinte, "rldRegraContribuinte", 0);
   Memo(contribuinte, "lTitContribuinteCanc", Arial(8, true), HAlign::Center,
@@ -796,7 +836,10 @@ void TZeltNFeDANFCeRLFr::MontarCancelamento() {
                1;
     return true;
   };
+}
 
+// The fiscal message, number and issue, and the access key with its state.
+void TZeltNFeDANFCeRLFr::MontarFiscalCancelamento(BandReport& r) {
   ReportBand& fiscal = NovaBanda(r, r.AddBody("rlbMensagemFiscalCanc", 60), 1);
   Regra(fiscal, "rldRegraFiscal", 0);
   Memo(fiscal, "lMensagemFiscalCanc", Arial(8, true));
@@ -846,7 +889,10 @@ void TZeltNFeDANFCeRLFr::MontarCancelamento() {
     b.height = y + 1;
     return true;
   };
+}
 
+// The QR code, the protocol and the system's line.
+void TZeltNFeDANFCeRLFr::MontarRodapeCancelamento(BandReport& r) {
   ReportBand& rodape = NovaBanda(r, r.AddBody("rlbRodapeCanc", 180), 1);
   Regra(rodape, "rldRegraRodape", 0);
   Memo(rodape, "lTitQRCodeCanc", Arial(9), HAlign::Center, "Consulta via leitor de QR Code");
@@ -867,8 +913,6 @@ void TZeltNFeDANFCeRLFr::MontarCancelamento() {
     b.height = y + std::max(0, fZeltNFeDANFCeRL.EspacoFinal);
     return true;
   };
-
-  r.beforePrint = [this] { rlCancelamentoBeforePrint(); };
 }
 
 const TRetInfEvento* TZeltNFeDANFCeRLFr::EventoCancelamento() const {
