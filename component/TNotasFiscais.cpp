@@ -305,9 +305,9 @@ void NotaFiscal::AssinarGerado() {
     TLeitor leitor;
     leitor.Grupo = assinado.substr(inicioAssinatura, fimAssinatura - inicioAssinatura);
     sig.URI = leitor.rAtributo("Reference URI=");
-    sig.DigestValue = leitor.rCampo(tcStr, "DigestValue").AsString();
-    sig.SignatureValue = leitor.rCampo(tcStr, "SignatureValue").AsString();
-    sig.X509Certificate = leitor.rCampo(tcStr, "X509Certificate").AsString();
+    sig.DigestValue = leitor.rCampo(tcStr, "DigestValue").Texto();
+    sig.SignatureValue = leitor.rCampo(tcStr, "SignatureValue").Texto();
+    sig.X509Certificate = leitor.rCampo(tcStr, "X509Certificate").Texto();
   }
 
   if (nfe_.Ide.modelo != 65) {

@@ -102,7 +102,6 @@ int DayOfWeek(TDateTime dt) {
   return static_cast<int>(((days % 7) + 7 + 6) % 7) + 1;
 }
 
-TDateTime IncHour(TDateTime dt, long long hours) { return fromMs(toMs(dt) + hours * 3'600'000); }
 TDateTime IncMinute(TDateTime dt, long long minutes) { return fromMs(toMs(dt) + minutes * 60'000); }
 TDateTime IncSecond(TDateTime dt, long long seconds) { return fromMs(toMs(dt) + seconds * 1000); }
 

@@ -27,7 +27,6 @@ TDateTime DateOf(TDateTime dt);
 TDateTime TimeOf(TDateTime dt);
 // 1 = Sunday ... 7 = Saturday.
 int DayOfWeek(TDateTime dt);
-TDateTime IncHour(TDateTime dt, long long hours);
 TDateTime IncMinute(TDateTime dt, long long minutes);
 TDateTime IncSecond(TDateTime dt, long long seconds);
 

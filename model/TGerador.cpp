@@ -66,6 +66,33 @@ bool dataZero(const DateParts& p) {
   return p.year == 1899 && p.month == 12 && p.day == 30;
 }
 
+// YYYY-MM-DD; YYYYMMDD for the CF-e; DD/MM/YYYY for a due date.
+void appendData(std::string& f, TkdwTipoCampo Tipo, const DateParts& p) {
+  if (Tipo == tcDatVcto) {
+    doisDigitos(f, p.day);
+    f += '/';
+    doisDigitos(f, p.month);
+    f += '/';
+    quatroDigitos(f, p.year);
+    return;
+  }
+  const bool cfe = Tipo == tcDatCFe;
+  quatroDigitos(f, p.year);
+  if (!cfe) f += '-';
+  doisDigitos(f, p.month);
+  if (!cfe) f += '-';
+  doisDigitos(f, p.day);
+}
+
+// hh:nn:ss; hhnnss for the CF-e.
+void appendHora(std::string& f, bool cfe, const DateParts& p) {
+  doisDigitos(f, p.hour);
+  if (!cfe) f += ':';
+  doisDigitos(f, p.minute);
+  if (!cfe) f += ':';
+  doisDigitos(f, p.second);
+}
+
 // A tag matches a list "|a|b|" when it begins with one of its non-empty items; only items
 // closed by a "|" are read.
 bool casaLista(std::string_view tag, std::string_view lista) {
@@ -315,197 +342,168 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
 void TGerador::wCampo(TkdwTipoCampo Tipo, std::string_view ID, std::string_view TAG, int min,
                       int max, int ocorrencias, const ValorCampo& valor, std::string_view Descricao,
                       bool ParseTextoXML, std::string_view Atributo) {
-  ID = aparar(ID);
-  TAG = aparar(TAG);
-  Atributo = aparar(Atributo);
-  const int casas = casasDecimais(Tipo);
-  if (casas > 0 && !Opcoes.SuprimirDecimais) {
-    ++min;
-    ++max;
+  Campo c{.Tipo = Tipo,
+          .ID = aparar(ID),
+          .TAG = aparar(TAG),
+          .Descricao = Descricao,
+          .Atributo = aparar(Atributo),
+          .min = min,
+          .max = max,
+          .ocorrencias = ocorrencias,
+          .valor = valor,
+          .ParseTextoXML = ParseTextoXML,
+          .casas = casasDecimais(Tipo)};
+  if (c.casas > 0 && !Opcoes.SuprimirDecimais) {
+    ++c.min;
+    ++c.max;
   }
+  bool vazio = false;
+  const std::string_view conteudo = FormatarValor(c, vazio);
+  ConferirCampo(c, conteudo, vazio);
+  if (Opcoes.SomenteValidar) return;
+  if (!LayoutArquivoTXT.empty()) gtCampo(c.TAG, vazio ? std::string_view() : conteudo);
+  EscreverElemento(c, conteudo, vazio);
+}
 
-  // The formatted text is a view: of the caller's text for the text kinds, else of formatado_.
+// A view: of the caller's text for the text kinds, else of formatado_.
+std::string_view TGerador::FormatarValor(const Campo& c, bool& vazio) {
+  const ValorCampo& valor = c.valor;
   std::string& f = formatado_;
   f.clear();
-  std::string_view conteudo;
-  bool vazio = false;
-  auto texto = [&] { return valor.ComoTexto(textoValor_); };
-  auto data = [&](bool& zeroData) {
-    const DateParts p = DecodeDateTime(valor.ComoDataHora());
-    zeroData = dataZero(p);
-    return p;
-  };
-
-  switch (Tipo) {
+  vazio = false;
+  switch (c.Tipo) {
     case tcStr:
     case tcStrOrig:
     case tcEsp:
-    case tcNumStr:
-      conteudo = Tipo == tcStrOrig ? texto() : aparar(texto());
+    case tcNumStr: {
+      const std::string_view texto = valor.ComoTexto(textoValor_);
+      const std::string_view conteudo = c.Tipo == tcStrOrig ? texto : aparar(texto);
       vazio = conteudo.empty();
-      if (Tipo == tcEsp && (vazio || !IsDigitsOnlyText(conteudo)))
-        wAlerta(ID, TAG, Descricao, kConteudoInvalido);
-      if (Tipo == tcNumStr && !vazio &&
-          comprimento(conteudo) < static_cast<std::size_t>(std::max(min, 0))) {
-        f.assign(conteudo);
-        preencherZeros(f, min, false);
-        conteudo = f;
-      }
-      break;
+      if (c.Tipo != tcNumStr || vazio ||
+          comprimento(conteudo) >= static_cast<std::size_t>(std::max(c.min, 0)))
+        return conteudo;
+      f.assign(conteudo);
+      preencherZeros(f, c.min, false);
+      return f;
+    }
     case tcInt: {
       const std::int64_t n = valor.ComoInteiro();
-      vazio = n == 0 && ocorrencias == 0;
+      vazio = n == 0 && c.ocorrencias == 0;
       if (!vazio) {
         f = std::to_string(n);
-        preencherZeros(f, min, true);
+        preencherZeros(f, c.min, true);
       }
-      conteudo = f;
-      break;
+      return f;
     }
     case tcDe2:
     case tcDe3:
     case tcDe4:
     case tcDe6:
     case tcDe10: {
-      const bool zero = valor.AppendDecimal(f, casas, Opcoes.DecimalChar, Opcoes.SuprimirDecimais);
-      vazio = zero && ocorrencias == 0;
-      if (vazio) {
+      const bool zero =
+          valor.AppendDecimal(f, c.casas, Opcoes.DecimalChar, Opcoes.SuprimirDecimais);
+      vazio = zero && c.ocorrencias == 0;
+      if (vazio)
         f.clear();
-      } else {
-        preencherZeros(f, min, true);
-        // Digits beyond the allowed decimals (up to ten of them) that are not all zero.
-        const std::size_t sep = f.find(Opcoes.DecimalChar);
-        if (sep != std::string::npos && sep + 1 + casas < f.size()) {
-          const std::string_view alem = std::string_view(f).substr(sep + 1 + casas, 10);
-          if (IsDigitsOnlyText(alem) && alem.find_first_not_of('0') != std::string_view::npos)
-            wAlerta(ID, TAG, Descricao,
-                    "Numero máximo de casas decimais permitidas " + std::to_string(casas));
-        }
-      }
-      conteudo = f;
-      break;
+      else
+        preencherZeros(f, c.min, true);
+      return f;
     }
     case tcDat:
     case tcDatCFe:
-    case tcDatVcto: {
-      bool zeroData;
-      const DateParts p = data(zeroData);
-      vazio = zeroData;
-      if (!vazio) {
-        if (Tipo == tcDat) {
-          quatroDigitos(f, p.year);
-          f += '-';
-          doisDigitos(f, p.month);
-          f += '-';
-          doisDigitos(f, p.day);
-        } else if (Tipo == tcDatCFe) {
-          quatroDigitos(f, p.year);
-          doisDigitos(f, p.month);
-          doisDigitos(f, p.day);
-        } else {
-          doisDigitos(f, p.day);
-          f += '/';
-          doisDigitos(f, p.month);
-          f += '/';
-          quatroDigitos(f, p.year);
-        }
-      }
-      conteudo = f;
-      break;
-    }
+    case tcDatVcto:
     case tcDatHor:
     case tcDatHorCFe: {
-      bool zeroData;
-      const DateParts p = data(zeroData);
-      vazio = zeroData;
-      if (!vazio) {
-        const bool cfe = Tipo == tcDatHorCFe;
-        quatroDigitos(f, p.year);
-        if (!cfe) f += '-';
-        doisDigitos(f, p.month);
-        if (!cfe) f += '-';
-        doisDigitos(f, p.day);
-        if (!cfe) f += 'T';
-        doisDigitos(f, p.hour);
-        if (!cfe) f += ':';
-        doisDigitos(f, p.minute);
-        if (!cfe) f += ':';
-        doisDigitos(f, p.second);
+      const DateParts p = DecodeDateTime(valor.ComoDataHora());
+      vazio = dataZero(p);
+      if (vazio) return f;
+      if (c.Tipo == tcDatHor) {
+        appendData(f, tcDat, p);
+        f += 'T';
+        appendHora(f, false, p);
+      } else if (c.Tipo == tcDatHorCFe) {
+        appendData(f, tcDatCFe, p);
+        appendHora(f, true, p);
+      } else {
+        appendData(f, c.Tipo, p);
       }
-      conteudo = f;
-      break;
+      return f;
     }
     case tcHor:
     case tcHorCFe: {
-      bool zeroData;
-      const DateParts p = data(zeroData);
+      const DateParts p = DecodeDateTime(valor.ComoDataHora());
       vazio = p.hour == 0 && p.minute == 0 && p.second == 0;
-      if (!vazio) {
-        const bool cfe = Tipo == tcHorCFe;
-        doisDigitos(f, p.hour);
-        if (!cfe) f += ':';
-        doisDigitos(f, p.minute);
-        if (!cfe) f += ':';
-        doisDigitos(f, p.second);
-      }
-      conteudo = f;
-      break;
+      if (!vazio) appendHora(f, c.Tipo == tcHorCFe, p);
+      return f;
     }
     case tcBoolStr:
       f = valor.ComoLogico() ? "true" : "false";
-      conteudo = f;
-      break;
+      return f;
   }
+  return f;
+}
 
-  // Checks; the element is written whatever they find.
-  std::string_view mensagem;
-  const std::size_t len = comprimento(conteudo);
-  if (ocorrencias == 1 && vazio && min > 0)
-    mensagem = kNenhumValor;
-  else if (!conteudo.empty() && static_cast<long long>(len) < min)
-    mensagem = "Tamanho menor que o mínimo permitido";
-  if (static_cast<long long>(len) > max) mensagem = "Tamanho maior que o máximo permitido";
-  if (!mensagem.empty()) {
-    if (mensagem != kNenhumValor && !vazio) {
-      std::string comValor(mensagem);
-      comValor += " [";
-      valor.AppendTexto(comValor);
-      comValor += ']';
-      wAlerta(ID, TAG, Descricao, comValor);
-    } else {
-      wAlerta(ID, TAG, Descricao, mensagem);
+// The element is written whatever the checks find.
+void TGerador::ConferirCampo(const Campo& c, std::string_view conteudo, bool vazio) {
+  if (c.Tipo == tcEsp && (vazio || !IsDigitsOnlyText(conteudo)))
+    wAlerta(c.ID, c.TAG, c.Descricao, kConteudoInvalido);
+  if (c.casas > 0 && !vazio) {
+    // Digits beyond the allowed decimals (up to ten of them) that are not all zero.
+    const std::size_t sep = conteudo.find(Opcoes.DecimalChar);
+    if (sep != std::string_view::npos && sep + 1 + c.casas < conteudo.size()) {
+      const std::string_view alem = conteudo.substr(sep + 1 + c.casas, 10);
+      if (IsDigitsOnlyText(alem) && alem.find_first_not_of('0') != std::string_view::npos)
+        wAlerta(c.ID, c.TAG, c.Descricao,
+                "Numero máximo de casas decimais permitidas " + std::to_string(c.casas));
     }
   }
 
-  if (Opcoes.SomenteValidar) return;
-  if (!LayoutArquivoTXT.empty()) gtCampo(TAG, vazio ? std::string_view() : conteudo);
+  std::string_view mensagem;
+  const std::size_t len = comprimento(conteudo);
+  if (c.ocorrencias == 1 && vazio && c.min > 0)
+    mensagem = kNenhumValor;
+  else if (!conteudo.empty() && static_cast<long long>(len) < c.min)
+    mensagem = "Tamanho menor que o mínimo permitido";
+  if (static_cast<long long>(len) > c.max) mensagem = "Tamanho maior que o máximo permitido";
+  if (mensagem.empty()) return;
+  if (mensagem != kNenhumValor && !vazio) {
+    std::string comValor(mensagem);
+    comValor += " [";
+    c.valor.AppendTexto(comValor);
+    comValor += ']';
+    wAlerta(c.ID, c.TAG, c.Descricao, comValor);
+  } else {
+    wAlerta(c.ID, c.TAG, c.Descricao, mensagem);
+  }
+}
 
-  const bool obrigatorio = ocorrencias == 1;
+void TGerador::EscreverElemento(const Campo& c, std::string_view conteudo, bool vazio) {
+  const bool obrigatorio = c.ocorrencias == 1;
   if (!obrigatorio && vazio) return;
   std::string& x = ArquivoFormatoXML;
   if (Opcoes.IdentarXML) appendIdentacao();
   x += '<';
-  x += TAG;
-  if (!Atributo.empty()) {
+  x += c.TAG;
+  if (!c.Atributo.empty()) {
     x += ' ';
-    x += Atributo;
+    x += c.Atributo;
   }
   if (obrigatorio && vazio) {
     if (Opcoes.TagVaziaNoFormatoResumido) {
       x += "/>";
     } else {
       x += "></";
-      x += TAG;
+      x += c.TAG;
       x += '>';
     }
   } else {
     x += '>';
-    if (ParseTextoXML)
+    if (c.ParseTextoXML)
       AppendFilterXmlText(x, conteudo, Opcoes.RetirarEspacos, Opcoes.RetirarAcentos, true, ";");
     else
       x += conteudo;
     x += "</";
-    x += TAG;
+    x += c.TAG;
     x += '>';
   }
   if (Opcoes.IdentarXML) appendQuebraLinha();

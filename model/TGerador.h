@@ -71,6 +71,21 @@ class TGerador {
   void gtAjustarRegistros(std::string_view ID);
 
  private:
+  // One field on its way out: wCampo's arguments, trimmed, and the decimals of its kind.
+  struct Campo {
+    TkdwTipoCampo Tipo;
+    std::string_view ID, TAG, Descricao, Atributo;
+    int min, max, ocorrencias;
+    const ValorCampo& valor;
+    bool ParseTextoXML;
+    int casas;
+  };
+  // The value as its kind writes it; `vazio` when it counts as not given.
+  std::string_view FormatarValor(const Campo& c, bool& vazio);
+  // The alerts of the content and of its length, in that order.
+  void ConferirCampo(const Campo& c, std::string_view conteudo, bool vazio);
+  // The element, left out when optional and empty.
+  void EscreverElemento(const Campo& c, std::string_view conteudo, bool vazio);
   void appendIdentacao();
   void appendQuebraLinha();
 

@@ -100,10 +100,10 @@ TDateTime lerDataHora(std::string_view s) {
   return data + EncodeTime(parte(s, 12, 2), parte(s, 15, 2), parte(s, 18, 2));
 }
 
-FieldValue converte(TkdwTipoCampo tipo, std::string_view tag, std::string_view conteudo) {
+ValorCampo converte(TkdwTipoCampo tipo, std::string_view tag, std::string_view conteudo) {
   if (tipo == tcStr) return DecodeXmlText(conteudo);
   if (tipo == tcEsp) return std::string(conteudo);
-  if (conteudo.empty()) return tipo == tcInt ? FieldValue(0) : FieldValue(0.0);
+  if (conteudo.empty()) return tipo == tcInt ? ValorCampo(0) : ValorCampo(0.0);
   switch (tipo) {
     case tcInt:
       return lerInteiro(conteudo);
@@ -326,7 +326,7 @@ const std::string& TLeitor::extrairDe(int nivel, const std::string& inicio,
   return Grupo;
 }
 
-FieldValue TLeitor::rCampo(TkdwTipoCampo tipo, std::string_view tag,
+ValorCampo TLeitor::rCampo(TkdwTipoCampo tipo, std::string_view tag,
                            std::string_view tagParada) const {
   const std::string nome = UpperCase(Trim(tag));
   const std::string abre = "<" + nome + ">";
@@ -356,9 +356,9 @@ FieldValue TLeitor::rCampo(TkdwTipoCampo tipo, std::string_view tag,
 }
 
 std::string TLeitor::rCampoCNPJCPF(std::string_view tagParada) const {
-  std::string cnpj = rCampo(tcStr, "CNPJ", tagParada).AsString();
+  std::string cnpj = rCampo(tcStr, "CNPJ", tagParada).Texto();
   if (!Trim(cnpj).empty()) return cnpj;
-  return rCampo(tcStr, "CPF", tagParada).AsString();
+  return rCampo(tcStr, "CPF", tagParada).Texto();
 }
 
 std::string TLeitor::rAtributo(std::string_view atributo, std::string_view tag) const {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/FieldValue.h"
 #include "model/TkdwTipoCampo.h"
+#include "model/ValorCampo.h"
 
 namespace jox {
 
@@ -45,7 +45,7 @@ class TLeitor {
 
   // The first field `tag` of Grupo converted by its kind; tag names ignore case. With a stop
   // tag, a field that comes after the stop tag reads empty.
-  FieldValue rCampo(TkdwTipoCampo tipo, std::string_view tag,
+  ValorCampo rCampo(TkdwTipoCampo tipo, std::string_view tag,
                     std::string_view tagParada = {}) const;
   // The CNPJ field, or the CPF field when the CNPJ is blank.
   std::string rCampoCNPJCPF(std::string_view tagParada = {}) const;

@@ -182,8 +182,8 @@ void TProcNFe::ProtocoloDoRetorno(const std::string& texto) {
   const std::size_t alertasAntes = g.ListaDeAlertas.size();
   bool achado = false;
   leitor.rExtraiCada(1, "protNFe", [&](const std::string& grupo) {
-    const std::string chave = Trim(leitor.rCampo(tcStr, "chNFe").AsString());
-    const std::string numero = Trim(leitor.rCampo(tcStr, "nProt").AsString());
+    const std::string chave = Trim(leitor.rCampo(tcStr, "chNFe").Texto());
+    const std::string numero = Trim(leitor.rCampo(tcStr, "nProt").Texto());
     if (!chNFe.empty() && chave == chNFe && !numero.empty()) {
       nProt = numero;
       XML_prot = grupo;

@@ -42,18 +42,6 @@ constexpr std::string_view kLatin1Fold =
 
 }  // namespace
 
-std::string TrimLeft(std::string_view s) {
-  std::size_t b = 0;
-  while (b < s.size() && isBlank(static_cast<unsigned char>(s[b]))) ++b;
-  return std::string(s.substr(b));
-}
-
-std::string TrimRight(std::string_view s) {
-  std::size_t e = s.size();
-  while (e > 0 && isBlank(static_cast<unsigned char>(s[e - 1]))) --e;
-  return std::string(s.substr(0, e));
-}
-
 std::string_view TrimView(std::string_view s) {
   std::size_t b = 0;
   std::size_t e = s.size();

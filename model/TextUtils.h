@@ -11,8 +11,6 @@ namespace jox {
 
 std::string Trim(std::string_view s);       // blanks and control characters at both ends
 std::string_view TrimView(std::string_view s);  // the same, as a view into s
-std::string TrimLeft(std::string_view s);
-std::string TrimRight(std::string_view s);
 std::string UpperCase(std::string_view s);  // ASCII and Latin-1 letters
 std::string LowerCase(std::string_view s);
 // Equality ignoring the case of ASCII and Latin-1 letters; nothing is trimmed.

@@ -13,12 +13,6 @@ namespace {
 constexpr double kPrimeiraData = -693593;    // 0001-01-01
 constexpr double kAposUltimaData = 2958466;  // 10000-01-01
 
-std::string_view aparar(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
-
 bool lerInteiro(std::string_view s, std::int64_t& valor) {
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (s.empty()) return false;
@@ -84,10 +78,31 @@ std::int64_t arredondarEscalado(std::int64_t raw, int escala) {
 
 }  // namespace
 
+std::string_view ValorCampo::texto() const {
+  if (const auto* proprio = std::get_if<std::string>(&texto_)) return *proprio;
+  return std::get<std::string_view>(texto_);
+}
+
+bool ValorCampo::operator==(const ValorCampo& outro) const {
+  if (tipo_ != outro.tipo_ || escala_ != outro.escala_) return false;
+  switch (tipo_) {
+    case Tipo::Texto:
+      return texto() == outro.texto();
+    case Tipo::Real:
+      return real_ == outro.real_;
+    case Tipo::Decimal:
+      return escala_ < 0 ? texto() == outro.texto() : inteiro_ == outro.inteiro_;
+    case Tipo::Inteiro:
+    case Tipo::Logico:
+      return inteiro_ == outro.inteiro_;
+  }
+  return false;
+}
+
 void ValorCampo::AppendTexto(std::string& out) const {
   switch (tipo_) {
     case Tipo::Texto:
-      out.append(texto_);
+      out.append(texto());
       return;
     case Tipo::Logico:
       out.append(inteiro_ != 0 ? "true" : "false");
@@ -108,7 +123,7 @@ void ValorCampo::AppendTexto(std::string& out) const {
     }
     case Tipo::Decimal: {
       if (escala_ < 0) {
-        out.append(texto_);
+        out.append(texto());
         return;
       }
       bool zero;
@@ -131,7 +146,7 @@ std::string ValorCampo::Texto() const {
 }
 
 std::string_view ValorCampo::ComoTexto(std::string& armazem) const {
-  if (tipo_ == Tipo::Texto) return texto_;
+  if (tipo_ == Tipo::Texto) return texto();
   armazem.clear();
   AppendTexto(armazem);
   return armazem;
@@ -149,13 +164,13 @@ std::int64_t ValorCampo::ComoInteiro() const {
       if (escala_ >= 0) return arredondarEscalado(inteiro_, escala_);
       std::string inteiro;
       bool zero;
-      if (!detail::AppendDecimalTexto(inteiro, aparar(texto_), 0, '.', false, zero)) return 0;
+      if (!detail::AppendDecimalTexto(inteiro, TrimView(texto()), 0, '.', false, zero)) return 0;
       std::int64_t v = 0;
       return lerInteiro(inteiro, v) ? v : 0;
     }
     case Tipo::Texto: {
       std::int64_t v = 0;
-      return lerInteiro(aparar(texto_), v) ? v : 0;
+      return lerInteiro(TrimView(texto()), v) ? v : 0;
     }
   }
   return 0;
@@ -180,7 +195,7 @@ bool ValorCampo::AppendDecimal(std::string& out, int casas, char separador,
       }
       [[fallthrough]];
     case Tipo::Texto: {
-      const std::string_view t = aparar(texto_);
+      const std::string_view t = TrimView(texto());
       if (detail::AppendDecimalTexto(out, t, casas, separador, suprimirInteiro, zero)) return zero;
       // Other spellings of a number, such as "1e3", go through a double.
       double real = 0;
@@ -203,7 +218,7 @@ TDateTime ValorCampo::ComoDataHora() const {
       break;
     case Tipo::Decimal:
     case Tipo::Texto: {
-      const std::string_view t = aparar(texto_);
+      const std::string_view t = TrimView(texto());
       if (tipo_ == Tipo::Decimal && escala_ >= 0)
         dt = static_cast<double>(inteiro_) / static_cast<double>(decimal_detail::Pow10(escala_));
       else if (!lerDataHora(t, dt) && !lerReal(t, dt))
@@ -228,7 +243,7 @@ bool ValorCampo::ComoLogico() const {
     case Tipo::Decimal:
     case Tipo::Texto: {
       if (tipo_ == Tipo::Decimal && escala_ >= 0) return inteiro_ != 0;
-      const std::string_view t = aparar(texto_);
+      const std::string_view t = TrimView(texto());
       if (SameText(t, "true")) return true;
       std::string descarte;
       bool zero = true;
@@ -236,6 +251,59 @@ bool ValorCampo::ComoLogico() const {
     }
   }
   return false;
+}
+
+std::int64_t ValorCampo::InteiroLido() const {
+  switch (tipo_) {
+    case Tipo::Inteiro:
+    case Tipo::Logico:
+      return inteiro_;
+    case Tipo::Real:
+    case Tipo::Decimal: {
+      if (tipo_ == Tipo::Decimal && escala_ < 0) break;
+      // The rounding mode is the default one, to nearest with ties to even.
+      const double arredondado = std::nearbyint(RealLido());
+      if (!(std::fabs(arredondado) < 9.2e18))
+        throw std::invalid_argument("'" + TextoLido() + "' não é um valor inteiro válido");
+      return static_cast<std::int64_t>(arredondado);
+    }
+    case Tipo::Texto:
+      break;
+  }
+  // lerInteiro takes one "+" and would then read "+-1" as -1.
+  std::int64_t v = 0;
+  const std::string_view t = TrimView(texto());
+  if (t.starts_with("+-") || !lerInteiro(t, v))
+    throw std::invalid_argument("'" + std::string(texto()) + "' não é um valor inteiro válido");
+  return v;
+}
+
+double ValorCampo::RealLido() const {
+  switch (tipo_) {
+    case Tipo::Real:
+      return real_;
+    case Tipo::Inteiro:
+    case Tipo::Logico:
+      return static_cast<double>(inteiro_);
+    case Tipo::Decimal:
+      if (escala_ >= 0)
+        return static_cast<double>(inteiro_) / static_cast<double>(decimal_detail::Pow10(escala_));
+      break;
+    case Tipo::Texto:
+      break;
+  }
+  double v = 0;
+  if (!TryStrToFloat(TrimView(texto()), v))
+    throw std::invalid_argument("'" + std::string(texto()) +
+                                "' não é um valor de ponto flutuante válido");
+  return v;
+}
+
+std::string ValorCampo::TextoLido() const {
+  if (tipo_ != Tipo::Real) return Texto();
+  char buf[64];
+  auto [fim, ec] = std::to_chars(buf, buf + sizeof buf, real_);
+  return std::string(buf, ec == std::errc() ? fim : buf);
 }
 
 }  // namespace jox

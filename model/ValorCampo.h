@@ -4,21 +4,30 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "model/DateTime.h"
 #include "model/Decimal.h"
 
 namespace jox {
 
-// The value of one field handed to the XML writer: text, integer, real (a TDateTime too),
-// exact decimal or Boolean. A text is only viewed, so a ValorCampo lives for one call.
+// The value of one field: text, integer, real (a TDateTime too), exact decimal or Boolean.
+// The XML writer is handed one for each field it writes, the XML reader hands one out for
+// each field it reads. A text given by reference is only viewed, so such a value lives for
+// one call; a text given as a temporary is kept.
+//
+// The two sides convert differently, each as it always has: the writer's conversions (Como...,
+// AppendDecimal) count what does not convert as 0 and round half away from zero; the reader's
+// (...Lido) refuse what does not convert and round half to even.
 class ValorCampo {
  public:
   enum class Tipo { Texto, Inteiro, Real, Decimal, Logico };
 
-  ValorCampo(const char* texto) : tipo_(Tipo::Texto), texto_(texto) {}
+  ValorCampo() : ValorCampo(std::string_view()) {}  // the empty text
+  ValorCampo(const char* texto) : tipo_(Tipo::Texto), texto_(std::string_view(texto)) {}
   ValorCampo(std::string_view texto) : tipo_(Tipo::Texto), texto_(texto) {}
-  ValorCampo(const std::string& texto) : tipo_(Tipo::Texto), texto_(texto) {}
+  ValorCampo(const std::string& texto) : tipo_(Tipo::Texto), texto_(std::string_view(texto)) {}
+  ValorCampo(std::string&& texto) : tipo_(Tipo::Texto), texto_(std::move(texto)) {}
   template <std::integral I>
   requires(!std::same_as<I, bool>) ValorCampo(I inteiro)
       : tipo_(Tipo::Inteiro), inteiro_(static_cast<std::int64_t>(inteiro)) {}
@@ -39,6 +48,12 @@ class ValorCampo {
   }
 
   Tipo tipo() const { return tipo_; }
+  bool EhTexto() const { return tipo_ == Tipo::Texto; }
+  bool EhInteiro() const { return tipo_ == Tipo::Inteiro; }
+  bool EhReal() const { return tipo_ == Tipo::Real; }
+
+  // The same kind and the same value (1 and 1.0 differ).
+  bool operator==(const ValorCampo& outro) const;
 
   // The value as plain text, as alerts quote it: a text as given, integers in decimal, reals
   // in their shortest round-trip form, decimals without trailing zeros, "true" or "false".
@@ -64,9 +79,23 @@ class ValorCampo {
   // true for "true" in any letter case, a non-zero number, or a non-zero numeric text.
   bool ComoLogico() const;
 
+  // As an integer, for the reader: reals rounded half to even; a text must hold an integer
+  // (blanks around it and one "+" allowed), else std::invalid_argument
+  // "'texto' não é um valor inteiro válido".
+  std::int64_t InteiroLido() const;
+  // As a real, for the reader: a text must hold a number with "." or ","; else
+  // std::invalid_argument "'texto' não é um valor de ponto flutuante válido".
+  double RealLido() const;
+  TDateTime DataHoraLida() const { return RealLido(); }
+  // As Texto(), but a real in the shorter of its plain and exponent forms (100000 gives
+  // "1e+05"), as the reader quotes a number it has read.
+  std::string TextoLido() const;
+
  private:
+  std::string_view texto() const;
+
   Tipo tipo_;
-  std::string_view texto_;
+  std::variant<std::string_view, std::string> texto_;
   std::int64_t inteiro_ = 0;  // integer, Boolean, or raw value of a decimal
   double real_ = 0;
   int escala_ = 0;  // decimal: digits after the point of inteiro_; -1 when held as texto_

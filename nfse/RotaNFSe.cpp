@@ -104,6 +104,8 @@ struct RotaNFSe::Passo {
   fs::path xml;
   fs::path pdf;
   bool retirado = false;
+  fs::path marca;        // the record of a send without answer
+  bool marcado = false;  // that record stood before this send
 };
 
 fs::path RotaNFSe::MarcaSemResposta(const fs::path& pastaNFSe, const std::string& numero) {
@@ -150,25 +152,12 @@ void RotaNFSe::PROCNFSe(const ContextoNFSe& ctx) {
   if (!ctx.R_NFSEPREFQUELMARINDA) return;
 
   std::optional<EnderecoNFSe> endereco;
-  try {
-    if (!ctx.previa) {
-      endereco = TrocaNFSe::Endereco(ctx.hostProvedor);
-      if (Trim(ctx.namespaceServico).empty())
-        throw ENFSe(std::string("O namespace do Webservice da Prefeitura não está configurado (aba NFSe).") +
-                    kNaoEnviado);
-    }
-  } catch (const ENFSe& e) {
-    ouvinte_.mensagem(e.what());
-    return;
-  }
+  if (!ctx.previa && !exigirEndereco(ctx, endereco)) return;
 
-  Passo p{ctx, RequisicaoNFSe(Trim(ctx.namespaceServico)), {}, {}, {}, false};
+  Passo p{.ctx = ctx, .requisicao = RequisicaoNFSe(Trim(ctx.namespaceServico))};
   fim.retirado = &p.retirado;
-  PreenchimentoDANFSe::Preparar(campos_, ctx.E_PATHLOGOPREF, ctx.E_PATHLOGONFSE, ctx.enderecoPrefeitura);
-  p.leitura = LeitorRPS::Ler(memo, p.requisicao, campos_, {ctx.E_NETCODE, ctx.E_NETRAZAO, ctx.hora});
-  ouvinte_.emailDestinatario(p.leitura.emailTomador);
+  lerRps(p, memo);
   const std::string& n = p.leitura.numero;
-
   if (ctx.previa) {
     PreenchimentoDANFSe::Aguardando(campos_);
     if (impressora_) formulario_.Previsualizar(campos_, *impressora_, "RPS" + n + ".pdf");
@@ -179,36 +168,75 @@ void RotaNFSe::PROCNFSe(const ContextoNFSe& ctx) {
     return;
   }
 
-  // A send that got no answer may have issued the NFS-e: only the operator, having looked at the
-  // provider's site, sends it again.
-  const fs::path marca = MarcaSemResposta(ctx.E_NFSePathCan, n);
-  const bool marcado = Existe(marca);
-  if (marcado) {
-    if (ctx.automatico) {
-      ouvinte_.log("NFS-e: o R.P.S. " + n +
-                   " foi enviado sem resposta; o modo automático não o envia de novo");
-      ouvinte_.status(" R.P.S. " + n + " enviado sem resposta: envie-o pelo botão de emissão ");
-      ouvinte_.resposta(std::string(kFecharMensagens) + "\n\nO R.P.S. " + n +
-                            " foi enviado sem resposta e o modo automático não o envia de novo.\n" +
-                            kRiscoReenvio,
-                        true);
-      return;
-    }
-    if (!ouvinte_.pergunta(kRiscoReenvio)) {
-      ouvinte_.log("NFS-e: o R.P.S. " + n + " enviado sem resposta não foi enviado de novo");
-      return;
-    }
-    ouvinte_.log("NFS-e: o operador confirmou o novo envio do R.P.S. " + n +
-                 ", enviado antes sem resposta");
-  }
+  p.marca = MarcaSemResposta(ctx.E_NFSePathCan, n);
+  p.marcado = Existe(p.marca);
+  if (p.marcado && !confirmarReenvio(p)) return;
+  if (!registrarEnvio(p)) return;
+  std::string texto;
+  if (!enviar(p, *endereco, texto)) return;
+  julgarResposta(p, texto);
+}
 
+// The provider's address, and the namespace its requests need.
+bool RotaNFSe::exigirEndereco(const ContextoNFSe& ctx, std::optional<EnderecoNFSe>& endereco) {
+  try {
+    endereco = TrocaNFSe::Endereco(ctx.hostProvedor);
+    if (Trim(ctx.namespaceServico).empty())
+      throw ENFSe(
+          std::string("O namespace do Webservice da Prefeitura não está configurado (aba NFSe).") +
+          kNaoEnviado);
+  } catch (const ENFSe& e) {
+    ouvinte_.mensagem(e.what());
+    return false;
+  }
+  return true;
+}
+
+// The request and the form's fields, from the RPS.
+void RotaNFSe::lerRps(Passo& p, BufferLinhas& memo) {
+  const ContextoNFSe& ctx = p.ctx;
+  PreenchimentoDANFSe::Preparar(campos_, ctx.E_PATHLOGOPREF, ctx.E_PATHLOGONFSE,
+                                ctx.enderecoPrefeitura);
+  p.leitura =
+      LeitorRPS::Ler(memo, p.requisicao, campos_, {ctx.E_NETCODE, ctx.E_NETRAZAO, ctx.hora});
+  ouvinte_.emailDestinatario(p.leitura.emailTomador);
+}
+
+// A send that got no answer may have issued the NFS-e: only the operator, having looked at the
+// provider's site, sends it again.
+bool RotaNFSe::confirmarReenvio(Passo& p) {
+  const std::string& n = p.leitura.numero;
+  if (p.ctx.automatico) {
+    ouvinte_.log("NFS-e: o R.P.S. " + n +
+                 " foi enviado sem resposta; o modo automático não o envia de novo");
+    ouvinte_.status(" R.P.S. " + n + " enviado sem resposta: envie-o pelo botão de emissão ");
+    ouvinte_.resposta(std::string(kFecharMensagens) + "\n\nO R.P.S. " + n +
+                          " foi enviado sem resposta e o modo automático não o envia de novo.\n" +
+                          kRiscoReenvio,
+                      true);
+    return false;
+  }
+  if (!ouvinte_.pergunta(kRiscoReenvio)) {
+    ouvinte_.log("NFS-e: o R.P.S. " + n + " enviado sem resposta não foi enviado de novo");
+    return false;
+  }
+  ouvinte_.log("NFS-e: o operador confirmou o novo envio do R.P.S. " + n +
+               ", enviado antes sem resposta");
+  return true;
+}
+
+// The request's file, the lamps of the steps before the send, and the record of a send without
+// answer.
+bool RotaNFSe::registrarEnvio(Passo& p) {
+  const ContextoNFSe& ctx = p.ctx;
+  const std::string& n = p.leitura.numero;
   p.requisicao.fechar();
   try {
     CriarPasta(ctx.E_NFSePathGeraXML);
     WriteTextFileAtomic(ctx.E_NFSePathGeraXML / ("NFSe" + n + ".XML"), p.requisicao.texto(""));
   } catch (const ETextFile& e) {
     ouvinte_.mensagem(std::string(e.what()) + kNaoEnviado);
-    return;
+    return false;
   }
 
   for (LampadaNFSe l : {LampadaNFSe::OK_ASS, LampadaNFSe::OK_XML, LampadaNFSe::OK_VALIDOU}) {
@@ -217,37 +245,48 @@ void RotaNFSe::PROCNFSe(const ContextoNFSe& ctx) {
   }
 
   try {
-    GravarMarca(marca, ctx, n, "");
+    GravarMarca(p.marca, ctx, n, "");
   } catch (const ETextFile& e) {
     // Without its record a send that loses its answer could go again unasked.
     ouvinte_.mensagem(std::string(e.what()) + kNaoEnviado);
-    return;
+    return false;
   }
+  return true;
+}
 
-  std::string texto;
+// The exchange; a send without answer keeps its record, a send that reached nobody drops it.
+bool RotaNFSe::enviar(Passo& p, const EnderecoNFSe& endereco, std::string& texto) {
+  const ContextoNFSe& ctx = p.ctx;
+  const std::string& n = p.leitura.numero;
   try {
-    if (endereco->semTls)
-      ouvinte_.log("AVISO: o R.P.S. " + n + " vai ao Webservice da Prefeitura sem criptografia: " + endereco->url);
-    ouvinte_.log("NFS-e: envio do R.P.S. " + n + " para " + endereco->url);
-    texto = TrocaNFSe::Enviar(http_, *endereco, p.requisicao.texto(ctx.E_NFSeTOKEN), ctx.tempos, ctx.pastaCa);
+    if (endereco.semTls)
+      ouvinte_.log("AVISO: o R.P.S. " + n +
+                   " vai ao Webservice da Prefeitura sem criptografia: " + endereco.url);
+    ouvinte_.log("NFS-e: envio do R.P.S. " + n + " para " + endereco.url);
+    texto = TrocaNFSe::Enviar(http_, endereco, p.requisicao.texto(ctx.E_NFSeTOKEN), ctx.tempos,
+                              ctx.pastaCa);
   } catch (const ENFSeSemResposta& e) {
     ouvinte_.log("NFS-e: o R.P.S. " + n + " foi enviado sem resposta (" + NumaLinha(e.what()) +
                  ")");
     try {
-      GravarMarca(marca, ctx, n, e.what());
+      GravarMarca(p.marca, ctx, n, e.what());
     } catch (const ETextFile&) {
       // The record written before the send stays, which is what matters.
     }
     ouvinte_.mensagem(std::string(e.what()) + kFicouMarcado);
-    return;
+    return false;
   } catch (const ENFSe& e) {
     // Nothing reached the provider: the state is the one before this send.
-    if (!marcado) ApagarMarca(marca);
+    if (!p.marcado) ApagarMarca(p.marca);
     ouvinte_.log("NFS-e: o envio do R.P.S. " + n + " falhou (" + NumaLinha(e.what()) + ")");
     ouvinte_.mensagem(e.what());
-    return;
+    return false;
   }
+  return true;
+}
 
+void RotaNFSe::julgarResposta(Passo& p, const std::string& texto) {
+  const std::string& n = p.leitura.numero;
   const RespostaNFSe resposta = RespostaNFSe::Ler(texto);
   ouvinte_.resposta(resposta.texto, false);
   PreenchimentoDANFSe::Resposta(campos_, resposta);
@@ -256,7 +295,7 @@ void RotaNFSe::PROCNFSe(const ContextoNFSe& ctx) {
     // without answer, and the next send asks first.
     ouvinte_.log("NFS-e: a resposta ao R.P.S. " + n + " não pôde ser lida");
     try {
-      GravarMarca(marca, ctx, n, kIlegivel);
+      GravarMarca(p.marca, p.ctx, n, kIlegivel);
     } catch (const ETextFile&) {
       // The record written before the send stays, which is what matters.
     }
@@ -266,13 +305,17 @@ void RotaNFSe::PROCNFSe(const ContextoNFSe& ctx) {
   }
   if (!resposta.aceita()) {
     // A refusal now says nothing of an earlier send, which may have issued the NFS-e.
-    if (!marcado) ApagarMarca(marca);
+    if (!p.marcado) ApagarMarca(p.marca);
     ouvinte_.log("NFS-e: R.P.S. " + n + " rejeitado pela Prefeitura");
     ouvinte_.resposta(resposta.texto, true);
     ouvinte_.mensagem(kRejeitado);
     return;
   }
   ouvinte_.log("NFS-e: R.P.S. " + n + " aceito, N.F.S.e. " + resposta.codigoNfse);
+  concluirAceita(p, resposta);
+}
+
+void RotaNFSe::concluirAceita(Passo& p, const RespostaNFSe& resposta) {
   try {
     aceito(p, resposta);
   } catch (const std::exception& e) {
@@ -282,7 +325,7 @@ void RotaNFSe::PROCNFSe(const ContextoNFSe& ctx) {
   }
   // The answer is known once the RPS left the queue; one still queued keeps asking before it
   // goes again.
-  if (p.retirado) ApagarMarca(marca);
+  if (p.retirado) ApagarMarca(p.marca);
 }
 
 void RotaNFSe::aceito(Passo& p, const RespostaNFSe& resposta) {

@@ -15,6 +15,8 @@
 
 namespace jox {
 
+class BufferLinhas;
+
 // The NFS-e step for the queued RPS file: the request read from it and posted to the
 // municipality's provider, the answer judged; an accepted RPS is stored (request, answer, a copy
 // of the RPS), leaves the watch folder, and its DANFSe is saved as PDF, previewed, printed and
@@ -45,6 +47,14 @@ class RotaNFSe {
   struct Passo;
 
   void animar(LampadaNFSe lampada);
+  // The steps of PROCNFSe; a step that returns false has told the operator why it stops.
+  bool exigirEndereco(const ContextoNFSe& ctx, std::optional<EnderecoNFSe>& endereco);
+  void lerRps(Passo& p, BufferLinhas& memo);
+  bool confirmarReenvio(Passo& p);
+  bool registrarEnvio(Passo& p);
+  bool enviar(Passo& p, const EnderecoNFSe& endereco, std::string& texto);
+  void julgarResposta(Passo& p, const std::string& texto);
+  void concluirAceita(Passo& p, const RespostaNFSe& resposta);
   void aceito(Passo& p, const RespostaNFSe& resposta);
   bool arquivar(Passo& p, const RespostaNFSe& resposta);
   bool retirarDaFila(Passo& p, const RespostaNFSe& resposta);

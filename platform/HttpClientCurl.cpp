@@ -162,7 +162,9 @@ int CheckProgress(void* userData, curl_off_t, curl_off_t downNow, curl_off_t, cu
   return 0;
 }
 
-void Check(CURLcode code, const char* option) { detail::SetHttpOption(code, option); }
+void Check(CURLcode code, const char* option) {
+  detail::SetHttpOption(code, option);
+}
 
 // Copies of the client certificate, its chain and its key, held by the session that presents
 // them. Holding the key also keeps its address from being given to another key.
@@ -182,6 +184,140 @@ EvpPkeyPtr HeldKey(const CertificateKey* key) {
   if (key == nullptr || key->PrivateKey() == nullptr) return nullptr;
   EVP_PKEY_up_ref(key->PrivateKey());
   return EvpPkeyPtr(key->PrivateKey());
+}
+
+// What the callbacks of one exchange read and write, and the texts the handle points to: it
+// outlives the exchange.
+struct Exchange {
+  Upload upload;
+  Download download;
+  Progress progress;
+  TlsSetup tls;
+  SlistPtr headers;
+  std::string proxy;
+};
+
+// The body, the caller's headers and where it goes.
+void SetRequestOptions(CURL* h, const HttpRequest& request, char* errorBuffer, Exchange& x) {
+  std::vector<std::string> lines = request.headers;
+  // Without this libcurl waits for a "100 Continue" before sending larger bodies.
+  lines.push_back("Expect:");
+  for (const std::string& line : lines) {
+    curl_slist* next = curl_slist_append(x.headers.get(), line.c_str());
+    if (next == nullptr) throw HttpError(HttpError::Kind::Other, 0, "curl_slist_append", false);
+    x.headers.release();
+    x.headers.reset(next);
+  }
+
+  Check(curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer), "CURLOPT_ERRORBUFFER");
+  Check(curl_easy_setopt(h, CURLOPT_URL, request.url.c_str()), "CURLOPT_URL");
+  Check(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https"), "CURLOPT_PROTOCOLS_STR");
+  Check(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L), "CURLOPT_NOSIGNAL");
+  Check(curl_easy_setopt(h, CURLOPT_POST, 1L), "CURLOPT_POST");
+  Check(curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.body.size())),
+        "CURLOPT_POSTFIELDSIZE_LARGE");
+  x.upload.body = &request.body;
+  Check(curl_easy_setopt(h, CURLOPT_READFUNCTION, ReadBody), "CURLOPT_READFUNCTION");
+  Check(curl_easy_setopt(h, CURLOPT_READDATA, &x.upload), "CURLOPT_READDATA");
+  Check(curl_easy_setopt(h, CURLOPT_SEEKFUNCTION, RefuseRewind), "CURLOPT_SEEKFUNCTION");
+  Check(curl_easy_setopt(h, CURLOPT_SEEKDATA, &x.upload), "CURLOPT_SEEKDATA");
+  Check(curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, RefuseSocketForResend),
+        "CURLOPT_SOCKOPTFUNCTION");
+  Check(curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, &x.upload), "CURLOPT_SOCKOPTDATA");
+  Check(curl_easy_setopt(h, CURLOPT_HTTPHEADER, x.headers.get()), "CURLOPT_HTTPHEADER");
+  if (!request.userAgent.empty())
+    Check(curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.c_str()), "CURLOPT_USERAGENT");
+}
+
+// The answer's body to its limit, and the watch for an abort or a silent server.
+void SetResponseOptions(CURL* h, const HttpRequest& request, HttpResponse& response,
+                        const std::atomic<bool>& abort, Exchange& x) {
+  Check(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendBody), "CURLOPT_WRITEFUNCTION");
+  x.download.body = &response.body;
+  x.download.limit = request.maxResponseBytes;
+  Check(curl_easy_setopt(h, CURLOPT_WRITEDATA, &x.download), "CURLOPT_WRITEDATA");
+  Check(curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L), "CURLOPT_NOPROGRESS");
+  x.progress.abort = &abort;
+  x.progress.idleLimit = request.timeout;
+  Check(curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, CheckProgress), "CURLOPT_XFERINFOFUNCTION");
+  Check(curl_easy_setopt(h, CURLOPT_XFERINFODATA, &x.progress), "CURLOPT_XFERINFODATA");
+}
+
+void SetTlsOptions(CURL* h, const HttpRequest& request, detail::TrustStore* trust, TlsSetup& tls) {
+  tls.request = &request;
+  tls.trust = trust;
+  // TLS 1.2 is the floor whatever the caller asks for.
+  long sslVersion = CURL_SSLVERSION_TLSv1_2;
+  if (request.maxTls == TlsMaxVersion::Tls12) sslVersion |= CURL_SSLVERSION_MAX_TLSv1_2;
+  Check(curl_easy_setopt(h, CURLOPT_SSLVERSION, sslVersion), "CURLOPT_SSLVERSION");
+  Check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, request.verifyServer ? 1L : 0L),
+        "CURLOPT_SSL_VERIFYPEER");
+  Check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, request.verifyServer ? 2L : 0L),
+        "CURLOPT_SSL_VERIFYHOST");
+  // The client's kept store replaces whatever libcurl would read (see TrustStore).
+  if (trust != nullptr) {
+    Check(curl_easy_setopt(h, CURLOPT_CAINFO, nullptr), "CURLOPT_CAINFO");
+    Check(curl_easy_setopt(h, CURLOPT_CAPATH, nullptr), "CURLOPT_CAPATH");
+  }
+  // A cached session could resume with another exchange's client certificate.
+  Check(curl_easy_setopt(h, CURLOPT_SSL_SESSIONID_CACHE, 0L), "CURLOPT_SSL_SESSIONID_CACHE");
+  Check(curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, SetUpTls), "CURLOPT_SSL_CTX_FUNCTION");
+  Check(curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &tls), "CURLOPT_SSL_CTX_DATA");
+}
+
+void SetTimeOuts(CURL* h, const HttpRequest& request) {
+  if (request.timeout.count() > 0) {
+    const long ms = static_cast<long>(request.timeout.count());
+    Check(curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, ms), "CURLOPT_CONNECTTIMEOUT_MS");
+    // A stretch without data ends the exchange through CheckProgress (libcurl's own low-speed
+    // check averages over seconds and misses a silent server after a small body); the ceiling
+    // bounds a trickling server.
+    Check(curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, 4 * ms), "CURLOPT_TIMEOUT_MS");
+  }
+  if (request.totalTimeout.count() > 0)
+    Check(curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeout.count())),
+          "CURLOPT_TIMEOUT_MS");
+}
+
+// `proxy` holds the address the handle points to.
+void SetProxy(CURL* h, const HttpRequest& request, std::string& proxy) {
+  if (request.proxyHost.empty()) return;
+  proxy = request.proxyHost;
+  if (!request.proxyPort.empty() && request.proxyPort != "0") proxy += ":" + request.proxyPort;
+  Check(curl_easy_setopt(h, CURLOPT_PROXY, proxy.c_str()), "CURLOPT_PROXY");
+  // An explicit proxy takes every address: no bypass list from the environment.
+  Check(curl_easy_setopt(h, CURLOPT_NOPROXY, ""), "CURLOPT_NOPROXY");
+  if (!Blank(request.proxyUser))
+    Check(curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, request.proxyUser.c_str()),
+          "CURLOPT_PROXYUSERNAME");
+  if (!Blank(request.proxyPass))
+    Check(curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, request.proxyPass.c_str()),
+          "CURLOPT_PROXYPASSWORD");
+}
+
+// A failed exchange told by what it met: the callbacks know more than libcurl's code.
+[[noreturn]] void ThrowFailure(CURL* h, CURLcode result, const char* errorBuffer,
+                               const HttpRequest& request, const Exchange& x) {
+  auto [kind, message, connected, sistema] = detail::DescribeFailure(h, result, errorBuffer);
+  if (x.download.tooLarge) {
+    kind = HttpError::Kind::ResponseTooLarge;
+    message = "answer body larger than " + std::to_string(x.download.limit) + " bytes";
+  }
+  if (x.progress.timedOut) {
+    kind = HttpError::Kind::TimedOut;
+    message = "no data for " + std::to_string(request.timeout.count()) + " ms";
+  }
+  if (x.upload.resendRefused) {
+    kind = HttpError::Kind::ConnectionClosed;
+    message = "the server closed the connection without answering (" + message +
+              "); the request was not sent again";
+  }
+  if (!x.tls.failure.empty()) {
+    kind = x.tls.failureKind;
+    message = x.tls.failure;
+  }
+  throw HttpError(kind, result, message, connected, sistema);
 }
 
 }  // namespace
@@ -214,9 +350,9 @@ struct HttpClientCurl::Session {
     if (c == nullptr) {
       if (!certificates.empty()) return false;
     } else {
-      const bool sameKey = c->PrivateKey() == key.get() ||
-                           (c->PrivateKey() != nullptr && key != nullptr &&
-                            EVP_PKEY_eq(c->PrivateKey(), key.get()) == 1);
+      const bool sameKey =
+          c->PrivateKey() == key.get() || (c->PrivateKey() != nullptr && key != nullptr &&
+                                           EVP_PKEY_eq(c->PrivateKey(), key.get()) == 1);
       if (!sameKey || certificates.size() != c->Chain().size() + 1 ||
           X509_cmp(certificates[0].get(), c->Certificate()) != 0)
         return false;
@@ -262,8 +398,7 @@ HttpResponse HttpClientCurl::Post(const HttpRequest& request) {
                     "CA file or folder not found: " + request.extraCaPath, false);
 
   // The CAs are read as a connection is made, and kept for the later ones.
-  detail::TrustStore* trust =
-      request.verifyServer && SystemBundleExists() ? trust_.get() : nullptr;
+  detail::TrustStore* trust = request.verifyServer && SystemBundleExists() ? trust_.get() : nullptr;
 
   if (session_ && !session_->Serves(request)) session_.reset();  // closes its connections
   if (!session_) session_ = std::make_unique<Session>(request);
@@ -285,97 +420,12 @@ HttpResponse HttpClientCurl::Post(const HttpRequest& request) {
   char* errorBuffer = session_->errorBuffer;
   errorBuffer[0] = '\0';
   HttpResponse response;
-  TlsSetup tls;
-  tls.request = &request;
-  tls.trust = trust;
-
-  SlistPtr headers;
-  std::vector<std::string> lines = request.headers;
-  // Without this libcurl waits for a "100 Continue" before sending larger bodies.
-  lines.push_back("Expect:");
-  for (const std::string& line : lines) {
-    curl_slist* next = curl_slist_append(headers.get(), line.c_str());
-    if (next == nullptr) throw HttpError(HttpError::Kind::Other, 0, "curl_slist_append", false);
-    headers.release();
-    headers.reset(next);
-  }
-
-  Check(curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer), "CURLOPT_ERRORBUFFER");
-  Check(curl_easy_setopt(h, CURLOPT_URL, request.url.c_str()), "CURLOPT_URL");
-  Check(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https"), "CURLOPT_PROTOCOLS_STR");
-  Check(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L), "CURLOPT_NOSIGNAL");
-  Check(curl_easy_setopt(h, CURLOPT_POST, 1L), "CURLOPT_POST");
-  Check(curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(request.body.size())),
-        "CURLOPT_POSTFIELDSIZE_LARGE");
-  Upload upload;
-  upload.body = &request.body;
-  Check(curl_easy_setopt(h, CURLOPT_READFUNCTION, ReadBody), "CURLOPT_READFUNCTION");
-  Check(curl_easy_setopt(h, CURLOPT_READDATA, &upload), "CURLOPT_READDATA");
-  Check(curl_easy_setopt(h, CURLOPT_SEEKFUNCTION, RefuseRewind), "CURLOPT_SEEKFUNCTION");
-  Check(curl_easy_setopt(h, CURLOPT_SEEKDATA, &upload), "CURLOPT_SEEKDATA");
-  Check(curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, RefuseSocketForResend),
-        "CURLOPT_SOCKOPTFUNCTION");
-  Check(curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, &upload), "CURLOPT_SOCKOPTDATA");
-  Check(curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get()), "CURLOPT_HTTPHEADER");
-  if (!request.userAgent.empty())
-    Check(curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.c_str()), "CURLOPT_USERAGENT");
-  Check(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendBody), "CURLOPT_WRITEFUNCTION");
-  Download download;
-  download.body = &response.body;
-  download.limit = request.maxResponseBytes;
-  Check(curl_easy_setopt(h, CURLOPT_WRITEDATA, &download), "CURLOPT_WRITEDATA");
-  Check(curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L), "CURLOPT_NOPROGRESS");
-  Progress progress;
-  progress.abort = &abort_;
-  progress.idleLimit = request.timeout;
-  Check(curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, CheckProgress), "CURLOPT_XFERINFOFUNCTION");
-  Check(curl_easy_setopt(h, CURLOPT_XFERINFODATA, &progress), "CURLOPT_XFERINFODATA");
-
-  // TLS 1.2 is the floor whatever the caller asks for.
-  long sslVersion = CURL_SSLVERSION_TLSv1_2;
-  if (request.maxTls == TlsMaxVersion::Tls12) sslVersion |= CURL_SSLVERSION_MAX_TLSv1_2;
-  Check(curl_easy_setopt(h, CURLOPT_SSLVERSION, sslVersion), "CURLOPT_SSLVERSION");
-  Check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, request.verifyServer ? 1L : 0L),
-        "CURLOPT_SSL_VERIFYPEER");
-  Check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, request.verifyServer ? 2L : 0L),
-        "CURLOPT_SSL_VERIFYHOST");
-  // The client's kept store replaces whatever libcurl would read (see TrustStore).
-  if (trust != nullptr) {
-    Check(curl_easy_setopt(h, CURLOPT_CAINFO, nullptr), "CURLOPT_CAINFO");
-    Check(curl_easy_setopt(h, CURLOPT_CAPATH, nullptr), "CURLOPT_CAPATH");
-  }
-  // A cached session could resume with another exchange's client certificate.
-  Check(curl_easy_setopt(h, CURLOPT_SSL_SESSIONID_CACHE, 0L), "CURLOPT_SSL_SESSIONID_CACHE");
-  Check(curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, SetUpTls), "CURLOPT_SSL_CTX_FUNCTION");
-  Check(curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &tls), "CURLOPT_SSL_CTX_DATA");
-
-  if (request.timeout.count() > 0) {
-    const long ms = static_cast<long>(request.timeout.count());
-    Check(curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, ms), "CURLOPT_CONNECTTIMEOUT_MS");
-    // A stretch without data ends the exchange through CheckProgress (libcurl's own low-speed
-    // check averages over seconds and misses a silent server after a small body); the ceiling
-    // bounds a trickling server.
-    Check(curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, 4 * ms), "CURLOPT_TIMEOUT_MS");
-  }
-  if (request.totalTimeout.count() > 0)
-    Check(curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeout.count())),
-          "CURLOPT_TIMEOUT_MS");
-
-  std::string proxy;
-  if (!request.proxyHost.empty()) {
-    proxy = request.proxyHost;
-    if (!request.proxyPort.empty() && request.proxyPort != "0") proxy += ":" + request.proxyPort;
-    Check(curl_easy_setopt(h, CURLOPT_PROXY, proxy.c_str()), "CURLOPT_PROXY");
-    // An explicit proxy takes every address: no bypass list from the environment.
-    Check(curl_easy_setopt(h, CURLOPT_NOPROXY, ""), "CURLOPT_NOPROXY");
-    if (!Blank(request.proxyUser))
-      Check(curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, request.proxyUser.c_str()),
-            "CURLOPT_PROXYUSERNAME");
-    if (!Blank(request.proxyPass))
-      Check(curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, request.proxyPass.c_str()),
-            "CURLOPT_PROXYPASSWORD");
-  }
+  Exchange x;
+  SetRequestOptions(h, request, errorBuffer, x);
+  SetResponseOptions(h, request, response, abort_, x);
+  SetTlsOptions(h, request, trust, x.tls);
+  SetTimeOuts(h, request);
+  SetProxy(h, request, x.proxy);
 
   const CURLcode result = curl_easy_perform(h);
   long opened = 0;
@@ -384,27 +434,7 @@ HttpResponse HttpClientCurl::Post(const HttpRequest& request) {
   long status = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   response.status = static_cast<int>(status);
-  if (result != CURLE_OK) {
-    auto [kind, message, connected, sistema] = detail::DescribeFailure(h, result, errorBuffer);
-    if (download.tooLarge) {
-      kind = HttpError::Kind::ResponseTooLarge;
-      message = "answer body larger than " + std::to_string(download.limit) + " bytes";
-    }
-    if (progress.timedOut) {
-      kind = HttpError::Kind::TimedOut;
-      message = "no data for " + std::to_string(request.timeout.count()) + " ms";
-    }
-    if (upload.resendRefused) {
-      kind = HttpError::Kind::ConnectionClosed;
-      message = "the server closed the connection without answering (" + message +
-                "); the request was not sent again";
-    }
-    if (!tls.failure.empty()) {
-      kind = tls.failureKind;
-      message = tls.failure;
-    }
-    throw HttpError(kind, result, message, connected, sistema);
-  }
+  if (result != CURLE_OK) ThrowFailure(h, result, errorBuffer, request, x);
   succeeded = true;
   return response;
 }

@@ -31,11 +31,19 @@ constexpr std::uint32_t kPrata = 0xC0C0C0;
 // Shown when the component has no system line of its own.
 constexpr char kSistemaPadrao[] = "joxPlau";
 
-double Mm(double mm) { return ReportLayouter::MillimetresToPixels(mm); }
-FontSpec Arial(double px, bool bold = false, bool italic = false) { return FontSpec{"Arial", px, bold, italic}; }
+double Mm(double mm) {
+  return ReportLayouter::MillimetresToPixels(mm);
+}
+FontSpec Arial(double px, bool bold = false, bool italic = false) {
+  return FontSpec{"Arial", px, bold, italic};
+}
 
-std::string Dinheiro(const Decimal4& v) { return FormatarNumeroBR(v, ",0.00"); }
-std::string DataHora(TDateTime d) { return FormatDateTime("dd/mm/yyyy hh:nn:ss", d); }
+std::string Dinheiro(const Decimal4& v) {
+  return FormatarNumeroBR(v, ",0.00");
+}
+std::string DataHora(TDateTime d) {
+  return FormatDateTime("dd/mm/yyyy hh:nn:ss", d);
+}
 
 ReportMemo& Memo(ReportBand& b, const std::string& nome, const FontSpec& fonte,
                  HAlign alinhamento = HAlign::Center, const std::string& texto = "") {
@@ -48,7 +56,8 @@ ReportMemo& Memo(ReportBand& b, const std::string& nome, const FontSpec& fonte,
 }
 
 ReportLabel& Rotulo(ReportBand& b, const std::string& nome, double x, double y, double w,
-                    const FontSpec& fonte, HAlign alinhamento = HAlign::Left, const std::string& texto = "") {
+                    const FontSpec& fonte, HAlign alinhamento = HAlign::Left,
+                    const std::string& texto = "") {
   auto& l = b.Add<ReportLabel>(nome, x, y, w, 11);
   l.font = fonte;
   l.align = alinhamento;
@@ -168,16 +177,18 @@ std::string TZeltNFeDANFCeRLFr::LinhaItemUnica(int item) {
   const TProd& p = nfe_.Det.Items(item).Prod;
   const TZeltNFeDANFCeRL& c = fZeltNFeDANFCeRL;
   const std::string modelo = IntToZeroPadded(p.nItem, 3) + " " + c.ManterCodigo(p.cEAN, p.cProd) +
-                             " [DesProd] " + c.FormatarQuantidade(p.qCom.ToDouble(), false) + " " + Trim(p.uCom) +
-                             " X " + c.FormatarValorUnitario(p.vUnCom) + " " + Dinheiro(p.vProd);
+                             " [DesProd] " + c.FormatarQuantidade(p.qCom.ToDouble(), false) + " " +
+                             Trim(p.uCom) + " X " + c.FormatarValorUnitario(p.vUnCom) + " " +
+                             Dinheiro(p.vProd);
   return EncaixarDescricaoItem(item, modelo);
 }
 
 std::string TZeltNFeDANFCeRLFr::TextoTotalItemEspacejado(int item, double largura) {
   const TProd& p = nfe_.Det.Items(item).Prod;
   const TZeltNFeDANFCeRL& c = fZeltNFeDANFCeRL;
-  const std::string texto = "|" + c.FormatarQuantidade(p.qCom.ToDouble(), false) + "|" + Trim(p.uCom) + " X " +
-                            c.FormatarValorUnitario(p.vUnCom) + "|" + Dinheiro(p.vProd);
+  const std::string texto = "|" + c.FormatarQuantidade(p.qCom.ToDouble(), false) + "|" +
+                            Trim(p.uCom) + " X " + c.FormatarValorUnitario(p.vUnCom) + "|" +
+                            Dinheiro(p.vProd);
   return TDFeReportBandas::EspacejarTextoGrafico(texto, largura - 10, c.FonteLinhaItem, fonts_);
 }
 
@@ -185,8 +196,8 @@ std::vector<std::string> TZeltNFeDANFCeRLFr::LinhasItemDuasLinhas(int item) {
   const TProd& p = nfe_.Det.Items(item).Prod;
   const TZeltNFeDANFCeRL& c = fZeltNFeDANFCeRL;
   ReportMemo& total = rlVenda().Band("rlbDetItem")->Get<ReportMemo>("mLinhaTotalItem");
-  return {EncaixarDescricaoItem(item, IntToZeroPadded(p.nItem, 3) + " " + c.ManterCodigo(p.cEAN, p.cProd) +
-                                          " [DesProd]"),
+  return {EncaixarDescricaoItem(item, IntToZeroPadded(p.nItem, 3) + " " +
+                                          c.ManterCodigo(p.cEAN, p.cProd) + " [DesProd]"),
           TextoTotalItemEspacejado(item, total.width)};
 }
 
@@ -194,7 +205,8 @@ std::vector<std::string> TZeltNFeDANFCeRLFr::LinhasItemPadrao(int item) {
   const TProd& p = nfe_.Det.Items(item).Prod;
   const TZeltNFeDANFCeRL& c = fZeltNFeDANFCeRL;
   ReportMemo& total = rlVenda().Band("rlbDetItem")->Get<ReportMemo>("mLinhaTotalItem");
-  std::string linha = IntToZeroPadded(p.nItem, 3) + " " + c.ManterCodigo(p.cEAN, p.cProd) + " " + Trim(p.xProd);
+  std::string linha =
+      IntToZeroPadded(p.nItem, 3) + " " + c.ManterCodigo(p.cEAN, p.cProd) + " " + Trim(p.xProd);
   const std::string adicional = c.ManterinfAdProd(nfe_, item);
   if (!Trim(adicional).empty()) linha += adicional;
   return {linha, TextoTotalItemEspacejado(item, total.width)};
@@ -206,9 +218,9 @@ std::string TZeltNFeDANFCeRLFr::TextoQRCode() const {
   if (!zelt) return "";
   const std::string consumidor =
       !nfe_.Dest.idEstrangeiro.empty() ? nfe_.Dest.idEstrangeiro : OnlyNumbers(nfe_.Dest.CNPJCPF);
-  return zelt->GetURLQRCode(nfe_.Ide.cUF, nfe_.Ide.tpAmb, OnlyNumbers(nfe_.infNFe.ID), consumidor, nfe_.Ide.dEmi,
-                            nfe_.Total.ICMSTot.vNF, nfe_.Total.ICMSTot.vICMS, nfe_.signature.DigestValue,
-                            nfe_.infNFe.Versao());
+  return zelt->GetURLQRCode(nfe_.Ide.cUF, nfe_.Ide.tpAmb, OnlyNumbers(nfe_.infNFe.ID), consumidor,
+                            nfe_.Ide.dEmi, nfe_.Total.ICMSTot.vNF, nfe_.Total.ICMSTot.vICMS,
+                            nfe_.signature.DigestValue, nfe_.infNFe.Versao());
 }
 
 void TZeltNFeDANFCeRLFr::DesenharQRCode() {
@@ -236,7 +248,8 @@ std::string TZeltNFeDANFCeRLFr::TextoConsumidor(bool cancelamento) const {
   if (d.idEstrangeiro.empty() && d.CNPJCPF.empty()) return "CONSUMIDOR NÃO IDENTIFICADO";
   std::string out;
   if (!d.idEstrangeiro.empty()) {
-    out = (cancelamento ? "CONSUMIDOR ID Estrangeiro: " : "CONSUMIDOR Id. Estrangeiro: ") + d.idEstrangeiro;
+    out = (cancelamento ? "CONSUMIDOR ID Estrangeiro: " : "CONSUMIDOR Id. Estrangeiro: ") +
+          d.idEstrangeiro;
   } else if (Trim(d.CNPJCPF).size() <= 11) {
     out = "CONSUMIDOR CPF: " + FormatCPF(d.CNPJCPF);
   } else {
@@ -265,8 +278,24 @@ std::string TZeltNFeDANFCeRLFr::TextoEnderecoConsumidor() const {
 void TZeltNFeDANFCeRLFr::MontarVenda() {
   venda_ = NovoRelatorio();
   BandReport& r = *venda_;
-  const TZeltNFeDANFCeRL& c = fZeltNFeDANFCeRL;
+  MontarCabecalhoVenda(r);
+  MontarItensVenda(r);
+  ReportDetail& pagamentos = r.AddDetail("rlsbPagamentos");
+  pagamentos.record = [this](int i) {
+    fNumPagto = i;
+    return i < nfe_.pag.Count();
+  };
+  MontarTotaisVenda(r, pagamentos);
+  MontarPagamentosVenda(r, pagamentos);
+  MontarConsumidorVenda(r);
+  MontarQRCodeVenda(r);
+  MontarRodapeVenda(r);
+  r.beforePrint = [this] { rlVendaBeforePrint(); };
+}
 
+// The cliché, the document's title and the test or contingency notice.
+void TZeltNFeDANFCeRLFr::MontarCabecalhoVenda(BandReport& r) {
+  const TZeltNFeDANFCeRL& c = fZeltNFeDANFCeRL;
   ReportDetail& cabecalho = r.AddDetail("rlbsCabecalho");
   cabecalho.record = [](int i) { return i < 1; };
   ReportBand& cliche = NovaBanda(r, r.AddDetailBand(cabecalho, "rlbDadosCliche", 40), 2);
@@ -293,24 +322,31 @@ void TZeltNFeDANFCeRLFr::MontarVenda() {
     const TIde& ide = nfe_.Ide;
     if (ide.tpEmis == teNormal && ide.tpAmb != taHomologacao) return false;
     std::string texto;
-    if (ide.tpAmb == taHomologacao) texto = "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO\r\nSEM VALOR FISCAL";
+    if (ide.tpAmb == taHomologacao)
+      texto = "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO\r\nSEM VALOR FISCAL";
     if (ide.tpEmis != teNormal && nfe_.procNFe.nProt.empty())
-      texto += std::string(texto.empty() ? "" : "\r\n") + "EMITIDA EM CONTINGÊNCIA\r\nPendente de Autorização";
+      texto += std::string(texto.empty() ? "" : "\r\n") +
+               "EMITIDA EM CONTINGÊNCIA\r\nPendente de Autorização";
     auto& m = ctx.band.Get<ReportMemo>("mMsgContingencia");
     m.text = texto;
     ctx.band.height = std::max(4.0, Empilhar({&m}, 2) + 2);
     ctx.band.Find("shpContingencia")->height = ctx.band.height;
     return true;
   };
+}
 
+// The items' legend, then each item with its discount and surcharge lines.
+void TZeltNFeDANFCeRLFr::MontarItensVenda(BandReport& r) {
+  const TZeltNFeDANFCeRL& c = fZeltNFeDANFCeRL;
   ReportBand& legenda = NovaBanda(r, r.AddBody("rlbLegenda", 12), 2);
-  auto& lLegenda = Rotulo(legenda, "lLegendaItens", 0, 1, legenda.width, c.FonteLinhaItem, HAlign::Right);
+  auto& lLegenda =
+      Rotulo(legenda, "lLegendaItens", 0, 1, legenda.width, c.FonteLinhaItem, HAlign::Right);
   lLegenda.font.bold = true;
   legenda.beforePrint = [this](BandContext& ctx) {
     if (fResumido) return false;
     auto& l = ctx.band.Get<ReportLabel>("lLegendaItens");
-    l.text = TDFeReportBandas::EspacejarTextoGrafico("#|Cód|Descrição|Qtd|Un|Vl Unit.|Vl Total", l.width - 10,
-                                                     l.font, fonts_);
+    l.text = TDFeReportBandas::EspacejarTextoGrafico("#|Cód|Descrição|Qtd|Un|Vl Unit.|Vl Total",
+                                                     l.width - 10, l.font, fonts_);
     return true;
   };
 
@@ -334,7 +370,9 @@ void TZeltNFeDANFCeRLFr::MontarVenda() {
     const TProd& p = nfe_.Det.Items(fNumItem).Prod;
     const Decimal4 a = p.vFrete + p.vSeg + p.vOutro;
     const Decimal4 d = p.vDesc;
-    if (fResumido || !fZeltNFeDANFCeRL.ImprimeDescAcrescItem || (d <= Decimal4() && a <= Decimal4())) return false;
+    if (fResumido || !fZeltNFeDANFCeRL.ImprimeDescAcrescItem ||
+        (d <= Decimal4() && a <= Decimal4()))
+      return false;
     ReportBand& b = ctx.band;
     b.Get<ReportLabel>("lDesconto").text = FormatarNumeroBR(d, "-,0.00");
     const bool soDesconto = a <= Decimal4();
@@ -360,15 +398,14 @@ void TZeltNFeDANFCeRLFr::MontarVenda() {
   };
   ReportBand& gap = NovaBanda(r, r.AddDetailFooter(itens, "rlbGap", 2), 2);
   gap.beforePrint = [this](BandContext&) { return !fResumido; };
+}
 
-  ReportDetail& pagamentos = r.AddDetail("rlsbPagamentos");
-  pagamentos.record = [this](int i) {
-    fNumPagto = i;
-    return i < nfe_.pag.Count();
-  };
+// The totals, over the payments.
+void TZeltNFeDANFCeRLFr::MontarTotaisVenda(BandReport& r, ReportDetail& pagamentos) {
   const TICMSTot& tot = nfe_.Total.ICMSTot;
   ReportBand& total = NovaBanda(r, r.AddDetailHeader(pagamentos, "rlbTotal", 24), 2);
-  Rotulo(total, "lTitQtdTotalItens", 0, 0, 200, Arial(9, true), HAlign::Left, "QTD. TOTAL DE ITENS");
+  Rotulo(total, "lTitQtdTotalItens", 0, 0, 200, Arial(9, true), HAlign::Left,
+         "QTD. TOTAL DE ITENS");
   Rotulo(total, "lQtdTotalItensVal", 0, 0, total.width, Arial(9, true), HAlign::Right);
   Rotulo(total, "lTitTotal", 0, 12, 200, Arial(9, true), HAlign::Left, "VALOR TOTAL R$");
   Rotulo(total, "lTotal", 0, 12, total.width, Arial(9, true), HAlign::Right);
@@ -402,15 +439,21 @@ void TZeltNFeDANFCeRLFr::MontarVenda() {
     ctx.band.Get<ReportLabel>("lTotalAPagar").text = Dinheiro(tot.vNF);
     return true;
   };
+}
+
+// Each payment under its title, and the change.
+void TZeltNFeDANFCeRLFr::MontarPagamentosVenda(BandReport& r, ReportDetail& pagamentos) {
   ReportBand& titulo = NovaBanda(r, r.AddDetailHeader(pagamentos, "rlbPagamentoTitulo", 12), 2);
-  Rotulo(titulo, "lTitFormaPagamento", 0, 0, 200, Arial(9, true), HAlign::Left, "FORMA DE PAGAMENTO");
+  Rotulo(titulo, "lTitFormaPagamento", 0, 0, 200, Arial(9, true), HAlign::Left,
+         "FORMA DE PAGAMENTO");
   Rotulo(titulo, "lTitValorPago", 0, 0, titulo.width, Arial(9, true), HAlign::Right, "Valor Pago");
   ReportBand& pag = NovaBanda(r, r.AddDetailBand(pagamentos, "rlbPagamento", 12), 2);
   Rotulo(pag, "lMeioPagamento", 0, 0, pag.width - 70, Arial(9));
   Rotulo(pag, "lPagamento", 0, 0, pag.width, Arial(9), HAlign::Right);
   pag.beforePrint = [this](BandContext& ctx) {
     const TpagCollectionItem& p = nfe_.pag.Items(fNumPagto);
-    ctx.band.Get<ReportLabel>("lMeioPagamento").text = fZeltNFeDANFCeRL.ManterDescricaoPagamentos(p);
+    ctx.band.Get<ReportLabel>("lMeioPagamento").text =
+        fZeltNFeDANFCeRL.ManterDescricaoPagamentos(p);
     ctx.band.Get<ReportLabel>("lPagamento").text = Dinheiro(p.vPag);
     return true;
   };
@@ -424,16 +467,20 @@ void TZeltNFeDANFCeRLFr::MontarVenda() {
     ctx.band.Get<ReportLabel>("lTroco").text = Dinheiro(valor);
     return true;
   };
+}
 
+// The access key, the consumer with the protocol, and the fiscal message.
+void TZeltNFeDANFCeRLFr::MontarConsumidorVenda(BandReport& r) {
   ReportBand& chave = NovaBanda(r, r.AddBody("rlbChaveDeAcesso", 40), 2);
-  Memo(chave, "lTitConsulteChave", Arial(9, true), HAlign::Center, "Consulte pela Chave de Acesso em");
+  Memo(chave, "lTitConsulteChave", Arial(9, true), HAlign::Center,
+       "Consulte pela Chave de Acesso em");
   Rotulo(chave, "lURLConsulta", 0, 0, chave.width, Arial(13), HAlign::Center);
   Memo(chave, "lChaveDeAcesso", Arial(9));
   chave.beforePrint = [this](BandContext& ctx) { return rlbChaveDeAcessoBeforePrint(ctx.band); };
 
   ReportBand& consumidor = NovaBanda(r, r.AddBody("rlbConsumidor", 40), 2);
-  for (const char* nome : {"lConsumidor", "lNomeConsumidor", "lEnderecoConsumidor", "lNumeroSerie", "lProtocolo",
-                           "lDataAutorizacao", "lContingencia"}) {
+  for (const char* nome : {"lConsumidor", "lNomeConsumidor", "lEnderecoConsumidor", "lNumeroSerie",
+                           "lProtocolo", "lDataAutorizacao", "lContingencia"}) {
     const std::string n = nome;
     const bool negrito = n == "lConsumidor" || n == "lNumeroSerie" || n == "lContingencia";
     Memo(consumidor, n, Arial(9, negrito));
@@ -457,17 +504,23 @@ void TZeltNFeDANFCeRLFr::MontarVenda() {
     b.height = Empilhar({b.Find("lCancelada"), b.Find("lMensagemFiscal")}, 1) + 1;
     return true;
   };
+}
 
+// The QR code alone, or beside the consumer's and the protocol's lines.
+void TZeltNFeDANFCeRLFr::MontarQRCodeVenda(BandReport& r) {
   ReportBand& qr = NovaBanda(r, r.AddBody("rlbQRCode", 141), 1);
   auto& img = qr.Add<ReportImage>("imgQRCode", 0, 2, qr.width, 137);
   img.pixelated = true;
-  qr.beforePrint = [this](BandContext&) { return !fZeltNFeDANFCeRL.ImprimeQRCodeLateral && qrCode_ != nullptr; };
+  qr.beforePrint = [this](BandContext&) {
+    return !fZeltNFeDANFCeRL.ImprimeQRCodeLateral && qrCode_ != nullptr;
+  };
 
   ReportBand& lateral = NovaBanda(r, r.AddBody("rlbQRLateral", 120), 1);
   auto& imgLateral = lateral.Add<ReportImage>("imgQRCodeLateral", 0, 0, 144, 120);
   imgLateral.pixelated = true;
-  for (const char* nome : {"lConsumidor1", "lNomeConsumidor1", "lEnderecoConsumidor1", "lNumeroSerie1",
-                           "lProtocolo1", "lDataAutorizacao1", "lContingencia1", "lMensagemFiscal1"}) {
+  for (const char* nome :
+       {"lConsumidor1", "lNomeConsumidor1", "lEnderecoConsumidor1", "lNumeroSerie1", "lProtocolo1",
+        "lDataAutorizacao1", "lContingencia1", "lMensagemFiscal1"}) {
     const std::string n = nome;
     const bool normal = n == "lEnderecoConsumidor1" || n == "lMensagemFiscal1";
     auto& m = Memo(lateral, n, Arial(8, !normal));
@@ -475,14 +528,16 @@ void TZeltNFeDANFCeRLFr::MontarVenda() {
     m.width = std::max(1.0, lateral.width - 146);
   }
   lateral.beforePrint = [this](BandContext& ctx) { return rlbQRLateralBeforePrint(ctx.band); };
+}
 
+// The taxes' line, the notes and the system's line.
+void TZeltNFeDANFCeRLFr::MontarRodapeVenda(BandReport& r) {
   ReportBand& rodape = NovaBanda(r, r.AddBody("rlbRodape", 40), 2);
   Memo(rodape, "lTitLei12741", Arial(9));
   Memo(rodape, "lObservacoes", Arial(9));
-  Rotulo(rodape, "lSistema", 0, 0, rodape.width, Arial(8, true, true), HAlign::Right, kSistemaPadrao);
+  Rotulo(rodape, "lSistema", 0, 0, rodape.width, Arial(8, true, true), HAlign::Right,
+         kSistemaPadrao);
   rodape.beforePrint = [this](BandContext& ctx) { return rlbRodapeBeforePrint(ctx.band); };
-
-  r.beforePrint = [this] { rlVendaBeforePrint(); };
 }
 
 void TZeltNFeDANFCeRLFr::rlVendaBeforePrint() {
@@ -502,7 +557,8 @@ void TZeltNFeDANFCeRLFr::rlVendaBeforePrint() {
     for (auto& e : r.Band(nome)->elements)
       if (auto* l = dynamic_cast<ReportLabel*>(e.get())) l->font = c.FonteLinhaItem;
   ReportBand& legenda = *r.Band("rlbLegenda");
-  legenda.Get<ReportLabel>("lLegendaItens").font = FontSpec{c.FonteLinhaItem.family, c.FonteLinhaItem.size, true, false};
+  legenda.Get<ReportLabel>("lLegendaItens").font =
+      FontSpec{c.FonteLinhaItem.family, c.FonteLinhaItem.size, true, false};
 
   // The header's logo.
   ReportBand& cliche = *r.Band("rlbDadosCliche");
@@ -517,18 +573,23 @@ void TZeltNFeDANFCeRLFr::rlVendaBeforePrint() {
   // Consumer, number, protocol and fiscal message: the same texts below or beside the QR.
   const TProcNFe& proc = nfe_.procNFe;
   const bool semProtocolo = Trim(proc.nProt).empty();
-  const std::string via = semProtocolo ? std::string(" Via ") + (c.ViaConsumidor ? "Consumidor" : "Empresa") : "";
+  const std::string via =
+      semProtocolo ? std::string(" Via ") + (c.ViaConsumidor ? "Consumidor" : "Empresa") : "";
   const std::string numero = IntToZeroPadded(nfe_.Ide.nNF, 9);
   const std::string serie = IntToZeroPadded(nfe_.Ide.serie, 3);
   std::string contingencia;
-  if (nfe_.Ide.tpEmis != teNormal && semProtocolo) contingencia = "EMITIDA EM CONTINGÊNCIA\r\nPendente de Autorização";
+  if (nfe_.Ide.tpEmis != teNormal && semProtocolo)
+    contingencia = "EMITIDA EM CONTINGÊNCIA\r\nPendente de Autorização";
   std::string fiscal;
-  if (nfe_.Ide.tpAmb == taHomologacao) fiscal = "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO\r\nSEM VALOR FISCAL\r\n";
+  if (nfe_.Ide.tpAmb == taHomologacao)
+    fiscal = "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO\r\nSEM VALOR FISCAL\r\n";
   fiscal += proc.xMsg;
   const bool identificado = !nfe_.Dest.idEstrangeiro.empty() || !nfe_.Dest.CNPJCPF.empty();
   for (const std::string sufixo : {"", "1"}) {
     ReportBand& b = sufixo.empty() ? *r.Band("rlbConsumidor") : *r.Band("rlbQRLateral");
-    auto memo = [&b, &sufixo](const char* nome) -> ReportMemo& { return b.Get<ReportMemo>(nome + sufixo); };
+    auto memo = [&b, &sufixo](const char* nome) -> ReportMemo& {
+      return b.Get<ReportMemo>(nome + sufixo);
+    };
     memo("lConsumidor").text = TextoConsumidor(false);
     auto& nome = memo("lNomeConsumidor");
     nome.text = nfe_.Dest.xNome;
@@ -540,11 +601,14 @@ void TZeltNFeDANFCeRLFr::rlVendaBeforePrint() {
     auto& data = memo("lDataAutorizacao");
     protocolo.text = semProtocolo ? "" : "Protocolo de Autorização: " + proc.nProt;
     protocolo.visible = !semProtocolo;
-    data.text = semProtocolo || proc.dhRecbto == 0 ? "" : "Data de Autorização " + DataHora(proc.dhRecbto);
+    data.text =
+        semProtocolo || proc.dhRecbto == 0 ? "" : "Data de Autorização " + DataHora(proc.dhRecbto);
     data.visible = !data.text.empty();
     memo("lNumeroSerie").text =
-        sufixo.empty() ? "NFC-e nº " + numero + " Série " + serie + " " + DataHora(nfe_.Ide.dEmi) + via
-                       : "NFC-e nº " + numero + " \r\nSérie " + serie + " \r\n" + DataHora(nfe_.Ide.dEmi) + "\r\n" + via;
+        sufixo.empty()
+            ? "NFC-e nº " + numero + " Série " + serie + " " + DataHora(nfe_.Ide.dEmi) + via
+            : "NFC-e nº " + numero + " \r\nSérie " + serie + " \r\n" + DataHora(nfe_.Ide.dEmi) +
+                  "\r\n" + via;
     auto& cont = memo("lContingencia");
     cont.text = contingencia;
     cont.visible = !contingencia.empty();
@@ -664,9 +728,11 @@ bool TZeltNFeDANFCeRLFr::rlbRodapeBeforePrint(ReportBand& b) {
   auto& sistema = b.Get<ReportLabel>("lSistema");
   const TICMSTot& tot = nfe_.Total.ICMSTot;
   lei.text.clear();
-  if (c.ImprimeTributos == trbSeparadamente && (c.vTribFed + c.vTribEst + c.vTribMun) > Decimal4()) {
-    lei.text = "Tributos Incidentes Lei Federal 12.741/12 - Total R$ " + Dinheiro(c.vTribFed + c.vTribEst + c.vTribMun) +
-               " Federal R$ " + Dinheiro(c.vTribFed) + " Estadual R$ " + Dinheiro(c.vTribEst) + " Municipal R$ " +
+  if (c.ImprimeTributos == trbSeparadamente &&
+      (c.vTribFed + c.vTribEst + c.vTribMun) > Decimal4()) {
+    lei.text = "Tributos Incidentes Lei Federal 12.741/12 - Total R$ " +
+               Dinheiro(c.vTribFed + c.vTribEst + c.vTribMun) + " Federal R$ " +
+               Dinheiro(c.vTribFed) + " Estadual R$ " + Dinheiro(c.vTribEst) + " Municipal R$ " +
                Dinheiro(c.vTribMun);
   } else if (c.ImprimeTributos != trbNenhum && tot.vTotTrib > Decimal4()) {
     lei.text = "Tributos Totais Incidentes(Lei Federal 12.741/12): R$ " + Dinheiro(tot.vTotTrib);
@@ -674,10 +740,12 @@ bool TZeltNFeDANFCeRLFr::rlbRodapeBeforePrint(ReportBand& b) {
   lei.visible = !lei.text.empty();
   std::vector<std::string> entradas;
   for (int i = 0; i < nfe_.InfAdic.obsCont.Count(); ++i)
-    entradas.push_back(nfe_.InfAdic.obsCont.Items(i).xCampo + ": " + nfe_.InfAdic.obsCont.Items(i).xTexto);
+    entradas.push_back(nfe_.InfAdic.obsCont.Items(i).xCampo + ": " +
+                       nfe_.InfAdic.obsCont.Items(i).xTexto);
   if (!nfe_.InfAdic.infCpl.empty()) entradas.push_back(nfe_.InfAdic.infCpl);
   obs.text.clear();
-  for (const auto& e : entradas) obs.text += (obs.text.empty() ? "" : "\r") + ReplaceAll(e, ";", "\r");
+  for (const auto& e : entradas)
+    obs.text += (obs.text.empty() ? "" : "\r") + ReplaceAll(e, ";", "\r");
   obs.visible = !entradas.empty();
   double y = Empilhar({&lei, &obs}, 2);
   sistema.top = y + 2;
@@ -692,7 +760,15 @@ bool TZeltNFeDANFCeRLFr::rlbRodapeBeforePrint(ReportBand& b) {
 void TZeltNFeDANFCeRLFr::MontarCancelamento() {
   cancelamento_ = NovoRelatorio();
   BandReport& r = *cancelamento_;
+  MontarCabecalhoCancelamento(r);
+  MontarConsumidorCancelamento(r);
+  MontarFiscalCancelamento(r);
+  MontarRodapeCancelamento(r);
+  r.beforePrint = [this] { rlCancelamentoBeforePrint(); };
+}
 
+// The issuer, the title that says the document is cancelled, and the rule over the items.
+void TZeltNFeDANFCeRLFr::MontarCabecalhoCancelamento(BandReport& r) {
   ReportDetail& sub = r.AddDetail("RLSubDetail3");
   sub.record = [](int i) { return i < 1; };
   ReportBand& emitente = NovaBanda(r, r.AddDetailBand(sub, "RLBand11", 40), 1);
@@ -706,8 +782,8 @@ void TZeltNFeDANFCeRLFr::MontarCancelamento() {
     b.Get<ReportMemo>("lRazaoSocialCanc").text = nfe_.Emit.xNome;
     b.Get<ReportMemo>("lEmitCNPJ_IE_IM_Camc").text = TextoDocumentosEmitente();
     b.Get<ReportMemo>("lEnderecoCanc").text = TextoEnderecoEmitente();
-    double y = Empilhar({b.Find("lNomeFantasiaCanc"), b.Find("lRazaoSocialCanc"), b.Find("lEmitCNPJ_IE_IM_Camc"),
-                         b.Find("lEnderecoCanc")},
+    double y = Empilhar({b.Find("lNomeFantasiaCanc"), b.Find("lRazaoSocialCanc"),
+                         b.Find("lEmitCNPJ_IE_IM_Camc"), b.Find("lEnderecoCanc")},
                         0);
     if (!b.Find("rldRegraEmitente")) Regra(b, "rldRegraEmitente", y);
     b.Find("rldRegraEmitente")->top = y + 3;
@@ -716,17 +792,22 @@ void TZeltNFeDANFCeRLFr::MontarCancelamento() {
   };
   ReportBand& titulo = NovaBanda(r, r.AddDetailBand(sub, "RLBand10", 36), 1);
   Memo(titulo, "lTitulo1Canc", Arial(11, true), HAlign::Center, "DANFE NFC-e - Documento Auxiliar");
-  Memo(titulo, "lTitulo2Canc", Arial(11, true), HAlign::Center, "da Nota Fiscal Eletrônica para Consumidor Final");
+  Memo(titulo, "lTitulo2Canc", Arial(11, true), HAlign::Center,
+       "da Nota Fiscal Eletrônica para Consumidor Final");
   Memo(titulo, "lTitulo3Canc", Arial(11, true), HAlign::Center, "DOCUMENTO CANCELADO");
   titulo.beforePrint = [this](BandContext& ctx) {
     ReportBand& b = ctx.band;
-    b.height = Empilhar({b.Find("lTitulo1Canc"), b.Find("lTitulo2Canc"), b.Find("lTitulo3Canc")}, 0);
+    b.height =
+        Empilhar({b.Find("lTitulo1Canc"), b.Find("lTitulo2Canc"), b.Find("lTitulo3Canc")}, 0);
     return true;
   };
   ReportBand& regra = NovaBanda(r, r.AddDetailBand(sub, "RLBand12", 8), 1);
   Regra(regra, "rldRegraItens", 0);
   regra.beforePrint = [this](BandContext&) { return !fResumido; };
+}
 
+// The taxpayer's message and the consumer.
+void TZeltNFeDANFCeRLFr::MontarConsumidorCancelamento(BandReport& r) {
   ReportBand& contribuinte = NovaBanda(r, r.AddBody("rlbMensagemContribuinteCanc", 30), 1);
   Regra(contribuinte, "rldRegraContribuinte", 0);
   Memo(contribuinte, "lTitContribuinteCanc", Arial(8, true), HAlign::Center,
@@ -755,7 +836,10 @@ void TZeltNFeDANFCeRLFr::MontarCancelamento() {
                1;
     return true;
   };
+}
 
+// The fiscal message, number and issue, and the access key with its state.
+void TZeltNFeDANFCeRLFr::MontarFiscalCancelamento(BandReport& r) {
   ReportBand& fiscal = NovaBanda(r, r.AddBody("rlbMensagemFiscalCanc", 60), 1);
   Regra(fiscal, "rldRegraFiscal", 0);
   Memo(fiscal, "lMensagemFiscalCanc", Arial(8, true));
@@ -771,14 +855,16 @@ void TZeltNFeDANFCeRLFr::MontarCancelamento() {
     ReportBand& b = ctx.band;
     const TZeltNFeDANFCeRL& c = fZeltNFeDANFCeRL;
     auto& mensagem = b.Get<ReportMemo>("lMensagemFiscalCanc");
-    mensagem.text = nfe_.Ide.tpAmb == taHomologacao ? "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"
-                    : nfe_.Ide.tpEmis != teNormal    ? "EMITIDA EM CONTINGÊNCIA"
-                                                     : "";
+    mensagem.text = nfe_.Ide.tpAmb == taHomologacao
+                        ? "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"
+                    : nfe_.Ide.tpEmis != teNormal ? "EMITIDA EM CONTINGÊNCIA"
+                                                  : "";
     mensagem.visible = !mensagem.text.empty();
-    b.Get<ReportMemo>("lNumeroSerieCanc").text =
-        "Número " + IntToZeroPadded(nfe_.Ide.nNF, 9) + " - Série " + IntToZeroPadded(nfe_.Ide.serie, 3);
-    b.Get<ReportMemo>("lEmissaoViaCanc").text = "Emissão " + DataHora(nfe_.Ide.dEmi) + " - Via " +
-                                                (c.ViaConsumidor ? "Consumidor" : "Estabelecimento");
+    b.Get<ReportMemo>("lNumeroSerieCanc").text = "Número " + IntToZeroPadded(nfe_.Ide.nNF, 9) +
+                                                 " - Série " + IntToZeroPadded(nfe_.Ide.serie, 3);
+    b.Get<ReportMemo>("lEmissaoViaCanc").text =
+        "Emissão " + DataHora(nfe_.Ide.dEmi) + " - Via " +
+        (c.ViaConsumidor ? "Consumidor" : "Estabelecimento");
     auto& url = b.Get<ReportLabel>("lTitConsulteChaveCanc");
     url.text = "Consulte pela Chave de Acesso em " + URLConsulta();
     url.font = Arial(9);
@@ -803,14 +889,18 @@ void TZeltNFeDANFCeRLFr::MontarCancelamento() {
     b.height = y + 1;
     return true;
   };
+}
 
+// The QR code, the protocol and the system's line.
+void TZeltNFeDANFCeRLFr::MontarRodapeCancelamento(BandReport& r) {
   ReportBand& rodape = NovaBanda(r, r.AddBody("rlbRodapeCanc", 180), 1);
   Regra(rodape, "rldRegraRodape", 0);
   Memo(rodape, "lTitQRCodeCanc", Arial(9), HAlign::Center, "Consulta via leitor de QR Code");
   auto& qr = rodape.Add<ReportImage>("imgQRCodeCanc", 0, 0, rodape.width, 137);
   qr.pixelated = true;
   Memo(rodape, "lProtocoloCanc", Arial(8, true));
-  Rotulo(rodape, "lSistemaCanc", 0, 0, rodape.width, Arial(8, true, true), HAlign::Right, kSistemaPadrao);
+  Rotulo(rodape, "lSistemaCanc", 0, 0, rodape.width, Arial(8, true, true), HAlign::Right,
+         kSistemaPadrao);
   rodape.beforePrint = [this](BandContext& ctx) {
     ReportBand& b = ctx.band;
     auto& img = b.Get<ReportImage>("imgQRCodeCanc");
@@ -823,8 +913,6 @@ void TZeltNFeDANFCeRLFr::MontarCancelamento() {
     b.height = y + std::max(0, fZeltNFeDANFCeRL.EspacoFinal);
     return true;
   };
-
-  r.beforePrint = [this] { rlCancelamentoBeforePrint(); };
 }
 
 const TRetInfEvento* TZeltNFeDANFCeRLFr::EventoCancelamento() const {
@@ -850,12 +938,13 @@ void TZeltNFeDANFCeRLFr::rlCancelamentoBeforePrint() {
   DesenharQRCode();
   const TProcNFe& proc = nfe_.procNFe;
   ReportBand& rodape = *r.Band("rlbRodapeCanc");
-  std::string protocolos =
-      "Protocolo de Autorização: " + proc.nProt + " " + (proc.dhRecbto == 0 ? std::string() : DataHora(proc.dhRecbto));
+  std::string protocolos = "Protocolo de Autorização: " + proc.nProt + " " +
+                           (proc.dhRecbto == 0 ? std::string() : DataHora(proc.dhRecbto));
   // The cancellation's own protocol, when the linked component holds the registered event.
   if (const TRetInfEvento* cancelamento = EventoCancelamento())
-    protocolos += "\r\nProtocolo de Cancelamento: " + cancelamento->nProt + " " +
-                  (cancelamento->dhRegEvento == 0 ? std::string() : DataHora(cancelamento->dhRegEvento));
+    protocolos +=
+        "\r\nProtocolo de Cancelamento: " + cancelamento->nProt + " " +
+        (cancelamento->dhRegEvento == 0 ? std::string() : DataHora(cancelamento->dhRegEvento));
   rodape.Get<ReportMemo>("lProtocoloCanc").text = protocolos;
   rodape.Get<ReportLabel>("lSistemaCanc").text = TextoSistema();
 }

@@ -55,7 +55,18 @@ class TZeltNFeDANFCeRLFr {
   double LarguraConteudo() const;
   double Empilhar(const std::vector<ReportElement*>& elementos, double y);
   void MontarVenda();
+  void MontarCabecalhoVenda(BandReport& r);
+  void MontarItensVenda(BandReport& r);
+  void MontarTotaisVenda(BandReport& r, ReportDetail& pagamentos);
+  void MontarPagamentosVenda(BandReport& r, ReportDetail& pagamentos);
+  void MontarConsumidorVenda(BandReport& r);
+  void MontarQRCodeVenda(BandReport& r);
+  void MontarRodapeVenda(BandReport& r);
   void MontarCancelamento();
+  void MontarCabecalhoCancelamento(BandReport& r);
+  void MontarConsumidorCancelamento(BandReport& r);
+  void MontarFiscalCancelamento(BandReport& r);
+  void MontarRodapeCancelamento(BandReport& r);
 
   // Report start of the sale: header, QR code, consumer and protocol lines.
   void rlVendaBeforePrint();

@@ -15,7 +15,7 @@ RotulosLinha::RotulosLinha(const RegistroLayout& registro)
 }
 
 RotulosLinha::RotulosLinha(const ChaveRpsLayout& chave)
-    : tipo_(Tipo::ChaveRps), chaveRps_(&chave), grupo_(chave.grupo) {
+    : tipo_(Tipo::ChaveRps), grupo_(chave.grupo) {
   for (const CampoLayout& campo : chave.campos)
     if (campo.posicao >= 2 && campo.posicao <= LayoutTxt::kUltimaPosicao)
       legendas_[static_cast<std::size_t>(campo.posicao)] = campo.legenda;

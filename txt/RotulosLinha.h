@@ -22,7 +22,6 @@ class RotulosLinha {
 
   Tipo tipo() const { return tipo_; }
   const RegistroLayout* registro() const { return registro_; }
-  const ChaveRpsLayout* chaveRps() const { return chaveRps_; }
 
   std::string_view grupo() const { return grupo_; }
   // Empty outside 2..39 and where the table has no caption.
@@ -41,7 +40,6 @@ class RotulosLinha {
  private:
   Tipo tipo_ = Tipo::Desconhecido;
   const RegistroLayout* registro_ = nullptr;
-  const ChaveRpsLayout* chaveRps_ = nullptr;
   std::string_view grupo_;
   std::array<std::string_view, 40> legendas_{};
 };

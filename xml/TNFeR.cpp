@@ -1,7 +1,6 @@
 #include "xml/TNFeR.h"
 
 #include "model/EZeltNFeException.h"
-#include "model/FieldValue.h"
 #include "model/TextUtils.h"
 #include "xml/ConferenciaNFe.h"
 #include "xml/detail/NFeRLeitura.h"

@@ -177,14 +177,6 @@ void F_PLAU::ligarCanalSuporte() {
       email->adicionar(new GrupoEmailTeste(programa_.emailTeste, email));
 }
 
-void F_PLAU::adicionarPainel(QWidget* painel) {
-  painel->setParent(this);
-  painel->setAutoFillBackground(true);
-  paineis_.push_back(painel);
-  ligacao_->ligar(*painel);
-  posicionarPaineis();
-}
-
 void F_PLAU::criarTemporizadores() {
   const auto tabela = TabelaTemporizadores();
   for (std::size_t i = 0; i < tabela.size(); ++i) {

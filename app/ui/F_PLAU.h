@@ -23,11 +23,7 @@ class F_PLAU : public QWidget {
 
   AppCore& core() { return core_; }
   Programa& programa() { return programa_; }
-  LigacaoEstado& ligacao() { return *ligacao_; }
   PainelConfig& painelConfig() { return *config_; }
-  // A panel of a later part of the program: placed over the window like the others and bound to
-  // the state by its controls' names.
-  void adicionarPainel(QWidget* painel);
 
  protected:
   void showEvent(QShowEvent* e) override;

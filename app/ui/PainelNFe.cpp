@@ -73,7 +73,30 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
 
   auto* topo = new QHBoxLayout;
   layout->addLayout(topo);
+  topo->addWidget(lampadas(), 3);
+  topo->addLayout(relogioEAmbiente(), 2);
+  layout->addLayout(acoes(core));
+  // Two rows of tools: the window is too narrow for one.
+  for (int i = 0; i < 2; ++i) {
+    auto* linha = new QHBoxLayout;
+    linha->addStretch();
+    layout->addLayout(linha);
+    ferramentas_.push_back(linha);
+  }
+  layout->addWidget(letreiro());
+  layout->addWidget(preExecucao());
+  // A duplicate under recovery.
+  auto* duplicidade =
+      Nomeado<QLabel>(Controle::P_DUPLICOK, this,
+                      QString::fromUtf8("Procedimento de duplicidade de N.F.E. em andamento"));
+  duplicidade->setStyleSheet(QStringLiteral("background: #ffd966; font-weight: bold;"));
+  layout->addWidget(duplicidade);
+  layout->addWidget(avisosDaPasta());
+  pastaVigiada(*layout);
+  layout->addLayout(rodape(core));
+}
 
+QWidget* PainelNFe::lampadas() {
   // The status line and one lamp per step of the pipeline, named by what the step does.
   auto* status = Nomeado<QGroupBox>(Controle::G_STATUS, this);
   auto* grade = new QGridLayout(status);
@@ -115,8 +138,10 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   emails->addStretch();
   grade->addLayout(emails, 5, 2);
   grade->setColumnStretch(3, 1);
-  topo->addWidget(status, 3);
+  return status;
+}
 
+QLayout* PainelNFe::relogioEAmbiente() {
   // Clock, emission type, environment and the certificate's days.
   auto* lado = new QVBoxLayout;
   auto* hora = Nomeado<QLabel>(Controle::L_HORA, this);
@@ -151,8 +176,10 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   avisoLayout->addWidget(avisoTexto);
   lado->addWidget(aviso);
   lado->addStretch();
-  topo->addLayout(lado, 2);
+  return lado;
+}
 
+QLayout* PainelNFe::acoes(AppCore& core) {
   // Start of a document, automatic emission, preview, settings and exit.
   auto* comandos = new QHBoxLayout;
   auto* proc = Nomeado<QFrame>(Controle::P_PROCNFE, this);
@@ -189,15 +216,11 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   sairLayout->setContentsMargins(0, 0, 0, 0);
   sairLayout->addWidget(ComNome<QPushButton>("B_SAIR", sair, QString::fromUtf8("Sair")));
   comandos->addWidget(sair);
-  layout->addLayout(comandos);
-  // Two rows of tools: the window is too narrow for one.
-  for (int i = 0; i < 2; ++i) {
-    auto* linha = new QHBoxLayout;
-    linha->addStretch();
-    layout->addLayout(linha);
-    ferramentas_.push_back(linha);
-  }
+  connect(abrirConfig, &QPushButton::clicked, this, [&core] { core.configuracao.Image36Click(); });
+  return comandos;
+}
 
+QWidget* PainelNFe::letreiro() {
   // The maker's message band.
   auto* faixa = Nomeado<QFrame>(Controle::QR_MENSJOX, this);
   auto* faixaLayout = new QHBoxLayout(faixa);
@@ -205,8 +228,11 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   auto* mensagem = Nomeado<QLabel>(Controle::L_MENSJOX, faixa);
   mensagem->setWordWrap(true);
   faixaLayout->addWidget(mensagem);
-  layout->addWidget(faixa);
-  // The homologation pre-run of a number rejected twice, and a duplicate under recovery.
+  return faixa;
+}
+
+QWidget* PainelNFe::preExecucao() {
+  // The homologation pre-run of a number rejected twice.
   auto* homo = Nomeado<QFrame>(Controle::P_HOMO, this);
   homo->setStyleSheet(QStringLiteral("QFrame { background: #fff2cc; } QLabel { color: #a00000; }"));
   // As few lines as its texts allow: in the window's fixed height every line of a band is taken
@@ -228,13 +254,10 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
       homo);
   porque->setWordWrap(true);
   homoLayout->addWidget(porque, 1, 0, 1, 2);
-  layout->addWidget(homo);
-  auto* duplicidade =
-      Nomeado<QLabel>(Controle::P_DUPLICOK, this,
-                      QString::fromUtf8("Procedimento de duplicidade de N.F.E. em andamento"));
-  duplicidade->setStyleSheet(QStringLiteral("background: #ffd966; font-weight: bold;"));
-  layout->addWidget(duplicidade);
+  return homo;
+}
 
+QWidget* PainelNFe::avisosDaPasta() {
   // What the watch folder holds that is not emitted, and the program's own files set aside, the
   // newest first.
   // One line each, cut at the window's edge and whole under the pointer (the log keeps them
@@ -242,9 +265,12 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   auto* avisosEntrada = Nomeado<AvisosDaPasta>(Controle::L_ENTRADA, this);
   avisosEntrada->setStyleSheet(QStringLiteral("color: #a00000;"));
   avisosEntrada->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  layout->addWidget(avisosEntrada);
+  return avisosEntrada;
+}
+
+void PainelNFe::pastaVigiada(QVBoxLayout& layout) {
   // The watch folder, with the message panel over it while it shows SEFAZ's returns.
-  layout->addWidget(Nomeado<QLabel>(Controle::L_TXTCAMINHO, this));
+  layout.addWidget(Nomeado<QLabel>(Controle::L_TXTCAMINHO, this));
   auto* area = new QGridLayout;
   auto* pasta = Nomeado<QListView>(Controle::VETXT, this);
   auto* modelo = new QFileSystemModel(pasta);
@@ -258,13 +284,24 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
   erros->setReadOnly(true);
   erros->setMinimumHeight(kAlturaMinimaPasta);
   area->addWidget(erros, 0, 0);
-  layout->addLayout(area, 1);
+  layout.addLayout(area, 1);
+}
+
+QLayout* PainelNFe::rodape(AppCore& core) {
   auto* rodape = new QHBoxLayout;
   auto* telas = ComNome<QPushButton>("Image121", this, QString::fromUtf8("Telas capturadas"));
   rodape->addWidget(telas);
   auto* marca = Nomeado<QLabel>(Controle::CIRCULOCAPTURA, this, QString::fromUtf8("●"));
   marca->setStyleSheet(QStringLiteral("color: red; font-size: 16px;"));
   rodape->addWidget(marca);
+  canalDoFabricante(*rodape);
+  rodape->addStretch();
+  recuperacao(*rodape);
+  connect(telas, &QPushButton::clicked, this, [&core] { core.capturas.Image121Click(); });
+  return rodape;
+}
+
+void PainelNFe::canalDoFabricante(QHBoxLayout& rodape) {
   // The maker's channel: the support panel, the last legal notice and the manual (wired by the
   // window, which owns their logic).
   const std::tuple<const char*, const char*, const char*, const char*> canal[] = {
@@ -279,20 +316,22 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
     auto* botao = ComNome<QPushButton>(nome, caixa, QString::fromUtf8(texto));
     botao->setToolTip(QString::fromUtf8(dica));
     caixaLayout->addWidget(botao);
-    rodape->addWidget(caixa);
+    rodape.addWidget(caixa);
   }
-  rodape->addStretch();
+}
+
+void PainelNFe::recuperacao(QHBoxLayout& rodape) {
   // The duplicate recovery: its button (wired by the window, which owns the recovery), the
   // notice shown while it runs and the pause between two protocol queries.
   auto* duplicado =
       Nomeado<QLabel>(Controle::P_DUPLICOK, this,
                       QString::fromUtf8("Procedimento de duplicidade de N.F.E. em andamento"));
   duplicado->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
-  rodape->addWidget(duplicado);
+  rodape.addWidget(duplicado);
   auto* previa = Nomeado<QProgressBar>(Controle::P_PREVIA, this);
   previa->setTextVisible(false);
   previa->setMaximumSize(80, 12);
-  rodape->addWidget(previa);
+  rodape.addWidget(previa);
   auto* grupoDuplicidade = new QGroupBox(QString::fromUtf8("Duplicidade: "), this);
   auto* duplicidadeLayout = new QHBoxLayout(grupoDuplicidade);
   duplicidadeLayout->setContentsMargins(6, 2, 6, 4);
@@ -300,11 +339,7 @@ PainelNFe::PainelNFe(AppCore& core, QWidget* pai) : QFrame(pai) {
       ComNome<QPushButton>("Image55", grupoDuplicidade, QString::fromUtf8("N.F.e."));
   botaoDuplicidade->setToolTip(QString::fromUtf8("Duplicidade de N.F.E."));
   duplicidadeLayout->addWidget(botaoDuplicidade);
-  rodape->addWidget(grupoDuplicidade);
-  layout->addLayout(rodape);
-  connect(telas, &QPushButton::clicked, this, [&core] { core.capturas.Image121Click(); });
-
-  connect(abrirConfig, &QPushButton::clicked, this, [&core] { core.configuracao.Image36Click(); });
+  rodape.addWidget(grupoDuplicidade);
 }
 
 void PainelNFe::adicionarFerramenta(QWidget* grupo) {

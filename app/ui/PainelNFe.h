@@ -4,6 +4,8 @@
 #include <vector>
 
 class QHBoxLayout;
+class QLayout;
+class QVBoxLayout;
 
 namespace jox {
 
@@ -21,6 +23,21 @@ class PainelNFe : public QFrame {
   void adicionarFerramenta(QWidget* grupo);
 
  private:
+  // The bands, from the top: the pipeline's lamps beside the clock, the environment, the offline
+  // queue and the certificate; the commands; the maker's message band; the homologation pre-run;
+  // the watch folder's notices; the watch folder; the footer with the maker's channel and the
+  // duplicate recovery.
+  QWidget* lampadas();
+  QLayout* relogioEAmbiente();
+  QLayout* acoes(AppCore& core);
+  QWidget* letreiro();
+  QWidget* preExecucao();
+  QWidget* avisosDaPasta();
+  void pastaVigiada(QVBoxLayout& layout);
+  QLayout* rodape(AppCore& core);
+  void canalDoFabricante(QHBoxLayout& rodape);
+  void recuperacao(QHBoxLayout& rodape);
+
   std::vector<QHBoxLayout*> ferramentas_;
 };
 

@@ -55,6 +55,32 @@ QGroupBox* Fechar(const char* imagem, QWidget* pai, QPushButton** botao) {
   return grupo;
 }
 
+QWidget* PaginaEnvio(int n) {
+  auto* pagina = new QWidget;
+  auto* lp = new QHBoxLayout(pagina);
+  auto* enviado = new QGroupBox(QString::fromUtf8(" Envio: "), pagina);
+  auto* le = new QGridLayout(enviado);
+  le->setVerticalSpacing(2);
+  le->addWidget(Rotulo("Manifestação:", enviado), 0, 0);
+  le->addWidget(Leitura(DeslocadoManifestacao(C::ME1_MANIF, 8 * n), enviado), 0, 1);
+  le->addWidget(Rotulo("Data e Hora:", enviado), 1, 0);
+  le->addWidget(Leitura(DeslocadoManifestacao(C::ME1_DTHR, 8 * n), enviado), 1, 1);
+  le->addWidget(Rotulo("Justificativa:", enviado), 2, 0);
+  le->addWidget(Leitura(DeslocadoManifestacao(C::ME1_JUST, 8 * n), enviado), 2, 1);
+  le->setRowStretch(3, 1);
+  lp->addWidget(enviado, 1);
+  auto* retorno = new QGroupBox(QString::fromUtf8(" Retorno da SEFAZ: "), pagina);
+  auto* lr = new QGridLayout(retorno);
+  lr->setVerticalSpacing(2);
+  const char* rotulos[] = {"cStat:", "Motivo:", "Data e Hora:", "Evento:", "Nº protocolo:"};
+  for (int i = 0; i < 5; ++i) {
+    lr->addWidget(Rotulo(rotulos[i], retorno), i, 0);
+    lr->addWidget(Leitura(DeslocadoManifestacao(C::MR1_CSTAT, 8 * n + i), retorno), i, 1);
+  }
+  lp->addWidget(retorno, 1);
+  return pagina;
+}
+
 }  // namespace
 
 PainelPesqManif::PainelPesqManif(AppState& estado, TelaManifestacao& tela, QWidget* pai)
@@ -88,7 +114,15 @@ QWidget* PainelPesqManif::lista() {
   auto* layout = new QVBoxLayout(area);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(4);
+  layout->addWidget(grupoNFe(area));
+  layout->addLayout(navegacao(area));
+  abas_ = lancamento(area);
+  layout->addWidget(abas_, 1);
+  layout->addLayout(resumo(area));
+  return area;
+}
 
+QWidget* PainelPesqManif::grupoNFe(QWidget* area) {
   // The NF-e shown.
   auto* nfe = new QGroupBox(QString::fromUtf8(" N.F.E. emitida para o meu C.N.P.J.: "), area);
   auto* g = new QGridLayout(nfe);
@@ -108,8 +142,10 @@ QWidget* PainelPesqManif::lista() {
   g->addWidget(Rotulo("Nº protocolo:", nfe), 2, 4);
   g->addWidget(Leitura(C::M_NPROT, nfe, 150), 2, 5);
   g->setColumnStretch(3, 1);
-  layout->addWidget(nfe);
+  return nfe;
+}
 
+QLayout* PainelPesqManif::navegacao(QWidget* area) {
   // Stepping with the position between the arrows; the two searches.
   auto* passos = new QHBoxLayout;
   const auto botao = [area](const char* nome, const char* texto) {
@@ -143,14 +179,22 @@ QWidget* PainelPesqManif::lista() {
   auto* buscarChave =
       Figura("BitBtn4", QStyle::SP_FileDialogContentsView, "Inicia a pesquisa da chave", area);
   passos->addWidget(buscarChave);
-  layout->addLayout(passos);
   procNome_ = nome;
   procChave_ = chave;
   nome->installEventFilter(this);
   chave->installEventFilter(this);
+  connect(primeiro, &QPushButton::clicked, this, [this] { tela_.Button7Click(); });
+  connect(anterior, &QPushButton::clicked, this, [this] { tela_.Button5Click(); });
+  connect(proximo, &QPushButton::clicked, this, [this] { tela_.Button8Click(); });
+  connect(ultimo, &QPushButton::clicked, this, [this] { tela_.Button9Click(); });
+  connect(buscarNome, &QPushButton::clicked, this, [this] { tela_.BitBtn3Click(); });
+  connect(buscarChave, &QPushButton::clicked, this, [this] { tela_.BitBtn4Click(); });
+  return passos;
+}
 
+QTabWidget* PainelPesqManif::lancamento(QWidget* area) {
   // The kind to send and the four sendings, each with SEFAZ's return; the last send's return.
-  abas_ = Nomeado<QTabWidget>(C::PC_MANIF, area);
+  auto* abas = Nomeado<QTabWidget>(C::PC_MANIF, area);
   auto* lancar = new QWidget;
   auto* ll = new QVBoxLayout(lancar);
   auto* defina = new QGroupBox(QString::fromUtf8(" Defina a Manifestação: "), lancar);
@@ -184,32 +228,10 @@ QWidget* PainelPesqManif::lista() {
       QString::fromUtf8("Sim, tenho certeza que desejo enviar a manifestação !"));
   envio->addWidget(enviar);
   ll->addLayout(envio);
-  abas_->addTab(lancar, QString::fromUtf8("Lançar Manif."));
+  abas->addTab(lancar, QString::fromUtf8("Lançar Manif."));
 
   for (int n = 0; n < 4; ++n) {
-    auto* pagina = new QWidget;
-    auto* lp = new QHBoxLayout(pagina);
-    auto* enviado = new QGroupBox(QString::fromUtf8(" Envio: "), pagina);
-    auto* le = new QGridLayout(enviado);
-    le->setVerticalSpacing(2);
-    le->addWidget(Rotulo("Manifestação:", enviado), 0, 0);
-    le->addWidget(Leitura(DeslocadoManifestacao(C::ME1_MANIF, 8 * n), enviado), 0, 1);
-    le->addWidget(Rotulo("Data e Hora:", enviado), 1, 0);
-    le->addWidget(Leitura(DeslocadoManifestacao(C::ME1_DTHR, 8 * n), enviado), 1, 1);
-    le->addWidget(Rotulo("Justificativa:", enviado), 2, 0);
-    le->addWidget(Leitura(DeslocadoManifestacao(C::ME1_JUST, 8 * n), enviado), 2, 1);
-    le->setRowStretch(3, 1);
-    lp->addWidget(enviado, 1);
-    auto* retorno = new QGroupBox(QString::fromUtf8(" Retorno da SEFAZ: "), pagina);
-    auto* lr = new QGridLayout(retorno);
-    lr->setVerticalSpacing(2);
-    const char* rotulos[] = {"cStat:", "Motivo:", "Data e Hora:", "Evento:", "Nº protocolo:"};
-    for (int i = 0; i < 5; ++i) {
-      lr->addWidget(Rotulo(rotulos[i], retorno), i, 0);
-      lr->addWidget(Leitura(DeslocadoManifestacao(C::MR1_CSTAT, 8 * n + i), retorno), i, 1);
-    }
-    lp->addWidget(retorno, 1);
-    abas_->addTab(pagina, QStringLiteral("Consultar %1º Envio").arg(n + 1));
+    abas->addTab(PaginaEnvio(n), QStringLiteral("Consultar %1º Envio").arg(n + 1));
   }
   auto* retornoSefaz = new QWidget;
   retornoSefaz->setObjectName(QStringLiteral("TABMANIFRETSEFAZ"));
@@ -217,39 +239,33 @@ QWidget* PainelPesqManif::lista() {
   auto* retornoMemo = Nomeado<QPlainTextEdit>(C::M_MANIFRETSEFAZ, retornoSefaz);
   retornoMemo->setReadOnly(true);
   lrs->addWidget(retornoMemo);
-  abas_->addTab(retornoSefaz, QStringLiteral("Retorno SEFAZ"));
-  layout->addWidget(abas_, 1);
+  abas->addTab(retornoSefaz, QStringLiteral("Retorno SEFAZ"));
+  connect(preparar, &QPushButton::clicked, this, [this] { tela_.B_PREPMANIF2Click(); });
+  connect(enviar, &QPushButton::clicked, this, [this] { tela_.B_MANIF2Click(); });
+  return abas;
+}
 
+QLayout* PainelPesqManif::resumo(QWidget* area) {
   // The summary of the four sendings, each row with the image that finds its proof.
   auto* baixo = new QHBoxLayout;
-  auto* resumo = new QGroupBox(
+  auto* quadro = new QGroupBox(
       QString::fromUtf8(" Resumo das Manifestações ja lançadas para esta N.F.E.: "), area);
-  auto* lresumo = new QGridLayout(resumo);
+  auto* lresumo = new QGridLayout(quadro);
   lresumo->setVerticalSpacing(1);
   const char* imagens[] = {"Image83", "Image112", "Image114", "Image113"};
   for (int n = 0; n < 4; ++n) {
-    lresumo->addWidget(new QLabel(QStringLiteral("%1ª)").arg(n + 1), resumo), n, 0);
-    lresumo->addWidget(Leitura(DeslocadoManifestacao(C::E_VEMANIF1, n), resumo), n, 1);
+    lresumo->addWidget(new QLabel(QStringLiteral("%1ª)").arg(n + 1), quadro), n, 0);
+    lresumo->addWidget(Leitura(DeslocadoManifestacao(C::E_VEMANIF1, n), quadro), n, 1);
     auto* prova = Figura(imagens[n], QStyle::SP_FileDialogInfoView,
-                         "Localizar o Comprovante do Evento e mostrar no video", resumo);
+                         "Localizar o Comprovante do Evento e mostrar no video", quadro);
     lresumo->addWidget(prova, n, 2);
     connect(prova, &QPushButton::clicked, this, [this, n] { tela_.IMPMANIFEVE(n + 1); });
   }
-  baixo->addWidget(resumo, 1);
+  baixo->addWidget(quadro, 1);
   QPushButton* fechar = nullptr;
   baixo->addWidget(Fechar("Image41", area, &fechar), 0, Qt::AlignBottom);
-  layout->addLayout(baixo);
-
-  connect(primeiro, &QPushButton::clicked, this, [this] { tela_.Button7Click(); });
-  connect(anterior, &QPushButton::clicked, this, [this] { tela_.Button5Click(); });
-  connect(proximo, &QPushButton::clicked, this, [this] { tela_.Button8Click(); });
-  connect(ultimo, &QPushButton::clicked, this, [this] { tela_.Button9Click(); });
-  connect(buscarNome, &QPushButton::clicked, this, [this] { tela_.BitBtn3Click(); });
-  connect(buscarChave, &QPushButton::clicked, this, [this] { tela_.BitBtn4Click(); });
-  connect(preparar, &QPushButton::clicked, this, [this] { tela_.B_PREPMANIF2Click(); });
-  connect(enviar, &QPushButton::clicked, this, [this] { tela_.B_MANIF2Click(); });
   connect(fechar, &QPushButton::clicked, this, [this] { tela_.Image41Click(); });
-  return area;
+  return baixo;
 }
 
 QWidget* PainelPesqManif::escolha() {

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 
+class QLayout;
 class QTabWidget;
 
 namespace jox {
@@ -24,6 +25,13 @@ class PainelPesqManif : public QFrame {
 
  private:
   QWidget* lista();
+  // The bands of the list, from the top: the NF-e shown; the stepping and the two searches;
+  // the tabs of the kind to send, of the four sendings and of SEFAZ's return; the summary of
+  // the sendings with the close image.
+  QWidget* grupoNFe(QWidget* area);
+  QLayout* navegacao(QWidget* area);
+  QTabWidget* lancamento(QWidget* area);
+  QLayout* resumo(QWidget* area);
   QWidget* escolha();
 
   AppState& estado_;

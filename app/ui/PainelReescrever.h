@@ -17,9 +17,8 @@ class PainelReescrever : public QFrame {
   PainelReescrever(Programa& programa, QWidget* pai);
   ~PainelReescrever() override;
 
-  // The tools panel and the recipient's number panel over the editor.
+  // The tools panel over the editor.
   QFrame& ferramentas() { return *ferramentas_; }
-  QFrame& semCpfCnpj() { return *semCpfCnpj_; }
 
  protected:
   bool eventFilter(QObject* alvo, QEvent* e) override;

@@ -23,7 +23,6 @@ class InstalacaoVersao {
   InstalacaoVersao(IArchiveReader& leitor, std::filesystem::path executavel,
                    std::filesystem::path pastaTrabalho);
 
-  const std::filesystem::path& pastaPrograma() const { return pasta_; }
   // Where the new version is built, beside the program's folder.
   std::filesystem::path pastaNova() const;
 

@@ -39,13 +39,6 @@ bool MemIniFile::SectionExists(std::string_view section) const {
   return Find(section) != nullptr;
 }
 
-bool MemIniFile::ValueExists(std::string_view section, std::string_view key) const {
-  if (const Section* s = Find(section))
-    for (const Entry& e : s->entries)
-      if (SameText(e.first, key)) return true;
-  return false;
-}
-
 std::string MemIniFile::ReadString(std::string_view section, std::string_view key,
                                    std::string_view def) const {
   if (const Section* s = Find(section))

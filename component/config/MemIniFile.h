@@ -18,7 +18,6 @@ class MemIniFile {
   void Clear() { sections_.clear(); }
 
   bool SectionExists(std::string_view section) const;
-  bool ValueExists(std::string_view section, std::string_view key) const;
   // The value of the first matching key; def when the section or the key is missing.
   std::string ReadString(std::string_view section, std::string_view key,
                          std::string_view def = "") const;

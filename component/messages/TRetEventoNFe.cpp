@@ -13,21 +13,21 @@ namespace jox {
 namespace {
 
 int Inteiro(const TLeitor& l, std::string_view tag) {
-  return static_cast<int>(l.rCampo(tcInt, tag).AsInteger());
+  return static_cast<int>(l.rCampo(tcInt, tag).InteiroLido());
 }
 
 std::string Texto(const TLeitor& l, std::string_view tag) {
-  return l.rCampo(tcStr, tag).AsString();
+  return l.rCampo(tcStr, tag).Texto();
 }
 
 // Values of the event are read with two decimals, as the layout writes them. A value the
 // fixed-point field cannot hold is refused, never wrapped around.
 Decimal<4> Valor2(const TLeitor& l, std::string_view tag) {
-  const double centavos = std::round(l.rCampo(tcDe2, tag).AsFloat() * 100.0);
+  const double centavos = std::round(l.rCampo(tcDe2, tag).RealLido() * 100.0);
   constexpr double kMaximo = 9.2e16;  // below 2^63 / 100: the cents times 100 still fit
   if (!std::isfinite(centavos) || std::fabs(centavos) > kMaximo)
-    throw EZeltNFeException("Tag <" + std::string(tag) + "> com valor fora do limite: " +
-                            l.rCampo(tcEsp, tag).AsString());
+    throw EZeltNFeException("Tag <" + std::string(tag) +
+                            "> com valor fora do limite: " + l.rCampo(tcEsp, tag).Texto());
   return Decimal<4>::FromRaw(static_cast<std::int64_t>(centavos) * 100);
 }
 
@@ -46,10 +46,10 @@ void TRetEventoNFe::LerEvento() {
   inf.tpAmb = CodigoToTipoAmbiente(Texto(Leitor, "tpAmb"));
   inf.CNPJ = Texto(Leitor, "CNPJ");
   inf.chNFe = Texto(Leitor, "chNFe");
-  inf.dhEvento = Leitor.rCampo(tcDatHor, "dhEvento").AsDateTime();
+  inf.dhEvento = Leitor.rCampo(tcDatHor, "dhEvento").DataHoraLida();
   inf.tpEvento = TpEvento(Leitor);
   inf.nSeqEvento = Inteiro(Leitor, "nSeqEvento");
-  inf.versaoEvento = FieldValue(Leitor.rCampo(tcDe2, "verEvento").AsFloat()).AsString();
+  inf.versaoEvento = Leitor.rCampo(tcDe2, "verEvento").TextoLido();
 
   if (Leitor.rExtrai(3, "detEvento").empty()) return;
   TDetEvento& det = inf.detEvento;
@@ -61,7 +61,7 @@ void TRetEventoNFe::LerEvento() {
   det.cOrgaoAutor = Inteiro(Leitor, "cOrgaoAutor");
   det.tpAutor = CodigoToTipoAutor(Texto(Leitor, "tpAutor"));
   det.verAplic = Texto(Leitor, "verAplic");
-  det.dhEmi = Leitor.rCampo(tcDatHor, "dhEmi").AsDateTime();
+  det.dhEmi = Leitor.rCampo(tcDatHor, "dhEmi").DataHoraLida();
   det.tpNF = CodigoToTipoNFe(Texto(Leitor, "tpNF"));
   det.IE = Texto(Leitor, "IE");
   // The NFC-e writes the values after dest, the NF-e inside it: read them from detEvento.
@@ -91,7 +91,7 @@ void TRetEventoNFe::LerRetEvento(TRetInfEvento& ret) {
   if (ret.CNPJDest.empty()) ret.CNPJDest = Texto(Leitor, "CPFDest");
   ret.emailDest = Texto(Leitor, "emailDest");
   ret.cOrgaoAutor = Inteiro(Leitor, "cOrgaoAutor");
-  ret.dhRegEvento = Leitor.rCampo(tcDatHor, "dhRegEvento").AsDateTime();
+  ret.dhRegEvento = Leitor.rCampo(tcDatHor, "dhRegEvento").DataHoraLida();
   ret.nProt = Texto(Leitor, "nProt");
   for (int k = 1; !Leitor.rExtrai(3, "chNFePend", "", k).empty(); ++k)
     ret.chNFePend.New().ChavePend = Texto(Leitor, "chNFePend");
@@ -116,7 +116,7 @@ bool TRetEventoNFe::LerXml() {
       return result;
     }
     versao = Leitor.rAtributo("versao=");
-    idLote = Leitor.rCampo(tcInt, "idLote").AsInteger();
+    idLote = Leitor.rCampo(tcInt, "idLote").InteiroLido();
     tpAmb = CodigoToTipoAmbiente(Texto(Leitor, "tpAmb"));
     verAplic = Texto(Leitor, "verAplic");
     cOrgao = Inteiro(Leitor, "cOrgao");

@@ -73,21 +73,21 @@ bool TinutNFe::LerXMLFromString(const std::string& AXML) {
     ID = Leitor.rAtributo("Id=", "infInut");
     const std::string versao = Leitor.rAtributo("versao=");
     if (!versao.empty()) Versao = versao;
-    tpAmb = CodigoToTipoAmbiente(Leitor.rCampo(tcStr, "tpAmb").AsString());
-    cUF = static_cast<int>(Leitor.rCampo(tcInt, "cUF").AsInteger());
-    ano = static_cast<int>(Leitor.rCampo(tcInt, "ano").AsInteger());
-    CNPJ = Leitor.rCampo(tcStr, "CNPJ").AsString();
-    modelo = static_cast<int>(Leitor.rCampo(tcInt, "mod").AsInteger());
-    serie = static_cast<int>(Leitor.rCampo(tcInt, "serie").AsInteger());
-    nNFIni = static_cast<int>(Leitor.rCampo(tcInt, "nNFIni").AsInteger());
-    nNFFin = static_cast<int>(Leitor.rCampo(tcInt, "nNFFin").AsInteger());
-    xJust = Leitor.rCampo(tcStr, "xJust").AsString();
+    tpAmb = CodigoToTipoAmbiente(Leitor.rCampo(tcStr, "tpAmb").Texto());
+    cUF = static_cast<int>(Leitor.rCampo(tcInt, "cUF").InteiroLido());
+    ano = static_cast<int>(Leitor.rCampo(tcInt, "ano").InteiroLido());
+    CNPJ = Leitor.rCampo(tcStr, "CNPJ").Texto();
+    modelo = static_cast<int>(Leitor.rCampo(tcInt, "mod").InteiroLido());
+    serie = static_cast<int>(Leitor.rCampo(tcInt, "serie").InteiroLido());
+    nNFIni = static_cast<int>(Leitor.rCampo(tcInt, "nNFIni").InteiroLido());
+    nNFFin = static_cast<int>(Leitor.rCampo(tcInt, "nNFFin").InteiroLido());
+    xJust = Leitor.rCampo(tcStr, "xJust").Texto();
   }
   if (!Leitor.rExtrai(1, "Signature").empty()) {
     signature.URI = Leitor.rAtributo("Reference URI=");
-    signature.DigestValue = Leitor.rCampo(tcStr, "DigestValue").AsString();
-    signature.SignatureValue = Leitor.rCampo(tcStr, "SignatureValue").AsString();
-    signature.X509Certificate = Leitor.rCampo(tcStr, "X509Certificate").AsString();
+    signature.DigestValue = Leitor.rCampo(tcStr, "DigestValue").Texto();
+    signature.SignatureValue = Leitor.rCampo(tcStr, "SignatureValue").Texto();
+    signature.X509Certificate = Leitor.rCampo(tcStr, "X509Certificate").Texto();
   }
   TRetInutNFe ret;
   ret.Leitor.Arquivo = AXML;

@@ -12,8 +12,4 @@ std::size_t TListaCertificados::Add(std::unique_ptr<TDadosCertificado> item) {
   return items_.size() - 1;
 }
 
-void TListaCertificados::SetObject(std::size_t index, std::unique_ptr<TDadosCertificado> item) {
-  items_.at(index) = std::move(item);
-}
-
 }  // namespace jox

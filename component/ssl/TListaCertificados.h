@@ -15,7 +15,6 @@ class TListaCertificados {
   // Appends the item and gives its index.
   std::size_t Add(std::unique_ptr<TDadosCertificado> item);
   TDadosCertificado& GetObject(std::size_t index) const { return *items_.at(index); }
-  void SetObject(std::size_t index, std::unique_ptr<TDadosCertificado> item);
   TDadosCertificado& operator[](std::size_t index) const { return GetObject(index); }
   std::size_t Count() const { return items_.size(); }
   void Clear() { items_.clear(); }

@@ -76,11 +76,4 @@ void BandReport::MoveToPageFooters(ReportBand& band) {
     pageFooters_.push_back(&band);
 }
 
-void BandReport::MoveToPageHeaders(ReportBand& band, std::size_t position) {
-  std::erase(pageFooters_, &band);
-  if (std::find(pageHeaders_.begin(), pageHeaders_.end(), &band) != pageHeaders_.end()) return;
-  position = std::min(position, pageHeaders_.size());
-  pageHeaders_.insert(pageHeaders_.begin() + static_cast<std::ptrdiff_t>(position), &band);
-}
-
 }  // namespace jox

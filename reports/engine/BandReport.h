@@ -73,9 +73,8 @@ class BandReport {
   using Section = std::variant<ReportBand*, ReportDetail*>;
   const std::vector<Section>& Body() const { return body_; }
 
-  // Moves a band between the header and footer lists (a receipt stub printed at the foot).
+  // Moves a band from the header list to the footer list (a receipt stub printed at the foot).
   void MoveToPageFooters(ReportBand& band);
-  void MoveToPageHeaders(ReportBand& band, std::size_t position);
 
  private:
   ReportBand& NewBand(std::string name, double height);

@@ -10,16 +10,6 @@ double ReportLabel::TextWidth(ReportFonts& fonts) const {
   return fonts.TextWidth(font, text);
 }
 
-void ReportLabel::ApplyAutoSize(ReportFonts& fonts) {
-  double w = TextWidth(fonts);
-  double h = fonts.LineHeight(font);
-  if (rotation == 90) std::swap(w, h);
-  if (align == HAlign::Right) left = Right() - w;
-  else if (align == HAlign::Center) left += (width - w) / 2;
-  width = w;
-  height = h;
-}
-
 const FittedText& ReportLabel::Fitted(ReportFonts& fonts, double along) const {
   return fit_.Get(text, font, along, [&] {
     FittedText t = TextFit::Line(fonts, font, text, along);

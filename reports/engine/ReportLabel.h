@@ -28,8 +28,6 @@ class ReportLabel final : public ReportElement {
   int rotation = 0;
 
   double TextWidth(ReportFonts& fonts) const;
-  // Fits the box to the text now, as the layout does for auto-size labels.
-  void ApplyAutoSize(ReportFonts& fonts);
 
   // The text fitted to its box's length, as it is laid there when the box is deep enough.
   const FittedText& Fit(ReportFonts& fonts) const;

@@ -22,8 +22,6 @@ FittedText ReportMemo::Fit(ReportFonts& fonts, double boxHeight) const {
   return fit;
 }
 
-std::vector<std::string> ReportMemo::Lines(ReportFonts& fonts) const { return Fitted(fonts).lines; }
-
 double ReportMemo::TextHeight(ReportFonts& fonts) const {
   const FittedText& fit = Fitted(fonts);
   return static_cast<double>(std::max<std::size_t>(1, fit.lines.size())) * fit.lineHeight;

@@ -28,8 +28,6 @@ class ReportMemo final : public ReportElement {
 
   // The text fitted to the width and, for a fixed memo, to a box that tall.
   FittedText Fit(ReportFonts& fonts, double boxHeight = TextFit::kUnlimited) const;
-  // Its lines as an auto-height memo has them.
-  std::vector<std::string> Lines(ReportFonts& fonts) const;
   // The height of all its lines (at least one line).
   double TextHeight(ReportFonts& fonts) const;
   double NeededHeight(ReportFonts& fonts) const override;

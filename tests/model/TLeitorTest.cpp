@@ -15,8 +15,8 @@
 namespace jox {
 
 // Readable failures: the value with its kind rather than raw bytes.
-void PrintTo(const FieldValue& v, std::ostream* os) {
-  *os << (v.IsText() ? "texto " : v.IsInteger() ? "inteiro " : "real ") << v.AsString();
+void PrintTo(const ValorCampo& v, std::ostream* os) {
+  *os << (v.EhTexto() ? "texto " : v.EhInteiro() ? "inteiro " : "real ") << v.Texto();
 }
 
 namespace {
@@ -41,17 +41,17 @@ struct Caso {
   TkdwTipoCampo tipo;
   int item;
   std::string pai;  // when set, extracted at level 1 first and the case runs at level 2
-  FieldValue esperado;
+  ValorCampo esperado;
   Erro erro;
   std::string mensagem;
 };
 
-Caso X(const char* nome, std::string texto, std::string tag, FieldValue esperado,
+Caso X(const char* nome, std::string texto, std::string tag, ValorCampo esperado,
        std::string tagFim = "", int item = 1, std::string pai = "") {
   return {nome, Op::Extrai, texto, tag, tagFim, tcStr, item, pai, esperado, Erro::Nenhum, ""};
 }
 Caso C(const char* nome, std::string texto, std::string tag, TkdwTipoCampo tipo,
-       FieldValue esperado, std::string parada = "") {
+       ValorCampo esperado, std::string parada = "") {
   return {nome, Op::Campo, texto, tag, parada, tipo, 1, "", esperado, Erro::Nenhum, ""};
 }
 Caso CE(const char* nome, std::string texto, std::string tag, TkdwTipoCampo tipo, Erro erro,
@@ -59,10 +59,10 @@ Caso CE(const char* nome, std::string texto, std::string tag, TkdwTipoCampo tipo
   return {nome, Op::Campo, texto, tag, "", tipo, 1, "", {}, erro, mensagem};
 }
 Caso A(const char* nome, std::string texto, std::string atributo, std::string tag,
-       FieldValue esperado) {
+       ValorCampo esperado) {
   return {nome, Op::Atributo, texto, atributo, tag, tcStr, 1, "", esperado, Erro::Nenhum, ""};
 }
-Caso D(const char* nome, std::string texto, std::string parada, FieldValue esperado) {
+Caso D(const char* nome, std::string texto, std::string parada, ValorCampo esperado) {
   return {nome, Op::CNPJCPF, texto, "", parada, tcStr, 1, "", esperado, Erro::Nenhum, ""};
 }
 Caso P(const char* nome, std::string s, std::string sub, int esperado) {
@@ -211,7 +211,7 @@ const Caso kCasos[] = {
     P("subtexto vazio", "abc", "", 0),
 };
 
-FieldValue executa(TLeitor& leitor, const Caso& c) {
+ValorCampo executa(TLeitor& leitor, const Caso& c) {
   int nivel = 1;
   if (!c.pai.empty()) {
     leitor.Arquivo = c.texto;
@@ -253,15 +253,15 @@ TEST(TLeitor, CasosDeLeitura) {
       case Erro::Nenhum:
         break;
     }
-    FieldValue lido = executa(leitor, c);
-    if (c.esperado.IsReal()) {
-      ASSERT_TRUE(lido.IsReal()) << ::testing::PrintToString(lido);
-      EXPECT_NEAR(lido.AsFloat(), c.esperado.AsFloat(), 1e-9);
+    ValorCampo lido = executa(leitor, c);
+    if (c.esperado.EhReal()) {
+      ASSERT_TRUE(lido.EhReal()) << ::testing::PrintToString(lido);
+      EXPECT_NEAR(lido.RealLido(), c.esperado.RealLido(), 1e-9);
     } else {
       EXPECT_EQ(lido, c.esperado);
     }
     if (c.op == Op::Extrai) {
-      EXPECT_EQ(leitor.Grupo, c.esperado.AsString());
+      EXPECT_EQ(leitor.Grupo, c.esperado.Texto());
     }
   }
 }
@@ -276,21 +276,21 @@ TEST(TLeitor, NiveisGuardamOUltimoGrupoAchado) {
       "<infNFe><ide><cUF>35</cUF></ide><emit><xNome>A</xNome></emit></infNFe>";
   EXPECT_EQ(leitor.rExtrai(1, "infNFe"), infNFe);
   EXPECT_EQ(leitor.rExtrai(2, "ide"), "<ide><cUF>35</cUF></ide>");
-  EXPECT_EQ(leitor.rCampo(tcInt, "cUF"), FieldValue(35));
+  EXPECT_EQ(leitor.rCampo(tcInt, "cUF"), ValorCampo(35));
 
   EXPECT_EQ(leitor.rExtrai(1, "dest"), "");
   EXPECT_EQ(leitor.Grupo, "");
   EXPECT_EQ(leitor.Nivel(1), infNFe);
-  EXPECT_EQ(leitor.rCampo(tcInt, "cUF"), FieldValue(0));
+  EXPECT_EQ(leitor.rCampo(tcInt, "cUF"), ValorCampo(0));
 
   // Level 2 still searches the infNFe kept at level 1.
   EXPECT_EQ(leitor.rExtrai(2, "emit"), "<emit><xNome>A</xNome></emit>");
-  EXPECT_EQ(leitor.rCampo(tcStr, "xNome"), FieldValue("A"));
+  EXPECT_EQ(leitor.rCampo(tcStr, "xNome"), ValorCampo("A"));
   EXPECT_EQ(leitor.Nivel(2), "<emit><xNome>A</xNome></emit>");
 
   // Back at level 1 the new group replaces Grupo; the whole text is untouched.
   EXPECT_EQ(leitor.rExtrai(1, "protNFe"), "<protNFe><cStat>100</cStat></protNFe>");
-  EXPECT_EQ(leitor.rCampo(tcInt, "cStat"), FieldValue(100));
+  EXPECT_EQ(leitor.rCampo(tcInt, "cStat"), ValorCampo(100));
   EXPECT_EQ(leitor.Nivel(0), leitor.Arquivo);
   EXPECT_EQ(leitor.Arquivo.substr(0, 13), "<NFe><infNFe>");
 }

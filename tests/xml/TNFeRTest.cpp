@@ -880,7 +880,7 @@ TEST(TNFeR, EncontraGruposECamposComoOLeitorDeElementos) {
     TLeitor ref;
     ref.Arquivo = xml;
     const std::string natOp =
-        ref.rExtrai(1, "ide").empty() ? "" : ref.rCampo(tcStr, "natOp").AsString();
+        ref.rExtrai(1, "ide").empty() ? "" : ref.rCampo(tcStr, "natOp").Texto();
     EXPECT_EQ(nfe.Ide.natOp, natOp);
     std::vector<std::string> autorizados;
     for (int i = 1; !ref.rExtrai(1, "autXML", "", i).empty(); ++i)

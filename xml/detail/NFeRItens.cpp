@@ -1,4 +1,4 @@
-#include "model/FieldValue.h"
+#include "model/ValorCampo.h"
 #include "xml/detail/NFeRLeitura.h"
 
 namespace jox::detail {
@@ -399,7 +399,7 @@ void LerItensDoTrecho(LeitorNFe& r, TNFe& nfe, std::size_t a, std::size_t b) {
     // The number must be an integer, but the item keeps its position as its number.
     std::string numero;
     AtributoDaTagInicial(texto.substr(inicio, fim - inicio), "nItem", numero);
-    FieldValue(numero).AsInteger();
+    ValorCampo(numero).InteiroLido();
 
     TDetCollectionItem& det = nfe.Det.New();
     det.Prod.nItem = nfe.Det.Count();

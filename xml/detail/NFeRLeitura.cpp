@@ -339,7 +339,7 @@ std::string LeitorNFe::Bruto(std::string_view tag) const {
 
 long long LeitorNFe::Inteiro64(std::string_view tag) const {
   try {
-    return l.rCampo(tcInt, tag).AsInteger();
+    return l.rCampo(tcInt, tag).InteiroLido();
   } catch (const std::invalid_argument&) {
     // The element's digits are read whatever stands between them: only more digits than 64
     // bits hold fail.
@@ -357,7 +357,7 @@ int LeitorNFe::Inteiro(std::string_view tag) const {
 int InteiroDoCampo(std::string_view tag, std::string_view texto) {
   long long valor = 0;
   try {
-    valor = FieldValue(std::string(texto)).AsInteger();
+    valor = ValorCampo(texto).InteiroLido();
   } catch (const std::invalid_argument&) {
     // Digits beyond 64 bits are told by their field; any other text that is not an integer
     // fails as the conversion says.
@@ -390,15 +390,15 @@ double LeitorNFe::Real(std::string_view tag) const {
 }
 
 TDateTime LeitorNFe::Data(std::string_view tag) const {
-  return l.rCampo(tcDat, tag).AsDateTime();
+  return l.rCampo(tcDat, tag).DataHoraLida();
 }
 
 TDateTime LeitorNFe::DataHora(std::string_view tag) const {
-  return l.rCampo(tcDatHor, tag).AsDateTime();
+  return l.rCampo(tcDatHor, tag).DataHoraLida();
 }
 
 TDateTime LeitorNFe::Hora(std::string_view tag) const {
-  return l.rCampo(tcHor, tag).AsDateTime();
+  return l.rCampo(tcHor, tag).DataHoraLida();
 }
 
 std::string LeitorNFe::CNPJCPF() const {

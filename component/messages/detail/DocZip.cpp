@@ -56,7 +56,7 @@ Inflated DescompactarDocZip(std::string_view infZip, std::size_t limite) {
 }
 
 std::string LerTextoDecodificado(const TLeitor& leitor, std::string_view tag) {
-  const std::string bruto = leitor.rCampo(tcEsp, tag).AsString();
+  const std::string bruto = leitor.rCampo(tcEsp, tag).Texto();
   // Letters first, on the raw text: "&amp;aacute;" holds no "&aacute;", so nothing is
   // decoded twice; inside CDATA nothing is an entity.
   if (bruto.find('&') == std::string::npos || bruto.find("<![CDATA[") != std::string::npos)

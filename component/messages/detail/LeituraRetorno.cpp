@@ -5,19 +5,19 @@
 namespace jox::detail {
 
 std::string LerTexto(const TLeitor& leitor, std::string_view tag) {
-  return leitor.rCampo(tcStr, tag).AsString();
+  return leitor.rCampo(tcStr, tag).Texto();
 }
 
 int LerInteiro(const TLeitor& leitor, std::string_view tag) {
-  return static_cast<int>(leitor.rCampo(tcInt, tag).AsInteger());
+  return static_cast<int>(leitor.rCampo(tcInt, tag).InteiroLido());
 }
 
 TDateTime LerDataHora(const TLeitor& leitor, std::string_view tag) {
-  return leitor.rCampo(tcDatHor, tag).AsDateTime();
+  return leitor.rCampo(tcDatHor, tag).DataHoraLida();
 }
 
 TDateTime LerData(const TLeitor& leitor, std::string_view tag) {
-  return leitor.rCampo(tcDat, tag).AsDateTime();
+  return leitor.rCampo(tcDat, tag).DataHoraLida();
 }
 
 TkdwTipoAmbiente LerTpAmb(const TLeitor& leitor) {
