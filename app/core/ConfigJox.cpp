@@ -394,7 +394,7 @@ bool ConfigJox::GrvConfig() {
   return true;
 }
 
-void ConfigJox::Button1Click() {
+void ConfigJox::gravarPrimeiraConfiguracao() {
   auto& estado = ctx_.estado;
   estado.setText(C::E_NETCODE, estado.text(C::E_NOVOCNPJ));
   estado.setText(C::E_NETUF, estado.text(C::C_NOVAUF));

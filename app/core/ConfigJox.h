@@ -45,12 +45,14 @@ class ConfigJox {
   // the previous file and is logged and told to the operator. True when the file was written.
   bool GrvConfig();
 
-  // " Fechar e Re-iniciar !!!" of the first-run panel: the company from the panel,
-  // homologation, normal emission, the working folder as watch folder, then write, restart and
-  // close.
-  void Button1Click();
+  // " Fechar e Re-iniciar !!!" of the first-run panel.
+  void Button1Click() { gravarPrimeiraConfiguracao(); }
 
  private:
+  // The company from the first-run panel, homologation, normal emission, the working folder as
+  // watch folder, then write, restart and close.
+  void gravarPrimeiraConfiguracao();
+
   void lerLinha(const CamposLinha& campos);
 
   AppContext& ctx_;

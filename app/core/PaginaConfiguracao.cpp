@@ -139,7 +139,7 @@ void PaginaConfiguracao::aoMudarCsc(bool producao) {
   geral.SetCSC("");
 }
 
-void PaginaConfiguracao::Image36Click() {
+void PaginaConfiguracao::abrirConfiguracoes() {
   auto& estado = ctx_.estado;
   estado.setVisible(C::P_FERRJOX, false);
   aparencia_.esmaecer();
@@ -167,7 +167,7 @@ void PaginaConfiguracao::aoSairDaPagina() {
     estado.setText(c, LowerCase(Trim(estado.text(c))));
 }
 
-void PaginaConfiguracao::Image11Click() {
+void PaginaConfiguracao::sairDasConfiguracoes() {
   auto& estado = ctx_.estado;
   aoSairDaPagina();
   aparencia_.esmaecer();
@@ -196,7 +196,7 @@ void PaginaConfiguracao::escolherPasta(Controle edit) {
   ctx_.estado.setText(edit, t);
 }
 
-void PaginaConfiguracao::Image107Click() {
+void PaginaConfiguracao::escolherCorAlternada() {
   const Cor atual = CorPorNome(ctx_.estado.text(C::E_CORALTERNA)).value_or(0xFFFFFF);
   const auto cor = ctx_.portas.dialogs.escolherCor(atual);
   if (!cor) return;

@@ -17,13 +17,10 @@ class PaginaConfiguracao {
  public:
   PaginaConfiguracao(AppContext& ctx, AparenciaJanela& aparencia);
 
-  // "Abrir as abas com as configurações do aplicativo": from the main panel to the page. With no
-  // document in the chain the status area is reset for the next one.
-  void Image36Click();
-  // " Sair das Configurações: ": back to the main panel; nothing is written to disk. With no
-  // document in the chain, back to the start panel and, in automatic mode, the poller; with one,
-  // back to the running chain, which restarts the poller itself when it ends.
-  void Image11Click();
+  // "Abrir as abas com as configurações do aplicativo".
+  void Image36Click() { abrirConfiguracoes(); }
+  // " Sair das Configurações: ".
+  void Image11Click() { sairDasConfiguracoes(); }
   // What leaving the page gives the settings, whichever way it is left (its return button, a
   // close request): the mail addresses and the host trimmed and in lower case.
   void aoSairDaPagina();
@@ -37,7 +34,7 @@ class PaginaConfiguracao {
   // The "..." buttons: the operator picks a folder for the edit.
   void escolherPasta(Controle edit);
   // The colour of the DANFE's alternate item rows.
-  void Image107Click();
+  void Image107Click() { escolherCorAlternada(); }
   // ">>>": enables the conciliation button of the contingency screen.
   void Button2Click();
   // A contact CNPJ edit lost the focus; false (and the focus back in the edit) when invalid.
@@ -55,6 +52,16 @@ class PaginaConfiguracao {
   void aplicarAmbiente(bool producao);
 
  private:
+  // From the main panel to the page. With no document in the chain the status area is reset for
+  // the next one.
+  void abrirConfiguracoes();
+  // Back to the main panel; nothing is written to disk. With no document in the chain, back to
+  // the start panel and, in automatic mode, the poller; with one, back to the running chain,
+  // which restarts the poller itself when it ends.
+  void sairDasConfiguracoes();
+  // The operator picks the colour; the edit takes its name and the sample shows it.
+  void escolherCorAlternada();
+
   void ligarManipuladores();
   // The pair of that environment on the component, when it is given; false when not.
   bool aplicarCsc(bool producao);

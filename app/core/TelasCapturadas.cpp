@@ -2,7 +2,7 @@
 
 namespace jox {
 
-void TelasCapturadas::Image121Click() {
+void TelasCapturadas::abrirVisualizador() {
   if (ctx_.estado.visible(Controle::CIRCULOCAPTURA))
     ctx_.estado.setVisible(Controle::P_CAPTURA);
   else

@@ -9,11 +9,16 @@ namespace jox {
 class TelasCapturadas {
  public:
   explicit TelasCapturadas(AppContext& ctx) : ctx_(ctx) {}
-  void Image121Click();
+  // The picture on the main panel.
+  void Image121Click() { abrirVisualizador(); }
   // The viewer's close picture.
   void Image122Click();
 
  private:
+  // The viewer when the mark says there are screenshots; else the operator is told there are
+  // none.
+  void abrirVisualizador();
+
   AppContext& ctx_;
 };
 

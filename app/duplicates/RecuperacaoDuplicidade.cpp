@@ -53,7 +53,7 @@ bool RecuperacaoDuplicidade::NomeDoNumero(std::string_view nome, std::string_vie
   return nome.size() > 30 && nome.substr(kInicioNumeroNaChave, kDigitosNumero) == digitos;
 }
 
-void RecuperacaoDuplicidade::Image55Click() {
+void RecuperacaoDuplicidade::recuperar() {
   AppState& estado = ctx_.estado;
   estado.setVisible(C::P_FERRJOX, false);
   estado.setVisible(C::M_ERROS, false);

@@ -23,7 +23,7 @@ class RecuperacaoDuplicidade {
 
   // A failed protocol query of the first search or after the operator's pick escapes as the
   // component's exception, for the window's default error box.
-  void Image55Click();
+  void Image55Click() { recuperar(); }
 
   // Every digit of the input file's name, in order, with "0" in front up to 9 of them.
   static std::string DigitosNumero(std::string_view nomeArquivo);
@@ -33,6 +33,9 @@ class RecuperacaoDuplicidade {
 
  private:
   enum class Busca { Autorizado, Armazenado, Qualquer };
+
+  // The number of the first queued TXT, the searches in their order, then the proof.
+  void recuperar();
 
   bool buscarAutorizado(const std::filesystem::path& pasta, const std::string& digitos);
   bool buscarPorDigest(const std::filesystem::path& pasta, const std::string& digitos, Busca busca);

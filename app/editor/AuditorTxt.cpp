@@ -17,7 +17,7 @@ constexpr Controle kBotoesDefinicao[] = {
 
 }  // namespace
 
-void AuditorTxt::Image103Click() {
+void AuditorTxt::auditar() {
   EditorRegistros& editor = editor_.editor();
   BufferLinhas& memo = ctx_.txt.memo();
   editor.definirMaximoProgresso(memo.contagem() - 2);
@@ -100,9 +100,9 @@ void AuditorTxt::mostrar(const ResultadoAuditoria& r, ModoAuditoria modo) {
 void AuditorTxt::ligarImportador(EtapasImportacao& etapas) {
   etapas.auditarAntes = [this] {
     editor_.editor().definirPagina(0);
-    Image103Click();
+    auditar();
   };
-  etapas.auditar = [this] { Image103Click(); };
+  etapas.auditar = [this] { auditar(); };
 }
 
 }  // namespace jox

@@ -17,12 +17,16 @@ class AuditorTxt {
  public:
   AuditorTxt(AppContext& ctx, EditorTxt& editor) : ctx_(ctx), editor_(editor) {}
 
-  void Image103Click();
+  void Image103Click() { auditar(); }
   // The importer's pre-validation (on the editor's first page) and the last tool of its failure
   // path.
   void ligarImportador(EtapasImportacao& etapas);
 
  private:
+  // The working text audited as the panel shown asks (the editor's audit or the importer's
+  // pre-validation), the audit's one rewrite put into it, and what it found shown.
+  void auditar();
+
   void mostrar(const ResultadoAuditoria& r, ModoAuditoria modo);
 
   AppContext& ctx_;

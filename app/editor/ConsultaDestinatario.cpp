@@ -70,7 +70,7 @@ void ConsultaDestinatario::abrirCorrecao(TipoDocumento tipo, const std::string& 
   ctx_.portas.janela.focar(cnpj ? C::M_SEMCNPJ : C::M_SEMCPF);
 }
 
-void ConsultaDestinatario::Image115Click() {
+void ConsultaDestinatario::consultar() {
   AppState& e = ctx_.estado;
   const auto primeiro = PastaEntrada::Primeiro(e.text(C::VETXT));
   if (!primeiro) return;

@@ -20,13 +20,17 @@ class ConsultaDestinatario {
   ConsultaDestinatario(AppContext& ctx, EditorTxt& editor) : ctx_(ctx), editor_(editor) {}
 
   // Image115Click: the query; Image117Click hides its answer.
-  void Image115Click();
+  void Image115Click() { consultar(); }
   void Image117Click();
   // B_GRAVACONSCAD: the answer into the file the query read, refused when that file is gone or
   // changed since (it may have been issued and filed meanwhile).
   void B_GRAVACONSCADClick();
 
  private:
+  // The first queued file read, its recipient's number checked and asked of SEFAZ, the answer
+  // shown (with the writing offered only for a registry entry).
+  void consultar();
+
   void abrirCorrecao(TipoDocumento tipo, const std::string& digitos);
 
   // What the query read: the file, its lines and its bytes then.

@@ -39,7 +39,7 @@ void CpfCnpjTxt::lancar(TipoDocumento tipo) {
   editor_.TabSheet12Show();
 }
 
-void CpfCnpjTxt::BitBtn16Click() {
+void CpfCnpjTxt::fecharSemLancar() {
   editor_.fecharSemGravar();
   ctx_.estado.setVisible(C::P_SEMCPFCNPJ, false);
   ctx_.portas.waiter.bombear();

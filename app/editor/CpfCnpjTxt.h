@@ -17,10 +17,12 @@ class CpfCnpjTxt {
   // "Lançar o C.N.P.J. ", "Lançar o C.P.F. ", and closing without launching (also Esc).
   void BitBtn6Click() { lancar(TipoDocumento::Cnpj); }
   void BitBtn15Click() { lancar(TipoDocumento::Cpf); }
-  void BitBtn16Click();
+  void BitBtn16Click() { fecharSemLancar(); }
 
  private:
   void lancar(TipoDocumento tipo);
+  // The editor closed without saving, then the panel.
+  void fecharSemLancar();
 
   AppContext& ctx_;
   EditorTxt& editor_;

@@ -45,7 +45,7 @@ void FerramentasTxt::reiniciarRateio() {
   valor_ = 0;
 }
 
-void FerramentasTxt::Image104Click() {
+void FerramentasTxt::abrirFerramentas() {
   AppState& e = ctx_.estado;
   e.setText(C::B_LANCARDISCR, std::string(kLegendaBotaoRateio));
   e.setVisible(C::P_DEFCST, false);
@@ -67,7 +67,7 @@ void FerramentasTxt::Image104Click() {
   editor_.sincronizar();
 }
 
-void FerramentasTxt::Image105Click() {
+void FerramentasTxt::voltarAoEditor() {
   EditorRegistros& editor = editor_.editor();
   editor.definirCursor(3);
   editor.definirCursor(2);
@@ -76,7 +76,7 @@ void FerramentasTxt::Image105Click() {
   ctx_.estado.setVisible(C::P_SUPJOX, false);
 }
 
-void FerramentasTxt::Image100Click() {
+void FerramentasTxt::fecharComEditor() {
   ctx_.estado.setVisible(C::P_SUPJOX, false);
   EditorRegistros& editor = editor_.editor();
   editor.definirCursor(3);
@@ -118,7 +118,7 @@ void FerramentasTxt::B_LANCARDISCRClick() {
   editor_.sincronizar();
 }
 
-void FerramentasTxt::Image101Click() {
+void FerramentasTxt::recalcularPrecosUnitarios() {
   EditorRegistros& editor = editor_.editor();
   editor.definirItem(0);
   editor.definirCursor(3);
@@ -129,7 +129,7 @@ void FerramentasTxt::Image101Click() {
   editor_.mensagem(kProcessoConcluido);
 }
 
-void FerramentasTxt::Image102Click() {
+void FerramentasTxt::somarCampo() {
   AppState& e = ctx_.estado;
   EditorRegistros& editor = editor_.editor();
   editor.definirItem(0);
@@ -143,7 +143,7 @@ void FerramentasTxt::Image102Click() {
   editor_.mensagem(kProcessoConcluido);
 }
 
-void FerramentasTxt::Image98Click() {
+void FerramentasTxt::verificarGtins() {
   EditorRegistros& editor = editor_.editor();
   const BufferLinhas& memo = ctx_.txt.memo();
   const FimVerificacaoGtin fim =
@@ -172,7 +172,7 @@ void FerramentasTxt::Image98Click() {
   }
 }
 
-void FerramentasTxt::Image106Click() {
+void FerramentasTxt::inserirRegistrosIcms() {
   AppState& e = ctx_.estado;
   const auto origem = e.checkedInGroup(C::R_DEF0);
   if (!origem) {
@@ -190,11 +190,11 @@ void FerramentasTxt::Image106Click() {
   trocarTexto(InserirRegistrosIcms(ctx_.txt.memo().linhas(), editor_.editor().cursor(),
                                    Definicao(*origem).codigo, codigos));
   e.setVisible(C::P_DEFCST, false);
-  Image100Click();
+  fecharComEditor();
 }
 
 void FerramentasTxt::ligarImportador(EtapasImportacao& etapas) {
-  etapas.abrirFerramentas = [this] { Image104Click(); };
+  etapas.abrirFerramentas = [this] { abrirFerramentas(); };
 }
 
 }  // namespace jox

@@ -61,7 +61,7 @@ bool TelaEventos::recusado(std::string_view mensagemRps) {
   return false;
 }
 
-void TelaEventos::Image35Click() {
+void TelaEventos::abrirCartaCorrecao() {
   if (recusado("Não é previsto Carta de Correção para R.P.S.\rUtilize o Site da Prefeitura para "
                "as\rdevidas intervenções."))
     return;
@@ -72,14 +72,14 @@ void TelaEventos::Image35Click() {
   AbrirModoPainelOutros(ctx_, ModoPainelOutros::CartaCorrecao);
 }
 
-void TelaEventos::Image26Click() {
+void TelaEventos::abrirCancelamento() {
   if (recusado("Para o Cancelamento do R.P.S.,\rutilize o Site da Prefeitura.")) return;
   AbrirModoPainelOutros(ctx_, ModoPainelOutros::Cancelamento);
 }
 
 void TelaEventos::Image29Click() { AbrirModoPainelOutros(ctx_, ModoPainelOutros::Inutilizacao); }
 
-void TelaEventos::Image24Click() {
+void TelaEventos::abrirConciliacao() {
   if (recusado("Não é previsto Conciliação para R.P.S.\rUtilize o Site da Prefeitura para as\rdevidas "
                "intervenções."))
     return;

@@ -25,11 +25,11 @@ class TelaEventos : private IOuvinteEventoDocumento, private IOuvinteInutilizaca
 
   // The openers of the main panel: correction letter (also the panel's own I_CCCORR),
   // cancellation (two pictures), inutilização (also I_CCINU) and conciliation.
-  void Image35Click();
-  void Image26Click();
-  void Image28Click() { Image26Click(); }
+  void Image35Click() { abrirCartaCorrecao(); }
+  void Image26Click() { abrirCancelamento(); }
+  void Image28Click() { abrirCancelamento(); }
   void Image29Click();
-  void Image24Click();
+  void Image24Click() { abrirConciliacao(); }
   // " Fechar esta tela: ".
   void Image27Click();
   // ">>>": arms the confirmation (in the inutilização only with a number above 0).
@@ -40,6 +40,14 @@ class TelaEventos : private IOuvinteEventoDocumento, private IOuvinteInutilizaca
   void B_CONCClick();
 
  private:
+  // The panel on the correction letter: for a located NF-e only.
+  void abrirCartaCorrecao();
+  // The panel on the cancellation: for a located document, never an RPS.
+  void abrirCancelamento();
+  // The panel on the conciliation, its confirmation disarmed: for a located document, never an
+  // RPS.
+  void abrirConciliacao();
+
   void M_MOTIVOChange();
   // The guards of the openers that act on the located document; true when one refused.
   bool recusado(std::string_view mensagemRps);

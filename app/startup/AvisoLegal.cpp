@@ -59,7 +59,7 @@ std::string AvisoLegal::corpo(const std::string& dia, const std::string& oQue) c
          ctx_.estado.text(C::L_AVLCAB) + "\r\r" + texto();
 }
 
-void AvisoLegal::Image89Click() {
+void AvisoLegal::fecharAviso() {
   auto& estado = ctx_.estado;
   if (estado.checked(C::C_AVLLI))
     passagens_.EMAILJOX("Li e concordo com o aviso: " + estado.shownText(C::E_NETNOME),
@@ -69,7 +69,7 @@ void AvisoLegal::Image89Click() {
   aparencia_.realcar();
 }
 
-void AvisoLegal::Image9Click() {
+void AvisoLegal::mostrarUltimoAviso() {
   auto& estado = ctx_.estado;
   aparencia_.esmaecer();
   const std::string visualizacao = "Esta é uma visualização solicitada pelo usuário.";

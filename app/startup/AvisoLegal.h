@@ -21,11 +21,16 @@ class AvisoLegal {
   // The opening's step: one showing less, the panel shown and the receipt mailed.
   void mostrar();
   // " Sair: " of the notice.
-  void Image89Click();
-  // " Aviso Legal: " of the main panel: the last notice shown again, its viewing mailed.
-  void Image9Click();
+  void Image89Click() { fecharAviso(); }
+  // " Aviso Legal: " of the main panel.
+  void Image9Click() { mostrarUltimoAviso(); }
 
  private:
+  // The agreement mailed when the operator ticked it, then the panel closed.
+  void fecharAviso();
+  // The last notice shown again, its viewing mailed.
+  void mostrarUltimoAviso();
+
   std::string texto() const;
   // The receipt's body: the company, the network date and time after `dia`, `oQue` and the
   // notice itself.

@@ -131,7 +131,7 @@ void BackupMensal::definirMaximo(std::size_t qual, int valor) {
   if (maximoMudou) maximoMudou(kPastas[qual].gauge, valor);
 }
 
-void BackupMensal::Button4Click() {
+void BackupMensal::iniciarBackup() {
   if (emAndamento_) return;
   auto& estado = ctx_.estado;
   auto& dialogs = ctx_.portas.dialogs;

@@ -34,7 +34,7 @@ class BackupMensal {
   // refused and the box emptied. Runs by itself on every change of C_BKPUNID.
   void C_BKPUNIDChange();
   // "Tenho certeza da Unidade, Mês e Ano. Iniciar o Backup ...".
-  void Button4Click();
+  void Button4Click() { iniciarBackup(); }
 
   // The number of entries of a folder's month in the last backup, as its gauge's maximum.
   int maximo(Controle gauge) const;
@@ -52,6 +52,10 @@ class BackupMensal {
     std::uint64_t tamanho = 0;
     int numero = 0;  // its place among the mounted removable volumes, from 1
   };
+
+  // The drive, month and year checked, then each folder's month copied; what was not copied and
+  // the end told. A click while one runs starts nothing.
+  void iniciarBackup();
 
   std::optional<Volume> volume(std::string_view texto);
   void recusarUnidade(const std::string& texto);

@@ -62,7 +62,7 @@ void CanalSuporte::crescer(Controle marca) {
   }
 }
 
-void CanalSuporte::Image5Click() {
+void CanalSuporte::abrirPainel() {
   auto& estado = ctx_.estado;
   estado.setWidth(C::OK_SUPANEXO, 0);
   estado.setWidth(C::OK_SUPEMAIL, 0);
@@ -82,7 +82,7 @@ void CanalSuporte::Image5Click() {
   ctx_.portas.janela.focar(C::M_SUPORTE);
 }
 
-void CanalSuporte::Image78Click() {
+void CanalSuporte::fecharPainel() {
   auto& estado = ctx_.estado;
   aparencia_.esmaecer();
   estado.setVisible(C::P_SUPORTE, false);
@@ -94,13 +94,13 @@ void CanalSuporte::Image78Click() {
   aparencia_.realcar();
 }
 
-void CanalSuporte::Image74Click() {
+void CanalSuporte::anexarArquivos() {
   if (!PastaEntrada::Primeiro(ctx_.estado.text(C::VETXT)))
     return ctx_.portas.dialogs.mensagem("Não existe N.F.e./N.F.C.e. em formato .txt a ser emitida.");
   crescer(C::OK_SUPANEXO);
 }
 
-void CanalSuporte::Image73Click() {
+void CanalSuporte::enviarPedido() {
   auto& estado = ctx_.estado;
   estado.setColor(C::OK_SUPEMAIL, kCorPadrao);
   estado.setWidth(C::OK_SUPEMAIL, estado.width(C::OK_SUPEMAIL) + 1);
@@ -166,7 +166,7 @@ std::optional<std::string> CanalSuporte::EnderecoSala(std::string_view texto) {
   return endereco;
 }
 
-void CanalSuporte::Image86Click() {
+void CanalSuporte::abrirSalaDeConversa() {
   auto& estado = ctx_.estado;
   auto& dialogs = ctx_.portas.dialogs;
   const auto endereco = EnderecoSala(estado.text(C::E_SKYPESALA));
@@ -199,7 +199,7 @@ void CanalSuporte::Image86Click() {
   });
 }
 
-void CanalSuporte::Image25Click() {
+void CanalSuporte::abrirManual() {
   const fs::path pasta = ctx_.estado.text(C::E_CAMINHOEXE);
   const std::string nome = ctx_.estado.text(C::E_NOMEMANUAL);
   // A name from the bulletin opens only as a PDF of the working folder itself: a file opened by

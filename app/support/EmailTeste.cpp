@@ -21,7 +21,7 @@ constexpr char kEnvioFalhou[] = "Erro no envio, reveja as Configurações";
 EmailTeste::EmailTeste(AppContext& ctx, ConfigJox& config, IMailSender& cliente)
     : ctx_(ctx), cliente_(cliente), copia_(config) {}
 
-void EmailTeste::Image38MouseEnter() {
+void EmailTeste::limparMarcas() {
   for (C c : {C::C_TEMAIL1, C::C_TEMAIL2, C::C_TEMAIL3, C::C_TEMAIL4})
     ctx_.estado.setChecked(c, false);
 }
@@ -58,7 +58,7 @@ void EmailTeste::etapa(EtapaEnvioEmail etapa, std::size_t) {
   }
 }
 
-void EmailTeste::Image38Click() {
+void EmailTeste::enviarTeste() {
   const auto& estado = ctx_.estado;
   const ConfiguracaoEmailLocal local = ConfiguracaoEmailLocal::Ler(estado.text(C::E_CAMINHOEXE));
   MensagemEmail teste;

@@ -17,11 +17,16 @@ class EmailTeste : private IAvisosEmail {
  public:
   EmailTeste(AppContext& ctx, ConfigJox& config, IMailSender& cliente);
 
-  void Image38Click();
-  // The pointer entered the button: the boxes are cleared for a new test.
-  void Image38MouseEnter();
+  void Image38Click() { enviarTeste(); }
+  // The pointer entered the button.
+  void Image38MouseEnter() { limparMarcas(); }
 
  private:
+  // The test mail sent, its stages ticked, its outcome told.
+  void enviarTeste();
+  // The boxes cleared for a new test.
+  void limparMarcas();
+
   void caixa(std::string_view texto) override;
   // The test has no failure mark nor error panel: their lines go to a message box.
   void marcarFalha() override {}

@@ -76,14 +76,26 @@ void AtualizacaoSchemas::instalarConjuntoDoPrograma(const fs::path& origem) {
                         schemas.string());
 }
 
-void AtualizacaoSchemas::Button18Click() {
+void AtualizacaoSchemas::atualizarSchemas() {
   auto& e = ctx_.estado;
-  auto& w = ctx_.portas.waiter;
   e.setVisible(C::P_AVSCHEMAS, false);
   e.setText(C::MemoSCH, "");
 
   const std::string listagem = e.text(C::E_SCHEMAS);
   const std::string nome = e.text(C::E_NOMESCHEMA);
+  if (!exigirNomesDoConjunto(listagem, nome)) return;
+  InstalacaoSchemas inst(leitor_, fs::path(e.text(C::E_PATHSCHEMAS)));
+  inst.limparRestos();
+  // With a set in place the program can go on validating with it: a newer one that cannot be
+  // had is told once, not by a box per try, and the program does not end for it.
+  const bool comConjunto = TemSchemas(fs::path(e.text(C::E_PATHSCHEMAS)));
+  if (!baixarConjunto(inst, listagem, nome, comConjunto)) return;
+  instalarConjunto(inst, listagem);
+}
+
+bool AtualizacaoSchemas::exigirNomesDoConjunto(const std::string& listagem,
+                                               const std::string& nome) {
+  auto& e = ctx_.estado;
   if (!Informado(e, C::E_SCHEMAS) || !Informado(e, C::E_NOMESCHEMA) ||
       !Informado(e, C::E_LINKSCHEMAS)) {
     const std::string aviso =
@@ -92,22 +104,23 @@ void AtualizacaoSchemas::Button18Click() {
     ctx_.portas.log.linha(aviso);
     ctx_.portas.dialogs.mensagem(aviso);
     voltarAoPainel();
-    return;
+    return false;
   }
   for (const std::string* n : {&listagem, &nome}) {
     if (auto recusa = RecusaNomeArquivo(*n)) {
       ctx_.portas.log.linha(*recusa);
       ctx_.portas.dialogs.mensagem(*recusa);
       voltarAoPainel();
-      return;
+      return false;
     }
   }
-  InstalacaoSchemas inst(leitor_, fs::path(e.text(C::E_PATHSCHEMAS)));
-  inst.limparRestos();
-  // With a set in place the program can go on validating with it: a newer one that cannot be
-  // had is told once, not by a box per try, and the program does not end for it.
-  const bool comConjunto = TemSchemas(fs::path(e.text(C::E_PATHSCHEMAS)));
+  return true;
+}
 
+bool AtualizacaoSchemas::baixarConjunto(InstalacaoSchemas& inst, const std::string& listagem,
+                                        const std::string& nome, bool comConjunto) {
+  auto& e = ctx_.estado;
+  auto& w = ctx_.portas.waiter;
   e.setValue(C::G_SCHEMAS, 0);
   e.setText(C::G_DOWN, " Status do dowload do arquivo: ");
   e.setValue(C::PB_SCHEMAS, 50);
@@ -140,21 +153,21 @@ void AtualizacaoSchemas::Button18Click() {
                ") não puderam ser baixados em 5 tentativas: " + causa +
                ".\rOs Schemas instalados continuam em uso, e o download será oferecido de novo "
                "no próximo início do programa.");
-        return;
+        return false;
       }
       // Without any set nothing could be validated: the final message was shown, the program
       // ends.
       EncerrarPrograma(ctx_, "");
-      return;
+      return false;
     }
   } catch (const EAtualizacao& erro) {
     inst.limparRestos();
     falhar(erro.what());
-    return;
+    return false;
   } catch (const fs::filesystem_error& erro) {
     inst.limparRestos();
     falhar(std::string("Não foi possível baixar os arquivos Schemas: ") + erro.what());
-    return;
+    return false;
   }
 
   e.setText(C::L_ARQSCH, " Download completo para: " + nome + " ");
@@ -177,7 +190,12 @@ void AtualizacaoSchemas::Button18Click() {
   w.bombear();
   e.setText(C::GroupBox24, " Pareando os arquivos de bibliotecas, aguarde ... ");
   w.bombear();
+  return true;
+}
 
+void AtualizacaoSchemas::instalarConjunto(InstalacaoSchemas& inst, const std::string& listagem) {
+  auto& e = ctx_.estado;
+  auto& w = ctx_.portas.waiter;
   // The new set goes in at once; the old one, now beside it, is removed entry by entry.
   const fs::path schemas(e.text(C::E_PATHSCHEMAS));
   try {
