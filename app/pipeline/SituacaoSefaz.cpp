@@ -54,6 +54,7 @@ std::unique_ptr<TZeltNFe> ComponenteDaVerificacao(AppContext& ctx, TkdwModeloDF 
   para.Arquivos().SetPathSchemas(de.Arquivos().PathSchemas());
   // The check leaves no file behind.
   para.Arquivos().Salvar = false;
+  para.Geral().Salvar = false;
   para.Certificados().SetNumeroSerie(UpperCase(Trim(ctx.estado.text(C::E_CERTNUM))));
   para.Certificados().SetSenha(ctx.estado.text(C::E_CERTSENHA));
   TDFeSSL& sslDe = ctx.zelt.SSL();

@@ -455,6 +455,29 @@ TEST_F(ContingenciaOfflineTest, ANormalDocumentWhoseSendIsDroppedIsAFailureNotQu
   EXPECT_EQ(estado().text(C::L_OFFLINE), "SEFAZ inacessível desde 10/05/2024 14:30:15");
 }
 
+// The status check beside the window keeps nothing of its exchange with SEFAZ: the current
+// folder, where the component puts what it keeps unless told a folder, is left empty.
+TEST_F(ContingenciaOfflineTest, TheStatusCheckLeavesNoFileInTheCurrentFolder) {
+  ServirStatus();
+  DerrubarEnvio();
+  Soltar("nfce_cartao.txt", "0000077.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  ASSERT_TRUE(programa->emissao.sefaz.inacessivel());
+
+  TempDir vazia;
+  const fs::path antes = fs::current_path();
+  fs::current_path(vazia.path());
+  UmMinuto();
+  fs::current_path(antes);
+  EXPECT_EQ(Pedidos(kStatus), 1);
+  EXPECT_FALSE(programa->emissao.sefaz.inacessivel());
+  std::vector<std::string> deixados;
+  for (const auto& e : fs::recursive_directory_iterator(vazia.path()))
+    deixados.push_back(e.path().lexically_relative(vazia.path()).string());
+  EXPECT_THAT(deixados, IsEmpty());
+}
+
 // The till while SEFAZ is down. The first sale's send is dropped: from then on the program holds
 // "SEFAZ inacessível desde" the network time, and the next two sales are printed at once and
 // queued without any send, the queue not sent before them either. The status service is asked
