@@ -4,11 +4,14 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <type_traits>
+#include <utility>
 
 #include "component/TZeltNFe.h"
 #include "component/detail/Pastas.h"
 #include "model/EZeltNFeException.h"
 #include "model/OwnedList.h"
+#include "model/ScopeGuard.h"
 #include "model/TLeitor.h"
 #include "model/TTimeZoneConf.h"
 #include "model/TextUtils.h"
@@ -244,18 +247,25 @@ void NotaFiscal::Assinar() {
 
   // Nothing half done may stay behind: a text signed without its QR code, or a signature
   // record that no text carries, would go to SEFAZ as if complete.
-  const std::string originalAntes = xmlOriginal_;
-  const std::string assinadoAntes = xmlAssinado_;
-  const TSignature assinaturaAntes = nfe_.signature;
-  const TinfNFeSupl suplAntes = nfe_.infNFeSupl;
-  try {
+  std::string originalAntes = xmlOriginal_;
+  std::string assinadoAntes = xmlAssinado_;
+  TSignature assinaturaAntes = nfe_.signature;
+  TinfNFeSupl suplAntes = nfe_.infNFeSupl;
+  {
+    // Put back by moves, which cannot fail while the exception leaves; the signature record
+    // copies rather than moves, so its four values go one by one.
+    static_assert(std::is_nothrow_move_assignable_v<TinfNFeSupl>);
+    ScopeFail desfazer([&]() noexcept {
+      xmlOriginal_ = std::move(originalAntes);
+      xmlAssinado_ = std::move(assinadoAntes);
+      TSignature& assinatura = nfe_.signature;
+      assinatura.URI = std::move(assinaturaAntes.URI);
+      assinatura.DigestValue = std::move(assinaturaAntes.DigestValue);
+      assinatura.SignatureValue = std::move(assinaturaAntes.SignatureValue);
+      assinatura.X509Certificate = std::move(assinaturaAntes.X509Certificate);
+      nfe_.infNFeSupl = std::move(suplAntes);
+    });
     AssinarGerado();
-  } catch (...) {
-    xmlOriginal_ = originalAntes;
-    xmlAssinado_ = assinadoAntes;
-    nfe_.signature = assinaturaAntes;
-    nfe_.infNFeSupl = suplAntes;
-    throw;
   }
 
   TArquivosConfNFe& arquivos = Configuracoes().Arquivos();
@@ -582,14 +592,10 @@ bool TNotasFiscais::LoadFromString(const std::string& AXMLString, bool AGerarNFe
     texto = Trim(std::string_view(texto).substr(fim));
 
     Add();
-    try {
-      items_.back()->LerXML(documento);
-      if (AGerarNFe) items_.back()->GerarXML();
-    } catch (...) {
-      // A half-read document must not stay in the list as if it had been loaded.
-      items_.pop_back();
-      throw;
-    }
+    // A half-read document must not stay in the list as if it had been loaded.
+    ScopeFail retirar([this]() noexcept { items_.pop_back(); });
+    items_.back()->LerXML(documento);
+    if (AGerarNFe) items_.back()->GerarXML();
   }
   return !items_.empty();
 }

@@ -7,6 +7,7 @@
 #include "model/DateTime.h"
 #include "model/DocumentUtils.h"
 #include "model/EZeltDFeException.h"
+#include "model/ScopeGuard.h"
 #include "model/TLeitor.h"
 #include "model/TTimeZoneConf.h"
 #include "model/TextUtils.h"
@@ -288,15 +289,12 @@ void TDFeWebService::TransmitirEnvelope() {
         TransmitirPeloIntegrador();
       } else {
         TDFeSSL& ssl = dfeOwner_.SSL();
-        try {
-          retornoWS_ = ssl.Enviar(envelopeSoap_, url_, soapAction_, mimeType_);
-        } catch (...) {
+        // The failure handler is told the codes of a failed exchange too.
+        ScopeExit codigos([&]() noexcept {
           codigoHttp = ssl.HTTPResultCode();
           codigoInterno = ssl.InternalErrorCode();
-          throw;
-        }
-        codigoHttp = ssl.HTTPResultCode();
-        codigoInterno = ssl.InternalErrorCode();
+        });
+        retornoWS_ = ssl.Enviar(envelopeSoap_, url_, soapAction_, mimeType_);
       }
     } catch (const std::exception&) {
       if (dfeOwner_.OnTransmitError)
