@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "component/TZeltComponent.h"
-#include "component/TZeltIntegrador.h"
-#include "component/TZeltMail.h"
+#include "component/base/TZeltComponent.h"
+#include "component/base/TZeltIntegrador.h"
+#include "component/base/TZeltMail.h"
 #include "component/config/MemIniFile.h"
 #include "component/config/TConfiguracoes.h"
 #include "component/ssl/TDFeSSL.h"

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "component/TNotasFiscais.h"
 #include "component/TZeltDFe.h"
 #include "component/TZeltDFeDANFeReport.h"
 #include "component/config/TConfiguracoesNFe.h"
+#include "component/documents/TNotasFiscais.h"
 #include "component/messages/TCartaCorrecao.h"
 #include "component/messages/TEventoNFe.h"
 #include "component/messages/TinutNFe.h"

@@ -1,4 +1,4 @@
-#include "component/TNotasFiscais.h"
+#include "component/documents/TNotasFiscais.h"
 
 #include <cassert>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "component/services/ServicoLote.h"
 
-#include "component/TNotasFiscais.h"
 #include "component/TZeltNFe.h"
+#include "component/documents/TNotasFiscais.h"
 #include "model/EZeltNFeException.h"
 #include "model/FiscalHelpers.h"
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "component/TNotasFiscais.h"
 #include "component/TZeltNFe.h"
+#include "component/documents/TNotasFiscais.h"
 #include "component/messages/TConsSitNFe.h"
 #include "model/EZeltDFeException.h"
 #include "model/EZeltNFeException.h"

@@ -1,7 +1,7 @@
 #include "component/services/TNFeRecepcao.h"
 
-#include "component/TNotasFiscais.h"
 #include "component/TZeltNFe.h"
+#include "component/documents/TNotasFiscais.h"
 #include "component/services/detail/LoteNFe.h"
 #include "model/EZeltDFeException.h"
 #include "model/FiscalHelpers.h"

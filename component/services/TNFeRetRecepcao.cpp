@@ -4,8 +4,8 @@
 #include <map>
 #include <thread>
 
-#include "component/TNotasFiscais.h"
 #include "component/TZeltNFe.h"
+#include "component/documents/TNotasFiscais.h"
 #include "component/services/detail/LoteNFe.h"
 #include "model/TProcNFe.h"
 

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "component/TNotasFiscais.h"
 #include "component/TZeltNFe.h"
+#include "component/documents/TNotasFiscais.h"
 #include "model/EZeltDFeException.h"
 #include "model/EZeltNFeException.h"
 #include "model/TProcNFe.h"
