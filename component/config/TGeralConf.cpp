@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "component/TZeltDFe.h"
+#include "component/config/IDonoConfiguracoes.h"
 #include "component/config/TConfiguracoes.h"
 #include "component/ssl/TDFeSSL.h"
 #include "model/ScopeGuard.h"

@@ -2,8 +2,11 @@
 
 #include <cctype>
 
-#include "component/TZeltDFe.h"
+#include "component/base/TZeltIntegrador.h"
 #include "component/config/TConfiguracoes.h"
+#include "component/config/TConfiguracoesNFe.h"
+#include "component/services/IDonoServicos.h"
+#include "component/ssl/TDFeSSL.h"
 #include "model/DateTime.h"
 #include "model/DocumentUtils.h"
 #include "model/EZeltDFeException.h"
@@ -106,7 +109,7 @@ bool PareceBase64(std::string_view texto) {
 
 }  // namespace
 
-TDFeWebService::TDFeWebService(TZeltDFe& AOwner)
+TDFeWebService::TDFeWebService(IDonoServicos& AOwner)
     : soapVersion_("soap12"),
       soapEnvelopeAtributtes_(
           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
@@ -281,9 +284,9 @@ void TDFeWebService::TransmitirEnvelope() {
     int codigoHttp = 0;
     int codigoInterno = 0;
     try {
-      if (dfeOwner_.OnTransmit) {
-        dfeOwner_.OnTransmit(envelopeSoap_, url_, soapAction_, mimeType_, retornoWS_, codigoHttp,
-                             codigoInterno);
+      if (dfeOwner_.GanchoTransmissao()) {
+        dfeOwner_.GanchoTransmissao()(envelopeSoap_, url_, soapAction_, mimeType_, retornoWS_,
+                                      codigoHttp, codigoInterno);
         if (codigoInterno != 0) throw EZeltDFeException("Erro ao Transmitir");
       } else if (TemIntegrador()) {
         TransmitirPeloIntegrador();
@@ -297,9 +300,9 @@ void TDFeWebService::TransmitirEnvelope() {
         retornoWS_ = ssl.Enviar(envelopeSoap_, url_, soapAction_, mimeType_);
       }
     } catch (const std::exception&) {
-      if (dfeOwner_.OnTransmitError)
-        dfeOwner_.OnTransmitError(codigoHttp, codigoInterno, url_, envelopeSoap_, soapAction_,
-                                  retentar, tratado);
+      if (dfeOwner_.GanchoErroTransmissao())
+        dfeOwner_.GanchoErroTransmissao()(codigoHttp, codigoInterno, url_, envelopeSoap_,
+                                          soapAction_, retentar, tratado);
       if (!retentar && !tratado) throw;
     }
   } while (retentar);
