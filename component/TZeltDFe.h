@@ -8,11 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "component/TZeltComponent.h"
-#include "component/TZeltIntegrador.h"
-#include "component/TZeltMail.h"
+#include "component/base/TZeltComponent.h"
+#include "component/base/TZeltIntegrador.h"
+#include "component/base/TZeltMail.h"
+#include "component/config/IDonoConfiguracoes.h"
 #include "component/config/MemIniFile.h"
 #include "component/config/TConfiguracoes.h"
+#include "component/services/IDonoServicos.h"
 #include "component/ssl/TDFeSSL.h"
 #include "model/CodigosGerais.h"
 
@@ -20,22 +22,13 @@ namespace jox {
 
 // Receives every log line; setting Tratado keeps a reported failure from being raised.
 using TZeltGravarLog = std::function<void(const std::string& ALogLine, bool& Tratado)>;
-// May carry an exchange instead of the transport, giving the answer and the result codes.
-using TZeltDFeOnTransmit =
-    std::function<void(const std::string& Dados, const std::string& URL,
-                       const std::string& SoapAction, const std::string& MimeType,
-                       std::string& Resposta, int& HTTPResultCode, int& InternalErrorCode)>;
-// Told of a failed exchange; may ask for another attempt or take the failure.
-using TZeltDFeOnTransmitError = std::function<void(
-    int HttpError, int InternalError, const std::string& URL, const std::string& DadosEnviados,
-    const std::string& SoapAction, bool& Retentar, bool& Tratado)>;
 
 // Base of the document component: owns the configuration, the certificate and transport
 // object and the table of service addresses, and gives every web service the address lookup,
 // the schema search, file saving and the one funnel through which failures are logged and
 // raised. The configuration and the certificate object are made at their first use, so that
 // a descendant's configuration and namespace are the ones they receive.
-class TZeltDFe : public TZeltComponent {
+class TZeltDFe : public TZeltComponent, public IDonoConfiguracoes {
  public:
   TZeltDFe();
   ~TZeltDFe() override;
@@ -51,7 +44,7 @@ class TZeltDFe : public TZeltComponent {
   std::function<void()> OnStatusChange;
   TZeltGravarLog OnGerarLog;
 
-  TDFeSSL& SSL();
+  TDFeSSL& SSL() override;
   TConfiguracoes& Configuracoes();
   // The signing hook of the certificate object.
   const TDFeSSLAntesDeAssinar& OnAntesDeAssinar() { return SSL().AntesDeAssinar; }
@@ -83,7 +76,7 @@ class TZeltDFe : public TZeltComponent {
   // gives the version found, 0 for none); empty when none fits.
   virtual std::filesystem::path LocalizarArquivoSchema(const std::string& NomeSchema,
                                                        double& Versao);
-  virtual std::string GetNomeModeloDFe() { return ""; }
+  std::string GetNomeModeloDFe() override { return ""; }
   virtual std::string GetNameSpaceURI() { return ""; }
   // Sends a message through the linked mail component; empty lists and a null stream are
   // left out.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "component/TZeltDFeReport.h"
+#include "component/documents/IImpressaoDANFE.h"
 #include "model/CodigosGerais.h"
 #include "model/CodigosTributos.h"
 #include "model/Decimal.h"
@@ -17,7 +18,7 @@ class TZeltNFe;
 // forms, with the settings the layouts share and the texts they print (each a builder a
 // derived report may replace). Every print operation raises until a concrete report
 // implements it.
-class TZeltDFeDANFeReport : public TZeltDFeReport {
+class TZeltDFeDANFeReport : public TZeltDFeReport, public IImpressaoDANFE {
  public:
   TZeltDFeDANFeReport() = default;
   ~TZeltDFeDANFeReport() override = default;
@@ -30,7 +31,7 @@ class TZeltDFeDANFeReport : public TZeltDFeReport {
   TZeltNFe* ZeltNFe() const { return zeltNFe_; }
   void SetZeltNFe(TZeltComponent* value);
 
-  TkdwTipoImpressao TipoDANFE() const { return tipoDANFE_; }
+  TkdwTipoImpressao TipoDANFE() const override { return tipoDANFE_; }
   virtual void SetTipoDANFE(TkdwTipoImpressao value) { tipoDANFE_ = value; }
   // Print the document as cancelled: a flag of the report, not of a document. The owner sets
   // it before each DANFE (false for a normal one); ImprimirDANFECancelado sets it for its print.
@@ -86,18 +87,18 @@ class TZeltDFeDANFeReport : public TZeltDFeReport {
   std::string ManterXProd(const TNFe& aNFE, int inItem) const;
 
   // NFE none: every document of the linked component's list.
-  virtual void ImprimirDANFE(const TNFe* NFE = nullptr);
+  void ImprimirDANFE(const TNFe* NFE = nullptr) override;
   // Prints through ImprimirDANFE with Cancelada set and clears it afterwards; when the print
   // fails Cancelada stays set, so the caller of the next normal DANFE clears it first.
-  virtual void ImprimirDANFECancelado(const TNFe* NFE = nullptr);
-  virtual void ImprimirDANFEResumido(const TNFe* NFE = nullptr);
-  virtual void ImprimirDANFEPDF(const TNFe* NFE = nullptr);
+  void ImprimirDANFECancelado(const TNFe* NFE = nullptr) override;
+  void ImprimirDANFEResumido(const TNFe* NFE = nullptr) override;
+  void ImprimirDANFEPDF(const TNFe* NFE = nullptr) override;
   // ImprimirDANFEPDF, then ImprimirDANFE, with the same settings; a report may lay each
   // document out once for both. Between the two antesDeImprimir (when given) is called, and its
   // false leaves the print undone.
-  virtual void ImprimirDANFEPDFEImprimir(const TNFe* NFE = nullptr,
-                                         const std::function<bool()>& antesDeImprimir = {});
-  virtual void ImprimirDANFEResumidoPDF(const TNFe* NFE = nullptr);
+  void ImprimirDANFEPDFEImprimir(const TNFe* NFE = nullptr,
+                                 const std::function<bool()>& antesDeImprimir = {}) override;
+  void ImprimirDANFEResumidoPDF(const TNFe* NFE = nullptr) override;
   // The events (EventoNFe) and the inutilização (InutNFe) of the linked component.
   virtual void ImprimirEVENTO(const TNFe* NFE = nullptr);
   virtual void ImprimirEVENTOPDF(const TNFe* NFE = nullptr);

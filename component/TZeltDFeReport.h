@@ -3,7 +3,7 @@
 #include <string>
 
 #include "component/TCasasDecimais.h"
-#include "component/TZeltComponent.h"
+#include "component/base/TZeltComponent.h"
 
 namespace jox {
 

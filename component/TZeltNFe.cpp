@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "component/detail/CodigosStatus.h"
 #include "model/EZeltNFeException.h"
 #include "model/FiscalHelpers.h"
 #include "model/NFeNamespace.h"
@@ -16,10 +17,6 @@
 namespace jox {
 
 namespace {
-
-inline constexpr int kCstatConfirmada[] = {100, 110, 150, 301, 302, 303};
-inline constexpr int kCstatProcessado[] = {100, 110, 150, 301, 302, 303};
-inline constexpr int kCstatCancelada[] = {101, 135, 151, 155};
 
 // States whose QR-code readers expect the hexadecimal date and digest in lower case.
 inline constexpr int kUFQRCodeHexMinusculo[] = {35, 41, 50};
@@ -243,20 +240,19 @@ std::string TZeltNFe::GerarChaveContingencia(const TNFe& FNFe) {
 }
 
 bool TZeltNFe::CstatConfirmada(int AValue) {
-  return Contem(kCstatConfirmada, AValue);
+  return detail::CstatConfirmada(AValue);
 }
 
 bool TZeltNFe::CstatProcessado(int AValue) {
-  return Contem(kCstatProcessado, AValue);
+  return detail::CstatProcessado(AValue);
 }
 
 bool TZeltNFe::CstatCancelada(int AValue) {
-  return Contem(kCstatCancelada, AValue);
+  return detail::CstatCancelada(AValue);
 }
 
 bool TZeltNFe::EhAutorizacao(TkdwVersaoDF AVersao, TkdwModeloDF AModelo, int AUFCodigo) {
-  if (AVersao == ve310 && AModelo == moNFCe) return AUFCodigo != 13;
-  return AVersao == ve310 || AVersao == ve400;
+  return detail::EhAutorizacao(AVersao, AModelo, AUFCodigo);
 }
 
 TkdwVersaoQrCode TZeltNFe::AjustarVersaoQRCode(TkdwVersaoQrCode AVersaoQRCode,

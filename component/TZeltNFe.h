@@ -4,13 +4,15 @@
 #include <memory>
 #include <string>
 
-#include "component/TNotasFiscais.h"
 #include "component/TZeltDFe.h"
 #include "component/TZeltDFeDANFeReport.h"
 #include "component/config/TConfiguracoesNFe.h"
+#include "component/documents/IDonoNotas.h"
+#include "component/documents/TNotasFiscais.h"
 #include "component/messages/TCartaCorrecao.h"
 #include "component/messages/TEventoNFe.h"
 #include "component/messages/TinutNFe.h"
+#include "component/services/IDonoServicos.h"
 #include "component/services/TWebServices.h"
 #include "model/CodigosEventos.h"
 #include "model/CodigosGerais.h"
@@ -25,23 +27,24 @@ class TNFe;
 // The NF-e component: owns the documents, the event and inutilização requests and the SEFAZ
 // services, links at most one DANFE report, and gives documents, services and printed forms
 // the NFC-e QR code, the contingency key, the answer-code classes and the NF-e form of the
-// service-address lookup.
-class TZeltNFe : public TZeltDFe {
+// service-address lookup. The list and the services know it only as the owner they ask
+// (IDonoNotas, IDonoServicos), so neither includes this face.
+class TZeltNFe : public TZeltDFe, public IDonoServicos, public IDonoNotas {
  public:
   TZeltNFe();
   ~TZeltNFe() override;
 
-  TConfiguracoesNFe& Configuracoes() {
+  TConfiguracoesNFe& Configuracoes() override {
     return static_cast<TConfiguracoesNFe&>(TZeltDFe::Configuracoes());
   }
 
   // The linked report, or none. Linking a report takes it from any other component.
-  TZeltDFeDANFeReport* DANFE() const { return danfe_; }
+  TZeltDFeDANFeReport* DANFE() const override { return danfe_; }
   void SetDANFE(TZeltDFeDANFeReport* value);
 
-  TNotasFiscais& NotasFiscais() { return *notasFiscais_; }
+  TNotasFiscais& NotasFiscais() override { return *notasFiscais_; }
   TCartaCorrecao& CartaCorrecao() { return *cartaCorrecao_; }
-  TEventoNFe& EventoNFe() { return *eventoNFe_; }
+  TEventoNFe& EventoNFe() override { return *eventoNFe_; }
   TinutNFe& InutNFe() { return *inutNFe_; }
   TWebServices& WebServices() { return *webServices_; }
 
@@ -77,7 +80,7 @@ class TZeltNFe : public TZeltDFe {
   // The exchange in progress; stIdle between exchanges.
   TStatusZeltNFe Status() const { return status_; }
   // Fires OnStatusChange when the value changes.
-  void SetStatus(TStatusZeltNFe value);
+  void SetStatus(TStatusZeltNFe value) override;
 
   // Through the linked report; without one, "Componente DANFE não associado." via the funnel.
   void ImprimirEvento();
@@ -89,8 +92,8 @@ class TZeltNFe : public TZeltDFe {
   std::string GetURLQRCode(int CUF, TkdwTipoAmbiente TipoAmbiente, const std::string& AChaveNFe,
                            const std::string& Destinatario, TDateTime DataHoraEmissao,
                            const Decimal4& ValorTotalNF, const Decimal4& ValorTotalICMS,
-                           const std::string& DigestValue, double Versao);
-  std::string GetURLConsultaNFCe(int CUF, TkdwTipoAmbiente TipoAmbiente, double Versao);
+                           const std::string& DigestValue, double Versao) override;
+  std::string GetURLConsultaNFCe(int CUF, TkdwTipoAmbiente TipoAmbiente, double Versao) override;
   // The 36-digit key printed on a contingency DANFE.
   static std::string GerarChaveContingencia(const TNFe& FNFe);
 
@@ -103,17 +106,17 @@ class TZeltNFe : public TZeltDFe {
                                               TkdwVersaoDF AVersaoXML);
 
   // Empty when the service has no schema.
-  std::string GerarNomeArqSchema(TLayOut ALayOut, double VersaoServico);
+  std::string GerarNomeArqSchema(TLayOut ALayOut, double VersaoServico) override;
   // Empty for version 0.
-  std::string GerarNomeArqSchemaEvento(TSchemaNFe ASchemaEventoNFe, double VersaoServico);
+  std::string GerarNomeArqSchemaEvento(TSchemaNFe ASchemaEventoNFe, double VersaoServico) override;
   static TSchemaNFe IdentificaSchema(const std::string& AXML);
 
   // The base's lookup with the section chosen from the configuration: the configured state,
   // or the contingency authority of FormaEmissao, at the configured layout version.
   void LerServicoDeParams(TLayOut LayOutServico, double& Versao, std::string& URL,
-                          std::string& Servico, std::string& SoapAction);
+                          std::string& Servico, std::string& SoapAction) override;
   // The version found for the service at the configured state, with two decimals.
-  std::string LerVersaoDeParams(TLayOut LayOutServico);
+  std::string LerVersaoDeParams(TLayOut LayOutServico) override;
   using TZeltDFe::LerServicoDeParams;
   using TZeltDFe::LerVersaoDeParams;
 
@@ -123,7 +126,41 @@ class TZeltNFe : public TZeltDFe {
 
   // Copies the configured time-zone setting into the process-wide one; every document and
   // message is generated after it, so that its offsets follow this component's configuration.
-  void AplicarTimeZoneConf();
+  void AplicarTimeZoneConf() override;
+
+  // The base's own, as the services and the documents ask for them.
+  TDFeSSL& SSL() override { return TZeltDFe::SSL(); }
+  std::string VersaoParaTexto(double Versao) override { return TZeltDFe::VersaoParaTexto(Versao); }
+  void LerServicoDeParams(const std::string& ModeloDFe, const std::string& UF,
+                          TkdwTipoAmbiente TipoAmbiente, const std::string& NomeServico,
+                          double& Versao, std::string& URL, std::string& Servico,
+                          std::string& SoapAction) override {
+    TZeltDFe::LerServicoDeParams(ModeloDFe, UF, TipoAmbiente, NomeServico, Versao, URL, Servico,
+                                 SoapAction);
+  }
+  void LerServicoDeParams(const std::string& ModeloDFe, const std::string& UF,
+                          TkdwTipoAmbiente TipoAmbiente, const std::string& NomeServico,
+                          double& Versao, std::string& URL) override {
+    TZeltDFe::LerServicoDeParams(ModeloDFe, UF, TipoAmbiente, NomeServico, Versao, URL);
+  }
+  bool Gravar(const std::filesystem::path& NomeArquivo, const std::string& ConteudoXML,
+              const std::filesystem::path& aPath = {}, bool ConteudoEhUTF8 = true) override {
+    return TZeltDFe::Gravar(NomeArquivo, ConteudoXML, aPath, ConteudoEhUTF8);
+  }
+  bool GravarTroca(const std::filesystem::path& NomeArquivo, const std::string& ConteudoXML,
+                   const std::filesystem::path& aPath = {}) override {
+    return TZeltDFe::GravarTroca(NomeArquivo, ConteudoXML, aPath);
+  }
+  void FazerLog(const std::string& Msg, bool& Tratado) override {
+    TZeltDFe::FazerLog(Msg, Tratado);
+  }
+  void GerarException(const std::string& Msg, const std::exception* E = nullptr) override {
+    TZeltDFe::GerarException(Msg, E);
+  }
+  TZeltIntegrador* Integrador() const override { return TZeltDFe::Integrador(); }
+  void SetIntegrador(TZeltIntegrador* value) override { TZeltDFe::SetIntegrador(value); }
+  const TZeltDFeOnTransmit& GanchoTransmissao() const override { return OnTransmit; }
+  const TZeltDFeOnTransmitError& GanchoErroTransmissao() const override { return OnTransmitError; }
 
  protected:
   std::unique_ptr<TConfiguracoes> CriarConfiguracoes() override;

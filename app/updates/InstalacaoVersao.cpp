@@ -6,6 +6,7 @@
 
 #include "app/updates/EAtualizacao.h"
 #include "app/updates/detail/TrocaPastas.h"
+#include "model/ScopeGuard.h"
 
 namespace jox {
 
@@ -90,6 +91,8 @@ void InstalacaoVersao::preparar(const std::optional<fs::path>& pacotePrograma,
   preparada_ = false;
   limparRestos();
   try {
+    // Nothing half built stays beside the program's folder, whatever the failure.
+    ScopeFail limpar([this]() noexcept { limparRestos(); });
     std::uint64_t total = 0;
     fs::create_directory(pastaNova(), pasta_);
     Copiar(pasta_, pastaNova(), total, progresso);
@@ -98,15 +101,10 @@ void InstalacaoVersao::preparar(const std::optional<fs::path>& pacotePrograma,
     detail::Sincronizar(pastaNova());
     detail::Sincronizar(pasta_.parent_path());
   } catch (const ArchiveError& e) {
-    limparRestos();
     throw EAtualizacao(e.what());
   } catch (const fs::filesystem_error& e) {
-    limparRestos();
     throw EAtualizacao("Não foi possível preparar a nova versão do aplicativo: " +
                        std::string(e.what()));
-  } catch (...) {
-    limparRestos();
-    throw;
   }
   preparada_ = true;
 }

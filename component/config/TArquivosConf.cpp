@@ -1,6 +1,6 @@
 #include "component/config/TArquivosConf.h"
 
-#include "component/TZeltDFe.h"
+#include "component/config/IDonoConfiguracoes.h"
 #include "component/config/TConfiguracoes.h"
 #include "component/config/TWebServicesConf.h"
 #include "component/detail/Pastas.h"
@@ -71,7 +71,7 @@ std::filesystem::path TArquivosConf::NomeDaPasta(const std::filesystem::path& AP
     if (AdicionarLiteral) OrdenacaoPath.Add().Item = opLiteral;
   }
 
-  TZeltDFe* dono = owner_.Owner();
+  IDonoConfiguracoes* dono = owner_.Owner();
   for (std::size_t i = 0; i < OrdenacaoPath.Count(); ++i) {
     switch (OrdenacaoPath.Items(i).Item) {
       case opCNPJ: {

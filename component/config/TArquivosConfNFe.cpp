@@ -1,6 +1,6 @@
 #include "component/config/TArquivosConfNFe.h"
 
-#include "component/TZeltDFe.h"
+#include "component/config/IDonoConfiguracoes.h"
 #include "component/config/TConfiguracoes.h"
 #include "component/detail/Pastas.h"
 

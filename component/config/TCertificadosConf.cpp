@@ -1,6 +1,6 @@
 #include "component/config/TCertificadosConf.h"
 
-#include "component/TZeltDFe.h"
+#include "component/config/IDonoConfiguracoes.h"
 #include "component/config/TConfiguracoes.h"
 #include "component/ssl/TDFeSSL.h"
 #include "model/TextUtils.h"

@@ -14,9 +14,11 @@ std::unique_ptr<TArquivosConf> NovoArquivos(TConfiguracoes& owner) {
 
 }  // namespace
 
-TConfiguracoes::TConfiguracoes(TZeltDFe* owner) : TConfiguracoes(owner, NovoGeral, NovoArquivos) {}
+TConfiguracoes::TConfiguracoes(IDonoConfiguracoes* owner)
+    : TConfiguracoes(owner, NovoGeral, NovoArquivos) {}
 
-TConfiguracoes::TConfiguracoes(TZeltDFe* owner, CriarGeral criarGeral, CriarArquivos criarArquivos)
+TConfiguracoes::TConfiguracoes(IDonoConfiguracoes* owner, CriarGeral criarGeral,
+                               CriarArquivos criarArquivos)
     : owner_(owner) {
   geral_ = criarGeral(*this);
   webServices_ = std::make_unique<TWebServicesConf>(*this);

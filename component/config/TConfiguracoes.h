@@ -10,19 +10,19 @@
 
 namespace jox {
 
-class TZeltDFe;
+class IDonoConfiguracoes;
 
 // The settings tree of the document component. Certificate, proxy, time-out and back-end
 // settings are forwarded at once to the owner's certificate object; without an owner they
 // are only stored.
 class TConfiguracoes {
  public:
-  explicit TConfiguracoes(TZeltDFe* owner = nullptr);
+  explicit TConfiguracoes(IDonoConfiguracoes* owner = nullptr);
   virtual ~TConfiguracoes();
   TConfiguracoes(const TConfiguracoes&) = delete;
   TConfiguracoes& operator=(const TConfiguracoes&) = delete;
 
-  TZeltDFe* Owner() const { return owner_; }
+  IDonoConfiguracoes* Owner() const { return owner_; }
 
   TGeralConf& Geral() { return *geral_; }
   TWebServicesConf& WebServices() { return *webServices_; }
@@ -36,10 +36,10 @@ class TConfiguracoes {
   // RespTec.
   using CriarGeral = std::unique_ptr<TGeralConf> (*)(TConfiguracoes& owner);
   using CriarArquivos = std::unique_ptr<TArquivosConf> (*)(TConfiguracoes& owner);
-  TConfiguracoes(TZeltDFe* owner, CriarGeral criarGeral, CriarArquivos criarArquivos);
+  TConfiguracoes(IDonoConfiguracoes* owner, CriarGeral criarGeral, CriarArquivos criarArquivos);
 
  private:
-  TZeltDFe* owner_;
+  IDonoConfiguracoes* owner_;
   std::unique_ptr<TGeralConf> geral_;
   std::unique_ptr<TWebServicesConf> webServices_;
   std::unique_ptr<TCertificadosConf> certificados_;

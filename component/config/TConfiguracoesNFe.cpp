@@ -14,7 +14,7 @@ std::unique_ptr<TArquivosConf> NovoArquivosNFe(TConfiguracoes& owner) {
 
 }  // namespace
 
-TConfiguracoesNFe::TConfiguracoesNFe(TZeltDFe* owner)
+TConfiguracoesNFe::TConfiguracoesNFe(IDonoConfiguracoes* owner)
     : TConfiguracoes(owner, NovoGeralNFe, NovoArquivosNFe) {
   WebServices().ResourceName = "ZeltNFeServicos";
 }

@@ -10,7 +10,7 @@ namespace jox {
 // code) and NF-e folders; its table of service addresses is "ZeltNFeServicos".
 class TConfiguracoesNFe : public TConfiguracoes {
  public:
-  explicit TConfiguracoesNFe(TZeltDFe* owner = nullptr);
+  explicit TConfiguracoesNFe(IDonoConfiguracoes* owner = nullptr);
 
   TGeralConfNFe& Geral() { return static_cast<TGeralConfNFe&>(TConfiguracoes::Geral()); }
   TArquivosConfNFe& Arquivos() {

@@ -2,9 +2,10 @@
 
 #include <string_view>
 
-#include "component/TZeltDFe.h"
+#include "component/config/IDonoConfiguracoes.h"
 #include "component/config/TConfiguracoes.h"
 #include "component/ssl/TDFeSSL.h"
+#include "model/ScopeGuard.h"
 #include "model/TGeradorOpcoes.h"
 
 namespace jox {
@@ -38,18 +39,13 @@ TDFeSSL* TGeralConf::SSLDoDono() const {
 
 void TGeralConf::SetSSLLib(TSSLLib value) {
   recalcularSSLLib_ = false;
-  try {
-    for (const KindsOfLib& k : kSSLLibs) {
-      if (k.lib != value) continue;
-      SetSSLCryptLib(k.crypt);
-      SetSSLHttpLib(k.http);
-      SetSSLXmlSignLib(k.xmlSign);
-    }
-  } catch (...) {
-    recalcularSSLLib_ = true;
-    throw;
+  ScopeExit retomar([this]() noexcept { recalcularSSLLib_ = true; });
+  for (const KindsOfLib& k : kSSLLibs) {
+    if (k.lib != value) continue;
+    SetSSLCryptLib(k.crypt);
+    SetSSLHttpLib(k.http);
+    SetSSLXmlSignLib(k.xmlSign);
   }
-  recalcularSSLLib_ = true;
   sslLib_ = value;
 }
 

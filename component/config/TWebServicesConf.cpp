@@ -6,7 +6,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "component/TZeltDFe.h"
+#include "component/config/IDonoConfiguracoes.h"
 #include "component/config/TArquivosConf.h"
 #include "component/config/TConfiguracoes.h"
 #include "component/config/detail/Recursos.h"

@@ -1,7 +1,7 @@
 #include "component/services/ConsultaReciboLote.h"
 
-#include "component/TZeltNFe.h"
 #include "component/messages/TConsReciDFe.h"
+#include "component/services/IDonoServicos.h"
 #include "component/services/detail/LoteNFe.h"
 #include "model/EZeltDFeException.h"
 #include "model/FiscalHelpers.h"
@@ -18,7 +18,7 @@ constexpr ServicoLote::Nomes kNomes{LayNfeRetAutorizacao, LayNfeRetRecepcao,
 
 }  // namespace
 
-ConsultaReciboLote::ConsultaReciboLote(TZeltNFe& AOwner, TNotasFiscais& ANotasFiscais,
+ConsultaReciboLote::ConsultaReciboLote(IDonoServicos& AOwner, TNotasFiscais& ANotasFiscais,
                                        int cStatSucesso)
     : ServicoLote(AOwner, ANotasFiscais, kNomes), cStatSucesso_(cStatSucesso) {}
 

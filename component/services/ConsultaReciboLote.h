@@ -23,7 +23,7 @@ class ConsultaReciboLote : public ServicoLote {
 
  protected:
   // cStatSucesso: the answer's code that makes TratarResposta true.
-  ConsultaReciboLote(TZeltNFe& AOwner, TNotasFiscais& ANotasFiscais, int cStatSucesso);
+  ConsultaReciboLote(IDonoServicos& AOwner, TNotasFiscais& ANotasFiscais, int cStatSucesso);
 
   void DefinirDadosMsg() override;
   void PassarParametrosIntegrador() override;

@@ -1,13 +1,15 @@
 #include "component/services/ServicoLote.h"
 
-#include "component/TNotasFiscais.h"
-#include "component/TZeltNFe.h"
+#include "component/config/TConfiguracoesNFe.h"
+#include "component/detail/CodigosStatus.h"
+#include "component/documents/TNotasFiscais.h"
+#include "component/services/IDonoServicos.h"
 #include "model/EZeltNFeException.h"
 #include "model/FiscalHelpers.h"
 
 namespace jox {
 
-ServicoLote::ServicoLote(TZeltNFe& AOwner, TNotasFiscais& ANotasFiscais, const Nomes& nomes)
+ServicoLote::ServicoLote(IDonoServicos& AOwner, TNotasFiscais& ANotasFiscais, const Nomes& nomes)
     : TNFeWebService(AOwner), notasFiscais_(ANotasFiscais), nomes_(nomes) {}
 
 void ServicoLote::Clear() {
@@ -45,8 +47,8 @@ void ServicoLote::DefinirURL() {
   situacao_.tpAmb = c.WebServices().Ambiente;
   versaoServico_.clear();
   url_.clear();
-  layout_ = TZeltNFe::EhAutorizacao(versaoDF_, modelo_, cUF) ? nomes_.layoutAutorizacao
-                                                             : nomes_.layoutAntigo;
+  layout_ = detail::EhAutorizacao(versaoDF_, modelo_, cUF) ? nomes_.layoutAutorizacao
+                                                           : nomes_.layoutAntigo;
 
   std::string autoridade = CUFToUF(cUF);
   if (c.Geral().FormaEmissao() == teSVCAN) autoridade = "SVC-AN";
@@ -55,9 +57,8 @@ void ServicoLote::DefinirURL() {
   double versao = VersaoDFToNumero(versaoDF_);
   servico_.clear();
   soapAction_.clear();
-  ZeltNFe().TZeltDFe::LerServicoDeParams(ModeloDFToPrefixo(modelo_), autoridade, situacao_.tpAmb,
-                                         LayOutToServico(layout_), versao, url_, servico_,
-                                         soapAction_);
+  ZeltNFe().LerServicoDeParams(ModeloDFToPrefixo(modelo_), autoridade, situacao_.tpAmb,
+                               LayOutToServico(layout_), versao, url_, servico_, soapAction_);
   versaoServico_ = ZeltNFe().VersaoParaTexto(versao);
 }
 

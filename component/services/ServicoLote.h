@@ -40,7 +40,7 @@ class ServicoLote : public TNFeWebService {
 
  protected:
   // The derived service runs Clear once it is complete.
-  ServicoLote(TZeltNFe& AOwner, TNotasFiscais& ANotasFiscais, const Nomes& nomes);
+  ServicoLote(IDonoServicos& AOwner, TNotasFiscais& ANotasFiscais, const Nomes& nomes);
 
   void PrepararServico() override;
   // Raises EZeltNFeException when the first document's environment is not the configured one,

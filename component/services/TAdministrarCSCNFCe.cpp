@@ -1,13 +1,14 @@
 #include "component/services/TAdministrarCSCNFCe.h"
 
-#include "component/TZeltNFe.h"
+#include "component/config/TConfiguracoesNFe.h"
 #include "component/messages/TAdmCSCNFCe.h"
+#include "component/services/IDonoServicos.h"
 #include "model/EZeltDFeException.h"
 #include "model/NFeNamespace.h"
 
 namespace jox {
 
-TAdministrarCSCNFCe::TAdministrarCSCNFCe(TZeltNFe& AOwner) : TNFeWebService(AOwner) {
+TAdministrarCSCNFCe::TAdministrarCSCNFCe(IDonoServicos& AOwner) : TNFeWebService(AOwner) {
   TAdministrarCSCNFCe::Clear();
 }
 

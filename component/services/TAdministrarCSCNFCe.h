@@ -14,7 +14,7 @@ namespace jox {
 // 150 to 153 when the authority did what was asked.
 class TAdministrarCSCNFCe : public TNFeWebService {
  public:
-  explicit TAdministrarCSCNFCe(TZeltNFe& AOwner);
+  explicit TAdministrarCSCNFCe(IDonoServicos& AOwner);
 
   std::string ClassName() const override { return "TAdministrarCSCNFCe"; }
   void Clear() override;

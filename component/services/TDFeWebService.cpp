@@ -2,11 +2,15 @@
 
 #include <cctype>
 
-#include "component/TZeltDFe.h"
+#include "component/base/TZeltIntegrador.h"
 #include "component/config/TConfiguracoes.h"
+#include "component/config/TConfiguracoesNFe.h"
+#include "component/services/IDonoServicos.h"
+#include "component/ssl/TDFeSSL.h"
 #include "model/DateTime.h"
 #include "model/DocumentUtils.h"
 #include "model/EZeltDFeException.h"
+#include "model/ScopeGuard.h"
 #include "model/TLeitor.h"
 #include "model/TTimeZoneConf.h"
 #include "model/TextUtils.h"
@@ -105,7 +109,7 @@ bool PareceBase64(std::string_view texto) {
 
 }  // namespace
 
-TDFeWebService::TDFeWebService(TZeltDFe& AOwner)
+TDFeWebService::TDFeWebService(IDonoServicos& AOwner)
     : soapVersion_("soap12"),
       soapEnvelopeAtributtes_(
           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
@@ -280,28 +284,25 @@ void TDFeWebService::TransmitirEnvelope() {
     int codigoHttp = 0;
     int codigoInterno = 0;
     try {
-      if (dfeOwner_.OnTransmit) {
-        dfeOwner_.OnTransmit(envelopeSoap_, url_, soapAction_, mimeType_, retornoWS_, codigoHttp,
-                             codigoInterno);
+      if (dfeOwner_.GanchoTransmissao()) {
+        dfeOwner_.GanchoTransmissao()(envelopeSoap_, url_, soapAction_, mimeType_, retornoWS_,
+                                      codigoHttp, codigoInterno);
         if (codigoInterno != 0) throw EZeltDFeException("Erro ao Transmitir");
       } else if (TemIntegrador()) {
         TransmitirPeloIntegrador();
       } else {
         TDFeSSL& ssl = dfeOwner_.SSL();
-        try {
-          retornoWS_ = ssl.Enviar(envelopeSoap_, url_, soapAction_, mimeType_);
-        } catch (...) {
+        // The failure handler is told the codes of a failed exchange too.
+        ScopeExit codigos([&]() noexcept {
           codigoHttp = ssl.HTTPResultCode();
           codigoInterno = ssl.InternalErrorCode();
-          throw;
-        }
-        codigoHttp = ssl.HTTPResultCode();
-        codigoInterno = ssl.InternalErrorCode();
+        });
+        retornoWS_ = ssl.Enviar(envelopeSoap_, url_, soapAction_, mimeType_);
       }
     } catch (const std::exception&) {
-      if (dfeOwner_.OnTransmitError)
-        dfeOwner_.OnTransmitError(codigoHttp, codigoInterno, url_, envelopeSoap_, soapAction_,
-                                  retentar, tratado);
+      if (dfeOwner_.GanchoErroTransmissao())
+        dfeOwner_.GanchoErroTransmissao()(codigoHttp, codigoInterno, url_, envelopeSoap_,
+                                          soapAction_, retentar, tratado);
       if (!retentar && !tratado) throw;
     }
   } while (retentar);

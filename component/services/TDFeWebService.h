@@ -11,7 +11,7 @@
 namespace jox {
 
 class TConfiguracoes;
-class TZeltDFe;
+class IDonoServicos;
 
 // One SEFAZ exchange as a fixed sequence of steps (address, message, SOAP 1.2 envelope, saved
 // request, HTTPS send, answer cut out and read, log, saved answer, clean-up); each service
@@ -19,7 +19,7 @@ class TZeltDFe;
 // of one call stay readable until the next.
 class TDFeWebService {
  public:
-  explicit TDFeWebService(TZeltDFe& AOwner);
+  explicit TDFeWebService(IDonoServicos& AOwner);
   virtual ~TDFeWebService() = default;
   TDFeWebService(const TDFeWebService&) = delete;
   TDFeWebService& operator=(const TDFeWebService&) = delete;
@@ -50,7 +50,7 @@ class TDFeWebService {
   const std::string& SoapAction() const { return soapAction_; }
   const std::string& MimeType() const { return mimeType_; }
   TConfiguracoes& Configuracoes() const { return configuracoes_; }
-  TZeltDFe& DFeOwner() const { return dfeOwner_; }
+  IDonoServicos& DFeOwner() const { return dfeOwner_; }
   const std::string& ArqEnv() const { return arqEnv_; }
   const std::string& ArqResp() const { return arqResp_; }
 
@@ -128,7 +128,7 @@ class TDFeWebService {
   std::string soapAction_;
   std::string mimeType_;
   TConfiguracoes& configuracoes_;
-  TZeltDFe& dfeOwner_;
+  IDonoServicos& dfeOwner_;
   std::string arqEnv_;
   std::string arqResp_;
 

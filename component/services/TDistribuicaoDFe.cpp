@@ -1,7 +1,8 @@
 #include "component/services/TDistribuicaoDFe.h"
 
-#include "component/TZeltNFe.h"
+#include "component/config/TConfiguracoesNFe.h"
 #include "component/messages/TDistDFeInt.h"
+#include "component/services/IDonoServicos.h"
 #include "model/CodeTable.h"
 #include "model/CodigosNFe.h"
 #include "model/DateTime.h"
@@ -31,7 +32,7 @@ bool EhEvento(TSchemaDFe schema) {
 
 }  // namespace
 
-TDistribuicaoDFe::TDistribuicaoDFe(TZeltNFe& AOwner) : TNFeWebService(AOwner) {
+TDistribuicaoDFe::TDistribuicaoDFe(IDonoServicos& AOwner) : TNFeWebService(AOwner) {
   // The event summaries of an answer name their type by the NF-e code table; without it every
   // event would read as unmapped and could not be named.
   RegisterNFeEventKindParser();

@@ -15,7 +15,7 @@ namespace jox {
 // (distDFeInt) and stores each one received under its key in the download folders.
 class TDistribuicaoDFe : public TNFeWebService {
  public:
-  explicit TDistribuicaoDFe(TZeltNFe& AOwner);
+  explicit TDistribuicaoDFe(IDonoServicos& AOwner);
 
   std::string ClassName() const override { return "TDistribuicaoDFe"; }
   void Clear() override;

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 
-#include "component/TNotasFiscais.h"
-#include "component/TZeltNFe.h"
+#include "component/config/TConfiguracoesNFe.h"
+#include "component/detail/CodigosStatus.h"
+#include "component/documents/TNotasFiscais.h"
 #include "component/messages/TConsSitNFe.h"
+#include "component/services/IDonoServicos.h"
 #include "model/EZeltDFeException.h"
 #include "model/EZeltNFeException.h"
 #include "model/FiscalHelpers.h"
@@ -39,7 +41,7 @@ std::string ConteudoDe(const std::string& xml, const std::string& nome) {
 
 }  // namespace
 
-TNFeConsulta::TNFeConsulta(TZeltNFe& AOwner, TNotasFiscais& ANotasFiscais)
+TNFeConsulta::TNFeConsulta(IDonoServicos& AOwner, TNotasFiscais& ANotasFiscais)
     : TNFeWebService(AOwner), notasFiscais_(ANotasFiscais) {
   TNFeConsulta::Clear();
 }
@@ -172,7 +174,7 @@ bool TNFeConsulta::TratarResposta() {
 }
 
 bool TNFeConsulta::Sucesso() const {
-  return TZeltNFe::CstatProcessado(situacao_.cStat) || TZeltNFe::CstatCancelada(situacao_.cStat);
+  return detail::CstatProcessado(situacao_.cStat) || detail::CstatCancelada(situacao_.cStat);
 }
 
 void TNFeConsulta::AtualizarNota(const TRetConsSitNFe& retorno) {
@@ -182,10 +184,10 @@ void TNFeConsulta::AtualizarNota(const TRetConsSitNFe& retorno) {
   if (!nota) return;
 
   TGeralConfNFe& geral = ConfiguracoesNFe().Geral();
-  const bool cancelada = TZeltNFe::CstatCancelada(situacao_.cStat);
+  const bool cancelada = detail::CstatCancelada(situacao_.cStat);
   bool atualizar = !retorno.XMLprotNFe.empty();
   if (atualizar && cancelada && !geral.AtualizarXMLCancelado) atualizar = false;
-  if (!atualizar && TZeltNFe::CstatProcessado(protNFe_.cStat)) atualizar = true;
+  if (!atualizar && detail::CstatProcessado(protNFe_.cStat)) atualizar = true;
 
   TNFe& nfe = nota->NFe();
   if (geral.ValidarDigest && !protNFe_.digVal.empty() && !nfe.signature.DigestValue.empty() &&

@@ -18,7 +18,7 @@ class TNotasFiscais;
 // reported.
 class TNFeConsulta : public TNFeWebService {
  public:
-  TNFeConsulta(TZeltNFe& AOwner, TNotasFiscais& ANotasFiscais);
+  TNFeConsulta(IDonoServicos& AOwner, TNotasFiscais& ANotasFiscais);
 
   std::string ClassName() const override { return "TNFeConsulta"; }
   void Clear() override;

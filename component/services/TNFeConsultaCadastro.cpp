@@ -1,14 +1,15 @@
 #include "component/services/TNFeConsultaCadastro.h"
 
-#include "component/TZeltNFe.h"
+#include "component/config/TConfiguracoesNFe.h"
 #include "component/messages/TConsCad.h"
+#include "component/services/IDonoServicos.h"
 #include "model/EZeltDFeException.h"
 #include "model/FiscalHelpers.h"
 #include "model/TextUtils.h"
 
 namespace jox {
 
-TNFeConsultaCadastro::TNFeConsultaCadastro(TZeltNFe& AOwner) : TNFeWebService(AOwner) {
+TNFeConsultaCadastro::TNFeConsultaCadastro(IDonoServicos& AOwner) : TNFeWebService(AOwner) {
   TNFeConsultaCadastro::Clear();
 }
 

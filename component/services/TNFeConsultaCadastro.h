@@ -12,7 +12,7 @@ namespace jox {
 // one of the three is sent.
 class TNFeConsultaCadastro : public TNFeWebService {
  public:
-  explicit TNFeConsultaCadastro(TZeltNFe& AOwner);
+  explicit TNFeConsultaCadastro(IDonoServicos& AOwner);
 
   std::string ClassName() const override { return "TNFeConsultaCadastro"; }
   void Clear() override;

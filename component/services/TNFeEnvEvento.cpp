@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
-#include "component/TZeltNFe.h"
+#include "component/config/TConfiguracoesNFe.h"
 #include "component/messages/TEventoNFe.h"
+#include "component/services/IDonoServicos.h"
+#include "component/ssl/TDFeSSL.h"
 #include "model/CodigosEventos.h"
 #include "model/CodigosNFe.h"
 #include "model/DateTime.h"
@@ -91,7 +93,7 @@ std::string DataHoraLog(TDateTime valor) {
 
 }  // namespace
 
-TNFeEnvEvento::TNFeEnvEvento(TZeltNFe& AOwner, TEventoNFe& AEvento)
+TNFeEnvEvento::TNFeEnvEvento(IDonoServicos& AOwner, TEventoNFe& AEvento)
     : TNFeWebService(AOwner), evento_(AEvento) {
   TNFeEnvEvento::Clear();
 }

@@ -18,7 +18,7 @@ class TEventoNFe;
 // event back into the caller's list and stores the processed event of every registered one.
 class TNFeEnvEvento : public TNFeWebService {
  public:
-  TNFeEnvEvento(TZeltNFe& AOwner, TEventoNFe& AEvento);
+  TNFeEnvEvento(IDonoServicos& AOwner, TEventoNFe& AEvento);
 
   std::string ClassName() const override { return "TNFeEnvEvento"; }
   void Clear() override;

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string_view>
 
-#include "component/TZeltNFe.h"
+#include "component/services/IDonoServicos.h"
 
 namespace jox {
 
@@ -43,7 +43,7 @@ std::string VersaoDaRaiz(std::string_view xml) {
 
 }  // namespace
 
-TNFeEnvioWebService::TNFeEnvioWebService(TZeltNFe& AOwner) : TNFeWebService(AOwner) {
+TNFeEnvioWebService::TNFeEnvioWebService(IDonoServicos& AOwner) : TNFeWebService(AOwner) {
   TNFeEnvioWebService::Clear();
 }
 

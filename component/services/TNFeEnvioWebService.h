@@ -11,7 +11,7 @@ namespace jox {
 // the body of the answer as received; nothing is read, judged or saved.
 class TNFeEnvioWebService : public TNFeWebService {
  public:
-  explicit TNFeEnvioWebService(TZeltNFe& AOwner);
+  explicit TNFeEnvioWebService(IDonoServicos& AOwner);
 
   std::string ClassName() const override { return "TNFeEnvioWebService"; }
   void Clear() override;

@@ -2,10 +2,11 @@
 
 #include <filesystem>
 
-#include "component/TZeltNFe.h"
+#include "component/config/TConfiguracoesNFe.h"
 #include "component/detail/Pastas.h"
 #include "component/messages/TRetInutNFe.h"
 #include "component/messages/TinutNFe.h"
+#include "component/services/IDonoServicos.h"
 #include "model/EZeltDFeException.h"
 #include "model/EZeltNFeException.h"
 #include "model/FiscalHelpers.h"
@@ -20,7 +21,7 @@ constexpr char kDeclaracaoUTF8[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
 }  // namespace
 
-TNFeInutilizacao::TNFeInutilizacao(TZeltNFe& AOwner) : TNFeWebService(AOwner) {
+TNFeInutilizacao::TNFeInutilizacao(IDonoServicos& AOwner) : TNFeWebService(AOwner) {
   TNFeInutilizacao::Clear();
 }
 
@@ -62,9 +63,9 @@ void TNFeInutilizacao::DefinirURL() {
   TConfiguracoesNFe& c = ConfiguracoesNFe();
   double versao = VersaoDFToNumero(c.Geral().VersaoDF);
   // The range belongs to the issuer's own state: no contingency authority voids numbers.
-  ZeltNFe().TZeltDFe::LerServicoDeParams(ModeloDFToPrefixo(modelo), c.WebServices().UF(),
-                                         c.WebServices().Ambiente, LayOutToServico(layout_), versao,
-                                         url_, servico_, soapAction_);
+  ZeltNFe().LerServicoDeParams(ModeloDFToPrefixo(modelo), c.WebServices().UF(),
+                               c.WebServices().Ambiente, LayOutToServico(layout_), versao, url_,
+                               servico_, soapAction_);
   versaoServico_ = ZeltNFe().VersaoParaTexto(versao);
 }
 

@@ -13,7 +13,7 @@ namespace jox {
 // (procInutNFe) of a range voided now (102) or before (563).
 class TNFeInutilizacao : public TNFeWebService {
  public:
-  explicit TNFeInutilizacao(TZeltNFe& AOwner);
+  explicit TNFeInutilizacao(IDonoServicos& AOwner);
 
   std::string ClassName() const override { return "TNFeInutilizacao"; }
   void Clear() override;

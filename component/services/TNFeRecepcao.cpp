@@ -1,7 +1,10 @@
 #include "component/services/TNFeRecepcao.h"
 
-#include "component/TNotasFiscais.h"
-#include "component/TZeltNFe.h"
+#include "component/base/TZeltIntegrador.h"
+#include "component/config/TConfiguracoesNFe.h"
+#include "component/detail/CodigosStatus.h"
+#include "component/documents/TNotasFiscais.h"
+#include "component/services/IDonoServicos.h"
 #include "component/services/detail/LoteNFe.h"
 #include "model/EZeltDFeException.h"
 #include "model/FiscalHelpers.h"
@@ -23,7 +26,7 @@ constexpr std::size_t kTamanhoMaximoDados = 512000;
 
 }  // namespace
 
-TNFeRecepcao::TNFeRecepcao(TZeltNFe& AOwner, TNotasFiscais& ANotasFiscais)
+TNFeRecepcao::TNFeRecepcao(IDonoServicos& AOwner, TNotasFiscais& ANotasFiscais)
     : ServicoLote(AOwner, ANotasFiscais, kNomes) {
   TNFeRecepcao::Clear();
 }
@@ -144,7 +147,7 @@ bool TNFeRecepcao::TratarRespostaSincrona(const std::string& texto) {
   // An authority may keep a synchronous batch for later (103 with a receipt): accepted, so that
   // Envia fetches its result instead of reporting a received batch as a failure.
   if (r.cStat == kLoteRecebido && !Recibo().empty()) return true;
-  const bool resultado = r.cStat == kLoteProcessado && TZeltNFe::CstatProcessado(r.protNFe.cStat);
+  const bool resultado = r.cStat == kLoteProcessado && detail::CstatProcessado(r.protNFe.cStat);
   if (!resultado) return false;
 
   if (NotaFiscal* nota = lote::NotaDaChave(NotasFiscais(), r.protNFe.chNFe)) {

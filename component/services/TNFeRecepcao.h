@@ -17,7 +17,7 @@ class TNotasFiscais;
 // which is then joined to its document.
 class TNFeRecepcao : public ServicoLote {
  public:
-  TNFeRecepcao(TZeltNFe& AOwner, TNotasFiscais& ANotasFiscais);
+  TNFeRecepcao(IDonoServicos& AOwner, TNotasFiscais& ANotasFiscais);
 
   std::string ClassName() const override { return "TNFeRecepcao"; }
   void Clear() override;

@@ -8,7 +8,7 @@ constexpr int kLoteProcessado = 104;
 
 }  // namespace
 
-TNFeRecibo::TNFeRecibo(TZeltNFe& AOwner, TNotasFiscais& ANotasFiscais)
+TNFeRecibo::TNFeRecibo(IDonoServicos& AOwner, TNotasFiscais& ANotasFiscais)
     : ConsultaReciboLote(AOwner, ANotasFiscais, kLoteProcessado) {
   TNFeRecibo::Clear();
 }

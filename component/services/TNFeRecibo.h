@@ -12,7 +12,7 @@ class TNotasFiscais;
 // documents; true when the batch was processed (104).
 class TNFeRecibo : public ConsultaReciboLote {
  public:
-  TNFeRecibo(TZeltNFe& AOwner, TNotasFiscais& ANotasFiscais);
+  TNFeRecibo(IDonoServicos& AOwner, TNotasFiscais& ANotasFiscais);
 
   std::string ClassName() const override { return "TNFeRecibo"; }
   void Clear() override;

@@ -4,9 +4,12 @@
 #include <map>
 #include <thread>
 
-#include "component/TNotasFiscais.h"
-#include "component/TZeltNFe.h"
+#include "component/config/TConfiguracoesNFe.h"
+#include "component/detail/CodigosStatus.h"
+#include "component/documents/TNotasFiscais.h"
+#include "component/services/IDonoServicos.h"
 #include "component/services/detail/LoteNFe.h"
+#include "component/ssl/TDFeSSL.h"
 #include "model/TProcNFe.h"
 
 namespace jox {
@@ -20,7 +23,7 @@ constexpr unsigned kIntervaloMinimo = 1000;
 
 }  // namespace
 
-TNFeRetRecepcao::TNFeRetRecepcao(TZeltNFe& AOwner, TNotasFiscais& ANotasFiscais)
+TNFeRetRecepcao::TNFeRetRecepcao(IDonoServicos& AOwner, TNotasFiscais& ANotasFiscais)
     : ConsultaReciboLote(AOwner, ANotasFiscais, kLoteEmProcessamento),
       Aguardar([](std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); }) {
   TNFeRetRecepcao::Clear();
@@ -99,7 +102,7 @@ bool TNFeRetRecepcao::ProcessarProtocolosDoLote() {
     p.XML_prot = item.XMLprotDFe;
     lote::AplicarProtocolo(*nota, p, versaoServico_, ZeltNFe(),
                            [this](TGeradorOpcoes& o) { CopiarOpcoesGerador(o); });
-    if (TZeltNFe::CstatConfirmada(item.cStat)) confirmadas.emplace(nota, &item);
+    if (detail::CstatConfirmada(item.cStat)) confirmadas.emplace(nota, &item);
   }
 
   bool algumaConfirmada = false;

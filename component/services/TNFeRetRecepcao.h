@@ -15,7 +15,7 @@ class TNotasFiscais;
 // answers 105 (still in processing), and joins each protocol to its document.
 class TNFeRetRecepcao : public ConsultaReciboLote {
  public:
-  TNFeRetRecepcao(TZeltNFe& AOwner, TNotasFiscais& ANotasFiscais);
+  TNFeRetRecepcao(IDonoServicos& AOwner, TNotasFiscais& ANotasFiscais);
 
   std::string ClassName() const override { return "TNFeRetRecepcao"; }
   // Also erases the protocol fields that the previous result gave the documents.

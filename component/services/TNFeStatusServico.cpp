@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "component/TZeltNFe.h"
+#include "component/config/TConfiguracoesNFe.h"
 #include "component/messages/TConsStatServ.h"
 #include "component/messages/TRetConsStatServ.h"
+#include "component/services/IDonoServicos.h"
 #include "model/EZeltDFeException.h"
 #include "model/FiscalHelpers.h"
 #include "model/NFeNamespace.h"
@@ -25,7 +26,7 @@ std::string DataHoraLog(TDateTime valor) {
 
 }  // namespace
 
-TNFeStatusServico::TNFeStatusServico(TZeltNFe& AOwner) : TNFeWebService(AOwner) {
+TNFeStatusServico::TNFeStatusServico(IDonoServicos& AOwner) : TNFeWebService(AOwner) {
   TNFeStatusServico::Clear();
 }
 

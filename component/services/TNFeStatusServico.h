@@ -13,7 +13,7 @@ namespace jox {
 // Its average time can set the wait before a batch result is fetched.
 class TNFeStatusServico : public TNFeWebService {
  public:
-  explicit TNFeStatusServico(TZeltNFe& AOwner);
+  explicit TNFeStatusServico(IDonoServicos& AOwner);
 
   std::string ClassName() const override { return "TNFeStatusServico"; }
   void Clear() override;

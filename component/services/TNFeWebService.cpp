@@ -1,12 +1,15 @@
 #include "component/services/TNFeWebService.h"
 
-#include "component/TZeltNFe.h"
+#include "component/base/TZeltIntegrador.h"
+#include "component/config/TConfiguracoesNFe.h"
+#include "component/services/IDonoServicos.h"
+#include "component/ssl/TDFeSSL.h"
 #include "model/TextUtils.h"
 
 namespace jox {
 
-TNFeWebService::TNFeWebService(TZeltNFe& AOwner)
-    : TDFeWebService(AOwner), zeltNFe_(AOwner), configuracoesNFe_(AOwner.Configuracoes()) {
+TNFeWebService::TNFeWebService(IDonoServicos& AOwner)
+    : TDFeWebService(AOwner), configuracoesNFe_(AOwner.Configuracoes()) {
   layout_ = LayNfeStatusServico;
   TNFeWebService::Clear();
 }
@@ -14,53 +17,53 @@ TNFeWebService::TNFeWebService(TZeltNFe& AOwner)
 void TNFeWebService::Clear() {
   TDFeWebService::Clear();
   status_ = stIdle;
-  zeltNFe_.SSL().UseCertificateHTTP = true;
+  ZeltNFe().SSL().UseCertificateHTTP = true;
 }
 
 void TNFeWebService::PrepararServico() {
   TDFeWebService::PrepararServico();
-  oldSSLType_ = zeltNFe_.SSL().SSLType;
+  oldSSLType_ = ZeltNFe().SSL().SSLType;
   oldHeaderElement_ = headerElement_;
   // Layout 4.00 dropped the SOAP header.
   if (configuracoesNFe_.Geral().VersaoDF == ve400) headerElement_.clear();
-  zeltNFe_.SetStatus(status_);
+  ZeltNFe().SetStatus(status_);
 }
 
 void TNFeWebService::DefinirURL() {
   versaoServico_.clear();
   url_.clear();
   double versao = VersaoDFToNumero(configuracoesNFe_.Geral().VersaoDF);
-  zeltNFe_.LerServicoDeParams(layout_, versao, url_, servico_, soapAction_);
-  versaoServico_ = zeltNFe_.VersaoParaTexto(versao);
+  ZeltNFe().LerServicoDeParams(layout_, versao, url_, servico_, soapAction_);
+  versaoServico_ = ZeltNFe().VersaoParaTexto(versao);
 }
 
 void TNFeWebService::PassarParametrosIntegrador() {
   TDFeWebService::PassarParametrosIntegrador();
-  if (TZeltIntegrador* integrador = zeltNFe_.Integrador())
+  if (TZeltIntegrador* integrador = ZeltNFe().Integrador())
     integrador->SetNomeComponente(
         UpperCase(ModeloDFToPrefixo(configuracoesNFe_.Geral().ModeloDF())));
 }
 
 void TNFeWebService::TransmitirEnvelope() {
-  TZeltIntegrador* integrador = zeltNFe_.Integrador();
+  TZeltIntegrador* integrador = ZeltNFe().Integrador();
   if (!integrador || configuracoesNFe_.Geral().ModeloDF() != moNFe) {
     TDFeWebService::TransmitirEnvelope();
     return;
   }
-  zeltNFe_.SetIntegrador(nullptr);
+  ZeltNFe().SetIntegrador(nullptr);
   try {
     TDFeWebService::TransmitirEnvelope();
   } catch (...) {
-    zeltNFe_.SetIntegrador(integrador);
+    ZeltNFe().SetIntegrador(integrador);
     throw;
   }
-  zeltNFe_.SetIntegrador(integrador);
+  ZeltNFe().SetIntegrador(integrador);
 }
 
 void TNFeWebService::EncerrarServico() {
-  zeltNFe_.SSL().SSLType = oldSSLType_;
+  ZeltNFe().SSL().SSLType = oldSSLType_;
   headerElement_ = oldHeaderElement_;
-  zeltNFe_.SetStatus(stIdle);
+  ZeltNFe().SetStatus(stIdle);
 }
 
 void TNFeWebService::DefinirValoresServico(TStatusZeltNFe AStatus, TLayOut ALayout,
@@ -80,7 +83,7 @@ TNFeWebService::SituacaoRetorno TNFeWebService::SituacaoInicial() const {
 }
 
 void TNFeWebService::PassarMetodoIntegrador(const std::string& AMetodo) {
-  TZeltIntegrador* integrador = zeltNFe_.Integrador();
+  TZeltIntegrador* integrador = ZeltNFe().Integrador();
   if (!integrador) return;
   integrador->SetMetodo(AMetodo);
   integrador->SetParametro("homologacao",
@@ -89,7 +92,7 @@ void TNFeWebService::PassarMetodoIntegrador(const std::string& AMetodo) {
 }
 
 std::string TNFeWebService::GerarVersaoDadosSoap() {
-  if (versaoServico_.empty()) versaoServico_ = zeltNFe_.LerVersaoDeParams(layout_);
+  if (versaoServico_.empty()) versaoServico_ = ZeltNFe().LerVersaoDeParams(layout_);
   return "<versaoDados>" + versaoServico_ + "</versaoDados>";
 }
 

@@ -10,14 +10,14 @@
 namespace jox {
 
 class TConfiguracoesNFe;
-class TZeltNFe;
+class IDonoServicos;
 
 // The steps every NF-e service shares: the address by layout from the component's table, no
 // SOAP header from layout 4.00 on, the layout version in the header below it, the component's
 // status while the exchange runs, and the HTTPS transport (never the integrator) for the NF-e.
 class TNFeWebService : public TDFeWebService {
  public:
-  explicit TNFeWebService(TZeltNFe& AOwner);
+  explicit TNFeWebService(IDonoServicos& AOwner);
 
   std::string ClassName() const override { return "TNFeWebService"; }
   void Clear() override;
@@ -34,7 +34,7 @@ class TNFeWebService : public TDFeWebService {
   void EncerrarServico() override;
   std::string GerarVersaoDadosSoap() override;
 
-  TZeltNFe& ZeltNFe() const { return zeltNFe_; }
+  IDonoServicos& ZeltNFe() const { return DFeOwner(); }
 
   // The fields an NF-e answer opens with, as a service keeps them until its next exchange.
   struct SituacaoRetorno {
@@ -72,7 +72,6 @@ class TNFeWebService : public TDFeWebService {
   TLayOut layout_ = LayNfeStatusServico;
 
  private:
-  TZeltNFe& zeltNFe_;
   TConfiguracoesNFe& configuracoesNFe_;
 };
 

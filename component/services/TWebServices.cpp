@@ -1,6 +1,6 @@
 #include "component/services/TWebServices.h"
 
-#include "component/TZeltNFe.h"
+#include "component/services/IDonoServicos.h"
 #include "component/services/TAdministrarCSCNFCe.h"
 #include "component/services/TDistribuicaoDFe.h"
 #include "component/services/TNFeConsulta.h"
@@ -15,7 +15,7 @@
 
 namespace jox {
 
-TWebServices::TWebServices(TZeltNFe& owner) : zeltNFe_(owner) {
+TWebServices::TWebServices(IDonoServicos& owner) : zeltNFe_(owner) {
   statusServico_ = std::make_unique<TNFeStatusServico>(owner);
   enviar_ = std::make_unique<TNFeRecepcao>(owner, owner.NotasFiscais());
   retorno_ = std::make_unique<TNFeRetRecepcao>(owner, owner.NotasFiscais());

@@ -5,7 +5,7 @@
 
 namespace jox {
 
-class TZeltNFe;
+class IDonoServicos;
 class TNFeStatusServico;
 class TNFeRecepcao;
 class TNFeRetRecepcao;
@@ -22,12 +22,12 @@ class TNFeEnvioWebService;
 // (in the order below) and freed with it in the same order.
 class TWebServices {
  public:
-  explicit TWebServices(TZeltNFe& owner);
+  explicit TWebServices(IDonoServicos& owner);
   ~TWebServices();
   TWebServices(const TWebServices&) = delete;
   TWebServices& operator=(const TWebServices&) = delete;
 
-  TZeltNFe& ZeltNFe() const { return zeltNFe_; }
+  IDonoServicos& ZeltNFe() const { return zeltNFe_; }
 
   TNFeStatusServico& StatusServico() { return *statusServico_; }
   TNFeRecepcao& Enviar() { return *enviar_; }
@@ -52,7 +52,7 @@ class TWebServices {
                  int Serie, int NumeroInicial, int NumeroFinal);
 
  private:
-  TZeltNFe& zeltNFe_;
+  IDonoServicos& zeltNFe_;
   std::unique_ptr<TNFeStatusServico> statusServico_;
   std::unique_ptr<TNFeRecepcao> enviar_;
   std::unique_ptr<TNFeRetRecepcao> retorno_;

@@ -1,6 +1,6 @@
 #include "component/services/TWebServices.h"
 
-#include "component/TZeltNFe.h"
+#include "component/services/IDonoServicos.h"
 #include "component/services/TNFeRecepcao.h"
 #include "component/services/TNFeRetRecepcao.h"
 

@@ -1,4 +1,4 @@
-#include "component/TZeltNFe.h"
+#include "component/services/IDonoServicos.h"
 #include "component/services/TNFeInutilizacao.h"
 #include "component/services/TWebServices.h"
 #include "model/EZeltNFeException.h"

@@ -8,6 +8,7 @@
 #include "component/ssl/TDFeSSL.h"
 #include "model/DocumentUtils.h"
 #include "model/EZeltDFeException.h"
+#include "model/ScopeGuard.h"
 #include "model/TextUtils.h"
 #include "platform/CanonicalXmlText.h"
 #include "platform/Hash.h"
@@ -298,8 +299,8 @@ bool MesmoDocumentoAssinado(std::string_view assinado, std::string_view texto) {
   std::size_t inicio = 0, fim = 0;
   if (!UltimaAssinatura(assinado, inicio, fim)) return false;
   const std::string_view cauda = assinado.substr(fim);
-  if (texto.size() < inicio + cauda.size() || texto.substr(0, inicio) != assinado.substr(0, inicio) ||
-      !texto.ends_with(cauda))
+  if (texto.size() < inicio + cauda.size() ||
+      texto.substr(0, inicio) != assinado.substr(0, inicio) || !texto.ends_with(cauda))
     return false;
   const std::optional<std::string> nossa = VaziosCurtos(assinado.substr(inicio, fim - inicio));
   const std::optional<std::string> dele =
@@ -540,15 +541,13 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,
   MsgErro.clear();
   bool mantido = false;
   bool resultado = false;
-  try {
+  {
+    ScopeFail descarregar([this]() noexcept { fpDFeSSL_.DescarregarCertificado(); });
     resultado =
         ComDocumento(ConteudoXML, MsgErro, [&](const XmlDocument& doc, const Referencia* guardada) {
           return Verificar(doc, guardada, MsgErro, infElement, SignatureNode, SelectionNamespaces,
                            IdAttr, mantido);
         });
-  } catch (...) {
-    fpDFeSSL_.DescarregarCertificado();
-    throw;
   }
   if (!mantido || !resultado) fpDFeSSL_.DescarregarCertificado();
   return resultado;

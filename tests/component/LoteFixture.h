@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "component/TZeltIntegrador.h"
 #include "component/TZeltNFe.h"
+#include "component/base/TZeltIntegrador.h"
 #include "component/services/TNFeRetRecepcao.h"
 #include "component/services/TWebServices.h"
 #include "model/TTimeZoneConf.h"

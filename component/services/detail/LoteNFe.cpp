@@ -4,8 +4,10 @@
 
 #include <filesystem>
 
-#include "component/TNotasFiscais.h"
-#include "component/TZeltNFe.h"
+#include "component/config/TConfiguracoesNFe.h"
+#include "component/detail/CodigosStatus.h"
+#include "component/documents/TNotasFiscais.h"
+#include "component/services/IDonoServicos.h"
 #include "model/EZeltDFeException.h"
 #include "model/EZeltNFeException.h"
 #include "model/TProcNFe.h"
@@ -21,7 +23,8 @@ NotaFiscal* NotaDaChave(TNotasFiscais& notas, std::string_view chave) {
 }
 
 void AplicarProtocolo(NotaFiscal& nota, const TProcNFe& protocolo, const std::string& versaoServico,
-                      TZeltNFe& zelt, const std::function<void(TGeradorOpcoes&)>& copiarOpcoes) {
+                      IDonoServicos& zelt,
+                      const std::function<void(TGeradorOpcoes&)>& copiarOpcoes) {
   TConfiguracoesNFe& c = zelt.Configuracoes();
   TNFe& nfe = nota.NFe();
   if (c.Geral().ValidarDigest && !protocolo.digVal.empty() &&
@@ -40,7 +43,7 @@ void AplicarProtocolo(NotaFiscal& nota, const TProcNFe& protocolo, const std::st
   p.cMsg = protocolo.cMsg;
   p.xMsg = protocolo.xMsg;
 
-  if (!TZeltNFe::CstatConfirmada(protocolo.cStat)) return;
+  if (!detail::CstatConfirmada(protocolo.cStat)) return;
 
   TProcNFe proc;
   std::string assinado = nota.XMLAssinado();

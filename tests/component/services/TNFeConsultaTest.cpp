@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "component/TNotasFiscais.h"
+#include "component/documents/TNotasFiscais.h"
 #include "component/services/TWebServices.h"
 #include "model/DateTime.h"
 #include "model/EZeltNFeException.h"

@@ -12,6 +12,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "model/DateTime.h"
@@ -263,6 +264,26 @@ TEST_F(StatusServico, TransportFailuresGiveTheServiceText) {
     EXPECT_EQ(nfe.Status(), stIdle);
   }
   EXPECT_TRUE(sim.Rejections().empty()) << testing::PrintToString(sim.Rejections());
+}
+
+// The failure handler is told the transport's codes of the send that failed: the server's HTTP
+// status, or the internal code of a connection that ended without an answer (12030, as the
+// transport's failure text shows it).
+TEST_F(StatusServico, TheFailureHandlerIsToldTheCodesOfTheFailedSend) {
+  std::vector<std::pair<int, int>> codigos;
+  nfe.OnTransmitError = [&](int http, int interno, const std::string&, const std::string&,
+                            const std::string&, bool&,
+                            bool&) { codigos.emplace_back(http, interno); };
+  SimTurno erro500;
+  erro500.httpStatus = 500;
+  SimTurno derrubada;
+  derrubada.dropConnection = true;
+  TNFeStatusServico status(nfe);
+  for (const SimTurno& turno : {erro500, derrubada}) {
+    sim.ScriptService(kCaminho, turno);
+    EXPECT_THROW(status.Executar(), EZeltDFeException);
+  }
+  EXPECT_THAT(codigos, ElementsAre(std::pair(500, 0), std::pair(0, 12030)));
 }
 
 TEST_F(StatusServico, AverageTimeSetsTheBatchWaitWhenAsked) {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "component/TZeltComponent.h"
+#include "component/base/TZeltComponent.h"
 
 namespace jox {
 

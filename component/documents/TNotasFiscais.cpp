@@ -1,14 +1,21 @@
-#include "component/TNotasFiscais.h"
+#include "component/documents/TNotasFiscais.h"
 
 #include <cassert>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <type_traits>
+#include <utility>
 
-#include "component/TZeltNFe.h"
+#include "component/config/TConfiguracoesNFe.h"
+#include "component/detail/CodigosStatus.h"
 #include "component/detail/Pastas.h"
+#include "component/documents/IDonoNotas.h"
+#include "component/documents/IImpressaoDANFE.h"
+#include "component/ssl/TDFeSSL.h"
 #include "model/EZeltNFeException.h"
 #include "model/OwnedList.h"
+#include "model/ScopeGuard.h"
 #include "model/TLeitor.h"
 #include "model/TTimeZoneConf.h"
 #include "model/TextUtils.h"
@@ -155,7 +162,7 @@ TConfiguracoesNFe& NotaFiscal::Configuracoes() const {
   return owner_.Configuracoes();
 }
 
-TZeltNFe& NotaFiscal::ZeltNFe() const {
+IDonoNotas& NotaFiscal::ZeltNFe() const {
   return owner_.ZeltNFe();
 }
 
@@ -170,15 +177,15 @@ const std::string& NotaFiscal::XMLAssinado() {
 }
 
 bool NotaFiscal::Confirmada() const {
-  return TZeltNFe::CstatConfirmada(cStat());
+  return detail::CstatConfirmada(cStat());
 }
 
 bool NotaFiscal::Processada() const {
-  return TZeltNFe::CstatProcessado(cStat());
+  return detail::CstatProcessado(cStat());
 }
 
 bool NotaFiscal::Cancelada() const {
-  return TZeltNFe::CstatCancelada(cStat());
+  return detail::CstatCancelada(cStat());
 }
 
 std::string NotaFiscal::NumID() const {
@@ -244,18 +251,25 @@ void NotaFiscal::Assinar() {
 
   // Nothing half done may stay behind: a text signed without its QR code, or a signature
   // record that no text carries, would go to SEFAZ as if complete.
-  const std::string originalAntes = xmlOriginal_;
-  const std::string assinadoAntes = xmlAssinado_;
-  const TSignature assinaturaAntes = nfe_.signature;
-  const TinfNFeSupl suplAntes = nfe_.infNFeSupl;
-  try {
+  std::string originalAntes = xmlOriginal_;
+  std::string assinadoAntes = xmlAssinado_;
+  TSignature assinaturaAntes = nfe_.signature;
+  TinfNFeSupl suplAntes = nfe_.infNFeSupl;
+  {
+    // Put back by moves, which cannot fail while the exception leaves; the signature record
+    // copies rather than moves, so its four values go one by one.
+    static_assert(std::is_nothrow_move_assignable_v<TinfNFeSupl>);
+    ScopeFail desfazer([&]() noexcept {
+      xmlOriginal_ = std::move(originalAntes);
+      xmlAssinado_ = std::move(assinadoAntes);
+      TSignature& assinatura = nfe_.signature;
+      assinatura.URI = std::move(assinaturaAntes.URI);
+      assinatura.DigestValue = std::move(assinaturaAntes.DigestValue);
+      assinatura.SignatureValue = std::move(assinaturaAntes.SignatureValue);
+      assinatura.X509Certificate = std::move(assinaturaAntes.X509Certificate);
+      nfe_.infNFeSupl = std::move(suplAntes);
+    });
     AssinarGerado();
-  } catch (...) {
-    xmlOriginal_ = originalAntes;
-    xmlAssinado_ = assinadoAntes;
-    nfe_.signature = assinaturaAntes;
-    nfe_.infNFeSupl = suplAntes;
-    throw;
   }
 
   TArquivosConfNFe& arquivos = Configuracoes().Arquivos();
@@ -319,7 +333,7 @@ void NotaFiscal::AssinarGerado() {
   const std::string destinatario =
       Trim(!dest.idEstrangeiro.empty() ? dest.idEstrangeiro : dest.CNPJCPF);
   const double versao = nfe_.infNFe.Versao();
-  TZeltNFe& zelt = ZeltNFe();
+  IDonoNotas& zelt = ZeltNFe();
   nfe_.infNFeSupl.qrCode =
       zelt.GetURLQRCode(nfe_.Ide.cUF, nfe_.Ide.tpAmb, NumID(), destinatario, nfe_.Ide.dEmi,
                         nfe_.Total.ICMSTot.vNF, nfe_.Total.ICMSTot.vICMS, sig.DigestValue, versao);
@@ -365,12 +379,12 @@ const std::string& NotaFiscal::TextoDoNFe(std::string& montado) const {
 }
 
 void NotaFiscal::Validar() {
-  TZeltNFe& zelt = ZeltNFe();
+  IDonoNotas& zelt = ZeltNFe();
   bool ok = false;
   const TkdwVersaoDF versaoDF = NumeroToVersaoDF(nfe_.infNFe.Versao(), ok);
   const TkdwModeloDF modelo = CodigoToModeloDF(std::to_string(nfe_.Ide.modelo), ok);
   const TLayOut servico =
-      TZeltNFe::EhAutorizacao(versaoDF, modelo, nfe_.Ide.cUF) ? LayNfeAutorizacao : LayNfeRecepcao;
+      detail::EhAutorizacao(versaoDF, modelo, nfe_.Ide.cUF) ? LayNfeAutorizacao : LayNfeRecepcao;
   const std::string schema = zelt.GerarNomeArqSchema(servico, nfe_.infNFe.Versao());
 
   std::string montado;
@@ -457,14 +471,14 @@ bool NotaFiscal::GravarStream(std::stringstream& AStream) {
 }
 
 void NotaFiscal::Imprimir() {
-  TZeltNFe& zelt = ZeltNFe();
+  IDonoNotas& zelt = ZeltNFe();
   if (!zelt.DANFE())
     throw EZeltNFeException("Componente DA" + zelt.GetNomeModeloDFe() + " não associado.");
   zelt.DANFE()->ImprimirDANFE(&nfe_);
 }
 
 void NotaFiscal::ImprimirPDF() {
-  TZeltNFe& zelt = ZeltNFe();
+  IDonoNotas& zelt = ZeltNFe();
   if (!zelt.DANFE())
     throw EZeltNFeException("Componente DA" + zelt.GetNomeModeloDFe() + " não associado.");
   zelt.DANFE()->ImprimirDANFEPDF(&nfe_);
@@ -485,7 +499,7 @@ std::unique_ptr<NotaFiscal> TNotasFiscais::Nova() {
   nfe.Ide.verProc = "ZeltNFe";
   nfe.Ide.tpAmb = c.WebServices().Ambiente;
   nfe.Ide.tpEmis = c.Geral().FormaEmissao();
-  if (const TZeltDFeDANFeReport* danfe = zeltNFe_.DANFE()) nfe.Ide.tpImp = danfe->TipoDANFE();
+  if (const IImpressaoDANFE* danfe = zeltNFe_.DANFE()) nfe.Ide.tpImp = danfe->TipoDANFE();
   nfe.Emit.EnderEmit.xPais = "BRASIL";
   nfe.Emit.EnderEmit.cPais = 1058;
   nfe.Emit.EnderEmit.nro = "SEM NUMERO";
@@ -515,10 +529,6 @@ void TNotasFiscais::Delete(std::size_t index) {
   items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-void TNotasFiscais::GerarNFe() {
-  for (auto& nota : items_) nota->GerarXML();
-}
-
 void TNotasFiscais::Assinar() {
   for (auto& nota : items_) nota->Assinar();
 }
@@ -542,8 +552,8 @@ bool TNotasFiscais::VerificarAssinatura(std::string& Erros) {
   return ok;
 }
 
-TZeltDFeDANFeReport& TNotasFiscais::DANFEAssociado() const {
-  TZeltDFeDANFeReport* danfe = zeltNFe_.DANFE();
+IImpressaoDANFE& TNotasFiscais::DANFEAssociado() const {
+  IImpressaoDANFE* danfe = zeltNFe_.DANFE();
   if (!danfe) throw EZeltNFeException("Componente DANFE não associado.");
   return *danfe;
 }
@@ -582,14 +592,10 @@ bool TNotasFiscais::LoadFromString(const std::string& AXMLString, bool AGerarNFe
     texto = Trim(std::string_view(texto).substr(fim));
 
     Add();
-    try {
-      items_.back()->LerXML(documento);
-      if (AGerarNFe) items_.back()->GerarXML();
-    } catch (...) {
-      // A half-read document must not stay in the list as if it had been loaded.
-      items_.pop_back();
-      throw;
-    }
+    // A half-read document must not stay in the list as if it had been loaded.
+    ScopeFail retirar([this]() noexcept { items_.pop_back(); });
+    items_.back()->LerXML(documento);
+    if (AGerarNFe) items_.back()->GerarXML();
   }
   return !items_.empty();
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "component/TZeltComponent.h"
+#include "component/base/TZeltComponent.h"
 
 namespace jox {
 

@@ -16,10 +16,10 @@
 
 namespace jox {
 
+class IDonoNotas;
+class IImpressaoDANFE;
 class TConfiguracoesNFe;
 class TNotasFiscais;
-class TZeltDFeDANFeReport;
-class TZeltNFe;
 
 // One document of the component's list: owns its model with the writer and the reader built
 // on it, keeps the generated and the signed text, and runs a document's life (generate, sign,
@@ -84,7 +84,7 @@ class NotaFiscal {
   void ImprimirPDF();
 
  private:
-  TZeltNFe& ZeltNFe() const;
+  IDonoNotas& ZeltNFe() const;
   // The signed (else generated) text reduced to its declaration and the NFe element: the text
   // itself when it holds nothing else (as the component writes it), else built in `montado`.
   const std::string& TextoDoNFe(std::string& montado) const;
@@ -136,11 +136,11 @@ class NotaFiscal {
 // configuration and linked DANFE report.
 class TNotasFiscais {
  public:
-  explicit TNotasFiscais(TZeltNFe& owner) : zeltNFe_(owner) {}
+  explicit TNotasFiscais(IDonoNotas& owner) : zeltNFe_(owner) {}
   TNotasFiscais(const TNotasFiscais&) = delete;
   TNotasFiscais& operator=(const TNotasFiscais&) = delete;
 
-  TZeltNFe& ZeltNFe() const { return zeltNFe_; }
+  IDonoNotas& ZeltNFe() const { return zeltNFe_; }
   TConfiguracoesNFe& Configuracoes() const;
 
   NotaFiscal& Add();
@@ -153,7 +153,6 @@ class TNotasFiscais {
   void Delete(std::size_t index);
 
   // Each operation runs over the documents in order; the first exception stops it.
-  void GerarNFe();
   void Assinar();
   void Validar();
   // True when every document's signature holds; each failing one adds its ErroValidacao and
@@ -182,9 +181,9 @@ class TNotasFiscais {
 
  private:
   std::unique_ptr<NotaFiscal> Nova();
-  TZeltDFeDANFeReport& DANFEAssociado() const;
+  IImpressaoDANFE& DANFEAssociado() const;
 
-  TZeltNFe& zeltNFe_;
+  IDonoNotas& zeltNFe_;
   std::vector<std::unique_ptr<NotaFiscal>> items_;
 };
 

@@ -1,4 +1,4 @@
-#include "component/TNotasFiscais.h"
+#include "component/documents/TNotasFiscais.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

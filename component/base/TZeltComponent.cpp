@@ -1,4 +1,4 @@
-#include "component/TZeltComponent.h"
+#include "component/base/TZeltComponent.h"
 
 #include <algorithm>
 
