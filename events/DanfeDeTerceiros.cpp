@@ -1,13 +1,11 @@
 #include "events/DanfeDeTerceiros.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "component/TZeltNFe.h"
 #include "events/ArquivosDePasta.h"
 #include "events/CopiaSegura.h"
 #include "events/VarreduraArquivo.h"
 #include "model/TextUtils.h"
+#include "platform/FileBytes.h"
 
 namespace jox {
 
@@ -28,8 +26,7 @@ std::optional<std::string> DanfeDeTerceiros::Image77Click(const ContextoDanfeDeT
   certificados.SetSenha(ctx.E_CERTSENHA);
   const TNFe& nfe = notas.Items(0).NFe();
 
-  std::ifstream entrada(arquivo, std::ios::binary);
-  const std::string texto{std::istreambuf_iterator<char>(entrada), {}};
+  const std::string texto = ReadFileBytes(arquivo);
   ImpressaoDocumento impressao;
   impressao.deTerceiros = true;
   impressao.modelo = 55;

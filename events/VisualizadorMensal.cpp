@@ -1,8 +1,6 @@
 #include "events/VisualizadorMensal.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "component/TZeltNFe.h"
 #include "events/ArquivosDePasta.h"
@@ -10,6 +8,7 @@
 #include "events/CopiaSegura.h"
 #include "model/DateTime.h"
 #include "model/TextUtils.h"
+#include "platform/FileBytes.h"
 
 namespace jox {
 
@@ -75,8 +74,8 @@ void VisualizadorMensal::gerar(const ContextoVisualizadorMensal& ctx) {
     if (!Documento(e)) continue;
     ouvinte_.progresso(++contados, documentos);
     if (!filtro.empty()) {
-      std::ifstream entrada(e.path(), std::ios::binary);
-      const std::string texto = TextFileBytesToUtf8(std::string(std::istreambuf_iterator<char>(entrada), {}));
+      // One that cannot be read ends the run naming it: the month is never shown short.
+      const std::string texto = TextFileBytesToUtf8(ReadFileBytes(e.path()));
       if (LowerCase(texto).find(filtro) == std::string::npos) continue;
     }
     notas.Clear();

@@ -4,13 +4,18 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "events/ArquivosDePasta.h"
 #include "events/FormularioDeTeste.h"
+#include "model/TextFile.h"
 #include "support/SimuladorConsultas.h"
 #include "support/TestSupport.h"
 #include "tests/factory/DocumentosArmazenados.h"
@@ -22,6 +27,8 @@ namespace fs = std::filesystem;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
+using testing::StrEq;
+using testing::ThrowsMessage;
 
 struct Ouvinte : IOuvinteVisualizadorMensal {
   void mensagem(std::string_view t) override { mensagens.emplace_back(t); }
@@ -145,6 +152,37 @@ TEST_F(VisualizadorMensalTest, TheFilterIgnoresCaseAndAFilteredFirstDocumentMake
   EXPECT_EQ(Gerar(), 1);
   EXPECT_THAT(visualizador.pdfs(), ElementsAre(dir / "DOCMES" / (b + "-nfe.pdf")));
   EXPECT_FALSE(fs::exists(dir / "DOCMES" / "01.XML"));
+}
+
+// A document of the month the filter cannot read ends the run naming it, as the month's package
+// does, instead of being left out of the month without a word.
+TEST_F(VisualizadorMensalTest, ADocumentTheFilterCannotReadEndsTheRunNamingIt) {
+  Arquivar(1);
+  const fs::path mes = dir / "NFE" / "P2024_05";
+  const fs::path documento = mes / "35240511222333000181550010000000991000000990-nfe.xml";
+  const auto texto = [&](const std::string& causa) {
+    return "Não foi possível ler o arquivo " + documento.string() + ": " + causa;
+  };
+  struct Caso {
+    const char* nome;
+    std::function<void()> plantar;
+    std::string mensagem;
+  };
+  const Caso casos[] = {
+      {"um link para um arquivo que se foi",
+       [&] { fs::create_symlink(mes / "sumiu.xml", documento); }, texto(std::strerror(ENOENT))},
+      // Reads of this file fail as a failing disk's do.
+      {"ilegível", [&] { fs::create_symlink("/proc/self/mem", documento); },
+       texto(std::strerror(EIO))},
+      {"um FIFO", [&] { ASSERT_EQ(::mkfifo(documento.c_str(), 0600), 0); }, texto("é um FIFO.")},
+  };
+  ctx.E_VE = "venda";
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fs::remove(documento);
+    c.plantar();
+    EXPECT_THAT([&] { Gerar(); }, ThrowsMessage<ETextFile>(StrEq(c.mensagem)));
+  }
 }
 
 TEST_F(VisualizadorMensalTest, AMonthWithoutDocumentsOrWithoutAMonthShowsNothing) {
