@@ -1,14 +1,13 @@
 #include "delivery/PreenchimentoDANFSe.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 #include "delivery/RespostaNFSe.h"
 #include "model/Decimal.h"
 #include "model/NumeroBR.h"
 #include "model/TextUtils.h"
+#include "platform/FileBytes.h"
 
 namespace jox {
 
@@ -66,12 +65,9 @@ std::string C::* Campo(const Tabela& tabela, std::string_view chave) {
   return it == std::end(tabela) ? nullptr : it->second;
 }
 
+// No logo set, or one that cannot be read: the form is still made, without it.
 void CarregarLogo(std::string& logo, const fs::path& arquivo) {
-  std::error_code ec;
-  if (arquivo.empty() || !fs::is_regular_file(arquivo, ec)) return;
-  std::ifstream in(arquivo, std::ios::binary);
-  if (!in) return;
-  logo.assign(std::istreambuf_iterator<char>(in), {});
+  if (std::optional<std::string> bytes = TryReadFileBytes(arquivo)) logo = std::move(*bytes);
 }
 
 }  // namespace

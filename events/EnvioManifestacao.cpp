@@ -12,6 +12,7 @@
 #include "events/TextoJustificativa.h"
 #include "events/VarreduraArquivo.h"
 #include "model/TextUtils.h"
+#include "platform/FileBytes.h"
 #include "txt/ConversaoTxt.h"
 
 namespace jox {
@@ -181,7 +182,7 @@ std::optional<fs::path> EnvioManifestacao::IMPMANIFEVE(const ContextoManifestaca
   std::string erro;
   CopiaSegura::Copiar(*achado, ctx.pastaTrabalho / "VEEvento" / achado->filename(), erro);
   CopiaSegura::Copiar(pdf, ctx.pastaTrabalho / "VEEvento" / pdf.filename(), erro);
-  ouvinte_.mostrarComprovante(LerTextoArquivo(*achado), pdf);
+  ouvinte_.mostrarComprovante(TextFileBytesToUtf8(ReadFileBytes(*achado)), pdf);
   return achado;
 }
 

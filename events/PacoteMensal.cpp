@@ -9,6 +9,7 @@
 #include "events/BuscaEventos.h"
 #include "events/CopiaSegura.h"
 #include "model/TextUtils.h"
+#include "platform/FileBytes.h"
 
 namespace jox {
 
@@ -99,8 +100,12 @@ std::optional<DocumentoLido> Carregar(const fs::path& arquivo, TNotasFiscais& no
                                       std::string& motivo) {
   DocumentoLido d;
   // Read once, without following a link: what is loaded is what the package gets.
-  std::optional<std::string> bytes = LerArquivoComum(arquivo, motivo);
-  if (!bytes) return std::nullopt;
+  ReadError erro;
+  std::optional<std::string> bytes = TryReadRegularFileBytes(arquivo, kNoSizeLimit, &erro);
+  if (!bytes) {
+    motivo = MotivoDaFalha(erro);
+    return std::nullopt;
+  }
   d.original = std::move(*bytes);
   if (Trim(d.original).empty()) {
     motivo = "o arquivo está vazio";
@@ -130,8 +135,8 @@ bool NoPacote(const DocumentoLido& d, const fs::path& destino, std::string& erro
   const CopiaSegura::Resultado r = CopiaSegura::Gravar(destino, d.texto, erro);
   if (r == CopiaSegura::Resultado::Copiado) return true;
   if (r == CopiaSegura::Resultado::Falhou) return false;
-  std::string motivo;
-  if (const auto existente = LerArquivoComum(destino, motivo); existente && *existente == d.texto)
+  if (const auto existente = TryReadRegularFileBytes(destino, kNoSizeLimit);
+      existente && *existente == d.texto)
     return true;
   erro = "Já existe em " + destino.parent_path().string() + " um outro " +
          destino.filename().string() + ".";
