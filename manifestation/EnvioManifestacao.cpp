@@ -8,6 +8,7 @@
 #include "events/RetornoSefaz.h"
 #include "events/TextoJustificativa.h"
 #include "model/TextUtils.h"
+#include "platform/FileBytes.h"
 #include "stored/ArquivosDePasta.h"
 #include "stored/CopiaSegura.h"
 #include "stored/IFormularioDocumento.h"
@@ -181,7 +182,7 @@ std::optional<fs::path> EnvioManifestacao::IMPMANIFEVE(const ContextoManifestaca
   std::string erro;
   CopiaSegura::Copiar(*achado, ctx.pastaTrabalho / "VEEvento" / achado->filename(), erro);
   CopiaSegura::Copiar(pdf, ctx.pastaTrabalho / "VEEvento" / pdf.filename(), erro);
-  ouvinte_.mostrarComprovante(LerTextoArquivo(*achado), pdf);
+  ouvinte_.mostrarComprovante(TextFileBytesToUtf8(ReadFileBytes(*achado)), pdf);
   return achado;
 }
 

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "model/EZeltDFeException.h"
 #include "model/FiscalHelpers.h"
 #include "model/TZeltValidador.h"
+#include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "platform/Hash.h"
 
@@ -90,14 +90,11 @@ std::filesystem::path municipalityFile(std::string_view uf, const std::filesyste
   return dir / ("MunIBGE-UF" + std::to_string(UFToCUF(uf)) + ".txt");
 }
 
-// The file's lines without their line ends; false when the file cannot be opened.
+// The file's lines without their line ends; false when the file cannot be read.
 bool readLines(const std::filesystem::path& file, std::vector<std::string>& lines) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-  }
+  const std::optional<std::string> bytes = TryReadFileBytes(file);
+  if (!bytes) return false;
+  lines = SplitTextLines(*bytes);
   return true;
 }
 

@@ -1,15 +1,14 @@
 #include "model/TLeitor.h"
 
 #include <cassert>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <stdexcept>
-#include <system_error>
 
 #include "model/DateTime.h"
 #include "model/EZeltNFeException.h"
 #include "model/TextUtils.h"
+#include "platform/FileBytes.h"
 
 namespace jox {
 namespace {
@@ -213,15 +212,9 @@ std::string DecodeXmlText(std::string_view text) {
 }
 
 bool TLeitor::CarregarArquivo(const std::filesystem::path& caminhoArquivo) {
-  std::error_code erro;
-  std::ifstream in;
-  if (!std::filesystem::is_directory(caminhoArquivo, erro))
-    in.open(caminhoArquivo, std::ios::binary);
-  std::string bytes;
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in.is_open() || in.bad())
-    throw EZeltNFeException("Não foi possível ler o arquivo: " + caminhoArquivo.string());
-  const std::string texto = TextFileBytesToUtf8(bytes);
+  const std::optional<std::string> bytes = TryReadFileBytes(caminhoArquivo);
+  if (!bytes) throw EZeltNFeException("Não foi possível ler o arquivo: " + caminhoArquivo.string());
+  const std::string texto = TextFileBytesToUtf8(*bytes);
   std::string linhas;
   linhas.reserve(texto.size() + texto.size() / 32);
   // Lines end at CR LF, LF or CR; a final line break adds no empty line.

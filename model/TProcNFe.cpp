@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 
 #include "model/EZeltDFeException.h"
 #include "model/FiscalHelpers.h"
 #include "model/NFeNamespace.h"
 #include "model/TLeitor.h"
 #include "model/TextUtils.h"
+#include "platform/FileBytes.h"
 
 namespace jox {
 namespace {
@@ -21,14 +20,16 @@ constexpr char kNenhumValor[] = "Nenhum valor informado";
 // The file's text, or false when there is no such file; a file that exists but cannot be read
 // is an error of its own, not a missing document.
 bool LerTexto(const std::string& caminho, std::string& texto) {
-  std::error_code erro;
-  if (caminho.empty() || !std::filesystem::is_regular_file(caminho, erro)) return false;
-  std::ifstream in(caminho, std::ios::binary);
-  std::string bytes;
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in.is_open() || in.bad())
+  if (caminho.empty()) return false;
+  ReadError erro;
+  const std::optional<std::string> bytes = TryReadFileBytes(caminho, &erro);
+  if (!bytes) {
+    using K = ReadError::Kind;
+    if (erro.kind == K::Missing || erro.kind == K::Folder || erro.kind == K::NotRegular)
+      return false;
     throw EZeltDFeException("Não foi possível ler o arquivo \"" + caminho + "\"");
-  texto = TextFileBytesToUtf8(bytes);
+  }
+  texto = TextFileBytesToUtf8(*bytes);
   return true;
 }
 

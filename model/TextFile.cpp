@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -39,98 +38,6 @@ TextFileContent DecodeTextFile(std::string_view bytes) {
 }
 
 TextFileContent ReadTextFile(const fs::path& path) { return DecodeTextFile(ReadFileBytes(path)); }
-
-std::string ReadFileBytes(const fs::path& path) {
-  // Read straight into one buffer sized by the file: no stream copy for every TXT imported.
-  Descritor arquivo;
-  arquivo.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (arquivo.fd < 0)
-    throw ETextFile("Não foi possível ler o arquivo " + path.string() + ": " + motivo(errno));
-  struct stat st {};
-  std::string bytes;
-  if (::fstat(arquivo.fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char bloco[65536];
-  for (;;) {
-    const ssize_t n = ::read(arquivo.fd, bloco, sizeof bloco);
-    if (n > 0) {
-      bytes.append(bloco, static_cast<std::size_t>(n));
-      continue;
-    }
-    if (n == 0) break;
-    if (errno == EINTR) continue;
-    // A folder under the name reads as nothing, as it always has; any other failure stops.
-    if (errno == EISDIR) break;
-    throw ETextFile("Não foi possível ler o arquivo " + path.string());
-  }
-  return bytes;
-}
-
-namespace {
-
-FileStamp StampFromStat(const struct stat& st) {
-  return FileStamp{static_cast<std::uintmax_t>(st.st_size),
-                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                   static_cast<std::uint64_t>(st.st_ino)};
-}
-
-// What a name that is no regular file is, in the operator's words.
-std::string TipoDoArquivo(mode_t modo) {
-  if (S_ISLNK(modo)) return "é um link";
-  if (S_ISDIR(modo)) return "é uma pasta";
-  if (S_ISFIFO(modo)) return "é um FIFO";
-  if (S_ISSOCK(modo)) return "é um socket";
-  if (S_ISCHR(modo) || S_ISBLK(modo)) return "é um dispositivo";
-  return "não é um arquivo comum";
-}
-
-}  // namespace
-
-std::optional<FileStamp> StampOf(const fs::path& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
-  return StampFromStat(st);
-}
-
-std::string ReadRegularFileBytes(const fs::path& path, std::uintmax_t maxBytes, FileStamp* stamp,
-                                 bool followLink) {
-  const std::string nome = "Não foi possível ler o arquivo " + path.string() + ": ";
-  Descritor arquivo;
-  // O_NONBLOCK: a FIFO put under the name must not hold the program until someone writes to it.
-  arquivo.fd =
-      ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
-  if (arquivo.fd < 0) {
-    const int erro = errno;
-    if (erro == ELOOP) throw ETextFile(nome + TipoDoArquivo(S_IFLNK) + ", que não é seguido.");
-    throw ETextFile(nome + motivo(erro));
-  }
-  struct stat st {};
-  if (::fstat(arquivo.fd, &st) != 0) throw ETextFile(nome + motivo(errno));
-  if (!S_ISREG(st.st_mode)) throw ETextFile(nome + TipoDoArquivo(st.st_mode) + ".");
-  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes)
-    throw ETextFile(nome + "tem " + std::to_string(st.st_size) + " bytes, mais que o limite de " +
-                    std::to_string(maxBytes) + ".");
-  if (stamp) *stamp = StampFromStat(st);
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char bloco[65536];
-  for (;;) {
-    // One byte past the bound tells a file that grew beyond it while it was read.
-    const std::uintmax_t resta = maxBytes + 1 - bytes.size();
-    const ssize_t n = ::read(
-        arquivo.fd, bloco, static_cast<std::size_t>(std::min<std::uintmax_t>(sizeof bloco, resta)));
-    if (n > 0) {
-      bytes.append(bloco, static_cast<std::size_t>(n));
-      if (bytes.size() > maxBytes)
-        throw ETextFile(nome + "tem mais que o limite de " + std::to_string(maxBytes) + " bytes.");
-      continue;
-    }
-    if (n == 0) break;
-    if (errno == EINTR) continue;
-    throw ETextFile(nome + motivo(errno));
-  }
-  return bytes;
-}
 
 std::vector<std::string> SplitTextLines(std::string_view text) {
   std::vector<std::string> lines;

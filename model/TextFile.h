@@ -1,12 +1,11 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
-#include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/FileBytes.h"
 
 namespace jox {
 
@@ -20,39 +19,10 @@ struct TextFileContent {
   TextEncoding encoding = TextEncoding::Windows1252;
 };
 
-// A text file that could not be read or written; the message is the operator's text.
-class ETextFile : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // A UTF-8 byte-order mark, or text valid as UTF-8 throughout, reads as UTF-8; anything else as
-// Windows-1252.
+// Windows-1252. The bytes as ReadFileBytes gives them (ETextFile when they cannot be read).
 TextFileContent ReadTextFile(const std::filesystem::path& path);
-// Every byte of the file as it is on disk; a folder under the name reads as nothing. ETextFile
-// when it cannot be read.
-std::string ReadFileBytes(const std::filesystem::path& path);
 TextFileContent DecodeTextFile(std::string_view bytes);
-
-// What tells one state of a file from another: its size, its last write (nanoseconds) and its
-// inode, as the file system gives them for the name itself (a link is not followed).
-struct FileStamp {
-  std::uintmax_t size = 0;
-  std::int64_t modifiedNs = 0;
-  std::uint64_t inode = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-// None when the name cannot be looked at.
-std::optional<FileStamp> StampOf(const std::filesystem::path& path);
-
-// Every byte of a file that came from outside (the watch folder, the program's own state files
-// after a crash or an edit): opened without following a link (unless `followLink`, for a file
-// installed beside the program) and without waiting on a FIFO, it must be a regular file of at
-// most `maxBytes`, checked before anything is read; the read never goes past that bound.
-// `stamp`, when given, receives the opened file's state before the read. ETextFile naming the
-// file and the cause otherwise.
-std::string ReadRegularFileBytes(const std::filesystem::path& path, std::uintmax_t maxBytes,
-                                 FileStamp* stamp = nullptr, bool followLink = false);
 
 // Lines ended by CR LF, LF or a lone CR; a final line ending adds no empty line.
 std::vector<std::string> SplitTextLines(std::string_view text);

@@ -1,14 +1,13 @@
 #include "nfse/PreenchimentoDANFSe.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 #include "model/Decimal.h"
 #include "model/NumeroBR.h"
 #include "model/TextUtils.h"
 #include "nfse/RespostaNFSe.h"
+#include "platform/FileBytes.h"
 
 namespace jox {
 
@@ -19,26 +18,36 @@ namespace {
 
 constexpr char kNomePrefeitura[] = "Prefeitura Municipal de Quelmarinda";
 constexpr char kSimplesNacional[] = "Empresa optante do SIMPLES NACIONAL";
-constexpr char kRecolheTomador[] = "O ISSQN desta NFS-e será recolhido pelo TOMADOR MENCIONADO ACIMA.";
-constexpr char kRecolhePrestador[] = "O ISSQN desta NFS-e será recolhido pelo PRESTADOR MENCIONADO ACIMA.";
+constexpr char kRecolheTomador[] =
+    "O ISSQN desta NFS-e será recolhido pelo TOMADOR MENCIONADO ACIMA.";
+constexpr char kRecolhePrestador[] =
+    "O ISSQN desta NFS-e será recolhido pelo PRESTADOR MENCIONADO ACIMA.";
 
 // Keys whose value goes into their field as written.
 const std::pair<std::string_view, std::string C::*> kComoEscrito[] = {
-    {"EMITINSCREST", &C::FR_EMITINSCREST}, {"EMITEND", &C::FR_EMITEND},
-    {"EMITCOMPL", &C::FR_EMITCOMPL},       {"EMITBAIRRO", &C::FR_EMITBAIRRO},
-    {"EMITMUNICIPIO", &C::FR_EMITMUN},     {"EMITUF", &C::FR_EMITUF},
-    {"EMITCEP", &C::FR_EMITCEP},           {"EMITEMAIL", &C::FR_EMITEMAIL},
-    {"EMITFONE", &C::FR_EMITFONE},         {"TOMARAZAOSOCIAL", &C::FR_TOMANOME},
-    {"TOMAEND", &C::FR_TOMAEND},           {"TOMABAIRRO", &C::FR_TOMABAIRRO},
-    {"TOMACOMPL", &C::FR_TOMACOMPL},       {"TOMAMUNICIPIO", &C::FR_TOMAMUN},
-    {"TOMAUF", &C::FR_TOMAUF},             {"TOMATELEFONE", &C::FR_TOMAFONE},
+    {"EMITINSCREST", &C::FR_EMITINSCREST},
+    {"EMITEND", &C::FR_EMITEND},
+    {"EMITCOMPL", &C::FR_EMITCOMPL},
+    {"EMITBAIRRO", &C::FR_EMITBAIRRO},
+    {"EMITMUNICIPIO", &C::FR_EMITMUN},
+    {"EMITUF", &C::FR_EMITUF},
+    {"EMITCEP", &C::FR_EMITCEP},
+    {"EMITEMAIL", &C::FR_EMITEMAIL},
+    {"EMITFONE", &C::FR_EMITFONE},
+    {"TOMARAZAOSOCIAL", &C::FR_TOMANOME},
+    {"TOMAEND", &C::FR_TOMAEND},
+    {"TOMABAIRRO", &C::FR_TOMABAIRRO},
+    {"TOMACOMPL", &C::FR_TOMACOMPL},
+    {"TOMAMUNICIPIO", &C::FR_TOMAMUN},
+    {"TOMAUF", &C::FR_TOMAUF},
+    {"TOMATELEFONE", &C::FR_TOMAFONE},
     {"TOMAEMAIL", &C::FR_TOMAEMAIL},
 };
 
 // Keys whose value is an amount.
 const std::pair<std::string_view, std::string C::*> kValores[] = {
-    {"VALORBASECALCULO", &C::FR_BASE}, {"VALORINSS", &C::FR_INSS},     {"VALORIRRF", &C::FR_IRRF},
-    {"VALORCSSL", &C::FR_CSLL},        {"VALORPIS", &C::FR_PIS},       {"VALORCOFINS", &C::FR_COFINS},
+    {"VALORBASECALCULO", &C::FR_BASE}, {"VALORINSS", &C::FR_INSS}, {"VALORIRRF", &C::FR_IRRF},
+    {"VALORCSSL", &C::FR_CSLL},        {"VALORPIS", &C::FR_PIS},   {"VALORCOFINS", &C::FR_COFINS},
     {"VALORLIQ", &C::FR_LIQ},          {"VALORISS", &C::FR_ISS},
 };
 
@@ -61,17 +70,15 @@ std::string Mascarar(std::string_view valor, std::string_view mascara) {
 }
 
 template <class Tabela>
-std::string C::* Campo(const Tabela& tabela, std::string_view chave) {
-  const auto it = std::find_if(std::begin(tabela), std::end(tabela), [&](const auto& e) { return e.first == chave; });
+std::string C::*Campo(const Tabela& tabela, std::string_view chave) {
+  const auto it = std::find_if(std::begin(tabela), std::end(tabela),
+                               [&](const auto& e) { return e.first == chave; });
   return it == std::end(tabela) ? nullptr : it->second;
 }
 
+// No logo set, or one that cannot be read: the form is still made, without it.
 void CarregarLogo(std::string& logo, const fs::path& arquivo) {
-  std::error_code ec;
-  if (arquivo.empty() || !fs::is_regular_file(arquivo, ec)) return;
-  std::ifstream in(arquivo, std::ios::binary);
-  if (!in) return;
-  logo.assign(std::istreambuf_iterator<char>(in), {});
+  if (std::optional<std::string> bytes = TryReadFileBytes(arquivo)) logo = std::move(*bytes);
 }
 
 }  // namespace
@@ -86,7 +93,8 @@ std::string PreenchimentoDANFSe::Valor(std::string_view v) {
   return ReplaceAll(texto, ".", ",");
 }
 
-void PreenchimentoDANFSe::Preparar(CamposDANFSe& c, const fs::path& logoPrefeitura, const fs::path& logoNFSe,
+void PreenchimentoDANFSe::Preparar(CamposDANFSe& c, const fs::path& logoPrefeitura,
+                                   const fs::path& logoNFSe,
                                    const std::string& enderecoPrefeitura) {
   CamposDANFSe limpo;
   limpo.FR_LOGOPREF = std::move(c.FR_LOGOPREF);
@@ -153,7 +161,8 @@ void PreenchimentoDANFSe::Chave(CamposDANFSe& c, std::string_view chave, const C
 void PreenchimentoDANFSe::Resposta(CamposDANFSe& c, const RespostaNFSe& r) {
   c.FR_RETWS2 = "Protocolo de Autorização: =>" + r.verificacao + "<<=";
   c.FR_AUTENTICACAO1 = c.FR_AUTENTICACAO2 = r.verificacaoAgrupada();
-  c.FR_RETWS1 = "Resposta do WebService: " + r.observacao + " Código da N.F.S.e.: " + r.codigoNfse + ".";
+  c.FR_RETWS1 =
+      "Resposta do WebService: " + r.observacao + " Código da N.F.S.e.: " + r.codigoNfse + ".";
 }
 
 }  // namespace jox

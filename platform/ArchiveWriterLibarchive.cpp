@@ -8,13 +8,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "platform/CryptoDigest.h"
+#include "platform/FileBytes.h"
 #include "platform/detail/LocaleUtf8.h"
 #include "platform/Hash.h"
 #include "platform/TemporaryFiles.h"
@@ -73,14 +72,6 @@ class Temporario {
   int fd_ = -1;
   fs::path caminho_;
 };
-
-std::string LerArquivo(const fs::path& arquivo) {
-  std::ifstream entrada(arquivo, std::ios::binary);
-  if (!entrada) throw ArchiveError("Não foi possível ler o arquivo " + arquivo.string() + ".");
-  std::string bytes{std::istreambuf_iterator<char>(entrada), {}};
-  if (entrada.bad()) throw ArchiveError("Não foi possível ler o arquivo " + arquivo.string() + ".");
-  return bytes;
-}
 
 struct Conferencia {
   std::string nome;
@@ -144,7 +135,9 @@ void ArchiveWriterLibarchive::Write7z(const fs::path& archivePath, const std::ve
     if (archive_write_open_fd(a.get(), temporario.fd()) != ARCHIVE_OK) throw falhaGravacao(a.get());
     std::unique_ptr<archive_entry, EntryFree> entry(archive_entry_new());
     for (const fs::path& arquivo : files) {
-      const std::string bytes = LerArquivo(arquivo);
+      const std::optional<std::string> lido = TryReadFileBytes(arquivo);
+      if (!lido) throw ArchiveError("Não foi possível ler o arquivo " + arquivo.string() + ".");
+      const std::string& bytes = *lido;
       const std::string nome = arquivo.filename().string();
       archive_entry_clear(entry.get());
       archive_entry_set_pathname_utf8(entry.get(), nome.c_str());

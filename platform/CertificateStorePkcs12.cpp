@@ -7,10 +7,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "platform/CertificateError.h"
+#include "platform/FileBytes.h"
 #include "platform/TemporaryFiles.h"
 #include "platform/X509Info.h"
 
@@ -21,9 +21,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw CertificateError(CertificateError::Kind::Other, "cannot read " + path.string());
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::optional<std::string> bytes = TryReadFileBytes(path);
+  if (!bytes) throw CertificateError(CertificateError::Kind::Other, "cannot read " + path.string());
+  return std::move(*bytes);
 }
 
 // Writes through a temporary file beside it and a rename, so a reader never sees half a file.

@@ -4,15 +4,13 @@
 #include <openssl/rand.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/ESmtp.h"
+#include "platform/FileBytes.h"
 #include "platform/MailAddresses.h"
 
 namespace jox {
@@ -293,15 +291,12 @@ std::string Parameter(std::string_view name, std::string_view latin1) {
 }
 
 std::string ReadAttachment(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in)
+  ReadError erro;
+  std::optional<std::string> bytes = TryReadFileBytes(file, &erro);
+  if (!bytes)
     throw ESmtp(ESmtp::Kind::Attachment, "O anexo " + file.string() + " não pode ser lido.",
-                std::strerror(errno));
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad())
-    throw ESmtp(ESmtp::Kind::Attachment, "O anexo " + file.string() + " não pode ser lido.",
-                std::strerror(errno));
-  return bytes;
+                erro.cause);
+  return std::move(*bytes);
 }
 
 std::string DomainOf(const std::string& address) {

@@ -9,11 +9,11 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <string>
 
+#include "platform/FileBytes.h"
 #include "platform/Hash.h"
 
 namespace jox {
@@ -91,9 +91,8 @@ fs::file_time_type ProcessStartTime() {
   const auto agora = std::chrono::system_clock::now();
   // Field 22 of the process's status line: its start in clock ticks since boot. The command's
   // name (field 2) may hold blanks and parentheses, so fields are counted after its last ")".
-  std::ifstream in("/proc/self/stat");
-  std::string linha;
-  std::getline(in, linha);
+  const std::optional<std::string> status = TryReadFileBytes("/proc/self/stat");
+  const std::string linha = status ? status->substr(0, status->find('\n')) : std::string();
   const auto fim = linha.rfind(')');
   timespec desdeBoot{};
   const long ticks = ::sysconf(_SC_CLK_TCK);

@@ -1,14 +1,6 @@
 #include "stored/ArquivosDePasta.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "model/TextUtils.h"
@@ -48,11 +40,6 @@ void ApagarArquivos(const fs::path& pasta, const std::function<void()>& aCadaEnt
   }
 }
 
-std::string LerTextoArquivo(const fs::path& arquivo) {
-  std::ifstream entrada(arquivo, std::ios::binary);
-  return TextFileBytesToUtf8(std::string(std::istreambuf_iterator<char>(entrada), {}));
-}
-
 std::string MotivoNaoArquivoComum(const fs::directory_entry& entrada) {
   std::error_code ec;
   switch (entrada.symlink_status(ec).type()) {
@@ -69,36 +56,16 @@ std::string MotivoNaoArquivoComum(const fs::directory_entry& entrada) {
   }
 }
 
-std::optional<std::string> LerArquivoComum(const fs::path& arquivo, std::string& motivo) {
-  // Without following a link, and without waiting on a pipe put in the file's place.
-  const int fd = ::open(arquivo.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    motivo = errno == ELOOP ? "é um link simbólico"
-                            : "não pôde ser lido: " + std::string(std::strerror(errno));
-    return std::nullopt;
-  }
-  struct Fechar {
-    int fd;
-    ~Fechar() { ::close(fd); }
-  } fechar{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    motivo = S_ISDIR(st.st_mode) ? "é uma pasta" : "não é um arquivo comum";
-    return std::nullopt;
-  }
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char bloco[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, bloco, sizeof bloco);
-    if (n > 0) {
-      bytes.append(bloco, static_cast<std::size_t>(n));
-    } else if (n == 0) {
-      return bytes;
-    } else if (errno != EINTR) {
-      motivo = "não pôde ser lido: " + std::string(std::strerror(errno));
-      return std::nullopt;
-    }
+std::string MotivoDaFalha(const ReadError& erro) {
+  switch (erro.kind) {
+    case ReadError::Kind::Link:
+      return "é um link simbólico";
+    case ReadError::Kind::Folder:
+      return "é uma pasta";
+    case ReadError::Kind::NotRegular:
+      return "não é um arquivo comum";
+    default:
+      return "não pôde ser lido: " + erro.cause;
   }
 }
 

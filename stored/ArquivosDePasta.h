@@ -2,10 +2,11 @@
 
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/FileBytes.h"
 
 namespace jox {
 
@@ -28,19 +29,15 @@ bool NomeDeDocumento(const std::filesystem::path& arquivo);
 void ApagarArquivos(const std::filesystem::path& pasta,
                     const std::function<void()>& aCadaEntrada = {});
 
-// A stored document's text as UTF-8, whatever encoding it was written in (a byte-order mark,
-// UTF-8, else Windows-1252); empty when the file cannot be read.
-std::string LerTextoArquivo(const std::filesystem::path& arquivo);
-
 // The tools that copy, pack or back up a month's files take only regular files, their links never
 // followed (a link could bring in any file of the machine): why an entry, seen as it is, is no
 // regular file ("é um link simbólico", "é uma pasta", "não é um arquivo comum"), for the report
 // that names it; empty for a regular file.
 std::string MotivoNaoArquivoComum(const std::filesystem::directory_entry& entrada);
 
-// The bytes of a regular file, opened without following a link; none when it is anything else
-// or cannot be read, the reason in `motivo`.
-std::optional<std::string> LerArquivoComum(const std::filesystem::path& arquivo,
-                                           std::string& motivo);
+// Why a month's file read as TryReadRegularFileBytes reads it gave no bytes, in the words of the
+// report that names it ("é um link simbólico", "é uma pasta", "não é um arquivo comum", "não
+// pôde ser lido: " and the cause).
+std::string MotivoDaFalha(const ReadError& erro);
 
 }  // namespace jox

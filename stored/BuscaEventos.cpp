@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "model/TextUtils.h"
+#include "platform/FileBytes.h"
 #include "stored/ArquivosDePasta.h"
 #include "stored/CopiaSegura.h"
 
@@ -38,7 +39,11 @@ ResultadoBuscaEventos BuscaEventos(const fs::path& pastaTrabalho, int mes, int a
         const bool xml = LowerCase(nome).find(".xml") != std::string::npos;
         std::string motivo = MotivoNaoArquivoComum(e);
         std::optional<std::string> bytes;
-        if (motivo.empty() && (xml || copiar)) bytes = LerArquivoComum(e.path(), motivo);
+        if (motivo.empty() && (xml || copiar)) {
+          ReadError erro;
+          bytes = TryReadRegularFileBytes(e.path(), kNoSizeLimit, &erro);
+          if (!bytes) motivo = MotivoDaFalha(erro);
+        }
         if (!motivo.empty()) {
           r.ignorados.push_back("Arquivo ignorado: " + pasta + "/" + nome + ": " + motivo);
           continue;

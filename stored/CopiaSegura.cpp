@@ -6,9 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <optional>
 
 #include "model/TextFile.h"
 #include "platform/Hash.h"
@@ -19,14 +16,6 @@ namespace jox {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<std::string> Ler(const fs::path& arquivo) {
-  std::ifstream in(arquivo, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
 
 std::string Erro(const std::string& oque, const fs::path& arquivo) {
   return oque + " " + arquivo.string() + ": " + std::strerror(errno);
@@ -81,7 +70,7 @@ bool Preparar(const fs::path& destino, const fs::path& temporario, const std::st
     fs::remove(temporario, ec);
     return false;
   }
-  const auto lido = Ler(temporario);
+  const auto lido = TryReadFileBytes(temporario);
   if (!lido || lido->size() != bytes.size() || Sha256(*lido) != Sha256(bytes)) {
     erro = descricao + destino.string() + " não confere.";
     fs::remove(temporario, ec);
@@ -122,8 +111,8 @@ CopiaSegura::Resultado Nomear(const fs::path& destino, const fs::path& temporari
 }  // namespace
 
 bool CopiaSegura::MesmoConteudo(const fs::path& a, const fs::path& b) {
-  const auto x = Ler(a);
-  const auto y = Ler(b);
+  const auto x = TryReadFileBytes(a);
+  const auto y = TryReadFileBytes(b);
   return x && y && x->size() == y->size() && Sha256(*x) == Sha256(*y);
 }
 
@@ -131,9 +120,10 @@ CopiaSegura::Resultado CopiaSegura::Copiar(const fs::path& origem, const fs::pat
                                            std::string& erro) {
   std::error_code ec;
   if (fs::exists(destino, ec)) return Resultado::JaExistia;
-  const auto bytes = Ler(origem);
+  ReadError falha;
+  const auto bytes = TryReadFileBytes(origem, &falha);
   if (!bytes) {
-    erro = Erro("Não foi possível ler", origem);
+    erro = "Não foi possível ler " + origem.string() + ": " + falha.cause;
     return Resultado::Falhou;
   }
   return GravarNovo(destino, *bytes, "A cópia de " + origem.string() + " em ", erro);
@@ -168,12 +158,13 @@ std::vector<CopiaSegura::Resultado> CopiaSegura::ArquivarJuntos(const std::vecto
       continue;
     }
     Resultado r;
+    ReadError falha;
     if (::link(c.origem.c_str(), c.destino.c_str()) == 0) {
       r = Resultado::Copiado;
     } else if (errno == EEXIST) {
       r = Resultado::JaExistia;
-    } else if (const auto bytes = Ler(c.origem); !bytes) {
-      erro = Erro("Não foi possível ler", c.origem);
+    } else if (const auto bytes = TryReadFileBytes(c.origem, &falha); !bytes) {
+      erro = "Não foi possível ler " + c.origem.string() + ": " + falha.cause;
       r = Resultado::Falhou;
     } else {
       // Another file system, or one that refuses the link: a copy of the bytes.

@@ -1,10 +1,8 @@
 #include "stored/DanfeDeTerceiros.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "component/TZeltNFe.h"
 #include "model/TextUtils.h"
+#include "platform/FileBytes.h"
 #include "stored/ArquivosDePasta.h"
 #include "stored/CopiaSegura.h"
 #include "stored/VarreduraArquivo.h"
@@ -13,9 +11,9 @@ namespace jox {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> DanfeDeTerceiros::Image77Click(const ContextoDanfeDeTerceiros& ctx,
-                                                          const fs::path& arquivo,
-                                                          const std::function<void(const std::string&)>& mensagem) {
+std::optional<std::string> DanfeDeTerceiros::Image77Click(
+    const ContextoDanfeDeTerceiros& ctx, const fs::path& arquivo,
+    const std::function<void(const std::string&)>& mensagem) {
   if (LowerCase(arquivo.filename().string()).find(".xml") == std::string::npos) {
     mensagem(kNaoXml);
     return std::nullopt;
@@ -28,8 +26,7 @@ std::optional<std::string> DanfeDeTerceiros::Image77Click(const ContextoDanfeDeT
   certificados.SetSenha(ctx.E_CERTSENHA);
   const TNFe& nfe = notas.Items(0).NFe();
 
-  std::ifstream entrada(arquivo, std::ios::binary);
-  const std::string texto{std::istreambuf_iterator<char>(entrada), {}};
+  const std::string texto = ReadFileBytes(arquivo);
   ImpressaoDocumento impressao;
   impressao.deTerceiros = true;
   impressao.modelo = 55;
@@ -45,7 +42,8 @@ std::optional<std::string> DanfeDeTerceiros::Image77Click(const ContextoDanfeDeT
 
   for (const fs::directory_entry& e : EntradasOrdenadas(ctx.E_PATHEMAIL)) {
     std::error_code ec;
-    if (!e.is_directory(ec) && Utf8Length(e.path().filename().string()) > 5) fs::remove(e.path(), ec);
+    if (!e.is_directory(ec) && Utf8Length(e.path().filename().string()) > 5)
+      fs::remove(e.path(), ec);
   }
   impressao.previa = false;
   formulario_.vincular(impressao);
@@ -58,7 +56,8 @@ std::optional<std::string> DanfeDeTerceiros::Image77Click(const ContextoDanfeDeT
   fs::remove(destino, ec);
   std::string erro;
   // Moved only once its copy reads back whole; a folder that cannot take it keeps nothing.
-  if (fs::exists(pdf, ec) && CopiaSegura::Copiar(pdf, destino, erro) == CopiaSegura::Resultado::Copiado)
+  if (fs::exists(pdf, ec) &&
+      CopiaSegura::Copiar(pdf, destino, erro) == CopiaSegura::Resultado::Copiado)
     fs::remove(pdf, ec);
   return chave;
 }

@@ -6,6 +6,7 @@
 
 #include "component/TZeltNFe.h"
 #include "model/TextUtils.h"
+#include "platform/FileBytes.h"
 #include "stored/ArquivosDePasta.h"
 #include "stored/BuscaEventos.h"
 #include "stored/CopiaSegura.h"
@@ -99,8 +100,12 @@ std::optional<DocumentoLido> Carregar(const fs::path& arquivo, TNotasFiscais& no
                                       std::string& motivo) {
   DocumentoLido d;
   // Read once, without following a link: what is loaded is what the package gets.
-  std::optional<std::string> bytes = LerArquivoComum(arquivo, motivo);
-  if (!bytes) return std::nullopt;
+  ReadError erro;
+  std::optional<std::string> bytes = TryReadRegularFileBytes(arquivo, kNoSizeLimit, &erro);
+  if (!bytes) {
+    motivo = MotivoDaFalha(erro);
+    return std::nullopt;
+  }
   d.original = std::move(*bytes);
   if (Trim(d.original).empty()) {
     motivo = "o arquivo está vazio";
@@ -130,8 +135,8 @@ bool NoPacote(const DocumentoLido& d, const fs::path& destino, std::string& erro
   const CopiaSegura::Resultado r = CopiaSegura::Gravar(destino, d.texto, erro);
   if (r == CopiaSegura::Resultado::Copiado) return true;
   if (r == CopiaSegura::Resultado::Falhou) return false;
-  std::string motivo;
-  if (const auto existente = LerArquivoComum(destino, motivo); existente && *existente == d.texto)
+  if (const auto existente = TryReadRegularFileBytes(destino, kNoSizeLimit);
+      existente && *existente == d.texto)
     return true;
   erro = "Já existe em " + destino.parent_path().string() + " um outro " +
          destino.filename().string() + ".";
@@ -171,7 +176,8 @@ ResultadoPacote PacoteMensal::reunir(const ContextoPacoteMensal& ctx) {
   const auto antigos = EntradasOrdenadas(docmes);
   int apagados = 0;
   ouvinte_.progressoExclusao(0, static_cast<int>(antigos.size()));
-  ApagarArquivos(docmes, [&] { ouvinte_.progressoExclusao(++apagados, static_cast<int>(antigos.size())); });
+  ApagarArquivos(docmes,
+                 [&] { ouvinte_.progressoExclusao(++apagados, static_cast<int>(antigos.size())); });
   // The package folder is the program's own: one removed meanwhile is made again.
   std::error_code ec;
   fs::create_directories(docmes, ec);

@@ -1,12 +1,11 @@
 #include "stored/VisualizadorMensal.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "component/TZeltNFe.h"
 #include "model/DateTime.h"
 #include "model/TextUtils.h"
+#include "platform/FileBytes.h"
 #include "stored/ArquivosDePasta.h"
 #include "stored/BuscaEventos.h"
 #include "stored/CopiaSegura.h"
@@ -22,7 +21,9 @@ bool Documento(const fs::directory_entry& e) {
   return !e.is_directory(ec) && NomeDeDocumento(e.path());
 }
 
-std::string DoisDigitos(int n) { return n < 10 && n >= 0 ? "0" + std::to_string(n) : std::to_string(n); }
+std::string DoisDigitos(int n) {
+  return n < 10 && n >= 0 ? "0" + std::to_string(n) : std::to_string(n);
+}
 
 }  // namespace
 
@@ -64,8 +65,10 @@ void VisualizadorMensal::gerar(const ContextoVisualizadorMensal& ctx) {
   ApagarArquivos(docmes);
   pdfs_.clear();
   posicao_ = 0;
-  const auto entradas = EntradasOrdenadas(ctx.pastaTrabalho / "NFE" / ("P" + ctx.C_VEANO + "_" + ctx.C_VEMES));
-  const int documentos = static_cast<int>(std::count_if(entradas.begin(), entradas.end(), Documento));
+  const auto entradas =
+      EntradasOrdenadas(ctx.pastaTrabalho / "NFE" / ("P" + ctx.C_VEANO + "_" + ctx.C_VEMES));
+  const int documentos =
+      static_cast<int>(std::count_if(entradas.begin(), entradas.end(), Documento));
   int contados = 0;
   ouvinte_.progresso(contados, documentos);
   const std::string filtro = LowerCase(ctx.E_VE);
@@ -75,16 +78,17 @@ void VisualizadorMensal::gerar(const ContextoVisualizadorMensal& ctx) {
     if (!Documento(e)) continue;
     ouvinte_.progresso(++contados, documentos);
     if (!filtro.empty()) {
-      std::ifstream entrada(e.path(), std::ios::binary);
-      const std::string texto = TextFileBytesToUtf8(std::string(std::istreambuf_iterator<char>(entrada), {}));
+      // One that cannot be read ends the run naming it: the month is never shown short.
+      const std::string texto = TextFileBytesToUtf8(ReadFileBytes(e.path()));
       if (LowerCase(texto).find(filtro) == std::string::npos) continue;
     }
     notas.Clear();
     notas.LoadFromFile(e.path(), false);
     const TNFe& nfe = notas.Items(0).NFe();
     const DateParts emissao = DecodeDateTime(nfe.Ide.dEmi);
-    const ResultadoBuscaEventos eventos = BuscaEventos(
-        ctx.pastaTrabalho, emissao.month, emissao.year, ReplaceAll(LowerCase(nfe.infNFe.ID), "nfe", ""), {});
+    const ResultadoBuscaEventos eventos =
+        BuscaEventos(ctx.pastaTrabalho, emissao.month, emissao.year,
+                     ReplaceAll(LowerCase(nfe.infNFe.ID), "nfe", ""), {});
     {
       MarcasLimpas marcas(formulario_);
       ImpressaoDocumento impressao;
@@ -101,7 +105,8 @@ void VisualizadorMensal::gerar(const ContextoVisualizadorMensal& ctx) {
   }
 
   for (const fs::directory_entry& e : EntradasOrdenadas(docmes))
-    if (LowerCase(e.path().filename().string()).find("pdf") != std::string::npos) pdfs_.push_back(e.path());
+    if (LowerCase(e.path().filename().string()).find("pdf") != std::string::npos)
+      pdfs_.push_back(e.path());
   definirPosicao(1);
   if (pdfs_.empty()) {
     ouvinte_.mensagem("Não foi encontrado nenhum arquivo XML, para gerar o PDF!");

@@ -1,8 +1,6 @@
 #include "app/core/VerificacaoCertificado.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <exception>
 #include <optional>
 
@@ -12,6 +10,7 @@
 #include "model/TextUtils.h"
 #include "platform/CertificateError.h"
 #include "platform/CertificateStorePkcs12.h"
+#include "platform/FileBytes.h"
 
 namespace jox {
 
@@ -160,15 +159,12 @@ void VerificacaoCertificado::importarCertificado() {
   const std::string& pasta = ctx_.zelt.SSL().PastaCertificados;
   std::string serial;
   try {
-    std::string bytes;
-    {
-      std::ifstream in(*arquivo, std::ios::binary);
-      if (!in) throw CertificateError(CertificateError::Kind::Other, "o arquivo não pode ser lido");
-      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    const std::optional<std::string> bytes = TryReadFileBytes(*arquivo);
+    if (!bytes)
+      throw CertificateError(CertificateError::Kind::Other, "o arquivo não pode ser lido");
     CertificateStorePkcs12 loja(pasta.empty() ? CertificateStorePkcs12::DefaultFolder()
                                                : std::filesystem::path(pasta));
-    serial = loja.Import(bytes, *senha);
+    serial = loja.Import(*bytes, *senha);
   } catch (const CertificateError& e) {
     const auto motivo = MotivoImportacao(e);
     ctx_.portas.log.linha("Certificado não importado: " + motivo.value_or("") + " (" + e.what() +

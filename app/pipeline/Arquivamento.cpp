@@ -48,9 +48,15 @@ bool Arquivamento::afastarNaoAutorizado(const fs::path& origem, const fs::path& 
                                         std::string& erro) {
   std::error_code ec;
   if (!fs::is_regular_file(destino, ec)) return true;
-  if (!DocumentoAutorizado::Autorizado(LerTextoArquivo(origem)) ||
-      DocumentoAutorizado::Autorizado(LerTextoArquivo(destino)))
-    return true;
+  try {
+    if (!DocumentoAutorizado::Autorizado(TextFileBytesToUtf8(ReadFileBytes(origem))) ||
+        DocumentoAutorizado::Autorizado(TextFileBytesToUtf8(ReadFileBytes(destino))))
+      return true;
+  } catch (const ETextFile& falha) {
+    // One that cannot be read is never taken for a document without authorisation.
+    erro = std::string(falha.what()) + "\rNada foi arquivado.";
+    return false;
+  }
   // Kept under its name and its own time; a name already taken is never replaced.
   const std::string base = destino.filename().string() + "_" + CarimboDoArquivo(destino);
   for (int n = 1; n < 1000; ++n) {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "model/TextUtils.h"
+#include "platform/FileBytes.h"
 #include "platform/TemporaryFiles.h"
 #include "stored/ArquivosDePasta.h"
 #include "stored/CopiaSegura.h"
@@ -202,13 +203,15 @@ void BackupMensal::copiarPasta(std::size_t qual, const fs::path& destino, const 
       naoCopiados.push_back(relativo + " (" + motivo + ")");
       continue;
     }
-    std::string erro;
-    const std::optional<std::string> bytes = LerArquivoComum(entrada.path(), erro);
+    ReadError falha;
+    const std::optional<std::string> bytes =
+        TryReadRegularFileBytes(entrada.path(), kNoSizeLimit, &falha);
     if (!bytes) {
-      ctx_.portas.log.linha("Backup: " + relativo + " " + erro);
+      ctx_.portas.log.linha("Backup: " + relativo + " " + MotivoDaFalha(falha));
       naoCopiados.push_back(relativo);
       continue;
     }
+    std::string erro;
     const fs::path copia = alvo / nome;
     switch (CopiaSegura::Gravar(copia, *bytes, erro)) {
       case CopiaSegura::Resultado::Copiado:

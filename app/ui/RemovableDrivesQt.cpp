@@ -1,7 +1,9 @@
 #include "app/ui/RemovableDrivesQt.h"
 
 #include <QStorageInfo>
-#include <fstream>
+#include <sstream>
+
+#include "platform/FileBytes.h"
 
 namespace jox {
 
@@ -10,7 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string PrimeiraPalavra(const fs::path& arquivo) {
-  std::ifstream in(arquivo);
+  std::istringstream in(TryReadFileBytes(arquivo).value_or(""));
   std::string palavra;
   in >> palavra;
   return palavra;

@@ -1,8 +1,6 @@
 #include "component/config/TWebServicesConf.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <system_error>
 
@@ -11,7 +9,9 @@
 #include "component/config/TConfiguracoes.h"
 #include "component/config/detail/Recursos.h"
 #include "component/ssl/TDFeSSL.h"
+#include "model/EZeltDFeException.h"
 #include "model/TextUtils.h"
+#include "platform/FileBytes.h"
 
 namespace jox {
 
@@ -118,9 +118,12 @@ std::string TWebServicesConf::CarregarParamsDoArquivo() {
   const std::filesystem::path arquivo = owner_.Arquivos().IniServicos();
   std::error_code ec;
   if (arquivo.empty() || !std::filesystem::is_regular_file(arquivo, ec)) return "";
-  std::ifstream in(arquivo, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return TextFileBytesToUtf8(bytes);
+  try {
+    return TextFileBytesToUtf8(ReadFileBytes(arquivo));
+  } catch (const ETextFile& e) {
+    // A table that is there and cannot be read is no reason to take the built-in addresses.
+    throw EZeltDFeException(e.what());
+  }
 }
 
 std::string TWebServicesConf::CarregarParamsDoRecurso() {

@@ -2,7 +2,6 @@
 
 #include <cassert>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <type_traits>
 #include <utility>
@@ -19,6 +18,7 @@
 #include "model/TLeitor.h"
 #include "model/TTimeZoneConf.h"
 #include "model/TextUtils.h"
+#include "platform/FileBytes.h"
 #include "xml/ConferenciaNFe.h"
 
 namespace jox {
@@ -609,13 +609,11 @@ bool TNotasFiscais::LoadFromStream(std::istream& AStream, bool AGerarNFe) {
 }
 
 bool TNotasFiscais::LoadFromFile(const std::filesystem::path& CaminhoArquivo, bool AGerarNFe) {
-  std::ifstream arquivo(CaminhoArquivo, std::ios::binary);
-  if (!arquivo)
+  const std::optional<std::string> texto = TryReadFileBytes(CaminhoArquivo);
+  if (!texto)
     throw EZeltNFeException("Não foi possível abrir o arquivo \"" + CaminhoArquivo.string() + "\"");
-  const std::string texto{std::istreambuf_iterator<char>(arquivo),
-                          std::istreambuf_iterator<char>()};
   const std::size_t antes = items_.size();
-  if (!LoadFromString(texto, AGerarNFe)) return false;
+  if (!LoadFromString(*texto, AGerarNFe)) return false;
   for (std::size_t i = antes; i < items_.size(); ++i)
     items_[i]->SetNomeArq(CaminhoArquivo.string());
   return true;

@@ -2,8 +2,6 @@
 
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "component/ssl/TDFeSSL.h"
 #include "model/CodeTable.h"
@@ -14,6 +12,7 @@
 #include "platform/CertificateError.h"
 #include "platform/CertificateStorePkcs11.h"
 #include "platform/CertificateStorePkcs12.h"
+#include "platform/FileBytes.h"
 #include "platform/Hash.h"
 #include "platform/X509Info.h"
 
@@ -63,11 +62,6 @@ const std::string kPfx = "PFXDataToCertContextWinApi: ";
     default:
       ErroPFX(e);
   }
-}
-
-std::string LerArquivo(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TDateTime HoraLocal(std::time_t utc) {
@@ -194,11 +188,13 @@ void TDFeOpenSSLCrypt::CarregarCertificado() {
     const std::string arquivo = fpDFeSSL_.ArquivoPFX();
     if (!std::filesystem::exists(arquivo))
       throw EZeltDFeException("Arquivo: " + arquivo + " não encontrado");
-    fpDFeSSL_.SetDadosPFX(LerArquivo(arquivo));
     try {
+      fpDFeSSL_.SetDadosPFX(ReadFileBytes(arquivo));
       certificado = pkcs12_.Open(fpDFeSSL_.DadosPFX(), fpDFeSSL_.Senha());
     } catch (const CertificateError& e) {
       ErroPFX(e);
+    } catch (const ETextFile& e) {
+      throw EZeltDFeException(e.what());
     }
   }
   if (!certificado || certificado->Certificate() == nullptr)

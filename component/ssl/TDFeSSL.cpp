@@ -2,13 +2,13 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "component/ssl/TDFeSSLBackEnds.h"
 #include "model/EZeltDFeException.h"
 #include "model/TZeltValidador.h"
 #include "model/TextUtils.h"
+#include "platform/FileBytes.h"
 #include "platform/Hash.h"
 
 namespace jox {
@@ -241,9 +241,9 @@ std::string TDFeSSL::CalcHash(const std::vector<std::string>& AStringList, TSSLD
 
 std::string TDFeSSL::CalcHashArquivo(const std::string& NomeArquivo, TSSLDgst Digest,
                                      TSSLHashOutput ModoSaida, bool Assina) {
-  std::ifstream arquivo(NomeArquivo, std::ios::binary);
-  if (!arquivo) throw EZeltDFeException("Arquivo: " + NomeArquivo + " não encontrado");
-  return CalcHash(&arquivo, Digest, ModoSaida, Assina);
+  const std::optional<std::string> bytes = TryReadFileBytes(NomeArquivo);
+  if (!bytes) throw EZeltDFeException("Arquivo: " + NomeArquivo + " não encontrado");
+  return CalcHash(*bytes, Digest, ModoSaida, Assina);
 }
 
 bool TDFeSSL::ValidarHash(std::istream* AStream, TSSLDgst Digest, const std::string& Hash,

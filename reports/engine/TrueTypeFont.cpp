@@ -1,9 +1,9 @@
 #include "reports/engine/TrueTypeFont.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
+
+#include "platform/FileBytes.h"
 
 namespace jox {
 
@@ -88,9 +88,9 @@ std::string WithoutInstructions(std::string_view glyph) {
 }  // namespace
 
 TrueTypeFont::TrueTypeFont(const std::filesystem::path& file) : file_(file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("Fonte não encontrada: " + file.string());
-  data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::optional<std::string> bytes = TryReadFileBytes(file);
+  if (!bytes) throw std::runtime_error("Fonte não encontrada: " + file.string());
+  data_ = std::move(*bytes);
   std::string_view d = data_;
   std::uint32_t version = U32(d, 0);
   if (d.size() < 12 || (version != 0x00010000 && version != 0x74727565))

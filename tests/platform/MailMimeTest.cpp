@@ -139,14 +139,19 @@ TEST_F(MailMimeTest, AttachmentsUnderTheirOwnNamesWithTheirBytes) {
 }
 
 TEST_F(MailMimeTest, RefusesWhatItCannotCarry) {
-  MailMessage missing = Basic();
-  missing.attachments = {dir_ / "nao-existe.pdf"};
-  try {
-    ComposeMailMime(missing, Stamp());
-    FAIL();
-  } catch (const ESmtp& e) {
-    EXPECT_EQ(e.kind(), ESmtp::Kind::Attachment);
-    EXPECT_EQ(std::string(e.what()), "O anexo " + (dir_ / "nao-existe.pdf").string() + " não pode ser lido.");
+  // A file that is not there, and a folder under an attachment's name.
+  std::filesystem::create_directory(dir_ / "pasta.pdf");
+  for (const std::filesystem::path& anexo : {dir_ / "nao-existe.pdf", dir_ / "pasta.pdf"}) {
+    SCOPED_TRACE(anexo.string());
+    MailMessage missing = Basic();
+    missing.attachments = {anexo};
+    try {
+      ComposeMailMime(missing, Stamp());
+      ADD_FAILURE();
+    } catch (const ESmtp& e) {
+      EXPECT_EQ(e.kind(), ESmtp::Kind::Attachment);
+      EXPECT_EQ(std::string(e.what()), "O anexo " + anexo.string() + " não pode ser lido.");
+    }
   }
   struct Case {
     const char* name;

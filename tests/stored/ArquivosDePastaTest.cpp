@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "model/TextUtils.h"
+#include "platform/FileBytes.h"
 #include "support/TestSupport.h"
 
 namespace jox {
@@ -63,7 +65,8 @@ TEST(ArquivosDePasta, CleaningDeletesFilesAndKeepsSubfoldersWithTheirContent) {
 }
 
 // "Não" in the encodings a stored proof may come in: written by this program (UTF-8, with or
-// without its mark) or by an older one (Windows-1252, where "ã" is the byte E3).
+// without its mark) or by an older one (Windows-1252, where "ã" is the byte E3). The tools read
+// a stored text as the file's bytes decoded by their marks; a file that is not there gives none.
 TEST(ArquivosDePasta, AStoredTextReadsAsUtf8WhateverItsEncoding) {
   test::TempDir dir;
   const struct {
@@ -75,9 +78,9 @@ TEST(ArquivosDePasta, AStoredTextReadsAsUtf8WhateverItsEncoding) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
     test::WriteFile(dir / c.nome, c.bytes);
-    EXPECT_EQ(LerTextoArquivo(dir / c.nome), "<x>N\xC3\xA3o</x>");
+    EXPECT_EQ(TextFileBytesToUtf8(ReadFileBytes(dir / c.nome)), "<x>N\xC3\xA3o</x>");
   }
-  EXPECT_EQ(LerTextoArquivo(dir / "nao-existe.xml"), "");
+  EXPECT_FALSE(TryReadFileBytes(dir / "nao-existe.xml"));
 }
 
 }  // namespace

@@ -40,6 +40,12 @@ TEST(CopiaSegura, AMissingSourceOrFolderFailsWithTheReason) {
   std::string erro;
   EXPECT_EQ(CopiaSegura::Copiar(dir / "nao-existe.xml", dir / "copia.xml", erro), R::Falhou);
   EXPECT_THAT(erro, testing::StartsWith("Não foi possível ler " + (dir / "nao-existe.xml").string()));
+  // A folder under the source's name is no file to copy.
+  fs::create_directory(dir / "pasta.xml");
+  erro.clear();
+  EXPECT_EQ(CopiaSegura::Copiar(dir / "pasta.xml", dir / "copia.xml", erro), R::Falhou);
+  EXPECT_EQ(erro, "Não foi possível ler " + (dir / "pasta.xml").string() + ": é uma pasta.");
+  EXPECT_FALSE(fs::exists(dir / "copia.xml"));
   test::WriteFile(dir / "origem.xml", "x");
   erro.clear();
   EXPECT_EQ(CopiaSegura::Copiar(dir / "origem.xml", dir / "sem-pasta" / "copia.xml", erro), R::Falhou);

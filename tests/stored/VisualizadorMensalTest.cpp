@@ -4,11 +4,16 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "model/TextFile.h"
 #include "stored/ArquivosDePasta.h"
 #include "support/SimuladorConsultas.h"
 #include "support/TestSupport.h"
@@ -22,6 +27,8 @@ namespace fs = std::filesystem;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
+using testing::StrEq;
+using testing::ThrowsMessage;
 
 struct Ouvinte : IOuvinteVisualizadorMensal {
   void mensagem(std::string_view t) override { mensagens.emplace_back(t); }
@@ -42,7 +49,8 @@ struct Ouvinte : IOuvinteVisualizadorMensal {
 
 std::string PdfTexto(const fs::path& pdf) {
   std::string saida;
-  EXPECT_EQ(test::RunCommand("pdftotext -layout " + test::ShellQuote(pdf.string()) + " -", &saida), 0);
+  EXPECT_EQ(test::RunCommand("pdftotext -layout " + test::ShellQuote(pdf.string()) + " -", &saida),
+            0);
   return saida;
 }
 
@@ -55,7 +63,8 @@ class VisualizadorMensalTest : public testing::Test {
     fs::create_directories(dir / "DOCMES");
   }
 
-  fs::path Arquivar(int nNF, std::string* chave = nullptr, const std::string& natOp = "VENDA DE MERCADORIA") {
+  fs::path Arquivar(int nNF, std::string* chave = nullptr,
+                    const std::string& natOp = "VENDA DE MERCADORIA") {
     test::DocumentoArmazenado d;
     d.nNF = nNF;
     d.natOp = natOp;
@@ -97,7 +106,8 @@ TEST_F(VisualizadorMensalTest, ThreeDocumentsGiveThreePdfsAndALaterCancellationM
   EXPECT_EQ(Gerar(), 3);
 
   const fs::path docmes = dir / "DOCMES";
-  EXPECT_THAT(visualizador.pdfs(), ElementsAre(docmes / (a + "-nfe.pdf"), docmes / (b + "-nfe.pdf"), docmes / (c + "-nfe.pdf")));
+  EXPECT_THAT(visualizador.pdfs(), ElementsAre(docmes / (a + "-nfe.pdf"), docmes / (b + "-nfe.pdf"),
+                                               docmes / (c + "-nfe.pdf")));
   EXPECT_THAT(PdfTexto(docmes / (b + "-nfe.pdf")), HasSubstr("NF-e CANCELADA"));
   EXPECT_THAT(PdfTexto(docmes / (a + "-nfe.pdf")), Not(HasSubstr("CANCELADA")));
   EXPECT_THAT(PdfTexto(docmes / (c + "-nfe.pdf")), Not(HasSubstr("CANCELADA")));
@@ -147,11 +157,43 @@ TEST_F(VisualizadorMensalTest, TheFilterIgnoresCaseAndAFilteredFirstDocumentMake
   EXPECT_FALSE(fs::exists(dir / "DOCMES" / "01.XML"));
 }
 
+// A document of the month the filter cannot read ends the run naming it, as the month's package
+// does, instead of being left out of the month without a word.
+TEST_F(VisualizadorMensalTest, ADocumentTheFilterCannotReadEndsTheRunNamingIt) {
+  Arquivar(1);
+  const fs::path mes = dir / "NFE" / "P2024_05";
+  const fs::path documento = mes / "35240511222333000181550010000000991000000990-nfe.xml";
+  const auto texto = [&](const std::string& causa) {
+    return "Não foi possível ler o arquivo " + documento.string() + ": " + causa;
+  };
+  struct Caso {
+    const char* nome;
+    std::function<void()> plantar;
+    std::string mensagem;
+  };
+  const Caso casos[] = {
+      {"um link para um arquivo que se foi",
+       [&] { fs::create_symlink(mes / "sumiu.xml", documento); }, texto(std::strerror(ENOENT))},
+      // Reads of this file fail as a failing disk's do.
+      {"ilegível", [&] { fs::create_symlink("/proc/self/mem", documento); },
+       texto(std::strerror(EIO))},
+      {"um FIFO", [&] { ASSERT_EQ(::mkfifo(documento.c_str(), 0600), 0); }, texto("é um FIFO.")},
+  };
+  ctx.E_VE = "venda";
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fs::remove(documento);
+    c.plantar();
+    EXPECT_THAT([&] { Gerar(); }, ThrowsMessage<ETextFile>(StrEq(c.mensagem)));
+  }
+}
+
 TEST_F(VisualizadorMensalTest, AMonthWithoutDocumentsOrWithoutAMonthShowsNothing) {
   Arquivar(1);
   ctx.C_VEMES = "13";
   EXPECT_EQ(Gerar(), 0);
-  EXPECT_THAT(ouvinte.mensagens, ElementsAre("Não foi encontrado nenhum arquivo XML, para gerar o PDF!"));
+  EXPECT_THAT(ouvinte.mensagens,
+              ElementsAre("Não foi encontrado nenhum arquivo XML, para gerar o PDF!"));
   EXPECT_FALSE(ouvinte.navegacaoVisivel);
   ctx.C_VEMES = " ";
   ctx.C_VEANO = "";

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 #include <ctime>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -121,6 +127,18 @@ FileSizeLimit::FileSizeLimit(rlim_t bytes) {
 FileSizeLimit::~FileSizeLimit() {
   ::setrlimit(RLIMIT_FSIZE, &anterior_);
   std::signal(SIGXFSZ, sinal_);
+}
+
+bool SemLeituraDeRoot(const std::function<void()>& acao) {
+  __user_cap_header_struct cabecalho{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct antes[_LINUX_CAPABILITY_U32S_3] = {};
+  if (::syscall(SYS_capget, &cabecalho, antes) != 0) return false;
+  __user_cap_data_struct sem[_LINUX_CAPABILITY_U32S_3];
+  std::copy(std::begin(antes), std::end(antes), std::begin(sem));
+  sem[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+  if (::syscall(SYS_capset, &cabecalho, sem) != 0) return false;
+  acao();
+  return ::syscall(SYS_capset, &cabecalho, antes) == 0;
 }
 
 }  // namespace jox::test

@@ -64,4 +64,9 @@ class FileSizeLimit {
   void (*sinal_)(int) = SIG_DFL;
 };
 
+// Root reads any file: while `acao` runs, this thread drops the capabilities that let it, so a
+// file without read permission fails to open as it would for the operator. False when they could
+// not be dropped.
+bool SemLeituraDeRoot(const std::function<void()>& acao);
+
 }  // namespace jox::test

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <optional>
 
@@ -34,6 +36,17 @@ class Arquivo : public EmissaoFixture {
   void Emitir() {
     programa->emissao.cadeia.I_EMITEClick();
     RodarCadeia();
+  }
+  // The chain run to its validation, and the signed document filed under its key before its
+  // answer: what the filing finds in its way. The filed copy's path.
+  fs::path ArquivadaAntesDaResposta() {
+    Soltar("nfe_5itens.txt", "0000124.txt");
+    programa->emissao.cadeia.I_EMITEClick();
+    Rodar([&] { return estado().timerOn(T::T_VALIDOU); });
+    EXPECT_TRUE(estado().timerOn(T::T_VALIDOU));
+    const fs::path arquivada = Nfe() / (Chave() + "-nfe.xml");
+    fs::copy_file(Pasta("GERAXML") / (Chave() + "-nfe.xml"), arquivada);
+    return arquivada;
   }
   // A signed document of the company in the component, and the printed form's step run once.
   void DanfeDe(const fs::path& xml) {
@@ -269,13 +282,9 @@ TEST_F(Arquivo, AFailedFilingNamesItsFileKeepsItsMarkAndTheNextStartFinishesIt) 
 // authorisation) makes way for the authorised one of the same key: it is kept under its name
 // and its own time stamp, and the document's name holds the processed, authorised document.
 TEST_F(Arquivo, AnArchivedDocumentWithoutAuthorisationMakesWayForTheAuthorisedOne) {
-  Soltar("nfe_5itens.txt", "0000124.txt");
-  programa->emissao.cadeia.I_EMITEClick();
-  Rodar([&] { return estado().timerOn(T::T_VALIDOU); });
-  ASSERT_TRUE(estado().timerOn(T::T_VALIDOU));
+  const fs::path arquivada = ArquivadaAntesDaResposta();
+  ASSERT_FALSE(HasFailure());
   const std::string chave = Chave();
-  const fs::path arquivada = Nfe() / (chave + "-nfe.xml");
-  fs::copy_file(Pasta("GERAXML") / (chave + "-nfe.xml"), arquivada);
   const std::string assinado = ReadFile(arquivada);
   ASSERT_EQ(assinado.find("<nfeProc"), std::string::npos);
   // Its own time: 09/05/2024 08:07:06 on this machine's clock.
@@ -307,6 +316,27 @@ TEST_F(Arquivo, AnArchivedDocumentWithoutAuthorisationMakesWayForTheAuthorisedOn
   Emitir();
   EXPECT_EQ(ReadFile(arquivada), filed);
   EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", mantida, chave + "-prot.xml"));
+}
+
+// A document under the key in the archive that cannot be read is neither taken for one without
+// authorisation and set aside nor replaced: the filing stops naming it, and its mark stays for
+// the next start.
+TEST_F(Arquivo, ADestinationThatCannotBeReadStopsTheFilingNamingIt) {
+  const fs::path arquivada = ArquivadaAntesDaResposta();
+  ASSERT_FALSE(HasFailure());
+  const std::string chave = Chave();
+  fs::permissions(arquivada, fs::perms::none);
+
+  ASSERT_TRUE(SemLeituraDeRoot([&] { RodarCadeia(); }));
+  ASSERT_EQ(mensagens().size(), 1u);
+  EXPECT_THAT(mensagens()[0],
+              testing::StartsWith("Não foi possível ler o arquivo " + arquivada.string() + ": " +
+                                  std::strerror(EACCES) + "\rNada foi arquivado.\r"));
+  EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
+  EXPECT_EQ(fs::status(arquivada).permissions() & fs::perms::all, fs::perms::none);
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(chave + ".T_TXRX.pendente"));
+  EXPECT_TRUE(formularios.impressoes.empty());
 }
 
 TEST_F(Arquivo, WithoutTheStoredDocumentNothingIsFiledAndTheInputStays) {

@@ -1,9 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <poll.h>
 #include <sys/inotify.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -702,21 +700,6 @@ TEST_F(Emissao, SefazMessageToTheIssuerIsShownMailedAndKeptBeforeTheRejection) {
   EXPECT_EQ(ReadTextFile(trabalho() / "MensagensSEFAZ.txt").text,
             "10/05/2024 14:30:15 - Código: 1 - Mensagem: Regularize o cadastro do emitente\r\n");
   EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
-}
-
-// Root reads any file: while `acao` runs, this thread drops the capabilities that let it, so a
-// file without read permission fails to open as it would for the operator. False when they could
-// not be dropped.
-bool SemLeituraDeRoot(const std::function<void()>& acao) {
-  __user_cap_header_struct cabecalho{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct antes[_LINUX_CAPABILITY_U32S_3] = {};
-  if (::syscall(SYS_capget, &cabecalho, antes) != 0) return false;
-  __user_cap_data_struct sem[_LINUX_CAPABILITY_U32S_3];
-  std::copy(std::begin(antes), std::end(antes), std::begin(sem));
-  sem[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-  if (::syscall(SYS_capset, &cabecalho, sem) != 0) return false;
-  acao();
-  return ::syscall(SYS_capset, &cabecalho, antes) == 0;
 }
 
 // A history of SEFAZ's messages the program cannot read is left as it is, never written again with

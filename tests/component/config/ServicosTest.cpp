@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -525,6 +528,42 @@ TEST_F(ServicosEmbutida, AFileBesideTheProgramReplacesTheWholeTable) {
   EXPECT_THAT([&] { dfe.LerURLDeParams("NFe", "AC", taProducao, "NfeAutorizacao", 4.0); },
               ThrowsMessage<EZeltDFeException>(
                   StrEq("Sessão \"NFe_AC_P\", não encontrada no arquivo \"ZeltNFeServicos\"")));
+}
+
+// A table beside the program that is there and cannot be read stops the lookup naming it: the
+// built-in addresses do not stand in without a word.
+TEST_F(ServicosEmbutida, ATableThatCannotBeReadStopsTheLookupNamingIt) {
+  test::TempDir pasta;
+  const std::filesystem::path tabela = pasta / "ZeltNFeServicos.ini";
+  struct Caso {
+    const char* nome;
+    std::function<void()> plantar;
+    int erro;
+  };
+  const Caso casos[] = {
+      {"sem permissão de leitura",
+       [&] {
+         test::WriteFile(tabela, "[NFe_SP_P]\r\nNfeAutorizacao_4.00=https://arquivo.test/aut\r\n");
+         std::filesystem::permissions(tabela, std::filesystem::perms::none);
+       },
+       EACCES},
+      // Reads of this file fail as a failing disk's do.
+      {"ilegível", [&] { std::filesystem::create_symlink("/proc/self/mem", tabela); }, EIO},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::filesystem::remove(tabela);
+    c.plantar();
+    ComponenteTeste outro;
+    outro.Configuracoes().Arquivos().SetIniServicos(tabela);
+    ASSERT_TRUE(test::SemLeituraDeRoot([&] {
+      EXPECT_THAT(
+          [&] { outro.LerURLDeParams("NFe", "SP", taProducao, "NfeAutorizacao", 4.0); },
+          ThrowsMessage<EZeltDFeException>(StrEq("Não foi possível ler o arquivo " +
+                                                 tabela.string() + ": " + std::strerror(c.erro))));
+    }));
+    EXPECT_FALSE(outro.IniParamsCarregado());
+  }
 }
 
 }  // namespace
