@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ProgramaDeTeste.h"
+#include "tests/fixtures/app/ProgramaComEntrada.h"
 
 namespace jox {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ProgramaDeTeste.h"
+#include "tests/fixtures/app/ProgramaComEntrada.h"
 #include "txt/ImportadorTxt.h"
 
 namespace jox {

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "tests/app/editor/ProgramaDeTeste.h"
+#include "tests/fixtures/app/ProgramaComEntrada.h"
 
 namespace jox {
 namespace {

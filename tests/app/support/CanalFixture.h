@@ -9,7 +9,7 @@
 #include "support/SmtpTestServer.h"
 #include "support/TestServerCertificate.h"
 #include "support/TestSockets.h"
-#include "tests/app/editor/ProgramaDeTeste.h"
+#include "tests/fixtures/app/ProgramaComEntrada.h"
 
 namespace jox::test {
 
