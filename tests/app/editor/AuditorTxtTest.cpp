@@ -9,7 +9,7 @@ namespace {
 
 using C = Controle;
 
-class AuditorTxtTest : public ::testing::Test, public test::ProgramaDeTeste {
+class AuditorTxtTest : public ::testing::Test, public test::ProgramaComEntrada {
  protected:
   // The editor opened on the watch folder's TXT, the tools panel shown as the operator opens it.
   void AbrirEditor(const std::vector<std::string>& linhas) {

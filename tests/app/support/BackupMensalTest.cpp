@@ -67,7 +67,7 @@ class BackupMensalTest : public testing::Test {
   }
 
   test::TempDir drive_;
-  test::ProgramaDeTeste p_;
+  test::ProgramaComEntrada p_;
 };
 
 TEST_F(BackupMensalTest, BlankOrMalformedChoicesAreRefusedInOrder) {

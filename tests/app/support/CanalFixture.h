@@ -92,7 +92,7 @@ class CanalFixture : public testing::Test {
   TempDir scratch_;
   TestServerCertificate cert_ = MakeTestServerCertificate(scratch_.path());
   std::unique_ptr<SmtpTestServer> rota_[3];
-  ProgramaDeTeste p_;
+  ProgramaComEntrada p_;
   int inspecoes_ = 0;
 };
 
