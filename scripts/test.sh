@@ -13,7 +13,7 @@ for preset in default asan; do
   ctest --preset "$preset" -j "$(nproc)" || status=1
 done
 inicio=$SECONDS
-echo "== tsan build (test_component, test_apppipeline)"
+echo "== tsan build (test_component, test_apppipeline, test_appduplicates, test_appeditor, test_appmail)"
 scripts/build.sh tsan
 echo "== tsan tests"
 ctest --preset tsan -j "$(nproc)" || status=1

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "ProgramaDeTeste.h"
+#include "tests/fixtures/app/ProgramaComEntrada.h"
 
 namespace jox {
 namespace {
 
 using C = Controle;
 
-class AuditorTxtTest : public ::testing::Test, public test::ProgramaDeTeste {
+class AuditorTxtTest : public ::testing::Test, public test::ProgramaComEntrada {
  protected:
   // The editor opened on the watch folder's TXT, the tools panel shown as the operator opens it.
   void AbrirEditor(const std::vector<std::string>& linhas) {

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "ProgramaDeTeste.h"
+#include "tests/fixtures/app/ProgramaComEntrada.h"
 
 namespace jox {
 namespace {
 
 using C = Controle;
 
-class CpfCnpjTxtTest : public ::testing::Test, public test::ProgramaDeTeste {
+class CpfCnpjTxtTest : public ::testing::Test, public test::ProgramaComEntrada {
  protected:
   void Abrir(const std::vector<std::string>& linhas, const std::string& nome = "Pedido.txt") {
     arquivo_ = soltar(nome, linhas);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ProgramaDeTeste.h"
+#include "tests/fixtures/app/ProgramaComEntrada.h"
 #include "txt/ImportadorTxt.h"
 
 namespace jox {
@@ -10,7 +10,7 @@ namespace {
 
 using C = Controle;
 
-class EditorTxtTest : public ::testing::Test, public test::ProgramaDeTeste {
+class EditorTxtTest : public ::testing::Test, public test::ProgramaComEntrada {
  protected:
   EditorTxt& editor() { return programa.editor; }
   int linhaDe(const std::string& id, int n = 1) const {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ProgramaDeTeste.h"
+#include "tests/fixtures/app/ProgramaComEntrada.h"
 #include "txt/ImportadorTxt.h"
 
 namespace jox {
@@ -10,7 +10,7 @@ namespace {
 
 using C = Controle;
 
-class FerramentasTxtTest : public ::testing::Test, public test::ProgramaDeTeste {
+class FerramentasTxtTest : public ::testing::Test, public test::ProgramaComEntrada {
  protected:
   // Three items of 10.00 (products 30.00), one instalment and one payment.
   static std::vector<std::string> Trinta() {

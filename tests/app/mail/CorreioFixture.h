@@ -13,7 +13,7 @@
 #include "support/RecordingPrintSink.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestServerCertificate.h"
-#include "tests/app/stored/ProgramaDeTeste.h"
+#include "tests/fixtures/app/ProgramaDeTeste.h"
 
 namespace jox::test {
 

@@ -10,7 +10,7 @@
 #include "app/ui/F_PLAU.h"
 #include "support/SimuladorDistribuicao.h"
 #include "support/SimuladorEventos.h"
-#include "tests/app/pipeline/EmissaoFixture.h"
+#include "tests/fixtures/app/EmissaoFixture.h"
 
 namespace jox::test {
 

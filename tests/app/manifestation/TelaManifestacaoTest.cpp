@@ -12,8 +12,8 @@
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "tests/app/manifestation/JanelaManifestacao.h"
-#include "tests/app/ui/Telas.h"
 #include "tests/factory/DocumentosArmazenados.h"
+#include "tests/fixtures/app/Telas.h"
 
 namespace jox::test {
 namespace {

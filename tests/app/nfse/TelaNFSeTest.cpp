@@ -18,7 +18,7 @@
 #include "support/MailInspector.h"
 #include "support/RpsDeTeste.h"
 #include "support/ServidorNFSe.h"
-#include "tests/app/operations/OperacoesFixture.h"
+#include "tests/fixtures/app/OperacoesFixture.h"
 
 namespace jox::test {
 namespace {

@@ -11,7 +11,7 @@
 #include "support/MailInspector.h"
 #include "support/SimuladorEventos.h"
 #include "support/TestSockets.h"
-#include "tests/app/operations/OperacoesFixture.h"
+#include "tests/fixtures/app/OperacoesFixture.h"
 
 namespace jox::test {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "component/TZeltNFe.h"
-#include "tests/app/stored/ProgramaDeTeste.h"
 #include "tests/factory/NFeFactory.h"
+#include "tests/fixtures/app/ProgramaDeTeste.h"
 
 namespace jox {
 namespace {

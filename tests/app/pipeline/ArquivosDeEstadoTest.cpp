@@ -7,7 +7,7 @@
 
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
-#include "tests/app/pipeline/EmissaoFixture.h"
+#include "tests/fixtures/app/EmissaoFixture.h"
 
 namespace jox::test {
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/FolderWatchInotify.h"
 #include "support/ProcessoEscritor.h"
 #include "support/TestSupport.h"
-#include "tests/app/pipeline/EmissaoFixture.h"
+#include "tests/fixtures/app/EmissaoFixture.h"
 
 namespace jox::test {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/TextUtils.h"
-#include "tests/app/pipeline/EmissaoFixture.h"
+#include "tests/fixtures/app/EmissaoFixture.h"
 
 namespace jox::test {
 namespace {

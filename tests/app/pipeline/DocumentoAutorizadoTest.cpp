@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/TextFile.h"
-#include "tests/app/pipeline/EmissaoFixture.h"
+#include "tests/fixtures/app/EmissaoFixture.h"
 
 namespace jox::test {
 namespace {

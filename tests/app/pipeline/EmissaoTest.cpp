@@ -18,7 +18,7 @@
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "platform/CertificateStorePkcs12.h"
-#include "tests/app/pipeline/EmissaoFixture.h"
+#include "tests/fixtures/app/EmissaoFixture.h"
 #include "txt/LocalizacaoRejeicao.h"
 
 namespace jox::test {

@@ -17,7 +17,7 @@
 #include "platform/TemporaryFiles.h"
 #include "support/SimuladorDistribuicao.h"
 #include "support/SmtpTestServer.h"
-#include "tests/app/pipeline/EmissaoFixture.h"
+#include "tests/fixtures/app/EmissaoFixture.h"
 
 namespace jox::test {
 namespace {

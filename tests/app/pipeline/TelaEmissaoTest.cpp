@@ -17,7 +17,7 @@
 #include "app/ui/F_PLAU.h"
 #include "app/ui/ScreenCaptureQt.h"
 #include "support/TestSupport.h"
-#include "tests/app/pipeline/EmissaoFixture.h"
+#include "tests/fixtures/app/EmissaoFixture.h"
 
 namespace jox::test {
 namespace {

@@ -6,7 +6,7 @@
 #include "component/TZeltNFe.h"
 #include "model/TextUtils.h"
 #include "support/TestSockets.h"
-#include "tests/app/pipeline/EmissaoFixture.h"
+#include "tests/fixtures/app/EmissaoFixture.h"
 
 namespace jox::test {
 namespace {

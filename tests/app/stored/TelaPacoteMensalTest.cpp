@@ -8,8 +8,8 @@
 
 #include "app/core/IFormulariosImpressos.h"
 #include "reports/TZeltNFeDANFeRL.h"
-#include "tests/app/stored/ProgramaDeTeste.h"
 #include "tests/factory/DocumentosArmazenados.h"
+#include "tests/fixtures/app/ProgramaDeTeste.h"
 
 namespace jox {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "tests/app/stored/ProgramaDeTeste.h"
 #include "tests/factory/DocumentosArmazenados.h"
+#include "tests/fixtures/app/ProgramaDeTeste.h"
 
 namespace jox {
 namespace {

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "tests/app/editor/ProgramaDeTeste.h"
+#include "tests/fixtures/app/ProgramaComEntrada.h"
 
 namespace jox {
 namespace {
@@ -67,7 +67,7 @@ class BackupMensalTest : public testing::Test {
   }
 
   test::TempDir drive_;
-  test::ProgramaDeTeste p_;
+  test::ProgramaComEntrada p_;
 };
 
 TEST_F(BackupMensalTest, BlankOrMalformedChoicesAreRefusedInOrder) {

@@ -9,7 +9,7 @@
 #include "support/SmtpTestServer.h"
 #include "support/TestServerCertificate.h"
 #include "support/TestSockets.h"
-#include "tests/app/editor/ProgramaDeTeste.h"
+#include "tests/fixtures/app/ProgramaComEntrada.h"
 
 namespace jox::test {
 
@@ -92,7 +92,7 @@ class CanalFixture : public testing::Test {
   TempDir scratch_;
   TestServerCertificate cert_ = MakeTestServerCertificate(scratch_.path());
   std::unique_ptr<SmtpTestServer> rota_[3];
-  ProgramaDeTeste p_;
+  ProgramaComEntrada p_;
   int inspecoes_ = 0;
 };
 

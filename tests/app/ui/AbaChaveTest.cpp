@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Telas.h"
 #include "model/DateTime.h"
 #include "model/DocumentUtils.h"
+#include "tests/fixtures/app/Telas.h"
 
 namespace jox {
 namespace {

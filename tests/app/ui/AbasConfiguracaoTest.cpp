@@ -16,11 +16,11 @@
 #include <filesystem>
 
 #include "JanelaDeTeste.h"
-#include "Telas.h"
 #include "app/ui/PainelConfig.h"
 #include "app/ui/TraducaoQt.h"
 #include "component/TZeltNFe.h"
 #include "support/TestCertificates.h"
+#include "tests/fixtures/app/Telas.h"
 
 namespace jox {
 namespace {

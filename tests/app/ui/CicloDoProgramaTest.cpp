@@ -18,7 +18,6 @@
 #include <memory>
 
 #include "JanelaDeTeste.h"
-#include "Telas.h"
 #include "app/program/Programa.h"
 #include "app/ui/F_PLAU.h"
 #include "app/ui/JanelaQt.h"
@@ -29,6 +28,7 @@
 #include "support/TestSockets.h"
 #include "support/TestSupport.h"
 #include "support/app/PortasGravadas.h"
+#include "tests/fixtures/app/Telas.h"
 
 namespace jox {
 namespace {

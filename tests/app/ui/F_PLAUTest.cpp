@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "JanelaDeTeste.h"
-#include "Telas.h"
 #include "app/core/AppCore.h"
 #include "app/pipeline/ContingenciaOffline.h"
 #include "app/program/Programa.h"
@@ -35,6 +34,7 @@
 #include "support/TestSupport.h"
 #include "support/app/PortasGravadas.h"
 #include "support/app/RedeDeTeste.h"
+#include "tests/fixtures/app/Telas.h"
 
 namespace jox {
 namespace {

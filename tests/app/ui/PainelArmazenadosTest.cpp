@@ -16,7 +16,6 @@
 #include <QTest>
 #include <memory>
 
-#include "Telas.h"
 #include "app/core/FormulariosImpressos.h"
 #include "app/program/Programa.h"
 #include "app/ui/F_PLAU.h"
@@ -26,6 +25,7 @@
 #include "support/TestSupport.h"
 #include "support/app/PortasGravadas.h"
 #include "tests/factory/DocumentosArmazenados.h"
+#include "tests/fixtures/app/Telas.h"
 
 namespace jox {
 namespace {

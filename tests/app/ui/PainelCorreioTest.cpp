@@ -22,7 +22,6 @@
 
 #include <algorithm>
 
-#include "Telas.h"
 #include "app/core/FormulariosImpressos.h"
 #include "app/program/Programa.h"
 #include "app/ui/F_PLAU.h"
@@ -40,6 +39,7 @@
 #include "support/TestSupport.h"
 #include "support/app/PortasGravadas.h"
 #include "tests/factory/DocumentosArmazenados.h"
+#include "tests/fixtures/app/Telas.h"
 
 namespace jox {
 namespace {

@@ -7,13 +7,13 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "Telas.h"
 #include "app/program/Programa.h"
 #include "app/ui/F_PLAU.h"
 #include "model/DateTime.h"
 #include "support/TestSockets.h"
 #include "support/TestSupport.h"
 #include "support/app/PortasGravadas.h"
+#include "tests/fixtures/app/Telas.h"
 
 namespace jox {
 namespace {

@@ -13,7 +13,6 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "Telas.h"
 #include "app/core/ModoPainelOutros.h"
 #include "app/program/Programa.h"
 #include "app/ui/F_PLAU.h"
@@ -22,6 +21,7 @@
 #include "support/TestSupport.h"
 #include "support/app/PortasGravadas.h"
 #include "tests/factory/NFeFactory.h"
+#include "tests/fixtures/app/Telas.h"
 
 namespace jox {
 namespace {

@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "Telas.h"
 #include "app/program/Programa.h"
 #include "app/ui/F_PLAU.h"
 #include "support/TestSupport.h"
 #include "support/app/PortasGravadas.h"
+#include "tests/fixtures/app/Telas.h"
 
 namespace jox {
 namespace {

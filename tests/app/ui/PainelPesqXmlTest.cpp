@@ -10,12 +10,12 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "Telas.h"
 #include "app/program/Programa.h"
 #include "app/ui/F_PLAU.h"
 #include "support/TestSupport.h"
 #include "support/app/PortasGravadas.h"
 #include "tests/factory/DocumentosArmazenados.h"
+#include "tests/fixtures/app/Telas.h"
 
 namespace jox {
 namespace {

@@ -11,7 +11,6 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "Telas.h"
 #include "app/program/Programa.h"
 #include "app/ui/F_PLAU.h"
 #include "app/ui/JanelaQt.h"
@@ -19,6 +18,7 @@
 #include "model/TextUtils.h"
 #include "support/TestSupport.h"
 #include "support/app/PortasGravadas.h"
+#include "tests/fixtures/app/Telas.h"
 
 namespace jox {
 namespace {

@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "JanelaDeTeste.h"
-#include "Telas.h"
 #include "support/ArchiveBuilder.h"
+#include "tests/fixtures/app/Telas.h"
 
 namespace jox {
 namespace {

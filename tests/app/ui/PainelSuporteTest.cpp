@@ -15,8 +15,8 @@
 #include <QTest>
 
 #include "JanelaDeTeste.h"
-#include "Telas.h"
 #include "app/ui/PainelConfig.h"
+#include "tests/fixtures/app/Telas.h"
 
 namespace jox {
 namespace {

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "JanelaDeTeste.h"
-#include "Telas.h"
+#include "tests/fixtures/app/Telas.h"
 
 namespace jox {
 namespace {

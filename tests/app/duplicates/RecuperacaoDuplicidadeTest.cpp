@@ -8,7 +8,7 @@
 
 #include "support/SimuladorConsultas.h"
 #include "support/SmtpTestServer.h"
-#include "tests/app/pipeline/EmissaoFixture.h"
+#include "tests/fixtures/app/EmissaoFixture.h"
 
 namespace jox::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "model/TextUtils.h"
 #include "support/SimuladorConsultas.h"
-#include "tests/app/pipeline/EmissaoFixture.h"
+#include "tests/fixtures/app/EmissaoFixture.h"
 #include "txt/Auditor.h"
 
 namespace jox::test {

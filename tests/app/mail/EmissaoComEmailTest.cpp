@@ -9,7 +9,7 @@
 #include "support/MailInspector.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestSockets.h"
-#include "tests/app/pipeline/EmissaoFixture.h"
+#include "tests/fixtures/app/EmissaoFixture.h"
 
 namespace jox::test {
 namespace {
