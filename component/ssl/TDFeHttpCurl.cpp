@@ -71,13 +71,14 @@ TDFeHttpCurl::TDFeHttpCurl(TDFeSSL& ADFeSSL)
 TDFeHttpCurl::TDFeHttpCurl(TDFeSSL& ADFeSSL, std::unique_ptr<IHttpClient> cliente)
     : TDFeSSLHttpClass(ADFeSSL), cliente_(std::move(cliente)) {}
 
-void TDFeHttpCurl::ConfigurarHTTP(const std::string& AURL, const std::string& ASoapAction,
-                                  const std::string& AMimeType) {
+HttpRequest TDFeHttpCurl::MontarRequisicao(const std::string& AURL, const std::string& ASoapAction,
+                                           const std::string& AMimeType,
+                                           std::shared_ptr<const CertificateKey>& chave) const {
   HttpRequest r;
   r.url = AURL;
   r.userAgent = "WinHTTP Zelt/1.0";
-  chave_ = fpDFeSSL_.UseCertificateHTTP ? fpDFeSSL_.Chave() : nullptr;
-  r.clientCertificate = chave_.get();
+  chave = fpDFeSSL_.UseCertificateHTTP ? fpDFeSSL_.Chave() : nullptr;
+  r.clientCertificate = chave.get();
   r.extraCaPath = ArquivoCA;
   r.verifyServer = VerificarCertificadoServidor;
   // Whatever SSLType names, TLS 1.2 is the floor; LT_TLSv1_2 also caps it there.
@@ -101,12 +102,17 @@ void TDFeHttpCurl::ConfigurarHTTP(const std::string& AURL, const std::string& AS
   r.headers.push_back("Content-Type: " + contentType);
   r.headers.push_back("Accept-Charset: utf-8");
   if (!ASoapAction.empty()) r.headers.push_back("SOAPAction: \"" + ASoapAction + "\"");
-  requisicao_ = std::move(r);
+  return r;
 }
 
-std::string TDFeHttpCurl::TextoFalha(const HttpError& erro) const {
+void TDFeHttpCurl::ConfigurarHTTP(const std::string& AURL, const std::string& ASoapAction,
+                                  const std::string& AMimeType) {
+  requisicao_ = MontarRequisicao(AURL, ASoapAction, AMimeType, chave_);
+}
+
+std::string TDFeHttpCurl::TextoFalha(const HttpRequest& requisicao, const HttpError& erro) const {
   using K = HttpError::Kind;
-  const PartesUrl partes = DividirUrl(requisicao_.url);
+  const PartesUrl partes = DividirUrl(requisicao.url);
   const std::string servidor =
       partes.host + ":" + (partes.porta.empty() ? (partes.https ? "443" : "80") : partes.porta);
   const std::string biblioteca = erro.what();
@@ -127,9 +133,8 @@ std::string TDFeHttpCurl::TextoFalha(const HttpError& erro) const {
           return "Não foi possível conectar a " + servidor + " (" + biblioteca + ").";
       }
     case K::TimedOut: {
-      const std::string prazo = requisicao_.timeout.count() > 0
-                                    ? " em " + detail::TextoSegundos(requisicao_.timeout)
-                                    : "";
+      const std::string prazo =
+          requisicao.timeout.count() > 0 ? " em " + detail::TextoSegundos(requisicao.timeout) : "";
       return erro.connected()
                  ? "Tempo esgotado: " + servidor + " não respondeu" + prazo + "."
                  : "Tempo esgotado: a conexão com " + servidor + " não se completou" + prazo + ".";
@@ -152,7 +157,7 @@ std::string TDFeHttpCurl::TextoFalha(const HttpError& erro) const {
       return "A conexão com " + servidor + " caiu durante o envio (" + biblioteca + ").";
     case K::ResponseTooLarge:
       return "A resposta do servidor passa do limite de " +
-             detail::TextoTamanho(requisicao_.maxResponseBytes) +
+             detail::TextoTamanho(requisicao.maxResponseBytes) +
              " (Configuracoes.WebServices.TamanhoMaximoResposta).";
     case K::ProtocolRefused:
     case K::Other:
@@ -162,37 +167,56 @@ std::string TDFeHttpCurl::TextoFalha(const HttpError& erro) const {
          servidor + ": " + biblioteca;
 }
 
-std::string TDFeHttpCurl::Enviar(const std::string& ConteudoXML, const std::string& AURL,
-                                 const std::string& ASoapAction, const std::string& AMimeType) {
+void TDFeHttpCurl::AvisarSemVerificacao(const std::string& AURL) const {
+  if (VerificarCertificadoServidor) return;
+  const std::string aviso =
+      "AVISO: certificado do servidor não verificado (VerificarCertificadoServidor desligado): " +
+      AURL;
+  if (OnAviso)
+    OnAviso(aviso);
+  else
+    std::clog << aviso << '\n';
+}
+
+std::string TDFeHttpCurl::Trocar(const HttpRequest& requisicao) {
   httpResultCode_ = 0;
   internalErrorCode_ = 0;
-  ConfigurarHTTP(AURL, ASoapAction, AMimeType);
-  requisicao_.body = ConteudoXML;
-  if (!VerificarCertificadoServidor) {
-    const std::string aviso =
-        "AVISO: certificado do servidor não verificado (VerificarCertificadoServidor desligado): " +
-        AURL;
-    if (OnAviso)
-      OnAviso(aviso);
-    else
-      std::clog << aviso << '\n';
-  }
-
   std::string mensagem;
   try {
-    HttpResponse resposta = cliente_->Post(requisicao_);
+    HttpResponse resposta = cliente_->Post(requisicao);
     httpResultCode_ = resposta.status;
     if (resposta.status >= 200 && resposta.status <= 202) return std::move(resposta.body);
   } catch (const HttpError& e) {
     const int codigo = e.kind() == HttpError::Kind::Aborted ? 0 : CodigoInterno(e);
     internalErrorCode_ = codigo;
-    mensagem = TextoFalha(e);
+    mensagem = TextoFalha(requisicao, e);
   } catch (const std::exception& e) {
     mensagem = e.what();
   }
   throw EZeltDFeException("Erro Interno: " + std::to_string(internalErrorCode_) +
-                          "\r\nErro HTTP: " + std::to_string(httpResultCode_) + "\r\nURL: " + AURL +
-                          "\r\n" + mensagem);
+                          "\r\nErro HTTP: " + std::to_string(httpResultCode_) +
+                          "\r\nURL: " + requisicao.url + "\r\n" + mensagem);
+}
+
+std::string TDFeHttpCurl::Enviar(const std::string& ConteudoXML, const std::string& AURL,
+                                 const std::string& ASoapAction, const std::string& AMimeType) {
+  ConfigurarHTTP(AURL, ASoapAction, AMimeType);
+  requisicao_.body = ConteudoXML;
+  AvisarSemVerificacao(AURL);
+  return Trocar(requisicao_);
+}
+
+std::function<std::string()> TDFeHttpCurl::PrepararEnvio(const std::string& ConteudoXML,
+                                                         const std::string& AURL,
+                                                         const std::string& ASoapAction,
+                                                         const std::string& AMimeType) {
+  std::shared_ptr<const CertificateKey> chave;
+  HttpRequest requisicao = MontarRequisicao(AURL, ASoapAction, AMimeType, chave);
+  requisicao.body = ConteudoXML;
+  AvisarSemVerificacao(AURL);
+  return [this, requisicao = std::move(requisicao), chave = std::move(chave)] {
+    return Trocar(requisicao);
+  };
 }
 
 void TDFeHttpCurl::Abortar() {

@@ -28,6 +28,10 @@ class TDFeHttpCurl : public TDFeSSLHttpClass {
                       const std::string& AMimeType) override;
   std::string Enviar(const std::string& ConteudoXML, const std::string& AURL,
                      const std::string& ASoapAction, const std::string& AMimeType) override;
+  std::function<std::string()> PrepararEnvio(const std::string& ConteudoXML,
+                                             const std::string& AURL,
+                                             const std::string& ASoapAction,
+                                             const std::string& AMimeType) override;
   void Abortar() override;
 
   // CA certificates trusted besides the system's for the SEFAZ servers: a PEM file, or a folder
@@ -45,9 +49,17 @@ class TDFeHttpCurl : public TDFeSSLHttpClass {
   const IHttpClient& Cliente() const { return *cliente_; }
 
  private:
+  // The request of an exchange from the settings as they are now, and the certificate it
+  // presents, held for as long as the request points to it.
+  HttpRequest MontarRequisicao(const std::string& AURL, const std::string& ASoapAction,
+                               const std::string& AMimeType,
+                               std::shared_ptr<const CertificateKey>& chave) const;
+  void AvisarSemVerificacao(const std::string& AURL) const;
+  // Posts a prepared request: the body on success, the failure's text with its codes otherwise.
+  std::string Trocar(const HttpRequest& requisicao);
   // The failure as the operator reads it: its cause in Portuguese, naming the server, with the
   // library's own text where it adds to it.
-  std::string TextoFalha(const HttpError& erro) const;
+  std::string TextoFalha(const HttpRequest& requisicao, const HttpError& erro) const;
 
   std::unique_ptr<IHttpClient> cliente_;
   // The client certificate of the exchange prepared last, held by it: a reload of the

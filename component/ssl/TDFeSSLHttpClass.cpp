@@ -14,4 +14,13 @@ std::string TDFeSSLHttpClass::Enviar(const std::string&, const std::string&, con
   throw EZeltDFeException(std::string("Método \"Enviar\" não implementado em: ") + ClassName());
 }
 
+std::function<std::string()> TDFeSSLHttpClass::PrepararEnvio(const std::string& ConteudoXML,
+                                                             const std::string& AURL,
+                                                             const std::string& ASoapAction,
+                                                             const std::string& AMimeType) {
+  return [this, ConteudoXML, AURL, ASoapAction, AMimeType] {
+    return Enviar(ConteudoXML, AURL, ASoapAction, AMimeType);
+  };
+}
+
 }  // namespace jox

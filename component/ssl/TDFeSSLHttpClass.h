@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,13 @@ class TDFeSSLHttpClass {
                               const std::string& AMimeType);
   virtual std::string Enviar(const std::string& ConteudoXML, const std::string& AURL,
                              const std::string& ASoapAction, const std::string& AMimeType);
+  // One send's exchange, prepared on the caller's thread from the settings as they are then: the
+  // send thread runs it without reading a setting the caller may meanwhile change. The back end
+  // must outlive it.
+  virtual std::function<std::string()> PrepararEnvio(const std::string& ConteudoXML,
+                                                     const std::string& AURL,
+                                                     const std::string& ASoapAction,
+                                                     const std::string& AMimeType);
   // May be called from another thread to end a running exchange.
   virtual void Abortar() {}
 

@@ -1,6 +1,8 @@
 #include "component/ssl/TDFeSendThread.h"
 
 #include <algorithm>
+#include <exception>
+#include <functional>
 
 #include "component/ssl/TDFeSSLHttpClass.h"
 #include "model/EZeltDFeException.h"
@@ -10,10 +12,7 @@ namespace jox {
 class TDFeSendThread::Envio {
  public:
   TDFeSSLHttpClass* backEnd = nullptr;
-  std::string conteudoXML;
-  std::string url;
-  std::string soapAction;
-  std::string mimeType;
+  std::function<std::string()> troca;
   bool done = false;
   Resultado resultado;
 };
@@ -31,17 +30,24 @@ TDFeSendThread::~TDFeSendThread() {
   if (thread_.joinable()) thread_.join();
 }
 
-std::shared_ptr<TDFeSendThread::Envio> TDFeSendThread::Enviar(
-    TDFeSSLHttpClass& backEnd, const std::string& AConteudoXML, const std::string& AURL,
-    const std::string& ASoapAction, const std::string& AMimeType) {
+std::shared_ptr<TDFeSendThread::Envio> TDFeSendThread::Enviar(TDFeSSLHttpClass& backEnd,
+                                                              const std::string& AConteudoXML,
+                                                              const std::string& AURL,
+                                                              const std::string& ASoapAction,
+                                                              const std::string& AMimeType) {
   if (AConteudoXML.empty() || AURL.empty())
     throw EZeltDFeException("TDFeSendThread, parâmetros inválidos");
   auto envio = std::make_shared<Envio>();
   envio->backEnd = &backEnd;
-  envio->conteudoXML = AConteudoXML;
-  envio->url = AURL;
-  envio->soapAction = ASoapAction;
-  envio->mimeType = AMimeType;
+  // Prepared here, on the caller's thread, from the settings as the caller left them; a failure
+  // to prepare is reported as the worker reports any other.
+  try {
+    envio->troca = backEnd.PrepararEnvio(AConteudoXML, AURL, ASoapAction, AMimeType);
+  } catch (...) {
+    envio->troca = [erro = std::current_exception()]() -> std::string {
+      std::rethrow_exception(erro);
+    };
+  }
   {
     std::lock_guard<std::mutex> lock(estado_);
     fila_.push_back(envio);
@@ -81,8 +87,7 @@ void TDFeSendThread::Executar() {
     Resultado resultado;
     try {
       std::lock_guard<std::mutex> envio(envioLock_);
-      resultado.Response = atual_->backEnd->Enviar(atual_->conteudoXML, atual_->url,
-                                                   atual_->soapAction, atual_->mimeType);
+      resultado.Response = atual_->troca();
     } catch (const std::exception& e) {
       // The caller's thread reports it; an exception must not leave the worker.
       resultado.ExceptMessage = e.what();

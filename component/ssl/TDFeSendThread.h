@@ -32,7 +32,8 @@ class TDFeSendThread {
   TDFeSendThread(const TDFeSendThread&) = delete;
   TDFeSendThread& operator=(const TDFeSendThread&) = delete;
 
-  // Queues a send on the back end, which must outlive it (see Esvaziar). Raises
+  // Queues a send on the back end, which must outlive it (see Esvaziar), prepared from the
+  // settings as they are at the call. Raises
   // "TDFeSendThread, parâmetros inválidos" for an empty content or address.
   std::shared_ptr<Envio> Enviar(TDFeSSLHttpClass& backEnd, const std::string& AConteudoXML,
                                 const std::string& AURL, const std::string& ASoapAction,
