@@ -144,12 +144,19 @@ TEST_F(ProcedimentoDownloadTest, EveryFailedTransferIsAFailedTryOfTheFive) {
     const char* nome;
     std::optional<MakerResponse> resposta;  // none: nothing listens at the address
     std::string causa;                      // the cause's beginning
+    std::chrono::milliseconds prazo;
   };
+  // A short time-out only where it is the cause: the silent server is caught well before it
+  // answers; the others have time to send on a loaded machine.
+  using std::chrono::milliseconds;
   const Caso casos[] = {
-      {"cut halfway", cortada, "a conexão foi encerrada antes de o arquivo chegar inteiro"},
-      {"silent", lenta, "tempo esgotado: nenhum dado chegou do servidor no prazo"},
-      {"closed", fechada, "a conexão foi encerrada antes de o arquivo chegar inteiro"},
-      {"refused", {}, "conexão recusada pelo servidor."}};
+      {"cut halfway", cortada, "a conexão foi encerrada antes de o arquivo chegar inteiro",
+       milliseconds(4000)},
+      {"silent", lenta, "tempo esgotado: nenhum dado chegou do servidor no prazo",
+       milliseconds(400)},
+      {"closed", fechada, "a conexão foi encerrada antes de o arquivo chegar inteiro",
+       milliseconds(4000)},
+      {"refused", {}, "conexão recusada pelo servidor.", milliseconds(4000)}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     n_.portas.dialogs.mensagens.clear();
@@ -158,8 +165,7 @@ TEST_F(ProcedimentoDownloadTest, EveryFailedTransferIsAFailedTryOfTheFive) {
     const std::string endereco =
         c.resposta ? s.Url("/pacote")
                    : "http://127.0.0.1:" + std::to_string(test::FreeLocalPort()) + "/pacote";
-    // A short time-out: the silent server is caught well before it answers.
-    ProcedimentoDownload d(n_.core.ctx, RedeDownload{http_, "", std::chrono::milliseconds(400)});
+    ProcedimentoDownload d(n_.core.ctx, RedeDownload{http_, "", c.prazo});
     EXPECT_FALSE(d.cincoTentativas(programa(endereco)));
     EXPECT_EQ(s.Count("/pacote"), c.resposta ? 5 : 0);
     const auto& m = n_.portas.dialogs.mensagens;
