@@ -596,7 +596,7 @@ TEST_F(NotasFiscais, TheTextThatPassedIsNotValidatedAgainButAnyChangeIs) {
 // against the schema it compiled once: the component adds no work that grows faster than the
 // text (copies of the whole text made around each validation took fresh memory pages in a
 // process whose C library had not yet kept a block that large, and made the largest documents
-// a third slower than the library). Thread CPU time, the cases taken in turn, the least of five
+// a third slower than the library). Thread CPU time, the cases taken in turn, the least of nine
 // rounds, so that other programs on the machine do not count.
 TEST_F(NotasFiscais, ValidatingTheLargestDocumentCostsInProportionAndWhatLibxml2Takes) {
   if (test::FatorDeTempo() > 1)
@@ -621,7 +621,7 @@ TEST_F(NotasFiscais, ValidatingTheLargestDocumentCostsInProportionAndWhatLibxml2
   double nosso = 1e9;
   double biblioteca = 1e9;
   double dezPequenas = 1e9;  // ten 99-item documents: as many items as one of 990
-  for (int rodada = 0; rodada < 5; ++rodada) {
+  for (int rodada = 0; rodada < 9; ++rodada) {
     NotaFiscal& nota = *notas[rodada % 2];
     nosso = std::min(nosso, test::SegundosDeCpu([&] { nota.Validar(); }));
     bool valido = false;
