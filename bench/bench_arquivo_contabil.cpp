@@ -135,7 +135,7 @@ void BM_ArquivoContabil(benchmark::State& state) {
     maiorIntervalo = {};
     passosNoMaior = 0;
     const auto t0 = Clock::now();
-    const int feitos = arquivo.Image118Click(ctx);
+    const int feitos = arquivo.enviarAoContador(ctx);
     const auto t1 = Clock::now();
     if (t1 - ultimo > maiorIntervalo) {
       maiorIntervalo = t1 - ultimo;

@@ -95,7 +95,7 @@ std::string ArquivoContabil::TextoDoMes(int mes, int ano) {
   return std::string(kMeses[mes - 1]) + "/" + std::to_string(ano);
 }
 
-int ArquivoContabil::Image118Click(const ContextoArquivoContabil& ctx) {
+int ArquivoContabil::enviarAoContador(const ContextoArquivoContabil& ctx) {
   if (emCurso_) return 0;
   ouvinte_.chaveAtual("");
   const bool semMes = Trim(ctx.pacote.C_MESPDF).empty();

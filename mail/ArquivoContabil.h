@@ -46,10 +46,10 @@ class ArquivoContabil {
                   IOuvinteArquivoContabil& ouvinte)
       : zelt_(zelt), compactador_(compactador), cliente_(cliente), gec_(gec), ouvinte_(ouvinte) {}
 
-  // "Enviar os Xml e PDF e-mail". Gives the number of documents packed, 0 when nothing was
-  // mailed for want of documents or of the month, the year or an address, or because the
-  // package could not be gathered whole.
-  int Image118Click(const ContextoArquivoContabil& ctx);
+  // The month's package compressed and mailed to the accountant. Gives the number of documents
+  // packed, 0 when nothing was mailed for want of documents or of the month, the year or an
+  // address, or because the package could not be gathered whole.
+  int enviarAoContador(const ContextoArquivoContabil& ctx);
 
   // "Março/2019".
   static std::string TextoDoMes(int mes, int ano);

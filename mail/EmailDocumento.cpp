@@ -38,7 +38,7 @@ std::string EmailDocumento::ContagemAnexos(std::size_t n) {
   return n < 10 ? "0" + std::to_string(n) : std::to_string(n);
 }
 
-void EmailDocumento::Image50Click(const ContextoEmailDocumento& ctx, const TNFe* nfe) {
+void EmailDocumento::enviar(const ContextoEmailDocumento& ctx, const TNFe* nfe) {
   if (Trim(ctx.E_2EMAIL).empty()) {
     ouvinte_.mensagem("Digite o email do Cliente!");
     return;

@@ -46,9 +46,9 @@ class EmailDocumento {
   EmailDocumento(IMailSender& cliente, IOuvinteEmailDocumento& ouvinte)
       : cliente_(cliente), ouvinte_(ouvinte) {}
 
-  // "Sim, desejo enviar o arquivo XML e o PDF". `nfe`: the component's current document, none
-  // when it holds none (an RPS needs none).
-  void Image50Click(const ContextoEmailDocumento& ctx, const TNFe* nfe);
+  // The document's staged files and the picked ones sent in one mail. `nfe`: the component's
+  // current document, none when it holds none (an RPS needs none).
+  void enviar(const ContextoEmailDocumento& ctx, const TNFe* nfe);
 
   // The fifth line of the message panel when it names an RPS, else empty.
   static std::string LinhaRps(std::string_view mErros);

@@ -137,7 +137,7 @@ void EmailVariosDocumentos::avancar() {
   ouvinte_.processarMensagens();
 }
 
-void EmailVariosDocumentos::Image61Click(ContextoVariosDocumentos& ctx) {
+void EmailVariosDocumentos::anexarDocumentos(ContextoVariosDocumentos& ctx) {
   posicao_ = 0;
   const int numeros[] = {ctx.S_VNFE, ctx.S_VNFCE, ctx.S_VNFSE};
   bool achou[] = {false, false, false};
@@ -285,7 +285,7 @@ void EmailVariosDocumentos::boletos(ContextoVariosDocumentos& ctx, TipoAnexo tip
   }
 }
 
-void EmailVariosDocumentos::Image60Click(ContextoVariosDocumentos& ctx) {
+void EmailVariosDocumentos::enviar(ContextoVariosDocumentos& ctx) {
   if (Trim(ctx.E_V2EMAIL).empty()) {
     ouvinte_.mensagem("Digite o email do Cliente!");
     return;

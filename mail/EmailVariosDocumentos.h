@@ -83,11 +83,12 @@ class EmailVariosDocumentos {
   EmailVariosDocumentos(TZeltNFe& zelt, IMailSender& cliente, IOuvinteVariosDocumentos& ouvinte)
       : zelt_(zelt), cliente_(cliente), ouvinte_(ouvinte) {}
 
-  // "Anexar a N.F.E. ". A stored file that cannot be read, or a PDF that cannot be written,
-  // ends it with that error; what was added before stays.
-  void Image61Click(ContextoVariosDocumentos& ctx);
-  // "Sim, desejo enviar os arquivos XMLs e o PDFs".
-  void Image60Click(ContextoVariosDocumentos& ctx);
+  // The documents asked for by number found and staged with their lines in the body. A stored file
+  // that cannot be read, or a PDF that cannot be written, ends it with that error; what was added
+  // before stays.
+  void anexarDocumentos(ContextoVariosDocumentos& ctx);
+  // Everything staged sent in one mail.
+  void enviar(ContextoVariosDocumentos& ctx);
 
   // The kind words of the found-marks ("N.F.e./N.F.S.e.").
   static std::string Palavras(const ContextoVariosDocumentos& ctx);

@@ -35,9 +35,9 @@ int DistribuicaoManifestacoes::AcrescentarResumos(const TRetDistDFeInt& retorno,
   return novas;
 }
 
-int DistribuicaoManifestacoes::B_BUSCARMANIFClick(const ContextoManifestacao& ctx) {
+int DistribuicaoManifestacoes::buscarNovas(const ContextoManifestacao& ctx) {
   if (!lista_.CARREGAMANIFMES(ctx)) return 0;
-  lista_.Button7Click();
+  lista_.primeira();
 
   TCertificadosConf& certificados = zelt_.Configuracoes().Certificados();
   certificados.SetNumeroSerie(UpperCase(Trim(ctx.E_CERTNUM)));
@@ -59,8 +59,8 @@ int DistribuicaoManifestacoes::B_BUSCARMANIFClick(const ContextoManifestacao& ct
 
   lista_.ajustarMaximo();
   if (lista_.tabela().contagemLinhas() > 0) {
-    lista_.Button9Click();
-    for (int i = 1; i < novas; ++i) lista_.Button5Click();
+    lista_.ultima();
+    for (int i = 1; i < novas; ++i) lista_.anterior();
   }
   ouvinte_.mensagem(novas > 0 ? "Foram encontradas: " + std::to_string(novas) +
                                     " N.F.e. para serem manifestadas!"

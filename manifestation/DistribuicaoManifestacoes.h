@@ -19,7 +19,7 @@ class DistribuicaoManifestacoes {
       : zelt_(zelt), lista_(lista), ouvinte_(ouvinte) {}
 
   // Gives the number of NF-e added.
-  int B_BUSCARMANIFClick(const ContextoManifestacao& ctx);
+  int buscarNovas(const ContextoManifestacao& ctx);
 
   // The summaries of the answer whose keys the list does not hold, appended in the answer's
   // order, each once. Gives how many.

@@ -49,7 +49,7 @@ std::optional<int> EnvioManifestacao::PrimeiroSlotLivre(const EstadoManifestacao
   return std::nullopt;
 }
 
-std::optional<int> EnvioManifestacao::B_MANIF2Click(const ContextoManifestacao& ctx) {
+std::optional<int> EnvioManifestacao::enviar(const ContextoManifestacao& ctx) {
   const EstadoManifestacao& e = lista_.estado();
   if (!e.B_MANIF2) return std::nullopt;
   lista_.desabilitarEnvio();

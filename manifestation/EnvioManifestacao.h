@@ -25,9 +25,9 @@ class EnvioManifestacao {
                     IFormularioDocumento& formulario)
       : zelt_(zelt), lista_(lista), ouvinte_(ouvinte), formulario_(formulario) {}
 
-  // B_MANIF2Click. Gives SEFAZ's cStat, none when nothing was answered (refused before the
-  // exchange, or the component's exception).
-  std::optional<int> B_MANIF2Click(const ContextoManifestacao& ctx);
+  // The manifestation chosen sent for the NF-e shown. Gives SEFAZ's cStat, none when nothing was
+  // answered (refused before the exchange, or the component's exception).
+  std::optional<int> enviar(const ContextoManifestacao& ctx);
 
   // IMPMANIFEVE for summary row `linha` (1 to 4: Image83, Image112, Image114, Image113): VEEvento
   // emptied, the event folders searched from the chooser's year down to the oldest year

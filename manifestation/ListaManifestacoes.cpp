@@ -26,7 +26,7 @@ bool SoDigitos(const std::string& s) {
 
 }  // namespace
 
-void ListaManifestacoes::Image40Click(const ContextoManifestacao& ctx) {
+void ListaManifestacoes::abrirPorMes(const ContextoManifestacao& ctx) {
   e_.B_MANIFXML = false;
   e_.B_BUSCARMANIF = true;
   e_.B_CONTMANIF = true;
@@ -37,7 +37,7 @@ void ListaManifestacoes::Image40Click(const ContextoManifestacao& ctx) {
   e_.C_MANIFANO = ctx.E_ANONET;
 }
 
-bool ListaManifestacoes::Image30Click(const ContextoManifestacao& ctx, const fs::path& arquivo) {
+bool ListaManifestacoes::abrirPorArquivo(const ContextoManifestacao& ctx, const fs::path& arquivo) {
   e_.B_MANIFXML = true;
   e_.B_BUSCARMANIF = false;
   e_.B_CONTMANIF = false;
@@ -125,14 +125,14 @@ bool ListaManifestacoes::CARREGAMANIFMES(const ContextoManifestacao& ctx) {
   return true;
 }
 
-void ListaManifestacoes::B_CONTMANIFClick(const ContextoManifestacao& ctx) {
+void ListaManifestacoes::manifestarMes(const ContextoManifestacao& ctx) {
   if (!CARREGAMANIFMES(ctx)) return;
   e_.S_MANIF = 0;
-  Button8Click();
+  proxima();
   mostrarPosicao(true);
 }
 
-void ListaManifestacoes::B_MANIFXMLClick(const ContextoManifestacao& ctx) {
+void ListaManifestacoes::manifestarArquivo(const ContextoManifestacao& ctx) {
   if (!CARREGAMANIFMES(ctx)) return;
   e_.S_MANIF = 0;
   TNotasFiscais& notas = zelt_.NotasFiscais();
@@ -144,7 +144,7 @@ void ListaManifestacoes::B_MANIFXMLClick(const ContextoManifestacao& ctx) {
   const std::string chave = ReplaceAll(LowerCase(nfe.infNFe.ID), "nfe", "");
   ouvinte_.chaveAtual(chave);
   while (e_.S_MANIF < e_.S_MANIFMAX) {
-    Button8Click();
+    proxima();
     if (e_.M_CHAVE == chave) {
       ouvinte_.mensagem("Foi encontrada esta N.F.e. nas manifestações, verifique ...");
       mostrarPosicao(true);
@@ -162,18 +162,18 @@ void ListaManifestacoes::B_MANIFXMLClick(const ContextoManifestacao& ctx) {
   acrescentar(c);
   gravarControle();
   e_.S_MANIF = antes;
-  Button8Click();
+  proxima();
   mostrarPosicao(true);
 }
 
-void ListaManifestacoes::Image41Click() {
+void ListaManifestacoes::fecharLista() {
   e_.P_PESQMANIF = false;
   // Nothing was loaded: there is no month file to write.
   if (e_.PastaControleMes.empty()) return;
   gravarControle();
 }
 
-void ListaManifestacoes::Image43Click() {
+void ListaManifestacoes::fecharEscolha() {
   e_.P_PESQMANIF = false;
 }
 
@@ -190,7 +190,7 @@ void ListaManifestacoes::mostrarSlot(int n, const ControleManifestacoes::Linha& 
   e_.E_VEMANIF[static_cast<std::size_t>(n - 1)] = s.MANIF;
 }
 
-void ListaManifestacoes::S_MANIFChange() {
+void ListaManifestacoes::mostrarLinhaAtual() {
   const ControleManifestacoes::Linha& l = tabela_.linha(e_.S_MANIF);
   if (l[1] == "1") {
     e_.M_CNPJ = l[2];
@@ -212,7 +212,7 @@ void ListaManifestacoes::S_MANIFChange() {
 
 void ListaManifestacoes::definirLinha(int v) {
   e_.S_MANIF = v;
-  S_MANIFChange();
+  mostrarLinhaAtual();
 }
 
 void ListaManifestacoes::resetar() {
@@ -231,7 +231,7 @@ void ListaManifestacoes::escreverPosicao() {
   e_.L_MANIFPOS = std::to_string(e_.S_MANIF / 4) + " de " + std::to_string(e_.S_MANIFMAX / 4);
 }
 
-void ListaManifestacoes::Button8Click() {
+void ListaManifestacoes::proxima() {
   if (e_.S_MANIF + 4 > e_.S_MANIFMAX) {
     if (e_.L_MANIFPOS_visivel) ouvinte_.mensagem(kFimDoArquivo);
     return;
@@ -242,7 +242,7 @@ void ListaManifestacoes::Button8Click() {
   escreverPosicao();
 }
 
-void ListaManifestacoes::Button5Click() {
+void ListaManifestacoes::anterior() {
   if (e_.S_MANIF >= 8) {
     resetar();
     definirLinha(e_.S_MANIF - 8);
@@ -261,52 +261,52 @@ void ListaManifestacoes::Button5Click() {
   if (e_.L_MANIFPOS_visivel) ouvinte_.mensagem(kFimDoArquivo);
 }
 
-void ListaManifestacoes::Button7Click() {
+void ListaManifestacoes::primeira() {
   definirLinha(0);
-  Button8Click();
+  proxima();
 }
 
-void ListaManifestacoes::Button9Click() {
+void ListaManifestacoes::ultima() {
   definirLinha(e_.S_MANIFMAX);
-  Button5Click();
-  Button8Click();
+  anterior();
+  proxima();
 }
 
-void ListaManifestacoes::E_PROCNOMEExit(std::string texto) {
+void ListaManifestacoes::definirNomeProcurado(std::string texto) {
   e_.E_PROCNOME = std::move(texto);
   if (!Trim(e_.E_PROCNOME).empty()) e_.S_MANIF = 0;
 }
 
-void ListaManifestacoes::E_PROCXVExit(std::string texto) {
+void ListaManifestacoes::definirChaveProcurada(std::string texto) {
   e_.E_PROCXV = std::move(texto);
   if (Trim(e_.E_PROCXV).empty()) return;
   e_.E_PROCXV = OnlyNumbers(e_.E_PROCXV);
   e_.S_MANIF = 0;
 }
 
-void ListaManifestacoes::BitBtn3Click() {
+void ListaManifestacoes::procurarPorNome() {
   if (Trim(e_.E_PROCNOME).empty()) return;
   const std::string procurado = UpperCase(e_.E_PROCNOME);
   while (e_.S_MANIF < e_.S_MANIFMAX) {
-    Button8Click();
+    proxima();
     if (UpperCase(e_.M_NOME).find(procurado) != std::string::npos) return;
   }
   ouvinte_.mensagem("Este nome não foi localizado.");
 }
 
-void ListaManifestacoes::BitBtn4Click() {
+void ListaManifestacoes::procurarPorChave() {
   if (Trim(e_.E_PROCXV).empty()) return;
   // A key pasted with its dots and blanks is compared on its digits, as leaving the box
   // leaves it.
   const std::string procurado = OnlyNumbers(e_.E_PROCXV);
   while (e_.S_MANIF < e_.S_MANIFMAX) {
-    Button8Click();
+    proxima();
     if (e_.M_CHAVE == procurado) return;
   }
   ouvinte_.mensagem("Esta chave não foi localizada.");
 }
 
-void ListaManifestacoes::RB_MClick(int tipo) {
+void ListaManifestacoes::escolherTipo(int tipo) {
   if (tipo < 1 || tipo > 4) return;
   e_.RB_M = tipo;
   if (tipo != 2) e_.B_PREPMANIF2 = true;
@@ -318,7 +318,7 @@ void ListaManifestacoes::aplicarRegraJustificativa() {
   e_.B_PREPMANIF2 = tamanho >= 15 && tamanho <= kLimiteJustificativa;
 }
 
-void ListaManifestacoes::MemoLMChange(std::string texto) {
+void ListaManifestacoes::definirJustificativa(std::string texto) {
   e_.MemoLM = std::move(texto);
   aplicarRegraJustificativa();
   if (Utf8Length(e_.MemoLM) > static_cast<std::size_t>(kLimiteJustificativa)) {
@@ -328,12 +328,12 @@ void ListaManifestacoes::MemoLMChange(std::string texto) {
   }
 }
 
-void ListaManifestacoes::B_PREPMANIF2Click() {
+void ListaManifestacoes::prepararEnvio() {
   if (!e_.B_PREPMANIF2) return;
   if (e_.RB_M >= 1 && e_.RB_M <= 4) e_.B_MANIF2 = true;
 }
 
-void ListaManifestacoes::Image37Click(IFormularioDocumento& formulario) {
+void ListaManifestacoes::mostrarDanfe(IFormularioDocumento& formulario) {
   TNotasFiscais& notas = zelt_.NotasFiscais();
   if (notas.Count() == 0) return;
   ImpressaoDocumento i;

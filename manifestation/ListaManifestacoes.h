@@ -119,11 +119,11 @@ class ListaManifestacoes {
   const ControleManifestacoes& tabela() const { return tabela_; }
 
   // "Pesquisar e realizar Manifestações": the chooser in list mode.
-  void Image40Click(const ContextoManifestacao& ctx);
+  void abrirPorMes(const ContextoManifestacao& ctx);
   // "Manifestação de arquivo XML", after the operator chose a file (a cancelled dialog calls
   // nothing): the file becomes the component's only document and the chooser opens with its
   // group. False, after a message, when the file holds no NF-e (the screen does not open).
-  bool Image30Click(const ContextoManifestacao& ctx, const std::filesystem::path& arquivo);
+  bool abrirPorArquivo(const ContextoManifestacao& ctx, const std::filesystem::path& arquivo);
 
   // The chooser's combos.
   void definirMes(std::string mes) { e_.C_MANIFMES = std::move(mes); }
@@ -133,34 +133,38 @@ class ListaManifestacoes {
   // loaded. False when a check failed (the chooser stays open) or the file could not be read.
   bool CARREGAMANIFMES(const ContextoManifestacao& ctx);
   // "Desejo Manifestar as N.F.e. do mês e ano selecionado".
-  void B_CONTMANIFClick(const ContextoManifestacao& ctx);
+  void manifestarMes(const ContextoManifestacao& ctx);
   // "Desejo Manifestar o XML selecionado": the chosen XML found in the list or appended.
-  void B_MANIFXMLClick(const ContextoManifestacao& ctx);
+  void manifestarArquivo(const ContextoManifestacao& ctx);
   // " Fechar esta tela: " of the list (saves) and of the chooser (does not).
-  void Image41Click();
-  void Image43Click();
+  void fecharLista();
+  void fecharEscolha();
 
-  void Button8Click();  // "+ 1 >"
-  void Button5Click();  // "< -1"
-  void Button7Click();  // "|<<<"
-  void Button9Click();  // ">>>|"
+  // The stepping over the NF-e of the list: "+ 1 >", "< -1", "|<<<" and ">>>|". A step past
+  // either end tells kFimDoArquivo while the list is open.
+  void proxima();
+  void anterior();
+  void primeira();
+  void ultima();
 
-  void E_PROCNOMEEnter() { Button7Click(); }
-  void E_PROCXVEnter() { Button7Click(); }
-  void E_PROCNOMEExit(std::string texto);
-  void E_PROCXVExit(std::string texto);
-  void BitBtn3Click();  // name search
-  void BitBtn4Click();  // key search (on its digits)
+  // The search boxes left: the text kept (a key on its digits); a text that is not blank makes
+  // the next search start from the first NF-e.
+  void definirNomeProcurado(std::string texto);
+  void definirChaveProcurada(std::string texto);
+  // The next NF-e whose issuer's name holds the text (any case), or whose key is the digits
+  // typed; the search goes on from the NF-e shown.
+  void procurarPorNome();
+  void procurarPorChave();
 
   // A kind radio chosen (1 to 4); 1, 3 and 4 enable ">>>", 2 waits for the justification.
-  void RB_MClick(int tipo);
-  // The justification typed (MemoLMChange): the counter, the 255 limit and ">>>".
-  void MemoLMChange(std::string texto);
+  void escolherTipo(int tipo);
+  // The justification typed: the counter, the 255 limit and ">>>".
+  void definirJustificativa(std::string texto);
   // ">>>": the send button enabled when a kind is chosen.
-  void B_PREPMANIF2Click();
+  void prepararEnvio();
 
   // "Re-construir o DANFE no vídeo": the chosen XML's DANFE (or receipt) in the preview.
-  void Image37Click(IFormularioDocumento& formulario);
+  void mostrarDanfe(IFormularioDocumento& formulario);
 
   // For the distribution and the event.
   // The NF-e shown (from 1), 0 while none is.
@@ -184,7 +188,9 @@ class ListaManifestacoes {
 
  private:
   void limparTela();
-  void S_MANIFChange();
+  // The current line of the table on the display: an NF-e's header with its first slot, or
+  // another slot.
+  void mostrarLinhaAtual();
   void definirLinha(int v);
   void resetar();
   void copiarResumo();

@@ -11,7 +11,7 @@ namespace jox {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> DanfeDeTerceiros::Image77Click(
+std::optional<std::string> DanfeDeTerceiros::gerarDanfe(
     const ContextoDanfeDeTerceiros& ctx, const fs::path& arquivo,
     const std::function<void(const std::string&)>& mensagem) {
   if (LowerCase(arquivo.filename().string()).find(".xml") == std::string::npos) {

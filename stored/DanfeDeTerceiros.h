@@ -26,11 +26,13 @@ class DanfeDeTerceiros {
  public:
   static constexpr char kNaoXml[] = "Erro: Escolha um arquivo do tipo .XML";
 
-  DanfeDeTerceiros(TZeltNFe& zelt, IFormularioDocumento& formulario) : zelt_(zelt), formulario_(formulario) {}
+  DanfeDeTerceiros(TZeltNFe& zelt, IFormularioDocumento& formulario)
+      : zelt_(zelt), formulario_(formulario) {}
 
   // `mensagem` hears the refusal.
-  std::optional<std::string> Image77Click(const ContextoDanfeDeTerceiros& ctx, const std::filesystem::path& arquivo,
-                                          const std::function<void(const std::string&)>& mensagem);
+  std::optional<std::string> gerarDanfe(const ContextoDanfeDeTerceiros& ctx,
+                                        const std::filesystem::path& arquivo,
+                                        const std::function<void(const std::string&)>& mensagem);
 
  private:
   TZeltNFe& zelt_;

@@ -16,8 +16,8 @@ class TNFe;
 // The search screen's values that a finder reads.
 struct ContextoLocalizacao {
   std::filesystem::path pastaTrabalho;  // the folder tree's root (its Evento folders)
-  std::filesystem::path E_PATHNFE;      // the current month's NF-e folder: its parent is the archive
-  std::string C_ANOACHA;                // the year, as typed
+  std::filesystem::path E_PATHNFE;  // the current month's NF-e folder: its parent is the archive
+  std::string C_ANOACHA;            // the year, as typed
   std::string E_CERTNUM;
   std::string E_CERTSENHA;
   std::filesystem::path E_PATHCONS;   // the query folder
@@ -47,21 +47,24 @@ class LocalizacaoDocumento {
  public:
   enum class Relatorio { Reaberto, NFe, NFCe };
 
-  LocalizacaoDocumento(TZeltNFe& zelt, IOuvinteLocalizacao& ouvinte, IFormularioDocumento& formulario)
+  LocalizacaoDocumento(TZeltNFe& zelt, IOuvinteLocalizacao& ouvinte,
+                       IFormularioDocumento& formulario)
       : zelt_(zelt), ouvinte_(ouvinte), formulario_(formulario) {}
 
-  // Image95Click (model 55) and Image108Click (65): the number of the box, over the months of
-  // the year from December down. False (after the not-found message) when nothing is found.
+  // By the number in the box of the model (55 or 65), over the months of the year from December
+  // down. False (after the not-found message) when nothing is found.
   bool PorNumero(const ContextoLocalizacao& ctx, int modelo, long long numero);
-  // Image46Click after its dialog: the chosen file. False (after the refusal) for a name
+  // The issued file chosen to be reopened. False (after the refusal) for a name
   // without "-nfe.xml".
   bool Reabrir(const ContextoLocalizacao& ctx, const std::filesystem::path& arquivo);
 
   // The report of the document and of the query's answer.
-  static std::vector<std::string> Linhas(Relatorio tipo, const TNFe& nfe, const TNFeConsulta& consulta);
+  static std::vector<std::string> Linhas(Relatorio tipo, const TNFe& nfe,
+                                         const TNFeConsulta& consulta);
 
  private:
-  void consultar(const ContextoLocalizacao& ctx, const std::filesystem::path& arquivo, Relatorio tipo);
+  void consultar(const ContextoLocalizacao& ctx, const std::filesystem::path& arquivo,
+                 Relatorio tipo);
   // The mail folder with the document's events, its DANFE PDF and its XML; gives the key.
   std::string prepararEmail(const ContextoLocalizacao& ctx, const std::filesystem::path& arquivo);
 

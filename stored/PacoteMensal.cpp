@@ -60,7 +60,7 @@ std::string PacoteMensal::SemEventosArmazenados(const std::string& texto) {
   return texto.substr(0, protocolo + std::string_view("</protNFe>").size()) + fechamento;
 }
 
-int PacoteMensal::Button19Click(const ContextoPacoteMensal& ctx) {
+int PacoteMensal::gerarPacote(const ContextoPacoteMensal& ctx) {
   if (emCurso_) return 0;
   const bool semMes = Trim(ctx.C_MESPDF).empty();
   const bool semAno = Trim(ctx.C_ANOPDF).empty();

@@ -48,14 +48,14 @@ class IOuvintePacoteMensal {
 
   // Where the packing of one document stands, for a display that follows it.
   enum class Etapa {
-    Inicio,            // before the file is loaded
-    Carregado,         // the file is the component's document
-    Copiado,           // its XML is in the package
-    AntesEventos,      // its events are about to be searched
-    Eventos,           // its event files are in the package
-    AntesFormulario,   // its printed form is about to be linked
-    Vinculado,         // the form is linked, marked cancelled or not
-    PdfGravado,        // its PDF is in the package
+    Inicio,           // before the file is loaded
+    Carregado,        // the file is the component's document
+    Copiado,          // its XML is in the package
+    AntesEventos,     // its events are about to be searched
+    Eventos,          // its event files are in the package
+    AntesFormulario,  // its printed form is about to be linked
+    Vinculado,        // the form is linked, marked cancelled or not
+    PdfGravado,       // its PDF is in the package
   };
   virtual void etapa(Etapa) {}
 };
@@ -86,8 +86,10 @@ class PacoteMensal {
  public:
   PacoteMensal(TZeltNFe& zelt, IOuvintePacoteMensal& ouvinte) : zelt_(zelt), ouvinte_(ouvinte) {}
 
-  // Gives the number of documents packed (0 when the month or year was missing).
-  int Button19Click(const ContextoPacoteMensal& ctx);
+  // The gathering, then what it did told (the documents packed and the files left out, or where
+  // it stopped) and, when it went to the end, the package folder shown. Gives the number of
+  // documents packed (0 when the month or year was missing or a run is going on).
+  int gerarPacote(const ContextoPacoteMensal& ctx);
 
   // The gathering both options share: the PDF folder of the forms becomes the package, which is
   // emptied (and made again when it is missing), as is the mail folder; then every document

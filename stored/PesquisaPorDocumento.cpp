@@ -49,13 +49,12 @@ bool PesquisaPorDocumento::conferir(ContextoPesquisa& ctx) {
     const char* incompleto;
     const char* errado;
   };
-  const Caixa caixas[] = {
-      {ctx.R_PCNPJ, ctx.M_PCNPJ, ConferirCNPJMascarado,
-       "Preencha todos os dígitos do C.N.P.J. antes de pesquisar !!!",
-       "Atenção: o dígito do C.G.C. não confere !!!"},
-      {ctx.R_PCPF, ctx.M_PCPF, ConferirCPFMascarado,
-       "Preencha todos os dígitos do C.P.F. antes de pesquisar !!!",
-       "Atenção: o dígito do C.I.C. não confere !!!"}};
+  const Caixa caixas[] = {{ctx.R_PCNPJ, ctx.M_PCNPJ, ConferirCNPJMascarado,
+                           "Preencha todos os dígitos do C.N.P.J. antes de pesquisar !!!",
+                           "Atenção: o dígito do C.G.C. não confere !!!"},
+                          {ctx.R_PCPF, ctx.M_PCPF, ConferirCPFMascarado,
+                           "Preencha todos os dígitos do C.P.F. antes de pesquisar !!!",
+                           "Atenção: o dígito do C.I.C. não confere !!!"}};
   for (const Caixa& c : caixas) {
     if (!c.escolhida) continue;
     switch (c.conferir(c.texto)) {
@@ -73,7 +72,7 @@ bool PesquisaPorDocumento::conferir(ContextoPesquisa& ctx) {
   return ctx.R_PCNPJ || ctx.R_PCPF;
 }
 
-void PesquisaPorDocumento::Button12Click(ContextoPesquisa& ctx) {
+void PesquisaPorDocumento::pesquisar(ContextoPesquisa& ctx) {
   if (emCurso_) return;
   ouvinte_.nomeEncontrado("");
   linhas_.assign(1, LinhaPesquisa{});

@@ -55,9 +55,11 @@ class PesquisaPorDocumento {
   static constexpr std::array<int, 5> kLarguras = {64, 74, 77, 81, 442};
   static constexpr int kMaximoProgresso = 30;
 
-  PesquisaPorDocumento(TZeltNFe& zelt, IOuvintePesquisa& ouvinte) : zelt_(zelt), ouvinte_(ouvinte) {}
+  PesquisaPorDocumento(TZeltNFe& zelt, IOuvintePesquisa& ouvinte)
+      : zelt_(zelt), ouvinte_(ouvinte) {}
 
-  void Button12Click(ContextoPesquisa& ctx);
+  // The grid emptied, then the twelve months of the year scanned for the recipient typed.
+  void pesquisar(ContextoPesquisa& ctx);
 
   const std::vector<LinhaPesquisa>& linhas() const { return linhas_; }
 

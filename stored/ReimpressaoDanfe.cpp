@@ -32,7 +32,7 @@ int Inteiro(const std::string& texto, int seNao) {
 
 }  // namespace
 
-int ReimpressaoDanfe::Image67Click(const ContextoReimpressao& ctx) {
+int ReimpressaoDanfe::reimprimir(const ContextoReimpressao& ctx) {
   int impressos = 0;
   if (ctx.S_IMPNFEINI > 0) impressos += faixa(ctx);
   if (!Trim(ctx.C_MESREIMP).empty() && !Trim(ctx.C_ANOREIMP).empty()) impressos += mes(ctx);
@@ -71,7 +71,8 @@ int ReimpressaoDanfe::faixa(const ContextoReimpressao& ctx) {
 }
 
 int ReimpressaoDanfe::mes(const ContextoReimpressao& ctx) {
-  const fs::path pasta = RaizDoArquivo(ctx.E_PATHNFE) / ("P" + ctx.C_ANOREIMP + "_" + ctx.C_MESREIMP);
+  const fs::path pasta =
+      RaizDoArquivo(ctx.E_PATHNFE) / ("P" + ctx.C_ANOREIMP + "_" + ctx.C_MESREIMP);
   std::vector<fs::path> documentos;
   for (const fs::directory_entry& e : EntradasOrdenadas(pasta)) {
     std::error_code ec;
@@ -100,8 +101,9 @@ void ReimpressaoDanfe::imprimir(const ContextoReimpressao& ctx, const fs::path& 
   notas.LoadFromFile(arquivo, false);
   const TNFe& nfe = notas.Items(0).NFe();
   const DateParts emissao = DecodeDateTime(nfe.Ide.dEmi);
-  const ResultadoBuscaEventos eventos = BuscaEventos(
-      ctx.pastaTrabalho, emissao.month, emissao.year, ReplaceAll(LowerCase(nfe.infNFe.ID), "nfe", ""), {});
+  const ResultadoBuscaEventos eventos =
+      BuscaEventos(ctx.pastaTrabalho, emissao.month, emissao.year,
+                   ReplaceAll(LowerCase(nfe.infNFe.ID), "nfe", ""), {});
 
   ImpressaoDocumento impressao;
   impressao.modelo = nfe.Ide.modelo;

@@ -13,9 +13,9 @@ class TZeltNFe;
 // The values of the search screen's reprint group that one reprint reads.
 struct ContextoReimpressao {
   std::filesystem::path pastaTrabalho;  // the folder tree's root (its Evento folders)
-  std::filesystem::path E_PATHNFE;      // the current month's NF-e folder: its parent is the archive
-  std::string C_ANOACHA;                // the year of the range
-  std::string E_MESNET;                 // the network month and year
+  std::filesystem::path E_PATHNFE;  // the current month's NF-e folder: its parent is the archive
+  std::string C_ANOACHA;            // the year of the range
+  std::string E_MESNET;             // the network month and year
   std::string E_ANONET;
   int S_IMPNFEINI = 0;
   int S_IMPNFEFIM = 0;
@@ -50,9 +50,9 @@ class ReimpressaoDanfe {
   ReimpressaoDanfe(TZeltNFe& zelt, IOuvinteReimpressao& ouvinte, IFormularioDocumento& formulario)
       : zelt_(zelt), ouvinte_(ouvinte), formulario_(formulario) {}
 
-  // Image67Click: the range mode when the first number is above 0, then the month mode when
+  // The range mode when the first number is above 0, then the month mode when
   // month and year are both given. Gives the documents printed.
-  int Image67Click(const ContextoReimpressao& ctx);
+  int reimprimir(const ContextoReimpressao& ctx);
 
   // One archived document printed with its copies and its mark.
   void imprimir(const ContextoReimpressao& ctx, const std::filesystem::path& arquivo);

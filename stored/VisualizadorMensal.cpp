@@ -31,7 +31,7 @@ std::string VisualizadorMensal::TextoPosicao(int posicao, int total) {
   return DoisDigitos(posicao) + " de " + DoisDigitos(total);
 }
 
-bool VisualizadorMensal::BitBtn14Click() {
+bool VisualizadorMensal::iniciarGeracao() {
   if (emCurso_) return false;
   emCurso_ = true;
   ouvinte_.emCurso(true);
@@ -41,7 +41,7 @@ bool VisualizadorMensal::BitBtn14Click() {
   return true;
 }
 
-int VisualizadorMensal::T_VEPDFTimer(const ContextoVisualizadorMensal& ctx) {
+int VisualizadorMensal::gerarPdfs(const ContextoVisualizadorMensal& ctx) {
   emCurso_ = true;
   struct Fim {
     VisualizadorMensal& v;
@@ -137,13 +137,13 @@ void VisualizadorMensal::escreverPosicao() {
   ouvinte_.textoPosicao(TextoPosicao(posicao_, static_cast<int>(pdfs_.size())));
 }
 
-void VisualizadorMensal::B_VEPDF1Click() {
+void VisualizadorMensal::primeiro() {
   definirPosicao(1);
   mostrarAtual();
   escreverPosicao();
 }
 
-void VisualizadorMensal::B_VEPDF2Click() {
+void VisualizadorMensal::anterior() {
   if (posicao_ - 1 < 1) {
     ouvinte_.mensagem(kFimDoArquivo);
   } else {
@@ -153,7 +153,7 @@ void VisualizadorMensal::B_VEPDF2Click() {
   escreverPosicao();
 }
 
-void VisualizadorMensal::B_VEPDF3Click() {
+void VisualizadorMensal::proximo() {
   if (posicao_ + 1 > static_cast<int>(pdfs_.size())) {
     ouvinte_.mensagem(kFimDoArquivo);
   } else {
@@ -163,7 +163,7 @@ void VisualizadorMensal::B_VEPDF3Click() {
   escreverPosicao();
 }
 
-void VisualizadorMensal::B_VEPDF4Click() {
+void VisualizadorMensal::ultimo() {
   definirPosicao(static_cast<int>(pdfs_.size()));
   mostrarAtual();
   escreverPosicao();

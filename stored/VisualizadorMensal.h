@@ -43,19 +43,21 @@ class VisualizadorMensal {
  public:
   static constexpr char kFimDoArquivo[] = "Fim do Arquivo";
 
-  VisualizadorMensal(TZeltNFe& zelt, IOuvinteVisualizadorMensal& ouvinte, IFormularioDocumento& formulario)
+  VisualizadorMensal(TZeltNFe& zelt, IOuvinteVisualizadorMensal& ouvinte,
+                     IFormularioDocumento& formulario)
       : zelt_(zelt), ouvinte_(ouvinte), formulario_(formulario) {}
 
-  // BitBtn14Click: the navigation and the browser hidden until the generation, which the
-  // window runs at its timer's first tick. False while one is already waiting or running.
-  bool BitBtn14Click();
-  // T_VEPDFTimer: the generation. Gives the number of PDFs in the list.
-  int T_VEPDFTimer(const ContextoVisualizadorMensal& ctx);
+  // The navigation and the browser hidden until the generation, which the window runs at its
+  // timer's first tick. False while one is already waiting or running.
+  bool iniciarGeracao();
+  // The generation. Gives the number of PDFs in the list.
+  int gerarPdfs(const ContextoVisualizadorMensal& ctx);
 
-  void B_VEPDF1Click();  // first
-  void B_VEPDF2Click();  // previous
-  void B_VEPDF3Click();  // next
-  void B_VEPDF4Click();  // last
+  // The navigation over the list: "Fim do Arquivo" when a step would leave it.
+  void primeiro();
+  void anterior();
+  void proximo();
+  void ultimo();
 
   int posicao() const { return posicao_; }
   const std::vector<std::filesystem::path>& pdfs() const { return pdfs_; }

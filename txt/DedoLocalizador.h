@@ -40,9 +40,9 @@ inline constexpr std::string_view kMsgCampoNaoEncontrado =
     "Infelizmente a ferramenta de ajuda\rnão conseguiu encontrar o campo do erro!\rSolicite "
     "ajuda à Equipe JOX.";
 
-// DEDOClick's walk from line 2 to the first line without a record id: lines of the item (or of
-// the referenced document) the failure names, and in them the first position whose field id,
-// tag or value matches; records a document holds once match by field id and tag alone.
+// The finger's walk, when clicked, from line 2 to the first line without a record id: lines of the
+// item (or of the referenced document) the failure names, and in them the first position whose
+// field id, tag or value matches; records a document holds once match by field id and tag alone.
 CampoDoErro ProcurarCampoDoErro(const LinhasTxt& texto, const LocalizacaoRejeicao& erro);
 
 }  // namespace jox

@@ -122,28 +122,42 @@ void EditorRegistros::aplicar(const FimCaminhada& fim) {
   if (!fim.mensagem.empty()) mensagens_.mensagem(fim.mensagem);
 }
 
-void EditorRegistros::Button21Click() { aplicar(CaminharObsNFe(linhas())); }
-void EditorRegistros::BitBtn11Click() { aplicar(CaminharTotaisNFe(linhas())); }
-void EditorRegistros::BitBtn12Click() { aplicar(CaminharProximoItem(linhas(), cursor(), item_)); }
-void EditorRegistros::BitBtn10Click() { aplicar(CaminharItemAnterior(linhas(), cursor(), item_)); }
-void EditorRegistros::B_IRClick() { aplicar(CaminharParaItem(linhas(), item_)); }
-void EditorRegistros::BitBtn9Click() { aplicar(CaminharDestinatario(linhas())); }
+void EditorRegistros::irParaObservacoes() {
+  aplicar(CaminharObsNFe(linhas()));
+}
+void EditorRegistros::irParaTotais() {
+  aplicar(CaminharTotaisNFe(linhas()));
+}
+void EditorRegistros::proximoItem() {
+  aplicar(CaminharProximoItem(linhas(), cursor(), item_));
+}
+void EditorRegistros::itemAnterior() {
+  aplicar(CaminharItemAnterior(linhas(), cursor(), item_));
+}
+void EditorRegistros::irParaItem() {
+  aplicar(CaminharParaItem(linhas(), item_));
+}
+void EditorRegistros::irParaDestinatario() {
+  aplicar(CaminharDestinatario(linhas()));
+}
 
 void EditorRegistros::definirBotoesBusca(bool buscar, bool continuar) {
   buscarAtivo_ = buscar;
   continuarAtivo_ = continuar;
 }
 
-void EditorRegistros::E_BUSCATXTEnter() {
+void EditorRegistros::iniciarBusca() {
   definirCursor(1);
   definirCursor(2);
   definirBotoesBusca(true, false);
   campoBusca_ = 0;
 }
 
-void EditorRegistros::E_BUSCATXTExit() { textoBusca_ = DobrarAcentosBusca(textoBusca_); }
+void EditorRegistros::prepararTextoBusca() {
+  textoBusca_ = DobrarAcentosBusca(textoBusca_);
+}
 
-void EditorRegistros::B_BUSCATXTClick() {
+void EditorRegistros::buscar() {
   if (Trim(textoBusca_).empty()) {
     mensagens_.mensagem(kMsgSemTextoBusca);
     return;

@@ -80,26 +80,30 @@ class EditorRegistros {
   // Line 2 displayed afresh, then the working text over the file (ETextFile on failure).
   void gravar();
 
-  // The walks: "Obs da N.F.E.", "Totais da N.F.E.", "Próximo Item", "Item Anterior", "Ir" and
-  // "Inf. Destinatário".
-  void Button21Click();
-  void BitBtn11Click();
-  void BitBtn12Click();
-  void BitBtn10Click();
-  void B_IRClick();
-  void BitBtn9Click();
+  // The walks, as the buttons "Obs da N.F.E.", "Totais da N.F.E.", "Próximo Item", "Item
+  // Anterior", "Ir" and "Inf. Destinatário" take them.
+  void irParaObservacoes();
+  void irParaTotais();
+  void proximoItem();
+  void itemAnterior();
+  void irParaItem();
+  void irParaDestinatario();
 
-  // The search: E_BUSCATXT, its enter and exit, and the two buttons' state.
+  // The search: the text of E_BUSCATXT and the two buttons' state.
   const std::string& textoBusca() const { return textoBusca_; }
   void definirTextoBusca(std::string texto) { textoBusca_ = std::move(texto); }
   bool buscarAtivo() const { return buscarAtivo_; }
   bool continuarAtivo() const { return continuarAtivo_; }
   void definirBotoesBusca(bool buscar, bool continuar);
   int campoBusca() const { return campoBusca_; }
-  void E_BUSCATXTEnter();
-  void E_BUSCATXTExit();
-  void B_BUSCATXTClick();
-  void B_CBUSCATXTClick() { B_BUSCATXTClick(); }
+  // Entering the box: the search starts again at the beginning of the file, only "Buscar ..."
+  // enabled.
+  void iniciarBusca();
+  // Leaving the box: the text's accents folded as the search compares them.
+  void prepararTextoBusca();
+  // Onward from the current line and search position; "Buscar ..." and "Continuar ..." both run
+  // it.
+  void buscar();
 
   // Shows line n with the switch on and the page of position k, then the message, then the
   // focus in box k (the order the locator and the search use).

@@ -11,10 +11,10 @@ struct VariaveisImportacao;
 // The steps of other parts of the application that an import hands over to. Each is empty until
 // its part is built, and an empty step does nothing.
 struct EtapasImportacao {
-  // Pre-validation: the auditor over the work text, on the editor's first page (Image103Click).
+  // Pre-validation: the auditor over the work text, on the editor's first page.
   std::function<void()> auditarAntes;
-  // After a failure: the record editor on the queued TXT (Image33Click), the tools panel
-  // (Image104Click) and the auditor (Image103Click), in this order.
+  // After a failure: the record editor on the queued TXT, the tools panel and the auditor, in
+  // this order.
   std::function<void()> abrirEditor;
   std::function<void()> abrirFerramentas;
   std::function<void()> auditar;

@@ -40,8 +40,8 @@ class FerramentaChave {
   // 0 for a remainder of 0 or 1. A position that is missing or not a digit weighs nothing.
   static int DigitoVerificador(std::string_view digitos);
 
-  // Image57Click (model 55) and Image110Click (model 65): the key for E_CHAVE; while the
-  // settings panel is shown it also goes to the clipboard and the operator is told so.
+  // The key for E_CHAVE of the model (55 or 65); while the settings panel is shown it also goes
+  // to the clipboard and the operator is told so.
   std::string Gerar(int ufCodigo, const CamposChave& campos, std::string_view cpfCnpj,
                     std::string_view netcode, int modelo, bool painelConfiguracaoVisivel);
 

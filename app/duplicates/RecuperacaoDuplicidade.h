@@ -21,9 +21,11 @@ class RecuperacaoDuplicidade {
  public:
   RecuperacaoDuplicidade(AppContext& ctx, CadeiaEmissao& cadeia) : ctx_(ctx), cadeia_(cadeia) {}
 
-  // A failed protocol query of the first search or after the operator's pick escapes as the
-  // component's exception, for the window's default error box.
   void Image55Click() { recuperar(); }
+  // The number of the first queued TXT, the searches in their order, then the proof. A failed
+  // protocol query of the first search or after the operator's pick escapes as the component's
+  // exception, for the window's default error box.
+  void recuperar();
 
   // Every digit of the input file's name, in order, with "0" in front up to 9 of them.
   static std::string DigitosNumero(std::string_view nomeArquivo);
@@ -33,9 +35,6 @@ class RecuperacaoDuplicidade {
 
  private:
   enum class Busca { Autorizado, Armazenado, Qualquer };
-
-  // The number of the first queued TXT, the searches in their order, then the proof.
-  void recuperar();
 
   bool buscarAutorizado(const std::filesystem::path& pasta, const std::string& digitos);
   bool buscarPorDigest(const std::filesystem::path& pasta, const std::string& digitos, Busca busca);

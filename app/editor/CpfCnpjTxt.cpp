@@ -10,7 +10,6 @@ namespace jox {
 using C = Controle;
 
 void CpfCnpjTxt::lancar(TipoDocumento tipo) {
-
   AppState& e = ctx_.estado;
   const Controle caixa = tipo == TipoDocumento::Cnpj ? C::M_SEMCNPJ : C::M_SEMCPF;
   // The mask's place-holder is a position nothing was typed into.
@@ -24,8 +23,7 @@ void CpfCnpjTxt::lancar(TipoDocumento tipo) {
   TxtSession& txt = ctx_.txt;
   e.setText(C::L_TXTCAMINHO, txt.caminho().string());
   const bool rps = UpperCase(txt.caminho().filename().string()).find("RPS") != std::string::npos;
-  auto novas = LancarCpfCnpj(LinhasTxt(txt.memo()), tipo,
-                             DigitosDaCaixa(tipo, texto), rps);
+  auto novas = LancarCpfCnpj(LinhasTxt(txt.memo()), tipo, DigitosDaCaixa(tipo, texto), rps);
   if (!novas) {
     ctx_.portas.dialogs.mensagem(kSemLugarParaCpfCnpj);
     return;
@@ -36,7 +34,7 @@ void CpfCnpjTxt::lancar(TipoDocumento tipo) {
   e.setVisible(C::P_REESCREVER, false);
   e.setVisible(C::P_SEMCPFCNPJ, false);
   if (tipo == TipoDocumento::Cpf) ctx_.portas.dialogs.mensagem(kAvisoSemCpf);
-  editor_.TabSheet12Show();
+  editor_.gravarEFechar();
 }
 
 void CpfCnpjTxt::fecharSemLancar() {

@@ -22,7 +22,8 @@ void EditorTxt::registrarManipuladores() {
   // What the operator does on the panel goes into the editor; while the editor's own state is
   // being mirrored these handlers have nothing to do.
   e.onChange(C::S_REESCREVER, Prop::Value, [this] {
-    if (!sincronizando_) agir([this] { editor_.definirCursor(ctx_.estado.value(C::S_REESCREVER)); });
+    if (!sincronizando_)
+      agir([this] { editor_.definirCursor(ctx_.estado.value(C::S_REESCREVER)); });
   });
   e.onChange(C::S_ITEM, Prop::Value, [this] {
     if (!sincronizando_) agir([this] { editor_.definirItem(ctx_.estado.value(C::S_ITEM)); });
@@ -92,7 +93,7 @@ void EditorTxt::abrirSobreTexto() {
   e.setVisible(C::P_REESCREVER, true);
 }
 
-void EditorTxt::Image33Click() {
+void EditorTxt::abrirPrimeiroArquivo() {
   const auto arquivo = PastaEntrada::Primeiro(ctx_.estado.text(C::VETXT));
   if (!arquivo) {
     ctx_.portas.dialogs.mensagem("Não há nenhum arquivo a ser corrigido.");
@@ -132,7 +133,7 @@ bool EditorTxt::gravar() {
   }
 }
 
-void EditorTxt::TabSheet12Show() {
+void EditorTxt::gravarEFechar() {
   // Written first: the editor closes only when the file holds what the operator sees.
   if (!gravar()) return;
   fechar();
@@ -156,16 +157,26 @@ void EditorTxt::fechar() {
   ctx_.portas.waiter.bombear();
 }
 
-void EditorTxt::Image99Click() {
+void EditorTxt::gravarEPrevisualizar() {
   if (!gravar()) return;
   if (ctx_.portas.telasEventos) ctx_.portas.telasEventos->previsualizarPrimeiroArquivo();
 }
 
-void EditorTxt::Button21Click() { agir([this] { editor_.Button21Click(); }); }
-void EditorTxt::BitBtn10Click() { agir([this] { editor_.BitBtn10Click(); }); }
-void EditorTxt::BitBtn11Click() { agir([this] { editor_.BitBtn11Click(); }); }
-void EditorTxt::BitBtn12Click() { agir([this] { editor_.BitBtn12Click(); }); }
-void EditorTxt::B_IRClick() { agir([this] { editor_.B_IRClick(); }); }
+void EditorTxt::Button21Click() {
+  agir([this] { editor_.irParaObservacoes(); });
+}
+void EditorTxt::BitBtn10Click() {
+  agir([this] { editor_.itemAnterior(); });
+}
+void EditorTxt::BitBtn11Click() {
+  agir([this] { editor_.irParaTotais(); });
+}
+void EditorTxt::BitBtn12Click() {
+  agir([this] { editor_.proximoItem(); });
+}
+void EditorTxt::B_IRClick() {
+  agir([this] { editor_.irParaItem(); });
+}
 
 void EditorTxt::BitBtn9Click() {
   if (ctx_.portas.telasEventos) {
@@ -176,17 +187,29 @@ void EditorTxt::BitBtn9Click() {
   irParaDestinatario();
 }
 
-void EditorTxt::irParaDestinatario() { agir([this] { editor_.BitBtn9Click(); }); }
+void EditorTxt::irParaDestinatario() {
+  agir([this] { editor_.irParaDestinatario(); });
+}
 
-void EditorTxt::sairCaixa(int posicao) { agir([this, posicao] { editor_.sairCaixa(posicao); }); }
+void EditorTxt::sairCaixa(int posicao) {
+  agir([this, posicao] { editor_.sairCaixa(posicao); });
+}
 
-void EditorTxt::E_BUSCATXTEnter() { agir([this] { editor_.E_BUSCATXTEnter(); }); }
-void EditorTxt::E_BUSCATXTExit() { agir([this] { editor_.E_BUSCATXTExit(); }); }
-void EditorTxt::B_BUSCATXTClick() { agir([this] { editor_.B_BUSCATXTClick(); }); }
-void EditorTxt::B_CBUSCATXTClick() { agir([this] { editor_.B_CBUSCATXTClick(); }); }
+void EditorTxt::E_BUSCATXTEnter() {
+  agir([this] { editor_.iniciarBusca(); });
+}
+void EditorTxt::E_BUSCATXTExit() {
+  agir([this] { editor_.prepararTextoBusca(); });
+}
+void EditorTxt::B_BUSCATXTClick() {
+  agir([this] { editor_.buscar(); });
+}
+void EditorTxt::B_CBUSCATXTClick() {
+  agir([this] { editor_.buscar(); });
+}
 
 void EditorTxt::ligarImportador(EtapasImportacao& etapas) {
-  etapas.abrirEditor = [this] { Image33Click(); };
+  etapas.abrirEditor = [this] { abrirPrimeiroArquivo(); };
 }
 
 }  // namespace jox

@@ -25,16 +25,20 @@ class EditorTxt : public IMensagensTxt, public IOuvinteEditor {
   // The editor's state onto the controls (only real changes reach the screen).
   void sincronizar();
 
-  // Image33Click: the editor on the first queued file, automatic emission stopped.
-  void Image33Click();
-  // TabSheet12Show: the page "Fim" saves the file and closes the editor. A failed save is told
-  // with the path and leaves the editor open with its edits.
-  void TabSheet12Show();
+  // The picture that opens the editor.
+  void Image33Click() { abrirPrimeiroArquivo(); }
+  // The page "Fim" shown.
+  void TabSheet12Show() { gravarEFechar(); }
+  // The editor on the first queued file, automatic emission stopped.
+  void abrirPrimeiroArquivo();
+  // The file saved and the editor closed. A failed save is told with the path and leaves the
+  // editor open with its edits.
+  void gravarEFechar();
   // Closes the editor without writing anything (the correction panels' close button): the
   // status as the save leaves it, the main panel back; the edits stay in the working text only.
   void fecharSemGravar();
-  // Image99Click: saves and previews the queued file; the editor stays open.
-  void Image99Click();
+  // The picture that saves and previews.
+  void Image99Click() { gravarEPrevisualizar(); }
   // The walks of the editor's buttons.
   void Button21Click();
   // "Inf. Destinatário" is a handler of the stored-document screens: it goes through their port
@@ -66,6 +70,9 @@ class EditorTxt : public IMensagensTxt, public IOuvinteEditor {
   void processarMensagens() override;
 
  private:
+  // The queued file saved and previewed; the editor stays open.
+  void gravarEPrevisualizar();
+
   void registrarManipuladores();
   // Runs an editor action and mirrors its state.
   template <class F>

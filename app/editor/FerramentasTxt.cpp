@@ -11,7 +11,8 @@ using C = Controle;
 
 namespace {
 
-constexpr Controle kCamposRateio[] = {C::R_DISTRFRETE, C::R_DISTRSEG, C::R_DISTRDESP, C::R_DISTRDESC};
+constexpr Controle kCamposRateio[] = {C::R_DISTRFRETE, C::R_DISTRSEG, C::R_DISTRDESP,
+                                      C::R_DISTRDESC};
 
 }  // namespace
 
@@ -82,10 +83,12 @@ void FerramentasTxt::fecharComEditor() {
   editor.definirCursor(3);
   editor.definirCursor(2);
   editor.definirItem(1);
-  editor_.TabSheet12Show();
+  editor_.gravarEFechar();
 }
 
-void FerramentasTxt::E_DISTRTOTALEnter() { ctx_.portas.dialogs.mensagem(kAvisoRateio); }
+void FerramentasTxt::E_DISTRTOTALEnter() {
+  ctx_.portas.dialogs.mensagem(kAvisoRateio);
+}
 
 void FerramentasTxt::trocarTexto(std::vector<std::string> linhas) {
   ctx_.txt.memo().carregar(std::move(linhas));
@@ -134,8 +137,7 @@ void FerramentasTxt::somarCampo() {
   EditorRegistros& editor = editor_.editor();
   editor.definirItem(0);
   const BufferLinhas& memo = ctx_.txt.memo();
-  const std::string soma = SomarCampo(LinhasTxt(memo),
-                                      e.text(C::E_SOMAREG), e.value(C::S_SOMAREG));
+  const std::string soma = SomarCampo(LinhasTxt(memo), e.text(C::E_SOMAREG), e.value(C::S_SOMAREG));
   e.setText(C::M_SOMAREG, soma);
   // The sum is offered on the clipboard, ready for the ERP or a spreadsheet.
   ctx_.portas.clipboard.definirTexto(soma);
@@ -146,8 +148,7 @@ void FerramentasTxt::somarCampo() {
 void FerramentasTxt::verificarGtins() {
   EditorRegistros& editor = editor_.editor();
   const BufferLinhas& memo = ctx_.txt.memo();
-  const FimVerificacaoGtin fim =
-      VerificarGtins(LinhasTxt(memo), editor.item());
+  const FimVerificacaoGtin fim = VerificarGtins(LinhasTxt(memo), editor.item());
   editor.definirExibicao(false);
   editor.definirItem(fim.item);
   editor.definirExibicao(true);
@@ -181,7 +182,8 @@ void FerramentasTxt::inserirRegistrosIcms() {
   }
   std::vector<std::string> codigos;
   for (Controle grupo : {C::R_DEF40, C::R_DEF102})
-    if (const auto marcado = e.checkedInGroup(grupo)) codigos.emplace_back(Definicao(*marcado).codigo);
+    if (const auto marcado = e.checkedInGroup(grupo))
+      codigos.emplace_back(Definicao(*marcado).codigo);
   if (codigos.empty()) {
     ctx_.portas.dialogs.mensagem(kSemCstCsosn);
     return;

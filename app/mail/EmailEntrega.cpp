@@ -212,7 +212,7 @@ void EmailEntrega::concluir(bool enviado) {
   limpeza_.LimpaPathCaptura();
 }
 
-void EmailEntrega::Button13Click() {
+void EmailEntrega::tentarNovamente() {
   auto& estado = ctx_.estado;
   estado.setVisible(C::L_XEMAIL, false);
   estado.setVisible(C::P_ERROEMAIL, false);
@@ -228,7 +228,7 @@ void EmailEntrega::Button13Click() {
   T_DANFETimer();
 }
 
-void EmailEntrega::Button14Click() {
+void EmailEntrega::enviarDepois() {
   auto& estado = ctx_.estado;
   estado.setVisible(C::P_ERROEMAIL, false);
   estado.setWidth(C::OK_EMAIL, 39);

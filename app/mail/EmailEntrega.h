@@ -28,12 +28,10 @@ class EmailEntrega {
   // The step's work, once the lamp says so.
   void enviar();
 
-  // "Desejo TENTAR NOVAMENTE o envio do arquivo .XML e .PDF": the DANFE step runs again (it
-  // makes the PDF, prints and hands over to this step).
-  void Button13Click();
-  // "Desejo enviar DEPOIS o arquivo .XML e .PDF": the document completes without mail; the red
-  // mark stays until the next emission.
-  void Button14Click();
+  // "Desejo TENTAR NOVAMENTE o envio do arquivo .XML e .PDF".
+  void Button13Click() { tentarNovamente(); }
+  // "Desejo enviar DEPOIS o arquivo .XML e .PDF".
+  void Button14Click() { enviarDepois(); }
 
   // The DANFE step's handler, which the retry runs once directly with OK_TX at 39. Until the
   // pipeline gives its own, the retry runs this step again without a new DANFE.
@@ -55,6 +53,11 @@ class EmailEntrega {
   MarcaEntrega marca;
 
  private:
+  // The DANFE step runs again (it makes the PDF, prints and hands over to this step).
+  void tentarNovamente();
+  // The document completes without mail; the red mark stays until the next emission.
+  void enviarDepois();
+
   void copias(const std::string& chave, int modelo, int numero);
   // `enviado`: the delivery went through the operator's account.
   void concluir(bool enviado);

@@ -21,7 +21,7 @@ TelaArquivoContabil::TelaArquivoContabil(AppContext& ctx, TelaPacoteMensal& paco
                                          IArchiveWriter& compactador, IMailSender& cliente)
     : ctx_(ctx), pacote_(pacote), arquivo_(ctx.zelt, compactador, cliente, pacote.gec(), *this) {}
 
-void TelaArquivoContabil::Image118Click() {
+void TelaArquivoContabil::enviarAoContador() {
   const AppState& e = ctx_.estado;
   ContextoArquivoContabil c;
   c.pacote.pastaTrabalho = e.text(C::E_CAMINHOEXE);
@@ -36,7 +36,7 @@ void TelaArquivoContabil::Image118Click() {
   c.E_NETNOME = e.shownText(C::E_NETNOME);
   c.E_EMAILFONE = e.text(C::E_EMAILFONE);
   try {
-    arquivo_.Image118Click(c);
+    arquivo_.enviarAoContador(c);
   } catch (const std::exception& erro) {
     ctx_.portas.dialogs.mensagem(erro.what());
   }

@@ -16,10 +16,14 @@ class TelaArquivoContabil : private IOuvinteArquivoContabil {
   TelaArquivoContabil(AppContext& ctx, TelaPacoteMensal& pacote, IArchiveWriter& compactador,
                       IMailSender& cliente);
 
-  // "Enviar os Xml e PDF e-mail". A failure ends it with its message.
-  void Image118Click();
+  // "Enviar os Xml e PDF e-mail".
+  void Image118Click() { enviarAoContador(); }
 
  private:
+  // The month's archive mailed to the accountant's addresses. A failure ends it with its
+  // message.
+  void enviarAoContador();
+
   void mensagem(std::string_view texto) override;
   void processarMensagens() override;
   void progressoExclusao(int posicao, int maximo) override;

@@ -17,7 +17,7 @@ constexpr Controle kCaixas[] = {C::C_21, C::C_22, C::C_23, C::C_24, C::C_25};
 
 }  // namespace
 
-void TelaEmail::Image50Click() {
+void TelaEmail::enviar() {
   const AppState& e = ctx_.estado;
   ContextoEmailDocumento c;
   c.conta = ConfiguracaoEmailLocal::Ler(e.text(C::E_CAMINHOEXE)).contaDoOperador(e);
@@ -36,13 +36,13 @@ void TelaEmail::Image50Click() {
     return;
   }
   try {
-    email_.Image50Click(c, nfe);
+    email_.enviar(c, nfe);
   } catch (const std::exception& erro) {
     ctx_.portas.dialogs.mensagem(erro.what());
   }
 }
 
-void TelaEmail::Image68Click() {
+void TelaEmail::escolherAnexos() {
   AppState& e = ctx_.estado;
   e.setText(C::M_ANEXOS, "");
   e.setText(C::L_ANEXOS, EmailDocumento::ContagemAnexos(0));

@@ -13,12 +13,17 @@ class TelaEmail : private IOuvinteEmailDocumento {
   TelaEmail(AppContext& ctx, IMailSender& cliente) : ctx_(ctx), email_(cliente, *this) {}
 
   // "Sim, desejo enviar o arquivo XML e o PDF".
-  void Image50Click();
-  // "Adicionar um Anexo ao email": the picked files replace the list.
-  void Image68Click();
+  void Image50Click() { enviar(); }
+  // "Adicionar um Anexo ao email".
+  void Image68Click() { escolherAnexos(); }
   void E_2EMAILEnter();
 
  private:
+  // The located document (or the RPS found) mailed with the files picked; a failure is told.
+  void enviar();
+  // The picked files replace the list of extra files.
+  void escolherAnexos();
+
   void mensagem(std::string_view texto) override;
   void marcar(int caixa) override;
   void processarMensagens() override;

@@ -25,7 +25,7 @@ constexpr Controle kBoletos[] = {C::E_PATHBOLBAN1, C::E_PATHBOLBAN2, C::E_PATHBO
 TelaVariosEmails::TelaVariosEmails(AppContext& ctx, IMailSender& cliente)
     : ctx_(ctx), email_(ctx.zelt, cliente, *this) {}
 
-void TelaVariosEmails::Image39Click() {
+void TelaVariosEmails::abrirEmBranco() {
   AppState& e = ctx_.estado;
   for (Controle c : kMarcas) e.setChecked(c, false);
   e.setVisible(C::P_FERRJOX, false);
@@ -101,10 +101,10 @@ void TelaVariosEmails::devolver(const ContextoVariosDocumentos& c) {
   e.setText(C::E_V2EMAIL, c.E_V2EMAIL);
 }
 
-void TelaVariosEmails::Image61Click() {
+void TelaVariosEmails::anexarDocumentos() {
   ContextoVariosDocumentos c = contexto();
   try {
-    email_.Image61Click(c);
+    email_.anexarDocumentos(c);
   } catch (const std::exception& erro) {
     // What was added before the failure stays, in the folder and in the body.
     devolver(c);
@@ -114,10 +114,10 @@ void TelaVariosEmails::Image61Click() {
   devolver(c);
 }
 
-void TelaVariosEmails::Image60Click() {
+void TelaVariosEmails::enviar() {
   ContextoVariosDocumentos c = contexto();
   try {
-    email_.Image60Click(c);
+    email_.enviar(c);
   } catch (const std::exception& erro) {
     ctx_.portas.dialogs.mensagem(erro.what());
   }

@@ -12,8 +12,8 @@ class TelaVariosEmails : private IOuvinteVariosDocumentos {
  public:
   TelaVariosEmails(AppContext& ctx, IMailSender& cliente);
 
-  // Opens the screen afresh: no marks, an empty body and an empty mail folder.
-  void Image39Click();
+  // Opens the screen afresh.
+  void Image39Click() { abrirEmBranco(); }
   // " Fechar esta tela: ".
   void Image64Click();
   // Entering one number field sets the two others to 0.
@@ -21,11 +21,20 @@ class TelaVariosEmails : private IOuvinteVariosDocumentos {
   void S_VNFCEEnter();
   void S_VNFSEEnter();
   // "Anexar a N.F.E. ".
-  void Image61Click();
+  void Image61Click() { anexarDocumentos(); }
   // "Sim, desejo enviar os arquivos XMLs e o PDFs".
-  void Image60Click();
+  void Image60Click() { enviar(); }
 
  private:
+  // The screen shown with no marks, an empty body and an empty mail folder, on the network
+  // year.
+  void abrirEmBranco();
+  // The documents asked for staged; what was added before a failure stays, and the failure is
+  // told.
+  void anexarDocumentos();
+  // Everything staged mailed; a failure is told.
+  void enviar();
+
   ContextoVariosDocumentos contexto() const;
   void devolver(const ContextoVariosDocumentos& c);
 

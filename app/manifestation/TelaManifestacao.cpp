@@ -30,11 +30,11 @@ TelaManifestacao::TelaManifestacao(AppContext& ctx)
     if (!mostrando_) lista_.definirAno(ctx_.estado.text(C::C_MANIFANO));
   });
   e.onChange(C::MemoLM, Prop::Text, [this] {
-    if (!mostrando_) agir([this] { lista_.MemoLMChange(ctx_.estado.text(C::MemoLM)); });
+    if (!mostrando_) agir([this] { lista_.definirJustificativa(ctx_.estado.text(C::MemoLM)); });
   });
   for (int n = 0; n < 4; ++n)
     e.onChecked(DeslocadoManifestacao(C::RB_M1, n), [this, n] {
-      if (!mostrando_) agir([this, n] { lista_.RB_MClick(n + 1); });
+      if (!mostrando_) agir([this, n] { lista_.escolherTipo(n + 1); });
     });
 }
 
@@ -119,84 +119,84 @@ void TelaManifestacao::mostrar() {
 }
 
 void TelaManifestacao::Image40Click() {
-  agir([this] { lista_.Image40Click(contexto()); });
+  agir([this] { lista_.abrirPorMes(contexto()); });
 }
 
 void TelaManifestacao::Image30Click() {
   const auto arquivo = ctx_.portas.dialogs.escolherArquivo(ctx_.estado.text(C::E_CAMINHOEXE),
                                                            "Arquivos XML (*.xml *.XML)");
   if (!arquivo) return;
-  agir([this, &arquivo] { lista_.Image30Click(contexto(), *arquivo); });
+  agir([this, &arquivo] { lista_.abrirPorArquivo(contexto(), *arquivo); });
 }
 
 void TelaManifestacao::B_CONTMANIFClick() {
-  agir([this] { lista_.B_CONTMANIFClick(contexto()); });
+  agir([this] { lista_.manifestarMes(contexto()); });
 }
 
 void TelaManifestacao::B_BUSCARMANIFClick() {
-  agir([this] { distribuicao_.B_BUSCARMANIFClick(contexto()); });
+  agir([this] { distribuicao_.buscarNovas(contexto()); });
 }
 
 void TelaManifestacao::B_MANIFXMLClick() {
-  agir([this] { lista_.B_MANIFXMLClick(contexto()); });
+  agir([this] { lista_.manifestarArquivo(contexto()); });
 }
 
 void TelaManifestacao::Image43Click() {
-  agir([this] { lista_.Image43Click(); });
+  agir([this] { lista_.fecharEscolha(); });
 }
 
 void TelaManifestacao::Image41Click() {
-  agir([this] { lista_.Image41Click(); });
+  agir([this] { lista_.fecharLista(); });
 }
 
 void TelaManifestacao::Button8Click() {
-  agir([this] { lista_.Button8Click(); });
+  agir([this] { lista_.proxima(); });
 }
 
 void TelaManifestacao::Button5Click() {
-  agir([this] { lista_.Button5Click(); });
+  agir([this] { lista_.anterior(); });
 }
 
 void TelaManifestacao::Button7Click() {
-  agir([this] { lista_.Button7Click(); });
+  agir([this] { lista_.primeira(); });
 }
 
 void TelaManifestacao::Button9Click() {
-  agir([this] { lista_.Button9Click(); });
+  agir([this] { lista_.ultima(); });
 }
 
 void TelaManifestacao::BitBtn3Click() {
-  agir([this] { lista_.BitBtn3Click(); });
+  agir([this] { lista_.procurarPorNome(); });
 }
 
 void TelaManifestacao::BitBtn4Click() {
-  agir([this] { lista_.BitBtn4Click(); });
+  agir([this] { lista_.procurarPorChave(); });
 }
 
 void TelaManifestacao::E_PROCNOMEEnter() {
-  agir([this] { lista_.E_PROCNOMEEnter(); });
+  agir([this] { lista_.primeira(); });
 }
 
 void TelaManifestacao::E_PROCNOMEExit() {
-  agir([this] { lista_.E_PROCNOMEExit(ctx_.estado.text(C::E_PROCNOME)); });
+  agir([this] { lista_.definirNomeProcurado(ctx_.estado.text(C::E_PROCNOME)); });
 }
 
 void TelaManifestacao::E_PROCXVEnter() {
-  agir([this] { lista_.E_PROCXVEnter(); });
+  agir([this] { lista_.primeira(); });
 }
 
 void TelaManifestacao::E_PROCXVExit() {
-  agir([this] { lista_.E_PROCXVExit(ctx_.estado.text(C::E_PROCXV)); });
+  agir([this] { lista_.definirChaveProcurada(ctx_.estado.text(C::E_PROCXV)); });
   // The search edits are the operator's: only leaving the key's edit changes it (to its digits).
   ctx_.estado.setText(C::E_PROCXV, lista_.estado().E_PROCXV);
 }
 
 void TelaManifestacao::B_PREPMANIF2Click() {
-  agir([this] { lista_.B_PREPMANIF2Click(); });
+  agir([this] { lista_.prepararEnvio(); });
 }
 
 void TelaManifestacao::B_MANIF2Click() {
-  agir([this] { envio_.B_MANIF2Click(contexto()); });
+  agir([this] { envio_.enviar(contexto()); });
   // SEFAZ's return is read on its own tab.
   if (lista_.estado().TABMANIFRETSEFAZ_frente) ctx_.estado.setValue(C::PC_MANIF, kAbaRetorno);
 }
@@ -208,7 +208,7 @@ void TelaManifestacao::IMPMANIFEVE(int linha) {
 }
 
 void TelaManifestacao::Image37Click() {
-  agir([this] { lista_.Image37Click(formulario_); });
+  agir([this] { lista_.mostrarDanfe(formulario_); });
 }
 
 void TelaManifestacao::mensagem(std::string_view texto) {

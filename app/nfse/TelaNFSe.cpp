@@ -16,19 +16,27 @@ namespace {
 namespace fs = std::filesystem;
 using C = Controle;
 
-constexpr Controle kLampadas[] = {C::OK_ASS, C::OK_XML, C::OK_VALIDOU, C::OK_TXRX,
+constexpr Controle kLampadas[] = {C::OK_ASS, C::OK_XML,   C::OK_VALIDOU, C::OK_TXRX,
                                   C::OK_TX,  C::OK_DANFE, C::OK_EMAIL};
-constexpr Controle kLampadasEmail[] = {C::BE1, C::BE2, C::BE3, C::BE4, C::BE5, C::BE6, C::BE7, C::BE8, C::BE9};
+constexpr Controle kLampadasEmail[] = {C::BE1, C::BE2, C::BE3, C::BE4, C::BE5,
+                                       C::BE6, C::BE7, C::BE8, C::BE9};
 
 Controle Lampada(LampadaNFSe l) {
   switch (l) {
-    case LampadaNFSe::OK_ASS: return C::OK_ASS;
-    case LampadaNFSe::OK_XML: return C::OK_XML;
-    case LampadaNFSe::OK_VALIDOU: return C::OK_VALIDOU;
-    case LampadaNFSe::OK_TXRX: return C::OK_TXRX;
-    case LampadaNFSe::OK_TX: return C::OK_TX;
-    case LampadaNFSe::OK_DANFE: return C::OK_DANFE;
-    case LampadaNFSe::OK_EMAIL: return C::OK_EMAIL;
+    case LampadaNFSe::OK_ASS:
+      return C::OK_ASS;
+    case LampadaNFSe::OK_XML:
+      return C::OK_XML;
+    case LampadaNFSe::OK_VALIDOU:
+      return C::OK_VALIDOU;
+    case LampadaNFSe::OK_TXRX:
+      return C::OK_TXRX;
+    case LampadaNFSe::OK_TX:
+      return C::OK_TX;
+    case LampadaNFSe::OK_DANFE:
+      return C::OK_DANFE;
+    case LampadaNFSe::OK_EMAIL:
+      return C::OK_EMAIL;
   }
   return C::OK_ASS;
 }
@@ -104,7 +112,7 @@ void TelaNFSe::PROCNFSe(bool somentePrevia) {
   if (!somentePrevia && cadeia_.automatico()) cadeia_.desligarAutomatico();
 }
 
-void TelaNFSe::Image88Click() {
+void TelaNFSe::localizarDANFSe() {
   const AppState& e = ctx_.estado;
   const fs::path trabalho = e.text(C::E_CAMINHOEXE);
   ContextoLocalizadorDANFSe c;
@@ -126,11 +134,21 @@ void TelaNFSe::inicio() {
   e.setVisible(C::OK_EMAIL);
 }
 
-void TelaNFSe::status(std::string_view legenda) { ctx_.estado.setText(C::G_STATUS, std::string(legenda)); }
-void TelaNFSe::largura(LampadaNFSe lampada, int pixels) { ctx_.estado.setWidth(Lampada(lampada), pixels); }
-void TelaNFSe::pausar(int milissegundos) { ctx_.portas.waiter.pausar(milissegundos); }
-void TelaNFSe::processarMensagens() { ctx_.portas.waiter.bombear(); }
-void TelaNFSe::mensagem(std::string_view texto) { ctx_.portas.dialogs.mensagem(texto); }
+void TelaNFSe::status(std::string_view legenda) {
+  ctx_.estado.setText(C::G_STATUS, std::string(legenda));
+}
+void TelaNFSe::largura(LampadaNFSe lampada, int pixels) {
+  ctx_.estado.setWidth(Lampada(lampada), pixels);
+}
+void TelaNFSe::pausar(int milissegundos) {
+  ctx_.portas.waiter.pausar(milissegundos);
+}
+void TelaNFSe::processarMensagens() {
+  ctx_.portas.waiter.bombear();
+}
+void TelaNFSe::mensagem(std::string_view texto) {
+  ctx_.portas.dialogs.mensagem(texto);
+}
 bool TelaNFSe::pergunta(std::string_view texto) {
   return ctx_.portas.dialogs.pergunta(texto);
 }
@@ -140,34 +158,55 @@ void TelaNFSe::resposta(std::string_view texto, bool mostrar) {
   if (mostrar) ctx_.estado.setVisible(C::M_ERROS);
 }
 
-void TelaNFSe::emailDestinatario(std::string_view enderecos) { ctx_.run.EmailDestinatario = enderecos; }
+void TelaNFSe::emailDestinatario(std::string_view enderecos) {
+  ctx_.run.EmailDestinatario = enderecos;
+}
 
-void TelaNFSe::documentoAtual(std::string_view tipo, std::string_view numero, std::string_view chave) {
+void TelaNFSe::documentoAtual(std::string_view tipo, std::string_view numero,
+                              std::string_view chave) {
   ctx_.run.TipoDocumentoAtual = tipo;
   ctx_.run.NumeroNFAtual = numero;
   ctx_.run.ChaveAtual = chave;
 }
 
-void TelaNFSe::caminhoArquivo(const fs::path& caminho) { ctx_.estado.setText(C::L_TXTCAMINHO, caminho.string()); }
-void TelaNFSe::apagarLampadasEmail() { lampadas_.apagar(); }
-void TelaNFSe::mostrarProcNFe() { cadeia_.mostrarProcNFe(); }
+void TelaNFSe::caminhoArquivo(const fs::path& caminho) {
+  ctx_.estado.setText(C::L_TXTCAMINHO, caminho.string());
+}
+void TelaNFSe::apagarLampadasEmail() {
+  lampadas_.apagar();
+}
+void TelaNFSe::mostrarProcNFe() {
+  cadeia_.mostrarProcNFe();
+}
 
 void TelaNFSe::fim() {
   ctx_.estado.setChecked(C::C_GXML, false);
   cadeia_.mostrarProcNFe();
 }
 
-void TelaNFSe::log(std::string_view linha) { ctx_.portas.log.linha(linha); }
-void TelaNFSe::caixa(std::string_view texto) { lampadas_.caixa(texto); }
-void TelaNFSe::marcarFalha() { lampadas_.marcarFalha(); }
+void TelaNFSe::log(std::string_view linha) {
+  ctx_.portas.log.linha(linha);
+}
+void TelaNFSe::caixa(std::string_view texto) {
+  lampadas_.caixa(texto);
+}
+void TelaNFSe::marcarFalha() {
+  lampadas_.marcarFalha();
+}
 void TelaNFSe::painelErro(std::string_view linha1, std::string_view linha2,
                           std::string_view motivo) {
   lampadas_.painelErro(linha1, linha2, motivo);
 }
-void TelaNFSe::etapa(EtapaEnvioEmail etapa, std::size_t mensagem) { lampadas_.etapa(etapa, mensagem); }
+void TelaNFSe::etapa(EtapaEnvioEmail etapa, std::size_t mensagem) {
+  lampadas_.etapa(etapa, mensagem);
+}
 
-void TelaNFSe::mesPesquisado(const std::string& mes) { ctx_.estado.setText(C::C_MESACHA, mes); }
-void TelaNFSe::focarNumero() { ctx_.portas.janela.focar(C::S_ACHANFSE); }
+void TelaNFSe::mesPesquisado(const std::string& mes) {
+  ctx_.estado.setText(C::C_MESACHA, mes);
+}
+void TelaNFSe::focarNumero() {
+  ctx_.portas.janela.focar(C::S_ACHANFSE);
+}
 
 void TelaNFSe::mostrarDANFSe(const fs::path& pdf, const std::vector<std::string>& relatorio) {
   AppState& e = ctx_.estado;

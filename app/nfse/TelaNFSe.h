@@ -30,14 +30,17 @@ class TelaNFSe : public IRotaNFSe, private IOuvinteNFSe, private IOuvinteLocaliz
   TelaNFSe& operator=(const TelaNFSe&) = delete;
 
   void PROCNFSe(bool somentePrevia) override;
-  // "Consultar a Nota Fiscal Serviços Eletrônica": the stored DANFSe of S_ACHANFSE in C_ANOACHA.
-  void Image88Click();
+  // "Consultar a Nota Fiscal Serviços Eletrônica".
+  void Image88Click() { localizarDANFSe(); }
 
   // The settings and values one step reads, as the window holds them now.
   ContextoNFSe contexto(bool previa) const;
   const CamposDANFSe& campos() const { return rota_.campos(); }
 
  private:
+  // The stored DANFSe of the number in S_ACHANFSE, in the year of C_ANOACHA.
+  void localizarDANFSe();
+
   // The step's side of the window.
   void inicio() override;
   void status(std::string_view legenda) override;
@@ -48,7 +51,8 @@ class TelaNFSe : public IRotaNFSe, private IOuvinteNFSe, private IOuvinteLocaliz
   bool pergunta(std::string_view texto) override;
   void resposta(std::string_view texto, bool mostrar) override;
   void emailDestinatario(std::string_view enderecos) override;
-  void documentoAtual(std::string_view tipo, std::string_view numero, std::string_view chave) override;
+  void documentoAtual(std::string_view tipo, std::string_view numero,
+                      std::string_view chave) override;
   void caminhoArquivo(const std::filesystem::path& caminho) override;
   void apagarLampadasEmail() override;
   void mostrarProcNFe() override;
@@ -63,7 +67,8 @@ class TelaNFSe : public IRotaNFSe, private IOuvinteNFSe, private IOuvinteLocaliz
   // The finder's side.
   void mesPesquisado(const std::string& mes) override;
   void focarNumero() override;
-  void mostrarDANFSe(const std::filesystem::path& pdf, const std::vector<std::string>& relatorio) override;
+  void mostrarDANFSe(const std::filesystem::path& pdf,
+                     const std::vector<std::string>& relatorio) override;
 
   AppContext& ctx_;
   CadeiaEmissao& cadeia_;

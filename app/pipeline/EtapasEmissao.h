@@ -16,9 +16,9 @@ struct EtapasEmissao {
   // The rejection locator (VESEMOSTRADEDO): reads M_ERROS and points the operator to the TXT
   // field. Empty: the message is only written to the log.
   std::function<void()> VESEMOSTRADEDO;
-  // The duplicate recovery (Image55Click), from the second duplicity answer of a number. Empty:
-  // the operator's message of the first duplicity is all there is.
-  std::function<void()> Image55Click;
+  // The duplicate recovery, from the second duplicity answer of a number. Empty: the operator's
+  // message of the first duplicity is all there is.
+  std::function<void()> recuperarDuplicidade;
   // The delivery-mail step (T_DANFETimer), which ends by enabling T_EMAIL.
   std::function<void()> T_DANFETimer;
   // SEFAZ's message to the issuer mailed to the maker's support (the code and the text only);

@@ -81,19 +81,18 @@ RespostaSefaz Transmissao::Resposta(const TNFeRetRecepcao& retorno) {
 
 std::string Transmissao::CorpoMensagemSefaz(const AppState& estado, int cMsg,
                                             const std::string& xMsg) {
-  const std::vector<std::string> linhas = {
-      estado.text(C::M_SUPORTE),
-      "",
-      "",
-      IdentificacaoEmpresa(estado),
-      "",
-      "Recebeu a sequinte mensagem da SEFAZ: ",
-      "",
-      "Código: " + std::to_string(cMsg),
-      "Mensagem: " + xMsg,
-      "",
-      "entrar em contato o mais rápido possível !!!",
-      ""};
+  const std::vector<std::string> linhas = {estado.text(C::M_SUPORTE),
+                                           "",
+                                           "",
+                                           IdentificacaoEmpresa(estado),
+                                           "",
+                                           "Recebeu a sequinte mensagem da SEFAZ: ",
+                                           "",
+                                           "Código: " + std::to_string(cMsg),
+                                           "Mensagem: " + xMsg,
+                                           "",
+                                           "entrar em contato o mais rápido possível !!!",
+                                           ""};
   std::string corpo;
   for (std::size_t i = 0; i < linhas.size(); ++i) {
     if (i > 0) corpo += '\r';
@@ -169,11 +168,11 @@ void Transmissao::enviarEpec() {
   const auto& retornos = ctx_.zelt.WebServices().EnvEvento().EventoRetorno().retEvento;
   TRetInfEvento ret;
   if (retornos.Count() > 0) ret = retornos.Items(0).RetInfEvento;
-  cadeia_.definirErros({"Retorno da SEFAZ, sobre a emissão em contingência: EPEC.", "",
-                        "cStat: " + std::to_string(ret.cStat), "Motivo: " + ret.xMotivo,
-                        "Data e Hora do Retorno: " +
-                            FormatDateTime("dd/mm/yyyy hh:nn:ss", ret.dhRegEvento),
-                        "Evento: " + ret.xEvento, "Nº protocolo: " + ret.nProt});
+  cadeia_.definirErros(
+      {"Retorno da SEFAZ, sobre a emissão em contingência: EPEC.", "",
+       "cStat: " + std::to_string(ret.cStat), "Motivo: " + ret.xMotivo,
+       "Data e Hora do Retorno: " + FormatDateTime("dd/mm/yyyy hh:nn:ss", ret.dhRegEvento),
+       "Evento: " + ret.xEvento, "Nº protocolo: " + ret.nProt});
   estado.setVisible(C::M_ERROS);
   ctx_.portas.dialogs.mensagem("Verifique o retorno para continuar ...");
   estado.setVisible(C::M_ERROS, false);
@@ -220,8 +219,8 @@ void Transmissao::enviarNormal() {
   TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
   s.modelo = notas.Count() > 0 ? notas.Items(0).NFe().Ide.modelo : 0;
   s.preExecucao = preExecucao_.ligada();
-  s.horaRessincronizada = !horaRessincronizadaDe_.empty() &&
-                          horaRessincronizadaDe_ == identidadeDocumento();
+  s.horaRessincronizada =
+      !horaRessincronizadaDe_.empty() && horaRessincronizadaDe_ == identidadeDocumento();
   s.tentativasEnvio = run.TentativasEnvio;
   const Julgamento j = JulgamentoSefaz::Julgar(r, s);
 
@@ -253,7 +252,8 @@ void Transmissao::enviarNormal() {
     case Veredito::Duplicidade:
       ++run.ContadorDuplicidade;
       ctx_.portas.dialogs.mensagem(kDuplicidade);
-      if (run.ContadorDuplicidade > 1 && etapas_.Image55Click) etapas_.Image55Click();
+      if (run.ContadorDuplicidade > 1 && etapas_.recuperarDuplicidade)
+        etapas_.recuperarDuplicidade();
       break;
     case Veredito::Rejeitada:
       rejeitada(j);

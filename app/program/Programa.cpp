@@ -38,24 +38,24 @@ Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
   emailEntrega.marca.registrar = [this](bool aceita) { emissao.cadeia.mensagemEnviada(aceita); };
   emailEntrega.marca.entregue = [this] { emissao.cadeia.marcarPasso(Temporizador::T_EMAIL); };
   // The second duplicity answer of a number starts the recovery by itself.
-  emissao.etapas.Image55Click = [this] { duplicidade.Image55Click(); };
+  emissao.etapas.recuperarDuplicidade = [this] { duplicidade.recuperar(); };
   // SEFAZ's message to the issuer reaches the maker's support with the message alone: no file
   // of the company's documents travels with it.
   emissao.etapas.EmailSuporteMensagemSefaz = [this](int cMsg, const std::string& xMsg) {
     return emailSuporte.enviar([&](EmailSuporte& s) {
-             s.definirDestinatarios(core.estado.text(Controle::E_EMAILSDESUPORTE));
-             s.mensagem().subject = Transmissao::kAssuntoMensagemSefaz;
-             s.mensagem().body = Transmissao::CorpoMensagemSefaz(core.estado, cMsg, xMsg);
-             s.mensagem().attachments.clear();
-           }) == EmailSuporte::kEnviado;
+      s.definirDestinatarios(core.estado.text(Controle::E_EMAILSDESUPORTE));
+      s.mensagem().subject = Transmissao::kAssuntoMensagemSefaz;
+      s.mensagem().body = Transmissao::CorpoMensagemSefaz(core.estado, cMsg, xMsg);
+      s.mensagem().attachments.clear();
+    }) == EmailSuporte::kEnviado;
   };
   // The start-up's mails to the maker (the legal notice's reading and agreement) go to the
   // support address the support mail starts with.
   partida.passagens.EMAILJOX = [this](const std::string& assunto, const std::string& corpo) {
     return emailSuporte.enviar([&](EmailSuporte& s) {
-             s.mensagem().subject = assunto;
-             s.mensagem().body = corpo;
-           }) == EmailSuporte::kEnviado;
+      s.mensagem().subject = assunto;
+      s.mensagem().body = corpo;
+    }) == EmailSuporte::kEnviado;
   };
   // Once the main panel opens, the leftovers of a crashed run: stale temporary files, and a
   // document whose chain stopped after its filing.

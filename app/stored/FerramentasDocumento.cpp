@@ -37,8 +37,9 @@ bool FerramentasDocumento::recusar(const char* mensagemRps) {
   return false;
 }
 
-void FerramentasDocumento::Image48Click() {
-  if (recusar("Para o reenvio de e-mail de R.P.S.,\rutilize a opcão que se encontra do\rlado direito: \"Env. "
+void FerramentasDocumento::abrirEmail() {
+  if (recusar("Para o reenvio de e-mail de R.P.S.,\rutilize a opcão que se encontra do\rlado "
+              "direito: \"Env. "
               "anexos\"."))
     return;
   AppState& e = ctx_.estado;
@@ -52,15 +53,19 @@ void FerramentasDocumento::Image48Click() {
   e.setText(C::M_EMAIL, "");
   const TNFe& nfe = ctx_.zelt.NotasFiscais().Items(0).NFe();
   ctx_.run.TipoDocumentoAtual = TipoDocumento(nfe.Ide.modelo);
-  e.setText(C::M_EMAIL, TextoMemo(CorpoReenvio(nfe, e.text(C::E_PATHEMAIL),
-                                          {e.text(C::E_EMAILNOME), e.text(C::E_ID), e.text(C::E_EMAILFONE)})));
+  e.setText(C::M_EMAIL, TextoMemo(CorpoReenvio(
+                            nfe, e.text(C::E_PATHEMAIL),
+                            {e.text(C::E_EMAILNOME), e.text(C::E_ID), e.text(C::E_EMAILFONE)})));
   ctx_.portas.waiter.bombear();
 }
 
-void FerramentasDocumento::Image49Click() { ctx_.estado.setVisible(C::P_EMAIL, false); }
+void FerramentasDocumento::Image49Click() {
+  ctx_.estado.setVisible(C::P_EMAIL, false);
+}
 
-void FerramentasDocumento::I_REIMPClick() {
-  if (recusar("Para a re-impressão do R.P.S.,\rutilize a opcão imprimir que se\rencontra passando o mouse "
+void FerramentasDocumento::reimprimirDanfe() {
+  if (recusar("Para a re-impressão do R.P.S.,\rutilize a opcão imprimir que se\rencontra passando "
+              "o mouse "
               "na\rvisualização do R.P.S."))
     return;
   TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
@@ -75,7 +80,7 @@ void FerramentasDocumento::I_REIMPClick() {
   notas.Imprimir();
 }
 
-void FerramentasDocumento::Imag_previewClick() {
+void FerramentasDocumento::previsualizarPrimeiroArquivo() {
   AppState& e = ctx_.estado;
   const auto arquivo = PastaEntrada::Primeiro(e.text(C::VETXT));
   if (!arquivo) return;
@@ -90,7 +95,8 @@ void FerramentasDocumento::Imag_previewClick() {
       ctx_.portas.dialogs.mensagem("O arquivo " + nome +
                                    " é um RPS de NFS-e, e a emissão de NFS-e não está disponível.");
   } else if (LowerCase(nome).find(".txt") == std::string::npos) {
-    // A finished XML: shown as it is filed, not issued; the preview mark stays until the next issue.
+    // A finished XML: shown as it is filed, not issued; the preview mark stays until the next
+    // issue.
     TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
     notas.Clear();
     notas.LoadFromFile(*arquivo, false);
@@ -107,7 +113,9 @@ void FerramentasDocumento::Imag_previewClick() {
   e.setVisible(C::B_AUT);
 }
 
-void FerramentasDocumento::BitBtn9Click() { editor_.irParaDestinatario(); }
+void FerramentasDocumento::irParaDestinatario() {
+  editor_.irParaDestinatario();
+}
 
 void FerramentasDocumento::confirmarContingencia() {
   if (contingencia) contingencia();

@@ -19,15 +19,15 @@ class FerramentasDocumento : public ITelasEventos {
   FerramentasDocumento(AppContext& ctx, Emissao& emissao, EditorTxt& editor);
 
   // "Enviar um email com xml e pdf".
-  void Image48Click();
+  void Image48Click() { abrirEmail(); }
   // "Re-imprimir o DANFE".
-  void I_REIMPClick();
+  void I_REIMPClick() { reimprimirDanfe(); }
   // "Pré visualiza o próximo DANFE".
-  void Imag_previewClick();
+  void Imag_previewClick() { previsualizarPrimeiroArquivo(); }
   // " Fechar esta tela: " of the mail screen.
   void Image49Click();
   // "Inf. Destinatário" of the record editor.
-  void BitBtn9Click();
+  void BitBtn9Click() { irParaDestinatario(); }
 
   // The confirmation of the contingency panel belongs to the event panel, which sets it when
   // it joins the program.
@@ -35,10 +35,18 @@ class FerramentasDocumento : public ITelasEventos {
 
   // ITelasEventos.
   void confirmarContingencia() override;
-  void previsualizarPrimeiroArquivo() override { Imag_previewClick(); }
-  void irParaDestinatario() override { BitBtn9Click(); }
+  // The first queued file previewed, never issued: an RPS through the NFS-e route, a finished
+  // XML as it is filed, a TXT through the importer.
+  void previsualizarPrimeiroArquivo() override;
+  void irParaDestinatario() override;
 
  private:
+  // The mail screen for the located document, its body written; never for an RPS.
+  void abrirEmail();
+  // The located document's DANFE previewed again, marked cancelled when its query said so;
+  // never for an RPS.
+  void reimprimirDanfe();
+
   // The refusals both tools share: an RPS on the message panel, or no document located.
   bool recusar(const char* mensagemRps);
 

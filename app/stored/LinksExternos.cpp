@@ -28,7 +28,8 @@ bool LinksExternos::abrir(const std::string& texto) {
     return false;
   }
   if (!UrlAbrivel(endereco)) {
-    dialogs.mensagem("O endereço " + endereco + " não é válido.\rUse um endereço http:// ou https://.");
+    dialogs.mensagem("O endereço " + endereco +
+                     " não é válido.\rUse um endereço http:// ou https://.");
     return false;
   }
   const AppState& e = ctx_.estado;
@@ -50,23 +51,27 @@ void LinksExternos::L_CONSDISPClick() {
   abrir(endereco(C::E_SEFAZDISP2));
 }
 
-void LinksExternos::Label278Click() { abrir(endereco(C::E_SEFAZCONSNFE)); }
+void LinksExternos::Label278Click() {
+  abrir(endereco(C::E_SEFAZCONSNFE));
+}
 
-void LinksExternos::L_SINTEGRAClick() {
+void LinksExternos::consultarSintegra() {
   abrir(endereco(C::E_SINTEGRACONS));
   AppState& e = ctx_.estado;
   const auto arquivo = PastaEntrada::Primeiro(e.text(C::VETXT));
   if (!arquivo) return;
   // Only an NF-e TXT has a recipient record to read; an XML or an RPS is left alone.
   const std::string nome = arquivo->filename().string();
-  if (LowerCase(nome).find(".txt") == std::string::npos || UpperCase(nome).find("RPS") != std::string::npos)
+  if (LowerCase(nome).find(".txt") == std::string::npos ||
+      UpperCase(nome).find("RPS") != std::string::npos)
     return;
   ctx_.run.SuprimirPrevia = "S";
   e.setText(C::L_TXTCAMINHO, arquivo->string());
   e.setChecked(C::C_GXML);
   emissao_.importacao.ImpTxtNFeNFCe();
   TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
-  ctx_.portas.clipboard.definirTexto(notas.Count() > 0 ? notas.Items(0).NFe().Dest.CNPJCPF : std::string());
+  ctx_.portas.clipboard.definirTexto(notas.Count() > 0 ? notas.Items(0).NFe().Dest.CNPJCPF
+                                                       : std::string());
   e.setVisible(C::B_AUT);
 }
 

@@ -20,9 +20,8 @@ class LinksExternos {
   void L_CONSDISPClick();
   // "Consulte na SEFAZ, a N.F.E. completa".
   void Label278Click();
-  // "SINTEGRA": the page, then the next queued TXT imported without a preview, its recipient's
-  // CNPJ or CPF on the clipboard to be pasted there.
-  void L_SINTEGRAClick();
+  // "SINTEGRA".
+  void L_SINTEGRAClick() { consultarSintegra(); }
   // The legal notice's links (1 to 3): the label's caption; an empty one does nothing.
   void L_AVLLINKClick(int n);
 
@@ -31,6 +30,10 @@ class LinksExternos {
   bool abrir(const std::string& endereco);
 
  private:
+  // The SINTEGRA page, then the next queued TXT imported without a preview, its recipient's
+  // CNPJ or CPF on the clipboard to be pasted there.
+  void consultarSintegra();
+
   // A hidden edit the bulletin never filled holds no address.
   std::string endereco(Controle c) const;
 

@@ -8,7 +8,9 @@ namespace {
 
 using C = Controle;
 
-Controle CaixaNumero(int modelo) { return modelo == 65 ? C::S_ACHANFCE : C::S_ACHANFE; }
+Controle CaixaNumero(int modelo) {
+  return modelo == 65 ? C::S_ACHANFCE : C::S_ACHANFE;
+}
 
 }  // namespace
 
@@ -28,24 +30,27 @@ ContextoLocalizacao TelaLocalizacao::contexto() const {
   return c;
 }
 
-void TelaLocalizacao::Image95Click() { porNumero(55); }
-void TelaLocalizacao::Image108Click() { porNumero(65); }
-
 void TelaLocalizacao::porNumero(int modelo) {
   localizacao_.PorNumero(contexto(), modelo, ctx_.estado.value(CaixaNumero(modelo)));
 }
 
-void TelaLocalizacao::Image46Click() {
-  const auto arquivo =
-      ctx_.portas.dialogs.escolherArquivo(ctx_.estado.text(C::E_PATHNFE), "Arquivos XML (*.xml *.XML)");
+void TelaLocalizacao::reabrir() {
+  const auto arquivo = ctx_.portas.dialogs.escolherArquivo(ctx_.estado.text(C::E_PATHNFE),
+                                                           "Arquivos XML (*.xml *.XML)");
   if (!arquivo) return;
   ctx_.estado.setText(C::E_PATHREIMP, arquivo->string());
   localizacao_.Reabrir(contexto(), *arquivo);
 }
 
-void TelaLocalizacao::mensagem(std::string_view texto) { ctx_.portas.dialogs.mensagem(texto); }
-void TelaLocalizacao::mesPesquisado(const std::string& mes) { ctx_.estado.setText(C::C_MESACHA, mes); }
-void TelaLocalizacao::focarNumero(int modelo) { ctx_.portas.janela.focar(CaixaNumero(modelo)); }
+void TelaLocalizacao::mensagem(std::string_view texto) {
+  ctx_.portas.dialogs.mensagem(texto);
+}
+void TelaLocalizacao::mesPesquisado(const std::string& mes) {
+  ctx_.estado.setText(C::C_MESACHA, mes);
+}
+void TelaLocalizacao::focarNumero(int modelo) {
+  ctx_.portas.janela.focar(CaixaNumero(modelo));
+}
 
 void TelaLocalizacao::localizado(const std::filesystem::path& arquivo) {
   AppState& e = ctx_.estado;

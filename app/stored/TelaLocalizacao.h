@@ -13,13 +13,16 @@ class TelaLocalizacao : private IOuvinteLocalizacao {
  public:
   explicit TelaLocalizacao(AppContext& ctx);
 
-  void Image95Click();
-  void Image108Click();
-  void Image46Click();
+  void Image95Click() { porNumero(55); }
+  void Image108Click() { porNumero(65); }
+  void Image46Click() { reabrir(); }
 
  private:
   ContextoLocalizacao contexto() const;
+  // The document of the model whose number is in its box.
   void porNumero(int modelo);
+  // The issued XML the operator chooses, reopened.
+  void reabrir();
 
   void mensagem(std::string_view texto) override;
   void mesPesquisado(const std::string& mes) override;

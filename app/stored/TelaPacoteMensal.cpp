@@ -15,7 +15,9 @@ using C = Controle;
 static_assert(static_cast<int>(C::GEC50) - static_cast<int>(C::GEC01) == GradeGEC::kGauges - 1,
               "the gauges GEC01 to GEC50 follow one another");
 
-int Centesimos(int posicao, int maximo) { return maximo <= 0 ? 0 : posicao * 100 / maximo; }
+int Centesimos(int posicao, int maximo) {
+  return maximo <= 0 ? 0 : posicao * 100 / maximo;
+}
 
 }  // namespace
 
@@ -28,7 +30,7 @@ TelaPacoteMensal::TelaPacoteMensal(AppContext& ctx)
           },
           [this] { ctx_.portas.waiter.bombear(); }) {}
 
-void TelaPacoteMensal::Image51Click() {
+void TelaPacoteMensal::abrirPainel() {
   AppState& e = ctx_.estado;
   e.setText(C::G_AUT, " Iniciar a emissão ");
   e.setTimerOn(Temporizador::T_1A1, false);
@@ -42,9 +44,11 @@ void TelaPacoteMensal::Image51Click() {
   e.setVisible(C::P_PDF);
 }
 
-void TelaPacoteMensal::Image53Click() { ctx_.estado.setVisible(C::P_PDF, false); }
+void TelaPacoteMensal::Image53Click() {
+  ctx_.estado.setVisible(C::P_PDF, false);
+}
 
-void TelaPacoteMensal::Button19Click() {
+void TelaPacoteMensal::gerarPacote() {
   const AppState& e = ctx_.estado;
   ContextoPacoteMensal p;
   p.pastaTrabalho = e.text(C::E_CAMINHOEXE);
@@ -54,14 +58,18 @@ void TelaPacoteMensal::Button19Click() {
   p.E_CERTSENHA = e.text(C::E_CERTSENHA);
   p.E_PATHEMAIL = e.text(C::E_PATHEMAIL);
   try {
-    pacote_.Button19Click(p);
+    pacote_.gerarPacote(p);
   } catch (const std::exception& erro) {
     ctx_.portas.dialogs.mensagem(erro.what());
   }
 }
 
-void TelaPacoteMensal::mensagem(std::string_view texto) { ctx_.portas.dialogs.mensagem(texto); }
-void TelaPacoteMensal::processarMensagens() { ctx_.portas.waiter.bombear(); }
+void TelaPacoteMensal::mensagem(std::string_view texto) {
+  ctx_.portas.dialogs.mensagem(texto);
+}
+void TelaPacoteMensal::processarMensagens() {
+  ctx_.portas.waiter.bombear();
+}
 
 void TelaPacoteMensal::progressoExclusao(int posicao, int maximo) {
   ctx_.estado.setValue(C::G_PDFDEL, Centesimos(posicao, maximo));
@@ -89,7 +97,9 @@ void TelaPacoteMensal::documentoConcluido() {
   ctx_.estado.setText(C::M_ERROS, "");
 }
 
-void TelaPacoteMensal::chaveAtual(std::string_view chave) { ctx_.run.ChaveAtual = chave; }
+void TelaPacoteMensal::chaveAtual(std::string_view chave) {
+  ctx_.run.ChaveAtual = chave;
+}
 
 void TelaPacoteMensal::abrirPasta(const std::filesystem::path& pasta) {
   ctx_.portas.enderecos.abrirArquivo(pasta);
@@ -112,6 +122,8 @@ void TelaPacoteMensal::mostrarRelatorio(const std::vector<std::string>& linhas) 
   ctx_.estado.setVisible(C::M_ERROS);
 }
 
-void TelaPacoteMensal::emCurso(bool sim) { ctx_.estado.setEnabled(C::Button19, !sim); }
+void TelaPacoteMensal::emCurso(bool sim) {
+  ctx_.estado.setEnabled(C::Button19, !sim);
+}
 
 }  // namespace jox

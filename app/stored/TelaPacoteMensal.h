@@ -15,13 +15,12 @@ class TelaPacoteMensal : private IOuvintePacoteMensal {
  public:
   explicit TelaPacoteMensal(AppContext& ctx);
 
-  // "Gerar .PDF e .XML do mês": automatic emission stops, the gauges start empty.
-  void Image51Click();
+  // "Gerar .PDF e .XML do mês".
+  void Image51Click() { abrirPainel(); }
   // " Sair: ".
   void Image53Click();
-  // Option 1, "Gerar os arquivos ...". A failure ends it with its message; what was written
-  // stays in DOCMES.
-  void Button19Click();
+  // Option 1, "Gerar os arquivos ...".
+  void Button19Click() { gerarPacote(); }
 
   // IndiceGEC and ZeraGEC.
   GradeGEC& gec() { return gec_; }
@@ -31,6 +30,12 @@ class TelaPacoteMensal : private IOuvintePacoteMensal {
   void mostrarRelatorio(const std::vector<std::string>& linhas);
 
  private:
+  // The panel opened: automatic emission stops, the gauges start empty.
+  void abrirPainel();
+  // Option 1 over the panel's month and year. A failure ends it with its message; what was
+  // written stays in DOCMES.
+  void gerarPacote();
+
   void mensagem(std::string_view texto) override;
   void processarMensagens() override;
   void progressoExclusao(int posicao, int maximo) override;

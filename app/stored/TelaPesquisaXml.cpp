@@ -8,14 +8,14 @@ namespace {
 
 using C = Controle;
 
-constexpr Controle kLampadas[] = {C::OK_ASS, C::OK_XML,  C::OK_VALIDOU, C::OK_TXRX,
-                                  C::OK_DANFE, C::OK_TX, C::OK_EMAIL};
+constexpr Controle kLampadas[] = {C::OK_ASS,   C::OK_XML, C::OK_VALIDOU, C::OK_TXRX,
+                                  C::OK_DANFE, C::OK_TX,  C::OK_EMAIL};
 
 }  // namespace
 
 TelaPesquisaXml::TelaPesquisaXml(AppContext& ctx) : ctx_(ctx), pesquisa_(ctx.zelt, *this) {}
 
-void TelaPesquisaXml::Image20Click() {
+void TelaPesquisaXml::abrirPesquisa() {
   AppState& e = ctx_.estado;
   e.setText(C::M_ERROS, "");
   e.setVisible(C::M_ERROS, false);
@@ -26,7 +26,9 @@ void TelaPesquisaXml::Image20Click() {
   e.setText(C::C_ANOACHA, e.text(C::E_ANONET));
 }
 
-void TelaPesquisaXml::Image47Click() { ctx_.estado.setVisible(C::P_PESQXML, false); }
+void TelaPesquisaXml::Image47Click() {
+  ctx_.estado.setVisible(C::P_PESQXML, false);
+}
 
 void TelaPesquisaXml::M_PCNPJEnter() {
   ctx_.estado.setText(C::M_PCPF, std::string(Definicao(C::M_PCPF).texto));
@@ -38,10 +40,14 @@ void TelaPesquisaXml::M_PCPFEnter() {
   ctx_.estado.setChecked(C::R_PCPF);
 }
 
-void TelaPesquisaXml::M_PCNPJExit() { ctx_.portas.janela.focar(C::Button12); }
-void TelaPesquisaXml::M_PCPFExit() { ctx_.portas.janela.focar(C::Button12); }
+void TelaPesquisaXml::M_PCNPJExit() {
+  ctx_.portas.janela.focar(C::Button12);
+}
+void TelaPesquisaXml::M_PCPFExit() {
+  ctx_.portas.janela.focar(C::Button12);
+}
 
-void TelaPesquisaXml::Button12Click() {
+void TelaPesquisaXml::pesquisar() {
   AppState& e = ctx_.estado;
   ContextoPesquisa p;
   p.pastaTrabalho = e.text(C::E_CAMINHOEXE);
@@ -52,25 +58,36 @@ void TelaPesquisaXml::Button12Click() {
   p.M_PCPF = e.text(C::M_PCPF);
   p.E_CERTNUM = e.text(C::E_CERTNUM);
   p.E_CERTSENHA = e.text(C::E_CERTSENHA);
-  pesquisa_.Button12Click(p);
+  pesquisa_.pesquisar(p);
   if (!p.R_PCNPJ && e.checked(C::R_PCNPJ)) e.setChecked(C::R_PCNPJ, false);
   if (!p.R_PCPF && e.checked(C::R_PCPF)) e.setChecked(C::R_PCPF, false);
 }
 
 void TelaPesquisaXml::CONSULTA_PROTOCOLO() {
-  jox::CONSULTA_PROTOCOLO(ctx_.zelt, ctx_.estado.text(C::E_PATHCONS), ctx_.estado.text(C::E_NOMECONS));
+  jox::CONSULTA_PROTOCOLO(ctx_.zelt, ctx_.estado.text(C::E_PATHCONS),
+                          ctx_.estado.text(C::E_NOMECONS));
 }
 
-void TelaPesquisaXml::mensagem(std::string_view texto) { ctx_.portas.dialogs.mensagem(texto); }
-void TelaPesquisaXml::processarMensagens() { ctx_.portas.waiter.bombear(); }
-void TelaPesquisaXml::progresso(int posicao, int) { ctx_.estado.setValue(C::G_PESQDOC, posicao); }
-void TelaPesquisaXml::mesPesquisado(std::string_view mes) { ctx_.estado.setText(C::C_MESACHA, std::string(mes)); }
+void TelaPesquisaXml::mensagem(std::string_view texto) {
+  ctx_.portas.dialogs.mensagem(texto);
+}
+void TelaPesquisaXml::processarMensagens() {
+  ctx_.portas.waiter.bombear();
+}
+void TelaPesquisaXml::progresso(int posicao, int) {
+  ctx_.estado.setValue(C::G_PESQDOC, posicao);
+}
+void TelaPesquisaXml::mesPesquisado(std::string_view mes) {
+  ctx_.estado.setText(C::C_MESACHA, std::string(mes));
+}
 void TelaPesquisaXml::nomeEncontrado(std::string_view nome) {
   ctx_.estado.setText(C::E_NOMEPESQ, std::string(nome));
 }
 void TelaPesquisaXml::gradeAlterada(const std::vector<LinhaPesquisa>&) {
   if (aoMudarGrade_) aoMudarGrade_();
 }
-void TelaPesquisaXml::pesquisaEmCurso(bool emCurso) { ctx_.estado.setEnabled(C::Button12, !emCurso); }
+void TelaPesquisaXml::pesquisaEmCurso(bool emCurso) {
+  ctx_.estado.setEnabled(C::Button12, !emCurso);
+}
 
 }  // namespace jox

@@ -15,9 +15,8 @@ class TelaPesquisaXml : private IOuvintePesquisa {
  public:
   explicit TelaPesquisaXml(AppContext& ctx);
 
-  // Opens the screen (also the "?" of the main panel): the status area starts clean and the
-  // year is the network year; the rows of an earlier search stay.
-  void Image20Click();
+  // Opens the screen (also the "?" of the main panel).
+  void Image20Click() { abrirPesquisa(); }
   // " Fechar a tela de busca: ".
   void Image47Click();
   // Entering one box empties the other and chooses it.
@@ -27,7 +26,7 @@ class TelaPesquisaXml : private IOuvintePesquisa {
   void M_PCNPJExit();
   void M_PCPFExit();
   // "Desejo localizar as vendas pelo documento selecionado".
-  void Button12Click();
+  void Button12Click() { pesquisar(); }
 
   // The stored file named by E_NOMECONS queried on its copy in E_PATHCONS; the answer stays in
   // the component for the finder that called it.
@@ -39,6 +38,13 @@ class TelaPesquisaXml : private IOuvintePesquisa {
   void aoMudarGrade(std::function<void()> f) { aoMudarGrade_ = std::move(f); }
 
  private:
+  // The screen shown: the status area starts clean and the year is the network year; the rows
+  // of an earlier search stay.
+  void abrirPesquisa();
+  // The search by the CNPJ or CPF chosen; a box whose check digit does not match loses its
+  // choice.
+  void pesquisar();
+
   void mensagem(std::string_view texto) override;
   void processarMensagens() override;
   void progresso(int posicao, int maximo) override;

@@ -11,7 +11,9 @@ using C = Controle;
 
 constexpr int kVisualizadorLargura = 815, kVisualizadorAltura = 730;
 
-int Centesimos(int posicao, int maximo) { return maximo <= 0 ? 0 : posicao * 100 / maximo; }
+int Centesimos(int posicao, int maximo) {
+  return maximo <= 0 ? 0 : posicao * 100 / maximo;
+}
 
 }  // namespace
 
@@ -43,7 +45,7 @@ TelaReimpressao::TelaReimpressao(AppContext& ctx, AparenciaJanela& aparencia)
   e.onChange(C::C_ANOREIMP, Prop::Text, [esquecerFaixa] { esquecerFaixa(C::C_ANOREIMP); });
 }
 
-void TelaReimpressao::Image67Click() {
+void TelaReimpressao::reimprimir() {
   const AppState& e = ctx_.estado;
   ContextoReimpressao c;
   c.pastaTrabalho = e.text(C::E_CAMINHOEXE);
@@ -58,10 +60,10 @@ void TelaReimpressao::Image67Click() {
   c.S_IMPNFENC = e.value(C::S_IMPNFENC);
   c.E_CERTNUM = e.text(C::E_CERTNUM);
   c.E_CERTSENHA = e.text(C::E_CERTSENHA);
-  reimpressao_.Image67Click(c);
+  reimpressao_.reimprimir(c);
 }
 
-void TelaReimpressao::Image77Click() {
+void TelaReimpressao::gerarDanfeDeTerceiros() {
   AppState& e = ctx_.estado;
   const std::string anterior = Trim(e.text(C::E_PATHXMLTERC));
   const auto arquivo = ctx_.portas.dialogs.escolherArquivo(
@@ -72,15 +74,15 @@ void TelaReimpressao::Image77Click() {
   c.E_CERTNUM = e.text(C::E_CERTNUM);
   c.E_CERTSENHA = e.text(C::E_CERTSENHA);
   c.E_PATHEMAIL = e.text(C::E_PATHEMAIL);
-  const auto chave =
-      terceiros_.Image77Click(c, *arquivo, [this](const std::string& t) { ctx_.portas.dialogs.mensagem(t); });
+  const auto chave = terceiros_.gerarDanfe(
+      c, *arquivo, [this](const std::string& t) { ctx_.portas.dialogs.mensagem(t); });
   if (!chave) return;
   // The file's text went through the message panel, which is left empty.
   e.setText(C::M_ERROS, "");
   ctx_.run.ChaveAtual = *chave;
 }
 
-void TelaReimpressao::Image71Click() {
+void TelaReimpressao::abrirVisualizadorMensal() {
   AppState& e = ctx_.estado;
   e.setVisible(C::P_DOWNINS, false);
   e.setVisible(C::P_PESQXML, false);
@@ -93,13 +95,21 @@ void TelaReimpressao::Image71Click() {
   e.setVisible(C::P_VEPDFS);
 }
 
-void TelaReimpressao::mensagem(std::string_view texto) { ctx_.portas.dialogs.mensagem(texto); }
-void TelaReimpressao::processarMensagens() { ctx_.portas.waiter.bombear(); }
+void TelaReimpressao::mensagem(std::string_view texto) {
+  ctx_.portas.dialogs.mensagem(texto);
+}
+void TelaReimpressao::processarMensagens() {
+  ctx_.portas.waiter.bombear();
+}
 void TelaReimpressao::progresso(int posicao, int maximo) {
   ctx_.estado.setValue(C::G_REIMP, Centesimos(posicao, maximo));
 }
-void TelaReimpressao::numeroAtual(int numero) { ctx_.estado.setValue(C::S_IMPNFEINI, numero); }
-void TelaReimpressao::mesPesquisado(const std::string& mes) { ctx_.estado.setText(C::C_MESACHA, mes); }
+void TelaReimpressao::numeroAtual(int numero) {
+  ctx_.estado.setValue(C::S_IMPNFEINI, numero);
+}
+void TelaReimpressao::mesPesquisado(const std::string& mes) {
+  ctx_.estado.setText(C::C_MESACHA, mes);
+}
 void TelaReimpressao::impresso(const std::filesystem::path& arquivo) {
   ctx_.estado.setText(C::E_PATHREIMP, arquivo.string());
 }

@@ -17,13 +17,22 @@ class TelaReimpressao : private IOuvinteReimpressao {
   TelaReimpressao(AppContext& ctx, AparenciaJanela& aparencia);
 
   // "Imprimir diretamente para a Impressora".
-  void Image67Click();
+  void Image67Click() { reimprimir(); }
   // "Click aqui para localizar o .XML" (also its two labels).
-  void Image77Click();
+  void Image77Click() { gerarDanfeDeTerceiros(); }
   // "Visualize os DANFEs do mês e ano" (Image45 and Image71).
-  void Image71Click();
+  void Image71Click() { abrirVisualizadorMensal(); }
 
  private:
+  // The reprint over the group's range or month.
+  void reimprimir();
+  // The DANFE of the XML the operator chooses, starting in the folder chosen last; its key
+  // becomes the current one.
+  void gerarDanfeDeTerceiros();
+  // The month viewer over the search screen, on the network month and year, its browser and
+  // navigation hidden until a generation.
+  void abrirVisualizadorMensal();
+
   void mensagem(std::string_view texto) override;
   void processarMensagens() override;
   void progresso(int posicao, int maximo) override;

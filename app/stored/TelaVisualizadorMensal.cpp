@@ -8,7 +8,9 @@ namespace {
 
 using C = Controle;
 
-int Centesimos(int posicao, int maximo) { return maximo <= 0 ? 0 : posicao * 100 / maximo; }
+int Centesimos(int posicao, int maximo) {
+  return maximo <= 0 ? 0 : posicao * 100 / maximo;
+}
 
 }  // namespace
 
@@ -18,10 +20,10 @@ TelaVisualizadorMensal::TelaVisualizadorMensal(AppCore& core)
 }
 
 void TelaVisualizadorMensal::BitBtn14Click() {
-  if (visualizador_.BitBtn14Click()) core_.estado.setTimerOn(Temporizador::T_VEPDF);
+  if (visualizador_.iniciarGeracao()) core_.estado.setTimerOn(Temporizador::T_VEPDF);
 }
 
-void TelaVisualizadorMensal::T_VEPDFTimer() {
+void TelaVisualizadorMensal::gerarPdfs() {
   AppState& e = core_.estado;
   // One generation per start.
   e.setTimerOn(Temporizador::T_VEPDF, false);
@@ -32,7 +34,7 @@ void TelaVisualizadorMensal::T_VEPDFTimer() {
   c.E_VE = e.text(C::E_VE);
   c.S_IMPNFENC = e.value(C::S_IMPNFENC);
   try {
-    visualizador_.T_VEPDFTimer(c);
+    visualizador_.gerarPdfs(c);
   } catch (const std::exception& erro) {
     // What was written stays in DOCMES; the navigation stays hidden.
     core_.portas.dialogs.mensagem(erro.what());
@@ -40,12 +42,17 @@ void TelaVisualizadorMensal::T_VEPDFTimer() {
 }
 
 void TelaVisualizadorMensal::Image69Click() {
-  core_.aparencia.redimensionar(AparenciaJanela::kPrincipalLargura, AparenciaJanela::kPrincipalAltura);
+  core_.aparencia.redimensionar(AparenciaJanela::kPrincipalLargura,
+                                AparenciaJanela::kPrincipalAltura);
   core_.estado.setVisible(C::P_VEPDFS, false);
 }
 
-void TelaVisualizadorMensal::mensagem(std::string_view texto) { core_.portas.dialogs.mensagem(texto); }
-void TelaVisualizadorMensal::processarMensagens() { core_.portas.waiter.bombear(); }
+void TelaVisualizadorMensal::mensagem(std::string_view texto) {
+  core_.portas.dialogs.mensagem(texto);
+}
+void TelaVisualizadorMensal::processarMensagens() {
+  core_.portas.waiter.bombear();
+}
 
 void TelaVisualizadorMensal::progresso(int posicao, int maximo) {
   core_.estado.setValue(C::G_VE, Centesimos(posicao, maximo));
@@ -60,10 +67,15 @@ void TelaVisualizadorMensal::mostrarPdf(const std::filesystem::path& pdf) {
 }
 
 void TelaVisualizadorMensal::navegacao(bool visivel) {
-  for (Controle c : {C::B_VEPDF1, C::B_VEPDF2, C::B_VEPDF3, C::B_VEPDF4, C::L_VE}) core_.estado.setVisible(c, visivel);
+  for (Controle c : {C::B_VEPDF1, C::B_VEPDF2, C::B_VEPDF3, C::B_VEPDF4, C::L_VE})
+    core_.estado.setVisible(c, visivel);
 }
 
-void TelaVisualizadorMensal::textoPosicao(const std::string& texto) { core_.estado.setText(C::L_VE, texto); }
-void TelaVisualizadorMensal::emCurso(bool sim) { core_.estado.setEnabled(C::BitBtn14, !sim); }
+void TelaVisualizadorMensal::textoPosicao(const std::string& texto) {
+  core_.estado.setText(C::L_VE, texto);
+}
+void TelaVisualizadorMensal::emCurso(bool sim) {
+  core_.estado.setEnabled(C::BitBtn14, !sim);
+}
 
 }  // namespace jox

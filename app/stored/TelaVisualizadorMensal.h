@@ -12,19 +12,22 @@ class TelaVisualizadorMensal : private IOuvinteVisualizadorMensal {
  public:
   explicit TelaVisualizadorMensal(AppCore& core);
 
-  // "Procurar XML, gerar PDF ...".
+  // "Procurar XML, gerar PDF ...": the generation waits for the timer's first tick.
   void BitBtn14Click();
-  void T_VEPDFTimer();
-  void B_VEPDF1Click() { visualizador_.B_VEPDF1Click(); }
-  void B_VEPDF2Click() { visualizador_.B_VEPDF2Click(); }
-  void B_VEPDF3Click() { visualizador_.B_VEPDF3Click(); }
-  void B_VEPDF4Click() { visualizador_.B_VEPDF4Click(); }
+  void T_VEPDFTimer() { gerarPdfs(); }
+  void B_VEPDF1Click() { visualizador_.primeiro(); }
+  void B_VEPDF2Click() { visualizador_.anterior(); }
+  void B_VEPDF3Click() { visualizador_.proximo(); }
+  void B_VEPDF4Click() { visualizador_.ultimo(); }
   // " Fechar esta tela: ": the window back to its normal size.
   void Image69Click();
 
   const VisualizadorMensal& visualizador() const { return visualizador_; }
 
  private:
+  // One generation over the panel's month, year and text; a failure is told.
+  void gerarPdfs();
+
   void mensagem(std::string_view texto) override;
   void processarMensagens() override;
   void progresso(int posicao, int maximo) override;

@@ -125,7 +125,7 @@ class ArquivoContabilTest : public testing::Test {
 
 TEST_F(ArquivoContabilTest, TwelveDocumentsOfMarchGoToTheAccountantInOneArchive) {
   const std::vector<std::string> chaves = Mes(12);
-  EXPECT_EQ(arquivo.Image118Click(ctx), 12);
+  EXPECT_EQ(arquivo.enviarAoContador(ctx), 12);
 
   const fs::path docmes = trabalho / "DOCMES";
   const fs::path pacote = docmes / "NfeXmlMes.7z";
@@ -200,7 +200,7 @@ TEST_F(ArquivoContabilTest, TwelveDocumentsOfMarchGoToTheAccountantInOneArchive)
 // Each document fills three gauges of the grid; each file packed one more.
 TEST_F(ArquivoContabilTest, TheGridFollowsTheWork) {
   Mes(2);
-  arquivo.Image118Click(ctx);
+  arquivo.enviarAoContador(ctx);
   int maximo = 0;
   std::vector<int> cheios;
   for (const auto& [n, v] : gauges) {
@@ -215,7 +215,7 @@ TEST_F(ArquivoContabilTest, TheGridFollowsTheWork) {
 TEST_F(ArquivoContabilTest, OnlyTheThirdAddressIsTheOnlyRecipient) {
   Mes(1);
   ctx.E_EMAILCONTABIL = {" ", "", "  Contador@Escritorio.com.br ", ""};
-  arquivo.Image118Click(ctx);
+  arquivo.enviarAoContador(ctx);
   ASSERT_EQ(correio.servidor->Messages().size(), 1u);
   EXPECT_THAT(correio.servidor->Messages()[0].rcptTo, ElementsAre("contador@escritorio.com.br"));
   EXPECT_THAT(correio.unica(dir / "lido").to, ElementsAre("contador@escritorio.com.br"));
@@ -225,14 +225,14 @@ TEST_F(ArquivoContabilTest, MissingValuesAreAllToldAndNothingIsDone) {
   Mes(1);
   ctx.pacote.C_MESPDF = "";
   ctx.E_EMAILCONTABIL = {"", " ", "", ""};
-  EXPECT_EQ(arquivo.Image118Click(ctx), 0);
+  EXPECT_EQ(arquivo.enviarAoContador(ctx), 0);
   EXPECT_THAT(ouvinte.mensagens, ElementsAre("Defina o Mês", "Digite o email do Contador!"));
   EXPECT_THAT(ouvinte.botao, IsEmpty());
   EXPECT_THAT(Nomes(trabalho / "DOCMES"), IsEmpty());
 }
 
 TEST_F(ArquivoContabilTest, AnEmptyMonthMakesNoArchiveAndNoMail) {
-  EXPECT_EQ(arquivo.Image118Click(ctx), 0);
+  EXPECT_EQ(arquivo.enviarAoContador(ctx), 0);
   EXPECT_FALSE(fs::exists(trabalho / "DOCMES" / "NfeXmlMes.7z"));
   EXPECT_EQ(correio.servidor->Connections(), 0);
   EXPECT_THAT(ouvinte.mensagens, IsEmpty());
@@ -245,7 +245,7 @@ TEST_F(ArquivoContabilTest, ARefusedConnectionShowsItsMessageAndNoSuccess) {
   test::CorreioDeTeste recusa(outra.path(), test::SmtpTestServer::Mode::Refuse);
   ctx.conta = recusa.conta();
   ArquivoContabil comRecusa{zelt, compactador, recusa.cliente, gec, ouvinte};
-  comRecusa.Image118Click(ctx);
+  comRecusa.enviarAoContador(ctx);
   EXPECT_THAT(ouvinte.mensagens, ElementsAre(testing::StartsWith(
                                      "A conexão com o servidor de email falhou !!!\rNão foi "
                                      "possível conectar ao servidor de email 127.0.0.1:")));
@@ -261,7 +261,7 @@ TEST_F(ArquivoContabilTest, AnArchiveThatCannotBeWrittenIsToldAndNothingIsMailed
   Mes(1);
   // A folder where the archive should be: emptying DOCMES leaves folders.
   fs::create_directories(trabalho / "DOCMES" / "NfeXmlMes.7z");
-  arquivo.Image118Click(ctx);
+  arquivo.enviarAoContador(ctx);
   ASSERT_EQ(ouvinte.mensagens.size(), 1u);
   EXPECT_THAT(ouvinte.mensagens[0],
               testing::StartsWith("O arquivo compactado do mês não pôde ser gerado, e o "
@@ -282,7 +282,7 @@ TEST_F(ArquivoContabilTest, FilesThatAreNoDocumentStayOutOfTheArchiveAndAreNamed
   const std::string vazio = "35190311222333000181550010000009981000009981-nfe.xml";
   test::WriteFile(mes / vazio, "");
 
-  EXPECT_EQ(arquivo.Image118Click(ctx), 2);
+  EXPECT_EQ(arquivo.enviarAoContador(ctx), 2);
 
   std::string lista;
   ASSERT_EQ(test::RunCommand(
@@ -327,7 +327,7 @@ TEST_F(ArquivoContabilTest, LinksAndFoldersInTheMonthsFoldersStayOutOfTheArchive
   fs::create_directories(dir / "fora" / "pasta");
   fs::create_directory_symlink(dir / "fora" / "pasta", trabalho / "DOCMES" / "antigo.pdf");
 
-  EXPECT_EQ(arquivo.Image118Click(ctx), 2);
+  EXPECT_EQ(arquivo.enviarAoContador(ctx), 2);
 
   const fs::path pacote = trabalho / "DOCMES" / "NfeXmlMes.7z";
   std::string lista;
@@ -355,7 +355,7 @@ TEST_F(ArquivoContabilTest, APackageThatCannotBeGatheredIsToldAndNothingIsMailed
   Mes(1);
   fs::remove_all(trabalho / "DOCMES");
   test::WriteFile(trabalho / "DOCMES", "arquivo");
-  EXPECT_EQ(arquivo.Image118Click(ctx), 0);
+  EXPECT_EQ(arquivo.enviarAoContador(ctx), 0);
   EXPECT_THAT(
       ouvinte.mensagens,
       ElementsAre("O pacote do mês não foi concluído, e o e-mail não foi enviado.\rA pasta " +

@@ -68,7 +68,7 @@ class EmailDocumentoTest : public testing::Test {
 
 TEST_F(EmailDocumentoTest, NoAddressIsRefusedBeforeAnythingHappens) {
   ctx.E_2EMAIL = "   ";
-  tela.Image50Click(ctx, nullptr);
+  tela.enviar(ctx, nullptr);
   EXPECT_THAT(ouvinte.mensagens, ElementsAre("Digite o email do Cliente!"));
   EXPECT_THAT(ouvinte.caixas, IsEmpty());
   EXPECT_EQ(correio.servidor->Connections(), 0);
@@ -91,7 +91,7 @@ TEST_F(EmailDocumentoTest, TheDocumentsFilesAndThePickedOnesGoToOneRecipient) {
   ctx.anexosEscolhidos = {dir / "boleto maio.pdf", dir / "planilha.xlsx"};
   ctx.E_2EMAIL = " Compras@Loja.COM.br ";
 
-  tela.Image50Click(ctx, &nfe);
+  tela.enviar(ctx, &nfe);
 
   EXPECT_EQ(ouvinte.e2email, " compras@loja.com.br ");
   EXPECT_THAT(ouvinte.atual, ElementsAre(chave, "123", "N.F.e."));
@@ -124,7 +124,7 @@ TEST_F(EmailDocumentoTest, ALinkOrAFolderOfTheDocumentsNameIsNotAttached) {
   test::WriteFile(email / (chave + "-pasta") / "dentro.pdf", "%PDF-1.4");
   ctx.E_2EMAIL = "compras@loja.com.br";
 
-  tela.Image50Click(ctx, &nfe);
+  tela.enviar(ctx, &nfe);
 
   const test::InspectedMail m = correio.unica(dir / "lido");
   EXPECT_THAT(correio.anexos(m), ElementsAre(chave + "-nfe.xml"));
@@ -177,7 +177,7 @@ TEST_F(EmailDocumentoTest, SubjectAndRecipientsFollowTheDocumentAndTheAddresses)
     const TNFe& nfe = Documento(c.modelo, 77, &chave);
     ctx.E_2EMAIL = c.enderecos;
     ctx.M_ERROS = c.mErros;
-    tela.Image50Click(ctx, &nfe);
+    tela.enviar(ctx, &nfe);
     const auto mensagens = correio.servidor->Messages();
     ASSERT_EQ(static_cast<int>(mensagens.size()), antes + 1);
     EXPECT_EQ(mensagens.back().rcptTo, c.rcpt);
@@ -198,7 +198,7 @@ TEST_F(EmailDocumentoTest, ARefusedConnectionLeavesTheLastBoxClearAndStillEnds) 
   std::string chave;
   const TNFe& nfe = Documento(55, 5, &chave);
   ctx.E_2EMAIL = "cliente@loja.com.br";
-  telaRecusada.Image50Click(ctx, &nfe);
+  telaRecusada.enviar(ctx, &nfe);
   // The server's refusal (554) after the sentence that names the cause.
   EXPECT_THAT(ouvinte.mensagens,
               ElementsAre(testing::StartsWith(

@@ -145,7 +145,7 @@ TEST_F(EmailVariosDocumentosTest, AnNFeWithItsEventsAndItsBoletoGoesInOneMail) {
   ctx.C_COMBOL = true;
   ctx.S_VNFE = 123;
 
-  tela.Image61Click(ctx);
+  tela.anexarDocumentos(ctx);
 
   EXPECT_THAT(ouvinte.mensagens, IsEmpty());
   EXPECT_EQ(ctx.S_VNFE, 124);
@@ -166,7 +166,7 @@ TEST_F(EmailVariosDocumentosTest, AnNFeWithItsEventsAndItsBoletoGoesInOneMail) {
                               "-nfe.xml\n" + chave + "-nfe.pdf\nBoleto: NF1230001.PDF\n\n");
 
   ctx.E_V2EMAIL = "Compras@Loja.com.br";
-  tela.Image60Click(ctx);
+  tela.enviar(ctx);
   EXPECT_EQ(ctx.E_V2EMAIL, "compras@loja.com.br");
   EXPECT_THAT(ouvinte.caixas, ElementsAre(0, 1, 2, 3, 4, 5));
   EXPECT_THAT(ouvinte.botao, ElementsAre(false, true));
@@ -209,7 +209,7 @@ TEST_F(EmailVariosDocumentosTest, TheLatestMonthWinsAndTheOtherModelIsNotStaged)
                   test::ProcEventoNFe(nfceDezembro, "110110", "135240000000202"));
   const std::string nfeMarco = Arquivar(55, 123, 3);
   ctx.S_VNFE = 123;
-  tela.Image61Click(ctx);
+  tela.anexarDocumentos(ctx);
   EXPECT_THAT(Nomes(dir / "Email"),
               UnorderedElementsAre(nfeMarco + "-nfe.xml", nfeMarco + "-nfe.pdf"));
   EXPECT_EQ(ouvinte.meses.back(), "03");
@@ -220,7 +220,7 @@ TEST_F(EmailVariosDocumentosTest, TheLatestMonthWinsAndTheOtherModelIsNotStaged)
   ctx.S_VNFE = 123;
   ctx.M_VEMAIL.clear();
   ouvinte.meses.clear();
-  tela.Image61Click(ctx);
+  tela.anexarDocumentos(ctx);
   EXPECT_THAT(ouvinte.meses, ElementsAre("12"));
   EXPECT_EQ(test::ReadFile(dir / "Email" / (nfeDezembro + "-nfe.xml")),
             test::ReadFile(dir / "NFE" / "P2024_12" / (nfeDezembro + "-nfe.xml")));
@@ -237,7 +237,7 @@ TEST_F(EmailVariosDocumentosTest, TheNFCeSearchPassesOverTheNFeOfTheSameNumber) 
   test::WriteFile(eventos / ("110110" + nfe + "01-procEventoNFe.xml"),
                   test::ProcEventoNFe(nfe, "110110", "135240000000203"));
   ctx.S_VNFCE = 88;
-  tela.Image61Click(ctx);
+  tela.anexarDocumentos(ctx);
   EXPECT_EQ(ouvinte.chave, nfce);
   EXPECT_THAT(ouvinte.vinculos, ElementsAre(std::pair{65, false}));
   EXPECT_THAT(Nomes(dir / "Email"), UnorderedElementsAre(nfce + "-nfe.xml", nfce + "-nfe.pdf"));
@@ -257,7 +257,7 @@ TEST_F(EmailVariosDocumentosTest, ACancelledNFCeIsPrintedCancelledAndCopiedToThe
   ctx.C_SPDF = true;
   test::WriteFile(copias / "P2024_06" / "NFCE_000045.xml", "já estava");
   ctx.S_VNFCE = 45;
-  tela.Image61Click(ctx);
+  tela.anexarDocumentos(ctx);
 
   EXPECT_THAT(ouvinte.vinculos, ElementsAre(std::pair{65, true}));
   EXPECT_THAT(PdfTexto(dir / "Email" / (chave + "-nfe.pdf")), HasSubstr("CANCELADA"));
@@ -279,7 +279,7 @@ TEST_F(EmailVariosDocumentosTest, AnNFSeAloneIsMailedWithTheMunicipalitysParagra
   ctx.E_PATHPDF = (dir / "Copias").string() + "/";
   ctx.C_SPDF = true;
   ctx.S_VNFSE = 7;
-  tela.Image61Click(ctx);
+  tela.anexarDocumentos(ctx);
   EXPECT_THAT(Nomes(dir / "Email"), UnorderedElementsAre("NS70001.PDF", "RPS000007.PDF"));
   EXPECT_EQ(test::ReadFile(dir / "Copias" / "P2024_08" / "RPS_000007.pdf"), "%PDF-1.4 rps");
   EXPECT_THAT(ouvinte.pausas, ElementsAre(2000));  // the month folder was made
@@ -287,7 +287,7 @@ TEST_F(EmailVariosDocumentosTest, AnNFSeAloneIsMailedWithTheMunicipalitysParagra
             "Referente a N.F.S.e. Nº: 7 segue o R.P.S.:\nRPS000007.PDF\nBoleto: NS70001.PDF\n\n");
 
   ctx.E_V2EMAIL = "tomador@servico.com";
-  tela.Image60Click(ctx);
+  tela.enviar(ctx);
   const test::InspectedMail m = correio.unica(dir / "lido");
   EXPECT_EQ(m.subject,
             "Referente a N.F.S.e., segue em anexo os arquivos PDFs e boletos bancários.");
@@ -302,7 +302,7 @@ TEST_F(EmailVariosDocumentosTest, AnNFSeAloneIsMailedWithTheMunicipalitysParagra
 TEST_F(EmailVariosDocumentosTest, NumbersNotFoundAreToldAndFocused) {
   ctx.S_VNFE = 9;
   ctx.S_VNFSE = 9;
-  tela.Image61Click(ctx);
+  tela.anexarDocumentos(ctx);
   EXPECT_THAT(ouvinte.mensagens,
               ElementsAre("Nº N.F.e. não foi localizado !", "Nº N.F.S.e. não foi localizado !"));
   EXPECT_THAT(ouvinte.focos, ElementsAre(TipoAnexo::NFe, TipoAnexo::NFSe));
@@ -313,10 +313,10 @@ TEST_F(EmailVariosDocumentosTest, NumbersNotFoundAreToldAndFocused) {
 
 TEST_F(EmailVariosDocumentosTest, NothingAddedStillSendsWithTheBareSubject) {
   ctx.E_V2EMAIL = "";
-  tela.Image60Click(ctx);
+  tela.enviar(ctx);
   EXPECT_THAT(ouvinte.mensagens, ElementsAre("Digite o email do Cliente!"));
   ctx.E_V2EMAIL = "a@x.com";
-  tela.Image60Click(ctx);
+  tela.enviar(ctx);
   EXPECT_EQ(correio.unica(dir / "lido").subject,
             "Referente a , segue em anexo os arquivos XMLs, PDFs.");
 }

@@ -57,8 +57,8 @@ class DistribuicaoManifestacoesTest : public test::ManifestacaoFixture {
   // The chooser opened on the month, then "Desejo buscar mais N.F.e, emitidas para o meu
   // C.N.P.J.".
   int Buscar() {
-    lista.Image40Click(ctx);
-    return distribuicao.B_BUSCARMANIFClick(ctx);
+    lista.abrirPorMes(ctx);
+    return distribuicao.buscarNovas(ctx);
   }
 
   std::string Listadas(int n) {
@@ -159,9 +159,9 @@ TEST_F(DistribuicaoManifestacoesTest, AFailedExchangeKeepsTheNsuAndTheList) {
 
   // A month that does not exist sends nothing.
   ouvinte.mensagens.clear();
-  lista.Image40Click(ctx);
+  lista.abrirPorMes(ctx);
   lista.definirMes("07");
-  distribuicao.B_BUSCARMANIFClick(ctx);
+  distribuicao.buscarNovas(ctx);
   EXPECT_THAT(ouvinte.mensagens, ElementsAre("Este mês e ano nao existe."));
   EXPECT_EQ(Pedidos(kCaminhoDistribuicao), 1);
 }

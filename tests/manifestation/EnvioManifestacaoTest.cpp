@@ -42,10 +42,10 @@ class EnvioManifestacaoTest : public test::ManifestacaoFixture {
 
   // The kind chosen, the justification typed, ">>>" and the send.
   std::optional<int> Manifestar(int tipo, const std::string& justificativa = "") {
-    lista.RB_MClick(tipo);
-    if (!justificativa.empty()) lista.MemoLMChange(justificativa);
-    lista.B_PREPMANIF2Click();
-    return envio.B_MANIF2Click(ctx);
+    lista.escolherTipo(tipo);
+    if (!justificativa.empty()) lista.definirJustificativa(justificativa);
+    lista.prepararEnvio();
+    return envio.enviar(ctx);
   }
 
   // The codes zbarimg reads on the first page of a PDF.
@@ -236,7 +236,7 @@ TEST_F(EnvioManifestacaoTest, WithoutNetworkTimeNothingIsSent) {
   EXPECT_EQ(lista.estado().envios[0], SlotManifestacaoTela{});
   // The send button stays off until ">>>" again.
   EXPECT_FALSE(lista.estado().B_MANIF2);
-  EXPECT_EQ(envio.B_MANIF2Click(ctx), std::nullopt);
+  EXPECT_EQ(envio.enviar(ctx), std::nullopt);
 }
 
 // The chosen-XML route: its DANFE previewed, and the manifestation sent with the chosen
@@ -246,8 +246,8 @@ TEST_F(EnvioManifestacaoTest, AChosenXmlIsPreviewedAndManifested) {
   d.nNF = 4321;
   std::string chaveXml;
   const fs::path xml = test::ArquivarDocumento(dir / "terceiros", d, &chaveXml);
-  ASSERT_TRUE(lista.Image30Click(ctx, xml));
-  lista.Image37Click(formulario);
+  ASSERT_TRUE(lista.abrirPorArquivo(ctx, xml));
+  lista.mostrarDanfe(formulario);
   ASSERT_EQ(formulario.pedidos.size(), 1u);
   EXPECT_EQ(formulario.pedidos[0].modelo, 55);
   EXPECT_TRUE(formulario.pedidos[0].previa);
@@ -257,7 +257,7 @@ TEST_F(EnvioManifestacaoTest, AChosenXmlIsPreviewedAndManifested) {
   EXPECT_THAT(test::FormularioDeTeste::Texto(formulario.impressora.jobs[0]),
               HasSubstr("Nº 000004321"));
 
-  lista.B_MANIFXMLClick(ctx);
+  lista.manifestarArquivo(ctx);
   ASSERT_EQ(lista.estado().M_CHAVE, chaveXml);
   ctx.P_PROCNFE = true;
   EXPECT_EQ(Manifestar(3), 135);
@@ -287,10 +287,10 @@ class ComprovanteManifestacaoTest : public EnvioManifestacaoTest {
     texto.replace(texto.find("|||||||||\r\n"), 11, "|3|20/11/2023 09:00:00||135|ok||x|1|\r\n");
     fs::create_directories(dir / "Downloads" / ("P" + ano + "_" + mes));
     test::WriteFile(dir / "Downloads" / ("P" + ano + "_" + mes) / "CONTROLE.TXT", texto);
-    lista.Image40Click(ctx);
+    lista.abrirPorMes(ctx);
     lista.definirMes(mes);
     lista.definirAno(ano);
-    lista.B_CONTMANIFClick(ctx);
+    lista.manifestarMes(ctx);
     ASSERT_EQ(lista.estado().E_VEMANIF[0], kCiencia);
   }
 

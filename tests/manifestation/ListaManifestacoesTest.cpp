@@ -35,8 +35,8 @@ class ListaManifestacoesTest : public testing::Test {
 
   // The list of the month opened with "Desejo Manifestar as N.F.e. do mês e ano selecionado".
   void Abrir() {
-    lista.Image40Click(ctx);
-    lista.B_CONTMANIFClick(ctx);
+    lista.abrirPorMes(ctx);
+    lista.manifestarMes(ctx);
   }
 
   // Three NF-e of other issuers.
@@ -64,7 +64,7 @@ class ListaManifestacoesTest : public testing::Test {
 };
 
 TEST_F(ListaManifestacoesTest, TheChooserOpensOnTheNetworkMonthInListMode) {
-  lista.Image40Click(ctx);
+  lista.abrirPorMes(ctx);
   EXPECT_TRUE(e().P_PESQMANIF);
   EXPECT_TRUE(e().P_MANIFMESANO);
   EXPECT_FALSE(e().G_MANIF);
@@ -81,13 +81,13 @@ TEST_F(ListaManifestacoesTest, WithoutAFileTheListIsEmptyAndClosingWritesAnEmpty
   EXPECT_TRUE(e().L_MANIFPOS_visivel);
   EXPECT_EQ(e().L_MANIFPOS, "0 de 0");
   EXPECT_THAT(ouvinte.mensagens, IsEmpty());
-  lista.Button8Click();
-  lista.Button5Click();
+  lista.proxima();
+  lista.anterior();
   EXPECT_THAT(ouvinte.mensagens, ElementsAre(kFim, kFim));
   EXPECT_EQ(e().L_MANIFPOS, "0 de 0");
   EXPECT_EQ(e().M_CHAVE, "");
   EXPECT_FALSE(fs::exists(arquivo));
-  lista.Image41Click();
+  lista.fecharLista();
   EXPECT_FALSE(e().P_PESQMANIF);
   ASSERT_TRUE(fs::exists(arquivo));
   EXPECT_EQ(test::ReadFile(arquivo), "");
@@ -111,16 +111,16 @@ TEST_F(ListaManifestacoesTest, MonthChecksGiveTheirMessagesAndKeepTheChooserOpen
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.mes) + "/" + c.ano);
     ouvinte.mensagens.clear();
-    lista.Image40Click(ctx);
+    lista.abrirPorMes(ctx);
     lista.definirMes(c.mes);
     lista.definirAno(c.ano);
-    lista.B_CONTMANIFClick(ctx);
+    lista.manifestarMes(ctx);
     EXPECT_EQ(ouvinte.mensagens, c.mensagens);
     EXPECT_TRUE(e().P_MANIFMESANO);
     EXPECT_FALSE(e().L_MANIFPOS_visivel);
   }
   // Closing from the chooser writes nothing.
-  lista.Image43Click();
+  lista.fecharEscolha();
   EXPECT_FALSE(e().P_PESQMANIF);
   EXPECT_FALSE(fs::exists(arquivo));
 }
@@ -132,11 +132,11 @@ TEST_F(ListaManifestacoesTest, OneNFeListStepsBackToItselfCleared) {
   EXPECT_EQ(e().L_MANIFPOS, "1 de 1");
   EXPECT_EQ(e().M_CHAVE, chaves[0]);
   EXPECT_EQ(e().M_VNF, "5,50");
-  lista.RB_MClick(3);
-  lista.MemoLMChange("Conferido pelo setor fiscal");
+  lista.escolherTipo(3);
+  lista.definirJustificativa("Conferido pelo setor fiscal");
   ASSERT_TRUE(e().B_PREPMANIF2);
 
-  lista.Button5Click();
+  lista.anterior();
   EXPECT_EQ(e().M_CHAVE, chaves[0]);
   EXPECT_EQ(e().RB_M, 0);
   EXPECT_EQ(e().MemoLM, "");
@@ -145,7 +145,7 @@ TEST_F(ListaManifestacoesTest, OneNFeListStepsBackToItselfCleared) {
   EXPECT_THAT(ouvinte.mensagens, ElementsAre(kFim));
 
   ouvinte.mensagens.clear();
-  lista.Button9Click();
+  lista.ultima();
   EXPECT_THAT(ouvinte.mensagens, ElementsAre(kFim, kFim));
   EXPECT_EQ(e().L_MANIFPOS, "1 de 1");
 }
@@ -180,24 +180,24 @@ TEST_F(ListaManifestacoesTest, SteppingShowsEachNFeWithItsHeaderAndSlots) {
   EXPECT_EQ(e().envios[1].PROT, "135240000000099");
   EXPECT_THAT(e().E_VEMANIF, ElementsAre("", "Confirmação ( finaliza a manifestação )", "", ""));
 
-  lista.Button8Click();
+  lista.proxima();
   EXPECT_EQ(e().L_MANIFPOS, "2 de 3");
   EXPECT_EQ(e().M_VNF, "0,00");
   EXPECT_THAT(e().E_VEMANIF, ElementsAre("", "", "", ""));
   EXPECT_EQ(e().envios[1], SlotManifestacaoTela{});
-  lista.Button9Click();
+  lista.ultima();
   EXPECT_EQ(e().L_MANIFPOS, "3 de 3");
   EXPECT_EQ(e().M_NOME, "SILVANO & CIA");
   EXPECT_EQ(e().M_VNF, "12,00");
-  lista.Button5Click();
+  lista.anterior();
   EXPECT_EQ(e().L_MANIFPOS, "2 de 3");
-  lista.Button7Click();
+  lista.primeira();
   EXPECT_EQ(e().L_MANIFPOS, "1 de 3");
   EXPECT_THAT(ouvinte.mensagens, IsEmpty());
-  lista.Button5Click();
+  lista.anterior();
   EXPECT_EQ(e().L_MANIFPOS, "1 de 3");
-  lista.Button9Click();
-  lista.Button8Click();
+  lista.ultima();
+  lista.proxima();
   EXPECT_EQ(e().L_MANIFPOS, "3 de 3");
   EXPECT_THAT(ouvinte.mensagens, ElementsAre(kFim, kFim));
 }
@@ -205,71 +205,71 @@ TEST_F(ListaManifestacoesTest, SteppingShowsEachNFeWithItsHeaderAndSlots) {
 TEST_F(ListaManifestacoesTest, NameAndKeySearches) {
   TresNFe();
   Abrir();
-  lista.E_PROCNOMEEnter();
-  lista.E_PROCNOMEExit("silva");
-  lista.BitBtn3Click();
+  lista.primeira();
+  lista.definirNomeProcurado("silva");
+  lista.procurarPorNome();
   EXPECT_EQ(e().M_NOME, "COMERCIAL SILVA LTDA");
   EXPECT_EQ(e().L_MANIFPOS, "2 de 3");
   // Pressed again, the search goes on after the NF-e shown; a match in the last is found.
-  lista.BitBtn3Click();
+  lista.procurarPorNome();
   EXPECT_EQ(e().M_NOME, "SILVANO & CIA");
   EXPECT_THAT(ouvinte.mensagens, IsEmpty());
-  lista.BitBtn3Click();
+  lista.procurarPorNome();
   EXPECT_THAT(ouvinte.mensagens, ElementsAre("Este nome não foi localizado."));
   EXPECT_EQ(e().L_MANIFPOS, "3 de 3");
 
   ouvinte.mensagens.clear();
-  lista.E_PROCXVEnter();
+  lista.primeira();
   std::string pontuada;
   for (std::size_t i = 0; i < chaves[1].size(); i += 4)
     pontuada += chaves[1].substr(i, 4) + (i + 4 < 44 ? "." : "");
-  lista.E_PROCXVExit(pontuada);
+  lista.definirChaveProcurada(pontuada);
   EXPECT_EQ(e().E_PROCXV, chaves[1]);
-  lista.BitBtn4Click();
+  lista.procurarPorChave();
   EXPECT_EQ(e().M_CHAVE, chaves[1]);
   EXPECT_THAT(ouvinte.mensagens, IsEmpty());
 
-  lista.E_PROCXVExit(test::ChaveDeTeste(99));
-  lista.BitBtn4Click();
+  lista.definirChaveProcurada(test::ChaveDeTeste(99));
+  lista.procurarPorChave();
   EXPECT_THAT(ouvinte.mensagens, ElementsAre("Esta chave não foi localizada."));
   // A blank search does nothing.
   ouvinte.mensagens.clear();
-  lista.E_PROCNOMEExit("  ");
-  lista.BitBtn3Click();
+  lista.definirNomeProcurado("  ");
+  lista.procurarPorNome();
   EXPECT_THAT(ouvinte.mensagens, IsEmpty());
 }
 
 TEST_F(ListaManifestacoesTest, JustificationCounterAndTheTwoButtons) {
   TresNFe();
   Abrir();
-  lista.MemoLMChange(std::string(14, 'a'));
+  lista.definirJustificativa(std::string(14, 'a'));
   EXPECT_FALSE(e().B_PREPMANIF2);
   EXPECT_EQ(e().L_MEMOLM, "Restam 241 letras disponíveis.");
-  lista.MemoLMChange(std::string(15, 'a'));
+  lista.definirJustificativa(std::string(15, 'a'));
   EXPECT_TRUE(e().B_PREPMANIF2);
   // No kind chosen: ">>>" does not enable the send.
-  lista.B_PREPMANIF2Click();
+  lista.prepararEnvio();
   EXPECT_FALSE(e().B_MANIF2);
-  lista.RB_MClick(2);
-  lista.B_PREPMANIF2Click();
+  lista.escolherTipo(2);
+  lista.prepararEnvio();
   EXPECT_TRUE(e().B_MANIF2);
   EXPECT_THAT(ouvinte.mensagens, IsEmpty());
 
-  lista.MemoLMChange(std::string(300, 'b'));
+  lista.definirJustificativa(std::string(300, 'b'));
   EXPECT_THAT(ouvinte.mensagens, ElementsAre("O limite de 255 letras foi atingido !!!"));
   EXPECT_EQ(e().MemoLM, std::string(255, 'b'));
   EXPECT_EQ(e().L_MEMOLM, "Restam 0 letras disponíveis.");
   EXPECT_TRUE(e().B_PREPMANIF2);
   // Accented letters count once.
-  lista.MemoLMChange("Não há operação");
+  lista.definirJustificativa("Não há operação");
   EXPECT_EQ(e().L_MEMOLM, "Restam 240 letras disponíveis.");
 
   // Stepping resets the kind, the text and both buttons.
-  lista.Button8Click();
+  lista.proxima();
   EXPECT_EQ(e().RB_M, 0);
   EXPECT_FALSE(e().B_PREPMANIF2);
   EXPECT_FALSE(e().B_MANIF2);
-  lista.RB_MClick(3);
+  lista.escolherTipo(3);
   EXPECT_TRUE(e().B_PREPMANIF2);
 }
 
@@ -281,7 +281,7 @@ TEST_F(ListaManifestacoesTest, AChosenXmlIsAppendedOnceAndWrittenAtOnce) {
   std::string chave;
   const fs::path xml = test::ArquivarDocumento(dir / "terceiros", d, &chave);
 
-  ASSERT_TRUE(lista.Image30Click(ctx, xml));
+  ASSERT_TRUE(lista.abrirPorArquivo(ctx, xml));
   EXPECT_TRUE(e().G_MANIF);
   EXPECT_TRUE(e().B_MANIFXML);
   EXPECT_FALSE(e().B_CONTMANIF);
@@ -290,7 +290,7 @@ TEST_F(ListaManifestacoesTest, AChosenXmlIsAppendedOnceAndWrittenAtOnce) {
   EXPECT_EQ(e().E_MANIFNAT, "VENDA DE MERCADORIA");
   EXPECT_EQ(e().E_MANIFTNFE, "1500,50");
 
-  lista.B_MANIFXMLClick(ctx);
+  lista.manifestarArquivo(ctx);
   EXPECT_THAT(ouvinte.chaves, ElementsAre(chave));
   EXPECT_THAT(ouvinte.mensagens, IsEmpty());
   EXPECT_EQ(e().L_MANIFPOS, "4 de 4");
@@ -307,8 +307,8 @@ TEST_F(ListaManifestacoesTest, AChosenXmlIsAppendedOnceAndWrittenAtOnce) {
   EXPECT_EQ(e().M_CNPJ, "11222333000181");
 
   // The same XML again: found, not appended.
-  ASSERT_TRUE(lista.Image30Click(ctx, xml));
-  lista.B_MANIFXMLClick(ctx);
+  ASSERT_TRUE(lista.abrirPorArquivo(ctx, xml));
+  lista.manifestarArquivo(ctx);
   EXPECT_THAT(ouvinte.mensagens,
               ElementsAre("Foi encontrada esta N.F.e. nas manifestações, verifique ..."));
   EXPECT_EQ(e().L_MANIFPOS, "4 de 4");
@@ -317,7 +317,7 @@ TEST_F(ListaManifestacoesTest, AChosenXmlIsAppendedOnceAndWrittenAtOnce) {
 
 TEST_F(ListaManifestacoesTest, AFileWithoutAnNFeDoesNotOpenTheScreen) {
   test::WriteFile(dir / "lixo.xml", "<?xml version=\"1.0\"?><qualquer/>");
-  EXPECT_FALSE(lista.Image30Click(ctx, dir / "lixo.xml"));
+  EXPECT_FALSE(lista.abrirPorArquivo(ctx, dir / "lixo.xml"));
   ASSERT_EQ(ouvinte.mensagens.size(), 1u);
   EXPECT_FALSE(e().P_PESQMANIF);
   EXPECT_EQ(zelt.NotasFiscais().Count(), 0u);
@@ -333,14 +333,14 @@ TEST_F(ListaManifestacoesTest, AListPastTenThousandLinesIsKeptWhole) {
   test::WriteFile(arquivo, texto);
   Abrir();
   EXPECT_EQ(e().L_MANIFPOS, "1 de 2600");
-  lista.Button9Click();
+  lista.ultima();
   EXPECT_EQ(e().L_MANIFPOS, "2600 de 2600");
   EXPECT_EQ(e().M_NOME, "EMITENTE 2600");
-  lista.E_PROCNOMEExit("emitente 2555");
-  lista.BitBtn3Click();
+  lista.definirNomeProcurado("emitente 2555");
+  lista.procurarPorNome();
   EXPECT_EQ(e().L_MANIFPOS, "2555 de 2600");
   EXPECT_THAT(ouvinte.mensagens, IsEmpty());
-  lista.Image41Click();
+  lista.fecharLista();
   EXPECT_EQ(test::ReadFile(arquivo), texto);
 }
 
@@ -348,8 +348,8 @@ TEST_F(ListaManifestacoesTest, AListPastTenThousandLinesIsKeptWhole) {
 // write over it.
 TEST_F(ListaManifestacoesTest, AnUnreadableFileKeepsTheChooserOpen) {
   fs::create_directories(arquivo);
-  lista.Image40Click(ctx);
-  lista.B_CONTMANIFClick(ctx);
+  lista.abrirPorMes(ctx);
+  lista.manifestarMes(ctx);
   ASSERT_EQ(ouvinte.mensagens.size(), 1u);
   EXPECT_TRUE(e().P_MANIFMESANO);
   EXPECT_FALSE(e().L_MANIFPOS_visivel);

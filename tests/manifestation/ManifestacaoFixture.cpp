@@ -26,8 +26,8 @@ ManifestacaoFixture::ManifestacaoFixture() {
 
 void ManifestacaoFixture::AbrirLista(const std::string& conteudo) {
   WriteFile(controle, conteudo);
-  lista.Image40Click(ctx);
-  lista.B_CONTMANIFClick(ctx);
+  lista.abrirPorMes(ctx);
+  lista.manifestarMes(ctx);
 }
 
 std::string ManifestacaoFixture::Pedido(const std::string& caminho,

@@ -153,7 +153,7 @@ TEST_F(PacoteMensalTest, AMonthOfThreeDocumentsGoesToTheFolderAndTheArchiveKeeps
   test::WriteFile(dir / "Email" / "outro.pdf", "%PDF");
   const auto antes = Hashes(mes);
 
-  EXPECT_EQ(pacote.Button19Click(ctx), 3);
+  EXPECT_EQ(pacote.gerarPacote(ctx), 3);
 
   const fs::path docmes = dir / "DOCMES";
   EXPECT_THAT(Nomes(docmes), testing::UnorderedElementsAre(
@@ -216,7 +216,7 @@ TEST_F(PacoteMensalTest, FilesThatAreNoDocumentAreNamedAndLeftOutAndTheOthersGoI
   // The package folder was deleted since the start.
   fs::remove_all(dir / "DOCMES");
 
-  EXPECT_EQ(pacote.Button19Click(ctx), 3);
+  EXPECT_EQ(pacote.gerarPacote(ctx), 3);
 
   const fs::path docmes = dir / "DOCMES";
   EXPECT_THAT(Nomes(docmes),
@@ -271,7 +271,7 @@ TEST_F(PacoteMensalTest, LinksAndFoldersPlantedInTheMonthsFoldersAreNamedAndLeft
   const std::string pasta = "110110" + primeira + "03-procEventoNFe.pdf";
   fs::create_directories(eventos / pasta);
 
-  EXPECT_EQ(pacote.Button19Click(ctx), 2);
+  EXPECT_EQ(pacote.gerarPacote(ctx), 2);
 
   const fs::path docmes = dir / "DOCMES";
   EXPECT_THAT(Nomes(docmes),
@@ -307,7 +307,7 @@ TEST_F(PacoteMensalTest, AnEventFileThatCannotBeCopiedStopsThePackageNamed) {
                                       std::string(4 * 1024 * 1024, ' '));
 
   const test::FileSizeLimit cheio(2 * 1024 * 1024);
-  EXPECT_EQ(pacote.Button19Click(ctx), 0);
+  EXPECT_EQ(pacote.gerarPacote(ctx), 0);
   ASSERT_EQ(ouvinte.mensagens.size(), 1u);
   EXPECT_THAT(
       ouvinte.mensagens[0],
@@ -358,7 +358,7 @@ TEST_F(PacoteMensalTest, ADocumentThatDoesNotReachThePackageStopsItNamedAndNothi
     ouvinte.abertas.clear();
     c.preparar(chave);
 
-    EXPECT_EQ(pacote.Button19Click(ctx), 0);
+    EXPECT_EQ(pacote.gerarPacote(ctx), 0);
     ASSERT_EQ(ouvinte.mensagens.size(), 1u);
     EXPECT_THAT(ouvinte.mensagens[0],
                 testing::StartsWith("O pacote do mês não foi concluído.\r" + c.falha(chave)));
@@ -374,14 +374,14 @@ TEST_F(PacoteMensalTest, ADocumentThatDoesNotReachThePackageStopsItNamedAndNothi
 TEST_F(PacoteMensalTest, MonthAndYearAreAskedForAndAnEmptyMonthGivesNothing) {
   ctx.C_MESPDF = " ";
   ctx.C_ANOPDF = "";
-  EXPECT_EQ(pacote.Button19Click(ctx), 0);
+  EXPECT_EQ(pacote.gerarPacote(ctx), 0);
   EXPECT_THAT(ouvinte.mensagens, ElementsAre("Defina o Mês", "Defina o Ano"));
   EXPECT_TRUE(ouvinte.estados.empty());
 
   ouvinte.mensagens.clear();
   ctx.C_MESPDF = "07";
   ctx.C_ANOPDF = "2024";
-  EXPECT_EQ(pacote.Button19Click(ctx), 0);
+  EXPECT_EQ(pacote.gerarPacote(ctx), 0);
   EXPECT_THAT(ouvinte.mensagens.back(), HasSubstr("Foram gerados: 0 arquivos xml,"));
   EXPECT_THAT(ouvinte.abertas, ElementsAre(dir / "DOCMES"));
 }

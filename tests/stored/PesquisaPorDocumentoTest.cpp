@@ -40,7 +40,9 @@ struct Gravador : IOuvintePesquisa {
   void pesquisaEmCurso(bool s) override { emCurso.push_back(s); }
 };
 
-LinhaPesquisa Fim() { return {"", "", "", "", "Fim da pesquisa."}; }
+LinhaPesquisa Fim() {
+  return {"", "", "", "", "Fim da pesquisa."};
+}
 
 class PesquisaPorDocumentoTest : public testing::Test {
  protected:
@@ -61,12 +63,12 @@ TEST_F(PesquisaPorDocumentoTest, NoMatchLeavesOnlyTheEndRowAndStillTellsTheOpera
   test::ArquivarDocumento(Mes("03"), {});  // another recipient
   ctx.R_PCPF = true;
   ctx.M_PCPF = kCPFMascarado;
-  pesquisa.Button12Click(ctx);
+  pesquisa.pesquisar(ctx);
   EXPECT_THAT(g.grade, ElementsAre(Fim()));
   EXPECT_EQ(g.nome, "");
   EXPECT_THAT(g.mensagens, ElementsAre("Verifique o resultado da busca nos arquivos .XML !!!"));
-  EXPECT_EQ(g.meses, (std::vector<std::string>{"01", "02", "03", "04", "05", "06", "07", "08",
-                                                "09", "10", "11", "12"}));
+  EXPECT_EQ(g.meses, (std::vector<std::string>{"01", "02", "03", "04", "05", "06", "07", "08", "09",
+                                               "10", "11", "12"}));
   EXPECT_EQ(g.posicoes.back(), 30);
   EXPECT_EQ(g.maximo, 30);
   EXPECT_THAT(g.emCurso, ElementsAre(true, false));
@@ -95,12 +97,12 @@ TEST_F(PesquisaPorDocumentoTest, AnNFeAndAnNFCeOfOneCpfGiveTwoCrossedRows) {
 
   ctx.R_PCPF = true;
   ctx.M_PCPF = kCPFMascarado;
-  pesquisa.Button12Click(ctx);
+  pesquisa.pesquisar(ctx);
 
-  EXPECT_THAT(g.grade,
-              ElementsAre(LinhaPesquisa{"07/02/2024", "321", "", "1.234.567,89", "VENDA A PRAZO"},
-                          LinhaPesquisa{"30/11/2024", "", "45", "0,50", "VENDA DE MERCADORIA"},
-                          Fim()));
+  EXPECT_THAT(
+      g.grade,
+      ElementsAre(LinhaPesquisa{"07/02/2024", "321", "", "1.234.567,89", "VENDA A PRAZO"},
+                  LinhaPesquisa{"30/11/2024", "", "45", "0,50", "VENDA DE MERCADORIA"}, Fim()));
   EXPECT_EQ(g.nome, "MARIA DA SILVA");
   EXPECT_EQ(pesquisa.linhas(), g.grade);
 }
@@ -124,20 +126,20 @@ TEST_F(PesquisaPorDocumentoTest, WrongCheckDigitSearchesNothingAndTheNextClickIs
   test::ArquivarDocumento(Mes("05"), {});
   ctx.R_PCNPJ = true;
   ctx.M_PCNPJ = "45.997.418/0001-63";  // the first check digit is 5
-  pesquisa.Button12Click(ctx);
+  pesquisa.pesquisar(ctx);
   EXPECT_THAT(g.mensagens, ElementsAre("Atenção: o dígito do C.G.C. não confere !!!"));
   EXPECT_FALSE(ctx.R_PCNPJ);
   EXPECT_TRUE(g.posicoes.empty());
   EXPECT_TRUE(g.emCurso.empty());
   EXPECT_THAT(g.grade, ElementsAre(LinhaPesquisa{}));
 
-  pesquisa.Button12Click(ctx);
+  pesquisa.pesquisar(ctx);
   EXPECT_EQ(g.mensagens.size(), 1u);
   EXPECT_TRUE(g.posicoes.empty());
 
   ctx.R_PCPF = true;
   ctx.M_PCPF = "123.456.789-19";
-  pesquisa.Button12Click(ctx);
+  pesquisa.pesquisar(ctx);
   EXPECT_THAT(g.mensagens.back(), "Atenção: o dígito do C.I.C. não confere !!!");
   EXPECT_FALSE(ctx.R_PCPF);
   EXPECT_TRUE(g.posicoes.empty());
@@ -146,8 +148,9 @@ TEST_F(PesquisaPorDocumentoTest, WrongCheckDigitSearchesNothingAndTheNextClickIs
 TEST_F(PesquisaPorDocumentoTest, AnUnfilledPositionNamesTheBoxAndKeepsTheChoice) {
   ctx.R_PCNPJ = true;
   ctx.M_PCNPJ = "45.997.418/0001- 3";
-  pesquisa.Button12Click(ctx);
-  EXPECT_THAT(g.mensagens, ElementsAre("Preencha todos os dígitos do C.N.P.J. antes de pesquisar !!!"));
+  pesquisa.pesquisar(ctx);
+  EXPECT_THAT(g.mensagens,
+              ElementsAre("Preencha todos os dígitos do C.N.P.J. antes de pesquisar !!!"));
   EXPECT_TRUE(ctx.R_PCNPJ);
   EXPECT_TRUE(g.posicoes.empty());
 }
@@ -164,14 +167,14 @@ TEST_F(PesquisaPorDocumentoTest, ProtocolFilesAdvanceTheGaugeButAreNotLoaded) {
 
   ctx.R_PCPF = true;
   ctx.M_PCPF = kCPFMascarado;
-  pesquisa.Button12Click(ctx);
+  pesquisa.pesquisar(ctx);
   EXPECT_EQ(g.grade.size(), 2u);
   // 0 at the start, one step per XML entry (three of them), then the end.
   EXPECT_THAT(g.posicoes, ElementsAre(0, 1, 2, 3, 30));
 
   // A second search starts from an empty grid whatever the first one found.
   ctx.M_PCPF = "529.982.247-25";
-  pesquisa.Button12Click(ctx);
+  pesquisa.pesquisar(ctx);
   EXPECT_THAT(g.grade, ElementsAre(Fim()));
 }
 

@@ -57,14 +57,17 @@ class ReimpressaoDanfeTest : public testing::Test {
     d.modelo = modelo;
     d.nNF = nNF;
     d.dEmi = EncodeDateTime(ano, mes, 3, 10, 0, 0);
-    const fs::path pasta = dir / "NFE" / ("P" + std::to_string(ano) + "_" + (mes < 10 ? "0" : "") + std::to_string(mes));
+    const fs::path pasta =
+        dir / "NFE" /
+        ("P" + std::to_string(ano) + "_" + (mes < 10 ? "0" : "") + std::to_string(mes));
     // A protocol file beside it is never printed.
     return test::ArquivarComProtocolo(pasta, d, chave);
   }
   // The numbers of the documents printed, in order, read from their names.
   std::vector<int> Impressos() const {
     std::vector<int> n;
-    for (const fs::path& a : ouvinte.impressos) n.push_back(std::stoi(a.filename().string().substr(25, 9)));
+    for (const fs::path& a : ouvinte.impressos)
+      n.push_back(std::stoi(a.filename().string().substr(25, 9)));
     return n;
   }
 
@@ -93,7 +96,7 @@ TEST_F(ReimpressaoDanfeTest, ARangeOfAPastYearIsPrintedWholeWithItsCopiesAndTheC
   test::WriteFile(dir / "Evento" / "P2023_12" / ("110111" + cancelada + "01-procEventoNFe.xml"),
                   test::ProcEventoNFe(cancelada, "110111", test::kProtocoloCancelamento));
 
-  EXPECT_EQ(reimpressao.Image67Click(ctx), 4);
+  EXPECT_EQ(reimpressao.reimprimir(ctx), 4);
 
   EXPECT_THAT(Impressos(), ElementsAre(120, 110, 111, 100));
   const auto& jobs = formulario.impressora.jobs;
@@ -123,7 +126,7 @@ TEST_F(ReimpressaoDanfeTest, TheNetworkYearStartsAtTheNetworkMonthAndPrintsBothM
   Arquivar(2024, 5, 7, 65);
   // A month after the network month holds nothing yet.
   Arquivar(2024, 6, 8);
-  EXPECT_EQ(reimpressao.Image67Click(ctx), 3);
+  EXPECT_EQ(reimpressao.reimprimir(ctx), 3);
   EXPECT_THAT(Impressos(), ElementsAre(8, 7, 7));
   EXPECT_EQ(ouvinte.meses.front(), "05");
   ASSERT_EQ(formulario.pedidos.size(), 3u);
@@ -137,7 +140,7 @@ TEST_F(ReimpressaoDanfeTest, ARangeEndingBelowItsStartPrintsNothing) {
   ctx.S_IMPNFEINI = 120;
   ctx.S_IMPNFEFIM = 100;
   Arquivar(2024, 5, 110);
-  EXPECT_EQ(reimpressao.Image67Click(ctx), 0);
+  EXPECT_EQ(reimpressao.reimprimir(ctx), 0);
   EXPECT_TRUE(formulario.impressora.jobs.empty());
   EXPECT_THAT(ouvinte.numeros, ElementsAre(100));
   EXPECT_THAT(ouvinte.mensagens, ElementsAre(kFimAno));
@@ -153,15 +156,16 @@ TEST_F(ReimpressaoDanfeTest, TheMonthModePrintsEveryDocumentOfTheMonth) {
   std::string chave;
   const fs::path abril = Arquivar(2024, 4, 4, 55, &chave);
   fs::copy_file(abril, dir / "NFE" / "P2024_05" / (chave + "-nfe.xml.bak"));
-  EXPECT_EQ(reimpressao.Image67Click(ctx), 2);
+  EXPECT_EQ(reimpressao.reimprimir(ctx), 2);
   EXPECT_THAT(Impressos(), testing::UnorderedElementsAre(1, 3));
   EXPECT_EQ(ouvinte.progressos.back(), std::make_pair(2, 2));
-  EXPECT_THAT(ouvinte.mensagens,
-              ElementsAre("A busca para impressão do DANFE no mês e ano desejado,\rfoi concluída !"));
+  EXPECT_THAT(
+      ouvinte.mensagens,
+      ElementsAre("A busca para impressão do DANFE no mês e ano desejado,\rfoi concluída !"));
   // A month that does not exist still ends with the message.
   ctx.C_MESREIMP = "13";
   ouvinte = Ouvinte();
-  EXPECT_EQ(reimpressao.Image67Click(ctx), 0);
+  EXPECT_EQ(reimpressao.reimprimir(ctx), 0);
   EXPECT_EQ(ouvinte.mensagens.size(), 1u);
 }
 
@@ -173,7 +177,8 @@ class DanfeDeTerceirosTest : public testing::Test {
   }
 
   std::optional<std::string> Abrir(const fs::path& arquivo) {
-    return terceiros.Image77Click(ctx, arquivo, [this](const std::string& m) { mensagens.push_back(m); });
+    return terceiros.gerarDanfe(ctx, arquivo,
+                                [this](const std::string& m) { mensagens.push_back(m); });
   }
 
   test::TempDir dir;
@@ -186,7 +191,8 @@ class DanfeDeTerceirosTest : public testing::Test {
 
 std::string PdfTexto(const fs::path& pdf) {
   std::string saida;
-  EXPECT_EQ(test::RunCommand("pdftotext -layout " + test::ShellQuote(pdf.string()) + " -", &saida), 0);
+  EXPECT_EQ(test::RunCommand("pdftotext -layout " + test::ShellQuote(pdf.string()) + " -", &saida),
+            0);
   return saida;
 }
 
@@ -204,7 +210,8 @@ TEST_F(DanfeDeTerceirosTest, TheDanfeIsPreviewedAndSavedBesideTheFileUnderItsOwn
 
   ASSERT_EQ(formulario.impressora.jobs.size(), 1u);
   EXPECT_TRUE(formulario.impressora.jobs[0].preview);
-  EXPECT_THAT(test::FormularioDeTeste::Texto(formulario.impressora.jobs[0]), Not(HasSubstr("CANCELADA")));
+  EXPECT_THAT(test::FormularioDeTeste::Texto(formulario.impressora.jobs[0]),
+              Not(HasSubstr("CANCELADA")));
   ASSERT_FALSE(formulario.pedidos.empty());
   EXPECT_TRUE(formulario.pedidos[0].deTerceiros);
   EXPECT_EQ(formulario.pedidos[0].tipoImpressao, tiRetrato);
@@ -212,7 +219,8 @@ TEST_F(DanfeDeTerceirosTest, TheDanfeIsPreviewedAndSavedBesideTheFileUnderItsOwn
   // the mail folder longer than five characters went with the preparation.
   EXPECT_THAT(PdfTexto(pasta / "Nota.pdf"), HasSubstr("Nº 000004321"));
   std::vector<std::string> email;
-  for (const auto& e : EntradasOrdenadas(ctx.E_PATHEMAIL)) email.push_back(e.path().filename().string());
+  for (const auto& e : EntradasOrdenadas(ctx.E_PATHEMAIL))
+    email.push_back(e.path().filename().string());
   EXPECT_THAT(email, ElementsAre("a.pdf"));
   EXPECT_TRUE(mensagens.empty());
 }

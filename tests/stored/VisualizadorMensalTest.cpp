@@ -71,8 +71,8 @@ class VisualizadorMensalTest : public testing::Test {
     return test::ArquivarComProtocolo(dir / "NFE" / "P2024_05", d, chave);
   }
   int Gerar() {
-    EXPECT_TRUE(visualizador.BitBtn14Click());
-    return visualizador.T_VEPDFTimer(ctx);
+    EXPECT_TRUE(visualizador.iniciarGeracao());
+    return visualizador.gerarPdfs(ctx);
   }
 
   test::TempDir dir;
@@ -130,19 +130,19 @@ TEST_F(VisualizadorMensalTest, ThreeDocumentsGiveThreePdfsAndALaterCancellationM
 TEST_F(VisualizadorMensalTest, TheNavigationStopsAtBothEndsOfTwelvePdfs) {
   for (int n = 1; n <= 12; ++n) Arquivar(n);
   ASSERT_EQ(Gerar(), 12);
-  visualizador.B_VEPDF2Click();
+  visualizador.anterior();
   EXPECT_THAT(ouvinte.mensagens, ElementsAre("Fim do Arquivo"));
   EXPECT_EQ(visualizador.posicao(), 1);
   EXPECT_EQ(ouvinte.posicoes.back(), "01 de 12");
-  for (int i = 0; i < 9; ++i) visualizador.B_VEPDF3Click();
+  for (int i = 0; i < 9; ++i) visualizador.proximo();
   EXPECT_EQ(ouvinte.posicoes.back(), "10 de 12");
   EXPECT_EQ(ouvinte.mostrados.back(), visualizador.pdfs()[9]);
-  visualizador.B_VEPDF4Click();
+  visualizador.ultimo();
   EXPECT_EQ(ouvinte.posicoes.back(), "12 de 12");
-  visualizador.B_VEPDF3Click();
+  visualizador.proximo();
   EXPECT_EQ(ouvinte.mensagens.size(), 2u);
   EXPECT_EQ(visualizador.posicao(), 12);
-  visualizador.B_VEPDF1Click();
+  visualizador.primeiro();
   EXPECT_EQ(ouvinte.posicoes.back(), "01 de 12");
   EXPECT_EQ(ouvinte.mostrados.back(), visualizador.pdfs()[0]);
 }
@@ -203,10 +203,10 @@ TEST_F(VisualizadorMensalTest, AMonthWithoutDocumentsOrWithoutAMonthShowsNothing
 }
 
 TEST_F(VisualizadorMensalTest, ASecondStartWaitsForTheFirstGeneration) {
-  EXPECT_TRUE(visualizador.BitBtn14Click());
-  EXPECT_FALSE(visualizador.BitBtn14Click());
-  visualizador.T_VEPDFTimer(ctx);
-  EXPECT_TRUE(visualizador.BitBtn14Click());
+  EXPECT_TRUE(visualizador.iniciarGeracao());
+  EXPECT_FALSE(visualizador.iniciarGeracao());
+  visualizador.gerarPdfs(ctx);
+  EXPECT_TRUE(visualizador.iniciarGeracao());
 }
 
 }  // namespace

@@ -25,7 +25,9 @@ class EditorTest : public ::testing::Test {
     editor_.abrir(arquivo_);
   }
   std::string Caixa(int k) const { return editor_.painel().caixas[static_cast<std::size_t>(k)]; }
-  const std::string& Linha(int n) const { return sessao_.memo().linhas()[static_cast<std::size_t>(n)]; }
+  const std::string& Linha(int n) const {
+    return sessao_.memo().linhas()[static_cast<std::size_t>(n)];
+  }
 
   test::TempDir dir_;
   std::filesystem::path arquivo_ = dir_ / "Pedido_0125.TXT";
@@ -57,7 +59,8 @@ TEST_F(EditorTest, LeavingABoxWritesTheLineBackWithThirtyNineFields) {
   editor_.definirCaixa(7, "SANTOS ");
   editor_.sairCaixa(7);
   // The id, the 38 boxes as they stand (hidden ones included), each followed by "|".
-  std::string esperada = "C05|RUA DAS FLORES|100|SALA 2|CENTRO|3550308|SANTOS |SP|01001000|1058|BRASIL|1133334444|";
+  std::string esperada =
+      "C05|RUA DAS FLORES|100|SALA 2|CENTRO|3550308|SANTOS |SP|01001000|1058|BRASIL|1133334444|";
   for (int k = 13; k <= 39; ++k) esperada += "|";
   EXPECT_EQ(Linha(c05), esperada);
   EXPECT_EQ(std::count(esperada.begin(), esperada.end(), '|'), 39);
@@ -122,8 +125,8 @@ TEST_F(EditorTest, DisplayFollowsTheSwitchAndOnlyRealChanges) {
 
 struct CasoGravacao {
   const char* nome;
-  std::string bytes;        // the file as the ERP wrote it
-  std::string esperado;     // after "B" position 4 became "VENDA À VISTA"
+  std::string bytes;     // the file as the ERP wrote it
+  std::string esperado;  // after "B" position 4 became "VENDA À VISTA"
 };
 
 TEST_F(EditorTest, SavingKeepsTheEncodingAndEndsEveryLineWithCrLf) {
@@ -172,8 +175,8 @@ TEST_F(EditorTest, ACharacterTheFileCannotHoldFailsTheSaveNamingTheLine) {
 struct CasoCaminhada {
   const char* nome;
   std::vector<std::string> texto;
-  int inicio;   // the line displayed when the button is clicked
-  int item;     // the item box then
+  int inicio;  // the line displayed when the button is clicked
+  int item;    // the item box then
   void (EditorRegistros::*botao)();
   int linha;
   int itemFinal;
@@ -199,23 +202,29 @@ TEST_F(EditorTest, WalksEndWhereTheOperatorExpects) {
   const auto semB = Trocar(t, 2, "BX|35|");
   const auto h01 = Trocar(t, LinhaDe(t, "H", 1), "H|01||");
   const CasoCaminhada casos[] = {
-      {"Próximo Item from line 2", t, 2, 0, &EditorRegistros::BitBtn12Click, i1, 1, {}},
-      {"Próximo Item from item 1", t, i1, 1, &EditorRegistros::BitBtn12Click, i2, 2, {}},
-      {"Próximo Item on item 3", t, i3, 3, &EditorRegistros::BitBtn12Click, z, 0, {fim}},
-      {"Próximo Item started on Z", t, z, 5, &EditorRegistros::BitBtn12Click, z, 0, {fim}},
-      {"Item Anterior from item 3", t, i3, 3, &EditorRegistros::BitBtn10Click, i2, 2, {}},
-      {"Item Anterior on item 1", t, i1, 1, &EditorRegistros::BitBtn10Click, 2, 0, {fim}},
-      {"Item Anterior, no B above", semB, 3, 4, &EditorRegistros::BitBtn10Click, 2, 0,
+      {"Próximo Item from line 2", t, 2, 0, &EditorRegistros::proximoItem, i1, 1, {}},
+      {"Próximo Item from item 1", t, i1, 1, &EditorRegistros::proximoItem, i2, 2, {}},
+      {"Próximo Item on item 3", t, i3, 3, &EditorRegistros::proximoItem, z, 0, {fim}},
+      {"Próximo Item started on Z", t, z, 5, &EditorRegistros::proximoItem, z, 0, {fim}},
+      {"Item Anterior from item 3", t, i3, 3, &EditorRegistros::itemAnterior, i2, 2, {}},
+      {"Item Anterior on item 1", t, i1, 1, &EditorRegistros::itemAnterior, 2, 0, {fim}},
+      {"Item Anterior, no B above",
+       semB,
+       3,
+       4,
+       &EditorRegistros::itemAnterior,
+       2,
+       0,
        {"Fim do arquivo encontrado."}},
-      {"Ir with 0 is item 1", t, 2, 0, &EditorRegistros::B_IRClick, i1, 1, {}},
-      {"Ir to item 3", t, 2, 3, &EditorRegistros::B_IRClick, i3, 3, {}},
-      {"Ir to an item no H carries", t, i1, 9, &EditorRegistros::B_IRClick, z, 9, {fim}},
-      {"Ir: an H numbered 01 is not item 1", h01, 2, 1, &EditorRegistros::B_IRClick, z, 1, {fim}},
-      {"Totais", t, i2, 2, &EditorRegistros::BitBtn11Click, w02, 0, {}},
-      {"Totais without W02", Sem(t, "W02"), i2, 2, &EditorRegistros::BitBtn11Click, z - 1, 0, {fim}},
-      {"Obs", t, i2, 2, &EditorRegistros::Button21Click, z, 0, {}},
-      {"Obs without Z", Sem(t, "Z"), i2, 2, &EditorRegistros::Button21Click, 2, 0, {limite}},
-      {"Inf. Destinatário", t, i3, 3, &EditorRegistros::BitBtn9Click, e, 0, {}},
+      {"Ir with 0 is item 1", t, 2, 0, &EditorRegistros::irParaItem, i1, 1, {}},
+      {"Ir to item 3", t, 2, 3, &EditorRegistros::irParaItem, i3, 3, {}},
+      {"Ir to an item no H carries", t, i1, 9, &EditorRegistros::irParaItem, z, 9, {fim}},
+      {"Ir: an H numbered 01 is not item 1", h01, 2, 1, &EditorRegistros::irParaItem, z, 1, {fim}},
+      {"Totais", t, i2, 2, &EditorRegistros::irParaTotais, w02, 0, {}},
+      {"Totais without W02", Sem(t, "W02"), i2, 2, &EditorRegistros::irParaTotais, z - 1, 0, {fim}},
+      {"Obs", t, i2, 2, &EditorRegistros::irParaObservacoes, z, 0, {}},
+      {"Obs without Z", Sem(t, "Z"), i2, 2, &EditorRegistros::irParaObservacoes, 2, 0, {limite}},
+      {"Inf. Destinatário", t, i3, 3, &EditorRegistros::irParaDestinatario, e, 0, {}},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -238,7 +247,7 @@ TEST_F(EditorTest, AWalkWithoutItsRecordStopsAfterLineTwentyThousand) {
   t.resize(20500, "M|1.00|");
   Abrir(t);
   editor_.definirCursor(19990);
-  editor_.BitBtn12Click();
+  editor_.proximoItem();
   EXPECT_EQ(editor_.cursor(), 2);
   EXPECT_EQ(editor_.item(), 0);
   EXPECT_EQ(tela_.mensagens(), std::vector<std::string>{"A busca ultrapassou 20.000 linhas !!!"});
@@ -250,36 +259,38 @@ TEST_F(EditorTest, SearchFoldsTheTextAndComparesFieldsAsTheEditorDoes) {
   Abrir(t);
   const int i2 = LinhaDe(t, "I", 2);
   // "ação" folds to "acao": the plain word is found, the accented one ("AÇÃO" on line 6) not.
-  editor_.E_BUSCATXTEnter();
+  editor_.iniciarBusca();
   editor_.definirTextoBusca("ação");
-  editor_.E_BUSCATXTExit();
+  editor_.prepararTextoBusca();
   EXPECT_EQ(editor_.textoBusca(), "acao");
-  editor_.B_BUSCATXTClick();
+  editor_.buscar();
   EXPECT_EQ(editor_.cursor(), i2);
   EXPECT_EQ(editor_.campoBusca(), 4);
   EXPECT_EQ(editor_.pagina(), 0);
-  EXPECT_EQ(tela_.eventos, (std::vector<std::string>{"msg:Texto encontrado no campo: Descrição", "foco:4"}));
+  EXPECT_EQ(tela_.eventos,
+            (std::vector<std::string>{"msg:Texto encontrado no campo: Descrição", "foco:4"}));
   EXPECT_FALSE(editor_.buscarAtivo());
   EXPECT_TRUE(editor_.continuarAtivo());
   EXPECT_EQ(Caixa(4), "Festa da Acao");
 
   // A point finds the number written with a point or a comma; a comma finds nothing.
   const int n02 = LinhaDe(t, "N02", 2);
-  editor_.E_BUSCATXTEnter();
+  editor_.iniciarBusca();
   editor_.definirTextoBusca("10.5");
   tela_.eventos.clear();
-  editor_.B_BUSCATXTClick();
+  editor_.buscar();
   EXPECT_EQ(editor_.cursor(), i2);
   EXPECT_EQ(editor_.campoBusca(), 11);
-  editor_.B_CBUSCATXTClick();
+  editor_.buscar();
   EXPECT_EQ(editor_.cursor(), n02);
   EXPECT_EQ(editor_.campoBusca(), 5);
-  EXPECT_EQ(tela_.mensagens(), (std::vector<std::string>{"Texto encontrado no campo: Vl. Tot. Bruto",
-                                                         "Texto encontrado no campo: Base I.C.M.S."}));
-  editor_.E_BUSCATXTEnter();
+  EXPECT_EQ(tela_.mensagens(),
+            (std::vector<std::string>{"Texto encontrado no campo: Vl. Tot. Bruto",
+                                      "Texto encontrado no campo: Base I.C.M.S."}));
+  editor_.iniciarBusca();
   editor_.definirTextoBusca("10,5");
   tela_.eventos.clear();
-  editor_.B_BUSCATXTClick();
+  editor_.buscar();
   EXPECT_EQ(editor_.cursor(), 2);
   EXPECT_EQ(tela_.mensagens(), std::vector<std::string>{"Fim da busca !!!"});
   EXPECT_TRUE(editor_.buscarAtivo());
@@ -290,21 +301,21 @@ TEST_F(EditorTest, SearchHitsOnTheRecordIdAndTwiceInALine) {
   const auto t = TresItens();
   Abrir(t);
   // The record id: the line is shown, no message, no focus; the next click goes on from field 2.
-  editor_.E_BUSCATXTEnter();
+  editor_.iniciarBusca();
   editor_.definirTextoBusca("c05");
-  editor_.B_BUSCATXTClick();
+  editor_.buscar();
   EXPECT_EQ(editor_.cursor(), LinhaDe(t, "C05"));
   EXPECT_EQ(editor_.campoBusca(), 1);
   EXPECT_TRUE(tela_.eventos.empty());
   // "7891000315507" stands twice in item 1's line: two clicks, two boxes.
-  editor_.E_BUSCATXTEnter();
+  editor_.iniciarBusca();
   editor_.definirTextoBusca("7891000315507");
-  editor_.B_BUSCATXTClick();
-  editor_.B_CBUSCATXTClick();
+  editor_.buscar();
+  editor_.buscar();
   EXPECT_EQ(editor_.cursor(), LinhaDe(t, "I", 1));
-  EXPECT_EQ(tela_.eventos,
-            (std::vector<std::string>{"msg:Texto encontrado no campo: GTIN ( Cód/Barras )", "foco:3",
-                                      "msg:Texto encontrado no campo: GTIN ( Cód/Barras )", "foco:12"}));
+  EXPECT_EQ(tela_.eventos, (std::vector<std::string>{
+                               "msg:Texto encontrado no campo: GTIN ( Cód/Barras )", "foco:3",
+                               "msg:Texto encontrado no campo: GTIN ( Cód/Barras )", "foco:12"}));
 }
 
 TEST_F(EditorTest, SearchBoundsAndAnEmptyText) {
@@ -312,14 +323,15 @@ TEST_F(EditorTest, SearchBoundsAndAnEmptyText) {
   t.resize(40, "M|1.00|");
   Abrir(t);
   editor_.definirTextoBusca("   ");
-  editor_.B_BUSCATXTClick();
-  EXPECT_EQ(tela_.mensagens(), std::vector<std::string>{"Nenhum texto a ser procurado foi digitado !!!"});
+  editor_.buscar();
+  EXPECT_EQ(tela_.mensagens(),
+            std::vector<std::string>{"Nenhum texto a ser procurado foi digitado !!!"});
 
   // Nowhere in 40 lines: the search still runs to line 2000.
   tela_.eventos.clear();
   editor_.definirTextoBusca("NAO EXISTE");
   editor_.definirCursor(30);
-  editor_.B_BUSCATXTClick();
+  editor_.buscar();
   EXPECT_EQ(editor_.cursor(), 2);
   EXPECT_EQ(tela_.mensagens(), std::vector<std::string>{"Fim da busca !!!"});
 
@@ -327,7 +339,7 @@ TEST_F(EditorTest, SearchBoundsAndAnEmptyText) {
   tela_.eventos.clear();
   editor_.definirTextoBusca("VENDA");
   editor_.definirCursor(2000);
-  editor_.B_BUSCATXTClick();
+  editor_.buscar();
   EXPECT_EQ(editor_.cursor(), 2);
   EXPECT_EQ(tela_.mensagens(), std::vector<std::string>{"Fim da busca !!!"});
 
@@ -335,7 +347,7 @@ TEST_F(EditorTest, SearchBoundsAndAnEmptyText) {
   tela_.eventos.clear();
   editor_.definirBotoesBusca(false, true);
   editor_.definirCursor(2001);
-  editor_.B_CBUSCATXTClick();
+  editor_.buscar();
   EXPECT_EQ(editor_.cursor(), 2001);
   EXPECT_TRUE(tela_.eventos.empty());
   EXPECT_FALSE(editor_.continuarAtivo());

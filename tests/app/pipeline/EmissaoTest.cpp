@@ -611,7 +611,7 @@ TEST_F(Emissao, AuthorisedLateIsFiledLikeAnAuthorisation) {
 
 TEST_F(Emissao, SecondDuplicityOfANumberStartsTheDuplicateRecovery) {
   int recuperacoes = 0;
-  programa->emissao.etapas.Image55Click = [&] { ++recuperacoes; };
+  programa->emissao.etapas.recuperarDuplicidade = [&] { ++recuperacoes; };
   lote.ProtocolosEmSequencia(
       "", {{204, "Rejeição: Duplicidade de NF-e"}, {204, "Rejeição: Duplicidade de NF-e"}});
   Soltar("nfe_5itens.txt", "0000124.txt");

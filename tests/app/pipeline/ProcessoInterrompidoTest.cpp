@@ -32,7 +32,6 @@ using testing::IsEmpty;
 using testing::Not;
 using testing::StartsWith;
 
-
 extern "C" char** environ;
 
 constexpr char kDuplicidade[] =
@@ -121,7 +120,8 @@ class ProcessoInterrompido : public EmissaoFixture {
   // Print jobs of one copy in the printer's journal.
   int Impressoes() {
     int n = 0;
-    for (const std::string& l : Linhas(fora_.path() / "impressora.txt")) n += l.rfind("IMPRIMIR|1|", 0) == 0;
+    for (const std::string& l : Linhas(fora_.path() / "impressora.txt"))
+      n += l.rfind("IMPRIMIR|1|", 0) == 0;
     return n;
   }
   SmtpTestServer& smtp() {
@@ -212,7 +212,7 @@ TEST_F(ProcessoInterrompido, KilledBetweenTheSendAndTheFilingTheNextStartMeetsTh
 
   Reiniciar();
   int recuperacoes = 0;
-  programa->emissao.etapas.Image55Click = [&] { ++recuperacoes; };
+  programa->emissao.etapas.recuperarDuplicidade = [&] { ++recuperacoes; };
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
   EXPECT_EQ(lote.ProtocolosDados(chave), 2);
@@ -258,9 +258,10 @@ TEST_F(ProcessoInterrompido, TheStartAfterACrashFinishesAFiledDocumentOnce) {
   portas.log.linhas.clear();
   AbrirPainel();
   EXPECT_THAT(Arquivos(entrada()), IsEmpty());
-  EXPECT_THAT(portas.log.linhas, testing::Contains("Documento " + chave + " já arquivado: o seu arquivo de entrada " +
-                                                   (entrada() / "0000124.txt").string() +
-                                                   " foi retirado da pasta de entrada."));
+  EXPECT_THAT(portas.log.linhas,
+              testing::Contains("Documento " + chave + " já arquivado: o seu arquivo de entrada " +
+                                (entrada() / "0000124.txt").string() +
+                                " foi retirado da pasta de entrada."));
   EXPECT_THAT(portas.log.linhas, testing::Contains("Documento " + chave +
                                                    " interrompido depois de arquivado: retomado a "
                                                    "partir do passo DANFE."));
@@ -297,9 +298,12 @@ TEST_F(ProcessoInterrompido, AMarkAlreadyTakenUpOrWithoutItsDocumentIsNotResumed
   AbrirPainel();
   EXPECT_FALSE(programa->emissao.cadeia.ocupada());
   EXPECT_TRUE(marcas.listar().empty());
-  EXPECT_THAT(portas.log.linhas,
-              testing::Contains(testing::StartsWith("Documento " + a + " não retomado: a sua retomada")));
-  EXPECT_THAT(portas.log.linhas, testing::Contains(testing::StartsWith("Documento " + b + " não retomado: o arquivo")));
+  EXPECT_THAT(
+      portas.log.linhas,
+      testing::Contains(testing::StartsWith("Documento " + a + " não retomado: a sua retomada")));
+  EXPECT_THAT(
+      portas.log.linhas,
+      testing::Contains(testing::StartsWith("Documento " + b + " não retomado: o arquivo")));
   EXPECT_TRUE(formularios.impressoes.empty());
 }
 
@@ -312,7 +316,7 @@ TEST_F(ProcessoInterrompido, KilledAfterTheInputLeftTheDocumentIsPrintedAndMaile
     const char* nome;
     const char* parar;
     const char* passo;  // where the start goes on
-    bool entradaFica;  // the input still in the watch folder when killed
+    bool entradaFica;   // the input still in the watch folder when killed
   };
   const Caso casos[] = {
       {"the PDF about to take its name", "renomear:*-nfe.pdf", "DANFE", true},
@@ -352,7 +356,8 @@ TEST_F(ProcessoInterrompido, KilledAfterTheInputLeftTheDocumentIsPrintedAndMaile
 
     const auto saida = Partir();
     EXPECT_THAT(saida, Contains("STATUS| Status da NFE: Processo Completo !!! "));
-    const std::string retirada = "LOG|Documento " + chave + " já arquivado: o seu arquivo de entrada " +
+    const std::string retirada = "LOG|Documento " + chave +
+                                 " já arquivado: o seu arquivo de entrada " +
                                  (entrada() / nome).string() + " foi retirado da pasta de entrada.";
     if (c.entradaFica)
       EXPECT_THAT(saida, Contains(retirada));
@@ -495,15 +500,17 @@ TEST_F(ProcessoInterrompido, WithoutMailAKilledEndNeverPrintsTwice) {
     const std::size_t mensagensAntes = smtp().Messages().size();
     const auto arquivadosAntes = Arquivos(nfe);
     SoltarNumero(numero);
-    ASSERT_TRUE(MatarNoPonto("emitir", c.parar, {"--conta="})) << "the program did not reach " << c.parar;
+    ASSERT_TRUE(MatarNoPonto("emitir", c.parar, {"--conta="}))
+        << "the program did not reach " << c.parar;
     const std::string chave = ChaveArquivada(arquivadosAntes);
     ASSERT_EQ(chave.size(), 44u);
     EXPECT_EQ(TemMarca(chave), c.retomado);
     ::usleep(50000);
 
     const auto saida = Partir({"--conta="});
-    const std::string retomado = "LOG|Documento " + chave +
-                                 " interrompido depois de arquivado: retomado a partir do passo email.";
+    const std::string retomado =
+        "LOG|Documento " + chave +
+        " interrompido depois de arquivado: retomado a partir do passo email.";
     if (c.retomado)
       EXPECT_THAT(saida, Contains(retomado));
     else
@@ -524,20 +531,26 @@ TEST_F(ProcessoInterrompido, WithoutMailAKilledEndNeverPrintsTwice) {
 TEST_F(ProcessoInterrompido, TheTemporaryFilesACrashLeftGoAtTheNextStartButNotTheWatchFolders) {
   // The national distribution, with one new summary for the company.
   const std::string ini = ReadFile(trabalho() / "servicos.ini");
-  WriteFile(trabalho() / "servicos.ini",
-            std::regex_replace(ini, std::regex("(\\[NFe_AN_P\\]\r\n)"),
-                               "$1NFeDistribuicaoDFe_1.01=" + sim.Url("/an/distribuicao") + "\r\n"));
+  WriteFile(
+      trabalho() / "servicos.ini",
+      std::regex_replace(ini, std::regex("(\\[NFe_AN_P\\]\r\n)"),
+                         "$1NFeDistribuicaoDFe_1.01=" + sim.Url("/an/distribuicao") + "\r\n"));
   const std::string chaveNova = "35240598765432000110550010000001231000012345";
   sim.AddService(
-      "/an/distribuicao", "http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe/nfeDistDFeInteresse",
-      DistribuicaoDFe(sim, RetDistDFeInt(138, "Documento(s) localizado(s)", "000000000000201", "000000000000201",
-                                         {{"000000000000201", "resNFe_v1.01.xsd",
-                                           "<resNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.01\"><chNFe>" +
-                                               chaveNova +
-                                               "</chNFe><CNPJ>98765432000110</CNPJ><xNome>GAMA E CIA</xNome><IE>111222333444"
-                                               "</IE><dhEmi>2024-05-09T15:20:00-03:00</dhEmi><tpNF>1</tpNF><vNF>1500.50</vNF>"
-                                               "<digVal>AAAAAAAAAAAAAAAAAAAAAAAAAAA=</digVal><dhRecbto>2024-05-09T15:21:10-03:00"
-                                               "</dhRecbto><nProt>135240000000777</nProt><cSitNFe>1</cSitNFe></resNFe>"}})));
+      "/an/distribuicao",
+      "http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe/nfeDistDFeInteresse",
+      DistribuicaoDFe(
+          sim,
+          RetDistDFeInt(
+              138, "Documento(s) localizado(s)", "000000000000201", "000000000000201",
+              {{"000000000000201", "resNFe_v1.01.xsd",
+                "<resNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.01\"><chNFe>" +
+                    chaveNova +
+                    "</chNFe><CNPJ>98765432000110</CNPJ><xNome>GAMA E CIA</xNome><IE>111222333444"
+                    "</IE><dhEmi>2024-05-09T15:20:00-03:00</dhEmi><tpNF>1</tpNF><vNF>1500.50</vNF>"
+                    "<digVal>AAAAAAAAAAAAAAAAAAAAAAAAAAA=</"
+                    "digVal><dhRecbto>2024-05-09T15:21:10-03:00"
+                    "</dhRecbto><nProt>135240000000777</nProt><cSitNFe>1</cSitNFe></resNFe>"}})));
   ASSERT_TRUE(MatarNoPonto("distribuir", "renomear:CONTROLE.TXT"));
   EXPECT_THAT(Temporarios(), IsEmpty());
   EXPECT_FALSE(fs::exists(Pasta("Downloads/P2024_05/CONTROLE.TXT")));
@@ -563,7 +576,9 @@ TEST_F(ProcessoInterrompido, TheTemporaryFilesACrashLeftGoAtTheNextStartButNotTh
   EXPECT_THAT(Temporarios(), ElementsAre("entrada/.0000125.txt.1a2b.tmp"));
   int linhas = 0;
   for (const std::string& l : saida)
-    if (l.rfind("LOG|Arquivos temporários deixados por uma execução interrompida foram removidos (1): ", 0) == 0) {
+    if (l.rfind(
+            "LOG|Arquivos temporários deixados por uma execução interrompida foram removidos (1): ",
+            0) == 0) {
       ++linhas;
       for (const std::string& d : deixados) EXPECT_THAT(l, HasSubstr(d));
     }
@@ -590,13 +605,16 @@ class OfflineInterrompido : public ProcessoInterrompido {
     return arquivados.empty() ? std::string() : arquivados[0].substr(0, 44);
   }
   // After the start: the authorisation filed once, the receipt printed once, nothing waits.
-  void AutorizadaUmaVez(const std::string& chave, const std::vector<std::string>& saida, int impressoes = 1) {
+  void AutorizadaUmaVez(const std::string& chave, const std::vector<std::string>& saida,
+                        int impressoes = 1) {
     // The chain the crash cut goes on to its end.
     if (impressoes > 0) {
       EXPECT_THAT(saida, Contains("STATUS| Status da NFE: Processo Completo !!! "));
     }
-    EXPECT_THAT(saida, Contains(testing::AllOf(StartsWith("LOG|"), HasSubstr(chave),
-                                               HasSubstr("emitida off-line transmitida: 100 - Autorizado o uso da NF-e"))));
+    EXPECT_THAT(saida,
+                Contains(testing::AllOf(
+                    StartsWith("LOG|"), HasSubstr(chave),
+                    HasSubstr("emitida off-line transmitida: 100 - Autorizado o uso da NF-e"))));
     EXPECT_EQ(lote.ProtocolosDados(chave), 1);
     EXPECT_EQ(Impressoes(), impressoes);
     const fs::path nfe = Pasta("NFE/P2024_05");
@@ -618,7 +636,8 @@ TEST_F(OfflineInterrompido, KilledBetweenThePrintAndTheQueueTheStartSendsItOnce)
   DerrubarEnvio();
   Soltar("nfce_cartao.txt", "0000077.txt");
   ASSERT_TRUE(MatarNoPonto("emitir", "renomear:*.fila", {"--offline=S"}))
-      << "the program did not reach the queue: " << testing::PrintToString(Linhas(fora_.path() / "saida.txt"));
+      << "the program did not reach the queue: "
+      << testing::PrintToString(Linhas(fora_.path() / "saida.txt"));
   // Printed, filed as a contingency document, the TXT archived, the mark left, the queue's
   // document written but not its entry.
   const std::string chave = ChaveArquivada();
@@ -632,8 +651,9 @@ TEST_F(OfflineInterrompido, KilledBetweenThePrintAndTheQueueTheStartSendsItOnce)
   ::usleep(50000);
 
   const auto saida = Partir();
-  EXPECT_THAT(saida, Contains(testing::AllOf(StartsWith("LOG|"), HasSubstr(chave),
-                                             HasSubstr("interrompida antes da fila de transmissão: posta na fila."))));
+  EXPECT_THAT(saida, Contains(testing::AllOf(
+                         StartsWith("LOG|"), HasSubstr(chave),
+                         HasSubstr("interrompida antes da fila de transmissão: posta na fila."))));
   EXPECT_EQ(Envios(), 2);
   AutorizadaUmaVez(chave, saida);
 }
