@@ -34,7 +34,7 @@ void LocalizadorTxt::T_DEDOTimer() {
   if (!animacao_.ligado) core_.estado.setTimerOn(Temporizador::T_DEDO, false);
 }
 
-void LocalizadorTxt::DEDOClick() {
+void LocalizadorTxt::abrirNoCampoDoErro() {
   AppState& e = core_.estado;
   e.setVisible(C::P_FERRJOX, false);
   e.setVisible(C::M_ERROS, false);
@@ -42,8 +42,7 @@ void LocalizadorTxt::DEDOClick() {
   editor.definirExibicao(true);
   editor.mostrarLinha(2);
   const TxtSession& txt = core_.txt;
-  const CampoDoErro campo =
-      ProcurarCampoDoErro(LinhasTxt(txt.memo()), leitura_);
+  const CampoDoErro campo = ProcurarCampoDoErro(LinhasTxt(txt.memo()), leitura_);
   editor.definirCursor(campo.linha);
   if (!campo.encontrado) {
     editor_.sincronizar();

@@ -20,7 +20,10 @@ class LocalizadorTxt {
   // One tick of T_DEDO.
   void T_DEDOTimer();
   // The finger's click.
-  void DEDOClick();
+  void DEDOClick() { abrirNoCampoDoErro(); }
+
+  // The record editor opened on the field the failure points to, or the operator told why not.
+  void abrirNoCampoDoErro();
 
   const LocalizacaoRejeicao& leitura() const { return leitura_; }
   // T_DEDO's interval now (the animation slows down once the finger first reaches the top).

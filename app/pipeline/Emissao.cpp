@@ -56,7 +56,7 @@ Emissao::Emissao(AppCore& core)
     offline.aposImpressao();
   });
   registrar(T::T_DANFE, [this] {
-    if (etapas.T_DANFETimer) etapas.T_DANFETimer();
+    if (etapas.entregaPorEmail) etapas.entregaPorEmail();
   });
   registrar(T::T_EMAIL, [this] {
     cadeia.T_EMAILTimer();

@@ -19,8 +19,9 @@ struct EtapasEmissao {
   // The duplicate recovery, from the second duplicity answer of a number. Empty: the operator's
   // message of the first duplicity is all there is.
   std::function<void()> recuperarDuplicidade;
-  // The delivery-mail step (T_DANFETimer), which ends by enabling T_EMAIL.
-  std::function<void()> T_DANFETimer;
+  // The delivery mail, run on each tick of T_DANFE (the mail's T_DANFETimer), which ends by
+  // enabling T_EMAIL.
+  std::function<void()> entregaPorEmail;
   // SEFAZ's message to the issuer mailed to the maker's support (the code and the text only);
   // false when every route failed. Empty: no mail is sent.
   std::function<bool(int cMsg, const std::string& xMsg)> EmailSuporteMensagemSefaz;

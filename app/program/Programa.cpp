@@ -27,7 +27,7 @@ Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
   auditor.ligarImportador(emissao.importacao.importador().etapas);
   // The chain hands over to the delivery mail after the printed form; the mail's retry makes
   // the printed form again.
-  emissao.etapas.T_DANFETimer = [this] { emailEntrega.T_DANFETimer(); };
+  emissao.etapas.entregaPorEmail = [this] { emailEntrega.T_DANFETimer(); };
   emailEntrega.passoDanfe = [this] { emissao.arquivamento.T_TXTimer(); };
   // The document's mark records each message as soon as the server accepted it, and moves past
   // the mail before the step's clean-ups.

@@ -1,7 +1,5 @@
 #include "app/stored/TelaComprovantes.h"
 
-#include <cassert>
-
 #include "app/stored/TextoMemo.h"
 #include "model/TextFile.h"
 
@@ -11,7 +9,9 @@ namespace {
 
 using C = Controle;
 
-Controle CaixaNumero(int modelo) { return modelo == 65 ? C::S_ACHANFCE : C::S_ACHANFE; }
+Controle CaixaNumero(int modelo) {
+  return modelo == 65 ? C::S_ACHANFCE : C::S_ACHANFE;
+}
 
 }  // namespace
 
@@ -21,28 +21,33 @@ std::filesystem::path TelaComprovantes::pastaVisualizacao() const {
   return std::filesystem::path(ctx_.estado.text(C::E_CAMINHOEXE)) / "VEEvento";
 }
 
-bool TelaComprovantes::localizar(std::string_view imagem) {
-  const ComprovanteProcurado* procurado = nullptr;
-  for (const ComprovanteProcurado& c : kComprovantes)
-    if (c.imagem == imagem) procurado = &c;
-  assert(procurado);
-  if (!procurado) return false;
+bool TelaComprovantes::localizar(TipoComprovante tipo) {
+  const ComprovanteProcurado& procurado = Comprovante(tipo);
   const AppState& e = ctx_.estado;
   ContextoComprovante c;
   c.E_PATHEVENTO = e.text(C::E_PATHEVENTO);
   c.E_PATHINU = e.text(C::E_PATHINU);
   c.C_ANOACHA = e.text(C::C_ANOACHA);
   c.pastaVisualizacao = pastaVisualizacao();
-  return LocalizarComprovante(*procurado, c, e.value(CaixaNumero(procurado->modelo)), *this);
+  return LocalizarComprovante(procurado, c, e.value(CaixaNumero(procurado.modelo)), *this);
 }
 
-void TelaComprovantes::B_PASTAVEEClick() { ctx_.portas.enderecos.abrirArquivo(pastaVisualizacao()); }
+void TelaComprovantes::B_PASTAVEEClick() {
+  ctx_.portas.enderecos.abrirArquivo(pastaVisualizacao());
+}
 
-void TelaComprovantes::mensagem(std::string_view texto) { ctx_.portas.dialogs.mensagem(texto); }
-void TelaComprovantes::mesPesquisado(const std::string& mes) { ctx_.estado.setText(C::C_MESACHA, mes); }
-void TelaComprovantes::focarNumero(int modelo) { ctx_.portas.janela.focar(CaixaNumero(modelo)); }
+void TelaComprovantes::mensagem(std::string_view texto) {
+  ctx_.portas.dialogs.mensagem(texto);
+}
+void TelaComprovantes::mesPesquisado(const std::string& mes) {
+  ctx_.estado.setText(C::C_MESACHA, mes);
+}
+void TelaComprovantes::focarNumero(int modelo) {
+  ctx_.portas.janela.focar(CaixaNumero(modelo));
+}
 
-void TelaComprovantes::mostrarComprovante(const std::string& texto, const std::filesystem::path& pdf) {
+void TelaComprovantes::mostrarComprovante(const std::string& texto,
+                                          const std::filesystem::path& pdf) {
   AppState& e = ctx_.estado;
   // The proof's text stays on the message panel, whether it is shown or not.
   e.setText(C::M_ERROS, TextoMemo(SplitTextLines(texto)));

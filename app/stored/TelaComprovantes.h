@@ -15,20 +15,20 @@ class TelaComprovantes : private IOuvinteComprovante {
   explicit TelaComprovantes(AppContext& ctx) : ctx_(ctx) {}
 
   // "Consultar a Carta de Correção".
-  void Image96Click() { localizar("Image96"); }
+  void Image96Click() { localizar(TipoComprovante::CartaCorrecaoNFe); }
   // "Consultar o Cancelamento" of an NF-e.
-  void Image97Click() { localizar("Image97"); }
+  void Image97Click() { localizar(TipoComprovante::CancelamentoNFe); }
   // "Consultar a Inutilização do Nº da N.F.e.".
-  void Image7Click() { localizar("Image7"); }
+  void Image7Click() { localizar(TipoComprovante::InutilizacaoNFe); }
   // "Consultar a Inutilização do Nº da N.F.C.e.".
-  void Image8Click() { localizar("Image8"); }
+  void Image8Click() { localizar(TipoComprovante::InutilizacaoNFCe); }
   // "Consultar o Cancelamento" of an NFC-e.
-  void Image109Click() { localizar("Image109"); }
+  void Image109Click() { localizar(TipoComprovante::CancelamentoNFCe); }
   // "Abrir a pasta que contem o .XML e o .PDF ".
   void B_PASTAVEEClick();
 
-  // The finder of the image of that name; false when it found nothing.
-  bool localizar(std::string_view imagem);
+  // The finder of that kind of proof; false when it found nothing.
+  bool localizar(TipoComprovante tipo);
 
  private:
   std::filesystem::path pastaVisualizacao() const;

@@ -26,18 +26,16 @@ constexpr char kNFe123[] = "35240511222333000181550010000001231000001234";
 constexpr char kNFCe123[] = "35240511222333000181650010000001231000001238";
 constexpr char kNFe77[] = "35240511222333000181550010000000771000007771";
 
-const ComprovanteProcurado& Linha(std::string_view imagem) {
-  for (const auto& c : kComprovantes)
-    if (c.imagem == imagem) return c;
-  throw std::logic_error("no finder " + std::string(imagem));
-}
-
 // A voided range as the authority returns it: the request (whose service is INUTILIZAR) with
 // its answer.
 std::string ProcInut(const std::string& id) {
-  return "<ProcInutNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><inutNFe versao=\"4.00\">"
-         "<infInut Id=\"ID" + id + "\"><tpAmb>2</tpAmb><xServ>INUTILIZAR</xServ><cUF>35</cUF></infInut>"
-         "</inutNFe><retInutNFe versao=\"4.00\"><infInut><cStat>102</cStat></infInut></retInutNFe></ProcInutNFe>";
+  return "<ProcInutNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><inutNFe "
+         "versao=\"4.00\">"
+         "<infInut Id=\"ID" +
+         id +
+         "\"><tpAmb>2</tpAmb><xServ>INUTILIZAR</xServ><cUF>35</cUF></infInut>"
+         "</inutNFe><retInutNFe "
+         "versao=\"4.00\"><infInut><cStat>102</cStat></infInut></retInutNFe></ProcInutNFe>";
 }
 
 struct Ouvinte : IOuvinteComprovante {
@@ -66,25 +64,27 @@ class ComprovanteEventoTest : public testing::Test {
   }
 
   // A proof and its PDF in a month of the archive; gives the XML's path.
-  fs::path Prova(const char* raiz, const char* mes, const std::string& nome, const std::string& texto,
-                 bool comPdf = true) {
+  fs::path Prova(const char* raiz, const char* mes, const std::string& nome,
+                 const std::string& texto, bool comPdf = true) {
     const fs::path pasta = dir / raiz / mes;
     fs::create_directories(pasta);
     test::WriteFile(pasta / (nome + ".xml"), texto);
     if (comPdf) test::WriteFile(pasta / (nome + ".pdf"), "%PDF-1.4 " + nome);
     return pasta / (nome + ".xml");
   }
-  fs::path Evento(const char* mes, const std::string& tipo, const std::string& chave, const char* seq,
-                  const std::string& nProt, bool comPdf = true) {
-    return Prova("Evento", mes, tipo + chave + seq + "-procEventoNFe", test::ProcEventoNFe(chave, tipo, nProt), comPdf);
+  fs::path Evento(const char* mes, const std::string& tipo, const std::string& chave,
+                  const char* seq, const std::string& nProt, bool comPdf = true) {
+    return Prova("Evento", mes, tipo + chave + seq + "-procEventoNFe",
+                 test::ProcEventoNFe(chave, tipo, nProt), comPdf);
   }
   std::vector<std::string> Visualizacao() {
     std::vector<std::string> nomes;
-    for (const auto& e : EntradasOrdenadas(ctx.pastaVisualizacao)) nomes.push_back(e.path().filename().string());
+    for (const auto& e : EntradasOrdenadas(ctx.pastaVisualizacao))
+      nomes.push_back(e.path().filename().string());
     return nomes;
   }
-  bool Localizar(std::string_view imagem, long long numero) {
-    return LocalizarComprovante(Linha(imagem), ctx, numero, ouvinte);
+  bool Localizar(TipoComprovante tipo, long long numero) {
+    return LocalizarComprovante(Comprovante(tipo), ctx, numero, ouvinte);
   }
 
   test::TempDir dir;
@@ -96,12 +96,13 @@ TEST_F(ComprovanteEventoTest, ACorrectionLetterAndACancellationOfOneMonthAreTold
   const fs::path cce = Evento("P2024_05", "110110", kNFe123, "01", "135240000000201");
   const fs::path canc = Evento("P2024_05", "110111", kNFe123, "01", test::kProtocoloCancelamento);
 
-  ASSERT_TRUE(Localizar("Image96", 123));
-  EXPECT_EQ(ouvinte.pdf, cce.parent_path() / ("110110" + std::string(kNFe123) + "01-procEventoNFe.pdf"));
+  ASSERT_TRUE(Localizar(TipoComprovante::CartaCorrecaoNFe, 123));
+  EXPECT_EQ(ouvinte.pdf,
+            cce.parent_path() / ("110110" + std::string(kNFe123) + "01-procEventoNFe.pdf"));
   EXPECT_THAT(ouvinte.texto, HasSubstr("<descEvento>Carta de Correcao</descEvento>"));
   EXPECT_THAT(Visualizacao(), ElementsAre(cce.stem().string() + ".pdf", cce.filename().string()));
 
-  ASSERT_TRUE(Localizar("Image97", 123));
+  ASSERT_TRUE(Localizar(TipoComprovante::CancelamentoNFe, 123));
   EXPECT_THAT(ouvinte.texto, HasSubstr(test::kProtocoloCancelamento));
   // The viewing folder holds only the last proof found.
   EXPECT_THAT(Visualizacao(), ElementsAre(canc.stem().string() + ".pdf", canc.filename().string()));
@@ -112,7 +113,7 @@ TEST_F(ComprovanteEventoTest, ACorrectionLetterAndACancellationOfOneMonthAreTold
 TEST_F(ComprovanteEventoTest, OfTwoCorrectionLettersTheHigherSequenceIsShown) {
   Evento("P2024_05", "110110", kNFe123, "01", "135240000000201");
   const fs::path segunda = Evento("P2024_05", "110110", kNFe123, "02", "135240000000202");
-  ASSERT_TRUE(Localizar("Image96", 123));
+  ASSERT_TRUE(Localizar(TipoComprovante::CartaCorrecaoNFe, 123));
   EXPECT_EQ(ouvinte.pdf, segunda.parent_path() / (segunda.stem().string() + ".pdf"));
   EXPECT_THAT(ouvinte.texto, HasSubstr("135240000000202"));
 }
@@ -120,33 +121,36 @@ TEST_F(ComprovanteEventoTest, OfTwoCorrectionLettersTheHigherSequenceIsShown) {
 TEST_F(ComprovanteEventoTest, DecemberWinsOverMarchAndTheScanStopsThere) {
   Evento("P2024_03", "110111", kNFe123, "01", "135240000000301");
   Evento("P2024_12", "110111", kNFe123, "01", "135240000001201");
-  ASSERT_TRUE(Localizar("Image97", 123));
+  ASSERT_TRUE(Localizar(TipoComprovante::CancelamentoNFe, 123));
   EXPECT_THAT(ouvinte.texto, HasSubstr("135240000001201"));
   EXPECT_THAT(ouvinte.meses, ElementsAre("12", "12"));
 }
 
 TEST_F(ComprovanteEventoTest, AVoidedRangeIsFoundByItsLastNumberOnlyAndByItsModel) {
   // State 35, 2024, the company, model 55, series 1, numbers 100 to 105; and an NFC-e's 7 to 7.
-  const std::string nfe = "352411222333000181550010000001000000001" "05";
+  const std::string nfe =
+      "352411222333000181550010000001000000001"
+      "05";
   const std::string nfce = "35241122233300018165001000000007000000007";
   ASSERT_EQ(nfe.size(), 41u);
   Prova("Inutilizadas", "P2024_05", nfe + "-procInutNFe", ProcInut(nfe));
   Prova("Inutilizadas", "P2024_05", nfce + "-procInutNFe", ProcInut(nfce));
 
-  EXPECT_FALSE(Localizar("Image7", 100));
-  ASSERT_TRUE(Localizar("Image7", 105));
+  EXPECT_FALSE(Localizar(TipoComprovante::InutilizacaoNFe, 100));
+  ASSERT_TRUE(Localizar(TipoComprovante::InutilizacaoNFe, 105));
   EXPECT_THAT(ouvinte.texto, HasSubstr("ID" + nfe));
-  EXPECT_FALSE(Localizar("Image7", 7));
-  ASSERT_TRUE(Localizar("Image8", 7));
+  EXPECT_FALSE(Localizar(TipoComprovante::InutilizacaoNFe, 7));
+  ASSERT_TRUE(Localizar(TipoComprovante::InutilizacaoNFCe, 7));
   EXPECT_THAT(ouvinte.texto, HasSubstr("ID" + nfce));
-  EXPECT_THAT(ouvinte.mensagens, ElementsAre("Nº N.F.e. não foi localizado !", "Nº N.F.e. não foi localizado !"));
+  EXPECT_THAT(ouvinte.mensagens,
+              ElementsAre("Nº N.F.e. não foi localizado !", "Nº N.F.e. não foi localizado !"));
   EXPECT_THAT(ouvinte.focos, ElementsAre(55, 55));
 }
 
 TEST_F(ComprovanteEventoTest, TheNFCeCancellationIsFiledAsEveryEventAndTheNFeFindersPassItOver) {
   const fs::path canc = Evento("P2024_05", "110111", kNFCe123, "01", test::kProtocoloCancelamento);
-  EXPECT_FALSE(Localizar("Image97", 123));
-  ASSERT_TRUE(Localizar("Image109", 123));
+  EXPECT_FALSE(Localizar(TipoComprovante::CancelamentoNFe, 123));
+  ASSERT_TRUE(Localizar(TipoComprovante::CancelamentoNFCe, 123));
   EXPECT_EQ(ouvinte.pdf, canc.parent_path() / (canc.stem().string() + ".pdf"));
   EXPECT_THAT(ouvinte.mensagens, ElementsAre("Nº N.F.e. não foi localizado !"));
 }
@@ -154,7 +158,7 @@ TEST_F(ComprovanteEventoTest, TheNFCeCancellationIsFiledAsEveryEventAndTheNFeFin
 TEST_F(ComprovanteEventoTest, NumberZeroEmptiesTheViewingFolderAndIsNotFound) {
   Evento("P2024_05", "110110", kNFe123, "01", "135240000000201");
   test::WriteFile(ctx.pastaVisualizacao / "anterior.pdf", "%PDF");
-  EXPECT_FALSE(Localizar("Image96", 0));
+  EXPECT_FALSE(Localizar(TipoComprovante::CartaCorrecaoNFe, 0));
   EXPECT_TRUE(Visualizacao().empty());
   EXPECT_THAT(ouvinte.mensagens, ElementsAre("Nº N.F.e. não foi localizado !"));
   EXPECT_THAT(ouvinte.meses, ElementsAre("12"));
@@ -163,7 +167,7 @@ TEST_F(ComprovanteEventoTest, NumberZeroEmptiesTheViewingFolderAndIsNotFound) {
 
 TEST_F(ComprovanteEventoTest, AProofWithoutItsPdfIsShownWithTheXmlCopiedAlone) {
   const fs::path cce = Evento("P2024_05", "110110", kNFe77, "01", "135240000000201", false);
-  ASSERT_TRUE(Localizar("Image96", 77));
+  ASSERT_TRUE(Localizar(TipoComprovante::CartaCorrecaoNFe, 77));
   EXPECT_THAT(Visualizacao(), ElementsAre(cce.filename().string()));
   EXPECT_FALSE(fs::exists(ouvinte.pdf));
 }
@@ -173,9 +177,10 @@ TEST_F(ComprovanteEventoTest, AFolderNamedWithXmlKeepsItsNameInThePdfsPath) {
   const fs::path pasta = ctx.E_PATHEVENTO.parent_path() / "P2024_04";
   fs::create_directories(pasta);
   const std::string nome = "110110" + std::string(kNFe77) + "01-procEventoNFe";
-  test::WriteFile(pasta / (nome + ".xml"), test::ProcEventoNFe(kNFe77, "110110", "135240000000201"));
+  test::WriteFile(pasta / (nome + ".xml"),
+                  test::ProcEventoNFe(kNFe77, "110110", "135240000000201"));
   test::WriteFile(pasta / (nome + ".pdf"), "%PDF-1.4");
-  ASSERT_TRUE(Localizar("Image96", 77));
+  ASSERT_TRUE(Localizar(TipoComprovante::CartaCorrecaoNFe, 77));
   EXPECT_EQ(ouvinte.pdf, pasta / (nome + ".pdf"));
   EXPECT_THAT(Visualizacao(), UnorderedElementsAre(nome + ".xml", nome + ".pdf"));
 }

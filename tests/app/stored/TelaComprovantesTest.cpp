@@ -31,7 +31,8 @@ class TelaComprovantesTest : public test::ArmazenadosFixture {
   fs::path visualizacao() { return trabalho() / "VEEvento"; }
   std::vector<std::string> Visualizacao() {
     std::vector<std::string> nomes;
-    for (const auto& e : EntradasOrdenadas(visualizacao())) nomes.push_back(e.path().filename().string());
+    for (const auto& e : EntradasOrdenadas(visualizacao()))
+      nomes.push_back(e.path().filename().string());
     return nomes;
   }
   // An event of the key filed with its PDF in a month of the events archive; gives the PDF.
@@ -53,11 +54,12 @@ TEST_F(TelaComprovantesTest, TheCorrectionLetterIsShownOnTheViewerAndItsFolderOp
   estado().setValue(C::S_ACHANFE, 123);
   estado().setVisible(C::P_PESQXML);
 
-  ASSERT_TRUE(comprovantes().localizar("Image96"));
+  ASSERT_TRUE(comprovantes().localizar(TipoComprovante::CartaCorrecaoNFe));
   EXPECT_TRUE(estado().visible(C::P_AVBOL));
   EXPECT_EQ(estado().text(C::WebBrowser5), cce.string());
   EXPECT_TRUE(estado().visible(C::WebBrowser5));
-  for (Controle c : {C::Label209, C::L_WEB5, C::Q_WEB5}) EXPECT_FALSE(estado().visible(c)) << NomeControle(c);
+  for (Controle c : {C::Label209, C::L_WEB5, C::Q_WEB5})
+    EXPECT_FALSE(estado().visible(c)) << NomeControle(c);
   EXPECT_TRUE(estado().visible(C::B_PASTAVEE));
   EXPECT_THAT(estado().text(C::M_ERROS), HasSubstr("<descEvento>Carta de Correcao</descEvento>"));
   EXPECT_EQ(estado().text(C::C_MESACHA), "03");
@@ -87,7 +89,8 @@ TEST_F(TelaComprovantesTest, NothingFoundIsToldOnTheModelsBoxAndTheViewerStaysCl
   // Number 0 for the NF-e's inutilização.
   estado().setValue(C::S_ACHANFE, 0);
   comprovantes().Image7Click();
-  EXPECT_THAT(mensagens(), ElementsAre("Nº N.F.C.e. não foi localizado !", "Nº N.F.e. não foi localizado !"));
+  EXPECT_THAT(mensagens(),
+              ElementsAre("Nº N.F.C.e. não foi localizado !", "Nº N.F.e. não foi localizado !"));
   EXPECT_THAT(portas.janela.focos, ElementsAre(C::S_ACHANFCE, C::S_ACHANFE));
   EXPECT_FALSE(estado().visible(C::P_AVBOL));
   EXPECT_THAT(Visualizacao(), IsEmpty());
