@@ -202,9 +202,18 @@ bool IsValidRefNFModel(int model, double versao) {
 
 bool IsValidMunicipalityCode(int code) {
   if (code == 9999999) return true;
+  // The first six characters of each number written out, without a string for each: every
+  // address of every document is checked.
+  const auto seis = [](int n, char (&buffer)[16]) {
+    const auto fim = std::to_chars(buffer, buffer + sizeof buffer, n).ptr;
+    return std::string_view(buffer, std::min<std::ptrdiff_t>(fim - buffer, 6));
+  };
+  char doCodigo[16];
+  const std::string_view inicio = seis(code, doCodigo);
   for (int listed : kMunicipiosSemDigito) {
     if (code == listed) return true;
-    if (std::to_string(code).substr(0, 6) == std::to_string(listed).substr(0, 6)) return false;
+    char doListado[16];
+    if (inicio == seis(listed, doListado)) return false;
   }
   if (code < 1000000 || code > 9999999) return false;
   std::string c = std::to_string(code);

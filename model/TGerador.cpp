@@ -172,6 +172,13 @@ void appendCaractereUtf8(std::string& out, std::string_view t, std::size_t& i) {
 void AppendFilterXmlText(std::string& out, std::string_view texto, bool RetirarEspacos,
                          bool RetirarAcentos, bool substituirQuebras,
                          std::string_view quebraDeLinha) {
+  // Most values (numbers, codes, single words) need nothing done: they go in as they are.
+  if (!texto.empty() && std::all_of(texto.begin(), texto.end(), [](char c) {
+        return semEscape(static_cast<unsigned char>(c));
+      })) {
+    out.append(texto);
+    return;
+  }
   std::string dobrado;
   if (RetirarAcentos && precisaDobrarAcentos(texto)) {
     dobrado = RemoveAccents(texto);
@@ -286,6 +293,18 @@ void TGerador::wAlerta(std::string_view ID, std::string_view TAG, std::string_vi
   ListaDeAlertas.push_back(std::move(linha));
 }
 
+bool TGerador::CasaLista(std::string_view tag, const std::string& lista, ListaDeTags& vista) {
+  if (lista != vista.fonte) {
+    vista.fonte = lista;
+    vista.iniciais.fill(false);
+    std::size_t inicio = 0;
+    for (std::size_t p; (p = lista.find('|', inicio)) != std::string::npos; inicio = p + 1)
+      if (p > inicio) vista.iniciais[static_cast<unsigned char>(lista[inicio])] = true;
+  }
+  return !tag.empty() && vista.iniciais[static_cast<unsigned char>(tag.front())] &&
+         casaLista(tag, lista);
+}
+
 void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
   gtNivel(ID);
   if (!LayoutArquivoTXT.empty() &&
@@ -301,7 +320,7 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
   }
 
   const bool fechamento = TAG.starts_with('/');
-  if (!casaLista(TAG, IgnorarTagNivel)) {
+  if (!CasaLista(TAG, IgnorarTagNivel, ignorarNivel_)) {
     if (!fechamento) {
       tagNivel_ += '<';
       tagNivel_ += TAG;
@@ -330,7 +349,7 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
   }
 
   if (fechamento && Identar) --Opcoes.NivelIdentacao;
-  if (casaLista(TAG, IgnorarTagIdentacao)) --Opcoes.NivelIdentacao;
+  if (CasaLista(TAG, IgnorarTagIdentacao, ignorarIdentacao_)) --Opcoes.NivelIdentacao;
   if (Opcoes.IdentarXML) appendIdentacao();
   ArquivoFormatoXML += '<';
   ArquivoFormatoXML += TAG;
@@ -490,9 +509,9 @@ void TGerador::EscreverElemento(const Campo& c, std::string_view conteudo, bool 
   }
   if (obrigatorio && vazio) {
     if (Opcoes.TagVaziaNoFormatoResumido) {
-      x += "/>";
+      x.append("/>", 2);
     } else {
-      x += "></";
+      x.append("></", 3);
       x += c.TAG;
       x += '>';
     }
@@ -502,7 +521,7 @@ void TGerador::EscreverElemento(const Campo& c, std::string_view conteudo, bool 
       AppendFilterXmlText(x, conteudo, Opcoes.RetirarEspacos, Opcoes.RetirarAcentos, true, ";");
     else
       x += conteudo;
-    x += "</";
+    x.append("</", 2);
     x += c.TAG;
     x += '>';
   }
@@ -584,7 +603,15 @@ void TGerador::wGrupoNFSe(std::string_view TAG, std::string_view ID, bool Identa
 }
 
 void TGerador::gtNivel(std::string_view ID) {
-  IDNivel = UpperCase(ID);
+  // Every group passes here: an ASCII name (all the layouts' names are) is upper-cased in the
+  // string kept, with no new string each time.
+  if (std::all_of(ID.begin(), ID.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    IDNivel.assign(ID);
+    for (char& c : IDNivel)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  } else {
+    IDNivel = UpperCase(ID);
+  }
   if (LayoutArquivoTXT.empty() || ID.empty()) return;
   const std::string marca = "<" + IDNivel + ">";
   for (const auto& modelo : LayoutArquivoTXT) {

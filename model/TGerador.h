@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -88,6 +89,16 @@ class TGerador {
   void EscreverElemento(const Campo& c, std::string_view conteudo, bool vazio);
   void appendIdentacao();
   void appendQuebraLinha();
+
+  // A list of tag beginnings as last seen, with the first letters of its items: most groups
+  // begin with none of them, and every group is looked up in both lists.
+  struct ListaDeTags {
+    std::string fonte;
+    std::array<bool, 256> iniciais{};
+  };
+  bool CasaLista(std::string_view tag, const std::string& lista, ListaDeTags& vista);
+  ListaDeTags ignorarNivel_;
+  ListaDeTags ignorarIdentacao_;
 
   std::string tagNivel_;
   std::string formatado_;   // reused buffer of the field being written

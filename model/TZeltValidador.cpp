@@ -126,7 +126,7 @@ std::string TZeltValidador::Limpar() const {
   for (std::size_t pos = 0; pos < documento_.size();) {
     const std::size_t inicio = pos;
     const char32_t c = Utf8Next(documento_, pos);
-    if (!ContemCaracter(IgnorarChar, c)) r += documento_.substr(inicio, pos - inicio);
+    if (!ContemCaracter(IgnorarChar, c)) r.append(documento_, inicio, pos - inicio);
   }
   return Trim(UpperCase(r));
 }

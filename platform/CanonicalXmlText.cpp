@@ -60,8 +60,8 @@ std::size_t MarcaJaCanonica(std::string_view t, std::size_t p, std::size_t& fimN
     const std::size_t inicioNome = ++i;
     while (i < t.size() && kCaractereDeNome[static_cast<unsigned char>(t[i])]) ++i;
     if (i == inicioNome || i + 1 >= t.size() || t[i] != '=' || t[i + 1] != '"') return 0;
-    const std::string_view atributo = t.substr(inicioNome, i - inicioNome);
-    if (atributo <= anterior || atributo == "xmlns") return 0;
+    const std::string_view atributo(t.data() + inicioNome, i - inicioNome);
+    if (atributo.compare(anterior) <= 0 || atributo == "xmlns") return 0;
     anterior = atributo;
     for (i += 2; i < t.size() && t[i] != '"'; ++i)
       if (t[i] == '&' || t[i] == '<' || t[i] == '\t') return 0;
@@ -275,6 +275,7 @@ std::optional<std::string> CanonicalizeElementText(std::string_view t, std::stri
     igual = fim;
   };
   std::vector<std::string_view> abertos;
+  abertos.reserve(16);
   std::string decodificado;
   do {
     if (t[p] != '<') {
@@ -299,7 +300,9 @@ std::optional<std::string> CanonicalizeElementText(std::string_view t, std::stri
     } else if (p + 1 < t.size() && t[p + 1] == '/') {
       const std::string_view aberto = abertos.back();
       const std::size_t fimNome = p + 2 + aberto.size();
-      if (fimNome < t.size() && t[fimNome] == '>' && t.compare(p + 2, aberto.size(), aberto) == 0) {
+      // Bytes compared in place: every end tag of the element passes here.
+      if (fimNome < t.size() && t[fimNome] == '>' &&
+          std::memcmp(t.data() + p + 2, aberto.data(), aberto.size()) == 0) {
         p = fimNome + 1;
       } else {
         ate(p);
@@ -320,7 +323,7 @@ std::optional<std::string> CanonicalizeElementText(std::string_view t, std::stri
         ate(fimNome);
         out += xmlns;
       }
-      abertos.push_back(t.substr(p + 1, fimNome - p - 1));
+      abertos.emplace_back(t.data() + p + 1, fimNome - p - 1);
       p += tamanho;
     } else {
       ate(p);

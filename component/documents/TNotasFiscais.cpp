@@ -1,5 +1,7 @@
 #include "component/documents/TNotasFiscais.h"
 
+#include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstring>
 #include <iterator>
@@ -39,13 +41,24 @@ bool DeclaraUTF8(const std::string& texto) {
 }
 
 // "<signature" in any letter case, looked for in place: the document is not copied for it.
+// Found from its "g", which a document holds a few times where '<' opens every tag.
 bool ContemAssinatura(std::string_view texto) {
   static constexpr std::string_view kMarca = "<signature";
-  for (std::size_t p = texto.find('<'); p != npos && texto.size() - p >= kMarca.size();
-       p = texto.find('<', p + 1)) {
-    std::size_t i = 1;
-    while (i < kMarca.size() && (texto[p + i] | 0x20) == kMarca[i]) ++i;
-    if (i == kMarca.size()) return true;
+  static constexpr std::size_t kG = 3;  // where the "g" stands in the mark
+  for (const char g : {'g', 'G'}) {
+    const char* const inicio = texto.data();
+    const char* const fim = inicio + texto.size();
+    for (const char* q = inicio + std::min(kG, texto.size()); q < fim;) {
+      q = static_cast<const char*>(std::memchr(q, g, static_cast<std::size_t>(fim - q)));
+      if (q == nullptr) break;
+      const std::size_t p = static_cast<std::size_t>(q - inicio) - kG;
+      if (texto.size() - p >= kMarca.size() && texto[p] == '<') {
+        std::size_t i = 1;
+        while (i < kMarca.size() && (texto[p + i] | 0x20) == kMarca[i]) ++i;
+        if (i == kMarca.size()) return true;
+      }
+      ++q;
+    }
   }
   return false;
 }
@@ -116,10 +129,16 @@ bool LocalizarAssinatura(const std::string& texto, std::size_t& fimInfNFe, std::
 
 // Base64 alone, as the signer writes a digest, a signature value and a certificate.
 bool SoBase64(std::string_view s) {
+  // By table: a certificate is over a thousand characters, looked at for every document.
+  static constexpr auto kBase64 = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+      t[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+             c == '+' || c == '/' || c == '=';
+    return t;
+  }();
   for (const char c : s)
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-          c == '/' || c == '='))
-      return false;
+    if (!kBase64[static_cast<unsigned char>(c)]) return false;
   return !s.empty();
 }
 
@@ -280,9 +299,11 @@ void NotaFiscal::Assinar() {
 }
 
 bool NotaFiscal::GeracaoGuardadaServe() {
-  ConfigurarEscritor();
   Geracao& g = geracao_;
-  if (!g.guardada || !(g.gerador == nfeW_.Gerador.Opcoes) || !(g.escritor == nfeW_.Opcoes) ||
+  // Nothing kept: the generation that follows takes the settings itself.
+  if (!g.guardada) return false;
+  ConfigurarEscritor();
+  if (!(g.gerador == nfeW_.Gerador.Opcoes) || !(g.escritor == nfeW_.Opcoes) ||
       g.idCSRT != nfeW_.IdCSRT || g.csrt != nfeW_.CSRT || !(g.fuso == GetTimeZoneConf()))
     return false;
   // The signature record is left out: the signing takes away whatever signature the text

@@ -1,5 +1,7 @@
 #include "component/ssl/TDFeSSLXmlSignLibXml2.h"
 
+#include <array>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -134,9 +136,17 @@ bool ComAssinaturaInserida(const std::string& texto, const XmlDocument& doc, Xml
 
 // Characters that an attribute value or a text node carries as they are, in every form.
 bool SemEscapes(std::string_view texto, std::string_view permitidos) {
+  // Letters and digits by table: a certificate is over a thousand characters, looked at for
+  // every document.
+  static constexpr auto kAlfanumerico = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+      t[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    return t;
+  }();
   for (const char c : texto)
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-          permitidos.find(c) != std::string_view::npos))
+    if (!kAlfanumerico[static_cast<unsigned char>(c)] &&
+        permitidos.find(c) == std::string_view::npos)
       return false;
   return !texto.empty();
 }
@@ -273,21 +283,25 @@ std::optional<std::string> VaziosCurtos(std::string_view texto) {
   return out;
 }
 
-// Where the last signature element of the text starts and ends, or false.
+// Where the last signature element of the text starts and ends, or false. Looked for from
+// the end, tag by tag: every signing asks it of the text signed before.
 bool UltimaAssinatura(std::string_view texto, std::size_t& inicio, std::size_t& fim) {
   static constexpr std::string_view kAbre = "<Signature";
   static constexpr std::string_view kFecha = "</Signature>";
-  std::size_t p = texto.size();
-  while (p > 0 && (p = texto.rfind(kAbre, p - 1)) != std::string_view::npos) {
+  for (std::size_t n = texto.size(); n > 0;) {
+    const void* achado = ::memrchr(texto.data(), '<', n);
+    if (achado == nullptr) break;
+    const std::size_t p = static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data());
+    n = p;
     const std::size_t depois = p + kAbre.size();
-    if (depois < texto.size() && (texto[depois] == ' ' || texto[depois] == '>')) {
+    if (depois < texto.size() && texto.compare(p, kAbre.size(), kAbre) == 0 &&
+        (texto[depois] == ' ' || texto[depois] == '>')) {
       fim = texto.find(kFecha, depois);
       if (fim == std::string_view::npos) return false;
       inicio = p;
       fim += kFecha.size();
       return true;
     }
-    if (p == 0) break;
   }
   return false;
 }

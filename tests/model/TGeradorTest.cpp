@@ -525,6 +525,21 @@ TEST(TGerador, ListaDeTagsIgnoradas) {
   }
 }
 
+// The list is read as it is when each group is written, also when it changes between groups.
+TEST(TGerador, ListaDeTagsIgnoradasTrocadaEntreGrupos) {
+  TGerador g;
+  g.IgnorarTagNivel = "|ide|";
+  g.wGrupo("ide");
+  EXPECT_EQ(g.TagNivel(), "");
+  g.IgnorarTagNivel = "emit|";
+  g.wGrupo("ide");
+  g.wGrupo("emit");
+  EXPECT_EQ(g.TagNivel(), "<ide>");
+  g.IgnorarTagNivel.clear();
+  g.wGrupo("emit");
+  EXPECT_EQ(g.TagNivel(), "<ide><emit>");
+}
+
 struct CasoCNPJCPF {
   const char* numero;
   bool obrigatorio, preencheZeros;

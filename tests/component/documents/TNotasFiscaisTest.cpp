@@ -656,6 +656,8 @@ TEST_F(NotasFiscais, SetXMLOriginalStoresUTF8WithOneDeclaration) {
        d + "<a>ç</a>", false},
       {"declaração sem encoding", "<?xml version=\"1.0\"?><a/>", d + "<a/>", false},
       {"assinatura em maiúsculas", "<a><SIGNATURE/></a>", d + "<a><SIGNATURE/></a>", true},
+      {"assinatura em caixa mista, g antes dela", "<g><sIgNaTuRe Id=\"g\"/></g>",
+       d + "<g><sIgNaTuRe Id=\"g\"/></g>", true},
   };
   NotaFiscal& nota = Lista().Add();
   for (const Caso& caso : casos) {
