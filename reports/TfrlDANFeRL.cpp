@@ -1,6 +1,8 @@
 #include "reports/TfrlDANFeRL.h"
 
-#include <map>
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <typeinfo>
 
 #include "model/DateTime.h"
@@ -83,8 +85,8 @@ std::optional<LaidDocument> TfrlDANFeRL::SalvarPDFComCopia(TZeltNFeDANFeRL& ADAN
   BandReport& r = form->RLNFe();
   const std::string palavras = r.keywords;
   const std::string assunto = r.subject;
-  const LaidDocument pdf = EscreverPDF(ADANFe, *form, ANFe, AFile);
-  std::optional<LaidDocument> impressa = form->CopiaImpressa(pdf);
+  std::optional<LaidDocument> impressa =
+      form->CopiaImpressa(EscreverPDF(ADANFe, *form, ANFe, AFile));
   if (impressa) {
     impressa->title = r.title;
     impressa->keywords = palavras;
@@ -118,11 +120,17 @@ bool MesmoItem(const LaidItem& a, const LaidItem& b) {
 
 }  // namespace
 
-std::optional<LaidDocument> TfrlDANFeRL::CopiaImpressa(const LaidDocument& pdf) {
+std::optional<LaidDocument> TfrlDANFeRL::CopiaImpressa(LaidDocument&& pdf) {
   const double diferenca = fpAuxDiferencaPDF;
   // The fields still as narrowed: one whose width was set again after it stands as set, in the
   // print as in the PDF.
-  std::map<std::string, ReportElement*> campos;
+  std::vector<ReportElement*> campos;
+  // The lengths of their names, bit by bit: most of a page's items are passed over by their
+  // name's length alone.
+  std::uint64_t comprimentos = 0;
+  const auto bit = [](std::size_t comprimento) {
+    return std::uint64_t{1} << std::min<std::size_t>(comprimento, 63);
+  };
   for (const Estreitado& e : estreitados_) {
     ReportElement& campo = *e.elemento;
     if (campo.width != e.largura) continue;
@@ -136,34 +144,52 @@ std::optional<LaidDocument> TfrlDANFeRL::CopiaImpressa(const LaidDocument& pdf) 
     campo.width -= diferenca;
     if (estreita != larga) return std::nullopt;
     // A name given twice: what each one laid cannot be told apart.
-    if (!campos.emplace(campo.name, &campo).second) return std::nullopt;
+    for (const ReportElement* outro : campos)
+      if (outro->name == campo.name) return std::nullopt;
+    campos.push_back(&campo);
+    comprimentos |= bit(campo.name.size());
   }
-  LaidDocument impressa = pdf;
+  const auto campoDe = [&](const std::string& nome) -> ReportElement* {
+    if (!(comprimentos & bit(nome.size()))) return nullptr;
+    for (ReportElement* campo : campos)
+      if (campo->name == nome) return campo;
+    return nullptr;
+  };
+  // The PDF's pages become the print's: only the widened fields' items change.
+  LaidDocument impressa = std::move(pdf);
   std::vector<LaidItem> refeitos;
+  std::vector<LaidItem> largos;
   for (LaidPage& pagina : impressa.pages) {
-    std::vector<LaidItem> itens;
-    itens.reserve(pagina.items.size());
-    for (std::size_t i = 0; i < pagina.items.size();) {
-      const auto c = campos.find(pagina.items[i].name);
-      if (c == campos.end()) {
-        itens.push_back(std::move(pagina.items[i++]));
+    std::vector<LaidItem>& itens = pagina.items;
+    for (std::size_t i = 0; i < itens.size();) {
+      ReportElement* campo = campoDe(itens[i].name);
+      if (!campo) {
+        ++i;
         continue;
       }
-      ReportElement& campo = *c->second;
       // The box it was laid in: its fill's and its text's, for a field of a fixed size.
-      QRectF caixa = pagina.items[i].box;
+      QRectF caixa = itens[i].box;
       refeitos.clear();
-      campo.Lay(fonts_, caixa, refeitos);
-      if (refeitos.empty() || i + refeitos.size() > pagina.items.size()) return std::nullopt;
+      campo->Lay(fonts_, caixa, refeitos);
+      if (refeitos.empty() || i + refeitos.size() > itens.size()) return std::nullopt;
       for (std::size_t k = 0; k < refeitos.size(); ++k)
-        if (!MesmoItem(refeitos[k], pagina.items[i + k])) return std::nullopt;
-      i += refeitos.size();
+        if (!MesmoItem(refeitos[k], itens[i + k])) return std::nullopt;
       caixa.setWidth(caixa.width() + diferenca);
-      campo.width += diferenca;
-      campo.Lay(fonts_, caixa, itens);
-      campo.width -= diferenca;
+      campo->width += diferenca;
+      largos.clear();
+      campo->Lay(fonts_, caixa, largos);
+      campo->width -= diferenca;
+      const auto primeiro = itens.begin() + static_cast<std::ptrdiff_t>(i);
+      if (largos.size() == refeitos.size()) {
+        std::move(largos.begin(), largos.end(), primeiro);
+      } else {
+        itens.erase(primeiro, primeiro + static_cast<std::ptrdiff_t>(refeitos.size()));
+        itens.insert(itens.begin() + static_cast<std::ptrdiff_t>(i),
+                     std::make_move_iterator(largos.begin()),
+                     std::make_move_iterator(largos.end()));
+      }
+      i += largos.size();
     }
-    pagina.items = std::move(itens);
   }
   return impressa;
 }

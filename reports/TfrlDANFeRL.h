@@ -60,12 +60,13 @@ class TfrlDANFeRL {
  protected:
   // Narrows a value field by fpAuxDiferencaPDF, remembering it and its narrowed width.
   void EstreitarParaPDF(ReportElement& e);
-  // The pages a print gives, made from the PDF's pages of this form: each field still narrowed
-  // laid again in its box as wide as printed, everything else as the PDF has it. Only where no
+  // The pages a print gives, made of the PDF's pages of this form, taken over rather than
+  // copied: each field still narrowed laid again in its box as wide as printed, everything
+  // else as the PDF has it. Only where no
   // such field needs another height at the printed width (the bands stand where they stood)
   // and each field, laid again narrow, gives exactly what the PDF holds of it: else nullopt,
   // and the print is laid out on its own.
-  std::optional<LaidDocument> CopiaImpressa(const LaidDocument& pdf);
+  std::optional<LaidDocument> CopiaImpressa(LaidDocument&& pdf);
 
   ReportFonts& fonts_;
   BandReport rlNFe_;

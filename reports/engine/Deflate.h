@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,11 +22,13 @@ class Deflater {
   Deflater& operator=(const Deflater&) = delete;
 
   std::string operator()(std::string_view data);
-  // The same into `out`, whose memory is kept from call to call.
-  void operator()(std::string_view data, std::string& out);
+  // The same into `buffer`, whose memory is kept from call to call and never cleared: the
+  // stream is the view returned, valid until the buffer's next use.
+  std::string_view operator()(std::string_view data, std::string& buffer);
 
  private:
   std::unique_ptr<z_stream_s> stream_;
+  std::uint16_t cabecalho_;
 };
 
 }  // namespace jox

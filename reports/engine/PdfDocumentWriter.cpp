@@ -1,7 +1,11 @@
 #include "reports/engine/PdfDocumentWriter.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <set>
@@ -22,65 +26,186 @@ namespace {
 // Report pixels (96 per inch) in PDF points (72 per inch).
 constexpr double kPoints = 0.75;
 
+// The page's content, written in place into storage kept from page to page: a page's bulk is
+// many short pieces, each of which would cost a string append more than its bytes.
+class Content {
+ public:
+  explicit Content(std::string& storage) : s_(storage) {}
+
+  // Room for `more` bytes from the returned place on.
+  char* Reserve(std::size_t more) {
+    if (n_ + more > s_.size()) [[unlikely]]
+      Grow(more);
+    return s_.data() + n_;
+  }
+  // The bytes written since Reserve end at `end`.
+  void End(char* end) { n_ = static_cast<std::size_t>(end - s_.data()); }
+  void Append(const char* p, std::size_t k) {
+    std::memcpy(Reserve(k), p, k);
+    n_ += k;
+  }
+  Content& operator+=(char c) {
+    *Reserve(1) = c;
+    ++n_;
+    return *this;
+  }
+  // A literal's bytes copied by a few moves of their known size.
+  template <std::size_t N>
+  [[gnu::always_inline]] Content& operator+=(const char (&literal)[N]) {
+    std::memcpy(Reserve(N - 1), literal, N - 1);
+    n_ += N - 1;
+    return *this;
+  }
+  Content& operator+=(std::string_view text) {
+    Append(text.data(), text.size());
+    return *this;
+  }
+  std::string_view View() const { return {s_.data(), n_}; }
+
+ private:
+  [[gnu::noinline]] void Grow(std::size_t more) { s_.resize(std::max(2 * s_.size(), n_ + more)); }
+
+  std::string& s_;
+  std::size_t n_ = 0;
+};
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Digits beyond the fourth, seldom written.
+[[gnu::noinline]] char* LongDigits(char* q, unsigned long long v) {
+  int n = 1;
+  for (unsigned long long t = v; t >= 10; t /= 10) ++n;
+  char* p = q + n;
+  while (v >= 100) {
+    const auto pair = static_cast<std::size_t>(v % 100) * 2;
+    v /= 100;
+    *--p = kDigitPairs[pair + 1];
+    *--p = kDigitPairs[pair];
+  }
+  if (v >= 10) {
+    *--p = kDigitPairs[v * 2 + 1];
+    *--p = kDigitPairs[v * 2];
+  } else {
+    *--p = static_cast<char>('0' + v);
+  }
+  return q + n;
+}
+
+// The digits of v, from q on; returns their end. A page's numbers have at most four digits
+// before the point.
+[[gnu::always_inline]] inline char* Digits(char* q, unsigned long long v) {
+  if (v < 10000) {
+    const auto w = static_cast<unsigned>(v);
+    if (w < 10) {
+      *q = static_cast<char>('0' + w);
+      return q + 1;
+    }
+    if (w < 100) {
+      std::memcpy(q, kDigitPairs + 2 * w, 2);
+      return q + 2;
+    }
+    if (w < 1000) {
+      *q = static_cast<char>('0' + w / 100);
+      std::memcpy(q + 1, kDigitPairs + 2 * (w % 100), 2);
+      return q + 3;
+    }
+    std::memcpy(q, kDigitPairs + 2 * (w / 100), 2);
+    std::memcpy(q + 2, kDigitPairs + 2 * (w % 100), 2);
+    return q + 4;
+  }
+  return LongDigits(q, v);
+}
+
 // A coordinate to hundredths of a report pixel (a size to thousandths), without trailing
-// zeros: the bulk of a page's content, so written by hand.
-void Num(std::string& out, double v, int decimals = 2) {
+// zeros, and a blank: at most 24 bytes from q on; returns their end.
+inline char* Num(char* q, double v, int decimals) {
   const double scale = decimals == 3 ? 1000 : 100;
   const double scaled = v * scale;
   auto m = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
-  char buf[32];
-  char* p = buf + sizeof buf;
-  *--p = ' ';
-  // Digits from the last: the fraction without its trailing zeros, then the whole part.
-  const bool negative = m < 0;
-  if (negative) m = -m;
-  const auto whole = m / static_cast<long long>(scale);
-  long long frac = m % static_cast<long long>(scale);
-  if (frac != 0) {
-    int n = decimals;
-    while (frac % 10 == 0) {
-      frac /= 10;
-      --n;
-    }
-    for (; n > 0; --n, frac /= 10) *--p = static_cast<char>('0' + frac % 10);
-    *--p = '.';
+  if (m < 0) {
+    *q++ = '-';
+    m = -m;
   }
-  auto w = whole;
-  do {
-    *--p = static_cast<char>('0' + w % 10);
-    w /= 10;
-  } while (w != 0);
-  if (negative) *--p = '-';
-  out.append(p, static_cast<std::size_t>(buf + sizeof buf - p));
+  const auto u = static_cast<unsigned long long>(m);
+  if (decimals == 3) {
+    q = Digits(q, u / 1000);
+    unsigned frac = static_cast<unsigned>(u % 1000);
+    if (frac != 0) {
+      *q++ = '.';
+      int n = 3;
+      while (frac % 10 == 0) {
+        frac /= 10;
+        --n;
+      }
+      for (int k = n - 1; k >= 0; --k, frac /= 10) q[k] = static_cast<char>('0' + frac % 10);
+      q += n;
+    }
+  } else {
+    // In 32 bits where it fits, as a page's coordinates do.
+    const std::uint64_t whole =
+        u < (std::uint64_t{1} << 32) ? static_cast<std::uint32_t>(u) / 100u : u / 100;
+    q = Digits(q, whole);
+    const auto frac = static_cast<unsigned>(u - whole * 100);
+    if (frac != 0) {
+      *q++ = '.';
+      *q++ = kDigitPairs[frac * 2];
+      if (frac % 10 != 0) *q++ = kDigitPairs[frac * 2 + 1];
+    }
+  }
+  *q++ = ' ';
+  return q;
 }
 
-void Color(std::string& out, std::uint32_t rgb, const char* op) {
+// std::round, without its call for the page's sizes: below 2^52 the fraction is exact.
+double Round(double v) {
+  if (!(std::fabs(v) < 4503599627370496.0)) return std::round(v);
+  const auto whole = static_cast<double>(static_cast<long long>(v));
+  const double fraction = v - whole;
+  // The sign kept on a zero, as std::round keeps it.
+  return std::copysign(fraction >= 0.5 ? whole + 1 : fraction <= -0.5 ? whole - 1 : whole, v);
+}
+
+void Num(Content& out, double v, int decimals = 2) {
+  out.End(Num(out.Reserve(24), v, decimals));
+}
+
+void Num(std::string& out, double v, int decimals = 2) {
+  char buf[24];
+  out.append(buf, static_cast<std::size_t>(Num(buf, v, decimals) - buf));
+}
+
+void Color(Content& out, std::uint32_t rgb, const char* op) {
   Num(out, ((rgb >> 16) & 0xFF) / 255.0, 3);
   Num(out, ((rgb >> 8) & 0xFF) / 255.0, 3);
   Num(out, (rgb & 0xFF) / 255.0, 3);
-  out += op;
+  out += std::string_view(op);
   out += '\n';
 }
 
-// One byte of a literal string: the delimiters and the backslash escaped, and the line ends,
-// which a reader would otherwise read as a single line feed.
-void LiteralByte(std::string& out, unsigned char b) {
-  switch (b) {
-    case '(':
-    case ')':
-    case '\\':
-      out.push_back('\\');
-      out.push_back(static_cast<char>(b));
-      break;
-    case '\r':
-      out += "\\r";
-      break;
-    case '\n':
-      out += "\\n";
-      break;
-    default:
-      out.push_back(static_cast<char>(b));
+// What follows the backslash of each byte a literal string escapes: its delimiters and the
+// backslash, and the line ends, which a reader would otherwise read as a single line feed.
+constexpr std::array<char, 256> kEscapes = [] {
+  std::array<char, 256> t{};
+  t['('] = '(';
+  t[')'] = ')';
+  t['\\'] = '\\';
+  t['\r'] = 'r';
+  t['\n'] = 'n';
+  return t;
+}();
+
+// One byte of a literal string, at q (room for two).
+char* LiteralByte(char* q, unsigned char b) {
+  if (const char escape = kEscapes[b]) {
+    *q++ = '\\';
+    *q++ = escape;
+  } else {
+    *q++ = static_cast<char>(b);
   }
+  return q;
 }
 
 void Hex4(std::string& out, unsigned v) {
@@ -162,7 +287,7 @@ class Builder {
     double x = 0, y = 0;
   };
 
-  void Enter(std::string& c, Mode mode) {
+  void Enter(Content& c, Mode mode) {
     if (state_.mode == mode) return;
     if (state_.mode == Mode::Text) c += "ET\n";
     else if (state_.mode == Mode::Path) c += "S\n";
@@ -173,14 +298,14 @@ class Builder {
     state_.mode = mode;
   }
 
-  void Fill(std::string& c, std::uint32_t rgb) {
+  void Fill(Content& c, std::uint32_t rgb) {
     if (rgb == state_.fill) return;
     Color(c, rgb, "rg");
     state_.fill = rgb;
   }
 
   // Outside a path, which no pen may change in.
-  void Stroke(std::string& c, std::uint32_t rgb, double width, bool dotted) {
+  void Stroke(Content& c, std::uint32_t rgb, double width, bool dotted) {
     if (rgb == state_.stroke && width == state_.width && dotted == state_.dotted) return;
     Enter(c, Mode::Page);
     if (rgb != state_.stroke) {
@@ -232,11 +357,11 @@ class Builder {
     return it->second;
   }
 
-  void Text(std::string& c, const LaidItem& item) {
+  void Text(Content& c, const LaidItem& item) {
     Enter(c, Mode::Text);
     Fill(c, item.color);
     // Each line shaped once: its width, for its place, from the glyphs it draws.
-    const LineFrame frame(item, fonts_);
+    const LineFrame frame = Frame(item);
     for (std::size_t l = 0; l < item.lines.size(); ++l) {
       const std::string& text = item.lines[l];
       if (text.empty()) continue;
@@ -278,24 +403,38 @@ class Builder {
         if (item.rotation != 90) {
           // Positions are written to hundredths: the next one is measured from the written one.
           state_.placed = true;
-          state_.x = std::round(x * 100) / 100;
-          state_.y = std::round(baseline * 100) / 100;
+          state_.x = Round(x * 100) / 100;
+          state_.y = Round(baseline * 100) / 100;
         }
+        char* q = c.Reserve(4 * (shaped_.size() - i));
         for (; i < shaped_.size() && shaped_[i].font == font; ++i) {
           const ShapedGlyph& g = shaped_[i];
           if (use.unicode[g.glyph] == 0) use.unicode[g.glyph] = g.character;
           // Two bytes per glyph, its number (Identity-H), as a literal string: half the
           // bytes of hexadecimal in the page's largest part.
-          LiteralByte(c, static_cast<unsigned char>(g.glyph >> 8));
-          LiteralByte(c, static_cast<unsigned char>(g.glyph & 0xFF));
+          q = LiteralByte(q, static_cast<unsigned char>(g.glyph >> 8));
+          q = LiteralByte(q, static_cast<unsigned char>(g.glyph & 0xFF));
           x += g.advance;
         }
+        c.End(q);
         c += ") Tj\n";
       }
     }
   }
 
-  void Rect(std::string& c, const LaidItem& item) {
+  // The item's frame, with the metrics of the last font asked for kept: a page's texts come in
+  // long runs of one font.
+  LineFrame Frame(const LaidItem& item) {
+    if (!metricsKnown_ || !(item.font == metricsFont_)) {
+      metricsKnown_ = true;
+      metricsFont_ = item.font;
+      ascent_ = fonts_.Ascent(item.font);
+      lineHeight_ = fonts_.LineHeight(item.font);
+    }
+    return LineFrame(item, item.lineHeight > 0 ? item.lineHeight : lineHeight_, ascent_);
+  }
+
+  void Rect(Content& c, const LaidItem& item) {
     const QRectF& b = item.box;
     Enter(c, Mode::Page);
     if (item.fill) {
@@ -317,7 +456,7 @@ class Builder {
     }
   }
 
-  void Line(std::string& c, const LaidItem& item) {
+  void Line(Content& c, const LaidItem& item) {
     Stroke(c, item.color, item.penWidth, item.dotted);
     Enter(c, Mode::Path);
     Num(c, item.p1.x());
@@ -330,7 +469,7 @@ class Builder {
 
   // Dark cells as filled runs of squares: crisp at any scale and on any reader.
   template <class IsDark>
-  void Cells(std::string& c, const QRectF& box, int columns, int rows, IsDark dark) {
+  void Cells(Content& c, const QRectF& box, int columns, int rows, IsDark dark) {
     if (columns <= 0 || rows <= 0) return;
     const double cw = box.width() / columns;
     const double ch = box.height() / rows;
@@ -378,7 +517,7 @@ class Builder {
     return name;
   }
 
-  void Image(std::string& c, const LaidItem& item, std::set<std::string>& used) {
+  void Image(Content& c, const LaidItem& item, std::set<std::string>& used) {
     const QImage& img = *item.image;
     if (item.pixelated) {
       Cells(c, item.box, img.width(), img.height(),
@@ -398,15 +537,10 @@ class Builder {
   }
 
   // Compressed into the workspace: valid until the next call.
-  std::string_view Deflated(std::string_view data) {
-    work_.deflate(data, work_.deflated);
-    return work_.deflated;
-  }
+  std::string_view Deflated(std::string_view data) { return work_.deflate(data, work_.deflated); }
 
   int WritePage(const LaidPage& page, int parent) {
-    std::string& c = work_.content;
-    c.clear();
-    c.reserve(64 * page.items.size());
+    Content c(work_.content);
     state_ = State{};
     c += "0.75 0 0 -0.75 0 ";
     Num(c, page.height * kPoints, 3);
@@ -426,7 +560,7 @@ class Builder {
     }
     Enter(c, Mode::Page);
     const int contents = Reserve();
-    Stream(contents, "/Filter /FlateDecode", Deflated(c));
+    Stream(contents, "/Filter /FlateDecode", Deflated(c.View()));
     std::string fonts;
     for (const auto& [f, use] : fontUse_) fonts += "/" + use.name + " " + Ref(use.object) + " ";
     std::string xobjects;
@@ -577,6 +711,10 @@ class Builder {
   std::vector<ShapedGlyph> shaped_;
   std::vector<std::uint16_t> used_;
   FontTables own_;
+  bool metricsKnown_ = false;
+  FontSpec metricsFont_;
+  double ascent_ = 0;
+  double lineHeight_ = 0;
   const TrueTypeFont* lastFont_ = nullptr;
   FontUse* lastUse_ = nullptr;
   State state_;

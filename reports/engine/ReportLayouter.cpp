@@ -106,42 +106,52 @@ class ReportRun {
     if (r_.afterPage) r_.afterPage(Page());
   }
 
-  double Height(const ReportBand& b) {
+  // With needs, the height each element needs, by its place in the band (for the elements
+  // that grow the band), for the band's layout right after.
+  double Height(const ReportBand& b, std::vector<double>* needs = nullptr) {
     double h = b.height;
     if (!b.autoExpand) return h;
-    for (const auto& e : b.elements) {
+    if (needs) needs->assign(b.elements.size(), 0);
+    for (std::size_t k = 0; k < b.elements.size(); ++k) {
+      const ReportElement* e = b.elements[k].get();
       if (!e->visible || e->anchor != ReportElement::Anchor::None) continue;
       double need = e->NeededHeight(fonts_);
+      if (needs) (*needs)[k] = need;
       if (need > e->height + kEpsilon)
         h = std::max(h, e->top + need + std::max(0.0, b.height - e->Bottom()));
     }
     return h;
   }
 
-  QRectF ElementBox(const ReportBand& b, const ReportElement& e, double y, double h,
-                    double left) {
+  // need: the element's needed height when already measured, else negative.
+  QRectF ElementBox(const ReportBand& b, const ReportElement& e, double y, double h, double left,
+                    double need) {
     double delta = h - b.height;
     double top = y + e.top;
     double height = e.height;
     if (e.anchor == ReportElement::Anchor::Stretch) height += delta;
     else if (e.anchor == ReportElement::Anchor::Bottom) top += delta;
-    else if (b.autoExpand) height = std::max(height, e.NeededHeight(fonts_));
+    else if (b.autoExpand)
+      height = std::max(height, need >= 0 ? need : e.NeededHeight(fonts_));
     return QRectF(left + e.left, top, e.width, height);
   }
 
-  void LayBand(const ReportBand& b, double y, double h, const Split* split) {
+  // needs: what Height measured of this band, when nothing ran in between.
+  void LayBand(const ReportBand& b, double y, double h, const Split* split,
+               const std::vector<double>* needs = nullptr) {
     double left = left_ + b.left;
     double width = b.width > 0 ? b.width : width_ - b.left;
     auto& items = Page().items;
-    for (const auto& e : b.elements) {
+    for (std::size_t k = 0; k < b.elements.size(); ++k) {
+      const ReportElement* e = b.elements[k].get();
       if (!e->visible) continue;
-      if (split && e.get() == split->memo) {
+      if (split && e == split->memo) {
         QRectF box(left + e->left, y + e->top, e->width,
                    static_cast<double>(split->count) * split->lineHeight);
         split->memo->LayLines(fonts_, box, split->first, split->count, items);
         continue;
       }
-      e->Lay(fonts_, ElementBox(b, *e, y, h, left), items);
+      e->Lay(fonts_, ElementBox(b, *e, y, h, left, needs ? (*needs)[k] : -1), items);
     }
     Page().bands.push_back({b.name, QRectF(left, y, width, h)});
   }
@@ -151,16 +161,22 @@ class ReportRun {
     BandContext ctx{b, pageNo_, record_, false};
     if (b.beforePrint && !b.beforePrint(ctx)) return;
     if (ctx.newPage && hasBody_) NewPage();
-    double h = Height(b);
+    // Each element measured once for the band's height and its own box; a new page in between
+    // runs other bands' hooks, and the elements are measured again.
+    double h = Height(b, &needs_);
+    bool measured = true;
     if (body && y_ + h > bottom_ + kEpsilon) {
       if (b.canSplit && SplitMemo(b)) {
         PlaceSplit(b);
         AfterPrint(b, ctx);
         return;
       }
-      if (hasBody_) NewPage();
+      if (hasBody_) {
+        NewPage();
+        measured = false;
+      }
     }
-    LayBand(b, y_, h, nullptr);
+    LayBand(b, y_, h, nullptr, measured && b.autoExpand ? &needs_ : nullptr);
     y_ += h;
     if (body) hasBody_ = true;
     AfterPrint(b, ctx);
@@ -251,6 +267,7 @@ class ReportRun {
   double bottom_ = 0;
   bool hasBody_ = false;
   std::vector<Footer> footers_;
+  std::vector<double> needs_;
 };
 
 }  // namespace

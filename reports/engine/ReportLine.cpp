@@ -3,7 +3,8 @@
 namespace jox {
 
 void ReportLine::Lay(ReportFonts&, const QRectF& box, std::vector<LaidItem>& out) const {
-  LaidItem l;
+  // Made in place: a page holds thousands of lines.
+  LaidItem& l = out.emplace_back();
   l.kind = LaidItem::Kind::Line;
   l.name = name;
   l.box = box;
@@ -19,7 +20,6 @@ void ReportLine::Lay(ReportFonts&, const QRectF& box, std::vector<LaidItem>& out
     l.p1 = QPointF(box.left() + half, box.top());
     l.p2 = QPointF(box.left() + half, box.bottom());
   }
-  out.push_back(std::move(l));
 }
 
 }  // namespace jox

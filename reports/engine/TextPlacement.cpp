@@ -10,18 +10,22 @@ std::vector<PlacedLine> PlaceLines(const LaidItem& item, ReportFonts& fonts) {
   return out;
 }
 
-LineFrame::LineFrame(const LaidItem& item, ReportFonts& fonts) : align_(item.align) {
+LineFrame::LineFrame(const LaidItem& item, ReportFonts& fonts)
+    : LineFrame(item, item.lineHeight > 0 ? item.lineHeight : fonts.LineHeight(item.font),
+                fonts.Ascent(item.font)) {}
+
+LineFrame::LineFrame(const LaidItem& item, double lineHeight, double ascent)
+    : align_(item.align), lh_(lineHeight), ascent_(ascent) {
   const bool rotated = item.rotation == 90;
   // Along the text and across it.
   along_ = rotated ? item.box.height() : item.box.width();
   const double across = rotated ? item.box.width() : item.box.height();
   originAlong_ = rotated ? 0 : item.box.left();
   originAcross_ = rotated ? 0 : item.box.top();
-  lh_ = item.lineHeight > 0 ? item.lineHeight : fonts.LineHeight(item.font);
   const double block = lh_ * static_cast<double>(item.lines.size());
   if (item.valign == VAlign::Center) first_ = (across - block) / 2;
-  else if (item.valign == VAlign::Bottom) first_ = across - block;
-  ascent_ = fonts.Ascent(item.font);
+  else if (item.valign == VAlign::Bottom)
+    first_ = across - block;
 }
 
 double LineFrame::X(double width) const {

@@ -24,6 +24,8 @@ struct PlacedLine {
 class LineFrame {
  public:
   LineFrame(const LaidItem& item, ReportFonts& fonts);
+  // With the font's line height (or the item's own) and ascent already measured.
+  LineFrame(const LaidItem& item, double lineHeight, double ascent);
   double X(double width) const;
   double Baseline(std::size_t line) const { return originAcross_ + first_ + lh_ * static_cast<double>(line) + ascent_; }
 
