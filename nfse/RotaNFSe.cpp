@@ -100,11 +100,11 @@ void ApagarMarca(const fs::path& marca) {
 struct RotaNFSe::Passo {
   const ContextoNFSe& ctx;
   RequisicaoNFSe requisicao;
-  LeituraRPS leitura;
-  fs::path xml;
-  fs::path pdf;
+  LeituraRPS leitura{};
+  fs::path xml{};
+  fs::path pdf{};
   bool retirado = false;
-  fs::path marca;        // the record of a send without answer
+  fs::path marca{};      // the record of a send without answer
   bool marcado = false;  // that record stood before this send
 };
 
