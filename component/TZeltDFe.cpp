@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "component/detail/MensagemComum.h"
 #include "component/detail/Pastas.h"
 #include "model/EZeltDFeException.h"
 #include "model/TextFile.h"
@@ -24,14 +25,6 @@ long long Centesimos(double versao) {
 std::string Aspas(const std::string& texto) {
   return "\"" + texto + "\"";
 }
-
-bool DeclaraUTF8(const std::string& conteudo) {
-  const std::string inicio = LowerCase(Utf8Left(conteudo, 50));
-  const std::size_t p = inicio.find("encoding");
-  return p != std::string::npos && inicio.find("utf-8", p + 8) != std::string::npos;
-}
-
-constexpr char kDeclaracaoUTF8[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
 std::string SemMarcacao(const std::string& texto) {
   std::string resultado;
@@ -372,14 +365,14 @@ std::string_view TZeltDFe::TextoDeGravacao(const std::string& ConteudoXML, std::
   if (comMarcas) conteudo = ReplaceAll(ConteudoXML, "<-><->", "");
   const std::string& texto = comMarcas ? conteudo : ConteudoXML;
   // Text is UTF-8 throughout, so only the declaration is added where none is.
-  if (DeclaraUTF8(texto)) return texto;
+  if (detail::DeclaraUTF8(texto)) return texto;
   if (!comMarcas) conteudo = ConteudoXML;
   // A declaration of another encoding gives way, so the file never holds two.
   if (StartsWith(conteudo, "<?xml")) {
     const std::size_t fim = conteudo.find("?>");
     if (fim != std::string::npos) conteudo.erase(0, fim + 2);
   }
-  conteudo = kDeclaracaoUTF8 + conteudo;
+  conteudo = detail::kDeclaracaoUTF8 + conteudo;
   return conteudo;
 }
 

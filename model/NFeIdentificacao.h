@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include <string>
 
 #include "model/CodigosGerais.h"
@@ -28,6 +30,8 @@ class TInfNFe {
   }
 
   double Versao() const { return versao_ > 0 ? versao_ : 2.0; }
+  // The version in hundredths (4.00 -> 400), so layout thresholds compare exactly.
+  int VersaoCentesimos() const { return static_cast<int>(std::lround(Versao() * 100)); }
   void SetVersao(double versao) { versao_ = versao; }
   // The versao attribute as written: versao="4.00".
   std::string VersaoStr() const;

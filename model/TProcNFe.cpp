@@ -15,7 +15,7 @@ namespace jox {
 namespace {
 
 constexpr char kArquivoNaoEncontrado[] = "Arquivo não encontrado";
-constexpr char kNenhumValor[] = "Nenhum valor informado";
+constexpr char kAlertaNenhumValor[] = "Nenhum valor informado";
 
 // The file's text, or false when there is no such file; a file that exists but cannot be read
 // is an error of its own, not a missing document.
@@ -107,8 +107,9 @@ bool TProcNFe::GerarXML() {
   std::size_t nfeInicio = std::string::npos;
   std::size_t nfeFim = std::string::npos;
   if (g.ListaDeAlertas.empty()) {
-    if (XML_NFe.empty()) g.wAlerta("XR04", "NFE", "NFE", kNenhumValor);
-    if (XML_prot.empty()) g.wAlerta("XR01", "PROTOCOLO/NFe", "Numero do protocolo", kNenhumValor);
+    if (XML_NFe.empty()) g.wAlerta("XR04", "NFE", "NFE", kAlertaNenhumValor);
+    if (XML_prot.empty())
+      g.wAlerta("XR01", "PROTOCOLO/NFe", "Numero do protocolo", kAlertaNenhumValor);
   }
   if (g.ListaDeAlertas.empty()) {
     nfeInicio = XML_NFe.find("<NFe xmlns");
@@ -116,7 +117,7 @@ bool TProcNFe::GerarXML() {
     if (nfeFim == std::string::npos) g.wAlerta("XR04", "NFE", "NFE", "Conteúdo inválido");
     const std::string chave = ChaveDoDocumento(XML_NFe);
     if (Trim(chave).empty())
-      g.wAlerta("XR01", "ID/NFE", "Numero da chave da NFe", kNenhumValor);
+      g.wAlerta("XR01", "ID/NFE", "Numero da chave da NFe", kAlertaNenhumValor);
     else if (PrimeiroConteudo(XML_prot, "chNFe") != chave)
       g.wAlerta("XR01", "PROTOCOLO/NFe", "Numero do protocolo", "Conteúdo inválido");
   }
@@ -140,7 +141,8 @@ void TProcNFe::LerArquivos() {
   if (!LerTexto(PathNFe, textoNFe)) g.wAlerta("XR04", "NFE", "NFE", kArquivoNaoEncontrado);
 
   chNFe = ChaveDoDocumento(textoNFe);
-  if (Trim(chNFe).empty()) g.wAlerta("XR01", "ID/NFE", "Numero da chave da NFe", kNenhumValor);
+  if (Trim(chNFe).empty())
+    g.wAlerta("XR01", "ID/NFE", "Numero da chave da NFe", kAlertaNenhumValor);
 
   const bool recibo = !PathRetConsReciNFe.empty();
   const bool situacao = !PathRetConsSitNFe.empty();
@@ -150,7 +152,7 @@ void TProcNFe::LerArquivos() {
     if (!Trim(nProt).empty())
       protocolo = MontarProtocolo();
     else if (!chNFe.empty())
-      g.wAlerta("XR01", "PROTOCOLO/NFe", "Numero do protocolo", kNenhumValor);
+      g.wAlerta("XR01", "PROTOCOLO/NFe", "Numero do protocolo", kAlertaNenhumValor);
     else
       g.wAlerta("XR06", "RECIBO/SITUAÇÃO", "RECIBO/SITUAÇÃO", kArquivoNaoEncontrado);
   } else if (recibo && !situacao) {
@@ -192,7 +194,7 @@ void TProcNFe::ProtocoloDoRetorno(const std::string& texto) {
       achado = true;
       return false;
     }
-    g.wAlerta("XR01", "PROTOCOLO/NFe", "Numero do protocolo", kNenhumValor);
+    g.wAlerta("XR01", "PROTOCOLO/NFe", "Numero do protocolo", kAlertaNenhumValor);
     return true;
   });
   if (!achado) XML_prot.clear();

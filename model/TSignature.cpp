@@ -5,7 +5,7 @@
 namespace jox {
 namespace {
 
-constexpr char kC14N[] = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
+constexpr char kAlgoritmoC14N[] = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
 
 std::string Algoritmo(std::string_view elemento, std::string_view algoritmo) {
   std::string tag(elemento);
@@ -49,12 +49,12 @@ bool TSignature::GerarXML() {
   // The values are Base64 and keep their line breaks: escaped only, never filtered.
   g.wGrupo("Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"", "XS01");
   g.wGrupo("SignedInfo", "XS02");
-  g.wGrupo(Algoritmo("CanonicalizationMethod", kC14N), "XS03");
+  g.wGrupo(Algoritmo("CanonicalizationMethod", kAlgoritmoC14N), "XS03");
   g.wGrupo(Algoritmo("SignatureMethod", "http://www.w3.org/2000/09/xmldsig#rsa-sha1"), "XS05");
   g.wGrupo("Reference URI=\"" + XmlEscape(URI) + "\"", "XS07");
   g.wGrupo("Transforms", "XS10");
   g.wGrupo(Algoritmo("Transform", "http://www.w3.org/2000/09/xmldsig#enveloped-signature"), "SX12");
-  g.wGrupo(Algoritmo("Transform", kC14N), "SX12");
+  g.wGrupo(Algoritmo("Transform", kAlgoritmoC14N), "SX12");
   g.wGrupo("/Transforms");
   g.wGrupo(Algoritmo("DigestMethod", "http://www.w3.org/2000/09/xmldsig#sha1"), "XS15");
   g.wCampo(tcStr, "XS17", "DigestValue", 0, 999, 1, XmlEscape(DigestValue), "Digest Value", false);

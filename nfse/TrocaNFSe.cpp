@@ -7,7 +7,7 @@ namespace jox {
 
 namespace {
 
-constexpr char kNaoEnviado[] = "\rO R.P.S. não foi enviado e continua na pasta de emissão.";
+constexpr char kTrocaNaoEnviada[] = "\rO R.P.S. não foi enviado e continua na pasta de emissão.";
 constexpr char kContinua[] = "\rO R.P.S. continua na pasta de emissão.";
 
 bool CaractereDeHost(char c) {
@@ -33,8 +33,9 @@ bool HostValido(std::string_view h) {
 EnderecoNFSe TrocaNFSe::Endereco(std::string_view host) {
   std::string h = Trim(host);
   if (h.empty())
-    throw ENFSe(std::string("O endereço do Webservice da Prefeitura não está configurado (aba NFSe).") +
-                kNaoEnviado);
+    throw ENFSe(
+        std::string("O endereço do Webservice da Prefeitura não está configurado (aba NFSe).") +
+        kTrocaNaoEnviada);
   EnderecoNFSe e;
   const std::string minusculo = LowerCase(h);
   std::string esquema = "https://";
@@ -47,7 +48,8 @@ EnderecoNFSe TrocaNFSe::Endereco(std::string_view host) {
   }
   if (!h.empty() && h.back() == '/') h.pop_back();
   if (!HostValido(h))
-    throw ENFSe("O endereço do Webservice da Prefeitura é inválido: " + std::string(Trim(host)) + kNaoEnviado);
+    throw ENFSe("O endereço do Webservice da Prefeitura é inválido: " + std::string(Trim(host)) +
+                kTrocaNaoEnviada);
   e.url = esquema + h + kCaminho;
   return e;
 }

@@ -27,14 +27,14 @@ namespace {
 struct ArchiveWriteFree {
   void operator()(archive* a) const { archive_write_free(a); }
 };
-struct ArchiveReadFree {
+struct SourceReadFree {
   void operator()(archive* a) const { archive_read_free(a); }
 };
 struct EntryFree {
   void operator()(archive_entry* e) const { archive_entry_free(e); }
 };
 
-std::string LibraryText(archive* a) {
+std::string WriterLibraryText(archive* a) {
   const char* text = archive_error_string(a);
   return text ? text : "erro desconhecido";
 }
@@ -83,23 +83,23 @@ void Conferir(const fs::path& temporario, const fs::path& destino, const std::ve
   const auto falha = [&](const std::string& motivo) {
     return ArchiveError("O arquivo compactado " + destino.string() + " não confere: " + motivo + ".");
   };
-  std::unique_ptr<archive, ArchiveReadFree> a(archive_read_new());
+  std::unique_ptr<archive, SourceReadFree> a(archive_read_new());
   if (!a) throw falha("sem memória");
   archive_read_support_format_7zip(a.get());
   if (archive_read_open_filename(a.get(), temporario.c_str(), 64 * 1024) != ARCHIVE_OK)
-    throw falha(LibraryText(a.get()));
+    throw falha(WriterLibraryText(a.get()));
   std::vector<char> buffer(64 * 1024);
   archive_entry* entry = nullptr;
   for (const Conferencia& c : esperado) {
     if (archive_read_next_header(a.get(), &entry) != ARCHIVE_OK)
-      throw falha("falta " + c.nome + " (" + LibraryText(a.get()) + ")");
+      throw falha("falta " + c.nome + " (" + WriterLibraryText(a.get()) + ")");
     const char* nome = archive_entry_pathname_utf8(entry);
     if (!nome || c.nome != nome) throw falha("a entrada " + c.nome + " tem outro nome");
     DigestContext sha(DigestKind::Sha256);
     for (;;) {
       const la_ssize_t n = archive_read_data(a.get(), buffer.data(), buffer.size());
       if (n == 0) break;
-      if (n < 0) throw falha(c.nome + ": " + LibraryText(a.get()));
+      if (n < 0) throw falha(c.nome + ": " + WriterLibraryText(a.get()));
       sha.Update(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
     }
     if (sha.Final() != c.sha256) throw falha("o conteúdo de " + c.nome + " difere do original");
@@ -120,8 +120,8 @@ void ArchiveWriterLibarchive::Write7z(const fs::path& archivePath, const std::ve
   const detail::LocaleUtf8 utf8;
   Temporario temporario(archivePath);
   const auto falhaGravacao = [&](archive* a) {
-    return ArchiveError("Não foi possível gravar o arquivo compactado " + archivePath.string() + ": " +
-                        LibraryText(a) + ".");
+    return ArchiveError("Não foi possível gravar o arquivo compactado " + archivePath.string() +
+                        ": " + WriterLibraryText(a) + ".");
   };
   std::vector<Conferencia> conferencia;
   {

@@ -87,7 +87,7 @@ int Watch(void* userData, curl_off_t downTotal, curl_off_t downNow, curl_off_t, 
   return 0;
 }
 
-CURLcode SetUpTls(CURL*, void* sslCtx, void* userData) {
+CURLcode SetUpDownloadTls(CURL*, void* sslCtx, void* userData) {
   auto& t = *static_cast<Transfer*>(userData);
   if (!t.request->extraCaPath.empty() &&
       !detail::LoadExtraCa(static_cast<SSL_CTX*>(sslCtx), t.request->extraCaPath, t.caFailure))
@@ -146,7 +146,7 @@ HttpResponse HttpGetCurl::Get(const HttpGetRequest& request) {
   set(curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L), "CURLOPT_SSL_VERIFYHOST");
   if (detail::SystemBundleExists())
     set(curl_easy_setopt(h, CURLOPT_CAPATH, nullptr), "CURLOPT_CAPATH");
-  set(curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, SetUpTls), "CURLOPT_SSL_CTX_FUNCTION");
+  set(curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, SetUpDownloadTls), "CURLOPT_SSL_CTX_FUNCTION");
   set(curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &t), "CURLOPT_SSL_CTX_DATA");
   const long ms = static_cast<long>(t.idleLimit.count());
   set(curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, ms), "CURLOPT_CONNECTTIMEOUT_MS");

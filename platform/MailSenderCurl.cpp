@@ -36,7 +36,7 @@ bool IsPlainHost(const std::string& host) {
 }
 
 // What the TLS set-up callback needs, and the failure it met (libcurl only sees a code).
-struct TlsSetup {
+struct MailTls {
   std::string extraCaPath;
   std::string failure;
   // The chain's verification failed with this X509_V_ERR code; 0 when it did not (a failed
@@ -47,12 +47,12 @@ struct TlsSetup {
 // OpenSSL's verification of the server's chain, keeping its verdict for the failure's kind.
 int VerifyChain(X509_STORE_CTX* store, void* userData) {
   const int ok = X509_verify_cert(store);
-  if (ok <= 0) static_cast<TlsSetup*>(userData)->chainError = X509_STORE_CTX_get_error(store);
+  if (ok <= 0) static_cast<MailTls*>(userData)->chainError = X509_STORE_CTX_get_error(store);
   return ok;
 }
 
-CURLcode SetUpTls(CURL*, void* sslCtx, void* userData) {
-  auto& setup = *static_cast<TlsSetup*>(userData);
+CURLcode SetUpMailTls(CURL*, void* sslCtx, void* userData) {
+  auto& setup = *static_cast<MailTls*>(userData);
   auto* ctx = static_cast<SSL_CTX*>(sslCtx);
   if (!setup.extraCaPath.empty() && !detail::LoadExtraCa(ctx, setup.extraCaPath, setup.failure))
     return CURLE_SSL_CACERT_BADFILE;
@@ -64,20 +64,20 @@ std::size_t Discard(char*, std::size_t size, std::size_t count, void*) {
   return size * count;
 }
 
-struct Upload {
+struct MailUpload {
   const std::string* data = nullptr;
   std::size_t sent = 0;
 };
 
 std::size_t ReadUpload(char* buffer, std::size_t size, std::size_t count, void* userData) {
-  auto& upload = *static_cast<Upload*>(userData);
+  auto& upload = *static_cast<MailUpload*>(userData);
   const std::size_t n = std::min(size * count, upload.data->size() - upload.sent);
   std::memcpy(buffer, upload.data->data() + upload.sent, n);
   upload.sent += n;
   return n;
 }
 
-void Check(CURLcode code, const char* option) {
+void CheckMailOption(CURLcode code, const char* option) {
   if (code != CURLE_OK)
     throw ESmtp(ESmtp::Kind::Connection,
                 "A biblioteca de email recusou a opção " + std::string(option) + ".",
@@ -113,34 +113,40 @@ struct MailSenderCurl::Session {
     errorBuffer[0] = '\0';
     tls.failure.clear();
     tls.chainError = 0;
-    Check(curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer), "CURLOPT_ERRORBUFFER");
-    Check(curl_easy_setopt(h, CURLOPT_URL, url.c_str()), "CURLOPT_URL");
-    Check(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp"), "CURLOPT_PROTOCOLS_STR");
-    Check(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L), "CURLOPT_NOSIGNAL");
-    Check(curl_easy_setopt(h, CURLOPT_USE_SSL, settings.security == SmtpSecurity::StartTls
-                                                     ? static_cast<long>(CURLUSESSL_ALL)
-                                                     : static_cast<long>(CURLUSESSL_NONE)),
-          "CURLOPT_USE_SSL");
-    Check(curl_easy_setopt(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2)),
-          "CURLOPT_SSLVERSION");
-    Check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L), "CURLOPT_SSL_VERIFYPEER");
-    Check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L), "CURLOPT_SSL_VERIFYHOST");
+    CheckMailOption(curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer), "CURLOPT_ERRORBUFFER");
+    CheckMailOption(curl_easy_setopt(h, CURLOPT_URL, url.c_str()), "CURLOPT_URL");
+    CheckMailOption(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp"), "CURLOPT_PROTOCOLS_STR");
+    CheckMailOption(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L), "CURLOPT_NOSIGNAL");
+    CheckMailOption(curl_easy_setopt(h, CURLOPT_USE_SSL,
+                                     settings.security == SmtpSecurity::StartTls
+                                         ? static_cast<long>(CURLUSESSL_ALL)
+                                         : static_cast<long>(CURLUSESSL_NONE)),
+                    "CURLOPT_USE_SSL");
+    CheckMailOption(
+        curl_easy_setopt(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2)),
+        "CURLOPT_SSLVERSION");
+    CheckMailOption(curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L), "CURLOPT_SSL_VERIFYPEER");
+    CheckMailOption(curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L), "CURLOPT_SSL_VERIFYHOST");
     // With the built-in CA folder as well as the bundle, libcurl would parse the whole bundle
     // again for every connection; both hold the same certificates.
     if (detail::SystemBundleExists())
-      Check(curl_easy_setopt(h, CURLOPT_CAPATH, nullptr), "CURLOPT_CAPATH");
-    Check(curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, SetUpTls), "CURLOPT_SSL_CTX_FUNCTION");
-    Check(curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &tls), "CURLOPT_SSL_CTX_DATA");
+      CheckMailOption(curl_easy_setopt(h, CURLOPT_CAPATH, nullptr), "CURLOPT_CAPATH");
+    CheckMailOption(curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, SetUpMailTls),
+                    "CURLOPT_SSL_CTX_FUNCTION");
+    CheckMailOption(curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &tls), "CURLOPT_SSL_CTX_DATA");
     if (settings.login) {
-      Check(curl_easy_setopt(h, CURLOPT_USERNAME, settings.user.c_str()), "CURLOPT_USERNAME");
-      Check(curl_easy_setopt(h, CURLOPT_PASSWORD, settings.password.c_str()), "CURLOPT_PASSWORD");
+      CheckMailOption(curl_easy_setopt(h, CURLOPT_USERNAME, settings.user.c_str()),
+                      "CURLOPT_USERNAME");
+      CheckMailOption(curl_easy_setopt(h, CURLOPT_PASSWORD, settings.password.c_str()),
+                      "CURLOPT_PASSWORD");
     }
-    Check(curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS,
-                           static_cast<long>(settings.connectTimeout.count())),
-          "CURLOPT_CONNECTTIMEOUT_MS");
-    Check(curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, Seconds(settings.responseTimeout)),
-          "CURLOPT_SERVER_RESPONSE_TIMEOUT");
-    Check(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, Discard), "CURLOPT_WRITEFUNCTION");
+    CheckMailOption(curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS,
+                                     static_cast<long>(settings.connectTimeout.count())),
+                    "CURLOPT_CONNECTTIMEOUT_MS");
+    CheckMailOption(
+        curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, Seconds(settings.responseTimeout)),
+        "CURLOPT_SERVER_RESPONSE_TIMEOUT");
+    CheckMailOption(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, Discard), "CURLOPT_WRITEFUNCTION");
   }
 
   // libcurl's failure as ours: what broke, in the operator's words and in the library's.
@@ -203,7 +209,7 @@ struct MailSenderCurl::Session {
   SmtpSettings settings;
   std::string hostPort;
   std::string url;
-  TlsSetup tls;
+  MailTls tls;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
@@ -238,9 +244,10 @@ void MailSenderCurl::Connect(const SmtpSettings& settings) {
   session->SetCommonOptions();
   CURL* h = session->handle.get();
   // A NOOP after the greeting, STARTTLS and the login: the connection stands when it answers.
-  Check(curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "NOOP"), "CURLOPT_CUSTOMREQUEST");
-  Check(curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.connectTimeout.count())),
-        "CURLOPT_TIMEOUT_MS");
+  CheckMailOption(curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "NOOP"), "CURLOPT_CUSTOMREQUEST");
+  CheckMailOption(
+      curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.connectTimeout.count())),
+      "CURLOPT_TIMEOUT_MS");
   const CURLcode result = curl_easy_perform(h);
   long opened = 0;
   if (curl_easy_getinfo(h, CURLINFO_NUM_CONNECTS, &opened) == CURLE_OK) connectionsOpened_ += opened;
@@ -271,24 +278,25 @@ void MailSenderCurl::Send(const MailMessage& message) {
     rcpt.reset(next);
   }
   const std::string from = "<" + message.from.address + ">";
-  Upload upload;
+  MailUpload upload;
   upload.data = &data;
 
   Session& s = *session_;
   CURL* h = s.handle.get();
   curl_easy_reset(h);  // live connections stay in the handle
   s.SetCommonOptions();
-  Check(curl_easy_setopt(h, CURLOPT_MAIL_FROM, from.c_str()), "CURLOPT_MAIL_FROM");
-  Check(curl_easy_setopt(h, CURLOPT_MAIL_RCPT, rcpt.get()), "CURLOPT_MAIL_RCPT");
-  Check(curl_easy_setopt(h, CURLOPT_UPLOAD, 1L), "CURLOPT_UPLOAD");
-  Check(curl_easy_setopt(h, CURLOPT_READFUNCTION, ReadUpload), "CURLOPT_READFUNCTION");
-  Check(curl_easy_setopt(h, CURLOPT_READDATA, &upload), "CURLOPT_READDATA");
-  Check(curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(data.size())),
-        "CURLOPT_INFILESIZE_LARGE");
+  CheckMailOption(curl_easy_setopt(h, CURLOPT_MAIL_FROM, from.c_str()), "CURLOPT_MAIL_FROM");
+  CheckMailOption(curl_easy_setopt(h, CURLOPT_MAIL_RCPT, rcpt.get()), "CURLOPT_MAIL_RCPT");
+  CheckMailOption(curl_easy_setopt(h, CURLOPT_UPLOAD, 1L), "CURLOPT_UPLOAD");
+  CheckMailOption(curl_easy_setopt(h, CURLOPT_READFUNCTION, ReadUpload), "CURLOPT_READFUNCTION");
+  CheckMailOption(curl_easy_setopt(h, CURLOPT_READDATA, &upload), "CURLOPT_READDATA");
+  CheckMailOption(
+      curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(data.size())),
+      "CURLOPT_INFILESIZE_LARGE");
   // An upload that stalls ends like a silent answer does.
-  Check(curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L), "CURLOPT_LOW_SPEED_LIMIT");
-  Check(curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, Seconds(s.settings.responseTimeout)),
-        "CURLOPT_LOW_SPEED_TIME");
+  CheckMailOption(curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L), "CURLOPT_LOW_SPEED_LIMIT");
+  CheckMailOption(curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, Seconds(s.settings.responseTimeout)),
+                  "CURLOPT_LOW_SPEED_TIME");
   const CURLcode result = curl_easy_perform(h);
   long opened = 0;
   if (curl_easy_getinfo(h, CURLINFO_NUM_CONNECTS, &opened) == CURLE_OK) connectionsOpened_ += opened;

@@ -26,7 +26,7 @@ namespace jox {
 
 namespace {
 
-constexpr std::uint32_t kVermelho = 0xFF0000;
+constexpr std::uint32_t kVermelhoRecibo = 0xFF0000;
 constexpr std::uint32_t kPrata = 0xC0C0C0;
 // Shown when the component has no system line of its own.
 constexpr char kSistemaPadrao[] = "joxPlau";
@@ -34,14 +34,14 @@ constexpr char kSistemaPadrao[] = "joxPlau";
 double Mm(double mm) {
   return ReportLayouter::MillimetresToPixels(mm);
 }
-FontSpec Arial(double px, bool bold = false, bool italic = false) {
+FontSpec ArialRecibo(double px, bool bold = false, bool italic = false) {
   return FontSpec{"Arial", px, bold, italic};
 }
 
-std::string Dinheiro(const Decimal4& v) {
+std::string DinheiroRecibo(const Decimal4& v) {
   return FormatarNumeroBR(v, ",0.00");
 }
-std::string DataHora(TDateTime d) {
+std::string DataHoraRecibo(TDateTime d) {
   return FormatDateTime("dd/mm/yyyy hh:nn:ss", d);
 }
 
@@ -179,7 +179,7 @@ std::string TZeltNFeDANFCeRLFr::LinhaItemUnica(int item) {
   const std::string modelo = IntToZeroPadded(p.nItem, 3) + " " + c.ManterCodigo(p.cEAN, p.cProd) +
                              " [DesProd] " + c.FormatarQuantidade(p.qCom.ToDouble(), false) + " " +
                              Trim(p.uCom) + " X " + c.FormatarValorUnitario(p.vUnCom) + " " +
-                             Dinheiro(p.vProd);
+                             DinheiroRecibo(p.vProd);
   return EncaixarDescricaoItem(item, modelo);
 }
 
@@ -188,7 +188,7 @@ std::string TZeltNFeDANFCeRLFr::TextoTotalItemEspacejado(int item, double largur
   const TZeltNFeDANFCeRL& c = fZeltNFeDANFCeRL;
   const std::string texto = "|" + c.FormatarQuantidade(p.qCom.ToDouble(), false) + "|" +
                             Trim(p.uCom) + " X " + c.FormatarValorUnitario(p.vUnCom) + "|" +
-                            Dinheiro(p.vProd);
+                            DinheiroRecibo(p.vProd);
   return TDFeReportBandas::EspacejarTextoGrafico(texto, largura - 10, c.FonteLinhaItem, fonts_);
 }
 
@@ -301,14 +301,14 @@ void TZeltNFeDANFCeRLFr::MontarCabecalhoVenda(BandReport& r) {
   ReportBand& cliche = NovaBanda(r, r.AddDetailBand(cabecalho, "rlbDadosCliche", 40), 2);
   auto& logo = cliche.Add<ReportImage>("imgLogo", 0, 0, c.TamanhoLogoWidth, c.TamanhoLogoHeight);
   logo.visible = false;
-  Memo(cliche, "lNomeFantasia", Arial(12, true));
-  Memo(cliche, "lRazaoSocial", Arial(9));
-  Memo(cliche, "lEndereco", Arial(9));
+  Memo(cliche, "lNomeFantasia", ArialRecibo(12, true));
+  Memo(cliche, "lRazaoSocial", ArialRecibo(9));
+  Memo(cliche, "lEndereco", ArialRecibo(9));
   cliche.beforePrint = [this](BandContext& ctx) { return rlbDadosClicheBeforePrint(ctx.band); };
 
   ReportBand& msg = NovaBanda(r, r.AddBody("rlbMsgDANFe", 12), 2);
   msg.autoExpand = true;
-  Memo(msg, "lMsgDANFCe", Arial(7, true), HAlign::Center,
+  Memo(msg, "lMsgDANFCe", ArialRecibo(7, true), HAlign::Center,
        "DOCUMENTO AUXILIAR DA NOTA FISCAL DE CONSUMIDOR ELETRÔNICA")
       .autoHeight = true;
 
@@ -317,7 +317,7 @@ void TZeltNFeDANFCeRLFr::MontarCabecalhoVenda(BandReport& r) {
   prata.fill = kPrata;
   prata.pen.reset();
   prata.anchor = ReportElement::Anchor::Stretch;
-  Memo(cont, "mMsgContingencia", Arial(9, true));
+  Memo(cont, "mMsgContingencia", ArialRecibo(9, true));
   cont.beforePrint = [this](BandContext& ctx) {
     const TIde& ide = nfe_.Ide;
     if (ide.tpEmis == teNormal && ide.tpAmb != taHomologacao) return false;
@@ -362,10 +362,10 @@ void TZeltNFeDANFCeRLFr::MontarItensVenda(BandReport& r) {
 
   const double recuo = Mm(3);
   ReportBand& desc = NovaBanda(r, r.AddDetailBand(itens, "rlbDescItem", 24), 2);
-  Rotulo(desc, "lTitDesconto", recuo, 0, 100, Arial(9), HAlign::Left, "Desconto");
-  Rotulo(desc, "lDesconto", desc.width - 54, 0, 54, Arial(9), HAlign::Right);
-  Rotulo(desc, "lTitLiquidoDesc", recuo, 12, 100, Arial(9), HAlign::Left, "Valor Líquido");
-  Rotulo(desc, "lLiquidoDesc", desc.width - 54, 12, 54, Arial(9), HAlign::Right);
+  Rotulo(desc, "lTitDesconto", recuo, 0, 100, ArialRecibo(9), HAlign::Left, "Desconto");
+  Rotulo(desc, "lDesconto", desc.width - 54, 0, 54, ArialRecibo(9), HAlign::Right);
+  Rotulo(desc, "lTitLiquidoDesc", recuo, 12, 100, ArialRecibo(9), HAlign::Left, "Valor Líquido");
+  Rotulo(desc, "lLiquidoDesc", desc.width - 54, 12, 54, ArialRecibo(9), HAlign::Right);
   desc.beforePrint = [this](BandContext& ctx) {
     const TProd& p = nfe_.Det.Items(fNumItem).Prod;
     const Decimal4 a = p.vFrete + p.vSeg + p.vOutro;
@@ -379,21 +379,21 @@ void TZeltNFeDANFCeRLFr::MontarItensVenda(BandReport& r) {
     b.height = soDesconto ? 24 : 12;
     b.Find("lTitLiquidoDesc")->visible = soDesconto;
     b.Find("lLiquidoDesc")->visible = soDesconto;
-    b.Get<ReportLabel>("lLiquidoDesc").text = Dinheiro(p.vProd - d);
+    b.Get<ReportLabel>("lLiquidoDesc").text = DinheiroRecibo(p.vProd - d);
     return true;
   };
 
   ReportBand& outro = NovaBanda(r, r.AddDetailBand(itens, "rlbOutroItem", 24), 2);
-  Rotulo(outro, "lTitAcrescimo", recuo, 0, 100, Arial(9), HAlign::Left, "Acréscimo");
-  Rotulo(outro, "lAcrescimo", outro.width - 64, 0, 64, Arial(9), HAlign::Right);
-  Rotulo(outro, "lTitLiquidoAcresc", recuo, 12, 100, Arial(9), HAlign::Left, "Valor Líquido");
-  Rotulo(outro, "lLiquidoAcresc", outro.width - 64, 12, 64, Arial(9), HAlign::Right);
+  Rotulo(outro, "lTitAcrescimo", recuo, 0, 100, ArialRecibo(9), HAlign::Left, "Acréscimo");
+  Rotulo(outro, "lAcrescimo", outro.width - 64, 0, 64, ArialRecibo(9), HAlign::Right);
+  Rotulo(outro, "lTitLiquidoAcresc", recuo, 12, 100, ArialRecibo(9), HAlign::Left, "Valor Líquido");
+  Rotulo(outro, "lLiquidoAcresc", outro.width - 64, 12, 64, ArialRecibo(9), HAlign::Right);
   outro.beforePrint = [this](BandContext& ctx) {
     const TProd& p = nfe_.Det.Items(fNumItem).Prod;
     const Decimal4 a = p.vFrete + p.vSeg + p.vOutro;
     if (fResumido || !fZeltNFeDANFCeRL.ImprimeDescAcrescItem || a <= Decimal4()) return false;
     ctx.band.Get<ReportLabel>("lAcrescimo").text = FormatarNumeroBR(a, "+,0.00");
-    ctx.band.Get<ReportLabel>("lLiquidoAcresc").text = Dinheiro(a + p.vProd - p.vDesc);
+    ctx.band.Get<ReportLabel>("lLiquidoAcresc").text = DinheiroRecibo(a + p.vProd - p.vDesc);
     return true;
   };
   ReportBand& gap = NovaBanda(r, r.AddDetailFooter(itens, "rlbGap", 2), 2);
@@ -404,39 +404,41 @@ void TZeltNFeDANFCeRLFr::MontarItensVenda(BandReport& r) {
 void TZeltNFeDANFCeRLFr::MontarTotaisVenda(BandReport& r, ReportDetail& pagamentos) {
   const TICMSTot& tot = nfe_.Total.ICMSTot;
   ReportBand& total = NovaBanda(r, r.AddDetailHeader(pagamentos, "rlbTotal", 24), 2);
-  Rotulo(total, "lTitQtdTotalItens", 0, 0, 200, Arial(9, true), HAlign::Left,
+  Rotulo(total, "lTitQtdTotalItens", 0, 0, 200, ArialRecibo(9, true), HAlign::Left,
          "QTD. TOTAL DE ITENS");
-  Rotulo(total, "lQtdTotalItensVal", 0, 0, total.width, Arial(9, true), HAlign::Right);
-  Rotulo(total, "lTitTotal", 0, 12, 200, Arial(9, true), HAlign::Left, "VALOR TOTAL R$");
-  Rotulo(total, "lTotal", 0, 12, total.width, Arial(9, true), HAlign::Right);
+  Rotulo(total, "lQtdTotalItensVal", 0, 0, total.width, ArialRecibo(9, true), HAlign::Right);
+  Rotulo(total, "lTitTotal", 0, 12, 200, ArialRecibo(9, true), HAlign::Left, "VALOR TOTAL R$");
+  Rotulo(total, "lTotal", 0, 12, total.width, ArialRecibo(9, true), HAlign::Right);
   total.beforePrint = [this, &tot](BandContext& ctx) {
     ctx.band.Get<ReportLabel>("lQtdTotalItensVal").text = IntToZeroPadded(nfe_.Det.Count(), 3);
-    ctx.band.Get<ReportLabel>("lTotal").text = Dinheiro(tot.vProd + nfe_.Total.ISSQNtot.vServ);
+    ctx.band.Get<ReportLabel>("lTotal").text =
+        DinheiroRecibo(tot.vProd + nfe_.Total.ISSQNtot.vServ);
     return true;
   };
   auto acrescimos = [&tot] { return tot.vFrete + tot.vSeg + tot.vOutro; };
   ReportBand& acresc = NovaBanda(r, r.AddDetailHeader(pagamentos, "rlbTotalAcrescimo", 12), 2);
-  Rotulo(acresc, "lTitTotalAcrescimo", 0, 0, 200, Arial(9), HAlign::Left, "Acréscimos R$");
-  Rotulo(acresc, "lTotalAcrescimo", 0, 0, acresc.width, Arial(9), HAlign::Right);
+  Rotulo(acresc, "lTitTotalAcrescimo", 0, 0, 200, ArialRecibo(9), HAlign::Left, "Acréscimos R$");
+  Rotulo(acresc, "lTotalAcrescimo", 0, 0, acresc.width, ArialRecibo(9), HAlign::Right);
   acresc.beforePrint = [acrescimos](BandContext& ctx) {
     if (acrescimos() <= Decimal4()) return false;
-    ctx.band.Get<ReportLabel>("lTotalAcrescimo").text = "+" + Dinheiro(acrescimos());
+    ctx.band.Get<ReportLabel>("lTotalAcrescimo").text = "+" + DinheiroRecibo(acrescimos());
     return true;
   };
   ReportBand& descontos = NovaBanda(r, r.AddDetailHeader(pagamentos, "rlbTotalDesconto", 12), 2);
-  Rotulo(descontos, "lTitTotalDesconto", 0, 0, 200, Arial(9), HAlign::Left, "Descontos R$");
-  Rotulo(descontos, "lTotalDesconto", 0, 0, descontos.width, Arial(9), HAlign::Right);
+  Rotulo(descontos, "lTitTotalDesconto", 0, 0, 200, ArialRecibo(9), HAlign::Left, "Descontos R$");
+  Rotulo(descontos, "lTotalDesconto", 0, 0, descontos.width, ArialRecibo(9), HAlign::Right);
   descontos.beforePrint = [&tot](BandContext& ctx) {
     if (tot.vDesc <= Decimal4()) return false;
-    ctx.band.Get<ReportLabel>("lTotalDesconto").text = "-" + Dinheiro(tot.vDesc);
+    ctx.band.Get<ReportLabel>("lTotalDesconto").text = "-" + DinheiroRecibo(tot.vDesc);
     return true;
   };
   ReportBand& apagar = NovaBanda(r, r.AddDetailHeader(pagamentos, "rlbTotalAPagar", 12), 2);
-  Rotulo(apagar, "lTitTotalAPagar", 0, 0, 200, Arial(9, true), HAlign::Left, "VALOR A PAGAR R$");
-  Rotulo(apagar, "lTotalAPagar", 0, 0, apagar.width, Arial(9, true), HAlign::Right);
+  Rotulo(apagar, "lTitTotalAPagar", 0, 0, 200, ArialRecibo(9, true), HAlign::Left,
+         "VALOR A PAGAR R$");
+  Rotulo(apagar, "lTotalAPagar", 0, 0, apagar.width, ArialRecibo(9, true), HAlign::Right);
   apagar.beforePrint = [acrescimos, &tot](BandContext& ctx) {
     if (acrescimos() <= Decimal4() && tot.vDesc <= Decimal4()) return false;
-    ctx.band.Get<ReportLabel>("lTotalAPagar").text = Dinheiro(tot.vNF);
+    ctx.band.Get<ReportLabel>("lTotalAPagar").text = DinheiroRecibo(tot.vNF);
     return true;
   };
 }
@@ -444,27 +446,28 @@ void TZeltNFeDANFCeRLFr::MontarTotaisVenda(BandReport& r, ReportDetail& pagament
 // Each payment under its title, and the change.
 void TZeltNFeDANFCeRLFr::MontarPagamentosVenda(BandReport& r, ReportDetail& pagamentos) {
   ReportBand& titulo = NovaBanda(r, r.AddDetailHeader(pagamentos, "rlbPagamentoTitulo", 12), 2);
-  Rotulo(titulo, "lTitFormaPagamento", 0, 0, 200, Arial(9, true), HAlign::Left,
+  Rotulo(titulo, "lTitFormaPagamento", 0, 0, 200, ArialRecibo(9, true), HAlign::Left,
          "FORMA DE PAGAMENTO");
-  Rotulo(titulo, "lTitValorPago", 0, 0, titulo.width, Arial(9, true), HAlign::Right, "Valor Pago");
+  Rotulo(titulo, "lTitValorPago", 0, 0, titulo.width, ArialRecibo(9, true), HAlign::Right,
+         "Valor Pago");
   ReportBand& pag = NovaBanda(r, r.AddDetailBand(pagamentos, "rlbPagamento", 12), 2);
-  Rotulo(pag, "lMeioPagamento", 0, 0, pag.width - 70, Arial(9));
-  Rotulo(pag, "lPagamento", 0, 0, pag.width, Arial(9), HAlign::Right);
+  Rotulo(pag, "lMeioPagamento", 0, 0, pag.width - 70, ArialRecibo(9));
+  Rotulo(pag, "lPagamento", 0, 0, pag.width, ArialRecibo(9), HAlign::Right);
   pag.beforePrint = [this](BandContext& ctx) {
     const TpagCollectionItem& p = nfe_.pag.Items(fNumPagto);
     ctx.band.Get<ReportLabel>("lMeioPagamento").text =
         fZeltNFeDANFCeRL.ManterDescricaoPagamentos(p);
-    ctx.band.Get<ReportLabel>("lPagamento").text = Dinheiro(p.vPag);
+    ctx.band.Get<ReportLabel>("lPagamento").text = DinheiroRecibo(p.vPag);
     return true;
   };
   ReportBand& troco = NovaBanda(r, r.AddDetailFooter(pagamentos, "rlbTroco", 12), 2);
-  Rotulo(troco, "lTitTroco", 0, 0, 200, Arial(9), HAlign::Left, "Troco R$");
-  Rotulo(troco, "lTroco", 0, 0, troco.width, Arial(9), HAlign::Right);
+  Rotulo(troco, "lTitTroco", 0, 0, 200, ArialRecibo(9), HAlign::Left, "Troco R$");
+  Rotulo(troco, "lTroco", 0, 0, troco.width, ArialRecibo(9), HAlign::Right);
   troco.beforePrint = [this](BandContext& ctx) {
     // The document's change, or the component's when the document carries none.
     Decimal4 valor = nfe_.pag.vTroco.IsZero() ? fZeltNFeDANFCeRL.vTroco : nfe_.pag.vTroco;
     if (valor <= Decimal4()) return false;
-    ctx.band.Get<ReportLabel>("lTroco").text = Dinheiro(valor);
+    ctx.band.Get<ReportLabel>("lTroco").text = DinheiroRecibo(valor);
     return true;
   };
 }
@@ -472,10 +475,10 @@ void TZeltNFeDANFCeRLFr::MontarPagamentosVenda(BandReport& r, ReportDetail& paga
 // The access key, the consumer with the protocol, and the fiscal message.
 void TZeltNFeDANFCeRLFr::MontarConsumidorVenda(BandReport& r) {
   ReportBand& chave = NovaBanda(r, r.AddBody("rlbChaveDeAcesso", 40), 2);
-  Memo(chave, "lTitConsulteChave", Arial(9, true), HAlign::Center,
+  Memo(chave, "lTitConsulteChave", ArialRecibo(9, true), HAlign::Center,
        "Consulte pela Chave de Acesso em");
-  Rotulo(chave, "lURLConsulta", 0, 0, chave.width, Arial(13), HAlign::Center);
-  Memo(chave, "lChaveDeAcesso", Arial(9));
+  Rotulo(chave, "lURLConsulta", 0, 0, chave.width, ArialRecibo(13), HAlign::Center);
+  Memo(chave, "lChaveDeAcesso", ArialRecibo(9));
   chave.beforePrint = [this](BandContext& ctx) { return rlbChaveDeAcessoBeforePrint(ctx.band); };
 
   ReportBand& consumidor = NovaBanda(r, r.AddBody("rlbConsumidor", 40), 2);
@@ -483,7 +486,7 @@ void TZeltNFeDANFCeRLFr::MontarConsumidorVenda(BandReport& r) {
                            "lProtocolo", "lDataAutorizacao", "lContingencia"}) {
     const std::string n = nome;
     const bool negrito = n == "lConsumidor" || n == "lNumeroSerie" || n == "lContingencia";
-    Memo(consumidor, n, Arial(9, negrito));
+    Memo(consumidor, n, ArialRecibo(9, negrito));
   }
   consumidor.beforePrint = [this](BandContext& ctx) {
     if (fZeltNFeDANFCeRL.ImprimeQRCodeLateral) return false;
@@ -495,8 +498,8 @@ void TZeltNFeDANFCeRLFr::MontarConsumidorVenda(BandReport& r) {
   };
 
   ReportBand& fiscal = NovaBanda(r, r.AddBody("rlbMensagemFiscal", 12), 2);
-  Memo(fiscal, "lCancelada", Arial(9, true), HAlign::Center, "NFC-e CANCELADA");
-  Memo(fiscal, "lMensagemFiscal", Arial(9));
+  Memo(fiscal, "lCancelada", ArialRecibo(9, true), HAlign::Center, "NFC-e CANCELADA");
+  Memo(fiscal, "lMensagemFiscal", ArialRecibo(9));
   fiscal.beforePrint = [this](BandContext& ctx) {
     ReportBand& b = ctx.band;
     b.Find("lCancelada")->visible = fZeltNFeDANFCeRL.Cancelada();
@@ -523,7 +526,7 @@ void TZeltNFeDANFCeRLFr::MontarQRCodeVenda(BandReport& r) {
         "lDataAutorizacao1", "lContingencia1", "lMensagemFiscal1"}) {
     const std::string n = nome;
     const bool normal = n == "lEnderecoConsumidor1" || n == "lMensagemFiscal1";
-    auto& m = Memo(lateral, n, Arial(8, !normal));
+    auto& m = Memo(lateral, n, ArialRecibo(8, !normal));
     m.left = 146;
     m.width = std::max(1.0, lateral.width - 146);
   }
@@ -533,9 +536,9 @@ void TZeltNFeDANFCeRLFr::MontarQRCodeVenda(BandReport& r) {
 // The taxes' line, the notes and the system's line.
 void TZeltNFeDANFCeRLFr::MontarRodapeVenda(BandReport& r) {
   ReportBand& rodape = NovaBanda(r, r.AddBody("rlbRodape", 40), 2);
-  Memo(rodape, "lTitLei12741", Arial(9));
-  Memo(rodape, "lObservacoes", Arial(9));
-  Rotulo(rodape, "lSistema", 0, 0, rodape.width, Arial(8, true, true), HAlign::Right,
+  Memo(rodape, "lTitLei12741", ArialRecibo(9));
+  Memo(rodape, "lObservacoes", ArialRecibo(9));
+  Rotulo(rodape, "lSistema", 0, 0, rodape.width, ArialRecibo(8, true, true), HAlign::Right,
          kSistemaPadrao);
   rodape.beforePrint = [this](BandContext& ctx) { return rlbRodapeBeforePrint(ctx.band); };
 }
@@ -601,14 +604,15 @@ void TZeltNFeDANFCeRLFr::rlVendaBeforePrint() {
     auto& data = memo("lDataAutorizacao");
     protocolo.text = semProtocolo ? "" : "Protocolo de Autorização: " + proc.nProt;
     protocolo.visible = !semProtocolo;
-    data.text =
-        semProtocolo || proc.dhRecbto == 0 ? "" : "Data de Autorização " + DataHora(proc.dhRecbto);
+    data.text = semProtocolo || proc.dhRecbto == 0
+                    ? ""
+                    : "Data de Autorização " + DataHoraRecibo(proc.dhRecbto);
     data.visible = !data.text.empty();
     memo("lNumeroSerie").text =
         sufixo.empty()
-            ? "NFC-e nº " + numero + " Série " + serie + " " + DataHora(nfe_.Ide.dEmi) + via
-            : "NFC-e nº " + numero + " \r\nSérie " + serie + " \r\n" + DataHora(nfe_.Ide.dEmi) +
-                  "\r\n" + via;
+            ? "NFC-e nº " + numero + " Série " + serie + " " + DataHoraRecibo(nfe_.Ide.dEmi) + via
+            : "NFC-e nº " + numero + " \r\nSérie " + serie + " \r\n" +
+                  DataHoraRecibo(nfe_.Ide.dEmi) + "\r\n" + via;
     auto& cont = memo("lContingencia");
     cont.text = contingencia;
     cont.visible = !contingencia.empty();
@@ -697,11 +701,11 @@ bool TZeltNFeDANFCeRLFr::rlbChaveDeAcessoBeforePrint(ReportBand& b) {
   auto& url = b.Get<ReportLabel>("lURLConsulta");
   auto& chave = b.Get<ReportMemo>("lChaveDeAcesso");
   url.text = URLConsulta();
-  url.font = Arial(13);
+  url.font = ArialRecibo(13);
   TDFeReportBandas::DiminuirFonteSeNecessario(url, 5, fonts_);
   if (nfe_.Ide.tpEmis == teNormal && nfe_.procNFe.cStat == 0) {
     chave.text = "NFC-E NÃO ENVIADA PARA SEFAZ";
-    chave.color = kVermelho;
+    chave.color = kVermelhoRecibo;
   } else {
     chave.text = FormatAccessKey(OnlyNumbers(nfe_.infNFe.ID));
     chave.color = 0x000000;
@@ -731,11 +735,12 @@ bool TZeltNFeDANFCeRLFr::rlbRodapeBeforePrint(ReportBand& b) {
   if (c.ImprimeTributos == trbSeparadamente &&
       (c.vTribFed + c.vTribEst + c.vTribMun) > Decimal4()) {
     lei.text = "Tributos Incidentes Lei Federal 12.741/12 - Total R$ " +
-               Dinheiro(c.vTribFed + c.vTribEst + c.vTribMun) + " Federal R$ " +
-               Dinheiro(c.vTribFed) + " Estadual R$ " + Dinheiro(c.vTribEst) + " Municipal R$ " +
-               Dinheiro(c.vTribMun);
+               DinheiroRecibo(c.vTribFed + c.vTribEst + c.vTribMun) + " Federal R$ " +
+               DinheiroRecibo(c.vTribFed) + " Estadual R$ " + DinheiroRecibo(c.vTribEst) +
+               " Municipal R$ " + DinheiroRecibo(c.vTribMun);
   } else if (c.ImprimeTributos != trbNenhum && tot.vTotTrib > Decimal4()) {
-    lei.text = "Tributos Totais Incidentes(Lei Federal 12.741/12): R$ " + Dinheiro(tot.vTotTrib);
+    lei.text =
+        "Tributos Totais Incidentes(Lei Federal 12.741/12): R$ " + DinheiroRecibo(tot.vTotTrib);
   }
   lei.visible = !lei.text.empty();
   std::vector<std::string> entradas;
@@ -772,10 +777,10 @@ void TZeltNFeDANFCeRLFr::MontarCabecalhoCancelamento(BandReport& r) {
   ReportDetail& sub = r.AddDetail("RLSubDetail3");
   sub.record = [](int i) { return i < 1; };
   ReportBand& emitente = NovaBanda(r, r.AddDetailBand(sub, "RLBand11", 40), 1);
-  Memo(emitente, "lNomeFantasiaCanc", Arial(15, true));
-  Memo(emitente, "lRazaoSocialCanc", Arial(9));
-  Memo(emitente, "lEmitCNPJ_IE_IM_Camc", Arial(9));
-  Memo(emitente, "lEnderecoCanc", Arial(9));
+  Memo(emitente, "lNomeFantasiaCanc", ArialRecibo(15, true));
+  Memo(emitente, "lRazaoSocialCanc", ArialRecibo(9));
+  Memo(emitente, "lEmitCNPJ_IE_IM_Camc", ArialRecibo(9));
+  Memo(emitente, "lEnderecoCanc", ArialRecibo(9));
   emitente.beforePrint = [this](BandContext& ctx) {
     ReportBand& b = ctx.band;
     b.Get<ReportMemo>("lNomeFantasiaCanc").text = nfe_.Emit.xFant;
@@ -791,10 +796,11 @@ void TZeltNFeDANFCeRLFr::MontarCabecalhoCancelamento(BandReport& r) {
     return true;
   };
   ReportBand& titulo = NovaBanda(r, r.AddDetailBand(sub, "RLBand10", 36), 1);
-  Memo(titulo, "lTitulo1Canc", Arial(11, true), HAlign::Center, "DANFE NFC-e - Documento Auxiliar");
-  Memo(titulo, "lTitulo2Canc", Arial(11, true), HAlign::Center,
+  Memo(titulo, "lTitulo1Canc", ArialRecibo(11, true), HAlign::Center,
+       "DANFE NFC-e - Documento Auxiliar");
+  Memo(titulo, "lTitulo2Canc", ArialRecibo(11, true), HAlign::Center,
        "da Nota Fiscal Eletrônica para Consumidor Final");
-  Memo(titulo, "lTitulo3Canc", Arial(11, true), HAlign::Center, "DOCUMENTO CANCELADO");
+  Memo(titulo, "lTitulo3Canc", ArialRecibo(11, true), HAlign::Center, "DOCUMENTO CANCELADO");
   titulo.beforePrint = [this](BandContext& ctx) {
     ReportBand& b = ctx.band;
     b.height =
@@ -810,9 +816,9 @@ void TZeltNFeDANFCeRLFr::MontarCabecalhoCancelamento(BandReport& r) {
 void TZeltNFeDANFCeRLFr::MontarConsumidorCancelamento(BandReport& r) {
   ReportBand& contribuinte = NovaBanda(r, r.AddBody("rlbMensagemContribuinteCanc", 30), 1);
   Regra(contribuinte, "rldRegraContribuinte", 0);
-  Memo(contribuinte, "lTitContribuinteCanc", Arial(8, true), HAlign::Center,
+  Memo(contribuinte, "lTitContribuinteCanc", ArialRecibo(8, true), HAlign::Center,
        "AREA DE MENSAGEM DE INTERESSE DO CONTRIBUINTE");
-  Memo(contribuinte, "lObservacoesCanc", Arial(9));
+  Memo(contribuinte, "lObservacoesCanc", ArialRecibo(9));
   contribuinte.beforePrint = [this](BandContext& ctx) {
     if (nfe_.InfAdic.infCpl.empty()) return false;
     ReportBand& b = ctx.band;
@@ -823,9 +829,9 @@ void TZeltNFeDANFCeRLFr::MontarConsumidorCancelamento(BandReport& r) {
 
   ReportBand& consumidor = NovaBanda(r, r.AddBody("rlbConsumidorCanc", 30), 1);
   Regra(consumidor, "rldRegraConsumidor", 0);
-  Memo(consumidor, "lTitConsumidorCanc", Arial(9, true), HAlign::Center, "CONSUMIDOR");
-  Memo(consumidor, "lCPF_CNPJ_ID_Canc", Arial(9));
-  Memo(consumidor, "lEnderecoConsumidorCanc", Arial(9));
+  Memo(consumidor, "lTitConsumidorCanc", ArialRecibo(9, true), HAlign::Center, "CONSUMIDOR");
+  Memo(consumidor, "lCPF_CNPJ_ID_Canc", ArialRecibo(9));
+  Memo(consumidor, "lEnderecoConsumidorCanc", ArialRecibo(9));
   consumidor.beforePrint = [this](BandContext& ctx) {
     ReportBand& b = ctx.band;
     b.Get<ReportMemo>("lCPF_CNPJ_ID_Canc").text = TextoConsumidor(true);
@@ -842,15 +848,15 @@ void TZeltNFeDANFCeRLFr::MontarConsumidorCancelamento(BandReport& r) {
 void TZeltNFeDANFCeRLFr::MontarFiscalCancelamento(BandReport& r) {
   ReportBand& fiscal = NovaBanda(r, r.AddBody("rlbMensagemFiscalCanc", 60), 1);
   Regra(fiscal, "rldRegraFiscal", 0);
-  Memo(fiscal, "lMensagemFiscalCanc", Arial(8, true));
-  Memo(fiscal, "lNumeroSerieCanc", Arial(9));
-  Memo(fiscal, "lEmissaoViaCanc", Arial(9));
+  Memo(fiscal, "lMensagemFiscalCanc", ArialRecibo(8, true));
+  Memo(fiscal, "lNumeroSerieCanc", ArialRecibo(9));
+  Memo(fiscal, "lEmissaoViaCanc", ArialRecibo(9));
   Regra(fiscal, "rldRegraChave", 30);
-  Rotulo(fiscal, "lTitConsulteChaveCanc", 0, 0, fiscal.width, Arial(9), HAlign::Center);
-  Memo(fiscal, "lTitChaveCanc", Arial(9, true), HAlign::Center, "CHAVE DE ACESSO");
-  Memo(fiscal, "lChaveDeAcessoCanc", Arial(9));
-  Memo(fiscal, "lCanceladaCanc", Arial(9, true));
-  Memo(fiscal, "rllFisco", Arial(9));
+  Rotulo(fiscal, "lTitConsulteChaveCanc", 0, 0, fiscal.width, ArialRecibo(9), HAlign::Center);
+  Memo(fiscal, "lTitChaveCanc", ArialRecibo(9, true), HAlign::Center, "CHAVE DE ACESSO");
+  Memo(fiscal, "lChaveDeAcessoCanc", ArialRecibo(9));
+  Memo(fiscal, "lCanceladaCanc", ArialRecibo(9, true));
+  Memo(fiscal, "rllFisco", ArialRecibo(9));
   fiscal.beforePrint = [this](BandContext& ctx) {
     ReportBand& b = ctx.band;
     const TZeltNFeDANFCeRL& c = fZeltNFeDANFCeRL;
@@ -863,16 +869,16 @@ void TZeltNFeDANFCeRLFr::MontarFiscalCancelamento(BandReport& r) {
     b.Get<ReportMemo>("lNumeroSerieCanc").text = "Número " + IntToZeroPadded(nfe_.Ide.nNF, 9) +
                                                  " - Série " + IntToZeroPadded(nfe_.Ide.serie, 3);
     b.Get<ReportMemo>("lEmissaoViaCanc").text =
-        "Emissão " + DataHora(nfe_.Ide.dEmi) + " - Via " +
+        "Emissão " + DataHoraRecibo(nfe_.Ide.dEmi) + " - Via " +
         (c.ViaConsumidor ? "Consumidor" : "Estabelecimento");
     auto& url = b.Get<ReportLabel>("lTitConsulteChaveCanc");
     url.text = "Consulte pela Chave de Acesso em " + URLConsulta();
-    url.font = Arial(9);
+    url.font = ArialRecibo(9);
     TDFeReportBandas::DiminuirFonteSeNecessario(url, 5, fonts_);
     auto& chave = b.Get<ReportMemo>("lChaveDeAcessoCanc");
     if (nfe_.procNFe.cStat == 0) {
       chave.text = "NFC-E NÃO ENVIADA PARA SEFAZ";
-      chave.color = kVermelho;
+      chave.color = kVermelhoRecibo;
     } else {
       chave.text = FormatAccessKey(OnlyNumbers(nfe_.infNFe.ID));
       chave.color = 0x000000;
@@ -895,11 +901,11 @@ void TZeltNFeDANFCeRLFr::MontarFiscalCancelamento(BandReport& r) {
 void TZeltNFeDANFCeRLFr::MontarRodapeCancelamento(BandReport& r) {
   ReportBand& rodape = NovaBanda(r, r.AddBody("rlbRodapeCanc", 180), 1);
   Regra(rodape, "rldRegraRodape", 0);
-  Memo(rodape, "lTitQRCodeCanc", Arial(9), HAlign::Center, "Consulta via leitor de QR Code");
+  Memo(rodape, "lTitQRCodeCanc", ArialRecibo(9), HAlign::Center, "Consulta via leitor de QR Code");
   auto& qr = rodape.Add<ReportImage>("imgQRCodeCanc", 0, 0, rodape.width, 137);
   qr.pixelated = true;
-  Memo(rodape, "lProtocoloCanc", Arial(8, true));
-  Rotulo(rodape, "lSistemaCanc", 0, 0, rodape.width, Arial(8, true, true), HAlign::Right,
+  Memo(rodape, "lProtocoloCanc", ArialRecibo(8, true));
+  Rotulo(rodape, "lSistemaCanc", 0, 0, rodape.width, ArialRecibo(8, true, true), HAlign::Right,
          kSistemaPadrao);
   rodape.beforePrint = [this](BandContext& ctx) {
     ReportBand& b = ctx.band;
@@ -939,12 +945,12 @@ void TZeltNFeDANFCeRLFr::rlCancelamentoBeforePrint() {
   const TProcNFe& proc = nfe_.procNFe;
   ReportBand& rodape = *r.Band("rlbRodapeCanc");
   std::string protocolos = "Protocolo de Autorização: " + proc.nProt + " " +
-                           (proc.dhRecbto == 0 ? std::string() : DataHora(proc.dhRecbto));
+                           (proc.dhRecbto == 0 ? std::string() : DataHoraRecibo(proc.dhRecbto));
   // The cancellation's own protocol, when the linked component holds the registered event.
   if (const TRetInfEvento* cancelamento = EventoCancelamento())
-    protocolos +=
-        "\r\nProtocolo de Cancelamento: " + cancelamento->nProt + " " +
-        (cancelamento->dhRegEvento == 0 ? std::string() : DataHora(cancelamento->dhRegEvento));
+    protocolos += "\r\nProtocolo de Cancelamento: " + cancelamento->nProt + " " +
+                  (cancelamento->dhRegEvento == 0 ? std::string()
+                                                  : DataHoraRecibo(cancelamento->dhRegEvento));
   rodape.Get<ReportMemo>("lProtocoloCanc").text = protocolos;
   rodape.Get<ReportLabel>("lSistemaCanc").text = TextoSistema();
 }

@@ -17,8 +17,12 @@ const TDetCollectionItem* Item(const TNFe& nfe, int inItem) {
   return &nfe.Det.Items(inItem);
 }
 
-std::string Data(TDateTime d) { return FormatDateTime("dd/mm/yyyy", d); }
-std::string DataHora(TDateTime d) { return FormatDateTime("dd/mm/yyyy hh:nn:ss", d); }
+std::string DataDoCampo(TDateTime d) {
+  return FormatDateTime("dd/mm/yyyy", d);
+}
+std::string DataHoraDoCampo(TDateTime d) {
+  return FormatDateTime("dd/mm/yyyy hh:nn:ss", d);
+}
 
 struct DetalheVeiculo {
   TDetVeiculo membro;
@@ -75,9 +79,10 @@ struct DetalheRastro {
 
 constexpr DetalheRastro kDetalhesRastro[] = {
     {dr_nLote, "LOTE: ", [](const TRastroCollectionItem& r) { return r.nLote; }},
-    {dr_qLote, "QTD: ", [](const TRastroCollectionItem& r) { return FormatarNumeroBR(r.qLote, ",0.00"); }},
-    {dr_dFab, "FAB: ", [](const TRastroCollectionItem& r) { return Data(r.dFab); }},
-    {dr_dVal, "VAL: ", [](const TRastroCollectionItem& r) { return Data(r.dVal); }},
+    {dr_qLote,
+     "QTD: ", [](const TRastroCollectionItem& r) { return FormatarNumeroBR(r.qLote, ",0.00"); }},
+    {dr_dFab, "FAB: ", [](const TRastroCollectionItem& r) { return DataDoCampo(r.dFab); }},
+    {dr_dVal, "VAL: ", [](const TRastroCollectionItem& r) { return DataDoCampo(r.dVal); }},
     {dr_cAgreg, "C.AGREGAÇÃO: ", [](const TRastroCollectionItem& r) { return r.cAgreg; }},
 };
 
@@ -90,9 +95,10 @@ struct DetalheMedicamento {
 // The medicine fields printed before layout 4.00.
 constexpr DetalheMedicamento kDetalhesMedicamento[] = {
     {dm_nLote, "LOTE: ", [](const TmedCollectionItem& m) { return m.nLote; }},
-    {dm_qLote, "QTD: ", [](const TmedCollectionItem& m) { return FormatarNumeroBR(m.qLote, ",0.000"); }},
-    {dm_dFab, "FAB: ", [](const TmedCollectionItem& m) { return Data(m.dFab); }},
-    {dm_dVal, "VAL: ", [](const TmedCollectionItem& m) { return Data(m.dVal); }},
+    {dm_qLote,
+     "QTD: ", [](const TmedCollectionItem& m) { return FormatarNumeroBR(m.qLote, ",0.000"); }},
+    {dm_dFab, "FAB: ", [](const TmedCollectionItem& m) { return DataDoCampo(m.dFab); }},
+    {dm_dVal, "VAL: ", [](const TmedCollectionItem& m) { return DataDoCampo(m.dVal); }},
 };
 
 }  // namespace
@@ -262,10 +268,12 @@ std::string TZeltNFeDANFEClass::ManterContingencia(const TNFe& aNFE) const {
     case teNormal:
       return "";
     case teDPEC:
-      return "DANFE IMPRESSO EM CONTINGÊNCIA - DPEC REGULARMENTE RECEBIDA PELA RECEITA FEDERAL DO BRASIL;"
+      return "DANFE IMPRESSO EM CONTINGÊNCIA - DPEC REGULARMENTE RECEBIDA PELA RECEITA FEDERAL DO "
+             "BRASIL;"
              "DATA/HORA INÍCIO: " +
-             (aNFE.Ide.dhCont == 0 ? std::string(" ") : DataHora(aNFE.Ide.dhCont)) +
-             ";MOTIVO CONTINGÊNCIA: " + (aNFE.Ide.xJust.empty() ? std::string(" ") : aNFE.Ide.xJust) + ";";
+             (aNFE.Ide.dhCont == 0 ? std::string(" ") : DataHoraDoCampo(aNFE.Ide.dhCont)) +
+             ";MOTIVO CONTINGÊNCIA: " +
+             (aNFE.Ide.xJust.empty() ? std::string(" ") : aNFE.Ide.xJust) + ";";
     default:
       return "DANFE EM CONTINGÊNCIA, IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS;";
   }
@@ -298,7 +306,8 @@ bool TZeltNFeDANFEClass::ManterColunaDesconto(double Value) const {
 std::string TZeltNFeDANFEClass::ManterProtocolo(const TNFe& aNFE) const {
   if ((aNFE.Ide.tpEmis != teContingencia && aNFE.Ide.tpEmis != teFSDA) || aNFE.procNFe.cStat != 100)
     return "";
-  return "PROTOCOLO DE AUTORIZAÇÃO DE USO: " + aNFE.procNFe.nProt + " " + DataHora(aNFE.procNFe.dhRecbto);
+  return "PROTOCOLO DE AUTORIZAÇÃO DE USO: " + aNFE.procNFe.nProt + " " +
+         DataHoraDoCampo(aNFE.procNFe.dhRecbto);
 }
 
 std::string TZeltNFeDANFEClass::ManterSuframa(const TNFe& aNFE) const {

@@ -24,9 +24,7 @@ using namespace detail;
 
 namespace {
 
-constexpr double kLargura = 740;
 // Modules a barcode keeps white at each end.
-constexpr int kZonaSilencio = 10;
 // The values, bold by the font setting; captions and titles keep their own style.
 constexpr int kTagValor = 1;
 // Designed places on the page of the bands the watermark is centred by.

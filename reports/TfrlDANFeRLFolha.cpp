@@ -41,11 +41,6 @@ std::string Endereco(const std::string& xLgr, const std::string& nro, const std:
 
 constexpr char kAvisoHomologacao[] = "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL";
 
-bool Cancelado(int cStat) { return cStat == 101 || cStat == 135 || cStat == 151 || cStat == 155; }
-bool Denegado(int cStat) {
-  return cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302 || cStat == 303;
-}
-
 // Pick-up and delivery places have the same fields.
 template <class Local>
 void PreencherCamposLocal(ReportBand& b, const std::string& prefixo, const Local& l) {

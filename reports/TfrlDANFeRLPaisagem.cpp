@@ -31,11 +31,9 @@ constexpr double kMoldura = 997;
 constexpr double kColuna = 32;
 // Where the right item panel starts.
 constexpr double kPainel = 364;
-constexpr double kLiberada = TfrlDANFeRLPaisagem::kLarguraCanhoto + TfrlDANFeRLPaisagem::kLarguraDivisao;
-constexpr std::uint32_t kCinzaFaixa = 0xDDDDDD;
-constexpr std::uint32_t kVermelho = 0xFF0000;
+constexpr double kLiberada =
+    TfrlDANFeRLPaisagem::kLarguraCanhoto + TfrlDANFeRLPaisagem::kLarguraDivisao;
 // Modules a barcode keeps white at each end.
-constexpr int kZonaSilencio = 10;
 constexpr double kMarcaLargura = 327;
 constexpr double kMarcaAltura = 234;
 // The stub's designed height and the line under its number.
@@ -45,7 +43,7 @@ constexpr double kLinhaRecebimento = 617;
 
 // A cell of a boxed row: its name, caption and the x where it starts; it ends where the
 // next one starts (the last at the frame's edge).
-struct Cel {
+struct CelPaisagem {
   const char* nome;
   const char* legenda;
   double x;
@@ -53,7 +51,8 @@ struct Cel {
 };
 
 // The cells of consecutive rows of L px from the band's top, each running to the next cell.
-void PosicionarLinhas(ReportBand& b, const std::vector<std::vector<Cel>>& linhas, double L, double legendaPrimeira) {
+void PosicionarLinhas(ReportBand& b, const std::vector<std::vector<CelPaisagem>>& linhas, double L,
+                      double legendaPrimeira) {
   for (std::size_t r = 0; r < linhas.size(); ++r) {
     const auto& cels = linhas[r];
     for (std::size_t i = 0; i < cels.size(); ++i) {
@@ -214,19 +213,21 @@ void TfrlDANFeRLPaisagem::CriarLocal(const std::string& banda, const std::string
   NovoTituloLateral(b, prefixo + "Titulo", {titulo1, titulo2}, moldura, Arial(8, true));
   titulos_.back().linhas[0]->font = fonte1;
   LinhaH(b, prefixo + "Linha", kColuna, 31, kMoldura - kColuna);
-  const std::vector<Cel> linha1 = {{"Nome", "NOME / RAZÃO SOCIAL", kColuna},
-                                   {"CNPJ", "CNPJ / CPF", 720},
-                                   {"IE", "INSCRIÇÃO ESTADUAL", 810},
-                                   {"Fone", "TELEFONE / FAX", 908}};
-  const std::vector<Cel> linha2 = {{"Endereco", "ENDEREÇO", kColuna},
-                                   {"Bairro", "BAIRRO / DISTRITO", 480},
-                                   {"CEP", "CEP", 647},
-                                   {"Municipio", "MUNICÍPIO", 710},
-                                   {"UF", "UF", 968}};
-  auto linha = [&](const std::vector<Cel>& cels, double topo, double altura) {
+  const std::vector<CelPaisagem> linha1 = {{"Nome", "NOME / RAZÃO SOCIAL", kColuna},
+                                           {"CNPJ", "CNPJ / CPF", 720},
+                                           {"IE", "INSCRIÇÃO ESTADUAL", 810},
+                                           {"Fone", "TELEFONE / FAX", 908}};
+  const std::vector<CelPaisagem> linha2 = {{"Endereco", "ENDEREÇO", kColuna},
+                                           {"Bairro", "BAIRRO / DISTRITO", 480},
+                                           {"CEP", "CEP", 647},
+                                           {"Municipio", "MUNICÍPIO", 710},
+                                           {"UF", "UF", 968}};
+  auto linha = [&](const std::vector<CelPaisagem>& cels, double topo, double altura) {
     for (std::size_t i = 0; i < cels.size(); ++i) {
       const double x1 = i + 1 < cels.size() ? cels[i + 1].x : kMoldura;
-      if (i > 0) LinhaV(b, prefixo + "Divisor" + std::to_string(int(topo)) + "_" + std::to_string(i), cels[i].x, topo, altura);
+      if (i > 0)
+        LinhaV(b, prefixo + "Divisor" + std::to_string(int(topo)) + "_" + std::to_string(i),
+               cels[i].x, topo, altura);
       Posicionar(NovaCelula(b, prefixo + cels[i].nome, cels[i].legenda), cels[i].x, x1, topo, altura);
     }
   };
@@ -452,10 +453,11 @@ void TfrlDANFeRLPaisagem::CriarISSQN() {
   ReportBand& b = rlNFe_.AddPageFooter("rlbISSQN", 29);
   auto& moldura = Caixa(b, "rlsQuadroISSQN", 0, 0, kMoldura, 27);
   NovoTituloLateral(b, "rllTituloISSQN", {"ISSQN"}, moldura, Arial(7, true));
-  const std::vector<Cel> cels = {{"rllISSQNInscricao", "INSCRIÇÃO MUNICIPAL", kColuna},
-                                 {"rllISSQNValorServicos", "VALOR TOTAL DOS SERVIÇOS", 273, HAlign::Right},
-                                 {"rllISSQNBaseCalculo", "BASE DE CÁLCULO DO ISSQN", 514, HAlign::Right},
-                                 {"rllISSQNValor", "VALOR DO ISSQN", 756, HAlign::Right}};
+  const std::vector<CelPaisagem> cels = {
+      {"rllISSQNInscricao", "INSCRIÇÃO MUNICIPAL", kColuna},
+      {"rllISSQNValorServicos", "VALOR TOTAL DOS SERVIÇOS", 273, HAlign::Right},
+      {"rllISSQNBaseCalculo", "BASE DE CÁLCULO DO ISSQN", 514, HAlign::Right},
+      {"rllISSQNValor", "VALOR DO ISSQN", 756, HAlign::Right}};
   for (std::size_t i = 0; i < cels.size(); ++i) {
     if (i > 0) LinhaV(b, "rldISSQN" + std::to_string(i), cels[i].x, 0, 27);
     const double x1 = i + 1 < cels.size() ? cels[i + 1].x : kMoldura;
@@ -720,9 +722,12 @@ void TfrlDANFeRLPaisagem::AjustarAlturaLinhas() {
     el->top = L * (el->name[14] - '1');
     el->height = L;
   }
-  const std::vector<std::vector<Cel>> linhas = {
+  const std::vector<std::vector<CelPaisagem>> linhas = {
       {{"rllDestNome", "", kColuna}, {"rllDestCNPJ", "", 738}, {"rllEmissao", "", 879}},
-      {{"rllDestEndereco", "", kColuna}, {"rllDestBairro", "", 586}, {"rllDestCEP", "", 790}, {"rllDataSaida", "", 879}},
+      {{"rllDestEndereco", "", kColuna},
+       {"rllDestBairro", "", 586},
+       {"rllDestCEP", "", 790},
+       {"rllDataSaida", "", 879}},
       {{"rllDestCidade", "", kColuna},
        {"rllDestFone", "", 500},
        {"rllDestUF", "", 681},
@@ -756,22 +761,22 @@ void TfrlDANFeRLPaisagem::AjustarAlturaLinhas() {
     if (StartsWith(el->name, "rldTransp2_")) el->SetBounds(el->left, L, 1, L);
     if (StartsWith(el->name, "rldTransp3_")) el->SetBounds(el->left, 2 * L, 1, L + 2);
   }
-  const std::vector<std::vector<Cel>> transp = {{{"rllTransNome", "", kColuna},
-                                                 {"rllTransModFrete", "", 500},
-                                                 {"rllTransCodigoANTT", "", 616},
-                                                 {"rllTransPlaca", "", 693},
-                                                 {"rllTransUFPlaca", "", 773},
-                                                 {"rllTransCNPJ", "", 806}},
-                                                {{"rllTransEndereco", "", kColuna},
-                                                 {"rllTransCidade", "", 500},
-                                                 {"rllTransUF", "", 773},
-                                                 {"rllTransIE", "", 806}},
-                                                {{"rllTransQTDE", "", kColuna},
-                                                 {"rllTransEspecie", "", 123},
-                                                 {"rllTransMarca", "", 290},
-                                                 {"rllTransNumeracao", "", 500},
-                                                 {"rllTransPesoBruto", "", 615},
-                                                 {"rllTransPesoLiq", "", 806}}};
+  const std::vector<std::vector<CelPaisagem>> transp = {{{"rllTransNome", "", kColuna},
+                                                         {"rllTransModFrete", "", 500},
+                                                         {"rllTransCodigoANTT", "", 616},
+                                                         {"rllTransPlaca", "", 693},
+                                                         {"rllTransUFPlaca", "", 773},
+                                                         {"rllTransCNPJ", "", 806}},
+                                                        {{"rllTransEndereco", "", kColuna},
+                                                         {"rllTransCidade", "", 500},
+                                                         {"rllTransUF", "", 773},
+                                                         {"rllTransIE", "", 806}},
+                                                        {{"rllTransQTDE", "", kColuna},
+                                                         {"rllTransEspecie", "", 123},
+                                                         {"rllTransMarca", "", 290},
+                                                         {"rllTransNumeracao", "", 500},
+                                                         {"rllTransPesoBruto", "", 615},
+                                                         {"rllTransPesoLiq", "", 806}}};
   PosicionarLinhas(tr, transp, L, 1);
 }
 

@@ -26,12 +26,8 @@ using namespace detail;
 
 namespace {
 
-constexpr double kLargura = 740;
-constexpr std::uint32_t kCinzaFaixa = 0xDDDDDD;
-constexpr std::uint32_t kVermelho = 0xFF0000;
 constexpr char kPortal[] = "www.nfe.fazenda.gov.br/portal";
 // Modules a barcode keeps white at each end.
-constexpr int kZonaSilencio = 10;
 
 }  // namespace
 

@@ -29,11 +29,6 @@ constexpr double kBarras = 260;
 constexpr double kLogoLargura = 88;
 constexpr double kLogoAltura = 65;
 
-bool Cancelado(int cStat) { return cStat == 101 || cStat == 135 || cStat == 151 || cStat == 155; }
-bool Denegado(int cStat) {
-  return cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302 || cStat == 303;
-}
-
 }  // namespace
 
 TfrlDANFeRLSimplificado::TfrlDANFeRLSimplificado(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, ReportFonts& fonts)

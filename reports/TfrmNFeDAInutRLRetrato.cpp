@@ -16,9 +16,7 @@ using namespace detail;
 
 namespace {
 
-constexpr double kLargura = 740;
-
-struct Cel {
+struct CelInut {
   const char* nome;
   const char* legenda;
   double x0, x1;
@@ -27,8 +25,8 @@ struct Cel {
 };
 
 // One row of the block: captions at the top of the cells (7 px), values under them (13 px).
-void Linha(ReportBand& b, double topo, double altura, const std::vector<Cel>& cels) {
-  for (const Cel& c : cels) {
+void Linha(ReportBand& b, double topo, double altura, const std::vector<CelInut>& cels) {
+  for (const CelInut& c : cels) {
     if (c.x0 > 0) LinhaV(b, std::string(c.nome) + "Divisor", c.x0, topo, altura);
     NovoRotulo(b, std::string(c.nome) + "Legenda", c.legenda, c.x0 + 3, topo + 2, c.x1 - c.x0 - 6, 9, Arial(7));
     auto& v = NovoRotulo(b, c.nome, "", c.x0 + 3, topo + 11, c.x1 - c.x0 - 6, altura - 12, Arial(13, c.negrito), 0,

@@ -22,7 +22,9 @@ std::string Digitos(std::string_view caixa, const std::array<int, N>& posicoes) 
   return d;
 }
 
-bool EhDigito(char c) { return c >= '0' && c <= '9'; }
+bool DigitoAscii(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // A line rewritten with its positions 1 to n, each followed by "|".
 std::string Posicoes(const CamposLinha& campos, int n) {
@@ -44,7 +46,7 @@ std::optional<std::string> ConferirCaixa(TipoDocumento tipo, std::string_view ca
   if (Trim(digitos.substr(0, 1)).empty()) return invalido;
   // Every digit before the check digits must be a digit; the check digits are compared as text.
   for (std::size_t i = 0; i + 2 < digitos.size(); ++i)
-    if (!EhDigito(digitos[i])) return invalido;
+    if (!DigitoAscii(digitos[i])) return invalido;
   const std::string esperados = cnpj ? DigitosCnpj(digitos) : DigitosCpf(digitos);
   if (digitos.substr(digitos.size() - 2) != esperados)
     return std::string(cnpj ? "Atenção: C.N.P.J. inválido !!!" : "Atenção: C.P.F. inválido !!!");

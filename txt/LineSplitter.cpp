@@ -8,7 +8,7 @@
 namespace jox {
 namespace {
 
-const std::string kVazio;
+const std::string kLinhaVazia;
 
 CamposLinha dividirPreparada(std::string_view resto) {
   CamposLinha campos;
@@ -19,7 +19,7 @@ CamposLinha dividirPreparada(std::string_view resto) {
 }  // namespace
 
 const std::string& CamposLinha::operator[](int k) const {
-  if (k < 1 || k > kMaxCampos) return kVazio;
+  if (k < 1 || k > kMaxCampos) return kLinhaVazia;
   return campos_[k - 1];
 }
 
@@ -70,7 +70,7 @@ void BufferLinhas::carregarTexto(std::string_view texto) {
 }
 
 const std::string& BufferLinhas::linha(int n) const {
-  if (n < 0 || n >= contagem()) return kVazio;
+  if (n < 0 || n >= contagem()) return kLinhaVazia;
   return linhas_[static_cast<std::size_t>(n)];
 }
 

@@ -42,7 +42,7 @@ bool Contem(const std::string& texto, const RegraCodigo& regra) {
   return true;
 }
 
-bool Vazio(const std::string& s) {
+bool SemTexto(const std::string& s) {
   return Trim(s).empty();
 }
 
@@ -78,7 +78,7 @@ void LerValorDeSchema(const std::string& u, LocalizacaoRejeicao& r) {
   const std::size_t inicio = chave == std::string::npos ? 0 : chave + 1;
   const std::size_t aspa = u.find('\'', inicio);
   if (aspa == std::string::npos) return;
-  if (Vazio(r.ErroTag)) r.ErroTag = u.substr(inicio, aspa - inicio);
+  if (SemTexto(r.ErroTag)) r.ErroTag = u.substr(inicio, aspa - inicio);
   const std::size_t doisPontos = u.find(':', aspa);
   if (doisPontos == std::string::npos) return;
   const std::size_t abre = u.find('\'', doisPontos + 2);
@@ -135,13 +135,13 @@ LocalizacaoRejeicao LocalizarRejeicao(const std::vector<std::string>& linhas) {
   LocalizacaoRejeicao r;
   for (const std::string& linha : linhas) {
     const std::string u = LinhaMaiuscula(linha);
-    if (Vazio(r.ErroIdCampo)) LerAlerta(u, r);
-    if (Vazio(r.ErroValor) && u.find("ATOMIC") != std::string::npos) LerValorDeSchema(u, r);
-    if (Vazio(r.ErroNItem) && u.find("NITEM=") != std::string::npos) LerItemEntreAspas(u, r);
-    if (Vazio(r.ErroNItem)) {
+    if (SemTexto(r.ErroIdCampo)) LerAlerta(u, r);
+    if (SemTexto(r.ErroValor) && u.find("ATOMIC") != std::string::npos) LerValorDeSchema(u, r);
+    if (SemTexto(r.ErroNItem) && u.find("NITEM=") != std::string::npos) LerItemEntreAspas(u, r);
+    if (SemTexto(r.ErroNItem)) {
       if (const std::size_t f = u.find("NREF:"); f != std::string::npos) r.ErroNItem = AteColchete(u, f);
     }
-    if (Vazio(r.ErroNItem)) {
+    if (SemTexto(r.ErroNItem)) {
       if (const std::size_t f = u.find("NITEM:"); f != std::string::npos) LerRejeicaoDeItem(u, f, r);
     }
   }

@@ -37,7 +37,7 @@ void LerNFref(const LeitorNFe& r, TNFrefCollectionItem& ref) {
 
 void LerIde(LeitorNFe& r, TNFe& nfe) {
   if (!r.Extrair(1, "ide")) return;
-  const int versao = VersaoCentesimos(nfe);
+  const int versao = nfe.infNFe.VersaoCentesimos();
   TIde& ide = nfe.Ide;
   ide.cUF = r.Inteiro("cUF");
   // 0 would make the key builder draw a random code; -2 keeps 00000000.
@@ -451,7 +451,7 @@ bool TNFeR::LerXml() {
   if (!TryStrToFloat(Trim(l.rAtributo("versao", "infNFe")), versao))
     throw EZeltNFeException("Não encontrei o atributo: versao");
   NFe.infNFe.SetVersao(versao);
-  const int v = VersaoCentesimos(NFe);
+  const int v = NFe.infNFe.VersaoCentesimos();
 
   LerIde(r, NFe);
   LerEmit(r, NFe.Emit);

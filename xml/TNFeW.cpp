@@ -12,11 +12,6 @@
 namespace jox {
 namespace {
 
-// The layout version in hundredths (4.00 -> 400), so thresholds compare exactly.
-int VersaoCentesimos(const TNFe& nfe) {
-  return static_cast<int>(std::lround(nfe.infNFe.Versao() * 100));
-}
-
 void AppendElemento(std::string& out, std::string_view tag, std::string_view valor) {
   out += '<';
   out += tag;
@@ -40,7 +35,7 @@ std::string TNFeW::ObterNomeArquivo() const {
 bool TNFeW::GerarXml() {
   Gerador.ListaDeAlertas.clear();
 
-  const int versao = VersaoCentesimos(NFe);
+  const int versao = NFe.infNFe.VersaoCentesimos();
   Usar_tcDe4 = versao >= 310;
   const std::string versaoAtributo = NFe.infNFe.VersaoStr();  // versao="4.00"
   {
@@ -111,7 +106,7 @@ std::string TNFeW::GerarGrupoInfNFeSupl() {
 }
 
 void TNFeW::GerarInfNFe() {
-  const int versao = VersaoCentesimos(NFe);
+  const int versao = NFe.infNFe.VersaoCentesimos();
   detail::GerarIde(*this);
   detail::GerarEmit(*this);
   if (!Trim(NFe.Avulsa.CNPJ).empty()) detail::GerarAvulsa(*this);
@@ -146,7 +141,7 @@ void TNFeW::GerarInfNFeSupl() {
     Gerador.wCampo(tcStr, "ZX02", "qrCode", 100, 600, 1, "<![CDATA[" + qrCode + "]]>", kDescQrCode,
                    false);
   }
-  if (VersaoCentesimos(NFe) >= 400)
+  if (NFe.infNFe.VersaoCentesimos() >= 400)
     Gerador.wCampo(tcStr, "ZX03", "urlChave", 21, 85, 1, NFe.infNFeSupl.urlChave,
                    "URL de consulta por chave de acesso a ser impressa no DANFE NFC-e");
   Gerador.wGrupo("/infNFeSupl");
@@ -195,7 +190,7 @@ void TNFeW::GerarProtNFe() {
   AppendElemento(out, "verAplic", proc.verAplic);
   AppendElemento(out, "chNFe", proc.chNFe);
   std::string dhRecbto = DateTimeToISO(proc.dhRecbto);
-  if (VersaoCentesimos(NFe) >= 310)
+  if (NFe.infNFe.VersaoCentesimos() >= 310)
     dhRecbto += UtcOffsetForState(CUFToUF(NFe.Ide.cUF), proc.dhRecbto);
   AppendElemento(out, "dhRecbto", dhRecbto);
   AppendElemento(out, "nProt", proc.nProt);

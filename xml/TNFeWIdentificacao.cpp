@@ -9,13 +9,13 @@
 #include "model/TZeltValidador.h"
 #include "model/TextUtils.h"
 #include "xml/TNFeW.h"
+#include "xml/detail/NFeWComum.h"
 #include "xml/detail/NFeWGrupos.h"
 
 namespace jox {
 
 namespace {
 
-constexpr char kConteudoInvalido[] = "Conteúdo inválido";
 constexpr char kDescCUF[] = "Código do UF (Unidade da Federação)";
 constexpr char kDescAAMM[] = "Ano e Mês";
 constexpr char kDescModelo[] = "Modelo";
@@ -38,10 +38,6 @@ constexpr char kDescEmail[] = "Endereço de Email";
 constexpr char kHomologacao[] = "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL";
 constexpr char kMaximo[] = "Número de ocorrências maior que o máximo permitido - Máximo ";
 
-int Versao(const TNFeW& w) {
-  return static_cast<int>(std::lround(w.NFe.infNFe.Versao() * 100));
-}
-
 bool Isento(std::string_view ie) {
   return Trim(ie) == "ISENTO";
 }
@@ -54,7 +50,7 @@ std::string DataHoraUTC(const TNFeW& w, TDateTime valor) {
 }
 
 void Alerta(TGerador& g, std::string_view id, std::string_view tag, std::string_view descricao,
-            std::string_view mensagem = kConteudoInvalido) {
+            std::string_view mensagem = detail::kConteudoInvalido) {
   g.wAlerta(id, tag, descricao, mensagem);
 }
 
@@ -251,7 +247,7 @@ namespace detail {
 void GerarIde(TNFeW& w) {
   TGerador& g = w.Gerador;
   const TIde& ide = w.NFe.Ide;
-  const int versao = Versao(w);
+  const int versao = versaoDe(w);
   g.wGrupo("ide", "B01");
   g.wCampo(tcInt, "B02", "cUF", 2, 2, 1, ide.cUF, kDescCUF);
   if (!IsValidCUF(ide.cUF)) Alerta(g, "B02", "cUF", kDescCUF);
@@ -368,7 +364,7 @@ void GerarAvulsa(TNFeW& w) {
 void GerarDest(TNFeW& w) {
   TGerador& g = w.Gerador;
   TDest& dest = w.NFe.Dest;
-  const int versao = Versao(w);
+  const int versao = versaoDe(w);
   const bool nfce = w.NFe.Ide.modelo == 65;
   const int ocorrencia55 = w.NFe.Ide.modelo == 55 ? 1 : 0;
   const int cPais = dest.EnderDest.cPais;

@@ -9,20 +9,11 @@
 #include "model/CodeTable.h"
 #include "model/CodigosTributos.h"
 #include "xml/TNFeW.h"
+#include "xml/detail/NFeWComum.h"
 #include "xml/detail/NFeWGrupos.h"
 
 namespace jox::detail {
 namespace {
-
-// Layout thresholds in hundredths (310 for 3.10), so a version read from text compares exactly.
-int versaoDe(const TNFeW& w) {
-  return static_cast<int>(std::lround(w.NFe.infNFe.Versao() * 100));
-}
-
-// A negative value counts as absent, like zero.
-bool positivo(Decimal4 v) {
-  return v > Decimal4();
-}
 
 bool algumPositivo(std::initializer_list<Decimal4> valores) {
   for (Decimal4 v : valores)

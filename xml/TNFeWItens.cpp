@@ -9,21 +9,16 @@
 #include "model/TZeltValidador.h"
 #include "model/TextUtils.h"
 #include "xml/TNFeW.h"
+#include "xml/detail/NFeWComum.h"
 #include "xml/detail/NFeWGrupos.h"
 
 namespace jox::detail {
 namespace {
 
-constexpr std::string_view kConteudoInvalido = "Conteúdo inválido";
 constexpr std::string_view kTextoHomologacao =
     "NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL";
 // The one product code of GLP, whose fuel group carries the gas percentages.
 constexpr int kProdutoANPGLP = 210203001;
-
-// Layout thresholds in hundredths (310 for 3.10), so a version read from text compares exactly.
-bool aPartirDe(const TNFeW& w, int versao) {
-  return std::lround(w.NFe.infNFe.Versao() * 100) >= versao;
-}
 
 // Repeat limits are checked once the whole list is written: a list is never cut.
 void alertaLimite(TGerador& g, std::string_view id, std::string_view tag, int quantidade,

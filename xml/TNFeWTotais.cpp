@@ -10,24 +10,14 @@
 #include "model/TZeltValidador.h"
 #include "model/TextUtils.h"
 #include "xml/TNFeW.h"
+#include "xml/detail/NFeWComum.h"
 #include "xml/detail/NFeWGrupos.h"
 
 namespace jox::detail {
 namespace {
 
-constexpr std::string_view kConteudoInvalido = "Conteúdo inválido";
 constexpr std::string_view kNenhumValor = "Nenhum valor informado";
 constexpr std::string_view kTamanhoMaior = "Tamanho maior que o máximo permitido";
-
-// Layout thresholds in hundredths (310 for 3.10), so a version read from text compares exactly.
-int versaoDe(const TNFeW& w) {
-  return static_cast<int>(std::lround(w.NFe.infNFe.Versao() * 100));
-}
-
-// A negative value counts as absent, like zero.
-bool positivo(Decimal4 v) {
-  return v > Decimal4();
-}
 
 bool preenchido(std::string_view texto) {
   return !Trim(texto).empty();

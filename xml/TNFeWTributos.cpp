@@ -7,21 +7,11 @@
 
 #include "model/FiscalHelpers.h"
 #include "xml/TNFeW.h"
+#include "xml/detail/NFeWComum.h"
 #include "xml/detail/NFeWGrupos.h"
 
 namespace jox::detail {
 namespace {
-
-constexpr std::string_view kConteudoInvalido = "Conteúdo inválido";
-
-// Layout thresholds in hundredths (310 for 3.10), so a version read from text compares exactly.
-bool aPartirDe(const TNFeW& w, int versao) {
-  return std::lround(w.NFe.infNFe.Versao() * 100) >= versao;
-}
-
-bool positivo(Decimal4 v) {
-  return v > Decimal4();
-}
 
 // Rates carry four decimals from layout 3.10 on, two before.
 void campoAliquota(TNFeW& w, std::string_view id, std::string_view tag, Decimal4 valor,

@@ -14,7 +14,7 @@ namespace {
 
 using C = Controle;
 
-constexpr Controle kCaixas[] = {C::C_V21, C::C_V22, C::C_V23, C::C_V24, C::C_V25};
+constexpr Controle kCaixasVarios[] = {C::C_V21, C::C_V22, C::C_V23, C::C_V24, C::C_V25};
 constexpr Controle kNumeros[] = {C::S_VNFE, C::S_VNFCE, C::S_VNFSE};
 constexpr Controle kMarcas[] = {C::C_ACHOUNFE, C::C_ACHOUNFCE, C::C_ACHOUNFSE, C::C_ACHOUBOL};
 constexpr Controle kBoletos[] = {C::E_PATHBOLBAN1, C::E_PATHBOLBAN2, C::E_PATHBOLBAN3,
@@ -128,7 +128,7 @@ void TelaVariosEmails::mensagem(std::string_view texto) {
   ctx_.portas.dialogs.mensagem(texto);
 }
 void TelaVariosEmails::marcar(int caixa) {
-  ctx_.estado.setChecked(kCaixas[caixa - 1]);
+  ctx_.estado.setChecked(kCaixasVarios[caixa - 1]);
 }
 void TelaVariosEmails::processarMensagens() {
   ctx_.portas.waiter.bombear();
@@ -168,7 +168,7 @@ void TelaVariosEmails::botaoEnviar(bool visivel) {
 }
 
 void TelaVariosEmails::limparProgresso() {
-  for (Controle c : kCaixas) ctx_.estado.setChecked(c, false);
+  for (Controle c : kCaixasVarios) ctx_.estado.setChecked(c, false);
 }
 
 void TelaVariosEmails::tipoDocumento(std::string_view palavras) {

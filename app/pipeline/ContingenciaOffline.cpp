@@ -61,7 +61,7 @@ std::string Campo(const std::string& xml, const std::string& nome) {
 }
 
 // A failure's text on one line, without the blank ones.
-std::string UmaLinha(const std::string& texto) {
+std::string FalhaEmUmaLinha(const std::string& texto) {
   return LinhasDaFalha(texto, " ");
 }
 
@@ -172,7 +172,7 @@ bool ContingenciaOffline::contingencia(const std::string& causa, bool enviada,
   p.nfce.semResposta = talvezRecebido;
   pendente_ = std::move(p);
 
-  std::string linha = UmaLinha(causa);
+  std::string linha = FalhaEmUmaLinha(causa);
   if (linha.empty()) linha = "sem resposta";
   contar(
       "NFC-e nº " + std::to_string(nfe.Ide.nNF) + " emitida em contingência off-line" +
@@ -248,8 +248,8 @@ void ContingenciaOffline::aoIniciar() {
     try {
       f.enfileirar(n, documento);
     } catch (const std::exception& erro) {
-      contar(Nome(n) +
-             " emitida off-line não entrou na fila de transmissão: " + UmaLinha(erro.what()));
+      contar(Nome(n) + " emitida off-line não entrou na fila de transmissão: " +
+             FalhaEmUmaLinha(erro.what()));
       continue;
     }
     contar(Nome(n) +
@@ -313,7 +313,7 @@ void ContingenciaOffline::transmitir(bool rejeitadasTambem, bool umaSo) {
       } catch (const std::exception& erro) {
         // A document the queue cannot give back whole is SEFAZ's concern no more than ours:
         // it stays, named, for the operator.
-        r = rejeitar(n, 0, UmaLinha(erro.what()));
+        r = rejeitar(n, 0, FalhaEmUmaLinha(erro.what()));
       }
       // SEFAZ out of reach: the others wait.
       if (r == Resultado::SemResposta) break;
@@ -356,7 +356,7 @@ ContingenciaOffline::Resultado ContingenciaOffline::enviar(NFCeOffline& nfce) {
       nfce.semResposta = false;
       gravar(nfce);
     }
-    std::string causa = UmaLinha(falha);
+    std::string causa = FalhaEmUmaLinha(falha);
     if (causa.empty()) causa = std::to_string(retorno.cStat()) + " - " + retorno.xMotivo();
     contar(Nome(nfce) + " emitida off-line não foi transmitida, a SEFAZ não respondeu: " + causa);
     return Resultado::SemResposta;
@@ -395,7 +395,7 @@ ContingenciaOffline::Resultado ContingenciaOffline::consultar(NFCeOffline& nfce,
   } catch (const std::exception& erro) {
     sefaz_.aposTroca(SituacaoSefaz::FalhaDeTransporte(ctx_.zelt), erro.what());
     contar(Nome(nfce) + " emitida off-line: a consulta do protocolo não teve resposta: " +
-           UmaLinha(erro.what()));
+           FalhaEmUmaLinha(erro.what()));
     return Resultado::SemResposta;
   }
   const TNFeConsulta& consulta = ctx_.zelt.WebServices().Consulta();
@@ -448,7 +448,7 @@ ContingenciaOffline::Resultado ContingenciaOffline::arquivar(const NFCeOffline& 
   } catch (const std::exception& erro) {
     // Still queued: the next run asks SEFAZ again and files it then.
     contar(Nome(nfce) + " emitida off-line foi respondida pela SEFAZ (" + std::to_string(cStat) +
-           " - " + xMotivo + "), mas não pôde ser arquivada: " + UmaLinha(erro.what()));
+           " - " + xMotivo + "), mas não pôde ser arquivada: " + FalhaEmUmaLinha(erro.what()));
     return Resultado::SemResposta;
   }
   fila().remover(nfce.chave);
@@ -486,7 +486,7 @@ bool ContingenciaOffline::gravar(const NFCeOffline& nfce) {
     fila().gravar(nfce);
     return true;
   } catch (const std::exception& erro) {
-    contar(Nome(nfce) + " emitida off-line: " + UmaLinha(erro.what()));
+    contar(Nome(nfce) + " emitida off-line: " + FalhaEmUmaLinha(erro.what()));
     return false;
   }
 }

@@ -14,8 +14,8 @@ namespace fs = std::filesystem;
 using C = Controle;
 using T = Temporizador;
 
-constexpr fs::perms kPermissoes = fs::perms::owner_read | fs::perms::owner_write |
-                                  fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms kPermissoesArquivado =
+    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
 
 }  // namespace
 
@@ -104,7 +104,7 @@ void DocumentoAutorizado::GravarProtocolo() {
     // Its content and name reach the disk with the filed document's, in the filing's syncs,
     // before the input may go; a power loss before then leaves the input queued.
     WriteFileAtomic(arquivo, DobraAcentos::DobrarProtocolo(protocolos.Items(0).XMLprotDFe),
-                    kPermissoes, WriteSync::Deferred);
+                    kPermissoesArquivado, WriteSync::Deferred);
   }
   const fs::path documento = documentoTrabalho(cadeia_.chaveDocumento());
   std::error_code ec;
@@ -113,7 +113,8 @@ void DocumentoAutorizado::GravarProtocolo() {
   if (fs::is_regular_file(documento, ec)) {
     const std::string texto = LerDocumento(documento);
     const std::string dobrado = DobraAcentos::DobrarDocumento(texto);
-    if (dobrado != texto) WriteFileAtomic(documento, dobrado, kPermissoes, WriteSync::Deferred);
+    if (dobrado != texto)
+      WriteFileAtomic(documento, dobrado, kPermissoesArquivado, WriteSync::Deferred);
   }
 }
 

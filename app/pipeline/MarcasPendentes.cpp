@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A key names its file: 44 digits, nothing that could leave the folder.
-bool ChaveValida(const std::string& chave) {
+bool ChaveDe44Digitos(const std::string& chave) {
   return chave.size() == 44 && std::all_of(chave.begin(), chave.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
@@ -50,7 +50,7 @@ std::optional<NomeDeMarca> LerNome(const fs::path& arquivo) {
   nome.resize(nome.size() - std::string_view(MarcasPendentes::kExtensao).size());
   const auto ponto = nome.find('.');
   NomeDeMarca n{nome.substr(0, ponto), std::nullopt};
-  if (!ChaveValida(n.chave)) return std::nullopt;
+  if (!ChaveDe44Digitos(n.chave)) return std::nullopt;
   if (ponto != std::string::npos) {
     const auto t = TemporizadorPorNome(nome.substr(ponto + 1));
     if (!t || !PassoDeMarca(*t) || *t == Temporizador::T_TX) return std::nullopt;
@@ -66,7 +66,7 @@ std::string Enviadas(const std::vector<std::size_t>& mensagens) {
 }
 
 // The mark a file holds; none, with the reason, when it holds none.
-std::optional<MarcaPendente> Ler(const fs::path& arquivo, std::string& motivo) {
+std::optional<MarcaPendente> LerMarca(const fs::path& arquivo, std::string& motivo) {
   const auto nome = LerNome(arquivo);
   if (!nome) {
     motivo = "o nome não é o de uma marca pendente";
@@ -152,7 +152,7 @@ std::optional<MarcaPendente> MarcasPendentes::lerValida(const fs::path& arquivo)
   const auto tipo = fs::symlink_status(arquivo, ec).type();
   if (tipo == fs::file_type::not_found) return std::nullopt;
   std::string motivo;
-  auto marca = tipo == fs::file_type::regular ? Ler(arquivo, motivo) : std::nullopt;
+  auto marca = tipo == fs::file_type::regular ? LerMarca(arquivo, motivo) : std::nullopt;
   if (tipo != fs::file_type::regular) motivo = "não é um arquivo comum";
   if (marca && lugares_)
     if (auto fora = ForaDoLugar(*marca, *lugares_)) {
@@ -174,12 +174,12 @@ fs::path MarcasPendentes::arquivo(const std::string& chave, Temporizador passo) 
 
 namespace {
 
-constexpr fs::perms kPermissoes =
+constexpr fs::perms kPermissoesMarca =
     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
 
 // The mark's text; ETextFile for a mark that cannot name its file.
 std::string Texto(const MarcaPendente& marca) {
-  if (!ChaveValida(marca.chave))
+  if (!ChaveDe44Digitos(marca.chave))
     throw ETextFile("Chave de documento inválida para a marca pendente: " + marca.chave);
   if (!PassoDeMarca(marca.passo))
     throw ETextFile("Passo inválido para a marca pendente: " + std::string(Definicao(marca.passo).nome));
@@ -217,7 +217,7 @@ void MarcasPendentes::gravar(const MarcaPendente& marca, WriteSync sync) const {
   fs::create_directories(pasta_, ec);
   // Whole, and on the disk as the caller asks, before the step it guards goes on.
   const fs::path destino = arquivo(marca.chave, marca.passo);
-  WriteFileAtomic(destino, texto, kPermissoes, sync);
+  WriteFileAtomic(destino, texto, kPermissoesMarca, sync);
   RemoverOutros(pasta_, marca.chave, destino);
 }
 
@@ -225,7 +225,7 @@ MarcasPendentes::Preparada MarcasPendentes::preparar(const MarcaPendente& marca)
   const std::string texto = Texto(marca);
   Preparada p{marca.chave, TemporaryPathFor(arquivo(marca.chave, marca.passo)),
               arquivo(marca.chave, marca.passo)};
-  WriteFileAtomic(p.temporario, texto, kPermissoes, WriteSync::ContentFirst);
+  WriteFileAtomic(p.temporario, texto, kPermissoesMarca, WriteSync::ContentFirst);
   return p;
 }
 
@@ -243,7 +243,7 @@ void MarcasPendentes::descartar(const Preparada& preparada) const {
 }
 
 void MarcasPendentes::avancar(const std::string& chave, Temporizador passo) const {
-  if (!ChaveValida(chave) || !PassoDeMarca(passo) || passo == Temporizador::T_TX) return;
+  if (!ChaveDe44Digitos(chave) || !PassoDeMarca(passo) || passo == Temporizador::T_TX) return;
   // The mark on the disk is moved, not written again: its text is already there, and a crash
   // leaves it under its old name or its new one. Where the chain left it, at the step before,
   // it is renamed at once: nothing is read between the act and its record.
@@ -260,14 +260,14 @@ void MarcasPendentes::avancar(const std::string& chave, Temporizador passo) cons
 }
 
 std::optional<MarcaPendente> MarcasPendentes::ler(const std::string& chave) const {
-  if (!ChaveValida(chave)) return std::nullopt;
+  if (!ChaveDe44Digitos(chave)) return std::nullopt;
   auto achada = achar(chave);
   if (!achada) return std::nullopt;
   return std::move(achada->marca);
 }
 
 void MarcasPendentes::remover(const std::string& chave) const {
-  if (!ChaveValida(chave)) return;
+  if (!ChaveDe44Digitos(chave)) return;
   std::error_code ec;
   for (const fs::path& a : NomesDaChave(pasta_, chave)) fs::remove(a, ec);
 }

@@ -23,7 +23,7 @@ constexpr int kEmOperacao = 107;
 constexpr int kGatewaySemServico[] = {502, 503, 504};
 
 template <typename Lista>
-bool Em(const Lista& lista, int valor) {
+bool Contem(const Lista& lista, int valor) {
   for (int v : lista)
     if (v == valor) return true;
   return false;
@@ -88,7 +88,8 @@ SituacaoSefaz::~SituacaoSefaz() {
 bool SituacaoSefaz::FalhaDeTransporte(TZeltNFe& zelt) {
   // The transport's own failures (the name, the connection, the secure channel, a time-out, the
   // connection dropped) carry its code; an answer of SEFAZ, even an HTTP error, carries none.
-  return zelt.SSL().InternalErrorCode() != 0 || Em(kGatewaySemServico, zelt.SSL().HTTPResultCode());
+  return zelt.SSL().InternalErrorCode() != 0 ||
+         Contem(kGatewaySemServico, zelt.SSL().HTTPResultCode());
 }
 
 bool SituacaoSefaz::ServicoParalisado(int cStat) {

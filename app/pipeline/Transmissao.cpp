@@ -34,7 +34,7 @@ constexpr char kDenegadaDestinatario[] =
     "cliente no SINTEGRA.\rRefaça o seu faturamento para outro CPF/CNPJ válido.\rNão é necessária "
     "nenhuma ação a mais para esta N.F.e.\rNão re-utilize o numero desta N.F.e.\rPressione \"Ok\" "
     "para concluir a emissão da N.F.e.,";
-constexpr char kDuplicidade[] =
+constexpr char kAvisoDuplicidade[] =
     "Atenção: esta N.F.e./N.F.C.e. já foi transmitida,\rporém não houve o retorno do protocolo "
     "por parte da SEFAZ.\rAo invéz de utilizar o botão: \"Iniciar o processo ...\",\rclick no "
     "botão: \"N.F.e.\" dentro do quadro: \"Duplicidade\"\rantes de realizar qualquer outro tipo de "
@@ -62,7 +62,7 @@ constexpr char kLeiaAMensagem[] =
 
 constexpr Cor kAzulClaro = 0xD6F4FE;  // red 214, green 244, blue 254
 
-constexpr int kLoteRecebido = 103;
+constexpr int kCstatLoteRecebido = 103;
 
 constexpr char kVerifiqueRetorno[] =
     "Verifique os erros e alertas retornados pela SEFAZ, Duplo Click para fechar esta tela.";
@@ -202,7 +202,7 @@ void Transmissao::enviarNormal() {
   const RespostaSefaz r = Resposta(ctx_.zelt.WebServices().Retorno());
   const int cStatLote = ctx_.zelt.WebServices().Enviar().cStat();
   // SEFAZ refused the batch itself: an answer of hers, as a rejection of the document is.
-  const bool loteRecusado = cStatLote > 0 && cStatLote != kLoteRecebido;
+  const bool loteRecusado = cStatLote > 0 && cStatLote != kCstatLoteRecebido;
   if (falhou) {
     // A failed exchange, or an answer that confirmed nothing; the answer the component kept is
     // judged all the same. Only what SEFAZ answered is called hers.
@@ -251,7 +251,7 @@ void Transmissao::enviarNormal() {
       break;
     case Veredito::Duplicidade:
       ++run.ContadorDuplicidade;
-      ctx_.portas.dialogs.mensagem(kDuplicidade);
+      ctx_.portas.dialogs.mensagem(kAvisoDuplicidade);
       if (run.ContadorDuplicidade > 1 && etapas_.recuperarDuplicidade)
         etapas_.recuperarDuplicidade();
       break;
@@ -275,13 +275,13 @@ void Transmissao::falhaNaTroca(const std::string& textoFalha) {
   const TNFeRecepcao& lote = ctx_.zelt.WebServices().Enviar();
   std::string causa;
   bool podeTer = false;
-  if (lote.cStat() > 0 && lote.cStat() != kLoteRecebido) {
+  if (lote.cStat() > 0 && lote.cStat() != kCstatLoteRecebido) {
     // SEFAZ refused the batch itself: its code and reason.
     causa = std::to_string(lote.cStat()) + " - " + lote.xMotivo();
   } else {
     causa = LinhasDaFalha(textoFalha, "\r");
     const int interno = ctx_.zelt.SSL().InternalErrorCode();
-    podeTer = lote.cStat() == kLoteRecebido ||
+    podeTer = lote.cStat() == kCstatLoteRecebido ||
               std::find(std::begin(kTalvezRecebido), std::end(kTalvezRecebido), interno) !=
                   std::end(kTalvezRecebido);
   }

@@ -8,7 +8,7 @@ namespace {
 
 using C = Controle;
 
-Controle CaixaNumero(int modelo) {
+Controle CaixaDoModelo(int modelo) {
   return modelo == 65 ? C::S_ACHANFCE : C::S_ACHANFE;
 }
 
@@ -31,7 +31,7 @@ ContextoLocalizacao TelaLocalizacao::contexto() const {
 }
 
 void TelaLocalizacao::porNumero(int modelo) {
-  localizacao_.PorNumero(contexto(), modelo, ctx_.estado.value(CaixaNumero(modelo)));
+  localizacao_.PorNumero(contexto(), modelo, ctx_.estado.value(CaixaDoModelo(modelo)));
 }
 
 void TelaLocalizacao::reabrir() {
@@ -49,7 +49,7 @@ void TelaLocalizacao::mesPesquisado(const std::string& mes) {
   ctx_.estado.setText(C::C_MESACHA, mes);
 }
 void TelaLocalizacao::focarNumero(int modelo) {
-  ctx_.portas.janela.focar(CaixaNumero(modelo));
+  ctx_.portas.janela.focar(CaixaDoModelo(modelo));
 }
 
 void TelaLocalizacao::localizado(const std::filesystem::path& arquivo) {

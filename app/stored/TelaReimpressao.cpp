@@ -11,7 +11,7 @@ using C = Controle;
 
 constexpr int kVisualizadorLargura = 815, kVisualizadorAltura = 730;
 
-int Centesimos(int posicao, int maximo) {
+int PercentualReimpresso(int posicao, int maximo) {
   return maximo <= 0 ? 0 : posicao * 100 / maximo;
 }
 
@@ -102,7 +102,7 @@ void TelaReimpressao::processarMensagens() {
   ctx_.portas.waiter.bombear();
 }
 void TelaReimpressao::progresso(int posicao, int maximo) {
-  ctx_.estado.setValue(C::G_REIMP, Centesimos(posicao, maximo));
+  ctx_.estado.setValue(C::G_REIMP, PercentualReimpresso(posicao, maximo));
 }
 void TelaReimpressao::numeroAtual(int numero) {
   ctx_.estado.setValue(C::S_IMPNFEINI, numero);

@@ -8,7 +8,7 @@ namespace {
 
 using C = Controle;
 
-int Centesimos(int posicao, int maximo) {
+int PercentualGerado(int posicao, int maximo) {
   return maximo <= 0 ? 0 : posicao * 100 / maximo;
 }
 
@@ -55,7 +55,7 @@ void TelaVisualizadorMensal::processarMensagens() {
 }
 
 void TelaVisualizadorMensal::progresso(int posicao, int maximo) {
-  core_.estado.setValue(C::G_VE, Centesimos(posicao, maximo));
+  core_.estado.setValue(C::G_VE, PercentualGerado(posicao, maximo));
 }
 
 void TelaVisualizadorMensal::mostrarPdf(const std::filesystem::path& pdf) {

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <string_view>
+
 #include "app/core/Controle.h"
 #include "app/ui/TextoQt.h"
 
@@ -59,6 +61,19 @@ inline QPushButton* BotaoFerramenta(const char* nome, const char* texto, QWidget
   if (dica) b->setToolTip(QString::fromUtf8(dica));
   b->setFocusPolicy(Qt::NoFocus);
   return b;
+}
+
+// A button with its hint, as the screens' picture buttons are.
+inline QPushButton* Imagem(const char* nome, const char* texto, const char* dica, QWidget* pai) {
+  auto* b = ComNome<QPushButton>(nome, pai, QString::fromUtf8(texto));
+  b->setToolTip(QString::fromUtf8(dica));
+  return b;
+}
+
+// The widget of that name under `raiz`, or null.
+template <class W = QWidget>
+W* Achar(QWidget& raiz, std::string_view nome) {
+  return raiz.findChild<W*>(Qs(nome));
 }
 
 // A caption in bold.

@@ -23,17 +23,6 @@ namespace {
 
 using C = Controle;
 
-QPushButton* Imagem(const char* nome, const char* texto, const char* dica, QWidget* pai) {
-  auto* b = ComNome<QPushButton>(nome, pai, QString::fromUtf8(texto));
-  b->setToolTip(QString::fromUtf8(dica));
-  return b;
-}
-
-template <class W = QWidget>
-W* Achar(QWidget& raiz, std::string_view nome) {
-  return raiz.findChild<W*>(Qs(nome));
-}
-
 // The layout of a group that holds the widget.
 QBoxLayout* LayoutDe(QWidget* w) {
   return w && w->parentWidget() ? qobject_cast<QBoxLayout*>(w->parentWidget()->layout()) : nullptr;

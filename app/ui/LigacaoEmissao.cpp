@@ -6,18 +6,10 @@
 
 #include "app/core/AppCore.h"
 #include "app/pipeline/Emissao.h"
+#include "app/ui/Componentes.h"
 #include "app/ui/TextoQt.h"
 
 namespace jox {
-
-namespace {
-
-template <class W>
-W* Achar(QWidget& janela, std::string_view nome) {
-  return janela.findChild<W*>(Qs(nome));
-}
-
-}  // namespace
 
 LigacaoEmissao::LigacaoEmissao(AppCore& core, Emissao& emissao, QWidget& janela)
     : QObject(&janela), core_(core), emissao_(emissao) {

@@ -23,13 +23,6 @@ QLabel* Titulo(QWidget* pai, int aumento) {
   return titulo;
 }
 
-QProgressBar* Barra(Controle c, QWidget* pai, int altura) {
-  auto* barra = Nomeado<QProgressBar>(c, pai);
-  barra->setTextVisible(false);
-  barra->setMaximumHeight(altura);
-  return barra;
-}
-
 // A round lamp of the bulletin's fetch: its fill is the state's colour.
 QFrame* Farol(Controle c, QWidget* pai) {
   auto* f = Nomeado<QFrame>(c, pai);
@@ -55,7 +48,7 @@ PainelPartida::PainelPartida(AppCore&, QWidget* pai) : QFrame(pai) {
   // The internet probe: its bar, the failure mark, the connection's lamps.
   auto* net = new QHBoxLayout;
   net->addWidget(Rotulo("Internet:", this));
-  net->addWidget(Barra(Controle::P_NET, this, 14), 1);
+  net->addWidget(BarraProgresso(Controle::P_NET, this, 14), 1);
   auto* x = Nomeado<QLabel>(Controle::X_NET, this, QStringLiteral("X"));
   x->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
   net->addWidget(x);
@@ -92,17 +85,17 @@ PainelPartida::PainelPartida(AppCore&, QWidget* pai) : QFrame(pai) {
   farois->addStretch();
   boletim->addLayout(farois, 0, 0, 1, 2);
   boletim->addWidget(Rotulo("Leitura", conexao), 1, 0);
-  boletim->addWidget(Barra(Controle::P_CON, conexao, 10), 1, 1);
+  boletim->addWidget(BarraProgresso(Controle::P_CON, conexao, 10), 1, 1);
   const Controle esperas[] = {Controle::P_DOWN2, Controle::P_DOWN3, Controle::P_DOWN4,
                               Controle::P_DOWN5};
   for (int i = 0; i < 4; ++i) {
     boletim->addWidget(new QLabel(QStringLiteral("Tentativa %1").arg(i + 2), conexao), i + 2, 0);
-    boletim->addWidget(Barra(esperas[i], conexao, 10), i + 2, 1);
+    boletim->addWidget(BarraProgresso(esperas[i], conexao, 10), i + 2, 1);
   }
   layout->addWidget(conexao);
   auto* download = new QHBoxLayout;
   download->addWidget(Rotulo("Download:", this));
-  download->addWidget(Barra(Controle::P_VAL, this, 10), 1);
+  download->addWidget(BarraProgresso(Controle::P_VAL, this, 10), 1);
   layout->addLayout(download);
   layout->addStretch();
 

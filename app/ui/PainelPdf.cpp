@@ -18,13 +18,6 @@ namespace {
 
 using C = Controle;
 
-QProgressBar* Barra(Controle c, QWidget* pai, int altura) {
-  auto* b = Nomeado<QProgressBar>(c, pai);
-  b->setTextVisible(false);
-  b->setMaximumHeight(altura);
-  return b;
-}
-
 }  // namespace
 
 PainelPdf::PainelPdf(TelaPacoteMensal& tela, QWidget* pai) : QFrame(pai) {
@@ -57,7 +50,7 @@ PainelPdf::PainelPdf(TelaPacoteMensal& tela, QWidget* pai) : QFrame(pai) {
 
   auto* exclusao = new QHBoxLayout;
   exclusao->addWidget(Rotulo("Excluindo os arquivos antigos", this));
-  exclusao->addWidget(Barra(C::G_PDFDEL, this, 10), 1);
+  exclusao->addWidget(BarraProgresso(C::G_PDFDEL, this, 10), 1);
   layout->addLayout(exclusao);
 
   // The option's caption is longer than the panel: it wraps inside the group.
@@ -71,7 +64,7 @@ PainelPdf::PainelPdf(TelaPacoteMensal& tela, QWidget* pai) : QFrame(pai) {
   auto* gerar = Nomeado<QPushButton>(C::Button19, opcao1, QString::fromUtf8("Gerar os arquivos ..."));
   auto* linha1 = new QHBoxLayout;
   linha1->addWidget(gerar);
-  linha1->addWidget(Barra(C::G_PDF, opcao1, 14), 1);
+  linha1->addWidget(BarraProgresso(C::G_PDF, opcao1, 14), 1);
   l1->addLayout(linha1);
   l1->addWidget(Rotulo("Gerando os arquivos para o mês e ano selecionado em:", opcao1));
   l1->addWidget(Nomeado<QLabel>(C::E_PATHXMLPDF, opcao1));
@@ -102,7 +95,7 @@ PainelPdf::PainelPdf(TelaPacoteMensal& tela, QWidget* pai) : QFrame(pai) {
   auto* grade = new QGridLayout;
   grade->setSpacing(2);
   for (int n = 0; n < GradeGEC::kGauges; ++n) {
-    auto* g = Barra(static_cast<Controle>(static_cast<int>(C::GEC01) + n), opcao2, 8);
+    auto* g = BarraProgresso(static_cast<Controle>(static_cast<int>(C::GEC01) + n), opcao2, 8);
     g->setFixedWidth(18);
     grade->addWidget(g, n / 10, n % 10);
   }

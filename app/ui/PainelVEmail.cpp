@@ -20,12 +20,6 @@ namespace {
 
 using C = Controle;
 
-QPushButton* Imagem(const char* nome, const char* texto, const char* dica, QWidget* pai) {
-  auto* b = ComNome<QPushButton>(nome, pai, QString::fromUtf8(texto));
-  b->setToolTip(QString::fromUtf8(dica));
-  return b;
-}
-
 }  // namespace
 
 PainelVEmail::PainelVEmail(TelaVariosEmails& tela, QWidget* pai) : QFrame(pai), tela_(tela) {

@@ -4,6 +4,10 @@
 
 namespace jox::detail {
 
+// A batch received for later processing, and a batch processed at once.
+inline constexpr int kLoteRecebido = 103;
+inline constexpr int kLoteProcessado = 104;
+
 // The classes of SEFAZ's answer codes that the documents and the services judge by.
 bool CstatConfirmada(int cStat);
 bool CstatProcessado(int cStat);

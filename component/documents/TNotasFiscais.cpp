@@ -10,6 +10,7 @@
 
 #include "component/config/TConfiguracoesNFe.h"
 #include "component/detail/CodigosStatus.h"
+#include "component/detail/MensagemComum.h"
 #include "component/detail/Pastas.h"
 #include "component/documents/IDonoNotas.h"
 #include "component/documents/IImpressaoDANFE.h"
@@ -27,19 +28,12 @@ namespace jox {
 
 namespace {
 
-constexpr char kDeclaracaoUTF8[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 constexpr char kFimNFe[] = "</NFe>";
 constexpr char kQuebra[] = "\r\n";
 
 constexpr std::size_t npos = std::string::npos;
 
 // "encoding" and, after it, "utf-8" within the first 50 characters, in any case.
-bool DeclaraUTF8(const std::string& texto) {
-  const std::string inicio = LowerCase(Utf8Left(texto, 50));
-  const std::size_t p = inicio.find("encoding");
-  return p != npos && inicio.find("utf-8", p + 8) != npos;
-}
-
 // "<signature" in any letter case, looked for in place: the document is not copied for it.
 // Found from its "g", which a document holds a few times where '<' opens every tag.
 bool ContemAssinatura(std::string_view texto) {
@@ -75,8 +69,8 @@ std::string SemDeclaracao(const std::string& texto) {
 // UTF-8 declaration (another declaration gives way: a second one after ours would make the
 // text unreadable).
 std::string FormaUTF8(const std::string& texto) {
-  if (DeclaraUTF8(texto)) return texto;
-  return kDeclaracaoUTF8 + SemDeclaracao(TextFileBytesToUtf8(texto));
+  if (detail::DeclaraUTF8(texto)) return texto;
+  return detail::kDeclaracaoUTF8 + SemDeclaracao(TextFileBytesToUtf8(texto));
 }
 
 // The XML declaration that opens the text, or empty.
@@ -605,7 +599,7 @@ void TNotasFiscais::ImprimirResumidoPDF() {
 
 bool TNotasFiscais::LoadFromString(const std::string& AXMLString, bool AGerarNFe) {
   std::string texto = AXMLString;
-  if (DeclaraUTF8(texto)) texto = SemDeclaracao(TextFileBytesToUtf8(texto));
+  if (detail::DeclaraUTF8(texto)) texto = SemDeclaracao(TextFileBytesToUtf8(texto));
 
   while (texto.find(kFimNFe) != npos) {
     const std::size_t fim = FimDoDocumento(texto);

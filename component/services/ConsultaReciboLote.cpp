@@ -12,15 +12,15 @@ namespace jox {
 
 namespace {
 
-constexpr ServicoLote::Nomes kNomes{LayNfeRetAutorizacao, LayNfeRetRecepcao,
-                                    "NfeRetRecepcao2",    "NfeRetAutorizacao",
-                                    "NFeRetAutorizacao4", "/nfeRetAutorizacaoLote"};
+constexpr ServicoLote::Nomes kNomesConsultaRecibo{LayNfeRetAutorizacao, LayNfeRetRecepcao,
+                                                  "NfeRetRecepcao2",    "NfeRetAutorizacao",
+                                                  "NFeRetAutorizacao4", "/nfeRetAutorizacaoLote"};
 
 }  // namespace
 
 ConsultaReciboLote::ConsultaReciboLote(IDonoServicos& AOwner, TNotasFiscais& ANotasFiscais,
                                        int cStatSucesso)
-    : ServicoLote(AOwner, ANotasFiscais, kNomes), cStatSucesso_(cStatSucesso) {}
+    : ServicoLote(AOwner, ANotasFiscais, kNomesConsultaRecibo), cStatSucesso_(cStatSucesso) {}
 
 void ConsultaReciboLote::Clear() {
   ServicoLote::Clear();

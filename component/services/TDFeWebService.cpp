@@ -5,6 +5,7 @@
 #include "component/base/TZeltIntegrador.h"
 #include "component/config/TConfiguracoes.h"
 #include "component/config/TConfiguracoesNFe.h"
+#include "component/detail/MensagemComum.h"
 #include "component/services/IDonoServicos.h"
 #include "component/ssl/TDFeSSL.h"
 #include "model/DateTime.h"
@@ -19,15 +20,6 @@
 namespace jox {
 
 namespace {
-
-constexpr char kDeclaracaoUTF8[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-
-// The rule Gravar applies: "encoding" followed by "utf-8" within the first 50 characters.
-bool DeclaraUTF8(const std::string& texto) {
-  const std::string inicio = LowerCase(Utf8Left(texto, 50));
-  const std::size_t p = inicio.find("encoding");
-  return p != std::string::npos && inicio.find("utf-8", p + 8) != std::string::npos;
-}
 
 // ASCII folding only, so that positions in the folded text are positions in the original.
 std::string MinusculasAscii(std::string_view texto) {
@@ -266,13 +258,13 @@ void TDFeWebService::TransmitirEnvelope() {
 
   const std::string mime = LowerCase(mimeType_);
   if ((mime.empty() || mime.find("xml") != std::string::npos) && !XmlIsSigned(envelopeSoap_) &&
-      !DeclaraUTF8(envelopeSoap_)) {
+      !detail::DeclaraUTF8(envelopeSoap_)) {
     // A declaration of another encoding gives way, so the envelope never carries two.
     if (StartsWith(envelopeSoap_, "<?xml")) {
       const std::size_t fim = envelopeSoap_.find("?>");
       if (fim != std::string::npos) envelopeSoap_.erase(0, fim + 2);
     }
-    envelopeSoap_ = kDeclaracaoUTF8 + envelopeSoap_;
+    envelopeSoap_ = detail::kDeclaracaoUTF8 + envelopeSoap_;
   }
 
   bool retentar;

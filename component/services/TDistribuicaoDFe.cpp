@@ -1,6 +1,7 @@
 #include "component/services/TDistribuicaoDFe.h"
 
 #include "component/config/TConfiguracoesNFe.h"
+#include "component/detail/MensagemComum.h"
 #include "component/messages/TDistDFeInt.h"
 #include "component/services/IDonoServicos.h"
 #include "model/CodeTable.h"
@@ -20,10 +21,6 @@ constexpr std::size_t kDigitosIdEvento = 6 + kTamanhoChave + 2;
 
 bool SoDigitos(const std::string& texto, std::size_t tamanho) {
   return texto.size() == tamanho && OnlyNumbers(texto) == texto;
-}
-
-std::string DataHoraLog(TDateTime valor) {
-  return valor == 0 ? "" : FormatDateTime("dd/mm/yyyy hh:nn:ss", valor);
 }
 
 bool EhEvento(TSchemaDFe schema) {
@@ -181,8 +178,8 @@ std::string TDistribuicaoDFe::TextoLogServico() {
   return "Versão Layout: " + r.versao + " \r\n" + "Ambiente: " + TipoAmbienteToCodigo(r.tpAmb) +
          " \r\n" + "Versão Aplicativo: " + r.verAplic + " \r\n" +
          "Status Código: " + std::to_string(r.cStat) + " \r\n" + "Status Descrição: " + r.xMotivo +
-         " \r\n" + "Resposta: " + DataHoraLog(r.dhResp) + " \r\n" + "Último NSU: " + r.ultNSU +
-         " \r\n" + "Máximo NSU: " + r.maxNSU + " \r\n";
+         " \r\n" + "Resposta: " + detail::DataHoraLog(r.dhResp) + " \r\n" +
+         "Último NSU: " + r.ultNSU + " \r\n" + "Máximo NSU: " + r.maxNSU + " \r\n";
 }
 
 std::string TDistribuicaoDFe::TextoErroServico(const std::exception& E) {

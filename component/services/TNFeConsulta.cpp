@@ -4,6 +4,7 @@
 
 #include "component/config/TConfiguracoesNFe.h"
 #include "component/detail/CodigosStatus.h"
+#include "component/detail/MensagemComum.h"
 #include "component/documents/TNotasFiscais.h"
 #include "component/messages/TConsSitNFe.h"
 #include "component/services/IDonoServicos.h"
@@ -16,9 +17,7 @@ namespace jox {
 
 namespace {
 
-constexpr char kDeclaracaoUTF8[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-
-std::string SemDeclaracao(const std::string& xml) {
+std::string SemDeclaracaoInicial(const std::string& xml) {
   if (!StartsWith(xml, "<?xml")) return xml;
   const std::size_t fim = xml.find("?>");
   return fim == std::string::npos ? xml : xml.substr(fim + 2);
@@ -230,7 +229,7 @@ void TNFeConsulta::AtualizarNota(const TRetConsSitNFe& retorno) {
       p.XML_prot = retorno.XMLprotNFe;
 
       TProcNFe processado;
-      processado.XML_NFe = SemDeclaracao(nota->XMLOriginal());
+      processado.XML_NFe = SemDeclaracaoInicial(nota->XMLOriginal());
       processado.XML_prot = retorno.XMLprotNFe;
       processado.Versao = protNFe_.Versao.empty() ? versaoServico_ : protNFe_.Versao;
       // A protocol that does not fit the document leaves the stored text as it was.
@@ -247,9 +246,9 @@ void TNFeConsulta::AtualizarNota(const TRetConsSitNFe& retorno) {
                                                                      : fimEventos - inicioEventos);
     const std::string documento = ConteudoDe(nota->XMLOriginal(), "nfeProc");
     const std::string& versao = situacao_.versao;
-    retNFeDFe_ = std::string(kDeclaracaoUTF8) + "<NFeDFe><procNFe versao=\"" + versao + "\">" +
-                 documento + "</procNFe><procEventoNFe versao=\"" + versao + "\">" + eventos +
-                 "</procEventoNFe></NFeDFe>";
+    retNFeDFe_ = std::string(detail::kDeclaracaoUTF8) + "<NFeDFe><procNFe versao=\"" + versao +
+                 "\">" + documento + "</procNFe><procEventoNFe versao=\"" + versao + "\">" +
+                 eventos + "</procEventoNFe></NFeDFe>";
   }
 
   TArquivosConfNFe& arquivos = ConfiguracoesNFe().Arquivos();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "component/config/TConfiguracoesNFe.h"
+#include "component/detail/MensagemComum.h"
 #include "component/messages/TEventoNFe.h"
 #include "component/services/IDonoServicos.h"
 #include "component/ssl/TDFeSSL.h"
@@ -85,10 +86,6 @@ std::vector<std::string> CortarEventos(const std::string& envEvento) {
     inicio = fim;
   }
   return pedacos;
-}
-
-std::string DataHoraLog(TDateTime valor) {
-  return valor == 0 ? "" : FormatDateTime("dd/mm/yyyy hh:nn:ss", valor);
 }
 
 }  // namespace
@@ -339,7 +336,8 @@ std::string TNFeEnvEvento::TextoLogServico() {
                       "Status Código: " + std::to_string(r.cStat) + " \r\n" +
                       "Status Descrição: " + r.xMotivo + " \r\n";
   if (r.retEvento.Count() > 0)
-    texto += "Recebimento: " + DataHoraLog(r.retEvento.Items(0).RetInfEvento.dhRegEvento) + " \r\n";
+    texto += "Recebimento: " + detail::DataHoraLog(r.retEvento.Items(0).RetInfEvento.dhRegEvento) +
+             " \r\n";
   return texto;
 }
 

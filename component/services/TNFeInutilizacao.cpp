@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "component/config/TConfiguracoesNFe.h"
+#include "component/detail/MensagemComum.h"
 #include "component/detail/Pastas.h"
 #include "component/messages/TRetInutNFe.h"
 #include "component/messages/TinutNFe.h"
@@ -17,7 +18,6 @@ namespace jox {
 
 namespace {
 
-constexpr char kDeclaracaoUTF8[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
 }  // namespace
 
@@ -146,8 +146,9 @@ bool TNFeInutilizacao::TratarResposta() {
   // voiding that the operator needs to keep.
   const int cStat = situacao_.cStat;
   if (cStat == 102 || cStat == 563) {
-    xmlProcInutNFe_ = std::string(kDeclaracaoUTF8) + "<ProcInutNFe versao=\"" + versaoServico_ +
-                      "\" xmlns=\"" + kNFeNamespace + "\">" + dadosMsg_ + retWS_ + "</ProcInutNFe>";
+    xmlProcInutNFe_ = std::string(detail::kDeclaracaoUTF8) + "<ProcInutNFe versao=\"" +
+                      versaoServico_ + "\" xmlns=\"" + kNFeNamespace + "\">" + dadosMsg_ + retWS_ +
+                      "</ProcInutNFe>";
     const std::string pasta = PastaInutilizacao();
     const std::string nome = PrefixoDataHoraArquivo() + "-procInutNFe.xml";
     nomeArquivo_ = detail::ComSeparadorFinal(pasta) + nome;

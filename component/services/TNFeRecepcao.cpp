@@ -17,17 +17,16 @@ namespace jox {
 
 namespace {
 
-constexpr ServicoLote::Nomes kNomes{LayNfeAutorizacao, LayNfeRecepcao,    "NfeRecepcao2",
-                                    "NfeAutorizacao",  "NFeAutorizacao4", "/nfeAutorizacaoLote"};
-constexpr int kLoteRecebido = 103;
-constexpr int kLoteProcessado = 104;
+constexpr ServicoLote::Nomes kNomesRecepcao{LayNfeAutorizacao, LayNfeRecepcao,
+                                            "NfeRecepcao2",    "NfeAutorizacao",
+                                            "NFeAutorizacao4", "/nfeAutorizacaoLote"};
 // The authorities refuse larger messages; counted in characters after compression and Base64.
 constexpr std::size_t kTamanhoMaximoDados = 512000;
 
 }  // namespace
 
 TNFeRecepcao::TNFeRecepcao(IDonoServicos& AOwner, TNotasFiscais& ANotasFiscais)
-    : ServicoLote(AOwner, ANotasFiscais, kNomes) {
+    : ServicoLote(AOwner, ANotasFiscais, kNomesRecepcao) {
   TNFeRecepcao::Clear();
 }
 
@@ -121,7 +120,7 @@ bool TNFeRecepcao::TratarResposta() {
   tMed_ = r.infRec.tMed;
   msg_ = r.xMotivo;
   recibo_ = r.infRec.nRec;
-  return r.cStat == kLoteRecebido;
+  return r.cStat == detail::kLoteRecebido;
 }
 
 bool TNFeRecepcao::TratarRespostaSincrona(const std::string& texto) {
@@ -146,8 +145,9 @@ bool TNFeRecepcao::TratarRespostaSincrona(const std::string& texto) {
 
   // An authority may keep a synchronous batch for later (103 with a receipt): accepted, so that
   // Envia fetches its result instead of reporting a received batch as a failure.
-  if (r.cStat == kLoteRecebido && !Recibo().empty()) return true;
-  const bool resultado = r.cStat == kLoteProcessado && detail::CstatProcessado(r.protNFe.cStat);
+  if (r.cStat == detail::kLoteRecebido && !Recibo().empty()) return true;
+  const bool resultado =
+      r.cStat == detail::kLoteProcessado && detail::CstatProcessado(r.protNFe.cStat);
   if (!resultado) return false;
 
   if (NotaFiscal* nota = lote::NotaDaChave(NotasFiscais(), r.protNFe.chNFe)) {

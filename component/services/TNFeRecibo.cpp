@@ -1,15 +1,11 @@
 #include "component/services/TNFeRecibo.h"
 
+#include "component/detail/CodigosStatus.h"
+
 namespace jox {
 
-namespace {
-
-constexpr int kLoteProcessado = 104;
-
-}  // namespace
-
 TNFeRecibo::TNFeRecibo(IDonoServicos& AOwner, TNotasFiscais& ANotasFiscais)
-    : ConsultaReciboLote(AOwner, ANotasFiscais, kLoteProcessado) {
+    : ConsultaReciboLote(AOwner, ANotasFiscais, detail::kLoteProcessado) {
   TNFeRecibo::Clear();
 }
 

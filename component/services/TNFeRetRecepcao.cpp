@@ -17,7 +17,6 @@ namespace jox {
 namespace {
 
 constexpr int kLoteEmProcessamento = 105;
-constexpr int kLoteProcessado = 104;
 // The authorities ask for at least one second between result queries.
 constexpr unsigned kIntervaloMinimo = 1000;
 
@@ -58,7 +57,7 @@ bool TNFeRetRecepcao::Executar() {
     throw;
   }
   ZeltNFe().SetStatus(stIdle);
-  if (nfeRetorno_->cStat == kLoteProcessado) return ProcessarProtocolosDoLote();
+  if (nfeRetorno_->cStat == detail::kLoteProcessado) return ProcessarProtocolosDoLote();
   return false;
 }
 

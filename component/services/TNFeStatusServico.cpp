@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "component/config/TConfiguracoesNFe.h"
+#include "component/detail/MensagemComum.h"
 #include "component/messages/TConsStatServ.h"
 #include "component/messages/TRetConsStatServ.h"
 #include "component/services/IDonoServicos.h"
@@ -19,10 +20,6 @@ namespace {
 // The hosts of the SVRS virtual authority, whose status answers have been seen an hour ahead
 // outside summer time.
 constexpr char kDominioSVRS[] = "svrs.rs.gov.br";
-
-std::string DataHoraLog(TDateTime valor) {
-  return valor == 0 ? "" : FormatDateTime("dd/mm/yyyy hh:nn:ss", valor);
-}
 
 }  // namespace
 
@@ -101,9 +98,10 @@ std::string TNFeStatusServico::TextoLogServico() {
   return "Versão Layout: " + s.versao + " \r\n" + "Ambiente: " + TipoAmbienteToCodigo(s.tpAmb) +
          "\r\n" + "Versão Aplicativo: " + s.verAplic + " \r\n" +
          "Status Código: " + std::to_string(s.cStat) + "\r\n" + "Status Descrição: " + s.xMotivo +
-         "\r\n" + "UF: " + CUFToUF(s.cUF) + "\r\n" + "Recebimento: " + DataHoraLog(dhRecbto_) +
-         "\r\n" + "Tempo Médio: " + std::to_string(tMed_) + "\r\n" +
-         "Retorno: " + DataHoraLog(dhRetorno_) + "\r\n" + "Observação: " + xObs_ + "\r\n";
+         "\r\n" + "UF: " + CUFToUF(s.cUF) + "\r\n" +
+         "Recebimento: " + detail::DataHoraLog(dhRecbto_) + "\r\n" +
+         "Tempo Médio: " + std::to_string(tMed_) + "\r\n" +
+         "Retorno: " + detail::DataHoraLog(dhRetorno_) + "\r\n" + "Observação: " + xObs_ + "\r\n";
 }
 
 std::string TNFeStatusServico::TextoErroServico(const std::exception& E) {

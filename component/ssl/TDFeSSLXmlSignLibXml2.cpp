@@ -222,7 +222,7 @@ std::string_view Corpo(std::string_view xml) {
   return fim == std::string_view::npos ? xml : xml.substr(fim + 2);
 }
 
-bool DeclaraUtf8(const std::string& xml) {
+bool TextoDeclaraUtf8(const std::string& xml) {
   std::string head = LowerCase(xml.substr(0, 50));
   std::size_t encoding = head.find("encoding");
   return encoding != std::string::npos && head.find("utf-8", encoding) != std::string::npos;
@@ -365,7 +365,7 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
       return a.resultado;
   }
 
-  const bool declaraUtf8 = DeclaraUtf8(ConteudoXML);
+  const bool declaraUtf8 = TextoDeclaraUtf8(ConteudoXML);
   const std::string uri = ExtractReferenceUri(ConteudoXML, docElement, IdAttr);
 
   {

@@ -21,6 +21,20 @@ namespace jox::detail {
 
 inline FontSpec Arial(double px, bool bold = false) { return FontSpec{"Arial", px, bold, false}; }
 
+// The A4 forms' printable width in pixels, their colours, and the blank kept around a barcode.
+inline constexpr double kLargura = 740;
+inline constexpr std::uint32_t kCinzaFaixa = 0xDDDDDD;
+inline constexpr std::uint32_t kVermelho = 0xFF0000;
+inline constexpr int kZonaSilencio = 10;
+
+// The answer codes a form prints as cancelled or as denied.
+inline bool Cancelado(int cStat) {
+  return cStat == 101 || cStat == 135 || cStat == 151 || cStat == 155;
+}
+inline bool Denegado(int cStat) {
+  return cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302 || cStat == 303;
+}
+
 ReportLabel& NovoRotulo(ReportBand& b, std::string nome, std::string texto, double x,
                         double y, double w, double h, const FontSpec& fonte, int tag = 0,
                         HAlign alinhamento = HAlign::Left);

@@ -9,7 +9,7 @@ namespace jox {
 
 namespace {
 
-constexpr double kEpsilon = 1e-6;
+constexpr double kEpsilonTexto = 1e-6;
 constexpr std::string_view kEllipsis = "…";
 
 bool Break(char c) { return c == '\r' || c == '\n'; }
@@ -28,9 +28,13 @@ std::vector<std::string> Paragraphs(std::string_view text) {
 }
 
 // Sizes are kept to hundredths of a pixel, a little under the exact fit.
-double Smaller(double size, double ratio) { return std::floor(size * ratio * 100 - kEpsilon) / 100; }
+double Smaller(double size, double ratio) {
+  return std::floor(size * ratio * 100 - kEpsilonTexto) / 100;
+}
 
-bool Fits(const FittedText& t, double height) { return t.Height() <= height + kEpsilon; }
+bool Fits(const FittedText& t, double height) {
+  return t.Height() <= height + kEpsilonTexto;
+}
 
 // The last line shown of a text that goes on: as much of the rest as fits before "…".
 std::string Ellipsized(ReportFonts& fonts, const FontSpec& font, std::string_view rest, double width) {
@@ -43,7 +47,8 @@ std::string Ellipsized(ReportFonts& fonts, const FontSpec& font, std::string_vie
   while (lo < hi) {
     const std::size_t mid = (lo + hi + 1) / 2;
     std::string tentativa(rest.substr(0, ends[mid - 1]));
-    if (fonts.TextWidth(font, tentativa + ellipsis) <= width + kEpsilon) lo = mid;
+    if (fonts.TextWidth(font, tentativa + ellipsis) <= width + kEpsilonTexto)
+      lo = mid;
     else hi = mid - 1;
   }
   std::string line(rest.substr(0, lo == 0 ? 0 : ends[lo - 1]));
@@ -52,7 +57,8 @@ std::string Ellipsized(ReportFonts& fonts, const FontSpec& font, std::string_vie
 }
 
 void Cut(ReportFonts& fonts, FittedText& t, double width, double height) {
-  const auto n = static_cast<std::size_t>(std::max(1.0, std::floor((height + kEpsilon) / t.lineHeight)));
+  const auto n =
+      static_cast<std::size_t>(std::max(1.0, std::floor((height + kEpsilonTexto) / t.lineHeight)));
   if (t.lines.size() <= n) return;
   std::string rest = t.lines[n - 1];
   for (std::size_t i = n; i < t.lines.size(); ++i) rest += " " + t.lines[i];
@@ -83,7 +89,7 @@ FittedText TextFit::Line(ReportFonts& fonts, const FontSpec& font, std::string_v
   else t.lines = Paragraphs(text);
   double widest = 0;
   for (const auto& p : t.lines) widest = std::max(widest, fonts.TextWidth(font, p));
-  if (widest > along + kEpsilon) {
+  if (widest > along + kEpsilonTexto) {
     const double size = Smaller(font.size, along / widest);
     if (size >= kMinimumSize) {
       t.font.size = size;
@@ -126,7 +132,8 @@ FittedText TextFit::Block(ReportFonts& fonts, const FontSpec& font, std::string_
     if (ReportFonts::IsNumber(word)) widestNumber = std::max(widestNumber, fonts.TextWidth(font, word));
     b = e + 1;
   }
-  if (widestNumber > width + kEpsilon) t.font.size = std::max(kMinimumSize, Smaller(font.size, width / widestNumber));
+  if (widestNumber > width + kEpsilonTexto)
+    t.font.size = std::max(kMinimumSize, Smaller(font.size, width / widestNumber));
   t.lines = fonts.Wrap(t.font, text, width);
   t.lineHeight = fonts.LineHeight(t.font);
   BlockDepth(fonts, t, text, width, height);

@@ -75,14 +75,15 @@ struct RegistroIcms {
   bool modBCSTOperacao = false;
 };
 
-const RegistroIcms kRegistros[] = {{"N02", cst00, {}, kN02},     {"N03", cst10, {}, kN03, true},
-                                   {"N04", cst20, {}, kN04},     {"N05", cst30, {}, kN05, true},
-                                   {"N06", {}, {}, kDesoneracao}, {"N07", cst51, {}, kN07},
-                                   {"N08", cst60, {}, kRetido},  {"N09", cst70, {}, kN09},
-                                   {"N10", cst90, {}, kN10},     {"N10C", {}, csosn101, kCredito},
-                                   {"N10D", {}, {}, {}},         {"N10E", {}, csosn201, kN10E},
-                                   {"N10F", {}, {}, kST},      {"N10G", {}, csosn500, kRetido},
-                                   {"N10H", {}, csosn900, kN10H}};
+const RegistroIcms kRegistrosIcms[] = {
+    {"N02", cst00, {}, kN02},      {"N03", cst10, {}, kN03, true},
+    {"N04", cst20, {}, kN04},      {"N05", cst30, {}, kN05, true},
+    {"N06", {}, {}, kDesoneracao}, {"N07", cst51, {}, kN07},
+    {"N08", cst60, {}, kRetido},   {"N09", cst70, {}, kN09},
+    {"N10", cst90, {}, kN10},      {"N10C", {}, csosn101, kCredito},
+    {"N10D", {}, {}, {}},          {"N10E", {}, csosn201, kN10E},
+    {"N10F", {}, {}, kST},         {"N10G", {}, csosn500, kRetido},
+    {"N10H", {}, csosn900, kN10H}};
 
 constexpr CodePair<TkdwDeterminacaoBaseIcmsST> kModBCSTSemOperacao[] = {
     {"0", dbisPrecoTabelado}, {"1", dbisListaNegativa},       {"2", dbisListaPositiva},
@@ -133,7 +134,7 @@ void LerIcms(EstadoImportacao& e, std::string_view id, const CamposLinha& c) {
   }
   TICMS& icms = imposto.ICMS;
   SeCodigoInteiro(c[2], kOrigemMercadoria, icms.orig);
-  for (const RegistroIcms& r : kRegistros) {
+  for (const RegistroIcms& r : kRegistrosIcms) {
     if (r.id != id) continue;
     if (r.cst) icms.CST = *r.cst;
     if (r.csosn) icms.CSOSN = *r.csosn;

@@ -378,7 +378,7 @@ void LerImposto(LeitorNFe& r, const TNFe& nfe, TImposto& imp) {
 }
 
 void LerItem(LeitorNFe& r, const TNFe& nfe, TDetCollectionItem& det) {
-  const int versao = VersaoCentesimos(nfe);
+  const int versao = nfe.infNFe.VersaoCentesimos();
   det.infAdProd = r.Texto("infAdProd");
   if (r.Extrair(2, "prod")) LerProd(r, versao, det.Prod);
   if (r.Extrair(2, "imposto")) LerImposto(r, nfe, det.Imposto);

@@ -11,7 +11,7 @@
 namespace jox::detail {
 namespace {
 
-constexpr std::size_t npos = std::string_view::npos;
+constexpr std::size_t kFim = std::string_view::npos;
 
 bool EhBranco(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -28,7 +28,7 @@ std::string NormalizarReferencias(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   std::size_t i = 0;
-  for (std::size_t amp; (amp = s.find('&', i)) != npos;) {
+  for (std::size_t amp; (amp = s.find('&', i)) != kFim;) {
     out.append(s.substr(i, amp - i));
     const std::string_view resto = s.substr(amp);
     if (resto.starts_with("&apos;")) {
@@ -104,18 +104,14 @@ std::string_view SemBrancos(std::string_view s) {
 
 }  // namespace
 
-int VersaoCentesimos(const TNFe& nfe) {
-  return static_cast<int>(std::lround(nfe.infNFe.Versao() * 100));
-}
-
 std::string DecodificarTexto(std::string_view bruto) {
-  if (bruto.find('&') == npos || bruto.find("<![CDATA[") != npos) return DecodeXmlText(bruto);
+  if (bruto.find('&') == kFim || bruto.find("<![CDATA[") != kFim) return DecodeXmlText(bruto);
   return DecodeXmlText(NormalizarReferencias(bruto));
 }
 
 bool AtributoDaTagInicial(std::string_view grupo, std::string_view nome, std::string& valor) {
   std::size_t i = grupo.find('<');
-  if (i == npos) return false;
+  if (i == kFim) return false;
   const std::size_t n = grupo.size();
   for (++i; i < n && !EhBranco(grupo[i]) && grupo[i] != '>' && grupo[i] != '/';) ++i;
   for (;;) {
@@ -130,7 +126,7 @@ bool AtributoDaTagInicial(std::string_view grupo, std::string_view nome, std::st
     for (++i; i < n && EhBranco(grupo[i]);) ++i;
     if (i >= n || (grupo[i] != '"' && grupo[i] != '\'')) return false;
     const std::size_t fim = grupo.find(grupo[i], i + 1);
-    if (fim == npos) return false;
+    if (fim == kFim) return false;
     if (atual == nome) {
       valor.assign(grupo.substr(i + 1, fim - i - 1));
       return true;
@@ -155,7 +151,7 @@ void IndiceDeTags::Indexar(std::string_view texto) {
   const std::size_t n = texto.size();
   // Every "<" is looked at, as TLeitor looks at every one (also inside a CDATA section).
   // Only the tags TLeitor can match are kept: the name followed by ">", " " or ":".
-  for (std::size_t p = texto.find('<'); p != npos; p = texto.find('<', p + 1)) {
+  for (std::size_t p = texto.find('<'); p != kFim; p = texto.find('<', p + 1)) {
     std::size_t q = p + 1;
     const bool fecha = q < n && texto[q] == '/';
     if (fecha) ++q;
@@ -233,7 +229,7 @@ bool IndiceDeTags::Localizar(std::string_view nome, int item, std::size_t a, std
   }
   const std::uint32_t desde = Primeira(*n, deslocamento);
   // The text is cut after the next "</nome>", or else after the next "</nome:".
-  std::size_t corte = npos;
+  std::size_t corte = kFim;
   for (char forma : {'F', 'f'}) {
     for (std::uint32_t j = desde; j < n->fim && marcas_[j].pos < b; ++j) {
       if (marcas_[j].forma == forma && daTag(marcas_[j], true, b)) {
@@ -241,9 +237,9 @@ bool IndiceDeTags::Localizar(std::string_view nome, int item, std::size_t a, std
         break;
       }
     }
-    if (corte != npos) break;
+    if (corte != kFim) break;
   }
-  if (corte == npos) {
+  if (corte == kFim) {
     // No closing tag at all: TLeitor keeps only as many characters as the closing tag has,
     // so a group is found only when its start tag stands right there (and is then only
     // that stub).
@@ -277,23 +273,23 @@ bool IndiceDeTags::Localizar(std::string_view nome, int item, std::size_t a, std
 std::string_view IndiceDeTags::Conteudo(std::string_view nome, std::size_t a, std::size_t b) const {
   const Nome* n = Procurar(nome);
   if (n == nullptr) return {};
-  std::size_t abre = npos;
-  std::size_t fecha = npos;
+  std::size_t abre = kFim;
+  std::size_t fecha = kFim;
   for (std::uint32_t j = Primeira(*n, a); j < n->fim && marcas_[j].pos < b; ++j) {
     const Marca& m = marcas_[j];
-    if (m.forma == '>' && abre == npos && m.pos + nome.size() + 2 <= b) abre = m.pos;
-    if (m.forma == 'F' && fecha == npos && m.pos + nome.size() + 3 <= b) fecha = m.pos;
-    if (abre != npos && fecha != npos) break;
+    if (m.forma == '>' && abre == kFim && m.pos + nome.size() + 2 <= b) abre = m.pos;
+    if (m.forma == 'F' && fecha == kFim && m.pos + nome.size() + 3 <= b) fecha = m.pos;
+    if (abre != kFim && fecha != kFim) break;
   }
-  if (fecha == npos) return {};
+  if (fecha == kFim) return {};
   std::size_t inicio;
-  if (abre != npos) {
+  if (abre != kFim) {
     if (fecha < abre) return {};  // closed before it opens
     inicio = abre + nome.size() + 2;
   } else {
     // A start tag with attributes: the content follows the last ">" before the closing tag.
     const std::size_t gt = texto_.substr(a, fecha - a).rfind('>');
-    if (gt == npos) return {};
+    if (gt == kFim) return {};
     inicio = a + gt + 1;
   }
   if (fecha < inicio) return {};

@@ -18,9 +18,6 @@
 
 namespace jox::detail {
 
-// The layout version in hundredths (4.00 -> 400), so thresholds compare exactly.
-int VersaoCentesimos(const TNFe& nfe);
-
 // XML text as this reader decodes it: besides what DecodeXmlText knows, decimal character
 // references and &apos; are decoded, so that a value another issuer wrote that way is not
 // written back with its ampersand escaped. Nothing else (no DTD entity) is ever expanded.

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string_view>
+
+#include "model/Decimal.h"
+#include "xml/TNFeW.h"
+
+// What the writer's group files test and say alike.
+namespace jox::detail {
+
+inline constexpr std::string_view kConteudoInvalido = "Conteúdo inválido";
+
+// The layout version in hundredths (310 for 3.10), so a version read from text compares exactly.
+inline int versaoDe(const TNFeW& w) {
+  return w.NFe.infNFe.VersaoCentesimos();
+}
+
+inline bool aPartirDe(const TNFeW& w, int versao) {
+  return versaoDe(w) >= versao;
+}
+
+// A negative value counts as absent, like zero.
+inline bool positivo(Decimal4 v) {
+  return v > Decimal4();
+}
+
+}  // namespace jox::detail
