@@ -31,7 +31,7 @@ std::string Envelope(const std::string& dados, const std::string& servico = kSer
          "</nfeDadosMsg></soap12:Body></soap12:Envelope>";
 }
 
-std::string Consulta(const std::string& versao, const std::string& cUF,
+std::string MensagemConsulta(const std::string& versao, const std::string& cUF,
                      const std::string& xServ = "STATUS") {
   return "<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"" + versao +
          "\"><tpAmb>2</tpAmb><cUF>" + cUF + "</cUF><xServ>" + xServ + "</xServ></consStatServ>";
@@ -101,7 +101,7 @@ class SefazSimulatorTeste : public testing::Test {
 TEST_F(SefazSimulatorTeste, StatusAnswerHoldsToTheOfficialSchema) {
   for (const std::string versao : {"4.00", "3.10"}) {
     SCOPED_TRACE(versao);
-    const Resposta r = Postar(Envelope(Consulta(versao, "41")));
+    const Resposta r = Postar(Envelope(MensagemConsulta(versao, "41")));
     EXPECT_EQ(r.status, 200);
     EXPECT_THAT(r.corpo, HasSubstr("<nfeResultMsg xmlns=\"" + std::string(kServico) + "\">"));
     const std::string retorno = RetornoValido(r.corpo, versao);
@@ -128,7 +128,7 @@ TEST_F(SefazSimulatorTeste, AnAnswerOutOfItsSchemaFailsTheTest) {
     SefazSimulator outro({server.certPem, server.keyPem, server.caPem});
     outro.AddSefazService(kCaminho, incompleto);
     // The client still gets the answer; the simulator keeps the verdict.
-    const Resposta r = Postar(outro, Envelope(Consulta("4.00", "35")));
+    const Resposta r = Postar(outro, Envelope(MensagemConsulta("4.00", "35")));
     EXPECT_EQ(r.status, 200);
     EXPECT_THAT(r.corpo, HasSubstr("<cStat>107</cStat>"));
     ASSERT_EQ(outro.AnswersOutOfSchema().size(), 1u);
@@ -141,7 +141,7 @@ TEST_F(SefazSimulatorTeste, AnAnswerOutOfItsSchemaFailsTheTest) {
   EXPECT_THAT(falhas.GetTestPartResult(0).message(),
               HasSubstr("o simulador respondeu fora do schema oficial: " + std::string(kCaminho)));
   // The usual answer holds to its schema and fails nothing.
-  EXPECT_EQ(Postar(Envelope(Consulta("4.00", "35"))).status, 200);
+  EXPECT_EQ(Postar(Envelope(MensagemConsulta("4.00", "35"))).status, 200);
   EXPECT_TRUE(sim.AnswersOutOfSchema().empty());
 }
 
@@ -157,18 +157,18 @@ TEST_F(SefazSimulatorTeste, TurnsAreTakenInOrderThenTheUsualAnswer) {
   sim.ScriptService(kCaminho, indisponivel);
   sim.ScriptService(kCaminho, proprio);
 
-  Resposta r = Postar(Envelope(Consulta("4.00", "35")));
+  Resposta r = Postar(Envelope(MensagemConsulta("4.00", "35")));
   EXPECT_EQ(r.status, 200);
   EXPECT_THAT(RetornoValido(r.corpo, "4.00"),
               HasSubstr("<cStat>108</cStat><xMotivo>Serviço Paralisado Momentaneamente (curto "
                         "prazo)</xMotivo>"));
-  r = Postar(Envelope(Consulta("4.00", "35")));
+  r = Postar(Envelope(MensagemConsulta("4.00", "35")));
   EXPECT_EQ(r.status, 503);
   EXPECT_THAT(r.corpo, HasSubstr("<soap:Fault>"));
-  r = Postar(Envelope(Consulta("4.00", "35")));
+  r = Postar(Envelope(MensagemConsulta("4.00", "35")));
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.corpo, "<qualquer/>");
-  r = Postar(Envelope(Consulta("4.00", "35")));
+  r = Postar(Envelope(MensagemConsulta("4.00", "35")));
   EXPECT_THAT(RetornoValido(r.corpo, "4.00"), HasSubstr("<cStat>107</cStat>"));
   EXPECT_TRUE(sim.Rejections().empty()) << testing::PrintToString(sim.Rejections());
 }
@@ -182,14 +182,14 @@ TEST_F(SefazSimulatorTeste, RequestsOutsideTheRulesAreRefused) {
   const Caso casos[] = {
       {"mal formado", "<soap12:Envelope", "envelope mal formado"},
       {"SOAP 1.1",
-       Envelope(Consulta("4.00", "35"), kServico, "http://schemas.xmlsoap.org/soap/envelope/"),
+       Envelope(MensagemConsulta("4.00", "35"), kServico, "http://schemas.xmlsoap.org/soap/envelope/"),
        "envelope: não é soap12:Envelope"},
-      {"outro namespace", Envelope(Consulta("4.00", "35"), "http://example.com/outro"),
+      {"outro namespace", Envelope(MensagemConsulta("4.00", "35"), "http://example.com/outro"),
        "envelope: Body sem nfeDadosMsg"},
-      {"cUF de um dígito", Envelope(Consulta("4.00", "3")), "schema consStatServ_v4.00.xsd: "},
-      {"xServ errado", Envelope(Consulta("4.00", "35", "STATUS2")),
+      {"cUF de um dígito", Envelope(MensagemConsulta("4.00", "3")), "schema consStatServ_v4.00.xsd: "},
+      {"xServ errado", Envelope(MensagemConsulta("4.00", "35", "STATUS2")),
        "schema consStatServ_v4.00.xsd: "},
-      {"versão sem schema", Envelope(Consulta("9.99", "35")),
+      {"versão sem schema", Envelope(MensagemConsulta("9.99", "35")),
        "schema consStatServ_v9.99.xsd: schema inexistente"},
       {"mensagem sem namespace",
        Envelope("<consStatServ versao=\"4.00\"><tpAmb>2</tpAmb><cUF>35</cUF>"

@@ -13,6 +13,7 @@
 #include "component/config/TConfiguracoesNFe.h"
 #include "model/EZeltDFeException.h"
 #include "support/TestSupport.h"
+#include "tests/factory/NFeTestUtil.h"
 
 namespace jox {
 namespace {
@@ -100,7 +101,6 @@ class TZeltDFeGravar : public ::testing::Test {
   ComponenteNFeTeste dfe;
 };
 
-constexpr char kDeclaracao[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
 TEST_F(TZeltDFeGravar, FolderOfTheNameThenGivenFolderThenPathSalvar) {
   EXPECT_TRUE(dfe.Gravar(pasta / "proprio" / "a.xml", "<a/>", pasta / "ignorada"));
@@ -111,7 +111,7 @@ TEST_F(TZeltDFeGravar, FolderOfTheNameThenGivenFolderThenPathSalvar) {
   EXPECT_TRUE(std::filesystem::exists(pasta / "dada" / "b.xml"));
 
   EXPECT_TRUE(dfe.Gravar("c.xml", "<c/>"));
-  EXPECT_EQ(test::ReadFile(pasta / "Docs" / "c.xml"), std::string(kDeclaracao) + "<c/>");
+  EXPECT_EQ(test::ReadFile(pasta / "Docs" / "c.xml"), std::string(test::kDeclaracaoXml) + "<c/>");
 }
 
 // A document's folder is made when missing, also when it went away after a document was stored
@@ -121,7 +121,7 @@ TEST_F(TZeltDFeGravar, ADocumentsFolderTakenAwayIsMadeAgain) {
   for (const char* nome : {"1-nfe.xml", "2-nfe.xml", "2-nfe.xml"}) {
     SCOPED_TRACE(nome);
     ASSERT_TRUE(dfe.Gravar(mes / nome, "<NFe/>"));
-    EXPECT_EQ(test::ReadFile(mes / nome), std::string(kDeclaracao) + "<NFe/>");
+    EXPECT_EQ(test::ReadFile(mes / nome), std::string(test::kDeclaracaoXml) + "<NFe/>");
     std::filesystem::remove_all(pasta / "NFe");
   }
 }
@@ -132,13 +132,13 @@ TEST_F(TZeltDFeGravar, ContentGetsOneUtf8Declaration) {
     std::string gravado;
   };
   const Caso casos[] = {
-      {"<nfe>ação</nfe>", std::string(kDeclaracao) + "<nfe>ação</nfe>"},
+      {"<nfe>ação</nfe>", std::string(test::kDeclaracaoXml) + "<nfe>ação</nfe>"},
       {"<?xml version=\"1.0\" encoding=\"utf-8\"?><a/>",
        "<?xml version=\"1.0\" encoding=\"utf-8\"?><a/>"},
-      {"<a><-><->b</a>", std::string(kDeclaracao) + "<a>b</a>"},
+      {"<a><-><->b</a>", std::string(test::kDeclaracaoXml) + "<a>b</a>"},
       // A declaration of another encoding is replaced, never followed by a second one.
-      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>", std::string(kDeclaracao) + "<a/>"},
-      {"<?xml version=\"1.0\"?><a/>", std::string(kDeclaracao) + "<a/>"},
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>", std::string(test::kDeclaracaoXml) + "<a/>"},
+      {"<?xml version=\"1.0\"?><a/>", std::string(test::kDeclaracaoXml) + "<a/>"},
   };
   for (bool utf8 : {true, false}) {
     for (const Caso& c : casos) {
@@ -161,8 +161,8 @@ TEST_F(TZeltDFeGravar, AnExchangeRecordIsWrittenAgainInPlaceAndItsFolderComesBac
   namespace fs = std::filesystem;
   const fs::path arquivo = pasta / "Docs" / "1-env-lot.xml";
   const std::string longo =
-      std::string(kDeclaracao) + "<enviNFe>" + std::string(5000, 'a') + "</enviNFe>";
-  const std::string curto = std::string(kDeclaracao) + "<retEnviNFe/>";
+      std::string(test::kDeclaracaoXml) + "<enviNFe>" + std::string(5000, 'a') + "</enviNFe>";
+  const std::string curto = std::string(test::kDeclaracaoXml) + "<retEnviNFe/>";
   ASSERT_TRUE(dfe.GravarTroca("1-env-lot.xml", longo));
   EXPECT_EQ(test::ReadFile(arquivo), longo);
   fs::permissions(arquivo, fs::perms::owner_read | fs::perms::owner_write);
@@ -212,7 +212,7 @@ TEST_F(TZeltDFeGravar, ADocumentWrittenAgainIsReplacedWholeAndKeepsItsMode) {
   std::filesystem::permissions(arquivo, std::filesystem::perms::owner_read |
                                             std::filesystem::perms::owner_write);
   ASSERT_TRUE(dfe.Gravar("1-nfe.xml", "<nfeProc>com protocolo</nfeProc>"));
-  EXPECT_EQ(test::ReadFile(arquivo), std::string(kDeclaracao) + "<nfeProc>com protocolo</nfeProc>");
+  EXPECT_EQ(test::ReadFile(arquivo), std::string(test::kDeclaracaoXml) + "<nfeProc>com protocolo</nfeProc>");
   EXPECT_EQ(std::filesystem::status(arquivo).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   // Written beside and renamed: nothing else is left in the folder.

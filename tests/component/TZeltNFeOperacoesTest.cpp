@@ -31,20 +31,20 @@ using testing::HasSubstr;
 using testing::Not;
 using testing::ThrowsMessage;
 
-constexpr char kAutorizacao[] = "/ws/NFeAutorizacao4.asmx";
-constexpr char kRetAutorizacao[] = "/ws/NFeRetAutorizacao4.asmx";
+constexpr char kCaminhoAutorizacao[] = "/ws/NFeAutorizacao4.asmx";
+constexpr char kCaminhoRetAutorizacao[] = "/ws/NFeRetAutorizacao4.asmx";
 constexpr char kConsulta[] = "/ws/NFeConsultaProtocolo4.asmx";
 constexpr char kEvento[] = "/ws/NFeRecepcaoEvento4.asmx";
 constexpr char kInutilizacao[] = "/ws/NFeInutilizacao4.asmx";
 constexpr char kDistribuicao[] = "/ws/NFeDistribuicaoDFe.asmx";
 constexpr char kAcaoDistribuicao[] =
     "http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe/nfeDistDFeInteresse";
-constexpr char kCSC[] = "/ws/CscNFCe.asmx";
+constexpr char kCaminhoCSC[] = "/ws/CscNFCe.asmx";
 constexpr char kWsdlCSC[] = "http://www.portalfiscal.inf.br/nfe/wsdl/CscNFCe";
 constexpr char kAcaoCSC[] = "http://www.portalfiscal.inf.br/nfe/wsdl/CscNFCe/admCscNFCe";
 
 // A report that records the number of every document it prints.
-class RelatorioGravador : public TZeltDFeDANFeReport {
+class RelatorioDeNumeros : public TZeltDFeDANFeReport {
  public:
   std::string ClassName() const override { return "TRelatorioGravador"; }
   void ImprimirDANFE(const TNFe* NFE = nullptr) override {
@@ -60,16 +60,16 @@ class Operacoes : public test::ConsultasFixture {
     test::WriteFile(dir / "servicos.ini",
                     "[NFe_SP_H]\r\n"
                     "NfeAutorizacao_4.00=" +
-                        sim.Url(kAutorizacao) + "\r\n" +
-                        "NfeRetAutorizacao_4.00=" + sim.Url(kRetAutorizacao) + "\r\n" +
+                        sim.Url(kCaminhoAutorizacao) + "\r\n" +
+                        "NfeRetAutorizacao_4.00=" + sim.Url(kCaminhoRetAutorizacao) + "\r\n" +
                         "NfeConsultaProtocolo_4.00=" + sim.Url(kConsulta) + "\r\n" +
                         "RecepcaoEvento_4.00=" + sim.Url(kEvento) + "\r\n" +
                         "NfeInutilizacao_4.00=" + sim.Url(kInutilizacao) + "\r\n" +
                         "[NFCe_SP_H]\r\nNfeInutilizacao_4.00=" + sim.Url(kInutilizacao) +
-                        "\r\nAdministrarCSCNFCe_1.00=" + sim.Url(kCSC) + "\r\n" +
+                        "\r\nAdministrarCSCNFCe_1.00=" + sim.Url(kCaminhoCSC) + "\r\n" +
                         "[NFe_AN_H]\r\nNFeDistribuicaoDFe_1.01=" + sim.Url(kDistribuicao) + "\r\n");
-    sim.AddSefazService(kAutorizacao, lote.Autorizacao4());
-    sim.AddSefazService(kRetAutorizacao, lote.RetAutorizacao4());
+    sim.AddSefazService(kCaminhoAutorizacao, lote.Autorizacao4());
+    sim.AddSefazService(kCaminhoRetAutorizacao, lote.RetAutorizacao4());
     sim.AddSefazService(kEvento, test::RecepcaoEvento4({}));
     sim.AddSefazService(kInutilizacao, test::Inutilizacao4());
     TConfiguracoesNFe& c = nfe.Configuracoes();
@@ -146,7 +146,7 @@ TEST_F(Operacoes, EnviarSendsFiftyDocumentsAsOneBatchAndStoresEachProcessedDocum
   ASSERT_TRUE(nfe.Enviar(7, false));
   EXPECT_TRUE(sim.Rejections().empty()) << testing::PrintToString(sim.Rejections());
 
-  const std::vector<std::string> lotes = Pedidos(kAutorizacao);
+  const std::vector<std::string> lotes = Pedidos(kCaminhoAutorizacao);
   ASSERT_EQ(lotes.size(), 1u);
   EXPECT_EQ(Campo(lotes[0], "idLote"), "7");
   std::size_t documentos = 0;
@@ -174,7 +174,7 @@ TEST_F(Operacoes, EnviarPrintsOnlyConfirmedDocumentsAndOnlyWithALinkedReport) {
   EXPECT_THAT(nfe.WebServices().Retorno().Msg(),
               HasSubstr("Nota(s) não confirmadas:\r\n2->539-Rejeição: Duplicidade de NF-e"));
 
-  RelatorioGravador relatorio;
+  RelatorioDeNumeros relatorio;
   nfe.SetDANFE(&relatorio);
   EXPECT_TRUE(nfe.Enviar(2, false));
   EXPECT_TRUE(relatorio.impressas.empty());
@@ -397,13 +397,13 @@ TEST_F(Operacoes, DistribuicaoFormsSendOnlyTheirCriterion) {
 TEST_F(Operacoes, AdministrarCSCFillsTheServiceAndReportsAFailure) {
   nfe.Configuracoes().Geral().SetModeloDF(moNFCe);
   std::string retorno = test::RetAdmCscNFCe("2", "2", 151, "CSC gerado", "000002", "0011AABB");
-  sim.AddService(kCSC, kAcaoCSC, [&](const test::SimRequest&) {
+  sim.AddService(kCaminhoCSC, kAcaoCSC, [&](const test::SimRequest&) {
     test::SimResponse r;
     r.body = test::EnvelopeResposta("cscNFCeResult", kWsdlCSC, retorno);
     return r;
   });
   ASSERT_TRUE(nfe.AdministrarCSC("11222333", ioNovoCSC, 0, ""));
-  const std::string pedido = Pedidos(kCSC).at(0);
+  const std::string pedido = Pedidos(kCaminhoCSC).at(0);
   EXPECT_EQ(Campo(pedido, "indOp"), "2");
   EXPECT_EQ(Campo(pedido, "raizCNPJ"), "11222333");
 

@@ -24,11 +24,11 @@ using testing::StrEq;
 using testing::ThrowsMessage;
 
 constexpr char kInutilizacao[] = "/ws/NFeInutilizacao4.asmx";
-constexpr char kJustificativa[] = "Numero saltado por falha do sistema do ERP";
+constexpr char kJustificativaInutilizacao[] = "Numero saltado por falha do sistema do ERP";
 
-class Ouvinte : public IOuvinteInutilizacao {
+class OuvinteInutilizacao : public IOuvinteInutilizacao {
  public:
-  Ouvinte(TZeltNFe& zelt, TZeltNFeDANFeRL& danfe) : zelt_(zelt), danfe_(danfe) {}
+  OuvinteInutilizacao(TZeltNFe& zelt, TZeltNFeDANFeRL& danfe) : zelt_(zelt), danfe_(danfe) {}
   void relatorio(const std::vector<std::string>& linhas) override { relatorios.push_back(linhas); }
   void vincularImpressaoInutilizacao(bool previa, const fs::path& pasta) override {
     danfe_.SetZeltNFe(&zelt_);
@@ -53,7 +53,7 @@ class InutilizacaoNumeroTest : public test::EventosFixture {
     c.E_NETCODE = "11.222.333/0001-81";
     c.E_CPFCNPJ = "11222333000181";
     c.E_CERTSENHA = client.password;
-    c.M_MOTIVO = kJustificativa;
+    c.M_MOTIVO = kJustificativaInutilizacao;
     c.S_AINU = 2024;
     c.S_SERIEINU = serie;
     c.S_NINU = numero;
@@ -69,7 +69,7 @@ class InutilizacaoNumeroTest : public test::EventosFixture {
     return nomes;
   }
 
-  Ouvinte ouvinte{nfe, danfe};
+  OuvinteInutilizacao ouvinte{nfe, danfe};
   InutilizacaoNumero operacao{nfe, ouvinte};
 };
 
@@ -88,7 +88,7 @@ TEST_F(InutilizacaoNumeroTest, WithoutAnIdThePdfTakesTheRangesIdentityBesideTheR
   EXPECT_THAT(Pdfs(), ElementsAre(radical + "-procInutNFe.pdf"));
   // The component keeps the processed inutilização under the same stem.
   EXPECT_TRUE(fs::exists(pastaInu / (radical + "-procInutNFe.xml")));
-  EXPECT_THAT(TextoDoPdf(pastaInu / (radical + "-procInutNFe.pdf")), HasSubstr(kJustificativa));
+  EXPECT_THAT(TextoDoPdf(pastaInu / (radical + "-procInutNFe.pdf")), HasSubstr(kJustificativaInutilizacao));
   EXPECT_THAT(ouvinte.previas, ElementsAre(true, false));
   ASSERT_EQ(impressora.jobs.size(), 1u);
   EXPECT_TRUE(impressora.jobs[0].preview);

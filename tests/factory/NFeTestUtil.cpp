@@ -92,4 +92,17 @@ void EsperarAlertas(const CasoAlerta& c) {
   EXPECT_THAT(g.xml, ::testing::HasSubstr("</infNFe>"));
 }
 
+std::string TrocadoUmaVez(std::string texto, const std::string& de, const std::string& por) {
+  const std::size_t at = texto.find(de);
+  EXPECT_NE(at, std::string::npos) << de;
+  if (at != std::string::npos) texto.replace(at, de.size(), por);
+  return texto;
+}
+
+bool TemAlertaCom(const TGerador& g, const std::string& trecho, const std::string& msg) {
+  for (const auto& a : g.ListaDeAlertas)
+    if (a.find(trecho) != std::string::npos && a.find(msg) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace jox::test

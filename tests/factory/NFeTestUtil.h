@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/Decimal.h"
+#include "model/TGerador.h"
 #include "model/TNFe.h"
 #include "xml/TNFeW.h"
 
@@ -17,6 +18,15 @@ namespace jox::test {
 // checking a text against the official schema.
 
 Decimal4 D(const char* texto);
+
+// The XML declaration the component writes before its documents.
+inline constexpr char kDeclaracaoXml[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+// The text with its first `de` replaced by `por`; fails the calling test when `de` is not there.
+std::string TrocadoUmaVez(std::string texto, const std::string& de, const std::string& por);
+
+// Whether one of the generator's alerts holds both `trecho` and `msg`.
+bool TemAlertaCom(const TGerador& g, const std::string& trecho, const std::string& msg);
 
 // What one run of the writer leaves: its verdict, the text and the alerts.
 struct Geracao {

@@ -13,6 +13,7 @@
 #include "reports/TZeltNFeDANFeRL.h"
 #include "stored/ArquivosDePasta.h"
 #include "stored/GradeGEC.h"
+#include "support/NomesNaPasta.h"
 #include "support/SimuladorConsultas.h"
 #include "tests/factory/DocumentosArmazenados.h"
 #include "tests/mail/CorreioDeTeste.h"
@@ -27,8 +28,8 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
 
-struct Ouvinte : IOuvinteArquivoContabil {
-  explicit Ouvinte(TZeltNFe& zelt) : zelt_(zelt) {}
+struct OuvinteContabil : IOuvinteArquivoContabil {
+  explicit OuvinteContabil(TZeltNFe& zelt) : zelt_(zelt) {}
   void mensagem(std::string_view t) override { mensagens.emplace_back(t); }
   void processarMensagens() override {}
   void progressoExclusao(int p, int) override { exclusao = p; }
@@ -65,12 +66,6 @@ struct Ouvinte : IOuvinteArquivoContabil {
  private:
   TZeltNFe& zelt_;
 };
-
-std::vector<std::string> Nomes(const fs::path& pasta) {
-  std::vector<std::string> nomes;
-  for (const auto& e : EntradasOrdenadas(pasta)) nomes.push_back(e.path().filename().string());
-  return nomes;
-}
 
 class ArquivoContabilTest : public testing::Test {
  protected:
@@ -115,7 +110,7 @@ class ArquivoContabilTest : public testing::Test {
   fs::path trabalho;
   test::CorreioDeTeste correio{dir.path()};
   TZeltNFe zelt;
-  Ouvinte ouvinte{zelt};
+  OuvinteContabil ouvinte{zelt};
   std::vector<std::pair<int, int>> gauges;
   GradeGEC gec{[this](int n, int v) { gauges.emplace_back(n, v); }, [] {}};
   ArchiveWriterLibarchive compactador;
@@ -132,7 +127,7 @@ TEST_F(ArquivoContabilTest, TwelveDocumentsOfMarchGoToTheAccountantInOneArchive)
   ASSERT_TRUE(fs::exists(pacote));
   // Every XML and PDF of DOCMES is in the archive, the cancellation's XML included.
   std::vector<std::string> esperados;
-  for (const std::string& nome : Nomes(docmes))
+  for (const std::string& nome : test::NomesEmOrdem(docmes))
     if (jox::EndsWith(LowerCase(nome), ".xml") || jox::EndsWith(LowerCase(nome), ".pdf"))
       esperados.push_back(nome);
   EXPECT_EQ(esperados.size(), 25u);
@@ -228,7 +223,7 @@ TEST_F(ArquivoContabilTest, MissingValuesAreAllToldAndNothingIsDone) {
   EXPECT_EQ(arquivo.enviarAoContador(ctx), 0);
   EXPECT_THAT(ouvinte.mensagens, ElementsAre("Defina o Mês", "Digite o email do Contador!"));
   EXPECT_THAT(ouvinte.botao, IsEmpty());
-  EXPECT_THAT(Nomes(trabalho / "DOCMES"), IsEmpty());
+  EXPECT_THAT(test::NomesEmOrdem(trabalho / "DOCMES"), IsEmpty());
 }
 
 TEST_F(ArquivoContabilTest, AnEmptyMonthMakesNoArchiveAndNoMail) {

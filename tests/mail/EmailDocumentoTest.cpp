@@ -17,7 +17,7 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::UnorderedElementsAre;
 
-struct Ouvinte : IOuvinteEmailDocumento {
+struct OuvinteEmail : IOuvinteEmailDocumento {
   void mensagem(std::string_view t) override { mensagens.emplace_back(t); }
   void marcar(int caixa) override { caixas.push_back(caixa); }
   void processarMensagens() override {}
@@ -61,7 +61,7 @@ class EmailDocumentoTest : public testing::Test {
   test::TempDir dir;
   test::CorreioDeTeste correio{dir.path()};
   TZeltNFe zelt;
-  Ouvinte ouvinte;
+  OuvinteEmail ouvinte;
   EmailDocumento tela{correio.cliente, ouvinte};
   ContextoEmailDocumento ctx;
 };

@@ -9,6 +9,7 @@
 #include "reports/TZeltNFeDANFCeRL.h"
 #include "reports/TZeltNFeDANFeRL.h"
 #include "stored/ArquivosDePasta.h"
+#include "support/NomesNaPasta.h"
 #include "support/SimuladorConsultas.h"
 #include "tests/factory/DocumentosArmazenados.h"
 #include "tests/mail/CorreioDeTeste.h"
@@ -25,8 +26,8 @@ using testing::UnorderedElementsAre;
 
 constexpr char kCnpjCliente[] = "45997418000153";
 
-struct Ouvinte : IOuvinteVariosDocumentos {
-  explicit Ouvinte(TZeltNFe& zelt) : zelt_(zelt) {}
+struct OuvinteVarios : IOuvinteVariosDocumentos {
+  explicit OuvinteVarios(TZeltNFe& zelt) : zelt_(zelt) {}
   void mensagem(std::string_view t) override { mensagens.emplace_back(t); }
   void marcar(int caixa) override { caixas.push_back(caixa); }
   void processarMensagens() override {}
@@ -80,19 +81,6 @@ struct Ouvinte : IOuvinteVariosDocumentos {
   TZeltNFe& zelt_;
 };
 
-std::vector<std::string> Nomes(const fs::path& pasta) {
-  std::vector<std::string> nomes;
-  for (const auto& e : EntradasOrdenadas(pasta)) nomes.push_back(e.path().filename().string());
-  return nomes;
-}
-
-std::string PdfTexto(const fs::path& pdf) {
-  std::string saida;
-  EXPECT_EQ(test::RunCommand("pdftotext -layout " + test::ShellQuote(pdf.string()) + " -", &saida),
-            0);
-  return saida;
-}
-
 class EmailVariosDocumentosTest : public testing::Test {
  protected:
   EmailVariosDocumentosTest() {
@@ -121,7 +109,7 @@ class EmailVariosDocumentosTest : public testing::Test {
   test::TempDir dir;
   test::CorreioDeTeste correio{dir.path()};
   TZeltNFe zelt;
-  Ouvinte ouvinte{zelt};
+  OuvinteVarios ouvinte{zelt};
   EmailVariosDocumentos tela{zelt, correio.cliente, ouvinte};
   ContextoVariosDocumentos ctx;
 };
@@ -158,7 +146,7 @@ TEST_F(EmailVariosDocumentosTest, AnNFeWithItsEventsAndItsBoletoGoesInOneMail) {
   EXPECT_EQ(ouvinte.posicoes.back(), 100);
   EXPECT_THAT(ouvinte.vinculos, ElementsAre(std::pair{55, false}));
   EXPECT_EQ(ouvinte.limpezas, 1);
-  EXPECT_THAT(Nomes(dir / "Email"),
+  EXPECT_THAT(test::NomesEmOrdem(dir / "Email"),
               UnorderedElementsAre(chave + "-nfe.xml", chave + "-nfe.pdf",
                                    "110110" + chave + "01-procEventoNFe.xml",
                                    "110110" + chave + "01-procEventoNFe.pdf", "NF1230001.PDF"));
@@ -210,7 +198,7 @@ TEST_F(EmailVariosDocumentosTest, TheLatestMonthWinsAndTheOtherModelIsNotStaged)
   const std::string nfeMarco = Arquivar(55, 123, 3);
   ctx.S_VNFE = 123;
   tela.anexarDocumentos(ctx);
-  EXPECT_THAT(Nomes(dir / "Email"),
+  EXPECT_THAT(test::NomesEmOrdem(dir / "Email"),
               UnorderedElementsAre(nfeMarco + "-nfe.xml", nfeMarco + "-nfe.pdf"));
   EXPECT_EQ(ouvinte.meses.back(), "03");
 
@@ -240,7 +228,7 @@ TEST_F(EmailVariosDocumentosTest, TheNFCeSearchPassesOverTheNFeOfTheSameNumber) 
   tela.anexarDocumentos(ctx);
   EXPECT_EQ(ouvinte.chave, nfce);
   EXPECT_THAT(ouvinte.vinculos, ElementsAre(std::pair{65, false}));
-  EXPECT_THAT(Nomes(dir / "Email"), UnorderedElementsAre(nfce + "-nfe.xml", nfce + "-nfe.pdf"));
+  EXPECT_THAT(test::NomesEmOrdem(dir / "Email"), UnorderedElementsAre(nfce + "-nfe.xml", nfce + "-nfe.pdf"));
   EXPECT_TRUE(ctx.C_ACHOUNFCE);
   EXPECT_FALSE(ctx.C_ACHOUNFE);
 }
@@ -260,7 +248,7 @@ TEST_F(EmailVariosDocumentosTest, ACancelledNFCeIsPrintedCancelledAndCopiedToThe
   tela.anexarDocumentos(ctx);
 
   EXPECT_THAT(ouvinte.vinculos, ElementsAre(std::pair{65, true}));
-  EXPECT_THAT(PdfTexto(dir / "Email" / (chave + "-nfe.pdf")), HasSubstr("CANCELADA"));
+  EXPECT_THAT(test::PdfEmTexto(dir / "Email" / (chave + "-nfe.pdf")), HasSubstr("CANCELADA"));
   EXPECT_EQ(ctx.S_VNFCE, 46);
   // An existing copy is never replaced; the missing one is written.
   EXPECT_EQ(test::ReadFile(copias / "P2024_06" / "NFCE_000045.xml"), "já estava");
@@ -280,7 +268,7 @@ TEST_F(EmailVariosDocumentosTest, AnNFSeAloneIsMailedWithTheMunicipalitysParagra
   ctx.C_SPDF = true;
   ctx.S_VNFSE = 7;
   tela.anexarDocumentos(ctx);
-  EXPECT_THAT(Nomes(dir / "Email"), UnorderedElementsAre("NS70001.PDF", "RPS000007.PDF"));
+  EXPECT_THAT(test::NomesEmOrdem(dir / "Email"), UnorderedElementsAre("NS70001.PDF", "RPS000007.PDF"));
   EXPECT_EQ(test::ReadFile(dir / "Copias" / "P2024_08" / "RPS_000007.pdf"), "%PDF-1.4 rps");
   EXPECT_THAT(ouvinte.pausas, ElementsAre(2000));  // the month folder was made
   EXPECT_EQ(ctx.M_VEMAIL,

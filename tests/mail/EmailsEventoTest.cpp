@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-constexpr const char* kConta = test::CorreioDeTeste::kConta;
 constexpr char kChave[] = "35240511222333000181550010000012341123456789";
 constexpr char kOutraChave[] = "35240511222333000181550010000099991123456780";
 
@@ -44,7 +43,7 @@ class EmailsEventoTest : public testing::Test {
     e.contador = "contador@contabil.com.br";
     e.backup = "backup@empresa.com.br";
     e.nome = "Comercial Exemplo";
-    e.conta = kConta;
+    e.conta = test::CorreioDeTeste::kConta;
     e.fone = "(11) 5555-0100";
     e.pastaEmail = pasta_;
     return e;
@@ -107,7 +106,7 @@ TEST_F(EmailsEventoTest, TheThreeMessagesOfACorrectionLetterCarryTheSameFilesOfT
     }
     EXPECT_EQ(m.defects, 0);
     EXPECT_EQ(m.subject, assuntos[i]);
-    EXPECT_EQ(m.fromAddress, kConta);
+    EXPECT_EQ(m.fromAddress, test::CorreioDeTeste::kConta);
     EXPECT_EQ(m.body, corpo);
     EXPECT_THAT(correio_.anexos(m), ElementsAre(evento + ".pdf", evento + ".xml",
                                                 std::string(kChave) + "-nfe.pdf",

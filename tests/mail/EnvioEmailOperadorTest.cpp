@@ -24,8 +24,6 @@ using Estado = ResultadoEnvioEmail::Mensagem;
 
 using test::AvisosGravados;
 
-constexpr const char* kConta = test::CorreioDeTeste::kConta;
-
 // The result without the failure's cause, which the tests check on its own.
 ResultadoEnvioEmail SemMotivo(ResultadoEnvioEmail r) {
   r.motivo.clear();
@@ -80,7 +78,7 @@ TEST_F(EnvioEmailOperadorTest, ThreeMessagesInOrderOverOneConnection) {
   EXPECT_THAT(doCliente.to, IsEmpty());
   EXPECT_EQ(std::count(doCliente.headerNames.begin(), doCliente.headerNames.end(), "Bcc"), 0);
   EXPECT_EQ(doCliente.subject, "Envio do PDF ref. R.P.S. Nº: 000123.");
-  EXPECT_EQ(doCliente.fromAddress, kConta);
+  EXPECT_EQ(doCliente.fromAddress, test::CorreioDeTeste::kConta);
   EXPECT_EQ(doCliente.fromName, "Empresa Teste");
   EXPECT_EQ(doCliente.body, "Em anexo o arquivo: \n\nnota.xml\n");
   ASSERT_EQ(doCliente.attachments.size(), 1u);  // the missing PDF is left out
@@ -192,7 +190,7 @@ TEST_F(EnvioEmailOperadorTest, EachRefusalNamesItsCauseWithTheLibrarysReasonOnTh
   test::SmtpTestServer::Options o;
   o.certPem = outroNome.certPem;
   o.keyPem = outroNome.keyPem;
-  o.accounts = {{kConta, test::CorreioDeTeste::kSenha}};
+  o.accounts = {{test::CorreioDeTeste::kConta, test::CorreioDeTeste::kSenha}};
   test::SmtpTestServer comOutroNome(o);
   test::SmtpTestServer::Options semTls;
   semTls.accounts = o.accounts;

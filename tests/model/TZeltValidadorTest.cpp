@@ -20,14 +20,14 @@ using ::testing::ThrowsMessage;
 // Python implementation of the published rule, e.g. for CPF:
 //   d=[int(c) for c in base9]; d1=sum(v*w for v,w in zip(d,range(10,1,-1)))*10%11%10
 //   d2=sum(v*w for v,w in zip(d+[d1],range(11,1,-1)))*10%11%10
-struct Caso {
+struct CasoValidacao {
   TZeltValTipoDocto tipo;
   std::string numero;
   std::string complemento;
   std::string mensagem;  // empty: valid
 };
 
-const Caso kCasos[] = {
+const CasoValidacao kCasosValidacao[] = {
     {docCPF, "111.444.777-35", "", ""},
     {docCPF, "52998224725", "", ""},
     {docCPF, "01234567890", "", ""},
@@ -124,7 +124,7 @@ const Caso kCasos[] = {
 };
 
 TEST(TZeltValidador, ValidatesEachKindWithItsMessages) {
-  for (const auto& c : kCasos) {
+  for (const auto& c : kCasosValidacao) {
     SCOPED_TRACE(std::to_string(c.tipo) + " " + c.numero + " " + c.complemento);
     EXPECT_EQ(ValidateDocumentNumber(c.tipo, c.numero, c.complemento), c.mensagem);
   }
@@ -199,7 +199,7 @@ TEST(TZeltValidador, FreeFunctionsPickTheirKind) {
 }
 
 TEST(TZeltValidador, CnpjCpfChoosesByDigitCount) {
-  const Caso casos[] = {
+  const CasoValidacao casos[] = {
       {docCNPJ, "11.222.333/0001-81", "", ""},
       {docCPF, "111.444.777-35", "", ""},
       {docCNPJ, "112223330001", "", "CNPJ deve ter 14 dígitos. (Apenas números)"},
@@ -215,7 +215,7 @@ TEST(TZeltValidador, CnpjCpfChoosesByDigitCount) {
 }
 
 TEST(TZeltValidador, ExibeDigitoCorretoAppendsTheComputedDigits) {
-  const Caso casos[] = {
+  const CasoValidacao casos[] = {
       {docCPF, "11144477736", "", "CPF inválido... Dígito calculado: 35"},
       {docCNPJ, "11222333000182", "", "CNPJ inválido... Digito calculado: 81"},
       {docCAEPF, "11222333000182", "", "CAEPF inválido... Digito calculado: 81"},
@@ -240,7 +240,7 @@ TEST(TZeltValidador, ExibeDigitoCorretoAppendsTheComputedDigits) {
 }
 
 TEST(TZeltValidador, AjustarTamanhoFillsWithZerosFirst) {
-  const Caso casos[] = {
+  const CasoValidacao casos[] = {
       {docCPF, "1234567890", "", ""},
       {docCNPJ, "1234567000195", "", ""},
       {docCAEPF, "1234567000195", "", ""},

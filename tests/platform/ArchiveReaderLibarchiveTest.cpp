@@ -15,7 +15,7 @@ namespace {
 using test::ArchiveEntry;
 using test::ArchiveFormat;
 using ::testing::HasSubstr;
-using Kind = ArchiveEntry::Kind;
+using EntryKind = ArchiveEntry::Kind;
 
 std::vector<std::string> Names(const std::filesystem::path& folder) {
   std::vector<std::string> names;
@@ -35,11 +35,11 @@ TEST(ArchiveReaderLibarchiveTest, ZipAnd7zGiveEveryFileFlatWithItsBytes) {
     test::TempDir dir;
     const std::string big(300000, 'x');
     test::WriteArchive(dir / "pacote", format,
-                       {{"PL_009_V4/", "", Kind::Folder},
+                       {{"PL_009_V4/", "", EntryKind::Folder},
                         {"PL_009_V4/nfe_v4.00.xsd", "<xs:schema/>"},
                         {"PL_009_V4/sub/leiaute.xsd", big},
                         {"vazio.txt", ""},
-                        {"./joxplau", "#!/bin/sh\n", Kind::File, 0755}});
+                        {"./joxplau", "#!/bin/sh\n", EntryKind::File, 0755}});
     std::filesystem::create_directory(dir / "saida");
     std::vector<std::uint64_t> progress;
     ArchiveReaderLibarchive reader;
@@ -94,7 +94,7 @@ TEST(ArchiveReaderLibarchiveTest, HostileEntriesRefuseTheWholeArchive) {
       {{"a\\..\\..\\fora.txt", "x"}, "\"..\"", false},
       {{"/tmp/fora.txt", "x"}, "caminho absoluto", false},
       {{"C:\\fora.txt", "x"}, "caminho absoluto", false},
-      {{"link", "/etc/passwd", Kind::Symlink}, "link", true},
+      {{"link", "/etc/passwd", EntryKind::Symlink}, "link", true},
       {{"b/bom.txt", "outro"}, "repete o nome", true},
       {{"com\x01controle.txt", "x"}, "caractere de controle", true},
   };

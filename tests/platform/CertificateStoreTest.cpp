@@ -24,7 +24,7 @@ using test::ReadFile;
 using test::TempDir;
 using test::TestCertificateOptions;
 using test::WriteFile;
-using Kind = CertificateError::Kind;
+using CertErrorKind = CertificateError::Kind;
 
 // "serial=1A2B" -> "1A2B"
 std::string After(const std::string& text, const std::string& prefix) {
@@ -32,7 +32,7 @@ std::string After(const std::string& text, const std::string& prefix) {
   return text.substr(prefix.size());
 }
 
-std::optional<Kind> KindOfFailure(const std::function<void()>& action) {
+std::optional<CertErrorKind> KindOfFailure(const std::function<void()>& action) {
   try {
     action();
   } catch (const CertificateError& e) {
@@ -151,15 +151,15 @@ TEST(CertificateStore, Pkcs12FailuresAreToldApart) {
   TempDir dir;
   const auto cert = MakeTestCertificate(dir.path());
   const std::string pfx = ReadFile(cert.pfx);
-  EXPECT_EQ(KindOfFailure([&] { OpenPkcs12(pfx, "errada"); }), Kind::WrongPassword);
-  EXPECT_EQ(KindOfFailure([&] { OpenPkcs12("isto não é um PKCS#12", "x"); }), Kind::NotPkcs12);
+  EXPECT_EQ(KindOfFailure([&] { OpenPkcs12(pfx, "errada"); }), CertErrorKind::WrongPassword);
+  EXPECT_EQ(KindOfFailure([&] { OpenPkcs12("isto não é um PKCS#12", "x"); }), CertErrorKind::NotPkcs12);
 
   // A PKCS#12 with the certificate alone has no key to sign with.
   const auto onlyCert = dir / "only-cert.pfx";
   ASSERT_EQ(test::RunCommand("openssl pkcs12 -export -nokeys -in " + cert.certPem.string() +
                              " -passout pass:abc -out " + onlyCert.string()),
             0);
-  EXPECT_EQ(KindOfFailure([&] { OpenPkcs12(ReadFile(onlyCert), "abc"); }), Kind::NoPrivateKey);
+  EXPECT_EQ(KindOfFailure([&] { OpenPkcs12(ReadFile(onlyCert), "abc"); }), CertErrorKind::NoPrivateKey);
 }
 
 TEST(CertificateStore, ReadsWhatOpensslPrints) {
@@ -224,7 +224,7 @@ TEST(CertificateStore, FolderListsWithoutPasswordAndOpensWithIt) {
   EXPECT_TRUE(store.List().empty());  // no folder yet
   EXPECT_EQ(store.Import(ReadFile(a.pfx), a.password), "1A2B3C4D5E6F7081");
   EXPECT_EQ(store.Import(ReadFile(b.pfx), b.password), "0B");
-  EXPECT_EQ(KindOfFailure([&] { store.Import(ReadFile(a.pfx), "errada"); }), Kind::WrongPassword);
+  EXPECT_EQ(KindOfFailure([&] { store.Import(ReadFile(a.pfx), "errada"); }), CertErrorKind::WrongPassword);
 
   // Store order is the order of the file names.
   const auto listed = store.List();
@@ -238,7 +238,7 @@ TEST(CertificateStore, FolderListsWithoutPasswordAndOpensWithIt) {
   EXPECT_EQ(X509SerialHex(key->Certificate()), "0B");
   EXPECT_NE(key->PrivateKey(), nullptr);
   EXPECT_EQ(store.Open("FFFF", "outra"), nullptr);
-  EXPECT_EQ(KindOfFailure([&] { store.Open("0B", "errada"); }), Kind::WrongPassword);
+  EXPECT_EQ(KindOfFailure([&] { store.Open("0B", "errada"); }), CertErrorKind::WrongPassword);
 }
 
 TEST(CertificateStore, AKeptPkcs12IsGivenAgainOnlyForTheSameBytesAndPassword) {
@@ -255,13 +255,13 @@ TEST(CertificateStore, AKeptPkcs12IsGivenAgainOnlyForTheSameBytesAndPassword) {
   ASSERT_NE(primeira, nullptr);
   EXPECT_EQ(store.Open(serial, a.password), primeira);
   EXPECT_EQ(cache.Decoded(), 1);
-  EXPECT_EQ(KindOfFailure([&] { store.Open(serial, "errada"); }), Kind::WrongPassword);
-  EXPECT_EQ(KindOfFailure([&] { cache.Open(ReadFile(a.pfx), ""); }), Kind::WrongPassword);
+  EXPECT_EQ(KindOfFailure([&] { store.Open(serial, "errada"); }), CertErrorKind::WrongPassword);
+  EXPECT_EQ(KindOfFailure([&] { cache.Open(ReadFile(a.pfx), ""); }), CertErrorKind::WrongPassword);
   EXPECT_EQ(cache.Open(ReadFile(a.pfx), a.password), primeira);
 
   // The file replaced: decoded again, with its own password only.
   EXPECT_EQ(store.Import(ReadFile(b.pfx), b.password), serial);
-  EXPECT_EQ(KindOfFailure([&] { store.Open(serial, a.password); }), Kind::WrongPassword);
+  EXPECT_EQ(KindOfFailure([&] { store.Open(serial, a.password); }), CertErrorKind::WrongPassword);
   const auto segunda = store.Open(serial, b.password);
   ASSERT_NE(segunda, nullptr);
   EXPECT_NE(segunda, primeira);
@@ -327,7 +327,7 @@ TEST(CertificateStore, TokenSignsAfterThePinAndRefusesAWrongOne) {
   const std::string serial = After(OpensslX509(cert.certPem, "-serial"), "serial=");
   EXPECT_EQ(X509SerialHex(listed[0].get()), serial);
 
-  EXPECT_EQ(KindOfFailure([&] { store.Open(serial, "9999"); }), Kind::PinIncorrect);
+  EXPECT_EQ(KindOfFailure([&] { store.Open(serial, "9999"); }), CertErrorKind::PinIncorrect);
   EXPECT_EQ(store.Open("FFFF", "1234"), nullptr);
 
   auto key = store.Open(serial, "1234");
@@ -342,7 +342,7 @@ TEST(CertificateStore, TokenSignsAfterThePinAndRefusesAWrongOne) {
     EXPECT_EQ(signature.size(), 256u);
     EXPECT_TRUE(OpensslVerifies(dir, cert.certPem, name, data, signature));
   }
-  EXPECT_EQ(KindOfFailure([&] { key->ExportPkcs12("x"); }), Kind::KeyNotExportable);
+  EXPECT_EQ(KindOfFailure([&] { key->ExportPkcs12("x"); }), CertErrorKind::KeyNotExportable);
 
   // Closing the last key logs the token out; without a PIN the certificate opens, its key not.
   key.reset();

@@ -16,7 +16,7 @@ namespace jox {
 namespace {
 
 namespace fs = std::filesystem;
-using Kind = ReadError::Kind;
+using ReadErrorKind = ReadError::Kind;
 using testing::StrEq;
 using testing::ThrowsMessage;
 
@@ -52,7 +52,7 @@ TEST(FileBytes, TheOptionalFormsGiveNoneAndTheCause) {
     const char* nome;
     std::function<std::optional<std::string>(ReadError*)> ler;
     std::optional<std::string> bytes;
-    Kind kind;
+    ReadErrorKind kind;
     int error;
   };
   const auto livre = [](const fs::path& f) {
@@ -66,24 +66,24 @@ TEST(FileBytes, TheOptionalFormsGiveNoneAndTheCause) {
       {"um arquivo", livre(p.arquivo), conteudo, {}, 0},
       {"um arquivo vazio", livre(p.vazio), "", {}, 0},
       {"um link, seguido", livre(p.link), conteudo, {}, 0},
-      {"ausente", livre(p.ausente), std::nullopt, Kind::Missing, ENOENT},
-      {"abaixo de um arquivo", livre(p.arquivo / "x"), std::nullopt, Kind::Missing, ENOTDIR},
-      {"uma pasta", livre(p.pasta), std::nullopt, Kind::Folder, 0},
-      {"um FIFO", livre(p.fifo), std::nullopt, Kind::NotRegular, 0},
-      {"um dispositivo", livre("/dev/null"), std::nullopt, Kind::NotRegular, 0},
-      {"ilegível", livre(kIlegivel), std::nullopt, Kind::Io, EIO},
+      {"ausente", livre(p.ausente), std::nullopt, ReadErrorKind::Missing, ENOENT},
+      {"abaixo de um arquivo", livre(p.arquivo / "x"), std::nullopt, ReadErrorKind::Missing, ENOTDIR},
+      {"uma pasta", livre(p.pasta), std::nullopt, ReadErrorKind::Folder, 0},
+      {"um FIFO", livre(p.fifo), std::nullopt, ReadErrorKind::NotRegular, 0},
+      {"um dispositivo", livre("/dev/null"), std::nullopt, ReadErrorKind::NotRegular, 0},
+      {"ilegível", livre(kIlegivel), std::nullopt, ReadErrorKind::Io, EIO},
       {"de fora, no limite", deFora(p.arquivo, tamanho), conteudo, {}, 0},
-      {"de fora, um link", deFora(p.link, tamanho), std::nullopt, Kind::Link, ELOOP},
+      {"de fora, um link", deFora(p.link, tamanho), std::nullopt, ReadErrorKind::Link, ELOOP},
       {"de fora, um link seguido", deFora(p.link, tamanho, true), conteudo, {}, 0},
-      {"de fora, um byte além", deFora(p.arquivo, tamanho - 1), std::nullopt, Kind::TooLarge, 0},
-      {"de fora, uma pasta", deFora(p.pasta, 100), std::nullopt, Kind::Folder, 0},
-      {"de fora, um FIFO", deFora(p.fifo, 100), std::nullopt, Kind::NotRegular, 0},
-      {"de fora, ausente", deFora(p.ausente, 100), std::nullopt, Kind::Missing, ENOENT},
+      {"de fora, um byte além", deFora(p.arquivo, tamanho - 1), std::nullopt, ReadErrorKind::TooLarge, 0},
+      {"de fora, uma pasta", deFora(p.pasta, 100), std::nullopt, ReadErrorKind::Folder, 0},
+      {"de fora, um FIFO", deFora(p.fifo, 100), std::nullopt, ReadErrorKind::NotRegular, 0},
+      {"de fora, ausente", deFora(p.ausente, 100), std::nullopt, ReadErrorKind::Missing, ENOENT},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     ReadError erro;
-    erro.kind = c.kind == Kind::Missing ? Kind::Io : Kind::Missing;
+    erro.kind = c.kind == ReadErrorKind::Missing ? ReadErrorKind::Io : ReadErrorKind::Missing;
     const std::optional<std::string> lido = c.ler(&erro);
     EXPECT_EQ(lido, c.bytes);
     if (c.bytes) continue;

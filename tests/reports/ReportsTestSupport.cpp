@@ -322,4 +322,9 @@ std::filesystem::path WritePagePicture(const LaidDocument& doc, std::size_t page
   return file;
 }
 
+std::string TextoDoItem(const LaidPage& p, const std::string& nome) {
+  const LaidItem* i = p.TextItem(nome);
+  return i ? i->Text() : "<ausente>";
+}
+
 }  // namespace jox::test

@@ -43,6 +43,9 @@ std::vector<PdfWord> PdfWords(const std::filesystem::path& pdf, int page);
 // others, as a stamp is.
 std::vector<std::string> LayoutProblems(const LaidDocument& doc, const std::vector<std::string>& carimbos = {});
 
+// The text of the page's text item of that name; "<ausente>" when the page has none.
+std::string TextoDoItem(const LaidPage& p, const std::string& nome);
+
 // Folder for pictures a person looks at (test-output/reports beside the test program, or
 // $JOX_TEST_PICTURES); created.
 std::filesystem::path PictureFolder();

@@ -5,13 +5,13 @@
 namespace jox {
 namespace {
 
-class Recibo : public TZeltNFeDANFCEClass {
+class ReciboDeClasse : public TZeltNFeDANFCEClass {
  public:
   std::string ClassName() const override { return "Recibo"; }
 };
 
 TEST(TZeltNFeDANFCEClass, PaymentLines) {
-  Recibo r;
+  ReciboDeClasse r;
   TpagCollectionItem cartao;
   cartao.tPag = fpCartaoCredito;
   cartao.tpIntegra = tiPagIntegrado;
@@ -29,7 +29,7 @@ TEST(TZeltNFeDANFCEClass, PaymentLines) {
 }
 
 TEST(TZeltNFeDANFCEClass, OneLineAndTwoLineModesExcludeEachOther) {
-  Recibo r;
+  ReciboDeClasse r;
   r.SetImprimeEmUmaLinha(true);
   r.SetImprimeEmDuasLinhas(true);
   EXPECT_FALSE(r.ImprimeEmUmaLinha());

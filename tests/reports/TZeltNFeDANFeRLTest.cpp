@@ -37,7 +37,7 @@ using ::testing::Not;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
 
-const std::string kChave = test::kChaveBase55;
+const std::string kChaveDanfe = test::kChaveBase55;
 
 class DANFe : public ::testing::Test {
  protected:
@@ -63,7 +63,7 @@ class DANFe : public ::testing::Test {
 TEST_F(DANFe, PdfOfAnAuthorisedDocument) {
   TNFe nfe = test::NFeAutorizada();
   danfe.ImprimirDANFEPDF(&nfe);
-  const auto pdf = dir / (kChave + "-nfe.pdf");
+  const auto pdf = dir / (kChaveDanfe + "-nfe.pdf");
   ASSERT_TRUE(std::filesystem::exists(pdf));
   EXPECT_EQ(danfe.ArquivoPDF(), pdf.string());
   EXPECT_EQ(test::PdfInfoField(pdf, "Pages"), "1");
@@ -73,7 +73,7 @@ TEST_F(DANFe, PdfOfAnAuthorisedDocument) {
             "Número:000.001.234; Data de emissão: 10/05/2024; Destinatário: LOJA DESTINO LTDA; "
             "CNPJ: 45997418000153; Valor total: 110,00");
   auto codigos = test::PdfBarcodes(pdf, 1);
-  EXPECT_NE(std::find(codigos.begin(), codigos.end(), kChave), codigos.end());
+  EXPECT_NE(std::find(codigos.begin(), codigos.end(), kChaveDanfe), codigos.end());
   const std::string texto = test::PdfText(pdf);
   for (const char* esperado :
        {"135240000012345 10/05/2024 10:31:05", "JOX COMERCIO DE ROUPAS LTDA", "11.222.333/0001-81",
@@ -96,9 +96,9 @@ TEST_F(DANFe, TheKeysBarcodeFillsItsBoxAndReadsAtFaxResolutions) {
   EXPECT_NEAR(barras->box.left() - p.Band("rlbEmitente")->box.left(), 430 + 10 * modulo, 1e-9);
   EXPECT_NEAR(barras->box.width(), 277 * modulo, 1e-9);
   danfe.ImprimirDANFEPDF(&nfe);
-  const auto pdf = dir / (kChave + "-nfe.pdf");
+  const auto pdf = dir / (kChaveDanfe + "-nfe.pdf");
   // Office scans, fax and thermal printers.
-  for (int dpi : {150, 203}) EXPECT_THAT(test::PdfBarcodes(pdf, 1, dpi), ::testing::Contains(kChave)) << dpi;
+  for (int dpi : {150, 203}) EXPECT_THAT(test::PdfBarcodes(pdf, 1, dpi), ::testing::Contains(kChaveDanfe)) << dpi;
 
   // The bar-form stub's barcode takes the width right of its divider, and reads as well.
   danfe.PosCanhotoLayout = prlBarra;
@@ -109,7 +109,7 @@ TEST_F(DANFe, TheKeysBarcodeFillsItsBoxAndReadsAtFaxResolutions) {
   danfe.ImprimirDANFEPDF(&nfe);
   const QRectF stub = b.Band("rlbReciboHeaderBarra")->box;
   EXPECT_THAT(test::PdfBarcodesIn(pdf, 1, 150, stub.left(), stub.top(), stub.width(), stub.height()),
-              ::testing::ElementsAre(kChave));
+              ::testing::ElementsAre(kChaveDanfe));
 }
 
 // The text without its blanks and line breaks: lines wrapped at blanks give it back whole.
@@ -128,7 +128,7 @@ TEST_F(DANFe, BigFiguresAndWideNamesStayWholeInTheirBoxes) {
   nfe.Ide.indPag = ipPrazo;
   nfe.Cobr.Fat.nFat = "2024000123";
   danfe.ImprimeDescAcrescItem = idaiSempre;
-  const auto pdf = dir / (kChave + "-nfe.pdf");
+  const auto pdf = dir / (kChaveDanfe + "-nfe.pdf");
   const std::string nome(60, 'W');
   // Drawn on purpose across the additional data, as a stamp.
   const std::vector<std::string> carimbos = {"rllHomologacao"};
@@ -229,7 +229,7 @@ TEST_F(DANFe, TheReceiptStubGrowsToHoldItsSentenceAndSummaryWhole) {
       {"barra", prlBarra, prCabecalho, "rlbReciboHeaderBarra", "rlsCanhotoBarra",
        "rlmRecebemoDeBarra", "rlmResumoBarra", 85},
   };
-  const auto pdf = dir / (kChave + "-nfe.pdf");
+  const auto pdf = dir / (kChaveDanfe + "-nfe.pdf");
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
     TZeltNFeDANFeRL d(test::Fonts());
@@ -490,7 +490,7 @@ TEST_F(DANFe, EveryDocumentOfTheLinkedComponentGetsItsFile) {
   segunda.infNFe.ID = "NFe" + chave2;
   zelt.NotasFiscais().Add().NFe() = segunda;
   danfe.ImprimirDANFEPDF();
-  const std::string p1 = (dir / (kChave + "-nfe.pdf")).string();
+  const std::string p1 = (dir / (kChaveDanfe + "-nfe.pdf")).string();
   const std::string p2 = (dir / (chave2 + "-nfe.pdf")).string();
   EXPECT_EQ(danfe.ArquivoPDF(), p1 + "\r\n" + p2);
   EXPECT_THAT(test::PdfText(p2), HasSubstr("Nº 000001235"));
@@ -638,10 +638,10 @@ TEST_F(DANFe, EachDocumentsBarcodeIsItsOwnKey) {
   segunda.infNFe.ID = "NFe" + chave2;
   danfe.ImprimirDANFEPDF(&primeira);
   danfe.ImprimirDANFEPDF(&segunda);
-  EXPECT_THAT(test::PdfBarcodes(dir / (kChave + "-nfe.pdf"), 1), ::testing::Contains(kChave));
+  EXPECT_THAT(test::PdfBarcodes(dir / (kChaveDanfe + "-nfe.pdf"), 1), ::testing::Contains(kChaveDanfe));
   const auto codigos = test::PdfBarcodes(dir / (chave2 + "-nfe.pdf"), 1);
   EXPECT_THAT(codigos, ::testing::Contains(chave2));
-  EXPECT_THAT(codigos, Not(::testing::Contains(kChave)));
+  EXPECT_THAT(codigos, Not(::testing::Contains(kChaveDanfe)));
 }
 
 TEST_F(DANFe, AChainedJobNumbersEachDocumentsPages) {
@@ -716,7 +716,7 @@ TEST_F(DANFe, ManyItemsContinueOnFollowingPages) {
 
   const auto pdf = dir / "muitos.pdf";
   danfe.ImprimirDANFEPDF(&nfe);
-  const auto arquivo = dir / (kChave + "-nfe.pdf");
+  const auto arquivo = dir / (kChaveDanfe + "-nfe.pdf");
   EXPECT_EQ(test::PdfInfoField(arquivo, "Pages"), std::to_string(n));
   const std::string pagina2 = test::PdfText(arquivo, 2);
   EXPECT_THAT(pagina2, HasSubstr("CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS"));
@@ -729,7 +729,7 @@ TEST_F(DANFe, EveryPageOfAHomologationDocumentSaysSo) {
   const std::string aviso = "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL";
   TNFe nfe = test::NFeComItens(120);
   ASSERT_EQ(nfe.Ide.tpAmb, taHomologacao);
-  const auto pdf = dir / (kChave + "-nfe.pdf");
+  const auto pdf = dir / (kChaveDanfe + "-nfe.pdf");
   for (TkdwTipoImpressao tipo : {tiRetrato, tiPaisagem}) {
     SCOPED_TRACE(tipo);
     danfe.SetTipoDANFE(tipo);
@@ -816,9 +816,9 @@ TEST_F(DANFe, ContingencyKeysAndNotices) {
             "Data / Hora da entrada em contingência: 10/05/2024 09:00:00 Motivo contingência: SEFAZ FORA DO AR "
             "POR MANUTENCAO");
   danfe.ImprimirDANFEPDF(&nfe);
-  auto codigos = test::PdfBarcodes(dir / (kChave + "-nfe.pdf"), 1);
+  auto codigos = test::PdfBarcodes(dir / (kChaveDanfe + "-nfe.pdf"), 1);
   EXPECT_NE(std::find(codigos.begin(), codigos.end(), fsda), codigos.end());
-  EXPECT_NE(std::find(codigos.begin(), codigos.end(), kChave), codigos.end());
+  EXPECT_NE(std::find(codigos.begin(), codigos.end(), kChaveDanfe), codigos.end());
 
   // EPEC before its protocol: the registration number; after it: the protocol, no notice.
   nfe.Ide.tpEmis = teDPEC;

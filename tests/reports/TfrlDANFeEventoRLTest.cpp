@@ -31,13 +31,10 @@ using ::testing::Not;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
 
-const std::string kChave = test::kChaveBase55;
+const std::string kChaveEvento = test::kChaveBase55;
 constexpr char kEvento[] = "/ws/NFeRecepcaoEvento4.asmx";
 
-std::string Texto(const LaidPage& p, const std::string& nome) {
-  const LaidItem* i = p.TextItem(nome);
-  return i ? i->Text() : "<ausente>";
-}
+using test::TextoDoItem;
 
 // Events sent to the simulator for the listed NF-e, then printed by the linked DANFE.
 class DocumentoEventoSimulado : public test::ConsultasFixture {
@@ -55,14 +52,14 @@ class DocumentoEventoSimulado : public test::ConsultasFixture {
   TInfEvento& NovoEvento(TkdwTpEvento tipo) {
     TInfEvento& e = nfe.EventoNFe().Evento.New().InfEvento;
     e.tpEvento = tipo;
-    e.chNFe = kChave;
+    e.chNFe = kChaveEvento;
     e.dhEvento = Now();
     e.nSeqEvento = 1;
     return e;
   }
 
   std::filesystem::path Pdf(const std::string& codigo) const {
-    return dir / "pdf" / (codigo + kChave + "01-procEventoNFe.pdf");
+    return dir / "pdf" / (codigo + kChaveEvento + "01-procEventoNFe.pdf");
   }
 
   TZeltNFeDANFeRL danfe;
@@ -102,7 +99,7 @@ TEST_F(DocumentoEventoSimulado, CorrectionLetterPrintsItsConditionsAndCorrection
   EXPECT_TRUE(std::regex_search(texto, std::regex("destinatario\\s*\\n\\s*III - a data"))) << texto;
   EXPECT_TRUE(std::regex_search(texto, std::regex("LEIA-SE RUA B\\s*\\n\\s*ONDE SE LE BAIRRO C"))) << texto;
   auto codigos = test::PdfBarcodes(pdf, 1);
-  EXPECT_NE(std::find(codigos.begin(), codigos.end(), kChave), codigos.end());
+  EXPECT_NE(std::find(codigos.begin(), codigos.end(), kChaveEvento), codigos.end());
 }
 
 TEST_F(DocumentoEventoSimulado, CancellationPrintsItsJustification) {
@@ -128,7 +125,7 @@ TEST_F(DocumentoEventoSimulado, EveryEventOfTheBatchGetsItsFile) {
   ASSERT_TRUE(nfe.EnviarEvento(1));
   danfe.ImprimirEVENTOPDF();
   const auto primeira = Pdf("110110");
-  const auto segunda = dir / "pdf" / ("110110" + kChave + "02-procEventoNFe.pdf");
+  const auto segunda = dir / "pdf" / ("110110" + kChaveEvento + "02-procEventoNFe.pdf");
   EXPECT_EQ(danfe.ArquivoPDF(), primeira.string() + "\r\n" + segunda.string());
   EXPECT_THAT(test::PdfText(primeira), HasSubstr("CORRECAO NUMERO 1"));
   EXPECT_THAT(test::PdfText(segunda), HasSubstr("CORRECAO NUMERO 2"));
@@ -160,7 +157,7 @@ class DocumentoEvento : public ::testing::Test {
     danfe.SetZeltNFe(&zelt);
   }
 
-  TInfEventoCollectionItem& NovoEvento(TkdwTpEvento tipo, const std::string& chave = kChave) {
+  TInfEventoCollectionItem& NovoEvento(TkdwTpEvento tipo, const std::string& chave = kChaveEvento) {
     TInfEventoCollectionItem& item = zelt.EventoNFe().Evento.New();
     item.InfEvento.tpEvento = tipo;
     item.InfEvento.chNFe = chave;
@@ -208,8 +205,8 @@ TEST_F(DocumentoEvento, BandsAndTextsOfEachKind) {
     ev.InfEvento.detEvento.chNFeRef = "35240511222333000181550010000012351123456780";
     ev.InfEvento.detEvento.xCorrecao = "TEXTO CORRIGIDO";
     const LaidPage p = danfe.PrepararEvento(ev).pages.at(0);
-    EXPECT_EQ(Texto(p, "rllTitulo"), c.titulo);
-    EXPECT_EQ(Texto(p, "rllNomeEvento"), c.titulo);
+    EXPECT_EQ(TextoDoItem(p, "rllTitulo"), c.titulo);
+    EXPECT_EQ(TextoDoItem(p, "rllNomeEvento"), c.titulo);
     EXPECT_EQ(p.Band("rlbJustificativa") != nullptr, c.justificativa);
     EXPECT_EQ(p.Band("rlbCondUso") != nullptr, c.condUso);
     EXPECT_EQ(p.Band("rlbCorrecao") != nullptr, c.correcao);
@@ -219,7 +216,7 @@ TEST_F(DocumentoEvento, BandsAndTextsOfEachKind) {
   TInfEventoCollectionItem& subst = NovoEvento(teCancSubst);
   subst.InfEvento.detEvento.xJust = "SUBSTITUIDA";
   subst.InfEvento.detEvento.chNFeRef = "35240511222333000181550010000012351123456780";
-  EXPECT_EQ(Texto(danfe.PrepararEvento(subst).pages.at(0), "rlmJustificativa"),
+  EXPECT_EQ(TextoDoItem(danfe.PrepararEvento(subst).pages.at(0), "rlmJustificativa"),
             "SUBSTITUIDA\n35240511222333000181550010000012351123456780");
   TInfEventoCollectionItem& confirmacao = NovoEvento(teManifDestConfirmacao);
   confirmacao.InfEvento.detEvento.xJust = "NAO IMPRESSA";
@@ -234,14 +231,14 @@ TEST_F(DocumentoEvento, EpecDescribesRecipientAndValues) {
   det.vICMS = Decimal4::Parse("222.22");
   det.vST = Decimal4();
   danfe.ImprimirEVENTOPDF();
-  const auto pdf = dir / ("110140" + kChave + "01-procEventoNFe.pdf");
+  const auto pdf = dir / ("110140" + kChaveEvento + "01-procEventoNFe.pdf");
   ASSERT_TRUE(std::filesystem::exists(pdf)) << danfe.ArquivoPDF();
   const std::string texto = test::PdfText(pdf);
   EXPECT_THAT(texto, HasSubstr("DESCRIÇÃO"));
   EXPECT_THAT(texto, Not(HasSubstr("CORREÇÃO")));
   EXPECT_THAT(texto, Not(HasSubstr("CONDIÇÕES DE USO")));
   const LaidPage p = danfe.PrepararEvento(ev).pages.at(0);
-  EXPECT_EQ(Texto(p, "rlmCondUso"),
+  EXPECT_EQ(TextoDoItem(p, "rlmCondUso"),
             "Destinatário    : 45997418000153\nValor da Nota   : 1.234,56\nValor do ICMS   : 222,22\n"
             "Valor do ICMS ST: 0,00");
 }
@@ -252,26 +249,26 @@ TEST_F(DocumentoEvento, BoxesTakenFromTheKey) {
   TInfEventoCollectionItem& ev = NovoEvento(teCancelamento, chave);
   ev.InfEvento.detEvento.xJust = "PEDIDO CANCELADO PELO CLIENTE";
   LaidPage p = danfe.PrepararEvento(ev).pages.at(0);
-  EXPECT_EQ(Texto(p, "rllModelo"), "55");
-  EXPECT_EQ(Texto(p, "rllSerie"), "001");
-  EXPECT_EQ(Texto(p, "rllNumNFe"), "000.001.234");
-  EXPECT_EQ(Texto(p, "rllEmissao"), "01/19");
-  EXPECT_EQ(Texto(p, "rllChave"), "3519 0111 2223 3300 0181 5500 1000 0012 3411 2345 6780");
-  EXPECT_EQ(Texto(p, "rllOrgao"), "35");
-  EXPECT_EQ(Texto(p, "rllTipoAmbiente"), "HOMOLOGAÇÃO - SEM VALOR FISCAL");
-  EXPECT_EQ(Texto(p, "rllEmissaoEvento"), "11/05/2024 09:00:00");
-  EXPECT_EQ(Texto(p, "rllTipoEvento"), "110111");
-  EXPECT_EQ(Texto(p, "rllDescricaoEvento"), "Cancelamento");
-  EXPECT_EQ(Texto(p, "rllSequenciaEvento"), "1");
-  EXPECT_EQ(Texto(p, "rllVersaoEvento"), "1.00");
-  EXPECT_EQ(Texto(p, "rllStatus"), "135 - Evento registrado e vinculado a NF-e");
-  EXPECT_EQ(Texto(p, "rllProtocolo"), "135240000099999");
-  EXPECT_EQ(Texto(p, "rllDataHoraRegistro"), "11/05/2024 09:00:05");
+  EXPECT_EQ(TextoDoItem(p, "rllModelo"), "55");
+  EXPECT_EQ(TextoDoItem(p, "rllSerie"), "001");
+  EXPECT_EQ(TextoDoItem(p, "rllNumNFe"), "000.001.234");
+  EXPECT_EQ(TextoDoItem(p, "rllEmissao"), "01/19");
+  EXPECT_EQ(TextoDoItem(p, "rllChave"), "3519 0111 2223 3300 0181 5500 1000 0012 3411 2345 6780");
+  EXPECT_EQ(TextoDoItem(p, "rllOrgao"), "35");
+  EXPECT_EQ(TextoDoItem(p, "rllTipoAmbiente"), "HOMOLOGAÇÃO - SEM VALOR FISCAL");
+  EXPECT_EQ(TextoDoItem(p, "rllEmissaoEvento"), "11/05/2024 09:00:00");
+  EXPECT_EQ(TextoDoItem(p, "rllTipoEvento"), "110111");
+  EXPECT_EQ(TextoDoItem(p, "rllDescricaoEvento"), "Cancelamento");
+  EXPECT_EQ(TextoDoItem(p, "rllSequenciaEvento"), "1");
+  EXPECT_EQ(TextoDoItem(p, "rllVersaoEvento"), "1.00");
+  EXPECT_EQ(TextoDoItem(p, "rllStatus"), "135 - Evento registrado e vinculado a NF-e");
+  EXPECT_EQ(TextoDoItem(p, "rllProtocolo"), "135240000099999");
+  EXPECT_EQ(TextoDoItem(p, "rllDataHoraRegistro"), "11/05/2024 09:00:05");
   ev.InfEvento.tpAmb = taProducao;
   ev.InfEvento.SetcOrgao(91);
   p = danfe.PrepararEvento(ev).pages.at(0);
-  EXPECT_EQ(Texto(p, "rllTipoAmbiente"), "PRODUÇÃO");
-  EXPECT_EQ(Texto(p, "rllOrgao"), "91");
+  EXPECT_EQ(TextoDoItem(p, "rllTipoAmbiente"), "PRODUÇÃO");
+  EXPECT_EQ(TextoDoItem(p, "rllOrgao"), "91");
   // The key's barcode reads back.
   danfe.ImprimirEVENTOPDF();
   auto codigos = test::PdfBarcodes(dir / ("110111" + chave + "01-procEventoNFe.pdf"), 1);
@@ -355,12 +352,12 @@ TEST_F(DocumentoEvento, PairsEachEventWithTheDocumentOfItsKey) {
   zelt.NotasFiscais().Add().NFe() = primeira;
   zelt.NotasFiscais().Add().NFe() = segunda;
   NovoEvento(teCancelamento, chave2);
-  NovoEvento(teCancelamento, kChave);
+  NovoEvento(teCancelamento, kChaveEvento);
   NovoEvento(teCancelamento, "35240511222333000181550010000099991123456780");
   danfe.ImprimirEVENTO();
   ASSERT_EQ(sink.jobs.size(), 3u);
   auto emitente = [](const test::RecordingPrintSink::Registro& r) {
-    return Texto(r.doc.pages.at(0), "rllEmitRazaoSocial");
+    return TextoDoItem(r.doc.pages.at(0), "rllEmitRazaoSocial");
   };
   EXPECT_EQ(emitente(sink.jobs[0]), "OUTRO EMITENTE LTDA");
   EXPECT_EQ(emitente(sink.jobs[1]), "JOX COMERCIO DE ROUPAS LTDA");
@@ -391,7 +388,7 @@ TEST_F(DocumentoEvento, UserSystemFontAndWatermark) {
   ev.InfEvento.detEvento.xCorrecao = "X";
   LaidPage p = danfe.PrepararEvento(ev).pages.at(0);
   EXPECT_EQ(p.Item("rllUsuario"), nullptr);
-  EXPECT_EQ(Texto(p, "rllSistema"), danfe.Sistema);
+  EXPECT_EQ(TextoDoItem(p, "rllSistema"), danfe.Sistema);
   EXPECT_EQ(p.TextItem("rllStatus")->font, (FontSpec{"Times New Roman", 12, false, false}));
   danfe.Usuario = "MARIA";
   danfe.Sistema.clear();
@@ -404,7 +401,7 @@ TEST_F(DocumentoEvento, UserSystemFontAndWatermark) {
   danfe.MarcadAgua = logo;
   danfe.Logo = logo;
   p = danfe.PrepararEvento(ev).pages.at(0);
-  EXPECT_THAT(Texto(p, "rllUsuario"), ::testing::MatchesRegex(
+  EXPECT_THAT(TextoDoItem(p, "rllUsuario"), ::testing::MatchesRegex(
                                           "DATA / HORA DA IMPRESSÃO: [0-9]{2}/[0-9]{2}/[0-9]{4} [0-9:]{8} - MARIA"));
   EXPECT_EQ(p.Item("rllSistema"), nullptr);
   // Courier New one point smaller than designed (12 px is 9 points), values bold.

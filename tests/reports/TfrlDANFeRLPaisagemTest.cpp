@@ -22,7 +22,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const std::string kChave = test::kChaveBase55;
+const std::string kChavePaisagem = test::kChaveBase55;
 
 class DanfePaisagem : public ::testing::Test {
  protected:
@@ -53,7 +53,7 @@ double XNaBanda(const LaidPage& p, const std::string& item, const std::string& b
 TEST_F(DanfePaisagem, OnePageWithItsSideStub) {
   TNFe nfe = test::NFeAutorizada();
   danfe.ImprimirDANFEPDF(&nfe);
-  const auto pdf = dir / (kChave + "-nfe.pdf");
+  const auto pdf = dir / (kChavePaisagem + "-nfe.pdf");
   ASSERT_TRUE(std::filesystem::exists(pdf));
   EXPECT_EQ(test::PdfInfoField(pdf, "Pages"), "1");
   // 1123 x 794 px at 96 per inch: A4 turned.
@@ -66,7 +66,7 @@ TEST_F(DanfePaisagem, OnePageWithItsSideStub) {
                                "www.nfe.fazenda.gov.br/portal ou no site da Sefaz autorizadora"})
     EXPECT_THAT(texto, HasSubstr(esperado));
   auto codigos = test::PdfBarcodes(pdf, 1);
-  EXPECT_NE(std::find(codigos.begin(), codigos.end(), kChave), codigos.end());
+  EXPECT_NE(std::find(codigos.begin(), codigos.end(), kChavePaisagem), codigos.end());
 
   // Stub and strip at the page's left, the bands right of them (57 + 16 px).
   const LaidPage p = Preparar(nfe).pages.at(0);
@@ -123,7 +123,7 @@ TEST_F(DanfePaisagem, FromPageTwoTheStubsWidthGoesToTheContent) {
   EXPECT_EQ(Texto(p2, "rllPageNumber"), "FL. 2/" + std::to_string(doc.pages.size()));
 
   danfe.ImprimirDANFEPDF(&nfe);
-  const auto pdf = dir / (kChave + "-nfe.pdf");
+  const auto pdf = dir / (kChavePaisagem + "-nfe.pdf");
   EXPECT_EQ(test::PdfInfoField(pdf, "Pages"), std::to_string(doc.pages.size()));
   EXPECT_THAT(test::PdfText(pdf, 1), HasSubstr("RECEBEMOS DE"));
   EXPECT_THAT(test::PdfText(pdf, 2), Not(HasSubstr("RECEBEMOS DE")));
@@ -131,7 +131,7 @@ TEST_F(DanfePaisagem, FromPageTwoTheStubsWidthGoesToTheContent) {
   for (std::size_t i = 1; i <= doc.pages.size(); ++i) {
     for (int dpi : {150, 300}) {
       auto codigos = test::PdfBarcodes(pdf, static_cast<int>(i), dpi);
-      EXPECT_NE(std::find(codigos.begin(), codigos.end(), kChave), codigos.end()) << "page " << i << " " << dpi;
+      EXPECT_NE(std::find(codigos.begin(), codigos.end(), kChavePaisagem), codigos.end()) << "page " << i << " " << dpi;
     }
   }
 }
@@ -256,7 +256,7 @@ TEST_F(DanfePaisagem, TheLargestInstalmentsKeepClearOfTheirDueDatesAndRules) {
   }
   // In the PDF each value is a word of its own, 1 mm or more right of its due date.
   danfe.ImprimirDANFEPDF(&nfe);
-  const auto palavras = test::PdfWords(dir / (kChave + "-nfe.pdf"), 1);
+  const auto palavras = test::PdfWords(dir / (kChavePaisagem + "-nfe.pdf"), 1);
   int valores = 0;
   for (const test::PdfWord& v : palavras) {
     if (v.text != test::kDuplicataMaxima) continue;

@@ -19,12 +19,9 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const std::string kChave = test::kChaveBase55;
+const std::string kChaveSimplificado = test::kChaveBase55;
 
-std::string Texto(const LaidPage& p, const std::string& nome) {
-  const LaidItem* i = p.TextItem(nome);
-  return i ? i->Text() : "<ausente>";
-}
+using test::TextoDoItem;
 
 class DanfeSimplificado : public ::testing::Test {
  protected:
@@ -55,7 +52,7 @@ class DanfeSimplificado : public ::testing::Test {
 TEST_F(DanfeSimplificado, PdfOnTheRoll) {
   TNFe nfe = test::NFeAutorizada();
   danfe.ImprimirDANFEPDF(&nfe);
-  const auto pdf = dir / (kChave + "-nfe.pdf");
+  const auto pdf = dir / (kChaveSimplificado + "-nfe.pdf");
   ASSERT_TRUE(std::filesystem::exists(pdf));
   EXPECT_EQ(test::PdfInfoField(pdf, "Pages"), "1");
   // 90 mm are 255.118 points.
@@ -69,7 +66,7 @@ TEST_F(DanfeSimplificado, PdfOnTheRoll) {
         "Qtde Total de Itens", "110,00", "Valor aprox. dos tributos: 0,00(0,00%)(Fonte: IBPT)"})
     EXPECT_THAT(texto, HasSubstr(esperado));
   auto codigos = test::PdfBarcodes(pdf, 1);
-  EXPECT_NE(std::find(codigos.begin(), codigos.end(), kChave), codigos.end());
+  EXPECT_NE(std::find(codigos.begin(), codigos.end(), kChaveSimplificado), codigos.end());
 }
 
 TEST_F(DanfeSimplificado, IssuerAddressAndItems) {
@@ -79,13 +76,13 @@ TEST_F(DanfeSimplificado, IssuerAddressAndItems) {
   nfe.Emit.CRT = crtSimplesNacional;
   for (int i = 0; i < nfe.Det.Count(); ++i) nfe.Det.Items(i).Imposto.ICMS.CSOSN = csosn102;
   LaidPage p = Pagina(nfe);
-  EXPECT_EQ(Texto(p, "RLmEmitente"),
+  EXPECT_EQ(TextoDoItem(p, "RLmEmitente"),
             "JOX COMERCIO DE ROUPAS LTDA\nRUA DAS FLORES, CENTRO, SAO PAULO/ SP\nCNPJ: 11.222.333/0001-81 IE: "
             "110.042.490.114");
   auto item = p.Items("RLlItem");
   ASSERT_EQ(item.size(), 4u);
   EXPECT_EQ(item[3]->Text(), "004");
-  EXPECT_EQ(Texto(p, "rlCST"), "Csosn");
+  EXPECT_EQ(TextoDoItem(p, "rlCST"), "Csosn");
   EXPECT_EQ(p.Items("RLlCST")[0]->Text(), "0102");
   EXPECT_EQ(p.Items("RLmDescricao")[1]->Text(), "PRODUTO NUMERO 2\n\nInfAd: LOTE 42");
   EXPECT_EQ(p.Items("RLlQuantidade")[1]->Text(), "2,00");
@@ -95,7 +92,7 @@ TEST_F(DanfeSimplificado, IssuerAddressAndItems) {
   EXPECT_GE(p.Items("RLlCFOP")[1]->box.top(), desc->box.top() + 3 * desc->lineHeight - 1e-6);
   // An empty number still leaves its comma.
   nfe.Emit.EnderEmit.nro = "";
-  EXPECT_THAT(Texto(Pagina(nfe), "RLmEmitente"), HasSubstr("RUA DAS FLORES, , CENTRO, SAO PAULO/ SP"));
+  EXPECT_THAT(TextoDoItem(Pagina(nfe), "RLmEmitente"), HasSubstr("RUA DAS FLORES, , CENTRO, SAO PAULO/ SP"));
 }
 
 TEST_F(DanfeSimplificado, StatusMessageAndProtocolCaption) {
@@ -128,14 +125,14 @@ TEST_F(DanfeSimplificado, StatusMessageAndProtocolCaption) {
     nfe.procNFe.xMotivo = "Rejeição: Duplicidade de NF-e";
     danfe.SetCancelada(c.cancelada);
     const LaidPage p = Pagina(nfe);
-    EXPECT_EQ(Texto(p, "RLlMsgTipoEmissao"), c.mensagem);
-    EXPECT_EQ(Texto(p, "RLlDescricao"), c.legenda);
-    EXPECT_EQ(Texto(p, "RLlTipoEmissao"), c.tpEmis == teFSDA ? "CONTINGENCIA FS-DA" : "EMISSÃO NORMAL");
+    EXPECT_EQ(TextoDoItem(p, "RLlMsgTipoEmissao"), c.mensagem);
+    EXPECT_EQ(TextoDoItem(p, "RLlDescricao"), c.legenda);
+    EXPECT_EQ(TextoDoItem(p, "RLlTipoEmissao"), c.tpEmis == teFSDA ? "CONTINGENCIA FS-DA" : "EMISSÃO NORMAL");
   }
   // In homologation the message says so (with the circumflex the form has always printed).
   danfe.SetCancelada(false);
   TNFe nfe = test::NFeAutorizada();
-  EXPECT_EQ(Texto(Pagina(nfe), "RLlMsgTipoEmissao"), "HOMOLOGAÇÂO - SEM VALOR FISCAL");
+  EXPECT_EQ(TextoDoItem(Pagina(nfe), "RLlMsgTipoEmissao"), "HOMOLOGAÇÂO - SEM VALOR FISCAL");
 }
 
 TEST_F(DanfeSimplificado, TaxLineAndTotals) {
@@ -143,10 +140,10 @@ TEST_F(DanfeSimplificado, TaxLineAndTotals) {
   nfe.Total.ICMSTot.vTotTrib = Decimal4::Parse("11.00");
   LaidPage p = Pagina(nfe);
   // 11,00 of 110,00 is 10 %.
-  EXPECT_EQ(Texto(p, "rllTributos"), "Valor aprox. dos tributos: 11,00(10,00%)(Fonte: IBPT)");
-  EXPECT_EQ(Texto(p, "RLmTotaisValores"), "4\n110,00");
+  EXPECT_EQ(TextoDoItem(p, "rllTributos"), "Valor aprox. dos tributos: 11,00(10,00%)(Fonte: IBPT)");
+  EXPECT_EQ(TextoDoItem(p, "RLmTotaisValores"), "4\n110,00");
   nfe.Total.ICMSTot.vNF = Decimal4();
-  EXPECT_EQ(Texto(Pagina(nfe), "rllTributos"), "Valor aprox. dos tributos: 11,00(0,00%)(Fonte: IBPT)");
+  EXPECT_EQ(TextoDoItem(Pagina(nfe), "rllTributos"), "Valor aprox. dos tributos: 11,00(0,00%)(Fonte: IBPT)");
 }
 
 TEST_F(DanfeSimplificado, InvoiceAndEveryInstalment) {
@@ -161,12 +158,12 @@ TEST_F(DanfeSimplificado, InvoiceAndEveryInstalment) {
   nfe.Cobr.Fat.vDesc = Decimal4::Parse("10");
   Duplicatas(nfe, 16);
   p = Pagina(nfe);
-  EXPECT_EQ(Texto(p, "rllFaturaPagamento"), "Fatura");
-  EXPECT_EQ(Texto(p, "rllFaturaNumero"), "FAT-9");
-  EXPECT_EQ(Texto(p, "rllFaturaLiquido"), "100,00");
-  EXPECT_EQ(Texto(p, "rllFatNum16"), "D16");
-  EXPECT_EQ(Texto(p, "rllFatData16"), "17/06/2024");
-  EXPECT_EQ(Texto(p, "rllFatValor16"), "16,00");
+  EXPECT_EQ(TextoDoItem(p, "rllFaturaPagamento"), "Fatura");
+  EXPECT_EQ(TextoDoItem(p, "rllFaturaNumero"), "FAT-9");
+  EXPECT_EQ(TextoDoItem(p, "rllFaturaLiquido"), "100,00");
+  EXPECT_EQ(TextoDoItem(p, "rllFatNum16"), "D16");
+  EXPECT_EQ(TextoDoItem(p, "rllFatData16"), "17/06/2024");
+  EXPECT_EQ(TextoDoItem(p, "rllFatValor16"), "16,00");
   // The band holds all sixteen rows: 26 px and 13 px each.
   EXPECT_DOUBLE_EQ(p.Band("rlbFatura")->box.height(), 26 + 13 * 16);
   EXPECT_LE(p.TextItem("rllFatNum16")->box.bottom(), p.Band("rlbFatura")->box.bottom() + 1e-6);
@@ -175,7 +172,7 @@ TEST_F(DanfeSimplificado, InvoiceAndEveryInstalment) {
   nfe.Cobr.Fat.nFat.clear();
   nfe.Ide.indPag = ipPrazo;
   p = Pagina(nfe);
-  EXPECT_EQ(Texto(p, "rllFaturaPagamento"), "PAGAMENTO A PRAZO");
+  EXPECT_EQ(TextoDoItem(p, "rllFaturaPagamento"), "PAGAMENTO A PRAZO");
   EXPECT_EQ(p.Item("rllFaturaNumeroLegenda"), nullptr);
   nfe.Ide.indPag = ipOutras;
   EXPECT_EQ(Pagina(nfe).Band("rlbFaturaReal"), nullptr);

@@ -23,10 +23,7 @@ using ::testing::Not;
 
 constexpr char kCaminho[] = "/ws/NFeInutilizacao4.asmx";
 
-std::string Texto(const LaidPage& p, const std::string& nome) {
-  const LaidItem* i = p.TextItem(nome);
-  return i ? i->Text() : "<ausente>";
-}
+using test::TextoDoItem;
 
 class DocumentoInutilizacao : public test::ConsultasFixture {
  protected:
@@ -70,12 +67,12 @@ TEST_F(DocumentoInutilizacao, VoidedNumberFromTheSimulator) {
     EXPECT_THAT(texto, HasSubstr(esperado));
 
   const LaidPage p = danfe.PrepararInutilizacao(nfe.InutNFe()).pages.at(0);
-  EXPECT_EQ(Texto(p, "rllOrgao"), "35");
-  EXPECT_EQ(Texto(p, "rllAno"), "24");
-  EXPECT_EQ(Texto(p, "rllModelo"), "55");
-  EXPECT_EQ(Texto(p, "rllSerie"), "1");
-  EXPECT_EQ(Texto(p, "rllNumeracao"), "10 a 10");
-  EXPECT_THAT(Texto(p, "rllProtocolo"),
+  EXPECT_EQ(TextoDoItem(p, "rllOrgao"), "35");
+  EXPECT_EQ(TextoDoItem(p, "rllAno"), "24");
+  EXPECT_EQ(TextoDoItem(p, "rllModelo"), "55");
+  EXPECT_EQ(TextoDoItem(p, "rllSerie"), "1");
+  EXPECT_EQ(TextoDoItem(p, "rllNumeracao"), "10 a 10");
+  EXPECT_THAT(TextoDoItem(p, "rllProtocolo"),
               ::testing::MatchesRegex(std::string(test::kProtocoloInutilizacao) +
                                       " [0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}"));
   // The environment is bold; the other values are not.
@@ -119,7 +116,7 @@ TEST_F(DocumentoInutilizacao, SystemLine) {
     SCOPED_TRACE(c.linha);
     danfe.Sistema = c.sistema;
     danfe.Usuario = c.usuario;
-    EXPECT_EQ(Texto(danfe.PrepararInutilizacao(nfe.InutNFe()).pages.at(0), "rllblSistema"), c.linha);
+    EXPECT_EQ(TextoDoItem(danfe.PrepararInutilizacao(nfe.InutNFe()).pages.at(0), "rllblSistema"), c.linha);
   }
 }
 

@@ -38,7 +38,7 @@ std::string ProcInut(const std::string& id) {
          "versao=\"4.00\"><infInut><cStat>102</cStat></infInut></retInutNFe></ProcInutNFe>";
 }
 
-struct Ouvinte : IOuvinteComprovante {
+struct OuvinteComprovante : IOuvinteComprovante {
   void mensagem(std::string_view t) override { mensagens.emplace_back(t); }
   void mesPesquisado(const std::string& m) override { meses.push_back(m); }
   void focarNumero(int modelo) override { focos.push_back(modelo); }
@@ -89,7 +89,7 @@ class ComprovanteEventoTest : public testing::Test {
 
   test::TempDir dir;
   ContextoComprovante ctx;
-  Ouvinte ouvinte;
+  OuvinteComprovante ouvinte;
 };
 
 TEST_F(ComprovanteEventoTest, ACorrectionLetterAndACancellationOfOneMonthAreToldApartByTheirText) {

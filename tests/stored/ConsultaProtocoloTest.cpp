@@ -26,13 +26,6 @@ using testing::HasSubstr;
 constexpr char kCaminho[] = "/ws/NFeConsultaProtocolo4.asmx";
 constexpr char kCaminho310[] = "/ws/NfeConsulta2.asmx";
 
-test::SimTurno Turno(int cStat, const std::string& xMotivo) {
-  test::SimTurno t;
-  t.cStat = cStat;
-  t.xMotivo = xMotivo;
-  return t;
-}
-
 class ConsultaProtocolo : public test::ConsultasFixture {
  protected:
   ConsultaProtocolo() {
@@ -64,7 +57,7 @@ TEST_F(ConsultaProtocolo, AnswerWithTheProtocolRewritesOnlyTheCopy) {
   const std::string antes = Sha256(test::ReadFile(arquivo));
   // A processed answer whose protocol differs from the stored one: the copy must change.
   sim.AddSefazService(kCaminho, test::ConsultaProtocolo4(digest));
-  sim.ScriptService(kCaminho, Turno(150, "Autorizado o uso da NF-e, autorização fora de prazo"));
+  sim.ScriptService(kCaminho, test::TurnoCom(150, "Autorizado o uso da NF-e, autorização fora de prazo"));
   test::WriteFile(consulta / "anterior.xml", "<velho/>");
   test::WriteFile(consulta / "leiame.txt", "fica");
 
@@ -92,7 +85,7 @@ TEST_F(ConsultaProtocolo, CancelledAnswerLeavesTheArchiveAndGivesTheCode) {
   const fs::path arquivo = Arquivar(1234, &chave, &digest);
   const std::string antes = test::ReadFile(arquivo);
   sim.AddSefazService(kCaminho, test::ConsultaProtocolo4(digest));
-  sim.ScriptService(kCaminho, Turno(101, "Cancelamento de NF-e homologado"));
+  sim.ScriptService(kCaminho, test::TurnoCom(101, "Cancelamento de NF-e homologado"));
 
   CONSULTA_PROTOCOLO(nfe, consulta, arquivo);
 

@@ -15,21 +15,21 @@ namespace jox {
 namespace {
 
 namespace fs = std::filesystem;
-using R = CopiaSegura::Resultado;
+using ResultadoCopia = CopiaSegura::Resultado;
 
 TEST(CopiaSegura, NeverOverwritesAndLeavesNoTemporaryFile) {
   test::TempDir dir;
   test::WriteFile(dir / "origem.xml", "novo");
   test::WriteFile(dir / "existente.xml", "antigo");
   std::string erro;
-  EXPECT_EQ(CopiaSegura::Copiar(dir / "origem.xml", dir / "existente.xml", erro), R::JaExistia);
+  EXPECT_EQ(CopiaSegura::Copiar(dir / "origem.xml", dir / "existente.xml", erro), ResultadoCopia::JaExistia);
   EXPECT_EQ(test::ReadFile(dir / "existente.xml"), "antigo");
-  EXPECT_EQ(CopiaSegura::Copiar(dir / "origem.xml", dir / "copia.xml", erro), R::Copiado);
+  EXPECT_EQ(CopiaSegura::Copiar(dir / "origem.xml", dir / "copia.xml", erro), ResultadoCopia::Copiado);
   EXPECT_EQ(test::ReadFile(dir / "copia.xml"), "novo");
   EXPECT_TRUE(CopiaSegura::MesmoConteudo(dir / "origem.xml", dir / "copia.xml"));
-  EXPECT_EQ(CopiaSegura::Gravar(dir / "copia.xml", "outro", erro), R::JaExistia);
+  EXPECT_EQ(CopiaSegura::Gravar(dir / "copia.xml", "outro", erro), ResultadoCopia::JaExistia);
   EXPECT_EQ(test::ReadFile(dir / "copia.xml"), "novo");
-  EXPECT_EQ(CopiaSegura::Gravar(dir / "gravado.xml", "texto", erro), R::Copiado);
+  EXPECT_EQ(CopiaSegura::Gravar(dir / "gravado.xml", "texto", erro), ResultadoCopia::Copiado);
   EXPECT_EQ(test::ReadFile(dir / "gravado.xml"), "texto");
   EXPECT_THAT(test::NomesNaPasta(dir.path()),
               testing::ElementsAre("copia.xml", "existente.xml", "gravado.xml", "origem.xml"));
@@ -38,17 +38,17 @@ TEST(CopiaSegura, NeverOverwritesAndLeavesNoTemporaryFile) {
 TEST(CopiaSegura, AMissingSourceOrFolderFailsWithTheReason) {
   test::TempDir dir;
   std::string erro;
-  EXPECT_EQ(CopiaSegura::Copiar(dir / "nao-existe.xml", dir / "copia.xml", erro), R::Falhou);
+  EXPECT_EQ(CopiaSegura::Copiar(dir / "nao-existe.xml", dir / "copia.xml", erro), ResultadoCopia::Falhou);
   EXPECT_THAT(erro, testing::StartsWith("Não foi possível ler " + (dir / "nao-existe.xml").string()));
   // A folder under the source's name is no file to copy.
   fs::create_directory(dir / "pasta.xml");
   erro.clear();
-  EXPECT_EQ(CopiaSegura::Copiar(dir / "pasta.xml", dir / "copia.xml", erro), R::Falhou);
+  EXPECT_EQ(CopiaSegura::Copiar(dir / "pasta.xml", dir / "copia.xml", erro), ResultadoCopia::Falhou);
   EXPECT_EQ(erro, "Não foi possível ler " + (dir / "pasta.xml").string() + ": é uma pasta.");
   EXPECT_FALSE(fs::exists(dir / "copia.xml"));
   test::WriteFile(dir / "origem.xml", "x");
   erro.clear();
-  EXPECT_EQ(CopiaSegura::Copiar(dir / "origem.xml", dir / "sem-pasta" / "copia.xml", erro), R::Falhou);
+  EXPECT_EQ(CopiaSegura::Copiar(dir / "origem.xml", dir / "sem-pasta" / "copia.xml", erro), ResultadoCopia::Falhou);
   EXPECT_THAT(erro, testing::StartsWith("Não foi possível criar"));
 }
 
@@ -63,7 +63,7 @@ TEST(CopiaSegura, FilesArchivedTogetherTakeTheirNamesOnlyWhenAllCouldBeMade) {
   auto r = CopiaSegura::ArquivarJuntos(
       {{dir / "doc.xml", dir / "nfe" / "doc.xml"}, {dir / "ausente.txt", dir / "txt" / "a.txt"}},
       erro);
-  EXPECT_THAT(r, testing::ElementsAre(R::Falhou, R::Falhou));
+  EXPECT_THAT(r, testing::ElementsAre(ResultadoCopia::Falhou, ResultadoCopia::Falhou));
   EXPECT_THAT(erro, testing::StartsWith("Não foi possível ler " + (dir / "ausente.txt").string()));
   EXPECT_TRUE(fs::is_empty(dir / "nfe"));
   EXPECT_TRUE(fs::is_empty(dir / "txt"));
@@ -74,7 +74,7 @@ TEST(CopiaSegura, FilesArchivedTogetherTakeTheirNamesOnlyWhenAllCouldBeMade) {
                                  {dir / "entrada.txt", dir / "txt" / "entrada.txt"},
                                  {dir / "doc.xml", dir / "nfe" / "primeiro.xml"}},
                                 erro);
-  EXPECT_THAT(r, testing::ElementsAre(R::Copiado, R::Copiado, R::JaExistia));
+  EXPECT_THAT(r, testing::ElementsAre(ResultadoCopia::Copiado, ResultadoCopia::Copiado, ResultadoCopia::JaExistia));
   EXPECT_EQ(erro, "");
   EXPECT_EQ(test::ReadFile(dir / "nfe" / "doc.xml"), "<nfeProc/>");
   EXPECT_EQ(test::ReadFile(dir / "txt" / "entrada.txt"), "NOTAFISCAL|1");
@@ -90,7 +90,7 @@ TEST(CopiaSegura, FilesArchivedTogetherTakeTheirNamesOnlyWhenAllCouldBeMade) {
   r = CopiaSegura::ArquivarJuntos({{dir / "doc.xml", dir / "nfe" / "outro.xml"},
                                  {dir / "entrada.txt", dir / "sem-pasta" / "entrada.txt"}},
                                 erro);
-  EXPECT_THAT(r, testing::ElementsAre(R::Falhou, R::Falhou));
+  EXPECT_THAT(r, testing::ElementsAre(ResultadoCopia::Falhou, ResultadoCopia::Falhou));
   EXPECT_THAT(erro, testing::StartsWith("Não foi possível criar"));
   EXPECT_THAT(test::NomesNaPasta(dir / "nfe"), testing::ElementsAre("doc.xml", "primeiro.xml"));
 }
@@ -109,7 +109,7 @@ TEST(CopiaSegura, AcrossFileSystemsTheArchiveIsACopy) {
   test::WriteFile(outra / "entrada.txt", "NOTAFISCAL|1");
   std::string erro;
   const auto r = CopiaSegura::ArquivarJuntos({{outra / "entrada.txt", dir / "entrada.txt"}}, erro);
-  EXPECT_THAT(r, testing::ElementsAre(R::Copiado));
+  EXPECT_THAT(r, testing::ElementsAre(ResultadoCopia::Copiado));
   EXPECT_EQ(test::ReadFile(dir / "entrada.txt"), "NOTAFISCAL|1");
   EXPECT_FALSE(fs::equivalent(outra / "entrada.txt", dir / "entrada.txt"));
   EXPECT_THAT(test::NomesNaPasta(dir.path()), testing::ElementsAre("entrada.txt"));

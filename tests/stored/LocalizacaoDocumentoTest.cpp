@@ -14,6 +14,7 @@
 #include "tests/factory/DocumentosArmazenados.h"
 #include "tests/fixtures/ConsultasFixture.h"
 #include "tests/fixtures/FormularioDeTeste.h"
+#include "support/NomesNaPasta.h"
 
 namespace jox {
 namespace {
@@ -31,7 +32,7 @@ constexpr char kNFCe[] = "/ws/NFCeConsultaProtocolo4.asmx";
 // The writer's recipient name for every document issued in homologation.
 constexpr char kDestHomologacao[] = "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL";
 
-struct Ouvinte : IOuvinteLocalizacao {
+struct OuvinteLocalizacao : IOuvinteLocalizacao {
   void mensagem(std::string_view t) override { mensagens.emplace_back(t); }
   void mesPesquisado(const std::string& m) override { meses.push_back(m); }
   void focarNumero(int modelo) override { focos.push_back(modelo); }
@@ -49,25 +50,6 @@ std::string Digest(const fs::path& arquivo) {
   const std::string xml = test::ReadFile(arquivo);
   const std::size_t a = xml.find("<DigestValue>") + 13;
   return xml.substr(a, xml.find("</DigestValue>") - a);
-}
-
-std::string PdfTexto(const fs::path& pdf) {
-  std::string saida;
-  EXPECT_EQ(test::RunCommand("pdftotext -layout " + test::ShellQuote(pdf.string()) + " -", &saida), 0);
-  return saida;
-}
-
-std::vector<std::string> Nomes(const fs::path& pasta) {
-  std::vector<std::string> nomes;
-  for (const auto& e : EntradasOrdenadas(pasta)) nomes.push_back(e.path().filename().string());
-  return nomes;
-}
-
-test::SimTurno Turno(int cStat, const std::string& xMotivo) {
-  test::SimTurno t;
-  t.cStat = cStat;
-  t.xMotivo = xMotivo;
-  return t;
 }
 
 class LocalizacaoDocumentoTest : public test::ConsultasFixture {
@@ -99,14 +81,14 @@ class LocalizacaoDocumentoTest : public test::ConsultasFixture {
   // The service answers the document of this file.
   void Responder(const char* caminho, const fs::path& arquivo, int cStat, const std::string& xMotivo) {
     sim.AddSefazService(caminho, test::ConsultaProtocolo4(Digest(arquivo)));
-    sim.ScriptService(caminho, Turno(cStat, xMotivo));
+    sim.ScriptService(caminho, test::TurnoCom(cStat, xMotivo));
   }
 
   void TearDown() override {
     for (const std::string& r : sim.Rejections()) ADD_FAILURE() << "simulador: " << r;
   }
 
-  Ouvinte ouvinte;
+  OuvinteLocalizacao ouvinte;
   test::FormularioDeTeste formulario{nfe};
   LocalizacaoDocumento localizacao{nfe, ouvinte, formulario};
   ContextoLocalizacao ctx;
@@ -150,9 +132,9 @@ TEST_F(LocalizacaoDocumentoTest, AnAuthorisedNFeIsReportedAndStagedWithItsEvents
   EXPECT_EQ(ouvinte.meses.back(), "05");
 
   const fs::path email = dir / "Email";
-  EXPECT_THAT(Nomes(email), UnorderedElementsAre(chave + "-nfe.xml", chave + "-nfe.pdf", cce + ".xml", cce + ".pdf"));
+  EXPECT_THAT(test::NomesEmOrdem(email), UnorderedElementsAre(chave + "-nfe.xml", chave + "-nfe.pdf", cce + ".xml", cce + ".pdf"));
   EXPECT_EQ(test::ReadFile(email / (chave + "-nfe.xml")), test::ReadFile(arquivo));
-  const std::string pdf = PdfTexto(email / (chave + "-nfe.pdf"));
+  const std::string pdf = test::PdfEmTexto(email / (chave + "-nfe.pdf"));
   EXPECT_THAT(pdf, HasSubstr("DANFE"));
   EXPECT_THAT(pdf, Not(HasSubstr("CANCELADA")));
   ASSERT_EQ(formulario.pedidos.size(), 1u);
@@ -172,7 +154,7 @@ TEST_F(LocalizacaoDocumentoTest, ACancelledAnswerMarksThePdfAndTheMarkIsClearedA
   ASSERT_TRUE(localizacao.PorNumero(ctx, 55, 123));
 
   EXPECT_EQ(ouvinte.linhas.at(11), "     - Código cStat: 101");
-  EXPECT_THAT(PdfTexto(dir / "Email" / (chave + "-nfe.pdf")), HasSubstr("NF-e CANCELADA"));
+  EXPECT_THAT(test::PdfEmTexto(dir / "Email" / (chave + "-nfe.pdf")), HasSubstr("NF-e CANCELADA"));
   ASSERT_EQ(formulario.pedidos.size(), 1u);
   EXPECT_TRUE(formulario.pedidos[0].cancelada);
   EXPECT_EQ(formulario.limpezas, 1);
@@ -187,7 +169,7 @@ TEST_F(LocalizacaoDocumentoTest, NumberZeroIsNotFoundAtOnce) {
   EXPECT_THAT(ouvinte.focos, ElementsAre(55));
   EXPECT_THAT(ouvinte.meses, ElementsAre("12"));
   EXPECT_TRUE(ouvinte.localizados.empty());
-  EXPECT_THAT(Nomes(dir / "Email"), ElementsAre("outro-documento.pdf"));
+  EXPECT_THAT(test::NomesEmOrdem(dir / "Email"), ElementsAre("outro-documento.pdf"));
 }
 
 TEST_F(LocalizacaoDocumentoTest, DecemberWinsOverMarchAndEachFinderTakesOnlyItsModel) {
@@ -204,17 +186,17 @@ TEST_F(LocalizacaoDocumentoTest, DecemberWinsOverMarchAndEachFinderTakesOnlyItsM
   EXPECT_EQ(ouvinte.meses.back(), "12");
 
   // The NFC-e finder gives the report only: the NF-e's staged files stay as they are.
-  const auto email = Nomes(dir / "Email");
-  ouvinte = Ouvinte();
+  const auto email = test::NomesEmOrdem(dir / "Email");
+  ouvinte = OuvinteLocalizacao();
   ASSERT_TRUE(localizacao.PorNumero(ctx, 65, 50));
   EXPECT_THAT(ouvinte.localizados, ElementsAre(nfce));
   EXPECT_EQ(ouvinte.linhas.at(2), "Informações sobre o envio da N.F.C.e.:");
   EXPECT_EQ(ouvinte.linhas.at(3), "     - Numero da N.F.C.e.: 50");
   EXPECT_EQ(ouvinte.linhas.at(5), "     - Chave da N.F.C.e.: " + consumidor);
-  EXPECT_EQ(Nomes(dir / "Email"), email);
+  EXPECT_EQ(test::NomesEmOrdem(dir / "Email"), email);
   EXPECT_EQ(formulario.pedidos.size(), 1u);
 
-  ouvinte = Ouvinte();
+  ouvinte = OuvinteLocalizacao();
   EXPECT_FALSE(localizacao.PorNumero(ctx, 65, 1234567890));
   EXPECT_THAT(ouvinte.mensagens, ElementsAre("Nº N.F.C.e. não foi localizado !"));
   EXPECT_THAT(ouvinte.focos, ElementsAre(65));
@@ -244,7 +226,7 @@ TEST_F(LocalizacaoDocumentoTest, ReopeningTakesAnIssuedXmlInAnyCaseAndRefusesAPr
   EXPECT_THAT(ouvinte.localizados, ElementsAre(escolhido));
   EXPECT_EQ(ouvinte.linhas.at(3), "     - Numero da Nota: 77");
   EXPECT_EQ(ouvinte.linhas.at(5), "     - Chave da Nota: " + chave);
-  EXPECT_THAT(Nomes(dir / "Email"), UnorderedElementsAre(chave + "-nfe.xml", chave + "-nfe.pdf"));
+  EXPECT_THAT(test::NomesEmOrdem(dir / "Email"), UnorderedElementsAre(chave + "-nfe.xml", chave + "-nfe.pdf"));
   EXPECT_EQ(test::ReadFile(dir / "Email" / (chave + "-nfe.xml")), test::ReadFile(escolhido));
 }
 
@@ -255,7 +237,7 @@ TEST_F(LocalizacaoDocumentoTest, AFailedQueryStopsBeforeTheReportAndTheMail) {
   EXPECT_ANY_THROW(localizacao.PorNumero(ctx, 55, 123));
   EXPECT_EQ(ouvinte.localizados.size(), 1u);
   EXPECT_TRUE(ouvinte.linhas.empty());
-  EXPECT_THAT(Nomes(dir / "Email"), ElementsAre("outro-documento.pdf"));
+  EXPECT_THAT(test::NomesEmOrdem(dir / "Email"), ElementsAre("outro-documento.pdf"));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/Hash.h"
 #include "reports/TZeltNFeDANFeRL.h"
 #include "stored/ArquivosDePasta.h"
+#include "support/NomesNaPasta.h"
 #include "support/SimuladorConsultas.h"
 #include "support/TestSupport.h"
 #include "tests/factory/DocumentosArmazenados.h"
@@ -30,8 +31,8 @@ using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
 
-struct Ouvinte : IOuvintePacoteMensal {
-  Ouvinte(TZeltNFe& zelt, TZeltNFeDANFeRL& danfe) : zelt_(zelt), danfe_(danfe) {}
+struct OuvintePacote : IOuvintePacoteMensal {
+  OuvintePacote(TZeltNFe& zelt, TZeltNFeDANFeRL& danfe) : zelt_(zelt), danfe_(danfe) {}
   void mensagem(std::string_view t) override { mensagens.emplace_back(t); }
   void processarMensagens() override {}
   void progressoExclusao(int p, int m) override { exclusao = {p, m}; }
@@ -69,24 +70,11 @@ struct Ouvinte : IOuvintePacoteMensal {
   TZeltNFeDANFeRL& danfe_;
 };
 
-std::vector<std::string> Nomes(const fs::path& pasta) {
-  std::vector<std::string> nomes;
-  for (const auto& e : EntradasOrdenadas(pasta)) nomes.push_back(e.path().filename().string());
-  return nomes;
-}
-
 std::map<std::string, std::string> Hashes(const fs::path& pasta) {
   std::map<std::string, std::string> h;
   for (const auto& e : EntradasOrdenadas(pasta))
     h[e.path().filename().string()] = Sha256(test::ReadFile(e.path()));
   return h;
-}
-
-std::string PdfTexto(const fs::path& pdf) {
-  std::string saida;
-  EXPECT_EQ(test::RunCommand("pdftotext -layout " + test::ShellQuote(pdf.string()) + " -", &saida),
-            0);
-  return saida;
 }
 
 class PacoteMensalTest : public testing::Test {
@@ -112,7 +100,7 @@ class PacoteMensalTest : public testing::Test {
   test::TempDir dir;
   TZeltNFe zelt;
   TZeltNFeDANFeRL danfe;
-  Ouvinte ouvinte{zelt, danfe};
+  OuvintePacote ouvinte{zelt, danfe};
   PacoteMensal pacote{zelt, ouvinte};
   ContextoPacoteMensal ctx;
 };
@@ -156,15 +144,15 @@ TEST_F(PacoteMensalTest, AMonthOfThreeDocumentsGoesToTheFolderAndTheArchiveKeeps
   EXPECT_EQ(pacote.gerarPacote(ctx), 3);
 
   const fs::path docmes = dir / "DOCMES";
-  EXPECT_THAT(Nomes(docmes), testing::UnorderedElementsAre(
+  EXPECT_THAT(test::NomesEmOrdem(docmes), testing::UnorderedElementsAre(
                                  normal + "-nfe.xml", normal + "-nfe.pdf", cancelada + "-nfe.xml",
                                  cancelada + "-nfe.pdf", comEvento + "-nfe.xml",
                                  comEvento + "-nfe.pdf", "110110" + normal + "01-procEventoNFe.xml",
                                  "110110" + normal + "01-procEventoNFe.pdf",
                                  "110111" + cancelada + "01-procEventoNFe.xml"));
-  EXPECT_THAT(PdfTexto(docmes / (cancelada + "-nfe.pdf")), HasSubstr("NF-e CANCELADA"));
-  EXPECT_THAT(PdfTexto(docmes / (normal + "-nfe.pdf")), Not(HasSubstr("CANCELADA")));
-  EXPECT_THAT(PdfTexto(docmes / (comEvento + "-nfe.pdf")), Not(HasSubstr("CANCELADA")));
+  EXPECT_THAT(test::PdfEmTexto(docmes / (cancelada + "-nfe.pdf")), HasSubstr("NF-e CANCELADA"));
+  EXPECT_THAT(test::PdfEmTexto(docmes / (normal + "-nfe.pdf")), Not(HasSubstr("CANCELADA")));
+  EXPECT_THAT(test::PdfEmTexto(docmes / (comEvento + "-nfe.pdf")), Not(HasSubstr("CANCELADA")));
 
   // The archive is only read; the package's copy of the event-holding document is cut after its
   // protocol, the others are the archived bytes.
@@ -191,7 +179,7 @@ TEST_F(PacoteMensalTest, AMonthOfThreeDocumentsGoesToTheFolderAndTheArchiveKeeps
   EXPECT_THAT(ouvinte.pastas, ElementsAre(docmes, dir / "Email"));
   EXPECT_EQ(ouvinte.chave, comEvento);
   EXPECT_THAT(ouvinte.estados, ElementsAre(true, false));
-  EXPECT_TRUE(Nomes(dir / "Email").empty());
+  EXPECT_TRUE(test::NomesEmOrdem(dir / "Email").empty());
   EXPECT_THAT(ouvinte.relatorios, testing::IsEmpty());
 }
 
@@ -219,7 +207,7 @@ TEST_F(PacoteMensalTest, FilesThatAreNoDocumentAreNamedAndLeftOutAndTheOthersGoI
   EXPECT_EQ(pacote.gerarPacote(ctx), 3);
 
   const fs::path docmes = dir / "DOCMES";
-  EXPECT_THAT(Nomes(docmes),
+  EXPECT_THAT(test::NomesEmOrdem(docmes),
               testing::UnorderedElementsAre(primeira + "-nfe.xml", primeira + "-nfe.pdf",
                                             segunda + "-nfe.xml", segunda + "-nfe.pdf",
                                             maiuscula + "-NFE.XML", maiuscula + "-nfe.pdf"));
@@ -228,7 +216,7 @@ TEST_F(PacoteMensalTest, FilesThatAreNoDocumentAreNamedAndLeftOutAndTheOthersGoI
     std::string agrupada;
     for (std::size_t i = 0; i < chave.size(); i += 4)
       agrupada += (i ? " " : "") + chave.substr(i, 4);
-    EXPECT_THAT(PdfTexto(docmes / (chave + "-nfe.pdf")), HasSubstr(agrupada)) << chave;
+    EXPECT_THAT(test::PdfEmTexto(docmes / (chave + "-nfe.pdf")), HasSubstr(agrupada)) << chave;
   }
   ASSERT_EQ(ouvinte.relatorios.size(), 1u);
   EXPECT_THAT(ouvinte.relatorios[0],
@@ -274,7 +262,7 @@ TEST_F(PacoteMensalTest, LinksAndFoldersPlantedInTheMonthsFoldersAreNamedAndLeft
   EXPECT_EQ(pacote.gerarPacote(ctx), 2);
 
   const fs::path docmes = dir / "DOCMES";
-  EXPECT_THAT(Nomes(docmes),
+  EXPECT_THAT(test::NomesEmOrdem(docmes),
               testing::UnorderedElementsAre(primeira + "-nfe.xml", primeira + "-nfe.pdf",
                                             segunda + "-nfe.xml", segunda + "-nfe.pdf", evento));
   ASSERT_EQ(ouvinte.relatorios.size(), 1u);

@@ -24,7 +24,7 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
 
-struct Ouvinte : IOuvinteReimpressao {
+struct OuvinteReimpressao : IOuvinteReimpressao {
   void mensagem(std::string_view t) override { mensagens.emplace_back(t); }
   void processarMensagens() override { ++bombeamentos; }
   void progresso(int p, int m) override { progressos.emplace_back(p, m); }
@@ -74,7 +74,7 @@ class ReimpressaoDanfeTest : public testing::Test {
   test::TempDir dir;
   TZeltNFe zelt;
   test::FormularioDeTeste formulario{zelt};
-  Ouvinte ouvinte;
+  OuvinteReimpressao ouvinte;
   ReimpressaoDanfe reimpressao{zelt, ouvinte, formulario};
   ContextoReimpressao ctx;
 };
@@ -164,7 +164,7 @@ TEST_F(ReimpressaoDanfeTest, TheMonthModePrintsEveryDocumentOfTheMonth) {
       ElementsAre("A busca para impressão do DANFE no mês e ano desejado,\rfoi concluída !"));
   // A month that does not exist still ends with the message.
   ctx.C_MESREIMP = "13";
-  ouvinte = Ouvinte();
+  ouvinte = OuvinteReimpressao();
   EXPECT_EQ(reimpressao.reimprimir(ctx), 0);
   EXPECT_EQ(ouvinte.mensagens.size(), 1u);
 }
@@ -189,13 +189,6 @@ class DanfeDeTerceirosTest : public testing::Test {
   std::vector<std::string> mensagens;
 };
 
-std::string PdfTexto(const fs::path& pdf) {
-  std::string saida;
-  EXPECT_EQ(test::RunCommand("pdftotext -layout " + test::ShellQuote(pdf.string()) + " -", &saida),
-            0);
-  return saida;
-}
-
 TEST_F(DanfeDeTerceirosTest, TheDanfeIsPreviewedAndSavedBesideTheFileUnderItsOwnName) {
   test::DocumentoArmazenado d;
   d.nNF = 4321;
@@ -217,7 +210,7 @@ TEST_F(DanfeDeTerceirosTest, TheDanfeIsPreviewedAndSavedBesideTheFileUnderItsOwn
   EXPECT_EQ(formulario.pedidos[0].tipoImpressao, tiRetrato);
   // The PDF replaced the old one beside the file and left the mail folder; the other files of
   // the mail folder longer than five characters went with the preparation.
-  EXPECT_THAT(PdfTexto(pasta / "Nota.pdf"), HasSubstr("Nº 000004321"));
+  EXPECT_THAT(test::PdfEmTexto(pasta / "Nota.pdf"), HasSubstr("Nº 000004321"));
   std::vector<std::string> email;
   for (const auto& e : EntradasOrdenadas(ctx.E_PATHEMAIL))
     email.push_back(e.path().filename().string());
@@ -239,7 +232,7 @@ TEST_F(DanfeDeTerceirosTest, ACancellationInsideTheFileMarksItAndAnNFCeTakesTheD
   EXPECT_EQ(formulario.pedidos[0].tipoImpressao, tiNFCe);
   EXPECT_TRUE(formulario.pedidos[0].cancelada);
   EXPECT_EQ(zelt.DANFE(), &formulario.danfe);
-  EXPECT_THAT(PdfTexto(dir / "cupom.pdf"), HasSubstr("NF-e CANCELADA"));
+  EXPECT_THAT(test::PdfEmTexto(dir / "cupom.pdf"), HasSubstr("NF-e CANCELADA"));
   EXPECT_FALSE(formulario.danfe.Cancelada());
 }
 

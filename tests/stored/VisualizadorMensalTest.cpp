@@ -30,7 +30,7 @@ using testing::Not;
 using testing::StrEq;
 using testing::ThrowsMessage;
 
-struct Ouvinte : IOuvinteVisualizadorMensal {
+struct OuvinteVisualizador : IOuvinteVisualizadorMensal {
   void mensagem(std::string_view t) override { mensagens.emplace_back(t); }
   void processarMensagens() override {}
   void progresso(int p, int m) override { progressos.emplace_back(p, m); }
@@ -46,13 +46,6 @@ struct Ouvinte : IOuvinteVisualizadorMensal {
   std::vector<std::string> posicoes;
   std::vector<bool> estados;
 };
-
-std::string PdfTexto(const fs::path& pdf) {
-  std::string saida;
-  EXPECT_EQ(test::RunCommand("pdftotext -layout " + test::ShellQuote(pdf.string()) + " -", &saida),
-            0);
-  return saida;
-}
 
 class VisualizadorMensalTest : public testing::Test {
  protected:
@@ -78,7 +71,7 @@ class VisualizadorMensalTest : public testing::Test {
   test::TempDir dir;
   TZeltNFe zelt;
   test::FormularioDeTeste formulario{zelt};
-  Ouvinte ouvinte;
+  OuvinteVisualizador ouvinte;
   VisualizadorMensal visualizador{zelt, ouvinte, formulario};
   ContextoVisualizadorMensal ctx;
 };
@@ -108,9 +101,9 @@ TEST_F(VisualizadorMensalTest, ThreeDocumentsGiveThreePdfsAndALaterCancellationM
   const fs::path docmes = dir / "DOCMES";
   EXPECT_THAT(visualizador.pdfs(), ElementsAre(docmes / (a + "-nfe.pdf"), docmes / (b + "-nfe.pdf"),
                                                docmes / (c + "-nfe.pdf")));
-  EXPECT_THAT(PdfTexto(docmes / (b + "-nfe.pdf")), HasSubstr("NF-e CANCELADA"));
-  EXPECT_THAT(PdfTexto(docmes / (a + "-nfe.pdf")), Not(HasSubstr("CANCELADA")));
-  EXPECT_THAT(PdfTexto(docmes / (c + "-nfe.pdf")), Not(HasSubstr("CANCELADA")));
+  EXPECT_THAT(test::PdfEmTexto(docmes / (b + "-nfe.pdf")), HasSubstr("NF-e CANCELADA"));
+  EXPECT_THAT(test::PdfEmTexto(docmes / (a + "-nfe.pdf")), Not(HasSubstr("CANCELADA")));
+  EXPECT_THAT(test::PdfEmTexto(docmes / (c + "-nfe.pdf")), Not(HasSubstr("CANCELADA")));
   // The first document's XML is kept as 01.XML; nothing of the events is copied.
   EXPECT_EQ(test::ReadFile(docmes / "01.XML"), test::ReadFile(primeiro));
   EXPECT_EQ(EntradasOrdenadas(docmes).size(), 4u);

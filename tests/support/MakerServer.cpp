@@ -17,10 +17,6 @@ namespace jox::test {
 
 namespace {
 
-struct SslFree {
-  void operator()(SSL* p) const { SSL_free(p); }
-};
-
 // The connection's byte stream, plain or TLS.
 class Canal {
  public:

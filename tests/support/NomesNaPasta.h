@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "stored/ArquivosDePasta.h"
+
 namespace jox::test {
 
 // The names of what a folder holds, in name order.
@@ -13,6 +15,13 @@ inline std::vector<std::string> NomesNaPasta(const std::filesystem::path& pasta)
   for (const auto& e : std::filesystem::directory_iterator(pasta))
     nomes.push_back(e.path().filename().string());
   std::sort(nomes.begin(), nomes.end());
+  return nomes;
+}
+
+// The names of what a folder holds, in the order the stored-document tools list it.
+inline std::vector<std::string> NomesEmOrdem(const std::filesystem::path& pasta) {
+  std::vector<std::string> nomes;
+  for (const auto& e : EntradasOrdenadas(pasta)) nomes.push_back(e.path().filename().string());
   return nomes;
 }
 

@@ -35,16 +35,7 @@ namespace jox::test {
 
 namespace {
 
-struct SslFree {
-  void operator()(SSL* p) const { SSL_free(p); }
-};
 using SslPtr = std::unique_ptr<SSL, SslFree>;
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string Trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
@@ -83,7 +74,6 @@ std::string SoapFault(const std::string& text) {
 }
 
 constexpr char kSoap12[] = "http://www.w3.org/2003/05/soap-envelope";
-constexpr char kNFe[] = "http://www.portalfiscal.inf.br/nfe";
 
 struct XmlDocFree {
   void operator()(xmlDoc* p) const { xmlFreeDoc(p); }
@@ -252,16 +242,16 @@ void WriteAll(SSL* ssl, const std::string& data) {
 }  // namespace
 
 std::string SimRequest::Header(std::string_view name) const {
-  const std::string wanted = Lower(name);
+  const std::string wanted = LowerAscii(name);
   for (const auto& [key, value] : headers)
-    if (Lower(key) == wanted) return value;
+    if (LowerAscii(key) == wanted) return value;
   return "";
 }
 
 bool SimRequest::HasHeader(std::string_view name) const {
-  const std::string wanted = Lower(name);
+  const std::string wanted = LowerAscii(name);
   for (const auto& header : headers)
-    if (Lower(header.first) == wanted) return true;
+    if (LowerAscii(header.first) == wanted) return true;
   return false;
 }
 
@@ -271,7 +261,7 @@ std::string SimRequest::Action() const {
     action = action.substr(1, action.size() - 2);
   if (!action.empty()) return action;
   const std::string contentType = Header("Content-Type");
-  const auto at = Lower(contentType).find("action=");
+  const auto at = LowerAscii(contentType).find("action=");
   if (at == std::string::npos) return "";
   std::string value = contentType.substr(at + 7);
   value = value.substr(0, value.find(';'));
@@ -427,11 +417,11 @@ std::string SefazSimulator::ArquivoSchema(const std::string& nome) {
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(SchemasDir(), ec)) {
       const std::string arquivo = e.path().filename().string();
-      porNome.emplace(Lower(arquivo), arquivo);
+      porNome.emplace(LowerAscii(arquivo), arquivo);
     }
     return porNome;
   }();
-  const auto achado = arquivos.find(Lower(nome));
+  const auto achado = arquivos.find(LowerAscii(nome));
   return achado != arquivos.end() ? achado->second : nome;
 }
 
@@ -593,12 +583,12 @@ SimResponse SefazSimulator::ResponderSefaz(const std::string& path, const SimSer
 
 SimServicoSefaz SefazSimulator::StatusServico4() {
   SimServicoSefaz servico;
-  servico.wsdlNamespace = std::string(kNFe) + "/wsdl/NFeStatusServico4";
+  servico.wsdlNamespace = std::string(kNamespaceNFe) + "/wsdl/NFeStatusServico4";
   servico.soapAction = servico.wsdlNamespace + "/nfeStatusServicoNF";
   servico.cStat = 107;
   servico.xMotivo = "Serviço em Operação";
   servico.resposta = [](const SimMensagem& m, int cStat, const std::string& xMotivo) {
-    return "<retConsStatServ versao=\"" + m.versao + "\" xmlns=\"" + std::string(kNFe) +
+    return "<retConsStatServ versao=\"" + m.versao + "\" xmlns=\"" + std::string(kNamespaceNFe) +
            "\"><tpAmb>" + m.Campo("tpAmb") + "</tpAmb><verAplic>SIMULADOR-1.0</verAplic><cStat>" +
            std::to_string(cStat) + "</cStat><xMotivo>" + EscaparXml(xMotivo) + "</xMotivo><cUF>" +
            m.Campo("cUF") + "</cUF><dhRecbto>" + AgoraComFuso() +
@@ -664,7 +654,7 @@ SimResponse SefazSimulator::Answer(const SimRequest& request) {
   const std::string path = request.target.substr(0, request.target.find('?'));
   std::unique_lock<std::mutex> lock(mutex_);
   requests_.push_back(request);
-  if (Lower(request.Header("Content-Type")).rfind("application/soap+xml", 0) != 0) {
+  if (LowerAscii(request.Header("Content-Type")).rfind("application/soap+xml", 0) != 0) {
     rejections_.push_back("content type: " + request.Header("Content-Type"));
     return SimResponse{415, "", "text/plain", {}, false};
   }
@@ -726,7 +716,7 @@ void SefazSimulator::Serve(int fd) {
       X509_NAME_oneline(X509_get_subject_name(peer), subject, sizeof subject);
       request.clientSubject = subject;
     }
-    const bool keep = keepAlive_ && Lower(request.Header("Connection")) != "close";
+    const bool keep = keepAlive_ && LowerAscii(request.Header("Connection")) != "close";
 
     {
       std::lock_guard<std::mutex> lock(mutex_);

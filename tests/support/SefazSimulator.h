@@ -58,6 +58,17 @@ struct SimTurno {
   std::string body;                    // not empty: sent as the whole answer
 };
 
+// A turn that answers with that code and reason.
+inline SimTurno TurnoCom(int cStat, std::string xMotivo) {
+  SimTurno t;
+  t.cStat = cStat;
+  t.xMotivo = std::move(xMotivo);
+  return t;
+}
+
+// The namespace of the NF-e schemas, which the answers of every service carry.
+inline constexpr char kNamespaceNFe[] = "http://www.portalfiscal.inf.br/nfe";
+
 // The message of a SEFAZ request: the element inside nfeDadosMsg, valid against its schema.
 struct SimMensagem {
   std::string raiz;    // its local name ("consStatServ")

@@ -4,8 +4,6 @@ namespace jox::test {
 
 namespace {
 
-constexpr char kNFe[] = "http://www.portalfiscal.inf.br/nfe";
-
 // A field of the message, when it has one.
 std::string CampoOpcional(const SimMensagem& m, const char* nome) {
   const std::string valor = m.Campo(nome);
@@ -16,13 +14,13 @@ std::string CampoOpcional(const SimMensagem& m, const char* nome) {
 
 SimServicoSefaz Inutilizacao4(bool comId) {
   SimServicoSefaz servico;
-  servico.wsdlNamespace = std::string(kNFe) + "/wsdl/NFeInutilizacao4";
+  servico.wsdlNamespace = std::string(kNamespaceNFe) + "/wsdl/NFeInutilizacao4";
   servico.soapAction = servico.wsdlNamespace + "/nfeInutilizacaoNF";
   servico.cStat = 102;
   servico.xMotivo = "Inutilização de número homologado";
   servico.resposta = [comId](const SimMensagem& m, int cStat, const std::string& xMotivo) {
     const bool homologado = cStat == 102;
-    return "<retInutNFe versao=\"" + m.versao + "\" xmlns=\"" + kNFe + "\"><infInut" +
+    return "<retInutNFe versao=\"" + m.versao + "\" xmlns=\"" + kNamespaceNFe + "\"><infInut" +
            (homologado && comId ? std::string(" Id=\"ID") + kProtocoloInutilizacao + "\"" : "") +
            "><tpAmb>" + m.Campo("tpAmb") + "</tpAmb><verAplic>SIMULADOR-1.0</verAplic><cStat>" +
            std::to_string(cStat) + "</cStat><xMotivo>" + EscaparXml(xMotivo) + "</xMotivo><cUF>" +
@@ -90,7 +88,7 @@ std::string ProcEventoNFe(const std::string& chave, const std::string& tpEvento,
 
 SimServicoSefaz ConsultaProtocolo4(const std::string& digVal, const std::string& eventos) {
   SimServicoSefaz servico;
-  servico.wsdlNamespace = std::string(kNFe) + "/wsdl/NFeConsultaProtocolo4";
+  servico.wsdlNamespace = std::string(kNamespaceNFe) + "/wsdl/NFeConsultaProtocolo4";
   servico.soapAction = servico.wsdlNamespace + "/nfeConsultaNF";
   servico.cStat = 100;
   servico.xMotivo = "Autorizado o uso da NF-e";
@@ -104,7 +102,7 @@ SimServicoSefaz ConsultaProtocolo4(const std::string& digVal, const std::string&
         autorizada  ? ProtNFeAutorizado(chave, m.Campo("tpAmb"), digVal, cStat, xMotivo)
         : cancelada ? ProtNFeAutorizado(chave, m.Campo("tpAmb"), digVal)
                     : "";
-    return "<retConsSitNFe versao=\"" + m.versao + "\" xmlns=\"" + kNFe + "\"><tpAmb>" +
+    return "<retConsSitNFe versao=\"" + m.versao + "\" xmlns=\"" + kNamespaceNFe + "\"><tpAmb>" +
            m.Campo("tpAmb") + "</tpAmb><verAplic>SIMULADOR-1.0</verAplic><cStat>" +
            std::to_string(cStat) + "</cStat><xMotivo>" + EscaparXml(xMotivo) + "</xMotivo><cUF>" +
            chave.substr(0, 2) + "</cUF><dhRecbto>" + AgoraComFuso() + "</dhRecbto><chNFe>" + chave +
@@ -115,7 +113,7 @@ SimServicoSefaz ConsultaProtocolo4(const std::string& digVal, const std::string&
 
 SimServicoSefaz ConsultaCadastro4() {
   SimServicoSefaz servico;
-  servico.wsdlNamespace = std::string(kNFe) + "/wsdl/CadConsultaCadastro4";
+  servico.wsdlNamespace = std::string(kNamespaceNFe) + "/wsdl/CadConsultaCadastro4";
   servico.soapAction = servico.wsdlNamespace + "/consultaCadastro";
   servico.cStat = 111;
   servico.xMotivo = "Consulta cadastro com uma ocorrência";
@@ -137,7 +135,7 @@ SimServicoSefaz ConsultaCadastro4() {
                  "<xCpl>SALA 2</xCpl><xBairro>CENTRO</xBairro><cMun>3550308</cMun>"
                  "<xMun>SAO PAULO</xMun><CEP>01001000</CEP></ender></infCad>";
     }
-    return "<retConsCad versao=\"2.00\" xmlns=\"" + std::string(kNFe) +
+    return "<retConsCad versao=\"2.00\" xmlns=\"" + std::string(kNamespaceNFe) +
            "\"><infCons><verAplic>SIMULADOR-1.0</verAplic><cStat>" + std::to_string(cStat) +
            "</cStat><xMotivo>" + EscaparXml(xMotivo) + "</xMotivo><UF>" + m.Campo("UF") + "</UF>" +
            chave + "<dhCons>" + AgoraComFuso() + "</dhCons><cUF>35</cUF>" + cadastro +

@@ -6,8 +6,6 @@ namespace jox::test {
 
 namespace {
 
-constexpr char kNFe[] = "http://www.portalfiscal.inf.br/nfe";
-
 // The documents of an enviNFe: the key of each infNFe Id and the digest of its signature.
 std::vector<std::pair<std::string, std::string>> DocumentosDoLote(const std::string& xml) {
   std::vector<std::pair<std::string, std::string>> docs;
@@ -173,7 +171,7 @@ std::string SimuladorLote::RespostaEnvio(Estado& estado, const SimMensagem& m, i
   } else if (codigo == 104) {
     corpo = Protocolos(estado, documentos, tpAmb, m.versao);
   }
-  return "<retEnviNFe versao=\"" + m.versao + "\" xmlns=\"" + std::string(kNFe) + "\"><tpAmb>" +
+  return "<retEnviNFe versao=\"" + m.versao + "\" xmlns=\"" + std::string(kNamespaceNFe) + "\"><tpAmb>" +
          tpAmb + "</tpAmb><verAplic>SIMULADOR-1.0</verAplic><cStat>" + std::to_string(codigo) +
          "</cStat><xMotivo>" + EscaparXml(motivo) + "</xMotivo><cUF>" + UFDoLote(documentos) +
          "</cUF><dhRecbto>" + AgoraComFuso() + "</dhRecbto>" + corpo + "</retEnviNFe>";
@@ -189,7 +187,7 @@ std::string SimuladorLote::RespostaResultado(Estado& estado, const SimMensagem& 
       lote != estado.lotes.end() ? lote->second : std::vector<Documento>{};
   const std::string protocolos =
       cStat == 104 ? Protocolos(estado, documentos, m.Campo("tpAmb"), m.versao) : "";
-  return "<retConsReciNFe versao=\"" + m.versao + "\" xmlns=\"" + std::string(kNFe) + "\"><tpAmb>" +
+  return "<retConsReciNFe versao=\"" + m.versao + "\" xmlns=\"" + std::string(kNamespaceNFe) + "\"><tpAmb>" +
          m.Campo("tpAmb") + "</tpAmb><verAplic>SIMULADOR-1.0</verAplic><nRec>" + recibo +
          "</nRec><cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + EscaparXml(motivo) +
          "</xMotivo><cUF>" + UFDoLote(documentos) + "</cUF><dhRecbto>" + AgoraComFuso() +
@@ -197,7 +195,7 @@ std::string SimuladorLote::RespostaResultado(Estado& estado, const SimMensagem& 
 }
 
 SimServicoSefaz SimuladorLote::Autorizacao4() const {
-  const std::string ns = std::string(kNFe) + "/wsdl/NFeAutorizacao4";
+  const std::string ns = std::string(kNamespaceNFe) + "/wsdl/NFeAutorizacao4";
   SimServicoSefaz servico =
       Servico(ns, ns + "/nfeAutorizacaoLote", 103, "Lote recebido com sucesso", RespostaEnvio);
   servico.soapActionZip = ns + "/nfeAutorizacaoLoteZIP";
@@ -205,7 +203,7 @@ SimServicoSefaz SimuladorLote::Autorizacao4() const {
 }
 
 SimServicoSefaz SimuladorLote::RetAutorizacao4() const {
-  const std::string ns = std::string(kNFe) + "/wsdl/NFeRetAutorizacao4";
+  const std::string ns = std::string(kNamespaceNFe) + "/wsdl/NFeRetAutorizacao4";
   return Servico(ns, ns + "/nfeRetAutorizacaoLote", 104, "Lote processado", RespostaResultado);
 }
 
@@ -221,7 +219,7 @@ std::string SimuladorLote::RespostaConsulta(Estado& estado, const SimMensagem& m
   }
   const bool comProtocolo = enviado != estado.enviados.end() &&
                             (codigo == 100 || codigo == 150 || codigo == 101 || codigo == 151 || codigo == 155);
-  return "<retConsSitNFe versao=\"" + m.versao + "\" xmlns=\"" + std::string(kNFe) + "\"><tpAmb>" +
+  return "<retConsSitNFe versao=\"" + m.versao + "\" xmlns=\"" + std::string(kNamespaceNFe) + "\"><tpAmb>" +
          m.Campo("tpAmb") + "</tpAmb><verAplic>SIMULADOR-1.0</verAplic><cStat>" +
          std::to_string(codigo) + "</cStat><xMotivo>" + EscaparXml(motivo) + "</xMotivo><cUF>" +
          chave.substr(0, 2) + "</cUF><dhRecbto>" + AgoraComFuso() + "</dhRecbto><chNFe>" + chave +
@@ -229,17 +227,17 @@ std::string SimuladorLote::RespostaConsulta(Estado& estado, const SimMensagem& m
 }
 
 SimServicoSefaz SimuladorLote::Consulta4() const {
-  const std::string ns = std::string(kNFe) + "/wsdl/NFeConsultaProtocolo4";
+  const std::string ns = std::string(kNamespaceNFe) + "/wsdl/NFeConsultaProtocolo4";
   return Servico(ns, ns + "/nfeConsultaNF", 100, "Autorizado o uso da NF-e", RespostaConsulta);
 }
 
 SimServicoSefaz SimuladorLote::Recepcao(const std::string& wsdl) const {
-  const std::string ns = std::string(kNFe) + "/wsdl/" + wsdl;
+  const std::string ns = std::string(kNamespaceNFe) + "/wsdl/" + wsdl;
   return Servico(ns, ns, 103, "Lote recebido com sucesso", RespostaEnvio);
 }
 
 SimServicoSefaz SimuladorLote::RetRecepcao(const std::string& wsdl) const {
-  const std::string ns = std::string(kNFe) + "/wsdl/" + wsdl;
+  const std::string ns = std::string(kNamespaceNFe) + "/wsdl/" + wsdl;
   return Servico(ns, ns, 104, "Lote processado", RespostaResultado);
 }
 

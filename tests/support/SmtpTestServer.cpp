@@ -27,12 +27,6 @@ std::string Upper(std::string_view text) {
   return out;
 }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 bool DecodeBase64(const std::string& text, std::string& out) {
   if (text.empty() || text.size() % 4 != 0) return false;
   out.assign(text.size() / 4 * 3, '\0');
@@ -169,7 +163,7 @@ SmtpTestServer::~SmtpTestServer() {
 
 void SmtpTestServer::RefuseRecipient(const std::string& address) {
   std::lock_guard<std::mutex> lock(mutex_);
-  refused_.push_back(Lower(address));
+  refused_.push_back(LowerAscii(address));
 }
 
 std::vector<SmtpReceived> SmtpTestServer::Messages() const {
@@ -333,7 +327,7 @@ void SmtpTestServer::Serve(int fd, int number) {
       bool refused;
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        refused = std::find(refused_.begin(), refused_.end(), Lower(address)) != refused_.end();
+        refused = std::find(refused_.begin(), refused_.end(), LowerAscii(address)) != refused_.end();
       }
       if (!inMail) {
         ok = c.Write("503 5.5.1 Need MAIL first\r\n");

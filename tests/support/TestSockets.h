@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+typedef struct ssl_st SSL;
 
 namespace jox::test {
 
@@ -15,5 +18,13 @@ int FreeLocalPort();
 
 // The text of OpenSSL's error queue, emptying it; "no OpenSSL reason" when it is empty.
 std::string OpenSslErrorText();
+
+// Frees a TLS connection; the deleter of the servers' std::unique_ptr<SSL>.
+struct SslFree {
+  void operator()(SSL* p) const;
+};
+
+// The text with its ASCII letters in lower case (header names and addresses compare so).
+std::string LowerAscii(std::string_view text);
 
 }  // namespace jox::test

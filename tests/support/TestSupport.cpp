@@ -107,6 +107,12 @@ std::string ShellQuote(const std::string& text) {
   return out + "'";
 }
 
+std::string PdfEmTexto(const std::filesystem::path& pdf) {
+  std::string saida;
+  EXPECT_EQ(RunCommand("pdftotext -layout " + ShellQuote(pdf.string()) + " -", &saida), 0);
+  return saida;
+}
+
 std::string RunOrFail(const std::string& command) {
   std::string output;
   if (RunCommand(command, &output) != 0) {

@@ -37,6 +37,9 @@ int RunCommand(const std::string& command, std::string* output = nullptr);
 // The text as one single-quoted word of the shell.
 std::string ShellQuote(const std::string& text);
 
+// The text of a PDF as pdftotext lays it out (-layout); a failing pdftotext fails the calling test.
+std::string PdfEmTexto(const std::filesystem::path& pdf);
+
 // Runs a shell command that must succeed and gives what it printed; when it fails, fails the
 // calling test (ADD_FAILURE, with the command and its output) and throws.
 std::string RunOrFail(const std::string& command);

@@ -56,7 +56,7 @@ LocalizacaoRejeicao Erro(std::string id, std::string tag, std::string valor, std
   return r;
 }
 
-struct Caso {
+struct CasoDedo {
   const char* nome;
   std::vector<std::string> texto;
   LocalizacaoRejeicao erro;
@@ -79,7 +79,7 @@ TEST(DedoLocalizador, TheClickWalksToTheFieldTheFailureNames) {
   const std::string nenhum =
       "Infelizmente a ferramenta de ajuda\rnão conseguiu encontrar o campo do erro!\rSolicite ajuda à "
       "Equipe JOX.";
-  const Caso casos[] = {
+  const CasoDedo casos[] = {
       {"writer alert B02/cUF: the B record, field 2", t, Erro("B02", "CUF", "", ""),
        {true, 2, 2, 0, "Cod. UF Emit.:", "O conteúdo do campo => Cod. UF Emit.: é inválido !!!"}},
       {"rejection of item 3's cEAN: items 1 and 2 passed over", t, Erro("VAZIO", "CEAN", "", "3"),

@@ -10,11 +10,10 @@
 namespace jox {
 namespace {
 
+using test::LinhasDoTexto;
 using test::TextoTxt;
+using test::TextoTresItens;
 using test::TresItens;
-
-TextoTxt Base() { return TextoTxt(TresItens()); }
-LinhasTxt L(const TextoTxt& t) { return LinhasTxt(t.linhas(), true); }
 
 TEST(Valores, TheAmountIsTypedInCents) {
   std::vector<std::string> legendas;
@@ -38,7 +37,7 @@ TEST(Valores, TheAmountIsTypedInCents) {
 
 // Three items of 10.00, one instalment and one payment.
 TextoTxt Trinta() {
-  return Base()
+  return TextoTresItens()
       .campo("I", 2, 9, "1.0000").campo("I", 2, 10, "10.00").campo("I", 2, 11, "10.00").campo("I", 2, 14, "1.0000")
       .campo("I", 2, 15, "10.00")
       .campo("I", 3, 10, "10.00").campo("I", 3, 11, "10.00").campo("I", 3, 15, "10.00")
@@ -51,7 +50,7 @@ std::string Campo(const std::vector<std::string>& linhas, const std::string& id,
 }
 
 TEST(Valores, TheSpreadSharesByItemValueAndFillsTheTotals) {
-  const auto r = RatearValor(L(Trinta()), 10.00, CampoRateio::Frete, ParcelasRateio::Distribuir);
+  const auto r = RatearValor(LinhasDoTexto(Trinta()), 10.00, CampoRateio::Frete, ParcelasRateio::Distribuir);
   ASSERT_TRUE(r.ok) << r.mensagem;
   EXPECT_EQ(Campo(r.linhas, "I", 1, 16), "3.33");
   EXPECT_EQ(Campo(r.linhas, "I", 2, 16), "3.33");
@@ -66,7 +65,7 @@ TEST(Valores, TheSpreadSharesByItemValueAndFillsTheTotals) {
   EXPECT_EQ(std::count(r.linhas[10].begin(), r.linhas[10].end(), '|'), 39);
 
   // A discount of 10.00 with "Lançar na 1ª": the discount's share per item and in the totals.
-  const auto d = RatearValor(L(Trinta()), 10.00, CampoRateio::Desconto, ParcelasRateio::LancarNaPrimeira);
+  const auto d = RatearValor(LinhasDoTexto(Trinta()), 10.00, CampoRateio::Desconto, ParcelasRateio::LancarNaPrimeira);
   ASSERT_TRUE(d.ok);
   EXPECT_EQ(Campo(d.linhas, "I", 1, 18), "3.33");
   EXPECT_EQ(Campo(d.linhas, "W02", 1, 16), "10.00");
@@ -79,7 +78,7 @@ TEST(Valores, TheSpreadSharesByItemValueAndFillsTheTotals) {
 TEST(Valores, SharesRoundHalfToEvenAndTheLastItemTakesTheRest) {
   // 0.25 of insurance over 10.00 and 10.00 (and 10.00): 0.0833..; one item of 0 value takes none.
   auto t = Trinta().campo("I", 2, 11, "0.00");
-  const auto r = RatearValor(L(t), 0.25, CampoRateio::Seguro, ParcelasRateio::Distribuir);
+  const auto r = RatearValor(LinhasDoTexto(t), 0.25, CampoRateio::Seguro, ParcelasRateio::Distribuir);
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(Campo(r.linhas, "I", 1, 17), "0.08");
   EXPECT_EQ(Campo(r.linhas, "I", 2, 17), "");
@@ -87,7 +86,7 @@ TEST(Valores, SharesRoundHalfToEvenAndTheLastItemTakesTheRest) {
   // 0.125 of freight over two equal items of a products total twice their value: 0.0625 -> 0.06;
   // an exact half cent goes to the even cent: 0.25 over 10.00 of 20.00 is 0.125 -> 0.12.
   auto dois = Trinta().remover("H", 3).remover("I", 3).campo("W02", 13, "20.00");
-  const auto m = RatearValor(L(dois), 0.25, CampoRateio::Frete, ParcelasRateio::Distribuir);
+  const auto m = RatearValor(LinhasDoTexto(dois), 0.25, CampoRateio::Frete, ParcelasRateio::Distribuir);
   ASSERT_TRUE(m.ok);
   EXPECT_EQ(Campo(m.linhas, "I", 1, 16), "0.12");
   EXPECT_EQ(Campo(m.linhas, "I", 2, 16), "0.13");
@@ -109,41 +108,41 @@ TEST(Valores, TheSharesAddUpToTheAmountWhereverTheItemsOfValueZeroStand) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     const auto t = Trinta().campo("I", c.zero, 11, "0.00").campo("W02", 13, "20.00");
-    const auto r = RatearValor(L(t), 0.25, CampoRateio::Frete, ParcelasRateio::Distribuir);
+    const auto r = RatearValor(LinhasDoTexto(t), 0.25, CampoRateio::Frete, ParcelasRateio::Distribuir);
     ASSERT_TRUE(r.ok) << r.mensagem;
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(Campo(r.linhas, "I", i, 16), c.quotas[static_cast<std::size_t>(i - 1)]) << i;
     EXPECT_EQ(Campo(r.linhas, "W02", 1, 14), "0.25");
   }
   // Every item of value 0 but one: it takes the whole amount.
   const auto um = Trinta().campo("I", 1, 11, "0.00").campo("I", 3, 11, "0.00").campo("W02", 13, "10.00");
-  const auto r = RatearValor(L(um), 0.25, CampoRateio::Frete, ParcelasRateio::Distribuir);
+  const auto r = RatearValor(LinhasDoTexto(um), 0.25, CampoRateio::Frete, ParcelasRateio::Distribuir);
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(Campo(r.linhas, "I", 2, 16), "0.25");
 }
 
 TEST(Valores, AnUnreadableValueOrNoProductsTotalChangesNothing) {
   // The amount replaces the freight total before vNF is worked out, whatever it held.
-  EXPECT_TRUE(RatearValor(L(Trinta().campo("W02", 14, "1.234,00")), 10.00, CampoRateio::Frete,
+  EXPECT_TRUE(RatearValor(LinhasDoTexto(Trinta().campo("W02", 14, "1.234,00")), 10.00, CampoRateio::Frete,
                           ParcelasRateio::Distribuir).ok);
-  const auto s = RatearValor(L(Trinta().campo("W02", 15, "1.234,00")), 10.00, CampoRateio::Frete,
+  const auto s = RatearValor(LinhasDoTexto(Trinta().campo("W02", 15, "1.234,00")), 10.00, CampoRateio::Frete,
                              ParcelasRateio::Distribuir);
   EXPECT_FALSE(s.ok);
   EXPECT_TRUE(s.linhas.empty());
   EXPECT_EQ(s.linha, 23);
   EXPECT_EQ(s.posicao, 15);
   EXPECT_EQ(s.mensagem, "A descrição do valor total do Seguro,\rdeve ter apenas \".\" para separar os centavos!");
-  const auto z = RatearValor(L(Trinta().campo("W02", 13, "0.00")), 10.00, CampoRateio::Frete,
+  const auto z = RatearValor(LinhasDoTexto(Trinta().campo("W02", 13, "0.00")), 10.00, CampoRateio::Frete,
                              ParcelasRateio::Distribuir);
   EXPECT_FALSE(z.ok);
   EXPECT_EQ(z.posicao, 13);
-  const auto p = RatearValor(L(Trinta().campo("W02", 13, "3o")), 10.00, CampoRateio::Frete,
+  const auto p = RatearValor(LinhasDoTexto(Trinta().campo("W02", 13, "3o")), 10.00, CampoRateio::Frete,
                              ParcelasRateio::Distribuir);
   EXPECT_EQ(p.mensagem, "A descrição do valor total do Produto,\rdeve ter apenas \".\" para separar os centavos!");
 }
 
 TEST(Valores, WithoutInstalmentsThePaymentsShareTheNewTotal) {
   auto t = Trinta().remover("Y07").campo("YA02", 4, "15.00").inserirAntes("Z", 1, "YA02|0|01|15.00||||");
-  const auto r = RatearValor(L(t), 10.01, CampoRateio::Despesas, ParcelasRateio::Distribuir);
+  const auto r = RatearValor(LinhasDoTexto(t), 10.01, CampoRateio::Despesas, ParcelasRateio::Distribuir);
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(Campo(r.linhas, "W02", 1, 22), "10.01");
   EXPECT_EQ(Campo(r.linhas, "W02", 1, 23), "40.01");
@@ -153,20 +152,20 @@ TEST(Valores, WithoutInstalmentsThePaymentsShareTheNewTotal) {
 }
 
 TEST(Valores, UnitPricesSumsAndTheIcmsRecord) {
-  auto t = Base().campo("I", 1, 9, "3.0000").campo("I", 1, 14, "0").campo("I", 2, 11, "abc");
-  const auto precos = RecalcularPrecosUnitarios(L(t));
+  auto t = TextoTresItens().campo("I", 1, 9, "3.0000").campo("I", 1, 14, "0").campo("I", 2, 11, "abc");
+  const auto precos = RecalcularPrecosUnitarios(LinhasDoTexto(t));
   EXPECT_EQ(Campo(precos, "I", 1, 10), "3.33333333333333");
   EXPECT_EQ(Campo(precos, "I", 1, 15), "10.00");  // a taxable quantity of 0 keeps its price
   EXPECT_EQ(precos[15], t.linhas()[15]);          // an unreadable value keeps the item as it was
   EXPECT_EQ(Campo(precos, "I", 3, 10), "9.5");
 
-  auto y07 = Base()
+  auto y07 = TextoTresItens()
                  .inserirAntes("YA02", 1, "Y07|001|2024-06-10|1234.5|")
                  .inserirAntes("YA02", 1, "Y07|002|2024-07-10|15.00|")
                  .inserirAntes("YA02", 1, "Y07|003|2024-08-10|abc|");
-  EXPECT_EQ(SomarCampo(L(y07), "y07", 3), "1249.5");
-  EXPECT_EQ(SomarCampo(L(Base().inserirAntes("YA02", 1, "Y07|001|x|15|")), "Y07", 3), "15.00");
-  EXPECT_EQ(SomarCampo(L(Base()), "Y07", 3), "0.00");
+  EXPECT_EQ(SomarCampo(LinhasDoTexto(y07), "y07", 3), "1249.5");
+  EXPECT_EQ(SomarCampo(LinhasDoTexto(TextoTresItens().inserirAntes("YA02", 1, "Y07|001|x|15|")), "Y07", 3), "15.00");
+  EXPECT_EQ(SomarCampo(LinhasDoTexto(TextoTresItens()), "Y07", 3), "0.00");
 
   const auto com = InserirRegistrosIcms(TresItens(), 17, "0", {"60"});
   EXPECT_EQ(com[17], "N08|0|60|");
@@ -180,10 +179,10 @@ TEST(Valores, WrittenWithAPointUnderAnyLocale) {
   for (const char* nome : {"C", "de_DE.UTF-8"}) {
     test::LocalidadeDeTeste local(nome);
     SCOPED_TRACE(nome);
-    const auto r = RatearValor(L(Trinta()), 10.00, CampoRateio::Frete, ParcelasRateio::Distribuir);
+    const auto r = RatearValor(LinhasDoTexto(Trinta()), 10.00, CampoRateio::Frete, ParcelasRateio::Distribuir);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(Campo(r.linhas, "I", 3, 16), "3.34");
-    EXPECT_EQ(SomarCampo(L(Base().inserirAntes("YA02", 1, "Y07|001|x|1234.5|")), "Y07", 3), "1234.5");
+    EXPECT_EQ(SomarCampo(LinhasDoTexto(TextoTresItens().inserirAntes("YA02", 1, "Y07|001|x|1234.5|")), "Y07", 3), "1234.5");
   }
 }
 

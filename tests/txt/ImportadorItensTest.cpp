@@ -35,7 +35,7 @@ class ImportadorItensTest : public test::ImportacaoFixture {
   TDetCollectionItem& Item(int i = 0) { return NFe().Det.Items(i); }
 };
 
-struct Caso {
+struct CasoItem {
   const char* nome;
   std::vector<std::string> registros;
   const char* elemento;
@@ -45,7 +45,7 @@ struct Caso {
 
 // Each TXT fragment with the XML the document must carry, written from the official layout
 // (rates with the four decimals the layout allows them).
-const Caso kCasos[] = {
+const CasoItem kCasos[] = {
     {"CST 00",
      {"N|", "N02|0|00|3|100.00|18.00|18.00|2.00|2.00|"},
      "ICMS",
@@ -241,7 +241,7 @@ const Caso kCasos[] = {
 };
 
 TEST_F(ImportadorItensTest, FragmentTable) {
-  for (const Caso& caso : kCasos) {
+  for (const CasoItem& caso : kCasos) {
     SCOPED_TRACE(caso.nome);
     const std::string xml = Gerar(caso.registros, caso.simples);
     EXPECT_EQ(Elemento(xml, caso.elemento), caso.esperado);

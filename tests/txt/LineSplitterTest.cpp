@@ -11,9 +11,9 @@ namespace jox {
 namespace {
 
 // Non-empty fields expected, by position; every other field must be empty.
-using Esperado = std::vector<std::pair<int, std::string>>;
+using LinhasEsperadas = std::vector<std::pair<int, std::string>>;
 
-void conferir(const CamposLinha& c, const Esperado& esperado) {
+void conferir(const CamposLinha& c, const LinhasEsperadas& esperado) {
   for (int k = 1; k <= CamposLinha::kMaxCampos; ++k) {
     std::string valor;
     for (const auto& [pos, v] : esperado)
@@ -22,15 +22,15 @@ void conferir(const CamposLinha& c, const Esperado& esperado) {
   }
 }
 
-struct Caso {
+struct CasoDivisao {
   const char* nome;
   std::string linha;
   bool trocarEComercial;
-  Esperado esperado;
+  LinhasEsperadas esperado;
 };
 
 TEST(LineSplitter, CutsAndTrimsLikeTheReadersExpect) {
-  const Caso casos[] = {
+  const CasoDivisao casos[] = {
       {"record B", "B|35| 12||x|", false, {{1, "B"}, {2, "35"}, {3, "12"}, {5, "x"}}},
       {"marker as separator", "A<jox>B", false, {{1, "A"}, {2, "B"}}},
       {"marker in capitals is text", "A<JOX>B", false, {{1, "A<JOX>B"}}},

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "txt/EditorRegistros.h"
+#include "txt/LinhasTxt.h"
 
 namespace jox::test {
 
@@ -47,5 +48,10 @@ class TextoTxt {
  private:
   std::vector<std::string> linhas_;
 };
+
+// TresItens() as a text to vary.
+inline TextoTxt TextoTresItens() { return TextoTxt(TresItens()); }
+// A text's lines as the TXT tools walk them with the main panel shown ("&" reads as a blank).
+inline LinhasTxt LinhasDoTexto(const TextoTxt& t) { return LinhasTxt(t.linhas(), true); }
 
 }  // namespace jox::test

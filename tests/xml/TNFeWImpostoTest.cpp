@@ -500,7 +500,7 @@ TEST(TNFeWImposto, GruposDeICMS) {
 }
 
 // Breaches become alerts with the field's id, tag and description; the XML stays complete.
-const CasoAlerta kCasosAlerta[] = {
+const CasoAlerta kCasosAlertaImposto[] = {
     {"modBC vazio em ICMS00",
      [](TNFe& n) { ICMSDe(n).modBC = dbiNenhum; },
      "<modBC/>",
@@ -574,7 +574,7 @@ const CasoAlerta kCasosAlerta[] = {
 };
 
 TEST(TNFeWImposto, CamposForaDoLeiauteGeramAlertas) {
-  for (const auto& c : kCasosAlerta) test::EsperarAlertas(c);
+  for (const auto& c : kCasosAlertaImposto) test::EsperarAlertas(c);
 }
 
 // --- imposto, ICMSUFDest and impostoDevol -----------------------------------------------------

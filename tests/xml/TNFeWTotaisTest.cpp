@@ -458,7 +458,7 @@ TEST(TNFeWTotais, FornecimentoDiarioAteTrintaEUmDias) {
 
 // --- Broken fields: exact alert lines, the XML complete all the same ---------------------------
 
-const CasoAlerta kCasosAlerta[] = {
+const CasoAlerta kCasosAlertaTotais[] = {
     {"UF do transportador",
      [](TNFe& n) {
        n.Transp.Transporta.xNome = "T";
@@ -541,7 +541,7 @@ const CasoAlerta kCasosAlerta[] = {
 };
 
 TEST(TNFeWTotais, CamposForaDoLeiauteGeramAlertas) {
-  for (const auto& c : kCasosAlerta) test::EsperarAlertas(c);
+  for (const auto& c : kCasosAlertaTotais) test::EsperarAlertas(c);
 }
 
 }  // namespace

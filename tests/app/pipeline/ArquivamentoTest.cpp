@@ -27,8 +27,6 @@ using C = Controle;
 using T = Temporizador;
 using testing::ElementsAre;
 
-constexpr char kCompleto[] = " Status da NFE: Processo Completo !!! ";
-
 class Arquivo : public EmissaoFixture {
  protected:
   fs::path Nfe() const { return Pasta("NFE/P2024_05"); }
@@ -76,7 +74,7 @@ TEST_F(Arquivo, ATxtNameAlreadyArchivedWithOtherContentIsKeptBesideUnderTheKey) 
   const std::string original = ReadFile(entradaTxt);
   Emitir();
 
-  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
   const std::string chave = Chave();
   EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000124.txt", "0000124_" + chave + ".txt"));
   EXPECT_EQ(ReadFile(Txt() / "0000124.txt"), "outro documento do ERP");
@@ -91,7 +89,7 @@ TEST_F(Arquivo, ATxtNameAlreadyArchivedWithOtherContentIsKeptBesideUnderTheKey) 
 TEST_F(Arquivo, AReIssueOfAnAuthorisedNumberIsNotSentAgainAndItsInputIsFiled) {
   Soltar("nfe_5itens.txt", "0000124.txt");
   Emitir();
-  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
   const std::string chave = Chave();
   const std::string primeiro = ReadFile(Nfe() / (chave + "-nfe.xml"));
   const auto impressoes = formularios.impressoes.size();
@@ -223,7 +221,7 @@ TEST_F(Arquivo, AnInputNamedAtTheNameLimitIsFiledAcrossFileSystems) {
   ASSERT_EQ(nome.size(), 255u);
   fs::copy_file(TestDataDir() / "txt" / "nfe_5itens.txt", pasta / nome);
   Emitir();
-  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
   EXPECT_TRUE(mensagens().empty());
   const std::string chave = Chave();
   EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
@@ -267,7 +265,7 @@ TEST_F(Arquivo, AFailedFilingNamesItsFileKeepsItsMarkAndTheNextStartFinishesIt) 
   Reiniciar();
   programa->emissao.aoAbrirPainel();
   RodarCadeia();
-  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
   EXPECT_TRUE(mensagens().empty());
   EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
   EXPECT_NE(ReadFile(Nfe() / (chave + "-nfe.xml")).find("<cStat>100</cStat>"), std::string::npos);
@@ -300,7 +298,7 @@ TEST_F(Arquivo, AnArchivedDocumentWithoutAuthorisationMakesWayForTheAuthorisedOn
                                      std::chrono::system_clock::from_time_t(std::mktime(&quando))));
 
   RodarCadeia();
-  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
   const std::string mantida = chave + "-nfe.xml_20240509080706";
   EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", mantida, chave + "-prot.xml"));
   EXPECT_EQ(ReadFile(Nfe() / mantida), assinado);

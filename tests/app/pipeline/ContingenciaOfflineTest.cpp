@@ -24,11 +24,8 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
 
-constexpr char kAutorizacao[] = "/ws/NFeAutorizacao4.asmx";
-constexpr char kCompleto[] = " Status da NFE: Processo Completo !!! ";
 constexpr char kEmitida[] = " Status da NFE: Emitida em contingência !!! ";
 constexpr char kStatus[] = "/ws/NFeStatusServico4.asmx";
-constexpr char kRetAutorizacao[] = "/ws/NFeRetAutorizacao4.asmx";
 
 // The text of the first element of that name in a document.
 std::string Elemento(const std::string& xml, const std::string& nome) {
@@ -134,7 +131,7 @@ class ContingenciaOfflineTest : public EmissaoFixture {
   std::vector<std::string> ChavesEnviadas() const {
     std::vector<std::string> chaves;
     for (const SimRequest& r : sim.Requests()) {
-      if (r.target != kAutorizacao) continue;
+      if (r.target != kServicoAutorizacao) continue;
       const auto i = r.body.find("Id=\"NFe");
       chaves.push_back(r.body.substr(i + 7, 44));
     }
@@ -284,7 +281,7 @@ TEST_F(ContingenciaOfflineTest, AnAnswerToAnotherSendEndsTheStateAndTheQueueGoes
   Soltar("nfe_5itens.txt", "0000124.txt");
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
-  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
   EXPECT_FALSE(programa->emissao.sefaz.inacessivel());
   EXPECT_EQ(Envios(), 2);
   for (int i = 0; i < 10 && !Arquivos(Fila()).empty(); ++i) programa->core.passo(T::T_SEFAZ);
@@ -329,7 +326,7 @@ TEST_F(ContingenciaOfflineTest, ADocumentWithoutAVerdictIsTriedAgainAMinuteLater
   programa->emissao.offline.mostrar();
   SimTurno processando;
   processando.cStat = 105;
-  for (int i = 0; i < 10; ++i) sim.ScriptService(kRetAutorizacao, processando);
+  for (int i = 0; i < 10; ++i) sim.ScriptService(kServicoRetAutorizacao, processando);
   programa->core.passo(T::T_SEFAZ);
   const std::size_t pedidos = sim.Requests().size();
   EXPECT_EQ(Envios(), 2);
@@ -411,8 +408,8 @@ TEST_F(ContingenciaOfflineTest, ADuplicityIsResolvedByTheProtocolQuery) {
 // is queued as one SEFAZ cannot hold, and once SEFAZ is back it goes at once, without a query.
 TEST_F(ContingenciaOfflineTest, ARefusedConnectionQueuesItAndSefazBackSendsItWithoutAQuery) {
   const std::string servicos = ReadFile(trabalho() / "servicos.ini");
-  const std::string fechado = "https://127.0.0.1:" + std::to_string(FreeLocalPort()) + kAutorizacao;
-  WriteFile(trabalho() / "servicos.ini", ReplaceAll(servicos, sim.Url(kAutorizacao), fechado));
+  const std::string fechado = "https://127.0.0.1:" + std::to_string(FreeLocalPort()) + kServicoAutorizacao;
+  WriteFile(trabalho() / "servicos.ini", ReplaceAll(servicos, sim.Url(kServicoAutorizacao), fechado));
   Reiniciar();
   estado().setValue(C::S_NUMCOPIASC, 1);
   EmitirOffline();
@@ -559,7 +556,7 @@ TEST_F(ContingenciaOfflineTest, WhileSefazIsDownSalesPrintAtOnceAndTheQueueWaits
   programa->core.passo(T::T_SEFAZ);
   EXPECT_EQ(Envios(), 3);
   RodarCadeia();
-  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
 
   for (int i = 0; i < 10 && !Arquivos(Fila()).empty(); ++i) programa->core.passo(T::T_SEFAZ);
   EXPECT_THAT(Arquivos(Fila()), IsEmpty());
@@ -636,7 +633,7 @@ TEST_F(ContingenciaOfflineTest, TheSaleOnThePanelStopsWaitingOnceTheQueueHasSent
   EXPECT_EQ(lote.ProtocolosDados(chave), 1);
   EXPECT_FALSE(estado().visible(C::L_TXPENDENTE));
   EXPECT_EQ(estado().color(C::OK_VALIDOU), kCorPadrao);
-  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
 }
 
 }  // namespace

@@ -9,8 +9,6 @@ namespace {
 using C = Controle;
 using T = Temporizador;
 
-constexpr char kCompleto[] = " Status da NFE: Processo Completo !!! ";
-
 class CorrecaoRejeicao : public EmissaoFixture {};
 
 // A rejection of SEFAZ pointing to an item's bar code: the finger, a click, the editor on that
@@ -52,8 +50,8 @@ TEST_F(CorrecaoRejeicao, TheFingerLeadsToTheRejectedFieldAndTheCorrectedDocument
   EXPECT_NE(Windows1252ToUtf8(ReadFile(arquivo)).find("I|0002|SEM GTIN|PRODUTO 2|"), std::string::npos);
 
   programa->emissao.cadeia.I_EMITEClick();
-  Rodar([&] { return estado().text(C::G_STATUS) == kCompleto; });
-  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  Rodar([&] { return estado().text(C::G_STATUS) == kStatusCompleto; });
+  EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
   EXPECT_EQ(estado().text(C::G_AUT), " Iniciar a emissão ");
   EXPECT_FALSE(estado().timerOn(T::T_1A1));
   const std::string chave = Chave();
@@ -130,8 +128,8 @@ TEST_F(PreValidacao, ACleanTxtInAutomaticModeIsAuditedSilentlyAndAuthorised) {
   estado().setValue(Controle::S_NUMCOPIAS, 1);
   Soltar("nfe_5itens.txt", "0000124.txt");
   programa->emissao.cadeia.B_AUTClick();
-  Rodar([&] { return estado().text(Controle::G_STATUS) == kCompleto; });
-  EXPECT_EQ(estado().text(Controle::G_STATUS), kCompleto);
+  Rodar([&] { return estado().text(Controle::G_STATUS) == kStatusCompleto; });
+  EXPECT_EQ(estado().text(Controle::G_STATUS), kStatusCompleto);
   EXPECT_TRUE(mensagens().empty());
   EXPECT_FALSE(estado().visible(Controle::P_REESCREVER));
   EXPECT_TRUE(Arquivos(entrada()).empty());

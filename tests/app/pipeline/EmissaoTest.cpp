@@ -30,8 +30,6 @@ using T = Temporizador;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-constexpr char kCompleto[] = " Status da NFE: Processo Completo !!! ";
-
 // The program's own message, spelled out here as the operator reads it, so a changed word fails.
 constexpr char kRetornoHomologacao[] =
     "Recebemos o protocolo de autorização em Homologação,\ro que significa que os erros foram "
@@ -61,9 +59,9 @@ TEST_F(Emissao, NfeDroppedInAutomaticModeIsAuthorisedFiledAndPrinted) {
   Soltar("nfe_5itens.txt", "0000124.txt");
   programa->emissao.cadeia.B_AUTClick();
   ASSERT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
-  Rodar([&] { return estado().text(C::G_STATUS) == kCompleto; });
+  Rodar([&] { return estado().text(C::G_STATUS) == kStatusCompleto; });
 
-  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
   const std::string chave = Chave();
   ASSERT_EQ(chave.size(), 44u);
   EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
@@ -122,7 +120,7 @@ TEST_F(Emissao, ThePdfCarriesTheKeyInItsCodeAndTheDefaultPrinterGetsTheCopies) {
     EXPECT_EQ(impressora.jobs[0].printer, "");
 
     RodarCadeia();
-    EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+    EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
     EXPECT_FALSE(fs::exists(pdf));
   }
 }
@@ -192,13 +190,13 @@ TEST_F(Emissao, OneDocumentWritesEachOfItsFilesOnceAndCopiesNone) {
   SoltarNumero(301);
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
-  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
   const std::string nome = SoltarNumero(302).filename().string();
 
   Vigia vigia(trabalho());
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
-  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
   std::map<std::string, int> esperado;
   // A new file is written unnamed and given its name whole; a file replaced takes the name over
   // from a temporary name.
@@ -255,7 +253,7 @@ TEST_F(Emissao, APrintThatFailsStillTakesTheFiledInputOut) {
   EXPECT_EQ(estado().color(C::OK_TX), kCorVermelha);
   EXPECT_TRUE(estado().visible(C::P_PROCNFE));
   EXPECT_FALSE(estado().timerOn(T::T_DANFE));
-  EXPECT_NE(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_NE(estado().text(C::G_STATUS), kStatusCompleto);
   EXPECT_THAT(Arquivos(entrada()), testing::IsEmpty());
   EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), ElementsAre(nome));
   const std::string chave = Chave();
@@ -289,7 +287,7 @@ TEST_F(Emissao, APrintThatFailsStillTakesTheFiledInputOut) {
   programa->emissao.aoAbrirPainel();
   RodarCadeia();
   EXPECT_THAT(mensagens(), testing::IsEmpty());
-  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
   EXPECT_EQ(formularios.impressoes.back().operacao, "Imprimir");
   EXPECT_EQ(formularios.impressoes.back().chave, chave);
   EXPECT_THAT(Arquivos(Pasta("Pendentes")), testing::IsEmpty());
@@ -342,7 +340,7 @@ TEST_F(Emissao, NfceStartedByHandIsAuthorisedFiledAndItsReceiptPrinted) {
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
 
-  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
   const std::string chave = Chave();
   EXPECT_EQ(chave.substr(20, 2), "65");
   EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
@@ -398,7 +396,7 @@ TEST_F(Emissao, AnNfceIsIssuedWithTheSecurityCodesEnteredOnTheSettingsPage) {
   hash = UpperCase(hash.substr(0, 40));
   EXPECT_EQ(qr, "https://nfce.sefaz.example/SP/qrcode?p=" + parametros + "|" + hash);
   RodarCadeia();
-  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
   EXPECT_THAT(mensagens(), testing::IsEmpty());
   for (const std::string& linha : portas.log.linhas)
     EXPECT_THAT(linha, testing::Not(HasSubstr(csc)));
@@ -497,7 +495,7 @@ TEST_F(Emissao, SecondRejectionOfANumberStartsThePreRunWhoseAuthorisationIssuesI
   EXPECT_FALSE(run().PreExecucaoHomologacao);
   EXPECT_EQ(fs::path(estado().text(C::E_PATHGERAXML)), Pasta("GERAXML"));
   EXPECT_EQ(estado().text(C::L_AMBIENTE), "Ambiente de: Produção.");
-  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
   const std::string chave = Chave();
   EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
   const std::string filed = ReadFile(Nfe() / (chave + "-nfe.xml"));
@@ -510,9 +508,9 @@ TEST_F(Emissao, DenialIsToldFiledAndPrintedAndTurnsAutomaticModeOff) {
   lote.ProtocolosEmSequencia("", {{302, "Uso Denegado : Irregularidade fiscal do destinatário"}});
   Soltar("nfe_5itens.txt", "0000124.txt");
   programa->emissao.cadeia.B_AUTClick();
-  Rodar([&] { return estado().text(C::G_STATUS) == kCompleto; });
+  Rodar([&] { return estado().text(C::G_STATUS) == kStatusCompleto; });
 
-  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
   ASSERT_GE(mensagens().size(), 2u);
   EXPECT_EQ(mensagens()[0], "302 - Uso Denegado : Irregularidade fiscal do destinatário");
   EXPECT_EQ(mensagens()[1],
@@ -548,7 +546,7 @@ TEST_F(Emissao, FoldingLeavesTheSignedDocumentAsItWasSigned) {
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
 
-  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
   const fs::path arquivo = Nfe() / (Chave() + "-nfe.xml");
   const std::string filed = ReadFile(arquivo);
   // The writer leaves the accents out of the document but keeps the backticks; the folding,
@@ -585,7 +583,7 @@ TEST_F(Emissao, TheSendSignsTheDocumentAgainOnlyWhenItChangedSinceItsSigning) {
     if (c.alterar) programa->core.zelt.NotasFiscais().Items(0).NFe().InfAdic.infCpl = "PEDIDO 77";
     RodarCadeia();
 
-    ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+    ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
     EXPECT_EQ(ssl.AssinaturasFeitas() - antes, c.assinaturas);
     const fs::path arquivo = Nfe() / (Chave() + "-nfe.xml");
     EXPECT_EQ(ReadFile(arquivo).find("<infCpl>PEDIDO 77</infCpl>") != std::string::npos, c.alterar);
@@ -601,7 +599,7 @@ TEST_F(Emissao, AuthorisedLateIsFiledLikeAnAuthorisation) {
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
 
-  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
   const std::string chave = Chave();
   EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
   EXPECT_THAT(ReadFile(Nfe() / (chave + "-prot.xml")), HasSubstr("<cStat>150</cStat>"));
@@ -781,7 +779,7 @@ TEST_F(Emissao, NfceRefusedForItsTimeIsIssuedAgainOnTheNetworkTimeTakenAnew) {
   EXPECT_EQ(run().HoraRede, "14:31:40");
   const std::string chave = Chave();
   EXPECT_EQ(lote.ProtocolosDados(chave), 2);
-  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
   EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
   // Issued anew by the clock set from the echo: dated a minute before it.
   EXPECT_THAT(ReadFile(Nfe() / (chave + "-nfe.xml")),
@@ -843,7 +841,7 @@ TEST_F(Emissao, AnEpecIssueSendsTheEventAndFilesTheDocumentOnItsRegistration) {
   for (const SimRequest& r : sim.Requests()) destinos.push_back(r.target);
   EXPECT_THAT(destinos, ElementsAre("/an/epec"));
   EXPECT_THAT(mensagens(), ElementsAre("Verifique o retorno para continuar ..."));
-  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
   const std::string chave = Chave();
   EXPECT_EQ(chave[34], '4');  // the key's emission type: EPEC
   // Filed without a protocol: the document itself is sent later, at the conciliation.

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 using T = Temporizador;
 using testing::ElementsAre;
 
-constexpr char kChave[] = "35240511222333000181550010000001241000000011";
+constexpr char kChaveMarcada[] = "35240511222333000181550010000001241000000011";
 constexpr char kOutra[] = "35240511222333000181550010000001251000000012";
 
 std::vector<std::string> Nomes(const fs::path& pasta) {
@@ -43,32 +43,32 @@ MarcaPendente Marca(const std::string& chave, T passo) {
 TEST(MarcasPendentes, AStepMovesTheMarkByRenamingTheSameFile) {
   TempDir dir;
   const MarcasPendentes marcas(dir.path());
-  marcas.gravar(Marca(kChave, T::T_TX), WriteSync::Deferred);
-  const ino_t escrito = Inode(dir.path() / (std::string(kChave) + ".pendente"));
+  marcas.gravar(Marca(kChaveMarcada, T::T_TX), WriteSync::Deferred);
+  const ino_t escrito = Inode(dir.path() / (std::string(kChaveMarcada) + ".pendente"));
   ASSERT_NE(escrito, 0u);
 
-  marcas.avancar(kChave, T::T_DANFE);
-  EXPECT_THAT(Nomes(dir.path()), ElementsAre(std::string(kChave) + ".T_DANFE.pendente"));
-  EXPECT_EQ(Inode(dir.path() / (std::string(kChave) + ".T_DANFE.pendente")), escrito);
-  MarcaPendente esperada = Marca(kChave, T::T_DANFE);
-  EXPECT_EQ(marcas.ler(kChave), esperada);
+  marcas.avancar(kChaveMarcada, T::T_DANFE);
+  EXPECT_THAT(Nomes(dir.path()), ElementsAre(std::string(kChaveMarcada) + ".T_DANFE.pendente"));
+  EXPECT_EQ(Inode(dir.path() / (std::string(kChaveMarcada) + ".T_DANFE.pendente")), escrito);
+  MarcaPendente esperada = Marca(kChaveMarcada, T::T_DANFE);
+  EXPECT_EQ(marcas.ler(kChaveMarcada), esperada);
   EXPECT_THAT(marcas.listar(), ElementsAre(esperada));
 
   // Backwards or to the same step: nothing moves.
-  marcas.avancar(kChave, T::T_TX);
-  marcas.avancar(kChave, T::T_DANFE);
-  EXPECT_THAT(Nomes(dir.path()), ElementsAre(std::string(kChave) + ".T_DANFE.pendente"));
+  marcas.avancar(kChaveMarcada, T::T_TX);
+  marcas.avancar(kChaveMarcada, T::T_DANFE);
+  EXPECT_THAT(Nomes(dir.path()), ElementsAre(std::string(kChaveMarcada) + ".T_DANFE.pendente"));
   marcas.avancar(kOutra, T::T_DANFE);
-  EXPECT_THAT(Nomes(dir.path()), ElementsAre(std::string(kChave) + ".T_DANFE.pendente"));
+  EXPECT_THAT(Nomes(dir.path()), ElementsAre(std::string(kChaveMarcada) + ".T_DANFE.pendente"));
 
-  marcas.avancar(kChave, T::T_EMAIL);
+  marcas.avancar(kChaveMarcada, T::T_EMAIL);
   esperada.passo = T::T_EMAIL;
-  EXPECT_EQ(marcas.ler(kChave), esperada);
-  EXPECT_EQ(Inode(dir.path() / (std::string(kChave) + ".T_EMAIL.pendente")), escrito);
+  EXPECT_EQ(marcas.ler(kChaveMarcada), esperada);
+  EXPECT_EQ(Inode(dir.path() / (std::string(kChaveMarcada) + ".T_EMAIL.pendente")), escrito);
 
-  marcas.remover(kChave);
+  marcas.remover(kChaveMarcada);
   EXPECT_TRUE(fs::is_empty(dir.path()));
-  EXPECT_EQ(marcas.ler(kChave), std::nullopt);
+  EXPECT_EQ(marcas.ler(kChaveMarcada), std::nullopt);
 }
 
 // Written again at its step (a start taking it up), a moved mark keeps its name and its step and
@@ -76,13 +76,13 @@ TEST(MarcasPendentes, AStepMovesTheMarkByRenamingTheSameFile) {
 TEST(MarcasPendentes, AMovedMarkWrittenAgainKeepsItsStep) {
   TempDir dir;
   const MarcasPendentes marcas(dir.path());
-  marcas.gravar(Marca(kChave, T::T_TX));
-  marcas.avancar(kChave, T::T_DANFE);
-  MarcaPendente retomada = *marcas.ler(kChave);
+  marcas.gravar(Marca(kChaveMarcada, T::T_TX));
+  marcas.avancar(kChaveMarcada, T::T_DANFE);
+  MarcaPendente retomada = *marcas.ler(kChaveMarcada);
   retomada.retomada = true;
   marcas.gravar(retomada);
-  EXPECT_THAT(Nomes(dir.path()), ElementsAre(std::string(kChave) + ".T_DANFE.pendente"));
-  EXPECT_EQ(marcas.ler(kChave), retomada);
+  EXPECT_THAT(Nomes(dir.path()), ElementsAre(std::string(kChaveMarcada) + ".T_DANFE.pendente"));
+  EXPECT_EQ(marcas.ler(kChaveMarcada), retomada);
 }
 
 // The delivery's messages the server accepted stay with the mark, whatever step it moves to; a
@@ -90,16 +90,16 @@ TEST(MarcasPendentes, AMovedMarkWrittenAgainKeepsItsStep) {
 TEST(MarcasPendentes, TheMessagesAcceptedStayWithTheMark) {
   TempDir dir;
   const MarcasPendentes marcas(dir.path());
-  marcas.gravar(Marca(kChave, T::T_TX));
-  marcas.avancar(kChave, T::T_DANFE);
-  EXPECT_THAT(marcas.ler(kChave).value_or(MarcaPendente{}).mensagensEnviadas, testing::IsEmpty());
-  MarcaPendente marca = *marcas.ler(kChave);
+  marcas.gravar(Marca(kChaveMarcada, T::T_TX));
+  marcas.avancar(kChaveMarcada, T::T_DANFE);
+  EXPECT_THAT(marcas.ler(kChaveMarcada).value_or(MarcaPendente{}).mensagensEnviadas, testing::IsEmpty());
+  MarcaPendente marca = *marcas.ler(kChaveMarcada);
   marca.mensagensEnviadas = {0, 2};
   marcas.gravar(marca);
-  EXPECT_EQ(marcas.ler(kChave), marca);
-  marcas.avancar(kChave, T::T_EMAIL);
-  EXPECT_THAT(marcas.ler(kChave).value_or(MarcaPendente{}).mensagensEnviadas, ElementsAre(0u, 2u));
-  EXPECT_THAT(Nomes(dir.path()), ElementsAre(std::string(kChave) + ".T_EMAIL.pendente"));
+  EXPECT_EQ(marcas.ler(kChaveMarcada), marca);
+  marcas.avancar(kChaveMarcada, T::T_EMAIL);
+  EXPECT_THAT(marcas.ler(kChaveMarcada).value_or(MarcaPendente{}).mensagensEnviadas, ElementsAre(0u, 2u));
+  EXPECT_THAT(Nomes(dir.path()), ElementsAre(std::string(kChaveMarcada) + ".T_EMAIL.pendente"));
 }
 
 // What other runs left: a mark of the earlier form holding its step in its text; a key with two
@@ -112,18 +112,18 @@ TEST(MarcasPendentes, MarksLeftBehindReadAtTheirNewestStep) {
     return "CHAVE|" + chave + "\r\nPASSO|" + passo +
            "\r\nDOCUMENTO|/arquivo/d.xml\r\nEMAILS|\r\nNUMERO|7\r\nRETOMADA|N\r\n";
   };
-  WriteFile(dir.path() / (std::string(kChave) + ".pendente"), texto(kChave, "T_DANFE"));
+  WriteFile(dir.path() / (std::string(kChaveMarcada) + ".pendente"), texto(kChaveMarcada, "T_DANFE"));
   WriteFile(dir.path() / (std::string(kOutra) + ".pendente"), texto(kOutra, "T_TX"));
   WriteFile(dir.path() / (std::string(kOutra) + ".T_EMAIL.pendente"), texto(kOutra, "T_TX"));
   for (const char* estranho : {".T_TX.pendente", ".T_ASS.pendente", ".X.pendente"})
-    WriteFile(dir.path() / (std::string(kChave) + estranho), texto(kChave, "T_TX"));
+    WriteFile(dir.path() / (std::string(kChaveMarcada) + estranho), texto(kChaveMarcada, "T_TX"));
   WriteFile(dir.path() / "12345.pendente", texto("12345", "T_TX"));
 
-  ASSERT_EQ(marcas.ler(kChave).value_or(MarcaPendente{}).passo, T::T_DANFE);
+  ASSERT_EQ(marcas.ler(kChaveMarcada).value_or(MarcaPendente{}).passo, T::T_DANFE);
   ASSERT_EQ(marcas.ler(kOutra).value_or(MarcaPendente{}).passo, T::T_EMAIL);
   const auto lista = marcas.listar();
   ASSERT_EQ(lista.size(), 2u);
-  EXPECT_EQ(lista[0].chave, kChave);
+  EXPECT_EQ(lista[0].chave, kChaveMarcada);
   EXPECT_EQ(lista[0].passo, T::T_DANFE);
   EXPECT_EQ(lista[1].chave, kOutra);
   EXPECT_EQ(lista[1].passo, T::T_EMAIL);

@@ -19,8 +19,6 @@ using testing::IsEmpty;
 using testing::Not;
 using testing::StartsWith;
 
-constexpr char kAutorizacao[] = "/ws/NFeAutorizacao4.asmx";
-constexpr char kRetAutorizacao[] = "/ws/NFeRetAutorizacao4.asmx";
 constexpr char kFalhou[] = "A transmissão para a SEFAZ falhou:";
 constexpr char kPodeTer[] =
     "A SEFAZ pode já ter recebido este documento.\rEnviá-lo de novo é seguro: se ela já o tiver, "
@@ -64,27 +62,27 @@ TEST_F(FalhaTransmissao, EveryFailedExchangeTellsItsCause) {
   lote225.cStat = 225;
   lote225.xMotivo = "Rejeição: Falha no Schema XML do lote de NFe";
   const Caso casos[] = {
-      {"HTTP 500", kAutorizacao, http500, {"Erro HTTP: 500"}, "Erro HTTP: 500", false},
+      {"HTTP 500", kServicoAutorizacao, http500, {"Erro HTTP: 500"}, "Erro HTTP: 500", false},
       {"dropped",
-       kAutorizacao,
+       kServicoAutorizacao,
        queda,
        {"foi encerrada antes da resposta"},
        "foi encerrada antes da resposta",
        true},
       {"time-out",
-       kAutorizacao,
+       kServicoAutorizacao,
        demora,
        {"Tempo esgotado: ", " não respondeu em "},
        "Tempo esgotado: ",
        true},
       {"time-out of the result",
-       kRetAutorizacao,
+       kServicoRetAutorizacao,
        demora,
        {"Tempo esgotado: ", " não respondeu em "},
        "Tempo esgotado: ",
        true},
       {"batch refused",
-       kAutorizacao,
+       kServicoAutorizacao,
        lote225,
        {"225 - Rejeição: Falha no Schema XML do lote de NFe"},
        "Rejeição: Falha no Schema XML do lote de NFe",
@@ -165,7 +163,7 @@ TEST_F(FalhaTransmissao, SendsSefazNeverAnsweredAreNoRejections) {
   for (const Destino& d : destinos) {
     SCOPED_TRACE(d.causa);
     portas.dialogs.mensagens.clear();
-    WriteFile(ini, ReplaceAll(original, sim.Url(kAutorizacao), d.url));
+    WriteFile(ini, ReplaceAll(original, sim.Url(kServicoAutorizacao), d.url));
     servicos.LerParams();
     programa->core.zelt.CarregarIniParams(false);
     programa->emissao.cadeia.I_EMITEClick();
@@ -205,7 +203,7 @@ TEST_F(FalhaTransmissao, SendsSefazNeverAnsweredAreNoRejections) {
 // may hold, and the next send meets the duplicity, as the box promised.
 TEST_F(FalhaTransmissao, AfterALostAnswerTheNextSendMeetsTheDuplicity) {
   lote.DuplicidadeAposAutorizar(true);
-  sim.ScriptService(kRetAutorizacao, Demora());
+  sim.ScriptService(kServicoRetAutorizacao, Demora());
   Soltar("nfe_5itens.txt", "0000124.txt");
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();

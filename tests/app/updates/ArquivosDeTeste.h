@@ -12,6 +12,10 @@ namespace jox::test {
 // The second line every try's message ends with.
 inline constexpr char kNovoDownload[] = "\rUm novo download irá começar automaticamente ...";
 
+// The program the maker's server hands out, before and after an update.
+inline const std::string kScriptVelho = "#!/bin/sh\necho versao velha\n";
+inline const std::string kScriptNovo = "#!/bin/sh\necho versao nova\n";
+
 // The names of a folder's entries, in byte order.
 inline std::vector<std::string> Nomes(const std::filesystem::path& pasta) {
   std::vector<std::string> nomes;

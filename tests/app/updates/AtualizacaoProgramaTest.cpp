@@ -34,9 +34,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-const std::string kVelho = "#!/bin/sh\necho versao velha\n";
-const std::string kNovo = "#!/bin/sh\necho versao nova\n";
-const char kFinal[] =
+const char kFinalPrograma[] =
     "5 tentativas de download do Emissor falharam ...\r"
     "Verifique sua conexão com a internet, e tente novamente.\r"
     "Solicite suporte à Equipe JOX se necessário !!!";
@@ -47,7 +45,7 @@ class AtualizacaoProgramaTest : public ::testing::Test {
     cert_ = test::MakeTestServerCertificate(certs_.path());
     servidor_ = std::make_unique<MakerServer>(MakerServer::Options{cert_.certPem, cert_.keyPem});
     fs::create_directories(bin_);
-    test::WriteFile(bin_ / "joxplau", kVelho);
+    test::WriteFile(bin_ / "joxplau", test::kScriptVelho);
     fs::permissions(bin_ / "joxplau", fs::perms::owner_all);
     test::WriteFile(bin_ / "libjox.so", "biblioteca 1.0");
     downloads_ = std::make_unique<ProcedimentoDownload>(
@@ -79,7 +77,7 @@ class AtualizacaoProgramaTest : public ::testing::Test {
   // A program package of about `bytes` bytes holding `programa` as its program file.
   void pacotePrograma(std::size_t bytes, const std::string& programa = "joxplau") {
     test::WriteArchive(certs_ / "plau.pdf", ArchiveFormat::Zip,
-                       {{programa, kNovo, ArchiveEntry::Kind::File, 0755},
+                       {{programa, test::kScriptNovo, ArchiveEntry::Kind::File, 0755},
                         {"dados/recursos.bin", test::BytesIncompressiveis(bytes)}});
     servidor_->Serve("/d/plau", test::ReadFile(certs_ / "plau.pdf"));
   }
@@ -169,7 +167,7 @@ TEST_F(AtualizacaoProgramaTest, AProgramPackageOneByteShortFiveTimesClosesTheWin
             std::string("1ª tentativa de download do Emissor falhou !!!") + kNovoDownload);
   EXPECT_EQ(mensagens()[3],
             std::string("4ª tentativa de download do Emissor falhou !!!") + kNovoDownload);
-  EXPECT_EQ(mensagens()[4], kFinal);
+  EXPECT_EQ(mensagens()[4], kFinalPrograma);
   EXPECT_TRUE(n_.portas.janela.fechada);
   EXPECT_FALSE(estado().timerOn(T::T_JOXINS));
   EXPECT_FALSE(estado().timerOn(T::T_CON));
@@ -242,7 +240,7 @@ TEST_F(AtualizacaoProgramaTest, AnUpdateThatCannotBeTrustedIsRefusedAndTheStartU
   servidor_->Serve("/d/windows", test::ReadFile(certs_ / "windows.pdf"));
   test::WriteArchive(
       certs_ / "fuga.pdf", ArchiveFormat::Zip,
-      {{"joxplau", kNovo}, {"pad.bin", test::BytesIncompressiveis(2900000)}, {"../x", "fora"}});
+      {{"joxplau", test::kScriptNovo}, {"pad.bin", test::BytesIncompressiveis(2900000)}, {"../x", "fora"}});
   servidor_->Serve("/d/fuga", test::ReadFile(certs_ / "fuga.pdf"));
 
   struct Caso {
@@ -322,7 +320,7 @@ TEST_F(AtualizacaoProgramaTest, ALibraryPackageFailingFiveTimesClosesWithTheEmis
           std::string("2ª tentativa de download das Bibliotecas falhou !!!") + kNovoDownload,
           std::string("3ª tentativa de download das Bibliotecas falhou !!!") + kNovoDownload,
           std::string("4ª tentativa de download das Bibliotecas falhou !!!") + kNovoDownload,
-          kFinal));
+          kFinalPrograma));
   EXPECT_TRUE(n_.portas.janela.fechada);
   semPacotes();
   atualizacao_->concluir();
@@ -378,7 +376,7 @@ TEST_F(AtualizacaoProgramaTest, AProgramPackageCutHalfwayFiveTimesEndsWithTheFin
             ::testing::EndsWith("\r" + std::to_string(n) +
                                 "ª tentativa de download do Emissor falhou !!!" + kNovoDownload)));
   }
-  EXPECT_EQ(mensagens()[4], kFinal);
+  EXPECT_EQ(mensagens()[4], kFinalPrograma);
   EXPECT_TRUE(n_.portas.janela.fechada);
   EXPECT_FALSE(estado().timerOn(T::T_JOXINS));
   semPacotes();

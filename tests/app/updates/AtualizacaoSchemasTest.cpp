@@ -29,7 +29,7 @@ using test::MakerServer;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const char kFinal[] =
+const char kFinalSchemas[] =
     "5 tentativas de download dos arquivos Schemas falharam ...\r"
     "Verifique sua conexão com a internet, e tente novamente.\r"
     "Solicite suporte à Equipe JOX se necessário !!!";
@@ -251,7 +251,7 @@ TEST_F(AtualizacaoSchemasTest, WithoutAnySetFiveFailedTriesAreToldOneByOneAndThe
     EXPECT_EQ(mensagens()[static_cast<std::size_t>(n - 1)],
               std::to_string(n) + "ª tentativa de download dos arquivos Schemas falharam !!!" +
                   kNovoDownload);
-  EXPECT_EQ(mensagens()[4], kFinal);
+  EXPECT_EQ(mensagens()[4], kFinalSchemas);
   EXPECT_TRUE(n_.portas.janela.fechada);
   EXPECT_FALSE(n_.core.estado.timerOn(Temporizador::T_12));
   EXPECT_THAT(Nomes(schemas()), IsEmpty());

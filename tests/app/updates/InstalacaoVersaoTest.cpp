@@ -24,9 +24,6 @@ using test::Nomes;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
 
-const std::string kVelho = "#!/bin/sh\necho versao velha\n";
-const std::string kNovo = "#!/bin/sh\necho versao nova\n";
-
 // The running version: the program (a script that says which version it is), a library, the
 // address table, a plug-in folder and a link.
 struct Instalado {
@@ -36,7 +33,7 @@ struct Instalado {
   Instalado() {
     fs::create_directories(bin / "plugins");
     fs::create_directories(trabalho);
-    test::WriteFile(bin / "joxplau", kVelho);
+    test::WriteFile(bin / "joxplau", test::kScriptVelho);
     fs::permissions(bin / "joxplau", fs::perms::owner_all);
     test::WriteFile(bin / "libjox.so.1", "biblioteca velha");
     test::WriteFile(bin / "enderecos.ini", "[SP]");
@@ -52,7 +49,7 @@ TEST(InstalacaoVersaoTest, TheNewVersionReplacesTheOldInOneExchangeKeepingTheOth
   Instalado i;
   test::WriteArchive(
       i.dir / "pacote.pdf", ArchiveFormat::Zip,
-      {{"joxplau", kNovo, ArchiveEntry::Kind::File, 0644}, {"docs/leia.txt", "novidades"}});
+      {{"joxplau", test::kScriptNovo, ArchiveEntry::Kind::File, 0644}, {"docs/leia.txt", "novidades"}});
   test::WriteArchive(i.dir / "libs.pdf", ArchiveFormat::SevenZip,
                      {{"lib/libjox.so.1", "biblioteca nova"}, {"libextra.so", "extra"}});
   ArchiveReaderLibarchive leitor;
@@ -89,10 +86,10 @@ TEST(InstalacaoVersaoTest, APackageThatIsNotThisProgramsOrBreaksTheRulesChangesN
        {{"JOXPLAU.EXE", "MZ"}, {"LEIAME.TXT", "x"}},
        "O pacote windows.pdf foi recusado: não traz o programa \"joxplau\" na sua raiz."},
       {"fundo.pdf",
-       {{"pasta/joxplau", kNovo}},
+       {{"pasta/joxplau", test::kScriptNovo}},
        "O pacote fundo.pdf foi recusado: não traz o programa \"joxplau\" na sua raiz."},
       {"fuga.pdf",
-       {{"joxplau", kNovo}, {"../x", "fora"}},
+       {{"joxplau", test::kScriptNovo}, {"../x", "fora"}},
        "O pacote fuga.pdf foi recusado: a entrada \"../x\" sai da pasta do pacote (\"..\")."},
   };
   for (const Caso& c : casos) {
@@ -164,7 +161,7 @@ TEST(InstalacaoVersaoTest, AProgramsFolderTheUserCannotWriteRefusesTheUpdate) {
 // start removes the half-built one.
 TEST(InstalacaoVersaoTest, KilledWhileUnpackingTheOldVersionRuns) {
   Instalado i;
-  std::vector<ArchiveEntry> entradas = {{"joxplau", kNovo}};
+  std::vector<ArchiveEntry> entradas = {{"joxplau", test::kScriptNovo}};
   for (int n = 0; n < 20; ++n)
     entradas.push_back({"lib" + std::to_string(n) + ".so", std::string(10000, 'z')});
   test::WriteArchive(i.dir / "pacote.pdf", ArchiveFormat::SevenZip, entradas);

@@ -24,6 +24,7 @@
 #include "tests/factory/NFeFactory.h"
 #include "tests/factory/NFeFactoryItens.h"
 #include "xml/TNFeW.h"
+#include "tests/factory/NFeTestUtil.h"
 
 namespace jox {
 namespace {
@@ -35,18 +36,10 @@ using ::testing::StartsWith;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
 
-const char kDeclaracao[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-const char kCSC[] = "0123456789ABCDEF0123456789ABCDEF0123";
+const char kTokenCSC[] = "0123456789ABCDEF0123456789ABCDEF0123";
 // The state's NFC-e addresses in homologation, as published by SEFAZ-SP.
 const char kQRCodeSP[] = "https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode";
 const char kConsultaSP[] = "https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica";
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
 
 std::string WithoutDeclaration(const std::string& xml) {
   return xml.rfind("<?xml", 0) == 0 ? xml.substr(xml.find("?>") + 2) : xml;
@@ -54,7 +47,7 @@ std::string WithoutDeclaration(const std::string& xml) {
 
 // Runs a Python expression over the bytes of `texto` (as s), with hashlib and re imported:
 // hashes and extractions computed outside the code under test.
-std::string Python(const std::string& expressao, const std::string& texto) {
+std::string PythonSobreTexto(const std::string& expressao, const std::string& texto) {
   test::TempDir dir;
   test::WriteFile(dir / "texto", texto);
   std::string saida;
@@ -68,7 +61,7 @@ std::string Python(const std::string& expressao, const std::string& texto) {
 }
 
 // A report that records what it is asked to print.
-class RelatorioGravador : public TZeltDFeDANFeReport {
+class RelatorioDeChamadas : public TZeltDFeDANFeReport {
  public:
   std::string ClassName() const override { return "TRelatorioGravador"; }
   void ImprimirDANFE(const TNFe* NFE) override { Anotar("DANFE", NFE); }
@@ -114,7 +107,7 @@ class NotasFiscais : public ::testing::Test {
     c.Arquivos().PathNFe = dir_ / "nfe";
     c.Geral().VersaoQRCode = veqr200;
     c.Geral().SetIdCSC("1");
-    c.Geral().SetCSC(kCSC);
+    c.Geral().SetCSC(kTokenCSC);
   }
   void TearDown() override { ResetTimeZoneConf(); }
 
@@ -168,7 +161,7 @@ TEST_F(NotasFiscais, SignedNFeVerifiesIsValidAndIsStoredAsSigned) {
   EXPECT_TRUE(nota.VerificarAssinatura()) << nota.ErroValidacao();
   EXPECT_NO_THROW(nota.Validar());
 
-  EXPECT_THAT(assinado, StartsWith(kDeclaracao));
+  EXPECT_THAT(assinado, StartsWith(test::kDeclaracaoXml));
   EXPECT_EQ(nota.XMLOriginal(), assinado);
   EXPECT_THAT(assinado, Not(HasSubstr("infNFeSupl")));
   EXPECT_EQ(nota.NumID(), test::kChaveBase55);
@@ -177,9 +170,9 @@ TEST_F(NotasFiscais, SignedNFeVerifiesIsValidAndIsStoredAsSigned) {
   const TSignature& sig = nota.NFe().signature;
   EXPECT_EQ(sig.URI, std::string("#NFe") + test::kChaveBase55);
   EXPECT_EQ(sig.DigestValue,
-            Python("re.search(rb'<DigestValue>([^<]*)<', s).group(1).decode()", assinado));
+            PythonSobreTexto("re.search(rb'<DigestValue>([^<]*)<', s).group(1).decode()", assinado));
   EXPECT_EQ(sig.SignatureValue,
-            Python("re.search(rb'<SignatureValue>([^<]*)<', s).group(1).decode()", assinado));
+            PythonSobreTexto("re.search(rb'<SignatureValue>([^<]*)<', s).group(1).decode()", assinado));
   std::string der;
   ASSERT_EQ(test::RunCommand(
                 "openssl x509 -in " + cert_.certPem.string() + " -outform DER | base64 -w0", &der),
@@ -281,7 +274,7 @@ TEST_F(NotasFiscais, NFCeGetsItsQRCodeAroundTheSameSignature) {
   NotaFiscal& v4 = Nova(test::NFeBase65());
   v4.Assinar();
   const std::string parametros = std::string(test::kChaveBase65) + "|2|2|1";
-  const std::string hash = Python("hashlib.sha1(s).hexdigest().upper()", parametros + kCSC);
+  const std::string hash = PythonSobreTexto("hashlib.sha1(s).hexdigest().upper()", parametros + kTokenCSC);
   const std::string qrCode = std::string(kQRCodeSP) + "?p=" + parametros + "|" + hash;
   EXPECT_EQ(v4.NFe().infNFeSupl.qrCode, qrCode);
   EXPECT_EQ(v4.NFe().infNFeSupl.urlChave, kConsultaSP);
@@ -350,7 +343,7 @@ TEST_F(NotasFiscais, NFCeWithoutCSCRaisesAndLeavesTheDocumentAsItWas) {
   EXPECT_THAT([&] { nota.Assinar(); },
               ThrowsMessage<EZeltNFeException>(
                   StrEq("CSC não informado: o QR Code da NFC-e não pode ser gerado.")));
-  EXPECT_EQ(nota.XMLOriginal(), std::string(kDeclaracao) + "<NFe/>");
+  EXPECT_EQ(nota.XMLOriginal(), std::string(test::kDeclaracaoXml) + "<NFe/>");
   EXPECT_EQ(nota.NFe().signature, assinaturaAntes);
   EXPECT_EQ(nota.NFe().infNFeSupl, suplAntes);
   EXPECT_EQ(nota.NomeArq(), "");
@@ -369,7 +362,7 @@ TEST_F(NotasFiscais, SigningHandlerSignsInsteadAndReadingXMLAssinadoSignsFirst) 
     ++chamadas;
     EXPECT_EQ(doc, "NFe");
     EXPECT_EQ(inf, "infNFe");
-    xml = Replaced(xml, "</NFe>", assinatura + "</NFe>");
+    xml = test::TrocadoUmaVez(xml, "</NFe>", assinatura + "</NFe>");
   });
   zelt_.Configuracoes().Arquivos().Salvar = false;
   // Another company's document: with a handler the certificate is not asked.
@@ -416,7 +409,7 @@ TEST_F(NotasFiscais, ChangedSignedDocumentFailsTheCheck) {
       {"texto alterado",
        [](NotaFiscal& n) {
          n.SetXMLOriginal(
-             Replaced(n.XMLOriginal(), "<natOp>VENDA DE MERCADORIA", "<natOp>VENDA DE MERCADORIB"));
+             test::TrocadoUmaVez(n.XMLOriginal(), "<natOp>VENDA DE MERCADORIA", "<natOp>VENDA DE MERCADORIB"));
        }},
       {"modelo alterado e gerado de novo",
        [](NotaFiscal& n) {
@@ -647,7 +640,7 @@ TEST_F(NotasFiscais, SetXMLOriginalStoresUTF8WithOneDeclaration) {
     std::string esperado;
     bool assinado;
   };
-  const std::string d = kDeclaracao;
+  const std::string d = test::kDeclaracaoXml;
   const Caso casos[] = {
       {"UTF-8 declarado", "<?xml version=\"1.0\" encoding=\"utf-8\"?><a>ç</a>",
        "<?xml version=\"1.0\" encoding=\"utf-8\"?><a>ç</a>", false},
@@ -718,7 +711,7 @@ TEST_F(NotasFiscais, TextWithSeveralDocumentsGivesThemAll) {
       "</protNFe>";
   // A bare NFe, an nfeProc, another bare NFe: the wrapper must not swallow the first one.
   const std::string texto =
-      std::string(kDeclaracao) + "\r\n" + WithoutDeclaration(a.XMLAssinado()) + "\r\n" +
+      std::string(test::kDeclaracaoXml) + "\r\n" + WithoutDeclaration(a.XMLAssinado()) + "\r\n" +
       "<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">" +
       WithoutDeclaration(c.XMLAssinado()) + protocolo + "</nfeProc>\n  " +
       WithoutDeclaration(b.XMLAssinado());
@@ -803,7 +796,7 @@ TEST_F(NotasFiscais, DoctypeAndEntitiesFromOutsideAreNeverExpanded) {
   nota.Assinar();
   const std::string texto =
       "<?xml version=\"1.0\"?><!DOCTYPE NFe [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>" +
-      Replaced(WithoutDeclaration(nota.XMLAssinado()), "<xFant>JOX ROUPAS</xFant>",
+      test::TrocadoUmaVez(WithoutDeclaration(nota.XMLAssinado()), "<xFant>JOX ROUPAS</xFant>",
                "<xFant>&xxe;</xFant>");
   Lista().Clear();
   // Refused before anything is read: no entity is expanded, no document is kept.
@@ -830,10 +823,10 @@ TEST_F(NotasFiscais, DocumentWhoseInfNFeTheReaderAndTheSignatureSeeDifferentlyIs
   const std::size_t inicio = assinado.find("<infNFe ");
   const std::size_t fim = assinado.find("</infNFe>") + 9;
   const std::string forjado =
-      Replaced(assinado.substr(inicio, fim - inicio), "JOX COMERCIO DE ROUPAS LTDA",
+      test::TrocadoUmaVez(assinado.substr(inicio, fim - inicio), "JOX COMERCIO DE ROUPAS LTDA",
                "EMPRESA FORJADA LTDA");
   auto antesDoInfNFe = [&](const std::string& trecho) {
-    return kDeclaracao + assinado.substr(0, inicio) + trecho + assinado.substr(inicio);
+    return test::kDeclaracaoXml + assinado.substr(0, inicio) + trecho + assinado.substr(inicio);
   };
   const std::string marcacao =
       "XML recusado: comentário, instrução de processamento ou seção CDATA contém marcação "
@@ -851,19 +844,19 @@ TEST_F(NotasFiscais, DocumentWhoseInfNFeTheReaderAndTheSignatureSeeDifferentlyIs
       {"copia num comentario", antesDoInfNFe("<!--" + forjado + "-->"), true, marcacao},
       {"copia numa instrucao", antesDoInfNFe("<?forja " + forjado + "?>"), true, marcacao},
       {"copia numa secao CDATA", antesDoInfNFe("<![CDATA[" + forjado + "]]>"), true, marcacao},
-      {"copia num elemento", std::string(kDeclaracao) + "<nfeProc><copia>" + forjado +
+      {"copia num elemento", std::string(test::kDeclaracaoXml) + "<nfeProc><copia>" + forjado +
                                  "</copia>" + assinado + "</nfeProc>",
        false,
        "XML recusado: o documento contém 2 grupos infNFe; um documento tem um só, o que a "
        "assinatura cobre"},
       // Comments are not signed; a text node turned into CDATA keeps the signature.
-      {"comentario dentro do infNFe", Replaced(kDeclaracao + assinado, "<ide>", "<ide><!-- x -->"),
+      {"comentario dentro do infNFe", test::TrocadoUmaVez(test::kDeclaracaoXml + assinado, "<ide>", "<ide><!-- x -->"),
        true, secao},
       {"CDATA dentro do infNFe",
-       Replaced(kDeclaracao + assinado, "<xFant>JOX ROUPAS</xFant>",
+       test::TrocadoUmaVez(test::kDeclaracaoXml + assinado, "<xFant>JOX ROUPAS</xFant>",
                 "<xFant><![CDATA[JOX ROUPAS]]></xFant>"),
        true, secao},
-      {"infNFe sem fecho", Replaced(kDeclaracao + assinado, "</infNFe>", ""), false,
+      {"infNFe sem fecho", test::TrocadoUmaVez(test::kDeclaracaoXml + assinado, "</infNFe>", ""), false,
        "XML recusado: o documento não é um XML bem formado ("},
   };
   for (const Caso& c : casos) {
@@ -912,12 +905,12 @@ TEST_F(NotasFiscais, WhatIsReadIsTheSignedInfNFe) {
   };
   const Caso casos[] = {
       {"comentario sem marcacao antes do documento",
-       kDeclaracao + std::string("<!-- gerado pelo ERP -->") + assinado},
+       test::kDeclaracaoXml + std::string("<!-- gerado pelo ERP -->") + assinado},
       // Not signed, so not read: the issuer and the export group stay the signed ones.
       {"grupos fora do infNFe",
-       std::string(kDeclaracao) + "<nfeProc><extra><emit><xNome>EMPRESA FORJADA</xNome></emit>" +
+       std::string(test::kDeclaracaoXml) + "<nfeProc><extra><emit><xNome>EMPRESA FORJADA</xNome></emit>" +
            "</extra>" +
-           Replaced(assinado, "</Signature>",
+           test::TrocadoUmaVez(assinado, "</Signature>",
                     "</Signature><exporta><UFSaidaPais>PR</UFSaidaPais></exporta>") +
            "</nfeProc>"},
       {"NFC-e com o QR code em CDATA", nfce.XMLAssinado()},
@@ -1004,7 +997,7 @@ TEST_F(NotasFiscais, GravarXMLAndGravarStream) {
   const std::string nomeA = (dir_ / "saida").string() + "/" + test::kChaveBase55 + "-nfe.xml";
   EXPECT_EQ(a.NomeArq(), nomeA);
   EXPECT_EQ(test::ReadFile(nomeA), a.XMLOriginal());
-  EXPECT_THAT(a.XMLOriginal(), StartsWith(std::string(kDeclaracao) + "<NFe xmlns="));
+  EXPECT_THAT(a.XMLOriginal(), StartsWith(std::string(test::kDeclaracaoXml) + "<NFe xmlns="));
   EXPECT_EQ(test::ReadFile(b.NomeArq()), b.XMLOriginal());
 
   std::stringstream stream("conteúdo anterior, mais longo do que nada");
@@ -1024,7 +1017,7 @@ TEST_F(NotasFiscais, PrintingGoesThroughTheLinkedReport) {
   EXPECT_THAT([&] { Lista().ImprimirResumidoPDF(); },
               ThrowsMessage<EZeltNFeException>(StrEq("Componente DANFE não associado.")));
 
-  RelatorioGravador relatorio;
+  RelatorioDeChamadas relatorio;
   zelt_.SetDANFE(&relatorio);
   nota.Imprimir();
   nota.ImprimirPDF();

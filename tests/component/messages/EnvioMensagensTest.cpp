@@ -16,6 +16,7 @@
 #include "model/NFeNamespace.h"
 #include "support/TestCertificates.h"
 #include "support/TestSupport.h"
+#include "tests/factory/NFeTestUtil.h"
 
 namespace jox {
 namespace {
@@ -24,21 +25,15 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 const std::string kNS = std::string("xmlns=\"") + kNFeNamespace + "\"";
-const char kChave[] = "35240111222333000181550010000000011123456788";
+const char kChaveEnvio[] = "35240111222333000181550010000000011123456788";
 const char kCNPJ[] = "11222333000181";
 
 // The element `tag` (start to end tag) cut out of xml, as the services place it in the body.
-std::string Elemento(const std::string& xml, const std::string& tag) {
+std::string ElementoDoEnvio(const std::string& xml, const std::string& tag) {
   const std::size_t ini = xml.find("<" + tag);
   const std::size_t fim = xml.find("</" + tag + ">");
   if (ini == std::string::npos || fim == std::string::npos) return {};
   return xml.substr(ini, fim + tag.size() + 3 - ini);
-}
-
-bool TemAlerta(const TGerador& g, const std::string& trecho, const std::string& msg) {
-  for (const auto& a : g.ListaDeAlertas)
-    if (a.find(trecho) != std::string::npos && a.find(msg) != std::string::npos) return true;
-  return false;
 }
 
 class Mensagem : public ::testing::Test {
@@ -68,7 +63,7 @@ TEST_F(Mensagem, RequestsValidateAgainstTheirSchemas) {
   casos.back().xml = sta.Gerador.ArquivoFormatoXML;
 
   TConsSitNFe sit;
-  sit.chNFe = kChave;
+  sit.chNFe = kChaveEnvio;
   sit.Versao = "4.00";
   casos.push_back({"situacao", "consSitNFe_v4.00.xsd", "", sit.GerarXML()});
   casos.back().xml = sit.Gerador.ArquivoFormatoXML;
@@ -93,14 +88,14 @@ TEST_F(Mensagem, RequestsValidateAgainstTheirSchemas) {
     // The Mato Grosso form at 4.00 sends the same request inside nfeDadosMsg.
     casos.push_back(
         {"cadastro " + c.ie + c.cnpj + c.cpf, "consCad_v2.00.xsd",
-         Elemento("<nfeDadosMsg>" + cad.Gerador.ArquivoFormatoXML + "</nfeDadosMsg>", "ConsCad"),
+         ElementoDoEnvio("<nfeDadosMsg>" + cad.Gerador.ArquivoFormatoXML + "</nfeDadosMsg>", "ConsCad"),
          ok});
   }
 
   struct Dist {
     std::string ultNSU, NSU, chave;
   };
-  for (const Dist& d : {Dist{"123", "", ""}, Dist{"", "77", ""}, Dist{"", "", kChave}}) {
+  for (const Dist& d : {Dist{"123", "", ""}, Dist{"", "77", ""}, Dist{"", "", kChaveEnvio}}) {
     TDistDFeInt dist("1.01", kNS, "nfeDadosMsg", "consChNFe", "chNFe", true);
     dist.cUFAutor = 35;
     dist.CNPJCPF = kCNPJ;
@@ -110,7 +105,7 @@ TEST_F(Mensagem, RequestsValidateAgainstTheirSchemas) {
     const bool ok = dist.GerarXML();
     EXPECT_THAT(dist.Gerador.ArquivoFormatoXML, ::testing::StartsWith("<nfeDadosMsg><distDFeInt"));
     casos.push_back({"distribuicao " + d.ultNSU + d.NSU + d.chave, "distDFeInt_v1.01.xsd",
-                     Elemento(dist.Gerador.ArquivoFormatoXML, "distDFeInt"), ok});
+                     ElementoDoEnvio(dist.Gerador.ArquivoFormatoXML, "distDFeInt"), ok});
   }
 
   for (const auto& c : casos) {
@@ -153,7 +148,7 @@ TEST_F(Mensagem, DistributionChoosesNsuKeyOrLastNsu) {
     std::string ultNSU, NSU, chave, trecho;
   };
   const Caso casos[] = {
-      {"5", "123", kChave, "<consNSU><NSU>000000000000123</NSU></consNSU>"},
+      {"5", "123", kChaveEnvio, "<consNSU><NSU>000000000000123</NSU></consNSU>"},
       {"", "", "", "<distNSU><ultNSU>000000000000000</ultNSU></distNSU>"},
       {"42", "", "", "<distNSU><ultNSU>000000000000042</ultNSU></distNSU>"},
       // NSUs beyond 32 bits keep every digit; what is not a number of up to 15 digits is zero.
@@ -161,7 +156,7 @@ TEST_F(Mensagem, DistributionChoosesNsuKeyOrLastNsu) {
       {"999999999999999", "", "", "<ultNSU>999999999999999</ultNSU>"},
       {"1000000000000000", "", "", "<ultNSU>000000000000000</ultNSU>"},
       {"-5", "", "", "<ultNSU>000000000000000</ultNSU>"},
-      {"", "", kChave, std::string("<consChNFe><chNFe>") + kChave + "</chNFe></consChNFe>"},
+      {"", "", kChaveEnvio, std::string("<consChNFe><chNFe>") + kChaveEnvio + "</chNFe></consChNFe>"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.ultNSU + "/" + c.NSU + "/" + c.chave);
@@ -179,7 +174,7 @@ TEST_F(Mensagem, DistributionChoosesNsuKeyOrLastNsu) {
   ruim.CNPJCPF = kCNPJ;
   ruim.Chave = "35240111222333000181550010000000011123456789";  // wrong check digit
   EXPECT_FALSE(ruim.GerarXML());
-  EXPECT_TRUE(TemAlerta(ruim.Gerador, "ID:A12/chNFe", "Chave do DFe inválida"));
+  EXPECT_TRUE(test::TemAlertaCom(ruim.Gerador, "ID:A12/chNFe", "Chave do DFe inválida"));
 }
 
 TEST_F(Mensagem, CscAdministrationWritesCodeOnlyWhenRevoking) {
@@ -204,7 +199,7 @@ TEST_F(Mensagem, CscAdministrationWritesCodeOnlyWhenRevoking) {
   EXPECT_THAT(rev.ObterNomeArquivo(), ::testing::MatchesRegex("[0-9]{14}-ped-csc\\.xml"));
 }
 
-TinutNFe Inutilizacao() {
+TinutNFe PedidoInutilizacao() {
   TinutNFe inut;
   inut.tpAmb = taHomologacao;
   inut.cUF = 35;
@@ -227,7 +222,7 @@ TEST_F(Mensagem, InutilizacaoIdAndFields) {
   ASSERT_EQ(id.size(), 43u);
   for (int ano : {2019, 19}) {
     SCOPED_TRACE(ano);
-    TinutNFe inut = Inutilizacao();
+    TinutNFe inut = PedidoInutilizacao();
     inut.ano = ano;
     ASSERT_TRUE(inut.GerarXML());
     EXPECT_EQ(inut.ID, id);
@@ -243,14 +238,14 @@ TEST_F(Mensagem, InutilizacaoIdAndFields) {
     EXPECT_THAT(xml, HasSubstr("<xJust>Falha de sistema &amp; numeracao pulada</xJust>"));
   }
 
-  TinutNFe inverso = Inutilizacao();
+  TinutNFe inverso = PedidoInutilizacao();
   inverso.nNFIni = 20;
   inverso.nNFFin = 10;
   inverso.cUF = 99;
   EXPECT_FALSE(inverso.GerarXML());
-  EXPECT_TRUE(TemAlerta(inverso.Gerador, "ID:DP13/nNFFin",
+  EXPECT_TRUE(test::TemAlertaCom(inverso.Gerador, "ID:DP13/nNFFin",
                         "O numero final não pode ser menor que o inicial"));
-  EXPECT_TRUE(TemAlerta(inverso.Gerador, "ID:DP07/cUF", "Conteúdo inválido"));
+  EXPECT_TRUE(test::TemAlertaCom(inverso.Gerador, "ID:DP07/cUF", "Conteúdo inválido"));
   EXPECT_THAT(inverso.Gerador.ArquivoFormatoXML, ::testing::EndsWith("</infInut></inutNFe>"));
 }
 
@@ -286,7 +281,7 @@ std::unique_ptr<test::TempDir> MensagemAssinada::certFolder_;
 test::TestCertificate MensagemAssinada::cert_;
 
 TEST_F(MensagemAssinada, SignedInutilizacaoVerifiesValidatesAndReadsBack) {
-  TinutNFe inut = Inutilizacao();
+  TinutNFe inut = PedidoInutilizacao();
   inut.signature.URI = "#ID35191122233300018155001000000010000000020";
   ASSERT_TRUE(inut.GerarXML());
   const std::string assinado =

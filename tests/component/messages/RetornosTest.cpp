@@ -25,13 +25,13 @@ const std::string K1 = "35240511222333000181550010000000411111111128";
 const std::string K2 = "35240511222333000181550010000000431222222232";
 const std::string K3 = "35240511222333000181550010000000421876543219";
 
-std::string Resposta(const std::string& nome) {
+std::string RespostaRetorno(const std::string& nome) {
   return test::ReadFile(test::TestDataDir() / "answers" / nome);
 }
 
 // The n-th (from 1) element `nome` of the text, cut by plain search: the expected verbatim
 // protocol and event texts.
-std::string Elemento(const std::string& texto, const std::string& nome, int n = 1) {
+std::string ElementoRetorno(const std::string& texto, const std::string& nome, int n = 1) {
   std::size_t inicio = std::string::npos;
   for (std::size_t de = 0; n > 0; --n, de = inicio + 1) {
     inicio = std::min(texto.find("<" + nome + " ", de), texto.find("<" + nome + ">", de));
@@ -70,7 +70,7 @@ TEST(Retorno, FixturesValidateAgainstTheOfficialSchemas) {
 
 TEST(Retorno, RetEnviNFeGivesTheReceipt) {
   TretEnvNFe ret;
-  ret.Leitor.Arquivo = Resposta("retEnviNFe.xml");
+  ret.Leitor.Arquivo = RespostaRetorno("retEnviNFe.xml");
   ASSERT_TRUE(ret.LerXml()) << ret.MsgErro;
   EXPECT_EQ(ret.versao, "4.00");
   EXPECT_EQ(ret.tpAmb, taHomologacao);
@@ -86,7 +86,7 @@ TEST(Retorno, RetEnviNFeGivesTheReceipt) {
 }
 
 TEST(Retorno, RetConsReciWithSeveralProtocolsGivesThemInOrderVerbatim) {
-  const std::string texto = Resposta("retConsReciNFe-104.xml");
+  const std::string texto = RespostaRetorno("retConsReciNFe-104.xml");
   TRetConsReciDFe ret("NFe");
   ret.Leitor.Arquivo = texto;
   ASSERT_TRUE(ret.LerXML()) << ret.MsgErro;
@@ -101,7 +101,7 @@ TEST(Retorno, RetConsReciWithSeveralProtocolsGivesThemInOrderVerbatim) {
   ASSERT_EQ(ret.ProtDFe.Count(), 3);
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(ret.ProtDFe.Items(i).XMLprotDFe, Elemento(texto, "protNFe", i + 1));
+    EXPECT_EQ(ret.ProtDFe.Items(i).XMLprotDFe, ElementoRetorno(texto, "protNFe", i + 1));
   }
   const TProtDFeCollectionItem& autorizado = ret.ProtDFe.Items(0);
   EXPECT_EQ(autorizado.Id, "ID135240000000101");
@@ -168,14 +168,14 @@ TEST(Retorno, AnswersOfThousandsOfItemsAreReadInLinearTime) {
 
 TEST(Retorno, RetConsReciReadsProtocolsOnlyForAProcessedBatch) {
   TRetConsReciDFe ret("NFe");
-  ret.Leitor.Arquivo = Resposta("retConsReciNFe-105.xml");
+  ret.Leitor.Arquivo = RespostaRetorno("retConsReciNFe-105.xml");
   ASSERT_TRUE(ret.LerXML());
   EXPECT_EQ(ret.cStat, 105);
   EXPECT_EQ(ret.ProtDFe.Count(), 0);
 }
 
 TEST(Retorno, RetConsSitReadsProtocolAndEveryEvent) {
-  const std::string texto = Resposta("retConsSitNFe-100-eventos.xml");
+  const std::string texto = RespostaRetorno("retConsSitNFe-100-eventos.xml");
   TRetConsSitNFe ret;
   ret.Leitor.Arquivo = texto;
   ASSERT_TRUE(ret.LerXml()) << ret.MsgErro;
@@ -185,7 +185,7 @@ TEST(Retorno, RetConsSitReadsProtocolAndEveryEvent) {
   EXPECT_DOUBLE_EQ(ret.dhRecbto, EncodeDateTime(2024, 5, 12, 8, 0, 0));
   EXPECT_EQ(ret.nRec, "");
 
-  const std::string protocolo = Elemento(texto, "protNFe");
+  const std::string protocolo = ElementoRetorno(texto, "protNFe");
   EXPECT_EQ(ret.XMLprotNFe, protocolo);
   EXPECT_EQ(ret.protNFe.XML_prot, protocolo);
   EXPECT_EQ(ret.protNFe.chNFe, K3);
@@ -197,7 +197,7 @@ TEST(Retorno, RetConsSitReadsProtocolAndEveryEvent) {
 
   ASSERT_EQ(ret.procEventoNFe.Count(), 2);
   const TRetEventoNFe& cce = ret.procEventoNFe.Items(0).RetEventoNFe;
-  EXPECT_EQ(cce.XML, Elemento(texto, "procEventoNFe", 1));
+  EXPECT_EQ(cce.XML, ElementoRetorno(texto, "procEventoNFe", 1));
   EXPECT_EQ(cce.signature.URI, "#ID110110" + K3 + "01");
   EXPECT_EQ(cce.signature.DigestValue, "ZGlnZXN0LWNjZS0wMQ==");
   EXPECT_EQ(cce.signature.X509Certificate, "Y2VydGlmaWNhZG8tZG8tYXV0b3I=");
@@ -229,7 +229,7 @@ TEST(Retorno, RetConsSitReadsProtocolAndEveryEvent) {
 
 TEST(Retorno, RetConsSitOfACancelledNFeFillsProtocolAndCancellation) {
   TRetConsSitNFe ret;
-  ret.Leitor.Arquivo = Resposta("retConsSitNFe-101.xml");
+  ret.Leitor.Arquivo = RespostaRetorno("retConsSitNFe-101.xml");
   ASSERT_TRUE(ret.LerXml()) << ret.MsgErro;
   EXPECT_EQ(ret.cStat, 101);
   EXPECT_EQ(ret.protNFe.nProt, "135240000000142");
@@ -247,18 +247,18 @@ TEST(Retorno, RetConsSitOfACancelledNFeFillsProtocolAndCancellation) {
 TEST(Retorno, SynchronousAnswerReadAsSituationKeepsNRec) {
   // The submission service renames the root before reading the answer as a situation.
   const std::string texto =
-      ReplaceAll(Resposta("retConsReciNFe-104.xml"), "retConsReciNFe", "retConsSitNFe");
+      ReplaceAll(RespostaRetorno("retConsReciNFe-104.xml"), "retConsReciNFe", "retConsSitNFe");
   TRetConsSitNFe ret;
   ret.Leitor.Arquivo = texto;
   ASSERT_TRUE(ret.LerXml()) << ret.MsgErro;
   EXPECT_EQ(ret.nRec, "351000123456789");
   EXPECT_EQ(ret.protNFe.chNFe, K1);  // the first protocol of the text
-  EXPECT_EQ(ret.XMLprotNFe, Elemento(texto, "protNFe"));
+  EXPECT_EQ(ret.XMLprotNFe, ElementoRetorno(texto, "protNFe"));
 }
 
 TEST(Retorno, RetInutStoredWithItsRequestGivesRequestIdAndJustification) {
   TRetInutNFe ret;
-  ret.Leitor.Arquivo = Resposta("procInutNFe.xml");
+  ret.Leitor.Arquivo = RespostaRetorno("procInutNFe.xml");
   ASSERT_TRUE(ret.LerXml()) << ret.MsgErro;
   EXPECT_EQ(ret.Id, "ID35241122233300018155001000000010000000020");
   EXPECT_EQ(ret.xJust, "Falha no sistema & numeracao pulada");
@@ -275,7 +275,7 @@ TEST(Retorno, RetInutStoredWithItsRequestGivesRequestIdAndJustification) {
   EXPECT_EQ(ret.nProt, "135240000000500");
 
   TRetInutNFe bare;
-  bare.Leitor.Arquivo = Resposta("retInutNFe.xml");
+  bare.Leitor.Arquivo = RespostaRetorno("retInutNFe.xml");
   ASSERT_TRUE(bare.LerXml()) << bare.MsgErro;
   EXPECT_EQ(bare.Id, "");
   EXPECT_EQ(bare.xJust, "");
@@ -286,7 +286,7 @@ TEST(Retorno, RetInutStoredWithItsRequestGivesRequestIdAndJustification) {
 
 TEST(Retorno, RetConsStatServGivesStatusAndReturnTime) {
   TRetConsStatServ ret("");
-  ret.Leitor.Arquivo = Resposta("retConsStatServ.xml");
+  ret.Leitor.Arquivo = RespostaRetorno("retConsStatServ.xml");
   ASSERT_TRUE(ret.LerXml()) << ret.MsgErro;
   EXPECT_EQ(ret.tpAmb, taProducao);
   EXPECT_EQ(ret.cStat, 107);
@@ -298,7 +298,7 @@ TEST(Retorno, RetConsStatServGivesStatusAndReturnTime) {
 
 TEST(Retorno, RetConsCadGivesEveryEntryWithAddress) {
   TRetConsCad ret;
-  ret.Leitor.Arquivo = Resposta("retConsCad.xml");
+  ret.Leitor.Arquivo = RespostaRetorno("retConsCad.xml");
   ASSERT_TRUE(ret.LerXML()) << ret.MsgErro;
   EXPECT_EQ(ret.versao, "2.00");
   EXPECT_EQ(ret.cStat, 111);
@@ -332,7 +332,7 @@ TEST(Retorno, RetConsCadGivesEveryEntryWithAddress) {
 
 TEST(Retorno, RetConsCadWithoutInfCadLeavesOneEmptyEntryAndFillsTheCnpj) {
   TRetConsCad ret;
-  ret.Leitor.Arquivo = Resposta("retConsCad-sem-infCad.xml");
+  ret.Leitor.Arquivo = RespostaRetorno("retConsCad-sem-infCad.xml");
   ASSERT_TRUE(ret.LerXML()) << ret.MsgErro;
   EXPECT_EQ(ret.cStat, 259);
   EXPECT_EQ(ret.CNPJ, "00222333000181");  // sent as 12 digits
@@ -367,7 +367,7 @@ TEST(Retorno, RetAdmCscGivesTheCodesOrOneEmptyItem) {
 }
 
 TEST(Retorno, RetEnvEventoGivesOneItemPerAnswer) {
-  const std::string texto = Resposta("retEnvEvento.xml");
+  const std::string texto = RespostaRetorno("retEnvEvento.xml");
   TRetEventoNFe ret;
   ret.Leitor.Arquivo = texto;
   ASSERT_TRUE(ret.LerXml()) << ret.MsgErro;
@@ -380,7 +380,7 @@ TEST(Retorno, RetEnvEventoGivesOneItemPerAnswer) {
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(ret.retEvento.Items(i).RetInfEvento.XML,
-              Elemento(Elemento(texto, "retEvento", i + 1), "infEvento"));
+              ElementoRetorno(ElementoRetorno(texto, "retEvento", i + 1), "infEvento"));
   }
   const TRetInfEvento& cancelamento = ret.retEvento.Items(0).RetInfEvento;
   EXPECT_EQ(cancelamento.tpEvento, teCancelamento);
@@ -396,7 +396,7 @@ TEST(Retorno, RetEnvEventoGivesOneItemPerAnswer) {
   EXPECT_EQ(cce.CNPJDest, "12345678909");
 
   TRetEventoNFe epec;
-  epec.Leitor.Arquivo = Resposta("retEnvEvento-EPEC.xml");
+  epec.Leitor.Arquivo = RespostaRetorno("retEnvEvento-EPEC.xml");
   ASSERT_TRUE(epec.LerXml()) << epec.MsgErro;
   ASSERT_EQ(epec.retEvento.Count(), 1);
   const TRetInfEvento& r = epec.retEvento.Items(0).RetInfEvento;
@@ -470,19 +470,19 @@ TEST(Retorno, UnreadableFieldEndsTheReadWithItsReason) {
   // The month of the date-time holds letters: the date routine refuses the part "xx".
   const Caso casos[] = {
       {Leitor<TretEnvNFe>("retEnviNFe", &TretEnvNFe::LerXml),
-       ReplaceAll(Resposta("retEnviNFe.xml"), "2024-05-10T10:31:00", "2024-xx-10T10:31:00"),
+       ReplaceAll(RespostaRetorno("retEnviNFe.xml"), "2024-05-10T10:31:00", "2024-xx-10T10:31:00"),
        "Falha ao ler a resposta <retEnviNFe>: 'xx' não é um valor inteiro válido"},
       {Leitor<TRetConsReciDFe>("retConsReciNFe", &TRetConsReciDFe::LerXML, std::string("NFe")),
-       ReplaceAll(Resposta("retConsReciNFe-104.xml"), "2024-05-10T10:31:05", "2024-xx-10T10:31:05"),
+       ReplaceAll(RespostaRetorno("retConsReciNFe-104.xml"), "2024-05-10T10:31:05", "2024-xx-10T10:31:05"),
        "Falha ao ler a resposta <retConsReciNFe>: 'xx' não é um valor inteiro válido"},
       {Leitor<TRetConsSitNFe>("retConsSitNFe", &TRetConsSitNFe::LerXml),
-       ReplaceAll(Resposta("retConsSitNFe-101.xml"), "2024-05-11T16:45:10", "2024-05-11T16:4x:10"),
+       ReplaceAll(RespostaRetorno("retConsSitNFe-101.xml"), "2024-05-11T16:45:10", "2024-05-11T16:4x:10"),
        "Falha ao ler a resposta <retConsSitNFe>: '4x' não é um valor inteiro válido"},
       {Leitor<TRetInutNFe>("retInutNFe", &TRetInutNFe::LerXml),
-       ReplaceAll(Resposta("retInutNFe.xml"), "2024-11-05", "2024-1x-05"),
+       ReplaceAll(RespostaRetorno("retInutNFe.xml"), "2024-11-05", "2024-1x-05"),
        "Falha ao ler a resposta <retInutNFe>: '1x' não é um valor inteiro válido"},
       {Leitor<TRetConsCad>("retConsCad", &TRetConsCad::LerXML),
-       ReplaceAll(Resposta("retConsCad.xml"), "2022-12-31", "2022-12-3x"),
+       ReplaceAll(RespostaRetorno("retConsCad.xml"), "2022-12-31", "2022-12-3x"),
        "Falha ao ler a resposta <retConsCad>: '3x' não é um valor inteiro válido"},
   };
   for (const Caso& c : casos) {

@@ -13,6 +13,7 @@
 #include "model/TTimeZoneConf.h"
 #include "support/TestCertificates.h"
 #include "support/TestSupport.h"
+#include "tests/factory/NFeTestUtil.h"
 
 namespace jox {
 namespace {
@@ -22,16 +23,10 @@ using ::testing::Not;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
 
-const char kChave[] = "35240111222333000181550010000000011123456788";
+const char kChaveEvento[] = "35240111222333000181550010000000011123456788";
 // Series 920 (issued by a person), issuer field 00012345678909: the CPF 123.456.789-09.
 const char kChaveSerie920[] = "35240100012345678909559200000000011123456787";
 const char kChaveNFCe[] = "35240111222333000181650010000000011123456780";
-
-bool TemAlerta(const TGerador& g, const std::string& trecho, const std::string& msg) {
-  for (const auto& a : g.ListaDeAlertas)
-    if (a.find(trecho) != std::string::npos && a.find(msg) != std::string::npos) return true;
-  return false;
-}
 
 TInfEvento& NovoEvento(TEventoNFe& ev, TkdwTpEvento tipo, const std::string& chave) {
   TInfEventoCollectionItem& item = ev.Evento.New();
@@ -91,7 +86,7 @@ TEST_F(Evento, SignedEventsVerifyAndValidateAgainstTheirSchemas) {
     TEventoNFe ev;
     ev.idLote = 202405110000017LL;
     ev.Versao = "1.00";
-    TInfEvento& inf = NovoEvento(ev, c.tipo, kChave);
+    TInfEvento& inf = NovoEvento(ev, c.tipo, kChaveEvento);
     TDetEvento& det = inf.detEvento;
     det.xCorrecao = "Endereco do destinatario & numero corrigidos";
     det.SetxCondUso("");
@@ -133,16 +128,16 @@ TEST_F(Evento, SignedEventsVerifyAndValidateAgainstTheirSchemas) {
 TEST_F(Evento, IdAuthorAndMoment) {
   TEventoNFe ev;
   ev.Versao = "1.00";
-  NovoEvento(ev, teCCe, kChave);
+  NovoEvento(ev, teCCe, kChaveEvento);
   NovoEvento(ev, teCancelamento, kChaveSerie920).nSeqEvento = 12;
   NovoEvento(ev, teManifDestConfirmacao, kChaveSerie920).SetcOrgao(13);
   ev.GerarXML();
   const std::string& xml = ev.Gerador.ArquivoFormatoXML;
   // "ID" + 110110 + key + "01": 2 + 6 + 44 + 2 = 54 characters.
-  EXPECT_EQ(ev.Evento.Items(0).InfEvento.id, std::string("ID110110") + kChave + "01");
+  EXPECT_EQ(ev.Evento.Items(0).InfEvento.id, std::string("ID110110") + kChaveEvento + "01");
   EXPECT_EQ(ev.Evento.Items(1).InfEvento.id, std::string("ID110111") + kChaveSerie920 + "12");
   // Author from the key: the CNPJ; for series 920 the CPF, except for a manifestação.
-  EXPECT_THAT(xml, HasSubstr("<CNPJ>11222333000181</CNPJ><chNFe>" + std::string(kChave)));
+  EXPECT_THAT(xml, HasSubstr("<CNPJ>11222333000181</CNPJ><chNFe>" + std::string(kChaveEvento)));
   EXPECT_THAT(xml, HasSubstr("<CPF>12345678909</CPF><chNFe>" + std::string(kChaveSerie920)));
   EXPECT_THAT(xml, HasSubstr("<cOrgao>13</cOrgao><tpAmb>2</tpAmb><CNPJ>00012345678909</CNPJ>"));
   // São Paulo and Amazonas in May 2024: no summer time, -03:00 and -04:00.
@@ -162,14 +157,14 @@ TEST_F(Evento, EpecRecipientByModel) {
   TDetEvento& nfce = NovoEvento(ev, teEPECNFe, kChaveNFCe).detEvento;
   nfce.dest.UF = "SP";  // no identifier: no dest
   nfce.vNF = Decimal<4>::Parse("10");
-  TDetEvento& ex = NovoEvento(ev, teEPECNFe, kChave).detEvento;
+  TDetEvento& ex = NovoEvento(ev, teEPECNFe, kChaveEvento).detEvento;
   ex.dest.UF = "EX";
   EXPECT_FALSE(ev.GerarXML());
   const std::string& xml = ev.Gerador.ArquivoFormatoXML;
   EXPECT_THAT(xml, HasSubstr("<vNF>10.00</vNF><vICMS>0.00</vICMS></detEvento>"));
   EXPECT_THAT(xml, HasSubstr("<dest><UF>EX</UF><idEstrangeiro/><vNF>0.00</vNF><vICMS>0.00"
                              "</vICMS><vST>0.00</vST></dest></detEvento>"));
-  EXPECT_TRUE(TemAlerta(ev.Gerador, "idEstrangeiro", "Nenhum valor informado"));
+  EXPECT_TRUE(test::TemAlertaCom(ev.Gerador, "idEstrangeiro", "Nenhum valor informado"));
 }
 
 TEST_F(Evento, DescriptionsConditionOfUseAndFileNames) {
@@ -184,12 +179,12 @@ TEST_F(Evento, DescriptionsConditionOfUseAndFileNames) {
 
   TEventoNFe ev;
   ev.Versao = "1.00";
-  NovoEvento(ev, teGTV, kChave);
+  NovoEvento(ev, teGTV, kChaveEvento);
   EXPECT_FALSE(ev.GerarXML());
-  EXPECT_TRUE(TemAlerta(ev.Gerador, "descEvento", "Nenhum valor informado"));
+  EXPECT_TRUE(test::TemAlertaCom(ev.Gerador, "descEvento", "Nenhum valor informado"));
 
   EXPECT_EQ(ev.ObterNomeArquivo(teCCe), "0-cce.xml");
-  EXPECT_EQ(ev.ObterNomeArquivo(teEPECNFe), std::string(kChave) + "-ped-epec.xml");
+  EXPECT_EQ(ev.ObterNomeArquivo(teEPECNFe), std::string(kChaveEvento) + "-ped-epec.xml");
   EXPECT_THAT(
       [&] { ev.ObterNomeArquivo(teGTV); },
       ThrowsMessage<EventoException>(StrEq("Obter nome do arquivo de Evento não Implementado!")));
@@ -198,7 +193,7 @@ TEST_F(Evento, DescriptionsConditionOfUseAndFileNames) {
 TEST_F(Evento, ReadsProcessedEventAndAnswer) {
   TEventoNFe ev;
   ev.Versao = "1.00";
-  TInfEvento& inf = NovoEvento(ev, teCCe, kChave);
+  TInfEvento& inf = NovoEvento(ev, teCCe, kChaveEvento);
   inf.detEvento.xCorrecao = "Correcao do endereco & numero";
   ev.Evento.Items(0).signature.URI = "#x";
   ev.GerarXML();
@@ -211,7 +206,7 @@ TEST_F(Evento, ReadsProcessedEventAndAnswer) {
       "<retEvento versao=\"1.00\"><infEvento Id=\"ID135240000000009\"><tpAmb>2</tpAmb>"
       "<verAplic>SP_EVENTOS</verAplic><cOrgao>35</cOrgao><cStat>135</cStat>"
       "<xMotivo>Evento registrado</xMotivo><chNFe>" +
-      kChave +
+      kChaveEvento +
       "</chNFe><tpEvento>110110</tpEvento><nSeqEvento>1</nSeqEvento><CPFDest>12345678909"
       "</CPFDest><dhRegEvento>2024-05-10T10:00:05-03:00</dhRegEvento><nProt>135240000000009"
       "</nProt></infEvento></retEvento></procEventoNFe>";
@@ -220,7 +215,7 @@ TEST_F(Evento, ReadsProcessedEventAndAnswer) {
   ASSERT_TRUE(lido.LerXMLFromString(proc));
   ASSERT_EQ(lido.Evento.Count(), 1);
   const TInfEventoCollectionItem& item = lido.Evento.Items(0);
-  EXPECT_EQ(item.InfEvento.id, std::string("ID110110") + kChave + "01");
+  EXPECT_EQ(item.InfEvento.id, std::string("ID110110") + kChaveEvento + "01");
   EXPECT_EQ(item.InfEvento.tpEvento, teCCe);
   EXPECT_EQ(item.InfEvento.cOrgao(), 35);
   EXPECT_EQ(item.InfEvento.versaoEvento, "1");
@@ -255,7 +250,7 @@ TEST(TRetEventoNFeValores, ValuesTheFieldCannotHoldEndTheRead) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.vNF);
     TRetEventoNFe r;
-    r.Leitor.Arquivo = std::string("<procEventoNFe><evento><infEvento Id=\"ID110140") + kChave +
+    r.Leitor.Arquivo = std::string("<procEventoNFe><evento><infEvento Id=\"ID110140") + kChaveEvento +
                        "01\"><tpEvento>110140</tpEvento><detEvento versao=\"1.00\"><vNF>" +
                        c.vNF + "</vNF></detEvento></infEvento></evento></procEventoNFe>";
     EXPECT_EQ(r.LerXml(), c.lido);
@@ -274,7 +269,7 @@ TEST_F(Evento, ReadsEventsFromIniText) {
   const std::string ini =
       "[EVENTO]\nidLote=7\n"
       "[EVENTO001]\nchNFe=" +
-      std::string(kChave) +
+      std::string(kChaveEvento) +
       "\ncOrgao=35\ntpEvento=110111\nnSeqEvento=2\ndhEvento=10/05/2024 10:00:00\n"
       "nProt=135240000000001\nxJust=Cancelado por erro\\x21\n"
       "[EVENTO002]\nchNFe=" +
@@ -283,7 +278,7 @@ TEST_F(Evento, ReadsEventsFromIniText) {
       "[DEST]\nDestUF=SP\nDestCNPJCPF=12345678909\n"
       "[EVENTO003]\nchNFe=FIM\n";
   TEventoNFe ev;
-  NovoEvento(ev, teCCe, kChave);  // replaced
+  NovoEvento(ev, teCCe, kChaveEvento);  // replaced
   ASSERT_TRUE(ev.LerFromIni(ini));
   EXPECT_EQ(ev.idLote, 7);
   ASSERT_EQ(ev.Evento.Count(), 2);

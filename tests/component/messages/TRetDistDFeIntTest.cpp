@@ -13,6 +13,7 @@
 #include "model/TextUtils.h"
 #include "platform/Hash.h"
 #include "support/TestSupport.h"
+#include "tests/factory/NFeTestUtil.h"
 
 namespace jox {
 namespace {
@@ -21,17 +22,16 @@ using ::testing::ElementsAre;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
 
-const std::string K1 = "35240511222333000181550010000000411111111128";
-const std::string K3 = "35240511222333000181550010000000421876543219";
+const std::string K1Dist = "35240511222333000181550010000000411111111128";
+const std::string K3Dist = "35240511222333000181550010000000421876543219";
 const std::string K4 = "43240512345678909000550010000012341000012344";
-const std::string kDeclaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
 std::string Documento(const std::string& nome) {
   return test::ReadFile(test::TestDataDir() / "answers" / nome);
 }
 
 // The element `nome` of the text, from its start tag to its closing tag.
-std::string Elemento(const std::string& texto, const std::string& nome) {
+std::string ElementoDist(const std::string& texto, const std::string& nome) {
   const std::size_t inicio = texto.find("<" + nome + " ");
   const std::string fecha = "</" + nome + ">";
   return texto.substr(inicio, texto.find(fecha) + fecha.size() - inicio);
@@ -63,7 +63,7 @@ std::string DocZip(const std::string& nsu, const std::string& schema, const std:
   return "<docZip NSU=\"" + nsu + "\" schema=\"" + schema + "\">" + conteudo + "</docZip>";
 }
 
-std::string Resposta(const std::string& cStat, const std::string& ultNSU, const std::string& maxNSU,
+std::string RespostaDist(const std::string& cStat, const std::string& ultNSU, const std::string& maxNSU,
                      const std::vector<std::string>& docs) {
   std::string texto =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
@@ -99,7 +99,7 @@ class RetDistDFe : public ::testing::Test {
 
 TEST_F(RetDistDFe, NothingFoundKeepsTheNsusWhole) {
   // 999999999999999 is far beyond 32 bits: the NSU stays text from end to end.
-  const TRetDistDFeInt ret = Ler(Resposta("137", "000000000012345", "999999999999999", {}));
+  const TRetDistDFeInt ret = Ler(RespostaDist("137", "000000000012345", "999999999999999", {}));
   EXPECT_EQ(ret.versao, "1.01");
   EXPECT_EQ(ret.tpAmb, taProducao);
   EXPECT_EQ(ret.verAplic, "1.4.0");
@@ -116,7 +116,7 @@ TEST_F(RetDistDFe, ReadsSummariesFullDocumentAndEventInOrder) {
   const std::string resEvento = Documento("dist-resEvento.xml");
   const std::string procNFe = Documento("dist-procNFe.xml");
   const std::string procEvento = Documento("dist-procEventoNFe.xml");
-  const std::string texto = Resposta(
+  const std::string texto = RespostaDist(
       "138", "000000000000004", "999999999999999",
       {DocZip("000000000000001", "resNFe_v1.01.xsd", Base64Encode(Gzip(resNFe))),
        DocZip("000000000000002", "resEvento_v1.01.xsd", EmLinhas(Base64Encode(Gzip(resEvento)))),
@@ -145,7 +145,7 @@ TEST_F(RetDistDFe, ReadsSummariesFullDocumentAndEventInOrder) {
   EXPECT_EQ(i1.schemaTexto, "resNFe_v1.01.xsd");
   EXPECT_TRUE(i1.schemaConhecido);
   EXPECT_EQ(i1.InfZip, Base64Encode(Gzip(resNFe)));
-  EXPECT_EQ(i1.XML, kDeclaracao + Elemento(resNFe, "resNFe"));
+  EXPECT_EQ(i1.XML, test::kDeclaracaoXml + ElementoDist(resNFe, "resNFe"));
   EXPECT_EQ(i1.resDFe.chDFe, K4);
   EXPECT_EQ(i1.resDFe.CNPJCPF, "12345678909");  // CPF issuer
   EXPECT_EQ(i1.resDFe.xNome, "JOSÉ DA SILVA & FILHOS AÇÚCAR");
@@ -160,7 +160,7 @@ TEST_F(RetDistDFe, ReadsSummariesFullDocumentAndEventInOrder) {
 
   const TdocZipCollectionItem& i2 = ret.docZip.Items(1);
   EXPECT_EQ(i2.schema, schresEvento);
-  EXPECT_EQ(i2.XML, kDeclaracao + Elemento(resEvento, "resEvento"));
+  EXPECT_EQ(i2.XML, test::kDeclaracaoXml + ElementoDist(resEvento, "resEvento"));
   EXPECT_EQ(i2.resEvento.cOrgao, 43);
   EXPECT_EQ(i2.resEvento.CNPJCPF, "45997418000153");
   EXPECT_EQ(i2.resEvento.chDFe, K4);
@@ -172,8 +172,8 @@ TEST_F(RetDistDFe, ReadsSummariesFullDocumentAndEventInOrder) {
 
   const TdocZipCollectionItem& i3 = ret.docZip.Items(2);
   EXPECT_EQ(i3.schema, schprocNFe);
-  EXPECT_EQ(i3.XML, kDeclaracao + Elemento(procNFe, "nfeProc"));
-  EXPECT_EQ(i3.resDFe.chDFe, K3);
+  EXPECT_EQ(i3.XML, test::kDeclaracaoXml + ElementoDist(procNFe, "nfeProc"));
+  EXPECT_EQ(i3.resDFe.chDFe, K3Dist);
   EXPECT_EQ(i3.resDFe.CNPJCPF, "11222333000181");
   EXPECT_EQ(i3.resDFe.xNome, "JOX COMERCIO DE ROUPAS LTDA");
   EXPECT_EQ(i3.resDFe.IE, "110042490114");
@@ -187,13 +187,13 @@ TEST_F(RetDistDFe, ReadsSummariesFullDocumentAndEventInOrder) {
 
   const TdocZipCollectionItem& i4 = ret.docZip.Items(3);
   EXPECT_EQ(i4.schema, schprocEventoNFe);
-  EXPECT_EQ(i4.XML, kDeclaracao + Elemento(procEvento, "procEventoNFe"));
+  EXPECT_EQ(i4.XML, test::kDeclaracaoXml + ElementoDist(procEvento, "procEventoNFe"));
   const TprocEvento& e = i4.procEvento;
-  EXPECT_EQ(e.Id, "ID110111" + K1 + "01");
+  EXPECT_EQ(e.Id, "ID110111" + K1Dist + "01");
   EXPECT_EQ(e.cOrgao, 35);
   EXPECT_EQ(e.tpAmb, taProducao);
   EXPECT_EQ(e.CNPJ, "11222333000181");
-  EXPECT_EQ(e.chDFe, K1);
+  EXPECT_EQ(e.chDFe, K1Dist);
   EXPECT_DOUBLE_EQ(e.dhEvento, EncodeDateTime(2024, 5, 11, 10, 0, 0));
   EXPECT_EQ(e.tpEvento, teCancelamento);
   EXPECT_EQ(e.nSeqEvento, 1);
@@ -206,7 +206,7 @@ TEST_F(RetDistDFe, ReadsSummariesFullDocumentAndEventInOrder) {
   EXPECT_EQ(e.RetinfEvento.Id, "ID135240000000211");
   EXPECT_EQ(e.RetinfEvento.cStat, 135);
   EXPECT_EQ(e.RetinfEvento.xMotivo, "Evento registrado e vinculado a NF-e");
-  EXPECT_EQ(e.RetinfEvento.chDFe, K1);
+  EXPECT_EQ(e.RetinfEvento.chDFe, K1Dist);
   EXPECT_EQ(e.RetinfEvento.tpEvento, teCancelamento);
   EXPECT_EQ(e.RetinfEvento.xEvento, "Cancelamento registrado");
   EXPECT_EQ(e.RetinfEvento.CNPJDest, "45997418000153");
@@ -218,10 +218,10 @@ TEST_F(RetDistDFe, LineBrokenBase64ReadsAsTheUnbrokenText) {
   const std::string base64 = Base64Encode(Gzip(Documento("dist-procNFe.xml")));
   ASSERT_GT(base64.size(), 76u * 3);
   const TRetDistDFeInt inteiro =
-      Ler(Resposta("138", "000000000000003", "000000000000003",
+      Ler(RespostaDist("138", "000000000000003", "000000000000003",
                    {DocZip("000000000000003", "procNFe_v4.00.xsd", base64)}));
   const TRetDistDFeInt quebrado =
-      Ler(Resposta("138", "000000000000003", "000000000000003",
+      Ler(RespostaDist("138", "000000000000003", "000000000000003",
                    {DocZip("000000000000003", "procNFe_v4.00.xsd", EmLinhas(base64))}));
   ASSERT_EQ(inteiro.docZip.Count(), 1);
   ASSERT_EQ(quebrado.docZip.Count(), 1);
@@ -234,7 +234,7 @@ TEST_F(RetDistDFe, WrongCrcIsStillDecodedAndReported) {
   std::string gz = Gzip(Documento("dist-resNFe.xml"));
   gz[gz.size() - 8] ^= 0x5A;  // first byte of the CRC-32 trailer
   const TRetDistDFeInt ret =
-      Ler(Resposta("138", "000000000000002", "000000000000002",
+      Ler(RespostaDist("138", "000000000000002", "000000000000002",
                    {DocZip("000000000000002", "resNFe_v1.01.xsd", Base64Encode(gz))}));
   ASSERT_EQ(ret.docZip.Count(), 1);
   EXPECT_EQ(ret.docZip.Items(0).resDFe.chDFe, K4);
@@ -258,7 +258,7 @@ TEST_F(RetDistDFe, UndecodableDocumentIsSkippedAndTheOthersKept) {
   const std::string limite = Base64Encode(Gzip(doc));
 
   const TRetDistDFeInt ret =
-      Ler(Resposta("138", "000000000000006", "000000000000006",
+      Ler(RespostaDist("138", "000000000000006", "000000000000006",
                    {DocZip("000000000000001", "resEvento_v1.01.xsd", bom),
                     DocZip("000000000000002", "resNFe_v1.01.xsd", Base64Encode("not compressed")),
                     DocZip("000000000000003", "resNFe_v1.01.xsd", Base64Encode(cortado)),
@@ -289,7 +289,7 @@ TEST_F(RetDistDFe, DocumentsOfOneAnswerPastTheTotalLimitRefuseTheAnswer) {
   std::string doc = Documento("dist-resNFe.xml");
   doc.resize(400 * 1024, ' ');
   const std::string conteudo = Base64Encode(Gzip(doc));
-  const std::string texto = Resposta("138", "000000000000003", "000000000000003",
+  const std::string texto = RespostaDist("138", "000000000000003", "000000000000003",
                                      {DocZip("000000000000001", "resNFe_v1.01.xsd", conteudo),
                                       DocZip("000000000000002", "resNFe_v1.01.xsd", conteudo),
                                       DocZip("000000000000003", "resNFe_v1.01.xsd", conteudo)});
@@ -321,7 +321,7 @@ TEST_F(RetDistDFe, DownloadedNFeThatHidesMarkupIsLeftOut) {
   const std::size_t infNFe = forjado.find("<infNFe ");
   ASSERT_NE(infNFe, std::string::npos);
   forjado.insert(infNFe, "<!--<emit><CNPJ>99999999000191</CNPJ><xNome>FORJADA</xNome></emit>-->");
-  const TRetDistDFeInt ret = Ler(Resposta(
+  const TRetDistDFeInt ret = Ler(RespostaDist(
       "138", "000000000000002", "000000000000002",
       {DocZip("000000000000001", "procNFe_v4.00.xsd", Base64Encode(Gzip(forjado))),
        DocZip("000000000000002", "resNFe_v1.01.xsd",
@@ -337,7 +337,7 @@ TEST_F(RetDistDFe, DownloadedNFeThatHidesMarkupIsLeftOut) {
 TEST_F(RetDistDFe, UnknownSchemaKeepsItsTextIsNotReadAndTheReadGoesOn) {
   const std::string conteudo = Base64Encode(Gzip(Documento("dist-resNFe.xml")));
   const TRetDistDFeInt ret =
-      Ler(Resposta("138", "000000000000008", "000000000000008",
+      Ler(RespostaDist("138", "000000000000008", "000000000000008",
                    {DocZip("000000000000007", "resXYZ_v1.00.xsd", conteudo),
                     DocZip("000000000000008", "resNFe_v1.01.xsd", conteudo)}));
   ASSERT_EQ(ret.docZip.Count(), 2);
@@ -361,7 +361,7 @@ TEST_F(RetDistDFe, SummaryTextIsDecodedToPlainText) {
       "<xNome>Jo&atilde;o &amp; Concei&ccedil;&atilde;o &#233; &amp;aacute;</xNome>"
       "<tpNF>0</tpNF><vNF>0,5</vNF><cSitNFe>2</cSitNFe></resNFe>";
   const TRetDistDFeInt ret =
-      Ler(Resposta("138", "000000000000001", "000000000000001",
+      Ler(RespostaDist("138", "000000000000001", "000000000000001",
                    {DocZip("000000000000001", "resNFe_v1.01.xsd", Base64Encode(Gzip(resumo)))}));
   ASSERT_EQ(ret.docZip.Count(), 1);
   const TresDFe& r = ret.docZip.Items(0).resDFe;
@@ -371,7 +371,7 @@ TEST_F(RetDistDFe, SummaryTextIsDecodedToPlainText) {
   EXPECT_EQ(r.tpNF, tnEntrada);
   EXPECT_EQ(r.vNF, Decimal4::FromRaw(5000));  // 0.50
   EXPECT_EQ(r.cSitDFe, snDenegado);
-  EXPECT_EQ(ret.docZip.Items(0).XML, kDeclaracao + resumo);
+  EXPECT_EQ(ret.docZip.Items(0).XML, test::kDeclaracaoXml + resumo);
 }
 
 TEST_F(RetDistDFe, OlderFullDocumentGivesDEmiAndItsSituation) {
@@ -379,7 +379,7 @@ TEST_F(RetDistDFe, OlderFullDocumentGivesDEmiAndItsSituation) {
   proc = ReplaceAll(proc, "<dhEmi>2024-05-10T10:30:00-03:00</dhEmi>", "<dEmi>2010-03-04</dEmi>");
   proc = ReplaceAll(proc, "<cStat>100</cStat>", "<cStat>110</cStat>");
   const TRetDistDFeInt ret =
-      Ler(Resposta("138", "000000000000003", "000000000000003",
+      Ler(RespostaDist("138", "000000000000003", "000000000000003",
                    {DocZip("000000000000003", "procNFe_v2.00.xsd", Base64Encode(Gzip(proc)))}));
   ASSERT_EQ(ret.docZip.Count(), 1);
   EXPECT_DOUBLE_EQ(ret.docZip.Items(0).resDFe.dhEmi, EncodeDate(2010, 3, 4));
@@ -394,7 +394,7 @@ TEST_F(RetDistDFe, MissingRootIsReportedAndBadHeaderRaises) {
   EXPECT_EQ(semRaiz.MsgErro, "Resposta inválida: o elemento <retDistDFeInt> não foi encontrado.");
 
   TRetDistDFeInt cabecalho("NFe");
-  cabecalho.Leitor.Arquivo = ReplaceAll(Resposta("137", "000000000000001", "000000000000001", {}),
+  cabecalho.Leitor.Arquivo = ReplaceAll(RespostaDist("137", "000000000000001", "000000000000001", {}),
                                         "T10:00:00", "T1x:00:00");
   EXPECT_THAT([&] { cabecalho.LerXml(); },
               ThrowsMessage<std::runtime_error>(StrEq("'1x' não é um valor inteiro válido")));
@@ -404,7 +404,7 @@ TEST_F(RetDistDFe, MissingRootIsReportedAndBadHeaderRaises) {
 
 TEST_F(RetDistDFe, ReadsAStoredAnswerFile) {
   const std::string texto =
-      Resposta("138", "000000000000001", "000000000000001",
+      RespostaDist("138", "000000000000001", "000000000000001",
                {DocZip("000000000000001", "resNFe_v1.01.xsd",
                        EmLinhas(Base64Encode(Gzip(Documento("dist-resNFe.xml")))))});
   test::TempDir dir;

@@ -19,22 +19,22 @@ namespace {
 using testing::HasSubstr;
 using testing::StartsWith;
 
-constexpr char kCaminho[] = "/ws/CscNFCe.asmx";
-constexpr char kWsdl[] = "http://www.portalfiscal.inf.br/nfe/wsdl/CscNFCe";
-constexpr char kAction[] = "http://www.portalfiscal.inf.br/nfe/wsdl/CscNFCe/admCscNFCe";
+constexpr char kCaminhoAdmCSC[] = "/ws/CscNFCe.asmx";
+constexpr char kWsdlAdmCSC[] = "http://www.portalfiscal.inf.br/nfe/wsdl/CscNFCe";
+constexpr char kActionAdmCSC[] = "http://www.portalfiscal.inf.br/nfe/wsdl/CscNFCe/admCscNFCe";
 
 class AdministrarCSC : public test::ConsultasFixture {
  protected:
   AdministrarCSC() {
-    Enderecos({{"AdministrarCSCNFCe", kCaminho}}, "NFCe_SP_H", "1.00");
+    Enderecos({{"AdministrarCSCNFCe", kCaminhoAdmCSC}}, "NFCe_SP_H", "1.00");
     nfe.Configuracoes().Geral().SetModeloDF(moNFCe);
-    sim.AddService(kCaminho, kAction, [this](const test::SimRequest&) {
+    sim.AddService(kCaminhoAdmCSC, kActionAdmCSC, [this](const test::SimRequest&) {
       test::SimResponse r;
       if (falhar) {
         r.status = 500;
         r.body = "falha";
       } else {
-        r.body = test::EnvelopeResposta("cscNFCeResult", kWsdl, retorno);
+        r.body = test::EnvelopeResposta("cscNFCeResult", kWsdlAdmCSC, retorno);
       }
       return r;
     });
@@ -64,12 +64,12 @@ TEST_F(AdministrarCSC, RevocationIsSentAsTheLayoutWritesItAndItsAnswerRead) {
   EXPECT_EQ(Servico().DadosMsg(), pedido);
   const std::vector<test::SimRequest> pedidos = sim.Requests();
   ASSERT_EQ(pedidos.size(), 1u);
-  EXPECT_EQ(pedidos[0].Action(), kAction);
-  EXPECT_THAT(pedidos[0].body, HasSubstr("<soap12:Body><nfeDadosMsg xmlns=\"" + std::string(kWsdl) +
+  EXPECT_EQ(pedidos[0].Action(), kActionAdmCSC);
+  EXPECT_THAT(pedidos[0].body, HasSubstr("<soap12:Body><nfeDadosMsg xmlns=\"" + std::string(kWsdlAdmCSC) +
                                          "\">" + pedido + "</nfeDadosMsg></soap12:Body>"));
   EXPECT_THAT(pedidos[0].body, testing::Not(HasSubstr("Header")));
-  EXPECT_EQ(Servico().Servico(), kWsdl);
-  EXPECT_EQ(Servico().SoapAction(), kAction);
+  EXPECT_EQ(Servico().Servico(), kWsdlAdmCSC);
+  EXPECT_EQ(Servico().SoapAction(), kActionAdmCSC);
   EXPECT_EQ(Servico().VersaoServico(), "1.00");
 
   const TRetAdmCSCNFCe& r = Servico().retAdmCSCNFCe();

@@ -23,6 +23,7 @@
 #include "support/TestCertificates.h"
 #include "support/TestServerCertificate.h"
 #include "support/TestSupport.h"
+#include "tests/factory/NFeTestUtil.h"
 
 namespace jox {
 namespace {
@@ -34,8 +35,7 @@ using testing::StrEq;
 using testing::ThrowsMessage;
 
 constexpr char kW[] = "http://www.portalfiscal.inf.br/nfe/wsdl/";
-constexpr char kDeclaracao[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-constexpr char kTextoErro[] =
+constexpr char kTextoErroWebService[] =
     "WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.\r\n";
 constexpr char kAtributosEnvelope[] =
     "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
@@ -43,7 +43,7 @@ constexpr char kAtributosEnvelope[] =
     "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"";
 
 // A status answer of 107 inside the result element `elemento` (which may carry a prefix).
-std::string Resposta(const std::string& elemento = "nfeResultMsg", const std::string& cUF = "35") {
+std::string RespostaSoap(const std::string& elemento = "nfeResultMsg", const std::string& cUF = "35") {
   return "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><" +
          elemento +
          " xmlns:ns2=\"urn:x\"><retConsStatServ versao=\"4.00\" "
@@ -56,7 +56,7 @@ std::string Resposta(const std::string& elemento = "nfeResultMsg", const std::st
 }
 
 // The table of service addresses of these tests; the addresses are never reached.
-constexpr char kTabela[] =
+constexpr char kTabelaServicos[] =
     "[NFe_SP_H]\r\n"
     "NfeStatusServico_3.10=https://sp.example/ws/status310\r\n"
     "NfeStatusServico_4.00=https://sp.example/ws/status400\r\n"
@@ -89,7 +89,7 @@ struct Envio {
 class WebService : public testing::Test {
  protected:
   WebService() {
-    test::WriteFile(dir / "servicos.ini", kTabela);
+    test::WriteFile(dir / "servicos.ini", kTabelaServicos);
     TConfiguracoesNFe& c = nfe.Configuracoes();
     c.Arquivos().SetPathSalvar(dir / "Salvar");
     c.Arquivos().SetPathSchemas(test::SchemasDir());
@@ -104,7 +104,7 @@ class WebService : public testing::Test {
                             const std::string& acao, const std::string& mime, std::string& resposta,
                             int& http, int& interno) {
       envios.push_back({dados, url, acao, mime});
-      resposta = respostas.empty() ? Resposta() : respostas.front();
+      resposta = respostas.empty() ? RespostaSoap() : respostas.front();
       if (!respostas.empty()) respostas.erase(respostas.begin());
       http = 200;
       interno = 0;
@@ -182,7 +182,7 @@ TEST_F(WebService, NamespaceActionAndHeaderFollowLayoutStateAndModel) {
     conf.Geral().VersaoDF = c.versao;
     conf.Geral().SetModeloDF(c.modelo);
     conf.Geral().SetFormaEmissao(c.emissao);
-    respostas = {Resposta("nfeResultMsg", c.uf == "BA" ? "29" : "43")};
+    respostas = {RespostaSoap("nfeResultMsg", c.uf == "BA" ? "29" : "43")};
     TNFeStatusServico status(nfe);
 
     EXPECT_TRUE(status.Executar());
@@ -198,7 +198,7 @@ TEST_F(WebService, NamespaceActionAndHeaderFollowLayoutStateAndModel) {
     const std::string versao = c.versao == ve400 ? "4.00" : "3.10";
     const std::string cUF = c.uf == "SP" ? "35" : c.uf == "BA" ? "29" : "43";
     EXPECT_EQ(envios[0].dados,
-              std::string(kDeclaracao) + "<soap12:Envelope " + kAtributosEnvelope + ">" +
+              std::string(test::kDeclaracaoXml) + "<soap12:Envelope " + kAtributosEnvelope + ">" +
                   c.cabecalho + "<soap12:Body><nfeDadosMsg xmlns=\"" + c.servico +
                   "\"><consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"" +
                   versao + "\"><tpAmb>2</tpAmb><cUF>" + cUF +
@@ -219,9 +219,9 @@ TEST_F(WebService, ResultIsCutOutWhateverItsFormOrPrefix) {
     std::string xMotivo;
   };
   const Caso casos[] = {
-      {"prefixado", Resposta("ns2:nfeResultMsg"), "Servico em Operacao"},
-      {"nome antigo, outra caixa", Resposta("NFESTATUSSERVICONF2RESULT"), "Servico em Operacao"},
-      {"com prefixo e nome antigo", Resposta("m:NfeStatusServicoNFResult"), "Servico em Operacao"},
+      {"prefixado", RespostaSoap("ns2:nfeResultMsg"), "Servico em Operacao"},
+      {"nome antigo, outra caixa", RespostaSoap("NFESTATUSSERVICONF2RESULT"), "Servico em Operacao"},
+      {"com prefixo e nome antigo", RespostaSoap("m:NfeStatusServicoNFResult"), "Servico em Operacao"},
       // Escaped once: decoded once, so the field keeps its own escaped ampersand.
       {"escapado", escapado, "A & B"},
   };
@@ -245,21 +245,21 @@ TEST_F(WebService, AnswerWithoutResultIsAnErrorAndStillSaved) {
   EXPECT_THAT(
       [&] { status.Executar(); },
       ThrowsMessage<EZeltDFeException>(StrEq(
-          std::string(kTextoErro) + "Erro ao obter resposta do webservice.\r\n" + semResultado)));
+          std::string(kTextoErroWebService) + "Erro ao obter resposta do webservice.\r\n" + semResultado)));
   EXPECT_THAT(ArquivosSalvos(),
               ElementsAre("-ped-sta-soap.xml", "-ped-sta.xml", "-sta-soap.xml", "-sta.xml"));
   for (const auto& e : std::filesystem::directory_iterator(dir / "Salvar")) {
     const std::string nome = e.path().filename().string();
     if (nome.substr(14) == "-sta.xml") {
-      EXPECT_EQ(test::ReadFile(e.path()), kDeclaracao);
+      EXPECT_EQ(test::ReadFile(e.path()), test::kDeclaracaoXml);
     } else if (nome.substr(14) == "-sta-soap.xml") {
-      EXPECT_EQ(test::ReadFile(e.path()), kDeclaracao + semResultado);
+      EXPECT_EQ(test::ReadFile(e.path()), test::kDeclaracaoXml + semResultado);
     }
   }
   // The service's log line came before the failure's.
   ASSERT_EQ(log.size(), 3u);
   EXPECT_THAT(log[1], testing::StartsWith("Versão Layout:  \r\nAmbiente: 2\r\n"));
-  EXPECT_THAT(log[2], testing::StartsWith(std::string("ERRO: ") + kTextoErro));
+  EXPECT_THAT(log[2], testing::StartsWith(std::string("ERRO: ") + kTextoErroWebService));
   EXPECT_EQ(nfe.Status(), stIdle);
 }
 
@@ -296,7 +296,7 @@ TEST_F(WebService, ErrorHandlerCanAskForAnotherAttemptOrTakeTheFailure) {
   respostas = {""};
   EXPECT_THAT([&] { status.Executar(); },
               ThrowsMessage<EZeltDFeException>(
-                  StrEq(std::string(kTextoErro) + "Erro ao obter resposta do webservice.")));
+                  StrEq(std::string(kTextoErroWebService) + "Erro ao obter resposta do webservice.")));
 }
 
 class ServicoSemEndereco : public TNFeStatusServico {
@@ -354,7 +354,7 @@ TEST_F(WebService, TimeZoneAndTransportSettingsAroundTheExchange) {
     // While the message is on its way: the configured zone is the process-wide one.
     EXPECT_EQ(GetTimeZoneConf(), ws.TimeZoneConf);
     nfe.SSL().SSLType = LT_TLSv1;
-    resposta = Resposta();
+    resposta = RespostaSoap();
   };
   TNFeStatusServico status(nfe);
   EXPECT_TRUE(status.Executar());
@@ -390,7 +390,7 @@ TEST_F(WebService, SvrsReceiptTimeAnHourAheadIsCorrectedOutsideSummerTime) {
     SCOPED_TRACE(c.nome);
     nfe.Configuracoes().WebServices().SetUF(c.uf);
     // The answer's cUF is São Paulo's in every case.
-    respostas = {ReplaceAll(Resposta(), "2026-05-04T10:11:12",
+    respostas = {ReplaceAll(RespostaSoap(), "2026-05-04T10:11:12",
                             FormatDateTime("yyyy-mm-dd'T'hh:nn:ss", c.recebido))};
     TNFeStatusServico status(nfe);
     ASSERT_TRUE(status.Executar());
@@ -441,7 +441,7 @@ TEST_F(WebService, IntegratorCarriesNfceButNeverNfe) {
   nfe.OnTransmit = [&](const std::string&, const std::string&, const std::string&,
                        const std::string&, std::string& resposta, int&, int&) {
     ligadoDuranteEnvio = nfe.Integrador() != nullptr;
-    resposta = Resposta();
+    resposta = RespostaSoap();
   };
   TNFeStatusServico status(nfe);
   EXPECT_TRUE(status.Executar());
@@ -451,7 +451,7 @@ TEST_F(WebService, IntegratorCarriesNfceButNeverNfe) {
   // NFC-e without a hook: the integrator's seventh line is the answer, in Base64.
   nfe.OnTransmit = nullptr;
   nfe.Configuracoes().Geral().SetModeloDF(moNFCe);
-  integrador.linhas = {"1", "2", "3", "4", "5", "6", Base64Encode(Resposta())};
+  integrador.linhas = {"1", "2", "3", "4", "5", "6", Base64Encode(RespostaSoap())};
   EXPECT_TRUE(status.Executar());
   EXPECT_EQ(status.cStat(), 107);
   EXPECT_EQ(integrador.componente, "NFCE");
@@ -477,7 +477,7 @@ TEST_F(WebService, IntegratorCarriesNfceButNeverNfe) {
     SCOPED_TRACE(c.texto);
     integrador.linhas = c.linhas;
     EXPECT_THAT([&] { status.Executar(); },
-                ThrowsMessage<EZeltDFeException>(StrEq(std::string(kTextoErro) + c.texto)));
+                ThrowsMessage<EZeltDFeException>(StrEq(std::string(kTextoErroWebService) + c.texto)));
   }
 }
 

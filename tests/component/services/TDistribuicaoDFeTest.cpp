@@ -30,8 +30,8 @@ using test::SefazSimulator;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-constexpr char kCaminho[] = "/ws/NFeDistribuicaoDFe.asmx";
-constexpr char kAction[] =
+constexpr char kCaminhoDistribuicao[] = "/ws/NFeDistribuicaoDFe.asmx";
+constexpr char kActionDistribuicao[] =
     "http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe/nfeDistDFeInteresse";
 // The keys inside the fixtures (tests/data/answers/dist-*.xml).
 constexpr char kChaveResumo[] = "43240512345678909000550010000012341000012344";
@@ -51,7 +51,7 @@ std::vector<std::filesystem::path> ArquivosSob(const std::filesystem::path& raiz
 class Distribuicao : public test::ConsultasFixture {
  protected:
   Distribuicao() {
-    Enderecos({{"NFeDistribuicaoDFe", kCaminho}}, "NFe_AN_H", "1.01");
+    Enderecos({{"NFeDistribuicaoDFe", kCaminhoDistribuicao}}, "NFe_AN_H", "1.01");
     TConfiguracoesNFe& c = nfe.Configuracoes();
     c.Arquivos().SetPathSalvar(dir / "base" / "Salvar");
     c.Arquivos().DownloadDFe.PathDownload = dir / "base" / "Down";
@@ -72,7 +72,7 @@ class Distribuicao : public test::ConsultasFixture {
                                &saida),
               0)
         << saida;
-    sim.AddService(kCaminho, kAction, test::DistribuicaoDFe(sim, retorno));
+    sim.AddService(kCaminhoDistribuicao, kActionDistribuicao, test::DistribuicaoDFe(sim, retorno));
   }
 
   TDistribuicaoDFe& Servico() { return nfe.WebServices().DistribuicaoDFe(); }

@@ -16,13 +16,13 @@ namespace {
 using test::ConsultasFixture;
 using testing::HasSubstr;
 
-constexpr char kCaminho[] = "/ws/CadConsultaCadastro4.asmx";
+constexpr char kCaminhoCadastro[] = "/ws/CadConsultaCadastro4.asmx";
 
 class ConsultaCadastro : public ConsultasFixture {
  protected:
   ConsultaCadastro() {
-    sim.AddSefazService(kCaminho, test::ConsultaCadastro4());
-    Enderecos({{"NfeConsultaCadastro", kCaminho}});
+    sim.AddSefazService(kCaminhoCadastro, test::ConsultaCadastro4());
+    Enderecos({{"NfeConsultaCadastro", kCaminhoCadastro}});
   }
   TNFeConsultaCadastro& Servico() { return nfe.WebServices().ConsultaCadastro(); }
 };
@@ -51,7 +51,7 @@ TEST_F(ConsultaCadastro, RecordFoundByCnpj) {
   test::SimTurno turno;
   turno.cStat = 259;
   turno.xMotivo = "Rejeição: CNPJ da consulta não cadastrado como contribuinte na UF";
-  sim.ScriptService(kCaminho, turno);
+  sim.ScriptService(kCaminhoCadastro, turno);
   EXPECT_FALSE(Servico().Executar());
   EXPECT_EQ(Servico().Msg(), turno.xMotivo);
 }
@@ -74,7 +74,7 @@ TEST_F(ConsultaCadastro, OnlyOneNumberIsKept) {
 
 TEST_F(ConsultaCadastro, MatoGrossoTakesItsOwnBody) {
   test::WriteFile(dir / "servicos.ini",
-                  "[NFe_MT_H]\r\nNfeConsultaCadastro_4.00=" + sim.Url(kCaminho) + "\r\n");
+                  "[NFe_MT_H]\r\nNfeConsultaCadastro_4.00=" + sim.Url(kCaminhoCadastro) + "\r\n");
   std::string enviado;
   nfe.OnTransmit = [&](const std::string& envelope, const std::string&, const std::string&,
                        const std::string&, std::string& retorno, int&, int&) {

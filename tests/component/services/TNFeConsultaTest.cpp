@@ -13,6 +13,7 @@
 #include "model/EZeltNFeException.h"
 #include "support/SimuladorCSC.h"
 #include "tests/fixtures/ConsultasFixture.h"
+#include "tests/factory/NFeTestUtil.h"
 
 namespace jox {
 namespace {
@@ -24,12 +25,11 @@ using testing::StartsWith;
 using testing::StrEq;
 using testing::ThrowsMessage;
 
-constexpr char kCaminho[] = "/ws/NFeConsultaProtocolo4.asmx";
+constexpr char kCaminhoConsulta[] = "/ws/NFeConsultaProtocolo4.asmx";
 // The key of the fixture document: SP, May 2024, CNPJ 11222333000181, model 55, series 1,
 // number 1234, normal emission, code 12345678; check digit 9 by modulo 11 (weights 2 to 9 from
 // the right), worked out apart from the code.
-constexpr char kChave[] = "35240511222333000181550010000012341123456789";
-constexpr char kDeclaracao[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+constexpr char kChaveConsulta[] = "35240511222333000181550010000012341123456789";
 constexpr char kCancelada[] = "Cancelamento de NF-e homologado";
 
 // The signed NF-e element of a document's text, as the processed document carries it.
@@ -44,7 +44,7 @@ std::string ElementoNFe(const std::string& xml) {
 // The document with its events: the processed document's content (the NF-e and its protocol)
 // and the answer's events, each in an element of the answer's version (4.00).
 std::string NFeDFe(const std::string& conteudoNFeProc, const std::string& eventos) {
-  return std::string(kDeclaracao) + "<NFeDFe><procNFe versao=\"4.00\">" + conteudoNFeProc +
+  return std::string(test::kDeclaracaoXml) + "<NFeDFe><procNFe versao=\"4.00\">" + conteudoNFeProc +
          "</procNFe><procEventoNFe versao=\"4.00\">" + eventos + "</procEventoNFe></NFeDFe>";
 }
 
@@ -71,10 +71,10 @@ TEST_F(Consulta, AuthorisedAnswerStoresTheProcessedDocument) {
   NotaFiscal& nota = DocumentoAssinado();
   const std::string digest = nota.NFe().signature.DigestValue;
   ASSERT_FALSE(digest.empty());
-  sim.AddSefazService(kCaminho, test::ConsultaProtocolo4(digest));
-  Enderecos({{"NfeConsultaProtocolo", kCaminho}});
+  sim.AddSefazService(kCaminhoConsulta, test::ConsultaProtocolo4(digest));
+  Enderecos({{"NfeConsultaProtocolo", kCaminhoConsulta}});
 
-  Servico().SetNFeChave(kChave);
+  Servico().SetNFeChave(kChaveConsulta);
   ASSERT_TRUE(Servico().Executar());
   EXPECT_TRUE(sim.Rejections().empty()) << testing::PrintToString(sim.Rejections());
 
@@ -90,7 +90,7 @@ TEST_F(Consulta, AuthorisedAnswerStoresTheProcessedDocument) {
   EXPECT_EQ(c.DadosMsg(),
             "<consSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
             "<tpAmb>2</tpAmb><xServ>CONSULTAR</xServ><chNFe>" +
-                std::string(kChave) + "</chNFe></consSitNFe>");
+                std::string(kChaveConsulta) + "</chNFe></consSitNFe>");
 
   // The document took the protocol, and its text became nfeProc with the protNFe exactly as
   // the authority sent it.
@@ -105,7 +105,7 @@ TEST_F(Consulta, AuthorisedAnswerStoresTheProcessedDocument) {
   EXPECT_THAT(xml, HasSubstr(protNFe + "</nfeProc>"));
 
   // Stored under the document's own name in its folder, and in the file it was loaded from.
-  const auto proprio = dir / "nfe" / (std::string(kChave) + "-nfe.xml");
+  const auto proprio = dir / "nfe" / (std::string(kChaveConsulta) + "-nfe.xml");
   ASSERT_TRUE(std::filesystem::exists(proprio));
   EXPECT_EQ(test::ReadFile(proprio), xml);
   EXPECT_EQ(test::ReadFile(dir / "entrada" / "nota.xml"), xml);
@@ -113,9 +113,9 @@ TEST_F(Consulta, AuthorisedAnswerStoresTheProcessedDocument) {
 
   // Request and answer files named by the key.
   const std::vector<std::string> salvos = Arquivos(dir / "Salvar");
-  EXPECT_NE(std::find(salvos.begin(), salvos.end(), std::string(kChave) + "-ped-sit.xml"),
+  EXPECT_NE(std::find(salvos.begin(), salvos.end(), std::string(kChaveConsulta) + "-ped-sit.xml"),
             salvos.end());
-  EXPECT_NE(std::find(salvos.begin(), salvos.end(), std::string(kChave) + "-sit.xml"),
+  EXPECT_NE(std::find(salvos.begin(), salvos.end(), std::string(kChaveConsulta) + "-sit.xml"),
             salvos.end());
 }
 
@@ -124,11 +124,11 @@ TEST_F(Consulta, AuthorisedWithEventsSavesTheDocumentWithItsEvents) {
   const std::string digest = nota.NFe().signature.DigestValue;
   const std::string assinada = ElementoNFe(nota.XMLOriginal());
   ASSERT_FALSE(assinada.empty());
-  const std::string cce = test::ProcEventoNFe(kChave, "110110", "135240000000201");
-  sim.AddSefazService(kCaminho, test::ConsultaProtocolo4(digest, cce));
-  Enderecos({{"NfeConsultaProtocolo", kCaminho}});
+  const std::string cce = test::ProcEventoNFe(kChaveConsulta, "110110", "135240000000201");
+  sim.AddSefazService(kCaminhoConsulta, test::ConsultaProtocolo4(digest, cce));
+  Enderecos({{"NfeConsultaProtocolo", kCaminhoConsulta}});
 
-  Servico().SetNFeChave(kChave);
+  Servico().SetNFeChave(kChaveConsulta);
   ASSERT_TRUE(Servico().Executar());
 
   // A correction letter is no cancellation: the authorisation gives the protocol.
@@ -145,8 +145,8 @@ TEST_F(Consulta, AuthorisedWithEventsSavesTheDocumentWithItsEvents) {
 
   // The signed document alone became nfeProc, and the document with its events was built from
   // that nfeProc's content and the answer's events.
-  const std::string protocolo = test::ProtNFeAutorizado(kChave, "2", digest);
-  EXPECT_EQ(nota.XMLOriginal(), std::string(kDeclaracao) +
+  const std::string protocolo = test::ProtNFeAutorizado(kChaveConsulta, "2", digest);
+  EXPECT_EQ(nota.XMLOriginal(), std::string(test::kDeclaracaoXml) +
                                     "<nfeProc versao=\"4.00\" "
                                     "xmlns=\"http://www.portalfiscal.inf.br/nfe\">" +
                                     assinada + protocolo + "</nfeProc>");
@@ -154,10 +154,10 @@ TEST_F(Consulta, AuthorisedWithEventsSavesTheDocumentWithItsEvents) {
   EXPECT_EQ(c.RetNFeDFe(), esperado);
 
   // Both saved in the document's folder.
-  EXPECT_THAT(Arquivos(dir / "nfe"), testing::ElementsAre(std::string(kChave) + "-NFeDFe.xml",
-                                                          std::string(kChave) + "-nfe.xml"));
-  EXPECT_EQ(test::ReadFile(dir / "nfe" / (std::string(kChave) + "-NFeDFe.xml")), esperado);
-  EXPECT_EQ(test::ReadFile(dir / "nfe" / (std::string(kChave) + "-nfe.xml")), nota.XMLOriginal());
+  EXPECT_THAT(Arquivos(dir / "nfe"), testing::ElementsAre(std::string(kChaveConsulta) + "-NFeDFe.xml",
+                                                          std::string(kChaveConsulta) + "-nfe.xml"));
+  EXPECT_EQ(test::ReadFile(dir / "nfe" / (std::string(kChaveConsulta) + "-NFeDFe.xml")), esperado);
+  EXPECT_EQ(test::ReadFile(dir / "nfe" / (std::string(kChaveConsulta) + "-nfe.xml")), nota.XMLOriginal());
 
   // Generated again from its fields, the document keeps the protocol as the authority sent it.
   EXPECT_THAT(nota.GerarXML(), testing::EndsWith("</NFe>" + protocolo + "</nfeProc>"));
@@ -166,20 +166,20 @@ TEST_F(Consulta, AuthorisedWithEventsSavesTheDocumentWithItsEvents) {
 TEST_F(Consulta, CancelledByEventKeepsTheAuthorisedDocumentButNotItsStatus) {
   NotaFiscal& nota = DocumentoAssinado();
   const std::string digest = nota.NFe().signature.DigestValue;
-  sim.AddSefazService(kCaminho, test::ConsultaProtocolo4(digest));
-  Enderecos({{"NfeConsultaProtocolo", kCaminho}});
-  Servico().SetNFeChave(kChave);
+  sim.AddSefazService(kCaminhoConsulta, test::ConsultaProtocolo4(digest));
+  Enderecos({{"NfeConsultaProtocolo", kCaminhoConsulta}});
+  Servico().SetNFeChave(kChaveConsulta);
   ASSERT_TRUE(Servico().Executar());
   ASSERT_TRUE(nota.Confirmada());
   const std::string processado = nota.XMLOriginal();
 
   // The same key asked again after its cancellation.
   const std::string cancelamento =
-      test::ProcEventoNFe(kChave, "110111", test::kProtocoloCancelamento);
+      test::ProcEventoNFe(kChaveConsulta, "110111", test::kProtocoloCancelamento);
   test::SimServicoSefaz cancelada = test::ConsultaProtocolo4(digest, cancelamento);
   cancelada.cStat = 101;
   cancelada.xMotivo = kCancelada;
-  sim.AddSefazService(kCaminho, cancelada);
+  sim.AddSefazService(kCaminhoConsulta, cancelada);
   ASSERT_TRUE(Servico().Executar());
 
   // The cancellation event gives protocol, time and message; the answer keeps its own.
@@ -208,19 +208,19 @@ TEST_F(Consulta, CancelledByEventKeepsTheAuthorisedDocumentButNotItsStatus) {
   const std::string conteudo = processado.substr(abre, processado.rfind("</nfeProc>") - abre);
   const std::string esperado = NFeDFe(conteudo, cancelamento);
   EXPECT_EQ(c.RetNFeDFe(), esperado);
-  EXPECT_EQ(test::ReadFile(dir / "nfe" / (std::string(kChave) + "-NFeDFe.xml")), esperado);
-  EXPECT_EQ(test::ReadFile(dir / "nfe" / (std::string(kChave) + "-nfe.xml")), processado);
+  EXPECT_EQ(test::ReadFile(dir / "nfe" / (std::string(kChaveConsulta) + "-NFeDFe.xml")), esperado);
+  EXPECT_EQ(test::ReadFile(dir / "nfe" / (std::string(kChaveConsulta) + "-nfe.xml")), processado);
 }
 
 TEST_F(Consulta, CancelledDocumentTakesTheCancellationWhenAsked) {
   const std::string digest = DocumentoAssinado().NFe().signature.DigestValue;
-  sim.AddSefazService(kCaminho, test::ConsultaProtocolo4(digest));
-  Enderecos({{"NfeConsultaProtocolo", kCaminho}});
-  Servico().SetNFeChave(kChave);
+  sim.AddSefazService(kCaminhoConsulta, test::ConsultaProtocolo4(digest));
+  Enderecos({{"NfeConsultaProtocolo", kCaminhoConsulta}});
+  Servico().SetNFeChave(kChaveConsulta);
   ASSERT_TRUE(Servico().Executar());
   // The authorised document as the operator opens it later: read from its stored nfeProc,
   // protocol text included.
-  const auto arquivo = dir / "nfe" / (std::string(kChave) + "-nfe.xml");
+  const auto arquivo = dir / "nfe" / (std::string(kChaveConsulta) + "-nfe.xml");
   const std::string salvo = test::ReadFile(arquivo);
   nfe.NotasFiscais().Clear();
   ASSERT_TRUE(nfe.NotasFiscais().LoadFromFile(arquivo));
@@ -228,10 +228,10 @@ TEST_F(Consulta, CancelledDocumentTakesTheCancellationWhenAsked) {
   ASSERT_EQ(nota.NFe().procNFe.nProt, test::kProtocoloAutorizacao);
 
   test::SimServicoSefaz cancelada = test::ConsultaProtocolo4(
-      digest, test::ProcEventoNFe(kChave, "110111", test::kProtocoloCancelamento));
+      digest, test::ProcEventoNFe(kChaveConsulta, "110111", test::kProtocoloCancelamento));
   cancelada.cStat = 101;
   cancelada.xMotivo = kCancelada;
-  sim.AddSefazService(kCaminho, cancelada);
+  sim.AddSefazService(kCaminhoConsulta, cancelada);
   nfe.Configuracoes().Geral().AtualizarXMLCancelado = true;
   nfe.Configuracoes().Arquivos().Salvar = false;
   ASSERT_TRUE(Servico().Executar());
@@ -247,7 +247,7 @@ TEST_F(Consulta, CancelledDocumentTakesTheCancellationWhenAsked) {
   const std::string& xml = nota.XMLOriginal();
   EXPECT_THAT(xml, HasSubstr("</NFe><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb>"
                              "<verAplic>SIMULADOR-1.0</verAplic><chNFe>" +
-                             std::string(kChave) + "</chNFe><dhRecbto>2024-05-11T16:45:10"));
+                             std::string(kChaveConsulta) + "</chNFe><dhRecbto>2024-05-11T16:45:10"));
   EXPECT_THAT(
       xml, testing::EndsWith("<nProt>" + std::string(test::kProtocoloCancelamento) +
                              "</nProt><digVal>" + digest + "</digVal><cStat>101</cStat><xMotivo>" +
@@ -266,7 +266,7 @@ TEST_F(Consulta, CancelledDocumentTakesTheCancellationWhenAsked) {
 
   // With Arquivos.Salvar off nothing is written.
   EXPECT_EQ(test::ReadFile(arquivo), salvo);
-  EXPECT_FALSE(std::filesystem::exists(dir / "nfe" / (std::string(kChave) + "-NFeDFe.xml")));
+  EXPECT_FALSE(std::filesystem::exists(dir / "nfe" / (std::string(kChaveConsulta) + "-NFeDFe.xml")));
 }
 
 TEST_F(Consulta, KeyOfNoListedDocumentIsOnlyReported) {
@@ -278,9 +278,9 @@ TEST_F(Consulta, KeyOfNoListedDocumentIsOnlyReported) {
   test::SimTurno turno;
   turno.body = test::EnvelopeResposta(
       "nfeResultMsg", "http://www.portalfiscal.inf.br/nfe/wsdl/NFeConsultaProtocolo4", resposta);
-  sim.AddSefazService(kCaminho, test::ConsultaProtocolo4(""));
-  sim.ScriptService(kCaminho, turno);
-  Enderecos({{"NfeConsultaProtocolo", kCaminho}});
+  sim.AddSefazService(kCaminhoConsulta, test::ConsultaProtocolo4(""));
+  sim.ScriptService(kCaminhoConsulta, turno);
+  Enderecos({{"NfeConsultaProtocolo", kCaminhoConsulta}});
 
   NotaFiscal& nota = DocumentoAssinado();
   const std::string antes = nota.XMLOriginal();
@@ -333,29 +333,29 @@ TEST_F(Consulta, KeyOfNoListedDocumentIsOnlyReported) {
 TEST_F(Consulta, DigestOfAnotherDocumentIsRefused) {
   NotaFiscal& nota = DocumentoAssinado();
   const std::string antes = nota.XMLOriginal();
-  sim.AddSefazService(kCaminho, test::ConsultaProtocolo4("AAAAAAAAAAAAAAAAAAAAAAAAAAA="));
-  Enderecos({{"NfeConsultaProtocolo", kCaminho}});
-  Servico().SetNFeChave(kChave);
+  sim.AddSefazService(kCaminhoConsulta, test::ConsultaProtocolo4("AAAAAAAAAAAAAAAAAAAAAAAAAAA="));
+  Enderecos({{"NfeConsultaProtocolo", kCaminhoConsulta}});
+  Servico().SetNFeChave(kChaveConsulta);
 
   EXPECT_THAT([&] { Servico().Executar(); },
               ThrowsMessage<EZeltDFeException>(
-                  StrEq("\r\nDigestValue do documento " + std::string(kChave) + " não confere.")));
+                  StrEq("\r\nDigestValue do documento " + std::string(kChaveConsulta) + " não confere.")));
   EXPECT_EQ(nota.XMLOriginal(), antes);
-  EXPECT_FALSE(std::filesystem::exists(dir / "nfe" / (std::string(kChave) + "-nfe.xml")));
+  EXPECT_FALSE(std::filesystem::exists(dir / "nfe" / (std::string(kChaveConsulta) + "-nfe.xml")));
 }
 
 TEST_F(Consulta, KeyOfAnotherStateAsksThatState) {
   // MG (31), otherwise the fixture key; check digit 0 worked out as above.
   const std::string chaveMG = "31240511222333000181550010000012341123456780";
-  sim.AddSefazService(kCaminho, test::ConsultaProtocolo4("AAAAAAAAAAAAAAAAAAAAAAAAAAA="));
+  sim.AddSefazService(kCaminhoConsulta, test::ConsultaProtocolo4("AAAAAAAAAAAAAAAAAAAAAAAAAAA="));
   // The table is read once: both layouts' addresses from the start.
   test::WriteFile(dir / "servicos.ini",
-                  "[NFe_MG_H]\r\nNfeConsultaProtocolo_3.10=" + sim.Url(kCaminho) +
-                      "\r\nNfeConsultaProtocolo_4.00=" + sim.Url(kCaminho) + "\r\n");
+                  "[NFe_MG_H]\r\nNfeConsultaProtocolo_3.10=" + sim.Url(kCaminhoConsulta) +
+                      "\r\nNfeConsultaProtocolo_4.00=" + sim.Url(kCaminhoConsulta) + "\r\n");
 
   Servico().SetNFeChave(chaveMG);
   ASSERT_TRUE(Servico().Executar());
-  EXPECT_EQ(Servico().URL(), sim.Url(kCaminho));
+  EXPECT_EQ(Servico().URL(), sim.Url(kCaminhoConsulta));
   EXPECT_EQ(Servico().cUF(), 31);
   EXPECT_EQ(Servico().Protocolo(), test::kProtocoloAutorizacao);
 
@@ -387,7 +387,7 @@ TEST_F(Consulta, InvalidKeyIsRefused) {
   }
   // Punctuation around a valid key is dropped.
   Servico().SetNFeChave("3524 0511 2223 3300 0181 5500 1000 0012 3411 2345 6789");
-  EXPECT_EQ(Servico().NFeChave(), kChave);
+  EXPECT_EQ(Servico().NFeChave(), kChaveConsulta);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ namespace {
 using test::SimRespostaEvento;
 using testing::HasSubstr;
 
-constexpr char kCaminho[] = "/ws/NFeRecepcaoEvento4.asmx";
+constexpr char kCaminhoEvento[] = "/ws/NFeRecepcaoEvento4.asmx";
 // Keys of SP (35), March 2026, the company's CNPJ, model 55, series 1, numbers 123 and 124;
 // check digits by modulo 11 computed with python3 (weights 2..9 from the right).
 constexpr char kChave1[] = "35260311222333000181550010000001231123456781";
@@ -32,7 +32,7 @@ constexpr char kChave2[] = "35260311222333000181550010000001241123456797";
 
 class EnvEvento : public test::ConsultasFixture {
  protected:
-  EnvEvento() { Enderecos({{"RecepcaoEvento", kCaminho}}); }
+  EnvEvento() { Enderecos({{"RecepcaoEvento", kCaminhoEvento}}); }
 
   // A new event of the company's, of that type on that key, dated now.
   TInfEvento& NovoEvento(TkdwTpEvento tipo, const std::string& chave) {
@@ -60,7 +60,7 @@ class EnvEvento : public test::ConsultasFixture {
 };
 
 TEST_F(EnvEvento, RegisteredEventIsStoredAsValidProcEvento) {
-  sim.AddSefazService(kCaminho,
+  sim.AddSefazService(kCaminhoEvento,
                       test::RecepcaoEvento4({{135, "Evento registrado e vinculado a NF-e"},
                                              {573, "Rejeição: Duplicidade de Evento"}}));
   Cancelar(kChave1, "135260000000123");
@@ -128,7 +128,7 @@ class EnvEventoCasamento : public EnvEvento, public testing::WithParamInterface<
 
 TEST_P(EnvEventoCasamento, AnswersAreMatchedToTheirEvents) {
   const CasoCasamento& c = GetParam();
-  sim.AddSefazService(kCaminho, test::RecepcaoEvento4(c.respostas, c.invertido));
+  sim.AddSefazService(kCaminhoEvento, test::RecepcaoEvento4(c.respostas, c.invertido));
   Cancelar(kChave1, "135260000000123");
   Cancelar(kChave2, "135260000000124");
 
@@ -171,11 +171,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<CasoCasamento>& i) { return std::string(i.param.nome); });
 
 TEST_F(EnvEvento, BatchNotProcessedGivesFalse) {
-  sim.AddSefazService(kCaminho, test::RecepcaoEvento4({}));
+  sim.AddSefazService(kCaminhoEvento, test::RecepcaoEvento4({}));
   test::SimTurno turno;
   turno.cStat = 215;
   turno.xMotivo = "Rejeição: Falha no schema XML";
-  sim.ScriptService(kCaminho, turno);
+  sim.ScriptService(kCaminhoEvento, turno);
   Cancelar(kChave1, "135260000000123");
 
   EXPECT_FALSE(Servico().Executar());
@@ -189,8 +189,8 @@ TEST_F(EnvEvento, BatchNotProcessedGivesFalse) {
 // An NF-e of another company addressed to ours, and an NFC-e of ours: SP, March 2026; check
 // digits by modulo 11 computed with python3.
 constexpr char kChaveRecebida[] = "35260312345678000195550010000004561123456780";
-constexpr char kChaveNFCe[] = "35260311222333000181650010000001251123456789";
-constexpr char kWsdl[] = "http://www.portalfiscal.inf.br/nfe/wsdl/";
+constexpr char kChaveNFCeEvento[] = "35260311222333000181650010000001251123456789";
+constexpr char kWsdlEvento[] = "http://www.portalfiscal.inf.br/nfe/wsdl/";
 
 struct CasoRota {
   const char* nome;
@@ -267,7 +267,7 @@ TEST_P(RotaEvento, RequestReachesTheReceptionOfItsKind) {
   const std::vector<test::SimRequest> pedidos = sim.Requests();
   ASSERT_EQ(pedidos.size(), 1u);
   EXPECT_EQ(pedidos[0].target, c.caminho);
-  EXPECT_EQ(pedidos[0].Action(), std::string(kWsdl) + c.wsdl + "/nfeRecepcaoEvento");
+  EXPECT_EQ(pedidos[0].Action(), std::string(kWsdlEvento) + c.wsdl + "/nfeRecepcaoEvento");
   EXPECT_EQ(Servico().cStat(), 128);
   EXPECT_EQ(Ret(0).cStat, 135);
 }
@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRota{"CCeNaUF", teCCe, kChave1, teNormal, "/sp/evento", "NFeRecepcaoEvento4"},
         CasoRota{"CancelamentoNaUF", teCancelamento, kChave1, teNormal, "/sp/evento",
                  "NFeRecepcaoEvento4"},
-        CasoRota{"CancelamentoNFCeNaSecaoDaNFCe", teCancelamento, kChaveNFCe, teNormal,
+        CasoRota{"CancelamentoNFCeNaSecaoDaNFCe", teCancelamento, kChaveNFCeEvento, teNormal,
                  "/sp/nfce/evento", "NFeRecepcaoEvento4"},
         CasoRota{"CancelamentoEmSVCAN", teCancelamento, kChave1, teSVCAN, "/svc-an/evento",
                  "NFeRecepcaoEvento4"},
@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "NFeRecepcaoEvento4"},
         CasoRota{"EPECdaNFeNaRecepcaoEPECdoAN", teEPECNFe, kChave1, teDPEC, "/an/epec",
                  "RecepcaoEvento"},
-        CasoRota{"EPECdaNFCeNaSecaoEPECdaUF", teEPECNFe, kChaveNFCe, teDPEC, "/sp/nfce/epec",
+        CasoRota{"EPECdaNFCeNaSecaoEPECdaUF", teEPECNFe, kChaveNFCeEvento, teDPEC, "/sp/nfce/epec",
                  "RecepcaoEvento"}),
     [](const testing::TestParamInfo<CasoRota>& i) { return std::string(i.param.nome); });
 

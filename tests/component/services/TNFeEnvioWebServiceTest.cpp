@@ -27,8 +27,8 @@ using test::SefazSimulator;
 using testing::HasSubstr;
 using testing::StartsWith;
 
-constexpr char kCaminho[] = "/ws/QualquerServico.asmx";
-constexpr char kAction[] = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/x";
+constexpr char kCaminhoEnvio[] = "/ws/QualquerServico.asmx";
+constexpr char kActionEnvio[] = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/x";
 constexpr char kMensagem[] =
     "<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
     "<cUF>35</cUF><xServ>STATUS</xServ></consStatServ>";
@@ -57,7 +57,7 @@ class EnvioWebService : public testing::Test {
     c.WebServices().SetUF("SP");
     c.WebServices().Ambiente = taHomologacao;
     dynamic_cast<TDFeHttpCurl&>(nfe.SSL().SSLHttpClass()).ArquivoCA = server.caPem.string();
-    sim.AddService(kCaminho, kAction, [this](const test::SimRequest&) {
+    sim.AddService(kCaminhoEnvio, kActionEnvio, [this](const test::SimRequest&) {
       test::SimResponse r;
       if (falhar) {
         r.dropConnection = true;
@@ -66,8 +66,8 @@ class EnvioWebService : public testing::Test {
       }
       return r;
     });
-    Servico().SetURLEnvio(sim.Url(kCaminho));
-    Servico().SetSoapActionEnvio(kAction);
+    Servico().SetURLEnvio(sim.Url(kCaminhoEnvio));
+    Servico().SetSoapActionEnvio(kActionEnvio);
     Servico().SetXMLEnvio(kMensagem);
   }
 
@@ -90,13 +90,13 @@ TEST_F(EnvioWebService, SendsTheMessageUnchangedAndGivesTheBodyBack) {
 
   const std::vector<test::SimRequest> pedidos = sim.Requests();
   ASSERT_EQ(pedidos.size(), 1u);
-  EXPECT_EQ(pedidos[0].Action(), kAction);
+  EXPECT_EQ(pedidos[0].Action(), kActionEnvio);
   EXPECT_THAT(pedidos[0].body,
-              HasSubstr("<soap12:Body><nfeDadosMsg xmlns=\"" + std::string(kAction) + "\">" +
+              HasSubstr("<soap12:Body><nfeDadosMsg xmlns=\"" + std::string(kActionEnvio) + "\">" +
                         kMensagem + "</nfeDadosMsg></soap12:Body>"));
-  EXPECT_EQ(Servico().Servico(), kAction);
-  EXPECT_EQ(Servico().SoapAction(), kAction);
-  EXPECT_EQ(Servico().URL(), sim.Url(kCaminho));
+  EXPECT_EQ(Servico().Servico(), kActionEnvio);
+  EXPECT_EQ(Servico().SoapAction(), kActionEnvio);
+  EXPECT_EQ(Servico().URL(), sim.Url(kCaminhoEnvio));
   EXPECT_EQ(Servico().Versao(), "4.00");
   EXPECT_EQ(Servico().DadosMsg(), kMensagem);
   EXPECT_EQ(Servico().RetWS(), kConteudo);
@@ -125,7 +125,7 @@ TEST_F(EnvioWebService, HeaderBelowLayout4CarriesTheMessageVersion) {
     EXPECT_EQ(Servico().Versao(), c.versao);
     const std::vector<test::SimRequest> pedidos = sim.Requests();
     ASSERT_FALSE(pedidos.empty());
-    EXPECT_THAT(pedidos.back().body, HasSubstr("<nfeCabecMsg xmlns=\"" + std::string(kAction) +
+    EXPECT_THAT(pedidos.back().body, HasSubstr("<nfeCabecMsg xmlns=\"" + std::string(kActionEnvio) +
                                                "\"><cUF>35</cUF><versaoDados>" + c.versao +
                                                "</versaoDados></nfeCabecMsg>"));
   }
@@ -144,7 +144,7 @@ TEST_F(EnvioWebService, FailedExchangeRaisesTheTextWithTheService) {
     Servico().Executar();
     ADD_FAILURE() << "the exchange did not fail";
   } catch (const EZeltDFeException& e) {
-    EXPECT_THAT(e.what(), StartsWith("WebService: " + std::string(kAction) +
+    EXPECT_THAT(e.what(), StartsWith("WebService: " + std::string(kActionEnvio) +
                                      "\r\n- Inativo ou Inoperante tente novamente.\r\n"));
   }
 }

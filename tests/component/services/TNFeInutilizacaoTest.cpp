@@ -21,7 +21,7 @@ using testing::ElementsAre;
 using testing::StrEq;
 using testing::ThrowsMessage;
 
-constexpr char kCaminho[] = "/ws/NFeInutilizacao4.asmx";
+constexpr char kCaminhoInutilizacao[] = "/ws/NFeInutilizacao4.asmx";
 constexpr char kJustificativa[] = "Numeração pulada por falha no sistema";
 // SP (35), year 26, CNPJ 11222333000181, model 55, series 001, numbers 15 to 20, each field
 // zero-filled to its width: 2 + 2 + 14 + 2 + 3 + 9 + 9 = 41 digits.
@@ -30,8 +30,8 @@ constexpr char kDigitosId[] = "35261122233300018155001000000015000000020";
 class Inutilizacao : public ConsultasFixture {
  protected:
   Inutilizacao() {
-    sim.AddSefazService(kCaminho, test::Inutilizacao4());
-    Enderecos({{"NfeInutilizacao", kCaminho}});
+    sim.AddSefazService(kCaminhoInutilizacao, test::Inutilizacao4());
+    Enderecos({{"NfeInutilizacao", kCaminhoInutilizacao}});
     nfe.Configuracoes().Arquivos().PathInu = dir / "Inu";
   }
 
@@ -96,7 +96,7 @@ TEST_F(Inutilizacao, RangeVoidedBeforeKeepsTheProofAndFails) {
   SimTurno turno;
   turno.cStat = 563;
   turno.xMotivo = "Rejeição: Já existe pedido de Inutilização com a mesma faixa de inutilização";
-  sim.ScriptService(kCaminho, turno);
+  sim.ScriptService(kCaminhoInutilizacao, turno);
 
   EXPECT_THAT([&] { Inutiliza(); }, ThrowsMessage<EZeltNFeException>(StrEq(turno.xMotivo)));
 
@@ -123,7 +123,7 @@ TEST_F(Inutilizacao, AskingAgainAfterTheHomologationKeepsTheHomologatedProof) {
   SimTurno turno;
   turno.cStat = 563;
   turno.xMotivo = "Rejeição: Já existe pedido de Inutilização com a mesma faixa de inutilização";
-  sim.ScriptService(kCaminho, turno);
+  sim.ScriptService(kCaminhoInutilizacao, turno);
   EXPECT_THAT([&] { Inutiliza(); }, ThrowsMessage<EZeltNFeException>(StrEq(turno.xMotivo)));
 
   EXPECT_EQ(Servico().cStat(), 563);
@@ -134,7 +134,7 @@ TEST_F(Inutilizacao, OtherRefusalKeepsNoProof) {
   SimTurno turno;
   turno.cStat = 241;
   turno.xMotivo = "Rejeição: Um número da faixa já foi utilizado";
-  sim.ScriptService(kCaminho, turno);
+  sim.ScriptService(kCaminhoInutilizacao, turno);
 
   EXPECT_THAT([&] { Inutiliza(); }, ThrowsMessage<EZeltNFeException>(StrEq(turno.xMotivo)));
   EXPECT_EQ(Servico().XML_ProcInutNFe(), "");
@@ -154,7 +154,7 @@ TEST_F(Inutilizacao, AnswerIsLoggedLineByLine) {
       "<xMotivo>Inutilização de número homologado</xMotivo><cUF>35</cUF>"
       "<dhRecbto>2026-03-10T09:15:42-03:00</dhRecbto><nProt>135260000000001</nProt>"
       "</infInut></retInutNFe></nfeResultMsg></soap:Body></soap:Envelope>";
-  sim.ScriptService(kCaminho, turno);
+  sim.ScriptService(kCaminhoInutilizacao, turno);
 
   ASSERT_TRUE(Inutiliza());
   EXPECT_EQ(Servico().Protocolo(), "135260000000001");

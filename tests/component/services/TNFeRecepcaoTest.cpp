@@ -40,7 +40,7 @@ using testing::ThrowsMessage;
 constexpr char kEnviNFe[] = "<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"";
 
 // The NFe element of a signed document: from "<NFe" to its end tag, as the batch carries it.
-std::string ElementoNFe(NotaFiscal& nota) {
+std::string ElementoDaNota(NotaFiscal& nota) {
   const std::string& assinado = nota.XMLAssinado();
   const std::size_t inicio = assinado.find("<NFe");
   const std::size_t fim = assinado.find("</NFe>") + 6;
@@ -87,7 +87,7 @@ TEST_F(Lote, AsyncBatchIsAuthorisedAfterProcessingAndStoredAsNfeProc) {
   ConfereNfeProc(nota);
   // The batch message as the authority reads it: header-free 4.00, asynchronous.
   EXPECT_EQ(enviar.DadosMsg(), std::string(kEnviNFe) + "4.00\"><idLote>7</idLote><indSinc>0" +
-                                   "</indSinc>" + ElementoNFe(nota) + "</enviNFe>");
+                                   "</indSinc>" + ElementoDaNota(nota) + "</enviNFe>");
 
   std::vector<std::string> esperados = {"7-env-lot.xml", "7-rec.xml", recibo + "-ped-rec.xml",
                                         recibo + "-pro-rec.xml"};
@@ -121,7 +121,7 @@ TEST_F(Lote, RecordsOfABatchNumberSentAgainAreTheSameFilesWrittenAgain) {
   const std::string declaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
   EXPECT_EQ(test::ReadFile(dir / "Salvar" / "1-env-lot.xml"),
             declaracao + std::string(kEnviNFe) + "4.00\"><idLote>1</idLote><indSinc>0" +
-                "</indSinc>" + ElementoNFe(segunda) + "</enviNFe>");
+                "</indSinc>" + ElementoDaNota(segunda) + "</enviNFe>");
   EXPECT_EQ(test::ReadFile(dir / "Salvar" / "1-rec.xml"),
             declaracao + nfe.WebServices().Enviar().RetWS());
   EXPECT_EQ(Validar(test::ReadFile(dir / "Salvar" / "1-rec.xml"), "retEnviNFe_v4.00.xsd"), "");
@@ -222,7 +222,7 @@ TEST_F(Lote, ZippedBatchGoesAsGzipInBase64UnderTheZipAction) {
                             "validate=True)).decode())' " +
                             (dir / "zip.txt").string()),
             std::string(kEnviNFe) + "4.00\"><idLote>20</idLote><indSinc>0</indSinc>" +
-                ElementoNFe(nota) + "</enviNFe>");
+                ElementoDaNota(nota) + "</enviNFe>");
 }
 
 TEST_F(Lote, MessageAbove512000CharactersIsRefusedBeforeSending) {
@@ -257,7 +257,7 @@ TEST_F(Lote, MessageAbove512000CharactersIsRefusedBeforeSending) {
   base.InfAdic.infCpl = "X";
   const std::size_t fixo =
       Caracteres(std::string(kEnviNFe) + "4.00\"><idLote>23</idLote><indSinc>0</indSinc>" +
-                 ElementoNFe(NotaAssinada(base)) + "</enviNFe>") -
+                 ElementoDaNota(NotaAssinada(base)) + "</enviNFe>") -
       1;
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::to_string(c.caracteres) + (c.zipado ? " zip" : "") +

@@ -17,6 +17,7 @@
 
 #include "model/DateTime.h"
 #include "tests/fixtures/ConsultasFixture.h"
+#include "tests/factory/NFeTestUtil.h"
 
 namespace jox {
 namespace {
@@ -28,26 +29,25 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::StartsWith;
 
-constexpr char kCaminho[] = "/ws/NFeStatusServico4.asmx";
-constexpr char kServico[] = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4";
-constexpr char kAcao[] =
+constexpr char kCaminhoStatus[] = "/ws/NFeStatusServico4.asmx";
+constexpr char kServicoStatus[] = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4";
+constexpr char kAcaoStatus[] =
     "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF";
-constexpr char kDeclaracao[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 // The request of layout 4.00 for São Paulo (cUF 35) in homologation (tpAmb 2), written out from
 // the layout of consStatServ: root with the NF-e namespace and the version, then tpAmb, cUF and
 // the fixed xServ.
 constexpr char kConsStatServ[] =
     "<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
     "<cUF>35</cUF><xServ>STATUS</xServ></consStatServ>";
-constexpr char kTextoErro[] =
+constexpr char kTextoErroStatus[] =
     "WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.\r\n";
 
 class StatusServico : public test::ConsultasFixture {
  protected:
   StatusServico() {
-    sim.AddSefazService(kCaminho, SefazSimulator::StatusServico4());
-    url = sim.Url(kCaminho);
-    Enderecos({{"NfeStatusServico", kCaminho}});
+    sim.AddSefazService(kCaminhoStatus, SefazSimulator::StatusServico4());
+    url = sim.Url(kCaminhoStatus);
+    Enderecos({{"NfeStatusServico", kCaminhoStatus}});
   }
 
   // The failure text of one exchange.
@@ -88,8 +88,8 @@ TEST_F(StatusServico, IsAnsweredAndItsFieldsRead) {
   EXPECT_THAT(status.RetWS(), StartsWith("<retConsStatServ versao=\"4.00\""));
   EXPECT_EQ(status.URL(), url);
   EXPECT_EQ(status.VersaoServico(), "4.00");
-  EXPECT_EQ(status.Servico(), kServico);
-  EXPECT_EQ(status.SoapAction(), kAcao);
+  EXPECT_EQ(status.Servico(), kServicoStatus);
+  EXPECT_EQ(status.SoapAction(), kAcaoStatus);
   EXPECT_THAT(estados, ElementsAre(stNFeStatusServico, stIdle));
 
   // The simulator found the envelope and the request valid (official schema).
@@ -97,15 +97,15 @@ TEST_F(StatusServico, IsAnsweredAndItsFieldsRead) {
   const auto requests = sim.Requests();
   ASSERT_EQ(requests.size(), 1u);
   const SimRequest& r = requests[0];
-  EXPECT_EQ(r.Action(), kAcao);
+  EXPECT_EQ(r.Action(), kAcaoStatus);
   EXPECT_THAT(r.clientSubject, HasSubstr("CN=EMPRESA TESTE:11222333000181"));
   // Layout 4.00: no SOAP header.
-  EXPECT_EQ(r.body, std::string(kDeclaracao) +
+  EXPECT_EQ(r.body, std::string(test::kDeclaracaoXml) +
                         "<soap12:Envelope xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
                         "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
                         "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body>"
                         "<nfeDadosMsg xmlns=\"" +
-                        kServico + "\">" + kConsStatServ +
+                        kServicoStatus + "\">" + kConsStatServ +
                         "</nfeDadosMsg></soap12:Body></soap12:Envelope>");
   EXPECT_EQ(status.DadosMsg(), kConsStatServ);
 }
@@ -117,14 +117,14 @@ TEST_F(StatusServico, AnswerIsLoggedLineByLine) {
   turno.body =
       "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
       "<nfeResultMsg xmlns=\"" +
-      std::string(kServico) +
+      std::string(kServicoStatus) +
       "\"><retConsStatServ versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
       "<tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><cStat>108</cStat>"
       "<xMotivo>Serviço Paralisado Momentaneamente (curto prazo)</xMotivo><cUF>35</cUF>"
       "<dhRecbto>2026-03-10T09:15:42-03:00</dhRecbto><tMed>3</tMed>"
       "<xObs>Manutenção programada</xObs></retConsStatServ></nfeResultMsg></soap:Body>"
       "</soap:Envelope>";
-  sim.ScriptService(kCaminho, turno);
+  sim.ScriptService(kCaminhoStatus, turno);
   TNFeStatusServico status(nfe);
 
   // Not 107: a false result, not a failure.
@@ -179,11 +179,11 @@ TEST_F(StatusServico, RequestAndAnswerAreSavedUnderTheExchangeNames) {
         if (n.substr(14) == sufixo) return dir / "Salvar" / n;
       return dir / "Salvar" / "ausente";
     };
-    EXPECT_EQ(test::ReadFile(nome("-ped-sta.xml")), std::string(kDeclaracao) + kConsStatServ);
-    EXPECT_EQ(test::ReadFile(nome("-sta.xml")), kDeclaracao + status.RetWS());
+    EXPECT_EQ(test::ReadFile(nome("-ped-sta.xml")), std::string(test::kDeclaracaoXml) + kConsStatServ);
+    EXPECT_EQ(test::ReadFile(nome("-sta.xml")), test::kDeclaracaoXml + status.RetWS());
     if (c.salvarSoap) {
       EXPECT_EQ(test::ReadFile(nome("-ped-sta-soap.xml")),
-                std::string(kDeclaracao) + status.EnvelopeSoap().substr(std::strlen(kDeclaracao)));
+                std::string(test::kDeclaracaoXml) + status.EnvelopeSoap().substr(std::strlen(test::kDeclaracaoXml)));
       EXPECT_EQ(test::ReadFile(nome("-sta-soap.xml")), status.RetornoWS());
     }
   }
@@ -193,12 +193,12 @@ TEST_F(StatusServico, ServerCertificateIsTrustedOnlyWithTheTestCa) {
   TNFeStatusServico status(nfe);
   Http().ArquivoCA.clear();
   EXPECT_THAT(Falha(status),
-              StartsWith(std::string(kTextoErro) + "Erro Interno: 12175\r\nErro HTTP: 0\r\nURL: " +
+              StartsWith(std::string(kTextoErroStatus) + "Erro Interno: 12175\r\nErro HTTP: 0\r\nURL: " +
                          url + "\r\nO certificado do servidor 127.0.0.1 não foi aceito: "));
   EXPECT_TRUE(sim.Requests().empty());
   // The failure passed the funnel and the component is idle again.
   ASSERT_FALSE(log.empty());
-  EXPECT_THAT(log.back(), StartsWith(std::string("ERRO: ") + kTextoErro));
+  EXPECT_THAT(log.back(), StartsWith(std::string("ERRO: ") + kTextoErroStatus));
   EXPECT_EQ(nfe.Status(), stIdle);
 
   Http().ArquivoCA = server.caPem.string();
@@ -209,12 +209,12 @@ TEST_F(StatusServico, ServerCertificateIsTrustedOnlyWithTheTestCa) {
 TEST_F(StatusServico, CertificateOfAnotherHostFails) {
   const auto outro = test::MakeTestServerCertificate(PastaPki(), "DNS:outro.example", "outro");
   SefazSimulator outroNome({outro.certPem, outro.keyPem, server.caPem});
-  outroNome.AddSefazService(kCaminho, SefazSimulator::StatusServico4());
-  const std::string outroUrl = outroNome.Url(kCaminho);
+  outroNome.AddSefazService(kCaminhoStatus, SefazSimulator::StatusServico4());
+  const std::string outroUrl = outroNome.Url(kCaminhoStatus);
   test::WriteFile(dir / "servicos.ini", "[NFe_SP_H]\r\nNfeStatusServico_4.00=" + outroUrl + "\r\n");
   TNFeStatusServico status(nfe);
   EXPECT_THAT(Falha(status),
-              StartsWith(std::string(kTextoErro) + "Erro Interno: 12175\r\nErro HTTP: 0\r\nURL: " +
+              StartsWith(std::string(kTextoErroStatus) + "Erro Interno: 12175\r\nErro HTTP: 0\r\nURL: " +
                          outroUrl + "\r\nO certificado do servidor 127.0.0.1 não foi aceito: "));
   EXPECT_TRUE(outroNome.Requests().empty());
 }
@@ -247,11 +247,11 @@ TEST_F(StatusServico, TransportFailuresGiveTheServiceText) {
   for (std::size_t i = 0; i < std::size(casos); ++i) {
     const Caso& c = casos[i];
     SCOPED_TRACE(c.nome);
-    sim.ScriptService(kCaminho, c.turno);
+    sim.ScriptService(kCaminhoStatus, c.turno);
     TNFeStatusServico status(nfe);
     const auto inicio = std::chrono::steady_clock::now();
     const std::string esperado =
-        std::string(kTextoErro) + cabecalhos[i] + "URL: " + url + "\r\n" + c.depoisDaUrl;
+        std::string(kTextoErroStatus) + cabecalhos[i] + "URL: " + url + "\r\n" + c.depoisDaUrl;
     const std::string falha = Falha(status);
     if (c.fim.empty()) {
       EXPECT_EQ(falha, esperado);
@@ -280,7 +280,7 @@ TEST_F(StatusServico, TheFailureHandlerIsToldTheCodesOfTheFailedSend) {
   derrubada.dropConnection = true;
   TNFeStatusServico status(nfe);
   for (const SimTurno& turno : {erro500, derrubada}) {
-    sim.ScriptService(kCaminho, turno);
+    sim.ScriptService(kCaminhoStatus, turno);
     EXPECT_THROW(status.Executar(), EZeltDFeException);
   }
   EXPECT_THAT(codigos, ElementsAre(std::pair(500, 0), std::pair(0, 12030)));
@@ -314,7 +314,7 @@ TEST_F(StatusServico, ExpiredCertificateIsRefusedBeforeSending) {
 
   TNFeStatusServico status(nfe);
   EXPECT_EQ(Falha(status),
-            std::string(kTextoErro) + "Data de Validade do Certificado já expirou: " + data);
+            std::string(kTextoErroStatus) + "Data de Validade do Certificado já expirou: " + data);
   EXPECT_TRUE(sim.Requests().empty());
 
   // Without the check the certificate goes to the handshake, where the server refuses it.

@@ -13,6 +13,7 @@
 #include "model/EZeltDFeException.h"
 #include "support/TestCertificates.h"
 #include "support/TestSupport.h"
+#include "tests/factory/NFeTestUtil.h"
 
 namespace jox {
 namespace {
@@ -21,14 +22,6 @@ using ::testing::StartsWith;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
 
-const char kDeclaracao[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  std::size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
 
 int Count(const std::string& text, const std::string& what) {
   int n = 0;
@@ -119,7 +112,7 @@ TEST_F(XmlSignLibXml2, SignedNFeVerifiesWithXmlsec1AndPassesTheSchema) {
 
   // The stored text: declaration kept, no line break at all, the template filled once, as
   // the last child of NFe, with the certificate's DER in Base64 (from the openssl command).
-  EXPECT_THAT(assinado, StartsWith(std::string(kDeclaracao) + "<NFe xmlns="));
+  EXPECT_THAT(assinado, StartsWith(std::string(test::kDeclaracaoXml) + "<NFe xmlns="));
   EXPECT_EQ(assinado.find('\n'), std::string::npos);
   EXPECT_EQ(assinado.find('\r'), std::string::npos);
   EXPECT_EQ(Count(assinado, "<Signature "), 1);
@@ -166,7 +159,7 @@ TEST_F(XmlSignLibXml2, KeyOnATokenSignsThroughTheCertificateObject) {
 
 TEST_F(XmlSignLibXml2, OneCharacterChangedInInfNFeFailsBothChecks) {
   const std::string alterado =
-      Replaced(AssinarNFe(NFeMinima()), "<natOp>VENDA DE MERCADORIA", "<natOp>VENDA DE MERCADORIB");
+      test::TrocadoUmaVez(AssinarNFe(NFeMinima()), "<natOp>VENDA DE MERCADORIA", "<natOp>VENDA DE MERCADORIB");
   EXPECT_NE(Xmlsec1(alterado, "infNFe"), 0);
   std::string msg;
   EXPECT_FALSE(Verificar(alterado, msg));
@@ -234,7 +227,7 @@ TEST_F(XmlSignLibXml2, CheckingADocumentOfTheLoadedCertificateKeepsItsKey) {
   EXPECT_TRUE(ssl_.CertificadoLido());
   std::filesystem::remove(pfx);
 
-  const std::string segundo = AssinarNFe(Replaced(NFeMinima(), "<nNF>1</nNF>", "<nNF>2</nNF>"));
+  const std::string segundo = AssinarNFe(test::TrocadoUmaVez(NFeMinima(), "<nNF>1</nNF>", "<nNF>2</nNF>"));
   EXPECT_EQ(Xmlsec1(segundo, "infNFe"), 0);
   EXPECT_TRUE(Verificar(segundo, msg)) << msg;
 }
@@ -242,7 +235,7 @@ TEST_F(XmlSignLibXml2, CheckingADocumentOfTheLoadedCertificateKeepsItsKey) {
 TEST_F(XmlSignLibXml2, LineBreaksInContentAreGoneBeforeTheDigest) {
   // A line break written as a character reference survives parsing; it must not reach the
   // digest only to be dropped from the stored text.
-  const std::string xml = Replaced(NFeMinima(), "sem valor fiscal", "sem valor&#10;fiscal&#13;");
+  const std::string xml = test::TrocadoUmaVez(NFeMinima(), "sem valor fiscal", "sem valor&#10;fiscal&#13;");
   const std::string assinado = AssinarNFe(xml);
   EXPECT_EQ(assinado.find('\n'), std::string::npos);
   EXPECT_NE(assinado.find("sem valorfiscal &amp;"), std::string::npos);
@@ -311,9 +304,9 @@ TEST_F(XmlSignLibXml2, TheSignedTextWithItsEmptyElementsWrittenShortIsNotSignedA
   const std::string valor = "<SignatureValue>";
   const Caso casos[] = {
       {"short empty elements", regerado, false, true},
-      {"infNFe changed", Replaced(regerado, "<xNome>", "<xNome>X"), true, false},
-      {"signature value changed", Replaced(regerado, valor, valor + "AAAA"), true, true},
-      {"comment in the signature", Replaced(regerado, "<SignedInfo>", "<SignedInfo><!---->"),
+      {"infNFe changed", test::TrocadoUmaVez(regerado, "<xNome>", "<xNome>X"), true, false},
+      {"signature value changed", test::TrocadoUmaVez(regerado, valor, valor + "AAAA"), true, true},
+      {"comment in the signature", test::TrocadoUmaVez(regerado, "<SignedInfo>", "<SignedInfo><!---->"),
        true, true},
   };
   for (const Caso& c : casos) {
@@ -334,14 +327,14 @@ TEST_F(XmlSignLibXml2, DeclarationKeptOnlyWhenTheTextDeclaredUtf8) {
     std::string declaracao;
     bool mantem;
   };
-  const Caso casos[] = {{kDeclaracao, true},
+  const Caso casos[] = {{test::kDeclaracaoXml, true},
                         {"<?xml version='1.0' encoding='utf-8'?>", true},
                         {"", false},
                         {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", false}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.declaracao);
     const std::string assinado = AssinarNFe(c.declaracao + corpo);
-    EXPECT_THAT(assinado, StartsWith(c.mantem ? std::string(kDeclaracao) + "<NFe" : "<NFe"));
+    EXPECT_THAT(assinado, StartsWith(c.mantem ? std::string(test::kDeclaracaoXml) + "<NFe" : "<NFe"));
     std::string msg;
     EXPECT_TRUE(Verificar(assinado, msg)) << msg;
   }
@@ -352,7 +345,7 @@ TEST_F(XmlSignLibXml2, DeclarationKeptOnlyWhenTheTextDeclaredUtf8) {
 TEST_F(XmlSignLibXml2, AOneLineTextKeepsItsBytesAroundTheSignature) {
   const std::string umaLinha = std::regex_replace(
       std::regex_replace(
-          Replaced(NFeMinima(), "EMPRESA DE TESTE LTDA", "EMPRESA D&#39;OESTE &quot;LTDA&quot;"),
+          test::TrocadoUmaVez(NFeMinima(), "EMPRESA DE TESTE LTDA", "EMPRESA D&#39;OESTE &quot;LTDA&quot;"),
           std::regex(">\\s+<"), "><"),
       std::regex("<Signature .*</Signature>|\\s+$"), "");
   ASSERT_EQ(umaLinha.find('\n'), std::string::npos);
@@ -365,14 +358,14 @@ TEST_F(XmlSignLibXml2, AOneLineTextKeepsItsBytesAroundTheSignature) {
     bool inteiro;            // the text's bytes kept around the signature
   };
   const Caso casos[] = {
-      {"the usual declaration", umaLinha, kDeclaracao, true},
+      {"the usual declaration", umaLinha, test::kDeclaracaoXml, true},
       {"no declaration", corpo, "", true},
       {"another spelling of UTF-8", "<?xml version='1.0' encoding='utf-8'?>" + corpo,
-       kDeclaracao, false},
+       test::kDeclaracaoXml, false},
       {"another encoding declared", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + corpo, "",
        false},
-      {"a comment after the root", umaLinha + "<!-- fim -->", kDeclaracao, false},
-      {"a byte order mark", "\xEF\xBB\xBF" + umaLinha, kDeclaracao, false},
+      {"a comment after the root", umaLinha + "<!-- fim -->", test::kDeclaracaoXml, false},
+      {"a byte order mark", "\xEF\xBB\xBF" + umaLinha, test::kDeclaracaoXml, false},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -404,19 +397,19 @@ TEST_F(XmlSignLibXml2, ATextSignedFromItsBytesCarriesTheSignatureTheTreeGives) {
   const std::string inf =
       "<infNFe versao=\"4.00\" Id=\"NFe35240111222333000181550010000000011123456788\">";
   ASSERT_NE(corpo.find(inf), std::string::npos);
-  const std::string formas = Replaced(
-      Replaced(corpo, inf,
+  const std::string formas = test::TrocadoUmaVez(
+      test::TrocadoUmaVez(corpo, inf,
                "<infNFe  Id = 'NFe35240111222333000181550010000000011123456788'\tversao='4.00' >"),
       "<xNome>EMPRESA DE TESTE LTDA</xNome>",
       "<xNome a='x\ty \"z\"' b=\"&lt;&#9;&#10;&#13;\">D&#39;OESTE &quot;&#xE9;&#233;&gt; > "
       "&#13;</xNome ><vazio/><vazio b=\"1\" />");
   for (const std::string& texto : {corpo, formas}) {
     SCOPED_TRACE(texto.substr(0, 200));
-    const std::string pelosBytes = AssinarNFe(kDeclaracao + texto);
+    const std::string pelosBytes = AssinarNFe(test::kDeclaracaoXml + texto);
     const std::string pelaArvore = AssinarNFe("<?xml version='1.0' encoding='utf-8'?>" + texto);
     const std::size_t inicio = pelosBytes.find("<Signature ");
     ASSERT_NE(inicio, std::string::npos);
-    EXPECT_EQ(pelosBytes.substr(0, inicio) + "</NFe>", kDeclaracao + texto);
+    EXPECT_EQ(pelosBytes.substr(0, inicio) + "</NFe>", test::kDeclaracaoXml + texto);
     const std::size_t inicioArvore = pelaArvore.find("<Signature ");
     ASSERT_NE(inicioArvore, std::string::npos);
     EXPECT_EQ(pelosBytes.substr(inicio), pelaArvore.substr(inicioArvore));
@@ -433,7 +426,7 @@ TEST_F(XmlSignLibXml2, WithoutIdTheWholeDocumentIsSigned) {
   std::string out, msg;
   EXPECT_EQ(Xmlsec1(assinado, "", &out), 0) << out;
   EXPECT_TRUE(Verificar(assinado, msg, "inf")) << msg;
-  EXPECT_FALSE(Verificar(Replaced(assinado, "texto", "textO"), msg, "inf"));
+  EXPECT_FALSE(Verificar(test::TrocadoUmaVez(assinado, "texto", "textO"), msg, "inf"));
   EXPECT_EQ(msg, "DigestValue não confere. Conteúdo de \"inf\" foi alterado");
 }
 
@@ -505,7 +498,7 @@ TEST_F(XmlSignLibXml2, UnreadableSignatureMethodFailsWithItsReason) {
       {"", "Não foi possivel recuperar o \"Digest Algorithm\" do XML"}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.metodo);
-    const std::string trocado = Replaced(assinado, metodo, c.metodo);
+    const std::string trocado = test::TrocadoUmaVez(assinado, metodo, c.metodo);
     EXPECT_NE(Xmlsec1(trocado, "infNFe"), 0);
     std::string msg;
     EXPECT_FALSE(Verificar(trocado, msg));
@@ -515,7 +508,7 @@ TEST_F(XmlSignLibXml2, UnreadableSignatureMethodFailsWithItsReason) {
 }
 
 TEST_F(XmlSignLibXml2, SignatureOutsideTheXmlDsigNamespaceIsNoSignature) {
-  const std::string semNs = Replaced(
+  const std::string semNs = test::TrocadoUmaVez(
       NFeMinima(), "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">", "<Signature>");
   std::string msg;
   EXPECT_FALSE(Verificar(semNs, msg));
@@ -528,7 +521,7 @@ TEST_F(XmlSignLibXml2, SignatureOutsideTheXmlDsigNamespaceIsNoSignature) {
 TEST_F(XmlSignLibXml2, TheTextJustSignedIsCheckedAsItsParseWouldBe) {
   const std::string schema = (test::SchemasDir() / "nfe_v4.00.xsd").string();
   const std::string longo =
-      Replaced(NFeMinima(), "<xNome>EMPRESA DE TESTE LTDA</xNome>",
+      test::TrocadoUmaVez(NFeMinima(), "<xNome>EMPRESA DE TESTE LTDA</xNome>",
                "<xNome>EMPRESA DE TESTE LTDA EMPRESA DE TESTE LTDA EMPRESA DE TESTE LTDA</xNome>");
   TDFeSSLXmlSignLibXml2 outro(ssl_);  // signs nothing: parses every text
   for (const std::string& original : {NFeMinima(), longo}) {
@@ -538,7 +531,7 @@ TEST_F(XmlSignLibXml2, TheTextJustSignedIsCheckedAsItsParseWouldBe) {
     EXPECT_EQ(valido, original == NFeMinima()) << out;
     for (const std::string& texto :
          {assinado,
-          Replaced(assinado, kDeclaracao, "<?xml version=\"1.0\" encoding=\"utf-8\"?>")}) {
+          test::TrocadoUmaVez(assinado, test::kDeclaracaoXml, "<?xml version=\"1.0\" encoding=\"utf-8\"?>")}) {
       std::string msg, msgOutro;
       EXPECT_EQ(signer_.Validar(texto, schema, msg), valido) << msg;
       EXPECT_EQ(outro.Validar(texto, schema, msgOutro), valido);
@@ -547,7 +540,7 @@ TEST_F(XmlSignLibXml2, TheTextJustSignedIsCheckedAsItsParseWouldBe) {
       EXPECT_EQ(Xmlsec1(texto, "infNFe", &out), 0) << out;
     }
     // Another text, however close, is read for itself.
-    const std::string alterado = Replaced(assinado, "<natOp>VENDA", "<natOp>VENDO");
+    const std::string alterado = test::TrocadoUmaVez(assinado, "<natOp>VENDA", "<natOp>VENDO");
     std::string msg;
     EXPECT_FALSE(Verificar(alterado, msg));
     EXPECT_EQ(msg, "DigestValue não confere. Conteúdo de \"infNFe\" foi alterado");
@@ -559,7 +552,7 @@ TEST_F(XmlSignLibXml2, ReferenceToAnotherElementIsRefused) {
   // Id and Reference changed together: the digest of infNFe would still match, but the
   // signature names an element that is not there.
   const std::string assinado = AssinarNFe(NFeMinima());
-  const std::string outro = Replaced(assinado, "Id=\"NFe3524", "Id=\"NFe4524");
+  const std::string outro = test::TrocadoUmaVez(assinado, "Id=\"NFe3524", "Id=\"NFe4524");
   std::string msg;
   EXPECT_FALSE(Verificar(outro, msg));
   EXPECT_EQ(msg,
@@ -594,7 +587,7 @@ TEST_F(XmlSignLibXml2, TextThatCannotBeParsedIsRefused) {
 
 TEST_F(XmlSignLibXml2, FieldTooLongFailsTheSchemaWithLibxml2sMessage) {
   const std::string assinado =
-      AssinarNFe(Replaced(NFeMinima(), "<xNome>EMPRESA DE TESTE LTDA</xNome>",
+      AssinarNFe(test::TrocadoUmaVez(NFeMinima(), "<xNome>EMPRESA DE TESTE LTDA</xNome>",
                           "<xNome>EMPRESA DE TESTE LTDA EMPRESA DE TESTE LTDA EMPRESA DE TESTE "
                           "LTDA</xNome>"));
   std::string msg;

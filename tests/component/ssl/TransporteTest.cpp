@@ -24,7 +24,7 @@ using test::SimResponse;
 using testing::HasSubstr;
 using testing::StartsWith;
 
-constexpr const char* kAcao =
+constexpr const char* kAcaoTransporte =
     "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF";
 
 int ClosedPort() {
@@ -67,7 +67,7 @@ class Transporte : public testing::Test {
   // The failure text of one send.
   std::string Falha(const std::string& destino) {
     try {
-      http.Enviar("<env/>", destino, kAcao, "application/soap+xml; charset=utf-8");
+      http.Enviar("<env/>", destino, kAcaoTransporte, "application/soap+xml; charset=utf-8");
     } catch (const EZeltDFeException& e) {
       return e.what();
     }
@@ -86,10 +86,10 @@ class Transporte : public testing::Test {
 };
 
 TEST_F(Transporte, PostsTheEnvelopeWithTheCompanyCertificate) {
-  sim.AddService("/ws/NFeStatusServico4.asmx", kAcao, [](const SimRequest&) {
+  sim.AddService("/ws/NFeStatusServico4.asmx", kAcaoTransporte, [](const SimRequest&) {
     return SimResponse{200, "<retConsStatServ/>"};
   });
-  EXPECT_EQ(http.Enviar("<env/>", url, kAcao, "application/soap+xml; charset=utf-8"),
+  EXPECT_EQ(http.Enviar("<env/>", url, kAcaoTransporte, "application/soap+xml; charset=utf-8"),
             "<retConsStatServ/>");
   EXPECT_EQ(http.HTTPResultCode(), 200);
   EXPECT_EQ(http.InternalErrorCode(), 0);
@@ -103,7 +103,7 @@ TEST_F(Transporte, PostsTheEnvelopeWithTheCompanyCertificate) {
   // The MIME type names the charset once.
   EXPECT_EQ(r.Header("Content-Type"), "application/soap+xml; charset=utf-8");
   EXPECT_EQ(r.Header("Accept-Charset"), "utf-8");
-  EXPECT_EQ(r.Header("SOAPAction"), std::string("\"") + kAcao + "\"");
+  EXPECT_EQ(r.Header("SOAPAction"), std::string("\"") + kAcaoTransporte + "\"");
   EXPECT_THAT(r.clientSubject, HasSubstr("CN=EMPRESA TESTE:11222333000181"));
   EXPECT_TRUE(sim.Rejections().empty());
 }
@@ -120,14 +120,14 @@ TEST_F(Transporte, AKeyOnATokenServesAsClientCertificate) {
   ssl.ModuloPKCS11 = modulo;
   const std::string serial = test::OpensslX509(noToken.certPem, "-serial");
   ssl.SetNumeroSerie(serial.substr(serial.find('=') + 1));
-  sim.AddService("/ws/NFeStatusServico4.asmx", kAcao, [](const SimRequest&) {
+  sim.AddService("/ws/NFeStatusServico4.asmx", kAcaoTransporte, [](const SimRequest&) {
     return SimResponse{200, "<retConsStatServ/>"};
   });
 
   // The token refuses the PIN: the certificate never loads, so nothing reaches the server.
   ssl.SetSenha("9999");
   try {
-    http.Enviar("<env/>", url, kAcao, "application/soap+xml; charset=utf-8");
+    http.Enviar("<env/>", url, kAcaoTransporte, "application/soap+xml; charset=utf-8");
     ADD_FAILURE() << "the send did not fail";
   } catch (const EZeltDFeException& e) {
     EXPECT_STREQ(e.what(), "O cartão não pode ser acessado porque o PIN errado foi apresentado.");
@@ -137,7 +137,7 @@ TEST_F(Transporte, AKeyOnATokenServesAsClientCertificate) {
   EXPECT_TRUE(sim.Rejections().empty());
 
   ssl.SetSenha("1234");
-  EXPECT_EQ(http.Enviar("<env/>", url, kAcao, "application/soap+xml; charset=utf-8"),
+  EXPECT_EQ(http.Enviar("<env/>", url, kAcaoTransporte, "application/soap+xml; charset=utf-8"),
             "<retConsStatServ/>");
   EXPECT_EQ(ssl.CertTipo(), tpcA3);
   const auto requests = sim.Requests();
@@ -149,7 +149,7 @@ TEST_F(Transporte, AKeyOnATokenServesAsClientCertificate) {
 TEST_F(Transporte, StatusTwoHundredToTwoHundredTwoPassesOthersFail) {
   const std::string fault = "<soap:Fault/>";
   sim.Script({202, "aceito"});
-  EXPECT_EQ(http.Enviar("<env/>", url, kAcao, "application/soap+xml"), "aceito");
+  EXPECT_EQ(http.Enviar("<env/>", url, kAcaoTransporte, "application/soap+xml"), "aceito");
   sim.Script({500, fault});
   // The status failure has an empty step message after the three lines.
   EXPECT_EQ(Falha(url), Cabecalho(0, 500, url));
@@ -161,7 +161,7 @@ TEST_F(Transporte, StatusTwoHundredToTwoHundredTwoPassesOthersFail) {
 TEST_F(Transporte, AnswerPastTheSizeLimitFailsNamingTheLimit) {
   ssl.TamanhoMaximoResposta = 1000;
   sim.Script({200, std::string(1000, 'x')});
-  EXPECT_EQ(http.Enviar("<env/>", url, kAcao, "application/soap+xml").size(), 1000u);
+  EXPECT_EQ(http.Enviar("<env/>", url, kAcaoTransporte, "application/soap+xml").size(), 1000u);
   sim.Script({200, std::string(1001, 'x')});
   EXPECT_EQ(Falha(url), Cabecalho(23, 0, url) +
                             "A resposta do servidor passa do limite de 1000 bytes "
@@ -267,7 +267,7 @@ TEST_F(Transporte, VerificationOffIsReportedAtEachSend) {
   sim.Script({200, "ok"});
   http.ArquivoCA.clear();
   http.VerificarCertificadoServidor = false;
-  EXPECT_EQ(http.Enviar("<env/>", url, kAcao, "application/soap+xml"), "ok");
+  EXPECT_EQ(http.Enviar("<env/>", url, kAcaoTransporte, "application/soap+xml"), "ok");
   ASSERT_EQ(avisos.size(), 1u);
   EXPECT_EQ(avisos[0],
             "AVISO: certificado do servidor não verificado (VerificarCertificadoServidor "
@@ -323,7 +323,7 @@ TEST_F(Transporte, SettingsOfTheCertificateObjectReachTheRequest) {
   ssl.ProxyPass = "segredo";
   ssl.TimeOut = 7500;
   ssl.SSLType = LT_TLSv1_2;
-  http.ConfigurarHTTP(url, kAcao, "application/soap+xml");
+  http.ConfigurarHTTP(url, kAcaoTransporte, "application/soap+xml");
   const HttpRequest& r = http.Requisicao();
   EXPECT_EQ(r.proxyHost, "proxy.example");
   EXPECT_EQ(r.proxyPort, "3128");
@@ -335,22 +335,22 @@ TEST_F(Transporte, SettingsOfTheCertificateObjectReachTheRequest) {
   ASSERT_NE(r.clientCertificate, nullptr);
   EXPECT_TRUE(ssl.CertificadoLido());
   ssl.SSLType = LT_SSLv3;  // below the floor: the default range from TLS 1.2 up
-  http.ConfigurarHTTP(url, kAcao, "application/soap+xml");
+  http.ConfigurarHTTP(url, kAcaoTransporte, "application/soap+xml");
   EXPECT_EQ(http.Requisicao().maxTls, TlsMaxVersion::Default);
 }
 
 TEST_F(Transporte, SendsShareOneConnectionUntilAnotherCertificateOrASettingChanges) {
   sim.SetKeepAlive(true);
-  sim.AddService("/ws/NFeStatusServico4.asmx", kAcao, [](const SimRequest& r) {
+  sim.AddService("/ws/NFeStatusServico4.asmx", kAcaoTransporte, [](const SimRequest& r) {
     return SimResponse{200, "eco " + r.body};
   });
   for (const std::string corpo : {"<um/>", "<dois/>", "<tres/>"})
-    EXPECT_EQ(http.Enviar(corpo, url, kAcao, "application/soap+xml"), "eco " + corpo);
+    EXPECT_EQ(http.Enviar(corpo, url, kAcaoTransporte, "application/soap+xml"), "eco " + corpo);
   EXPECT_EQ(sim.Connections(), 1);
   // The certificate unloaded, as every signature check leaves it, and loaded again by the send:
   // the same certificate keeps its connection.
   ssl.DescarregarCertificado();
-  EXPECT_EQ(http.Enviar("<tres e meio/>", url, kAcao, "application/soap+xml"),
+  EXPECT_EQ(http.Enviar("<tres e meio/>", url, kAcaoTransporte, "application/soap+xml"),
             "eco <tres e meio/>");
   EXPECT_TRUE(ssl.CertificadoLido());
   EXPECT_EQ(sim.Connections(), 1);
@@ -362,14 +362,14 @@ TEST_F(Transporte, SendsShareOneConnectionUntilAnotherCertificateOrASettingChang
   const auto outroCertificado = test::MakeTestCertificate(dir / "pki", outra, "outra");
   ssl.SetDadosPFX(test::ReadFile(outroCertificado.pfx));
   ssl.SetSenha(outroCertificado.password);
-  EXPECT_EQ(http.Enviar("<quatro/>", url, kAcao, "application/soap+xml"), "eco <quatro/>");
-  EXPECT_EQ(http.Enviar("<cinco/>", url, kAcao, "application/soap+xml"), "eco <cinco/>");
+  EXPECT_EQ(http.Enviar("<quatro/>", url, kAcaoTransporte, "application/soap+xml"), "eco <quatro/>");
+  EXPECT_EQ(http.Enviar("<cinco/>", url, kAcaoTransporte, "application/soap+xml"), "eco <cinco/>");
   EXPECT_EQ(sim.Connections(), 2);
   EXPECT_THAT(sim.Requests().back().clientSubject, HasSubstr("CN=OUTRA EMPRESA:44555666000172"));
 
   // Another time-out: one more.
   ssl.TimeOut = 9000;
-  EXPECT_EQ(http.Enviar("<seis/>", url, kAcao, "application/soap+xml"), "eco <seis/>");
+  EXPECT_EQ(http.Enviar("<seis/>", url, kAcaoTransporte, "application/soap+xml"), "eco <seis/>");
   EXPECT_EQ(sim.Connections(), 3);
   EXPECT_TRUE(sim.Rejections().empty());
 }
@@ -390,7 +390,7 @@ std::size_t Threads() {
 }
 
 TEST_F(Transporte, SendsOfOneCertificateObjectNeverOverlap) {
-  sim.AddService("/ws/NFeStatusServico4.asmx", kAcao, [](const SimRequest& r) {
+  sim.AddService("/ws/NFeStatusServico4.asmx", kAcaoTransporte, [](const SimRequest& r) {
     return SimResponse{200, "eco " + r.body, "application/soap+xml; charset=utf-8",
                        std::chrono::milliseconds(400), false};
   });
@@ -398,11 +398,11 @@ TEST_F(Transporte, SendsOfOneCertificateObjectNeverOverlap) {
   // Two sends by thread and one direct, from three callers at once.
   ssl.TimeOutPorThread = true;
   std::string primeiro, segundo, direto;
-  std::thread a([&] { primeiro = ssl.Enviar("<um/>", url, kAcao); });
-  std::thread b([&] { segundo = ssl.Enviar("<dois/>", url, kAcao); });
+  std::thread a([&] { primeiro = ssl.Enviar("<um/>", url, kAcaoTransporte); });
+  std::thread b([&] { segundo = ssl.Enviar("<dois/>", url, kAcaoTransporte); });
   std::thread c([&] {
     std::lock_guard<std::mutex> lock(ssl.EnvioLock());
-    direto = ssl.SSLHttpClass().Enviar("<tres/>", url, kAcao, "application/soap+xml");
+    direto = ssl.SSLHttpClass().Enviar("<tres/>", url, kAcaoTransporte, "application/soap+xml");
   });
   a.join();
   b.join();
@@ -419,7 +419,7 @@ TEST_F(Transporte, SendsOfOneCertificateObjectNeverOverlap) {
 // the server sees the company's certificate on every one.
 TEST_F(Transporte, ACertificateReloadedDuringSendsNeverTakesTheKeyFromUnderOne) {
   sim.SetKeepAlive(true);
-  sim.AddService("/ws/NFeStatusServico4.asmx", kAcao, [](const SimRequest& r) {
+  sim.AddService("/ws/NFeStatusServico4.asmx", kAcaoTransporte, [](const SimRequest& r) {
     return SimResponse{200, "eco " + r.body, "application/soap+xml; charset=utf-8", {}, false};
   });
   BackEndProprio(ssl, server.caPem.string());
@@ -441,7 +441,7 @@ TEST_F(Transporte, ACertificateReloadedDuringSendsNeverTakesTheKeyFromUnderOne) 
       for (int j = 0; j < kEnvios; ++j) {
         try {
           respostas[static_cast<std::size_t>(i)].push_back(
-              ssl.Enviar("<n" + std::to_string(i) + "." + std::to_string(j) + "/>", url, kAcao));
+              ssl.Enviar("<n" + std::to_string(i) + "." + std::to_string(j) + "/>", url, kAcaoTransporte));
         } catch (const std::exception& e) {
           respostas[static_cast<std::size_t>(i)].push_back(e.what());
         }
@@ -466,7 +466,7 @@ TEST_F(Transporte, ACertificateReloadedDuringSendsNeverTakesTheKeyFromUnderOne) 
 // first send of each makes the worker, and every caller gets its own answer from the one worker.
 TEST_F(Transporte, CallersSendingByThreadAtOnceShareTheWorkerTheFirstMade) {
   sim.SetKeepAlive(true);
-  sim.AddService("/ws/NFeStatusServico4.asmx", kAcao, [](const SimRequest& r) {
+  sim.AddService("/ws/NFeStatusServico4.asmx", kAcaoTransporte, [](const SimRequest& r) {
     return SimResponse{200, "eco " + r.body, "application/soap+xml; charset=utf-8", {}, false};
   });
   constexpr int kRodadas = 6;
@@ -490,7 +490,7 @@ TEST_F(Transporte, CallersSendingByThreadAtOnceShareTheWorkerTheFirstMade) {
         while (prontos < kChamadores) std::this_thread::yield();
         try {
           respostas[static_cast<std::size_t>(i)] =
-              proprio.Enviar("<n" + std::to_string(i) + "/>", url, kAcao);
+              proprio.Enviar("<n" + std::to_string(i) + "/>", url, kAcaoTransporte);
         } catch (const std::exception& e) {
           respostas[static_cast<std::size_t>(i)] = e.what();
         }
@@ -504,18 +504,18 @@ TEST_F(Transporte, CallersSendingByThreadAtOnceShareTheWorkerTheFirstMade) {
 
 TEST_F(Transporte, SendsByThreadShareOneWorkerAndOneConnection) {
   sim.SetKeepAlive(true);
-  sim.AddService("/ws/NFeStatusServico4.asmx", kAcao, [](const SimRequest& r) {
+  sim.AddService("/ws/NFeStatusServico4.asmx", kAcaoTransporte, [](const SimRequest& r) {
     return SimResponse{200, "eco " + r.body, "application/soap+xml; charset=utf-8", {}, false};
   });
   BackEndProprio(ssl, server.caPem.string());
   ssl.TimeOutPorThread = true;
-  EXPECT_EQ(ssl.Enviar("<primeiro/>", url, kAcao), "eco <primeiro/>");
+  EXPECT_EQ(ssl.Enviar("<primeiro/>", url, kAcaoTransporte), "eco <primeiro/>");
   const std::size_t threads = Threads();
   constexpr int kEnvios = 20;
   const auto inicio = std::chrono::steady_clock::now();
   for (int i = 0; i < kEnvios; ++i) {
     const std::string corpo = "<envio n=\"" + std::to_string(i) + "\"/>";
-    EXPECT_EQ(ssl.Enviar(corpo, url, kAcao), "eco " + corpo);
+    EXPECT_EQ(ssl.Enviar(corpo, url, kAcaoTransporte), "eco " + corpo);
     EXPECT_EQ(Threads(), threads) << "a thread per send";
   }
   const auto duracao = std::chrono::steady_clock::now() - inicio;
@@ -530,7 +530,7 @@ TEST_F(Transporte, SendsByThreadShareOneWorkerAndOneConnection) {
 TEST_F(Transporte, ASendByThreadPastItsDeadlineIsGivenUpAndTheNextIsAnswered) {
   // Shared with the simulator's threads, which may still serve after the test's body.
   const auto pedidos = std::make_shared<std::atomic<int>>(0);
-  sim.AddService("/ws/NFeStatusServico4.asmx", kAcao, [pedidos](const SimRequest& r) {
+  sim.AddService("/ws/NFeStatusServico4.asmx", kAcaoTransporte, [pedidos](const SimRequest& r) {
     // The first answer would come long after the deadline.
     const auto atraso =
         ++*pedidos == 1 ? std::chrono::milliseconds(20000) : std::chrono::milliseconds(0);
@@ -543,7 +543,7 @@ TEST_F(Transporte, ASendByThreadPastItsDeadlineIsGivenUpAndTheNextIsAnswered) {
   const int segundos = test::FatorDeTempo() > 1 ? 3 : 1;
   ssl.TimeOut = segundos * 1000 + 999;
   const auto inicio = std::chrono::steady_clock::now();
-  EXPECT_THAT([&] { ssl.Enviar("<lento/>", url, kAcao); },
+  EXPECT_THAT([&] { ssl.Enviar("<lento/>", url, kAcaoTransporte); },
               ThrowsMessage<EZeltDFeException>(
                   testing::StrEq("Timeout - Não foi possível obter a resposta do servidor")));
   const auto espera = std::chrono::steady_clock::now() - inicio;
@@ -551,26 +551,26 @@ TEST_F(Transporte, ASendByThreadPastItsDeadlineIsGivenUpAndTheNextIsAnswered) {
   EXPECT_LT(espera, std::chrono::milliseconds(segundos * 1000 + 900));
   // The abandoned exchange was cut short, so the next send does not wait for it: answered well
   // before the first answer's 20 seconds.
-  EXPECT_EQ(ssl.Enviar("<seguinte/>", url, kAcao), "eco <seguinte/>");
+  EXPECT_EQ(ssl.Enviar("<seguinte/>", url, kAcaoTransporte), "eco <seguinte/>");
   EXPECT_LT(std::chrono::steady_clock::now() - inicio,
             std::chrono::milliseconds(segundos * 1000 + 4000));
   EXPECT_EQ(*pedidos, 2);
 }
 
 TEST_F(Transporte, ASendByThreadBelowOneSecondMustAlreadyBeDone) {
-  sim.AddService("/ws/NFeStatusServico4.asmx", kAcao, [](const SimRequest& r) {
+  sim.AddService("/ws/NFeStatusServico4.asmx", kAcaoTransporte, [](const SimRequest& r) {
     return SimResponse{200, "eco " + r.body, "application/soap+xml; charset=utf-8",
                        std::chrono::milliseconds(300), false};
   });
   BackEndProprio(ssl, server.caPem.string());
   ssl.TimeOutPorThread = true;
   ssl.TimeOut = 900;
-  EXPECT_THAT([&] { ssl.Enviar("<rapido/>", url, kAcao); },
+  EXPECT_THAT([&] { ssl.Enviar("<rapido/>", url, kAcaoTransporte); },
               ThrowsMessage<EZeltDFeException>(
                   testing::StrEq("Timeout - Não foi possível obter a resposta do servidor")));
   // The worker goes on serving.
   ssl.TimeOut = 5000;
-  EXPECT_EQ(ssl.Enviar("<depois/>", url, kAcao), "eco <depois/>");
+  EXPECT_EQ(ssl.Enviar("<depois/>", url, kAcaoTransporte), "eco <depois/>");
 }
 
 }  // namespace
