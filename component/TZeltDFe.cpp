@@ -26,9 +26,7 @@ std::string Aspas(const std::string& texto) {
 }
 
 bool DeclaraUTF8(const std::string& conteudo) {
-  const std::string inicio = LowerCase(Utf8Left(conteudo, 50));
-  const std::size_t p = inicio.find("encoding");
-  return p != std::string::npos && inicio.find("utf-8", p + 8) != std::string::npos;
+  return DeclaresUtf8(conteudo);
 }
 
 constexpr char kDeclaracaoUTF8[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";

@@ -35,9 +35,7 @@ constexpr std::size_t npos = std::string::npos;
 
 // "encoding" and, after it, "utf-8" within the first 50 characters, in any case.
 bool DeclaraUTF8(const std::string& texto) {
-  const std::string inicio = LowerCase(Utf8Left(texto, 50));
-  const std::size_t p = inicio.find("encoding");
-  return p != npos && inicio.find("utf-8", p + 8) != npos;
+  return DeclaresUtf8(texto);
 }
 
 // "<signature" in any letter case, looked for in place: the document is not copied for it.

@@ -24,9 +24,7 @@ constexpr char kDeclaracaoUTF8[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
 // The rule Gravar applies: "encoding" followed by "utf-8" within the first 50 characters.
 bool DeclaraUTF8(const std::string& texto) {
-  const std::string inicio = LowerCase(Utf8Left(texto, 50));
-  const std::size_t p = inicio.find("encoding");
-  return p != std::string::npos && inicio.find("utf-8", p + 8) != std::string::npos;
+  return DeclaresUtf8(texto);
 }
 
 // ASCII folding only, so that positions in the folded text are positions in the original.

@@ -223,9 +223,7 @@ std::string_view Corpo(std::string_view xml) {
 }
 
 bool DeclaraUtf8(const std::string& xml) {
-  std::string head = LowerCase(xml.substr(0, 50));
-  std::size_t encoding = head.find("encoding");
-  return encoding != std::string::npos && head.find("utf-8", encoding) != std::string::npos;
+  return DeclaresUtf8(xml, true);
 }
 
 // Base64 that does not decode matches nothing; empty, it is refused as an empty hash.
