@@ -365,7 +365,7 @@ std::string_view TZeltDFe::TextoDeGravacao(const std::string& ConteudoXML, std::
   if (comMarcas) conteudo = ReplaceAll(ConteudoXML, "<-><->", "");
   const std::string& texto = comMarcas ? conteudo : ConteudoXML;
   // Text is UTF-8 throughout, so only the declaration is added where none is.
-  if (detail::DeclaraUTF8(texto)) return texto;
+  if (DeclaresUtf8(texto)) return texto;
   if (!comMarcas) conteudo = ConteudoXML;
   // A declaration of another encoding gives way, so the file never holds two.
   if (StartsWith(conteudo, "<?xml")) {

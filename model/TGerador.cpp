@@ -1,6 +1,7 @@
 #include "model/TGerador.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 
 #include "model/EZeltDFeException.h"
@@ -167,6 +168,29 @@ void appendCaractereUtf8(std::string& out, std::string_view t, std::size_t& i) {
     out.append(kSubstituto);
 }
 
+// Pieces of one element put together on the stack and appended at once: an element is a
+// handful of short pieces, and each append of its own checks and grows the text anew.
+class Pecas {
+ public:
+  bool Cabe(std::size_t n) const { return n <= sizeof buf_ - n_; }
+  void Por(char c) { buf_[n_++] = c; }
+  void Por(std::string_view s) {
+    std::memcpy(buf_ + n_, s.data(), s.size());
+    n_ += s.size();
+  }
+  void AppendTo(std::string& out) const { out.append(buf_, n_); }
+
+ private:
+  char buf_[256];
+  std::size_t n_ = 0;
+};
+
+// Content written as it stands by AppendFilterXmlText: not empty, no blank, no escape.
+bool SemFiltro(std::string_view s) {
+  return !s.empty() &&
+         std::all_of(s.begin(), s.end(), [](char c) { return semEscape(static_cast<unsigned char>(c)); });
+}
+
 }  // namespace
 
 void AppendFilterXmlText(std::string& out, std::string_view texto, bool RetirarEspacos,
@@ -322,9 +346,12 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
   const bool fechamento = TAG.starts_with('/');
   if (!CasaLista(TAG, IgnorarTagNivel, ignorarNivel_)) {
     if (!fechamento) {
-      tagNivel_ += '<';
-      tagNivel_ += TAG;
-      tagNivel_ += '>';
+      const std::size_t antes = tagNivel_.size();
+      tagNivel_.resize(antes + TAG.size() + 2);
+      char* p = tagNivel_.data() + antes;
+      *p++ = '<';
+      std::memcpy(p, TAG.data(), TAG.size());
+      p[TAG.size()] = '>';
     } else {
       const std::string_view nome = TAG.substr(1);
       if (nome.starts_with("det")) {
@@ -341,9 +368,16 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
           }
         }
       } else {
-        const std::string marca = "<" + std::string(nome) + ">";
-        const std::size_t p = tagNivel_.find(marca);
-        if (p != std::string::npos) tagNivel_.erase(p, marca.size());
+        // The first "<nome>" of the path, found by the name alone: no marker string built for
+        // every group closed.
+        for (std::size_t p = tagNivel_.find(nome, 1); p != std::string::npos;
+             p = tagNivel_.find(nome, p + 1)) {
+          const std::size_t depois = p + nome.size();
+          if (tagNivel_[p - 1] == '<' && depois < tagNivel_.size() && tagNivel_[depois] == '>') {
+            tagNivel_.erase(p - 1, nome.size() + 2);
+            break;
+          }
+        }
       }
     }
   }
@@ -351,9 +385,15 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
   if (fechamento && Identar) --Opcoes.NivelIdentacao;
   if (CasaLista(TAG, IgnorarTagIdentacao, ignorarIdentacao_)) --Opcoes.NivelIdentacao;
   if (Opcoes.IdentarXML) appendIdentacao();
-  ArquivoFormatoXML += '<';
-  ArquivoFormatoXML += TAG;
-  ArquivoFormatoXML += '>';
+  {
+    std::string& x = ArquivoFormatoXML;
+    const std::size_t antes = x.size();
+    x.resize(antes + TAG.size() + 2);
+    char* p = x.data() + antes;
+    *p++ = '<';
+    std::memcpy(p, TAG.data(), TAG.size());
+    p[TAG.size()] = '>';
+  }
   if (Opcoes.IdentarXML) appendQuebraLinha();
   if (!fechamento && Identar) ++Opcoes.NivelIdentacao;
 }
@@ -501,6 +541,26 @@ void TGerador::EscreverElemento(const Campo& c, std::string_view conteudo, bool 
   if (!obrigatorio && vazio) return;
   std::string& x = ArquivoFormatoXML;
   if (Opcoes.IdentarXML) appendIdentacao();
+  if (!vazio && (!c.ParseTextoXML || SemFiltro(conteudo))) {
+    Pecas pecas;
+    if (pecas.Cabe(2 * c.TAG.size() + c.Atributo.size() + conteudo.size() + 6)) {
+      pecas.Por('<');
+      pecas.Por(c.TAG);
+      if (!c.Atributo.empty()) {
+        pecas.Por(' ');
+        pecas.Por(c.Atributo);
+      }
+      pecas.Por('>');
+      pecas.Por(conteudo);
+      pecas.Por('<');
+      pecas.Por('/');
+      pecas.Por(c.TAG);
+      pecas.Por('>');
+      pecas.AppendTo(x);
+      if (Opcoes.IdentarXML) appendQuebraLinha();
+      return;
+    }
+  }
   x += '<';
   x += c.TAG;
   if (!c.Atributo.empty()) {

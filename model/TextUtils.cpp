@@ -1,5 +1,6 @@
 #include "model/TextUtils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -125,6 +126,32 @@ std::string Utf8Mid(std::string_view s, std::size_t start, std::size_t n) {
 
 std::string Utf8Left(std::string_view s, std::size_t n) {
   return Utf8Mid(s, 0, n);
+}
+
+bool DeclaresUtf8(std::string_view text, bool inBytes) {
+  const std::string_view head = text.substr(0, 50);
+  const bool ascii = std::all_of(head.begin(), head.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii) {
+    const std::string lower = LowerCase(inBytes ? head : std::string_view(Utf8Left(text, 50)));
+    const std::size_t p = lower.find("encoding");
+    return p != std::string::npos && lower.find("utf-8", p + 8) != std::string::npos;
+  }
+  // Every document and message asks it: ASCII, 50 characters are 50 bytes, looked at in place.
+  const auto achar = [head](std::string_view agulha, std::size_t de) {
+    for (std::size_t i = de; i + agulha.size() <= head.size(); ++i) {
+      std::size_t k = 0;
+      while (k < agulha.size()) {
+        const char c = head[i + k];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c) != agulha[k]) break;
+        ++k;
+      }
+      if (k == agulha.size()) return i;
+    }
+    return std::string_view::npos;
+  };
+  const std::size_t p = achar("encoding", 0);
+  return p != std::string_view::npos && achar("utf-8", p + 8) != std::string_view::npos;
 }
 
 std::string PadLeft(std::string_view s, std::size_t n, char fill) {

@@ -25,6 +25,9 @@ std::string ReplaceAll(std::string_view s, std::string_view from, std::string_vi
 std::size_t Utf8Length(std::string_view s);
 // The first n characters of s.
 std::string Utf8Left(std::string_view s, std::size_t n);
+// "encoding" and, after it, "utf-8", in any letter case, within the first 50 characters of the
+// text (with inBytes, its first 50 bytes): how the start of an XML text declares UTF-8.
+bool DeclaresUtf8(std::string_view text, bool inBytes = false);
 // Characters from position start (0-based), at most n of them.
 std::string Utf8Mid(std::string_view s, std::size_t start, std::size_t n = std::string_view::npos);
 

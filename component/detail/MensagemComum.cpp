@@ -6,12 +6,6 @@
 
 namespace jox::detail {
 
-bool DeclaraUTF8(const std::string& texto) {
-  const std::string inicio = LowerCase(Utf8Left(texto, 50));
-  const std::size_t p = inicio.find("encoding");
-  return p != std::string::npos && inicio.find("utf-8", p + 8) != std::string::npos;
-}
-
 std::string DataHoraLog(TDateTime valor) {
   return valor == 0 ? "" : FormatDateTime("dd/mm/yyyy hh:nn:ss", valor);
 }

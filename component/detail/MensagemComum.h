@@ -10,8 +10,6 @@
 namespace jox::detail {
 
 inline constexpr char kDeclaracaoUTF8[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-// Whether the text declares UTF-8: "encoding" followed by "utf-8" within its first 50 characters.
-bool DeclaraUTF8(const std::string& texto);
 // A date and time as the services' logs print it; empty for a date never set.
 std::string DataHoraLog(TDateTime valor);
 

@@ -69,7 +69,7 @@ std::string SemDeclaracao(const std::string& texto) {
 // UTF-8 declaration (another declaration gives way: a second one after ours would make the
 // text unreadable).
 std::string FormaUTF8(const std::string& texto) {
-  if (detail::DeclaraUTF8(texto)) return texto;
+  if (DeclaresUtf8(texto)) return texto;
   return detail::kDeclaracaoUTF8 + SemDeclaracao(TextFileBytesToUtf8(texto));
 }
 
@@ -97,12 +97,29 @@ std::size_t FimDoDocumento(const std::string& texto) {
   return fimNFe + std::string_view(kFimNFe).size();
 }
 
-// Where `marca` first occurs in the text from `de`, or npos. memmem, not find: find stops at
-// every '<' of the document.
+// Where `marca` first occurs in the text from `de`, or npos. Not find: find stops at every '<'
+// of the document. A whole document is crossed by Horspool's skips, by the mark's length at
+// nearly every step: its last byte, '>', closes every tag, but nothing before it in the mark.
 std::size_t Achar(std::string_view texto, std::string_view marca, std::size_t de = 0) {
   if (de > texto.size()) return npos;
-  const void* p = memmem(texto.data() + de, texto.size() - de, marca.data(), marca.size());
-  return p == nullptr ? npos : static_cast<std::size_t>(static_cast<const char*>(p) - texto.data());
+  const std::size_t m = marca.size();
+  if (texto.size() - de < 1024 || m < 2 || m > 255) {
+    const void* p = memmem(texto.data() + de, texto.size() - de, marca.data(), m);
+    return p == nullptr ? npos
+                        : static_cast<std::size_t>(static_cast<const char*>(p) - texto.data());
+  }
+  std::array<unsigned char, 256> salto;
+  salto.fill(static_cast<unsigned char>(m));
+  for (std::size_t i = 0; i + 1 < m; ++i)
+    salto[static_cast<unsigned char>(marca[i])] = static_cast<unsigned char>(m - 1 - i);
+  const char ultimo = marca[m - 1];
+  const char* const base = texto.data();
+  for (std::size_t p = de; p + m <= texto.size();) {
+    const char c = base[p + m - 1];
+    if (c == ultimo && std::memcmp(base + p, marca.data(), m - 1) == 0) return p;
+    p += salto[static_cast<unsigned char>(c)];
+  }
+  return npos;
 }
 
 // [inicio, fim) of the Signature element that follows infNFe.
@@ -378,11 +395,9 @@ const std::string& NotaFiscal::TextoDoNFe(std::string& montado) const {
   const std::string& texto = xmlAssinado_.empty() ? xmlOriginal_ : xmlAssinado_;
   const std::size_t inicio = texto.find("<NFe xmlns");
   if (inicio == npos) return texto;
-  // memmem, not find: the first letter of the tag opens every tag of the text.
-  const void* achado = memmem(texto.data() + inicio, texto.size() - inicio, kFimNFe,
-                              std::string_view(kFimNFe).size());
-  if (achado == nullptr) return texto;
-  const std::size_t fim = static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data());
+  // Not find: the first letter of the tag opens every tag of the text.
+  const std::size_t fim = Achar(texto, kFimNFe, inicio);
+  if (fim == npos) return texto;
   const std::size_t tamanho = fim + std::string_view(kFimNFe).size() - inicio;
   const std::string declaracao = Declaracao(texto);
   // No copy of a text that is already just that: a document of hundreds of kB copied for
@@ -599,7 +614,7 @@ void TNotasFiscais::ImprimirResumidoPDF() {
 
 bool TNotasFiscais::LoadFromString(const std::string& AXMLString, bool AGerarNFe) {
   std::string texto = AXMLString;
-  if (detail::DeclaraUTF8(texto)) texto = SemDeclaracao(TextFileBytesToUtf8(texto));
+  if (DeclaresUtf8(texto)) texto = SemDeclaracao(TextFileBytesToUtf8(texto));
 
   while (texto.find(kFimNFe) != npos) {
     const std::size_t fim = FimDoDocumento(texto);

@@ -258,7 +258,7 @@ void TDFeWebService::TransmitirEnvelope() {
 
   const std::string mime = LowerCase(mimeType_);
   if ((mime.empty() || mime.find("xml") != std::string::npos) && !XmlIsSigned(envelopeSoap_) &&
-      !detail::DeclaraUTF8(envelopeSoap_)) {
+      !DeclaresUtf8(envelopeSoap_)) {
     // A declaration of another encoding gives way, so the envelope never carries two.
     if (StartsWith(envelopeSoap_, "<?xml")) {
       const std::size_t fim = envelopeSoap_.find("?>");

@@ -29,9 +29,7 @@ std::string DeclaracaoXml(const std::string& xml) {
 }
 
 bool DeclaraUtf8(const std::string& xml) {
-  const std::string inicio = LowerCase(xml.substr(0, 50));
-  const std::size_t encoding = inicio.find("encoding");
-  return encoding != std::string::npos && inicio.find("utf-8", encoding) != std::string::npos;
+  return DeclaresUtf8(xml, true);
 }
 
 bool StreamVazio(std::istream& stream) {

@@ -222,12 +222,6 @@ std::string_view Corpo(std::string_view xml) {
   return fim == std::string_view::npos ? xml : xml.substr(fim + 2);
 }
 
-bool TextoDeclaraUtf8(const std::string& xml) {
-  std::string head = LowerCase(xml.substr(0, 50));
-  std::size_t encoding = head.find("encoding");
-  return encoding != std::string::npos && head.find("utf-8", encoding) != std::string::npos;
-}
-
 // Base64 that does not decode matches nothing; empty, it is refused as an empty hash.
 std::string DecodificarBase64(const std::string& text) {
   try {
@@ -365,7 +359,7 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
       return a.resultado;
   }
 
-  const bool declaraUtf8 = TextoDeclaraUtf8(ConteudoXML);
+  const bool declaraUtf8 = DeclaresUtf8(ConteudoXML, true);
   const std::string uri = ExtractReferenceUri(ConteudoXML, docElement, IdAttr);
 
   {

@@ -89,26 +89,88 @@ void AppendDecimalDouble(std::string& out, double valor, int casas, char separad
 void AppendDecimalEscalado(std::string& out, std::int64_t raw, int escala, int casas,
                            char separador, bool suprimirInteiro, bool& zero) {
   assert(escala >= 0 && escala <= 18);
-  // |raw| as at least escala + 1 digits, with the point before the last escala of them.
+  assert(casas >= 0);
   const std::uint64_t magnitude =
       raw < 0 ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
-  char digitos[24];
-  const std::size_t nd = static_cast<std::size_t>(
-      std::to_chars(digitos, digitos + sizeof digitos, magnitude).ptr - digitos);
-  const std::size_t e = static_cast<std::size_t>(escala);
-  const std::size_t zeros = nd < e + 1 ? e + 1 - nd : 0;
-  const std::size_t total = zeros + nd;
-  char buf[48];
-  char* p = buf;
-  if (raw < 0) *p++ = '-';
-  for (std::size_t k = 0; k < total; ++k) {
-    if (e > 0 && k == total - e) *p++ = '.';
-    *p++ = k < zeros ? '0' : digitos[k - zeros];
+  if (casas > 18) {
+    // More decimals than a 64-bit power of ten holds: through the text, digit by digit.
+    char digitos[24];
+    const std::size_t nd = static_cast<std::size_t>(
+        std::to_chars(digitos, digitos + sizeof digitos, magnitude).ptr - digitos);
+    const std::size_t e = static_cast<std::size_t>(escala);
+    const std::size_t zeros = nd < e + 1 ? e + 1 - nd : 0;
+    const std::size_t total = zeros + nd;
+    char buf[48];
+    char* p = buf;
+    if (raw < 0) *p++ = '-';
+    for (std::size_t k = 0; k < total; ++k) {
+      if (e > 0 && k == total - e) *p++ = '.';
+      *p++ = k < zeros ? '0' : digitos[k - zeros];
+    }
+    [[maybe_unused]] const bool ok =
+        AppendDecimalTexto(out, std::string_view(buf, static_cast<std::size_t>(p - buf)), casas,
+                           separador, suprimirInteiro, zero);
+    assert(ok);
+    return;
   }
-  [[maybe_unused]] const bool ok =
-      AppendDecimalTexto(out, std::string_view(buf, static_cast<std::size_t>(p - buf)), casas,
-                         separador, suprimirInteiro, zero);
-  assert(ok);
+  // Every field of every document passes here: the digits come from the integer itself, with
+  // the rounding AppendDecimalTexto makes on the same digits (half away from zero).
+  static constexpr std::uint64_t kPotencia[] = {1ULL,
+                                                10ULL,
+                                                100ULL,
+                                                1000ULL,
+                                                10000ULL,
+                                                100000ULL,
+                                                1000000ULL,
+                                                10000000ULL,
+                                                100000000ULL,
+                                                1000000000ULL,
+                                                10000000000ULL,
+                                                100000000000ULL,
+                                                1000000000000ULL,
+                                                10000000000000ULL,
+                                                100000000000000ULL,
+                                                1000000000000000ULL,
+                                                10000000000000000ULL,
+                                                100000000000000000ULL,
+                                                1000000000000000000ULL};
+  const std::uint64_t escalaValor = kPotencia[escala];
+  zero = magnitude == 0;
+  const bool semDecimais = magnitude % escalaValor == 0;
+  const bool comDecimais = casas > 0 && !(suprimirInteiro && semDecimais);
+  // The value in units of the last decimal written, rounded, and the zeros written after it.
+  std::uint64_t unidades = magnitude;
+  int zerosAFrente = 0;
+  if (casas >= escala) {
+    zerosAFrente = casas - escala;
+  } else {
+    const std::uint64_t divisor = kPotencia[escala - casas];
+    unidades = magnitude / divisor;
+    if (magnitude % divisor >= divisor / 2) ++unidades;
+  }
+  const int casasDasUnidades = casas >= escala ? escala : casas;
+  const std::uint64_t inteiro = unidades / kPotencia[casasDasUnidades];
+  const std::uint64_t fracao = unidades % kPotencia[casasDasUnidades];
+
+  char buf[64];
+  char* fim = buf + sizeof buf;
+  char* p = fim;
+  if (comDecimais) {
+    for (int k = 0; k < zerosAFrente; ++k) *--p = '0';
+    std::uint64_t f = fracao;
+    for (int k = 0; k < casasDasUnidades; ++k) {
+      *--p = static_cast<char>('0' + f % 10);
+      f /= 10;
+    }
+    *--p = separador;
+  }
+  std::uint64_t i = inteiro;
+  do {
+    *--p = static_cast<char>('0' + i % 10);
+    i /= 10;
+  } while (i != 0);
+  if (raw < 0 && unidades != 0) *--p = '-';
+  out.append(p, static_cast<std::size_t>(fim - p));
 }
 
 }  // namespace jox::detail

@@ -324,6 +324,51 @@ TEST(TGerador, SuprimirDecimaisEscreveValorInteiroSemDecimaisENaoAjustaLimites) 
   EXPECT_THAT(h.ListaDeAlertas, ElementsAre(alerta("Tamanho maior que o máximo permitido [5]")));
 }
 
+// The model's exact decimals and integers are written from their own digits: rounding half
+// away from zero with its carry, more decimals than the value holds, the sign of a value that
+// rounds to zero, the largest values, and the writer's decimal options.
+TEST(TGerador, DecimaisExatosDoModelo) {
+  struct Caso {
+    const char* nome;
+    TkdwTipoCampo tipo;
+    ValorCampo valor;
+    bool suprimir;
+    char separador;
+    const char* esperado;
+  };
+  const Caso casos[] = {
+      {"vai-um ate o inteiro", tcDe2, Decimal4::Parse("0.9950"), false, '.', "<campo>1.00</campo>"},
+      {"negativo que arredonda a zero", tcDe2, Decimal4::Parse("-0.0049"), false, '.',
+       "<campo>0.00</campo>"},
+      {"meio negativo se afasta do zero", tcDe3, Decimal4::Parse("-12.3455"), false, '.',
+       "<campo>-12.346</campo>"},
+      {"abaixo do meio fica", tcDe3, Decimal4::Parse("2.3454"), false, '.',
+       "<campo>2.345</campo>"},
+      {"mais casas que o valor", tcDe6, Decimal4::Parse("7.5"), false, '.',
+       "<campo>7.500000</campo>"},
+      {"dez casas", tcDe10, Decimal10::FromRaw(1), false, '.', "<campo>0.0000000001</campo>"},
+      {"inteiro", tcDe2, ValorCampo(42), false, '.', "<campo>42.00</campo>"},
+      {"inteiro negativo com virgula", tcDe4, ValorCampo(-3), false, ',',
+       "<campo>-3,0000</campo>"},
+      {"maior valor", tcDe2, Decimal4::FromRaw(922337203685477580), false, '.',
+       "<campo>92233720368547.76</campo>"},
+      {"suprimido sem decimais", tcDe2, Decimal4::Parse("12.0000"), true, '.',
+       "<campo>12</campo>"},
+      {"suprimido com decimais que arredondam", tcDe2, Decimal4::Parse("12.0040"), true, '.',
+       "<campo>12.00</campo>"},
+      {"suprimido zero", tcDe2, Decimal4(), true, '.', "<campo>0</campo>"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TGerador g;
+    g.Opcoes.SuprimirDecimais = c.suprimir;
+    g.Opcoes.DecimalChar = c.separador;
+    g.wCampo(c.tipo, "X01", "campo", 1, 30, 1, c.valor, "Campo");
+    EXPECT_EQ(g.ArquivoFormatoXML, c.esperado);
+    EXPECT_THAT(g.ListaDeAlertas, IsEmpty());
+  }
+}
+
 TEST(TGerador, DecimalCharVirgula) {
   TGerador g;
   g.Opcoes.DecimalChar = ',';

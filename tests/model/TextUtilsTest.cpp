@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace jox {
 namespace {
 
@@ -44,6 +46,34 @@ TEST(TextUtils, Utf8Helpers) {
 
 // Bytes up to the blank (controls included) go at both ends, none inside; the view lies in the
 // text itself.
+TEST(TextUtils, DeclaresUtf8LooksForEncodingThenUtf8WithinFiftyCharacters) {
+  std::string acentos;
+  for (int i = 0; i < 20; ++i) acentos += "\xC3\xA9";  // 20 characters, 40 bytes
+  struct Caso {
+    std::string texto;
+    bool porCaracteres, porBytes;
+  };
+  const Caso casos[] = {
+      {R"(<?xml version="1.0" encoding="UTF-8"?><NFe/>)", true, true},
+      {R"(<?XML VERSION="1.0" ENCODING="utf-8"?>)", true, true},
+      {R"(<?xml version="1.0" encoding="ISO-8859-1"?><a>utf-8</a>)", false, false},
+      {R"(<?xml version="1.0"?><a>utf-8</a>)", false, false},
+      {R"(<a>utf-8</a><?xml encoding="x"?>)", false, false},
+      // "utf-8" ends at character 51.
+      {std::string(16, ' ') + R"(<?xml version="1.0" encoding="utf-8"?>)", false, false},
+      // Ends at character 50.
+      {std::string(15, ' ') + R"(<?xml version="1.0" encoding="utf-8"?>)", true, true},
+      // 37 characters in 57 bytes.
+      {acentos + R"( encoding="utf-8")", true, false},
+      {"", false, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto);
+    EXPECT_EQ(DeclaresUtf8(c.texto), c.porCaracteres);
+    EXPECT_EQ(DeclaresUtf8(c.texto, true), c.porBytes);
+  }
+}
+
 TEST(TextUtils, TrimTakesBlanksAndControlsAtBothEnds) {
   struct Caso {
     std::string texto;
