@@ -21,7 +21,9 @@ function(jox_library name)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${_jox_UNPARSED_ARGUMENTS})
   if(_jox_AUTOMOC)
-    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    # No header here is generated, so moc need not wait for the libraries below to be built,
+    # and neither need the programs that link this one.
+    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOGEN_ORIGIN_DEPENDS OFF)
   endif()
 endfunction()
 
@@ -36,9 +38,9 @@ function(jox_tests folder)
   add_executable(${_target} ${_sources})
   target_include_directories(${_target} PRIVATE "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${_target} PRIVATE ${ARGN} jox_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  # Test code gains nothing from optimisation or debug information outside the debugging
-  # build, and both make it several times slower to compile.
-  target_compile_options(${_target} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-O0;-g0>")
+  # Test code gains nothing from optimisation, nor from debug information outside the debugging
+  # build, and both make it several times slower to compile; the code it tests keeps its own.
+  target_compile_options(${_target} PRIVATE -O0 "$<$<NOT:$<CONFIG:Debug>>:-g0>")
   gtest_discover_tests(${_target}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
