@@ -1,5 +1,9 @@
 #include "app/pipeline/CadeiaEmissao.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <exception>
 #include <iterator>
@@ -55,7 +59,9 @@ std::string UmaLinha(const std::string& texto) {
 
 // The document of `pasta` that holds this issuer's model, series and number authorised; none when
 // there is none. Its name tells them (the access key: CNPJ at 7-20, model at 21-22, series at
-// 23-25, number at 26-34), so only those documents are read.
+// 23-25, number at 26-34), so only those documents are read. The month's folder holds every
+// document filed in it: its names are looked at as the system lists them, and only a name that
+// matches becomes a path.
 std::optional<fs::path> AutorizadoArquivado(const fs::path& pasta, const TNFe& nfe) {
   const auto digitos = [](int valor, std::size_t largura) {
     const std::string t = std::to_string(valor);
@@ -67,17 +73,23 @@ std::optional<fs::path> AutorizadoArquivado(const fs::path& pasta, const TNFe& n
   const std::string cnpj = OnlyNumbers(nfe.Emit.CNPJCPF);
   constexpr std::string_view kSufixo = "-nfe.xml";
   std::vector<fs::path> achados;
-  std::error_code ec;
-  for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
-    const std::string nome = it->path().filename().string();
+  DIR* const dir = ::opendir(pasta.c_str());
+  if (dir == nullptr) return std::nullopt;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view nome = e->d_name;
     if (nome.size() != 44 + kSufixo.size() || !nome.ends_with(kSufixo)) continue;
-    const std::string chave = nome.substr(0, 44);
-    if (!IsDigitsOnlyText(chave) || chave.compare(20, 14, procurado) != 0) continue;
+    const std::string_view chave = nome.substr(0, 44);
+    if (chave.compare(20, 14, procurado) != 0 || !IsDigitsOnlyText(chave)) continue;
     if (cnpj.size() == 14 && chave.compare(6, 14, cnpj) != 0) continue;
-    std::error_code e;
-    if (it->symlink_status(e).type() != fs::file_type::regular) continue;
-    achados.push_back(it->path());
+    // Only a regular file: a link or anything else under a document's name is no document.
+    struct stat st {};
+    if (e->d_type != DT_REG &&
+        (e->d_type != DT_UNKNOWN || ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+         !S_ISREG(st.st_mode)))
+      continue;
+    achados.push_back(pasta / nome);
   }
+  ::closedir(dir);
   std::sort(achados.begin(), achados.end());
   for (const fs::path& a : achados)
     if (DocumentoAutorizado::Autorizado(DocumentoAutorizado::LerDocumento(a))) return a;

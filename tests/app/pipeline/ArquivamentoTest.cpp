@@ -127,6 +127,57 @@ TEST_F(Arquivo, AReIssueOfAnAuthorisedNumberIsNotSentAgainAndItsInputIsFiled) {
   EXPECT_TRUE(estado().timerOn(T::T_1A1));
 }
 
+// What the re-issue check takes for the number's authorised document in the month's folder: a
+// regular file named by a key of the same CNPJ (digits 7-20), model, series and number (21-34),
+// whatever its issue type and code (35-43) and check digit; never a link, another CNPJ or number,
+// a key with a letter, or a copy's name.
+TEST_F(Arquivo, OnlyARegularFileUnderAKeyOfTheSameNumberIsTakenForItsAuthorisedDocument) {
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  Emitir();
+  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  const std::string chave = Chave();
+  const TNFe nfe = programa->core.zelt.NotasFiscais().Items(0).NFe();
+  const fs::path autorizado = Pasta("fora") / "autorizado.xml";
+  fs::create_directories(autorizado.parent_path());
+  fs::rename(Nfe() / (chave + "-nfe.xml"), autorizado);
+  const auto trocar = [&](std::size_t de, const std::string& por) {
+    return std::string(chave).replace(de, por.size(), por);
+  };
+  struct Caso {
+    std::string nome;
+    bool link;
+    bool achado;
+  };
+  const Caso casos[] = {
+      {chave + "-nfe.xml", true, false},
+      {trocar(6, "99999999000191") + "-nfe.xml", false, false},
+      {trocar(25, "000000125") + "-nfe.xml", false, false},
+      {trocar(22, "002") + "-nfe.xml", false, false},
+      {trocar(43, "X") + "-nfe.xml", false, false},
+      {chave + "-nfe.xml.bak", false, false},
+      {trocar(34, "987654321") + "-nfe.xml", false, true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    for (const std::string& a : Arquivos(Nfe()))
+      if (a.ends_with("-nfe.xml") || a.ends_with(".bak")) fs::remove(Nfe() / a);
+    if (c.link)
+      fs::create_symlink(autorizado, Nfe() / c.nome);
+    else
+      fs::copy_file(autorizado, Nfe() / c.nome);
+    portas.dialogs.mensagens.clear();
+    EXPECT_EQ(programa->emissao.cadeia.jaAutorizada(nfe), c.achado);
+    if (c.achado) {
+      ASSERT_FALSE(mensagens().empty());
+      EXPECT_THAT(mensagens().front(),
+                  testing::StartsWith("A N.F.e. nº 124 série 1 já foi autorizada: " +
+                                      (Nfe() / c.nome).string() + "\r"));
+    } else {
+      EXPECT_TRUE(mensagens().empty());
+    }
+  }
+}
+
 // A folder whose entries cannot be removed, not even by root (append-only): files may be written
 // into it, none may leave. False when the file system does not allow it.
 class PastaSemRemocao {
