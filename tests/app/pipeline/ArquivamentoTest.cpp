@@ -134,7 +134,7 @@ TEST_F(Arquivo, AReIssueOfAnAuthorisedNumberIsNotSentAgainAndItsInputIsFiled) {
 TEST_F(Arquivo, OnlyARegularFileUnderAKeyOfTheSameNumberIsTakenForItsAuthorisedDocument) {
   Soltar("nfe_5itens.txt", "0000124.txt");
   Emitir();
-  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
   const std::string chave = Chave();
   const TNFe nfe = programa->core.zelt.NotasFiscais().Items(0).NFe();
   const fs::path autorizado = Pasta("fora") / "autorizado.xml";
