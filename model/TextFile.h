@@ -37,22 +37,21 @@ std::string EncodeText(std::string_view utf8Text, TextEncoding encoding);
 // crash of the program leaves the old file or the new one whole under the name.
 enum class WriteSync { Durable, ContentFirst, Deferred };
 
+// Read and write for the owner, read for everyone else: what the program's files are made with.
+inline constexpr std::filesystem::perms kDefaultFilePerms =
+    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+    std::filesystem::perms::group_read | std::filesystem::perms::others_read;
+
 // Writes the file whole before it takes its name (an unnamed file of the same folder given the
 // name, or a temporary file renamed over the target), so a crash or a full disk leaves the
 // previous file whole; `perms` applies to the new file.
 void WriteTextFileAtomic(const std::filesystem::path& path, std::string_view utf8Text,
                          TextEncoding encoding = TextEncoding::Windows1252,
-                         std::filesystem::perms perms = std::filesystem::perms::owner_read |
-                                                        std::filesystem::perms::owner_write |
-                                                        std::filesystem::perms::group_read |
-                                                        std::filesystem::perms::others_read);
+                         std::filesystem::perms perms = kDefaultFilePerms);
 // The same for bytes written as they are. `perms` unknown: a new file gets the mode the
 // process's umask gives, and a file replaced keeps its own, as when a file is written in place.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
-                     std::filesystem::perms perms = std::filesystem::perms::owner_read |
-                                                    std::filesystem::perms::owner_write |
-                                                    std::filesystem::perms::group_read |
-                                                    std::filesystem::perms::others_read,
+                     std::filesystem::perms perms = kDefaultFilePerms,
                      WriteSync sync = WriteSync::Durable);
 
 // The same, leaving the file untouched when it already holds exactly these bytes (a document

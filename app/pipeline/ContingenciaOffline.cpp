@@ -42,9 +42,6 @@ constexpr int kNaoEnviado[] = {12007, 12029, 12157, 12175, 12186};
 // The rejected documents named on the panel; more are counted only.
 constexpr std::size_t kRejeitadasNoPainel = 5;
 
-constexpr fs::perms kPermissoes =
-    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
-
 template <typename Lista>
 bool Em(const Lista& lista, int valor) {
   return std::find(std::begin(lista), std::end(lista), valor) != std::end(lista);
@@ -161,7 +158,7 @@ bool ContingenciaOffline::contingencia(const std::string& causa, bool enviada,
   if (fs::is_regular_file(trabalho, ec)) documento = DocumentoAutorizado::LerDocumento(trabalho);
   if (documento.find("<Signature") == std::string::npos) {
     documento = nota.XMLAssinado();
-    WriteFileAtomic(trabalho, documento, kPermissoes, WriteSync::Deferred);
+    WriteFileAtomic(trabalho, documento, kDefaultFilePerms, WriteSync::Deferred);
   }
   Pendente p;
   p.chave = chave;
@@ -435,12 +432,12 @@ ContingenciaOffline::Resultado ContingenciaOffline::arquivar(const NFCeOffline& 
     fs::create_directories(pasta, ec);
     if (!protocolo.empty())
       WriteFileAtomic(pasta / (nfce.chave + "-prot.xml"), DobraAcentos::DobrarProtocolo(protocolo),
-                      kPermissoes, WriteSync::ContentFirst);
+                      kDefaultFilePerms, WriteSync::ContentFirst);
     // The processed document takes the contingency copy's name; an authorised one filed there
     // (by a duplicate recovery, say) is never replaced.
     if (processado.find("<nfeProc") != std::string::npos &&
         !DocumentoAutorizado::Autorizado(DocumentoAutorizado::LerDocumento(nfce.arquivado)))
-      WriteFileAtomic(nfce.arquivado, DobraAcentos::DobrarDocumento(processado), kPermissoes,
+      WriteFileAtomic(nfce.arquivado, DobraAcentos::DobrarDocumento(processado), kDefaultFilePerms,
                       WriteSync::ContentFirst);
     if (const int e = FileSyncer::SyncNow(pasta, true))
       throw ETextFile("Não foi possível gravar a pasta " + pasta.string() + ": " +

@@ -14,9 +14,6 @@ namespace fs = std::filesystem;
 using C = Controle;
 using T = Temporizador;
 
-constexpr fs::perms kPermissoesArquivado =
-    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
-
 }  // namespace
 
 std::string DocumentoAutorizado::LerDocumento(const fs::path& arquivo) {
@@ -104,7 +101,7 @@ void DocumentoAutorizado::GravarProtocolo() {
     // Its content and name reach the disk with the filed document's, in the filing's syncs,
     // before the input may go; a power loss before then leaves the input queued.
     WriteFileAtomic(arquivo, DobraAcentos::DobrarProtocolo(protocolos.Items(0).XMLprotDFe),
-                    kPermissoesArquivado, WriteSync::Deferred);
+                    kDefaultFilePerms, WriteSync::Deferred);
   }
   const fs::path documento = documentoTrabalho(cadeia_.chaveDocumento());
   std::error_code ec;
@@ -114,7 +111,7 @@ void DocumentoAutorizado::GravarProtocolo() {
     const std::string texto = LerDocumento(documento);
     const std::string dobrado = DobraAcentos::DobrarDocumento(texto);
     if (dobrado != texto)
-      WriteFileAtomic(documento, dobrado, kPermissoesArquivado, WriteSync::Deferred);
+      WriteFileAtomic(documento, dobrado, kDefaultFilePerms, WriteSync::Deferred);
   }
 }
 

@@ -174,9 +174,6 @@ fs::path MarcasPendentes::arquivo(const std::string& chave, Temporizador passo) 
 
 namespace {
 
-constexpr fs::perms kPermissoesMarca =
-    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
-
 // The mark's text; ETextFile for a mark that cannot name its file.
 std::string Texto(const MarcaPendente& marca) {
   if (!ChaveDe44Digitos(marca.chave))
@@ -217,7 +214,7 @@ void MarcasPendentes::gravar(const MarcaPendente& marca, WriteSync sync) const {
   fs::create_directories(pasta_, ec);
   // Whole, and on the disk as the caller asks, before the step it guards goes on.
   const fs::path destino = arquivo(marca.chave, marca.passo);
-  WriteFileAtomic(destino, texto, kPermissoesMarca, sync);
+  WriteFileAtomic(destino, texto, kDefaultFilePerms, sync);
   RemoverOutros(pasta_, marca.chave, destino);
 }
 
@@ -225,7 +222,7 @@ MarcasPendentes::Preparada MarcasPendentes::preparar(const MarcaPendente& marca)
   const std::string texto = Texto(marca);
   Preparada p{marca.chave, TemporaryPathFor(arquivo(marca.chave, marca.passo)),
               arquivo(marca.chave, marca.passo)};
-  WriteFileAtomic(p.temporario, texto, kPermissoesMarca, WriteSync::ContentFirst);
+  WriteFileAtomic(p.temporario, texto, kDefaultFilePerms, WriteSync::ContentFirst);
   return p;
 }
 
