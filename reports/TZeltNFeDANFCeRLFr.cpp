@@ -15,6 +15,7 @@
 #include "model/TextUtils.h"
 #include "reports/DesenharQRCodeNaImagem.h"
 #include "reports/TDFeReportBandas.h"
+#include "reports/detail/ElementosBanda.h"
 #include "reports/engine/ReportImage.h"
 #include "reports/engine/ReportLabel.h"
 #include "reports/engine/ReportLayouter.h"
@@ -38,12 +39,6 @@ FontSpec ArialRecibo(double px, bool bold = false, bool italic = false) {
   return FontSpec{"Arial", px, bold, italic};
 }
 
-std::string DinheiroRecibo(const Decimal4& v) {
-  return FormatarNumeroBR(v, ",0.00");
-}
-std::string DataHoraRecibo(TDateTime d) {
-  return FormatDateTime("dd/mm/yyyy hh:nn:ss", d);
-}
 
 ReportMemo& Memo(ReportBand& b, const std::string& nome, const FontSpec& fonte,
                  HAlign alinhamento = HAlign::Center, const std::string& texto = "") {
@@ -179,7 +174,7 @@ std::string TZeltNFeDANFCeRLFr::LinhaItemUnica(int item) {
   const std::string modelo = IntToZeroPadded(p.nItem, 3) + " " + c.ManterCodigo(p.cEAN, p.cProd) +
                              " [DesProd] " + c.FormatarQuantidade(p.qCom.ToDouble(), false) + " " +
                              Trim(p.uCom) + " X " + c.FormatarValorUnitario(p.vUnCom) + " " +
-                             DinheiroRecibo(p.vProd);
+                             detail::Dinheiro(p.vProd);
   return EncaixarDescricaoItem(item, modelo);
 }
 
@@ -188,7 +183,7 @@ std::string TZeltNFeDANFCeRLFr::TextoTotalItemEspacejado(int item, double largur
   const TZeltNFeDANFCeRL& c = fZeltNFeDANFCeRL;
   const std::string texto = "|" + c.FormatarQuantidade(p.qCom.ToDouble(), false) + "|" +
                             Trim(p.uCom) + " X " + c.FormatarValorUnitario(p.vUnCom) + "|" +
-                            DinheiroRecibo(p.vProd);
+                            detail::Dinheiro(p.vProd);
   return TDFeReportBandas::EspacejarTextoGrafico(texto, largura - 10, c.FonteLinhaItem, fonts_);
 }
 
@@ -379,7 +374,7 @@ void TZeltNFeDANFCeRLFr::MontarItensVenda(BandReport& r) {
     b.height = soDesconto ? 24 : 12;
     b.Find("lTitLiquidoDesc")->visible = soDesconto;
     b.Find("lLiquidoDesc")->visible = soDesconto;
-    b.Get<ReportLabel>("lLiquidoDesc").text = DinheiroRecibo(p.vProd - d);
+    b.Get<ReportLabel>("lLiquidoDesc").text = detail::Dinheiro(p.vProd - d);
     return true;
   };
 
@@ -393,7 +388,7 @@ void TZeltNFeDANFCeRLFr::MontarItensVenda(BandReport& r) {
     const Decimal4 a = p.vFrete + p.vSeg + p.vOutro;
     if (fResumido || !fZeltNFeDANFCeRL.ImprimeDescAcrescItem || a <= Decimal4()) return false;
     ctx.band.Get<ReportLabel>("lAcrescimo").text = FormatarNumeroBR(a, "+,0.00");
-    ctx.band.Get<ReportLabel>("lLiquidoAcresc").text = DinheiroRecibo(a + p.vProd - p.vDesc);
+    ctx.band.Get<ReportLabel>("lLiquidoAcresc").text = detail::Dinheiro(a + p.vProd - p.vDesc);
     return true;
   };
   ReportBand& gap = NovaBanda(r, r.AddDetailFooter(itens, "rlbGap", 2), 2);
@@ -412,7 +407,7 @@ void TZeltNFeDANFCeRLFr::MontarTotaisVenda(BandReport& r, ReportDetail& pagament
   total.beforePrint = [this, &tot](BandContext& ctx) {
     ctx.band.Get<ReportLabel>("lQtdTotalItensVal").text = IntToZeroPadded(nfe_.Det.Count(), 3);
     ctx.band.Get<ReportLabel>("lTotal").text =
-        DinheiroRecibo(tot.vProd + nfe_.Total.ISSQNtot.vServ);
+        detail::Dinheiro(tot.vProd + nfe_.Total.ISSQNtot.vServ);
     return true;
   };
   auto acrescimos = [&tot] { return tot.vFrete + tot.vSeg + tot.vOutro; };
@@ -421,7 +416,7 @@ void TZeltNFeDANFCeRLFr::MontarTotaisVenda(BandReport& r, ReportDetail& pagament
   Rotulo(acresc, "lTotalAcrescimo", 0, 0, acresc.width, ArialRecibo(9), HAlign::Right);
   acresc.beforePrint = [acrescimos](BandContext& ctx) {
     if (acrescimos() <= Decimal4()) return false;
-    ctx.band.Get<ReportLabel>("lTotalAcrescimo").text = "+" + DinheiroRecibo(acrescimos());
+    ctx.band.Get<ReportLabel>("lTotalAcrescimo").text = "+" + detail::Dinheiro(acrescimos());
     return true;
   };
   ReportBand& descontos = NovaBanda(r, r.AddDetailHeader(pagamentos, "rlbTotalDesconto", 12), 2);
@@ -429,7 +424,7 @@ void TZeltNFeDANFCeRLFr::MontarTotaisVenda(BandReport& r, ReportDetail& pagament
   Rotulo(descontos, "lTotalDesconto", 0, 0, descontos.width, ArialRecibo(9), HAlign::Right);
   descontos.beforePrint = [&tot](BandContext& ctx) {
     if (tot.vDesc <= Decimal4()) return false;
-    ctx.band.Get<ReportLabel>("lTotalDesconto").text = "-" + DinheiroRecibo(tot.vDesc);
+    ctx.band.Get<ReportLabel>("lTotalDesconto").text = "-" + detail::Dinheiro(tot.vDesc);
     return true;
   };
   ReportBand& apagar = NovaBanda(r, r.AddDetailHeader(pagamentos, "rlbTotalAPagar", 12), 2);
@@ -438,7 +433,7 @@ void TZeltNFeDANFCeRLFr::MontarTotaisVenda(BandReport& r, ReportDetail& pagament
   Rotulo(apagar, "lTotalAPagar", 0, 0, apagar.width, ArialRecibo(9, true), HAlign::Right);
   apagar.beforePrint = [acrescimos, &tot](BandContext& ctx) {
     if (acrescimos() <= Decimal4() && tot.vDesc <= Decimal4()) return false;
-    ctx.band.Get<ReportLabel>("lTotalAPagar").text = DinheiroRecibo(tot.vNF);
+    ctx.band.Get<ReportLabel>("lTotalAPagar").text = detail::Dinheiro(tot.vNF);
     return true;
   };
 }
@@ -457,7 +452,7 @@ void TZeltNFeDANFCeRLFr::MontarPagamentosVenda(BandReport& r, ReportDetail& paga
     const TpagCollectionItem& p = nfe_.pag.Items(fNumPagto);
     ctx.band.Get<ReportLabel>("lMeioPagamento").text =
         fZeltNFeDANFCeRL.ManterDescricaoPagamentos(p);
-    ctx.band.Get<ReportLabel>("lPagamento").text = DinheiroRecibo(p.vPag);
+    ctx.band.Get<ReportLabel>("lPagamento").text = detail::Dinheiro(p.vPag);
     return true;
   };
   ReportBand& troco = NovaBanda(r, r.AddDetailFooter(pagamentos, "rlbTroco", 12), 2);
@@ -467,7 +462,7 @@ void TZeltNFeDANFCeRLFr::MontarPagamentosVenda(BandReport& r, ReportDetail& paga
     // The document's change, or the component's when the document carries none.
     Decimal4 valor = nfe_.pag.vTroco.IsZero() ? fZeltNFeDANFCeRL.vTroco : nfe_.pag.vTroco;
     if (valor <= Decimal4()) return false;
-    ctx.band.Get<ReportLabel>("lTroco").text = DinheiroRecibo(valor);
+    ctx.band.Get<ReportLabel>("lTroco").text = detail::Dinheiro(valor);
     return true;
   };
 }
@@ -606,13 +601,13 @@ void TZeltNFeDANFCeRLFr::rlVendaBeforePrint() {
     protocolo.visible = !semProtocolo;
     data.text = semProtocolo || proc.dhRecbto == 0
                     ? ""
-                    : "Data de Autorização " + DataHoraRecibo(proc.dhRecbto);
+                    : "Data de Autorização " + detail::DataHora(proc.dhRecbto);
     data.visible = !data.text.empty();
     memo("lNumeroSerie").text =
         sufixo.empty()
-            ? "NFC-e nº " + numero + " Série " + serie + " " + DataHoraRecibo(nfe_.Ide.dEmi) + via
+            ? "NFC-e nº " + numero + " Série " + serie + " " + detail::DataHora(nfe_.Ide.dEmi) + via
             : "NFC-e nº " + numero + " \r\nSérie " + serie + " \r\n" +
-                  DataHoraRecibo(nfe_.Ide.dEmi) + "\r\n" + via;
+                  detail::DataHora(nfe_.Ide.dEmi) + "\r\n" + via;
     auto& cont = memo("lContingencia");
     cont.text = contingencia;
     cont.visible = !contingencia.empty();
@@ -735,12 +730,12 @@ bool TZeltNFeDANFCeRLFr::rlbRodapeBeforePrint(ReportBand& b) {
   if (c.ImprimeTributos == trbSeparadamente &&
       (c.vTribFed + c.vTribEst + c.vTribMun) > Decimal4()) {
     lei.text = "Tributos Incidentes Lei Federal 12.741/12 - Total R$ " +
-               DinheiroRecibo(c.vTribFed + c.vTribEst + c.vTribMun) + " Federal R$ " +
-               DinheiroRecibo(c.vTribFed) + " Estadual R$ " + DinheiroRecibo(c.vTribEst) +
-               " Municipal R$ " + DinheiroRecibo(c.vTribMun);
+               detail::Dinheiro(c.vTribFed + c.vTribEst + c.vTribMun) + " Federal R$ " +
+               detail::Dinheiro(c.vTribFed) + " Estadual R$ " + detail::Dinheiro(c.vTribEst) +
+               " Municipal R$ " + detail::Dinheiro(c.vTribMun);
   } else if (c.ImprimeTributos != trbNenhum && tot.vTotTrib > Decimal4()) {
     lei.text =
-        "Tributos Totais Incidentes(Lei Federal 12.741/12): R$ " + DinheiroRecibo(tot.vTotTrib);
+        "Tributos Totais Incidentes(Lei Federal 12.741/12): R$ " + detail::Dinheiro(tot.vTotTrib);
   }
   lei.visible = !lei.text.empty();
   std::vector<std::string> entradas;
@@ -869,7 +864,7 @@ void TZeltNFeDANFCeRLFr::MontarFiscalCancelamento(BandReport& r) {
     b.Get<ReportMemo>("lNumeroSerieCanc").text = "Número " + IntToZeroPadded(nfe_.Ide.nNF, 9) +
                                                  " - Série " + IntToZeroPadded(nfe_.Ide.serie, 3);
     b.Get<ReportMemo>("lEmissaoViaCanc").text =
-        "Emissão " + DataHoraRecibo(nfe_.Ide.dEmi) + " - Via " +
+        "Emissão " + detail::DataHora(nfe_.Ide.dEmi) + " - Via " +
         (c.ViaConsumidor ? "Consumidor" : "Estabelecimento");
     auto& url = b.Get<ReportLabel>("lTitConsulteChaveCanc");
     url.text = "Consulte pela Chave de Acesso em " + URLConsulta();
@@ -945,12 +940,12 @@ void TZeltNFeDANFCeRLFr::rlCancelamentoBeforePrint() {
   const TProcNFe& proc = nfe_.procNFe;
   ReportBand& rodape = *r.Band("rlbRodapeCanc");
   std::string protocolos = "Protocolo de Autorização: " + proc.nProt + " " +
-                           (proc.dhRecbto == 0 ? std::string() : DataHoraRecibo(proc.dhRecbto));
+                           (proc.dhRecbto == 0 ? std::string() : detail::DataHora(proc.dhRecbto));
   // The cancellation's own protocol, when the linked component holds the registered event.
   if (const TRetInfEvento* cancelamento = EventoCancelamento())
     protocolos += "\r\nProtocolo de Cancelamento: " + cancelamento->nProt + " " +
                   (cancelamento->dhRegEvento == 0 ? std::string()
-                                                  : DataHoraRecibo(cancelamento->dhRegEvento));
+                                                  : detail::DataHora(cancelamento->dhRegEvento));
   rodape.Get<ReportMemo>("lProtocoloCanc").text = protocolos;
   rodape.Get<ReportLabel>("lSistemaCanc").text = TextoSistema();
 }

@@ -7,6 +7,7 @@
 #include "model/TNFe.h"
 #include "model/TZeltValidador.h"
 #include "model/TextUtils.h"
+#include "reports/detail/ElementosBanda.h"
 
 namespace jox {
 
@@ -19,9 +20,6 @@ const TDetCollectionItem* Item(const TNFe& nfe, int inItem) {
 
 std::string DataDoCampo(TDateTime d) {
   return FormatDateTime("dd/mm/yyyy", d);
-}
-std::string DataHoraDoCampo(TDateTime d) {
-  return FormatDateTime("dd/mm/yyyy hh:nn:ss", d);
 }
 
 struct DetalheVeiculo {
@@ -271,7 +269,7 @@ std::string TZeltNFeDANFEClass::ManterContingencia(const TNFe& aNFE) const {
       return "DANFE IMPRESSO EM CONTINGÊNCIA - DPEC REGULARMENTE RECEBIDA PELA RECEITA FEDERAL DO "
              "BRASIL;"
              "DATA/HORA INÍCIO: " +
-             (aNFE.Ide.dhCont == 0 ? std::string(" ") : DataHoraDoCampo(aNFE.Ide.dhCont)) +
+             (aNFE.Ide.dhCont == 0 ? std::string(" ") : detail::DataHora(aNFE.Ide.dhCont)) +
              ";MOTIVO CONTINGÊNCIA: " +
              (aNFE.Ide.xJust.empty() ? std::string(" ") : aNFE.Ide.xJust) + ";";
     default:
@@ -307,7 +305,7 @@ std::string TZeltNFeDANFEClass::ManterProtocolo(const TNFe& aNFE) const {
   if ((aNFE.Ide.tpEmis != teContingencia && aNFE.Ide.tpEmis != teFSDA) || aNFE.procNFe.cStat != 100)
     return "";
   return "PROTOCOLO DE AUTORIZAÇÃO DE USO: " + aNFE.procNFe.nProt + " " +
-         DataHoraDoCampo(aNFE.procNFe.dhRecbto);
+         detail::DataHora(aNFE.procNFe.dhRecbto);
 }
 
 std::string TZeltNFeDANFEClass::ManterSuframa(const TNFe& aNFE) const {
