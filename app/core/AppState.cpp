@@ -60,6 +60,10 @@ std::optional<Controle> AppState::checkedInGroup(Controle c) const {
   return std::nullopt;
 }
 
+void AppState::setPercent(Controle c, int posicao, int maximo) {
+  setValue(c, maximo <= 0 ? 0 : posicao * 100 / maximo);
+}
+
 void AppState::setValue(Controle c, int valor) {
   const auto& d = Definicao(c);
   if (d.minimo < d.maximo) valor = std::clamp(valor, d.minimo, d.maximo);

@@ -39,6 +39,8 @@ class AppState {
   // Kept within the control's range.
   int value(Controle c) const { return at(c).valor; }
   void setValue(Controle c, int valor);
+  // A gauge at `posicao` of `maximo` steps, in percent; nothing to do is none done.
+  void setPercent(Controle c, int posicao, int maximo);
 
   bool visible(Controle c) const { return at(c).visivel; }
   void setVisible(Controle c, bool valor = true);

@@ -50,7 +50,7 @@ void TelaArquivoContabil::processarMensagens() {
 }
 
 void TelaArquivoContabil::progressoExclusao(int posicao, int maximo) {
-  ctx_.estado.setValue(C::G_PDFDEL, maximo <= 0 ? 0 : posicao * 100 / maximo);
+  ctx_.estado.setPercent(C::G_PDFDEL, posicao, maximo);
 }
 
 void TelaArquivoContabil::pastaPDF(const std::filesystem::path& pasta) {

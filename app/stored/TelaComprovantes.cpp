@@ -1,5 +1,6 @@
 #include "app/stored/TelaComprovantes.h"
 
+#include "app/stored/CaixaNumero.h"
 #include "app/stored/TextoMemo.h"
 #include "model/TextFile.h"
 
@@ -8,10 +9,6 @@ namespace jox {
 namespace {
 
 using C = Controle;
-
-Controle CaixaNumero(int modelo) {
-  return modelo == 65 ? C::S_ACHANFCE : C::S_ACHANFE;
-}
 
 }  // namespace
 

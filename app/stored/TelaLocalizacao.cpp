@@ -1,5 +1,6 @@
 #include "app/stored/TelaLocalizacao.h"
 
+#include "app/stored/CaixaNumero.h"
 #include "app/stored/TextoMemo.h"
 
 namespace jox {
@@ -7,10 +8,6 @@ namespace jox {
 namespace {
 
 using C = Controle;
-
-Controle CaixaDoModelo(int modelo) {
-  return modelo == 65 ? C::S_ACHANFCE : C::S_ACHANFE;
-}
 
 }  // namespace
 
@@ -31,7 +28,7 @@ ContextoLocalizacao TelaLocalizacao::contexto() const {
 }
 
 void TelaLocalizacao::porNumero(int modelo) {
-  localizacao_.PorNumero(contexto(), modelo, ctx_.estado.value(CaixaDoModelo(modelo)));
+  localizacao_.PorNumero(contexto(), modelo, ctx_.estado.value(CaixaNumero(modelo)));
 }
 
 void TelaLocalizacao::reabrir() {
@@ -49,7 +46,7 @@ void TelaLocalizacao::mesPesquisado(const std::string& mes) {
   ctx_.estado.setText(C::C_MESACHA, mes);
 }
 void TelaLocalizacao::focarNumero(int modelo) {
-  ctx_.portas.janela.focar(CaixaDoModelo(modelo));
+  ctx_.portas.janela.focar(CaixaNumero(modelo));
 }
 
 void TelaLocalizacao::localizado(const std::filesystem::path& arquivo) {

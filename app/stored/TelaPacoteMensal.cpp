@@ -15,10 +15,6 @@ using C = Controle;
 static_assert(static_cast<int>(C::GEC50) - static_cast<int>(C::GEC01) == GradeGEC::kGauges - 1,
               "the gauges GEC01 to GEC50 follow one another");
 
-int Centesimos(int posicao, int maximo) {
-  return maximo <= 0 ? 0 : posicao * 100 / maximo;
-}
-
 }  // namespace
 
 TelaPacoteMensal::TelaPacoteMensal(AppContext& ctx)
@@ -72,11 +68,11 @@ void TelaPacoteMensal::processarMensagens() {
 }
 
 void TelaPacoteMensal::progressoExclusao(int posicao, int maximo) {
-  ctx_.estado.setValue(C::G_PDFDEL, Centesimos(posicao, maximo));
+  ctx_.estado.setPercent(C::G_PDFDEL, posicao, maximo);
 }
 
 void TelaPacoteMensal::progressoDocumentos(int posicao, int maximo) {
-  ctx_.estado.setValue(C::G_PDF, Centesimos(posicao, maximo));
+  ctx_.estado.setPercent(C::G_PDF, posicao, maximo);
 }
 
 void TelaPacoteMensal::pastaPDF(const std::filesystem::path& pasta) {

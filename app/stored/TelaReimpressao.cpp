@@ -11,10 +11,6 @@ using C = Controle;
 
 constexpr int kVisualizadorLargura = 815, kVisualizadorAltura = 730;
 
-int PercentualReimpresso(int posicao, int maximo) {
-  return maximo <= 0 ? 0 : posicao * 100 / maximo;
-}
-
 }  // namespace
 
 TelaReimpressao::TelaReimpressao(AppContext& ctx, AparenciaJanela& aparencia)
@@ -102,7 +98,7 @@ void TelaReimpressao::processarMensagens() {
   ctx_.portas.waiter.bombear();
 }
 void TelaReimpressao::progresso(int posicao, int maximo) {
-  ctx_.estado.setValue(C::G_REIMP, PercentualReimpresso(posicao, maximo));
+  ctx_.estado.setPercent(C::G_REIMP, posicao, maximo);
 }
 void TelaReimpressao::numeroAtual(int numero) {
   ctx_.estado.setValue(C::S_IMPNFEINI, numero);

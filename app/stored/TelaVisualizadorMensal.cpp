@@ -8,10 +8,6 @@ namespace {
 
 using C = Controle;
 
-int PercentualGerado(int posicao, int maximo) {
-  return maximo <= 0 ? 0 : posicao * 100 / maximo;
-}
-
 }  // namespace
 
 TelaVisualizadorMensal::TelaVisualizadorMensal(AppCore& core)
@@ -55,7 +51,7 @@ void TelaVisualizadorMensal::processarMensagens() {
 }
 
 void TelaVisualizadorMensal::progresso(int posicao, int maximo) {
-  core_.estado.setValue(C::G_VE, PercentualGerado(posicao, maximo));
+  core_.estado.setPercent(C::G_VE, posicao, maximo);
 }
 
 void TelaVisualizadorMensal::mostrarPdf(const std::filesystem::path& pdf) {
