@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -17,7 +18,7 @@ std::string Falha(const std::string& o_que) {
 
 }  // namespace
 
-FolderWatchInotify::FolderWatchInotify() {
+FolderWatchInotify::FolderWatchInotify(What what) : what_(what) {
   fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd_ < 0) throw EFolderWatch(Falha("inotify_init1"));
 }
@@ -33,9 +34,11 @@ void FolderWatchInotify::Watch(const std::filesystem::path& folder) {
     // Events of the old folder still queued are not this folder's.
     Read();
   }
-  const int w = inotify_add_watch(
-      fd_, folder.c_str(),
-      IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_ONLYDIR);
+  const std::uint32_t mascara =
+      what_ == What::Writes
+          ? IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE
+          : IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF;
+  const int w = inotify_add_watch(fd_, folder.c_str(), mascara | IN_ONLYDIR);
   if (w < 0) throw EFolderWatch(Falha(folder.string()));
   watch_ = w;
 }
@@ -54,12 +57,24 @@ std::vector<FolderEvent> FolderWatchInotify::Read() {
         eventos.push_back({FolderEvent::Kind::Lost, {}});
         continue;
       }
-      if (e->wd != watch_ || e->len == 0 || (e->mask & IN_ISDIR)) continue;
+      if (e->wd != watch_) continue;
+      // The folder gone, moved or unmounted: what follows would not be the folder's, so the
+      // watch ends there.
+      if (what_ == What::Entries &&
+          (e->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED))) {
+        eventos.push_back({FolderEvent::Kind::Lost, {}});
+        if (!(e->mask & IN_IGNORED)) inotify_rm_watch(fd_, watch_);
+        watch_ = -1;
+        continue;
+      }
+      if (e->len == 0 || (e->mask & IN_ISDIR)) continue;
       const std::string nome(e->name);
       if (e->mask & (IN_DELETE | IN_MOVED_FROM))
         eventos.push_back({FolderEvent::Kind::Gone, nome});
       else if (e->mask & IN_MOVED_TO)
         eventos.push_back({FolderEvent::Kind::MovedIn, nome});
+      else if (e->mask & IN_CREATE)
+        eventos.push_back({FolderEvent::Kind::Appeared, nome});
       else if (e->mask & IN_CLOSE_WRITE)
         eventos.push_back({FolderEvent::Kind::Complete, nome});
       else if (e->mask & IN_MODIFY)

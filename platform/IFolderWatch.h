@@ -14,8 +14,9 @@ struct FolderEvent {
     Writing,
     Complete,  // closed after writing: its writer may write again
     MovedIn,   // renamed into the folder: whole as it arrives
+    Appeared,  // made or linked there (told only when entries are watched): it may be empty yet
     Gone,      // deleted or moved out
-    Lost,      // the system dropped events: nothing told before is sure any more
+    Lost,      // the system dropped events, or the folder itself went: nothing told is sure
   };
   Kind kind = Kind::Lost;
   std::string name;  // the entry's file name; empty for Lost

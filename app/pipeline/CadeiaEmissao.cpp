@@ -1,6 +1,5 @@
 #include "app/pipeline/CadeiaEmissao.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -59,10 +58,9 @@ std::string UmaLinha(const std::string& texto) {
 
 // The document of `pasta` that holds this issuer's model, series and number authorised; none when
 // there is none. Its name tells them (the access key: CNPJ at 7-20, model at 21-22, series at
-// 23-25, number at 26-34), so only those documents are read. The month's folder holds every
-// document filed in it: its names are looked at as the system lists them, and only a name that
-// matches becomes a path.
-std::optional<fs::path> AutorizadoArquivado(const fs::path& pasta, const TNFe& nfe) {
+// 23-25, number at 26-34), so only those documents are read; the index gives the names.
+std::optional<fs::path> AutorizadoArquivado(IndiceArquivadas& indice, const fs::path& pasta,
+                                            const TNFe& nfe) {
   const auto digitos = [](int valor, std::size_t largura) {
     const std::string t = std::to_string(valor);
     return t.size() >= largura ? t.substr(t.size() - largura)
@@ -71,28 +69,15 @@ std::optional<fs::path> AutorizadoArquivado(const fs::path& pasta, const TNFe& n
   const std::string procurado =
       digitos(nfe.Ide.modelo, 2) + digitos(nfe.Ide.serie, 3) + digitos(nfe.Ide.nNF, 9);
   const std::string cnpj = OnlyNumbers(nfe.Emit.CNPJCPF);
-  constexpr std::string_view kSufixo = "-nfe.xml";
-  std::vector<fs::path> achados;
-  DIR* const dir = ::opendir(pasta.c_str());
-  if (dir == nullptr) return std::nullopt;
-  while (const dirent* e = ::readdir(dir)) {
-    const std::string_view nome = e->d_name;
-    if (nome.size() != 44 + kSufixo.size() || !nome.ends_with(kSufixo)) continue;
-    const std::string_view chave = nome.substr(0, 44);
-    if (chave.compare(20, 14, procurado) != 0 || !IsDigitsOnlyText(chave)) continue;
-    if (cnpj.size() == 14 && chave.compare(6, 14, cnpj) != 0) continue;
+  for (const std::string& nome : indice.Candidatos(pasta, procurado)) {
+    if (cnpj.size() == 14 && nome.compare(6, 14, cnpj) != 0) continue;
     // Only a regular file: a link or anything else under a document's name is no document.
+    const fs::path arquivo = pasta / nome;
     struct stat st {};
-    if (e->d_type != DT_REG &&
-        (e->d_type != DT_UNKNOWN || ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-         !S_ISREG(st.st_mode)))
+    if (::fstatat(AT_FDCWD, arquivo.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
       continue;
-    achados.push_back(pasta / nome);
+    if (DocumentoAutorizado::Autorizado(DocumentoAutorizado::LerDocumento(arquivo))) return arquivo;
   }
-  ::closedir(dir);
-  std::sort(achados.begin(), achados.end());
-  for (const fs::path& a : achados)
-    if (DocumentoAutorizado::Autorizado(DocumentoAutorizado::LerDocumento(a))) return a;
   return std::nullopt;
 }
 
@@ -197,7 +182,7 @@ void CadeiaEmissao::entradaMudou(const fs::path& arquivo) {
 
 bool CadeiaEmissao::jaAutorizada(const TNFe& nfe) {
   AppState& estado = ctx_.estado;
-  const auto arquivado = AutorizadoArquivado(estado.text(C::E_PATHNFE), nfe);
+  const auto arquivado = AutorizadoArquivado(arquivadas_, estado.text(C::E_PATHNFE), nfe);
   if (!arquivado) return false;
   std::string texto = "A N.F.e. nº " + std::to_string(nfe.Ide.nNF) + " série " +
                       std::to_string(nfe.Ide.serie) + " já foi autorizada: " + arquivado->string() +

@@ -14,6 +14,7 @@
 #include "app/core/LimpezaPastas.h"
 #include "app/pipeline/CapturaTela.h"
 #include "app/pipeline/EtapasEmissao.h"
+#include "app/pipeline/IndiceArquivadas.h"
 #include "app/pipeline/MarcasPendentes.h"
 #include "app/pipeline/ProntidaoEntrada.h"
 #include "model/TextFile.h"
@@ -186,6 +187,8 @@ class CadeiaEmissao {
   EtapasEmissao& etapas_;
   std::optional<Recusado> recusado_;
   ProntidaoEntrada prontidao_;
+  // The month's filed documents by number, for the re-issue check.
+  IndiceArquivadas arquivadas_;
   // The poller's next tick looks at once (a document has just ended).
   bool olharJa_ = false;
   std::set<std::filesystem::path> doProgramaAvisados_;

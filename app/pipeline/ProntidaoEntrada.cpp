@@ -29,6 +29,9 @@ void ProntidaoEntrada::notificar(std::span<const FolderEvent> eventos, Instante 
       case FolderEvent::Kind::Gone:
         arquivos_.erase(e.name);
         break;
+      case FolderEvent::Kind::Appeared:
+        // Not told of the watch folder: its writes and closes are what count there.
+        break;
       case FolderEvent::Kind::Lost:
         // What was missed may be a write or a close: the looks decide from now on, the settle
         // time counting from the loss.

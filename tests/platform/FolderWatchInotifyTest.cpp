@@ -54,6 +54,41 @@ TEST(FolderWatchInotify, TellsAFileWrittenThenClosedMovedInAndRemoved) {
               ElementsAre(FolderEvent{K::Writing, "d.txt"}, FolderEvent{K::Complete, "d.txt"}));
 }
 
+// Watching entries: every name that comes (made, linked, moved in) or goes, not the writes; the
+// folder itself moved away ends the watch and is told as a loss.
+TEST(FolderWatchInotify, EntriesTellEveryNameThatComesOrGoesAndTheFolderGoing) {
+  TempDir dir;
+  const fs::path pasta = dir.path() / "P2024_05";
+  fs::create_directories(pasta);
+  FolderWatchInotify vigia(FolderWatchInotify::What::Entries);
+  vigia.Watch(pasta);
+  WriteFile(pasta / "feito.xml", "x");
+  WriteFile(dir.path() / "fora.xml", "x");
+  fs::create_hard_link(dir.path() / "fora.xml", pasta / "ligado.xml");
+  fs::rename(dir.path() / "fora.xml", pasta / "movido.xml");
+  fs::create_directory(pasta / "sub");
+  WriteFile(pasta / "feito.xml", "outra vez");
+  fs::rename(pasta / "ligado.xml", dir.path() / "saiu.xml");
+  fs::remove(pasta / "movido.xml");
+  EXPECT_THAT(
+      vigia.Read(),
+      ElementsAre(FolderEvent{K::Appeared, "feito.xml"}, FolderEvent{K::Appeared, "ligado.xml"},
+                  FolderEvent{K::MovedIn, "movido.xml"}, FolderEvent{K::Gone, "ligado.xml"},
+                  FolderEvent{K::Gone, "movido.xml"}));
+  fs::rename(pasta, dir.path() / "antiga");
+  EXPECT_THAT(vigia.Read(), ElementsAre(FolderEvent{K::Lost, {}}));
+  EXPECT_EQ(vigia.Descriptor(), -1);
+  // Nothing of the folder where it went, nor of one made under its old name.
+  fs::remove(dir.path() / "antiga" / "feito.xml");
+  fs::create_directories(pasta);
+  WriteFile(pasta / "novo.xml", "x");
+  EXPECT_THAT(vigia.Read(), IsEmpty());
+  vigia.Watch(pasta);
+  fs::remove_all(pasta);
+  EXPECT_THAT(vigia.Read(),
+              ElementsAre(FolderEvent{K::Gone, "novo.xml"}, FolderEvent{K::Lost, {}}));
+}
+
 TEST(FolderWatchInotify, AFolderThatIsNotThereIsRefusedWithItsCause) {
   TempDir dir;
   FolderWatchInotify vigia;
