@@ -1,5 +1,7 @@
 #include "app/pipeline/PastaEntrada.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <string>
 
@@ -9,17 +11,40 @@ namespace jox {
 
 namespace fs = std::filesystem;
 
-bool PastaEntrada::DoPrograma(const fs::path& arquivo, std::span<const fs::path> outros) {
+namespace {
+
+// A file as the system knows it: the same file under any path, link or second name.
+struct IdentidadeArquivo {
+  dev_t dispositivo;
+  ino_t inode;
+  bool operator==(const IdentidadeArquivo&) const = default;
+};
+
+std::optional<IdentidadeArquivo> IdentidadeDe(const fs::path& arquivo) {
+  struct stat st {};
+  if (arquivo.empty() || ::stat(arquivo.c_str(), &st) != 0) return std::nullopt;
+  return IdentidadeArquivo{st.st_dev, st.st_ino};
+}
+
+// The program's other files, looked up once for a whole listing.
+std::vector<IdentidadeArquivo> IdentidadesDe(std::span<const fs::path> outros) {
+  std::vector<IdentidadeArquivo> identidades;
+  for (const fs::path& outro : outros)
+    if (const auto i = IdentidadeDe(outro)) identidades.push_back(*i);
+  return identidades;
+}
+
+bool DoProgramaEntre(const fs::path& arquivo, const std::vector<IdentidadeArquivo>& outros) {
   if (EndsWith(LowerCase(arquivo.filename().string()), ".jox")) return true;
   if (outros.empty()) return false;
-  std::error_code ec;
-  const fs::path este = fs::weakly_canonical(arquivo, ec);
-  if (ec) return false;
-  for (const fs::path& outro : outros) {
-    std::error_code e;
-    if (!outro.empty() && fs::weakly_canonical(outro, e) == este && !e) return true;
-  }
-  return false;
+  const auto este = IdentidadeDe(arquivo);
+  return este && std::find(outros.begin(), outros.end(), *este) != outros.end();
+}
+
+}  // namespace
+
+bool PastaEntrada::DoPrograma(const fs::path& arquivo, std::span<const fs::path> outros) {
+  return DoProgramaEntre(arquivo, IdentidadesDe(outros));
 }
 
 std::string PastaEntrada::Tipo(const fs::path& entrada) {
@@ -51,6 +76,7 @@ std::vector<fs::path> PastaEntrada::Listar(const fs::path& pasta, std::vector<fs
   std::vector<Entrada> entradas, especiais;
   std::error_code ec;
   if (pasta.empty()) return {};
+  const std::vector<IdentidadeArquivo> identidades = IdentidadesDe(outros);
   for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
     const std::string nome = it->path().filename().string();
     // A hidden file is no document: a save in progress writes its temporary copy as one, and
@@ -64,7 +90,7 @@ std::vector<fs::path> PastaEntrada::Listar(const fs::path& pasta, std::vector<fs
       especiais.push_back({LowerCase(nome), it->path()});
       continue;
     }
-    if (DoPrograma(it->path(), outros)) {
+    if (DoProgramaEntre(it->path(), identidades)) {
       if (doPrograma) doPrograma->push_back(it->path());
       continue;
     }

@@ -32,7 +32,7 @@ class PastaEntrada {
   // "um FIFO", "um socket", "um dispositivo"), looked at without following a link.
   static std::string Tipo(const std::filesystem::path& entrada);
   // A file of the program itself: its ".jox" files, which are never an NF-e, an NFC-e or an
-  // RPS, and any of `outros`.
+  // RPS, and any of `outros`: the same file, under whatever path, link or second name.
   static bool DoPrograma(const std::filesystem::path& arquivo, std::span<const std::filesystem::path> outros = {});
 };
 

@@ -65,6 +65,34 @@ TEST(PastaEntrada, OnlyRegularFilesAreDocumentsLinksAndSpecialEntriesAreHandedBa
   ::close(s);
 }
 
+// The program's own files beside the documents (the working folder as the watch folder): its
+// ".jox" files and the files its settings name, however the setting writes the path (relative,
+// through a link, with "." and "..") and under a second name of the same file; a copy of the same
+// bytes, or a setting naming a file not there, takes nothing away.
+TEST(PastaEntrada, TheProgramsOwnFilesArePassedOverUnderAnyPathOrNameOfTheSameFile) {
+  test::TempDir pasta, fora;
+  test::WriteFile(pasta / "logo.bmp", "BM");
+  test::WriteFile(pasta / "manual.pdf", "%PDF");
+  test::WriteFile(pasta / "copia.bmp", "BM");
+  test::WriteFile(pasta / "Config.JOX", "x");
+  test::WriteFile(pasta / "0000124.txt", "NOTAFISCAL|1|");
+  test::WriteFile(fora / "ws.ini", "x");
+  fs::create_hard_link(fora / "ws.ini", pasta / "servicos.ini");
+  fs::create_directory_symlink(pasta.path(), fora / "atalho");
+  fs::create_directory(pasta / "sub");
+  const fs::path outros[] = {fora / "atalho" / "logo.bmp",
+                             pasta / "sub" / ".." / "." / "manual.pdf", fora / "ws.ini",
+                             pasta / "nao-existe.bmp", fs::path()};
+  std::vector<fs::path> doPrograma;
+  EXPECT_THAT(PastaEntrada::Listar(pasta.path(), &doPrograma, outros),
+              testing::ElementsAre(pasta / "0000124.txt", pasta / "copia.bmp"));
+  std::sort(doPrograma.begin(), doPrograma.end());
+  EXPECT_THAT(doPrograma, testing::ElementsAre(pasta / "Config.JOX", pasta / "logo.bmp",
+                                               pasta / "manual.pdf", pasta / "servicos.ini"));
+  EXPECT_TRUE(PastaEntrada::DoPrograma(pasta / "servicos.ini", outros));
+  EXPECT_FALSE(PastaEntrada::DoPrograma(pasta / "copia.bmp", outros));
+}
+
 TEST(PastaEntrada, AnEmptyOrMissingFolderHasNoFirstFile) {
   test::TempDir pasta;
   fs::create_directory(pasta / "sub");
