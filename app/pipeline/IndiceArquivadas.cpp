@@ -72,10 +72,9 @@ void IndiceArquivadas::Listar(const std::filesystem::path& pasta) {
     }
   }
   ++listagens_;
-  DIR* const dir = ::opendir(pasta.c_str());
-  if (dir == nullptr) return;
-  while (const dirent* e = ::readdir(dir)) Incluir(e->d_name);
-  ::closedir(dir);
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(pasta.c_str()), ::closedir);
+  if (!dir) return;
+  while (const dirent* e = ::readdir(dir.get())) Incluir(e->d_name);
 }
 
 std::vector<std::string> IndiceArquivadas::Candidatos(const std::filesystem::path& pasta,
