@@ -35,7 +35,7 @@ using testing::IsEmpty;
 using testing::Not;
 using testing::StartsWith;
 
-using namespace test::rpsteste;
+namespace rps = test::rpsteste;
 
 constexpr char kConta[] = "nfse@empresa.com.br";
 constexpr char kRisco[] =
@@ -115,7 +115,7 @@ class RotaNFSeTest : public testing::Test {
     o.keyPem = cert_.keyPem;
     o.accounts = {{kConta, kSenha}};
     smtp_ = std::make_unique<SmtpTestServer>(o);
-    provedor_.Aceitar(kVerificacao, "4711");
+    provedor_.Aceitar(rps::kVerificacao, "4711");
 
     const fs::path w = pasta_.path();
     for (const char* p : {"entrada", "NFSe/GERAXML", "NFSe/RPS/P2024_05", "NFSe/PDF/P2024_05", "NFSe/TXT/P2024_05",
@@ -130,7 +130,7 @@ class RotaNFSeTest : public testing::Test {
     ctx.E_PATHTXT = w / "entrada";
     ctx.E_NETCODE = "11.222.333/0001-81";
     ctx.E_NETRAZAO = "Serviços Técnicos Exemplo Ltda";
-    ctx.E_NFSeTOKEN = kToken;
+    ctx.E_NFSeTOKEN = rps::kToken;
     ctx.hora = "14:05:09";
     ctx.momento = "10/05/2024 14:05:09";
     ctx.E_NFSePathCan = w / "NFSe";
@@ -146,7 +146,7 @@ class RotaNFSeTest : public testing::Test {
     ctx.S_NUMCOPIASNFSe = 2;
     ctx.C_EMAILNFSe = true;
     ctx.hostProvedor = provedor_.Host();
-    ctx.namespaceServico = kNamespace;
+    ctx.namespaceServico = rps::kNamespace;
     ctx.enderecoPrefeitura = "www.quelmarinda.sp.gov.br";
     ctx.tempos = {std::chrono::milliseconds(2000), std::chrono::milliseconds(3000)};
     ctx.conta = {"127.0.0.1", std::to_string(smtp_->Port()), kConta, kSenha, true, "Serviços Exemplo",
@@ -201,17 +201,18 @@ TEST_F(RotaNFSeTest, AnAcceptedRpsIsStoredPrintedMailedAndLeavesTheQueue) {
 
   // The request as written and as sent: the stored copy in the code page with CR LF and an empty
   // token; the provider got it in UTF-8 with the company's token.
-  EXPECT_EQ(test::ReadFile(w("NFSe/GERAXML/NFSe000123.XML")), Requisicao());
+  EXPECT_EQ(test::ReadFile(w("NFSe/GERAXML/NFSe000123.XML")), rps::Requisicao());
   const auto pedidos = provedor_.Pedidos();
   ASSERT_EQ(pedidos.size(), 1u);
   EXPECT_FALSE(pedidos[0].tls);
   EXPECT_EQ(pedidos[0].target, "/WSNFEQuelma/WsIntegration?wsdl");
-  EXPECT_EQ(pedidos[0].body, RequisicaoComToken());
+  EXPECT_EQ(pedidos[0].body, rps::RequisicaoComToken());
 
   // The files of the accepted NFS-e.
-  EXPECT_EQ(test::ReadFile(w("NFSe/RPS/P2024_05/RPS000123.xml")), Requisicao());
+  EXPECT_EQ(test::ReadFile(w("NFSe/RPS/P2024_05/RPS000123.xml")), rps::Requisicao());
   const std::string ret = test::ReadFile(w("NFSe/RPS/P2024_05/RPS000123-ret.xml"));
-  EXPECT_THAT(ret, HasSubstr(std::string("<NumeroVerificacao>") + kVerificacao + "</NumeroVerificacao>"));
+  EXPECT_THAT(ret, HasSubstr(std::string("<NumeroVerificacao>") + rps::kVerificacao +
+                             "</NumeroVerificacao>"));
   EXPECT_THAT(ret, Not(HasSubstr("&lt;")));
   EXPECT_EQ(test::ReadFile(w("NFSe/TXT/P2024_05/RPS000123.TXT")), original);
   EXPECT_TRUE(filaVazia());
@@ -220,8 +221,9 @@ TEST_F(RotaNFSeTest, AnAcceptedRpsIsStoredPrintedMailedAndLeavesTheQueue) {
   const fs::path pdf = w("NFSe/PDF/P2024_05/RPS000123.pdf");
   const std::string texto = test::RunOrFail("pdftotext -layout " + test::ShellQuote(pdf.string()) + " -");
   EXPECT_THAT(texto, HasSubstr("Valor Total da Nota = R$: 1.234,56"));
-  EXPECT_THAT(texto, HasSubstr(kAgrupada));
-  EXPECT_THAT(texto, HasSubstr("Protocolo de Autorização: =>" + std::string(kVerificacao) + "<<="));
+  EXPECT_THAT(texto, HasSubstr(rps::kAgrupada));
+  EXPECT_THAT(texto,
+              HasSubstr("Protocolo de Autorização: =>" + std::string(rps::kVerificacao) + "<<="));
   EXPECT_THAT(texto, HasSubstr("Joao")) << "the form shows the RPS's own letters";
   EXPECT_EQ(test::ReadFile(w("PDF/P2024_05/RPS_000123.pdf")), test::ReadFile(pdf));
 
@@ -303,7 +305,7 @@ TEST_F(RotaNFSeTest, AnAcceptedRpsIsStoredPrintedMailedAndLeavesTheQueue) {
   EXPECT_EQ(ouvinte.email, "Compras@JoaoCia.com.br");
   EXPECT_EQ(ouvinte.tipo, "R.P.S.");
   EXPECT_EQ(ouvinte.numero, "000123");
-  EXPECT_EQ(ouvinte.chave, kAgrupada);
+  EXPECT_EQ(ouvinte.chave, rps::kAgrupada);
   EXPECT_FALSE(ouvinte.errosVisiveis);
   EXPECT_THAT(ouvinte.erros, HasSubstr("<CodigoNfse>4711</CodigoNfse>"));
   EXPECT_EQ(ouvinte.fins, 1);
@@ -311,7 +313,7 @@ TEST_F(RotaNFSeTest, AnAcceptedRpsIsStoredPrintedMailedAndLeavesTheQueue) {
   EXPECT_THAT(ouvinte.legendas, ElementsAre(" Importando as informações do arquivo !!! ",
                                             " Status da NFE: Enviando Email ... "));
   ASSERT_THAT(ouvinte.logs, Not(IsEmpty()));
-  for (const std::string& l : ouvinte.logs) EXPECT_THAT(l, Not(HasSubstr(kToken)));
+  for (const std::string& l : ouvinte.logs) EXPECT_THAT(l, Not(HasSubstr(rps::kToken)));
 }
 
 TEST_F(RotaNFSeTest, ARejectionOrAFailedExchangeLeavesTheRpsQueued) {
@@ -323,9 +325,10 @@ TEST_F(RotaNFSeTest, ARejectionOrAFailedExchangeLeavesTheRpsQueued) {
     bool semResposta;  // the provider got the request and its answer is not known
   };
   const Caso casos[] = {
-      {"31 caracteres", [](auto& s) { s.Aceitar(std::string(kVerificacao).substr(1), "4711"); },
-       kRejeitado, true, false},
-      {"rejeitado", [](auto& s) { s.Rejeitar("RPS ja informado"); }, kRejeitado, true, false},
+      {"31 caracteres",
+       [](auto& s) { s.Aceitar(std::string(rps::kVerificacao).substr(1), "4711"); },
+       rps::kRejeitado, true, false},
+      {"rejeitado", [](auto& s) { s.Rejeitar("RPS ja informado"); }, rps::kRejeitado, true, false},
       {"HTTP 500", [](auto& s) { s.ErroHttp(500); },
        std::string("O Webservice da Prefeitura respondeu com o erro HTTP 500.\rO R.P.S. continua "
                    "na pasta de emissão.") +
@@ -418,7 +421,7 @@ TEST_F(RotaNFSeTest, AnAnswerThatCannotBeReadKeepsTheRecordAndTheNextSendAsksFir
 
     // The next send, by hand, asks first; "Não" sends nothing.
     ouvinte = OuvinteGravado();
-    provedor_.Aceitar(kVerificacao, "4711");
+    provedor_.Aceitar(rps::kVerificacao, "4711");
     executar();
     EXPECT_THAT(ouvinte.perguntas, ElementsAre(kRisco));
     EXPECT_EQ(provedor_.Pedidos().size(), antes + 1);
@@ -439,7 +442,7 @@ TEST_F(RotaNFSeTest, AnRpsWhoseAnswerWasLostGoesAgainOnlyWhenTheOperatorConfirms
     ouvinte = OuvinteGravado();
     const std::size_t antes = provedor_.Pedidos().size();
     // The provider issues the NFS-e and its answer never arrives whole.
-    provedor_.EmitirSemResposta(kVerificacao, "4711", c.meiaResposta);
+    provedor_.EmitirSemResposta(rps::kVerificacao, "4711", c.meiaResposta);
     executar();
     EXPECT_EQ(provedor_.Pedidos().size(), antes + 1);
     ASSERT_EQ(ouvinte.mensagens.size(), 1u);
@@ -458,7 +461,7 @@ TEST_F(RotaNFSeTest, AnRpsWhoseAnswerWasLostGoesAgainOnlyWhenTheOperatorConfirms
 
     // Automatic mode never sends it again by itself: the message panel says why, nobody is asked.
     ouvinte = OuvinteGravado();
-    provedor_.Aceitar(kVerificacao, "4711");
+    provedor_.Aceitar(rps::kVerificacao, "4711");
     ctx.automatico = true;
     executar();
     ctx.automatico = false;
@@ -507,14 +510,14 @@ TEST_F(RotaNFSeTest, AnRpsWhoseAnswerWasLostGoesAgainOnlyWhenTheOperatorConfirms
 
 TEST_F(RotaNFSeTest, TheRecordOfAnUnansweredSendOutlivesARefusalAndComesOnlyWithARequestThatLeft) {
   // A refusal after a lost answer says nothing of the first send: the question stays.
-  provedor_.EmitirSemResposta(kVerificacao, "4711");
+  provedor_.EmitirSemResposta(rps::kVerificacao, "4711");
   executar();
   ASSERT_TRUE(fs::exists(marca()));
   ouvinte = OuvinteGravado();
   ouvinte.respostas = {true};
   provedor_.Rejeitar("RPS ja informado");
   executar();
-  EXPECT_THAT(ouvinte.mensagens, ElementsAre(kRejeitado));
+  EXPECT_THAT(ouvinte.mensagens, ElementsAre(rps::kRejeitado));
   EXPECT_TRUE(fs::exists(marca()));
   EXPECT_EQ(provedor_.Pedidos().size(), 2u);
   fs::remove(marca());
@@ -661,7 +664,7 @@ const CasoAceite kCasosAceite[] = {
        ASSERT_EQ(m.attachments.size(), 1u);
        EXPECT_EQ(m.attachments[0].fileName, "RPS000123.xml");
        const std::string xml = test::ReadFile(m.attachments[0].savedAs);
-       EXPECT_EQ(xml, Requisicao());
+       EXPECT_EQ(xml, rps::Requisicao());
        EXPECT_THAT(xml, HasSubstr("<token xmlns=\"\"></token>"));
      }},
     {"PastaDoPdfSemEscrita",

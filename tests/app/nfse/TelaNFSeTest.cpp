@@ -32,7 +32,7 @@ using testing::IsEmpty;
 using testing::Not;
 using testing::StartsWith;
 
-using namespace rpsteste;
+namespace rps = test::rpsteste;
 
 constexpr Controle kLampadas[] = {C::OK_ASS, C::OK_XML, C::OK_VALIDOU, C::OK_TXRX, C::OK_TX, C::OK_DANFE, C::OK_EMAIL};
 constexpr Controle kLampadasEmail[] = {C::BE1, C::BE2, C::BE3, C::BE4, C::BE5, C::BE6, C::BE7, C::BE8, C::BE9};
@@ -43,7 +43,7 @@ class TelaNFSeTest : public OperacoesFixture {
     // The program trusts the test CA besides the system's; the provider speaks TLS with a
     // certificate of it.
     programa->partida.rede.config.pastaCa = servidor_.caPem.string();
-    provedor.Aceitar(kVerificacao, "4711");
+    provedor.Aceitar(rps::kVerificacao, "4711");
 
     AppState& e = estado();
     e.setChecked(C::R_NFSEPREFQUELMARINDA);
@@ -53,10 +53,10 @@ class TelaNFSeTest : public OperacoesFixture {
     // the municipality is chosen.
     programa->core.pastas.DTHRVEPASTAS();
     e.setText(C::E_NFSEHOST, "127.0.0.1:" + Porta(provedor.Host()));
-    e.setText(C::E_NFSENAMESPACE, kNamespace);
+    e.setText(C::E_NFSENAMESPACE, rps::kNamespace);
     e.setValue(C::S_NFSECONEXAO, 2);
     e.setValue(C::S_NFSETEMPO, 2);
-    e.setText(C::E_NFSeTOKEN, kToken);
+    e.setText(C::E_NFSeTOKEN, rps::kToken);
     e.setText(C::E_NETRAZAO, "Serviços Técnicos Exemplo Ltda");
     e.setChecked(C::C_EMAILNFSe);
     e.setValue(C::S_NUMCOPIASNFSe, 2);
@@ -114,15 +114,15 @@ TEST_F(TelaNFSeTest, AnAcceptedRpsFromTheWatchFolderIsFiledPrintedAndMailed) {
 
   // The request: the stored copy in the code page with CR LF and an empty token; the provider
   // got it over TLS, in UTF-8, with the company's token.
-  EXPECT_EQ(ReadFile(Nfse("GERAXML/NFSe000123.XML")), Requisicao());
+  EXPECT_EQ(ReadFile(Nfse("GERAXML/NFSe000123.XML")), rps::Requisicao());
   const auto pedidos = provedor.Pedidos();
   ASSERT_EQ(pedidos.size(), 1u);
   EXPECT_TRUE(pedidos[0].tls);
   EXPECT_EQ(pedidos[0].target, "/WSNFEQuelma/WsIntegration?wsdl");
-  EXPECT_EQ(pedidos[0].body, RequisicaoComToken());
+  EXPECT_EQ(pedidos[0].body, rps::RequisicaoComToken());
 
   // The files of the month, the queue emptied and the path back on the watch folder.
-  EXPECT_EQ(ReadFile(Nfse("RPS/P2024_05/RPS000123.xml")), Requisicao());
+  EXPECT_EQ(ReadFile(Nfse("RPS/P2024_05/RPS000123.xml")), rps::Requisicao());
   EXPECT_THAT(ReadFile(Nfse("RPS/P2024_05/RPS000123-ret.xml")), HasSubstr("<CodigoNfse>4711</CodigoNfse>"));
   EXPECT_EQ(ReadFile(Nfse("TXT/P2024_05/RPS000123.TXT")), original);
   EXPECT_THAT(Arquivos(entrada()), IsEmpty());
@@ -134,7 +134,7 @@ TEST_F(TelaNFSeTest, AnAcceptedRpsFromTheWatchFolderIsFiledPrintedAndMailed) {
   RunOrFail("pdftoppm -r 110 -singlefile -png " + ShellQuote(pdf.string()) + " " +
             ShellQuote((fs::path(JOX_TELAS_DIR) / "nfse_danfse").string()));
   EXPECT_THAT(texto, HasSubstr("Valor Total da Nota = R$: 1.234,56"));
-  EXPECT_THAT(texto, HasSubstr(kAgrupada));
+  EXPECT_THAT(texto, HasSubstr(rps::kAgrupada));
   EXPECT_THAT(texto, HasSubstr("Serviços Técnicos Exemplo Ltda")) << "the company as the window holds it";
   EXPECT_EQ(ReadFile(fs::path(estado().text(C::E_PATHCAMPDF)) / "RPS_000123.pdf"), ReadFile(pdf));
 
@@ -165,14 +165,14 @@ TEST_F(TelaNFSeTest, AnAcceptedRpsFromTheWatchFolderIsFiledPrintedAndMailed) {
   EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Enviando Email ... ");
   EXPECT_EQ(run().TipoDocumentoAtual, "R.P.S.");
   EXPECT_EQ(run().NumeroNFAtual, "000123");
-  EXPECT_EQ(run().ChaveAtual, kAgrupada);
+  EXPECT_EQ(run().ChaveAtual, rps::kAgrupada);
   EXPECT_EQ(run().EmailDestinatario, "Compras@JoaoCia.com.br");
   // The poller is not started again after an RPS, and automatic mode shows itself off.
   EXPECT_FALSE(estado().timerOn(Temporizador::T_1A1));
   EXPECT_FALSE(programa->emissao.cadeia.automatico());
   // The token never reaches the log.
   EXPECT_THAT(portas.log.linhas, Contains(HasSubstr("R.P.S. 000123")));
-  for (const std::string& l : portas.log.linhas) EXPECT_THAT(l, Not(HasSubstr(kToken)));
+  for (const std::string& l : portas.log.linhas) EXPECT_THAT(l, Not(HasSubstr(rps::kToken)));
 }
 
 TEST_F(TelaNFSeTest, ARefusalOrAFailedExchangeLeavesTheRpsQueued) {
@@ -184,8 +184,9 @@ TEST_F(TelaNFSeTest, ARefusalOrAFailedExchangeLeavesTheRpsQueued) {
     bool semResposta;  // the provider got the request and its answer is not known
   };
   const Caso casos[] = {
-      {"codigo de 31", [this] { provedor.Aceitar(std::string(kVerificacao).substr(1), "4711"); },
-       kRejeitado, true, false},
+      {"codigo de 31",
+       [this] { provedor.Aceitar(std::string(rps::kVerificacao).substr(1), "4711"); },
+       rps::kRejeitado, true, false},
       {"HTTP 500", [this] { provedor.ErroHttp(500); },
        "O Webservice da Prefeitura respondeu com o erro HTTP 500.\rO R.P.S. continua na pasta de "
        "emissão.",
@@ -234,7 +235,7 @@ TEST_F(TelaNFSeTest, AnRpsIssuedWithItsAnswerLostIsNotSentAgainUnasked) {
       "da prefeitura antes de enviar de novo.";
   const std::string original = ReadFile(rps);
   // The provider issues the NFS-e and the connection drops before its answer.
-  provedor.EmitirSemResposta(kVerificacao, "4711");
+  provedor.EmitirSemResposta(rps::kVerificacao, "4711");
   Emitir();
   ASSERT_EQ(provedor.Pedidos().size(), 1u);
   ASSERT_EQ(mensagens().size(), 1u);
@@ -249,7 +250,7 @@ TEST_F(TelaNFSeTest, AnRpsIssuedWithItsAnswerLostIsNotSentAgainUnasked) {
   EXPECT_THAT(portas.log.linhas, Contains(HasSubstr("o R.P.S. 000123 foi enviado sem resposta")));
 
   // Automatic mode takes the file and leaves it: no question, no request, the panel says why.
-  provedor.Aceitar(kVerificacao, "4711");
+  provedor.Aceitar(rps::kVerificacao, "4711");
   portas.dialogs.mensagens.clear();
   programa->emissao.cadeia.B_AUTClick();
   ASSERT_TRUE(programa->emissao.cadeia.automatico());
