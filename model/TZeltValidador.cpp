@@ -550,6 +550,10 @@ bool IsValidCNPJCPF(const std::string& number) {
 }
 
 std::string ComputeModulo11Digit(const std::string& digits, int first, int last) {
+  // Weights from 2 up over bare digits, as every document's access key is checked: no copy of
+  // the digits as characters.
+  if (first == 2 && last >= 2 && IsDigitsOnlyText(digits))
+    return std::string(1, static_cast<char>('0' + DigitoModulo11(digits, digits.size(), last)));
   TZeltCalcDigito calc;
   calc.Documento = digits;
   calc.MultiplicadorInicial = first;

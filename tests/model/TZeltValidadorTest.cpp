@@ -364,6 +364,16 @@ TEST(TZeltValidador, ComputeModulo11Digit) {
   EXPECT_EQ(ComputeModulo11Digit("12", 1, 18), "7");
   // Access-key style: CNPJ base 112223330001 weighted 2..9 gives the first CNPJ digit 8.
   EXPECT_EQ(ComputeModulo11Digit("112223330001", 2, 9), "8");
+  // A 43-digit access key: weights 2..9 from the right add up to 471, 471 mod 11 = 9, 11-9 = 2.
+  EXPECT_EQ(ComputeModulo11Digit("3524051122233300018155001000000001112345678", 2, 9), "2");
+  // Weights 2 and 3 only: "12" weighs 2*2 + 1*3 = 7; 11-7 = 4.
+  EXPECT_EQ(ComputeModulo11Digit("12", 2, 3), "4");
+  // "0" weighs 0 (remainder 0 gives 0), "5" weighs 10 (digit 1), "11" weighs 2+3 = 5 (digit 6).
+  EXPECT_EQ(ComputeModulo11Digit("0", 2, 9), "0");
+  EXPECT_EQ(ComputeModulo11Digit("5", 2, 9), "1");
+  EXPECT_EQ(ComputeModulo11Digit("11", 2, 9), "6");
+  // A character other than a digit counts as 0 in its position.
+  EXPECT_EQ(ComputeModulo11Digit("1a", 2, 9), "8");
 }
 
 TEST(TZeltValidador, FormatsForDisplay) {
