@@ -202,30 +202,24 @@ bool IsValidRefNFModel(int model, double versao) {
 
 bool IsValidMunicipalityCode(int code) {
   if (code == 9999999) return true;
-  // The first six characters of each number written out, without a string for each: every
-  // address of every document is checked.
-  const auto seis = [](int n, char (&buffer)[16]) {
-    const auto fim = std::to_chars(buffer, buffer + sizeof buffer, n).ptr;
-    return std::string_view(buffer, std::min<std::ptrdiff_t>(fim - buffer, 6));
-  };
-  char doCodigo[16];
-  const std::string_view inicio = seis(code, doCodigo);
+  // Only seven digits make a code; every address of every document is checked, so its digits
+  // are taken by arithmetic, not from a text.
+  if (code < 1000000 || code > 9999999) return false;
+  // A listed code has no check digit; another code sharing its first six digits is refused.
   for (int listed : kMunicipiosSemDigito) {
     if (code == listed) return true;
-    char doListado[16];
-    if (inicio == seis(listed, doListado)) return false;
+    if (code / 10 == listed / 10) return false;
   }
-  if (code < 1000000 || code > 9999999) return false;
-  std::string c = std::to_string(code);
-  if (!IsValidCUF(toIntDef(c.substr(0, 2), -1)) || c.substr(2, 4) == "0000") return false;
-  static constexpr int kWeights[] = {1, 2, 1, 2, 1, 2, 0};
+  if (!IsValidCUF(code / 100000) || code / 10 % 10000 == 0) return false;
+  static constexpr int kWeights[] = {1, 2, 1, 2, 1, 2};
   int total = 0;
-  for (int i = 0; i < 7; ++i) {
-    int product = digitAt(c, i) * kWeights[i];
+  int resto = code / 10;  // the six digits before the check digit, the last one first
+  for (int i = 5; i >= 0; --i, resto /= 10) {
+    const int product = resto % 10 * kWeights[i];
     total += product >= 10 ? product / 10 + product % 10 : product;
   }
-  int rest = total % 10;
-  return digitAt(c, 6) == (rest == 0 ? 0 : 10 - rest);
+  const int rest = total % 10;
+  return code % 10 == (rest == 0 ? 0 : 10 - rest);
 }
 
 bool IsDigitsOnly(std::string_view text) {

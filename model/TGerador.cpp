@@ -663,6 +663,11 @@ void TGerador::wGrupoNFSe(std::string_view TAG, std::string_view ID, bool Identa
 }
 
 void TGerador::gtNivel(std::string_view ID) {
+  // Every group's end comes without a name.
+  if (ID.empty()) {
+    IDNivel.clear();
+    return;
+  }
   // Every group passes here: an ASCII name (all the layouts' names are) is upper-cased in the
   // string kept, with no new string each time.
   if (std::all_of(ID.begin(), ID.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
@@ -672,7 +677,7 @@ void TGerador::gtNivel(std::string_view ID) {
   } else {
     IDNivel = UpperCase(ID);
   }
-  if (LayoutArquivoTXT.empty() || ID.empty()) return;
+  if (LayoutArquivoTXT.empty()) return;
   const std::string marca = "<" + IDNivel + ">";
   for (const auto& modelo : LayoutArquivoTXT) {
     if (UpperCase(modelo).find(marca) != std::string::npos) {

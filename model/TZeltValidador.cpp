@@ -1,6 +1,7 @@
 #include "model/TZeltValidador.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -499,10 +500,40 @@ std::string ValidateCNPJCPF(const std::string& number) {
   return ValidateDocumentNumber(OnlyNumbers(number).size() > 11 ? docCNPJ : docCPF, number);
 }
 
+namespace {
+
+// The modulo-11 check digit of the first n digits, weighted 2, 3, ... from the right and back
+// to 2 after `maior`, as TZeltCalcDigito computes it.
+int DigitoModulo11(std::string_view d, std::size_t n, int maior) {
+  int soma = 0;
+  int peso = 2;
+  for (std::size_t i = n; i-- > 0;) {
+    soma += (d[i] - '0') * peso;
+    peso = peso == maior ? 2 : peso + 1;
+  }
+  const int resto = soma % 11;
+  return resto > 1 ? 11 - resto : 0;
+}
+
+// The verdict of the validator for a number given as its bare digits, the way the writer holds
+// every party number: without the validator's messages and copies. Nullopt for any other
+// text, which the validator reads.
+std::optional<bool> DigitosConferem(const std::string& d, std::size_t tamanho, int maior) {
+  if (!HasLengthAndDigits(d, tamanho)) return std::nullopt;
+  return DigitoModulo11(d, tamanho - 2, maior) == d[tamanho - 2] - '0' &&
+         DigitoModulo11(d, tamanho - 1, maior) == d[tamanho - 1] - '0';
+}
+
+}  // namespace
+
 bool IsValidCPF(const std::string& number) {
+  if (const std::optional<bool> ok = DigitosConferem(number, 11, 11))
+    return *ok && !AllSameChar(number);
   return ValidateCPF(number).empty();
 }
 bool IsValidCNPJ(const std::string& number) {
+  if (const std::optional<bool> ok = DigitosConferem(number, 14, 9))
+    return *ok && number != std::string_view("00000000000000");
   return ValidateCNPJ(number).empty();
 }
 bool IsValidIE(const std::string& number, const std::string& uf) {
@@ -519,6 +550,10 @@ bool IsValidCNPJCPF(const std::string& number) {
 }
 
 std::string ComputeModulo11Digit(const std::string& digits, int first, int last) {
+  // Weights from 2 up over bare digits, as every document's access key is checked: no copy of
+  // the digits as characters.
+  if (first == 2 && last >= 2 && IsDigitsOnlyText(digits))
+    return std::string(1, static_cast<char>('0' + DigitoModulo11(digits, digits.size(), last)));
   TZeltCalcDigito calc;
   calc.Documento = digits;
   calc.MultiplicadorInicial = first;

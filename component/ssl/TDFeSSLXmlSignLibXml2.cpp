@@ -468,11 +468,19 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
 
 bool TDFeSSLXmlSignLibXml2::ComDocumento(
     const std::string& ConteudoXML, std::string& MsgErro,
-    const std::function<bool(const XmlDocument&, const Referencia*)>& usar) {
+    const std::function<bool(const XmlDocument&, const Referencia*)>& usar,
+    const std::function<bool()>& soltar) {
   {
     std::lock_guard<std::mutex> lock(ultimoMutex_);
-    if (ultimoDoc_ && Corpo(ConteudoXML) == ultimoCorpo_)
-      return usar(*ultimoDoc_, ultimaReferencia_ ? &*ultimaReferencia_ : nullptr);
+    if (ultimoDoc_ && Corpo(ConteudoXML) == ultimoCorpo_) {
+      const bool ok = usar(*ultimoDoc_, ultimaReferencia_ ? &*ultimaReferencia_ : nullptr);
+      if (soltar && soltar()) {
+        ultimoDoc_.reset();
+        ultimaReferencia_.reset();
+        ultimoCorpo_.clear();
+      }
+      return ok;
+    }
   }
   std::optional<XmlDocument> doc = Interpretar(ConteudoXML, MsgErro);
   return doc && usar(*doc, nullptr);
@@ -512,10 +520,16 @@ bool TDFeSSLXmlSignLibXml2::Validar(const std::string& ConteudoXML, const std::s
 bool TDFeSSLXmlSignLibXml2::ValidarTexto(const std::string& ConteudoXML,
                                          const std::string& ArqSchema, std::string& MsgErro) {
   XmlSchemaResult r;
-  if (!ComDocumento(ConteudoXML, MsgErro, [&](const XmlDocument& doc, const Referencia*) {
-        r = schemas_.validate(doc, ArqSchema);
-        return true;
-      }))
+  // A pass is the kept tree's last use on a document's road (signed, checked, validated, the
+  // send taking the kept results): it is freed now, while its memory is warm, not at the next
+  // signing after other work has gone through the cache. A later check parses the text again.
+  if (!ComDocumento(
+          ConteudoXML, MsgErro,
+          [&](const XmlDocument& doc, const Referencia*) {
+            r = schemas_.validate(doc, ArqSchema);
+            return true;
+          },
+          [&] { return r.status == XmlSchemaStatus::kValid; }))
     return false;
   switch (r.status) {
     case XmlSchemaStatus::kValid:

@@ -52,9 +52,11 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
                  std::string SelectionNamespaces, const std::string& IdAttr, bool& mantido);
   // Runs `usar` on the document the text parses to: the tree of the last signed text (with
   // its reference) when the text is that one (whatever its declaration), else the text parsed
-  // now (with none). False with MsgErro set when the text does not parse.
+  // now (with none). False with MsgErro set when the text does not parse. The kept tree goes
+  // once used when `soltar` (if given) then says so.
   bool ComDocumento(const std::string& ConteudoXML, std::string& MsgErro,
-                    const std::function<bool(const XmlDocument&, const Referencia*)>& usar);
+                    const std::function<bool(const XmlDocument&, const Referencia*)>& usar,
+                    const std::function<bool()>& soltar = {});
   bool ValidarTexto(const std::string& ConteudoXML, const std::string& ArqSchema,
                     std::string& MsgErro);
 

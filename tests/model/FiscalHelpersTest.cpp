@@ -221,12 +221,15 @@ TEST(FiscalHelpers, IsValidMunicipalityCode) {
   };
   // Real IBGE codes (São Paulo, Rio de Janeiro, Brasília, Curitiba) and, checked by hand with
   // weights 1 2 1 2 1 2 0 (3550308: 3+1+5+0+3+0 = 12, 10 - 2 = 8), their neighbours.
-  const Caso casos[] = {{3550308, true},  {3304557, true},  {5300108, true}, {4106902, true},
-                        {3550307, false}, {9999999, true},  {2201919, true}, {2201988, true},
-                        {5203962, true},  {2201910, false},  // shares 220191 with a listed code
-                        {3500006, false},                    // digits 3-6 are 0000
-                        {9950308, false},                    // state code 99
-                        {355030, false},  {0, false}};
+  const Caso casos[] = {
+      {3550308, true},  {3304557, true},  {5300108, true},   {4106902, true},
+      {3550307, false}, {9999999, true},  {2201919, true},   {2201988, true},
+      {5203962, true},  {2201910, false},                     // shares 220191 with a listed code
+      {3500006, false},                                       // digits 3-6 are 0000
+      {9950308, false},                                       // state code 99
+      {355030, false},  {0, false},       {35503080, false},  // eight digits, the first seven a
+                                                              // valid code
+      {-3550308, false}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(IsValidMunicipalityCode(c.code), c.valid);

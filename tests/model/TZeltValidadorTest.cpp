@@ -364,6 +364,16 @@ TEST(TZeltValidador, ComputeModulo11Digit) {
   EXPECT_EQ(ComputeModulo11Digit("12", 1, 18), "7");
   // Access-key style: CNPJ base 112223330001 weighted 2..9 gives the first CNPJ digit 8.
   EXPECT_EQ(ComputeModulo11Digit("112223330001", 2, 9), "8");
+  // A 43-digit access key: weights 2..9 from the right add up to 471, 471 mod 11 = 9, 11-9 = 2.
+  EXPECT_EQ(ComputeModulo11Digit("3524051122233300018155001000000001112345678", 2, 9), "2");
+  // Weights 2 and 3 only: "12" weighs 2*2 + 1*3 = 7; 11-7 = 4.
+  EXPECT_EQ(ComputeModulo11Digit("12", 2, 3), "4");
+  // "0" weighs 0 (remainder 0 gives 0), "5" weighs 10 (digit 1), "11" weighs 2+3 = 5 (digit 6).
+  EXPECT_EQ(ComputeModulo11Digit("0", 2, 9), "0");
+  EXPECT_EQ(ComputeModulo11Digit("5", 2, 9), "1");
+  EXPECT_EQ(ComputeModulo11Digit("11", 2, 9), "6");
+  // A character other than a digit counts as 0 in its position.
+  EXPECT_EQ(ComputeModulo11Digit("1a", 2, 9), "8");
 }
 
 TEST(TZeltValidador, FormatsForDisplay) {
@@ -443,6 +453,54 @@ TEST(TZeltValidador, FormatIEUsesTheStateMask) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.ie + " " + c.uf);
     EXPECT_EQ(FormatIE(c.ie, c.uf), c.esperado);
+  }
+}
+
+// A party number given as its bare digits (as the writer holds it) and given any other way
+// gets the same verdict; the digits checked by hand with the modulo-11 weights.
+TEST(TZeltValidador, BareDigitsOfCnpjAndCpfJudgedAsAnyText) {
+  struct Caso {
+    TZeltValTipoDocto tipo;
+    const char* numero;
+    bool valido;
+  };
+  const Caso casos[] = {
+      {docCNPJ, "11222333000181", true},
+      {docCNPJ, "45000000000120", true},  // second remainder 1: digit 0
+      {docCNPJ, "45000000000121", false},
+      {docCNPJ, "00000000000000", false},  // digits that add up, refused by rule
+      {docCNPJ, "11111111111111", false},
+      {docCNPJ, "1122233300018", false},
+      {docCNPJ, "112223330001811", false},
+      {docCNPJ, "1122233300018a", false},
+      {docCPF, "11144477735", true},
+      {docCPF, "12345678909", true},  // first remainder 1: digit 0
+      {docCPF, "22345678909", true},  // first remainder 0: the same digit 0
+      {docCPF, "12345678919", false},
+      {docCPF, "52998224725", true},
+      {docCPF, "11111111111", false},  // the check digits hold; one digit repeated is refused
+      {docCPF, "00000000000", false},
+      {docCPF, "1114447773", false},
+      {docCPF, "111444777355", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.numero);
+    const std::string numero = c.numero;
+    const bool cnpj = c.tipo == docCNPJ;
+    EXPECT_EQ(cnpj ? IsValidCNPJ(numero) : IsValidCPF(numero), c.valido);
+    EXPECT_EQ(ValidateDocumentNumber(c.tipo, numero).empty(), c.valido);
+    if (!c.valido) continue;
+    // Each one digit changed: the verdict of the text read by the validator.
+    for (std::size_t i = 0; i < numero.size(); ++i) {
+      for (char d = '0'; d <= '9'; ++d) {
+        if (d == numero[i]) continue;
+        std::string mudado = numero;
+        mudado[i] = d;
+        EXPECT_EQ(cnpj ? IsValidCNPJ(mudado) : IsValidCPF(mudado),
+                  ValidateDocumentNumber(c.tipo, mudado).empty())
+            << mudado;
+      }
+    }
   }
 }
 
