@@ -196,6 +196,24 @@ TEST(PdfDocumentWriter, ReplacesAFileWholeAndFailsWithoutLeavingAnything) {
   EXPECT_EQ(test::PdfText(pdf).substr(0, 7), "SEGUNDA");
 }
 
+TEST(PdfDocumentWriter, MakesTheFileFolderWhenMissingAndTellsWhyItCannot) {
+  test::TempDir dir;
+  const auto pdf = dir / "novo" / "sub" / "nota.pdf";
+  PdfDocumentWriter::Write(UmaLinha(test::Fonts(), "NA PASTA NOVA"), pdf);
+  EXPECT_EQ(test::PdfText(pdf).substr(0, 13), "NA PASTA NOVA");
+  // A folder under a plain file cannot be made: the write's own failure is told.
+  test::WriteFile(dir / "arquivo", "x");
+  const auto sob = dir / "arquivo" / "sub" / "nota.pdf";
+  try {
+    PdfDocumentWriter::Write(UmaLinha(test::Fonts(), "NADA"), sob);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Não foi possível gravar o arquivo " + sob.string() + ": " + std::strerror(ENOTDIR));
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "arquivo"));
+}
+
 TEST(PdfDocumentWriter, Code128AndQrDecodeFromThePrintedPage) {
   const std::string key = "35240511222333000181550010000012341123456789";
   const std::string url = "https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=" + key + "|2|2|1|ABCDEF";
