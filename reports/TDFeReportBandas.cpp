@@ -80,6 +80,8 @@ std::filesystem::path TDFeReportBandas::AjustarFiltroPDF(const TZeltDFeReport&, 
   std::filesystem::path arquivo(nome);
   if (!arquivo.has_parent_path()) return ProgramFolder() / arquivo;
   std::error_code ec;
+  // One look when the folder is there, as it is for every document after the first.
+  if (std::filesystem::is_directory(arquivo.parent_path(), ec)) return arquivo;
   std::filesystem::create_directories(arquivo.parent_path(), ec);
   if (ec || !std::filesystem::is_directory(arquivo.parent_path()))
     throw std::runtime_error("Erro ao gerar PDF. Diretório: " + arquivo.parent_path().string() +

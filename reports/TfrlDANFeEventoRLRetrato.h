@@ -48,7 +48,7 @@ class TfrlDANFeEventoRLRetrato : public TfrlDANFeEventoRL {
   ReportBand& Banda(const std::string& nome) const;
 
   ReportImage* logo_ = nullptr;
-  std::shared_ptr<QImage> marcaDagua_;
+  std::shared_ptr<const QImage> marcaDagua_;
   double marcaTopo_ = 440;
   double marcaEsquerda_ = 0;
 };

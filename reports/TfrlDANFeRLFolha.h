@@ -229,7 +229,7 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   // Extra volume lines made for the document.
   int volumesExtras_ = 0;
   std::vector<Celula> volumes_;
-  std::shared_ptr<QImage> marcaDagua_;
+  std::shared_ptr<const QImage> marcaDagua_;
   ReportImage* logo_ = nullptr;
   CelulasItem celulas_;
 

@@ -153,10 +153,7 @@ std::vector<CopiaSegura::Resultado> CopiaSegura::ArquivarJuntos(const std::vecto
   std::error_code ec;
   for (std::size_t i = 0; i < copias.size(); ++i) {
     const Copia& c = copias[i];
-    if (fs::exists(c.destino, ec)) {
-      resultados[i] = Resultado::JaExistia;
-      continue;
-    }
+    // A name already taken is told by the link itself (EEXIST): no look before it.
     Resultado r;
     ReadError falha;
     if (::link(c.origem.c_str(), c.destino.c_str()) == 0) {

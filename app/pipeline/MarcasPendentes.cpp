@@ -210,11 +210,17 @@ std::optional<MarcasPendentes::Achada> MarcasPendentes::achar(const std::string&
 
 void MarcasPendentes::gravar(const MarcaPendente& marca, WriteSync sync) const {
   const std::string texto = Texto(marca);
-  std::error_code ec;
-  fs::create_directories(pasta_, ec);
   // Whole, and on the disk as the caller asks, before the step it guards goes on.
   const fs::path destino = arquivo(marca.chave, marca.passo);
-  WriteFileAtomic(destino, texto, kDefaultFilePerms, sync);
+  try {
+    WriteFileAtomic(destino, texto, kDefaultFilePerms, sync);
+  } catch (const ETextFile&) {
+    // The folder is made only when the write found it missing: it is there for every mark
+    // after the first.
+    std::error_code ec;
+    if (fs::exists(pasta_, ec) || !fs::create_directories(pasta_, ec)) throw;
+    WriteFileAtomic(destino, texto, kDefaultFilePerms, sync);
+  }
   RemoverOutros(pasta_, marca.chave, destino);
 }
 

@@ -50,15 +50,16 @@ ReportShape& Fundo(ReportBand& b, std::string nome, double x, double y, double w
   return s;
 }
 
-std::shared_ptr<QImage> CarregarMarcaDagua(const std::string& arquivo) {
+std::shared_ptr<const QImage> CarregarMarcaDagua(const std::string& arquivo) {
   std::error_code ec;
   if (arquivo.empty() || !std::filesystem::is_regular_file(arquivo, ec)) return nullptr;
-  auto img = std::make_shared<QImage>();
-  if (!img->load(QString::fromStdString(arquivo))) return nullptr;
-  return img;
+  // Through the pictures kept from file to file: the same watermark on every document.
+  ReportImage imagem("rliMarcaDagua");
+  if (!imagem.LoadFromFile(arquivo)) return nullptr;
+  return imagem.image;
 }
 
-void MarcaDaguaAtras(LaidPage& page, ReportFonts& fonts, const std::shared_ptr<QImage>& imagem, const QRectF& caixa) {
+void MarcaDaguaAtras(LaidPage& page, ReportFonts& fonts, const std::shared_ptr<const QImage>& imagem, const QRectF& caixa) {
   if (!imagem) return;
   ReportImage marca("rliMarcaDagua1");
   marca.image = imagem;

@@ -48,10 +48,10 @@ ReportShape& Fundo(ReportBand& b, std::string nome, double x, double y, double w
                    std::uint32_t cor);
 
 // The picture of a watermark file; none when the setting is empty or names no readable picture.
-std::shared_ptr<QImage> CarregarMarcaDagua(const std::string& arquivo);
+std::shared_ptr<const QImage> CarregarMarcaDagua(const std::string& arquivo);
 // A watermark picture, scaled into the box keeping its proportions and centred there, behind
 // everything the page's bands drew.
-void MarcaDaguaAtras(LaidPage& page, ReportFonts& fonts, const std::shared_ptr<QImage>& imagem, const QRectF& caixa);
+void MarcaDaguaAtras(LaidPage& page, ReportFonts& fonts, const std::shared_ptr<const QImage>& imagem, const QRectF& caixa);
 
 // Money with "." between thousands and "," before two decimals, whatever the locale.
 std::string Dinheiro(const Decimal4& v);

@@ -485,18 +485,24 @@ class Builder {
     c += "f\n";
   }
 
-  std::string ImageObject(const QImage& source) {
-    auto it = images_.find(&source);
-    if (it != images_.end()) return it->second;
+  // A picture's streams, compressed once for every file that draws it (a form's logo is the
+  // same picture in each document): kept by the picture's key, which its pixels' every change
+  // renews.
+  const ReportFonts::PdfWorkspace::Picture& Compressed(const QImage& source) {
+    std::vector<ReportFonts::PdfWorkspace::Picture>& guardadas = work_.pictures;
+    const qint64 chave = source.cacheKey();
+    for (const ReportFonts::PdfWorkspace::Picture& p : guardadas)
+      if (p.key == chave) return p;
+    ReportFonts::PdfWorkspace::Picture p;
+    p.key = chave;
     QImage rgb = source.convertToFormat(QImage::Format_RGB888);
     std::string pixels;
     pixels.reserve(static_cast<std::size_t>(rgb.width()) * 3 * static_cast<std::size_t>(rgb.height()));
     for (int y = 0; y < rgb.height(); ++y)
       pixels.append(reinterpret_cast<const char*>(rgb.constScanLine(y)),
                     static_cast<std::size_t>(rgb.width()) * 3);
-    std::string dims = "/Type /XObject /Subtype /Image /Width " + std::to_string(rgb.width()) +
-                       " /Height " + std::to_string(rgb.height()) + " /BitsPerComponent 8";
-    std::string smask;
+    p.dims = "/Type /XObject /Subtype /Image /Width " + std::to_string(rgb.width()) +
+             " /Height " + std::to_string(rgb.height()) + " /BitsPerComponent 8";
     if (source.hasAlphaChannel()) {
       QImage alpha = source.convertToFormat(QImage::Format_ARGB32);
       std::string a;
@@ -504,13 +510,27 @@ class Builder {
         auto* line = reinterpret_cast<const QRgb*>(alpha.constScanLine(y));
         for (int x = 0; x < alpha.width(); ++x) a.push_back(static_cast<char>(qAlpha(line[x])));
       }
+      p.alpha = std::string(Deflated(a));
+      p.hasAlpha = true;
+    }
+    p.rgb = std::string(Deflated(pixels));
+    if (guardadas.size() == ReportFonts::PdfWorkspace::kPictures) guardadas.erase(guardadas.begin());
+    guardadas.push_back(std::move(p));
+    return guardadas.back();
+  }
+
+  std::string ImageObject(const QImage& source) {
+    auto it = images_.find(&source);
+    if (it != images_.end()) return it->second;
+    const ReportFonts::PdfWorkspace::Picture& p = Compressed(source);
+    std::string smask;
+    if (p.hasAlpha) {
       int id = Reserve();
-      Stream(id, dims + " /ColorSpace /DeviceGray /Filter /FlateDecode", Deflated(a));
+      Stream(id, p.dims + " /ColorSpace /DeviceGray /Filter /FlateDecode", p.alpha);
       smask = " /SMask " + Ref(id);
     }
     int id = Reserve();
-    Stream(id, dims + " /ColorSpace /DeviceRGB /Filter /FlateDecode" + smask,
-           Deflated(pixels));
+    Stream(id, p.dims + " /ColorSpace /DeviceRGB /Filter /FlateDecode" + smask, p.rgb);
     std::string name = "Im" + std::to_string(images_.size() + 1);
     imageRefs_[name] = id;
     images_[&source] = name;
@@ -731,12 +751,20 @@ std::string PdfDocumentWriter::ToBytes(const LaidDocument& doc) {
 void PdfDocumentWriter::Write(const LaidDocument& doc, const std::filesystem::path& file) {
   if (!doc.fonts) throw std::runtime_error("Documento sem fontes");
   const std::string_view bytes = Builder(doc).Build();
-  std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   // Written whole beside the file and renamed over it: a crash or a full disk never leaves half
   // a PDF under its name. Not synced: a DANFE is made again from its filed XML, and a sync per
   // document would cost more than the document.
-  WriteFileAtomic(file, bytes, std::filesystem::perms::unknown, WriteSync::Deferred);
+  try {
+    WriteFileAtomic(file, bytes, std::filesystem::perms::unknown, WriteSync::Deferred);
+  } catch (const ETextFile&) {
+    // Its folder is looked for only when the write failed: the usual one is there, and a look
+    // at it before each file costs a path walk in the kernel.
+    std::error_code ec;
+    if (!file.has_parent_path() || std::filesystem::exists(file.parent_path(), ec) ||
+        !std::filesystem::create_directories(file.parent_path(), ec))
+      throw;
+    WriteFileAtomic(file, bytes, std::filesystem::perms::unknown, WriteSync::Deferred);
+  }
 }
 
 }  // namespace jox

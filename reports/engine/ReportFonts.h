@@ -103,6 +103,16 @@ class ReportFonts {
       std::string toUnicode;
     };
     std::map<const TrueTypeFont*, FontTables> fontTables;
+    // The last pictures drawn, their streams compressed: a form's logo in every file.
+    struct Picture {
+      std::int64_t key = 0;
+      std::string dims;
+      std::string rgb;
+      std::string alpha;
+      bool hasAlpha = false;
+    };
+    static constexpr std::size_t kPictures = 4;
+    std::vector<Picture> pictures;
   };
   PdfWorkspace& PdfBuffers();
 

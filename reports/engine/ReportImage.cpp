@@ -2,18 +2,63 @@
 
 #include <QByteArray>
 #include <QString>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <mutex>
+#include <vector>
 
 namespace jox {
 
+namespace {
+
+// A picture file as it was when decoded: the same name, inode, size and modification time read
+// as the same picture.
+struct RetratoDoArquivo {
+  std::string arquivo;
+  dev_t dispositivo = 0;
+  ino_t inode = 0;
+  off_t tamanho = 0;
+  timespec modificado{};
+  std::shared_ptr<const QImage> imagem;
+
+  bool Mesmo(const std::string& nome, const struct stat& st) const {
+    return arquivo == nome && dispositivo == st.st_dev && inode == st.st_ino &&
+           tamanho == st.st_size && modificado.tv_sec == st.st_mtim.tv_sec &&
+           modificado.tv_nsec == st.st_mtim.tv_nsec;
+  }
+};
+
+// The last pictures decoded from files, the newest last: a form's logo is the same file for
+// every document, and decoding it again each time costs more than the rest of the page.
+constexpr std::size_t kRetratosGuardados = 4;
+std::mutex retratosMutex;
+std::vector<RetratoDoArquivo> retratos;
+
+}  // namespace
+
 bool ReportImage::LoadFromFile(const std::string& file) {
+  struct stat st {};
+  const bool visto = ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (visto) {
+    const std::lock_guard<std::mutex> trava(retratosMutex);
+    for (const RetratoDoArquivo& r : retratos)
+      if (r.Mesmo(file, st)) {
+        image = r.imagem;
+        return true;
+      }
+  }
   auto img = std::make_shared<QImage>();
   if (!img->load(QString::fromStdString(file)) || img->isNull()) {
     image.reset();
     return false;
   }
   image = std::move(img);
+  if (visto) {
+    const std::lock_guard<std::mutex> trava(retratosMutex);
+    if (retratos.size() == kRetratosGuardados) retratos.erase(retratos.begin());
+    retratos.push_back({file, st.st_dev, st.st_ino, st.st_size, st.st_mtim, image});
+  }
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -196,6 +197,24 @@ TEST(PdfDocumentWriter, ReplacesAFileWholeAndFailsWithoutLeavingAnything) {
   EXPECT_EQ(test::PdfText(pdf).substr(0, 7), "SEGUNDA");
 }
 
+TEST(PdfDocumentWriter, MakesTheFileFolderWhenMissingAndTellsWhyItCannot) {
+  test::TempDir dir;
+  const auto pdf = dir / "novo" / "sub" / "nota.pdf";
+  PdfDocumentWriter::Write(UmaLinha(test::Fonts(), "NA PASTA NOVA"), pdf);
+  EXPECT_EQ(test::PdfText(pdf).substr(0, 13), "NA PASTA NOVA");
+  // A folder under a plain file cannot be made: the write's own failure is told.
+  test::WriteFile(dir / "arquivo", "x");
+  const auto sob = dir / "arquivo" / "sub" / "nota.pdf";
+  try {
+    PdfDocumentWriter::Write(UmaLinha(test::Fonts(), "NADA"), sob);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Não foi possível gravar o arquivo " + sob.string() + ": " + std::strerror(ENOTDIR));
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "arquivo"));
+}
+
 TEST(PdfDocumentWriter, Code128AndQrDecodeFromThePrintedPage) {
   const std::string key = "35240511222333000181550010000012341123456789";
   const std::string url = "https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=" + key + "|2|2|1|ABCDEF";
@@ -241,6 +260,76 @@ TEST(PdfDocumentWriter, PicturesKeepTheirProportionsInTheirBox) {
   std::string list = test::RunOrFail("pdfimages -list " + test::ShellQuote(pdf.string()));
   // One picture object drawn twice.
   EXPECT_NE(list.find("200   100  rgb"), std::string::npos) << list;
+}
+
+namespace {
+
+// The first pixel of the document's only picture, as pdfimages takes it out of the file.
+QRgb PrimeiroPixel(const std::filesystem::path& pdf, const test::TempDir& dir) {
+  const std::string prefixo = (dir / "px").string();
+  test::RunOrFail("pdfimages " + test::ShellQuote(pdf.string()) + " " + test::ShellQuote(prefixo));
+  QImage img(QString::fromStdString(prefixo + "-000.ppm"));
+  std::filesystem::remove(prefixo + "-000.ppm");
+  return img.isNull() ? 0 : img.pixel(0, 0) & 0xFFFFFF;
+}
+
+}  // namespace
+
+// A picture drawn in file after file is compressed once and serves them all, and one whose
+// pixels changed is drawn as it is now.
+TEST(PdfDocumentWriter, APictureDrawnInManyFilesIsDrawnAsItIsInEach) {
+  auto img = std::make_shared<QImage>(40, 20, QImage::Format_RGB32);
+  img->fill(qRgb(255, 0, 0));
+  const auto documento = [&] {
+    BandReport report;
+    report.AddBody("banda", 100).Add<ReportImage>("logo", 10, 10, 40, 20).image = img;
+    return ReportLayouter(test::Fonts()).Prepare(report);
+  };
+  test::TempDir dir;
+  const struct {
+    QRgb cor;
+    QRgb esperada;
+  } casos[] = {{qRgb(255, 0, 0), 0xFF0000}, {qRgb(255, 0, 0), 0xFF0000}, {qRgb(0, 0, 255), 0x0000FF},
+               {qRgb(0, 0, 255), 0x0000FF}, {qRgb(0, 255, 0), 0x00FF00}};
+  int n = 0;
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(++n);
+    if ((img->pixel(0, 0) & 0xFFFFFF) != (caso.cor & 0xFFFFFF)) img->fill(caso.cor);
+    const auto pdf = dir / (std::to_string(n) + ".pdf");
+    PdfDocumentWriter::Write(documento(), pdf);
+    EXPECT_EQ(PrimeiroPixel(pdf, dir), caso.esperada);
+  }
+}
+
+// A picture file decoded once serves every form that loads it while the file stays the same;
+// changed on the disk, it is decoded again.
+TEST(ReportImage, AFileDecodedOnceUntilItChanges) {
+  test::TempDir dir;
+  const std::string arquivo = (dir / "logo.png").string();
+  QImage vermelha(30, 10, QImage::Format_RGB32);
+  vermelha.fill(qRgb(255, 0, 0));
+  ASSERT_TRUE(vermelha.save(QString::fromStdString(arquivo)));
+  ReportImage a("a"), b("b");
+  ASSERT_TRUE(a.LoadFromFile(arquivo));
+  ASSERT_TRUE(b.LoadFromFile(arquivo));
+  EXPECT_EQ(a.image.get(), b.image.get());
+  EXPECT_EQ(a.image->pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+
+  QImage azul(30, 10, QImage::Format_RGB32);
+  azul.fill(qRgb(0, 0, 255));
+  const auto antes = std::filesystem::last_write_time(arquivo);
+  ASSERT_TRUE(azul.save(QString::fromStdString(arquivo)));
+  std::filesystem::last_write_time(arquivo, antes + std::chrono::seconds(1));
+  ReportImage c("c");
+  ASSERT_TRUE(c.LoadFromFile(arquivo));
+  EXPECT_EQ(c.image->pixel(0, 0) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(a.image->pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+
+  // Gone from the disk: nothing is drawn from what was kept.
+  std::filesystem::remove(arquivo);
+  ReportImage d("d");
+  EXPECT_FALSE(d.LoadFromFile(arquivo));
+  EXPECT_TRUE(d.Empty());
 }
 
 TEST(PagePainter, DrawsThePageAsLaidOut) {

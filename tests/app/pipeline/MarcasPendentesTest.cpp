@@ -71,6 +71,25 @@ TEST(MarcasPendentes, AStepMovesTheMarkByRenamingTheSameFile) {
   EXPECT_EQ(marcas.ler(kChaveMarcada), std::nullopt);
 }
 
+// The marks' folder is made with the first mark; where it cannot be made (a file stands under
+// its name) the write fails and tells the mark's file.
+TEST(MarcasPendentes, TheFirstMarkMakesItsFolder) {
+  TempDir dir;
+  const MarcasPendentes marcas(dir.path() / "Pendentes" / "sub");
+  marcas.gravar(Marca(kChaveMarcada, T::T_TX), WriteSync::Deferred);
+  EXPECT_THAT(Nomes(dir.path() / "Pendentes" / "sub"),
+              ElementsAre(std::string(kChaveMarcada) + ".pendente"));
+  EXPECT_EQ(marcas.ler(kChaveMarcada), Marca(kChaveMarcada, T::T_TX));
+
+  WriteFile(dir.path() / "arquivo", "x");
+  const MarcasPendentes bloqueadas(dir.path() / "arquivo" / "Pendentes");
+  const fs::path arquivo = dir.path() / "arquivo" / "Pendentes" / (std::string(kChaveMarcada) + ".pendente");
+  EXPECT_THAT([&] { bloqueadas.gravar(Marca(kChaveMarcada, T::T_TX), WriteSync::Deferred); },
+              testing::ThrowsMessage<ETextFile>(testing::StartsWith(
+                  "Não foi possível gravar o arquivo " + arquivo.string() + ": ")));
+  EXPECT_EQ(ReadFile(dir.path() / "arquivo"), "x");
+}
+
 // Written again at its step (a start taking it up), a moved mark keeps its name and its step and
 // stays the key's only file.
 TEST(MarcasPendentes, AMovedMarkWrittenAgainKeepsItsStep) {
