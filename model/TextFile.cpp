@@ -193,6 +193,19 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes, fs::perms per
   Gravar(path, bytes, perms, sync, false);
 }
 
+void WriteFileAtomicMakingFolder(const fs::path& path, std::string_view bytes, fs::perms perms,
+                                 WriteSync sync) {
+  try {
+    WriteFileAtomic(path, bytes, perms, sync);
+  } catch (const ETextFile&) {
+    std::error_code ec;
+    if (!path.has_parent_path() || fs::exists(path.parent_path(), ec) ||
+        !fs::create_directories(path.parent_path(), ec))
+      throw;
+    WriteFileAtomic(path, bytes, perms, sync);
+  }
+}
+
 bool WriteFileAtomicIfChanged(const fs::path& path, std::string_view bytes, fs::perms perms,
                               WriteSync sync) {
   return Gravar(path, bytes, perms, sync, true) == Resultado::Gravado;

@@ -54,6 +54,12 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
                      std::filesystem::perms perms = kDefaultFilePerms,
                      WriteSync sync = WriteSync::Durable);
 
+// The same into a folder that may not be there yet: the folder is looked for, and made, only when
+// the write fails, since it is there for every file after the first. The write's own error when
+// the folder was there or cannot be made.
+void WriteFileAtomicMakingFolder(const std::filesystem::path& path, std::string_view bytes,
+                                 std::filesystem::perms perms, WriteSync sync);
+
 // The same, leaving the file untouched when it already holds exactly these bytes (a document
 // signed again): false then.
 bool WriteFileAtomicIfChanged(const std::filesystem::path& path, std::string_view bytes,

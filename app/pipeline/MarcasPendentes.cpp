@@ -212,15 +212,7 @@ void MarcasPendentes::gravar(const MarcaPendente& marca, WriteSync sync) const {
   const std::string texto = Texto(marca);
   // Whole, and on the disk as the caller asks, before the step it guards goes on.
   const fs::path destino = arquivo(marca.chave, marca.passo);
-  try {
-    WriteFileAtomic(destino, texto, kDefaultFilePerms, sync);
-  } catch (const ETextFile&) {
-    // The folder is made only when the write found it missing: it is there for every mark
-    // after the first.
-    std::error_code ec;
-    if (fs::exists(pasta_, ec) || !fs::create_directories(pasta_, ec)) throw;
-    WriteFileAtomic(destino, texto, kDefaultFilePerms, sync);
-  }
+  WriteFileAtomicMakingFolder(destino, texto, kDefaultFilePerms, sync);
   RemoverOutros(pasta_, marca.chave, destino);
 }
 

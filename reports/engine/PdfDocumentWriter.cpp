@@ -754,17 +754,7 @@ void PdfDocumentWriter::Write(const LaidDocument& doc, const std::filesystem::pa
   // Written whole beside the file and renamed over it: a crash or a full disk never leaves half
   // a PDF under its name. Not synced: a DANFE is made again from its filed XML, and a sync per
   // document would cost more than the document.
-  try {
-    WriteFileAtomic(file, bytes, std::filesystem::perms::unknown, WriteSync::Deferred);
-  } catch (const ETextFile&) {
-    // Its folder is looked for only when the write failed: the usual one is there, and a look
-    // at it before each file costs a path walk in the kernel.
-    std::error_code ec;
-    if (!file.has_parent_path() || std::filesystem::exists(file.parent_path(), ec) ||
-        !std::filesystem::create_directories(file.parent_path(), ec))
-      throw;
-    WriteFileAtomic(file, bytes, std::filesystem::perms::unknown, WriteSync::Deferred);
-  }
+  WriteFileAtomicMakingFolder(file, bytes, std::filesystem::perms::unknown, WriteSync::Deferred);
 }
 
 }  // namespace jox
