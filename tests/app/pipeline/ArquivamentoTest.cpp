@@ -129,7 +129,8 @@ TEST_F(Arquivo, AReIssueOfAnAuthorisedNumberIsNotSentAgainAndItsInputIsFiled) {
 
 // What the re-issue check takes for the number's authorised document in the month's folder: a
 // regular file named by a key of the same CNPJ (digits 7-20), model, series and number (21-34),
-// whatever its issue type and code (35-43) and check digit; never a link, another CNPJ or number,
+// whatever its issue type and code (35-43) and check digit; never a link (its target outside the
+// working tree), a FIFO (never opened), a document still being written, another CNPJ or number,
 // a key with a letter, or a copy's name.
 TEST_F(Arquivo, OnlyARegularFileUnderAKeyOfTheSameNumberIsTakenForItsAuthorisedDocument) {
   Soltar("nfe_5itens.txt", "0000124.txt");
@@ -143,28 +144,43 @@ TEST_F(Arquivo, OnlyARegularFileUnderAKeyOfTheSameNumberIsTakenForItsAuthorisedD
   const auto trocar = [&](std::size_t de, const std::string& por) {
     return std::string(chave).replace(de, por.size(), por);
   };
+  enum class Como { Copia, Link, Fifo, PelaMetade };
   struct Caso {
     std::string nome;
-    bool link;
+    Como como;
     bool achado;
   };
   const Caso casos[] = {
-      {chave + "-nfe.xml", true, false},
-      {trocar(6, "99999999000191") + "-nfe.xml", false, false},
-      {trocar(25, "000000125") + "-nfe.xml", false, false},
-      {trocar(22, "002") + "-nfe.xml", false, false},
-      {trocar(43, "X") + "-nfe.xml", false, false},
-      {chave + "-nfe.xml.bak", false, false},
-      {trocar(34, "987654321") + "-nfe.xml", false, true},
+      {chave + "-nfe.xml", Como::Link, false},
+      {chave + "-nfe.xml", Como::Fifo, false},
+      {chave + "-nfe.xml", Como::PelaMetade, false},
+      {trocar(6, "99999999000191") + "-nfe.xml", Como::Copia, false},
+      {trocar(25, "000000125") + "-nfe.xml", Como::Copia, false},
+      {trocar(22, "002") + "-nfe.xml", Como::Copia, false},
+      {trocar(43, "X") + "-nfe.xml", Como::Copia, false},
+      {chave + "-nfe.xml.bak", Como::Copia, false},
+      {trocar(34, "987654321") + "-nfe.xml", Como::Copia, true},
   };
+  const std::string bytes = ReadFile(autorizado);
   for (const Caso& c : casos) {
-    SCOPED_TRACE(c.nome);
+    SCOPED_TRACE(c.nome + " " + std::to_string(static_cast<int>(c.como)));
     for (const std::string& a : Arquivos(Nfe()))
       if (a.ends_with("-nfe.xml") || a.ends_with(".bak")) fs::remove(Nfe() / a);
-    if (c.link)
-      fs::create_symlink(autorizado, Nfe() / c.nome);
-    else
-      fs::copy_file(autorizado, Nfe() / c.nome);
+    fs::remove(Nfe() / c.nome);  // the FIFO before, which the listing above leaves
+    switch (c.como) {
+      case Como::Link:
+        fs::create_symlink(autorizado, Nfe() / c.nome);
+        break;
+      case Como::Fifo:
+        ASSERT_EQ(::mkfifo((Nfe() / c.nome).c_str(), 0600), 0);
+        break;
+      case Como::PelaMetade:
+        WriteFile(Nfe() / c.nome, bytes.substr(0, bytes.size() / 2));
+        break;
+      case Como::Copia:
+        fs::copy_file(autorizado, Nfe() / c.nome);
+        break;
+    }
     portas.dialogs.mensagens.clear();
     EXPECT_EQ(programa->emissao.cadeia.jaAutorizada(nfe), c.achado);
     if (c.achado) {
