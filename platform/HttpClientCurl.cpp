@@ -140,6 +140,7 @@ int RefuseSocketForResend(void* userData, curl_socket_t, curlsocktype) {
 // Watches the exchange: an Abort() or a stretch without data beyond the time-out ends it.
 struct Progress {
   const std::atomic<bool>* abort = nullptr;
+  const std::atomic<bool>* ownAbort = nullptr;  // the request's, when it has one
   std::chrono::milliseconds idleLimit{0};
   std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
   curl_off_t lastDown = 0;
@@ -149,7 +150,7 @@ struct Progress {
 
 int CheckProgress(void* userData, curl_off_t, curl_off_t downNow, curl_off_t, curl_off_t upNow) {
   auto& p = *static_cast<Progress*>(userData);
-  if (p.abort->load()) return 1;
+  if (p.abort->load() || (p.ownAbort != nullptr && p.ownAbort->load())) return 1;
   const auto now = std::chrono::steady_clock::now();
   if (downNow != p.lastDown || upNow != p.lastUp) {
     p.lastDown = downNow;
@@ -239,6 +240,7 @@ void SetResponseOptions(CURL* h, const HttpRequest& request, HttpResponse& respo
   Check(curl_easy_setopt(h, CURLOPT_WRITEDATA, &x.download), "CURLOPT_WRITEDATA");
   Check(curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L), "CURLOPT_NOPROGRESS");
   x.progress.abort = &abort;
+  x.progress.ownAbort = request.abort.get();
   x.progress.idleLimit = request.timeout;
   Check(curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, CheckProgress), "CURLOPT_XFERINFOFUNCTION");
   Check(curl_easy_setopt(h, CURLOPT_XFERINFODATA, &x.progress), "CURLOPT_XFERINFODATA");
@@ -392,6 +394,10 @@ void HttpClientCurl::Abort() {
 HttpResponse HttpClientCurl::Post(const HttpRequest& request) {
   std::lock_guard<std::mutex> lock(mutex_);
   abort_ = false;
+  // Given up before its turn came (while another exchange held the client, say): it never goes.
+  if (request.abort && request.abort->load())
+    throw HttpError(HttpError::Kind::Aborted, CURLE_ABORTED_BY_CALLBACK,
+                    "aborted before the exchange began", false);
   if (request.verifyServer && !request.extraCaPath.empty() &&
       !std::filesystem::exists(request.extraCaPath))
     throw HttpError(HttpError::Kind::CaFile, CURLE_SSL_CACERT_BADFILE,

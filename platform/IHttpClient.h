@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -45,6 +47,12 @@ struct HttpRequest {
   // Zero: any size. Otherwise an answer body longer than this ends the exchange
   // (HttpError::Kind::ResponseTooLarge) as soon as it passes the size.
   std::size_t maxResponseBytes = 0;
+
+  // This exchange's own abort, set from another thread: it ends the exchange while it runs, and
+  // one set before the exchange begins keeps it from going out at all (HttpError Aborted, not
+  // connected). Unlike IHttpClient::Abort, it cannot be lost in the moment before the exchange
+  // starts, nor reach another exchange.
+  std::shared_ptr<const std::atomic<bool>> abort;
 };
 
 struct HttpResponse {
@@ -105,7 +113,8 @@ class IHttpClient {
   // raises HttpError.
   virtual HttpResponse Post(const HttpRequest& request) = 0;
 
-  // Ends a running Post from another thread; it raises HttpError(Kind::Aborted).
+  // Ends a running Post from another thread; it raises HttpError(Kind::Aborted). A Post not yet
+  // begun is not touched: to give up one exchange wherever it stands, use HttpRequest::abort.
   virtual void Abort() = 0;
 };
 

@@ -206,13 +206,13 @@ std::string TDFeHttpCurl::Enviar(const std::string& ConteudoXML, const std::stri
   return Trocar(requisicao_);
 }
 
-std::function<std::string()> TDFeHttpCurl::PrepararEnvio(const std::string& ConteudoXML,
-                                                         const std::string& AURL,
-                                                         const std::string& ASoapAction,
-                                                         const std::string& AMimeType) {
+std::function<std::string()> TDFeHttpCurl::PrepararEnvio(
+    const std::string& ConteudoXML, const std::string& AURL, const std::string& ASoapAction,
+    const std::string& AMimeType, std::shared_ptr<const std::atomic<bool>> AAbortar) {
   std::shared_ptr<const CertificateKey> chave;
   HttpRequest requisicao = MontarRequisicao(AURL, ASoapAction, AMimeType, chave);
   requisicao.body = ConteudoXML;
+  requisicao.abort = std::move(AAbortar);
   AvisarSemVerificacao(AURL);
   return [this, requisicao = std::move(requisicao), chave = std::move(chave)] {
     return Trocar(requisicao);

@@ -28,10 +28,9 @@ class TDFeHttpCurl : public TDFeSSLHttpClass {
                       const std::string& AMimeType) override;
   std::string Enviar(const std::string& ConteudoXML, const std::string& AURL,
                      const std::string& ASoapAction, const std::string& AMimeType) override;
-  std::function<std::string()> PrepararEnvio(const std::string& ConteudoXML,
-                                             const std::string& AURL,
-                                             const std::string& ASoapAction,
-                                             const std::string& AMimeType) override;
+  std::function<std::string()> PrepararEnvio(
+      const std::string& ConteudoXML, const std::string& AURL, const std::string& ASoapAction,
+      const std::string& AMimeType, std::shared_ptr<const std::atomic<bool>> AAbortar) override;
   void Abortar() override;
 
   // CA certificates trusted besides the system's for the SEFAZ servers: a PEM file, or a folder

@@ -14,10 +14,9 @@ std::string TDFeSSLHttpClass::Enviar(const std::string&, const std::string&, con
   throw EZeltDFeException(std::string("Método \"Enviar\" não implementado em: ") + ClassName());
 }
 
-std::function<std::string()> TDFeSSLHttpClass::PrepararEnvio(const std::string& ConteudoXML,
-                                                             const std::string& AURL,
-                                                             const std::string& ASoapAction,
-                                                             const std::string& AMimeType) {
+std::function<std::string()> TDFeSSLHttpClass::PrepararEnvio(
+    const std::string& ConteudoXML, const std::string& AURL, const std::string& ASoapAction,
+    const std::string& AMimeType, std::shared_ptr<const std::atomic<bool>>) {
   return [this, ConteudoXML, AURL, ASoapAction, AMimeType] {
     return Enviar(ConteudoXML, AURL, ASoapAction, AMimeType);
   };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,11 +28,11 @@ class TDFeSSLHttpClass {
                              const std::string& ASoapAction, const std::string& AMimeType);
   // One send's exchange, prepared on the caller's thread from the settings as they are then: the
   // send thread runs it without reading a setting the caller may meanwhile change. The back end
-  // must outlive it.
-  virtual std::function<std::string()> PrepararEnvio(const std::string& ConteudoXML,
-                                                     const std::string& AURL,
-                                                     const std::string& ASoapAction,
-                                                     const std::string& AMimeType);
+  // must outlive it. Setting AAbortar gives this exchange up wherever it stands, even before it
+  // begins, where Abortar would come too early; a back end that cannot watch it ignores it.
+  virtual std::function<std::string()> PrepararEnvio(
+      const std::string& ConteudoXML, const std::string& AURL, const std::string& ASoapAction,
+      const std::string& AMimeType, std::shared_ptr<const std::atomic<bool>> AAbortar);
   // May be called from another thread to end a running exchange.
   virtual void Abortar() {}
 

@@ -1,6 +1,7 @@
 #include "component/ssl/TDFeSendThread.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <functional>
 
@@ -13,6 +14,8 @@ class TDFeSendThread::Envio {
  public:
   TDFeSSLHttpClass* backEnd = nullptr;
   std::function<std::string()> troca;
+  // Set when the send is given up; its exchange watches it from before it begins.
+  std::shared_ptr<std::atomic<bool>> abortado = std::make_shared<std::atomic<bool>>(false);
   bool done = false;
   Resultado resultado;
 };
@@ -24,7 +27,7 @@ TDFeSendThread::~TDFeSendThread() {
     std::lock_guard<std::mutex> lock(estado_);
     parar_ = true;
     fila_.clear();
-    if (atual_) atual_->backEnd->Abortar();
+    if (atual_) Abortar(*atual_);
   }
   trabalho_.notify_all();
   if (thread_.joinable()) thread_.join();
@@ -42,7 +45,8 @@ std::shared_ptr<TDFeSendThread::Envio> TDFeSendThread::Enviar(TDFeSSLHttpClass& 
   // Prepared here, on the caller's thread, from the settings as the caller left them; a failure
   // to prepare is reported as the worker reports any other.
   try {
-    envio->troca = backEnd.PrepararEnvio(AConteudoXML, AURL, ASoapAction, AMimeType);
+    envio->troca =
+        backEnd.PrepararEnvio(AConteudoXML, AURL, ASoapAction, AMimeType, envio->abortado);
   } catch (...) {
     envio->troca = [erro = std::current_exception()]() -> std::string {
       std::rethrow_exception(erro);
@@ -64,15 +68,22 @@ std::optional<TDFeSendThread::Resultado> TDFeSendThread::Aguardar(
     return std::move(envio->resultado);
   // Given up: a send still waiting never goes out; the running one is cut short.
   std::erase(fila_, envio);
-  if (atual_ == envio) envio->backEnd->Abortar();
+  if (atual_ == envio) Abortar(*envio);
   return std::nullopt;
 }
 
 void TDFeSendThread::Esvaziar() {
   std::unique_lock<std::mutex> lock(estado_);
   fila_.clear();
-  if (atual_) atual_->backEnd->Abortar();
+  if (atual_) Abortar(*atual_);
   concluido_.wait(lock, [this] { return atual_ == nullptr; });
+}
+
+// The running send may not have begun its exchange yet (it may be waiting for the send lock):
+// the back end's abort would come too early and be lost, its own flag is not.
+void TDFeSendThread::Abortar(Envio& envio) {
+  envio.abortado->store(true);
+  envio.backEnd->Abortar();
 }
 
 void TDFeSendThread::Executar() {

@@ -48,6 +48,7 @@ class TDFeSendThread {
 
  private:
   void Executar();
+  static void Abortar(Envio& envio);
 
   std::mutex& envioLock_;
   std::mutex estado_;

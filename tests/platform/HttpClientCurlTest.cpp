@@ -10,8 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 #include "platform/CertificateKey.h"
@@ -357,6 +359,47 @@ TEST_F(HttpClientCurlTest, AbortFromAnotherThreadEndsTheExchange) {
   }
   aborter.join();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+}
+
+// The client's Abort() ends only a running exchange; the request's own abort is the one that
+// holds for an exchange that has not begun yet, and only for that exchange.
+TEST_F(HttpClientCurlTest, ARequestsOwnAbortKeepsItFromGoingOutOrEndsItRunning) {
+  sim.Script({200, "tarde", "text/xml", std::chrono::milliseconds(8000), false});
+  auto abort = std::make_shared<std::atomic<bool>>(true);
+  HttpRequest r = Request();
+  r.abort = abort;
+  try {
+    http.Post(r);
+    ADD_FAILURE() << "no failure";
+  } catch (const HttpError& e) {
+    EXPECT_EQ(e.kind(), HttpError::Kind::Aborted) << e.what();
+    EXPECT_FALSE(e.connected());
+  }
+  EXPECT_TRUE(sim.Requests().empty());
+  EXPECT_EQ(http.ConnectionsOpened(), 0);
+
+  // The same flag set while the exchange waits for its answer.
+  abort->store(false);
+  std::thread aborter([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    abort->store(true);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    http.Post(r);
+    ADD_FAILURE() << "no failure";
+  } catch (const HttpError& e) {
+    EXPECT_EQ(e.kind(), HttpError::Kind::Aborted) << e.what();
+  }
+  aborter.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+  EXPECT_EQ(sim.Requests().size(), 1u);
+
+  // Another request's exchange is not touched by it, and a client Abort() that came before the
+  // exchange is not kept for it.
+  sim.Script({200, "ok"});
+  http.Abort();
+  EXPECT_EQ(http.Post(Request()).body, "ok");
 }
 
 TEST_F(HttpClientCurlTest, AnExplicitProxyIsUsed) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "component/ssl/TDFeHttpCurl.h"
@@ -555,6 +556,29 @@ TEST_F(Transporte, ASendByThreadPastItsDeadlineIsGivenUpAndTheNextIsAnswered) {
   EXPECT_LT(std::chrono::steady_clock::now() - inicio,
             std::chrono::milliseconds(segundos * 1000 + 4000));
   EXPECT_EQ(*pedidos, 2);
+}
+
+// The worker has taken the send but waits for the object's send lock (another send of the same
+// certificate holds it) when the caller gives up: once the lock comes free, it must not go out
+// after all, since the caller has already reported it as not sent.
+TEST_F(Transporte, ASendGivenUpBeforeItsExchangeBeganNeverGoesOut) {
+  sim.AddService("/ws/NFeStatusServico4.asmx", kAcaoTransporte, [](const SimRequest& r) {
+    return SimResponse{200, "eco " + r.body, "application/soap+xml; charset=utf-8", {}, false};
+  });
+  BackEndProprio(ssl, server.caPem.string());
+  ssl.TimeOutPorThread = true;
+  ssl.TimeOut = 1999;
+  {
+    std::lock_guard<std::mutex> outroEnvio(ssl.EnvioLock());
+    EXPECT_THAT([&] { ssl.Enviar("<abandonado/>", url, kAcaoTransporte); },
+                ThrowsMessage<EZeltDFeException>(
+                    testing::StrEq("Timeout - Não foi possível obter a resposta do servidor")));
+  }
+  // Taken by the same worker after the one given up, so answered once that one is through.
+  EXPECT_EQ(ssl.Enviar("<seguinte/>", url, kAcaoTransporte), "eco <seguinte/>");
+  const auto pedidos = sim.Requests();
+  ASSERT_EQ(pedidos.size(), 1u);
+  EXPECT_EQ(pedidos[0].body, "<seguinte/>");
 }
 
 TEST_F(Transporte, ASendByThreadBelowOneSecondMustAlreadyBeDone) {
