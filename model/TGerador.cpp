@@ -1,6 +1,8 @@
 #include "model/TGerador.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 
@@ -39,9 +41,16 @@ int casasDecimais(TkdwTipoCampo tipo) {
   }
 }
 
+// Characters, not bytes; ASCII (nearly every value) is told eight bytes at a time.
 std::size_t comprimento(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return Utf8Length(s);
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t oito;
+    std::memcpy(&oito, s.data() + i, 8);
+    if (oito & 0x8080808080808080ULL) return Utf8Length(s);
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return Utf8Length(s);
   return s.size();
 }
 
@@ -149,8 +158,33 @@ bool precisaDobrarAcentos(std::string_view s) {
 }
 
 // A printable ASCII character written as it is: not a blank, not one of the five escaped.
+constexpr auto kSemEscape = [] {
+  std::array<bool, 256> tabela{};
+  for (int c = '!'; c < 0x7F; ++c) tabela[static_cast<std::size_t>(c)] = true;
+  for (const char c : {'&', '<', '>', '"', '\''}) tabela[static_cast<unsigned char>(c)] = false;
+  return tabela;
+}();
 constexpr bool semEscape(unsigned char c) {
-  return c > ' ' && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+  return kSemEscape[c];
+}
+
+// Content the text filter gives back as it stands: printable ASCII needing no escape, its
+// words apart by single blanks (by any run of them where runs are kept), none at either end.
+// Most values, descriptions and names among them.
+bool ComoEsta(std::string_view s, bool RetirarEspacos) {
+  if (s.empty() || s.front() == ' ' || s.back() == ' ') return false;
+  bool branco = false;
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (semEscape(c)) {
+      branco = false;
+    } else if (c == ' ' && !(branco && RetirarEspacos)) {
+      branco = true;
+    } else {
+      return false;
+    }
+  }
+  return true;
 }
 
 // Appends one non-ASCII UTF-8 character starting at t[i]; what is not a character allowed in
@@ -185,21 +219,13 @@ class Pecas {
   std::size_t n_ = 0;
 };
 
-// Content written as it stands by AppendFilterXmlText: not empty, no blank, no escape.
-bool SemFiltro(std::string_view s) {
-  return !s.empty() &&
-         std::all_of(s.begin(), s.end(), [](char c) { return semEscape(static_cast<unsigned char>(c)); });
-}
-
 }  // namespace
 
 void AppendFilterXmlText(std::string& out, std::string_view texto, bool RetirarEspacos,
                          bool RetirarAcentos, bool substituirQuebras,
                          std::string_view quebraDeLinha) {
-  // Most values (numbers, codes, single words) need nothing done: they go in as they are.
-  if (!texto.empty() && std::all_of(texto.begin(), texto.end(), [](char c) {
-        return semEscape(static_cast<unsigned char>(c));
-      })) {
+  // Most values (numbers, codes, words) need nothing done: they go in as they are.
+  if (ComoEsta(texto, RetirarEspacos)) {
     out.append(texto);
     return;
   }
@@ -318,6 +344,8 @@ void TGerador::wAlerta(std::string_view ID, std::string_view TAG, std::string_vi
 }
 
 bool TGerador::CasaLista(std::string_view tag, const std::string& lista, ListaDeTags& vista) {
+  // Most writers leave a list empty: nothing to match.
+  if (lista.empty()) return false;
   if (lista != vista.fonte) {
     vista.fonte = lista;
     vista.iniciais.fill(false);
@@ -541,7 +569,7 @@ void TGerador::EscreverElemento(const Campo& c, std::string_view conteudo, bool 
   if (!obrigatorio && vazio) return;
   std::string& x = ArquivoFormatoXML;
   if (Opcoes.IdentarXML) appendIdentacao();
-  if (!vazio && (!c.ParseTextoXML || SemFiltro(conteudo))) {
+  if (!vazio && (!c.ParseTextoXML || ComoEsta(conteudo, Opcoes.RetirarEspacos))) {
     Pecas pecas;
     if (pecas.Cabe(2 * c.TAG.size() + c.Atributo.size() + conteudo.size() + 6)) {
       pecas.Por('<');

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "model/DateTime.h"
 #include "model/Decimal.h"
@@ -447,6 +449,67 @@ TEST(TGerador, CampoFiltraEEscapaSoQuandoPedido) {
   semDobrar.Opcoes.RetirarAcentos = false;
   semDobrar.wCampo(tcStr, "X01", "a", 1, 60, 1, "Pão", "Campo");
   EXPECT_EQ(semDobrar.ArquivoFormatoXML, "<a>Pão</a>");
+}
+
+// Plain words pass the filter untouched; a blank too many, a blank at an end or a character
+// to escape sends them through the whole filter.
+TEST(TGerador, TextoSimplesPassaComoEsta) {
+  const CasoFiltro casos[] = {
+      {"SEM GTIN", true, true, true, "SEM GTIN"},
+      {"Parafuso sextavado M8 x 40", true, true, true, "Parafuso sextavado M8 x 40"},
+      {"a  b", true, true, true, "a b"},
+      {"a  b", false, true, true, "a  b"},
+      {" a b", true, true, true, "a b"},
+      {"a b ", false, true, true, "a b"},
+      {"a b>", true, true, true, "a b&gt;"},
+      {"a b\t", true, false, true, "a b"},
+      {"a b\x7F", true, false, true, "a b\x7F"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.entrada);
+    EXPECT_EQ(FilterXmlText(c.entrada, c.retirarEspacos, c.retirarAcentos, c.substituirQuebras),
+              c.saida);
+    TGerador g;
+    g.Opcoes.RetirarEspacos = c.retirarEspacos;
+    g.Opcoes.RetirarAcentos = c.retirarAcentos;
+    g.wCampo(tcStrOrig, "X01", "a", 0, 100, 1, c.entrada, "Campo");
+    EXPECT_EQ(g.ArquivoFormatoXML, std::string("<a>") + c.saida + "</a>");
+  }
+
+  // A blank at each end (trimmed away) always takes the whole filter: every text one character
+  // away from a plain one gives what the whole filter gives of it.
+  const std::string alfabeto[] = {" ",  "\t", "\r", "\x01", "\x7F", "&", "<",       ">",
+                                  "\"", "'",  "A",  "z",    "0",    "-", "\xC3\xA9"};
+  std::vector<std::string> textos;
+  for (const std::string base : {"SEM GTIN", "Caixa 12 un", "a b"}) {
+    textos.push_back(base);
+    for (std::size_t i = 0; i <= base.size(); ++i) {
+      if (i < base.size()) textos.push_back(base.substr(0, i) + base.substr(i + 1));
+      for (const auto& c : alfabeto) {
+        textos.push_back(base.substr(0, i) + c + base.substr(i));
+        if (i < base.size()) textos.push_back(base.substr(0, i) + c + base.substr(i + 1));
+      }
+    }
+  }
+  for (const auto& texto : textos) {
+    SCOPED_TRACE(texto);
+    for (const bool retirarEspacos : {true, false}) {
+      for (const bool retirarAcentos : {true, false}) {
+        const std::string inteiro =
+            FilterXmlText(" " + texto + " ", retirarEspacos, retirarAcentos);
+        EXPECT_EQ(FilterXmlText(texto, retirarEspacos, retirarAcentos), inteiro);
+        TGerador direto, filtrado;
+        for (TGerador* g : {&direto, &filtrado}) {
+          g->Opcoes.RetirarEspacos = retirarEspacos;
+          g->Opcoes.RetirarAcentos = retirarAcentos;
+        }
+        direto.wCampo(tcStrOrig, "X01", "a", 0, 100, 1, texto, "Campo");
+        filtrado.wCampo(tcStrOrig, "X01", "a", 0, 100, 1, " " + texto + " ", "Campo");
+        EXPECT_EQ(direto.ArquivoFormatoXML, "<a>" + inteiro + "</a>");
+        EXPECT_EQ(filtrado.ArquivoFormatoXML, direto.ArquivoFormatoXML);
+      }
+    }
+  }
 }
 
 TEST(TGerador, AlertaSegueOFormatoComOCaminhoDosGrupos) {
