@@ -114,6 +114,27 @@ bool casaLista(std::string_view tag, std::string_view lista) {
   return false;
 }
 
+// The first two letters of a tag (the second 0 for a tag of one) as an index of its list's
+// beginnings.
+std::size_t inicioDeTag(char primeira, unsigned char segunda) {
+  return (static_cast<std::size_t>(static_cast<unsigned char>(primeira)) * 31 + segunda) % 1024;
+}
+
+// "<tag>" appended at once.
+void appendMarca(std::string& s, std::string_view tag) {
+  char marca[128];
+  if (tag.size() + 2 > sizeof marca) {
+    s += '<';
+    s += tag;
+    s += '>';
+    return;
+  }
+  marca[0] = '<';
+  std::memcpy(marca + 1, tag.data(), tag.size());
+  marca[tag.size() + 1] = '>';
+  s.append(marca, tag.size() + 2);
+}
+
 bool mesmaLetraAscii(char a, char b) {
   auto maiuscula = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
   return maiuscula(a) == maiuscula(b);
@@ -345,16 +366,24 @@ void TGerador::wAlerta(std::string_view ID, std::string_view TAG, std::string_vi
 
 bool TGerador::CasaLista(std::string_view tag, const std::string& lista, ListaDeTags& vista) {
   // Most writers leave a list empty: nothing to match.
-  if (lista.empty()) return false;
+  if (lista.empty() || tag.empty()) return false;
   if (lista != vista.fonte) {
     vista.fonte = lista;
-    vista.iniciais.fill(false);
+    vista.inicios.reset();
     std::size_t inicio = 0;
-    for (std::size_t p; (p = lista.find('|', inicio)) != std::string::npos; inicio = p + 1)
-      if (p > inicio) vista.iniciais[static_cast<unsigned char>(lista[inicio])] = true;
+    for (std::size_t p; (p = lista.find('|', inicio)) != std::string::npos; inicio = p + 1) {
+      const std::size_t n = p - inicio;
+      if (n == 1) {
+        for (int segunda = 0; segunda < 256; ++segunda)
+          vista.inicios.set(inicioDeTag(lista[inicio], static_cast<unsigned char>(segunda)));
+      } else if (n > 1) {
+        vista.inicios.set(
+            inicioDeTag(lista[inicio], static_cast<unsigned char>(lista[inicio + 1])));
+      }
+    }
   }
-  return !tag.empty() && vista.iniciais[static_cast<unsigned char>(tag.front())] &&
-         casaLista(tag, lista);
+  const unsigned char segunda = tag.size() > 1 ? static_cast<unsigned char>(tag[1]) : 0;
+  return vista.inicios.test(inicioDeTag(tag.front(), segunda)) && casaLista(tag, lista);
 }
 
 void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
@@ -374,12 +403,7 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
   const bool fechamento = TAG.starts_with('/');
   if (!CasaLista(TAG, IgnorarTagNivel, ignorarNivel_)) {
     if (!fechamento) {
-      const std::size_t antes = tagNivel_.size();
-      tagNivel_.resize(antes + TAG.size() + 2);
-      char* p = tagNivel_.data() + antes;
-      *p++ = '<';
-      std::memcpy(p, TAG.data(), TAG.size());
-      p[TAG.size()] = '>';
+      appendMarca(tagNivel_, TAG);
     } else {
       const std::string_view nome = TAG.substr(1);
       if (nome.starts_with("det")) {
@@ -413,15 +437,7 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
   if (fechamento && Identar) --Opcoes.NivelIdentacao;
   if (CasaLista(TAG, IgnorarTagIdentacao, ignorarIdentacao_)) --Opcoes.NivelIdentacao;
   if (Opcoes.IdentarXML) appendIdentacao();
-  {
-    std::string& x = ArquivoFormatoXML;
-    const std::size_t antes = x.size();
-    x.resize(antes + TAG.size() + 2);
-    char* p = x.data() + antes;
-    *p++ = '<';
-    std::memcpy(p, TAG.data(), TAG.size());
-    p[TAG.size()] = '>';
-  }
+  appendMarca(ArquivoFormatoXML, TAG);
   if (Opcoes.IdentarXML) appendQuebraLinha();
   if (!fechamento && Identar) ++Opcoes.NivelIdentacao;
 }
@@ -697,14 +713,16 @@ void TGerador::gtNivel(std::string_view ID) {
     return;
   }
   // Every group passes here: an ASCII name (all the layouts' names are) is upper-cased in the
-  // string kept, with no new string each time.
-  if (std::all_of(ID.begin(), ID.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    IDNivel.assign(ID);
-    for (char& c : IDNivel)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  } else {
-    IDNivel = UpperCase(ID);
+  // string kept, in one pass, with no new string each time.
+  IDNivel.assign(ID);
+  bool ascii = true;
+  for (char& c : IDNivel) {
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 32);
+    else
+      ascii = ascii && static_cast<unsigned char>(c) < 0x80;
   }
+  if (!ascii) IDNivel = UpperCase(ID);
   if (LayoutArquivoTXT.empty()) return;
   const std::string marca = "<" + IDNivel + ">";
   for (const auto& modelo : LayoutArquivoTXT) {

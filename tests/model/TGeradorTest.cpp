@@ -620,9 +620,21 @@ TEST(TGerador, ListaDeTagsIgnoradas) {
     bool ignorada;
   };
   const Caso casos[] = {
-      {"", "ide", false},      {"|ide|", "ide", true},   {"|id|", "ide", true},
-      {"|Ide|", "ide", false}, {"|abc", "abc", false},   {"||", "abc", false},
-      {"abc|", "abc", true},   {"|x|ide|", "ide", true},
+      {"", "ide", false},
+      {"|ide|", "ide", true},
+      {"|id|", "ide", true},
+      {"|Ide|", "ide", false},
+      {"|abc", "abc", false},
+      {"||", "abc", false},
+      {"abc|", "abc", true},
+      {"|x|ide|", "ide", true},
+      {"|i|", "ide", true},
+      {"|i|", "i", true},
+      {"|ide|", "i", false},
+      {"|id|", "id", true},
+      {"|idx|", "id", false},
+      {"|infNFe versao|", "ide", false},
+      {"|infNFe versao|", "infNFe versao=\"4.00\"", true},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.lista) + " " + c.tag);
@@ -630,6 +642,37 @@ TEST(TGerador, ListaDeTagsIgnoradas) {
     g.IgnorarTagNivel = c.lista;
     g.wGrupo(c.tag);
     EXPECT_EQ(g.TagNivel().empty(), c.ignorada);
+  }
+
+  // Every tag one letter away from a listed one is left out exactly when it begins with an
+  // item of the list.
+  const std::string listas[] = {"|?xml version|NFe xmlns|infNFe versao|obsCont|obsFisco|",
+                                "|x|NFe|o|"};
+  const char letras[] = {' ', '?', '=', 'N', 'F', 'e', 'i', 'n', 'o', 'x', 'b', 's', 'd', 'C'};
+  std::vector<std::string> tags;
+  for (const std::string base : {"infNFe versao=\"4.00\"", "obsCont", "NFe xmlns", "ide", "x"}) {
+    tags.push_back(base);
+    for (std::size_t i = 0; i < base.size(); ++i) {
+      tags.push_back(base.substr(0, i) + base.substr(i + 1));
+      for (const char c : letras) {
+        tags.push_back(base.substr(0, i) + c + base.substr(i + 1));
+        tags.push_back(base.substr(0, i) + c + base.substr(i));
+      }
+    }
+  }
+  for (const auto& lista : listas) {
+    for (const auto& tag : tags) {
+      if (tag.empty() || tag.front() == ' ') continue;
+      SCOPED_TRACE(lista + " " + tag);
+      bool listada = false;
+      for (std::size_t inicio = 1, fim; (fim = lista.find('|', inicio)) != std::string::npos;
+           inicio = fim + 1)
+        listada = listada || tag.starts_with(lista.substr(inicio, fim - inicio));
+      TGerador g;
+      g.IgnorarTagNivel = lista;
+      g.wGrupo(tag);
+      EXPECT_EQ(g.TagNivel().empty(), listada);
+    }
   }
 }
 
