@@ -56,8 +56,10 @@ std::size_t comprimento(std::string_view s) {
 
 // Zeros on the left up to `minimo` characters, after a leading minus sign.
 void preencherZeros(std::string& s, int minimo, bool comSinal) {
+  // A text that is not empty has one character at least: most minimums ask no more.
+  if (minimo <= 0 || (minimo == 1 && !s.empty())) return;
   const std::size_t len = comprimento(s);
-  if (minimo <= 0 || len >= static_cast<std::size_t>(minimo)) return;
+  if (len >= static_cast<std::size_t>(minimo)) return;
   const std::size_t pos = comSinal && !s.empty() && s.front() == '-' ? 1 : 0;
   s.insert(pos, static_cast<std::size_t>(minimo) - len, '0');
 }
@@ -562,12 +564,15 @@ void TGerador::ConferirCampo(const Campo& c, std::string_view conteudo, bool vaz
   }
 
   std::string_view mensagem;
-  const std::size_t len = comprimento(conteudo);
+  // Characters are counted only where the bytes leave the answer open: a text has no more
+  // characters than bytes, and one at least when it is not empty.
+  const auto bytes = static_cast<long long>(conteudo.size());
+  const auto caracteres = [&] { return static_cast<long long>(comprimento(conteudo)); };
   if (c.ocorrencias == 1 && vazio && c.min > 0)
     mensagem = kNenhumValor;
-  else if (!conteudo.empty() && static_cast<long long>(len) < c.min)
+  else if (!conteudo.empty() && c.min > 1 && (bytes < c.min || caracteres() < c.min))
     mensagem = "Tamanho menor que o mínimo permitido";
-  if (static_cast<long long>(len) > c.max) mensagem = "Tamanho maior que o máximo permitido";
+  if (bytes > c.max && caracteres() > c.max) mensagem = "Tamanho maior que o máximo permitido";
   if (mensagem.empty()) return;
   if (mensagem != kNenhumValor && !vazio) {
     std::string comValor(mensagem);
