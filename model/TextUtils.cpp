@@ -1,11 +1,16 @@
 #include "model/TextUtils.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace jox {
 namespace {
@@ -425,6 +430,30 @@ std::string TextFileBytesToUtf8(std::string_view bytes) {
   if (bytes.starts_with("\xFF\xFE")) return utf16ToUtf8(bytes.substr(2), false);
   if (bytes.starts_with("\xFE\xFF")) return utf16ToUtf8(bytes.substr(2), true);
   return isValidUtf8(bytes) ? std::string(bytes) : Windows1252ToUtf8(bytes);
+}
+
+std::size_t FindFirst(std::string_view text, std::string_view mark, std::size_t from) {
+  const std::size_t n = mark.size();
+  if (n < 2 || from > text.size()) return text.find(mark, from);
+  std::size_t p = from;
+#if defined(__SSE2__)
+  const char* const base = text.data();
+  const __m128i primeiro = _mm_set1_epi8(mark.front());
+  const __m128i ultimo = _mm_set1_epi8(mark.back());
+  for (; p + n - 1 + 16 <= text.size(); p += 16) {
+    const __m128i inicios = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + p));
+    const __m128i fins = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + p + n - 1));
+    auto candidatos = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpeq_epi8(inicios, primeiro), _mm_cmpeq_epi8(fins, ultimo))));
+    while (candidatos != 0) {
+      const std::size_t k = p + static_cast<std::size_t>(std::countr_zero(candidatos));
+      if (std::memcmp(base + k + 1, mark.data() + 1, n - 2) == 0) return k;
+      candidatos &= candidatos - 1;
+    }
+  }
+#endif
+  // The last bytes, fewer than a block.
+  return text.find(mark, p);
 }
 
 }  // namespace jox

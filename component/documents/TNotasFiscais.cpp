@@ -97,29 +97,10 @@ std::size_t FimDoDocumento(const std::string& texto) {
   return fimNFe + std::string_view(kFimNFe).size();
 }
 
-// Where `marca` first occurs in the text from `de`, or npos. Not find: find stops at every '<'
-// of the document. A whole document is crossed by Horspool's skips, by the mark's length at
-// nearly every step: its last byte, '>', closes every tag, but nothing before it in the mark.
+// Where `marca` first occurs in the text from `de`, or npos: a whole document is crossed a
+// block at a time.
 std::size_t Achar(std::string_view texto, std::string_view marca, std::size_t de = 0) {
-  if (de > texto.size()) return npos;
-  const std::size_t m = marca.size();
-  if (texto.size() - de < 1024 || m < 2 || m > 255) {
-    const void* p = memmem(texto.data() + de, texto.size() - de, marca.data(), m);
-    return p == nullptr ? npos
-                        : static_cast<std::size_t>(static_cast<const char*>(p) - texto.data());
-  }
-  std::array<unsigned char, 256> salto;
-  salto.fill(static_cast<unsigned char>(m));
-  for (std::size_t i = 0; i + 1 < m; ++i)
-    salto[static_cast<unsigned char>(marca[i])] = static_cast<unsigned char>(m - 1 - i);
-  const char ultimo = marca[m - 1];
-  const char* const base = texto.data();
-  for (std::size_t p = de; p + m <= texto.size();) {
-    const char c = base[p + m - 1];
-    if (c == ultimo && std::memcmp(base + p, marca.data(), m - 1) == 0) return p;
-    p += salto[static_cast<unsigned char>(c)];
-  }
-  return npos;
+  return FindFirst(texto, marca, de);
 }
 
 // [inicio, fim) of the Signature element that follows infNFe.

@@ -14,6 +14,52 @@ TEST(TextUtils, RemoveAccentsFoldsLatin1AndBlanksTheRest) {
   EXPECT_EQ(RemoveAccents("a€b\tc\r\nd\b"), "a b c\r\nd\b");
 }
 
+TEST(TextUtils, FindFirstFindsWhatFindFinds) {
+  const std::string doc =
+      "<NFe xmlns=\"x\"><infNFe Id=\"NFe1\"><a>1</a><b>2</b></infNFe><Signature>"
+      "<X>3</X></Signature></NFe><NFe><c/></NFe>";
+  struct Caso {
+    std::string_view marca;
+    std::size_t de, posicao;
+  };
+  const Caso casos[] = {
+      {"</NFe>", 0, 89},
+      {"</NFe>", 90, 104},
+      {"</NFe>", 105, std::string::npos},
+      {"</infNFe>", 0, 49},
+      {"<Signature", 53, 58},
+      {"<NFe", 1, 95},
+      {"<NFe", 0, 0},
+      {"</X>", 0, 73},
+      {"</x>", 0, std::string::npos},
+      {"<a>", 0, 33},
+      {">", 60, 68},
+      {"", 5, 5},
+      {"</NFe>", 110, std::string::npos},
+      {"</NFe>", 200, std::string::npos},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.marca) + " " + std::to_string(c.de));
+    EXPECT_EQ(FindFirst(doc, c.marca, c.de), c.posicao);
+  }
+
+  // Every text one byte away from the document, every start: where find finds each mark.
+  const char trocas[] = {'<', '/', 'N', 'F', 'e', '>', 'x', '\0', '\xFF'};
+  const std::string_view marcas[] = {"</NFe>", "</infNFe>", "<Signature", "e>", "</X></Signature>"};
+  for (std::size_t i = 0; i < doc.size(); ++i) {
+    for (const char troca : trocas) {
+      std::string texto = doc;
+      texto[i] = troca;
+      for (const std::string_view marca : marcas) {
+        for (std::size_t de = 0; de <= texto.size() + 1; de += 7) {
+          SCOPED_TRACE(texto + " " + std::string(marca) + " " + std::to_string(de));
+          ASSERT_EQ(FindFirst(texto, marca, de), std::string_view(texto).find(marca, de));
+        }
+      }
+    }
+  }
+}
+
 TEST(TextUtils, XmlEscapeCoversTheFiveCharacters) {
   EXPECT_EQ(XmlEscape("a&b<c>d\"e'f"), "a&amp;b&lt;c&gt;d&quot;e&#39;f");
 }
