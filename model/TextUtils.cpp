@@ -1,6 +1,7 @@
 #include "model/TextUtils.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -454,6 +455,36 @@ std::size_t FindFirst(std::string_view text, std::string_view mark, std::size_t 
 #endif
   // The last bytes, fewer than a block.
   return text.find(mark, p);
+}
+
+bool IsBase64Text(std::string_view text) {
+  static constexpr auto kBase64 = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+      t[static_cast<std::size_t>(c)] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                       (c >= '0' && c <= '9') || c == '+' || c == '/' || c == '=';
+    return t;
+  }();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Bytes from 0x80 are negative here, below every range.
+  const auto entre = [](__m128i b, char de, char ate) {
+    return _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8(static_cast<char>(de - 1))),
+                         _mm_cmplt_epi8(b, _mm_set1_epi8(static_cast<char>(ate + 1))));
+  };
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i letras = _mm_or_si128(entre(b, 'A', 'Z'), entre(b, 'a', 'z'));
+    const __m128i sinais = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('+')), _mm_cmpeq_epi8(b, _mm_set1_epi8('/'))),
+        _mm_cmpeq_epi8(b, _mm_set1_epi8('=')));
+    const __m128i bons = _mm_or_si128(_mm_or_si128(letras, entre(b, '0', '9')), sinais);
+    if (_mm_movemask_epi8(bons) != 0xFFFF) return false;
+  }
+#endif
+  for (; i < text.size(); ++i)
+    if (!kBase64[static_cast<unsigned char>(text[i])]) return false;
+  return !text.empty();
 }
 
 }  // namespace jox

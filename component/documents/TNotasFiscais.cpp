@@ -119,21 +119,6 @@ bool LocalizarAssinatura(const std::string& texto, std::size_t& fimInfNFe, std::
   return true;
 }
 
-// Base64 alone, as the signer writes a digest, a signature value and a certificate.
-bool SoBase64(std::string_view s) {
-  // By table: a certificate is over a thousand characters, looked at for every document.
-  static constexpr auto kBase64 = [] {
-    std::array<bool, 256> t{};
-    for (int c = 0; c < 256; ++c)
-      t[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-             c == '+' || c == '/' || c == '=';
-    return t;
-  }();
-  for (const char c : s)
-    if (!kBase64[static_cast<unsigned char>(c)]) return false;
-  return !s.empty();
-}
-
 // The signature record of a Signature element in the form the signer writes it, read straight
 // from its bytes: its reference and Base64 values, none of which needs decoding, found where a
 // reader of the element finds them (each tag occurs once, in this case). False for any other
@@ -156,7 +141,7 @@ bool LerAssinaturaPropria(std::string_view s, TSignature& sig) {
     const std::size_t fecha = abre == npos ? npos : Achar(s, "</" + std::string(tags[i]), abre);
     if (fecha == npos) return false;
     valores[i] = s.substr(abre + tags[i].size() + 1, fecha - abre - tags[i].size() - 1);
-    if (!SoBase64(valores[i])) return false;
+    if (!IsBase64Text(valores[i])) return false;
   }
   sig.URI = valorUri;
   sig.DigestValue = valores[0];

@@ -60,6 +60,43 @@ TEST(TextUtils, FindFirstFindsWhatFindFinds) {
   }
 }
 
+TEST(TextUtils, IsBase64TextTakesTheAlphabetOnly) {
+  const struct {
+    std::string_view texto;
+    bool base64;
+  } casos[] = {
+      {"", false},
+      {"QUJD", true},
+      {"YWJjZA==", true},
+      {"a+/9Zz0=", true},
+      {"YWJj ZA==", false},
+      {"YWJjZA==\n", false},
+      {"YWJj-ZA_", false},
+      {"MIIDdzCCAl+gAwIBAgIUQ8x/3yYo0o3aA5PV", true},
+      {"MIIDdzCCAl+gAwIBAgIUQ8x/3yYo0o3aA5P\xC3\xA9", false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto);
+    EXPECT_EQ(IsBase64Text(c.texto), c.base64);
+  }
+
+  // Every byte at every place of a certificate's first characters.
+  const std::string_view alfabeto =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=";
+  const std::string base = "MIIDdzCCAl+gAwIBAgIUQ8x/3yYo0o3aA5PVaT1Nq2Ew==";
+  for (std::size_t i = 0; i < base.size(); ++i) {
+    for (int byte = 0; byte < 256; ++byte) {
+      std::string texto = base;
+      texto[i] = static_cast<char>(byte);
+      for (const std::size_t n : {i + 1, base.size()}) {
+        const std::string_view parte = std::string_view(texto).substr(0, n);
+        SCOPED_TRACE(std::to_string(i) + " " + std::to_string(byte) + " " + std::to_string(n));
+        ASSERT_EQ(IsBase64Text(parte), alfabeto.find(static_cast<char>(byte)) != std::string::npos);
+      }
+    }
+  }
+}
+
 TEST(TextUtils, XmlEscapeCoversTheFiveCharacters) {
   EXPECT_EQ(XmlEscape("a&b<c>d\"e'f"), "a&amp;b&lt;c&gt;d&quot;e&#39;f");
 }
