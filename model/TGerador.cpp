@@ -232,12 +232,36 @@ class Pecas {
   bool Cabe(std::size_t n) const { return n <= sizeof buf_ - n_; }
   void Por(char c) { buf_[n_++] = c; }
   void Por(std::string_view s) {
-    std::memcpy(buf_ + n_, s.data(), s.size());
+    copiar(buf_ + n_, s.data(), s.size());
     n_ += s.size();
   }
   void AppendTo(std::string& out) const { out.append(buf_, n_); }
 
  private:
+  // A tag or a value is a few bytes: copied by two moves of up to eight bytes each, whose ends
+  // overlap, without a call of memcpy for each.
+  static void copiar(char* destino, const char* origem, std::size_t n) {
+    if (n >= 8 && n <= 16) {
+      std::uint64_t inicio, fim;
+      std::memcpy(&inicio, origem, 8);
+      std::memcpy(&fim, origem + n - 8, 8);
+      std::memcpy(destino, &inicio, 8);
+      std::memcpy(destino + n - 8, &fim, 8);
+    } else if (n >= 4 && n < 8) {
+      std::uint32_t inicio, fim;
+      std::memcpy(&inicio, origem, 4);
+      std::memcpy(&fim, origem + n - 4, 4);
+      std::memcpy(destino, &inicio, 4);
+      std::memcpy(destino + n - 4, &fim, 4);
+    } else if (n > 0 && n < 4) {
+      destino[0] = origem[0];
+      destino[n / 2] = origem[n / 2];
+      destino[n - 1] = origem[n - 1];
+    } else if (n > 16) {
+      std::memcpy(destino, origem, n);
+    }
+  }
+
   char buf_[256];
   std::size_t n_ = 0;
 };
