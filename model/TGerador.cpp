@@ -1,6 +1,8 @@
 #include "model/TGerador.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 
@@ -39,16 +41,25 @@ int casasDecimais(TkdwTipoCampo tipo) {
   }
 }
 
+// Characters, not bytes; ASCII (nearly every value) is told eight bytes at a time.
 std::size_t comprimento(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return Utf8Length(s);
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t oito;
+    std::memcpy(&oito, s.data() + i, 8);
+    if (oito & 0x8080808080808080ULL) return Utf8Length(s);
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return Utf8Length(s);
   return s.size();
 }
 
 // Zeros on the left up to `minimo` characters, after a leading minus sign.
 void preencherZeros(std::string& s, int minimo, bool comSinal) {
+  // A text that is not empty has one character at least: most minimums ask no more.
+  if (minimo <= 0 || (minimo == 1 && !s.empty())) return;
   const std::size_t len = comprimento(s);
-  if (minimo <= 0 || len >= static_cast<std::size_t>(minimo)) return;
+  if (len >= static_cast<std::size_t>(minimo)) return;
   const std::size_t pos = comSinal && !s.empty() && s.front() == '-' ? 1 : 0;
   s.insert(pos, static_cast<std::size_t>(minimo) - len, '0');
 }
@@ -105,6 +116,27 @@ bool casaLista(std::string_view tag, std::string_view lista) {
   return false;
 }
 
+// The first two letters of a tag (the second 0 for a tag of one) as an index of its list's
+// beginnings.
+std::size_t inicioDeTag(char primeira, unsigned char segunda) {
+  return (static_cast<std::size_t>(static_cast<unsigned char>(primeira)) * 31 + segunda) % 1024;
+}
+
+// "<tag>" appended at once.
+void appendMarca(std::string& s, std::string_view tag) {
+  char marca[128];
+  if (tag.size() + 2 > sizeof marca) {
+    s += '<';
+    s += tag;
+    s += '>';
+    return;
+  }
+  marca[0] = '<';
+  std::memcpy(marca + 1, tag.data(), tag.size());
+  marca[tag.size() + 1] = '>';
+  s.append(marca, tag.size() + 2);
+}
+
 bool mesmaLetraAscii(char a, char b) {
   auto maiuscula = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
   return maiuscula(a) == maiuscula(b);
@@ -149,8 +181,33 @@ bool precisaDobrarAcentos(std::string_view s) {
 }
 
 // A printable ASCII character written as it is: not a blank, not one of the five escaped.
+constexpr auto kSemEscape = [] {
+  std::array<bool, 256> tabela{};
+  for (int c = '!'; c < 0x7F; ++c) tabela[static_cast<std::size_t>(c)] = true;
+  for (const char c : {'&', '<', '>', '"', '\''}) tabela[static_cast<unsigned char>(c)] = false;
+  return tabela;
+}();
 constexpr bool semEscape(unsigned char c) {
-  return c > ' ' && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+  return kSemEscape[c];
+}
+
+// Content the text filter gives back as it stands: printable ASCII needing no escape, its
+// words apart by single blanks (by any run of them where runs are kept), none at either end.
+// Most values, descriptions and names among them.
+bool ComoEsta(std::string_view s, bool RetirarEspacos) {
+  if (s.empty() || s.front() == ' ' || s.back() == ' ') return false;
+  bool branco = false;
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (semEscape(c)) {
+      branco = false;
+    } else if (c == ' ' && !(branco && RetirarEspacos)) {
+      branco = true;
+    } else {
+      return false;
+    }
+  }
+  return true;
 }
 
 // Appends one non-ASCII UTF-8 character starting at t[i]; what is not a character allowed in
@@ -175,31 +232,47 @@ class Pecas {
   bool Cabe(std::size_t n) const { return n <= sizeof buf_ - n_; }
   void Por(char c) { buf_[n_++] = c; }
   void Por(std::string_view s) {
-    std::memcpy(buf_ + n_, s.data(), s.size());
+    copiar(buf_ + n_, s.data(), s.size());
     n_ += s.size();
   }
   void AppendTo(std::string& out) const { out.append(buf_, n_); }
 
  private:
+  // A tag or a value is a few bytes: copied by two moves of up to eight bytes each, whose ends
+  // overlap, without a call of memcpy for each.
+  static void copiar(char* destino, const char* origem, std::size_t n) {
+    if (n >= 8 && n <= 16) {
+      std::uint64_t inicio, fim;
+      std::memcpy(&inicio, origem, 8);
+      std::memcpy(&fim, origem + n - 8, 8);
+      std::memcpy(destino, &inicio, 8);
+      std::memcpy(destino + n - 8, &fim, 8);
+    } else if (n >= 4 && n < 8) {
+      std::uint32_t inicio, fim;
+      std::memcpy(&inicio, origem, 4);
+      std::memcpy(&fim, origem + n - 4, 4);
+      std::memcpy(destino, &inicio, 4);
+      std::memcpy(destino + n - 4, &fim, 4);
+    } else if (n > 0 && n < 4) {
+      destino[0] = origem[0];
+      destino[n / 2] = origem[n / 2];
+      destino[n - 1] = origem[n - 1];
+    } else if (n > 16) {
+      std::memcpy(destino, origem, n);
+    }
+  }
+
   char buf_[256];
   std::size_t n_ = 0;
 };
-
-// Content written as it stands by AppendFilterXmlText: not empty, no blank, no escape.
-bool SemFiltro(std::string_view s) {
-  return !s.empty() &&
-         std::all_of(s.begin(), s.end(), [](char c) { return semEscape(static_cast<unsigned char>(c)); });
-}
 
 }  // namespace
 
 void AppendFilterXmlText(std::string& out, std::string_view texto, bool RetirarEspacos,
                          bool RetirarAcentos, bool substituirQuebras,
                          std::string_view quebraDeLinha) {
-  // Most values (numbers, codes, single words) need nothing done: they go in as they are.
-  if (!texto.empty() && std::all_of(texto.begin(), texto.end(), [](char c) {
-        return semEscape(static_cast<unsigned char>(c));
-      })) {
+  // Most values (numbers, codes, words) need nothing done: they go in as they are.
+  if (ComoEsta(texto, RetirarEspacos)) {
     out.append(texto);
     return;
   }
@@ -318,15 +391,25 @@ void TGerador::wAlerta(std::string_view ID, std::string_view TAG, std::string_vi
 }
 
 bool TGerador::CasaLista(std::string_view tag, const std::string& lista, ListaDeTags& vista) {
+  // Most writers leave a list empty: nothing to match.
+  if (lista.empty() || tag.empty()) return false;
   if (lista != vista.fonte) {
     vista.fonte = lista;
-    vista.iniciais.fill(false);
+    vista.inicios.reset();
     std::size_t inicio = 0;
-    for (std::size_t p; (p = lista.find('|', inicio)) != std::string::npos; inicio = p + 1)
-      if (p > inicio) vista.iniciais[static_cast<unsigned char>(lista[inicio])] = true;
+    for (std::size_t p; (p = lista.find('|', inicio)) != std::string::npos; inicio = p + 1) {
+      const std::size_t n = p - inicio;
+      if (n == 1) {
+        for (int segunda = 0; segunda < 256; ++segunda)
+          vista.inicios.set(inicioDeTag(lista[inicio], static_cast<unsigned char>(segunda)));
+      } else if (n > 1) {
+        vista.inicios.set(
+            inicioDeTag(lista[inicio], static_cast<unsigned char>(lista[inicio + 1])));
+      }
+    }
   }
-  return !tag.empty() && vista.iniciais[static_cast<unsigned char>(tag.front())] &&
-         casaLista(tag, lista);
+  const unsigned char segunda = tag.size() > 1 ? static_cast<unsigned char>(tag[1]) : 0;
+  return vista.inicios.test(inicioDeTag(tag.front(), segunda)) && casaLista(tag, lista);
 }
 
 void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
@@ -346,12 +429,7 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
   const bool fechamento = TAG.starts_with('/');
   if (!CasaLista(TAG, IgnorarTagNivel, ignorarNivel_)) {
     if (!fechamento) {
-      const std::size_t antes = tagNivel_.size();
-      tagNivel_.resize(antes + TAG.size() + 2);
-      char* p = tagNivel_.data() + antes;
-      *p++ = '<';
-      std::memcpy(p, TAG.data(), TAG.size());
-      p[TAG.size()] = '>';
+      appendMarca(tagNivel_, TAG);
     } else {
       const std::string_view nome = TAG.substr(1);
       if (nome.starts_with("det")) {
@@ -385,15 +463,7 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
   if (fechamento && Identar) --Opcoes.NivelIdentacao;
   if (CasaLista(TAG, IgnorarTagIdentacao, ignorarIdentacao_)) --Opcoes.NivelIdentacao;
   if (Opcoes.IdentarXML) appendIdentacao();
-  {
-    std::string& x = ArquivoFormatoXML;
-    const std::size_t antes = x.size();
-    x.resize(antes + TAG.size() + 2);
-    char* p = x.data() + antes;
-    *p++ = '<';
-    std::memcpy(p, TAG.data(), TAG.size());
-    p[TAG.size()] = '>';
-  }
+  appendMarca(ArquivoFormatoXML, TAG);
   if (Opcoes.IdentarXML) appendQuebraLinha();
   if (!fechamento && Identar) ++Opcoes.NivelIdentacao;
 }
@@ -518,12 +588,15 @@ void TGerador::ConferirCampo(const Campo& c, std::string_view conteudo, bool vaz
   }
 
   std::string_view mensagem;
-  const std::size_t len = comprimento(conteudo);
+  // Characters are counted only where the bytes leave the answer open: a text has no more
+  // characters than bytes, and one at least when it is not empty.
+  const auto bytes = static_cast<long long>(conteudo.size());
+  const auto caracteres = [&] { return static_cast<long long>(comprimento(conteudo)); };
   if (c.ocorrencias == 1 && vazio && c.min > 0)
     mensagem = kNenhumValor;
-  else if (!conteudo.empty() && static_cast<long long>(len) < c.min)
+  else if (!conteudo.empty() && c.min > 1 && (bytes < c.min || caracteres() < c.min))
     mensagem = "Tamanho menor que o mínimo permitido";
-  if (static_cast<long long>(len) > c.max) mensagem = "Tamanho maior que o máximo permitido";
+  if (bytes > c.max && caracteres() > c.max) mensagem = "Tamanho maior que o máximo permitido";
   if (mensagem.empty()) return;
   if (mensagem != kNenhumValor && !vazio) {
     std::string comValor(mensagem);
@@ -541,7 +614,7 @@ void TGerador::EscreverElemento(const Campo& c, std::string_view conteudo, bool 
   if (!obrigatorio && vazio) return;
   std::string& x = ArquivoFormatoXML;
   if (Opcoes.IdentarXML) appendIdentacao();
-  if (!vazio && (!c.ParseTextoXML || SemFiltro(conteudo))) {
+  if (!vazio && (!c.ParseTextoXML || ComoEsta(conteudo, Opcoes.RetirarEspacos))) {
     Pecas pecas;
     if (pecas.Cabe(2 * c.TAG.size() + c.Atributo.size() + conteudo.size() + 6)) {
       pecas.Por('<');
@@ -669,14 +742,16 @@ void TGerador::gtNivel(std::string_view ID) {
     return;
   }
   // Every group passes here: an ASCII name (all the layouts' names are) is upper-cased in the
-  // string kept, with no new string each time.
-  if (std::all_of(ID.begin(), ID.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    IDNivel.assign(ID);
-    for (char& c : IDNivel)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  } else {
-    IDNivel = UpperCase(ID);
+  // string kept, in one pass, with no new string each time.
+  IDNivel.assign(ID);
+  bool ascii = true;
+  for (char& c : IDNivel) {
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 32);
+    else
+      ascii = ascii && static_cast<unsigned char>(c) < 0x80;
   }
+  if (!ascii) IDNivel = UpperCase(ID);
   if (LayoutArquivoTXT.empty()) return;
   const std::string marca = "<" + IDNivel + ">";
   for (const auto& modelo : LayoutArquivoTXT) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -90,11 +91,12 @@ class TGerador {
   void appendIdentacao();
   void appendQuebraLinha();
 
-  // A list of tag beginnings as last seen, with the first letters of its items: most groups
-  // begin with none of them, and every group is looked up in both lists.
+  // A list of tag beginnings as last seen, with the first two letters of its items (hashed;
+  // a one-letter item stands for every second letter): most groups begin with none of them,
+  // and every group is looked up in both lists.
   struct ListaDeTags {
     std::string fonte;
-    std::array<bool, 256> iniciais{};
+    std::bitset<1024> inicios;
   };
   bool CasaLista(std::string_view tag, const std::string& lista, ListaDeTags& vista);
   ListaDeTags ignorarNivel_;

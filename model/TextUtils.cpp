@@ -1,11 +1,17 @@
 #include "model/TextUtils.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace jox {
 namespace {
@@ -425,6 +431,60 @@ std::string TextFileBytesToUtf8(std::string_view bytes) {
   if (bytes.starts_with("\xFF\xFE")) return utf16ToUtf8(bytes.substr(2), false);
   if (bytes.starts_with("\xFE\xFF")) return utf16ToUtf8(bytes.substr(2), true);
   return isValidUtf8(bytes) ? std::string(bytes) : Windows1252ToUtf8(bytes);
+}
+
+std::size_t FindFirst(std::string_view text, std::string_view mark, std::size_t from) {
+  const std::size_t n = mark.size();
+  if (n < 2 || from > text.size()) return text.find(mark, from);
+  std::size_t p = from;
+#if defined(__SSE2__)
+  const char* const base = text.data();
+  const __m128i primeiro = _mm_set1_epi8(mark.front());
+  const __m128i ultimo = _mm_set1_epi8(mark.back());
+  for (; p + n - 1 + 16 <= text.size(); p += 16) {
+    const __m128i inicios = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + p));
+    const __m128i fins = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + p + n - 1));
+    auto candidatos = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpeq_epi8(inicios, primeiro), _mm_cmpeq_epi8(fins, ultimo))));
+    while (candidatos != 0) {
+      const std::size_t k = p + static_cast<std::size_t>(std::countr_zero(candidatos));
+      if (std::memcmp(base + k + 1, mark.data() + 1, n - 2) == 0) return k;
+      candidatos &= candidatos - 1;
+    }
+  }
+#endif
+  // The last bytes, fewer than a block.
+  return text.find(mark, p);
+}
+
+bool IsBase64Text(std::string_view text) {
+  static constexpr auto kBase64 = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+      t[static_cast<std::size_t>(c)] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                       (c >= '0' && c <= '9') || c == '+' || c == '/' || c == '=';
+    return t;
+  }();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Bytes from 0x80 are negative here, below every range.
+  const auto entre = [](__m128i b, char de, char ate) {
+    return _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8(static_cast<char>(de - 1))),
+                         _mm_cmplt_epi8(b, _mm_set1_epi8(static_cast<char>(ate + 1))));
+  };
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i letras = _mm_or_si128(entre(b, 'A', 'Z'), entre(b, 'a', 'z'));
+    const __m128i sinais = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('+')), _mm_cmpeq_epi8(b, _mm_set1_epi8('/'))),
+        _mm_cmpeq_epi8(b, _mm_set1_epi8('=')));
+    const __m128i bons = _mm_or_si128(_mm_or_si128(letras, entre(b, '0', '9')), sinais);
+    if (_mm_movemask_epi8(bons) != 0xFFFF) return false;
+  }
+#endif
+  for (; i < text.size(); ++i)
+    if (!kBase64[static_cast<unsigned char>(text[i])]) return false;
+  return !text.empty();
 }
 
 }  // namespace jox

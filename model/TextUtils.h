@@ -23,6 +23,17 @@ bool EndsWith(std::string_view s, std::string_view suffix);
 std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
 
 std::size_t Utf8Length(std::string_view s);
+
+// The first position of `mark` in `text` from `from` on, or npos: what text.find(mark, from)
+// gives. A long text is crossed sixteen bytes at a time, where the mark's first and last bytes
+// stand at its length apart, and only those places are compared whole; find stops at every
+// byte equal to the mark's first, in a document every '<' of it.
+std::size_t FindFirst(std::string_view text, std::string_view mark, std::size_t from = 0);
+
+// Not empty, and only letters, digits, '+', '/' and '=': a Base64 text as a signer writes a
+// digest, a signature value and a certificate (the last over a thousand characters, looked at
+// for every document, so sixteen bytes at a time).
+bool IsBase64Text(std::string_view text);
 // The first n characters of s.
 std::string Utf8Left(std::string_view s, std::size_t n);
 // "encoding" and, after it, "utf-8", in any letter case, within the first 50 characters of the

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace jox {
 namespace {
@@ -25,6 +30,44 @@ constexpr auto kEspecialNoTexto = [] {
   return tabela;
 }();
 
+// Where the name from t[i] ends. Every byte a name cannot hold is below 0x40: a block of
+// sixteen bytes at 0x40 or above is all name, and is passed at once.
+std::size_t FimDoNome(std::string_view t, std::size_t i) {
+#if defined(__SSE2__)
+  const __m128i limite = _mm_set1_epi8(0x3F);
+  for (; i + 16 <= t.size(); i += 16) {
+    const __m128i bloco = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+    const __m128i baixos = _mm_cmpeq_epi8(_mm_min_epu8(bloco, limite), bloco);
+    const int mascara = _mm_movemask_epi8(baixos);
+    if (mascara != 0) {
+      i += static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mascara)));
+      break;
+    }
+  }
+#endif
+  while (i < t.size() && kCaractereDeNome[static_cast<unsigned char>(t[i])]) ++i;
+  return i;
+}
+
+// The next '<', '&' or '>' of character data from t[p], or the text's end.
+std::size_t ProximoEspecial(std::string_view t, std::size_t p) {
+#if defined(__SSE2__)
+  const __m128i menor = _mm_set1_epi8('<');
+  const __m128i e = _mm_set1_epi8('&');
+  const __m128i maior = _mm_set1_epi8('>');
+  for (; p + 16 <= t.size(); p += 16) {
+    const __m128i bloco = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + p));
+    const int mascara = _mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bloco, menor), _mm_cmpeq_epi8(bloco, e)),
+                     _mm_cmpeq_epi8(bloco, maior)));
+    if (mascara != 0)
+      return p + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mascara)));
+  }
+#endif
+  while (p < t.size() && !kEspecialNoTexto[static_cast<unsigned char>(t[p])]) ++p;
+  return p;
+}
+
 constexpr bool Branco(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -35,8 +78,7 @@ void PularBrancos(std::string_view t, std::size_t& p) {
 
 // A name up to a blank or markup; a prefixed one (with ':') is refused.
 bool LerNome(std::string_view t, std::size_t& p, std::string_view& nome) {
-  std::size_t i = p;
-  while (i < t.size() && kCaractereDeNome[static_cast<unsigned char>(t[i])]) ++i;
+  const std::size_t i = FimDoNome(t, p);
   if (i == p || (i < t.size() && !Branco(t[i]) && t[i] != '/' && t[i] != '>' && t[i] != '='))
     return false;
   nome = t.substr(p, i - p);
@@ -49,8 +91,7 @@ bool LerNome(std::string_view t, std::size_t& p, std::string_view& nome) {
 // escape or a normalization, closed by '>' (not "/>"); else 0. `fimNome` gets where the name
 // ends. The usual tag of a writer's text: copied whole.
 std::size_t MarcaJaCanonica(std::string_view t, std::size_t p, std::size_t& fimNome) {
-  std::size_t i = p + 1;
-  while (i < t.size() && kCaractereDeNome[static_cast<unsigned char>(t[i])]) ++i;
+  std::size_t i = FimDoNome(t, p + 1);
   if (i == p + 1 || i >= t.size()) return 0;
   fimNome = i;
   std::string_view anterior;
@@ -58,7 +99,7 @@ std::size_t MarcaJaCanonica(std::string_view t, std::size_t p, std::size_t& fimN
     if (t[i] == '>') return i + 1 - p;
     if (t[i] != ' ') return 0;
     const std::size_t inicioNome = ++i;
-    while (i < t.size() && kCaractereDeNome[static_cast<unsigned char>(t[i])]) ++i;
+    i = FimDoNome(t, i);
     if (i == inicioNome || i + 1 >= t.size() || t[i] != '=' || t[i + 1] != '"') return 0;
     const std::string_view atributo(t.data() + inicioNome, i - inicioNome);
     if (atributo.compare(anterior) <= 0 || atributo == "xmlns") return 0;
@@ -281,7 +322,7 @@ std::optional<std::string> CanonicalizeElementText(std::string_view t, std::stri
     if (t[p] != '<') {
       // Character data up to the next tag.
       while (p < t.size() && t[p] != '<') {
-        while (p < t.size() && !kEspecialNoTexto[static_cast<unsigned char>(t[p])]) ++p;
+        p = ProximoEspecial(t, p);
         if (p >= t.size() || t[p] == '<') break;
         ate(p);
         if (t[p] == '>') {

@@ -97,29 +97,10 @@ std::size_t FimDoDocumento(const std::string& texto) {
   return fimNFe + std::string_view(kFimNFe).size();
 }
 
-// Where `marca` first occurs in the text from `de`, or npos. Not find: find stops at every '<'
-// of the document. A whole document is crossed by Horspool's skips, by the mark's length at
-// nearly every step: its last byte, '>', closes every tag, but nothing before it in the mark.
+// Where `marca` first occurs in the text from `de`, or npos: a whole document is crossed a
+// block at a time.
 std::size_t Achar(std::string_view texto, std::string_view marca, std::size_t de = 0) {
-  if (de > texto.size()) return npos;
-  const std::size_t m = marca.size();
-  if (texto.size() - de < 1024 || m < 2 || m > 255) {
-    const void* p = memmem(texto.data() + de, texto.size() - de, marca.data(), m);
-    return p == nullptr ? npos
-                        : static_cast<std::size_t>(static_cast<const char*>(p) - texto.data());
-  }
-  std::array<unsigned char, 256> salto;
-  salto.fill(static_cast<unsigned char>(m));
-  for (std::size_t i = 0; i + 1 < m; ++i)
-    salto[static_cast<unsigned char>(marca[i])] = static_cast<unsigned char>(m - 1 - i);
-  const char ultimo = marca[m - 1];
-  const char* const base = texto.data();
-  for (std::size_t p = de; p + m <= texto.size();) {
-    const char c = base[p + m - 1];
-    if (c == ultimo && std::memcmp(base + p, marca.data(), m - 1) == 0) return p;
-    p += salto[static_cast<unsigned char>(c)];
-  }
-  return npos;
+  return FindFirst(texto, marca, de);
 }
 
 // [inicio, fim) of the Signature element that follows infNFe.
@@ -136,21 +117,6 @@ bool LocalizarAssinatura(const std::string& texto, std::size_t& fimInfNFe, std::
   if (fim == npos) return false;
   fim += kFimSignature.size();
   return true;
-}
-
-// Base64 alone, as the signer writes a digest, a signature value and a certificate.
-bool SoBase64(std::string_view s) {
-  // By table: a certificate is over a thousand characters, looked at for every document.
-  static constexpr auto kBase64 = [] {
-    std::array<bool, 256> t{};
-    for (int c = 0; c < 256; ++c)
-      t[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-             c == '+' || c == '/' || c == '=';
-    return t;
-  }();
-  for (const char c : s)
-    if (!kBase64[static_cast<unsigned char>(c)]) return false;
-  return !s.empty();
 }
 
 // The signature record of a Signature element in the form the signer writes it, read straight
@@ -175,7 +141,7 @@ bool LerAssinaturaPropria(std::string_view s, TSignature& sig) {
     const std::size_t fecha = abre == npos ? npos : Achar(s, "</" + std::string(tags[i]), abre);
     if (fecha == npos) return false;
     valores[i] = s.substr(abre + tags[i].size() + 1, fecha - abre - tags[i].size() - 1);
-    if (!SoBase64(valores[i])) return false;
+    if (!IsBase64Text(valores[i])) return false;
   }
   sig.URI = valorUri;
   sig.DigestValue = valores[0];

@@ -180,8 +180,7 @@ bool AssinadoPeloTexto(TDFeSSL& ssl, const std::string& texto, XmlDocument& doc,
       ssl.CalcHash(BuildSignedInfo(uri, dgst, digest, true), dgst, outBase64, true);
   // Loaded by the signing above.
   const std::string& certificado = ssl.DadosCertificado().DERBase64;
-  if (!SemEscapes(digest, "+/=") || !SemEscapes(assinatura, "+/=") ||
-      !SemEscapes(certificado, "+/="))
+  if (!IsBase64Text(digest) || !IsBase64Text(assinatura) || !IsBase64Text(certificado))
     return false;
   XmlNode noAssinatura;
   try {

@@ -134,37 +134,41 @@ void AppendDecimalEscalado(std::string& out, std::int64_t raw, int escala, int c
                                                 10000000000000000ULL,
                                                 100000000000000000ULL,
                                                 1000000000000000000ULL};
-  const std::uint64_t escalaValor = kPotencia[escala];
   zero = magnitude == 0;
-  const bool semDecimais = magnitude % escalaValor == 0;
-  const bool comDecimais = casas > 0 && !(suprimirInteiro && semDecimais);
+  // Only a value asked to drop whole decimals asks whether it has any.
+  const bool comDecimais = casas > 0 && !(suprimirInteiro && magnitude % kPotencia[escala] == 0);
   // The value in units of the last decimal written, rounded, and the zeros written after it.
+  // Digits come off by constant tens alone: a division by a power of ten picked at run time
+  // costs tens of cycles, a few of them a field.
   std::uint64_t unidades = magnitude;
   int zerosAFrente = 0;
   if (casas >= escala) {
     zerosAFrente = casas - escala;
   } else {
-    const std::uint64_t divisor = kPotencia[escala - casas];
-    unidades = magnitude / divisor;
-    if (magnitude % divisor >= divisor / 2) ++unidades;
+    // Half away from zero: the first digit dropped decides.
+    unsigned digito = 0;
+    for (int k = casas; k < escala; ++k) {
+      digito = static_cast<unsigned>(unidades % 10);
+      unidades /= 10;
+    }
+    if (digito >= 5) ++unidades;
   }
   const int casasDasUnidades = casas >= escala ? escala : casas;
-  const std::uint64_t inteiro = unidades / kPotencia[casasDasUnidades];
-  const std::uint64_t fracao = unidades % kPotencia[casasDasUnidades];
 
   char buf[64];
   char* fim = buf + sizeof buf;
   char* p = fim;
+  std::uint64_t i = unidades;
   if (comDecimais) {
     for (int k = 0; k < zerosAFrente; ++k) *--p = '0';
-    std::uint64_t f = fracao;
     for (int k = 0; k < casasDasUnidades; ++k) {
-      *--p = static_cast<char>('0' + f % 10);
-      f /= 10;
+      *--p = static_cast<char>('0' + i % 10);
+      i /= 10;
     }
     *--p = separador;
+  } else {
+    for (int k = 0; k < casasDasUnidades; ++k) i /= 10;
   }
-  std::uint64_t i = inteiro;
   do {
     *--p = static_cast<char>('0' + i % 10);
     i /= 10;

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "model/DateTime.h"
 #include "model/Decimal.h"
@@ -80,6 +82,30 @@ const CasoCampo kCasosCampo[] = {
      4,
      [] { return "ação"; },
      "<campo>acao</campo>",
+     {}},
+    {"str de 3 caracteres em 5 bytes maior que max 2",
+     tcStr,
+     1,
+     1,
+     2,
+     [] { return "ção"; },
+     "<campo>cao</campo>",
+     {alerta("Tamanho maior que o máximo permitido [ção]")}},
+    {"str de 3 caracteres em 5 bytes menor que min 4",
+     tcStr,
+     1,
+     4,
+     10,
+     [] { return "ção"; },
+     "<campo>cao</campo>",
+     {alerta("Tamanho menor que o mínimo permitido [ção]")}},
+    {"numstr preenchido conta caracteres",
+     tcNumStr,
+     1,
+     3,
+     3,
+     [] { return "é"; },
+     "<campo>00e</campo>",
      {}},
     {"strorig nao aparado", tcStrOrig, 1, 5, 5, [] { return "  x  "; }, "<campo>x</campo>", {}},
     {"esp vazio",
@@ -449,6 +475,67 @@ TEST(TGerador, CampoFiltraEEscapaSoQuandoPedido) {
   EXPECT_EQ(semDobrar.ArquivoFormatoXML, "<a>Pão</a>");
 }
 
+// Plain words pass the filter untouched; a blank too many, a blank at an end or a character
+// to escape sends them through the whole filter.
+TEST(TGerador, TextoSimplesPassaComoEsta) {
+  const CasoFiltro casos[] = {
+      {"SEM GTIN", true, true, true, "SEM GTIN"},
+      {"Parafuso sextavado M8 x 40", true, true, true, "Parafuso sextavado M8 x 40"},
+      {"a  b", true, true, true, "a b"},
+      {"a  b", false, true, true, "a  b"},
+      {" a b", true, true, true, "a b"},
+      {"a b ", false, true, true, "a b"},
+      {"a b>", true, true, true, "a b&gt;"},
+      {"a b\t", true, false, true, "a b"},
+      {"a b\x7F", true, false, true, "a b\x7F"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.entrada);
+    EXPECT_EQ(FilterXmlText(c.entrada, c.retirarEspacos, c.retirarAcentos, c.substituirQuebras),
+              c.saida);
+    TGerador g;
+    g.Opcoes.RetirarEspacos = c.retirarEspacos;
+    g.Opcoes.RetirarAcentos = c.retirarAcentos;
+    g.wCampo(tcStrOrig, "X01", "a", 0, 100, 1, c.entrada, "Campo");
+    EXPECT_EQ(g.ArquivoFormatoXML, std::string("<a>") + c.saida + "</a>");
+  }
+
+  // A blank at each end (trimmed away) always takes the whole filter: every text one character
+  // away from a plain one gives what the whole filter gives of it.
+  const std::string alfabeto[] = {" ",  "\t", "\r", "\x01", "\x7F", "&", "<",       ">",
+                                  "\"", "'",  "A",  "z",    "0",    "-", "\xC3\xA9"};
+  std::vector<std::string> textos;
+  for (const std::string base : {"SEM GTIN", "Caixa 12 un", "a b"}) {
+    textos.push_back(base);
+    for (std::size_t i = 0; i <= base.size(); ++i) {
+      if (i < base.size()) textos.push_back(base.substr(0, i) + base.substr(i + 1));
+      for (const auto& c : alfabeto) {
+        textos.push_back(base.substr(0, i) + c + base.substr(i));
+        if (i < base.size()) textos.push_back(base.substr(0, i) + c + base.substr(i + 1));
+      }
+    }
+  }
+  for (const auto& texto : textos) {
+    SCOPED_TRACE(texto);
+    for (const bool retirarEspacos : {true, false}) {
+      for (const bool retirarAcentos : {true, false}) {
+        const std::string inteiro =
+            FilterXmlText(" " + texto + " ", retirarEspacos, retirarAcentos);
+        EXPECT_EQ(FilterXmlText(texto, retirarEspacos, retirarAcentos), inteiro);
+        TGerador direto, filtrado;
+        for (TGerador* g : {&direto, &filtrado}) {
+          g->Opcoes.RetirarEspacos = retirarEspacos;
+          g->Opcoes.RetirarAcentos = retirarAcentos;
+        }
+        direto.wCampo(tcStrOrig, "X01", "a", 0, 100, 1, texto, "Campo");
+        filtrado.wCampo(tcStrOrig, "X01", "a", 0, 100, 1, " " + texto + " ", "Campo");
+        EXPECT_EQ(direto.ArquivoFormatoXML, "<a>" + inteiro + "</a>");
+        EXPECT_EQ(filtrado.ArquivoFormatoXML, direto.ArquivoFormatoXML);
+      }
+    }
+  }
+}
+
 TEST(TGerador, AlertaSegueOFormatoComOCaminhoDosGrupos) {
   TGerador g;
   g.wGrupo("ide");
@@ -557,9 +644,21 @@ TEST(TGerador, ListaDeTagsIgnoradas) {
     bool ignorada;
   };
   const Caso casos[] = {
-      {"", "ide", false},      {"|ide|", "ide", true},   {"|id|", "ide", true},
-      {"|Ide|", "ide", false}, {"|abc", "abc", false},   {"||", "abc", false},
-      {"abc|", "abc", true},   {"|x|ide|", "ide", true},
+      {"", "ide", false},
+      {"|ide|", "ide", true},
+      {"|id|", "ide", true},
+      {"|Ide|", "ide", false},
+      {"|abc", "abc", false},
+      {"||", "abc", false},
+      {"abc|", "abc", true},
+      {"|x|ide|", "ide", true},
+      {"|i|", "ide", true},
+      {"|i|", "i", true},
+      {"|ide|", "i", false},
+      {"|id|", "id", true},
+      {"|idx|", "id", false},
+      {"|infNFe versao|", "ide", false},
+      {"|infNFe versao|", "infNFe versao=\"4.00\"", true},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.lista) + " " + c.tag);
@@ -567,6 +666,37 @@ TEST(TGerador, ListaDeTagsIgnoradas) {
     g.IgnorarTagNivel = c.lista;
     g.wGrupo(c.tag);
     EXPECT_EQ(g.TagNivel().empty(), c.ignorada);
+  }
+
+  // Every tag one letter away from a listed one is left out exactly when it begins with an
+  // item of the list.
+  const std::string listas[] = {"|?xml version|NFe xmlns|infNFe versao|obsCont|obsFisco|",
+                                "|x|NFe|o|"};
+  const char letras[] = {' ', '?', '=', 'N', 'F', 'e', 'i', 'n', 'o', 'x', 'b', 's', 'd', 'C'};
+  std::vector<std::string> tags;
+  for (const std::string base : {"infNFe versao=\"4.00\"", "obsCont", "NFe xmlns", "ide", "x"}) {
+    tags.push_back(base);
+    for (std::size_t i = 0; i < base.size(); ++i) {
+      tags.push_back(base.substr(0, i) + base.substr(i + 1));
+      for (const char c : letras) {
+        tags.push_back(base.substr(0, i) + c + base.substr(i + 1));
+        tags.push_back(base.substr(0, i) + c + base.substr(i));
+      }
+    }
+  }
+  for (const auto& lista : listas) {
+    for (const auto& tag : tags) {
+      if (tag.empty() || tag.front() == ' ') continue;
+      SCOPED_TRACE(lista + " " + tag);
+      bool listada = false;
+      for (std::size_t inicio = 1, fim; (fim = lista.find('|', inicio)) != std::string::npos;
+           inicio = fim + 1)
+        listada = listada || tag.starts_with(lista.substr(inicio, fim - inicio));
+      TGerador g;
+      g.IgnorarTagNivel = lista;
+      g.wGrupo(tag);
+      EXPECT_EQ(g.TagNivel().empty(), listada);
+    }
   }
 }
 

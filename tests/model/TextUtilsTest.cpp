@@ -14,6 +14,89 @@ TEST(TextUtils, RemoveAccentsFoldsLatin1AndBlanksTheRest) {
   EXPECT_EQ(RemoveAccents("a€b\tc\r\nd\b"), "a b c\r\nd\b");
 }
 
+TEST(TextUtils, FindFirstFindsWhatFindFinds) {
+  const std::string doc =
+      "<NFe xmlns=\"x\"><infNFe Id=\"NFe1\"><a>1</a><b>2</b></infNFe><Signature>"
+      "<X>3</X></Signature></NFe><NFe><c/></NFe>";
+  struct Caso {
+    std::string_view marca;
+    std::size_t de, posicao;
+  };
+  const Caso casos[] = {
+      {"</NFe>", 0, 89},
+      {"</NFe>", 90, 104},
+      {"</NFe>", 105, std::string::npos},
+      {"</infNFe>", 0, 49},
+      {"<Signature", 53, 58},
+      {"<NFe", 1, 95},
+      {"<NFe", 0, 0},
+      {"</X>", 0, 73},
+      {"</x>", 0, std::string::npos},
+      {"<a>", 0, 33},
+      {">", 60, 68},
+      {"", 5, 5},
+      {"</NFe>", 110, std::string::npos},
+      {"</NFe>", 200, std::string::npos},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.marca) + " " + std::to_string(c.de));
+    EXPECT_EQ(FindFirst(doc, c.marca, c.de), c.posicao);
+  }
+
+  // Every text one byte away from the document, every start: where find finds each mark.
+  const char trocas[] = {'<', '/', 'N', 'F', 'e', '>', 'x', '\0', '\xFF'};
+  const std::string_view marcas[] = {"</NFe>", "</infNFe>", "<Signature", "e>", "</X></Signature>"};
+  for (std::size_t i = 0; i < doc.size(); ++i) {
+    for (const char troca : trocas) {
+      std::string texto = doc;
+      texto[i] = troca;
+      for (const std::string_view marca : marcas) {
+        for (std::size_t de = 0; de <= texto.size() + 1; de += 7) {
+          SCOPED_TRACE(texto + " " + std::string(marca) + " " + std::to_string(de));
+          ASSERT_EQ(FindFirst(texto, marca, de), std::string_view(texto).find(marca, de));
+        }
+      }
+    }
+  }
+}
+
+TEST(TextUtils, IsBase64TextTakesTheAlphabetOnly) {
+  const struct {
+    std::string_view texto;
+    bool base64;
+  } casos[] = {
+      {"", false},
+      {"QUJD", true},
+      {"YWJjZA==", true},
+      {"a+/9Zz0=", true},
+      {"YWJj ZA==", false},
+      {"YWJjZA==\n", false},
+      {"YWJj-ZA_", false},
+      {"MIIDdzCCAl+gAwIBAgIUQ8x/3yYo0o3aA5PV", true},
+      {"MIIDdzCCAl+gAwIBAgIUQ8x/3yYo0o3aA5P\xC3\xA9", false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto);
+    EXPECT_EQ(IsBase64Text(c.texto), c.base64);
+  }
+
+  // Every byte at every place of a certificate's first characters.
+  const std::string_view alfabeto =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=";
+  const std::string base = "MIIDdzCCAl+gAwIBAgIUQ8x/3yYo0o3aA5PVaT1Nq2Ew==";
+  for (std::size_t i = 0; i < base.size(); ++i) {
+    for (int byte = 0; byte < 256; ++byte) {
+      std::string texto = base;
+      texto[i] = static_cast<char>(byte);
+      for (const std::size_t n : {i + 1, base.size()}) {
+        const std::string_view parte = std::string_view(texto).substr(0, n);
+        SCOPED_TRACE(std::to_string(i) + " " + std::to_string(byte) + " " + std::to_string(n));
+        ASSERT_EQ(IsBase64Text(parte), alfabeto.find(static_cast<char>(byte)) != std::string::npos);
+      }
+    }
+  }
+}
+
 TEST(TextUtils, XmlEscapeCoversTheFiveCharacters) {
   EXPECT_EQ(XmlEscape("a&b<c>d\"e'f"), "a&amp;b&lt;c&gt;d&quot;e&#39;f");
 }

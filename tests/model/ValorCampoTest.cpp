@@ -1,11 +1,14 @@
 #include "model/ValorCampo.h"
 
+#include "model/Decimal.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace jox {
 namespace {
@@ -71,6 +74,85 @@ TEST(ValorCampo, CadaLadoArredondaComoPrecisa) {
     SCOPED_TRACE(c.valor);
     EXPECT_EQ(ValorCampo(c.valor).InteiroLido(), c.leitor);
     EXPECT_EQ(ValorCampo(c.valor).ComoInteiro(), c.escritor);
+  }
+}
+
+// The model's decimals are written from their integer digits; each must read as its own text
+// written with as many decimals does (rounded half away from zero on the digits).
+TEST(ValorCampo, DecimalDoModeloEscritoComoOSeuTexto) {
+  struct Caso {
+    ValorCampo valor;
+    int casas;
+    char separador;
+    bool suprimir;
+    const char* texto;
+  };
+  const Caso casos[] = {
+      {Decimal<4>::FromRaw(26750), 2, '.', false, "2.68"},
+      {Decimal<4>::FromRaw(26749), 2, '.', false, "2.67"},
+      {Decimal<4>::FromRaw(99995), 2, '.', false, "10.00"},
+      {Decimal<2>::FromRaw(-5), 0, '.', false, "0"},
+      {Decimal<2>::FromRaw(-50), 0, '.', false, "-1"},
+      {Decimal<2>::FromRaw(-49), 0, '.', false, "0"},
+      {Decimal<2>::FromRaw(1234), 4, '.', false, "12.3400"},
+      {Decimal<2>::FromRaw(1200), 2, '.', true, "12"},
+      {Decimal<2>::FromRaw(1201), 2, '.', true, "12.01"},
+      {Decimal<10>::FromRaw(1), 2, '.', false, "0.00"},
+      {Decimal<2>::FromRaw(7), 2, ',', false, "0,07"},
+      {Decimal<2>::FromRaw(9223372036854775807), 2, '.', false, "92233720368547758.07"},
+      {Decimal<2>::FromRaw(9223372036854775807), 1, '.', false, "92233720368547758.1"},
+      {Decimal<2>::FromRaw(-9223372036854775807), 0, '.', false, "-92233720368547758"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto);
+    std::string out;
+    c.valor.AppendDecimal(out, c.casas, c.separador, c.suprimir);
+    EXPECT_EQ(out, c.texto);
+  }
+
+  // Every value one digit away from a few: the same as the text of its digits.
+  std::vector<std::int64_t> brutos;
+  for (const std::string base :
+       {"0", "5", "26750", "99995", "1000000", "123456789", "9223372036854775807"}) {
+    brutos.push_back(std::stoll(base));
+    for (std::size_t i = 0; i < base.size(); ++i) {
+      for (char d = '0'; d <= '9'; ++d) {
+        std::string outro = base;
+        outro[i] = d;
+        if (outro.size() < 19 || outro <= "9223372036854775807")
+          brutos.push_back(std::stoll(outro));
+      }
+    }
+  }
+  const auto comoTexto = [](std::int64_t bruto, int escala) {
+    std::string digitos = std::to_string(bruto);
+    const bool negativo = digitos.front() == '-';
+    if (negativo) digitos.erase(0, 1);
+    if (digitos.size() <= static_cast<std::size_t>(escala))
+      digitos.insert(0, static_cast<std::size_t>(escala) + 1 - digitos.size(), '0');
+    if (escala > 0) digitos.insert(digitos.size() - static_cast<std::size_t>(escala), ".");
+    return (negativo ? "-" : "") + digitos;
+  };
+  const auto conferir = [&](const ValorCampo& valor, std::int64_t bruto, int escala) {
+    const std::string digitos = comoTexto(bruto, escala);
+    const ValorCampo texto = ValorCampo::DecimalExato(digitos);
+    for (int casas = 0; casas <= 12; ++casas) {
+      for (const bool suprimir : {false, true}) {
+        SCOPED_TRACE(digitos + " " + std::to_string(casas));
+        std::string doValor, doTexto;
+        EXPECT_EQ(valor.AppendDecimal(doValor, casas, ',', suprimir),
+                  texto.AppendDecimal(doTexto, casas, ',', suprimir));
+        EXPECT_EQ(doValor, doTexto);
+      }
+    }
+  };
+  for (const std::int64_t bruto : brutos) {
+    for (const std::int64_t b : {bruto, -bruto}) {
+      conferir(Decimal<0>::FromRaw(b), b, 0);
+      conferir(Decimal<2>::FromRaw(b), b, 2);
+      conferir(Decimal<4>::FromRaw(b), b, 4);
+      conferir(Decimal<10>::FromRaw(b), b, 10);
+    }
   }
 }
 

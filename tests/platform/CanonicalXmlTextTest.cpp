@@ -104,6 +104,41 @@ TEST(CanonicalXmlText, EveryFormOfTheBytesGivesWhatTheParsedTreeCanonicalizesTo)
   }
 }
 
+// Names and character data of every length around a block of sixteen bytes, and every
+// character of a text changed or given a reference, wherever it falls: what the tree gives.
+TEST(CanonicalXmlText, NamesAndTextsOfEveryLengthAndEveryChange) {
+  const std::string inf = "<infNFe versao=\"4.00\" Id=\"NFe1\">";
+  const std::string letras = "abcdefghij0123456789-._ABCDEFGHIJ\xC3\xA9klmnopqrstuvwxyz";
+  std::string nomes;
+  for (std::size_t n = 1; n <= 40; ++n) {
+    if (letras[n - 1] == '\xC3') continue;  // half a character
+    const std::string nome = "e" + letras.substr(0, n);
+    nomes += "<" + nome + " " + nome + "=\"" + std::to_string(n) + "\">" + letras.substr(0, n) +
+             "</" + nome + "><" + nome + "/>";
+  }
+  const std::string texto = kRaiz + inf + nomes + "</infNFe></NFe>";
+  ASSERT_EQ(CanonicalizeElementText(texto, "infNFe"), CanonicoDaLibxml2(texto));
+
+  const std::string dados = "Parafuso sextavado M8 x 40 zincado, caixa com 100 unidades";
+  const std::string antes = kRaiz + inf + "<prod><xProd>";
+  const std::string depois = "</xProd><q>1</q></prod></infNFe></NFe>";
+  const std::string trocas[] = {"x",  " ",        ">",     "\"",     "'",
+                                "\t", "\xC3\xA9", "&amp;", "&#233;", "&gt;"};
+  for (std::size_t i = 0; i <= dados.size(); ++i) {
+    for (const std::string& troca : trocas) {
+      for (const bool inserida : {false, true}) {
+        if (!inserida && i == dados.size()) continue;
+        const std::string outro = dados.substr(0, i) + troca + dados.substr(inserida ? i : i + 1);
+        const std::string doc = antes + outro + depois;
+        SCOPED_TRACE(doc);
+        const std::optional<std::string> canonico = CanonicalizeElementText(doc, "infNFe");
+        ASSERT_TRUE(canonico.has_value());
+        ASSERT_EQ(*canonico, CanonicoDaLibxml2(doc));
+      }
+    }
+  }
+}
+
 // Where the bytes do not say exactly what the tree holds, the text is left to the tree.
 TEST(CanonicalXmlText, TextsWhoseBytesAreNotTheTreeAreLeftToIt) {
   const std::string inf = "<infNFe Id=\"NFe1\">";
