@@ -63,6 +63,19 @@ LaidDocument TZeltNFeDANFeRL::Preparar(const TNFe* NFE, bool pdf) {
   return TfrlDANFeRL::Preparar(*this, Documentos(NFE), Layout(), pdf);
 }
 
+TfrlDANFeRL& TZeltNFeDANFeRL::FormaDoPDF(const TNFe& nfe, std::unique_ptr<TfrlDANFeRL>& avulsa) {
+  if (forma_ && tipoForma_ == TipoDANFE() && forma_->Reaproveitar(nfe)) return *forma_;
+  forma_.reset();
+  std::unique_ptr<TfrlDANFeRL> nova = Layout()(*this, nfe, *fonts_);
+  if (!nova->GuardarDesenho()) {
+    avulsa = std::move(nova);
+    return *avulsa;
+  }
+  forma_ = std::move(nova);
+  tipoForma_ = TipoDANFE();
+  return *forma_;
+}
+
 void TZeltNFeDANFeRL::ImprimirDANFE(const TNFe* NFE) {
   TfrlDANFeRL::Imprimir(*this, Documentos(NFE), Layout());
 }
@@ -72,7 +85,8 @@ void TZeltNFeDANFeRL::ImprimirDANFEPDF(const TNFe* NFE) {
   std::string nomes;
   for (const TNFe* nfe : Documentos(NFE)) {
     std::string arquivo = PathPDF() + OnlyNumbers(nfe->infNFe.ID) + "-nfe.pdf";
-    TfrlDANFeRL::SalvarPDF(*this, *nfe, arquivo, Layout());
+    std::unique_ptr<TfrlDANFeRL> avulsa;
+    TfrlDANFeRL::SalvarPDF(*this, FormaDoPDF(*nfe, avulsa), *nfe, arquivo);
     nomes += (nomes.empty() ? "" : "\r\n") + arquivo;
     // Names gathered so far stay readable when a later document fails.
     SetArquivoPDF(nomes);
@@ -89,8 +103,9 @@ void TZeltNFeDANFeRL::ImprimirDANFEPDFEImprimir(const TNFe* NFE,
   const TNFe& nfe = *documentos.front();
   SetArquivoPDF("");
   const std::string arquivo = PathPDF() + OnlyNumbers(nfe.infNFe.ID) + "-nfe.pdf";
+  std::unique_ptr<TfrlDANFeRL> avulsa;
   const std::optional<LaidDocument> copia =
-      TfrlDANFeRL::SalvarPDFComCopia(*this, nfe, arquivo, Layout());
+      TfrlDANFeRL::SalvarPDFComCopia(*this, FormaDoPDF(nfe, avulsa), nfe, arquivo);
   SetArquivoPDF(arquivo);
   if (antesDeImprimir && !antesDeImprimir()) return;
   if (copia)

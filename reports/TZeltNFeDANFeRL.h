@@ -84,12 +84,17 @@ class TZeltNFeDANFeRL : public TZeltNFeDANFEClass {
 
  private:
   std::vector<const TNFe*> Documentos(const TNFe* NFE);
+  // The form for one document's PDF: the kept one of the layout, taken over for the document,
+  // or a new one (kept when its layout can be kept; else in `avulsa`, for this document only).
+  TfrlDANFeRL& FormaDoPDF(const TNFe& nfe, std::unique_ptr<TfrlDANFeRL>& avulsa);
   TZeltNFe& ComponenteVinculado() const;
 
   std::shared_ptr<ReportFonts> fonts_;
   IPrintSink* sink_ = nullptr;
   TFonte fonte_;
   bool exibeEAN_ = false;
+  std::unique_ptr<TfrlDANFeRL> forma_;
+  TkdwTipoImpressao tipoForma_ = tiRetrato;
 };
 
 }  // namespace jox

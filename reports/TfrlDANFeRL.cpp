@@ -14,18 +14,175 @@
 #include "reports/TZeltNFeDANFeRL.h"
 #include "reports/detail/SaidaFormulario.h"
 #include "reports/engine/PdfDocumentWriter.h"
+#include "reports/engine/ReportBarcode.h"
+#include "reports/engine/ReportImage.h"
 #include "reports/engine/ReportLabel.h"
 #include "reports/engine/ReportLayouter.h"
+#include "reports/engine/ReportLine.h"
 #include "reports/engine/ReportMemo.h"
+#include "reports/engine/ReportShape.h"
 
 namespace jox {
 
 TfrlDANFeRL::TfrlDANFeRL(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, ReportFonts& fonts)
-    : fpNFe(ANFe), fpDANFe(ADANFe), fonts_(fonts) {
+    : fpNFe(&ANFe), fpDANFe(ADANFe), fonts_(fonts) {
   rlNFe_.pageWidth = 794;
   rlNFe_.pageHeight = 1123;
   rlNFe_.creator = "joxPlau";
   rlNFe_.author = "joxPlau";
+}
+
+TfrlDANFeRL::~TfrlDANFeRL() = default;
+
+// The form as designed: the report's settings and order, and each band's fields with a copy of
+// each of its elements.
+struct TfrlDANFeRL::Desenho {
+  struct Banda {
+    ReportBand* banda;
+    std::string name;
+    double height;
+    bool visible, autoExpand, canSplit;
+    double left, width;
+    std::function<bool(BandContext&)> beforePrint;
+    std::function<void(BandContext&)> afterPrint;
+    std::vector<ReportElement*> elementos;
+    std::vector<std::unique_ptr<ReportElement>> copias;
+  };
+  struct Detalhe {
+    ReportDetail* detalhe;
+    ReportDetail copia;
+  };
+  double pageWidth, pageHeight, marginTop, marginBottom, marginLeft, marginRight;
+  std::string title, keywords, subject, author, creator;
+  std::function<void()> beforePrint;
+  std::function<void(LaidPage&)> afterPage;
+  BandReport::Order ordem;
+  std::vector<Banda> bandas;
+  std::vector<Detalhe> detalhes;
+};
+
+namespace {
+
+template <class E>
+bool CopiarSe(const ReportElement& e, std::unique_ptr<ReportElement>& copia) {
+  if (typeid(e) != typeid(E)) return false;
+  copia = std::make_unique<E>(static_cast<const E&>(e));
+  return true;
+}
+
+// A copy of an element of a known kind; nullptr for any other.
+std::unique_ptr<ReportElement> CopiaDoDesenho(const ReportElement& e) {
+  std::unique_ptr<ReportElement> c;
+  CopiarSe<ReportLabel>(e, c) || CopiarSe<ReportMemo>(e, c) || CopiarSe<ReportLine>(e, c) ||
+      CopiarSe<ReportShape>(e, c) || CopiarSe<ReportImage>(e, c) || CopiarSe<ReportBarcode>(e, c);
+  return c;
+}
+
+template <class E>
+bool ReporSe(ReportElement& e, const ReportElement& desenho) {
+  if (typeid(desenho) != typeid(E)) return false;
+  static_cast<E&>(e) = static_cast<const E&>(desenho);
+  return true;
+}
+
+void Repor(ReportElement& e, const ReportElement& desenho) {
+  ReporSe<ReportLabel>(e, desenho) || ReporSe<ReportMemo>(e, desenho) ||
+      ReporSe<ReportLine>(e, desenho) || ReporSe<ReportShape>(e, desenho) ||
+      ReporSe<ReportImage>(e, desenho) || ReporSe<ReportBarcode>(e, desenho);
+}
+
+}  // namespace
+
+bool TfrlDANFeRL::GuardarDesenho() {
+  desenho_.reset();
+  if (!ReiniciarEstado()) return false;
+  auto d = std::make_unique<Desenho>();
+  const BandReport& r = rlNFe_;
+  d->pageWidth = r.pageWidth;
+  d->pageHeight = r.pageHeight;
+  d->marginTop = r.marginTop;
+  d->marginBottom = r.marginBottom;
+  d->marginLeft = r.marginLeft;
+  d->marginRight = r.marginRight;
+  d->title = r.title;
+  d->keywords = r.keywords;
+  d->subject = r.subject;
+  d->author = r.author;
+  d->creator = r.creator;
+  d->beforePrint = r.beforePrint;
+  d->afterPage = r.afterPage;
+  d->ordem = r.SaveOrder();
+  for (const std::unique_ptr<ReportBand>& b : r.AllBands()) {
+    Desenho::Banda& g = d->bandas.emplace_back();
+    g.banda = b.get();
+    g.name = b->name;
+    g.height = b->height;
+    g.visible = b->visible;
+    g.autoExpand = b->autoExpand;
+    g.canSplit = b->canSplit;
+    g.left = b->left;
+    g.width = b->width;
+    g.beforePrint = b->beforePrint;
+    g.afterPrint = b->afterPrint;
+    for (const std::unique_ptr<ReportElement>& e : b->elements) {
+      std::unique_ptr<ReportElement> copia = CopiaDoDesenho(*e);
+      if (!copia) return false;
+      g.elementos.push_back(e.get());
+      g.copias.push_back(std::move(copia));
+    }
+  }
+  for (const std::unique_ptr<ReportDetail>& det : r.AllDetails())
+    d->detalhes.push_back({det.get(), *det});
+  desenho_ = std::move(d);
+  return true;
+}
+
+bool TfrlDANFeRL::Reaproveitar(const TNFe& ANFe) {
+  if (!desenho_ || !ReiniciarEstado()) return false;
+  const Desenho& d = *desenho_;
+  BandReport& r = rlNFe_;
+  if (!r.RestoreOrder(d.ordem)) return false;
+  // The designed elements first, still where they were made: what a preparation added after
+  // them goes.
+  for (const Desenho::Banda& g : d.bandas) {
+    std::vector<std::unique_ptr<ReportElement>>& elementos = g.banda->elements;
+    if (elementos.size() < g.elementos.size()) return false;
+    for (std::size_t i = 0; i < g.elementos.size(); ++i)
+      if (elementos[i].get() != g.elementos[i]) return false;
+  }
+  r.pageWidth = d.pageWidth;
+  r.pageHeight = d.pageHeight;
+  r.marginTop = d.marginTop;
+  r.marginBottom = d.marginBottom;
+  r.marginLeft = d.marginLeft;
+  r.marginRight = d.marginRight;
+  r.title = d.title;
+  r.keywords = d.keywords;
+  r.subject = d.subject;
+  r.author = d.author;
+  r.creator = d.creator;
+  r.beforePrint = d.beforePrint;
+  r.afterPage = d.afterPage;
+  for (const Desenho::Banda& g : d.bandas) {
+    ReportBand& b = *g.banda;
+    b.name = g.name;
+    b.height = g.height;
+    b.visible = g.visible;
+    b.autoExpand = g.autoExpand;
+    b.canSplit = g.canSplit;
+    b.left = g.left;
+    b.width = g.width;
+    b.beforePrint = g.beforePrint;
+    b.afterPrint = g.afterPrint;
+    b.elements.resize(g.elementos.size());
+    for (std::size_t i = 0; i < g.elementos.size(); ++i) Repor(*b.elements[i], *g.copias[i]);
+  }
+  for (const Desenho::Detalhe& det : d.detalhes) *det.detalhe = det.copia;
+  fpAuxDiferencaPDF = 0;
+  fpQuantItens = 0;
+  estreitados_.clear();
+  fpNFe = &ANFe;
+  return true;
 }
 
 LaidDocument TfrlDANFeRL::Preparar(TZeltNFeDANFeRL& ADANFe, const std::vector<const TNFe*>& ANotas,
@@ -76,17 +233,27 @@ void TfrlDANFeRL::SalvarPDF(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, const std
   EscreverPDF(ADANFe, *form, ANFe, AFile);
 }
 
+void TfrlDANFeRL::SalvarPDF(TZeltNFeDANFeRL& ADANFe, TfrlDANFeRL& form, const TNFe& ANFe,
+                            const std::string& AFile) {
+  EscreverPDF(ADANFe, form, ANFe, AFile);
+}
+
 std::optional<LaidDocument> TfrlDANFeRL::SalvarPDFComCopia(TZeltNFeDANFeRL& ADANFe,
                                                            const TNFe& ANFe,
                                                            const std::string& AFile,
                                                            const Fabrica& layout) {
   std::unique_ptr<TfrlDANFeRL> form = layout(ADANFe, ANFe, ADANFe.Fontes());
+  return SalvarPDFComCopia(ADANFe, *form, ANFe, AFile);
+}
+
+std::optional<LaidDocument> TfrlDANFeRL::SalvarPDFComCopia(TZeltNFeDANFeRL& ADANFe,
+                                                           TfrlDANFeRL& form, const TNFe& ANFe,
+                                                           const std::string& AFile) {
   // The document's information as a print has it: the PDF gives it its own.
-  BandReport& r = form->RLNFe();
+  BandReport& r = form.RLNFe();
   const std::string palavras = r.keywords;
   const std::string assunto = r.subject;
-  std::optional<LaidDocument> impressa =
-      form->CopiaImpressa(EscreverPDF(ADANFe, *form, ANFe, AFile));
+  std::optional<LaidDocument> impressa = form.CopiaImpressa(EscreverPDF(ADANFe, form, ANFe, AFile));
   if (impressa) {
     impressa->title = r.title;
     impressa->keywords = palavras;

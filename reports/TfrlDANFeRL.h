@@ -22,11 +22,20 @@ class TZeltNFeDANFeRL;
 class TfrlDANFeRL {
  public:
   TfrlDANFeRL(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, ReportFonts& fonts);
-  virtual ~TfrlDANFeRL() = default;
+  virtual ~TfrlDANFeRL();
   TfrlDANFeRL(const TfrlDANFeRL&) = delete;
   TfrlDANFeRL& operator=(const TfrlDANFeRL&) = delete;
 
   BandReport& RLNFe() { return rlNFe_; }
+
+  // A form kept from document to document: building its hundreds of elements costs as much as
+  // laying them out. GuardarDesenho, right after the form is made, keeps its design; each
+  // Reaproveitar then puts every band and element back as designed, the form's own state as
+  // made, and takes the document, so nothing of the one before can show. False when the form
+  // cannot be kept (a layout whose own state is not known here, an element of an unknown
+  // kind, or bands added since): such a form is made anew for each document.
+  bool GuardarDesenho();
+  bool Reaproveitar(const TNFe& ANFe);
 
   // Makes the form of one layout for one document.
   using Fabrica = std::function<std::unique_ptr<TfrlDANFeRL>(TZeltNFeDANFeRL&, const TNFe&, ReportFonts&)>;
@@ -46,10 +55,16 @@ class TfrlDANFeRL {
   static std::optional<LaidDocument> SalvarPDFComCopia(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe,
                                                        const std::string& AFile,
                                                        const Fabrica& layout);
+  // The same two through a form already made (a kept one, see Reaproveitar).
+  static void SalvarPDF(TZeltNFeDANFeRL& ADANFe, TfrlDANFeRL& form, const TNFe& ANFe,
+                        const std::string& AFile);
+  static std::optional<LaidDocument> SalvarPDFComCopia(TZeltNFeDANFeRL& ADANFe, TfrlDANFeRL& form,
+                                                       const TNFe& ANFe, const std::string& AFile);
   // Prints, or previews with MostraPreview, one document's pages already laid out.
   static void ImprimirCopia(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, const LaidDocument& copia);
 
-  const TNFe& fpNFe;
+  // The document being printed: a kept form takes each document in turn (Reaproveitar).
+  const TNFe* fpNFe;
   TZeltNFeDANFeRL& fpDANFe;
   // Colour of the alternate item rows: a fixed light grey.
   std::uint32_t fpCorDestaqueProdutos = 0xE5E5E5;
@@ -58,6 +73,10 @@ class TfrlDANFeRL {
   int fpQuantItens = 0;
 
  protected:
+  // Puts the layout's own state (what its preparation sets beside the bands) back as the
+  // constructor left it; false when the layout does not know it, and so cannot be kept.
+  virtual bool ReiniciarEstado() { return false; }
+
   // Narrows a value field by fpAuxDiferencaPDF, remembering it and its narrowed width.
   void EstreitarParaPDF(ReportElement& e);
   // The pages a print gives, made of the PDF's pages of this form, taken over rather than
@@ -75,6 +94,10 @@ class TfrlDANFeRL {
     double largura;  // right after it was narrowed
   };
   std::vector<Estreitado> estreitados_;
+
+ private:
+  struct Desenho;
+  std::unique_ptr<Desenho> desenho_;
 };
 
 }  // namespace jox

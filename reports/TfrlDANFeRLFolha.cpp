@@ -141,7 +141,9 @@ ReportBand& TfrlDANFeRLFolha::CriarAvisoHomologacao(double largura) {
   auto& aviso = NovoRotulo(b, "rllHomologacaoPagina", kAvisoHomologacao, 0, 2, largura, 22, Arial(19, true), 0,
                            HAlign::Center);
   aviso.color = 0x999999;
-  b.beforePrint = [this](BandContext& ctx) { return ctx.page > 1 && fpNFe.Ide.tpAmb == taHomologacao; };
+  b.beforePrint = [this](BandContext& ctx) {
+    return ctx.page > 1 && fpNFe->Ide.tpAmb == taHomologacao;
+  };
   return b;
 }
 
@@ -152,13 +154,14 @@ bool TfrlDANFeRLFolha::TituloDosItens(const BandContext& ctx) {
 }
 
 bool TfrlDANFeRLFolha::MostrarCabecalhoItens(const BandContext& ctx) const {
-  return ctx.page == 1 || fpNFe.Det.Count() > 0;
+  return ctx.page == 1 || fpNFe->Det.Count() > 0;
 }
 
 bool TfrlDANFeRLFolha::MostrarISSQN(const BandContext& ctx) const {
   if (ctx.page != 1) return false;
-  const TISSQNtot& t = fpNFe.Total.ISSQNtot;
-  return fpDANFe.ExibeDadosISSQN || ((t.vServ + t.vBC + t.vISS) > Decimal4() && !fpNFe.Emit.IM.empty());
+  const TISSQNtot& t = fpNFe->Total.ISSQNtot;
+  return fpDANFe.ExibeDadosISSQN ||
+         ((t.vServ + t.vBC + t.vISS) > Decimal4() && !fpNFe->Emit.IM.empty());
 }
 
 TfrlDANFeRLFolha::Celula TfrlDANFeRLFolha::CelulaDe(ReportBand& banda, const std::string& nome) {
@@ -208,7 +211,7 @@ ReportBand& TfrlDANFeRLFolha::NovaBandaItens(double altura) {
   subItens_ = &rlNFe_.AddDetail("subItens");
   subItens_->record = [this](int i) {
     FNumItem = i;
-    return i < fpNFe.Det.Count();
+    return i < fpNFe->Det.Count();
   };
   ReportBand& b = rlNFe_.AddDetailBand(*subItens_, "rlbItens", altura);
   b.autoExpand = true;
@@ -273,17 +276,17 @@ void TfrlDANFeRLFolha::PreencherCreditos() {
   sistema.visible = !fpDANFe.Sistema.empty();
   sistema.text = fpDANFe.Sistema;
   adicionais.Get<ReportLabel>("rllHomologacao").text =
-      fpNFe.Ide.tpAmb == taHomologacao ? kAvisoHomologacao : "";
+      fpNFe->Ide.tpAmb == taHomologacao ? kAvisoHomologacao : "";
 }
 
 std::string TfrlDANFeRLFolha::TextoRecebemoDe(const std::string& modelo) const {
-  return ReplaceAll(modelo, "%s", fpNFe.Emit.xNome);
+  return ReplaceAll(modelo, "%s", fpNFe->Emit.xNome);
 }
 
 std::string TfrlDANFeRLFolha::TextoResumoCanhoto() const {
   if (!fpDANFe.TextoResumoCanhoto.empty()) return fpDANFe.TextoResumoCanhoto;
-  return "EMISSÃO: " + Data(fpNFe.Ide.dEmi) + "  -  DEST. / REM.: " + fpNFe.Dest.xNome +
-         "  -  VALOR TOTAL: R$ " + Dinheiro(fpNFe.Total.ICMSTot.vNF);
+  return "EMISSÃO: " + Data(fpNFe->Ide.dEmi) + "  -  DEST. / REM.: " + fpNFe->Dest.xNome +
+         "  -  VALOR TOTAL: R$ " + Dinheiro(fpNFe->Total.ICMSTot.vNF);
 }
 
 void TfrlDANFeRLFolha::AplicarStatus() {
@@ -296,8 +299,8 @@ void TfrlDANFeRLFolha::AplicarStatus() {
   faixa.visible = false;
   marca.text.clear();
   protocolo.visible = legendaProtocolo.visible = true;
-  const int cStat = fpNFe.procNFe.cStat;
-  const TkdwTipoEmissao tpEmis = fpNFe.Ide.tpEmis;
+  const int cStat = fpNFe->procNFe.cStat;
+  const TkdwTipoEmissao tpEmis = fpNFe->Ide.tpEmis;
   auto mostrarBarra = [&](const std::string& texto) {
     faixa.visible = true;
     barra.text = texto;
@@ -316,7 +319,7 @@ void TfrlDANFeRLFolha::AplicarStatus() {
     marca.text = "NF-e DENEGADA";
     mostrarBarra("NF-e DENEGADA");
   } else {
-    marca.text = fpNFe.procNFe.xMotivo;
+    marca.text = fpNFe->procNFe.xMotivo;
     protocolo.visible = legendaProtocolo.visible = false;
   }
   marca.visible = !marca.text.empty();
@@ -324,14 +327,14 @@ void TfrlDANFeRLFolha::AplicarStatus() {
   // Contingency notice above the items.
   ReportBand& aviso = Banda("rlbAvisoContingencia");
   const bool dpec = tpEmis == teDPEC;
-  aviso.visible = tpEmis != teNormal && (!dpec || fpNFe.procNFe.nProt.empty());
+  aviso.visible = tpEmis != teNormal && (!dpec || fpNFe->procNFe.nProt.empty());
   aviso.Get<ReportLabel>("rllAvisoContingencia").text =
       dpec ? "DANFE impresso em contingência - DPEC regularmente recebida pela Receita Federal do Brasil"
            : "DANFE em Contingência - Impresso em decorrência de problemas técnicos";
   auto& dados = aviso.Get<ReportLabel>("rllDadosContingencia");
-  dados.text = fpNFe.Ide.dhCont > 0 && !fpNFe.Ide.xJust.empty()
-                   ? "Data / Hora da entrada em contingência: " + DataHora(fpNFe.Ide.dhCont) +
-                         " Motivo contingência: " + fpNFe.Ide.xJust
+  dados.text = fpNFe->Ide.dhCont > 0 && !fpNFe->Ide.xJust.empty()
+                   ? "Data / Hora da entrada em contingência: " + DataHora(fpNFe->Ide.dhCont) +
+                         " Motivo contingência: " + fpNFe->Ide.xJust
                    : "";
 }
 
@@ -349,12 +352,12 @@ void TfrlDANFeRLFolha::AjustarChave(double direitaCaixa) {
 
 void TfrlDANFeRLFolha::PreencherIdentificacao() {
   ReportBand& e = Banda("rlbEmitente");
-  const TIde& ide = fpNFe.Ide;
-  const std::string chave = OnlyNumbers(fpNFe.infNFe.ID);
+  const TIde& ide = fpNFe->Ide;
+  const std::string chave = OnlyNumbers(fpNFe->infNFe.ID);
   e.Get<ReportLabel>("rllNatOperacao").text = ide.natOp;
-  e.Get<ReportLabel>("rllInscricaoEstadual").text = fpNFe.Emit.IE;
-  e.Get<ReportLabel>("rllInscrEstSubst").text = fpNFe.Emit.IEST;
-  e.Get<ReportLabel>("rllEmitCNPJ").text = FormatCNPJCPF(fpNFe.Emit.CNPJCPF);
+  e.Get<ReportLabel>("rllInscricaoEstadual").text = fpNFe->Emit.IE;
+  e.Get<ReportLabel>("rllInscrEstSubst").text = fpNFe->Emit.IEST;
+  e.Get<ReportLabel>("rllEmitCNPJ").text = FormatCNPJCPF(fpNFe->Emit.CNPJCPF);
   e.Get<ReportLabel>("rllTipoEntradaSaida").text = TipoNFeToCodigo(ide.tpNF);
   e.Get<ReportLabel>("rllNumNF").text = TextoNumero();
   e.Get<ReportLabel>("rllSerie").text = TextoSerie();
@@ -373,13 +376,13 @@ void TfrlDANFeRLFolha::PreencherIdentificacao() {
   };
   auto& legenda = e.Get<ReportLabel>("rllProtocoloLegenda");
   auto& valor = e.Get<ReportLabel>("rllProtocolo");
-  const TProcNFe& proc = fpNFe.procNFe;
+  const TProcNFe& proc = fpNFe->procNFe;
   const std::string protocolo = proc.nProt + " " + (proc.dhRecbto == 0 ? std::string() : DataHora(proc.dhRecbto));
   legenda.text = "PROTOCOLO DE AUTORIZAÇÃO DE USO";
   switch (ide.tpEmis) {
     case teContingencia:
     case teFSDA: {
-      const std::string contingencia = TZeltNFe::GerarChaveContingencia(fpNFe);
+      const std::string contingencia = TZeltNFe::GerarChaveContingencia(*fpNFe);
       fs.visible = true;
       fs.data = contingencia;
       mostrarPortal(false, false);
@@ -409,7 +412,7 @@ void TfrlDANFeRLFolha::PreencherIdentificacao() {
 
 void TfrlDANFeRLFolha::PreencherEmitente(const std::string& antesDoCEP) {
   ReportBand& e = Banda("rlbEmitente");
-  const TEmit& emitente = fpNFe.Emit;
+  const TEmit& emitente = fpNFe->Emit;
   const TenderEmit& end = emitente.EnderEmit;
   e.Get<ReportMemo>("rlmEmitente").text = fpDANFe.ManterNomeImpresso(emitente.xNome, emitente.xFant);
   std::string linha1 = Trim(end.xLgr);
@@ -426,28 +429,28 @@ void TfrlDANFeRLFolha::PreencherEmitente(const std::string& antesDoCEP) {
 
 void TfrlDANFeRLFolha::PreencherDestinatario() {
   ReportBand& d = Banda("rlbDestinatario");
-  const TDest& dest = fpNFe.Dest;
+  const TDest& dest = fpNFe->Dest;
   const TenderDest& end = dest.EnderDest;
   auto set = [&d](const char* nome, const std::string& texto) { d.Get<ReportLabel>(nome).text = texto; };
   set("rllDestNome", dest.xNome);
   set("rllDestCNPJ", !dest.idEstrangeiro.empty() ? dest.idEstrangeiro : FormatCNPJCPF(dest.CNPJCPF));
-  set("rllEmissao", Data(fpNFe.Ide.dEmi));
+  set("rllEmissao", Data(fpNFe->Ide.dEmi));
   set("rllDestEndereco", Endereco(end.xLgr, end.nro, end.xCpl.empty() ? "" : " " + end.xCpl));
   set("rllDestBairro", end.xBairro);
   set("rllDestCEP", end.CEP > 0 ? FormatCEP(end.CEP) : "");
-  set("rllDataSaida", Data(fpNFe.Ide.dSaiEnt));
+  set("rllDataSaida", Data(fpNFe->Ide.dSaiEnt));
   set("rllDestCidade", end.xMun);
   set("rllDestFone", FormatPhone(end.fone));
   set("rllDestUF", end.UF);
   set("rllDestIE", dest.IE);
   // Layout 2.00 kept the hour apart; later layouts carry it in the date.
-  TDateTime hora = fpNFe.infNFe.Versao() < 3.0 ? fpNFe.Ide.hSaiEnt : TimeOf(fpNFe.Ide.dSaiEnt);
+  TDateTime hora = fpNFe->infNFe.Versao() < 3.0 ? fpNFe->Ide.hSaiEnt : TimeOf(fpNFe->Ide.dSaiEnt);
   set("rllHoraSaida", TimeOf(hora) == 0 ? "" : FormatDateTime("hh:nn:ss", hora));
 }
 
 void TfrlDANFeRLFolha::PreencherTotais() {
   ReportBand& t = Banda("rlbImposto");
-  const TICMSTot& tot = fpNFe.Total.ICMSTot;
+  const TICMSTot& tot = fpNFe->Total.ICMSTot;
   auto set = [&t](const char* nome, const Decimal4& v) { t.Get<ReportLabel>(nome).text = Dinheiro(v); };
   set("rllBaseICMS", tot.vBC);
   set("rllValorICMS", tot.vICMS);
@@ -465,8 +468,8 @@ void TfrlDANFeRLFolha::PreencherTotais() {
 
 void TfrlDANFeRLFolha::PreencherISSQN() {
   ReportBand& b = Banda("rlbISSQN");
-  const TISSQNtot& t = fpNFe.Total.ISSQNtot;
-  b.Get<ReportLabel>("rllISSQNInscricao").text = fpNFe.Emit.IM;
+  const TISSQNtot& t = fpNFe->Total.ISSQNtot;
+  b.Get<ReportLabel>("rllISSQNInscricao").text = fpNFe->Emit.IM;
   b.Get<ReportLabel>("rllISSQNValorServicos").text = Dinheiro(t.vServ);
   b.Get<ReportLabel>("rllISSQNBaseCalculo").text = Dinheiro(t.vBC);
   b.Get<ReportLabel>("rllISSQNValor").text = Dinheiro(t.vISS);
@@ -474,10 +477,11 @@ void TfrlDANFeRLFolha::PreencherISSQN() {
 
 void TfrlDANFeRLFolha::PreencherTransporte() {
   ReportBand& b = Banda("rlbTransp");
-  const TTransp& tr = fpNFe.Transp;
+  const TTransp& tr = fpNFe->Transp;
   auto set = [&b](const std::string& nome, const std::string& texto) { b.Get<ReportLabel>(nome).text = texto; };
   set("rllTransNome", tr.Transporta.xNome);
-  set("rllTransModFrete", ModalidadeFreteToDescricao(tr.modFrete, fpNFe.infNFe.Versao() >= 4.0 ? ve400 : ve310));
+  set("rllTransModFrete",
+      ModalidadeFreteToDescricao(tr.modFrete, fpNFe->infNFe.Versao() >= 4.0 ? ve400 : ve310));
   set("rllTransCodigoANTT", tr.veicTransp.RNTC);
   set("rllTransPlaca", tr.veicTransp.placa);
   set("rllTransUFPlaca", tr.veicTransp.UF);
@@ -512,17 +516,19 @@ void TfrlDANFeRLFolha::PreencherTransporte() {
 }
 
 void TfrlDANFeRLFolha::PreencherLocal(ReportBand& b, const std::string& prefixo, bool retirada) {
-  if (retirada) PreencherCamposLocal(b, prefixo, fpNFe.Retirada);
-  else PreencherCamposLocal(b, prefixo, fpNFe.Entrega);
+  if (retirada)
+    PreencherCamposLocal(b, prefixo, fpNFe->Retirada);
+  else
+    PreencherCamposLocal(b, prefixo, fpNFe->Entrega);
 }
 
 void TfrlDANFeRLFolha::PreencherFatura(ReportBand& b, const std::string& pagamentoAVista) {
-  const TFat& fat = fpNFe.Cobr.Fat;
+  const TFat& fat = fpNFe->Cobr.Fat;
   const bool temFatura = !fat.nFat.empty();
   std::string pagamento = "DADOS DA FATURA";
   bool mostra = fpDANFe.ExibeCampoFatura && temFatura;
-  if (fpNFe.infNFe.Versao() < 4.0 && fpDANFe.ExibeCampoFatura) {
-    switch (fpNFe.Ide.indPag) {
+  if (fpNFe->infNFe.Versao() < 4.0 && fpDANFe.ExibeCampoFatura) {
+    switch (fpNFe->Ide.indPag) {
       case ipVista:
         pagamento = pagamentoAVista;
         mostra = true;
@@ -555,7 +561,7 @@ void TfrlDANFeRLFolha::PreencherFatura(ReportBand& b, const std::string& pagamen
 }
 
 void TfrlDANFeRLFolha::PreencherDuplicatas(ReportBand& b, const GradeDuplicatas& g, const FontSpec& fonte) {
-  const auto& dups = fpNFe.Cobr.Dup;
+  const auto& dups = fpNFe->Cobr.Dup;
   b.visible = dups.Count() > 0;
   for (int i = 0; i < dups.Count(); ++i) {
     const TDupCollectionItem& dup = dups.Items(i);
@@ -595,15 +601,25 @@ void TfrlDANFeRLFolha::PreencherDuplicatas(ReportBand& b, const GradeDuplicatas&
   b.height = moldura + g.alemMoldura;
 }
 
+void TfrlDANFeRLFolha::ReiniciarFolha() {
+  FNumItem = 0;
+  FRecebemoDe.clear();
+  textoComplementar_.clear();
+  colunaDesconto_ = true;
+  L_ = 30;
+  volumesExtras_ = 0;
+  marcaDagua_.reset();
+}
+
 void TfrlDANFeRLFolha::IniciarPreparacao() {
   TDFeReportBandas::AjustarMargem(rlNFe_, fpDANFe);
   L_ = std::max(1, fpDANFe.AltLinhaComun);
 }
 
 void TfrlDANFeRLFolha::ConcluirPreparacao() {
-  fpQuantItens = fpNFe.Det.Count();
+  fpQuantItens = fpNFe->Det.Count();
   ExpandirDadosAdicionais();
-  rlNFe_.title = OnlyNumbers(fpNFe.infNFe.ID);
+  rlNFe_.title = OnlyNumbers(fpNFe->infNFe.ID);
 }
 
 void TfrlDANFeRLFolha::PreencherTextosCanhoto(std::string& frase, ReportLabel& numero, ReportLabel& serie) {
@@ -683,7 +699,7 @@ void TfrlDANFeRLFolha::ParaCadaTexto(ReportBand& b,
 void TfrlDANFeRLFolha::AjustarColunasValores(const ColunasValores& d) {
   ReportBand& cab = Banda("rlbCabecalhoItens");
   ReportBand& item = Banda("rlbItens");
-  colunaDesconto_ = fpDANFe.ManterColunaDesconto(fpNFe.Total.ICMSTot.vDesc.ToDouble());
+  colunaDesconto_ = fpDANFe.ManterColunaDesconto(fpNFe->Total.ICMSTot.vDesc.ToDouble());
   auto& qtd = item.Get<ReportMemo>("txtQuantidade");
   auto& unit = item.Get<ReportMemo>("txtValorUnitario");
   auto& total = item.Get<ReportLabel>("txtValorTotal");
@@ -774,7 +790,7 @@ void TfrlDANFeRLFolha::AjustarImposto(const GeometriaImposto& g) {
   auto* linha = t.Find("rldImpostoLinha");
   linha->top = g.topo + L;
   t.Find("rlsTotalNota")->SetBounds(g.xTotal, g.topo + L + 1, g.larguraTotal, L - 1);
-  const bool tributos = fpNFe.Total.ICMSTot.vTotTrib > Decimal4();
+  const bool tributos = fpNFe->Total.ICMSTot.vTotTrib > Decimal4();
   const std::vector<double>& divisores1 = tributos ? g.comTributos : g.semTributos;
   for (int i = 0; i < 5; ++i) {
     auto* l = t.Find("rldImposto1_" + std::to_string(i));
@@ -814,7 +830,7 @@ void TfrlDANFeRLFolha::AjustarCabecalhoItens(double fonteCSOSN, double fonteCST)
   ReportBand& cab = Banda("rlbCabecalhoItens");
   // "CSOSN" needs a smaller letter to fit the narrow column.
   auto& cst = cab.Get<ReportMemo>("rllCabCST");
-  const bool simples = fpNFe.Emit.CRT == crtSimplesNacional;
+  const bool simples = fpNFe->Emit.CRT == crtSimplesNacional;
   cst.text = simples ? "CSOSN" : "CST";
   cst.font.size = simples ? fonteCSOSN : fonteCST;
   if (fpDANFe.ImprimeDescPorPercentual) {
@@ -831,7 +847,7 @@ void TfrlDANFeRLFolha::AjustarCabecalhoItens(double fonteCSOSN, double fonteCST)
 }
 
 void TfrlDANFeRLFolha::CarregarInformacoesComplementares() {
-  textoComplementar_ = fpDANFe.ManterInformacoesDadosAdicionais(fpNFe);
+  textoComplementar_ = fpDANFe.ManterInformacoesDadosAdicionais(*fpNFe);
 }
 
 void TfrlDANFeRLFolha::DividirInformacoesComplementares() {
@@ -839,7 +855,7 @@ void TfrlDANFeRLFolha::DividirInformacoesComplementares() {
   auto& pagina1 = adicionais.Get<ReportMemo>("rlmDadosAdicionais");
   ReportBand& continuacao = Banda("rlbContinuacaoInformacoesComplementares");
   auto& memo = continuacao.Get<ReportMemo>("rlmContinuacaoDadosAdicionais");
-  adicionais.Get<ReportMemo>("rlmDadosFisco").text = fpNFe.procNFe.xMsg;
+  adicionais.Get<ReportMemo>("rlmDadosFisco").text = fpNFe->procNFe.xMsg;
   const std::string& F = textoComplementar_;
   const double lh = fonts_.LineHeight(pagina1.font);
   auto cabe = [&](std::string_view texto) {
@@ -907,15 +923,16 @@ const TfrlDANFeRLFolha::CelulasItem& TfrlDANFeRLFolha::Celulas() {
 bool TfrlDANFeRLFolha::PreencherItem() {
   // Every row looks its cells up once per document, not by name for each item.
   const CelulasItem& c = Celulas();
-  const TDetCollectionItem& item = fpNFe.Det.Items(FNumItem);
+  const TDetCollectionItem& item = fpNFe->Det.Items(FNumItem);
   const TProd& p = item.Prod;
   const TICMS& icms = item.Imposto.ICMS;
   c.codigo->text = CodigoItem(p);
   if (c.ean) c.ean->text = p.cEAN;
-  c.descricao->text = fpDANFe.ManterXProd(fpNFe, FNumItem);
+  c.descricao->text = fpDANFe.ManterXProd(*fpNFe, FNumItem);
   c.ncm->text = p.NCM;
   c.cfop->text = p.CFOP;
-  c.cst->text = OrigemMercadoriaToCodigo(icms.orig) + fpDANFe.ManterCst(fpNFe.Emit.CRT, icms.CSOSN, icms.CST);
+  c.cst->text = OrigemMercadoriaToCodigo(icms.orig) +
+                fpDANFe.ManterCst(fpNFe->Emit.CRT, icms.CSOSN, icms.CST);
   std::string unidade, quantidade, unitario;
   switch (fpDANFe.ImprimeValor) {
     case iuTributavel:
@@ -965,7 +982,7 @@ bool TfrlDANFeRLFolha::PreencherItem() {
 }
 
 bool TfrlDANFeRLFolha::PreencherInfAdItem() {
-  const TDetCollectionItem& item = fpNFe.Det.Items(FNumItem);
+  const TDetCollectionItem& item = fpNFe->Det.Items(FNumItem);
   std::string texto = ReplaceAll(Trim(item.infAdProd), ";", "\r\n");
   Celulas().infAd->text = texto;
   return !texto.empty() && fpDANFe.ExibeInforAdicProduto == infSeparadamente;

@@ -159,6 +159,8 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   void PreencherDuplicatas(ReportBand& b, const GradeDuplicatas& grade, const FontSpec& fonte);
   // Start and end of the preparation: margins and row height; items count, the growing
   // additional data and the job's title.
+  // The state above the bands as the constructor leaves it, for a layout that keeps its form.
+  void ReiniciarFolha();
   void IniciarPreparacao();
   void ConcluirPreparacao();
   // The stub's receipt sentence with the issuer's name, number and series; and its summary.

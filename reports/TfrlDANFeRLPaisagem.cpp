@@ -532,10 +532,12 @@ namespace jox {
 // Preparation.
 
 std::string TfrlDANFeRLPaisagem::TextoNumero() const {
-  return "Nº " + FormatarNumeroBR(static_cast<double>(fpNFe.Ide.nNF), "000,000,000");
+  return "Nº " + FormatarNumeroBR(static_cast<double>(fpNFe->Ide.nNF), "000,000,000");
 }
 
-std::string TfrlDANFeRLPaisagem::TextoSerie() const { return "SÉRIE " + std::to_string(fpNFe.Ide.serie); }
+std::string TfrlDANFeRLPaisagem::TextoSerie() const {
+  return "SÉRIE " + std::to_string(fpNFe->Ide.serie);
+}
 
 std::string TfrlDANFeRLPaisagem::CodigoItem(const TProd& p) const { return p.cProd; }
 
@@ -800,7 +802,8 @@ void TfrlDANFeRLPaisagem::PreencherDuplicatas() {
   fonte.size = 9;
   if (fpDANFe.Fonte().Nome == nfCourierNew) ReduzirPontos(fonte, 1);
   TfrlDANFeRLFolha::PreencherDuplicatas(b, {5, 35, 193, 15, 12, 70, 71, 57, 129, 60, 27, 1}, fonte);
-  b.Get<ReportLabel>("rllTituloDuplicatas1").text = fpNFe.Cobr.Dup.Count() < 6 ? "DUPL" : "DUPLICATA";
+  b.Get<ReportLabel>("rllTituloDuplicatas1").text =
+      fpNFe->Cobr.Dup.Count() < 6 ? "DUPL" : "DUPLICATA";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -862,7 +865,7 @@ void TfrlDANFeRLPaisagem::PosicionarMarcaDagua(LaidPage& page) {
   if (!marcaDagua_) return;
   double topo = 427;
   if (page.number > 1) {
-    if (fpNFe.Det.Count() == 0) return;
+    if (fpNFe->Det.Count() == 0) return;
     topo = 300;
   }
   const LaidBand* referencia = page.Band("rlbCabecalhoItens");

@@ -398,9 +398,13 @@ void TfrlDANFeRLRetrato::CriarDadosAdicionais() {
 // ---------------------------------------------------------------------------------------------
 // Preparation: the document fills the form.
 
-std::string TfrlDANFeRLRetrato::TextoNumero() const { return "Nº " + IntToZeroPadded(fpNFe.Ide.nNF, 9); }
+std::string TfrlDANFeRLRetrato::TextoNumero() const {
+  return "Nº " + IntToZeroPadded(fpNFe->Ide.nNF, 9);
+}
 
-std::string TfrlDANFeRLRetrato::TextoSerie() const { return "SÉRIE " + IntToZeroPadded(fpNFe.Ide.serie, 3); }
+std::string TfrlDANFeRLRetrato::TextoSerie() const {
+  return "SÉRIE " + IntToZeroPadded(fpNFe->Ide.serie, 3);
+}
 
 std::string TfrlDANFeRLRetrato::CodigoItem(const TProd& p) const { return fpDANFe.ManterCodigo(p.cEAN, p.cProd); }
 
@@ -645,7 +649,7 @@ void TfrlDANFeRLRetrato::MontarCanhotoBarra() {
   const double grupo = resumo ? std::trunc(linha / 2) - 5 : 1;
   PosicionarLinhaCanhoto(b, "Barra", linha, 1);
   auto& barras = b.Get<ReportBarcode>("rlbCodigoBarrasCanhoto");
-  barras.data = OnlyNumbers(fpNFe.infNFe.ID);
+  barras.data = OnlyNumbers(fpNFe->infNFe.ID);
   barras.top = linha + 3;
   barras.height = std::min(40.0, b.height - linha - 5);
   b.Find("rldCanhotoBarraNumero")->height = b.height;

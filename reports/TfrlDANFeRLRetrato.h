@@ -55,6 +55,11 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRLFolha {
   void MontarCanhotoBarra();
   void AplicarLogoEmCima();
 
+  bool ReiniciarEstado() override {
+    ReiniciarFolha();
+    return true;
+  }
+
   std::string TextoNumero() const override;
   std::string TextoSerie() const override;
   std::string CodigoItem(const TProd& p) const override;

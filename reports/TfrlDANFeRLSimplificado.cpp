@@ -136,7 +136,7 @@ void TfrlDANFeRLSimplificado::CriarItens() {
   ReportDetail& d = rlNFe_.AddDetail("subItens");
   d.record = [this](int i) {
     FNumItem = i;
-    return i < fpNFe.Det.Count();
+    return i < fpNFe->Det.Count();
   };
   ReportBand& b = rlNFe_.AddDetailBand(d, "rlb05b_Desc_Itens", 31);
   b.autoExpand = true;
@@ -224,11 +224,12 @@ namespace jox {
 // Filling.
 
 void TfrlDANFeRLSimplificado::RLNFeBeforePrint() {
-  rlNFe_.title = "NF-e: " + FormatarNumeroBR(static_cast<double>(fpNFe.Ide.nNF), "000,000,000");
+  rlNFe_.title = "NF-e: " + FormatarNumeroBR(static_cast<double>(fpNFe->Ide.nNF), "000,000,000");
   TDFeReportBandas::AjustarMargem(rlNFe_, fpDANFe);
   AjustarLargura();
   // The column header prints before the first item: its caption follows the regime now.
-  Banda("rlb05a_Cab_Itens").Get<ReportLabel>("rlCST").text = fpNFe.Emit.CRT == crtSimplesNacional ? "Csosn" : "Cst";
+  Banda("rlb05a_Cab_Itens").Get<ReportLabel>("rlCST").text =
+      fpNFe->Emit.CRT == crtSimplesNacional ? "Csosn" : "Cst";
   PreencherCobranca();
 }
 
@@ -248,13 +249,13 @@ void TfrlDANFeRLSimplificado::AjustarLargura() {
 
 bool TfrlDANFeRLSimplificado::rlb01_ChaveBeforePrint() {
   ReportBand& b = Banda("rlb01_Chave");
-  const std::string chave = OnlyNumbers(fpNFe.infNFe.ID);
+  const std::string chave = OnlyNumbers(fpNFe->infNFe.ID);
   b.Get<ReportBarcode>("RLBarcode1").data = chave;
   b.Get<ReportLabel>("RLlChave").text = FormatAccessKey(chave);
-  const TProcNFe& proc = fpNFe.procNFe;
+  const TProcNFe& proc = fpNFe->procNFe;
   auto& descricao = b.Get<ReportLabel>("RLlDescricao");
   descricao.text = "Protocolo de Autorização:";
-  if (fpNFe.Ide.tpEmis == teNormal || fpNFe.Ide.tpEmis == teSCAN) {
+  if (fpNFe->Ide.tpEmis == teNormal || fpNFe->Ide.tpEmis == teSCAN) {
     if (proc.cStat == 100 || proc.cStat == 150) descricao.text = "Protocolo de Autorização";
     else if (Cancelado(proc.cStat)) descricao.text = "Protocolo de Homologação de Cancelamento";
     else if (Denegado(proc.cStat)) descricao.text = "Protocolo de Denegação de Uso";
@@ -291,7 +292,7 @@ bool TfrlDANFeRLSimplificado::RLb02_EmitenteBeforePrint() {
   }
   // The memo fills the band down to its foot and grows it only when its text needs more.
   memo.height = std::max(13.0, b.height - memo.top - 2);
-  const TEmit& e = fpNFe.Emit;
+  const TEmit& e = fpNFe->Emit;
   const TenderEmit& end = e.EnderEmit;
   memo.text = fpDANFe.ManterNomeImpresso(e.xNome, e.xFant) + "\r\n" +
               Endereco(end.xLgr, end.nro, end.xCpl, end.xBairro, end.xMun, end.UF) + "\r\nCNPJ: " +
@@ -301,7 +302,7 @@ bool TfrlDANFeRLSimplificado::RLb02_EmitenteBeforePrint() {
 
 bool TfrlDANFeRLSimplificado::RLb03_DadosGeraisBeforePrint() {
   ReportBand& b = Banda("RLb03_DadosGerais");
-  const TIde& ide = fpNFe.Ide;
+  const TIde& ide = fpNFe->Ide;
   if (ide.tpEmis == teContingencia || ide.tpEmis == teFSDA)
     b.Get<ReportLabel>("RLlTipoEmissao").text = "CONTINGENCIA FS-DA";
   b.Get<ReportLabel>("RLlEntradaSaida").text = TipoNFeToCodigo(ide.tpNF);
@@ -313,19 +314,19 @@ bool TfrlDANFeRLSimplificado::RLb03_DadosGeraisBeforePrint() {
 
 bool TfrlDANFeRLSimplificado::RLb04_DestinatarioBeforePrint() {
   ReportBand& b = Banda("RLb04_Destinatario");
-  const TDest& d = fpNFe.Dest;
+  const TDest& d = fpNFe->Dest;
   const TenderDest& end = d.EnderDest;
   b.Get<ReportMemo>("RLmDestinatario").text = d.xNome + "\r\n" +
                                               Endereco(end.xLgr, end.nro, end.xCpl, end.xBairro, end.xMun, end.UF) +
                                               "\r\nCPF/CNPJ: " + FormatCNPJCPF(d.CNPJCPF) + " IE: " + d.IE;
   // The later message replaces the earlier; a cancelled or denied document says so whatever
   // else applies, contingency included.
-  const int cStat = fpNFe.procNFe.cStat;
+  const int cStat = fpNFe->procNFe.cStat;
   std::string mensagem;
-  if (fpNFe.Ide.tpAmb == taHomologacao) mensagem = "HOMOLOGAÇÂO - SEM VALOR FISCAL";
+  if (fpNFe->Ide.tpAmb == taHomologacao) mensagem = "HOMOLOGAÇÂO - SEM VALOR FISCAL";
   if (cStat > 0 && cStat != 100 && cStat != 150 && !Cancelado(cStat) && !Denegado(cStat))
-    mensagem = fpNFe.procNFe.xMotivo;
-  if (fpNFe.Ide.tpEmis == teContingencia || fpNFe.Ide.tpEmis == teFSDA)
+    mensagem = fpNFe->procNFe.xMotivo;
+  if (fpNFe->Ide.tpEmis == teContingencia || fpNFe->Ide.tpEmis == teFSDA)
     mensagem = "DANFE em Contingencia - impresso em decorrencia de problemas tecnicos";
   if (fpDANFe.Cancelada() || Cancelado(cStat)) mensagem = "NF-e CANCELADA";
   else if (Denegado(cStat)) mensagem = "NF-e DENEGADA";
@@ -343,7 +344,7 @@ std::string TfrlDANFeRLSimplificado::DescricaoComInfAd(const std::string& xProd,
 
 bool TfrlDANFeRLSimplificado::rlb05b_Desc_ItensBeforePrint() {
   ReportBand& b = Banda("rlb05b_Desc_Itens");
-  const TDetCollectionItem& item = fpNFe.Det.Items(FNumItem);
+  const TDetCollectionItem& item = fpNFe->Det.Items(FNumItem);
   const TProd& p = item.Prod;
   const TICMS& icms = item.Imposto.ICMS;
   b.Get<ReportLabel>("RLlItem").text = IntToZeroPadded(FNumItem + 1, 3);
@@ -351,7 +352,7 @@ bool TfrlDANFeRLSimplificado::rlb05b_Desc_ItensBeforePrint() {
   b.Get<ReportMemo>("RLmDescricao").text = DescricaoComInfAd(p.xProd, item.infAdProd);
   b.Get<ReportLabel>("RLlQuantidade").text = fpDANFe.FormatarQuantidade(p.qCom.ToDouble(), true);
   b.Get<ReportLabel>("RLlCFOP").text = p.CFOP;
-  const bool simples = fpNFe.Emit.CRT == crtSimplesNacional;
+  const bool simples = fpNFe->Emit.CRT == crtSimplesNacional;
   b.Get<ReportLabel>("RLlCST").text =
       OrigemMercadoriaToCodigo(icms.orig) + (simples ? CSOSNIcmsToCodigo(icms.CSOSN) : CSTIcmsToCodigo(icms.CST));
   b.Get<ReportLabel>("RLlValorUnitario").text = fpDANFe.FormatarValorUnitario(p.vUnCom);
@@ -364,12 +365,12 @@ bool TfrlDANFeRLSimplificado::RLb06a_TotaisBeforePrint() {
   ReportBand& b = Banda("rlb06a_Totais");
   b.Get<ReportMemo>("RLmTotaisLegendas").text = "Qtde Total de Itens\r\nValor Total";
   b.Get<ReportMemo>("RLmTotaisValores").text =
-      std::to_string(fpNFe.Det.Count()) + "\r\n" + Dinheiro(fpNFe.Total.ICMSTot.vNF);
+      std::to_string(fpNFe->Det.Count()) + "\r\n" + Dinheiro(fpNFe->Total.ICMSTot.vNF);
   return true;
 }
 
 bool TfrlDANFeRLSimplificado::RLb06b_TributosBeforePrint() {
-  const TICMSTot& t = fpNFe.Total.ICMSTot;
+  const TICMSTot& t = fpNFe->Total.ICMSTot;
   const double vNF = t.vNF.ToDouble();
   const double percentual = vNF > 0 ? t.vTotTrib.ToDouble() / vNF * 100 : 0;
   Banda("rlb06b_Tributos").Get<ReportMemo>("rllTributos").text =
@@ -384,12 +385,12 @@ void TfrlDANFeRLSimplificado::PreencherCobranca() {
 
 void TfrlDANFeRLSimplificado::PreencherFatura() {
   ReportBand& b = Banda("rlbFaturaReal");
-  const TFat& fat = fpNFe.Cobr.Fat;
+  const TFat& fat = fpNFe->Cobr.Fat;
   const bool temFatura = !fat.nFat.empty();
   std::string pagamento = "Fatura";
   bool mostra = fpDANFe.ExibeCampoFatura && temFatura;
-  if (fpNFe.infNFe.Versao() < 4.0) {
-    switch (fpNFe.Ide.indPag) {
+  if (fpNFe->infNFe.Versao() < 4.0) {
+    switch (fpNFe->Ide.indPag) {
       case ipVista:
         pagamento = "PAGAMENTO A VISTA";
         mostra = fpDANFe.ExibeCampoFatura;
@@ -418,7 +419,7 @@ void TfrlDANFeRLSimplificado::PreencherFatura() {
 
 void TfrlDANFeRLSimplificado::PreencherDuplicatas() {
   ReportBand& b = Banda("rlbFatura");
-  b.visible = fpNFe.Cobr.Dup.Count() > 0;
+  b.visible = fpNFe->Cobr.Dup.Count() > 0;
   if (!b.visible) return;
   // Every instalment prints: the band is as tall as its rows.
   const int n = CarregarDuplicatas();
@@ -427,7 +428,7 @@ void TfrlDANFeRLSimplificado::PreencherDuplicatas() {
 
 int TfrlDANFeRLSimplificado::CarregarDuplicatas() {
   ReportBand& b = Banda("rlbFatura");
-  const auto& dups = fpNFe.Cobr.Dup;
+  const auto& dups = fpNFe->Cobr.Dup;
   for (int i = 0; i < dups.Count(); ++i) {
     const TDupCollectionItem& dup = dups.Items(i);
     const double y = 26 + 13.0 * i;

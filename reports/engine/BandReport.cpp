@@ -76,4 +76,19 @@ void BandReport::MoveToPageFooters(ReportBand& band) {
     pageFooters_.push_back(&band);
 }
 
+BandReport::Order BandReport::SaveOrder() const {
+  return {bands_.size(),  details_.size(), pageHeaders_, titles_,
+          columnHeaders_, pageFooters_,    body_};
+}
+
+bool BandReport::RestoreOrder(const Order& order) {
+  if (order.bands != bands_.size() || order.details != details_.size()) return false;
+  pageHeaders_ = order.pageHeaders;
+  titles_ = order.titles;
+  columnHeaders_ = order.columnHeaders;
+  pageFooters_ = order.pageFooters;
+  body_ = order.body;
+  return true;
+}
+
 }  // namespace jox

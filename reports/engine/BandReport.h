@@ -76,6 +76,21 @@ class BandReport {
   // Moves a band from the header list to the footer list (a receipt stub printed at the foot).
   void MoveToPageFooters(ReportBand& band);
 
+  // Every band and detail made, in the order they were added.
+  const std::vector<std::unique_ptr<ReportBand>>& AllBands() const { return bands_; }
+  const std::vector<std::unique_ptr<ReportDetail>>& AllDetails() const { return details_; }
+
+  // Where each band stands in the print order, to be put back after hooks moved bands.
+  struct Order {
+    std::size_t bands = 0;
+    std::size_t details = 0;
+    std::vector<ReportBand*> pageHeaders, titles, columnHeaders, pageFooters;
+    std::vector<Section> body;
+  };
+  Order SaveOrder() const;
+  // False, changing nothing, when bands or details were added since the order was saved.
+  bool RestoreOrder(const Order& order);
+
  private:
   ReportBand& NewBand(std::string name, double height);
 

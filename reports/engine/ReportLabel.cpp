@@ -11,7 +11,7 @@ double ReportLabel::TextWidth(ReportFonts& fonts) const {
 }
 
 const FittedText& ReportLabel::Fitted(ReportFonts& fonts, double along) const {
-  return fit_.Get(text, font, along, [&] {
+  return fit_.Get(text, font, along, align, [&] {
     FittedText t = TextFit::Line(fonts, font, text, along);
     if (t.font.size < font.size)
       t = TextFit::Line(fonts, font, text, TextFit::ClearedLength(along, align));

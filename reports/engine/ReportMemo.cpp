@@ -7,7 +7,7 @@
 namespace jox {
 
 const FittedText& ReportMemo::Fitted(ReportFonts& fonts) const {
-  return fit_.Get(text, font, width, [&] {
+  return fit_.Get(text, font, width, align, [&] {
     FittedText t = TextFit::Block(fonts, font, text, width);
     if (t.font.size < font.size)
       t = TextFit::Block(fonts, font, text, TextFit::ClearedLength(width, align));

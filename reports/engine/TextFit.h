@@ -52,17 +52,25 @@ class TextFit {
   static void BlockDepth(ReportFonts& fonts, FittedText& fit, std::string_view text, double width, double height);
 };
 
-// An element's text fitted to its box's length, kept while text, font and length stay the
-// same: a growing row measures its texts for its height and then lays them.
+// An element's text fitted to its box's length, kept while text, font, length and alignment
+// stay the same: a growing row measures its texts for its height and then lays them, and a
+// kept form's captions are fitted once for every document.
 class FitCache {
  public:
+  FitCache() = default;
+  FitCache(const FitCache&) = default;
+  // An element set equal to another keeps what it fitted: Get checks that it still holds.
+  FitCache& operator=(const FitCache&) { return *this; }
+
   template <class Make>
-  const FittedText& Get(std::string_view text, const FontSpec& font, double length, Make make) {
-    if (!valid_ || length != length_ || !(font == font_) || text != text_) {
+  const FittedText& Get(std::string_view text, const FontSpec& font, double length, HAlign align,
+                        Make make) {
+    if (!valid_ || length != length_ || align != align_ || !(font == font_) || text != text_) {
       fit_ = make();
       text_.assign(text);
       font_ = font;
       length_ = length;
+      align_ = align;
       valid_ = true;
     }
     return fit_;
@@ -73,6 +81,7 @@ class FitCache {
   std::string text_;
   FontSpec font_;
   double length_ = 0;
+  HAlign align_ = HAlign::Left;
   FittedText fit_;
 };
 

@@ -629,6 +629,98 @@ TEST_F(DANFe, TheUsualDocumentsPrintIsMadeFromThePdfsLayout) {
   }
 }
 
+// The portrait form is kept from document to document: each document, whatever came before it
+// and whatever settings it came with, prints as a component that never printed another prints
+// it (the PDF's text and pages, and every drawn property of the printed copy).
+TEST_F(DANFe, EachDocumentThroughTheKeptFormIsWhatAFreshFormPrints) {
+  TNFe cheia = test::NFeComItens(120);
+  for (int i = 1; i <= 9; ++i) {
+    auto& dup = cheia.Cobr.Dup.New();
+    dup.nDup = "00" + std::to_string(i);
+    dup.dVenc = cheia.Ide.dEmi;
+    dup.vDup = Decimal4::Parse("1234.56");
+  }
+  cheia.Cobr.Fat.nFat = "123";
+  cheia.Cobr.Fat.vOrig = cheia.Cobr.Fat.vLiq = Decimal4::Parse("11111.04");
+  for (int i = 0; i < 3; ++i) {
+    auto& v = cheia.Transp.Vol.New();
+    v.qVol = 10 + i;
+    v.esp = "CAIXAS";
+    v.pesoB = v.pesoL = Decimal4::Parse("12.5");
+  }
+  cheia.Transp.Transporta.xNome = "TRANSPORTADORA DE TESTE LTDA";
+  cheia.InfAdic.infCpl = std::string(3000, 'A') + " FIM";
+  cheia.Ide.tpEmis = teFSDA;
+  cheia.Ide.dhCont = cheia.Ide.dEmi;
+  cheia.Ide.xJust = "FALHA NA INTERNET DO EMITENTE";
+  TNFe simples = test::NFeAutorizada();
+  simples.Ide.nNF = 1235;
+  simples.infNFe.ID = "NFe35240511222333000181550010000012351123456780";
+  const TNFe grandes = test::NFeValoresGrandes();
+  // Each document with the settings it is printed with.
+  const std::vector<std::pair<const TNFe*, std::function<void(TZeltNFeDANFeRL&)>>> documentos = {
+      {&cheia,
+       [](TZeltNFeDANFeRL& d) {
+         d.PosCanhoto = prRodape;
+         d.PosCanhotoLayout = prlBarra;
+         d.ExibeDadosISSQN = true;
+         d.AltLinhaComun = 20;
+       }},
+      {&simples,
+       [](TZeltNFeDANFeRL& d) {
+         d.PosCanhoto = prCabecalho;
+         d.PosCanhotoLayout = prlPadrao;
+         d.ExibeDadosISSQN = false;
+         d.AltLinhaComun = 30;
+       }},
+      {&grandes, [](TZeltNFeDANFeRL& d) { d.SetCancelada(true); }},
+      {&cheia,
+       [](TZeltNFeDANFeRL& d) {
+         d.SetCancelada(false);
+         d.PosCanhoto = prRodape;
+         d.PosCanhotoLayout = prlBarra;
+         d.ExibeDadosISSQN = true;
+         d.AltLinhaComun = 20;
+       }},
+      {&simples,
+       [](TZeltNFeDANFeRL& d) {
+         d.PosCanhoto = prCabecalho;
+         d.PosCanhotoLayout = prlPadrao;
+         d.ExibeDadosISSQN = false;
+         d.AltLinhaComun = 30;
+       }},
+  };
+  danfe.SetTipoDANFE(tiRetrato);
+  std::set<std::string> textos;
+  for (std::size_t n = 0; n < documentos.size(); ++n) {
+    SCOPED_TRACE(n);
+    const TNFe& nfe = *documentos[n].first;
+    documentos[n].second(danfe);
+    sink.jobs.clear();
+    danfe.ImprimirDANFEPDFEImprimir(&nfe);
+    test::TempDir sozinha;
+    test::RecordingPrintSink outra;
+    TZeltNFeDANFeRL novo(test::Fonts());
+    novo.SetTipoDANFE(tiRetrato);
+    novo.SetPathPDF(sozinha.path().string());
+    novo.MostraPreview = false;
+    novo.SetImpressora(&outra);
+    documentos[n].second(novo);
+    novo.ImprimirDANFEPDFEImprimir(&nfe);
+    const std::string nome = OnlyNumbers(nfe.infNFe.ID) + "-nfe.pdf";
+    const std::string texto = test::PdfText(dir / nome);
+    EXPECT_EQ(texto, test::PdfText(sozinha / nome));
+    EXPECT_EQ(test::PdfInfoField(dir / nome, "Pages"), test::PdfInfoField(sozinha / nome, "Pages"));
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    ASSERT_EQ(outra.jobs.size(), 1u);
+    EXPECT_EQ(Desenho(sink.jobs[0].doc), Desenho(outra.jobs[0].doc));
+    textos.insert(texto);
+  }
+  // The three documents print three different forms.
+  EXPECT_EQ(textos.size(), 3u);
+  EXPECT_THAT(test::PdfText(dir / (kChaveDanfe + "-nfe.pdf")), HasSubstr("CAIXAS"));
+}
+
 // One component writes document after document: each file's barcode reads as its own key.
 TEST_F(DANFe, EachDocumentsBarcodeIsItsOwnKey) {
   TNFe primeira = test::NFeAutorizada();
