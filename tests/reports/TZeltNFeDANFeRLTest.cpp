@@ -658,37 +658,25 @@ TEST_F(DANFe, EachDocumentThroughTheKeptFormIsWhatAFreshFormPrints) {
   simples.infNFe.ID = "NFe35240511222333000181550010000012351123456780";
   const TNFe grandes = test::NFeValoresGrandes();
   // Each document with the settings it is printed with.
+  const auto comRodape = [](TZeltNFeDANFeRL& d) {
+    d.SetCancelada(false);
+    d.PosCanhoto = prRodape;
+    d.PosCanhotoLayout = prlBarra;
+    d.ExibeDadosISSQN = true;
+    d.AltLinhaComun = 20;
+  };
+  const auto comCabecalho = [](TZeltNFeDANFeRL& d) {
+    d.PosCanhoto = prCabecalho;
+    d.PosCanhotoLayout = prlPadrao;
+    d.ExibeDadosISSQN = false;
+    d.AltLinhaComun = 30;
+  };
   const std::vector<std::pair<const TNFe*, std::function<void(TZeltNFeDANFeRL&)>>> documentos = {
-      {&cheia,
-       [](TZeltNFeDANFeRL& d) {
-         d.PosCanhoto = prRodape;
-         d.PosCanhotoLayout = prlBarra;
-         d.ExibeDadosISSQN = true;
-         d.AltLinhaComun = 20;
-       }},
-      {&simples,
-       [](TZeltNFeDANFeRL& d) {
-         d.PosCanhoto = prCabecalho;
-         d.PosCanhotoLayout = prlPadrao;
-         d.ExibeDadosISSQN = false;
-         d.AltLinhaComun = 30;
-       }},
+      {&cheia, comRodape},
+      {&simples, comCabecalho},
       {&grandes, [](TZeltNFeDANFeRL& d) { d.SetCancelada(true); }},
-      {&cheia,
-       [](TZeltNFeDANFeRL& d) {
-         d.SetCancelada(false);
-         d.PosCanhoto = prRodape;
-         d.PosCanhotoLayout = prlBarra;
-         d.ExibeDadosISSQN = true;
-         d.AltLinhaComun = 20;
-       }},
-      {&simples,
-       [](TZeltNFeDANFeRL& d) {
-         d.PosCanhoto = prCabecalho;
-         d.PosCanhotoLayout = prlPadrao;
-         d.ExibeDadosISSQN = false;
-         d.AltLinhaComun = 30;
-       }},
+      {&cheia, comRodape},
+      {&simples, comCabecalho},
   };
   danfe.SetTipoDANFE(tiRetrato);
   std::set<std::string> textos;
