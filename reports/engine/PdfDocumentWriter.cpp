@@ -265,6 +265,7 @@ class Builder {
  private:
   // A font of the document: the character each glyph used stands for, by glyph (0 unused).
   struct FontUse {
+    const TrueTypeFont* font = nullptr;
     std::string name;
     int object = 0;
     std::vector<char32_t> unicode;
@@ -348,6 +349,8 @@ class Builder {
     auto it = fontUse_.find(f);
     if (it == fontUse_.end()) {
       it = fontUse_.emplace(f, FontUse{}).first;
+      fontOrder_.push_back(&it->second);
+      it->second.font = f;
       it->second.name = "F" + std::to_string(fontUse_.size());
       it->second.object = Reserve();
       it->second.unicode.assign(static_cast<std::size_t>(f->GlyphCount()), 0);
@@ -582,7 +585,7 @@ class Builder {
     const int contents = Reserve();
     Stream(contents, "/Filter /FlateDecode", Deflated(c.View()));
     std::string fonts;
-    for (const auto& [f, use] : fontUse_) fonts += "/" + use.name + " " + Ref(use.object) + " ";
+    for (const FontUse* use : fontOrder_) fonts += "/" + use->name + " " + Ref(use->object) + " ";
     std::string xobjects;
     for (const std::string& name : images) xobjects += "/" + name + " " + Ref(imageRefs_[name]) + " ";
     std::string resources = "<< /Font << " + fonts + ">>";
@@ -599,7 +602,9 @@ class Builder {
   }
 
   void WriteFonts() {
-    for (auto& [font, use] : fontUse_) {
+    for (FontUse* u : fontOrder_) {
+      FontUse& use = *u;
+      const TrueTypeFont* font = use.font;
       used_.clear();
       for (std::size_t g = 0; g < use.unicode.size(); ++g)
         if (use.unicode[g] != 0) used_.push_back(static_cast<std::uint16_t>(g));
@@ -727,6 +732,9 @@ class Builder {
   std::string& out_;
   std::vector<std::size_t> offsets_;
   std::map<const TrueTypeFont*, FontUse> fontUse_;
+  // The fonts in the order the pages first use them (F1, F2...), the order they are written
+  // in: the same document gives the same file, wherever its fonts were loaded in memory.
+  std::vector<FontUse*> fontOrder_;
   std::map<const QImage*, std::string> images_;
   std::vector<ShapedGlyph> shaped_;
   std::vector<std::uint16_t> used_;

@@ -141,6 +141,34 @@ LaidDocument UmaLinha(const std::shared_ptr<ReportFonts>& fonts, const std::stri
   return ReportLayouter(fonts).Prepare(report);
 }
 
+// Two fonts drawn in one order and then in the other: each file names and writes its fonts in
+// the order its page first uses them, never in an order of where they lie in memory.
+TEST(PdfDocumentWriter, FontsAreWrittenInTheOrderThePageFirstUsesThem) {
+  const auto arquivo = [](bool negritoPrimeiro) {
+    BandReport report;
+    auto& banda = report.AddBody("banda", 80);
+    auto& primeiro = banda.Add<ReportLabel>("primeiro", 10, 10, 300, 20);
+    auto& segundo = banda.Add<ReportLabel>("segundo", 10, 40, 300, 20);
+    primeiro.text = "PRIMEIRO";
+    segundo.text = "SEGUNDO";
+    primeiro.font.bold = negritoPrimeiro;
+    segundo.font.bold = !negritoPrimeiro;
+    return PdfDocumentWriter::ToBytes(ReportLayouter(test::Fonts()).Prepare(report));
+  };
+  for (const bool negritoPrimeiro : {false, true}) {
+    SCOPED_TRACE(negritoPrimeiro);
+    const std::string pdf = arquivo(negritoPrimeiro);
+    // The font program's name, as its descriptor and its two font objects carry it.
+    const std::size_t normal = pdf.find("+LiberationSans /");
+    const std::size_t negrito = pdf.find("+LiberationSans-Bold /");
+    ASSERT_NE(normal, std::string::npos);
+    ASSERT_NE(negrito, std::string::npos);
+    EXPECT_EQ(negrito < normal, negritoPrimeiro);
+    // The page's resources list F1, the first drawn, before F2.
+    EXPECT_NE(pdf.find("/Font << /F1 "), std::string::npos);
+  }
+}
+
 TEST(PdfDocumentWriter, EveryFileReadsAsItsOwnTextWhileTheFontTablesAreKept) {
   // Fonts of this test alone, so the tables kept from file to file start empty.
   auto fonts = std::make_shared<ReportFonts>();
