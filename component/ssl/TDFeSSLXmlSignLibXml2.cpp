@@ -33,7 +33,7 @@ std::string SemPrefixo(const std::string& name) {
 }
 
 // The first element, in document order, of start and its descendants that satisfies the test.
-XmlNode FindFirst(XmlNode start, const std::function<bool(const XmlNode&)>& test) {
+XmlNode FindFirstNode(XmlNode start, const std::function<bool(const XmlNode&)>& test) {
   XmlNode n = start;
   while (n) {
     if (test(n)) return n;
@@ -54,7 +54,7 @@ bool NodeMatches(const XmlNode& node, const std::string& name, const std::string
 
 XmlNode FindNode(XmlNode start, const std::string& name, const std::string& ns) {
   if (Trim(name).empty()) return start;
-  return FindFirst(start, [&](const XmlNode& n) { return NodeMatches(n, name, ns); });
+  return FindFirstNode(start, [&](const XmlNode& n) { return NodeMatches(n, name, ns); });
 }
 
 // The signature that belongs to the element: among the element's following siblings (the
@@ -592,7 +592,7 @@ bool TDFeSSLXmlSignLibXml2::Verificar(const XmlDocument& documento, const Refere
   }
 
   const std::string uri = FindNode(assinatura, "Reference", "").attribute("URI");
-  const std::string digest = DecodificarBase64(FindFirst(assinatura, [](const XmlNode& n) {
+  const std::string digest = DecodificarBase64(FindFirstNode(assinatura, [](const XmlNode& n) {
                                                  return SameText(n.name(), "DigestValue");
                                                }).text());
   // A signature whose method cannot be read or is not supported does not hold: the operator
