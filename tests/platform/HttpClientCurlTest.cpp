@@ -378,13 +378,19 @@ TEST_F(HttpClientCurlTest, ARequestsOwnAbortKeepsItFromGoingOutOrEndsItRunning) 
   EXPECT_TRUE(sim.Requests().empty());
   EXPECT_EQ(http.ConnectionsOpened(), 0);
 
-  // The same flag set while the exchange waits for its answer.
+  // The same flag set once the request has reached the server, while the exchange waits for
+  // its answer.
   abort->store(false);
+  std::atomic<bool> chegou{false};
+  std::chrono::steady_clock::time_point abortado;
   std::thread aborter([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto prazo = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (sim.Requests().empty() && std::chrono::steady_clock::now() < prazo)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    chegou = !sim.Requests().empty();
+    abortado = std::chrono::steady_clock::now();
     abort->store(true);
   });
-  const auto start = std::chrono::steady_clock::now();
   try {
     http.Post(r);
     ADD_FAILURE() << "no failure";
@@ -392,7 +398,9 @@ TEST_F(HttpClientCurlTest, ARequestsOwnAbortKeepsItFromGoingOutOrEndsItRunning) 
     EXPECT_EQ(e.kind(), HttpError::Kind::Aborted) << e.what();
   }
   aborter.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+  EXPECT_TRUE(chegou);
+  // Well before the answer's 8 seconds.
+  EXPECT_LT(std::chrono::steady_clock::now() - abortado, std::chrono::milliseconds(3000));
   EXPECT_EQ(sim.Requests().size(), 1u);
 
   // Another request's exchange is not touched by it, and a client Abort() that came before the

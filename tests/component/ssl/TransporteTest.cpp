@@ -567,7 +567,8 @@ TEST_F(Transporte, ASendGivenUpBeforeItsExchangeBeganNeverGoesOut) {
   });
   BackEndProprio(ssl, server.caPem.string());
   ssl.TimeOutPorThread = true;
-  ssl.TimeOut = 1999;
+  // The next send's handshake needs more than one second in a sanitizer's slower build.
+  ssl.TimeOut = (test::FatorDeTempo() > 1 ? 3 : 1) * 1000 + 999;
   {
     std::lock_guard<std::mutex> outroEnvio(ssl.EnvioLock());
     EXPECT_THAT([&] { ssl.Enviar("<abandonado/>", url, kAcaoTransporte); },
