@@ -91,6 +91,39 @@ void Repor(ReportElement& e, const ReportElement& desenho) {
       ReporSe<ReportImage>(e, desenho) || ReporSe<ReportBarcode>(e, desenho);
 }
 
+// The report's own settings, kept and put back by the same list: the design and the report
+// name them alike.
+template <class De, class Para>
+void CopiarAjustesDoRelatorio(const De& de, Para& para) {
+  para.pageWidth = de.pageWidth;
+  para.pageHeight = de.pageHeight;
+  para.marginTop = de.marginTop;
+  para.marginBottom = de.marginBottom;
+  para.marginLeft = de.marginLeft;
+  para.marginRight = de.marginRight;
+  para.title = de.title;
+  para.keywords = de.keywords;
+  para.subject = de.subject;
+  para.author = de.author;
+  para.creator = de.creator;
+  para.beforePrint = de.beforePrint;
+  para.afterPage = de.afterPage;
+}
+
+// A band's own settings, likewise.
+template <class De, class Para>
+void CopiarAjustesDaBanda(const De& de, Para& para) {
+  para.name = de.name;
+  para.height = de.height;
+  para.visible = de.visible;
+  para.autoExpand = de.autoExpand;
+  para.canSplit = de.canSplit;
+  para.left = de.left;
+  para.width = de.width;
+  para.beforePrint = de.beforePrint;
+  para.afterPrint = de.afterPrint;
+}
+
 }  // namespace
 
 bool TfrlDANFeRL::GuardarDesenho() {
@@ -98,32 +131,12 @@ bool TfrlDANFeRL::GuardarDesenho() {
   if (!ReiniciarEstado()) return false;
   auto d = std::make_unique<Desenho>();
   const BandReport& r = rlNFe_;
-  d->pageWidth = r.pageWidth;
-  d->pageHeight = r.pageHeight;
-  d->marginTop = r.marginTop;
-  d->marginBottom = r.marginBottom;
-  d->marginLeft = r.marginLeft;
-  d->marginRight = r.marginRight;
-  d->title = r.title;
-  d->keywords = r.keywords;
-  d->subject = r.subject;
-  d->author = r.author;
-  d->creator = r.creator;
-  d->beforePrint = r.beforePrint;
-  d->afterPage = r.afterPage;
+  CopiarAjustesDoRelatorio(r, *d);
   d->ordem = r.SaveOrder();
   for (const std::unique_ptr<ReportBand>& b : r.AllBands()) {
     Desenho::Banda& g = d->bandas.emplace_back();
     g.banda = b.get();
-    g.name = b->name;
-    g.height = b->height;
-    g.visible = b->visible;
-    g.autoExpand = b->autoExpand;
-    g.canSplit = b->canSplit;
-    g.left = b->left;
-    g.width = b->width;
-    g.beforePrint = b->beforePrint;
-    g.afterPrint = b->afterPrint;
+    CopiarAjustesDaBanda(*b, g);
     for (const std::unique_ptr<ReportElement>& e : b->elements) {
       std::unique_ptr<ReportElement> copia = CopiaDoDesenho(*e);
       if (!copia) return false;
@@ -150,30 +163,10 @@ bool TfrlDANFeRL::Reaproveitar(const TNFe& ANFe) {
     for (std::size_t i = 0; i < g.elementos.size(); ++i)
       if (elementos[i].get() != g.elementos[i]) return false;
   }
-  r.pageWidth = d.pageWidth;
-  r.pageHeight = d.pageHeight;
-  r.marginTop = d.marginTop;
-  r.marginBottom = d.marginBottom;
-  r.marginLeft = d.marginLeft;
-  r.marginRight = d.marginRight;
-  r.title = d.title;
-  r.keywords = d.keywords;
-  r.subject = d.subject;
-  r.author = d.author;
-  r.creator = d.creator;
-  r.beforePrint = d.beforePrint;
-  r.afterPage = d.afterPage;
+  CopiarAjustesDoRelatorio(d, r);
   for (const Desenho::Banda& g : d.bandas) {
     ReportBand& b = *g.banda;
-    b.name = g.name;
-    b.height = g.height;
-    b.visible = g.visible;
-    b.autoExpand = g.autoExpand;
-    b.canSplit = g.canSplit;
-    b.left = g.left;
-    b.width = g.width;
-    b.beforePrint = g.beforePrint;
-    b.afterPrint = g.afterPrint;
+    CopiarAjustesDaBanda(g, b);
     b.elements.resize(g.elementos.size());
     for (std::size_t i = 0; i < g.elementos.size(); ++i) Repor(*b.elements[i], *g.copias[i]);
   }

@@ -39,6 +39,16 @@ using ::testing::ThrowsMessage;
 
 const std::string kChaveDanfe = test::kChaveBase55;
 
+// Nine instalments of one value, due on the issue date.
+void NoveDuplicatas(TNFe& n, const char* valor) {
+  for (int i = 1; i <= 9; ++i) {
+    auto& dup = n.Cobr.Dup.New();
+    dup.nDup = "00" + std::to_string(i);
+    dup.dVenc = n.Ide.dEmi;
+    dup.vDup = Decimal4::Parse(valor);
+  }
+}
+
 class DANFe : public ::testing::Test {
  protected:
   DANFe() : danfe(test::Fonts()) {
@@ -283,12 +293,7 @@ TEST_F(DANFe, NoTextRunsOverAnotherWhateverTheSettings) {
         d.PosCanhotoLayout = prlBarra;
       },
       [](TZeltNFeDANFeRL&, TNFe& n) {
-        for (int i = 1; i <= 9; ++i) {
-          auto& dup = n.Cobr.Dup.New();
-          dup.nDup = "00" + std::to_string(i);
-          dup.dVenc = n.Ide.dEmi;
-          dup.vDup = Decimal4::Parse("1234567.89");
-        }
+        NoveDuplicatas(n, "1234567.89");
         n.Cobr.Fat.nFat = "123";
         n.Cobr.Fat.vOrig = n.Cobr.Fat.vLiq = Decimal4::Parse("1234567.89");
       },
@@ -634,12 +639,7 @@ TEST_F(DANFe, TheUsualDocumentsPrintIsMadeFromThePdfsLayout) {
 // it (the PDF's text and pages, and every drawn property of the printed copy).
 TEST_F(DANFe, EachDocumentThroughTheKeptFormIsWhatAFreshFormPrints) {
   TNFe cheia = test::NFeComItens(120);
-  for (int i = 1; i <= 9; ++i) {
-    auto& dup = cheia.Cobr.Dup.New();
-    dup.nDup = "00" + std::to_string(i);
-    dup.dVenc = cheia.Ide.dEmi;
-    dup.vDup = Decimal4::Parse("1234.56");
-  }
+  NoveDuplicatas(cheia, "1234.56");
   cheia.Cobr.Fat.nFat = "123";
   cheia.Cobr.Fat.vOrig = cheia.Cobr.Fat.vLiq = Decimal4::Parse("11111.04");
   for (int i = 0; i < 3; ++i) {
