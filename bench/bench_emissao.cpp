@@ -164,6 +164,11 @@ class Emissao {
   bool Emitir() {
     using Clock = std::chrono::steady_clock;
     AppCore& core = programa_->core;
+    // The process's CPU clock is a system call that sums every thread's, dear on a virtual
+    // machine: read for one document in eight, whose send step's share of the simulator's work
+    // the figures tell apart.
+    const bool amostra = numero_ % kAmostraCpu == 0;
+    amostrasCpu += amostra;
     double h = CpuThreadMs();
     auto t0 = Clock::now();
     programa_->emissao.cadeia.I_EMITEClick();
@@ -171,31 +176,32 @@ class Emissao {
     const double hEntrada = CpuThreadMs();
     cpuDaThread[7] += hEntrada - h;
     h = hEntrada;
-    const bool amostra = numero_ % kAmostraCpu == 0;
-    amostrasCpu += amostra;
+    double c = amostra ? CpuProcessoMs() : 0;
     for (bool algum = true; algum;) {
       algum = false;
       for (std::size_t i = 0; i < std::size(kCadeia); ++i) {
         const Temporizador t = kCadeia[i];
         if (!core.estado.timerOn(t)) continue;
         algum = true;
-        // The process's CPU clock is a system call that sums every thread's, dear on a virtual
-        // machine: read around the send step alone, whose share of the simulator's work the
-        // figures tell apart, and of one document in eight. The thread's own clock, a lighter
-        // call, is read after every step.
-        const bool envio = t == T::T_VALIDOU && amostra;
-        const double c0 = envio ? CpuProcessoMs() : 0;
-        const double h0 = envio ? CpuThreadMs() : 0;
         t0 = Clock::now();
         core.passo(t);
         tempos[i] += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        // A step ticks up to forty times (its lamp widening) before it acts and turns its timer
+        // off. The clocks, system calls, are read only then: read after every tick, their two
+        // hundred calls a document would count in the road's wall time as the program's work.
+        // A step's CPU time so takes in its ticks, as its wall time does.
+        if (core.estado.timerOn(t)) continue;
         const double hPasso = CpuThreadMs();
         cpuDaThread[i] += hPasso - h;
-        h = hPasso;
-        if (envio) {
-          cpuPrograma[i] += CpuThreadMs() - h0;
-          cpu[i] += CpuProcessoMs() - c0;
+        if (amostra) {
+          const double cPasso = CpuProcessoMs();
+          if (t == T::T_VALIDOU) {
+            cpuPrograma[i] += hPasso - h;
+            cpu[i] += cPasso - c;
+          }
+          c = cPasso;
         }
+        h = hPasso;
       }
     }
     return core.estado.text(C::G_STATUS) == " Status da NFE: Processo Completo !!! " &&
