@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,10 @@ class Janela : public IOuvinteArquivoContabil {
  public:
   explicit Janela(TZeltNFe& zelt) : zelt_(zelt) {}
   void mensagem(std::string_view t) override { mensagens.emplace_back(t); }
-  void processarMensagens() override {}
+  // The window's own handling of its messages, as the gauge grid's: the same pump in the program.
+  void processarMensagens() override {
+    if (processar) processar();
+  }
   void progressoExclusao(int, int) override {}
   void progressoDocumentos(int, int) override {}
   void pastaPDF(const fs::path& p) override { pasta_ = p; }
@@ -70,6 +74,7 @@ class Janela : public IOuvinteArquivoContabil {
   void log(std::string_view) override {}
 
   std::vector<std::string> mensagens;
+  std::function<void()> processar;
 
  private:
   TZeltNFe& zelt_;
@@ -104,18 +109,18 @@ void BM_ArquivoContabil(benchmark::State& state) {
   Clock::time_point ultimo{};
   Clock::duration maiorIntervalo{};
   std::size_t passosNoMaior = 0;
-  GradeGEC gec([&](int, int) { ++passos; },
-               [&] {
-                 // The window handles its messages here: the longest stretch without it is the
-                 // longest the window stays unresponsive; the gauge steps shown before it tell
-                 // where it was.
-                 const auto agora = Clock::now();
-                 if (ultimo != Clock::time_point{} && agora - ultimo > maiorIntervalo) {
-                   maiorIntervalo = agora - ultimo;
-                   passosNoMaior = passos;
-                 }
-                 ultimo = agora;
-               });
+  // The window handles its messages here: the longest stretch without it is the longest the
+  // window stays unresponsive; the gauge steps shown before it tell where it was.
+  const auto processar = [&] {
+    const auto agora = Clock::now();
+    if (ultimo != Clock::time_point{} && agora - ultimo > maiorIntervalo) {
+      maiorIntervalo = agora - ultimo;
+      passosNoMaior = passos;
+    }
+    ultimo = agora;
+  };
+  janela.processar = processar;
+  GradeGEC gec([&](int, int) { ++passos; }, processar);
   ArchiveWriterLibarchive compactador;
   ArquivoContabil arquivo(zelt, compactador, correio.cliente, gec, janela);
   ContextoArquivoContabil ctx;

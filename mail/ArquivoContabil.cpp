@@ -150,11 +150,16 @@ int ArquivoContabil::enviarAoContador(const ContextoArquivoContabil& ctx) {
   }
   if (relatorio.size() > doPacote) ouvinte_.relatorio(relatorio);
   try {
-    compactador_.Write7z(arquivo, arquivos, [&](std::size_t) {
-      ritmo.proximo();
-      gec_.ZeraGEC();
-      gec_.ZeraGEC();
-    });
+    // The archive is read back whole before it is mailed (a third of a second for a month of
+    // 2,000 documents): the window handles its messages between the entries.
+    compactador_.Write7z(
+        arquivo, arquivos,
+        [&](std::size_t) {
+          ritmo.proximo();
+          gec_.ZeraGEC();
+          gec_.ZeraGEC();
+        },
+        [&] { ouvinte_.processarMensagens(); });
   } catch (const ArchiveError& e) {
     ouvinte_.mensagem(
         "O arquivo compactado do mês não pôde ser gerado, e o e-mail não foi enviado.\r" +

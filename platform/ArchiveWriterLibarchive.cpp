@@ -79,7 +79,8 @@ struct Conferencia {
 };
 
 // Every entry reads back, in order, with the name and the bytes written, and nothing else.
-void Conferir(const fs::path& temporario, const fs::path& destino, const std::vector<Conferencia>& esperado) {
+void Conferir(const fs::path& temporario, const fs::path& destino,
+              const std::vector<Conferencia>& esperado, const std::function<void()>& conferindo) {
   const auto falha = [&](const std::string& motivo) {
     return ArchiveError("O arquivo compactado " + destino.string() + " não confere: " + motivo + ".");
   };
@@ -103,14 +104,17 @@ void Conferir(const fs::path& temporario, const fs::path& destino, const std::ve
       sha.Update(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
     }
     if (sha.Final() != c.sha256) throw falha("o conteúdo de " + c.nome + " difere do original");
+    if (conferindo) conferindo();
   }
   if (archive_read_next_header(a.get(), &entry) != ARCHIVE_EOF) throw falha("há entradas a mais");
 }
 
 }  // namespace
 
-void ArchiveWriterLibarchive::Write7z(const fs::path& archivePath, const std::vector<fs::path>& files,
-                                      const std::function<void(std::size_t)>& progress) {
+void ArchiveWriterLibarchive::Write7z(const fs::path& archivePath,
+                                      const std::vector<fs::path>& files,
+                                      const std::function<void(std::size_t)>& progress,
+                                      const std::function<void()>& checking) {
   std::set<std::string> nomes;
   for (const fs::path& f : files)
     if (!nomes.insert(f.filename().string()).second)
@@ -162,7 +166,7 @@ void ArchiveWriterLibarchive::Write7z(const fs::path& archivePath, const std::ve
   if (!temporario.fechar())
     throw ArchiveError("Não foi possível gravar o arquivo compactado " + archivePath.string() + ": " +
                        std::strerror(errno) + ".");
-  Conferir(temporario.caminho(), archivePath, conferencia);
+  Conferir(temporario.caminho(), archivePath, conferencia, checking);
   std::error_code ec;
   fs::rename(temporario.caminho(), archivePath, ec);
   if (ec)

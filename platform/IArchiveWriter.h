@@ -18,10 +18,12 @@ class IArchiveWriter {
   // file, flushed to disk, and only then takes its name, so a half-written archive never bears
   // it. Any failure (a file that cannot be read, two files of the same name, a full disk, an
   // archive that does not read back) raises ArchiveError with the operator's text and leaves no
-  // new file. `progress` is told how many files are in after each one.
+  // new file. `progress` is told how many files are in after each one; `checking` is called after
+  // each entry read back, so that a window waiting on a large archive handles its messages.
   virtual void Write7z(const std::filesystem::path& archive,
                        const std::vector<std::filesystem::path>& files,
-                       const std::function<void(std::size_t written)>& progress = {}) = 0;
+                       const std::function<void(std::size_t written)>& progress = {},
+                       const std::function<void()>& checking = {}) = 0;
 };
 
 }  // namespace jox

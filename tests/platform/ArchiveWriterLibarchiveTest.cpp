@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/ArchiveReaderLibarchive.h"
 #include "support/ArchiveBuilder.h"
@@ -50,9 +52,13 @@ class ArchiveWriterLibarchiveTest : public testing::Test {
 
 TEST_F(ArchiveWriterLibarchiveTest, EveryFileReadsBackWithItsNameAndBytes) {
   const fs::path pacote = origem / "NfeXmlMes.7z";
-  std::vector<std::size_t> progresso;
-  escritor.Write7z(pacote, arquivos, [&](std::size_t n) { progresso.push_back(n); });
-  EXPECT_THAT(progresso, ElementsAre(1u, 2u, 3u));
+  // Each file as it goes in, then each entry as it reads back: a window waiting on the check
+  // hears from it as often as from the writing.
+  std::vector<std::string> progresso;
+  escritor.Write7z(
+      pacote, arquivos, [&](std::size_t n) { progresso.push_back(std::to_string(n)); },
+      [&] { progresso.push_back("conferida"); });
+  EXPECT_THAT(progresso, ElementsAre("1", "2", "3", "conferida", "conferida", "conferida"));
   // Nothing but the archive is left beside the files.
   EXPECT_THAT(Nomes(origem), ElementsAre("35190311222333000181550010000000011000000011-nfe.xml", "NfeXmlMes.7z",
                                          "nota fiscal ção.pdf", "vazio.xml"));
