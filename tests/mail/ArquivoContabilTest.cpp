@@ -6,6 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "component/TZeltNFe.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
@@ -31,7 +34,7 @@ using testing::Not;
 struct OuvinteContabil : IOuvinteArquivoContabil {
   explicit OuvinteContabil(TZeltNFe& zelt) : zelt_(zelt) {}
   void mensagem(std::string_view t) override { mensagens.emplace_back(t); }
-  void processarMensagens() override {}
+  void processarMensagens() override { ++bombeamentos; }
   void progressoExclusao(int p, int) override { exclusao = p; }
   void progressoDocumentos(int, int) override {}
   void pastaPDF(const fs::path& p) override { pastas.push_back(p); }
@@ -53,6 +56,7 @@ struct OuvinteContabil : IOuvinteArquivoContabil {
 
   TZeltNFeDANFeRL danfe;
   std::vector<std::string> mensagens;
+  int bombeamentos = 0;
   int exclusao = -1;
   std::vector<fs::path> pastas;
   std::vector<std::pair<int, bool>> vinculos;
@@ -65,6 +69,25 @@ struct OuvinteContabil : IOuvinteArquivoContabil {
 
  private:
   TZeltNFe& zelt_;
+};
+
+// The real writer, and how the window heard from its read-back check: the messages it handled
+// at each entry checked.
+struct CompactadorObservado : IArchiveWriter {
+  explicit CompactadorObservado(const OuvinteContabil& o) : ouvinte(o) {}
+  void Write7z(const fs::path& pacote, const std::vector<fs::path>& arquivos,
+               const std::function<void(std::size_t)>& progresso,
+               const std::function<void()>& conferindo) override {
+    real.Write7z(pacote, arquivos, progresso, [&] {
+      const int antes = ouvinte.bombeamentos;
+      if (conferindo) conferindo();
+      bombeadasNaConferencia.push_back(ouvinte.bombeamentos - antes);
+    });
+  }
+
+  const OuvinteContabil& ouvinte;
+  ArchiveWriterLibarchive real;
+  std::vector<int> bombeadasNaConferencia;
 };
 
 class ArquivoContabilTest : public testing::Test {
@@ -113,7 +136,7 @@ class ArquivoContabilTest : public testing::Test {
   OuvinteContabil ouvinte{zelt};
   std::vector<std::pair<int, int>> gauges;
   GradeGEC gec{[this](int n, int v) { gauges.emplace_back(n, v); }, [] {}};
-  ArchiveWriterLibarchive compactador;
+  CompactadorObservado compactador{ouvinte};
   ArquivoContabil arquivo{zelt, compactador, correio.cliente, gec, ouvinte};
   ContextoArquivoContabil ctx;
 };
@@ -138,6 +161,8 @@ TEST_F(ArquivoContabilTest, TwelveDocumentsOfMarchGoToTheAccountantInOneArchive)
   std::sort(listados.begin(), listados.end());
   std::sort(esperados.begin(), esperados.end());
   EXPECT_EQ(listados, esperados);
+  // The window handled its messages once at each of the 25 entries read back.
+  EXPECT_EQ(compactador.bombeadasNaConferencia, std::vector<int>(25, 1));
   // The cancelled document's DANFE, as the accountant unpacks it.
   fs::create_directories(dir / "contador");
   test::RunOrFail("cd " + test::ShellQuote((dir / "contador").string()) + " && bsdtar -xf " +
