@@ -213,11 +213,25 @@ bool WriteFileAtomicIfChanged(const fs::path& path, std::string_view bytes, fs::
 
 void WriteFileInPlace(const fs::path& path, std::string_view bytes) {
   const auto falha = [&](int erro) { return FalhaAoGravar(path, erro); };
+  // Never through a link, nor into a pipe or a device: what stands at the name and is no plain
+  // file is replaced by the log, as a new file takes a name.
+  const auto substituir = [&] {
+    WriteFileAtomic(path, bytes, fs::perms::unknown, WriteSync::Deferred);
+  };
   Descritor d;
-  d.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (d.fd < 0) throw falha(errno);
+  d.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (d.fd < 0) {
+    // ELOOP: the name is a link; ENXIO: a pipe no one reads.
+    if (errno != ELOOP && errno != ENXIO) throw falha(errno);
+    return substituir();
+  }
   struct stat st {};
   if (::fstat(d.fd, &st) != 0) throw falha(errno);
+  if (!S_ISREG(st.st_mode)) {
+    ::close(d.fd);
+    d.fd = -1;
+    return substituir();
+  }
   std::size_t escrito = 0;
   while (escrito < bytes.size()) {
     const ssize_t n =

@@ -76,6 +76,7 @@ bool KeepSnapshot(const std::filesystem::path& source, const std::filesystem::pa
 // the write. The file is never emptied first (an emptied file is flushed at its close): the
 // bytes go over the old ones and what is left of the old beyond them is cut. A crash in the middle
 // may leave a mixed file, so this is for logs no one reads back, never for documents or state.
+// A link, a pipe or a device at the name is replaced by a new file, never written through.
 // A folder that does not exist is a failure, as any other (ETextFile).
 void WriteFileInPlace(const std::filesystem::path& path, std::string_view bytes);
 

@@ -1,5 +1,6 @@
 #include "model/TextFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 
 #include "model/TextUtils.h"
 #include "support/TestSupport.h"
@@ -269,6 +271,47 @@ TEST(TextFile, AFileWrittenInPlaceKeepsItsInodeAndModeAndHoldsJustTheNewBytes) {
   EXPECT_THROW(WriteFileInPlace(tmp / "nao-existe" / "a.xml", "x"), ETextFile);
   EXPECT_THROW(WriteFileInPlace(tmp.path(), "x"), ETextFile);
   EXPECT_EQ(bytesDe(log), "<b>fim</b>");
+}
+
+// What stands at a log's name and is no plain file (a link, a pipe) is replaced by the log:
+// nothing is written through a link, no file is made where a link points, and the write does not
+// wait for a reader of a pipe.
+TEST(TextFile, AFileWrittenInPlaceReplacesALinkOrAPipeAtItsNameWithoutWritingThroughIt) {
+  test::TempDir tmp;
+  const fs::path fora = tmp / "fora";
+  const fs::path pasta = tmp / "Salvar";
+  fs::create_directories(fora);
+  fs::create_directories(pasta);
+  test::WriteFile(fora / "alheio.txt", "dados de outro programa");
+  const fs::path log = pasta / "1-env-lot.xml";
+  const struct {
+    const char* caso;
+    std::function<void()> criar;
+  } casos[] = {
+      {"a link to a file elsewhere", [&] { fs::create_symlink(fora / "alheio.txt", log); }},
+      {"a link to a file not yet made", [&] { fs::create_symlink(fora / "novo.txt", log); }},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0) << std::strerror(errno); }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    fs::remove(log);
+    c.criar();
+    auto escrita = std::async(std::launch::async, [&] { WriteFileInPlace(log, "<enviNFe/>"); });
+    if (escrita.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      // A writer held on the pipe is let go, so that the test ends.
+      const int leitor = ::open(log.c_str(), O_RDONLY | O_NONBLOCK);
+      escrita.wait();
+      if (leitor >= 0) ::close(leitor);
+      ADD_FAILURE() << "the write waited for a reader of the pipe";
+      continue;
+    }
+    EXPECT_NO_THROW(escrita.get());
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(log)));
+    EXPECT_EQ(bytesDe(log), "<enviNFe/>");
+    EXPECT_EQ(Entradas(pasta), 1);
+  }
+  EXPECT_EQ(bytesDe(fora / "alheio.txt"), "dados de outro programa");
+  EXPECT_FALSE(fs::exists(fora / "novo.txt"));
 }
 
 TEST(TextFile, AFileHoldsTheSameBytesOnlyWhenEveryByteMatches) {
