@@ -252,7 +252,8 @@ void WriteFileInPlace(const fs::path& path, std::string_view bytes) {
 
 bool FileHasContent(const fs::path& path, std::string_view bytes) {
   Descritor d;
-  d.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // A link is no file of the name's own, and a pipe would hold the caller till a writer came.
+  d.fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   struct stat st {};
   if (d.fd < 0 || ::fstat(d.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
       static_cast<std::size_t>(st.st_size) != bytes.size())

@@ -80,8 +80,9 @@ bool KeepSnapshot(const std::filesystem::path& source, const std::filesystem::pa
 // A folder that does not exist is a failure, as any other (ETextFile).
 void WriteFileInPlace(const std::filesystem::path& path, std::string_view bytes);
 
-// Whether the file holds exactly these bytes (false when it cannot be read): a writer that would
-// only write the same bytes again leaves the file alone.
+// Whether the file holds exactly these bytes (false when it cannot be read, or the name is a link
+// or anything but a plain file): a writer that would only write the same bytes again leaves the
+// file alone.
 bool FileHasContent(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace jox

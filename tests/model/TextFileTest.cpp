@@ -30,6 +30,21 @@ long Entradas(const fs::path& pasta) {
   return std::distance(fs::directory_iterator(pasta), fs::directory_iterator());
 }
 
+// Runs the call on a thread of its own: true when it ends by itself. A call held at a pipe (waiting
+// for its other end) is let go after ten seconds, so that the test ends, and gives false.
+bool TerminaSemEsperar(const std::function<void()>& chamada, const fs::path& pipe) {
+  auto fim = std::async(std::launch::async, chamada);
+  if (fim.wait_for(std::chrono::seconds(10)) == std::future_status::ready) {
+    fim.get();
+    return true;
+  }
+  // Opened for reading and writing, the pipe has both its ends.
+  const int fd = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+  fim.wait();
+  if (fd >= 0) ::close(fd);
+  return false;
+}
+
 TEST(TextFile, DecodesByTheBytesItFinds) {
   struct Caso {
     std::string bytes;
@@ -296,16 +311,8 @@ TEST(TextFile, AFileWrittenInPlaceReplacesALinkOrAPipeAtItsNameWithoutWritingThr
     SCOPED_TRACE(c.caso);
     fs::remove(log);
     c.criar();
-    auto escrita = std::async(std::launch::async, [&] { WriteFileInPlace(log, "<enviNFe/>"); });
-    if (escrita.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-      // A writer held on the pipe is let go, so that the test ends.
-      const int leitor = ::open(log.c_str(), O_RDONLY | O_NONBLOCK);
-      escrita.wait();
-      if (leitor >= 0) ::close(leitor);
-      ADD_FAILURE() << "the write waited for a reader of the pipe";
-      continue;
-    }
-    EXPECT_NO_THROW(escrita.get());
+    ASSERT_TRUE(TerminaSemEsperar([&] { WriteFileInPlace(log, "<enviNFe/>"); }, log))
+        << "the write waited for a reader of the pipe";
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(log)));
     EXPECT_EQ(bytesDe(log), "<enviNFe/>");
     EXPECT_EQ(Entradas(pasta), 1);
@@ -323,6 +330,45 @@ TEST(TextFile, AFileHoldsTheSameBytesOnlyWhenEveryByteMatches) {
   EXPECT_FALSE(FileHasContent(tmp / "a.xml", ""));
   EXPECT_FALSE(FileHasContent(tmp / "ausente.xml", ""));
   EXPECT_FALSE(FileHasContent(tmp.path(), ""));
+}
+
+// A document written only when changed is never compared through a link nor read from a pipe:
+// what stands at its name and is no plain file is replaced by the document.
+TEST(TextFile, ADocumentWrittenWhenChangedReplacesALinkOrAPipeAtItsName) {
+  test::TempDir tmp;
+  const fs::path fora = tmp / "fora";
+  fs::create_directories(fora);
+  test::WriteFile(fora / "igual.xml", "<NFe>1</NFe>");
+  const fs::path documento = tmp / "chave-nfe.xml";
+  const struct {
+    const char* caso;
+    std::function<void()> criar;
+  } casos[] = {
+      {"a link to a file of the same bytes",
+       [&] { fs::create_symlink(fora / "igual.xml", documento); }},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(documento.c_str(), 0600), 0) << std::strerror(errno); }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    fs::remove(documento);
+    c.criar();
+    bool igual = true;
+    ASSERT_TRUE(
+        TerminaSemEsperar([&] { igual = FileHasContent(documento, "<NFe>1</NFe>"); }, documento))
+        << "the comparison waited for a writer of the pipe";
+    EXPECT_FALSE(igual);
+    bool escrito = false;
+    ASSERT_TRUE(TerminaSemEsperar(
+        [&] {
+          escrito = WriteFileAtomicIfChanged(documento, "<NFe>1</NFe>", fs::perms::unknown,
+                                             WriteSync::Deferred);
+        },
+        documento));
+    EXPECT_TRUE(escrito);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(documento)));
+    EXPECT_EQ(bytesDe(documento), "<NFe>1</NFe>");
+  }
+  EXPECT_EQ(bytesDe(fora / "igual.xml"), "<NFe>1</NFe>");
 }
 
 TEST(TextFile, ASnapshotKeepsTheBytesOfItsMomentAfterTheFileIsReplaced) {
