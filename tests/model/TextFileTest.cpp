@@ -30,6 +30,16 @@ long Entradas(const fs::path& pasta) {
   return std::distance(fs::directory_iterator(pasta), fs::directory_iterator());
 }
 
+// What a case puts at a file's name before the file is written.
+struct Intruso {
+  const char* caso;
+  std::function<void()> criar;
+};
+
+void CriarPipe(const fs::path& nome) {
+  ASSERT_EQ(::mkfifo(nome.c_str(), 0600), 0) << std::strerror(errno);
+}
+
 // Runs the call on a thread of its own: true when it ends by itself. A call held at a pipe (waiting
 // for its other end) is let go after ten seconds, so that the test ends, and gives false.
 bool TerminaSemEsperar(const std::function<void()>& chamada, const fs::path& pipe) {
@@ -299,13 +309,10 @@ TEST(TextFile, AFileWrittenInPlaceReplacesALinkOrAPipeAtItsNameWithoutWritingThr
   fs::create_directories(pasta);
   test::WriteFile(fora / "alheio.txt", "dados de outro programa");
   const fs::path log = pasta / "1-env-lot.xml";
-  const struct {
-    const char* caso;
-    std::function<void()> criar;
-  } casos[] = {
+  const Intruso casos[] = {
       {"a link to a file elsewhere", [&] { fs::create_symlink(fora / "alheio.txt", log); }},
       {"a link to a file not yet made", [&] { fs::create_symlink(fora / "novo.txt", log); }},
-      {"a pipe", [&] { ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0) << std::strerror(errno); }},
+      {"a pipe", [&] { CriarPipe(log); }},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
@@ -340,13 +347,10 @@ TEST(TextFile, ADocumentWrittenWhenChangedReplacesALinkOrAPipeAtItsName) {
   fs::create_directories(fora);
   test::WriteFile(fora / "igual.xml", "<NFe>1</NFe>");
   const fs::path documento = tmp / "chave-nfe.xml";
-  const struct {
-    const char* caso;
-    std::function<void()> criar;
-  } casos[] = {
+  const Intruso casos[] = {
       {"a link to a file of the same bytes",
        [&] { fs::create_symlink(fora / "igual.xml", documento); }},
-      {"a pipe", [&] { ASSERT_EQ(::mkfifo(documento.c_str(), 0600), 0) << std::strerror(errno); }},
+      {"a pipe", [&] { CriarPipe(documento); }},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
