@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,10 +31,12 @@ class RecordingPrintSink : public IPrintSink {
   void SetCopies(int copies) override { copies_ = copies; }
   void SetDuplex(bool on) override { duplex_ = on; }
   void Print(const LaidDocument& doc, const Job& job) override {
+    if (antes) antes(false);
     if (!falha.empty()) throw std::runtime_error(falha);
     jobs.push_back({false, printer_, copies_, duplex_, job, {}, doc});
   }
   void Preview(const LaidDocument& doc, const PreviewJob& job) override {
+    if (antes) antes(true);
     // Filled member by member: from one braced list with an empty Job, the optimised build
     // warns that the Job may be read before it is written.
     Registro& r = jobs.emplace_back();
@@ -49,6 +52,9 @@ class RecordingPrintSink : public IPrintSink {
   int printerChanges = 0;
   // Not empty: every print fails with this cause, as a printer missing or refusing the job.
   std::string falha;
+  // Runs as a job arrives, before anything is done with it (`preview`: the operator's preview,
+  // which waits for him).
+  std::function<void(bool preview)> antes;
 
  private:
   std::string printer_;

@@ -25,6 +25,7 @@ using C = Controle;
 using T = Temporizador;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 constexpr Controle kLampadas[] = {C::OK_ASS, C::OK_XML,   C::OK_VALIDOU, C::OK_TXRX,
                                   C::OK_TX,  C::OK_DANFE, C::OK_EMAIL};
@@ -657,7 +658,8 @@ TEST_F(Cadeia, StartedByHandABadFileIsToldInOneBoxAndTheNextStartTakesTheNextFil
 // Links, a FIFO and a folder named like documents, in automatic mode: none is opened (a link to
 // a system file, a link to a good TXT elsewhere), each is told once in the log and on the panel
 // (which keeps the newest three, in the folder's order the newest first), and stays where it
-// is; the regular TXT beside them is emitted and archived whole.
+// is (the file of the working folder keeps them all); the regular TXT beside them is emitted and
+// archived whole.
 TEST_F(Cadeia, LinksFifosAndFoldersInTheWatchFolderAreNeverOpenedAndToldOnce) {
   TempDir fora;
   const fs::path valido = fora / "0000123.txt";
@@ -686,12 +688,195 @@ TEST_F(Cadeia, LinksFifosAndFoldersInTheWatchFolderAreNeverOpenedAndToldOnce) {
               1);
   }
   const auto painel = SplitTextLines(estado().text(C::L_ENTRADA));
-  ASSERT_EQ(painel.size(), 3u);
+  ASSERT_EQ(painel.size(), 4u);
   EXPECT_THAT(painel[0], testing::StartsWith("Pasta dos TXT: d.txt é uma pasta"));
   EXPECT_THAT(painel[1], testing::StartsWith("Pasta dos TXT: c.txt é um FIFO"));
   EXPECT_THAT(painel[2], testing::StartsWith("Pasta dos TXT: b.txt é um link"));
+  EXPECT_EQ(painel[3], "Todos os avisos: " + (trabalho() / "AvisosEntrada.log").string());
   EXPECT_EQ(ReadFile(valido), ReadFile(TestDataDir() / "txt" / "nfe_5itens.txt"));
   EXPECT_TRUE(estado().timerOn(T::T_1A1));
+}
+
+// What failed the files in automatic mode was the company's setting, not the files: the notice
+// names the setting to mend, not the file; the files wait, passed over, and a visit to the settings
+// page that changes nothing leaves them so; the mend (a setting changed on the page, a certificate
+// brought in, automatic mode switched on again) tries each once more, and the day goes on.
+TEST_F(Cadeia, TheOperatorsMendIsTakenAtOnceAndTheNoticeNamesWhatToMend) {
+  PaginaConfiguracao& pagina = programa->core.configuracao;
+  const std::string serie = estado().text(C::E_CERTNUM);
+  const std::string csc = estado().text(C::E_CSCP);
+  const fs::path pastaCertificados = programa->core.zelt.SSL().PastaCertificados;
+  TempDir lojaVazia;
+  const auto naPagina = [&](const std::function<void()>& mudar) {
+    pagina.Image36Click();
+    mudar();
+    pagina.Image11Click();
+  };
+  int envios = 0;
+  // The sale receipt of nfce_cartao.txt as "0000077.txt".
+  const auto venda = [&] { return Soltar("nfce_cartao.txt", "0000077.txt"); };
+  struct Caso {
+    const char* nome;
+    std::function<fs::path()> soltar;
+    std::function<void()> quebrar;
+    std::string aviso;  // what the notice asks for
+    std::function<void()> emendar;
+  };
+  const Caso casos[] = {
+      {"the certificate's serial number, mended on the settings page",
+       [&] { return SoltarNumero(124); }, [&] { estado().setText(C::E_CERTNUM, "0BADC0FFEE"); },
+       "O certificado digital não assinou o documento: corrija-o nas Configurações (aba "
+       "\"Certificado\").",
+       [&] { naPagina([&] { estado().setText(C::E_CERTNUM, serie); }); }},
+      {"the NFC-e's security code, mended on the settings page", venda, [&] { estado().setText(C::E_CSCP, ""); },
+       "Falta o código de segurança (CSC) da NFC-e: informe-o nas Configurações (aba "
+       "\"DANFCe\").",
+       [&] { naPagina([&] { estado().setText(C::E_CSCP, csc); }); }},
+      {"a certificate missing from the store, brought in", [&] { return SoltarNumero(125); },
+       [&] {
+         programa->core.zelt.SSL().PastaCertificados = lojaVazia.path().string();
+         programa->core.zelt.SSL().DescarregarCertificado();
+       },
+       "O certificado digital não assinou o documento: corrija-o nas Configurações (aba "
+       "\"Certificado\").",
+       [&] {
+         portas.dialogs.arquivos.push_back(cliente_.pfx);
+         portas.dialogs.senhas.push_back(cliente_.password);
+         programa->core.certificado.importarCertificado();
+       }},
+      {"the serial number put back outside the page, automatic mode switched off and on",
+       [&] { return SoltarNumero(126); }, [&] { estado().setText(C::E_CERTNUM, "0BADC0FFEE"); },
+       "O certificado digital não assinou o documento: corrija-o nas Configurações (aba "
+       "\"Certificado\").",
+       [&] {
+         estado().setText(C::E_CERTNUM, serie);
+         // Not a mend the program sees: the file still waits.
+         Rodar({}, 300);
+         EXPECT_EQ(Envios(), envios);
+         cadeia().B_AUTClick();
+         cadeia().B_AUTClick();
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    programa->core.zelt.SSL().PastaCertificados = pastaCertificados.string();
+    portas.dialogs.mensagens.clear();
+    c.quebrar();
+    const fs::path arquivo = c.soltar();
+    const std::string nome = arquivo.filename().string();
+    if (!cadeia().automatico()) cadeia().B_AUTClick();
+    const auto linhasAntes = portas.log.linhas.size();
+    const auto avisos = [&] {
+      return std::count_if(
+          portas.log.linhas.begin() + static_cast<long>(linhasAntes), portas.log.linhas.end(),
+          [&](const std::string& l) {
+            return l.find("O arquivo " + nome + " não foi emitido") != std::string::npos;
+          });
+    };
+    Rodar({}, 1000);
+    // Told once, on the panel and in the log, with what to mend; no box; the file waits.
+    EXPECT_EQ(avisos(), 1);
+    EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(c.aviso));
+    EXPECT_THAT(estado().text(C::L_ENTRADA), Not(HasSubstr("depois de corrigido")));
+    EXPECT_TRUE(mensagens().empty());
+    EXPECT_TRUE(fs::exists(arquivo));
+    EXPECT_EQ(Envios(), envios);
+    EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+    // A visit to the settings page that changes nothing is no mend.
+    naPagina([] {});
+    Rodar({}, 300);
+    EXPECT_EQ(avisos(), 1);
+
+    c.emendar();
+    Rodar([&] { return !fs::exists(arquivo) && !AlgumPassoLigado(); }, 3000);
+    EXPECT_FALSE(fs::exists(arquivo));
+    EXPECT_EQ(Envios(), ++envios);
+    EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), testing::Contains(nome));
+    EXPECT_EQ(avisos(), 1);
+    EXPECT_TRUE(mensagens().empty());
+    EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+  }
+}
+
+// The emission's start opened the contingency page (here OffLine chosen, a file waiting); its
+// "Fechar" gives the start panel back as it was, every button with it ("Sair" in G_SAIR), and so
+// does the settings page's round trip after it.
+TEST_F(Cadeia, ClosingTheContingencyPageGivesTheStartPanelBackAsItWas) {
+  constexpr Controle kPainel[] = {C::P_PROCNFE, C::PRETXT, C::G_SAIR, C::P_LOGOCONS, C::B_AUT};
+  const auto visiveis = [&] {
+    std::vector<bool> v;
+    for (Controle c : kPainel) v.push_back(estado().visible(c));
+    return v;
+  };
+  const std::vector<bool> antes = visiveis();
+  ASSERT_EQ(antes, std::vector<bool>(std::size(kPainel), true));
+  estado().setChecked(C::R_OFFLINE);
+  Soltar("nfce_cartao.txt", "0000077.txt");
+  cadeia().I_EMITEClick();
+  ASSERT_TRUE(estado().visible(C::P_OUTROS));
+  ASSERT_FALSE(estado().visible(C::P_PROCNFE));
+
+  programa->eventos.Image27Click();
+  EXPECT_FALSE(estado().visible(C::P_OUTROS));
+  EXPECT_EQ(visiveis(), antes);
+  programa->core.configuracao.Image36Click();
+  programa->core.configuracao.Image11Click();
+  EXPECT_EQ(visiveis(), antes);
+  // Nothing was started: the file still waits, and the next start opens the page again.
+  EXPECT_FALSE(AlgumPassoLigado());
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000077.txt"));
+  cadeia().I_EMITEClick();
+  EXPECT_TRUE(estado().visible(C::P_OUTROS));
+
+  // Opened from the main panel for another operation, the page's "Fechar" leaves the start panel
+  // as the page found it.
+  programa->eventos.Image27Click();
+  programa->eventos.Image29Click();
+  programa->eventos.Image27Click();
+  EXPECT_EQ(visiveis(), antes);
+}
+
+// More notices than the panel shows: the panel keeps the newest three and names the file of the
+// working folder that keeps them all, one dated line each (Windows-1252, CR LF), after those of
+// the earlier runs. With the working folder as the watch folder, that file is never taken for a
+// document.
+TEST_F(Cadeia, TheWatchFoldersNoticesAreKeptWholeInAFileOfTheWorkingFolder) {
+  estado().setText(C::E_PATHTXT, trabalho().string());
+  const fs::path avisos = trabalho() / "AvisosEntrada.log";
+  WriteFile(avisos, "09/05/2024 10:00:00 - Um aviso de ontem\r\n");
+  const std::string fifo = "ação.txt";
+  ASSERT_EQ(::mkfifo((trabalho() / fifo).c_str(), 0600), 0);
+  for (const char* nome : {"c.txt", "d.txt", "e.txt", "f.txt"})
+    fs::create_symlink("/etc/hostname", trabalho() / nome);
+  cadeia().B_AUTClick();
+  Rodar({}, 300);
+  cadeia().B_AUTClick();
+  EXPECT_FALSE(AlgumPassoLigado());
+  EXPECT_TRUE(mensagens().empty());
+
+  const auto linhas = SplitTextLines(estado().text(C::L_ENTRADA));
+  ASSERT_EQ(linhas.size(), 4u);
+  EXPECT_THAT(linhas[0], testing::StartsWith("Pasta dos TXT: f.txt é um link"));
+  EXPECT_THAT(linhas[2], testing::StartsWith("Pasta dos TXT: d.txt é um link"));
+  EXPECT_EQ(linhas[3], "Todos os avisos: " + avisos.string());
+  const TextFileContent conteudo = ReadTextFile(avisos);
+  EXPECT_EQ(conteudo.encoding, TextEncoding::Windows1252);
+  const auto guardadas = SplitTextLines(conteudo.text);
+  ASSERT_EQ(guardadas.size(), 6u);
+  EXPECT_EQ(guardadas[0], "09/05/2024 10:00:00 - Um aviso de ontem");
+  EXPECT_EQ(guardadas[1], "10/05/2024 14:30:15 - Pasta dos TXT: " + fifo +
+                              " é um FIFO, não um arquivo comum, e não é lido nem emitido; fica "
+                              "onde está.");
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(guardadas[2 + i], "10/05/2024 14:30:15 - Pasta dos TXT: " +
+                                    std::string(1, static_cast<char>('c' + i)) +
+                                    ".txt é um link, não um arquivo comum, e não é lido nem "
+                                    "emitido; fica onde está.");
+  EXPECT_EQ(ReadFile(avisos).find("\n"), ReadFile(avisos).find("\r\n") + 1);
+  // The notices' file is the program's own: never emitted.
+  cadeia().I_EMITEClick();
+  EXPECT_FALSE(AlgumPassoLigado());
+  EXPECT_TRUE(fs::exists(avisos));
 }
 
 TEST_F(Cadeia, DoubleClickOnTheMessagePanelClosesIt) {

@@ -18,6 +18,8 @@
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "platform/CertificateStorePkcs12.h"
+#include "platform/FolderWatchInotify.h"
+#include "support/SmtpTestServer.h"
 #include "tests/fixtures/app/EmissaoFixture.h"
 #include "txt/LocalizacaoRejeicao.h"
 
@@ -47,11 +49,49 @@ std::vector<std::string> AmbientesEnviados(const SefazSimulator& sim) {
   return ambientes;
 }
 
+// The five-item NF-e of nfe_5itens.txt under another number with one line changed: the first
+// line that starts with `inicio` has its text `de` replaced by `para`.
+std::vector<std::string> NotaAlterada(int numero, const std::string& inicio, const std::string& de,
+                                      const std::string& para) {
+  auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
+  bool feito = false;
+  for (auto& l : linhas) {
+    if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|124|", "|1|" + std::to_string(numero) + "|");
+    if (!feito && l.rfind(inicio, 0) == 0 && l.find(de) != std::string::npos) {
+      l.replace(l.find(de), de.size(), para);
+      feito = true;
+    }
+  }
+  EXPECT_TRUE(feito) << inicio << " " << de;
+  return linhas;
+}
+
 class Emissao : public EmissaoFixture {
  protected:
   // The month folders of the network date.
   fs::path Nfe() const { return Pasta("NFE/P2024_05"); }
   fs::path Txt() const { return Pasta("TXT/P2024_05"); }
+
+  // The operator's mail account on a mail server of the test's (STARTTLS with the test CA), and
+  // an accountant's address.
+  std::unique_ptr<SmtpTestServer> ServirEmail() {
+    SmtpTestServer::Options o;
+    o.certPem = servidor_.certPem;
+    o.keyPem = servidor_.keyPem;
+    o.accounts = {{"emissor@empresa.com.br", "segredo"}};
+    auto smtp = std::make_unique<SmtpTestServer>(o);
+    WriteFile(trabalho() / "email.jox", "CAEMAIL|" + servidor_.caPem.string() + "\r\n");
+    ConfigurarEmail(*smtp);
+    return smtp;
+  }
+  void ConfigurarEmail(const SmtpTestServer& smtp) {
+    estado().setText(C::E_HOST, "127.0.0.1");
+    estado().setText(C::E_PORTA, std::to_string(smtp.Port()));
+    estado().setText(C::E_ID, "emissor@empresa.com.br");
+    estado().setText(C::E_SENHA, "segredo");
+    estado().setChecked(C::C_MAILAUT);
+    estado().setText(C::E_EMAILCONT, "contador@contabil.com.br");
+  }
 };
 
 TEST_F(Emissao, NfeDroppedInAutomaticModeIsAuthorisedFiledAndPrinted) {
@@ -332,6 +372,206 @@ TEST_F(Emissao, APrintThatCannotBeMadeIsToldWithItsCauseAndThePdfsPlace) {
     EXPECT_THAT(Arquivos(Pasta("Pendentes")), testing::Contains(chave + ".pendente"));
     EXPECT_TRUE(impressora.jobs.empty());
   }
+}
+
+// In automatic mode a receipt that cannot be printed (no printer) is told on the panel (the
+// DANFE's lamp red, the cause, where the PDF was kept) and in the log, never in a box; the
+// document is filed and mailed as any other, and the next file goes on. Its mark keeps the print
+// owed: the next start prints it, mails nothing again, and takes the mark away.
+TEST_F(Emissao, InAutomaticModeAPrintThatCannotBeMadeIsToldOnThePanelAndTheDayGoesOn) {
+  const auto smtp = ServirEmail();
+  UsarFormulariosReais();
+  impressora.falha = "Nenhuma impressora instalada.";
+  // One receipt for the sale; the NF-e's DANFE only as PDF.
+  estado().setValue(C::S_NUMCOPIASC, 1);
+  estado().setValue(C::S_NUMCOPIAS, 0);
+  Soltar("nfce_cartao.txt", "0000077.txt");
+  SoltarNumero(124);
+  programa->emissao.cadeia.B_AUTClick();
+  Rodar([&] { return Arquivos(Txt()).size() == 2 && !programa->emissao.cadeia.ocupada(); });
+
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000077.txt", "0000124.txt"));
+  EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+  std::string chave;
+  for (const std::string& nome : Arquivos(Nfe()))
+    if (nome.size() > 44 && nome.compare(20, 2, "65") == 0) chave = nome.substr(0, 44);
+  ASSERT_EQ(chave.size(), 44u);
+  const std::string aviso = "O cupom da NFC-e nº 77 não foi impresso: Nenhuma impressora instalada. "
+                            "O PDF foi guardado em " +
+                            (Nfe() / (chave + "-nfe.pdf")).string() +
+                            " A impressão é refeita quando o aplicativo iniciar de novo.";
+  EXPECT_THAT(portas.log.linhas, testing::Contains("10/05/2024 14:30:15 - " + aviso));
+  EXPECT_THAT(ReadTextFile(trabalho() / "AvisosEntrada.log").text, HasSubstr(aviso));
+  EXPECT_TRUE(fs::exists(Nfe() / (chave + "-nfe.pdf")));
+  // Mailed as any other document: the sale to the accountant, the NF-e also to its customer.
+  const auto mensagensDe = [&](const std::string& k) {
+    const auto m = smtp->Messages();
+    return std::count_if(m.begin(), m.end(), [&](const SmtpReceived& r) {
+      return r.data.find(k + "-nfe.xml") != std::string::npos;
+    });
+  };
+  std::string chaveNfe;
+  for (const std::string& nome : Arquivos(Nfe()))
+    if (nome.size() > 44 && nome.compare(20, 2, "55") == 0) chaveNfe = nome.substr(0, 44);
+  EXPECT_EQ(mensagensDe(chave), 1);
+  EXPECT_EQ(mensagensDe(chaveNfe), 2);
+  const auto antes = smtp->Messages().size();
+  ASSERT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(chave + ".pendente"));
+  EXPECT_THAT(ReadFile(Pasta("Pendentes") / (chave + ".pendente")),
+              HasSubstr("IMPRESSAOPENDENTE|S"));
+
+  // The printer back, the next start prints the receipt, and mails nothing again.
+  impressora.falha.clear();
+  impressora.jobs.clear();
+  Reiniciar();
+  UsarFormulariosReais();
+  ConfigurarEmail(*smtp);
+  estado().setValue(C::S_NUMCOPIASC, 1);
+  programa->emissao.aoAbrirPainel();
+  RodarCadeia();
+  EXPECT_TRUE(mensagens().empty());
+  ASSERT_EQ(impressora.jobs.size(), 1u);
+  EXPECT_FALSE(impressora.jobs[0].preview);
+  EXPECT_EQ(Chave(), chave);
+  EXPECT_EQ(smtp->Messages().size(), antes);
+  EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), testing::IsEmpty());
+}
+
+// Every state file of an offline sale is on the disk before anything waits for the operator:
+// its queue entry and its mark, before the preview of its receipt and before the box of a print
+// that failed.
+TEST_F(Emissao, AnOfflineSalesStateFilesAreWrittenBeforeTheOperatorIsAskedAnything) {
+  ServirConsulta(lote.Consulta4());
+  UsarFormulariosReais();
+  struct Caso {
+    const char* nome;
+    bool previa;
+    std::string falha;
+  };
+  const Caso casos[] = {{"the preview", true, ""},
+                        {"the box of a print that failed", false, "Nenhuma impressora instalada."}};
+  int numero = 77;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    portas.dialogs.mensagens.clear();
+    impressora.jobs.clear();
+    impressora.falha = c.falha;
+    estado().setChecked(C::C_PREVIEWC, c.previa);
+    estado().setValue(C::S_NUMCOPIASC, 1);
+    DerrubarEnvio();
+    estado().setChecked(C::R_OFFLINE);
+    auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfce_cartao.txt").text);
+    for (std::string& l : linhas)
+      if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|77|", "|1|" + std::to_string(numero) + "|");
+    SoltarLinhas(linhas, "00000" + std::to_string(numero++) + ".txt");
+    programa->emissao.cadeia.I_EMITEClick();
+    ASSERT_TRUE(estado().visible(C::P_OUTROS));
+    estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
+    estado().setVisible(C::P_OUTROS, false);
+    // What is on the disk when the operator is asked.
+    std::vector<std::string> vistos;
+    const auto olhar = [&](const std::string& quando) {
+      const std::string chave = Chave();
+      bool marca = false;
+      for (const std::string& n : Arquivos(Pasta("Pendentes")))
+        marca = marca || n.rfind(chave, 0) == 0;
+      vistos.push_back(quando + (fs::exists(Pasta("OffLine") / (chave + ".fila")) ? " fila" : "") +
+                       (marca ? " marca" : ""));
+    };
+    impressora.antes = [&](bool previa) {
+      if (previa) olhar("prévia");
+    };
+    portas.dialogs.aoMostrar = [&](std::string_view) { olhar("caixa"); };
+    programa->emissao.importacao.ImpTxtNFeNFCe();
+    RodarCadeia();
+    impressora.antes = nullptr;
+    portas.dialogs.aoMostrar = nullptr;
+    EXPECT_THAT(vistos, ElementsAre(c.previa ? "prévia fila marca" : "caixa fila marca"));
+    EXPECT_TRUE(fs::exists(Pasta("OffLine") / (Chave() + ".fila")));
+  }
+}
+
+// A day of the ERP's files in automatic mode against the SEFAZ simulator, each renamed into the
+// watch folder once whole and told by the folder's notices: good NF-e and NFC-e, a file whose
+// import fails, one the schema refuses, one the writer alerts, a sale whose receipt cannot be
+// printed (no printer for a while), and the certificate's serial number mistyped on the settings
+// page mid-run, then mended there. Every good file is sent once, in the folder's order, and no box
+// ever shows.
+TEST_F(Emissao, ADaysMixInAutomaticModeIssuesEveryGoodFileInOrderWithoutABox) {
+  UsarFormulariosReais();
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  estado().setValue(C::S_NUMCOPIASC, 1);
+  PaginaConfiguracao& pagina = programa->core.configuracao;
+  FolderWatchInotify vigia;
+  vigia.Watch(entrada());
+  TempDir erp;
+  const auto entregar = [&](const std::vector<std::string>& linhas, const std::string& nome) {
+    WriteFile(erp / nome, EncodeText(JoinLinesCrLf(linhas), TextEncoding::Windows1252));
+    fs::rename(erp / nome, entrada() / nome);
+  };
+  const auto nfce = [](int numero) {
+    auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfce_cartao.txt").text);
+    for (std::string& l : linhas)
+      if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|77|", "|1|" + std::to_string(numero) + "|");
+    return linhas;
+  };
+  const auto nfe = [](int numero) { return NotaAlterada(numero, "B|", "|1|", "|1|"); };
+  // The day goes on until the folder holds only what it must keep.
+  const auto dia = [&](std::size_t restantes) {
+    Rodar([&] {
+      programa->emissao.cadeia.notificarPasta(vigia.Read());
+      return Arquivos(entrada()).size() == restantes && !programa->emissao.cadeia.ocupada();
+    });
+  };
+  programa->emissao.cadeia.B_AUTClick();
+
+  // Morning.
+  entregar(nfe(301), "0000301.txt");
+  entregar(NotaAlterada(302, "M|", "2.50", "dois reais"), "0000302.txt");
+  entregar(NotaAlterada(303, "I|0001|", "|5102|", "|4102|"), "0000303.txt");
+  entregar(NotaAlterada(304, "I|0001|", "SEM GTIN", "7891000100100"), "0000304.txt");
+  entregar(nfce(305), "0000305.txt");
+  dia(3);
+  // The printer gone for a sale.
+  impressora.falha = "Nenhuma impressora instalada.";
+  entregar(nfce(306), "0000306.txt");
+  dia(3);
+  impressora.falha.clear();
+  entregar(nfe(307), "0000307.txt");
+  dia(3);
+  // The serial number mistyped on the settings page; two files wait for it.
+  const std::string serie = estado().text(C::E_CERTNUM);
+  pagina.Image36Click();
+  estado().setText(C::E_CERTNUM, serie.substr(1));
+  pagina.Image11Click();
+  entregar(nfce(308), "0000308.txt");
+  entregar(nfe(309), "0000309.txt");
+  dia(5);
+  EXPECT_EQ(Envios(), 4);
+  // Mended on the page: both go.
+  pagina.Image36Click();
+  estado().setText(C::E_CERTNUM, serie);
+  pagina.Image11Click();
+  entregar(nfe(310), "0000310.txt");
+  dia(3);
+
+  EXPECT_TRUE(mensagens().empty());
+  std::vector<std::string> enviados;
+  for (const SimRequest& r : sim.Requests()) {
+    if (r.target != kServicoAutorizacao) continue;
+    const auto i = r.body.find("<nNF>");
+    enviados.push_back(r.body.substr(i + 5, r.body.find("</nNF>") - i - 5));
+  }
+  EXPECT_THAT(enviados, ElementsAre("301", "305", "306", "307", "308", "309", "310"));
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000302.txt", "0000303.txt", "0000304.txt"));
+  EXPECT_EQ(Arquivos(Txt()).size(), 7u);
+  EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+  // The printed forms of the day: every DANFE and receipt but the one the printer missed.
+  int impressos = 0;
+  for (const auto& j : impressora.jobs) impressos += !j.preview;
+  EXPECT_EQ(impressos, 6);
 }
 
 TEST_F(Emissao, NfceStartedByHandIsAuthorisedFiledAndItsReceiptPrinted) {
@@ -635,15 +875,83 @@ TEST_F(Emissao, SecondDuplicityOfANumberStartsTheDuplicateRecovery) {
   EXPECT_TRUE(Arquivos(Nfe()).empty());
 }
 
-TEST_F(Emissao, WriterAlertsInAutomaticModeStopTheFileUntilItChanges) {
-  auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
-  // A GTIN whose check digit is wrong (7891000100103 is the right one): the writer alerts, the
-  // schema's pattern takes it.
-  for (auto& l : linhas)
-    if (l.rfind("I|0001|SEM GTIN|", 0) == 0) l.replace(7, 8, "7891000100100");
-  const fs::path arquivo = SoltarLinhas(linhas, "0000124.txt");
+// A day's bad files ahead of a good one, in automatic mode: whatever fails a file before it is
+// sent (the writer's alerts, the schema, its import) is told once, on the panel and in the log,
+// with its first cause; no box, no error panel, no locator; the file stays where it is, passed
+// over, and the next file goes on, automatic mode on all the while. Changed, a bad file is read
+// again.
+TEST_F(Emissao, InAutomaticModeAFileThatFailsBeforeItsSendIsToldOnceAndTheNextOneGoesOn) {
+  int localizacoes = 0;
+  programa->emissao.etapas.VESEMOSTRADEDO = [&] { ++localizacoes; };
+  struct Caso {
+    const char* arquivo;
+    std::vector<std::string> linhas;
+    std::string causa;  // the first cause, as the notice names it
+  };
+  // A GTIN whose check digit is wrong (7891000100103 is the right one): the writer alerts and
+  // the schema's pattern takes it. A CFOP that opens no operation (4xxx) passes the writer, whose
+  // field is four digits, and fails the schema's list of first digits. A value that is no number
+  // stops the import on its line.
+  const Caso casos[] = {
+      {"a-alerta.txt", NotaAlterada(201, "I|0001|", "SEM GTIN", "7891000100100"),
+       "alerta do gerador do XML: "},
+      {"b-schema.txt", NotaAlterada(202, "I|0001|", "|5102|", "|4102|"),
+       "falha na validação do XML: "},
+      {"c-layout.txt", NotaAlterada(203, "M|", "2.50", "dois reais"), "linha 11, registro M: "},
+  };
+  for (const Caso& c : casos) SoltarLinhas(c.linhas, c.arquivo);
+  SoltarNumero(204);
+  const auto linhasAntes = portas.log.linhas.size();
+  const auto contar = [&](const std::string& parte) {
+    return std::count_if(portas.log.linhas.begin() + static_cast<long>(linhasAntes),
+                         portas.log.linhas.end(),
+                         [&](const std::string& l) { return l.find(parte) != std::string::npos; });
+  };
   programa->emissao.cadeia.B_AUTClick();
-  Rodar([&] { return portas.captura.arquivos.size() == 1; });
+  Rodar([&] { return Arquivos(Txt()).size() == 1 && !programa->emissao.cadeia.ocupada(); });
+  Rodar({}, 1000);
+
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_EQ(localizacoes, 0);
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000204.txt"));
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("a-alerta.txt", "b-schema.txt", "c-layout.txt"));
+  EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+  EXPECT_TRUE(estado().timerOn(T::T_1A1));
+  EXPECT_FALSE(estado().visible(C::M_ERROS));
+  const std::string avisos = ReadTextFile(trabalho() / "AvisosEntrada.log").text;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.arquivo);
+    const std::string inicio = "O arquivo " + std::string(c.arquivo) + " não foi emitido: " + c.causa;
+    EXPECT_EQ(contar(inicio), 1);
+    EXPECT_EQ(contar(c.arquivo), 1);
+    EXPECT_THAT(avisos, HasSubstr(inicio));
+  }
+  EXPECT_EQ(contar("cEAN"), 1);
+  EXPECT_EQ(contar("CFOP"), 1);
+  // The failed validations keep their screenshots, one each.
+  EXPECT_EQ(portas.captura.arquivos.size(), 2u);
+  EXPECT_TRUE(Arquivos(Pasta("GERAXML")).empty());
+
+  // Changed, the file is read again, and told again.
+  const fs::path alerta = entrada() / "a-alerta.txt";
+  fs::last_write_time(alerta, fs::last_write_time(alerta) + std::chrono::seconds(5));
+  Rodar([&] { return contar("a-alerta.txt") == 2; }, 2000);
+  EXPECT_EQ(contar("a-alerta.txt"), 2);
+  EXPECT_EQ(contar("b-schema.txt"), 1);
+  EXPECT_TRUE(mensagens().empty());
+}
+
+// The operator's own start of a file the writer refuses: the error panel with the alerts, the
+// red mark, the locator and the screenshot, as the operator has always had them; the file stays
+// and the next start takes the file after it.
+TEST_F(Emissao, StartedByTheOperatorAFileWithWriterAlertsOpensTheErrorPanelAndTheLocator) {
+  int localizacoes = 0;
+  programa->emissao.etapas.VESEMOSTRADEDO = [&] { ++localizacoes; };
+  SoltarNumero(202);
+  SoltarLinhas(NotaAlterada(201, "I|0001|", "SEM GTIN", "7891000100100"), "0000201.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
 
   EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Erros e Alertas de Validação !!! ");
   const auto linhasErros = SplitTextLines(estado().text(C::M_ERROS));
@@ -653,22 +961,18 @@ TEST_F(Emissao, WriterAlertsInAutomaticModeStopTheFileUntilItChanges) {
             "tela.");
   EXPECT_THAT(linhasErros[3], testing::StartsWith("Alertas: "));
   EXPECT_THAT(estado().text(C::M_ERROS), HasSubstr("cEAN"));
+  EXPECT_TRUE(estado().visible(C::M_ERROS));
   EXPECT_TRUE(estado().visible(C::L_XVALIDA));
+  EXPECT_EQ(localizacoes, 1);
   EXPECT_THAT(Arquivos(Pasta("CAPTURA")), ElementsAre("10as143015.bmp"));
   EXPECT_TRUE(Arquivos(Pasta("GERAXML")).empty());
-  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
   EXPECT_TRUE(sim.Requests().empty());
 
-  // Automatic mode stays on and the poller runs, but leaves the unchanged file.
-  EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
-  Rodar({}, 1000);
-  EXPECT_TRUE(estado().timerOn(T::T_1A1));
-  EXPECT_EQ(portas.captura.arquivos.size(), 1u);
-
-  // Changed, it is taken again.
-  fs::last_write_time(arquivo, fs::last_write_time(arquivo) + std::chrono::seconds(5));
-  Rodar([&] { return portas.captura.arquivos.size() == 2; }, 1000);
-  EXPECT_EQ(portas.captura.arquivos.size(), 2u);
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000202.txt"));
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000201.txt"));
 }
 
 TEST_F(Emissao, SefazMessageToTheIssuerIsShownMailedAndKeptBeforeTheRejection) {

@@ -27,7 +27,12 @@ class PortasGravadas {
     std::deque<std::vector<std::filesystem::path>> listasDeArquivos;  // empty: cancelled
     std::deque<std::optional<std::string>> senhas;
     std::vector<std::string> pedidosDeSenha;
-    void mensagem(std::string_view texto) override { mensagens.emplace_back(texto); }
+    // Runs as a message box shows, before the operator closes it.
+    std::function<void(std::string_view texto)> aoMostrar;
+    void mensagem(std::string_view texto) override {
+      if (aoMostrar) aoMostrar(texto);
+      mensagens.emplace_back(texto);
+    }
     void mensagemTemporaria(std::string_view texto, int) override {
       mensagens.emplace_back(texto);
       temporarias.emplace_back(texto);
