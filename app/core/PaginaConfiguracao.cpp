@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "app/core/AparenciaJanela.h"
+#include "app/core/BotoesEmissao.h"
+#include "app/core/ConfigJox.h"
 #include "app/core/NomesCores.h"
 #include "component/TZeltNFe.h"
 #include "component/ssl/TDFeSSL.h"
@@ -141,6 +143,7 @@ void PaginaConfiguracao::aoMudarCsc(bool producao) {
 
 void PaginaConfiguracao::abrirConfiguracoes() {
   auto& estado = ctx_.estado;
+  configuracaoAoAbrir_ = ConfigJox(ctx_, aparencia_).texto();
   estado.setVisible(C::P_FERRJOX, false);
   aparencia_.esmaecer();
   estado.setVisible(C::P_NFE, false);
@@ -158,6 +161,7 @@ void PaginaConfiguracao::abrirConfiguracoes() {
   estado.setVisible(C::L_XEMAIL, false);
   estado.setVisible(C::OK_EMAIL);
   estado.setVisible(C::P_PROCNFE);
+  HabilitarBotoesEmissao(estado);
   ctx_.portas.waiter.bombear();
 }
 
@@ -180,6 +184,10 @@ void PaginaConfiguracao::sairDasConfiguracoes() {
     estado.setVisible(C::B_AUT);
     if (estado.text(C::G_AUT) == " Parar a emissão ") estado.setTimerOn(Temporizador::T_1A1);
   }
+  const bool mudou = !configuracaoAoAbrir_.empty() &&
+                     ConfigJox(ctx_, aparencia_).texto() != configuracaoAoAbrir_;
+  configuracaoAoAbrir_.clear();
+  if (mudou && aoMudarConfiguracao) aoMudarConfiguracao();
   aparencia_.realcar();
 }
 

@@ -28,6 +28,10 @@ class PaginaConfiguracao {
   // Whether a document is in the emission's chain (a step waits for its tick or is working);
   // the emission sets it. Empty: none ever is.
   std::function<bool()> cadeiaOcupada;
+  // The page was left with a setting changed (any setting config.jox keeps): what failed the
+  // emission of a file may have been mended. Told once per visit, when the page is left, so a
+  // setting typed letter by letter (a PIN) is never tried half typed. Empty: nobody listens.
+  std::function<void()> aoMudarConfiguracao;
 
   // A folder edit lost the focus: a text that does not end with the separator gets one.
   void aoSairDaPasta(Controle edit);
@@ -70,6 +74,8 @@ class PaginaConfiguracao {
 
   AppContext& ctx_;
   AparenciaJanela& aparencia_;
+  // The settings as config.jox would hold them when the page opened.
+  std::string configuracaoAoAbrir_;
 };
 
 }  // namespace jox

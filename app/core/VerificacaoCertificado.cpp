@@ -180,6 +180,7 @@ void VerificacaoCertificado::importarCertificado() {
   ctx_.estado.setText(C::E_CERTNUM, serial);
   ctx_.estado.setText(C::E_CERTSENHA, *senha);
   E_VECERTEnter();
+  if (aoNovoCertificado) aoNovoCertificado();
 }
 
 }  // namespace jox

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "app/core/AppContext.h"
 
 namespace jox {
@@ -23,6 +25,10 @@ class VerificacaoCertificado {
   // Brings an A1 certificate (PKCS#12 file) into the certificate store the component searches,
   // chooses it by its serial number with its password, and checks it with the message.
   void importarCertificado();
+
+  // A certificate was brought in (even under the serial number the settings already named):
+  // what failed for want of one may go now. Empty: nobody listens.
+  std::function<void()> aoNovoCertificado;
 
  private:
   AppContext& ctx_;

@@ -90,7 +90,16 @@ void TelaEventos::abrirConciliacao() {
   e.setVisible(C::P_OUTROS);
 }
 
-void TelaEventos::Image27Click() { ctx_.estado.setVisible(C::P_OUTROS, false); }
+void TelaEventos::Image27Click() {
+  AppState& e = ctx_.estado;
+  e.setVisible(C::P_OUTROS, false);
+  // The contingency's justification given up: the emission that hid the start panel to open it
+  // started nothing, so the start panel comes back with every button it had.
+  const bool contingencia = e.visible(C::G_CC) &&
+                            ModoPelaConfirmacao(e.text(C::B_CC)) == ModoPainelOutros::Contingencia;
+  if (contingencia && !e.visible(C::P_PROCNFE) && !emissao_.cadeia.ocupada())
+    emissao_.cadeia.mostrarProcNFe();
+}
 
 void TelaEventos::M_MOTIVOChange() {
   AppState& e = ctx_.estado;

@@ -347,7 +347,8 @@ void Arquivamento::naoImpresso(bool nfce, const std::string& causa) {
   }
   // A failure told is no start cut short: the next start prints it again.
   const MarcasPendentes marcas = cadeia_.marcas();
-  if (std::optional<MarcaPendente> marca = marcas.ler(chave); marca && marca->retomada) {
+  std::optional<MarcaPendente> marca = marcas.ler(chave);
+  if (marca && marca->retomada) {
     marca->retomada = false;
     try {
       marcas.gravar(*marca);
@@ -355,8 +356,51 @@ void Arquivamento::naoImpresso(bool nfce, const std::string& causa) {
       ctx_.portas.log.linha(falha.what());
     }
   }
+  if (cadeia_.semOperador() && marca && marca->passo == T::T_TX) {
+    // Nobody is there to close a box: the panel and the log tell it, the mail goes, and the mark
+    // keeps the print owed, which the end leaves for the next start.
+    marca->passo = T::T_DANFE;
+    marca->impressaoPendente = true;
+    try {
+      marcas.gravar(*marca);
+      cadeia_.avisarFalha(C::OK_TX, kStatusNaoImpresso,
+                          texto + "\rA impressão é refeita quando o aplicativo iniciar de novo.");
+      ctx_.estado.setTimerOn(T::T_DANFE);
+      return;
+    } catch (const ETextFile& falha) {
+      // The mark stays at the printed form: the chain stops here, and the next start prints and
+      // mails it.
+      texto += "\r" + std::string(falha.what());
+    }
+  }
+  if (cadeia_.semOperador()) {
+    cadeia_.avisarFalha(C::OK_TX, kStatusNaoImpresso, texto);
+    cadeia_.mostrarProcNFe();
+    return;
+  }
+  // What the document leaves on the disk is written before the box waits for the operator.
+  if (antesDeEsperar) antesDeEsperar();
   cadeia_.informarFalha(C::OK_TX, kStatusNaoImpresso, texto);
   cadeia_.mostrarProcNFe();
+}
+
+bool Arquivamento::impressaoPendenteFeita(const std::string& chave) {
+  const MarcasPendentes marcas = cadeia_.marcas();
+  std::optional<MarcaPendente> marca = marcas.ler(chave);
+  if (!marca || !marca->impressaoPendente) return false;
+  // The end left it at the printed form once its mail had gone; a mark still at the mail (a
+  // crash cut the mail) goes on to it.
+  const bool enviado = marca->passo == T::T_TX;
+  marca->impressaoPendente = false;
+  if (enviado) marca->passo = T::T_EMAIL;
+  try {
+    marcas.gravar(*marca);
+  } catch (const ETextFile& falha) {
+    // The old mark stays: a crash now prints it again, never skips it.
+    ctx_.portas.log.linha(falha.what());
+  }
+  ctx_.estado.setTimerOn(enviado ? T::T_EMAIL : T::T_DANFE);
+  return true;
 }
 
 void Arquivamento::imprimir(bool nfce) {
@@ -394,11 +438,13 @@ void Arquivamento::imprimir(bool nfce) {
   } else {
     vincular(false, 0);
     notas.ImprimirPDF();
+    if (!aguardarArquivamento()) return;
     if (previa) {
+      // The preview waits for the operator: the document's state files are written first.
+      if (antesDeEsperar) antesDeEsperar();
       vincular(true, 1);
       notas.Imprimir();
     }
-    if (!aguardarArquivamento()) return;
     // An empty printer name is the default printer: no dialog, nothing to confirm.
     if (copias > 0 && !semProtocolo) {
       vincular(false, copias);
@@ -414,6 +460,8 @@ void Arquivamento::imprimir(bool nfce) {
     }
   }
   if (!arquivado) return;
+  // Printed at last, a print owed after its mail went: the mail is not sent again.
+  if (impressaoPendenteFeita(cadeia_.chaveDocumento())) return;
   ctx_.estado.setTimerOn(T::T_DANFE);
   cadeia_.marcarPasso(T::T_DANFE);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -35,6 +36,11 @@ class Arquivamento {
 
   static constexpr char kStatusNaoImpresso[] = " Status da NFE: DANFE não impresso !!! ";
 
+  // Writes the document's state files that follow its printed form (the offline queue's entry)
+  // before anything of the step waits for the operator: the preview, a box. Empty: there are
+  // none.
+  std::function<void()> antesDeEsperar;
+
  private:
   // Where the input TXT is archived: its name, or beside a namesake of other content.
   std::filesystem::path destinoEntrada(const std::filesystem::path& entrada,
@@ -42,9 +48,13 @@ class Arquivamento {
   // The PDF, the preview and the print job, the mark moved past the print right after it and
   // the mail step enabled; nothing is printed when the filing could not be synced.
   void imprimir(bool nfce);
-  // A print that could not be made, told with its cause and where the PDF was kept; the chain
-  // stops before the mail, the start panel back, and the mark left for the next start.
+  // A print that could not be made, told with its cause and where the PDF was kept, and the mark
+  // left for the next start to print again. With the operator there (a box) the chain stops
+  // before the mail and the start panel comes back; in automatic mode (no box: the panel and the
+  // log) the document goes on to its mail and end, and the next file follows.
   void naoImpresso(bool nfce, const std::string& causa);
+  // A mark whose print was owed, printed now: past the print and the mail it already sent.
+  bool impressaoPendenteFeita(const std::string& chave);
   // An archived file of the key that holds no authorisation, while the source holds one, moves
   // aside under its name + "_" + its own time stamp; false (the reason in `erro`) when it could
   // not.

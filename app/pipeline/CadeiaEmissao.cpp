@@ -2,19 +2,23 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <iterator>
 #include <stdexcept>
 
 #include "app/core/AppCore.h"
+#include "app/core/BotoesEmissao.h"
 #include "app/core/ModoPainelOutros.h"
 #include "app/pipeline/DocumentoAutorizado.h"
 #include "app/pipeline/LinhasDaFalha.h"
 #include "app/pipeline/PassoCadeia.h"
 #include "app/pipeline/PastaEntrada.h"
 #include "component/TZeltNFe.h"
+#include "component/ssl/TDFeSSL.h"
 #include "model/FileSyncer.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
@@ -38,14 +42,12 @@ constexpr Controle kLampadas[] = {C::OK_ASS, C::OK_XML,   C::OK_VALIDOU, C::OK_T
 constexpr Controle kLampadasEmail[] = {C::BE1, C::BE2, C::BE3, C::BE4, C::BE5,
                                        C::BE6, C::BE7, C::BE8, C::BE9};
 static_assert(std::size(kLampadas) == std::size(CadeiaEmissao::kPassos));
-// The buttons that must not be used while a document is in the chain.
-constexpr Controle kBotoesEmissao[] = {C::PRETXT, C::G_SAIR, C::P_LOGOCONS, C::B_AUT};
 
 constexpr char kCabecalhoValidacao[] =
     "Verifique os erros e alertas encontrados na VALIDAÇÃO, Duplo Click para fechar esta tela.";
 
-// The notices L_ENTRADA keeps, the newest first, and how long one of them may be there (the log
-// keeps it whole).
+// The notices L_ENTRADA shows, the newest first, and how long one of them may be there (the log
+// and the notices' file keep it whole).
 constexpr std::size_t kAvisosNoPainel = 3;
 constexpr std::size_t kMaxCaracteresAviso = 400;
 // A finished NF-e XML of the watch folder is read whole: no document of the layout is bigger.
@@ -54,6 +56,40 @@ constexpr std::uintmax_t kMaxBytesXml = 10 * 1024 * 1024;
 // A text on one line, for the log and the panel.
 std::string UmaLinha(const std::string& texto) {
   return LinhasDaFalha(texto, " ");
+}
+
+// The first `n` lines of a failure that lists several (the writer's alerts; the schema's heading
+// and its first error), on one line.
+std::string PrimeirasLinhas(const std::string& texto, std::size_t n) {
+  std::string linhas;
+  for (const std::string& linha : SplitTextLines(texto)) {
+    if (n == 0) break;
+    const std::string t = Trim(linha);
+    if (t.empty()) continue;
+    linhas += (linhas.empty() ? "" : " ") + t;
+    --n;
+  }
+  return linhas;
+}
+
+// One line at the end of the notices' file, never through a link nor into a pipe: what stands at
+// the name and is no plain file keeps the line out (the log still has it). Appended, so the lines
+// of earlier runs stay.
+bool AcrescentarAviso(const fs::path& arquivo, const std::string& linha) {
+  const int fd = ::open(arquivo.c_str(),
+                        O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  const std::string bytes = EncodeText(linha + "\r\n", TextEncoding::Windows1252);
+  for (std::size_t feito = 0; ok && feito < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + feito, bytes.size() - feito);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) feito += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return ok;
 }
 
 // The document of `pasta` that holds this issuer's model, series and number authorised; none when
@@ -116,13 +152,34 @@ void CadeiaEmissao::conferirAutomatico() {
 
 void CadeiaEmissao::avisar(const std::string& texto) {
   const std::string linha = UmaLinha(texto);
-  ctx_.portas.log.linha(ctx_.estado.text(C::L_HORA) + " - " + linha);
+  // At a start the panel's clock is not shown yet: the network clock's own values.
+  std::string hora = ctx_.estado.text(C::L_HORA);
+  if (hora == kSemRelogio && !ctx_.run.DataRede.empty())
+    hora = ctx_.run.DataRede + " " + ctx_.run.HoraRede;
+  ctx_.portas.log.linha(hora + " - " + linha);
+  // The panel keeps the newest few; the file in the working folder keeps them all, where the
+  // operator opens them.
+  const fs::path arquivo = fs::path(ctx_.estado.text(C::E_CAMINHOEXE)) / kArquivoAvisos;
+  const bool guardado = !ctx_.estado.text(C::E_CAMINHOEXE).empty() &&
+                        AcrescentarAviso(arquivo, hora + " - " + linha);
+  if (!guardado && !ctx_.estado.text(C::E_CAMINHOEXE).empty())
+    ctx_.portas.log.linha("Os avisos da pasta de entrada não puderam ser gravados em " +
+                          arquivo.string() + ".");
   avisos_.insert(avisos_.begin(), Encurtado(linha));
   if (avisos_.size() > kAvisosNoPainel) avisos_.pop_back();
   std::string painel;
   for (const std::string& a : avisos_) painel += (painel.empty() ? "" : "\n") + a;
+  if (guardado) painel += "\nTodos os avisos: " + arquivo.string();
   ctx_.estado.setText(C::L_ENTRADA, painel);
   ctx_.estado.setVisible(C::L_ENTRADA);
+}
+
+void CadeiaEmissao::avisarFalha(Controle lampada, std::string_view legenda,
+                                const std::string& texto) {
+  ctx_.estado.setColor(lampada, kCorVermelha);
+  ctx_.estado.setText(C::G_STATUS, std::string(legenda));
+  avisar(texto);
+  ctx_.portas.waiter.bombear();
 }
 
 std::chrono::steady_clock::time_point CadeiaEmissao::agora() const {
@@ -134,26 +191,70 @@ void CadeiaEmissao::lerEspera() {
 }
 
 bool CadeiaEmissao::falhou(const fs::path& arquivo) {
-  const auto it = falhos_.find(arquivo);
-  if (it == falhos_.end()) return false;
-  if (StampOf(arquivo) == it->second) return true;
-  falhos_.erase(it);
-  return false;
+  bool passado = false;
+  for (auto* lista : {&falhos_, &aCorrigir_}) {
+    const auto it = lista->find(arquivo);
+    if (it == lista->end()) continue;
+    if (StampOf(arquivo) == it->second)
+      passado = true;
+    else
+      lista->erase(it);
+  }
+  return passado;
 }
 
 void CadeiaEmissao::deixarNaPasta(const fs::path& arquivo) {
   if (const auto carimbo = StampOf(arquivo)) falhos_[arquivo] = *carimbo;
 }
 
+void CadeiaEmissao::emendar(const std::string& motivo) {
+  if (aCorrigir_.empty()) return;
+  aCorrigir_.clear();
+  olharJa_ = true;
+  ctx_.portas.log.linha(ctx_.estado.text(C::L_HORA) + " - " + motivo +
+                        ": os arquivos da pasta de entrada que não foram emitidos são lidos de novo.");
+}
+
+CadeiaEmissao::Causa CadeiaEmissao::causaDaAssinatura() const {
+  TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
+  if (notas.Count() > 0 && notas.Items(0).NFe().Ide.modelo == 65 &&
+      Trim(ctx_.zelt.Configuracoes().Geral().CSC()).empty())
+    return Causa::CodigoSeguranca;
+  if (ctx_.run.DiasCertificado == RunState::kSemCertificado || !ctx_.zelt.SSL().CertificadoLido())
+    return Causa::Certificado;
+  return Causa::Arquivo;
+}
+
+std::string CadeiaEmissao::TextoNaoEmitido(const std::string& nome, const std::string& causa,
+                                           Causa tipo) {
+  std::string texto = "O arquivo " + nome + " não foi emitido: " + UmaLinha(causa);
+  switch (tipo) {
+    case Causa::Certificado:
+      return texto +
+             " O certificado digital não assinou o documento: corrija-o nas Configurações (aba "
+             "\"Certificado\"). O arquivo fica na pasta de entrada e é lido de novo quando as "
+             "Configurações mudarem.";
+    case Causa::CodigoSeguranca:
+      return texto +
+             " Falta o código de segurança (CSC) da NFC-e: informe-o nas Configurações (aba "
+             "\"DANFCe\"). O arquivo fica na pasta de entrada e é lido de novo quando as "
+             "Configurações mudarem.";
+    case Causa::Arquivo:
+      break;
+  }
+  return texto +
+         " O erro está no próprio arquivo: ele fica na pasta de entrada e é lido de novo depois "
+         "de corrigido.";
+}
+
 void CadeiaEmissao::entradaFalhou(const fs::path& arquivo, const std::string& causa,
-                                  bool mostrada) {
+                                  bool mostrada, Causa tipo) {
   AppState& estado = ctx_.estado;
   const std::string nome = arquivo.filename().string();
-  deixarNaPasta(arquivo);
-  const std::string texto = "O arquivo " + nome + " não foi emitido: " + UmaLinha(causa) +
-                            " Ele fica na pasta de entrada e só é lido de novo depois de alterado.";
+  if (const auto carimbo = StampOf(arquivo)) aCorrigir_[arquivo] = *carimbo;
+  const std::string texto = TextoNaoEmitido(nome, causa, tipo);
   mostrarProcNFe();
-  if (automatico()) {
+  if (semOperador()) {
     // Nobody is there to close a box: the panel and the log tell it, and the next file goes on.
     avisar(texto);
     seguirAutomatico();
@@ -171,7 +272,7 @@ void CadeiaEmissao::entradaMudou(const fs::path& arquivo) {
   // Whole only once it has settled again.
   prontidao_.esquecer(arquivo);
   mostrarProcNFe();
-  if (automatico()) {
+  if (semOperador()) {
     avisar(texto);
     seguirAutomatico();
     return;
@@ -220,7 +321,7 @@ bool CadeiaEmissao::jaAutorizada(const TNFe& nfe) {
              "; ele fica lá e só é lido de novo depois de alterado.";
   }
   estado.setText(C::L_TXTCAMINHO, estado.text(C::E_PATHTXT));
-  if (automatico()) {
+  if (semOperador()) {
     avisar(texto);
     seguirAutomatico();
   } else {
@@ -253,16 +354,11 @@ void CadeiaEmissao::B_AUTClick() {
   if (estado.text(C::G_AUT) == kAutomaticoDesligado) {
     estado.setText(C::G_AUT, kAutomaticoLigado);
     estado.setTimerOn(T::T_1A1);
+    // Switched on again after a stop: the operator may have mended what failed the files.
+    emendar("Modo automático ligado");
   } else {
     desligarAutomatico();
   }
-}
-
-bool CadeiaEmissao::recusado(const fs::path& arquivo) const {
-  if (!recusado_ || recusado_->caminho != arquivo) return false;
-  std::error_code ec;
-  const auto modificado = fs::last_write_time(arquivo, ec);
-  return !ec && modificado == recusado_->modificado;
 }
 
 std::optional<fs::path> CadeiaEmissao::primeiroDocumento(bool peloOperador) {
@@ -273,7 +369,8 @@ std::optional<fs::path> CadeiaEmissao::primeiroDocumento(bool peloOperador) {
   const fs::path outros[] = {e.shownText(C::E_PATHLOGO), e.shownText(C::E_PATHLOGOC),
                              e.shownText(C::E_PATHMARCADAGUA),
                              manual.empty() || trabalho.empty() ? fs::path() : trabalho / manual,
-                             ctx_.zelt.Configuracoes().Arquivos().IniServicos()};
+                             ctx_.zelt.Configuracoes().Arquivos().IniServicos(),
+                             trabalho.empty() ? fs::path() : trabalho / kArquivoAvisos};
   std::vector<fs::path> doPrograma, naoComuns;
   const auto lista = PastaEntrada::Listar(e.text(C::E_PATHTXT), &doPrograma, outros, &naoComuns);
   for (const fs::path& arquivo : doPrograma)
@@ -298,6 +395,7 @@ std::optional<fs::path> CadeiaEmissao::primeiroDocumento(bool peloOperador) {
     if (!falhou(arquivo)) return arquivo;
   if (!peloOperador || lista.empty()) return std::nullopt;
   falhos_.erase(lista.front());
+  aCorrigir_.erase(lista.front());
   return lista.front();
 }
 
@@ -330,17 +428,14 @@ void CadeiaEmissao::olhar() {
   estado.setValue(C::P_AUT, 0);
   lerEspera();
   const auto primeiro = primeiroDocumento();
-  // A file the writer refused waits, and so do the files after it (the ERP's numbers keep
-  // their order), until it changes or the operator starts it by hand; so does a file still
-  // being written or settling.
-  if (!primeiro || recusado(*primeiro) || !prontidao_.completo(*primeiro, agora())) return;
+  // A file still being written or settling waits, and so do the files after it.
+  if (!primeiro || !prontidao_.completo(*primeiro, agora())) return;
   estado.setTimerOn(T::T_1A1, false);
   estado.setText(C::L_TXTCAMINHO, primeiro->string());
   emitir();
 }
 
 void CadeiaEmissao::I_EMITEClick() {
-  recusado_.reset();
   // The operator's click with nothing to take is answered, not met with silence.
   if (!emitir(true)) {
     const std::string pasta = Trim(ctx_.estado.text(C::E_PATHTXT));
@@ -355,6 +450,7 @@ void CadeiaEmissao::I_EMITEClick() {
 
 bool CadeiaEmissao::emitir(bool peloOperador) {
   const PassoEmCurso emCurso(*this);
+  peloOperador_ = peloOperador;
   AppState& estado = ctx_.estado;
   estado.setVisible(C::P_DUPLICOK, false);
   for (Controle c : kLampadasEmail) estado.setVisible(c, false);
@@ -429,6 +525,8 @@ void CadeiaEmissao::emitirXml(const fs::path& arquivo) {
   TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
   std::string erros;
   bool assinado = false;
+  // Until it is loaded, what fails is the file.
+  bool carregado = false;
   // A file that is no NF-e, a certificate that cannot sign it, or a signature that does not
   // hold: told, and the start panel comes back with every button, so the operator is never left
   // without a way on.
@@ -449,6 +547,7 @@ void CadeiaEmissao::emitirXml(const fs::path& arquivo) {
       mostrarProcNFe();
       return;
     }
+    carregado = true;
     TCertificadosConf& certificados = ctx_.zelt.Configuracoes().Certificados();
     certificados.SetNumeroSerie(UpperCase(Trim(ctx_.estado.text(C::E_CERTNUM))));
     certificados.SetSenha(ctx_.estado.text(C::E_CERTSENHA));
@@ -463,7 +562,7 @@ void CadeiaEmissao::emitirXml(const fs::path& arquivo) {
     ctx_.estado.setTimerOn(T::T_ASS);
     return;
   }
-  entradaFalhou(arquivo, erros, false);
+  entradaFalhou(arquivo, erros, false, carregado ? causaDaAssinatura() : Causa::Arquivo);
 }
 
 void CadeiaEmissao::abrirContingencia() {
@@ -505,6 +604,25 @@ void CadeiaEmissao::T_XMLTimer() {
 
 void CadeiaEmissao::falhaValidacao(const std::string& texto, bool alertas) {
   AppState& estado = ctx_.estado;
+  // Passed over until it changes or a setting is mended, whoever started it: the next start,
+  // or the poller, takes the file after it.
+  const fs::path arquivo = estado.text(C::L_TXTCAMINHO);
+  if (const auto carimbo = StampOf(arquivo)) aCorrigir_[arquivo] = *carimbo;
+  if (semOperador()) {
+    // Nobody is there to read the panel or follow the locator (which may ask with a box): the
+    // first cause on the panel and in the log, the screenshot as for any failed validation, and
+    // the next file goes on.
+    core_.limpeza.LimpaPathGeraxml();
+    avisar(TextoNaoEmitido(arquivo.filename().string(),
+                           alertas ? "alerta do gerador do XML: " + PrimeirasLinhas(texto, 1)
+                                   : "falha na validação do XML: " + PrimeirasLinhas(texto, 2),
+                           Causa::Arquivo));
+    mostrarProcNFe();
+    ctx_.portas.waiter.bombear();
+    captura_.CAPTURA();
+    seguirAutomatico();
+    return;
+  }
   if (alertas) estado.setVisible(C::B_AUT);
   std::vector<std::string> linhas = {kCabecalhoValidacao, "", ""};
   const auto corpo = SplitTextLines("Alertas: " + texto);
@@ -516,12 +634,6 @@ void CadeiaEmissao::falhaValidacao(const std::string& texto, bool alertas) {
   if (alertas) {
     estado.setText(C::G_STATUS, " Status da NFE: Erros e Alertas de Validação !!! ");
     ctx_.portas.waiter.bombear();
-    // The poller goes on with the next turn; it leaves this file until it changes, or each
-    // turn would fail again and save another picture.
-    std::error_code ec;
-    const fs::path arquivo = estado.text(C::L_TXTCAMINHO);
-    const auto modificado = fs::last_write_time(arquivo, ec);
-    if (!ec) recusado_ = Recusado{arquivo, modificado};
   }
   mostrarProcNFe();
   if (alertas && automatico()) estado.setTimerOn(T::T_1A1);
@@ -535,9 +647,24 @@ void CadeiaEmissao::T_EMAILTimer() {
   PassoCadeia passo(ctx_, T::T_EMAIL, C::OK_EMAIL, false, kStatusCompleto);
   if (!passo.agir()) return;
   AppState& estado = ctx_.estado;
-  // The document's road ends here: nothing of it is left to resume. The mark goes before the
-  // PDF: a mark that outlived its PDF would print the document again at the next start.
-  marcas().remover(ctx_.run.ChaveAtual);
+  // The document's road ends here: nothing of it is left to resume, but a print owed. The mark
+  // goes before the PDF: a mark that outlived its PDF would print the document again at the next
+  // start.
+  const MarcasPendentes m = marcas();
+  std::optional<MarcaPendente> marca = m.ler(ctx_.run.ChaveAtual);
+  if (marca && marca->impressaoPendente) {
+    // The next start prints it, and only that: its mail went. A mark that cannot be written
+    // stays as it is, and the next start ends the document here again.
+    marca->passo = T::T_TX;
+    marca->retomada = false;
+    try {
+      m.gravar(*marca);
+    } catch (const ETextFile& erro) {
+      ctx_.portas.log.linha(erro.what());
+    }
+  } else {
+    m.remover(ctx_.run.ChaveAtual);
+  }
   std::error_code ec;
   fs::remove(fs::path(estado.text(C::E_PATHEMAIL)) / (ctx_.run.ChaveAtual + "-nfe.pdf"), ec);
   ctx_.portas.waiter.bombear();
@@ -552,10 +679,7 @@ void CadeiaEmissao::T_EMAILTimer() {
   if (automatico()) estado.setTimerOn(T::T_1A1);
 }
 
-void CadeiaEmissao::HABDESBOTOES() {
-  const bool visivel = ctx_.estado.visible(C::P_PROCNFE);
-  for (Controle c : kBotoesEmissao) ctx_.estado.setVisible(c, visivel);
-}
+void CadeiaEmissao::HABDESBOTOES() { HabilitarBotoesEmissao(ctx_.estado); }
 
 void CadeiaEmissao::mostrarProcNFe() {
   ctx_.estado.setVisible(C::P_PROCNFE);

@@ -70,17 +70,37 @@ class CadeiaEmissao {
   void conferirAutomatico();
 
   // A notice about the watch folder or the program's own files: one log line (dated by the
-  // network clock) and a line on the main panel (L_ENTRADA keeps the newest few). Never a box: the
-  // poller and the start tell them with nobody there to close one.
+  // network clock), one line of the notices' file in the working folder (kArquivoAvisos, which
+  // keeps them all) and a line on the main panel (L_ENTRADA shows the newest few and names that
+  // file). Never a box: the poller and the start tell them with nobody there to close one.
   void avisar(const std::string& texto);
-  // A file of the watch folder that could not be loaded, imported or filed: told with its cause
-  // in one message (a box when the operator started it and `mostrada` is false, the panel in
-  // automatic mode) and one log line; it stays where it is and is passed over until it changes,
+  static constexpr char kArquivoAvisos[] = "AvisosEntrada.log";
+  // What keeps a file from being emitted, as the operator mends it: the file itself (its layout,
+  // its data, its schema), the company's certificate, or the NFC-e's security code (CSC).
+  enum class Causa { Arquivo, Certificado, CodigoSeguranca };
+  // The cause of a failure to sign the current document: the security code when an NFC-e has
+  // none, the certificate when none could be read, else the document itself.
+  Causa causaDaAssinatura() const;
+  // A file of the watch folder that could not be loaded, imported, signed or validated: told with
+  // its first cause and what mends it, in one message (a box when the operator started it and
+  // `mostrada` is false, the panel without a box when automatic mode took it) and one log line;
+  // it stays where it is and is passed over until it changes or the operator mends a setting,
   // and automatic mode goes on with the next file.
-  void entradaFalhou(const std::filesystem::path& arquivo, const std::string& causa, bool mostrada);
+  void entradaFalhou(const std::filesystem::path& arquivo, const std::string& causa, bool mostrada,
+                     Causa tipo = Causa::Arquivo);
   // A file of the watch folder left where it is and passed over until it changes (its filing
-  // waits for the next start).
+  // waits for the next start): a mended setting does not bring it back.
   void deixarNaPasta(const std::filesystem::path& arquivo);
+  // The operator mended what may have failed the files passed over (a setting changed on the
+  // settings page, a new certificate, automatic mode switched on): each is tried again once.
+  void emendar(const std::string& motivo);
+  // Whether the document in the chain goes without the operator: automatic mode is on and the
+  // poller or a re-issue, not the operator's start, took it. Its failures are told on the panel,
+  // never in a box, and the next file goes on.
+  bool semOperador() const { return automatico() && !peloOperador_; }
+  // A step that failed with nobody there to close a box: its lamp red, the status line, and the
+  // text as a notice (panel and log).
+  void avisarFalha(Controle lampada, std::string_view legenda, const std::string& texto);
   // The input changed after it was read: nothing of it was signed; it is taken again once whole.
   void entradaMudou(const std::filesystem::path& arquivo);
   // Right before signing: a document whose model, series and number the month's archive already
@@ -94,7 +114,8 @@ class CadeiaEmissao {
   // Automatic mode off: caption " Iniciar a emissão ", poller stopped and its gauge at 0.
   void desligarAutomatico();
 
-  // The operator's start (I_EMITE): takes the first file again even after writer alerts.
+  // The operator's start (I_EMITE): the first file not passed over, or with nothing else to
+  // take, the first one passed over (the operator may have mended its cause meanwhile).
   void I_EMITEClick();
   // The emission of the first file, as the poller and the re-issues (time resync, end of the
   // pre-run) start it, or the operator's start (`peloOperador`). False when the watch folder held
@@ -153,22 +174,18 @@ class CadeiaEmissao {
   static constexpr char kStatusCompleto[] = " Status da NFE: Processo Completo !!! ";
 
  private:
-  struct Recusado {
-    std::filesystem::path caminho;
-    std::filesystem::file_time_type modificado;
-  };
-
   void emitirXml(const std::filesystem::path& arquivo);
   // The input a mark names, still in the watch folder and the same as its archived copy, out of
   // the folder once the filing is synced again.
   void retirarEntradaArquivada(const MarcaPendente& marca);
   void abrirContingencia();
   void falhaValidacao(const std::string& texto, bool alertas);
-  // Whether the poller must leave this file: the writer refused it and it has not changed.
-  bool recusado(const std::filesystem::path& arquivo) const;
+  // The notice of a file not emitted: its first cause and what mends it.
+  static std::string TextoNaoEmitido(const std::string& nome, const std::string& causa, Causa tipo);
   // Automatic mode goes on with the next file at the poller's next tick; the status line waits.
   void seguirAutomatico();
-  // Whether the file failed before and has not changed since; one that changed is forgotten.
+  // Whether the file failed before and has not changed since (nor was a setting mended since,
+  // for a failure a setting may mend); one that changed is forgotten.
   bool falhou(const std::filesystem::path& arquivo);
   // The settle time of the watch folder, from its setting.
   void lerEspera();
@@ -185,7 +202,6 @@ class CadeiaEmissao {
   AppContext& ctx_;
   CapturaTela& captura_;
   EtapasEmissao& etapas_;
-  std::optional<Recusado> recusado_;
   ProntidaoEntrada prontidao_;
   // The month's filed documents by number, for the re-issue check.
   IndiceArquivadas arquivadas_;
@@ -193,8 +209,13 @@ class CadeiaEmissao {
   bool olharJa_ = false;
   std::set<std::filesystem::path> doProgramaAvisados_;
   std::set<std::filesystem::path> naoComunsAvisados_;
-  // The files that failed, as they were then: passed over while unchanged.
+  // The files left until the next start, as they were then: passed over while unchanged.
   std::map<std::filesystem::path, FileStamp> falhos_;
+  // The files that failed before they were sent, as they were then: passed over while unchanged
+  // and until the operator mends a setting.
+  std::map<std::filesystem::path, FileStamp> aCorrigir_;
+  // The operator's start took the document in the chain.
+  bool peloOperador_ = false;
   std::vector<std::string> avisos_;
   int passosEmCurso_ = 0;
   std::optional<MarcasPendentes::Preparada> mensagemPreparada_;

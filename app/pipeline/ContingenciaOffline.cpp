@@ -185,7 +185,7 @@ bool ContingenciaOffline::contingencia(const std::string& causa, bool enviada,
   return true;
 }
 
-void ContingenciaOffline::aposImpressao() {
+void ContingenciaOffline::enfileirar() {
   if (!pendente_ || ctx_.estado.timerOn(T::T_TX)) return;
   Pendente p = std::move(*pendente_);
   pendente_.reset();
@@ -198,15 +198,10 @@ void ContingenciaOffline::aposImpressao() {
   try {
     fila().enfileirar(p.nfce, p.documento);
   } catch (const std::exception& erro) {
-    // Its mark stays: the next start puts it in the queue. Until then the chain stops here.
-    ctx_.estado.setTimerOn(T::T_DANFE, false);
-    cadeia_.informarFalha(C::OK_TX, " Status da NFE: Gerando DANFE ... ",
-                          "A NFC-e nº " + p.nfce.numero +
-                              " emitida em contingência off-line não entrou na fila de "
-                              "transmissão:\r" +
-                              erro.what() +
-                              "\rEla será posta na fila quando o aplicativo iniciar de novo.");
-    cadeia_.mostrarProcNFe();
+    // Its mark stays: the next start puts it in the queue. The step tells it once it has acted.
+    falhaFila_ = "A NFC-e nº " + p.nfce.numero +
+                 " emitida em contingência off-line não entrou na fila de transmissão:\r" +
+                 erro.what() + "\rEla será posta na fila quando o aplicativo iniciar de novo.";
     return;
   }
   avisoChave_ = p.chave;
@@ -214,6 +209,20 @@ void ContingenciaOffline::aposImpressao() {
            " emitida em contingência off-line: será transmitida à SEFAZ assim que ela responder.";
   contar(aviso_);
   mostrar();
+}
+
+void ContingenciaOffline::aposImpressao() {
+  enfileirar();
+  if (!falhaFila_) return;
+  const std::string texto = std::move(*falhaFila_);
+  falhaFila_.reset();
+  // Until the next start queues it, the chain stops here.
+  ctx_.estado.setTimerOn(T::T_DANFE, false);
+  if (cadeia_.semOperador())
+    cadeia_.avisarFalha(C::OK_TX, " Status da NFE: Gerando DANFE ... ", texto);
+  else
+    cadeia_.informarFalha(C::OK_TX, " Status da NFE: Gerando DANFE ... ", texto);
+  cadeia_.mostrarProcNFe();
 }
 
 void ContingenciaOffline::aoIniciar() {

@@ -32,9 +32,13 @@ class ContingenciaOffline {
   // the offline type the chain goes on to the filing and the printed form, and true is given;
   // for any other document false, and the failure is told as the road tells it.
   bool semResposta(const std::string& causa);
+  // The contingency document of the chain into the queue, once the printed form's step acts
+  // and before it waits for the operator (a preview, a box); nothing is told here.
+  void enfileirar();
   // Once the printed form's step has acted (printed or not): the contingency document of the
-  // chain goes into the queue. When it cannot, the chain stops before the mail and the start
-  // queues it from the document's pending mark.
+  // chain goes into the queue, if it is not there yet. When it cannot, the chain stops before
+  // the mail, told (in a box only with the operator there), and the start queues it from the
+  // document's pending mark.
   void aposImpressao();
   // At start, before a cut chain is resumed: the offline documents a crash left filed but not
   // queued are queued; then the queue is sent, those SEFAZ refused included.
@@ -106,6 +110,8 @@ class ContingenciaOffline {
   int pausa_ = 0;
   // The document of the chain issued offline, until the printed form's step queues it.
   std::optional<Pendente> pendente_;
+  // Why it could not be queued, until the step tells it.
+  std::optional<std::string> falhaFila_;
   // The last issue told on the panel, by key.
   std::string avisoChave_;
   std::string aviso_;

@@ -21,6 +21,8 @@ Emissao::Emissao(AppCore& core)
       importacao(core, cadeia, preExecucao, arquivamento),
       core_(core) {
   etapas.ImpTxtNFeNFCe = [this] { importacao.ImpTxtNFeNFCe(); };
+  // An offline NFC-e is in the queue before its printed form waits for the operator.
+  arquivamento.antesDeEsperar = [this] { offline.enfileirar(); };
   sefaz.aoMudar = [this] { offline.aoMudarSefaz(); };
   const auto registrar = [this](T t, std::function<void()> passo) {
     core_.registrarPasso(t, [this, passo = std::move(passo)] {
@@ -33,6 +35,9 @@ Emissao::Emissao(AppCore& core)
     });
   };
   core.configuracao.cadeiaOcupada = [this] { return cadeia.ocupada(); };
+  // The operator's mends: the files that failed before they were sent are tried again.
+  core.configuracao.aoMudarConfiguracao = [this] { cadeia.emendar("Configurações alteradas"); };
+  core.certificado.aoNovoCertificado = [this] { cadeia.emendar("Novo certificado digital"); };
   registrar(T::T_1A1, [this] { cadeia.T_1A1Timer(); });
   registrar(T::T_ASS, [this] { cadeia.T_ASSTimer(); });
   registrar(T::T_XML, [this] { cadeia.T_XMLTimer(); });
@@ -78,6 +83,8 @@ void Emissao::aoAbrirPainel() {
 
 Emissao::~Emissao() {
   core_.configuracao.cadeiaOcupada = nullptr;
+  core_.configuracao.aoMudarConfiguracao = nullptr;
+  core_.certificado.aoNovoCertificado = nullptr;
 }
 
 void Emissao::protegido(const std::function<void()>& acao) {

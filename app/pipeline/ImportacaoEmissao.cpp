@@ -7,6 +7,7 @@
 #include "app/pipeline/Arquivamento.h"
 #include "app/pipeline/CadeiaEmissao.h"
 #include "app/pipeline/PreExecucao.h"
+#include "platform/FileBytes.h"
 
 namespace jox {
 
@@ -28,7 +29,9 @@ ImportacaoEmissao::ImportacaoEmissao(AppCore& core, CadeiaEmissao& cadeia,
 void ImportacaoEmissao::ImpTxtNFeNFCe() {
   const std::filesystem::path arquivo = core_.estado.text(Controle::L_TXTCAMINHO);
   core_.txt.definirCaminho(arquivo);
-  const ContextoImportacao contexto = JanelaImportacao::Contexto(core_.estado, core_.run);
+  ContextoImportacao contexto = JanelaImportacao::Contexto(core_.estado, core_.run);
+  // The operator's own start shows its boxes and tools even in automatic mode.
+  if (!contexto.C_GXML) contexto.automatico = cadeia_.semOperador();
   try {
     importador_.ImpTxtNFeNFCe(contexto, core_.run);
   } catch (const std::exception& e) {
@@ -38,7 +41,10 @@ void ImportacaoEmissao::ImpTxtNFeNFCe() {
       cadeia_.mostrarProcNFe();
       return;
     }
-    cadeia_.entradaFalhou(arquivo, e.what(), false);
+    // A file that cannot be read is the file's own fault; past the records, the signing's.
+    const bool leitura = dynamic_cast<const ETextFile*>(&e) != nullptr;
+    cadeia_.entradaFalhou(arquivo, e.what(), false,
+                          leitura ? CadeiaEmissao::Causa::Arquivo : cadeia_.causaDaAssinatura());
     return;
   }
   // A preview is the operator's look at the file, not its emission.
@@ -49,8 +55,12 @@ void ImportacaoEmissao::ImpTxtNFeNFCe() {
     cadeia_.entradaMudou(arquivo);
     return;
   }
+  // A record stops the import on the file; no certificate stops it on the certificate.
+  const auto tipo = core_.run.DiasCertificado == RunState::kSemCertificado
+                        ? CadeiaEmissao::Causa::Certificado
+                        : CadeiaEmissao::Causa::Arquivo;
   // The importer showed its own box when the operator was there.
-  cadeia_.entradaFalhou(arquivo, ImportadorTxt::Descricao(*falha), !contexto.automatico);
+  cadeia_.entradaFalhou(arquivo, ImportadorTxt::Descricao(*falha), !contexto.automatico, tipo);
 }
 
 }  // namespace jox

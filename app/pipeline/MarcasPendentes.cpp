@@ -106,6 +106,8 @@ std::optional<MarcaPendente> LerMarca(const fs::path& arquivo, std::string& moti
       m.entrada = valor;
     } else if (chave == "COPIAENTRADA") {
       m.copiaEntrada = valor;
+    } else if (chave == "IMPRESSAOPENDENTE") {
+      m.impressaoPendente = valor == "S";
     } else if (chave == "ENVIADAS") {
       // One digit per message, separated by commas.
       for (char c : valor)
@@ -180,12 +182,15 @@ std::string Texto(const MarcaPendente& marca) {
     throw ETextFile("Chave de documento inválida para a marca pendente: " + marca.chave);
   if (!PassoDeMarca(marca.passo))
     throw ETextFile("Passo inválido para a marca pendente: " + std::string(Definicao(marca.passo).nome));
-  return JoinLinesCrLf(
-      {"CHAVE|" + marca.chave, "PASSO|" + std::string(Definicao(marca.passo).nome),
-       "DOCUMENTO|" + marca.documento.string(), "EMAILS|" + marca.emails, "NUMERO|" + marca.numero,
-       std::string("RETOMADA|") + (marca.retomada ? "S" : "N"), "ENTRADA|" + marca.entrada.string(),
-       "COPIAENTRADA|" + marca.copiaEntrada.string(),
-       "ENVIADAS|" + Enviadas(marca.mensagensEnviadas)});
+  std::vector<std::string> linhas = {
+      "CHAVE|" + marca.chave, "PASSO|" + std::string(Definicao(marca.passo).nome),
+      "DOCUMENTO|" + marca.documento.string(), "EMAILS|" + marca.emails, "NUMERO|" + marca.numero,
+      std::string("RETOMADA|") + (marca.retomada ? "S" : "N"), "ENTRADA|" + marca.entrada.string(),
+      "COPIAENTRADA|" + marca.copiaEntrada.string(),
+      "ENVIADAS|" + Enviadas(marca.mensagensEnviadas)};
+  // Only a mark whose print is owed says so.
+  if (marca.impressaoPendente) linhas.emplace_back("IMPRESSAOPENDENTE|S");
+  return JoinLinesCrLf(linhas);
 }
 
 ETextFile FalhaAoGravar(const fs::path& arquivo, int erro) {

@@ -32,6 +32,10 @@ struct MarcaPendente {
   // The messages of the delivery mail (0 the customer's, 1 the accountant's, 2 the backup's) the
   // server already accepted, in order: a mail step cut after one of them sends only the others.
   std::vector<std::size_t> mensagensEnviadas;
+  // The printed form failed with nobody there to be told in a box: the rest of the chain went on,
+  // and the end leaves the mark at the printed form, which the next start makes again without
+  // mailing again.
+  bool impressaoPendente = false;
   bool operator==(const MarcaPendente&) const = default;
 };
 
