@@ -6,7 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "component/TZeltNFe.h"
@@ -34,7 +38,10 @@ using testing::Not;
 struct OuvinteContabil : IOuvinteArquivoContabil {
   explicit OuvinteContabil(TZeltNFe& zelt) : zelt_(zelt) {}
   void mensagem(std::string_view t) override { mensagens.emplace_back(t); }
-  void processarMensagens() override { ++bombeamentos; }
+  void processarMensagens() override {
+    ++bombeamentos;
+    if (aoBombear) aoBombear();
+  }
   void progressoExclusao(int p, int) override { exclusao = p; }
   void progressoDocumentos(int, int) override {}
   void pastaPDF(const fs::path& p) override { pastas.push_back(p); }
@@ -57,6 +64,8 @@ struct OuvinteContabil : IOuvinteArquivoContabil {
   TZeltNFeDANFeRL danfe;
   std::vector<std::string> mensagens;
   int bombeamentos = 0;
+  // What the window does as it handles its messages.
+  std::function<void()> aoBombear;
   int exclusao = -1;
   std::vector<fs::path> pastas;
   std::vector<std::pair<int, bool>> vinculos;
@@ -78,6 +87,9 @@ struct CompactadorObservado : IArchiveWriter {
   void Write7z(const fs::path& pacote, const std::vector<fs::path>& arquivos,
                const std::function<void(std::size_t)>& progresso,
                const std::function<void()>& conferindo) override {
+    // A disk that takes no file above `limite` bytes while the archive is written.
+    std::optional<test::FileSizeLimit> cheio;
+    if (limite) cheio.emplace(*limite);
     real.Write7z(pacote, arquivos, progresso, [&] {
       const int antes = ouvinte.bombeamentos;
       if (conferindo) conferindo();
@@ -88,6 +100,7 @@ struct CompactadorObservado : IArchiveWriter {
   const OuvinteContabil& ouvinte;
   ArchiveWriterLibarchive real;
   std::vector<int> bombeadasNaConferencia;
+  std::optional<rlim_t> limite;
 };
 
 class ArquivoContabilTest : public testing::Test {
@@ -318,6 +331,10 @@ TEST_F(ArquivoContabilTest, FilesThatAreNoDocumentStayOutOfTheArchiveAndAreNamed
               ElementsAre("Arquivo ignorado: " + vazio + ": o arquivo está vazio"));
   const test::InspectedMail m = correio.unica(dir / "lido");
   EXPECT_THAT(m.subject, HasSubstr(", envio de 2 arquivo(s) Xml(s)"));
+  // The closing message counts what was passed over, as option 1's does.
+  EXPECT_THAT(ouvinte.mensagens,
+              ElementsAre(EndsWith("acusando seu recebimento!\r1 arquivo(s) ignorado(s): veja o "
+                                   "quadro de mensagens.")));
 }
 
 // Links and folders planted in the month's folders never reach the accountant: a linked document
@@ -369,6 +386,63 @@ TEST_F(ArquivoContabilTest, LinksAndFoldersInTheMonthsFoldersStayOutOfTheArchive
   EXPECT_EQ(test::ReadFile(segredo), "SENHA-DO-BANCO-123");
   const test::InspectedMail m = correio.unica(dir / "lido");
   EXPECT_THAT(m.subject, HasSubstr(", envio de 2 arquivo(s) Xml(s)"));
+}
+
+// The archive of a month larger than the disk takes: the operator reads the system's own cause,
+// not the library's, and nothing is mailed.
+TEST_F(ArquivoContabilTest, AnArchiveTooLargeForTheDiskGivesTheSystemsCause) {
+  Mes(2);
+  compactador.limite = 1024;
+  EXPECT_EQ(arquivo.enviarAoContador(ctx), 0);
+  EXPECT_THAT(ouvinte.mensagens,
+              ElementsAre("O arquivo compactado do mês não pôde ser gerado, e o e-mail não foi "
+                          "enviado.\rNão foi possível gravar o arquivo compactado " +
+                          (trabalho / "DOCMES" / "NfeXmlMes.7z").string() + ": " +
+                          std::strerror(EFBIG) + "."));
+  EXPECT_FALSE(fs::exists(trabalho / "DOCMES" / "NfeXmlMes.7z"));
+  EXPECT_EQ(correio.servidor->Connections(), 0);
+}
+
+// A folder in the package folder under the name of a document's event file (the emptying leaves
+// folders): the event cannot go into the archive, so nothing is mailed, and the operator reads
+// which file it was.
+TEST_F(ArquivoContabilTest, AnEventThatCannotReachThePackageStopsTheMailNamed) {
+  const std::vector<std::string> chaves = Mes(5);
+  const std::string evento = "110111" + chaves[4] + "01-procEventoNFe.xml";
+  const fs::path docmes = trabalho / "DOCMES";
+  fs::create_directories(docmes / evento);
+  EXPECT_EQ(arquivo.enviarAoContador(ctx), 0);
+  EXPECT_THAT(ouvinte.mensagens,
+              ElementsAre("O pacote do mês não foi concluído, e o e-mail não foi enviado.\rOs "
+                          "eventos de " +
+                          chaves[4] + "-nfe.xml não foram copiados para o pacote:\rO arquivo "
+                                      "Evento/P2019_04/" +
+                          evento + " não foi copiado para " + docmes.string() +
+                          ":\rJá existe em " + docmes.string() + " um outro " + evento +
+                          ", que não é um arquivo comum."));
+  EXPECT_EQ(correio.servidor->Connections(), 0);
+  EXPECT_FALSE(fs::exists(docmes / "NfeXmlMes.7z"));
+}
+
+// The accountant's mail to a slow server: while the server has not answered the message, the
+// window handles its messages again and again, the grid moving; the mail goes once the server
+// answers.
+TEST_F(ArquivoContabilTest, TheWindowAnswersWhileASlowServerTakesTheMail) {
+  Mes(2);
+  correio.servidor->HoldData(std::chrono::seconds(20));
+  int duranteEspera = 0;
+  std::size_t gaugesAntes = 0;
+  ouvinte.aoBombear = [&] {
+    if (!correio.servidor->Holding()) return;
+    if (duranteEspera++ == 0) gaugesAntes = gauges.size();
+    // The server answers once the window has had several turns while it waited.
+    if (duranteEspera == 5) correio.servidor->ReleaseData();
+  };
+  EXPECT_EQ(arquivo.enviarAoContador(ctx), 2);
+  EXPECT_GE(duranteEspera, 5);
+  EXPECT_GT(gauges.size(), gaugesAntes);
+  ASSERT_EQ(correio.servidor->Messages().size(), 1u);
+  EXPECT_THAT(ouvinte.mensagens, ElementsAre(testing::StartsWith("O E-mail contendo 2 arquivo(s)")));
 }
 
 TEST_F(ArquivoContabilTest, APackageThatCannotBeGatheredIsToldAndNothingIsMailed) {

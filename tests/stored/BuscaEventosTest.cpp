@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "support/SimuladorConsultas.h"
@@ -80,6 +81,46 @@ TEST(BuscaEventos, CopiesTheKeysFilesAndCollectsOnlyRegisteredEvents) {
   // Without a copy folder nothing is copied; an empty key finds nothing.
   EXPECT_EQ(BuscaEventos(dir.path(), 5, 2024, kChave, "").copiados, 0);
   EXPECT_EQ(BuscaEventos(dir.path(), 5, 2024, "", dir / "outra").textos, "");
+}
+
+// Where the copy folder holds, under an event file's name, something that is no file (a folder, a
+// link, which the emptying of a folder leaves), the event cannot be copied: the search stops
+// there, naming the file, as the copy of a document's XML stops; the events before it were
+// copied, the ones after it not.
+TEST(BuscaEventos, AnEventThatCannotBeCopiedStopsTheSearchNamed) {
+  const std::string cce = std::string("110110") + kChave + "01-procEventoNFe";
+  struct Caso {
+    const char* nome;
+    std::function<void(const fs::path& alvo)> plantar;
+  };
+  const Caso casos[] = {
+      {"a folder", [](const fs::path& alvo) { fs::create_directories(alvo / "dentro"); }},
+      {"a link to a file elsewhere",
+       [](const fs::path& alvo) {
+         test::WriteFile(alvo.parent_path().parent_path() / "fora.xml", "<outro/>");
+         fs::create_symlink(alvo.parent_path().parent_path() / "fora.xml", alvo);
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    test::TempDir dir;
+    const fs::path mes = Mes(dir, "P2024_05");
+    Arquivo(mes, cce + ".pdf", "%PDF-1.4 carta");
+    Arquivo(mes, cce + ".xml", test::ProcEventoNFe(kChave, "110110", "135240000000201"));
+    Arquivo(Mes(dir, "P2024_06"), std::string("110111") + kChave + "01-procEventoNFe.xml",
+            test::ProcEventoNFe(kChave, "110111", test::kProtocoloCancelamento));
+    const fs::path copia = dir / "DOCMES";
+    fs::create_directories(copia);
+    c.plantar(copia / (cce + ".xml"));
+
+    const ResultadoBuscaEventos r = BuscaEventos(dir.path(), 5, 2024, kChave, copia);
+    EXPECT_EQ(r.falha, "O arquivo Evento/P2024_05/" + cce + ".xml não foi copiado para " +
+                           copia.string() + ":\rJá existe em " + copia.string() + " um " +
+                           "outro " + cce + ".xml, que não é um arquivo comum.");
+    EXPECT_EQ(r.copiados, 1);
+    EXPECT_TRUE(fs::exists(copia / (cce + ".pdf")));
+    EXPECT_FALSE(fs::exists(copia / (std::string("110111") + kChave + "01-procEventoNFe.xml")));
+  }
 }
 
 TEST(BuscaEventos, ARegisteredCancellationMarksTheDocument) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,9 @@ using testing::Not;
 struct OuvintePacote : IOuvintePacoteMensal {
   OuvintePacote(TZeltNFe& zelt, TZeltNFeDANFeRL& danfe) : zelt_(zelt), danfe_(danfe) {}
   void mensagem(std::string_view t) override { mensagens.emplace_back(t); }
-  void processarMensagens() override {}
+  void processarMensagens() override {
+    if (aoBombear) aoBombear();
+  }
   void progressoExclusao(int p, int m) override { exclusao = {p, m}; }
   void progressoDocumentos(int p, int m) override { documentos.emplace_back(p, m); }
   void pastaPDF(const fs::path& p) override { pastas.push_back(p); }
@@ -54,6 +57,8 @@ struct OuvintePacote : IOuvintePacoteMensal {
   void emCurso(bool s) override { estados.push_back(s); }
   void relatorio(const std::vector<std::string>& l) override { relatorios.push_back(l); }
 
+  // What the window does while the run lets it handle its messages.
+  std::function<void()> aoBombear;
   std::vector<std::string> mensagens;
   std::pair<int, int> exclusao{-1, -1};
   std::vector<std::pair<int, int>> documentos;
@@ -282,6 +287,25 @@ TEST_F(PacoteMensalTest, LinksAndFoldersPlantedInTheMonthsFoldersAreNamedAndLeft
                           "Voce será direcionado para a pasta ...\r6 arquivo(s) ignorado(s): veja "
                           "o quadro de mensagens."));
   EXPECT_EQ(test::ReadFile(segredo), "SENHA-DO-BANCO-123");
+}
+
+// A previous package of 4,000 files goes before the month's: the window handles its messages
+// after each file deleted, however long the disk takes over it; then the month goes in.
+TEST_F(PacoteMensalTest, EmptyingAPreviousPackageLetsTheWindowAnswerAfterEachFile) {
+  const std::string chave = Arquivar(1);
+  constexpr int kAntigos = 4000;
+  for (int i = 0; i < kAntigos; ++i)
+    test::WriteFile(dir / "DOCMES" / ("antigo" + std::to_string(i) + "-nfe.xml"), "<NFe/>");
+  // Where the emptying stood each time the window had its turn.
+  std::set<int> vistas;
+  ouvinte.aoBombear = [&] { vistas.insert(ouvinte.exclusao.first); };
+  EXPECT_EQ(pacote.gerarPacote(ctx), 1);
+
+  for (int n = 1; n <= kAntigos; ++n)
+    ASSERT_TRUE(vistas.count(n)) << "no turn after the file " << n << " of " << kAntigos;
+  EXPECT_EQ(ouvinte.exclusao, std::make_pair(kAntigos, kAntigos));
+  EXPECT_THAT(test::NomesEmOrdem(dir / "DOCMES"),
+              ElementsAre(chave + "-nfe.pdf", chave + "-nfe.xml"));
 }
 
 // An event file whose copy into the package fails ends the package, named, as a document's does.

@@ -155,6 +155,9 @@ SmtpTestServer::SmtpTestServer(const Options& options) : options_(options) {
 
 SmtpTestServer::~SmtpTestServer() {
   stop_ = true;
+  // A message held for its answer is let go (taken under the lock: the wait cannot miss it).
+  { std::lock_guard<std::mutex> lock(mutex_); }
+  released_.notify_all();
   acceptor_.join();
   for (std::thread& t : threads_) t.join();
   close(listenFd_);
@@ -164,6 +167,25 @@ SmtpTestServer::~SmtpTestServer() {
 void SmtpTestServer::RefuseRecipient(const std::string& address) {
   std::lock_guard<std::mutex> lock(mutex_);
   refused_.push_back(LowerAscii(address));
+}
+
+void SmtpTestServer::HoldData(std::chrono::milliseconds limit) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  hold_ = true;
+  holdLimit_ = limit;
+}
+
+bool SmtpTestServer::Holding() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return holding_;
+}
+
+void SmtpTestServer::ReleaseData() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    releasedData_ = true;
+  }
+  released_.notify_all();
 }
 
 std::vector<SmtpReceived> SmtpTestServer::Messages() const {
@@ -361,7 +383,13 @@ void SmtpTestServer::Serve(int fd, int number) {
         current.authMechanism = authMechanism;
         current.connection = number;
         {
-          std::lock_guard<std::mutex> lock(mutex_);
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (hold_) {
+            holding_ = true;
+            released_.wait_for(lock, holdLimit_, [&] { return releasedData_ || stop_; });
+            holding_ = false;
+            releasedData_ = false;
+          }
           messages_.push_back(current);
         }
         inMail = false;

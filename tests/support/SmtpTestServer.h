@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -58,6 +60,13 @@ class SmtpTestServer {
   // RCPT TO this address (any case) is answered 550.
   void RefuseRecipient(const std::string& address);
 
+  // A slow server: from now on, a message's data once received waits for its answer until
+  // ReleaseData() (or `limit` passes, after which it is answered as usual), so the sender waits
+  // on the server as it does on a slow link. Holding() tells whether a message waits now.
+  void HoldData(std::chrono::milliseconds limit);
+  bool Holding() const;
+  void ReleaseData();
+
   std::vector<SmtpReceived> Messages() const;
   // Every command line received, in order, each prefixed by its connection number ("1 EHLO x").
   std::vector<std::string> Commands() const;
@@ -78,6 +87,11 @@ class SmtpTestServer {
   int port_ = 0;
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
+  std::condition_variable released_;
+  bool hold_ = false;
+  bool holding_ = false;
+  bool releasedData_ = false;
+  std::chrono::milliseconds holdLimit_{0};
   std::vector<std::string> refused_;
   std::vector<SmtpReceived> messages_;
   std::vector<std::string> commands_;

@@ -92,6 +92,31 @@ TEST_F(TelaArquivoContabilTest, TheMonthGoesToTheAccountantsAddressesInLowerCase
   EXPECT_EQ(p.programa.core.danfe.PathPDF, pastaEmail().string() + "/");
 }
 
+// One month's work at a time: the window handles its messages while either option runs, and
+// meanwhile the other option cannot be started (option 1's button off, the archive's image
+// hidden); both come back at the end.
+TEST_F(TelaArquivoContabilTest, TheTwoOptionsNeverRunTogether) {
+  marco();
+  std::vector<bool> botao19, imagem118;
+  p.portas.waiter.aoBombear = [&] {
+    botao19.push_back(estado().enabled(C::Button19));
+    imagem118.push_back(estado().visible(C::Image118));
+  };
+  tela().Image118Click();
+  ASSERT_FALSE(botao19.empty());
+  EXPECT_THAT(botao19, testing::Each(false));
+  EXPECT_TRUE(estado().enabled(C::Button19));
+  EXPECT_TRUE(estado().visible(C::Image118));
+
+  imagem118.clear();
+  p.programa.pacoteMensal.Button19Click();
+  p.portas.waiter.aoBombear = nullptr;
+  ASSERT_FALSE(imagem118.empty());
+  EXPECT_THAT(imagem118, testing::Each(false));
+  EXPECT_TRUE(estado().enabled(C::Button19));
+  EXPECT_TRUE(estado().visible(C::Image118));
+}
+
 TEST_F(TelaArquivoContabilTest, MissingValuesAreToldAndARefusedServerShowsNoSuccess) {
   estado().setText(C::C_MESPDF, " ");
   estado().setText(C::E_1EMAILCONTABIL, "");

@@ -231,10 +231,12 @@ TEST_F(BackupMensalTest, AnUnreadableFileIsNamedAndTheRestCopied) {
     fs::permissions(w, fs::perms::all);
     fs::permissions(drive_.path(), fs::perms::all);
   }
+  // Each file named with its reason, the system's own for one that cannot be read.
   const std::vector<std::string> esperadas = {
       "Arquivos não copiados para a unidade removível:\rNFE/P2024_05/anexos (é uma "
       "pasta)\rSalvar/P2024_05/"
-      "20240510103000-env-lot.xml",
+      "20240510103000-env-lot.xml (não pôde ser lido: " +
+          std::string(std::strerror(EACCES)) + ")",
       kConcluido};
   if (comoRoot) {
     const pid_t filho = ::fork();
