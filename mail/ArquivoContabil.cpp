@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "mail/EnvioEmSegundoPlano.h"
 #include "mail/LinhasEmail.h"
 #include "model/TextUtils.h"
 #include "platform/IArchiveWriter.h"
@@ -223,15 +224,28 @@ int ArquivoContabil::enviarAoContador(const ContextoArquivoContabil& ctx) {
     void processarMensagens() override { o.processarMensagens(); }
     void log(std::string_view linha) override { o.log(linha); }
   } semCaixas(ouvinte_);
-  const ResultadoEnvioEmail r = EnvioEmailTela(cliente_, semCaixas).enviar(ctx.conta, std::move(m));
+  // The transfer goes beside the window, which handles its messages meanwhile, the grid moving
+  // on one gauge every few turns: a slow server or uplink never freezes it.
+  int turnos = 0;
+  EnvioEmSegundoPlano emSegundoPlano(cliente_, [&] {
+    if (++turnos % 4 == 0) ritmo.proximo();
+    ouvinte_.processarMensagens();
+  });
+  const ResultadoEnvioEmail r =
+      EnvioEmailTela(emSegundoPlano, semCaixas).enviar(ctx.conta, std::move(m));
   if (r.falha) {
     ouvinte_.chaveAtual("E");
   } else {
+    // What the package left out, counted as option 1 counts it.
+    const std::string ignorados =
+        relatorio.empty() ? std::string()
+                          : "\r" + std::to_string(relatorio.size()) +
+                                " arquivo(s) ignorado(s): veja o quadro de mensagens.";
     ouvinte_.mensagem("O E-mail contendo " + std::to_string(n) + " arquivo(s) Xml(s) e seu(s)\r" +
                       "respectivo(s) Pdf(s), referente à(s) NFe(s) e seu(s)\r" +
                       "eventos do mês de " + mes + ", foi enviado.\r" +
                       "Verifique o e-mail de retorno por parte do\r" +
-                      "Escritório Contábil, acusando seu recebimento!");
+                      "Escritório Contábil, acusando seu recebimento!" + ignorados);
   }
   ouvinte_.progressoExclusao(0, 0);
   gec_.IndiceGEC = GradeGEC::kGauges + 1;

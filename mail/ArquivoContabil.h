@@ -36,8 +36,9 @@ class IOuvinteArquivoContabil : public IOuvintePacoteMensal {
 // packed into DOCMES/NfeXmlMes.7z in process, and the archive mailed to the accountant's
 // addresses. The archive is checked before anything is mailed: one that cannot be written, or a
 // package that could not be gathered whole, is told to the operator and nothing is sent; the
-// document files left out are named and the others go. Progress is shown on the grid of 50
-// gauges.
+// document files left out are named, and counted in the closing message, and the others go.
+// Progress is shown on the grid of 50 gauges; the mail is carried beside the window, which
+// handles its messages while the server takes it.
 class ArquivoContabil {
  public:
   static constexpr char kArquivo[] = "NfeXmlMes.7z";

@@ -39,6 +39,16 @@ std::string WriterLibraryText(archive* a) {
   return text ? text : "erro desconhecido";
 }
 
+// Why a write failed: the system's own words when the system refused it (a full disk, a file
+// larger than the disk or the quota takes), which the library's text ("fwrite function failed")
+// does not tell; the library's text for its own failures.
+std::string WriterFailureText(archive* a) {
+  const int erro = archive_errno(a);
+  // The library's own codes: its miscellaneous one (-1), a bad format, a misuse.
+  if (erro > 0 && erro != EILSEQ && erro != EINVAL) return std::strerror(erro);
+  return WriterLibraryText(a);
+}
+
 // The temporary file until it takes the archive's name; removed at any other end.
 class Temporario {
  public:
@@ -125,7 +135,7 @@ void ArchiveWriterLibarchive::Write7z(const fs::path& archivePath,
   Temporario temporario(archivePath);
   const auto falhaGravacao = [&](archive* a) {
     return ArchiveError("Não foi possível gravar o arquivo compactado " + archivePath.string() +
-                        ": " + WriterLibraryText(a) + ".");
+                        ": " + WriterFailureText(a) + ".");
   };
   std::vector<Conferencia> conferencia;
   {

@@ -61,8 +61,16 @@ ResultadoBuscaEventos BuscaEventos(const fs::path& pastaTrabalho, int mes, int a
           case CopiaSegura::Resultado::Copiado:
             ++r.copiados;
             break;
-          case CopiaSegura::Resultado::JaExistia:
-            break;
+          case CopiaSegura::Resultado::JaExistia: {
+            // A file already there is kept; anything else under the name (a folder, a link,
+            // which the emptying of a folder leaves) keeps the event out of the copy.
+            std::error_code ec;
+            if (fs::symlink_status(pastaCopia / nome, ec).type() == fs::file_type::regular) break;
+            r.falha = "O arquivo " + pasta + "/" + nome + " não foi copiado para " +
+                      pastaCopia.string() + ":\rJá existe em " + pastaCopia.string() +
+                      " um outro " + nome + ", que não é um arquivo comum.";
+            return r;
+          }
           case CopiaSegura::Resultado::Falhou:
             r.falha = "O arquivo " + pasta + "/" + nome + " não foi copiado para " +
                       pastaCopia.string() + ":\r" + erro;

@@ -13,7 +13,8 @@ namespace jox {
 // overwritten), and the text of every event XML that the authority registered ("registrada" or
 // "registrado" closing its xEvento) is collected. Only regular files are taken, their links never
 // followed; an entry of the key that is anything else, or cannot be read, is named and passed over.
-// A copy that fails ends the search, named. A missing folder adds nothing. The finders, the
+// A copy that fails, or whose name the copy folder holds by something that is no file (a folder,
+// a link), ends the search, named. A missing folder adds nothing. The finders, the
 // reprint, the month tools and the accountant's archive share it.
 struct ResultadoBuscaEventos {
   // The texts collected, one after the other, each followed by a line break (M_RESEV).

@@ -176,8 +176,12 @@ ResultadoPacote PacoteMensal::reunir(const ContextoPacoteMensal& ctx) {
   const auto antigos = EntradasOrdenadas(docmes);
   int apagados = 0;
   ouvinte_.progressoExclusao(0, static_cast<int>(antigos.size()));
-  ApagarArquivos(docmes,
-                 [&] { ouvinte_.progressoExclusao(++apagados, static_cast<int>(antigos.size())); });
+  // A previous package may hold thousands of files on a slow disk: the window has its turn after
+  // each one.
+  ApagarArquivos(docmes, [&] {
+    ouvinte_.progressoExclusao(++apagados, static_cast<int>(antigos.size()));
+    ouvinte_.processarMensagens();
+  });
   // The package folder is the program's own: one removed meanwhile is made again.
   std::error_code ec;
   fs::create_directories(docmes, ec);

@@ -73,6 +73,8 @@ void TelaArquivoContabil::chaveAtual(std::string_view chave) {
 }
 void TelaArquivoContabil::botaoEnviar(bool visivel) {
   ctx_.estado.setVisible(C::Image118, visivel);
+  // Option 1 empties the same package folder: not while the archive is made and mailed.
+  ctx_.estado.setEnabled(C::Button19, visivel);
 }
 
 void TelaArquivoContabil::enderecos(const std::array<std::string, 4>& enderecos) {

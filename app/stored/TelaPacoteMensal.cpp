@@ -101,6 +101,11 @@ void TelaPacoteMensal::abrirPasta(const std::filesystem::path& pasta) {
   ctx_.portas.enderecos.abrirArquivo(pasta);
 }
 
+void TelaPacoteMensal::etapa(Etapa) {
+  // Each stage of a document (its copy, its events, its PDF) may take a while on a slow disk.
+  ctx_.portas.waiter.bombear();
+}
+
 void TelaPacoteMensal::relatorio(const std::vector<std::string>& linhas) {
   mostrarRelatorio(linhas);
 }
@@ -120,6 +125,9 @@ void TelaPacoteMensal::mostrarRelatorio(const std::vector<std::string>& linhas) 
 
 void TelaPacoteMensal::emCurso(bool sim) {
   ctx_.estado.setEnabled(C::Button19, !sim);
+  // Nor the accountant's archive, which empties the same folder, while the window handles its
+  // messages meanwhile.
+  ctx_.estado.setVisible(C::Image118, !sim);
 }
 
 }  // namespace jox

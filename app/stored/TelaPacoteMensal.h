@@ -47,6 +47,7 @@ class TelaPacoteMensal : private IOuvintePacoteMensal {
   void abrirPasta(const std::filesystem::path& pasta) override;
   void relatorio(const std::vector<std::string>& linhas) override;
   void emCurso(bool sim) override;
+  void etapa(Etapa) override;
 
   AppContext& ctx_;
   PacoteMensal pacote_;

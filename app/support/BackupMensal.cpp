@@ -208,7 +208,7 @@ void BackupMensal::copiarPasta(std::size_t qual, const fs::path& destino, const 
         TryReadRegularFileBytes(entrada.path(), kNoSizeLimit, &falha);
     if (!bytes) {
       ctx_.portas.log.linha("Backup: " + relativo + " " + MotivoDaFalha(falha));
-      naoCopiados.push_back(relativo);
+      naoCopiados.push_back(relativo + " (" + MotivoDaFalha(falha) + ")");
       continue;
     }
     std::string erro;

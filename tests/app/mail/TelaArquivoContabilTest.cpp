@@ -97,10 +97,12 @@ TEST_F(TelaArquivoContabilTest, TheMonthGoesToTheAccountantsAddressesInLowerCase
 // hidden); both come back at the end.
 TEST_F(TelaArquivoContabilTest, TheTwoOptionsNeverRunTogether) {
   marco();
+  // What the other option shows each time the window has its turn while one runs (its own
+  // control off).
   std::vector<bool> botao19, imagem118;
   p.portas.waiter.aoBombear = [&] {
-    botao19.push_back(estado().enabled(C::Button19));
-    imagem118.push_back(estado().visible(C::Image118));
+    if (!estado().visible(C::Image118)) botao19.push_back(estado().enabled(C::Button19));
+    if (!estado().enabled(C::Button19)) imagem118.push_back(estado().visible(C::Image118));
   };
   tela().Image118Click();
   ASSERT_FALSE(botao19.empty());
@@ -108,6 +110,7 @@ TEST_F(TelaArquivoContabilTest, TheTwoOptionsNeverRunTogether) {
   EXPECT_TRUE(estado().enabled(C::Button19));
   EXPECT_TRUE(estado().visible(C::Image118));
 
+  botao19.clear();
   imagem118.clear();
   p.programa.pacoteMensal.Button19Click();
   p.portas.waiter.aoBombear = nullptr;
