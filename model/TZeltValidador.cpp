@@ -14,10 +14,6 @@ namespace jox {
 
 namespace {
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 bool HasLengthAndDigits(const std::string& s, std::size_t n) {
   return s.size() == n && IsDigitsOnlyText(s);
 }
@@ -107,7 +103,7 @@ bool ContemCaracter(std::string_view texto, char32_t c) {
 std::string DigitosELetras(const std::string& s) {
   std::string r;
   for (char c : s)
-    if (IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) r += c;
+    if (IsDigitChar(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) r += c;
   return r;
 }
 
@@ -439,7 +435,7 @@ void TZeltValidador::ValidarPrefixoGTIN() {
 void TZeltValidador::ValidarPlaca() {
   const std::string& d = doctoValidado_;
   const bool ok = d.size() == 7 && std::all_of(d.begin(), d.end(), [](char c) {
-                    return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+                    return IsDigitChar(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
                   });
   if (!ok) msgErro_ = "Placa deve ter 7 dígitos. (Somente letras e números)";
 }
