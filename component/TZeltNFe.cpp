@@ -34,7 +34,7 @@ inline constexpr CodePair<TSchemaNFe> kTpEventoSchema[] = {
     {"210220", schEnvConfRecebto},   {"210240", schEnvConfRecebto}, {"110140", schEnvEPEC}};
 
 template <class T, std::size_t N>
-bool Contem(const T (&tabela)[N], const T& valor) {
+bool EstaNaTabela(const T (&tabela)[N], const T& valor) {
   return std::find(std::begin(tabela), std::end(tabela), valor) != std::end(tabela);
 }
 
@@ -164,7 +164,7 @@ std::string TZeltNFe::GetURLQRCode(int CUF, TkdwTipoAmbiente TipoAmbiente,
 
   // The offset must follow this component's configuration, not the last one applied.
   AplicarTimeZoneConf();
-  const bool minusculo = Contem(kUFQRCodeHexMinusculo, CUF);
+  const bool minusculo = EstaNaTabela(kUFQRCodeHexMinusculo, CUF);
   const std::string dataHex =
       Hex(DateTimeToISO(DataHoraEmissao) + UtcOffsetForState(uf, DataHoraEmissao), minusculo);
   const std::string digestHex = Hex(DigestValue, minusculo);
@@ -215,7 +215,7 @@ std::string TZeltNFe::GerarChaveContingencia(const TNFe& FNFe) {
     chave = std::to_string(cMun).substr(0, 2);
   }
 
-  chave += Contem(kTipoEmissaoNaChaveContingencia, FNFe.Ide.tpEmis)
+  chave += EstaNaTabela(kTipoEmissaoNaChaveContingencia, FNFe.Ide.tpEmis)
                ? TipoEmissaoToCodigo(FNFe.Ide.tpEmis)
                : "0";
   chave += exterior ? std::string(14, '0') : PadLeft(Trim(FNFe.Dest.CNPJCPF), 14);
