@@ -8,6 +8,7 @@
 #include "component/detail/CodigosStatus.h"
 #include "model/EZeltNFeException.h"
 #include "model/FiscalHelpers.h"
+#include "model/Modulo11.h"
 #include "model/NFeNamespace.h"
 #include "model/TNFe.h"
 #include "model/TTimeZoneConf.h"
@@ -24,8 +25,6 @@ inline constexpr int kUFQRCodeHexMinusculo[] = {35, 41, 50};
 // Emission types whose code goes into the contingency key; any other gives "0".
 inline constexpr TkdwTipoEmissao kTipoEmissaoNaChaveContingencia[] = {teContingencia, teFSDA,
                                                                       teSVCAN, teSVCRS};
-
-inline constexpr char kPesosChaveContingencia[] = "43298765432987654329876543298765432";
 
 // Event types of an event text, by the schema that validates it; any other type is a
 // correction letter.
@@ -228,15 +227,9 @@ std::string TZeltNFe::GerarChaveContingencia(const TNFe& FNFe) {
   chave += FNFe.Total.ICMSTot.vST.IsZero() ? "2" : "1";
   chave += Dia(FNFe.Ide.dEmi);
 
-  int digito = 0;
-  if (chave.size() == 35 && IsDigitsOnlyText(chave)) {
-    int soma = 0;
-    for (std::size_t i = 0; i < chave.size(); ++i)
-      soma += (chave[i] - '0') * (kPesosChaveContingencia[i] - '0');
-    const int resto = soma % 11;
-    digito = resto <= 1 ? 0 : 11 - resto;
-  }
-  return chave + std::to_string(digito);
+  // Weighed as the access key is.
+  const bool completa = chave.size() == 35 && IsDigitsOnlyText(chave);
+  return chave + std::to_string(completa ? DigitoModulo11(chave, kPesoMaiorChave) : 0);
 }
 
 bool TZeltNFe::CstatConfirmada(int AValue) {
