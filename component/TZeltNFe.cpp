@@ -79,17 +79,18 @@ void TZeltNFe::LancarExcecao(const std::string& texto) const {
 void TZeltNFe::SetDANFE(TZeltDFeDANFeReport* value) {
   if (value == danfe_) return;
   TZeltDFeDANFeReport* anterior = danfe_;
-  // Stored first: the report's setter calls back here and must find the link already made.
+  // Stored first: the report's former component, this one included, is cleared only while it
+  // still holds that report.
   danfe_ = value;
   danfeComponente_ = value;
   if (anterior) {
     RemoveFreeNotification(*anterior);
     // Only a link to this component is cleared; the report may already point elsewhere.
-    if (anterior->ZeltNFe() == this) anterior->SetZeltNFe(nullptr);
+    if (anterior->ZeltNFe() == this) anterior->Vinculado(nullptr, nullptr, nullptr);
   }
   if (value) {
     FreeNotification(*value);
-    value->SetZeltNFe(this);
+    value->Vinculado(this, this, this);
   }
 }
 
