@@ -105,9 +105,10 @@ foreach(_f IN LISTS _fontes)
   file(STRINGS "${ROOT}/${_f}" _linhas REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(_l IN LISTS _linhas)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*" "\\1" _inc "${_l}")
-    # A system or outside library's header (<vector>, <libxml/tree.h>) is not the table's.
+    # A system or outside library's header (<vector>, <libxml/tree.h>) is not the table's; a
+    # quoted include is always the project's, named from the project's root.
     string(REGEX MATCH "^[^/]+" _topo "${_inc}")
-    if(NOT _inc MATCHES "/" OR NOT _topo IN_LIST _pastas_do_projeto)
+    if(_l MATCHES "include[ \t]*<" AND (NOT _inc MATCHES "/" OR NOT _topo IN_LIST _pastas_do_projeto))
       continue()
     endif()
     _grupo("${_inc}" _para)

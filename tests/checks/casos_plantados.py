@@ -25,6 +25,12 @@ INCLUDES = {
         {"xml/Leitor.cpp": '#include "xml/Leitor.h"\n#include "component/TZeltNFe.h"\n'},
         ["xml/Leitor.cpp: xml includes component/TZeltNFe.h, which is above it"],
     ),
+    "QuotedFromItsOwnFolder": (
+        # Found beside the file, not from the project's root: no folder says where it stands.
+        {"model/Valor.cpp": '#include "Valor.h"\n#include "../app/ui/Janela.h"\n'},
+        ["model/Valor.cpp: model includes Valor.h, which is above it",
+         "model/Valor.cpp: model includes ../app/ui/Janela.h, which is above it"],
+    ),
     "OtherLibrarysDetail": (
         # txt may include xml, but not what xml keeps to itself.
         {"txt/Importador.cpp": '#include "xml/detail/NFeRLeitura.h"\n'},
