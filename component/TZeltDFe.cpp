@@ -37,7 +37,7 @@ std::string SemMarcacao(const std::string& texto) {
   return resultado;
 }
 
-std::string Texto(const std::vector<std::string>& linhas) {
+std::string TextoDasLinhas(const std::vector<std::string>& linhas) {
   std::string texto;
   for (const std::string& linha : linhas) texto += linha + "\r\n";
   return texto;
@@ -472,7 +472,7 @@ void TZeltDFe::EnviarEmail(const std::string& sPara, const std::string& sAssunto
   mail_->AddAddress(sPara);
   mail_->SetSubject(sAssunto);
   if (!sMensagem.empty()) {
-    const std::string corpo = Texto(sMensagem);
+    const std::string corpo = TextoDasLinhas(sMensagem);
     mail_->SetBody(corpo);
     mail_->SetAltBody(SemMarcacao(corpo));
   }

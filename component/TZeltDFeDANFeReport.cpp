@@ -1,6 +1,8 @@
 #include "component/TZeltDFeDANFeReport.h"
 
-#include "component/TZeltNFe.h"
+#include "component/config/TConfiguracoesNFe.h"
+#include "component/documents/IDonoNotas.h"
+#include "component/documents/TNotasFiscais.h"
 #include "model/EZeltNFeException.h"
 #include "model/TNFe.h"
 
@@ -8,31 +10,37 @@ namespace jox {
 
 void TZeltDFeDANFeReport::SetZeltNFe(TZeltComponent* value) {
   if (value == zeltNFeComponente_) return;
-  TZeltNFe* novo = nullptr;
+  IDonoNotas* novo = nullptr;
   if (value) {
-    novo = dynamic_cast<TZeltNFe*>(value);
+    novo = dynamic_cast<IDonoNotas*>(value);
     if (!novo) throw EZeltNFeException("ZeltDANFE.NFE deve ser do tipo TZeltNFe");
   }
-  TZeltNFe* anterior = zeltNFe_;
-  // Stored first: the component's setter calls back here and must find the link already made.
-  if (zeltNFeComponente_) RemoveFreeNotification(*zeltNFeComponente_);
-  zeltNFe_ = novo;
-  zeltNFeComponente_ = value;
-  if (value) FreeNotification(*value);
-  if (anterior && anterior->DANFE() == this) anterior->SetDANFE(nullptr);
-  if (novo && novo->DANFE() != this) novo->SetDANFE(this);
+  // The component sets both ends of the link, and clears those it replaces.
+  if (novo)
+    novo->SetDANFE(this);
+  else
+    dono_->SetDANFE(nullptr);
+}
+
+void TZeltDFeDANFeReport::Vinculado(TZeltNFe* nfe, IDonoNotas* dono, TZeltComponent* componente) {
+  IDonoNotas* anterior = dono_;
+  // Stored first: the former component's setter asks whether this report is still its own.
+  zeltNFe_ = nfe;
+  dono_ = dono;
+  zeltNFeComponente_ = componente;
+  if (anterior && anterior != dono && anterior->DANFE() == this) anterior->SetDANFE(nullptr);
 }
 
 std::string TZeltDFeDANFeReport::AcrescentarSubpastaPDF(const std::string& pasta) {
-  if (!zeltNFe_ || zeltNFe_->NotasFiscais().Count() == 0) return pasta;
-  const TNFe& nfe = zeltNFe_->NotasFiscais().Items(0).NFe();
-  TArquivosConfNFe& arquivos = zeltNFe_->Configuracoes().Arquivos();
+  if (!dono_ || dono_->NotasFiscais().Count() == 0) return pasta;
+  const TNFe& nfe = dono_->NotasFiscais().Items(0).NFe();
+  TArquivosConfNFe& arquivos = dono_->Configuracoes().Arquivos();
   TDateTime data = arquivos.EmissaoPathNFe ? nfe.Ide.dEmi : Now();
   std::string literal;
   if (arquivos.AdicionarLiteral) {
     if (nfe.Ide.modelo == 55) literal = "NFe";
     else if (nfe.Ide.modelo == 65) literal = "NFCe";
-    else if (nfe.Ide.modelo == 0) literal = zeltNFe_->GetNomeModeloDFe();
+    else if (nfe.Ide.modelo == 0) literal = dono_->GetNomeModeloDFe();
   }
   return arquivos.GetPath(pasta, literal, nfe.Emit.CNPJCPF, nfe.Emit.IE, data, literal).string();
 }
@@ -41,6 +49,7 @@ void TZeltDFeDANFeReport::Notification(TZeltComponent& removed) {
   // By address: the removed component is half destroyed and has lost its class.
   if (&removed == zeltNFeComponente_) {
     zeltNFe_ = nullptr;
+    dono_ = nullptr;
     zeltNFeComponente_ = nullptr;
   }
 }

@@ -11,6 +11,7 @@
 
 namespace jox {
 
+class IDonoNotas;
 class TNFe;
 class TZeltNFe;
 
@@ -27,7 +28,8 @@ class TZeltDFeDANFeReport : public TZeltDFeReport, public IImpressaoDANFE {
   virtual std::string ClassName() const = 0;
 
   // The linked component, or none. Linking moves the component's DANFE to this report, so
-  // one component never has two; anything but a TZeltNFe is refused.
+  // one component never has two; anything but a TZeltNFe is refused. The component keeps both
+  // ends of the link: this report reaches it as the owner of the documents (IDonoNotas).
   TZeltNFe* ZeltNFe() const { return zeltNFe_; }
   void SetZeltNFe(TZeltComponent* value);
 
@@ -111,7 +113,14 @@ class TZeltDFeDANFeReport : public TZeltDFeReport, public IImpressaoDANFE {
   [[noreturn]] void NaoImplementado(const std::string& operacao) const;
 
  private:
+  friend class TZeltNFe;
+  // The component's side of the link: the component, as itself, as the owner of the documents
+  // and as a component (none of them to unlink). The component this report leaves, when it
+  // still holds this report, is left without one.
+  void Vinculado(TZeltNFe* nfe, IDonoNotas* dono, TZeltComponent* componente);
+
   TZeltNFe* zeltNFe_ = nullptr;
+  IDonoNotas* dono_ = nullptr;
   // The same object seen as a component: compared while it is being destroyed.
   TZeltComponent* zeltNFeComponente_ = nullptr;
   TkdwTipoImpressao tipoDANFE_ = tiRetrato;

@@ -8,6 +8,7 @@
 #include "component/detail/CodigosStatus.h"
 #include "model/EZeltNFeException.h"
 #include "model/FiscalHelpers.h"
+#include "model/Modulo11.h"
 #include "model/NFeNamespace.h"
 #include "model/TNFe.h"
 #include "model/TTimeZoneConf.h"
@@ -25,8 +26,6 @@ inline constexpr int kUFQRCodeHexMinusculo[] = {35, 41, 50};
 inline constexpr TkdwTipoEmissao kTipoEmissaoNaChaveContingencia[] = {teContingencia, teFSDA,
                                                                       teSVCAN, teSVCRS};
 
-inline constexpr char kPesosChaveContingencia[] = "43298765432987654329876543298765432";
-
 // Event types of an event text, by the schema that validates it; any other type is a
 // correction letter.
 inline constexpr CodePair<TSchemaNFe> kTpEventoSchema[] = {
@@ -34,7 +33,7 @@ inline constexpr CodePair<TSchemaNFe> kTpEventoSchema[] = {
     {"210220", schEnvConfRecebto},   {"210240", schEnvConfRecebto}, {"110140", schEnvEPEC}};
 
 template <class T, std::size_t N>
-bool Contem(const T (&tabela)[N], const T& valor) {
+bool EstaNaTabela(const T (&tabela)[N], const T& valor) {
   return std::find(std::begin(tabela), std::end(tabela), valor) != std::end(tabela);
 }
 
@@ -80,17 +79,18 @@ void TZeltNFe::LancarExcecao(const std::string& texto) const {
 void TZeltNFe::SetDANFE(TZeltDFeDANFeReport* value) {
   if (value == danfe_) return;
   TZeltDFeDANFeReport* anterior = danfe_;
-  // Stored first: the report's setter calls back here and must find the link already made.
+  // Stored first: the report's former component, this one included, is cleared only while it
+  // still holds that report.
   danfe_ = value;
   danfeComponente_ = value;
   if (anterior) {
     RemoveFreeNotification(*anterior);
     // Only a link to this component is cleared; the report may already point elsewhere.
-    if (anterior->ZeltNFe() == this) anterior->SetZeltNFe(nullptr);
+    if (anterior->ZeltNFe() == this) anterior->Vinculado(nullptr, nullptr, nullptr);
   }
   if (value) {
     FreeNotification(*value);
-    value->SetZeltNFe(this);
+    value->Vinculado(this, this, this);
   }
 }
 
@@ -164,7 +164,7 @@ std::string TZeltNFe::GetURLQRCode(int CUF, TkdwTipoAmbiente TipoAmbiente,
 
   // The offset must follow this component's configuration, not the last one applied.
   AplicarTimeZoneConf();
-  const bool minusculo = Contem(kUFQRCodeHexMinusculo, CUF);
+  const bool minusculo = EstaNaTabela(kUFQRCodeHexMinusculo, CUF);
   const std::string dataHex =
       Hex(DateTimeToISO(DataHoraEmissao) + UtcOffsetForState(uf, DataHoraEmissao), minusculo);
   const std::string digestHex = Hex(DigestValue, minusculo);
@@ -215,7 +215,7 @@ std::string TZeltNFe::GerarChaveContingencia(const TNFe& FNFe) {
     chave = std::to_string(cMun).substr(0, 2);
   }
 
-  chave += Contem(kTipoEmissaoNaChaveContingencia, FNFe.Ide.tpEmis)
+  chave += EstaNaTabela(kTipoEmissaoNaChaveContingencia, FNFe.Ide.tpEmis)
                ? TipoEmissaoToCodigo(FNFe.Ide.tpEmis)
                : "0";
   chave += exterior ? std::string(14, '0') : PadLeft(Trim(FNFe.Dest.CNPJCPF), 14);
@@ -228,15 +228,9 @@ std::string TZeltNFe::GerarChaveContingencia(const TNFe& FNFe) {
   chave += FNFe.Total.ICMSTot.vST.IsZero() ? "2" : "1";
   chave += Dia(FNFe.Ide.dEmi);
 
-  int digito = 0;
-  if (chave.size() == 35 && IsDigitsOnlyText(chave)) {
-    int soma = 0;
-    for (std::size_t i = 0; i < chave.size(); ++i)
-      soma += (chave[i] - '0') * (kPesosChaveContingencia[i] - '0');
-    const int resto = soma % 11;
-    digito = resto <= 1 ? 0 : 11 - resto;
-  }
-  return chave + std::to_string(digito);
+  // Weighed as the access key is.
+  const bool completa = chave.size() == 35 && IsDigitsOnlyText(chave);
+  return chave + std::to_string(completa ? DigitoModulo11(chave, kPesoMaiorChave) : 0);
 }
 
 bool TZeltNFe::CstatConfirmada(int AValue) {

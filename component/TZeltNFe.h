@@ -40,7 +40,7 @@ class TZeltNFe : public TZeltDFe, public IDonoServicos, public IDonoNotas {
 
   // The linked report, or none. Linking a report takes it from any other component.
   TZeltDFeDANFeReport* DANFE() const override { return danfe_; }
-  void SetDANFE(TZeltDFeDANFeReport* value);
+  void SetDANFE(TZeltDFeDANFeReport* value) override;
 
   TNotasFiscais& NotasFiscais() override { return *notasFiscais_; }
   TCartaCorrecao& CartaCorrecao() { return *cartaCorrecao_; }

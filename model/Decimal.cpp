@@ -11,10 +11,6 @@ namespace {
 
 constexpr std::uint64_t kMaxMagnitude = std::numeric_limits<std::int64_t>::max();
 
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 // Appends one decimal digit to a magnitude; false when the result leaves the range.
 bool pushDigit(std::uint64_t& magnitude, int digit) {
   if (magnitude > (kMaxMagnitude - static_cast<std::uint64_t>(digit)) / 10) return false;
@@ -33,13 +29,13 @@ ParseResult parse(std::string_view input, int scale, std::int64_t& raw) {
   std::uint64_t magnitude = 0;
   bool overflow = false;
   int digits = 0;
-  for (; i < text.size() && isDigit(text[i]); ++i, ++digits)
+  for (; i < text.size() && IsDigitChar(text[i]); ++i, ++digits)
     overflow = overflow || !pushDigit(magnitude, text[i] - '0');
 
   int decimals = 0;
   int firstDropped = -1;  // the first digit beyond the scale decides the rounding
   if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
-    for (++i; i < text.size() && isDigit(text[i]); ++i, ++digits) {
+    for (++i; i < text.size() && IsDigitChar(text[i]); ++i, ++digits) {
       if (decimals < scale) {
         overflow = overflow || !pushDigit(magnitude, text[i] - '0');
         ++decimals;

@@ -11,6 +11,7 @@
 
 #include "model/EZeltDFeException.h"
 #include "model/FiscalHelpers.h"
+#include "model/Modulo11.h"
 #include "model/TZeltValidador.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
@@ -126,7 +127,7 @@ std::string BuildAccessKey(int cUF, TDateTime dEmi, std::string_view CNPJCPF, in
                     keyField("modelo", modelo, 2) + keyField("serie", serie, 3) +
                     keyField("nNF", nNF, 9) + keyField("tpEmis", tpEmis, 1) +
                     keyField("cNF", cNF, 8);
-  return key + ComputeModulo11Digit(key, 2, 9);
+  return key + std::to_string(DigitoModulo11(key, kPesoMaiorChave));
 }
 
 std::string FormatAccessKey(std::string_view text) {

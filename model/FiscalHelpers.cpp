@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "model/Modulo11.h"
 #include "model/TTimeZoneConf.h"
 #include "model/TZeltValidador.h"
 #include "model/TextUtils.h"
@@ -118,13 +119,7 @@ bool AccessKeyCheckDigit(std::string_view text, int& digit) {
   std::string digits = OnlyNumbers(text);
   digit = 0;
   if (digits.size() != 43) return false;
-  int sum = 0, weight = 2;
-  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-    sum += (*it - '0') * weight;
-    weight = weight == 9 ? 2 : weight + 1;
-  }
-  int rest = sum % 11;
-  digit = rest <= 1 ? 0 : 11 - rest;
+  digit = DigitoModulo11(digits, kPesoMaiorChave);
   return true;
 }
 
@@ -185,10 +180,8 @@ int CheckCountryCode(int code) {
   if (code < 0) return -1;
   std::string c = IntToZeroPadded(code, 4);
   if (std::ranges::find(kPaisesBacen, c) != std::end(kPaisesBacen)) return 1;
-  int sum = digitAt(c, 0) * 4 + digitAt(c, 1) * 3 + digitAt(c, 2) * 2;
-  int rest = sum % 11;
-  int digit = rest <= 1 ? 0 : 11 - rest;
-  return digit == digitAt(c, 3) ? 0 : -1;
+  // Weights 4, 3, 2.
+  return DigitoModulo11(std::string_view(c).substr(0, 3), 9) == digitAt(c, 3) ? 0 : -1;
 }
 
 bool IsValidServiceListItem(int code) {
@@ -229,11 +222,8 @@ bool IsDigitsOnly(std::string_view text) {
 bool IsValidSuframa(std::string_view text) {
   std::string digits = OnlyNumbers(text);
   if (digits.size() < 9) return false;
-  int sum = 0;
-  for (int i = 0; i < 8; ++i) sum += digitAt(digits, i) * (9 - i);
-  int digit = 11 - sum % 11;
-  if (digit >= 10) digit = 0;
-  return digit == digitAt(digits, 8);
+  // Weights 9 to 2.
+  return DigitoModulo11(std::string_view(digits).substr(0, 8), 9) == digitAt(digits, 8);
 }
 
 std::string PadAddressNumber(bool adjust, std::string_view number) {

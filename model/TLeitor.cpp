@@ -15,18 +15,14 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-bool isBlank(char c) {
-  return static_cast<unsigned char>(c) <= ' ';
-}
-
 std::string_view trimView(std::string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  while (!s.empty() && IsBlankChar(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlankChar(s.back())) s.remove_suffix(1);
   return s;
 }
 
 std::string_view trimRightView(std::string_view s) {
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  while (!s.empty() && IsBlankChar(s.back())) s.remove_suffix(1);
   return s;
 }
 
@@ -382,7 +378,7 @@ std::string TLeitor::rAtributo(std::string_view atributo, std::string_view tag) 
   const std::size_t fecha = resto.find(aspas, abre + 1);
   if (fecha == npos) return {};
   std::string_view valor = resto.substr(abre + 1, fecha - abre - 1);
-  while (!valor.empty() && isBlank(valor.front())) valor.remove_prefix(1);
+  while (!valor.empty() && IsBlankChar(valor.front())) valor.remove_prefix(1);
   if (valor.empty()) return {};
   return DecodeXmlText(valor);
 }

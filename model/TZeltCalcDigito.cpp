@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "model/Modulo11.h"
 #include "model/TextUtils.h"
 
 namespace jox {
@@ -35,14 +36,11 @@ void TZeltCalcDigito::Calcular() {
   }
   somaDigitos_ = soma;
   switch (FormulaDigito) {
+    // The PIS formula, 11 less the remainder with 10 and 11 taken as 0, is the same digit.
     case frModulo11:
-      moduloFinal_ = soma % 11;
-      digitoFinal_ = moduloFinal_ > 1 ? 11 - moduloFinal_ : 0;
-      break;
     case frModulo10PIS:
       moduloFinal_ = soma % 11;
-      digitoFinal_ = 11 - moduloFinal_;
-      if (digitoFinal_ > 9) digitoFinal_ = 0;
+      digitoFinal_ = DigitoModulo11(soma);
       break;
     case frModulo10:
       moduloFinal_ = soma % 10;

@@ -7,16 +7,13 @@
 
 #include "model/EZeltDFeException.h"
 #include "model/FiscalHelpers.h"
+#include "model/Modulo11.h"
 #include "model/TextUtils.h"
 #include "model/detail/InscricaoEstadual.h"
 
 namespace jox {
 
 namespace {
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 bool HasLengthAndDigits(const std::string& s, std::size_t n) {
   return s.size() == n && IsDigitsOnlyText(s);
@@ -107,7 +104,7 @@ bool ContemCaracter(std::string_view texto, char32_t c) {
 std::string DigitosELetras(const std::string& s) {
   std::string r;
   for (char c : s)
-    if (IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) r += c;
+    if (IsDigitChar(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) r += c;
   return r;
 }
 
@@ -364,11 +361,9 @@ void TZeltValidador::ValidarRenavam() {
     msgErro_ = "RENAVAM deve ter 11 dígitos. (Apenas números)";
     return;
   }
-  static constexpr int kPesos[] = {3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-  int soma = 0;
-  for (int i = 0; i < 10; ++i) soma += (d[i] - '0') * kPesos[i];
-  const int dv = (soma * 10) % 11;
-  digitoCalculado_ = Digito(dv == 10 ? 0 : dv);
+  // Its weights 3, 2, 9, ..., 2 are 2 to 9 from the right, and (sum x 10) mod 11 with 10 taken
+  // as 0 is 11 less the sum's remainder with 10 and 11 taken as 0.
+  digitoCalculado_ = Digito(DigitoModulo11(std::string_view(d).substr(0, 10), 9));
   if (digitoCalculado_ != d.substr(10, 1))
     msgErro_ = ComDigito("RENAVAM inválido.", ".. Dígito calculado: ");
 }
@@ -439,7 +434,7 @@ void TZeltValidador::ValidarPrefixoGTIN() {
 void TZeltValidador::ValidarPlaca() {
   const std::string& d = doctoValidado_;
   const bool ok = d.size() == 7 && std::all_of(d.begin(), d.end(), [](char c) {
-                    return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+                    return IsDigitChar(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
                   });
   if (!ok) msgErro_ = "Placa deve ter 7 dígitos. (Somente letras e números)";
 }
@@ -502,26 +497,14 @@ std::string ValidateCNPJCPF(const std::string& number) {
 
 namespace {
 
-// The modulo-11 check digit of the first n digits, weighted 2, 3, ... from the right and back
-// to 2 after `maior`, as TZeltCalcDigito computes it.
-int DigitoModulo11(std::string_view d, std::size_t n, int maior) {
-  int soma = 0;
-  int peso = 2;
-  for (std::size_t i = n; i-- > 0;) {
-    soma += (d[i] - '0') * peso;
-    peso = peso == maior ? 2 : peso + 1;
-  }
-  const int resto = soma % 11;
-  return resto > 1 ? 11 - resto : 0;
-}
-
 // The verdict of the validator for a number given as its bare digits, the way the writer holds
 // every party number: without the validator's messages and copies. Nullopt for any other
 // text, which the validator reads.
 std::optional<bool> DigitosConferem(const std::string& d, std::size_t tamanho, int maior) {
   if (!HasLengthAndDigits(d, tamanho)) return std::nullopt;
-  return DigitoModulo11(d, tamanho - 2, maior) == d[tamanho - 2] - '0' &&
-         DigitoModulo11(d, tamanho - 1, maior) == d[tamanho - 1] - '0';
+  const std::string_view v(d);
+  return DigitoModulo11(v.substr(0, tamanho - 2), maior) == d[tamanho - 2] - '0' &&
+         DigitoModulo11(v.substr(0, tamanho - 1), maior) == d[tamanho - 1] - '0';
 }
 
 }  // namespace
@@ -553,7 +536,7 @@ std::string ComputeModulo11Digit(const std::string& digits, int first, int last)
   // Weights from 2 up over bare digits, as every document's access key is checked: no copy of
   // the digits as characters.
   if (first == 2 && last >= 2 && IsDigitsOnlyText(digits))
-    return std::string(1, static_cast<char>('0' + DigitoModulo11(digits, digits.size(), last)));
+    return std::string(1, static_cast<char>('0' + DigitoModulo11(digits, last)));
   TZeltCalcDigito calc;
   calc.Documento = digits;
   calc.MultiplicadorInicial = first;

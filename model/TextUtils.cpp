@@ -16,10 +16,6 @@
 namespace jox {
 namespace {
 
-bool isBlank(unsigned char c) {
-  return c <= ' ';
-}
-
 char32_t foldCaseUpper(char32_t c) {
   if (c >= 'a' && c <= 'z') return c - 32;
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
@@ -52,8 +48,8 @@ constexpr std::string_view kLatin1Fold =
 std::string_view TrimView(std::string_view s) {
   std::size_t b = 0;
   std::size_t e = s.size();
-  while (e > 0 && isBlank(static_cast<unsigned char>(s[e - 1]))) --e;
-  while (b < e && isBlank(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > 0 && IsBlankChar(s[e - 1])) --e;
+  while (b < e && IsBlankChar(s[b])) ++b;
   return s.substr(b, e - b);
 }
 

@@ -18,6 +18,14 @@ bool SameText(std::string_view a, std::string_view b);
 
 std::string OnlyNumbers(std::string_view s);  // the ASCII digits of s, in order
 bool IsDigitsOnlyText(std::string_view s);    // true for "" too
+// An ASCII digit.
+inline bool IsDigitChar(char c) {
+  return c >= '0' && c <= '9';
+}
+// A blank or a control character (a byte up to 32): what Trim takes away.
+inline bool IsBlankChar(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
 bool StartsWith(std::string_view s, std::string_view prefix);
 bool EndsWith(std::string_view s, std::string_view suffix);
 std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);

@@ -13,7 +13,7 @@ namespace {
 constexpr double kPrimeiraData = -693593;    // 0001-01-01
 constexpr double kAposUltimaData = 2958466;  // 10000-01-01
 
-bool lerInteiro(std::string_view s, std::int64_t& valor) {
+bool tentarLerInteiro(std::string_view s, std::int64_t& valor) {
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (s.empty()) return false;
   auto [fim, ec] = std::from_chars(s.data(), s.data() + s.size(), valor);
@@ -46,7 +46,7 @@ bool lerHora(std::string_view s, int& h, int& n, int& seg) {
   return s.size() == 5 || (s[5] == ':' && digitos(s, 6, 2, seg));
 }
 
-bool lerDataHora(std::string_view s, TDateTime& dt) {
+bool tentarLerDataHora(std::string_view s, TDateTime& dt) {
   int a = 0, m = 0, d = 0, h = 0, n = 0, seg = 0;
   std::string_view resto;
   if (s.size() >= 10 && s[4] == '-' && s[7] == '-') {
@@ -166,11 +166,11 @@ std::int64_t ValorCampo::ComoInteiro() const {
       bool zero;
       if (!detail::AppendDecimalTexto(inteiro, TrimView(texto()), 0, '.', false, zero)) return 0;
       std::int64_t v = 0;
-      return lerInteiro(inteiro, v) ? v : 0;
+      return tentarLerInteiro(inteiro, v) ? v : 0;
     }
     case Tipo::Texto: {
       std::int64_t v = 0;
-      return lerInteiro(TrimView(texto()), v) ? v : 0;
+      return tentarLerInteiro(TrimView(texto()), v) ? v : 0;
     }
   }
   return 0;
@@ -221,7 +221,7 @@ TDateTime ValorCampo::ComoDataHora() const {
       const std::string_view t = TrimView(texto());
       if (tipo_ == Tipo::Decimal && escala_ >= 0)
         dt = static_cast<double>(inteiro_) / static_cast<double>(decimal_detail::Pow10(escala_));
-      else if (!lerDataHora(t, dt) && !lerReal(t, dt))
+      else if (!tentarLerDataHora(t, dt) && !lerReal(t, dt))
         throw std::invalid_argument("Valor \"" + std::string(t) + "\" não é uma data/hora válida");
       break;
     }
@@ -270,10 +270,10 @@ std::int64_t ValorCampo::InteiroLido() const {
     case Tipo::Texto:
       break;
   }
-  // lerInteiro takes one "+" and would then read "+-1" as -1.
+  // tentarLerInteiro takes one "+" and would then read "+-1" as -1.
   std::int64_t v = 0;
   const std::string_view t = TrimView(texto());
-  if (t.starts_with("+-") || !lerInteiro(t, v))
+  if (t.starts_with("+-") || !tentarLerInteiro(t, v))
     throw std::invalid_argument("'" + std::string(texto()) + "' não é um valor inteiro válido");
   return v;
 }

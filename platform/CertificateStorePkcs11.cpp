@@ -39,7 +39,7 @@ CertificateError::Kind KindOf(CK_RV rv) {
   throw CertificateError(KindOf(rv), RvText(call, rv), rv);
 }
 
-void Check(const char* call, CK_RV rv) {
+void CheckRv(const char* call, CK_RV rv) {
   if (rv != CKR_OK) ThrowRv(call, rv);
 }
 
@@ -104,9 +104,9 @@ class Pkcs11Module {
   // The slots holding an initialised token (a reader may offer an empty or blank one).
   std::vector<CK_SLOT_ID> Slots() const {
     CK_ULONG count = 0;
-    Check("C_GetSlotList", f_->C_GetSlotList(CK_TRUE, nullptr, &count));
+    CheckRv("C_GetSlotList", f_->C_GetSlotList(CK_TRUE, nullptr, &count));
     std::vector<CK_SLOT_ID> slots(count);
-    if (count > 0) Check("C_GetSlotList", f_->C_GetSlotList(CK_TRUE, slots.data(), &count));
+    if (count > 0) CheckRv("C_GetSlotList", f_->C_GetSlotList(CK_TRUE, slots.data(), &count));
     slots.resize(count);
     std::erase_if(slots, [this](CK_SLOT_ID slot) {
       CK_TOKEN_INFO info{};
@@ -149,8 +149,8 @@ class Session {
  public:
   Session(std::shared_ptr<Pkcs11Module> module, CK_SLOT_ID slot)
       : module_(std::move(module)), slot_(slot) {
-    Check("C_OpenSession",
-          module_->f()->C_OpenSession(slot, CKF_SERIAL_SESSION, nullptr, nullptr, &handle_));
+    CheckRv("C_OpenSession",
+            module_->f()->C_OpenSession(slot, CKF_SERIAL_SESSION, nullptr, nullptr, &handle_));
   }
   ~Session() { module_->f()->C_CloseSession(handle_); }
   Session(const Session&) = delete;
@@ -162,7 +162,7 @@ class Session {
   Pkcs11Module& module() const { return *module_; }
 
   std::vector<CK_OBJECT_HANDLE> Find(std::vector<CK_ATTRIBUTE> templ) const {
-    Check("C_FindObjectsInit", f()->C_FindObjectsInit(handle_, templ.data(), templ.size()));
+    CheckRv("C_FindObjectsInit", f()->C_FindObjectsInit(handle_, templ.data(), templ.size()));
     std::vector<CK_OBJECT_HANDLE> found;
     CK_OBJECT_HANDLE batch[16];
     CK_ULONG count = 0;
@@ -170,7 +170,7 @@ class Session {
     while ((rv = f()->C_FindObjects(handle_, batch, 16, &count)) == CKR_OK && count > 0)
       found.insert(found.end(), batch, batch + count);
     f()->C_FindObjectsFinal(handle_);
-    Check("C_FindObjects", rv);
+    CheckRv("C_FindObjects", rv);
     return found;
   }
 
@@ -179,10 +179,10 @@ class Session {
     CK_RV rv = f()->C_GetAttributeValue(handle_, object, &attribute, 1);
     if (rv == CKR_ATTRIBUTE_TYPE_INVALID || attribute.ulValueLen == CK_UNAVAILABLE_INFORMATION)
       return {};
-    Check("C_GetAttributeValue", rv);
+    CheckRv("C_GetAttributeValue", rv);
     std::string value(attribute.ulValueLen, '\0');
     attribute.pValue = value.data();
-    Check("C_GetAttributeValue", f()->C_GetAttributeValue(handle_, object, &attribute, 1));
+    CheckRv("C_GetAttributeValue", f()->C_GetAttributeValue(handle_, object, &attribute, 1));
     value.resize(attribute.ulValueLen);
     return value;
   }

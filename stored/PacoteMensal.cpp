@@ -35,7 +35,7 @@ class Guarda {
   IOuvintePacoteMensal& ouvinte_;
 };
 
-int Inteiro(const std::string& texto) {
+int InteiroOuErro(const std::string& texto) {
   const std::string t = Trim(texto);
   int valor = 0;
   const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), valor);
@@ -147,8 +147,8 @@ bool NoPacote(const DocumentoLido& d, const fs::path& destino, std::string& erro
 
 ResultadoPacote PacoteMensal::reunir(const ContextoPacoteMensal& ctx) {
   using Etapa = IOuvintePacoteMensal::Etapa;
-  const int mes = Inteiro(ctx.C_MESPDF);
-  const int ano = Inteiro(ctx.C_ANOPDF);
+  const int mes = InteiroOuErro(ctx.C_MESPDF);
+  const int ano = InteiroOuErro(ctx.C_ANOPDF);
   const fs::path docmes = ctx.pastaTrabalho / "DOCMES";
   ouvinte_.pastaPDF(docmes);
   ouvinte_.processarMensagens();

@@ -23,7 +23,7 @@ long long NumeroDoNome(const fs::path& arquivo) {
   return trecho.size() == 9 && erro == std::errc() && fim == trecho.data() + trecho.size() ? n : -1;
 }
 
-int Inteiro(const std::string& texto, int seNao) {
+int InteiroOuPadrao(const std::string& texto, int seNao) {
   const std::string t = Trim(texto);
   int n = 0;
   const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), n);
@@ -49,7 +49,7 @@ int ReimpressaoDanfe::faixa(const ContextoReimpressao& ctx) {
   v.raiz = RaizDoArquivo(ctx.E_PATHNFE);
   v.ano = ctx.C_ANOACHA;
   // The network month's year has nothing after that month; any other year is scanned whole.
-  v.mesInicial = Trim(ctx.C_ANOACHA) == Trim(ctx.E_ANONET) ? Inteiro(ctx.E_MESNET, 12) : 12;
+  v.mesInicial = Trim(ctx.C_ANOACHA) == Trim(ctx.E_ANONET) ? InteiroOuPadrao(ctx.E_MESNET, 12) : 12;
   v.aoMudarMes = [this](const std::string& m) { ouvinte_.mesPesquisado(m); };
   int impressos = 0;
   // Every document of the range is printed; none ends the scan.

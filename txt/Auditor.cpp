@@ -165,10 +165,10 @@ constexpr string_view kDevolucao90 =
     "Para N.F.e. com finalidade = 4 (DEVOLUÇÃO),\ro Tipo de Pagamento deve ser = 90 (SEM "
     "PAGAMENTO).";
 constexpr string_view kPagamento90 = "Para o Tipo de Pagamento: 90\ro Valor do Pagamento deve ser: 0.00";
-constexpr string_view kIndPag =
+constexpr string_view kMsgIndPag =
     "O campo: Forma de pagamento de ser:\r-> 0 = Pagamento à Vista;\r-> 1 = Pagamento à "
     "Prazo;\r-> 2 = Outros;";
-constexpr string_view kTPag =
+constexpr string_view kMsgTPag =
     "O campo: Tipo de pagamento de ser:\r-> 01 = Dinheiro;\r-> 02 = Cheque;\r-> 03 = Cartão de "
     "Crédito;\r-> 04 = Cartão de Débito;\r-> 05 = Crédito Loja;\r-> 10 = Vale Alimentação;\r-> "
     "11 = Vale Refeição;\r-> 12 = Vale Presente;\r-> 13 = Vale Combustível;\r-> 15 = Boleto "
@@ -801,12 +801,12 @@ class Auditoria {
       if (v > 0) return falha(c, 4, std::string(kPagamento90)), true;
     }
     constexpr std::array<string_view, 3> formas = {"0", "1", "2"};
-    if (!Em(formas, campos[2])) return falha(c, 2, std::string(kIndPag)), true;
+    if (!Em(formas, campos[2])) return falha(c, 2, std::string(kMsgIndPag)), true;
     // Every code of the payment table the documents are written with (the older list lacked
     // 14 and 16 to 20).
     bool conhecido = false;
     for (const auto& [codigo, valor] : kFormaPagamento) conhecido = conhecido || codigo == tipo;
-    if (!conhecido) return falha(c, 3, std::string(kTPag)), true;
+    if (!conhecido) return falha(c, 3, std::string(kMsgTPag)), true;
     return false;
   }
 

@@ -1,33 +1,16 @@
 #include "txt/DigitosVerificadores.h"
 
-#include <array>
+#include "model/Modulo11.h"
 
 namespace jox {
 
 namespace {
 
-int Digito(std::string_view t, std::size_t i) {
-  if (i >= t.size() || t[i] < '0' || t[i] > '9') return 0;
-  return t[i] - '0';
-}
-
-// 0 for a remainder of 0 or 1, else 11 less the remainder.
-int Modulo11(int soma) {
-  const int r = soma % 11;
-  return r <= 1 ? 0 : 11 - r;
-}
-
-template <std::size_t N>
-std::string DoisDigitos(std::string_view t, const std::array<int, N>& pesos1,
-                        const std::array<int, N>& pesos2) {
-  int soma1 = 0, soma2 = 0;
-  for (std::size_t i = 0; i < N; ++i) {
-    soma1 += Digito(t, i) * pesos1[i];
-    soma2 += Digito(t, i) * pesos2[i];
-  }
-  const int d1 = Modulo11(soma1);
-  const int d2 = Modulo11(soma2 + 2 * d1);
-  return {static_cast<char>('0' + d1), static_cast<char>('0' + d2)};
+// The first n characters, filled with "0" to n: a place the text does not reach adds nothing.
+std::string Primeiros(std::string_view t, std::size_t n) {
+  std::string base(t.substr(0, n));
+  base.resize(n, '0');
+  return base;
 }
 
 std::string Moldar(std::string_view digitos, std::initializer_list<std::pair<std::size_t, char>> cortes) {
@@ -57,11 +40,11 @@ bool GtinDigitoValido(std::string_view codigo) {
 }
 
 std::string DigitosCnpj(std::string_view t) {
-  return DoisDigitos<12>(t, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}, {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3});
+  return DoisDigitosModulo11(Primeiros(t, 12), kPesoMaiorCnpj);
 }
 
 std::string DigitosCpf(std::string_view t) {
-  return DoisDigitos<9>(t, {10, 9, 8, 7, 6, 5, 4, 3, 2}, {11, 10, 9, 8, 7, 6, 5, 4, 3});
+  return DoisDigitosModulo11(Primeiros(t, 9), kPesoMaiorCpf);
 }
 
 bool CnpjValido(std::string_view t) { return t.size() >= 14 && t.substr(12, 2) == DigitosCnpj(t); }

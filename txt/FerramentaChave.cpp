@@ -1,5 +1,6 @@
 #include "txt/FerramentaChave.h"
 
+#include "model/Modulo11.h"
 #include "model/TextUtils.h"
 #include "txt/CodigoNumerico.h"
 
@@ -27,16 +28,10 @@ std::string FerramentaChave::MontarChave(int ufCodigo, const CamposChave& campos
 }
 
 int FerramentaChave::DigitoVerificador(std::string_view digitos) {
-  int soma = 0;
-  int peso = 2;
-  for (int posicao = 43; posicao >= 1; --posicao) {
-    const std::size_t i = static_cast<std::size_t>(posicao - 1);
-    if (i < digitos.size() && digitos[i] >= '0' && digitos[i] <= '9')
-      soma += (digitos[i] - '0') * peso;
-    peso = peso == 9 ? 2 : peso + 1;
-  }
-  const int digito = 11 - soma % 11;
-  return digito > 9 ? 0 : digito;
+  // The key's 43 places: one the text does not reach adds nothing.
+  std::string chave(digitos.substr(0, 43));
+  chave.resize(43, '0');
+  return DigitoModulo11(chave, kPesoMaiorChave);
 }
 
 std::string FerramentaChave::Gerar(int ufCodigo, const CamposChave& campos,

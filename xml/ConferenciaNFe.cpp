@@ -10,11 +10,14 @@
 #include "model/TLeitor.h"
 #include "platform/XmlDocument.h"
 #include "platform/XmlParseError.h"
+#include "xml/detail/NFeRLeitura.h"
 
 namespace jox {
 namespace {
 
-constexpr std::size_t npos = std::string_view::npos;
+using detail::EhBranco;
+using detail::npos;
+
 constexpr std::string_view kInfNFe = "infNFe";
 
 const std::string kRecusado = "XML recusado: ";
@@ -30,10 +33,6 @@ const std::string kOutroInfNFe =
     kRecusado +
     "o grupo infNFe que a leitura do documento encontra não é o elemento infNFe que a "
     "assinatura cobre";
-
-bool EhBranco(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 
 std::string_view NomeLocal(std::string_view nome) {
   const std::size_t p = nome.find(':');

@@ -20,15 +20,6 @@ constexpr std::string_view kTextoHomologacao =
 // The one product code of GLP, whose fuel group carries the gas percentages.
 constexpr int kProdutoANPGLP = 210203001;
 
-// Repeat limits are checked once the whole list is written: a list is never cut.
-void alertaLimite(TGerador& g, std::string_view id, std::string_view tag, int quantidade,
-                  int maximo) {
-  if (quantidade <= maximo) return;
-  g.wAlerta(
-      id, tag, "Numero do item",
-      "Número de ocorrências maior que o máximo permitido - Máximo " + std::to_string(maximo));
-}
-
 void alertaUF(TGerador& g, std::string_view id, std::string_view tag, std::string_view descricao,
               const std::string& uf) {
   if (!IsValidUF(uf)) g.wAlerta(id, tag, descricao, kConteudoInvalido);

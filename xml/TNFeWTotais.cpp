@@ -57,15 +57,6 @@ std::string AtributoXml(std::string_view valor) {
   return XmlEscape(limpo);
 }
 
-// A list is never cut: the limit only raises an alert.
-void alertaLimite(TGerador& g, std::string_view id, std::string_view tag, int quantidade,
-                  int maximo, std::string_view descricao) {
-  if (quantidade <= maximo) return;
-  g.wAlerta(
-      id, tag, descricao,
-      "Número de ocorrências maior que o máximo permitido - Máximo " + std::to_string(maximo));
-}
-
 void GerarICMSTot(TNFeW& w) {
   TGerador& g = w.Gerador;
   const TICMSTot& t = w.NFe.Total.ICMSTot;

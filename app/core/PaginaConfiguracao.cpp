@@ -8,6 +8,7 @@
 #include "app/core/NomesCores.h"
 #include "component/TZeltNFe.h"
 #include "component/ssl/TDFeSSL.h"
+#include "model/Modulo11.h"
 #include "model/TextUtils.h"
 
 namespace jox {
@@ -225,23 +226,9 @@ bool PaginaConfiguracao::aoSairDoCnpjContato(Controle edit) {
 std::string PaginaConfiguracao::TESTACNPJ(const std::string& texto) {
   const std::string d = OnlyNumbers(texto);
   if (d.empty()) return texto;
-  const auto digito = [&d](std::size_t i) { return i < d.size() ? d[i] - '0' : 0; };
-  const auto verificador = [](int soma) {
-    const int r = soma % 11;
-    return r > 1 ? 11 - r : 0;
-  };
-  static constexpr int kPesos1[] = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-  static constexpr int kPesos2[] = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3};
-  int soma1 = 0, soma2 = 0;
-  for (std::size_t i = 0; i < 12; ++i) {
-    soma1 += digito(i) * kPesos1[i];
-    soma2 += digito(i) * kPesos2[i];
-  }
-  const int dv1 = verificador(soma1);
-  const int dv2 = verificador(soma2 + 2 * dv1);
   // Fewer than 14 digits: the missing check digits never match.
-  if (d.size() < 13 || digito(12) != dv1) return "ERRO";
-  if (d.size() < 14 || digito(13) != dv2) return "ERRO";
+  if (d.size() < 14 || d.substr(12, 2) != DoisDigitosModulo11(d.substr(0, 12), kPesoMaiorCnpj))
+    return "ERRO";
   return texto;
 }
 

@@ -22,7 +22,7 @@ namespace {
 using C = Controle;
 
 // A mode's picture: a coloured badge with the operation's word.
-QLabel* Figura(Controle c, QWidget* pai, const char* texto, const char* cor) {
+QLabel* Emblema(Controle c, QWidget* pai, const char* texto, const char* cor) {
   auto* f = Nomeado<QLabel>(c, pai, QString::fromUtf8(texto));
   f->setAlignment(Qt::AlignCenter);
   f->setFixedSize(118, 40);
@@ -52,10 +52,10 @@ PainelOutros::PainelOutros(Programa& programa, QWidget* pai) : QFrame(pai), prog
   g->addWidget(Centrado(C::L_CCCAB2, grupo));
 
   auto* meio = new QHBoxLayout;
-  auto* corr = Figura(C::I_CCCORR, grupo, "Carta de\nCorreção", "#2f6fb0");
-  auto* inu = Figura(C::I_CCINU, grupo, "Inutilização", "#7a5195");
-  meio->addWidget(Figura(C::I_CCCANC, grupo, "Cancelamento", "#c0392b"));
-  meio->addWidget(Figura(C::I_CCCONT, grupo, "Contingência", "#d68910"));
+  auto* corr = Emblema(C::I_CCCORR, grupo, "Carta de\nCorreção", "#2f6fb0");
+  auto* inu = Emblema(C::I_CCINU, grupo, "Inutilização", "#7a5195");
+  meio->addWidget(Emblema(C::I_CCCANC, grupo, "Cancelamento", "#c0392b"));
+  meio->addWidget(Emblema(C::I_CCCONT, grupo, "Contingência", "#d68910"));
   meio->addWidget(inu);
   meio->addWidget(corr);
   corr->setCursor(Qt::PointingHandCursor);

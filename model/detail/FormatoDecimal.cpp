@@ -5,12 +5,10 @@
 #include <charconv>
 #include <cmath>
 
+#include "model/TextUtils.h"
+
 namespace jox::detail {
 namespace {
-
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 bool allZeros(std::string_view s) {
   return s.find_first_not_of('0') == std::string_view::npos;
@@ -32,12 +30,12 @@ bool AppendDecimalTexto(std::string& out, std::string_view texto, int casas, cha
   bool negativo = false;
   if (i < texto.size() && (texto[i] == '-' || texto[i] == '+')) negativo = texto[i++] == '-';
   const std::size_t inicioInteiro = i;
-  while (i < texto.size() && isDigit(texto[i])) ++i;
+  while (i < texto.size() && IsDigitChar(texto[i])) ++i;
   std::string_view inteiro = texto.substr(inicioInteiro, i - inicioInteiro);
   std::string_view fracao;
   if (i < texto.size() && (texto[i] == '.' || texto[i] == ',')) {
     const std::size_t inicioFracao = ++i;
-    while (i < texto.size() && isDigit(texto[i])) ++i;
+    while (i < texto.size() && IsDigitChar(texto[i])) ++i;
     fracao = texto.substr(inicioFracao, i - inicioFracao);
   }
   if (i != texto.size() || (inteiro.empty() && fracao.empty())) return false;

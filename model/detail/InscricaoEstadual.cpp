@@ -137,10 +137,6 @@ struct Preenchimento {
 };
 constexpr Preenchimento kPreenchimentos[] = {{"BA", 9, 0, 9}, {"MT", 0, 9, 11}};
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 bool FormaConfere(const Perfil& p, const std::string& texto) {
   switch (p.forma) {
     case Forma::Qualquer:
@@ -177,7 +173,7 @@ std::vector<std::string> ExpandirMascara(std::string_view mascara) {
 
 bool Cabe(const std::string& entrada, char c) {
   if (entrada.empty()) return c == ' ';
-  if (entrada == "DVX" || entrada == "DVY") return IsDigit(c);
+  if (entrada == "DVX" || entrada == "DVY") return IsDigitChar(c);
   if (entrada.find(',') != std::string::npos) {
     for (std::size_t i = 0; i < entrada.size(); i += 2)
       if (entrada[i] == c) return true;
@@ -192,7 +188,7 @@ int CalcularDigito(const Regra& regra, int modulo, const Perfil& perfil, const s
   int soma = 0;
   int dezenas = 0;
   for (int p = 0; p < kCampo; ++p) {
-    if (!IsDigit(campo[p])) continue;
+    if (!IsDigitChar(campo[p])) continue;
     const int produto = (campo[p] - '0') * pesos[p];
     soma += produto;
     dezenas += produto / 10;
@@ -228,8 +224,9 @@ ResultadoIE ValidarInscricaoEstadual(const std::string& textoInicial, const std:
     r.msgErro = "UF inválido: " + uf;
     return r;
   }
-  bool caracteresOk = texto.size() >= 2 && (IsDigit(texto[0]) || texto[0] == 'P');
-  for (std::size_t i = 1; caracteresOk && i < texto.size(); ++i) caracteresOk = IsDigit(texto[i]);
+  bool caracteresOk = texto.size() >= 2 && (IsDigitChar(texto[0]) || texto[0] == 'P');
+  for (std::size_t i = 1; caracteresOk && i < texto.size(); ++i)
+    caracteresOk = IsDigitChar(texto[i]);
   if (!caracteresOk) {
     r.msgErro = "Caracteres inválidos na Inscrição Estadual";
     return r;

@@ -43,7 +43,7 @@ bool AbsoluteNamespaces(const xmlNode* element) {
   return true;
 }
 
-bool Supported(const xmlDoc* doc) {
+bool CanonicalSupported(const xmlDoc* doc) {
   const xmlNode* n = doc->children;
   while (n) {
     switch (n->type) {
@@ -94,7 +94,7 @@ bool AttributeBefore(const xmlAttr* a, const xmlAttr* b) {
 
 enum class Escape { kText, kAttribute, kPi };
 
-void AppendEscaped(std::string& out, const xmlChar* text, Escape escape) {
+void AppendCanonicalEscaped(std::string& out, const xmlChar* text, Escape escape) {
   if (!text) return;
   const char* run = AsChars(text);
   const char* p = run;
@@ -199,7 +199,7 @@ class Writer {
       Name((*attr)->ns, (*attr)->name);
       out_ += "=\"";
       for (const xmlNode* c = (*attr)->children; c; c = c->next)
-        AppendEscaped(out_, c->content, Escape::kAttribute);
+        AppendCanonicalEscaped(out_, c->content, Escape::kAttribute);
       out_ += '"';
     }
     attributes_.resize(firstAttribute);
@@ -212,14 +212,14 @@ class Writer {
           break;
         case XML_TEXT_NODE:
         case XML_CDATA_SECTION_NODE:
-          AppendEscaped(out_, c->content, Escape::kText);
+          AppendCanonicalEscaped(out_, c->content, Escape::kText);
           break;
         case XML_PI_NODE:
           out_ += "<?";
           out_ += AsChars(c->name);
           if (c->content && *c->content) {
             out_ += ' ';
-            AppendEscaped(out_, c->content, Escape::kPi);
+            AppendCanonicalEscaped(out_, c->content, Escape::kPi);
           }
           out_ += "?>";
           break;
@@ -261,7 +261,8 @@ class Writer {
 }  // namespace
 
 bool CanonicalizeSubtree(const xmlNode* element, std::string& out) {
-  if (!element || element->type != XML_ELEMENT_NODE || !element->doc || !Supported(element->doc))
+  if (!element || element->type != XML_ELEMENT_NODE || !element->doc ||
+      !CanonicalSupported(element->doc))
     return false;
   Writer(out).Apex(element);
   return true;

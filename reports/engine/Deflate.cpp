@@ -32,7 +32,7 @@ namespace {
 
 // The two bytes zlib puts before a stream of the level: a 32 kB window, the level's class and
 // the check bits.
-std::uint16_t Cabecalho(int level) {
+std::uint16_t CabecalhoZlib(int level) {
   if (level == Z_DEFAULT_COMPRESSION) level = 6;
   const unsigned classe = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
   unsigned cabecalho = (Z_DEFLATED + (7 << 4)) << 8 | classe << 6;
@@ -45,7 +45,7 @@ std::uint16_t Cabecalho(int level) {
 // A raw stream between the header and the checksum zlib would write: the same bytes, with the
 // checksum taken by Adler32, where zlib's own is a tenth of the compression's time.
 Deflater::Deflater(int level)
-    : stream_(std::make_unique<z_stream>()), cabecalho_(Cabecalho(level)) {
+    : stream_(std::make_unique<z_stream>()), cabecalho_(CabecalhoZlib(level)) {
   if (deflateInit2(stream_.get(), level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     throw std::runtime_error(kFalha);
 }

@@ -17,7 +17,7 @@ struct Esperado {
   bool encontrado;
 };
 
-void Conferir(const LocalizacaoRejeicao& r, const Esperado& e) {
+void ConferirLocalizacao(const LocalizacaoRejeicao& r, const Esperado& e) {
   EXPECT_EQ(r.ErroIdCampo, e.id);
   EXPECT_EQ(r.ErroTag, e.tag);
   EXPECT_EQ(r.ErroValor, e.valor);
@@ -92,7 +92,7 @@ TEST(LocalizacaoRejeicaoTest, MessagesOfThePanelToTheField) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
-    Conferir(LocalizarRejeicao(c.linhas), c.esperado);
+    ConferirLocalizacao(LocalizarRejeicao(c.linhas), c.esperado);
   }
 }
 
@@ -101,7 +101,7 @@ TEST(LocalizacaoRejeicaoTest, AlertOfTheWriterItself) {
   nfe.Ide.cUF = 99;
   const test::Geracao g = test::Gerar(nfe);
   ASSERT_FALSE(g.alertas.empty());
-  Conferir(LocalizarRejeicao(g.alertas), {"B02", "CUF", "", "", true});
+  ConferirLocalizacao(LocalizarRejeicao(g.alertas), {"B02", "CUF", "", "", true});
 }
 
 TEST(LocalizacaoRejeicaoTest, AtomicTypeMessageOfLibxml2Itself) {
@@ -113,7 +113,8 @@ TEST(LocalizacaoRejeicaoTest, AtomicTypeMessageOfLibxml2Itself) {
   const XmlSchemaResult r =
       validador.validate(XmlDocument::Parse(xml), test::SchemasDir() / "nfe_v4.00.xsd");
   ASSERT_EQ(r.status, XmlSchemaStatus::kInvalid);
-  Conferir(LocalizarRejeicao({r.errorMessage}), {"VAZIO", "DIGESTVALUE", "ABC", "", true});
+  ConferirLocalizacao(LocalizarRejeicao({r.errorMessage}),
+                      {"VAZIO", "DIGESTVALUE", "ABC", "", true});
 }
 
 }  // namespace

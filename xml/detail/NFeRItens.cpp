@@ -4,8 +4,6 @@
 namespace jox::detail {
 namespace {
 
-constexpr std::size_t npos = std::string_view::npos;
-
 // The next det start tag at or after `de`: "<det" followed by a blank, as an issuer may put
 // any whitespace before its nItem attribute.
 std::size_t InicioDet(std::string_view texto, std::size_t de) {

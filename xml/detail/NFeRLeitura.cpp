@@ -13,10 +13,6 @@ namespace {
 
 constexpr std::size_t kFim = std::string_view::npos;
 
-bool EhBranco(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 bool EhDigito(char c) {
   return c >= '0' && c <= '9';
 }

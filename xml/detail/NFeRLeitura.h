@@ -18,6 +18,13 @@
 
 namespace jox::detail {
 
+inline constexpr std::size_t npos = std::string_view::npos;
+
+// XML's white space: blank, tab, carriage return and line feed.
+inline bool EhBranco(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 // XML text as this reader decodes it: besides what DecodeXmlText knows, decimal character
 // references and &apos; are decoded, so that a value another issuer wrote that way is not
 // written back with its ampersand escaped. Nothing else (no DTD entity) is ever expanded.

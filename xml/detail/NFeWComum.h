@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "model/Decimal.h"
@@ -22,6 +23,16 @@ inline bool aPartirDe(const TNFeW& w, int versao) {
 // A negative value counts as absent, like zero.
 inline bool positivo(Decimal4 v) {
   return v > Decimal4();
+}
+
+// Repeat limits are checked once the whole list is written: a list is never cut, the limit
+// only raises an alert. The item's own lists are told by "Numero do item".
+inline void alertaLimite(TGerador& g, std::string_view id, std::string_view tag, int quantidade,
+                         int maximo, std::string_view descricao = "Numero do item") {
+  if (quantidade <= maximo) return;
+  g.wAlerta(
+      id, tag, descricao,
+      "Número de ocorrências maior que o máximo permitido - Máximo " + std::to_string(maximo));
 }
 
 }  // namespace jox::detail

@@ -21,8 +21,8 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
-constexpr char kConta[] = "nfe@empresa.com.br";
-constexpr char kSenha[] = "senha-smtp";
+constexpr char kContaSmtp[] = "nfe@empresa.com.br";
+constexpr char kSenhaSmtp[] = "senha-smtp";
 constexpr char kCompleto[] = " Status da NFE: Processo Completo !!! ";
 constexpr char kEnviando[] = " Status da NFE: Enviando Email ... ";
 
@@ -31,14 +31,14 @@ constexpr char kEnviando[] = " Status da NFE: Enviando Email ... ";
 class EmissaoComEmail : public EmissaoFixture {
  protected:
   EmissaoComEmail() {
-    smtp_ = Servidor(kConta, kSenha);
+    smtp_ = Servidor(kContaSmtp, kSenhaSmtp);
     WriteFile(trabalho() / "email.jox", "CAEMAIL|" + servidor_.caPem.string() + "\r\n");
     UsarFormulariosReais();
     AppState& e = estado();
     e.setText(C::E_HOST, "127.0.0.1");
     e.setText(C::E_PORTA, std::to_string(smtp_->Port()));
-    e.setText(C::E_ID, kConta);
-    e.setText(C::E_SENHA, kSenha);
+    e.setText(C::E_ID, kContaSmtp);
+    e.setText(C::E_SENHA, kSenhaSmtp);
     e.setChecked(C::C_MAILAUT, true);
     e.setText(C::E_EMAILNOME, "Comercial Exemplo Ltda");
     e.setText(C::E_EMAILCONT, "contador@contabil.com.br");
