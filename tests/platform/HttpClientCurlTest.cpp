@@ -20,6 +20,7 @@
 #include "support/SefazSimulator.h"
 #include "support/TestCertificates.h"
 #include "support/TestServerCertificate.h"
+#include "support/TestSockets.h"
 #include "support/TestSupport.h"
 
 namespace jox {
@@ -37,16 +38,6 @@ std::unique_ptr<CertificateKey> LoadKey(const test::TestCertificate& cert) {
   EXPECT_TRUE(x509 && key);
   return std::make_unique<CertificateKey>(std::move(x509), std::move(key), std::vector<X509Ptr>{},
                                           false);
-}
-
-// A closed port on 127.0.0.1: bound, then released.
-int ClosedPort() {
-  std::string output;
-  test::RunCommand(
-      "python3 -c 'import socket; s=socket.socket(); s.bind((\"127.0.0.1\",0)); "
-      "print(s.getsockname()[1])'",
-      &output);
-  return std::stoi(output);
 }
 
 // An HTTPS server of Python's standard library (http.server over ssl), speaking HTTP/1.1 with
@@ -126,10 +117,11 @@ class ServidorPython {
     const std::string cert = s.certPem.string();
     const std::string chave = s.keyPem.string();
     const std::string ac = s.caPem.string();
-    char* argumentos[] = {const_cast<char*>("python3"),    const_cast<char*>(caminho.c_str()),
-                          const_cast<char*>(cert.c_str()), const_cast<char*>(chave.c_str()),
-                          const_cast<char*>(ac.c_str()),   nullptr};
-    const int erro = posix_spawnp(&pid_, "python3", &acoes, nullptr, argumentos, environ);
+    const std::string python = test::Python3();
+    char* argumentos[] = {const_cast<char*>(python.c_str()), const_cast<char*>(caminho.c_str()),
+                          const_cast<char*>(cert.c_str()),   const_cast<char*>(chave.c_str()),
+                          const_cast<char*>(ac.c_str()),     nullptr};
+    const int erro = posix_spawnp(&pid_, python.c_str(), &acoes, nullptr, argumentos, environ);
     posix_spawn_file_actions_destroy(&acoes);
     if (erro != 0) throw std::runtime_error("python3 could not be started");
     close(entrada[0]);
@@ -252,7 +244,9 @@ TEST_F(HttpClientCurlTest, FailuresCarryTheirKind) {
       {"AC inexistente", [&](HttpRequest& r) { r.extraCaPath = (dir / "nada.pem").string(); },
        K::CaFile},
       {"porta fechada",
-       [](HttpRequest& r) { r.url = "https://127.0.0.1:" + std::to_string(ClosedPort()) + "/"; },
+       [](HttpRequest& r) {
+         r.url = "https://127.0.0.1:" + std::to_string(test::FreeLocalPort()) + "/";
+       },
        K::ConnectionRefused},
       {"nome inexistente", [](HttpRequest& r) { r.url = "https://nao-existe.invalid/ws"; },
        K::NameNotResolved},
@@ -415,7 +409,7 @@ TEST_F(HttpClientCurlTest, AnExplicitProxyIsUsed) {
   sim.Script({200, "direto"});
   HttpRequest r = Request();
   r.proxyHost = "127.0.0.1";
-  r.proxyPort = std::to_string(ClosedPort());
+  r.proxyPort = std::to_string(test::FreeLocalPort());
   try {
     http.Post(r);
     ADD_FAILURE() << "no failure";

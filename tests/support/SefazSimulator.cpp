@@ -164,11 +164,12 @@ bool Descompactar(const std::string& base64, std::string& xml, std::string& erro
   }
   close(fd);
   WriteFile(nome, base64);
-  const int rc = RunCommand(
-      "python3 -c 'import base64, gzip, sys; sys.stdout.buffer.write(gzip.decompress("
-      "base64.b64decode(open(sys.argv[1]).read(), validate=True)))' " +
-          ShellQuote(nome),
-      &xml);
+  const int rc =
+      RunCommand(Python3() +
+                     " -c 'import base64, gzip, sys; sys.stdout.buffer.write(gzip.decompress("
+                     "base64.b64decode(open(sys.argv[1]).read(), validate=True)))' " +
+                     ShellQuote(nome),
+                 &xml);
   std::error_code ec;
   std::filesystem::remove(nome, ec);
   if (rc == 0) return true;

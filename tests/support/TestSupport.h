@@ -37,6 +37,11 @@ int RunCommand(const std::string& command, std::string* output = nullptr);
 // The text as one single-quoted word of the shell.
 std::string ShellQuote(const std::string& text);
 
+// The Python the install script installs (the system's, with its python3-py7zr), as the first
+// word of a command: a python3 found first on the PATH may be a version manager's shim, another
+// interpreter without those modules that costs over a second of processor time at each start.
+std::string Python3();
+
 // The text of a PDF as pdftotext lays it out (-layout); a failing pdftotext fails the calling test.
 std::string PdfEmTexto(const std::filesystem::path& pdf);
 

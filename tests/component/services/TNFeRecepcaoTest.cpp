@@ -217,7 +217,8 @@ TEST_F(Lote, ZippedBatchGoesAsGzipInBase64UnderTheZipAction) {
 
   // Unpacked by Python's strict Base64 and gzip, the message is the plain batch.
   test::WriteFile(dir / "zip.txt", nfe.WebServices().Enviar().DadosMsg());
-  EXPECT_EQ(test::RunOrFail("python3 -c 'import base64, gzip, sys; sys.stdout.write(gzip."
+  EXPECT_EQ(test::RunOrFail(test::Python3() +
+                            " -c 'import base64, gzip, sys; sys.stdout.write(gzip."
                             "decompress(base64.b64decode(open(sys.argv[1]).read(), "
                             "validate=True)).decode())' " +
                             (dir / "zip.txt").string()),
