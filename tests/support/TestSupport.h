@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -48,6 +49,15 @@ std::string PdfEmTexto(const std::filesystem::path& pdf);
 // Runs a shell command that must succeed and gives what it printed; when it fails, fails the
 // calling test (ADD_FAILURE, with the command and its output) and throws.
 std::string RunOrFail(const std::string& command);
+
+// The bound on a wait for an event that comes at once on an idle machine (an answer of a local
+// server, a child program's step): a handshake or a start can take many seconds on a machine
+// loaded at several times its cores, so a test whose point is not its timing waits this long
+// before it fails.
+inline constexpr std::chrono::milliseconds kEsperaFolgada{60000};
+// A time-out a test waits out on purpose, to see what follows it: past any handshake on a loaded
+// machine, so that what times out is the wait for the answer.
+inline constexpr std::chrono::milliseconds kPrazoEsgotavel{15000};
 
 // How many times a timed step's bound is stretched in this build: 1 in the optimised build,
 // 10 under the address or the thread sanitizer, which run the same code several times slower.

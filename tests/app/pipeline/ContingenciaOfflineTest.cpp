@@ -26,7 +26,6 @@ using testing::Not;
 
 constexpr char kEmitida[] = " Status da NFE: Emitida em contingência !!! ";
 constexpr char kStatus[] = "/ws/NFeStatusServico4.asmx";
-constexpr std::chrono::seconds kTempoFolgado{60};
 
 // The text of the first element of that name in a document.
 std::string Elemento(const std::string& xml, const std::string& nome) {
@@ -109,7 +108,7 @@ class ContingenciaOfflineTest : public EmissaoFixture {
     estado().setValue(C::S_NUMCOPIASC, 1);
     // The simulator answers at once: the check's time-out only has to outlast a handshake on a
     // busy machine, which can take seconds there.
-    programa->emissao.sefaz.tempoLimite = kTempoFolgado;
+    programa->emissao.sefaz.tempoLimite = kEsperaFolgada;
   }
 
   // A minute of the state's clock (T_SEFAZ, one tick a second), then its ticks until the status
@@ -117,7 +116,7 @@ class ContingenciaOfflineTest : public EmissaoFixture {
   void UmMinuto() {
     for (int i = 0; i < SituacaoSefaz::kTicksEntreVerificacoes; ++i)
       programa->core.passo(T::T_SEFAZ);
-    const auto limite = std::chrono::steady_clock::now() + 2 * kTempoFolgado;
+    const auto limite = std::chrono::steady_clock::now() + 2 * kEsperaFolgada;
     while (programa->emissao.sefaz.verificando() && std::chrono::steady_clock::now() < limite) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       programa->core.passo(T::T_SEFAZ);
@@ -532,9 +531,8 @@ TEST_F(ContingenciaOfflineTest, WhileSefazIsDownSalesPrintAtOnceAndTheQueueWaits
   UmMinuto();
   EXPECT_EQ(Pedidos(kStatus), 1);
   // Slow: the answer would come only when the simulator ends, long after the check's own
-  // time-out, which leaves a handshake on a busy machine (and in a sanitizer's slower build) the
-  // seconds it may need there.
-  programa->emissao.sefaz.tempoLimite = std::chrono::seconds(FatorDeTempo() > 1 ? 10 : 5);
+  // time-out.
+  programa->emissao.sefaz.tempoLimite = kPrazoEsgotavel;
   SimTurno lento;
   lento.delay = std::chrono::minutes(10);
   sim.ScriptService(kStatus, lento);
@@ -543,7 +541,7 @@ TEST_F(ContingenciaOfflineTest, WhileSefazIsDownSalesPrintAtOnceAndTheQueueWaits
   EXPECT_TRUE(programa->emissao.sefaz.inacessivel());
   EXPECT_EQ(Envios(), 1);
   EXPECT_EQ(Arquivos(Fila()).size(), 6u);
-  programa->emissao.sefaz.tempoLimite = kTempoFolgado;
+  programa->emissao.sefaz.tempoLimite = kEsperaFolgada;
 
   // Back: the state ends, and the queue's oldest goes at the same tick.
   UmMinuto();

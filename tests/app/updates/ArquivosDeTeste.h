@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,10 +8,6 @@
 #include "support/MakerServer.h"
 
 namespace jox::test {
-
-// A download's time-out that no answer of 127.0.0.1 comes near, even on a busy machine where a
-// handshake can take seconds; the stalled and slow lines have tests of their own with short ones.
-inline constexpr std::chrono::milliseconds kTempoFolgado{60000};
 
 // The second line every try's message ends with.
 inline constexpr char kNovoDownload[] = "\rUm novo download irá começar automaticamente ...";

@@ -48,7 +48,7 @@ struct Email {
 class AtualizacaoSchemasTest : public ::testing::Test {
  protected:
   AtualizacaoSchemasTest()
-      : downloads_(n_.core.ctx, RedeDownload{http_, "", test::kTempoFolgado}),
+      : downloads_(n_.core.ctx, RedeDownload{http_, "", test::kEsperaFolgada}),
         schemas_(n_.core.ctx, downloads_, leitor_,
                  [this](const std::string& a, const std::string& c) {
                    emails_.push_back({a, c});

@@ -37,7 +37,7 @@ class ProcedimentoDownloadTest : public ::testing::Test {
 
   RedeDownload rede(bool confiaNaCaDeTeste = true) {
     return RedeDownload{http_, confiaNaCaDeTeste ? cert_.caPem.string() : std::string(),
-                        test::kTempoFolgado};
+                        test::kEsperaFolgada};
   }
   fs::path pasta() const { return n_.trabalho() / "baixados"; }
 

@@ -28,7 +28,7 @@ using testing::StartsWith;
 
 // A send's deadline no exchange on 127.0.0.1 comes near, even on a busy machine; and a delay of
 // the simulator that no test waits out (its delays end with it).
-constexpr int kPrazoFolgado = 120000;
+constexpr int kPrazoFolgado = static_cast<int>(test::kEsperaFolgada.count());
 constexpr int kAtrasoSemFim = 600000;
 
 constexpr const char* kAcaoTransporte =
@@ -176,8 +176,9 @@ TEST_F(Transporte, FailuresGiveTheOperatorsTexts) {
   const int porta = test::FreeLocalPort();
   const std::string fechada = "https://127.0.0.1:" + std::to_string(porta) + "/ws";
   const std::string semNome = "https://nao-existe.invalid/ws";
-  // Long enough for a TLS handshake on a loaded machine, far below the server's delay.
-  ssl.TimeOut = 2500;
+  // Past a TLS handshake on a loaded machine, far below the server's delay; with its tenths.
+  const auto prazo = test::kPrazoEsgotavel + std::chrono::milliseconds(500);
+  ssl.TimeOut = static_cast<int>(prazo.count());
   struct Caso {
     const char* nome;
     std::string destino;
@@ -188,9 +189,9 @@ TEST_F(Transporte, FailuresGiveTheOperatorsTexts) {
   const Caso casos[] = {
       {"tempo esgotado", url,
        [&] {
-         sim.Script({200, "tarde", "text/xml", std::chrono::milliseconds(20000), false});
+         sim.Script({200, "tarde", "text/xml", std::chrono::milliseconds(kAtrasoSemFim), false});
        },
-       Cabecalho(12002, 0, url) + "Tempo esgotado: " + Servidor(url) + " não respondeu em 2,5 s.",
+       Cabecalho(12002, 0, url) + "Tempo esgotado: " + Servidor(url) + " não respondeu em 15,5 s.",
        ""},
       {"conexão recusada", fechada, [] {},
        Cabecalho(12029, 0, fechada) + "Conexão recusada por 127.0.0.1:" + std::to_string(porta) +
@@ -218,8 +219,8 @@ TEST_F(Transporte, FailuresGiveTheOperatorsTexts) {
       EXPECT_THAT(texto, testing::EndsWith(c.fim));
     }
     EXPECT_THAT(texto, testing::Not(HasSubstr("Erro:")));
-    // The exchange ends with its time-out; the server's 20 s are not waited for.
-    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(12000));
+    // The exchange ends with its time-out; the server's delay is not waited for.
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, prazo + test::kEsperaFolgada);
   }
 }
 
