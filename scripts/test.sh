@@ -60,7 +60,7 @@ testar() {
   tempos_de_teste "$1"
   ctest --preset "$1" -j "$testes_juntos" 2>&1 | tee "build/$1-tests.log" || rc=$?
   [ "$rc" -eq 0 ] || status=1
-  resumo+=("$(scripts/resumo-ctest.sh "$1" "build/$1-tests.log" $((SECONDS - inicio)))")
+  resumo+=("$(scripts/resumo-testes.py "$1" "build/$1" $((SECONDS - inicio)))")
   tempo "$1 tests done"
 }
 
