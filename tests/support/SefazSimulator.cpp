@@ -680,8 +680,9 @@ SimResponse SefazSimulator::Answer(const SimRequest& request) {
 }
 
 void SefazSimulator::Serve(int fd) {
-  // A silent client must not hold the simulator's destruction.
-  timeval limit{5, 0};
+  // A silent client must not hold the simulator's destruction for ever; a handshake on a busy
+  // machine may take seconds.
+  timeval limit{static_cast<time_t>(kEsperaFolgada.count() / 1000), 0};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
   // An answer leaves at once, as the authorities' servers send it: without this, the session
