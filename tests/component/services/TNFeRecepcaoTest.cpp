@@ -196,8 +196,6 @@ TEST_F(Lote, SyncBatchOfTwoDocumentsIsRefusedAndNothingIsApplied) {
 
 TEST_F(Lote, ZippedBatchGoesAsGzipInBase64UnderTheZipAction) {
   NotaFiscal& nota = NotaAssinada();
-  // The simulator starts Python to unpack the batch before it answers.
-  nfe.Configuracoes().WebServices().SetTimeOut(30000);
 
   EXPECT_TRUE(nfe.WebServices().Envia(20, false, true));
 

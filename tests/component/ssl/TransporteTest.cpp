@@ -58,6 +58,8 @@ class Transporte : public testing::Test {
     ssl.SetDadosPFX(test::ReadFile(client.pfx));
     ssl.SetSenha(client.password);
     http.ArquivoCA = server.caPem.string();
+    // The simulator answers at once; a handshake on a busy machine may take seconds.
+    ssl.TimeOut = kPrazoFolgado;
     http.OnAviso = [this](const std::string& aviso) { avisos.push_back(aviso); };
     url = sim.Url("/ws/NFeStatusServico4.asmx");
   }
@@ -367,7 +369,7 @@ TEST_F(Transporte, SendsShareOneConnectionUntilAnotherCertificateOrASettingChang
   EXPECT_THAT(sim.Requests().back().clientSubject, HasSubstr("CN=OUTRA EMPRESA:44555666000172"));
 
   // Another time-out: one more.
-  ssl.TimeOut = 9000;
+  ssl.TimeOut = kPrazoFolgado + 1000;
   EXPECT_EQ(http.Enviar("<seis/>", url, kAcaoTransporte, "application/soap+xml"), "eco <seis/>");
   EXPECT_EQ(sim.Connections(), 3);
   EXPECT_TRUE(sim.Rejections().empty());
