@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the normal and the sanitizer flavours and runs every test in both;
-# then the thread checker's flavour runs the programs that send from several threads, and only
-# those, to keep the run short.
+# Installs what is missing, builds the normal and the sanitizer flavours and runs their tests (the
+# README's "Flavours and tests" says which flavour runs what); then the thread checker's flavour
+# runs the programs that send from several threads, and only those, to keep the run short.
 #
 # Each flavour after the first compiles, at a lower priority, while the previous one's tests run:
 # those tests spend much of their time waiting on their servers and timers, and leave the cores
@@ -60,7 +60,8 @@ testar() {
   tempos_de_teste "$1"
   ctest --preset "$1" -j "$testes_juntos" 2>&1 | tee "build/$1-tests.log" || rc=$?
   [ "$rc" -eq 0 ] || status=1
-  resumo+=("$(scripts/resumo-testes.py "$1" "build/$1" $((SECONDS - inicio)))")
+  resumo+=("$(scripts/resumo-testes.py "$1" "build/$1" $((SECONDS - inicio)) ||
+              echo "$1: no summary (see build/$1-tests.log)")")
   tempo "$1 tests done"
 }
 
