@@ -27,6 +27,16 @@ function(jox_library name)
   endif()
 endfunction()
 
+# A test program is started once per test, some two thousand times a run: linked at a fixed
+# address, it starts without the dynamic loader fixing up every pointer of its data (over half a
+# million under the address sanitizer, a quarter of its start). The program the operator runs keeps
+# its position independence; the thread checker needs it.
+function(jox_sem_pie target)
+  if(NOT JOX_TSAN)
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
+endfunction()
+
 # One test executable per folder under tests/ (test_ and the folder's path without its
 # slashes: tests/app/mail gives test_appmail), each TEST its own CTest entry.
 function(jox_tests folder)
@@ -41,9 +51,36 @@ function(jox_tests folder)
   # Test code gains nothing from optimisation, nor from debug information outside the debugging
   # build, and both make it several times slower to compile; the code it tests keeps its own.
   target_compile_options(${_target} PRIVATE -O0 "$<$<NOT:$<CONFIG:Debug>>:-g0>")
-  gtest_discover_tests(${_target}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  jox_sem_pie(${_target})
+  if(JOX_SANITIZE OR JOX_TSAN)
+    jox_fatias(${_target})
+  else()
+    gtest_discover_tests(${_target}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+endfunction()
+
+# Under a sanitizer a test program's start alone costs about a second of processor time (the
+# sanitizer's own set-up and its leak check at the exit), more than most of its tests: such a
+# build runs each program in JOX_FATIAS shards, each one process running its share of the tests
+# in turn (GoogleTest's sharding), named <program>:<n>/<shards>. The normal build runs every test
+# in a process of its own. JOX_FORA_DOS_SANITIZADORES names, as a GoogleTest filter, the tests
+# such a build leaves to the others.
+set(JOX_FATIAS 4 CACHE STRING "Shards of each test program in a sanitizer's build")
+set(JOX_FORA_DOS_SANITIZADORES "" CACHE STRING "Tests a sanitizer's build does not run (GoogleTest filter)")
+function(jox_fatias target)
+  set(_ambiente "QT_QPA_PLATFORM=offscreen" "GTEST_TOTAL_SHARDS=${JOX_FATIAS}")
+  if(JOX_FORA_DOS_SANITIZADORES)
+    list(APPEND _ambiente "GTEST_FILTER=-${JOX_FORA_DOS_SANITIZADORES}")
+  endif()
+  foreach(_n RANGE 1 ${JOX_FATIAS})
+    math(EXPR _indice "${_n} - 1")
+    add_test(NAME "${target}:${_n}/${JOX_FATIAS}" COMMAND ${target}
+             WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    set_tests_properties("${target}:${_n}/${JOX_FATIAS}" PROPERTIES
+                         ENVIRONMENT "${_ambiente};GTEST_SHARD_INDEX=${_indice}")
+  endforeach()
 endfunction()
 
 # Writes, one line "<target>|<source>" each, the sources every library and program of the build

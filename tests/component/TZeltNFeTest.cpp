@@ -48,10 +48,10 @@ std::string Python(const std::string& expressao, const std::string& texto) {
   test::TempDir dir;
   test::WriteFile(dir / "texto", texto);
   std::string saida;
-  const int rc =
-      test::RunCommand("python3 -c \"import hashlib,sys; s=open(sys.argv[1],'rb').read(); print(" +
-                           expressao + ", end='')\" " + (dir / "texto").string(),
-                       &saida);
+  const int rc = test::RunCommand(
+      test::Python3() + " -c \"import hashlib,sys; s=open(sys.argv[1],'rb').read(); print(" +
+          expressao + ", end='')\" " + (dir / "texto").string(),
+      &saida);
   EXPECT_EQ(rc, 0) << saida;
   return saida;
 }

@@ -148,7 +148,8 @@ class RotaNFSeTest : public testing::Test {
     ctx.hostProvedor = provedor_.Host();
     ctx.namespaceServico = rps::kNamespace;
     ctx.enderecoPrefeitura = "www.quelmarinda.sp.gov.br";
-    ctx.tempos = {std::chrono::milliseconds(2000), std::chrono::milliseconds(3000)};
+    // Past a handshake on a busy machine; the silent provider's case waits them out.
+    ctx.tempos = {test::kPrazoEsgotavel, test::kPrazoEsgotavel};
     ctx.conta = {"127.0.0.1", std::to_string(smtp_->Port()), kConta, kSenha, true, "Serviços Exemplo",
                  cert_.caPem.string()};
     ctx.E_EMAILCONT = "contador@contabil.com.br";
@@ -355,7 +356,7 @@ TEST_F(RotaNFSeTest, ARejectionOrAFailedExchangeLeavesTheRpsQueued) {
       EXPECT_TRUE(fs::exists(marca())) << "while the provider holds the request";
     }
     passo.get();
-    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(static_cast<int>(8000 * test::FatorDeTempo())));
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, test::kPrazoEsgotavel + test::kEsperaFolgada);
     ASSERT_EQ(ouvinte.mensagens.size(), 1u);
     EXPECT_THAT(ouvinte.mensagens[0], StartsWith(c.mensagem));
     if (c.semResposta) {

@@ -69,8 +69,8 @@ TEST(ArchiveReaderLibarchiveTest, ZipAnd7zGiveEveryFileFlatWithItsBytes) {
 TEST(ArchiveReaderLibarchiveTest, ZipOfAnotherMakerIsRead) {
   test::TempDir dir;
   test::RunOrFail(
-      "cd " + test::ShellQuote(dir.path()) +
-      " && python3 -c \"import zipfile; z=zipfile.ZipFile('p.zip','w',zipfile.ZIP_DEFLATED); "
+      "cd " + test::ShellQuote(dir.path()) + " && " + test::Python3() +
+      " -c \"import zipfile; z=zipfile.ZipFile('p.zip','w',zipfile.ZIP_DEFLATED); "
       "z.writestr('Schemas/tiposBasico_v4.00.xsd','A'*70000); z.writestr('leia.txt','ola'); "
       "z.close()\"");
   std::filesystem::create_directory(dir / "saida");
@@ -127,8 +127,8 @@ TEST(ArchiveReaderLibarchiveTest, HostileEntriesRefuseTheWholeArchive) {
   {
     const std::string name = "null", mode = "0o020644";
     test::TempDir dir;
-    test::RunOrFail("cd " + test::ShellQuote(dir.path()) +
-                    " && python3 -c \"import zipfile; z=zipfile.ZipFile('p.zip','w'); "
+    test::RunOrFail("cd " + test::ShellQuote(dir.path()) + " && " + test::Python3() +
+                    " -c \"import zipfile; z=zipfile.ZipFile('p.zip','w'); "
                     "z.writestr('bom.txt','bom'); "
                     "i=zipfile.ZipInfo('" +
                     name + "'); i.create_system=3; i.external_attr=" + mode +

@@ -88,12 +88,14 @@ TEST_F(ArchiveWriterLibarchiveTest, SevenZipAndPythonReadTheArchive) {
                     test::ShellQuote(pacote.string()) + " >/dev/null");
     for (const fs::path& a : arquivos) EXPECT_EQ(test::ReadFile(dir / "7zz" / a.filename()), test::ReadFile(a));
   }
-  if (test::RunCommand("python3 -c 'import py7zr' 2>/dev/null") == 0) {
+  if (test::RunCommand(test::Python3() + " -c 'import py7zr' 2>/dev/null") == 0) {
     algum = true;
-    const std::string saida = test::RunOrFail(
-        "python3 -c \"import py7zr,sys,hashlib; a=py7zr.SevenZipFile(sys.argv[1]); "
-        "d=a.readall(); print(sorted((k, hashlib.sha256(v.read()).hexdigest()[:12]) for k,v in d.items()))\" " +
-        test::ShellQuote(pacote.string()));
+    const std::string saida =
+        test::RunOrFail(test::Python3() +
+                        " -c \"import py7zr,sys,hashlib; a=py7zr.SevenZipFile(sys.argv[1]); "
+                        "d=a.readall(); print(sorted((k, "
+                        "hashlib.sha256(v.read()).hexdigest()[:12]) for k,v in d.items()))\" " +
+                        test::ShellQuote(pacote.string()));
     EXPECT_THAT(saida, HasSubstr("'nota fiscal ção.pdf'"));
     EXPECT_THAT(saida, HasSubstr("('vazio.xml', 'e3b0c44298fc')"));  // SHA-256 of nothing
   }

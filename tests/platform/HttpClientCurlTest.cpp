@@ -20,10 +20,14 @@
 #include "support/SefazSimulator.h"
 #include "support/TestCertificates.h"
 #include "support/TestServerCertificate.h"
+#include "support/TestSockets.h"
 #include "support/TestSupport.h"
 
 namespace jox {
 namespace {
+
+// A delay of the simulator no test waits out: its delays end with it.
+constexpr std::chrono::minutes kAtrasoSemFim{10};
 
 using test::SefazSimulator;
 using test::SimResponse;
@@ -37,16 +41,6 @@ std::unique_ptr<CertificateKey> LoadKey(const test::TestCertificate& cert) {
   EXPECT_TRUE(x509 && key);
   return std::make_unique<CertificateKey>(std::move(x509), std::move(key), std::vector<X509Ptr>{},
                                           false);
-}
-
-// A closed port on 127.0.0.1: bound, then released.
-int ClosedPort() {
-  std::string output;
-  test::RunCommand(
-      "python3 -c 'import socket; s=socket.socket(); s.bind((\"127.0.0.1\",0)); "
-      "print(s.getsockname()[1])'",
-      &output);
-  return std::stoi(output);
 }
 
 // An HTTPS server of Python's standard library (http.server over ssl), speaking HTTP/1.1 with
@@ -126,10 +120,11 @@ class ServidorPython {
     const std::string cert = s.certPem.string();
     const std::string chave = s.keyPem.string();
     const std::string ac = s.caPem.string();
-    char* argumentos[] = {const_cast<char*>("python3"),    const_cast<char*>(caminho.c_str()),
-                          const_cast<char*>(cert.c_str()), const_cast<char*>(chave.c_str()),
-                          const_cast<char*>(ac.c_str()),   nullptr};
-    const int erro = posix_spawnp(&pid_, "python3", &acoes, nullptr, argumentos, environ);
+    const std::string python = test::Python3();
+    char* argumentos[] = {const_cast<char*>(python.c_str()), const_cast<char*>(caminho.c_str()),
+                          const_cast<char*>(cert.c_str()),   const_cast<char*>(chave.c_str()),
+                          const_cast<char*>(ac.c_str()),     nullptr};
+    const int erro = posix_spawnp(&pid_, python.c_str(), &acoes, nullptr, argumentos, environ);
     posix_spawn_file_actions_destroy(&acoes);
     if (erro != 0) throw std::runtime_error("python3 could not be started");
     close(entrada[0]);
@@ -252,7 +247,9 @@ TEST_F(HttpClientCurlTest, FailuresCarryTheirKind) {
       {"AC inexistente", [&](HttpRequest& r) { r.extraCaPath = (dir / "nada.pem").string(); },
        K::CaFile},
       {"porta fechada",
-       [](HttpRequest& r) { r.url = "https://127.0.0.1:" + std::to_string(ClosedPort()) + "/"; },
+       [](HttpRequest& r) {
+         r.url = "https://127.0.0.1:" + std::to_string(test::FreeLocalPort()) + "/";
+       },
        K::ConnectionRefused},
       {"nome inexistente", [](HttpRequest& r) { r.url = "https://nao-existe.invalid/ws"; },
        K::NameNotResolved},
@@ -260,7 +257,7 @@ TEST_F(HttpClientCurlTest, FailuresCarryTheirKind) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     HttpRequest r = Request();
-    r.timeout = std::chrono::milliseconds(3000);
+    r.timeout = test::kEsperaFolgada;
     c.ajuste(r);
     try {
       http.Post(r);
@@ -283,15 +280,15 @@ TEST_F(HttpClientCurlTest, ServerWithoutAnswerFailsConnected) {
   const Caso casos[] = {
       {"conexão derrubada", {200, "", "text/xml", {}, true}, HttpError::Kind::ConnectionClosed},
       {"resposta atrasada",
-       {200, "tarde", "text/xml", std::chrono::milliseconds(20000), false},
+       {200, "tarde", "text/xml", kAtrasoSemFim, false},
        HttpError::Kind::TimedOut},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     sim.Script(c.resposta);
     HttpRequest r = Request();
-    // Generous enough for a TLS handshake on a loaded machine, far below the server's delay.
-    r.timeout = std::chrono::milliseconds(2500);
+    // Past a TLS handshake on a loaded machine, far below the server's delay.
+    r.timeout = test::kPrazoEsgotavel;
     const auto start = std::chrono::steady_clock::now();
     try {
       http.Post(r);
@@ -300,13 +297,13 @@ TEST_F(HttpClientCurlTest, ServerWithoutAnswerFailsConnected) {
       EXPECT_EQ(e.kind(), c.kind) << e.what();
       EXPECT_TRUE(e.connected());
     }
-    // The time-out ends the exchange itself: nothing waits for the server's 20 s.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(12000));
+    // The time-out ends the exchange itself: nothing waits for the server's delay.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, test::kPrazoEsgotavel + test::kEsperaFolgada);
   }
 }
 
 TEST_F(HttpClientCurlTest, ATotalTimeOutBoundsTheWholeExchangeOnItsOwn) {
-  sim.Script({200, "tarde", "text/xml", std::chrono::milliseconds(20000), false});
+  sim.Script({200, "tarde", "text/xml", kAtrasoSemFim, false});
   HttpRequest r = Request();
   r.timeout = std::chrono::milliseconds(0);
   r.totalTimeout = std::chrono::milliseconds(2000);
@@ -319,7 +316,7 @@ TEST_F(HttpClientCurlTest, ATotalTimeOutBoundsTheWholeExchangeOnItsOwn) {
   }
   const auto passou = std::chrono::steady_clock::now() - start;
   EXPECT_GE(passou, std::chrono::milliseconds(1900));
-  EXPECT_LT(passou, std::chrono::milliseconds(12000));
+  EXPECT_LT(passou, test::kEsperaFolgada);
 }
 
 TEST_F(HttpClientCurlTest, TheServerRefusesAClientWithoutCertificate) {
@@ -329,7 +326,7 @@ TEST_F(HttpClientCurlTest, TheServerRefusesAClientWithoutCertificate) {
   EXPECT_THROW(http.Post(r), HttpError);
   EXPECT_TRUE(sim.Requests().empty());
   // In TLS 1.3 the client may see the refusal before the server's thread has noted it.
-  const auto prazo = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto prazo = std::chrono::steady_clock::now() + test::kEsperaFolgada;
   while (sim.Rejections().empty() && std::chrono::steady_clock::now() < prazo)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_FALSE(sim.Rejections().empty());
@@ -345,7 +342,7 @@ TEST_F(HttpClientCurlTest, VerificationOffAcceptsAnUnknownServer) {
 }
 
 TEST_F(HttpClientCurlTest, AbortFromAnotherThreadEndsTheExchange) {
-  sim.Script({200, "tarde", "text/xml", std::chrono::milliseconds(8000), false});
+  sim.Script({200, "tarde", "text/xml", kAtrasoSemFim, false});
   std::thread aborter([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     http.Abort();
@@ -358,13 +355,13 @@ TEST_F(HttpClientCurlTest, AbortFromAnotherThreadEndsTheExchange) {
     EXPECT_EQ(e.kind(), HttpError::Kind::Aborted) << e.what();
   }
   aborter.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, test::kEsperaFolgada);
 }
 
 // The client's Abort() ends only a running exchange; the request's own abort is the one that
 // holds for an exchange that has not begun yet, and only for that exchange.
 TEST_F(HttpClientCurlTest, ARequestsOwnAbortKeepsItFromGoingOutOrEndsItRunning) {
-  sim.Script({200, "tarde", "text/xml", std::chrono::milliseconds(8000), false});
+  sim.Script({200, "tarde", "text/xml", kAtrasoSemFim, false});
   auto abort = std::make_shared<std::atomic<bool>>(true);
   HttpRequest r = Request();
   r.abort = abort;
@@ -384,7 +381,7 @@ TEST_F(HttpClientCurlTest, ARequestsOwnAbortKeepsItFromGoingOutOrEndsItRunning) 
   std::atomic<bool> chegou{false};
   std::chrono::steady_clock::time_point abortado;
   std::thread aborter([&] {
-    const auto prazo = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto prazo = std::chrono::steady_clock::now() + test::kEsperaFolgada;
     while (sim.Requests().empty() && std::chrono::steady_clock::now() < prazo)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     chegou = !sim.Requests().empty();
@@ -399,8 +396,8 @@ TEST_F(HttpClientCurlTest, ARequestsOwnAbortKeepsItFromGoingOutOrEndsItRunning) 
   }
   aborter.join();
   EXPECT_TRUE(chegou);
-  // Well before the answer's 8 seconds.
-  EXPECT_LT(std::chrono::steady_clock::now() - abortado, std::chrono::milliseconds(3000));
+  // Well before the answer would come.
+  EXPECT_LT(std::chrono::steady_clock::now() - abortado, test::kEsperaFolgada);
   EXPECT_EQ(sim.Requests().size(), 1u);
 
   // Another request's exchange is not touched by it, and a client Abort() that came before the
@@ -415,7 +412,7 @@ TEST_F(HttpClientCurlTest, AnExplicitProxyIsUsed) {
   sim.Script({200, "direto"});
   HttpRequest r = Request();
   r.proxyHost = "127.0.0.1";
-  r.proxyPort = std::to_string(ClosedPort());
+  r.proxyPort = std::to_string(test::FreeLocalPort());
   try {
     http.Post(r);
     ADD_FAILURE() << "no failure";

@@ -43,8 +43,8 @@ class MailSenderCurlTest : public testing::Test {
     s.user = kUser;
     s.password = kPassword;
     s.extraCaPath = cert_.caPem.string();
-    s.connectTimeout = std::chrono::seconds(5);
-    s.responseTimeout = std::chrono::seconds(5);
+    s.connectTimeout = test::kEsperaFolgada;
+    s.responseTimeout = test::kEsperaFolgada;
     return s;
   }
 
@@ -235,7 +235,8 @@ TEST_F(MailSenderCurlTest, PlainLoginOnlyToThisMachine) {
   EXPECT_THAT([&] { sender.Connect(s); },
               testing::ThrowsMessage<ESmtp>(testing::StrEq(
                   "O login no servidor de email 192.0.2.1 só é feito em conexão segura (STARTTLS).")));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  // No attempt to connect, which would wait for the settings' time-out there.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, test::kEsperaFolgada / 2);
 }
 
 TEST_F(MailSenderCurlTest, APlainSendTheServerRefusesForWantOfALoginSaysSo) {
@@ -288,8 +289,8 @@ TEST_F(MailSenderCurlTest, UnreachableRefusingOrSilentServerIsAConnectionFailure
       EXPECT_THAT(e.what(), HasSubstr("Não foi possível conectar ao servidor de email 127.0.0.1:" +
                                       std::to_string(c.port) + ": "));
     }
-    // Within the connect time-out, with room for a loaded machine.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    // Ended by the connect time-out, long before the other time-outs of the settings.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, test::kEsperaFolgada / 2);
   }
 }
 

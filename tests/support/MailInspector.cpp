@@ -97,8 +97,9 @@ InspectedMail InspectMail(const std::string& raw, const std::filesystem::path& s
   std::filesystem::create_directories(scratch);
   const std::filesystem::path file = scratch / "mensagem.eml";
   WriteFile(file, raw);
-  const std::string output = RunOrFail("python3 -c " + ShellQuote(kScript) + " " +
-                                       ShellQuote(file.string()) + " " + ShellQuote(scratch.string()));
+  const std::string output =
+      RunOrFail(Python3() + " -c " + ShellQuote(kScript) + " " + ShellQuote(file.string()) + " " +
+                ShellQuote(scratch.string()));
   InspectedMail mail;
   std::istringstream lines(output);
   std::string line;

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "support/TestSockets.h"
+#include "support/TestSupport.h"
 
 namespace jox::test {
 
@@ -196,8 +197,9 @@ MakerResponse MakerServer::Answer(const MakerRequest& request) {
 }
 
 void MakerServer::Handle(int fd) {
-  // A client that never sends its request does not hold the server past the test.
-  timeval espera{5, 0};
+  // A client that never sends its request does not hold the server for ever; a handshake on a
+  // busy machine may take seconds.
+  timeval espera{static_cast<time_t>(kEsperaFolgada.count() / 1000), 0};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &espera, sizeof espera);
   {
     Canal canal(fd, ctx_);

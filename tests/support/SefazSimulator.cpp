@@ -164,11 +164,12 @@ bool Descompactar(const std::string& base64, std::string& xml, std::string& erro
   }
   close(fd);
   WriteFile(nome, base64);
-  const int rc = RunCommand(
-      "python3 -c 'import base64, gzip, sys; sys.stdout.buffer.write(gzip.decompress("
-      "base64.b64decode(open(sys.argv[1]).read(), validate=True)))' " +
-          ShellQuote(nome),
-      &xml);
+  const int rc =
+      RunCommand(Python3() +
+                     " -c 'import base64, gzip, sys; sys.stdout.buffer.write(gzip.decompress("
+                     "base64.b64decode(open(sys.argv[1]).read(), validate=True)))' " +
+                     ShellQuote(nome),
+                 &xml);
   std::error_code ec;
   std::filesystem::remove(nome, ec);
   if (rc == 0) return true;
@@ -679,8 +680,9 @@ SimResponse SefazSimulator::Answer(const SimRequest& request) {
 }
 
 void SefazSimulator::Serve(int fd) {
-  // A silent client must not hold the simulator's destruction.
-  timeval limit{5, 0};
+  // A silent client must not hold the simulator's destruction for ever; a handshake on a busy
+  // machine may take seconds.
+  timeval limit{static_cast<time_t>(kEsperaFolgada.count() / 1000), 0};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
   // An answer leaves at once, as the authorities' servers send it: without this, the session

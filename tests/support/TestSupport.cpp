@@ -107,6 +107,11 @@ std::string ShellQuote(const std::string& text) {
   return out + "'";
 }
 
+std::string Python3() {
+  const std::filesystem::path sistema = "/usr/bin/python3";
+  return access(sistema.c_str(), X_OK) == 0 ? sistema.string() : "python3";
+}
+
 std::string PdfEmTexto(const std::filesystem::path& pdf) {
   std::string saida;
   EXPECT_EQ(RunCommand("pdftotext -layout " + ShellQuote(pdf.string()) + " -", &saida), 0);

@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -37,12 +38,26 @@ int RunCommand(const std::string& command, std::string* output = nullptr);
 // The text as one single-quoted word of the shell.
 std::string ShellQuote(const std::string& text);
 
+// The Python the install script installs (the system's, with its python3-py7zr), as the first
+// word of a command: a python3 found first on the PATH may be a version manager's shim, another
+// interpreter without those modules that costs over a second of processor time at each start.
+std::string Python3();
+
 // The text of a PDF as pdftotext lays it out (-layout); a failing pdftotext fails the calling test.
 std::string PdfEmTexto(const std::filesystem::path& pdf);
 
 // Runs a shell command that must succeed and gives what it printed; when it fails, fails the
 // calling test (ADD_FAILURE, with the command and its output) and throws.
 std::string RunOrFail(const std::string& command);
+
+// The bound on a wait for an event that comes at once on an idle machine (an answer of a local
+// server, a child program's step): a handshake or a start can take many seconds on a machine
+// loaded at several times its cores, so a test whose point is not its timing waits this long
+// before it fails.
+inline constexpr std::chrono::milliseconds kEsperaFolgada{60000};
+// A time-out a test waits out on purpose, to see what follows it: past any handshake on a loaded
+// machine, so that what times out is the wait for the answer.
+inline constexpr std::chrono::milliseconds kPrazoEsgotavel{15000};
 
 // How many times a timed step's bound is stretched in this build: 1 in the optimised build,
 // 10 under the address or the thread sanitizer, which run the same code several times slower.

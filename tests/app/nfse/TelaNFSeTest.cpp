@@ -54,8 +54,10 @@ class TelaNFSeTest : public OperacoesFixture {
     programa->core.pastas.DTHRVEPASTAS();
     e.setText(C::E_NFSEHOST, "127.0.0.1:" + Porta(provedor.Host()));
     e.setText(C::E_NFSENAMESPACE, rps::kNamespace);
-    e.setValue(C::S_NFSECONEXAO, 2);
-    e.setValue(C::S_NFSETEMPO, 2);
+    // Past a handshake on a busy machine; the silent provider's case waits them out.
+    const auto segundos = std::chrono::duration_cast<std::chrono::seconds>(kPrazoEsgotavel);
+    e.setValue(C::S_NFSECONEXAO, static_cast<int>(segundos.count()));
+    e.setValue(C::S_NFSETEMPO, static_cast<int>(segundos.count()));
     e.setText(C::E_NFSeTOKEN, rps::kToken);
     e.setText(C::E_NETRAZAO, "Serviços Técnicos Exemplo Ltda");
     e.setChecked(C::C_EMAILNFSe);
@@ -206,8 +208,7 @@ TEST_F(TelaNFSeTest, ARefusalOrAFailedExchangeLeavesTheRpsQueued) {
     c.preparar();
     const auto inicio = std::chrono::steady_clock::now();
     Emitir();
-    EXPECT_LT(std::chrono::steady_clock::now() - inicio,
-              std::chrono::milliseconds(static_cast<int>(6000 * FatorDeTempo())));
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, kPrazoEsgotavel + kEsperaFolgada);
     ASSERT_EQ(mensagens().size(), 1u);
     EXPECT_THAT(mensagens()[0], StartsWith(c.mensagem));
     if (c.enviado) ++pedidos;

@@ -106,6 +106,9 @@ class ContingenciaOfflineTest : public EmissaoFixture {
     WriteFile(trabalho() / "servicos.ini", ini);
     Reiniciar();
     estado().setValue(C::S_NUMCOPIASC, 1);
+    // The simulator answers at once: the check's time-out only has to outlast a handshake on a
+    // busy machine, which can take seconds there.
+    programa->emissao.sefaz.tempoLimite = kEsperaFolgada;
   }
 
   // A minute of the state's clock (T_SEFAZ, one tick a second), then its ticks until the status
@@ -113,7 +116,8 @@ class ContingenciaOfflineTest : public EmissaoFixture {
   void UmMinuto() {
     for (int i = 0; i < SituacaoSefaz::kTicksEntreVerificacoes; ++i)
       programa->core.passo(T::T_SEFAZ);
-    for (int i = 0; i < 1000 && programa->emissao.sefaz.verificando(); ++i) {
+    const auto limite = std::chrono::steady_clock::now() + 2 * kEsperaFolgada;
+    while (programa->emissao.sefaz.verificando() && std::chrono::steady_clock::now() < limite) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       programa->core.passo(T::T_SEFAZ);
     }
@@ -526,19 +530,18 @@ TEST_F(ContingenciaOfflineTest, WhileSefazIsDownSalesPrintAtOnceAndTheQueueWaits
   sim.ScriptService(kStatus, queda);
   UmMinuto();
   EXPECT_EQ(Pedidos(kStatus), 1);
-  // Slow: the answer comes after the check's own time-out, which leaves the handshake time
-  // enough under a sanitizer's slower build.
-  const auto tempoLimite = programa->emissao.sefaz.tempoLimite;
-  programa->emissao.sefaz.tempoLimite = std::chrono::milliseconds(FatorDeTempo() > 1 ? 1000 : 300);
+  // Slow: the answer would come only when the simulator ends, long after the check's own
+  // time-out.
+  programa->emissao.sefaz.tempoLimite = kPrazoEsgotavel;
   SimTurno lento;
-  lento.delay = std::chrono::milliseconds(2000);
+  lento.delay = std::chrono::minutes(10);
   sim.ScriptService(kStatus, lento);
   UmMinuto();
   EXPECT_EQ(Pedidos(kStatus), 2);
   EXPECT_TRUE(programa->emissao.sefaz.inacessivel());
   EXPECT_EQ(Envios(), 1);
   EXPECT_EQ(Arquivos(Fila()).size(), 6u);
-  programa->emissao.sefaz.tempoLimite = tempoLimite;
+  programa->emissao.sefaz.tempoLimite = kEsperaFolgada;
 
   // Back: the state ends, and the queue's oldest goes at the same tick.
   UmMinuto();

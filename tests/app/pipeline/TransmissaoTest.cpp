@@ -27,15 +27,15 @@ constexpr char kStatusFalha[] = " Status da NFE: Falha na Transmissão / Recebim
 
 class FalhaTransmissao : public EmissaoFixture {
  protected:
-  FalhaTransmissao() {
-    // A time-out short enough to wait for, long enough for every answer that comes in time,
-    // also under the sanitizers.
-    programa->core.zelt.Configuracoes().WebServices().SetTimeOut(FatorDeTempo() > 1 ? 3000 : 1000);
+  // The sends' time-out: one to wait out while the answer is held back, else one no answer comes
+  // near.
+  void Prazo(std::chrono::milliseconds prazo) {
+    programa->core.zelt.Configuracoes().WebServices().SetTimeOut(static_cast<int>(prazo.count()));
   }
   // An answer that never comes in time (the simulator drops its wait when it stops).
   static SimTurno Demora() {
     SimTurno t;
-    t.delay = std::chrono::milliseconds(60000);
+    t.delay = std::chrono::minutes(10);
     return t;
   }
 };
@@ -96,6 +96,7 @@ TEST_F(FalhaTransmissao, EveryFailedExchangeTellsItsCause) {
     portas.dialogs.mensagens.clear();
     portas.log.linhas.clear();
     sim.ScriptService(c.servico, c.turno);
+    Prazo(c.turno.delay > kPrazoEsgotavel ? kPrazoEsgotavel : kEsperaFolgada);
     const fs::path txt = SoltarNumero(numero);
     programa->emissao.cadeia.B_AUTClick();
     Rodar([&] { return !estado().timerOn(T::T_1A1) && !programa->emissao.cadeia.emAndamento(); });
@@ -204,6 +205,7 @@ TEST_F(FalhaTransmissao, SendsSefazNeverAnsweredAreNoRejections) {
 TEST_F(FalhaTransmissao, AfterALostAnswerTheNextSendMeetsTheDuplicity) {
   lote.DuplicidadeAposAutorizar(true);
   sim.ScriptService(kServicoRetAutorizacao, Demora());
+  Prazo(kPrazoEsgotavel);
   Soltar("nfe_5itens.txt", "0000124.txt");
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
@@ -211,6 +213,7 @@ TEST_F(FalhaTransmissao, AfterALostAnswerTheNextSendMeetsTheDuplicity) {
   EXPECT_THAT(mensagens()[0], testing::EndsWith(kPodeTer));
   const std::string chave = Chave();
 
+  Prazo(kEsperaFolgada);
   portas.dialogs.mensagens.clear();
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();

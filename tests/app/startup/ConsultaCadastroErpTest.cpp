@@ -80,6 +80,8 @@ class ConsultaCadastroErpTest : public test::PartidaFixture {
     c.WebServices().SetUF("SP");
     c.WebServices().Ambiente = taHomologacao;
     dynamic_cast<TDFeHttpCurl&>(zelt.SSL().SSLHttpClass()).ArquivoCA = pki_->servidor.caPem.string();
+    // The simulator answers at once; a handshake on a busy machine may take seconds.
+    c.WebServices().SetTimeOut(static_cast<int>(test::kEsperaFolgada.count()));
     test::WriteFile(trabalho() / "servicos.ini",
                     "[NFe_SP_H]\r\nNfeConsultaCadastro_4.00=" + sim->Url(kCaminho) + "\r\n");
     pasta = trabalho() / "consultas";

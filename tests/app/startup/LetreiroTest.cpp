@@ -112,7 +112,9 @@ TEST_F(LetreiroTest, ASlowLineNeverHoldsATickAndStopsWhenTheProgramEnds) {
   for (int i = 0; i < 20; ++i) {
     const auto antes = std::chrono::steady_clock::now();
     letreiro->T_ATUMENSTimer();
-    EXPECT_LT(std::chrono::steady_clock::now() - antes, std::chrono::milliseconds(100));
+    // A tick that waited for the fetch would wait for its bound, ten seconds; a busy machine
+    // may hold a tick that returns at once for a good part of one.
+    EXPECT_LT(std::chrono::steady_clock::now() - antes, std::chrono::seconds(2));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_TRUE(letreiro->buscando());

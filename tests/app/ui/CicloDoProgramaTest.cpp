@@ -100,7 +100,7 @@ class InstalacaoNovaTest : public testing::Test {
     config.boletim[0] = boletim;
     config.sitesTeste = {urlSites_};
     config.pastaCa = cert_.caPem.string();
-    config.tempoLimite = std::chrono::milliseconds(3000);
+    config.tempoLimite = test::kEsperaFolgada;
     config.portaDaytime = test::FreeLocalPort();  // never reached: the sites give the time
     janela_.reset();
     programa_.reset();

@@ -49,7 +49,7 @@ class AtualizacaoProgramaTest : public ::testing::Test {
     fs::permissions(bin_ / "joxplau", fs::perms::owner_all);
     test::WriteFile(bin_ / "libjox.so", "biblioteca 1.0");
     downloads_ = std::make_unique<ProcedimentoDownload>(
-        n_.core.ctx, RedeDownload{http_, cert_.caPem.string(), std::chrono::milliseconds(2000)});
+        n_.core.ctx, RedeDownload{http_, cert_.caPem.string(), test::kEsperaFolgada});
     instalacao_ = std::make_unique<InstalacaoVersao>(leitor_, bin_ / "joxplau", n_.trabalho());
     atualizacao_ = std::make_unique<AtualizacaoPrograma>(n_.core.ctx, n_.core.aparencia,
                                                          n_.core.config, *downloads_, *instalacao_,

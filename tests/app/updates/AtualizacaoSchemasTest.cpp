@@ -48,7 +48,7 @@ struct Email {
 class AtualizacaoSchemasTest : public ::testing::Test {
  protected:
   AtualizacaoSchemasTest()
-      : downloads_(n_.core.ctx, RedeDownload{http_, "", std::chrono::milliseconds(2000)}),
+      : downloads_(n_.core.ctx, RedeDownload{http_, "", test::kEsperaFolgada}),
         schemas_(n_.core.ctx, downloads_, leitor_,
                  [this](const std::string& a, const std::string& c) {
                    emails_.push_back({a, c});
@@ -84,8 +84,8 @@ class AtualizacaoSchemasTest : public ::testing::Test {
   // A zip of exactly `bytes` bytes holding one schema, padded by its comment.
   std::string zipDe(std::size_t bytes) {
     test::RunOrFail(
-        "cd " + test::ShellQuote(dir_.path()) +
-        " && python3 -c \"import zipfile,io; b=io.BytesIO(); z=zipfile.ZipFile(b,'w'); "
+        "cd " + test::ShellQuote(dir_.path()) + " && " + test::Python3() +
+        " -c \"import zipfile,io; b=io.BytesIO(); z=zipfile.ZipFile(b,'w'); "
         "z.writestr('nfe_v4.00.xsd','x'*50000); z.close(); n=len(b.getvalue()); b=io.BytesIO(); "
         "z=zipfile.ZipFile(b,'w'); z.comment=b'c'*(" +
         std::to_string(bytes) +

@@ -26,10 +26,7 @@ using ::testing::IsEmpty;
 class DownloadsPartidaTest : public ::testing::Test {
  protected:
   DownloadsPartidaTest()
-      : downloads_(
-            n_.core.ctx,
-            RedeDownload{http_, "",
-                         std::chrono::milliseconds(static_cast<int>(700 * test::FatorDeTempo()))}),
+      : downloads_(n_.core.ctx, RedeDownload{http_, "", test::kEsperaFolgada}),
         passo_(n_.core.ctx, downloads_) {
     auto& e = n_.core.estado;
     e.setText(C::E_CONEXAO, "1");

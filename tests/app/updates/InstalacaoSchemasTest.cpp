@@ -73,8 +73,8 @@ TEST(InstalacaoSchemasTest, A7zOrZipSetReplacesTheOldOneWithItsListing) {
 TEST(InstalacaoSchemasTest, TheOfficialSetListsEveryOneOfItsSchemas) {
   test::TempDir dir;
   const fs::path origem = test::SchemasDir();
-  test::RunOrFail("cd " + test::ShellQuote(dir.path()) +
-                  " && python3 -c \"import zipfile,os,sys; z=zipfile.ZipFile('s.zip','w'); "
+  test::RunOrFail("cd " + test::ShellQuote(dir.path()) + " && " + test::Python3() +
+                  " -c \"import zipfile,os,sys; z=zipfile.ZipFile('s.zip','w'); "
                   "[z.write(os.path.join(sys.argv[1],n),'PL_009_V4/'+n) for n in "
                   "os.listdir(sys.argv[1])]; z.close()\" " +
                   test::ShellQuote(origem.string()));

@@ -35,11 +35,9 @@ class ProcedimentoDownloadTest : public ::testing::Test {
     cert_ = test::MakeTestServerCertificate(certs_.path());
   }
 
-  // A time-out no answer of these tests comes near, even on a busy machine; the stalled and
-  // slow lines have tests of their own with short ones.
   RedeDownload rede(bool confiaNaCaDeTeste = true) {
     return RedeDownload{http_, confiaNaCaDeTeste ? cert_.caPem.string() : std::string(),
-                        std::chrono::milliseconds(static_cast<int>(3000 * test::FatorDeTempo()))};
+                        test::kEsperaFolgada};
   }
   fs::path pasta() const { return n_.trabalho() / "baixados"; }
 

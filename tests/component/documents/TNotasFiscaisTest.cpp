@@ -51,11 +51,12 @@ std::string PythonSobreTexto(const std::string& expressao, const std::string& te
   test::TempDir dir;
   test::WriteFile(dir / "texto", texto);
   std::string saida;
-  const int rc = test::RunCommand(
-      "python3 -c \"import hashlib,re,sys; s=open(sys.argv[1],'rb').read(); "
-      "sys.stdout.write(" +
-          expressao + ")\" " + (dir / "texto").string(),
-      &saida);
+  const int rc =
+      test::RunCommand(test::Python3() +
+                           " -c \"import hashlib,re,sys; s=open(sys.argv[1],'rb').read(); "
+                           "sys.stdout.write(" +
+                           expressao + ")\" " + (dir / "texto").string(),
+                       &saida);
   EXPECT_EQ(rc, 0) << saida;
   return saida;
 }

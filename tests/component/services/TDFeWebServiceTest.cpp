@@ -507,6 +507,8 @@ TEST(WebServiceHttps, HeaderOfLayout310IsAcceptedByTheService) {
   c.Arquivos().SetIniServicos(dir / "servicos.ini");
   c.WebServices().SetUF("SP");
   dynamic_cast<TDFeHttpCurl&>(nfe.SSL().SSLHttpClass()).ArquivoCA = server.caPem.string();
+  // The simulator answers at once; a handshake on a busy machine may take seconds.
+  c.WebServices().SetTimeOut(static_cast<int>(test::kEsperaFolgada.count()));
 
   TNFeStatusServico status(nfe);
   EXPECT_TRUE(status.Executar());

@@ -57,6 +57,8 @@ class EnvioWebService : public testing::Test {
     c.WebServices().SetUF("SP");
     c.WebServices().Ambiente = taHomologacao;
     dynamic_cast<TDFeHttpCurl&>(nfe.SSL().SSLHttpClass()).ArquivoCA = server.caPem.string();
+    // The simulator answers at once; a handshake on a busy machine may take seconds.
+    c.WebServices().SetTimeOut(static_cast<int>(test::kEsperaFolgada.count()));
     sim.AddService(kCaminhoEnvio, kActionEnvio, [this](const test::SimRequest&) {
       test::SimResponse r;
       if (falhar) {

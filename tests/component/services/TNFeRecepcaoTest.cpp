@@ -196,8 +196,6 @@ TEST_F(Lote, SyncBatchOfTwoDocumentsIsRefusedAndNothingIsApplied) {
 
 TEST_F(Lote, ZippedBatchGoesAsGzipInBase64UnderTheZipAction) {
   NotaFiscal& nota = NotaAssinada();
-  // The simulator starts Python to unpack the batch before it answers.
-  nfe.Configuracoes().WebServices().SetTimeOut(30000);
 
   EXPECT_TRUE(nfe.WebServices().Envia(20, false, true));
 
@@ -217,7 +215,8 @@ TEST_F(Lote, ZippedBatchGoesAsGzipInBase64UnderTheZipAction) {
 
   // Unpacked by Python's strict Base64 and gzip, the message is the plain batch.
   test::WriteFile(dir / "zip.txt", nfe.WebServices().Enviar().DadosMsg());
-  EXPECT_EQ(test::RunOrFail("python3 -c 'import base64, gzip, sys; sys.stdout.write(gzip."
+  EXPECT_EQ(test::RunOrFail(test::Python3() +
+                            " -c 'import base64, gzip, sys; sys.stdout.write(gzip."
                             "decompress(base64.b64decode(open(sys.argv[1]).read(), "
                             "validate=True)).decode())' " +
                             (dir / "zip.txt").string()),

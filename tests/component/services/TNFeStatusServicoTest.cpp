@@ -220,8 +220,9 @@ TEST_F(StatusServico, CertificateOfAnotherHostFails) {
 }
 
 TEST_F(StatusServico, TransportFailuresGiveTheServiceText) {
-  // Long enough for a TLS handshake on a loaded machine, far below the server's delay.
-  nfe.Configuracoes().WebServices().SetTimeOut(2500);
+  // Past a TLS handshake on a loaded machine, far below the server's delay; with its tenths.
+  const auto prazo = test::kPrazoEsgotavel + std::chrono::milliseconds(500);
+  nfe.Configuracoes().WebServices().SetTimeOut(static_cast<int>(prazo.count()));
   struct Caso {
     const char* nome;
     SimTurno turno;
@@ -229,14 +230,14 @@ TEST_F(StatusServico, TransportFailuresGiveTheServiceText) {
     std::string fim;  // when set, `depoisDaUrl` begins the cause and this ends it
   };
   SimTurno tarde;
-  tarde.delay = std::chrono::milliseconds(20000);
+  tarde.delay = std::chrono::minutes(10);  // the simulator's delays end with it
   SimTurno erro500;
   erro500.httpStatus = 500;
   SimTurno derrubada;
   derrubada.dropConnection = true;
   const std::string servidor = url.substr(8, url.find('/', 8) - 8);
   const Caso casos[] = {
-      {"tempo esgotado", tarde, "Tempo esgotado: " + servidor + " não respondeu em 2,5 s.", ""},
+      {"tempo esgotado", tarde, "Tempo esgotado: " + servidor + " não respondeu em 15,5 s.", ""},
       {"HTTP 500", erro500, "", ""},
       {"conexão derrubada", derrubada,
        "A conexão com " + servidor + " foi encerrada antes da resposta (", ")."},
@@ -259,8 +260,8 @@ TEST_F(StatusServico, TransportFailuresGiveTheServiceText) {
       EXPECT_THAT(falha, StartsWith(esperado));
       EXPECT_THAT(falha, testing::EndsWith(c.fim));
     }
-    // The time-out ends the exchange; the server's 20 s are not waited for.
-    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(12000));
+    // The time-out ends the exchange; the server's delay is not waited for.
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, prazo + test::kEsperaFolgada);
     EXPECT_EQ(nfe.Status(), stIdle);
   }
   EXPECT_TRUE(sim.Rejections().empty()) << testing::PrintToString(sim.Rejections());

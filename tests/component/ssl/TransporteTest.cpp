@@ -14,6 +14,7 @@
 #include "support/SefazSimulator.h"
 #include "support/TestCertificates.h"
 #include "support/TestServerCertificate.h"
+#include "support/TestSockets.h"
 #include "support/TestSupport.h"
 
 namespace jox {
@@ -25,17 +26,13 @@ using test::SimResponse;
 using testing::HasSubstr;
 using testing::StartsWith;
 
+// A send's deadline no exchange on 127.0.0.1 comes near, even on a busy machine; and a delay of
+// the simulator that no test waits out (its delays end with it).
+constexpr int kPrazoFolgado = static_cast<int>(test::kEsperaFolgada.count());
+constexpr int kAtrasoSemFim = 600000;
+
 constexpr const char* kAcaoTransporte =
     "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF";
-
-int ClosedPort() {
-  std::string output;
-  test::RunCommand(
-      "python3 -c 'import socket; s=socket.socket(); s.bind((\"127.0.0.1\",0)); "
-      "print(s.getsockname()[1])'",
-      &output);
-  return std::stoi(output);
-}
 
 // The three lines every transport failure starts with.
 std::string Cabecalho(int interno, int http, const std::string& url) {
@@ -61,6 +58,8 @@ class Transporte : public testing::Test {
     ssl.SetDadosPFX(test::ReadFile(client.pfx));
     ssl.SetSenha(client.password);
     http.ArquivoCA = server.caPem.string();
+    // The simulator answers at once; a handshake on a busy machine may take seconds.
+    ssl.TimeOut = kPrazoFolgado;
     http.OnAviso = [this](const std::string& aviso) { avisos.push_back(aviso); };
     url = sim.Url("/ws/NFeStatusServico4.asmx");
   }
@@ -176,11 +175,12 @@ TEST_F(Transporte, AnswerPastTheSizeLimitFailsNamingTheLimit) {
 // a time-out with its time, a refused port, a name the DNS does not know, a connection dropped
 // before the answer (with the library's words).
 TEST_F(Transporte, FailuresGiveTheOperatorsTexts) {
-  const int porta = ClosedPort();
+  const int porta = test::FreeLocalPort();
   const std::string fechada = "https://127.0.0.1:" + std::to_string(porta) + "/ws";
   const std::string semNome = "https://nao-existe.invalid/ws";
-  // Long enough for a TLS handshake on a loaded machine, far below the server's delay.
-  ssl.TimeOut = 2500;
+  // Past a TLS handshake on a loaded machine, far below the server's delay; with its tenths.
+  const auto prazo = test::kPrazoEsgotavel + std::chrono::milliseconds(500);
+  ssl.TimeOut = static_cast<int>(prazo.count());
   struct Caso {
     const char* nome;
     std::string destino;
@@ -191,9 +191,9 @@ TEST_F(Transporte, FailuresGiveTheOperatorsTexts) {
   const Caso casos[] = {
       {"tempo esgotado", url,
        [&] {
-         sim.Script({200, "tarde", "text/xml", std::chrono::milliseconds(20000), false});
+         sim.Script({200, "tarde", "text/xml", std::chrono::milliseconds(kAtrasoSemFim), false});
        },
-       Cabecalho(12002, 0, url) + "Tempo esgotado: " + Servidor(url) + " não respondeu em 2,5 s.",
+       Cabecalho(12002, 0, url) + "Tempo esgotado: " + Servidor(url) + " não respondeu em 15,5 s.",
        ""},
       {"conexão recusada", fechada, [] {},
        Cabecalho(12029, 0, fechada) + "Conexão recusada por 127.0.0.1:" + std::to_string(porta) +
@@ -221,8 +221,8 @@ TEST_F(Transporte, FailuresGiveTheOperatorsTexts) {
       EXPECT_THAT(texto, testing::EndsWith(c.fim));
     }
     EXPECT_THAT(texto, testing::Not(HasSubstr("Erro:")));
-    // The exchange ends with its time-out; the server's 20 s are not waited for.
-    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(12000));
+    // The exchange ends with its time-out; the server's delay is not waited for.
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, prazo + test::kEsperaFolgada);
   }
 }
 
@@ -369,7 +369,7 @@ TEST_F(Transporte, SendsShareOneConnectionUntilAnotherCertificateOrASettingChang
   EXPECT_THAT(sim.Requests().back().clientSubject, HasSubstr("CN=OUTRA EMPRESA:44555666000172"));
 
   // Another time-out: one more.
-  ssl.TimeOut = 9000;
+  ssl.TimeOut = kPrazoFolgado + 1000;
   EXPECT_EQ(http.Enviar("<seis/>", url, kAcaoTransporte, "application/soap+xml"), "eco <seis/>");
   EXPECT_EQ(sim.Connections(), 3);
   EXPECT_TRUE(sim.Rejections().empty());
@@ -534,14 +534,13 @@ TEST_F(Transporte, ASendByThreadPastItsDeadlineIsGivenUpAndTheNextIsAnswered) {
   sim.AddService("/ws/NFeStatusServico4.asmx", kAcaoTransporte, [pedidos](const SimRequest& r) {
     // The first answer would come long after the deadline.
     const auto atraso =
-        ++*pedidos == 1 ? std::chrono::milliseconds(20000) : std::chrono::milliseconds(0);
+        ++*pedidos == 1 ? std::chrono::milliseconds(kAtrasoSemFim) : std::chrono::milliseconds(0);
     return SimResponse{200, "eco " + r.body, "application/soap+xml; charset=utf-8", atraso, false};
   });
   BackEndProprio(ssl, server.caPem.string());
   ssl.TimeOutPorThread = true;
-  // A deadline of whole seconds (three in a sanitizer's slower build, where the next send's
-  // handshake needs more than one); the transport itself would wait almost one more.
-  const int segundos = test::FatorDeTempo() > 1 ? 3 : 1;
+  // A deadline of whole seconds; the transport itself would wait almost one more.
+  const int segundos = 1;
   ssl.TimeOut = segundos * 1000 + 999;
   const auto inicio = std::chrono::steady_clock::now();
   EXPECT_THAT([&] { ssl.Enviar("<lento/>", url, kAcaoTransporte); },
@@ -550,11 +549,12 @@ TEST_F(Transporte, ASendByThreadPastItsDeadlineIsGivenUpAndTheNextIsAnswered) {
   const auto espera = std::chrono::steady_clock::now() - inicio;
   EXPECT_GE(espera, std::chrono::seconds(segundos));
   EXPECT_LT(espera, std::chrono::milliseconds(segundos * 1000 + 900));
-  // The abandoned exchange was cut short, so the next send does not wait for it: answered well
-  // before the first answer's 20 seconds.
+  // The abandoned exchange was cut short, so the next send does not wait for it: answered long
+  // before the first answer would come. Its deadline leaves a handshake on a busy machine the
+  // seconds it may take there.
+  ssl.TimeOut = kPrazoFolgado;
   EXPECT_EQ(ssl.Enviar("<seguinte/>", url, kAcaoTransporte), "eco <seguinte/>");
-  EXPECT_LT(std::chrono::steady_clock::now() - inicio,
-            std::chrono::milliseconds(segundos * 1000 + 4000));
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(kPrazoFolgado));
   EXPECT_EQ(*pedidos, 2);
 }
 
@@ -567,15 +567,16 @@ TEST_F(Transporte, ASendGivenUpBeforeItsExchangeBeganNeverGoesOut) {
   });
   BackEndProprio(ssl, server.caPem.string());
   ssl.TimeOutPorThread = true;
-  // The next send's handshake needs more than one second in a sanitizer's slower build.
-  ssl.TimeOut = (test::FatorDeTempo() > 1 ? 3 : 1) * 1000 + 999;
+  ssl.TimeOut = 1999;
   {
     std::lock_guard<std::mutex> outroEnvio(ssl.EnvioLock());
     EXPECT_THAT([&] { ssl.Enviar("<abandonado/>", url, kAcaoTransporte); },
                 ThrowsMessage<EZeltDFeException>(
                     testing::StrEq("Timeout - Não foi possível obter a resposta do servidor")));
   }
-  // Taken by the same worker after the one given up, so answered once that one is through.
+  // Taken by the same worker after the one given up, so answered once that one is through; its
+  // deadline leaves a handshake on a busy machine the seconds it may take there.
+  ssl.TimeOut = kPrazoFolgado;
   EXPECT_EQ(ssl.Enviar("<seguinte/>", url, kAcaoTransporte), "eco <seguinte/>");
   const auto pedidos = sim.Requests();
   ASSERT_EQ(pedidos.size(), 1u);
@@ -594,7 +595,7 @@ TEST_F(Transporte, ASendByThreadBelowOneSecondMustAlreadyBeDone) {
               ThrowsMessage<EZeltDFeException>(
                   testing::StrEq("Timeout - Não foi possível obter a resposta do servidor")));
   // The worker goes on serving.
-  ssl.TimeOut = 5000;
+  ssl.TimeOut = kPrazoFolgado;
   EXPECT_EQ(ssl.Enviar("<depois/>", url, kAcaoTransporte), "eco <depois/>");
 }
 

@@ -33,7 +33,9 @@ void InstalacaoDeTeste::aplicar(AppCore& core) const {
   c.Arquivos().SetPathSchemas(SchemasDir());
   c.Arquivos().SetIniServicos(servicosIni);
   dynamic_cast<TDFeHttpCurl&>(core.zelt.SSL().SSLHttpClass()).ArquivoCA = caServidor.string();
-  // The simulator answers at once: the result is asked for without waiting.
+  // The simulator answers at once: the sends wait for it as long as a handshake may take on a
+  // busy machine, and the result is asked for without waiting.
+  c.WebServices().SetTimeOut(static_cast<int>(kEsperaFolgada.count()));
   core.zelt.WebServices().Retorno().Aguardar = [](std::chrono::milliseconds) {};
   e.setChecked(C::R_NORMAL);
   e.setChecked(C::R_AMBPROD);

@@ -10,7 +10,8 @@ RedeDeTeste::RedeDeTeste() {
   config.sitesTeste = {fabricante.Url("/"), fabricante.Url("/")};
   config.ecoHora = fabricante.Url("/time/now");
   config.portaDaytime = daytime.Port();
-  config.tempoLimite = std::chrono::milliseconds(2000);
+  // Past any handshake on a busy machine; the tests of a silent server set their own.
+  config.tempoLimite = kEsperaFolgada;
 }
 
 AcessoRede RedeDeTeste::acesso() { return AcessoRede{http_, cliente_, status, config}; }
