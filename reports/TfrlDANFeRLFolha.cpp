@@ -498,21 +498,48 @@ void TfrlDANFeRLFolha::PreencherTransporte() {
   };
   for (std::size_t i = 0; i < volumes_.size(); ++i)
     volumes_[i].valor->text = tr.Vol.Count() > 0 ? textos(tr.Vol.Items(0))[i] : "";
-  // Every further volume adds a line of six values under the first, 14 px apart.
-  volumesExtras_ = std::max(0, tr.Vol.Count() - 1);
-  for (int k = 1; k <= volumesExtras_; ++k) {
+  // Every further volume adds a line of six values under the first, 14 px lower; a line that
+  // wraps pushes the next one down, so that each starts under the last wrapped line of the one
+  // above, and the block grows by what they take. The values stand on the bottom of boxes at
+  // least as tall as the first line's designed ones.
+  const double caixa = volumes_.front().valor->height;
+  const double baseDesenhada = volumes_.front().valor->Bottom();
+  // The height a value takes: its wrapped lines, or its one line, which is made smaller to fit
+  // a box too shallow for it.
+  auto precisa = [this, caixa](const ReportLabel& valor) {
+    if (valor.text.empty()) return 0.0;
+    const FittedText& fit = valor.Fit(fonts_);
+    return fit.lines.size() > 1 ? fit.Height() : std::min(fit.Height(), caixa);
+  };
+  double base = baseDesenhada;
+  for (const Celula& c : volumes_) {
+    // The first line takes more room below its designed box when it needs it.
+    ReportLabel& valor = *c.valor;
+    valor.height = std::max(caixa, precisa(valor));
+    base = std::max(base, valor.Bottom());
+  }
+  for (int k = 1; k < tr.Vol.Count(); ++k) {
     std::vector<std::string> valores = textos(tr.Vol.Items(k));
+    std::vector<ReportLabel*> linha;
+    double altura = 0;
     for (std::size_t i = 0; i < volumes_.size(); ++i) {
       const ReportLabel& modelo = *volumes_[i].valor;
-      auto& copia = b.Add<ReportLabel>(modelo.name + std::to_string(k), modelo.left, modelo.top + 14.0 * k,
-                                       modelo.width, modelo.height);
+      auto& copia = b.Add<ReportLabel>(modelo.name + std::to_string(k), modelo.left, 0, modelo.width, 0);
       copia.font = modelo.font;
       copia.align = modelo.align;
       copia.valign = modelo.valign;
       copia.tag = modelo.tag;
       copia.text = valores[i];
+      altura = std::max(altura, precisa(copia));
+      linha.push_back(&copia);
+    }
+    base += std::max(14.0, altura);
+    for (ReportLabel* copia : linha) {
+      copia->height = std::max(caixa, altura);
+      copia->top = base - copia->height;
     }
   }
+  alturaVolumes_ = base - baseDesenhada;
 }
 
 void TfrlDANFeRLFolha::PreencherLocal(ReportBand& b, const std::string& prefixo, bool retirada) {
@@ -607,7 +634,7 @@ void TfrlDANFeRLFolha::ReiniciarFolha() {
   textoComplementar_.clear();
   colunaDesconto_ = true;
   L_ = 30;
-  volumesExtras_ = 0;
+  alturaVolumes_ = 0;
   marcaDagua_.reset();
 }
 

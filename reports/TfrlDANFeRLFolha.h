@@ -150,7 +150,8 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   void PreencherDestinatario();
   void PreencherTotais();
   void PreencherISSQN();
-  // The volumes' values; every further volume adds a line of six under the first.
+  // The volumes' values; every further volume adds a line of six under the first, and the
+  // lines grow with the values that wrap.
   void PreencherTransporte();
   void PreencherLocal(ReportBand& b, const std::string& prefixo, bool retirada);
   void PreencherFatura(ReportBand& b, const std::string& pagamentoAVista);
@@ -228,8 +229,9 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   std::string textoComplementar_;
   bool colunaDesconto_ = true;
   int L_ = 30;
-  // Extra volume lines made for the document.
-  int volumesExtras_ = 0;
+  // What the volume lines take below the first line's designed box (14 px a further line of
+  // one-line values).
+  double alturaVolumes_ = 0;
   std::vector<Celula> volumes_;
   std::shared_ptr<const QImage> marcaDagua_;
   ReportImage* logo_ = nullptr;
