@@ -123,3 +123,49 @@ TEST_F(Folha, EachFurtherVolumeLineStartsUnderThePreviousOnesLastLine) {
 
 }  // namespace
 }  // namespace jox
+
+namespace jox {
+namespace {
+
+// Where the text item's lines break inside `endereco`: the characters before each break.
+std::vector<char> QuebrasDentro(const LaidItem& texto, const std::string& endereco) {
+  std::string juntas;
+  std::vector<std::size_t> quebras;
+  for (const std::string& l : texto.lines) {
+    if (!juntas.empty()) quebras.push_back(juntas.size());
+    juntas += l;
+  }
+  const std::size_t inicio = juntas.find(endereco);
+  std::vector<char> antes;
+  if (inicio == std::string::npos) {
+    ADD_FAILURE() << "o endereço não se lê inteiro em\n" << texto.Text();
+    return antes;
+  }
+  for (std::size_t q : quebras)
+    if (q > inicio && q < inicio + endereco.size()) antes.push_back(juntas[q - 1]);
+  return antes;
+}
+
+TEST_F(Folha, AMailAddressBreaksOnlyAtItsAtSignOrAfterADot) {
+  // Too long for any of the boxes it goes into: the issuer's address and the complementary
+  // information.
+  const std::string endereco =
+      "setor.de.faturamento.e.cobranca.das.contas.a.receber.da.matriz.e.das.filiais.do.interior.em.sao.paulo."
+      "capital.e.regiao.metropolitana@servicos-tecnicos-exemplo-do-brasil-comercio-e-industria-de-maquinas.com.br";
+  for (TkdwTipoImpressao tipo : {tiRetrato, tiPaisagem})
+    for (const char* onde : {"rlmEndereco", "rlmDadosAdicionais"}) {
+      SCOPED_TRACE(::testing::Message() << NomeDoTipo(tipo) << " " << onde);
+      TNFe nfe = test::NFeAutorizada();
+      danfe.Email = std::string(onde) == "rlmEndereco" ? endereco : "";
+      nfe.InfAdic.infCpl = std::string(onde) == "rlmEndereco" ? "" : "PEDIDOS E DUVIDAS PELO ENDERECO " + endereco;
+      const LaidDocument doc = Preparar(tipo, nfe);
+      const LaidItem* texto = doc.pages.at(0).TextItem(onde);
+      ASSERT_NE(texto, nullptr);
+      const std::vector<char> quebras = QuebrasDentro(*texto, endereco);
+      EXPECT_FALSE(quebras.empty()) << texto->Text();
+      for (char c : quebras) EXPECT_TRUE(c == '@' || c == '.') << "partido depois de '" << c << "':\n" << texto->Text();
+    }
+}
+
+}  // namespace
+}  // namespace jox
