@@ -770,6 +770,19 @@ void TfrlDANFeRLFolha::AjustarColunasValores(const ColunasValores& d) {
   item.Find("rldItemUnitario")->left = divUnit;
   cab.Find("rldCabTotal")->left = divTotal;
   item.Find("rldItemTotal")->left = divTotal;
+  // A value ends a pixel before the divider that closes its cell, as the total's does: in a
+  // cell designed to end on its divider every value, and the more a number made smaller to
+  // fill the cell, would stand on the rule.
+  std::vector<double> divisores;
+  for (const auto& el : item.elements)
+    if (el->visible && typeid(*el) == typeid(ReportLine) &&
+        static_cast<const ReportLine&>(*el).orientation == ReportLine::Orientation::Vertical)
+      divisores.push_back(el->left);
+  ParaCadaTexto(item, [&divisores](ReportElement& celula, FontSpec&, HAlign alinhamento) {
+    if (alinhamento != HAlign::Right) return;
+    for (double x : divisores)
+      if (x > celula.left && x < celula.Right() + 1) celula.width = x - 1 - celula.left;
+  });
 
   auto& capQtd = cab.Get<ReportMemo>("rllCabQuantidade");
   capQtd.left = xQtd;

@@ -246,11 +246,17 @@ std::vector<std::string> ReportFonts::Wrap(const FontSpec& spec, std::string_vie
           std::size_t wordStart = start;
           while (wordStart > 0 && chars[wordStart - 1] != U' ') --wordStart;
           if (IsNumber(word)) {
+            // Else after its first separator, or whole, wider than the line.
+            end = start;
             for (std::size_t k = i; k > start + 1; --k)
               if (chars[k - 1] == U'.') {
                 end = k;
                 break;
               }
+            if (end == start) {
+              end = i + 1;
+              while (end < wordEnd && chars[end - 1] != U'.') ++end;
+            }
           } else if (IsMailAddress(para.substr(offsets[wordStart], offsets[wordEnd] - offsets[wordStart]))) {
             // An address breaks after the last of its marks that fits, else after its first
             // mark, wider than the line.

@@ -55,10 +55,10 @@ class ReportFonts {
 
   // The text broken into lines no wider than width: at line breaks (CR LF, CR or LF) and at
   // blanks, within a word only when the word alone is wider than a line; a number (digits
-  // with "." and ",") then breaks after a thousands separator where one fits, and a mail
-  // address only where IsMailBreak allows: where none of its pieces fits, the line holds the
-  // piece whole, wider than asked, for the caller to make the text smaller. Blanks where a
-  // line breaks are dropped.
+  // with "." and ",") then breaks only after a thousands separator, and a mail address only
+  // where IsMailBreak allows: where none of its pieces fits, the line holds the piece whole,
+  // wider than asked, for the caller to make the text smaller. Blanks where a line breaks are
+  // dropped.
   std::vector<std::string> Wrap(const FontSpec& spec, std::string_view text, double width);
 
   // A printed number: digits with "." and "," between them, a sign before and "%" after at

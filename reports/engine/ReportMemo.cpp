@@ -28,7 +28,13 @@ double ReportMemo::TextHeight(ReportFonts& fonts) const {
 }
 
 double ReportMemo::NeededHeight(ReportFonts& fonts) const {
-  return autoHeight ? TextHeight(fonts) : height;
+  if (!autoHeight) return height;
+  // A number's box grows by the lines it wraps to, as a label's does.
+  if (ReportFonts::IsNumber(text)) {
+    const FittedText& fit = Fitted(fonts);
+    if (fit.lines.size() > 1) return height + fit.lineHeight * static_cast<double>(fit.lines.size() - 1);
+  }
+  return TextHeight(fonts);
 }
 
 void ReportMemo::Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidItem>& out) const {

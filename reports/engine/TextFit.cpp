@@ -79,8 +79,8 @@ void Cut(ReportFonts& fonts, FittedText& t, double width, double height) {
   t.lines.back() = Ellipsized(fonts, t.font, rest, width);
 }
 
-// Lines wrapped wider than their box (a piece of a mail address that breaks nowhere else) make
-// the text smaller until they fit.
+// Lines wrapped wider than their box (a piece of a number or of a mail address that breaks
+// nowhere else) make the text smaller until they fit.
 void Narrower(ReportFonts& fonts, FittedText& t, std::string_view text, double along) {
   for (;;) {
     double widest = 0;
@@ -155,19 +155,22 @@ FittedText TextFit::Block(ReportFonts& fonts, const FontSpec& font, std::string_
   t.font = font;
   t.lineHeight = fonts.LineHeight(font);
   if (text.empty()) return t;
-  // No number is broken inside while it can be made small enough to fit the width; a mail
-  // address is broken only between its pieces, each made small enough to fit.
+  // No number is broken inside while it can be made small enough to fit the width; a number
+  // or a mail address is broken only between its pieces, each made small enough to fit.
   double widestNumber = 0, widestPiece = 0;
   for (std::size_t b = 0; b < text.size();) {
     std::size_t e = b;
     while (e < text.size() && text[e] != ' ' && !Break(text[e])) ++e;
     const std::string_view word = text.substr(b, e - b);
-    if (ReportFonts::IsNumber(word)) {
-      widestNumber = std::max(widestNumber, fonts.TextWidth(font, word));
-    } else if (ReportFonts::IsMailAddress(word)) {
+    const bool numero = ReportFonts::IsNumber(word);
+    if (numero) widestNumber = std::max(widestNumber, fonts.TextWidth(font, word));
+    // The pieces a number (between its thousands separators) or an address is broken into.
+    if (numero || ReportFonts::IsMailAddress(word)) {
       for (std::size_t p = 0; p < word.size();) {
         std::size_t q = p;
-        while (q < word.size() && !ReportFonts::IsMailBreak(static_cast<unsigned char>(word[q]))) ++q;
+        while (q < word.size() &&
+               !(numero ? word[q] == '.' : ReportFonts::IsMailBreak(static_cast<unsigned char>(word[q]))))
+          ++q;
         q = std::min(word.size(), q + 1);
         widestPiece = std::max(widestPiece, fonts.TextWidth(font, word.substr(p, q - p)));
         p = q;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <regex>
+#include <limits>
 #include <sstream>
 
 #include "model/DocumentUtils.h"
@@ -356,6 +357,35 @@ QRectF TintaDosTextos::De(const LaidItem& texto) const {
     tinta |= QRectF(QPointF(esquerda / escala_, topo / escala_), QPointF((direita + 1) / escala_, (base + 1) / escala_));
   }
   return tinta;
+}
+
+Folgas FolgasDasRegras(const LaidPage& p, const QRectF& tinta) {
+  const double infinito = std::numeric_limits<double>::infinity();
+  Folgas f{infinito, infinito, infinito, infinito};
+  auto medir = [&](const QRectF& r) {
+    const bool cruzaAltura = r.bottom() > tinta.top() + kFolga && r.top() < tinta.bottom() - kFolga;
+    const bool cruzaLargura = r.right() > tinta.left() + kFolga && r.left() < tinta.right() - kFolga;
+    if (cruzaAltura && r.width() < r.height()) {
+      if (r.center().x() < tinta.center().x()) f.esquerda = std::min(f.esquerda, tinta.left() - r.right());
+      else f.direita = std::min(f.direita, r.left() - tinta.right());
+    }
+    if (cruzaLargura && r.height() < r.width()) {
+      if (r.center().y() < tinta.center().y()) f.acima = std::min(f.acima, tinta.top() - r.bottom());
+      else f.abaixo = std::min(f.abaixo, r.top() - tinta.bottom());
+    }
+  };
+  for (const LaidItem& item : p.items) {
+    if (item.kind == LaidItem::Kind::Line) {
+      medir(Traco(item.p1, item.p2, item.penWidth));
+    } else if (item.kind == LaidItem::Kind::Rect && item.pen) {
+      const double m = item.penWidth / 2;
+      const QRectF b = item.box.adjusted(m, m, -m, -m);
+      for (const auto& [a, z] : {std::pair{b.topLeft(), b.topRight()}, {b.bottomLeft(), b.bottomRight()},
+                                  {b.topLeft(), b.bottomLeft()}, {b.topRight(), b.bottomRight()}})
+        medir(Traco(a, z, item.penWidth));
+    }
+  }
+  return f;
 }
 
 std::filesystem::path PictureFolder() {

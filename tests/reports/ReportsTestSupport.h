@@ -62,6 +62,15 @@ class TintaDosTextos {
   double escala_;
 };
 
+// How far an ink box stands from the nearest rule of the page (a line or a frame's edge, as
+// its pen covers it) on each side: left and right among the rules that cross its height,
+// above and below among those that cross its width; in report pixels, infinite where no rule
+// faces it.
+struct Folgas {
+  double esquerda, direita, acima, abaixo;
+};
+Folgas FolgasDasRegras(const LaidPage& p, const QRectF& tinta);
+
 // The text of the page's text item of that name; "<ausente>" when the page has none.
 std::string TextoDoItem(const LaidPage& p, const std::string& nome);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,101 @@ TEST_F(Folha, AMailAddressBreaksOnlyAtItsAtSignOrAfterADot) {
       const std::vector<char> quebras = QuebrasDentro(*texto, endereco);
       EXPECT_FALSE(quebras.empty()) << texto->Text();
       for (char c : quebras) EXPECT_TRUE(c == '@' || c == '.') << "partido depois de '" << c << "':\n" << texto->Text();
+    }
+}
+
+}  // namespace
+}  // namespace jox
+
+namespace jox {
+namespace {
+
+// The values of a page: right-aligned numbers.
+std::vector<const LaidItem*> Valores(const LaidPage& p) {
+  std::vector<const LaidItem*> valores;
+  for (const LaidItem& i : p.items) {
+    if (i.kind != LaidItem::Kind::Text || i.align != HAlign::Right || i.rotation != 0) continue;
+    std::string texto = i.Text();
+    std::replace(texto.begin(), texto.end(), '\n', ' ');
+    texto.erase(std::remove(texto.begin(), texto.end(), ' '), texto.end());
+    if (ReportFonts::IsNumber(texto)) valores.push_back(&i);
+  }
+  return valores;
+}
+
+TEST_F(Folha, ShrunkOrWrappedValuesKeepTheOrdinaryValuesClearanceFromEveryRule) {
+  // An ordinary value: "0,00" in the item table's total column, whose cell the form draws a
+  // pixel inside its divider.
+  const LaidDocument comum = Preparar(tiRetrato, test::NFeAutorizada());
+  double referencia = 0;
+  {
+    const test::TintaDosTextos tinta(comum, 0);
+    const LaidItem* zero = nullptr;
+    for (const LaidItem* v : comum.pages[0].Items("txtValorTotal"))
+      if (v->Text() == "0,00") zero = v;
+    ASSERT_NE(zero, nullptr);
+    referencia = test::FolgasDasRegras(comum.pages[0], tinta.De(*zero)).direita;
+  }
+  // About 0.4 mm, as the forms are drawn.
+  ASSERT_GT(referencia, 0.3 * kMm);
+  ASSERT_LT(referencia, 0.5 * kMm);
+
+  // The largest figures in every value box of both layouts: a unit value and a quantity made
+  // smaller or wrapped, rates of 100 %, totals, weights and instalments.
+  TNFe grande = test::NFeValoresMaximos();
+  TProd& p = grande.Det.Items(1).Prod;
+  p.vUnCom = p.vUnTrib = 98765432.10;
+  p.qCom = p.qTrib = Decimal4::Parse("123456789.1234");
+  p.vDesc = Decimal4::Parse("99999999.99");
+  grande.Det.Items(1).Imposto.ICMS.pICMS = Decimal4(100);
+  grande.Det.Items(1).Imposto.IPI.pIPI = Decimal4(100);
+  grande.Det.Items(1).Imposto.ICMS.vBCST = grande.Det.Items(1).Imposto.ICMS.vICMSST = Decimal4::Parse("99999999.99");
+  TICMSTot& t = grande.Total.ICMSTot;
+  t.vBC = t.vICMS = t.vBCST = t.vST = t.vProd = t.vFrete = t.vSeg = t.vDesc = t.vOutro = t.vIPI = t.vNF =
+      t.vTotTrib = Decimal4::Parse("9999999999999.99");
+  grande.Cobr.Fat.nFat = "1";
+  grande.Cobr.Fat.vOrig = grande.Cobr.Fat.vDesc = grande.Cobr.Fat.vLiq = Decimal4::Parse("9999999999999.99");
+  grande.Transp.Vol.Items(0).pesoB = grande.Transp.Vol.Items(0).pesoL = Decimal4::Parse("999999999999.999");
+
+  // A pixel of 300 dpi: a value made smaller has smaller letters, whose own side bearings and
+  // rise above the line are as much smaller.
+  const double tolerancia = 25.4 / 300 * kMm;
+  for (TkdwTipoImpressao tipo : {tiRetrato, tiPaisagem})
+    for (TNomeFonte fonte : {nfTimesNewRoman, nfCourierNew}) {
+      SCOPED_TRACE(::testing::Message() << NomeDoTipo(tipo) << ", fonte " << fonte);
+      danfe.Fonte().Nome = fonte;
+      // Above and below, a value keeps what the same box's ordinary value keeps (the block
+      // values stand on their row's lower line by design).
+      std::map<std::string, test::Folgas> comuns;
+      {
+        danfe.CasasDecimais().SetqCom(2);
+        const LaidDocument doc = Preparar(tipo, test::NFeAutorizada());
+        const test::TintaDosTextos tinta(doc, 0, 300);
+        for (const LaidItem* v : Valores(doc.pages[0]))
+          comuns.emplace(v->name, test::FolgasDasRegras(doc.pages[0], tinta.De(*v)));
+      }
+      danfe.CasasDecimais().SetqCom(4);
+      const LaidDocument doc = Preparar(tipo, grande);
+      const LaidPage& pagina = doc.pages.at(0);
+      const test::TintaDosTextos tinta(doc, 0);
+      int reduzidos = 0, quebrados = 0;
+      for (const LaidItem* v : Valores(pagina)) {
+        reduzidos += v->madeSmallerToFit;
+        quebrados += v->lines.size() > 1;
+        const test::Folgas f = test::FolgasDasRegras(pagina, tinta.De(*v));
+        const std::string nome = v->name + " \"" + v->Text() + "\"";
+        EXPECT_GE(std::min(f.esquerda, f.direita), referencia - tolerancia)
+            << nome << " a " << std::min(f.esquerda, f.direita) / kMm << " mm de uma regra; o comum, a "
+            << referencia / kMm << " mm";
+        const auto comum = comuns.find(v->name);
+        if (comum == comuns.end()) continue;
+        EXPECT_GE(f.acima, comum->second.acima - tolerancia) << nome << " sob a regra de cima";
+        EXPECT_GE(f.abaixo, comum->second.abaixo - tolerancia) << nome << " sobre a regra de baixo";
+      }
+      // The table holds what it is about.
+      EXPECT_GE(reduzidos, 5);
+      EXPECT_GE(quebrados, 1);
+      EXPECT_GE(comuns.size(), 20u);
     }
 }
 
