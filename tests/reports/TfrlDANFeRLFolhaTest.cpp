@@ -246,6 +246,9 @@ TEST_F(Folha, ShrunkOrWrappedValuesKeepTheOrdinaryValuesClearanceFromEveryRule) 
       for (const LaidItem* v : Valores(pagina)) {
         reduzidos += v->madeSmallerToFit;
         quebrados += v->lines.size() > 1;
+        // Wrapped only after a thousands separator: "100,0" over "0" would read as two numbers.
+        for (std::size_t l = 0; l + 1 < v->lines.size(); ++l)
+          EXPECT_EQ(v->lines[l].back(), '.') << v->name << " \"" << v->Text() << "\"";
         const test::Folgas f = test::FolgasDasRegras(pagina, tinta.De(*v));
         const std::string nome = v->name + " \"" + v->Text() + "\"";
         EXPECT_GE(std::min(f.esquerda, f.direita), referencia - tolerancia)
