@@ -679,7 +679,8 @@ void TfrlDANFeRLFolha::AjustarNatureza(double topo, double xProtocolo, double xI
 }
 
 double TfrlDANFeRLFolha::AjustarColunaCodigo() {
-  const double largura = fpDANFe.LarguraCodProd;
+  const double largura =
+      fpDANFe.LarguraCodProd > 0 ? fpDANFe.LarguraCodProd : TZeltNFeDANFeRL::kLarguraCodProdDoFormulario;
   const double divisor = largura + 2;
   ReportBand& cab = Banda("rlbCabecalhoItens");
   ReportBand& item = Banda("rlbItens");

@@ -169,7 +169,8 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   void PreencherResumoCanhoto(ReportLabel& resumo) const;
   // The identification's lower box: nature and protocol over the registrations, rows of L_.
   void AjustarNatureza(double topo, double xProtocolo, double xIE1, double xIE2, double direita);
-  // The code column of the item header and rows takes its set width; gives the divider's x.
+  // The code column of the item header and rows takes its set width (0: the form's own); gives
+  // the divider's x.
   double AjustarColunaCodigo();
   // The family of the setting's font, and the font sizes of the issuer's name and address.
   std::string FamiliaDaFonte() const;
