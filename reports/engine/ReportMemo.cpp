@@ -29,12 +29,11 @@ double ReportMemo::TextHeight(ReportFonts& fonts) const {
 
 double ReportMemo::NeededHeight(ReportFonts& fonts) const {
   if (!autoHeight) return height;
+  const FittedText& fit = Fitted(fonts);
+  const std::size_t lines = fit.lines.size();
   // A number's box grows by the lines it wraps to, as a label's does.
-  if (ReportFonts::IsNumber(text)) {
-    const FittedText& fit = Fitted(fonts);
-    if (fit.lines.size() > 1) return height + fit.lineHeight * static_cast<double>(fit.lines.size() - 1);
-  }
-  return TextHeight(fonts);
+  if (lines > 1 && ReportFonts::IsNumber(text)) return height + fit.lineHeight * static_cast<double>(lines - 1);
+  return static_cast<double>(std::max<std::size_t>(1, lines)) * fit.lineHeight;
 }
 
 void ReportMemo::Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidItem>& out) const {

@@ -158,14 +158,18 @@ FittedText TextFit::Block(ReportFonts& fonts, const FontSpec& font, std::string_
   // No number is broken inside while it can be made small enough to fit the width; a number
   // or a mail address is broken only between its pieces, each made small enough to fit.
   double widestNumber = 0, widestPiece = 0;
+  const bool arroba = text.find('@') != std::string_view::npos;
   for (std::size_t b = 0; b < text.size();) {
     std::size_t e = b;
     while (e < text.size() && text[e] != ' ' && !Break(text[e])) ++e;
     const std::string_view word = text.substr(b, e - b);
     const bool numero = ReportFonts::IsNumber(word);
-    if (numero) widestNumber = std::max(widestNumber, fonts.TextWidth(font, word));
-    // The pieces a number (between its thousands separators) or an address is broken into.
-    if (numero || ReportFonts::IsMailAddress(word)) {
+    const bool endereco = !numero && arroba && ReportFonts::IsMailAddress(word);
+    const double largura = numero || endereco ? fonts.TextWidth(font, word) : 0;
+    if (numero) widestNumber = std::max(widestNumber, largura);
+    // The pieces a number (between its thousands separators) or an address too wide for a line
+    // is broken into.
+    if (largura > width + kEpsilonTexto) {
       for (std::size_t p = 0; p < word.size();) {
         std::size_t q = p;
         while (q < word.size() &&
