@@ -176,21 +176,14 @@ bool ReportFonts::IsMailAddress(std::string_view word) {
 }
 
 bool ReportFonts::IsMailAddressList(std::string_view text) {
-  bool any = false;
-  for (std::size_t b = 0; b < text.size();) {
-    if (text[b] == ' ') {
-      ++b;
-      continue;
-    }
-    std::size_t e = text.find(' ', b);
-    if (e == std::string_view::npos) e = text.size();
+  bool any = false, other = false;
+  ForEachWord(text, [&](std::size_t b, std::size_t e) {
     const std::string_view word = text.substr(b, e - b);
-    if (word.find_first_of("\r\n") != std::string_view::npos) return false;
-    if (!IsMailAddress(word) && word != ";" && word != ",") return false;
-    any = any || IsMailAddress(word);
-    b = e;
-  }
-  return any;
+    const bool address = IsMailAddress(word) && word.find_first_of("\r\n") == std::string_view::npos;
+    any = any || address;
+    other = other || (!address && word != ";" && word != ",");
+  });
+  return any && !other;
 }
 
 std::vector<std::string> ReportFonts::Wrap(const FontSpec& spec, std::string_view text,

@@ -72,6 +72,20 @@ class ReportFonts {
   static bool IsMailBreak(char32_t c) { return c == U'@' || c == U'.' || c == U',' || c == U';'; }
   // A text made of mail addresses alone, between blanks.
   static bool IsMailAddressList(std::string_view text);
+  // Calls f(begin, end) with the byte offsets of each run of characters between blanks.
+  template <class F>
+  static void ForEachWord(std::string_view text, F f) {
+    for (std::size_t b = 0; b < text.size();) {
+      if (text[b] == ' ') {
+        ++b;
+        continue;
+      }
+      std::size_t e = text.find(' ', b);
+      if (e == std::string_view::npos) e = text.size();
+      f(b, e);
+      b = e;
+    }
+  }
 
   // The glyphs that draw the text, each from the file that has it.
   void Shape(const FontSpec& spec, std::string_view text, std::vector<ShapedGlyph>& out);

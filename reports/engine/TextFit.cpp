@@ -42,17 +42,11 @@ std::string Ellipsized(ReportFonts& fonts, const FontSpec& font, std::string_vie
   // Code point boundaries of the rest, but none inside a mail address other than after its
   // marks; the longest prefix that fits is found by halving.
   std::vector<bool> insideName(rest.size() + 1, false);
-  for (std::size_t b = 0; b < rest.size();) {
-    if (rest[b] == ' ') {
-      ++b;
-      continue;
-    }
-    std::size_t e = rest.find(' ', b);
-    if (e == std::string_view::npos) e = rest.size();
-    if (ReportFonts::IsMailAddress(rest.substr(b, e - b)))
-      for (std::size_t i = b + 1; i < e; ++i) insideName[i] = !ReportFonts::IsMailBreak(static_cast<unsigned char>(rest[i - 1]));
-    b = e;
-  }
+  ReportFonts::ForEachWord(rest, [&](std::size_t b, std::size_t e) {
+    if (!ReportFonts::IsMailAddress(rest.substr(b, e - b))) return;
+    for (std::size_t i = b + 1; i < e; ++i)
+      insideName[i] = !ReportFonts::IsMailBreak(static_cast<unsigned char>(rest[i - 1]));
+  });
   std::vector<std::size_t> ends;
   for (std::size_t i = 1; i <= rest.size(); ++i)
     if ((i == rest.size() || (static_cast<unsigned char>(rest[i]) & 0xC0) != 0x80) && !insideName[i]) ends.push_back(i);
