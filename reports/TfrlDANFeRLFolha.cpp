@@ -498,18 +498,17 @@ void TfrlDANFeRLFolha::PreencherTransporte() {
   };
   for (std::size_t i = 0; i < volumes_.size(); ++i)
     volumes_[i].valor->text = tr.Vol.Count() > 0 ? textos(tr.Vol.Items(0))[i] : "";
-  // Every further volume adds a line of six values under the first, 14 px lower; a line that
-  // wraps pushes the next one down, so that each starts under the last wrapped line of the one
-  // above, and the block grows by what they take. The values stand on the bottom of boxes at
-  // least as tall as the first line's designed ones.
+  // Every further volume adds a line of six values under the first, 14 px lower; a line whose
+  // values wrap takes the height of its lines, so that each starts under the last wrapped line
+  // of the one above, and the block grows by what they take. The values stand on the bottom of
+  // boxes at least as tall as the first line's designed ones.
   const double caixa = volumes_.front().valor->height;
   const double baseDesenhada = volumes_.front().valor->Bottom();
-  // The height a value takes: its wrapped lines, or its one line, which is made smaller to fit
-  // a box too shallow for it.
-  auto precisa = [this, caixa](const ReportLabel& valor) {
+  // The height of a value's wrapped lines; a value on one line keeps to the 14 px.
+  auto precisa = [this](const ReportLabel& valor) {
     if (valor.text.empty()) return 0.0;
     const FittedText& fit = valor.Fit(fonts_);
-    return fit.lines.size() > 1 ? fit.Height() : std::min(fit.Height(), caixa);
+    return fit.lines.size() > 1 ? fit.Height() : 0.0;
   };
   double base = baseDesenhada;
   for (const Celula& c : volumes_) {

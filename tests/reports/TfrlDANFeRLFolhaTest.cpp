@@ -60,6 +60,8 @@ TEST_F(Folha, EachFurtherVolumeLineStartsUnderThePreviousOnesLastLine) {
     TNomeFonte fonte;
     std::vector<Volume> volumes;
     bool umaLinha = false;
+    // The other fields' size in points: 8, the form's, or 9, the window's.
+    int tamanho = 8;
   };
   const std::vector<Volume> longoEUmCurto = {{"CAIXA", "JOX", numeracao}, {"CAIXA", "JOX", "0251"}};
   const std::vector<Volume> tresLongos = {
@@ -67,14 +69,18 @@ TEST_F(Folha, EachFurtherVolumeLineStartsUnderThePreviousOnesLastLine) {
   const std::vector<Volume> curtos = {{"CAIXA", "JOX", "1"}, {"PALETE", "JOX", "2"}, {"FARDO", "JOX", "3"}};
   // Each layout in each family: the values wrap to two or three lines as their letters are
   // wide.
-  std::vector<Caso> casos = {{tiRetrato, nfTimesNewRoman, curtos, true}, {tiPaisagem, nfTimesNewRoman, curtos, true}};
+  std::vector<Caso> casos = {{tiRetrato, nfTimesNewRoman, curtos, true},
+                             {tiPaisagem, nfTimesNewRoman, curtos, true},
+                             {tiRetrato, nfArial, curtos, true, 9},
+                             {tiPaisagem, nfArial, tresLongos, false, 9}};
   for (TkdwTipoImpressao tipo : {tiRetrato, tiPaisagem})
     for (TNomeFonte fonte : {nfTimesNewRoman, nfArial, nfCourierNew})
       for (const auto* volumes : {&longoEUmCurto, &tresLongos}) casos.push_back({tipo, fonte, *volumes});
   for (const Caso& c : casos) {
-    SCOPED_TRACE(::testing::Message() << NomeDoTipo(c.tipo) << ", fonte " << c.fonte << ", " << c.volumes.size()
-                                      << " volumes, primeiro " << c.volumes[0].nVol);
+    SCOPED_TRACE(::testing::Message() << NomeDoTipo(c.tipo) << ", fonte " << c.fonte << " " << c.tamanho << ", "
+                                      << c.volumes.size() << " volumes, primeiro " << c.volumes[0].nVol);
     danfe.Fonte().Nome = c.fonte;
+    danfe.Fonte().TamanhoFonteDemaisCampos = c.tamanho;
     TNFe nfe = test::NFeAutorizada();
     int q = 0;
     for (const Volume& v : c.volumes) {
