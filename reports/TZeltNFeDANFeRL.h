@@ -41,7 +41,9 @@ class TZeltNFeDANFeRL : public TZeltNFeDANFEClass {
   void SetExibeEAN(bool value);
 
   std::string MarcadAgua;
-  int LarguraCodProd = 54;
+  // The item code column's width in pixels; 0 or less gives the form's own.
+  static constexpr int kLarguraCodProdDoFormulario = 54;
+  int LarguraCodProd = kLarguraCodProdDoFormulario;
   TFonte& Fonte() { return fonte_; }
   const TFonte& Fonte() const { return fonte_; }
   int AltLinhaComun = 30;

@@ -498,21 +498,47 @@ void TfrlDANFeRLFolha::PreencherTransporte() {
   };
   for (std::size_t i = 0; i < volumes_.size(); ++i)
     volumes_[i].valor->text = tr.Vol.Count() > 0 ? textos(tr.Vol.Items(0))[i] : "";
-  // Every further volume adds a line of six values under the first, 14 px apart.
-  volumesExtras_ = std::max(0, tr.Vol.Count() - 1);
-  for (int k = 1; k <= volumesExtras_; ++k) {
+  // Every further volume adds a line of six values under the first, 14 px lower; a line whose
+  // values wrap takes the height of its lines, so that each starts under the last wrapped line
+  // of the one above, and the block grows by what they take. The values stand on the bottom of
+  // boxes at least as tall as the first line's designed ones.
+  const double caixa = volumes_.front().valor->height;
+  const double baseDesenhada = volumes_.front().valor->Bottom();
+  // The height of a value's wrapped lines; a value on one line keeps to the 14 px.
+  auto precisa = [this](const ReportLabel& valor) {
+    if (valor.text.empty()) return 0.0;
+    const FittedText& fit = valor.Fit(fonts_);
+    return fit.lines.size() > 1 ? fit.Height() : 0.0;
+  };
+  double base = baseDesenhada;
+  for (const Celula& c : volumes_) {
+    // The first line takes more room below its designed box when it needs it.
+    ReportLabel& valor = *c.valor;
+    valor.height = std::max(caixa, precisa(valor));
+    base = std::max(base, valor.Bottom());
+  }
+  for (int k = 1; k < tr.Vol.Count(); ++k) {
     std::vector<std::string> valores = textos(tr.Vol.Items(k));
+    std::vector<ReportLabel*> linha;
+    double altura = 0;
     for (std::size_t i = 0; i < volumes_.size(); ++i) {
       const ReportLabel& modelo = *volumes_[i].valor;
-      auto& copia = b.Add<ReportLabel>(modelo.name + std::to_string(k), modelo.left, modelo.top + 14.0 * k,
-                                       modelo.width, modelo.height);
+      auto& copia = b.Add<ReportLabel>(modelo.name + std::to_string(k), modelo.left, 0, modelo.width, 0);
       copia.font = modelo.font;
       copia.align = modelo.align;
       copia.valign = modelo.valign;
       copia.tag = modelo.tag;
       copia.text = valores[i];
+      altura = std::max(altura, precisa(copia));
+      linha.push_back(&copia);
+    }
+    base += std::max(14.0, altura);
+    for (ReportLabel* copia : linha) {
+      copia->height = std::max(caixa, altura);
+      copia->top = base - copia->height;
     }
   }
+  alturaVolumes_ = base - baseDesenhada;
 }
 
 void TfrlDANFeRLFolha::PreencherLocal(ReportBand& b, const std::string& prefixo, bool retirada) {
@@ -607,7 +633,7 @@ void TfrlDANFeRLFolha::ReiniciarFolha() {
   textoComplementar_.clear();
   colunaDesconto_ = true;
   L_ = 30;
-  volumesExtras_ = 0;
+  alturaVolumes_ = 0;
   marcaDagua_.reset();
 }
 
@@ -652,7 +678,8 @@ void TfrlDANFeRLFolha::AjustarNatureza(double topo, double xProtocolo, double xI
 }
 
 double TfrlDANFeRLFolha::AjustarColunaCodigo() {
-  const double largura = fpDANFe.LarguraCodProd;
+  const double largura =
+      fpDANFe.LarguraCodProd > 0 ? fpDANFe.LarguraCodProd : TZeltNFeDANFeRL::kLarguraCodProdDoFormulario;
   const double divisor = largura + 2;
   ReportBand& cab = Banda("rlbCabecalhoItens");
   ReportBand& item = Banda("rlbItens");
@@ -743,6 +770,19 @@ void TfrlDANFeRLFolha::AjustarColunasValores(const ColunasValores& d) {
   item.Find("rldItemUnitario")->left = divUnit;
   cab.Find("rldCabTotal")->left = divTotal;
   item.Find("rldItemTotal")->left = divTotal;
+  // A value ends a pixel before the divider that closes its cell, as the total's does: in a
+  // cell designed to end on its divider every value, and the more a number made smaller to
+  // fill the cell, would stand on the rule.
+  std::vector<double> divisores;
+  for (const auto& el : item.elements)
+    if (el->visible && typeid(*el) == typeid(ReportLine) &&
+        static_cast<const ReportLine&>(*el).orientation == ReportLine::Orientation::Vertical)
+      divisores.push_back(el->left);
+  ParaCadaTexto(item, [&divisores](ReportElement& celula, FontSpec&, HAlign alinhamento) {
+    if (alinhamento != HAlign::Right) return;
+    for (double x : divisores)
+      if (x > celula.left && x < celula.Right() + 1) celula.width = x - 1 - celula.left;
+  });
 
   auto& capQtd = cab.Get<ReportMemo>("rllCabQuantidade");
   capQtd.left = xQtd;

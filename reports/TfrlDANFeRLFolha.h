@@ -150,7 +150,8 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   void PreencherDestinatario();
   void PreencherTotais();
   void PreencherISSQN();
-  // The volumes' values; every further volume adds a line of six under the first.
+  // The volumes' values; every further volume adds a line of six under the first, and the
+  // lines grow with the values that wrap.
   void PreencherTransporte();
   void PreencherLocal(ReportBand& b, const std::string& prefixo, bool retirada);
   void PreencherFatura(ReportBand& b, const std::string& pagamentoAVista);
@@ -168,7 +169,8 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   void PreencherResumoCanhoto(ReportLabel& resumo) const;
   // The identification's lower box: nature and protocol over the registrations, rows of L_.
   void AjustarNatureza(double topo, double xProtocolo, double xIE1, double xIE2, double direita);
-  // The code column of the item header and rows takes its set width; gives the divider's x.
+  // The code column of the item header and rows takes its set width (0: the form's own); gives
+  // the divider's x.
   double AjustarColunaCodigo();
   // The family of the setting's font, and the font sizes of the issuer's name and address.
   std::string FamiliaDaFonte() const;
@@ -228,8 +230,9 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   std::string textoComplementar_;
   bool colunaDesconto_ = true;
   int L_ = 30;
-  // Extra volume lines made for the document.
-  int volumesExtras_ = 0;
+  // What the volume lines take below the first line's designed box (14 px a further line of
+  // one-line values).
+  double alturaVolumes_ = 0;
   std::vector<Celula> volumes_;
   std::shared_ptr<const QImage> marcaDagua_;
   ReportImage* logo_ = nullptr;

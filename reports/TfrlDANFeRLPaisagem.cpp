@@ -784,10 +784,10 @@ void TfrlDANFeRLPaisagem::AjustarAlturaLinhas() {
 
 void TfrlDANFeRLPaisagem::PreencherTransporteLinhas() {
   PreencherTransporte();
-  // The volume lines grow the block by 14 px each.
+  // The volume lines grow the block.
   ReportBand& b = Banda("rlbTransp");
   const double L = L_;
-  const double moldura = 3 * L + 2 + 14.0 * volumesExtras_;
+  const double moldura = 3 * L + 2 + alturaVolumes_;
   b.Find("rlsQuadroTransporte")->height = moldura;
   for (auto& el : b.elements)
     if (StartsWith(el->name, "rldTransp3_")) el->height = moldura - 2 * L;

@@ -441,13 +441,13 @@ void TfrlDANFeRLRetrato::PrepararRelatorio() {
   PreencherTotais();
   PreencherISSQN();
   PreencherTransporte();
-  // The volume lines grow the block by 14 px each.
+  // The volume lines grow the block.
   ReportBand& transporte = Banda("rlbTransp");
   const double L = L_;
-  transporte.Find("rlsQuadroTransporte")->height = 3 * L + 1 + 14.0 * volumesExtras_;
+  transporte.Find("rlsQuadroTransporte")->height = 3 * L + 1 + alturaVolumes_;
   for (auto& el : transporte.elements)
-    if (StartsWith(el->name, "rldTransp3_")) el->height = L + 1 + 14.0 * volumesExtras_;
-  transporte.height = 3 * L + 14 + 14.0 * volumesExtras_;
+    if (StartsWith(el->name, "rldTransp3_")) el->height = L + 1 + alturaVolumes_;
+  transporte.height = 3 * L + 14 + alturaVolumes_;
   PreencherLocal(Banda("rlbEntrega"), "rllEntrega", false);
   PreencherLocal(Banda("rlbRetirada"), "rllRetirada", true);
   PreencherFatura(Banda("rlbFaturaReal"), "PAGAMENTO A VISTA");

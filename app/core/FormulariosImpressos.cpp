@@ -43,7 +43,8 @@ void FormulariosImpressos::vincularDANFE(TZeltNFe& componente, const OpcoesDANFE
   danfe_.TamanhoLogoWidth = o.TamanhoLogoWidth;
   danfe_.TamanhoLogoHeight = o.TamanhoLogoHeight;
   danfe_.RecuoLogo = o.RecuoLogo;
-  danfe_.LarguraCodProd = o.LarguraCodProd > 0 ? o.LarguraCodProd : danfe_.LarguraCodProd;
+  // As set, 0 included: the form then takes its own width, whatever an earlier print set.
+  danfe_.LarguraCodProd = o.LarguraCodProd;
   danfe_.CasasDecimais().SetqCom(o.CasasDecimaisqCom);
   danfe_.SetCancelada(o.Cancelada);
   danfe_.MarcadAgua = ArquivoExiste(o.MarcadAgua) ? o.MarcadAgua : "";

@@ -14,7 +14,7 @@ struct OpcoesDANFE {
   int TamanhoLogoWidth = 0;
   int TamanhoLogoHeight = 0;
   int RecuoLogo = 0;
-  int LarguraCodProd = 0;
+  int LarguraCodProd = 0;  // "Largura do código"; 0: the form's own width
   int CasasDecimaisqCom = 2;
   bool Cancelada = false;
   std::string MarcadAgua;  // watermark picture

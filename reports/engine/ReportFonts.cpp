@@ -169,6 +169,23 @@ bool ReportFonts::IsNumber(std::string_view text) {
   return digit;
 }
 
+bool ReportFonts::IsMailAddress(std::string_view word) {
+  const std::size_t at = word.find('@');
+  return at != std::string_view::npos && at > 0 && at + 1 < word.size() &&
+         word.find(' ') == std::string_view::npos;
+}
+
+bool ReportFonts::IsMailAddressList(std::string_view text) {
+  bool any = false, other = false;
+  ForEachWord(text, [&](std::size_t b, std::size_t e) {
+    const std::string_view word = text.substr(b, e - b);
+    const bool address = IsMailAddress(word) && word.find_first_of("\r\n") == std::string_view::npos;
+    any = any || address;
+    other = other || (!address && word != ";" && word != ",");
+  });
+  return any && !other;
+}
+
 std::vector<std::string> ReportFonts::Wrap(const FontSpec& spec, std::string_view text,
                                            double width) {
   const Face& face = FaceOf(spec);
@@ -219,12 +236,33 @@ std::vector<std::string> ReportFonts::Wrap(const FontSpec& spec, std::string_vie
           std::size_t wordEnd = i;
           while (wordEnd < n && chars[wordEnd] != U' ') ++wordEnd;
           const std::string_view word = para.substr(offsets[start], offsets[wordEnd] - offsets[start]);
+          std::size_t wordStart = start;
+          while (wordStart > 0 && chars[wordStart - 1] != U' ') --wordStart;
           if (IsNumber(word)) {
+            // Else after its first separator, or whole, wider than the line.
+            end = start;
             for (std::size_t k = i; k > start + 1; --k)
               if (chars[k - 1] == U'.') {
                 end = k;
                 break;
               }
+            if (end == start) {
+              end = i + 1;
+              while (end < wordEnd && chars[end - 1] != U'.') ++end;
+            }
+          } else if (IsMailAddress(para.substr(offsets[wordStart], offsets[wordEnd] - offsets[wordStart]))) {
+            // An address breaks after the last of its marks that fits, else after its first
+            // mark, wider than the line.
+            end = start;
+            for (std::size_t k = i; k > start; --k)
+              if (IsMailBreak(chars[k - 1])) {
+                end = k;
+                break;
+              }
+            if (end == start) {
+              end = i + 1;
+              while (end < wordEnd && !IsMailBreak(chars[end - 1])) ++end;
+            }
           }
         }
         next = end;

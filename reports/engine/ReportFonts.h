@@ -55,13 +55,37 @@ class ReportFonts {
 
   // The text broken into lines no wider than width: at line breaks (CR LF, CR or LF) and at
   // blanks, within a word only when the word alone is wider than a line; a number (digits
-  // with "." and ",") then breaks after a thousands separator where one fits. Blanks where a
-  // line breaks are dropped.
+  // with "." and ",") then breaks only after a thousands separator, and a mail address only
+  // where IsMailBreak allows: where none of its pieces fits, the line holds the piece whole,
+  // wider than asked, for the caller to make the text smaller. Blanks where a line breaks are
+  // dropped.
   std::vector<std::string> Wrap(const FontSpec& spec, std::string_view text, double width);
 
   // A printed number: digits with "." and "," between them, a sign before and "%" after at
   // most ("1.234.567,89", "-2,50", "10,00%").
   static bool IsNumber(std::string_view text);
+  // A word (no blank) holding a mail address: an "@" with a character on each side
+  // ("contas@empresa.com.br", or several addresses joined by "," or ";").
+  static bool IsMailAddress(std::string_view word);
+  // Where a mail address may be broken: after its "@", after a dot, or after the "," or ";"
+  // between two addresses; never inside a name, which would read as another address.
+  static bool IsMailBreak(char32_t c) { return c == U'@' || c == U'.' || c == U',' || c == U';'; }
+  // A text made of mail addresses alone, between blanks.
+  static bool IsMailAddressList(std::string_view text);
+  // Calls f(begin, end) with the byte offsets of each run of characters between blanks.
+  template <class F>
+  static void ForEachWord(std::string_view text, F f) {
+    for (std::size_t b = 0; b < text.size();) {
+      if (text[b] == ' ') {
+        ++b;
+        continue;
+      }
+      std::size_t e = text.find(' ', b);
+      if (e == std::string_view::npos) e = text.size();
+      f(b, e);
+      b = e;
+    }
+  }
 
   // The glyphs that draw the text, each from the file that has it.
   void Shape(const FontSpec& spec, std::string_view text, std::vector<ShapedGlyph>& out);

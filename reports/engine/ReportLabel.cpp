@@ -25,9 +25,12 @@ const FittedText& ReportLabel::Fit(ReportFonts& fonts) const {
 
 double ReportLabel::NeededHeight(ReportFonts& fonts) const {
   // Only a number grows its row: any other text wraps inside its own box, so it never runs
-  // over what stands under it.
+  // over what stands under it. Its box grows by the lines it wraps to, so that its last line
+  // keeps the room the box leaves under one line.
   if (text.empty() || autoSize || rotation == 90 || !ReportFonts::IsNumber(text)) return height;
-  return std::max(height, Fitted(fonts, width).Height());
+  const FittedText& fit = Fitted(fonts, width);
+  if (fit.lines.size() > 1) return height + fit.lineHeight * static_cast<double>(fit.lines.size() - 1);
+  return std::max(height, fit.Height());
 }
 
 void ReportLabel::Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidItem>& out) const {
@@ -74,6 +77,14 @@ void ReportLabel::Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidIte
   t.align = align;
   t.valign = valign;
   t.rotation = rotation;
+  if (t.madeSmallerToFit && rotation == 0 && valign == VAlign::Bottom) KeepBaseline(fonts, t);
+}
+
+void ReportLabel::KeepBaseline(ReportFonts& fonts, LaidItem& t) const {
+  const double block = t.lineHeight * static_cast<double>(t.lines.size());
+  const double higher = std::max(0.0, fonts.Descent(font) - fonts.Descent(t.font));
+  QRectF& r = t.box;
+  r.setBottom(std::min(r.bottom(), std::max(r.bottom() - higher, r.top() + block)));
 }
 
 }  // namespace jox

@@ -11,7 +11,7 @@ namespace jox {
 
 // One line of text in its box. A text too long for the box is fitted to it (TextFit::Line):
 // made smaller, then wrapped, and only an unfitting text other than a number ends with "…"; in
-// a growing band a number's box grows with its wrapped lines. Made smaller, it keeps
+// a growing band a number's box grows by the lines it wraps to. Made smaller, it keeps
 // TextFit::kClearance free at the end of its box it is not set against. Auto-size fits the box to
 // the text instead (keeping the side the alignment holds); rotation 90 reads from bottom to top.
 class ReportLabel final : public ReportElement {
@@ -38,6 +38,11 @@ class ReportLabel final : public ReportElement {
 
  private:
   const FittedText& Fitted(ReportFonts& fonts, double along) const;
+  // A text made smaller and set against the bottom of its box keeps the baseline its last line
+  // has at its own size: its smaller letters, with their shorter descent, then stand no nearer
+  // the rule under the box than its neighbours' at their own size (the box it is laid in ends
+  // that much higher).
+  void KeepBaseline(ReportFonts& fonts, LaidItem& t) const;
 
   mutable FitCache fit_;
 };

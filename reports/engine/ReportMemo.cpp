@@ -28,7 +28,12 @@ double ReportMemo::TextHeight(ReportFonts& fonts) const {
 }
 
 double ReportMemo::NeededHeight(ReportFonts& fonts) const {
-  return autoHeight ? TextHeight(fonts) : height;
+  if (!autoHeight) return height;
+  const FittedText& fit = Fitted(fonts);
+  const std::size_t lines = fit.lines.size();
+  // A number's box grows by the lines it wraps to, as a label's does.
+  if (lines > 1 && ReportFonts::IsNumber(text)) return height + fit.lineHeight * static_cast<double>(lines - 1);
+  return static_cast<double>(std::max<std::size_t>(1, lines)) * fit.lineHeight;
 }
 
 void ReportMemo::Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidItem>& out) const {

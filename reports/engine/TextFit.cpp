@@ -39,10 +39,17 @@ bool Fits(const FittedText& t, double height) {
 // The last line shown of a text that goes on: as much of the rest as fits before "…".
 std::string Ellipsized(ReportFonts& fonts, const FontSpec& font, std::string_view rest, double width) {
   const std::string ellipsis(kEllipsis);
-  // Code point boundaries of the rest; the longest prefix that fits is found by halving.
+  // Code point boundaries of the rest, but none inside a mail address other than after its
+  // marks; the longest prefix that fits is found by halving.
+  std::vector<bool> insideName(rest.size() + 1, false);
+  ReportFonts::ForEachWord(rest, [&](std::size_t b, std::size_t e) {
+    if (!ReportFonts::IsMailAddress(rest.substr(b, e - b))) return;
+    for (std::size_t i = b + 1; i < e; ++i)
+      insideName[i] = !ReportFonts::IsMailBreak(static_cast<unsigned char>(rest[i - 1]));
+  });
   std::vector<std::size_t> ends;
   for (std::size_t i = 1; i <= rest.size(); ++i)
-    if (i == rest.size() || (static_cast<unsigned char>(rest[i]) & 0xC0) != 0x80) ends.push_back(i);
+    if ((i == rest.size() || (static_cast<unsigned char>(rest[i]) & 0xC0) != 0x80) && !insideName[i]) ends.push_back(i);
   std::size_t lo = 0, hi = ends.size();  // prefixes of ends[0 .. lo) fit; answer in [lo, hi]
   while (lo < hi) {
     const std::size_t mid = (lo + hi + 1) / 2;
@@ -64,6 +71,24 @@ void Cut(ReportFonts& fonts, FittedText& t, double width, double height) {
   for (std::size_t i = n; i < t.lines.size(); ++i) rest += " " + t.lines[i];
   t.lines.resize(n);
   t.lines.back() = Ellipsized(fonts, t.font, rest, width);
+}
+
+// Lines wrapped wider than their box (a piece of a number or of a mail address that breaks
+// nowhere else) make the text smaller until they fit.
+void Narrower(ReportFonts& fonts, FittedText& t, std::string_view text, double along) {
+  for (;;) {
+    double widest = 0;
+    for (const auto& l : t.lines) widest = std::max(widest, fonts.TextWidth(t.font, l));
+    if (widest <= along + kEpsilonTexto || t.font.size <= 1) return;
+    t.font.size = std::max(1.0, Smaller(t.font.size, along / widest));
+    t.lines = fonts.Wrap(t.font, text, along);
+  }
+}
+
+// Never cut: a number, and a text of mail addresses (cut inside a name, an address reads as
+// another one).
+bool Whole(std::string_view text) {
+  return ReportFonts::IsNumber(text) || ReportFonts::IsMailAddressList(text);
 }
 
 // A number whose box cannot hold its wrapped lines is made smaller still: it is never cut.
@@ -96,6 +121,7 @@ FittedText TextFit::Line(ReportFonts& fonts, const FontSpec& font, std::string_v
     } else {
       t.font.size = std::min(font.size, kMinimumSize);
       t.lines = fonts.Wrap(t.font, text, along);
+      Narrower(fonts, t, text, along);
     }
   }
   t.lineHeight = fonts.LineHeight(t.font);
@@ -113,7 +139,7 @@ void TextFit::LineDepth(ReportFonts& fonts, FittedText& t, std::string_view text
     }
     return;
   }
-  if (ReportFonts::IsNumber(text)) SmallerNumber(fonts, t, text, along, across);
+  if (Whole(text)) SmallerNumber(fonts, t, text, along, across);
   else Cut(fonts, t, along, across);
 }
 
@@ -123,17 +149,37 @@ FittedText TextFit::Block(ReportFonts& fonts, const FontSpec& font, std::string_
   t.font = font;
   t.lineHeight = fonts.LineHeight(font);
   if (text.empty()) return t;
-  // No number is broken inside while it can be made small enough to fit the width.
-  double widestNumber = 0;
+  // No number is broken inside while it can be made small enough to fit the width; a number
+  // or a mail address is broken only between its pieces, each made small enough to fit.
+  double widestNumber = 0, widestPiece = 0;
+  const bool arroba = text.find('@') != std::string_view::npos;
   for (std::size_t b = 0; b < text.size();) {
     std::size_t e = b;
     while (e < text.size() && text[e] != ' ' && !Break(text[e])) ++e;
     const std::string_view word = text.substr(b, e - b);
-    if (ReportFonts::IsNumber(word)) widestNumber = std::max(widestNumber, fonts.TextWidth(font, word));
+    const bool numero = ReportFonts::IsNumber(word);
+    const bool endereco = !numero && arroba && ReportFonts::IsMailAddress(word);
+    const double largura = numero || endereco ? fonts.TextWidth(font, word) : 0;
+    if (numero) widestNumber = std::max(widestNumber, largura);
+    // The pieces a number (between its thousands separators) or an address too wide for a line
+    // is broken into.
+    if (largura > width + kEpsilonTexto) {
+      for (std::size_t p = 0; p < word.size();) {
+        std::size_t q = p;
+        while (q < word.size() &&
+               !(numero ? word[q] == '.' : ReportFonts::IsMailBreak(static_cast<unsigned char>(word[q]))))
+          ++q;
+        q = std::min(word.size(), q + 1);
+        widestPiece = std::max(widestPiece, fonts.TextWidth(font, word.substr(p, q - p)));
+        p = q;
+      }
+    }
     b = e + 1;
   }
   if (widestNumber > width + kEpsilonTexto)
     t.font.size = std::max(kMinimumSize, Smaller(font.size, width / widestNumber));
+  if (widestPiece > width + kEpsilonTexto)
+    t.font.size = std::min(t.font.size, std::max(1.0, Smaller(font.size, width / widestPiece)));
   t.lines = fonts.Wrap(t.font, text, width);
   t.lineHeight = fonts.LineHeight(t.font);
   BlockDepth(fonts, t, text, width, height);

@@ -23,8 +23,11 @@ struct FittedText {
 // How every text of the forms fits its box, so that nothing is drawn outside it or over its
 // neighbour and nothing is lost without a sign. A text too wide for its box is made smaller,
 // down to 5 points; one that is still too wide wraps inside its box. A number is never cut or
-// shortened: it wraps after a thousands separator, and where its box cannot grow it is made
-// smaller still. Any other text that still does not fit ends with "…".
+// shortened: it wraps only after a thousands separator, and where its box cannot grow it is
+// made smaller still. A mail address wraps only after its "@" or a dot, and one alone in its
+// box is never cut. A piece of either that breaks nowhere else is made smaller, below 5 points
+// if need be, until it fits. Any other text that still does not fit ends with "…", never
+// inside a mail address's name.
 class TextFit {
  public:
   // The size a text is made smaller to before it wraps: 5 points.

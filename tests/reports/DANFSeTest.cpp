@@ -365,6 +365,56 @@ TEST(DANFSe, HostileFieldsStayInTheirBoxesClearOfTheirNeighbours) {
   EXPECT_THAT(texto, HasSubstr("Folha 1/3"));
 }
 
+TEST(DANFSe, AMailAddressBreaksOnlyAtItsAtSignOrAfterADot) {
+  // Read back from the PDF: the words of the taker's mail box, line by line.
+  struct Caso {
+    std::string email;
+    // The lines the address takes.
+    std::size_t linhas;
+  };
+  const std::string w60(60, 'W');
+  const Caso casos[] = {
+      // Too wide for one line even at 5 points: it wraps after its "@".
+      {std::string(60, 'w') + "@x.com", 2},
+      {"faturamento.contas.a.receber@servicostecnicosexemplodobrasi.com.br", 1},
+      // No "@" nor dot that leaves a piece narrow enough: the address is made smaller still.
+      {std::string(80, 'w') + "@x.com", 2},
+      {"wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww.wwwwwwwwwwwwwwwwwwwwwwwwww@x.com.br", 2},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.email);
+    CamposDANFSe c = Campos();
+    c.FR_TOMAEMAIL = caso.email;
+    const LaidDocument doc = DANFSe(test::Fonts()).Preparar(c);
+    const LaidItem* campo = doc.pages.at(0).TextItem("FR_TOMAEMAIL");
+    ASSERT_NE(campo, nullptr);
+    test::TempDir pasta;
+    const auto pdf = pasta / "RPS000123.pdf";
+    DANFSe(test::Fonts()).SalvarPDF(c, pdf);
+    const QRectF caixa(campo->box.left() * 0.75, campo->box.top() * 0.75, campo->box.width() * 0.75,
+                       campo->box.height() * 0.75);
+    std::vector<test::PdfWord> palavras;
+    for (const test::PdfWord& w : test::PdfWords(pdf, 1))
+      if (caixa.contains(QPointF((w.xMin + w.xMax) / 2, (w.yMin + w.yMax) / 2))) palavras.push_back(w);
+    ASSERT_FALSE(palavras.empty());
+    // Each word inside the box, one word a line.
+    std::string juntas;
+    for (std::size_t i = 0; i < palavras.size(); ++i) {
+      const test::PdfWord& w = palavras[i];
+      EXPECT_GE(w.xMin, caixa.left() - 0.5) << w.text;
+      EXPECT_LE(w.xMax, caixa.right() + 0.5) << w.text;
+      if (i > 0) {
+        EXPECT_GT(w.yMin, palavras[i - 1].yMin) << w.text;
+        const char antes = palavras[i - 1].text.back();
+        EXPECT_TRUE(antes == '@' || antes == '.') << "partido depois de " << palavras[i - 1].text;
+      }
+      juntas += w.text;
+    }
+    EXPECT_EQ(juntas, caso.email);
+    EXPECT_EQ(palavras.size(), caso.linhas);
+  }
+}
+
 TEST(DANFSe, PrintsTheCopiesAskedForWithoutADialog) {
   test::RecordingPrintSink sink;
   sink.SetPrinterName("Impressora do DANFE");

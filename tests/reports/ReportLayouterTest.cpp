@@ -214,6 +214,39 @@ TEST(ReportLayouter, FixedMemosShrinkToHoldTheirLinesThenEndWithAnEllipsis) {
   }
 }
 
+TEST(ReportLayouter, AnEllipsisNeverFallsInsideTheNameOfAMailAddress) {
+  // A fixed memo of two lines whose text goes on: the address moves along the text a word at a
+  // time, so that the cut falls before it, inside it and after it.
+  const std::string endereco = "faturamento.contas@servicostecnicosexemplo.com.br";
+  int dentro = 0;
+  for (int n = 0; n < 30; ++n) {
+    std::string texto;
+    for (int i = 0; i < n; ++i) texto += "texto ";
+    texto += endereco;
+    for (int i = 0; i < 30; ++i) texto += " depois";
+    SCOPED_TRACE(texto);
+    BandReport report;
+    auto& memo = report.AddBody("banda", 100).Add<ReportMemo>("texto", 0, 0, 200, 20);
+    memo.font = {"Times New Roman", 9};
+    memo.text = texto;
+    LaidDocument doc = ReportLayouter(test::Fonts()).Prepare(report);
+    const LaidItem* item = doc.pages[0].Item("texto");
+    ASSERT_NE(item, nullptr);
+    std::string mostrado;
+    for (const std::string& l : item->lines) mostrado += (mostrado.empty() ? "" : " ") + l;
+    const std::string reticencias = "…";
+    ASSERT_GE(mostrado.size(), reticencias.size());
+    ASSERT_EQ(mostrado.substr(mostrado.size() - reticencias.size()), reticencias);
+    mostrado.resize(mostrado.size() - reticencias.size());
+    ASSERT_EQ(texto.rfind(mostrado, 0), 0u) << mostrado;
+    const std::size_t inicio = texto.find(endereco), corte = mostrado.size();
+    if (corte <= inicio || corte >= inicio + endereco.size()) continue;
+    ++dentro;
+    EXPECT_TRUE(texto[corte - 1] == '@' || texto[corte - 1] == '.') << "cortado em " << mostrado;
+  }
+  EXPECT_GT(dentro, 0);
+}
+
 TEST(ReportLayouter, AnUnlimitedPageIsAsTallAsItsContent) {
   BandReport report;
   report.pageWidth = 302;

@@ -1,6 +1,7 @@
 #include "ReportsTestSupport.h"
 
 #include <QGuiApplication>
+#include <QImageReader>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,10 +9,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <regex>
+#include <limits>
 #include <sstream>
 
 #include "model/DocumentUtils.h"
 #include "reports/engine/PagePainter.h"
+#include "reports/engine/PdfDocumentWriter.h"
 #include "reports/engine/ReportFonts.h"
 #include "reports/engine/TextPlacement.h"
 #include "support/TestSupport.h"
@@ -303,6 +306,86 @@ std::vector<std::string> LayoutProblems(const LaidDocument& doc, const std::vect
     }
   }
   return problemas;
+}
+
+TintaDosTextos::TintaDosTextos(const LaidDocument& doc, std::size_t page, double dpi)
+    : fonts_(doc.fonts), escala_(dpi / 96.0) {
+  LaidDocument so = doc;
+  so.pages = {doc.pages.at(page)};
+  auto& itens = so.pages[0].items;
+  itens.erase(std::remove_if(itens.begin(), itens.end(),
+                             [](const LaidItem& i) { return i.kind != LaidItem::Kind::Text; }),
+              itens.end());
+  TempDir dir;
+  PdfDocumentWriter::Write(so, dir / "textos.pdf");
+  const std::string base = (dir / "textos").string();
+  RunOrFail("pdftoppm -r " + std::to_string(dpi) + " -gray -singlefile " + ShellQuote((dir / "textos.pdf").string()) +
+            " " + ShellQuote(base));
+  // A page at 600 dpi passes Qt's default limit on the pictures it reads.
+  QImageReader::setAllocationLimit(1024);
+  if (!imagem_.load(QString::fromStdString(base + ".pgm"))) ADD_FAILURE() << "pdftoppm wrote no picture";
+  imagem_ = imagem_.convertToFormat(QImage::Format_Grayscale8);
+}
+
+QRectF TintaDosTextos::De(const LaidItem& texto) const {
+  QRectF tinta;
+  ReportFonts& fonts = *fonts_;
+  const double ascent = fonts.Ascent(texto.font), descent = fonts.Descent(texto.font);
+  for (const PlacedLine& l : PlaceLines(texto, fonts)) {
+    // Within the line's own place, a pixel longer at each end, where no other text stands
+    // unless the two run over each other.
+    QRectF area(l.x - 1, l.baseline - ascent, l.width + 2, ascent + descent);
+    if (texto.rotation == 90)
+      area = QRectF(texto.box.left() + l.baseline - ascent, texto.box.bottom() - l.x - l.width - 1,
+                    ascent + descent, l.width + 2);
+    const int x0 = std::max(0, static_cast<int>(std::floor(area.left() * escala_)));
+    const int x1 = std::min(imagem_.width(), static_cast<int>(std::ceil(area.right() * escala_)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(area.top() * escala_)));
+    const int y1 = std::min(imagem_.height(), static_cast<int>(std::ceil(area.bottom() * escala_)));
+    int esquerda = x1, direita = x0 - 1, topo = y1, base = y0 - 1;
+    for (int y = y0; y < y1; ++y) {
+      const uchar* linha = imagem_.constScanLine(y);
+      for (int x = x0; x < x1; ++x) {
+        if (linha[x] >= 128) continue;
+        esquerda = std::min(esquerda, x);
+        direita = std::max(direita, x);
+        topo = std::min(topo, y);
+        base = std::max(base, y);
+      }
+    }
+    if (direita < esquerda) continue;
+    tinta |= QRectF(QPointF(esquerda / escala_, topo / escala_), QPointF((direita + 1) / escala_, (base + 1) / escala_));
+  }
+  return tinta;
+}
+
+Folgas FolgasDasRegras(const LaidPage& p, const QRectF& tinta) {
+  const double infinito = std::numeric_limits<double>::infinity();
+  Folgas f{infinito, infinito, infinito, infinito};
+  auto medir = [&](const QRectF& r) {
+    const bool cruzaAltura = r.bottom() > tinta.top() + kFolga && r.top() < tinta.bottom() - kFolga;
+    const bool cruzaLargura = r.right() > tinta.left() + kFolga && r.left() < tinta.right() - kFolga;
+    if (cruzaAltura && r.width() < r.height()) {
+      if (r.center().x() < tinta.center().x()) f.esquerda = std::min(f.esquerda, tinta.left() - r.right());
+      else f.direita = std::min(f.direita, r.left() - tinta.right());
+    }
+    if (cruzaLargura && r.height() < r.width()) {
+      if (r.center().y() < tinta.center().y()) f.acima = std::min(f.acima, tinta.top() - r.bottom());
+      else f.abaixo = std::min(f.abaixo, r.top() - tinta.bottom());
+    }
+  };
+  for (const LaidItem& item : p.items) {
+    if (item.kind == LaidItem::Kind::Line) {
+      medir(Traco(item.p1, item.p2, item.penWidth));
+    } else if (item.kind == LaidItem::Kind::Rect && item.pen) {
+      const double m = item.penWidth / 2;
+      const QRectF b = item.box.adjusted(m, m, -m, -m);
+      for (const auto& [a, z] : {std::pair{b.topLeft(), b.topRight()}, {b.bottomLeft(), b.bottomRight()},
+                                  {b.topLeft(), b.bottomLeft()}, {b.topRight(), b.bottomRight()}})
+        medir(Traco(a, z, item.penWidth));
+    }
+  }
+  return f;
 }
 
 std::filesystem::path PictureFolder() {

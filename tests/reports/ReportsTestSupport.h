@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QImage>
+#include <QRectF>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -42,6 +45,31 @@ std::vector<PdfWord> PdfWords(const std::filesystem::path& pdf, int page);
 // to a line, a frame's edge or a barcode. `carimbos` names the elements drawn on purpose over
 // others, as a stamp is.
 std::vector<std::string> LayoutProblems(const LaidDocument& doc, const std::vector<std::string>& carimbos = {});
+
+// The ink of a page's texts as poppler draws them: the page written to a PDF with its texts
+// alone (no rule, frame, picture or barcode) and rendered by pdftoppm at the resolution.
+class TintaDosTextos {
+ public:
+  TintaDosTextos(const LaidDocument& doc, std::size_t page, double dpi = 600);
+  // The box of the text's dark pixels, each of its lines looked at within its own place (its
+  // ascent and descent, its width and a pixel more at each end); in report pixels, empty when
+  // none.
+  QRectF De(const LaidItem& texto) const;
+
+ private:
+  std::shared_ptr<ReportFonts> fonts_;
+  QImage imagem_;
+  double escala_;
+};
+
+// How far an ink box stands from the nearest rule of the page (a line or a frame's edge, as
+// its pen covers it) on each side: left and right among the rules that cross its height,
+// above and below among those that cross its width; in report pixels, infinite where no rule
+// faces it.
+struct Folgas {
+  double esquerda, direita, acima, abaixo;
+};
+Folgas FolgasDasRegras(const LaidPage& p, const QRectF& tinta);
 
 // The text of the page's text item of that name; "<ausente>" when the page has none.
 std::string TextoDoItem(const LaidPage& p, const std::string& nome);

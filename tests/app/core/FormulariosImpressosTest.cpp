@@ -62,5 +62,39 @@ TEST(FormulariosImpressos, EachPrintLinksTheFormOfItsModelWithTheWindowsOptions)
   EXPECT_EQ(sink.jobs[0].copies, 1);
 }
 
+TEST(FormulariosImpressos, TheCodeWidthAppliesAsSetZeroBeingTheFormsOwn) {
+  // "Largura do código" set and set back within one run of the program: each print shows the
+  // code column as set, 0 giving the form's own width of 54 px.
+  for (TkdwTipoImpressao tipo : {tiRetrato, tiPaisagem}) {
+    SCOPED_TRACE(tipo);
+    test::RecordingPrintSink sink;
+    FormulariosImpressos formularios(sink, std::make_shared<ReportFonts>());
+    TZeltNFe zelt;
+    zelt.NotasFiscais().Add().NFe() = Autorizada(55);
+    // Where the code column's divider stands in the item rows of the print.
+    auto divisor = [&](int largura) {
+      OpcoesDANFE opcoes;
+      opcoes.TipoDANFE = tipo;
+      opcoes.LarguraCodProd = largura;
+      opcoes.NumCopias = 1;
+      formularios.vincularDANFE(zelt, opcoes);
+      sink.jobs.clear();
+      zelt.NotasFiscais().Imprimir();
+      EXPECT_EQ(sink.jobs.size(), 1u);
+      if (sink.jobs.empty()) return 0.0;
+      const LaidPage& p = sink.jobs.back().doc.pages.at(0);
+      const LaidItem* linha = p.Item("rldItemCodigo");
+      EXPECT_NE(linha, nullptr);
+      return linha ? linha->p1.x() - p.Band("rlbItens")->box.left() : 0.0;
+    };
+    const double proprio = divisor(0);
+    EXPECT_DOUBLE_EQ(divisor(90) - proprio, 90 - 54);
+    EXPECT_DOUBLE_EQ(divisor(0), proprio);
+    EXPECT_DOUBLE_EQ(divisor(120) - proprio, 120 - 54);
+    EXPECT_DOUBLE_EQ(divisor(54), proprio);
+    EXPECT_DOUBLE_EQ(divisor(0), proprio);
+  }
+}
+
 }  // namespace
 }  // namespace jox
