@@ -90,6 +90,8 @@ class ContingenciaOffline {
                      const std::string& processado, int cStat, const std::string& xMotivo,
                      const std::string& nProt);
   Resultado rejeitar(NFCeOffline& nfce, int cStat, const std::string& motivo);
+  // The offline document a mark names, filed and printed but not queued, into the queue.
+  void enfileirarDaMarca(const MarcaPendente& marca, const FilaOffline& fila);
   // Whether the failed send may have reached SEFAZ.
   bool talvezRecebido() const;
   // Writes the state; false (told in the log) when it cannot: the exchange it guards waits.

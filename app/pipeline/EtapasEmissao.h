@@ -1,7 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "app/pipeline/MarcasPendentes.h"
 
 namespace jox {
 
@@ -29,6 +32,10 @@ struct EtapasEmissao {
   // local time in DataRede and HoraRede (the clock counting from it); false when every source
   // failed. Empty: counts as every source failed.
   std::function<bool()> SincronizarHora;
+  // A mark of a document sent whose verdict was not kept (T_VALIDOU), met at start or by the
+  // check before signing: SEFAZ asked about it. The mark the chain goes on from, or none (taken
+  // away or kept for later, told in the log). Empty: the mark is kept and the input waits.
+  std::function<std::optional<MarcaPendente>(const MarcaPendente&)> completarEnvio;
 };
 
 }  // namespace jox
