@@ -786,13 +786,15 @@ bool CadeiaEmissao::retomarPendente() {
 
 bool CadeiaEmissao::retomar(MarcaPendente marca) {
   const MarcasPendentes m = marcas();
-  // A document sent whose verdict was not kept: SEFAZ is asked about it first.
-  if (marca.passo == T::T_VALIDOU) {
-    std::optional<MarcaPendente> completa;
-    if (etapas_.completarEnvio) completa = etapas_.completarEnvio(marca);
+  // A document sent whose verdict was not kept: SEFAZ is asked about it first; one whose verdict
+  // was kept is made whole from it.
+  if (etapas_.completarEnvio && (marca.passo == T::T_VALIDOU || marca.passo == T::T_TXRX)) {
+    std::optional<MarcaPendente> completa = etapas_.completarEnvio(marca);
     if (!completa) return false;
     marca = std::move(*completa);
   }
+  // Nobody to ask: a send's mark waits.
+  if (marca.passo == T::T_VALIDOU) return false;
   const std::string chave = marca.chave;
   std::error_code ec;
   // The filing failed or was cut after SEFAZ's verdict: it is done now, its input named by the

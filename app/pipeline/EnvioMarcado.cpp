@@ -112,8 +112,18 @@ void EnvioMarcado::concluir() {
 
 std::optional<MarcaPendente> EnvioMarcado::completar(const MarcaPendente& original) {
   MarcaPendente marca = original;
-  if (marca.passo != T::T_VALIDOU) return marca;
   const std::string& chave = marca.chave;
+  if (marca.passo == T::T_TXRX && !marca.protocolo.empty()) {
+    // The work document made whole from SEFAZ's protocol before the chain loads it: its printed
+    // form carries the protocol. What cannot be written now, the filing tells.
+    try {
+      autorizado_.GravarProtocolo(chave, marca.protocolo);
+    } catch (const std::exception& erro) {
+      ctx_.portas.log.linha("Documento " + chave + ": " + LinhasDaFalha(erro.what(), " "));
+    }
+    return marca;
+  }
+  if (marca.passo != T::T_VALIDOU) return marca;
   const MarcasPendentes marcas = cadeia_.marcas();
   const auto guardar = [&]() -> bool {
     try {

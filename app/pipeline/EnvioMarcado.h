@@ -42,9 +42,10 @@ class EnvioMarcado {
   // SEFAZ's verdict kept from the last send of the current document.
   const std::optional<ProtocoloGuardado>& guardado() const { return autorizado_.guardado(); }
 
-  // At start, a mark the filing cannot go on from as it is: a send's mark is answered by
-  // SEFAZ's protocol query. The mark the chain goes on from, or none (the mark taken away, or
-  // kept for the next start; told in the log).
+  // At start, or when the check before signing meets it, a mark from before the filing: a send's
+  // mark is answered by SEFAZ's protocol query; the filing's mark makes the work document whole
+  // from its protocol, so the chain loads it with the protocol. The mark the chain goes on from,
+  // or none (the mark taken away, or kept for the next start; told in the log).
   std::optional<MarcaPendente> completar(const MarcaPendente& marca);
 
   static constexpr char kNaoEnviado[] =

@@ -225,6 +225,9 @@ class ProcessoInterrompido : public EmissaoFixture {
     EXPECT_EQ(Xmllint(nfe / (chave + "-nfe.xml"), "procNFe_v4.00.xsd"), "");
     EXPECT_EQ(Xmllint(nfe / (chave + "-prot.xml"), ""), "");
     EXPECT_EQ(Impressoes(), 1);
+    // The form printed carries SEFAZ's protocol, whichever run printed it.
+    EXPECT_THAT(Linhas(fora_.path() / "impressora.txt"),
+                testing::Each(testing::EndsWith("|PROTOCOLO")));
     EXPECT_THAT(MensagensDaChave(chave, corte.mensagens), ElementsAre(1, 1, 1));
     EXPECT_THAT(Arquivos(trabalho() / "Pendentes"), IsEmpty());
     EXPECT_THAT(Arquivos(trabalho() / "Pendentes" / "Invalidas"), IsEmpty());
@@ -345,7 +348,11 @@ TEST_F(ProcessoInterrompido, KilledAfterTheAnswerTheNextPickupFinishesFromTheMar
     int impressas = 0;
     for (const auto& i : formularios.impressoes) impressas += i.operacao == "Imprimir";
     EXPECT_EQ(impressas, 1);
-    for (const auto& i : formularios.impressoes) EXPECT_EQ(i.chave, chave);
+    // The form gets the document with SEFAZ's protocol.
+    for (const auto& i : formularios.impressoes) {
+      EXPECT_EQ(i.chave, chave);
+      EXPECT_EQ(i.protocolo, "135260000000001");
+    }
     EXPECT_FALSE(TemMarca(chave));
     EXPECT_THAT(Arquivos(entrada()), IsEmpty());
     EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), Contains(nome));

@@ -161,8 +161,15 @@ class ImpressoraDiario : public IPrintSink {
   int Copies() const override { return copias_; }
   void SetCopies(int copies) override { copias_ = copies; }
   void SetDuplex(bool) override {}
+  // The line of a job tells whether the form carries SEFAZ's protocol number (the simulator's).
   void Print(const LaidDocument& doc, const Job&) override {
-    anotar("IMPRIMIR|" + std::to_string(copias_) + "|" + doc.keywords);
+    bool protocolo = false;
+    for (const LaidPage& pagina : doc.pages)
+      for (const LaidItem& item : pagina.items)
+        for (const std::string& linha : item.lines)
+          protocolo = protocolo || linha.find("135260000000001") != std::string::npos;
+    anotar("IMPRIMIR|" + std::to_string(copias_) + "|" + doc.keywords +
+           (protocolo ? "|PROTOCOLO" : "|SEM PROTOCOLO"));
   }
   void Preview(const LaidDocument& doc, const PreviewJob&) override {
     anotar("PREVIA|" + doc.keywords);
