@@ -7,7 +7,6 @@
 #include "app/ui/F_PLAU.h"
 #include "app/ui/PortasQt.h"
 #include "app/ui/TraducaoQt.h"
-#include "platform/CoreDumps.h"
 
 namespace {
 
@@ -23,9 +22,6 @@ bool TemTela() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The certificate's password and the NFC-e security codes are read at start: no core dump
-  // holds them, nor the key opened later.
-  jox::ForbidCoreDumps();
   if (!TemTela()) {
     std::fputs(
         "joxPlau: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"

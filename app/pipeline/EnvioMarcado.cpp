@@ -112,18 +112,25 @@ void EnvioMarcado::concluir() {
 
 std::optional<MarcaPendente> EnvioMarcado::completar(const MarcaPendente& original) {
   MarcaPendente marca = original;
-  const std::string& chave = marca.chave;
+  if (marca.passo == T::T_VALIDOU) {
+    auto respondida = perguntar(marca);
+    if (!respondida) return std::nullopt;
+    marca = std::move(*respondida);
+  }
   if (marca.passo == T::T_TXRX && !marca.protocolo.empty()) {
     // The work document made whole from SEFAZ's protocol before the chain loads it: its printed
     // form carries the protocol. What cannot be written now, the filing tells.
     try {
-      autorizado_.GravarProtocolo(chave, marca.protocolo);
+      autorizado_.GravarProtocolo(marca.chave, marca.protocolo);
     } catch (const std::exception& erro) {
-      ctx_.portas.log.linha("Documento " + chave + ": " + LinhasDaFalha(erro.what(), " "));
+      ctx_.portas.log.linha("Documento " + marca.chave + ": " + LinhasDaFalha(erro.what(), " "));
     }
-    return marca;
   }
-  if (marca.passo != T::T_VALIDOU) return marca;
+  return marca;
+}
+
+std::optional<MarcaPendente> EnvioMarcado::perguntar(MarcaPendente marca) {
+  const std::string chave = marca.chave;
   const MarcasPendentes marcas = cadeia_.marcas();
   const auto guardar = [&]() -> bool {
     try {

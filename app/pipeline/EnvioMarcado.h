@@ -52,6 +52,10 @@ class EnvioMarcado {
       "A N.F.e./N.F.C.e. não foi enviada: o registro do envio não pôde ser gravado:";
 
  private:
+  // A send's mark answered by SEFAZ's protocol query: the filing's mark with her protocol, or
+  // none (the mark taken away when she does not have the document, else kept).
+  std::optional<MarcaPendente> perguntar(MarcaPendente marca);
+
   AppContext& ctx_;
   CadeiaEmissao& cadeia_;
   PreExecucao& preExecucao_;
