@@ -791,6 +791,20 @@ class OfflineInterrompido : public ProcessoInterrompido {
       n += l.rfind("IMPRIMIR|", 0) == 0 || l.rfind("PREVIA|", 0) == 0;
     return n;
   }
+  // The NFC-e of nfce_cartao.txt sold offline by the program of this process, its send dropped:
+  // printed, filed as a contingency document and queued. Its key.
+  std::string VendaOffline() {
+    DerrubarEnvio();
+    estado().setChecked(C::R_OFFLINE);
+    estado().setValue(C::S_NUMCOPIASC, 1);
+    Soltar("nfce_cartao.txt", "0000077.txt");
+    programa->emissao.cadeia.I_EMITEClick();
+    estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
+    estado().setVisible(C::P_OUTROS, false);
+    programa->emissao.importacao.ImpTxtNFeNFCe();
+    RodarCadeia();
+    return ChaveArquivada();
+  }
   // The one key in the month's folder.
   std::string ChaveArquivada() {
     const auto arquivados = Arquivos(Pasta("NFE/P2024_05"));
@@ -858,16 +872,7 @@ TEST_F(OfflineInterrompido, KilledBetweenThePrintAndTheQueueTheStartSendsItOnce)
 TEST_F(OfflineInterrompido, WithTheArchiveOnAnotherDiskTheSalesAreQueuedSentAndFiledOnce) {
   if (!PastasEmOutroDisco()) GTEST_SKIP() << "no second file system at /dev/shm";
   Reiniciar();
-  DerrubarEnvio();
-  estado().setChecked(C::R_OFFLINE);
-  estado().setValue(C::S_NUMCOPIASC, 1);
-  Soltar("nfce_cartao.txt", "0000077.txt");
-  programa->emissao.cadeia.I_EMITEClick();
-  estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
-  estado().setVisible(C::P_OUTROS, false);
-  programa->emissao.importacao.ImpTxtNFeNFCe();
-  RodarCadeia();
-  const std::string primeira = ChaveArquivada();
+  const std::string primeira = VendaOffline();
   ASSERT_EQ(primeira.size(), 44u);
   EXPECT_THAT(Arquivos(Pasta("OffLine")), ElementsAre(primeira + "-nfe.xml", primeira + ".fila"));
   EXPECT_THAT(Arquivos(Pasta("OffLine/Invalidas")), IsEmpty());
@@ -921,16 +926,7 @@ TEST_F(OfflineInterrompido, WithTheArchiveOnAnotherDiskTheSalesAreQueuedSentAndF
 // protocol SEFAZ holds, without a second send.
 TEST_F(OfflineInterrompido, KilledBetweenTheSendAndTheFilingTheStartFilesWithoutSendingAgain) {
   // Issued offline by the program in this process: its receipt printed, the document queued.
-  DerrubarEnvio();
-  estado().setChecked(C::R_OFFLINE);
-  estado().setValue(C::S_NUMCOPIASC, 1);
-  Soltar("nfce_cartao.txt", "0000077.txt");
-  programa->emissao.cadeia.I_EMITEClick();
-  estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
-  estado().setVisible(C::P_OUTROS, false);
-  programa->emissao.importacao.ImpTxtNFeNFCe();
-  RodarCadeia();
-  const std::string chave = ChaveArquivada();
+  const std::string chave = VendaOffline();
   ASSERT_EQ(chave.size(), 44u);
   ASSERT_THAT(Arquivos(Pasta("OffLine")), ElementsAre(chave + "-nfe.xml", chave + ".fila"));
   ASSERT_EQ(Envios(), 1);
