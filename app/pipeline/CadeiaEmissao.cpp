@@ -97,6 +97,11 @@ std::optional<fs::path> AutorizadoArquivado(IndiceArquivadas& indice, const fs::
   return std::nullopt;
 }
 
+// The step a road goes on from after its filing, as the operator reads it.
+const char* PassoRetomado(Temporizador passo) {
+  return passo == T::T_TX ? "DANFE" : passo == T::T_DANFE ? "email" : "conclusão";
+}
+
 // The month folder before `pasta` (P<yyyy>_<mm>) beside it; empty when its name is no month's.
 fs::path MesAnterior(const fs::path& pasta) {
   fs::path p = pasta.lexically_normal();
@@ -266,11 +271,8 @@ bool CadeiaEmissao::jaAutorizada(const TNFe& nfe) {
       if (!fs::is_regular_file(fs::symlink_status(marca.entrada, ec))) marca.entrada = entrada;
       texto += "ele é concluído agora a partir do arquivamento, sem novo envio.";
     } else {
-      const char* de = marca.passo == T::T_TX      ? "DANFE"
-                       : marca.passo == T::T_DANFE ? "email"
-                                                   : "conclusão";
-      texto += std::string("ele é concluído agora a partir do passo ") + de + ".\r" +
-               arquivarEntrada(entrada, marca.chave);
+      texto += std::string("ele é concluído agora a partir do passo ") +
+               PassoRetomado(marca.passo) + ".\r" + arquivarEntrada(entrada, marca.chave);
     }
     retomarDepois_ = std::move(marca);
     estado.setText(C::G_STATUS, kStatusConcluindo);
@@ -855,7 +857,7 @@ bool CadeiaEmissao::retomar(MarcaPendente marca) {
     ctx_.portas.log.linha("Documento " + chave +
                           " autorizado e não arquivado: o arquivamento é refeito agora.");
   } else {
-    const char* de = passo == T::T_TX ? "DANFE" : passo == T::T_DANFE ? "email" : "conclusão";
+    const char* de = PassoRetomado(passo);
     ctx_.portas.log.linha("Documento " + chave +
                           " interrompido depois de arquivado: retomado a partir do passo " + de +
                           ".");
