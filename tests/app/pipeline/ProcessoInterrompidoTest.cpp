@@ -365,53 +365,11 @@ TEST_F(ProcessoInterrompido, KilledAfterTheAnswerTheNextPickupFinishesFromTheMar
 // The program ends once the document is filed, before its printed form, its input still in the
 // watch folder (it leaves after the printed form): the next start takes the input out, goes on
 // from the printed form, prints and completes it, once; the start after it finds nothing to
-// resume.
+// resume. An input named with a line break, a carriage return or a Latin-1 byte is kept whole in
+// the mark: that very input is taken out, and its archived copy keeps the name.
 TEST_F(ProcessoInterrompido, TheStartAfterACrashFinishesAFiledDocumentOnce) {
-  estado().setValue(C::S_NUMCOPIAS, 1);
-  Soltar("nfe_5itens.txt", "0000124.txt");
-  programa->emissao.cadeia.I_EMITEClick();
-  Rodar([&] { return estado().timerOn(T::T_TX); });
-  ASSERT_TRUE(estado().timerOn(T::T_TX));
-  const std::string chave = Chave();
-  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
-  EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), ElementsAre("0000124.txt"));
-  ASSERT_TRUE(TemMarca(chave));
-
-  // The settings come back with the program: one copy.
-  Reiniciar();
-  estado().setValue(C::S_NUMCOPIAS, 1);
-  portas.log.linhas.clear();
-  AbrirPainel();
-  EXPECT_THAT(Arquivos(entrada()), IsEmpty());
-  EXPECT_THAT(portas.log.linhas,
-              testing::Contains("Documento " + chave + " já arquivado: o seu arquivo de entrada " +
-                                (entrada() / "0000124.txt").string() +
-                                " foi retirado da pasta de entrada."));
-  EXPECT_THAT(portas.log.linhas, testing::Contains("Documento " + chave +
-                                                   " interrompido depois de arquivado: retomado a "
-                                                   "partir do passo DANFE."));
-  EXPECT_FALSE(estado().visible(C::P_PROCNFE));
-  RodarCadeia();
-  ASSERT_EQ(estado().text(C::G_STATUS), " Status da NFE: Processo Completo !!! ");
-  ASSERT_EQ(formularios.impressoes.size(), 2u);
-  EXPECT_EQ(formularios.impressoes[0].operacao, "PDF");
-  EXPECT_EQ(formularios.impressoes[1].operacao, "Imprimir");
-  for (const auto& i : formularios.impressoes) EXPECT_EQ(i.chave, chave);
-  EXPECT_FALSE(TemMarca(chave));
-  EXPECT_TRUE(estado().visible(C::P_PROCNFE));
-
-  Reiniciar();
-  AbrirPainel();
-  EXPECT_FALSE(programa->emissao.cadeia.ocupada());
-  EXPECT_TRUE(formularios.impressoes.size() == 2u);
-}
-
-// Inputs named with a line break, a carriage return or a Latin-1 byte, cut after their filing:
-// the mark keeps each name whole, so the next start takes that very input out of the watch folder
-// and finishes the document, printed once; its archived copy keeps the name.
-TEST_F(ProcessoInterrompido, AnInputOfAnyNameIsTakenOutAfterACrash) {
-  const std::string nomes[] = {"a\nb.txt", "c\rd.txt", "emiss\xe3o.txt"};
-  int numero = 160;
+  const std::string nomes[] = {"0000124.txt", "a\nb.txt", "c\rd.txt", "emiss\xe3o.txt"};
+  int numero = 123;
   for (const std::string& nome : nomes) {
     SCOPED_TRACE(testing::PrintToString(nome));
     ++numero;
@@ -427,8 +385,10 @@ TEST_F(ProcessoInterrompido, AnInputOfAnyNameIsTakenOutAfterACrash) {
     ASSERT_TRUE(estado().timerOn(T::T_TX));
     const std::string chave = Chave();
     EXPECT_THAT(Arquivos(entrada()), ElementsAre(nome));
+    EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), Contains(nome));
     ASSERT_TRUE(TemMarca(chave));
 
+    // The settings come back with the program: one copy.
     Reiniciar();
     estado().setValue(C::S_NUMCOPIAS, 1);
     portas.log.linhas.clear();
@@ -437,13 +397,23 @@ TEST_F(ProcessoInterrompido, AnInputOfAnyNameIsTakenOutAfterACrash) {
     EXPECT_THAT(portas.log.linhas,
                 Contains("Documento " + chave + " já arquivado: o seu arquivo de entrada " +
                          (entrada() / nome).string() + " foi retirado da pasta de entrada."));
+    EXPECT_THAT(portas.log.linhas, Contains("Documento " + chave +
+                                            " interrompido depois de arquivado: retomado a "
+                                            "partir do passo DANFE."));
+    EXPECT_FALSE(estado().visible(C::P_PROCNFE));
     RodarCadeia();
-    EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Processo Completo !!! ");
-    int impressas = 0;
-    for (const auto& i : formularios.impressoes) impressas += i.operacao == "Imprimir";
-    EXPECT_EQ(impressas, 1);
+    ASSERT_EQ(estado().text(C::G_STATUS), " Status da NFE: Processo Completo !!! ");
+    ASSERT_EQ(formularios.impressoes.size(), 2u);
+    EXPECT_EQ(formularios.impressoes[0].operacao, "PDF");
+    EXPECT_EQ(formularios.impressoes[1].operacao, "Imprimir");
+    for (const auto& i : formularios.impressoes) EXPECT_EQ(i.chave, chave);
     EXPECT_FALSE(TemMarca(chave));
-    EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), Contains(nome));
+    EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+
+    Reiniciar();
+    AbrirPainel();
+    EXPECT_FALSE(programa->emissao.cadeia.ocupada());
+    EXPECT_EQ(formularios.impressoes.size(), 2u);
   }
 }
 
