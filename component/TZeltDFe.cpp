@@ -440,7 +440,10 @@ bool TZeltDFe::GravarTroca(const std::filesystem::path& NomeArquivo, const std::
     return true;
   } catch (const std::exception& e) {
     pastaDeTrocas_.clear();
-    GerarException("Erro ao salvar.", &e);
+    const std::string texto = "Erro ao salvar.\r\n" + std::string(e.what());
+    bool tratado = false;
+    FazerLog("ERRO: " + texto, tratado);
+    if (OnRegistroNaoGravado) OnRegistroNaoGravado(texto);
     return false;
   }
 }

@@ -43,6 +43,9 @@ class TZeltDFe : public TZeltComponent, public IDonoConfiguracoes {
   TZeltDFeOnTransmitError OnTransmitError;
   std::function<void()> OnStatusChange;
   TZeltGravarLog OnGerarLog;
+  // Told of a record of an exchange that could not be written (the text of its failure): the
+  // record is the operator's, so its loss is told and the exchange goes on.
+  std::function<void(const std::string& texto)> OnRegistroNaoGravado;
 
   TDFeSSL& SSL() override;
   TConfiguracoes& Configuracoes();
@@ -101,6 +104,9 @@ class TZeltDFe : public TZeltComponent, public IDonoConfiguracoes {
   // rules of folder and content, but as a log no one reads back: written once, in place. No
   // temporary file and rename, whose new inode (and the old one freed) is the dearest part of
   // a file written again at every batch; no read of the file first; the folder made once.
+  // A record that cannot be written never fails the exchange it records (SEFAZ may already
+  // hold the document): its failure is logged ("ERRO: ") and told to OnRegistroNaoGravado, and
+  // the result is false.
   bool GravarTroca(const std::filesystem::path& NomeArquivo, const std::string& ConteudoXML,
                    const std::filesystem::path& aPath = {});
 

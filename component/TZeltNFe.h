@@ -42,6 +42,11 @@ class TZeltNFe : public TZeltDFe, public IDonoServicos, public IDonoNotas {
   TZeltDFeDANFeReport* DANFE() const override { return danfe_; }
   void SetDANFE(TZeltDFeDANFeReport* value) override;
 
+  // Told of each answer read, before its record or anything it brings is written (the
+  // documents rewritten with their protocols): a caller that must not lose an answer to a
+  // crash or a full disk keeps it here.
+  std::function<void(const TDFeWebService&)> OnRespostaLida;
+
   TNotasFiscais& NotasFiscais() override { return *notasFiscais_; }
   TCartaCorrecao& CartaCorrecao() { return *cartaCorrecao_; }
   TEventoNFe& EventoNFe() override { return *eventoNFe_; }
@@ -159,6 +164,9 @@ class TZeltNFe : public TZeltDFe, public IDonoServicos, public IDonoNotas {
   }
   TZeltIntegrador* Integrador() const override { return TZeltDFe::Integrador(); }
   void SetIntegrador(TZeltIntegrador* value) override { TZeltDFe::SetIntegrador(value); }
+  void RespostaLida(const TDFeWebService& servico) override {
+    if (OnRespostaLida) OnRespostaLida(servico);
+  }
   const TZeltDFeOnTransmit& GanchoTransmissao() const override { return OnTransmit; }
   const TZeltDFeOnTransmitError& GanchoErroTransmissao() const override { return OnTransmitError; }
 

@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "platform/CertificateError.h"
+#include "platform/CoreDumps.h"
 #include "platform/X509Info.h"
 
 namespace jox {
@@ -117,6 +118,8 @@ class Pkcs11Module {
 
   // Logs the user in unless the token already is; counts the keys that rely on it.
   void Login(CK_SESSION_HANDLE session, CK_SLOT_ID slot, const std::string& pin) {
+    // The PIN is in this process's memory, and the token's key is used through it.
+    ForbidCoreDumps();
     std::lock_guard<std::mutex> lock(mutex_);
     auto& logins = logins_[slot];
     if (logins == 0) {

@@ -1,15 +1,20 @@
 #include "platform/CertificateStorePkcs12.h"
 
+#include <fcntl.h>
 #include <openssl/err.h>
 #include <openssl/pkcs12.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
 #include "platform/CertificateError.h"
+#include "platform/CoreDumps.h"
 #include "platform/FileBytes.h"
 #include "platform/TemporaryFiles.h"
 #include "platform/X509Info.h"
@@ -27,16 +32,39 @@ std::string ReadBytes(const fs::path& path) {
 }
 
 // Writes through a temporary file beside it and a rename, so a reader never sees half a file.
+// The file is made readable by its owner only from the moment it exists: a key is never there,
+// even for an instant, under the mode the umask gives.
 void WriteBytes(const fs::path& path, std::string_view bytes) {
   const fs::path temporary = TemporaryPathFor(path);
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-      throw CertificateError(CertificateError::Kind::Other, "cannot write " + temporary.string());
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0)
+    throw CertificateError(CertificateError::Kind::Other,
+                           "cannot write " + temporary.string() + ": " + std::strerror(errno));
+  const auto fail = [&](int error) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    throw CertificateError(CertificateError::Kind::Other,
+                           "cannot write " + temporary.string() + ": " + std::strerror(error));
+  };
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) fail(n < 0 ? errno : EIO);
+    done += static_cast<std::size_t>(n);
   }
-  fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write);
-  fs::rename(temporary, path);
+  if (::fsync(fd) != 0) fail(errno);
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    throw CertificateError(CertificateError::Kind::Other,
+                           "cannot write " + temporary.string() + ": " + std::strerror(error));
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    throw CertificateError(CertificateError::Kind::Other,
+                           "cannot write " + path.string() + ": " + std::strerror(error));
+  }
 }
 
 // PKCS#12 tools treat an empty password and no password alike; the MAC may use either.
@@ -76,6 +104,8 @@ std::vector<fs::path> PublicCopies(const fs::path& folder) {
 }  // namespace
 
 std::unique_ptr<CertificateKey> OpenPkcs12(std::string_view pkcs12, const std::string& password) {
+  // From here the process holds a private key.
+  ForbidCoreDumps();
   BioPtr bio(BIO_new_mem_buf(pkcs12.data(), static_cast<int>(pkcs12.size())));
   if (!bio) ThrowOpenSslError("BIO_new_mem_buf");
   Pkcs12Ptr p12(d2i_PKCS12_bio(bio.get(), nullptr));

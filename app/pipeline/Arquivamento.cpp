@@ -49,8 +49,13 @@ bool Arquivamento::afastarNaoAutorizado(const fs::path& origem, const fs::path& 
   std::error_code ec;
   if (!fs::is_regular_file(destino, ec)) return true;
   try {
-    if (!DocumentoAutorizado::Autorizado(TextFileBytesToUtf8(ReadFileBytes(origem))) ||
-        DocumentoAutorizado::Autorizado(TextFileBytesToUtf8(ReadFileBytes(destino))))
+    const std::string novo = TextFileBytesToUtf8(ReadFileBytes(origem));
+    const std::string antigo = TextFileBytesToUtf8(ReadFileBytes(destino));
+    // Homologation and production share the month's folder: a document authorised in the other
+    // environment under the same key (a go-live) is not this one.
+    if (!DocumentoAutorizado::Autorizado(novo) ||
+        (DocumentoAutorizado::Autorizado(antigo) &&
+         DocumentoAutorizado::Ambiente(antigo) == DocumentoAutorizado::Ambiente(novo)))
       return true;
   } catch (const ETextFile& falha) {
     // One that cannot be read is never taken for a document without authorisation.
@@ -97,6 +102,43 @@ void Arquivamento::T_TXRXTimer() {
 
   const fs::path origem = fs::path(estado.text(C::E_PATHGERAXML)) / (chave + "-nfe.xml");
   std::error_code ec;
+  const fs::path entradaAtual = estado.text(C::L_TXTCAMINHO);
+  // The filing's mark first: a crash or a full disk from here on leaves the next start to file
+  // the document, never to send it again. Written at SEFAZ's answer, it holds her protocol.
+  const MarcasPendentes marcas = cadeia_.marcas();
+  std::optional<MarcaPendente> marcaDoArquivamento = marcas.ler(chave);
+  if (!marcaDoArquivamento || marcaDoArquivamento->passo == T::T_VALIDOU) {
+    MarcaPendente m;
+    m.chave = chave;
+    m.documento = origem;
+    m.emails = ctx_.run.EmailDestinatario;
+    m.numero = ctx_.run.NumeroNFAtual;
+    if (fs::is_regular_file(fs::symlink_status(entradaAtual, ec))) m.entrada = entradaAtual;
+    if (const auto& guardado = autorizado_.guardado(); guardado && guardado->chave == chave)
+      m.protocolo = guardado->xml;
+    m.passo = T::T_TXRX;
+    try {
+      marcas.gravar(m);
+    } catch (const ETextFile& falha) {
+      falhaArquivamento(falha.what(), chave, origem, entradaAtual, {}, m.protocolo);
+      return;
+    }
+    marcaDoArquivamento = m;
+  }
+  const std::string protocolo =
+      marcaDoArquivamento->passo == T::T_TXRX ? marcaDoArquivamento->protocolo : std::string();
+  // SEFAZ's protocol kept in the mark: the work document holds it, and its protocol file stands
+  // beside the month's documents, whatever was written before a crash or a full disk.
+  if (!protocolo.empty()) {
+    try {
+      autorizado_.GravarProtocolo(chave, protocolo);
+    } catch (const std::exception& falha) {
+      falhaArquivamento("Não foi possível gravar o XML autorizado da N.F.e./N.F.C.e.:\r" +
+                            std::string(falha.what()),
+                        chave, origem, entradaAtual, {}, protocolo);
+      return;
+    }
+  }
   if (!fs::is_regular_file(origem, ec)) {
     ctx_.portas.dialogs.mensagem(
         "O XML da N.F.e./N.F.C.e. não foi encontrado na pasta de trabalho:\r" + origem.string() +
@@ -112,7 +154,7 @@ void Arquivamento::T_TXRXTimer() {
   // before; an authorised one already there is never replaced.
   std::string erro;
   if (!afastarNaoAutorizado(origem, destino, erro)) {
-    falhaArquivamento(erro, chave, origem, entrada, copiaEntrada);
+    falhaArquivamento(erro, chave, origem, entrada, copiaEntrada, protocolo);
     return;
   }
   std::vector<CopiaSegura::Copia> copias = {{origem, destino}};
@@ -127,36 +169,34 @@ void Arquivamento::T_TXRXTimer() {
                                 " em " + copiaEntrada.string() + ":\r" + erro
                           : "Não foi possível arquivar o XML da N.F.e./N.F.C.e. em " +
                                 destino.string() + ":\r" + erro,
-                      chave, origem, entrada, copiaEntrada);
+                      chave, origem, entrada, copiaEntrada, protocolo);
     return;
   }
   if (comEntrada && r[1] == CopiaSegura::Resultado::JaExistia &&
       !CopiaSegura::MesmoConteudo(entrada, copiaEntrada)) {
     falhaArquivamento("Não foi possível arquivar o arquivo de entrada " + entrada.string() + ":\r" +
                           copiaEntrada.string() + " já existe com outro conteúdo.",
-                      chave, origem, entrada, copiaEntrada);
+                      chave, origem, entrada, copiaEntrada, protocolo);
     return;
   }
-  // Filed: from here the input may go, so a crash before the end of the chain leaves the mark
-  // the next start resumes it from. The input goes after the printed form, while the disk
-  // syncs the filing: the mark names it, so a start after a crash in between takes it out.
-  const MarcasPendentes marcas = cadeia_.marcas();
+  // Filed: the mark moves on to the printed form, so a crash before the end of the chain
+  // leaves the mark the next start resumes it from. The input goes after the printed form,
+  // while the disk syncs the filing: the mark names it, so a start after a crash in between
+  // takes it out.
   MarcaPendente marca;
   marca.chave = chave;
   marca.documento = destino;
   marca.emails = ctx_.run.EmailDestinatario;
   marca.numero = ctx_.run.NumeroNFAtual;
-  // A name with a line break cannot stand in the mark's lines: that input goes at once.
-  const bool adiar = comEntrada && entrada.string().find_first_of("\r\n") == std::string::npos;
-  if (adiar) {
+  if (comEntrada) {
     marca.entrada = entrada;
     marca.copiaEntrada = copias[1].destino;
   }
   try {
     marcas.gravar(marca, WriteSync::Deferred);
   } catch (const ETextFile& falha) {
-    ctx_.portas.dialogs.mensagem(std::string(falha.what()) + "\rO arquivo de entrada foi mantido.");
-    cadeia_.mostrarProcNFe();
+    // The filing's mark stays: the next start files it again (what is archived stays).
+    falhaArquivamento(falha.what(), chave, origem, entrada, copiaEntrada, protocolo);
     return;
   }
   // The document, its protocol (written beside it), the input's copy and the mark reach the disk
@@ -164,10 +204,10 @@ void Arquivamento::T_TXRXTimer() {
   // queued.
   std::vector<fs::path> arquivos = {marcas.arquivo(chave)}, pastas = {marcas.pasta()};
   // The protocol was written without a sync of its own.
-  const fs::path protocolo = fs::path(estado.text(C::E_PATHNFE)) / (chave + "-prot.xml");
-  if (fs::is_regular_file(protocolo, ec)) {
-    arquivos.push_back(protocolo);
-    pastas.push_back(protocolo.parent_path());
+  const fs::path arquivoProtocolo = fs::path(estado.text(C::E_PATHNFE)) / (chave + "-prot.xml");
+  if (fs::is_regular_file(arquivoProtocolo, ec)) {
+    arquivos.push_back(arquivoProtocolo);
+    pastas.push_back(arquivoProtocolo.parent_path());
   }
   for (const CopiaSegura::Copia& c : copias) {
     arquivos.push_back(c.destino);
@@ -175,10 +215,6 @@ void Arquivamento::T_TXRXTimer() {
   }
   emCurso_ =
       EmCurso{sincronizador_.Start(arquivos, pastas), chave, comEntrada ? entrada : fs::path()};
-  if (!adiar) {
-    if (!esperarArquivamento()) return;
-    retirarEntrada();
-  }
   estado.setText(C::L_TXTCAMINHO, estado.text(C::E_PATHTXT));
   estado.setTimerOn(T::T_TX);
 }
@@ -206,7 +242,7 @@ bool Arquivamento::esperarArquivamento() {
 
 void Arquivamento::falhaArquivamento(const std::string& causa, const std::string& chave,
                                      const fs::path& origem, const fs::path& entrada,
-                                     const fs::path& copiaEntrada) {
+                                     const fs::path& copiaEntrada, const std::string& protocolo) {
   // SEFAZ already has the document: the filing is done at the next start from the filing's
   // mark, and the input stays, passed over until then, so it is never sent again.
   MarcaPendente marca;
@@ -215,9 +251,9 @@ void Arquivamento::falhaArquivamento(const std::string& causa, const std::string
   marca.documento = origem;
   marca.emails = ctx_.run.EmailDestinatario;
   marca.numero = ctx_.run.NumeroNFAtual;
+  marca.protocolo = protocolo;
   std::error_code ec;
-  if (fs::is_regular_file(fs::symlink_status(entrada, ec)) &&
-      entrada.string().find_first_of("\r\n") == std::string::npos) {
+  if (fs::is_regular_file(fs::symlink_status(entrada, ec))) {
     marca.entrada = entrada;
     marca.copiaEntrada = copiaEntrada;
     cadeia_.deixarNaPasta(entrada);

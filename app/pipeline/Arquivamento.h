@@ -7,6 +7,7 @@
 
 #include "app/core/AppContext.h"
 #include "app/pipeline/CadeiaEmissao.h"
+#include "app/pipeline/DocumentoAutorizado.h"
 #include "model/FileSyncer.h"
 
 namespace jox {
@@ -17,9 +18,13 @@ namespace jox {
 // which the input leaves the watch folder. Nothing archived is ever replaced, and the input
 // leaves the watch folder only once the filing is on the disk: its syncs run while the printed
 // form is made, and the document's mark names the input for a start after a crash in between.
+// The filing's mark is on the disk before anything is archived (written at SEFAZ's answer, or
+// here first), and moves to the printed form only once the archive holds the document; with
+// SEFAZ's protocol in it, the filing first makes the work document whole from it.
 class Arquivamento {
  public:
-  Arquivamento(AppContext& ctx, CadeiaEmissao& cadeia) : ctx_(ctx), cadeia_(cadeia) {}
+  Arquivamento(AppContext& ctx, CadeiaEmissao& cadeia, DocumentoAutorizado& autorizado)
+      : ctx_(ctx), cadeia_(cadeia), autorizado_(autorizado) {}
 
   void T_TXRXTimer();
   void T_TXTimer();
@@ -55,9 +60,9 @@ class Arquivamento {
   void naoImpresso(bool nfce, const std::string& causa);
   // A mark whose print was owed, printed now: past the print and the mail it already sent.
   bool impressaoPendenteFeita(const std::string& chave);
-  // An archived file of the key that holds no authorisation, while the source holds one, moves
-  // aside under its name + "_" + its own time stamp; false (the reason in `erro`) when it could
-  // not.
+  // An archived file of the key that holds no authorisation, or one of the other environment,
+  // while the source holds one, moves aside under its name + "_" + its own time stamp; false (the
+  // reason in `erro`) when it could not.
   bool afastarNaoAutorizado(const std::filesystem::path& origem,
                             const std::filesystem::path& destino, std::string& erro);
 
@@ -68,10 +73,12 @@ class Arquivamento {
   // filing's mark written so the next start files it, the input kept and passed over.
   void falhaArquivamento(const std::string& causa, const std::string& chave,
                          const std::filesystem::path& origem, const std::filesystem::path& entrada,
-                         const std::filesystem::path& copiaEntrada);
+                         const std::filesystem::path& copiaEntrada,
+                         const std::string& protocolo = {});
 
   AppContext& ctx_;
   CadeiaEmissao& cadeia_;
+  DocumentoAutorizado& autorizado_;
   // Kept for the program's life: the filing of each document syncs on its threads.
   FileSyncer sincronizador_;
   // The filing whose syncs run while the printed form is made, and the input it takes out after.

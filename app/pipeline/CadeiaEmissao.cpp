@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iterator>
 #include <stdexcept>
@@ -92,29 +94,66 @@ bool AcrescentarAviso(const fs::path& arquivo, const std::string& linha) {
   return ok;
 }
 
-// The document of `pasta` that holds this issuer's model, series and number authorised; none when
-// there is none. Its name tells them (the access key: CNPJ at 7-20, model at 21-22, series at
-// 23-25, number at 26-34), so only those documents are read; the index gives the names.
-std::optional<fs::path> AutorizadoArquivado(IndiceArquivadas& indice, const fs::path& pasta,
-                                            const TNFe& nfe) {
+// Model, series and number as the access key carries them (characters 21 to 34).
+std::string NumeroNaChave(const TNFe& nfe) {
   const auto digitos = [](int valor, std::size_t largura) {
     const std::string t = std::to_string(valor);
     return t.size() >= largura ? t.substr(t.size() - largura)
                                : std::string(largura - t.size(), '0') + t;
   };
-  const std::string procurado =
-      digitos(nfe.Ide.modelo, 2) + digitos(nfe.Ide.serie, 3) + digitos(nfe.Ide.nNF, 9);
+  return digitos(nfe.Ide.modelo, 2) + digitos(nfe.Ide.serie, 3) + digitos(nfe.Ide.nNF, 9);
+}
+
+// Whether the key is of this issuer's document of that model, series and number.
+bool ChaveDoNumero(const std::string& chave, const TNFe& nfe) {
   const std::string cnpj = OnlyNumbers(nfe.Emit.CNPJCPF);
-  for (const std::string& nome : indice.Candidatos(pasta, procurado)) {
-    if (cnpj.size() == 14 && nome.compare(6, 14, cnpj) != 0) continue;
+  return chave.size() == 44 && chave.compare(20, 14, NumeroNaChave(nfe)) == 0 &&
+         (cnpj.size() != 14 || chave.compare(6, 14, cnpj) == 0);
+}
+
+// The document of `pasta` that holds this issuer's model, series and number authorised in the
+// document's environment (homologation and production share the folder and may share a number);
+// none when there is none. Its name tells them (the access key: CNPJ at 7-20, model at 21-22,
+// series at 23-25, number at 26-34), so only those documents are read; the index gives the names.
+std::optional<fs::path> AutorizadoArquivado(IndiceArquivadas& indice, const fs::path& pasta,
+                                            const TNFe& nfe) {
+  const std::string ambiente = TipoAmbienteToCodigo(nfe.Ide.tpAmb);
+  for (const std::string& nome : indice.Candidatos(pasta, NumeroNaChave(nfe))) {
+    if (!ChaveDoNumero(nome.substr(0, 44), nfe)) continue;
     // Only a regular file: a link or anything else under a document's name is no document.
     const fs::path arquivo = pasta / nome;
     struct stat st {};
     if (::fstatat(AT_FDCWD, arquivo.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
       continue;
-    if (DocumentoAutorizado::Autorizado(DocumentoAutorizado::LerDocumento(arquivo))) return arquivo;
+    const std::string documento = DocumentoAutorizado::LerDocumento(arquivo);
+    if (DocumentoAutorizado::Autorizado(documento) &&
+        DocumentoAutorizado::Ambiente(documento) == ambiente)
+      return arquivo;
   }
   return std::nullopt;
+}
+
+// The step a road goes on from after its filing, as the operator reads it.
+const char* PassoRetomado(Temporizador passo) {
+  return passo == T::T_TX ? "DANFE" : passo == T::T_DANFE ? "email" : "conclusão";
+}
+
+// The month folder before `pasta` (P<yyyy>_<mm>) beside it; empty when its name is no month's.
+fs::path MesAnterior(const fs::path& pasta) {
+  fs::path p = pasta.lexically_normal();
+  if (!p.has_filename()) p = p.parent_path();
+  const std::string nome = p.filename().string();
+  if (nome.size() != 8 || nome[0] != 'P' || nome[5] != '_') return {};
+  int ano = std::atoi(nome.substr(1, 4).c_str());
+  int mes = std::atoi(nome.substr(6, 2).c_str());
+  if (ano <= 0 || mes < 1 || mes > 12) return {};
+  if (--mes == 0) {
+    mes = 12;
+    --ano;
+  }
+  char anterior[16];
+  std::snprintf(anterior, sizeof anterior, "P%04d_%02d", ano, mes);
+  return p.parent_path() / anterior;
 }
 
 std::string Encurtado(const std::string& texto) {
@@ -281,27 +320,16 @@ void CadeiaEmissao::entradaMudou(const fs::path& arquivo) {
   ctx_.portas.dialogs.mensagem(texto);
 }
 
-bool CadeiaEmissao::jaAutorizada(const TNFe& nfe) {
-  AppState& estado = ctx_.estado;
-  const auto arquivado = AutorizadoArquivado(arquivadas_, estado.text(C::E_PATHNFE), nfe);
-  if (!arquivado) return false;
-  std::string texto = "A N.F.e. nº " + std::to_string(nfe.Ide.nNF) + " série " +
-                      std::to_string(nfe.Ide.serie) + " já foi autorizada: " + arquivado->string() +
-                      "\r";
-  // The input goes as a filed input goes: archived beside the documents of the month (unless
-  // that very file is there already), then out of the watch folder.
-  const fs::path entrada = estado.text(C::L_TXTCAMINHO);
+std::string CadeiaEmissao::arquivarEntrada(const fs::path& entrada, const std::string& chave) {
   const std::string nome = entrada.filename().string();
-  const fs::path pastaTxt = estado.text(C::E_GRVTXT);
+  const fs::path pastaTxt = ctx_.estado.text(C::E_GRVTXT);
   fs::path copia = pastaTxt / entrada.filename();
   std::string erro;
   bool arquivada = CopiaSegura::MesmoConteudo(entrada, copia);
   if (!arquivada) {
     std::error_code ec;
     if (fs::exists(copia, ec))
-      copia =
-          pastaTxt / (entrada.stem().string() + "_" + arquivado->filename().string().substr(0, 44) +
-                      entrada.extension().string());
+      copia = pastaTxt / (entrada.stem().string() + "_" + chave + entrada.extension().string());
     const auto r = CopiaSegura::Copiar(entrada, copia, erro);
     arquivada =
         r == CopiaSegura::Resultado::Copiado ||
@@ -309,26 +337,77 @@ bool CadeiaEmissao::jaAutorizada(const TNFe& nfe) {
     if (!arquivada && erro.empty()) erro = copia.string() + " já existe com outro conteúdo";
   }
   std::error_code ec;
-  if (arquivada && fs::remove(entrada, ec) && !ec) {
-    texto += "O arquivo " + nome + " não foi enviado de novo: foi arquivado em " + copia.string() +
-             " e retirado da pasta de entrada.";
-  } else {
-    // Left where it is, and passed over until it changes: never sent again meanwhile.
-    deixarNaPasta(entrada);
-    texto += "O arquivo " + nome + " não foi enviado de novo, mas não pôde ser " +
-             (arquivada ? "retirado da pasta de entrada (" + ec.message() + ")"
-                        : "arquivado (" + erro + ")") +
-             "; ele fica lá e só é lido de novo depois de alterado.";
+  if (arquivada && fs::remove(entrada, ec) && !ec)
+    return "O arquivo " + nome + " não foi enviado de novo: foi arquivado em " + copia.string() +
+           " e retirado da pasta de entrada.";
+  // Left where it is, and passed over until it changes: never sent again meanwhile.
+  deixarNaPasta(entrada);
+  return "O arquivo " + nome + " não foi enviado de novo, mas não pôde ser " +
+         (arquivada ? "retirado da pasta de entrada (" + ec.message() + ")"
+                    : "arquivado (" + erro + ")") +
+         "; ele fica lá e só é lido de novo depois de alterado.";
+}
+
+bool CadeiaEmissao::jaAutorizada(const TNFe& nfe) {
+  AppState& estado = ctx_.estado;
+  retomarDepois_.reset();
+  const fs::path entrada = estado.text(C::L_TXTCAMINHO);
+  const std::string ambiente = TipoAmbienteToCodigo(nfe.Ide.tpAmb);
+  const std::string identificacao =
+      "A N.F.e. nº " + std::to_string(nfe.Ide.nNF) + " série " + std::to_string(nfe.Ide.serie);
+  std::string texto;
+  // A road a crash or a failure cut after the send: finished from its mark, never sent again.
+  // A mark of the printed form or later already taken up once is not taken up again.
+  for (MarcaPendente marca : marcas().listar()) {
+    if (!ChaveDoNumero(marca.chave, nfe)) continue;
+    const std::string doMarcado =
+        DocumentoAutorizado::Ambiente(DocumentoAutorizado::LerDocumento(marca.documento));
+    if (!doMarcado.empty() && doMarcado != ambiente) continue;
+    const bool arquivada = marca.passo != T::T_VALIDOU && marca.passo != T::T_TXRX;
+    if (arquivada && marca.retomada) continue;
+    texto = identificacao + " já foi enviada à SEFAZ e o seu processo não terminou: ";
+    std::error_code ec;
+    if (!arquivada) {
+      // The filing archives the input it names, or this one when it is gone.
+      if (!fs::is_regular_file(fs::symlink_status(marca.entrada, ec))) marca.entrada = entrada;
+      texto += "ele é concluído agora a partir do arquivamento, sem novo envio.";
+    } else {
+      texto += std::string("ele é concluído agora a partir do passo ") +
+               PassoRetomado(marca.passo) + ".\r" + arquivarEntrada(entrada, marca.chave);
+    }
+    retomarDepois_ = std::move(marca);
+    estado.setText(C::G_STATUS, kStatusConcluindo);
+    break;
+  }
+  if (!retomarDepois_) {
+    // The archive of this month, and of the month before (a file dropped again on the 1st).
+    const fs::path pastaNfe = estado.text(C::E_PATHNFE);
+    auto arquivado = AutorizadoArquivado(arquivadas_, pastaNfe, nfe);
+    if (const fs::path anterior = MesAnterior(pastaNfe); !arquivado && !anterior.empty())
+      arquivado = AutorizadoArquivado(arquivadasAnterior_, anterior, nfe);
+    if (!arquivado) return false;
+    texto = identificacao + " já foi autorizada: " + arquivado->string() + "\r" +
+            arquivarEntrada(entrada, arquivado->filename().string().substr(0, 44));
+    estado.setText(C::G_STATUS, kStatusJaAutorizada);
   }
   estado.setText(C::L_TXTCAMINHO, estado.text(C::E_PATHTXT));
   if (semOperador()) {
     avisar(texto);
-    seguirAutomatico();
+    if (!retomarDepois_) seguirAutomatico();
   } else {
     ctx_.portas.log.linha(estado.text(C::L_HORA) + " - " + UmaLinha(texto));
     ctx_.portas.dialogs.mensagem(texto);
   }
   return true;
+}
+
+bool CadeiaEmissao::retomarDaEntrada() {
+  if (!retomarDepois_) return false;
+  MarcaPendente marca = std::move(*retomarDepois_);
+  retomarDepois_.reset();
+  if (retomar(std::move(marca))) return true;
+  mostrarProcNFe();
+  return false;
 }
 
 void CadeiaEmissao::seguirAutomatico() {
@@ -544,7 +623,7 @@ void CadeiaEmissao::emitirXml(const fs::path& arquivo) {
       return;
     }
     if (jaAutorizada(notas.Items(0).NFe())) {
-      mostrarProcNFe();
+      if (!retomarDaEntrada()) mostrarProcNFe();
       return;
     }
     carregado = true;
@@ -826,75 +905,89 @@ void CadeiaEmissao::retirarEntradaArquivada(const MarcaPendente& marca) {
 }
 
 bool CadeiaEmissao::retomarPendente() {
-  const MarcasPendentes m = marcas();
-  for (MarcaPendente marca : m.listar()) {
-    const std::string& chave = marca.chave;
-    std::error_code ec;
-    // The filing failed after the authorisation: it is done now, its input named by the mark.
-    const bool arquivar = marca.passo == T::T_TXRX;
-    // A crash between the filing and the printed form left the input in the watch folder.
-    if (!arquivar) retirarEntradaArquivada(marca);
-    // Filing again repeats nothing the operator or the customer sees, however often it was cut.
-    if (marca.retomada && !arquivar) {
-      ctx_.portas.log.linha("Documento " + chave +
-                            " não retomado: a sua retomada também foi interrompida; conclua-o "
-                            "pelas ferramentas do XML localizado.");
-      m.remover(chave);
-      continue;
-    }
-    if (!fs::is_regular_file(marca.documento, ec)) {
-      ctx_.portas.log.linha("Documento " + chave + " não retomado: o arquivo " +
-                            marca.documento.string() + " não foi encontrado.");
-      m.remover(chave);
-      continue;
-    }
-    marca.retomada = true;
-    TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
-    try {
-      m.gravar(marca);
-      notas.Clear();
-      notas.LoadFromFile(marca.documento);
-    } catch (const std::exception& erro) {
-      ctx_.portas.log.linha("Documento " + chave + " não retomado: " + erro.what());
-      m.remover(chave);
-      continue;
-    }
-    AppState& estado = ctx_.estado;
-    RunState& run = ctx_.run;
-    run.ChaveAtual = chave;
-    run.NumeroNFAtual = marca.numero;
-    run.EmailDestinatario = marca.emails;
-    // The mail needs the PDF the printed form left in the mail folder; without it the printed
-    // form is made again.
-    Temporizador passo = marca.passo;
-    if (passo == T::T_DANFE &&
-        !fs::is_regular_file(fs::path(estado.text(C::E_PATHEMAIL)) / (chave + "-nfe.pdf"), ec))
-      passo = T::T_TX;
-    // The steps done show done; the one it goes on from starts its lamp.
-    bool feito = true;
-    for (std::size_t i = 0; i < std::size(kPassos); ++i) {
-      if (kPassos[i] == passo) feito = false;
-      estado.setWidth(kLampadas[i], feito ? PassoCadeia::kLarguraAcao : 0);
-      estado.setColor(kLampadas[i], kCorPadrao);
-    }
-    estado.setVisible(C::P_PROCNFE, false);
-    HABDESBOTOES();
-    const bool comEntrada = arquivar && fs::is_regular_file(fs::symlink_status(marca.entrada, ec));
-    estado.setText(C::L_TXTCAMINHO,
-                   comEntrada ? marca.entrada.string() : estado.text(C::E_PATHTXT));
-    if (arquivar) {
-      ctx_.portas.log.linha("Documento " + chave +
-                            " autorizado e não arquivado: o arquivamento é refeito agora.");
-    } else {
-      const char* de = passo == T::T_TX ? "DANFE" : passo == T::T_DANFE ? "email" : "conclusão";
-      ctx_.portas.log.linha("Documento " + chave +
-                            " interrompido depois de arquivado: retomado a partir do passo " + de +
-                            ".");
-    }
-    estado.setTimerOn(passo);
-    return true;
-  }
+  for (MarcaPendente marca : marcas().listar())
+    if (retomar(std::move(marca))) return true;
   return false;
+}
+
+bool CadeiaEmissao::retomar(MarcaPendente marca) {
+  const MarcasPendentes m = marcas();
+  // A document sent whose verdict was not kept: SEFAZ is asked about it first; one whose verdict
+  // was kept is made whole from it.
+  if (etapas_.completarEnvio && (marca.passo == T::T_VALIDOU || marca.passo == T::T_TXRX)) {
+    std::optional<MarcaPendente> completa = etapas_.completarEnvio(marca);
+    if (!completa) return false;
+    marca = std::move(*completa);
+  }
+  // Nobody to ask: a send's mark waits.
+  if (marca.passo == T::T_VALIDOU) return false;
+  const std::string chave = marca.chave;
+  std::error_code ec;
+  // The filing failed or was cut after SEFAZ's verdict: it is done now, its input named by the
+  // mark.
+  const bool arquivar = marca.passo == T::T_TXRX;
+  // A crash between the filing and the printed form left the input in the watch folder.
+  if (!arquivar) retirarEntradaArquivada(marca);
+  // Filing again repeats nothing the operator or the customer sees, however often it was cut.
+  if (marca.retomada && !arquivar) {
+    ctx_.portas.log.linha("Documento " + chave +
+                          " não retomado: a sua retomada também foi interrompida; conclua-o "
+                          "pelas ferramentas do XML localizado.");
+    m.remover(chave);
+    return false;
+  }
+  if (!fs::is_regular_file(marca.documento, ec)) {
+    ctx_.portas.log.linha("Documento " + chave + " não retomado: o arquivo " +
+                          marca.documento.string() + " não foi encontrado.");
+    m.remover(chave);
+    return false;
+  }
+  marca.retomada = true;
+  TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
+  try {
+    m.gravar(marca);
+    notas.Clear();
+    notas.LoadFromFile(marca.documento);
+  } catch (const std::exception& erro) {
+    ctx_.portas.log.linha("Documento " + chave + " não retomado: " + erro.what());
+    // SEFAZ's verdict is not lost to a disk that cannot be written now: the next start tries
+    // again.
+    if (!arquivar) m.remover(chave);
+    return false;
+  }
+  AppState& estado = ctx_.estado;
+  RunState& run = ctx_.run;
+  run.ChaveAtual = chave;
+  run.NumeroNFAtual = marca.numero;
+  run.EmailDestinatario = marca.emails;
+  // The mail needs the PDF the printed form left in the mail folder; without it the printed
+  // form is made again.
+  Temporizador passo = marca.passo;
+  if (passo == T::T_DANFE &&
+      !fs::is_regular_file(fs::path(estado.text(C::E_PATHEMAIL)) / (chave + "-nfe.pdf"), ec))
+    passo = T::T_TX;
+  // The steps done show done; the one it goes on from starts its lamp.
+  bool feito = true;
+  for (std::size_t i = 0; i < std::size(kPassos); ++i) {
+    if (kPassos[i] == passo) feito = false;
+    estado.setWidth(kLampadas[i], feito ? PassoCadeia::kLarguraAcao : 0);
+    estado.setColor(kLampadas[i], kCorPadrao);
+  }
+  estado.setVisible(C::P_PROCNFE, false);
+  HABDESBOTOES();
+  const bool comEntrada = arquivar && fs::is_regular_file(fs::symlink_status(marca.entrada, ec));
+  estado.setText(C::L_TXTCAMINHO, comEntrada ? marca.entrada.string() : estado.text(C::E_PATHTXT));
+  if (arquivar) {
+    ctx_.portas.log.linha("Documento " + chave +
+                          " autorizado e não arquivado: o arquivamento é refeito agora.");
+  } else {
+    const char* de = PassoRetomado(passo);
+    ctx_.portas.log.linha("Documento " + chave +
+                          " interrompido depois de arquivado: retomado a partir do passo " + de +
+                          ".");
+  }
+  estado.setTimerOn(passo);
+  return true;
 }
 
 std::string CadeiaEmissao::chaveDocumento() const {

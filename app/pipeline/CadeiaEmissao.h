@@ -103,11 +103,20 @@ class CadeiaEmissao {
   void avisarFalha(Controle lampada, std::string_view legenda, const std::string& texto);
   // The input changed after it was read: nothing of it was signed; it is taken again once whole.
   void entradaMudou(const std::filesystem::path& arquivo);
-  // Right before signing: a document whose model, series and number the month's archive already
-  // holds authorised is not sent again. The operator is told which filed document it is, and the
-  // input goes as the input of a filed document goes (archived, then out of the watch folder).
-  // True when that was so.
+  // Right before signing: a document whose model, series and number (of the same environment)
+  // SEFAZ already has is not sent again. A pending mark of it is finished from, once: the chain
+  // goes on from its step when the import has ended (retomarDaEntrada). Else, one the archive
+  // of this month or the month before holds authorised is refused: the operator is told which
+  // filed document it is, and the input goes as the input of a filed document goes (archived,
+  // then out of the watch folder). The status line says which. True when either was so.
   bool jaAutorizada(const TNFe& nfe);
+  // After the import that met a pending mark of its number: the chain goes on from the mark.
+  // False when there was none, or it could not be resumed (told in the log).
+  bool retomarDaEntrada();
+  static constexpr char kStatusJaAutorizada[] =
+      " Status da NFE: Já autorizada, não enviada de novo !!! ";
+  static constexpr char kStatusConcluindo[] =
+      " Status da NFE: Já enviada, concluindo o processo interrompido ... ";
   // The input of a filed document out of the watch folder; the operator told, and automatic mode
   // off, when it cannot go (automatic mode would send it again).
   void retirarEntrada(const std::filesystem::path& entrada);
@@ -175,6 +184,12 @@ class CadeiaEmissao {
 
  private:
   void emitirXml(const std::filesystem::path& arquivo);
+  // The chain of the mark's document goes on from the mark's step, once; false when it does not
+  // (told in the log, the mark gone or kept as the reason says).
+  bool retomar(MarcaPendente marca);
+  // The input of a filed document archived beside the month's documents (unless that very file
+  // is there already) and out of the watch folder; what was done, for the operator.
+  std::string arquivarEntrada(const std::filesystem::path& entrada, const std::string& chave);
   // The input a mark names, still in the watch folder and the same as its archived copy, out of
   // the folder once the filing is synced again.
   void retirarEntradaArquivada(const MarcaPendente& marca);
@@ -203,8 +218,11 @@ class CadeiaEmissao {
   CapturaTela& captura_;
   EtapasEmissao& etapas_;
   ProntidaoEntrada prontidao_;
-  // The month's filed documents by number, for the re-issue check.
+  // The filed documents of this month and the month before by number, for the re-issue check.
   IndiceArquivadas arquivadas_;
+  IndiceArquivadas arquivadasAnterior_;
+  // The mark the check before signing met, resumed once the import has ended.
+  std::optional<MarcaPendente> retomarDepois_;
   // The poller's next tick looks at once (a document has just ended).
   bool olharJa_ = false;
   std::set<std::filesystem::path> doProgramaAvisados_;

@@ -5,6 +5,7 @@
 #include <exception>
 #include <vector>
 
+#include "app/pipeline/ConfiguracaoDoEnvio.h"
 #include "app/pipeline/ConsultaSemEfeitos.h"
 #include "app/pipeline/DocumentoAutorizado.h"
 #include "app/pipeline/JulgamentoSefaz.h"
@@ -61,40 +62,6 @@ std::string Campo(const std::string& xml, const std::string& nome) {
 std::string FalhaEmUmaLinha(const std::string& texto) {
   return LinhasDaFalha(texto, " ");
 }
-
-// The component's settings a queued document's exchange changes (the document's model, type and
-// environment, which need not be the operator's now), given back when it ends.
-class ConfiguracaoDoEnvio {
- public:
-  explicit ConfiguracaoDoEnvio(TConfiguracoesNFe& conf)
-      : conf_(conf),
-        modelo_(conf.Geral().ModeloDF()),
-        forma_(conf.Geral().FormaEmissao()),
-        versao_(conf.Geral().VersaoDF),
-        ambiente_(conf.WebServices().Ambiente) {}
-  ~ConfiguracaoDoEnvio() {
-    conf_.Geral().SetModeloDF(modelo_);
-    conf_.Geral().SetFormaEmissao(forma_);
-    conf_.Geral().VersaoDF = versao_;
-    conf_.WebServices().Ambiente = ambiente_;
-  }
-  ConfiguracaoDoEnvio(const ConfiguracaoDoEnvio&) = delete;
-  ConfiguracaoDoEnvio& operator=(const ConfiguracaoDoEnvio&) = delete;
-
-  void aplicar(const TNFe& nfe) {
-    conf_.Geral().SetModeloDF(moNFCe);
-    conf_.Geral().SetFormaEmissao(nfe.Ide.tpEmis);
-    conf_.Geral().VersaoDF = ve400;
-    conf_.WebServices().Ambiente = nfe.Ide.tpAmb;
-  }
-
- private:
-  TConfiguracoesNFe& conf_;
-  TkdwModeloDF modelo_;
-  TkdwTipoEmissao forma_;
-  TkdwVersaoDF versao_;
-  TkdwTipoAmbiente ambiente_;
-};
 
 }  // namespace
 
@@ -186,7 +153,11 @@ bool ContingenciaOffline::contingencia(const std::string& causa, bool enviada,
 }
 
 void ContingenciaOffline::enfileirar() {
-  if (!pendente_ || ctx_.estado.timerOn(T::T_TX)) return;
+  if (ctx_.estado.timerOn(T::T_TX)) return;
+  if (!pendente_) {
+    enfileirarRetomada();
+    return;
+  }
   Pendente p = std::move(*pendente_);
   pendente_.reset();
   // A chain that stopped before its printed form left it: the document printed now is another.
@@ -225,42 +196,58 @@ void ContingenciaOffline::aposImpressao() {
   cadeia_.mostrarProcNFe();
 }
 
+void ContingenciaOffline::enfileirarRetomada() {
+  // A chain resumed from its mark after a crash (its send's answer never kept): the offline
+  // document it filed joins the queue now, asked about before it goes. A sale of this run whose
+  // queueing failed waits for the next start instead.
+  const std::string chave = cadeia_.chaveDocumento();
+  if (!ChaveOffline(chave) || falhaFila_) return;
+  const FilaOffline f = fila();
+  if (const auto marca = cadeia_.marcas().ler(chave); marca && !f.ler(chave)) {
+    enfileirarDaMarca(*marca, f);
+    mostrar();
+  }
+}
+
+void ContingenciaOffline::enfileirarDaMarca(const MarcaPendente& marca, const FilaOffline& f) {
+  // Before the filing its document is the work folder's: the chain files and queues it.
+  if (marca.passo == T::T_VALIDOU || marca.passo == T::T_TXRX) return;
+  std::error_code ec;
+  if (!fs::is_regular_file(marca.documento, ec)) return;
+  const std::string arquivado = DocumentoAutorizado::LerDocumento(marca.documento);
+  if (DocumentoAutorizado::TemCodigoAutorizado(arquivado)) return;
+  // The chain's work copy when it is still there, else the filed one: both are the document
+  // signed and printed.
+  std::string documento = arquivado;
+  const fs::path trabalho =
+      fs::path(ctx_.estado.text(C::E_PATHGERAXML)) / (marca.chave + "-nfe.xml");
+  if (fs::is_regular_file(trabalho, ec)) {
+    const std::string copia = DocumentoAutorizado::LerDocumento(trabalho);
+    if (copia.find("<Signature") != std::string::npos &&
+        !DocumentoAutorizado::TemCodigoAutorizado(copia))
+      documento = copia;
+  }
+  NFCeOffline n;
+  n.chave = marca.chave;
+  n.numero = marca.numero;
+  n.emissao = Campo(documento, "dhEmi");
+  n.arquivado = marca.documento;
+  // Whether SEFAZ got it is not known: it is asked first.
+  n.semResposta = true;
+  try {
+    f.enfileirar(n, documento);
+  } catch (const std::exception& erro) {
+    contar(Nome(n) +
+           " emitida off-line não entrou na fila de transmissão: " + FalhaEmUmaLinha(erro.what()));
+    return;
+  }
+  contar(Nome(n) + " emitida off-line e interrompida antes da fila de transmissão: posta na fila.");
+}
+
 void ContingenciaOffline::aoIniciar() {
   const FilaOffline f = fila();
-  for (const MarcaPendente& marca : cadeia_.marcas().listar()) {
-    if (!ChaveOffline(marca.chave) || f.ler(marca.chave)) continue;
-    std::error_code ec;
-    if (!fs::is_regular_file(marca.documento, ec)) continue;
-    const std::string arquivado = DocumentoAutorizado::LerDocumento(marca.documento);
-    if (DocumentoAutorizado::TemCodigoAutorizado(arquivado)) continue;
-    // The chain's work copy when it is still there, else the filed one: both are the document
-    // signed and printed.
-    std::string documento = arquivado;
-    const fs::path trabalho =
-        fs::path(ctx_.estado.text(C::E_PATHGERAXML)) / (marca.chave + "-nfe.xml");
-    if (fs::is_regular_file(trabalho, ec)) {
-      const std::string copia = DocumentoAutorizado::LerDocumento(trabalho);
-      if (copia.find("<Signature") != std::string::npos &&
-          !DocumentoAutorizado::TemCodigoAutorizado(copia))
-        documento = copia;
-    }
-    NFCeOffline n;
-    n.chave = marca.chave;
-    n.numero = marca.numero;
-    n.emissao = Campo(documento, "dhEmi");
-    n.arquivado = marca.documento;
-    // Whether SEFAZ got it is not known: it is asked first.
-    n.semResposta = true;
-    try {
-      f.enfileirar(n, documento);
-    } catch (const std::exception& erro) {
-      contar(Nome(n) + " emitida off-line não entrou na fila de transmissão: " +
-             FalhaEmUmaLinha(erro.what()));
-      continue;
-    }
-    contar(Nome(n) +
-           " emitida off-line e interrompida antes da fila de transmissão: posta na fila.");
-  }
+  for (const MarcaPendente& marca : cadeia_.marcas().listar())
+    if (ChaveOffline(marca.chave) && !f.ler(marca.chave)) enfileirarDaMarca(marca, f);
   transmitir(true, false);
 }
 

@@ -32,8 +32,9 @@ class ContingenciaOffline {
   // the offline type the chain goes on to the filing and the printed form, and true is given;
   // for any other document false, and the failure is told as the road tells it.
   bool semResposta(const std::string& causa);
-  // The contingency document of the chain into the queue, once the printed form's step acts
-  // and before it waits for the operator (a preview, a box); nothing is told here.
+  // The contingency document of the chain into the queue (the sale's, or a resumed chain's),
+  // once the printed form's step acts and before it waits for the operator (a preview, a box);
+  // nothing is told here.
   void enfileirar();
   // Once the printed form's step has acted (printed or not): the contingency document of the
   // chain goes into the queue, if it is not there yet. When it cannot, the chain stops before
@@ -94,6 +95,10 @@ class ContingenciaOffline {
                      const std::string& processado, int cStat, const std::string& xMotivo,
                      const std::string& nProt);
   Resultado rejeitar(NFCeOffline& nfce, int cStat, const std::string& motivo);
+  // The offline document a mark names, filed and printed but not queued, into the queue.
+  void enfileirarDaMarca(const MarcaPendente& marca, const FilaOffline& fila);
+  // A chain resumed from its mark: its offline document into the queue, when not there yet.
+  void enfileirarRetomada();
   // Whether the failed send may have reached SEFAZ.
   bool talvezRecebido() const;
   // Writes the state; false (told in the log) when it cannot: the exchange it guards waits.

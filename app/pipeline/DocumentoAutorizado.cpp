@@ -1,9 +1,12 @@
 #include "app/pipeline/DocumentoAutorizado.h"
 
+#include <cstdlib>
+
 #include "app/pipeline/Transmissao.h"
 #include "component/TZeltNFe.h"
 #include "component/services/TNFeRetRecepcao.h"
 #include "model/DobraAcentos.h"
+#include "model/TProcNFe.h"
 #include "model/TextFile.h"
 
 namespace jox {
@@ -33,6 +36,38 @@ bool DocumentoAutorizado::TemMotivoAutorizado(std::string_view documento) {
   return documento.find("<xMotivo>Autorizado") != std::string_view::npos;
 }
 
+std::string DocumentoAutorizado::Ambiente(std::string_view documento) {
+  const auto inicio = documento.find("<tpAmb>");
+  if (inicio == std::string_view::npos) return {};
+  const auto fim = documento.find("</tpAmb>", inicio);
+  if (fim == std::string_view::npos) return {};
+  return std::string(documento.substr(inicio + 7, fim - inicio - 7));
+}
+
+bool DocumentoAutorizado::AutorizadoPeloProtocolo(int cStat, std::string_view xMotivo) {
+  return (cStat == 100 || cStat == 150) && xMotivo.starts_with("Autorizado");
+}
+
+std::string DocumentoAutorizado::Processado(const std::string& documento,
+                                            const std::string& protocolo) {
+  TProcNFe processado;
+  std::string assinado = documento;
+  // The signed document without its declaration, as the component joins it to its protocol.
+  if (assinado.starts_with("<?")) {
+    const std::size_t fim = assinado.find("?>");
+    if (fim != std::string::npos) assinado.erase(0, fim + 2);
+  }
+  processado.XML_NFe = assinado;
+  processado.XML_prot = protocolo;
+  const auto versao = protocolo.find("versao=\"");
+  processado.Versao =
+      versao == std::string::npos
+          ? std::string("4.00")
+          : protocolo.substr(versao + 8, protocolo.find('"', versao + 8) - versao - 8);
+  if (!processado.GerarXML()) return documento;
+  return processado.Gerador.ArquivoFormatoXML;
+}
+
 fs::path DocumentoAutorizado::documentoTrabalho(const std::string& chave) const {
   return fs::path(ctx_.estado.text(C::E_PATHGERAXML)) / (chave + "-nfe.xml");
 }
@@ -59,6 +94,20 @@ void DocumentoAutorizado::VerificarAutorizacao() {
   }
 
   const TNFeRetRecepcao& retorno = ctx_.zelt.WebServices().Retorno();
+  // SEFAZ's authorisation is in hand (kept in the document's mark): a document the component
+  // could not rewrite with it is made whole from her protocol, here or by the filing, which
+  // tells the operator when it cannot.
+  if (guardado_ && guardado_->chave == chave && !preExecucao_.ligada() &&
+      AutorizadoPeloProtocolo(guardado_->cStat, guardado_->xMotivo) && !Autorizado(texto)) {
+    try {
+      GravarProtocolo();
+    } catch (const std::exception& erro) {
+      ctx_.portas.log.linha("Documento " + chave + ": " + erro.what());
+    }
+    estado.setTimerOn(T::T_TXRX);
+    cadeia_.definirErros({});
+    return;
+  }
   if (!TemCodigoAutorizado(texto)) {
     if (!preExecucao_.ligada() && ctx_.run.TentativasEnvio == 2) preExecucao_.iniciar();
     if (!estado.visible(C::P_FERRJOX) && retorno.cStat() == 0) {
@@ -92,6 +141,7 @@ void DocumentoAutorizado::VerificarAutorizacao() {
 }
 
 void DocumentoAutorizado::GravarProtocolo() {
+  if (guardado_) return GravarProtocolo(guardado_->chave, guardado_->xml);
   const TNFeRetRecepcao& retorno = ctx_.zelt.WebServices().Retorno();
   const auto& protocolos = retorno.NFeRetorno().ProtDFe;
   const std::string chave = retorno.ChaveNFe();
@@ -103,16 +153,34 @@ void DocumentoAutorizado::GravarProtocolo() {
     WriteFileAtomic(arquivo, DobraAcentos::DobrarProtocolo(protocolos.Items(0).XMLprotDFe),
                     kDefaultFilePerms, WriteSync::Deferred);
   }
-  const fs::path documento = documentoTrabalho(cadeia_.chaveDocumento());
+  GravarProtocolo(cadeia_.chaveDocumento(), {});
+}
+
+void DocumentoAutorizado::GravarProtocolo(const std::string& chave, const std::string& protocolo) {
+  if (!protocolo.empty()) {
+    const fs::path arquivo = fs::path(ctx_.estado.text(C::E_PATHNFE)) / (chave + "-prot.xml");
+    const std::string dobrado = DobraAcentos::DobrarProtocolo(protocolo);
+    // Written once: the filing that checks it again after the judgement finds it there.
+    if (!FileHasContent(arquivo, dobrado))
+      WriteFileAtomic(arquivo, dobrado, kDefaultFilePerms, WriteSync::Deferred);
+  }
+  const fs::path documento = documentoTrabalho(chave);
   std::error_code ec;
   // The work copy needs no sync of its own: the filing syncs the archived copy made from it.
   // A document with nothing to fold is left as it is.
-  if (fs::is_regular_file(documento, ec)) {
-    const std::string texto = LerDocumento(documento);
-    const std::string dobrado = DobraAcentos::DobrarDocumento(texto);
-    if (dobrado != texto)
-      WriteFileAtomic(documento, dobrado, kDefaultFilePerms, WriteSync::Deferred);
-  }
+  if (!fs::is_regular_file(documento, ec)) return;
+  const std::string texto = LerDocumento(documento);
+  std::string novo = texto;
+  // The processed document the component could not write (a full disk, a crash): made from the
+  // signed document and her protocol, as the component makes it.
+  int cStat = 0;
+  if (const auto c = protocolo.find("<cStat>"); c != std::string::npos)
+    cStat = std::atoi(protocolo.c_str() + c + 7);
+  if (!protocolo.empty() && texto.find("<nfeProc") == std::string::npos &&
+      texto.find("<Signature") != std::string::npos && TZeltNFe::CstatConfirmada(cStat))
+    novo = Processado(texto, protocolo);
+  const std::string dobrado = DobraAcentos::DobrarDocumento(novo);
+  if (dobrado != texto) WriteFileAtomic(documento, dobrado, kDefaultFilePerms, WriteSync::Deferred);
 }
 
 }  // namespace jox

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,16 @@
 #include "app/pipeline/PreExecucao.h"
 
 namespace jox {
+
+// SEFAZ's verdict on a document as her answer brought it, kept from the moment it is in hand:
+// the key, her protocol (protNFe as she sent it), its code and reason.
+struct ProtocoloGuardado {
+  std::string chave;
+  std::string xml;
+  int cStat = 0;
+  std::string xMotivo;
+  bool operator==(const ProtocoloGuardado&) const = default;
+};
 
 // The one place that decides a sent document is authorised, and that writes the protocol of an
 // authorised or denied document: the stored work-folder document must hold the code 100 or 150
@@ -33,19 +44,39 @@ class DocumentoAutorizado {
   // The work folder's key + "-nfe.xml".
   std::filesystem::path documentoTrabalho(const std::string& chave) const;
 
+  // The environment code ("1" production, "2" homologation) a document's identification gives;
+  // empty when it names none.
+  static std::string Ambiente(std::string_view documento);
+  // Whether a protocol's code and reason authorise the document, as the stored document's must.
+  static bool AutorizadoPeloProtocolo(int cStat, std::string_view xMotivo);
+  // The processed document (nfeProc) of a signed document and its protocol; the document as it
+  // is when the protocol does not fit it.
+  static std::string Processado(const std::string& documento, const std::string& protocolo);
+
   // The check after an answer no branch of the judgement took: on success the protocol is
   // written and filing enabled; during the pre-run production comes back and the document is
-  // issued again.
+  // issued again. SEFAZ's authorisation kept from her answer is enough when the component could
+  // not write the processed document: the filing makes it whole from her protocol.
   void VerificarAutorizacao();
   // The protocol file (the answer's first protocol, folded) into the month's NF-e folder and
-  // the stored document folded in place.
+  // the stored document folded in place; SEFAZ's kept verdict, when there is one, is the
+  // protocol. ETextFile when a file cannot be written.
   void GravarProtocolo();
+  // The same for the key's protocol as it was kept: the work folder's document, when it does
+  // not hold the processed document yet, becomes it. What is already so is not written again.
+  void GravarProtocolo(const std::string& chave, const std::string& protocolo);
+
+  // SEFAZ's verdict on the document of the send running now, kept by the transmission.
+  void guardar(ProtocoloGuardado protocolo) { guardado_ = std::move(protocolo); }
+  void esquecer() { guardado_.reset(); }
+  const std::optional<ProtocoloGuardado>& guardado() const { return guardado_; }
 
  private:
   AppContext& ctx_;
   CadeiaEmissao& cadeia_;
   PreExecucao& preExecucao_;
   CapturaTela& captura_;
+  std::optional<ProtocoloGuardado> guardado_;
 };
 
 }  // namespace jox

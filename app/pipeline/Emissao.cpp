@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/core/AppCore.h"
+#include "app/pipeline/LinhasDaFalha.h"
 
 namespace jox {
 
@@ -15,14 +16,16 @@ Emissao::Emissao(AppCore& core)
       sefaz(core.ctx),
       offline(core.ctx, cadeia, sefaz),
       autorizado(core.ctx, cadeia, preExecucao, captura),
+      envio(core.ctx, cadeia, preExecucao, autorizado),
       transmissao(core.ctx, core.limpeza, cadeia, preExecucao, autorizado, captura, etapas, offline,
-                  sefaz),
-      arquivamento(core.ctx, cadeia),
+                  sefaz, envio),
+      arquivamento(core.ctx, cadeia, autorizado),
       importacao(core, cadeia, preExecucao, arquivamento),
       core_(core) {
   etapas.ImpTxtNFeNFCe = [this] { importacao.ImpTxtNFeNFCe(); };
   // An offline NFC-e is in the queue before its printed form waits for the operator.
   arquivamento.antesDeEsperar = [this] { offline.enfileirar(); };
+  etapas.completarEnvio = [this](const MarcaPendente& marca) { return envio.completar(marca); };
   sefaz.aoMudar = [this] { offline.aoMudarSefaz(); };
   const auto registrar = [this](T t, std::function<void()> passo) {
     core_.registrarPasso(t, [this, passo = std::move(passo)] {
@@ -38,6 +41,12 @@ Emissao::Emissao(AppCore& core)
   // The operator's mends: the files that failed before they were sent are tried again.
   core.configuracao.aoMudarConfiguracao = [this] { cadeia.emendar("Configurações alteradas"); };
   core.certificado.aoNovoCertificado = [this] { cadeia.emendar("Novo certificado digital"); };
+  // A record of an exchange the disk did not take: the exchange went on, the operator is told.
+  core.zelt.OnRegistroNaoGravado = [this](const std::string& texto) {
+    core_.portas.log.linha(
+        core_.estado.text(Controle::L_HORA) +
+        " - Registro da troca com a SEFAZ não gravado: " + LinhasDaFalha(texto, " "));
+  };
   registrar(T::T_1A1, [this] { cadeia.T_1A1Timer(); });
   registrar(T::T_ASS, [this] { cadeia.T_ASSTimer(); });
   registrar(T::T_XML, [this] { cadeia.T_XMLTimer(); });
@@ -85,6 +94,7 @@ Emissao::~Emissao() {
   core_.configuracao.cadeiaOcupada = nullptr;
   core_.configuracao.aoMudarConfiguracao = nullptr;
   core_.certificado.aoNovoCertificado = nullptr;
+  core_.zelt.OnRegistroNaoGravado = nullptr;
 }
 
 void Emissao::protegido(const std::function<void()>& acao) {

@@ -7,6 +7,7 @@
 #include "app/pipeline/CapturaTela.h"
 #include "app/pipeline/ContingenciaOffline.h"
 #include "app/pipeline/DocumentoAutorizado.h"
+#include "app/pipeline/EnvioMarcado.h"
 #include "app/pipeline/EtapasEmissao.h"
 #include "app/pipeline/ImportacaoEmissao.h"
 #include "app/pipeline/PreExecucao.h"
@@ -45,6 +46,7 @@ class Emissao {
   SituacaoSefaz sefaz;
   ContingenciaOffline offline;
   DocumentoAutorizado autorizado;
+  EnvioMarcado envio;
   Transmissao transmissao;
   Arquivamento arquivamento;
   ImportacaoEmissao importacao;

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "app/pipeline/MarcasPendentes.h"
 
 namespace jox {
 
@@ -29,6 +32,12 @@ struct EtapasEmissao {
   // local time in DataRede and HoraRede (the clock counting from it); false when every source
   // failed. Empty: counts as every source failed.
   std::function<bool()> SincronizarHora;
+  // A mark from before the filing, met at start or by the check before signing: for a document
+  // sent whose verdict was not kept (T_VALIDOU) SEFAZ is asked; one whose verdict was kept
+  // (T_TXRX) has its work document made whole from the protocol. The mark the chain goes on from,
+  // or none (taken away or kept for later, told in the log). Empty: a send's mark is kept and the
+  // input waits; a filing's mark is filed as it is.
+  std::function<std::optional<MarcaPendente>(const MarcaPendente&)> completarEnvio;
 };
 
 }  // namespace jox

@@ -76,11 +76,22 @@ std::optional<NFCeOffline> FilaOffline::lerValida(const fs::path& arquivo) const
       motivo = *fora;
       n.reset();
     }
+  const fs::path documento = pasta_ / (arquivo.stem().string() + "-nfe.xml");
+  // The document is written before its state: a state without it was touched by something else.
+  if (n) {
+    const auto doDocumento = fs::symlink_status(documento, ec).type();
+    if (doDocumento == fs::file_type::not_found) {
+      motivo = "o seu documento " + documento.filename().string() + " não está na fila";
+      n.reset();
+    } else if (doDocumento != fs::file_type::regular) {
+      motivo = "o seu documento " + documento.filename().string() + " não é um arquivo comum";
+      n.reset();
+    }
+  }
   if (n) return n;
   // The state and the document of its name go together, so the entry is whole wherever it is.
   std::string erro;
   const fs::path afastado = LugaresDoPrograma::Afastar(arquivo, erro);
-  const fs::path documento = pasta_ / (arquivo.stem().string() + "-nfe.xml");
   if (!afastado.empty() && fs::symlink_status(documento, ec).type() != fs::file_type::not_found)
     LugaresDoPrograma::Afastar(documento, erro);
   if (aoAfastar_)
@@ -117,8 +128,6 @@ void FilaOffline::gravar(const NFCeOffline& nfce) const {
 
 std::optional<NFCeOffline> FilaOffline::ler(const std::string& chave) const {
   if (!ChaveValida(chave)) return std::nullopt;
-  std::error_code ec;
-  if (fs::symlink_status(xml(chave), ec).type() != fs::file_type::regular) return std::nullopt;
   return lerValida(estado(chave));
 }
 

@@ -32,10 +32,11 @@ struct NFCeOffline {
 // state ("<key>.fila"). Every file is written whole or not at all, the document before its
 // state, so an entry is there with its document or not at all.
 //
-// A state read back is outside input: with the program's places given, one that cannot be read,
-// or whose filed copy is not the key's document in a month folder of the archive (reached without
-// a link), is set aside with its document into `Invalidas/`, told once through `aoAfastar`, and
-// nothing is read, written or sent through it.
+// A state read back is outside input: one that cannot be read, whose document is missing or no
+// plain file (a link), or, with the program's places given, whose filed copy is not the key's
+// document in a month folder of the archive (itself no link), is set aside with its document
+// into `Invalidas/`, told once through `aoAfastar`, and nothing is read, written or sent through
+// it.
 class FilaOffline {
  public:
   explicit FilaOffline(std::filesystem::path pasta,

@@ -47,6 +47,8 @@ void ImportacaoEmissao::ImpTxtNFeNFCe() {
                           leitura ? CadeiaEmissao::Causa::Arquivo : cadeia_.causaDaAssinatura());
     return;
   }
+  // A number SEFAZ already has, whose road a crash or a failure cut: it goes on from its mark.
+  if (cadeia_.retomarDaEntrada()) return;
   // A preview is the operator's look at the file, not its emission.
   const auto& falha = importador_.falha();
   if (contexto.C_GXML || !falha) return;

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace jox {
@@ -27,41 +29,45 @@ bool PastaDoMes(const std::string& nome) {
   return true;
 }
 
-// Why `caminho` is not an entry of `pasta` reached from `raiz` (the folder the program trusts)
-// without a link on the way; none when it is.
-std::optional<std::string> Recusa(const fs::path& caminho, const fs::path& pasta,
-                                  const fs::path& raiz) {
+// The folder as opening it resolves it (its links followed); none when it cannot be resolved
+// (it is not there).
+std::optional<fs::path> Resolvida(const fs::path& pasta) {
+  char real[PATH_MAX];
+  if (::realpath(pasta.c_str(), real) == nullptr) return std::nullopt;
+  return fs::path(real);
+}
+
+// Why `caminho` is not an entry of `pasta` (a folder of the tree, which may be a link) or is a
+// link itself; none when it is a plain entry of it.
+std::optional<std::string> Recusa(const fs::path& caminho, const fs::path& pasta) {
   const std::string nome = "o caminho \"" + caminho.string() + "\"";
   if (caminho.empty()) return "o caminho está vazio";
   if (!caminho.is_absolute()) return nome + " não é absoluto";
   for (const fs::path& parte : caminho)
     if (parte == "." || parte == "..") return nome + " tem \".\" ou \"..\"";
   if (!caminho.has_filename()) return nome + " não nomeia um arquivo";
-  const fs::path r = Plano(raiz);
-  if (r.empty() || Plano(caminho.parent_path()) != Plano(pasta))
-    return nome + " está fora da pasta " + Plano(pasta).string();
-  const fs::path relativo = caminho.lexically_relative(r);
-  if (relativo.empty() || *relativo.begin() == "..")
-    return nome + " está fora da pasta " + r.string();
-  fs::path atual = r;
-  for (const fs::path& parte : relativo) {
-    atual /= parte;
-    struct stat st {};
-    if (::lstat(atual.c_str(), &st) != 0) break;  // nothing further is there to lead elsewhere
-    if (S_ISLNK(st.st_mode)) return nome + " passa pelo link " + atual.string();
+  const fs::path onde = Plano(caminho.parent_path());
+  if (pasta.empty() || onde != Plano(pasta)) {
+    // Spelled otherwise (the folder reached by another of its names): the same folder once
+    // both are resolved.
+    const auto a = Resolvida(onde), b = Resolvida(pasta);
+    if (pasta.empty() || !a || !b || *a != *b)
+      return nome + " está fora da pasta " + Plano(pasta).string();
   }
+  struct stat st {};
+  if (::lstat(caminho.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    return nome + " passa pelo link " + caminho.string();
   return std::nullopt;
 }
 
-// A file of a month folder of `raiz`/`area`.
+// A file of a month folder of `trabalho`/`area`.
 std::optional<std::string> NoMes(const fs::path& caminho, const fs::path& trabalho,
                                  const char* area) {
-  const fs::path pasta = caminho.parent_path();
-  if (!PastaDoMes(pasta.filename().string()) ||
-      Plano(pasta.parent_path()) != Plano(trabalho / area))
-    return "o caminho \"" + caminho.string() + "\" não está numa pasta do mês de " +
-           Plano(trabalho / area).string();
-  return Recusa(caminho, pasta, trabalho);
+  const fs::path pasta = Plano(caminho.parent_path());
+  const fs::path raiz = Plano(trabalho / area);
+  if (!PastaDoMes(pasta.filename().string()))
+    return "o caminho \"" + caminho.string() + "\" não está numa pasta do mês de " + raiz.string();
+  return Recusa(caminho, raiz / pasta.filename());
 }
 
 }  // namespace
@@ -77,7 +83,7 @@ std::optional<std::string> LugaresDoPrograma::documentoDeTrabalho(const fs::path
                                                                   const std::string& chave) const {
   if (caminho.filename() != chave + "-nfe.xml")
     return "o documento \"" + caminho.string() + "\" não é o da chave " + chave;
-  return Recusa(caminho, trabalho / "GERAXML", trabalho);
+  return Recusa(caminho, trabalho / "GERAXML");
 }
 
 std::optional<std::string> LugaresDoPrograma::copiaDeEntrada(const fs::path& caminho) const {
@@ -85,13 +91,24 @@ std::optional<std::string> LugaresDoPrograma::copiaDeEntrada(const fs::path& cam
 }
 
 std::optional<std::string> LugaresDoPrograma::entradaDaPasta(const fs::path& caminho) const {
-  return Recusa(caminho, entrada, entrada);
+  return Recusa(caminho, entrada);
 }
 
 fs::path LugaresDoPrograma::Afastar(const fs::path& arquivo, std::string& erro) {
   const fs::path pasta = arquivo.parent_path() / kPastaInvalidas;
+  // A folder of its own: what a link there points at is never written into.
+  struct stat st {};
+  if (::lstat(pasta.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(pasta.c_str()) != 0 &&
+      errno != ENOENT) {
+    erro = "Não foi possível substituir o link " + pasta.string() + ": " + std::strerror(errno);
+    return {};
+  }
   if (::mkdir(pasta.c_str(), 0755) != 0 && errno != EEXIST) {
     erro = "Não foi possível criar a pasta " + pasta.string() + ": " + std::strerror(errno);
+    return {};
+  }
+  if (::lstat(pasta.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    erro = "Não foi possível criar a pasta " + pasta.string() + ": o nome está tomado";
     return {};
   }
   const std::string nome = arquivo.filename().string();

@@ -10,8 +10,11 @@ namespace jox {
 // Where the paths the program's own state files name (pending marks, the offline queue) may
 // lead. Those files are outside input once a crash or an edit may have touched them: a path is
 // used only when it is absolute and plain (no "." nor ".."), stands directly in the folder its
-// role allows, and meets no link from the trusted folder down to it. Each check gives the
-// reason a path is refused, in the operator's words, or none.
+// role allows, and is no link itself. The folders of the tree (the working folder, NFE and TXT
+// with their month folders, GERAXML, the watch folder) may be the operator's links, to another
+// disk say: a path's folder is compared with its role's after both are resolved, as opening
+// them resolves them; a link at the name the state file carries is still refused. Each check
+// gives the reason a path is refused, in the operator's words, or none.
 struct LugaresDoPrograma {
   std::filesystem::path trabalho;  // the working folder
   std::filesystem::path entrada;   // the watch folder
@@ -32,8 +35,9 @@ struct LugaresDoPrograma {
   std::optional<std::string> entradaDaPasta(const std::filesystem::path& caminho) const;
 
   // Moves a state file (a link itself, never what it points at) into the folder "Invalidas"
-  // beside it, made when missing; a name taken there is never replaced. The new name, or the
-  // reason it could not be moved.
+  // beside it, made when missing as a folder of its own: a link at that name is replaced, never
+  // followed. A name taken there is never replaced. The new name, or the reason it could not be
+  // moved.
   static std::filesystem::path Afastar(const std::filesystem::path& arquivo, std::string& erro);
   static constexpr char kPastaInvalidas[] = "Invalidas";
 };

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <system_error>
 
 #include "model/FileSyncer.h"
@@ -22,17 +23,65 @@ bool ChaveDe44Digitos(const std::string& chave) {
   return chave.size() == 44 && std::all_of(chave.begin(), chave.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The steps a mark may name, in the order the chain takes them: a later one is the newer mark.
+constexpr Temporizador kPassosDeMarca[] = {Temporizador::T_VALIDOU, Temporizador::T_TXRX,
+                                           Temporizador::T_TX, Temporizador::T_DANFE,
+                                           Temporizador::T_EMAIL};
+
 bool PassoDeMarca(Temporizador t) {
-  return t == Temporizador::T_TXRX || t == Temporizador::T_TX || t == Temporizador::T_DANFE ||
-         t == Temporizador::T_EMAIL;
+  return std::find(std::begin(kPassosDeMarca), std::end(kPassosDeMarca), t) !=
+         std::end(kPassosDeMarca);
 }
 
-// The steps in the order the chain takes them: a later one is the newer mark.
 int Ordem(Temporizador t) {
-  return t == Temporizador::T_TXRX    ? 0
-         : t == Temporizador::T_TX    ? 1
-         : t == Temporizador::T_DANFE ? 2
-                                      : 3;
+  return static_cast<int>(std::find(std::begin(kPassosDeMarca), std::end(kPassosDeMarca), t) -
+                          std::begin(kPassosDeMarca));
+}
+
+// The first line of a mark whose values are encoded.
+constexpr char kFormato[] = "FORMATO|2";
+
+// A value on one line, byte for byte: control bytes and "%" as "%XX".
+std::string Codificar(std::string_view valor) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string texto;
+  texto.reserve(valor.size());
+  for (const char c : valor) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F || c == '%') {
+      texto += '%';
+      texto += kHex[b >> 4];
+      texto += kHex[b & 0x0F];
+    } else {
+      texto += c;
+    }
+  }
+  return texto;
+}
+
+int Hex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// None for a value no writer of marks gives (a "%" without two hexadecimal digits).
+std::optional<std::string> Decodificar(std::string_view texto) {
+  std::string valor;
+  valor.reserve(texto.size());
+  for (std::size_t i = 0; i < texto.size(); ++i) {
+    if (texto[i] != '%') {
+      valor += texto[i];
+      continue;
+    }
+    if (i + 2 >= texto.size()) return std::nullopt;
+    const int alto = Hex(texto[i + 1]), baixo = Hex(texto[i + 2]);
+    if (alto < 0 || baixo < 0) return std::nullopt;
+    valor += static_cast<char>(alto * 16 + baixo);
+    i += 2;
+  }
+  return valor;
 }
 
 // A mark is a few lines: anything bigger is no mark.
@@ -72,20 +121,31 @@ std::optional<MarcaPendente> LerMarca(const fs::path& arquivo, std::string& moti
     motivo = "o nome não é o de uma marca pendente";
     return std::nullopt;
   }
-  TextFileContent conteudo;
+  // The bytes as they were written: a name is a name of the file system, in no encoding.
+  std::string bytes;
   try {
-    conteudo = DecodeTextFile(ReadRegularFileBytes(arquivo, kMaxBytesMarca));
+    bytes = ReadRegularFileBytes(arquivo, kMaxBytesMarca);
   } catch (const ETextFile& erro) {
     motivo = erro.what();
     return std::nullopt;
   }
+  const std::vector<std::string> linhas = SplitTextLines(bytes);
+  const bool codificada = !linhas.empty() && linhas.front() == kFormato;
   MarcaPendente m;
   bool comPasso = false;
-  for (const std::string& linha : SplitTextLines(conteudo.text)) {
+  for (const std::string& linha : linhas) {
     const auto barra = linha.find('|');
     if (barra == std::string::npos) continue;
     const std::string chave = linha.substr(0, barra);
-    const std::string valor = linha.substr(barra + 1);
+    std::string valor = linha.substr(barra + 1);
+    if (codificada) {
+      auto decodificado = Decodificar(valor);
+      if (!decodificado) {
+        motivo = "o valor " + chave + " da marca não pôde ser lido";
+        return std::nullopt;
+      }
+      valor = std::move(*decodificado);
+    }
     if (chave == "CHAVE") {
       m.chave = valor;
     } else if (chave == "PASSO") {
@@ -108,6 +168,8 @@ std::optional<MarcaPendente> LerMarca(const fs::path& arquivo, std::string& moti
       m.copiaEntrada = valor;
     } else if (chave == "IMPRESSAOPENDENTE") {
       m.impressaoPendente = valor == "S";
+    } else if (chave == "PROTOCOLO") {
+      m.protocolo = valor;
     } else if (chave == "ENVIADAS") {
       // One digit per message, separated by commas.
       for (char c : valor)
@@ -128,13 +190,15 @@ std::vector<fs::path> NomesDaChave(const fs::path& pasta, const std::string& cha
   return {pasta / (chave + ".T_EMAIL" + MarcasPendentes::kExtensao),
           pasta / (chave + ".T_DANFE" + MarcasPendentes::kExtensao),
           pasta / (chave + MarcasPendentes::kExtensao),
-          pasta / (chave + ".T_TXRX" + MarcasPendentes::kExtensao)};
+          pasta / (chave + ".T_TXRX" + MarcasPendentes::kExtensao),
+          pasta / (chave + ".T_VALIDOU" + MarcasPendentes::kExtensao)};
 }
 
 // Why a mark's paths cannot be used; none when each stands where its role allows.
 std::optional<std::string> ForaDoLugar(const MarcaPendente& m, const LugaresDoPrograma& l) {
-  auto motivo = m.passo == Temporizador::T_TXRX ? l.documentoDeTrabalho(m.documento, m.chave)
-                                                : l.documentoArquivado(m.documento, m.chave);
+  const bool naoArquivado = m.passo == Temporizador::T_TXRX || m.passo == Temporizador::T_VALIDOU;
+  auto motivo = naoArquivado ? l.documentoDeTrabalho(m.documento, m.chave)
+                             : l.documentoArquivado(m.documento, m.chave);
   if (!motivo && !m.entrada.empty()) motivo = l.entradaDaPasta(m.entrada);
   if (!motivo && !m.copiaEntrada.empty()) motivo = l.copiaDeEntrada(m.copiaEntrada);
   return motivo;
@@ -183,11 +247,12 @@ std::string Texto(const MarcaPendente& marca) {
   if (!PassoDeMarca(marca.passo))
     throw ETextFile("Passo inválido para a marca pendente: " + std::string(Definicao(marca.passo).nome));
   std::vector<std::string> linhas = {
-      "CHAVE|" + marca.chave, "PASSO|" + std::string(Definicao(marca.passo).nome),
-      "DOCUMENTO|" + marca.documento.string(), "EMAILS|" + marca.emails, "NUMERO|" + marca.numero,
-      std::string("RETOMADA|") + (marca.retomada ? "S" : "N"), "ENTRADA|" + marca.entrada.string(),
-      "COPIAENTRADA|" + marca.copiaEntrada.string(),
-      "ENVIADAS|" + Enviadas(marca.mensagensEnviadas)};
+      kFormato, "CHAVE|" + marca.chave, "PASSO|" + std::string(Definicao(marca.passo).nome),
+      "DOCUMENTO|" + Codificar(marca.documento.native()), "EMAILS|" + Codificar(marca.emails),
+      "NUMERO|" + Codificar(marca.numero), std::string("RETOMADA|") + (marca.retomada ? "S" : "N"),
+      "ENTRADA|" + Codificar(marca.entrada.native()),
+      "COPIAENTRADA|" + Codificar(marca.copiaEntrada.native()),
+      "ENVIADAS|" + Enviadas(marca.mensagensEnviadas), "PROTOCOLO|" + Codificar(marca.protocolo)};
   // Only a mark whose print is owed says so.
   if (marca.impressaoPendente) linhas.emplace_back("IMPRESSAOPENDENTE|S");
   return JoinLinesCrLf(linhas);
@@ -243,7 +308,9 @@ void MarcasPendentes::descartar(const Preparada& preparada) const {
 }
 
 void MarcasPendentes::avancar(const std::string& chave, Temporizador passo) const {
-  if (!ChaveDe44Digitos(chave) || !PassoDeMarca(passo) || passo == Temporizador::T_TX) return;
+  if (!ChaveDe44Digitos(chave) ||
+      (passo != Temporizador::T_DANFE && passo != Temporizador::T_EMAIL))
+    return;
   // The mark on the disk is moved, not written again: its text is already there, and a crash
   // leaves it under its old name or its new one. Where the chain left it, at the step before,
   // it is renamed at once: nothing is read between the act and its record.

@@ -11,11 +11,11 @@
 
 namespace jox {
 
-// A document whose input already left the watch folder and whose chain had not ended: its access
-// key, the step the chain goes on from (the filing T_TXRX, when it failed after the
-// authorisation; the printed form T_TX, the mail T_DANFE or the end T_EMAIL), the filed document
-// (the work folder's one while the filing is to be done), and what those steps read of the
-// import.
+// A document SEFAZ may hold whose chain had not ended: its access key, the step the chain goes on
+// from (the send T_VALIDOU, when the document went and no answer of SEFAZ was kept; the filing
+// T_TXRX, once her verdict is kept, with the protocol; the printed form T_TX, the mail T_DANFE or
+// the end T_EMAIL), the filed document (the work folder's one until it is filed), and what those
+// steps read of the import.
 struct MarcaPendente {
   std::string chave;
   Temporizador passo = Temporizador::T_TX;
@@ -36,13 +36,19 @@ struct MarcaPendente {
   // and the end leaves the mark at the printed form, which the next start makes again without
   // mailing again.
   bool impressaoPendente = false;
+  // SEFAZ's protocol of the document (protNFe, as she sent it), kept from her answer until the
+  // document is filed with it.
+  std::string protocolo;
   bool operator==(const MarcaPendente&) const = default;
 };
 
 // The pending marks of one folder of the program's own (never the watch folder): one file per
 // key, written whole or not at all, so a crash leaves the previous mark or the new one. A mark
 // written at the printed form's step is named after its key (`<key>.pendente`); at any other
-// step it is named `<key>.<step>.pendente`, and the name's step is the mark's.
+// step it is named `<key>.<step>.pendente`, and the name's step is the mark's. Its values are
+// kept byte for byte, whatever a name holds (a line break, Latin-1 bytes): control bytes and
+// "%" are written as "%" and two hexadecimal digits, and the mark says so in its first line;
+// a mark without that line (of an earlier version) is read as it was written.
 //
 // A mark read back is outside input (a crash or an edit may have touched it): with the program's
 // places given, one that cannot be read, or names a path outside the place its role allows, is

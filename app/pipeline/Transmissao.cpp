@@ -186,20 +186,42 @@ void Transmissao::enviarEpec() {
 void Transmissao::enviarNormal() {
   // SEFAZ out of reach: an offline NFC-e is printed at once instead of waiting for a time-out.
   if (offline_.semEnvio()) return;
+  // On the disk before the request leaves: SEFAZ's answer is never lost to a crash.
+  if (!envio_.marcar()) return;
   RunState& run = ctx_.run;
   ++run.TentativasEnvio;
   bool falhou = false;
   std::string textoFalha;
   try {
+    // Her verdict is kept as soon as it is read, before any file it brings is written.
+    ctx_.zelt.OnRespostaLida = [this](const TDFeWebService& s) { envio_.respostaLida(s); };
     ctx_.zelt.Enviar(1, false, false, false);
   } catch (const std::exception& erro) {
     falhou = true;
     textoFalha = erro.what();
   }
+  ctx_.zelt.OnRespostaLida = nullptr;
+  RespostaSefaz r = Resposta(ctx_.zelt.WebServices().Retorno());
+  if (const auto& guardado = envio_.guardado()) {
+    // Her verdict stands whatever failed after it (a file that could not be written): the
+    // filing makes the document whole from her protocol, and tells what it cannot.
+    if (falhou &&
+        DocumentoAutorizado::AutorizadoPeloProtocolo(guardado->cStat, guardado->xMotivo)) {
+      ctx_.portas.log.linha(ctx_.estado.text(C::L_HORA) + " - Documento " + guardado->chave +
+                            " autorizado pela SEFAZ; a troca terminou com a falha: " +
+                            LinhasDaFalha(textoFalha, " "));
+      falhou = false;
+      textoFalha.clear();
+    }
+    r.cStat = guardado->cStat;
+    r.xMotivo = guardado->xMotivo;
+  }
   sefaz_.aposEnvioDoLote(falhou, textoFalha);
   // An offline NFC-e that got no verdict is printed and queued: no failure to tell.
-  if (falhou && offline_.semResposta(textoFalha)) return;
-  const RespostaSefaz r = Resposta(ctx_.zelt.WebServices().Retorno());
+  if (falhou && offline_.semResposta(textoFalha)) {
+    envio_.concluir();
+    return;
+  }
   const int cStatLote = ctx_.zelt.WebServices().Enviar().cStat();
   // SEFAZ refused the batch itself: an answer of hers, as a rejection of the document is.
   const bool loteRecusado = cStatLote > 0 && cStatLote != kCstatLoteRecebido;
@@ -235,10 +257,14 @@ void Transmissao::enviarNormal() {
       // send is no rejection, and the two rejections that start the pre-run count without it.
       --run.TentativasEnvio;
     }
+    envio_.concluir();
     cadeia_.mostrarProcNFe();
     cadeia_.desligarAutomatico();
     return;
   }
+  // Without a verdict to file, the send's mark goes before any branch issues anew.
+  if (j.veredito != Veredito::VerificarAutorizacao && j.veredito != Veredito::Denegada)
+    envio_.concluir();
   switch (j.veredito) {
     case Veredito::RessincronizarHora:
       ressincronizarHora();
@@ -263,6 +289,7 @@ void Transmissao::enviarNormal() {
       break;
   }
 
+  envio_.concluir();
   if (j.julgado() || falhou) {
     // The start panel comes back unless a branch started the filing or a new issue: a second
     // document must not join the chain.
@@ -379,7 +406,12 @@ void Transmissao::denegada(const RespostaSefaz& r) {
   ctx_.portas.dialogs.mensagem(std::to_string(r.cStat) + " - " + r.xMotivo);
   ctx_.portas.dialogs.mensagem(r.cStat == 301 ? kDenegada301 : kDenegadaDestinatario);
   ctx_.run.ChaveAtual = cadeia_.chaveDocumento();
-  autorizado_.GravarProtocolo();
+  try {
+    autorizado_.GravarProtocolo();
+  } catch (const std::exception& erro) {
+    // The filing writes it from the document's mark, or tells why it cannot.
+    ctx_.portas.log.linha("Documento " + ctx_.run.ChaveAtual + ": " + erro.what());
+  }
   ctx_.estado.setTimerOn(T::T_TXRX);
 }
 

@@ -8,6 +8,7 @@
 #include "app/pipeline/CapturaTela.h"
 #include "app/pipeline/ContingenciaOffline.h"
 #include "app/pipeline/DocumentoAutorizado.h"
+#include "app/pipeline/EnvioMarcado.h"
 #include "app/pipeline/EtapasEmissao.h"
 #include "app/pipeline/JulgamentoSefaz.h"
 #include "app/pipeline/PreExecucao.h"
@@ -25,7 +26,8 @@ class Transmissao {
  public:
   Transmissao(AppContext& ctx, LimpezaPastas& limpeza, CadeiaEmissao& cadeia,
               PreExecucao& preExecucao, DocumentoAutorizado& autorizado, CapturaTela& captura,
-              EtapasEmissao& etapas, ContingenciaOffline& offline, SituacaoSefaz& sefaz)
+              EtapasEmissao& etapas, ContingenciaOffline& offline, SituacaoSefaz& sefaz,
+              EnvioMarcado& envio)
       : ctx_(ctx),
         limpeza_(limpeza),
         cadeia_(cadeia),
@@ -34,7 +36,8 @@ class Transmissao {
         captura_(captura),
         etapas_(etapas),
         offline_(offline),
-        sefaz_(sefaz) {}
+        sefaz_(sefaz),
+        envio_(envio) {}
 
   void T_VALIDOUTimer();
 
@@ -85,6 +88,7 @@ class Transmissao {
   EtapasEmissao& etapas_;
   ContingenciaOffline& offline_;
   SituacaoSefaz& sefaz_;
+  EnvioMarcado& envio_;
   // The document whose time was already taken again after a 704: a second 704 is a rejection.
   std::string horaRessincronizadaDe_;
 };

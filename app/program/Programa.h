@@ -33,6 +33,7 @@
 #include "app/support/CanalSuporte.h"
 #include "app/support/EmailTeste.h"
 #include "app/updates/ControladorAtualizacao.h"
+#include "platform/CoreDumps.h"
 #include "platform/HttpClientCurl.h"
 #include "platform/MailSenderCurl.h"
 
@@ -50,6 +51,11 @@ class Programa {
   Programa& operator=(const Programa&) = delete;
 
  private:
+  // First of all: the settings read at start hold the certificate's password and the NFC-e
+  // security codes, and a key is opened later; no core dump holds them.
+  struct SemDespejoDeMemoria {
+    SemDespejoDeMemoria() { ForbidCoreDumps(); }
+  } semDespejo_;
   RedeDoSistema redeDoSistema_;
 
  public:

@@ -10,6 +10,8 @@
 
 namespace jox {
 
+class TDFeWebService;
+
 class TConfiguracoesNFe;
 class TDFeSSL;
 class TEventoNFe;
@@ -60,6 +62,10 @@ class IDonoServicos {
                       const std::filesystem::path& aPath = {}, bool ConteudoEhUTF8 = true) = 0;
   virtual bool GravarTroca(const std::filesystem::path& NomeArquivo, const std::string& ConteudoXML,
                            const std::filesystem::path& aPath = {}) = 0;
+
+  // An answer was read (its service's TratarResposta took it), before its record or anything
+  // it brings is written: the owner keeps what it must not lose of it first.
+  virtual void RespostaLida(const TDFeWebService& servico) = 0;
 
   // The log, the funnel of failures and the status shown while an exchange runs.
   virtual void FazerLog(const std::string& Msg, bool& Tratado) = 0;

@@ -146,6 +146,9 @@ bool TDFeWebService::Executar() {
         GravarRetorno();
         throw;
       }
+      // The owner keeps the answer before its record is written: a write that fails, or a crash
+      // after it, must not lose what SEFAZ answered.
+      dfeOwner_.RespostaLida(*this);
       RegistrarLog(TextoLogServico(), true);
       GravarRetorno();
     } catch (const std::exception& E) {

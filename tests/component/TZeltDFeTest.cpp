@@ -185,14 +185,17 @@ TEST_F(TZeltDFeGravar, AnExchangeRecordIsWrittenAgainInPlaceAndItsFolderComesBac
   ASSERT_TRUE(dfe.GravarTroca("1-env-lot.xml", curto));
   EXPECT_EQ(test::ReadFile(arquivo), curto);
 
-  // Failures go through the funnel, as Gravar's.
-  EXPECT_THAT(
-      [&] { dfe.GravarTroca("", "<a/>", pasta.path()); },
-      ThrowsMessage<EZeltDFeException>(StrEq("Erro ao salvar.\r\nNome de arquivo não informado")));
+  // A record that cannot be written never raises (the exchange it records goes on): its
+  // failure is logged and told, without a log handler too.
+  std::vector<std::string> contados;
+  dfe.OnRegistroNaoGravado = [&](const std::string& texto) { contados.push_back(texto); };
+  EXPECT_FALSE(dfe.GravarTroca("", "<a/>", pasta.path()));
+  ASSERT_EQ(contados.size(), 1u);
+  EXPECT_EQ(contados[0], "Erro ao salvar.\r\nNome de arquivo não informado");
   std::vector<std::string> linhas;
   dfe.OnGerarLog = [&](const std::string& linha, bool& tratado) {
     linhas.push_back(linha);
-    tratado = true;
+    tratado = false;
   };
   fs::create_directories(pasta / "Docs" / "2-rec.xml");
   EXPECT_FALSE(dfe.GravarTroca("2-rec.xml", "<a/>"));
@@ -203,6 +206,9 @@ TEST_F(TZeltDFeGravar, AnExchangeRecordIsWrittenAgainInPlaceAndItsFolderComesBac
               ::testing::StartsWith("ERRO: Erro ao salvar.\r\nNão foi possível gravar o arquivo "));
   EXPECT_THAT(linhas[1], ::testing::StartsWith("ERRO: Erro ao salvar.\r\n"));
   EXPECT_GT(linhas[1].size(), std::string("ERRO: Erro ao salvar.\r\n").size());
+  ASSERT_EQ(contados.size(), 3u);
+  EXPECT_EQ("ERRO: " + contados[1], linhas[0]);
+  EXPECT_EQ("ERRO: " + contados[2], linhas[1]);
   EXPECT_TRUE(fs::is_directory(pasta / "Docs" / "2-rec.xml"));
 }
 

@@ -1,19 +1,111 @@
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/CertificateError.h"
 #include "platform/CertificateStorePkcs11.h"
 #include "platform/CertificateStorePkcs12.h"
+#include "platform/CoreDumps.h"
 #include "platform/CryptoDigest.h"
 #include "platform/Hash.h"
 #include "platform/X509Info.h"
 #include "support/TestCertificates.h"
 #include "support/TestSupport.h"
+
+// Every file made and every mode changed under one folder, as the calls the process makes
+// give them: what a file's mode was when it came to exist.
+namespace observados {
+
+struct Chamada {
+  std::string funcao;
+  std::string caminho;
+  int opcoes = 0;
+  mode_t modo = 0;
+};
+
+std::mutex mutex;
+std::string pasta;  // empty: nothing observed
+std::vector<Chamada> chamadas;
+
+void Anotar(const char* funcao, const std::string& caminho, int opcoes, mode_t modo) {
+  std::lock_guard<std::mutex> trava(mutex);
+  if (pasta.empty() || caminho.rfind(pasta, 0) != 0) return;
+  chamadas.push_back({funcao, caminho, opcoes, modo});
+}
+
+std::string DoDescritor(int fd) {
+  char destino[4096] = {};
+  const std::string proprio = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = ::readlink(proprio.c_str(), destino, sizeof destino - 1);
+  return n > 0 ? std::string(destino, static_cast<std::size_t>(n)) : std::string();
+}
+
+mode_t Modo(int opcoes, va_list& resto) {
+  return (opcoes & O_CREAT) != 0 || (opcoes & O_TMPFILE) == O_TMPFILE ? va_arg(resto, mode_t) : 0;
+}
+
+}  // namespace observados
+
+extern "C" int open(const char* caminho, int opcoes, ...) {
+  static const auto real =
+      reinterpret_cast<int (*)(const char*, int, ...)>(::dlsym(RTLD_NEXT, "open"));
+  va_list resto;
+  va_start(resto, opcoes);
+  const mode_t modo = observados::Modo(opcoes, resto);
+  va_end(resto);
+  if ((opcoes & O_CREAT) != 0) observados::Anotar("open", caminho, opcoes, modo);
+  return real(caminho, opcoes, modo);
+}
+extern "C" int open64(const char* caminho, int opcoes, ...) __attribute__((alias("open")));
+
+extern "C" int openat(int pasta, const char* caminho, int opcoes, ...) {
+  static const auto real =
+      reinterpret_cast<int (*)(int, const char*, int, ...)>(::dlsym(RTLD_NEXT, "openat"));
+  va_list resto;
+  va_start(resto, opcoes);
+  const mode_t modo = observados::Modo(opcoes, resto);
+  va_end(resto);
+  if ((opcoes & O_CREAT) != 0) observados::Anotar("openat", caminho, opcoes, modo);
+  return real(pasta, caminho, opcoes, modo);
+}
+extern "C" int openat64(int pasta, const char* caminho, int opcoes, ...)
+    __attribute__((alias("openat")));
+
+extern "C" int chmod(const char* caminho, mode_t modo) {
+  static const auto real =
+      reinterpret_cast<int (*)(const char*, mode_t)>(::dlsym(RTLD_NEXT, "chmod"));
+  observados::Anotar("chmod", caminho, 0, modo);
+  return real(caminho, modo);
+}
+
+extern "C" int fchmod(int fd, mode_t modo) {
+  static const auto real = reinterpret_cast<int (*)(int, mode_t)>(::dlsym(RTLD_NEXT, "fchmod"));
+  observados::Anotar("fchmod", observados::DoDescritor(fd), 0, modo);
+  return real(fd, modo);
+}
+
+extern "C" int fchmodat(int pasta, const char* caminho, mode_t modo, int opcoes) {
+  static const auto real =
+      reinterpret_cast<int (*)(int, const char*, mode_t, int)>(::dlsym(RTLD_NEXT, "fchmodat"));
+  observados::Anotar("fchmodat", caminho, 0, modo);
+  return real(pasta, caminho, modo, opcoes);
+}
 
 namespace jox {
 namespace {
@@ -349,6 +441,106 @@ TEST(CertificateStore, TokenSignsAfterThePinAndRefusesAWrongOne) {
   auto withoutPin = store.Open(serial, "");
   ASSERT_NE(withoutPin, nullptr);
   EXPECT_EQ(withoutPin->PrivateKey(), nullptr);
+}
+
+// The kept PKCS#12 holds the private key: its file is made readable and writable by its owner
+// only at the very call that creates it, whatever the process's umask, and its mode is never
+// changed afterwards (a file made at the umask's mode and narrowed later is readable between the
+// two). The public copy beside it is made the same way.
+TEST(CertificateStore, TheKeptPkcs12IsMadeOwnerOnlyFromItsCreation) {
+  TempDir dir;
+  const auto a = MakeTestCertificate(dir / "made", {}, "a");
+  const std::filesystem::path pasta = dir / "store";
+  std::filesystem::create_directories(pasta);
+  const mode_t antes = ::umask(0);
+  {
+    std::lock_guard<std::mutex> trava(observados::mutex);
+    observados::pasta = pasta.string() + "/";
+    observados::chamadas.clear();
+  }
+  CertificateStorePkcs12 store(pasta);
+  std::string serial;
+  try {
+    serial = store.Import(ReadFile(a.pfx), a.password);
+  } catch (...) {
+    ::umask(antes);
+    throw;
+  }
+  ::umask(antes);
+  std::vector<observados::Chamada> chamadas;
+  {
+    std::lock_guard<std::mutex> trava(observados::mutex);
+    observados::pasta.clear();
+    chamadas.swap(observados::chamadas);
+  }
+  ASSERT_EQ(serial, "1A2B3C4D5E6F7081");
+  // One creation per file kept (the PKCS#12 and its public copy, each under a temporary name),
+  // owner-only and refusing a name already there; no change of mode after it.
+  ASSERT_EQ(chamadas.size(), 2u);
+  for (const auto& c : chamadas) {
+    SCOPED_TRACE(c.funcao + " " + c.caminho);
+    EXPECT_THAT(c.funcao, testing::StartsWith("open"));
+    EXPECT_EQ(c.modo & 07777, 0600);
+    EXPECT_NE(c.opcoes & O_EXCL, 0);
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat((pasta / (serial + ".p12")).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600);
+}
+
+// Once a key is opened the process makes no core dump: it is not dumpable and its core-file
+// limit is 0. A process that allows core files (its limit raised as far as it may go) opens a
+// key and aborts: the kernel writes no core file and says none was dumped.
+TEST(CertificateStore, AProcessHoldingAKeyMakesNoCoreDump) {
+  rlimit limite{};
+  ASSERT_EQ(::getrlimit(RLIMIT_CORE, &limite), 0);
+  if (limite.rlim_max == 0)
+    GTEST_SKIP() << "core files are forbidden to this process already (an earlier test of this "
+                    "process opened a key: ctest runs each test in a process of its own)";
+  TempDir dir;
+  const auto a = MakeTestCertificate(dir / "made", {}, "a");
+  const std::string pfx = ReadFile(a.pfx);
+  const std::filesystem::path onde = dir / "cwd";
+  std::filesystem::create_directories(onde);
+  int canal[2];
+  ASSERT_EQ(::pipe(canal), 0);
+  const pid_t filho = ::fork();
+  ASSERT_GE(filho, 0);
+  if (filho == 0) {
+    ::close(canal[0]);
+    rlimit permitido = limite;
+    permitido.rlim_cur = limite.rlim_max;
+    const bool antes =
+        ::setrlimit(RLIMIT_CORE, &permitido) == 0 && ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) == 1;
+    if (::chdir(onde.c_str()) != 0) ::_exit(3);
+    const auto chave = OpenPkcs12(pfx, a.password);
+    rlimit depois{};
+    ::getrlimit(RLIMIT_CORE, &depois);
+    const char estado[3] = {antes ? '1' : '0',
+                            static_cast<char>('0' + ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0)),
+                            depois.rlim_cur == 0 && depois.rlim_max == 0 ? '0' : '1'};
+    (void)!::write(canal[1], estado, sizeof estado);
+    ::close(canal[1]);
+    ::signal(SIGABRT, SIG_DFL);
+    ::raise(SIGABRT);
+    ::_exit(4);
+  }
+  ::close(canal[1]);
+  char estado[3] = {};
+  ASSERT_EQ(::read(canal[0], estado, sizeof estado), 3);
+  ::close(canal[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(filho, &status, 0), filho);
+  EXPECT_EQ(estado[0], '1') << "the child could not allow core files before the key";
+  EXPECT_EQ(estado[1], '0') << "still dumpable with a key open";
+  EXPECT_EQ(estado[2], '0') << "core files still allowed with a key open";
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGABRT);
+  EXPECT_FALSE(WCOREDUMP(status));
+  std::vector<std::string> deixados;
+  for (const auto& e : std::filesystem::directory_iterator(onde))
+    deixados.push_back(e.path().filename().string());
+  EXPECT_THAT(deixados, testing::IsEmpty());
 }
 
 }  // namespace

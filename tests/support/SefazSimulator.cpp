@@ -555,6 +555,8 @@ SimResponse SefazSimulator::ResponderSefaz(const std::string& path, const SimSer
     resposta.body = turno.body;
     return resposta;
   }
+  // A connection dropped is a request the service never processed: nothing of it is kept.
+  if (turno.dropConnection) return resposta;
   const int cStat = turno.cStat != 0 ? turno.cStat : servico.cStat;
   std::string xMotivo = turno.xMotivo;
   if (xMotivo.empty()) xMotivo = cStat == servico.cStat ? servico.xMotivo : "Rejeição";

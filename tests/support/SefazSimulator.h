@@ -54,7 +54,8 @@ struct SimTurno {
   std::string xMotivo;  // empty: the service's usual reason for its usual code, else "Rejeição"
   std::chrono::milliseconds delay{0};  // waited before answering
   int httpStatus = 200;                // another status is sent with a SOAP fault
-  bool dropConnection = false;         // the connection is closed without an answer
+  // The connection is closed without an answer, the request lost before the service processed it.
+  bool dropConnection = false;
   std::string body;                    // not empty: sent as the whole answer
 };
 

@@ -210,6 +210,13 @@ SimServicoSefaz SimuladorLote::RetAutorizacao4() const {
 std::string SimuladorLote::RespostaConsulta(Estado& estado, const SimMensagem& m, int cStat,
                                             const std::string& xMotivo) {
   const std::string chave = m.Campo("chNFe");
+  // A document of a batch received and not yet asked about has been processed all the same, as
+  // the authority processes every batch it receives: its protocol is given now.
+  if (!estado.enviados.count(chave))
+    for (const auto& [recibo, documentos] : estado.lotes)
+      for (const Documento& d : documentos)
+        if (d.chave == chave && !estado.enviados.count(chave))
+          Protocolos(estado, {d}, m.Campo("tpAmb"), m.versao);
   const auto enviado = estado.enviados.find(chave);
   int codigo = cStat;
   std::string motivo = xMotivo;

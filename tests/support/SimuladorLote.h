@@ -27,8 +27,9 @@ class SimuladorLote {
   // consReciNFe of layout 4.00: 104 with the protocols of the receipt's batch.
   SimServicoSefaz RetAutorizacao4() const;
   // consSitNFe of layout 4.00: the protocol last given for the key, with the answer's code
-  // (usually 100); 217 when no batch gave the key a protocol. An answer that is no
-  // authorisation or cancellation carries no protocol.
+  // (usually 100); a key of a batch received whose result was never asked for gets its protocol
+  // then; 217 when no batch holds the key. An answer that is no authorisation or cancellation
+  // carries no protocol.
   SimServicoSefaz Consulta4() const;
   // The same two before layout 4.00, under their WSDL name ("NfeAutorizacao", "NfeRecepcao2";
   // "NfeRetAutorizacao", "NfeRetRecepcao2"), which is also their SOAP action.

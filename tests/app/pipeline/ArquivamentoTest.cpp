@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/pipeline/DocumentoAutorizado.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "tests/fixtures/app/EmissaoFixture.h"
@@ -125,6 +126,49 @@ TEST_F(Arquivo, AReIssueOfAnAuthorisedNumberIsNotSentAgainAndItsInputIsFiled) {
                                  (Nfe() / (chave + "-nfe.xml")).string()));
   EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
   EXPECT_TRUE(estado().timerOn(T::T_1A1));
+}
+
+// The check before signing looks for the number in the document's environment, in this month's
+// archive and the month before's. At a go-live the number authorised in homologation is sent in
+// production, filed and printed; the production document filed in April, dropped again in May,
+// is refused with its text, and the status line says so (not a failed import).
+TEST_F(Arquivo, TheReIssueCheckLooksInTheDocumentsEnvironmentAndTheMonthBefore) {
+  estado().setChecked(C::R_AMBHOMO);
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  Emitir();
+  ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+  ASSERT_EQ(Envios(), 1);
+  const std::string homologacao = Chave();
+  EXPECT_EQ(DocumentoAutorizado::Ambiente(ReadFile(Nfe() / (homologacao + "-nfe.xml"))), "2");
+  const auto impressasHomologacao = formularios.impressoes.size();
+
+  estado().setChecked(C::R_AMBPROD);
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  Emitir();
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+  EXPECT_EQ(Envios(), 2);
+  const std::string producao = Chave();
+  const fs::path filed = Nfe() / (producao + "-nfe.xml");
+  EXPECT_EQ(DocumentoAutorizado::Ambiente(ReadFile(filed)), "1");
+  EXPECT_EQ(Xmllint(filed, "procNFe_v4.00.xsd"), "");
+  EXPECT_GT(formularios.impressoes.size(), impressasHomologacao);
+  EXPECT_TRUE(Arquivos(entrada()).empty());
+
+  // The production document in April's folder; May's second drop of the TXT meets it there.
+  fs::create_directories(Pasta("NFE/P2024_04"));
+  const fs::path abril = Pasta("NFE/P2024_04") / (producao + "-nfe.xml");
+  fs::rename(filed, abril);
+  const auto impressas = formularios.impressoes.size();
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  Emitir();
+  EXPECT_EQ(Envios(), 2);
+  EXPECT_EQ(formularios.impressoes.size(), impressas);
+  EXPECT_THAT(mensagens(),
+              ElementsAre(testing::StartsWith(
+                  "A N.F.e. nº 124 série 1 já foi autorizada: " + abril.string() + "\r")));
+  EXPECT_EQ(estado().text(C::G_STATUS), CadeiaEmissao::kStatusJaAutorizada);
+  EXPECT_TRUE(Arquivos(entrada()).empty());
 }
 
 // What the re-issue check takes for the number's authorised document in the month's folder: a

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/pipeline/FilaOffline.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "tests/fixtures/app/EmissaoFixture.h"
@@ -53,8 +54,9 @@ class ArquivosDeEstado : public EmissaoFixture {
 };
 
 // A mark whose input and input copy name files outside the tree, one whose document is a system
-// file, one whose document is reached through a link, and marks that are no marks: each is set
-// aside into Pendentes/Invalidas and told once; nothing they name is deleted, read or resumed.
+// file, one whose document is a link at its name in the archive, and marks that are no marks:
+// each is set aside into Pendentes/Invalidas and told once; nothing they name is deleted, read or
+// resumed. Pendentes/Invalidas, a link to a folder outside, is replaced by a folder of its own.
 TEST_F(ArquivosDeEstado, PendingMarksThatLeadOutsideTheirFoldersAreSetAsideAndTold) {
   // The victim and its "copy": the same bytes, outside the tree.
   const fs::path vitima = fora_.path() / "vitima.txt";
@@ -69,11 +71,15 @@ TEST_F(ArquivosDeEstado, PendingMarksThatLeadOutsideTheirFoldersAreSetAsideAndTo
   PlantarMarca(outra, "/etc/passwd");
   const std::string relativa = "35240511222333000181550010000001261000001262";
   PlantarMarca(relativa, "../../etc/passwd");
-  // A month folder of the archive that is a link to a folder outside.
+  // A document's name in the archive that is a link to a file outside.
   const std::string ligada = "35240511222333000181550010000001271000001273";
   WriteFile(fora_.path() / (ligada + "-nfe.xml"), "<NFe/>");
-  fs::create_directory_symlink(fora_.path(), Pasta("NFE/P2024_04"));
-  PlantarMarca(ligada, Pasta("NFE/P2024_04") / (ligada + "-nfe.xml"));
+  fs::create_symlink(fora_.path() / (ligada + "-nfe.xml"), Nfe() / (ligada + "-nfe.xml"));
+  PlantarMarca(ligada, Nfe() / (ligada + "-nfe.xml"));
+  // Where a link at Invalidas would have sent them.
+  const fs::path desvio = fora_.path() / "desvio";
+  fs::create_directories(desvio);
+  fs::create_directory_symlink(desvio, Pendentes() / "Invalidas");
   // Garbage: a name that is no key, and a key's name holding no mark.
   WriteFile(Pendentes() / "lixo.pendente", "qualquer coisa");
   WriteFile(Pendentes() / "35240511222333000181550010000001281000001284.pendente", "\x01\x02");
@@ -87,6 +93,9 @@ TEST_F(ArquivosDeEstado, PendingMarksThatLeadOutsideTheirFoldersAreSetAsideAndTo
   EXPECT_FALSE(programa->emissao.cadeia.ocupada());
   for (Temporizador t : CadeiaEmissao::kPassos) EXPECT_FALSE(estado().timerOn(t));
   EXPECT_THAT(Arquivos(Pendentes()), IsEmpty());
+  EXPECT_TRUE(fs::is_directory(fs::symlink_status(Pendentes() / "Invalidas")));
+  EXPECT_TRUE(fs::is_empty(desvio));
+  EXPECT_EQ(ReadFile(fora_.path() / (ligada + "-nfe.xml")), "<NFe/>");
   EXPECT_THAT(
       Arquivos(Pendentes() / "Invalidas"),
       ElementsAre("35240511222333000181550010000001241000001240.pendente",
@@ -151,6 +160,54 @@ TEST_F(ArquivosDeEstado, AnOfflineQueueStateThatFilesOutsideTheTreeIsSetAsideUns
   EXPECT_EQ(LinhasCom(chave + ".fila"), 1);
   EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(chave + ".fila"));
   EXPECT_TRUE(mensagens().empty());
+}
+
+// Queue states whose document is missing, or is a link at its name (to a file outside): each is
+// set aside with what stands at its document's name into OffLine/Invalidas and told once, nothing
+// is sent for it, and the file the link points at is left as it is. A state with its document
+// stays queued.
+TEST_F(ArquivosDeEstado, AnOfflineQueueStateWithoutItsDocumentIsSetAsideAndToldOnce) {
+  const fs::path fila = Pasta("OffLine");
+  fs::create_directories(fila);
+  fs::create_directories(Nfe());
+  const auto estadoDe = [&](const std::string& chave) {
+    WriteFile(fila / (chave + ".fila"), "CHAVE|" + chave +
+                                            "\r\nNUMERO|77\r\nEMISSAO|2024-05-10T14:29:15-03:00\r\n"
+                                            "ARQUIVADO|" +
+                                            (Nfe() / (chave + "-nfe.xml")).string() +
+                                            "\r\nSEMRESPOSTA|N\r\n");
+  };
+  const std::string semDocumento = "35240511222333000181650010000000771900000771";
+  const std::string ligado = "35240511222333000181650010000000781900000782";
+  const std::string inteiro = "35240511222333000181650010000000791900000793";
+  estadoDe(semDocumento);
+  estadoDe(ligado);
+  WriteFile(fora_.path() / "alvo.xml", "<NFe>de outro</NFe>");
+  fs::create_symlink(fora_.path() / "alvo.xml", fila / (ligado + "-nfe.xml"));
+  estadoDe(inteiro);
+  WriteFile(fila / (inteiro + "-nfe.xml"), "<NFe/>");
+
+  const FilaOffline offline(fila, LugaresDoPrograma{trabalho(), entrada()},
+                            [&](const fs::path& a, const std::string& m) {
+                              portas.log.linhas.push_back(a.string() + ": " + m);
+                            });
+  const auto linhasAntes = portas.log.linhas.size();
+  const auto lista = offline.listar();
+  ASSERT_EQ(lista.size(), 1u);
+  EXPECT_EQ(lista[0].chave, inteiro);
+  EXPECT_EQ(offline.ler(semDocumento), std::nullopt);
+  EXPECT_EQ(offline.ler(ligado), std::nullopt);
+  EXPECT_THAT(Arquivos(fila / "Invalidas"),
+              ElementsAre(semDocumento + ".fila", ligado + "-nfe.xml", ligado + ".fila"));
+  EXPECT_TRUE(fs::is_symlink(fila / "Invalidas" / (ligado + "-nfe.xml")));
+  EXPECT_EQ(ReadFile(fora_.path() / "alvo.xml"), "<NFe>de outro</NFe>");
+  EXPECT_EQ(portas.log.linhas.size(), linhasAntes + 2);
+  EXPECT_EQ(LinhasCom(semDocumento + ".fila"), 1);
+  EXPECT_EQ(LinhasCom(ligado + ".fila"), 1);
+  EXPECT_EQ(LinhasCom("não é um arquivo comum"), 1);
+  // Told once: a second look finds nothing more to tell.
+  EXPECT_EQ(offline.listar().size(), 1u);
+  EXPECT_EQ(portas.log.linhas.size(), linhasAntes + 2);
 }
 
 }  // namespace

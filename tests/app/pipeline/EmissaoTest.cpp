@@ -221,8 +221,9 @@ class Vigia {
 // its protocol), the protocol and the DANFE, each written once, whole before it has its name; the
 // saved exchanges written once in place; the two records beside the work document (signed,
 // answered) copied once; the archived document and TXT second names of the files already written,
-// nothing copied; the pending mark written once at the filing and renamed as the chain goes on.
-// Nothing else is written, and no temporary file is left or thrown away.
+// nothing copied; the pending mark written before the send, with SEFAZ's answer and at the
+// filing, and renamed as the chain goes on. Nothing else is written, and no temporary file is left
+// or thrown away.
 TEST_F(Emissao, OneDocumentWritesEachOfItsFilesOnceAndCopiesNone) {
   UsarFormulariosReais();
   estado().setValue(C::S_NUMCOPIAS, 1);
@@ -260,8 +261,11 @@ TEST_F(Emissao, OneDocumentWritesEachOfItsFilesOnceAndCopiesNone) {
     esperado[std::string("escrito Salvar/P2024_05/") + s] = 1;
   for (const char* s : {"REC-ped-rec.xml", "REC-pro-rec.xml"})
     esperado[std::string("criado Salvar/P2024_05/") + s] = 1;
-  // The mark written once at the filing and renamed past the print; without a mail account, not
-  // past the mail step.
+  // The mark: written before the send, again with SEFAZ's answer, again at the filing, and
+  // renamed past the print; without a mail account, not past the mail step. Each new mark takes
+  // the place of the one before.
+  novo("Pendentes/KEY.T_VALIDOU.pendente");
+  novo("Pendentes/KEY.T_TXRX.pendente");
   novo("Pendentes/KEY.pendente");
   esperado["renomeado Pendentes/KEY.T_DANFE.pendente"] = 1;
   // The operator's records of the document as signed and as answered, the archived document and
@@ -274,7 +278,8 @@ TEST_F(Emissao, OneDocumentWritesEachOfItsFilesOnceAndCopiesNone) {
   // as the road ends.
   for (const std::string& apagado : std::vector<std::string>{
            "GERAXML/KEY-nfe.xml", "GERAXML/KEY_HORA.xml", "GERAXML/KEY_HORA_comprot.xml",
-           "Email/KEY-nfe.pdf", "Pendentes/KEY.T_DANFE.pendente", "entrada/" + nome})
+           "Email/KEY-nfe.pdf", "Pendentes/KEY.T_VALIDOU.pendente", "Pendentes/KEY.T_TXRX.pendente",
+           "Pendentes/KEY.T_DANFE.pendente", "entrada/" + nome})
     esperado["apagado " + apagado] = 1;
   EXPECT_THAT(vigia.Ler(), testing::ContainerEq(esperado));
 }

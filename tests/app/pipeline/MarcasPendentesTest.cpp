@@ -35,7 +35,7 @@ ino_t Inode(const fs::path& arquivo) {
 MarcaPendente Marca(const std::string& chave, T passo) {
   return {chave, passo, "/arquivo/" + chave + "-nfe.xml", "a@x.com",
           "124", false, "/entrada/0000124.txt",           "/arquivo/TXT/0000124.txt",
-          {}};
+          {},    {}};
 }
 
 // A mark moved on is the same file under a new name: nothing written, one mark per key, its
@@ -150,6 +150,62 @@ TEST(MarcasPendentes, MarksLeftBehindReadAtTheirNewestStep) {
   marcas.remover(kOutra);
   EXPECT_EQ(marcas.ler(kOutra), std::nullopt);
   EXPECT_FALSE(fs::exists(dir.path() / (std::string(kOutra) + ".pendente")));
+}
+
+// Any name the watch folder can hold is kept whole in a mark, byte for byte (a line break, a
+// carriage return, "%" before two hexadecimal digits, a Latin-1 byte, a tab and DEL), and so is
+// the protocol SEFAZ's answer brought, line breaks and all: the file keeps one line per value.
+TEST(MarcasPendentes, AnyNameAndTheProtocolAreReadBackWhole) {
+  TempDir dir;
+  const MarcasPendentes marcas(dir.path());
+  const std::string protocolo =
+      "<protNFe versao=\"4.00\">\r\n<infProt><cStat>100</cStat><xMotivo>Autorizado o uso da "
+      "NF-e</xMotivo></infProt>\n</protNFe>";
+  struct Caso {
+    const char* nome;
+    std::string entrada;
+  };
+  const Caso casos[] = {
+      {"line feed", "/entrada/a\nb.txt"},
+      {"carriage return", "/entrada/a\rb.txt"},
+      {"percent before hexadecimal digits", "/entrada/100%41%.txt"},
+      {"Latin-1 (cedilla, a tilde)", "/entrada/emiss\xe3o-\xe7.txt"},
+      {"tab and DEL", "/entrada/a\tb\x7f.txt"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    MarcaPendente marca = Marca(kChaveMarcada, T::T_TXRX);
+    marca.entrada = c.entrada;
+    marca.copiaEntrada = "/arquivo/TXT/" + fs::path(c.entrada).filename().string();
+    marca.protocolo = protocolo;
+    marcas.gravar(marca);
+    EXPECT_EQ(marcas.ler(kChaveMarcada), marca);
+    // CHAVE, PASSO, DOCUMENTO, EMAILS, NUMERO, RETOMADA, ENTRADA, COPIAENTRADA, ENVIADAS and
+    // PROTOCOLO, after the line that names the form.
+    const std::string bytes =
+        ReadFile(dir.path() / (std::string(kChaveMarcada) + ".T_TXRX.pendente"));
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 11);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), 11);
+  }
+}
+
+// A mark of the form written before (no line naming its form) reads as it was written: a
+// Latin-1 byte of a name stays that byte, "%41" stays three characters.
+TEST(MarcasPendentes, AMarkOfTheEarlierFormReadsAsItWasWritten) {
+  TempDir dir;
+  const MarcasPendentes marcas(dir.path());
+  WriteFile(
+      dir.path() / (std::string(kChaveMarcada) + ".pendente"),
+      "CHAVE|" + std::string(kChaveMarcada) +
+          "\r\nPASSO|T_TX\r\nDOCUMENTO|/arquivo/d.xml\r\nEMAILS|a@x.com\r\nNUMERO|124\r\n"
+          "RETOMADA|N\r\nENTRADA|/entrada/a\xe7%41.txt\r\nCOPIAENTRADA|/arquivo/TXT/a\xe7%41.txt"
+          "\r\nENVIADAS|\r\n");
+  const auto marca = marcas.ler(kChaveMarcada);
+  ASSERT_TRUE(marca.has_value());
+  EXPECT_EQ(marca->entrada, fs::path("/entrada/a\xe7%41.txt"));
+  EXPECT_EQ(marca->copiaEntrada, fs::path("/arquivo/TXT/a\xe7%41.txt"));
+  EXPECT_EQ(marca->emails, "a@x.com");
+  EXPECT_EQ(marca->protocolo, "");
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -33,12 +35,6 @@ using testing::Not;
 using testing::StartsWith;
 
 extern "C" char** environ;
-
-constexpr char kDuplicidade[] =
-    "Atenção: esta N.F.e./N.F.C.e. já foi transmitida,\rporém não houve o retorno do protocolo "
-    "por parte da SEFAZ.\rAo invéz de utilizar o botão: \"Iniciar o processo ...\",\rclick no "
-    "botão: \"N.F.e.\" dentro do quadro: \"Duplicidade\"\rantes de realizar qualquer outro tipo de "
-    "operação.";
 
 class ProcessoInterrompido : public EmissaoFixture {
  protected:
@@ -151,6 +147,108 @@ class ProcessoInterrompido : public EmissaoFixture {
   test::TempDir fora_;
   std::unique_ptr<SmtpTestServer> smtp_;
 
+  // NFE and TXT moved to another file system (tmpfs at /dev/shm) and linked from the working
+  // folder, as an operator does when the disk fills up. False when the machine has no other file
+  // system there.
+  bool PastasEmOutroDisco() {
+    struct stat a {
+    }, b{};
+    if (::stat("/dev/shm", &b) != 0 || ::stat(trabalho().c_str(), &a) != 0 || a.st_dev == b.st_dev)
+      return false;
+    outroDisco_ = fs::path("/dev/shm") / ("jox-" + trabalho().filename().string());
+    for (const char* pasta : {"NFE", "TXT"}) {
+      fs::create_directories(outroDisco_ / pasta);
+      fs::copy(Pasta(pasta), outroDisco_ / pasta, fs::copy_options::recursive);
+      fs::remove_all(Pasta(pasta));
+      fs::create_directory_symlink(outroDisco_ / pasta, Pasta(pasta));
+    }
+    return true;
+  }
+  ~ProcessoInterrompido() override {
+    std::error_code ec;
+    if (!outroDisco_.empty()) fs::remove_all(outroDisco_, ec);
+  }
+  fs::path outroDisco_;
+
+  // The company's recipients besides the customer, and the arguments that name them.
+  const std::vector<std::string> kEnderecos = {"--contador=contador@escritorio.com.br",
+                                               "--backup=backup@empresa.com.br"};
+  const std::vector<std::string> kDestinatarios = {
+      "compras@cliente.com.br", "contador@escritorio.com.br", "backup@empresa.com.br"};
+
+  // A document about to be cut short: its number and input, and what the servers had before.
+  struct Corte {
+    int numero = 0;
+    std::string nome;
+    int envios = 0;
+    std::size_t mensagens = 0;
+  };
+  Corte AntesDoCorte(int numero) {
+    fs::remove(fora_.path() / "impressora.txt");
+    return {numero, SoltarNumero(numero).filename().string(), Envios(), smtp().Messages().size()};
+  }
+  // The messages of one key since `antes`, for each recipient.
+  std::vector<int> MensagensDaChave(const std::string& chave, std::size_t antes) {
+    std::vector<int> n(kDestinatarios.size(), 0);
+    const auto todas = smtp().Messages();
+    for (std::size_t i = antes; i < todas.size(); ++i)
+      for (std::size_t d = 0; d < kDestinatarios.size(); ++d)
+        n[d] += todas[i].rcptTo == std::vector<std::string>{kDestinatarios[d]} &&
+                todas[i].data.find(chave) != std::string::npos;
+    EXPECT_EQ(todas.size(), antes + (n[0] + n[1] + n[2]));
+    return n;
+  }
+  // After a run cut short (killed, or a write refused): a start, and the input's emission when it
+  // still waits. Whatever the cut, the document ends filed once, sent once, printed once and
+  // mailed once to each recipient, and nothing of its road is left. What the start said.
+  std::vector<std::string> DepoisDoCorte(const Corte& corte) {
+    // Let the files the cut program wrote be older than the next start.
+    ::usleep(50000);
+    auto saida = Partir(kEnderecos);
+    if (!Arquivos(entrada()).empty()) {
+      std::vector<std::string> args = {"--modo=emitir"};
+      args.insert(args.end(), kEnderecos.begin(), kEnderecos.end());
+      const auto emissao = Concluir(args);
+      saida.insert(saida.end(), emissao.begin(), emissao.end());
+    }
+    char numero[16];
+    std::snprintf(numero, sizeof numero, "%09d", corte.numero);
+    const fs::path nfe = Pasta("NFE/P2024_05");
+    std::string chave;
+    for (const std::string& a : Arquivos(nfe))
+      if (a.size() == 52 && a.ends_with("-nfe.xml") && a.substr(25, 9) == numero)
+        chave = a.substr(0, 44);
+    EXPECT_EQ(chave.size(), 44u) << testing::PrintToString(saida);
+    if (chave.size() != 44) return saida;
+    EXPECT_EQ(Envios(), corte.envios + 1) << "sent again";
+    EXPECT_EQ(lote.ProtocolosDados(chave), 1);
+    EXPECT_EQ(Xmllint(nfe / (chave + "-nfe.xml"), "procNFe_v4.00.xsd"), "");
+    EXPECT_EQ(Xmllint(nfe / (chave + "-prot.xml"), ""), "");
+    EXPECT_EQ(Impressoes(), 1);
+    // The form printed carries SEFAZ's protocol, whichever run printed it.
+    EXPECT_THAT(Linhas(fora_.path() / "impressora.txt"),
+                testing::Each(testing::EndsWith("|PROTOCOLO")));
+    EXPECT_THAT(MensagensDaChave(chave, corte.mensagens), ElementsAre(1, 1, 1));
+    EXPECT_THAT(Arquivos(trabalho() / "Pendentes"), IsEmpty());
+    EXPECT_THAT(Arquivos(trabalho() / "Pendentes" / "Invalidas"), IsEmpty());
+    EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+    EXPECT_THAT(Temporarios(), IsEmpty());
+    EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), Contains(corte.nome));
+    return saida;
+  }
+  // The run that met a refused write told its cause: a message or a log line with the system's
+  // text of the error (as the program's own locale words it).
+  void ContouACausa(const std::vector<std::string>& saida) {
+    std::string causa;
+    for (const std::string& l : saida)
+      if (l.rfind("ERRNO|", 0) == 0) causa = l.substr(6);
+    ASSERT_FALSE(causa.empty());
+    EXPECT_THAT(saida,
+                Contains(testing::AllOf(testing::AnyOf(StartsWith("MSG|"), StartsWith("LOG|")),
+                                        HasSubstr(causa))))
+        << testing::PrintToString(saida);
+  }
+
   // The start's last step: the main panel opens.
   void AbrirPainel() {
     estado().setTimerOn(T::T_VAL);
@@ -169,116 +267,154 @@ class ProcessoInterrompido : public EmissaoFixture {
   }
 };
 
-// The program dies (SIGKILL) once SEFAZ authorised the document and before it was filed; the
-// next start finds the input where it was, and its send is answered as a duplicate.
-TEST_F(ProcessoInterrompido, KilledBetweenTheSendAndTheFilingTheNextStartMeetsTheDuplicity) {
-  lote.DuplicidadeAposAutorizar(true);
-  Soltar("nfe_5itens.txt", "0000124.txt");
+// The program dies (SIGKILL) once SEFAZ's authorisation is in hand, before the filing or before
+// the printed form; the next pickup of the input (the same TXT, started by the operator, without
+// a start of the program between) meets the number's pending mark: it is not sent again, the road
+// is finished from the mark, once (filed, printed, mailed), and the operator is told so. The
+// status line ends complete, never as a failed import.
+TEST_F(ProcessoInterrompido, KilledAfterTheAnswerTheNextPickupFinishesFromTheMark) {
+  struct Caso {
+    const char* nome;
+    Temporizador ate;     // the step the chain had reached
+    const char* seguir;   // the end of the operator's message
+    bool arquivadoAntes;  // filed when killed
+  };
+  const Caso casos[] = {
+      {"answer in hand, not filed", T::T_TXRX,
+       "ele é concluído agora a partir do arquivamento, sem novo envio.", false},
+      {"filed, not printed", T::T_TX, "ele é concluído agora a partir do passo DANFE.", true},
+  };
+  int numero = 300;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ++numero;
+    Reiniciar();
+    portas.dialogs.mensagens.clear();
+    formularios.impressoes.clear();
+    const std::string nome = SoltarNumero(numero).filename().string();
+    const int enviosAntes = Envios();
 
-  int canal[2];
-  ASSERT_EQ(pipe(canal), 0);
-  const pid_t filho = fork();
-  ASSERT_GE(filho, 0);
-  if (filho == 0) {
+    int canal[2];
+    ASSERT_EQ(pipe(canal), 0);
+    const pid_t filho = fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+      close(canal[0]);
+      programa->emissao.cadeia.I_EMITEClick();
+      Rodar([&] { return estado().timerOn(c.ate); });
+      const char pronto = estado().timerOn(c.ate) ? '1' : '0';
+      (void)!write(canal[1], &pronto, 1);
+      for (;;) pause();
+    }
+    close(canal[1]);
+    pollfd espera{canal[0], POLLIN, 0};
+    ASSERT_EQ(poll(&espera, 1, static_cast<int>(60000 * FatorDeTempo())), 1);
+    char pronto = 0;
+    ASSERT_EQ(read(canal[0], &pronto, 1), 1);
     close(canal[0]);
+    kill(filho, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(filho, &status, 0), filho);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(pronto, '1') << "the child did not reach the step";
+    ASSERT_EQ(Envios(), enviosAntes + 1);
+
+    // What the killed program left: the input, and the document's mark.
+    EXPECT_THAT(Arquivos(entrada()), ElementsAre(nome));
+    const fs::path nfe = Pasta("NFE/P2024_05");
+    std::string chave;
+    for (const std::string& a : Arquivos(nfe))
+      if (a.size() == 53 && a.ends_with("-prot.xml") &&
+          a.substr(25, 9) == "000000" + std::to_string(numero))
+        chave = a.substr(0, 44);
+    ASSERT_EQ(chave.size(), 44u);
+    EXPECT_TRUE(TemMarca(chave));
+    EXPECT_EQ(fs::exists(nfe / (chave + "-nfe.xml")), c.arquivadoAntes);
+
+    // The operator starts it again in the same program (the start's resume not run), with its
+    // settings: one copy.
+    Reiniciar();
+    estado().setValue(C::S_NUMCOPIAS, 1);
     programa->emissao.cadeia.I_EMITEClick();
-    Rodar([&] { return estado().timerOn(T::T_TXRX); });
-    const char pronto = estado().timerOn(T::T_TXRX) ? '1' : '0';
-    (void)!write(canal[1], &pronto, 1);
-    for (;;) pause();
+    RodarCadeia();
+    EXPECT_EQ(Envios(), enviosAntes + 1) << "sent again";
+    EXPECT_EQ(lote.ProtocolosDados(chave), 1);
+    EXPECT_THAT(mensagens(),
+                ElementsAre(testing::StartsWith("A N.F.e. nº " + std::to_string(numero) +
+                                                " série 1 já foi enviada à SEFAZ e o seu processo "
+                                                "não terminou: " +
+                                                c.seguir)));
+    EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Processo Completo !!! ");
+    int impressas = 0;
+    for (const auto& i : formularios.impressoes) impressas += i.operacao == "Imprimir";
+    EXPECT_EQ(impressas, 1);
+    // The form gets the document with SEFAZ's protocol.
+    for (const auto& i : formularios.impressoes) {
+      EXPECT_EQ(i.chave, chave);
+      EXPECT_EQ(i.protocolo, "135260000000001");
+    }
+    EXPECT_FALSE(TemMarca(chave));
+    EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+    EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), Contains(nome));
+    EXPECT_EQ(Xmllint(nfe / (chave + "-nfe.xml"), "procNFe_v4.00.xsd"), "");
+    std::string verificacao;
+    EXPECT_EQ(Xmlsec1(nfe / (chave + "-nfe.xml"), &verificacao), 0) << verificacao;
   }
-  close(canal[1]);
-  pollfd espera{canal[0], POLLIN, 0};
-  ASSERT_EQ(poll(&espera, 1, static_cast<int>(60000 * FatorDeTempo())), 1);
-  char pronto = 0;
-  ASSERT_EQ(read(canal[0], &pronto, 1), 1);
-  close(canal[0]);
-  kill(filho, SIGKILL);
-  int status = 0;
-  ASSERT_EQ(waitpid(filho, &status, 0), filho);
-  ASSERT_TRUE(WIFSIGNALED(status));
-  ASSERT_EQ(pronto, '1') << "the child did not reach the filing";
-
-  // What the killed program left: the input still queued, the protocol, the authorised
-  // document and its copy in the work folder, nothing filed yet.
-  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
-  const fs::path nfe = Pasta("NFE/P2024_05");
-  const auto arquivados = Arquivos(nfe);
-  ASSERT_EQ(arquivados.size(), 1u);
-  const std::string chave = arquivados[0].substr(0, 44);
-  EXPECT_EQ(arquivados[0], chave + "-prot.xml");
-  EXPECT_EQ(Xmllint(nfe / arquivados[0], ""), "") << "the protocol is whole";
-  EXPECT_TRUE(Arquivos(Pasta("TXT/P2024_05")).empty());
-
-  Reiniciar();
-  int recuperacoes = 0;
-  programa->emissao.etapas.recuperarDuplicidade = [&] { ++recuperacoes; };
-  programa->emissao.cadeia.I_EMITEClick();
-  RodarCadeia();
-  EXPECT_EQ(lote.ProtocolosDados(chave), 2);
-  EXPECT_THAT(mensagens(), ElementsAre(kDuplicidade));
-  EXPECT_EQ(run().ContadorDuplicidade, 1);
-  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
-  // The authorised document the recovery looks for is still in the work folder.
-  bool autorizado = false;
-  for (const std::string& nome : Arquivos(Pasta("GERAXML"))) {
-    const std::string texto = ReadFile(Pasta("GERAXML") / nome);
-    autorizado = autorizado || (nome.rfind(chave, 0) == 0 &&
-                                texto.find("<cStat>100</cStat>") != std::string::npos &&
-                                texto.find("<xMotivo>Autorizado") != std::string::npos);
-  }
-  EXPECT_TRUE(autorizado);
-  EXPECT_THAT(Arquivos(nfe), ElementsAre(chave + "-prot.xml"));
-
-  // The second duplicity of the number starts the recovery by itself.
-  programa->emissao.cadeia.I_EMITEClick();
-  RodarCadeia();
-  EXPECT_EQ(run().ContadorDuplicidade, 2);
-  EXPECT_EQ(recuperacoes, 1);
 }
 
 // The program ends once the document is filed, before its printed form, its input still in the
 // watch folder (it leaves after the printed form): the next start takes the input out, goes on
 // from the printed form, prints and completes it, once; the start after it finds nothing to
-// resume.
+// resume. An input named with a line break, a carriage return or a Latin-1 byte is kept whole in
+// the mark: that very input is taken out, and its archived copy keeps the name.
 TEST_F(ProcessoInterrompido, TheStartAfterACrashFinishesAFiledDocumentOnce) {
-  estado().setValue(C::S_NUMCOPIAS, 1);
-  Soltar("nfe_5itens.txt", "0000124.txt");
-  programa->emissao.cadeia.I_EMITEClick();
-  Rodar([&] { return estado().timerOn(T::T_TX); });
-  ASSERT_TRUE(estado().timerOn(T::T_TX));
-  const std::string chave = Chave();
-  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
-  EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), ElementsAre("0000124.txt"));
-  ASSERT_TRUE(TemMarca(chave));
+  const std::string nomes[] = {"0000124.txt", "a\nb.txt", "c\rd.txt", "emiss\xe3o.txt"};
+  int numero = 123;
+  for (const std::string& nome : nomes) {
+    SCOPED_TRACE(testing::PrintToString(nome));
+    ++numero;
+    Reiniciar();
+    estado().setValue(C::S_NUMCOPIAS, 1);
+    formularios.impressoes.clear();
+    auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
+    for (std::string& l : linhas)
+      if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|124|", "|1|" + std::to_string(numero) + "|");
+    SoltarLinhas(linhas, nome);
+    programa->emissao.cadeia.I_EMITEClick();
+    Rodar([&] { return estado().timerOn(T::T_TX); });
+    ASSERT_TRUE(estado().timerOn(T::T_TX));
+    const std::string chave = Chave();
+    EXPECT_THAT(Arquivos(entrada()), ElementsAre(nome));
+    EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), Contains(nome));
+    ASSERT_TRUE(TemMarca(chave));
 
-  // The settings come back with the program: one copy.
-  Reiniciar();
-  estado().setValue(C::S_NUMCOPIAS, 1);
-  portas.log.linhas.clear();
-  AbrirPainel();
-  EXPECT_THAT(Arquivos(entrada()), IsEmpty());
-  EXPECT_THAT(portas.log.linhas,
-              testing::Contains("Documento " + chave + " já arquivado: o seu arquivo de entrada " +
-                                (entrada() / "0000124.txt").string() +
-                                " foi retirado da pasta de entrada."));
-  EXPECT_THAT(portas.log.linhas, testing::Contains("Documento " + chave +
-                                                   " interrompido depois de arquivado: retomado a "
-                                                   "partir do passo DANFE."));
-  EXPECT_FALSE(estado().visible(C::P_PROCNFE));
-  RodarCadeia();
-  ASSERT_EQ(estado().text(C::G_STATUS), " Status da NFE: Processo Completo !!! ");
-  ASSERT_EQ(formularios.impressoes.size(), 2u);
-  EXPECT_EQ(formularios.impressoes[0].operacao, "PDF");
-  EXPECT_EQ(formularios.impressoes[1].operacao, "Imprimir");
-  for (const auto& i : formularios.impressoes) EXPECT_EQ(i.chave, chave);
-  EXPECT_FALSE(TemMarca(chave));
-  EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+    // The settings come back with the program: one copy.
+    Reiniciar();
+    estado().setValue(C::S_NUMCOPIAS, 1);
+    portas.log.linhas.clear();
+    AbrirPainel();
+    EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+    EXPECT_THAT(portas.log.linhas,
+                Contains("Documento " + chave + " já arquivado: o seu arquivo de entrada " +
+                         (entrada() / nome).string() + " foi retirado da pasta de entrada."));
+    EXPECT_THAT(portas.log.linhas, Contains("Documento " + chave +
+                                            " interrompido depois de arquivado: retomado a "
+                                            "partir do passo DANFE."));
+    EXPECT_FALSE(estado().visible(C::P_PROCNFE));
+    RodarCadeia();
+    ASSERT_EQ(estado().text(C::G_STATUS), " Status da NFE: Processo Completo !!! ");
+    ASSERT_EQ(formularios.impressoes.size(), 2u);
+    EXPECT_EQ(formularios.impressoes[0].operacao, "PDF");
+    EXPECT_EQ(formularios.impressoes[1].operacao, "Imprimir");
+    for (const auto& i : formularios.impressoes) EXPECT_EQ(i.chave, chave);
+    EXPECT_FALSE(TemMarca(chave));
+    EXPECT_TRUE(estado().visible(C::P_PROCNFE));
 
-  Reiniciar();
-  AbrirPainel();
-  EXPECT_FALSE(programa->emissao.cadeia.ocupada());
-  EXPECT_TRUE(formularios.impressoes.size() == 2u);
+    Reiniciar();
+    AbrirPainel();
+    EXPECT_FALSE(programa->emissao.cadeia.ocupada());
+    EXPECT_EQ(formularios.impressoes.size(), 2u);
+  }
 }
 
 // A mark a start already took up (its own run was cut too), or one whose document is not in the
@@ -289,9 +425,9 @@ TEST_F(ProcessoInterrompido, AMarkAlreadyTakenUpOrWithoutItsDocumentIsNotResumed
   const std::string b = "35240511222333000181550010000001251000000012";
   const fs::path documento = Pasta("NFE/P2024_05") / (a + "-nfe.xml");
   WriteFile(documento, "<nfeProc/>");
-  marcas.gravar({a, T::T_DANFE, documento, "a@x.com", "124", true, {}, {}, {}});
+  marcas.gravar({a, T::T_DANFE, documento, "a@x.com", "124", true, {}, {}, {}, {}});
   marcas.gravar(
-      {b, T::T_TX, Pasta("NFE/P2024_05") / (b + "-nfe.xml"), "", "125", false, {}, {}, {}});
+      {b, T::T_TX, Pasta("NFE/P2024_05") / (b + "-nfe.xml"), "", "125", false, {}, {}, {}, {}});
   ASSERT_EQ(marcas.listar().size(), 2u);
   Reiniciar();
   portas.log.linhas.clear();
@@ -384,98 +520,117 @@ TEST_F(ProcessoInterrompido, KilledAfterTheInputLeftTheDocumentIsPrintedAndMaile
 }
 
 // SIGKILL once each call that changes the file system or syncs it has returned, one call at a
-// time, from the filing to the end of the chain, then a start. Killed before the filing left its
-// mark, the document waits in the watch folder as if never sent (its next send meets the
-// duplicity) and nothing was printed or mailed; from the mark on, in both runs together, it is
-// printed once and each of its three messages (customer, accountant, backup) goes once. (A kill
-// between an act and the one call that records it, the print job and the mark's rename, a
+// time, from the send to the end of the chain, then a start (and the input's emission when it
+// still waits). Killed before the send's mark took its name, nothing was sent, printed or mailed
+// and the input waits; from the mark on, the start finishes the document from it, asking SEFAZ
+// when her answer was not kept yet. Whatever the point, the document ends filed once, sent once,
+// printed once and mailed once to each of its three recipients (customer, accountant, backup).
+// (A kill between an act and the one call that records it, the print job and the mark's rename, a
 // message's acceptance and its record's rename, would repeat that act: recorded before it, the act
-// could be lost instead. No call of the program's lies in between.)
-TEST_F(ProcessoInterrompido, KilledAfterAnyFileSystemCallFromTheFilingOnPrintsAndMailsOnce) {
-  const std::vector<std::string> enderecos = {"--contador=contador@escritorio.com.br",
-                                              "--backup=backup@empresa.com.br"};
-  const std::vector<std::string> destinatarios = {
-      "compras@cliente.com.br", "contador@escritorio.com.br", "backup@empresa.com.br"};
-  const fs::path nfe = Pasta("NFE/P2024_05");
-  // The messages of one key since the first `antes`, for each recipient.
-  const auto mensagensDaChave = [&](const std::string& chave, std::size_t antes) {
-    std::vector<int> n(destinatarios.size(), 0);
-    const auto todas = smtp().Messages();
-    for (std::size_t i = antes; i < todas.size(); ++i)
-      for (std::size_t d = 0; d < destinatarios.size(); ++d)
-        n[d] += todas[i].rcptTo == std::vector<std::string>{destinatarios[d]} &&
-                todas[i].data.find(chave) != std::string::npos;
-    EXPECT_EQ(todas.size(), antes + (n[0] + n[1] + n[2]));
-    return n;
-  };
-
+// could be lost instead. No call of the program's lies in between; the send's mark is on the disk
+// before the request leaves.)
+TEST_F(ProcessoInterrompido, KilledAfterAnyFileSystemCallFromTheSendOnTheDocumentEndsWhole) {
+  if (FatorDeTempo() > 1)
+    GTEST_SKIP() << "the kill at every call runs in the default flavour (some hundred runs of the "
+                    "program); under a sanitizer the kills at chosen steps cover these paths";
+  ServirConsulta(lote.Consulta4());
   // A run to the end, its calls counted: the points to kill at. The marks' folder is there, as it
   // is for every document after the first.
   fs::create_directories(trabalho() / "Pendentes");
   int numero = 170;
-  fs::remove(fora_.path() / "impressora.txt");
-  std::size_t antes = smtp().Messages().size();
-  auto arquivadosAntes = Arquivos(nfe);
-  SoltarNumero(numero);
-  std::vector<std::string> args = {"--modo=emitir", "--parar=contar"};
-  args.insert(args.end(), enderecos.begin(), enderecos.end());
+  std::vector<std::string> args = {"--modo=emitir", "--parar=contar", "--desde=T_VALIDOU"};
+  args.insert(args.end(), kEnderecos.begin(), kEnderecos.end());
   std::vector<std::string> chamadas;
+  Corte corte = AntesDoCorte(numero);
   for (const std::string& l : Concluir(args))
     if (l.rfind("CHAMADA|", 0) == 0) chamadas.push_back(l.substr(8));
-  std::string chave = ChaveArquivada(arquivadosAntes);
-  ASSERT_EQ(chave.size(), 44u);
-  EXPECT_EQ(Impressoes(), 1);
-  EXPECT_THAT(mensagensDaChave(chave, antes), ElementsAre(1, 1, 1));
-  ASSERT_GE(chamadas.size(), 10u) << testing::PrintToString(chamadas);
+  DepoisDoCorte(corte);
+  ASSERT_GE(chamadas.size(), 20u) << testing::PrintToString(chamadas);
 
   // Each point: before the mark (a), with the mark (b), after the end took it away (c), in that
   // order along the chain.
   std::string fases;
+  std::vector<std::string> matar = {"--desde=T_VALIDOU"};
+  matar.insert(matar.end(), kEnderecos.begin(), kEnderecos.end());
   for (std::size_t i = 1; i <= chamadas.size(); ++i) {
     SCOPED_TRACE("killed after " + std::to_string(i) + ": " + chamadas[i - 1]);
-    ++numero;
-    fs::remove(fora_.path() / "impressora.txt");
-    antes = smtp().Messages().size();
-    arquivadosAntes = Arquivos(nfe);
-    const std::string nome = SoltarNumero(numero).filename().string();
-    ASSERT_TRUE(MatarNoPonto("emitir", "chamada:" + std::to_string(i), enderecos))
+    corte = AntesDoCorte(++numero);
+    ASSERT_TRUE(MatarNoPonto("emitir", "chamada:" + std::to_string(i), matar))
         << "the program did not reach the call";
-    chave = ChaveArquivada(arquivadosAntes);
-    const bool marcada = chave.size() == 44 && TemMarca(chave);
+    const bool marcada = !Arquivos(trabalho() / "Pendentes").empty();
     const bool naFila = !Arquivos(entrada()).empty();
     const char fase = marcada ? 'b' : naFila ? 'a' : 'c';
     fases += fase;
-    const int impressasAntes = Impressoes();
-    ::usleep(50000);
-
-    const auto saida = Partir(enderecos);
     if (fase == 'a') {
-      // Not filed as far as a start can tell: nothing resumed, printed or mailed; the input
-      // still waits.
-      EXPECT_EQ(impressasAntes, 0);
+      // Nothing went: not sent, printed or mailed.
+      EXPECT_EQ(Envios(), corte.envios);
       EXPECT_EQ(Impressoes(), 0);
-      EXPECT_EQ(smtp().Messages().size(), antes);
-      EXPECT_THAT(Arquivos(entrada()), ElementsAre(nome));
-      EXPECT_THAT(saida, Not(Contains(HasSubstr("interrompido depois de arquivado"))));
-      // The next document does not meet this one.
-      fs::remove(entrada() / nome);
-      continue;
+      EXPECT_EQ(smtp().Messages().size(), corte.mensagens);
     }
-    ASSERT_EQ(chave.size(), 44u);
-    EXPECT_EQ(Impressoes(), 1);
-    EXPECT_THAT(mensagensDaChave(chave, antes), ElementsAre(1, 1, 1));
-    EXPECT_FALSE(TemMarca(chave));
-    EXPECT_THAT(Arquivos(entrada()), IsEmpty());
-    // Killed after its mark went, the end leaves the document's PDF in the mail folder, which the
-    // next document's emission empties; nothing else of it is left.
-    if (fase == 'c')
-      EXPECT_THAT(Arquivos(Pasta("Email")), testing::IsSubsetOf({chave + "-nfe.pdf"}));
-    else
-      EXPECT_THAT(Arquivos(Pasta("Email")), IsEmpty());
-    EXPECT_THAT(Temporarios(), IsEmpty());
-    EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), Contains(nome));
+    const auto saida = DepoisDoCorte(corte);
+    // The start tells what it finished.
+    if (fase == 'b') {
+      EXPECT_THAT(saida, Contains(testing::AllOf(
+                             StartsWith("LOG|Documento "),
+                             testing::AnyOf(HasSubstr(" retomado a partir do passo "),
+                                            HasSubstr(" o arquivamento é refeito agora."),
+                                            HasSubstr("enviado sem resposta guardada")))));
+    }
   }
-  EXPECT_THAT(fases, testing::MatchesRegex("a*b+c*"));
+  EXPECT_THAT(fases, testing::MatchesRegex("a+b+c*"));
+}
+
+// A full disk (ENOSPC) or a file-size limit (EFBIG) at each write of an emission into the working
+// folder, one write at a time, the program's own and those of the libraries it calls (the
+// component's records and documents, the printed form's PDF), then a start without the fault
+// (and the input's emission when it still waits): the operator is told the cause in the run that
+// met it, and the document ends filed once, sent once, printed once and mailed once to each
+// recipient. A record of an exchange the disk did not take never fails the exchange nor becomes a
+// rejection.
+TEST_F(ProcessoInterrompido, AFullDiskAtAnyWriteOfAnEmissionIsToldAndLosesNothing) {
+  if (FatorDeTempo() > 1)
+    GTEST_SKIP() << "the fault at every write runs in the default flavour (some hundred runs of "
+                    "the program); under a sanitizer the file-size limit's test covers these paths";
+  ServirConsulta(lote.Consulta4());
+  fs::create_directories(trabalho() / "Pendentes");
+  int numero = 400;
+  std::vector<std::string> args = {"--modo=emitir", "--falhar=contar"};
+  args.insert(args.end(), kEnderecos.begin(), kEnderecos.end());
+  std::vector<std::string> escritas;
+  Corte corte = AntesDoCorte(numero);
+  for (const std::string& l : Concluir(args))
+    if (l.rfind("ESCRITA|", 0) == 0) escritas.push_back(l.substr(8));
+  DepoisDoCorte(corte);
+  ASSERT_GE(escritas.size(), 8u) << testing::PrintToString(escritas);
+
+  for (std::size_t i = 1; i <= escritas.size(); ++i) {
+    for (const char* erro : {"ENOSPC", "EFBIG"}) {
+      SCOPED_TRACE(std::string(erro) + " at write " + std::to_string(i) + ": " + escritas[i - 1]);
+      corte = AntesDoCorte(++numero);
+      std::vector<std::string> falhar = {"--modo=emitir",
+                                         "--falhar=" + std::to_string(i) + ":" + erro};
+      falhar.insert(falhar.end(), kEnderecos.begin(), kEnderecos.end());
+      const auto saida = Concluir(falhar);
+      ContouACausa(saida);
+      EXPECT_THAT(saida, Not(Contains(HasSubstr("A SEFAZ, não retornou"))));
+      DepoisDoCorte(corte);
+    }
+  }
+}
+
+// Under a file-size limit of 9,400 bytes the signed document is written and the authorised one
+// cannot be: the emission is told why it stopped after SEFAZ's answer, and the start without the
+// limit files, prints and mails it without sending it again.
+TEST_F(ProcessoInterrompido, UnderAFileSizeLimitTheAuthorisedDocumentIsFiledAtTheNextStart) {
+  ServirConsulta(lote.Consulta4());
+  const Corte corte = AntesDoCorte(450);
+  std::vector<std::string> args = {"--modo=emitir", "--limite-arquivo=9400"};
+  args.insert(args.end(), kEnderecos.begin(), kEnderecos.end());
+  const auto saida = Concluir(args);
+  ContouACausa(saida);
+  EXPECT_EQ(Envios(), corte.envios + 1);
+  EXPECT_EQ(Impressoes(), 0);
+  DepoisDoCorte(corte);
 }
 
 // Without a mail account the mark is not moved past the print: killed when the mail step is
@@ -525,9 +680,9 @@ TEST_F(ProcessoInterrompido, WithoutMailAKilledEndNeverPrintsTwice) {
 
 // A program killed while it writes the month's CONTROLE.TXT in a distribution of DF-e, or while
 // it files, leaves no temporary file: a new file is made whole before it has a name, and the
-// archived names are made whole or not at all; the input still waits. The temporary file a
-// crash leaves when it cuts the replacing of a file short goes at the next start, with one log
-// line; the watch folder's own stay.
+// archived names are made whole or not at all. The temporary file a crash leaves when it cuts the
+// replacing of a file short goes at the next start, with one log line; the watch folder's own
+// stay. The cut filing is done again from its mark.
 TEST_F(ProcessoInterrompido, TheTemporaryFilesACrashLeftGoAtTheNextStartButNotTheWatchFolders) {
   // The national distribution, with one new summary for the company.
   const std::string ini = ReadFile(trabalho() / "servicos.ini");
@@ -583,9 +738,16 @@ TEST_F(ProcessoInterrompido, TheTemporaryFilesACrashLeftGoAtTheNextStartButNotTh
       for (const std::string& d : deixados) EXPECT_THAT(l, HasSubstr(d));
     }
   EXPECT_EQ(linhas, 1);
-  // The input still waits: nothing was filed, nothing is resumed.
-  EXPECT_THAT(Arquivos(entrada()), ElementsAre(".0000125.txt.1a2b.tmp", "0000124.txt"));
-  EXPECT_THAT(Arquivos(Pasta("NFE/P2024_05")), testing::Each(testing::EndsWith("-prot.xml")));
+  // The filing's mark was on the disk before the archive took the document: the start files it
+  // and its input leaves the watch folder; the ERP's file stays.
+  EXPECT_THAT(saida, Contains(testing::AllOf(StartsWith("LOG|Documento "),
+                                             HasSubstr(" o arquivamento é refeito agora."))));
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre(".0000125.txt.1a2b.tmp"));
+  const auto arquivados = Arquivos(Pasta("NFE/P2024_05"));
+  ASSERT_EQ(arquivados.size(), 2u);
+  EXPECT_THAT(arquivados[0], testing::EndsWith("-nfe.xml"));
+  EXPECT_THAT(arquivados[1], testing::EndsWith("-prot.xml"));
+  EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), ElementsAre("0000124.txt"));
 }
 
 // An NFC-e till in offline contingency with SEFAZ's batch service dropping the send and its
@@ -598,6 +760,20 @@ class OfflineInterrompido : public ProcessoInterrompido {
     for (const std::string& l : Linhas(fora_.path() / "impressora.txt"))
       n += l.rfind("IMPRIMIR|", 0) == 0 || l.rfind("PREVIA|", 0) == 0;
     return n;
+  }
+  // The NFC-e of nfce_cartao.txt sold offline by the program of this process, its send dropped:
+  // printed, filed as a contingency document and queued. Its key.
+  std::string VendaOffline() {
+    DerrubarEnvio();
+    estado().setChecked(C::R_OFFLINE);
+    estado().setValue(C::S_NUMCOPIASC, 1);
+    Soltar("nfce_cartao.txt", "0000077.txt");
+    programa->emissao.cadeia.I_EMITEClick();
+    estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
+    estado().setVisible(C::P_OUTROS, false);
+    programa->emissao.importacao.ImpTxtNFeNFCe();
+    RodarCadeia();
+    return ChaveArquivada();
   }
   // The one key in the month's folder.
   std::string ChaveArquivada() {
@@ -658,21 +834,69 @@ TEST_F(OfflineInterrompido, KilledBetweenThePrintAndTheQueueTheStartSendsItOnce)
   AutorizadaUmaVez(chave, saida);
 }
 
+// The offline road with NFE/ and TXT/ on another file system, linked from the working folder
+// (copies across it cannot be hard links): a sale is filed and queued, nothing is set aside as
+// reached through a link; a second sale is killed between its receipt and its queue entry. With
+// SEFAZ back the start queues the second from its mark and sends both once, each authorisation
+// filed in the linked folder, each receipt printed once.
+TEST_F(OfflineInterrompido, WithTheArchiveOnAnotherDiskTheSalesAreQueuedSentAndFiledOnce) {
+  if (!PastasEmOutroDisco()) GTEST_SKIP() << "no second file system at /dev/shm";
+  Reiniciar();
+  const std::string primeira = VendaOffline();
+  ASSERT_EQ(primeira.size(), 44u);
+  EXPECT_THAT(Arquivos(Pasta("OffLine")), ElementsAre(primeira + "-nfe.xml", primeira + ".fila"));
+  EXPECT_THAT(Arquivos(Pasta("OffLine/Invalidas")), IsEmpty());
+  EXPECT_THAT(Arquivos(Pasta("Pendentes/Invalidas")), IsEmpty());
+  EXPECT_FALSE(TemMarca(primeira));
+  programa.reset();
+
+  // The second sale, in a program of its own, killed before its queue entry takes its name.
+  auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfce_cartao.txt").text);
+  for (std::string& l : linhas)
+    if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|77|", "|1|78|");
+  SoltarLinhas(linhas, "0000078.txt");
+  DerrubarEnvio();
+  ASSERT_TRUE(MatarNoPonto("emitir", "renomear:*.fila", {"--offline=S"}));
+  std::string segunda;
+  for (const std::string& a : Arquivos(Pasta("NFE/P2024_05")))
+    if (a.substr(0, 44) != primeira) segunda = a.substr(0, 44);
+  ASSERT_EQ(segunda.size(), 44u);
+  EXPECT_TRUE(TemMarca(segunda));
+  EXPECT_EQ(Impressoes(), 1);
+  ::usleep(50000);
+
+  const auto saida = Partir();
+  for (const std::string& chave : {primeira, segunda}) {
+    SCOPED_TRACE(chave);
+    EXPECT_EQ(lote.ProtocolosDados(chave), 1);
+    EXPECT_THAT(saida,
+                Contains(testing::AllOf(
+                    StartsWith("LOG|"), HasSubstr(chave),
+                    HasSubstr("emitida off-line transmitida: 100 - Autorizado o uso da NF-e"))));
+    const fs::path arquivado = Pasta("NFE/P2024_05") / (chave + "-nfe.xml");
+    EXPECT_EQ(Xmllint(arquivado, "procNFe_v4.00.xsd"), "");
+    std::string verificacao;
+    EXPECT_EQ(Xmlsec1(arquivado, &verificacao), 0) << verificacao;
+    EXPECT_FALSE(TemMarca(chave));
+  }
+  EXPECT_EQ(Impressoes(), 1);
+  EXPECT_THAT(Arquivos(outroDisco_ / "NFE" / "P2024_05"),
+              testing::UnorderedElementsAre(primeira + "-nfe.xml", primeira + "-prot.xml",
+                                            segunda + "-nfe.xml", segunda + "-prot.xml"));
+  EXPECT_THAT(Arquivos(outroDisco_ / "TXT" / "P2024_05"),
+              ElementsAre("0000077.txt", "0000078.txt"));
+  EXPECT_THAT(Arquivos(Pasta("OffLine")), IsEmpty());
+  EXPECT_THAT(Arquivos(Pasta("OffLine/Invalidas")), IsEmpty());
+  EXPECT_THAT(Arquivos(Pasta("Pendentes/Invalidas")), IsEmpty());
+  EXPECT_THAT(Temporarios(), IsEmpty());
+}
+
 // SIGKILL once SEFAZ authorised the queued document and before the authorisation was filed:
 // the next start asks SEFAZ about it (the send's answer never reached the disk) and files the
 // protocol SEFAZ holds, without a second send.
 TEST_F(OfflineInterrompido, KilledBetweenTheSendAndTheFilingTheStartFilesWithoutSendingAgain) {
   // Issued offline by the program in this process: its receipt printed, the document queued.
-  DerrubarEnvio();
-  estado().setChecked(C::R_OFFLINE);
-  estado().setValue(C::S_NUMCOPIASC, 1);
-  Soltar("nfce_cartao.txt", "0000077.txt");
-  programa->emissao.cadeia.I_EMITEClick();
-  estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
-  estado().setVisible(C::P_OUTROS, false);
-  programa->emissao.importacao.ImpTxtNFeNFCe();
-  RodarCadeia();
-  const std::string chave = ChaveArquivada();
+  const std::string chave = VendaOffline();
   ASSERT_EQ(chave.size(), 44u);
   ASSERT_THAT(Arquivos(Pasta("OffLine")), ElementsAre(chave + "-nfe.xml", chave + ".fila"));
   ASSERT_EQ(Envios(), 1);

@@ -95,6 +95,59 @@ TEST_F(Lote, AsyncBatchIsAuthorisedAfterProcessingAndStoredAsNfeProc) {
   EXPECT_THAT(ArquivosSalvos(), ElementsAreArray(esperados));
 }
 
+// The records of the exchanges are the operator's: one that cannot be written (its folder taken
+// by a file) is logged and told, and the batch goes on to its authorised document as if it had
+// been written. The owner hears of each answer read before its record is written.
+TEST_F(Lote, ARecordThatCannotBeWrittenNeverFailsTheBatch) {
+  test::WriteFile(dir / "Salvar", "um arquivo no lugar da pasta");
+  std::vector<std::string> naoGravados, logs, lidas;
+  nfe.OnRegistroNaoGravado = [&](const std::string& texto) { naoGravados.push_back(texto); };
+  nfe.OnGerarLog = [&](const std::string& linha, bool& tratado) {
+    logs.push_back(linha);
+    tratado = false;
+  };
+  nfe.OnRespostaLida = [&](const TDFeWebService& servico) { lidas.push_back(servico.ClassName()); };
+  NotaFiscal& nota = NotaAssinada();
+
+  EXPECT_TRUE(nfe.WebServices().Envia(7));
+  ConfereNfeProc(nota);
+  EXPECT_EQ(test::ReadFile(dir / "Salvar"), "um arquivo no lugar da pasta");
+  // The request and the answer of the submission and of the result query.
+  ASSERT_EQ(naoGravados.size(), 4u);
+  for (const std::string& t : naoGravados)
+    EXPECT_THAT(t, testing::StartsWith("Erro ao salvar.\r\n"));
+  EXPECT_EQ(
+      std::count_if(logs.begin(), logs.end(),
+                    [](const std::string& l) { return l.rfind("ERRO: Erro ao salvar.", 0) == 0; }),
+      4);
+  EXPECT_THAT(lidas, ElementsAre("TNFeRecepcao", "TNFeRetRecepcao"));
+}
+
+// The answer is told to the owner before its record is written and before the processed
+// document is stored: a full disk or a crash there loses nothing the owner keeps.
+TEST_F(Lote, TheOwnerHearsOfTheAnswerBeforeAnythingItBringsIsWritten) {
+  NotaFiscal& nota = NotaAssinada();
+  const std::string armazenado = nota.NomeArq();
+  ASSERT_FALSE(armazenado.empty());
+  std::vector<std::string> vistos;
+  nfe.OnRespostaLida = [&](const TDFeWebService& servico) {
+    const auto* resultado = dynamic_cast<const TNFeRetRecepcao*>(&servico);
+    if (!resultado) return;
+    // The result's record and the processed document are not written yet.
+    vistos.push_back(std::to_string(resultado->NFeRetorno().cStat) + " " +
+                     std::to_string(resultado->NFeRetorno().ProtDFe.Count()) + " " +
+                     std::to_string(Arquivos(dir / "Salvar").size()) + " " +
+                     (test::ReadFile(armazenado).find("<nfeProc") == std::string::npos
+                          ? "assinado"
+                          : "processado"));
+  };
+  ASSERT_TRUE(nfe.WebServices().Envia(7));
+  // env-lot, rec and ped-rec are written; pro-rec is not yet.
+  EXPECT_THAT(vistos, ElementsAre("104 1 3 assinado"));
+  ConfereNfeProc(nota);
+  EXPECT_EQ(ArquivosSalvos().size(), 4u);
+}
+
 // The records of a batch number sent again (the program sends every document as batch 1) are
 // the same files written again in place: no new inode each time, nothing left beside them.
 TEST_F(Lote, RecordsOfABatchNumberSentAgainAreTheSameFilesWrittenAgain) {

@@ -12,18 +12,29 @@
 //           one or, new, linked from its unnamed file)
 //         | chamada:<n>: once the n-th call (from 1) that changes the file system or syncs it has
 //           returned (a name given, removed, linked, made; a file opened to write; a sync), made
-//           by the program's own thread in the working folder from the filing on | contar: none,
-//           and the log file lists those calls ("CHAMADA|<call> <path>")
+//           by the program's own thread in the working folder from the step --desde on (the
+//           filing T_TXRX by default) | contar: none, and the log file lists those calls
+//           ("CHAMADA|<call> <path>")
+//   [--desde=<timer>]
+//   [--falhar=<n>:ENOSPC|EFBIG]: the n-th write (from 1) into a file of the working folder, by
+//           the program's own thread from the emission's start, fails with that error and writes
+//           nothing | --falhar=contar: the log file lists those writes ("ESCRITA|<call> <path>")
+//   [--limite-arquivo=<bytes>]: the emission runs under that file-size limit (RLIMIT_FSIZE, its
+//           signal ignored), as a system's quota would set it
 //   [--contador=<accountant's address>] [--backup=<backup address>]
 // The process tells the test on its file descriptor 3.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
+#include <cstdlib>
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -68,6 +79,34 @@ bool gContando = false;
 int gChamadas = 0;
 std::vector<std::string> gListaChamadas;
 std::string gTrabalho;
+
+// The writes of the emission into the working folder's files, and the one that is to fail.
+bool gContandoEscritas = false;
+int gEscritas = 0;
+int gFalhar = 0;
+int gErroFalha = 0;
+bool gListarEscritas = false;
+std::vector<std::string> gListaEscritas;
+std::string gDesde = "T_TXRX";
+
+// Before a write: counted when it goes to a regular file of the working folder; true when it is
+// to fail (errno set).
+bool EscritaFalha(const char* funcao, int fd) {
+  if (!gContandoEscritas || ::gettid() != ::getpid()) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  char destino[4096] = {};
+  const std::string proprio = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = ::readlink(proprio.c_str(), destino, sizeof destino - 1);
+  if (n <= 0) return false;
+  const std::string caminho = destino;
+  if (caminho != gTrabalho && !caminho.starts_with(gTrabalho + "/")) return false;
+  ++gEscritas;
+  if (gListarEscritas) gListaEscritas.push_back(std::string(funcao) + " " + caminho);
+  if (gEscritas != gFalhar) return false;
+  errno = gErroFalha;
+  return true;
+}
 
 // Before each call: counted, its line in the list; true when the process is to stop once it has
 // returned (Depois).
@@ -122,8 +161,15 @@ class ImpressoraDiario : public IPrintSink {
   int Copies() const override { return copias_; }
   void SetCopies(int copies) override { copias_ = copies; }
   void SetDuplex(bool) override {}
+  // The line of a job tells whether the form carries SEFAZ's protocol number (the simulator's).
   void Print(const LaidDocument& doc, const Job&) override {
-    anotar("IMPRIMIR|" + std::to_string(copias_) + "|" + doc.keywords);
+    bool protocolo = false;
+    for (const LaidPage& pagina : doc.pages)
+      for (const LaidItem& item : pagina.items)
+        for (const std::string& linha : item.lines)
+          protocolo = protocolo || linha.find("135260000000001") != std::string::npos;
+    anotar("IMPRIMIR|" + std::to_string(copias_) + "|" + doc.keywords +
+           (protocolo ? "|PROTOCOLO" : "|SEM PROTOCOLO"));
   }
   void Preview(const LaidDocument& doc, const PreviewJob&) override {
     anotar("PREVIA|" + doc.keywords);
@@ -156,7 +202,7 @@ void Rodar(AppCore& core) {
       bool daCadeia = t == T::T_1A1;
       for (T p : CadeiaEmissao::kPassos) daCadeia = daCadeia || p == t;
       if (!daCadeia || !core.estado.timerOn(t)) continue;
-      if (t == T::T_TXRX) gContando = true;
+      if (Definicao(t).nome == gDesde) gContando = true;
       core.passo(t);
       if (gTipoParada == "passo") {
         const auto esperado = TemporizadorPorNome(gNomeParada);
@@ -292,6 +338,31 @@ extern "C" int linkat(int pastaDe, const char* de, int pastaPara, const char* pa
   return Depois(parar, real(pastaDe, de, pastaPara, para, opcoes));
 }
 
+// The writes of the program and of the libraries it calls (the component's, Qt's for the PDF):
+// a full disk or a file-size limit at any of them.
+extern "C" ssize_t write(int fd, const void* dados, size_t n) {
+  static const auto real =
+      reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(::dlsym(RTLD_NEXT, "write"));
+  if (EscritaFalha("write", fd)) return -1;
+  return real(fd, dados, n);
+}
+
+extern "C" ssize_t pwrite(int fd, const void* dados, size_t n, off_t onde) {
+  static const auto real =
+      reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(::dlsym(RTLD_NEXT, "pwrite"));
+  if (EscritaFalha("pwrite", fd)) return -1;
+  return real(fd, dados, n, onde);
+}
+extern "C" ssize_t pwrite64(int fd, const void* dados, size_t n, off_t onde)
+    __attribute__((alias("pwrite")));
+
+extern "C" ssize_t writev(int fd, const struct iovec* partes, int quantas) {
+  static const auto real =
+      reinterpret_cast<ssize_t (*)(int, const struct iovec*, int)>(::dlsym(RTLD_NEXT, "writev"));
+  if (EscritaFalha("writev", fd)) return -1;
+  return real(fd, partes, quantas);
+}
+
 extern "C" int unlink(const char* caminho) {
   static const auto real = reinterpret_cast<int (*)(const char*)>(::dlsym(RTLD_NEXT, "unlink"));
   const bool parar = Chamada("unlink", caminho);
@@ -321,6 +392,13 @@ int main(int argc, char** argv) {
   if (const auto& p = a["parar"]; !p.empty()) {
     gTipoParada = p.substr(0, p.find(':'));
     gNomeParada = p.substr(p.find(':') + 1);
+  }
+  if (!a["desde"].empty()) gDesde = a["desde"];
+  if (const auto& f = a["falhar"]; f == "contar") {
+    gListarEscritas = true;
+  } else if (!f.empty()) {
+    gFalhar = std::atoi(f.substr(0, f.find(':')).c_str());
+    gErroFalha = f.substr(f.find(':') + 1) == "EFBIG" ? EFBIG : ENOSPC;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication qt(argc, argv);
@@ -367,6 +445,15 @@ int main(int argc, char** argv) {
   }
 
   const std::string& modo = a["modo"];
+  rlimit limiteAntes{};
+  ::getrlimit(RLIMIT_FSIZE, &limiteAntes);
+  if (const auto& limite = a["limite-arquivo"]; !limite.empty()) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit r = limiteAntes;
+    r.rlim_cur = static_cast<rlim_t>(std::atoll(limite.c_str()));
+    ::setrlimit(RLIMIT_FSIZE, &r);
+  }
+  gContandoEscritas = gFalhar > 0 || gListarEscritas;
   if (modo == "emitir") {
     programa->emissao.cadeia.I_EMITEClick();
     if (offline && e.visible(C::P_OUTROS)) {
@@ -389,10 +476,17 @@ int main(int argc, char** argv) {
     Rodar(core);
   }
 
+  gContandoEscritas = false;
+  // What the test reads is written whole, whatever limit the emission ran under.
+  ::setrlimit(RLIMIT_FSIZE, &limiteAntes);
   std::ofstream saida(a["saida"], std::ios::binary);
   for (const std::string& l : portas.log.linhas) saida << "LOG|" << l << "\n";
   for (const std::string& m : portas.dialogs.mensagens) saida << "MSG|" << m << "\n";
   for (const std::string& c : gListaChamadas) saida << "CHAMADA|" << c << "\n";
+  for (const std::string& c : gListaEscritas) saida << "ESCRITA|" << c << "\n";
   saida << "STATUS|" << e.text(C::G_STATUS) << "\n";
+  // The system's text of the error the run was given, as this process words it.
+  if (gFalhar > 0) saida << "ERRNO|" << std::strerror(gErroFalha) << "\n";
+  if (!a["limite-arquivo"].empty()) saida << "ERRNO|" << std::strerror(EFBIG) << "\n";
   return 0;
 }

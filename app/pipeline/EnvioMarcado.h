@@ -1,0 +1,67 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/core/AppContext.h"
+#include "app/pipeline/CadeiaEmissao.h"
+#include "app/pipeline/DocumentoAutorizado.h"
+#include "app/pipeline/MarcasPendentes.h"
+#include "app/pipeline/PreExecucao.h"
+
+namespace jox {
+
+class TDFeWebService;
+
+// A document's send recorded before it goes, and SEFAZ's verdict kept as soon as it is in hand,
+// before anything else is written: a crash or a full disk from the send on never leaves a
+// document SEFAZ holds without its mark, so it is filed once and never sent again.
+//
+// The mark of the send (`<key>.T_VALIDOU.pendente`) is on the disk before the request leaves;
+// the answer that brings the verdict to file (an authorisation, a denial) turns it into the
+// filing's mark with SEFAZ's protocol (`<key>.T_TXRX.pendente`) before its record or the
+// document rewritten with it is written. A send that ends without that verdict takes its mark
+// away: the road goes on as it did. A start that finds the mark of a send asks SEFAZ about the
+// document before anything else: her protocol turns it into the filing's mark, a "not found"
+// takes it away (the document is sent again), and no answer keeps it and the input waits.
+class EnvioMarcado {
+ public:
+  EnvioMarcado(AppContext& ctx, CadeiaEmissao& cadeia, PreExecucao& preExecucao,
+               DocumentoAutorizado& autorizado)
+      : ctx_(ctx), cadeia_(cadeia), preExecucao_(preExecucao), autorizado_(autorizado) {}
+
+  // Right before the current document is sent: its mark on the disk (none during the
+  // homologation pre-run, whose answers file nothing). False, the operator told the cause and
+  // nothing sent, when it cannot be written.
+  bool marcar();
+  // An answer the component has just read: a verdict to file for the current document is kept
+  // (for the judgement and the filing) and recorded in its mark at once.
+  void respostaLida(const TDFeWebService& servico);
+  // The exchange is over: without a verdict to file, the send's mark goes.
+  void concluir();
+  // SEFAZ's verdict kept from the last send of the current document.
+  const std::optional<ProtocoloGuardado>& guardado() const { return autorizado_.guardado(); }
+
+  // At start, or when the check before signing meets it, a mark from before the filing: a send's
+  // mark is answered by SEFAZ's protocol query; the filing's mark makes the work document whole
+  // from its protocol, so the chain loads it with the protocol. The mark the chain goes on from,
+  // or none (the mark taken away, or kept for the next start; told in the log).
+  std::optional<MarcaPendente> completar(const MarcaPendente& marca);
+
+  static constexpr char kNaoEnviado[] =
+      "A N.F.e./N.F.C.e. não foi enviada: o registro do envio não pôde ser gravado:";
+
+ private:
+  // A send's mark answered by SEFAZ's protocol query: the filing's mark with her protocol, or
+  // none (the mark taken away when she does not have the document, else kept).
+  std::optional<MarcaPendente> perguntar(MarcaPendente marca);
+
+  AppContext& ctx_;
+  CadeiaEmissao& cadeia_;
+  PreExecucao& preExecucao_;
+  DocumentoAutorizado& autorizado_;
+  // The key whose send is marked, while its exchange runs.
+  std::string marcada_;
+};
+
+}  // namespace jox
