@@ -12,6 +12,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "platform/FileBytes.h"
 #include "platform/Hash.h"
@@ -87,17 +88,42 @@ bool IsTemporaryFileName(std::string_view nome) {
   return true;
 }
 
+namespace {
+
+// The wall clock and the time since boot read as one instant: of a few tries, the pair read
+// closest together, so that a thread put off between the two readings (a busy machine) does not
+// move the start found by as long as it waited.
+std::pair<std::chrono::system_clock::time_point, std::chrono::nanoseconds> RelogiosJuntos() {
+  const auto desde = [](const timespec& t) {
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+  };
+  std::chrono::nanoseconds melhorIntervalo = std::chrono::nanoseconds::max();
+  std::pair<std::chrono::system_clock::time_point, std::chrono::nanoseconds> melhor{};
+  for (int tentativa = 0; tentativa < 8; ++tentativa) {
+    timespec antes{}, depois{};
+    if (::clock_gettime(CLOCK_BOOTTIME, &antes) != 0) break;
+    const auto agora = std::chrono::system_clock::now();
+    if (::clock_gettime(CLOCK_BOOTTIME, &depois) != 0) break;
+    const auto intervalo = desde(depois) - desde(antes);
+    if (intervalo < melhorIntervalo) {
+      melhorIntervalo = intervalo;
+      melhor = {agora, desde(antes) + intervalo / 2};
+    }
+    if (intervalo < std::chrono::microseconds(50)) break;
+  }
+  return melhor;
+}
+
+}  // namespace
+
 fs::file_time_type ProcessStartTime() {
-  const auto agora = std::chrono::system_clock::now();
   // Field 22 of the process's status line: its start in clock ticks since boot. The command's
   // name (field 2) may hold blanks and parentheses, so fields are counted after its last ")".
   const std::optional<std::string> status = TryReadFileBytes("/proc/self/stat");
   const std::string linha = status ? status->substr(0, status->find('\n')) : std::string();
   const auto fim = linha.rfind(')');
-  timespec desdeBoot{};
   const long ticks = ::sysconf(_SC_CLK_TCK);
-  if (fim == std::string::npos || ticks <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &desdeBoot) != 0)
-    return fs::file_time_type::min();
+  if (fim == std::string::npos || ticks <= 0) return fs::file_time_type::min();
   std::istringstream campos(linha.substr(fim + 1));
   std::string campo;
   unsigned long long inicio = 0;
@@ -106,7 +132,8 @@ fs::file_time_type ProcessStartTime() {
     if (n == 22)
       lido = std::from_chars(campo.data(), campo.data() + campo.size(), inicio).ec == std::errc();
   if (!lido) return fs::file_time_type::min();
-  const auto agoraBoot = std::chrono::seconds(desdeBoot.tv_sec) + std::chrono::nanoseconds(desdeBoot.tv_nsec);
+  const auto [agora, agoraBoot] = RelogiosJuntos();
+  if (agoraBoot == std::chrono::nanoseconds::zero()) return fs::file_time_type::min();
   const auto inicioBoot = std::chrono::duration_cast<std::chrono::nanoseconds>(
       std::chrono::duration<double>(static_cast<double>(inicio) / static_cast<double>(ticks)));
   // The tick count is cut down to its tick: the start found is at most one tick early.

@@ -529,7 +529,20 @@ TEST_F(ProcessoInterrompido, KilledAfterTheInputLeftTheDocumentIsPrintedAndMaile
 // message's acceptance and its record's rename, would repeat that act: recorded before it, the act
 // could be lost instead. No call of the program's lies in between; the send's mark is on the disk
 // before the request leaves.)
-TEST_F(ProcessoInterrompido, KilledAfterAnyFileSystemCallFromTheSendOnTheDocumentEndsWhole) {
+//
+// The points are dealt to kPartes tests that run side by side, part k taking every kPartes-th
+// point from the (k+1)-th: each is a few dozen runs of the program.
+constexpr int kPartes = 6;
+class ProcessoInterrompidoEmPartes : public ProcessoInterrompido,
+                                     public testing::WithParamInterface<int> {
+ protected:
+  bool DaParte(std::size_t ponto) const {
+    return static_cast<int>((ponto - 1) % kPartes) == GetParam();
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Partes, ProcessoInterrompidoEmPartes, testing::Range(0, kPartes));
+
+TEST_P(ProcessoInterrompidoEmPartes, KilledAfterAnyFileSystemCallFromTheSendOnTheDocumentEndsWhole) {
   if (FatorDeTempo() > 1)
     GTEST_SKIP() << "the kill at every call runs in the default flavour (some hundred runs of the "
                     "program); under a sanitizer the kills at chosen steps cover these paths";
@@ -553,6 +566,7 @@ TEST_F(ProcessoInterrompido, KilledAfterAnyFileSystemCallFromTheSendOnTheDocumen
   std::vector<std::string> matar = {"--desde=T_VALIDOU"};
   matar.insert(matar.end(), kEnderecos.begin(), kEnderecos.end());
   for (std::size_t i = 1; i <= chamadas.size(); ++i) {
+    if (!DaParte(i)) continue;
     SCOPED_TRACE("killed after " + std::to_string(i) + ": " + chamadas[i - 1]);
     corte = AntesDoCorte(++numero);
     ASSERT_TRUE(MatarNoPonto("emitir", "chamada:" + std::to_string(i), matar))
@@ -577,7 +591,9 @@ TEST_F(ProcessoInterrompido, KilledAfterAnyFileSystemCallFromTheSendOnTheDocumen
                                             HasSubstr("enviado sem resposta guardada")))));
     }
   }
-  EXPECT_THAT(fases, testing::MatchesRegex("a+b+c*"));
+  // Along the chain the kills fall before the mark, then with it, then after the end; every part
+  // meets the marked stretch, and the first call of all comes before the mark.
+  EXPECT_THAT(fases, testing::MatchesRegex(GetParam() == 0 ? "a+b+c*" : "a*b+c*"));
 }
 
 // A full disk (ENOSPC) or a file-size limit (EFBIG) at each write of an emission into the working
@@ -586,8 +602,8 @@ TEST_F(ProcessoInterrompido, KilledAfterAnyFileSystemCallFromTheSendOnTheDocumen
 // (and the input's emission when it still waits): the operator is told the cause in the run that
 // met it, and the document ends filed once, sent once, printed once and mailed once to each
 // recipient. A record of an exchange the disk did not take never fails the exchange nor becomes a
-// rejection.
-TEST_F(ProcessoInterrompido, AFullDiskAtAnyWriteOfAnEmissionIsToldAndLosesNothing) {
+// rejection. The writes are dealt to the parts as the kills above are.
+TEST_P(ProcessoInterrompidoEmPartes, AFullDiskAtAnyWriteOfAnEmissionIsToldAndLosesNothing) {
   if (FatorDeTempo() > 1)
     GTEST_SKIP() << "the fault at every write runs in the default flavour (some hundred runs of "
                     "the program); under a sanitizer the file-size limit's test covers these paths";
@@ -604,6 +620,7 @@ TEST_F(ProcessoInterrompido, AFullDiskAtAnyWriteOfAnEmissionIsToldAndLosesNothin
   ASSERT_GE(escritas.size(), 8u) << testing::PrintToString(escritas);
 
   for (std::size_t i = 1; i <= escritas.size(); ++i) {
+    if (!DaParte(i)) continue;
     for (const char* erro : {"ENOSPC", "EFBIG"}) {
       SCOPED_TRACE(std::string(erro) + " at write " + std::to_string(i) + ": " + escritas[i - 1]);
       corte = AntesDoCorte(++numero);

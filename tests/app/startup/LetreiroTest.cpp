@@ -108,7 +108,6 @@ TEST_F(LetreiroTest, ASlowLineNeverHoldsATickAndStopsWhenTheProgramEnds) {
   auto letreiro = std::make_unique<Letreiro>(nucleo.core.ctx, partida.rede);
   for (int i = 0; i <= Letreiro::kTicksEntreBuscas; ++i) letreiro->T_ATUMENSTimer();
   ASSERT_TRUE(letreiro->buscando());
-  const auto inicio = std::chrono::steady_clock::now();
   for (int i = 0; i < 20; ++i) {
     const auto antes = std::chrono::steady_clock::now();
     letreiro->T_ATUMENSTimer();
@@ -118,9 +117,12 @@ TEST_F(LetreiroTest, ASlowLineNeverHoldsATickAndStopsWhenTheProgramEnds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_TRUE(letreiro->buscando());
+  // Stopped at once: waiting for the fetch's bound would take the rest of its ten seconds, and
+  // the server's last byte comes later still.
+  const auto fim = std::chrono::steady_clock::now();
   letreiro.reset();
-  // Stopped well before the server would have sent its last byte.
-  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - fim, std::chrono::seconds(5));
+  EXPECT_LT(Letreiro::kLimiteBusca, gotejando.pieceInterval * gotejando.pieces);
   EXPECT_EQ(estado().text(C::L_MENSJOX), "Bom dia");
   EXPECT_TRUE(mensagens().empty());
 }

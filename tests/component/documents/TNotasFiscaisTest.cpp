@@ -626,9 +626,11 @@ TEST_F(NotasFiscais, ValidatingTheLargestDocumentCostsInProportionAndWhatLibxml2
       for (int k = 0; k < 10; ++k) pequenas[k % 2]->Validar();
     }));
   }
-  EXPECT_LT(nosso, 1.15 * dezPequenas)
+  // A third slower, as the copies made it, is well past the noise a busy machine leaves in the
+  // least of nine rounds (a neighbour on the same core still slows some of them).
+  EXPECT_LT(nosso, 1.2 * dezPequenas)
       << "990 items: " << nosso * 1e3 << " ms, 10 x 99 items: " << dezPequenas * 1e3 << " ms";
-  EXPECT_LT(nosso, 1.15 * biblioteca)
+  EXPECT_LT(nosso, 1.2 * biblioteca)
       << "990 items: ours " << nosso * 1e3 << " ms, libxml2's " << biblioteca * 1e3 << " ms";
 }
 

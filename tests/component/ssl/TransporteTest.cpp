@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -513,15 +514,17 @@ TEST_F(Transporte, SendsByThreadShareOneWorkerAndOneConnection) {
   EXPECT_EQ(ssl.Enviar("<primeiro/>", url, kAcaoTransporte), "eco <primeiro/>");
   const std::size_t threads = Threads();
   constexpr int kEnvios = 20;
-  const auto inicio = std::chrono::steady_clock::now();
+  auto maisRapido = std::chrono::steady_clock::duration::max();
   for (int i = 0; i < kEnvios; ++i) {
     const std::string corpo = "<envio n=\"" + std::to_string(i) + "\"/>";
+    const auto inicio = std::chrono::steady_clock::now();
     EXPECT_EQ(ssl.Enviar(corpo, url, kAcaoTransporte), "eco " + corpo);
+    maisRapido = std::min(maisRapido, std::chrono::steady_clock::now() - inicio);
     EXPECT_EQ(Threads(), threads) << "a thread per send";
   }
-  const auto duracao = std::chrono::steady_clock::now() - inicio;
-  // The answer wakes the caller: waiting in steps of 50 ms would take a second for these.
-  EXPECT_LT(duracao, std::chrono::milliseconds(kEnvios * 50));
+  // The answer wakes the caller: waiting in steps of 50 ms, no send would take less than the
+  // first step, however idle the machine; on a busy one some send of these still comes quick.
+  EXPECT_LT(maisRapido, std::chrono::milliseconds(25));
   EXPECT_EQ(sim.Connections(), 1);
   // The codes of the exchange are the back end's, as on the direct path.
   EXPECT_EQ(ssl.HTTPResultCode(), 200);
