@@ -466,7 +466,7 @@ TEST_F(ServicosEmbutida, RegistryQueryOfEveryStateButThoseWithoutAPublishedAddre
       }
     }
   }
-  // The states the README lists: Amazonas publishes an empty address, Maranhão's authoriser
+  // The states docs/operacao.md lists: Amazonas publishes an empty address, Maranhão's authoriser
   // (SVAN) none.
   for (const char* uf : {"AM", "MA"})
     EXPECT_THROW(dfe.LerURLDeParams("NFe", uf, taProducao, "NfeConsultaCadastro", 4.0),
