@@ -41,8 +41,10 @@ QApplication& Aplicacao() {
   static char nome[] = "bench_app";
   static char* argv[] = {nome, nullptr};
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
+  // Kept to the end of the process: a static one would be destroyed among the exit handlers,
+  // after Qt's own statics, and crash the end of every run.
+  static QApplication* const app = new QApplication(argc, argv);
+  return *app;
 }
 
 void BM_InicioAteAPartida(benchmark::State& state) {
