@@ -405,7 +405,7 @@ bool TZeltDFe::Gravar(const std::filesystem::path& NomeArquivo, const std::strin
     // a month's documents all go into one.
     try {
       gravar();
-    } catch (const ETextFile&) {
+    } catch (const EFile&) {
       if (std::filesystem::is_directory(pasta)) throw;
       std::filesystem::create_directories(pasta);
       gravar();
@@ -432,7 +432,7 @@ bool TZeltDFe::GravarTroca(const std::filesystem::path& NomeArquivo, const std::
     }
     try {
       WriteFileInPlace(arquivo, bytes);
-    } catch (const ETextFile&) {
+    } catch (const EFile&) {
       if (std::filesystem::is_directory(pasta)) throw;
       std::filesystem::create_directories(pasta);
       WriteFileInPlace(arquivo, bytes);

@@ -28,8 +28,8 @@ int Numero(const std::string& texto) {
 }
 
 // The package's listener with the gauge rhythm of the archive: each document fills three gauges
-// of the grid. No pause between the steps: here they waited for nothing, and the window handles
-// its messages at every gauge step.
+// of the grid. No pause between the steps: a pause here would wait for nothing, and the window
+// handles its messages at every gauge step.
 class RitmoDoPacote : public IOuvintePacoteMensal {
  public:
   RitmoDoPacote(IOuvinteArquivoContabil& o, GradeGEC& gec) : o_(o), gec_(gec) {}
@@ -63,22 +63,23 @@ class RitmoDoPacote : public IOuvintePacoteMensal {
       case Etapa::Copiado:
       case Etapa::Vinculado:
       case Etapa::PdfGravado:
-        gec_.ZeraGEC();
+        gec_.AvancarGEC();
         break;
       case Etapa::AntesEventos:
       case Etapa::AntesFormulario:
         proximo();
         break;
       case Etapa::Eventos:
-        gec_.ZeraGEC();
-        gec_.ZeraGEC();
+        // Two steps: the event search fills the rest of the gauge its start began.
+        gec_.AvancarGEC();
+        gec_.AvancarGEC();
         break;
     }
   }
 
   void proximo() {
     ++gec_.IndiceGEC;
-    gec_.ZeraGEC();
+    gec_.AvancarGEC();
   }
 
   // What the package reported, which the archive's own report goes on from.
@@ -124,7 +125,7 @@ int ArquivoContabil::enviarAoContador(const ContextoArquivoContabil& ctx) {
 
   RitmoDoPacote ritmo(ouvinte_, gec_);
   gec_.IndiceGEC = GradeGEC::kGauges + 1;
-  gec_.ZeraGEC();
+  gec_.AvancarGEC();
   const ResultadoPacote pacote = PacoteMensal(zelt_, ritmo).reunir(ctx.pacote);
   if (!pacote.completo()) {
     ouvinte_.mensagem("O pacote do mês não foi concluído, e o e-mail não foi enviado.\r" +
@@ -156,9 +157,10 @@ int ArquivoContabil::enviarAoContador(const ContextoArquivoContabil& ctx) {
     compactador_.Write7z(
         arquivo, arquivos,
         [&](std::size_t) {
+          // One gauge filled per entry: its first step and the two that complete it.
           ritmo.proximo();
-          gec_.ZeraGEC();
-          gec_.ZeraGEC();
+          gec_.AvancarGEC();
+          gec_.AvancarGEC();
         },
         [&] { ouvinte_.processarMensagens(); });
   } catch (const ArchiveError& e) {
@@ -249,7 +251,7 @@ int ArquivoContabil::enviarAoContador(const ContextoArquivoContabil& ctx) {
   }
   ouvinte_.progressoExclusao(0, 0);
   gec_.IndiceGEC = GradeGEC::kGauges + 1;
-  gec_.ZeraGEC();
+  gec_.AvancarGEC();
   return n;
 }
 

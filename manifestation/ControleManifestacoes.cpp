@@ -83,7 +83,7 @@ void ControleManifestacoes::carregar(const fs::path& arquivo) {
   }
   // Anything but a file under that name (a folder) would read as an empty list.
   if (!fs::is_regular_file(arquivo, ec))
-    throw ETextFile("Não foi possível ler o arquivo " + arquivo.string());
+    throw EFile("Não foi possível ler o arquivo " + arquivo.string());
   linhas_ = LerTexto(ReadTextFile(arquivo).text);
 }
 

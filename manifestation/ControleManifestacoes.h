@@ -77,10 +77,10 @@ class ControleManifestacoes {
   // Reads the file; a missing file gives an empty list. Fields are cut at every "|" and trimmed;
   // "&" stays as it is. A line keeps its slot fields only when its field 2 is "1" to "4". A file
   // whose last NF-e is short of lines is completed with its free slots, so that every NF-e has
-  // its four. Throws ETextFile when the file exists but cannot be read.
+  // its four. Throws EFile when the file exists but cannot be read.
   void carregar(const std::filesystem::path& arquivo);
   // The whole list written through a temporary file renamed over the target, so a crash leaves
-  // the old file or the new one whole. Throws ETextFile.
+  // the old file or the new one whole. Throws EFile.
   void gravar(const std::filesystem::path& arquivo) const;
   // The file's text (UTF-8): NF-e by NF-e, the header from each group's first line, the slot
   // fields from each slot's own line. A group whose key is blank is left out. "|", CR and LF in

@@ -169,7 +169,6 @@ class ListaManifestacoes {
   // For the distribution and the event.
   // The NF-e shown (from 1), 0 while none is.
   int nfeAtual() const { return e_.S_MANIF / 4; }
-  bool listaAberta() const { return e_.L_MANIFPOS_visivel; }
   void acrescentar(const CabecalhoManifestacao& nfe);
   // Writes CONTROLE.TXT of the month; false after a message when it could not be written.
   bool gravarControle();

@@ -85,9 +85,10 @@ void FileSyncer::Run() {
 
 namespace {
 
-ETextFile Falha(bool folder, const fs::path& path, int error) {
-  return ETextFile((folder ? "Não foi possível gravar a pasta " : "Não foi possível gravar o arquivo ") +
-                   path.string() + ": " + std::strerror(error));
+EFile Falha(bool folder, const fs::path& path, int error) {
+  return EFile(
+      (folder ? "Não foi possível gravar a pasta " : "Não foi possível gravar o arquivo ") +
+      path.string() + ": " + std::strerror(error));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class FileSyncer {
   FileSyncer(const FileSyncer&) = delete;
   FileSyncer& operator=(const FileSyncer&) = delete;
 
-  // One pass; throws ETextFile naming a file or folder that could not be synced. A path given
+  // One pass; throws EFile naming a file or folder that could not be synced. A path given
   // twice is synced once.
   void Sync(const std::vector<std::filesystem::path>& files,
             const std::vector<std::filesystem::path>& folders);

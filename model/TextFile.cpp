@@ -85,8 +85,8 @@ int EscreverTudo(int fd, std::string_view bytes) {
   return 0;
 }
 
-ETextFile FalhaAoGravar(const fs::path& path, int erro) {
-  return ETextFile("Não foi possível gravar o arquivo " + path.string() + ": " + motivo(erro));
+EFile FalhaAoGravar(const fs::path& path, int erro) {
+  return EFile("Não foi possível gravar o arquivo " + path.string() + ": " + motivo(erro));
 }
 
 // The mode a file replaced keeps when none is asked for; none when there is no file.
@@ -197,7 +197,7 @@ void WriteFileAtomicMakingFolder(const fs::path& path, std::string_view bytes, f
                                  WriteSync sync) {
   try {
     WriteFileAtomic(path, bytes, perms, sync);
-  } catch (const ETextFile&) {
+  } catch (const EFile&) {
     std::error_code ec;
     if (!path.has_parent_path() || fs::exists(path.parent_path(), ec) ||
         !fs::create_directories(path.parent_path(), ec))

@@ -20,7 +20,7 @@ struct TextFileContent {
 };
 
 // A UTF-8 byte-order mark, or text valid as UTF-8 throughout, reads as UTF-8; anything else as
-// Windows-1252. The bytes as ReadFileBytes gives them (ETextFile when they cannot be read).
+// Windows-1252. The bytes as ReadFileBytes gives them (EFile when they cannot be read).
 TextFileContent ReadTextFile(const std::filesystem::path& path);
 TextFileContent DecodeTextFile(std::string_view bytes);
 
@@ -77,7 +77,7 @@ bool KeepSnapshot(const std::filesystem::path& source, const std::filesystem::pa
 // bytes go over the old ones and what is left of the old beyond them is cut. A crash in the middle
 // may leave a mixed file, so this is for logs no one reads back, never for documents or state.
 // A link, a pipe or a device at the name is replaced by a new file, never written through.
-// A folder that does not exist is a failure, as any other (ETextFile).
+// A folder that does not exist is a failure, as any other (EFile).
 void WriteFileInPlace(const std::filesystem::path& path, std::string_view bytes);
 
 // Whether the file holds exactly these bytes (false when it cannot be read, or the name is a link

@@ -144,7 +144,7 @@ void RotaNFSe::PROCNFSe(const ContextoNFSe& ctx) {
   BufferLinhas memo([&ctx] { return ctx.trocarEComercial; });
   try {
     memo.carregarTexto(ReadTextFile(ctx.L_TXTCAMINHO).text);
-  } catch (const ETextFile& e) {
+  } catch (const EFile& e) {
     ouvinte_.mensagem(e.what());
     return;
   }
@@ -234,7 +234,7 @@ bool RotaNFSe::registrarEnvio(Passo& p) {
   try {
     CriarPasta(ctx.E_NFSePathGeraXML);
     WriteTextFileAtomic(ctx.E_NFSePathGeraXML / ("NFSe" + n + ".XML"), p.requisicao.texto(""));
-  } catch (const ETextFile& e) {
+  } catch (const EFile& e) {
     ouvinte_.mensagem(std::string(e.what()) + kNaoEnviado);
     return false;
   }
@@ -246,7 +246,7 @@ bool RotaNFSe::registrarEnvio(Passo& p) {
 
   try {
     GravarMarca(p.marca, ctx, n, "");
-  } catch (const ETextFile& e) {
+  } catch (const EFile& e) {
     // Without its record a send that loses its answer could go again unasked.
     ouvinte_.mensagem(std::string(e.what()) + kNaoEnviado);
     return false;
@@ -270,7 +270,7 @@ bool RotaNFSe::enviar(Passo& p, const EnderecoNFSe& endereco, std::string& texto
                  ")");
     try {
       GravarMarca(p.marca, ctx, n, e.what());
-    } catch (const ETextFile&) {
+    } catch (const EFile&) {
       // The record written before the send stays, which is what matters.
     }
     ouvinte_.mensagem(std::string(e.what()) + kFicouMarcado);
@@ -296,7 +296,7 @@ void RotaNFSe::julgarResposta(Passo& p, const std::string& texto) {
     ouvinte_.log("NFS-e: a resposta ao R.P.S. " + n + " não pôde ser lida");
     try {
       GravarMarca(p.marca, p.ctx, n, kIlegivel);
-    } catch (const ETextFile&) {
+    } catch (const EFile&) {
       // The record written before the send stays, which is what matters.
     }
     ouvinte_.resposta(resposta.texto, true);
@@ -372,7 +372,7 @@ bool RotaNFSe::arquivar(Passo& p, const RespostaNFSe& resposta) {
     p.xml = ctx.E_NFSePathRPS / (base + ".xml");
     WriteTextFileAtomic(p.xml, p.requisicao.texto(""));
     return true;
-  } catch (const ETextFile& e) {
+  } catch (const EFile& e) {
     p.xml.clear();
     ouvinte_.resposta(resposta.texto, true);
     ouvinte_.mensagem("A N.F.S.e. " + resposta.codigoNfse +

@@ -89,8 +89,8 @@ std::optional<std::string> Ler(const fs::path& path, std::uintmax_t maxBytes, bo
   }
 }
 
-ETextFile NaoLido(const fs::path& path, const ReadError& erro) {
-  return ETextFile("Não foi possível ler o arquivo " + path.string() + ": " + erro.cause);
+EFile NaoLido(const fs::path& path, const ReadError& erro) {
+  return EFile("Não foi possível ler o arquivo " + path.string() + ": " + erro.cause);
 }
 
 }  // namespace

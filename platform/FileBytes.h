@@ -4,20 +4,15 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
-#include <stdexcept>
 #include <string>
+
+#include "platform/EFile.h"
 
 namespace jox {
 
 // The one way the program reads a whole file: in a form that throws with the operator's text,
 // and in one that gives none and the cause, for a caller that has its own answer to a file it
 // cannot read.
-
-// A file that could not be read or written; the message is the operator's text.
-class ETextFile : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // The bound of a read that takes a file of any size.
 inline constexpr std::uintmax_t kNoSizeLimit = std::numeric_limits<std::uintmax_t>::max();
@@ -48,7 +43,7 @@ std::optional<FileStamp> StampOf(const std::filesystem::path& path);
 // empty file reads as "".
 std::optional<std::string> TryReadFileBytes(const std::filesystem::path& path,
                                             ReadError* error = nullptr);
-// The same, throwing ETextFile naming the file and the cause; a folder under the name reads as
+// The same, throwing EFile naming the file and the cause; a folder under the name reads as
 // nothing.
 std::string ReadFileBytes(const std::filesystem::path& path);
 
@@ -63,7 +58,7 @@ std::optional<std::string> TryReadRegularFileBytes(const std::filesystem::path& 
                                                    ReadError* error = nullptr,
                                                    FileStamp* stamp = nullptr,
                                                    bool followLink = false);
-// The same, throwing ETextFile naming the file and the cause.
+// The same, throwing EFile naming the file and the cause.
 std::string ReadRegularFileBytes(const std::filesystem::path& path, std::uintmax_t maxBytes,
                                  FileStamp* stamp = nullptr, bool followLink = false);
 

@@ -7,7 +7,7 @@ void GradeGEC::definir(int n, int valor) {
   if (mudou_) mudou_(n, valor);
 }
 
-void GradeGEC::ZeraGEC() {
+void GradeGEC::AvancarGEC() {
   if (IndiceGEC >= 1 && IndiceGEC <= kGauges) {
     if (posicao(IndiceGEC) < kMaximo) definir(IndiceGEC, posicao(IndiceGEC) + 1);
   } else if (IndiceGEC > kGauges) {

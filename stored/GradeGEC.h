@@ -8,8 +8,8 @@
 namespace jox {
 
 // The grid of 50 small gauges (GEC01 to GEC50, five rows of ten, each full at 3) that shows the
-// progress of the month's package for the accountant, and its stepping routine ZeraGEC with
-// the index of the gauge it steps next (IndiceGEC).
+// progress of the month's package for the accountant, and its stepping routine AvancarGEC with
+// the index of the gauge it advances next (IndiceGEC).
 class GradeGEC {
  public:
   static constexpr int kGauges = 50;
@@ -26,7 +26,7 @@ class GradeGEC {
   // 1 to 50: that gauge advances by one (a full one stays full); above 50: every gauge empties
   // and the index returns to 0; 0 or less: nothing changes. The window then handles its
   // messages.
-  void ZeraGEC();
+  void AvancarGEC();
 
   // The position of gauge n (1 to 50).
   int posicao(int n) const { return posicoes_[static_cast<std::size_t>(n - 1)]; }

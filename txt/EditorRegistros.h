@@ -77,7 +77,7 @@ class EditorRegistros {
 
   // The file at `caminho` into the working text, line 2 displayed on the first page.
   void abrir(const std::filesystem::path& caminho);
-  // Line 2 displayed afresh, then the working text over the file (ETextFile on failure).
+  // Line 2 displayed afresh, then the working text over the file (EFile on failure).
   void gravar();
 
   // The walks, as the buttons "Obs da N.F.E.", "Totais da N.F.E.", "Próximo Item", "Item

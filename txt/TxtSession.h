@@ -23,7 +23,7 @@ class TxtSession {
   void definirCaminho(std::filesystem::path caminho) { caminho_ = std::move(caminho); }
 
   // Empties the buffer and loads the file of caminho(), never through a link nor from anything
-  // but a regular file of at most kMaxBytes; ETextFile when it cannot be read.
+  // but a regular file of at most kMaxBytes; EFile when it cannot be read.
   void carregar();
   // Whether the file is no longer as it was when it was loaded (written to, replaced, gone).
   bool mudou() const;

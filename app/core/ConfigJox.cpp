@@ -383,7 +383,7 @@ bool ConfigJox::GrvConfig() {
   try {
     WriteTextFileAtomic(arquivo(), texto, TextEncoding::Windows1252,
                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  } catch (const ETextFile& e) {
+  } catch (const EFile& e) {
     const std::string aviso =
         std::string("As configurações não foram gravadas em ") + arquivo().string() + ": " + e.what();
     ctx_.portas.log.linha(aviso);

@@ -27,7 +27,7 @@ class ConfigJox {
   std::filesystem::path arquivo() const;
   bool existe() const;
 
-  // Reads the file through the work buffer; throws ETextFile when it cannot be read.
+  // Reads the file through the work buffer; throws EFile when it cannot be read.
   void ler();
   // The same from a text already in memory.
   void lerTexto(std::string_view texto);

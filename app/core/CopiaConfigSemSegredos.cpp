@@ -28,7 +28,7 @@ fs::path CopiaConfigSemSegredos::gravar() {
   try {
     WriteTextFileAtomic(copia, config_.textoSemSegredos(), TextEncoding::Windows1252,
                         fs::perms::owner_read | fs::perms::owner_write);
-  } catch (const ETextFile&) {
+  } catch (const EFile&) {
     return {};
   }
   return copia;

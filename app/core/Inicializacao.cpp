@@ -28,7 +28,7 @@ bool Inicializacao::FormShow() {
   }
   try {
     config_.ler();
-  } catch (const ETextFile& e) {
+  } catch (const EFile& e) {
     const std::string aviso = std::string("Não foi possível ler o arquivo ") +
                               config_.arquivo().string() + ": " + e.what();
     ctx_.portas.log.linha(aviso);

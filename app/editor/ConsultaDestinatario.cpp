@@ -49,7 +49,7 @@ std::string DataCurta(TDateTime t) {
 std::string LerBytes(const std::filesystem::path& arquivo) {
   try {
     return ReadTextFile(arquivo).text;
-  } catch (const ETextFile&) {
+  } catch (const EFile&) {
     return {};
   }
 }
@@ -79,7 +79,7 @@ void ConsultaDestinatario::consultar() {
   txt.definirCaminho(*primeiro);
   try {
     txt.carregar();
-  } catch (const ETextFile& erro) {
+  } catch (const EFile& erro) {
     ctx_.portas.dialogs.mensagem(erro.what());
     return;
   }
@@ -191,7 +191,7 @@ void ConsultaDestinatario::B_GRAVACONSCADClick() {
     arquivo.carregar();
     arquivo.memo().carregar(GravarCadastro(LinhasTxt(c.linhas, false), d));
     arquivo.gravar();
-  } catch (const ETextFile& erro) {
+  } catch (const EFile& erro) {
     ctx_.portas.dialogs.mensagem(erro.what());
     return;
   }

@@ -108,7 +108,7 @@ void EditorTxt::abrirPrimeiroArquivo() {
   e.setText(C::L_TXTCAMINHO, arquivo->string());
   try {
     editor_.abrir(*arquivo);
-  } catch (const ETextFile& erro) {
+  } catch (const EFile& erro) {
     // The file may have been taken by an emission meanwhile.
     e.setEnabled(C::P_NFE, true);
     sincronizar();
@@ -123,7 +123,7 @@ bool EditorTxt::gravar() {
   try {
     agir([this] { editor_.gravar(); });
     return true;
-  } catch (const ETextFile& erro) {
+  } catch (const EFile& erro) {
     editor_.definirPagina(0);
     sincronizar();
     // The editor stays (or comes back) open with the edits, which are not lost.

@@ -57,7 +57,7 @@ ConfiguracaoEmailLocal ConfiguracaoEmailLocal::Ler(const std::filesystem::path& 
   if (!std::filesystem::is_regular_file(arquivo, ec)) return c;
   try {
     c.aplicar(ReadTextFile(arquivo).text);
-  } catch (const ETextFile&) {
+  } catch (const EFile&) {
     // An unreadable file leaves the build's values, as a missing one does.
   }
   return c;

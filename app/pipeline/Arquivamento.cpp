@@ -12,6 +12,7 @@
 #include "app/pipeline/LinhasDaFalha.h"
 #include "app/pipeline/PassoCadeia.h"
 #include "component/TZeltNFe.h"
+#include "model/ScopeGuard.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "stored/ArquivosDePasta.h"
@@ -57,7 +58,7 @@ bool Arquivamento::afastarNaoAutorizado(const fs::path& origem, const fs::path& 
         (DocumentoAutorizado::Autorizado(antigo) &&
          DocumentoAutorizado::Ambiente(antigo) == DocumentoAutorizado::Ambiente(novo)))
       return true;
-  } catch (const ETextFile& falha) {
+  } catch (const EFile& falha) {
     // One that cannot be read is never taken for a document without authorisation.
     erro = std::string(falha.what()) + "\rNada foi arquivado.";
     return false;
@@ -119,7 +120,7 @@ void Arquivamento::T_TXRXTimer() {
     m.passo = T::T_TXRX;
     try {
       marcas.gravar(m);
-    } catch (const ETextFile& falha) {
+    } catch (const EFile& falha) {
       falhaArquivamento(falha.what(), chave, origem, entradaAtual, {}, m.protocolo);
       return;
     }
@@ -194,7 +195,7 @@ void Arquivamento::T_TXRXTimer() {
   }
   try {
     marcas.gravar(marca, WriteSync::Deferred);
-  } catch (const ETextFile& falha) {
+  } catch (const EFile& falha) {
     // The filing's mark stays: the next start files it again (what is archived stays).
     falhaArquivamento(falha.what(), chave, origem, entrada, copiaEntrada, protocolo);
     return;
@@ -223,7 +224,7 @@ bool Arquivamento::esperarArquivamento() {
   if (!emCurso_) return true;
   try {
     sincronizador_.Wait(emCurso_->passe);
-  } catch (const ETextFile& falha) {
+  } catch (const EFile& falha) {
     const fs::path entrada = emCurso_->entrada;
     emCurso_.reset();
     // The mark stays: the next start syncs the filing again, takes the input out and goes on
@@ -264,7 +265,7 @@ void Arquivamento::falhaArquivamento(const std::string& causa, const std::string
     texto +=
         "\rA SEFAZ já respondeu por este documento: o arquivamento é refeito quando o aplicativo "
         "iniciar de novo, e o arquivo de entrada fica na pasta de entrada até lá.";
-  } catch (const ETextFile& falha) {
+  } catch (const EFile& falha) {
     texto += "\r" + std::string(falha.what()) + "\rO arquivo de entrada foi mantido.";
   }
   ctx_.portas.dialogs.mensagem(texto);
@@ -346,6 +347,9 @@ void Arquivamento::T_TXTimer() {
   // past the print (retirarEntrada, after this step), or at once when the form failed.
   bool nfce = false;
   try {
+    ScopeFail retirar([this]() noexcept {
+      if (esperarArquivamento()) retirarEntrada();
+    });
     nfce = ctx_.zelt.NotasFiscais().Items(0).NFe().Ide.modelo != 55;
     if (nfce)
       prepararDANFCe();
@@ -353,12 +357,7 @@ void Arquivamento::T_TXTimer() {
       prepararDANFE();
     imprimir(nfce);
   } catch (const std::exception& erro) {
-    if (esperarArquivamento()) retirarEntrada();
     naoImpresso(nfce, erro.what());
-    return;
-  } catch (...) {
-    if (esperarArquivamento()) retirarEntrada();
-    throw;
   }
 }
 
@@ -388,7 +387,7 @@ void Arquivamento::naoImpresso(bool nfce, const std::string& causa) {
     marca->retomada = false;
     try {
       marcas.gravar(*marca);
-    } catch (const ETextFile& falha) {
+    } catch (const EFile& falha) {
       ctx_.portas.log.linha(falha.what());
     }
   }
@@ -403,7 +402,7 @@ void Arquivamento::naoImpresso(bool nfce, const std::string& causa) {
                           texto + "\rA impressão é refeita quando o aplicativo iniciar de novo.");
       ctx_.estado.setTimerOn(T::T_DANFE);
       return;
-    } catch (const ETextFile& falha) {
+    } catch (const EFile& falha) {
       // The mark stays at the printed form: the chain stops here, and the next start prints and
       // mails it.
       texto += "\r" + std::string(falha.what());
@@ -431,7 +430,7 @@ bool Arquivamento::impressaoPendenteFeita(const std::string& chave) {
   if (enviado) marca->passo = T::T_EMAIL;
   try {
     marcas.gravar(*marca);
-  } catch (const ETextFile& falha) {
+  } catch (const EFile& falha) {
     // The old mark stays: a crash now prints it again, never skips it.
     ctx_.portas.log.linha(falha.what());
   }

@@ -738,7 +738,7 @@ void CadeiaEmissao::T_EMAILTimer() {
     marca->retomada = false;
     try {
       m.gravar(*marca);
-    } catch (const ETextFile& erro) {
+    } catch (const EFile& erro) {
       ctx_.portas.log.linha(erro.what());
     }
   } else {
@@ -834,7 +834,7 @@ void CadeiaEmissao::marcarPasso(Temporizador proximo) {
   if (!ctx_.estado.timerOn(proximo)) return;
   try {
     marcas().avancar(ctx_.run.ChaveAtual, proximo);
-  } catch (const ETextFile& erro) {
+  } catch (const EFile& erro) {
     // The old mark stays: a crash now repeats a step, never skips one.
     ctx_.portas.log.linha(erro.what());
   }
@@ -854,7 +854,7 @@ void CadeiaEmissao::prepararMensagem(std::size_t mensagem, bool ultima) {
   if (ultima) marca->passo = T::T_EMAIL;
   try {
     mensagemPreparada_ = m.preparar(*marca);
-  } catch (const ETextFile& erro) {
+  } catch (const EFile& erro) {
     // Without its record, a crash after the message sends it again; it is never skipped.
     ctx_.portas.log.linha(erro.what());
   }
@@ -867,7 +867,7 @@ void CadeiaEmissao::mensagemEnviada(bool aceita) {
   if (!aceita) return marcas().descartar(preparada);
   try {
     marcas().confirmar(preparada);
-  } catch (const ETextFile& erro) {
+  } catch (const EFile& erro) {
     // The old mark stays: a crash now sends that message again, never skips one.
     marcas().descartar(preparada);
     ctx_.portas.log.linha(erro.what());
@@ -895,7 +895,7 @@ void CadeiaEmissao::retirarEntradaArquivada(const MarcaPendente& marca) {
   try {
     FileSyncer().Sync({marca.documento, marca.copiaEntrada},
                       {marca.documento.parent_path(), marca.copiaEntrada.parent_path()});
-  } catch (const ETextFile& erro) {
+  } catch (const EFile& erro) {
     ctx_.portas.log.linha("Documento " + marca.chave + ": " + erro.what());
     return;
   }

@@ -436,8 +436,7 @@ ContingenciaOffline::Resultado ContingenciaOffline::arquivar(const NFCeOffline& 
       WriteFileAtomic(nfce.arquivado, DobraAcentos::DobrarDocumento(processado), kDefaultFilePerms,
                       WriteSync::ContentFirst);
     if (const int e = FileSyncer::SyncNow(pasta, true))
-      throw ETextFile("Não foi possível gravar a pasta " + pasta.string() + ": " +
-                      std::strerror(e));
+      throw EFile("Não foi possível gravar a pasta " + pasta.string() + ": " + std::strerror(e));
   } catch (const std::exception& erro) {
     // Still queued: the next run asks SEFAZ again and files it then.
     contar(Nome(nfce) + " emitida off-line foi respondida pela SEFAZ (" + std::to_string(cStat) +

@@ -22,7 +22,7 @@ using T = Temporizador;
 std::string DocumentoAutorizado::LerDocumento(const fs::path& arquivo) {
   try {
     return ReadFileBytes(arquivo);
-  } catch (const ETextFile&) {
+  } catch (const EFile&) {
     return {};
   }
 }

@@ -60,7 +60,7 @@ class DocumentoAutorizado {
   void VerificarAutorizacao();
   // The protocol file (the answer's first protocol, folded) into the month's NF-e folder and
   // the stored document folded in place; SEFAZ's kept verdict, when there is one, is the
-  // protocol. ETextFile when a file cannot be written.
+  // protocol. EFile when a file cannot be written.
   void GravarProtocolo();
   // The same for the key's protocol as it was kept: the work folder's document, when it does
   // not hold the processed document yet, becomes it. What is already so is not written again.

@@ -4,6 +4,7 @@
 
 #include "app/core/AppCore.h"
 #include "app/pipeline/LinhasDaFalha.h"
+#include "model/ScopeGuard.h"
 
 namespace jox {
 
@@ -58,16 +59,11 @@ Emissao::Emissao(AppCore& core)
   registrar(T::T_TX, [this] {
     // An offline NFC-e joins the queue once its receipt is out, printed or not, and after its
     // mark has moved past the print, so a crash between the two never prints it twice.
-    try {
-      arquivamento.T_TXTimer();
-    } catch (...) {
-      offline.aposImpressao();
-      throw;
-    }
+    ScopeExit enfileirar([this]() noexcept { offline.aposImpressao(); });
+    arquivamento.T_TXTimer();
     // The input goes after the mark: a crash between the two finds it filed and takes it out,
     // without printing again.
     arquivamento.retirarEntrada();
-    offline.aposImpressao();
   });
   registrar(T::T_DANFE, [this] {
     if (etapas.entregaPorEmail) etapas.entregaPorEmail();

@@ -28,7 +28,7 @@ std::optional<NFCeOffline> Ler(const fs::path& arquivo, std::string& motivo) {
   TextFileContent conteudo;
   try {
     conteudo = DecodeTextFile(ReadRegularFileBytes(arquivo, kMaxBytesEstado));
-  } catch (const ETextFile& erro) {
+  } catch (const EFile& erro) {
     motivo = erro.what();
     return std::nullopt;
   }
@@ -105,17 +105,17 @@ fs::path FilaOffline::xml(const std::string& chave) const { return pasta_ / (cha
 
 void FilaOffline::enfileirar(const NFCeOffline& nfce, std::string_view documento) const {
   if (!ChaveValida(nfce.chave))
-    throw ETextFile("Chave de documento inválida para a fila de NFC-e off-line: " + nfce.chave);
+    throw EFile("Chave de documento inválida para a fila de NFC-e off-line: " + nfce.chave);
   std::error_code ec;
   fs::create_directories(pasta_, ec);
-  if (ec) throw ETextFile("Não foi possível criar a pasta " + pasta_.string() + ": " + ec.message());
+  if (ec) throw EFile("Não foi possível criar a pasta " + pasta_.string() + ": " + ec.message());
   WriteFileAtomic(xml(nfce.chave), documento);
   gravar(nfce);
 }
 
 void FilaOffline::gravar(const NFCeOffline& nfce) const {
   if (!ChaveValida(nfce.chave))
-    throw ETextFile("Chave de documento inválida para a fila de NFC-e off-line: " + nfce.chave);
+    throw EFile("Chave de documento inválida para a fila de NFC-e off-line: " + nfce.chave);
   std::vector<std::string> linhas = {"CHAVE|" + nfce.chave, "NUMERO|" + nfce.numero,
                                      "EMISSAO|" + nfce.emissao, "ARQUIVADO|" + nfce.arquivado.string(),
                                      std::string("SEMRESPOSTA|") + (nfce.semResposta ? "S" : "N")};
@@ -133,12 +133,13 @@ std::optional<NFCeOffline> FilaOffline::ler(const std::string& chave) const {
 
 std::string FilaOffline::documento(const std::string& chave) const {
   if (!ChaveValida(chave))
-    throw ETextFile("Não foi possível ler o documento " + xml(chave).string() + " da fila de NFC-e off-line.");
+    throw EFile("Não foi possível ler o documento " + xml(chave).string() +
+                " da fila de NFC-e off-line.");
   try {
     return ReadRegularFileBytes(xml(chave), kMaxBytesDocumento);
-  } catch (const ETextFile& erro) {
-    throw ETextFile("Não foi possível ler o documento da fila de NFC-e off-line: " +
-                    std::string(erro.what()));
+  } catch (const EFile& erro) {
+    throw EFile("Não foi possível ler o documento da fila de NFC-e off-line: " +
+                std::string(erro.what()));
   }
 }
 

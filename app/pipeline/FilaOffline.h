@@ -44,13 +44,13 @@ class FilaOffline {
                        LugaresDoPrograma::Aviso aoAfastar = {})
       : pasta_(std::move(pasta)), lugares_(std::move(lugares)), aoAfastar_(std::move(aoAfastar)) {}
 
-  // The folder is made when missing; ETextFile when the entry cannot be written.
+  // The folder is made when missing; EFile when the entry cannot be written.
   void enfileirar(const NFCeOffline& nfce, std::string_view documento) const;
-  // The state alone; ETextFile when it cannot be written.
+  // The state alone; EFile when it cannot be written.
   void gravar(const NFCeOffline& nfce) const;
   // None when the key has no entry or its state cannot be read.
   std::optional<NFCeOffline> ler(const std::string& chave) const;
-  // The signed document of the entry; ETextFile when it cannot be read.
+  // The signed document of the entry; EFile when it cannot be read.
   std::string documento(const std::string& chave) const;
   // The state first, so that what a crash leaves is no entry; a missing entry is no failure.
   void remover(const std::string& chave) const;

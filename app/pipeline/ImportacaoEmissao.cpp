@@ -42,7 +42,7 @@ void ImportacaoEmissao::ImpTxtNFeNFCe() {
       return;
     }
     // A file that cannot be read is the file's own fault; past the records, the signing's.
-    const bool leitura = dynamic_cast<const ETextFile*>(&e) != nullptr;
+    const bool leitura = dynamic_cast<const EFile*>(&e) != nullptr;
     cadeia_.entradaFalhou(arquivo, e.what(), false,
                           leitura ? CadeiaEmissao::Causa::Arquivo : cadeia_.causaDaAssinatura());
     return;

@@ -125,7 +125,7 @@ std::optional<MarcaPendente> LerMarca(const fs::path& arquivo, std::string& moti
   std::string bytes;
   try {
     bytes = ReadRegularFileBytes(arquivo, kMaxBytesMarca);
-  } catch (const ETextFile& erro) {
+  } catch (const EFile& erro) {
     motivo = erro.what();
     return std::nullopt;
   }
@@ -240,12 +240,13 @@ fs::path MarcasPendentes::arquivo(const std::string& chave, Temporizador passo) 
 
 namespace {
 
-// The mark's text; ETextFile for a mark that cannot name its file.
+// The mark's text; EFile for a mark that cannot name its file.
 std::string Texto(const MarcaPendente& marca) {
   if (!ChaveDe44Digitos(marca.chave))
-    throw ETextFile("Chave de documento inválida para a marca pendente: " + marca.chave);
+    throw EFile("Chave de documento inválida para a marca pendente: " + marca.chave);
   if (!PassoDeMarca(marca.passo))
-    throw ETextFile("Passo inválido para a marca pendente: " + std::string(Definicao(marca.passo).nome));
+    throw EFile("Passo inválido para a marca pendente: " +
+                std::string(Definicao(marca.passo).nome));
   std::vector<std::string> linhas = {
       kFormato, "CHAVE|" + marca.chave, "PASSO|" + std::string(Definicao(marca.passo).nome),
       "DOCUMENTO|" + Codificar(marca.documento.native()), "EMAILS|" + Codificar(marca.emails),
@@ -258,9 +259,9 @@ std::string Texto(const MarcaPendente& marca) {
   return JoinLinesCrLf(linhas);
 }
 
-ETextFile FalhaAoGravar(const fs::path& arquivo, int erro) {
-  return ETextFile("Não foi possível gravar o arquivo " + arquivo.string() + ": " +
-                   std::error_code(erro, std::generic_category()).message());
+EFile FalhaAoGravar(const fs::path& arquivo, int erro) {
+  return EFile("Não foi possível gravar o arquivo " + arquivo.string() + ": " +
+               std::error_code(erro, std::generic_category()).message());
 }
 
 // The key's other names hold older steps: a crash before they go leaves the newest step read.

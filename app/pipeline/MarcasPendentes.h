@@ -61,7 +61,7 @@ class MarcasPendentes {
                            LugaresDoPrograma::Aviso aoAfastar = {})
       : pasta_(std::move(pasta)), lugares_(std::move(lugares)), aoAfastar_(std::move(aoAfastar)) {}
 
-  // The folder is made when missing; ETextFile when the mark cannot be written. Durable: on the
+  // The folder is made when missing; EFile when the mark cannot be written. Durable: on the
   // disk before the call returns; a caller that syncs it with other files passes Deferred and
   // syncs `arquivo` and `pasta` itself; a new step of a mark already on the disk needs only
   // ContentFirst (a power loss may bring back the step before, which repeats, never skips).
@@ -69,7 +69,7 @@ class MarcasPendentes {
   // Moves the key's mark on to a later step by renaming it, and syncs the folder: the step's act
   // (a print job accepted, a mail sent) is recorded on the disk before anything else is done. No
   // file is written, and a mark at the step before is renamed without being looked for. A mark
-  // already at that step or past it, or none, is left alone; ETextFile when the rename or the
+  // already at that step or past it, or none, is left alone; EFile when the rename or the
   // sync fails (the old step may then come back, which repeats a step, never skips one).
   void avancar(const std::string& chave, Temporizador passo) const;
 
@@ -82,10 +82,10 @@ class MarcasPendentes {
     std::filesystem::path temporario;
     std::filesystem::path destino;
   };
-  // ETextFile when it cannot be written.
+  // EFile when it cannot be written.
   Preparada preparar(const MarcaPendente& marca) const;
   // The prepared text under the mark's name, the folder synced, the key's other names gone;
-  // ETextFile when the rename or the sync fails.
+  // EFile when the rename or the sync fails.
   void confirmar(const Preparada& preparada) const;
   void descartar(const Preparada& preparada) const;
   // None when there is no mark for the key or it cannot be read.

@@ -337,7 +337,7 @@ void Transmissao::mensagemAoEmissor(const RespostaSefaz& r) {
   if (tipo == fs::file_type::regular) {
     try {
       historico = ReadTextFile(arquivo).text;
-    } catch (const ETextFile& erro) {
+    } catch (const EFile& erro) {
       falha = erro.what();
     }
   } else if (tipo != fs::file_type::not_found) {
@@ -346,7 +346,7 @@ void Transmissao::mensagemAoEmissor(const RespostaSefaz& r) {
   if (falha.empty()) {
     try {
       WriteTextFileAtomic(arquivo, historico + linha + "\r\n");
-    } catch (const ETextFile& erro) {
+    } catch (const EFile& erro) {
       falha = erro.what();
     }
   }

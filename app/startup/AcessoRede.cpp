@@ -48,7 +48,7 @@ HttpResponse LerArquivo(const std::string& url, std::size_t maximo) {
   HttpResponse r;
   try {
     r.body = ReadRegularFileBytes(caminho, maximo > 0 ? maximo : kSemLimite, nullptr, true);
-  } catch (const ETextFile& e) {
+  } catch (const EFile& e) {
     throw HttpError(HttpError::Kind::Other, 0, e.what(), false);
   }
   r.status = 200;

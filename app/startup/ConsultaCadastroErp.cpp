@@ -82,7 +82,7 @@ bool ConsultaCadastroErp::atender() {
   std::string leitura;
   try {
     conteudo = ReadTextFile(*pedido);
-  } catch (const ETextFile& e) {
+  } catch (const EFile& e) {
     leitura = e.what();
   }
   std::error_code ec;
@@ -103,7 +103,7 @@ bool ConsultaCadastroErp::atender() {
   const std::filesystem::path destino = pedido->parent_path() / NomeResposta(vaga);
   try {
     WriteTextFileAtomic(destino, JoinLinesCrLf(resposta), codificacao);
-  } catch (const ETextFile& e) {
+  } catch (const EFile& e) {
     // Served by the clock's tick: a box would stop the clock and pile up in an outage.
     ctx_.portas.log.linha(std::string("consulta do ERP: ") + e.what());
     return true;

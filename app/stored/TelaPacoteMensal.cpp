@@ -35,7 +35,7 @@ void TelaPacoteMensal::abrirPainel() {
   e.setValue(C::G_PDF, 0);
   e.setVisible(C::P_FERRJOX, false);
   gec_.IndiceGEC = GradeGEC::kGauges + 1;
-  gec_.ZeraGEC();
+  gec_.AvancarGEC();
   e.setText(C::E_PATHXMLPDF, (std::filesystem::path(e.text(C::E_CAMINHOEXE)) / "DOCMES").string());
   e.setVisible(C::P_PDF);
 }

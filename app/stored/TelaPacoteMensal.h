@@ -22,7 +22,7 @@ class TelaPacoteMensal : private IOuvintePacoteMensal {
   // Option 1, "Gerar os arquivos ...".
   void Button19Click() { gerarPacote(); }
 
-  // IndiceGEC and ZeraGEC.
+  // IndiceGEC and AvancarGEC.
   GradeGEC& gec() { return gec_; }
 
   // The files a gathering of the package left out and where it stopped, in the message panel

@@ -49,7 +49,7 @@ PainelAtualizacao::PainelAtualizacao(AppCore&, QWidget* pai) : QFrame(pai) {
   grade->setColumnStretch(1, 1);
   layout->addLayout(grade);
   layout->addSpacing(10);
-  // Nothing asks for a key any more: the notice keeps only what the operator does next.
+  // The update ends without a key press, so the notice keeps only what the operator does next.
   auto* aviso = Destaque("Depois, execute\no aplicativo novamente.", this, 2);
   aviso->setStyleSheet(QStringLiteral("color: #c00000;"));
   layout->addWidget(aviso);

@@ -120,7 +120,7 @@ std::string TWebServicesConf::CarregarParamsDoArquivo() {
   if (arquivo.empty() || !std::filesystem::is_regular_file(arquivo, ec)) return "";
   try {
     return TextFileBytesToUtf8(ReadFileBytes(arquivo));
-  } catch (const ETextFile& e) {
+  } catch (const EFile& e) {
     // A table that is there and cannot be read is no reason to take the built-in addresses.
     throw EZeltDFeException(e.what());
   }

@@ -57,9 +57,9 @@ void ServicoLote::DefinirURL() {
   double versao = VersaoDFToNumero(versaoDF_);
   servico_.clear();
   soapAction_.clear();
-  ZeltNFe().LerServicoDeParams(ModeloDFToPrefixo(modelo_), autoridade, situacao_.tpAmb,
-                               LayOutToServico(layout_), versao, url_, servico_, soapAction_);
-  versaoServico_ = ZeltNFe().VersaoParaTexto(versao);
+  DFeOwner().LerServicoDeParams(ModeloDFToPrefixo(modelo_), autoridade, situacao_.tpAmb,
+                                LayOutToServico(layout_), versao, url_, servico_, soapAction_);
+  versaoServico_ = DFeOwner().VersaoParaTexto(versao);
 }
 
 void ServicoLote::DefinirServicoEAction() {

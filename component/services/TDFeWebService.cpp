@@ -130,6 +130,8 @@ bool TDFeWebService::Executar() {
     return false;
   }
 
+  // Once prepared, the service is closed whichever way the exchange ends.
+  ScopeExit encerrar([this]() noexcept { EncerrarServico(); });
   bool resultado = false;
   try {
     DefinirDadosMsg();
@@ -156,13 +158,8 @@ bool TDFeWebService::Executar() {
       LevantarExcecao(TextoErroServico(E), &E);
     }
   } catch (const ExecucaoInterrompida&) {
-    EncerrarServico();
     return false;
-  } catch (...) {
-    EncerrarServico();
-    throw;
   }
-  EncerrarServico();
   return resultado;
 }
 

@@ -55,9 +55,9 @@ void TDistribuicaoDFe::DefinirURL() {
   url_.clear();
   TConfiguracoesNFe& c = ConfiguracoesNFe();
   double versao = VersaoDFToNumero(c.Geral().VersaoDF);
-  ZeltNFe().LerServicoDeParams(ZeltNFe().GetNomeModeloDFe(), "AN", c.WebServices().Ambiente,
-                               LayOutToServico(layout_), versao, url_);
-  versaoServico_ = ZeltNFe().VersaoParaTexto(versao);
+  DFeOwner().LerServicoDeParams(DFeOwner().GetNomeModeloDFe(), "AN", c.WebServices().Ambiente,
+                                LayOutToServico(layout_), versao, url_);
+  versaoServico_ = DFeOwner().VersaoParaTexto(versao);
 }
 
 void TDistribuicaoDFe::DefinirServicoEAction() {
@@ -166,7 +166,7 @@ bool TDistribuicaoDFe::TratarResposta() {
     listaArqs_.push_back(nomeArq_);
     if (!arquivos.Salvar) continue;
     if (EhEvento(item.schema) && !arquivos.SalvarEvento) continue;
-    ZeltNFe().Gravar(nomeArq_, item.XML, PastaDoItem(item), true);
+    DFeOwner().Gravar(nomeArq_, item.XML, PastaDoItem(item), true);
   }
 
   msg_ = retDistDFeInt_->xMotivo;

@@ -81,9 +81,9 @@ void TNFeConsulta::DefinirURL() {
   std::string autorizador = CUFToUF(situacao_.cUF);
   if (c.Geral().FormaEmissao() == teSVCAN) autorizador = "SVC-AN";
   if (c.Geral().FormaEmissao() == teSVCRS) autorizador = "SVC-RS";
-  ZeltNFe().LerServicoDeParams(ModeloDFToPrefixo(modelo), autorizador, situacao_.tpAmb,
-                               LayOutToServico(layout_), versao, url_, servico_, soapAction_);
-  versaoServico_ = ZeltNFe().VersaoParaTexto(versao);
+  DFeOwner().LerServicoDeParams(ModeloDFToPrefixo(modelo), autorizador, situacao_.tpAmb,
+                                LayOutToServico(layout_), versao, url_, servico_, soapAction_);
+  versaoServico_ = DFeOwner().VersaoParaTexto(versao);
 }
 
 void TNFeConsulta::DefinirServicoEAction() {
@@ -257,11 +257,11 @@ void TNFeConsulta::AtualizarNota(const TRetConsSitNFe& retorno) {
   const TDateTime data = arquivos.EmissaoPathNFe ? nfe.Ide.dEmi : Now();
   const std::string pasta =
       arquivos.GetPathNFe(data, nfe.Emit.CNPJCPF, nfe.Emit.IE, nfe.Ide.modelo).string();
-  if (!retNFeDFe_.empty()) ZeltNFe().Gravar(nfeChave_ + "-NFeDFe.xml", retNFeDFe_, pasta, true);
+  if (!retNFeDFe_.empty()) DFeOwner().Gravar(nfeChave_ + "-NFeDFe.xml", retNFeDFe_, pasta, true);
 
   std::string regravado;
   if (!nota->NomeArq().empty() && std::filesystem::exists(nota->NomeArq())) {
-    ZeltNFe().Gravar(nota->NomeArq(), nota->XMLOriginal(), {}, true);
+    DFeOwner().Gravar(nota->NomeArq(), nota->XMLOriginal(), {}, true);
     regravado = nota->NomeArq();
   }
   if (regravado != nota->CalcularNomeArquivoCompleto()) nota->GravarXML();

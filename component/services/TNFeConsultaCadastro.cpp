@@ -73,9 +73,9 @@ void TNFeConsultaCadastro::DefinirURL() {
   if (uf_.empty()) uf_ = c.WebServices().UF();
   double versao = VersaoDFToNumero(c.Geral().VersaoDF);
   // The queried state's own service answers, never a contingency authority.
-  ZeltNFe().LerServicoDeParams(ZeltNFe().GetNomeModeloDFe(), uf_, c.WebServices().Ambiente,
-                               LayOutToServico(layout_), versao, url_, servico_, soapAction_);
-  versaoServico_ = ZeltNFe().VersaoParaTexto(versao);
+  DFeOwner().LerServicoDeParams(DFeOwner().GetNomeModeloDFe(), uf_, c.WebServices().Ambiente,
+                                LayOutToServico(layout_), versao, url_, servico_, soapAction_);
+  versaoServico_ = DFeOwner().VersaoParaTexto(versao);
 }
 
 void TNFeConsultaCadastro::DefinirServicoEAction() {

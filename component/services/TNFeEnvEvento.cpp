@@ -112,7 +112,7 @@ void TNFeEnvEvento::DefinirURL() {
   url_.clear();
   TConfiguracoesNFe& c = ConfiguracoesNFe();
   double versao = VersaoDFToNumero(c.Geral().VersaoDF);
-  std::string modelo = ZeltNFe().GetNomeModeloDFe();
+  std::string modelo = DFeOwner().GetNomeModeloDFe();
   std::string uf = c.WebServices().UF();
   TkdwTpEvento tipo = teNaoMapeado;
   if (evento_.Evento.Count() > 0) {
@@ -152,8 +152,8 @@ void TNFeEnvEvento::DefinirURL() {
     uf = "SVC-RS";
   }
   if (servico.empty()) servico = LayOutToServico(layout_);
-  ZeltNFe().LerServicoDeParams(modelo, uf, tpAmb_, servico, versao, url_, servico_, soapAction_);
-  versaoServico_ = ZeltNFe().VersaoParaTexto(versao);
+  DFeOwner().LerServicoDeParams(modelo, uf, tpAmb_, servico, versao, url_, servico_, soapAction_);
+  versaoServico_ = DFeOwner().VersaoParaTexto(versao);
 }
 
 void TNFeEnvEvento::DefinirServicoEAction() {
@@ -205,19 +205,19 @@ void TNFeEnvEvento::DefinirDadosMsg() {
   const double versao = std::stod(versaoServico_.empty() ? "0" : versaoServico_);
   std::string msg;
   const bool valido =
-      ZeltNFe().SSL().Validar(dadosMsg_, ZeltNFe().GerarNomeArqSchema(layout_, versao), msg);
+      DFeOwner().SSL().Validar(dadosMsg_, DFeOwner().GerarNomeArqSchema(layout_, versao), msg);
   if (!valido || esquema == schErro) {
     if (esquema == schErro && msg.empty()) msg = "Schema do Evento não foi definido";
     throw EZeltNFeException("Falha na validação da Mensagem do Evento: " + msg);
   }
 
-  const std::string arquivoEvento = ZeltNFe().GerarNomeArqSchemaEvento(esquema, versao);
+  const std::string arquivoEvento = DFeOwner().GerarNomeArqSchemaEvento(esquema, versao);
   for (const std::string& pedaco : eventos) {
     const std::string detalhe = "<detEvento versao=\"" + versaoServico_ + "\" xmlns=\"" +
                                 kNFeNamespace + "\">" + Conteudo(pedaco, "detEvento") +
                                 "</detEvento>";
     msg.clear();
-    if (!ZeltNFe().SSL().Validar(detalhe, arquivoEvento, msg))
+    if (!DFeOwner().SSL().Validar(detalhe, arquivoEvento, msg))
       throw EZeltNFeException("Falha na validação dos dados do Evento: " + msg);
   }
 
@@ -281,7 +281,7 @@ void TNFeEnvEvento::GuardarProcEvento(int posEvento, int posRetorno) {
 
   std::string proc;
   if (r.cStat == 135 || r.cStat == 136 || r.cStat == 155) {
-    const std::string v = "\"" + ZeltNFe().LerVersaoDeParams(LayNFeEvento) + "\"";
+    const std::string v = "\"" + DFeOwner().LerVersaoDeParams(LayNFeEvento) + "\"";
     const int n = posEvento + 1;
     proc = "<procEventoNFe versao=" + v + " xmlns=\"" + kNFeNamespace + "\">" +
            "<evento versao=" + v + ">" + Grupo(dadosMsg_, "infEvento", n) +
@@ -294,7 +294,7 @@ void TNFeEnvEvento::GuardarProcEvento(int posEvento, int posRetorno) {
       const TkdwTpEvento tipo = evento_.Evento.Items(0).InfEvento.tpEvento;
       const std::filesystem::path pasta = ConfiguracoesNFe().Arquivos().GetPathEvento(
           tipo, item.InfEvento.CNPJ, item.InfEvento.detEvento.IE, 0);
-      ZeltNFe().Gravar(nome, proc, pasta, true);
+      DFeOwner().Gravar(nome, proc, pasta, true);
       r.NomeArquivo = (pasta / nome).string();
       ret.NomeArquivo = r.NomeArquivo;
     }
@@ -315,9 +315,9 @@ void TNFeEnvEvento::Salvar(const std::string& sufixo, const std::string& xml,
                            const std::string& soap) {
   const std::string prefixo = std::to_string(idLote_);
   if (ConfiguracoesNFe().Geral().Salvar)
-    ZeltNFe().Gravar(prefixo + "-" + sufixo + ".xml", xml, PastaEventos(), true);
+    DFeOwner().Gravar(prefixo + "-" + sufixo + ".xml", xml, PastaEventos(), true);
   if (ConfiguracoesNFe().WebServices().Salvar)
-    ZeltNFe().Gravar(prefixo + "-" + sufixo + "-soap.xml", soap, PastaEventos(), true);
+    DFeOwner().Gravar(prefixo + "-" + sufixo + "-soap.xml", soap, PastaEventos(), true);
 }
 
 void TNFeEnvEvento::GravarRequisicao() {

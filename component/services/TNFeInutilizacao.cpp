@@ -63,10 +63,10 @@ void TNFeInutilizacao::DefinirURL() {
   TConfiguracoesNFe& c = ConfiguracoesNFe();
   double versao = VersaoDFToNumero(c.Geral().VersaoDF);
   // The range belongs to the issuer's own state: no contingency authority voids numbers.
-  ZeltNFe().LerServicoDeParams(ModeloDFToPrefixo(modelo), c.WebServices().UF(),
-                               c.WebServices().Ambiente, LayOutToServico(layout_), versao, url_,
-                               servico_, soapAction_);
-  versaoServico_ = ZeltNFe().VersaoParaTexto(versao);
+  DFeOwner().LerServicoDeParams(ModeloDFToPrefixo(modelo), c.WebServices().UF(),
+                                c.WebServices().Ambiente, LayOutToServico(layout_), versao, url_,
+                                servico_, soapAction_);
+  versaoServico_ = DFeOwner().VersaoParaTexto(versao);
 }
 
 void TNFeInutilizacao::DefinirServicoEAction() {
@@ -120,14 +120,14 @@ std::string TNFeInutilizacao::PastaInutilizacao() {
 void TNFeInutilizacao::GravarRequisicao() {
   TNFeWebService::GravarRequisicao();
   if (ConfiguracoesNFe().Geral().Salvar)
-    ZeltNFe().Gravar(PrefixoDataHoraArquivo() + "-ped-inu.xml", dadosMsg_, PastaInutilizacao(),
-                     true);
+    DFeOwner().Gravar(PrefixoDataHoraArquivo() + "-ped-inu.xml", dadosMsg_, PastaInutilizacao(),
+                      true);
 }
 
 void TNFeInutilizacao::GravarRetorno() {
   TNFeWebService::GravarRetorno();
   if (ConfiguracoesNFe().Geral().Salvar)
-    ZeltNFe().Gravar(PrefixoDataHoraArquivo() + "-inu.xml", retWS_, PastaInutilizacao(), true);
+    DFeOwner().Gravar(PrefixoDataHoraArquivo() + "-inu.xml", retWS_, PastaInutilizacao(), true);
 }
 
 bool TNFeInutilizacao::TratarResposta() {
@@ -157,7 +157,7 @@ bool TNFeInutilizacao::TratarResposta() {
     std::error_code ec;
     const bool guardada = cStat == 563 && std::filesystem::exists(nomeArquivo_, ec);
     if (ConfiguracoesNFe().Arquivos().Salvar && !guardada)
-      ZeltNFe().Gravar(nome, xmlProcInutNFe_, pasta, true);
+      DFeOwner().Gravar(nome, xmlProcInutNFe_, pasta, true);
   }
   return cStat == 102;
 }

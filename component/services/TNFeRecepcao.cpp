@@ -88,11 +88,11 @@ void TNFeRecepcao::DefinirDadosMsg() {
 
 void TNFeRecepcao::PassarParametrosIntegrador() {
   TNFeWebService::PassarParametrosIntegrador();
-  TZeltIntegrador* integrador = ZeltNFe().Integrador();
+  TZeltIntegrador* integrador = DFeOwner().Integrador();
   if (!integrador) return;
   if (NotasFiscais().Count() > 0) {
     const TNFe& nfe = NotasFiscais().Items(0).NFe();
-    integrador->SetParametro("versaoDados", ZeltNFe().VersaoParaTexto(nfe.infNFe.Versao()));
+    integrador->SetParametro("versaoDados", DFeOwner().VersaoParaTexto(nfe.infNFe.Versao()));
     integrador->SetParametro("NumeroNFCe", OnlyNumbers(nfe.infNFe.ID));
     integrador->SetParametro("DataHoraNFCeGerado", FormatDateTime("yyyymmddhhnnss", nfe.Ide.dEmi));
     integrador->SetParametro("ValorNFCe", nfe.Total.ICMSTot.vNF.ToString(2, '.'));
@@ -163,7 +163,7 @@ bool TNFeRecepcao::TratarRespostaSincrona(const std::string& texto) {
     p.cMsg = r.protNFe.cMsg;
     p.xMsg = r.protNFe.xMsg;
     p.XML_prot = r.XMLprotNFe;
-    lote::AplicarProtocolo(*nota, p, versaoServico_, ZeltNFe(),
+    lote::AplicarProtocolo(*nota, p, versaoServico_, DFeOwner(),
                            [this](TGeradorOpcoes& o) { CopiarOpcoesGerador(o); });
   }
   return true;

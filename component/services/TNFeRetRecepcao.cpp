@@ -10,6 +10,7 @@
 #include "component/services/IDonoServicos.h"
 #include "component/services/detail/LoteNFe.h"
 #include "component/ssl/TDFeSSL.h"
+#include "model/ScopeGuard.h"
 #include "model/TProcNFe.h"
 
 namespace jox {
@@ -39,8 +40,10 @@ void TNFeRetRecepcao::Clear() {
 }
 
 bool TNFeRetRecepcao::Executar() {
-  ZeltNFe().SetStatus(stNFeRetRecepcao);
-  try {
+  DFeOwner().SetStatus(stNFeRetRecepcao);
+  {
+    // The owner shows no exchange once the queries end, whichever way they end.
+    ScopeExit ocioso([this]() noexcept { DFeOwner().SetStatus(stIdle); });
     TWebServicesConf& ws = ConfiguracoesNFe().WebServices();
     Aguardar(std::chrono::milliseconds(ws.AguardarConsultaRet));
     const auto intervalo =
@@ -52,11 +55,7 @@ bool TNFeRetRecepcao::Executar() {
       Aguardar(intervalo);
       emProcessamento = TNFeWebService::Executar();
     }
-  } catch (...) {
-    ZeltNFe().SetStatus(stIdle);
-    throw;
   }
-  ZeltNFe().SetStatus(stIdle);
   if (nfeRetorno_->cStat == detail::kLoteProcessado) return ProcessarProtocolosDoLote();
   return false;
 }
@@ -99,7 +98,7 @@ bool TNFeRetRecepcao::ProcessarProtocolosDoLote() {
     p.cMsg = item.cMSg;
     p.xMsg = item.xMsg;
     p.XML_prot = item.XMLprotDFe;
-    lote::AplicarProtocolo(*nota, p, versaoServico_, ZeltNFe(),
+    lote::AplicarProtocolo(*nota, p, versaoServico_, DFeOwner(),
                            [this](TGeradorOpcoes& o) { CopiarOpcoesGerador(o); });
     if (detail::CstatConfirmada(item.cStat)) confirmadas.emplace(nota, &item);
   }
@@ -131,7 +130,7 @@ bool TNFeRetRecepcao::ProcessarProtocolosDoLote() {
 }
 
 void TNFeRetRecepcao::EncerrarServico() {
-  ZeltNFe().SSL().SSLType = oldSSLType_;
+  DFeOwner().SSL().SSLType = oldSSLType_;
   headerElement_ = oldHeaderElement_;
 }
 

@@ -4,6 +4,7 @@
 #include "component/config/TConfiguracoesNFe.h"
 #include "component/services/IDonoServicos.h"
 #include "component/ssl/TDFeSSL.h"
+#include "model/ScopeGuard.h"
 #include "model/TextUtils.h"
 
 namespace jox {
@@ -17,53 +18,49 @@ TNFeWebService::TNFeWebService(IDonoServicos& AOwner)
 void TNFeWebService::Clear() {
   TDFeWebService::Clear();
   status_ = stIdle;
-  ZeltNFe().SSL().UseCertificateHTTP = true;
+  DFeOwner().SSL().UseCertificateHTTP = true;
 }
 
 void TNFeWebService::PrepararServico() {
   TDFeWebService::PrepararServico();
-  oldSSLType_ = ZeltNFe().SSL().SSLType;
+  oldSSLType_ = DFeOwner().SSL().SSLType;
   oldHeaderElement_ = headerElement_;
   // Layout 4.00 dropped the SOAP header.
   if (configuracoesNFe_.Geral().VersaoDF == ve400) headerElement_.clear();
-  ZeltNFe().SetStatus(status_);
+  DFeOwner().SetStatus(status_);
 }
 
 void TNFeWebService::DefinirURL() {
   versaoServico_.clear();
   url_.clear();
   double versao = VersaoDFToNumero(configuracoesNFe_.Geral().VersaoDF);
-  ZeltNFe().LerServicoDeParams(layout_, versao, url_, servico_, soapAction_);
-  versaoServico_ = ZeltNFe().VersaoParaTexto(versao);
+  DFeOwner().LerServicoDeParams(layout_, versao, url_, servico_, soapAction_);
+  versaoServico_ = DFeOwner().VersaoParaTexto(versao);
 }
 
 void TNFeWebService::PassarParametrosIntegrador() {
   TDFeWebService::PassarParametrosIntegrador();
-  if (TZeltIntegrador* integrador = ZeltNFe().Integrador())
+  if (TZeltIntegrador* integrador = DFeOwner().Integrador())
     integrador->SetNomeComponente(
         UpperCase(ModeloDFToPrefixo(configuracoesNFe_.Geral().ModeloDF())));
 }
 
 void TNFeWebService::TransmitirEnvelope() {
-  TZeltIntegrador* integrador = ZeltNFe().Integrador();
+  TZeltIntegrador* integrador = DFeOwner().Integrador();
   if (!integrador || configuracoesNFe_.Geral().ModeloDF() != moNFe) {
     TDFeWebService::TransmitirEnvelope();
     return;
   }
-  ZeltNFe().SetIntegrador(nullptr);
-  try {
-    TDFeWebService::TransmitirEnvelope();
-  } catch (...) {
-    ZeltNFe().SetIntegrador(integrador);
-    throw;
-  }
-  ZeltNFe().SetIntegrador(integrador);
+  // The NF-e goes by the transport itself; the integrator is linked again however it ends.
+  DFeOwner().SetIntegrador(nullptr);
+  ScopeExit religar([&]() noexcept { DFeOwner().SetIntegrador(integrador); });
+  TDFeWebService::TransmitirEnvelope();
 }
 
 void TNFeWebService::EncerrarServico() {
-  ZeltNFe().SSL().SSLType = oldSSLType_;
+  DFeOwner().SSL().SSLType = oldSSLType_;
   headerElement_ = oldHeaderElement_;
-  ZeltNFe().SetStatus(stIdle);
+  DFeOwner().SetStatus(stIdle);
 }
 
 void TNFeWebService::DefinirValoresServico(TStatusZeltNFe AStatus, TLayOut ALayout,
@@ -83,7 +80,7 @@ TNFeWebService::SituacaoRetorno TNFeWebService::SituacaoInicial() const {
 }
 
 void TNFeWebService::PassarMetodoIntegrador(const std::string& AMetodo) {
-  TZeltIntegrador* integrador = ZeltNFe().Integrador();
+  TZeltIntegrador* integrador = DFeOwner().Integrador();
   if (!integrador) return;
   integrador->SetMetodo(AMetodo);
   integrador->SetParametro("homologacao",
@@ -92,7 +89,7 @@ void TNFeWebService::PassarMetodoIntegrador(const std::string& AMetodo) {
 }
 
 std::string TNFeWebService::GerarVersaoDadosSoap() {
-  if (versaoServico_.empty()) versaoServico_ = ZeltNFe().LerVersaoDeParams(layout_);
+  if (versaoServico_.empty()) versaoServico_ = DFeOwner().LerVersaoDeParams(layout_);
   return "<versaoDados>" + versaoServico_ + "</versaoDados>";
 }
 

@@ -34,8 +34,6 @@ class TNFeWebService : public TDFeWebService {
   void EncerrarServico() override;
   std::string GerarVersaoDadosSoap() override;
 
-  IDonoServicos& ZeltNFe() const { return DFeOwner(); }
-
   // The fields an NF-e answer opens with, as a service keeps them until its next exchange.
   struct SituacaoRetorno {
     std::string versao;

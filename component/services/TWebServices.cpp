@@ -15,7 +15,7 @@
 
 namespace jox {
 
-TWebServices::TWebServices(IDonoServicos& owner) : zeltNFe_(owner) {
+TWebServices::TWebServices(IDonoServicos& owner) : dono_(owner) {
   statusServico_ = std::make_unique<TNFeStatusServico>(owner);
   enviar_ = std::make_unique<TNFeRecepcao>(owner, owner.NotasFiscais());
   retorno_ = std::make_unique<TNFeRetRecepcao>(owner, owner.NotasFiscais());

@@ -27,7 +27,8 @@ class TWebServices {
   TWebServices(const TWebServices&) = delete;
   TWebServices& operator=(const TWebServices&) = delete;
 
-  IDonoServicos& ZeltNFe() const { return zeltNFe_; }
+  // The component that owns the services, through what they ask of it.
+  IDonoServicos& Dono() const { return dono_; }
 
   TNFeStatusServico& StatusServico() { return *statusServico_; }
   TNFeRecepcao& Enviar() { return *enviar_; }
@@ -52,7 +53,7 @@ class TWebServices {
                  int Serie, int NumeroInicial, int NumeroFinal);
 
  private:
-  IDonoServicos& zeltNFe_;
+  IDonoServicos& dono_;
   std::unique_ptr<TNFeStatusServico> statusServico_;
   std::unique_ptr<TNFeRecepcao> enviar_;
   std::unique_ptr<TNFeRetRecepcao> retorno_;

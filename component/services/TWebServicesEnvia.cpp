@@ -15,12 +15,12 @@ bool TWebServices::Envia(const std::string& ALote, bool ASincrono, bool AZipado)
   enviar.SetSincrono(ASincrono);
   enviar.SetZipado(AZipado);
 
-  if (!enviar.Executar()) zeltNFe_.GerarException(enviar.Msg());
+  if (!enviar.Executar()) dono_.GerarException(enviar.Msg());
   // A synchronous batch answered with a receipt and 103 goes on as an asynchronous one.
   if (ASincrono && (enviar.Recibo().empty() || enviar.cStat() != 103)) return true;
 
   retorno.SetRecibo(enviar.Recibo());
-  if (!retorno.Executar()) zeltNFe_.GerarException(retorno.Msg());
+  if (!retorno.Executar()) dono_.GerarException(retorno.Msg());
   return true;
 }
 

@@ -24,7 +24,7 @@ bool TWebServices::Inutiliza(const std::string& ACNPJ, const std::string& AJusti
   // A range refused by the authority (563 among them) is a failure for the caller, with the
   // authority's reason.
   const bool resultado = inutilizacao.Executar();
-  if (!resultado) ZeltNFe().GerarException(inutilizacao.Msg());
+  if (!resultado) Dono().GerarException(inutilizacao.Msg());
   return resultado;
 }
 

@@ -193,7 +193,7 @@ void TDFeOpenSSLCrypt::CarregarCertificado() {
       certificado = pkcs12_.Open(fpDFeSSL_.DadosPFX(), fpDFeSSL_.Senha());
     } catch (const CertificateError& e) {
       ErroPFX(e);
-    } catch (const ETextFile& e) {
+    } catch (const EFile& e) {
       throw EZeltDFeException(e.what());
     }
   }

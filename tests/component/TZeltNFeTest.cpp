@@ -425,7 +425,7 @@ TEST_F(TZeltNFeTest, ModelAndNamespace) {
   EXPECT_EQ(nfe.GetNameSpaceURI(), "http://www.portalfiscal.inf.br/nfe");
   EXPECT_EQ(nfe.SSL().NameSpaceURI, "http://www.portalfiscal.inf.br/nfe");
   EXPECT_EQ(nfe.Configuracoes().WebServices().ResourceName, "ZeltNFeServicos");
-  EXPECT_EQ(&nfe.WebServices().ZeltNFe(), &nfe);
+  EXPECT_EQ(&nfe.WebServices().Dono(), &nfe);
   EXPECT_EQ(&nfe.NotasFiscais().ZeltNFe(), &nfe);
 }
 

@@ -33,14 +33,14 @@ TEST(FileSyncer, APassNamesWhatCouldNotBeSynced) {
   try {
     syncer.Sync({tmp / "a.xml", ausente}, {tmp.path()});
     ADD_FAILURE() << "no failure";
-  } catch (const ETextFile& e) {
+  } catch (const EFile& e) {
     EXPECT_EQ(std::string(e.what()),
               "Não foi possível gravar o arquivo " + ausente.string() + ": " + std::strerror(ENOENT));
   }
   try {
     syncer.Sync({}, {tmp / "sem-pasta"});
     ADD_FAILURE() << "no failure";
-  } catch (const ETextFile& e) {
+  } catch (const EFile& e) {
     EXPECT_EQ(std::string(e.what()), "Não foi possível gravar a pasta " +
                                          (tmp / "sem-pasta").string() + ": " + std::strerror(ENOENT));
   }
@@ -66,7 +66,7 @@ TEST(FileSyncer, AStartedPassIsWaitedForLater) {
   try {
     syncer.Wait(ruim);
     ADD_FAILURE() << "no failure";
-  } catch (const ETextFile& e) {
+  } catch (const EFile& e) {
     EXPECT_EQ(std::string(e.what()),
               "Não foi possível gravar o arquivo " + ausente.string() + ": " + std::strerror(ENOENT));
   }

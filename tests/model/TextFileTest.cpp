@@ -141,11 +141,11 @@ TEST(TextFile, AFailedWriteLeavesThePreviousFileWhole) {
   // A target that is a folder cannot be replaced by the rename.
   const fs::path comoPasta = pasta / "sub";
   fs::create_directories(comoPasta / "dentro");
-  EXPECT_THROW(WriteTextFileAtomic(comoPasta, "x"), ETextFile);
-  EXPECT_THROW(WriteTextFileAtomic(pasta / "nao-existe" / "a.txt", "x"), ETextFile);
+  EXPECT_THROW(WriteTextFileAtomic(comoPasta, "x"), EFile);
+  EXPECT_THROW(WriteTextFileAtomic(pasta / "nao-existe" / "a.txt", "x"), EFile);
   EXPECT_EQ(bytesDe(alvo), "antigo");
   EXPECT_EQ(Entradas(pasta), 2);
-  EXPECT_THROW(ReadTextFile(pasta / "ausente.txt"), ETextFile);
+  EXPECT_THROW(ReadTextFile(pasta / "ausente.txt"), EFile);
 }
 
 // What a program listing the folder could see while a file is written: every name an entry was
@@ -212,10 +212,10 @@ TEST(TextFile, AWriteCutShortLeavesNoFileAndTheOldOneWhole) {
   limite.rlim_cur = 4096;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
   for (const WriteSync sync : {WriteSync::Durable, WriteSync::Deferred}) {
-    EXPECT_THROW(WriteFileAtomic(antigo, grande, fs::perms::unknown, sync), ETextFile);
-    EXPECT_THROW(WriteFileAtomic(tmp / "novo.xml", grande, fs::perms::unknown, sync), ETextFile);
+    EXPECT_THROW(WriteFileAtomic(antigo, grande, fs::perms::unknown, sync), EFile);
+    EXPECT_THROW(WriteFileAtomic(tmp / "novo.xml", grande, fs::perms::unknown, sync), EFile);
     EXPECT_THROW(WriteFileAtomicIfChanged(tmp / "novo.xml", grande, fs::perms::unknown, sync),
-                 ETextFile);
+                 EFile);
   }
   ::setrlimit(RLIMIT_FSIZE, &anterior);
   std::signal(SIGXFSZ, sinal);
@@ -293,8 +293,8 @@ TEST(TextFile, AFileWrittenInPlaceKeepsItsInodeAndModeAndHoldsJustTheNewBytes) {
   // Nothing written beside it.
   EXPECT_EQ(Entradas(tmp.path()), 1);
 
-  EXPECT_THROW(WriteFileInPlace(tmp / "nao-existe" / "a.xml", "x"), ETextFile);
-  EXPECT_THROW(WriteFileInPlace(tmp.path(), "x"), ETextFile);
+  EXPECT_THROW(WriteFileInPlace(tmp / "nao-existe" / "a.xml", "x"), EFile);
+  EXPECT_THROW(WriteFileInPlace(tmp.path(), "x"), EFile);
   EXPECT_EQ(bytesDe(log), "<b>fim</b>");
 }
 

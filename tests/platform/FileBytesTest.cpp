@@ -138,7 +138,7 @@ TEST(FileBytes, TheThrowingFormsKeepTheirTexts) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    EXPECT_THAT(c.ler, ThrowsMessage<ETextFile>(StrEq(c.mensagem)));
+    EXPECT_THAT(c.ler, ThrowsMessage<EFile>(StrEq(c.mensagem)));
   }
   // A folder under the name reads as nothing.
   EXPECT_EQ(ReadFileBytes(p.pasta), "");

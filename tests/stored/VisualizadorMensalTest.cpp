@@ -177,7 +177,7 @@ TEST_F(VisualizadorMensalTest, ADocumentTheFilterCannotReadEndsTheRunNamingIt) {
     SCOPED_TRACE(c.nome);
     fs::remove(documento);
     c.plantar();
-    EXPECT_THAT([&] { Gerar(); }, ThrowsMessage<ETextFile>(StrEq(c.mensagem)));
+    EXPECT_THAT([&] { Gerar(); }, ThrowsMessage<EFile>(StrEq(c.mensagem)));
   }
 }
 

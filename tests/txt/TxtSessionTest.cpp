@@ -37,8 +37,8 @@ TEST(TxtSession, OnlyARegularFileWithinTheBoundIsLoaded) {
     TxtSession sessao;
     sessao.definirCaminho(dir / c.nome);
     EXPECT_THAT([&] { sessao.carregar(); },
-                ThrowsMessage<ETextFile>(HasSubstr("Não foi possível ler o arquivo " +
-                                                   (dir / c.nome).string() + ": " + c.motivo)));
+                ThrowsMessage<EFile>(HasSubstr("Não foi possível ler o arquivo " +
+                                               (dir / c.nome).string() + ": " + c.motivo)));
     EXPECT_EQ(sessao.memo().contagem(), 0);
   }
   TxtSession sessao;

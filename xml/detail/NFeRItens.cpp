@@ -194,7 +194,7 @@ void LerProd(LeitorNFe& r, int versao, TProd& prod) {
   prod.vSeg = r.Dec("vSeg");
   prod.vDesc = r.Dec("vDesc");
   prod.vOutro = r.Dec("vOutro");
-  // Read as a number like the writers of old, so that an absent tag is the code "0".
+  // Read as a decimal and looked up by its plain text, so that an absent tag is the code "0".
   const Decimal4 indTot = r.Dec("indTot");
   prod.IndTot = FindValueByCode(indTot.Raw() % Decimal4::kUnit == 0
                                     ? std::to_string(indTot.Raw() / Decimal4::kUnit)

@@ -23,9 +23,9 @@ NotaFiscal* NotaDaChave(TNotasFiscais& notas, std::string_view chave) {
 }
 
 void AplicarProtocolo(NotaFiscal& nota, const TProcNFe& protocolo, const std::string& versaoServico,
-                      IDonoServicos& zelt,
+                      IDonoServicos& dono,
                       const std::function<void(TGeradorOpcoes&)>& copiarOpcoes) {
-  TConfiguracoesNFe& c = zelt.Configuracoes();
+  TConfiguracoesNFe& c = dono.Configuracoes();
   TNFe& nfe = nota.NFe();
   if (c.Geral().ValidarDigest && !protocolo.digVal.empty() &&
       protocolo.digVal != nfe.signature.DigestValue)
@@ -63,7 +63,7 @@ void AplicarProtocolo(NotaFiscal& nota, const TProcNFe& protocolo, const std::st
     return;
   std::string regravado;
   if (!nota.NomeArq().empty() && std::filesystem::exists(nota.NomeArq())) {
-    zelt.Gravar(nota.NomeArq(), nota.XMLOriginal(), {}, true);
+    dono.Gravar(nota.NomeArq(), nota.XMLOriginal(), {}, true);
     regravado = nota.NomeArq();
   }
   if (regravado != nota.CalcularNomeArquivoCompleto()) nota.GravarXML();

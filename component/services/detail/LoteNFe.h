@@ -23,7 +23,7 @@ NotaFiscal* NotaDaChave(TNotasFiscais& notas, std::string_view chave);
 // the document its nfeProc and stores it. `protocolo` holds the protocol's fields and, in
 // XML_prot, its protNFe element as the authority sent it.
 void AplicarProtocolo(NotaFiscal& nota, const TProcNFe& protocolo, const std::string& versaoServico,
-                      IDonoServicos& zelt,
+                      IDonoServicos& dono,
                       const std::function<void(TGeradorOpcoes&)>& copiarOpcoes);
 
 // Empties the protocol fields of the documents of the key, so a new result starts clean.

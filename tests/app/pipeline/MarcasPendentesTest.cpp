@@ -85,7 +85,7 @@ TEST(MarcasPendentes, TheFirstMarkMakesItsFolder) {
   const MarcasPendentes bloqueadas(dir.path() / "arquivo" / "Pendentes");
   const fs::path arquivo = dir.path() / "arquivo" / "Pendentes" / (std::string(kChaveMarcada) + ".pendente");
   EXPECT_THAT([&] { bloqueadas.gravar(Marca(kChaveMarcada, T::T_TX), WriteSync::Deferred); },
-              testing::ThrowsMessage<ETextFile>(testing::StartsWith(
+              testing::ThrowsMessage<EFile>(testing::StartsWith(
                   "Não foi possível gravar o arquivo " + arquivo.string() + ": ")));
   EXPECT_EQ(ReadFile(dir.path() / "arquivo"), "x");
 }

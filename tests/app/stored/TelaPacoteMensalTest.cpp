@@ -58,7 +58,7 @@ TEST_F(TelaPacoteMensalTest, OpeningStopsAutomaticEmissionAndEmptiesTheGauges) {
   EXPECT_EQ(e().text(C::E_PATHXMLPDF), (p.trabalho() / "DOCMES").string());
   EXPECT_TRUE(e().visible(C::P_PDF));
   tela().gec().IndiceGEC = 1;
-  tela().gec().ZeraGEC();
+  tela().gec().AvancarGEC();
   EXPECT_EQ(e().value(C::GEC01), 1);
   tela().Image53Click();
   EXPECT_FALSE(e().visible(C::P_PDF));
