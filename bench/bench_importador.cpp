@@ -182,7 +182,7 @@ void AssinarEValidar(benchmark::State& state) {
   JanelaMuda janela;
   ImportadorTxt importador(zelt, sessao, janela, janela);
   int assinados = 0;
-  importador.etapas.T_ASS = [&] { ++assinados; };
+  importador.etapas.aposAssinatura = [&] { ++assinados; };
   ContextoImportacao contexto = Contexto(pasta / "GERAXML");
   contexto.serieCertificado = serie;
   contexto.pinCertificado = certificado.password;

@@ -59,8 +59,8 @@ struct ContextoNFSe {
   std::string emailContador;  // the accountant and the backup address
   std::string emailBackup;
   bool pdfAoContador = false;  // the accountant gets the PDF
-  std::string assinaturaNome;  // the mails' signature: name, identification and phone
-  std::string assinaturaIdentificacao;
+  std::string assinaturaNome;  // the mails' signature: name, address and phone
+  std::string assinaturaEmail;
   std::string assinaturaFone;
 };
 

@@ -57,7 +57,7 @@ std::string CorpoCliente(const EmailsNFSe::Dados& d) {
       "",
       "",
       d.assinaturaNome,
-      d.assinaturaIdentificacao,
+      d.assinaturaEmail,
       d.assinaturaFone,
       "",
       "",

@@ -23,8 +23,8 @@ class EmailsNFSe {
     std::string emailContador;    // the accountant and the backup address
     std::string emailBackup;
     bool pdfAoContador = false;  // the accountant gets the PDF
-    std::string assinaturaNome;  // the signature: name, identification and phone
-    std::string assinaturaIdentificacao;
+    std::string assinaturaNome;  // the signature: name, address and phone
+    std::string assinaturaEmail;
     std::string assinaturaFone;
     std::filesystem::path pdf;         // the DANFSe; left out when it does not exist
     std::filesystem::path requisicao;  // the stored request, for the accountant without the PDF

@@ -446,7 +446,7 @@ void RotaNFSe::enviarEmails(Passo& p, const RespostaNFSe& resposta) {
   d.emailBackup = ctx.emailBackup;
   d.pdfAoContador = ctx.pdfAoContador;
   d.assinaturaNome = ctx.assinaturaNome;
-  d.assinaturaIdentificacao = ctx.assinaturaIdentificacao;
+  d.assinaturaEmail = ctx.assinaturaEmail;
   d.assinaturaFone = ctx.assinaturaFone;
   d.pdf = p.pdf;
   d.requisicao = p.xml;

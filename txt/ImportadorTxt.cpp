@@ -489,7 +489,7 @@ void ImportadorTxt::assinar(const ContextoImportacao& contexto, VariaveisImporta
   if (notas.VerificarAssinatura(erros)) {
     ouvinte_.statusImportacao(" Status da NFE: Assinando ... ");
     ouvinte_.processarMensagens();
-    Chamar(etapas.T_ASS);
+    Chamar(etapas.aposAssinatura);
   } else {
     ouvinte_.mostrarProcNFe();
     avisos_.mensagem(erros);

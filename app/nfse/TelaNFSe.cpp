@@ -97,7 +97,7 @@ ContextoNFSe TelaNFSe::contexto(bool previa, const fs::path& rps) const {
   c.emailBackup = e.text(C::E_EMAILBKP);
   c.pdfAoContador = e.checked(C::C_CONTPDF);
   c.assinaturaNome = e.text(C::E_EMAILNOME);
-  c.assinaturaIdentificacao = e.text(C::E_ID);
+  c.assinaturaEmail = e.text(C::E_ID);
   c.assinaturaFone = e.text(C::E_EMAILFONE);
   return c;
 }

@@ -19,7 +19,7 @@ ImportacaoEmissao::ImportacaoEmissao(AppCore& core, CadeiaEmissao& cadeia,
       portasTxt_(core.portas),
       importador_(core.zelt, core.txt, janela_, portasTxt_) {
   EtapasImportacao& etapas = importador_.etapas;
-  etapas.T_ASS = [&core] { core.estado.setTimerOn(Temporizador::T_ASS); };
+  etapas.aposAssinatura = [&core] { core.estado.setTimerOn(Temporizador::T_ASS); };
   etapas.retornoProducao = [&preExecucao] { preExecucao.retornarProducao(); };
   etapas.CERTVEVENC = [&core](VariaveisImportacao&) { core.certificado.CERTVEVENC(); };
   etapas.previaDanfe = [&arquivamento](TZeltNFe&) { arquivamento.previa(); };

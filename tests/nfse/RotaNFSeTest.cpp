@@ -156,7 +156,7 @@ class RotaNFSeTest : public testing::Test {
     ctx.emailBackup = "backup@empresa.com.br";
     ctx.pdfAoContador = true;
     ctx.assinaturaNome = "Serviços Exemplo";
-    ctx.assinaturaIdentificacao = kConta;
+    ctx.assinaturaEmail = kConta;
     ctx.assinaturaFone = "(11) 5555-0100";
   }
 

@@ -52,7 +52,7 @@ void ImportacaoFixture::SetUp() {
   importador_.etapas.abrirEditor = anotar("abrirEditor");
   importador_.etapas.abrirFerramentas = anotar("abrirFerramentas");
   importador_.etapas.auditar = anotar("auditar");
-  importador_.etapas.T_ASS = anotar("T_ASS");
+  importador_.etapas.aposAssinatura = anotar("aposAssinatura");
   importador_.etapas.retornoProducao = anotar("retornoProducao");
   importador_.etapas.previaDanfe = [this](TZeltNFe&) { etapas_.emplace_back("previaDanfe"); };
 }

@@ -44,7 +44,7 @@ TEST_F(ImportadorTxtTest, IdentificationAndPartiesImportAndSign) {
   Importar(Partes());
   EXPECT_THAT(janela_.mensagens, IsEmpty());
   EXPECT_THAT(janela_.status, ElementsAre(kImportando, kAssinando));
-  EXPECT_THAT(etapas_, ElementsAre("T_ASS"));
+  EXPECT_THAT(etapas_, ElementsAre("aposAssinatura"));
   EXPECT_THAT(janela_.eventos, ElementsAre("P_CERTAV oculto"));
 
   const std::string xml = Assinado();
@@ -95,7 +95,7 @@ TEST_F(ImportadorTxtTest, EachSigningAtAnotherSecondLeavesItsCopy) {
   const auto pasta = dir_ / "GERAXML";
   EXPECT_TRUE(std::filesystem::exists(pasta / (std::string(kChave) + "_14_30_15.xml")));
   EXPECT_TRUE(std::filesystem::exists(pasta / (std::string(kChave) + "_14_31_02.xml")));
-  EXPECT_THAT(etapas_, ElementsAre("T_ASS", "T_ASS"));
+  EXPECT_THAT(etapas_, ElementsAre("aposAssinatura", "aposAssinatura"));
 }
 
 TEST_F(ImportadorTxtTest, NfceIsDatedByTheNetworkClockLessAMinute) {
@@ -187,7 +187,7 @@ TEST_F(ImportadorTxtTest, ANewNumberResetsTheCountersAndEndsThePreRun) {
   EXPECT_EQ(variaveis_.UltimoNF, 15);
   EXPECT_EQ(variaveis_.TentativasEnvio, 0);
   EXPECT_EQ(variaveis_.ContadorDuplicidade, 0);
-  EXPECT_THAT(etapas_, ElementsAre("retornoProducao", "T_ASS"));
+  EXPECT_THAT(etapas_, ElementsAre("retornoProducao", "aposAssinatura"));
 
   // The same number again (a re-issue) keeps them.
   etapas_.clear();
@@ -196,7 +196,7 @@ TEST_F(ImportadorTxtTest, ANewNumberResetsTheCountersAndEndsThePreRun) {
   Importar(numero(15));
   EXPECT_EQ(variaveis_.TentativasEnvio, 2);
   EXPECT_EQ(variaveis_.ContadorDuplicidade, 1);
-  EXPECT_THAT(etapas_, ElementsAre("T_ASS"));
+  EXPECT_THAT(etapas_, ElementsAre("aposAssinatura"));
 
   // A preview never touches them.
   etapas_.clear();
@@ -308,7 +308,7 @@ TEST_F(ImportadorTxtTest, IssuersInAmazonasNameTheTechnicalResponsibleOrAreToldI
   janela_ = {};
   etapas_.clear();
   Importar(linhas);
-  EXPECT_THAT(etapas_, ElementsAre("T_ASS"));
+  EXPECT_THAT(etapas_, ElementsAre("aposAssinatura"));
   EXPECT_EQ(Elemento(Assinado(), "infRespTec"), "");
   EXPECT_THAT(janela_.mensagens,
               ElementsAre("O Amazonas exige o responsável técnico (grupo infRespTec) em cada "
@@ -459,7 +459,7 @@ TEST_F(ImportadorTxtTest, InAutomaticModeAFailureShowsNoBoxAndKeepsItsFirstCause
   // A clean file leaves no failure.
   Importar(Partes());
   EXPECT_FALSE(importador_.falha());
-  EXPECT_THAT(etapas_, ElementsAre("T_ASS"));
+  EXPECT_THAT(etapas_, ElementsAre("aposAssinatura"));
 }
 
 TEST_F(ImportadorTxtTest, NfceWithCarrierIsRefusedWithoutItIsNot) {
@@ -598,7 +598,7 @@ TEST_F(ImportadorTxtTest, WhatNoDocumentOfTheLayoutHoldsIsRefusedBeforeTheImport
   cabecalho[0] = cabecalho[kLinhaB];
   Importar(cabecalho);
   EXPECT_THAT(janela_.mensagens, IsEmpty());
-  EXPECT_THAT(etapas_, ElementsAre("T_ASS"));
+  EXPECT_THAT(etapas_, ElementsAre("aposAssinatura"));
 }
 
 TEST_F(ImportadorTxtTest, CertificateGuard) {
@@ -622,7 +622,7 @@ TEST_F(ImportadorTxtTest, CertificateGuard) {
   importador_.etapas.CERTVEVENC = [](VariaveisImportacao& v) { v.DiasCertificado = 20; };
   Importar(Partes());
   EXPECT_THAT(janela_.eventos, ElementsAre("P_CERTAV oculto"));
-  EXPECT_THAT(etapas_, ElementsAre("T_ASS"));
+  EXPECT_THAT(etapas_, ElementsAre("aposAssinatura"));
 }
 
 TEST_F(ImportadorTxtTest, AnOpenEditorStopsTheImportBeforeAnyRecord) {
@@ -659,7 +659,7 @@ TEST_F(ImportadorTxtTest, PreviewShowsTheDanfeAndSignsNothing) {
 TEST_F(ImportadorTxtTest, PreValidationRunsBeforeTheRecords) {
   contexto_.auditarAntes = true;
   Importar(Partes());
-  EXPECT_THAT(etapas_, ElementsAre("auditarAntes", "T_ASS"));
+  EXPECT_THAT(etapas_, ElementsAre("auditarAntes", "aposAssinatura"));
 }
 
 TEST_F(ImportadorTxtTest, EncodingsReachTheModelAsUtf8) {
