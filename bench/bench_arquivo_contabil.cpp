@@ -125,13 +125,13 @@ void BM_ArquivoContabil(benchmark::State& state) {
   ArquivoContabil arquivo(zelt, compactador, correio.cliente, gec, janela);
   ContextoArquivoContabil ctx;
   ctx.pacote.pastaTrabalho = trabalho;
-  ctx.pacote.C_MESPDF = "03";
-  ctx.pacote.C_ANOPDF = "2019";
-  ctx.pacote.E_PATHEMAIL = trabalho / "Email";
+  ctx.pacote.mes = "03";
+  ctx.pacote.ano = "2019";
+  ctx.pacote.pastaEmail = trabalho / "Email";
   ctx.conta = correio.conta();
-  ctx.E_NETNOME = "EMPRESA TESTE LTDA";
-  ctx.E_EMAILFONE = "(11) 5555-0000";
-  ctx.E_EMAILCONTABIL = {"fiscal@contabil.com.br", "", "", ""};
+  ctx.nomeEmpresa = "EMPRESA TESTE LTDA";
+  ctx.assinaturaFone = "(11) 5555-0000";
+  ctx.emailsContador = {"fiscal@contabil.com.br", "", "", ""};
 
   double segundos = 0;
   for (auto _ : state) {

@@ -492,7 +492,7 @@ class Caixa {
     core.estado.setVisible(C::P_OUTROS, false);
     const std::size_t antes = impressora_.trabalhos;
     const auto t0 = Clock::now();
-    programa_->emissao.importacao.ImpTxtNFeNFCe();
+    programa_->emissao.importacao.ImpTxtNFeNFCe(programa_->emissao.cadeia.entrada());
     double ms = -1;
     for (bool algum = true; algum;) {
       algum = false;

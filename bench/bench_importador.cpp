@@ -41,11 +41,11 @@ class JanelaMuda : public IOuvinteImportacao, public IMensagensTxt {
 
 ContextoImportacao Contexto(const std::filesystem::path& pasta) {
   ContextoImportacao c;
-  c.L_HORA = "10/05/2024 14:30:15";
+  c.dataHoraRede = "10/05/2024 14:30:15";
   c.HoraRede = "14:30:15";
-  c.L_VERSAO = "joxPlau 1.0";
-  c.E_NETCODE = "11.222.333/0001-81";
-  c.E_PATHGERAXML = pasta;
+  c.versaoPrograma = "joxPlau 1.0";
+  c.cnpjEmpresa = "11.222.333/0001-81";
+  c.pastaDocumento = pasta;
   return c;
 }
 
@@ -182,10 +182,10 @@ void AssinarEValidar(benchmark::State& state) {
   JanelaMuda janela;
   ImportadorTxt importador(zelt, sessao, janela, janela);
   int assinados = 0;
-  importador.etapas.T_ASS = [&] { ++assinados; };
+  importador.etapas.aposAssinatura = [&] { ++assinados; };
   ContextoImportacao contexto = Contexto(pasta / "GERAXML");
-  contexto.E_CERTNUM = serie;
-  contexto.E_CERTSENHA = certificado.password;
+  contexto.serieCertificado = serie;
+  contexto.pinCertificado = certificado.password;
   VariaveisImportacao variaveis;
   variaveis.DiasCertificado = 100;
   bench::LimiteDocumento limite(certificado);

@@ -37,13 +37,13 @@ bool CartaCorrecaoCancelamento::Aceito(EventoDoDocumento evento, int cStat) {
 void CartaCorrecaoCancelamento::enviar(const ContextoEventoDocumento& ctx) {
   const bool carta = CartaDeCorrecao(ctx.evento);
   // SEFAZ takes no letter past the last sequence: it is refused here, before anything is sent.
-  if (carta && ctx.S_NCORR > kMaxCartasCorrecao) {
+  if (carta && ctx.sequenciaCorrecao > kMaxCartasCorrecao) {
     ouvinte_.mensagem(kLimiteCartas);
     return;
   }
   TCertificadosConf& certificados = zelt_.Configuracoes().Certificados();
-  certificados.SetNumeroSerie(UpperCase(Trim(ctx.E_CERTNUM)));
-  certificados.SetSenha(ctx.E_CERTSENHA);
+  certificados.SetNumeroSerie(UpperCase(Trim(ctx.serieCertificado)));
+  certificados.SetSenha(ctx.pinCertificado);
 
   const TNFe& nfe = zelt_.NotasFiscais().Items(0).NFe();
   TEventoNFe& lote = zelt_.EventoNFe();
@@ -51,18 +51,18 @@ void CartaCorrecaoCancelamento::enviar(const ContextoEventoDocumento& ctx) {
   lote.idLote = 1;
   TInfEvento& evento = lote.Evento.New().InfEvento;
   evento.chNFe = nfe.procNFe.chNFe;
-  evento.CNPJ = ctx.E_NETCODE;
-  evento.dhEvento = LerDataHoraLocal(ctx.L_HORA);
+  evento.CNPJ = ctx.cnpjEmpresa;
+  evento.dhEvento = LerDataHoraLocal(ctx.dataHoraRede);
   if (carta) {
     evento.tpEvento = teCCe;
-    evento.nSeqEvento = ctx.S_NCORR;
-    evento.detEvento.xCorrecao = ctx.M_MOTIVO;
+    evento.nSeqEvento = ctx.sequenciaCorrecao;
+    evento.detEvento.xCorrecao = ctx.justificativa;
     // The schema requires the letter's condition of use; an empty text stores the standard one.
     evento.detEvento.SetxCondUso("");
   } else {
     evento.tpEvento = teCancelamento;
     evento.detEvento.nProt = nfe.procNFe.nProt;
-    evento.detEvento.xJust = ctx.M_MOTIVO;
+    evento.detEvento.xJust = ctx.justificativa;
   }
 
   zelt_.EnviarEvento(1);
@@ -83,11 +83,11 @@ void CartaCorrecaoCancelamento::enviar(const ContextoEventoDocumento& ctx) {
   }
 
   const int modelo = nfe.Ide.modelo;
-  ouvinte_.vincularImpressaoEvento(modelo, ctx.E_PATHEMAIL);
+  ouvinte_.vincularImpressaoEvento(modelo, ctx.pastaEmail);
   zelt_.ImprimirEvento();
   zelt_.ImprimirEventoPDF();
   if (!carta) {
-    ouvinte_.vincularDanfeCancelado(modelo, ctx.E_PATHEMAIL);
+    ouvinte_.vincularDanfeCancelado(modelo, ctx.pastaEmail);
     zelt_.NotasFiscais().ImprimirPDF();
   }
 
@@ -103,7 +103,7 @@ void CartaCorrecaoCancelamento::enviar(const ContextoEventoDocumento& ctx) {
   aceito.modelo = modelo;
   aceito.numero = std::to_string(nfe.Ide.nNF);
   aceito.chave = chave;
-  aceito.justificativa = ctx.M_MOTIVO;
+  aceito.justificativa = ctx.justificativa;
   aceito.emailDestinatario = nfe.Dest.Email;
   ouvinte_.enviarEmails(aceito);
 }
@@ -115,10 +115,9 @@ void CartaCorrecaoCancelamento::copiarArquivos(int modelo, const std::string& ch
   const std::string xml = radical + "-procEventoNFe.xml";
   // The NFC-e's event is its cancellation receipt, which the receipt writes under the
   // document's key; the event folder keeps it under the event's name, as every event.
-  const fs::path origemPdf =
-      ctx.E_PATHEMAIL / (modelo == 65 ? chave + "-cancelado-nfe.pdf" : pdf);
-  CopiarSeHouver(origemPdf, ctx.E_PATHEVENTO / pdf);
-  CopiarSeHouver(ctx.E_PATHEVENTO / xml, ctx.E_PATHEMAIL / xml);
+  const fs::path origemPdf = ctx.pastaEmail / (modelo == 65 ? chave + "-cancelado-nfe.pdf" : pdf);
+  CopiarSeHouver(origemPdf, ctx.pastaEvento / pdf);
+  CopiarSeHouver(ctx.pastaEvento / xml, ctx.pastaEmail / xml);
 }
 
 }  // namespace jox

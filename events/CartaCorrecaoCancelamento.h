@@ -11,18 +11,17 @@ class TZeltNFe;
 
 enum class EventoDoDocumento { CartaCorrecao, Cancelamento };
 
-// The event panel's values that a correction letter or a cancellation reads, named by the
-// controls that hold them.
+// The values that a correction letter or a cancellation reads.
 struct ContextoEventoDocumento {
   EventoDoDocumento evento = EventoDoDocumento::CartaCorrecao;
-  std::string E_NETCODE;    // the company's CNPJ, the event's author
-  std::string E_CERTNUM;    // the certificate's serial number and PIN
-  std::string E_CERTSENHA;
-  std::string L_HORA;       // the network clock, the event's date and time
-  std::string M_MOTIVO;     // the correction or the justification, as it is sent
-  int S_NCORR = 1;          // the correction letter's sequence, 1 to kMaxCartasCorrecao
-  std::filesystem::path E_PATHEMAIL;
-  std::filesystem::path E_PATHEVENTO;
+  std::string cnpjEmpresa;       // the company's CNPJ, the event's author
+  std::string serieCertificado;  // the certificate's serial number and PIN
+  std::string pinCertificado;
+  std::string dataHoraRede;           // the network clock, the event's date and time
+  std::string justificativa;          // the correction or the justification, as it is sent
+  int sequenciaCorrecao = 1;          // the correction letter's sequence, 1 to kMaxCartasCorrecao
+  std::filesystem::path pastaEmail;   // the mail folder the files are staged in
+  std::filesystem::path pastaEvento;  // the current month's event folder
 };
 
 // What the mails of an accepted event need of the located document.

@@ -23,26 +23,26 @@ std::string InutilizacaoNumero::Radical(int cUF, int ano, const std::string& cnp
 
 void InutilizacaoNumero::inutilizar(const ContextoInutilizacao& ctx) {
   TCertificadosConf& certificados = zelt_.Configuracoes().Certificados();
-  certificados.SetNumeroSerie(UpperCase(Trim(ctx.E_CERTNUM)));
-  certificados.SetSenha(ctx.E_CERTSENHA);
+  certificados.SetNumeroSerie(UpperCase(Trim(ctx.serieCertificado)));
+  certificados.SetSenha(ctx.pinCertificado);
   zelt_.NotasFiscais().Clear();
 
-  const int modelo = ctx.R_55INU ? 55 : 65;
-  zelt_.WebServices().Inutiliza(ctx.E_NETCODE, ctx.M_MOTIVO, ctx.S_AINU, modelo, ctx.S_SERIEINU,
-                                ctx.S_NINU, ctx.S_NINU);
+  const int modelo = ctx.modeloNFe ? 55 : 65;
+  zelt_.WebServices().Inutiliza(ctx.cnpjEmpresa, ctx.justificativa, ctx.ano, modelo, ctx.serie,
+                                ctx.numero, ctx.numero);
 
   TinutNFe& inut = zelt_.InutNFe();
   inut.LerXMLFromString(zelt_.WebServices().Inutilizacao().RetWS());
   // The answer does not repeat the justification; the printed document shows the one sent.
-  if (inut.xJust.empty()) inut.xJust = ctx.M_MOTIVO;
-  if (inut.RetInutNFe.xJust.empty()) inut.RetInutNFe.xJust = ctx.M_MOTIVO;
+  if (inut.xJust.empty()) inut.xJust = ctx.justificativa;
+  if (inut.RetInutNFe.xJust.empty()) inut.RetInutNFe.xJust = ctx.justificativa;
   const TRetInutNFe& r = inut.RetInutNFe;
   const std::vector<std::string> linhas = {
       "Nº inutilizado: " + std::to_string(r.nNFIni), "cStat: " + std::to_string(r.cStat),
       "Motivo: " + r.xMotivo, "Data e Hora do Retorno: " + DataHoraDoRetorno(r.dhRecbto),
       "Nº protocolo: " + r.nProt};
   // A later homologation of the same number replaces the report whole.
-  WriteTextFileAtomic(ctx.E_PATHINU / NomeRelatorio(ctx.S_NINU), JoinLinesCrLf(linhas));
+  WriteTextFileAtomic(ctx.pastaInutilizacao / NomeRelatorio(ctx.numero), JoinLinesCrLf(linhas));
 
   std::vector<std::string> painel = {kFecharMensagens, "",
                                      "Retorno da SEFAZ, sobre a Inutilização do numero:", ""};
@@ -55,15 +55,15 @@ void InutilizacaoNumero::inutilizar(const ContextoInutilizacao& ctx) {
   bool gravarPdf = true;
   if (OnlyNumbers(inut.ID).empty()) {
     const std::string radical =
-        Radical(r.cUF, ctx.S_AINU, ctx.E_CPFCNPJ, modelo, ctx.S_SERIEINU, ctx.S_NINU);
+        Radical(r.cUF, ctx.ano, ctx.cnpjEmpresaDigitos, modelo, ctx.serie, ctx.numero);
     inut.ID = "ID" + radical;
     std::error_code ec;
-    gravarPdf = !fs::exists(ctx.E_PATHINU / (radical + "-procInutNFe.pdf"), ec);
+    gravarPdf = !fs::exists(ctx.pastaInutilizacao / (radical + "-procInutNFe.pdf"), ec);
   }
 
-  ouvinte_.vincularImpressaoInutilizacao(true, ctx.E_PATHINU);
+  ouvinte_.vincularImpressaoInutilizacao(true, ctx.pastaInutilizacao);
   zelt_.ImprimirInutilizacao();
-  ouvinte_.vincularImpressaoInutilizacao(false, ctx.E_PATHINU);
+  ouvinte_.vincularImpressaoInutilizacao(false, ctx.pastaInutilizacao);
   if (gravarPdf) zelt_.ImprimirInutilizacaoPDF();
 }
 

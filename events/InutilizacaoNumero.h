@@ -8,18 +8,18 @@ namespace jox {
 
 class TZeltNFe;
 
-// The event panel's values that an inutilização reads, named by the controls that hold them.
+// The values that an inutilização reads.
 struct ContextoInutilizacao {
-  std::string E_NETCODE;  // the company's CNPJ as shown
-  std::string E_CPFCNPJ;  // its digits
-  std::string E_CERTNUM;
-  std::string E_CERTSENHA;
-  std::string M_MOTIVO;  // the justification, as it is sent
-  int S_AINU = 2000;     // the year, four digits
-  int S_SERIEINU = 1;
-  int S_NINU = 0;        // the number voided: the first and the last of the range
-  bool R_55INU = true;   // NF-e; otherwise NFC-e
-  std::filesystem::path E_PATHINU;
+  std::string cnpjEmpresa;         // the company's CNPJ as shown
+  std::string cnpjEmpresaDigitos;  // its digits
+  std::string serieCertificado;    // the certificate's serial number and PIN
+  std::string pinCertificado;
+  std::string justificativa;  // the justification, as it is sent
+  int ano = 2000;             // the year, four digits
+  int serie = 1;              // the series
+  int numero = 0;             // the number voided: the first and the last of the range
+  bool modeloNFe = true;      // NF-e; otherwise NFC-e
+  std::filesystem::path pastaInutilizacao;  // the month's folder for the report and the PDF
 };
 
 // What the operation shows and asks of the window.

@@ -100,10 +100,10 @@ std::string ArquivoContabil::TextoDoMes(int mes, int ano) {
 int ArquivoContabil::enviarAoContador(const ContextoArquivoContabil& ctx) {
   if (emCurso_) return 0;
   ouvinte_.chaveAtual("");
-  const bool semMes = Trim(ctx.pacote.C_MESPDF).empty();
-  const bool semAno = Trim(ctx.pacote.C_ANOPDF).empty();
+  const bool semMes = Trim(ctx.pacote.mes).empty();
+  const bool semAno = Trim(ctx.pacote.ano).empty();
   bool semEndereco = true;
-  for (const std::string& e : ctx.E_EMAILCONTABIL) semEndereco = semEndereco && Trim(e).empty();
+  for (const std::string& e : ctx.emailsContador) semEndereco = semEndereco && Trim(e).empty();
   if (semMes) ouvinte_.mensagem("Defina o Mês");
   if (semAno) ouvinte_.mensagem("Defina o Ano");
   if (semEndereco) ouvinte_.mensagem("Digite o email do Contador!");
@@ -173,13 +173,13 @@ int ArquivoContabil::enviarAoContador(const ContextoArquivoContabil& ctx) {
   std::array<std::string, 4> enderecos;
   std::string lista;
   for (std::size_t i = 0; i < enderecos.size(); ++i) {
-    enderecos[i] = LowerCase(ctx.E_EMAILCONTABIL[i]);
+    enderecos[i] = LowerCase(ctx.emailsContador[i]);
     const std::string t = Trim(enderecos[i]);
     if (!t.empty()) lista += (lista.empty() ? "" : ",") + t;
   }
   ouvinte_.enderecos(enderecos);
 
-  const std::string mes = TextoDoMes(Numero(ctx.pacote.C_MESPDF), Numero(ctx.pacote.C_ANOPDF));
+  const std::string mes = TextoDoMes(Numero(ctx.pacote.mes), Numero(ctx.pacote.ano));
   const std::string quantos =
       std::to_string(n) +
       " arquivo(s) Xml(s) e seu(s) respectivo(s) Pdf(s), referente à(s) NFe(s) do mês de " + mes +
@@ -187,10 +187,10 @@ int ArquivoContabil::enviarAoContador(const ContextoArquivoContabil& ctx) {
   MensagemEmail m;
   m.destinatarios = lista;
   m.regra = RegraDestinatarios::Lista;
-  m.assunto = ctx.E_NETNOME + ", envio de " + quantos;
+  m.assunto = ctx.nomeEmpresa + ", envio de " + quantos;
   m.anexos = {arquivo};
   std::vector<std::string> corpo = {
-      "A Empresa: " + ctx.E_NETNOME + ",",
+      "A Empresa: " + ctx.nomeEmpresa + ",",
       "está encaminhando neste e-mail, " + quantos,
       "",
       "O arquivo em anexo contendo os arquivos Xml/Pdf, tem o nome: NfeXmlMes e está compactado "
@@ -211,7 +211,7 @@ int ArquivoContabil::enviarAoContador(const ContextoArquivoContabil& ctx) {
                                      "",
                                      ctx.conta.nomeRemetente,
                                      ctx.conta.usuario,
-                                     ctx.E_EMAILFONE,
+                                     ctx.assinaturaFone,
                                      "",
                                      "",
                                      "",

@@ -15,10 +15,10 @@ class IArchiveWriter;
 // The values of the package panel's option 2 that one run reads.
 struct ContextoArquivoContabil {
   ContextoPacoteMensal pacote;                 // the month, the folders, the certificate
-  std::array<std::string, 4> E_EMAILCONTABIL;  // the accountant's addresses, 1 to 4
+  std::array<std::string, 4> emailsContador;   // the accountant's addresses, 1 to 4
   ContaEmailUsuario conta;
-  std::string E_NETNOME;  // the company's name
-  std::string E_EMAILFONE;
+  std::string nomeEmpresa;     // the company's name
+  std::string assinaturaFone;  // the signature's phone
 };
 
 // What the run shows and asks of the window besides the package's own.

@@ -8,16 +8,15 @@
 
 namespace jox {
 
-// The operator's own mail account as the settings page holds it (E_HOST, E_PORTA, E_ID,
-// E_SENHA, C_MAILAUT, E_EMAILNOME). Every mail sent through the operator's settings builds its
-// connection and sender from these values anew.
+// The operator's own mail account as the settings page holds it. Every mail sent through the
+// operator's settings builds its connection and sender from these values anew.
 struct ContaEmailUsuario {
-  std::string host;         // E_HOST
-  std::string porta;        // E_PORTA as typed; blank leaves the default port
-  std::string usuario;      // E_ID: the login and the sender's address
-  std::string senha;        // E_SENHA
-  bool conexaoSegura = false;  // C_MAILAUT: STARTTLS and login
-  std::string nomeRemetente;   // E_EMAILNOME
+  std::string host;            // the mail server
+  std::string porta;           // the port as typed; blank leaves the default port
+  std::string usuario;         // the login and the sender's address
+  std::string senha;           // the password
+  bool conexaoSegura = false;  // STARTTLS and login
+  std::string nomeRemetente;   // the sender's name
   // Certificates trusted besides the system's (a PEM file or folder); empty: none.
   std::string arquivoCa;
 

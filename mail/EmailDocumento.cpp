@@ -39,11 +39,11 @@ std::string EmailDocumento::ContagemAnexos(std::size_t n) {
 }
 
 void EmailDocumento::enviar(const ContextoEmailDocumento& ctx, const TNFe* nfe) {
-  if (Trim(ctx.E_2EMAIL).empty()) {
+  if (Trim(ctx.destinatarios).empty()) {
     ouvinte_.mensagem("Digite o email do Cliente!");
     return;
   }
-  const std::string enderecos = LowerCase(ctx.E_2EMAIL);
+  const std::string enderecos = LowerCase(ctx.destinatarios);
   ouvinte_.enderecos(enderecos);
   ouvinte_.limparProgresso();
   ouvinte_.botaoEnviar(false);
@@ -58,7 +58,7 @@ void EmailDocumento::enviar(const ContextoEmailDocumento& ctx, const TNFe* nfe) 
     numero = std::to_string(nfe->Ide.nNF);
     tipo = nfe->Ide.modelo == 55 ? "N.F.e." : "N.F.C.e.";
   }
-  const std::string rps = LinhaRps(ctx.M_ERROS);
+  const std::string rps = LinhaRps(ctx.relatorio);
   MensagemEmail m;
   if (rps.empty()) {
     m.assunto = "Envio do XML e PDF ref. " + tipo + " Nº: " + numero + ".";
@@ -71,8 +71,8 @@ void EmailDocumento::enviar(const ContextoEmailDocumento& ctx, const TNFe* nfe) 
 
   m.destinatarios = enderecos;
   m.regra = RegraDestinatarios::Divisao;
-  m.anexos = Anexos(ctx.E_PATHEMAIL, chave, rps, ctx.anexosEscolhidos);
-  m.corpo = ctx.M_EMAIL;
+  m.anexos = Anexos(ctx.pastaEmail, chave, rps, ctx.anexosEscolhidos);
+  m.corpo = ctx.corpo;
   const ResultadoEnvioEmail r = EnvioEmailTela(cliente_, ouvinte_).enviar(ctx.conta, std::move(m));
   // A port that is no number stops here; the address field's focus shows the button again.
   if (r.interrompido) return;

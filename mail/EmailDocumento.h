@@ -15,11 +15,11 @@ class TNFe;
 // The values of the single-document mail screen that one sending reads.
 struct ContextoEmailDocumento {
   ContaEmailUsuario conta;
-  std::string E_2EMAIL;                                 // the addresses typed
-  std::string M_EMAIL;                                  // the body, as the operator left it
-  std::vector<std::filesystem::path> anexosEscolhidos;  // M_ANEXOS, one path a line
-  std::filesystem::path E_PATHEMAIL;                    // where the finders staged the files
-  std::string M_ERROS;                                  // its fifth line names a found RPS
+  std::string destinatarios;                            // the addresses typed
+  std::string corpo;                                    // the body, as the operator left it
+  std::vector<std::filesystem::path> anexosEscolhidos;  // the files the operator picked
+  std::filesystem::path pastaEmail;                     // where the finders staged the files
+  std::string relatorio;  // the message panel's text: its fifth line names a found RPS
 };
 
 // What the sending shows and changes on the window.

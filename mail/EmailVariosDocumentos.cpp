@@ -89,7 +89,7 @@ class OuvinteDoEnvio : public IOuvinteEnvioTela {
   void processarMensagens() override { o_.processarMensagens(); }
   void log(std::string_view linha) override { o_.log(linha); }
   void compondo() override {
-    ctx_.M_VEMAIL = corpo_;
+    ctx_.corpo = corpo_;
     o_.corpo(corpo_);
   }
 
@@ -103,7 +103,7 @@ class OuvinteDoEnvio : public IOuvinteEnvioTela {
 
 std::string EmailVariosDocumentos::Palavras(const ContextoVariosDocumentos& ctx) {
   std::string p;
-  const bool marcas[] = {ctx.C_ACHOUNFE, ctx.C_ACHOUNFCE, ctx.C_ACHOUNFSE};
+  const bool marcas[] = {ctx.achouNFe, ctx.achouNFCe, ctx.achouNFSe};
   for (int i = 0; i < 3; ++i)
     if (marcas[i]) p += (p.empty() ? "" : "/") + std::string(kTipos[i].palavra);
   return p;
@@ -113,11 +113,11 @@ std::string EmailVariosDocumentos::Assunto(const ContextoVariosDocumentos& ctx) 
   const std::string palavras = Palavras(ctx);
   std::string cauda;
   if (palavras == "N.F.S.e.")
-    cauda = ctx.C_ACHOUBOL ? ", segue em anexo os arquivos PDFs e boletos bancários."
-                           : ", segue em anexo os arquivos PDFs.";
+    cauda = ctx.achouBoleto ? ", segue em anexo os arquivos PDFs e boletos bancários."
+                            : ", segue em anexo os arquivos PDFs.";
   else
-    cauda = ctx.C_ACHOUBOL ? ", segue em anexo os arquivos XMLs, PDFs e boletos bancários."
-                           : ", segue em anexo os arquivos XMLs, PDFs.";
+    cauda = ctx.achouBoleto ? ", segue em anexo os arquivos XMLs, PDFs e boletos bancários."
+                            : ", segue em anexo os arquivos XMLs, PDFs.";
   return "Referente a " + palavras + cauda;
 }
 
@@ -139,7 +139,7 @@ void EmailVariosDocumentos::avancar() {
 
 void EmailVariosDocumentos::anexarDocumentos(ContextoVariosDocumentos& ctx) {
   posicao_ = 0;
-  const int numeros[] = {ctx.S_VNFE, ctx.S_VNFCE, ctx.S_VNFSE};
+  const int numeros[] = {ctx.numeroNFe, ctx.numeroNFCe, ctx.numeroNFSe};
   bool achou[] = {false, false, false};
   for (int m = 12; m >= 1; --m) {
     const std::string mes = IntToZeroPadded(m, 2);
@@ -155,7 +155,7 @@ void EmailVariosDocumentos::anexarDocumentos(ContextoVariosDocumentos& ctx) {
     if (algo) break;
   }
   ouvinte_.progresso(kMaximoProgresso);
-  int* campos[] = {&ctx.S_VNFE, &ctx.S_VNFCE, &ctx.S_VNFSE};
+  int* campos[] = {&ctx.numeroNFe, &ctx.numeroNFCe, &ctx.numeroNFSe};
   for (int i = 0; i < 3; ++i) {
     if (numeros[i] <= 0) continue;
     if (achou[i]) {
@@ -176,7 +176,7 @@ bool EmailVariosDocumentos::adicionarNFe(ContextoVariosDocumentos& ctx, TipoAnex
   std::string chave;
   bool achou = false;
   for (const fs::directory_entry& e :
-       EntradasOrdenadas(ctx.pastaTrabalho / "NFE" / ("P" + ctx.C_VANO + "_" + mes))) {
+       EntradasOrdenadas(ctx.pastaTrabalho / "NFE" / ("P" + ctx.ano + "_" + mes))) {
     if (!TemExtensao(e.path(), ".xml")) continue;
     avancar();
     const std::string nome = e.path().filename().string();
@@ -191,9 +191,9 @@ bool EmailVariosDocumentos::adicionarNFe(ContextoVariosDocumentos& ctx, TipoAnex
     chave = ReplaceAll(LowerCase(nfe.infNFe.ID), "nfe", "");
     ouvinte_.chaveAtual(chave);
     const DateParts emissao = DecodeDateTime(nfe.Ide.dEmi);
-    cancelada = BuscaEventos(ctx.pastaTrabalho, emissao.month, emissao.year, chave, ctx.E_PATHEMAIL)
+    cancelada = BuscaEventos(ctx.pastaTrabalho, emissao.month, emissao.year, chave, ctx.pastaEmail)
                     .cancelada();
-    Copiar(e.path(), ctx.E_PATHEMAIL / nome);
+    Copiar(e.path(), ctx.pastaEmail / nome);
     if (std::to_string(nfe.Ide.modelo) == t.modelo) {
       achou = true;
       break;
@@ -207,21 +207,21 @@ bool EmailVariosDocumentos::adicionarNFe(ContextoVariosDocumentos& ctx, TipoAnex
       IOuvinteVariosDocumentos& o;
       ~Marcas() { o.limparMarcas(); }
     } marcas{ouvinte_};
-    ouvinte_.vincularFormulario(nfe.Ide.modelo, cancelada, ctx.E_PATHEMAIL);
+    ouvinte_.vincularFormulario(nfe.Ide.modelo, cancelada, ctx.pastaEmail);
     notas.ImprimirPDF();
   }
   const std::string xml = chave + "-nfe.xml";
   const std::string pdf = chave + "-nfe.pdf";
   const std::string copia = t.prefixoCopia + PadLeft(std::to_string(numero), 6);
-  copiaDoUsuario(ctx, mes, ctx.E_PATHEMAIL / xml, copia + ".xml", ctx.C_SXML);
-  copiaDoUsuario(ctx, mes, ctx.E_PATHEMAIL / pdf, copia + ".pdf", ctx.C_SPDF);
-  AcrescentarLinha(ctx.M_VEMAIL, "Referente a " + std::string(t.palavra) +
-                                     " Nº: " + std::to_string(numero) + " seguem os arquivos:");
-  AcrescentarLinha(ctx.M_VEMAIL, xml);
-  AcrescentarLinha(ctx.M_VEMAIL, pdf);
-  if (ctx.C_COMBOL) boletos(ctx, tipo, numero, nfe.Dest.CNPJCPF);
-  ctx.M_VEMAIL += "\n\n";
-  (tipo == TipoAnexo::NFe ? ctx.C_ACHOUNFE : ctx.C_ACHOUNFCE) = true;
+  copiaDoUsuario(ctx, mes, ctx.pastaEmail / xml, copia + ".xml", ctx.copiarXml);
+  copiaDoUsuario(ctx, mes, ctx.pastaEmail / pdf, copia + ".pdf", ctx.copiarPdf);
+  AcrescentarLinha(ctx.corpo, "Referente a " + std::string(t.palavra) +
+                                  " Nº: " + std::to_string(numero) + " seguem os arquivos:");
+  AcrescentarLinha(ctx.corpo, xml);
+  AcrescentarLinha(ctx.corpo, pdf);
+  if (ctx.comBoletos) boletos(ctx, tipo, numero, nfe.Dest.CNPJCPF);
+  ctx.corpo += "\n\n";
+  (tipo == TipoAnexo::NFe ? ctx.achouNFe : ctx.achouNFCe) = true;
   return true;
 }
 
@@ -231,7 +231,7 @@ bool EmailVariosDocumentos::adicionarNFSe(ContextoVariosDocumentos& ctx, int num
   avancar();
   fs::path rps;
   for (const fs::directory_entry& e :
-       EntradasOrdenadas(ctx.pastaTrabalho / "NFSe" / "PDF" / ("P" + ctx.C_VANO + "_" + mes))) {
+       EntradasOrdenadas(ctx.pastaTrabalho / "NFSe" / "PDF" / ("P" + ctx.ano + "_" + mes))) {
     std::error_code ec;
     if (e.is_regular_file(ec) && SameText(e.path().filename().string(), procurado)) {
       rps = e.path();
@@ -239,23 +239,24 @@ bool EmailVariosDocumentos::adicionarNFSe(ContextoVariosDocumentos& ctx, int num
     }
   }
   if (rps.empty()) return false;
-  Copiar(rps, ctx.E_PATHEMAIL / rps.filename());
-  copiaDoUsuario(ctx, mes, rps, "RPS_" + PadLeft(std::to_string(numero), 6) + ".pdf", ctx.C_SPDF);
-  AcrescentarLinha(ctx.M_VEMAIL,
+  Copiar(rps, ctx.pastaEmail / rps.filename());
+  copiaDoUsuario(ctx, mes, rps, "RPS_" + PadLeft(std::to_string(numero), 6) + ".pdf",
+                 ctx.copiarPdf);
+  AcrescentarLinha(ctx.corpo,
                    "Referente a N.F.S.e. Nº: " + std::to_string(numero) + " segue o R.P.S.:");
-  AcrescentarLinha(ctx.M_VEMAIL, rps.filename().string());
-  if (ctx.C_COMBOL) boletos(ctx, TipoAnexo::NFSe, numero, "");
-  ctx.M_VEMAIL += "\n\n";
-  ctx.C_ACHOUNFSE = true;
+  AcrescentarLinha(ctx.corpo, rps.filename().string());
+  if (ctx.comBoletos) boletos(ctx, TipoAnexo::NFSe, numero, "");
+  ctx.corpo += "\n\n";
+  ctx.achouNFSe = true;
   return true;
 }
 
 void EmailVariosDocumentos::copiaDoUsuario(const ContextoVariosDocumentos& ctx,
                                            const std::string& mes, const fs::path& origem,
                                            const std::string& nome, bool marcado) {
-  if (Trim(ctx.E_PATHPDF).empty() || !marcado) return;
+  if (Trim(ctx.pastaCopias).empty() || !marcado) return;
   // The setting ends with its separator; the month folder follows it directly.
-  const fs::path pasta = ctx.E_PATHPDF + "P" + ctx.C_VANO + "_" + mes;
+  const fs::path pasta = ctx.pastaCopias + "P" + ctx.ano + "_" + mes;
   std::error_code ec;
   if (!fs::is_directory(pasta, ec)) {
     if (!fs::create_directories(pasta, ec)) return;
@@ -267,7 +268,7 @@ void EmailVariosDocumentos::copiaDoUsuario(const ContextoVariosDocumentos& ctx,
 void EmailVariosDocumentos::boletos(ContextoVariosDocumentos& ctx, TipoAnexo tipo, int numero,
                                     const std::string& destinatario) {
   const std::string numeroTexto = std::to_string(numero);
-  for (const std::string& pasta : ctx.E_PATHBOLBAN) {
+  for (const std::string& pasta : ctx.pastasBoletos) {
     if (Trim(pasta).empty()) continue;
     for (int dia = 1; dia <= 31; ++dia) {
       for (const fs::directory_entry& e : EntradasOrdenadas(pasta + IntToZeroPadded(dia, 2))) {
@@ -276,21 +277,21 @@ void EmailVariosDocumentos::boletos(ContextoVariosDocumentos& ctx, TipoAnexo tip
         if (!e.is_regular_file(ec) || !TemExtensao(e.path(), ".pdf") ||
             !EBoleto(nome, tipo, numeroTexto, destinatario))
           continue;
-        ctx.C_ACHOUBOL = true;
+        ctx.achouBoleto = true;
         const std::string novo = nome.substr(nome.find(DoTipo(tipo).marcador));
-        AcrescentarLinha(ctx.M_VEMAIL, "Boleto: " + novo);
-        Copiar(e.path(), ctx.E_PATHEMAIL / novo);
+        AcrescentarLinha(ctx.corpo, "Boleto: " + novo);
+        Copiar(e.path(), ctx.pastaEmail / novo);
       }
     }
   }
 }
 
 void EmailVariosDocumentos::enviar(ContextoVariosDocumentos& ctx) {
-  if (Trim(ctx.E_V2EMAIL).empty()) {
+  if (Trim(ctx.destinatarios).empty()) {
     ouvinte_.mensagem("Digite o email do Cliente!");
     return;
   }
-  ctx.E_V2EMAIL = LowerCase(ctx.E_V2EMAIL);
+  ctx.destinatarios = LowerCase(ctx.destinatarios);
   ouvinte_.limparProgresso();
   ouvinte_.botaoEnviar(false);
   ouvinte_.processarMensagens();
@@ -299,25 +300,25 @@ void EmailVariosDocumentos::enviar(ContextoVariosDocumentos& ctx) {
   const std::string palavras = Palavras(ctx);
   ouvinte_.tipoDocumento(palavras);
   std::string corpo =
-      LinhasTerminadas(ctx.M_VEMAIL) + "\n\n" +
+      LinhasTerminadas(ctx.corpo) + "\n\n" +
       "Caso exista um ou mais eventos, segue em anexo os respectivos arquivos XML e PDF.\n\n" +
       "Veja o(s) espelho(s) da(s) mesma(s) no(s) arquivo(s) PDF em anexo nesta mensagem.\n";
-  if (ctx.C_ACHOUNFE || ctx.C_ACHOUNFCE)
+  if (ctx.achouNFe || ctx.achouNFCe)
     corpo += "Ou se preferir, use a alternativa de acesso à " +
              ReplaceAll(palavras, "/N.F.S.e.", "") + " no site: " + ctx.sitePortalNFe +
              ", opção \"Consultar NF-e Completa\".\n\n";
-  if (ctx.C_ACHOUNFSE)
+  if (ctx.achouNFSe)
     corpo += "Voce pode consultar a N.F.S.e no endereço: " + ctx.sitePrefeitura +
              " e clicando no link NF-e.\n\n";
 
   MensagemEmail m;
-  m.destinatarios = ctx.E_V2EMAIL;
+  m.destinatarios = ctx.destinatarios;
   m.regra = RegraDestinatarios::Divisao;
   m.assunto = Assunto(ctx);
   // The sending takes regular files only and names the rest in the log.
-  for (const fs::directory_entry& e : EntradasOrdenadas(ctx.E_PATHEMAIL))
+  for (const fs::directory_entry& e : EntradasOrdenadas(ctx.pastaEmail))
     if (e.path().filename().string().size() > 5) m.anexos.push_back(e.path());
-  m.corpo = corpo + Avisos(palavras, ctx.conta, ctx.E_EMAILFONE);
+  m.corpo = corpo + Avisos(palavras, ctx.conta, ctx.assinaturaFone);
   OuvinteDoEnvio ouvinte(ouvinte_, ctx, std::move(corpo));
   const ResultadoEnvioEmail r = EnvioEmailTela(cliente_, ouvinte).enviar(ctx.conta, std::move(m));
   if (r.interrompido) return;

@@ -18,28 +18,28 @@ enum class TipoAnexo { NFe, NFCe, NFSe };
 // adding (the found-marks, the body and the number fields advanced after a find).
 struct ContextoVariosDocumentos {
   std::filesystem::path pastaTrabalho;  // the folder tree's root
-  std::filesystem::path E_PATHEMAIL;    // the mail folder, where everything to send is staged
-  std::string C_VANO;                   // the year searched
-  int S_VNFE = 0;                       // 0: none of that kind
-  int S_VNFCE = 0;
-  int S_VNFSE = 0;
-  bool C_COMBOL = false;
-  std::array<std::string, 5> E_PATHBOLBAN;  // the boleto folders, each with day subfolders
-  std::string E_PATHPDF;                    // the user's copy folder (ends with a separator)
-  bool C_SXML = false;
-  bool C_SPDF = false;
+  std::filesystem::path pastaEmail;     // the mail folder, where everything to send is staged
+  std::string ano;                      // the year searched
+  int numeroNFe = 0;                    // 0: none of that kind
+  int numeroNFCe = 0;
+  int numeroNFSe = 0;
+  bool comBoletos = false;
+  std::array<std::string, 5> pastasBoletos;  // the boleto folders, each with day subfolders
+  std::string pastaCopias;                   // the user's copy folder (ends with a separator)
+  bool copiarXml = false;                    // the XML and the PDF copied there too
+  bool copiarPdf = false;
 
   // The found-marks: a document of that kind, a boleto, added since the screen was opened.
-  bool C_ACHOUNFE = false;
-  bool C_ACHOUNFCE = false;
-  bool C_ACHOUNFSE = false;
-  bool C_ACHOUBOL = false;
-  std::string M_VEMAIL;  // the body, lines broken by "\n"
+  bool achouNFe = false;
+  bool achouNFCe = false;
+  bool achouNFSe = false;
+  bool achouBoleto = false;
+  std::string corpo;  // the body, lines broken by "\n"
 
   // The sending.
   ContaEmailUsuario conta;
-  std::string E_V2EMAIL;
-  std::string E_EMAILFONE;
+  std::string destinatarios;   // the addresses typed
+  std::string assinaturaFone;  // the signature's phone
   std::string sitePortalNFe;   // where an NF-e or NFC-e can be checked
   std::string sitePrefeitura;  // the municipality's site for the NFS-e
 };

@@ -16,13 +16,13 @@ struct EmailEvento {
   std::string chave;          // the document's 44 digits
   std::string justificativa;  // the correction, or the cancellation's justification
   std::string cliente;        // the customer's addresses as given (the backup's in homologation)
-  std::string contador;       // E_EMAILCONT
-  std::string backup;         // E_EMAILBKP
-  // The signature: E_EMAILNOME, E_ID and E_EMAILFONE.
+  std::string contador;       // the accountant's address
+  std::string backup;         // the backup address
+  // The signature: the sender's name, address and phone.
   std::string nome;
   std::string conta;
   std::string fone;
-  std::filesystem::path pastaEmail;  // E_PATHEMAIL
+  std::filesystem::path pastaEmail;  // the mail folder
 };
 
 // The subjects of the customer's and the accountant's message, and of the backup's.

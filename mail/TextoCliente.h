@@ -10,9 +10,9 @@ class TNFe;
 
 // Who signs the customer's mails: the sender's name, address and phone of the settings.
 struct Remetente {
-  std::string nome;      // E_EMAILNOME
-  std::string endereco;  // E_ID
-  std::string fone;      // E_EMAILFONE
+  std::string nome;      // the sender's name
+  std::string endereco;  // the sender's address
+  std::string fone;      // the sender's phone
 };
 
 // The word the customer's mails use for the document's kind: "N.F.e." for model 55, "N.F.C.e."

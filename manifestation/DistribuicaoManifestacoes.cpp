@@ -40,11 +40,11 @@ int DistribuicaoManifestacoes::buscarNovas(const ContextoManifestacao& ctx) {
   lista_.primeira();
 
   TCertificadosConf& certificados = zelt_.Configuracoes().Certificados();
-  certificados.SetNumeroSerie(UpperCase(Trim(ctx.E_CERTNUM)));
-  certificados.SetSenha(ctx.E_CERTSENHA);
+  certificados.SetNumeroSerie(UpperCase(Trim(ctx.serieCertificado)));
+  certificados.SetSenha(ctx.pinCertificado);
   try {
     zelt_.DistribuicaoDFe(zelt_.Configuracoes().WebServices().UFCodigo(),
-                          OnlyNumbers(ctx.E_NETCODE), ctx.E_NSU, "", "");
+                          OnlyNumbers(ctx.cnpjEmpresa), ctx.ultimoNsu, "", "");
   } catch (const std::exception& ex) {
     ouvinte_.mensagem(ex.what());
     return 0;

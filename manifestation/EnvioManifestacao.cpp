@@ -45,20 +45,20 @@ std::optional<int> AnoMaisAntigo(const fs::path& raiz) {
 
 std::optional<int> EnvioManifestacao::PrimeiroSlotLivre(const EstadoManifestacao& e) {
   for (int n = 1; n <= 4; ++n)
-    if (Trim(e.envios[static_cast<std::size_t>(n - 1)].DTHR).empty()) return n;
+    if (Trim(e.envios[static_cast<std::size_t>(n - 1)].dataHora).empty()) return n;
   return std::nullopt;
 }
 
 std::optional<int> EnvioManifestacao::enviar(const ContextoManifestacao& ctx) {
   const EstadoManifestacao& e = lista_.estado();
-  if (!e.B_MANIF2) return std::nullopt;
+  if (!e.enviarHabilitado) return std::nullopt;
   lista_.desabilitarEnvio();
-  const TipoManifestacao* tipo = TipoPorCodigo(std::to_string(e.RB_M));
+  const TipoManifestacao* tipo = TipoPorCodigo(std::to_string(e.tipoEscolhido));
   if (!tipo || lista_.nfeAtual() < 1) return std::nullopt;
 
   TDateTime dhEvento = 0;
   try {
-    dhEvento = LerDataHoraLocal(ctx.L_HORA);
+    dhEvento = LerDataHoraLocal(ctx.dataHoraRede);
   } catch (const std::exception& ex) {
     ouvinte_.mensagem(ex.what());
     return std::nullopt;
@@ -67,26 +67,26 @@ std::optional<int> EnvioManifestacao::enviar(const ContextoManifestacao& ctx) {
   // In list mode a document left loaded by an issue or a lookup would make the component refuse
   // the event for any other key; with no document in process the list is emptied. While one
   // is in process it stays, and the component's refusal is shown.
-  if (!e.B_MANIFXML && ctx.P_PROCNFE) {
+  if (!e.manifestarXmlVisivel && ctx.semDocumentoEmProcesso) {
     zelt_.NotasFiscais().Clear();
     ouvinte_.mostrarInterrogacao();
   }
 
   TCertificadosConf& certificados = zelt_.Configuracoes().Certificados();
-  certificados.SetNumeroSerie(UpperCase(Trim(ctx.E_CERTNUM)));
-  certificados.SetSenha(ctx.E_CERTSENHA);
+  certificados.SetNumeroSerie(UpperCase(Trim(ctx.serieCertificado)));
+  certificados.SetSenha(ctx.pinCertificado);
 
   TEventoNFe& lote = zelt_.EventoNFe();
   lote.Evento.Clear();
   lote.idLote = 1;
   TInfEvento& evento = lote.Evento.New().InfEvento;
-  evento.chNFe = e.M_CHAVE;
-  evento.CNPJ = OnlyNumbers(ctx.E_NETCODE);
+  evento.chNFe = e.chave;
+  evento.CNPJ = OnlyNumbers(ctx.cnpjEmpresa);
   evento.SetcOrgao(kAmbienteNacional);
   evento.dhEvento = dhEvento;
   evento.tpEvento = tipo->evento;
   evento.nSeqEvento = 1;
-  if (tipo->levaJustificativa) evento.detEvento.xJust = JustificativaParaEnvio(e.MemoLM);
+  if (tipo->levaJustificativa) evento.detEvento.xJust = JustificativaParaEnvio(e.justificativa);
 
   try {
     zelt_.EnviarEvento(1);
@@ -117,7 +117,7 @@ std::optional<int> EnvioManifestacao::enviar(const ContextoManifestacao& ctx) {
     RegistroManifestacao registro;
     registro.tipo = std::string(tipo->codigo);
     registro.dataHora = ctx.DataRede + " " + ctx.HoraRede;
-    registro.justificativa = e.MemoLM;
+    registro.justificativa = e.justificativa;
     registro.cStat = std::to_string(r.cStat);
     registro.xMotivo = r.xMotivo;
     registro.dhRegEvento = dhRegEvento;
@@ -130,7 +130,7 @@ std::optional<int> EnvioManifestacao::enviar(const ContextoManifestacao& ctx) {
   impressao.modelo = 55;
   impressao.previa = true;
   impressao.copias = 1;
-  impressao.pastaPDF = ctx.E_PATHEVENTO;
+  impressao.pastaPDF = ctx.pastaEvento;
   formulario_.vincular(impressao);
   try {
     zelt_.ImprimirEvento();
@@ -146,17 +146,17 @@ std::optional<fs::path> EnvioManifestacao::IMPMANIFEVE(const ContextoManifestaca
   ApagarArquivos(ctx.pastaTrabalho / "VEEvento");
   std::optional<fs::path> achado;
   const TipoManifestacao* tipo =
-      linha >= 1 && linha <= 4 ? TipoPorLegenda(e.E_VEMANIF[static_cast<std::size_t>(linha - 1)])
+      linha >= 1 && linha <= 4 ? TipoPorLegenda(e.resumoEnvios[static_cast<std::size_t>(linha - 1)])
                                : nullptr;
-  const std::string ano = Trim(e.C_MANIFANO);
-  const fs::path raiz = RaizDoArquivo(ctx.E_PATHEVENTO);
+  const std::string ano = Trim(e.ano);
+  const fs::path raiz = RaizDoArquivo(ctx.pastaEvento);
   const std::optional<int> maisAntigo = AnoMaisAntigo(raiz);
   const bool anoValido = ano.size() == 4 && IsDigitsOnlyText(ano);
   anoPesquisado_ = anoValido ? std::stoi(ano) : 0;
   // A row without a kind matches nothing in any year: the search runs out at the oldest.
   if (anoValido && maisAntigo && *maisAntigo < anoPesquisado_) anoPesquisado_ = *maisAntigo;
-  if (tipo && !Trim(e.M_CHAVE).empty() && anoValido && maisAntigo) {
-    const std::string procurado = std::string(tipo->codigoEvento) + e.M_CHAVE;
+  if (tipo && !Trim(e.chave).empty() && anoValido && maisAntigo) {
+    const std::string procurado = std::string(tipo->codigoEvento) + e.chave;
     Varredura v;
     v.raiz = raiz;
     v.aceita = [&](const fs::path& arquivo) {

@@ -27,20 +27,20 @@ bool SoDigitos(const std::string& s) {
 }  // namespace
 
 void ListaManifestacoes::abrirPorMes(const ContextoManifestacao& ctx) {
-  e_.B_MANIFXML = false;
-  e_.B_BUSCARMANIF = true;
-  e_.B_CONTMANIF = true;
-  e_.P_PESQMANIF = true;
-  e_.P_MANIFMESANO = true;
-  e_.G_MANIF = false;
-  e_.C_MANIFMES = ctx.E_MESNET;
-  e_.C_MANIFANO = ctx.E_ANONET;
+  e_.manifestarXmlVisivel = false;
+  e_.buscarMesVisivel = true;
+  e_.continuarMesVisivel = true;
+  e_.telaVisivel = true;
+  e_.escolhaVisivel = true;
+  e_.grupoXmlVisivel = false;
+  e_.mes = ctx.mesRede;
+  e_.ano = ctx.anoRede;
 }
 
 bool ListaManifestacoes::abrirPorArquivo(const ContextoManifestacao& ctx, const fs::path& arquivo) {
-  e_.B_MANIFXML = true;
-  e_.B_BUSCARMANIF = false;
-  e_.B_CONTMANIF = false;
+  e_.manifestarXmlVisivel = true;
+  e_.buscarMesVisivel = false;
+  e_.continuarMesVisivel = false;
   TNotasFiscais& notas = zelt_.NotasFiscais();
   notas.Clear();
   try {
@@ -54,45 +54,45 @@ bool ListaManifestacoes::abrirPorArquivo(const ContextoManifestacao& ctx, const 
     return false;
   }
   const TNFe& nfe = notas.Items(0).NFe();
-  e_.E_MANIFNUM = std::to_string(nfe.Ide.nNF);
-  e_.E_MANIFEMISS = FormatDateTime("dd/mm/yyyy", nfe.Ide.dEmi);
-  e_.E_MANIFNAT = nfe.Ide.natOp;
-  e_.E_MANIFREM = nfe.Emit.xNome;
-  e_.E_MANIFTPROD = ControleManifestacoes::CompletarValor(
+  e_.xmlNumero = std::to_string(nfe.Ide.nNF);
+  e_.xmlEmissao = FormatDateTime("dd/mm/yyyy", nfe.Ide.dEmi);
+  e_.xmlNatureza = nfe.Ide.natOp;
+  e_.xmlRemetente = nfe.Emit.xNome;
+  e_.xmlTotalProdutos = ControleManifestacoes::CompletarValor(
       ControleManifestacoes::ValorCurto(nfe.Total.ICMSTot.vProd));
-  e_.E_MANIFTNFE = ControleManifestacoes::CompletarValor(
+  e_.xmlTotalNFe = ControleManifestacoes::CompletarValor(
       ControleManifestacoes::ValorCurto(nfe.Total.ICMSTot.vNF));
-  e_.P_PESQMANIF = true;
-  e_.P_MANIFMESANO = true;
-  e_.G_MANIF = true;
-  e_.C_MANIFMES = ctx.E_MESNET;
-  e_.C_MANIFANO = ctx.E_ANONET;
+  e_.telaVisivel = true;
+  e_.escolhaVisivel = true;
+  e_.grupoXmlVisivel = true;
+  e_.mes = ctx.mesRede;
+  e_.ano = ctx.anoRede;
   return true;
 }
 
 void ListaManifestacoes::limparTela() {
-  e_.MemoLM.clear();
+  e_.justificativa.clear();
   aplicarRegraJustificativa();
-  e_.M_CNPJ.clear();
-  e_.M_CHAVE.clear();
-  e_.M_EMISSAO.clear();
-  e_.M_NOME.clear();
-  e_.M_NNF.clear();
-  e_.M_VNF.clear();
-  e_.M_NPROT.clear();
+  e_.cnpjEmitente.clear();
+  e_.chave.clear();
+  e_.emissao.clear();
+  e_.nomeEmitente.clear();
+  e_.numero.clear();
+  e_.valor.clear();
+  e_.protocolo.clear();
   for (SlotManifestacaoTela& s : e_.envios) s = {};
   copiarResumo();
 }
 
 bool ListaManifestacoes::CARREGAMANIFMES(const ContextoManifestacao& ctx) {
   limparTela();
-  e_.L_MANIFPOS = "0 de 0";
-  e_.L_MANIFPOS_visivel = false;
-  e_.S_MANIFMAX = 0;
-  e_.S_MANIF = 0;
+  e_.posicao = "0 de 0";
+  e_.posicaoVisivel = false;
+  e_.linhas = 0;
+  e_.linhaAtual = 0;
 
-  const std::string mes = Trim(e_.C_MANIFMES);
-  const std::string ano = Trim(e_.C_MANIFANO);
+  const std::string mes = Trim(e_.mes);
+  const std::string ano = Trim(e_.ano);
   bool ok = true;
   if (mes.empty()) {
     ouvinte_.mensagem("Defina o mês.");
@@ -118,23 +118,23 @@ bool ListaManifestacoes::CARREGAMANIFMES(const ContextoManifestacao& ctx) {
     ouvinte_.mensagem(ex.what());
     return false;
   }
-  e_.P_MANIFMESANO = false;
+  e_.escolhaVisivel = false;
   e_.PastaControleMes = pasta;
   tabela_ = std::move(lida);
-  e_.S_MANIFMAX = tabela_.contagemLinhas();
+  e_.linhas = tabela_.contagemLinhas();
   return true;
 }
 
 void ListaManifestacoes::manifestarMes(const ContextoManifestacao& ctx) {
   if (!CARREGAMANIFMES(ctx)) return;
-  e_.S_MANIF = 0;
+  e_.linhaAtual = 0;
   proxima();
   mostrarPosicao(true);
 }
 
 void ListaManifestacoes::manifestarArquivo(const ContextoManifestacao& ctx) {
   if (!CARREGAMANIFMES(ctx)) return;
-  e_.S_MANIF = 0;
+  e_.linhaAtual = 0;
   TNotasFiscais& notas = zelt_.NotasFiscais();
   if (notas.Count() == 0) {
     ouvinte_.mensagem("O arquivo escolhido não contém uma N.F.e. para manifestar.");
@@ -143,9 +143,9 @@ void ListaManifestacoes::manifestarArquivo(const ContextoManifestacao& ctx) {
   const TNFe& nfe = notas.Items(0).NFe();
   const std::string chave = ReplaceAll(LowerCase(nfe.infNFe.ID), "nfe", "");
   ouvinte_.chaveAtual(chave);
-  while (e_.S_MANIF < e_.S_MANIFMAX) {
+  while (e_.linhaAtual < e_.linhas) {
     proxima();
-    if (e_.M_CHAVE == chave) {
+    if (e_.chave == chave) {
       ouvinte_.mensagem("Foi encontrada esta N.F.e. nas manifestações, verifique ...");
       mostrarPosicao(true);
       return;
@@ -161,48 +161,48 @@ void ListaManifestacoes::manifestarArquivo(const ContextoManifestacao& ctx) {
   const int antes = tabela_.contagemLinhas();
   acrescentar(c);
   gravarControle();
-  e_.S_MANIF = antes;
+  e_.linhaAtual = antes;
   proxima();
   mostrarPosicao(true);
 }
 
 void ListaManifestacoes::fecharLista() {
-  e_.P_PESQMANIF = false;
+  e_.telaVisivel = false;
   // Nothing was loaded: there is no month file to write.
   if (e_.PastaControleMes.empty()) return;
   gravarControle();
 }
 
 void ListaManifestacoes::fecharEscolha() {
-  e_.P_PESQMANIF = false;
+  e_.telaVisivel = false;
 }
 
 void ListaManifestacoes::mostrarSlot(int n, const ControleManifestacoes::Linha& l) {
   SlotManifestacaoTela& s = e_.envios[static_cast<std::size_t>(n - 1)];
-  s.MANIF = Legenda(l[8]);
-  s.DTHR = l[9];
-  s.JUST = l[10];
-  s.CSTAT = l[11];
-  s.MOTIVO = l[12];
-  s.DTHR_RETORNO = l[13];
-  s.EVENTO = l[14];
-  s.PROT = l[15];
-  e_.E_VEMANIF[static_cast<std::size_t>(n - 1)] = s.MANIF;
+  s.tipo = Legenda(l[8]);
+  s.dataHora = l[9];
+  s.justificativa = l[10];
+  s.cStat = l[11];
+  s.xMotivo = l[12];
+  s.dataHoraRetorno = l[13];
+  s.evento = l[14];
+  s.protocolo = l[15];
+  e_.resumoEnvios[static_cast<std::size_t>(n - 1)] = s.tipo;
 }
 
 void ListaManifestacoes::mostrarLinhaAtual() {
-  const ControleManifestacoes::Linha& l = tabela_.linha(e_.S_MANIF);
+  const ControleManifestacoes::Linha& l = tabela_.linha(e_.linhaAtual);
   if (l[1] == "1") {
-    e_.M_CNPJ = l[2];
-    e_.M_CHAVE = l[0];
-    e_.M_EMISSAO = l[3];
-    e_.M_NOME = l[4];
-    e_.M_NNF = l[5];
-    e_.M_VNF = ControleManifestacoes::CompletarValor(l[6]);
-    e_.M_NPROT = l[7];
+    e_.cnpjEmitente = l[2];
+    e_.chave = l[0];
+    e_.emissao = l[3];
+    e_.nomeEmitente = l[4];
+    e_.numero = l[5];
+    e_.valor = ControleManifestacoes::CompletarValor(l[6]);
+    e_.protocolo = l[7];
     for (std::size_t n = 0; n < 4; ++n) {
-      e_.envios[n].MANIF.clear();
-      e_.E_VEMANIF[n].clear();
+      e_.envios[n].tipo.clear();
+      e_.resumoEnvios[n].clear();
     }
     mostrarSlot(1, l);
   } else if (l[1] == "2" || l[1] == "3" || l[1] == "4") {
@@ -211,54 +211,54 @@ void ListaManifestacoes::mostrarLinhaAtual() {
 }
 
 void ListaManifestacoes::definirLinha(int v) {
-  e_.S_MANIF = v;
+  e_.linhaAtual = v;
   mostrarLinhaAtual();
 }
 
 void ListaManifestacoes::resetar() {
-  e_.RB_M = 0;
-  e_.MemoLM.clear();
+  e_.tipoEscolhido = 0;
+  e_.justificativa.clear();
   aplicarRegraJustificativa();
-  e_.B_PREPMANIF2 = false;
-  e_.B_MANIF2 = false;
+  e_.prepararHabilitado = false;
+  e_.enviarHabilitado = false;
 }
 
 void ListaManifestacoes::copiarResumo() {
-  for (std::size_t n = 0; n < 4; ++n) e_.E_VEMANIF[n] = e_.envios[n].MANIF;
+  for (std::size_t n = 0; n < 4; ++n) e_.resumoEnvios[n] = e_.envios[n].tipo;
 }
 
 void ListaManifestacoes::escreverPosicao() {
-  e_.L_MANIFPOS = std::to_string(e_.S_MANIF / 4) + " de " + std::to_string(e_.S_MANIFMAX / 4);
+  e_.posicao = std::to_string(e_.linhaAtual / 4) + " de " + std::to_string(e_.linhas / 4);
 }
 
 void ListaManifestacoes::proxima() {
-  if (e_.S_MANIF + 4 > e_.S_MANIFMAX) {
-    if (e_.L_MANIFPOS_visivel) ouvinte_.mensagem(kFimDoArquivo);
+  if (e_.linhaAtual + 4 > e_.linhas) {
+    if (e_.posicaoVisivel) ouvinte_.mensagem(kFimDoArquivo);
     return;
   }
   resetar();
-  for (int i = 0; i < 4; ++i) definirLinha(e_.S_MANIF + 1);
+  for (int i = 0; i < 4; ++i) definirLinha(e_.linhaAtual + 1);
   copiarResumo();
   escreverPosicao();
 }
 
 void ListaManifestacoes::anterior() {
-  if (e_.S_MANIF >= 8) {
+  if (e_.linhaAtual >= 8) {
     resetar();
-    definirLinha(e_.S_MANIF - 8);
-    for (int i = 0; i < 4; ++i) definirLinha(e_.S_MANIF + 1);
+    definirLinha(e_.linhaAtual - 8);
+    for (int i = 0; i < 4; ++i) definirLinha(e_.linhaAtual + 1);
     copiarResumo();
     escreverPosicao();
     return;
   }
-  if (e_.S_MANIFMAX == 4) {
+  if (e_.linhas == 4) {
     resetar();
     definirLinha(0);
-    for (int i = 0; i < 4; ++i) definirLinha(e_.S_MANIF + 1);
+    for (int i = 0; i < 4; ++i) definirLinha(e_.linhaAtual + 1);
     copiarResumo();
     escreverPosicao();
   }
-  if (e_.L_MANIFPOS_visivel) ouvinte_.mensagem(kFimDoArquivo);
+  if (e_.posicaoVisivel) ouvinte_.mensagem(kFimDoArquivo);
 }
 
 void ListaManifestacoes::primeira() {
@@ -267,70 +267,71 @@ void ListaManifestacoes::primeira() {
 }
 
 void ListaManifestacoes::ultima() {
-  definirLinha(e_.S_MANIFMAX);
+  definirLinha(e_.linhas);
   anterior();
   proxima();
 }
 
 void ListaManifestacoes::definirNomeProcurado(std::string texto) {
-  e_.E_PROCNOME = std::move(texto);
-  if (!Trim(e_.E_PROCNOME).empty()) e_.S_MANIF = 0;
+  e_.nomeProcurado = std::move(texto);
+  if (!Trim(e_.nomeProcurado).empty()) e_.linhaAtual = 0;
 }
 
 void ListaManifestacoes::definirChaveProcurada(std::string texto) {
-  e_.E_PROCXV = std::move(texto);
-  if (Trim(e_.E_PROCXV).empty()) return;
-  e_.E_PROCXV = OnlyNumbers(e_.E_PROCXV);
-  e_.S_MANIF = 0;
+  e_.chaveProcurada = std::move(texto);
+  if (Trim(e_.chaveProcurada).empty()) return;
+  e_.chaveProcurada = OnlyNumbers(e_.chaveProcurada);
+  e_.linhaAtual = 0;
 }
 
 void ListaManifestacoes::procurarPorNome() {
-  if (Trim(e_.E_PROCNOME).empty()) return;
-  const std::string procurado = UpperCase(e_.E_PROCNOME);
-  while (e_.S_MANIF < e_.S_MANIFMAX) {
+  if (Trim(e_.nomeProcurado).empty()) return;
+  const std::string procurado = UpperCase(e_.nomeProcurado);
+  while (e_.linhaAtual < e_.linhas) {
     proxima();
-    if (UpperCase(e_.M_NOME).find(procurado) != std::string::npos) return;
+    if (UpperCase(e_.nomeEmitente).find(procurado) != std::string::npos) return;
   }
   ouvinte_.mensagem("Este nome não foi localizado.");
 }
 
 void ListaManifestacoes::procurarPorChave() {
-  if (Trim(e_.E_PROCXV).empty()) return;
+  if (Trim(e_.chaveProcurada).empty()) return;
   // A key pasted with its dots and blanks is compared on its digits, as leaving the box
   // leaves it.
-  const std::string procurado = OnlyNumbers(e_.E_PROCXV);
-  while (e_.S_MANIF < e_.S_MANIFMAX) {
+  const std::string procurado = OnlyNumbers(e_.chaveProcurada);
+  while (e_.linhaAtual < e_.linhas) {
     proxima();
-    if (e_.M_CHAVE == procurado) return;
+    if (e_.chave == procurado) return;
   }
   ouvinte_.mensagem("Esta chave não foi localizada.");
 }
 
 void ListaManifestacoes::escolherTipo(int tipo) {
   if (tipo < 1 || tipo > 4) return;
-  e_.RB_M = tipo;
-  if (tipo != 2) e_.B_PREPMANIF2 = true;
+  e_.tipoEscolhido = tipo;
+  if (tipo != 2) e_.prepararHabilitado = true;
 }
 
 void ListaManifestacoes::aplicarRegraJustificativa() {
-  const long long tamanho = static_cast<long long>(Utf8Length(e_.MemoLM));
-  e_.L_MEMOLM = "Restam " + std::to_string(kLimiteJustificativa - tamanho) + " letras disponíveis.";
-  e_.B_PREPMANIF2 = tamanho >= 15 && tamanho <= kLimiteJustificativa;
+  const long long tamanho = static_cast<long long>(Utf8Length(e_.justificativa));
+  e_.letrasRestantes =
+      "Restam " + std::to_string(kLimiteJustificativa - tamanho) + " letras disponíveis.";
+  e_.prepararHabilitado = tamanho >= 15 && tamanho <= kLimiteJustificativa;
 }
 
 void ListaManifestacoes::definirJustificativa(std::string texto) {
-  e_.MemoLM = std::move(texto);
+  e_.justificativa = std::move(texto);
   aplicarRegraJustificativa();
-  if (Utf8Length(e_.MemoLM) > static_cast<std::size_t>(kLimiteJustificativa)) {
+  if (Utf8Length(e_.justificativa) > static_cast<std::size_t>(kLimiteJustificativa)) {
     ouvinte_.mensagem("O limite de 255 letras foi atingido !!!");
-    e_.MemoLM = Utf8Left(e_.MemoLM, kLimiteJustificativa);
+    e_.justificativa = Utf8Left(e_.justificativa, kLimiteJustificativa);
     aplicarRegraJustificativa();
   }
 }
 
 void ListaManifestacoes::prepararEnvio() {
-  if (!e_.B_PREPMANIF2) return;
-  if (e_.RB_M >= 1 && e_.RB_M <= 4) e_.B_MANIF2 = true;
+  if (!e_.prepararHabilitado) return;
+  if (e_.tipoEscolhido >= 1 && e_.tipoEscolhido <= 4) e_.enviarHabilitado = true;
 }
 
 void ListaManifestacoes::mostrarDanfe(IFormularioDocumento& formulario) {
@@ -346,7 +347,7 @@ void ListaManifestacoes::mostrarDanfe(IFormularioDocumento& formulario) {
 
 void ListaManifestacoes::acrescentar(const CabecalhoManifestacao& nfe) {
   tabela_.acrescentar(nfe);
-  e_.S_MANIFMAX = tabela_.contagemLinhas();
+  e_.linhas = tabela_.contagemLinhas();
 }
 
 bool ListaManifestacoes::gravarControle() {
@@ -368,17 +369,17 @@ bool ListaManifestacoes::registrarEnvio(int slot, const RegistroManifestacao& en
 }
 
 void ListaManifestacoes::ajustarMaximo() {
-  e_.S_MANIFMAX = tabela_.contagemLinhas();
+  e_.linhas = tabela_.contagemLinhas();
 }
 
 void ListaManifestacoes::mostrarPosicao(bool visivel) {
   escreverPosicao();
-  e_.L_MANIFPOS_visivel = visivel;
+  e_.posicaoVisivel = visivel;
 }
 
 void ListaManifestacoes::definirRetorno(std::vector<std::string> linhas) {
-  e_.M_MANIFRETSEFAZ = std::move(linhas);
-  e_.TABMANIFRETSEFAZ_frente = true;
+  e_.retornoSefaz = std::move(linhas);
+  e_.retornoSefazNaFrente = true;
   // A change of the return memo re-applies the justification's rule to ">>>".
   aplicarRegraJustificativa();
 }

@@ -13,21 +13,21 @@ namespace jox {
 class TZeltNFe;
 class IFormularioDocumento;
 
-// The window's values the manifestation screen reads, named by the controls that hold them.
+// The values the manifestation screen reads.
 struct ContextoManifestacao {
   std::filesystem::path pastaTrabalho;  // the folder tree's root: Downloads, Evento, VEEvento
-  std::string E_MESNET;                 // the network month (two digits) and year (four)
-  std::string E_ANONET;
-  std::string E_NETCODE;  // the company's CNPJ, the author of requests and events
-  std::string E_CERTNUM;
-  std::string E_CERTSENHA;
-  std::string E_NSU;     // the last NSU received from the distribution
-  std::string L_HORA;    // the network clock "dd/mm/yyyy hh:mm:ss"
+  std::string mesRede;                  // the network month (two digits) and year (four)
+  std::string anoRede;
+  std::string cnpjEmpresa;       // the company's CNPJ, the author of requests and events
+  std::string serieCertificado;  // the certificate's serial number and PIN
+  std::string pinCertificado;
+  std::string ultimoNsu;     // the last NSU received from the distribution
+  std::string dataHoraRede;  // the network clock "dd/mm/yyyy hh:mm:ss"
   std::string DataRede;  // its date and time texts
   std::string HoraRede;
-  std::filesystem::path E_PATHEVENTO;  // the current month's event folder
-  // P_PROCNFE is visible while no document is in process.
-  bool P_PROCNFE = true;
+  std::filesystem::path pastaEvento;  // the current month's event folder
+  // No document is in process.
+  bool semDocumentoEmProcesso = true;
 };
 
 // What the manifestation logic shows and asks of the window; the screen implements it, the
@@ -49,56 +49,57 @@ class IOuvinteManifestacao {
   virtual void mostrarComprovante(const std::string& texto, const std::filesystem::path& pdf) = 0;
 };
 
-// The controls of one sending slot n (ME<n>_MANIF ... MR<n>_PROT).
+// One sending slot as shown: what was sent and what SEFAZ answered.
 struct SlotManifestacaoTela {
-  std::string MANIF;         // ME<n>_MANIF: the caption of the kind
-  std::string DTHR;          // ME<n>_DTHR
-  std::string JUST;          // ME<n>_JUST
-  std::string CSTAT;         // MR<n>_CSTAT
-  std::string MOTIVO;        // MR<n>_MOTIVO
-  std::string DTHR_RETORNO;  // MR<n>_DTHR
-  std::string EVENTO;        // MR<n>_EVENTO
-  std::string PROT;          // MR<n>_PROT
+  std::string tipo;             // the caption of the kind
+  std::string dataHora;         // when it was sent
+  std::string justificativa;    // the justification sent
+  std::string cStat;            // the answer's code
+  std::string xMotivo;          // the answer's text
+  std::string dataHoraRetorno;  // when the event was registered
+  std::string evento;           // the event's description
+  std::string protocolo;        // the event's protocol
 
   bool operator==(const SlotManifestacaoTela&) const = default;
 };
 
-// The screen P_PESQMANIF as values.
+// The manifestation screen as values.
 struct EstadoManifestacao {
-  bool P_PESQMANIF = false;
-  bool P_MANIFMESANO = false;  // the month chooser, over the list
-  bool G_MANIF = false;        // the chosen XML's group on the chooser
-  bool B_MANIFXML = false;
-  bool B_BUSCARMANIF = false;
-  bool B_CONTMANIF = false;
-  std::string C_MANIFMES;
-  std::string C_MANIFANO;
+  bool telaVisivel = false;           // the screen is open
+  bool escolhaVisivel = false;        // the month chooser, over the list
+  bool grupoXmlVisivel = false;       // the chosen XML's group on the chooser
+  bool manifestarXmlVisivel = false;  // the chooser's button for the chosen XML
+  bool buscarMesVisivel = false;      // its buttons for the month
+  bool continuarMesVisivel = false;
+  std::string mes;  // the month and year chosen
+  std::string ano;
 
-  // The chosen XML (G_MANIF).
-  std::string E_MANIFNUM, E_MANIFEMISS, E_MANIFNAT, E_MANIFREM, E_MANIFTPROD, E_MANIFTNFE;
+  // The chosen XML: number, issue date, nature, issuer, products' and document's totals.
+  std::string xmlNumero, xmlEmissao, xmlNatureza, xmlRemetente, xmlTotalProdutos, xmlTotalNFe;
 
-  int S_MANIF = 0;     // the current line: 4k while NF-e k is shown
-  int S_MANIFMAX = 0;  // the lines held
-  std::string L_MANIFPOS = "0 de 0";
-  bool L_MANIFPOS_visivel = false;  // also: the list is open
+  int linhaAtual = 0;              // the current line: 4k while NF-e k is shown
+  int linhas = 0;                  // the lines held
+  std::string posicao = "0 de 0";  // the position text
+  bool posicaoVisivel = false;     // also: the list is open
 
-  std::string M_CHAVE, M_CNPJ, M_EMISSAO, M_NOME, M_NNF, M_VNF, M_NPROT;
-  std::array<SlotManifestacaoTela, 4> envios;  // ME1_/MR1_ .. ME4_/MR4_
-  std::array<std::string, 4> E_VEMANIF;        // the summary rows "1ª)" to "4ª)"
+  // The NF-e shown: key, issuer's CNPJ, issue date, issuer's name, number, value, protocol.
+  std::string chave, cnpjEmitente, emissao, nomeEmitente, numero, valor, protocolo;
+  std::array<SlotManifestacaoTela, 4> envios;  // the four sending slots
+  std::array<std::string, 4> resumoEnvios;     // the summary rows "1ª)" to "4ª)"
 
-  int RB_M = 0;  // the kind chosen, 1 to 4; 0 none
-  std::string MemoLM;
-  std::string L_MEMOLM = "Restam 255 letras disponíveis.";
-  bool B_PREPMANIF2 = false;  // ">>>"
-  bool B_MANIF2 = false;      // "Sim, tenho certeza que desejo enviar a manifestação !"
+  int tipoEscolhido = 0;      // the kind chosen, 1 to 4; 0 none
+  std::string justificativa;  // the justification being typed
+  std::string letrasRestantes = "Restam 255 letras disponíveis.";
+  bool prepararHabilitado = false;  // ">>>"
+  bool enviarHabilitado = false;    // "Sim, tenho certeza que desejo enviar a manifestação !"
 
-  std::string E_PROCNOME;
-  std::string E_PROCXV;
+  std::string nomeProcurado;  // the search texts: issuer's name and key
+  std::string chaveProcurada;
 
-  std::vector<std::string> M_MANIFRETSEFAZ;
+  std::vector<std::string> retornoSefaz;  // SEFAZ's return, shown on its tab
   // The tab "Retorno SEFAZ" brought to the front: set when a send shows its return, cleared
   // when the next send starts.
-  bool TABMANIFRETSEFAZ_frente = false;
+  bool retornoSefazNaFrente = false;
 
   std::filesystem::path PastaControleMes;  // the chosen month's download folder
 };
@@ -126,8 +127,8 @@ class ListaManifestacoes {
   bool abrirPorArquivo(const ContextoManifestacao& ctx, const std::filesystem::path& arquivo);
 
   // The chooser's combos.
-  void definirMes(std::string mes) { e_.C_MANIFMES = std::move(mes); }
-  void definirAno(std::string ano) { e_.C_MANIFANO = std::move(ano); }
+  void definirMes(std::string mes) { e_.mes = std::move(mes); }
+  void definirAno(std::string ano) { e_.ano = std::move(ano); }
 
   // The month-opening steps: display cleared, checks with their messages, the month's file
   // loaded. False when a check failed (the chooser stays open) or the file could not be read.
@@ -168,7 +169,7 @@ class ListaManifestacoes {
 
   // For the distribution and the event.
   // The NF-e shown (from 1), 0 while none is.
-  int nfeAtual() const { return e_.S_MANIF / 4; }
+  int nfeAtual() const { return e_.linhaAtual / 4; }
   void acrescentar(const CabecalhoManifestacao& nfe);
   // Writes CONTROLE.TXT of the month; false after a message when it could not be written.
   bool gravarControle();
@@ -181,8 +182,8 @@ class ListaManifestacoes {
   // The start of a send: the send button off until ">>>" again, and no return brought to the
   // front until this send's own.
   void desabilitarEnvio() {
-    e_.B_MANIF2 = false;
-    e_.TABMANIFRETSEFAZ_frente = false;
+    e_.enviarHabilitado = false;
+    e_.retornoSefazNaFrente = false;
   }
 
  private:

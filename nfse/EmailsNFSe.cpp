@@ -32,28 +32,33 @@ std::string CorpoCliente(const EmailsNFSe::Dados& d) {
           ", o envio desta mensagem ocorre no momento do faturamento em nossa expedição.",
       "",
       "IMPORTANTE:",
-      "Pedimos a gentileza de conferir se todas as informações contidas neste Recibo Provisório de Serviços "
+      "Pedimos a gentileza de conferir se todas as informações contidas neste Recibo Provisório de "
+      "Serviços "
       "estão em conformidade.",
       "Em caso de divergências ou dúvidas, favor retornar com a máxima brevidade possível.",
       "",
       "O prazo para cancelamento da Nota determinado pela Secretaria da Fazenda, é de 24 horas.",
       "",
-      "Este email, incluindo seus anexos, pode conter informações privilegiadas e/ou de caráter confidencial,",
+      "Este email, incluindo seus anexos, pode conter informações privilegiadas e/ou de caráter "
+      "confidencial,",
       "não podendo ser retransmitido sem autorização do remetente.",
       "",
-      "Se você não é o destinatário ou pessoa autorizada a recebê-lo, informamos que o seu uso, divulgação,",
-      "cópia ou arquivamento são proibidos. Portanto, se você recebeu esta mensagem por engano, por favor,",
+      "Se você não é o destinatário ou pessoa autorizada a recebê-lo, informamos que o seu uso, "
+      "divulgação,",
+      "cópia ou arquivamento são proibidos. Portanto, se você recebeu esta mensagem por engano, "
+      "por favor,",
       "desconsidere-a e em seguida apague-a.",
       "",
-      "Informamos que esta é uma mensagem automática gerada pelo emissor próprio de N.F.S.e. ( joxPlau ), e "
+      "Informamos que esta é uma mensagem automática gerada pelo emissor próprio de N.F.S.e. ( "
+      "joxPlau ), e "
       "não necessita ser respondida.",
       "",
       "Agradecemos a preferência, e nos colocamos à disposição.",
       "",
       "",
-      d.E_EMAILNOME,
-      d.E_ID,
-      d.E_EMAILFONE,
+      d.assinaturaNome,
+      d.assinaturaEmail,
+      d.assinaturaFone,
       "",
       "",
       "",
@@ -80,22 +85,22 @@ std::array<MensagemEmail, 3> EmailsNFSe::Mensagens(const Dados& d) {
   cliente.corpo = CorpoCliente(d);
 
   MensagemEmail& contador = m[1];
-  contador.destinatarios = d.E_EMAILCONT;
+  contador.destinatarios = d.emailContador;
   contador.assunto = Assunto(d.numero);
-  if (d.C_CONTPDF) {
+  if (d.pdfAoContador) {
     contador.anexos = {d.pdf};
-    contador.corpo = CorpoArquivo(d.numero + ".pdf", d.E_EMAILNOME);
+    contador.corpo = CorpoArquivo(d.numero + ".pdf", d.assinaturaNome);
   } else {
     // The text names the XML: the request as stored (without the company's token) goes with it.
     contador.anexos = {d.requisicao};
-    contador.corpo = CorpoArquivo(d.numero + ".xml", d.E_EMAILNOME);
+    contador.corpo = CorpoArquivo(d.numero + ".xml", d.assinaturaNome);
   }
 
   MensagemEmail& backup = m[2];
-  backup.destinatarios = d.E_EMAILBKP;
+  backup.destinatarios = d.emailBackup;
   backup.assunto = Assunto(d.numero);
   backup.anexos = {d.pdf};
-  backup.corpo = CorpoArquivo(d.numero + ".pdf", d.E_EMAILNOME);
+  backup.corpo = CorpoArquivo(d.numero + ".pdf", d.assinaturaNome);
   return m;
 }
 

@@ -18,14 +18,14 @@ class EmailsNFSe {
     std::string numero;           // the RPS number as the files name it
     std::string dataEmissao;      // as the form shows it
     std::string chave;            // the verification code in its groups
-    std::string enderecoConsulta; // the form's FR_HTTPCONS
+    std::string enderecoConsulta;  // where the form says the NFS-e is checked
     std::string emailTomador;     // TOMAEMAIL: the customer, by the split rule
-    std::string E_EMAILCONT;
-    std::string E_EMAILBKP;
-    bool C_CONTPDF = false;
-    std::string E_EMAILNOME;
-    std::string E_ID;
-    std::string E_EMAILFONE;
+    std::string emailContador;    // the accountant and the backup address
+    std::string emailBackup;
+    bool pdfAoContador = false;  // the accountant gets the PDF
+    std::string assinaturaNome;  // the signature: name, address and phone
+    std::string assinaturaEmail;
+    std::string assinaturaFone;
     std::filesystem::path pdf;         // the DANFSe; left out when it does not exist
     std::filesystem::path requisicao;  // the stored request, for the accountant without the PDF
   };

@@ -34,7 +34,7 @@ class IOuvinteNFSe : public IAvisosEmail {
   virtual void emailDestinatario(std::string_view enderecos) = 0;
   // TipoDocumentoAtual, NumeroNFAtual and ChaveAtual of the mails.
   virtual void documentoAtual(std::string_view tipo, std::string_view numero, std::string_view chave) = 0;
-  // L_TXTCAMINHO.
+  // The path the window shows for the input, once the file has left the queue: the watch folder.
   virtual void caminhoArquivo(const std::filesystem::path& caminho) = 0;
   // The nine mail lamps hidden (the mails went without a failure mark).
   virtual void apagarLampadasEmail() = 0;

@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 std::optional<fs::path> LocalizarDANFSe(const ContextoLocalizadorDANFSe& ctx, long long numero,
                                         IOuvinteLocalizadorDANFSe& ouvinte) {
   ApagarArquivos(ctx.pastaVisualizacao);
-  ApagarArquivos(ctx.E_PATHEMAIL);
+  ApagarArquivos(ctx.pastaEmail);
   std::string n = std::to_string(numero);
   if (n.size() < 6) n.insert(0, 6 - n.size(), '0');
   const std::string procurado = LowerCase("RPS" + n + ".pdf");
@@ -22,7 +22,8 @@ std::optional<fs::path> LocalizarDANFSe(const ContextoLocalizadorDANFSe& ctx, lo
     for (int mes = 12; mes >= 1 && !achado; --mes) {
       const std::string mm = IntToZeroPadded(mes, 2);
       ouvinte.mesPesquisado(mm);
-      for (const fs::directory_entry& e : EntradasOrdenadas(raiz / ("P" + ctx.C_ANOACHA + "_" + mm))) {
+      for (const fs::directory_entry& e :
+           EntradasOrdenadas(raiz / ("P" + ctx.anoBusca + "_" + mm))) {
         std::error_code ec;
         if (e.is_regular_file(ec) && LowerCase(e.path().filename().string()) == procurado) {
           achado = e.path();
@@ -39,7 +40,7 @@ std::optional<fs::path> LocalizarDANFSe(const ContextoLocalizadorDANFSe& ctx, lo
   // A copy that fails leaves the viewer on the archived file all the same.
   std::string erro;
   CopiaSegura::Copiar(*achado, ctx.pastaVisualizacao / achado->filename(), erro);
-  CopiaSegura::Copiar(*achado, ctx.E_PATHEMAIL / achado->filename(), erro);
+  CopiaSegura::Copiar(*achado, ctx.pastaEmail / achado->filename(), erro);
   ouvinte.mostrarDANFSe(*achado, {"Duplo Click sobre a tela de mensagens para fechar !!!", "",
                                   "Foi encontrado e visualizado o R.P.S:", "", achado->filename().string()});
   return achado;

@@ -11,9 +11,9 @@ namespace jox {
 // The search screen's values the finder of a stored DANFSe reads.
 struct ContextoLocalizadorDANFSe {
   std::filesystem::path pastaTrabalho;      // NFSe\PDF\P<year>_<month> lies under it
-  std::string C_ANOACHA;                    // the year, as typed
+  std::string anoBusca;                     // the year, as typed
   std::filesystem::path pastaVisualizacao;  // VEEvento
-  std::filesystem::path E_PATHEMAIL;        // the mail folder
+  std::filesystem::path pastaEmail;         // the mail folder
 };
 
 // What the finder shows and asks of the window.

@@ -19,8 +19,8 @@ class PreenchimentoDANFSe {
 
   // The company as the window holds it: the form prints these, not the RPS's own values.
   struct Empresa {
-    std::string cnpj;   // E_NETCODE
-    std::string razao;  // E_NETRAZAO
+    std::string cnpj;   // the company's CNPJ
+    std::string razao;  // the company's name
     // The computer's clock when the emission date is read, as the form shows it (hh:mm:ss).
     std::string hora;
   };

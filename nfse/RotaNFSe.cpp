@@ -131,7 +131,7 @@ void RotaNFSe::PROCNFSe(const ContextoNFSe& ctx) {
     const ContextoNFSe& ctx;
     const bool* retirado = nullptr;
     ~Fim() {
-      if (retirado && *retirado) o.caminhoArquivo(ctx.E_PATHTXT);
+      if (retirado && *retirado) o.caminhoArquivo(ctx.pastaEntrada);
       o.fim();
     }
   } fim{ouvinte_, ctx};
@@ -143,13 +143,13 @@ void RotaNFSe::PROCNFSe(const ContextoNFSe& ctx) {
 
   BufferLinhas memo([&ctx] { return ctx.trocarEComercial; });
   try {
-    memo.carregarTexto(ReadTextFile(ctx.L_TXTCAMINHO).text);
+    memo.carregarTexto(ReadTextFile(ctx.arquivoRps).text);
   } catch (const EFile& e) {
     ouvinte_.mensagem(e.what());
     return;
   }
-  ApagarArquivos(ctx.E_NFSePathGeraXML);
-  if (!ctx.R_NFSEPREFQUELMARINDA) return;
+  ApagarArquivos(ctx.pastaNFSeRequisicao);
+  if (!ctx.municipioEscolhido) return;
 
   std::optional<EnderecoNFSe> endereco;
   if (!ctx.previa && !exigirEndereco(ctx, endereco)) return;
@@ -168,7 +168,7 @@ void RotaNFSe::PROCNFSe(const ContextoNFSe& ctx) {
     return;
   }
 
-  p.marca = MarcaSemResposta(ctx.E_NFSePathCan, n);
+  p.marca = MarcaSemResposta(ctx.pastaNFSe, n);
   p.marcado = Existe(p.marca);
   if (p.marcado && !confirmarReenvio(p)) return;
   if (!registrarEnvio(p)) return;
@@ -195,10 +195,9 @@ bool RotaNFSe::exigirEndereco(const ContextoNFSe& ctx, std::optional<EnderecoNFS
 // The request and the form's fields, from the RPS.
 void RotaNFSe::lerRps(Passo& p, BufferLinhas& memo) {
   const ContextoNFSe& ctx = p.ctx;
-  PreenchimentoDANFSe::Preparar(campos_, ctx.E_PATHLOGOPREF, ctx.E_PATHLOGONFSE,
-                                ctx.enderecoPrefeitura);
+  PreenchimentoDANFSe::Preparar(campos_, ctx.logoPrefeitura, ctx.logoNFSe, ctx.enderecoPrefeitura);
   p.leitura =
-      LeitorRPS::Ler(memo, p.requisicao, campos_, {ctx.E_NETCODE, ctx.E_NETRAZAO, ctx.hora});
+      LeitorRPS::Ler(memo, p.requisicao, campos_, {ctx.cnpjEmpresa, ctx.razaoSocial, ctx.hora});
   ouvinte_.emailDestinatario(p.leitura.emailTomador);
 }
 
@@ -232,8 +231,8 @@ bool RotaNFSe::registrarEnvio(Passo& p) {
   const std::string& n = p.leitura.numero;
   p.requisicao.fechar();
   try {
-    CriarPasta(ctx.E_NFSePathGeraXML);
-    WriteTextFileAtomic(ctx.E_NFSePathGeraXML / ("NFSe" + n + ".XML"), p.requisicao.texto(""));
+    CriarPasta(ctx.pastaNFSeRequisicao);
+    WriteTextFileAtomic(ctx.pastaNFSeRequisicao / ("NFSe" + n + ".XML"), p.requisicao.texto(""));
   } catch (const EFile& e) {
     ouvinte_.mensagem(std::string(e.what()) + kNaoEnviado);
     return false;
@@ -263,7 +262,7 @@ bool RotaNFSe::enviar(Passo& p, const EnderecoNFSe& endereco, std::string& texto
       ouvinte_.log("AVISO: o R.P.S. " + n +
                    " vai ao Webservice da Prefeitura sem criptografia: " + endereco.url);
     ouvinte_.log("NFS-e: envio do R.P.S. " + n + " para " + endereco.url);
-    texto = TrocaNFSe::Enviar(http_, endereco, p.requisicao.texto(ctx.E_NFSeTOKEN), ctx.tempos,
+    texto = TrocaNFSe::Enviar(http_, endereco, p.requisicao.texto(ctx.tokenNFSe), ctx.tempos,
                               ctx.pastaCa);
   } catch (const ENFSeSemResposta& e) {
     ouvinte_.log("NFS-e: o R.P.S. " + n + " foi enviado sem resposta (" + NumaLinha(e.what()) +
@@ -338,8 +337,8 @@ void RotaNFSe::aceito(Passo& p, const RespostaNFSe& resposta) {
   retirarDaFila(p, resposta);
   if (!guardado) return;
 
-  CriarPasta(ctx.E_NFSePathPDF);
-  p.pdf = ctx.E_NFSePathPDF / (BaseLivre(ctx.E_NFSePathPDF, "RPS" + n, {".pdf"}) + ".pdf");
+  CriarPasta(ctx.pastaNFSePdf);
+  p.pdf = ctx.pastaNFSePdf / (BaseLivre(ctx.pastaNFSePdf, "RPS" + n, {".pdf"}) + ".pdf");
   try {
     formulario_.SalvarPDF(campos_, p.pdf);
   } catch (const std::exception& e) {
@@ -354,22 +353,25 @@ void RotaNFSe::aceito(Passo& p, const RespostaNFSe& resposta) {
   animar(LampadaNFSe::OK_DANFE);
   ouvinte_.mostrarProcNFe();
 
-  const std::string pastaPdf = Trim(ctx.E_PATHCAMPDF);
-  if (!pastaPdf.empty() && ctx.C_SPDF) {
+  const std::string pastaPdf = Trim(ctx.pastaCopiaPdf);
+  if (!pastaPdf.empty() && ctx.copiarPdf) {
     // The operator's convenience copy: never over a file, and a failure is not reported.
     std::string erro;
     CopiaSegura::Copiar(p.pdf, fs::path(pastaPdf) / ("RPS_" + n + ".pdf"), erro);
   }
-  if (ctx.C_EMAILNFSe) enviarEmails(p, resposta);
+  if (ctx.enviarEmail) enviarEmails(p, resposta);
 }
 
 bool RotaNFSe::arquivar(Passo& p, const RespostaNFSe& resposta) {
   const ContextoNFSe& ctx = p.ctx;
-  for (const fs::path& pasta : {ctx.E_NFSePathRPS, ctx.E_NFSePathTXT, ctx.E_NFSePathPDF}) CriarPasta(pasta);
-  const std::string base = BaseLivre(ctx.E_NFSePathRPS, "RPS" + p.leitura.numero, {".xml", "-ret.xml"});
+  for (const fs::path& pasta : {ctx.pastaNFSeXml, ctx.pastaNFSeTxt, ctx.pastaNFSePdf})
+    CriarPasta(pasta);
+  const std::string base =
+      BaseLivre(ctx.pastaNFSeXml, "RPS" + p.leitura.numero, {".xml", "-ret.xml"});
   try {
-    WriteTextFileAtomic(ctx.E_NFSePathRPS / (base + "-ret.xml"), JoinLinesCrLf(SplitTextLines(resposta.texto)));
-    p.xml = ctx.E_NFSePathRPS / (base + ".xml");
+    WriteTextFileAtomic(ctx.pastaNFSeXml / (base + "-ret.xml"),
+                        JoinLinesCrLf(SplitTextLines(resposta.texto)));
+    p.xml = ctx.pastaNFSeXml / (base + ".xml");
     WriteTextFileAtomic(p.xml, p.requisicao.texto(""));
     return true;
   } catch (const EFile& e) {
@@ -384,22 +386,22 @@ bool RotaNFSe::arquivar(Passo& p, const RespostaNFSe& resposta) {
 
 bool RotaNFSe::retirarDaFila(Passo& p, const RespostaNFSe& resposta) {
   const ContextoNFSe& ctx = p.ctx;
-  const fs::path& origem = ctx.L_TXTCAMINHO;
+  const fs::path& origem = ctx.arquivoRps;
   std::error_code ec;
   std::string erro;
   // The copy is verified before the queued file goes; one already there of that name is kept.
-  if (CopiaSegura::Copiar(origem, ctx.E_NFSePathTXT / ("RPS" + p.leitura.numero + ".TXT"), erro) !=
+  if (CopiaSegura::Copiar(origem, ctx.pastaNFSeTxt / ("RPS" + p.leitura.numero + ".TXT"), erro) !=
           CopiaSegura::Resultado::Falhou &&
       fs::remove(origem, ec) && !ec) {
     p.retirado = true;
     return true;
   }
   // Without its copy the file itself leaves the queue, unchanged, into the NFS-e folder.
-  CriarPasta(ctx.E_NFSePathCan);
+  CriarPasta(ctx.pastaNFSe);
   const fs::path reserva =
-      ctx.E_NFSePathCan / (BaseLivre(ctx.E_NFSePathCan, "RPS" + p.leitura.numero, {".TXT"}) + ".TXT");
+      ctx.pastaNFSe / (BaseLivre(ctx.pastaNFSe, "RPS" + p.leitura.numero, {".TXT"}) + ".TXT");
   ec.clear();
-  if (!ctx.E_NFSePathCan.empty() && !Existe(reserva)) fs::rename(origem, reserva, ec);
+  if (!ctx.pastaNFSe.empty() && !Existe(reserva)) fs::rename(origem, reserva, ec);
   if (!ec && !Existe(origem)) {
     p.retirado = true;
     return true;
@@ -413,12 +415,14 @@ bool RotaNFSe::retirarDaFila(Passo& p, const RespostaNFSe& resposta) {
 bool RotaNFSe::imprimir(Passo& p) {
   const ContextoNFSe& ctx = p.ctx;
   if (!impressora_) {
-    if (ctx.C_PREVIEWNFSe || ctx.S_NUMCOPIASNFSe > 0) ouvinte_.mensagem("Nenhuma impressora disponível para o DANFSe.");
-    return !(ctx.C_PREVIEWNFSe || ctx.S_NUMCOPIASNFSe > 0);
+    if (ctx.previaDanfse || ctx.copiasDanfse > 0)
+      ouvinte_.mensagem("Nenhuma impressora disponível para o DANFSe.");
+    return !(ctx.previaDanfse || ctx.copiasDanfse > 0);
   }
   try {
-    if (ctx.C_PREVIEWNFSe) formulario_.Previsualizar(campos_, *impressora_, p.pdf.filename().string());
-    formulario_.Imprimir(campos_, *impressora_, ctx.S_NUMCOPIASNFSe);
+    if (ctx.previaDanfse)
+      formulario_.Previsualizar(campos_, *impressora_, p.pdf.filename().string());
+    formulario_.Imprimir(campos_, *impressora_, ctx.copiasDanfse);
   } catch (const std::exception& e) {
     ouvinte_.mensagem(std::string("A impressão do DANFSe falhou:\r") + e.what());
     return false;
@@ -438,12 +442,12 @@ void RotaNFSe::enviarEmails(Passo& p, const RespostaNFSe& resposta) {
   d.chave = resposta.verificacaoAgrupada();
   d.enderecoConsulta = DANFSe::TextoHttpCons(campos_.enderecoPrefeitura);
   d.emailTomador = p.leitura.emailTomador;
-  d.E_EMAILCONT = ctx.E_EMAILCONT;
-  d.E_EMAILBKP = ctx.E_EMAILBKP;
-  d.C_CONTPDF = ctx.C_CONTPDF;
-  d.E_EMAILNOME = ctx.E_EMAILNOME;
-  d.E_ID = ctx.E_ID;
-  d.E_EMAILFONE = ctx.E_EMAILFONE;
+  d.emailContador = ctx.emailContador;
+  d.emailBackup = ctx.emailBackup;
+  d.pdfAoContador = ctx.pdfAoContador;
+  d.assinaturaNome = ctx.assinaturaNome;
+  d.assinaturaEmail = ctx.assinaturaEmail;
+  d.assinaturaFone = ctx.assinaturaFone;
   d.pdf = p.pdf;
   d.requisicao = p.xml;
   ouvinte_.documentoAtual(EmailsNFSe::kTipoDocumento, d.numero, d.chave);

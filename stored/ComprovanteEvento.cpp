@@ -20,8 +20,8 @@ bool LocalizarComprovante(const ComprovanteProcurado& p, const ContextoComprovan
   std::string texto;
   if (numero > 0) {
     Varredura v;
-    v.raiz = RaizDoArquivo(p.inutilizacao ? ctx.E_PATHINU : ctx.E_PATHEVENTO);
-    v.ano = ctx.C_ANOACHA;
+    v.raiz = RaizDoArquivo(p.inutilizacao ? ctx.pastaInutilizacao : ctx.pastaEvento);
+    v.ano = ctx.anoBusca;
     v.aoMudarMes = [&](const std::string& mes) { ouvinte.mesPesquisado(mes); };
     v.ultimoDoMes = p.ultimoDoMes;
     // One that cannot be read is not the one sought; the text of the one taken is kept.

@@ -60,10 +60,9 @@ constexpr const ComprovanteProcurado& Comprovante(TipoComprovante tipo) {
 }
 
 struct ContextoComprovante {
-  std::filesystem::path
-      E_PATHEVENTO;  // the current month's folders: their parents are the archives
-  std::filesystem::path E_PATHINU;
-  std::string C_ANOACHA;
+  std::filesystem::path pastaEvento;  // the current month's folders: their parents are the archives
+  std::filesystem::path pastaInutilizacao;
+  std::string anoBusca;                     // the year, as typed
   std::filesystem::path pastaVisualizacao;  // VEEvento, emptied by every finder
 };
 

@@ -22,8 +22,8 @@ std::optional<std::string> DanfeDeTerceiros::gerarDanfe(
   notas.Clear();
   notas.LoadFromFile(arquivo, false);
   auto& certificados = zelt_.Configuracoes().Certificados();
-  certificados.SetNumeroSerie(UpperCase(Trim(ctx.E_CERTNUM)));
-  certificados.SetSenha(ctx.E_CERTSENHA);
+  certificados.SetNumeroSerie(UpperCase(Trim(ctx.serieCertificado)));
+  certificados.SetSenha(ctx.pinCertificado);
   const TNFe& nfe = notas.Items(0).NFe();
 
   const std::string texto = ReadFileBytes(arquivo);
@@ -35,12 +35,12 @@ std::optional<std::string> DanfeDeTerceiros::gerarDanfe(
   impressao.cancelada = texto.find("Cancelamento registrado</xEvento>") != std::string::npos;
   impressao.previa = true;
   impressao.copias = 1;
-  impressao.pastaPDF = ctx.E_PATHEMAIL;
+  impressao.pastaPDF = ctx.pastaEmail;
   MarcasLimpas marcas(formulario_);
   formulario_.vincular(impressao);
   notas.Imprimir();
 
-  for (const fs::directory_entry& e : EntradasOrdenadas(ctx.E_PATHEMAIL)) {
+  for (const fs::directory_entry& e : EntradasOrdenadas(ctx.pastaEmail)) {
     std::error_code ec;
     if (!e.is_directory(ec) && Utf8Length(e.path().filename().string()) > 5)
       fs::remove(e.path(), ec);
@@ -50,7 +50,7 @@ std::optional<std::string> DanfeDeTerceiros::gerarDanfe(
   notas.ImprimirPDF();
 
   const std::string chave = ReplaceAll(LowerCase(nfe.infNFe.ID), "nfe", "");
-  const fs::path pdf = ctx.E_PATHEMAIL / (chave + "-nfe.pdf");
+  const fs::path pdf = ctx.pastaEmail / (chave + "-nfe.pdf");
   const fs::path destino = PdfDoXml(arquivo);
   std::error_code ec;
   fs::remove(destino, ec);

@@ -12,9 +12,9 @@ namespace jox {
 class TZeltNFe;
 
 struct ContextoDanfeDeTerceiros {
-  std::string E_CERTNUM;
-  std::string E_CERTSENHA;
-  std::filesystem::path E_PATHEMAIL;  // where the PDF is written before it moves beside the XML
+  std::string serieCertificado;  // the certificate's serial number and PIN
+  std::string pinCertificado;
+  std::filesystem::path pastaEmail;  // where the PDF is written before it moves beside the XML
 };
 
 // The DANFE of any NF-e XML, such as one issued by another company: previewed through the

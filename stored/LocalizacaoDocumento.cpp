@@ -69,8 +69,8 @@ bool LocalizacaoDocumento::PorNumero(const ContextoLocalizacao& ctx, int modelo,
   std::optional<fs::path> achado;
   if (numero > 0) {
     Varredura v;
-    v.raiz = RaizDoArquivo(ctx.E_PATHNFE);
-    v.ano = ctx.C_ANOACHA;
+    v.raiz = RaizDoArquivo(ctx.pastaNFe);
+    v.ano = ctx.anoBusca;
     v.aoMudarMes = [this](const std::string& mes) { ouvinte_.mesPesquisado(mes); };
     v.aceita = [&](const fs::path& arquivo) {
       const std::string nome = arquivo.filename().string();
@@ -106,9 +106,9 @@ bool LocalizacaoDocumento::Reabrir(const ContextoLocalizacao& ctx, const fs::pat
 
 void LocalizacaoDocumento::consultar(const ContextoLocalizacao& ctx, const fs::path& arquivo, Relatorio tipo) {
   auto& certificados = zelt_.Configuracoes().Certificados();
-  certificados.SetNumeroSerie(UpperCase(Trim(ctx.E_CERTNUM)));
-  certificados.SetSenha(ctx.E_CERTSENHA);
-  CONSULTA_PROTOCOLO(zelt_, ctx.E_PATHCONS, arquivo);
+  certificados.SetNumeroSerie(UpperCase(Trim(ctx.serieCertificado)));
+  certificados.SetSenha(ctx.pinCertificado);
+  CONSULTA_PROTOCOLO(zelt_, ctx.pastaConsulta, arquivo);
   ouvinte_.relatorio(Linhas(tipo, zelt_.NotasFiscais().Items(0).NFe(), zelt_.WebServices().Consulta()));
 }
 
@@ -116,23 +116,23 @@ std::string LocalizacaoDocumento::prepararEmail(const ContextoLocalizacao& ctx, 
   TNotasFiscais& notas = zelt_.NotasFiscais();
   const TNFe& nfe = notas.Items(0).NFe();
   const std::string chave = Chave(nfe);
-  ApagarArquivos(ctx.E_PATHEMAIL);
+  ApagarArquivos(ctx.pastaEmail);
   const DateParts emissao = DecodeDateTime(nfe.Ide.dEmi);
-  BuscaEventos(ctx.pastaTrabalho, emissao.month, emissao.year, chave, ctx.E_PATHEMAIL);
+  BuscaEventos(ctx.pastaTrabalho, emissao.month, emissao.year, chave, ctx.pastaEmail);
   {
     MarcasLimpas marcas(formulario_);
     ImpressaoDocumento impressao;
     impressao.modelo = nfe.Ide.modelo;
     impressao.previa = true;
     impressao.copias = 1;
-    impressao.pastaPDF = ctx.E_PATHEMAIL;
+    impressao.pastaPDF = ctx.pastaEmail;
     impressao.cancelada = zelt_.WebServices().Consulta().cStat() == 101;
     formulario_.vincular(impressao);
     notas.ImprimirPDF();
   }
   // The located file itself, under the key's name: a file of that name already there is kept.
   std::string erro;
-  CopiaSegura::Copiar(arquivo, ctx.E_PATHEMAIL / (chave + "-nfe.xml"), erro);
+  CopiaSegura::Copiar(arquivo, ctx.pastaEmail / (chave + "-nfe.xml"), erro);
   return chave;
 }
 

@@ -16,12 +16,12 @@ class TNFe;
 // The search screen's values that a finder reads.
 struct ContextoLocalizacao {
   std::filesystem::path pastaTrabalho;  // the folder tree's root (its Evento folders)
-  std::filesystem::path E_PATHNFE;  // the current month's NF-e folder: its parent is the archive
-  std::string C_ANOACHA;            // the year, as typed
-  std::string E_CERTNUM;
-  std::string E_CERTSENHA;
-  std::filesystem::path E_PATHCONS;   // the query folder
-  std::filesystem::path E_PATHEMAIL;  // the mail folder
+  std::filesystem::path pastaNFe;  // the current month's NF-e folder: its parent is the archive
+  std::string anoBusca;            // the year, as typed
+  std::string serieCertificado;    // the certificate's serial number and PIN
+  std::string pinCertificado;
+  std::filesystem::path pastaConsulta;  // the query folder
+  std::filesystem::path pastaEmail;     // the mail folder
 };
 
 // What a finder shows and asks of the window; the screen implements it, the tests record it.

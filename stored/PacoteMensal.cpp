@@ -62,8 +62,8 @@ std::string PacoteMensal::SemEventosArmazenados(const std::string& texto) {
 
 int PacoteMensal::gerarPacote(const ContextoPacoteMensal& ctx) {
   if (emCurso_) return 0;
-  const bool semMes = Trim(ctx.C_MESPDF).empty();
-  const bool semAno = Trim(ctx.C_ANOPDF).empty();
+  const bool semMes = Trim(ctx.mes).empty();
+  const bool semAno = Trim(ctx.ano).empty();
   if (semMes) ouvinte_.mensagem("Defina o Mês");
   if (semAno) ouvinte_.mensagem("Defina o Ano");
   if (semMes || semAno) return 0;
@@ -147,14 +147,14 @@ bool NoPacote(const DocumentoLido& d, const fs::path& destino, std::string& erro
 
 ResultadoPacote PacoteMensal::reunir(const ContextoPacoteMensal& ctx) {
   using Etapa = IOuvintePacoteMensal::Etapa;
-  const int mes = InteiroOuErro(ctx.C_MESPDF);
-  const int ano = InteiroOuErro(ctx.C_ANOPDF);
+  const int mes = InteiroOuErro(ctx.mes);
+  const int ano = InteiroOuErro(ctx.ano);
   const fs::path docmes = ctx.pastaTrabalho / "DOCMES";
   ouvinte_.pastaPDF(docmes);
   ouvinte_.processarMensagens();
   auto& certificados = zelt_.Configuracoes().Certificados();
-  certificados.SetNumeroSerie(UpperCase(Trim(ctx.E_CERTNUM)));
-  certificados.SetSenha(ctx.E_CERTSENHA);
+  certificados.SetNumeroSerie(UpperCase(Trim(ctx.serieCertificado)));
+  certificados.SetSenha(ctx.pinCertificado);
 
   ResultadoPacote r;
   // Whatever ends the gathering, the forms write into the mail folder again and what was left
@@ -164,7 +164,7 @@ ResultadoPacote PacoteMensal::reunir(const ContextoPacoteMensal& ctx) {
     const ContextoPacoteMensal& ctx;
     const ResultadoPacote& r;
     ~Fim() {
-      p.ouvinte_.pastaPDF(ctx.E_PATHEMAIL);
+      p.ouvinte_.pastaPDF(ctx.pastaEmail);
       if (r.ignorados.empty() && r.completo()) return;
       std::vector<std::string> linhas = r.ignorados;
       if (!r.completo())
@@ -190,11 +190,11 @@ ResultadoPacote PacoteMensal::reunir(const ContextoPacoteMensal& ctx) {
     return r;
   }
 
-  const fs::path pastaMes = ctx.pastaTrabalho / "NFE" / ("P" + ctx.C_ANOPDF + "_" + ctx.C_MESPDF);
+  const fs::path pastaMes = ctx.pastaTrabalho / "NFE" / ("P" + ctx.ano + "_" + ctx.mes);
   const auto entradas = EntradasOrdenadas(pastaMes);
   int posicao = 0;
   ouvinte_.progressoDocumentos(0, static_cast<int>(entradas.size()));
-  ApagarArquivos(ctx.E_PATHEMAIL);
+  ApagarArquivos(ctx.pastaEmail);
 
   TNotasFiscais& notas = zelt_.NotasFiscais();
   for (const fs::directory_entry& e : entradas) {

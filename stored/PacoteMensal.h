@@ -12,11 +12,11 @@ class TZeltNFe;
 // The values of the package panel that one run reads.
 struct ContextoPacoteMensal {
   std::filesystem::path pastaTrabalho;  // the folder tree's root
-  std::string C_MESPDF;                 // month, two digits
-  std::string C_ANOPDF;                 // year, four digits
-  std::string E_CERTNUM;
-  std::string E_CERTSENHA;
-  std::filesystem::path E_PATHEMAIL;  // the mail folder, emptied by the run
+  std::string mes;                      // month, two digits
+  std::string ano;                      // year, four digits
+  std::string serieCertificado;         // the certificate's serial number and PIN
+  std::string pinCertificado;
+  std::filesystem::path pastaEmail;  // the mail folder, emptied by the run
 };
 
 // What the run shows and asks of the window; the screen implements it, the tests record it.

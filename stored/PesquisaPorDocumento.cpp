@@ -49,10 +49,10 @@ bool PesquisaPorDocumento::conferir(ContextoPesquisa& ctx) {
     const char* incompleto;
     const char* errado;
   };
-  const Caixa caixas[] = {{ctx.R_PCNPJ, ctx.M_PCNPJ, ConferirCNPJMascarado,
+  const Caixa caixas[] = {{ctx.porCnpj, ctx.cnpj, ConferirCNPJMascarado,
                            "Preencha todos os dígitos do C.N.P.J. antes de pesquisar !!!",
                            "Atenção: o dígito do C.G.C. não confere !!!"},
-                          {ctx.R_PCPF, ctx.M_PCPF, ConferirCPFMascarado,
+                          {ctx.porCpf, ctx.cpf, ConferirCPFMascarado,
                            "Preencha todos os dígitos do C.P.F. antes de pesquisar !!!",
                            "Atenção: o dígito do C.I.C. não confere !!!"}};
   for (const Caixa& c : caixas) {
@@ -69,7 +69,7 @@ bool PesquisaPorDocumento::conferir(ContextoPesquisa& ctx) {
         break;
     }
   }
-  return ctx.R_PCNPJ || ctx.R_PCPF;
+  return ctx.porCnpj || ctx.porCpf;
 }
 
 void PesquisaPorDocumento::pesquisar(ContextoPesquisa& ctx) {
@@ -80,9 +80,9 @@ void PesquisaPorDocumento::pesquisar(ContextoPesquisa& ctx) {
   if (!conferir(ctx)) return;
 
   auto& certificados = zelt_.Configuracoes().Certificados();
-  certificados.SetNumeroSerie(UpperCase(Trim(ctx.E_CERTNUM)));
-  certificados.SetSenha(ctx.E_CERTSENHA);
-  const std::string chave = OnlyNumbers(ctx.R_PCNPJ ? ctx.M_PCNPJ : ctx.M_PCPF);
+  certificados.SetNumeroSerie(UpperCase(Trim(ctx.serieCertificado)));
+  certificados.SetSenha(ctx.pinCertificado);
+  const std::string chave = OnlyNumbers(ctx.porCnpj ? ctx.cnpj : ctx.cpf);
 
   EmCurso guarda(emCurso_, ouvinte_);
   int posicao = 0;
@@ -90,7 +90,7 @@ void PesquisaPorDocumento::pesquisar(ContextoPesquisa& ctx) {
   for (int mes = 1; mes <= 12; ++mes) {
     const std::string mm = IntToZeroPadded(mes, 2);
     ouvinte_.mesPesquisado(mm);
-    const fs::path pasta = ctx.pastaTrabalho / "NFE" / ("P" + ctx.C_ANOACHA + "_" + mm);
+    const fs::path pasta = ctx.pastaTrabalho / "NFE" / ("P" + ctx.anoBusca + "_" + mm);
     for (const fs::directory_entry& e : EntradasOrdenadas(pasta)) {
       if (!TemExtensao(e.path(), ".xml")) continue;
       if (++posicao >= kMaximoProgresso) posicao = 0;

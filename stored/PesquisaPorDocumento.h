@@ -19,13 +19,13 @@ using LinhaPesquisa = std::array<std::string, 5>;
 // check digit that does not match clears its choice).
 struct ContextoPesquisa {
   std::filesystem::path pastaTrabalho;  // the folder tree's root
-  std::string C_ANOACHA;                // the year, as typed
-  bool R_PCNPJ = false;
-  bool R_PCPF = false;
-  std::string M_PCNPJ;  // "99.999.999/9999-99", a blank where nothing was typed
-  std::string M_PCPF;   // "999.999.999-99"
-  std::string E_CERTNUM;
-  std::string E_CERTSENHA;
+  std::string anoBusca;                 // the year, as typed
+  bool porCnpj = false;                 // the search is by CNPJ or by CPF
+  bool porCpf = false;
+  std::string cnpj;              // "99.999.999/9999-99", a blank where nothing was typed
+  std::string cpf;               // "999.999.999-99"
+  std::string serieCertificado;  // the certificate's serial number and PIN
+  std::string pinCertificado;
 };
 
 // What a search shows while it runs; the screen implements it, the tests record it.

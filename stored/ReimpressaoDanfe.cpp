@@ -34,22 +34,22 @@ int InteiroOuPadrao(const std::string& texto, int seNao) {
 
 int ReimpressaoDanfe::reimprimir(const ContextoReimpressao& ctx) {
   int impressos = 0;
-  if (ctx.S_IMPNFEINI > 0) impressos += faixa(ctx);
-  if (!Trim(ctx.C_MESREIMP).empty() && !Trim(ctx.C_ANOREIMP).empty()) impressos += mes(ctx);
+  if (ctx.numeroInicial > 0) impressos += faixa(ctx);
+  if (!Trim(ctx.mesReimpressao).empty() && !Trim(ctx.anoReimpressao).empty()) impressos += mes(ctx);
   return impressos;
 }
 
 int ReimpressaoDanfe::faixa(const ContextoReimpressao& ctx) {
-  const int inicio = ctx.S_IMPNFEINI;
-  const int fim = ctx.S_IMPNFEFIM;
+  const int inicio = ctx.numeroInicial;
+  const int fim = ctx.numeroFinal;
   const int maximo = fim > inicio ? fim - inicio + 1 : 0;
   int posicao = 0;
   ouvinte_.progresso(posicao, maximo);
   Varredura v;
-  v.raiz = RaizDoArquivo(ctx.E_PATHNFE);
-  v.ano = ctx.C_ANOACHA;
+  v.raiz = RaizDoArquivo(ctx.pastaNFe);
+  v.ano = ctx.anoBusca;
   // The network month's year has nothing after that month; any other year is scanned whole.
-  v.mesInicial = Trim(ctx.C_ANOACHA) == Trim(ctx.E_ANONET) ? InteiroOuPadrao(ctx.E_MESNET, 12) : 12;
+  v.mesInicial = Trim(ctx.anoBusca) == Trim(ctx.anoRede) ? InteiroOuPadrao(ctx.mesRede, 12) : 12;
   v.aoMudarMes = [this](const std::string& m) { ouvinte_.mesPesquisado(m); };
   int impressos = 0;
   // Every document of the range is printed; none ends the scan.
@@ -72,7 +72,7 @@ int ReimpressaoDanfe::faixa(const ContextoReimpressao& ctx) {
 
 int ReimpressaoDanfe::mes(const ContextoReimpressao& ctx) {
   const fs::path pasta =
-      RaizDoArquivo(ctx.E_PATHNFE) / ("P" + ctx.C_ANOREIMP + "_" + ctx.C_MESREIMP);
+      RaizDoArquivo(ctx.pastaNFe) / ("P" + ctx.anoReimpressao + "_" + ctx.mesReimpressao);
   std::vector<fs::path> documentos;
   for (const fs::directory_entry& e : EntradasOrdenadas(pasta)) {
     std::error_code ec;
@@ -94,8 +94,8 @@ int ReimpressaoDanfe::mes(const ContextoReimpressao& ctx) {
 void ReimpressaoDanfe::imprimir(const ContextoReimpressao& ctx, const fs::path& arquivo) {
   ouvinte_.impresso(arquivo);
   auto& certificados = zelt_.Configuracoes().Certificados();
-  certificados.SetNumeroSerie(UpperCase(Trim(ctx.E_CERTNUM)));
-  certificados.SetSenha(ctx.E_CERTSENHA);
+  certificados.SetNumeroSerie(UpperCase(Trim(ctx.serieCertificado)));
+  certificados.SetSenha(ctx.pinCertificado);
   TNotasFiscais& notas = zelt_.NotasFiscais();
   notas.Clear();
   notas.LoadFromFile(arquivo, false);
@@ -108,7 +108,7 @@ void ReimpressaoDanfe::imprimir(const ContextoReimpressao& ctx, const fs::path& 
   ImpressaoDocumento impressao;
   impressao.modelo = nfe.Ide.modelo;
   impressao.previa = false;
-  impressao.copias = ctx.S_IMPNFENC;
+  impressao.copias = ctx.copias;
   impressao.cancelada = eventos.cancelada();
   MarcasLimpas marcas(formulario_);
   formulario_.vincular(impressao);

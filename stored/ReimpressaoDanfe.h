@@ -13,17 +13,17 @@ class TZeltNFe;
 // The values of the search screen's reprint group that one reprint reads.
 struct ContextoReimpressao {
   std::filesystem::path pastaTrabalho;  // the folder tree's root (its Evento folders)
-  std::filesystem::path E_PATHNFE;  // the current month's NF-e folder: its parent is the archive
-  std::string C_ANOACHA;            // the year of the range
-  std::string E_MESNET;             // the network month and year
-  std::string E_ANONET;
-  int S_IMPNFEINI = 0;
-  int S_IMPNFEFIM = 0;
-  std::string C_MESREIMP;  // the month mode
-  std::string C_ANOREIMP;
-  int S_IMPNFENC = 1;  // copies of each document
-  std::string E_CERTNUM;
-  std::string E_CERTSENHA;
+  std::filesystem::path pastaNFe;  // the current month's NF-e folder: its parent is the archive
+  std::string anoBusca;            // the year of the range
+  std::string mesRede;             // the network month and year
+  std::string anoRede;
+  int numeroInicial = 0;  // the range of numbers
+  int numeroFinal = 0;
+  std::string mesReimpressao;  // the month mode
+  std::string anoReimpressao;
+  int copias = 1;                // copies of each document
+  std::string serieCertificado;  // the certificate's serial number and PIN
+  std::string pinCertificado;
 };
 
 class IOuvinteReimpressao {

@@ -55,8 +55,8 @@ int VisualizadorMensal::gerarPdfs(const ContextoVisualizadorMensal& ctx) {
 }
 
 void VisualizadorMensal::gerar(const ContextoVisualizadorMensal& ctx) {
-  const bool semMes = Trim(ctx.C_VEMES).empty();
-  const bool semAno = Trim(ctx.C_VEANO).empty();
+  const bool semMes = Trim(ctx.mes).empty();
+  const bool semAno = Trim(ctx.ano).empty();
   if (semMes) ouvinte_.mensagem("Defina o Mês");
   if (semAno) ouvinte_.mensagem("Defina o Ano");
   if (semMes || semAno) return;
@@ -66,12 +66,12 @@ void VisualizadorMensal::gerar(const ContextoVisualizadorMensal& ctx) {
   pdfs_.clear();
   posicao_ = 0;
   const auto entradas =
-      EntradasOrdenadas(ctx.pastaTrabalho / "NFE" / ("P" + ctx.C_VEANO + "_" + ctx.C_VEMES));
+      EntradasOrdenadas(ctx.pastaTrabalho / "NFE" / ("P" + ctx.ano + "_" + ctx.mes));
   const int documentos =
       static_cast<int>(std::count_if(entradas.begin(), entradas.end(), Documento));
   int contados = 0;
   ouvinte_.progresso(contados, documentos);
-  const std::string filtro = LowerCase(ctx.E_VE);
+  const std::string filtro = LowerCase(ctx.filtro);
   TNotasFiscais& notas = zelt_.NotasFiscais();
   for (const fs::directory_entry& e : entradas) {
     ouvinte_.processarMensagens();
@@ -94,7 +94,7 @@ void VisualizadorMensal::gerar(const ContextoVisualizadorMensal& ctx) {
       ImpressaoDocumento impressao;
       impressao.modelo = nfe.Ide.modelo;
       impressao.previa = false;
-      impressao.copias = ctx.S_IMPNFENC;
+      impressao.copias = ctx.copias;
       impressao.pastaPDF = docmes;
       impressao.cancelada = eventos.cancelada();
       formulario_.vincular(impressao);

@@ -13,10 +13,10 @@ class TZeltNFe;
 
 struct ContextoVisualizadorMensal {
   std::filesystem::path pastaTrabalho;  // the folder tree's root: NFE, Evento and DOCMES
-  std::string C_VEMES;
-  std::string C_VEANO;
-  std::string E_VE;    // only documents whose XML holds this text (any case); empty: all
-  int S_IMPNFENC = 1;  // the reprint group's copies
+  std::string mes;                      // the month and year viewed
+  std::string ano;
+  std::string filtro;  // only documents whose XML holds this text (any case); empty: all
+  int copias = 1;      // the reprint group's copies
 };
 
 class IOuvinteVisualizadorMensal {

@@ -317,10 +317,10 @@ class Auditoria {
                      Foco foco) {
     r_.fim = Fim::SemCpfCnpj;
     r_.linha = linha;
-    r_.L_SEMCNPJCPF1 = l1;
-    r_.L_SEMCNPJCPF2 = l2;
-    r_.M_SEMCNPJ = std::move(cnpj);
-    r_.M_SEMCPF = std::move(cpf);
+    r_.legendaCpfCnpj1 = l1;
+    r_.legendaCpfCnpj2 = l2;
+    r_.cnpjDigitado = std::move(cnpj);
+    r_.cpfDigitado = std::move(cpf);
     r_.focoCpfCnpj = foco;
     parado_ = true;
   }
@@ -445,9 +445,9 @@ class Auditoria {
     }
     r_.fim = Fim::SemIcms;
     r_.linha = cursor;
-    r_.L_DEFCST1 = (Utf8Length(item_) == 1 ? "Para o item nº 0" : "Para o item nº ") + item_ +
-                   " não foi definido a Tributação a ser utilizada.";
-    r_.L_DEFCST2 = "=> " + descricao_ + " <=";
+    r_.legendaCst1 = (Utf8Length(item_) == 1 ? "Para o item nº 0" : "Para o item nº ") + item_ +
+                     " não foi definido a Tributação a ser utilizada.";
+    r_.legendaCst2 = "=> " + descricao_ + " <=";
     r_.csosn = regime_ == "1";
   }
 

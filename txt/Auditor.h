@@ -18,8 +18,8 @@ struct ResultadoAuditoria {
   enum class Fim {
     Limpo,        // nothing found (the editor, when it ran it, says so)
     Falha,        // a field: message, the editor on the line, the focus in the box
-    SemIcms,      // an item without ICMS record: P_DEFCST opens to insert one
-    SemCpfCnpj,   // the recipient's CNPJ or CPF is missing or wrong: P_SEMCPFCNPJ opens
+    SemIcms,      // an item without ICMS record: a box opens to insert one
+    SemCpfCnpj,   // the recipient's CNPJ or CPF is missing or wrong: a box asks for it
     LimiteLinhas  // past line 20000
   };
   enum class FocoCpfCnpj { Nenhum, Cnpj, Cpf };
@@ -32,21 +32,23 @@ struct ResultadoAuditoria {
   std::string mensagem;
   // A bar code's check digit: the line is shown again and the box focused before the message.
   bool mensagemAposFoco = false;
-  // The caption of the blank field reported (the hidden label L_CAMPO keeps it).
+  // The caption of the blank field reported (the window keeps it, hidden).
   std::string campoEmBranco;
   // The item box as pass two left it (none: untouched).
   std::optional<int> item;
 
-  // P_DEFCST: its two captions, and the CSOSN group instead of the CST group (Simples Nacional).
-  std::string L_DEFCST1;
-  std::string L_DEFCST2;
+  // The box that inserts an ICMS record: its two captions, and the CSOSN group instead of the CST
+  // group (Simples Nacional).
+  std::string legendaCst1;
+  std::string legendaCst2;
   bool csosn = false;
 
-  // P_SEMCPFCNPJ: its two captions, the two masked boxes and the one focused.
-  std::string L_SEMCNPJCPF1;
-  std::string L_SEMCNPJCPF2;
-  std::string M_SEMCNPJ;
-  std::string M_SEMCPF;
+  // The box that asks for the recipient's CNPJ or CPF: its two captions, the two masked texts
+  // and the one focused.
+  std::string legendaCpfCnpj1;
+  std::string legendaCpfCnpj2;
+  std::string cnpjDigitado;
+  std::string cpfDigitado;
   FocoCpfCnpj focoCpfCnpj = FocoCpfCnpj::Nenhum;
 
   // Lines the audit wrote into the working text (a payment of type 90 without value gets

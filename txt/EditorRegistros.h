@@ -19,10 +19,10 @@ struct CaixasEditor {
   static constexpr int kPosicoes = 40;  // index 1..39; 0 unused
 
   std::array<std::string, kPosicoes> caixas;    // RE_TAB01..RE_TAB39
-  std::array<std::string, kPosicoes> legendas;  // L_RE02..L_RE39
+  std::array<std::string, kPosicoes> legendas;  // the captions of the boxes
   std::array<bool, kPosicoes> visiveis{};       // RE_TAB02..RE_TAB39 shown
-  std::string grupo;                            // L_RENOME
-  bool legendasPagamento = false;               // P_PF and P_BAND
+  std::string grupo;                            // the record's name
+  bool legendasPagamento = false;               // the payment captions are shown
   DescritoresCampo descritores;
 };
 

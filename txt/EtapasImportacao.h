@@ -18,8 +18,8 @@ struct EtapasImportacao {
   std::function<void()> abrirEditor;
   std::function<void()> abrirFerramentas;
   std::function<void()> auditar;
-  // The pipeline's step after signing (the timer T_ASS).
-  std::function<void()> T_ASS;
+  // The pipeline's step after signing.
+  std::function<void()> aposAssinatura;
   // The DANFE (model 55) or DANFC-e preview of the imported document, one copy, no PDF.
   std::function<void(TZeltNFe&)> previaDanfe;
   // The certificate check (CERTVEVENC): updates DiasCertificado.

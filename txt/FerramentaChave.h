@@ -10,11 +10,11 @@ namespace jox {
 
 // The spin edits of the "Chave" tab, as whole numbers.
 struct CamposChave {
-  int mes = 0;     // S_CHAVEMES
-  int ano = 0;     // S_CHAVEANO, two digits
-  int tipo = 1;    // S_CHAVETIPO: 1 normal, 4 EPEC, 6 SVC-AN
-  int serie = 1;   // S_SERIE
-  int numero = 0;  // S_CHAVENFE
+  int mes = 0;     // the month of issue
+  int ano = 0;     // the year of issue, two digits
+  int tipo = 1;    // the emission type: 1 normal, 4 EPEC, 6 SVC-AN
+  int serie = 1;   // the series
+  int numero = 0;  // the document's number
 };
 
 // The access-key tool: rebuilds the key of a document from its number, so that the operator can

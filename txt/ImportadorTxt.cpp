@@ -323,7 +323,7 @@ bool ImportadorTxt::LerRegistros(const ContextoImportacao& contexto,
   memo.definirCursor(2);
   memo.definirCursor(1);
   nfe.infNFe.SetVersao(4.00);
-  for (const std::string& cnpj : contexto.E_CNPJCONT)
+  for (const std::string& cnpj : contexto.cnpjsAutorizados)
     if (!cnpj.empty() && cnpj.front() != ' ') nfe.autXML.New().CNPJCPF = cnpj;
 
   if (variaveis.DiasCertificado == VariaveisImportacao::kSemCertificado && etapas.CERTVEVENC)
@@ -385,7 +385,7 @@ void ImportadorTxt::ImpTxtNFeNFCe(const ContextoImportacao& contexto,
   zelt_.NotasFiscais().Clear();
   zelt_.NotasFiscais().Add();
 
-  if (!contexto.C_GXML && contexto.C_PREVIA) {
+  if (!contexto.previa && contexto.auditarAntes) {
     Chamar(etapas.auditarAntes);
     ouvinte_.processarMensagens();
   }
@@ -400,7 +400,7 @@ void ImportadorTxt::ImpTxtNFeNFCe(const ContextoImportacao& contexto,
     variaveis.SuprimirPrevia = "N";
     return;
   }
-  if (contexto.C_GXML) {
+  if (contexto.previa) {
     if (variaveis.SuprimirPrevia == "N" && etapas.previaDanfe) etapas.previaDanfe(zelt_);
     ouvinte_.previaConcluida();
     variaveis.SuprimirPrevia = "N";
@@ -457,8 +457,8 @@ void ImportadorTxt::assinar(const ContextoImportacao& contexto, VariaveisImporta
     return;
   }
   TCertificadosConf& certificados = zelt_.Configuracoes().Certificados();
-  certificados.SetNumeroSerie(UpperCase(Trim(contexto.E_CERTNUM)));
-  certificados.SetSenha(contexto.E_CERTSENHA);
+  certificados.SetNumeroSerie(UpperCase(Trim(contexto.serieCertificado)));
+  certificados.SetSenha(contexto.pinCertificado);
   // A document SEFAZ would refuse for its size is not signed: its signing would only leave
   // copies of a document that cannot be sent.
   if (auto recusa = RecusaPeloTamanho(notas.Items(0), zelt_.SSL())) {
@@ -479,8 +479,8 @@ void ImportadorTxt::assinar(const ContextoImportacao& contexto, VariaveisImporta
     else if (ch >= '0' && ch <= '9')
       hora += ch;
   namespace fs = std::filesystem;
-  const fs::path documento = contexto.E_PATHGERAXML / (chave + "-nfe.xml");
-  const fs::path copia = contexto.E_PATHGERAXML / (chave + "_" + hora + ".xml");
+  const fs::path documento = contexto.pastaDocumento / (chave + "-nfe.xml");
+  const fs::path copia = contexto.pastaDocumento / (chave + "_" + hora + ".xml");
   // The copy is a record for the operator; one that cannot be made (no document, a copy already
   // there) must not stop the document.
   KeepSnapshot(documento, copia);
@@ -489,7 +489,7 @@ void ImportadorTxt::assinar(const ContextoImportacao& contexto, VariaveisImporta
   if (notas.VerificarAssinatura(erros)) {
     ouvinte_.statusImportacao(" Status da NFE: Assinando ... ");
     ouvinte_.processarMensagens();
-    Chamar(etapas.T_ASS);
+    Chamar(etapas.aposAssinatura);
   } else {
     ouvinte_.mostrarProcNFe();
     avisos_.mensagem(erros);

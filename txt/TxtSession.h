@@ -11,9 +11,8 @@
 namespace jox {
 
 // The queued TXT as the importer, the record editor, the auditor, the tools and the locator share
-// it: its path (L_TXTCAMINHO), its lines in the work buffer with the splitter's cursor (Memo,
-// S_MEMO), the encoding it came in, kept for the write-back, and the editor's line cursor
-// (S_REESCREVER).
+// it: its path, its lines in the work buffer with the splitter's cursor, the encoding it came in,
+// kept for the write-back, and the editor's line cursor.
 class TxtSession {
  public:
   // trocarEComercial answers whether the main panel is shown (a TXT read then loses its "&").

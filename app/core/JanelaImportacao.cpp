@@ -58,23 +58,23 @@ void JanelaImportacao::previaConcluida() {
 
 ContextoImportacao JanelaImportacao::Contexto(const AppState& estado, const RunState& run) {
   ContextoImportacao c;
-  c.C_GXML = estado.checked(Controle::C_GXML);
-  c.C_PREVIA = estado.checked(Controle::C_PREVIA);
+  c.previa = estado.checked(Controle::C_GXML);
+  c.auditarAntes = estado.checked(Controle::C_PREVIA);
   c.automatico = estado.text(Controle::G_AUT) == " Parar a emissão ";
-  c.E_CNPJCONT = {estado.text(Controle::E_CNPJCONT1), estado.text(Controle::E_CNPJCONT2),
-                  estado.text(Controle::E_CNPJCONT3)};
-  c.R_NORMAL = estado.checked(Controle::R_NORMAL);
-  c.R_EPEC = estado.checked(Controle::R_EPEC);
-  c.R_SVCAN = estado.checked(Controle::R_SVCAN);
-  c.M_MOTIVO = estado.text(Controle::M_MOTIVO);
-  c.L_HORA = estado.text(Controle::L_HORA);
+  c.cnpjsAutorizados = {estado.text(Controle::E_CNPJCONT1), estado.text(Controle::E_CNPJCONT2),
+                        estado.text(Controle::E_CNPJCONT3)};
+  c.emissaoNormal = estado.checked(Controle::R_NORMAL);
+  c.emissaoEpec = estado.checked(Controle::R_EPEC);
+  c.emissaoSvcan = estado.checked(Controle::R_SVCAN);
+  c.justificativa = estado.text(Controle::M_MOTIVO);
+  c.dataHoraRede = estado.text(Controle::L_HORA);
   c.HoraRede = run.HoraRede;
-  c.L_VERSAO = estado.text(Controle::L_VERSAO);
-  c.E_CERTNUM = estado.text(Controle::E_CERTNUM);
-  c.E_CERTSENHA = estado.text(Controle::E_CERTSENHA);
-  c.E_PATHGERAXML = estado.text(Controle::E_PATHGERAXML);
-  c.E_NETCODE = estado.text(Controle::E_NETCODE);
-  c.P_HOMO = estado.visible(Controle::P_HOMO);
+  c.versaoPrograma = estado.text(Controle::L_VERSAO);
+  c.serieCertificado = estado.text(Controle::E_CERTNUM);
+  c.pinCertificado = estado.text(Controle::E_CERTSENHA);
+  c.pastaDocumento = estado.text(Controle::E_PATHGERAXML);
+  c.cnpjEmpresa = estado.text(Controle::E_NETCODE);
+  c.preExecucaoHomologacao = estado.visible(Controle::P_HOMO);
   return c;
 }
 

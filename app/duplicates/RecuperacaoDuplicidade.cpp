@@ -62,7 +62,7 @@ void RecuperacaoDuplicidade::recuperar() {
     ctx_.portas.dialogs.mensagem("Não foi encontrado nenhum arquivo .TXT!!!");
     return;
   }
-  estado.setText(C::L_TXTCAMINHO, primeiro->string());
+  cadeia_.definirEntrada(*primeiro);
   const std::string digitos = DigitosNumero(primeiro->filename().string());
   ctx_.portas.dialogs.mensagem(
       "Pressione \"OK\" e aguarde enquanto\ro aplicativo tenta encontrar o XML correto.");
@@ -158,7 +158,7 @@ bool RecuperacaoDuplicidade::escolherManualmente(const fs::path& pasta) {
       ctx_.portas.dialogs.escolherArquivo(pasta, "Arquivos XML (*.xml);;Todos os arquivos (*)");
   if (!escolhido) return false;
   if (const auto primeiro = PastaEntrada::Primeiro(ctx_.estado.text(C::E_PATHTXT)))
-    ctx_.estado.setText(C::L_TXTCAMINHO, primeiro->string());
+    cadeia_.definirEntrada(*primeiro);
   std::string chave = escolhido->filename().string().substr(0, 44);
   if (chave.size() != 44 || !IsDigitsOnlyText(chave)) {
     // A file not named by its key is named by the key it holds.

@@ -51,8 +51,8 @@ void AuditorTxt::mostrar(const ResultadoAuditoria& r, ModoAuditoria modo) {
     case Fim::SemIcms:
       editor.mostrarLinha(r.linha);
       editor_.sincronizar();
-      e.setText(C::L_DEFCST1, r.L_DEFCST1);
-      e.setText(C::L_DEFCST2, r.L_DEFCST2);
+      e.setText(C::L_DEFCST1, r.legendaCst1);
+      e.setText(C::L_DEFCST2, r.legendaCst2);
       e.setVisible(C::G_CSOSN, r.csosn);
       e.setVisible(C::G_CST, !r.csosn);
       if (modo == ModoAuditoria::PreValidacao) editor_.abrirSobreTexto();
@@ -67,10 +67,10 @@ void AuditorTxt::mostrar(const ResultadoAuditoria& r, ModoAuditoria modo) {
       e.setValue(C::P_PREVIA, 0);
       if (modo == ModoAuditoria::PreValidacao) editor_.abrirSobreTexto();
       e.setVisible(C::P_REESCREVER, true);
-      e.setText(C::L_SEMCNPJCPF1, r.L_SEMCNPJCPF1);
-      e.setText(C::L_SEMCNPJCPF2, r.L_SEMCNPJCPF2);
-      e.setText(C::M_SEMCNPJ, r.M_SEMCNPJ);
-      e.setText(C::M_SEMCPF, r.M_SEMCPF);
+      e.setText(C::L_SEMCNPJCPF1, r.legendaCpfCnpj1);
+      e.setText(C::L_SEMCNPJCPF2, r.legendaCpfCnpj2);
+      e.setText(C::M_SEMCNPJ, r.cnpjDigitado);
+      e.setText(C::M_SEMCPF, r.cpfDigitado);
       e.setVisible(C::P_SEMCPFCNPJ, true);
       e.setVisible(C::P_SUPJOX, false);
       if (r.focoCpfCnpj == ResultadoAuditoria::FocoCpfCnpj::Cnpj) ctx_.portas.janela.focar(C::M_SEMCNPJ);

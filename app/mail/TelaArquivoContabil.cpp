@@ -25,16 +25,16 @@ void TelaArquivoContabil::enviarAoContador() {
   const AppState& e = ctx_.estado;
   ContextoArquivoContabil c;
   c.pacote.pastaTrabalho = e.text(C::E_CAMINHOEXE);
-  c.pacote.C_MESPDF = e.text(C::C_MESPDF);
-  c.pacote.C_ANOPDF = e.text(C::C_ANOPDF);
-  c.pacote.E_CERTNUM = e.text(C::E_CERTNUM);
-  c.pacote.E_CERTSENHA = e.text(C::E_CERTSENHA);
-  c.pacote.E_PATHEMAIL = e.text(C::E_PATHEMAIL);
-  for (std::size_t i = 0; i < c.E_EMAILCONTABIL.size(); ++i)
-    c.E_EMAILCONTABIL[i] = e.text(kEnderecos[i]);
+  c.pacote.mes = e.text(C::C_MESPDF);
+  c.pacote.ano = e.text(C::C_ANOPDF);
+  c.pacote.serieCertificado = e.text(C::E_CERTNUM);
+  c.pacote.pinCertificado = e.text(C::E_CERTSENHA);
+  c.pacote.pastaEmail = e.text(C::E_PATHEMAIL);
+  for (std::size_t i = 0; i < c.emailsContador.size(); ++i)
+    c.emailsContador[i] = e.text(kEnderecos[i]);
   c.conta = ConfiguracaoEmailLocal::Ler(e.text(C::E_CAMINHOEXE)).contaDoOperador(e);
-  c.E_NETNOME = e.shownText(C::E_NETNOME);
-  c.E_EMAILFONE = e.text(C::E_EMAILFONE);
+  c.nomeEmpresa = e.shownText(C::E_NETNOME);
+  c.assinaturaFone = e.text(C::E_EMAILFONE);
   try {
     arquivo_.enviarAoContador(c);
   } catch (const std::exception& erro) {

@@ -21,17 +21,17 @@ void TelaEmail::enviar() {
   const AppState& e = ctx_.estado;
   ContextoEmailDocumento c;
   c.conta = ConfiguracaoEmailLocal::Ler(e.text(C::E_CAMINHOEXE)).contaDoOperador(e);
-  c.E_2EMAIL = e.text(C::E_2EMAIL);
-  c.M_EMAIL = e.text(C::M_EMAIL);
+  c.destinatarios = e.text(C::E_2EMAIL);
+  c.corpo = e.text(C::M_EMAIL);
   for (const std::string& linha : SplitTextLines(e.text(C::M_ANEXOS)))
     if (!Trim(linha).empty()) c.anexosEscolhidos.emplace_back(linha);
-  c.E_PATHEMAIL = e.text(C::E_PATHEMAIL);
-  c.M_ERROS = e.text(C::M_ERROS);
+  c.pastaEmail = e.text(C::E_PATHEMAIL);
+  c.relatorio = e.text(C::M_ERROS);
   const TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
   const TNFe* nfe = notas.Count() > 0 ? &notas.Items(0).NFe() : nullptr;
   // Without a located document (nor a found RPS) there is nothing to name the mail by; an empty
   // address is told first, as always.
-  if (!nfe && EmailDocumento::LinhaRps(c.M_ERROS).empty() && !Trim(c.E_2EMAIL).empty()) {
+  if (!nfe && EmailDocumento::LinhaRps(c.relatorio).empty() && !Trim(c.destinatarios).empty()) {
     ctx_.portas.dialogs.mensagem("Localize antes o arquivo XML");
     return;
   }

@@ -65,24 +65,24 @@ ContextoVariosDocumentos TelaVariosEmails::contexto() const {
   const AppState& e = ctx_.estado;
   ContextoVariosDocumentos c;
   c.pastaTrabalho = e.text(C::E_CAMINHOEXE);
-  c.E_PATHEMAIL = e.text(C::E_PATHEMAIL);
-  c.C_VANO = Trim(e.text(C::C_VANO));
-  c.S_VNFE = e.value(C::S_VNFE);
-  c.S_VNFCE = e.value(C::S_VNFCE);
-  c.S_VNFSE = e.value(C::S_VNFSE);
-  c.C_COMBOL = e.checked(C::C_COMBOL);
-  for (std::size_t i = 0; i < c.E_PATHBOLBAN.size(); ++i) c.E_PATHBOLBAN[i] = e.text(kBoletos[i]);
-  c.E_PATHPDF = e.text(C::E_PATHPDF);
-  c.C_SXML = e.checked(C::C_SXML);
-  c.C_SPDF = e.checked(C::C_SPDF);
-  c.C_ACHOUNFE = e.checked(C::C_ACHOUNFE);
-  c.C_ACHOUNFCE = e.checked(C::C_ACHOUNFCE);
-  c.C_ACHOUNFSE = e.checked(C::C_ACHOUNFSE);
-  c.C_ACHOUBOL = e.checked(C::C_ACHOUBOL);
-  c.M_VEMAIL = e.text(C::M_VEMAIL);
+  c.pastaEmail = e.text(C::E_PATHEMAIL);
+  c.ano = Trim(e.text(C::C_VANO));
+  c.numeroNFe = e.value(C::S_VNFE);
+  c.numeroNFCe = e.value(C::S_VNFCE);
+  c.numeroNFSe = e.value(C::S_VNFSE);
+  c.comBoletos = e.checked(C::C_COMBOL);
+  for (std::size_t i = 0; i < c.pastasBoletos.size(); ++i) c.pastasBoletos[i] = e.text(kBoletos[i]);
+  c.pastaCopias = e.text(C::E_PATHPDF);
+  c.copiarXml = e.checked(C::C_SXML);
+  c.copiarPdf = e.checked(C::C_SPDF);
+  c.achouNFe = e.checked(C::C_ACHOUNFE);
+  c.achouNFCe = e.checked(C::C_ACHOUNFCE);
+  c.achouNFSe = e.checked(C::C_ACHOUNFSE);
+  c.achouBoleto = e.checked(C::C_ACHOUBOL);
+  c.corpo = e.text(C::M_VEMAIL);
   c.conta = ConfiguracaoEmailLocal::Ler(e.text(C::E_CAMINHOEXE)).contaDoOperador(e);
-  c.E_V2EMAIL = e.text(C::E_V2EMAIL);
-  c.E_EMAILFONE = e.text(C::E_EMAILFONE);
+  c.destinatarios = e.text(C::E_V2EMAIL);
+  c.assinaturaFone = e.text(C::E_EMAILFONE);
   c.sitePortalNFe = e.text(C::E_SITENFE);
   c.sitePrefeitura = e.text(C::E_SITENFSE);
   return c;
@@ -90,15 +90,15 @@ ContextoVariosDocumentos TelaVariosEmails::contexto() const {
 
 void TelaVariosEmails::devolver(const ContextoVariosDocumentos& c) {
   AppState& e = ctx_.estado;
-  e.setChecked(C::C_ACHOUNFE, c.C_ACHOUNFE);
-  e.setChecked(C::C_ACHOUNFCE, c.C_ACHOUNFCE);
-  e.setChecked(C::C_ACHOUNFSE, c.C_ACHOUNFSE);
-  e.setChecked(C::C_ACHOUBOL, c.C_ACHOUBOL);
-  e.setText(C::M_VEMAIL, c.M_VEMAIL);
-  e.setValue(C::S_VNFE, c.S_VNFE);
-  e.setValue(C::S_VNFCE, c.S_VNFCE);
-  e.setValue(C::S_VNFSE, c.S_VNFSE);
-  e.setText(C::E_V2EMAIL, c.E_V2EMAIL);
+  e.setChecked(C::C_ACHOUNFE, c.achouNFe);
+  e.setChecked(C::C_ACHOUNFCE, c.achouNFCe);
+  e.setChecked(C::C_ACHOUNFSE, c.achouNFSe);
+  e.setChecked(C::C_ACHOUBOL, c.achouBoleto);
+  e.setText(C::M_VEMAIL, c.corpo);
+  e.setValue(C::S_VNFE, c.numeroNFe);
+  e.setValue(C::S_VNFCE, c.numeroNFCe);
+  e.setValue(C::S_VNFSE, c.numeroNFSe);
+  e.setText(C::E_V2EMAIL, c.destinatarios);
 }
 
 void TelaVariosEmails::anexarDocumentos() {

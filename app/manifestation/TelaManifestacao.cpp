@@ -42,17 +42,17 @@ ContextoManifestacao TelaManifestacao::contexto() const {
   const AppState& e = ctx_.estado;
   ContextoManifestacao c;
   c.pastaTrabalho = e.text(C::E_CAMINHOEXE);
-  c.E_MESNET = e.text(C::E_MESNET);
-  c.E_ANONET = e.text(C::E_ANONET);
-  c.E_NETCODE = e.text(C::E_NETCODE);
-  c.E_CERTNUM = e.text(C::E_CERTNUM);
-  c.E_CERTSENHA = e.text(C::E_CERTSENHA);
-  c.E_NSU = e.text(C::E_NSU);
-  c.L_HORA = e.text(C::L_HORA);
+  c.mesRede = e.text(C::E_MESNET);
+  c.anoRede = e.text(C::E_ANONET);
+  c.cnpjEmpresa = e.text(C::E_NETCODE);
+  c.serieCertificado = e.text(C::E_CERTNUM);
+  c.pinCertificado = e.text(C::E_CERTSENHA);
+  c.ultimoNsu = e.text(C::E_NSU);
+  c.dataHoraRede = e.text(C::L_HORA);
   c.DataRede = ctx_.run.DataRede;
   c.HoraRede = ctx_.run.HoraRede;
-  c.E_PATHEVENTO = e.text(C::E_PATHEVENTO);
-  c.P_PROCNFE = e.visible(C::P_PROCNFE);
+  c.pastaEvento = e.text(C::E_PATHEVENTO);
+  c.semDocumentoEmProcesso = e.visible(C::P_PROCNFE);
   return c;
 }
 
@@ -75,46 +75,47 @@ void TelaManifestacao::mostrar() {
   mostrando_ = true;
   const EstadoManifestacao& m = lista_.estado();
   AppState& e = ctx_.estado;
-  e.setVisible(C::P_MANIFMESANO, m.P_MANIFMESANO);
-  e.setVisible(C::G_MANIF, m.G_MANIF);
-  e.setVisible(C::B_MANIFXML, m.B_MANIFXML);
-  e.setVisible(C::B_BUSCARMANIF, m.B_BUSCARMANIF);
-  e.setVisible(C::B_CONTMANIF, m.B_CONTMANIF);
-  e.setText(C::C_MANIFMES, m.C_MANIFMES);
-  e.setText(C::C_MANIFANO, m.C_MANIFANO);
-  e.setText(C::E_MANIFNUM, m.E_MANIFNUM);
-  e.setText(C::E_MANIFEMISS, m.E_MANIFEMISS);
-  e.setText(C::E_MANIFNAT, m.E_MANIFNAT);
-  e.setText(C::E_MANIFREM, m.E_MANIFREM);
-  e.setText(C::E_MANIFTPROD, m.E_MANIFTPROD);
-  e.setText(C::E_MANIFTNFE, m.E_MANIFTNFE);
-  e.setValue(C::S_MANIFMAX, m.S_MANIFMAX);
-  e.setValue(C::S_MANIF, m.S_MANIF);
-  e.setText(C::L_MANIFPOS, m.L_MANIFPOS);
-  e.setVisible(C::L_MANIFPOS, m.L_MANIFPOS_visivel);
-  e.setText(C::M_CHAVE, m.M_CHAVE);
-  e.setText(C::M_CNPJ, m.M_CNPJ);
-  e.setText(C::M_EMISSAO, m.M_EMISSAO);
-  e.setText(C::M_NOME, m.M_NOME);
-  e.setText(C::M_NNF, m.M_NNF);
-  e.setText(C::M_VNF, m.M_VNF);
-  e.setText(C::M_NPROT, m.M_NPROT);
+  e.setVisible(C::P_MANIFMESANO, m.escolhaVisivel);
+  e.setVisible(C::G_MANIF, m.grupoXmlVisivel);
+  e.setVisible(C::B_MANIFXML, m.manifestarXmlVisivel);
+  e.setVisible(C::B_BUSCARMANIF, m.buscarMesVisivel);
+  e.setVisible(C::B_CONTMANIF, m.continuarMesVisivel);
+  e.setText(C::C_MANIFMES, m.mes);
+  e.setText(C::C_MANIFANO, m.ano);
+  e.setText(C::E_MANIFNUM, m.xmlNumero);
+  e.setText(C::E_MANIFEMISS, m.xmlEmissao);
+  e.setText(C::E_MANIFNAT, m.xmlNatureza);
+  e.setText(C::E_MANIFREM, m.xmlRemetente);
+  e.setText(C::E_MANIFTPROD, m.xmlTotalProdutos);
+  e.setText(C::E_MANIFTNFE, m.xmlTotalNFe);
+  e.setValue(C::S_MANIFMAX, m.linhas);
+  e.setValue(C::S_MANIF, m.linhaAtual);
+  e.setText(C::L_MANIFPOS, m.posicao);
+  e.setVisible(C::L_MANIFPOS, m.posicaoVisivel);
+  e.setText(C::M_CHAVE, m.chave);
+  e.setText(C::M_CNPJ, m.cnpjEmitente);
+  e.setText(C::M_EMISSAO, m.emissao);
+  e.setText(C::M_NOME, m.nomeEmitente);
+  e.setText(C::M_NNF, m.numero);
+  e.setText(C::M_VNF, m.valor);
+  e.setText(C::M_NPROT, m.protocolo);
   for (int n = 0; n < 4; ++n) {
     const SlotManifestacaoTela& s = m.envios[static_cast<std::size_t>(n)];
-    const std::string* campos[] = {&s.MANIF,  &s.DTHR,         &s.JUST,   &s.CSTAT,
-                                   &s.MOTIVO, &s.DTHR_RETORNO, &s.EVENTO, &s.PROT};
+    const std::string* campos[] = {&s.tipo,    &s.dataHora,        &s.justificativa, &s.cStat,
+                                   &s.xMotivo, &s.dataHoraRetorno, &s.evento,        &s.protocolo};
     for (int i = 0; i < 8; ++i)
       e.setText(DeslocadoManifestacao(C::ME1_MANIF, 8 * n + i), *campos[i]);
-    e.setText(DeslocadoManifestacao(C::E_VEMANIF1, n), m.E_VEMANIF[static_cast<std::size_t>(n)]);
+    e.setText(DeslocadoManifestacao(C::E_VEMANIF1, n), m.resumoEnvios[static_cast<std::size_t>(n)]);
   }
-  for (int n = 0; n < 4; ++n) e.setChecked(DeslocadoManifestacao(C::RB_M1, n), m.RB_M == n + 1);
-  e.setText(C::MemoLM, m.MemoLM);
-  e.setText(C::L_MEMOLM, m.L_MEMOLM);
-  e.setEnabled(C::B_PREPMANIF2, m.B_PREPMANIF2);
-  e.setEnabled(C::B_MANIF2, m.B_MANIF2);
-  e.setText(C::M_MANIFRETSEFAZ, TextoMemo(m.M_MANIFRETSEFAZ));
+  for (int n = 0; n < 4; ++n)
+    e.setChecked(DeslocadoManifestacao(C::RB_M1, n), m.tipoEscolhido == n + 1);
+  e.setText(C::MemoLM, m.justificativa);
+  e.setText(C::L_MEMOLM, m.letrasRestantes);
+  e.setEnabled(C::B_PREPMANIF2, m.prepararHabilitado);
+  e.setEnabled(C::B_MANIF2, m.enviarHabilitado);
+  e.setText(C::M_MANIFRETSEFAZ, TextoMemo(m.retornoSefaz));
   // The screen last: it opens on its values, and closing it hides them together.
-  e.setVisible(C::P_PESQMANIF, m.P_PESQMANIF);
+  e.setVisible(C::P_PESQMANIF, m.telaVisivel);
   mostrando_ = false;
 }
 
@@ -188,7 +189,7 @@ void TelaManifestacao::E_PROCXVEnter() {
 void TelaManifestacao::E_PROCXVExit() {
   agir([this] { lista_.definirChaveProcurada(ctx_.estado.text(C::E_PROCXV)); });
   // The search edits are the operator's: only leaving the key's edit changes it (to its digits).
-  ctx_.estado.setText(C::E_PROCXV, lista_.estado().E_PROCXV);
+  ctx_.estado.setText(C::E_PROCXV, lista_.estado().chaveProcurada);
 }
 
 void TelaManifestacao::B_PREPMANIF2Click() {
@@ -198,7 +199,7 @@ void TelaManifestacao::B_PREPMANIF2Click() {
 void TelaManifestacao::B_MANIF2Click() {
   agir([this] { envio_.enviar(contexto()); });
   // SEFAZ's return is read on its own tab.
-  if (lista_.estado().TABMANIFRETSEFAZ_frente) ctx_.estado.setValue(C::PC_MANIF, kAbaRetorno);
+  if (lista_.estado().retornoSefazNaFrente) ctx_.estado.setValue(C::PC_MANIF, kAbaRetorno);
 }
 
 void TelaManifestacao::IMPMANIFEVE(int linha) {

@@ -59,33 +59,33 @@ TelaNFSe::TelaNFSe(AppContext& ctx, CadeiaEmissao& cadeia, IHttpClient& http, IM
       formulario_(std::make_shared<ReportFonts>()),
       rota_(http, email, nullptr, formulario_, *this) {}
 
-ContextoNFSe TelaNFSe::contexto(bool previa) const {
+ContextoNFSe TelaNFSe::contexto(bool previa, const fs::path& rps) const {
   const AppState& e = ctx_.estado;
   ContextoNFSe c;
   c.previa = previa;
-  c.R_NFSEPREFQUELMARINDA = e.checked(C::R_NFSEPREFQUELMARINDA);
+  c.municipioEscolhido = e.checked(C::R_NFSEPREFQUELMARINDA);
   c.trocarEComercial = e.visible(C::P_NFE);
-  c.L_TXTCAMINHO = e.text(C::L_TXTCAMINHO);
-  c.E_PATHTXT = e.text(C::E_PATHTXT);
-  c.E_NETCODE = e.text(C::E_NETCODE);
-  c.E_NETRAZAO = e.text(C::E_NETRAZAO);
-  c.E_NFSeTOKEN = e.text(C::E_NFSeTOKEN);
+  c.arquivoRps = rps;
+  c.pastaEntrada = e.text(C::E_PATHTXT);
+  c.cnpjEmpresa = e.text(C::E_NETCODE);
+  c.razaoSocial = e.text(C::E_NETRAZAO);
+  c.tokenNFSe = e.text(C::E_NFSeTOKEN);
   c.automatico = cadeia_.automatico();
   const TDateTime agora = ctx_.portas.relogio.agoraLocal();
   c.hora = FormatDateTime("hh:nn:ss", agora);
   c.momento = FormatDateTime("dd/mm/yyyy hh:nn:ss", agora);
-  c.E_NFSePathCan = e.text(C::E_NFSePathCan);
-  c.E_NFSePathGeraXML = e.text(C::E_NFSePathGeraXML);
-  c.E_NFSePathRPS = e.text(C::E_NFSePathRPS);
-  c.E_NFSePathPDF = e.text(C::E_NFSePathPDF);
-  c.E_NFSePathTXT = e.text(C::E_NFSePathTXT);
-  c.E_PATHLOGOPREF = e.text(C::E_PATHLOGOPREF);
-  c.E_PATHLOGONFSE = e.text(C::E_PATHLOGONFSE);
-  c.E_PATHCAMPDF = e.text(C::E_PATHCAMPDF);
-  c.C_SPDF = e.checked(C::C_SPDF);
-  c.C_PREVIEWNFSe = e.checked(C::C_PREVIEWNFSe);
-  c.S_NUMCOPIASNFSe = e.value(C::S_NUMCOPIASNFSe);
-  c.C_EMAILNFSe = e.checked(C::C_EMAILNFSe);
+  c.pastaNFSe = e.text(C::E_NFSePathCan);
+  c.pastaNFSeRequisicao = e.text(C::E_NFSePathGeraXML);
+  c.pastaNFSeXml = e.text(C::E_NFSePathRPS);
+  c.pastaNFSePdf = e.text(C::E_NFSePathPDF);
+  c.pastaNFSeTxt = e.text(C::E_NFSePathTXT);
+  c.logoPrefeitura = e.text(C::E_PATHLOGOPREF);
+  c.logoNFSe = e.text(C::E_PATHLOGONFSE);
+  c.pastaCopiaPdf = e.text(C::E_PATHCAMPDF);
+  c.copiarPdf = e.checked(C::C_SPDF);
+  c.previaDanfse = e.checked(C::C_PREVIEWNFSe);
+  c.copiasDanfse = e.value(C::S_NUMCOPIASNFSe);
+  c.enviarEmail = e.checked(C::C_EMAILNFSe);
   c.hostProvedor = e.text(C::E_NFSEHOST);
   c.namespaceServico = e.text(C::E_NFSENAMESPACE);
   c.enderecoPrefeitura = e.text(C::E_SITENFSE);
@@ -93,20 +93,20 @@ ContextoNFSe TelaNFSe::contexto(bool previa) const {
   c.tempos.total = std::chrono::seconds(e.value(C::S_NFSETEMPO));
   c.pastaCa = pastaCa_;
   c.conta = ConfiguracaoEmailLocal::Ler(e.text(C::E_CAMINHOEXE)).contaDoOperador(e);
-  c.E_EMAILCONT = e.text(C::E_EMAILCONT);
-  c.E_EMAILBKP = e.text(C::E_EMAILBKP);
-  c.C_CONTPDF = e.checked(C::C_CONTPDF);
-  c.E_EMAILNOME = e.text(C::E_EMAILNOME);
-  c.E_ID = e.text(C::E_ID);
-  c.E_EMAILFONE = e.text(C::E_EMAILFONE);
+  c.emailContador = e.text(C::E_EMAILCONT);
+  c.emailBackup = e.text(C::E_EMAILBKP);
+  c.pdfAoContador = e.checked(C::C_CONTPDF);
+  c.assinaturaNome = e.text(C::E_EMAILNOME);
+  c.assinaturaEmail = e.text(C::E_ID);
+  c.assinaturaFone = e.text(C::E_EMAILFONE);
   return c;
 }
 
-void TelaNFSe::PROCNFSe(bool somentePrevia) {
+void TelaNFSe::PROCNFSe(bool somentePrevia, const fs::path& rps) {
   // The form prints through the window's printer of the moment.
   IFormulariosImpressos* formularios = ctx_.portas.formularios;
   rota_.definirImpressora(formularios ? formularios->impressora() : nullptr);
-  rota_.PROCNFSe(contexto(somentePrevia));
+  rota_.PROCNFSe(contexto(somentePrevia, rps));
   // The poller is not started again after an RPS: automatic mode says so instead of showing
   // itself on while nothing polls.
   if (!somentePrevia && cadeia_.automatico()) cadeia_.desligarAutomatico();
@@ -117,9 +117,9 @@ void TelaNFSe::localizarDANFSe() {
   const fs::path trabalho = e.text(C::E_CAMINHOEXE);
   ContextoLocalizadorDANFSe c;
   c.pastaTrabalho = trabalho;
-  c.C_ANOACHA = Trim(e.text(C::C_ANOACHA));
+  c.anoBusca = Trim(e.text(C::C_ANOACHA));
   c.pastaVisualizacao = trabalho / "VEEvento";
-  c.E_PATHEMAIL = e.text(C::E_PATHEMAIL);
+  c.pastaEmail = e.text(C::E_PATHEMAIL);
   LocalizarDANFSe(c, e.value(C::S_ACHANFSE), *this);
 }
 
@@ -170,7 +170,7 @@ void TelaNFSe::documentoAtual(std::string_view tipo, std::string_view numero,
 }
 
 void TelaNFSe::caminhoArquivo(const fs::path& caminho) {
-  ctx_.estado.setText(C::L_TXTCAMINHO, caminho.string());
+  cadeia_.definirEntrada(caminho);
 }
 void TelaNFSe::apagarLampadasEmail() {
   lampadas_.apagar();

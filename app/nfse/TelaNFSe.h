@@ -16,7 +16,7 @@ class CadeiaEmissao;
 class IHttpClient;
 class IMailSender;
 
-// The NFS-e route over the window's state: the queued RPS (L_TXTCAMINHO) read with the window's
+// The NFS-e route over the window's state: the queued RPS it is given read with the window's
 // settings and sent to the provider, its lamps, messages, answer and mails on the status panel,
 // its DANFSe printed through the window's printer; and the search screen's finder of a stored
 // DANFSe (Image88).
@@ -29,12 +29,12 @@ class TelaNFSe : public IRotaNFSe, private IOuvinteNFSe, private IOuvinteLocaliz
   TelaNFSe(const TelaNFSe&) = delete;
   TelaNFSe& operator=(const TelaNFSe&) = delete;
 
-  void PROCNFSe(bool somentePrevia) override;
+  void PROCNFSe(bool somentePrevia, const std::filesystem::path& rps) override;
   // "Consultar a Nota Fiscal Serviços Eletrônica".
   void Image88Click() { localizarDANFSe(); }
 
-  // The settings and values one step reads, as the window holds them now.
-  ContextoNFSe contexto(bool previa) const;
+  // The settings and values one step over `rps` reads, as the window holds them now.
+  ContextoNFSe contexto(bool previa, const std::filesystem::path& rps) const;
   const CamposDANFSe& campos() const { return rota_.campos(); }
 
  private:

@@ -30,10 +30,10 @@ std::string ComBarra(const std::filesystem::path& pasta) { return (pasta / "").s
 template <class Contexto>
 Contexto Assinado(const AppState& e, const std::string& motivo) {
   Contexto c;
-  c.E_NETCODE = e.text(C::E_NETCODE);
-  c.E_CERTNUM = e.text(C::E_CERTNUM);
-  c.E_CERTSENHA = e.text(C::E_CERTSENHA);
-  c.M_MOTIVO = motivo;
+  c.cnpjEmpresa = e.text(C::E_NETCODE);
+  c.serieCertificado = e.text(C::E_CERTNUM);
+  c.pinCertificado = e.text(C::E_CERTSENHA);
+  c.justificativa = motivo;
   return c;
 }
 
@@ -144,19 +144,19 @@ void TelaEventos::B_CCClick() {
   e.setText(C::M_MOTIVO, motivo);
   e.setVisible(C::P_OUTROS, false);
   if (*modo == ModoPainelOutros::Contingencia) {
-    emissao_.importacao.ImpTxtNFeNFCe();
+    emissao_.importacao.ImpTxtNFeNFCe(emissao_.cadeia.entrada());
     return;
   }
   e.setEnabled(C::B_CC, false);
 
   if (*modo == ModoPainelOutros::Inutilizacao) {
     auto c = Assinado<ContextoInutilizacao>(e, motivo);
-    c.E_CPFCNPJ = e.text(C::E_CPFCNPJ);
-    c.S_AINU = e.value(C::S_AINU);
-    c.S_SERIEINU = e.value(C::S_SERIEINU);
-    c.S_NINU = e.value(C::S_NINU);
-    c.R_55INU = e.checked(C::R_55INU);
-    c.E_PATHINU = e.text(C::E_PATHINU);
+    c.cnpjEmpresaDigitos = e.text(C::E_CPFCNPJ);
+    c.ano = e.value(C::S_AINU);
+    c.serie = e.value(C::S_SERIEINU);
+    c.numero = e.value(C::S_NINU);
+    c.modeloNFe = e.checked(C::R_55INU);
+    c.pastaInutilizacao = e.text(C::E_PATHINU);
     inutilizacao_.inutilizar(c);
     return;
   }
@@ -164,10 +164,10 @@ void TelaEventos::B_CCClick() {
   auto c = Assinado<ContextoEventoDocumento>(e, motivo);
   c.evento = *modo == ModoPainelOutros::CartaCorrecao ? EventoDoDocumento::CartaCorrecao
                                                       : EventoDoDocumento::Cancelamento;
-  c.L_HORA = e.text(C::L_HORA);
-  c.S_NCORR = e.value(C::S_NCORR);
-  c.E_PATHEMAIL = e.text(C::E_PATHEMAIL);
-  c.E_PATHEVENTO = e.text(C::E_PATHEVENTO);
+  c.dataHoraRede = e.text(C::L_HORA);
+  c.sequenciaCorrecao = e.value(C::S_NCORR);
+  c.pastaEmail = e.text(C::E_PATHEMAIL);
+  c.pastaEvento = e.text(C::E_PATHEVENTO);
   evento_.enviar(c);
 }
 

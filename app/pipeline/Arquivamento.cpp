@@ -103,7 +103,7 @@ void Arquivamento::T_TXRXTimer() {
 
   const fs::path origem = fs::path(estado.text(C::E_PATHGERAXML)) / (chave + "-nfe.xml");
   std::error_code ec;
-  const fs::path entradaAtual = estado.text(C::L_TXTCAMINHO);
+  const fs::path entradaAtual = cadeia_.entrada();
   // The filing's mark first: a crash or a full disk from here on leaves the next start to file
   // the document, never to send it again. Written at SEFAZ's answer, it holds her protocol.
   const MarcasPendentes marcas = cadeia_.marcas();
@@ -148,7 +148,7 @@ void Arquivamento::T_TXRXTimer() {
     return;
   }
   const fs::path destino = fs::path(estado.text(C::E_PATHNFE)) / (chave + "-nfe.xml");
-  const fs::path entrada = estado.text(C::L_TXTCAMINHO);
+  const fs::path entrada = cadeia_.entrada();
   const bool comEntrada = fs::is_regular_file(fs::symlink_status(entrada, ec));
   const fs::path copiaEntrada = comEntrada ? destinoEntrada(entrada, chave) : fs::path();
   // The authorised document is archived with its protocol whatever was filed under its key
@@ -216,7 +216,7 @@ void Arquivamento::T_TXRXTimer() {
   }
   emCurso_ =
       EmCurso{sincronizador_.Start(arquivos, pastas), chave, comEntrada ? entrada : fs::path()};
-  estado.setText(C::L_TXTCAMINHO, estado.text(C::E_PATHTXT));
+  cadeia_.definirEntrada(estado.text(C::E_PATHTXT));
   estado.setTimerOn(T::T_TX);
 }
 

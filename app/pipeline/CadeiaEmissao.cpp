@@ -351,7 +351,7 @@ std::string CadeiaEmissao::arquivarEntrada(const fs::path& entrada, const std::s
 bool CadeiaEmissao::jaAutorizada(const TNFe& nfe) {
   AppState& estado = ctx_.estado;
   retomarDepois_.reset();
-  const fs::path entrada = estado.text(C::L_TXTCAMINHO);
+  const fs::path entrada = entrada_;
   const std::string ambiente = TipoAmbienteToCodigo(nfe.Ide.tpAmb);
   const std::string identificacao =
       "A N.F.e. nº " + std::to_string(nfe.Ide.nNF) + " série " + std::to_string(nfe.Ide.serie);
@@ -390,7 +390,7 @@ bool CadeiaEmissao::jaAutorizada(const TNFe& nfe) {
             arquivarEntrada(entrada, arquivado->filename().string().substr(0, 44));
     estado.setText(C::G_STATUS, kStatusJaAutorizada);
   }
-  estado.setText(C::L_TXTCAMINHO, estado.text(C::E_PATHTXT));
+  definirEntrada(estado.text(C::E_PATHTXT));
   if (semOperador()) {
     avisar(texto);
     if (!retomarDepois_) seguirAutomatico();
@@ -510,7 +510,7 @@ void CadeiaEmissao::olhar() {
   // A file still being written or settling waits, and so do the files after it.
   if (!primeiro || !prontidao_.completo(*primeiro, agora())) return;
   estado.setTimerOn(T::T_1A1, false);
-  estado.setText(C::L_TXTCAMINHO, primeiro->string());
+  definirEntrada(*primeiro);
   emitir();
 }
 
@@ -567,12 +567,12 @@ bool CadeiaEmissao::emitir(bool peloOperador) {
   estado.setTimerOn(T::T_1A1, false);
   estado.setValue(C::P_AUT, 0);
   // The path keeps its case: the folder may hold names that differ only in case.
-  estado.setText(C::L_TXTCAMINHO, primeiro->string());
+  definirEntrada(*primeiro);
   const std::string nome = primeiro->filename().string();
 
   if (UpperCase(nome).find("RPS") != std::string::npos) {
     if (ctx_.portas.rotaNFSe) {
-      ctx_.portas.rotaNFSe->PROCNFSe(false);
+      ctx_.portas.rotaNFSe->PROCNFSe(false, *primeiro);
     } else {
       ctx_.portas.dialogs.mensagem("O arquivo " + nome +
                                    " é um RPS de NFS-e, e a emissão de NFS-e não está disponível.");
@@ -589,7 +589,7 @@ bool CadeiaEmissao::emitir(bool peloOperador) {
   }
   if (LowerCase(nome).find(".txt") != std::string::npos) {
     if (etapas_.ImpTxtNFeNFCe) {
-      etapas_.ImpTxtNFeNFCe();
+      etapas_.ImpTxtNFeNFCe(*primeiro);
     } else {
       ctx_.portas.dialogs.mensagem("A importação do arquivo .TXT não está disponível.");
       mostrarProcNFe();
@@ -685,7 +685,7 @@ void CadeiaEmissao::falhaValidacao(const std::string& texto, bool alertas) {
   AppState& estado = ctx_.estado;
   // Passed over until it changes or a setting is mended, whoever started it: the next start,
   // or the poller, takes the file after it.
-  const fs::path arquivo = estado.text(C::L_TXTCAMINHO);
+  const fs::path arquivo = entrada_;
   if (const auto carimbo = StampOf(arquivo)) aCorrigir_[arquivo] = *carimbo;
   if (semOperador()) {
     // Nobody is there to read the panel or follow the locator (which may ask with a box): the
@@ -976,7 +976,7 @@ bool CadeiaEmissao::retomar(MarcaPendente marca) {
   estado.setVisible(C::P_PROCNFE, false);
   HABDESBOTOES();
   const bool comEntrada = arquivar && fs::is_regular_file(fs::symlink_status(marca.entrada, ec));
-  estado.setText(C::L_TXTCAMINHO, comEntrada ? marca.entrada.string() : estado.text(C::E_PATHTXT));
+  definirEntrada(comEntrada ? marca.entrada.string() : estado.text(C::E_PATHTXT));
   if (arquivar) {
     ctx_.portas.log.linha("Documento " + chave +
                           " autorizado e não arquivado: o arquivamento é refeito agora.");
@@ -988,6 +988,11 @@ bool CadeiaEmissao::retomar(MarcaPendente marca) {
   }
   estado.setTimerOn(passo);
   return true;
+}
+
+void CadeiaEmissao::definirEntrada(const fs::path& entrada) {
+  entrada_ = entrada;
+  ctx_.estado.setText(C::L_TXTCAMINHO, entrada.string());
 }
 
 std::string CadeiaEmissao::chaveDocumento() const {

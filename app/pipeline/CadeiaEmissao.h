@@ -155,6 +155,11 @@ class CadeiaEmissao {
   // The current document's access key: infNFe's Id lower-cased without "nfe".
   std::string chaveDocumento() const;
 
+  // The input file of the document in the chain (the watch folder once it has left), which the
+  // import, the marks and the filing act on; the window shows it.
+  const std::filesystem::path& entrada() const { return entrada_; }
+  void definirEntrada(const std::filesystem::path& entrada);
+
   // The pending marks of documents filed whose chain has not ended, in the program's own
   // folder (never the watch folder); a mark whose paths lead elsewhere is set aside and told.
   MarcasPendentes marcas();
@@ -234,6 +239,7 @@ class CadeiaEmissao {
   std::map<std::filesystem::path, FileStamp> aCorrigir_;
   // The operator's start took the document in the chain.
   bool peloOperador_ = false;
+  std::filesystem::path entrada_;
   std::vector<std::string> avisos_;
   int passosEmCurso_ = 0;
   std::optional<MarcasPendentes::Preparada> mensagemPreparada_;

@@ -23,7 +23,9 @@ Emissao::Emissao(AppCore& core)
       arquivamento(core.ctx, cadeia, autorizado),
       importacao(core, cadeia, preExecucao, arquivamento),
       core_(core) {
-  etapas.ImpTxtNFeNFCe = [this] { importacao.ImpTxtNFeNFCe(); };
+  etapas.ImpTxtNFeNFCe = [this](const std::filesystem::path& arquivo) {
+    importacao.ImpTxtNFeNFCe(arquivo);
+  };
   // An offline NFC-e is in the queue before its printed form waits for the operator.
   arquivamento.antesDeEsperar = [this] { offline.enfileirar(); };
   etapas.completarEnvio = [this](const MarcaPendente& marca) { return envio.completar(marca); };

@@ -45,7 +45,7 @@ bool EnvioMarcado::marcar() {
   marca.documento = autorizado_.documentoTrabalho(chave);
   marca.emails = ctx_.run.EmailDestinatario;
   marca.numero = ctx_.run.NumeroNFAtual;
-  const fs::path entrada = ctx_.estado.text(C::L_TXTCAMINHO);
+  const fs::path entrada = cadeia_.entrada();
   std::error_code ec;
   if (fs::is_regular_file(fs::symlink_status(entrada, ec))) marca.entrada = entrada;
   try {

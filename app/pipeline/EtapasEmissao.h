@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,10 +13,10 @@ namespace jox {
 // fills each one as its part joins; where one is still empty the chain says what it does
 // instead (see each line).
 struct EtapasEmissao {
-  // The TXT importer (ImpTxtNFeNFCe) on the file named by L_TXTCAMINHO, in emission mode: it
+  // The TXT importer (ImpTxtNFeNFCe) on the file given, in emission mode: it
   // signs the document and enables T_ASS. Empty: the file is not imported and the operator is
   // told so.
-  std::function<void()> ImpTxtNFeNFCe;
+  std::function<void(const std::filesystem::path&)> ImpTxtNFeNFCe;
   // The rejection locator (VESEMOSTRADEDO): reads M_ERROS and points the operator to the TXT
   // field. Empty: the message is only written to the log.
   std::function<void()> VESEMOSTRADEDO;

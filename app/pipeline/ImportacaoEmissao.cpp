@@ -19,24 +19,24 @@ ImportacaoEmissao::ImportacaoEmissao(AppCore& core, CadeiaEmissao& cadeia,
       portasTxt_(core.portas),
       importador_(core.zelt, core.txt, janela_, portasTxt_) {
   EtapasImportacao& etapas = importador_.etapas;
-  etapas.T_ASS = [&core] { core.estado.setTimerOn(Temporizador::T_ASS); };
+  etapas.aposAssinatura = [&core] { core.estado.setTimerOn(Temporizador::T_ASS); };
   etapas.retornoProducao = [&preExecucao] { preExecucao.retornarProducao(); };
   etapas.CERTVEVENC = [&core](VariaveisImportacao&) { core.certificado.CERTVEVENC(); };
   etapas.previaDanfe = [&arquivamento](TZeltNFe&) { arquivamento.previa(); };
   etapas.jaAutorizada = [&cadeia](const TNFe& nfe) { return cadeia.jaAutorizada(nfe); };
 }
 
-void ImportacaoEmissao::ImpTxtNFeNFCe() {
-  const std::filesystem::path arquivo = core_.estado.text(Controle::L_TXTCAMINHO);
+void ImportacaoEmissao::ImpTxtNFeNFCe(const std::filesystem::path& arquivo) {
+  cadeia_.definirEntrada(arquivo);
   core_.txt.definirCaminho(arquivo);
   ContextoImportacao contexto = JanelaImportacao::Contexto(core_.estado, core_.run);
   // The operator's own start shows its boxes and tools even in automatic mode.
-  if (!contexto.C_GXML) contexto.automatico = cadeia_.semOperador();
+  if (!contexto.previa) contexto.automatico = cadeia_.semOperador();
   try {
     importador_.ImpTxtNFeNFCe(contexto, core_.run);
   } catch (const std::exception& e) {
     JanelaImportacao::FalhaImportacao(core_.estado);
-    if (contexto.C_GXML) {
+    if (contexto.previa) {
       core_.portas.dialogs.mensagem(e.what());
       cadeia_.mostrarProcNFe();
       return;
@@ -51,7 +51,7 @@ void ImportacaoEmissao::ImpTxtNFeNFCe() {
   if (cadeia_.retomarDaEntrada()) return;
   // A preview is the operator's look at the file, not its emission.
   const auto& falha = importador_.falha();
-  if (contexto.C_GXML || !falha) return;
+  if (contexto.previa || !falha) return;
   JanelaImportacao::FalhaImportacao(core_.estado);
   if (falha->entradaMudou) {
     cadeia_.entradaMudou(arquivo);

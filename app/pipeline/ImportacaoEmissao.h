@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 #include "app/core/JanelaImportacao.h"
 #include "app/core/PortasTxt.h"
 #include "txt/ImportadorTxt.h"
@@ -11,7 +13,7 @@ class Arquivamento;
 class CadeiaEmissao;
 class PreExecucao;
 
-// The TXT importer as the window runs it: over the queued TXT named by L_TXTCAMINHO, with the
+// The TXT importer as the window runs it: over the queued TXT it is given, with the
 // window's settings and run variables, showing its progress on the window, and handing over to
 // the chain (T_ASS), the end of the pre-run, the certificate check and the DANFE preview. The
 // record editor, the tools and the auditor join through importador().etapas.
@@ -20,10 +22,10 @@ class ImportacaoEmissao {
   ImportacaoEmissao(AppCore& core, CadeiaEmissao& cadeia, PreExecucao& preExecucao,
                     Arquivamento& arquivamento);
 
-  // ImpTxtNFeNFCe over the file of L_TXTCAMINHO. What stops it on the way (the component's
-  // refusal to sign a document of another company than the certificate's, a certificate that
-  // cannot be opened) is told, and the start panel comes back.
-  void ImpTxtNFeNFCe();
+  // ImpTxtNFeNFCe over `arquivo`, which becomes the chain's input. What stops it on the way (the
+  // component's refusal to sign a document of another company than the certificate's, a certificate
+  // that cannot be opened) is told, and the start panel comes back.
+  void ImpTxtNFeNFCe(const std::filesystem::path& arquivo);
   ImportadorTxt& importador() { return importador_; }
 
  private:

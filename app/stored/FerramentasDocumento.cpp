@@ -90,7 +90,7 @@ void FerramentasDocumento::previsualizarPrimeiroArquivo() {
   const std::string nome = arquivo->filename().string();
   if (UpperCase(nome).find("RPS") != std::string::npos) {
     if (ctx_.portas.rotaNFSe)
-      ctx_.portas.rotaNFSe->PROCNFSe(true);
+      ctx_.portas.rotaNFSe->PROCNFSe(true, *arquivo);
     else
       ctx_.portas.dialogs.mensagem("O arquivo " + nome +
                                    " é um RPS de NFS-e, e a emissão de NFS-e não está disponível.");
@@ -108,7 +108,7 @@ void FerramentasDocumento::previsualizarPrimeiroArquivo() {
     formulario_.vincular(impressao);
     notas.Imprimir();
   } else {
-    emissao_.importacao.ImpTxtNFeNFCe();
+    emissao_.importacao.ImpTxtNFeNFCe(*arquivo);
   }
   e.setVisible(C::B_AUT);
 }

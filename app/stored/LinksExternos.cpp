@@ -68,7 +68,7 @@ void LinksExternos::consultarSintegra() {
   ctx_.run.SuprimirPrevia = "S";
   e.setText(C::L_TXTCAMINHO, arquivo->string());
   e.setChecked(C::C_GXML);
-  emissao_.importacao.ImpTxtNFeNFCe();
+  emissao_.importacao.ImpTxtNFeNFCe(*arquivo);
   TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
   ctx_.portas.clipboard.definirTexto(notas.Count() > 0 ? notas.Items(0).NFe().Dest.CNPJCPF
                                                        : std::string());

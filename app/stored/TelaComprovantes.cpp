@@ -22,9 +22,9 @@ bool TelaComprovantes::localizar(TipoComprovante tipo) {
   const ComprovanteProcurado& procurado = Comprovante(tipo);
   const AppState& e = ctx_.estado;
   ContextoComprovante c;
-  c.E_PATHEVENTO = e.text(C::E_PATHEVENTO);
-  c.E_PATHINU = e.text(C::E_PATHINU);
-  c.C_ANOACHA = e.text(C::C_ANOACHA);
+  c.pastaEvento = e.text(C::E_PATHEVENTO);
+  c.pastaInutilizacao = e.text(C::E_PATHINU);
+  c.anoBusca = e.text(C::C_ANOACHA);
   c.pastaVisualizacao = pastaVisualizacao();
   return LocalizarComprovante(procurado, c, e.value(CaixaNumero(procurado.modelo)), *this);
 }

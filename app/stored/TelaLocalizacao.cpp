@@ -18,12 +18,12 @@ ContextoLocalizacao TelaLocalizacao::contexto() const {
   const AppState& e = ctx_.estado;
   ContextoLocalizacao c;
   c.pastaTrabalho = e.text(C::E_CAMINHOEXE);
-  c.E_PATHNFE = e.text(C::E_PATHNFE);
-  c.C_ANOACHA = e.text(C::C_ANOACHA);
-  c.E_CERTNUM = e.text(C::E_CERTNUM);
-  c.E_CERTSENHA = e.text(C::E_CERTSENHA);
-  c.E_PATHCONS = e.text(C::E_PATHCONS);
-  c.E_PATHEMAIL = e.text(C::E_PATHEMAIL);
+  c.pastaNFe = e.text(C::E_PATHNFE);
+  c.anoBusca = e.text(C::C_ANOACHA);
+  c.serieCertificado = e.text(C::E_CERTNUM);
+  c.pinCertificado = e.text(C::E_CERTSENHA);
+  c.pastaConsulta = e.text(C::E_PATHCONS);
+  c.pastaEmail = e.text(C::E_PATHEMAIL);
   return c;
 }
 

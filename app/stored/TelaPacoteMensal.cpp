@@ -48,11 +48,11 @@ void TelaPacoteMensal::gerarPacote() {
   const AppState& e = ctx_.estado;
   ContextoPacoteMensal p;
   p.pastaTrabalho = e.text(C::E_CAMINHOEXE);
-  p.C_MESPDF = e.text(C::C_MESPDF);
-  p.C_ANOPDF = e.text(C::C_ANOPDF);
-  p.E_CERTNUM = e.text(C::E_CERTNUM);
-  p.E_CERTSENHA = e.text(C::E_CERTSENHA);
-  p.E_PATHEMAIL = e.text(C::E_PATHEMAIL);
+  p.mes = e.text(C::C_MESPDF);
+  p.ano = e.text(C::C_ANOPDF);
+  p.serieCertificado = e.text(C::E_CERTNUM);
+  p.pinCertificado = e.text(C::E_CERTSENHA);
+  p.pastaEmail = e.text(C::E_PATHEMAIL);
   try {
     pacote_.gerarPacote(p);
   } catch (const std::exception& erro) {

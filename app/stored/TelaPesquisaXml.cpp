@@ -51,16 +51,16 @@ void TelaPesquisaXml::pesquisar() {
   AppState& e = ctx_.estado;
   ContextoPesquisa p;
   p.pastaTrabalho = e.text(C::E_CAMINHOEXE);
-  p.C_ANOACHA = e.text(C::C_ANOACHA);
-  p.R_PCNPJ = e.checked(C::R_PCNPJ);
-  p.R_PCPF = e.checked(C::R_PCPF);
-  p.M_PCNPJ = e.text(C::M_PCNPJ);
-  p.M_PCPF = e.text(C::M_PCPF);
-  p.E_CERTNUM = e.text(C::E_CERTNUM);
-  p.E_CERTSENHA = e.text(C::E_CERTSENHA);
+  p.anoBusca = e.text(C::C_ANOACHA);
+  p.porCnpj = e.checked(C::R_PCNPJ);
+  p.porCpf = e.checked(C::R_PCPF);
+  p.cnpj = e.text(C::M_PCNPJ);
+  p.cpf = e.text(C::M_PCPF);
+  p.serieCertificado = e.text(C::E_CERTNUM);
+  p.pinCertificado = e.text(C::E_CERTSENHA);
   pesquisa_.pesquisar(p);
-  if (!p.R_PCNPJ && e.checked(C::R_PCNPJ)) e.setChecked(C::R_PCNPJ, false);
-  if (!p.R_PCPF && e.checked(C::R_PCPF)) e.setChecked(C::R_PCPF, false);
+  if (!p.porCnpj && e.checked(C::R_PCNPJ)) e.setChecked(C::R_PCNPJ, false);
+  if (!p.porCpf && e.checked(C::R_PCPF)) e.setChecked(C::R_PCPF, false);
 }
 
 void TelaPesquisaXml::CONSULTA_PROTOCOLO() {

@@ -45,17 +45,17 @@ void TelaReimpressao::reimprimir() {
   const AppState& e = ctx_.estado;
   ContextoReimpressao c;
   c.pastaTrabalho = e.text(C::E_CAMINHOEXE);
-  c.E_PATHNFE = e.text(C::E_PATHNFE);
-  c.C_ANOACHA = e.text(C::C_ANOACHA);
-  c.E_MESNET = e.text(C::E_MESNET);
-  c.E_ANONET = e.text(C::E_ANONET);
-  c.S_IMPNFEINI = e.value(C::S_IMPNFEINI);
-  c.S_IMPNFEFIM = e.value(C::S_IMPNFEFIM);
-  c.C_MESREIMP = e.text(C::C_MESREIMP);
-  c.C_ANOREIMP = e.text(C::C_ANOREIMP);
-  c.S_IMPNFENC = e.value(C::S_IMPNFENC);
-  c.E_CERTNUM = e.text(C::E_CERTNUM);
-  c.E_CERTSENHA = e.text(C::E_CERTSENHA);
+  c.pastaNFe = e.text(C::E_PATHNFE);
+  c.anoBusca = e.text(C::C_ANOACHA);
+  c.mesRede = e.text(C::E_MESNET);
+  c.anoRede = e.text(C::E_ANONET);
+  c.numeroInicial = e.value(C::S_IMPNFEINI);
+  c.numeroFinal = e.value(C::S_IMPNFEFIM);
+  c.mesReimpressao = e.text(C::C_MESREIMP);
+  c.anoReimpressao = e.text(C::C_ANOREIMP);
+  c.copias = e.value(C::S_IMPNFENC);
+  c.serieCertificado = e.text(C::E_CERTNUM);
+  c.pinCertificado = e.text(C::E_CERTSENHA);
   reimpressao_.reimprimir(c);
 }
 
@@ -67,9 +67,9 @@ void TelaReimpressao::gerarDanfeDeTerceiros() {
   if (!arquivo) return;
   e.setText(C::E_PATHXMLTERC, (arquivo->parent_path() / "").string());
   ContextoDanfeDeTerceiros c;
-  c.E_CERTNUM = e.text(C::E_CERTNUM);
-  c.E_CERTSENHA = e.text(C::E_CERTSENHA);
-  c.E_PATHEMAIL = e.text(C::E_PATHEMAIL);
+  c.serieCertificado = e.text(C::E_CERTNUM);
+  c.pinCertificado = e.text(C::E_CERTSENHA);
+  c.pastaEmail = e.text(C::E_PATHEMAIL);
   const auto chave = terceiros_.gerarDanfe(
       c, *arquivo, [this](const std::string& t) { ctx_.portas.dialogs.mensagem(t); });
   if (!chave) return;

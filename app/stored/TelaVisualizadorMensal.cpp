@@ -25,10 +25,10 @@ void TelaVisualizadorMensal::gerarPdfs() {
   e.setTimerOn(Temporizador::T_VEPDF, false);
   ContextoVisualizadorMensal c;
   c.pastaTrabalho = e.text(C::E_CAMINHOEXE);
-  c.C_VEMES = e.text(C::C_VEMES);
-  c.C_VEANO = e.text(C::C_VEANO);
-  c.E_VE = e.text(C::E_VE);
-  c.S_IMPNFENC = e.value(C::S_IMPNFENC);
+  c.mes = e.text(C::C_VEMES);
+  c.ano = e.text(C::C_VEANO);
+  c.filtro = e.text(C::E_VE);
+  c.copias = e.value(C::S_IMPNFENC);
   try {
     visualizador_.gerarPdfs(c);
   } catch (const std::exception& erro) {

@@ -83,13 +83,13 @@ class CartaCorrecaoCancelamentoTest : public test::EventosFixture {
   ContextoEventoDocumento Contexto(EventoDoDocumento tipo, int sequencia = 1) {
     ContextoEventoDocumento c;
     c.evento = tipo;
-    c.E_NETCODE = "11.222.333/0001-81";
-    c.E_CERTSENHA = client.password;
-    c.L_HORA = "10/05/2024 14:30:15";
-    c.M_MOTIVO = tipo == EventoDoDocumento::CartaCorrecao ? kCorrecao : kJustificativa;
-    c.S_NCORR = sequencia;
-    c.E_PATHEMAIL = pastaEmail;
-    c.E_PATHEVENTO = pastaEvento;
+    c.cnpjEmpresa = "11.222.333/0001-81";
+    c.pinCertificado = client.password;
+    c.dataHoraRede = "10/05/2024 14:30:15";
+    c.justificativa = tipo == EventoDoDocumento::CartaCorrecao ? kCorrecao : kJustificativa;
+    c.sequenciaCorrecao = sequencia;
+    c.pastaEmail = pastaEmail;
+    c.pastaEvento = pastaEvento;
     return c;
   }
 

@@ -50,15 +50,15 @@ class InutilizacaoNumeroTest : public test::EventosFixture {
 
   ContextoInutilizacao Contexto(int numero, int serie = 1, bool nfe55 = true) {
     ContextoInutilizacao c;
-    c.E_NETCODE = "11.222.333/0001-81";
-    c.E_CPFCNPJ = "11222333000181";
-    c.E_CERTSENHA = client.password;
-    c.M_MOTIVO = kJustificativaInutilizacao;
-    c.S_AINU = 2024;
-    c.S_SERIEINU = serie;
-    c.S_NINU = numero;
-    c.R_55INU = nfe55;
-    c.E_PATHINU = pastaInu;
+    c.cnpjEmpresa = "11.222.333/0001-81";
+    c.cnpjEmpresaDigitos = "11222333000181";
+    c.pinCertificado = client.password;
+    c.justificativa = kJustificativaInutilizacao;
+    c.ano = 2024;
+    c.serie = serie;
+    c.numero = numero;
+    c.modeloNFe = nfe55;
+    c.pastaInutilizacao = pastaInu;
     return c;
   }
 
@@ -169,7 +169,7 @@ TEST_F(InutilizacaoNumeroTest, AnEarlierPdfOfTheSameStemStays) {
 TEST_F(InutilizacaoNumeroTest, AnInvalidCnpjIsRefusedBeforeAnythingIsSent) {
   sim.AddSefazService(kInutilizacao, test::Inutilizacao4());
   ContextoInutilizacao c = Contexto(15);
-  c.E_NETCODE = "11.222.333/0001-82";
+  c.cnpjEmpresa = "11.222.333/0001-82";
   EXPECT_THAT([&] { operacao.inutilizar(c); },
               ThrowsMessage<EZeltNFeException>(StrEq("CNPJ: 11222333000182, inválido.")));
   EXPECT_THAT(sim.Requests(), IsEmpty());

@@ -111,14 +111,14 @@ class ArquivoContabilTest : public testing::Test {
     fs::create_directories(trabalho / "DOCMES");
     fs::create_directories(trabalho / "Email");
     ctx.pacote.pastaTrabalho = trabalho;
-    ctx.pacote.C_MESPDF = "03";
-    ctx.pacote.C_ANOPDF = "2019";
-    ctx.pacote.E_PATHEMAIL = trabalho / "Email";
+    ctx.pacote.mes = "03";
+    ctx.pacote.ano = "2019";
+    ctx.pacote.pastaEmail = trabalho / "Email";
     ctx.conta = correio.conta();
-    ctx.E_NETNOME = "EMPRESA TESTE LTDA";
-    ctx.E_EMAILFONE = "(11) 5555-0000";
-    ctx.E_EMAILCONTABIL = {"Fiscal@Contabil.com.br, Dp@Contabil.com.br", "DONO@CONTABIL.COM.BR", "",
-                           ""};
+    ctx.nomeEmpresa = "EMPRESA TESTE LTDA";
+    ctx.assinaturaFone = "(11) 5555-0000";
+    ctx.emailsContador = {"Fiscal@Contabil.com.br, Dp@Contabil.com.br", "DONO@CONTABIL.COM.BR", "",
+                          ""};
   }
 
   // n documents of March 2019; the cancellation of the fifth lies in April's event folder.
@@ -247,7 +247,7 @@ TEST_F(ArquivoContabilTest, TheGridFollowsTheWork) {
 
 TEST_F(ArquivoContabilTest, OnlyTheThirdAddressIsTheOnlyRecipient) {
   Mes(1);
-  ctx.E_EMAILCONTABIL = {" ", "", "  Contador@Escritorio.com.br ", ""};
+  ctx.emailsContador = {" ", "", "  Contador@Escritorio.com.br ", ""};
   arquivo.enviarAoContador(ctx);
   ASSERT_EQ(correio.servidor->Messages().size(), 1u);
   EXPECT_THAT(correio.servidor->Messages()[0].rcptTo, ElementsAre("contador@escritorio.com.br"));
@@ -256,8 +256,8 @@ TEST_F(ArquivoContabilTest, OnlyTheThirdAddressIsTheOnlyRecipient) {
 
 TEST_F(ArquivoContabilTest, MissingValuesAreAllToldAndNothingIsDone) {
   Mes(1);
-  ctx.pacote.C_MESPDF = "";
-  ctx.E_EMAILCONTABIL = {"", " ", "", ""};
+  ctx.pacote.mes = "";
+  ctx.emailsContador = {"", " ", "", ""};
   EXPECT_EQ(arquivo.enviarAoContador(ctx), 0);
   EXPECT_THAT(ouvinte.mensagens, ElementsAre("Defina o Mês", "Digite o email do Contador!"));
   EXPECT_THAT(ouvinte.botao, IsEmpty());

@@ -42,8 +42,8 @@ class EmailDocumentoTest : public testing::Test {
   EmailDocumentoTest() {
     fs::create_directories(dir / "Email");
     ctx.conta = correio.conta();
-    ctx.E_PATHEMAIL = dir / "Email";
-    ctx.M_EMAIL = "Segue em anexo, os arquivos xml e pdf\n\nNota Fiscal: 123";
+    ctx.pastaEmail = dir / "Email";
+    ctx.corpo = "Segue em anexo, os arquivos xml e pdf\n\nNota Fiscal: 123";
   }
 
   // The document the component holds, filed as the finders stage it.
@@ -67,7 +67,7 @@ class EmailDocumentoTest : public testing::Test {
 };
 
 TEST_F(EmailDocumentoTest, NoAddressIsRefusedBeforeAnythingHappens) {
-  ctx.E_2EMAIL = "   ";
+  ctx.destinatarios = "   ";
   tela.enviar(ctx, nullptr);
   EXPECT_THAT(ouvinte.mensagens, ElementsAre("Digite o email do Cliente!"));
   EXPECT_THAT(ouvinte.caixas, IsEmpty());
@@ -89,7 +89,7 @@ TEST_F(EmailDocumentoTest, TheDocumentsFilesAndThePickedOnesGoToOneRecipient) {
   test::WriteFile(dir / "boleto maio.pdf", "%PDF-1.4 boleto");
   test::WriteFile(dir / "planilha.xlsx", "PK planilha");
   ctx.anexosEscolhidos = {dir / "boleto maio.pdf", dir / "planilha.xlsx"};
-  ctx.E_2EMAIL = " Compras@Loja.COM.br ";
+  ctx.destinatarios = " Compras@Loja.COM.br ";
 
   tela.enviar(ctx, &nfe);
 
@@ -122,7 +122,7 @@ TEST_F(EmailDocumentoTest, ALinkOrAFolderOfTheDocumentsNameIsNotAttached) {
   fs::create_symlink(dir / "sistema" / "shadow", email / (chave + "-link.xml"));
   fs::create_directories(email / (chave + "-pasta"));
   test::WriteFile(email / (chave + "-pasta") / "dentro.pdf", "%PDF-1.4");
-  ctx.E_2EMAIL = "compras@loja.com.br";
+  ctx.destinatarios = "compras@loja.com.br";
 
   tela.enviar(ctx, &nfe);
 
@@ -175,8 +175,8 @@ TEST_F(EmailDocumentoTest, SubjectAndRecipientsFollowTheDocumentAndTheAddresses)
     const int antes = static_cast<int>(correio.servidor->Messages().size());
     std::string chave;
     const TNFe& nfe = Documento(c.modelo, 77, &chave);
-    ctx.E_2EMAIL = c.enderecos;
-    ctx.M_ERROS = c.mErros;
+    ctx.destinatarios = c.enderecos;
+    ctx.relatorio = c.mErros;
     tela.enviar(ctx, &nfe);
     const auto mensagens = correio.servidor->Messages();
     ASSERT_EQ(static_cast<int>(mensagens.size()), antes + 1);
@@ -197,7 +197,7 @@ TEST_F(EmailDocumentoTest, ARefusedConnectionLeavesTheLastBoxClearAndStillEnds) 
   ctx.conta = recusa.conta();
   std::string chave;
   const TNFe& nfe = Documento(55, 5, &chave);
-  ctx.E_2EMAIL = "cliente@loja.com.br";
+  ctx.destinatarios = "cliente@loja.com.br";
   telaRecusada.enviar(ctx, &nfe);
   // The server's refusal (554) after the sentence that names the cause.
   EXPECT_THAT(ouvinte.mensagens,

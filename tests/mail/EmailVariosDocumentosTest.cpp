@@ -86,10 +86,10 @@ class EmailVariosDocumentosTest : public testing::Test {
   EmailVariosDocumentosTest() {
     fs::create_directories(dir / "Email");
     ctx.pastaTrabalho = dir.path();
-    ctx.E_PATHEMAIL = dir / "Email";
-    ctx.C_VANO = "2024";
+    ctx.pastaEmail = dir / "Email";
+    ctx.ano = "2024";
     ctx.conta = correio.conta();
-    ctx.E_EMAILFONE = "(11) 5555-0000";
+    ctx.assinaturaFone = "(11) 5555-0000";
     ctx.sitePortalNFe = "https://www.nfe.fazenda.gov.br/portal";
     ctx.sitePrefeitura = "www.quelmarinda.sp.gov.br";
   }
@@ -129,17 +129,17 @@ TEST_F(EmailVariosDocumentosTest, AnNFeWithItsEventsAndItsBoletoGoesInOneMail) {
   for (const char* nome : {"45997418000153NF1230001.PDF", "45997418000153NF01230002.PDF",
                            "11222333000181NF1230003.PDF", "45997418000153NF1240001.PDF"})
     test::WriteFile(banco / "15" / nome, "%PDF-1.4 boleto");
-  ctx.E_PATHBOLBAN[2] = (banco.string() + "/");
-  ctx.C_COMBOL = true;
-  ctx.S_VNFE = 123;
+  ctx.pastasBoletos[2] = (banco.string() + "/");
+  ctx.comBoletos = true;
+  ctx.numeroNFe = 123;
 
   tela.anexarDocumentos(ctx);
 
   EXPECT_THAT(ouvinte.mensagens, IsEmpty());
-  EXPECT_EQ(ctx.S_VNFE, 124);
-  EXPECT_TRUE(ctx.C_ACHOUNFE);
-  EXPECT_TRUE(ctx.C_ACHOUBOL);
-  EXPECT_FALSE(ctx.C_ACHOUNFCE);
+  EXPECT_EQ(ctx.numeroNFe, 124);
+  EXPECT_TRUE(ctx.achouNFe);
+  EXPECT_TRUE(ctx.achouBoleto);
+  EXPECT_FALSE(ctx.achouNFCe);
   EXPECT_EQ(ouvinte.chave, chave);
   // December down to May, where it was found.
   EXPECT_THAT(ouvinte.meses, ElementsAre("12", "11", "10", "09", "08", "07", "06", "05"));
@@ -150,12 +150,12 @@ TEST_F(EmailVariosDocumentosTest, AnNFeWithItsEventsAndItsBoletoGoesInOneMail) {
               UnorderedElementsAre(chave + "-nfe.xml", chave + "-nfe.pdf",
                                    "110110" + chave + "01-procEventoNFe.xml",
                                    "110110" + chave + "01-procEventoNFe.pdf", "NF1230001.PDF"));
-  EXPECT_EQ(ctx.M_VEMAIL, "Referente a N.F.e. Nº: 123 seguem os arquivos:\n" + chave +
-                              "-nfe.xml\n" + chave + "-nfe.pdf\nBoleto: NF1230001.PDF\n\n");
+  EXPECT_EQ(ctx.corpo, "Referente a N.F.e. Nº: 123 seguem os arquivos:\n" + chave + "-nfe.xml\n" +
+                           chave + "-nfe.pdf\nBoleto: NF1230001.PDF\n\n");
 
-  ctx.E_V2EMAIL = "Compras@Loja.com.br";
+  ctx.destinatarios = "Compras@Loja.com.br";
   tela.enviar(ctx);
-  EXPECT_EQ(ctx.E_V2EMAIL, "compras@loja.com.br");
+  EXPECT_EQ(ctx.destinatarios, "compras@loja.com.br");
   EXPECT_THAT(ouvinte.caixas, ElementsAre(0, 1, 2, 3, 4, 5));
   EXPECT_THAT(ouvinte.botao, ElementsAre(false, true));
   EXPECT_THAT(ouvinte.mensagens, ElementsAre("Processo concluído."));
@@ -183,8 +183,8 @@ TEST_F(EmailVariosDocumentosTest, AnNFeWithItsEventsAndItsBoletoGoesInOneMail) {
   EXPECT_THAT(m.body,
               testing::EndsWith("Empresa Teste\nnfe@empresa.com.br\n(11) 5555-0000\n\n\n\n"));
   ASSERT_EQ(ouvinte.corpos.size(), 1u);
-  EXPECT_EQ(ctx.M_VEMAIL, ouvinte.corpos[0]);
-  EXPECT_THAT(ctx.M_VEMAIL, HasSubstr("Consultar NF-e Completa"));
+  EXPECT_EQ(ctx.corpo, ouvinte.corpos[0]);
+  EXPECT_THAT(ctx.corpo, HasSubstr("Consultar NF-e Completa"));
 }
 
 // The model is told by the key before a file is loaded or copied: the NFC-e of the same number
@@ -196,7 +196,7 @@ TEST_F(EmailVariosDocumentosTest, TheLatestMonthWinsAndTheOtherModelIsNotStaged)
   test::WriteFile(eventos / ("110110" + nfceDezembro + "01-procEventoNFe.xml"),
                   test::ProcEventoNFe(nfceDezembro, "110110", "135240000000202"));
   const std::string nfeMarco = Arquivar(55, 123, 3);
-  ctx.S_VNFE = 123;
+  ctx.numeroNFe = 123;
   tela.anexarDocumentos(ctx);
   EXPECT_THAT(test::NomesEmOrdem(dir / "Email"),
               UnorderedElementsAre(nfeMarco + "-nfe.xml", nfeMarco + "-nfe.pdf"));
@@ -205,8 +205,8 @@ TEST_F(EmailVariosDocumentosTest, TheLatestMonthWinsAndTheOtherModelIsNotStaged)
   // With an NF-e of December too, December's is sent.
   const std::string nfeDezembro = Arquivar(55, 123, 12, 20);
   ApagarArquivos(dir / "Email");
-  ctx.S_VNFE = 123;
-  ctx.M_VEMAIL.clear();
+  ctx.numeroNFe = 123;
+  ctx.corpo.clear();
   ouvinte.meses.clear();
   tela.anexarDocumentos(ctx);
   EXPECT_THAT(ouvinte.meses, ElementsAre("12"));
@@ -224,13 +224,13 @@ TEST_F(EmailVariosDocumentosTest, TheNFCeSearchPassesOverTheNFeOfTheSameNumber) 
   fs::create_directories(eventos);
   test::WriteFile(eventos / ("110110" + nfe + "01-procEventoNFe.xml"),
                   test::ProcEventoNFe(nfe, "110110", "135240000000203"));
-  ctx.S_VNFCE = 88;
+  ctx.numeroNFCe = 88;
   tela.anexarDocumentos(ctx);
   EXPECT_EQ(ouvinte.chave, nfce);
   EXPECT_THAT(ouvinte.vinculos, ElementsAre(std::pair{65, false}));
   EXPECT_THAT(test::NomesEmOrdem(dir / "Email"), UnorderedElementsAre(nfce + "-nfe.xml", nfce + "-nfe.pdf"));
-  EXPECT_TRUE(ctx.C_ACHOUNFCE);
-  EXPECT_FALSE(ctx.C_ACHOUNFE);
+  EXPECT_TRUE(ctx.achouNFCe);
+  EXPECT_FALSE(ctx.achouNFe);
 }
 
 TEST_F(EmailVariosDocumentosTest, ACancelledNFCeIsPrintedCancelledAndCopiedToTheUsersMonthFolder) {
@@ -240,41 +240,40 @@ TEST_F(EmailVariosDocumentosTest, ACancelledNFCeIsPrintedCancelledAndCopiedToThe
   test::WriteFile(eventos / ("110111" + chave + "01-procEventoNFe.xml"),
                   test::ProcEventoNFe(chave, "110111", test::kProtocoloCancelamento));
   const fs::path copias = dir / "Cópias PDF";
-  ctx.E_PATHPDF = copias.string() + "/";
-  ctx.C_SXML = true;
-  ctx.C_SPDF = true;
+  ctx.pastaCopias = copias.string() + "/";
+  ctx.copiarXml = true;
+  ctx.copiarPdf = true;
   test::WriteFile(copias / "P2024_06" / "NFCE_000045.xml", "já estava");
-  ctx.S_VNFCE = 45;
+  ctx.numeroNFCe = 45;
   tela.anexarDocumentos(ctx);
 
   EXPECT_THAT(ouvinte.vinculos, ElementsAre(std::pair{65, true}));
   EXPECT_THAT(test::PdfEmTexto(dir / "Email" / (chave + "-nfe.pdf")), HasSubstr("CANCELADA"));
-  EXPECT_EQ(ctx.S_VNFCE, 46);
+  EXPECT_EQ(ctx.numeroNFCe, 46);
   // An existing copy is never replaced; the missing one is written.
   EXPECT_EQ(test::ReadFile(copias / "P2024_06" / "NFCE_000045.xml"), "já estava");
   EXPECT_EQ(test::ReadFile(copias / "P2024_06" / "NFCE_000045.pdf"),
             test::ReadFile(dir / "Email" / (chave + "-nfe.pdf")));
   EXPECT_THAT(ouvinte.pausas, IsEmpty());  // the month folder was there
-  EXPECT_THAT(ctx.M_VEMAIL,
-              testing::StartsWith("Referente a N.F.C.e. Nº: 45 seguem os arquivos:\n"));
+  EXPECT_THAT(ctx.corpo, testing::StartsWith("Referente a N.F.C.e. Nº: 45 seguem os arquivos:\n"));
 }
 
 TEST_F(EmailVariosDocumentosTest, AnNFSeAloneIsMailedWithTheMunicipalitysParagraph) {
   test::WriteFile(dir / "NFSe" / "PDF" / "P2024_08" / "RPS000007.PDF", "%PDF-1.4 rps");
   test::WriteFile(dir / "Boletos" / "02" / "NS70001.PDF", "%PDF-1.4 boleto rps");
-  ctx.E_PATHBOLBAN[0] = (dir / "Boletos").string() + "/";
-  ctx.C_COMBOL = true;
-  ctx.E_PATHPDF = (dir / "Copias").string() + "/";
-  ctx.C_SPDF = true;
-  ctx.S_VNFSE = 7;
+  ctx.pastasBoletos[0] = (dir / "Boletos").string() + "/";
+  ctx.comBoletos = true;
+  ctx.pastaCopias = (dir / "Copias").string() + "/";
+  ctx.copiarPdf = true;
+  ctx.numeroNFSe = 7;
   tela.anexarDocumentos(ctx);
   EXPECT_THAT(test::NomesEmOrdem(dir / "Email"), UnorderedElementsAre("NS70001.PDF", "RPS000007.PDF"));
   EXPECT_EQ(test::ReadFile(dir / "Copias" / "P2024_08" / "RPS_000007.pdf"), "%PDF-1.4 rps");
   EXPECT_THAT(ouvinte.pausas, ElementsAre(2000));  // the month folder was made
-  EXPECT_EQ(ctx.M_VEMAIL,
+  EXPECT_EQ(ctx.corpo,
             "Referente a N.F.S.e. Nº: 7 segue o R.P.S.:\nRPS000007.PDF\nBoleto: NS70001.PDF\n\n");
 
-  ctx.E_V2EMAIL = "tomador@servico.com";
+  ctx.destinatarios = "tomador@servico.com";
   tela.enviar(ctx);
   const test::InspectedMail m = correio.unica(dir / "lido");
   EXPECT_EQ(m.subject,
@@ -288,22 +287,22 @@ TEST_F(EmailVariosDocumentosTest, AnNFSeAloneIsMailedWithTheMunicipalitysParagra
 }
 
 TEST_F(EmailVariosDocumentosTest, NumbersNotFoundAreToldAndFocused) {
-  ctx.S_VNFE = 9;
-  ctx.S_VNFSE = 9;
+  ctx.numeroNFe = 9;
+  ctx.numeroNFSe = 9;
   tela.anexarDocumentos(ctx);
   EXPECT_THAT(ouvinte.mensagens,
               ElementsAre("Nº N.F.e. não foi localizado !", "Nº N.F.S.e. não foi localizado !"));
   EXPECT_THAT(ouvinte.focos, ElementsAre(TipoAnexo::NFe, TipoAnexo::NFSe));
-  EXPECT_EQ(ctx.S_VNFE, 9);
+  EXPECT_EQ(ctx.numeroNFe, 9);
   EXPECT_EQ(ouvinte.meses.size(), 12u);
-  EXPECT_TRUE(ctx.M_VEMAIL.empty());
+  EXPECT_TRUE(ctx.corpo.empty());
 }
 
 TEST_F(EmailVariosDocumentosTest, NothingAddedStillSendsWithTheBareSubject) {
-  ctx.E_V2EMAIL = "";
+  ctx.destinatarios = "";
   tela.enviar(ctx);
   EXPECT_THAT(ouvinte.mensagens, ElementsAre("Digite o email do Cliente!"));
-  ctx.E_V2EMAIL = "a@x.com";
+  ctx.destinatarios = "a@x.com";
   tela.enviar(ctx);
   EXPECT_EQ(correio.unica(dir / "lido").subject,
             "Referente a , segue em anexo os arquivos XMLs, PDFs.");
@@ -330,12 +329,12 @@ TEST(EmailVariosDocumentos, BoletosAndSubjects) {
     EXPECT_EQ(EmailVariosDocumentos::EBoleto(c.nome, c.tipo, c.numero, kCnpjCliente), c.casa);
   }
   ContextoVariosDocumentos ctx;
-  ctx.C_ACHOUNFE = true;
-  ctx.C_ACHOUNFSE = true;
+  ctx.achouNFe = true;
+  ctx.achouNFSe = true;
   EXPECT_EQ(EmailVariosDocumentos::Palavras(ctx), "N.F.e./N.F.S.e.");
   EXPECT_EQ(EmailVariosDocumentos::Assunto(ctx),
             "Referente a N.F.e./N.F.S.e., segue em anexo os arquivos XMLs, PDFs.");
-  ctx.C_ACHOUNFE = false;
+  ctx.achouNFe = false;
   EXPECT_EQ(EmailVariosDocumentos::Assunto(ctx),
             "Referente a N.F.S.e., segue em anexo os arquivos PDFs.");
 }

@@ -84,8 +84,8 @@ TEST_F(DistribuicaoManifestacoesTest, NothingFoundStillAdvancesTheLastNsu) {
   EXPECT_EQ(Pedido(kCaminhoDistribuicao, "cUFAutor"), "35");
   EXPECT_THAT(ouvinte.nsus, ElementsAre("000000000000009"));
   EXPECT_THAT(ouvinte.mensagens, ElementsAre(kNenhuma));
-  EXPECT_EQ(lista.estado().L_MANIFPOS, "1 de 1");
-  EXPECT_TRUE(lista.estado().L_MANIFPOS_visivel);
+  EXPECT_EQ(lista.estado().posicao, "1 de 1");
+  EXPECT_TRUE(lista.estado().posicaoVisivel);
   EXPECT_EQ(test::ReadFile(controle), Listadas(1));
 }
 
@@ -104,14 +104,14 @@ TEST_F(DistribuicaoManifestacoesTest, OnlyNewSummariesAreAddedEachOnce) {
               ElementsAre("Foram encontradas: 1 N.F.e. para serem manifestadas!"));
   EXPECT_THAT(ouvinte.nsus, ElementsAre("000000000000014"));
   const EstadoManifestacao& e = lista.estado();
-  EXPECT_EQ(e.L_MANIFPOS, "2 de 2");
-  EXPECT_EQ(e.M_CHAVE, novaChave);
-  EXPECT_EQ(e.M_CNPJ, "98765432000198");
-  EXPECT_EQ(e.M_NOME, "JOSÉ DA SILVA & FILHOS");
-  EXPECT_EQ(e.M_NNF, "000000123");
-  EXPECT_EQ(e.M_VNF, "1500,50");
-  EXPECT_EQ(e.M_EMISSAO, "09/05/2024 15:20:00");
-  EXPECT_EQ(e.M_NPROT, "135240000012345");
+  EXPECT_EQ(e.posicao, "2 de 2");
+  EXPECT_EQ(e.chave, novaChave);
+  EXPECT_EQ(e.cnpjEmitente, "98765432000198");
+  EXPECT_EQ(e.nomeEmitente, "JOSÉ DA SILVA & FILHOS");
+  EXPECT_EQ(e.numero, "000000123");
+  EXPECT_EQ(e.valor, "1500,50");
+  EXPECT_EQ(e.emissao, "09/05/2024 15:20:00");
+  EXPECT_EQ(e.protocolo, "135240000012345");
   // Already in the file, with the value at its shortest and the name in Windows-1252.
   EXPECT_EQ(test::ReadFile(controle),
             Listadas(1) + GrupoControle(novaChave, "98765432000198", "09/05/2024 15:20:00",
@@ -125,8 +125,8 @@ TEST_F(DistribuicaoManifestacoesTest, TheFirstNewNFeIsShown) {
             {Resumo("000000000000021", ResNFe(test::ChaveDeTeste(21), "NOVA A", "1")),
              Resumo("000000000000022", ResNFe(test::ChaveDeTeste(22), "NOVA B", "2"))});
   EXPECT_EQ(Buscar(), 2);
-  EXPECT_EQ(lista.estado().L_MANIFPOS, "6 de 7");
-  EXPECT_EQ(lista.estado().M_NOME, "NOVA A");
+  EXPECT_EQ(lista.estado().posicao, "6 de 7");
+  EXPECT_EQ(lista.estado().nomeEmitente, "NOVA A");
   EXPECT_THAT(ouvinte.mensagens,
               ElementsAre("Foram encontradas: 2 N.F.e. para serem manifestadas!"));
   ControleManifestacoes lido;
@@ -144,7 +144,7 @@ TEST_F(DistribuicaoManifestacoesTest, OnlyEventsAndFullDocumentsAddNothing) {
   EXPECT_EQ(Buscar(), 0);
   EXPECT_THAT(ouvinte.mensagens, ElementsAre(kNenhuma));
   EXPECT_THAT(ouvinte.nsus, ElementsAre("000000000000031"));
-  EXPECT_EQ(lista.estado().L_MANIFPOS, "2 de 2");
+  EXPECT_EQ(lista.estado().posicao, "2 de 2");
 }
 
 TEST_F(DistribuicaoManifestacoesTest, AFailedExchangeKeepsTheNsuAndTheList) {
@@ -154,7 +154,7 @@ TEST_F(DistribuicaoManifestacoesTest, AFailedExchangeKeepsTheNsuAndTheList) {
   ASSERT_EQ(ouvinte.mensagens.size(), 1u);
   EXPECT_THAT(ouvinte.mensagens[0], HasSubstr("Consumo Indevido"));
   EXPECT_THAT(ouvinte.nsus, IsEmpty());
-  EXPECT_FALSE(lista.estado().L_MANIFPOS_visivel);
+  EXPECT_FALSE(lista.estado().posicaoVisivel);
   EXPECT_EQ(test::ReadFile(controle), Listadas(1));
 
   // A month that does not exist sends nothing.
@@ -204,7 +204,7 @@ TEST_F(DistribuicaoManifestacoesTest, AProcessKilledRightAfterAFetchKeepsTheNewN
   EXPECT_THAT(ouvinte.nsus, ElementsAre("000000000000042"));
   lido.carregar(controle);
   EXPECT_EQ(lido.contagemNFe(), 4);
-  EXPECT_EQ(lista.estado().L_MANIFPOS, "4 de 4");
+  EXPECT_EQ(lista.estado().posicao, "4 de 4");
 }
 
 }  // namespace

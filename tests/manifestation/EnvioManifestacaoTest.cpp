@@ -89,20 +89,20 @@ TEST_F(EnvioManifestacaoTest, ACienciaRegisteredIsShownPrintedAndRecordedInTheFi
 
   const EstadoManifestacao& e = lista.estado();
   EXPECT_THAT(
-      e.M_MANIFRETSEFAZ,
+      e.retornoSefaz,
       ElementsAre("Retorno da SEFAZ, sobre a manifestação:", "", "cStat: 135",
                   "Motivo: Evento registrado e vinculado a NF-e",
                   "Data e Hora do Retorno: 10/03/2026 10:20:30",
                   "Evento: Ciencia da Operacao registrado", "Nº protocolo: 135260000001000"));
-  EXPECT_TRUE(e.TABMANIFRETSEFAZ_frente);
-  EXPECT_FALSE(e.B_MANIF2);
+  EXPECT_TRUE(e.retornoSefazNaFrente);
+  EXPECT_FALSE(e.enviarHabilitado);
   EXPECT_THAT(ouvinte.mensagens, IsEmpty());
 
-  EXPECT_EQ(e.envios[0].MANIF, kCiencia);
-  EXPECT_EQ(e.E_VEMANIF[0], kCiencia);
-  EXPECT_EQ(e.envios[0].DTHR, "10/05/2024 14:30:15");
-  EXPECT_EQ(e.envios[0].CSTAT, "135");
-  EXPECT_EQ(e.envios[0].PROT, "135260000001000");
+  EXPECT_EQ(e.envios[0].tipo, kCiencia);
+  EXPECT_EQ(e.resumoEnvios[0], kCiencia);
+  EXPECT_EQ(e.envios[0].dataHora, "10/05/2024 14:30:15");
+  EXPECT_EQ(e.envios[0].cStat, "135");
+  EXPECT_EQ(e.envios[0].protocolo, "135260000001000");
   EXPECT_EQ(e.envios[1], SlotManifestacaoTela{});
   // Already in the month's file.
   ControleManifestacoes lido;
@@ -133,20 +133,20 @@ TEST_F(EnvioManifestacaoTest, ADuplicateOrARejectionIsShownAndChangesNothing) {
   const SlotManifestacaoTela slot1 = lista.estado().envios[0];
 
   // A send that ends before any return leaves the tab where it is.
-  ctx.L_HORA = "";
+  ctx.dataHoraRede = "";
   EXPECT_EQ(Manifestar(3), std::nullopt);
-  EXPECT_FALSE(lista.estado().TABMANIFRETSEFAZ_frente);
+  EXPECT_FALSE(lista.estado().retornoSefazNaFrente);
   ouvinte.mensagens.clear();
-  ctx.L_HORA = "10/05/2024 14:30:15";
+  ctx.dataHoraRede = "10/05/2024 14:30:15";
 
   Responder({{573, "Rejeição: Duplicidade de evento"}});
   EXPECT_EQ(Manifestar(3), 573);
-  EXPECT_TRUE(lista.estado().TABMANIFRETSEFAZ_frente);
+  EXPECT_TRUE(lista.estado().retornoSefazNaFrente);
   EXPECT_THAT(
       ouvinte.mensagens,
       ElementsAre(
           "Esta manifestação já foi utilizada para esta N.F.e., verifique o erro de Duplicidade."));
-  EXPECT_EQ(lista.estado().M_MANIFRETSEFAZ[2], "cStat: 573");
+  EXPECT_EQ(lista.estado().retornoSefaz[2], "cStat: 573");
   EXPECT_EQ(lista.estado().envios[0], slot1);
   EXPECT_EQ(lista.estado().envios[1], SlotManifestacaoTela{});
 
@@ -154,11 +154,11 @@ TEST_F(EnvioManifestacaoTest, ADuplicateOrARejectionIsShownAndChangesNothing) {
   Responder({{650, "Rejeição: Evento de Ciência da Operação para NF-e Cancelada ou Denegada"}});
   EXPECT_EQ(Manifestar(4), 650);
   EXPECT_THAT(ouvinte.mensagens, IsEmpty());
-  EXPECT_EQ(lista.estado().M_MANIFRETSEFAZ[2], "cStat: 650");
-  EXPECT_EQ(lista.estado().M_MANIFRETSEFAZ[3],
+  EXPECT_EQ(lista.estado().retornoSefaz[2], "cStat: 650");
+  EXPECT_EQ(lista.estado().retornoSefaz[3],
             "Motivo: Rejeição: Evento de Ciência da Operação para NF-e Cancelada ou Denegada");
   EXPECT_EQ(lista.estado().envios[1], SlotManifestacaoTela{});
-  EXPECT_THAT(lista.estado().E_VEMANIF, ElementsAre(kCiencia, "", "", ""));
+  EXPECT_THAT(lista.estado().resumoEnvios, ElementsAre(kCiencia, "", "", ""));
   EXPECT_EQ(test::ReadFile(controle), arquivo);
   EXPECT_EQ(formulario.impressora.jobs.size(), impressos);
   EXPECT_EQ(Pedidos(kCaminhoEvento), 3);
@@ -171,15 +171,15 @@ TEST_F(EnvioManifestacaoTest, OnlyOperacaoNaoRealizadaSendsTheJustification) {
   EXPECT_TRUE(sim.Rejections().empty()) << testing::PrintToString(sim.Rejections());
   EXPECT_EQ(Pedido(kCaminhoEvento, "tpEvento"), "210240");
   EXPECT_EQ(Pedido(kCaminhoEvento, "xJust"), "Mercadoria extraviada no transporte | devolvida");
-  EXPECT_EQ(lista.estado().envios[0].JUST, justificativa);
-  EXPECT_EQ(lista.estado().envios[0].MANIF,
+  EXPECT_EQ(lista.estado().envios[0].justificativa, justificativa);
+  EXPECT_EQ(lista.estado().envios[0].tipo,
             "Operação não realizada ( Ex: Extravio no transporte / Desacordo comercial )");
 
   EXPECT_EQ(Manifestar(4, "Conferida na entrega"), 135);
   EXPECT_EQ(Pedido(kCaminhoEvento, "tpEvento"), "210200");
   EXPECT_EQ(Pedido(kCaminhoEvento, "xJust"), "");
-  EXPECT_EQ(lista.estado().envios[1].MANIF, kConfirmacao);
-  EXPECT_EQ(lista.estado().envios[1].JUST, "Conferida na entrega");
+  EXPECT_EQ(lista.estado().envios[1].tipo, kConfirmacao);
+  EXPECT_EQ(lista.estado().envios[1].justificativa, "Conferida na entrega");
 
   // The file keeps one line per slot: the line break and "|" became blanks.
   ControleManifestacoes lido;
@@ -195,7 +195,7 @@ TEST_F(EnvioManifestacaoTest, AFifthManifestationIsSentAndPrintedButNotRecorded)
   for (int tipo : {3, 4, 1, 3}) ASSERT_EQ(Manifestar(tipo), 135);
   const std::string arquivo = test::ReadFile(controle);
   EXPECT_THAT(
-      lista.estado().E_VEMANIF,
+      lista.estado().resumoEnvios,
       ElementsAre(kCiencia, kConfirmacao, "Desconhecimento ( não reconhece a N.F.E. )", kCiencia));
   EXPECT_EQ(EnvioManifestacao::PrimeiroSlotLivre(lista.estado()), std::nullopt);
   const std::size_t impressos = formulario.impressora.jobs.size();
@@ -210,7 +210,7 @@ TEST_F(EnvioManifestacaoTest, ListModeEmptiesALeftDocumentUnlessOneIsInProcess) 
   // An NF-e issued earlier is still the component's document.
   Localizar(55);
   UmaNFe();
-  ctx.P_PROCNFE = false;
+  ctx.semDocumentoEmProcesso = false;
   EXPECT_EQ(Manifestar(3), std::nullopt);
   EXPECT_THAT(ouvinte.mensagens,
               ElementsAre("Não existe NFe com a chave [" + chave + "] carregada"));
@@ -219,23 +219,23 @@ TEST_F(EnvioManifestacaoTest, ListModeEmptiesALeftDocumentUnlessOneIsInProcess) 
   EXPECT_EQ(lista.estado().envios[0], SlotManifestacaoTela{});
 
   ouvinte.mensagens.clear();
-  ctx.P_PROCNFE = true;
+  ctx.semDocumentoEmProcesso = true;
   EXPECT_EQ(Manifestar(3), 135);
   EXPECT_THAT(ouvinte.mensagens, IsEmpty());
   EXPECT_EQ(ouvinte.interrogacoes, 1);
   EXPECT_EQ(nfe.NotasFiscais().Count(), 0u);
-  EXPECT_EQ(lista.estado().envios[0].MANIF, kCiencia);
+  EXPECT_EQ(lista.estado().envios[0].tipo, kCiencia);
 }
 
 TEST_F(EnvioManifestacaoTest, WithoutNetworkTimeNothingIsSent) {
   UmaNFe();
-  ctx.L_HORA = "00/00/0000 00:00:00";
+  ctx.dataHoraRede = "00/00/0000 00:00:00";
   EXPECT_EQ(Manifestar(3), std::nullopt);
   ASSERT_EQ(ouvinte.mensagens.size(), 1u);
   EXPECT_EQ(Pedidos(kCaminhoEvento), 0);
   EXPECT_EQ(lista.estado().envios[0], SlotManifestacaoTela{});
   // The send button stays off until ">>>" again.
-  EXPECT_FALSE(lista.estado().B_MANIF2);
+  EXPECT_FALSE(lista.estado().enviarHabilitado);
   EXPECT_EQ(envio.enviar(ctx), std::nullopt);
 }
 
@@ -258,13 +258,13 @@ TEST_F(EnvioManifestacaoTest, AChosenXmlIsPreviewedAndManifested) {
               HasSubstr("Nº 000004321"));
 
   lista.manifestarArquivo(ctx);
-  ASSERT_EQ(lista.estado().M_CHAVE, chaveXml);
-  ctx.P_PROCNFE = true;
+  ASSERT_EQ(lista.estado().chave, chaveXml);
+  ctx.semDocumentoEmProcesso = true;
   EXPECT_EQ(Manifestar(3), 135);
   EXPECT_EQ(Pedido(kCaminhoEvento, "chNFe"), chaveXml);
   EXPECT_EQ(ouvinte.interrogacoes, 0);
   EXPECT_EQ(nfe.NotasFiscais().Count(), 1u);
-  EXPECT_EQ(lista.estado().envios[0].MANIF, kCiencia);
+  EXPECT_EQ(lista.estado().envios[0].tipo, kCiencia);
 }
 
 class ComprovanteManifestacaoTest : public EnvioManifestacaoTest {
@@ -291,7 +291,7 @@ class ComprovanteManifestacaoTest : public EnvioManifestacaoTest {
     lista.definirMes(mes);
     lista.definirAno(ano);
     lista.manifestarMes(ctx);
-    ASSERT_EQ(lista.estado().E_VEMANIF[0], kCiencia);
+    ASSERT_EQ(lista.estado().resumoEnvios[0], kCiencia);
   }
 
   std::vector<std::string> Visualizacao() {

@@ -29,8 +29,8 @@ class ListaManifestacoesTest : public testing::Test {
   ListaManifestacoesTest() {
     fs::create_directories(pastaMes);
     ctx.pastaTrabalho = dir.path();
-    ctx.E_MESNET = "05";
-    ctx.E_ANONET = "2024";
+    ctx.mesRede = "05";
+    ctx.anoRede = "2024";
   }
 
   // The list of the month opened with "Desejo Manifestar as N.F.e. do mês e ano selecionado".
@@ -65,30 +65,30 @@ class ListaManifestacoesTest : public testing::Test {
 
 TEST_F(ListaManifestacoesTest, TheChooserOpensOnTheNetworkMonthInListMode) {
   lista.abrirPorMes(ctx);
-  EXPECT_TRUE(e().P_PESQMANIF);
-  EXPECT_TRUE(e().P_MANIFMESANO);
-  EXPECT_FALSE(e().G_MANIF);
-  EXPECT_FALSE(e().B_MANIFXML);
-  EXPECT_TRUE(e().B_BUSCARMANIF);
-  EXPECT_TRUE(e().B_CONTMANIF);
-  EXPECT_EQ(e().C_MANIFMES, "05");
-  EXPECT_EQ(e().C_MANIFANO, "2024");
+  EXPECT_TRUE(e().telaVisivel);
+  EXPECT_TRUE(e().escolhaVisivel);
+  EXPECT_FALSE(e().grupoXmlVisivel);
+  EXPECT_FALSE(e().manifestarXmlVisivel);
+  EXPECT_TRUE(e().buscarMesVisivel);
+  EXPECT_TRUE(e().continuarMesVisivel);
+  EXPECT_EQ(e().mes, "05");
+  EXPECT_EQ(e().ano, "2024");
 }
 
 TEST_F(ListaManifestacoesTest, WithoutAFileTheListIsEmptyAndClosingWritesAnEmptyFile) {
   Abrir();
-  EXPECT_FALSE(e().P_MANIFMESANO);
-  EXPECT_TRUE(e().L_MANIFPOS_visivel);
-  EXPECT_EQ(e().L_MANIFPOS, "0 de 0");
+  EXPECT_FALSE(e().escolhaVisivel);
+  EXPECT_TRUE(e().posicaoVisivel);
+  EXPECT_EQ(e().posicao, "0 de 0");
   EXPECT_THAT(ouvinte.mensagens, IsEmpty());
   lista.proxima();
   lista.anterior();
   EXPECT_THAT(ouvinte.mensagens, ElementsAre(kFim, kFim));
-  EXPECT_EQ(e().L_MANIFPOS, "0 de 0");
-  EXPECT_EQ(e().M_CHAVE, "");
+  EXPECT_EQ(e().posicao, "0 de 0");
+  EXPECT_EQ(e().chave, "");
   EXPECT_FALSE(fs::exists(arquivo));
   lista.fecharLista();
-  EXPECT_FALSE(e().P_PESQMANIF);
+  EXPECT_FALSE(e().telaVisivel);
   ASSERT_TRUE(fs::exists(arquivo));
   EXPECT_EQ(test::ReadFile(arquivo), "");
 }
@@ -116,12 +116,12 @@ TEST_F(ListaManifestacoesTest, MonthChecksGiveTheirMessagesAndKeepTheChooserOpen
     lista.definirAno(c.ano);
     lista.manifestarMes(ctx);
     EXPECT_EQ(ouvinte.mensagens, c.mensagens);
-    EXPECT_TRUE(e().P_MANIFMESANO);
-    EXPECT_FALSE(e().L_MANIFPOS_visivel);
+    EXPECT_TRUE(e().escolhaVisivel);
+    EXPECT_FALSE(e().posicaoVisivel);
   }
   // Closing from the chooser writes nothing.
   lista.fecharEscolha();
-  EXPECT_FALSE(e().P_PESQMANIF);
+  EXPECT_FALSE(e().telaVisivel);
   EXPECT_FALSE(fs::exists(arquivo));
 }
 
@@ -129,25 +129,25 @@ TEST_F(ListaManifestacoesTest, OneNFeListStepsBackToItselfCleared) {
   test::WriteFile(arquivo,
                   GrupoControle(chaves[0], "11111111000191", "01/05/2024", "ALFA", "1", "5,5"));
   Abrir();
-  EXPECT_EQ(e().L_MANIFPOS, "1 de 1");
-  EXPECT_EQ(e().M_CHAVE, chaves[0]);
-  EXPECT_EQ(e().M_VNF, "5,50");
+  EXPECT_EQ(e().posicao, "1 de 1");
+  EXPECT_EQ(e().chave, chaves[0]);
+  EXPECT_EQ(e().valor, "5,50");
   lista.escolherTipo(3);
   lista.definirJustificativa("Conferido pelo setor fiscal");
-  ASSERT_TRUE(e().B_PREPMANIF2);
+  ASSERT_TRUE(e().prepararHabilitado);
 
   lista.anterior();
-  EXPECT_EQ(e().M_CHAVE, chaves[0]);
-  EXPECT_EQ(e().RB_M, 0);
-  EXPECT_EQ(e().MemoLM, "");
-  EXPECT_FALSE(e().B_PREPMANIF2);
-  EXPECT_EQ(e().L_MANIFPOS, "1 de 1");
+  EXPECT_EQ(e().chave, chaves[0]);
+  EXPECT_EQ(e().tipoEscolhido, 0);
+  EXPECT_EQ(e().justificativa, "");
+  EXPECT_FALSE(e().prepararHabilitado);
+  EXPECT_EQ(e().posicao, "1 de 1");
   EXPECT_THAT(ouvinte.mensagens, ElementsAre(kFim));
 
   ouvinte.mensagens.clear();
   lista.ultima();
   EXPECT_THAT(ouvinte.mensagens, ElementsAre(kFim, kFim));
-  EXPECT_EQ(e().L_MANIFPOS, "1 de 1");
+  EXPECT_EQ(e().posicao, "1 de 1");
 }
 
 TEST_F(ListaManifestacoesTest, SteppingShowsEachNFeWithItsHeaderAndSlots) {
@@ -162,43 +162,43 @@ TEST_F(ListaManifestacoesTest, SteppingShowsEachNFeWithItsHeaderAndSlots) {
   test::WriteFile(arquivo, texto);
   Abrir();
 
-  EXPECT_EQ(e().L_MANIFPOS, "1 de 3");
-  EXPECT_EQ(e().M_CNPJ, "11111111000191");
-  EXPECT_EQ(e().M_EMISSAO, "01/05/2024 08:00:00");
-  EXPECT_EQ(e().M_NOME, "DISTRIBUIDORA ALFA");
-  EXPECT_EQ(e().M_NNF, "000000001");
-  EXPECT_EQ(e().M_VNF, "1234,50");
-  EXPECT_EQ(e().M_NPROT, "135240000000001");
+  EXPECT_EQ(e().posicao, "1 de 3");
+  EXPECT_EQ(e().cnpjEmitente, "11111111000191");
+  EXPECT_EQ(e().emissao, "01/05/2024 08:00:00");
+  EXPECT_EQ(e().nomeEmitente, "DISTRIBUIDORA ALFA");
+  EXPECT_EQ(e().numero, "000000001");
+  EXPECT_EQ(e().valor, "1234,50");
+  EXPECT_EQ(e().protocolo, "135240000000001");
   EXPECT_EQ(e().envios[0], SlotManifestacaoTela{});
-  EXPECT_EQ(e().envios[1].MANIF, "Confirmação ( finaliza a manifestação )");
-  EXPECT_EQ(e().envios[1].DTHR, "10/05/2024 14:30:15");
-  EXPECT_EQ(e().envios[1].JUST, "ok");
-  EXPECT_EQ(e().envios[1].CSTAT, "135");
-  EXPECT_EQ(e().envios[1].MOTIVO, "Evento registrado");
-  EXPECT_EQ(e().envios[1].DTHR_RETORNO, "10/05/2024 14:30:20");
-  EXPECT_EQ(e().envios[1].EVENTO, "Confirmacao da Operacao registrado");
-  EXPECT_EQ(e().envios[1].PROT, "135240000000099");
-  EXPECT_THAT(e().E_VEMANIF, ElementsAre("", "Confirmação ( finaliza a manifestação )", "", ""));
+  EXPECT_EQ(e().envios[1].tipo, "Confirmação ( finaliza a manifestação )");
+  EXPECT_EQ(e().envios[1].dataHora, "10/05/2024 14:30:15");
+  EXPECT_EQ(e().envios[1].justificativa, "ok");
+  EXPECT_EQ(e().envios[1].cStat, "135");
+  EXPECT_EQ(e().envios[1].xMotivo, "Evento registrado");
+  EXPECT_EQ(e().envios[1].dataHoraRetorno, "10/05/2024 14:30:20");
+  EXPECT_EQ(e().envios[1].evento, "Confirmacao da Operacao registrado");
+  EXPECT_EQ(e().envios[1].protocolo, "135240000000099");
+  EXPECT_THAT(e().resumoEnvios, ElementsAre("", "Confirmação ( finaliza a manifestação )", "", ""));
 
   lista.proxima();
-  EXPECT_EQ(e().L_MANIFPOS, "2 de 3");
-  EXPECT_EQ(e().M_VNF, "0,00");
-  EXPECT_THAT(e().E_VEMANIF, ElementsAre("", "", "", ""));
+  EXPECT_EQ(e().posicao, "2 de 3");
+  EXPECT_EQ(e().valor, "0,00");
+  EXPECT_THAT(e().resumoEnvios, ElementsAre("", "", "", ""));
   EXPECT_EQ(e().envios[1], SlotManifestacaoTela{});
   lista.ultima();
-  EXPECT_EQ(e().L_MANIFPOS, "3 de 3");
-  EXPECT_EQ(e().M_NOME, "SILVANO & CIA");
-  EXPECT_EQ(e().M_VNF, "12,00");
+  EXPECT_EQ(e().posicao, "3 de 3");
+  EXPECT_EQ(e().nomeEmitente, "SILVANO & CIA");
+  EXPECT_EQ(e().valor, "12,00");
   lista.anterior();
-  EXPECT_EQ(e().L_MANIFPOS, "2 de 3");
+  EXPECT_EQ(e().posicao, "2 de 3");
   lista.primeira();
-  EXPECT_EQ(e().L_MANIFPOS, "1 de 3");
+  EXPECT_EQ(e().posicao, "1 de 3");
   EXPECT_THAT(ouvinte.mensagens, IsEmpty());
   lista.anterior();
-  EXPECT_EQ(e().L_MANIFPOS, "1 de 3");
+  EXPECT_EQ(e().posicao, "1 de 3");
   lista.ultima();
   lista.proxima();
-  EXPECT_EQ(e().L_MANIFPOS, "3 de 3");
+  EXPECT_EQ(e().posicao, "3 de 3");
   EXPECT_THAT(ouvinte.mensagens, ElementsAre(kFim, kFim));
 }
 
@@ -208,15 +208,15 @@ TEST_F(ListaManifestacoesTest, NameAndKeySearches) {
   lista.primeira();
   lista.definirNomeProcurado("silva");
   lista.procurarPorNome();
-  EXPECT_EQ(e().M_NOME, "COMERCIAL SILVA LTDA");
-  EXPECT_EQ(e().L_MANIFPOS, "2 de 3");
+  EXPECT_EQ(e().nomeEmitente, "COMERCIAL SILVA LTDA");
+  EXPECT_EQ(e().posicao, "2 de 3");
   // Pressed again, the search goes on after the NF-e shown; a match in the last is found.
   lista.procurarPorNome();
-  EXPECT_EQ(e().M_NOME, "SILVANO & CIA");
+  EXPECT_EQ(e().nomeEmitente, "SILVANO & CIA");
   EXPECT_THAT(ouvinte.mensagens, IsEmpty());
   lista.procurarPorNome();
   EXPECT_THAT(ouvinte.mensagens, ElementsAre("Este nome não foi localizado."));
-  EXPECT_EQ(e().L_MANIFPOS, "3 de 3");
+  EXPECT_EQ(e().posicao, "3 de 3");
 
   ouvinte.mensagens.clear();
   lista.primeira();
@@ -224,9 +224,9 @@ TEST_F(ListaManifestacoesTest, NameAndKeySearches) {
   for (std::size_t i = 0; i < chaves[1].size(); i += 4)
     pontuada += chaves[1].substr(i, 4) + (i + 4 < 44 ? "." : "");
   lista.definirChaveProcurada(pontuada);
-  EXPECT_EQ(e().E_PROCXV, chaves[1]);
+  EXPECT_EQ(e().chaveProcurada, chaves[1]);
   lista.procurarPorChave();
-  EXPECT_EQ(e().M_CHAVE, chaves[1]);
+  EXPECT_EQ(e().chave, chaves[1]);
   EXPECT_THAT(ouvinte.mensagens, IsEmpty());
 
   lista.definirChaveProcurada(test::ChaveDeTeste(99));
@@ -243,34 +243,34 @@ TEST_F(ListaManifestacoesTest, JustificationCounterAndTheTwoButtons) {
   TresNFe();
   Abrir();
   lista.definirJustificativa(std::string(14, 'a'));
-  EXPECT_FALSE(e().B_PREPMANIF2);
-  EXPECT_EQ(e().L_MEMOLM, "Restam 241 letras disponíveis.");
+  EXPECT_FALSE(e().prepararHabilitado);
+  EXPECT_EQ(e().letrasRestantes, "Restam 241 letras disponíveis.");
   lista.definirJustificativa(std::string(15, 'a'));
-  EXPECT_TRUE(e().B_PREPMANIF2);
+  EXPECT_TRUE(e().prepararHabilitado);
   // No kind chosen: ">>>" does not enable the send.
   lista.prepararEnvio();
-  EXPECT_FALSE(e().B_MANIF2);
+  EXPECT_FALSE(e().enviarHabilitado);
   lista.escolherTipo(2);
   lista.prepararEnvio();
-  EXPECT_TRUE(e().B_MANIF2);
+  EXPECT_TRUE(e().enviarHabilitado);
   EXPECT_THAT(ouvinte.mensagens, IsEmpty());
 
   lista.definirJustificativa(std::string(300, 'b'));
   EXPECT_THAT(ouvinte.mensagens, ElementsAre("O limite de 255 letras foi atingido !!!"));
-  EXPECT_EQ(e().MemoLM, std::string(255, 'b'));
-  EXPECT_EQ(e().L_MEMOLM, "Restam 0 letras disponíveis.");
-  EXPECT_TRUE(e().B_PREPMANIF2);
+  EXPECT_EQ(e().justificativa, std::string(255, 'b'));
+  EXPECT_EQ(e().letrasRestantes, "Restam 0 letras disponíveis.");
+  EXPECT_TRUE(e().prepararHabilitado);
   // Accented letters count once.
   lista.definirJustificativa("Não há operação");
-  EXPECT_EQ(e().L_MEMOLM, "Restam 240 letras disponíveis.");
+  EXPECT_EQ(e().letrasRestantes, "Restam 240 letras disponíveis.");
 
   // Stepping resets the kind, the text and both buttons.
   lista.proxima();
-  EXPECT_EQ(e().RB_M, 0);
-  EXPECT_FALSE(e().B_PREPMANIF2);
-  EXPECT_FALSE(e().B_MANIF2);
+  EXPECT_EQ(e().tipoEscolhido, 0);
+  EXPECT_FALSE(e().prepararHabilitado);
+  EXPECT_FALSE(e().enviarHabilitado);
   lista.escolherTipo(3);
-  EXPECT_TRUE(e().B_PREPMANIF2);
+  EXPECT_TRUE(e().prepararHabilitado);
 }
 
 TEST_F(ListaManifestacoesTest, AChosenXmlIsAppendedOnceAndWrittenAtOnce) {
@@ -282,36 +282,37 @@ TEST_F(ListaManifestacoesTest, AChosenXmlIsAppendedOnceAndWrittenAtOnce) {
   const fs::path xml = test::ArquivarDocumento(dir / "terceiros", d, &chave);
 
   ASSERT_TRUE(lista.abrirPorArquivo(ctx, xml));
-  EXPECT_TRUE(e().G_MANIF);
-  EXPECT_TRUE(e().B_MANIFXML);
-  EXPECT_FALSE(e().B_CONTMANIF);
-  EXPECT_EQ(e().E_MANIFNUM, "4321");
-  EXPECT_EQ(e().E_MANIFEMISS, "10/05/2024");
-  EXPECT_EQ(e().E_MANIFNAT, "VENDA DE MERCADORIA");
-  EXPECT_EQ(e().E_MANIFTNFE, "1500,50");
+  EXPECT_TRUE(e().grupoXmlVisivel);
+  EXPECT_TRUE(e().manifestarXmlVisivel);
+  EXPECT_FALSE(e().continuarMesVisivel);
+  EXPECT_EQ(e().xmlNumero, "4321");
+  EXPECT_EQ(e().xmlEmissao, "10/05/2024");
+  EXPECT_EQ(e().xmlNatureza, "VENDA DE MERCADORIA");
+  EXPECT_EQ(e().xmlTotalNFe, "1500,50");
 
   lista.manifestarArquivo(ctx);
   EXPECT_THAT(ouvinte.chaves, ElementsAre(chave));
   EXPECT_THAT(ouvinte.mensagens, IsEmpty());
-  EXPECT_EQ(e().L_MANIFPOS, "4 de 4");
-  EXPECT_TRUE(e().L_MANIFPOS_visivel);
-  EXPECT_EQ(e().M_CHAVE, chave);
-  EXPECT_EQ(e().M_NNF, "4321");
-  EXPECT_EQ(e().M_EMISSAO, "10/05/2024");
-  EXPECT_EQ(e().M_VNF, "1500,50");
-  EXPECT_EQ(e().M_NPROT, "");
+  EXPECT_EQ(e().posicao, "4 de 4");
+  EXPECT_TRUE(e().posicaoVisivel);
+  EXPECT_EQ(e().chave, chave);
+  EXPECT_EQ(e().numero, "4321");
+  EXPECT_EQ(e().emissao, "10/05/2024");
+  EXPECT_EQ(e().valor, "1500,50");
+  EXPECT_EQ(e().protocolo, "");
   // In the file before the screen is closed.
   const std::string gravado = test::ReadFile(arquivo);
-  EXPECT_THAT(gravado, testing::HasSubstr(chave + "|1|" + e().M_CNPJ + "|10/05/2024|" + e().M_NOME +
-                                          "|4321|1500,5||||||||||\r\n" + chave + "|2|"));
-  EXPECT_EQ(e().M_CNPJ, "11222333000181");
+  EXPECT_THAT(gravado,
+              testing::HasSubstr(chave + "|1|" + e().cnpjEmitente + "|10/05/2024|" +
+                                 e().nomeEmitente + "|4321|1500,5||||||||||\r\n" + chave + "|2|"));
+  EXPECT_EQ(e().cnpjEmitente, "11222333000181");
 
   // The same XML again: found, not appended.
   ASSERT_TRUE(lista.abrirPorArquivo(ctx, xml));
   lista.manifestarArquivo(ctx);
   EXPECT_THAT(ouvinte.mensagens,
               ElementsAre("Foi encontrada esta N.F.e. nas manifestações, verifique ..."));
-  EXPECT_EQ(e().L_MANIFPOS, "4 de 4");
+  EXPECT_EQ(e().posicao, "4 de 4");
   EXPECT_EQ(test::ReadFile(arquivo), gravado);
 }
 
@@ -319,7 +320,7 @@ TEST_F(ListaManifestacoesTest, AFileWithoutAnNFeDoesNotOpenTheScreen) {
   test::WriteFile(dir / "lixo.xml", "<?xml version=\"1.0\"?><qualquer/>");
   EXPECT_FALSE(lista.abrirPorArquivo(ctx, dir / "lixo.xml"));
   ASSERT_EQ(ouvinte.mensagens.size(), 1u);
-  EXPECT_FALSE(e().P_PESQMANIF);
+  EXPECT_FALSE(e().telaVisivel);
   EXPECT_EQ(zelt.NotasFiscais().Count(), 0u);
 }
 
@@ -332,13 +333,13 @@ TEST_F(ListaManifestacoesTest, AListPastTenThousandLinesIsKeptWhole) {
                            "EMITENTE " + std::to_string(i), std::to_string(i), "1");
   test::WriteFile(arquivo, texto);
   Abrir();
-  EXPECT_EQ(e().L_MANIFPOS, "1 de 2600");
+  EXPECT_EQ(e().posicao, "1 de 2600");
   lista.ultima();
-  EXPECT_EQ(e().L_MANIFPOS, "2600 de 2600");
-  EXPECT_EQ(e().M_NOME, "EMITENTE 2600");
+  EXPECT_EQ(e().posicao, "2600 de 2600");
+  EXPECT_EQ(e().nomeEmitente, "EMITENTE 2600");
   lista.definirNomeProcurado("emitente 2555");
   lista.procurarPorNome();
-  EXPECT_EQ(e().L_MANIFPOS, "2555 de 2600");
+  EXPECT_EQ(e().posicao, "2555 de 2600");
   EXPECT_THAT(ouvinte.mensagens, IsEmpty());
   lista.fecharLista();
   EXPECT_EQ(test::ReadFile(arquivo), texto);
@@ -351,8 +352,8 @@ TEST_F(ListaManifestacoesTest, AnUnreadableFileKeepsTheChooserOpen) {
   lista.abrirPorMes(ctx);
   lista.manifestarMes(ctx);
   ASSERT_EQ(ouvinte.mensagens.size(), 1u);
-  EXPECT_TRUE(e().P_MANIFMESANO);
-  EXPECT_FALSE(e().L_MANIFPOS_visivel);
+  EXPECT_TRUE(e().escolhaVisivel);
+  EXPECT_FALSE(e().posicaoVisivel);
   EXPECT_TRUE(fs::is_directory(arquivo));
 }
 

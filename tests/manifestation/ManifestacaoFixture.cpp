@@ -13,15 +13,15 @@ ManifestacaoFixture::ManifestacaoFixture() {
                 "\r\nNFeDistribuicaoDFe_1.01=" + sim.Url(kCaminhoDistribuicao) + "\r\n");
   nfe.Configuracoes().Arquivos().DownloadDFe.PathDownload = dir / "Down";
   ctx.pastaTrabalho = dir.path();
-  ctx.E_MESNET = "05";
-  ctx.E_ANONET = "2024";
-  ctx.E_NETCODE = "11.222.333/0001-81";
-  ctx.E_CERTSENHA = client.password;
-  ctx.E_NSU = "000000000000005";
-  ctx.L_HORA = "10/05/2024 14:30:15";
+  ctx.mesRede = "05";
+  ctx.anoRede = "2024";
+  ctx.cnpjEmpresa = "11.222.333/0001-81";
+  ctx.pinCertificado = client.password;
+  ctx.ultimoNsu = "000000000000005";
+  ctx.dataHoraRede = "10/05/2024 14:30:15";
   ctx.DataRede = "10/05/2024";
   ctx.HoraRede = "14:30:15";
-  ctx.E_PATHEVENTO = pastaEvento;
+  ctx.pastaEvento = pastaEvento;
 }
 
 void ManifestacaoFixture::AbrirLista(const std::string& conteudo) {

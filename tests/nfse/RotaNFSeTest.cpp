@@ -124,27 +124,27 @@ class RotaNFSeTest : public testing::Test {
     rps_ = w / "entrada" / "rps_000123.txt";
     fs::copy_file(test::TestDataDir() / "nfse" / "rps_000123.txt", rps_);
 
-    ctx.R_NFSEPREFQUELMARINDA = true;
+    ctx.municipioEscolhido = true;
     ctx.trocarEComercial = true;
-    ctx.L_TXTCAMINHO = rps_;
-    ctx.E_PATHTXT = w / "entrada";
-    ctx.E_NETCODE = "11.222.333/0001-81";
-    ctx.E_NETRAZAO = "Serviços Técnicos Exemplo Ltda";
-    ctx.E_NFSeTOKEN = rps::kToken;
+    ctx.arquivoRps = rps_;
+    ctx.pastaEntrada = w / "entrada";
+    ctx.cnpjEmpresa = "11.222.333/0001-81";
+    ctx.razaoSocial = "Serviços Técnicos Exemplo Ltda";
+    ctx.tokenNFSe = rps::kToken;
     ctx.hora = "14:05:09";
     ctx.momento = "10/05/2024 14:05:09";
-    ctx.E_NFSePathCan = w / "NFSe";
-    ctx.E_NFSePathGeraXML = w / "NFSe/GERAXML";
-    ctx.E_NFSePathRPS = w / "NFSe/RPS/P2024_05";
-    ctx.E_NFSePathPDF = w / "NFSe/PDF/P2024_05";
-    ctx.E_NFSePathTXT = w / "NFSe/TXT/P2024_05";
-    ctx.E_PATHLOGOPREF = w / "LogoPref.jpg";
-    ctx.E_PATHLOGONFSE = w / "LogoNFSe.jpg";
-    ctx.E_PATHCAMPDF = (w / "PDF/P2024_05").string();
-    ctx.C_SPDF = true;
-    ctx.C_PREVIEWNFSe = false;
-    ctx.S_NUMCOPIASNFSe = 2;
-    ctx.C_EMAILNFSe = true;
+    ctx.pastaNFSe = w / "NFSe";
+    ctx.pastaNFSeRequisicao = w / "NFSe/GERAXML";
+    ctx.pastaNFSeXml = w / "NFSe/RPS/P2024_05";
+    ctx.pastaNFSePdf = w / "NFSe/PDF/P2024_05";
+    ctx.pastaNFSeTxt = w / "NFSe/TXT/P2024_05";
+    ctx.logoPrefeitura = w / "LogoPref.jpg";
+    ctx.logoNFSe = w / "LogoNFSe.jpg";
+    ctx.pastaCopiaPdf = (w / "PDF/P2024_05").string();
+    ctx.copiarPdf = true;
+    ctx.previaDanfse = false;
+    ctx.copiasDanfse = 2;
+    ctx.enviarEmail = true;
     ctx.hostProvedor = provedor_.Host();
     ctx.namespaceServico = rps::kNamespace;
     ctx.enderecoPrefeitura = "www.quelmarinda.sp.gov.br";
@@ -152,12 +152,12 @@ class RotaNFSeTest : public testing::Test {
     ctx.tempos = {test::kPrazoEsgotavel, test::kPrazoEsgotavel};
     ctx.conta = {"127.0.0.1", std::to_string(smtp_->Port()), kConta, kSenha, true, "Serviços Exemplo",
                  cert_.caPem.string()};
-    ctx.E_EMAILCONT = "contador@contabil.com.br";
-    ctx.E_EMAILBKP = "backup@empresa.com.br";
-    ctx.C_CONTPDF = true;
-    ctx.E_EMAILNOME = "Serviços Exemplo";
-    ctx.E_ID = kConta;
-    ctx.E_EMAILFONE = "(11) 5555-0100";
+    ctx.emailContador = "contador@contabil.com.br";
+    ctx.emailBackup = "backup@empresa.com.br";
+    ctx.pdfAoContador = true;
+    ctx.assinaturaNome = "Serviços Exemplo";
+    ctx.assinaturaEmail = kConta;
+    ctx.assinaturaFone = "(11) 5555-0100";
   }
 
   void executar() { rota_.PROCNFSe(ctx); }
@@ -537,7 +537,7 @@ TEST_F(RotaNFSeTest, TheRecordOfAnUnansweredSendOutlivesARefusalAndComesOnlyWith
   ouvinte = OuvinteGravado();
   ctx.hostProvedor = provedor_.Host();
   test::WriteFile(w("NFSe-arquivo"), "arquivo");
-  ctx.E_NFSePathCan = w("NFSe-arquivo") / "NFSe";
+  ctx.pastaNFSe = w("NFSe-arquivo") / "NFSe";
   executar();
   ASSERT_EQ(ouvinte.mensagens.size(), 1u);
   EXPECT_THAT(ouvinte.mensagens[0],
@@ -558,13 +558,13 @@ TEST_F(RotaNFSeTest, PreviewAndAnUnchosenMunicipalitySendNothing) {
   EXPECT_EQ(pagina.TextItem("FR_TOTALNF")->Text(), "Valor Total da Nota = R$: 1.234,56");
 
   ctx.previa = false;
-  ctx.R_NFSEPREFQUELMARINDA = false;
+  ctx.municipioEscolhido = false;
   executar();
   EXPECT_EQ(impressora.jobs.size(), 1u);
   EXPECT_THAT(ouvinte.mensagens, IsEmpty());
   for (const auto& [campo, valor] : {std::pair{&ContextoNFSe::hostProvedor, ""}, {&ContextoNFSe::namespaceServico, " "}}) {
     ContextoNFSe semEndereco = ctx;
-    semEndereco.R_NFSEPREFQUELMARINDA = true;
+    semEndereco.municipioEscolhido = true;
     semEndereco.*campo = valor;
     rota_.PROCNFSe(semEndereco);
   }
@@ -606,8 +606,8 @@ TEST_P(DepoisDoAceite, TheRpsLeavesTheQueueWhateverFollows) {
 const CasoAceite kCasosAceite[] = {
     {"NenhumaCopia",
      [](RotaNFSeTest& t) {
-       t.ctx.S_NUMCOPIASNFSe = 0;
-       t.ctx.C_PREVIEWNFSe = true;
+       t.ctx.copiasDanfse = 0;
+       t.ctx.previaDanfse = true;
      },
      [](RotaNFSeTest& t) {
        ASSERT_EQ(t.impressora.jobs.size(), 1u);
@@ -615,7 +615,9 @@ const CasoAceite kCasosAceite[] = {
        EXPECT_EQ(t.smtp_->Messages().size(), 3u);
      }},
     {"CopiaDoTxtJaExistente",
-     [](RotaNFSeTest& t) { test::WriteFile(t.w("NFSe/TXT/P2024_05/RPS000123.TXT"), "copia anterior"); },
+     [](RotaNFSeTest& t) {
+       test::WriteFile(t.w("NFSe/TXT/P2024_05/RPS000123.TXT"), "copia anterior");
+     },
      [](RotaNFSeTest& t) {
        EXPECT_EQ(test::ReadFile(t.w("NFSe/TXT/P2024_05/RPS000123.TXT")), "copia anterior");
        EXPECT_THAT(t.ouvinte.mensagens, IsEmpty());
@@ -632,8 +634,7 @@ const CasoAceite kCasosAceite[] = {
        EXPECT_FALSE(t.ouvinte.xEmail);
        EXPECT_EQ(t.ouvinte.larguras[LampadaNFSe::OK_EMAIL], 40);
      }},
-    {"ClienteRecusado",
-     [](RotaNFSeTest& t) { t.smtp_->RefuseRecipient("compras@joaocia.com.br"); },
+    {"ClienteRecusado", [](RotaNFSeTest& t) { t.smtp_->RefuseRecipient("compras@joaocia.com.br"); },
      [](RotaNFSeTest& t) {
        EXPECT_THAT(t.smtp_->Messages(), IsEmpty());
        EXPECT_TRUE(t.ouvinte.xEmail);
@@ -644,21 +645,18 @@ const CasoAceite kCasosAceite[] = {
        EXPECT_THAT(t.ouvinte.causa, HasSubstr("550"));
        EXPECT_EQ(t.ouvinte.larguras[LampadaNFSe::OK_EMAIL], 0);
      }},
-    {"EmailDesligado",
-     [](RotaNFSeTest& t) { t.ctx.C_EMAILNFSe = false; },
+    {"EmailDesligado", [](RotaNFSeTest& t) { t.ctx.enviarEmail = false; },
      [](RotaNFSeTest& t) {
        EXPECT_EQ(t.smtp_->Connections(), 0);
        EXPECT_FALSE(t.ouvinte.xEmail);
        EXPECT_FALSE(t.ouvinte.lampadasEmail);
      }},
-    {"SemContaDeEmail",
-     [](RotaNFSeTest& t) { t.ctx.conta.usuario = " "; },
+    {"SemContaDeEmail", [](RotaNFSeTest& t) { t.ctx.conta.usuario = " "; },
      [](RotaNFSeTest& t) {
        EXPECT_EQ(t.smtp_->Connections(), 0);
        EXPECT_TRUE(t.ouvinte.xEmail);
      }},
-    {"ContadorSemOPdf",
-     [](RotaNFSeTest& t) { t.ctx.C_CONTPDF = false; },
+    {"ContadorSemOPdf", [](RotaNFSeTest& t) { t.ctx.pdfAoContador = false; },
      [](RotaNFSeTest& t) {
        const test::InspectedMail m = t.inspecionar(1);
        EXPECT_EQ(m.body, "Em anexo o arquivo: \n\n000123.xml\n\n\n\nServiços Exemplo\n");

@@ -56,9 +56,9 @@ struct OuvinteComprovante : IOuvinteComprovante {
 class ComprovanteEventoTest : public testing::Test {
  protected:
   ComprovanteEventoTest() {
-    ctx.E_PATHEVENTO = dir / "Evento" / "P2024_05";
-    ctx.E_PATHINU = dir / "Inutilizadas" / "P2024_05";
-    ctx.C_ANOACHA = "2024";
+    ctx.pastaEvento = dir / "Evento" / "P2024_05";
+    ctx.pastaInutilizacao = dir / "Inutilizadas" / "P2024_05";
+    ctx.anoBusca = "2024";
     ctx.pastaVisualizacao = dir / "VEEvento";
     fs::create_directories(ctx.pastaVisualizacao);
   }
@@ -173,8 +173,8 @@ TEST_F(ComprovanteEventoTest, AProofWithoutItsPdfIsShownWithTheXmlCopiedAlone) {
 }
 
 TEST_F(ComprovanteEventoTest, AFolderNamedWithXmlKeepsItsNameInThePdfsPath) {
-  ctx.E_PATHEVENTO = dir / "xmlarquivo" / "Evento" / "P2024_05";
-  const fs::path pasta = ctx.E_PATHEVENTO.parent_path() / "P2024_04";
+  ctx.pastaEvento = dir / "xmlarquivo" / "Evento" / "P2024_05";
+  const fs::path pasta = ctx.pastaEvento.parent_path() / "P2024_04";
   fs::create_directories(pasta);
   const std::string nome = "110110" + std::string(kNFe77) + "01-procEventoNFe";
   test::WriteFile(pasta / (nome + ".xml"),

@@ -62,12 +62,12 @@ class LocalizacaoDocumentoTest : public test::ConsultasFixture {
       ini += std::string("[") + secao + "]\r\nNfeConsultaProtocolo_4.00=" + sim.Url(caminho) + "\r\n";
     test::WriteFile(dir / "servicos.ini", ini);
     ctx.pastaTrabalho = dir.path();
-    ctx.E_PATHNFE = dir / "NFE" / "P2024_05";
-    ctx.C_ANOACHA = "2024";
-    ctx.E_PATHCONS = dir / "CONSULTA";
-    ctx.E_PATHEMAIL = dir / "Email";
+    ctx.pastaNFe = dir / "NFE" / "P2024_05";
+    ctx.anoBusca = "2024";
+    ctx.pastaConsulta = dir / "CONSULTA";
+    ctx.pastaEmail = dir / "Email";
     // The company's certificate is the fixture's file; its PIN comes with every operation.
-    ctx.E_CERTSENHA = client.password;
+    ctx.pinCertificado = client.password;
   }
 
   fs::path Arquivar(const char* mes, int modelo, int nNF, TDateTime dEmi, std::string* chave = nullptr) {

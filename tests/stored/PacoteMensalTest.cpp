@@ -95,9 +95,9 @@ class PacoteMensalTest : public testing::Test {
 
   PacoteMensalTest() {
     ctx.pastaTrabalho = dir.path();
-    ctx.C_MESPDF = "05";
-    ctx.C_ANOPDF = "2024";
-    ctx.E_PATHEMAIL = dir / "Email";
+    ctx.mes = "05";
+    ctx.ano = "2024";
+    ctx.pastaEmail = dir / "Email";
     fs::create_directories(dir / "DOCMES");
     fs::create_directories(dir / "Email");
   }
@@ -384,15 +384,15 @@ TEST_F(PacoteMensalTest, ADocumentThatDoesNotReachThePackageStopsItNamedAndNothi
 }
 
 TEST_F(PacoteMensalTest, MonthAndYearAreAskedForAndAnEmptyMonthGivesNothing) {
-  ctx.C_MESPDF = " ";
-  ctx.C_ANOPDF = "";
+  ctx.mes = " ";
+  ctx.ano = "";
   EXPECT_EQ(pacote.gerarPacote(ctx), 0);
   EXPECT_THAT(ouvinte.mensagens, ElementsAre("Defina o Mês", "Defina o Ano"));
   EXPECT_TRUE(ouvinte.estados.empty());
 
   ouvinte.mensagens.clear();
-  ctx.C_MESPDF = "07";
-  ctx.C_ANOPDF = "2024";
+  ctx.mes = "07";
+  ctx.ano = "2024";
   EXPECT_EQ(pacote.gerarPacote(ctx), 0);
   EXPECT_THAT(ouvinte.mensagens.back(), HasSubstr("Foram gerados: 0 arquivos xml,"));
   EXPECT_THAT(ouvinte.abertas, ElementsAre(dir / "DOCMES"));

@@ -48,7 +48,7 @@ class PesquisaPorDocumentoTest : public testing::Test {
  protected:
   PesquisaPorDocumentoTest() {
     ctx.pastaTrabalho = dir.path();
-    ctx.C_ANOACHA = "2024";
+    ctx.anoBusca = "2024";
   }
   fs::path Mes(const char* mes) { return dir / "NFE" / (std::string("P2024_") + mes); }
 
@@ -61,8 +61,8 @@ class PesquisaPorDocumentoTest : public testing::Test {
 
 TEST_F(PesquisaPorDocumentoTest, NoMatchLeavesOnlyTheEndRowAndStillTellsTheOperator) {
   test::ArquivarDocumento(Mes("03"), {});  // another recipient
-  ctx.R_PCPF = true;
-  ctx.M_PCPF = kCPFMascarado;
+  ctx.porCpf = true;
+  ctx.cpf = kCPFMascarado;
   pesquisa.pesquisar(ctx);
   EXPECT_THAT(g.grade, ElementsAre(Fim()));
   EXPECT_EQ(g.nome, "");
@@ -95,8 +95,8 @@ TEST_F(PesquisaPorDocumentoTest, AnNFeAndAnNFCeOfOneCpfGiveTwoCrossedRows) {
   test::ArquivarDocumento(Mes("11"), nfce);
   test::ArquivarDocumento(Mes("11"), {});  // another recipient in the same month
 
-  ctx.R_PCPF = true;
-  ctx.M_PCPF = kCPFMascarado;
+  ctx.porCpf = true;
+  ctx.cpf = kCPFMascarado;
   pesquisa.pesquisar(ctx);
 
   EXPECT_THAT(
@@ -124,11 +124,11 @@ TEST_F(PesquisaPorDocumentoTest, TotalsShowDecimalCommaAndThousandPoints) {
 
 TEST_F(PesquisaPorDocumentoTest, WrongCheckDigitSearchesNothingAndTheNextClickIsSilent) {
   test::ArquivarDocumento(Mes("05"), {});
-  ctx.R_PCNPJ = true;
-  ctx.M_PCNPJ = "45.997.418/0001-63";  // the first check digit is 5
+  ctx.porCnpj = true;
+  ctx.cnpj = "45.997.418/0001-63";  // the first check digit is 5
   pesquisa.pesquisar(ctx);
   EXPECT_THAT(g.mensagens, ElementsAre("Atenção: o dígito do C.G.C. não confere !!!"));
-  EXPECT_FALSE(ctx.R_PCNPJ);
+  EXPECT_FALSE(ctx.porCnpj);
   EXPECT_TRUE(g.posicoes.empty());
   EXPECT_TRUE(g.emCurso.empty());
   EXPECT_THAT(g.grade, ElementsAre(LinhaPesquisa{}));
@@ -137,21 +137,21 @@ TEST_F(PesquisaPorDocumentoTest, WrongCheckDigitSearchesNothingAndTheNextClickIs
   EXPECT_EQ(g.mensagens.size(), 1u);
   EXPECT_TRUE(g.posicoes.empty());
 
-  ctx.R_PCPF = true;
-  ctx.M_PCPF = "123.456.789-19";
+  ctx.porCpf = true;
+  ctx.cpf = "123.456.789-19";
   pesquisa.pesquisar(ctx);
   EXPECT_THAT(g.mensagens.back(), "Atenção: o dígito do C.I.C. não confere !!!");
-  EXPECT_FALSE(ctx.R_PCPF);
+  EXPECT_FALSE(ctx.porCpf);
   EXPECT_TRUE(g.posicoes.empty());
 }
 
 TEST_F(PesquisaPorDocumentoTest, AnUnfilledPositionNamesTheBoxAndKeepsTheChoice) {
-  ctx.R_PCNPJ = true;
-  ctx.M_PCNPJ = "45.997.418/0001- 3";
+  ctx.porCnpj = true;
+  ctx.cnpj = "45.997.418/0001- 3";
   pesquisa.pesquisar(ctx);
   EXPECT_THAT(g.mensagens,
               ElementsAre("Preencha todos os dígitos do C.N.P.J. antes de pesquisar !!!"));
-  EXPECT_TRUE(ctx.R_PCNPJ);
+  EXPECT_TRUE(ctx.porCnpj);
   EXPECT_TRUE(g.posicoes.empty());
 }
 
@@ -165,15 +165,15 @@ TEST_F(PesquisaPorDocumentoTest, ProtocolFilesAdvanceTheGaugeButAreNotLoaded) {
   test::WriteFile(Mes("05") / "leiame.txt", "nada");
   test::WriteFile(Mes("05") / "quebrado-nfe.xml", "<nfeProc><NFe>");
 
-  ctx.R_PCPF = true;
-  ctx.M_PCPF = kCPFMascarado;
+  ctx.porCpf = true;
+  ctx.cpf = kCPFMascarado;
   pesquisa.pesquisar(ctx);
   EXPECT_EQ(g.grade.size(), 2u);
   // 0 at the start, one step per XML entry (three of them), then the end.
   EXPECT_THAT(g.posicoes, ElementsAre(0, 1, 2, 3, 30));
 
   // A second search starts from an empty grid whatever the first one found.
-  ctx.M_PCPF = "529.982.247-25";
+  ctx.cpf = "529.982.247-25";
   pesquisa.pesquisar(ctx);
   EXPECT_THAT(g.grade, ElementsAre(Fim()));
 }

@@ -46,10 +46,10 @@ class ReimpressaoDanfeTest : public testing::Test {
  protected:
   ReimpressaoDanfeTest() {
     ctx.pastaTrabalho = dir.path();
-    ctx.E_PATHNFE = dir / "NFE" / "P2024_05";
-    ctx.E_MESNET = "05";
-    ctx.E_ANONET = "2024";
-    ctx.S_IMPNFENC = 2;
+    ctx.pastaNFe = dir / "NFE" / "P2024_05";
+    ctx.mesRede = "05";
+    ctx.anoRede = "2024";
+    ctx.copias = 2;
   }
 
   fs::path Arquivar(int ano, int mes, int nNF, int modelo = 55, std::string* chave = nullptr) {
@@ -80,9 +80,9 @@ class ReimpressaoDanfeTest : public testing::Test {
 };
 
 TEST_F(ReimpressaoDanfeTest, ARangeOfAPastYearIsPrintedWholeWithItsCopiesAndTheCancelledMark) {
-  ctx.C_ANOACHA = "2023";
-  ctx.S_IMPNFEINI = 100;
-  ctx.S_IMPNFEFIM = 120;
+  ctx.anoBusca = "2023";
+  ctx.numeroInicial = 100;
+  ctx.numeroFinal = 120;
   std::string cancelada;
   Arquivar(2023, 3, 100);
   // After the network month's number: a past year is scanned from December.
@@ -118,9 +118,9 @@ TEST_F(ReimpressaoDanfeTest, ARangeOfAPastYearIsPrintedWholeWithItsCopiesAndTheC
 }
 
 TEST_F(ReimpressaoDanfeTest, TheNetworkYearStartsAtTheNetworkMonthAndPrintsBothModelsOfANumber) {
-  ctx.C_ANOACHA = "2024";
-  ctx.S_IMPNFEINI = 7;
-  ctx.S_IMPNFEFIM = 8;
+  ctx.anoBusca = "2024";
+  ctx.numeroInicial = 7;
+  ctx.numeroFinal = 8;
   Arquivar(2024, 4, 7);
   Arquivar(2024, 5, 8);
   Arquivar(2024, 5, 7, 65);
@@ -136,9 +136,9 @@ TEST_F(ReimpressaoDanfeTest, TheNetworkYearStartsAtTheNetworkMonthAndPrintsBothM
 }
 
 TEST_F(ReimpressaoDanfeTest, ARangeEndingBelowItsStartPrintsNothing) {
-  ctx.C_ANOACHA = "2024";
-  ctx.S_IMPNFEINI = 120;
-  ctx.S_IMPNFEFIM = 100;
+  ctx.anoBusca = "2024";
+  ctx.numeroInicial = 120;
+  ctx.numeroFinal = 100;
   Arquivar(2024, 5, 110);
   EXPECT_EQ(reimpressao.reimprimir(ctx), 0);
   EXPECT_TRUE(formulario.impressora.jobs.empty());
@@ -147,8 +147,8 @@ TEST_F(ReimpressaoDanfeTest, ARangeEndingBelowItsStartPrintsNothing) {
 }
 
 TEST_F(ReimpressaoDanfeTest, TheMonthModePrintsEveryDocumentOfTheMonth) {
-  ctx.C_MESREIMP = "05";
-  ctx.C_ANOREIMP = "2024";
+  ctx.mesReimpressao = "05";
+  ctx.anoReimpressao = "2024";
   Arquivar(2024, 5, 3);
   Arquivar(2024, 5, 1);
   Arquivar(2024, 4, 2);
@@ -163,7 +163,7 @@ TEST_F(ReimpressaoDanfeTest, TheMonthModePrintsEveryDocumentOfTheMonth) {
       ouvinte.mensagens,
       ElementsAre("A busca para impressão do DANFE no mês e ano desejado,\rfoi concluída !"));
   // A month that does not exist still ends with the message.
-  ctx.C_MESREIMP = "13";
+  ctx.mesReimpressao = "13";
   ouvinte = OuvinteReimpressao();
   EXPECT_EQ(reimpressao.reimprimir(ctx), 0);
   EXPECT_EQ(ouvinte.mensagens.size(), 1u);
@@ -172,8 +172,8 @@ TEST_F(ReimpressaoDanfeTest, TheMonthModePrintsEveryDocumentOfTheMonth) {
 class DanfeDeTerceirosTest : public testing::Test {
  protected:
   DanfeDeTerceirosTest() {
-    ctx.E_PATHEMAIL = dir / "Email";
-    fs::create_directories(ctx.E_PATHEMAIL);
+    ctx.pastaEmail = dir / "Email";
+    fs::create_directories(ctx.pastaEmail);
   }
 
   std::optional<std::string> Abrir(const fs::path& arquivo) {
@@ -196,8 +196,8 @@ TEST_F(DanfeDeTerceirosTest, TheDanfeIsPreviewedAndSavedBesideTheFileUnderItsOwn
   const fs::path pasta = dir / "Fornecedores";
   test::WriteFile(pasta / "Nota.XML", a.xml);
   test::WriteFile(pasta / "Nota.pdf", "antigo");
-  test::WriteFile(ctx.E_PATHEMAIL / "boleto-123.pdf", "%PDF");
-  test::WriteFile(ctx.E_PATHEMAIL / "a.pdf", "%PDF");
+  test::WriteFile(ctx.pastaEmail / "boleto-123.pdf", "%PDF");
+  test::WriteFile(ctx.pastaEmail / "a.pdf", "%PDF");
 
   EXPECT_EQ(Abrir(pasta / "Nota.XML"), a.chave);
 
@@ -212,7 +212,7 @@ TEST_F(DanfeDeTerceirosTest, TheDanfeIsPreviewedAndSavedBesideTheFileUnderItsOwn
   // the mail folder longer than five characters went with the preparation.
   EXPECT_THAT(test::PdfEmTexto(pasta / "Nota.pdf"), HasSubstr("Nº 000004321"));
   std::vector<std::string> email;
-  for (const auto& e : EntradasOrdenadas(ctx.E_PATHEMAIL))
+  for (const auto& e : EntradasOrdenadas(ctx.pastaEmail))
     email.push_back(e.path().filename().string());
   EXPECT_THAT(email, ElementsAre("a.pdf"));
   EXPECT_TRUE(mensagens.empty());

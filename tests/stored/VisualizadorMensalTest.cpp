@@ -51,8 +51,8 @@ class VisualizadorMensalTest : public testing::Test {
  protected:
   VisualizadorMensalTest() {
     ctx.pastaTrabalho = dir.path();
-    ctx.C_VEMES = "05";
-    ctx.C_VEANO = "2024";
+    ctx.mes = "05";
+    ctx.ano = "2024";
     fs::create_directories(dir / "DOCMES");
   }
 
@@ -144,7 +144,7 @@ TEST_F(VisualizadorMensalTest, TheFilterIgnoresCaseAndAFilteredFirstDocumentMake
   std::string b;
   Arquivar(1, nullptr, "VENDA DE MERCADORIA");
   Arquivar(2, &b, "REMESSA PARA CONSERTO");
-  ctx.E_VE = "remessa PARA";
+  ctx.filtro = "remessa PARA";
   EXPECT_EQ(Gerar(), 1);
   EXPECT_THAT(visualizador.pdfs(), ElementsAre(dir / "DOCMES" / (b + "-nfe.pdf")));
   EXPECT_FALSE(fs::exists(dir / "DOCMES" / "01.XML"));
@@ -172,7 +172,7 @@ TEST_F(VisualizadorMensalTest, ADocumentTheFilterCannotReadEndsTheRunNamingIt) {
        texto(std::strerror(EIO))},
       {"um FIFO", [&] { ASSERT_EQ(::mkfifo(documento.c_str(), 0600), 0); }, texto("é um FIFO.")},
   };
-  ctx.E_VE = "venda";
+  ctx.filtro = "venda";
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     fs::remove(documento);
@@ -183,13 +183,13 @@ TEST_F(VisualizadorMensalTest, ADocumentTheFilterCannotReadEndsTheRunNamingIt) {
 
 TEST_F(VisualizadorMensalTest, AMonthWithoutDocumentsOrWithoutAMonthShowsNothing) {
   Arquivar(1);
-  ctx.C_VEMES = "13";
+  ctx.mes = "13";
   EXPECT_EQ(Gerar(), 0);
   EXPECT_THAT(ouvinte.mensagens,
               ElementsAre("Não foi encontrado nenhum arquivo XML, para gerar o PDF!"));
   EXPECT_FALSE(ouvinte.navegacaoVisivel);
-  ctx.C_VEMES = " ";
-  ctx.C_VEANO = "";
+  ctx.mes = " ";
+  ctx.ano = "";
   ouvinte.mensagens.clear();
   EXPECT_EQ(Gerar(), 0);
   EXPECT_THAT(ouvinte.mensagens, ElementsAre("Defina o Mês", "Defina o Ano"));

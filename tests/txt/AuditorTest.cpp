@@ -155,8 +155,8 @@ TEST(Auditor, AnItemWithoutIcmsRecordOpensTheChoiceOfOne) {
     const auto r = Auditar(c.texto, kEditor);
     EXPECT_EQ(r.fim, Fim::SemIcms);
     EXPECT_EQ(r.linha, c.linha);
-    EXPECT_EQ(r.L_DEFCST1, c.aviso);
-    EXPECT_EQ(r.L_DEFCST2, c.produto);
+    EXPECT_EQ(r.legendaCst1, c.aviso);
+    EXPECT_EQ(r.legendaCst2, c.produto);
     EXPECT_FALSE(r.csosn);
     EXPECT_EQ(r.mensagem, "");
   }
@@ -285,10 +285,10 @@ TEST(Auditor, TheRecipientsNumberOpensTheCpfCnpjPanel) {
     const auto r = Auditar(c.texto, kEditor);
     EXPECT_EQ(r.fim, Fim::SemCpfCnpj);
     EXPECT_EQ(r.linha, c.linha);
-    EXPECT_EQ(r.L_SEMCNPJCPF1, c.l1);
-    EXPECT_EQ(r.L_SEMCNPJCPF2, c.l2);
-    EXPECT_EQ(r.M_SEMCNPJ, c.cnpj);
-    EXPECT_EQ(r.M_SEMCPF, c.cpf);
+    EXPECT_EQ(r.legendaCpfCnpj1, c.l1);
+    EXPECT_EQ(r.legendaCpfCnpj2, c.l2);
+    EXPECT_EQ(r.cnpjDigitado, c.cnpj);
+    EXPECT_EQ(r.cpfDigitado, c.cpf);
     EXPECT_EQ(r.focoCpfCnpj, c.foco);
     EXPECT_EQ(r.mensagem, "");
   }

@@ -38,13 +38,13 @@ void ImportacaoFixture::SetUp() {
   c.Geral().SetCSC("0123456789ABCDEF0123456789ABCDEF0123");
   std::filesystem::create_directories(dir_ / "GERAXML");
 
-  contexto_.L_HORA = "10/05/2024 14:30:15";
+  contexto_.dataHoraRede = "10/05/2024 14:30:15";
   contexto_.HoraRede = "14:30:15";
-  contexto_.L_VERSAO = "joxPlau 1.0";
-  contexto_.E_NETCODE = "11.222.333/0001-81";
-  contexto_.E_CERTNUM = " " + serie_ + " ";
-  contexto_.E_CERTSENHA = certificado_.password;
-  contexto_.E_PATHGERAXML = dir_ / "GERAXML";
+  contexto_.versaoPrograma = "joxPlau 1.0";
+  contexto_.cnpjEmpresa = "11.222.333/0001-81";
+  contexto_.serieCertificado = " " + serie_ + " ";
+  contexto_.pinCertificado = certificado_.password;
+  contexto_.pastaDocumento = dir_ / "GERAXML";
   variaveis_.DiasCertificado = 100;
 
   auto anotar = [this](const char* nome) { return [this, nome] { etapas_.emplace_back(nome); }; };
@@ -52,7 +52,7 @@ void ImportacaoFixture::SetUp() {
   importador_.etapas.abrirEditor = anotar("abrirEditor");
   importador_.etapas.abrirFerramentas = anotar("abrirFerramentas");
   importador_.etapas.auditar = anotar("auditar");
-  importador_.etapas.T_ASS = anotar("T_ASS");
+  importador_.etapas.aposAssinatura = anotar("aposAssinatura");
   importador_.etapas.retornoProducao = anotar("retornoProducao");
   importador_.etapas.previaDanfe = [this](TZeltNFe&) { etapas_.emplace_back("previaDanfe"); };
 }

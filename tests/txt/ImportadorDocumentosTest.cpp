@@ -21,7 +21,7 @@ class ImportadorDocumentosTest : public test::ImportacaoFixture {
   std::string ImportarValido(const std::string& nome) {
     Importar(Fixture(nome));
     EXPECT_THAT(janela_.mensagens, IsEmpty());
-    EXPECT_THAT(etapas_, ElementsAre("T_ASS"));
+    EXPECT_THAT(etapas_, ElementsAre("aposAssinatura"));
     EXPECT_EQ(zelt_.NotasFiscais().Items(0).Alertas(), "");
     const std::string xml = Assinado();
     std::string saida;
@@ -159,7 +159,7 @@ TEST_F(ImportadorDocumentosTest, ADocumentWithinTheLimitIsSigned) {
   linhas.erase(linhas.begin() + static_cast<long>(corte), linhas.begin() + static_cast<long>(fim));
   Importar(linhas);
   ASSERT_EQ(NFe().Det.Count(), 550);
-  EXPECT_THAT(etapas_, testing::ElementsAre("T_ASS"));
+  EXPECT_THAT(etapas_, testing::ElementsAre("aposAssinatura"));
   EXPECT_THAT(janela_.mensagens, IsEmpty());
   EXPECT_LT(Utf8Length(Assinado()), 512000u);
 }

@@ -26,7 +26,7 @@ class ImportadorItensTest : public test::ImportacaoFixture {
     linhas.push_back("H|1||");
     linhas.push_back(kProduto);
     linhas.insert(linhas.end(), registros.begin(), registros.end());
-    contexto_.C_GXML = true;
+    contexto_.previa = true;
     janela_ = test::JanelaGravada();
     Importar(linhas);
     EXPECT_THAT(janela_.mensagens, IsEmpty());
@@ -284,7 +284,7 @@ TEST_F(ImportadorItensTest, GtinMarkedUnknownOrEmptyIsWrittenSemGtin) {
     linhas.push_back("H|1||");
     linhas.push_back(std::string("I|001|") + campo + "|P|61091000||5102|UN|1|1|1|" + campo +
                      "|UN|1|1|||||1|");
-    contexto_.C_GXML = true;
+    contexto_.previa = true;
     Importar(linhas);
     EXPECT_EQ(Item().Prod.cEAN, gtin);
     EXPECT_EQ(Item().Prod.cEANTrib, gtin);
@@ -308,7 +308,7 @@ TEST_F(ImportadorItensTest, IcmsRecordRules) {
   auto linhas = Fixture("nfe_partes.txt");
   linhas.push_back("H|1||");
   linhas.push_back("NA||100.00|");
-  contexto_.C_GXML = true;
+  contexto_.previa = true;
   Importar(linhas);
   EXPECT_THAT(janela_.mensagens,
               ElementsAre("Erro grave, no arquivo 0000123.txt 1 registro não era esperado !!!"
@@ -376,7 +376,7 @@ TEST_F(ImportadorItensTest, ItemNotesBeforeTheItemsText) {
   linhas.push_back("N03|0|10|3||||1234.50|2.00|24.69|||||||1000.00|1.00|10.00|");
   linhas.push_back("Q04|07|");
   linhas.push_back("S04|07|");
-  contexto_.C_GXML = true;
+  contexto_.previa = true;
   Importar(linhas);
   EXPECT_EQ(Item().infAdProd,
             "(vBCFCP=R$ 1.234,50) (pFCP= 2,00%) (vFCP=R$ 24,69) (vBCFCPST=R$ 1.000,00) "
@@ -399,7 +399,7 @@ TEST_F(ImportadorItensTest, ItemsWithoutATaxRecordAfterTheirIcmsKeepTheirNotesAn
     linhas.push_back(kProduto);
     linhas.push_back("N02|0|00|3|100.00|18.00|18.00|2.00|2.00|");
   }
-  contexto_.C_GXML = true;
+  contexto_.previa = true;
   Importar(linhas);
   ASSERT_EQ(NFe().Det.Count(), 3);
   for (int i = 0; i < 3; ++i)

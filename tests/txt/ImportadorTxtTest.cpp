@@ -44,7 +44,7 @@ TEST_F(ImportadorTxtTest, IdentificationAndPartiesImportAndSign) {
   Importar(Partes());
   EXPECT_THAT(janela_.mensagens, IsEmpty());
   EXPECT_THAT(janela_.status, ElementsAre(kImportando, kAssinando));
-  EXPECT_THAT(etapas_, ElementsAre("T_ASS"));
+  EXPECT_THAT(etapas_, ElementsAre("aposAssinatura"));
   EXPECT_THAT(janela_.eventos, ElementsAre("P_CERTAV oculto"));
 
   const std::string xml = Assinado();
@@ -95,14 +95,14 @@ TEST_F(ImportadorTxtTest, EachSigningAtAnotherSecondLeavesItsCopy) {
   const auto pasta = dir_ / "GERAXML";
   EXPECT_TRUE(std::filesystem::exists(pasta / (std::string(kChave) + "_14_30_15.xml")));
   EXPECT_TRUE(std::filesystem::exists(pasta / (std::string(kChave) + "_14_31_02.xml")));
-  EXPECT_THAT(etapas_, ElementsAre("T_ASS", "T_ASS"));
+  EXPECT_THAT(etapas_, ElementsAre("aposAssinatura", "aposAssinatura"));
 }
 
 TEST_F(ImportadorTxtTest, NfceIsDatedByTheNetworkClockLessAMinute) {
   auto linhas = Com(kLinhaB,
                     "B|35|00000001|VENDA|0|65|1|77|2020-01-01T00:00:00-03:00|"
                     "2020-01-01T00:00:00-03:00|1|1|3550308|1|1|0|2|1|1|1|0||||");
-  contexto_.C_GXML = true;  // the model alone: an NFC-e without items is not signed here
+  contexto_.previa = true;  // the model alone: an NFC-e without items is not signed here
   Importar(linhas);
   EXPECT_THAT(janela_.mensagens, IsEmpty());
   EXPECT_EQ(NFe().Ide.dEmi, EncodeDateTime(2024, 5, 10, 14, 29, 15));
@@ -114,7 +114,7 @@ TEST_F(ImportadorTxtTest, NfceIsDatedByTheNetworkClockLessAMinute) {
 }
 
 TEST_F(ImportadorTxtTest, RecordBRules) {
-  contexto_.C_GXML = true;
+  contexto_.previa = true;
   // Exit earlier than the emission: the exit is raised to it. The TXT's cNF is never read.
   Importar(Com(kLinhaB,
                "B|35|99999999|VENDA|1|55|2|123|2024-05-10T09:15:00-03:00|"
@@ -149,11 +149,11 @@ TEST_F(ImportadorTxtTest, ContingencyTypeAndJustificationComeFromTheWindow) {
                         {false, false, false, teNormal}};  // none checked: left as it was
   for (const Caso& c : casos) {
     SCOPED_TRACE(static_cast<int>(c.tipo));
-    contexto_.C_GXML = true;
-    contexto_.R_NORMAL = c.normal;
-    contexto_.R_EPEC = c.epec;
-    contexto_.R_SVCAN = c.svcan;
-    contexto_.M_MOTIVO = "Falha de comunicação com a SEFAZ do estado";
+    contexto_.previa = true;
+    contexto_.emissaoNormal = c.normal;
+    contexto_.emissaoEpec = c.epec;
+    contexto_.emissaoSvcan = c.svcan;
+    contexto_.justificativa = "Falha de comunicação com a SEFAZ do estado";
     Importar(Partes());
     EXPECT_EQ(NFe().Ide.tpEmis, c.tipo);
     EXPECT_EQ(NFe().Ide.dhCont, NFe().Ide.dEmi);
@@ -162,7 +162,7 @@ TEST_F(ImportadorTxtTest, ContingencyTypeAndJustificationComeFromTheWindow) {
 }
 
 TEST_F(ImportadorTxtTest, SameCompanyNumberAndModelGiveTheSameCode) {
-  contexto_.C_GXML = true;
+  contexto_.previa = true;
   Importar(Partes());
   const int primeiro = NFe().Ide.cNF;
   Importar(Com(
@@ -178,16 +178,16 @@ TEST_F(ImportadorTxtTest, ANewNumberResetsTheCountersAndEndsThePreRun) {
     return Com(kLinhaB, "B|35||VENDA|0|55|1|" + std::to_string(n) +
                             "|2024-05-10T09:15:00-03:00||1|1|3550308|1|1|0|2|1|0|1|0|");
   };
-  contexto_.C_GXML = false;
+  contexto_.previa = false;
   variaveis_.UltimoNF = 14;
   variaveis_.TentativasEnvio = 2;
   variaveis_.ContadorDuplicidade = 1;
-  contexto_.P_HOMO = true;
+  contexto_.preExecucaoHomologacao = true;
   Importar(numero(15));
   EXPECT_EQ(variaveis_.UltimoNF, 15);
   EXPECT_EQ(variaveis_.TentativasEnvio, 0);
   EXPECT_EQ(variaveis_.ContadorDuplicidade, 0);
-  EXPECT_THAT(etapas_, ElementsAre("retornoProducao", "T_ASS"));
+  EXPECT_THAT(etapas_, ElementsAre("retornoProducao", "aposAssinatura"));
 
   // The same number again (a re-issue) keeps them.
   etapas_.clear();
@@ -196,11 +196,11 @@ TEST_F(ImportadorTxtTest, ANewNumberResetsTheCountersAndEndsThePreRun) {
   Importar(numero(15));
   EXPECT_EQ(variaveis_.TentativasEnvio, 2);
   EXPECT_EQ(variaveis_.ContadorDuplicidade, 1);
-  EXPECT_THAT(etapas_, ElementsAre("T_ASS"));
+  EXPECT_THAT(etapas_, ElementsAre("aposAssinatura"));
 
   // A preview never touches them.
   etapas_.clear();
-  contexto_.C_GXML = true;
+  contexto_.previa = true;
   Importar(numero(16));
   EXPECT_EQ(variaveis_.UltimoNF, 15);
   EXPECT_EQ(variaveis_.TentativasEnvio, 2);
@@ -208,7 +208,7 @@ TEST_F(ImportadorTxtTest, ANewNumberResetsTheCountersAndEndsThePreRun) {
 }
 
 TEST_F(ImportadorTxtTest, PartiesRecords) {
-  contexto_.C_GXML = true;
+  contexto_.previa = true;
   auto linhas = Partes();
   linhas[3] = "C|EMPRESA|FANTASIA|110042490114|999888777666|IM1|4751201|1|";
   linhas[5] = "C05|RUA|1|||3550308|SAO PAULO|SP||1058|BRASIL||";
@@ -248,7 +248,7 @@ TEST_F(ImportadorTxtTest, RecipientAddresses) {
       {"so@um.com", "so@um.com"}};
   for (const auto& [campo, todos] : casos) {
     SCOPED_TRACE(campo);
-    contexto_.C_GXML = true;
+    contexto_.previa = true;
     auto linhas = Partes();
     linhas[6] = std::string("E|CLIENTE|1||||") + campo + "|";
     Importar(linhas);
@@ -258,7 +258,7 @@ TEST_F(ImportadorTxtTest, RecipientAddresses) {
 }
 
 TEST_F(ImportadorTxtTest, ReferencedDocuments) {
-  contexto_.C_GXML = true;
+  contexto_.previa = true;
   auto linhas = Partes();
   linhas.push_back("BA|");
   linhas.push_back("BA02|3524.0511.2223.3300.0181.5500.1000.0001.2317.9539.0927|");
@@ -275,7 +275,7 @@ TEST_F(ImportadorTxtTest, ReferencedDocuments) {
 }
 
 TEST_F(ImportadorTxtTest, ContactsAllowedToDownloadTheXml) {
-  contexto_.E_CNPJCONT = {"11.444.777/0001-61", "  .   .   /    -  ", ""};
+  contexto_.cnpjsAutorizados = {"11.444.777/0001-61", "  .   .   /    -  ", ""};
   Importar(Partes());
   ASSERT_EQ(NFe().autXML.Count(), 1);
   EXPECT_EQ(NFe().autXML.Items(0).CNPJCPF, "11.444.777/0001-61");
@@ -308,7 +308,7 @@ TEST_F(ImportadorTxtTest, IssuersInAmazonasNameTheTechnicalResponsibleOrAreToldI
   janela_ = {};
   etapas_.clear();
   Importar(linhas);
-  EXPECT_THAT(etapas_, ElementsAre("T_ASS"));
+  EXPECT_THAT(etapas_, ElementsAre("aposAssinatura"));
   EXPECT_EQ(Elemento(Assinado(), "infRespTec"), "");
   EXPECT_THAT(janela_.mensagens,
               ElementsAre("O Amazonas exige o responsável técnico (grupo infRespTec) em cada "
@@ -459,11 +459,11 @@ TEST_F(ImportadorTxtTest, InAutomaticModeAFailureShowsNoBoxAndKeepsItsFirstCause
   // A clean file leaves no failure.
   Importar(Partes());
   EXPECT_FALSE(importador_.falha());
-  EXPECT_THAT(etapas_, ElementsAre("T_ASS"));
+  EXPECT_THAT(etapas_, ElementsAre("aposAssinatura"));
 }
 
 TEST_F(ImportadorTxtTest, NfceWithCarrierIsRefusedWithoutItIsNot) {
-  contexto_.C_GXML = true;
+  contexto_.previa = true;
   auto nfce = Com(kLinhaB, "B|35||VENDA|0|65|1|77|||1|1|3550308|4|1|0|2|1|1|1|0||||");
   nfce.push_back("X|0|");
   auto comTransportador = nfce;
@@ -486,7 +486,7 @@ TEST_F(ImportadorTxtTest, NfceWithCarrierIsRefusedWithoutItIsNot) {
 }
 
 TEST_F(ImportadorTxtTest, RecordIdsMatchInAnyCaseAndBlankLinesAreSkipped) {
-  contexto_.C_GXML = true;
+  contexto_.previa = true;
   auto linhas = Partes();
   linhas[4] = "c02|11222333000181|";
   linhas.insert(linhas.begin() + 5, "");
@@ -497,7 +497,7 @@ TEST_F(ImportadorTxtTest, RecordIdsMatchInAnyCaseAndBlankLinesAreSkipped) {
 }
 
 TEST_F(ImportadorTxtTest, LongLinesEmptyFilesAndHeadersAlone) {
-  contexto_.C_GXML = true;
+  contexto_.previa = true;
   auto linhas = Partes();
   // The longest infCpl the schema allows (5000 characters) reaches the document whole.
   linhas.push_back("Z||" + std::string(5000, 'x') + "|");
@@ -511,7 +511,7 @@ TEST_F(ImportadorTxtTest, LongLinesEmptyFilesAndHeadersAlone) {
         std::vector<std::string>{"", "", "|||||", "||"}}) {
     SCOPED_TRACE(arquivo.size());
     for (bool previa : {true, false}) {
-      contexto_.C_GXML = previa;
+      contexto_.previa = previa;
       // Signing an empty document may be refused by the component; that reaches the caller
       // as its own message, never as a crash.
       try {
@@ -542,7 +542,7 @@ TEST_F(ImportadorTxtTest, WhatNoDocumentOfTheLayoutHoldsIsRefusedBeforeTheImport
   };
   for (bool previa : {false, true}) {
     SCOPED_TRACE(previa);
-    contexto_.C_GXML = previa;
+    contexto_.previa = previa;
     // A product description of 1 MB in the first item's "I" (line 10).
     auto longa = Fixture("nfe_3itens.txt");
     const std::size_t i = 10;
@@ -576,7 +576,7 @@ TEST_F(ImportadorTxtTest, WhatNoDocumentOfTheLayoutHoldsIsRefusedBeforeTheImport
   }
 
   // Over 10 MB: refused by its size, before a byte of it is read.
-  contexto_.C_GXML = false;
+  contexto_.previa = false;
   janela_ = {};
   const auto grande = dir_ / "0000124.txt";
   {
@@ -598,7 +598,7 @@ TEST_F(ImportadorTxtTest, WhatNoDocumentOfTheLayoutHoldsIsRefusedBeforeTheImport
   cabecalho[0] = cabecalho[kLinhaB];
   Importar(cabecalho);
   EXPECT_THAT(janela_.mensagens, IsEmpty());
-  EXPECT_THAT(etapas_, ElementsAre("T_ASS"));
+  EXPECT_THAT(etapas_, ElementsAre("aposAssinatura"));
 }
 
 TEST_F(ImportadorTxtTest, CertificateGuard) {
@@ -622,12 +622,12 @@ TEST_F(ImportadorTxtTest, CertificateGuard) {
   importador_.etapas.CERTVEVENC = [](VariaveisImportacao& v) { v.DiasCertificado = 20; };
   Importar(Partes());
   EXPECT_THAT(janela_.eventos, ElementsAre("P_CERTAV oculto"));
-  EXPECT_THAT(etapas_, ElementsAre("T_ASS"));
+  EXPECT_THAT(etapas_, ElementsAre("aposAssinatura"));
 }
 
 TEST_F(ImportadorTxtTest, AnOpenEditorStopsTheImportBeforeAnyRecord) {
   variaveis_.SuprimirPrevia = "S";
-  contexto_.C_PREVIA = true;
+  contexto_.auditarAntes = true;
   // The auditor opens the editor on a faulty field.
   importador_.etapas.auditarAntes = [&] {
     etapas_.emplace_back("auditarAntes");
@@ -641,8 +641,8 @@ TEST_F(ImportadorTxtTest, AnOpenEditorStopsTheImportBeforeAnyRecord) {
 }
 
 TEST_F(ImportadorTxtTest, PreviewShowsTheDanfeAndSignsNothing) {
-  contexto_.C_GXML = true;
-  contexto_.C_PREVIA = true;  // no pre-validation in preview mode
+  contexto_.previa = true;
+  contexto_.auditarAntes = true;  // no pre-validation in preview mode
   Importar(Partes());
   EXPECT_THAT(etapas_, ElementsAre("previaDanfe"));
   EXPECT_THAT(janela_.eventos, ElementsAre("P_CERTAV oculto", "C_GXML desmarcado"));
@@ -657,13 +657,13 @@ TEST_F(ImportadorTxtTest, PreviewShowsTheDanfeAndSignsNothing) {
 }
 
 TEST_F(ImportadorTxtTest, PreValidationRunsBeforeTheRecords) {
-  contexto_.C_PREVIA = true;
+  contexto_.auditarAntes = true;
   Importar(Partes());
-  EXPECT_THAT(etapas_, ElementsAre("auditarAntes", "T_ASS"));
+  EXPECT_THAT(etapas_, ElementsAre("auditarAntes", "aposAssinatura"));
 }
 
 TEST_F(ImportadorTxtTest, EncodingsReachTheModelAsUtf8) {
-  contexto_.C_GXML = true;
+  contexto_.previa = true;
   auto linhas = Partes();
   linhas[3] = "C|AÇÚCAR & CAFÉ LTDA|SÃO JOÃO|110042490114||||3|";
   const auto arquivo = dir_ / "cp1252.txt";

@@ -33,7 +33,7 @@ void VerificarNovoNumero(EstadoImportacao& e, std::int32_t numero) {
   e.variaveis.UltimoNF = numero;
   e.variaveis.TentativasEnvio = 0;
   e.variaveis.ContadorDuplicidade = 0;
-  if (e.contexto.P_HOMO && e.etapas.retornoProducao) e.etapas.retornoProducao();
+  if (e.contexto.preExecucaoHomologacao && e.etapas.retornoProducao) e.etapas.retornoProducao();
 }
 
 void LerDatas(EstadoImportacao& e, const CamposLinha& c) {
@@ -50,7 +50,7 @@ void LerDatas(EstadoImportacao& e, const CamposLinha& c) {
   }
   // An NFC-e is dated by the network clock, a minute back so that SEFAZ never sees it ahead of
   // its own clock; whole seconds, as the text carries them.
-  const TDateTime relogio = LerDataHoraLocal(e.contexto.L_HORA);
+  const TDateTime relogio = LerDataHoraLocal(e.contexto.dataHoraRede);
   e.variaveis.TextoDataImportacao = FormatarDataHoraLocal(IncMinute(relogio, -1));
   ide.dEmi = LerDataHoraLocal(e.variaveis.TextoDataImportacao);
   ide.dSaiEnt = ide.dEmi;
@@ -64,7 +64,7 @@ void LerB(EstadoImportacao& e, const CamposLinha& c) {
   // the same code, so a document issued again keeps its key.
   e.variaveis.NumeroParaCodigo = TxtInteiro(c[8]);
   e.variaveis.ModeloParaCodigo = TxtInteiro(c[6]);
-  JOXRANDOM(e.variaveis, e.contexto.E_NETCODE);
+  JOXRANDOM(e.variaveis, e.contexto.cnpjEmpresa);
   ide.cNF = TxtInteiro(e.variaveis.CodigoNumerico);
   ide.natOp = c[4];
   SeCodigo(c[5], kIndPag, ide.indPag);
@@ -72,28 +72,28 @@ void LerB(EstadoImportacao& e, const CamposLinha& c) {
   config.Geral().SetModeloDF(ide.modelo == 65 ? moNFCe : moNFe);
   SeInteiro(c[7], ide.serie);
   SeInteiro(c[8], ide.nNF);
-  if (!e.contexto.C_GXML) VerificarNovoNumero(e, TxtInteiro(c[8]));
+  if (!e.contexto.previa) VerificarNovoNumero(e, TxtInteiro(c[8]));
   LerDatas(e, c);
   SeCodigo(c[11], kTpNF, ide.tpNF);
   SeCodigo(c[12], kIdDest, ide.idDest);
   SeInteiro(c[13], ide.cMunFG);
   SeCodigo(c[14], kTpImp, ide.tpImp);
   if (ide.modelo == 65) ide.tpImp = tiNFCe;
-  if (e.contexto.R_NORMAL)
+  if (e.contexto.emissaoNormal)
     ide.tpEmis = teNormal;
-  else if (e.contexto.R_EPEC)
+  else if (e.contexto.emissaoEpec)
     ide.tpEmis = teDPEC;
-  else if (e.contexto.R_SVCAN)
+  else if (e.contexto.emissaoSvcan)
     ide.tpEmis = teSVCAN;
   ide.tpAmb = config.WebServices().Ambiente;
   SeCodigo(c[18], kFinNFe, ide.finNFe);
   SeCodigo(c[19], kIndFinal, ide.indFinal);
   SeCodigo(c[20], kIndPres, ide.indPres);
   ide.procEmi = peAplicativoContribuinte;
-  ide.verProc = e.contexto.L_VERSAO;
-  if (!e.contexto.R_NORMAL) {
+  ide.verProc = e.contexto.versaoPrograma;
+  if (!e.contexto.emissaoNormal) {
     ide.dhCont = ide.dEmi;
-    ide.xJust = e.contexto.M_MOTIVO;
+    ide.xJust = e.contexto.justificativa;
   }
 }
 

@@ -68,18 +68,18 @@ TEST(JanelaImportacao, ContextAndVariablesComeFromTheWindow) {
   estado.setVisible(Controle::P_HOMO, true);
   run.HoraRede = "14:30:15";
   const ContextoImportacao c = JanelaImportacao::Contexto(estado, run);
-  EXPECT_TRUE(c.C_GXML);
-  EXPECT_TRUE(c.C_PREVIA);
-  EXPECT_TRUE(c.R_EPEC);
-  EXPECT_FALSE(c.R_NORMAL);                          // a radio group holds one choice
-  EXPECT_EQ(c.E_CNPJCONT[0], "  .   .   /    -  ");  // never set: the empty mask, not taken
-  EXPECT_EQ(c.E_CNPJCONT[1], "11.444.777/0001-61");
-  EXPECT_EQ(c.M_MOTIVO, "Justificativa da contingência");
-  EXPECT_EQ(c.L_HORA, "10/05/2024 14:30:15");
+  EXPECT_TRUE(c.previa);
+  EXPECT_TRUE(c.auditarAntes);
+  EXPECT_TRUE(c.emissaoEpec);
+  EXPECT_FALSE(c.emissaoNormal);                           // a radio group holds one choice
+  EXPECT_EQ(c.cnpjsAutorizados[0], "  .   .   /    -  ");  // never set: the empty mask, not taken
+  EXPECT_EQ(c.cnpjsAutorizados[1], "11.444.777/0001-61");
+  EXPECT_EQ(c.justificativa, "Justificativa da contingência");
+  EXPECT_EQ(c.dataHoraRede, "10/05/2024 14:30:15");
   EXPECT_EQ(c.HoraRede, "14:30:15");
-  EXPECT_EQ(c.L_VERSAO, "1.0");
-  EXPECT_EQ(c.E_NETCODE, "11.222.333/0001-81");
-  EXPECT_TRUE(c.P_HOMO);
+  EXPECT_EQ(c.versaoPrograma, "1.0");
+  EXPECT_EQ(c.cnpjEmpresa, "11.222.333/0001-81");
+  EXPECT_TRUE(c.preExecucaoHomologacao);
 
   run.UltimoNF = 14;
   run.TentativasEnvio = 2;

@@ -231,8 +231,8 @@ TEST_F(EditorTxtTest, AnImportFailureOpensTheEditorAndTheSearchFindsTheValue) {
   programa.editor.ligarImportador(importador.etapas);
   programa.core.txt.definirCaminho(arquivo);
   ContextoImportacao contexto;
-  contexto.E_NETCODE = "11.222.333/0001-81";
-  contexto.L_HORA = "10/05/2024 09:15:00";
+  contexto.cnpjEmpresa = "11.222.333/0001-81";
+  contexto.dataHoraRede = "10/05/2024 09:15:00";
   VariaveisImportacao variaveis;
   variaveis.DiasCertificado = 200;
   importador.ImpTxtNFeNFCe(contexto, variaveis);

@@ -181,11 +181,10 @@ TEST_F(FerramentasTxtTest, AnImportFailureOpensTheEditorTheToolsAndTheAudit) {
   t[15] = "I|0002|SEM GTIN|Festa da Acao|61091000||5102|UN|1.5x|5.25|10.50|SEM GTIN|UN|2.0000|5.25|||||1|";
   const auto arquivo = soltar("Pedido.txt", t);
   estado().setText(C::E_PATHTXT, vigiada().string());
-  estado().setText(C::L_TXTCAMINHO, arquivo.string());
   estado().setText(C::E_NETCODE, "11.222.333/0001-81");
   estado().setText(C::L_HORA, "10/05/2024 09:15:00");
   programa.core.run.DiasCertificado = 100;
-  programa.emissao.importacao.ImpTxtNFeNFCe();
+  programa.emissao.importacao.ImpTxtNFeNFCe(arquivo);
   EXPECT_TRUE(estado().visible(C::P_REESCREVER));
   ASSERT_EQ(mensagens().size(), 2u);
   // The tools panel opened before the audit, which ran last: it stops on the quantity the

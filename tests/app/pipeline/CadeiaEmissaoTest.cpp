@@ -136,13 +136,11 @@ TEST_F(Cadeia, AnEmptyWatchFolderStartsNothingAndTheOperatorIsToldSo) {
 TEST_F(Cadeia, AnRpsFileTakesTheNfseRouteBeforeTheTxtTest) {
   struct Rota : IRotaNFSe {
     std::vector<std::string> caminhos;
-    AppState* estado = nullptr;
-    void PROCNFSe(bool previa) override {
+    void PROCNFSe(bool previa, const fs::path& rps) override {
       EXPECT_FALSE(previa);
-      caminhos.push_back(estado->text(C::L_TXTCAMINHO));
+      caminhos.push_back(rps.string());
     }
   } rota;
-  rota.estado = &estado();
   programa->core.portas.rotaNFSe = &rota;
   const fs::path rps = SoltarLinhas({"RPS|1|"}, "lote_rps_10.txt");
   cadeia().I_EMITEClick();

@@ -77,7 +77,7 @@ class ContingenciaOfflineTest : public EmissaoFixture {
     ASSERT_TRUE(estado().visible(C::P_OUTROS));
     estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
     estado().setVisible(C::P_OUTROS, false);
-    programa->emissao.importacao.ImpTxtNFeNFCe();
+    programa->emissao.importacao.ImpTxtNFeNFCe(programa->emissao.cadeia.entrada());
   }
 
   // The sale's TXT under another number, issued offline; runs until the printed form's step is
@@ -93,7 +93,7 @@ class ContingenciaOfflineTest : public EmissaoFixture {
     ASSERT_TRUE(estado().visible(C::P_OUTROS));
     estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
     estado().setVisible(C::P_OUTROS, false);
-    programa->emissao.importacao.ImpTxtNFeNFCe();
+    programa->emissao.importacao.ImpTxtNFeNFCe(programa->emissao.cadeia.entrada());
   }
 
   // The status service at the simulator, named in every section of the service addresses; the

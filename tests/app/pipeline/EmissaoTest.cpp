@@ -489,7 +489,7 @@ TEST_F(Emissao, AnOfflineSalesStateFilesAreWrittenBeforeTheOperatorIsAskedAnythi
       if (previa) olhar("prévia");
     };
     portas.dialogs.aoMostrar = [&](std::string_view) { olhar("caixa"); };
-    programa->emissao.importacao.ImpTxtNFeNFCe();
+    programa->emissao.importacao.ImpTxtNFeNFCe(programa->emissao.cadeia.entrada());
     RodarCadeia();
     impressora.antes = nullptr;
     portas.dialogs.aoMostrar = nullptr;
@@ -1143,7 +1143,7 @@ TEST_F(Emissao, AnEpecIssueSendsTheEventAndFilesTheDocumentOnItsRegistration) {
   // chain.
   estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
   estado().setVisible(C::P_OUTROS, false);
-  programa->emissao.importacao.ImpTxtNFeNFCe();
+  programa->emissao.importacao.ImpTxtNFeNFCe(programa->emissao.cadeia.entrada());
   RodarCadeia();
 
   std::vector<std::string> destinos;

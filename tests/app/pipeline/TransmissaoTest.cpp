@@ -234,7 +234,7 @@ TEST_F(FalhaTransmissao, AFailedEpecSendIsToldWithItsCause) {
   programa->emissao.cadeia.I_EMITEClick();
   estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
   estado().setVisible(C::P_OUTROS, false);
-  programa->emissao.importacao.ImpTxtNFeNFCe();
+  programa->emissao.importacao.ImpTxtNFeNFCe(programa->emissao.cadeia.entrada());
   RodarCadeia();
 
   ASSERT_EQ(mensagens().size(), 1u);

@@ -30,7 +30,9 @@ constexpr char kRpsEmail[] = "Para o reenvio de e-mail de R.P.S.,\rutilize a opc
                              "\"Env. anexos\".";
 
 struct Rota : IRotaNFSe {
-  void PROCNFSe(bool somentePrevia) override { chamadas.push_back(somentePrevia); }
+  void PROCNFSe(bool somentePrevia, const std::filesystem::path&) override {
+    chamadas.push_back(somentePrevia);
+  }
   std::vector<bool> chamadas;
 };
 
