@@ -3,9 +3,10 @@
 # README's "Flavours and tests" says which flavour runs what); then the thread checker's flavour
 # runs the programs that send from several threads, and only those, to keep the run short.
 #
-# Each flavour after the first compiles, at a lower priority, while the previous one's tests run:
-# those tests spend much of their time waiting on their servers and timers, and leave the cores
-# free. A build folder without its own record of test times starts from tests/ctest-costs.txt, so
+# Each flavour after the first compiles while the previous one's tests run: those tests spend much
+# of their time waiting on their servers and timers, and leave the cores free. It compiles at the
+# tests' own priority: at a lower one, on a machine other programs hold busy, it would get next to
+# no processor time and the run would outlast CI's limit. A build folder without its own record of test times starts from tests/ctest-costs.txt, so
 # the longest tests start first instead of last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,7 +28,7 @@ tempos_de_teste() {
 # Builds a flavour in the background, its output kept in a log shown whole if it fails.
 construir_ao_fundo() {
   mkdir -p build
-  nice -n 10 scripts/build.sh "$1" >"build/$1-build.log" 2>&1 &
+  scripts/build.sh "$1" >"build/$1-build.log" 2>&1 &
   construcao=$!
 }
 
