@@ -45,9 +45,13 @@ TEST_F(LetreiroTest, TheMakersMessageIsFetchedAgainEveryThreeMinutesWhileItsStyl
                         "<p>pagina</p>JOX_MNT|N|\r\nJOX_MS|Atualização disponível|\r\n"
                         "JOX_CM|12|clWhite|clRed|S|\r\nJOX_MS|depois do estilo|\r\n");
   for (int i = 0; i < Letreiro::kTicksEntreBuscas; ++i) partida.letreiro.T_ATUMENSTimer();
+  EXPECT_FALSE(partida.letreiro.buscando());
   EXPECT_EQ(rede.fabricante.Count(RedeDeTeste::kPrimario), 0);
   partida.letreiro.T_ATUMENSTimer();  // the 181st tick
-  EXPECT_TRUE(partida.letreiro.buscando());
+  // The fetch began at this tick. It runs beside, or it is back already and this tick took it
+  // in: the window's thread may be put off right after starting it.
+  EXPECT_TRUE(partida.letreiro.buscando() ||
+              rede.fabricante.Count(RedeDeTeste::kPrimario) == 1);
   terminarBusca();
   EXPECT_EQ(rede.fabricante.Count(RedeDeTeste::kPrimario), 1);
   EXPECT_EQ(estado().text(C::L_MENSJOX), "Atualização disponível");
