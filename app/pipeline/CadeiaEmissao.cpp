@@ -15,6 +15,7 @@
 #include "app/core/AppCore.h"
 #include "app/core/BotoesEmissao.h"
 #include "app/core/ModoPainelOutros.h"
+#include "app/pipeline/ArquivoAvisos.h"
 #include "app/pipeline/DocumentoAutorizado.h"
 #include "app/pipeline/LinhasDaFalha.h"
 #include "app/pipeline/PassoCadeia.h"
@@ -72,26 +73,6 @@ std::string PrimeirasLinhas(const std::string& texto, std::size_t n) {
     --n;
   }
   return linhas;
-}
-
-// One line at the end of the notices' file, never through a link nor into a pipe: what stands at
-// the name and is no plain file keeps the line out (the log still has it). Appended, so the lines
-// of earlier runs stay.
-bool AcrescentarAviso(const fs::path& arquivo, const std::string& linha) {
-  const int fd = ::open(arquivo.c_str(),
-                        O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  const std::string bytes = EncodeText(linha + "\r\n", TextEncoding::Windows1252);
-  for (std::size_t feito = 0; ok && feito < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + feito, bytes.size() - feito);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) feito += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  return ok;
 }
 
 // Model, series and number as the access key carries them (characters 21 to 34).
@@ -184,9 +165,8 @@ bool CadeiaEmissao::automatico() const {
 
 void CadeiaEmissao::conferirAutomatico() {
   if (!automatico() || ctx_.estado.timerOn(T::T_1A1) || ocupada()) return;
-  desligarAutomatico();
-  ctx_.portas.log.linha(ctx_.estado.text(C::L_HORA) +
-                        " - Modo automático desligado: a emissão parou e espera o operador.");
+  desligarAutomatico("a emissão parou em \"" + Trim(ctx_.estado.text(C::G_STATUS)) +
+                     "\" e espera o operador");
 }
 
 void CadeiaEmissao::avisar(const std::string& texto) {
@@ -198,10 +178,12 @@ void CadeiaEmissao::avisar(const std::string& texto) {
   ctx_.portas.log.linha(hora + " - " + linha);
   // The panel keeps the newest few; the file in the working folder keeps them all, where the
   // operator opens them.
-  const fs::path arquivo = fs::path(ctx_.estado.text(C::E_CAMINHOEXE)) / kArquivoAvisos;
-  const bool guardado = !ctx_.estado.text(C::E_CAMINHOEXE).empty() &&
-                        AcrescentarAviso(arquivo, hora + " - " + linha);
-  if (!guardado && !ctx_.estado.text(C::E_CAMINHOEXE).empty())
+  const std::string pasta = ctx_.estado.text(C::E_CAMINHOEXE);
+  const fs::path arquivo = fs::path(pasta) / kArquivoAvisos;
+  // A file of the earlier form that could not be kept aside is never written into.
+  const bool guardado = !pasta.empty() && conferirArquivoAvisos() &&
+                        ArquivoAvisos::Acrescentar(arquivo, hora + " - " + linha);
+  if (!guardado && !pasta.empty())
     ctx_.portas.log.linha("Os avisos da pasta de entrada não puderam ser gravados em " +
                           arquivo.string() + ".");
   avisos_.insert(avisos_.begin(), Encurtado(linha));
@@ -211,6 +193,26 @@ void CadeiaEmissao::avisar(const std::string& texto) {
   if (guardado) painel += "\nTodos os avisos: " + arquivo.string();
   ctx_.estado.setText(C::L_ENTRADA, painel);
   ctx_.estado.setVisible(C::L_ENTRADA);
+}
+
+bool CadeiaEmissao::conferirArquivoAvisos() {
+  const fs::path pasta = ctx_.estado.text(C::E_CAMINHOEXE);
+  if (pasta.empty()) return false;
+  if (avisosConferidos_ == pasta) return avisosGravaveis_;
+  avisosConferidos_ = pasta;
+  std::string erro;
+  const auto guardado = ArquivoAvisos::GuardarAnterior(pasta, erro);
+  avisosGravaveis_ = erro.empty();
+  if (guardado)
+    avisar("Os avisos anteriores da pasta de entrada, gravados em Windows-1252, foram guardados em " +
+           guardado->string() + "; os novos são gravados em UTF-8 em " +
+           (pasta / kArquivoAvisos).string() + ".");
+  else if (!erro.empty())
+    ctx_.portas.log.linha("Os avisos anteriores da pasta de entrada, gravados em Windows-1252, não "
+                          "puderam ser guardados à parte (" + erro +
+                          "); os novos avisos não são gravados em " +
+                          (pasta / kArquivoAvisos).string() + ".");
+  return avisosGravaveis_;
 }
 
 void CadeiaEmissao::avisarFalha(Controle lampada, std::string_view legenda,
@@ -416,10 +418,21 @@ void CadeiaEmissao::seguirAutomatico() {
   ctx_.estado.setTimerOn(T::T_1A1);
 }
 
-void CadeiaEmissao::desligarAutomatico() {
+void CadeiaEmissao::pararPoller() {
   ctx_.estado.setText(C::G_AUT, kAutomaticoDesligado);
   ctx_.estado.setTimerOn(T::T_1A1, false);
   ctx_.estado.setValue(C::P_AUT, 0);
+}
+
+void CadeiaEmissao::desligarAutomatico(const std::string& causa) {
+  const bool estavaLigado = automatico();
+  pararPoller();
+  // Whoever looks at the notices later reads why the day stopped.
+  if (estavaLigado)
+    avisar("Modo automático desligado: " +
+           (causa.empty() ? "a emissão parou em \"" + Trim(ctx_.estado.text(C::G_STATUS)) + "\""
+                          : causa) +
+           ".");
 }
 
 void CadeiaEmissao::B_AUTClick() {
@@ -436,7 +449,9 @@ void CadeiaEmissao::B_AUTClick() {
     // Switched on again after a stop: the operator may have mended what failed the files.
     emendar("Modo automático ligado");
   } else {
-    desligarAutomatico();
+    // The operator's own act: the log keeps it, the notices are the program's.
+    pararPoller();
+    ctx_.portas.log.linha(estado.text(C::L_HORA) + " - Modo automático desligado pelo operador.");
   }
 }
 
@@ -451,7 +466,10 @@ std::optional<fs::path> CadeiaEmissao::primeiroDocumento(bool peloOperador) {
                              ctx_.zelt.Configuracoes().Arquivos().IniServicos(),
                              trabalho.empty() ? fs::path() : trabalho / kArquivoAvisos};
   std::vector<fs::path> doPrograma, naoComuns;
-  const auto lista = PastaEntrada::Listar(e.text(C::E_PATHTXT), &doPrograma, outros, &naoComuns);
+  std::vector<fs::path> todos(std::begin(outros), std::end(outros));
+  if (!trabalho.empty())
+    for (fs::path& anterior : ArquivoAvisos::Anteriores(trabalho)) todos.push_back(std::move(anterior));
+  const auto lista = PastaEntrada::Listar(e.text(C::E_PATHTXT), &doPrograma, todos, &naoComuns);
   for (const fs::path& arquivo : doPrograma)
     if (doProgramaAvisados_.insert(arquivo).second)
       ctx_.portas.log.linha("Pasta dos TXT: " + arquivo.filename().string() +

@@ -12,6 +12,7 @@
 
 #include "app/core/AppContext.h"
 #include "app/core/LimpezaPastas.h"
+#include "app/pipeline/ArquivoAvisos.h"
 #include "app/pipeline/CapturaTela.h"
 #include "app/pipeline/EtapasEmissao.h"
 #include "app/pipeline/IndiceArquivadas.h"
@@ -74,7 +75,11 @@ class CadeiaEmissao {
   // keeps them all) and a line on the main panel (L_ENTRADA shows the newest few and names that
   // file). Never a box: the poller and the start tell them with nobody there to close one.
   void avisar(const std::string& texto);
-  static constexpr char kArquivoAvisos[] = "AvisosEntrada.log";
+  static constexpr const char* kArquivoAvisos = ArquivoAvisos::kNome;
+  // Once per run and working folder, before the first notice is kept: a notices' file of the
+  // earlier form is kept beside under another name, told, and a new one begun. False when the
+  // notices cannot be kept in that file (one of the earlier form that could not be moved).
+  bool conferirArquivoAvisos();
   // What keeps a file from being emitted, as the operator mends it: the file itself (its layout,
   // its data, its schema), the company's certificate, or the NFC-e's security code (CSC).
   enum class Causa { Arquivo, Certificado, CodigoSeguranca };
@@ -120,8 +125,9 @@ class CadeiaEmissao {
   // The input of a filed document out of the watch folder; the operator told, and automatic mode
   // off, when it cannot go (automatic mode would send it again).
   void retirarEntrada(const std::filesystem::path& entrada);
-  // Automatic mode off: caption " Iniciar a emissão ", poller stopped and its gauge at 0.
-  void desligarAutomatico();
+  // Automatic mode off: caption " Iniciar a emissão ", poller stopped and its gauge at 0; when it
+  // was on, told as a notice with its cause (by default the status line the emission stopped at).
+  void desligarAutomatico(const std::string& causa = {});
 
   // The operator's start (I_EMITE): the first file not passed over, or with nothing else to
   // take, the first one passed over (the operator may have mended its cause meanwhile).
@@ -199,6 +205,8 @@ class CadeiaEmissao {
   // the folder once the filing is synced again.
   void retirarEntradaArquivada(const MarcaPendente& marca);
   void abrirContingencia();
+  // Caption " Iniciar a emissão ", poller stopped and its gauge at 0.
+  void pararPoller();
   void falhaValidacao(const std::string& texto, bool alertas);
   // The notice of a file not emitted: its first cause and what mends it.
   static std::string TextoNaoEmitido(const std::string& nome, const std::string& causa, Causa tipo);
@@ -241,6 +249,9 @@ class CadeiaEmissao {
   bool peloOperador_ = false;
   std::filesystem::path entrada_;
   std::vector<std::string> avisos_;
+  // The working folder whose notices' file was looked at in this run.
+  std::filesystem::path avisosConferidos_;
+  bool avisosGravaveis_ = true;
   int passosEmCurso_ = 0;
   std::optional<MarcasPendentes::Preparada> mensagemPreparada_;
 };

@@ -83,6 +83,7 @@ Emissao::Emissao(AppCore& core)
 
 void Emissao::aoAbrirPainel() {
   core_.limpeza.RemoverTemporarios();
+  cadeia.conferirArquivoAvisos();
   offline.aoIniciar();
   cadeia.retomarPendente();
   core_.estado.setTimerOn(T::T_SEFAZ);
