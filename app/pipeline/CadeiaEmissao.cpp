@@ -249,6 +249,7 @@ void CadeiaEmissao::deixarNaPasta(const fs::path& arquivo) {
 }
 
 void CadeiaEmissao::emendar(const std::string& motivo) {
+  certificadoAvisado_ = false;
   if (aCorrigir_.empty()) return;
   aCorrigir_.clear();
   olharJa_ = true;
@@ -297,7 +298,10 @@ void CadeiaEmissao::entradaFalhou(const fs::path& arquivo, const std::string& ca
   mostrarProcNFe();
   if (semOperador()) {
     // Nobody is there to close a box: the panel and the log tell it, and the next file goes on.
-    avisar(texto);
+    // A certificate that cannot sign fails every waiting file alike: told once, until a file is
+    // signed again or the operator mends it.
+    if (tipo != Causa::Certificado || !certificadoAvisado_) avisar(texto);
+    if (tipo == Causa::Certificado) certificadoAvisado_ = true;
     seguirAutomatico();
     return;
   }
@@ -669,6 +673,8 @@ void CadeiaEmissao::abrirContingencia() {
 void CadeiaEmissao::T_ASSTimer() {
   PassoCadeia passo(ctx_, T::T_ASS, C::OK_ASS, true, " Status da NFE: Gravando XML ... ");
   if (!passo.agir()) return;
+  // Signed: the certificate works again, and a new failure of it is told.
+  certificadoAvisado_ = false;
   const TNFe& nfe = ctx_.zelt.NotasFiscais().Items(0).NFe();
   ctx_.zelt.Configuracoes().Geral().SetFormaEmissao(nfe.Ide.tpEmis);
   ctx_.run.NumeroNFAtual = std::to_string(nfe.Ide.nNF);
@@ -714,6 +720,8 @@ void CadeiaEmissao::falhaValidacao(const std::string& texto, bool alertas) {
                            alertas ? "alerta do gerador do XML: " + PrimeirasLinhas(texto, 1)
                                    : "falha na validação do XML: " + PrimeirasLinhas(texto, 2),
                            Causa::Arquivo));
+    // The red mark the validation shows, until the next document's start.
+    estado.setVisible(C::L_XVALIDA);
     mostrarProcNFe();
     ctx_.portas.waiter.bombear();
     captura_.CAPTURA();

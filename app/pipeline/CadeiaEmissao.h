@@ -247,6 +247,9 @@ class CadeiaEmissao {
   std::map<std::filesystem::path, FileStamp> aCorrigir_;
   // The operator's start took the document in the chain.
   bool peloOperador_ = false;
+  // A certificate that could not sign was told in automatic mode: the files after it that fail
+  // on it are not told again.
+  bool certificadoAvisado_ = false;
   std::filesystem::path entrada_;
   std::vector<std::string> avisos_;
   // The working folder whose notices' file was looked at in this run.

@@ -796,6 +796,56 @@ TEST_F(Cadeia, TheOperatorsMendIsTakenAtOnceAndTheNoticeNamesWhatToMend) {
   }
 }
 
+// A wrong certificate password typed mid-day, in automatic mode with three files waiting: the
+// notice keeps the text the operator knows and adds the certificate's own cause beside it, told
+// once for the three (no box); mended on the settings page, the three go, and a new failure of
+// the certificate is told again.
+TEST_F(Cadeia, AWrongCertificatePasswordIsToldOnceWithItsCause) {
+  PaginaConfiguracao& pagina = programa->core.configuracao;
+  const std::string senha = estado().text(C::E_CERTSENHA);
+  const auto quebrar = [&] {
+    estado().setText(C::E_CERTSENHA, "errada");
+    programa->core.zelt.SSL().DescarregarCertificado();
+    programa->core.certificado.CERTVEVENC();
+  };
+  quebrar();
+  ASSERT_EQ(run().DiasCertificado, RunState::kSemCertificado);
+  const fs::path arquivos[] = {SoltarNumero(124), SoltarNumero(125), SoltarNumero(126)};
+  const auto linhasAntes = portas.log.linhas.size();
+  const auto avisos = [&] {
+    return std::count_if(portas.log.linhas.begin() + static_cast<long>(linhasAntes),
+                         portas.log.linhas.end(), [](const std::string& l) {
+                           return l.find("não foi emitido") != std::string::npos;
+                         });
+  };
+  cadeia().B_AUTClick();
+  Rodar({}, 1500);
+  EXPECT_EQ(avisos(), 1);
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_EQ(Envios(), 0);
+  const std::string painel = estado().text(C::L_ENTRADA);
+  EXPECT_THAT(painel, HasSubstr("não foi emitido: Certificado Digital não Encontrado. ("));
+  EXPECT_THAT(painel, HasSubstr("Senha informada está errada"));
+  for (const fs::path& a : arquivos) EXPECT_TRUE(fs::exists(a));
+  EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+
+  pagina.Image36Click();
+  estado().setText(C::E_CERTSENHA, senha);
+  pagina.Image11Click();
+  Rodar([&] { return Envios() == 3 && !cadeia().ocupada(); }, 5000);
+  EXPECT_EQ(Envios(), 3);
+  EXPECT_THAT(Arquivos(entrada()), testing::IsEmpty());
+  EXPECT_EQ(avisos(), 1);
+
+  // Broken again after a file was signed: told again, once.
+  quebrar();
+  SoltarNumero(127);
+  SoltarNumero(128);
+  Rodar({}, 1500);
+  EXPECT_EQ(avisos(), 2);
+  EXPECT_TRUE(mensagens().empty());
+}
+
 // The emission's start opened the contingency page (here OffLine chosen, a file waiting); its
 // "Fechar" gives the start panel back as it was, every button with it ("Sair" in G_SAIR), and so
 // does the settings page's round trip after it.

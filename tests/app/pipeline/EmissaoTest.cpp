@@ -947,6 +947,38 @@ TEST_F(Emissao, InAutomaticModeAFileThatFailsBeforeItsSendIsToldOnceAndTheNextOn
   EXPECT_TRUE(mensagens().empty());
 }
 
+// In automatic mode a file that fails its validation (the writer's alert, the schema) shows the
+// red mark beside the validation lamp, as the operator's own start shows it, while the next file
+// goes on; the next document's start takes the mark away.
+TEST_F(Emissao, InAutomaticModeAFailedValidationShowsTheRedMark) {
+  struct Caso {
+    const char* arquivo;
+    std::vector<std::string> linhas;
+  };
+  const Caso casos[] = {
+      {"a-alerta.txt", NotaAlterada(201, "I|0001|", "SEM GTIN", "7891000100100")},
+      {"b-schema.txt", NotaAlterada(202, "I|0001|", "|5102|", "|4102|")},
+  };
+  programa->emissao.cadeia.B_AUTClick();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.arquivo);
+    const fs::path arquivo = SoltarLinhas(c.linhas, c.arquivo);
+    Rodar([&] {
+      return estado().text(C::L_ENTRADA).find(c.arquivo) != std::string::npos &&
+             !programa->emissao.cadeia.ocupada();
+    });
+    EXPECT_TRUE(estado().visible(C::L_XVALIDA));
+    EXPECT_TRUE(mensagens().empty());
+    EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+    fs::remove(arquivo);
+    SoltarNumero(203 + static_cast<int>(&c - casos));
+    Rodar([&] { return estado().timerOn(T::T_ASS); });
+    EXPECT_FALSE(estado().visible(C::L_XVALIDA));
+    Rodar([&] { return !programa->emissao.cadeia.ocupada(); });
+  }
+  EXPECT_EQ(Arquivos(Txt()).size(), 2u);
+}
+
 // The operator's own start of a file the writer refuses: the error panel with the alerts, the
 // red mark, the locator and the screenshot, as the operator has always had them; the file stays
 // and the next start takes the file after it.
