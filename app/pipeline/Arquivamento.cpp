@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "app/core/AjustesDANFE.h"
+#include "app/core/DataHoraRede.h"
 #include "app/pipeline/DocumentoAutorizado.h"
 #include "app/pipeline/LinhasDaFalha.h"
 #include "app/pipeline/PassoCadeia.h"
@@ -43,12 +44,24 @@ std::string CarimboDoArquivo(const fs::path& arquivo) {
   return texto;
 }
 
+// The program's clock (the network date and time the panel shows), "yyyymmddhhnnss"; before the
+// network time is known, the clock the program reads for its file stamps.
+std::string CarimboDoPrograma(const RunState& run, INetworkClock& relogio) {
+  const auto data = LerDataRede(run.DataRede);
+  const auto hora = LerHoraRede(run.HoraRede);
+  return FormatDateTime("yyyymmddhhnnss",
+                        data && hora ? *data + *hora : relogio.agoraLocal());
+}
+
 }  // namespace
 
 bool Arquivamento::afastarNaoAutorizado(const fs::path& origem, const fs::path& destino,
                                         std::string& erro) {
   std::error_code ec;
   if (!fs::is_regular_file(destino, ec)) return true;
+  // The environment of the authorised document in the way (a go-live), empty for one without
+  // authorisation.
+  std::string ambienteAntigo, ambienteNovo;
   try {
     const std::string novo = TextFileBytesToUtf8(ReadFileBytes(origem));
     const std::string antigo = TextFileBytesToUtf8(ReadFileBytes(destino));
@@ -58,13 +71,25 @@ bool Arquivamento::afastarNaoAutorizado(const fs::path& origem, const fs::path& 
         (DocumentoAutorizado::Autorizado(antigo) &&
          DocumentoAutorizado::Ambiente(antigo) == DocumentoAutorizado::Ambiente(novo)))
       return true;
+    ambienteNovo = DocumentoAutorizado::Ambiente(novo);
+    if (DocumentoAutorizado::Autorizado(antigo)) ambienteAntigo = DocumentoAutorizado::Ambiente(antigo);
   } catch (const EFile& falha) {
     // One that cannot be read is never taken for a document without authorisation.
     erro = std::string(falha.what()) + "\rNada foi arquivado.";
     return false;
   }
-  // Kept under its name and its own time; a name already taken is never replaced.
-  const std::string base = destino.filename().string() + "_" + CarimboDoArquivo(destino);
+  const auto nomeAmbiente = [](const std::string& ambiente) {
+    return std::string(ambiente == "1" ? "produção" : "homologação");
+  };
+  // One without authorisation is kept under its name and its own time; the other environment's
+  // document under its name, what it is and the program's time. A name already taken is never
+  // replaced.
+  const std::string base =
+      destino.filename().string() + "_" +
+      (ambienteAntigo.empty()
+           ? CarimboDoArquivo(destino)
+           : std::string(ambienteAntigo == "1" ? "producao" : "homologacao") + "_" +
+                 CarimboDoPrograma(ctx_.run, ctx_.portas.relogio));
   for (int n = 1; n < 1000; ++n) {
     const fs::path mantido =
         destino.parent_path() / (n == 1 ? base : base + "_" + std::to_string(n));
@@ -82,8 +107,13 @@ bool Arquivamento::afastarNaoAutorizado(const fs::path& origem, const fs::path& 
              "\rNada foi arquivado.";
       return false;
     }
-    ctx_.portas.log.linha("Arquivo sem autorização preservado como " + mantido.string() +
-                          "; o documento autorizado toma o seu nome.");
+    ctx_.portas.log.linha(
+        (ambienteAntigo.empty()
+             ? "Arquivo sem autorização preservado como " + mantido.string() +
+                   "; o documento autorizado toma o seu nome."
+             : "Documento autorizado em " + nomeAmbiente(ambienteAntigo) + " preservado como " +
+                   mantido.string() + "; o documento autorizado em " + nomeAmbiente(ambienteNovo) +
+                   " toma o seu nome."));
     return true;
   }
   erro = "Não foi possível preservar o arquivo " + destino.string() +
