@@ -373,7 +373,12 @@ bool CadeiaEmissao::jaAutorizada(const TNFe& nfe) {
     if (arquivada && marca.retomada) continue;
     texto = identificacao + " já foi enviada à SEFAZ e o seu processo não terminou: ";
     std::error_code ec;
-    if (!arquivada) {
+    if (marca.passo == T::T_VALIDOU) {
+      // Whether the send reached SEFAZ is not known: she is asked first, and her answer (or her
+      // silence) is told then, in one line.
+      if (!fs::is_regular_file(fs::symlink_status(marca.entrada, ec))) marca.entrada = entrada;
+      texto.clear();
+    } else if (!arquivada) {
       // The filing archives the input it names, or this one when it is gone.
       if (!fs::is_regular_file(fs::symlink_status(marca.entrada, ec))) marca.entrada = entrada;
       texto += "ele é concluído agora a partir do arquivamento, sem novo envio.";
@@ -381,8 +386,8 @@ bool CadeiaEmissao::jaAutorizada(const TNFe& nfe) {
       texto += std::string("ele é concluído agora a partir do passo ") +
                PassoRetomado(marca.passo) + ".\r" + arquivarEntrada(entrada, marca.chave);
     }
+    estado.setText(C::G_STATUS, texto.empty() ? kStatusConsultandoSefaz : kStatusConcluindo);
     retomarDepois_ = std::move(marca);
-    estado.setText(C::G_STATUS, kStatusConcluindo);
     break;
   }
   if (!retomarDepois_) {
@@ -397,6 +402,7 @@ bool CadeiaEmissao::jaAutorizada(const TNFe& nfe) {
     estado.setText(C::G_STATUS, kStatusJaAutorizada);
   }
   definirEntrada(estado.text(C::E_PATHTXT));
+  if (texto.empty()) return true;
   if (semOperador()) {
     avisar(texto);
     if (!retomarDepois_) seguirAutomatico();
@@ -411,9 +417,19 @@ bool CadeiaEmissao::retomarDaEntrada() {
   if (!retomarDepois_) return false;
   MarcaPendente marca = std::move(*retomarDepois_);
   retomarDepois_.reset();
+  const std::string chave = marca.chave;
   if (retomar(std::move(marca))) return true;
   mostrarProcNFe();
+  // A document that waits for SEFAZ (or goes again, once she said she does not have it) does
+  // not stop the day: the next file goes on.
+  if (semOperador()) seguirAutomatico();
+  conferirEsperaSefaz(chave);
   return false;
+}
+
+void CadeiaEmissao::conferirEsperaSefaz(const std::string& chave) {
+  const auto marca = marcas().ler(chave);
+  if (marca && marca->passo == T::T_VALIDOU) ctx_.estado.setText(C::G_STATUS, kStatusAguardandoSefaz);
 }
 
 void CadeiaEmissao::seguirAutomatico() {
@@ -453,9 +469,8 @@ void CadeiaEmissao::B_AUTClick() {
     // Switched on again after a stop: the operator may have mended what failed the files.
     emendar("Modo automático ligado");
   } else {
-    // The operator's own act: the log keeps it, the notices are the program's.
+    // The operator's own act, not a notice of the program's.
     pararPoller();
-    ctx_.portas.log.linha(estado.text(C::L_HORA) + " - Modo automático desligado pelo operador.");
   }
 }
 

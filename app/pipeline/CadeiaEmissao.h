@@ -122,6 +122,12 @@ class CadeiaEmissao {
       " Status da NFE: Já autorizada, não enviada de novo !!! ";
   static constexpr char kStatusConcluindo[] =
       " Status da NFE: Já enviada, concluindo o processo interrompido ... ";
+  // A send whose answer was not kept: SEFAZ is asked whether she has the document, and until
+  // she answers, the document waits (never sent again meanwhile).
+  static constexpr char kStatusConsultandoSefaz[] =
+      " Status da NFE: Consultando a SEFAZ sobre o envio interrompido ... ";
+  static constexpr char kStatusAguardandoSefaz[] =
+      " Status da NFE: Aguardando a resposta da SEFAZ sobre o envio interrompido ... ";
   // The input of a filed document out of the watch folder; the operator told, and automatic mode
   // off, when it cannot go (automatic mode would send it again).
   void retirarEntrada(const std::filesystem::path& entrada);
@@ -212,6 +218,8 @@ class CadeiaEmissao {
   static std::string TextoNaoEmitido(const std::string& nome, const std::string& causa, Causa tipo);
   // Automatic mode goes on with the next file at the poller's next tick; the status line waits.
   void seguirAutomatico();
+  // The status line says so when the key's send still waits for SEFAZ's answer.
+  void conferirEsperaSefaz(const std::string& chave);
   // Whether the file failed before and has not changed since (nor was a setting mended since,
   // for a failure a setting may mend); one that changed is forgotten.
   bool falhou(const std::filesystem::path& arquivo);

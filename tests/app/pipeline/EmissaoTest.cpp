@@ -14,6 +14,7 @@
 #include <map>
 #include <regex>
 
+#include "app/pipeline/MarcasPendentes.h"
 #include "component/ssl/TDFeSSL.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
@@ -944,6 +945,79 @@ TEST_F(Emissao, InAutomaticModeAFileThatFailsBeforeItsSendIsToldOnceAndTheNextOn
   Rodar([&] { return contar("a-alerta.txt") == 2; }, 2000);
   EXPECT_EQ(contar("a-alerta.txt"), 2);
   EXPECT_EQ(contar("b-schema.txt"), 1);
+  EXPECT_TRUE(mensagens().empty());
+}
+
+// A send marked and cut before it went (the program died between its mark and its request), with
+// SEFAZ silent at the next start and at the operator's two presses of the start: each time one
+// line tells that it is not known whether the send reached SEFAZ, never that the document is
+// concluded; no box; the status line says it waits for SEFAZ, and the document is never sent
+// meanwhile. Once SEFAZ answers that she does not have it, the document goes, once. In automatic
+// mode the same wait does not stop the day.
+TEST_F(Emissao, AMarkedSendWithoutAnAnswerWaitsForSefazInOneLineWithoutABox) {
+  ServirConsulta(lote.Consulta4());
+  const fs::path arquivo = SoltarNumero(124);
+  programa->emissao.cadeia.I_EMITEClick();
+  Rodar([&] { return estado().timerOn(T::T_VALIDOU); });
+  ASSERT_TRUE(estado().timerOn(T::T_VALIDOU));
+  const std::string chave = Chave();
+  // The mark as the send leaves it on the disk before its request goes; the program dies there.
+  MarcaPendente marca;
+  marca.chave = chave;
+  marca.passo = T::T_VALIDOU;
+  marca.documento = Pasta("GERAXML") / (chave + "-nfe.xml");
+  marca.numero = "124";
+  marca.entrada = arquivo;
+  MarcasPendentes(trabalho() / "Pendentes").gravar(marca);
+  SimTurno silencio;
+  silencio.dropConnection = true;
+  for (int i = 0; i < 3; ++i) sim.ScriptService("/ws/NFeConsultaProtocolo4.asmx", silencio);
+  Reiniciar();
+  portas.dialogs.mensagens.clear();
+  const std::string espera = "Documento " + chave +
+                             ": não se sabe se o seu envio chegou à SEFAZ, pois a consulta do "
+                             "protocolo falhou (";
+  const auto linhas = [&] {
+    return std::count_if(portas.log.linhas.begin(), portas.log.linhas.end(),
+                         [&](const std::string& l) { return l.find(espera) != std::string::npos; });
+  };
+  programa->emissao.aoAbrirPainel();
+  RodarCadeia();
+  EXPECT_EQ(linhas(), 1);
+  EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(espera));
+  for (int vez = 2; vez <= 3; ++vez) {
+    SCOPED_TRACE(vez);
+    programa->emissao.cadeia.I_EMITEClick();
+    RodarCadeia();
+    EXPECT_EQ(linhas(), vez);
+    EXPECT_TRUE(mensagens().empty());
+    EXPECT_EQ(estado().text(C::G_STATUS), CadeiaEmissao::kStatusAguardandoSefaz);
+    EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+    EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
+  }
+  EXPECT_THAT(portas.log.linhas, testing::Each(Not(HasSubstr("concluído agora"))));
+  EXPECT_EQ(Envios(), 0);
+
+  // In automatic mode the waiting file is passed over (SEFAZ is not asked at each look) and the day
+  // goes on with the next.
+  SoltarNumero(125);
+  programa->emissao.cadeia.B_AUTClick();
+  Rodar([&] { return Arquivos(Txt()).size() == 1 && !programa->emissao.cadeia.ocupada(); });
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000125.txt"));
+  EXPECT_EQ(linhas(), 3);
+  EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+  EXPECT_TRUE(mensagens().empty());
+  programa->emissao.cadeia.B_AUTClick();
+
+  // SEFAZ answers she does not have it: the document goes, once.
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+  EXPECT_EQ(lote.ProtocolosDados(chave), 1);
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000124.txt", "0000125.txt"));
+  EXPECT_TRUE(Arquivos(entrada()).empty());
   EXPECT_TRUE(mensagens().empty());
 }
 
