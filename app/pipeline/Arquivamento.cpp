@@ -413,8 +413,8 @@ void Arquivamento::naoImpresso(bool nfce, const std::string& causa) {
   // A failure told is no start cut short: the next start prints it again.
   const MarcasPendentes marcas = cadeia_.marcas();
   std::optional<MarcaPendente> marca = marcas.ler(chave);
-  if (marca && marca->retomada) {
-    marca->retomada = false;
+  if (marca && marca->retomada > 0) {
+    marca->retomada = 0;
     try {
       marcas.gravar(*marca);
     } catch (const EFile& falha) {
@@ -454,10 +454,10 @@ bool Arquivamento::impressaoPendenteFeita(const std::string& chave) {
   std::optional<MarcaPendente> marca = marcas.ler(chave);
   if (!marca || !marca->impressaoPendente) return false;
   // The end left it at the printed form once its mail had gone; a mark still at the mail (a
-  // crash cut the mail) goes on to it.
-  const bool enviado = marca->passo == T::T_TX;
+  // crash cut the mail), or whose mail is owed too, goes on to it.
+  const bool enviado = marca->passo == T::T_TX && !marca->emailPendente;
   marca->impressaoPendente = false;
-  if (enviado) marca->passo = T::T_EMAIL;
+  marca->passo = enviado ? T::T_EMAIL : T::T_DANFE;
   try {
     marcas.gravar(*marca);
   } catch (const EFile& falha) {
@@ -493,6 +493,13 @@ void Arquivamento::imprimir(bool nfce) {
   // goes; the mark moves at once after it, before anything else is done.
   bool arquivado = true;
   const auto aguardarArquivamento = [&] { return arquivado = esperarArquivamento(); };
+  if (cadeia_.tomarSomentePdf()) {
+    // Printed before: the owed mail needs only its PDF, and the mark stays at the mail.
+    vincular(false, 0);
+    notas.ImprimirPDF();
+    if (aguardarArquivamento()) ctx_.estado.setTimerOn(T::T_DANFE);
+    return;
+  }
   const bool previa = e.checked(nfce ? C::C_PREVIEWC : C::C_PREVIEW);
   const int copias = e.value(nfce ? C::S_NUMCOPIASC : C::S_NUMCOPIAS);
   // An offline receipt's copies beyond the first are the company's: printed apart.

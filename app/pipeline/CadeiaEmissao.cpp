@@ -370,7 +370,7 @@ bool CadeiaEmissao::jaAutorizada(const TNFe& nfe) {
         DocumentoAutorizado::Ambiente(DocumentoAutorizado::LerDocumento(marca.documento));
     if (!doMarcado.empty() && doMarcado != ambiente) continue;
     const bool arquivada = marca.passo != T::T_VALIDOU && marca.passo != T::T_TXRX;
-    if (arquivada && marca.retomada) continue;
+    if (arquivada && marca.retomada > 0) continue;
     texto = identificacao + " já foi enviada à SEFAZ e o seu processo não terminou: ";
     std::error_code ec;
     if (marca.passo == T::T_VALIDOU) {
@@ -435,7 +435,8 @@ void CadeiaEmissao::conferirEsperaSefaz(const std::string& chave) {
 void CadeiaEmissao::seguirAutomatico() {
   ctx_.estado.setText(C::G_STATUS, " Status da NFE: Aguardando ... ");
   olharJa_ = true;
-  ctx_.estado.setTimerOn(T::T_1A1);
+  // The start's owed work goes without the operator too; the poller runs in automatic mode only.
+  if (automatico()) ctx_.estado.setTimerOn(T::T_1A1);
 }
 
 void CadeiaEmissao::pararPoller() {
@@ -534,12 +535,15 @@ void CadeiaEmissao::notificarPasta(std::span<const FolderEvent> eventos) {
                 e.kind == FolderEvent::Kind::MovedIn || e.kind == FolderEvent::Kind::Lost;
   // Only the waiting poller looks: a document in the chain, or automatic mode off, leave the
   // file to the poller's turn.
-  if (completou && automatico() && ctx_.estado.timerOn(T::T_1A1) && !ocupada()) olhar();
+  if (completou && automatico() && ctx_.estado.timerOn(T::T_1A1) && !ocupada() && !naPartida_)
+    olhar();
   conferirAutomatico();
 }
 
 void CadeiaEmissao::olhar() {
   AppState& estado = ctx_.estado;
+  // One document at a time, and the start's owed work before any new file.
+  if (emAndamento() || naPartida_) return;
   olharJa_ = false;
   estado.setValue(C::P_AUT, 0);
   lerEspera();
@@ -567,6 +571,7 @@ void CadeiaEmissao::I_EMITEClick() {
 bool CadeiaEmissao::emitir(bool peloOperador) {
   const PassoEmCurso emCurso(*this);
   peloOperador_ = peloOperador;
+  somentePdf_ = false;
   AppState& estado = ctx_.estado;
   estado.setVisible(C::P_DUPLICOK, false);
   for (Controle c : kLampadasEmail) estado.setVisible(c, false);
@@ -772,11 +777,14 @@ void CadeiaEmissao::T_EMAILTimer() {
   // start.
   const MarcasPendentes m = marcas();
   std::optional<MarcaPendente> marca = m.ler(ctx_.run.ChaveAtual);
-  if (marca && marca->impressaoPendente) {
-    // The next start prints it, and only that: its mail went. A mark that cannot be written
-    // stays as it is, and the next start ends the document here again.
-    marca->passo = T::T_TX;
-    marca->retomada = false;
+  // A mail the mark moved past went to everyone, whatever it said before.
+  const bool emailDevido = marca && marca->emailPendente && marca->passo != T::T_EMAIL;
+  if (marca && (marca->impressaoPendente || emailDevido)) {
+    // The next start prints it and mails what did not go, and only that. A mark that cannot be
+    // written stays as it is, and the next start ends the document here again.
+    marca->passo = marca->impressaoPendente ? T::T_TX : T::T_DANFE;
+    marca->emailPendente = emailDevido;
+    marca->retomada = 0;
     try {
       m.gravar(*marca);
     } catch (const EFile& erro) {
@@ -915,6 +923,49 @@ void CadeiaEmissao::mensagemEnviada(bool aceita) {
   }
 }
 
+void CadeiaEmissao::emailAdiado() {
+  const MarcasPendentes m = marcas();
+  auto marca = m.ler(ctx_.run.ChaveAtual);
+  if (!marca || marca->passo != T::T_DANFE || marca->emailPendente) return;
+  marca->emailPendente = true;
+  try {
+    m.gravar(*marca);
+  } catch (const EFile& erro) {
+    // The mark stays at the mail: the next start goes on from it and sends what did not go.
+    ctx_.portas.log.linha(erro.what());
+  }
+}
+
+void CadeiaEmissao::emailEnviadoPeloOperador(const std::string& chave) {
+  // The document in the chain mails itself.
+  if (ocupada() && chave == ctx_.run.ChaveAtual) return;
+  const MarcasPendentes m = marcas();
+  auto marca = m.ler(chave);
+  if (!marca || !marca->emailPendente) return;
+  try {
+    if (marca->impressaoPendente) {
+      // Its print is still owed; its mail is not, to anyone.
+      marca->emailPendente = false;
+      marca->mensagensEnviadas = {0, 1, 2};
+      m.gravar(*marca);
+    } else {
+      m.remover(chave);
+    }
+  } catch (const EFile& erro) {
+    ctx_.portas.log.linha(erro.what());
+    return;
+  }
+  ctx_.portas.log.linha(ctx_.estado.text(C::L_HORA) + " - Documento " + chave +
+                        ": o email que ficou pendente foi enviado pelas ferramentas de email e "
+                        "não é enviado de novo.");
+}
+
+bool CadeiaEmissao::tomarSomentePdf() {
+  const bool somente = somentePdf_;
+  somentePdf_ = false;
+  return somente;
+}
+
 void CadeiaEmissao::retirarEntrada(const fs::path& entrada) {
   std::error_code ec;
   fs::remove(entrada, ec);
@@ -945,10 +996,45 @@ void CadeiaEmissao::retirarEntradaArquivada(const MarcaPendente& marca) {
   retirarEntrada(marca.entrada);
 }
 
-bool CadeiaEmissao::retomarPendente() {
-  for (MarcaPendente marca : marcas().listar())
-    if (retomar(std::move(marca))) return true;
-  return false;
+void CadeiaEmissao::concluirPendentes() {
+  pendentesNaPartida_.clear();
+  const MarcasPendentes m = marcas();
+  struct Devida {
+    fs::file_time_type quando;
+    std::string chave;
+  };
+  std::vector<Devida> devidas;
+  for (const MarcaPendente& marca : m.listar()) {
+    std::error_code ec;
+    const auto quando = fs::last_write_time(m.arquivo(marca.chave, marca.passo), ec);
+    devidas.push_back({ec ? fs::file_time_type::min() : quando, marca.chave});
+  }
+  // Oldest first: the order the documents were left in.
+  std::stable_sort(devidas.begin(), devidas.end(), [](const Devida& a, const Devida& b) {
+    return a.quando < b.quando;
+  });
+  for (Devida& d : devidas) pendentesNaPartida_.push_back(std::move(d.chave));
+  naPartida_ = true;
+  seguirPendentes();
+}
+
+void CadeiaEmissao::seguirPendentes() {
+  if (!naPartida_ || ocupada()) return;
+  while (!pendentesNaPartida_.empty()) {
+    const std::string chave = std::move(pendentesNaPartida_.front());
+    pendentesNaPartida_.pop_front();
+    // Read again: the mark may have moved since the walk began.
+    std::optional<MarcaPendente> marca = marcas().ler(chave);
+    if (!marca) continue;
+    if (retomar(std::move(*marca))) return;
+    conferirEsperaSefaz(chave);
+  }
+  naPartida_ = false;
+  // Everything owed is done or told: the day goes on.
+  if (automatico()) {
+    olharJa_ = true;
+    ctx_.estado.setTimerOn(T::T_1A1);
+  }
 }
 
 bool CadeiaEmissao::retomar(MarcaPendente marca) {
@@ -970,11 +1056,13 @@ bool CadeiaEmissao::retomar(MarcaPendente marca) {
   // A crash between the filing and the printed form left the input in the watch folder.
   if (!arquivar) retirarEntradaArquivada(marca);
   // Filing again repeats nothing the operator or the customer sees, however often it was cut.
-  if (marca.retomada && !arquivar) {
-    ctx_.portas.log.linha("Documento " + chave +
-                          " não retomado: a sua retomada também foi interrompida; conclua-o "
-                          "pelas ferramentas do XML localizado.");
-    m.remover(chave);
+  // A document whose finishing cut the program short again and again is not taken up once more
+  // (the program would never start): it stays owed and is told at each start.
+  if (marca.retomada >= kMaxRetomadas && !arquivar) {
+    avisar("Documento " + chave + ": a conclusão (impressão e email) foi interrompida " +
+           std::to_string(marca.retomada) +
+           " vezes ao iniciar o aplicativo e não é retomada de novo; ela continua pendente: "
+           "imprima-o e envie o seu email pelas ferramentas do XML localizado.");
     return false;
   }
   if (!fs::is_regular_file(marca.documento, ec)) {
@@ -983,7 +1071,7 @@ bool CadeiaEmissao::retomar(MarcaPendente marca) {
     m.remover(chave);
     return false;
   }
-  marca.retomada = true;
+  ++marca.retomada;
   TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
   try {
     m.gravar(marca);
@@ -1005,8 +1093,11 @@ bool CadeiaEmissao::retomar(MarcaPendente marca) {
   // form is made again.
   Temporizador passo = marca.passo;
   if (passo == T::T_DANFE &&
-      !fs::is_regular_file(fs::path(estado.text(C::E_PATHEMAIL)) / (chave + "-nfe.pdf"), ec))
+      !fs::is_regular_file(fs::path(estado.text(C::E_PATHEMAIL)) / (chave + "-nfe.pdf"), ec)) {
     passo = T::T_TX;
+    // Printed already (its print is not owed): only the PDF the mail attaches is made.
+    somentePdf_ = !marca.impressaoPendente;
+  }
   // The steps done show done; the one it goes on from starts its lamp.
   bool feito = true;
   for (std::size_t i = 0; i < std::size(kPassos); ++i) {

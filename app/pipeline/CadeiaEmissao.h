@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -102,7 +103,9 @@ class CadeiaEmissao {
   // Whether the document in the chain goes without the operator: automatic mode is on and the
   // poller or a re-issue, not the operator's start, took it. Its failures are told on the panel,
   // never in a box, and the next file goes on.
-  bool semOperador() const { return automatico() && !peloOperador_; }
+  bool semOperador() const { return naPartida_ || (automatico() && !peloOperador_); }
+  // The start is finishing the work its pending marks owe (concluirPendentes).
+  bool naPartida() const { return naPartida_; }
   // A step that failed with nobody there to close a box: its lamp red, the status line, and the
   // text as a notice (panel and log).
   void avisarFalha(Controle lampada, std::string_view legenda, const std::string& texto);
@@ -190,11 +193,27 @@ class CadeiaEmissao {
   // server accepted the message, and drops it otherwise.
   void prepararMensagem(std::size_t mensagem, bool ultima);
   void mensagemEnviada(bool aceita);
-  // At start: the chain of a document a crash cut after its input left the watch folder goes
-  // on from the step its mark names (printed and mailed as the settings say), once; a mark
-  // taken up before, or whose document is not filed, goes with a log line. False when nothing
-  // was resumed.
-  bool retomarPendente();
+  // At start: every document whose mark owes work is finished, oldest first, one after
+  // another, each from the step its mark names: a send's mark is asked of SEFAZ, a filing done,
+  // a print and the mail's messages that did not go made (as the settings say). Owed work
+  // finished here never waits on a box (nobody may be there yet): what fails again is told on
+  // the panel and in the log and stays owed for the next start. A mark whose document is not
+  // filed goes with a log line.
+  void concluirPendentes();
+  // The chain has stopped or ended: the start's next owed document, if any is left, goes on;
+  // with none left, automatic mode takes the watch folder again.
+  void seguirPendentes();
+  // The current document's delivery mail did not reach everyone, or the operator chose to send
+  // it later: its mark keeps it owed, and the end leaves the mark for the next start.
+  void emailAdiado();
+  // The operator mailed that document from the mail tools: whatever its mark owed of its mail is
+  // no longer owed.
+  void emailEnviadoPeloOperador(const std::string& chave);
+  // Whether the printed form's step only makes the PDF (the mail of a document printed already
+  // goes on from it); asked once.
+  bool tomarSomentePdf();
+  // Starts whose finishing a crash cut, after which a mark is no longer taken up by itself.
+  static constexpr int kMaxRetomadas = 3;
   static constexpr char kPastaPendentes[] = "Pendentes";
   // The status of a document whose chain went through to its end.
   static constexpr char kStatusCompleto[] = " Status da NFE: Processo Completo !!! ";
@@ -265,6 +284,11 @@ class CadeiaEmissao {
   bool avisosGravaveis_ = true;
   int passosEmCurso_ = 0;
   std::optional<MarcasPendentes::Preparada> mensagemPreparada_;
+  // The keys the start still has to finish, in order, while it finishes them.
+  std::deque<std::string> pendentesNaPartida_;
+  bool naPartida_ = false;
+  // The resumed printed form's step makes only the PDF.
+  bool somentePdf_ = false;
 };
 
 }  // namespace jox

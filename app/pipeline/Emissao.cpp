@@ -36,7 +36,9 @@ Emissao::Emissao(AppCore& core)
         const CadeiaEmissao::PassoEmCurso emCurso(cadeia);
         protegido(passo);
       }
-      // Once the step is over: a chain it stopped turns automatic mode off.
+      // Once the step is over: the start's next owed document follows a chain that ended or
+      // stopped, and a chain the operator must see to turns automatic mode off.
+      cadeia.seguirPendentes();
       cadeia.conferirAutomatico();
     });
   };
@@ -92,9 +94,14 @@ Emissao::Emissao(AppCore& core)
 void Emissao::aoAbrirPainel() {
   core_.limpeza.RemoverTemporarios();
   cadeia.conferirArquivoAvisos();
-  offline.aoIniciar();
-  cadeia.retomarPendente();
+  concluirTrabalhoDevido();
   core_.estado.setTimerOn(T::T_SEFAZ);
+}
+
+void Emissao::concluirTrabalhoDevido() {
+  // The offline NFC-e a crash left filed but not queued join the queue, which goes first.
+  offline.aoIniciar();
+  cadeia.concluirPendentes();
 }
 
 Emissao::~Emissao() {

@@ -306,8 +306,9 @@ TEST_F(Emissao, APrintThatFailsStillTakesTheFiledInputOut) {
   EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
   EXPECT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(chave + ".pendente"));
 
-  // A printer still failing at the next starts is told again each time, never taken for a
-  // start cut short; once it prints, the document goes on to its end.
+  // A printer still failing at the next starts is told again each time, on the panel and in the
+  // log without a box (nobody may be there yet), never taken for a start cut short; once it
+  // prints, the document goes on to its end.
   for (int inicio = 1; inicio <= 2; ++inicio) {
     SCOPED_TRACE(inicio);
     portas.dialogs.mensagens.clear();
@@ -319,12 +320,16 @@ TEST_F(Emissao, APrintThatFailsStillTakesTheFiledInputOut) {
     portas.log.linhas.clear();
     programa->emissao.aoAbrirPainel();
     RodarCadeia();
-    EXPECT_THAT(mensagens(),
-                ElementsAre("O DANFE da NF-e nº 303 não foi impresso: A impressora não responde."));
-    EXPECT_THAT(portas.log.linhas,
-                testing::Contains("10/05/2024 14:31:07 - O DANFE da NF-e nº 303 não foi impresso: "
-                                  "A impressora não responde."));
+    EXPECT_THAT(mensagens(), testing::IsEmpty());
+    const std::string aviso =
+        "O DANFE da NF-e nº 303 não foi impresso: A impressora não responde. A impressão é "
+        "refeita quando o aplicativo iniciar de novo.";
+    EXPECT_THAT(portas.log.linhas, testing::Contains("10/05/2024 14:31:07 - " + aviso));
+    EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(aviso));
+    EXPECT_EQ(estado().color(C::OK_TX), kCorVermelha);
     EXPECT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(chave + ".pendente"));
+    EXPECT_THAT(ReadFile(Pasta("Pendentes") / (chave + ".pendente")),
+                testing::AllOf(HasSubstr("IMPRESSAOPENDENTE|S"), HasSubstr("RETOMADA|N")));
   }
   formularios.falhaImpressao.clear();
   portas.dialogs.mensagens.clear();
@@ -337,6 +342,74 @@ TEST_F(Emissao, APrintThatFailsStillTakesTheFiledInputOut) {
   EXPECT_EQ(formularios.impressoes.back().operacao, "Imprimir");
   EXPECT_EQ(formularios.impressoes.back().chave, chave);
   EXPECT_THAT(Arquivos(Pasta("Pendentes")), testing::IsEmpty());
+}
+
+// A day without a printer in automatic mode leaves five documents with their print owed. The
+// next start, the printer still missing, tells each once on the panel and in the log, without a
+// box, and keeps every one owed; the start after it, the printer back, prints all five, oldest
+// first, once each, one after another, and leaves nothing owed.
+TEST_F(Emissao, AStartFinishesEveryOwedPrintOldestFirstWithoutABox) {
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  formularios.falhaImpressao = "Nenhuma impressora instalada.";
+  for (int n = 401; n <= 405; ++n) SoltarNumero(n);
+  programa->emissao.cadeia.B_AUTClick();
+  Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
+  EXPECT_TRUE(mensagens().empty());
+  std::vector<std::string> chaves;
+  for (const std::string& a : Arquivos(Nfe()))
+    if (a.ends_with("-nfe.xml")) chaves.push_back(a.substr(0, 44));
+  ASSERT_EQ(chaves.size(), 5u);
+  const auto devidas = [&] {
+    int n = 0;
+    for (const std::string& chave : chaves) {
+      const fs::path marca = Pasta("Pendentes") / (chave + ".pendente");
+      std::error_code ec;
+      n += fs::exists(marca, ec) &&
+           ReadFile(marca).find("IMPRESSAOPENDENTE|S") != std::string::npos;
+    }
+    return n;
+  };
+  EXPECT_EQ(devidas(), 5);
+
+  const auto partir = [&] {
+    Reiniciar();
+    estado().setValue(C::S_NUMCOPIAS, 1);
+    portas.log.linhas.clear();
+    portas.dialogs.mensagens.clear();
+    formularios.impressoes.clear();
+    programa->emissao.aoAbrirPainel();
+    RodarCadeia();
+  };
+  partir();
+  EXPECT_TRUE(mensagens().empty());
+  for (int n = 401; n <= 405; ++n)
+    EXPECT_EQ(std::count_if(portas.log.linhas.begin(), portas.log.linhas.end(),
+                            [&](const std::string& l) {
+                              return l.find("O DANFE da NF-e nº " + std::to_string(n) +
+                                            " não foi impresso: Nenhuma impressora instalada.") !=
+                                     std::string::npos;
+                            }),
+              1)
+        << n;
+  EXPECT_EQ(devidas(), 5);
+  EXPECT_FALSE(programa->emissao.cadeia.ocupada());
+
+  // Their ages, oldest first, in another order than their numbers: the order they are printed.
+  const std::vector<std::string> porIdade = {chaves[2], chaves[0], chaves[4], chaves[1], chaves[3]};
+  const auto agora = fs::file_time_type::clock::now();
+  for (std::size_t i = 0; i < porIdade.size(); ++i)
+    fs::last_write_time(Pasta("Pendentes") / (porIdade[i] + ".pendente"),
+                        agora - std::chrono::minutes(10 - static_cast<int>(i)));
+  formularios.falhaImpressao.clear();
+  partir();
+  EXPECT_TRUE(mensagens().empty());
+  std::vector<std::string> impressas;
+  for (const auto& i : formularios.impressoes)
+    if (i.operacao == "Imprimir") impressas.push_back(i.chave);
+  EXPECT_EQ(impressas, porIdade);
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), testing::IsEmpty());
+  EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+  EXPECT_EQ(Envios(), 5);
 }
 
 // A print that cannot be made (here no printer at all) is told with its cause and where the
