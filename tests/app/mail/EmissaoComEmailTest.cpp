@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -351,6 +352,95 @@ TEST_F(EmissaoComEmail, AnOwedMailSentFromTheMailScreenIsNotSentAgain) {
   Partir();
   EXPECT_EQ(smtp_->Messages().size(), 1u);
   EXPECT_TRUE(mensagens().empty());
+}
+
+// A whole day unattended in automatic mode: in the morning the mail server refuses every
+// connection and no printer is installed; a file the schema refuses lies among the good ones.
+// The printer comes back before noon; the program is started again in the middle of the day,
+// the mail server now taking mail; the afternoon's files follow. No box is ever shown, automatic
+// mode is never switched off, the bad file is told once a run and stays, and every good document ends
+// sent once, printed once and mailed once to each recipient, nothing left owed.
+TEST_F(EmissaoComEmail, AWholeDayUnattendedIssuesPrintsAndMailsEveryGoodDocumentOnce) {
+  const auto recusa = Servidor(kContaSmtp, kSenhaSmtp, SmtpTestServer::Mode::Refuse);
+  const auto manha = [&] {
+    estado().setValue(C::S_NUMCOPIAS, 1);
+    estado().setText(C::E_PORTA, std::to_string(recusa->Port()));
+  };
+  manha();
+  impressora.falha = "Nenhuma impressora instalada.";
+  std::vector<std::string> impressas;
+  impressora.antes = [&](bool previa) {
+    if (!previa && impressora.falha.empty()) impressas.push_back(Chave());
+  };
+  const auto aoFimDaFila = [&] {
+    Rodar([&] {
+      return Arquivos(entrada()) == std::vector<std::string>{"0000203.txt"} &&
+             !programa->emissao.cadeia.ocupada();
+    });
+  };
+  // A CFOP that opens no operation: the schema refuses it.
+  auto ruim = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
+  for (std::string& l : ruim) {
+    if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|124|", "|1|203|");
+    if (l.rfind("I|", 0) == 0) l = ReplaceAll(l, "|5102|", "|4102|");
+  }
+  SoltarPara(201);
+  SoltarPara(202);
+  SoltarLinhas(ruim, "0000203.txt");
+  SoltarPara(204);
+  programa->emissao.cadeia.B_AUTClick();
+  aoFimDaFila();
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+  EXPECT_TRUE(impressas.empty());
+  EXPECT_TRUE(smtp_->Messages().empty());
+  EXPECT_EQ(Arquivos(Pasta("Pendentes")).size(), 3u);
+
+  // The printer back before noon; the mail server still refuses.
+  impressora.falha.clear();
+  SoltarPara(205);
+  aoFimDaFila();
+  EXPECT_EQ(impressas.size(), 1u);
+  EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+
+  // Started again mid-day, the mail server back: the start finishes what the morning owes.
+  Partir();
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_EQ(impressas.size(), 4u);
+  EXPECT_EQ(smtp_->Messages().size(), 12u);
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+
+  // The afternoon.
+  programa->emissao.cadeia.B_AUTClick();
+  SoltarPara(206);
+  SoltarPara(207);
+  aoFimDaFila();
+
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+  EXPECT_EQ(Envios(), 6);
+  for (int n : {201, 202, 204, 205, 206, 207}) {
+    SCOPED_TRACE(n);
+    const std::string chave = ChaveDoNumero(n);
+    ASSERT_EQ(chave.size(), 44u);
+    EXPECT_EQ(lote.ProtocolosDados(chave), 1);
+    EXPECT_EQ(std::count(impressas.begin(), impressas.end(), chave), 1);
+    EXPECT_THAT(MensagensDaChave(chave), ElementsAre(1, 1, 1));
+    EXPECT_EQ(Xmllint(Nfe() / (chave + "-nfe.xml"), "procNFe_v4.00.xsd"), "");
+  }
+  EXPECT_EQ(smtp_->Messages().size(), 18u);
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000203.txt"));
+  const std::string avisos = ReadFile(trabalho() / "AvisosEntrada.log");
+  // The bad file told once in each run of the program.
+  const auto linhasAvisos = SplitTextLines(avisos);
+  EXPECT_EQ(std::count_if(linhasAvisos.begin(), linhasAvisos.end(),
+                          [](const std::string& l) {
+                            return l.find("O arquivo 0000203.txt não foi emitido: falha na "
+                                          "validação do XML") != std::string::npos;
+                          }),
+            2);
+  EXPECT_EQ(avisos.find("Modo automático desligado"), std::string::npos);
 }
 
 TEST_F(EmissaoComEmail, HomologationMailsTheCustomersTextToTheBackupAddress) {
