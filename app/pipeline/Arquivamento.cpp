@@ -260,11 +260,16 @@ bool Arquivamento::esperarArquivamento() {
     // The mark stays: the next start syncs the filing again, takes the input out and goes on
     // from the printed form. Until then the input is passed over.
     if (!entrada.empty()) cadeia_.deixarNaPasta(entrada);
-    ctx_.portas.dialogs.mensagem(
+    const std::string texto =
         "Não foi possível gravar no disco o arquivamento da N.F.e./N.F.C.e.:\r" +
         std::string(falha.what()) +
         "\rO arquivo de entrada foi mantido; o arquivamento é concluído quando o "
-        "aplicativo iniciar de novo.");
+        "aplicativo iniciar de novo.";
+    // The start's owed work waits on no box.
+    if (cadeia_.naPartida())
+      cadeia_.avisarFalha(C::OK_TX, " Status da NFE: Gerando DANFE ... ", texto);
+    else
+      ctx_.portas.dialogs.mensagem(texto);
     cadeia_.mostrarProcNFe();
     return false;
   }
@@ -298,9 +303,15 @@ void Arquivamento::falhaArquivamento(const std::string& causa, const std::string
   } catch (const EFile& falha) {
     texto += "\r" + std::string(falha.what()) + "\rO arquivo de entrada foi mantido.";
   }
-  ctx_.portas.dialogs.mensagem(texto);
-  ctx_.portas.log.linha(ctx_.estado.text(C::L_HORA) + " - Documento " + chave +
-                        " não arquivado: " + ReplaceAll(texto, "\r", " "));
+  // The start's owed work waits on no box: the panel and the log tell it.
+  if (cadeia_.naPartida()) {
+    cadeia_.avisarFalha(C::OK_TXRX, " Status da NFE: Transferindo XML e PDF para as pastas ... ",
+                        "Documento " + chave + " não arquivado: " + texto);
+  } else {
+    ctx_.portas.dialogs.mensagem(texto);
+    ctx_.portas.log.linha(ctx_.estado.text(C::L_HORA) + " - Documento " + chave +
+                          " não arquivado: " + ReplaceAll(texto, "\r", " "));
+  }
   cadeia_.mostrarProcNFe();
 }
 

@@ -380,6 +380,20 @@ TEST_F(Arquivo, AFailedFilingNamesItsFileKeepsItsMarkAndTheNextStartFinishesIt) 
   EXPECT_EQ(Envios(), 1);
   EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
 
+  // A start with the folder still taken (the folder tree's own message aside): told on the panel
+  // and in the log, no box (nobody may be there yet), the mark and the input kept.
+  Reiniciar();
+  portas.dialogs.mensagens.clear();
+  programa->emissao.aoAbrirPainel();
+  RodarCadeia();
+  EXPECT_THAT(mensagens(), testing::IsEmpty());
+  EXPECT_THAT(estado().text(C::L_ENTRADA),
+              testing::HasSubstr("Documento " + chave +
+                                 " não arquivado: Não foi possível arquivar o arquivo de entrada"));
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(chave + ".T_TXRX.pendente"));
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
+  EXPECT_EQ(Envios(), 1);
+
   // The folder mended, the next start files the document and goes on to its printed form.
   fs::remove(Txt());
   fs::create_directories(Txt());
