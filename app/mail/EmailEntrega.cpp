@@ -139,7 +139,8 @@ void EmailEntrega::enviar() {
     for (std::size_t i = 0; i < mensagens.size(); ++i)
       (*aceitas)[i] = Trim(mensagens[i]->destinatarios).empty();
     // Everything went before: nothing to connect for.
-    if (!enviadas.empty() && std::all_of(aceitas->begin(), aceitas->end(), [](bool a) { return a; })) {
+    if (!enviadas.empty() &&
+        std::all_of(aceitas->begin(), aceitas->end(), [](bool a) { return a; })) {
       concluir(true, true);
       return;
     }
@@ -189,9 +190,9 @@ void EmailEntrega::enviar() {
     }
     const bool completo = naoEnviados.empty() && !r.interrompido;
     if (semQuemVeja && !completo) {
-      adiarSemOperador(r.motivo.empty() && !lampadas.retidas().empty() ? lampadas.retidas()[0]
-                                                                        : r.motivo,
-                       naoEnviadosTexto);
+      adiarSemOperador(
+          r.motivo.empty() && !lampadas.retidas().empty() ? lampadas.retidas()[0] : r.motivo,
+          naoEnviadosTexto);
       return;
     }
     concluir(true, completo);

@@ -49,8 +49,7 @@ std::string CarimboDoArquivo(const fs::path& arquivo) {
 std::string CarimboDoPrograma(const RunState& run, INetworkClock& relogio) {
   const auto data = LerDataRede(run.DataRede);
   const auto hora = LerHoraRede(run.HoraRede);
-  return FormatDateTime("yyyymmddhhnnss",
-                        data && hora ? *data + *hora : relogio.agoraLocal());
+  return FormatDateTime("yyyymmddhhnnss", data && hora ? *data + *hora : relogio.agoraLocal());
 }
 
 }  // namespace
@@ -72,24 +71,25 @@ bool Arquivamento::afastarNaoAutorizado(const fs::path& origem, const fs::path& 
          DocumentoAutorizado::Ambiente(antigo) == DocumentoAutorizado::Ambiente(novo)))
       return true;
     ambienteNovo = DocumentoAutorizado::Ambiente(novo);
-    if (DocumentoAutorizado::Autorizado(antigo)) ambienteAntigo = DocumentoAutorizado::Ambiente(antigo);
+    if (DocumentoAutorizado::Autorizado(antigo))
+      ambienteAntigo = DocumentoAutorizado::Ambiente(antigo);
   } catch (const EFile& falha) {
     // One that cannot be read is never taken for a document without authorisation.
     erro = std::string(falha.what()) + "\rNada foi arquivado.";
     return false;
   }
-  const auto nomeAmbiente = [](const std::string& ambiente) {
-    return std::string(ambiente == "1" ? "produção" : "homologação");
-  };
+  // The environments as the operator reads them, and as a file name carries the one set aside.
+  const bool antigoEmProducao = ambienteAntigo == "1";
+  const std::string nomeAntigo = antigoEmProducao ? "produção" : "homologação";
+  const std::string nomeNovo = ambienteNovo == "1" ? "produção" : "homologação";
   // One without authorisation is kept under its name and its own time; the other environment's
   // document under its name, what it is and the program's time. A name already taken is never
   // replaced.
   const std::string base =
       destino.filename().string() + "_" +
-      (ambienteAntigo.empty()
-           ? CarimboDoArquivo(destino)
-           : std::string(ambienteAntigo == "1" ? "producao" : "homologacao") + "_" +
-                 CarimboDoPrograma(ctx_.run, ctx_.portas.relogio));
+      (ambienteAntigo.empty() ? CarimboDoArquivo(destino)
+                              : std::string(antigoEmProducao ? "producao" : "homologacao") + "_" +
+                                    CarimboDoPrograma(ctx_.run, ctx_.portas.relogio));
   for (int n = 1; n < 1000; ++n) {
     const fs::path mantido =
         destino.parent_path() / (n == 1 ? base : base + "_" + std::to_string(n));
@@ -107,13 +107,12 @@ bool Arquivamento::afastarNaoAutorizado(const fs::path& origem, const fs::path& 
              "\rNada foi arquivado.";
       return false;
     }
-    ctx_.portas.log.linha(
-        (ambienteAntigo.empty()
-             ? "Arquivo sem autorização preservado como " + mantido.string() +
-                   "; o documento autorizado toma o seu nome."
-             : "Documento autorizado em " + nomeAmbiente(ambienteAntigo) + " preservado como " +
-                   mantido.string() + "; o documento autorizado em " + nomeAmbiente(ambienteNovo) +
-                   " toma o seu nome."));
+    ctx_.portas.log.linha((ambienteAntigo.empty()
+                               ? "Arquivo sem autorização preservado como " + mantido.string() +
+                                     "; o documento autorizado toma o seu nome."
+                               : "Documento autorizado em " + nomeAntigo + " preservado como " +
+                                     mantido.string() + "; o documento autorizado em " + nomeNovo +
+                                     " toma o seu nome."));
     return true;
   }
   erro = "Não foi possível preservar o arquivo " + destino.string() +

@@ -204,14 +204,15 @@ bool CadeiaEmissao::conferirArquivoAvisos() {
   const auto guardado = ArquivoAvisos::GuardarAnterior(pasta, erro);
   avisosGravaveis_ = erro.empty();
   if (guardado)
-    avisar("Os avisos anteriores da pasta de entrada, gravados em Windows-1252, foram guardados em " +
-           guardado->string() + "; os novos são gravados em UTF-8 em " +
-           (pasta / kArquivoAvisos).string() + ".");
+    avisar(
+        "Os avisos anteriores da pasta de entrada, gravados em Windows-1252, foram guardados em " +
+        guardado->string() + "; os novos são gravados em UTF-8 em " +
+        (pasta / kArquivoAvisos).string() + ".");
   else if (!erro.empty())
-    ctx_.portas.log.linha("Os avisos anteriores da pasta de entrada, gravados em Windows-1252, não "
-                          "puderam ser guardados à parte (" + erro +
-                          "); os novos avisos não são gravados em " +
-                          (pasta / kArquivoAvisos).string() + ".");
+    ctx_.portas.log.linha(
+        "Os avisos anteriores da pasta de entrada, gravados em Windows-1252, não "
+        "puderam ser guardados à parte (" +
+        erro + "); os novos avisos não são gravados em " + (pasta / kArquivoAvisos).string() + ".");
   return avisosGravaveis_;
 }
 
@@ -429,7 +430,8 @@ bool CadeiaEmissao::retomarDaEntrada() {
 
 void CadeiaEmissao::conferirEsperaSefaz(const std::string& chave) {
   const auto marca = marcas().ler(chave);
-  if (marca && marca->passo == T::T_VALIDOU) ctx_.estado.setText(C::G_STATUS, kStatusAguardandoSefaz);
+  if (marca && marca->passo == T::T_VALIDOU)
+    ctx_.estado.setText(C::G_STATUS, kStatusAguardandoSefaz);
 }
 
 void CadeiaEmissao::seguirAutomatico() {
@@ -488,7 +490,8 @@ std::optional<fs::path> CadeiaEmissao::primeiroDocumento(bool peloOperador) {
   std::vector<fs::path> doPrograma, naoComuns;
   std::vector<fs::path> todos(std::begin(outros), std::end(outros));
   if (!trabalho.empty())
-    for (fs::path& anterior : ArquivoAvisos::Anteriores(trabalho)) todos.push_back(std::move(anterior));
+    for (fs::path& anterior : ArquivoAvisos::Anteriores(trabalho))
+      todos.push_back(std::move(anterior));
   const auto lista = PastaEntrada::Listar(e.text(C::E_PATHTXT), &doPrograma, todos, &naoComuns);
   for (const fs::path& arquivo : doPrograma)
     if (doProgramaAvisados_.insert(arquivo).second)
@@ -1010,9 +1013,8 @@ void CadeiaEmissao::concluirPendentes() {
     devidas.push_back({ec ? fs::file_time_type::min() : quando, marca.chave});
   }
   // Oldest first: the order the documents were left in.
-  std::stable_sort(devidas.begin(), devidas.end(), [](const Devida& a, const Devida& b) {
-    return a.quando < b.quando;
-  });
+  std::stable_sort(devidas.begin(), devidas.end(),
+                   [](const Devida& a, const Devida& b) { return a.quando < b.quando; });
   for (Devida& d : devidas) pendentesNaPartida_.push_back(std::move(d.chave));
   naPartida_ = true;
   seguirPendentes();

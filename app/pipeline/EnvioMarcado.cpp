@@ -173,8 +173,10 @@ std::optional<MarcaPendente> EnvioMarcado::perguntar(MarcaPendente marca) {
     ctx_.zelt.Consultar();
   } catch (const std::exception& erro) {
     // Nothing may have reached her: the send was marked before it went.
-    return esperar("não se sabe se o seu envio chegou à SEFAZ, pois a consulta do protocolo "
-                   "falhou (" + LinhasDaFalha(erro.what(), " ") + ")");
+    return esperar(
+        "não se sabe se o seu envio chegou à SEFAZ, pois a consulta do protocolo "
+        "falhou (" +
+        LinhasDaFalha(erro.what(), " ") + ")");
   }
   const TNFeConsulta& consulta = ctx_.zelt.WebServices().Consulta();
   const TProcNFe& prot = consulta.protNFe();
@@ -188,11 +190,15 @@ std::optional<MarcaPendente> EnvioMarcado::perguntar(MarcaPendente marca) {
     return std::nullopt;
   }
   if (!VereditoArquivado(prot.cStat, prot.xMotivo))
-    return esperar("não se sabe se o seu envio chegou à SEFAZ, pois a consulta do protocolo "
-                   "respondeu " + resposta);
+    return esperar(
+        "não se sabe se o seu envio chegou à SEFAZ, pois a consulta do protocolo "
+        "respondeu " +
+        resposta);
   if (!prot.digVal.empty() && prot.digVal != notas.Items(0).NFe().signature.DigestValue)
-    return esperar("enviado à SEFAZ sem resposta guardada, a SEFAZ tem outro documento com esta "
-                   "chave (protocolo " + prot.nProt + ")");
+    return esperar(
+        "enviado à SEFAZ sem resposta guardada, a SEFAZ tem outro documento com esta "
+        "chave (protocolo " +
+        prot.nProt + ")");
   marca.passo = T::T_TXRX;
   marca.protocolo = notas.Items(0).NFe().procNFe.XML_prot;
   if (marca.protocolo.empty())

@@ -255,15 +255,19 @@ std::string Texto(const MarcaPendente& marca) {
     throw EFile("Passo inválido para a marca pendente: " +
                 std::string(Definicao(marca.passo).nome));
   std::vector<std::string> linhas = {
-      kFormato, "CHAVE|" + marca.chave, "PASSO|" + std::string(Definicao(marca.passo).nome),
-      "DOCUMENTO|" + Codificar(marca.documento.native()), "EMAILS|" + Codificar(marca.emails),
+      kFormato,
+      "CHAVE|" + marca.chave,
+      "PASSO|" + std::string(Definicao(marca.passo).nome),
+      "DOCUMENTO|" + Codificar(marca.documento.native()),
+      "EMAILS|" + Codificar(marca.emails),
       "NUMERO|" + Codificar(marca.numero),
       "RETOMADA|" + (marca.retomada <= 0   ? std::string("N")
                      : marca.retomada == 1 ? std::string("S")
                                            : std::to_string(std::min(marca.retomada, 99))),
       "ENTRADA|" + Codificar(marca.entrada.native()),
       "COPIAENTRADA|" + Codificar(marca.copiaEntrada.native()),
-      "ENVIADAS|" + Enviadas(marca.mensagensEnviadas), "PROTOCOLO|" + Codificar(marca.protocolo)};
+      "ENVIADAS|" + Enviadas(marca.mensagensEnviadas),
+      "PROTOCOLO|" + Codificar(marca.protocolo)};
   // Only a mark whose print or mail is owed says so.
   if (marca.impressaoPendente) linhas.emplace_back("IMPRESSAOPENDENTE|S");
   if (marca.emailPendente) linhas.emplace_back("EMAILPENDENTE|S");

@@ -294,10 +294,9 @@ void Transmissao::enviarNormal() {
     // The start panel comes back unless a branch started the filing or a new issue: a second
     // document must not join the chain.
     if (!cadeia_.emAndamento()) cadeia_.mostrarProcNFe();
-    cadeia_.desligarAutomatico(r.cStat > 0 ? "a SEFAZ respondeu " + std::to_string(r.cStat) +
-                                                 " - " + r.xMotivo
-                                           : "o envio à SEFAZ falhou (" +
-                                                 LinhasDaFalha(textoFalha, " ") + ")");
+    cadeia_.desligarAutomatico(
+        r.cStat > 0 ? "a SEFAZ respondeu " + std::to_string(r.cStat) + " - " + r.xMotivo
+                    : "o envio à SEFAZ falhou (" + LinhasDaFalha(textoFalha, " ") + ")");
   }
 }
 

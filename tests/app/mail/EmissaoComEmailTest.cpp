@@ -310,7 +310,8 @@ TEST_F(EmissaoComEmail, AMailSentLaterOrPartlyFailedIsOwedAndOnlyWhatDidNotGoIsS
   const std::string chave126 = ChaveDoNumero(126);
   EXPECT_THAT(MensagensDaChave(chave126), ElementsAre(1, 0, 1));
   ASSERT_EQ(mensagens().size(), 1u);
-  EXPECT_THAT(mensagens()[0], testing::StartsWith("O email do CONTADOR falhou, envie novamente mais tarde."));
+  EXPECT_THAT(mensagens()[0],
+              testing::StartsWith("O email do CONTADOR falhou, envie novamente mais tarde."));
   EXPECT_THAT(ReadFile(Pasta("Pendentes") / (chave126 + ".T_DANFE.pendente")),
               HasSubstr("EMAILPENDENTE|S"));
 
@@ -358,8 +359,8 @@ TEST_F(EmissaoComEmail, AnOwedMailSentFromTheMailScreenIsNotSentAgain) {
 // connection and no printer is installed; a file the schema refuses lies among the good ones.
 // The printer comes back before noon; the program is started again in the middle of the day,
 // the mail server now taking mail; the afternoon's files follow. No box is ever shown, automatic
-// mode is never switched off, the bad file is told once a run and stays, and every good document ends
-// sent once, printed once and mailed once to each recipient, nothing left owed.
+// mode is never switched off, the bad file is told once a run and stays, and every good document
+// ends sent once, printed once and mailed once to each recipient, nothing left owed.
 TEST_F(EmissaoComEmail, AWholeDayUnattendedIssuesPrintsAndMailsEveryGoodDocumentOnce) {
   const auto recusa = Servidor(kContaSmtp, kSenhaSmtp, SmtpTestServer::Mode::Refuse);
   const auto manha = [&] {
@@ -436,8 +437,9 @@ TEST_F(EmissaoComEmail, AWholeDayUnattendedIssuesPrintsAndMailsEveryGoodDocument
   const auto linhasAvisos = SplitTextLines(avisos);
   EXPECT_EQ(std::count_if(linhasAvisos.begin(), linhasAvisos.end(),
                           [](const std::string& l) {
-                            return l.find("O arquivo 0000203.txt não foi emitido: falha na "
-                                          "validação do XML") != std::string::npos;
+                            return l.find(
+                                       "O arquivo 0000203.txt não foi emitido: falha na "
+                                       "validação do XML") != std::string::npos;
                           }),
             2);
   EXPECT_EQ(avisos.find("Modo automático desligado"), std::string::npos);

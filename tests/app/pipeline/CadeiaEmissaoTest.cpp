@@ -813,10 +813,9 @@ TEST_F(Cadeia, AWrongCertificatePasswordIsToldOnceWithItsCause) {
   const fs::path arquivos[] = {SoltarNumero(124), SoltarNumero(125), SoltarNumero(126)};
   const auto linhasAntes = portas.log.linhas.size();
   const auto avisos = [&] {
-    return std::count_if(portas.log.linhas.begin() + static_cast<long>(linhasAntes),
-                         portas.log.linhas.end(), [](const std::string& l) {
-                           return l.find("não foi emitido") != std::string::npos;
-                         });
+    return std::count_if(
+        portas.log.linhas.begin() + static_cast<long>(linhasAntes), portas.log.linhas.end(),
+        [](const std::string& l) { return l.find("não foi emitido") != std::string::npos; });
   };
   cadeia().B_AUTClick();
   Rodar({}, 1500);
@@ -917,10 +916,10 @@ TEST_F(Cadeia, TheWatchFoldersNoticesAreKeptWholeInAFileOfTheWorkingFolder) {
   EXPECT_EQ(bytes.find('\r'), std::string::npos);
   const auto guardadas = SplitTextLines(bytes);
   ASSERT_EQ(guardadas.size(), 6u);
-  EXPECT_EQ(guardadas[0], "10/05/2024 14:30:15 - Os avisos anteriores da pasta de entrada, "
-                          "gravados em Windows-1252, foram guardados em " +
-                              anterior.string() + "; os novos são gravados em UTF-8 em " +
-                              avisos.string() + ".");
+  EXPECT_EQ(guardadas[0],
+            "10/05/2024 14:30:15 - Os avisos anteriores da pasta de entrada, "
+            "gravados em Windows-1252, foram guardados em " +
+                anterior.string() + "; os novos são gravados em UTF-8 em " + avisos.string() + ".");
   EXPECT_EQ(guardadas[1], "10/05/2024 14:30:15 - Pasta dos TXT: " + fifo +
                               " é um FIFO, não um arquivo comum, e não é lido nem emitido; fica "
                               "onde está.");
@@ -956,7 +955,8 @@ TEST_F(Cadeia, TheWatchFoldersNoticesAreKeptWholeInAFileOfTheWorkingFolder) {
 // panel and in the notices' file, not only in the program's log.
 TEST_F(Cadeia, AutomaticModeSwitchedOffIsAmongTheNoticesWithItsCause) {
   const fs::path arquivo = SoltarNumero(124);
-  lote.ProtocolosEmSequencia("", {{539, "Rejeição: Duplicidade de NF-e com diferença na Chave de Acesso"}});
+  lote.ProtocolosEmSequencia(
+      "", {{539, "Rejeição: Duplicidade de NF-e com diferença na Chave de Acesso"}});
   cadeia().B_AUTClick();
   Rodar({}, 3000);
   EXPECT_EQ(estado().text(C::G_AUT), " Iniciar a emissão ");

@@ -364,8 +364,8 @@ TEST_F(Emissao, AStartFinishesEveryOwedPrintOldestFirstWithoutABox) {
     for (const std::string& chave : chaves) {
       const fs::path marca = Pasta("Pendentes") / (chave + ".pendente");
       std::error_code ec;
-      n += fs::exists(marca, ec) &&
-           ReadFile(marca).find("IMPRESSAOPENDENTE|S") != std::string::npos;
+      n +=
+          fs::exists(marca, ec) && ReadFile(marca).find("IMPRESSAOPENDENTE|S") != std::string::npos;
     }
     return n;
   };

@@ -436,7 +436,7 @@ TEST_F(ProcessoInterrompido, AMarkCutAgainIsFinishedAndOnlyOneCutAtEveryStartWai
   const fs::path documentoC = Pasta("NFE/P2024_05") / (c + "-nfe.xml");
   fs::copy_file(documentoA, documentoC);
   MarcaPendente ma{a, T::T_DANFE, documentoA, "a@x.com", "124", 1, {}, {}, {}, {}, {}};
-  MarcaPendente mb{b, T::T_TX, Pasta("NFE/P2024_05") / (b + "-nfe.xml"), "", "125", 0, {}, {}, {},
+  MarcaPendente mb{b,  T::T_TX, Pasta("NFE/P2024_05") / (b + "-nfe.xml"), "", "125", 0, {}, {}, {},
                    {}, {}};
   MarcaPendente mc{c, T::T_TX, documentoC, "", "126", 3, {}, {}, {}, true, {}};
   for (const MarcaPendente& m : {ma, mb, mc}) marcas.gravar(m);
@@ -451,10 +451,12 @@ TEST_F(ProcessoInterrompido, AMarkCutAgainIsFinishedAndOnlyOneCutAtEveryStartWai
   EXPECT_THAT(portas.log.linhas,
               Contains("Documento " + a +
                        " interrompido depois de arquivado: retomado a partir do passo DANFE."));
-  EXPECT_THAT(portas.log.linhas, Contains(StartsWith("Documento " + b + " não retomado: o arquivo")));
-  const std::string espera = "Documento " + c +
-                             ": a conclusão (impressão e email) foi interrompida 3 vezes ao iniciar "
-                             "o aplicativo e não é retomada de novo";
+  EXPECT_THAT(portas.log.linhas,
+              Contains(StartsWith("Documento " + b + " não retomado: o arquivo")));
+  const std::string espera =
+      "Documento " + c +
+      ": a conclusão (impressão e email) foi interrompida 3 vezes ao iniciar "
+      "o aplicativo e não é retomada de novo";
   EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(espera));
   // The one printed before: its PDF for the mail, no print.
   ASSERT_EQ(formularios.impressoes.size(), 1u);

@@ -235,7 +235,8 @@ TEST_F(TelaEmissao, ADayUnattendedShowsItsFailuresAsNoticesAndNoBox) {
   QCoreApplication::sendPostedEvents();
   EXPECT_TRUE(mensagens().empty());
   EXPECT_FALSE(Achar<QWidget>(NomeControle(C::P_ERROEMAIL))->isVisible());
-  EXPECT_EQ(Achar<QGroupBox>(NomeControle(C::G_AUT))->title(), QString::fromUtf8(" Parar a emissão "));
+  EXPECT_EQ(Achar<QGroupBox>(NomeControle(C::G_AUT))->title(),
+            QString::fromUtf8(" Parar a emissão "));
   const QString avisos = Achar<QLabel>(NomeControle(C::L_ENTRADA))->text();
   EXPECT_TRUE(avisos.contains(QString::fromUtf8("O email da N.F.e. nº 125 não foi enviado")));
   EXPECT_TRUE(Achar<QWidget>("I_EMITE")->isVisible());
@@ -268,7 +269,8 @@ TEST_F(TelaEmissao, ADayUnattendedShowsItsFailuresAsNoticesAndNoBox) {
   EXPECT_TRUE(mensagens().empty());
   EXPECT_EQ(impressora.jobs.size(), 3u);
   EXPECT_EQ(smtp.Messages().size(), 6u);
-  EXPECT_EQ(Achar<QGroupBox>(NomeControle(C::G_AUT))->title(), QString::fromUtf8(" Parar a emissão "));
+  EXPECT_EQ(Achar<QGroupBox>(NomeControle(C::G_AUT))->title(),
+            QString::fromUtf8(" Parar a emissão "));
   EXPECT_GT(fs::file_size(Gravar("dia_tarde")), 1000u);
 }
 
