@@ -624,6 +624,8 @@ void TfrlDANFeRLFolha::PreencherTransporte() {
 }
 
 void TfrlDANFeRLFolha::MostrarVolumes(double espaco) {
+  // Nothing measured yet: the block is as the design left it.
+  if (linhasVolumes_.empty()) return;
   ReportBand& b = Banda("rlbTransp");
   const TVolCollection& vol = fpNFe->Transp.Vol;
   const int total = vol.Count();
