@@ -435,10 +435,11 @@ TEST_F(ProcessoInterrompido, AMarkCutAgainIsFinishedAndOnlyOneCutAtEveryStartWai
   const fs::path documentoA = Pasta("NFE/P2024_05") / (a + "-nfe.xml");
   const fs::path documentoC = Pasta("NFE/P2024_05") / (c + "-nfe.xml");
   fs::copy_file(documentoA, documentoC);
-  MarcaPendente ma{a, T::T_DANFE, documentoA, "a@x.com", "124", 1, {}, {}, {}, {}, {}};
-  MarcaPendente mb{b,  T::T_TX, Pasta("NFE/P2024_05") / (b + "-nfe.xml"), "", "125", 0, {}, {}, {},
-                   {}, {}};
-  MarcaPendente mc{c, T::T_TX, documentoC, "", "126", 3, {}, {}, {}, true, {}};
+  MarcaPendente ma{a, T::T_DANFE, documentoA, "a@x.com", "124", 1, {}, {}, {}, false, {}, false};
+  MarcaPendente mb{
+      b,  T::T_TX, Pasta("NFE/P2024_05") / (b + "-nfe.xml"), "", "125", 0, {}, {}, {}, false,
+      {}, false};
+  MarcaPendente mc{c, T::T_TX, documentoC, "", "126", 3, {}, {}, {}, true, {}, false};
   for (const MarcaPendente& m : {ma, mb, mc}) marcas.gravar(m);
   ASSERT_EQ(marcas.listar().size(), 3u);
   Reiniciar();
