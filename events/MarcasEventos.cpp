@@ -10,7 +10,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "model/FiscalHelpers.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "platform/EFile.h"
@@ -100,7 +99,7 @@ std::optional<std::string> IdInvalido(const MarcaEvento& m) {
                                    });
   if (codigo == std::end(kCodigosMarcados))
     return "o Id " + m.id + " não é de um evento do tipo " + FindCodeByValue(m.tipo, kTipoMarcaEvento);
-  if (digitos.substr(6, 44) != m.chave || !IsValidAccessKey(m.chave))
+  if (digitos.substr(6, 44) != m.chave)
     return "o Id " + m.id + " não é de um evento da chave " + m.chave;
   return std::nullopt;
 }

@@ -294,5 +294,46 @@ TEST_F(TelaEventosOperacoes, AnEpecIssueFromThePanelIsConciliatedLater) {
   EXPECT_THAT(sim.Requests()[1].body, HasSubstr("<tpEmis>4</tpEmis>"));
 }
 
+// SEFAZ registered the EPEC (136) and its processed event cannot be filed (a folder at its
+// name): the issue goes on as registered, the document filed in contingency, and the operator is
+// told why the proof is missing; the next start files it from the answer its mark kept.
+TEST_F(TelaEventosOperacoes, AnEpecWhoseProofCannotBeFiledGoesOnAndItsProofIsFiledAtTheNextStart) {
+  estado().setChecked(C::R_EPEC);
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  Confirmar("Falha de comunicacao com a SEFAZ autorizadora");
+  // Signed and about to go: the name of its proof taken by a folder.
+  Rodar([&] { return estado().timerOn(Temporizador::T_VALIDOU); });
+  const std::string chave = Chave();
+  ASSERT_EQ(chave.size(), 44u);
+  const fs::path prova = Evento() / ("110140" + chave + "01-procEventoNFe.xml");
+  fs::create_directories(prova);
+  portas.dialogs.mensagens.clear();
+  RodarCadeia();
+
+  EXPECT_THAT(mensagens(), testing::Contains("O EPEC da N.F.e. " + chave +
+                                             " foi registrado pela SEFAZ, mas o seu comprovante "
+                                             "não pôde ser gravado: Não foi possível gravar o "
+                                             "arquivo " +
+                                             prova.string() +
+                                             ": Is a directory. Ele será gravado no próximo "
+                                             "início do programa."));
+  EXPECT_THAT(ReadFile(Nfe() / (chave + "-nfe.xml")), HasSubstr("<tpEmis>4</tpEmis>"));
+  const MarcasEventos marcas = tela().marcas();
+  ASSERT_EQ(marcas.listar().size(), 1u);
+  EXPECT_THAT(marcas.listar()[0].resposta, HasSubstr("<cStat>136</cStat>"));
+
+  fs::remove(prova);
+  portas.log.linhas.clear();
+  tela().retomarPendentes();
+  EXPECT_THAT(ReadFile(prova), HasSubstr("<cStat>136</cStat>"));
+  EXPECT_EQ(Xmllint(prova, "procEPEC_v1.00.xsd"), "");
+  EXPECT_THAT(marcas.listar(), IsEmpty());
+  EXPECT_THAT(portas.log.linhas,
+              testing::Contains("Evento ID110140" + chave +
+                                "01 registrado pela SEFAZ: o seu comprovante foi gravado a partir "
+                                "da sua marca."));
+}
+
 }  // namespace
 }  // namespace jox::test
