@@ -10,6 +10,7 @@
 #include "model/TextFile.h"
 #include "support/MailInspector.h"
 #include "support/SimuladorEventos.h"
+#include "support/SimuladorRegistroSefaz.h"
 #include "support/TestSockets.h"
 #include "tests/fixtures/app/OperacoesFixture.h"
 
@@ -292,6 +293,89 @@ TEST_F(TelaEventosOperacoes, AnEpecIssueFromThePanelIsConciliatedLater) {
   for (const SimRequest& r : sim.Requests()) destinos.push_back(r.target);
   EXPECT_THAT(destinos, ElementsAre("/an/epec", "/ws/NFeAutorizacao4.asmx", "/ws/NFeRetAutorizacao4.asmx", kConsulta));
   EXPECT_THAT(sim.Requests()[1].body, HasSubstr("<tpEmis>4</tpEmis>"));
+}
+
+// What a run cut short left owed, the start finishes from the marks, once each and without a
+// box: a cancellation and an inutilização SEFAZ registered whose proofs could not be filed are
+// filed from the answers their marks kept, printed and (the cancellation) mailed to its three
+// recipients, without asking her again; a correction letter whose answer was lost is asked of
+// her protocol query and finished from the event she keeps.
+TEST_F(TelaEventosOperacoes, TheStartFinishesEveryEventAndInutilizacaoOwedOnceWithoutABox) {
+  SimuladorRegistroSefaz registro;
+  sim.AddSefazService(kEvento, registro.Recepcao4());
+  sim.AddSefazService(kConsulta, registro.Consulta4());
+  sim.AddSefazService(kInutilizacao, registro.Inutilizacao4());
+
+  const std::string cancelada = Localizar(55, 1234);
+  const fs::path provaCancelamento = Evento() / ("110111" + cancelada + "01-procEventoNFe.xml");
+  fs::create_directories(provaCancelamento);
+  tela().Image26Click();
+  Confirmar("Cliente desistiu da compra antes da entrega");
+
+  const std::string corrigida = Localizar(55, 1235);
+  SimTurno perdida;
+  perdida.perderResposta = true;
+  sim.ScriptService(kEvento, perdida);
+  tela().Image35Click();
+  Confirmar("Endereco de entrega: Rua das Flores, 100 - fundos");
+
+  const std::string radical = std::string("3524") + "11222333000181" + "55" + "001" +
+                              "000000015" + "000000015";
+  const fs::path provaInutilizacao = Inutilizadas() / (radical + "-procInutNFe.xml");
+  fs::create_directories(provaInutilizacao);
+  tela().Image29Click();
+  estado().setValue(C::S_AINU, 2024);
+  estado().setValue(C::S_NINU, 15);
+  Confirmar("Numero saltado por falha do sistema do ERP");
+
+  ASSERT_EQ(tela().marcas().listar().size(), 3u);
+  const std::vector<std::string> protocolos = registro.Protocolos();
+  ASSERT_EQ(protocolos.size(), 3u);
+  EXPECT_THAT(smtp->Messages(), IsEmpty());
+  EXPECT_THAT(impressora.jobs, IsEmpty());
+
+  // The start: nothing located, the folders free again.
+  fs::remove(provaCancelamento);
+  fs::remove(provaInutilizacao);
+  programa->core.zelt.NotasFiscais().Clear();
+  estado().setVisible(C::L_INTERROG);
+  portas.dialogs.mensagens.clear();
+  portas.log.linhas.clear();
+  const std::size_t pedidos = sim.Requests().size();
+  programa->partida.passagens.painelAberto();
+
+  EXPECT_THAT(mensagens(), IsEmpty());
+  EXPECT_THAT(tela().marcas().listar(), IsEmpty());
+  EXPECT_EQ(programa->core.zelt.NotasFiscais().Count(), 0u);
+  EXPECT_THAT(ReadFile(provaCancelamento), HasSubstr("<nProt>" + protocolos[0] + "</nProt>"));
+  EXPECT_EQ(Xmllint(provaCancelamento, "procEventoCancNFe_v1.00.xsd"), "");
+  const fs::path provaCarta = Evento() / ("110110" + corrigida + "01-procEventoNFe.xml");
+  EXPECT_THAT(ReadFile(provaCarta), HasSubstr("<nProt>" + protocolos[1] + "</nProt>"));
+  EXPECT_EQ(Xmllint(provaCarta, "procCCeNFe_v1.00.xsd"), "");
+  EXPECT_THAT(ReadFile(provaInutilizacao), HasSubstr("<nProt>" + protocolos[2] + "</nProt>"));
+  EXPECT_EQ(Xmllint(provaInutilizacao, "procInutNFe_v4.00.xsd"), "");
+  EXPECT_TRUE(fs::exists(Inutilizadas() / (radical + "-procInutNFe.pdf")));
+  // Only the correction letter's query went to SEFAZ.
+  ASSERT_EQ(sim.Requests().size(), pedidos + 1);
+  EXPECT_EQ(sim.Requests().back().target, kConsulta);
+  EXPECT_EQ(impressora.jobs.size(), 3u);
+  // Three messages for each event, one to each recipient.
+  std::vector<std::string> assuntos;
+  for (const SmtpReceived& m : smtp->Messages())
+    assuntos.push_back(InspectMail(m.data, trabalho() / ("mail" + std::to_string(assuntos.size()))).subject);
+  EXPECT_THAT(assuntos,
+              testing::UnorderedElementsAre(
+                  "Envio do XML e PDF ref. ao Cancelamento da N.F.e. Nº: 1234.",
+                  "Envio do XML e PDF ref. ao Cancelamento da N.F.e. Nº: 1234.",
+                  "Envio do XML ref. ao Cancelamento da N.F.e. Nº: 1234.",
+                  "Envio do XML e PDF ref. Carta de Correção da NFE Nº: 1235.",
+                  "Envio do XML e PDF ref. Carta de Correção da NFE Nº: 1235.",
+                  "Envio do XML ref. à Carta de Correção da NFE Nº: 1235."));
+  EXPECT_THAT(portas.log.linhas,
+              testing::Contains("Evento Carta de Correção nº 1 da N.F.e. nº 1235 já registrado "
+                                "pela SEFAZ, protocolo " +
+                                protocolos[1] +
+                                ": o seu comprovante foi obtido da consulta do protocolo."));
 }
 
 // SEFAZ registered the EPEC (136) and its processed event cannot be filed (a folder at its
