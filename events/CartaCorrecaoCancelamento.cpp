@@ -21,12 +21,14 @@ namespace {
 bool CartaDeCorrecao(EventoDoDocumento evento) { return evento == EventoDoDocumento::CartaCorrecao; }
 
 // Missing sources and existing targets are left as they are, without a word: the mails attach
-// whatever the mail folder holds.
+// whatever the mail folder holds. A copy the disk refuses is owed: EFile.
 void CopiarSeHouver(const fs::path& origem, const fs::path& destino) {
   std::error_code ec;
   if (!fs::is_regular_file(origem, ec)) return;
   std::string erro;
-  CopiaSegura::Copiar(origem, destino, erro);
+  if (CopiaSegura::Copiar(origem, destino, erro) == CopiaSegura::Resultado::Falhou)
+    throw EFile("A cópia de " + origem.string() + " para " + destino.string() + " falhou: " +
+                TextoEmUmaLinha(erro));
 }
 
 constexpr char kCodigoCarta[] = "110110";
@@ -142,8 +144,8 @@ void CartaCorrecaoCancelamento::enviar(const ContextoEventoDocumento& ctx,
   envio.enviar([this] { zelt_.EnviarEvento(1); });
   if (!envio.marca()) {
     if (!envio.falhaAoMarcar().empty()) {
-      ouvinte_.mensagem(nome + " não foi enviado: o registro do envio não pôde ser gravado:\r" +
-                        envio.falhaAoMarcar());
+      ouvinte_.falha(nome + " não foi enviado: o registro do envio não pôde ser gravado:\r" +
+                     envio.falhaAoMarcar());
       return;
     }
     // Refused before it left (a signature, a schema): the component's own failure.
@@ -231,7 +233,7 @@ void CartaCorrecaoCancelamento::recuperar(MarcasEventos::Aberta aberta,
                               "protocolo falhou (" + TextoEmUmaLinha(erro.what()) +
                               "); ele é concluído na próxima tentativa ou no próximo início do "
                               "programa.";
-    naRetomada ? ouvinte_.log(texto) : ouvinte_.mensagem(texto);
+    naRetomada ? ouvinte_.log(texto) : ouvinte_.falha(texto);
     return;
   }
   const std::string grupo = MarcasEventos::GrupoDoProcessado(processado);
@@ -242,9 +244,9 @@ void CartaCorrecaoCancelamento::recuperar(MarcasEventos::Aberta aberta,
       ouvinte_.log(nome + " enviado sem resposta guardada: a SEFAZ não o registrou; ele pode "
                    "ser enviado de novo.");
     } else {
-      ouvinte_.mensagem(nome + ": a SEFAZ respondeu que ele já existe, mas a consulta do "
-                        "protocolo não o trouxe; ele é concluído na próxima tentativa ou no "
-                        "próximo início do programa.");
+      ouvinte_.falha(nome + ": a SEFAZ respondeu que ele já existe, mas a consulta do "
+                     "protocolo não o trouxe; ele é concluído na próxima tentativa ou no próximo "
+                     "início do programa.");
     }
     return;
   }
@@ -283,10 +285,9 @@ void CartaCorrecaoCancelamento::concluir(MarcasEventos::Aberta aberta,
       prova = ProvaEvento::DaMarca(zelt_, m);
       if (prova && !m.provaArquivada) prova->arquivar();
     } catch (const std::exception& erro) {
-      ouvinte_.mensagem(nome + " registrado pela SEFAZ, protocolo " + r.nProt +
-                        ", mas o seu comprovante não pôde ser gravado: " + TextoEmUmaLinha(erro.what()) +
-                        ". Ele será gravado na próxima tentativa ou no próximo início do "
-                        "programa.");
+      ouvinte_.falha(nome + " registrado pela SEFAZ, protocolo " + r.nProt +
+                     ", mas o seu comprovante não pôde ser gravado: " + TextoEmUmaLinha(erro.what()) +
+                     ". Ele será gravado na próxima tentativa ou no próximo início do programa.");
       return;
     }
     if (!m.provaArquivada) {
@@ -312,10 +313,10 @@ void CartaCorrecaoCancelamento::concluir(MarcasEventos::Aberta aberta,
     imprimirEEnviar(aberta, ctx);
   } catch (const std::exception& erro) {
     // Her registration and its proof stand: what is left is owed, never told as a failure.
-    ouvinte_.mensagem(nome + " registrado pela SEFAZ, protocolo " + r.nProt +
-                      ", e o seu comprovante foi gravado; o restante não pôde ser concluído: " +
-                      TextoEmUmaLinha(erro.what()) +
-                      ". Ele é concluído na próxima tentativa ou no próximo início do programa.");
+    ouvinte_.falha(nome + " registrado pela SEFAZ, protocolo " + r.nProt +
+                   ", e o seu comprovante foi gravado; o restante não pôde ser concluído: " +
+                   TextoEmUmaLinha(erro.what()) +
+                   ". Ele é concluído na próxima tentativa ou no próximo início do programa.");
     return;
   }
   marcas.remover(m.id);

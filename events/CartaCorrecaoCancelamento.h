@@ -62,6 +62,8 @@ class IOuvinteEventoDocumento {
   virtual void enviarEmails(const EventoAceito& evento) = 0;
   // One line of the program's log.
   virtual void log(std::string_view linha) = 0;
+  // A failure told: its message box, and the same text on one line of the log.
+  virtual void falha(std::string_view texto) = 0;
 };
 
 // The correction letter (110110) and the cancellation (110111) of the document located last,

@@ -70,8 +70,8 @@ void InutilizacaoNumero::inutilizar(const ContextoInutilizacao& ctx, const Marca
   });
   if (!envio.marca()) {
     if (!envio.falhaAoMarcar().empty()) {
-      ouvinte_.mensagem(nome + " não foi enviada: o registro do envio não pôde ser gravado:\r" +
-                        envio.falhaAoMarcar());
+      ouvinte_.falha(nome + " não foi enviada: o registro do envio não pôde ser gravado:\r" +
+                     envio.falhaAoMarcar());
       return;
     }
     if (envio.falha()) std::rethrow_exception(envio.falha());
@@ -124,8 +124,8 @@ void InutilizacaoNumero::concluir(MarcasEventos::Aberta aberta, const ContextoIn
     try {
       if (const auto prova = ProvaEvento::DaMarca(zelt_, m)) prova->arquivar();
     } catch (const std::exception& erro) {
-      ouvinte_.mensagem(registrada + ", mas o seu comprovante não pôde ser gravado: " +
-                        TextoEmUmaLinha(erro.what()) + kGravadoDepois);
+      ouvinte_.falha(registrada + ", mas o seu comprovante não pôde ser gravado: " +
+                     TextoEmUmaLinha(erro.what()) + kGravadoDepois);
       return;
     }
     try {
@@ -176,9 +176,9 @@ void InutilizacaoNumero::concluir(MarcasEventos::Aberta aberta, const ContextoIn
     if (gravarPdf) zelt_.ImprimirInutilizacaoPDF();
   } catch (const std::exception& erro) {
     // Her homologation and its proof stand: what is left is owed, never told as a failure.
-    ouvinte_.mensagem(registrada + ", e o seu comprovante foi gravado; o restante não pôde ser "
-                      "concluído: " + TextoEmUmaLinha(erro.what()) +
-                      ". Ele é concluído na próxima tentativa ou no próximo início do programa.");
+    ouvinte_.falha(registrada + ", e o seu comprovante foi gravado; o restante não pôde ser "
+                   "concluído: " + TextoEmUmaLinha(erro.what()) +
+                   ". Ele é concluído na próxima tentativa ou no próximo início do programa.");
     return;
   }
   marcas.remover(m.id);

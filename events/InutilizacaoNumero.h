@@ -35,6 +35,8 @@ class IOuvinteInutilizacao {
   virtual void relatorio(const std::vector<std::string>& linhas) = 0;
   // One line of the program's log.
   virtual void log(std::string_view linha) = 0;
+  // A failure told: its message box, and the same text on one line of the log.
+  virtual void falha(std::string_view texto) = 0;
   // The NF-e printing component linked to the document component (whatever the model voided:
   // the NFC-e receipt has no inutilização document), with the preview as asked and its PDF
   // folder.

@@ -265,6 +265,11 @@ void TelaEventos::log(std::string_view linha) {
   ctx_.portas.log.linha(std::string(linha));
 }
 
+void TelaEventos::falha(std::string_view texto) {
+  log(TextoEmUmaLinha(texto));
+  if (!retomando_) ctx_.portas.dialogs.mensagem(texto);
+}
+
 void TelaEventos::B_CONCClick() {
   AppState& e = ctx_.estado;
   if (!e.enabled(C::B_CONC)) return;

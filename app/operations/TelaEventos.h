@@ -66,6 +66,7 @@ class TelaEventos : private IOuvinteEventoDocumento, private IOuvinteInutilizaca
   void vincularDanfeCancelado(int modelo, const std::filesystem::path& pastaPdf) override;
   void enviarEmails(const EventoAceito& evento) override;
   void log(std::string_view linha) override;
+  void falha(std::string_view texto) override;
   void vincularImpressaoInutilizacao(bool previa, const std::filesystem::path& pastaPdf) override;
   // What an operation of the panel reads of the window, but the justification.
   ContextoEventoDocumento contextoEvento() const;

@@ -168,11 +168,14 @@ void Transmissao::enviarEpec() {
   EnvioMarcadoEvento envio(ctx_.zelt, marcas, marca);
   envio.enviar([this] { ctx_.zelt.EnviarEvento(1); });
   if (!envio.resposta().empty()) {
-    if (const auto erro = ProvaEvento::ArquivarEConcluir(ctx_.zelt, *envio.marca(), marcas))
-      ctx_.portas.dialogs.mensagem("O EPEC da N.F.e. " + marca.chave +
-                                   " foi registrado pela SEFAZ, mas o seu comprovante não pôde "
-                                   "ser gravado: " + LinhasDaFalha(*erro, " ") +
-                                   ". Ele será gravado no próximo início do programa.");
+    if (const auto erro = ProvaEvento::ArquivarEConcluir(ctx_.zelt, *envio.marca(), marcas)) {
+      const std::string texto = "O EPEC da N.F.e. " + marca.chave +
+                                " foi registrado pela SEFAZ, mas o seu comprovante não pôde ser "
+                                "gravado: " + LinhasDaFalha(*erro, " ") +
+                                ". Ele será gravado no próximo início do programa.";
+      ctx_.portas.log.linha(texto);
+      ctx_.portas.dialogs.mensagem(texto);
+    }
   } else if (envio.marca() && (envio.respondido() || !envio.falha())) {
     // Answered, and not registered: nothing of it is owed.
     marcas.remover(marca.id);

@@ -49,6 +49,10 @@ class Ouvinte : public IOuvinteEventoDocumento {
   }
   void enviarEmails(const EventoAceito& e) override { emails.push_back(e); }
   void log(std::string_view linha) override { linhas.emplace_back(linha); }
+  void falha(std::string_view texto) override {
+    mensagens.emplace_back(texto);
+    linhas.emplace_back(texto);
+  }
   void limpar() {
     mensagens.clear();
     relatorios.clear();

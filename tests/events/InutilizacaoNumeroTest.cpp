@@ -33,6 +33,10 @@ class OuvinteInutilizacao : public IOuvinteInutilizacao {
   void relatorio(const std::vector<std::string>& linhas) override { relatorios.push_back(linhas); }
   void mensagem(std::string_view texto) override { mensagens.emplace_back(texto); }
   void log(std::string_view linha) override { linhas.emplace_back(linha); }
+  void falha(std::string_view texto) override {
+    mensagens.emplace_back(texto);
+    linhas.emplace_back(texto);
+  }
   void vincularImpressaoInutilizacao(bool previa, const fs::path& pasta) override {
     danfe_.SetZeltNFe(&zelt_);
     danfe_.MostraPreview = previa;
