@@ -142,32 +142,14 @@ void CartaCorrecaoCancelamento::enviar(const ContextoEventoDocumento& ctx,
   const std::string nome = NomeDoEvento(marca, nfe);
   EnvioMarcadoEvento envio(zelt_, marcas, marca);
   envio.enviar([this] { zelt_.EnviarEvento(1); });
-  if (!envio.marca()) {
-    if (!envio.falhaAoMarcar().empty()) {
-      ouvinte_.falha(nome + " não foi enviado: o registro do envio não pôde ser gravado:\r" +
-                     envio.falhaAoMarcar());
+  switch (envio.desfecho(ouvinte_, nome, false)) {
+    case EnvioMarcadoEvento::Desfecho::NaoEnviado:
       return;
-    }
-    // Refused before it left (a signature, a schema): the component's own failure.
-    if (envio.falha()) std::rethrow_exception(envio.falha());
-    return;
-  }
-  if (!envio.resposta().empty()) {
-    // Her registration stands whatever failed after it was kept.
-    if (envio.falha())
-      ouvinte_.log(nome + " registrado pela SEFAZ; a troca terminou com a falha: " +
-                   TextoEmUmaLinha(envio.textoDaFalha()));
-    if (!envio.falhaNaMarca().empty())
-      ouvinte_.log(nome + ": a resposta da SEFAZ não pôde ser guardada na sua marca: " +
-                   envio.falhaNaMarca());
-    concluir(std::move(*envio.marca()), ctx, marcas, false);
-    return;
-  }
-  if (envio.falha()) {
-    // An answer that refuses the batch ends it; without one SEFAZ may hold the event, and its
-    // mark waits for the next attempt or start.
-    if (envio.respondido()) marcas.remover(marca.id);
-    std::rethrow_exception(envio.falha());
+    case EnvioMarcadoEvento::Desfecho::Registrado:
+      concluir(std::move(*envio.marca()), ctx, marcas, false);
+      return;
+    case EnvioMarcadoEvento::Desfecho::Recusado:
+      break;
   }
 
   const TRetInfEvento& r = zelt_.WebServices().EnvEvento().EventoRetorno().retEvento.Items(0).RetInfEvento;

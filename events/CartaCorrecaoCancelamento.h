@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "events/IOuvinteEnvioMarcado.h"
 #include "events/MarcasEventos.h"
 
 namespace jox {
@@ -45,9 +46,8 @@ struct EventoAceito {
 
 // What the operation shows and asks of the window; the window implements it, the tests record
 // it.
-class IOuvinteEventoDocumento {
+class IOuvinteEventoDocumento : public IOuvinteEnvioMarcado {
  public:
-  virtual ~IOuvinteEventoDocumento() = default;
   // A modal message box ("\r" breaks its lines).
   virtual void mensagem(std::string_view texto) = 0;
   // The message panel M_ERROS holds these lines and is shown.
@@ -60,10 +60,6 @@ class IOuvinteEventoDocumento {
   virtual void vincularDanfeCancelado(int modelo, const std::filesystem::path& pastaPdf) = 0;
   // The mails to the customer, the accountant and the backup address.
   virtual void enviarEmails(const EventoAceito& evento) = 0;
-  // One line of the program's log.
-  virtual void log(std::string_view linha) = 0;
-  // A failure told: its message box, and the same text on one line of the log.
-  virtual void falha(std::string_view texto) = 0;
 };
 
 // The correction letter (110110) and the cancellation (110111) of the document located last,

@@ -3,6 +3,7 @@
 #include "component/TZeltNFe.h"
 #include "component/services/TNFeEnvEvento.h"
 #include "component/services/TNFeInutilizacao.h"
+#include "events/RetornoSefaz.h"
 #include "model/ScopeGuard.h"
 #include "platform/EFile.h"
 
@@ -33,6 +34,36 @@ std::string EnvioMarcadoEvento::textoDaFalha() const {
   } catch (...) {
     return "falha desconhecida";
   }
+}
+
+EnvioMarcadoEvento::Desfecho EnvioMarcadoEvento::desfecho(IOuvinteEnvioMarcado& ouvinte,
+                                                          const std::string& nome, bool feminino) {
+  const std::string o = feminino ? "a" : "o";
+  if (!aberta_) {
+    if (!falhaAoMarcar_.empty()) {
+      ouvinte.falha(nome + " não foi enviad" + o + ": o registro do envio não pôde ser gravado:\r" +
+                    falhaAoMarcar_);
+      return Desfecho::NaoEnviado;
+    }
+    // Refused before it left (a signature, a schema, an input): the component's own failure.
+    if (falha_) std::rethrow_exception(falha_);
+    return Desfecho::NaoEnviado;
+  }
+  if (!resposta_.empty()) {
+    // Her registration stands whatever failed after it was kept.
+    if (falha_)
+      ouvinte.log(nome + " foi registrad" + o + " pela SEFAZ; a troca terminou com a falha: " +
+                  TextoEmUmaLinha(textoDaFalha()));
+    if (!falhaNaMarca_.empty())
+      ouvinte.log(nome + ": a resposta da SEFAZ não pôde ser guardada na sua marca: " +
+                  falhaNaMarca_);
+    return Desfecho::Registrado;
+  }
+  if (!falha_) return Desfecho::Recusado;
+  // An answer that refuses the batch ends it; without one SEFAZ may hold the request, and its
+  // mark waits for the next attempt or start.
+  if (respondido_) marcas_.remover(marca_.id);
+  std::rethrow_exception(falha_);
 }
 
 void EnvioMarcadoEvento::requisicaoPronta(const TDFeWebService& servico) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "events/IOuvinteEnvioMarcado.h"
 #include "events/MarcasEventos.h"
 
 namespace jox {
@@ -40,6 +41,15 @@ class EnvioMarcadoEvento {
   // The component's failure, if any; and its text.
   std::exception_ptr falha() const { return falha_; }
   std::string textoDaFalha() const;
+
+  // Where the send leaves the request, once told under its name (feminine or not, as Portuguese
+  // agrees with it): SEFAZ registered it, her answer in hand (what failed after it, and a mark
+  // that could not take it, are lines of the log); she answered without registering it and
+  // nothing failed (its mark is left for the caller to judge her answer); or it never left, its
+  // mark not written (told). Raises the component's failure otherwise: a request refused before
+  // it left, a batch she refused (its mark goes), or no answer (its mark stays: she may hold it).
+  enum class Desfecho { Registrado, Recusado, NaoEnviado };
+  Desfecho desfecho(IOuvinteEnvioMarcado& ouvinte, const std::string& nome, bool feminino);
 
  private:
   void requisicaoPronta(const TDFeWebService& servico);

@@ -68,30 +68,17 @@ void InutilizacaoNumero::inutilizar(const ContextoInutilizacao& ctx, const Marca
     zelt_.WebServices().Inutiliza(ctx.cnpjEmpresa, ctx.justificativa, ctx.ano, modelo, ctx.serie,
                                   ctx.numero, ctx.numero);
   });
-  if (!envio.marca()) {
-    if (!envio.falhaAoMarcar().empty()) {
-      ouvinte_.falha(nome + " não foi enviada: o registro do envio não pôde ser gravado:\r" +
-                     envio.falhaAoMarcar());
-      return;
-    }
-    if (envio.falha()) std::rethrow_exception(envio.falha());
-    return;
+  // Refused (563 among them): the component's failure, with her reason.
+  switch (envio.desfecho(ouvinte_, nome, true)) {
+    case EnvioMarcadoEvento::Desfecho::Registrado:
+      concluir(std::move(*envio.marca()), ctx, marcas);
+      break;
+    case EnvioMarcadoEvento::Desfecho::Recusado:
+      marcas.remover(marca.id);
+      break;
+    case EnvioMarcadoEvento::Desfecho::NaoEnviado:
+      break;
   }
-  if (!envio.resposta().empty()) {
-    // Her homologation stands whatever failed after it was kept.
-    if (envio.falha())
-      ouvinte_.log(nome + " foi homologada pela SEFAZ; a troca terminou com a falha: " +
-                   TextoEmUmaLinha(envio.textoDaFalha()));
-    if (!envio.falhaNaMarca().empty())
-      ouvinte_.log(nome + ": a resposta da SEFAZ não pôde ser guardada na sua marca: " +
-                   envio.falhaNaMarca());
-    concluir(std::move(*envio.marca()), ctx, marcas);
-    return;
-  }
-  // Refused (563 among them): the component's failure, with her reason. Without an answer SEFAZ
-  // may hold it: its mark stays for the next attempt.
-  if (envio.respondido()) marcas.remover(marca.id);
-  if (envio.falha()) std::rethrow_exception(envio.falha());
 }
 
 void InutilizacaoNumero::retomar(const MarcaEvento& lida, const ContextoInutilizacao& ctx,

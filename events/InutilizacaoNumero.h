@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "events/IOuvinteEnvioMarcado.h"
 #include "events/MarcasEventos.h"
 
 namespace jox {
@@ -26,17 +27,13 @@ struct ContextoInutilizacao {
 };
 
 // What the operation shows and asks of the window.
-class IOuvinteInutilizacao {
+class IOuvinteInutilizacao : public IOuvinteEnvioMarcado {
  public:
-  virtual ~IOuvinteInutilizacao() = default;
   // A modal message box ("\r" breaks its lines).
   virtual void mensagem(std::string_view texto) = 0;
   // The message panel M_ERROS holds these lines and is shown.
   virtual void relatorio(const std::vector<std::string>& linhas) = 0;
-  // One line of the program's log.
-  virtual void log(std::string_view linha) = 0;
-  // A failure told: its message box, and the same text on one line of the log.
-  virtual void falha(std::string_view texto) = 0;
+
   // The NF-e printing component linked to the document component (whatever the model voided:
   // the NFC-e receipt has no inutilização document), with the preview as asked and its PDF
   // folder.

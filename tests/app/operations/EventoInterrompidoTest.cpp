@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "model/TextFile.h"
-#include "platform/TemporaryFiles.h"
 #include "support/ProcessoFilho.h"
 #include "support/SimuladorRegistroSefaz.h"
+#include "support/app/SaidaDoFilho.h"
 #include "tests/factory/DocumentosArmazenados.h"
 #include "tests/fixtures/app/OperacoesFixture.h"
 
@@ -158,55 +158,22 @@ class EventoInterrompido : public OperacoesFixture,
       EXPECT_EQ(smtp->Messages().size(), c.mensagens);
     } else {
       EXPECT_TRUE(fs::exists(Evento() / (c.id.substr(2) + "-procEventoNFe.pdf")));
-      EXPECT_THAT(MensagensDaChave(c.chave, c.mensagens), ElementsAre(1, 1, 1))
+      EXPECT_THAT(MensagensDaChave(smtp->Messages(), c.mensagens, c.chave, kDestinatarios),
+                  ElementsAre(1, 1, 1))
           << testing::PrintToString(saida);
     }
     EXPECT_THAT(Arquivos(trabalho() / MarcasEventos::kPasta), IsEmpty());
     EXPECT_THAT(Arquivos(trabalho() / MarcasEventos::kPasta / "Invalidas"), IsEmpty());
-    EXPECT_THAT(Temporarios(), IsEmpty());
+    EXPECT_THAT(TemporariosAbaixo(trabalho()), IsEmpty());
     return saida;
-  }
-
-  // The run that met a refused write told its cause: a message or a log line with the system's
-  // text of the error (as the program's own locale words it).
-  void ContouACausa(const std::vector<std::string>& saida) {
-    std::string causa;
-    for (const std::string& l : saida)
-      if (l.rfind("ERRNO|", 0) == 0) causa = l.substr(6);
-    ASSERT_FALSE(causa.empty());
-    EXPECT_THAT(saida, Contains(testing::AllOf(testing::AnyOf(StartsWith("MSG|"), StartsWith("LOG|")),
-                                               HasSubstr(causa))))
-        << testing::PrintToString(saida);
   }
 
   // Print jobs and previews in the printer's journal.
   int Impressoes() {
     int n = 0;
-    for (const std::string& l : Linhas(fora_.path() / "impressora.txt"))
+    for (const std::string& l : LinhasSeHouver(fora_.path() / "impressora.txt"))
       n += l.rfind("IMPRIMIR|", 0) == 0 || l.rfind("PREVIA|", 0) == 0;
     return n;
-  }
-  // The messages about the key since `antes`, for each recipient.
-  std::vector<int> MensagensDaChave(const std::string& chave, std::size_t antes) {
-    std::vector<int> n(kDestinatarios.size(), 0);
-    const auto todas = smtp->Messages();
-    for (std::size_t i = antes; i < todas.size(); ++i)
-      for (std::size_t d = 0; d < kDestinatarios.size(); ++d)
-        n[d] += todas[i].rcptTo == std::vector<std::string>{kDestinatarios[d]} &&
-                todas[i].data.find(chave) != std::string::npos;
-    return n;
-  }
-  // The program's temporary files anywhere in the working folder.
-  std::vector<std::string> Temporarios() {
-    std::vector<std::string> r;
-    for (const auto& e : fs::recursive_directory_iterator(trabalho()))
-      if (IsTemporaryFileName(e.path().filename().string()))
-        r.push_back(e.path().lexically_relative(trabalho()).string());
-    return r;
-  }
-  std::vector<std::string> Linhas(const fs::path& arquivo) {
-    std::error_code ec;
-    return fs::exists(arquivo, ec) ? SplitTextLines(ReadFile(arquivo)) : std::vector<std::string>{};
   }
 
   SimuladorRegistroSefaz registro;
@@ -236,9 +203,7 @@ TEST_P(EventoInterrompido, KilledAfterAnyFileSystemCallTheOperationEndsWhole) {
   Corte corte = Preparar(numero);
   std::vector<std::string> args = corte.operacao;
   args.push_back("--parar=contar");
-  std::vector<std::string> chamadas;
-  for (const std::string& l : Concluir(args))
-    if (l.rfind("CHAMADA|", 0) == 0) chamadas.push_back(l.substr(8));
+  const std::vector<std::string> chamadas = ValoresComPrefixo(Concluir(args), "CHAMADA|");
   DepoisDoCorte(corte);
   ASSERT_GE(chamadas.size(), 8u) << testing::PrintToString(chamadas);
 
@@ -271,9 +236,7 @@ TEST_P(EventoInterrompido, AFullDiskAtAnyWriteIsToldAndLosesNothing) {
   Corte corte = Preparar(numero);
   std::vector<std::string> args = corte.operacao;
   args.push_back("--falhar=contar");
-  std::vector<std::string> escritas;
-  for (const std::string& l : Concluir(args))
-    if (l.rfind("ESCRITA|", 0) == 0) escritas.push_back(l.substr(8));
+  const std::vector<std::string> escritas = ValoresComPrefixo(Concluir(args), "ESCRITA|");
   DepoisDoCorte(corte);
   ASSERT_GE(escritas.size(), 4u) << testing::PrintToString(escritas);
 
