@@ -152,7 +152,8 @@ void CartaCorrecaoCancelamento::enviar(const ContextoEventoDocumento& ctx,
       break;
   }
 
-  const TRetInfEvento& r = zelt_.WebServices().EnvEvento().EventoRetorno().retEvento.Items(0).RetInfEvento;
+  const TRetInfEventoCollection& respostas = zelt_.WebServices().EnvEvento().EventoRetorno().retEvento;
+  const TRetInfEvento r = respostas.Count() > 0 ? respostas.Items(0).RetInfEvento : TRetInfEvento{};
   // Sent before without her answer kept: her duplicate says she holds it.
   if (r.cStat == 573 && marcado) {
     recuperar(std::move(*envio.marca()), ctx, marcas, false);

@@ -71,8 +71,12 @@ void EnvioMarcadoEvento::requisicaoPronta(const TDFeWebService& servico) {
   const bool inutilizacao = marca_.tipo == TipoMarcaEvento::Inutilizacao;
   const bool doPedido = inutilizacao ? dynamic_cast<const TNFeInutilizacao*>(&servico) != nullptr
                                      : dynamic_cast<const TNFeEnvEvento*>(&servico) != nullptr;
-  if (!doPedido || servico.DadosMsg().find("Id=\"" + marca_.id + "\"") == std::string::npos)
-    return;
+  if (!doPedido) return;
+  if (servico.DadosMsg().find("Id=\"" + marca_.id + "\"") == std::string::npos) {
+    // Never sent under another Id than its mark's: its answer could not be found again.
+    falhaAoMarcar_ = "o pedido assinado não é o do Id " + marca_.id;
+    throw EFile(falhaAoMarcar_);
+  }
   marca_.pedido = servico.DadosMsg();
   // The proof of an inutilização is written at the service's own version.
   if (marca_.versao.empty()) marca_.versao = servico.VersaoServico();

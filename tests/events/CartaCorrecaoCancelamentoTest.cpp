@@ -388,6 +388,25 @@ TEST_F(CartaCorrecaoCancelamentoTest, ADuplicateOfAMarkedEventFilesWhatSefazKeep
   EXPECT_THAT(marcas.listar(), IsEmpty());
 }
 
+// Nothing leaves without its mark: when it cannot be written (a file where its folder goes) the
+// operator is told why and SEFAZ receives nothing.
+TEST_F(CartaCorrecaoCancelamentoTest, AnEventWhoseMarkCannotBeWrittenIsNotSent) {
+  ComRegistro();
+  const std::string chave = Localizar(55);
+  test::WriteFile(dir / "EventosPendentes", "um arquivo no lugar da pasta");
+
+  operacao.enviar(Contexto(EventoDoDocumento::Cancelamento), marcas);
+
+  EXPECT_THAT(sim.Requests(), IsEmpty());
+  EXPECT_THAT(ouvinte.mensagens,
+              ElementsAre("Evento Cancelamento da N.F.e. nº 1234 não foi enviado: o registro do "
+                          "envio não pôde ser gravado:\rNão foi possível gravar o arquivo " +
+                          (dir / "EventosPendentes" / ("110111" + chave + "01.pendente")).string() +
+                          ": Not a directory"));
+  EXPECT_THAT(ouvinte.relatorios, IsEmpty());
+  EXPECT_THAT(ouvinte.emails, IsEmpty());
+}
+
 TEST_F(CartaCorrecaoCancelamentoTest, ARefusedEventIsReportedAndNothingIsPrintedStagedOrMailed) {
   struct Caso {
     EventoDoDocumento evento;
