@@ -378,6 +378,30 @@ TEST_F(TelaEventosOperacoes, TheStartFinishesEveryEventAndInutilizacaoOwedOnceWi
                                 ": o seu comprovante foi obtido da consulta do protocolo."));
 }
 
+// A mark a crash or an edit left that cannot be believed is moved aside at the start and told;
+// nothing is sent, printed or mailed through it.
+TEST_F(TelaEventosOperacoes, AMarkThatCannotBeBelievedIsSetAsideAtTheStartAndTold) {
+  const fs::path pasta = trabalho() / MarcasEventos::kPasta;
+  const std::string nome = "1101113524051122233300018155001000000123410000000101.pendente";
+  WriteFile(pasta / nome, "MARCAEVENTO|1\r\nTIPO|CANCELAMENTO\r\nPEDIDO|n\u00e3o \u00e9 Base64\r\n");
+  portas.log.linhas.clear();
+  const std::size_t pedidos = sim.Requests().size();
+
+  programa->partida.passagens.painelAberto();
+
+  EXPECT_FALSE(fs::exists(pasta / nome));
+  EXPECT_TRUE(fs::exists(pasta / "Invalidas" / nome));
+  EXPECT_THAT(portas.log.linhas,
+              testing::Contains("O arquivo de estado " + nome + " do aplicativo foi posto de lado em " +
+                                (pasta / "Invalidas").string() +
+                                ": o conteúdo não é o de uma marca de evento. Nada foi lido, gravado "
+                                "nem apagado pelo que ele indica."));
+  EXPECT_EQ(sim.Requests().size(), pedidos);
+  EXPECT_THAT(mensagens(), IsEmpty());
+  EXPECT_THAT(impressora.jobs, IsEmpty());
+  EXPECT_THAT(smtp->Messages(), IsEmpty());
+}
+
 // SEFAZ registered the EPEC (136) and its processed event cannot be filed (a folder at its
 // name): the issue goes on as registered, the document filed in contingency, and the operator is
 // told why the proof is missing; the next start files it from the answer its mark kept.
