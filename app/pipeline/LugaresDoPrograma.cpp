@@ -40,6 +40,8 @@ std::optional<fs::path> Resolvida(const fs::path& pasta) {
 // Why `caminho` is not an entry of `pasta` (a folder of the tree, which may be a link) or is a
 // link itself; none when it is a plain entry of it.
 std::optional<std::string> Recusa(const fs::path& caminho, const fs::path& pasta) {
+  // Named without it: the system calls would see the path cut at it, shorter than checked here.
+  if (caminho.native().find('\0') != std::string::npos) return "o caminho tem um caractere nulo";
   const std::string nome = "o caminho \"" + caminho.string() + "\"";
   if (caminho.empty()) return "o caminho está vazio";
   if (!caminho.is_absolute()) return nome + " não é absoluto";

@@ -122,6 +122,13 @@ TEST(LugaresDoPrograma, TheTreesFoldersMayBeLinksButNotTheNamesBelowThem) {
       {"input that is a link", entradaChecagem, w / "entrada" / "0000125.txt", "passa pelo link"},
       {"input outside the watch folder", entradaChecagem, alheio.path() / "alvo",
        "está fora da pasta"},
+      // The system would see the input's own name, cut at the NUL.
+      {"input with a NUL after its name", entradaChecagem,
+       w / "entrada" / ("0000124.txt" + std::string(1, '\0') + ".pdf"),
+       "o caminho tem um caractere nulo"},
+      {"input copy with a NUL after its name", copia,
+       w / "TXT" / "P2024_05" / ("0000124.txt" + std::string(1, '\0') + "x"),
+       "o caminho tem um caractere nulo"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
