@@ -55,6 +55,11 @@ class EnvioMarcado {
   // A send's mark answered by SEFAZ's protocol query: the filing's mark with her protocol, or
   // none (the mark taken away when she does not have the document, else kept).
   std::optional<MarcaPendente> perguntar(MarcaPendente marca);
+  // Why the filing's mark is not SEFAZ's verdict on the document it names: that document is not
+  // the key's, or a protocol (the mark's, the processed document's) is of another key or another
+  // digest, or neither authorises nor denies it, or there is none (but for a document issued in
+  // contingency). None when it is.
+  std::optional<std::string> naoConfere(const MarcaPendente& marca) const;
 
   AppContext& ctx_;
   CadeiaEmissao& cadeia_;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 
 #include "app/pipeline/FilaOffline.h"
+#include "app/pipeline/MarcasPendentes.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "tests/fixtures/app/EmissaoFixture.h"
@@ -50,8 +52,207 @@ class ArquivosDeEstado : public EmissaoFixture {
     Reiniciar();
     programa->emissao.aoAbrirPainel();
   }
+  // The protocol queries SEFAZ received.
+  int Consultas() const {
+    int n = 0;
+    for (const SimRequest& r : sim.Requests()) n += r.target == "/ws/NFeConsultaProtocolo4.asmx";
+    return n;
+  }
+  // The digest the document's signature carries, as its text holds it.
+  static std::string Digest(const fs::path& documento) {
+    std::smatch m;
+    const std::string texto = ReadFile(documento);
+    return std::regex_search(texto, m, std::regex("<DigestValue>([^<]*)</DigestValue>")) ? m[1].str()
+                                                                                        : "";
+  }
+  // A protocol as SEFAZ writes one.
+  static std::string Protocolo(const std::string& chave, const std::string& digVal, int cStat,
+                               const std::string& xMotivo) {
+    return "<protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic>"
+           "<chNFe>" +
+           chave + "</chNFe><dhRecbto>2024-05-10T14:30:20-03:00</dhRecbto><nProt>135240000009999"
+           "</nProt><digVal>" + digVal + "</digVal><cStat>" + std::to_string(cStat) +
+           "</cStat><xMotivo>" + xMotivo + "</xMotivo></infProt></protNFe>";
+  }
+  // The filing's mark as the send's answer writes it, with that protocol.
+  void MarcarArquivamento(const std::string& chave, const fs::path& entradaTxt,
+                          const std::string& protocolo) {
+    MarcaPendente marca;
+    marca.chave = chave;
+    marca.passo = T::T_TXRX;
+    marca.documento = Pasta("GERAXML") / (chave + "-nfe.xml");
+    marca.numero = chave.substr(25, 9);
+    marca.entrada = entradaTxt;
+    marca.protocolo = protocolo;
+    MarcasPendentes(Pendentes()).gravar(marca);
+  }
+  bool TemMarca(const std::string& chave) {
+    for (const std::string& nome : Arquivos(Pendentes()))
+      if (nome.starts_with(chave)) return true;
+    return false;
+  }
   TempDir fora_;
 };
+
+// SEFAZ never saw the document (its send was dropped), yet the mark of its filing names its
+// signed document with a protocol that is not its own: another document's, one of its key with
+// another digest, none at all, one whose status is neither an authorisation nor a denial. The
+// start believes none of them: it tells the operator that the mark does not match, asks SEFAZ
+// once, and as she does not have the document nothing is filed, printed or told complete; the
+// input waits in the watch folder and then goes as any document not sent, once, filed with its
+// own protocol.
+TEST_F(ArquivosDeEstado, AFilingMarkWhoseProtocolIsNotTheDocumentsOwnIsCheckedWithSefaz) {
+  ServirConsulta(lote.Consulta4());
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  // Another document, authorised and filed: its protocol is SEFAZ's own text.
+  SoltarNumero(700);
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  const std::string outra = Chave();
+  const std::string protocoloOutra = lote.ProtNFeEnviado(outra);
+  ASSERT_THAT(protocoloOutra, HasSubstr("<chNFe>" + outra + "</chNFe>"));
+  const std::string digestOutra = Digest(Nfe() / (outra + "-nfe.xml"));
+  ASSERT_FALSE(digestOutra.empty());
+
+  struct Caso {
+    const char* nome;
+    int numero;
+    // The mark's protocol for the key and the signed document's digest.
+    std::function<std::string(const std::string&, const std::string&)> protocolo;
+    std::function<std::string(const std::string&, const std::string&)> motivo;
+  };
+  const Caso casos[] = {
+      {"another document's protocol", 701,
+       [&](const std::string&, const std::string&) { return protocoloOutra; },
+       [&](const std::string&, const std::string&) { return "o protocolo é da chave " + outra; }},
+      {"its key with another digest", 702,
+       [&](const std::string& chave, const std::string&) {
+         return Protocolo(chave, digestOutra, 100, "Autorizado o uso da NF-e");
+       },
+       [&](const std::string&, const std::string&) {
+         return "o protocolo é de outro documento com esta chave (digVal " + digestOutra + ")";
+       }},
+      {"no protocol", 703, [&](const std::string&, const std::string&) { return std::string(); },
+       [&](const std::string&, const std::string&) {
+         return std::string("nem a marca nem o documento trazem o protocolo da SEFAZ");
+       }},
+      {"a status that is no verdict", 704,
+       [&](const std::string& chave, const std::string& digest) {
+         return Protocolo(chave, digest, 539, "Rejeicao: Duplicidade de NF-e com diferenca na Chave");
+       },
+       [&](const std::string&, const std::string&) {
+         return std::string("o protocolo traz 539 - Rejeicao: Duplicidade de NF-e com diferenca "
+                            "na Chave, que não é uma autorização nem uma denegação");
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    // The send dropped: SEFAZ never got it; the signed document stays in the work folder.
+    DerrubarEnvio();
+    const fs::path entradaTxt = SoltarNumero(c.numero);
+    programa->emissao.cadeia.I_EMITEClick();
+    RodarCadeia();
+    const std::string chave = Chave();
+    const fs::path documento = Pasta("GERAXML") / (chave + "-nfe.xml");
+    ASSERT_TRUE(fs::is_regular_file(documento));
+    const std::string digest = Digest(documento);
+    ASSERT_FALSE(TemMarca(chave));
+    MarcarArquivamento(chave, entradaTxt, c.protocolo(chave, digest));
+    const int envios = Envios(), consultas = Consultas();
+    portas.dialogs.mensagens.clear();
+    formularios.impressoes.clear();
+    portas.log.linhas.clear();
+
+    Iniciar();
+    RodarCadeia();
+    EXPECT_EQ(Consultas(), consultas + 1);
+    EXPECT_EQ(Envios(), envios);
+    EXPECT_FALSE(fs::exists(Nfe() / (chave + "-nfe.xml")));
+    EXPECT_FALSE(fs::exists(Nfe() / (chave + "-prot.xml")));
+    EXPECT_TRUE(formularios.impressoes.empty());
+    EXPECT_NE(estado().text(C::G_STATUS), kStatusCompleto);
+    EXPECT_FALSE(TemMarca(chave));
+    EXPECT_TRUE(mensagens().empty());
+    EXPECT_EQ(LinhasCom("Documento " + chave + ": a marca do seu arquivamento não confere com o "
+                        "documento " + documento.string() + " (" + c.motivo(chave, digest) +
+                        "); a SEFAZ é consultada antes de ele ser arquivado."),
+              1);
+    EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr("não confere"));
+    EXPECT_EQ(LinhasCom("Documento " + chave +
+                        " enviado sem resposta guardada: a SEFAZ não o tem (217 - Rejeição: NF-e "
+                        "não consta na base de dados da SEFAZ); ele será enviado de novo."),
+              1);
+    EXPECT_EQ(LinhasCom("autorizado e não arquivado"), 0);
+    EXPECT_THAT(Arquivos(entrada()), ElementsAre(entradaTxt.filename().string()));
+
+    // The input goes as any document not sent: once, filed with its own protocol.
+    programa->emissao.cadeia.I_EMITEClick();
+    RodarCadeia();
+    EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+    EXPECT_EQ(Envios(), envios + 1);
+    EXPECT_EQ(Xmllint(Nfe() / (chave + "-nfe.xml"), "procNFe_v4.00.xsd"), "");
+    const std::string prot = ReadFile(Nfe() / (chave + "-prot.xml"));
+    EXPECT_THAT(prot, HasSubstr("<chNFe>" + chave + "</chNFe>"));
+    EXPECT_THAT(prot, HasSubstr("<digVal>" + Digest(Nfe() / (chave + "-nfe.xml")) + "</digVal>"));
+    EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+  }
+}
+
+// SEFAZ authorised the document, and the mark of its filing holds another document's protocol:
+// the start tells that the mark does not match, asks SEFAZ, and files the document with the
+// protocol she answers (its key, its digest), printed once, never sent again.
+TEST_F(ArquivosDeEstado, AFilingMarkWithAnotherProtocolFilesWhatSefazAnswers) {
+  ServirConsulta(lote.Consulta4());
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  SoltarNumero(710);
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  const std::string outra = Chave();
+  const std::string protocoloOutra = lote.ProtNFeEnviado(outra);
+  ASSERT_THAT(protocoloOutra, HasSubstr("<chNFe>" + outra + "</chNFe>"));
+
+  // Authorised, the filing's mark written, the program gone before the filing.
+  const fs::path entradaTxt = SoltarNumero(711);
+  programa->emissao.cadeia.I_EMITEClick();
+  Rodar([&] { return estado().timerOn(T::T_TXRX); });
+  ASSERT_TRUE(estado().timerOn(T::T_TXRX));
+  const std::string chave = Chave();
+  ASSERT_TRUE(TemMarca(chave));
+  MarcarArquivamento(chave, entradaTxt, protocoloOutra);
+  const int envios = Envios(), consultas = Consultas();
+  formularios.impressoes.clear();
+  portas.log.linhas.clear();
+
+  Reiniciar();
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  programa->emissao.aoAbrirPainel();
+  RodarCadeia();
+  EXPECT_EQ(Consultas(), consultas + 1);
+  EXPECT_EQ(Envios(), envios);
+  EXPECT_EQ(LinhasCom("Documento " + chave + ": a marca do seu arquivamento não confere com o "
+                      "documento " + (Pasta("GERAXML") / (chave + "-nfe.xml")).string() +
+                      " (o protocolo é da chave " + outra +
+                      "); a SEFAZ é consultada antes de ele ser arquivado."),
+            1);
+  EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+  const fs::path arquivado = Nfe() / (chave + "-nfe.xml");
+  EXPECT_EQ(Xmllint(arquivado, "procNFe_v4.00.xsd"), "");
+  std::string verificacao;
+  EXPECT_EQ(Xmlsec1(arquivado, &verificacao), 0) << verificacao;
+  const std::string digest = Digest(arquivado);
+  for (const fs::path& arquivo : {arquivado, Nfe() / (chave + "-prot.xml")}) {
+    SCOPED_TRACE(arquivo.filename().string());
+    const std::string texto = ReadFile(arquivo);
+    EXPECT_THAT(texto, HasSubstr("<chNFe>" + chave + "</chNFe>"));
+    EXPECT_THAT(texto, HasSubstr("<digVal>" + digest + "</digVal>"));
+    EXPECT_THAT(texto, testing::Not(HasSubstr(outra)));
+  }
+  int impressas = 0;
+  for (const auto& i : formularios.impressoes) impressas += i.operacao == "Imprimir";
+  EXPECT_EQ(impressas, 1);
+  EXPECT_FALSE(TemMarca(chave));
+  EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+}
 
 // A mark whose input and input copy name files outside the tree, one whose document is a system
 // file, one whose document is a link at its name in the archive, and marks that are no marks:
