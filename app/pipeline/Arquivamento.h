@@ -9,6 +9,7 @@
 #include "app/pipeline/CadeiaEmissao.h"
 #include "app/pipeline/DocumentoAutorizado.h"
 #include "model/FileSyncer.h"
+#include "platform/OpenedFile.h"
 
 namespace jox {
 
@@ -47,9 +48,8 @@ class Arquivamento {
   std::function<void()> antesDeEsperar;
 
  private:
-  // Where the input TXT is archived: its name, or beside a namesake of other content.
-  std::filesystem::path destinoEntrada(const std::filesystem::path& entrada,
-                                       const std::string& chave) const;
+  // Where the input TXT, opened, is archived: its name, or beside a namesake of other content.
+  std::filesystem::path destinoEntrada(const OpenedFile& entrada, const std::string& chave) const;
   // The PDF, the preview and the print job, the mark moved past the print right after it and
   // the mail step enabled; nothing is printed when the filing could not be synced.
   void imprimir(bool nfce);

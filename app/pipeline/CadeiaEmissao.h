@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -159,6 +160,11 @@ class CadeiaEmissao {
   // import, the marks and the filing act on; the window shows it.
   const std::filesystem::path& entrada() const { return entrada_; }
   void definirEntrada(const std::filesystem::path& entrada);
+
+  // Tests only: called once the input of the document in the chain has been checked and before
+  // it is read for its archive, where another program writing into the watch folder could put
+  // something else under its name.
+  std::function<void(const std::filesystem::path& entrada)> aposConferirEntrada;
 
   // The pending marks of documents filed whose chain has not ended, in the program's own
   // folder (never the watch folder); a mark whose paths lead elsewhere is set aside and told.

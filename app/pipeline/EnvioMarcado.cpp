@@ -280,10 +280,9 @@ std::optional<MarcaPendente> EnvioMarcado::perguntar(MarcaPendente marca) {
   }
   if (!VereditoArquivado(prot.cStat, prot.xMotivo))
     return esperar("a consulta do protocolo respondeu " + resposta);
-  if (DocumentoAutorizado::ConferirProtocolo(prot.chNFe, prot.digVal, chave,
-                                             notas.Items(0).NFe().signature.DigestValue,
-                                             ctx_.zelt.Configuracoes().Geral().ValidarDigest) !=
-      Conferencia::Confere)
+  if (DocumentoAutorizado::ConferirProtocolo(
+          prot.chNFe, prot.digVal, chave, notas.Items(0).NFe().signature.DigestValue,
+          ctx_.zelt.Configuracoes().Geral().ValidarDigest) != Conferencia::Confere)
     return esperar("a SEFAZ tem outro documento com esta chave (protocolo " + prot.nProt + ")");
   marca.passo = T::T_TXRX;
   marca.protocolo = notas.Items(0).NFe().procNFe.XML_prot;

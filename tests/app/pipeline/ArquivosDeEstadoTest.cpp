@@ -1,15 +1,25 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <regex>
+#include <set>
+#include <thread>
 
 #include "app/pipeline/FilaOffline.h"
 #include "app/pipeline/MarcasPendentes.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "support/AcessosNaPasta.h"
 #include "tests/fixtures/app/EmissaoFixture.h"
 
 namespace jox::test {
@@ -62,17 +72,20 @@ class ArquivosDeEstado : public EmissaoFixture {
   static std::string Digest(const fs::path& documento) {
     std::smatch m;
     const std::string texto = ReadFile(documento);
-    return std::regex_search(texto, m, std::regex("<DigestValue>([^<]*)</DigestValue>")) ? m[1].str()
-                                                                                        : "";
+    return std::regex_search(texto, m, std::regex("<DigestValue>([^<]*)</DigestValue>"))
+               ? m[1].str()
+               : "";
   }
   // A protocol as SEFAZ writes one.
   static std::string Protocolo(const std::string& chave, const std::string& digVal, int cStat,
                                const std::string& xMotivo) {
     return "<protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic>"
            "<chNFe>" +
-           chave + "</chNFe><dhRecbto>2024-05-10T14:30:20-03:00</dhRecbto><nProt>135240000009999"
-           "</nProt><digVal>" + digVal + "</digVal><cStat>" + std::to_string(cStat) +
-           "</cStat><xMotivo>" + xMotivo + "</xMotivo></infProt></protNFe>";
+           chave +
+           "</chNFe><dhRecbto>2024-05-10T14:30:20-03:00</dhRecbto><nProt>135240000009999"
+           "</nProt><digVal>" +
+           digVal + "</digVal><cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + xMotivo +
+           "</xMotivo></infProt></protNFe>";
   }
   // The filing's mark as the send's answer writes it, with that protocol.
   void MarcarArquivamento(const std::string& chave, const fs::path& entradaTxt,
@@ -138,11 +151,13 @@ TEST_F(ArquivosDeEstado, AFilingMarkWhoseProtocolIsNotTheDocumentsOwnIsCheckedWi
        }},
       {"a status that is no verdict", 704,
        [&](const std::string& chave, const std::string& digest) {
-         return Protocolo(chave, digest, 539, "Rejeicao: Duplicidade de NF-e com diferenca na Chave");
+         return Protocolo(chave, digest, 539,
+                          "Rejeicao: Duplicidade de NF-e com diferenca na Chave");
        },
        [&](const std::string&, const std::string&) {
-         return std::string("o protocolo traz 539 - Rejeicao: Duplicidade de NF-e com diferenca "
-                            "na Chave, que não é uma autorização nem uma denegação");
+         return std::string(
+             "o protocolo traz 539 - Rejeicao: Duplicidade de NF-e com diferenca "
+             "na Chave, que não é uma autorização nem uma denegação");
        }},
   };
   for (const Caso& c : casos) {
@@ -173,8 +188,10 @@ TEST_F(ArquivosDeEstado, AFilingMarkWhoseProtocolIsNotTheDocumentsOwnIsCheckedWi
     EXPECT_NE(estado().text(C::G_STATUS), kStatusCompleto);
     EXPECT_FALSE(TemMarca(chave));
     EXPECT_TRUE(mensagens().empty());
-    EXPECT_EQ(LinhasCom("Documento " + chave + ": a marca do seu arquivamento não confere com o "
-                        "documento " + documento.string() + " (" + c.motivo(chave, digest) +
+    EXPECT_EQ(LinhasCom("Documento " + chave +
+                        ": a marca do seu arquivamento não confere com o "
+                        "documento " +
+                        documento.string() + " (" + c.motivo(chave, digest) +
                         "); a SEFAZ é consultada antes de ele ser arquivado."),
               1);
     EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr("não confere"));
@@ -229,11 +246,13 @@ TEST_F(ArquivosDeEstado, AFilingMarkWithAnotherProtocolFilesWhatSefazAnswers) {
   RodarCadeia();
   EXPECT_EQ(Consultas(), consultas + 1);
   EXPECT_EQ(Envios(), envios);
-  EXPECT_EQ(LinhasCom("Documento " + chave + ": a marca do seu arquivamento não confere com o "
-                      "documento " + (Pasta("GERAXML") / (chave + "-nfe.xml")).string() +
-                      " (o protocolo é da chave " + outra +
-                      "); a SEFAZ é consultada antes de ele ser arquivado."),
-            1);
+  EXPECT_EQ(
+      LinhasCom("Documento " + chave +
+                ": a marca do seu arquivamento não confere com o "
+                "documento " +
+                (Pasta("GERAXML") / (chave + "-nfe.xml")).string() + " (o protocolo é da chave " +
+                outra + "); a SEFAZ é consultada antes de ele ser arquivado."),
+      1);
   EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
   const fs::path arquivado = Nfe() / (chave + "-nfe.xml");
   EXPECT_EQ(Xmllint(arquivado, "procNFe_v4.00.xsd"), "");
@@ -409,6 +428,169 @@ TEST_F(ArquivosDeEstado, AnOfflineQueueStateWithoutItsDocumentIsSetAsideAndToldO
   // Told once: a second look finds nothing more to tell.
   EXPECT_EQ(offline.listar().size(), 1u);
   EXPECT_EQ(portas.log.linhas.size(), linhasAntes + 2);
+}
+
+// Another program at work in the folders the program shares while it runs: it swaps every input
+// of the watch folder for a link to a file outside the working tree and back, again and again,
+// and puts a link to a folder outside in place of both "Invalidas" folders (the marks' and the
+// offline queue's) whenever a real one stands there, keeping that one inside the tree.
+class Intruso {
+ public:
+  Intruso(const fs::path& entrada, const fs::path& guardados, const fs::path& segredo,
+          const fs::path& desvio, std::vector<fs::path> invalidas)
+      : entrada_(entrada),
+        guardados_(guardados),
+        segredo_(segredo),
+        desvio_(desvio),
+        invalidas_(std::move(invalidas)) {
+    fs::create_directories(guardados_);
+    fio_ = std::thread([this] { trabalhar(); });
+  }
+  ~Intruso() { parar(); }
+  void parar() {
+    parar_ = true;
+    if (fio_.joinable()) fio_.join();
+  }
+  // Held while an input is away from the watch folder: whoever holds it sees every input where
+  // it stands.
+  std::mutex& troca() { return troca_; }
+  int trocas() const { return trocas_; }
+
+ private:
+  void trabalhar() {
+    int n = 0;
+    while (!parar_) {
+      std::error_code ec;
+      for (const fs::path& pasta : invalidas_)
+        if (fs::is_directory(fs::symlink_status(pasta, ec))) {
+          fs::rename(pasta, guardados_ / ("invalidas." + std::to_string(++n)), ec);
+          if (!ec) fs::create_directory_symlink(desvio_, pasta, ec);
+        }
+      std::vector<fs::path> nomes;
+      for (fs::directory_iterator it(entrada_, ec), fim; !ec && it != fim; it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().filename().string().front() != '.')
+          nomes.push_back(it->path());
+      for (const fs::path& nome : nomes) {
+        const std::lock_guard<std::mutex> trava(troca_);
+        const fs::path fora = guardados_ / nome.filename();
+        if (::rename(nome.c_str(), fora.c_str()) != 0) continue;
+        ::symlink(segredo_.c_str(), nome.c_str());
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        ::rename(fora.c_str(), nome.c_str());
+        ++trocas_;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+  }
+
+  fs::path entrada_, guardados_, segredo_, desvio_;
+  std::vector<fs::path> invalidas_;
+  std::mutex troca_;
+  std::atomic<bool> parar_{false};
+  std::atomic<int> trocas_{0};
+  std::thread fio_;
+};
+
+// A day of fifty documents in automatic mode with that program at work all along: forty new
+// numbers and ten inputs of numbers already filed dropped again, state files the program cannot
+// use dropped into Pendentes and OffLine along the day, and the program started again every ten
+// documents. Whatever falls between its checks and its acts, nothing outside the working tree is
+// opened, read, written or moved into; every number is sent once and filed once; every TXT
+// archived holds the bytes of the input it was; every state file is set aside inside the tree;
+// and once the other program stops, the next start finishes the day.
+TEST_F(ArquivosDeEstado, ADayWithLinksSwappedInTouchesNothingOutsideTheTree) {
+  const fs::path segredo = fora_.path() / "segredo.txt";
+  const fs::path desvio = fora_.path() / "desvio";
+  WriteFile(segredo, "senha do banco: 1234\r\n");
+  fs::create_directories(desvio);
+  fs::create_directories(Pendentes());
+  fs::create_directories(Pasta("OffLine"));
+  const auto iniciarDia = [&] {
+    Reiniciar();
+    programa->emissao.aoAbrirPainel();
+    RodarCadeia();
+    programa->emissao.cadeia.B_AUTClick();
+  };
+  // Each input written beside the watch folder and renamed into it whole, as an ERP writes it.
+  std::map<std::string, std::string> escritos;
+  const auto entregar = [&](int numero, const std::string& nome) {
+    auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
+    for (std::string& l : linhas)
+      if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|124|", "|1|" + std::to_string(numero) + "|");
+    const std::string bytes = EncodeText(JoinLinesCrLf(linhas), TextEncoding::Windows1252);
+    WriteFile(Pasta("erp") / nome, bytes);
+    fs::rename(Pasta("erp") / nome, entrada() / nome);
+    escritos[nome] = bytes;
+  };
+  fs::create_directories(Pasta("erp"));
+  // A number filed before the day.
+  iniciarDia();
+  entregar(800, "0000800.txt");
+  Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
+  ASSERT_EQ(Envios(), 1);
+
+  AcessosNaPasta acessos({fora_.path(), desvio});
+  std::optional<Intruso> intruso;
+  intruso.emplace(entrada(), Pasta("desviados"), segredo, desvio,
+                  std::vector<fs::path>{Pendentes() / "Invalidas", Pasta("OffLine/Invalidas")});
+  // Nothing of the day is left in the watch folder, nor away from it, and no document is on its
+  // way.
+  const auto semEntradas = [&] {
+    const std::lock_guard<std::mutex> trava(intruso->troca());
+    return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada();
+  };
+  int lixo = 0;
+  for (int lote = 0; lote < 10; ++lote) {
+    const int novo = 801 + 4 * lote;
+    const int deNovo = lote == 0 ? 800 : novo - 4;
+    char nome[40];
+    std::snprintf(nome, sizeof nome, "%07d-de-novo.txt", deNovo);
+    entregar(deNovo, nome);
+    for (int n = novo; n < novo + 4; ++n) {
+      std::snprintf(nome, sizeof nome, "%07d.txt", n);
+      entregar(n, nome);
+    }
+    ++lixo;
+    WriteFile(Pendentes() / ("lixo" + std::to_string(lixo) + ".pendente"), "lixo");
+    WriteFile(Pasta("OffLine") / ("lixo" + std::to_string(lixo) + ".fila"), "lixo");
+    Rodar(semEntradas, 4000);
+    if (lote % 2 == 1) iniciarDia();
+  }
+  // The other program stops; the next start finishes what it kept waiting.
+  intruso->parar();
+  const int trocas = intruso->trocas();
+  intruso.reset();
+  iniciarDia();
+  Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
+
+  EXPECT_THAT(acessos.vistos(), IsEmpty());
+  EXPECT_EQ(ReadFile(segredo), "senha do banco: 1234\r\n");
+  EXPECT_THAT(Arquivos(desvio), IsEmpty());
+  EXPECT_GT(trocas, 0);
+  EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+  // Each number sent once and filed once; the day's inputs archived with their own bytes.
+  EXPECT_EQ(Envios(), 41);
+  std::set<std::string> numeros;
+  for (const std::string& a : Arquivos(Nfe()))
+    if (a.ends_with("-nfe.xml")) numeros.insert(a.substr(25, 9));
+  EXPECT_EQ(numeros.size(), 41u);
+  EXPECT_EQ(Arquivos(Pasta("TXT/P2024_05")).size(), 51u);
+  for (const std::string& a : Arquivos(Pasta("TXT/P2024_05"))) {
+    SCOPED_TRACE(a);
+    const fs::path copia = Pasta("TXT/P2024_05") / a;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(copia)));
+    ASSERT_TRUE(escritos.count(a));
+    EXPECT_EQ(ReadFile(copia), escritos[a]);
+  }
+  // Every state file set aside inside the tree, none left where it was.
+  int afastados = 0;
+  for (const fs::path& raiz : {Pendentes(), Pasta("OffLine"), Pasta("desviados")})
+    for (const auto& e : fs::recursive_directory_iterator(raiz))
+      if (e.path().filename().string().starts_with("lixo") &&
+          e.path().parent_path() != Pendentes() && e.path().parent_path() != Pasta("OffLine"))
+        ++afastados;
+  EXPECT_EQ(afastados, 2 * lixo);
+  EXPECT_TRUE(mensagens().empty());
 }
 
 }  // namespace
