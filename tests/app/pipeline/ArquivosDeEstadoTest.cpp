@@ -99,6 +99,18 @@ class ArquivosDeEstado : public EmissaoFixture {
     marca.protocolo = protocolo;
     MarcasPendentes(Pendentes()).gravar(marca);
   }
+  // With SEFAZ's protocol query served and one copy printed, another document of that number
+  // authorised and filed, whose protocol is SEFAZ's own text: its key.
+  std::string OutraAutorizada(int numero) {
+    ServirConsulta(lote.Consulta4());
+    estado().setValue(C::S_NUMCOPIAS, 1);
+    SoltarNumero(numero);
+    programa->emissao.cadeia.I_EMITEClick();
+    RodarCadeia();
+    const std::string chave = Chave();
+    EXPECT_THAT(lote.ProtNFeEnviado(chave), HasSubstr("<chNFe>" + chave + "</chNFe>"));
+    return chave;
+  }
   bool TemMarca(const std::string& chave) {
     for (const std::string& nome : Arquivos(Pendentes()))
       if (nome.starts_with(chave)) return true;
@@ -115,15 +127,8 @@ class ArquivosDeEstado : public EmissaoFixture {
 // input waits in the watch folder and then goes as any document not sent, once, filed with its
 // own protocol.
 TEST_F(ArquivosDeEstado, AFilingMarkWhoseProtocolIsNotTheDocumentsOwnIsCheckedWithSefaz) {
-  ServirConsulta(lote.Consulta4());
-  estado().setValue(C::S_NUMCOPIAS, 1);
-  // Another document, authorised and filed: its protocol is SEFAZ's own text.
-  SoltarNumero(700);
-  programa->emissao.cadeia.I_EMITEClick();
-  RodarCadeia();
-  const std::string outra = Chave();
+  const std::string outra = OutraAutorizada(700);
   const std::string protocoloOutra = lote.ProtNFeEnviado(outra);
-  ASSERT_THAT(protocoloOutra, HasSubstr("<chNFe>" + outra + "</chNFe>"));
   const std::string digestOutra = Digest(Nfe() / (outra + "-nfe.xml"));
   ASSERT_FALSE(digestOutra.empty());
 
@@ -219,14 +224,8 @@ TEST_F(ArquivosDeEstado, AFilingMarkWhoseProtocolIsNotTheDocumentsOwnIsCheckedWi
 // the start tells that the mark does not match, asks SEFAZ, and files the document with the
 // protocol she answers (its key, its digest), printed once, never sent again.
 TEST_F(ArquivosDeEstado, AFilingMarkWithAnotherProtocolFilesWhatSefazAnswers) {
-  ServirConsulta(lote.Consulta4());
-  estado().setValue(C::S_NUMCOPIAS, 1);
-  SoltarNumero(710);
-  programa->emissao.cadeia.I_EMITEClick();
-  RodarCadeia();
-  const std::string outra = Chave();
+  const std::string outra = OutraAutorizada(710);
   const std::string protocoloOutra = lote.ProtNFeEnviado(outra);
-  ASSERT_THAT(protocoloOutra, HasSubstr("<chNFe>" + outra + "</chNFe>"));
 
   // Authorised, the filing's mark written, the program gone before the filing.
   const fs::path entradaTxt = SoltarNumero(711);
