@@ -151,7 +151,7 @@ void Arquivamento::T_TXRXTimer() {
   const fs::path entrada = cadeia_.entrada();
   // The input opened once, never through a link at its name: what is compared and archived is
   // the file looked at, whatever another program puts under its name after.
-  const std::optional<OpenedFile> aberta = OpenedFile::Open(entrada);
+  std::optional<OpenedFile> aberta = OpenedFile::Open(entrada);
   const bool comEntrada = aberta.has_value();
   if (comEntrada && cadeia_.aposConferirEntrada) cadeia_.aposConferirEntrada(entrada);
   const fs::path copiaEntrada = comEntrada ? destinoEntrada(*aberta, chave) : fs::path();
@@ -218,8 +218,8 @@ void Arquivamento::T_TXRXTimer() {
     arquivos.push_back(c.destino);
     pastas.push_back(c.destino.parent_path());
   }
-  emCurso_ =
-      EmCurso{sincronizador_.Start(arquivos, pastas), chave, comEntrada ? entrada : fs::path()};
+  emCurso_ = EmCurso{sincronizador_.Start(arquivos, pastas), chave,
+                     comEntrada ? entrada : fs::path(), std::move(aberta)};
   cadeia_.definirEntrada(estado.text(C::E_PATHTXT));
   estado.setTimerOn(T::T_TX);
 }
@@ -282,8 +282,11 @@ void Arquivamento::retirarEntrada() {
   // Only once the filing's syncs were waited for.
   if (!emCurso_ || emCurso_->passe.active()) return;
   const fs::path entrada = std::move(emCurso_->entrada);
+  const std::optional<OpenedFile> arquivada = std::move(emCurso_->aberta);
   emCurso_.reset();
-  if (!entrada.empty()) cadeia_.retirarEntrada(entrada);
+  // Only the input filed: a file that took its name since (a link, the ERP's next document) is
+  // another, and stays.
+  if (!entrada.empty() && arquivada && arquivada->IsAt(entrada)) cadeia_.retirarEntrada(entrada);
 }
 
 fs::path Arquivamento::destinoEntrada(const OpenedFile& aberta, const std::string& chave) const {

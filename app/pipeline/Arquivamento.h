@@ -81,11 +81,13 @@ class Arquivamento {
   DocumentoAutorizado& autorizado_;
   // Kept for the program's life: the filing of each document syncs on its threads.
   FileSyncer sincronizador_;
-  // The filing whose syncs run while the printed form is made, and the input it takes out after.
+  // The filing whose syncs run while the printed form is made, and the input it takes out after
+  // (the very file it archived, held open).
   struct EmCurso {
     FileSyncer::Pending passe;
     std::string chave;
     std::filesystem::path entrada;
+    std::optional<OpenedFile> aberta;
   };
   std::optional<EmCurso> emCurso_;
 };

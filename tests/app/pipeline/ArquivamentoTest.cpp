@@ -212,7 +212,8 @@ TEST_F(Arquivo, ARedroppedInputTakenAfterItsCheckIsArchivedAsTheFileChecked) {
 // An input swapped for a link to a file outside the tree once the filing has checked it: the TXT
 // archived is the file checked, whether the archive takes it under a second name (the watch
 // folder on the archive's file system) or by a copy of its bytes (on another one), never the
-// link nor the file it points at, which is never opened.
+// link nor the file it points at, which is never opened. What took the input's name is not the
+// input filed, and stays.
 class ArquivoDeEntradaTrocada : public Arquivo, public testing::WithParamInterface<bool> {};
 INSTANTIATE_TEST_SUITE_P(OutroDisco, ArquivoDeEntradaTrocada, testing::Bool());
 
@@ -242,7 +243,42 @@ TEST_P(ArquivoDeEntradaTrocada, TheFilingArchivesTheInputItChecked) {
   EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000124.txt"));
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Txt() / "0000124.txt")));
   EXPECT_EQ(ReadFile(Txt() / "0000124.txt"), bytes);
+  EXPECT_TRUE(fs::is_symlink(pasta / "0000124.txt"));
   if (GetParam()) fs::remove_all(pasta);
+}
+
+// The ERP's next document written under the input's name once the filing has checked the input
+// (it reuses names): the input filed is the one checked, and the new document is not taken out
+// with it, nor lost; it goes in its turn, archived beside the first under its key.
+TEST_F(Arquivo, ANewDocumentUnderTheInputsNameAfterTheFilingsCheckIsEmittedInItsTurn) {
+  const fs::path entradaTxt = SoltarNumero(124);
+  const std::string primeiro = ReadFile(entradaTxt);
+  fs::create_directories(Pasta("guardados"));
+  std::string segundo;
+  programa->emissao.cadeia.aposConferirEntrada = [&](const fs::path& e) {
+    if (!segundo.empty()) return;
+    fs::rename(e, Pasta("guardados") / e.filename());
+    auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
+    for (std::string& l : linhas)
+      if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|124|", "|1|125|");
+    segundo = ReadFile(SoltarLinhas(linhas, e.filename().string()));
+  };
+  Emitir();
+  ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+  const std::string chave = Chave();
+  EXPECT_EQ(ReadFile(Txt() / "0000124.txt"), primeiro);
+  ASSERT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
+  EXPECT_EQ(ReadFile(entradaTxt), segundo);
+
+  Emitir();
+  EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+  EXPECT_EQ(Envios(), 2);
+  const std::string outra = Chave();
+  EXPECT_EQ(outra.substr(25, 9), "000000125");
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000124.txt", "0000124_" + outra + ".txt"));
+  EXPECT_EQ(ReadFile(Txt() / ("0000124_" + outra + ".txt")), segundo);
+  EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+  EXPECT_NE(chave, outra);
 }
 
 // The check before signing looks for the number in the document's environment, in this month's
