@@ -199,7 +199,8 @@ class CadeiaEmissao {
   // (told in the log, the mark gone or kept as the reason says).
   bool retomar(MarcaPendente marca);
   // The input of a filed document archived beside the month's documents (unless that very file
-  // is there already) and out of the watch folder; what was done, for the operator.
+  // is there already) and out of the watch folder: opened once, never through a link, and taken
+  // out only while its name still holds it. What was done, for the operator.
   std::string arquivarEntrada(const std::filesystem::path& entrada, const std::string& chave);
   // The input a mark names, still in the watch folder and the same as its archived copy, out of
   // the folder once the filing is synced again.

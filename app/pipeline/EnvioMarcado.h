@@ -43,9 +43,11 @@ class EnvioMarcado {
   const std::optional<ProtocoloGuardado>& guardado() const { return autorizado_.guardado(); }
 
   // At start, or when the check before signing meets it, a mark from before the filing: a send's
-  // mark is answered by SEFAZ's protocol query; the filing's mark makes the work document whole
-  // from its protocol, so the chain loads it with the protocol. The mark the chain goes on from,
-  // or none (the mark taken away, or kept for the next start; told in the log).
+  // mark is answered by SEFAZ's protocol query; the filing's mark, once its protocol is checked
+  // against the document it names (else told, and answered as a send's mark), makes the work
+  // document whole from that protocol, so the chain loads it with the protocol. The mark the
+  // chain goes on from, or none (the mark taken away, or kept for the next start; told in the
+  // log).
   std::optional<MarcaPendente> completar(const MarcaPendente& marca);
 
   static constexpr char kNaoEnviado[] =
