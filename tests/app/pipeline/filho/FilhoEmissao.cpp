@@ -331,11 +331,15 @@ extern "C" int creat(const char* caminho, mode_t modo) {
   return open(caminho, O_WRONLY | O_CREAT | O_TRUNC, modo);
 }
 
-// A new file takes its name by a link from its own descriptor: for the stops, its rename.
+// A new file takes its name by a link from its own descriptor: for the stops, its rename. A
+// file that has a name already, linked from the descriptor it was opened by (an input, a
+// document archived under a second name), is linked as by its name.
 extern "C" int linkat(int pastaDe, const char* de, int pastaPara, const char* para, int opcoes) {
   static const auto real = reinterpret_cast<int (*)(int, const char*, int, const char*, int)>(
       ::dlsym(RTLD_NEXT, "linkat"));
-  const bool novo = std::string_view(de).starts_with("/proc/self/fd/");
+  struct stat st {};
+  const bool novo = std::string_view(de).starts_with("/proc/self/fd/") && ::stat(de, &st) == 0 &&
+                    st.st_nlink == 0;
   if (gTipoParada == (novo ? "renomear" : "ligar") && Confere(para)) Parar();
   const bool parar = Chamada("linkat", para);
   return Depois(parar, real(pastaDe, de, pastaPara, para, opcoes));
