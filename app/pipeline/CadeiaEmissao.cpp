@@ -121,6 +121,15 @@ const char* PassoRetomado(Temporizador passo) {
   return passo == T::T_TX ? "DANFE" : passo == T::T_DANFE ? "email" : "conclusão";
 }
 
+// What a start does for a mark whose road ended with its print or its mail owed: that road was
+// not cut short, and the operator reads what it still owed.
+const char* PendenciaRetomada(const MarcaPendente& marca) {
+  if (marca.impressaoPendente && marca.emailPendente)
+    return "a impressão e o email que ficaram pendentes são feitos agora";
+  return marca.impressaoPendente ? "a impressão que ficou pendente é feita agora"
+                                 : "o email que ficou pendente é enviado agora";
+}
+
 // The month folder before `pasta` (P<yyyy>_<mm>) beside it; empty when its name is no month's.
 fs::path MesAnterior(const fs::path& pasta) {
   fs::path p = pasta.lexically_normal();
@@ -1130,6 +1139,8 @@ bool CadeiaEmissao::retomar(MarcaPendente marca) {
   if (arquivar) {
     ctx_.portas.log.linha("Documento " + chave +
                           " autorizado e não arquivado: o arquivamento é refeito agora.");
+  } else if (marca.impressaoPendente || marca.emailPendente) {
+    ctx_.portas.log.linha("Documento " + chave + ": " + PendenciaRetomada(marca) + ".");
   } else {
     const char* de = PassoRetomado(passo);
     ctx_.portas.log.linha("Documento " + chave +

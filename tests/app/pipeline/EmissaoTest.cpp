@@ -407,6 +407,12 @@ TEST_F(Emissao, AStartFinishesEveryOwedPrintOldestFirstWithoutABox) {
   for (const auto& i : formularios.impressoes)
     if (i.operacao == "Imprimir") impressas.push_back(i.chave);
   EXPECT_EQ(impressas, porIdade);
+  // Each told as the print it owed, not as a road cut short.
+  for (const std::string& chave : chaves)
+    EXPECT_THAT(portas.log.linhas,
+                testing::Contains("Documento " + chave +
+                                  ": a impressão que ficou pendente é feita agora."));
+  EXPECT_THAT(portas.log.linhas, testing::Each(testing::Not(HasSubstr("interrompido"))));
   EXPECT_THAT(Arquivos(Pasta("Pendentes")), testing::IsEmpty());
   EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
   EXPECT_EQ(Envios(), 5);
