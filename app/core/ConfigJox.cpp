@@ -38,6 +38,8 @@ enum class Forma : std::uint8_t {
   Definido       // f2 is the control's text; a hidden edit never set writes nothing
 };
 
+constexpr std::string_view kChaveHVerao = "HVERAO";
+
 struct LinhaConfig {
   std::string_view chave;
   Forma forma;
@@ -66,7 +68,7 @@ constexpr LinhaConfig kLinhas[] = {
     // The month's TXT folder is rebuilt at every start.
     {"GRVTXT", Forma::SoEscrita, {C::E_GRVTXT}},
     {"VERSAODLL", Forma::Texto, {C::E_VERSAODLL}},
-    {"HVERAO", Forma::HVerao, {C::E_HVERAODT, C::E_HVERAO, C::R_HVERAOSIM}},
+    {kChaveHVerao, Forma::HVerao, {C::E_HVERAODT, C::E_HVERAO, C::R_HVERAOSIM}},
     {"SUPORTE",
      Forma::Campos,
      {C::E_NOMESUPV, C::C_SUPADM, C::E_NOMESUP1, C::E_NOMESUPV2, C::E_NOMESUP2},
@@ -402,6 +404,34 @@ bool ConfigJox::GrvConfig() {
     return false;
   }
   if (primeiraVez) Reinicio(ctx_).iniciarNovaInstancia();
+  return true;
+}
+
+bool ConfigJox::gravarHorarioVerao() {
+  const auto& estado = ctx_.estado;
+  const std::string linha = std::string(kChaveHVerao) + "|" + estado.shownText(C::E_HVERAODT) +
+                            "|" + SimNao(estado.text(C::E_HVERAO) == "S");
+  const auto falhou = [this](std::string_view motivo) {
+    ctx_.portas.log.linha("O horário de verão não foi gravado em " + arquivo().string() + ": " +
+                          std::string(motivo));
+    return false;
+  };
+  if (!existe()) return falhou("o arquivo não existe");
+  try {
+    std::vector<std::string> linhasArquivo = SplitTextLines(ReadTextFile(arquivo()).text);
+    bool trocada = false;
+    // Every line of the key: the reader takes the last.
+    for (std::string& l : linhasArquivo) {
+      if (DividirLinha(l, false)[1] != kChaveHVerao) continue;
+      l = linha;
+      trocada = true;
+    }
+    if (!trocada) linhasArquivo.push_back(linha);
+    WriteTextFileAtomic(arquivo(), JoinLinesCrLf(linhasArquivo), TextEncoding::Windows1252,
+                        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  } catch (const EFile& e) {
+    return falhou(e.what());
+  }
   return true;
 }
 

@@ -45,6 +45,12 @@ class ConfigJox {
   // the previous file and is logged and told to the operator. True when the file was written.
   bool GrvConfig();
 
+  // The summer-time line alone written into the file on disk from E_HVERAODT and E_HVERAO (the
+  // other lines as they are there), atomically like the whole file: the bulletin's switch is
+  // told once, even when the program does not end by its exit. A failed write is logged and
+  // leaves the setting to the next full write. True when the file was written.
+  bool gravarHorarioVerao();
+
   // " Fechar e Re-iniciar !!!" of the first-run panel.
   void Button1Click() { gravarPrimeiraConfiguracao(); }
 

@@ -14,7 +14,7 @@ ControladorPartida::ControladorPartida(AppCore& core, AcessoRede redeDada)
     : rede(redeDada),
       consultaErp(core.ctx),
       relogio(core.ctx, core.pastas, core.certificado, consultaErp),
-      hora(core.ctx, rede, relogio),
+      hora(core.ctx, rede, relogio, core.config),
       boletim(core.ctx, rede, core.config, hora, core.pastas, passagens),
       letreiro(core.ctx, rede),
       aviso(core.ctx, core.aparencia, passagens),

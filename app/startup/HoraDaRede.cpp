@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "app/core/ConfigJox.h"
 #include "app/core/DataHoraRede.h"
 #include "app/core/Encerramento.h"
 #include "app/core/FusoHorarioEstado.h"
@@ -64,8 +65,8 @@ CamposHoraRede LerRespostaDaytime(std::string_view resposta) {
   return c;
 }
 
-HoraDaRede::HoraDaRede(AppContext& ctx, AcessoRede& rede, RelogioRede& relogio)
-    : ctx_(ctx), rede_(rede), relogio_(relogio) {
+HoraDaRede::HoraDaRede(AppContext& ctx, AcessoRede& rede, RelogioRede& relogio, ConfigJox& config)
+    : ctx_(ctx), rede_(rede), relogio_(relogio), config_(config) {
   // A radio button runs its click when it becomes checked, by the operator or by the bulletin.
   ctx_.estado.onChecked(C::R_HVERAOSIM, [this] { resultadoHandler_ = aplicarHorarioVerao(true); });
   ctx_.estado.onChecked(C::R_HVERAONAO, [this] { resultadoHandler_ = aplicarHorarioVerao(false); });
@@ -140,8 +141,10 @@ void HoraDaRede::PEGADTHR1() {
     run.RetornoHoraRede = "ERRO";
     return;
   }
+  const auto recebida = ctx_.portas.relogio.monotonico();
   run.RetornoHoraRede = resposta;
   converter(LerRespostaEco(resposta));
+  if (run.RetornoHoraRede != "ERRO") respondeuEm_ = recebida;
 }
 
 std::optional<std::string> HoraDaRede::perguntarDaytime(std::string_view host) {
@@ -200,6 +203,7 @@ void HoraDaRede::daytime(std::string_view host, std::string_view outro, Cor cor)
   run.RetornoHoraRede = *resposta;
   converter(campos);
   ctx_.estado.setColor(C::L_HORA, cor);
+  respondeuEm_ = recebida;
 }
 
 void HoraDaRede::PEGADTHR2() {
@@ -233,6 +237,7 @@ bool HoraDaRede::trocarHorarioVerao() {
   if (hoje && *troca <= *hoje && estado.text(C::E_HVERAODT) != run.DataVeraoBoletim) {
     estado.setText(C::E_HVERAODT, run.DataVeraoBoletim);
     estado.setText(C::E_HVERAO, run.VeraoBoletim);
+    config_.gravarHorarioVerao();
     const std::string primeira = run.VeraoBoletim == "S"
                                      ? "O Emissor de NFe/NFCe/NFSe entrou em horário de verão !"
                                      : "O Emissor de NFe/NFCe/NFSe saiu do horário de verão !";
@@ -280,7 +285,11 @@ void HoraDaRede::paraHoraLocal() {
   if (!fuso.empty() && fuso[0] == '-') minutos = -minutos;
   const TDateTime universal =
       LerDataRede(run.DataRede).value_or(0) + LerHoraRede(run.HoraRede).value_or(0);
-  const TDateTime local = IncMinute(universal, minutos);
+  // Whole seconds, as the clock counts them: the rest stays in the clock's start.
+  const auto agora = ctx_.portas.relogio.monotonico();
+  const auto desde = respondeuEm_.value_or(agora);
+  const auto decorridos = std::chrono::duration_cast<std::chrono::seconds>(agora - desde);
+  const TDateTime local = IncSecond(IncMinute(universal, minutos), decorridos.count());
   run.HoraRede = EscreverHoraRede(local);
   if (DateOf(local) != DateOf(universal) && LerDataRede(run.DataRede)) {
     run.DataRede = EscreverDataRede(DateOf(local));
@@ -290,7 +299,7 @@ void HoraDaRede::paraHoraLocal() {
   }
   // The first hour of a day already has its date: the clock shows it in red.
   if (run.HoraRede.substr(0, 2) == "00") estado.setColor(C::L_HORA, kCorVermelha);
-  relogio_.acertar();
+  relogio_.acertar(desde + decorridos);
 }
 
 }  // namespace jox

@@ -11,6 +11,7 @@
 
 namespace jox {
 
+class ConfigJox;
 class RelogioRede;
 
 // The date and time fields a time source's answer gives, as written in it.
@@ -38,7 +39,7 @@ class HoraDaRede {
   static constexpr std::string_view kTresTentativas =
       "3 Tentativas em 3 WebServices diferentes falharam,\rVerifique sua conexão e tente novamente !!!";
 
-  HoraDaRede(AppContext& ctx, AcessoRede& rede, RelogioRede& relogio);
+  HoraDaRede(AppContext& ctx, AcessoRede& rede, RelogioRede& relogio, ConfigJox& config);
 
   // The three sources, each leaving "ERRO" or its answer in RetornoHoraRede and, when it
   // answered, the universal date and time in DataRede, HoraRede and the date's edits.
@@ -49,7 +50,8 @@ class HoraDaRede {
   bool tomarHoraRede();
 
   // The bulletin's switch, once the time was taken: from its date on the stored setting
-  // follows the bulletin (told to the operator), and the matching summer-time button is
+  // follows the bulletin (written to the file before the operator is told, so that a start
+  // after a crash does not tell it again), and the matching summer-time button is
   // checked, which converts the time. Throws std::invalid_argument when the switch date is not
   // a date. False when the time could not be taken again (the program is closing).
   bool trocarHorarioVerao();
@@ -72,13 +74,18 @@ class HoraDaRede {
   void daytime(std::string_view host, std::string_view outro, Cor cor);
   // Checks and writes back what a source gave; "ERRO" when the date or time does not convert.
   void converter(const CamposHoraRede& campos);
-  // The universal time of DataRede and HoraRede to local time by the time-zone text.
+  // The universal time of DataRede and HoraRede to local time by the time-zone text, moved on
+  // by the time since the source answered (a box may have held the window meanwhile), and the
+  // clock set from it.
   void paraHoraLocal();
 
   AppContext& ctx_;
   AcessoRede& rede_;
   RelogioRede& relogio_;
+  ConfigJox& config_;
   bool resultadoHandler_ = true;
+  // When the source that gave DataRede and HoraRede answered (steady time).
+  std::optional<std::chrono::steady_clock::time_point> respondeuEm_;
 };
 
 }  // namespace jox

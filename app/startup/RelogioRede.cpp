@@ -13,11 +13,11 @@ using C = Controle;
 
 }  // namespace
 
-void RelogioRede::acertar() {
+void RelogioRede::acertar(std::chrono::steady_clock::time_point desde) {
   const auto& run = ctx_.run;
   // Before any network date the time alone is counted.
   base_ = LerDataRede(run.DataRede).value_or(0) + LerHoraRede(run.HoraRede).value_or(0);
-  marco_ = ctx_.portas.relogio.monotonico();
+  marco_ = desde;
   acertado_ = true;
 }
 

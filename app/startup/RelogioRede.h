@@ -25,7 +25,9 @@ class RelogioRede {
       : ctx_(ctx), pastas_(pastas), certificado_(certificado), consulta_(consulta) {}
 
   // From now on the clock runs from DataRede and HoraRede as a time source just left them.
-  void acertar();
+  void acertar() { acertar(ctx_.portas.relogio.monotonico()); }
+  // The same for DataRede and HoraRede that held at the steady instant `desde`.
+  void acertar(std::chrono::steady_clock::time_point desde);
   // The tick of T_12.
   void T_12Timer();
 

@@ -559,6 +559,46 @@ TEST_F(ConfigJoxTest, AWriteThatFailsKeepsThePreviousFileAndIsTold) {
   EXPECT_EQ(std::distance(fs::directory_iterator(n.trabalho() / "sub"), fs::directory_iterator()), 1);
 }
 
+// The summer-time line alone goes into the file on disk: the other lines stay as they are there
+// (a setting changed in the window since is left to the next full write), every line of the key
+// takes the new values, and a file without one gets it at its end.
+TEST_F(ConfigJoxTest, TheSummerTimeLineAloneIsWrittenIntoTheFileOnDisk) {
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> antes;
+    std::vector<std::string> depois;
+  };
+  const Caso casos[] = {
+      {"in its place",
+       {"CONEXÃO|1", "RAZAO|Antiga", "HVERAO|16/02/2019|N", "VTT|4"},
+       {"CONEXÃO|1", "RAZAO|Antiga", "HVERAO|18/10/2026|S", "VTT|4"}},
+      {"every line of the key",
+       {"HVERAO|16/02/2019|N", "CONTATO|José", "HVERAO|01/01/2018|N"},
+       {"HVERAO|18/10/2026|S", "CONTATO|José", "HVERAO|18/10/2026|S"}},
+      {"at the end", {"CNPJ|11.222.333/0001-81|SP"}, {"CNPJ|11.222.333/0001-81|SP", "HVERAO|18/10/2026|S"}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    test::WriteFile(arquivo(), Bytes(c.antes));
+    estado().setText(C::E_NETRAZAO, "Nova");
+    estado().setText(C::E_HVERAODT, "18/10/2026");
+    estado().setText(C::E_HVERAO, "S");
+    EXPECT_TRUE(config().gravarHorarioVerao());
+    EXPECT_EQ(test::ReadFile(arquivo()), Bytes(c.depois));
+    EXPECT_EQ(fs::status(arquivo()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+  }
+  EXPECT_TRUE(n.portas.log.linhas.empty());
+
+  // With no file there is nothing to write into: the setting waits for the next full write.
+  fs::remove(arquivo());
+  EXPECT_FALSE(config().gravarHorarioVerao());
+  EXPECT_FALSE(fs::exists(arquivo()));
+  ASSERT_EQ(n.portas.log.linhas.size(), 1u);
+  EXPECT_NE(n.portas.log.linhas[0].find("horário de verão"), std::string::npos);
+  EXPECT_TRUE(n.portas.dialogs.mensagens.empty());
+}
+
 TEST_F(ConfigJoxTest, TheWriterFadesOutUnlessTheClosingPanelIsShown) {
   test::WriteFile(arquivo(), Bytes({"CNPJ|11.222.333/0001-81|SP", "VTT|20"}));
   ASSERT_TRUE(n.core.inicializacao.FormShow());

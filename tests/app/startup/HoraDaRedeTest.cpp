@@ -341,6 +341,48 @@ TEST_F(HoraDaRedeTest, TheBulletinsSwitchDateTurnsSummerTimeOnFromThatDayOnly) {
   EXPECT_THROW(partida.hora.trocarHorarioVerao(), std::invalid_argument);
 }
 
+// The bulletin's box holds the window between the time's answer and the clock's setting; the
+// time goes on meanwhile: the clock is the answer plus the real time since it came, across
+// midnight too.
+TEST_F(HoraDaRedeTest, TheTimeTheSummerTimeBoxStaysOpenIsNotLostByTheClock) {
+  struct Caso {
+    const char* eco;
+    std::chrono::milliseconds aberta;
+    const char* data;
+    const char* hora;
+    const char* tique;  // a second and a half later
+  };
+  using std::chrono::minutes;
+  using std::chrono::milliseconds;
+  const Caso casos[] = {
+      {"Sun, 01 Nov 2026 12:00:00 GMT", minutes(10) + milliseconds(300), "01/11/2026", "09:10:00",
+       "01/11/2026 09:10:01"},
+      {"Mon, 02 Nov 2026 02:55:00 GMT", minutes(10) + milliseconds(700), "02/11/2026", "00:05:00",
+       "02/11/2026 00:05:02"},
+  };
+  fontes("S", "N", "N");
+  estado().setText(C::E_NETUF, "SP");
+  run().DataVeraoBoletim = "01/11/2026";
+  run().VeraoBoletim = "N";
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.eco);
+    rede.fabricante.ServeTime(c.eco);
+    estado().setText(C::E_HVERAODT, "16/02/2019");
+    nucleo.portas.dialogs.mensagens.clear();
+    nucleo.portas.dialogs.aoMostrar = [&](std::string_view) { nucleo.portas.relogio.passo += c.aberta; };
+    ASSERT_TRUE(partida.hora.tomarHoraRede());
+    run().RetornoHoraRede = "ACABOUDEACHAR";
+    ASSERT_TRUE(partida.hora.trocarHorarioVerao());
+    ASSERT_EQ(mensagens().size(), 1u);
+    EXPECT_EQ(run().DataRede, c.data);
+    EXPECT_EQ(run().HoraRede, c.hora);
+    EXPECT_EQ(estado().text(C::E_DIANET), std::string(c.data).substr(0, 2));
+    nucleo.portas.relogio.passo += milliseconds(1500);
+    partida.relogio.T_12Timer();
+    EXPECT_EQ(estado().text(C::L_HORA), c.tique);
+  }
+}
+
 TEST_F(HoraDaRedeTest, AResyncTakesTheTimeAgainAndSetsTheClock) {
   fontes("S", "N", "N");
   estado().setText(C::E_NETUF, "SP");

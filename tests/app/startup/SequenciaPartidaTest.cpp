@@ -1,5 +1,7 @@
 #include "app/startup/SequenciaPartida.h"
 
+#include <optional>
+
 #include "component/TZeltNFe.h"
 #include "model/TextFile.h"
 #include "support/TestSockets.h"
@@ -310,6 +312,47 @@ TEST_F(SequenciaPartidaFluxoTest, AProductionDocumentsBackupCopyNeverGoesToTheMa
     partida.sequencia.T_VALTimer();
     EXPECT_EQ(estado().text(C::E_EMAILBKP), c.depois);
   }
+}
+
+// The bulletin's summer-time switch is told once: the setting is on disk by the time its box
+// shows, the rest of the file as it was, so a start after the program was killed shows no box
+// and goes on by itself.
+TEST_F(SequenciaPartidaFluxoTest, TheSummerTimeSwitchIsStoredWhenToldSoARestartAfterAKillTellsItNoMore) {
+  const std::string antes =
+      "CONEXÃO|1\r\nCNPJ|11.222.333/0001-81|SP\r\nHVERAO|16/02/2019|N\r\nVTT|4\r\n";
+  test::WriteFile(trabalho() / "config.jox", antes);
+  std::string boletim = kBoletim;
+  boletim.replace(boletim.find("16/02/2019|N|"), 13, "18/10/2026|S|");
+  rede.fabricante.Serve(test::RedeDeTeste::kPrimario, boletim);
+  std::optional<std::string> noDisco;
+  nucleo.portas.dialogs.aoMostrar = [&](std::string_view) {
+    if (!noDisco) noDisco = config();
+  };
+  ASSERT_TRUE(iniciar()) << testing::PrintToString(mensagens());
+  ASSERT_EQ(mensagens().size(), 1u);
+  EXPECT_THAT(mensagens()[0], HasSubstr("entrou em horário de verão"));
+  ASSERT_TRUE(noDisco.has_value());
+  EXPECT_EQ(*noDisco, "CONEXÃO|1\r\nCNPJ|11.222.333/0001-81|SP\r\nHVERAO|18/10/2026|S\r\nVTT|4\r\n");
+
+  // The program is killed: no exit writes the settings. The next start reads what is on disk.
+  test::NucleoDeTeste n;
+  test::RedeDeTeste r;
+  r.apontar(n.core.estado);
+  r.fabricante.Serve(test::RedeDeTeste::kPrimario, boletim);
+  r.fabricante.ServeTime(kHoraEco);
+  ControladorPartida p(n.core, r.acesso());
+  test::SimuladorTemporizadores t(n.core, n.portas);
+  std::filesystem::create_directories(n.trabalho() / "Schemas");
+  test::WriteFile(n.trabalho() / "Schemas" / "leiaute_v4.00.txt", "");
+  test::WriteFile(n.trabalho() / "config.jox", *noDisco);
+  p.sequencia.FormShow();
+  p.sequencia.B_RUNClick();
+  ASSERT_TRUE(t.rodarAte([&] { return n.core.estado.timerOn(T::T_12) || n.portas.janela.fechada; },
+                         300000));
+  EXPECT_TRUE(n.core.estado.timerOn(T::T_12));
+  EXPECT_TRUE(n.portas.dialogs.mensagens.empty()) << testing::PrintToString(n.portas.dialogs.mensagens);
+  EXPECT_TRUE(n.core.estado.checked(C::R_HVERAOSIM));
+  EXPECT_EQ(n.core.zelt.Configuracoes().WebServices().TimeZoneConf.TimeZoneStr(), "-02:00");
 }
 
 TEST_F(SequenciaPartidaFluxoTest, TheExitStoresTheSettingsAndClosesInOrder) {
