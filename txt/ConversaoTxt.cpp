@@ -209,19 +209,23 @@ TDateTime LerDataHoraLocal(std::string_view texto) {
   }
 }
 
+// The failures quote the field as the file has it: the editor's search looks for that text.
 TDateTime TxtData(std::string_view campo) {
-  const std::string texto =
-      Utf8Mid(campo, 8, 2) + "/" + Utf8Mid(campo, 5, 2) + "/" + Utf8Mid(campo, 0, 4);
   try {
-    return DateOf(LerDataHoraLocal(texto));
+    return DateOf(LerDataHoraLocal(Utf8Mid(campo, 8, 2) + "/" + Utf8Mid(campo, 5, 2) + "/" +
+                                   Utf8Mid(campo, 0, 4)));
   } catch (const EImportacaoTxt&) {
-    throw EImportacaoTxt("'" + texto + "' não é uma data válida");
+    throw EImportacaoTxt("'" + std::string(campo) + "' não é uma data válida");
   }
 }
 
 TDateTime TxtDataHora(std::string_view campo) {
-  return LerDataHoraLocal(Utf8Mid(campo, 8, 2) + "/" + Utf8Mid(campo, 5, 2) + "/" +
-                          Utf8Mid(campo, 0, 4) + " " + Utf8Mid(campo, 11, 8));
+  try {
+    return LerDataHoraLocal(Utf8Mid(campo, 8, 2) + "/" + Utf8Mid(campo, 5, 2) + "/" +
+                            Utf8Mid(campo, 0, 4) + " " + Utf8Mid(campo, 11, 8));
+  } catch (const EImportacaoTxt&) {
+    throw EImportacaoTxt("'" + std::string(campo) + "' não é uma data e hora válida");
+  }
 }
 
 std::string FormatarDataHoraLocal(TDateTime valor) {

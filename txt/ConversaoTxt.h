@@ -29,9 +29,10 @@ Decimal4 TxtDecimal(std::string_view campo);
 // The same grammar for the model's double fields (unit prices).
 double TxtDouble(std::string_view campo);
 
-// "yyyy-mm-dd": "'dd/mm/yyyy' não é uma data válida" quotes the text built from its characters.
+// "yyyy-mm-dd": "'<the field>' não é uma data válida" quotes the field as the file has it.
 TDateTime TxtData(std::string_view campo);
-// "yyyy-mm-ddThh:mm:ss" with any UTC offset, which is ignored.
+// "yyyy-mm-ddThh:mm:ss" with any UTC offset, which is ignored; "... não é uma data e hora
+// válida" quotes the field as well.
 TDateTime TxtDataHora(std::string_view campo);
 // "dd/mm/yyyy", optionally followed by a blank and "hh:mm" or "hh:mm:ss": the window's clock
 // text and the texts built from the TXT's dates.

@@ -111,13 +111,25 @@ TEST(ConversaoTxt, DatesIgnoreTheUtcOffset) {
   EXPECT_EQ(LerDataHoraLocal("01/06/2024 00:00:59"), EncodeDateTime(2024, 6, 1, 0, 0, 59));
   EXPECT_EQ(FormatarDataHoraLocal(EncodeDateTime(2024, 6, 1, 7, 5, 9)), "01/06/2024 07:05:09");
 
-  EXPECT_THAT(
-      [] { TxtDataHora("2024-02-30T10:00:00-03:00"); },
-      ThrowsMessage<EImportacaoTxt>(StrEq("'30/02/2024 10:00:00' não é uma data e hora válida")));
-  EXPECT_THAT([] { TxtData("10/05/2024"); },
-              ThrowsMessage<EImportacaoTxt>(StrEq("'24//2/10/0' não é uma data válida")));
-  EXPECT_THAT([] { TxtData("2023-02-29"); },
-              ThrowsMessage<EImportacaoTxt>(StrEq("'29/02/2023' não é uma data válida")));
+  // A date that does not convert is quoted as the file has it, so that the editor's search finds
+  // it there.
+  struct Caso {
+    const char* campo;
+    bool comHora;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"2024-02-30T10:00:00-03:00", true, "'2024-02-30T10:00:00-03:00' não é uma data e hora válida"},
+      {"15/12/2026 08:00", true, "'15/12/2026 08:00' não é uma data e hora válida"},
+      {"10/05/2024", false, "'10/05/2024' não é uma data válida"},
+      {"2023-02-29", false, "'2023-02-29' não é uma data válida"},
+      {"2024-13-01", false, "'2024-13-01' não é uma data válida"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.campo);
+    EXPECT_THAT([&] { c.comHora ? TxtDataHora(c.campo) : TxtData(c.campo); },
+                ThrowsMessage<EImportacaoTxt>(StrEq(c.mensagem)));
+  }
   EXPECT_THAT(
       [] { LerDataHoraLocal("00/00/0000 00:00:00"); },
       ThrowsMessage<EImportacaoTxt>(StrEq("'00/00/0000 00:00:00' não é uma data e hora válida")));
