@@ -11,7 +11,9 @@ build="${1:-build/default}"
 [[ -x "$build/bench/bench_emissao" ]] ||
   { echo "$build/bench/bench_emissao not found; build the tests and benchmarks" >&2; exit 2; }
 cpu="${JOX_BENCH_CPU:-0}"
-json=$(taskset -c "$cpu" "$build/bench/bench_emissao" --benchmark_filter='^BM_Emissao' \
+# The road's benchmark alone: its name is a prefix of automatic mode's (run_automatico.sh), whose
+# documents each wait the watch folder's settle time.
+json=$(taskset -c "$cpu" "$build/bench/bench_emissao" --benchmark_filter='^BM_Emissao/' \
        --benchmark_format=json --benchmark_min_time=3 2>/dev/null)
 field() {  # one counter of the report
   awk -v key="\"$1\":" '$1 == key { gsub(",", "", $2); print $2; exit }' <<<"$json"
