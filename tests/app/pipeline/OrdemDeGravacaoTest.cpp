@@ -13,6 +13,8 @@ const std::string kChaveRegistrada = "352405112223330001815500100000031010000031
 const std::string kMarcaDoEnvioRegistrada = "/w/Pendentes/" + kChaveRegistrada + ".T_VALIDOU.pendente";
 const std::string kMarcaDoArquivoRegistrada = "/w/Pendentes/" + kChaveRegistrada + ".pendente";
 const std::string kDocumentoRegistrado = "/w/GERAXML/" + kChaveRegistrada + "-nfe.xml";
+const std::string kMarcaDaDanfe = "/w/Pendentes/" + kChaveRegistrada + ".T_DANFE.pendente";
+const std::string kMarcaDoEmail = "/w/Pendentes/" + kChaveRegistrada + ".T_EMAIL.pendente";
 
 std::string HexDaMarca(const std::string& bytes) {
   static constexpr char kDigitos[] = "0123456789ABCDEF";
@@ -168,6 +170,26 @@ TEST(OrdemDeGravacao, AMarkReplacesAnOlderOneOnlyOnceItIsOnTheDiskWithWhatItName
                {Evento("P", "APAGAR", 7, "/w/entrada/nota.txt")}}),
        {"When the input entrada/nota.txt left the watch folder: TXT/nota.txt, which the "
         "mark Pendentes/" + kChaveRegistrada + ".pendente names as COPIAENTRADA, was not on the disk"}},
+      // Moved on by a rename, a mark on the disk stays there under its old name or its new one.
+      {"the input taken out after the mark moved on, the move not synced",
+       EmSequencia({antes, tudo,
+                    {Evento("P", "RENOMEAR", 40, kMarcaDaDanfe, kMarcaDoArquivoRegistrada),
+                     Evento("P", "APAGAR", 7, "/w/entrada/nota.txt")}}),
+       {}},
+      // A mark's next text under a temporary name, renamed over: not on the disk until the folder
+      // is synced after the rename, so the older mark may not go before.
+      {"the older mark removed before the next one's rename was synced",
+       EmSequencia({antes, tudo,
+                    {Evento("P", "RENOMEAR", 40, kMarcaDaDanfe, kMarcaDoArquivoRegistrada),
+                     Evento("P", "ESCREVER", 50, "/w/Pendentes/#50 (deleted)",
+                                      HexDaMarca(marca)),
+                     Evento("P", "NOMEAR", 50, "/w/Pendentes/.temporario.tmp")},
+                    Sincronia(50, "/w/Pendentes/.temporario.tmp", false),
+                    {Evento("P", "RENOMEAR", 50, kMarcaDoEmail,
+                                      "/w/Pendentes/.temporario.tmp"),
+                     Evento("P", "APAGAR", 40, kMarcaDaDanfe)}}),
+       {"When the mark Pendentes/" + kChaveRegistrada + ".T_DANFE.pendente went: the mark Pendentes/" +
+        kChaveRegistrada + ".T_EMAIL.pendente was not on the disk"}},
       // The last mark of a key goes with nothing to replace it.
       {"the last mark removed",
        EmSequencia({antes, tudo, {Evento("T", "APAGAR", 20, kMarcaDoEnvioRegistrada)},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <regex>
 
 namespace jox::test {
@@ -61,6 +62,22 @@ int OrdemDoPasso(const std::string& passo) {
 
 constexpr int kOrdemDoEnvio = 0;
 
+const std::regex& NomeDeMarca() {
+  static const std::regex kNome(R"((\d{44})(?:\.(T_[A-Z]+))?\.pendente)");
+  return kNome;
+}
+
+// The key of a mark's path in the marks' folder; none for any other path.
+std::optional<std::string> ChaveDaMarca(const std::string& caminho) {
+  const fs::path p(caminho);
+  std::smatch m;
+  const std::string arquivo = p.filename().string();
+  if (p.parent_path().filename() != "Pendentes" || !std::regex_match(arquivo, m, NomeDeMarca()) ||
+      OrdemDoPasso(m[2].str()) < 0)
+    return std::nullopt;
+  return m[1].str();
+}
+
 }  // namespace
 
 OrdemDeGravacao::OrdemDeGravacao(const std::vector<std::string>& linhas) {
@@ -114,21 +131,19 @@ bool OrdemDeGravacao::duravel(const std::string& caminho) const {
     if (sincronizado == sincronizadoDesde_.end() || sincronizado->second <= escrita->second)
       return false;
   }
-  return pastaDuravel(fs::path(caminho).parent_path().string(), nome->second.desde);
+  return nome->second.deMarcaGravada ||
+         pastaDuravel(fs::path(caminho).parent_path().string(), nome->second.desde);
 }
 
 std::vector<OrdemDeGravacao::Marca> OrdemDeGravacao::marcasDe(const std::string& chave) const {
-  static const std::regex kNome(R"((\d{44})(?:\.(T_[A-Z]+))?\.pendente)");
   std::vector<Marca> marcas;
   for (const auto& [caminho, nome] : nomes_) {
-    const fs::path p(caminho);
-    if (p.parent_path().filename() != "Pendentes") continue;
+    const auto chaveDoNome = ChaveDaMarca(caminho);
+    if (!chaveDoNome || (!chave.empty() && *chaveDoNome != chave)) continue;
     std::smatch m;
-    const std::string arquivo = p.filename().string();
-    if (!std::regex_match(arquivo, m, kNome)) continue;
-    const int ordem = OrdemDoPasso(m[2].str());
-    if (ordem < 0 || (!chave.empty() && m[1].str() != chave)) continue;
-    marcas.push_back({m[1].str(), ordem, caminho});
+    const std::string arquivo = fs::path(caminho).filename().string();
+    std::regex_match(arquivo, m, NomeDeMarca());
+    marcas.push_back({*chaveDoNome, OrdemDoPasso(m[2].str()), caminho});
   }
   return marcas;
 }
@@ -209,13 +224,16 @@ void OrdemDeGravacao::aplicar(long seq, const Evento& e) {
     if (!e.extra.empty()) conteudos_[e.inode] += DeHexadecimal(e.extra);
   } else if (e.tipo == "NOMEAR" || e.tipo == "RENOMEAR") {
     anonimos_.erase(e.inode);
+    bool deMarcaGravada = false;
     if (e.tipo == "RENOMEAR") {
+      const auto de = ChaveDaMarca(e.extra), para = ChaveDaMarca(e.caminho);
+      deMarcaGravada = de && para && *de == *para && duravel(e.extra);
       nomes_.erase(e.extra);
       apagados_.insert(e.extra);
     } else if (!nomes_.count(e.caminho)) {
       ++arquivosNovos_;
     }
-    nomes_[e.caminho] = {e.inode, seq};
+    nomes_[e.caminho] = {e.inode, seq, deMarcaGravada};
     apagados_.erase(e.caminho);
   } else if (e.tipo == "PASTA") {
     pastasCriadas_[e.caminho] = seq;

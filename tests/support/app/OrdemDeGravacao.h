@@ -18,7 +18,8 @@ namespace jox::test {
 // A pending mark is believed when what it guards happens: the request leaves while it is a
 // send's mark (T_VALIDOU), the input it names leaves the watch folder, or an older mark of its key
 // goes. Then the mark and every file it names (its DOCUMENTO and COPIAENTRADA) must be on the
-// disk; a mark that replaces another must be on the disk before that one goes.
+// disk; a mark that replaces another must be on the disk before that one goes. A mark moved on by
+// a rename within its folder stays on the disk under its old name until the new one is.
 class OrdemDeGravacao {
  public:
   // Lines that are not REG| lines are passed over.
@@ -47,6 +48,9 @@ class OrdemDeGravacao {
   struct Nome {
     unsigned long inode = 0;
     long desde = 0;  // the event that gave or changed it
+    // A mark renamed from a name of its key already on the disk: a start finds it under the one
+    // or the other, and reads the older step at worst.
+    bool deMarcaGravada = false;
   };
   // A mark named in the folder: its key, its step's order, and what it names.
   struct Marca {
