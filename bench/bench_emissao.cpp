@@ -256,6 +256,8 @@ class Emissao {
   // The window goes while the application still runs: after it, a widget's end would find none.
   void FecharJanela() { janela_.reset(); }
 
+  // What the last document's end left to the syncing threads, done.
+  void EsperarGravacoes() { programa_->emissao.cadeia.esperarGravacoes(); }
   // The working folder: where the probe of a sync is made.
   fs::path Trabalho() const { return dir_ / "w"; }
 
@@ -606,6 +608,8 @@ void BM_ArquivosPorDocumento(benchmark::State& state) {
   Emissao& e = emissao();
   e.Soltar();
   if (!e.Emitir()) state.SkipWithError("the document did not complete its road");
+  // What a document's end leaves to the syncing threads is counted with its document.
+  e.EsperarGravacoes();
   for (auto _ : state) {
     ::access("/jox-arquivos-inicio", F_OK);
     for (int i = 0; i < state.range(0); ++i) {
@@ -615,6 +619,7 @@ void BM_ArquivosPorDocumento(benchmark::State& state) {
         break;
       }
     }
+    e.EsperarGravacoes();
     ::access("/jox-arquivos-fim", F_OK);
   }
   state.counters["documentos"] = static_cast<double>(state.range(0));
