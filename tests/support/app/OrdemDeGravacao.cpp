@@ -105,8 +105,7 @@ std::vector<std::string> OrdemDeGravacao::Violacoes(const std::string& base) con
   if (base.empty()) return violacoes_;
   std::vector<std::string> r;
   for (std::string v : violacoes_) {
-    for (std::size_t p; (p = v.find(base + "/")) != std::string::npos;)
-      v.erase(p, base.size() + 1);
+    for (std::size_t p; (p = v.find(base + "/")) != std::string::npos;) v.erase(p, base.size() + 1);
     r.push_back(v);
   }
   return r;
