@@ -264,8 +264,9 @@ std::optional<MarcaPendente> EnvioMarcado::perguntar(MarcaPendente marca) {
   const auto esperar = [&](const std::string& porque) {
     // Never sent again while SEFAZ may hold it: the input waits for the next start.
     if (!marca.entrada.empty()) cadeia_.deixarNaPasta(marca.entrada);
-    cadeia_.avisar("Documento " + chave + " enviado à SEFAZ sem resposta guardada: " + porque +
-                   "; ele não é enviado de novo, e a SEFAZ é consultada no próximo início.");
+    cadeia_.avisar("Documento " + chave + ": " + porque +
+                   "; ele não é enviado de novo e aguarda a SEFAZ, consultada de novo no próximo "
+                   "início ou quando ele for iniciado de novo.");
     return std::nullopt;
   };
   TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
@@ -285,7 +286,11 @@ std::optional<MarcaPendente> EnvioMarcado::perguntar(MarcaPendente marca) {
     const ConsultaSemEfeitos semEfeitos(ctx_.zelt.Configuracoes());
     ctx_.zelt.Consultar(comDocumento ? std::string() : chave);
   } catch (const std::exception& erro) {
-    return esperar("a consulta do protocolo falhou (" + LinhasDaFalha(erro.what(), " ") + ")");
+    // Nothing may have reached her: the send was marked before it went.
+    return esperar(
+        "não se sabe se o seu envio chegou à SEFAZ, pois a consulta do protocolo "
+        "falhou (" +
+        LinhasDaFalha(erro.what(), " ") + ")");
   }
   const TNFeConsulta& consulta = ctx_.zelt.WebServices().Consulta();
   const TProcNFe& prot = consulta.protNFe();
@@ -299,7 +304,10 @@ std::optional<MarcaPendente> EnvioMarcado::perguntar(MarcaPendente marca) {
     return std::nullopt;
   }
   if (!VereditoArquivado(prot.cStat, prot.xMotivo))
-    return esperar("a consulta do protocolo respondeu " + resposta);
+    return esperar(
+        "não se sabe se o seu envio chegou à SEFAZ, pois a consulta do protocolo "
+        "respondeu " +
+        resposta);
   if (!comDocumento) {
     // Her verdict, and nothing to file it with: the input is emitted again, the same key signed
     // anew, and her answer of duplicity leads to the recovery of the authorised document.
@@ -315,7 +323,10 @@ std::optional<MarcaPendente> EnvioMarcado::perguntar(MarcaPendente marca) {
   if (DocumentoAutorizado::ConferirProtocolo(
           prot.chNFe, prot.digVal, chave, notas.Items(0).NFe().signature.DigestValue,
           ctx_.zelt.Configuracoes().Geral().ValidarDigest) != Conferencia::Confere)
-    return esperar("a SEFAZ tem outro documento com esta chave (protocolo " + prot.nProt + ")");
+    return esperar(
+        "enviado à SEFAZ sem resposta guardada, a SEFAZ tem outro documento com esta "
+        "chave (protocolo " +
+        prot.nProt + ")");
   marca.passo = T::T_TXRX;
   marca.protocolo = notas.Items(0).NFe().procNFe.XML_prot;
   if (marca.protocolo.empty())
