@@ -18,7 +18,6 @@
 #include "app/core/ModoPainelOutros.h"
 #include "app/pipeline/ArquivoAvisos.h"
 #include "app/pipeline/DocumentoAutorizado.h"
-#include "app/pipeline/LinhasDaFalha.h"
 #include "app/pipeline/PassoCadeia.h"
 #include "app/pipeline/PastaEntrada.h"
 #include "component/TZeltNFe.h"
@@ -58,9 +57,27 @@ constexpr std::size_t kMaxCaracteresAviso = 400;
 // A finished NF-e XML of the watch folder is read whole: no document of the layout is bigger.
 constexpr std::uintmax_t kMaxBytesXml = 10 * 1024 * 1024;
 
-// A text on one line, for the log and the panel.
+// A text ends its sentence, or leads into what follows it (a heading's colon, a list's comma).
+std::string EmFrase(std::string texto) {
+  std::size_t fim = texto.size();
+  while (fim > 0 && (texto[fim - 1] == ')' || texto[fim - 1] == '"' || texto[fim - 1] == '\''))
+    --fim;
+  if (fim > 0 && std::string_view(".!?:;,").find(texto[fim - 1]) == std::string_view::npos)
+    texto += '.';
+  return texto;
+}
+
+// A text on one line, for the log and the panel: its lines, each a sentence of its own (a box
+// shows them apart; joined, a line that was a sentence must still end as one).
 std::string UmaLinha(const std::string& texto) {
-  return LinhasDaFalha(texto, " ");
+  std::string linha;
+  for (const std::string& parte : SplitTextLines(texto)) {
+    const std::string t = Trim(parte);
+    if (t.empty()) continue;
+    if (!linha.empty()) linha = EmFrase(std::move(linha)) + " ";
+    linha += t;
+  }
+  return linha;
 }
 
 // The first `n` lines of a failure that lists several (the writer's alerts; the schema's heading
@@ -119,6 +136,15 @@ std::optional<fs::path> AutorizadoArquivado(IndiceArquivadas& indice, const fs::
 // The step a road goes on from after its filing, as the operator reads it.
 const char* PassoRetomado(Temporizador passo) {
   return passo == T::T_TX ? "DANFE" : passo == T::T_DANFE ? "email" : "conclusão";
+}
+
+// What a start does for a mark whose road ended with its print or its mail owed: that road was
+// not cut short, and the operator reads what it still owed.
+const char* PendenciaRetomada(const MarcaPendente& marca) {
+  if (marca.impressaoPendente && marca.emailPendente)
+    return "a impressão e o email que ficaram pendentes são feitos agora";
+  return marca.impressaoPendente ? "a impressão que ficou pendente é feita agora"
+                                 : "o email que ficou pendente é enviado agora";
 }
 
 // The month folder before `pasta` (P<yyyy>_<mm>) beside it; empty when its name is no month's.
@@ -272,7 +298,7 @@ CadeiaEmissao::Causa CadeiaEmissao::causaDaAssinatura() const {
 
 std::string CadeiaEmissao::TextoNaoEmitido(const std::string& nome, const std::string& causa,
                                            Causa tipo) {
-  std::string texto = "O arquivo " + nome + " não foi emitido: " + UmaLinha(causa);
+  std::string texto = "O arquivo " + nome + " não foi emitido: " + EmFrase(UmaLinha(causa));
   switch (tipo) {
     case Causa::Certificado:
       return texto +
@@ -1155,6 +1181,8 @@ bool CadeiaEmissao::retomar(MarcaPendente marca) {
   if (arquivar) {
     ctx_.portas.log.linha("Documento " + chave +
                           " autorizado e não arquivado: o arquivamento é refeito agora.");
+  } else if (marca.impressaoPendente || marca.emailPendente) {
+    ctx_.portas.log.linha("Documento " + chave + ": " + PendenciaRetomada(marca) + ".");
   } else {
     const char* de = PassoRetomado(passo);
     ctx_.portas.log.linha("Documento " + chave +
