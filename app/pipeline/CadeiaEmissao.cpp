@@ -400,6 +400,9 @@ std::string CadeiaEmissao::arquivarEntrada(const fs::path& entrada, const std::s
 bool CadeiaEmissao::jaAutorizada(const TNFe& nfe) {
   AppState& estado = ctx_.estado;
   retomarDepois_.reset();
+  // The same number's last road may still be taking its mark away on the syncing threads: that
+  // mark is no road cut short.
+  if (fim_.active() && ChaveDoNumero(fimChave_, nfe)) esperarGravacoes();
   const fs::path entrada = entrada_;
   const std::string ambiente = TipoAmbienteToCodigo(nfe.Ide.tpAmb);
   const std::string identificacao =
@@ -821,7 +824,10 @@ void CadeiaEmissao::T_EMAILTimer() {
   // goes before the PDF: a mark that outlived its PDF would print the document again at the next
   // start.
   const MarcasPendentes m = marcas();
-  std::optional<MarcaPendente> marca = m.ler(ctx_.run.ChaveAtual);
+  const std::string chave = ctx_.run.ChaveAtual;
+  const fs::path pdf = fs::path(estado.text(C::E_PATHEMAIL)) / (chave + "-nfe.pdf");
+  std::optional<MarcaPendente> marca = m.ler(chave);
+  std::error_code ec;
   // A mail the mark moved past went to everyone, whatever it said before.
   const bool emailDevido = marca && marca->emailPendente && marca->passo != T::T_EMAIL;
   if (marca && (marca->impressaoPendente || emailDevido)) {
@@ -835,11 +841,20 @@ void CadeiaEmissao::T_EMAILTimer() {
     } catch (const EFile& erro) {
       ctx_.portas.log.linha(erro.what());
     }
+    fs::remove(pdf, ec);
+  } else if (marca) {
+    // The last removal waits on the syncing threads, not here: the mark goes once the folder
+    // that holds its print and mail records is on the disk, and its PDF after it.
+    const MarcasPendentes semAvisos(m.pasta());
+    fimChave_ = chave;
+    fim_ = sincronizador_.Start({}, {m.pasta()}, [semAvisos, chave, pdf] {
+      semAvisos.remover(chave);
+      std::error_code erro;
+      fs::remove(pdf, erro);
+    });
   } else {
-    m.remover(ctx_.run.ChaveAtual);
+    fs::remove(pdf, ec);
   }
-  std::error_code ec;
-  fs::remove(fs::path(estado.text(C::E_PATHEMAIL)) / (ctx_.run.ChaveAtual + "-nfe.pdf"), ec);
   ctx_.portas.waiter.bombear();
   estado.setVisible(C::B_AUT);
   estado.setVisible(C::P_PROCNFE);
@@ -921,7 +936,17 @@ void CadeiaEmissao::avisarAfastado(const fs::path& afastado, const std::string& 
 
 MarcasPendentes CadeiaEmissao::marcas() {
   return MarcasPendentes(fs::path(ctx_.estado.text(C::E_CAMINHOEXE)) / kPastaPendentes, lugares(),
-                         [this](const fs::path& a, const std::string& m) { avisarAfastado(a, m); });
+                         [this](const fs::path& a, const std::string& m) { avisarAfastado(a, m); },
+                         &sincronizador_);
+}
+
+void CadeiaEmissao::esperarGravacoes() {
+  try {
+    sincronizador_.Wait(fim_);
+  } catch (const EFile& erro) {
+    // The mark stays, with its PDF: the next start ends the document again.
+    ctx_.portas.log.linha(erro.what());
+  }
 }
 
 void CadeiaEmissao::marcarPasso(Temporizador proximo) {
