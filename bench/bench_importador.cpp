@@ -20,9 +20,8 @@
 #include "support/TestSupport.h"
 #include "txt/ImportadorTxt.h"
 
+namespace jox {
 namespace {
-
-using namespace jox;
 
 class JanelaMuda : public IOuvinteImportacao, public IMensagensTxt {
  public:
@@ -230,3 +229,4 @@ void AssinarEValidar(benchmark::State& state) {
 BENCHMARK(AssinarEValidar)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+}  // namespace jox
