@@ -425,9 +425,9 @@ TEST_F(ProcessoInterrompido, AMarkAlreadyTakenUpOrWithoutItsDocumentIsNotResumed
   const std::string b = "35240511222333000181550010000001251000000012";
   const fs::path documento = Pasta("NFE/P2024_05") / (a + "-nfe.xml");
   WriteFile(documento, "<nfeProc/>");
-  marcas.gravar({a, T::T_DANFE, documento, "a@x.com", "124", true, {}, {}, {}, {}});
+  marcas.gravar({a, T::T_DANFE, documento, "a@x.com", "124", true, {}, {}, {}, {}, {}});
   marcas.gravar(
-      {b, T::T_TX, Pasta("NFE/P2024_05") / (b + "-nfe.xml"), "", "125", false, {}, {}, {}, {}});
+      {b, T::T_TX, Pasta("NFE/P2024_05") / (b + "-nfe.xml"), "", "125", false, {}, {}, {}, {}, {}});
   ASSERT_EQ(marcas.listar().size(), 2u);
   Reiniciar();
   portas.log.linhas.clear();
