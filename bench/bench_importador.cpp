@@ -177,7 +177,6 @@ void AssinarEValidar(benchmark::State& state) {
   };
 
   TxtSession sessao;
-  sessao.definirCaminho(entrada);
   JanelaMuda janela;
   ImportadorTxt importador(zelt, sessao, janela, janela);
   int assinados = 0;
@@ -202,7 +201,7 @@ void AssinarEValidar(benchmark::State& state) {
     state.ResumeTiming();
     const auto c0 = bench::CpuDaThread();
     const auto t0 = Clock::now();
-    importador.ImpTxtNFeNFCe(contexto, variaveis);
+    importador.ImpTxtNFeNFCe(entrada, contexto, variaveis);
     zelt.NotasFiscais().Validar();
     const auto t1 = Clock::now();
     const auto c1 = bench::CpuDaThread();
