@@ -1,20 +1,25 @@
 // Schema validation of the layout's largest document: a 990-item NF-e (about 760 kB) read from
 // its file and validated as the component validates a text (parsed, then checked against the
-// official schema), beside a 99-item one for the cost per item. The limit is libxml2 alone on
-// the same texts: read as xmllint reads a file and validated against the schema it compiled
-// once. bench/run_validacao.sh runs each in a process of its own, in turn, pinned to one CPU,
-// with xmllint --repeat on the same 990-item file; the goal is no slower than the limit.
+// official schema), and as a document of the component's list validates itself, beside a
+// 99-item one for the cost per item. The limit is libxml2 alone on the same texts: read as
+// xmllint reads a file and validated against the schema it compiled once.
+// bench/run_validacao.sh runs each in a process of its own, in turn, pinned to one CPU, with
+// xmllint --repeat on the same 990-item file; the goals: the text's validation no slower than
+// the limit, the document's within 1.2 times the limit and within 1.2 times ten 99-item ones.
 // With JOX_VALIDACAO_XML set, the 990-item text is also written there for xmllint.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "component/TZeltNFe.h"
 #include "component/ssl/TDFeSSL.h"
+#include "model/TTimeZoneConf.h"
 #include "support/TestSupport.h"
 #include "support/ValidacaoLibxml2.h"
 #include "tests/factory/NFeFactory.h"
@@ -103,6 +108,40 @@ void BM_LimiteLibxml2(benchmark::State& state) {
   Contadores(state);
 }
 BENCHMARK(BM_LimiteLibxml2)->Arg(99)->Arg(990)->Unit(benchmark::kMillisecond);
+
+// A document of the component's list validating itself (NotaFiscal::Validar), as the chain
+// and the send ask for it. The document takes the other text before each round, outside the
+// timing, so neither its own kept result nor the signer's answers: every round is a
+// validation. Copies of the whole text around each one made the 990-item document a third
+// slower than the limit.
+void BM_ValidarNota(benchmark::State& state) {
+  const auto& textos = Textos(static_cast<int>(state.range(0)));
+  ResetTimeZoneConf();
+  TZeltNFe zelt;
+  TConfiguracoesNFe& c = zelt.Configuracoes();
+  c.Geral().SetSSLXmlSignLib(xsLibXml2);
+  c.Arquivos().SetPathSchemas(test::SchemasDir());
+  c.WebServices().SetUF("SP");
+  c.WebServices().Ambiente = taHomologacao;
+  NotaFiscal& nota = zelt.NotasFiscais().Add();
+  // The model names the schema (version, model, state); the texts are the same document's.
+  nota.NFe() = test::NFeBase55();
+  try {
+    nota.SetXMLOriginal(textos[1]);
+    nota.Validar();
+    long n = 0;
+    for (auto _ : state) {
+      state.PauseTiming();
+      nota.SetXMLOriginal(textos[static_cast<std::size_t>(n++ % 2)]);
+      state.ResumeTiming();
+      nota.Validar();
+    }
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+  Contadores(state);
+}
+BENCHMARK(BM_ValidarNota)->Arg(99)->Arg(990)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace jox

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Schema validation of the layout's largest document (bench_validacao): a 990-item NF-e read
-# from its file and validated through the component, beside a 99-item one, and the limits taken
-# in the same minutes on the same CPU (JOX_BENCH_CPU, default 0): libxml2 alone with the schema
-# compiled once (in bench_validacao), and xmllint --repeat on the same file (its CPU time for 100
-# validations less that of one, over 99). Five rounds, each program in a process of its own,
-# taken in turn; each figure is the least of its rounds, the one other programs disturbed least.
-# Goal: the component no slower than either limit. Builds nothing.
+# from its file and validated through the component, as a text and as a document of its list,
+# beside a 99-item one, and the limits taken in the same minutes on the same CPU
+# (JOX_BENCH_CPU, default 0): libxml2 alone with the schema compiled once (in bench_validacao),
+# and xmllint --repeat on the same file (its CPU time for 100 validations less that of one, over
+# 99). Five rounds, each program in a process of its own, taken in turn; each figure is the least
+# of its rounds, the one other programs disturbed least. Goals: the text's validation no slower
+# than either limit; the document's within 1.2 times libxml2's and, for 990 items, within 1.2
+# times ten documents of 99. Builds nothing.
 # Usage: bench/run_validacao.sh [build folder, default build/default]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,7 +35,7 @@ cpu_s() {
 least() { sort -g | head -1; }
 
 for round in 1 2 3 4 5; do
-  for filter in BM_ValidarTexto BM_LimiteLibxml2; do
+  for filter in BM_ValidarTexto BM_ValidarNota BM_LimiteLibxml2; do
     JOX_VALIDACAO_XML="$xml" taskset -c "$cpu" "$bench" --benchmark_filter="^$filter/" \
       --benchmark_format=json --benchmark_min_time=2 >"$tmp/$filter.json" 2>/dev/null
     for n in 99 990; do cpu_ms "$tmp/$filter.json" "$filter/$n" >>"$tmp/$filter.$n"; done
@@ -45,6 +47,7 @@ done
 
 awk -v cpu="$cpu" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" \
     -v n99="$(least <"$tmp/BM_ValidarTexto.99")" -v n990="$(least <"$tmp/BM_ValidarTexto.990")" \
+    -v d99="$(least <"$tmp/BM_ValidarNota.99")" -v d990="$(least <"$tmp/BM_ValidarNota.990")" \
     -v l99="$(least <"$tmp/BM_LimiteLibxml2.99")" -v l990="$(least <"$tmp/BM_LimiteLibxml2.990")" \
     -v x990="$(least <"$tmp/xmllint.990")" '
 BEGIN {
@@ -56,4 +59,7 @@ BEGIN {
   printf "%-40s %10.2f %10.2f\n", "component us per item", n99 * 1000 / 99, n990 * 1000 / 990
   printf "%-40s %10.2f %10.2f\n", "component / libxml2 (goal at most 1)", n99 / l99, n990 / l990
   printf "%-40s %10s %10.2f\n", "component / xmllint (goal at most 1)", "", n990 / x990
+  printf "%-40s %10.2f %10.2f\n", "document of the list (NotaFiscal)", d99, d990
+  printf "%-40s %10.2f %10.2f\n", "document / libxml2 (goal at most 1.2)", d99 / l99, d990 / l990
+  printf "%-40s %10s %10.2f\n", "990 items / 10 x 99 (goal at most 1.2)", "", d990 / (10 * d99)
 }'

@@ -1,5 +1,7 @@
 #include "reports/TZeltNFeDANFeRL.h"
 
+#include <algorithm>
+
 #include "component/TZeltNFe.h"
 #include "component/messages/TEventoNFe.h"
 #include "component/messages/TinutNFe.h"
@@ -26,6 +28,11 @@ void TZeltNFeDANFeRL::SetTipoDANFE(TkdwTipoImpressao value) {
 
 void TZeltNFeDANFeRL::SetExibeEAN(bool value) {
   exibeEAN_ = TipoDANFE() == tiRetrato ? false : value;
+}
+
+int TZeltNFeDANFeRL::LarguraCodProdDesenhada() const {
+  if (LarguraCodProd <= 0) return kLarguraCodProdDoFormulario;
+  return std::clamp(LarguraCodProd, kLarguraCodProdMinima, kLarguraCodProdMaxima);
 }
 
 TfrlDANFeRL::Fabrica TZeltNFeDANFeRL::Layout() const {

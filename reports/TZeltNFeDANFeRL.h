@@ -41,9 +41,16 @@ class TZeltNFeDANFeRL : public TZeltNFeDANFEClass {
   void SetExibeEAN(bool value);
 
   std::string MarcadAgua;
-  // The item code column's width in pixels; 0 or less gives the form's own.
+  // The item code column's width in pixels; 0 or less gives the form's own. The forms draw it
+  // from 47 to 189 px: narrower, the code's caption no longer fits its two lines; wider, the
+  // description's caption no longer fits what is left of its column (in the portrait, and in the
+  // landscape with its GTIN column). A width outside is drawn as the nearest of the two.
   static constexpr int kLarguraCodProdDoFormulario = 54;
+  static constexpr int kLarguraCodProdMinima = 47;
+  static constexpr int kLarguraCodProdMaxima = 189;
   int LarguraCodProd = kLarguraCodProdDoFormulario;
+  // The width the forms draw for LarguraCodProd.
+  int LarguraCodProdDesenhada() const;
   TFonte& Fonte() { return fonte_; }
   const TFonte& Fonte() const { return fonte_; }
   int AltLinhaComun = 30;

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <typeinfo>
 
 #include "component/TZeltNFe.h"
@@ -25,6 +27,7 @@
 #include "reports/engine/ReportLabel.h"
 #include "reports/engine/ReportLine.h"
 #include "reports/engine/ReportMemo.h"
+#include "reports/engine/TrueTypeFont.h"
 
 namespace jox {
 
@@ -51,6 +54,36 @@ std::string Endereco(const std::string& xLgr, const std::string& nro, const std:
 }
 
 constexpr char kAvisoHomologacao[] = "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL";
+
+// The transport block's last line when it cannot hold every volume group of the document: how
+// many more the XML holds and their total quantity (qVol), for one group and for several.
+constexpr const char* kVolumesNaoImpressos[] = {
+    "+ %1 grupo de volumes não impresso, constante do XML (quantidade total %2)",
+    "+ %1 grupos de volumes não impressos, constantes do XML (quantidade total %2)"};
+
+// Between a volume group that wraps and its neighbours, a gap the eye sees (1 mm); between the
+// rule over the count line and its box, 2 px.
+constexpr double kEntreGruposVolumes = 4;
+constexpr double kAcimaDaContagem = 2;
+
+// The total quantity of the volume groups from `inicio` on, with a dot between thousands: exact
+// whatever their number (each qVol in 64 bits, the sum in two parts of 18 digits).
+std::string QuantidadeTotal(const TVolCollection& vol, int inicio) {
+  constexpr std::uint64_t kParte = 1000000000000000000ULL;
+  std::uint64_t alta = 0, baixa = 0;
+  for (int k = inicio; k < vol.Count(); ++k) {
+    if (vol.Items(k).qVol <= 0) continue;
+    const auto q = static_cast<std::uint64_t>(vol.Items(k).qVol);
+    baixa += q % kParte;
+    alta += q / kParte + baixa / kParte;
+    baixa %= kParte;
+  }
+  std::string digitos = std::to_string(baixa);
+  if (alta > 0) digitos = std::to_string(alta) + std::string(18 - digitos.size(), '0') + digitos;
+  for (auto i = static_cast<std::ptrdiff_t>(digitos.size()) - 3; i > 0; i -= 3)
+    digitos.insert(static_cast<std::size_t>(i), ".");
+  return digitos;
+}
 
 // Pick-up and delivery places have the same fields.
 template <class Local>
@@ -114,6 +147,26 @@ void TfrlDANFeRLFolha::CriarCelulasTransporte(ReportBand& b) {
               NovaCelula(b, "rllTransNumeracao", "NUMERAÇÃO"),
               NovaCelula(b, "rllTransPesoBruto", "PESO BRUTO", HAlign::Right),
               NovaCelula(b, "rllTransPesoLiq", "PESO LÍQUIDO", HAlign::Right)};
+  // The line that counts the groups the block cannot hold, under a rule across the block.
+  const ReportElement& linha = *b.Find("rldTranspLinha2");
+  LinhaH(b, "rldTransVolumesNaoImpressos", linha.left, 0, linha.width).visible = false;
+  auto& contagem = NovoRotulo(b, "rllTransVolumesNaoImpressos", "", 0, 0, 10, 12, fonteValor_, tagValor_);
+  contagem.valign = VAlign::Bottom;
+  contagem.visible = false;
+  // The block stays where the form puts it: it shows what the page leaves it room for.
+  b.beforePrint = [this](BandContext& ctx) {
+    MostrarVolumes(ctx.room - AbaixoDoTransporte());
+    return true;
+  };
+}
+
+double TfrlDANFeRLFolha::AbaixoDoTransporte() const {
+  // The column headers print on page 1 right under the titles, whatever room is left.
+  double altura = 0;
+  for (const ReportBand* b : rlNFe_.ColumnHeaders())
+    if (b->visible) altura += b->height;
+  if (fpNFe->Det.Count() > 0) altura += Banda("rlbItens").height;
+  return altura;
 }
 
 ReportLabel& TfrlDANFeRLFolha::FaixaCinza(ReportBand& b, const std::string& nome, double topo, double largura,
@@ -509,29 +562,48 @@ void TfrlDANFeRLFolha::PreencherTransporte() {
   };
   for (std::size_t i = 0; i < volumes_.size(); ++i)
     volumes_[i].valor->text = tr.Vol.Count() > 0 ? textos(tr.Vol.Items(0))[i] : "";
-  // Every further volume adds a line of six values under the first, 14 px lower; a line whose
-  // values wrap takes the height of its lines, so that each starts under the last wrapped line
-  // of the one above, and the block grows by what they take. The values stand on the bottom of
-  // boxes at least as tall as the first line's designed ones.
-  const double caixa = volumes_.front().valor->height;
-  const double baseDesenhada = volumes_.front().valor->Bottom();
-  // The height of a value's wrapped lines; a value on one line keeps to the 14 px.
+
+  // The values stand on the bottom of their group's boxes. A value takes the height of its
+  // lines, and one made smaller as much more as keeps its last line on the baseline it has at
+  // its own size (so its letters keep an ordinary value's room over the rule under it).
   auto precisa = [this](const ReportLabel& valor) {
     if (valor.text.empty()) return 0.0;
     const FittedText& fit = valor.Fit(fonts_);
-    return fit.lines.size() > 1 ? fit.Height() : 0.0;
+    const double elevacao = std::max(0.0, fonts_.Descent(valor.font) - fonts_.Descent(fit.font));
+    return fit.Height() + (fit.font.size < valor.font.size ? elevacao : 0.0);
   };
-  double base = baseDesenhada;
+  auto quebra = [this](const ReportLabel& valor) { return !valor.text.empty() && valor.Fit(fonts_).lines.size() > 1; };
+  // A line of one-line values: the whole line of its font, ascent and descent unrounded (no
+  // descender of one line touches an accent of the next), and never less than the form's 14 px.
+  const FontSpec& fonte = volumes_.front().valor->font;
+  const TrueTypeFont& arquivo = fonts_.Font(fonte);
+  const double linhaInteira =
+      std::ceil((arquivo.Ascent() + arquivo.Descent()) * fonte.size / arquivo.UnitsPerEm() - 1e-6);
+  const double passo = std::max({14.0, fonts_.LineHeight(fonte), linhaInteira});
+
+  linhasVolumes_.clear();
+  // The first line keeps its designed boxes, made deeper, all alike, when a value wraps beyond
+  // them (a one-line value fits its row as every value of the block's rows does).
+  LinhaVolumes primeira;
+  primeira.topo = volumes_.front().valor->top;
+  double altura = volumes_.front().valor->height;
   for (const Celula& c : volumes_) {
-    // The first line takes more room below its designed box when it needs it.
-    ReportLabel& valor = *c.valor;
-    valor.height = std::max(caixa, precisa(valor));
-    base = std::max(base, valor.Bottom());
+    primeira.valores.push_back(c.valor);
+    if (quebra(*c.valor)) {
+      altura = std::max(altura, precisa(*c.valor));
+      primeira.quebra = true;
+    }
   }
-  for (int k = 1; k < tr.Vol.Count(); ++k) {
-    std::vector<std::string> valores = textos(tr.Vol.Items(k));
-    std::vector<ReportLabel*> linha;
-    double altura = 0;
+  baseVolumes_ = primeira.topo + volumes_.front().valor->height;
+  for (ReportLabel* v : primeira.valores) v->height = altura;
+  primeira.base = primeira.topo + altura;
+  linhasVolumes_.push_back(std::move(primeira));
+  // Every further group, as long as one could still fit a page.
+  for (int k = 1; k < tr.Vol.Count() && linhasVolumes_.back().base - baseVolumes_ <= rlNFe_.pageHeight; ++k) {
+    const LinhaVolumes& anterior = linhasVolumes_.back();
+    const std::vector<std::string> valores = textos(tr.Vol.Items(k));
+    LinhaVolumes linha;
+    altura = passo;
     for (std::size_t i = 0; i < volumes_.size(); ++i) {
       const ReportLabel& modelo = *volumes_[i].valor;
       auto& copia = b.Add<ReportLabel>(modelo.name + std::to_string(k), modelo.left, 0, modelo.width, 0);
@@ -541,15 +613,59 @@ void TfrlDANFeRLFolha::PreencherTransporte() {
       copia.tag = modelo.tag;
       copia.text = valores[i];
       altura = std::max(altura, precisa(copia));
-      linha.push_back(&copia);
+      linha.quebra = linha.quebra || quebra(copia);
+      linha.valores.push_back(&copia);
     }
-    base += std::max(14.0, altura);
-    for (ReportLabel* copia : linha) {
-      copia->height = std::max(caixa, altura);
-      copia->top = base - copia->height;
+    linha.topo = anterior.base + (anterior.quebra || linha.quebra ? kEntreGruposVolumes : 0);
+    linha.base = linha.topo + altura;
+    for (ReportLabel* copia : linha.valores) {
+      copia->top = linha.topo;
+      copia->height = altura;
     }
+    linhasVolumes_.push_back(std::move(linha));
   }
-  alturaVolumes_ = base - baseDesenhada;
+  // The count line spans the volume cells, one line of their font under its rule.
+  auto& contagem = b.Get<ReportLabel>("rllTransVolumesNaoImpressos");
+  contagem.left = volumes_.front().legenda->left;
+  contagem.width = volumes_.back().valor->Right() - contagem.left;
+  alturaContagem_ = kAcimaDaContagem + passo;
+  AjustarAlturaTransporte(0);
+  bandaTransporte_ = b.height;
+  MostrarVolumes(std::numeric_limits<double>::infinity());
+}
+
+void TfrlDANFeRLFolha::MostrarVolumes(double espaco) {
+  // Nothing measured yet: the block is as the design left it.
+  if (linhasVolumes_.empty()) return;
+  ReportBand& b = Banda("rlbTransp");
+  const TVolCollection& vol = fpNFe->Transp.Vol;
+  const int total = vol.Count();
+  const int medidas = static_cast<int>(linhasVolumes_.size());
+  // What n groups take below the designed first line, with the count line when some are left.
+  auto alem = [&](int n) {
+    return linhasVolumes_[static_cast<std::size_t>(n - 1)].base - baseVolumes_ + (n < total ? alturaContagem_ : 0);
+  };
+  // The first group always: a page with no room even for it takes the block to the next one.
+  int n = medidas;
+  while (n > 1 && bandaTransporte_ + alem(n) > espaco + 1e-6) --n;
+  for (int k = 1; k < medidas; ++k)
+    for (ReportLabel* v : linhasVolumes_[static_cast<std::size_t>(k)].valores) v->visible = k < n;
+  ReportElement& regra = *b.Find("rldTransVolumesNaoImpressos");
+  auto& contagem = b.Get<ReportLabel>("rllTransVolumesNaoImpressos");
+  const bool conta = n < total;
+  regra.visible = contagem.visible = conta;
+  AjustarAlturaTransporte(alem(n));
+  if (!conta) return;
+  const double y = linhasVolumes_[static_cast<std::size_t>(n - 1)].base;
+  regra.top = y;
+  contagem.top = y + kAcimaDaContagem;
+  contagem.height = alturaContagem_ - kAcimaDaContagem;
+  const int faltam = total - n;
+  contagem.text = ReplaceAll(ReplaceAll(kVolumesNaoImpressos[faltam == 1 ? 0 : 1], "%1", std::to_string(faltam)),
+                             "%2", QuantidadeTotal(vol, n));
+  // The volume columns end at the rule; the count line runs across them.
+  for (auto& el : b.elements)
+    if (StartsWith(el->name, "rldTransp3_")) el->height = y - el->top;
 }
 
 void TfrlDANFeRLFolha::PreencherLocal(ReportBand& b, const std::string& prefixo, bool retirada) {
@@ -644,7 +760,8 @@ void TfrlDANFeRLFolha::ReiniciarFolha() {
   textoComplementar_.clear();
   colunaDesconto_ = true;
   L_ = 30;
-  alturaVolumes_ = 0;
+  linhasVolumes_.clear();
+  baseVolumes_ = alturaContagem_ = bandaTransporte_ = 0;
   marcaDagua_.reset();
 }
 
@@ -689,8 +806,7 @@ void TfrlDANFeRLFolha::AjustarNatureza(double topo, double xProtocolo, double xI
 }
 
 double TfrlDANFeRLFolha::AjustarColunaCodigo() {
-  const double largura =
-      fpDANFe.LarguraCodProd > 0 ? fpDANFe.LarguraCodProd : TZeltNFeDANFeRL::kLarguraCodProdDoFormulario;
+  const double largura = fpDANFe.LarguraCodProdDesenhada();
   const double divisor = largura + 2;
   ReportBand& cab = Banda("rlbCabecalhoItens");
   ReportBand& item = Banda("rlbItens");

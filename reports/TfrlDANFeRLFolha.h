@@ -150,9 +150,17 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   void PreencherDestinatario();
   void PreencherTotais();
   void PreencherISSQN();
-  // The volumes' values; every further volume adds a line of six under the first, and the
-  // lines grow with the values that wrap.
+  // The volumes' values; every further volume group adds a line of six under the first. A
+  // group starts under everything the one before printed, a gap further when either wraps; a
+  // line of one-line values is as tall as its font's line, never less than the form's 14 px.
   void PreencherTransporte();
+  // The volume lines the block shows in `espaco` px (its band with them): the first groups, each
+  // whole, and, when the document has more, a last line that counts them with their total
+  // quantity. Before each print the block takes the room its page leaves it.
+  void MostrarVolumes(double espaco);
+  // The transport block's band, frame and volume dividers, `alem` px deeper than with its
+  // designed first volume line alone.
+  virtual void AjustarAlturaTransporte(double alem) = 0;
   void PreencherLocal(ReportBand& b, const std::string& prefixo, bool retirada);
   void PreencherFatura(ReportBand& b, const std::string& pagamentoAVista);
   // Every instalment prints, in the font given (the values are made after the font rules
@@ -230,17 +238,31 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   std::string textoComplementar_;
   bool colunaDesconto_ = true;
   int L_ = 30;
-  // What the volume lines take below the first line's designed box (14 px a further line of
-  // one-line values).
-  double alturaVolumes_ = 0;
   std::vector<Celula> volumes_;
   std::shared_ptr<const QImage> marcaDagua_;
   ReportImage* logo_ = nullptr;
   CelulasItem celulas_;
 
  private:
+  // One volume group's line: its values and where their boxes stand in the band.
+  struct LinhaVolumes {
+    double topo = 0, base = 0;
+    bool quebra = false;
+    std::vector<ReportLabel*> valores;
+  };
+  // What must follow the transport block on its page: the column headers, and a row of items
+  // when there are any.
+  double AbaixoDoTransporte() const;
+
   FontSpec fonteValor_;
   int tagValor_;
+  // The groups measured (those that could fit a page), the first one the designed line; the
+  // bottom of that line as designed; the count line's height; the block's band with its first
+  // line alone.
+  std::vector<LinhaVolumes> linhasVolumes_;
+  double baseVolumes_ = 0;
+  double alturaContagem_ = 0;
+  double bandaTransporte_ = 0;
 };
 
 }  // namespace jox

@@ -127,16 +127,18 @@ void TfrlDANFeRLPaisagem::NovoTituloLateral(ReportBand& b, const std::string& no
 }
 
 void TfrlDANFeRLPaisagem::AjustarTitulosLaterais() {
-  for (const TituloLateral& t : titulos_) {
-    for (ReportLabel* l : t.linhas) {
-      l->top = t.moldura->top + 1;
-      l->height = std::max(1.0, t.moldura->height - 3);
-      // A title longer than its block is made smaller rather than run into the next block.
-      while (l->font.size > 5 && fonts_.TextWidth(l->font, l->text) > l->height) l->font.size -= 0.5;
-    }
-    t.divisor->top = t.moldura->top;
-    t.divisor->height = t.moldura->height;
+  for (const TituloLateral& t : titulos_) AjustarTituloLateral(t);
+}
+
+void TfrlDANFeRLPaisagem::AjustarTituloLateral(const TituloLateral& t) {
+  for (ReportLabel* l : t.linhas) {
+    l->top = t.moldura->top + 1;
+    l->height = std::max(1.0, t.moldura->height - 3);
+    // A title longer than its block is made smaller rather than run into the next block.
+    while (l->font.size > 5 && fonts_.TextWidth(l->font, l->text) > l->height) l->font.size -= 0.5;
   }
+  t.divisor->top = t.moldura->top;
+  t.divisor->height = t.moldura->height;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -600,7 +602,7 @@ void TfrlDANFeRLPaisagem::PrepararRelatorio() {
   PreencherLocal(Banda("rlbQuandoEntrega"), "rllEntrega", false);
   PreencherTotais();
   PreencherISSQN();
-  PreencherTransporteLinhas();
+  PreencherTransporte();
   PreencherFatura(Banda("RLBFaturaReal"), "PAGAMENTO À VISTA");
   PreencherDuplicatas();
   AjustarCabecalhoItens(FontSpec::PointsToPixels(4), FontSpec::PointsToPixels(5));
@@ -792,16 +794,17 @@ void TfrlDANFeRLPaisagem::AjustarAlturaLinhas() {
   PosicionarLinhas(tr, transp, L, 1);
 }
 
-void TfrlDANFeRLPaisagem::PreencherTransporteLinhas() {
-  PreencherTransporte();
-  // The volume lines grow the block.
+void TfrlDANFeRLPaisagem::AjustarAlturaTransporte(double alem) {
   ReportBand& b = Banda("rlbTransp");
   const double L = L_;
-  const double moldura = 3 * L + 2 + alturaVolumes_;
-  b.Find("rlsQuadroTransporte")->height = moldura;
+  auto* quadro = b.Find("rlsQuadroTransporte");
+  const double moldura = 3 * L + 2 + alem;
+  quadro->height = moldura;
   for (auto& el : b.elements)
     if (StartsWith(el->name, "rldTransp3_")) el->height = moldura - 2 * L;
   b.height = moldura + 2;
+  for (const TituloLateral& t : titulos_)
+    if (t.moldura == quadro) AjustarTituloLateral(t);
 }
 
 void TfrlDANFeRLPaisagem::PreencherDuplicatas() {

@@ -65,10 +65,12 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRLFolha {
   void AplicarExpandeLogoMarca();
   void AplicarFontes();
   void AjustarAlturaLinhas();
-  void PreencherTransporteLinhas();
+  // The volume lines grow the block, and its title follows its frame.
+  void AjustarAlturaTransporte(double alem) override;
   void PreencherDuplicatas();
   void PreencherCanhoto();
   void AjustarTitulosLaterais();
+  void AjustarTituloLateral(const TituloLateral& t);
 
   std::string TextoNumero() const override;
   std::string TextoSerie() const override;

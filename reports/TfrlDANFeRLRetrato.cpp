@@ -452,13 +452,6 @@ void TfrlDANFeRLRetrato::PrepararRelatorio() {
   PreencherTotais();
   PreencherISSQN();
   PreencherTransporte();
-  // The volume lines grow the block.
-  ReportBand& transporte = Banda("rlbTransp");
-  const double L = L_;
-  transporte.Find("rlsQuadroTransporte")->height = 3 * L + 1 + alturaVolumes_;
-  for (auto& el : transporte.elements)
-    if (StartsWith(el->name, "rldTransp3_")) el->height = L + 1 + alturaVolumes_;
-  transporte.height = 3 * L + 14 + alturaVolumes_;
   PreencherLocal(Banda("rlbEntrega"), "rllEntrega", false);
   PreencherLocal(Banda("rlbRetirada"), "rllRetirada", true);
   PreencherFatura(Banda("rlbFaturaReal"), "PAGAMENTO A VISTA");
@@ -468,6 +461,15 @@ void TfrlDANFeRLRetrato::PrepararRelatorio() {
   PosicionarCanhoto();
   ConcluirPreparacao();
   AplicarLogoEmCima();
+}
+
+void TfrlDANFeRLRetrato::AjustarAlturaTransporte(double alem) {
+  ReportBand& transporte = Banda("rlbTransp");
+  const double L = L_;
+  transporte.Find("rlsQuadroTransporte")->height = 3 * L + 1 + alem;
+  for (auto& el : transporte.elements)
+    if (StartsWith(el->name, "rldTransp3_")) el->height = L + 1 + alem;
+  transporte.height = 3 * L + 14 + alem;
 }
 
 void TfrlDANFeRLRetrato::PreencherDuplicatas() {

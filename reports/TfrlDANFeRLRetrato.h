@@ -45,6 +45,7 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRLFolha {
   void AplicarFontes();
   void AjustarAlturaLinhas();
   void PreencherDuplicatas();
+  void AjustarAlturaTransporte(double alem) override;
   void PosicionarCanhoto();
   // The line of a stub's form ("" or "Barra") at `linha`, its divider down to the stub's foot
   // and the two captions `legendas` px under the line.

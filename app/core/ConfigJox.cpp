@@ -10,6 +10,7 @@
 #include "app/core/Reinicio.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "reports/TZeltNFeDANFeRL.h"
 #include "txt/LineSplitter.h"
 
 namespace jox {
@@ -32,6 +33,7 @@ enum class Forma : std::uint8_t {
   HVerao,        // the summer-time date, and the flag written from the "yes" button
   Vtt,           // the fade speed
   CnpjContato,   // a contact CNPJ in its mask
+  LarguraCodigo, // the DANFE's code column: 0, or the nearest width the forms can draw
   SoEscrita,     // written, never read
   Definido       // f2 is the control's text; a hidden edit never set writes nothing
 };
@@ -84,7 +86,7 @@ constexpr LinhaConfig kLinhas[] = {
     {"DANFEPREVIEW", Forma::Marca, {C::C_PREVIEW}},
     {"DANFECOPIAS", Forma::Numero, {C::S_NUMCOPIAS}},
     {"DANFENOMEIMP", Forma::Texto, {C::E_NOMEIMP}},
-    {"DANFELARGCOD", Forma::Numero, {C::S_DANFELARGCOD}},
+    {"DANFELARGCOD", Forma::LarguraCodigo, {C::S_DANFELARGCOD}},
     {"DANFEDECIMAIS", Forma::Numero, {C::S_DANFEDECIMAIS}},
     {"DANFEINFADPROD", Forma::Escolha, {C::R_DANFEINFADPRODSEP}},
     {"DANFEDETITEM", Forma::Marca, {C::C_DANFEDETITEM}},
@@ -283,6 +285,14 @@ void ConfigJox::lerLinha(const CamposLinha& f) {
         estado.setValue(C::S_VTT, 3 * v);
         break;
       }
+      case Forma::LarguraCodigo:
+        // The file may have been edited by hand: a width the forms cannot draw is read as the
+        // nearest they can (0 keeps the form's own). Not a number leaves the box as it was.
+        if (const auto v = Inteiro(f[2]))
+          estado.setValue(l.c[0], *v <= 0 ? 0
+                                          : std::clamp(*v, TZeltNFeDANFeRL::kLarguraCodProdMinima,
+                                                       TZeltNFeDANFeRL::kLarguraCodProdMaxima));
+        break;
       case Forma::CnpjContato:
         // The splitter trims the blanks of the empty mask; the masked edit shows it whole (its
         // value when the window is created).
@@ -308,6 +318,7 @@ std::vector<std::string> ConfigJox::linhas() const {
       case Forma::Texto:
       case Forma::Marca:
       case Forma::Numero:
+      case Forma::LarguraCodigo:
       case Forma::CnpjContato:
       case Forma::SoEscrita:
         valor(EscreverCampo(estado, l.c[0]));

@@ -10,6 +10,7 @@
 #include "component/ssl/TDFeSSL.h"
 #include "model/Modulo11.h"
 #include "model/TextUtils.h"
+#include "reports/TZeltNFeDANFeRL.h"
 
 namespace jox {
 
@@ -53,6 +54,12 @@ constexpr Controle kLampadasDoEmail[] = {C::BE1, C::BE2, C::BE3, C::BE4, C::BE5,
                                          C::BE6, C::BE7, C::BE8, C::BE9};
 
 constexpr std::string_view kSeparador = "/";
+
+// 0 keeps the DANFE's own code column; another width must be one the forms can draw.
+bool LarguraCodigoAceita(int largura) {
+  return largura == 0 || (largura >= TZeltNFeDANFeRL::kLarguraCodProdMinima &&
+                          largura <= TZeltNFeDANFeRL::kLarguraCodProdMaxima);
+}
 
 }  // namespace
 
@@ -105,6 +112,11 @@ void PaginaConfiguracao::ligarManipuladores() {
   };
   estado.onChange(C::E_CORALTERNA, Prop::Text, pintarAmostra);
   pintarAmostra();
+  estado.onChange(C::S_DANFELARGCOD, Prop::Value, [this] {
+    const int largura = ctx_.estado.value(C::S_DANFELARGCOD);
+    if (LarguraCodigoAceita(largura)) larguraCodigoAceita_ = largura;
+  });
+  larguraCodigoAceita_ = LarguraCodigoAceita(estado.value(C::S_DANFELARGCOD)) ? estado.value(C::S_DANFELARGCOD) : 0;
 }
 
 bool PaginaConfiguracao::parCscCarregado(bool producao) const {
@@ -168,6 +180,8 @@ void PaginaConfiguracao::abrirConfiguracoes() {
 
 void PaginaConfiguracao::aoSairDaPagina() {
   auto& estado = ctx_.estado;
+  // A width typed and never confirmed is refused here, before config.jox can keep it.
+  aoSairDaLarguraCodigo();
   for (Controle c : {C::E_ID, C::E_EMAILCONT, C::E_EMAILBKP, C::E_HOST})
     estado.setText(c, LowerCase(Trim(estado.text(c))));
 }
@@ -220,6 +234,16 @@ bool PaginaConfiguracao::aoSairDoCnpjContato(Controle edit) {
   if (ctx_.run.CNPJEmTeste != "ERRO") return true;
   ctx_.portas.dialogs.mensagem("Atenção: O C.N.P.J. é inválido !!!");
   ctx_.portas.janela.focar(edit);
+  return false;
+}
+
+bool PaginaConfiguracao::aoSairDaLarguraCodigo() {
+  if (LarguraCodigoAceita(ctx_.estado.value(C::S_DANFELARGCOD))) return true;
+  ctx_.portas.dialogs.mensagem("Largura do código inválida: use 0 (a largura do próprio formulário) ou um valor de " +
+                               std::to_string(TZeltNFeDANFeRL::kLarguraCodProdMinima) + " a " +
+                               std::to_string(TZeltNFeDANFeRL::kLarguraCodProdMaxima) + ".");
+  ctx_.estado.setValue(C::S_DANFELARGCOD, larguraCodigoAceita_);
+  ctx_.portas.janela.focar(C::S_DANFELARGCOD);
   return false;
 }
 

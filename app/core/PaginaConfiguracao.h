@@ -43,6 +43,10 @@ class PaginaConfiguracao {
   void Button2Click();
   // A contact CNPJ edit lost the focus; false (and the focus back in the edit) when invalid.
   bool aoSairDoCnpjContato(Controle edit);
+  // "Largura do código" was left: 0 (the form's own width) or a width the forms can draw. Any
+  // other is refused with the range, the width taken last comes back and the focus returns to
+  // the box (false).
+  bool aoSairDaLarguraCodigo();
 
   // The CNPJ check on `texto`: "ERRO" when a check digit is wrong, else the text unchanged (an
   // empty mask passes).
@@ -76,6 +80,8 @@ class PaginaConfiguracao {
   AparenciaJanela& aparencia_;
   // The settings as config.jox would hold them when the page opened.
   std::string configuracaoAoAbrir_;
+  // The last code column width taken (config.jox gives only those the forms draw).
+  int larguraCodigoAceita_ = 0;
 };
 
 }  // namespace jox

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <memory>
 #include <utility>
 
 #include "app/core/AppCore.h"
@@ -23,7 +24,19 @@ AbaDanfe::AbaDanfe(AppCore& core, QWidget* pai) : QWidget(pai) {
   esquerda->addRow(QString(), Nomeado<QCheckBox>(Controle::C_PREVIEW, this, QString::fromUtf8("Visualizar antes de imprimir")));
   esquerda->addRow(QString::fromUtf8("Cópias:"), Nomeado<QSpinBox>(Controle::S_NUMCOPIAS, this));
   esquerda->addRow(QString::fromUtf8("Impressora:"), Nomeado<QLineEdit>(Controle::E_NOMEIMP, this));
-  esquerda->addRow(QString::fromUtf8("Largura do código:"), Nomeado<QSpinBox>(Controle::S_DANFELARGCOD, this));
+  // The code column's width is taken when its box is left, never digit by digit ("1" on the
+  // way to "120" is no width the forms draw); one they cannot draw is refused there.
+  auto* largura = Nomeado<QSpinBox>(Controle::S_DANFELARGCOD, this);
+  largura->setKeyboardTracking(false);
+  esquerda->addRow(QString::fromUtf8("Largura do código:"), largura);
+  // The message box takes the focus away, which would end the edit once more while it is shown.
+  auto verificando = std::make_shared<bool>(false);
+  connect(largura, &QSpinBox::editingFinished, this, [&core, verificando] {
+    if (*verificando) return;
+    *verificando = true;
+    core.configuracao.aoSairDaLarguraCodigo();
+    *verificando = false;
+  });
   esquerda->addRow(QString::fromUtf8("Casas decimais:"), Nomeado<QSpinBox>(Controle::S_DANFEDECIMAIS, this));
   esquerda->addRow(QString::fromUtf8("Tamanho da fonte:"), Nomeado<QSpinBox>(Controle::S_DANFEFONTE, this));
   // The logo's box and its indent, in pixels; 0 keeps the form's own.

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ struct BandContext {
   int record = -1;
   // Set by a before-print hook to start a new page before the band.
   bool newPage = false;
+  // The room the page has left for the band and what follows it there: from where the band
+  // would start down to the page's footers (unlimited on a page without limit).
+  double room = std::numeric_limits<double>::infinity();
 };
 
 // A horizontal strip of the report with its elements. A before-print hook may change, move,

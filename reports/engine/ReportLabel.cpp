@@ -77,14 +77,7 @@ void ReportLabel::Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidIte
   t.align = align;
   t.valign = valign;
   t.rotation = rotation;
-  if (t.madeSmallerToFit && rotation == 0 && valign == VAlign::Bottom) KeepBaseline(fonts, t);
-}
-
-void ReportLabel::KeepBaseline(ReportFonts& fonts, LaidItem& t) const {
-  const double block = t.lineHeight * static_cast<double>(t.lines.size());
-  const double higher = std::max(0.0, fonts.Descent(font) - fonts.Descent(t.font));
-  QRectF& r = t.box;
-  r.setBottom(std::min(r.bottom(), std::max(r.bottom() - higher, r.top() + block)));
+  if (t.madeSmallerToFit && rotation == 0) TextFit::KeepBaseline(fonts, font, t);
 }
 
 }  // namespace jox

@@ -14,6 +14,7 @@ namespace jox {
 // a growing band a number's box grows by the lines it wraps to. Made smaller, it keeps
 // TextFit::kClearance free at the end of its box it is not set against. Auto-size fits the box to
 // the text instead (keeping the side the alignment holds); rotation 90 reads from bottom to top.
+// Made smaller, it keeps the baseline it has at its own size on the side it is set against.
 class ReportLabel final : public ReportElement {
  public:
   using ReportElement::ReportElement;
@@ -38,11 +39,6 @@ class ReportLabel final : public ReportElement {
 
  private:
   const FittedText& Fitted(ReportFonts& fonts, double along) const;
-  // A text made smaller and set against the bottom of its box keeps the baseline its last line
-  // has at its own size: its smaller letters, with their shorter descent, then stand no nearer
-  // the rule under the box than its neighbours' at their own size (the box it is laid in ends
-  // that much higher).
-  void KeepBaseline(ReportFonts& fonts, LaidItem& t) const;
 
   mutable FitCache fit_;
 };

@@ -158,7 +158,7 @@ class ReportRun {
 
   void Place(ReportBand& b, bool body) {
     if (!b.visible) return;
-    BandContext ctx{b, pageNo_, record_, false};
+    BandContext ctx{b, pageNo_, record_, false, bottom_ - y_};
     if (b.beforePrint && !b.beforePrint(ctx)) return;
     if (ctx.newPage && hasBody_) NewPage();
     // Each element measured once for the band's height and its own box; a new page in between

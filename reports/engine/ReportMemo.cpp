@@ -41,9 +41,9 @@ void ReportMemo::Lay(ReportFonts& fonts, const QRectF& box, std::vector<LaidItem
   if (text.empty()) return;
   const FittedText& fit = Fitted(fonts);
   if (autoHeight || fit.Height() <= box.height() + 1e-6) {
-    LayFitted(fit, box, 0, static_cast<std::size_t>(-1), fit.font.size < font.size, out);
+    LayFitted(fonts, fit, box, 0, static_cast<std::size_t>(-1), fit.font.size < font.size, out);
   } else {
-    LayFitted(Fit(fonts, box.height()), box, 0, static_cast<std::size_t>(-1),
+    LayFitted(fonts, Fit(fonts, box.height()), box, 0, static_cast<std::size_t>(-1),
               fit.font.size < font.size, out);
   }
 }
@@ -53,10 +53,10 @@ void ReportMemo::LayLines(ReportFonts& fonts, const QRectF& box, std::size_t fir
   if (fill) out.push_back(LaidItem::Fill(name, box, *fill));
   if (text.empty()) return;
   const FittedText& fit = Fitted(fonts);
-  LayFitted(fit, box, first, count, fit.font.size < font.size, out);
+  LayFitted(fonts, fit, box, first, count, fit.font.size < font.size, out);
 }
 
-void ReportMemo::LayFitted(const FittedText& fit, const QRectF& box, std::size_t first,
+void ReportMemo::LayFitted(ReportFonts& fonts, const FittedText& fit, const QRectF& box, std::size_t first,
                            std::size_t count, bool madeSmaller, std::vector<LaidItem>& out) const {
   if (first >= fit.lines.size()) return;
   const std::size_t n = std::min(count, fit.lines.size() - first);
@@ -73,6 +73,7 @@ void ReportMemo::LayFitted(const FittedText& fit, const QRectF& box, std::size_t
   t.align = align;
   t.valign = valign;
   t.lineHeight = fit.lineHeight;
+  if (madeSmaller) TextFit::KeepBaseline(fonts, font, t);
 }
 
 }  // namespace jox

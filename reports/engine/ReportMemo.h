@@ -13,7 +13,8 @@ namespace jox {
 // Text that wraps to its width (TextFit::Block); a number made smaller to fit the width keeps
 // TextFit::kClearance free at the end it is not set against. A fixed memo takes the whole lines
 // that fit its height, made smaller to hold them all, and ends with "…" when even that is not
-// enough; an auto-height memo is as tall as its lines and makes its band grow.
+// enough; an auto-height memo is as tall as its lines and makes its band grow. Made smaller, it
+// keeps the baseline it has at its own size on the side it is set against.
 class ReportMemo final : public ReportElement {
  public:
   using ReportElement::ReportElement;
@@ -38,8 +39,9 @@ class ReportMemo final : public ReportElement {
 
  private:
   const FittedText& Fitted(ReportFonts& fonts) const;
-  // madeSmaller: the text was made smaller to fit the width.
-  void LayFitted(const FittedText& fit, const QRectF& box, std::size_t first, std::size_t count,
+  // madeSmaller: the text was made smaller to fit the width (it then keeps its baseline,
+  // TextFit::KeepBaseline).
+  void LayFitted(ReportFonts& fonts, const FittedText& fit, const QRectF& box, std::size_t first, std::size_t count,
                  bool madeSmaller, std::vector<LaidItem>& out) const;
 
   mutable FitCache fit_;

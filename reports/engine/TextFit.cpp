@@ -220,4 +220,16 @@ void TextFit::BlockDepth(ReportFonts& fonts, FittedText& t, std::string_view tex
   t = std::move(best);
 }
 
+void TextFit::KeepBaseline(ReportFonts& fonts, const FontSpec& own, LaidItem& text) {
+  const double block = text.lineHeight * static_cast<double>(text.lines.size());
+  QRectF& r = text.box;
+  if (text.valign == VAlign::Bottom) {
+    const double higher = std::max(0.0, fonts.Descent(own) - fonts.Descent(text.font));
+    r.setBottom(std::min(r.bottom(), std::max(r.bottom() - higher, r.top() + block)));
+  } else if (text.valign == VAlign::Top) {
+    const double lower = std::max(0.0, fonts.Ascent(own) - fonts.Ascent(text.font));
+    r.setTop(std::max(r.top(), std::min(r.top() + lower, r.bottom() - block)));
+  }
+}
+
 }  // namespace jox

@@ -53,6 +53,13 @@ class TextFit {
   // the fit to the box's length, then to its depth.
   static void LineDepth(ReportFonts& fonts, FittedText& fit, std::string_view text, double along, double across);
   static void BlockDepth(ReportFonts& fonts, FittedText& fit, std::string_view text, double width, double height);
+
+  // A laid text made smaller than its own font `own` keeps the baseline its line nearest the
+  // side it is set against has at that size: set against the bottom, its smaller letters, with
+  // their shorter descent, stand no nearer the rule under its box than its neighbours' at their
+  // own size; set against the top, with their shorter rise, no nearer the rule over it. Its box
+  // ends that much higher, or begins that much lower, as far as its lines leave room.
+  static void KeepBaseline(ReportFonts& fonts, const FontSpec& own, LaidItem& text);
 };
 
 // An element's text fitted to its box's length, kept while text, font, length and alignment

@@ -115,16 +115,22 @@ TEST(TemporaryFiles, OnlyThePatternIsKnown) {
 }
 
 // The start the kernel gives is the one ps reports (its elapsed seconds), and no file this
-// process writes is older than it.
+// process writes is older than it. ps reads its figure somewhere between the clock's two
+// readings, however long a busy machine keeps it from starting.
 TEST(TemporaryFiles, TheProcessStartIsTheKernels) {
   const auto inicio = ProcessStartTime();
+  const auto desdeOInicio = [&inicio] {
+    return std::chrono::duration_cast<std::chrono::seconds>(fs::file_time_type::clock::now() -
+                                                            inicio)
+        .count();
+  };
+  const auto antes = desdeOInicio();
   std::string saida;
   ASSERT_EQ(test::RunCommand("ps -o etimes= -p " + std::to_string(::getpid()), &saida), 0);
+  const auto depois = desdeOInicio();
   const long decorridos = std::stol(saida);
-  const auto agora = fs::file_time_type::clock::now();
-  const auto segundos = std::chrono::duration_cast<std::chrono::seconds>(agora - inicio).count();
-  EXPECT_GE(segundos, decorridos - 1);
-  EXPECT_LE(segundos, decorridos + 1);
+  EXPECT_GE(decorridos, antes - 1);
+  EXPECT_LE(decorridos, depois + 1);
   test::TempDir dir;
   test::WriteFile(dir / "novo", "x");
   EXPECT_GE(fs::last_write_time(dir / "novo"), inicio);

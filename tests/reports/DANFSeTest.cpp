@@ -112,8 +112,11 @@ TEST(DANFSe, TheFixedPageAsDrawn) {
       // 18668 of Arial's 2048 units wide, 100.27 px at 11 px: in its box from 161 to 256, less
       // the 0.4 mm (1.51 px) a text made smaller keeps free at its left, it is set at
       // 11 × 93.49 / 100.27 = 10.25 px (to hundredths, below). "UF:" (1479 + 1251 + 569 units,
-      // 17.72 px) keeps its 11 px, its box reaching left as far as its text.
-      {"LegendaFR_EMITNOME", {161, 188, 95, 15}, 10.25, false, HAlign::Right},
+      // 17.72 px) keeps its 11 px, its box reaching left as far as its text. Made smaller, the
+      // caption keeps the baseline of its own size: its box begins 1 px lower, the ascent of
+      // 11 px (1854 of 2048 units, 9.96 px) rounding to 10 px and that of 10.25 px (9.28 px)
+      // to 9.
+      {"LegendaFR_EMITNOME", {161, 189, 95, 14}, 10.25, false, HAlign::Right},
       {"LegendaFR_EMITUF",
        {643 - 3299 * 11 / 2048.0, 252, 3299 * 11 / 2048.0, 15},
        11,
@@ -122,7 +125,7 @@ TEST(DANFSe, TheFixedPageAsDrawn) {
       // The mail ends 4 px before the ink of "Telefone:" (8539 units, 45.86 px, ending at 643).
       {"FR_EMITEMAIL", {260, 268, 643 - 8539 * 11 / 2048.0 - 4 - 260, 15}, 11, true, HAlign::Left},
       {"FR_TOMANOME", {260, 315, 488, 15}, 11, true, HAlign::Left},
-      {"LegendaFR_TOMANOME", {161, 314, 95, 15}, 10.25, false, HAlign::Right},
+      {"LegendaFR_TOMANOME", {161, 315, 95, 14}, 10.25, false, HAlign::Right},
       {"FR_TOMACOMPL", {260, 362, 178, 15}, 11, true, HAlign::Left},
       {"FR_TOTALNF", {45, 710, 704, 19}, 16, true, HAlign::Center},
       {"FR_COFINS", {658, 762, 91, 14}, 11, true, HAlign::Right},

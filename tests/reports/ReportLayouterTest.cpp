@@ -152,6 +152,29 @@ TEST(ReportLayouter, HooksRefuseBandsPerPageAndAskForNewPages) {
   EXPECT_EQ(doc.pages[1].Band("resumo")->box, QRectF(0, 0, 794, 40));
 }
 
+TEST(ReportLayouter, AHookSeesTheRoomItsPageHasLeftAboveTheFooters) {
+  // Rows of 50 px under the 100 px header, over the 80 px footer: the page has 943 px for them.
+  Rows rows(3);
+  std::vector<std::pair<int, double>> salas;
+  rows.report.Band("linha")->beforePrint = [&salas](BandContext& ctx) {
+    salas.emplace_back(ctx.page, ctx.room);
+    return true;
+  };
+  std::vector<double> salaDoTitulo;
+  rows.report.AddTitle("titulo", 900).beforePrint = [&salaDoTitulo](BandContext& ctx) {
+    salaDoTitulo.push_back(ctx.room);
+    return true;
+  };
+  LaidDocument doc = ReportLayouter(test::Fonts()).Prepare(rows.report);
+  EXPECT_EQ(salaDoTitulo, std::vector<double>{943});
+  // The title leaves 43 px, where the first row is asked and does not fit: it goes to page 2,
+  // under whose header the next rows find 943 - 50 and 943 - 100 px.
+  const std::vector<std::pair<int, double>> esperadas = {{1, 43}, {2, 893}, {2, 843}};
+  EXPECT_EQ(salas, esperadas);
+  ASSERT_EQ(doc.pages.size(), 2u);
+  EXPECT_EQ(BandsNamed(doc.pages[1], "linha").size(), 3u);
+}
+
 TEST(ReportLayouter, ATallMemoBandContinuesOnTheNextPages) {
   BandReport report;
   report.AddPageHeader("cabecalho", 100);

@@ -1030,7 +1030,8 @@ TEST_F(DANFe, VolumesAndAddresses) {
   EXPECT_EQ(Texto(p, "rllTransQTDE"), "1");
   EXPECT_EQ(Texto(p, "rllTransQTDE2"), "3");
   EXPECT_EQ(Texto(p, "rllTransPesoBruto1"), "1.234,500");
-  EXPECT_DOUBLE_EQ(p.Item("rllTransQTDE2")->box.top() - p.Item("rllTransQTDE")->box.top(), 28);
+  // The values stand on the bottom of their boxes: two further lines of 14 px.
+  EXPECT_DOUBLE_EQ(p.Item("rllTransQTDE2")->box.bottom() - p.Item("rllTransQTDE")->box.bottom(), 28);
   EXPECT_EQ(Texto(p, "rllDestEndereco"), "AVENIDA PAULISTA SALA 12");
   nfe.Dest.EnderDest.nro = "";
   EXPECT_EQ(Texto(Preparar(nfe).pages.at(0), "rllDestEndereco"), "AVENIDA PAULISTA,  SALA 12");

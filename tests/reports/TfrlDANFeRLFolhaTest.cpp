@@ -5,14 +5,18 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "DanfeFixtures.h"
 #include "ReportsTestSupport.h"
+#include "model/NumeroBR.h"
 #include "model/TextUtils.h"
 #include "reports/TZeltNFeDANFeRL.h"
+#include "reports/engine/PdfDocumentWriter.h"
+#include "support/TestSupport.h"
 
 namespace jox {
 namespace {
@@ -214,7 +218,6 @@ TEST_F(Folha, ShrunkOrWrappedValuesKeepTheOrdinaryValuesClearanceFromEveryRule) 
   // smaller or wrapped, rates of 100 %, totals, weights and instalments.
   TNFe grande = test::NFeValoresMaximos();
   TProd& p = grande.Det.Items(1).Prod;
-  p.vUnCom = p.vUnTrib = 98765432.10;
   p.qCom = p.qTrib = Decimal4::Parse("123456789.1234");
   p.vDesc = Decimal4::Parse("99999999.99");
   grande.Det.Items(1).Imposto.ICMS.pICMS = Decimal4(100);
@@ -230,9 +233,11 @@ TEST_F(Folha, ShrunkOrWrappedValuesKeepTheOrdinaryValuesClearanceFromEveryRule) 
   // A pixel of 300 dpi: a value made smaller has smaller letters, whose own side bearings and
   // rise above the line are as much smaller.
   const double tolerancia = 25.4 / 300 * kMm;
+  // Above, none: a value made smaller keeps the baseline an ordinary one has, so its smaller
+  // letters rise less; a pixel of the 600 dpi both pages are looked at.
+  const double toleranciaAcima = 25.4 / 600 * kMm;
   for (TkdwTipoImpressao tipo : {tiRetrato, tiPaisagem})
     for (TNomeFonte fonte : {nfTimesNewRoman, nfCourierNew}) {
-      SCOPED_TRACE(::testing::Message() << NomeDoTipo(tipo) << ", fonte " << fonte);
       danfe.Fonte().Nome = fonte;
       // Above and below, a value keeps what the same box's ordinary value keeps (the block
       // values stand on their row's lower line by design).
@@ -240,35 +245,480 @@ TEST_F(Folha, ShrunkOrWrappedValuesKeepTheOrdinaryValuesClearanceFromEveryRule) 
       {
         danfe.CasasDecimais().SetqCom(2);
         const LaidDocument doc = Preparar(tipo, test::NFeAutorizada());
-        const test::TintaDosTextos tinta(doc, 0, 300);
+        const test::TintaDosTextos tinta(doc, 0);
         for (const LaidItem* v : Valores(doc.pages[0]))
           comuns.emplace(v->name, test::FolgasDasRegras(doc.pages[0], tinta.De(*v)));
       }
       danfe.CasasDecimais().SetqCom(4);
-      const LaidDocument doc = Preparar(tipo, grande);
-      const LaidPage& pagina = doc.pages.at(0);
-      const test::TintaDosTextos tinta(doc, 0);
-      int reduzidos = 0, quebrados = 0;
-      for (const LaidItem* v : Valores(pagina)) {
-        reduzidos += v->madeSmallerToFit;
-        quebrados += v->lines.size() > 1;
-        // Wrapped only after a thousands separator: "100,0" over "0" would read as two numbers.
-        for (std::size_t l = 0; l + 1 < v->lines.size(); ++l)
-          EXPECT_EQ(v->lines[l].back(), '.') << v->name << " \"" << v->Text() << "\"";
-        const test::Folgas f = test::FolgasDasRegras(pagina, tinta.De(*v));
-        const std::string nome = v->name + " \"" + v->Text() + "\"";
-        EXPECT_GE(std::min(f.esquerda, f.direita), referencia - tolerancia)
-            << nome << " a " << std::min(f.esquerda, f.direita) / kMm << " mm de uma regra; o comum, a "
-            << referencia / kMm << " mm";
-        const auto comum = comuns.find(v->name);
-        if (comum == comuns.end()) continue;
-        EXPECT_GE(f.acima, comum->second.acima - tolerancia) << nome << " sob a regra de cima";
-        EXPECT_GE(f.abaixo, comum->second.abaixo - tolerancia) << nome << " sobre a regra de baixo";
+      // Unit values made smaller on one line, or wrapped, as the column's width takes them: the
+      // discount column, when shown, narrows it.
+      struct Unitario {
+        double valor;
+        bool desconto;
+      };
+      for (const Unitario u : {Unitario{98765432.10, true}, Unitario{99999999999.99, false},
+                               Unitario{9999999999999.99, false}}) {
+        SCOPED_TRACE(::testing::Message() << NomeDoTipo(tipo) << ", fonte " << fonte << ", valor unitário "
+                                          << FormatarNumeroBR(u.valor, ",0.00") << (u.desconto ? " com" : " sem")
+                                          << " desconto");
+        TNFe nfe = grande;
+        TProd& prod = nfe.Det.Items(1).Prod;
+        prod.vUnCom = prod.vUnTrib = u.valor;
+        if (!u.desconto) {
+          prod.vDesc = Decimal4();
+          nfe.Total.ICMSTot.vDesc = Decimal4();
+        }
+        const LaidDocument doc = Preparar(tipo, nfe);
+        const LaidPage& pagina = doc.pages.at(0);
+        const test::TintaDosTextos tinta(doc, 0);
+        int reduzidos = 0, quebrados = 0;
+        for (const LaidItem* v : Valores(pagina)) {
+          reduzidos += v->madeSmallerToFit;
+          quebrados += v->lines.size() > 1;
+          // Wrapped only after a thousands separator: "100,0" over "0" would read as two numbers.
+          for (std::size_t l = 0; l + 1 < v->lines.size(); ++l)
+            EXPECT_EQ(v->lines[l].back(), '.') << v->name << " \"" << v->Text() << "\"";
+          const test::Folgas f = test::FolgasDasRegras(pagina, tinta.De(*v));
+          const std::string nome = v->name + " \"" + v->Text() + "\"";
+          EXPECT_GE(std::min(f.esquerda, f.direita), referencia - tolerancia)
+              << nome << " a " << std::min(f.esquerda, f.direita) / kMm << " mm de uma regra; o comum, a "
+              << referencia / kMm << " mm";
+          const auto comum = comuns.find(v->name);
+          if (comum == comuns.end()) continue;
+          EXPECT_GE(f.acima, comum->second.acima - toleranciaAcima)
+              << nome << " a " << f.acima / kMm << " mm da regra de cima; o comum, a " << comum->second.acima / kMm
+              << " mm";
+          EXPECT_GE(f.abaixo, comum->second.abaixo - tolerancia)
+              << nome << " a " << f.abaixo / kMm << " mm da regra de baixo; o comum, a "
+              << comum->second.abaixo / kMm << " mm";
+        }
+        // The table holds what it is about.
+        EXPECT_GE(reduzidos, 5);
+        EXPECT_GE(quebrados, 1);
+        EXPECT_GE(comuns.size(), 20u);
       }
-      // The table holds what it is about.
-      EXPECT_GE(reduzidos, 5);
-      EXPECT_GE(quebrados, 1);
-      EXPECT_GE(comuns.size(), 20u);
+    }
+}
+
+}  // namespace
+}  // namespace jox
+
+namespace jox {
+namespace {
+
+// Volume groups read back from the page: a document of n groups, group k of qVol 1000 + k,
+// "CAIXA" of "ACME", 12,500 kg gross and 11,250 kg net, numbered on one line ("N7") or by
+// eleven words that each name the group ("LOTE7 PALETE7 ..."), which wrap in every layout and
+// size.
+const std::array<std::string, 11> kPalavrasNumeracao = {"LOTE",  "PALETE", "DOCA", "ROTA",  "SETOR", "VAGAO",
+                                                        "CARGA", "FILA",   "BOX",  "PORTA", "NIVEL"};
+
+std::string Numeracao(int k, bool quebra) {
+  if (!quebra) return "N" + std::to_string(k);
+  std::string s;
+  for (const std::string& p : kPalavrasNumeracao) s += (s.empty() ? "" : " ") + p + std::to_string(k);
+  return s;
+}
+
+TNFe ComVolumes(int n, bool quebra) {
+  TNFe nfe = test::NFeAutorizada();
+  nfe.Transp.Vol.Clear();
+  for (int k = 0; k < n; ++k) {
+    TVolCollectionItem& v = nfe.Transp.Vol.New();
+    v.qVol = 1000 + k;
+    v.esp = "CAIXA";
+    v.marca = "ACME";
+    v.nVol = Numeracao(k, quebra);
+    v.pesoB = Decimal4::Parse("12.5");
+    v.pesoL = Decimal4::Parse("11.25");
+  }
+  return nfe;
+}
+
+// A whole number with a dot between thousands, as the forms print quantities.
+std::string ComMilhares(long long v) {
+  std::string s = std::to_string(v);
+  for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<std::size_t>(i), ".");
+  return s;
+}
+
+// The count line the block ends with when `faltam` groups of qVol `total` are not printed.
+std::string LinhaDaContagem(int faltam, long long total) {
+  if (faltam == 1)
+    return "+ 1 grupo de volumes não impresso, constante do XML (quantidade total " + ComMilhares(total) + ")";
+  return "+ " + std::to_string(faltam) + " grupos de volumes não impressos, constantes do XML (quantidade total " +
+         ComMilhares(total) + ")";
+}
+
+// The words of the volume lines on page 1 as pdftotext places them: under the caption
+// "QUANTIDADE" of the transport block and over the item header's title.
+std::vector<test::PdfWord> PalavrasDosVolumes(const std::vector<test::PdfWord>& pagina) {
+  const test::PdfWord* legenda = nullptr;
+  for (const test::PdfWord& w : pagina)
+    if (w.text == "QUANTIDADE" && (!legenda || w.yMin < legenda->yMin)) legenda = &w;
+  if (!legenda) {
+    ADD_FAILURE() << "sem a legenda QUANTIDADE";
+    return {};
+  }
+  double fim = 1e9;
+  for (const test::PdfWord& w : pagina)
+    if (w.text == "DADOS" && w.yMin > legenda->yMax) fim = std::min(fim, w.yMin);
+  std::vector<test::PdfWord> palavras;
+  for (const test::PdfWord& w : pagina)
+    if (w.yMin >= legenda->yMax - 0.1 && w.yMax <= fim + 0.1 && w.xMin >= legenda->xMin - 1) palavras.push_back(w);
+  return palavras;
+}
+
+std::string Junta(const std::string& texto) {
+  std::string s;
+  bool branco = false;
+  for (char c : texto) {
+    if (c == ' ' || c == '\n' || c == '\f') {
+      branco = !s.empty();
+      continue;
+    }
+    if (branco) s += ' ';
+    branco = false;
+    s += c;
+  }
+  return s;
+}
+
+struct Render {
+  TkdwTipoImpressao tipo;
+  int fonte;
+};
+
+class VolumesLidosDeVolta : public ::testing::TestWithParam<Render> {};
+
+TEST_P(VolumesLidosDeVolta, EveryGroupIsPrintedWholeOrCountedInTheBlocksLastLine) {
+  const Render r = GetParam();
+  TZeltNFeDANFeRL danfe{test::Fonts()};
+  danfe.SetTipoDANFE(r.tipo);
+  danfe.Fonte().TamanhoFonteDemaisCampos = r.fonte;
+  test::TempDir dir;
+  for (int n : {1, 2, 5, 60, 100})
+    for (bool quebra : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << n << " grupos " << (quebra ? "quebrados" : "de uma linha"));
+      const TNFe nfe = ComVolumes(n, quebra);
+      const LaidDocument doc = danfe.Preparar(&nfe, true);
+      const std::filesystem::path pdf = dir / "volumes.pdf";
+      PdfDocumentWriter::Write(doc, pdf);
+      const std::vector<test::PdfWord> palavras = PalavrasDosVolumes(test::PdfWords(pdf, 1));
+      std::map<std::string, int> vezes;
+      for (const test::PdfWord& w : palavras) ++vezes[w.text];
+      // The groups printed are the first ones, each whole.
+      int impressos = 0;
+      while (impressos < n && vezes.count(std::to_string(1000 + impressos))) ++impressos;
+      ASSERT_GE(impressos, 1);
+      for (int k = 0; k < n; ++k) {
+        const int esperado = k < impressos ? 1 : 0;
+        EXPECT_EQ(vezes[std::to_string(1000 + k)], esperado) << "qVol do grupo " << k;
+        if (quebra) {
+          for (const std::string& p : kPalavrasNumeracao) EXPECT_EQ(vezes[p + std::to_string(k)], esperado) << p << k;
+        } else {
+          EXPECT_EQ(vezes["N" + std::to_string(k)], esperado) << "numeração do grupo " << k;
+        }
+      }
+      for (const char* valor : {"CAIXA", "ACME", "12,500", "11,250"}) EXPECT_EQ(vezes[valor], impressos) << valor;
+      // The rest are counted, with their total qVol, in the block's last line.
+      const std::string texto = Junta(test::PdfText(pdf, 1));
+      if (impressos < n) {
+        long long total = 0;
+        for (int k = impressos; k < n; ++k) total += 1000 + k;
+        EXPECT_NE(texto.find(LinhaDaContagem(n - impressos, total)), std::string::npos)
+            << impressos << " impressos; falta a linha \"" << LinhaDaContagem(n - impressos, total) << "\"";
+      } else {
+        EXPECT_EQ(texto.find("não impresso"), std::string::npos);
+      }
+      // Every group that fits is printed: a block cut short would hide groups for nothing.
+      if (n <= 5) {
+        EXPECT_EQ(impressos, n);
+      }
+      // Each group's words (its qVol on its last line, its numbering over all its lines) stand
+      // below the whole of the group before, and the count line below the last group.
+      auto grupo = [](const std::string& palavra) {
+        for (int k = 0; k < 100; ++k) {
+          const std::string n = std::to_string(k);
+          if (palavra == std::to_string(1000 + k) || palavra == "N" + n) return k;
+          for (const std::string& p : kPalavrasNumeracao)
+            if (palavra == p + n) return k;
+        }
+        return palavra == "grupos" || palavra == "grupo" ? 100 : -1;
+      };
+      std::map<int, std::pair<double, double>> alturas;
+      for (const test::PdfWord& w : palavras) {
+        const int k = grupo(w.text);
+        if (k < 0) continue;
+        auto [it, novo] = alturas.try_emplace(k, w.yMin, w.yMax);
+        if (!novo) it->second = {std::min(it->second.first, w.yMin), std::max(it->second.second, w.yMax)};
+      }
+      for (auto it = alturas.begin(); it != alturas.end() && std::next(it) != alturas.end(); ++it) {
+        const auto& [k, de] = *it;
+        const auto& [seguinte, ate] = *std::next(it);
+        EXPECT_GE(ate.first, de.second - 0.2)
+            << "o grupo " << seguinte << " (y " << ate.first << "-" << ate.second << " pt) sobre o grupo " << k
+            << " (y " << de.first << "-" << de.second << " pt)";
+      }
+      EXPECT_EQ(test::LayoutProblems(doc, {"rllHomologacao", "rllXmotivo"}), std::vector<std::string>{});
+    }
+}
+
+std::vector<Render> Renders() {
+  std::vector<Render> r;
+  for (TkdwTipoImpressao tipo : {tiRetrato, tiPaisagem})
+    for (int fonte = 9; fonte <= 14; ++fonte) r.push_back({tipo, fonte});
+  return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(Folha, VolumesLidosDeVolta, ::testing::ValuesIn(Renders()),
+                         [](const ::testing::TestParamInfo<Render>& i) {
+                           return std::string(NomeDoTipo(i.param.tipo)) + "_fonte" + std::to_string(i.param.fonte);
+                         });
+
+}  // namespace
+}  // namespace jox
+
+namespace jox {
+namespace {
+
+// The ink of a volume line: its six values' ink together.
+QRectF TintaDoGrupo(const LaidPage& p, const test::TintaDosTextos& tinta, std::size_t k) {
+  QRectF r;
+  for (const std::string& nome : kVolume)
+    if (const LaidItem* t = p.TextItem(nome + (k == 0 ? "" : std::to_string(k)))) r |= tinta.De(*t);
+  return r;
+}
+
+bool QuebraAlgumValor(const LaidPage& p, std::size_t k) {
+  for (const std::string& nome : kVolume)
+    if (const LaidItem* t = p.TextItem(nome + (k == 0 ? "" : std::to_string(k))); t && t->lines.size() > 1)
+      return true;
+  return false;
+}
+
+TEST_F(Folha, EachVolumeGroupStartsBelowTheWholeOfTheOneBeforeAndTheLastKeepsClearOfTheRule) {
+  const std::string industria = "INDUSTRIA E COMERCIO DE EMBALAGENS PLASTICAS DO SUL LTDA ME";
+  const std::string volumes = "VOLUMES 0001 A 0250 LOTE 2024-11 PALETE 12 DOCA 3 ROTA SUL 7";
+  struct Caso {
+    const char* nome;
+    TkdwTipoImpressao tipo;
+    TNomeFonte fonte;
+    std::vector<std::string> numeracoes;
+    // The lines of the last group's numbering, as the case is meant: one, two or more, three.
+    std::size_t linhasDoUltimo;
+  };
+  const std::vector<std::string> cincoLongos(5, volumes);
+  const Caso casos[] = {
+      {"dois quebrados", tiRetrato, nfTimesNewRoman, {industria, volumes}, 2},
+      {"dois quebrados", tiPaisagem, nfTimesNewRoman, {industria, volumes}, 2},
+      // Letters of one width: the numbering takes three lines.
+      {"cinco de três linhas", tiRetrato, nfCourierNew, cincoLongos, 3},
+      {"cinco de três linhas", tiPaisagem, nfCourierNew, cincoLongos, 3},
+      {"um quebrado entre dois de uma linha", tiRetrato, nfTimesNewRoman, {"0001", volumes, "0003"}, 1},
+      {"um quebrado entre dois de uma linha", tiPaisagem, nfArial, {"0001", volumes, "0003"}, 1},
+  };
+  // A pixel at 300 dpi.
+  const double pixel = 96.0 / 300;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(::testing::Message() << NomeDoTipo(c.tipo) << ", fonte " << c.fonte << ": " << c.nome);
+    danfe.Fonte().Nome = c.fonte;
+    danfe.Fonte().TamanhoFonteDemaisCampos = 9;
+    // What an ordinary value keeps from the frame's lower rule: one volume of one-line values.
+    double comum = 0;
+    {
+      const LaidDocument doc = Preparar(c.tipo, ComVolumes(1, false));
+      const test::TintaDosTextos tinta(doc, 0, 300);
+      comum = test::FolgasDasRegras(doc.pages[0], TintaDoGrupo(doc.pages[0], tinta, 0)).abaixo;
+    }
+    TNFe nfe = test::NFeAutorizada();
+    nfe.Transp.Vol.Clear();
+    for (const std::string& n : c.numeracoes) {
+      TVolCollectionItem& v = nfe.Transp.Vol.New();
+      v.qVol = 10;
+      v.esp = "CAIXA";
+      v.marca = "ACME";
+      v.nVol = n;
+      v.pesoB = Decimal4::Parse("12.5");
+    }
+    const LaidDocument doc = Preparar(c.tipo, nfe);
+    const LaidPage& p = doc.pages.at(0);
+    const test::TintaDosTextos tinta(doc, 0, 300);
+    for (std::size_t k = 0; k < c.numeracoes.size(); ++k) {
+      const std::string sufixo = k == 0 ? "" : std::to_string(k);
+      ASSERT_NE(p.TextItem("rllTransNumeracao" + sufixo), nullptr) << k;
+      EXPECT_EQ(Juntas(*p.TextItem("rllTransNumeracao" + sufixo)), c.numeracoes[k]) << k;
+      if (k == 0) continue;
+      const QRectF antes = TintaDoGrupo(p, tinta, k - 1), agora = TintaDoGrupo(p, tinta, k);
+      // After or before a group that wrapped, a gap the eye sees (half a millimetre); between two
+      // one-line groups, at least no touch.
+      const double folga = QuebraAlgumValor(p, k - 1) || QuebraAlgumValor(p, k) ? 0.5 * kMm : pixel;
+      EXPECT_GE(agora.top() - antes.bottom(), folga)
+          << "o grupo " << k << " começa a " << (agora.top() - antes.bottom()) / kMm << " mm do anterior";
+    }
+    const std::size_t ultimo = c.numeracoes.size() - 1;
+    const std::size_t linhas = p.TextItem("rllTransNumeracao" + std::to_string(ultimo))->lines.size();
+    if (c.linhasDoUltimo == 2) {
+      EXPECT_GE(linhas, 2u);
+    } else {
+      EXPECT_EQ(linhas, c.linhasDoUltimo);
+    }
+    const double abaixo = test::FolgasDasRegras(p, TintaDoGrupo(p, tinta, ultimo)).abaixo;
+    EXPECT_GE(abaixo, comum - pixel) << "o último grupo a " << abaixo / kMm << " mm da regra; o comum, a " << comum / kMm
+                                     << " mm";
+    EXPECT_EQ(test::LayoutProblems(doc, {"rllHomologacao", "rllXmotivo"}), std::vector<std::string>{});
+  }
+}
+
+TEST_F(Folha, OneLineVolumeGroupsStepByTheLineOfTheirFontNeverLessThan14Px) {
+  // Cedillas over acute accents, in the same column: the deepest descender over the tallest
+  // accent of capitals.
+  const double pixel = 96.0 / 300;
+  for (TkdwTipoImpressao tipo : {tiRetrato, tiPaisagem}) {
+    double passoAnterior = 0;
+    for (int fonte = 8; fonte <= 14; ++fonte) {
+      SCOPED_TRACE(::testing::Message() << NomeDoTipo(tipo) << ", fonte " << fonte);
+      danfe.Fonte().TamanhoFonteDemaisCampos = fonte;
+      TNFe nfe = ComVolumes(5, false);
+      for (int k = 0; k < 5; ++k) nfe.Transp.Vol.Items(k).esp = k % 2 ? "ÉÉÉÉÉ" : "ÇÇÇÇÇ";
+      const LaidDocument doc = Preparar(tipo, nfe);
+      const LaidPage& p = doc.pages.at(0);
+      const test::TintaDosTextos tinta(doc, 0, 300);
+      std::vector<double> fundos;
+      for (int k = 0; k < 5; ++k) {
+        const std::string sufixo = k == 0 ? "" : std::to_string(k);
+        const LaidItem* qtde = p.TextItem("rllTransQTDE" + sufixo);
+        ASSERT_NE(qtde, nullptr) << k;
+        ASSERT_FALSE(qtde->madeSmallerToFit);
+        fundos.push_back(qtde->box.bottom());
+        if (k == 0) continue;
+        const QRectF antes = tinta.De(*p.TextItem("rllTransEspecie" + (k == 1 ? std::string() : std::to_string(k - 1))));
+        const QRectF agora = tinta.De(*p.TextItem("rllTransEspecie" + sufixo));
+        EXPECT_GE(agora.top() - antes.bottom(), pixel) << "a linha " << k << " toca a anterior";
+      }
+      const double passo = fundos[1] - fundos[0];
+      for (std::size_t k = 2; k < fundos.size(); ++k) EXPECT_NEAR(fundos[k] - fundos[k - 1], passo, 1e-9) << k;
+      // The form's 14 px while the values are printed at 9 points at most (the landscape prints
+      // them a point larger than the setting); a larger letter, at least as much.
+      if (fonte <= (tipo == tiRetrato ? 9 : 8)) {
+        EXPECT_NEAR(passo, 14, 1e-9);
+      }
+      EXPECT_GE(passo, 14);
+      EXPECT_GE(passo, passoAnterior);
+      passoAnterior = passo;
+      EXPECT_EQ(test::LayoutProblems(doc, {"rllHomologacao", "rllXmotivo"}), std::vector<std::string>{});
+    }
+  }
+}
+
+// The bands a page 1 keeps in place whatever the volumes: all but the transport block and what
+// follows it.
+const char* const kBandasFixas[] = {"rlbReciboHeader", "rlbDivisaoRecibo", "rlbEmitente",  "rlbDestinatario",
+                                    "rlbImposto",      "rlbISSQN",         "rlbDadosAdicionais"};
+
+TEST_F(Folha, VolumeGroupsPastTheBlocksRoomAreCountedInItsLastLineAndNothingElseMoves) {
+  for (TkdwTipoImpressao tipo : {tiRetrato, tiPaisagem}) {
+    danfe.Fonte().TamanhoFonteDemaisCampos = 9;
+    const LaidDocument um = Preparar(tipo, ComVolumes(1, false));
+    const LaidPage& base = um.pages.at(0);
+    // The height of an item row as the layout designs it.
+    const double linhaItem = tipo == tiRetrato ? 12 : 11;
+    int impressosDe100 = 0;
+    for (int n : {60, 100}) {
+      SCOPED_TRACE(::testing::Message() << NomeDoTipo(tipo) << ", " << n << " grupos");
+      const LaidDocument doc = Preparar(tipo, ComVolumes(n, false));
+      const LaidPage& p = doc.pages.at(0);
+      for (const char* nome : kBandasFixas) {
+        const LaidBand* antes = base.Band(nome);
+        const LaidBand* agora = p.Band(nome);
+        ASSERT_EQ(antes == nullptr, agora == nullptr) << nome;
+        if (antes) {
+          EXPECT_EQ(agora->box, antes->box) << nome;
+        }
+      }
+      const LaidBand* bloco = p.Band("rlbTransp");
+      ASSERT_NE(bloco, nullptr) << "o bloco saiu da página 1";
+      EXPECT_EQ(bloco->box.top(), base.Band("rlbTransp")->box.top());
+      // The item header follows the block on page 1, with room for a row under it; no group more
+      // would have fitted.
+      const LaidBand* cabecalho = p.Band("rlbCabecalhoItens");
+      ASSERT_NE(cabecalho, nullptr);
+      EXPECT_GE(cabecalho->box.top(), bloco->box.bottom());
+      double rodape = p.height;
+      for (const char* nome : {"rlbISSQN", "rlbDadosAdicionais"})
+        if (const LaidBand* b = p.Band(nome)) rodape = std::min(rodape, b->box.top());
+      const double sobra = rodape - cabecalho->box.bottom();
+      EXPECT_GE(sobra, linhaItem);
+      EXPECT_LT(sobra, linhaItem + 14);
+      // The groups printed, the first ones, all on page 1; the rest counted.
+      int impressos = 0;
+      while (p.TextItem("rllTransQTDE" + (impressos == 0 ? std::string() : std::to_string(impressos))))
+        ++impressos;
+      ASSERT_GT(impressos, 1);
+      ASSERT_LT(impressos, n);
+      for (std::size_t pg = 1; pg < doc.pages.size(); ++pg)
+        EXPECT_EQ(doc.pages[pg].Band("rlbTransp"), nullptr) << "página " << pg + 1;
+      long long total = 0;
+      for (int k = impressos; k < n; ++k) total += 1000 + k;
+      EXPECT_NE(p.AllText().find(LinhaDaContagem(n - impressos, total)), std::string::npos)
+          << LinhaDaContagem(n - impressos, total) << "\n" << p.AllText();
+      EXPECT_EQ(test::LayoutProblems(doc, {"rllHomologacao", "rllXmotivo"}), std::vector<std::string>{});
+      if (n == 100) impressosDe100 = impressos;
+    }
+    // One group more than the block holds, on four lines (taller than the count line): the line
+    // counts it alone.
+    SCOPED_TRACE(NomeDoTipo(tipo));
+    TNFe nfe = ComVolumes(impressosDe100 + 1, false);
+    nfe.Transp.Vol.Items(impressosDe100).nVol = "1\r\n2\r\n3\r\n4";
+    const LaidDocument doc = Preparar(tipo, nfe);
+    EXPECT_NE(doc.pages.at(0).AllText().find(LinhaDaContagem(1, 1000 + impressosDe100)), std::string::npos)
+        << doc.pages.at(0).AllText();
+  }
+}
+
+}  // namespace
+}  // namespace jox
+
+namespace jox {
+namespace {
+
+TEST_F(Folha, TheCodeColumnTakesOnlyTheWidthsWhoseCaptionsPrintWhole) {
+  // The narrowest and the widest code column the forms can draw, in either layout and family
+  // (the landscape with its GTIN column, its narrowest): each caption whole at its own size.
+  danfe.SetExibeEAN(true);
+  for (TkdwTipoImpressao tipo : {tiRetrato, tiPaisagem})
+    for (TNomeFonte fonte : {nfTimesNewRoman, nfArial, nfCourierNew}) {
+      danfe.SetTipoDANFE(tipo);
+      danfe.SetExibeEAN(true);
+      danfe.Fonte().Nome = fonte;
+      // What is set, and the width drawn: 0 or less is the form's own 54 px; outside 47 to 189,
+      // the nearest of the two.
+      const std::pair<int, int> larguras[] = {{47, 47},  {189, 189}, {1, 47},   {2, 47},   {46, 47},
+                                              {190, 189}, {300, 189}, {0, 54},  {-5, 54}, {120, 120}};
+      for (const auto& [pedida, desenhada] : larguras) {
+        SCOPED_TRACE(::testing::Message() << NomeDoTipo(tipo) << ", fonte " << fonte << ", largura " << pedida);
+        danfe.LarguraCodProd = pedida;
+        const LaidDocument doc = Preparar(tipo, test::NFeAutorizada());
+        const LaidPage& p = doc.pages.at(0);
+        const double x0 = p.Band("rlbCabecalhoItens")->box.left();
+        // The divider after the code column stands 2 px right of it, in the header and in the
+        // rows: a rule of 1 px drawn through its middle.
+        const LaidItem* divisor = p.Item("rldCabCodigo");
+        ASSERT_NE(divisor, nullptr);
+        EXPECT_DOUBLE_EQ(divisor->p1.x() - x0, desenhada + 2 + 0.5);
+        EXPECT_DOUBLE_EQ(p.Item("rldItemCodigo")->p1.x() - x0, desenhada + 2 + 0.5);
+        const LaidItem* codigo = p.TextItem("rlmCodProd");
+        const LaidItem* descricao = p.TextItem("rlmDescricaoProduto");
+        ASSERT_NE(codigo, nullptr);
+        ASSERT_NE(descricao, nullptr);
+        EXPECT_EQ(Juntas(*codigo), desenhada < 114 ? "CÓDIGO DO PROD. / SERV." : "CÓDIGO DO PRODUTO / SERVIÇO");
+        EXPECT_FALSE(codigo->madeSmallerToFit);
+        const std::string textoDescricao = Juntas(*descricao);
+        EXPECT_TRUE(textoDescricao == "DESCR. PROD. / SERV." || textoDescricao == "DESCRIÇÃO DO PRODUTO / SERVIÇO")
+            << textoDescricao;
+        EXPECT_FALSE(descricao->madeSmallerToFit);
+        EXPECT_EQ(test::LayoutProblems(doc, {"rllHomologacao", "rllXmotivo"}), std::vector<std::string>{});
+      }
     }
 }
 

@@ -489,6 +489,21 @@ const CasoLeitura kCasos[] = {
        EXPECT_EQ(c.estado.value(C::S_NUMCOPIAS), 0);
        EXPECT_EQ(c.estado.value(C::S_DANFEDECIMAIS), 4);
      }},
+    {"ACodeWidthWiderThanTheFormCanDrawIsItsWidest", {"DANFELARGCOD|300"},
+     [](const AppCore& c, const std::string& escrito) {
+       EXPECT_EQ(c.estado.value(C::S_DANFELARGCOD), 189);
+       EXPECT_EQ(Linha(escrito, "DANFELARGCOD"), "DANFELARGCOD|189");
+     }},
+    {"ACodeWidthNarrowerThanTheFormCanDrawIsItsNarrowest", {"DANFELARGCOD|1"},
+     [](const AppCore& c, const std::string& escrito) {
+       EXPECT_EQ(c.estado.value(C::S_DANFELARGCOD), 47);
+       EXPECT_EQ(Linha(escrito, "DANFELARGCOD"), "DANFELARGCOD|47");
+     }},
+    {"ACodeWidthOfZeroIsTheFormsOwn", {"DANFELARGCOD|60", "DANFELARGCOD|0"},
+     [](const AppCore& c, const std::string& escrito) {
+       EXPECT_EQ(c.estado.value(C::S_DANFELARGCOD), 0);
+       EXPECT_EQ(Linha(escrito, "DANFELARGCOD"), "DANFELARGCOD|0");
+     }},
     {"HomologationWhenNotS", {"AMBPROD|s"},
      [](const AppCore& c, const std::string&) {
        EXPECT_TRUE(c.estado.checked(C::R_AMBHOMO));

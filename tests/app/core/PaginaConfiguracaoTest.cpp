@@ -222,6 +222,31 @@ TEST_F(PaginaConfiguracaoTest, AnInvalidContactCnpjIsToldAndTakesTheFocusBack) {
   EXPECT_EQ(n.portas.dialogs.mensagens.size(), 1u);
 }
 
+TEST_F(PaginaConfiguracaoTest, ACodeWidthTheFormCannotDrawIsRefusedWithTheRange) {
+  const std::string aviso = "Largura do código inválida: use 0 (a largura do próprio formulário) ou um valor de 47 a 189.";
+  estado().setValue(C::S_DANFELARGCOD, 120);
+  EXPECT_TRUE(pagina().aoSairDaLarguraCodigo());
+  for (int fora : {1, 46, 190, 300}) {
+    SCOPED_TRACE(fora);
+    estado().setValue(C::S_DANFELARGCOD, fora);
+    EXPECT_FALSE(pagina().aoSairDaLarguraCodigo());
+    // The width taken last comes back.
+    EXPECT_EQ(estado().value(C::S_DANFELARGCOD), 120);
+  }
+  EXPECT_THAT(n.portas.dialogs.mensagens, testing::ElementsAre(aviso, aviso, aviso, aviso));
+  EXPECT_THAT(n.portas.janela.focos, testing::Each(C::S_DANFELARGCOD));
+  for (int dentro : {0, 47, 189, 54}) {
+    estado().setValue(C::S_DANFELARGCOD, dentro);
+    EXPECT_TRUE(pagina().aoSairDaLarguraCodigo()) << dentro;
+    EXPECT_EQ(estado().value(C::S_DANFELARGCOD), dentro);
+  }
+  // Leaving the page refuses it too, so that config.jox never keeps it.
+  estado().setValue(C::S_DANFELARGCOD, 20);
+  pagina().aoSairDaPagina();
+  EXPECT_EQ(estado().value(C::S_DANFELARGCOD), 54);
+  EXPECT_EQ(n.portas.dialogs.mensagens.size(), 5u);
+}
+
 TEST_F(PaginaConfiguracaoTest, OpeningAndClosingThePage) {
   estado().setVisible(C::P_NFE);
   estado().setWidth(C::OK_TX, 40);

@@ -140,6 +140,32 @@ TEST_F(AbasConfiguracaoTest, TheLogoSettingsAreOnTheDanfeTab) {
   }
 }
 
+// "Largura do código" is taken when its box is left: a width the forms cannot draw is refused
+// with the range there, and the one before comes back.
+TEST_F(AbasConfiguracaoTest, ACodeWidthTheFormsCannotDrawIsRefusedWhenItsBoxIsLeft) {
+  abrir("CNPJ|11.222.333/0001-81|SP\r\nDANFELARGCOD|120\r\n");
+  QWidget* danfe = aba("DANFe");
+  auto* s = em<QSpinBox>(danfe, "S_DANFELARGCOD");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->value(), 120);
+  s->setFocus();
+  s->selectAll();
+  QTest::keyClicks(s, QStringLiteral("30"));
+  // Typed, not yet taken.
+  EXPECT_EQ(core.estado.value(C::S_DANFELARGCOD), 120);
+  QTest::keyClick(s, Qt::Key_Return);
+  EXPECT_THAT(gravadas.dialogs.mensagens,
+              testing::ElementsAre("Largura do código inválida: use 0 (a largura do próprio formulário) ou um valor "
+                                   "de 47 a 189."));
+  EXPECT_EQ(core.estado.value(C::S_DANFELARGCOD), 120);
+  EXPECT_EQ(s->value(), 120);
+  s->selectAll();
+  QTest::keyClicks(s, QStringLiteral("60"));
+  QTest::keyClick(s, Qt::Key_Return);
+  EXPECT_EQ(core.estado.value(C::S_DANFELARGCOD), 60);
+  EXPECT_EQ(gravadas.dialogs.mensagens.size(), 1u);
+}
+
 // A PFX whose common name has no number: the tab shows the CNPJ of its otherName
 // 2.16.76.1.3.3 once imported through the tab's button.
 TEST_F(AbasConfiguracaoTest, AnImportedCertificateShowsItsCnpjOnTheTab) {

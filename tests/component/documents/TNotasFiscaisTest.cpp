@@ -20,7 +20,7 @@
 #include "platform/XmlDocument.h"
 #include "support/TestCertificates.h"
 #include "support/TestSupport.h"
-#include "support/ValidacaoLibxml2.h"
+#include "tests/component/ContagemDeAlocacoes.h"
 #include "tests/factory/NFeFactory.h"
 #include "tests/factory/NFeFactoryItens.h"
 #include "xml/TNFeW.h"
@@ -585,53 +585,64 @@ TEST_F(NotasFiscais, TheTextThatPassedIsNotValidatedAgainButAnyChangeIs) {
   EXPECT_NO_THROW(nota.Validar());
 }
 
-// Validating a 990-item document (about 760 kB, the layout's largest) costs per item no more
-// than a 99-item one, and no more than libxml2 alone parsing and validating the same text
-// against the schema it compiled once: the component adds no work that grows faster than the
-// text (copies of the whole text made around each validation took fresh memory pages in a
-// process whose C library had not yet kept a block that large, and made the largest documents
-// a third slower than the library). Thread CPU time, the cases taken in turn, the least of nine
-// rounds, so that other programs on the machine do not count.
-TEST_F(NotasFiscais, ValidatingTheLargestDocumentCostsInProportionAndWhatLibxml2Takes) {
-  if (test::FatorDeTempo() > 1)
-    GTEST_SKIP() << "under the sanitizer our code runs instrumented and libxml2 does not: their "
-                    "times cannot be compared";
-  // Two documents with their own numbers: no validation has the text of the one before, so
-  // none is answered from the kept result.
-  const auto documento = [&](int itens, int numero) {
-    TNFe nfe = test::NFeBase55();
-    nfe.Ide.nNF = numero;
-    for (int item = 2; item <= itens; ++item) test::NovoItem(nfe, item);
-    NotaFiscal* nota = &Nova(nfe);
-    nota->GerarXML();
-    return nota;
+// Validating a document makes no copy of its text: copies of a 990-item document (about
+// 760 kB, the layout's largest) made around each validation took fresh memory pages each time
+// and made the largest documents a third slower than libxml2 alone. Each round validates
+// another text (another number, the same length), so no kept result answers it; the first fills
+// the buffers the text that passed is kept in. The generated text is parsed for the schema; the
+// signed one is validated on the tree its signing kept.
+TEST_F(NotasFiscais, ValidatingADocumentMakesNoCopyOfItsText) {
+  if (!test::ContagemDeAlocacoes::Disponivel())
+    GTEST_SKIP() << "under a sanitizer the allocation functions are the sanitizer's: nothing is "
+                    "counted";
+  TNFe nfe = test::NFeBase55();
+  for (int item = 2; item <= 990; ++item) test::NovoItem(nfe, item);
+  struct Caso {
+    const char* nome;
+    std::function<const std::string&(NotaFiscal&)> texto;
   };
-  NotaFiscal* const notas[] = {documento(990, 1), documento(990, 2)};
-  NotaFiscal* const pequenas[] = {documento(99, 3), documento(99, 4)};
-  ASSERT_NO_THROW(notas[1]->Validar());
-  ASSERT_NO_THROW(pequenas[1]->Validar());
-  const test::ValidacaoLibxml2 libxml2(test::SchemasDir() / "nfe_v4.00.xsd");
-
-  double nosso = 1e9;
-  double biblioteca = 1e9;
-  double dezPequenas = 1e9;  // ten 99-item documents: as many items as one of 990
-  for (int rodada = 0; rodada < 9; ++rodada) {
-    NotaFiscal& nota = *notas[rodada % 2];
-    nosso = std::min(nosso, test::SegundosDeCpu([&] { nota.Validar(); }));
-    bool valido = false;
-    biblioteca = std::min(biblioteca,
-                          test::SegundosDeCpu([&] { valido = libxml2.Valida(nota.XMLOriginal()); }));
-    ASSERT_TRUE(valido);
-    dezPequenas = std::min(dezPequenas, test::SegundosDeCpu([&] {
-      for (int k = 0; k < 10; ++k) pequenas[k % 2]->Validar();
-    }));
+  const Caso casos[] = {
+      {"gerado",
+       [](NotaFiscal& n) -> const std::string& {
+         n.GerarXML();
+         return n.XMLOriginal();
+       }},
+      {"assinado",
+       [](NotaFiscal& n) -> const std::string& {
+         n.Assinar();
+         return n.XMLAssinado();
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    NotaFiscal& nota = Nova(nfe);
+    std::string anterior;
+    for (int rodada = 0; rodada < 4; ++rodada) {
+      SCOPED_TRACE(rodada);
+      nota.NFe().Ide.nNF = 100000 + rodada;
+      const std::string& texto = c.texto(nota);
+      ASSERT_GT(texto.size(), 700000u);
+      {
+        // The count sees a copy of the text.
+        test::ContagemDeAlocacoes contagem;
+        const std::string copia = texto;
+        ASSERT_GE(contagem.Bytes(), texto.size());
+      }
+      std::size_t bytes = 0;
+      {
+        test::ContagemDeAlocacoes contagem;
+        ASSERT_NO_THROW(nota.Validar());
+        bytes = contagem.Bytes();
+      }
+      if (rodada > 0) {
+        ASSERT_NE(texto, anterior);
+        ASSERT_EQ(texto.size(), anterior.size());
+        EXPECT_LT(bytes, texto.size() / 4)
+            << bytes << " bytes taken to validate a text of " << texto.size();
+      }
+      anterior = texto;
+    }
   }
-  // A third slower, as the copies made it, is well past the noise a busy machine leaves in the
-  // least of nine rounds (a neighbour on the same core still slows some of them).
-  EXPECT_LT(nosso, 1.2 * dezPequenas)
-      << "990 items: " << nosso * 1e3 << " ms, 10 x 99 items: " << dezPequenas * 1e3 << " ms";
-  EXPECT_LT(nosso, 1.2 * biblioteca)
-      << "990 items: ours " << nosso * 1e3 << " ms, libxml2's " << biblioteca * 1e3 << " ms";
 }
 
 // --- Texts, files and loading ---

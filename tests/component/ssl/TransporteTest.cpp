@@ -533,13 +533,19 @@ TEST_F(Transporte, SendsByThreadShareOneWorkerAndOneConnection) {
 
 TEST_F(Transporte, ASendByThreadPastItsDeadlineIsGivenUpAndTheNextIsAnswered) {
   // Shared with the simulator's threads, which may still serve after the test's body.
-  const auto pedidos = std::make_shared<std::atomic<int>>(0);
-  sim.AddService("/ws/NFeStatusServico4.asmx", kAcaoTransporte, [pedidos](const SimRequest& r) {
-    // The first answer would come long after the deadline.
-    const auto atraso =
-        ++*pedidos == 1 ? std::chrono::milliseconds(kAtrasoSemFim) : std::chrono::milliseconds(0);
-    return SimResponse{200, "eco " + r.body, "application/soap+xml; charset=utf-8", atraso, false};
-  });
+  const auto lentos = std::make_shared<std::atomic<int>>(0);
+  const auto seguintes = std::make_shared<std::atomic<int>>(0);
+  sim.AddService("/ws/NFeStatusServico4.asmx", kAcaoTransporte,
+                 [lentos, seguintes](const SimRequest& r) {
+                   // The slow send's answer would come long after its deadline. Told by its
+                   // body, not by its turn: on a busy machine the slow send may be given up
+                   // before it reaches the server, and the next would take its delay.
+                   const bool lento = r.body == "<lento/>";
+                   ++*(lento ? lentos : seguintes);
+                   const auto atraso = std::chrono::milliseconds(lento ? kAtrasoSemFim : 0);
+                   return SimResponse{200, "eco " + r.body, "application/soap+xml; charset=utf-8",
+                                      atraso, false};
+                 });
   BackEndProprio(ssl, server.caPem.string());
   ssl.TimeOutPorThread = true;
   // A deadline of whole seconds; the transport itself would wait almost one more.
@@ -558,7 +564,8 @@ TEST_F(Transporte, ASendByThreadPastItsDeadlineIsGivenUpAndTheNextIsAnswered) {
   ssl.TimeOut = kPrazoFolgado;
   EXPECT_EQ(ssl.Enviar("<seguinte/>", url, kAcaoTransporte), "eco <seguinte/>");
   EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(kPrazoFolgado));
-  EXPECT_EQ(*pedidos, 2);
+  EXPECT_EQ(*seguintes, 1);
+  EXPECT_LE(*lentos, 1) << "the send given up went out again";
 }
 
 // The worker has taken the send but waits for the object's send lock (another send of the same
