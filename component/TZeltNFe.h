@@ -46,6 +46,9 @@ class TZeltNFe : public TZeltDFe, public IDonoServicos, public IDonoNotas {
   // documents rewritten with their protocols): a caller that must not lose an answer to a
   // crash or a full disk keeps it here.
   std::function<void(const TDFeWebService&)> OnRespostaLida;
+  // Told of each request signed and about to leave: a caller that must find SEFAZ's answer
+  // again after a crash marks the request here. Its exception stops the send.
+  std::function<void(const TDFeWebService&)> OnRequisicaoPronta;
 
   TNotasFiscais& NotasFiscais() override { return *notasFiscais_; }
   TCartaCorrecao& CartaCorrecao() { return *cartaCorrecao_; }
@@ -164,6 +167,9 @@ class TZeltNFe : public TZeltDFe, public IDonoServicos, public IDonoNotas {
   }
   TZeltIntegrador* Integrador() const override { return TZeltDFe::Integrador(); }
   void SetIntegrador(TZeltIntegrador* value) override { TZeltDFe::SetIntegrador(value); }
+  void RequisicaoPronta(const TDFeWebService& servico) override {
+    if (OnRequisicaoPronta) OnRequisicaoPronta(servico);
+  }
   void RespostaLida(const TDFeWebService& servico) override {
     if (OnRespostaLida) OnRespostaLida(servico);
   }

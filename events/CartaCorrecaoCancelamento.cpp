@@ -2,9 +2,13 @@
 
 #include "component/TZeltNFe.h"
 #include "component/messages/TRetEventoNFe.h"
+#include "component/services/TNFeConsulta.h"
 #include "component/services/TNFeEnvEvento.h"
+#include "events/EnvioMarcadoEvento.h"
+#include "events/ProvaEvento.h"
 #include "events/RetornoSefaz.h"
 #include "model/TextUtils.h"
+#include "platform/EFile.h"
 #include "stored/CopiaSegura.h"
 #include "txt/ConversaoTxt.h"
 
@@ -17,12 +21,57 @@ namespace {
 bool CartaDeCorrecao(EventoDoDocumento evento) { return evento == EventoDoDocumento::CartaCorrecao; }
 
 // Missing sources and existing targets are left as they are, without a word: the mails attach
-// whatever the mail folder holds.
+// whatever the mail folder holds. A copy the disk refuses is owed: EFile.
 void CopiarSeHouver(const fs::path& origem, const fs::path& destino) {
   std::error_code ec;
   if (!fs::is_regular_file(origem, ec)) return;
   std::string erro;
-  CopiaSegura::Copiar(origem, destino, erro);
+  if (CopiaSegura::Copiar(origem, destino, erro) == CopiaSegura::Resultado::Falhou)
+    throw EFile("A cópia de " + origem.string() + " para " + destino.string() + " falhou: " +
+                TextoEmUmaLinha(erro));
+}
+
+constexpr char kCodigoCarta[] = "110110";
+constexpr char kCodigoCancelamento[] = "110111";
+
+// The event as the operator's lines name it: "Evento Cancelamento da N.F.e. nº 1234".
+std::string NomeDoEvento(const MarcaEvento& m, const TNFe& nfe) {
+  const std::string documento = std::string(nfe.Ide.modelo == 65 ? "N.F.C.e." : "N.F.e.") +
+                                " nº " + std::to_string(nfe.Ide.nNF);
+  if (m.tipo == TipoMarcaEvento::CartaCorrecao)
+    return "Evento Carta de Correção nº " + std::to_string(std::stoi(m.id.substr(m.id.size() - 2))) +
+           " da " + documento;
+  return "Evento Cancelamento da " + documento;
+}
+
+// The text of an element of an answer group; empty when absent.
+std::string ValorDoGrupo(const std::string& grupo, const std::string& nome) {
+  const std::size_t inicio = grupo.find("<" + nome + ">");
+  if (inicio == std::string::npos) return {};
+  const std::size_t valor = inicio + nome.size() + 2;
+  const std::size_t fim = grupo.find("</" + nome + ">", valor);
+  return fim == std::string::npos ? std::string() : grupo.substr(valor, fim - valor);
+}
+
+// The event's element of a batch as sent.
+std::string EventoDoPedido(const std::string& pedido) {
+  const std::size_t inicio = pedido.find("<evento ");
+  const std::size_t fim = pedido.find("</evento>");
+  if (inicio == std::string::npos || fim == std::string::npos) return {};
+  return pedido.substr(inicio, fim + 9 - inicio);
+}
+
+std::vector<std::string> Relatorio(bool carta, const TRetInfEvento& r) {
+  return {kFecharMensagens,
+          "",
+          carta ? "Retorno da SEFAZ, sobre a carta de correção:"
+                : "Retorno da SEFAZ, sobre a solicitação de cancelamento:",
+          "",
+          "cStat: " + std::to_string(r.cStat),
+          "Motivo: " + r.xMotivo,
+          "Data e Hora do Retorno: " + DataHoraDoRetorno(r.dhRegEvento),
+          "Evento: " + r.xEvento,
+          "Nº protocolo: " + r.nProt};
 }
 
 }  // namespace
@@ -34,18 +83,39 @@ bool CartaCorrecaoCancelamento::Aceito(EventoDoDocumento evento, int cStat) {
   return !CartaDeCorrecao(evento) && (cStat == 151 || cStat == 155);
 }
 
-void CartaCorrecaoCancelamento::enviar(const ContextoEventoDocumento& ctx) {
+void CartaCorrecaoCancelamento::definirCertificado(const ContextoEventoDocumento& ctx) {
+  TCertificadosConf& certificados = zelt_.Configuracoes().Certificados();
+  certificados.SetNumeroSerie(UpperCase(Trim(ctx.serieCertificado)));
+  certificados.SetSenha(ctx.pinCertificado);
+}
+
+void CartaCorrecaoCancelamento::enviar(const ContextoEventoDocumento& ctx,
+                                       const MarcasEventos& marcas) {
   const bool carta = CartaDeCorrecao(ctx.evento);
   // SEFAZ takes no letter past the last sequence: it is refused here, before anything is sent.
   if (carta && ctx.sequenciaCorrecao > kMaxCartasCorrecao) {
     ouvinte_.mensagem(kLimiteCartas);
     return;
   }
-  TCertificadosConf& certificados = zelt_.Configuracoes().Certificados();
-  certificados.SetNumeroSerie(UpperCase(Trim(ctx.serieCertificado)));
-  certificados.SetSenha(ctx.pinCertificado);
+  definirCertificado(ctx);
 
-  const TNFe& nfe = zelt_.NotasFiscais().Items(0).NFe();
+  const NotaFiscal& nota = zelt_.NotasFiscais().Items(0);
+  const TNFe& nfe = nota.NFe();
+  MarcaEvento marca;
+  marca.tipo = carta ? TipoMarcaEvento::CartaCorrecao : TipoMarcaEvento::Cancelamento;
+  marca.chave = OnlyNumbers(nfe.procNFe.chNFe);
+  marca.id = "ID" + std::string(carta ? kCodigoCarta : kCodigoCancelamento) + marca.chave +
+             IntToZeroPadded(carta ? ctx.sequenciaCorrecao : 1, 2);
+  // Registered already and its steps cut short: finished from its mark, never sent again.
+  bool marcado = false;
+  if (auto aberta = marcas.reabrir(marca.id)) {
+    if (!aberta->marca().resposta.empty()) {
+      concluir(std::move(*aberta), ctx, marcas, true);
+      return;
+    }
+    marcado = true;
+  }
+
   TEventoNFe& lote = zelt_.EventoNFe();
   lote.Evento.Clear();
   lote.idLote = 1;
@@ -65,26 +135,192 @@ void CartaCorrecaoCancelamento::enviar(const ContextoEventoDocumento& ctx) {
     evento.detEvento.xJust = ctx.justificativa;
   }
 
-  zelt_.EnviarEvento(1);
-
-  const TRetInfEvento& r = zelt_.WebServices().EnvEvento().EventoRetorno().retEvento.Items(0).RetInfEvento;
-  ouvinte_.relatorio({kFecharMensagens, "",
-                      carta ? "Retorno da SEFAZ, sobre a carta de correção:"
-                            : "Retorno da SEFAZ, sobre a solicitação de cancelamento:",
-                      "", "cStat: " + std::to_string(r.cStat), "Motivo: " + r.xMotivo,
-                      "Data e Hora do Retorno: " + DataHoraDoRetorno(r.dhRegEvento),
-                      "Evento: " + r.xEvento, "Nº protocolo: " + r.nProt});
-  if (!Aceito(ctx.evento, r.cStat)) {
-    ouvinte_.mensagem(carta ? "Atenção: Houve um erro na Carta de Correção.\rVerifique na mensagem, o "
-                              "motivo da rejeição!"
-                            : "Atenção: Houve um erro no Cancelamento.\rVerifique na mensagem, o motivo "
-                              "da rejeição!");
-    return;
+  marca.cnpj = OnlyNumbers(ctx.cnpjEmpresa);
+  marca.versao = zelt_.LerVersaoDeParams(LayNFeEvento);
+  marca.documento = nota.XMLOriginal();
+  marca.justificativa = ctx.justificativa;
+  const std::string nome = NomeDoEvento(marca, nfe);
+  EnvioMarcadoEvento envio(zelt_, marcas, marca);
+  envio.enviar([this] { zelt_.EnviarEvento(1); });
+  switch (envio.desfecho(ouvinte_, nome, false)) {
+    case EnvioMarcadoEvento::Desfecho::NaoEnviado:
+      return;
+    case EnvioMarcadoEvento::Desfecho::Registrado:
+      concluir(std::move(*envio.marca()), ctx, marcas, false);
+      return;
+    case EnvioMarcadoEvento::Desfecho::Recusado:
+      break;
   }
 
+  const TRetInfEventoCollection& respostas = zelt_.WebServices().EnvEvento().EventoRetorno().retEvento;
+  const TRetInfEvento r = respostas.Count() > 0 ? respostas.Items(0).RetInfEvento : TRetInfEvento{};
+  // Sent before without her answer kept: her duplicate says she holds it.
+  if (r.cStat == 573 && marcado) {
+    recuperar(std::move(*envio.marca()), ctx, marcas, false);
+    return;
+  }
+  marcas.remover(marca.id);
+  ouvinte_.relatorio(Relatorio(carta, r));
+  ouvinte_.mensagem(carta ? "Atenção: Houve um erro na Carta de Correção.\rVerifique na mensagem, o "
+                            "motivo da rejeição!"
+                          : "Atenção: Houve um erro no Cancelamento.\rVerifique na mensagem, o motivo "
+                            "da rejeição!");
+}
+
+void CartaCorrecaoCancelamento::retomar(const MarcaEvento& lida, const ContextoEventoDocumento& ctx,
+                                        const MarcasEventos& marcas) {
+  auto aberta = marcas.reabrir(lida.id);
+  if (!aberta) return;
+  definirCertificado(ctx);
+  if (aberta->marca().resposta.empty()) {
+    recuperar(std::move(*aberta), ctx, marcas, true);
+    return;
+  }
+  ouvinte_.log("Evento " + lida.id + " registrado pela SEFAZ e não concluído: concluído agora a "
+               "partir da sua marca.");
+  concluir(std::move(*aberta), ctx, marcas, true);
+}
+
+bool CartaCorrecaoCancelamento::carregarDocumento(const MarcaEvento& m) {
+  TNotasFiscais& notas = zelt_.NotasFiscais();
+  notas.Clear();
+  try {
+    notas.LoadFromString(m.documento, false);
+  } catch (const std::exception& erro) {
+    ouvinte_.log("Evento " + m.id + " não concluído: o documento guardado na sua marca não pôde "
+                 "ser lido: " + TextoEmUmaLinha(erro.what()));
+    return false;
+  }
+  if (notas.Count() != 1 || notas.Items(0).NumID() != m.chave) {
+    ouvinte_.log("Evento " + m.id + " não concluído: o documento guardado na sua marca não é o "
+                 "da chave " + m.chave + ".");
+    notas.Clear();
+    return false;
+  }
+  return true;
+}
+
+void CartaCorrecaoCancelamento::recuperar(MarcasEventos::Aberta aberta,
+                                          const ContextoEventoDocumento& ctx,
+                                          const MarcasEventos& marcas, bool naRetomada) {
+  const MarcaEvento& m = aberta.marca();
+  if (!carregarDocumento(m)) return;
+  const std::string nome = NomeDoEvento(m, zelt_.NotasFiscais().Items(0).NFe());
+  std::string processado;
+  try {
+    // The list emptied first: the query rewrites nothing of the document it names.
+    zelt_.Consultar(m.chave);
+    processado = MarcasEventos::ProcessadoDoEvento(zelt_.WebServices().Consulta().RetWS(), m.id);
+  } catch (const std::exception& erro) {
+    const std::string texto = nome + " enviado à SEFAZ sem resposta guardada: a consulta do "
+                              "protocolo falhou (" + TextoEmUmaLinha(erro.what()) +
+                              "); ele é concluído na próxima tentativa ou no próximo início do "
+                              "programa.";
+    naRetomada ? ouvinte_.log(texto) : ouvinte_.falha(texto);
+    return;
+  }
+  const std::string grupo = MarcasEventos::GrupoDoProcessado(processado);
+  if (!MarcasEventos::Registra(m.tipo, grupo) || MarcasEventos::GrupoDoEvento(grupo, m.id) != grupo) {
+    if (naRetomada) {
+      // She never got it: nothing of it is owed; the operator sends it again if he will.
+      marcas.remover(m.id);
+      ouvinte_.log(nome + " enviado sem resposta guardada: a SEFAZ não o registrou; ele pode "
+                   "ser enviado de novo.");
+    } else {
+      ouvinte_.falha(nome + ": a SEFAZ respondeu que ele já existe, mas a consulta do "
+                     "protocolo não o trouxe; ele é concluído na próxima tentativa ou no próximo "
+                     "início do programa.");
+    }
+    return;
+  }
+  try {
+    aberta.registrarRegistrado(processado, grupo);
+  } catch (const EFile& erro) {
+    ouvinte_.log(nome + ": o evento registrado não pôde ser guardado na sua marca: " +
+                 std::string(erro.what()));
+  }
+  const std::string texto = nome + " já registrado pela SEFAZ, protocolo " +
+                            ValorDoGrupo(grupo, "nProt") +
+                            ": o seu comprovante foi obtido da consulta do protocolo.";
+  naRetomada ? ouvinte_.log(texto) : ouvinte_.mensagem(texto);
+  concluir(std::move(aberta), ctx, marcas, true);
+}
+
+void CartaCorrecaoCancelamento::concluir(MarcasEventos::Aberta aberta,
+                                         const ContextoEventoDocumento& ctx,
+                                         const MarcasEventos& marcas, bool daMarca) {
+  const MarcaEvento& m = aberta.marca();
+  const bool carta = m.tipo == TipoMarcaEvento::CartaCorrecao;
+  if (daMarca && !carregarDocumento(m)) return;
+  const TNFe& nfe = zelt_.NotasFiscais().Items(0).NFe();
+  const std::string nome = NomeDoEvento(m, nfe);
+
+  TRetEventoNFe resposta;
+  resposta.Leitor.Arquivo = m.resposta;
+  resposta.LerXml();
+  TRetInfEvento r;
+  if (resposta.retEvento.Count() > 0) r = resposta.retEvento.Items(0).RetInfEvento;
+  ouvinte_.relatorio(Relatorio(carta, r));
+
+  std::optional<ProvaEvento> prova;
+  if (!m.provaArquivada || daMarca) {
+    try {
+      prova = ProvaEvento::DaMarca(zelt_, m);
+      if (prova && !m.provaArquivada) prova->arquivar();
+    } catch (const std::exception& erro) {
+      ouvinte_.falha(nome + " registrado pela SEFAZ, protocolo " + r.nProt +
+                     ", mas o seu comprovante não pôde ser gravado: " + TextoEmUmaLinha(erro.what()) +
+                     ". Ele será gravado na próxima tentativa ou no próximo início do programa.");
+      return;
+    }
+    if (!m.provaArquivada) {
+      try {
+        aberta.registrarProva();
+      } catch (const EFile& erro) {
+        // Filed all the same: a crash now files it again, as it is.
+        ouvinte_.log(erro.what());
+      }
+    }
+  }
+  if (daMarca) {
+    // The event as the printed form reads it: the proof, or the request and her answer.
+    TEventoNFe& lote = zelt_.EventoNFe();
+    lote.Evento.Clear();
+    lote.idLote = 1;
+    lote.LerXMLFromString(prova ? prova->texto() : EventoDoPedido(m.pedido) + m.resposta);
+    if (lote.Evento.Count() > 0)
+      lote.Evento.Items(0).InfEvento.versaoEvento = ValorDoGrupo(EventoDoPedido(m.pedido), "verEvento");
+  }
+
+  try {
+    imprimirEEnviar(aberta, ctx);
+  } catch (const std::exception& erro) {
+    // Her registration and its proof stand: what is left is owed, never told as a failure.
+    ouvinte_.falha(nome + " registrado pela SEFAZ, protocolo " + r.nProt +
+                   ", e o seu comprovante foi gravado; o restante não pôde ser concluído: " +
+                   TextoEmUmaLinha(erro.what()) +
+                   ". Ele é concluído na próxima tentativa ou no próximo início do programa.");
+    return;
+  }
+  marcas.remover(m.id);
+}
+
+void CartaCorrecaoCancelamento::imprimirEEnviar(MarcasEventos::Aberta& aberta,
+                                                const ContextoEventoDocumento& ctx) {
+  const MarcaEvento& m = aberta.marca();
+  const bool carta = m.tipo == TipoMarcaEvento::CartaCorrecao;
+  const TNFe& nfe = zelt_.NotasFiscais().Items(0).NFe();
   const int modelo = nfe.Ide.modelo;
   ouvinte_.vincularImpressaoEvento(modelo, ctx.pastaEmail);
-  zelt_.ImprimirEvento();
+  if (!m.impresso) {
+    zelt_.ImprimirEvento();
+    // Recorded at once: a crash from here on never prints it again.
+    try {
+      aberta.registrarImpressao();
+    } catch (const EFile& erro) {
+      ouvinte_.log(erro.what());
+    }
+  }
   zelt_.ImprimirEventoPDF();
   if (!carta) {
     ouvinte_.vincularDanfeCancelado(modelo, ctx.pastaEmail);
@@ -92,19 +328,28 @@ void CartaCorrecaoCancelamento::enviar(const ContextoEventoDocumento& ctx) {
   }
 
   const std::string chave = ReplaceAll(LowerCase(nfe.infNFe.ID), "nfe", "");
-  copiarArquivos(modelo, chave, OnlyNumbers(lote.Evento.Items(0).InfEvento.id), ctx);
+  copiarArquivos(modelo, chave, OnlyNumbers(m.id), ctx);
 
   ouvinte_.mensagem(carta ? "Pressione o OK, e aguarde o envio do email da Carta de correção para o "
                             "seu cliente, contador, e backup !!!"
                           : "Pressione o OK, e aguarde o envio do email de Cancelamento para o seu "
                             "cliente, contador, e backup !!!");
   EventoAceito aceito;
-  aceito.evento = ctx.evento;
+  aceito.evento = carta ? EventoDoDocumento::CartaCorrecao : EventoDoDocumento::Cancelamento;
   aceito.modelo = modelo;
   aceito.numero = std::to_string(nfe.Ide.nNF);
   aceito.chave = chave;
-  aceito.justificativa = ctx.justificativa;
+  aceito.justificativa = m.justificativa;
   aceito.emailDestinatario = nfe.Dest.Email;
+  aceito.enviadas = m.emailsEnviados;
+  aceito.aoEnviar = [&](std::size_t mensagem) {
+    try {
+      aberta.registrarEmail(mensagem);
+    } catch (const EFile& erro) {
+      // Without its record, a crash now sends that message again; it is never skipped.
+      ouvinte_.log(erro.what());
+    }
+  };
   ouvinte_.enviarEmails(aceito);
 }
 

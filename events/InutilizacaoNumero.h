@@ -2,7 +2,11 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "events/IOuvinteEnvioMarcado.h"
+#include "events/MarcasEventos.h"
 
 namespace jox {
 
@@ -23,11 +27,13 @@ struct ContextoInutilizacao {
 };
 
 // What the operation shows and asks of the window.
-class IOuvinteInutilizacao {
+class IOuvinteInutilizacao : public IOuvinteEnvioMarcado {
  public:
-  virtual ~IOuvinteInutilizacao() = default;
+  // A modal message box ("\r" breaks its lines).
+  virtual void mensagem(std::string_view texto) = 0;
   // The message panel M_ERROS holds these lines and is shown.
   virtual void relatorio(const std::vector<std::string>& linhas) = 0;
+
   // The NF-e printing component linked to the document component (whatever the model voided:
   // the NFC-e receipt has no inutilização document), with the preview as asked and its PDF
   // folder.
@@ -38,11 +44,22 @@ class IOuvinteInutilizacao {
 // exchange are the component's exceptions, and nothing is written then). The answer is read into
 // the component's record, reported in a text file of the month's folder and in the message
 // panel, previewed and saved as PDF under the stem of the voided range.
+//
+// Nothing SEFAZ homologates is lost: the request is marked before it leaves and her answer kept
+// in the mark as soon as it is read. A proof that cannot be filed, or a step after it that
+// fails, is told with her protocol and the cause, and the next attempt at the same number, or
+// the next start, finishes it from the mark, without asking her again: the proof with her 102
+// and her protocol, the report, the print and the PDF, each once.
 class InutilizacaoNumero {
  public:
   InutilizacaoNumero(TZeltNFe& zelt, IOuvinteInutilizacao& ouvinte) : zelt_(zelt), ouvinte_(ouvinte) {}
 
-  void inutilizar(const ContextoInutilizacao& ctx);
+  void inutilizar(const ContextoInutilizacao& ctx, const MarcasEventos& marcas);
+  // At a start, the mark of an inutilização the program sent: finished from SEFAZ's answer it
+  // keeps; one that keeps none stays for the operator to send again (told in the log). `ctx`
+  // gives the certificate and the month's folder; the rest comes from the mark.
+  void retomar(const MarcaEvento& marca, const ContextoInutilizacao& ctx,
+               const MarcasEventos& marcas);
 
   // The report file's name.
   static std::string NomeRelatorio(int numero);
@@ -52,6 +69,11 @@ class InutilizacaoNumero {
                              int numero);
 
  private:
+  // The homologated number's steps from its proof on, each done once; the mark goes at the end.
+  void concluir(MarcasEventos::Aberta aberta, const ContextoInutilizacao& ctx,
+                const MarcasEventos& marcas);
+  void definirCertificado(const ContextoInutilizacao& ctx);
+
   TZeltNFe& zelt_;
   IOuvinteInutilizacao& ouvinte_;
 };

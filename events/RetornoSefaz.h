@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "model/DateTime.h"
 
@@ -13,5 +14,9 @@ inline constexpr char kFecharMensagens[] = "Duplo Click sobre a tela de mensagen
 // A date and time of an answer as the reports write it (day/month/year hours:minutes:seconds),
 // empty when the answer had none.
 std::string DataHoraDoRetorno(TDateTime valor);
+
+// A failure's text (the component's, SEFAZ's, the system's) on one line of the operator's: its
+// lines trimmed, the blank ones left out, joined by a blank.
+std::string TextoEmUmaLinha(std::string_view texto);
 
 }  // namespace jox

@@ -1,5 +1,7 @@
 #include "mail/EmailsEvento.h"
 
+#include <algorithm>
+
 #include "model/TextUtils.h"
 #include "stored/ArquivosDePasta.h"
 
@@ -96,13 +98,24 @@ bool EnviarEmailsEvento(IMailSender& cliente, IAvisosEmail& avisos, const ContaE
     m.relatoFalha = RelatoFalhaEmail::Caixa(falha);
     return m;
   };
+  std::vector<MensagemEmail> mensagens = {
+      mensagem(ClienteEmailEvento(e.cliente), AssuntoEmailEvento(e), kEventoClienteFalhou),
+      mensagem(e.contador, AssuntoEmailEvento(e), kEventoContadorFalhou),
+      mensagem(e.backup, AssuntoBackupEmailEvento(e), kEventoBackupFalhou)};
+  bool resta = e.enviadas.empty();
+  for (std::size_t i = 0; i < mensagens.size(); ++i) {
+    const bool enviada = std::find(e.enviadas.begin(), e.enviadas.end(), i) != e.enviadas.end();
+    if (enviada) mensagens[i].destinatarios.clear();
+    resta = resta || !Trim(mensagens[i].destinatarios).empty();
+    if (e.aoEnviar)
+      mensagens[i].depoisDeEnviar = [&e, i](bool aceita) {
+        if (aceita) e.aoEnviar(i);
+      };
+  }
+  if (!resta) return true;
   AvisosComConexao vistos(avisos);
   EnvioEmailOperador envio(cliente, vistos);
-  envio.enviar(
-      conta, RelatoFalhaEmail::Caixa(kPainelConexaoFalhou),
-      {mensagem(ClienteEmailEvento(e.cliente), AssuntoEmailEvento(e), kEventoClienteFalhou),
-       mensagem(e.contador, AssuntoEmailEvento(e), kEventoContadorFalhou),
-       mensagem(e.backup, AssuntoBackupEmailEvento(e), kEventoBackupFalhou)});
+  envio.enviar(conta, RelatoFalhaEmail::Caixa(kPainelConexaoFalhou), mensagens);
   if (vistos.conectado) avisos.caixa(kEventoFimEmail);
   return vistos.conectado;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,11 @@ struct EmailEvento {
   std::string conta;
   std::string fone;
   std::filesystem::path pastaEmail;  // the mail folder
+  // The messages the server accepted before the sending was cut short (0 the customer's, 1 the
+  // accountant's, 2 the backup's): not composed again.
+  std::vector<std::size_t> enviadas;
+  // Told of each message the server accepts, as soon as it does, before the next goes.
+  std::function<void(std::size_t mensagem)> aoEnviar;
 };
 
 // The subjects of the customer's and the accountant's message, and of the backup's.
@@ -48,7 +55,7 @@ inline constexpr char kEventoFimEmail[] = "Fim do processo do envio de email.";
 // connection; a failed message is told in its own box and does not stop the others; a failed
 // connection is told once and stops the mails; the end of a sending that connected is
 // announced. The caller tests the account first and shows the lamps. True when the connection
-// stood.
+// stood. A sending whose every message with an address was accepted before connects no more.
 bool EnviarEmailsEvento(IMailSender& cliente, IAvisosEmail& avisos, const ContaEmailUsuario& conta,
                         const EmailEvento& e);
 

@@ -5,6 +5,8 @@
 #include "component/TZeltNFe.h"
 #include "component/messages/TRetEventoNFe.h"
 #include "component/services/TNFeEnvEvento.h"
+#include "events/EnvioMarcadoEvento.h"
+#include "events/ProvaEvento.h"
 #include "events/RetornoSefaz.h"
 #include "events/TextoJustificativa.h"
 #include "model/TextUtils.h"
@@ -88,11 +90,34 @@ std::optional<int> EnvioManifestacao::enviar(const ContextoManifestacao& ctx) {
   evento.nSeqEvento = 1;
   if (tipo->levaJustificativa) evento.detEvento.xJust = JustificativaParaEnvio(e.justificativa);
 
-  try {
-    zelt_.EnviarEvento(1);
-  } catch (const std::exception& ex) {
-    ouvinte_.mensagem(ex.what());
-    return std::nullopt;
+  // Marked before it leaves, SEFAZ's answer kept first: her registration is never lost to a
+  // file that cannot be written after it, and its proof is filed from the mark (at the next
+  // start when it cannot be now).
+  const MarcasEventos marcas(ctx.pastaTrabalho / MarcasEventos::kPasta);
+  MarcaEvento marca;
+  marca.tipo = TipoMarcaEvento::Manifestacao;
+  marca.chave = OnlyNumbers(e.chave);
+  marca.id = "ID" + std::string(tipo->codigoEvento) + marca.chave + "01";
+  marca.cnpj = evento.CNPJ;
+  marca.versao = zelt_.LerVersaoDeParams(LayNFeEvento);
+  marca.justificativa = e.justificativa;
+  // One sent before whose proof could not be filed: filed first.
+  if (auto anterior = marcas.reabrir(marca.id); anterior && !anterior->marca().resposta.empty())
+    ProvaEvento::ArquivarEConcluir(zelt_, *anterior, marcas);
+  EnvioMarcadoEvento envio(zelt_, marcas, marca);
+  envio.enviar([this] { zelt_.EnviarEvento(1); });
+  if (!envio.resposta().empty()) {
+    if (const auto erro = ProvaEvento::ArquivarEConcluir(zelt_, *envio.marca(), marcas))
+      ouvinte_.mensagem("A manifestação da N.F.e. " + marca.chave +
+                        " foi registrada pela SEFAZ, mas o seu comprovante não pôde ser gravado: " +
+                        TextoEmUmaLinha(*erro) + ". Ele será gravado no próximo início do programa.");
+  } else {
+    // Answered and not registered, nothing of it is owed; without an answer SEFAZ may hold it.
+    if (envio.marca() && (envio.respondido() || !envio.falha())) marcas.remover(marca.id);
+    if (envio.falha()) {
+      ouvinte_.mensagem(envio.textoDaFalha());
+      return std::nullopt;
+    }
   }
   const TRetEventoNFe& resposta = zelt_.WebServices().EnvEvento().EventoRetorno();
   if (resposta.retEvento.Count() == 0) {

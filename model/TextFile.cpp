@@ -199,9 +199,10 @@ void WriteFileAtomicMakingFolder(const fs::path& path, std::string_view bytes, f
     WriteFileAtomic(path, bytes, perms, sync);
   } catch (const EFile&) {
     std::error_code ec;
-    if (!path.has_parent_path() || fs::exists(path.parent_path(), ec) ||
-        !fs::create_directories(path.parent_path(), ec))
-      throw;
+    if (!path.has_parent_path() || fs::exists(path.parent_path(), ec)) throw;
+    // The folder's own failure is the cause (a full disk, a folder refused): the write only met
+    // the folder missing.
+    if (!fs::create_directories(path.parent_path(), ec) && ec) throw FalhaAoGravar(path, ec.value());
     WriteFileAtomic(path, bytes, perms, sync);
   }
 }

@@ -51,8 +51,8 @@ std::string ReadFileBytes(const std::filesystem::path& path);
 // after a crash or an edit): opened without following a link (unless `followLink`, for a file
 // installed beside the program) and without waiting on a FIFO, it must be a regular file of at
 // most `maxBytes`, checked before anything is read; the read never goes past that bound.
-// `stamp`, when given, receives the opened file's state before the read. None and the cause
-// otherwise.
+// `stamp`, when given, receives the state of the file read, as it was opened. None and the
+// cause otherwise.
 std::optional<std::string> TryReadRegularFileBytes(const std::filesystem::path& path,
                                                    std::uintmax_t maxBytes,
                                                    ReadError* error = nullptr,

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "model/TextFile.h"
 #include "platform/Hash.h"
@@ -19,6 +20,10 @@ namespace fs = std::filesystem;
 
 std::string Erro(const std::string& oque, const fs::path& arquivo) {
   return oque + " " + arquivo.string() + ": " + std::strerror(errno);
+}
+
+std::string NaoLida(const fs::path& origem, const ReadError& falha) {
+  return "Não foi possível ler " + origem.string() + ": " + falha.cause;
 }
 
 // Writes, and syncs unless the caller syncs later; false with the reason in `erro`.
@@ -111,8 +116,13 @@ CopiaSegura::Resultado Nomear(const fs::path& destino, const fs::path& temporari
 }  // namespace
 
 bool CopiaSegura::MesmoConteudo(const fs::path& a, const fs::path& b) {
-  const auto x = TryReadFileBytes(a);
-  const auto y = TryReadFileBytes(b);
+  const auto x = OpenedFile::Open(a);
+  return x && MesmoConteudo(*x, b);
+}
+
+bool CopiaSegura::MesmoConteudo(const OpenedFile& a, const fs::path& b) {
+  const auto x = a.ReadAll(kNoSizeLimit);
+  const auto y = TryReadRegularFileBytes(b, kNoSizeLimit);
   return x && y && x->size() == y->size() && Sha256(*x) == Sha256(*y);
 }
 
@@ -121,12 +131,25 @@ CopiaSegura::Resultado CopiaSegura::Copiar(const fs::path& origem, const fs::pat
   std::error_code ec;
   if (fs::exists(destino, ec)) return Resultado::JaExistia;
   ReadError falha;
-  const auto bytes = TryReadFileBytes(origem, &falha);
-  if (!bytes) {
-    erro = "Não foi possível ler " + origem.string() + ": " + falha.cause;
+  const auto aberta = OpenedFile::Open(origem, &falha);
+  if (!aberta) {
+    erro = NaoLida(origem, falha);
     return Resultado::Falhou;
   }
-  return GravarNovo(destino, *bytes, "A cópia de " + origem.string() + " em ", erro);
+  return Copiar(*aberta, destino, erro);
+}
+
+CopiaSegura::Resultado CopiaSegura::Copiar(const OpenedFile& origem, const fs::path& destino,
+                                           std::string& erro) {
+  std::error_code ec;
+  if (fs::exists(destino, ec)) return Resultado::JaExistia;
+  ReadError falha;
+  const auto bytes = origem.ReadAll(kNoSizeLimit, &falha);
+  if (!bytes) {
+    erro = NaoLida(origem.path(), falha);
+    return Resultado::Falhou;
+  }
+  return GravarNovo(destino, *bytes, "A cópia de " + origem.path().string() + " em ", erro);
 }
 
 CopiaSegura::Resultado CopiaSegura::Gravar(const fs::path& destino, const std::string& bytes,
@@ -153,15 +176,21 @@ std::vector<CopiaSegura::Resultado> CopiaSegura::ArquivarJuntos(const std::vecto
   std::error_code ec;
   for (std::size_t i = 0; i < copias.size(); ++i) {
     const Copia& c = copias[i];
+    ReadError falha;
+    std::optional<OpenedFile> aqui;
+    if (!c.aberta) aqui = OpenedFile::Open(c.origem, &falha);
+    const OpenedFile* origem = c.aberta ? c.aberta : aqui ? &*aqui : nullptr;
     // A name already taken is told by the link itself (EEXIST): no look before it.
     Resultado r;
-    ReadError falha;
-    if (::link(c.origem.c_str(), c.destino.c_str()) == 0) {
+    if (!origem) {
+      erro = NaoLida(c.origem, falha);
+      r = Resultado::Falhou;
+    } else if (const int ligacao = origem->LinkAs(c.destino); ligacao == 0) {
       r = Resultado::Copiado;
-    } else if (errno == EEXIST) {
+    } else if (ligacao == EEXIST) {
       r = Resultado::JaExistia;
-    } else if (const auto bytes = TryReadFileBytes(c.origem, &falha); !bytes) {
-      erro = "Não foi possível ler " + c.origem.string() + ": " + falha.cause;
+    } else if (const auto bytes = origem->ReadAll(kNoSizeLimit, &falha); !bytes) {
+      erro = NaoLida(c.origem, falha);
       r = Resultado::Falhou;
     } else {
       // Another file system, or one that refuses the link: a copy of the bytes.

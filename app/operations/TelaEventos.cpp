@@ -7,8 +7,11 @@
 #include "app/mail/ConfiguracaoEmailLocal.h"
 #include "app/mail/LampadasEmail.h"
 #include "app/pipeline/Emissao.h"
+#include "app/pipeline/LugaresDoPrograma.h"
 #include "component/TZeltNFe.h"
 #include "events/ConciliacaoEpec.h"
+#include "events/ProvaEvento.h"
+#include "events/RetornoSefaz.h"
 #include "events/TextoJustificativa.h"
 #include "mail/EmailsEvento.h"
 #include "model/TextFile.h"
@@ -24,6 +27,25 @@ constexpr std::size_t kLimite = 255;
 constexpr std::size_t kMinimo = 15;
 
 std::string ComBarra(const std::filesystem::path& pasta) { return (pasta / "").string(); }
+
+// The mails' notices with their boxes turned into lines of the log; the rest as the lamps show it.
+class AvisosNoLog : public IAvisosEmail {
+ public:
+  explicit AvisosNoLog(IAvisosEmail& lampadas) : lampadas_(lampadas) {}
+  void caixa(std::string_view texto) override { lampadas_.log(TextoEmUmaLinha(texto)); }
+  void marcarFalha() override { lampadas_.marcarFalha(); }
+  void painelErro(std::string_view linha1, std::string_view linha2,
+                  std::string_view motivo) override {
+    lampadas_.painelErro(linha1, linha2, motivo);
+  }
+  void etapa(EtapaEnvioEmail etapa, std::size_t mensagem) override {
+    lampadas_.etapa(etapa, mensagem);
+  }
+  void log(std::string_view linha) override { lampadas_.log(linha); }
+
+ private:
+  IAvisosEmail& lampadas_;
+};
 
 // What every operation of the panel takes alike: the company that signs, the certificate it
 // signs with, and the text as the panel shows it.
@@ -150,25 +172,102 @@ void TelaEventos::B_CCClick() {
   e.setEnabled(C::B_CC, false);
 
   if (*modo == ModoPainelOutros::Inutilizacao) {
-    auto c = Assinado<ContextoInutilizacao>(e, motivo);
-    c.cnpjEmpresaDigitos = e.text(C::E_CPFCNPJ);
+    ContextoInutilizacao c = contextoInutilizacao();
+    c.justificativa = motivo;
     c.ano = e.value(C::S_AINU);
     c.serie = e.value(C::S_SERIEINU);
     c.numero = e.value(C::S_NINU);
     c.modeloNFe = e.checked(C::R_55INU);
-    c.pastaInutilizacao = e.text(C::E_PATHINU);
-    inutilizacao_.inutilizar(c);
+    inutilizacao_.inutilizar(c, marcas());
     return;
   }
 
-  auto c = Assinado<ContextoEventoDocumento>(e, motivo);
+  ContextoEventoDocumento c = contextoEvento();
+  c.justificativa = motivo;
   c.evento = *modo == ModoPainelOutros::CartaCorrecao ? EventoDoDocumento::CartaCorrecao
                                                       : EventoDoDocumento::Cancelamento;
-  c.dataHoraRede = e.text(C::L_HORA);
   c.sequenciaCorrecao = e.value(C::S_NCORR);
+  evento_.enviar(c, marcas());
+}
+
+ContextoEventoDocumento TelaEventos::contextoEvento() const {
+  const AppState& e = ctx_.estado;
+  auto c = Assinado<ContextoEventoDocumento>(e, "");
+  c.dataHoraRede = e.text(C::L_HORA);
   c.pastaEmail = e.text(C::E_PATHEMAIL);
   c.pastaEvento = e.text(C::E_PATHEVENTO);
-  evento_.enviar(c);
+  return c;
+}
+
+ContextoInutilizacao TelaEventos::contextoInutilizacao() const {
+  const AppState& e = ctx_.estado;
+  auto c = Assinado<ContextoInutilizacao>(e, "");
+  c.cnpjEmpresaDigitos = e.text(C::E_CPFCNPJ);
+  c.pastaInutilizacao = e.text(C::E_PATHINU);
+  return c;
+}
+
+MarcasEventos TelaEventos::marcas() {
+  return MarcasEventos(
+      std::filesystem::path(ctx_.estado.text(C::E_CAMINHOEXE)) / MarcasEventos::kPasta,
+      [this](const std::filesystem::path& arquivo, const std::string& motivo) {
+        std::string erro;
+        const std::filesystem::path destino = LugaresDoPrograma::Afastar(arquivo, erro);
+        log("O arquivo de estado " + arquivo.filename().string() +
+            " do aplicativo foi posto de lado em " +
+            (destino.empty() ? arquivo : destino).parent_path().string() + ": " + motivo +
+            (erro.empty() ? "" : "; " + erro) +
+            ". Nada foi lido, gravado nem apagado pelo que ele indica.");
+      });
+}
+
+void TelaEventos::retomarPendentes() {
+  const MarcasEventos m = marcas();
+  const std::vector<MarcaEvento> pendentes = m.listar();
+  if (pendentes.empty()) return;
+  retomando_ = true;
+  for (const MarcaEvento& marca : pendentes) {
+    try {
+      switch (marca.tipo) {
+        case TipoMarcaEvento::CartaCorrecao:
+        case TipoMarcaEvento::Cancelamento:
+          evento_.retomar(marca, contextoEvento(), m);
+          break;
+        case TipoMarcaEvento::Inutilizacao:
+          inutilizacao_.retomar(marca, contextoInutilizacao(), m);
+          break;
+        case TipoMarcaEvento::Epec:
+        case TipoMarcaEvento::Manifestacao:
+          if (auto aberta = m.reabrir(marca.id)) {
+            if (const auto erro = ProvaEvento::ArquivarEConcluir(ctx_.zelt, *aberta, m))
+              log("Evento " + marca.id + " registrado pela SEFAZ: o seu comprovante não pôde "
+                  "ser gravado: " + TextoEmUmaLinha(*erro) + ".");
+            else if (!marca.resposta.empty())
+              log("Evento " + marca.id + " registrado pela SEFAZ: o seu comprovante foi gravado "
+                  "a partir da sua marca.");
+            else
+              log("Evento " + marca.id + " enviado sem resposta guardada: consulte a SEFAZ antes "
+                  "de enviá-lo de novo.");
+          }
+          break;
+      }
+    } catch (const std::exception& erro) {
+      log("Evento " + marca.id + " não concluído: " + TextoEmUmaLinha(erro.what()));
+    }
+  }
+  retomando_ = false;
+  // The start locates nothing: the documents the marks brought in are not the operator's.
+  ctx_.zelt.NotasFiscais().Clear();
+  ctx_.zelt.EventoNFe().Evento.Clear();
+}
+
+void TelaEventos::log(std::string_view linha) {
+  ctx_.portas.log.linha(std::string(linha));
+}
+
+void TelaEventos::falha(std::string_view texto) {
+  log(TextoEmUmaLinha(texto));
+  if (!retomando_) ctx_.portas.dialogs.mensagem(texto);
 }
 
 void TelaEventos::B_CONCClick() {
@@ -178,7 +277,12 @@ void TelaEventos::B_CONCClick() {
   relatorio(ConciliarEpec(ctx_.zelt));
 }
 
-void TelaEventos::mensagem(std::string_view texto) { ctx_.portas.dialogs.mensagem(texto); }
+void TelaEventos::mensagem(std::string_view texto) {
+  if (retomando_)
+    log(TextoEmUmaLinha(texto));
+  else
+    ctx_.portas.dialogs.mensagem(texto);
+}
 
 void TelaEventos::relatorio(const std::vector<std::string>& linhas) {
   emissao_.cadeia.definirErros(linhas);
@@ -261,8 +365,13 @@ void TelaEventos::enviarEmails(const EventoAceito& evento) {
   m.conta = e.text(C::E_ID);
   m.fone = e.text(C::E_EMAILFONE);
   m.pastaEmail = e.text(C::E_PATHEMAIL);
+  m.enviadas = evento.enviadas;
+  m.aoEnviar = evento.aoEnviar;
   const ConfiguracaoEmailLocal local = ConfiguracaoEmailLocal::Ler(e.text(C::E_CAMINHOEXE));
-  if (EnviarEmailsEvento(cliente_, lampadas, local.contaDoOperador(e), m)) lampadas.apagar();
+  // At a start the mails' boxes are lines of the log: nobody may be there to close them.
+  AvisosNoLog noLog(lampadas);
+  IAvisosEmail& avisos = retomando_ ? static_cast<IAvisosEmail&>(noLog) : lampadas;
+  if (EnviarEmailsEvento(cliente_, avisos, local.contaDoOperador(e), m)) lampadas.apagar();
 }
 
 }  // namespace jox

@@ -39,6 +39,14 @@ class TelaEventos : private IOuvinteEventoDocumento, private IOuvinteInutilizaca
   // "Sim, tenho certeza que desejo enviar a conciliação !".
   void B_CONCClick();
 
+  // At a start, once the main panel opens: every event and inutilização the program sent whose
+  // steps were cut short is finished from its mark, the oldest first, each told in the log (no
+  // box waits for the operator). Before the emission resumes its own documents.
+  void retomarPendentes();
+  // The marks of the events and inutilizações sent, in the program's own folder; a mark that
+  // cannot be believed is set aside and told.
+  MarcasEventos marcas();
+
  private:
   // The panel on the correction letter: for a located NF-e only.
   void abrirCartaCorrecao();
@@ -57,13 +65,20 @@ class TelaEventos : private IOuvinteEventoDocumento, private IOuvinteInutilizaca
   void vincularImpressaoEvento(int modelo, const std::filesystem::path& pastaPdf) override;
   void vincularDanfeCancelado(int modelo, const std::filesystem::path& pastaPdf) override;
   void enviarEmails(const EventoAceito& evento) override;
+  void log(std::string_view linha) override;
+  void falha(std::string_view texto) override;
   void vincularImpressaoInutilizacao(bool previa, const std::filesystem::path& pastaPdf) override;
+  // What an operation of the panel reads of the window, but the justification.
+  ContextoEventoDocumento contextoEvento() const;
+  ContextoInutilizacao contextoInutilizacao() const;
 
   AppContext& ctx_;
   Emissao& emissao_;
   IMailSender& cliente_;
   CartaCorrecaoCancelamento evento_;
   InutilizacaoNumero inutilizacao_;
+  // A start finishes marks: its messages go to the log, never to a box.
+  bool retomando_ = false;
 };
 
 }  // namespace jox

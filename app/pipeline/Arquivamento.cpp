@@ -149,8 +149,12 @@ void Arquivamento::T_TXRXTimer() {
   }
   const fs::path destino = fs::path(estado.text(C::E_PATHNFE)) / (chave + "-nfe.xml");
   const fs::path entrada = cadeia_.entrada();
-  const bool comEntrada = fs::is_regular_file(fs::symlink_status(entrada, ec));
-  const fs::path copiaEntrada = comEntrada ? destinoEntrada(entrada, chave) : fs::path();
+  // The input opened once, never through a link at its name: what is compared and archived is
+  // the file looked at, whatever another program puts under its name after.
+  std::optional<OpenedFile> aberta = OpenedFile::Open(entrada);
+  const bool comEntrada = aberta.has_value();
+  if (comEntrada && cadeia_.aposConferirEntrada) cadeia_.aposConferirEntrada(entrada);
+  const fs::path copiaEntrada = comEntrada ? destinoEntrada(*aberta, chave) : fs::path();
   // The authorised document is archived with its protocol whatever was filed under its key
   // before; an authorised one already there is never replaced.
   std::string erro;
@@ -159,7 +163,7 @@ void Arquivamento::T_TXRXTimer() {
     return;
   }
   std::vector<CopiaSegura::Copia> copias = {{origem, destino}};
-  if (comEntrada) copias.push_back({entrada, copiaEntrada});
+  if (comEntrada) copias.push_back({entrada, copiaEntrada, &*aberta});
   std::size_t falhou = 0;
   const auto r = CopiaSegura::ArquivarJuntos(copias, erro, &falhou);
   // A re-issue of the same key keeps the first archived document.
@@ -174,7 +178,7 @@ void Arquivamento::T_TXRXTimer() {
     return;
   }
   if (comEntrada && r[1] == CopiaSegura::Resultado::JaExistia &&
-      !CopiaSegura::MesmoConteudo(entrada, copiaEntrada)) {
+      !CopiaSegura::MesmoConteudo(*aberta, copiaEntrada)) {
     falhaArquivamento("Não foi possível arquivar o arquivo de entrada " + entrada.string() + ":\r" +
                           copiaEntrada.string() + " já existe com outro conteúdo.",
                       chave, origem, entrada, copiaEntrada, protocolo);
@@ -214,8 +218,8 @@ void Arquivamento::T_TXRXTimer() {
     arquivos.push_back(c.destino);
     pastas.push_back(c.destino.parent_path());
   }
-  emCurso_ =
-      EmCurso{sincronizador_.Start(arquivos, pastas), chave, comEntrada ? entrada : fs::path()};
+  emCurso_ = EmCurso{sincronizador_.Start(arquivos, pastas), chave,
+                     comEntrada ? entrada : fs::path(), std::move(aberta)};
   cadeia_.definirEntrada(estado.text(C::E_PATHTXT));
   estado.setTimerOn(T::T_TX);
 }
@@ -278,18 +282,22 @@ void Arquivamento::retirarEntrada() {
   // Only once the filing's syncs were waited for.
   if (!emCurso_ || emCurso_->passe.active()) return;
   const fs::path entrada = std::move(emCurso_->entrada);
+  const std::optional<OpenedFile> arquivada = std::move(emCurso_->aberta);
   emCurso_.reset();
-  if (!entrada.empty()) cadeia_.retirarEntrada(entrada);
+  // Only the input filed: a file that took its name since (a link, the ERP's next document) is
+  // another, and stays.
+  if (!entrada.empty() && arquivada && arquivada->IsAt(entrada)) cadeia_.retirarEntrada(entrada);
 }
 
-fs::path Arquivamento::destinoEntrada(const fs::path& entrada, const std::string& chave) const {
+fs::path Arquivamento::destinoEntrada(const OpenedFile& aberta, const std::string& chave) const {
+  const fs::path& entrada = aberta.path();
   const fs::path pasta = ctx_.estado.text(C::E_GRVTXT);
   fs::path destino = pasta / entrada.filename();
   // A name already archived with other content (another document the ERP numbered the same)
   // is archived beside it, under the name with the key.
   for (int n = 1; n < 1000; ++n) {
     std::error_code ec;
-    if (!fs::exists(destino, ec) || CopiaSegura::MesmoConteudo(entrada, destino)) break;
+    if (!fs::exists(destino, ec) || CopiaSegura::MesmoConteudo(aberta, destino)) break;
     const std::string sufixo = n == 1 ? "" : "_" + std::to_string(n);
     const std::string resto = "_" + chave + sufixo + entrada.extension().string();
     // A name at the file system's limit leaves room for the key by losing the end of its stem.

@@ -9,6 +9,7 @@
 #include "app/pipeline/CadeiaEmissao.h"
 #include "app/pipeline/DocumentoAutorizado.h"
 #include "model/FileSyncer.h"
+#include "platform/OpenedFile.h"
 
 namespace jox {
 
@@ -47,9 +48,8 @@ class Arquivamento {
   std::function<void()> antesDeEsperar;
 
  private:
-  // Where the input TXT is archived: its name, or beside a namesake of other content.
-  std::filesystem::path destinoEntrada(const std::filesystem::path& entrada,
-                                       const std::string& chave) const;
+  // Where the input TXT, opened, is archived: its name, or beside a namesake of other content.
+  std::filesystem::path destinoEntrada(const OpenedFile& entrada, const std::string& chave) const;
   // The PDF, the preview and the print job, the mark moved past the print right after it and
   // the mail step enabled; nothing is printed when the filing could not be synced.
   void imprimir(bool nfce);
@@ -81,11 +81,13 @@ class Arquivamento {
   DocumentoAutorizado& autorizado_;
   // Kept for the program's life: the filing of each document syncs on its threads.
   FileSyncer sincronizador_;
-  // The filing whose syncs run while the printed form is made, and the input it takes out after.
+  // The filing whose syncs run while the printed form is made, and the input it takes out after
+  // (the very file it archived, held open).
   struct EmCurso {
     FileSyncer::Pending passe;
     std::string chave;
     std::filesystem::path entrada;
+    std::optional<OpenedFile> aberta;
   };
   std::optional<EmCurso> emCurso_;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <iterator>
 #include <stdexcept>
@@ -23,6 +24,7 @@
 #include "model/FileSyncer.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "platform/OpenedFile.h"
 #include "stored/CopiaSegura.h"
 
 namespace jox {
@@ -322,26 +324,40 @@ std::string CadeiaEmissao::arquivarEntrada(const fs::path& entrada, const std::s
   const fs::path pastaTxt = ctx_.estado.text(C::E_GRVTXT);
   fs::path copia = pastaTxt / entrada.filename();
   std::string erro;
-  bool arquivada = CopiaSegura::MesmoConteudo(entrada, copia);
-  if (!arquivada) {
-    std::error_code ec;
-    if (fs::exists(copia, ec))
-      copia = pastaTxt / (entrada.stem().string() + "_" + chave + entrada.extension().string());
-    const auto r = CopiaSegura::Copiar(entrada, copia, erro);
-    arquivada =
-        r == CopiaSegura::Resultado::Copiado ||
-        (r == CopiaSegura::Resultado::JaExistia && CopiaSegura::MesmoConteudo(entrada, copia));
-    if (!arquivada && erro.empty()) erro = copia.string() + " já existe com outro conteúdo";
+  bool arquivada = false;
+  // Opened once, never through a link at its name: what is archived, and then taken out of the
+  // watch folder, is the file looked at, whatever another program puts under its name after.
+  ReadError falha;
+  const std::optional<OpenedFile> aberta = OpenedFile::Open(entrada, &falha);
+  if (!aberta) {
+    erro = "Não foi possível ler " + entrada.string() + ": " + falha.cause;
+  } else {
+    if (aposConferirEntrada) aposConferirEntrada(entrada);
+    arquivada = CopiaSegura::MesmoConteudo(*aberta, copia);
+    if (!arquivada) {
+      std::error_code ec;
+      if (fs::exists(fs::symlink_status(copia, ec)))
+        copia = pastaTxt / (entrada.stem().string() + "_" + chave + entrada.extension().string());
+      const auto r = CopiaSegura::Copiar(*aberta, copia, erro);
+      arquivada =
+          r == CopiaSegura::Resultado::Copiado ||
+          (r == CopiaSegura::Resultado::JaExistia && CopiaSegura::MesmoConteudo(*aberta, copia));
+      if (!arquivada && erro.empty()) erro = copia.string() + " já existe com outro conteúdo";
+    }
   }
-  std::error_code ec;
-  if (arquivada && fs::remove(entrada, ec) && !ec)
-    return "O arquivo " + nome + " não foi enviado de novo: foi arquivado em " + copia.string() +
-           " e retirado da pasta de entrada.";
+  const std::string arquivadaEm =
+      "O arquivo " + nome + " não foi enviado de novo: foi arquivado em " + copia.string();
+  if (arquivada) {
+    // Only the file archived leaves: one that took its name since is another program's.
+    if (!aberta->IsAt(entrada)) return arquivadaEm + "; ele já não estava na pasta de entrada.";
+    if (::unlink(entrada.c_str()) == 0) return arquivadaEm + " e retirado da pasta de entrada.";
+    if (errno == ENOENT) return arquivadaEm + "; ele já não estava na pasta de entrada.";
+    erro = std::strerror(errno);
+  }
   // Left where it is, and passed over until it changes: never sent again meanwhile.
   deixarNaPasta(entrada);
   return "O arquivo " + nome + " não foi enviado de novo, mas não pôde ser " +
-         (arquivada ? "retirado da pasta de entrada (" + ec.message() + ")"
-                    : "arquivado (" + erro + ")") +
+         (arquivada ? "retirado da pasta de entrada (" + erro + ")" : "arquivado (" + erro + ")") +
          "; ele fica lá e só é lido de novo depois de alterado.";
 }
 

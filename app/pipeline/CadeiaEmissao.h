@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -160,6 +161,11 @@ class CadeiaEmissao {
   const std::filesystem::path& entrada() const { return entrada_; }
   void definirEntrada(const std::filesystem::path& entrada);
 
+  // Tests only: called once the input of the document in the chain has been checked and before
+  // it is read for its archive, where another program writing into the watch folder could put
+  // something else under its name.
+  std::function<void(const std::filesystem::path& entrada)> aposConferirEntrada;
+
   // The pending marks of documents filed whose chain has not ended, in the program's own
   // folder (never the watch folder); a mark whose paths lead elsewhere is set aside and told.
   MarcasPendentes marcas();
@@ -193,7 +199,8 @@ class CadeiaEmissao {
   // (told in the log, the mark gone or kept as the reason says).
   bool retomar(MarcaPendente marca);
   // The input of a filed document archived beside the month's documents (unless that very file
-  // is there already) and out of the watch folder; what was done, for the operator.
+  // is there already) and out of the watch folder: opened once, never through a link, and taken
+  // out only while its name still holds it. What was done, for the operator.
   std::string arquivarEntrada(const std::filesystem::path& entrada, const std::string& chave);
   // The input a mark names, still in the watch folder and the same as its archived copy, out of
   // the folder once the filing is synced again.

@@ -8,6 +8,7 @@
 #include "model/DobraAcentos.h"
 #include "model/TProcNFe.h"
 #include "model/TextFile.h"
+#include "model/TextUtils.h"
 
 namespace jox {
 
@@ -46,6 +47,15 @@ std::string DocumentoAutorizado::Ambiente(std::string_view documento) {
 
 bool DocumentoAutorizado::AutorizadoPeloProtocolo(int cStat, std::string_view xMotivo) {
   return (cStat == 100 || cStat == 150) && xMotivo.starts_with("Autorizado");
+}
+
+DocumentoAutorizado::Conferencia DocumentoAutorizado::ConferirProtocolo(
+    std::string_view chProtocolo, std::string_view digVal, std::string_view chave,
+    std::string_view digest, bool validarDigest) {
+  if (OnlyNumbers(chProtocolo) != chave) return Conferencia::OutraChave;
+  // A protocol of another document under this key is not this one's.
+  if (validarDigest && !digVal.empty() && digVal != digest) return Conferencia::OutroDigest;
+  return Conferencia::Confere;
 }
 
 std::string DocumentoAutorizado::Processado(const std::string& documento,

@@ -49,6 +49,13 @@ class DocumentoAutorizado {
   static std::string Ambiente(std::string_view documento);
   // Whether a protocol's code and reason authorise the document, as the stored document's must.
   static bool AutorizadoPeloProtocolo(int cStat, std::string_view xMotivo);
+  // How one of SEFAZ's protocols stands against the document of that key whose signature has
+  // that digest: its key, then (when digests are checked and it carries one) its digest. The
+  // live answer, the protocol query and the protocol a mark keeps are all held to this rule.
+  enum class Conferencia { Confere, OutraChave, OutroDigest };
+  static Conferencia ConferirProtocolo(std::string_view chProtocolo, std::string_view digVal,
+                                       std::string_view chave, std::string_view digest,
+                                       bool validarDigest);
   // The processed document (nfeProc) of a signed document and its protocol; the document as it
   // is when the protocol does not fit it.
   static std::string Processado(const std::string& documento, const std::string& protocolo);

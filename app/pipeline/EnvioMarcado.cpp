@@ -1,5 +1,6 @@
 #include "app/pipeline/EnvioMarcado.h"
 
+#include <charconv>
 #include <exception>
 
 #include "app/pipeline/ConfiguracaoDoEnvio.h"
@@ -10,8 +11,11 @@
 #include "component/TZeltNFe.h"
 #include "component/services/TNFeConsulta.h"
 #include "component/services/TNFeRetRecepcao.h"
+#include "model/TLeitor.h"
+#include "model/TNFe.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "xml/TNFeR.h"
 
 namespace jox {
 
@@ -25,10 +29,36 @@ constexpr int kResultadoDoLote = 104;
 constexpr int kSefazNaoTem = 217;
 constexpr char kStatusEnvioNaoMarcado[] = " Status da NFE: Não enviada, falha ao gravar !!! ";
 
+using Conferencia = DocumentoAutorizado::Conferencia;
+
+// A signed document is read whole: no document of the layout is bigger.
+constexpr std::uintmax_t kMaxBytesAssinado = 10 * 1024 * 1024;
+
 // The verdict SEFAZ gives that the chain files: an authorisation, a denial.
 bool VereditoArquivado(int cStat, const std::string& xMotivo) {
   return DocumentoAutorizado::AutorizadoPeloProtocolo(cStat, xMotivo) ||
          JulgamentoSefaz::Denegacao(cStat);
+}
+
+// The fields of SEFAZ's protocol (protNFe as a mark keeps it) it is checked by; none when the
+// text holds no infProt.
+std::optional<TProcNFe> LerProtocolo(const std::string& xml) {
+  TLeitor leitor;
+  leitor.Arquivo = xml;
+  if (leitor.rExtrai(1, "infProt").empty()) return std::nullopt;
+  TProcNFe p;
+  p.chNFe = leitor.rCampo(tcStr, "chNFe").Texto();
+  p.digVal = leitor.rCampo(tcStr, "digVal").Texto();
+  const std::string cStat = Trim(leitor.rCampo(tcStr, "cStat").Texto());
+  std::from_chars(cStat.data(), cStat.data() + cStat.size(), p.cStat);
+  p.xMotivo = leitor.rCampo(tcStr, "xMotivo").Texto();
+  p.XML_prot = xml;
+  return p;
+}
+
+// Issued in contingency (EPEC, an offline NFC-e): filed before SEFAZ has given any verdict.
+bool SemProtocoloAoArquivar(TkdwTipoEmissao tpEmis) {
+  return tpEmis == teDPEC || tpEmis == teOffLine;
 }
 
 }  // namespace
@@ -70,13 +100,15 @@ void EnvioMarcado::respostaLida(const TDFeWebService& servico) {
   TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
   if (notas.Count() == 0) return;
   const auto& protocolos = resultado->NFeRetorno().ProtDFe;
+  const std::string& digest = notas.Items(0).NFe().signature.DigestValue;
+  const bool validarDigest = ctx_.zelt.Configuracoes().Geral().ValidarDigest;
   for (int i = 0; i < protocolos.Count(); ++i) {
     const auto& p = protocolos.Items(i);
-    if (OnlyNumbers(p.chDFe) != marcada_ || !VereditoArquivado(p.cStat, p.xMotivo)) continue;
-    // A protocol of another document under this key is not this one's: the component refuses it.
-    if (ctx_.zelt.Configuracoes().Geral().ValidarDigest && !p.digVal.empty() &&
-        p.digVal != notas.Items(0).NFe().signature.DigestValue)
-      return;
+    const Conferencia conferencia =
+        DocumentoAutorizado::ConferirProtocolo(p.chDFe, p.digVal, marcada_, digest, validarDigest);
+    if (conferencia == Conferencia::OutraChave || !VereditoArquivado(p.cStat, p.xMotivo)) continue;
+    // Another document under this key: the component refuses it, and nothing is kept.
+    if (conferencia != Conferencia::Confere) return;
     autorizado_.guardar({marcada_, p.XMLprotDFe, p.cStat, p.xMotivo});
     const MarcasPendentes marcas = cadeia_.marcas();
     MarcaPendente marca;
@@ -110,14 +142,76 @@ void EnvioMarcado::concluir() {
     marcas.remover(chave);
 }
 
+std::optional<std::string> EnvioMarcado::naoConfere(const MarcaPendente& marca) const {
+  TNFe nfe;
+  try {
+    // The file itself, never what a link at its name points at.
+    SetXMLString(nfe, ReadRegularFileBytes(marca.documento, kMaxBytesAssinado));
+  } catch (const std::exception& erro) {
+    return "o documento não pôde ser lido: " + LinhasDaFalha(erro.what(), " ");
+  }
+  const std::string chave = OnlyNumbers(nfe.infNFe.ID);
+  if (chave != marca.chave) return "o documento é o da chave " + chave;
+  // The mark's protocol, and the one the document holds once it is the processed document: each
+  // is SEFAZ's verdict on this very document, or the mark is not believed.
+  std::vector<TProcNFe> protocolos;
+  if (!marca.protocolo.empty()) {
+    auto lido = LerProtocolo(marca.protocolo);
+    if (!lido) return std::string("o protocolo da marca não pôde ser lido");
+    protocolos.push_back(std::move(*lido));
+  }
+  if (!nfe.procNFe.XML_prot.empty()) protocolos.push_back(nfe.procNFe);
+  if (protocolos.empty()) {
+    if (SemProtocoloAoArquivar(nfe.Ide.tpEmis)) return std::nullopt;
+    return std::string("nem a marca nem o documento trazem o protocolo da SEFAZ");
+  }
+  const bool validarDigest = ctx_.zelt.Configuracoes().Geral().ValidarDigest;
+  for (const TProcNFe& p : protocolos) {
+    switch (DocumentoAutorizado::ConferirProtocolo(p.chNFe, p.digVal, chave,
+                                                   nfe.signature.DigestValue, validarDigest)) {
+      case Conferencia::OutraChave:
+        return "o protocolo é da chave " + OnlyNumbers(p.chNFe);
+      case Conferencia::OutroDigest:
+        return "o protocolo é de outro documento com esta chave (digVal " + p.digVal + ")";
+      case Conferencia::Confere:
+        break;
+    }
+    if (!VereditoArquivado(p.cStat, p.xMotivo))
+      return "o protocolo traz " + std::to_string(p.cStat) + " - " + p.xMotivo +
+             ", que não é uma autorização nem uma denegação";
+  }
+  return std::nullopt;
+}
+
 std::optional<MarcaPendente> EnvioMarcado::completar(const MarcaPendente& original) {
   MarcaPendente marca = original;
+  std::error_code ec;
+  // Without its document the start tells the mark gone; nothing is written from it.
+  const bool comDocumento = fs::is_regular_file(fs::symlink_status(marca.documento, ec));
+  if (marca.passo == T::T_TXRX && comDocumento) {
+    // The verdict a mark holds is believed only once it is checked against the document it
+    // names: else SEFAZ is asked, as about a send whose answer was never kept.
+    if (const auto motivo = naoConfere(marca)) {
+      cadeia_.avisar("Documento " + marca.chave +
+                     ": a marca do seu arquivamento não confere com o documento " +
+                     marca.documento.string() + " (" + *motivo +
+                     "); a SEFAZ é consultada antes de ele ser arquivado.");
+      marca.passo = T::T_VALIDOU;
+      marca.protocolo.clear();
+      // What it held goes from the disk too: the next start asks again, believing nothing.
+      try {
+        cadeia_.marcas().gravar(marca);
+      } catch (const std::exception& erro) {
+        ctx_.portas.log.linha("Documento " + marca.chave + ": " + LinhasDaFalha(erro.what(), " "));
+      }
+    }
+  }
   if (marca.passo == T::T_VALIDOU) {
     auto respondida = perguntar(marca);
     if (!respondida) return std::nullopt;
     marca = std::move(*respondida);
   }
-  if (marca.passo == T::T_TXRX && !marca.protocolo.empty()) {
+  if (marca.passo == T::T_TXRX && !marca.protocolo.empty() && comDocumento) {
     // The work document made whole from SEFAZ's protocol before the chain loads it: its printed
     // form carries the protocol. What cannot be written now, the filing tells.
     try {
@@ -186,7 +280,9 @@ std::optional<MarcaPendente> EnvioMarcado::perguntar(MarcaPendente marca) {
   }
   if (!VereditoArquivado(prot.cStat, prot.xMotivo))
     return esperar("a consulta do protocolo respondeu " + resposta);
-  if (!prot.digVal.empty() && prot.digVal != notas.Items(0).NFe().signature.DigestValue)
+  if (DocumentoAutorizado::ConferirProtocolo(
+          prot.chNFe, prot.digVal, chave, notas.Items(0).NFe().signature.DigestValue,
+          ctx_.zelt.Configuracoes().Geral().ValidarDigest) != Conferencia::Confere)
     return esperar("a SEFAZ tem outro documento com esta chave (protocolo " + prot.nProt + ")");
   marca.passo = T::T_TXRX;
   marca.protocolo = notas.Items(0).NFe().procNFe.XML_prot;

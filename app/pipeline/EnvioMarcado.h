@@ -43,9 +43,11 @@ class EnvioMarcado {
   const std::optional<ProtocoloGuardado>& guardado() const { return autorizado_.guardado(); }
 
   // At start, or when the check before signing meets it, a mark from before the filing: a send's
-  // mark is answered by SEFAZ's protocol query; the filing's mark makes the work document whole
-  // from its protocol, so the chain loads it with the protocol. The mark the chain goes on from,
-  // or none (the mark taken away, or kept for the next start; told in the log).
+  // mark is answered by SEFAZ's protocol query; the filing's mark, once its protocol is checked
+  // against the document it names (else told, and answered as a send's mark), makes the work
+  // document whole from that protocol, so the chain loads it with the protocol. The mark the
+  // chain goes on from, or none (the mark taken away, or kept for the next start; told in the
+  // log).
   std::optional<MarcaPendente> completar(const MarcaPendente& marca);
 
   static constexpr char kNaoEnviado[] =
@@ -55,6 +57,11 @@ class EnvioMarcado {
   // A send's mark answered by SEFAZ's protocol query: the filing's mark with her protocol, or
   // none (the mark taken away when she does not have the document, else kept).
   std::optional<MarcaPendente> perguntar(MarcaPendente marca);
+  // Why the filing's mark is not SEFAZ's verdict on the document it names: that document is not
+  // the key's, or a protocol (the mark's, the processed document's) is of another key or another
+  // digest, or neither authorises nor denies it, or there is none (but for a document issued in
+  // contingency). None when it is.
+  std::optional<std::string> naoConfere(const MarcaPendente& marca) const;
 
   AppContext& ctx_;
   CadeiaEmissao& cadeia_;

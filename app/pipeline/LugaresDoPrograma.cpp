@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstring>
 
+#include "model/ScopeGuard.h"
+
 namespace jox {
 
 namespace {
@@ -41,6 +43,8 @@ std::optional<fs::path> Resolvida(const fs::path& pasta) {
 // Why `caminho` is not an entry of `pasta` (a folder of the tree, which may be a link) or is a
 // link itself; none when it is a plain entry of it.
 std::optional<std::string> Recusa(const fs::path& caminho, const fs::path& pasta) {
+  // Named without it: the system calls would see the path cut at it, shorter than checked here.
+  if (caminho.native().find('\0') != std::string::npos) return "o caminho tem um caractere nulo";
   const std::string nome = "o caminho \"" + caminho.string() + "\"";
   if (caminho.empty()) return "o caminho está vazio";
   if (!caminho.is_absolute()) return nome + " não é absoluto";
@@ -95,29 +99,47 @@ std::optional<std::string> LugaresDoPrograma::entradaDaPasta(const fs::path& cam
   return Recusa(caminho, entrada);
 }
 
-fs::path LugaresDoPrograma::Afastar(const fs::path& arquivo, std::string& erro) {
+fs::path LugaresDoPrograma::Afastar(const fs::path& arquivo, std::string& erro,
+                                    const std::function<void()>& aposConferir) {
   const fs::path pasta = arquivo.parent_path() / kPastaInvalidas;
-  // A folder of its own: what a link there points at is never written into.
+  // The state files' folder as the program reads them (the working folder may be the operator's
+  // link); what is below it is reached from it, relative to folders held open, never by a path
+  // whose folders another program could swap for links in between.
+  const int estado = ::open(arquivo.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (estado < 0) {
+    erro = "Não foi possível mover " + arquivo.string() + " para " + pasta.string() + ": " +
+           std::strerror(errno);
+    return {};
+  }
+  const ScopeExit fecharEstado([estado]() noexcept { ::close(estado); });
+  // A folder of its own: a link at its name is replaced, never followed.
   struct stat st {};
-  if (::lstat(pasta.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(pasta.c_str()) != 0 &&
-      errno != ENOENT) {
+  if (::fstatat(estado, kPastaInvalidas, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode) &&
+      ::unlinkat(estado, kPastaInvalidas, 0) != 0 && errno != ENOENT) {
     erro = "Não foi possível substituir o link " + pasta.string() + ": " + std::strerror(errno);
     return {};
   }
-  if (::mkdir(pasta.c_str(), 0755) != 0 && errno != EEXIST) {
+  if (::mkdirat(estado, kPastaInvalidas, 0755) != 0 && errno != EEXIST) {
     erro = "Não foi possível criar a pasta " + pasta.string() + ": " + std::strerror(errno);
     return {};
   }
-  if (::lstat(pasta.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    erro = "Não foi possível criar a pasta " + pasta.string() + ": o nome está tomado";
+  const int invalidas =
+      ::openat(estado, kPastaInvalidas, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (invalidas < 0) {
+    erro = "Não foi possível criar a pasta " + pasta.string() + ": " +
+           (errno == ELOOP || errno == ENOTDIR ? std::string("o nome está tomado")
+                                               : std::string(std::strerror(errno)));
     return {};
   }
+  const ScopeExit fecharInvalidas([invalidas]() noexcept { ::close(invalidas); });
+  if (aposConferir) aposConferir();
   const std::string nome = arquivo.filename().string();
   for (int n = 1; n < 1000; ++n) {
-    const fs::path destino = pasta / (n == 1 ? nome : nome + "." + std::to_string(n));
-    // The entry itself moves (a link stays a link); a name already there is kept.
-    if (::renameat2(AT_FDCWD, arquivo.c_str(), AT_FDCWD, destino.c_str(), RENAME_NOREPLACE) == 0)
-      return destino;
+    const std::string novo = n == 1 ? nome : nome + "." + std::to_string(n);
+    // The entry itself moves (a link stays a link), into the folder held open; a name already
+    // there is kept.
+    if (::renameat2(estado, nome.c_str(), invalidas, novo.c_str(), RENAME_NOREPLACE) == 0)
+      return pasta / novo;
     if (errno != EEXIST) {
       erro = "Não foi possível mover " + arquivo.string() + " para " + pasta.string() + ": " +
              std::strerror(errno);

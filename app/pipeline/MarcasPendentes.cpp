@@ -146,6 +146,12 @@ std::optional<MarcaPendente> LerMarca(const fs::path& arquivo, std::string& moti
       }
       valor = std::move(*decodificado);
     }
+    // A path with a NUL would reach every system call cut short, shorter than its checks saw.
+    if ((chave == "DOCUMENTO" || chave == "ENTRADA" || chave == "COPIAENTRADA") &&
+        valor.find('\0') != std::string::npos) {
+      motivo = "o valor " + chave + " da marca tem um caractere nulo, que nenhum caminho tem";
+      return std::nullopt;
+    }
     if (chave == "CHAVE") {
       m.chave = valor;
     } else if (chave == "PASSO") {

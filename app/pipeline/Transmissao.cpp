@@ -14,6 +14,8 @@
 #include "component/services/TNFeRecepcao.h"
 #include "component/services/TNFeRetRecepcao.h"
 #include "component/ssl/TDFeSSL.h"
+#include "events/EnvioMarcadoEvento.h"
+#include "events/ProvaEvento.h"
 #include "model/DateTime.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
@@ -153,11 +155,34 @@ void Transmissao::enviarEpec() {
   det.vICMS = nfe.Total.ICMSTot.vICMS;
   det.vST = nfe.Total.ICMSTot.vST;
 
-  try {
-    ctx_.zelt.EnviarEvento(1);
-  } catch (const std::exception& erro) {
+  // Marked before it leaves, SEFAZ's answer kept first: her registration is never lost to a
+  // file that cannot be written after it, and its proof is filed from the mark (at the next
+  // start when it cannot be now).
+  const MarcasEventos marcas(fs::path(estado.text(C::E_CAMINHOEXE)) / MarcasEventos::kPasta);
+  MarcaEvento marca;
+  marca.tipo = TipoMarcaEvento::Epec;
+  marca.chave = ctx_.zelt.NotasFiscais().Items(0).NumID();
+  marca.id = "ID110140" + marca.chave + "01";
+  marca.cnpj = OnlyNumbers(nfe.Emit.CNPJCPF);
+  marca.versao = ctx_.zelt.LerVersaoDeParams(LayNFeEvento);
+  EnvioMarcadoEvento envio(ctx_.zelt, marcas, marca);
+  envio.enviar([this] { ctx_.zelt.EnviarEvento(1); });
+  if (!envio.resposta().empty()) {
+    if (const auto erro = ProvaEvento::ArquivarEConcluir(ctx_.zelt, *envio.marca(), marcas)) {
+      const std::string texto = "O EPEC da N.F.e. " + marca.chave +
+                                " foi registrado pela SEFAZ, mas o seu comprovante não pôde ser "
+                                "gravado: " + LinhasDaFalha(*erro, " ") +
+                                ". Ele será gravado no próximo início do programa.";
+      ctx_.portas.log.linha(texto);
+      ctx_.portas.dialogs.mensagem(texto);
+    }
+  } else if (envio.marca() && (envio.respondido() || !envio.falha())) {
+    // Answered, and not registered: nothing of it is owed.
+    marcas.remover(marca.id);
+  }
+  if (envio.falha() && envio.resposta().empty()) {
     // The chain stops here, the failure told with its cause.
-    std::string causa = LinhasDaFalha(erro.what(), "\r");
+    std::string causa = LinhasDaFalha(envio.textoDaFalha(), "\r");
     if (causa.empty()) causa = kSemResposta;
     cadeia_.informarFalha(C::OK_VALIDOU, kStatusFalha,
                           std::string(kFalhaTransmissao) + "\r" + causa);

@@ -63,6 +63,9 @@ class IDonoServicos {
   virtual bool GravarTroca(const std::filesystem::path& NomeArquivo, const std::string& ConteudoXML,
                            const std::filesystem::path& aPath = {}) = 0;
 
+  // A request made and signed, about to leave (before its record is written): the owner marks
+  // what it must find again after a crash. An exception stops the exchange: nothing is sent.
+  virtual void RequisicaoPronta(const TDFeWebService& servico) = 0;
   // An answer was read (its service's TratarResposta took it), before its record or anything
   // it brings is written: the owner keeps what it must not lose of it first.
   virtual void RespostaLida(const TDFeWebService& servico) = 0;

@@ -124,6 +124,7 @@ void TDFeWebService::Clear() {
 
 bool TDFeWebService::Executar() {
   RegistrarLog("Inicio " + ClassName());
+  respostaEntregue_ = false;
   try {
     PrepararServico();
   } catch (const ExecucaoInterrompida&) {
@@ -137,6 +138,8 @@ bool TDFeWebService::Executar() {
     DefinirDadosMsg();
     if (TemIntegrador()) PassarParametrosIntegrador();
     MontarEnvelopeSoap();
+    // Marked by the owner before it leaves; its failure sends nothing.
+    dfeOwner_.RequisicaoPronta(*this);
     GravarRequisicao();
     try {
       TransmitirEnvelope();
@@ -150,7 +153,7 @@ bool TDFeWebService::Executar() {
       }
       // The owner keeps the answer before its record is written: a write that fails, or a crash
       // after it, must not lose what SEFAZ answered.
-      dfeOwner_.RespostaLida(*this);
+      EntregarResposta();
       RegistrarLog(TextoLogServico(), true);
       GravarRetorno();
     } catch (const std::exception& E) {
@@ -406,6 +409,12 @@ void TDFeWebService::ExtrairRetWS(const std::vector<std::string_view>& elementos
     }
   }
   ExigirRetornoWS();
+}
+
+void TDFeWebService::EntregarResposta() {
+  if (respostaEntregue_) return;
+  respostaEntregue_ = true;
+  dfeOwner_.RespostaLida(*this);
 }
 
 std::string TDFeWebService::RetWSParaLeitura() const {

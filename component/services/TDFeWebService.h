@@ -101,6 +101,9 @@ class TDFeWebService {
   // RetWS as the answer readers take it: entities of an escaped answer decoded once, and text
   // that is not UTF-8 read as Windows-1252.
   std::string RetWSParaLeitura() const;
+  // The answer just read handed to the owner, once per exchange: a service whose answer brings
+  // files of its own hands it over before it writes them.
+  void EntregarResposta();
 
   // Raised after a failure the log handler took, where going on would send what must not be
   // sent: Executar ends there with false.
@@ -133,6 +136,7 @@ class TDFeWebService {
   std::string arqResp_;
 
  private:
+  bool respostaEntregue_ = false;
   void Transmitir();
   void TransmitirPeloIntegrador();
 };

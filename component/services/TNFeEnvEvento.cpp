@@ -241,6 +241,8 @@ bool TNFeEnvEvento::TratarResposta() {
   xMotivo_ = eventoRetorno_->xMotivo;
   msg_ = xMotivo_;
   tpAmb_ = eventoRetorno_->tpAmb;
+  // In the owner's hands before any processed event is stored.
+  EntregarResposta();
   if (cStat_ != 128) return false;
 
   // Each answer identifies its event by key, type and sequence; one that names none of them
@@ -281,16 +283,10 @@ void TNFeEnvEvento::GuardarProcEvento(int posEvento, int posRetorno) {
 
   std::string proc;
   if (r.cStat == 135 || r.cStat == 136 || r.cStat == 155) {
-    const std::string v = "\"" + DFeOwner().LerVersaoDeParams(LayNFeEvento) + "\"";
-    const int n = posEvento + 1;
-    proc = "<procEventoNFe versao=" + v + " xmlns=\"" + kNFeNamespace + "\">" +
-           "<evento versao=" + v + ">" + Grupo(dadosMsg_, "infEvento", n) +
-           "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">" +
-           Grupo(dadosMsg_, "SignedInfo", n) + Grupo(dadosMsg_, "SignatureValue", n) +
-           Grupo(dadosMsg_, "KeyInfo", n) + "</Signature></evento>" + "<retEvento versao=" + v +
-           ">" + Grupo(retWS_, "infEvento", posRetorno + 1) + "</retEvento></procEventoNFe>";
+    proc = MontarProcEvento(DFeOwner().LerVersaoDeParams(LayNFeEvento), dadosMsg_, posEvento + 1,
+                            retWS_, posRetorno + 1);
     if (ConfiguracoesNFe().Arquivos().Salvar) {
-      const std::string nome = OnlyNumbers(item.InfEvento.id) + "-procEventoNFe.xml";
+      const std::string nome = NomeProcEvento(item.InfEvento.id);
       const TkdwTpEvento tipo = evento_.Evento.Items(0).InfEvento.tpEvento;
       const std::filesystem::path pasta = ConfiguracoesNFe().Arquivos().GetPathEvento(
           tipo, item.InfEvento.CNPJ, item.InfEvento.detEvento.IE, 0);
@@ -305,6 +301,21 @@ void TNFeEnvEvento::GuardarProcEvento(int posEvento, int posRetorno) {
   ret.XML = proc;
 }
 
+std::string TNFeEnvEvento::MontarProcEvento(const std::string& versao, const std::string& pedido,
+                                            int n, const std::string& resposta, int j) {
+  const std::string v = "\"" + versao + "\"";
+  return "<procEventoNFe versao=" + v + " xmlns=\"" + kNFeNamespace + "\">" + "<evento versao=" +
+         v + ">" + Grupo(pedido, "infEvento", n) +
+         "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">" + Grupo(pedido, "SignedInfo", n) +
+         Grupo(pedido, "SignatureValue", n) + Grupo(pedido, "KeyInfo", n) + "</Signature></evento>" +
+         "<retEvento versao=" + v + ">" + Grupo(resposta, "infEvento", j) +
+         "</retEvento></procEventoNFe>";
+}
+
+std::string TNFeEnvEvento::NomeProcEvento(const std::string& id) {
+  return OnlyNumbers(id) + "-procEventoNFe.xml";
+}
+
 std::filesystem::path TNFeEnvEvento::PastaEventos() {
   const TkdwTpEvento tipo =
       evento_.Evento.Count() > 0 ? evento_.Evento.Items(0).InfEvento.tpEvento : teNaoMapeado;
@@ -313,11 +324,13 @@ std::filesystem::path TNFeEnvEvento::PastaEventos() {
 
 void TNFeEnvEvento::Salvar(const std::string& sufixo, const std::string& xml,
                            const std::string& soap) {
+  // Records of the exchange: one that cannot be written is told and never fails the exchange,
+  // whose answer SEFAZ may already have registered.
   const std::string prefixo = std::to_string(idLote_);
   if (ConfiguracoesNFe().Geral().Salvar)
-    DFeOwner().Gravar(prefixo + "-" + sufixo + ".xml", xml, PastaEventos(), true);
+    DFeOwner().GravarTroca(prefixo + "-" + sufixo + ".xml", xml, PastaEventos());
   if (ConfiguracoesNFe().WebServices().Salvar)
-    DFeOwner().Gravar(prefixo + "-" + sufixo + "-soap.xml", soap, PastaEventos(), true);
+    DFeOwner().GravarTroca(prefixo + "-" + sufixo + "-soap.xml", soap, PastaEventos());
 }
 
 void TNFeEnvEvento::GravarRequisicao() {

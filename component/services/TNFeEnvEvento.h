@@ -32,6 +32,14 @@ class TNFeEnvEvento : public TNFeWebService {
   TkdwTipoAmbiente TpAmb() const { return tpAmb_; }
   TRetEventoNFe& EventoRetorno() const { return *eventoRetorno_; }
 
+  // The processed event (procEventoNFe) of the n-th event (from 1) of a batch as sent (envEvento,
+  // signed) and the j-th answer (from 1) of SEFAZ's answer to it (retEnvEvento, or one retEvento
+  // group), at the event service's version: the text the service stores for a registered event.
+  static std::string MontarProcEvento(const std::string& versao, const std::string& pedido, int n,
+                                      const std::string& resposta, int j);
+  // The file name of a processed event of that Id: its digits and "-procEventoNFe.xml".
+  static std::string NomeProcEvento(const std::string& id);
+
  protected:
   void DefinirURL() override;
   void DefinirServicoEAction() override;

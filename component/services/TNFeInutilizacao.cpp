@@ -16,11 +16,6 @@
 
 namespace jox {
 
-namespace {
-
-
-}  // namespace
-
 TNFeInutilizacao::TNFeInutilizacao(IDonoServicos& AOwner) : TNFeWebService(AOwner) {
   TNFeInutilizacao::Clear();
 }
@@ -112,22 +107,32 @@ void TNFeInutilizacao::PassarParametrosIntegrador() {
   PassarMetodoIntegrador("NfeInutilizacao2Soap12");
 }
 
-std::string TNFeInutilizacao::PastaInutilizacao() {
-  TArquivosConfNFe& arquivos = ConfiguracoesNFe().Arquivos();
-  return arquivos.GetPathInu(arquivos.SepararPorCNPJ ? CNPJ : "").string();
+std::string TNFeInutilizacao::PastaInutilizacao(TConfiguracoesNFe& configuracoes,
+                                                const std::string& cnpj) {
+  TArquivosConfNFe& arquivos = configuracoes.Arquivos();
+  return arquivos.GetPathInu(arquivos.SepararPorCNPJ ? cnpj : "").string();
 }
 
+std::string TNFeInutilizacao::MontarProcInutNFe(const std::string& versao,
+                                                const std::string& pedido,
+                                                const std::string& resposta) {
+  return std::string(detail::kDeclaracaoUTF8) + "<ProcInutNFe versao=\"" + versao + "\" xmlns=\"" +
+         kNFeNamespace + "\">" + pedido + resposta + "</ProcInutNFe>";
+}
+
+// The second copies are records of the exchange too: one that cannot be written is told and
+// never fails it.
 void TNFeInutilizacao::GravarRequisicao() {
   TNFeWebService::GravarRequisicao();
   if (ConfiguracoesNFe().Geral().Salvar)
-    DFeOwner().Gravar(PrefixoDataHoraArquivo() + "-ped-inu.xml", dadosMsg_, PastaInutilizacao(),
-                      true);
+    DFeOwner().GravarTroca(PrefixoDataHoraArquivo() + "-ped-inu.xml", dadosMsg_,
+                           PastaInutilizacao());
 }
 
 void TNFeInutilizacao::GravarRetorno() {
   TNFeWebService::GravarRetorno();
   if (ConfiguracoesNFe().Geral().Salvar)
-    DFeOwner().Gravar(PrefixoDataHoraArquivo() + "-inu.xml", retWS_, PastaInutilizacao(), true);
+    DFeOwner().GravarTroca(PrefixoDataHoraArquivo() + "-inu.xml", retWS_, PastaInutilizacao());
 }
 
 bool TNFeInutilizacao::TratarResposta() {
@@ -136,19 +141,18 @@ bool TNFeInutilizacao::TratarResposta() {
   TRetInutNFe retorno;
   retorno.Leitor.Arquivo = RetWSParaLeitura();
   if (!retorno.LerXml()) throw EZeltDFeException(retorno.MsgErro);
-
   situacao_.Copiar(retorno);
   dhRecbto_ = retorno.dhRecbto;
   protocolo_ = retorno.nProt;
   msg_ = situacao_.xMotivo;
+  // In the owner's hands before the processed answer is stored.
+  EntregarResposta();
 
   // A range voided before (563) still gets its processed answer: it is the proof of the
   // voiding that the operator needs to keep.
   const int cStat = situacao_.cStat;
   if (cStat == 102 || cStat == 563) {
-    xmlProcInutNFe_ = std::string(detail::kDeclaracaoUTF8) + "<ProcInutNFe versao=\"" +
-                      versaoServico_ + "\" xmlns=\"" + kNFeNamespace + "\">" + dadosMsg_ + retWS_ +
-                      "</ProcInutNFe>";
+    xmlProcInutNFe_ = MontarProcInutNFe(versaoServico_, dadosMsg_, retWS_);
     const std::string pasta = PastaInutilizacao();
     const std::string nome = PrefixoDataHoraArquivo() + "-procInutNFe.xml";
     nomeArquivo_ = detail::ComSeparadorFinal(pasta) + nome;

@@ -11,6 +11,8 @@ namespace jox {
 
 // Voids a range of document numbers with a signed inutNFe and keeps the processed answer
 // (procInutNFe) of a range voided now (102) or before (563).
+class TConfiguracoesNFe;
+
 class TNFeInutilizacao : public TNFeWebService {
  public:
   explicit TNFeInutilizacao(IDonoServicos& AOwner);
@@ -45,6 +47,13 @@ class TNFeInutilizacao : public TNFeWebService {
   const std::string& NomeArquivo() const { return nomeArquivo_; }
   const std::string& XML_ProcInutNFe() const { return xmlProcInutNFe_; }
 
+  // The processed answer (ProcInutNFe) of a request as sent (inutNFe, signed) and SEFAZ's
+  // answer to it (retInutNFe), at the service's version: the text the service stores.
+  static std::string MontarProcInutNFe(const std::string& versao, const std::string& pedido,
+                                       const std::string& resposta);
+  // The folder of the inutilização files of a CNPJ, as the configuration sets it.
+  static std::string PastaInutilizacao(TConfiguracoesNFe& configuracoes, const std::string& cnpj);
+
  protected:
   void DefinirURL() override;
   void DefinirServicoEAction() override;
@@ -58,7 +67,7 @@ class TNFeInutilizacao : public TNFeWebService {
   std::string PrefixoDataHoraArquivo() override;
 
  private:
-  std::string PastaInutilizacao();
+  std::string PastaInutilizacao() { return PastaInutilizacao(ConfiguracoesNFe(), CNPJ); }
 
   std::string justificativa_;
   std::string id_;

@@ -11,6 +11,7 @@
 
 #include "model/TextUtils.h"
 #include "support/SimuladorEventos.h"
+#include "support/SimuladorRegistroSefaz.h"
 #include "tests/fixtures/EventosFixture.h"
 
 namespace jox {
@@ -24,6 +25,7 @@ using testing::IsEmpty;
 using testing::Not;
 
 constexpr char kEvento[] = "/evento";
+constexpr char kConsultaProtocolo[] = "/ws/NFeConsultaProtocolo4.asmx";
 constexpr char kCorrecao[] = "Endereco de entrega: Rua das Flores, 100 - fundos";
 constexpr char kJustificativa[] = "Cliente desistiu da compra antes da entrega";
 
@@ -46,17 +48,24 @@ class Ouvinte : public IOuvinteEventoDocumento {
     vinculos.push_back("cancelado " + std::to_string(modelo));
   }
   void enviarEmails(const EventoAceito& e) override { emails.push_back(e); }
+  void log(std::string_view linha) override { linhas.emplace_back(linha); }
+  void falha(std::string_view texto) override {
+    mensagens.emplace_back(texto);
+    linhas.emplace_back(texto);
+  }
   void limpar() {
     mensagens.clear();
     relatorios.clear();
     vinculos.clear();
     emails.clear();
+    linhas.clear();
   }
 
   std::vector<std::string> mensagens;
   std::vector<std::vector<std::string>> relatorios;
   std::vector<std::string> vinculos;
   std::vector<EventoAceito> emails;
+  std::vector<std::string> linhas;
 
  private:
   TZeltDFeDANFeReport& vincular(int modelo, const fs::path& pasta) {
@@ -74,7 +83,19 @@ class Ouvinte : public IOuvinteEventoDocumento {
 
 class CartaCorrecaoCancelamentoTest : public test::EventosFixture {
  protected:
-  CartaCorrecaoCancelamentoTest() { Servicos({{"RecepcaoEvento_4.00", kEvento}}); }
+  CartaCorrecaoCancelamentoTest() {
+    Servicos({{"RecepcaoEvento_4.00", kEvento}, {"NfeConsultaProtocolo_4.00", kConsultaProtocolo}});
+  }
+
+  // SEFAZ keeping what she registered: a repeat is answered 573, her protocol query gives the
+  // events of a key.
+  void ComRegistro() {
+    sim.AddSefazService(kEvento, registro.Recepcao4());
+    sim.AddSefazService(kConsultaProtocolo, registro.Consulta4());
+  }
+  // The first protocol SEFAZ gives; each test has its own registry.
+  static constexpr char kPrimeiroProtocolo[] = "135260000000001";
+  test::SimuladorRegistroSefaz registro;
 
   void Responder(int cStat, const std::string& xMotivo = "Rejeição") {
     sim.AddSefazService(kEvento, test::RecepcaoEvento4({{cStat, xMotivo}}));
@@ -120,6 +141,12 @@ class CartaCorrecaoCancelamentoTest : public test::EventosFixture {
     }
   }
 
+  // The marks of the events sent, in the program's own folder.
+  std::vector<std::string> afastadas;
+  MarcasEventos marcas{dir / "EventosPendentes",
+                       [this](const fs::path& a, const std::string& m) {
+                         afastadas.push_back(a.filename().string() + ": " + m);
+                       }};
   Ouvinte ouvinte{nfe, danfe, danfec};
   CartaCorrecaoCancelamento operacao{nfe, ouvinte};
 };
@@ -154,7 +181,7 @@ TEST_F(CartaCorrecaoCancelamentoTest, AnAcceptedCorrectionLetterIsReportedPrinte
     const std::string chave = Localizar(55);
     Responder(135, "Evento registrado e vinculado a NF-e");
 
-    operacao.enviar(Contexto(EventoDoDocumento::CartaCorrecao, sequencia));
+    operacao.enviar(Contexto(EventoDoDocumento::CartaCorrecao, sequencia), marcas);
 
     EXPECT_TRUE(sim.Rejections().empty()) << testing::PrintToString(sim.Rejections());
     EXPECT_EQ(Pedido("tpEvento"), "110110");
@@ -215,7 +242,7 @@ TEST_F(CartaCorrecaoCancelamentoTest, AnAcceptedCancellationAlsoWritesTheDanfeMa
     const std::string chave = Localizar(55);
     Responder(cStat, "Evento registrado");
 
-    operacao.enviar(Contexto(EventoDoDocumento::Cancelamento));
+    operacao.enviar(Contexto(EventoDoDocumento::Cancelamento), marcas);
 
     EXPECT_EQ(Pedido("tpEvento"), "110111");
     EXPECT_EQ(Pedido("nSeqEvento"), "1");
@@ -242,6 +269,144 @@ TEST_F(CartaCorrecaoCancelamentoTest, AnAcceptedCancellationAlsoWritesTheDanfeMa
   }
 }
 
+// SEFAZ registered the event and the record of her answer cannot be written (a folder at its
+// name): the event goes on as registered, reported, printed, staged and mailed; the record's loss
+// is the component's line, not a failure told.
+TEST_F(CartaCorrecaoCancelamentoTest, ARecordThatCannotBeWrittenNeverTurnsARegisteredEventIntoAFailure) {
+  ComRegistro();
+  for (const EventoDoDocumento evento : {EventoDoDocumento::Cancelamento, EventoDoDocumento::CartaCorrecao}) {
+    SCOPED_TRACE(evento == EventoDoDocumento::Cancelamento ? "cancelamento" : "carta");
+    Limpar();
+    ouvinte.limpar();
+    fs::create_directories(pastaEvento / "1-eve.xml");
+    const std::string chave = Localizar(55);
+
+    operacao.enviar(Contexto(evento), marcas);
+
+    ASSERT_EQ(ouvinte.relatorios.size(), 1u);
+    EXPECT_EQ(ouvinte.relatorios[0][4], "cStat: 135");
+    const std::string radical =
+        (evento == EventoDoDocumento::Cancelamento ? "110111" : "110110") + chave + "01";
+    EXPECT_THAT(DoDocumento(pastaEvento, chave),
+                ElementsAre(radical + "-procEventoNFe.pdf", radical + "-procEventoNFe.xml"));
+    EXPECT_EQ(ouvinte.emails.size(), 1u);
+    EXPECT_THAT(ouvinte.mensagens, ElementsAre(testing::StartsWith("Pressione o OK")));
+  }
+}
+
+// The processed event cannot be filed (a folder at its name): the operator is told in one line
+// that SEFAZ registered it, with her protocol and the cause. Once the name is free, the next
+// attempt files it from what was kept of her answer, without a second registration, and the
+// event's print and mails follow once, as for an event filed at once.
+TEST_F(CartaCorrecaoCancelamentoTest, AProofThatCannotBeFiledIsToldAndFiledFromItsAnswerAtTheNextAttempt) {
+  ComRegistro();
+  const std::string chave = Localizar(55);
+  const std::string radical = "110111" + chave + "01";
+  fs::create_directories(pastaEvento / (radical + "-procEventoNFe.xml"));
+
+  operacao.enviar(Contexto(EventoDoDocumento::Cancelamento), marcas);
+
+  EXPECT_THAT(ouvinte.mensagens,
+              ElementsAre("Evento Cancelamento da N.F.e. nº 1234 registrado pela SEFAZ, protocolo " +
+                          std::string(kPrimeiroProtocolo) +
+                          ", mas o seu comprovante não pôde ser gravado: Não foi possível gravar o "
+                          "arquivo " +
+                          (pastaEvento / (radical + "-procEventoNFe.xml")).string() +
+                          ": Is a directory. Ele será gravado na próxima tentativa ou no próximo "
+                          "início do programa."));
+  EXPECT_THAT(impressora.jobs, IsEmpty());
+  EXPECT_THAT(ouvinte.emails, IsEmpty());
+  // Her answer is kept in the event's mark, word for word.
+  const auto marcado = marcas.ler("ID" + radical);
+  ASSERT_TRUE(marcado.has_value());
+  EXPECT_THAT(marcado->resposta, testing::StartsWith("<retEvento versao=\"1.00\">"));
+  EXPECT_THAT(marcado->resposta, HasSubstr(std::string("<nProt>") + kPrimeiroProtocolo + "</nProt>"));
+  EXPECT_FALSE(marcado->provaArquivada);
+
+  fs::remove(pastaEvento / (radical + "-procEventoNFe.xml"));
+  ouvinte.limpar();
+  operacao.enviar(Contexto(EventoDoDocumento::Cancelamento), marcas);
+
+  EXPECT_EQ(registro.Pedidos("ID" + radical), 1) << "sent again";
+  const std::string prova = test::ReadFile(pastaEvento / (radical + "-procEventoNFe.xml"));
+  EXPECT_THAT(prova, HasSubstr(std::string("<nProt>") + kPrimeiroProtocolo + "</nProt>"));
+  EXPECT_EQ(ValidarComXmllint(pastaEvento / (radical + "-procEventoNFe.xml"),
+                              "procEventoCancNFe_v1.00.xsd"),
+            "");
+  ASSERT_EQ(ouvinte.relatorios.size(), 1u);
+  EXPECT_EQ(ouvinte.relatorios[0][4], "cStat: 135");
+  EXPECT_EQ(ouvinte.relatorios[0][8], std::string("Nº protocolo: ") + kPrimeiroProtocolo);
+  EXPECT_EQ(impressora.jobs.size(), 1u);
+  EXPECT_EQ(ouvinte.emails.size(), 1u);
+  EXPECT_THAT(DoDocumento(pastaEmail, chave), Contains(radical + "-procEventoNFe.xml"));
+  EXPECT_THAT(marcas.listar(), IsEmpty());
+  EXPECT_THAT(afastadas, IsEmpty());
+}
+
+// The answer to a send was lost on the way (SEFAZ registered it): sent again, she answers that
+// the event exists (573). The program held a mark of it, so it asks her protocol query, files the
+// processed event she keeps, with her first protocol, tells the operator it was already
+// registered, and prints and mails it. A 573 for an event the program never marked keeps the
+// refusal.
+TEST_F(CartaCorrecaoCancelamentoTest, ADuplicateOfAMarkedEventFilesWhatSefazKeepsAndAnUnmarkedOneIsRefused) {
+  ComRegistro();
+  const std::string chave = Localizar(55);
+  const std::string radical = "110111" + chave + "01";
+  test::SimTurno perdida;
+  perdida.perderResposta = true;
+  sim.ScriptService(kEvento, perdida);
+  EXPECT_THROW(operacao.enviar(Contexto(EventoDoDocumento::Cancelamento), marcas), std::exception);
+  ASSERT_EQ(registro.Protocolo("ID" + radical), kPrimeiroProtocolo);
+
+  ouvinte.limpar();
+  operacao.enviar(Contexto(EventoDoDocumento::Cancelamento), marcas);
+
+  EXPECT_EQ(registro.Pedidos("ID" + radical), 2);
+  const fs::path prova = pastaEvento / (radical + "-procEventoNFe.xml");
+  EXPECT_THAT(test::ReadFile(prova), HasSubstr(std::string("<nProt>") + kPrimeiroProtocolo + "</nProt>"));
+  EXPECT_EQ(ValidarComXmllint(prova, "procEventoCancNFe_v1.00.xsd"), "");
+  EXPECT_THAT(ouvinte.mensagens,
+              ElementsAre("Evento Cancelamento da N.F.e. nº 1234 já registrado pela SEFAZ, protocolo " +
+                              std::string(kPrimeiroProtocolo) +
+                              ": o seu comprovante foi obtido da consulta do protocolo.",
+                          testing::StartsWith("Pressione o OK")));
+  ASSERT_EQ(ouvinte.relatorios.size(), 1u);
+  EXPECT_EQ(ouvinte.relatorios[0][4], "cStat: 135");
+  EXPECT_EQ(impressora.jobs.size(), 1u);
+  EXPECT_EQ(ouvinte.emails.size(), 1u);
+
+  // Nothing is marked now: the third send's duplicate is a refusal, as SEFAZ words it.
+  ouvinte.limpar();
+  impressora.jobs.clear();
+  operacao.enviar(Contexto(EventoDoDocumento::Cancelamento), marcas);
+  EXPECT_EQ(ouvinte.relatorios.at(0)[4], "cStat: 573");
+  EXPECT_THAT(ouvinte.mensagens,
+              ElementsAre("Atenção: Houve um erro no Cancelamento.\rVerifique na mensagem, o "
+                          "motivo da rejeição!"));
+  EXPECT_THAT(impressora.jobs, IsEmpty());
+  EXPECT_THAT(ouvinte.emails, IsEmpty());
+  EXPECT_THAT(marcas.listar(), IsEmpty());
+}
+
+// Nothing leaves without its mark: when it cannot be written (a file where its folder goes) the
+// operator is told why and SEFAZ receives nothing.
+TEST_F(CartaCorrecaoCancelamentoTest, AnEventWhoseMarkCannotBeWrittenIsNotSent) {
+  ComRegistro();
+  const std::string chave = Localizar(55);
+  test::WriteFile(dir / "EventosPendentes", "um arquivo no lugar da pasta");
+
+  operacao.enviar(Contexto(EventoDoDocumento::Cancelamento), marcas);
+
+  EXPECT_THAT(sim.Requests(), IsEmpty());
+  EXPECT_THAT(ouvinte.mensagens,
+              ElementsAre("Evento Cancelamento da N.F.e. nº 1234 não foi enviado: o registro do "
+                          "envio não pôde ser gravado:\rNão foi possível gravar o arquivo " +
+                          (dir / "EventosPendentes" / ("110111" + chave + "01.pendente")).string() +
+                          ": Not a directory"));
+  EXPECT_THAT(ouvinte.relatorios, IsEmpty());
+  EXPECT_THAT(ouvinte.emails, IsEmpty());
+}
+
 TEST_F(CartaCorrecaoCancelamentoTest, ARefusedEventIsReportedAndNothingIsPrintedStagedOrMailed) {
   struct Caso {
     EventoDoDocumento evento;
@@ -265,7 +430,7 @@ TEST_F(CartaCorrecaoCancelamentoTest, ARefusedEventIsReportedAndNothingIsPrinted
     const std::string chave = Localizar(55);
     Responder(c.cStat, "Rejeição: motivo do teste");
 
-    operacao.enviar(Contexto(c.evento));
+    operacao.enviar(Contexto(c.evento), marcas);
 
     ASSERT_EQ(ouvinte.relatorios.size(), 1u);
     EXPECT_EQ(ouvinte.relatorios[0][4], "cStat: " + std::to_string(c.cStat));
@@ -290,7 +455,7 @@ TEST_F(CartaCorrecaoCancelamentoTest, TheTwentiethLetterGoesAndATwentyFirstIsRef
   const std::string chave = Localizar(55);
   Responder(135, "Evento registrado e vinculado a NF-e");
 
-  operacao.enviar(Contexto(EventoDoDocumento::CartaCorrecao, 20));
+  operacao.enviar(Contexto(EventoDoDocumento::CartaCorrecao, 20), marcas);
   ASSERT_EQ(sim.Requests().size(), 1u);
   EXPECT_EQ(Pedido("nSeqEvento"), "20");
   EXPECT_TRUE(sim.Rejections().empty()) << testing::PrintToString(sim.Rejections());
@@ -299,7 +464,7 @@ TEST_F(CartaCorrecaoCancelamentoTest, TheTwentiethLetterGoesAndATwentyFirstIsRef
   Limpar();
   ouvinte.limpar();
   impressora.jobs.clear();
-  operacao.enviar(Contexto(EventoDoDocumento::CartaCorrecao, 21));
+  operacao.enviar(Contexto(EventoDoDocumento::CartaCorrecao, 21), marcas);
   EXPECT_EQ(sim.Requests().size(), 1u) << "nothing more reached SEFAZ";
   EXPECT_THAT(ouvinte.mensagens,
               ElementsAre("O limite de 20 Cartas de Correção desta N.F.e. foi atingido.\r"
@@ -317,7 +482,7 @@ TEST_F(CartaCorrecaoCancelamentoTest, AnEventPdfAlreadyInTheEventFolderStaysAndT
   test::WriteFile(pastaEvento / (radical + "-procEventoNFe.pdf"), "%PDF-1.4 anterior\n%%EOF\n");
   Responder(135, "Evento registrado e vinculado a NF-e");
 
-  operacao.enviar(Contexto(EventoDoDocumento::CartaCorrecao));
+  operacao.enviar(Contexto(EventoDoDocumento::CartaCorrecao), marcas);
 
   EXPECT_EQ(test::ReadFile(pastaEvento / (radical + "-procEventoNFe.pdf")), "%PDF-1.4 anterior\n%%EOF\n");
   EXPECT_THAT(TextoDoPdf(pastaEmail / (radical + "-procEventoNFe.pdf")), HasSubstr("Rua das Flores"));
@@ -328,7 +493,7 @@ TEST_F(CartaCorrecaoCancelamentoTest, AnNfceCancellationKeepsItsReceiptUnderTheE
   const std::string chave = Localizar(65, 77);
   Responder(135, "Evento registrado e vinculado a NFC-e");
 
-  operacao.enviar(Contexto(EventoDoDocumento::Cancelamento));
+  operacao.enviar(Contexto(EventoDoDocumento::Cancelamento), marcas);
 
   const std::string radical = "110111" + chave + "01";
   // The receipt names its cancellation receipt by the key; the event folder keeps it under the
@@ -366,7 +531,7 @@ TEST_F(CartaCorrecaoCancelamentoTest, AFailedExchangeEndsWithTheComponentsExcept
   queda.dropConnection = true;
   sim.ScriptService(kEvento, queda);
 
-  EXPECT_THROW(operacao.enviar(Contexto(EventoDoDocumento::Cancelamento)), std::exception);
+  EXPECT_THROW(operacao.enviar(Contexto(EventoDoDocumento::Cancelamento), marcas), std::exception);
   EXPECT_THAT(ouvinte.relatorios, IsEmpty());
   EXPECT_THAT(ouvinte.mensagens, IsEmpty());
   EXPECT_THAT(DoDocumento(pastaEmail, chave), IsEmpty());

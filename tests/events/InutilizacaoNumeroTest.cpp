@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/EZeltNFeException.h"
+#include "support/SimuladorRegistroSefaz.h"
 #include "tests/fixtures/EventosFixture.h"
 
 namespace jox {
@@ -30,6 +31,12 @@ class OuvinteInutilizacao : public IOuvinteInutilizacao {
  public:
   OuvinteInutilizacao(TZeltNFe& zelt, TZeltNFeDANFeRL& danfe) : zelt_(zelt), danfe_(danfe) {}
   void relatorio(const std::vector<std::string>& linhas) override { relatorios.push_back(linhas); }
+  void mensagem(std::string_view texto) override { mensagens.emplace_back(texto); }
+  void log(std::string_view linha) override { linhas.emplace_back(linha); }
+  void falha(std::string_view texto) override {
+    mensagens.emplace_back(texto);
+    linhas.emplace_back(texto);
+  }
   void vincularImpressaoInutilizacao(bool previa, const fs::path& pasta) override {
     danfe_.SetZeltNFe(&zelt_);
     danfe_.MostraPreview = previa;
@@ -37,6 +44,8 @@ class OuvinteInutilizacao : public IOuvinteInutilizacao {
     previas.push_back(previa);
   }
   std::vector<std::vector<std::string>> relatorios;
+  std::vector<std::string> mensagens;
+  std::vector<std::string> linhas;
   std::vector<bool> previas;
 
  private:
@@ -69,6 +78,7 @@ class InutilizacaoNumeroTest : public test::EventosFixture {
     return nomes;
   }
 
+  MarcasEventos marcas{dir / "EventosPendentes"};
   OuvinteInutilizacao ouvinte{nfe, danfe};
   InutilizacaoNumero operacao{nfe, ouvinte};
 };
@@ -78,7 +88,7 @@ TEST_F(InutilizacaoNumeroTest, WithoutAnIdThePdfTakesTheRangesIdentityBesideTheR
   // Something of another document is in the list: the inutilização needs none.
   Localizar(55);
 
-  operacao.inutilizar(Contexto(15));
+  operacao.inutilizar(Contexto(15), marcas);
 
   EXPECT_TRUE(sim.Rejections().empty()) << testing::PrintToString(sim.Rejections());
   EXPECT_EQ(nfe.NotasFiscais().Count(), 0u);
@@ -115,7 +125,7 @@ TEST_F(InutilizacaoNumeroTest, WithoutAnIdThePdfTakesTheRangesIdentityBesideTheR
 
 TEST_F(InutilizacaoNumeroTest, AnIdInTheAnswerNamesThePdfAndLongNumbersStayWhole) {
   sim.AddSefazService(kInutilizacao, test::Inutilizacao4());
-  operacao.inutilizar(Contexto(123456789, 12, false));
+  operacao.inutilizar(Contexto(123456789, 12, false), marcas);
 
   EXPECT_THAT(Pdfs(), ElementsAre(std::string(test::kProtocoloInutilizacao) + "-procInutNFe.pdf"));
   // The stem of the request as the component stores it: NFC-e, series 012, no zero in front of
@@ -127,7 +137,7 @@ TEST_F(InutilizacaoNumeroTest, AnIdInTheAnswerNamesThePdfAndLongNumbersStayWhole
 
 TEST_F(InutilizacaoNumeroTest, ARefusalShowsTheReasonWritesNothingAndKeepsTheEarlierReport) {
   sim.AddSefazService(kInutilizacao, test::Inutilizacao4(false));
-  operacao.inutilizar(Contexto(15));
+  operacao.inutilizar(Contexto(15), marcas);
   const fs::path relatorio = pastaInu / "Inutilização numero 15.txt";
   const std::string antes = test::ReadFile(relatorio);
   const auto pdfs = Pdfs();
@@ -141,7 +151,7 @@ TEST_F(InutilizacaoNumeroTest, ARefusalShowsTheReasonWritesNothingAndKeepsTheEar
   recusa.cStat = 563;
   recusa.xMotivo = "Rejeição: Já existe pedido de Inutilização com a mesma faixa de inutilização";
   sim.ScriptService(kInutilizacao, recusa);
-  EXPECT_THAT([&] { operacao.inutilizar(Contexto(15)); },
+  EXPECT_THAT([&] { operacao.inutilizar(Contexto(15), marcas); },
               ThrowsMessage<EZeltNFeException>(StrEq(recusa.xMotivo)));
 
   EXPECT_EQ(test::ReadFile(relatorio), antes);
@@ -151,6 +161,53 @@ TEST_F(InutilizacaoNumeroTest, ARefusalShowsTheReasonWritesNothingAndKeepsTheEar
   EXPECT_EQ(impressora.jobs.size(), 1u);
 }
 
+// SEFAZ voided the number and its proof cannot be filed (a folder at its name): the operator is
+// told in one line that she homologated it, with her protocol and the cause, and nothing is
+// reported or printed. Once the name is free, the next attempt finishes it from what was kept
+// of her answer, without asking her again: the proof with her 102 and her protocol under the
+// stem's name, the report, the print and the PDF.
+TEST_F(InutilizacaoNumeroTest, AProofThatCannotBeFiledIsToldAndFinishedFromItsAnswerAtTheNextAttempt) {
+  test::SimuladorRegistroSefaz registro;
+  sim.AddSefazService(kInutilizacao, registro.Inutilizacao4());
+  const std::string radical = std::string("3524") + "11222333000181" + "55" + "001" +
+                              "000000015" + "000000015";
+  const fs::path prova = pastaInu / (radical + "-procInutNFe.xml");
+  fs::create_directories(prova);
+
+  operacao.inutilizar(Contexto(15), marcas);
+
+  ASSERT_EQ(registro.Protocolo("ID" + radical), "135260000000001");
+  EXPECT_THAT(ouvinte.mensagens,
+              ElementsAre("A inutilização do número 15 foi homologada pela SEFAZ, protocolo "
+                          "135260000000001, mas o seu comprovante não pôde ser gravado: Não foi "
+                          "possível gravar o arquivo " +
+                          prova.string() +
+                          ": Is a directory. Ele será gravado na próxima tentativa ou no próximo "
+                          "início do programa."));
+  EXPECT_THAT(ouvinte.relatorios, IsEmpty());
+  EXPECT_THAT(impressora.jobs, IsEmpty());
+  EXPECT_FALSE(fs::exists(pastaInu / "Inutilização numero 15.txt"));
+  ASSERT_EQ(marcas.listar().size(), 1u);
+  EXPECT_THAT(marcas.listar()[0].resposta, HasSubstr("<cStat>102</cStat>"));
+
+  fs::remove(prova);
+  ouvinte.mensagens.clear();
+  operacao.inutilizar(Contexto(15), marcas);
+
+  EXPECT_EQ(registro.Pedidos("ID" + radical), 1) << "asked again";
+  EXPECT_THAT(test::ReadFile(prova), HasSubstr("<cStat>102</cStat>"));
+  EXPECT_THAT(test::ReadFile(prova), HasSubstr("<nProt>135260000000001</nProt>"));
+  EXPECT_EQ(ValidarComXmllint(prova, "procInutNFe_v4.00.xsd"), "");
+  EXPECT_THAT(ouvinte.mensagens, IsEmpty());
+  ASSERT_EQ(ouvinte.relatorios.size(), 1u);
+  EXPECT_EQ(ouvinte.relatorios[0][8], "Nº protocolo: 135260000000001");
+  EXPECT_THAT(test::ReadFile(pastaInu / "Inutilização numero 15.txt"),
+              HasSubstr("N\xBA protocolo: 135260000000001\r\n"));
+  EXPECT_EQ(impressora.jobs.size(), 1u);
+  EXPECT_THAT(Pdfs(), ElementsAre(radical + "-procInutNFe.pdf"));
+  EXPECT_THAT(marcas.listar(), IsEmpty());
+}
+
 TEST_F(InutilizacaoNumeroTest, AnEarlierPdfOfTheSameStemStays) {
   sim.AddSefazService(kInutilizacao, test::Inutilizacao4(false));
   const fs::path anterior =
@@ -158,7 +215,7 @@ TEST_F(InutilizacaoNumeroTest, AnEarlierPdfOfTheSameStemStays) {
                   "-procInutNFe.pdf");
   test::WriteFile(anterior, "%PDF-1.4 anterior\n%%EOF\n");
 
-  operacao.inutilizar(Contexto(15));
+  operacao.inutilizar(Contexto(15), marcas);
 
   EXPECT_EQ(test::ReadFile(anterior), "%PDF-1.4 anterior\n%%EOF\n");
   EXPECT_THAT(Pdfs(), ElementsAre(anterior.filename().string()));
@@ -170,7 +227,7 @@ TEST_F(InutilizacaoNumeroTest, AnInvalidCnpjIsRefusedBeforeAnythingIsSent) {
   sim.AddSefazService(kInutilizacao, test::Inutilizacao4());
   ContextoInutilizacao c = Contexto(15);
   c.cnpjEmpresa = "11.222.333/0001-82";
-  EXPECT_THAT([&] { operacao.inutilizar(c); },
+  EXPECT_THAT([&] { operacao.inutilizar(c, marcas); },
               ThrowsMessage<EZeltNFeException>(StrEq("CNPJ: 11222333000182, inválido.")));
   EXPECT_THAT(sim.Requests(), IsEmpty());
   EXPECT_THAT(Arquivos(pastaInu), IsEmpty());

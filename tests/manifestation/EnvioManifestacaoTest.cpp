@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "events/MarcasEventos.h"
+#include "events/ProvaEvento.h"
 #include "stored/CopiaSegura.h"
 #include "support/SimuladorEventos.h"
 #include "tests/factory/DocumentosArmazenados.h"
@@ -123,6 +125,38 @@ TEST_F(EnvioManifestacaoTest, ACienciaRegisteredIsShownPrintedAndRecordedInTheFi
   EXPECT_THAT(texto, HasSubstr("Ciencia da Operacao"));
   EXPECT_THAT(texto, HasSubstr("135260000001000"));
   EXPECT_THAT(CodigosDoPdf(pdf), HasSubstr(chave));
+}
+
+// SEFAZ registered the manifestation and its processed event cannot be filed (a folder at its
+// name): she holds it, so it is shown, printed and recorded as registered, and the operator is
+// told why its proof is missing; the mark keeps her answer, from which the proof is filed once
+// the name is free (at the next start).
+TEST_F(EnvioManifestacaoTest, ARegistrationWhoseProofCannotBeFiledIsRecordedAndItsProofFiledLater) {
+  UmaNFe();
+  const std::string id = "ID210210" + chave + "01";
+  const fs::path prova = pastaEvento / ("210210" + chave + "01-procEventoNFe.xml");
+  fs::create_directories(prova);
+
+  EXPECT_EQ(Manifestar(3), 135);
+
+  EXPECT_THAT(ouvinte.mensagens,
+              ElementsAre("A manifestação da N.F.e. " + chave +
+                          " foi registrada pela SEFAZ, mas o seu comprovante não pôde ser gravado: "
+                          "Não foi possível gravar o arquivo " +
+                          prova.string() + ": Is a directory. Ele será gravado no próximo início "
+                                           "do programa."));
+  EXPECT_EQ(lista.estado().envios[0].cStat, "135");
+  EXPECT_EQ(lista.estado().envios[0].protocolo, "135260000001000");
+  const MarcasEventos marcas(dir / MarcasEventos::kPasta);
+  auto aberta = marcas.reabrir(id);
+  ASSERT_TRUE(aberta.has_value());
+  EXPECT_THAT(aberta->marca().resposta, HasSubstr("<nProt>135260000001000</nProt>"));
+
+  fs::remove(prova);
+  EXPECT_EQ(ProvaEvento::ArquivarEConcluir(nfe, *aberta, marcas), std::nullopt);
+  EXPECT_THAT(test::ReadFile(prova), HasSubstr("<nProt>135260000001000</nProt>"));
+  EXPECT_EQ(ValidarComXmllint(prova, "procConfRecebtoNFe_v1.00.xsd"), "");
+  EXPECT_THAT(marcas.listar(), IsEmpty());
 }
 
 TEST_F(EnvioManifestacaoTest, ADuplicateOrARejectionIsShownAndChangesNothing) {

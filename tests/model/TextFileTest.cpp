@@ -1,5 +1,6 @@
 #include "model/TextFile.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
@@ -18,6 +19,25 @@
 
 #include "model/TextUtils.h"
 #include "support/TestSupport.h"
+
+// A disk that refuses to make a folder: while gErroAoCriarPasta is set, a folder made below
+// gPastasRecusadas fails with that errno. The library's own folder maker reaches mkdir through
+// this definition, as it would reach the system's.
+namespace {
+std::string gPastasRecusadas;
+int gErroAoCriarPasta = 0;
+}  // namespace
+
+extern "C" int mkdir(const char* caminho, mode_t modo) {
+  static const auto real =
+      reinterpret_cast<int (*)(const char*, mode_t)>(::dlsym(RTLD_NEXT, "mkdir"));
+  if (gErroAoCriarPasta != 0 && caminho != nullptr &&
+      std::string_view(caminho).starts_with(gPastasRecusadas)) {
+    errno = gErroAoCriarPasta;
+    return -1;
+  }
+  return real(caminho, modo);
+}
 
 namespace jox {
 namespace {
@@ -393,6 +413,41 @@ TEST(TextFile, ASnapshotKeepsTheBytesOfItsMomentAfterTheFileIsReplaced) {
   EXPECT_EQ(bytesDe(documento), "<nfeProc>com protocolo</nfeProc>");
   EXPECT_FALSE(KeepSnapshot(tmp / "ausente.xml", tmp / "ausente_copia.xml"));
   EXPECT_FALSE(fs::exists(tmp / "ausente_copia.xml"));
+}
+
+// A folder that cannot be made is told by its own cause (a full disk, a folder refused), not by
+// the missing folder the first write met; a folder that is there leaves the write's own error.
+TEST(TextFile, AFolderThatCannotBeMadeIsToldByItsOwnCause) {
+  test::TempDir tmp;
+  const fs::path arquivo = tmp / "Pendentes" / "Mes" / "chave.T_VALIDOU.pendente";
+  for (const int erro : {ENOSPC, EACCES, EDQUOT}) {
+    SCOPED_TRACE(std::strerror(erro));
+    gPastasRecusadas = tmp.path().string();
+    gErroAoCriarPasta = erro;
+    try {
+      WriteFileAtomicMakingFolder(arquivo, "CHAVE|1", kDefaultFilePerms, WriteSync::Durable);
+      ADD_FAILURE() << "written";
+    } catch (const EFile& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Não foi possível gravar o arquivo " + arquivo.string() + ": " + std::strerror(erro));
+    }
+    gErroAoCriarPasta = 0;
+    EXPECT_FALSE(fs::exists(tmp / "Pendentes"));
+  }
+  // Made at last, the folder takes the file.
+  WriteFileAtomicMakingFolder(arquivo, "CHAVE|1", kDefaultFilePerms, WriteSync::Durable);
+  EXPECT_EQ(bytesDe(arquivo), "CHAVE|1");
+  // A folder that is there: the write's own failure (a name taken by a folder).
+  fs::create_directory(tmp / "Pendentes" / "Mes" / "ocupado");
+  try {
+    WriteFileAtomicMakingFolder(tmp / "Pendentes" / "Mes" / "ocupado", "x", kDefaultFilePerms,
+                                WriteSync::Durable);
+    ADD_FAILURE() << "written over a folder";
+  } catch (const EFile& e) {
+    EXPECT_EQ(std::string(e.what()), "Não foi possível gravar o arquivo " +
+                                         (tmp / "Pendentes" / "Mes" / "ocupado").string() + ": " +
+                                         std::strerror(EISDIR));
+  }
 }
 
 }  // namespace

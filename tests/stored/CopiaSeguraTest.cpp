@@ -95,6 +95,30 @@ TEST(CopiaSegura, FilesArchivedTogetherTakeTheirNamesOnlyWhenAllCouldBeMade) {
   EXPECT_THAT(test::NomesNaPasta(dir / "nfe"), testing::ElementsAre("doc.xml", "primeiro.xml"));
 }
 
+// A source whose name is a link, to a file the program may read, is never followed: nothing is
+// copied or linked from it, and nothing is the same content as it.
+TEST(CopiaSegura, ASourceThatIsALinkIsNeverFollowed) {
+  test::TempDir dir;
+  fs::create_directories(dir / "txt");
+  test::WriteFile(dir / "segredo.txt", "senha do banco");
+  test::WriteFile(dir / "copia.txt", "senha do banco");
+  fs::create_symlink(dir / "segredo.txt", dir / "entrada.txt");
+  const std::string recusa =
+      "Não foi possível ler " + (dir / "entrada.txt").string() + ": é um link, que não é seguido.";
+  std::string erro;
+  EXPECT_EQ(CopiaSegura::Copiar(dir / "entrada.txt", dir / "txt" / "a.txt", erro),
+            ResultadoCopia::Falhou);
+  EXPECT_EQ(erro, recusa);
+  erro.clear();
+  EXPECT_THAT(CopiaSegura::ArquivarJuntos({{dir / "entrada.txt", dir / "txt" / "b.txt"}}, erro),
+              testing::ElementsAre(ResultadoCopia::Falhou));
+  EXPECT_EQ(erro, recusa);
+  EXPECT_TRUE(fs::is_empty(dir / "txt"));
+  EXPECT_FALSE(CopiaSegura::MesmoConteudo(dir / "entrada.txt", dir / "copia.txt"));
+  EXPECT_FALSE(CopiaSegura::MesmoConteudo(dir / "copia.txt", dir / "entrada.txt"));
+  EXPECT_TRUE(CopiaSegura::MesmoConteudo(dir / "segredo.txt", dir / "copia.txt"));
+}
+
 // Where the file system cannot link (another file system here), the bytes are copied and read
 // back, and the copy is a file of its own.
 TEST(CopiaSegura, AcrossFileSystemsTheArchiveIsACopy) {

@@ -561,6 +561,10 @@ SimResponse SefazSimulator::ResponderSefaz(const std::string& path, const SimSer
   std::string xMotivo = turno.xMotivo;
   if (xMotivo.empty()) xMotivo = cStat == servico.cStat ? servico.xMotivo : "Rejeição";
   const std::string retorno = servico.resposta(mensagem, cStat, xMotivo);
+  if (turno.perderResposta) {
+    resposta.dropConnection = true;
+    return resposta;
+  }
 
   // The simulator's own answer must hold to the official schema too.
   SimMensagem respostaLida;

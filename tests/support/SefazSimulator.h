@@ -56,6 +56,9 @@ struct SimTurno {
   int httpStatus = 200;                // another status is sent with a SOAP fault
   // The connection is closed without an answer, the request lost before the service processed it.
   bool dropConnection = false;
+  // The service processes the request (what it registers stays registered) and the connection
+  // is closed before its answer goes: the answer is lost on the way.
+  bool perderResposta = false;
   std::string body;                    // not empty: sent as the whole answer
 };
 

@@ -10,6 +10,7 @@
 #include "model/TextFile.h"
 #include "support/MailInspector.h"
 #include "support/SimuladorEventos.h"
+#include "support/SimuladorRegistroSefaz.h"
 #include "support/TestSockets.h"
 #include "tests/fixtures/app/OperacoesFixture.h"
 
@@ -292,6 +293,154 @@ TEST_F(TelaEventosOperacoes, AnEpecIssueFromThePanelIsConciliatedLater) {
   for (const SimRequest& r : sim.Requests()) destinos.push_back(r.target);
   EXPECT_THAT(destinos, ElementsAre("/an/epec", "/ws/NFeAutorizacao4.asmx", "/ws/NFeRetAutorizacao4.asmx", kConsulta));
   EXPECT_THAT(sim.Requests()[1].body, HasSubstr("<tpEmis>4</tpEmis>"));
+}
+
+// What a run cut short left owed, the start finishes from the marks, once each and without a
+// box: a cancellation and an inutilização SEFAZ registered whose proofs could not be filed are
+// filed from the answers their marks kept, printed and (the cancellation) mailed to its three
+// recipients, without asking her again; a correction letter whose answer was lost is asked of
+// her protocol query and finished from the event she keeps.
+TEST_F(TelaEventosOperacoes, TheStartFinishesEveryEventAndInutilizacaoOwedOnceWithoutABox) {
+  SimuladorRegistroSefaz registro;
+  sim.AddSefazService(kEvento, registro.Recepcao4());
+  sim.AddSefazService(kConsulta, registro.Consulta4());
+  sim.AddSefazService(kInutilizacao, registro.Inutilizacao4());
+
+  const std::string cancelada = Localizar(55, 1234);
+  const fs::path provaCancelamento = Evento() / ("110111" + cancelada + "01-procEventoNFe.xml");
+  fs::create_directories(provaCancelamento);
+  tela().Image26Click();
+  Confirmar("Cliente desistiu da compra antes da entrega");
+
+  const std::string corrigida = Localizar(55, 1235);
+  SimTurno perdida;
+  perdida.perderResposta = true;
+  sim.ScriptService(kEvento, perdida);
+  tela().Image35Click();
+  Confirmar("Endereco de entrega: Rua das Flores, 100 - fundos");
+
+  const std::string radical = std::string("3524") + "11222333000181" + "55" + "001" +
+                              "000000015" + "000000015";
+  const fs::path provaInutilizacao = Inutilizadas() / (radical + "-procInutNFe.xml");
+  fs::create_directories(provaInutilizacao);
+  tela().Image29Click();
+  estado().setValue(C::S_AINU, 2024);
+  estado().setValue(C::S_NINU, 15);
+  Confirmar("Numero saltado por falha do sistema do ERP");
+
+  ASSERT_EQ(tela().marcas().listar().size(), 3u);
+  const std::vector<std::string> protocolos = registro.Protocolos();
+  ASSERT_EQ(protocolos.size(), 3u);
+  EXPECT_THAT(smtp->Messages(), IsEmpty());
+  EXPECT_THAT(impressora.jobs, IsEmpty());
+
+  // The start: nothing located, the folders free again.
+  fs::remove(provaCancelamento);
+  fs::remove(provaInutilizacao);
+  programa->core.zelt.NotasFiscais().Clear();
+  estado().setVisible(C::L_INTERROG);
+  portas.dialogs.mensagens.clear();
+  portas.log.linhas.clear();
+  const std::size_t pedidos = sim.Requests().size();
+  programa->partida.passagens.painelAberto();
+
+  EXPECT_THAT(mensagens(), IsEmpty());
+  EXPECT_THAT(tela().marcas().listar(), IsEmpty());
+  EXPECT_EQ(programa->core.zelt.NotasFiscais().Count(), 0u);
+  EXPECT_THAT(ReadFile(provaCancelamento), HasSubstr("<nProt>" + protocolos[0] + "</nProt>"));
+  EXPECT_EQ(Xmllint(provaCancelamento, "procEventoCancNFe_v1.00.xsd"), "");
+  const fs::path provaCarta = Evento() / ("110110" + corrigida + "01-procEventoNFe.xml");
+  EXPECT_THAT(ReadFile(provaCarta), HasSubstr("<nProt>" + protocolos[1] + "</nProt>"));
+  EXPECT_EQ(Xmllint(provaCarta, "procCCeNFe_v1.00.xsd"), "");
+  EXPECT_THAT(ReadFile(provaInutilizacao), HasSubstr("<nProt>" + protocolos[2] + "</nProt>"));
+  EXPECT_EQ(Xmllint(provaInutilizacao, "procInutNFe_v4.00.xsd"), "");
+  EXPECT_TRUE(fs::exists(Inutilizadas() / (radical + "-procInutNFe.pdf")));
+  // Only the correction letter's query went to SEFAZ.
+  ASSERT_EQ(sim.Requests().size(), pedidos + 1);
+  EXPECT_EQ(sim.Requests().back().target, kConsulta);
+  EXPECT_EQ(impressora.jobs.size(), 3u);
+  // Three messages for each event, one to each recipient.
+  std::vector<std::string> assuntos;
+  for (const SmtpReceived& m : smtp->Messages())
+    assuntos.push_back(InspectMail(m.data, trabalho() / ("mail" + std::to_string(assuntos.size()))).subject);
+  EXPECT_THAT(assuntos,
+              testing::UnorderedElementsAre(
+                  "Envio do XML e PDF ref. ao Cancelamento da N.F.e. Nº: 1234.",
+                  "Envio do XML e PDF ref. ao Cancelamento da N.F.e. Nº: 1234.",
+                  "Envio do XML ref. ao Cancelamento da N.F.e. Nº: 1234.",
+                  "Envio do XML e PDF ref. Carta de Correção da NFE Nº: 1235.",
+                  "Envio do XML e PDF ref. Carta de Correção da NFE Nº: 1235.",
+                  "Envio do XML ref. à Carta de Correção da NFE Nº: 1235."));
+  EXPECT_THAT(portas.log.linhas,
+              testing::Contains("Evento Carta de Correção nº 1 da N.F.e. nº 1235 já registrado "
+                                "pela SEFAZ, protocolo " +
+                                protocolos[1] +
+                                ": o seu comprovante foi obtido da consulta do protocolo."));
+}
+
+// A mark a crash or an edit left that cannot be believed is moved aside at the start and told;
+// nothing is sent, printed or mailed through it.
+TEST_F(TelaEventosOperacoes, AMarkThatCannotBeBelievedIsSetAsideAtTheStartAndTold) {
+  const fs::path pasta = trabalho() / MarcasEventos::kPasta;
+  const std::string nome = "1101113524051122233300018155001000000123410000000101.pendente";
+  WriteFile(pasta / nome, "MARCAEVENTO|1\r\nTIPO|CANCELAMENTO\r\nPEDIDO|n\u00e3o \u00e9 Base64\r\n");
+  portas.log.linhas.clear();
+  const std::size_t pedidos = sim.Requests().size();
+
+  programa->partida.passagens.painelAberto();
+
+  EXPECT_FALSE(fs::exists(pasta / nome));
+  EXPECT_TRUE(fs::exists(pasta / "Invalidas" / nome));
+  EXPECT_THAT(portas.log.linhas,
+              testing::Contains("O arquivo de estado " + nome + " do aplicativo foi posto de lado em " +
+                                (pasta / "Invalidas").string() +
+                                ": o conteúdo não é o de uma marca de evento. Nada foi lido, gravado "
+                                "nem apagado pelo que ele indica."));
+  EXPECT_EQ(sim.Requests().size(), pedidos);
+  EXPECT_THAT(mensagens(), IsEmpty());
+  EXPECT_THAT(impressora.jobs, IsEmpty());
+  EXPECT_THAT(smtp->Messages(), IsEmpty());
+}
+
+// SEFAZ registered the EPEC (136) and its processed event cannot be filed (a folder at its
+// name): the issue goes on as registered, the document filed in contingency, and the operator is
+// told why the proof is missing; the next start files it from the answer its mark kept.
+TEST_F(TelaEventosOperacoes, AnEpecWhoseProofCannotBeFiledGoesOnAndItsProofIsFiledAtTheNextStart) {
+  estado().setChecked(C::R_EPEC);
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  Confirmar("Falha de comunicacao com a SEFAZ autorizadora");
+  // Signed and about to go: the name of its proof taken by a folder.
+  Rodar([&] { return estado().timerOn(Temporizador::T_VALIDOU); });
+  const std::string chave = Chave();
+  ASSERT_EQ(chave.size(), 44u);
+  const fs::path prova = Evento() / ("110140" + chave + "01-procEventoNFe.xml");
+  fs::create_directories(prova);
+  portas.dialogs.mensagens.clear();
+  RodarCadeia();
+
+  EXPECT_THAT(mensagens(), testing::Contains("O EPEC da N.F.e. " + chave +
+                                             " foi registrado pela SEFAZ, mas o seu comprovante "
+                                             "não pôde ser gravado: Não foi possível gravar o "
+                                             "arquivo " +
+                                             prova.string() +
+                                             ": Is a directory. Ele será gravado no próximo "
+                                             "início do programa."));
+  EXPECT_THAT(ReadFile(Nfe() / (chave + "-nfe.xml")), HasSubstr("<tpEmis>4</tpEmis>"));
+  const MarcasEventos marcas = tela().marcas();
+  ASSERT_EQ(marcas.listar().size(), 1u);
+  EXPECT_THAT(marcas.listar()[0].resposta, HasSubstr("<cStat>136</cStat>"));
+
+  fs::remove(prova);
+  portas.log.linhas.clear();
+  tela().retomarPendentes();
+  EXPECT_THAT(ReadFile(prova), HasSubstr("<cStat>136</cStat>"));
+  EXPECT_EQ(Xmllint(prova, "procEPEC_v1.00.xsd"), "");
+  EXPECT_THAT(marcas.listar(), IsEmpty());
+  EXPECT_THAT(portas.log.linhas,
+              testing::Contains("Evento ID110140" + chave +
+                                "01 registrado pela SEFAZ: o seu comprovante foi gravado a partir "
+                                "da sua marca."));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "app/pipeline/DocumentoAutorizado.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "support/AcessosNaPasta.h"
 #include "tests/fixtures/app/EmissaoFixture.h"
 
 namespace jox::test {
@@ -27,6 +28,7 @@ namespace fs = std::filesystem;
 using C = Controle;
 using T = Temporizador;
 using testing::ElementsAre;
+using testing::IsEmpty;
 
 class Arquivo : public EmissaoFixture {
  protected:
@@ -126,6 +128,157 @@ TEST_F(Arquivo, AReIssueOfAnAuthorisedNumberIsNotSentAgainAndItsInputIsFiled) {
                                  (Nfe() / (chave + "-nfe.xml")).string()));
   EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
   EXPECT_TRUE(estado().timerOn(T::T_1A1));
+}
+
+// What another program writing into a shared watch folder could put under an input's name once
+// the program has checked it: a link to a file outside the working tree that the program's user
+// may read (the original kept aside in the tree), or nothing at all.
+class EntradaTrocada {
+ public:
+  explicit EntradaTrocada(const fs::path& guardados) : guardados_(guardados) {
+    fs::create_directories(guardados_);
+    WriteFile(segredo(), "senha do banco: 1234\r\n");
+  }
+  const fs::path& fora() const { return fora_.path(); }
+  fs::path segredo() const { return fora_.path() / "segredo.txt"; }
+  void porLink(const fs::path& entrada) const {
+    fs::rename(entrada, guardados_ / entrada.filename());
+    fs::create_symlink(segredo(), entrada);
+  }
+  void apagar(const fs::path& entrada) const {
+    fs::rename(entrada, guardados_ / entrada.filename());
+  }
+
+ private:
+  TempDir fora_;
+  fs::path guardados_;
+};
+
+// The TXT of a filed document dropped again, taken from the watch folder once the program has
+// checked it, where another program could: swapped for a link to a file outside the tree, with
+// the archived TXT's bytes or with others, or taken away. What is archived is the file that was
+// checked, under its name or beside it, and the file the link points at is never opened; the
+// operator is told the input no longer stands in the watch folder, without a cause, and a link
+// put there stays.
+TEST_F(Arquivo, ARedroppedInputTakenAfterItsCheckIsArchivedAsTheFileChecked) {
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  Emitir();
+  ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+  const std::string chave = Chave();
+  const fs::path arquivada = Nfe() / (chave + "-nfe.xml");
+  const EntradaTrocada troca(Pasta("guardados"));
+  const std::string segredo = ReadFile(troca.segredo());
+  bool link = true;
+  programa->emissao.cadeia.aposConferirEntrada = [&](const fs::path& e) {
+    link ? troca.porLink(e) : troca.apagar(e);
+  };
+  struct Caso {
+    const char* nome;
+    bool link;
+    bool outrosBytes;
+    std::vector<std::string> arquivos;  // the month's TXT folder afterwards
+  };
+  const Caso casos[] = {
+      {"a link, the archived TXT's bytes", true, false, {"0000124.txt"}},
+      {"a link, other bytes", true, true, {"0000124.txt", "0000124_" + chave + ".txt"}},
+      {"taken away", false, false, {"0000124.txt", "0000124_" + chave + ".txt"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    portas.dialogs.mensagens.clear();
+    fs::remove(entrada() / "0000124.txt");
+    auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
+    if (c.outrosBytes) linhas.push_back("");
+    const std::string bytes = ReadFile(SoltarLinhas(linhas, "0000124.txt"));
+    link = c.link;
+    AcessosNaPasta acessos({troca.fora()});
+    Emitir();
+
+    EXPECT_THAT(acessos.vistos(), IsEmpty());
+    EXPECT_EQ(ReadFile(troca.segredo()), segredo);
+    EXPECT_THAT(Arquivos(Txt()), testing::ElementsAreArray(c.arquivos));
+    const fs::path copia = Txt() / (c.outrosBytes ? c.arquivos.back() : c.arquivos.front());
+    EXPECT_FALSE(fs::is_symlink(copia));
+    EXPECT_EQ(ReadFile(copia), bytes);
+    EXPECT_THAT(mensagens(),
+                ElementsAre("A N.F.e. nº 124 série 1 já foi autorizada: " + arquivada.string() +
+                            "\rO arquivo 0000124.txt não foi enviado de novo: foi arquivado em " +
+                            copia.string() + "; ele já não estava na pasta de entrada."));
+    EXPECT_EQ(fs::is_symlink(entrada() / "0000124.txt"), c.link);
+    EXPECT_EQ(Envios(), 1);
+  }
+}
+
+// An input swapped for a link to a file outside the tree once the filing has checked it: the TXT
+// archived is the file checked, whether the archive takes it under a second name (the watch
+// folder on the archive's file system) or by a copy of its bytes (on another one), never the
+// link nor the file it points at, which is never opened. What took the input's name is not the
+// input filed, and stays.
+class ArquivoDeEntradaTrocada : public Arquivo, public testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(OutroDisco, ArquivoDeEntradaTrocada, testing::Bool());
+
+TEST_P(ArquivoDeEntradaTrocada, TheFilingArchivesTheInputItChecked) {
+  fs::path pasta = entrada();
+  if (GetParam()) {
+    struct stat a {
+    }, b{};
+    if (::stat("/dev/shm", &b) != 0) GTEST_SKIP() << "no second file system at /dev/shm";
+    ASSERT_EQ(::stat(trabalho().c_str(), &a), 0);
+    if (a.st_dev == b.st_dev) GTEST_SKIP() << "/dev/shm is on the same file system";
+    pasta = fs::path("/dev/shm") / ("jox-" + trabalho().filename().string());
+    fs::create_directories(pasta);
+    estado().setText(C::E_PATHTXT, pasta.string());
+  }
+  fs::copy_file(TestDataDir() / "txt" / "nfe_5itens.txt", pasta / "0000124.txt");
+  const std::string bytes = ReadFile(pasta / "0000124.txt");
+  const EntradaTrocada troca(pasta / "guardados");
+  const std::string segredo = ReadFile(troca.segredo());
+  programa->emissao.cadeia.aposConferirEntrada = [&](const fs::path& e) { troca.porLink(e); };
+  AcessosNaPasta acessos({troca.fora()});
+  Emitir();
+
+  EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+  EXPECT_THAT(acessos.vistos(), IsEmpty());
+  EXPECT_EQ(ReadFile(troca.segredo()), segredo);
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000124.txt"));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Txt() / "0000124.txt")));
+  EXPECT_EQ(ReadFile(Txt() / "0000124.txt"), bytes);
+  EXPECT_TRUE(fs::is_symlink(pasta / "0000124.txt"));
+  if (GetParam()) fs::remove_all(pasta);
+}
+
+// The ERP's next document written under the input's name once the filing has checked the input
+// (it reuses names): the input filed is the one checked, and the new document is not taken out
+// with it, nor lost; it goes in its turn, archived beside the first under its key.
+TEST_F(Arquivo, ANewDocumentUnderTheInputsNameAfterTheFilingsCheckIsEmittedInItsTurn) {
+  const fs::path entradaTxt = SoltarNumero(124);
+  const std::string primeiro = ReadFile(entradaTxt);
+  fs::create_directories(Pasta("guardados"));
+  std::string segundo;
+  programa->emissao.cadeia.aposConferirEntrada = [&](const fs::path& e) {
+    if (!segundo.empty()) return;
+    fs::rename(e, Pasta("guardados") / e.filename());
+    auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
+    for (std::string& l : linhas)
+      if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|124|", "|1|125|");
+    segundo = ReadFile(SoltarLinhas(linhas, e.filename().string()));
+  };
+  Emitir();
+  ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+  const std::string chave = Chave();
+  EXPECT_EQ(ReadFile(Txt() / "0000124.txt"), primeiro);
+  ASSERT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
+  EXPECT_EQ(ReadFile(entradaTxt), segundo);
+
+  Emitir();
+  EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+  EXPECT_EQ(Envios(), 2);
+  const std::string outra = Chave();
+  EXPECT_EQ(outra.substr(25, 9), "000000125");
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000124.txt", "0000124_" + outra + ".txt"));
+  EXPECT_EQ(ReadFile(Txt() / ("0000124_" + outra + ".txt")), segundo);
+  EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+  EXPECT_NE(chave, outra);
 }
 
 // The check before signing looks for the number in the document's environment, in this month's

@@ -1,13 +1,25 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <regex>
+#include <set>
+#include <thread>
 
 #include "app/pipeline/FilaOffline.h"
+#include "app/pipeline/MarcasPendentes.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "support/AcessosNaPasta.h"
 #include "tests/fixtures/app/EmissaoFixture.h"
 
 namespace jox::test {
@@ -50,8 +62,215 @@ class ArquivosDeEstado : public EmissaoFixture {
     Reiniciar();
     programa->emissao.aoAbrirPainel();
   }
+  // The protocol queries SEFAZ received.
+  int Consultas() const {
+    int n = 0;
+    for (const SimRequest& r : sim.Requests()) n += r.target == "/ws/NFeConsultaProtocolo4.asmx";
+    return n;
+  }
+  // The digest the document's signature carries, as its text holds it.
+  static std::string Digest(const fs::path& documento) {
+    std::smatch m;
+    const std::string texto = ReadFile(documento);
+    return std::regex_search(texto, m, std::regex("<DigestValue>([^<]*)</DigestValue>"))
+               ? m[1].str()
+               : "";
+  }
+  // A protocol as SEFAZ writes one.
+  static std::string Protocolo(const std::string& chave, const std::string& digVal, int cStat,
+                               const std::string& xMotivo) {
+    return "<protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic>"
+           "<chNFe>" +
+           chave +
+           "</chNFe><dhRecbto>2024-05-10T14:30:20-03:00</dhRecbto><nProt>135240000009999"
+           "</nProt><digVal>" +
+           digVal + "</digVal><cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + xMotivo +
+           "</xMotivo></infProt></protNFe>";
+  }
+  // The filing's mark as the send's answer writes it, with that protocol.
+  void MarcarArquivamento(const std::string& chave, const fs::path& entradaTxt,
+                          const std::string& protocolo) {
+    MarcaPendente marca;
+    marca.chave = chave;
+    marca.passo = T::T_TXRX;
+    marca.documento = Pasta("GERAXML") / (chave + "-nfe.xml");
+    marca.numero = chave.substr(25, 9);
+    marca.entrada = entradaTxt;
+    marca.protocolo = protocolo;
+    MarcasPendentes(Pendentes()).gravar(marca);
+  }
+  // With SEFAZ's protocol query served and one copy printed, another document of that number
+  // authorised and filed, whose protocol is SEFAZ's own text: its key.
+  std::string OutraAutorizada(int numero) {
+    ServirConsulta(lote.Consulta4());
+    estado().setValue(C::S_NUMCOPIAS, 1);
+    SoltarNumero(numero);
+    programa->emissao.cadeia.I_EMITEClick();
+    RodarCadeia();
+    const std::string chave = Chave();
+    EXPECT_THAT(lote.ProtNFeEnviado(chave), HasSubstr("<chNFe>" + chave + "</chNFe>"));
+    return chave;
+  }
+  bool TemMarca(const std::string& chave) {
+    for (const std::string& nome : Arquivos(Pendentes()))
+      if (nome.starts_with(chave)) return true;
+    return false;
+  }
   TempDir fora_;
 };
+
+// SEFAZ never saw the document (its send was dropped), yet the mark of its filing names its
+// signed document with a protocol that is not its own: another document's, one of its key with
+// another digest, none at all, one whose status is neither an authorisation nor a denial. The
+// start believes none of them: it tells the operator that the mark does not match, asks SEFAZ
+// once, and as she does not have the document nothing is filed, printed or told complete; the
+// input waits in the watch folder and then goes as any document not sent, once, filed with its
+// own protocol.
+TEST_F(ArquivosDeEstado, AFilingMarkWhoseProtocolIsNotTheDocumentsOwnIsCheckedWithSefaz) {
+  const std::string outra = OutraAutorizada(700);
+  const std::string protocoloOutra = lote.ProtNFeEnviado(outra);
+  const std::string digestOutra = Digest(Nfe() / (outra + "-nfe.xml"));
+  ASSERT_FALSE(digestOutra.empty());
+
+  struct Caso {
+    const char* nome;
+    int numero;
+    // The mark's protocol for the key and the signed document's digest.
+    std::function<std::string(const std::string&, const std::string&)> protocolo;
+    std::function<std::string(const std::string&, const std::string&)> motivo;
+  };
+  const Caso casos[] = {
+      {"another document's protocol", 701,
+       [&](const std::string&, const std::string&) { return protocoloOutra; },
+       [&](const std::string&, const std::string&) { return "o protocolo é da chave " + outra; }},
+      {"its key with another digest", 702,
+       [&](const std::string& chave, const std::string&) {
+         return Protocolo(chave, digestOutra, 100, "Autorizado o uso da NF-e");
+       },
+       [&](const std::string&, const std::string&) {
+         return "o protocolo é de outro documento com esta chave (digVal " + digestOutra + ")";
+       }},
+      {"no protocol", 703, [&](const std::string&, const std::string&) { return std::string(); },
+       [&](const std::string&, const std::string&) {
+         return std::string("nem a marca nem o documento trazem o protocolo da SEFAZ");
+       }},
+      {"a status that is no verdict", 704,
+       [&](const std::string& chave, const std::string& digest) {
+         return Protocolo(chave, digest, 539,
+                          "Rejeicao: Duplicidade de NF-e com diferenca na Chave");
+       },
+       [&](const std::string&, const std::string&) {
+         return std::string(
+             "o protocolo traz 539 - Rejeicao: Duplicidade de NF-e com diferenca "
+             "na Chave, que não é uma autorização nem uma denegação");
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    // The send dropped: SEFAZ never got it; the signed document stays in the work folder.
+    DerrubarEnvio();
+    const fs::path entradaTxt = SoltarNumero(c.numero);
+    programa->emissao.cadeia.I_EMITEClick();
+    RodarCadeia();
+    const std::string chave = Chave();
+    const fs::path documento = Pasta("GERAXML") / (chave + "-nfe.xml");
+    ASSERT_TRUE(fs::is_regular_file(documento));
+    const std::string digest = Digest(documento);
+    ASSERT_FALSE(TemMarca(chave));
+    MarcarArquivamento(chave, entradaTxt, c.protocolo(chave, digest));
+    const int envios = Envios(), consultas = Consultas();
+    portas.dialogs.mensagens.clear();
+    formularios.impressoes.clear();
+    portas.log.linhas.clear();
+
+    Iniciar();
+    RodarCadeia();
+    EXPECT_EQ(Consultas(), consultas + 1);
+    EXPECT_EQ(Envios(), envios);
+    EXPECT_FALSE(fs::exists(Nfe() / (chave + "-nfe.xml")));
+    EXPECT_FALSE(fs::exists(Nfe() / (chave + "-prot.xml")));
+    EXPECT_TRUE(formularios.impressoes.empty());
+    EXPECT_NE(estado().text(C::G_STATUS), kStatusCompleto);
+    EXPECT_FALSE(TemMarca(chave));
+    EXPECT_TRUE(mensagens().empty());
+    EXPECT_EQ(LinhasCom("Documento " + chave +
+                        ": a marca do seu arquivamento não confere com o "
+                        "documento " +
+                        documento.string() + " (" + c.motivo(chave, digest) +
+                        "); a SEFAZ é consultada antes de ele ser arquivado."),
+              1);
+    EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr("não confere"));
+    EXPECT_EQ(LinhasCom("Documento " + chave +
+                        " enviado sem resposta guardada: a SEFAZ não o tem (217 - Rejeição: NF-e "
+                        "não consta na base de dados da SEFAZ); ele será enviado de novo."),
+              1);
+    EXPECT_EQ(LinhasCom("autorizado e não arquivado"), 0);
+    EXPECT_THAT(Arquivos(entrada()), ElementsAre(entradaTxt.filename().string()));
+
+    // The input goes as any document not sent: once, filed with its own protocol.
+    programa->emissao.cadeia.I_EMITEClick();
+    RodarCadeia();
+    EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+    EXPECT_EQ(Envios(), envios + 1);
+    EXPECT_EQ(Xmllint(Nfe() / (chave + "-nfe.xml"), "procNFe_v4.00.xsd"), "");
+    const std::string prot = ReadFile(Nfe() / (chave + "-prot.xml"));
+    EXPECT_THAT(prot, HasSubstr("<chNFe>" + chave + "</chNFe>"));
+    EXPECT_THAT(prot, HasSubstr("<digVal>" + Digest(Nfe() / (chave + "-nfe.xml")) + "</digVal>"));
+    EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+  }
+}
+
+// SEFAZ authorised the document, and the mark of its filing holds another document's protocol:
+// the start tells that the mark does not match, asks SEFAZ, and files the document with the
+// protocol she answers (its key, its digest), printed once, never sent again.
+TEST_F(ArquivosDeEstado, AFilingMarkWithAnotherProtocolFilesWhatSefazAnswers) {
+  const std::string outra = OutraAutorizada(710);
+  const std::string protocoloOutra = lote.ProtNFeEnviado(outra);
+
+  // Authorised, the filing's mark written, the program gone before the filing.
+  const fs::path entradaTxt = SoltarNumero(711);
+  programa->emissao.cadeia.I_EMITEClick();
+  Rodar([&] { return estado().timerOn(T::T_TXRX); });
+  ASSERT_TRUE(estado().timerOn(T::T_TXRX));
+  const std::string chave = Chave();
+  ASSERT_TRUE(TemMarca(chave));
+  MarcarArquivamento(chave, entradaTxt, protocoloOutra);
+  const int envios = Envios(), consultas = Consultas();
+  formularios.impressoes.clear();
+  portas.log.linhas.clear();
+
+  Reiniciar();
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  programa->emissao.aoAbrirPainel();
+  RodarCadeia();
+  EXPECT_EQ(Consultas(), consultas + 1);
+  EXPECT_EQ(Envios(), envios);
+  EXPECT_EQ(
+      LinhasCom("Documento " + chave +
+                ": a marca do seu arquivamento não confere com o "
+                "documento " +
+                (Pasta("GERAXML") / (chave + "-nfe.xml")).string() + " (o protocolo é da chave " +
+                outra + "); a SEFAZ é consultada antes de ele ser arquivado."),
+      1);
+  EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+  const fs::path arquivado = Nfe() / (chave + "-nfe.xml");
+  EXPECT_EQ(Xmllint(arquivado, "procNFe_v4.00.xsd"), "");
+  std::string verificacao;
+  EXPECT_EQ(Xmlsec1(arquivado, &verificacao), 0) << verificacao;
+  const std::string digest = Digest(arquivado);
+  for (const fs::path& arquivo : {arquivado, Nfe() / (chave + "-prot.xml")}) {
+    SCOPED_TRACE(arquivo.filename().string());
+    const std::string texto = ReadFile(arquivo);
+    EXPECT_THAT(texto, HasSubstr("<chNFe>" + chave + "</chNFe>"));
+    EXPECT_THAT(texto, HasSubstr("<digVal>" + digest + "</digVal>"));
+    EXPECT_THAT(texto, testing::Not(HasSubstr(outra)));
+  }
+  int impressas = 0;
+  for (const auto& i : formularios.impressoes) impressas += i.operacao == "Imprimir";
+  EXPECT_EQ(impressas, 1);
+  EXPECT_FALSE(TemMarca(chave));
+  EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+}
 
 // A mark whose input and input copy name files outside the tree, one whose document is a system
 // file, one whose document is a link at its name in the archive, and marks that are no marks:
@@ -208,6 +427,169 @@ TEST_F(ArquivosDeEstado, AnOfflineQueueStateWithoutItsDocumentIsSetAsideAndToldO
   // Told once: a second look finds nothing more to tell.
   EXPECT_EQ(offline.listar().size(), 1u);
   EXPECT_EQ(portas.log.linhas.size(), linhasAntes + 2);
+}
+
+// Another program at work in the folders the program shares while it runs: it swaps every input
+// of the watch folder for a link to a file outside the working tree and back, again and again,
+// and puts a link to a folder outside in place of both "Invalidas" folders (the marks' and the
+// offline queue's) whenever a real one stands there, keeping that one inside the tree.
+class Intruso {
+ public:
+  Intruso(const fs::path& entrada, const fs::path& guardados, const fs::path& segredo,
+          const fs::path& desvio, std::vector<fs::path> invalidas)
+      : entrada_(entrada),
+        guardados_(guardados),
+        segredo_(segredo),
+        desvio_(desvio),
+        invalidas_(std::move(invalidas)) {
+    fs::create_directories(guardados_);
+    fio_ = std::thread([this] { trabalhar(); });
+  }
+  ~Intruso() { parar(); }
+  void parar() {
+    parar_ = true;
+    if (fio_.joinable()) fio_.join();
+  }
+  // Held while an input is away from the watch folder: whoever holds it sees every input where
+  // it stands.
+  std::mutex& troca() { return troca_; }
+  int trocas() const { return trocas_; }
+
+ private:
+  void trabalhar() {
+    int n = 0;
+    while (!parar_) {
+      std::error_code ec;
+      for (const fs::path& pasta : invalidas_)
+        if (fs::is_directory(fs::symlink_status(pasta, ec))) {
+          fs::rename(pasta, guardados_ / ("invalidas." + std::to_string(++n)), ec);
+          if (!ec) fs::create_directory_symlink(desvio_, pasta, ec);
+        }
+      std::vector<fs::path> nomes;
+      for (fs::directory_iterator it(entrada_, ec), fim; !ec && it != fim; it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().filename().string().front() != '.')
+          nomes.push_back(it->path());
+      for (const fs::path& nome : nomes) {
+        const std::lock_guard<std::mutex> trava(troca_);
+        const fs::path fora = guardados_ / nome.filename();
+        if (::rename(nome.c_str(), fora.c_str()) != 0) continue;
+        ::symlink(segredo_.c_str(), nome.c_str());
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        ::rename(fora.c_str(), nome.c_str());
+        ++trocas_;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+  }
+
+  fs::path entrada_, guardados_, segredo_, desvio_;
+  std::vector<fs::path> invalidas_;
+  std::mutex troca_;
+  std::atomic<bool> parar_{false};
+  std::atomic<int> trocas_{0};
+  std::thread fio_;
+};
+
+// A day of fifty documents in automatic mode with that program at work all along: forty new
+// numbers and ten inputs of numbers already filed dropped again, state files the program cannot
+// use dropped into Pendentes and OffLine along the day, and the program started again every ten
+// documents. Whatever falls between its checks and its acts, nothing outside the working tree is
+// opened, read, written or moved into; every number is sent once and filed once; every TXT
+// archived holds the bytes of the input it was; every state file is set aside inside the tree;
+// and once the other program stops, the next start finishes the day.
+TEST_F(ArquivosDeEstado, ADayWithLinksSwappedInTouchesNothingOutsideTheTree) {
+  const fs::path segredo = fora_.path() / "segredo.txt";
+  const fs::path desvio = fora_.path() / "desvio";
+  WriteFile(segredo, "senha do banco: 1234\r\n");
+  fs::create_directories(desvio);
+  fs::create_directories(Pendentes());
+  fs::create_directories(Pasta("OffLine"));
+  const auto iniciarDia = [&] {
+    Reiniciar();
+    programa->emissao.aoAbrirPainel();
+    RodarCadeia();
+    programa->emissao.cadeia.B_AUTClick();
+  };
+  // Each input written beside the watch folder and renamed into it whole, as an ERP writes it.
+  std::map<std::string, std::string> escritos;
+  const auto entregar = [&](int numero, const std::string& nome) {
+    auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
+    for (std::string& l : linhas)
+      if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|124|", "|1|" + std::to_string(numero) + "|");
+    const std::string bytes = EncodeText(JoinLinesCrLf(linhas), TextEncoding::Windows1252);
+    WriteFile(Pasta("erp") / nome, bytes);
+    fs::rename(Pasta("erp") / nome, entrada() / nome);
+    escritos[nome] = bytes;
+  };
+  fs::create_directories(Pasta("erp"));
+  // A number filed before the day.
+  iniciarDia();
+  entregar(800, "0000800.txt");
+  Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
+  ASSERT_EQ(Envios(), 1);
+
+  AcessosNaPasta acessos({fora_.path(), desvio});
+  std::optional<Intruso> intruso;
+  intruso.emplace(entrada(), Pasta("desviados"), segredo, desvio,
+                  std::vector<fs::path>{Pendentes() / "Invalidas", Pasta("OffLine/Invalidas")});
+  // Nothing of the day is left in the watch folder, nor away from it, and no document is on its
+  // way.
+  const auto semEntradas = [&] {
+    const std::lock_guard<std::mutex> trava(intruso->troca());
+    return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada();
+  };
+  int lixo = 0;
+  for (int lote = 0; lote < 10; ++lote) {
+    const int novo = 801 + 4 * lote;
+    const int deNovo = lote == 0 ? 800 : novo - 4;
+    char nome[40];
+    std::snprintf(nome, sizeof nome, "%07d-de-novo.txt", deNovo);
+    entregar(deNovo, nome);
+    for (int n = novo; n < novo + 4; ++n) {
+      std::snprintf(nome, sizeof nome, "%07d.txt", n);
+      entregar(n, nome);
+    }
+    ++lixo;
+    WriteFile(Pendentes() / ("lixo" + std::to_string(lixo) + ".pendente"), "lixo");
+    WriteFile(Pasta("OffLine") / ("lixo" + std::to_string(lixo) + ".fila"), "lixo");
+    Rodar(semEntradas, 4000);
+    if (lote % 2 == 1) iniciarDia();
+  }
+  // The other program stops; the next start finishes what it kept waiting.
+  intruso->parar();
+  const int trocas = intruso->trocas();
+  intruso.reset();
+  iniciarDia();
+  Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
+
+  EXPECT_THAT(acessos.vistos(), IsEmpty());
+  EXPECT_EQ(ReadFile(segredo), "senha do banco: 1234\r\n");
+  EXPECT_THAT(Arquivos(desvio), IsEmpty());
+  EXPECT_GT(trocas, 0);
+  EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+  // Each number sent once and filed once; the day's inputs archived with their own bytes.
+  EXPECT_EQ(Envios(), 41);
+  std::set<std::string> numeros;
+  for (const std::string& a : Arquivos(Nfe()))
+    if (a.ends_with("-nfe.xml")) numeros.insert(a.substr(25, 9));
+  EXPECT_EQ(numeros.size(), 41u);
+  EXPECT_EQ(Arquivos(Pasta("TXT/P2024_05")).size(), 51u);
+  for (const std::string& a : Arquivos(Pasta("TXT/P2024_05"))) {
+    SCOPED_TRACE(a);
+    const fs::path copia = Pasta("TXT/P2024_05") / a;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(copia)));
+    ASSERT_TRUE(escritos.count(a));
+    EXPECT_EQ(ReadFile(copia), escritos[a]);
+  }
+  // Every state file set aside inside the tree, none left where it was.
+  int afastados = 0;
+  for (const fs::path& raiz : {Pendentes(), Pasta("OffLine"), Pasta("desviados")})
+    for (const auto& e : fs::recursive_directory_iterator(raiz))
+      if (e.path().filename().string().starts_with("lixo") &&
+          e.path().parent_path() != Pendentes() && e.path().parent_path() != Pasta("OffLine"))
+        ++afastados;
+  EXPECT_EQ(afastados, 2 * lixo);
+  EXPECT_TRUE(mensagens().empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "support/AcessosNaPasta.h"
 #include "support/TestSupport.h"
 
 namespace jox::test {
@@ -122,6 +123,13 @@ TEST(LugaresDoPrograma, TheTreesFoldersMayBeLinksButNotTheNamesBelowThem) {
       {"input that is a link", entradaChecagem, w / "entrada" / "0000125.txt", "passa pelo link"},
       {"input outside the watch folder", entradaChecagem, alheio.path() / "alvo",
        "está fora da pasta"},
+      // The system would see the input's own name, cut at the NUL.
+      {"input with a NUL after its name", entradaChecagem,
+       w / "entrada" / ("0000124.txt" + std::string(1, '\0') + ".pdf"),
+       "o caminho tem um caractere nulo"},
+      {"input copy with a NUL after its name", copia,
+       w / "TXT" / "P2024_05" / ("0000124.txt" + std::string(1, '\0') + "x"),
+       "o caminho tem um caractere nulo"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -148,6 +156,32 @@ TEST(LugaresDoPrograma, AFileSetAsideNeverFollowsALinkAtInvalidas) {
       fs::is_directory(fs::symlink_status(pasta.path() / LugaresDoPrograma::kPastaInvalidas)));
   EXPECT_EQ(ReadFile(destino), "lixo");
   EXPECT_TRUE(fs::is_empty(alheio.path()));
+}
+
+// "Invalidas" swapped for a link to a folder elsewhere once it was checked, where another program
+// could: the file set aside lands in the folder that was checked (made now, or there before),
+// never where the link points, which is not touched.
+TEST(LugaresDoPrograma, AFileSetAsideLandsInTheFolderCheckedWhateverTakesItsName) {
+  for (const bool antes : {false, true}) {
+    SCOPED_TRACE(antes ? "there before" : "made now");
+    TempDir pasta;
+    TempDir alheio;
+    const fs::path invalidas = pasta.path() / LugaresDoPrograma::kPastaInvalidas;
+    const fs::path conferida = pasta.path() / "Invalidas.conferida";
+    if (antes) fs::create_directory(invalidas);
+    WriteFile(pasta.path() / "lixo.pendente", "lixo");
+    AcessosNaPasta acessos({alheio.path()});
+    std::string erro;
+    LugaresDoPrograma::Afastar(pasta.path() / "lixo.pendente", erro, [&] {
+      fs::rename(invalidas, conferida);
+      fs::create_directory_symlink(alheio.path(), invalidas);
+    });
+    EXPECT_EQ(erro, "");
+    EXPECT_THAT(acessos.vistos(), testing::IsEmpty());
+    EXPECT_TRUE(fs::is_empty(alheio.path()));
+    EXPECT_EQ(ReadFile(conferida / "lixo.pendente"), "lixo");
+    EXPECT_FALSE(fs::exists(pasta.path() / "lixo.pendente"));
+  }
 }
 
 }  // namespace

@@ -207,5 +207,56 @@ TEST(MarcasPendentes, AMarkOfTheEarlierFormReadsAsItWasWritten) {
   EXPECT_EQ(marca->protocolo, "");
 }
 
+// No path holds a NUL: a mark that gives one where a path is read (as "%00" in the encoded form,
+// as the byte itself in the earlier one) would have every system call see a shorter path than
+// the checks saw. It is set aside and told once, with the value that holds it; nothing is read
+// from it.
+TEST(MarcasPendentes, AMarkWithANulInAPathIsSetAsideAndToldOnce) {
+  struct Caso {
+    const char* nome;
+    const char* campo;
+    std::string texto;  // the mark's lines after CHAVE and PASSO
+  };
+  const std::string nul(1, '\0');
+  const std::string resto = "EMAILS|a@x.com\r\nNUMERO|124\r\nRETOMADA|N\r\nENVIADAS|\r\n";
+  const Caso casos[] = {
+      {"encoded, the document", "DOCUMENTO",
+       "DOCUMENTO|/arquivo/x-nfe.xml%00/../etc/passwd\r\nENTRADA|/entrada/a.txt\r\n"
+       "COPIAENTRADA|/arquivo/TXT/a.txt\r\n"},
+      {"encoded, the input", "ENTRADA",
+       "DOCUMENTO|/arquivo/x-nfe.xml\r\nENTRADA|/entrada/a.txt%00\r\n"
+       "COPIAENTRADA|/arquivo/TXT/a.txt\r\n"},
+      {"encoded, the input's copy", "COPIAENTRADA",
+       "DOCUMENTO|/arquivo/x-nfe.xml\r\nENTRADA|/entrada/a.txt\r\n"
+       "COPIAENTRADA|/etc/passwd%00/arquivo/TXT/a.txt\r\n"},
+      {"raw, the document", "DOCUMENTO",
+       "DOCUMENTO|/arquivo/x-nfe.xml" + nul + "/x\r\nENTRADA|/entrada/a.txt\r\n"
+       "COPIAENTRADA|/arquivo/TXT/a.txt\r\n"},
+      {"raw, the input", "ENTRADA",
+       "DOCUMENTO|/arquivo/x-nfe.xml\r\nENTRADA|/entrada/a.txt" + nul +
+           ".pdf\r\nCOPIAENTRADA|/arquivo/TXT/a.txt\r\n"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TempDir dir;
+    std::vector<std::string> avisos;
+    const MarcasPendentes marcas(dir.path(), std::nullopt,
+                                 [&](const fs::path& afastado, const std::string& motivo) {
+                                   avisos.push_back(afastado.filename().string() + ": " + motivo);
+                                 });
+    const std::string nome = std::string(kChaveMarcada) + ".T_TXRX.pendente";
+    const bool codificada = std::string_view(c.nome).starts_with("encoded");
+    WriteFile(dir.path() / nome, std::string(codificada ? "FORMATO|2\r\n" : "") + "CHAVE|" +
+                                     kChaveMarcada + "\r\nPASSO|T_TXRX\r\n" + c.texto + resto);
+    EXPECT_EQ(marcas.ler(kChaveMarcada), std::nullopt);
+    EXPECT_THAT(avisos, ElementsAre(nome + ": o valor " + c.campo +
+                                    " da marca tem um caractere nulo, que nenhum caminho tem"));
+    EXPECT_THAT(Nomes(dir.path()), ElementsAre("Invalidas"));
+    EXPECT_THAT(Nomes(dir.path() / "Invalidas"), ElementsAre(nome));
+    EXPECT_TRUE(marcas.listar().empty());
+    EXPECT_EQ(avisos.size(), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace jox::test

@@ -19,6 +19,7 @@
 #include "platform/TemporaryFiles.h"
 #include "support/SimuladorDistribuicao.h"
 #include "support/SmtpTestServer.h"
+#include "support/app/SaidaDoFilho.h"
 #include "tests/fixtures/app/EmissaoFixture.h"
 
 namespace jox::test {
@@ -132,17 +133,8 @@ class ProcessoInterrompido : public EmissaoFixture {
     return *smtp_;
   }
   // The program's temporary files anywhere in the working folder.
-  std::vector<std::string> Temporarios() {
-    std::vector<std::string> r;
-    for (const auto& e : fs::recursive_directory_iterator(trabalho()))
-      if (IsTemporaryFileName(e.path().filename().string()))
-        r.push_back(e.path().lexically_relative(trabalho()).string());
-    return r;
-  }
-  std::vector<std::string> Linhas(const fs::path& arquivo) {
-    std::error_code ec;
-    return fs::exists(arquivo, ec) ? SplitTextLines(ReadFile(arquivo)) : std::vector<std::string>{};
-  }
+  std::vector<std::string> Temporarios() { return TemporariosAbaixo(trabalho()); }
+  std::vector<std::string> Linhas(const fs::path& arquivo) { return LinhasSeHouver(arquivo); }
 
   test::TempDir fora_;
   std::unique_ptr<SmtpTestServer> smtp_;
@@ -189,12 +181,8 @@ class ProcessoInterrompido : public EmissaoFixture {
   }
   // The messages of one key since `antes`, for each recipient.
   std::vector<int> MensagensDaChave(const std::string& chave, std::size_t antes) {
-    std::vector<int> n(kDestinatarios.size(), 0);
     const auto todas = smtp().Messages();
-    for (std::size_t i = antes; i < todas.size(); ++i)
-      for (std::size_t d = 0; d < kDestinatarios.size(); ++d)
-        n[d] += todas[i].rcptTo == std::vector<std::string>{kDestinatarios[d]} &&
-                todas[i].data.find(chave) != std::string::npos;
+    const std::vector<int> n = test::MensagensDaChave(todas, antes, chave, kDestinatarios);
     EXPECT_EQ(todas.size(), antes + (n[0] + n[1] + n[2]));
     return n;
   }
@@ -236,19 +224,6 @@ class ProcessoInterrompido : public EmissaoFixture {
     EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), Contains(corte.nome));
     return saida;
   }
-  // The run that met a refused write told its cause: a message or a log line with the system's
-  // text of the error (as the program's own locale words it).
-  void ContouACausa(const std::vector<std::string>& saida) {
-    std::string causa;
-    for (const std::string& l : saida)
-      if (l.rfind("ERRNO|", 0) == 0) causa = l.substr(6);
-    ASSERT_FALSE(causa.empty());
-    EXPECT_THAT(saida,
-                Contains(testing::AllOf(testing::AnyOf(StartsWith("MSG|"), StartsWith("LOG|")),
-                                        HasSubstr(causa))))
-        << testing::PrintToString(saida);
-  }
-
   // The start's last step: the main panel opens.
   void AbrirPainel() {
     estado().setTimerOn(T::T_VAL);

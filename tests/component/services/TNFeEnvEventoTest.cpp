@@ -15,6 +15,7 @@
 #include "component/messages/TEventoNFe.h"
 #include "component/services/TWebServices.h"
 #include "model/DateTime.h"
+#include "platform/EFile.h"
 #include "support/SimuladorEventos.h"
 #include "tests/fixtures/ConsultasFixture.h"
 
@@ -110,6 +111,101 @@ TEST_F(EnvEvento, RegisteredEventIsStoredAsValidProcEvento) {
                                        (std::string("110111") + kChave2 + "01-procEventoNFe.xml")));
   EXPECT_TRUE(std::filesystem::exists(PastaEventos() / "42-ped-eve.xml"));
   EXPECT_TRUE(std::filesystem::exists(PastaEventos() / "42-eve.xml"));
+}
+
+// A record of the exchange that cannot be written (a folder at its name) is logged and told,
+// and never fails a batch whose event SEFAZ registered: the processed event is stored all the
+// same, and the request still goes when its own record cannot be written.
+TEST_F(EnvEvento, ARecordThatCannotBeWrittenNeverFailsARegisteredEvent) {
+  sim.AddSefazService(kCaminhoEvento, test::RecepcaoEvento4({}));
+  for (const char* registro : {"42-eve.xml", "42-ped-eve.xml"}) {
+    SCOPED_TRACE(registro);
+    std::filesystem::remove_all(PastaEventos());
+    std::filesystem::create_directories(PastaEventos() / registro);
+    log.clear();
+    std::vector<std::string> naoGravados;
+    nfe.OnRegistroNaoGravado = [&](const std::string& texto) { naoGravados.push_back(texto); };
+    nfe.EventoNFe().Evento.Clear();
+    Cancelar(kChave1, "135260000000123");
+    Servico().SetidLote(42);
+
+    EXPECT_TRUE(Servico().Executar());
+    EXPECT_EQ(Ret(0).cStat, 135);
+    const std::filesystem::path prova =
+        PastaEventos() / (std::string("110111") + kChave1 + "01-procEventoNFe.xml");
+    EXPECT_THAT(test::ReadFile(prova), HasSubstr("<nProt>135260000001000</nProt>"));
+    const std::string texto = "Erro ao salvar.\r\nNão foi possível gravar o arquivo " +
+                              (PastaEventos() / registro).string() + ": Is a directory";
+    EXPECT_THAT(naoGravados, testing::ElementsAre(texto));
+    EXPECT_THAT(log, testing::Contains("ERRO: " + texto));
+  }
+}
+
+// The owner is told of the request once it is signed and before it leaves (an exception then
+// sends nothing and writes no record), and of the answer once it is read and before the
+// processed event it brings is stored.
+TEST_F(EnvEvento, TheOwnerHoldsTheRequestBeforeItLeavesAndTheAnswerBeforeItsProof) {
+  sim.AddSefazService(kCaminhoEvento, test::RecepcaoEvento4({}));
+  const std::filesystem::path prova =
+      PastaEventos() / (std::string("110111") + kChave1 + "01-procEventoNFe.xml");
+  std::vector<std::string> vistos;
+  nfe.OnRequisicaoPronta = [&](const TDFeWebService& s) {
+    vistos.push_back("pedido " + std::to_string(sim.Requests().size()) +
+                     (s.DadosMsg().find("<SignatureValue>") != std::string::npos ? " assinado"
+                                                                                  : ""));
+  };
+  nfe.OnRespostaLida = [&](const TDFeWebService& s) {
+    const auto& e = dynamic_cast<const TNFeEnvEvento&>(s);
+    vistos.push_back("resposta " + std::to_string(e.cStat()) +
+                     (std::filesystem::exists(prova) ? " com prova" : " sem prova"));
+  };
+  Cancelar(kChave1, "135260000000123");
+  Servico().SetidLote(7);
+  EXPECT_TRUE(Servico().Executar());
+  EXPECT_THAT(vistos, testing::ElementsAre("pedido 0 assinado", "resposta 128 sem prova"));
+  EXPECT_TRUE(std::filesystem::exists(prova));
+
+  nfe.OnRequisicaoPronta = [](const TDFeWebService&) {
+    throw EFile("Não foi possível gravar o arquivo marca: No space left on device");
+  };
+  std::filesystem::remove_all(PastaEventos());
+  EXPECT_THAT([&] { Servico().Executar(); },
+              testing::ThrowsMessage<EFile>(testing::StrEq(
+                  "Não foi possível gravar o arquivo marca: No space left on device")));
+  EXPECT_EQ(sim.Requests().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(PastaEventos() / "7-ped-eve.xml"));
+  EXPECT_EQ(nfe.Status(), stIdle);
+}
+
+// The processed event made again from the request as sent and the answer group alone (what a
+// record of the send keeps) is a valid procEventoNFe whose signature still holds, the same text
+// the service stored.
+TEST_F(EnvEvento, TheProcessedEventIsMadeAgainFromTheRequestAndItsAnswerGroup) {
+  sim.AddSefazService(kCaminhoEvento, test::RecepcaoEvento4({}));
+  Cancelar(kChave1, "135260000000123");
+  Servico().SetidLote(1);
+  ASSERT_TRUE(Servico().Executar());
+  const std::string& retWS = Servico().RetWS();
+  const std::size_t inicio = retWS.find("<retEvento");
+  const std::size_t fim = retWS.find("</retEvento>");
+  ASSERT_NE(fim, std::string::npos);
+  const std::string grupo = retWS.substr(inicio, fim + 12 - inicio);
+
+  const std::string proc = TNFeEnvEvento::MontarProcEvento(
+      nfe.LerVersaoDeParams(LayNFeEvento), Servico().DadosMsg(), 1, grupo, 1);
+  const std::filesystem::path arquivo = dir / "refeito.xml";
+  test::WriteFile(arquivo, proc);
+  EXPECT_EQ(ValidarComXmllint(arquivo, "procEventoCancNFe_v1.00.xsd"), "");
+  std::string saida;
+  EXPECT_EQ(test::RunCommand("xmlsec1 --verify --enabled-key-data x509 --id-attr:Id infEvento "
+                             "--trusted-pem " +
+                                 client.caPem.string() + " " + arquivo.string() + " 2>&1",
+                             &saida),
+            0)
+      << saida;
+  const std::string guardado = test::ReadFile(
+      PastaEventos() / TNFeEnvEvento::NomeProcEvento(std::string("ID110111") + kChave1 + "01"));
+  EXPECT_EQ(guardado.substr(guardado.find("<procEventoNFe")), proc);
 }
 
 struct CasoCasamento {

@@ -130,6 +130,47 @@ TEST_F(Inutilizacao, AskingAgainAfterTheHomologationKeepsTheHomologatedProof) {
   EXPECT_EQ(test::ReadFile(proc), prova);
 }
 
+// The copies of request and answer in the inutilização folder are records of the exchange: one
+// that cannot be written (a folder at its name) is logged and never fails a range SEFAZ voided,
+// whose proof is stored all the same.
+TEST_F(Inutilizacao, ARecordThatCannotBeWrittenNeverFailsAVoidedRange) {
+  const std::string id = kDigitosId;
+  for (const std::string& registro : {id + "-inu.xml", id + "-ped-inu.xml"}) {
+    SCOPED_TRACE(registro);
+    std::filesystem::remove_all(dir / "Inu");
+    std::filesystem::create_directories(dir / "Inu" / registro);
+    log.clear();
+    ASSERT_TRUE(Inutiliza());
+    EXPECT_THAT(test::ReadFile(dir / "Inu" / (id + "-procInutNFe.xml")),
+                testing::HasSubstr(std::string("<nProt>") + test::kProtocoloInutilizacao));
+    EXPECT_THAT(log, testing::Contains("ERRO: Erro ao salvar.\r\nNão foi possível gravar o arquivo " +
+                                       (dir / "Inu" / registro).string() + ": Is a directory"));
+  }
+}
+
+// The owner holds the answer before its processed answer is stored; made again from the request
+// and that answer alone, the processed answer is the valid one the service stored.
+TEST_F(Inutilizacao, TheOwnerHoldsTheAnswerBeforeItsProofWhichIsMadeAgainFromIt) {
+  const auto proc = dir / "Inu" / (std::string(kDigitosId) + "-procInutNFe.xml");
+  std::vector<std::string> vistos;
+  std::string resposta;
+  nfe.OnRespostaLida = [&](const TDFeWebService& s) {
+    const auto& i = dynamic_cast<const TNFeInutilizacao&>(s);
+    resposta = i.RetWS();
+    vistos.push_back(std::to_string(i.cStat()) +
+                     (std::filesystem::exists(proc) ? " com prova" : " sem prova"));
+  };
+  ASSERT_TRUE(Inutiliza());
+  EXPECT_THAT(vistos, ElementsAre("102 sem prova"));
+  const std::string refeito =
+      TNFeInutilizacao::MontarProcInutNFe(Servico().VersaoServico(), Servico().DadosMsg(), resposta);
+  EXPECT_EQ(test::ReadFile(proc), refeito);
+  test::WriteFile(dir / "refeito.xml", refeito);
+  EXPECT_EQ(ValidarComXmllint(dir / "refeito.xml", "procInutNFe_v4.00.xsd"), "");
+  EXPECT_EQ(TNFeInutilizacao::PastaInutilizacao(nfe.Configuracoes(), "11222333000181"),
+            (dir / "Inu").string());
+}
+
 TEST_F(Inutilizacao, OtherRefusalKeepsNoProof) {
   SimTurno turno;
   turno.cStat = 241;

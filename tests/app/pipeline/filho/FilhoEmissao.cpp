@@ -6,14 +6,17 @@
 //   --trabalho=<working folder>  --certificados=<store folder> --serie=<serial> --senha=<pin>
 //   --servicos=<service addresses> --ca=<server CA> --smtp=<port> --conta=<account>
 //   --senha-smtp=<password> --diario=<print journal> --saida=<log file>
-//   --modo=emitir|partir|distribuir  [--offline=S: NFC-e in offline contingency]
+//   --modo=emitir|partir|distribuir|cancelar|corrigir|inutilizar  [--offline=S: NFC-e in offline
+//           contingency]  [--documento=<stored NF-e>: the one cancelled or corrected, located as
+//           the finders leave it] [--numero=<n>: the number voided, of series 1 in 2024]
 //   --parar=apagar:<name> | renomear:<name> | ligar:<name> | passo:<timer>  (a name "*x": any
 //           name ending in x; renomear: the moment the file takes its name, renamed over an old
 //           one or, new, linked from its unnamed file)
 //         | chamada:<n>: once the n-th call (from 1) that changes the file system or syncs it has
 //           returned (a name given, removed, linked, made; a file opened to write; a sync), made
 //           by the program's own thread in the working folder from the step --desde on (the
-//           filing T_TXRX by default) | contar: none, and the log file lists those calls
+//           filing T_TXRX by default; an operation of the event panel from its confirmation) |
+//           contar: none, and the log file lists those calls
 //           ("CHAMADA|<call> <path>")
 //   [--desde=<timer>]
 //   [--falhar=<n>:ENOSPC|EFBIG]: the n-th write (from 1) into a file of the working folder, by
@@ -327,11 +330,15 @@ extern "C" int creat(const char* caminho, mode_t modo) {
   return open(caminho, O_WRONLY | O_CREAT | O_TRUNC, modo);
 }
 
-// A new file takes its name by a link from its own descriptor: for the stops, its rename.
+// A new file takes its name by a link from its own descriptor: for the stops, its rename. A
+// file that has a name already, linked from the descriptor it was opened by (an input, a
+// document archived under a second name), is linked as by its name.
 extern "C" int linkat(int pastaDe, const char* de, int pastaPara, const char* para, int opcoes) {
   static const auto real = reinterpret_cast<int (*)(int, const char*, int, const char*, int)>(
       ::dlsym(RTLD_NEXT, "linkat"));
-  const bool novo = std::string_view(de).starts_with("/proc/self/fd/");
+  struct stat st {};
+  const bool novo = std::string_view(de).starts_with("/proc/self/fd/") && ::stat(de, &st) == 0 &&
+                    st.st_nlink == 0;
   if (gTipoParada == (novo ? "renomear" : "ligar") && Confere(para)) Parar();
   const bool parar = Chamada("linkat", para);
   return Depois(parar, real(pastaDe, de, pastaPara, para, opcoes));
@@ -466,6 +473,35 @@ int main(int argc, char** argv) {
   } else if (modo == "distribuir") {
     programa->manifestacao.Image40Click();
     programa->manifestacao.B_BUSCARMANIFClick();
+  } else if (modo == "cancelar" || modo == "corrigir" || modo == "inutilizar") {
+    // An operation of the event panel confirmed as the operator does: the stored document
+    // located first (for an event), the panel opened, the text typed, armed and confirmed.
+    if (modo != "inutilizar") {
+      TNotasFiscais& notas = core.zelt.NotasFiscais();
+      notas.Clear();
+      notas.LoadFromFile(a["documento"], false);
+      e.setVisible(C::L_INTERROG, false);
+    }
+    TelaEventos& tela = programa->eventos;
+    gContando = true;
+    programa->emissao.protegido([&] {
+      if (modo == "cancelar") {
+        tela.Image26Click();
+        e.setText(C::M_MOTIVO, "Cliente desistiu da compra antes da entrega");
+      } else if (modo == "corrigir") {
+        tela.Image35Click();
+        e.setText(C::M_MOTIVO, "Endereco de entrega: Rua das Flores, 100 - fundos");
+      } else {
+        tela.Image29Click();
+        e.setValue(C::S_AINU, 2024);
+        e.setValue(C::S_SERIEINU, 1);
+        e.setValue(C::S_NINU, std::atoi(a["numero"].c_str()));
+        e.setText(C::M_MOTIVO, "Numero saltado por falha do sistema do ERP");
+      }
+      tela.B_PREPCANClick();
+      tela.B_CCClick();
+    });
+    gContando = false;
   } else if (modo == "partir") {
     // The start's last step: the main panel opens, then whatever it set going runs.
     e.setTimerOn(T::T_VAL);

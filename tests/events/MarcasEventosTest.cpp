@@ -1,0 +1,312 @@
+// The marks of the events and inutilizações sent: written whole before the request leaves, each
+// later step one line appended and synced, read back as outside input.
+#include "events/MarcasEventos.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "model/TextUtils.h"
+#include "platform/EFile.h"
+#include "support/TestSupport.h"
+
+namespace jox {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+// SP, May 2024, the company's CNPJ, model 55, series 1, number 1234; its check digit by modulo
+// 11 (weights 2 to 9 from the right), computed with python3.
+constexpr char kChave[] = "35240511222333000181550010000012341123456789";
+constexpr char kIdCancelamento[] = "ID11011135240511222333000181550010000012341123456789" "01";
+constexpr char kIdInutilizacao[] = "ID35241122233300018155001000000015000000015";
+
+// SEFAZ's answer group to the cancellation, as she writes it.
+std::string RetEvento(const std::string& chave, const std::string& cStat,
+                      const std::string& tpEvento = "110111", const std::string& seq = "1") {
+  return "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SP-1</verAplic>"
+         "<cOrgao>35</cOrgao><cStat>" +
+         cStat + "</cStat><xMotivo>Evento registrado e vinculado a NF-e</xMotivo><chNFe>" + chave +
+         "</chNFe><tpEvento>" + tpEvento + "</tpEvento><xEvento>Cancelamento registrado</xEvento>"
+         "<nSeqEvento>" +
+         seq + "</nSeqEvento><dhRegEvento>2024-05-10T15:20:30-03:00</dhRegEvento><nProt>" +
+         "135240000000042</nProt></infEvento></retEvento>";
+}
+
+MarcaEvento Cancelamento() {
+  MarcaEvento m;
+  m.tipo = TipoMarcaEvento::Cancelamento;
+  m.criada = 1715365230000000000;
+  m.id = kIdCancelamento;
+  m.chave = kChave;
+  m.cnpj = "11222333000181";
+  m.versao = "1.00";
+  m.pedido = std::string("<envEvento versao=\"1.00\"><idLote>1</idLote><evento versao=\"1.00\">"
+                         "<infEvento Id=\"") +
+             kIdCancelamento + "\"><xJust>Cliente desistiu da compra</xJust></infEvento></evento>"
+                               "</envEvento>";
+  m.documento = std::string("<nfeProc><NFe><infNFe Id=\"NFe") + kChave + "\"/></NFe></nfeProc>";
+  // A justification with a line break, a "|" and an accent: kept byte for byte.
+  m.justificativa = "Cliente desistiu\r\nda compra | não quis";
+  return m;
+}
+
+MarcaEvento Inutilizacao() {
+  MarcaEvento m;
+  m.tipo = TipoMarcaEvento::Inutilizacao;
+  m.criada = 1715365230000000001;
+  m.id = kIdInutilizacao;
+  m.cnpj = "11222333000181";
+  m.versao = "4.00";
+  m.pedido = std::string("<inutNFe versao=\"4.00\"><infInut Id=\"") + kIdInutilizacao +
+             "\"><nNFIni>15</nNFIni></infInut></inutNFe>";
+  m.justificativa = "Numero saltado por falha do sistema";
+  m.ano = 2024;
+  m.serie = 1;
+  m.numero = 15;
+  m.modelo = 55;
+  return m;
+}
+
+class MarcasEventosTest : public testing::Test {
+ protected:
+  MarcasEventos Marcas() {
+    return MarcasEventos(tmp / "EventosPendentes",
+                         [this](const fs::path& arquivo, const std::string& motivo) {
+                           afastadas.push_back(arquivo.filename().string() + ": " + motivo);
+                         });
+  }
+  fs::path Arquivo(const std::string& id) { return Marcas().arquivo(id); }
+  void Acrescentar(const fs::path& arquivo, const std::string& bytes) {
+    std::ofstream f(arquivo, std::ios::binary | std::ios::app);
+    f << bytes;
+  }
+
+  test::TempDir tmp;
+  std::vector<std::string> afastadas;
+};
+
+// Written before the send and read back by another reader of the folder (a next start) as it
+// was, each step appended after it; a reader opened again goes on appending.
+TEST_F(MarcasEventosTest, AMarkIsReadBackAsWrittenWithEveryStepAppendedAfterIt) {
+  MarcaEvento esperada = Cancelamento();
+  {
+    MarcasEventos::Aberta aberta = Marcas().abrir(esperada);
+    EXPECT_EQ(aberta.arquivo().filename(), std::string(kIdCancelamento).substr(2) + ".pendente");
+    EXPECT_EQ(Marcas().ler(kIdCancelamento), esperada);
+    aberta.registrarResposta(RetEvento(kChave, "135"));
+    aberta.registrarProva();
+    aberta.registrarImpressao();
+    aberta.registrarEmail(0);
+    aberta.registrarEmail(2);
+  }
+  esperada.resposta = RetEvento(kChave, "135");
+  esperada.provaArquivada = true;
+  esperada.impresso = true;
+  esperada.emailsEnviados = {0, 2};
+  EXPECT_EQ(Marcas().ler(kIdCancelamento), esperada);
+
+  auto outra = Marcas().reabrir(kIdCancelamento);
+  ASSERT_TRUE(outra.has_value());
+  EXPECT_EQ(outra->marca(), esperada);
+  outra->registrarEmail(1);
+  esperada.emailsEnviados = {0, 2, 1};
+  EXPECT_EQ(Marcas().ler(kIdCancelamento), esperada);
+  EXPECT_THAT(afastadas, IsEmpty());
+
+  // Every mark of the folder, the oldest first, each under its own Id.
+  Marcas().abrir(Inutilizacao());
+  const auto todas = Marcas().listar();
+  ASSERT_EQ(todas.size(), 2u);
+  EXPECT_EQ(todas[0].id, kIdCancelamento);
+  EXPECT_EQ(todas[1], Inutilizacao());
+  Marcas().remover(kIdCancelamento);
+  Marcas().remover(kIdCancelamento);
+  EXPECT_THAT(Marcas().listar(), ElementsAre(Inutilizacao()));
+}
+
+// A line a crash cut short (no line end) is not read, and is dropped before the next step is
+// appended, so the mark never holds half a line joined to the next one.
+TEST_F(MarcasEventosTest, ALineACrashCutShortIsNotReadAndIsDroppedBeforeTheNextStep) {
+  Marcas().abrir(Inutilizacao()).registrarResposta(
+      "<retInutNFe versao=\"4.00\"><infInut><cStat>102</cStat><nNFIni>15</nNFIni>"
+      "<nProt>135240000000777</nProt></infInut></retInutNFe>");
+  Acrescentar(Arquivo(kIdInutilizacao), "PROVA|");
+  auto lida = Marcas().ler(kIdInutilizacao);
+  ASSERT_TRUE(lida.has_value());
+  EXPECT_FALSE(lida->provaArquivada);
+  EXPECT_THAT(lida->resposta, HasSubstr("<nProt>135240000000777</nProt>"));
+
+  Marcas().reabrir(kIdInutilizacao)->registrarImpressao();
+  lida = Marcas().ler(kIdInutilizacao);
+  ASSERT_TRUE(lida.has_value());
+  EXPECT_FALSE(lida->provaArquivada);
+  EXPECT_TRUE(lida->impresso);
+  EXPECT_THAT(afastadas, IsEmpty());
+}
+
+// A mark a crash or an edit may have touched is outside input: one that is not of the shape
+// written, names another request than its name, or keeps an answer that is not the one that
+// registers its own request, is set aside and told; nothing is read or appended through it.
+TEST_F(MarcasEventosTest, AMarkThatCannotBeBelievedIsSetAsideAndNothingIsDoneThroughIt) {
+  struct Caso {
+    const char* nome;
+    std::function<void(const fs::path& arquivo)> estragar;
+    const char* motivo;
+  };
+  const std::string outraChave = "35240511222333000181550010000012351123456786";
+  const Caso casos[] = {
+      {"another first line",
+       [](const fs::path& a) {
+         std::string t = test::ReadFile(a);
+         test::WriteFile(a, "X" + t);
+       },
+       "o conteúdo não é o de uma marca de evento"},
+      {"a value that is not Base64",
+       [this](const fs::path& a) { Acrescentar(a, "RESPOSTA|%%%%\r\n"); },
+       "o conteúdo não é o de uma marca de evento"},
+      {"a line the writer never writes",
+       [this](const fs::path& a) { Acrescentar(a, "IMPRIMIR|S\r\n"); },
+       "o conteúdo não é o de uma marca de evento"},
+      {"a header cut short",
+       [](const fs::path& a) {
+         const std::string t = test::ReadFile(a);
+         test::WriteFile(a, t.substr(0, t.find("FIM|")));
+       },
+       "a marca de evento está incompleta"},
+      {"another request under this name",
+       [](const fs::path& a) {
+         const std::string t = test::ReadFile(a);
+         test::WriteFile(a, ReplaceAll(t, std::string(kIdCancelamento),
+                                                    std::string(kIdCancelamento, 52) + "02"));
+       },
+       "o nome não é o da marca do pedido ID11011135240511222333000181550010000012341123456789"
+       "02"},
+      {"the answer of another key",
+       [&](const fs::path& a) {
+         Marcas().reabrir(kIdCancelamento)->registrarResposta(RetEvento(outraChave, "135"));
+         (void)a;
+       },
+       "a resposta guardada não é a do evento ID11011135240511222333000181550010000012341123456789"
+       "01"},
+      {"an answer that registers nothing",
+       [&](const fs::path&) { Marcas().reabrir(kIdCancelamento)->registrarResposta(RetEvento(kChave, "573")); },
+       "a resposta guardada não registra o pedido"},
+      {"a link at its name",
+       [this](const fs::path& a) {
+         fs::rename(a, tmp / "fora.pendente");
+         fs::create_symlink(tmp / "fora.pendente", a);
+       },
+       nullptr},
+      {"a folder at its name",
+       [](const fs::path& a) {
+         fs::remove(a);
+         fs::create_directory(a);
+       },
+       nullptr},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fs::remove_all(tmp / "EventosPendentes");
+    fs::remove(tmp / "fora.pendente");
+    afastadas.clear();
+    const fs::path arquivo = Marcas().abrir(Cancelamento()).arquivo();
+    c.estragar(arquivo);
+    afastadas.clear();
+    EXPECT_FALSE(Marcas().ler(kIdCancelamento).has_value());
+    EXPECT_FALSE(Marcas().reabrir(kIdCancelamento).has_value());
+    EXPECT_THAT(Marcas().listar(), IsEmpty());
+    ASSERT_EQ(afastadas.size(), 3u);
+    const std::string nome = std::string(kIdCancelamento).substr(2) + ".pendente: ";
+    if (c.motivo)
+      EXPECT_EQ(afastadas[0], nome + c.motivo);
+    else
+      EXPECT_THAT(afastadas[0], testing::StartsWith(nome));
+  }
+  // Anything else in the folder is no mark; the files being written and the folder of marks
+  // set aside are passed over.
+  fs::remove_all(tmp / "EventosPendentes");
+  afastadas.clear();
+  Marcas().abrir(Inutilizacao());
+  test::WriteFile(tmp / "EventosPendentes" / "notas.txt", "x");
+  test::WriteFile(tmp / "EventosPendentes" / ".123.pendente.0123456789abcdef.tmp", "x");
+  fs::create_directory(tmp / "EventosPendentes" / "Invalidas");
+  EXPECT_THAT(Marcas().listar(), ElementsAre(Inutilizacao()));
+  EXPECT_THAT(afastadas, ElementsAre("notas.txt: o nome não é o de uma marca de evento"));
+}
+
+// A step the disk refuses (here the file-size limit, met in the middle of the line) leaves the
+// mark on the disk as it was, the step in hand; the next step goes on a whole line.
+TEST_F(MarcasEventosTest, AStepTheDiskRefusesLeavesTheMarkAsItWas) {
+  auto aberta = Marcas().abrir(Cancelamento());
+  const std::string antes = test::ReadFile(aberta.arquivo());
+  {
+    test::FileSizeLimit limite(antes.size() + 40);
+    try {
+      aberta.registrarResposta(RetEvento(kChave, "135"));
+      ADD_FAILURE() << "appended past the limit";
+    } catch (const EFile& e) {
+      EXPECT_EQ(std::string(e.what()), "Não foi possível gravar o arquivo " +
+                                           aberta.arquivo().string() + ": File too large");
+    }
+  }
+  EXPECT_EQ(test::ReadFile(aberta.arquivo()), antes);
+  EXPECT_EQ(aberta.marca().resposta, RetEvento(kChave, "135"));
+  aberta.registrarImpressao();
+  const auto lida = Marcas().ler(kIdCancelamento);
+  ASSERT_TRUE(lida.has_value());
+  EXPECT_EQ(lida->resposta, "");
+  EXPECT_TRUE(lida->impresso);
+}
+
+// An answer to a batch holds one group per event: the one of the event's key, type and sequence
+// is its own; a processed event is found among those of a query's answer by its Id.
+TEST(MarcasEventosGrupos, EachEventFindsItsOwnGroupAndItsProcessedEvent) {
+  const std::string outraChave = "35240511222333000181550010000012351123456786";
+  const std::string lote = "<retEnvEvento><cStat>128</cStat>" + RetEvento(outraChave, "135") +
+                           RetEvento(kChave, "573", "110110") + RetEvento(kChave, "135", "110111", "2") +
+                           RetEvento(kChave, "135") + "</retEnvEvento>";
+  EXPECT_EQ(MarcasEventos::GrupoDoEvento(lote, kIdCancelamento), RetEvento(kChave, "135"));
+  EXPECT_EQ(MarcasEventos::GrupoDoEvento(lote, std::string(kIdCancelamento, 52) + "02"),
+            RetEvento(kChave, "135", "110111", "2"));
+  EXPECT_EQ(MarcasEventos::GrupoDoEvento(lote, "ID110110" + outraChave + "01"), "");
+  EXPECT_EQ(MarcasEventos::GrupoDoEvento(lote, "ID1101"), "");
+
+  const std::string proc = std::string("<procEventoNFe versao=\"1.00\"><evento><infEvento Id=\"") +
+                           kIdCancelamento + "\"/></evento>" + RetEvento(kChave, "135") +
+                           "</procEventoNFe>";
+  const std::string consulta = "<retConsSitNFe><procEventoNFe versao=\"1.00\"><evento><infEvento "
+                               "Id=\"ID110110" +
+                               std::string(kChave) + "01\"/></evento></procEventoNFe>" + proc +
+                               "</retConsSitNFe>";
+  EXPECT_EQ(MarcasEventos::ProcessadoDoEvento(consulta, kIdCancelamento), proc);
+  EXPECT_EQ(MarcasEventos::GrupoDoProcessado(proc), RetEvento(kChave, "135"));
+
+  struct Caso {
+    TipoMarcaEvento tipo;
+    const char* cStat;
+    bool registra;
+  };
+  const Caso casos[] = {{TipoMarcaEvento::CartaCorrecao, "135", true},
+                        {TipoMarcaEvento::CartaCorrecao, "155", false},
+                        {TipoMarcaEvento::Cancelamento, "151", true},
+                        {TipoMarcaEvento::Cancelamento, "573", false},
+                        {TipoMarcaEvento::Manifestacao, "136", true},
+                        {TipoMarcaEvento::Inutilizacao, "102", true},
+                        {TipoMarcaEvento::Inutilizacao, "563", false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.cStat);
+    EXPECT_EQ(MarcasEventos::Registra(c.tipo, std::string("<cStat>") + c.cStat + "</cStat>"),
+              c.registra);
+  }
+}
+
+}  // namespace
+}  // namespace jox
