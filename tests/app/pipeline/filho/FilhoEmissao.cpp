@@ -477,12 +477,12 @@ int main(int argc, char** argv) {
     // An operation of the event panel confirmed as the operator does: the stored document
     // located first (for an event), the panel opened, the text typed, armed and confirmed.
     if (modo != "inutilizar") {
-      TNotasFiscais& notas = core.zelt.NotasFiscais();
+      jox::TNotasFiscais& notas = core.zelt.NotasFiscais();
       notas.Clear();
       notas.LoadFromFile(a["documento"], false);
       e.setVisible(C::L_INTERROG, false);
     }
-    TelaEventos& tela = programa->eventos;
+    jox::TelaEventos& tela = programa->eventos;
     gContando = true;
     programa->emissao.protegido([&] {
       if (modo == "cancelar") {
