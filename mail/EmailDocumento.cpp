@@ -38,10 +38,10 @@ std::string EmailDocumento::ContagemAnexos(std::size_t n) {
   return n < 10 ? "0" + std::to_string(n) : std::to_string(n);
 }
 
-void EmailDocumento::enviar(const ContextoEmailDocumento& ctx, const TNFe* nfe) {
+bool EmailDocumento::enviar(const ContextoEmailDocumento& ctx, const TNFe* nfe) {
   if (Trim(ctx.destinatarios).empty()) {
     ouvinte_.mensagem("Digite o email do Cliente!");
-    return;
+    return false;
   }
   const std::string enderecos = LowerCase(ctx.destinatarios);
   ouvinte_.enderecos(enderecos);
@@ -75,10 +75,11 @@ void EmailDocumento::enviar(const ContextoEmailDocumento& ctx, const TNFe* nfe) 
   m.corpo = ctx.corpo;
   const ResultadoEnvioEmail r = EnvioEmailTela(cliente_, ouvinte_).enviar(ctx.conta, std::move(m));
   // A port that is no number stops here; the address field's focus shows the button again.
-  if (r.interrompido) return;
+  if (r.interrompido) return false;
   ouvinte_.botaoEnviar(true);
   ouvinte_.processarMensagens();
   ouvinte_.mensagem("Processo concluído.");
+  return !r.falha;
 }
 
 }  // namespace jox

@@ -47,8 +47,8 @@ class EmailDocumento {
       : cliente_(cliente), ouvinte_(ouvinte) {}
 
   // The document's staged files and the picked ones sent in one mail. `nfe`: the component's
-  // current document, none when it holds none (an RPS needs none).
-  void enviar(const ContextoEmailDocumento& ctx, const TNFe* nfe);
+  // current document, none when it holds none (an RPS needs none). True when the mail went.
+  bool enviar(const ContextoEmailDocumento& ctx, const TNFe* nfe);
 
   // The fifth line of the message panel when it names an RPS, else empty.
   static std::string LinhaRps(std::string_view mErros);

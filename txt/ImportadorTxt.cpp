@@ -188,9 +188,9 @@ void Despachar(detail::EstadoImportacao& e, const CamposLinha& c, std::string& i
   }
 }
 
-constexpr std::string_view kSemCertificado =
-    "Certificado Digital não Encontrado.\rCaso utilize cartão, coloque-o e re-inicie o "
-    "aplicativo.";
+constexpr std::string_view kSemCertificado = "Certificado Digital não Encontrado.";
+constexpr std::string_view kSemCertificadoCartao =
+    "\rCaso utilize cartão, coloque-o e re-inicie o aplicativo.";
 
 void Chamar(const std::function<void()>& etapa) {
   if (etapa) etapa();
@@ -331,7 +331,12 @@ bool ImportadorTxt::LerRegistros(const ContextoImportacao& contexto,
   if (variaveis.DiasCertificado == VariaveisImportacao::kSemCertificado) {
     memo.definirCursor(memo.contagem());
     e.erro = true;
-    avisos_.mensagem(kSemCertificado);
+    // The library's cause beside the text the operator knows: a wrong password is no missing
+    // certificate.
+    const std::string causa = variaveis.CausaCertificado.empty()
+                                  ? std::string()
+                                  : " (" + variaveis.CausaCertificado + ")";
+    avisos_.mensagem(std::string(kSemCertificado) + causa + std::string(kSemCertificadoCartao));
   } else {
     ouvinte_.ocultarAvisoCertificado();
   }

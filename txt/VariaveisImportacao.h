@@ -30,6 +30,9 @@ struct VariaveisImportacao {
   std::string ChaveAtual;
   // Whole days until the certificate expires; kSemCertificado when none could be read.
   double DiasCertificado = 0;
+  // Why the certificate could not be read, in the certificate library's words (empty when it was
+  // read, or nothing said why).
+  std::string CausaCertificado;
 
   bool operator==(const VariaveisImportacao&) const = default;
 };

@@ -14,7 +14,21 @@ namespace jox {
 
 namespace fs = std::filesystem;
 
-void LimpezaPastas::LimpaPathGeraxml() { ApagarArquivos(ctx_.estado.text(Controle::E_PATHGERAXML)); }
+void LimpezaPastas::LimpaPathGeraxml() {
+  const fs::path pasta = ctx_.estado.text(Controle::E_PATHGERAXML);
+  const std::vector<fs::path> pendentes =
+      documentosPendentes ? documentosPendentes() : std::vector<fs::path>{};
+  for (const fs::directory_entry& e : EntradasOrdenadas(pasta)) {
+    std::error_code ec;
+    if (e.is_directory(ec)) continue;
+    // The name in this folder, not the file: an archived document may be a second name of it.
+    const bool pendente = std::any_of(pendentes.begin(), pendentes.end(), [&](const fs::path& p) {
+      std::error_code ec2;
+      return p.filename() == e.path().filename() && fs::equivalent(p.parent_path(), pasta, ec2);
+    });
+    if (!pendente) fs::remove(e.path(), ec);
+  }
+}
 
 void LimpezaPastas::LimpaPathCaptura() {
   ctx_.estado.setVisible(Controle::CIRCULOCAPTURA, false);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
+#include <vector>
+
 #include "app/core/AppContext.h"
 
 namespace jox {
@@ -11,7 +15,11 @@ namespace jox {
 class LimpezaPastas {
  public:
   explicit LimpezaPastas(AppContext& ctx) : ctx_(ctx) {}
+  // Every file of the work folder but the documents `documentosPendentes` names: a send that
+  // waits for SEFAZ's answer, or a filing left for the next start, still needs its document.
   void LimpaPathGeraxml();
+  // The documents the program's pending marks name. Empty: none is kept.
+  std::function<std::vector<std::filesystem::path>()> documentosPendentes;
   void LimpaPathCaptura();
   void LimpaPathEmail();
 

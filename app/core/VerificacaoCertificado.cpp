@@ -52,19 +52,28 @@ std::optional<std::string> MotivoImportacao(const CertificateError& e) {
   }
 }
 
+// The library's text on one line, control characters as blanks.
+std::string LinhaDaCausa(std::string texto) {
+  for (char& c : texto)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return Trim(texto);
+}
+
 }  // namespace
 
 void VerificacaoCertificado::CERTVEVENC() {
   auto& estado = ctx_.estado;
   auto& ssl = ctx_.zelt.SSL();
   estado.setVisible(C::P_CERTAV, false);
+  std::string causa;
   try {
     auto& certificados = ctx_.zelt.Configuracoes().Certificados();
     certificados.SetNumeroSerie(UpperCase(Trim(estado.text(C::E_CERTNUM))));
     certificados.SetSenha(estado.text(C::E_CERTSENHA));
     estado.setText(C::L_CERTCNPJ, ssl.CertCNPJ());
-  } catch (const std::exception&) {
-    // A wrong serial or PIN, or no certificate: told below as "not found".
+  } catch (const std::exception& erro) {
+    // A wrong serial or PIN, or no certificate: told below as "not found", with its cause.
+    causa = erro.what();
   }
   bool lido = false;
   TDateTime vencimento = 0;
@@ -75,9 +84,11 @@ void VerificacaoCertificado::CERTVEVENC() {
       nome = ssl.CertRazaoSocial();
       certificadora = ssl.CertCertificadora();
       lido = true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& erro) {
+      causa = erro.what();
     }
   }
+  ctx_.run.CausaCertificado = lido ? std::string() : LinhaDaCausa(causa);
   if (!lido) {
     ctx_.run.DiasCertificado = RunState::kSemCertificado;
     for (Controle c : {C::L_CERTVENC, C::L_CERTEMPRESA, C::L_CERTCNPJ, C::L_CERTCERTIFICADORA,
@@ -135,7 +146,9 @@ void VerificacaoCertificado::CERTVEVENC() {
 void VerificacaoCertificado::E_VECERTEnter() {
   CERTVEVENC();
   if (ctx_.run.DiasCertificado == RunState::kSemCertificado) {
-    ctx_.portas.dialogs.mensagem("Certificado Digital não Encontrado.");
+    const std::string& causa = ctx_.run.CausaCertificado;
+    ctx_.portas.dialogs.mensagem("Certificado Digital não Encontrado." +
+                                 (causa.empty() ? std::string() : " (" + causa + ")"));
     ctx_.portas.waiter.bombear();
   }
 }

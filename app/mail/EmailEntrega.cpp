@@ -1,6 +1,8 @@
 #include "app/mail/EmailEntrega.h"
 
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "mail/EnvioEmailOperador.h"
 #include "mail/TextoCliente.h"
 #include "model/DateTime.h"
+#include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "stored/CopiaSegura.h"
 
@@ -124,22 +127,42 @@ void EmailEntrega::enviar() {
     backup.anexos = {xml};
     backup.corpo = JuntarLinhas({"Em anexo o arquivo: ", "", chave + "-nfe.xml"});
 
-    // A message the server accepted before a crash cut the step is not sent again; each one
-    // accepted now is recorded before the next goes.
+    // A message the server accepted before (a crash cut the step, or the mail was owed) is not
+    // sent again; each one accepted now is recorded before the next goes.
     std::array<MensagemEmail*, 3> mensagens = {&cliente, &contador, &backup};
     const std::vector<std::size_t> enviadas =
         marca.enviadas ? marca.enviadas() : std::vector<std::size_t>{};
     for (std::size_t i : enviadas)
       if (i < mensagens.size()) mensagens[i]->destinatarios.clear();
+    // Whether each message needs nothing more: none to send, or the server accepted it.
+    auto aceitas = std::make_shared<std::array<bool, 3>>();
+    for (std::size_t i = 0; i < mensagens.size(); ++i)
+      (*aceitas)[i] = Trim(mensagens[i]->destinatarios).empty();
+    // Everything went before: nothing to connect for.
+    if (!enviadas.empty() &&
+        std::all_of(aceitas->begin(), aceitas->end(), [](bool a) { return a; })) {
+      concluir(true, true);
+      return;
+    }
     if (marca.preparar && marca.registrar) {
       for (std::size_t i = 0; i < mensagens.size(); ++i) {
-        bool ultima = true;
-        for (std::size_t j = i + 1; j < mensagens.size(); ++j)
-          ultima = ultima && Trim(mensagens[j]->destinatarios).empty();
-        mensagens[i]->antesDeEnviar = [this, i, ultima] { marca.preparar(i, ultima); };
-        mensagens[i]->depoisDeEnviar = [this](bool aceita) { marca.registrar(aceita); };
+        // The record of a message moves the mark past the mail only when every other message
+        // needs nothing more: a message that failed stays owed.
+        mensagens[i]->antesDeEnviar = [this, i, aceitas] {
+          bool ultima = true;
+          for (std::size_t j = 0; j < aceitas->size(); ++j)
+            ultima = ultima && (j == i || (*aceitas)[j]);
+          marca.preparar(i, ultima);
+        };
+        mensagens[i]->depoisDeEnviar = [this, i, aceitas](bool aceita) {
+          (*aceitas)[i] = aceita;
+          marca.registrar(aceita);
+        };
       }
     }
+    // With nobody there, no box waits: what the sending would show in one is told with the rest.
+    const bool semQuemVeja = semOperador && semOperador();
+    if (semQuemVeja) lampadas.reterCaixas();
 
     EnvioEmailOperador envio(cliente_, lampadas);
     const ResultadoEnvioEmail r =
@@ -155,20 +178,46 @@ void EmailEntrega::enviar() {
       naoEnviados +=
           (naoEnviados.empty() ? "" : ", ") + std::string(quem[i]) + " (" + enderecos + ")";
     }
-    estado.setText(C::L_ERROEMAIL4,
-                   naoEnviados.empty()
-                       ? std::string()
-                       : "Emails desta nota que não foram enviados: " + naoEnviados + ".");
+    const std::string naoEnviadosTexto =
+        naoEnviados.empty() ? std::string()
+                            : "Emails desta nota que não foram enviados: " + naoEnviados + ".";
+    estado.setText(C::L_ERROEMAIL4, naoEnviadosTexto);
     if (r.interrompido) {
       // A port that is no number is a connection that could not be made.
       lampadas.apagar();
       lampadas.marcarFalha();
       lampadas.painelErro(kPainelConexaoFalhou, kPainelConexaoMotivos, r.motivo);
     }
-    concluir(true);
+    const bool completo = naoEnviados.empty() && !r.interrompido;
+    if (semQuemVeja && !completo) {
+      adiarSemOperador(
+          r.motivo.empty() && !lampadas.retidas().empty() ? lampadas.retidas()[0] : r.motivo,
+          naoEnviadosTexto);
+      return;
+    }
+    concluir(true, completo);
     return;
   }
-  concluir(false);
+  concluir(false, true);
+}
+
+void EmailEntrega::adiarSemOperador(const std::string& motivo, const std::string& naoEnviados) {
+  const TNFe& nfe = ctx_.zelt.NotasFiscais().Items(0).NFe();
+  // On one line: the notice and the log keep one line each.
+  std::string causa;
+  for (const std::string& linha : SplitTextLines(motivo)) {
+    const std::string t = Trim(linha);
+    if (!t.empty()) causa += (causa.empty() ? "" : " ") + t;
+  }
+  if (!causa.empty() && std::string_view(".!?").find(causa.back()) == std::string_view::npos)
+    causa += '.';
+  std::string texto = "O email da " + TipoDocumento(nfe.Ide.modelo) + " nº " +
+                      std::to_string(nfe.Ide.nNF) + " não foi enviado: " + causa;
+  if (!naoEnviados.empty()) texto += " " + naoEnviados;
+  texto += " Ele é enviado quando o aplicativo iniciar de novo.";
+  if (avisarFalha) avisarFalha(texto);
+  // The operator's own "send later", taken by itself: the document completes, its mail owed.
+  enviarDepois();
 }
 
 void EmailEntrega::copias(const std::string& chave, int modelo, int numero) {
@@ -195,7 +244,7 @@ void EmailEntrega::copias(const std::string& chave, int modelo, int numero) {
            fs::path(pasta) / (nome + ".pdf"));
 }
 
-void EmailEntrega::concluir(bool enviado) {
+void EmailEntrega::concluir(bool enviado, bool completo) {
   auto& estado = ctx_.estado;
   if (estado.visible(C::L_XEMAIL)) {
     // The chain waits here for one of the panel's buttons.
@@ -206,8 +255,10 @@ void EmailEntrega::concluir(bool enviado) {
   estado.setTimerOn(Temporizador::T_EMAIL, true);
   // The mail is recorded as sent before the work folders are cleaned: a crash in the clean-ups
   // never mails the customer twice. Without an account nothing was sent that a repeat would send
-  // twice, and the mark stays where it is.
-  if (enviado && marca.entregue) marca.entregue();
+  // twice, and the mark stays where it is; a message that failed (the accountant's, the
+  // backup's) stays owed for the next start.
+  if (enviado && completo && marca.entregue) marca.entregue();
+  if (enviado && !completo && marca.adiada) marca.adiada();
   limpeza_.LimpaPathGeraxml();
   limpeza_.LimpaPathCaptura();
 }
@@ -230,6 +281,8 @@ void EmailEntrega::tentarNovamente() {
 
 void EmailEntrega::enviarDepois() {
   auto& estado = ctx_.estado;
+  // Later is the next start: the mark keeps what did not go.
+  if (marca.adiada) marca.adiada();
   estado.setVisible(C::P_ERROEMAIL, false);
   estado.setWidth(C::OK_EMAIL, 39);
   estado.setVisible(C::OK_EMAIL, false);

@@ -17,8 +17,10 @@ class LimpezaPastas;
 // mails them through the operator's account to the customer (in homologation to the backup
 // address), the accountant and the backup address over one connection, and hands over to the
 // end of the document (T_EMAIL). A failed connection or customer mail stops the chain on the
-// mail error panel P_ERROEMAIL, whose two buttons are here too. The lamps BE1 to BE9 follow the
-// sending.
+// mail error panel P_ERROEMAIL, whose two buttons are here too; with nobody there to press one
+// (automatic mode, the start's owed work) the failure is told and the send-later button's way is
+// taken by itself, so a mail server never stops the day. Whatever did not go stays owed in the
+// document's mark for the next start. The lamps BE1 to BE9 follow the sending.
 class EmailEntrega {
  public:
   EmailEntrega(AppContext& ctx, LimpezaPastas& limpeza, IMailSender& cliente);
@@ -43,14 +45,24 @@ class EmailEntrega {
   // `preparar` makes ready the record that a message went, just before it goes (`ultima`: no
   // other is left to send), and `registrar` records it as soon as the server answered, if the
   // server accepted it; `entregue` moves the mark past the mail once the sending is over, before
-  // the step's clean-ups.
+  // the step's clean-ups; `adiada` keeps the mail owed when a message did not go, or the operator
+  // chose to send it later.
   struct MarcaEntrega {
     std::function<std::vector<std::size_t>()> enviadas;
     std::function<void(std::size_t mensagem, bool ultima)> preparar;
     std::function<void(bool aceita)> registrar;
     std::function<void()> entregue;
+    std::function<void()> adiada;
   };
   MarcaEntrega marca;
+
+  static constexpr char kStatusEmailPendente[] =
+      " Status da NFE: Email não enviado, fica pendente !!! ";
+  // Whether nobody is there to answer a box or the error panel. Empty: the operator always is.
+  std::function<bool()> semOperador;
+  // A failure told with nobody there: the lamp red, the status line, and a notice (panel and
+  // log). Empty: it is not told.
+  std::function<void(const std::string& texto)> avisarFalha;
 
  private:
   // The DANFE step runs again (it makes the PDF, prints and hands over to this step).
@@ -59,8 +71,12 @@ class EmailEntrega {
   void enviarDepois();
 
   void copias(const std::string& chave, int modelo, int numero);
-  // `enviado`: the delivery went through the operator's account.
-  void concluir(bool enviado);
+  // `enviado`: the delivery went through the operator's account; `completo`: every message with
+  // recipients was accepted.
+  void concluir(bool enviado, bool completo);
+  // With nobody there: the failure told with its cause and what did not go, and the document
+  // completed with its mail owed.
+  void adiarSemOperador(const std::string& motivo, const std::string& naoEnviados);
 
   AppContext& ctx_;
   LimpezaPastas& limpeza_;

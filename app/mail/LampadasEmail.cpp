@@ -25,7 +25,12 @@ void LampadasEmail::apagar() {
 
 void LampadasEmail::verde(int lampada) { ctx_.estado.setColor(kLampadas[lampada - 1], kVerde); }
 
-void LampadasEmail::caixa(std::string_view texto) { ctx_.portas.dialogs.mensagem(texto); }
+void LampadasEmail::caixa(std::string_view texto) {
+  if (reter_)
+    retidas_.emplace_back(texto);
+  else
+    ctx_.portas.dialogs.mensagem(texto);
+}
 
 void LampadasEmail::marcarFalha() { ctx_.estado.setVisible(Controle::L_XEMAIL, true); }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "app/core/AppContext.h"
 #include "mail/IAvisosEmail.h"
 
@@ -24,6 +27,10 @@ class LampadasEmail : public IAvisosEmail {
   // All nine red and shown, or all hidden.
   void acender();
   void apagar();
+  // Nobody is there to close a box: the boxes of the sending are kept (`retidas`) for the caller
+  // to tell as it tells its failures.
+  void reterCaixas() { reter_ = true; }
+  const std::vector<std::string>& retidas() const { return retidas_; }
 
   void caixa(std::string_view texto) override;
   void marcarFalha() override;
@@ -37,6 +44,8 @@ class LampadasEmail : public IAvisosEmail {
 
   AppContext& ctx_;
   Sequencia sequencia_;
+  bool reter_ = false;
+  std::vector<std::string> retidas_;
 };
 
 }  // namespace jox

@@ -36,7 +36,10 @@ void TelaEmail::enviar() {
     return;
   }
   try {
-    email_.enviar(c, nfe);
+    const bool enviado = email_.enviar(c, nfe);
+    // The sending named the document it mailed (ChaveAtual), when it was one.
+    if (enviado && nfe && EmailDocumento::LinhaRps(c.relatorio).empty() && aoEnviarDocumento)
+      aoEnviarDocumento(ctx_.run.ChaveAtual);
   } catch (const std::exception& erro) {
     ctx_.portas.dialogs.mensagem(erro.what());
   }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "app/core/AppContext.h"
 #include "mail/EmailDocumento.h"
 
@@ -17,6 +20,9 @@ class TelaEmail : private IOuvinteEmailDocumento {
   // "Adicionar um Anexo ao email".
   void Image68Click() { escolherAnexos(); }
   void E_2EMAILEnter();
+
+  // The mail of an NF-e or NFC-e went (its key given). Empty: nobody is told.
+  std::function<void(const std::string& chave)> aoEnviarDocumento;
 
  private:
   // The located document (or the RPS found) mailed with the files picked; a failure is told.

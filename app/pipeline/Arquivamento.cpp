@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "app/core/AjustesDANFE.h"
+#include "app/core/DataHoraRede.h"
 #include "app/pipeline/DocumentoAutorizado.h"
 #include "app/pipeline/LinhasDaFalha.h"
 #include "app/pipeline/PassoCadeia.h"
@@ -43,12 +44,23 @@ std::string CarimboDoArquivo(const fs::path& arquivo) {
   return texto;
 }
 
+// The program's clock (the network date and time the panel shows), "yyyymmddhhnnss"; before the
+// network time is known, the clock the program reads for its file stamps.
+std::string CarimboDoPrograma(const RunState& run, INetworkClock& relogio) {
+  const auto data = LerDataRede(run.DataRede);
+  const auto hora = LerHoraRede(run.HoraRede);
+  return FormatDateTime("yyyymmddhhnnss", data && hora ? *data + *hora : relogio.agoraLocal());
+}
+
 }  // namespace
 
 bool Arquivamento::afastarNaoAutorizado(const fs::path& origem, const fs::path& destino,
                                         std::string& erro) {
   std::error_code ec;
   if (!fs::is_regular_file(destino, ec)) return true;
+  // The environment of the authorised document in the way (a go-live), empty for one without
+  // authorisation.
+  std::string ambienteAntigo, ambienteNovo;
   try {
     const std::string novo = TextFileBytesToUtf8(ReadFileBytes(origem));
     const std::string antigo = TextFileBytesToUtf8(ReadFileBytes(destino));
@@ -58,13 +70,26 @@ bool Arquivamento::afastarNaoAutorizado(const fs::path& origem, const fs::path& 
         (DocumentoAutorizado::Autorizado(antigo) &&
          DocumentoAutorizado::Ambiente(antigo) == DocumentoAutorizado::Ambiente(novo)))
       return true;
+    ambienteNovo = DocumentoAutorizado::Ambiente(novo);
+    if (DocumentoAutorizado::Autorizado(antigo))
+      ambienteAntigo = DocumentoAutorizado::Ambiente(antigo);
   } catch (const EFile& falha) {
     // One that cannot be read is never taken for a document without authorisation.
     erro = std::string(falha.what()) + "\rNada foi arquivado.";
     return false;
   }
-  // Kept under its name and its own time; a name already taken is never replaced.
-  const std::string base = destino.filename().string() + "_" + CarimboDoArquivo(destino);
+  // The environments as the operator reads them, and as a file name carries the one set aside.
+  const bool antigoEmProducao = ambienteAntigo == "1";
+  const std::string nomeAntigo = antigoEmProducao ? "produção" : "homologação";
+  const std::string nomeNovo = ambienteNovo == "1" ? "produção" : "homologação";
+  // One without authorisation is kept under its name and its own time; the other environment's
+  // document under its name, what it is and the program's time. A name already taken is never
+  // replaced.
+  const std::string base =
+      destino.filename().string() + "_" +
+      (ambienteAntigo.empty() ? CarimboDoArquivo(destino)
+                              : std::string(antigoEmProducao ? "producao" : "homologacao") + "_" +
+                                    CarimboDoPrograma(ctx_.run, ctx_.portas.relogio));
   for (int n = 1; n < 1000; ++n) {
     const fs::path mantido =
         destino.parent_path() / (n == 1 ? base : base + "_" + std::to_string(n));
@@ -82,8 +107,12 @@ bool Arquivamento::afastarNaoAutorizado(const fs::path& origem, const fs::path& 
              "\rNada foi arquivado.";
       return false;
     }
-    ctx_.portas.log.linha("Arquivo sem autorização preservado como " + mantido.string() +
-                          "; o documento autorizado toma o seu nome.");
+    ctx_.portas.log.linha((ambienteAntigo.empty()
+                               ? "Arquivo sem autorização preservado como " + mantido.string() +
+                                     "; o documento autorizado toma o seu nome."
+                               : "Documento autorizado em " + nomeAntigo + " preservado como " +
+                                     mantido.string() + "; o documento autorizado em " + nomeNovo +
+                                     " toma o seu nome."));
     return true;
   }
   erro = "Não foi possível preservar o arquivo " + destino.string() +
@@ -234,11 +263,16 @@ bool Arquivamento::esperarArquivamento() {
     // The mark stays: the next start syncs the filing again, takes the input out and goes on
     // from the printed form. Until then the input is passed over.
     if (!entrada.empty()) cadeia_.deixarNaPasta(entrada);
-    ctx_.portas.dialogs.mensagem(
+    const std::string texto =
         "Não foi possível gravar no disco o arquivamento da N.F.e./N.F.C.e.:\r" +
         std::string(falha.what()) +
         "\rO arquivo de entrada foi mantido; o arquivamento é concluído quando o "
-        "aplicativo iniciar de novo.");
+        "aplicativo iniciar de novo.";
+    // The start's owed work waits on no box.
+    if (cadeia_.naPartida())
+      cadeia_.avisarFalha(C::OK_TX, " Status da NFE: Gerando DANFE ... ", texto);
+    else
+      ctx_.portas.dialogs.mensagem(texto);
     cadeia_.mostrarProcNFe();
     return false;
   }
@@ -272,9 +306,15 @@ void Arquivamento::falhaArquivamento(const std::string& causa, const std::string
   } catch (const EFile& falha) {
     texto += "\r" + std::string(falha.what()) + "\rO arquivo de entrada foi mantido.";
   }
-  ctx_.portas.dialogs.mensagem(texto);
-  ctx_.portas.log.linha(ctx_.estado.text(C::L_HORA) + " - Documento " + chave +
-                        " não arquivado: " + ReplaceAll(texto, "\r", " "));
+  // The start's owed work waits on no box: the panel and the log tell it.
+  if (cadeia_.naPartida()) {
+    cadeia_.avisarFalha(C::OK_TXRX, " Status da NFE: Transferindo XML e PDF para as pastas ... ",
+                        "Documento " + chave + " não arquivado: " + texto);
+  } else {
+    ctx_.portas.dialogs.mensagem(texto);
+    ctx_.portas.log.linha(ctx_.estado.text(C::L_HORA) + " - Documento " + chave +
+                          " não arquivado: " + ReplaceAll(texto, "\r", " "));
+  }
   cadeia_.mostrarProcNFe();
 }
 
@@ -391,8 +431,8 @@ void Arquivamento::naoImpresso(bool nfce, const std::string& causa) {
   // A failure told is no start cut short: the next start prints it again.
   const MarcasPendentes marcas = cadeia_.marcas();
   std::optional<MarcaPendente> marca = marcas.ler(chave);
-  if (marca && marca->retomada) {
-    marca->retomada = false;
+  if (marca && marca->retomada > 0) {
+    marca->retomada = 0;
     try {
       marcas.gravar(*marca);
     } catch (const EFile& falha) {
@@ -432,10 +472,10 @@ bool Arquivamento::impressaoPendenteFeita(const std::string& chave) {
   std::optional<MarcaPendente> marca = marcas.ler(chave);
   if (!marca || !marca->impressaoPendente) return false;
   // The end left it at the printed form once its mail had gone; a mark still at the mail (a
-  // crash cut the mail) goes on to it.
-  const bool enviado = marca->passo == T::T_TX;
+  // crash cut the mail), or whose mail is owed too, goes on to it.
+  const bool enviado = marca->passo == T::T_TX && !marca->emailPendente;
   marca->impressaoPendente = false;
-  if (enviado) marca->passo = T::T_EMAIL;
+  marca->passo = enviado ? T::T_EMAIL : T::T_DANFE;
   try {
     marcas.gravar(*marca);
   } catch (const EFile& falha) {
@@ -471,6 +511,13 @@ void Arquivamento::imprimir(bool nfce) {
   // goes; the mark moves at once after it, before anything else is done.
   bool arquivado = true;
   const auto aguardarArquivamento = [&] { return arquivado = esperarArquivamento(); };
+  if (cadeia_.tomarSomentePdf()) {
+    // Printed before: the owed mail needs only its PDF, and the mark stays at the mail.
+    vincular(false, 0);
+    notas.ImprimirPDF();
+    if (aguardarArquivamento()) ctx_.estado.setTimerOn(T::T_DANFE);
+    return;
+  }
   const bool previa = e.checked(nfce ? C::C_PREVIEWC : C::C_PREVIEW);
   const int copias = e.value(nfce ? C::S_NUMCOPIASC : C::S_NUMCOPIAS);
   // An offline receipt's copies beyond the first are the company's: printed apart.

@@ -15,6 +15,7 @@
 #include "app/core/AppCore.h"
 #include "app/core/BotoesEmissao.h"
 #include "app/core/ModoPainelOutros.h"
+#include "app/pipeline/ArquivoAvisos.h"
 #include "app/pipeline/DocumentoAutorizado.h"
 #include "app/pipeline/LinhasDaFalha.h"
 #include "app/pipeline/PassoCadeia.h"
@@ -73,26 +74,6 @@ std::string PrimeirasLinhas(const std::string& texto, std::size_t n) {
     --n;
   }
   return linhas;
-}
-
-// One line at the end of the notices' file, never through a link nor into a pipe: what stands at
-// the name and is no plain file keeps the line out (the log still has it). Appended, so the lines
-// of earlier runs stay.
-bool AcrescentarAviso(const fs::path& arquivo, const std::string& linha) {
-  const int fd = ::open(arquivo.c_str(),
-                        O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  const std::string bytes = EncodeText(linha + "\r\n", TextEncoding::Windows1252);
-  for (std::size_t feito = 0; ok && feito < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + feito, bytes.size() - feito);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) feito += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  return ok;
 }
 
 // Model, series and number as the access key carries them (characters 21 to 34).
@@ -183,9 +164,8 @@ bool CadeiaEmissao::automatico() const {
 
 void CadeiaEmissao::conferirAutomatico() {
   if (!automatico() || ctx_.estado.timerOn(T::T_1A1) || ocupada()) return;
-  desligarAutomatico();
-  ctx_.portas.log.linha(ctx_.estado.text(C::L_HORA) +
-                        " - Modo automático desligado: a emissão parou e espera o operador.");
+  desligarAutomatico("a emissão parou em \"" + Trim(ctx_.estado.text(C::G_STATUS)) +
+                     "\" e espera o operador");
 }
 
 void CadeiaEmissao::avisar(const std::string& texto) {
@@ -197,10 +177,12 @@ void CadeiaEmissao::avisar(const std::string& texto) {
   ctx_.portas.log.linha(hora + " - " + linha);
   // The panel keeps the newest few; the file in the working folder keeps them all, where the
   // operator opens them.
-  const fs::path arquivo = fs::path(ctx_.estado.text(C::E_CAMINHOEXE)) / kArquivoAvisos;
-  const bool guardado = !ctx_.estado.text(C::E_CAMINHOEXE).empty() &&
-                        AcrescentarAviso(arquivo, hora + " - " + linha);
-  if (!guardado && !ctx_.estado.text(C::E_CAMINHOEXE).empty())
+  const std::string pasta = ctx_.estado.text(C::E_CAMINHOEXE);
+  const fs::path arquivo = fs::path(pasta) / kArquivoAvisos;
+  // A file of the earlier form that could not be kept aside is never written into.
+  const bool guardado = !pasta.empty() && conferirArquivoAvisos() &&
+                        ArquivoAvisos::Acrescentar(arquivo, hora + " - " + linha);
+  if (!guardado && !pasta.empty())
     ctx_.portas.log.linha("Os avisos da pasta de entrada não puderam ser gravados em " +
                           arquivo.string() + ".");
   avisos_.insert(avisos_.begin(), Encurtado(linha));
@@ -210,6 +192,27 @@ void CadeiaEmissao::avisar(const std::string& texto) {
   if (guardado) painel += "\nTodos os avisos: " + arquivo.string();
   ctx_.estado.setText(C::L_ENTRADA, painel);
   ctx_.estado.setVisible(C::L_ENTRADA);
+}
+
+bool CadeiaEmissao::conferirArquivoAvisos() {
+  const fs::path pasta = ctx_.estado.text(C::E_CAMINHOEXE);
+  if (pasta.empty()) return false;
+  if (avisosConferidos_ == pasta) return avisosGravaveis_;
+  avisosConferidos_ = pasta;
+  std::string erro;
+  const auto guardado = ArquivoAvisos::GuardarAnterior(pasta, erro);
+  avisosGravaveis_ = erro.empty();
+  if (guardado)
+    avisar(
+        "Os avisos anteriores da pasta de entrada, gravados em Windows-1252, foram guardados em " +
+        guardado->string() + "; os novos são gravados em UTF-8 em " +
+        (pasta / kArquivoAvisos).string() + ".");
+  else if (!erro.empty())
+    ctx_.portas.log.linha(
+        "Os avisos anteriores da pasta de entrada, gravados em Windows-1252, não "
+        "puderam ser guardados à parte (" +
+        erro + "); os novos avisos não são gravados em " + (pasta / kArquivoAvisos).string() + ".");
+  return avisosGravaveis_;
 }
 
 void CadeiaEmissao::avisarFalha(Controle lampada, std::string_view legenda,
@@ -246,6 +249,7 @@ void CadeiaEmissao::deixarNaPasta(const fs::path& arquivo) {
 }
 
 void CadeiaEmissao::emendar(const std::string& motivo) {
+  certificadoAvisado_ = false;
   if (aCorrigir_.empty()) return;
   aCorrigir_.clear();
   olharJa_ = true;
@@ -294,7 +298,10 @@ void CadeiaEmissao::entradaFalhou(const fs::path& arquivo, const std::string& ca
   mostrarProcNFe();
   if (semOperador()) {
     // Nobody is there to close a box: the panel and the log tell it, and the next file goes on.
-    avisar(texto);
+    // A certificate that cannot sign fails every waiting file alike: told once, until a file is
+    // signed again or the operator mends it.
+    if (tipo != Causa::Certificado || !certificadoAvisado_) avisar(texto);
+    if (tipo == Causa::Certificado) certificadoAvisado_ = true;
     seguirAutomatico();
     return;
   }
@@ -377,10 +384,15 @@ bool CadeiaEmissao::jaAutorizada(const TNFe& nfe) {
         DocumentoAutorizado::Ambiente(DocumentoAutorizado::LerDocumento(marca.documento));
     if (!doMarcado.empty() && doMarcado != ambiente) continue;
     const bool arquivada = marca.passo != T::T_VALIDOU && marca.passo != T::T_TXRX;
-    if (arquivada && marca.retomada) continue;
+    if (arquivada && marca.retomada > 0) continue;
     texto = identificacao + " já foi enviada à SEFAZ e o seu processo não terminou: ";
     std::error_code ec;
-    if (!arquivada) {
+    if (marca.passo == T::T_VALIDOU) {
+      // Whether the send reached SEFAZ is not known: she is asked first, and her answer (or her
+      // silence) is told then, in one line.
+      if (!fs::is_regular_file(fs::symlink_status(marca.entrada, ec))) marca.entrada = entrada;
+      texto.clear();
+    } else if (!arquivada) {
       // The filing archives the input it names, or this one when it is gone.
       if (!fs::is_regular_file(fs::symlink_status(marca.entrada, ec))) marca.entrada = entrada;
       texto += "ele é concluído agora a partir do arquivamento, sem novo envio.";
@@ -388,8 +400,8 @@ bool CadeiaEmissao::jaAutorizada(const TNFe& nfe) {
       texto += std::string("ele é concluído agora a partir do passo ") +
                PassoRetomado(marca.passo) + ".\r" + arquivarEntrada(entrada, marca.chave);
     }
+    estado.setText(C::G_STATUS, texto.empty() ? kStatusConsultandoSefaz : kStatusConcluindo);
     retomarDepois_ = std::move(marca);
-    estado.setText(C::G_STATUS, kStatusConcluindo);
     break;
   }
   if (!retomarDepois_) {
@@ -404,6 +416,7 @@ bool CadeiaEmissao::jaAutorizada(const TNFe& nfe) {
     estado.setText(C::G_STATUS, kStatusJaAutorizada);
   }
   definirEntrada(estado.text(C::E_PATHTXT));
+  if (texto.empty()) return true;
   if (semOperador()) {
     avisar(texto);
     if (!retomarDepois_) seguirAutomatico();
@@ -418,21 +431,44 @@ bool CadeiaEmissao::retomarDaEntrada() {
   if (!retomarDepois_) return false;
   MarcaPendente marca = std::move(*retomarDepois_);
   retomarDepois_.reset();
+  const std::string chave = marca.chave;
   if (retomar(std::move(marca))) return true;
   mostrarProcNFe();
+  // A document that waits for SEFAZ (or goes again, once she said she does not have it) does
+  // not stop the day: the next file goes on.
+  if (semOperador()) seguirAutomatico();
+  conferirEsperaSefaz(chave);
   return false;
+}
+
+void CadeiaEmissao::conferirEsperaSefaz(const std::string& chave) {
+  const auto marca = marcas().ler(chave);
+  if (marca && marca->passo == T::T_VALIDOU)
+    ctx_.estado.setText(C::G_STATUS, kStatusAguardandoSefaz);
 }
 
 void CadeiaEmissao::seguirAutomatico() {
   ctx_.estado.setText(C::G_STATUS, " Status da NFE: Aguardando ... ");
   olharJa_ = true;
-  ctx_.estado.setTimerOn(T::T_1A1);
+  // The start's owed work goes without the operator too; the poller runs in automatic mode only.
+  if (automatico()) ctx_.estado.setTimerOn(T::T_1A1);
 }
 
-void CadeiaEmissao::desligarAutomatico() {
+void CadeiaEmissao::pararPoller() {
   ctx_.estado.setText(C::G_AUT, kAutomaticoDesligado);
   ctx_.estado.setTimerOn(T::T_1A1, false);
   ctx_.estado.setValue(C::P_AUT, 0);
+}
+
+void CadeiaEmissao::desligarAutomatico(const std::string& causa) {
+  const bool estavaLigado = automatico();
+  pararPoller();
+  // Whoever looks at the notices later reads why the day stopped.
+  if (estavaLigado)
+    avisar("Modo automático desligado: " +
+           (causa.empty() ? "a emissão parou em \"" + Trim(ctx_.estado.text(C::G_STATUS)) + "\""
+                          : causa) +
+           ".");
 }
 
 void CadeiaEmissao::B_AUTClick() {
@@ -449,7 +485,8 @@ void CadeiaEmissao::B_AUTClick() {
     // Switched on again after a stop: the operator may have mended what failed the files.
     emendar("Modo automático ligado");
   } else {
-    desligarAutomatico();
+    // The operator's own act, not a notice of the program's.
+    pararPoller();
   }
 }
 
@@ -464,7 +501,11 @@ std::optional<fs::path> CadeiaEmissao::primeiroDocumento(bool peloOperador) {
                              ctx_.zelt.Configuracoes().Arquivos().IniServicos(),
                              trabalho.empty() ? fs::path() : trabalho / kArquivoAvisos};
   std::vector<fs::path> doPrograma, naoComuns;
-  const auto lista = PastaEntrada::Listar(e.text(C::E_PATHTXT), &doPrograma, outros, &naoComuns);
+  std::vector<fs::path> todos(std::begin(outros), std::end(outros));
+  if (!trabalho.empty())
+    for (fs::path& anterior : ArquivoAvisos::Anteriores(trabalho))
+      todos.push_back(std::move(anterior));
+  const auto lista = PastaEntrada::Listar(e.text(C::E_PATHTXT), &doPrograma, todos, &naoComuns);
   for (const fs::path& arquivo : doPrograma)
     if (doProgramaAvisados_.insert(arquivo).second)
       ctx_.portas.log.linha("Pasta dos TXT: " + arquivo.filename().string() +
@@ -510,12 +551,15 @@ void CadeiaEmissao::notificarPasta(std::span<const FolderEvent> eventos) {
                 e.kind == FolderEvent::Kind::MovedIn || e.kind == FolderEvent::Kind::Lost;
   // Only the waiting poller looks: a document in the chain, or automatic mode off, leave the
   // file to the poller's turn.
-  if (completou && automatico() && ctx_.estado.timerOn(T::T_1A1) && !ocupada()) olhar();
+  if (completou && automatico() && ctx_.estado.timerOn(T::T_1A1) && !ocupada() && !naPartida_)
+    olhar();
   conferirAutomatico();
 }
 
 void CadeiaEmissao::olhar() {
   AppState& estado = ctx_.estado;
+  // One document at a time, and the start's owed work before any new file.
+  if (emAndamento() || naPartida_) return;
   olharJa_ = false;
   estado.setValue(C::P_AUT, 0);
   lerEspera();
@@ -543,6 +587,7 @@ void CadeiaEmissao::I_EMITEClick() {
 bool CadeiaEmissao::emitir(bool peloOperador) {
   const PassoEmCurso emCurso(*this);
   peloOperador_ = peloOperador;
+  somentePdf_ = false;
   AppState& estado = ctx_.estado;
   estado.setVisible(C::P_DUPLICOK, false);
   for (Controle c : kLampadasEmail) estado.setVisible(c, false);
@@ -664,6 +709,8 @@ void CadeiaEmissao::abrirContingencia() {
 void CadeiaEmissao::T_ASSTimer() {
   PassoCadeia passo(ctx_, T::T_ASS, C::OK_ASS, true, " Status da NFE: Gravando XML ... ");
   if (!passo.agir()) return;
+  // Signed: the certificate works again, and a new failure of it is told.
+  certificadoAvisado_ = false;
   const TNFe& nfe = ctx_.zelt.NotasFiscais().Items(0).NFe();
   ctx_.zelt.Configuracoes().Geral().SetFormaEmissao(nfe.Ide.tpEmis);
   ctx_.run.NumeroNFAtual = std::to_string(nfe.Ide.nNF);
@@ -709,6 +756,8 @@ void CadeiaEmissao::falhaValidacao(const std::string& texto, bool alertas) {
                            alertas ? "alerta do gerador do XML: " + PrimeirasLinhas(texto, 1)
                                    : "falha na validação do XML: " + PrimeirasLinhas(texto, 2),
                            Causa::Arquivo));
+    // The red mark the validation shows, until the next document's start.
+    estado.setVisible(C::L_XVALIDA);
     mostrarProcNFe();
     ctx_.portas.waiter.bombear();
     captura_.CAPTURA();
@@ -744,11 +793,14 @@ void CadeiaEmissao::T_EMAILTimer() {
   // start.
   const MarcasPendentes m = marcas();
   std::optional<MarcaPendente> marca = m.ler(ctx_.run.ChaveAtual);
-  if (marca && marca->impressaoPendente) {
-    // The next start prints it, and only that: its mail went. A mark that cannot be written
-    // stays as it is, and the next start ends the document here again.
-    marca->passo = T::T_TX;
-    marca->retomada = false;
+  // A mail the mark moved past went to everyone, whatever it said before.
+  const bool emailDevido = marca && marca->emailPendente && marca->passo != T::T_EMAIL;
+  if (marca && (marca->impressaoPendente || emailDevido)) {
+    // The next start prints it and mails what did not go, and only that. A mark that cannot be
+    // written stays as it is, and the next start ends the document here again.
+    marca->passo = marca->impressaoPendente ? T::T_TX : T::T_DANFE;
+    marca->emailPendente = emailDevido;
+    marca->retomada = 0;
     try {
       m.gravar(*marca);
     } catch (const EFile& erro) {
@@ -887,6 +939,49 @@ void CadeiaEmissao::mensagemEnviada(bool aceita) {
   }
 }
 
+void CadeiaEmissao::emailAdiado() {
+  const MarcasPendentes m = marcas();
+  auto marca = m.ler(ctx_.run.ChaveAtual);
+  if (!marca || marca->passo != T::T_DANFE || marca->emailPendente) return;
+  marca->emailPendente = true;
+  try {
+    m.gravar(*marca);
+  } catch (const EFile& erro) {
+    // The mark stays at the mail: the next start goes on from it and sends what did not go.
+    ctx_.portas.log.linha(erro.what());
+  }
+}
+
+void CadeiaEmissao::emailEnviadoPeloOperador(const std::string& chave) {
+  // The document in the chain mails itself.
+  if (ocupada() && chave == ctx_.run.ChaveAtual) return;
+  const MarcasPendentes m = marcas();
+  auto marca = m.ler(chave);
+  if (!marca || !marca->emailPendente) return;
+  try {
+    if (marca->impressaoPendente) {
+      // Its print is still owed; its mail is not, to anyone.
+      marca->emailPendente = false;
+      marca->mensagensEnviadas = {0, 1, 2};
+      m.gravar(*marca);
+    } else {
+      m.remover(chave);
+    }
+  } catch (const EFile& erro) {
+    ctx_.portas.log.linha(erro.what());
+    return;
+  }
+  ctx_.portas.log.linha(ctx_.estado.text(C::L_HORA) + " - Documento " + chave +
+                        ": o email que ficou pendente foi enviado pelas ferramentas de email e "
+                        "não é enviado de novo.");
+}
+
+bool CadeiaEmissao::tomarSomentePdf() {
+  const bool somente = somentePdf_;
+  somentePdf_ = false;
+  return somente;
+}
+
 void CadeiaEmissao::retirarEntrada(const fs::path& entrada) {
   std::error_code ec;
   fs::remove(entrada, ec);
@@ -917,10 +1012,44 @@ void CadeiaEmissao::retirarEntradaArquivada(const MarcaPendente& marca) {
   retirarEntrada(marca.entrada);
 }
 
-bool CadeiaEmissao::retomarPendente() {
-  for (MarcaPendente marca : marcas().listar())
-    if (retomar(std::move(marca))) return true;
-  return false;
+void CadeiaEmissao::concluirPendentes() {
+  pendentesNaPartida_.clear();
+  const MarcasPendentes m = marcas();
+  struct Devida {
+    fs::file_time_type quando;
+    std::string chave;
+  };
+  std::vector<Devida> devidas;
+  for (const MarcaPendente& marca : m.listar()) {
+    std::error_code ec;
+    const auto quando = fs::last_write_time(m.arquivo(marca.chave, marca.passo), ec);
+    devidas.push_back({ec ? fs::file_time_type::min() : quando, marca.chave});
+  }
+  // Oldest first: the order the documents were left in.
+  std::stable_sort(devidas.begin(), devidas.end(),
+                   [](const Devida& a, const Devida& b) { return a.quando < b.quando; });
+  for (Devida& d : devidas) pendentesNaPartida_.push_back(std::move(d.chave));
+  naPartida_ = true;
+  seguirPendentes();
+}
+
+void CadeiaEmissao::seguirPendentes() {
+  if (!naPartida_ || ocupada()) return;
+  while (!pendentesNaPartida_.empty()) {
+    const std::string chave = std::move(pendentesNaPartida_.front());
+    pendentesNaPartida_.pop_front();
+    // Read again: the mark may have moved since the walk began.
+    std::optional<MarcaPendente> marca = marcas().ler(chave);
+    if (!marca) continue;
+    if (retomar(std::move(*marca))) return;
+    conferirEsperaSefaz(chave);
+  }
+  naPartida_ = false;
+  // Everything owed is done or told: the day goes on.
+  if (automatico()) {
+    olharJa_ = true;
+    ctx_.estado.setTimerOn(T::T_1A1);
+  }
 }
 
 bool CadeiaEmissao::retomar(MarcaPendente marca) {
@@ -942,11 +1071,13 @@ bool CadeiaEmissao::retomar(MarcaPendente marca) {
   // A crash between the filing and the printed form left the input in the watch folder.
   if (!arquivar) retirarEntradaArquivada(marca);
   // Filing again repeats nothing the operator or the customer sees, however often it was cut.
-  if (marca.retomada && !arquivar) {
-    ctx_.portas.log.linha("Documento " + chave +
-                          " não retomado: a sua retomada também foi interrompida; conclua-o "
-                          "pelas ferramentas do XML localizado.");
-    m.remover(chave);
+  // A document whose finishing cut the program short again and again is not taken up once more
+  // (the program would never start): it stays owed and is told at each start.
+  if (marca.retomada >= kMaxRetomadas && !arquivar) {
+    avisar("Documento " + chave + ": a conclusão (impressão e email) foi interrompida " +
+           std::to_string(marca.retomada) +
+           " vezes ao iniciar o aplicativo e não é retomada de novo; ela continua pendente: "
+           "imprima-o e envie o seu email pelas ferramentas do XML localizado.");
     return false;
   }
   if (!fs::is_regular_file(marca.documento, ec)) {
@@ -955,7 +1086,7 @@ bool CadeiaEmissao::retomar(MarcaPendente marca) {
     m.remover(chave);
     return false;
   }
-  marca.retomada = true;
+  ++marca.retomada;
   TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
   try {
     m.gravar(marca);
@@ -977,8 +1108,11 @@ bool CadeiaEmissao::retomar(MarcaPendente marca) {
   // form is made again.
   Temporizador passo = marca.passo;
   if (passo == T::T_DANFE &&
-      !fs::is_regular_file(fs::path(estado.text(C::E_PATHEMAIL)) / (chave + "-nfe.pdf"), ec))
+      !fs::is_regular_file(fs::path(estado.text(C::E_PATHEMAIL)) / (chave + "-nfe.pdf"), ec)) {
     passo = T::T_TX;
+    // Printed already (its print is not owed): only the PDF the mail attaches is made.
+    somentePdf_ = !marca.impressaoPendente;
+  }
   // The steps done show done; the one it goes on from starts its lamp.
   bool feito = true;
   for (std::size_t i = 0; i < std::size(kPassos); ++i) {

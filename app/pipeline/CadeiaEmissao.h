@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -13,6 +14,7 @@
 
 #include "app/core/AppContext.h"
 #include "app/core/LimpezaPastas.h"
+#include "app/pipeline/ArquivoAvisos.h"
 #include "app/pipeline/CapturaTela.h"
 #include "app/pipeline/EtapasEmissao.h"
 #include "app/pipeline/IndiceArquivadas.h"
@@ -75,7 +77,11 @@ class CadeiaEmissao {
   // keeps them all) and a line on the main panel (L_ENTRADA shows the newest few and names that
   // file). Never a box: the poller and the start tell them with nobody there to close one.
   void avisar(const std::string& texto);
-  static constexpr char kArquivoAvisos[] = "AvisosEntrada.log";
+  static constexpr const char* kArquivoAvisos = ArquivoAvisos::kNome;
+  // Once per run and working folder, before the first notice is kept: a notices' file of the
+  // earlier form is kept beside under another name, told, and a new one begun. False when the
+  // notices cannot be kept in that file (one of the earlier form that could not be moved).
+  bool conferirArquivoAvisos();
   // What keeps a file from being emitted, as the operator mends it: the file itself (its layout,
   // its data, its schema), the company's certificate, or the NFC-e's security code (CSC).
   enum class Causa { Arquivo, Certificado, CodigoSeguranca };
@@ -98,7 +104,9 @@ class CadeiaEmissao {
   // Whether the document in the chain goes without the operator: automatic mode is on and the
   // poller or a re-issue, not the operator's start, took it. Its failures are told on the panel,
   // never in a box, and the next file goes on.
-  bool semOperador() const { return automatico() && !peloOperador_; }
+  bool semOperador() const { return naPartida_ || (automatico() && !peloOperador_); }
+  // The start is finishing the work its pending marks owe (concluirPendentes).
+  bool naPartida() const { return naPartida_; }
   // A step that failed with nobody there to close a box: its lamp red, the status line, and the
   // text as a notice (panel and log).
   void avisarFalha(Controle lampada, std::string_view legenda, const std::string& texto);
@@ -118,11 +126,18 @@ class CadeiaEmissao {
       " Status da NFE: Já autorizada, não enviada de novo !!! ";
   static constexpr char kStatusConcluindo[] =
       " Status da NFE: Já enviada, concluindo o processo interrompido ... ";
+  // A send whose answer was not kept: SEFAZ is asked whether she has the document, and until
+  // she answers, the document waits (never sent again meanwhile).
+  static constexpr char kStatusConsultandoSefaz[] =
+      " Status da NFE: Consultando a SEFAZ sobre o envio interrompido ... ";
+  static constexpr char kStatusAguardandoSefaz[] =
+      " Status da NFE: Aguardando a resposta da SEFAZ sobre o envio interrompido ... ";
   // The input of a filed document out of the watch folder; the operator told, and automatic mode
   // off, when it cannot go (automatic mode would send it again).
   void retirarEntrada(const std::filesystem::path& entrada);
-  // Automatic mode off: caption " Iniciar a emissão ", poller stopped and its gauge at 0.
-  void desligarAutomatico();
+  // Automatic mode off: caption " Iniciar a emissão ", poller stopped and its gauge at 0; when it
+  // was on, told as a notice with its cause (by default the status line the emission stopped at).
+  void desligarAutomatico(const std::string& causa = {});
 
   // The operator's start (I_EMITE): the first file not passed over, or with nothing else to
   // take, the first one passed over (the operator may have mended its cause meanwhile).
@@ -184,11 +199,27 @@ class CadeiaEmissao {
   // server accepted the message, and drops it otherwise.
   void prepararMensagem(std::size_t mensagem, bool ultima);
   void mensagemEnviada(bool aceita);
-  // At start: the chain of a document a crash cut after its input left the watch folder goes
-  // on from the step its mark names (printed and mailed as the settings say), once; a mark
-  // taken up before, or whose document is not filed, goes with a log line. False when nothing
-  // was resumed.
-  bool retomarPendente();
+  // At start: every document whose mark owes work is finished, oldest first, one after
+  // another, each from the step its mark names: a send's mark is asked of SEFAZ, a filing done,
+  // a print and the mail's messages that did not go made (as the settings say). Owed work
+  // finished here never waits on a box (nobody may be there yet): what fails again is told on
+  // the panel and in the log and stays owed for the next start. A mark whose document is not
+  // filed goes with a log line.
+  void concluirPendentes();
+  // The chain has stopped or ended: the start's next owed document, if any is left, goes on;
+  // with none left, automatic mode takes the watch folder again.
+  void seguirPendentes();
+  // The current document's delivery mail did not reach everyone, or the operator chose to send
+  // it later: its mark keeps it owed, and the end leaves the mark for the next start.
+  void emailAdiado();
+  // The operator mailed that document from the mail tools: whatever its mark owed of its mail is
+  // no longer owed.
+  void emailEnviadoPeloOperador(const std::string& chave);
+  // Whether the printed form's step only makes the PDF (the mail of a document printed already
+  // goes on from it); asked once.
+  bool tomarSomentePdf();
+  // Starts whose finishing a crash cut, after which a mark is no longer taken up by itself.
+  static constexpr int kMaxRetomadas = 3;
   static constexpr char kPastaPendentes[] = "Pendentes";
   // The status of a document whose chain went through to its end.
   static constexpr char kStatusCompleto[] = " Status da NFE: Processo Completo !!! ";
@@ -206,11 +237,15 @@ class CadeiaEmissao {
   // the folder once the filing is synced again.
   void retirarEntradaArquivada(const MarcaPendente& marca);
   void abrirContingencia();
+  // Caption " Iniciar a emissão ", poller stopped and its gauge at 0.
+  void pararPoller();
   void falhaValidacao(const std::string& texto, bool alertas);
   // The notice of a file not emitted: its first cause and what mends it.
   static std::string TextoNaoEmitido(const std::string& nome, const std::string& causa, Causa tipo);
   // Automatic mode goes on with the next file at the poller's next tick; the status line waits.
   void seguirAutomatico();
+  // The status line says so when the key's send still waits for SEFAZ's answer.
+  void conferirEsperaSefaz(const std::string& chave);
   // Whether the file failed before and has not changed since (nor was a setting mended since,
   // for a failure a setting may mend); one that changed is forgotten.
   bool falhou(const std::filesystem::path& arquivo);
@@ -246,10 +281,21 @@ class CadeiaEmissao {
   std::map<std::filesystem::path, FileStamp> aCorrigir_;
   // The operator's start took the document in the chain.
   bool peloOperador_ = false;
+  // A certificate that could not sign was told in automatic mode: the files after it that fail
+  // on it are not told again.
+  bool certificadoAvisado_ = false;
   std::filesystem::path entrada_;
   std::vector<std::string> avisos_;
+  // The working folder whose notices' file was looked at in this run.
+  std::filesystem::path avisosConferidos_;
+  bool avisosGravaveis_ = true;
   int passosEmCurso_ = 0;
   std::optional<MarcasPendentes::Preparada> mensagemPreparada_;
+  // The keys the start still has to finish, in order, while it finishes them.
+  std::deque<std::string> pendentesNaPartida_;
+  bool naPartida_ = false;
+  // The resumed printed form's step makes only the PDF.
+  bool somentePdf_ = false;
 };
 
 }  // namespace jox

@@ -36,11 +36,21 @@ Emissao::Emissao(AppCore& core)
         const CadeiaEmissao::PassoEmCurso emCurso(cadeia);
         protegido(passo);
       }
-      // Once the step is over: a chain it stopped turns automatic mode off.
+      // Once the step is over: the start's next owed document follows a chain that ended or
+      // stopped, and a chain the operator must see to turns automatic mode off.
+      cadeia.seguirPendentes();
       cadeia.conferirAutomatico();
     });
   };
   core.configuracao.cadeiaOcupada = [this] { return cadeia.ocupada(); };
+  // The work folder's cleaning keeps what a pending mark still needs: the document of a send
+  // that waits for SEFAZ's answer, or of a filing the next start does.
+  core.limpeza.documentosPendentes = [this] {
+    std::vector<std::filesystem::path> documentos;
+    for (const MarcaPendente& marca : cadeia.marcas().listar())
+      documentos.push_back(marca.documento);
+    return documentos;
+  };
   // The operator's mends: the files that failed before they were sent are tried again.
   core.configuracao.aoMudarConfiguracao = [this] { cadeia.emendar("Configurações alteradas"); };
   core.certificado.aoNovoCertificado = [this] { cadeia.emendar("Novo certificado digital"); };
@@ -83,13 +93,20 @@ Emissao::Emissao(AppCore& core)
 
 void Emissao::aoAbrirPainel() {
   core_.limpeza.RemoverTemporarios();
-  offline.aoIniciar();
-  cadeia.retomarPendente();
+  cadeia.conferirArquivoAvisos();
+  concluirTrabalhoDevido();
   core_.estado.setTimerOn(T::T_SEFAZ);
+}
+
+void Emissao::concluirTrabalhoDevido() {
+  // The offline NFC-e a crash left filed but not queued join the queue, which goes first.
+  offline.aoIniciar();
+  cadeia.concluirPendentes();
 }
 
 Emissao::~Emissao() {
   core_.configuracao.cadeiaOcupada = nullptr;
+  core_.limpeza.documentosPendentes = nullptr;
   core_.configuracao.aoMudarConfiguracao = nullptr;
   core_.certificado.aoNovoCertificado = nullptr;
   core_.zelt.OnRegistroNaoGravado = nullptr;

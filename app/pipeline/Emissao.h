@@ -30,9 +30,13 @@ class Emissao {
   Emissao& operator=(const Emissao&) = delete;
 
   // The main panel has just opened at start: the temporary files a crash left are removed, the
-  // offline NFC-e that wait are sent, a document whose chain the crash cut after its filing goes
-  // on, and SEFAZ's state is watched from then on (T_SEFAZ).
+  // work owed from before is finished (concluirTrabalhoDevido), and SEFAZ's state is watched
+  // from then on (T_SEFAZ).
   void aoAbrirPainel();
+  // Everything earlier runs left owed, at start, in one place: the offline NFC-e that wait are
+  // sent, then every document whose mark owes work (a send's answer, a filing, a print, a mail)
+  // is finished, oldest first, without waiting on a box.
+  void concluirTrabalhoDevido();
 
   // A handler of the window run as the window runs its handlers: an error that escapes it is
   // shown in a message box with its text and ends it.

@@ -249,8 +249,9 @@ std::optional<MarcaPendente> EnvioMarcado::perguntar(MarcaPendente marca) {
   const auto esperar = [&](const std::string& porque) {
     // Never sent again while SEFAZ may hold it: the input waits for the next start.
     if (!marca.entrada.empty()) cadeia_.deixarNaPasta(marca.entrada);
-    cadeia_.avisar("Documento " + chave + " enviado à SEFAZ sem resposta guardada: " + porque +
-                   "; ele não é enviado de novo, e a SEFAZ é consultada no próximo início.");
+    cadeia_.avisar("Documento " + chave + ": " + porque +
+                   "; ele não é enviado de novo e aguarda a SEFAZ, consultada de novo no próximo "
+                   "início ou quando ele for iniciado de novo.");
     return std::nullopt;
   };
   TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
@@ -265,7 +266,11 @@ std::optional<MarcaPendente> EnvioMarcado::perguntar(MarcaPendente marca) {
     const ConsultaSemEfeitos semEfeitos(ctx_.zelt.Configuracoes());
     ctx_.zelt.Consultar();
   } catch (const std::exception& erro) {
-    return esperar("a consulta do protocolo falhou (" + LinhasDaFalha(erro.what(), " ") + ")");
+    // Nothing may have reached her: the send was marked before it went.
+    return esperar(
+        "não se sabe se o seu envio chegou à SEFAZ, pois a consulta do protocolo "
+        "falhou (" +
+        LinhasDaFalha(erro.what(), " ") + ")");
   }
   const TNFeConsulta& consulta = ctx_.zelt.WebServices().Consulta();
   const TProcNFe& prot = consulta.protNFe();
@@ -279,11 +284,17 @@ std::optional<MarcaPendente> EnvioMarcado::perguntar(MarcaPendente marca) {
     return std::nullopt;
   }
   if (!VereditoArquivado(prot.cStat, prot.xMotivo))
-    return esperar("a consulta do protocolo respondeu " + resposta);
+    return esperar(
+        "não se sabe se o seu envio chegou à SEFAZ, pois a consulta do protocolo "
+        "respondeu " +
+        resposta);
   if (DocumentoAutorizado::ConferirProtocolo(
           prot.chNFe, prot.digVal, chave, notas.Items(0).NFe().signature.DigestValue,
           ctx_.zelt.Configuracoes().Geral().ValidarDigest) != Conferencia::Confere)
-    return esperar("a SEFAZ tem outro documento com esta chave (protocolo " + prot.nProt + ")");
+    return esperar(
+        "enviado à SEFAZ sem resposta guardada, a SEFAZ tem outro documento com esta "
+        "chave (protocolo " +
+        prot.nProt + ")");
   marca.passo = T::T_TXRX;
   marca.protocolo = notas.Items(0).NFe().procNFe.XML_prot;
   if (marca.protocolo.empty())

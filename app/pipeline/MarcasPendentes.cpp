@@ -167,13 +167,20 @@ std::optional<MarcaPendente> LerMarca(const fs::path& arquivo, std::string& moti
     } else if (chave == "NUMERO") {
       m.numero = valor;
     } else if (chave == "RETOMADA") {
-      m.retomada = valor == "S";
+      // "S" once; a count beyond (bounded, as anything read back is).
+      if (valor == "S")
+        m.retomada = 1;
+      else if (!valor.empty() && valor.size() <= 2 &&
+               std::all_of(valor.begin(), valor.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        m.retomada = std::stoi(valor);
     } else if (chave == "ENTRADA") {
       m.entrada = valor;
     } else if (chave == "COPIAENTRADA") {
       m.copiaEntrada = valor;
     } else if (chave == "IMPRESSAOPENDENTE") {
       m.impressaoPendente = valor == "S";
+    } else if (chave == "EMAILPENDENTE") {
+      m.emailPendente = valor == "S";
     } else if (chave == "PROTOCOLO") {
       m.protocolo = valor;
     } else if (chave == "ENVIADAS") {
@@ -254,14 +261,22 @@ std::string Texto(const MarcaPendente& marca) {
     throw EFile("Passo inválido para a marca pendente: " +
                 std::string(Definicao(marca.passo).nome));
   std::vector<std::string> linhas = {
-      kFormato, "CHAVE|" + marca.chave, "PASSO|" + std::string(Definicao(marca.passo).nome),
-      "DOCUMENTO|" + Codificar(marca.documento.native()), "EMAILS|" + Codificar(marca.emails),
-      "NUMERO|" + Codificar(marca.numero), std::string("RETOMADA|") + (marca.retomada ? "S" : "N"),
+      kFormato,
+      "CHAVE|" + marca.chave,
+      "PASSO|" + std::string(Definicao(marca.passo).nome),
+      "DOCUMENTO|" + Codificar(marca.documento.native()),
+      "EMAILS|" + Codificar(marca.emails),
+      "NUMERO|" + Codificar(marca.numero),
+      "RETOMADA|" + (marca.retomada <= 0   ? std::string("N")
+                     : marca.retomada == 1 ? std::string("S")
+                                           : std::to_string(std::min(marca.retomada, 99))),
       "ENTRADA|" + Codificar(marca.entrada.native()),
       "COPIAENTRADA|" + Codificar(marca.copiaEntrada.native()),
-      "ENVIADAS|" + Enviadas(marca.mensagensEnviadas), "PROTOCOLO|" + Codificar(marca.protocolo)};
-  // Only a mark whose print is owed says so.
+      "ENVIADAS|" + Enviadas(marca.mensagensEnviadas),
+      "PROTOCOLO|" + Codificar(marca.protocolo)};
+  // Only a mark whose print or mail is owed says so.
   if (marca.impressaoPendente) linhas.emplace_back("IMPRESSAOPENDENTE|S");
+  if (marca.emailPendente) linhas.emplace_back("EMAILPENDENTE|S");
   return JoinLinesCrLf(linhas);
 }
 

@@ -22,8 +22,9 @@ struct MarcaPendente {
   std::filesystem::path documento;
   std::string emails;  // the customer's addresses (EmailDestinatario)
   std::string numero;  // nNF (NumeroNFAtual)
-  // A start already took it up: a second start does not (its own crash must not repeat).
-  bool retomada = false;
+  // How many starts took it up and were cut before they finished it (a failure told is no cut):
+  // past a few, a start tells it and leaves it owed instead of crashing on it again.
+  int retomada = 0;
   // The input as it waited in the watch folder when the mark was written, and its archived copy:
   // the input leaves the folder only after the printed form, so a start that finds it there
   // takes it out (empty: the document had no input, or its mark is of an earlier version).
@@ -39,6 +40,10 @@ struct MarcaPendente {
   // SEFAZ's protocol of the document (protNFe, as she sent it), kept from her answer until the
   // document is filed with it.
   std::string protocolo;
+  // The delivery mail did not reach every recipient (the server refused or was out of reach, or
+  // the operator chose to send it later): the end keeps the mark, and the next start sends the
+  // messages `mensagensEnviadas` does not hold.
+  bool emailPendente = false;
   bool operator==(const MarcaPendente&) const = default;
 };
 

@@ -284,7 +284,7 @@ void Transmissao::enviarNormal() {
     }
     envio_.concluir();
     cadeia_.mostrarProcNFe();
-    cadeia_.desligarAutomatico();
+    cadeia_.desligarAutomatico("o envio à SEFAZ falhou (" + LinhasDaFalha(textoFalha, " ") + ")");
     return;
   }
   // Without a verdict to file, the send's mark goes before any branch issues anew.
@@ -319,7 +319,9 @@ void Transmissao::enviarNormal() {
     // The start panel comes back unless a branch started the filing or a new issue: a second
     // document must not join the chain.
     if (!cadeia_.emAndamento()) cadeia_.mostrarProcNFe();
-    cadeia_.desligarAutomatico();
+    cadeia_.desligarAutomatico(
+        r.cStat > 0 ? "a SEFAZ respondeu " + std::to_string(r.cStat) + " - " + r.xMotivo
+                    : "o envio à SEFAZ falhou (" + LinhasDaFalha(textoFalha, " ") + ")");
   }
 }
 

@@ -37,6 +37,17 @@ Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
   };
   emailEntrega.marca.registrar = [this](bool aceita) { emissao.cadeia.mensagemEnviada(aceita); };
   emailEntrega.marca.entregue = [this] { emissao.cadeia.marcarPasso(Temporizador::T_EMAIL); };
+  emailEntrega.marca.adiada = [this] { emissao.cadeia.emailAdiado(); };
+  // Without the operator (automatic mode, the start's owed work) a mail that fails is told and
+  // left owed, and the day goes on.
+  emailEntrega.semOperador = [this] { return emissao.cadeia.semOperador(); };
+  emailEntrega.avisarFalha = [this](const std::string& texto) {
+    emissao.cadeia.avisarFalha(Controle::OK_DANFE, EmailEntrega::kStatusEmailPendente, texto);
+  };
+  // A document the operator mails from the mail tools owes no mail any more.
+  correio.email.aoEnviarDocumento = [this](const std::string& chave) {
+    emissao.cadeia.emailEnviadoPeloOperador(chave);
+  };
   // The second duplicity answer of a number starts the recovery by itself.
   emissao.etapas.recuperarDuplicidade = [this] { duplicidade.recuperar(); };
   // SEFAZ's message to the issuer reaches the maker's support with the message alone: no file

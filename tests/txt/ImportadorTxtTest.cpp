@@ -622,6 +622,18 @@ TEST_F(ImportadorTxtTest, CertificateGuard) {
   EXPECT_THAT(janela_.eventos, ElementsAre("P_PROCNFE"));
   EXPECT_THAT(etapas_, IsEmpty());
 
+  // The check said why: the cause goes beside the text, the card's advice after it.
+  janela_.mensagens.clear();
+  janela_.eventos.clear();
+  importador_.etapas.CERTVEVENC = [&](VariaveisImportacao& v) {
+    v.CausaCertificado = "Senha informada está errada";
+  };
+  Importar(Partes());
+  EXPECT_THAT(janela_.mensagens,
+              ElementsAre("Certificado Digital não Encontrado. (Senha informada está errada)\rCaso "
+                          "utilize cartão, coloque-o e re-inicie o aplicativo."));
+  EXPECT_EQ(NFe().Ide.nNF, 0);
+
   // The check finds the certificate: the import goes on and the warning is hidden.
   janela_ = test::JanelaGravada();
   importador_.etapas.CERTVEVENC = [](VariaveisImportacao& v) { v.DiasCertificado = 20; };

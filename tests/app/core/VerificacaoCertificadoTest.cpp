@@ -171,7 +171,11 @@ TEST_F(VerificacaoCertificadoTest, FromTheSettingsPageAMissingCertificateIsAlsoT
   n.core.certificado.aoMexerNoCertificado(false);
   EXPECT_EQ(n.core.run.DiasCertificado, 40);
   n.core.certificado.aoMexerNoCertificado(true);
-  EXPECT_THAT(n.portas.dialogs.mensagens, testing::ElementsAre("Certificado Digital não Encontrado."));
+  // The text the operator knows, and beside it the certificate's own cause: a wrong password.
+  ASSERT_EQ(n.portas.dialogs.mensagens.size(), 1u);
+  EXPECT_THAT(n.portas.dialogs.mensagens[0],
+              testing::StartsWith("Certificado Digital não Encontrado. ("));
+  EXPECT_THAT(n.portas.dialogs.mensagens[0], testing::HasSubstr("Senha informada está errada"));
   EXPECT_EQ(texto(C::L_CERTAV), "Certificado Digital não encontrado.");
 }
 

@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "app/mail/EmailSuporte.h"
+#include "component/TZeltNFe.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "support/MailInspector.h"
@@ -33,6 +37,11 @@ class EmissaoComEmail : public EmissaoFixture {
   EmissaoComEmail() {
     smtp_ = Servidor(kContaSmtp, kSenhaSmtp);
     WriteFile(trabalho() / "email.jox", "CAEMAIL|" + servidor_.caPem.string() + "\r\n");
+    ConfigurarEmail();
+  }
+  // The program's printed forms over the recording printer and the company's mail settings, as
+  // its configuration brings them back at each start.
+  void ConfigurarEmail() {
     UsarFormulariosReais();
     AppState& e = estado();
     e.setText(C::E_HOST, "127.0.0.1");
@@ -74,6 +83,46 @@ class EmissaoComEmail : public EmissaoFixture {
   }
 
   fs::path Nfe() const { return Pasta("NFE/P2024_05"); }
+  fs::path pastaEmail() { return estado().text(C::E_PATHEMAIL); }
+
+  // Number `numero` for the customers "A@X.COM,B@Y.COM", dropped as the ERP drops it.
+  void SoltarPara(int numero) {
+    auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
+    for (std::string& l : linhas) {
+      if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|124|", "|1|" + std::to_string(numero) + "|");
+      if (l.rfind("E|", 0) == 0) l = ReplaceAll(l, "compras@cliente.com.br", "A@X.COM,B@Y.COM");
+    }
+    SoltarLinhas(linhas, "0000" + std::to_string(numero) + ".txt");
+  }
+  // The key of the document of that number filed in the month's folder.
+  std::string ChaveDoNumero(int numero) {
+    char digitos[16];
+    std::snprintf(digitos, sizeof digitos, "%09d", numero);
+    for (const std::string& a : Arquivos(Nfe()))
+      if (a.size() == 52 && a.ends_with("-nfe.xml") && a.substr(25, 9) == digitos)
+        return a.substr(0, 44);
+    return "";
+  }
+  // The messages of the server for that key, by recipient: the customers (one message to both),
+  // the accountant and the backup.
+  std::vector<int> MensagensDaChave(const std::string& chave) {
+    const std::vector<std::vector<std::string>> destinos = {
+        {"a@x.com", "b@y.com"}, {"contador@contabil.com.br"}, {"backup@empresa.com.br"}};
+    std::vector<int> n(destinos.size(), 0);
+    for (const SmtpReceived& r : smtp_->Messages())
+      for (std::size_t d = 0; d < destinos.size(); ++d)
+        n[d] += r.rcptTo == destinos[d] && r.data.find(chave) != std::string::npos;
+    return n;
+  }
+  // The start of the program after its end: its settings back, the main panel opened, and what
+  // it owed finished.
+  void Partir() {
+    Reiniciar();
+    ConfigurarEmail();
+    estado().setValue(C::S_NUMCOPIAS, 1);
+    programa->emissao.aoAbrirPainel();
+    RodarCadeia();
+  }
 
   std::unique_ptr<SmtpTestServer> smtp_;
 };
@@ -159,6 +208,241 @@ TEST_F(EmissaoComEmail, RefusedConnectionWaitsOnThePanelThenRetryMailsAndLaterCo
   EXPECT_FALSE(estado().visible(C::P_ERROEMAIL));
   EXPECT_TRUE(estado().visible(C::L_XEMAIL));
   EXPECT_EQ(smtp_->Messages().size(), 3u);
+}
+
+// In automatic mode a delivery mail that fails never stops the day, whatever its cause (the login
+// refused, the server out of reach, a port that is no number): the failure is told on the panel
+// and in the log with its cause, no box and no error panel wait, the document completes with its
+// mail owed in its mark, the next file goes on, and automatic mode stays on. The next start sends
+// the owed mails, each recipient once, and prints nothing again.
+TEST_F(EmissaoComEmail, InAutomaticModeAFailedMailIsToldLeftOwedAndSentAtTheNextStart) {
+  struct Caso {
+    const char* nome;
+    std::function<void()> quebrar;
+    std::string causa;
+  };
+  const Caso casos[] = {
+      {"login refused", [&] { estado().setText(C::E_SENHA, "outra-senha"); },
+       "O servidor de email 127.0.0.1 recusou o login de nfe@empresa.com.br: "},
+      {"server out of reach",
+       [&] { estado().setText(C::E_PORTA, std::to_string(FreeLocalPort())); },
+       "Não foi possível conectar ao servidor de email 127.0.0.1:"},
+      {"port that is no number", [&] { estado().setText(C::E_PORTA, "58 7"); },
+       "A porta do servidor de email \"58 7\" não é um número inteiro válido."},
+  };
+  int numero = 130;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Reiniciar();
+    ConfigurarEmail();
+    estado().setValue(C::S_NUMCOPIAS, 1);
+    portas.dialogs.mensagens.clear();
+    impressora.jobs.clear();
+    c.quebrar();
+    const int primeiro = ++numero, segundo = ++numero;
+    SoltarPara(primeiro);
+    SoltarPara(segundo);
+    const auto antes = smtp_->Messages().size();
+    programa->emissao.cadeia.B_AUTClick();
+    Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
+
+    EXPECT_TRUE(mensagens().empty());
+    EXPECT_FALSE(estado().visible(C::P_ERROEMAIL));
+    EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+    EXPECT_TRUE(estado().timerOn(T::T_1A1));
+    EXPECT_EQ(smtp_->Messages().size(), antes);
+    EXPECT_EQ(impressora.jobs.size(), 2u);
+    const std::string avisos = ReadFile(trabalho() / "AvisosEntrada.log");
+    for (int n : {primeiro, segundo}) {
+      SCOPED_TRACE(n);
+      const std::string chave = ChaveDoNumero(n);
+      ASSERT_EQ(chave.size(), 44u);
+      const std::string aviso =
+          "O email da N.F.e. nº " + std::to_string(n) + " não foi enviado: " + c.causa;
+      EXPECT_THAT(avisos, HasSubstr(aviso));
+      EXPECT_THAT(portas.log.linhas, testing::Contains(HasSubstr(aviso)));
+      const fs::path marca = Pasta("Pendentes") / (chave + ".T_DANFE.pendente");
+      ASSERT_TRUE(fs::exists(marca));
+      EXPECT_THAT(ReadFile(marca), HasSubstr("EMAILPENDENTE|S"));
+    }
+    EXPECT_THAT(estado().text(C::L_ENTRADA),
+                HasSubstr("Emails desta nota que não foram enviados: cliente (A@X.COM; B@Y.COM), "
+                          "contador (contador@contabil.com.br), backup (backup@empresa.com.br). "
+                          "Ele é enviado quando o aplicativo iniciar de novo."));
+    programa->emissao.cadeia.B_AUTClick();
+
+    // The settings mended, the next start mails both, once to each recipient; nothing printed.
+    impressora.jobs.clear();
+    Partir();
+    EXPECT_TRUE(mensagens().empty());
+    EXPECT_EQ(smtp_->Messages().size(), antes + 6);
+    for (int n : {primeiro, segundo})
+      EXPECT_THAT(MensagensDaChave(ChaveDoNumero(n)), ElementsAre(1, 1, 1)) << n;
+    EXPECT_TRUE(impressora.jobs.empty());
+    EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+    // And the start after it owes nothing.
+    Partir();
+    EXPECT_EQ(smtp_->Messages().size(), antes + 6);
+  }
+}
+
+// The operator's own start keeps the mail error panel and its buttons; "send later" leaves the
+// mail owed, and the next start sends it. A message that alone failed (the accountant's address
+// refused) is the only one the next start sends.
+TEST_F(EmissaoComEmail, AMailSentLaterOrPartlyFailedIsOwedAndOnlyWhatDidNotGoIsSentAtTheNextStart) {
+  estado().setText(C::E_PORTA, std::to_string(FreeLocalPort()));
+  Emitir(125);
+  ASSERT_TRUE(estado().visible(C::P_ERROEMAIL));
+  EXPECT_EQ(estado().text(C::L_ERROEMAIL1), "A conexão com o seu servidor de email FALHOU !!!");
+  programa->emailEntrega.Button14Click();
+  RodarCadeia();
+  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  const std::string chave125 = ChaveDoNumero(125);
+  EXPECT_THAT(ReadFile(Pasta("Pendentes") / (chave125 + ".T_DANFE.pendente")),
+              HasSubstr("EMAILPENDENTE|S"));
+
+  // The server back, but the accountant's address refused: the customers and the backup get 126.
+  estado().setText(C::E_PORTA, std::to_string(smtp_->Port()));
+  smtp_->RefuseRecipient("contador@contabil.com.br");
+  portas.dialogs.mensagens.clear();
+  Emitir(126);
+  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  const std::string chave126 = ChaveDoNumero(126);
+  EXPECT_THAT(MensagensDaChave(chave126), ElementsAre(1, 0, 1));
+  ASSERT_EQ(mensagens().size(), 1u);
+  EXPECT_THAT(mensagens()[0],
+              testing::StartsWith("O email do CONTADOR falhou, envie novamente mais tarde."));
+  EXPECT_THAT(ReadFile(Pasta("Pendentes") / (chave126 + ".T_DANFE.pendente")),
+              HasSubstr("EMAILPENDENTE|S"));
+
+  // A fresh server that takes every address: the next start sends 125 whole and 126's accountant.
+  smtp_ = Servidor(kContaSmtp, kSenhaSmtp);
+  portas.dialogs.mensagens.clear();
+  Partir();
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_THAT(MensagensDaChave(chave125), ElementsAre(1, 1, 1));
+  EXPECT_THAT(MensagensDaChave(chave126), ElementsAre(0, 1, 0));
+  EXPECT_EQ(smtp_->Messages().size(), 4u);
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+}
+
+// A document whose mail is owed, mailed by the operator from the mail screen (located as the
+// finders locate it), owes nothing any more: the next start sends nothing for it.
+TEST_F(EmissaoComEmail, AnOwedMailSentFromTheMailScreenIsNotSentAgain) {
+  estado().setText(C::E_PORTA, "58 7");
+  programa->emissao.cadeia.B_AUTClick();
+  SoltarPara(127);
+  Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
+  programa->emissao.cadeia.B_AUTClick();
+  const std::string chave = ChaveDoNumero(127);
+  ASSERT_TRUE(fs::exists(Pasta("Pendentes") / (chave + ".T_DANFE.pendente")));
+  EXPECT_TRUE(mensagens().empty());
+
+  estado().setText(C::E_PORTA, std::to_string(smtp_->Port()));
+  TNotasFiscais& notas = programa->core.zelt.NotasFiscais();
+  notas.Clear();
+  notas.LoadFromFile(Nfe() / (chave + "-nfe.xml"));
+  fs::copy_file(Nfe() / (chave + "-nfe.xml"), pastaEmail() / (chave + "-nfe.xml"));
+  estado().setText(C::E_2EMAIL, "a@x.com");
+  programa->correio.email.Image50Click();
+  EXPECT_THAT(mensagens(), ElementsAre("Processo concluído."));
+  ASSERT_EQ(smtp_->Messages().size(), 1u);
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+
+  portas.dialogs.mensagens.clear();
+  Partir();
+  EXPECT_EQ(smtp_->Messages().size(), 1u);
+  EXPECT_TRUE(mensagens().empty());
+}
+
+// A whole day unattended in automatic mode: in the morning the mail server refuses every
+// connection and no printer is installed; a file the schema refuses lies among the good ones.
+// The printer comes back before noon; the program is started again in the middle of the day,
+// the mail server now taking mail; the afternoon's files follow. No box is ever shown, automatic
+// mode is never switched off, the bad file is told once a run and stays, and every good document
+// ends sent once, printed once and mailed once to each recipient, nothing left owed.
+TEST_F(EmissaoComEmail, AWholeDayUnattendedIssuesPrintsAndMailsEveryGoodDocumentOnce) {
+  const auto recusa = Servidor(kContaSmtp, kSenhaSmtp, SmtpTestServer::Mode::Refuse);
+  const auto manha = [&] {
+    estado().setValue(C::S_NUMCOPIAS, 1);
+    estado().setText(C::E_PORTA, std::to_string(recusa->Port()));
+  };
+  manha();
+  impressora.falha = "Nenhuma impressora instalada.";
+  std::vector<std::string> impressas;
+  impressora.antes = [&](bool previa) {
+    if (!previa && impressora.falha.empty()) impressas.push_back(Chave());
+  };
+  const auto aoFimDaFila = [&] {
+    Rodar([&] {
+      return Arquivos(entrada()) == std::vector<std::string>{"0000203.txt"} &&
+             !programa->emissao.cadeia.ocupada();
+    });
+  };
+  // A CFOP that opens no operation: the schema refuses it.
+  auto ruim = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
+  for (std::string& l : ruim) {
+    if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|124|", "|1|203|");
+    if (l.rfind("I|", 0) == 0) l = ReplaceAll(l, "|5102|", "|4102|");
+  }
+  SoltarPara(201);
+  SoltarPara(202);
+  SoltarLinhas(ruim, "0000203.txt");
+  SoltarPara(204);
+  programa->emissao.cadeia.B_AUTClick();
+  aoFimDaFila();
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+  EXPECT_TRUE(impressas.empty());
+  EXPECT_TRUE(smtp_->Messages().empty());
+  EXPECT_EQ(Arquivos(Pasta("Pendentes")).size(), 3u);
+
+  // The printer back before noon; the mail server still refuses.
+  impressora.falha.clear();
+  SoltarPara(205);
+  aoFimDaFila();
+  EXPECT_EQ(impressas.size(), 1u);
+  EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+
+  // Started again mid-day, the mail server back: the start finishes what the morning owes.
+  Partir();
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_EQ(impressas.size(), 4u);
+  EXPECT_EQ(smtp_->Messages().size(), 12u);
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+
+  // The afternoon.
+  programa->emissao.cadeia.B_AUTClick();
+  SoltarPara(206);
+  SoltarPara(207);
+  aoFimDaFila();
+
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+  EXPECT_EQ(Envios(), 6);
+  for (int n : {201, 202, 204, 205, 206, 207}) {
+    SCOPED_TRACE(n);
+    const std::string chave = ChaveDoNumero(n);
+    ASSERT_EQ(chave.size(), 44u);
+    EXPECT_EQ(lote.ProtocolosDados(chave), 1);
+    EXPECT_EQ(std::count(impressas.begin(), impressas.end(), chave), 1);
+    EXPECT_THAT(MensagensDaChave(chave), ElementsAre(1, 1, 1));
+    EXPECT_EQ(Xmllint(Nfe() / (chave + "-nfe.xml"), "procNFe_v4.00.xsd"), "");
+  }
+  EXPECT_EQ(smtp_->Messages().size(), 18u);
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000203.txt"));
+  const std::string avisos = ReadFile(trabalho() / "AvisosEntrada.log");
+  // The bad file told once in each run of the program.
+  const auto linhasAvisos = SplitTextLines(avisos);
+  EXPECT_EQ(std::count_if(linhasAvisos.begin(), linhasAvisos.end(),
+                          [](const std::string& l) {
+                            return l.find(
+                                       "O arquivo 0000203.txt não foi emitido: falha na "
+                                       "validação do XML") != std::string::npos;
+                          }),
+            2);
+  EXPECT_EQ(avisos.find("Modo automático desligado"), std::string::npos);
 }
 
 TEST_F(EmissaoComEmail, HomologationMailsTheCustomersTextToTheBackupAddress) {

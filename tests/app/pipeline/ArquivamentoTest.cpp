@@ -295,8 +295,10 @@ TEST_F(Arquivo, TheReIssueCheckLooksInTheDocumentsEnvironmentAndTheMonthBefore) 
   EXPECT_EQ(DocumentoAutorizado::Ambiente(ReadFile(Nfe() / (homologacao + "-nfe.xml"))), "2");
   const auto impressasHomologacao = formularios.impressoes.size();
 
+  const std::string documentoHomologacao = ReadFile(Nfe() / (homologacao + "-nfe.xml"));
   estado().setChecked(C::R_AMBPROD);
   Soltar("nfe_5itens.txt", "0000124.txt");
+  portas.log.linhas.clear();
   Emitir();
   EXPECT_TRUE(mensagens().empty());
   EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
@@ -304,6 +306,15 @@ TEST_F(Arquivo, TheReIssueCheckLooksInTheDocumentsEnvironmentAndTheMonthBefore) 
   const std::string producao = Chave();
   const fs::path filed = Nfe() / (producao + "-nfe.xml");
   EXPECT_EQ(DocumentoAutorizado::Ambiente(ReadFile(filed)), "1");
+  // The homologation document under the same key makes way, named for what it is and stamped
+  // with the program's clock (10/05/2024 14:30:15), never the machine's.
+  ASSERT_EQ(producao, homologacao);
+  const fs::path preservado = Nfe() / (homologacao + "-nfe.xml_homologacao_20240510143015");
+  EXPECT_EQ(ReadFile(preservado), documentoHomologacao);
+  EXPECT_THAT(portas.log.linhas,
+              testing::Contains("Documento autorizado em homologação preservado como " +
+                                preservado.string() +
+                                "; o documento autorizado em produção toma o seu nome."));
   EXPECT_EQ(Xmllint(filed, "procNFe_v4.00.xsd"), "");
   EXPECT_GT(formularios.impressoes.size(), impressasHomologacao);
   EXPECT_TRUE(Arquivos(entrada()).empty());
@@ -521,6 +532,20 @@ TEST_F(Arquivo, AFailedFilingNamesItsFileKeepsItsMarkAndTheNextStartFinishesIt) 
   Rodar({}, 300);
   EXPECT_EQ(Envios(), 1);
   EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
+
+  // A start with the folder still taken (the folder tree's own message aside): told on the panel
+  // and in the log, no box (nobody may be there yet), the mark and the input kept.
+  Reiniciar();
+  portas.dialogs.mensagens.clear();
+  programa->emissao.aoAbrirPainel();
+  RodarCadeia();
+  EXPECT_THAT(mensagens(), testing::IsEmpty());
+  EXPECT_THAT(estado().text(C::L_ENTRADA),
+              testing::HasSubstr("Documento " + chave +
+                                 " não arquivado: Não foi possível arquivar o arquivo de entrada"));
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(chave + ".T_TXRX.pendente"));
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
+  EXPECT_EQ(Envios(), 1);
 
   // The folder mended, the next start files the document and goes on to its printed form.
   fs::remove(Txt());

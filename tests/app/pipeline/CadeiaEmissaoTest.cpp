@@ -796,6 +796,55 @@ TEST_F(Cadeia, TheOperatorsMendIsTakenAtOnceAndTheNoticeNamesWhatToMend) {
   }
 }
 
+// A wrong certificate password typed mid-day, in automatic mode with three files waiting: the
+// notice keeps the text the operator knows and adds the certificate's own cause beside it, told
+// once for the three (no box); mended on the settings page, the three go, and a new failure of
+// the certificate is told again.
+TEST_F(Cadeia, AWrongCertificatePasswordIsToldOnceWithItsCause) {
+  PaginaConfiguracao& pagina = programa->core.configuracao;
+  const std::string senha = estado().text(C::E_CERTSENHA);
+  const auto quebrar = [&] {
+    estado().setText(C::E_CERTSENHA, "errada");
+    programa->core.zelt.SSL().DescarregarCertificado();
+    programa->core.certificado.CERTVEVENC();
+  };
+  quebrar();
+  ASSERT_EQ(run().DiasCertificado, RunState::kSemCertificado);
+  const fs::path arquivos[] = {SoltarNumero(124), SoltarNumero(125), SoltarNumero(126)};
+  const auto linhasAntes = portas.log.linhas.size();
+  const auto avisos = [&] {
+    return std::count_if(
+        portas.log.linhas.begin() + static_cast<long>(linhasAntes), portas.log.linhas.end(),
+        [](const std::string& l) { return l.find("não foi emitido") != std::string::npos; });
+  };
+  cadeia().B_AUTClick();
+  Rodar({}, 1500);
+  EXPECT_EQ(avisos(), 1);
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_EQ(Envios(), 0);
+  const std::string painel = estado().text(C::L_ENTRADA);
+  EXPECT_THAT(painel, HasSubstr("não foi emitido: Certificado Digital não Encontrado. ("));
+  EXPECT_THAT(painel, HasSubstr("Senha informada está errada"));
+  for (const fs::path& a : arquivos) EXPECT_TRUE(fs::exists(a));
+  EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+
+  pagina.Image36Click();
+  estado().setText(C::E_CERTSENHA, senha);
+  pagina.Image11Click();
+  Rodar([&] { return Envios() == 3 && !cadeia().ocupada(); }, 5000);
+  EXPECT_EQ(Envios(), 3);
+  EXPECT_THAT(Arquivos(entrada()), testing::IsEmpty());
+  EXPECT_EQ(avisos(), 1);
+
+  // Broken again after a file was signed: told again, once.
+  quebrar();
+  SoltarNumero(127);
+  SoltarNumero(128);
+  Rodar({}, 1500);
+  EXPECT_EQ(avisos(), 2);
+  EXPECT_TRUE(mensagens().empty());
+}
+
 // The emission's start opened the contingency page (here OffLine chosen, a file waiting); its
 // "Fechar" gives the start panel back as it was, every button with it ("Sair" in G_SAIR), and so
 // does the settings page's round trip after it.
@@ -835,13 +884,17 @@ TEST_F(Cadeia, ClosingTheContingencyPageGivesTheStartPanelBackAsItWas) {
 }
 
 // More notices than the panel shows: the panel keeps the newest three and names the file of the
-// working folder that keeps them all, one dated line each (Windows-1252, CR LF), after those of
-// the earlier runs. With the working folder as the watch folder, that file is never taken for a
-// document.
+// working folder that keeps them all, one dated line each, in UTF-8 with LF as a Linux editor
+// reads them. A file of the earlier form (Windows-1252, CR LF) found there is kept beside, byte
+// for byte, under a name of its own, the move told as the first line of a new file. With the
+// working folder as the watch folder, neither file is ever taken for a document.
 TEST_F(Cadeia, TheWatchFoldersNoticesAreKeptWholeInAFileOfTheWorkingFolder) {
   estado().setText(C::E_PATHTXT, trabalho().string());
   const fs::path avisos = trabalho() / "AvisosEntrada.log";
-  WriteFile(avisos, "09/05/2024 10:00:00 - Um aviso de ontem\r\n");
+  const fs::path anterior = trabalho() / "AvisosEntrada-anterior.log";
+  // "ação" in Windows-1252.
+  const std::string deOntem = "09/05/2024 10:00:00 - Um aviso de ontem: a\xe7\xe3o\r\n";
+  WriteFile(avisos, deOntem);
   const std::string fifo = "ação.txt";
   ASSERT_EQ(::mkfifo((trabalho() / fifo).c_str(), 0600), 0);
   for (const char* nome : {"c.txt", "d.txt", "e.txt", "f.txt"})
@@ -857,11 +910,16 @@ TEST_F(Cadeia, TheWatchFoldersNoticesAreKeptWholeInAFileOfTheWorkingFolder) {
   EXPECT_THAT(linhas[0], testing::StartsWith("Pasta dos TXT: f.txt é um link"));
   EXPECT_THAT(linhas[2], testing::StartsWith("Pasta dos TXT: d.txt é um link"));
   EXPECT_EQ(linhas[3], "Todos os avisos: " + avisos.string());
-  const TextFileContent conteudo = ReadTextFile(avisos);
-  EXPECT_EQ(conteudo.encoding, TextEncoding::Windows1252);
-  const auto guardadas = SplitTextLines(conteudo.text);
+  EXPECT_EQ(ReadFile(anterior), deOntem);
+  const std::string bytes = ReadFile(avisos);
+  EXPECT_TRUE(IsValidUtf8(bytes));
+  EXPECT_EQ(bytes.find('\r'), std::string::npos);
+  const auto guardadas = SplitTextLines(bytes);
   ASSERT_EQ(guardadas.size(), 6u);
-  EXPECT_EQ(guardadas[0], "09/05/2024 10:00:00 - Um aviso de ontem");
+  EXPECT_EQ(guardadas[0],
+            "10/05/2024 14:30:15 - Os avisos anteriores da pasta de entrada, "
+            "gravados em Windows-1252, foram guardados em " +
+                anterior.string() + "; os novos são gravados em UTF-8 em " + avisos.string() + ".");
   EXPECT_EQ(guardadas[1], "10/05/2024 14:30:15 - Pasta dos TXT: " + fifo +
                               " é um FIFO, não um arquivo comum, e não é lido nem emitido; fica "
                               "onde está.");
@@ -870,11 +928,46 @@ TEST_F(Cadeia, TheWatchFoldersNoticesAreKeptWholeInAFileOfTheWorkingFolder) {
                                     std::string(1, static_cast<char>('c' + i)) +
                                     ".txt é um link, não um arquivo comum, e não é lido nem "
                                     "emitido; fica onde está.");
-  EXPECT_EQ(ReadFile(avisos).find("\n"), ReadFile(avisos).find("\r\n") + 1);
-  // The notices' file is the program's own: never emitted.
+  EXPECT_EQ(bytes.back(), '\n');
+  // The notices' files are the program's own: never emitted.
   cadeia().I_EMITEClick();
   EXPECT_FALSE(AlgumPassoLigado());
   EXPECT_TRUE(fs::exists(avisos));
+  EXPECT_EQ(ReadFile(anterior), deOntem);
+
+  // A later run appends to the file of the new form, lines of earlier runs kept, nothing moved.
+  Reiniciar();
+  estado().setText(C::E_PATHTXT, trabalho().string());
+  fs::remove(trabalho() / fifo);
+  for (const char* nome : {"c.txt", "d.txt", "e.txt", "f.txt"}) fs::remove(trabalho() / nome);
+  fs::create_symlink("/etc/hostname", trabalho() / "g.txt");
+  cadeia().B_AUTClick();
+  Rodar({}, 300);
+  const auto depois = SplitTextLines(ReadFile(avisos));
+  ASSERT_EQ(depois.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(depois.begin(), depois.begin() + 6), guardadas);
+  EXPECT_THAT(depois[6], testing::HasSubstr("g.txt é um link"));
+  EXPECT_EQ(ReadFile(anterior), deOntem);
+  EXPECT_FALSE(fs::exists(trabalho() / "AvisosEntrada-anterior-2.log"));
+}
+
+// Each way automatic mode switches itself off is kept among the notices with its cause: on the
+// panel and in the notices' file, not only in the program's log.
+TEST_F(Cadeia, AutomaticModeSwitchedOffIsAmongTheNoticesWithItsCause) {
+  const fs::path arquivo = SoltarNumero(124);
+  lote.ProtocolosEmSequencia(
+      "", {{539, "Rejeição: Duplicidade de NF-e com diferença na Chave de Acesso"}});
+  cadeia().B_AUTClick();
+  Rodar({}, 3000);
+  EXPECT_EQ(estado().text(C::G_AUT), " Iniciar a emissão ");
+  const std::string aviso =
+      "Modo automático desligado: a SEFAZ respondeu 539 - Rejeição: Duplicidade de NF-e com "
+      "diferença na Chave de Acesso.";
+  EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(aviso));
+  const auto guardadas = SplitTextLines(ReadFile(trabalho() / "AvisosEntrada.log"));
+  ASSERT_FALSE(guardadas.empty());
+  EXPECT_EQ(guardadas.back(), "10/05/2024 14:30:15 - " + aviso);
+  EXPECT_TRUE(fs::exists(arquivo));
 }
 
 TEST_F(Cadeia, DoubleClickOnTheMessagePanelClosesIt) {

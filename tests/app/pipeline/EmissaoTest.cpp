@@ -14,6 +14,7 @@
 #include <map>
 #include <regex>
 
+#include "app/pipeline/MarcasPendentes.h"
 #include "component/ssl/TDFeSSL.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
@@ -305,8 +306,9 @@ TEST_F(Emissao, APrintThatFailsStillTakesTheFiledInputOut) {
   EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
   EXPECT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(chave + ".pendente"));
 
-  // A printer still failing at the next starts is told again each time, never taken for a
-  // start cut short; once it prints, the document goes on to its end.
+  // A printer still failing at the next starts is told again each time, on the panel and in the
+  // log without a box (nobody may be there yet), never taken for a start cut short; once it
+  // prints, the document goes on to its end.
   for (int inicio = 1; inicio <= 2; ++inicio) {
     SCOPED_TRACE(inicio);
     portas.dialogs.mensagens.clear();
@@ -318,12 +320,16 @@ TEST_F(Emissao, APrintThatFailsStillTakesTheFiledInputOut) {
     portas.log.linhas.clear();
     programa->emissao.aoAbrirPainel();
     RodarCadeia();
-    EXPECT_THAT(mensagens(),
-                ElementsAre("O DANFE da NF-e nº 303 não foi impresso: A impressora não responde."));
-    EXPECT_THAT(portas.log.linhas,
-                testing::Contains("10/05/2024 14:31:07 - O DANFE da NF-e nº 303 não foi impresso: "
-                                  "A impressora não responde."));
+    EXPECT_THAT(mensagens(), testing::IsEmpty());
+    const std::string aviso =
+        "O DANFE da NF-e nº 303 não foi impresso: A impressora não responde. A impressão é "
+        "refeita quando o aplicativo iniciar de novo.";
+    EXPECT_THAT(portas.log.linhas, testing::Contains("10/05/2024 14:31:07 - " + aviso));
+    EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(aviso));
+    EXPECT_EQ(estado().color(C::OK_TX), kCorVermelha);
     EXPECT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(chave + ".pendente"));
+    EXPECT_THAT(ReadFile(Pasta("Pendentes") / (chave + ".pendente")),
+                testing::AllOf(HasSubstr("IMPRESSAOPENDENTE|S"), HasSubstr("RETOMADA|N")));
   }
   formularios.falhaImpressao.clear();
   portas.dialogs.mensagens.clear();
@@ -336,6 +342,74 @@ TEST_F(Emissao, APrintThatFailsStillTakesTheFiledInputOut) {
   EXPECT_EQ(formularios.impressoes.back().operacao, "Imprimir");
   EXPECT_EQ(formularios.impressoes.back().chave, chave);
   EXPECT_THAT(Arquivos(Pasta("Pendentes")), testing::IsEmpty());
+}
+
+// A day without a printer in automatic mode leaves five documents with their print owed. The
+// next start, the printer still missing, tells each once on the panel and in the log, without a
+// box, and keeps every one owed; the start after it, the printer back, prints all five, oldest
+// first, once each, one after another, and leaves nothing owed.
+TEST_F(Emissao, AStartFinishesEveryOwedPrintOldestFirstWithoutABox) {
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  formularios.falhaImpressao = "Nenhuma impressora instalada.";
+  for (int n = 401; n <= 405; ++n) SoltarNumero(n);
+  programa->emissao.cadeia.B_AUTClick();
+  Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
+  EXPECT_TRUE(mensagens().empty());
+  std::vector<std::string> chaves;
+  for (const std::string& a : Arquivos(Nfe()))
+    if (a.ends_with("-nfe.xml")) chaves.push_back(a.substr(0, 44));
+  ASSERT_EQ(chaves.size(), 5u);
+  const auto devidas = [&] {
+    int n = 0;
+    for (const std::string& chave : chaves) {
+      const fs::path marca = Pasta("Pendentes") / (chave + ".pendente");
+      std::error_code ec;
+      n +=
+          fs::exists(marca, ec) && ReadFile(marca).find("IMPRESSAOPENDENTE|S") != std::string::npos;
+    }
+    return n;
+  };
+  EXPECT_EQ(devidas(), 5);
+
+  const auto partir = [&] {
+    Reiniciar();
+    estado().setValue(C::S_NUMCOPIAS, 1);
+    portas.log.linhas.clear();
+    portas.dialogs.mensagens.clear();
+    formularios.impressoes.clear();
+    programa->emissao.aoAbrirPainel();
+    RodarCadeia();
+  };
+  partir();
+  EXPECT_TRUE(mensagens().empty());
+  for (int n = 401; n <= 405; ++n)
+    EXPECT_EQ(std::count_if(portas.log.linhas.begin(), portas.log.linhas.end(),
+                            [&](const std::string& l) {
+                              return l.find("O DANFE da NF-e nº " + std::to_string(n) +
+                                            " não foi impresso: Nenhuma impressora instalada.") !=
+                                     std::string::npos;
+                            }),
+              1)
+        << n;
+  EXPECT_EQ(devidas(), 5);
+  EXPECT_FALSE(programa->emissao.cadeia.ocupada());
+
+  // Their ages, oldest first, in another order than their numbers: the order they are printed.
+  const std::vector<std::string> porIdade = {chaves[2], chaves[0], chaves[4], chaves[1], chaves[3]};
+  const auto agora = fs::file_time_type::clock::now();
+  for (std::size_t i = 0; i < porIdade.size(); ++i)
+    fs::last_write_time(Pasta("Pendentes") / (porIdade[i] + ".pendente"),
+                        agora - std::chrono::minutes(10 - static_cast<int>(i)));
+  formularios.falhaImpressao.clear();
+  partir();
+  EXPECT_TRUE(mensagens().empty());
+  std::vector<std::string> impressas;
+  for (const auto& i : formularios.impressoes)
+    if (i.operacao == "Imprimir") impressas.push_back(i.chave);
+  EXPECT_EQ(impressas, porIdade);
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), testing::IsEmpty());
+  EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+  EXPECT_EQ(Envios(), 5);
 }
 
 // A print that cannot be made (here no printer at all) is told with its cause and where the
@@ -945,6 +1019,111 @@ TEST_F(Emissao, InAutomaticModeAFileThatFailsBeforeItsSendIsToldOnceAndTheNextOn
   EXPECT_EQ(contar("a-alerta.txt"), 2);
   EXPECT_EQ(contar("b-schema.txt"), 1);
   EXPECT_TRUE(mensagens().empty());
+}
+
+// A send marked and cut before it went (the program died between its mark and its request), with
+// SEFAZ silent at the next start and at the operator's two presses of the start: each time one
+// line tells that it is not known whether the send reached SEFAZ, never that the document is
+// concluded; no box; the status line says it waits for SEFAZ, and the document is never sent
+// meanwhile. Once SEFAZ answers that she does not have it, the document goes, once. In automatic
+// mode the same wait does not stop the day.
+TEST_F(Emissao, AMarkedSendWithoutAnAnswerWaitsForSefazInOneLineWithoutABox) {
+  ServirConsulta(lote.Consulta4());
+  const fs::path arquivo = SoltarNumero(124);
+  programa->emissao.cadeia.I_EMITEClick();
+  Rodar([&] { return estado().timerOn(T::T_VALIDOU); });
+  ASSERT_TRUE(estado().timerOn(T::T_VALIDOU));
+  const std::string chave = Chave();
+  // The mark as the send leaves it on the disk before its request goes; the program dies there.
+  MarcaPendente marca;
+  marca.chave = chave;
+  marca.passo = T::T_VALIDOU;
+  marca.documento = Pasta("GERAXML") / (chave + "-nfe.xml");
+  marca.numero = "124";
+  marca.entrada = arquivo;
+  MarcasPendentes(trabalho() / "Pendentes").gravar(marca);
+  SimTurno silencio;
+  silencio.dropConnection = true;
+  for (int i = 0; i < 3; ++i) sim.ScriptService("/ws/NFeConsultaProtocolo4.asmx", silencio);
+  Reiniciar();
+  portas.dialogs.mensagens.clear();
+  const std::string espera = "Documento " + chave +
+                             ": não se sabe se o seu envio chegou à SEFAZ, pois a consulta do "
+                             "protocolo falhou (";
+  const auto linhas = [&] {
+    return std::count_if(portas.log.linhas.begin(), portas.log.linhas.end(),
+                         [&](const std::string& l) { return l.find(espera) != std::string::npos; });
+  };
+  programa->emissao.aoAbrirPainel();
+  RodarCadeia();
+  EXPECT_EQ(linhas(), 1);
+  EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(espera));
+  for (int vez = 2; vez <= 3; ++vez) {
+    SCOPED_TRACE(vez);
+    programa->emissao.cadeia.I_EMITEClick();
+    RodarCadeia();
+    EXPECT_EQ(linhas(), vez);
+    EXPECT_TRUE(mensagens().empty());
+    EXPECT_EQ(estado().text(C::G_STATUS), CadeiaEmissao::kStatusAguardandoSefaz);
+    EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+    EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
+  }
+  EXPECT_THAT(portas.log.linhas, testing::Each(Not(HasSubstr("concluído agora"))));
+  EXPECT_EQ(Envios(), 0);
+
+  // In automatic mode the waiting file is passed over (SEFAZ is not asked at each look) and the day
+  // goes on with the next.
+  SoltarNumero(125);
+  programa->emissao.cadeia.B_AUTClick();
+  Rodar([&] { return Arquivos(Txt()).size() == 1 && !programa->emissao.cadeia.ocupada(); });
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000125.txt"));
+  EXPECT_EQ(linhas(), 3);
+  EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+  EXPECT_TRUE(mensagens().empty());
+  programa->emissao.cadeia.B_AUTClick();
+
+  // SEFAZ answers she does not have it: the document goes, once.
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+  EXPECT_EQ(lote.ProtocolosDados(chave), 1);
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000124.txt", "0000125.txt"));
+  EXPECT_TRUE(Arquivos(entrada()).empty());
+  EXPECT_TRUE(mensagens().empty());
+}
+
+// In automatic mode a file that fails its validation (the writer's alert, the schema) shows the
+// red mark beside the validation lamp, as the operator's own start shows it, while the next file
+// goes on; the next document's start takes the mark away.
+TEST_F(Emissao, InAutomaticModeAFailedValidationShowsTheRedMark) {
+  struct Caso {
+    const char* arquivo;
+    std::vector<std::string> linhas;
+  };
+  const Caso casos[] = {
+      {"a-alerta.txt", NotaAlterada(201, "I|0001|", "SEM GTIN", "7891000100100")},
+      {"b-schema.txt", NotaAlterada(202, "I|0001|", "|5102|", "|4102|")},
+  };
+  programa->emissao.cadeia.B_AUTClick();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.arquivo);
+    const fs::path arquivo = SoltarLinhas(c.linhas, c.arquivo);
+    Rodar([&] {
+      return estado().text(C::L_ENTRADA).find(c.arquivo) != std::string::npos &&
+             !programa->emissao.cadeia.ocupada();
+    });
+    EXPECT_TRUE(estado().visible(C::L_XVALIDA));
+    EXPECT_TRUE(mensagens().empty());
+    EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+    fs::remove(arquivo);
+    SoltarNumero(203 + static_cast<int>(&c - casos));
+    Rodar([&] { return estado().timerOn(T::T_ASS); });
+    EXPECT_FALSE(estado().visible(C::L_XVALIDA));
+    Rodar([&] { return !programa->emissao.cadeia.ocupada(); });
+  }
+  EXPECT_EQ(Arquivos(Txt()).size(), 2u);
 }
 
 // The operator's own start of a file the writer refuses: the error panel with the alerts, the

@@ -33,8 +33,8 @@ ino_t Inode(const fs::path& arquivo) {
 }
 
 MarcaPendente Marca(const std::string& chave, T passo) {
-  return {chave, passo, "/arquivo/" + chave + "-nfe.xml", "a@x.com", "124", false,
-          "/entrada/0000124.txt", "/arquivo/TXT/0000124.txt", {}, {}, {}};
+  return {chave, passo, "/arquivo/" + chave + "-nfe.xml", "a@x.com", "124", 0,
+          "/entrada/0000124.txt", "/arquivo/TXT/0000124.txt", {}, false, {}, false};
 }
 
 // A mark moved on is the same file under a new name: nothing written, one mark per key, its
@@ -97,7 +97,7 @@ TEST(MarcasPendentes, AMovedMarkWrittenAgainKeepsItsStep) {
   marcas.gravar(Marca(kChaveMarcada, T::T_TX));
   marcas.avancar(kChaveMarcada, T::T_DANFE);
   MarcaPendente retomada = *marcas.ler(kChaveMarcada);
-  retomada.retomada = true;
+  retomada.retomada = 1;
   marcas.gravar(retomada);
   EXPECT_THAT(Nomes(dir.path()), ElementsAre(std::string(kChaveMarcada) + ".T_DANFE.pendente"));
   EXPECT_EQ(marcas.ler(kChaveMarcada), retomada);
@@ -185,6 +185,46 @@ TEST(MarcasPendentes, AnyNameAndTheProtocolAreReadBackWhole) {
         ReadFile(dir.path() / (std::string(kChaveMarcada) + ".T_TXRX.pendente"));
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 11);
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), 11);
+  }
+}
+
+// What a mark owes comes back as it was written: the print, the mail, and how many starts were
+// cut while they finished it ("N" none, "S" one, then the count); a count that is no small
+// number reads as none.
+TEST(MarcasPendentes, TheOwedWorkAndTheCutStartsReadBackAsWritten) {
+  TempDir dir;
+  const MarcasPendentes marcas(dir.path());
+  const fs::path arquivo = dir.path() / (std::string(kChaveMarcada) + ".pendente");
+  struct Caso {
+    int retomada;
+    bool impressao, email;
+    const char* linhaRetomada;
+  };
+  const Caso casos[] = {{0, true, false, "RETOMADA|N"},
+                        {1, false, true, "RETOMADA|S"},
+                        {2, true, true, "RETOMADA|2"},
+                        {3, false, false, "RETOMADA|3"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.linhaRetomada);
+    MarcaPendente marca = Marca(kChaveMarcada, T::T_TX);
+    marca.retomada = c.retomada;
+    marca.impressaoPendente = c.impressao;
+    marca.emailPendente = c.email;
+    marcas.gravar(marca);
+    EXPECT_EQ(marcas.ler(kChaveMarcada), marca);
+    const auto linhas = SplitTextLines(ReadFile(arquivo));
+    EXPECT_THAT(linhas, testing::Contains(c.linhaRetomada));
+    EXPECT_EQ(std::count(linhas.begin(), linhas.end(), "IMPRESSAOPENDENTE|S"), c.impressao);
+    EXPECT_EQ(std::count(linhas.begin(), linhas.end(), "EMAILPENDENTE|S"), c.email);
+  }
+  for (const char* valor : {"x9", "123", "-1", ""}) {
+    SCOPED_TRACE(valor);
+    WriteFile(arquivo, "FORMATO|2\r\nCHAVE|" + std::string(kChaveMarcada) +
+                           "\r\nPASSO|T_TX\r\nDOCUMENTO|/arquivo/d.xml\r\nRETOMADA|" + valor +
+                           "\r\n");
+    const auto marca = marcas.ler(kChaveMarcada);
+    ASSERT_TRUE(marca.has_value());
+    EXPECT_EQ(marca->retomada, 0);
   }
 }
 

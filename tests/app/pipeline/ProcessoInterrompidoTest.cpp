@@ -392,30 +392,55 @@ TEST_F(ProcessoInterrompido, TheStartAfterACrashFinishesAFiledDocumentOnce) {
   }
 }
 
-// A mark a start already took up (its own run was cut too), or one whose document is not in the
-// archive, goes with its log line; nothing is resumed.
-TEST_F(ProcessoInterrompido, AMarkAlreadyTakenUpOrWithoutItsDocumentIsNotResumed) {
+// A mark a start already took up and whose finishing was cut again (a second crash) is finished
+// at the next start all the same: what it owes is never dropped, and a document printed before
+// only has its PDF made again for its mail, never a second print. One whose finishing was cut
+// at three starts in a row is not taken up a fourth time (the program must start): it stays
+// owed, told on the panel. One whose document is not in the archive goes with its log line.
+TEST_F(ProcessoInterrompido, AMarkCutAgainIsFinishedAndOnlyOneCutAtEveryStartWaits) {
   const MarcasPendentes marcas(trabalho() / "Pendentes");
-  const std::string a = "35240511222333000181550010000001241000000011";
+  // A document filed and printed, whose mark a crash left at its mail.
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+  const std::string a = Chave();
   const std::string b = "35240511222333000181550010000001251000000012";
-  const fs::path documento = Pasta("NFE/P2024_05") / (a + "-nfe.xml");
-  WriteFile(documento, "<nfeProc/>");
-  marcas.gravar({a, T::T_DANFE, documento, "a@x.com", "124", true, {}, {}, {}, {}, {}});
-  marcas.gravar(
-      {b, T::T_TX, Pasta("NFE/P2024_05") / (b + "-nfe.xml"), "", "125", false, {}, {}, {}, {}, {}});
-  ASSERT_EQ(marcas.listar().size(), 2u);
+  const std::string c = "35240511222333000181550010000001261000000013";
+  const fs::path documentoA = Pasta("NFE/P2024_05") / (a + "-nfe.xml");
+  const fs::path documentoC = Pasta("NFE/P2024_05") / (c + "-nfe.xml");
+  fs::copy_file(documentoA, documentoC);
+  MarcaPendente ma{a, T::T_DANFE, documentoA, "a@x.com", "124", 1, {}, {}, {}, false, {}, false};
+  MarcaPendente mb{
+      b,  T::T_TX, Pasta("NFE/P2024_05") / (b + "-nfe.xml"), "", "125", 0, {}, {}, {}, false,
+      {}, false};
+  MarcaPendente mc{c, T::T_TX, documentoC, "", "126", 3, {}, {}, {}, true, {}, false};
+  for (const MarcaPendente& m : {ma, mb, mc}) marcas.gravar(m);
+  ASSERT_EQ(marcas.listar().size(), 3u);
   Reiniciar();
   portas.log.linhas.clear();
+  formularios.impressoes.clear();
   AbrirPainel();
+  RodarCadeia();
   EXPECT_FALSE(programa->emissao.cadeia.ocupada());
-  EXPECT_TRUE(marcas.listar().empty());
-  EXPECT_THAT(
-      portas.log.linhas,
-      testing::Contains(testing::StartsWith("Documento " + a + " não retomado: a sua retomada")));
-  EXPECT_THAT(
-      portas.log.linhas,
-      testing::Contains(testing::StartsWith("Documento " + b + " não retomado: o arquivo")));
-  EXPECT_TRUE(formularios.impressoes.empty());
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_THAT(portas.log.linhas,
+              Contains("Documento " + a +
+                       " interrompido depois de arquivado: retomado a partir do passo DANFE."));
+  EXPECT_THAT(portas.log.linhas,
+              Contains(StartsWith("Documento " + b + " não retomado: o arquivo")));
+  const std::string espera =
+      "Documento " + c +
+      ": a conclusão (impressão e email) foi interrompida 3 vezes ao iniciar "
+      "o aplicativo e não é retomada de novo";
+  EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(espera));
+  // The one printed before: its PDF for the mail, no print.
+  ASSERT_EQ(formularios.impressoes.size(), 1u);
+  EXPECT_EQ(formularios.impressoes[0].operacao, "PDF");
+  EXPECT_EQ(formularios.impressoes[0].chave, a);
+  const auto restam = marcas.listar();
+  ASSERT_EQ(restam.size(), 1u);
+  EXPECT_EQ(restam[0], mc);
 }
 
 // SIGKILL at each step from the filing to the end of the chain, then a start: the document is

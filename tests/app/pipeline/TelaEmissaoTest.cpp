@@ -16,6 +16,7 @@
 
 #include "app/ui/F_PLAU.h"
 #include "app/ui/ScreenCaptureQt.h"
+#include "support/SmtpTestServer.h"
 #include "support/TestSupport.h"
 #include "tests/fixtures/app/EmissaoFixture.h"
 
@@ -199,6 +200,78 @@ TEST_F(TelaEmissao, ThePreRunAndTheMessageToTheIssuerOnTheMainPanel) {
   EXPECT_GT(fs::file_size(Gravar("emissao_homologacao")), 1000u);
   estado().setColor(C::M_ERROS, kCorPadrao);
   EXPECT_TRUE(Achar<QPlainTextEdit>(NomeControle(C::M_ERROS))->styleSheet().isEmpty());
+}
+
+// A day unattended on the main window: the mail server refusing and no printer in the morning,
+// the program started again at noon with both back, one more file in the afternoon. No box and no
+// mail error panel ever shows; the notices under the watch folder tell each failure, automatic
+// mode stays on, and the start finishes the morning's prints and mails. The pictures of each
+// moment are written for a person to look at.
+TEST_F(TelaEmissao, ADayUnattendedShowsItsFailuresAsNoticesAndNoBox) {
+  SmtpTestServer::Options o;
+  o.certPem = servidor_.certPem;
+  o.keyPem = servidor_.keyPem;
+  o.accounts = {{"emissor@empresa.com.br", "segredo"}};
+  SmtpTestServer smtp(o);
+  o.mode = SmtpTestServer::Mode::Refuse;
+  SmtpTestServer recusa(o);
+  WriteFile(trabalho() / "email.jox", "CAEMAIL|" + servidor_.caPem.string() + "\r\n");
+  const auto configurar = [&](const SmtpTestServer& servidor) {
+    UsarFormulariosReais();
+    estado().setValue(C::S_NUMCOPIAS, 1);
+    estado().setText(C::E_HOST, "127.0.0.1");
+    estado().setText(C::E_PORTA, std::to_string(servidor.Port()));
+    estado().setText(C::E_ID, "emissor@empresa.com.br");
+    estado().setText(C::E_SENHA, "segredo");
+    estado().setChecked(C::C_MAILAUT);
+    estado().setText(C::E_EMAILCONT, "contador@contabil.com.br");
+  };
+  configurar(recusa);
+  impressora.falha = "Nenhuma impressora instalada.";
+  SoltarNumero(124);
+  SoltarNumero(125);
+  QTest::mouseClick(Achar<QPushButton>(NomeControle(C::B_AUT)), Qt::LeftButton);
+  Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
+  QCoreApplication::sendPostedEvents();
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_FALSE(Achar<QWidget>(NomeControle(C::P_ERROEMAIL))->isVisible());
+  EXPECT_EQ(Achar<QGroupBox>(NomeControle(C::G_AUT))->title(),
+            QString::fromUtf8(" Parar a emissão "));
+  const QString avisos = Achar<QLabel>(NomeControle(C::L_ENTRADA))->text();
+  EXPECT_TRUE(avisos.contains(QString::fromUtf8("O email da N.F.e. nº 125 não foi enviado")));
+  EXPECT_TRUE(Achar<QWidget>("I_EMITE")->isVisible());
+  EXPECT_GT(fs::file_size(Gravar("dia_manha")), 1000u);
+  EXPECT_EQ(Arquivos(Pasta("Pendentes")).size(), 2u);
+
+  // Noon: the program started again, the printer and the mail server back.
+  janela.reset();
+  Reiniciar();
+  configurar(smtp);
+  impressora.falha.clear();
+  impressora.jobs.clear();
+  janela = std::make_unique<F_PLAU>(*programa);
+  janela->show();
+  programa->emissao.aoAbrirPainel();
+  RodarCadeia();
+  QCoreApplication::sendPostedEvents();
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_EQ(impressora.jobs.size(), 2u);
+  EXPECT_EQ(smtp.Messages().size(), 4u);
+  EXPECT_TRUE(Arquivos(Pasta("Pendentes")).empty());
+  EXPECT_EQ(Legenda(), QString::fromUtf8(" Status da NFE: Processo Completo !!! "));
+  EXPECT_GT(fs::file_size(Gravar("dia_partida")), 1000u);
+
+  // The afternoon's file.
+  QTest::mouseClick(Achar<QPushButton>(NomeControle(C::B_AUT)), Qt::LeftButton);
+  SoltarNumero(126);
+  Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
+  QCoreApplication::sendPostedEvents();
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_EQ(impressora.jobs.size(), 3u);
+  EXPECT_EQ(smtp.Messages().size(), 6u);
+  EXPECT_EQ(Achar<QGroupBox>(NomeControle(C::G_AUT))->title(),
+            QString::fromUtf8(" Parar a emissão "));
+  EXPECT_GT(fs::file_size(Gravar("dia_tarde")), 1000u);
 }
 
 }  // namespace
