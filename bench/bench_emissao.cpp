@@ -8,10 +8,11 @@
 // the stack's road starts from a document already built.
 // bench/run_emissao.sh runs it pinned to one CPU. The limits come from the same run: the
 // document stack's road (bench_estrada's) and its send and store, measured in this process on
-// the same core before and after the program's documents. Goals: wall time within 10 % of the
-// process's CPU time (nothing waits idle); the send step at most the stack's send and store plus
-// 1 ms; the whole road at least 50 % of the stack's rate; run_emissao.sh prints each beside its
-// goal. BM_EmissaoAutomatica runs the same road in automatic mode through the window on its real
+// the same core before and after the program's documents, with a probe of one sync in the
+// working folder. Goals: wall time within 10 % of the process's CPU time (nothing waits idle);
+// the send step at most the stack's send and store plus 1 ms plus one sync (its barrier); the
+// whole road at least 55 % of the stack's rate on tmpfs, and 40 % on a disk whose probe reads
+// 0.5 ms or less; run_emissao.sh prints each beside its goal. BM_EmissaoAutomatica runs the same road in automatic mode through the window on its real
 // event loop and the machine's steady clock (bench/run_automatico.sh): each TXT is written into
 // the watch folder as the ERP writes it (closed in place, so the watch folder's settle time
 // applies) and timed apart: from its writing to its pickup (the settle time, 1 s by default) and
@@ -25,6 +26,9 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -250,6 +254,11 @@ class Emissao {
   // The window goes while the application still runs: after it, a widget's end would find none.
   void FecharJanela() { janela_.reset(); }
 
+  // What the last document's end left to the syncing threads, done.
+  void EsperarGravacoes() { programa_->emissao.cadeia.esperarGravacoes(); }
+  // The working folder: where the probe of a sync is made.
+  fs::path Trabalho() const { return dir_ / "w"; }
+
   std::size_t Arquivados() const {
     std::size_t n = 0;
     for (const auto& e : fs::directory_iterator(dir_ / "w" / "NFE" / "P2024_05"))
@@ -319,11 +328,15 @@ bench::Estrada& pilha() {
 }
 
 
+double SondaFsyncMs(const fs::path& pasta);
+bool EmTmpfs(const fs::path& pasta);
+
 void BM_Emissao(benchmark::State& state) {
   Emissao& e = emissao();
   // The stack's road before and after, so that both see the same minutes of the machine.
   constexpr int kDocumentosPilha = 150;
   const bench::Estrada::Medida antes = pilha().Medir(kDocumentosPilha);
+  const double sondaAntes = SondaFsyncMs(e.Trabalho());
   const std::size_t arquivadosAntes = e.Arquivados();
   const std::size_t impressoesAntes = e.Impressoes();
   double cpuMs = 0, paredeMs = 0;
@@ -346,6 +359,8 @@ void BM_Emissao(benchmark::State& state) {
       e.Impressoes() - impressoesAntes != documentos || e.PaginasImpressas() < e.Impressoes())
     state.SkipWithError("a document was not filed or not printed once");
   const bench::Estrada::Medida depois = pilha().Medir(kDocumentosPilha);
+  const double sondaMs = (sondaAntes + SondaFsyncMs(e.Trabalho())) / 2;
+  const bool tmpfs = EmTmpfs(e.Trabalho());
 
   const double n = static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations());
@@ -370,11 +385,14 @@ void BM_Emissao(benchmark::State& state) {
   state.counters["pilha_envio_cpu_ms"] = (antes.envioCpuMs + depois.envioCpuMs) / 2;
   state.counters["pilha_envio_assincrono_ms"] = (antes.envioAssincronoMs + depois.envioAssincronoMs) / 2;
   state.counters["pilha_cpu_ms"] = (antes.estradaCpuMs + depois.estradaCpuMs) / 2;
-  state.counters["meta_envio_ms"] = pilhaEnvioMs + 1;
+  state.counters["sonda_fsync_ms"] = sondaMs;
+  state.counters["em_tmpfs"] = tmpfs;
+  state.counters["meta_envio_ms"] = pilhaEnvioMs + 1 + sondaMs;
   state.counters["pilha_docs_s"] = 1000 / pilhaEstradaMs;
   state.counters["programa_docs_s"] = 1000 * n / paredeMs;
   state.counters["programa_por_pilha_pct"] = 100 * pilhaEstradaMs / (paredeMs / n);
-  state.counters["meta_programa_por_pilha_pct"] = 50;
+  // On tmpfs the program's own work alone; on a disk, only where a sync is cheap (the probe).
+  state.counters["meta_programa_por_pilha_pct"] = tmpfs ? 55 : 40;
 }
 // Wall-clock time: the simulator's threads work for the same documents.
 BENCHMARK(BM_Emissao)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -393,6 +411,36 @@ double Mediana(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const std::size_t n = v.size();
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The disk's price for one sync now: a small file written and synced in the folder, the median
+// of a few. The road pays it twice a document on the window's thread (the send's barrier and the
+// filing's pass, each one sync's time however many files it holds), so the send step's goal
+// allows one, and the road's goal on a disk holds only where it reads 0.5 ms or less.
+double SondaFsyncMs(const fs::path& pasta) {
+  const fs::path sonda = pasta / "sonda-fsync.tmp";
+  const std::string bytes(512, 'x');
+  std::vector<double> ms;
+  for (int i = 0; i < 9; ++i) {
+    const int fd = ::open(sonda.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    const bool escrito = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool sincronizado = ::fsync(fd) == 0;
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                     .count());
+    ::close(fd);
+    if (!escrito || !sincronizado) return -1;
+  }
+  std::error_code ec;
+  fs::remove(sonda, ec);
+  return Mediana(ms);
+}
+
+// Whether the folder is on tmpfs, where a sync costs nothing.
+bool EmTmpfs(const fs::path& pasta) {
+  struct statfs st {};
+  return ::statfs(pasta.c_str(), &st) == 0 && st.f_type == TMPFS_MAGIC;
 }
 
 // The median and the slowest of the timed documents, beside their goal.
@@ -558,6 +606,8 @@ void BM_ArquivosPorDocumento(benchmark::State& state) {
   Emissao& e = emissao();
   e.Soltar();
   if (!e.Emitir()) state.SkipWithError("the document did not complete its road");
+  // What a document's end leaves to the syncing threads is counted with its document.
+  e.EsperarGravacoes();
   for (auto _ : state) {
     ::access("/jox-arquivos-inicio", F_OK);
     for (int i = 0; i < state.range(0); ++i) {
@@ -567,6 +617,7 @@ void BM_ArquivosPorDocumento(benchmark::State& state) {
         break;
       }
     }
+    e.EsperarGravacoes();
     ::access("/jox-arquivos-fim", F_OK);
   }
   state.counters["documentos"] = static_cast<double>(state.range(0));

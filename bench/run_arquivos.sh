@@ -2,8 +2,8 @@
 # What the program's road does to files per document, as the kernel sees it: bench_emissao's
 # BM_ArquivosPorDocumento under strace, counted between the marks it leaves around its documents
 # (the set-up and the first document, which makes the month's folders, are not counted). Files
-# created, renamed, linked, deleted and synced, and threads created by the main thread, each per
-# document. The input the benchmark drops into the watch folder (the ERP's write) is left out.
+# created, renamed, linked, deleted and synced (and the syncs the main thread made itself), and
+# threads created by the main thread, each per document. The input the benchmark drops into the watch folder (the ERP's write) is left out.
 # Builds nothing. Usage: bench/run_arquivos.sh [build folder, default build/default]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,7 +22,16 @@ awk -v n="$documentos" '
   /jox-arquivos-inicio/ { dentro = 1; next }
   /jox-arquivos-fim/ { dentro = 0 }
   !dentro { next }
-  / resumed>/ || / = -1 / { next }
+  # A call another thread cut into is split in two lines: joined, it is judged by its result.
+  / <unfinished \.\.\.>$/ { cortada[$1] = $0; next }
+  / resumed>/ {
+    if (!($1 in cortada)) next
+    inicio = cortada[$1]; delete cortada[$1]
+    sub(/ <unfinished \.\.\.>$/, "", inicio)
+    fim = $0; sub(/^.* resumed>/, "", fim)
+    $0 = inicio fim
+  }
+  / = -1 / { next }
   {
     chamada = $2; sub(/\(.*/, "", chamada)
     if (chamada ~ /^open/ || chamada == "creat") {
@@ -30,7 +39,7 @@ awk -v n="$documentos" '
     } else if (chamada ~ /^rename/) renomeados++
     else if (chamada ~ /^link/) ligados++
     else if (chamada ~ /^unlink/) apagados++
-    else if (chamada ~ /^f(data)?sync/) sincronizados++
+    else if (chamada ~ /^f(data)?sync/) { sincronizados++; if ($1 == principal) naPrincipal++ }
     else if (chamada ~ /^clone/ && $1 == principal) threads++
   }
   END {
@@ -40,5 +49,6 @@ awk -v n="$documentos" '
     printf "hard links per document                  %10.2f\n", ligados / n
     printf "deletes per document                     %10.2f\n", apagados / n
     printf "fsyncs per document                      %10.2f\n", sincronizados / n
+    printf "  of them on the main thread             %10.2f\n", naPrincipal / n
     printf "threads created by the main thread       %10.2f\n", threads / n
   }' "$rastro"

@@ -25,18 +25,33 @@ struct FileSyncer::Pass {
   std::mutex mutex;
   std::condition_variable done;
   std::size_t pending = 0;
+  // Every sync returned and what was to follow them done.
+  bool ended = false;
   int error = 0;
   fs::path failed;
   bool failedFolder = false;
+  std::function<void()> then;
 
   void Finish(const Task& t, int e) {
-    std::lock_guard lock(mutex);
+    std::unique_lock lock(mutex);
     if (e != 0 && error == 0) {
       error = e;
       failed = t.path;
       failedFolder = t.folder;
     }
-    if (--pending == 0) done.notify_all();
+    if (--pending == 0) End(lock);
+  }
+  // The last sync returned: what follows them runs, outside the lock, only when all held.
+  void End(std::unique_lock<std::mutex>& lock) {
+    std::function<void()> next = std::move(then);
+    then = nullptr;
+    if (next && error == 0) {
+      lock.unlock();
+      next();
+      lock.lock();
+    }
+    ended = true;
+    done.notify_all();
   }
 };
 
@@ -110,9 +125,23 @@ std::vector<FileSyncer::Task> FileSyncer::Tasks(const std::vector<fs::path>& fil
 
 FileSyncer::Pending FileSyncer::Start(const std::vector<fs::path>& files,
                                       const std::vector<fs::path>& folders) {
+  return Start(files, folders, nullptr);
+}
+
+FileSyncer::Pending FileSyncer::Start(const std::vector<fs::path>& files,
+                                      const std::vector<fs::path>& folders,
+                                      std::function<void()> then) {
   Pending pending;
   pending.pass_ = std::make_shared<Pass>();
-  Enqueue(Tasks(files, folders, pending.pass_));
+  pending.pass_->then = std::move(then);
+  std::vector<Task> tasks = Tasks(files, folders, pending.pass_);
+  if (tasks.empty()) {
+    // Nothing to sync: what follows is due at once.
+    std::unique_lock lock(pending.pass_->mutex);
+    pending.pass_->End(lock);
+    return pending;
+  }
+  Enqueue(std::move(tasks));
   return pending;
 }
 
@@ -121,7 +150,7 @@ void FileSyncer::Wait(Pending& pending) {
   pending.pass_.reset();
   if (!pass) return;
   std::unique_lock lock(pass->mutex);
-  pass->done.wait(lock, [&] { return pass->pending == 0; });
+  pass->done.wait(lock, [&] { return pass->ended; });
   if (pass->error != 0) throw Falha(pass->failedFolder, pass->failed, pass->error);
 }
 

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -42,6 +43,12 @@ class FileSyncer {
   };
   Pending Start(const std::vector<std::filesystem::path>& files,
                 const std::vector<std::filesystem::path>& folders);
+  // The same, with what is to be done once the pass is on the disk (and only then: nothing
+  // when a sync failed): `then` runs on the kept thread that ends the pass (at once on the
+  // caller's when there is nothing to sync), before a Wait for it returns, so what must follow
+  // the syncs waits on no thread of the caller's. It must not throw.
+  Pending Start(const std::vector<std::filesystem::path>& files,
+                const std::vector<std::filesystem::path>& folders, std::function<void()> then);
   // Waits for the pass and ends it; throws as Sync does. An ended pass, or none, returns at once.
   void Wait(Pending& pending);
 

@@ -200,9 +200,18 @@ void WriteFileAtomicMakingFolder(const fs::path& path, std::string_view bytes, f
   } catch (const EFile&) {
     std::error_code ec;
     if (!path.has_parent_path() || fs::exists(path.parent_path(), ec)) throw;
+    std::vector<fs::path> feitas;
+    for (fs::path p = path.parent_path(); p.has_relative_path() && !fs::exists(p, ec);
+         p = p.parent_path())
+      feitas.push_back(p);
     // The folder's own failure is the cause (a full disk, a folder refused): the write only met
     // the folder missing.
     if (!fs::create_directories(path.parent_path(), ec) && ec) throw FalhaAoGravar(path, ec.value());
+    // A folder made is a name in its parent: on the disk before anything in it may be, however
+    // the file is written (a sync of the file's folder holds the file, not the folder).
+    for (auto feita = feitas.rbegin(); feita != feitas.rend(); ++feita)
+      if (const int erro = FileSyncer::SyncNow(feita->parent_path(), true))
+        throw FalhaAoGravar(path, erro);
     WriteFileAtomic(path, bytes, perms, sync);
   }
 }

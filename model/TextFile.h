@@ -55,8 +55,10 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
                      WriteSync sync = WriteSync::Durable);
 
 // The same into a folder that may not be there yet: the folder is looked for, and made, only when
-// the write fails, since it is there for every file after the first. The write's own error when
-// the folder was there or cannot be made.
+// the write fails, since it is there for every file after the first. Each folder made is synced
+// into its parent at once, whatever `sync` asks (once a folder, a rare wait): a later sync of the
+// file's folder then holds the file. The write's own error when the folder was there or cannot
+// be made or synced.
 void WriteFileAtomicMakingFolder(const std::filesystem::path& path, std::string_view bytes,
                                  std::filesystem::perms perms, WriteSync sync);
 

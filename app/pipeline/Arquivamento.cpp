@@ -247,7 +247,7 @@ void Arquivamento::T_TXRXTimer() {
     arquivos.push_back(c.destino);
     pastas.push_back(c.destino.parent_path());
   }
-  emCurso_ = EmCurso{sincronizador_.Start(arquivos, pastas), chave,
+  emCurso_ = EmCurso{cadeia_.sincronizador().Start(arquivos, pastas), chave,
                      comEntrada ? entrada : fs::path(), std::move(aberta)};
   cadeia_.definirEntrada(estado.text(C::E_PATHTXT));
   estado.setTimerOn(T::T_TX);
@@ -255,8 +255,10 @@ void Arquivamento::T_TXRXTimer() {
 
 bool Arquivamento::esperarArquivamento() {
   if (!emCurso_) return true;
+  // Waited for once: after that the print may have moved the mark on.
+  const bool primeiraEspera = emCurso_->passe.active();
   try {
-    sincronizador_.Wait(emCurso_->passe);
+    cadeia_.sincronizador().Wait(emCurso_->passe);
   } catch (const EFile& falha) {
     const fs::path entrada = emCurso_->entrada;
     emCurso_.reset();
@@ -276,6 +278,9 @@ bool Arquivamento::esperarArquivamento() {
     cadeia_.mostrarProcNFe();
     return false;
   }
+  // On the disk with what it names: the filing's mark now stands for the send's and the
+  // answer's, which go.
+  if (primeiraEspera) cadeia_.marcas().substituir(emCurso_->chave, T::T_TX);
   return true;
 }
 

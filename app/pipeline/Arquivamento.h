@@ -79,8 +79,6 @@ class Arquivamento {
   AppContext& ctx_;
   CadeiaEmissao& cadeia_;
   DocumentoAutorizado& autorizado_;
-  // Kept for the program's life: the filing of each document syncs on its threads.
-  FileSyncer sincronizador_;
   // The filing whose syncs run while the printed form is made, and the input it takes out after
   // (the very file it archived, held open).
   struct EmCurso {

@@ -17,7 +17,6 @@
 #include "app/core/ModoPainelOutros.h"
 #include "app/pipeline/ArquivoAvisos.h"
 #include "app/pipeline/DocumentoAutorizado.h"
-#include "app/pipeline/LinhasDaFalha.h"
 #include "app/pipeline/PassoCadeia.h"
 #include "app/pipeline/PastaEntrada.h"
 #include "component/TZeltNFe.h"
@@ -57,9 +56,27 @@ constexpr std::size_t kMaxCaracteresAviso = 400;
 // A finished NF-e XML of the watch folder is read whole: no document of the layout is bigger.
 constexpr std::uintmax_t kMaxBytesXml = 10 * 1024 * 1024;
 
-// A text on one line, for the log and the panel.
+// A text ends its sentence, or leads into what follows it (a heading's colon, a list's comma).
+std::string EmFrase(std::string texto) {
+  std::size_t fim = texto.size();
+  while (fim > 0 && (texto[fim - 1] == ')' || texto[fim - 1] == '"' || texto[fim - 1] == '\''))
+    --fim;
+  if (fim > 0 && std::string_view(".!?:;,").find(texto[fim - 1]) == std::string_view::npos)
+    texto += '.';
+  return texto;
+}
+
+// A text on one line, for the log and the panel: its lines, each a sentence of its own (a box
+// shows them apart; joined, a line that was a sentence must still end as one).
 std::string UmaLinha(const std::string& texto) {
-  return LinhasDaFalha(texto, " ");
+  std::string linha;
+  for (const std::string& parte : SplitTextLines(texto)) {
+    const std::string t = Trim(parte);
+    if (t.empty()) continue;
+    if (!linha.empty()) linha = EmFrase(std::move(linha)) + " ";
+    linha += t;
+  }
+  return linha;
 }
 
 // The first `n` lines of a failure that lists several (the writer's alerts; the schema's heading
@@ -118,6 +135,15 @@ std::optional<fs::path> AutorizadoArquivado(IndiceArquivadas& indice, const fs::
 // The step a road goes on from after its filing, as the operator reads it.
 const char* PassoRetomado(Temporizador passo) {
   return passo == T::T_TX ? "DANFE" : passo == T::T_DANFE ? "email" : "conclusão";
+}
+
+// What a start does for a mark whose road ended with its print or its mail owed: that road was
+// not cut short, and the operator reads what it still owed.
+const char* PendenciaRetomada(const MarcaPendente& marca) {
+  if (marca.impressaoPendente && marca.emailPendente)
+    return "a impressão e o email que ficaram pendentes são feitos agora";
+  return marca.impressaoPendente ? "a impressão que ficou pendente é feita agora"
+                                 : "o email que ficou pendente é enviado agora";
 }
 
 // The month folder before `pasta` (P<yyyy>_<mm>) beside it; empty when its name is no month's.
@@ -269,7 +295,7 @@ CadeiaEmissao::Causa CadeiaEmissao::causaDaAssinatura() const {
 
 std::string CadeiaEmissao::TextoNaoEmitido(const std::string& nome, const std::string& causa,
                                            Causa tipo) {
-  std::string texto = "O arquivo " + nome + " não foi emitido: " + UmaLinha(causa);
+  std::string texto = "O arquivo " + nome + " não foi emitido: " + EmFrase(UmaLinha(causa));
   switch (tipo) {
     case Causa::Certificado:
       return texto +
@@ -371,6 +397,9 @@ std::string CadeiaEmissao::arquivarEntrada(const fs::path& entrada, const std::s
 bool CadeiaEmissao::jaAutorizada(const TNFe& nfe) {
   AppState& estado = ctx_.estado;
   retomarDepois_.reset();
+  // The same number's last road may still be taking its mark away on the syncing threads: that
+  // mark is no road cut short.
+  if (fim_.active() && ChaveDoNumero(fimChave_, nfe)) esperarGravacoes();
   const fs::path entrada = entrada_;
   const std::string ambiente = TipoAmbienteToCodigo(nfe.Ide.tpAmb);
   const std::string identificacao =
@@ -792,7 +821,10 @@ void CadeiaEmissao::T_EMAILTimer() {
   // goes before the PDF: a mark that outlived its PDF would print the document again at the next
   // start.
   const MarcasPendentes m = marcas();
-  std::optional<MarcaPendente> marca = m.ler(ctx_.run.ChaveAtual);
+  const std::string chave = ctx_.run.ChaveAtual;
+  const fs::path pdf = fs::path(estado.text(C::E_PATHEMAIL)) / (chave + "-nfe.pdf");
+  std::optional<MarcaPendente> marca = m.ler(chave);
+  std::error_code ec;
   // A mail the mark moved past went to everyone, whatever it said before.
   const bool emailDevido = marca && marca->emailPendente && marca->passo != T::T_EMAIL;
   if (marca && (marca->impressaoPendente || emailDevido)) {
@@ -806,11 +838,20 @@ void CadeiaEmissao::T_EMAILTimer() {
     } catch (const EFile& erro) {
       ctx_.portas.log.linha(erro.what());
     }
+    fs::remove(pdf, ec);
+  } else if (marca) {
+    // The last removal waits on the syncing threads, not here: the mark goes once the folder
+    // that holds its print and mail records is on the disk, and its PDF after it.
+    const MarcasPendentes semAvisos(m.pasta());
+    fimChave_ = chave;
+    fim_ = sincronizador_.Start({}, {m.pasta()}, [semAvisos, chave, pdf] {
+      semAvisos.remover(chave);
+      std::error_code erro;
+      fs::remove(pdf, erro);
+    });
   } else {
-    m.remover(ctx_.run.ChaveAtual);
+    fs::remove(pdf, ec);
   }
-  std::error_code ec;
-  fs::remove(fs::path(estado.text(C::E_PATHEMAIL)) / (ctx_.run.ChaveAtual + "-nfe.pdf"), ec);
   ctx_.portas.waiter.bombear();
   estado.setVisible(C::B_AUT);
   estado.setVisible(C::P_PROCNFE);
@@ -892,7 +933,17 @@ void CadeiaEmissao::avisarAfastado(const fs::path& afastado, const std::string& 
 
 MarcasPendentes CadeiaEmissao::marcas() {
   return MarcasPendentes(fs::path(ctx_.estado.text(C::E_CAMINHOEXE)) / kPastaPendentes, lugares(),
-                         [this](const fs::path& a, const std::string& m) { avisarAfastado(a, m); });
+                         [this](const fs::path& a, const std::string& m) { avisarAfastado(a, m); },
+                         &sincronizador_);
+}
+
+void CadeiaEmissao::esperarGravacoes() {
+  try {
+    sincronizador_.Wait(fim_);
+  } catch (const EFile& erro) {
+    // The mark stays, with its PDF: the next start ends the document again.
+    ctx_.portas.log.linha(erro.what());
+  }
 }
 
 void CadeiaEmissao::marcarPasso(Temporizador proximo) {
@@ -1127,6 +1178,8 @@ bool CadeiaEmissao::retomar(MarcaPendente marca) {
   if (arquivar) {
     ctx_.portas.log.linha("Documento " + chave +
                           " autorizado e não arquivado: o arquivamento é refeito agora.");
+  } else if (marca.impressaoPendente || marca.emailPendente) {
+    ctx_.portas.log.linha("Documento " + chave + ": " + PendenciaRetomada(marca) + ".");
   } else {
     const char* de = PassoRetomado(passo);
     ctx_.portas.log.linha("Documento " + chave +

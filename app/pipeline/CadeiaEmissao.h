@@ -20,6 +20,7 @@
 #include "app/pipeline/IndiceArquivadas.h"
 #include "app/pipeline/MarcasPendentes.h"
 #include "app/pipeline/ProntidaoEntrada.h"
+#include "model/FileSyncer.h"
 #include "model/TextFile.h"
 #include "platform/IFolderWatch.h"
 
@@ -184,6 +185,12 @@ class CadeiaEmissao {
   // The pending marks of documents filed whose chain has not ended, in the program's own
   // folder (never the watch folder); a mark whose paths lead elsewhere is set aside and told.
   MarcasPendentes marcas();
+  // The threads the chain's files are synced on, kept for the program's life: the send's
+  // barrier, the filing's pass, and what follows them without the window waiting.
+  FileSyncer& sincronizador() { return sincronizador_; }
+  // Waits for what the end of the last document left to those threads (its mark's removal once
+  // its records are on the disk, then its PDF); a failure goes to the log.
+  void esperarGravacoes();
   // Where the paths of the program's own state files may lead.
   LugaresDoPrograma lugares() const;
   // Tells a state file set aside (for the marks and the offline queue).
@@ -291,6 +298,10 @@ class CadeiaEmissao {
   bool avisosGravaveis_ = true;
   int passosEmCurso_ = 0;
   std::optional<MarcasPendentes::Preparada> mensagemPreparada_;
+  FileSyncer sincronizador_;
+  // The end of the last document on those threads, and its key.
+  FileSyncer::Pending fim_;
+  std::string fimChave_;
   // The keys the start still has to finish, in order, while it finishes them.
   std::deque<std::string> pendentesNaPartida_;
   bool naPartida_ = false;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string_view>
+
 #include "component/config/TConfiguracoesNFe.h"
+#include "model/CodigosGerais.h"
 #include "model/TNFe.h"
 
 namespace jox {
@@ -30,6 +33,14 @@ class ConfiguracaoDoEnvio {
     conf_.Geral().SetFormaEmissao(nfe.Ide.tpEmis);
     conf_.Geral().VersaoDF = ve400;
     conf_.WebServices().Ambiente = nfe.Ide.tpAmb;
+  }
+  // A document known by its access key alone: the model (digits 21-22) and the emission type
+  // (digit 35) the key holds; the environment stays the one set, which the key does not hold.
+  void aplicarPelaChave(std::string_view chave) {
+    if (chave.size() != 44) return;
+    conf_.Geral().SetModeloDF(chave.substr(20, 2) == "65" ? moNFCe : moNFe);
+    conf_.Geral().SetFormaEmissao(CodigoToTipoEmissao(chave.substr(34, 1)));
+    conf_.Geral().VersaoDF = ve400;
   }
 
  private:

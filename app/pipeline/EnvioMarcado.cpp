@@ -78,8 +78,20 @@ bool EnvioMarcado::marcar() {
   const fs::path entrada = cadeia_.entrada();
   std::error_code ec;
   if (fs::is_regular_file(fs::symlink_status(entrada, ec))) marca.entrada = entrada;
+  const MarcasPendentes marcas = cadeia_.marcas();
   try {
-    cadeia_.marcas().gravar(marca);
+    // The mark and the signed document it names reach the disk in one pass, which the request
+    // waits for: a start that finds the mark finds the document SEFAZ may hold (and, should the
+    // power fail before the pass ends, one without the other was never sent).
+    marcas.gravar(marca, WriteSync::Deferred);
+    std::vector<fs::path> arquivos = {marcas.arquivo(chave, T::T_VALIDOU)};
+    std::vector<fs::path> pastas = {marcas.pasta()};
+    if (fs::is_regular_file(fs::symlink_status(marca.documento, ec))) {
+      arquivos.push_back(marca.documento);
+      pastas.push_back(marca.documento.parent_path());
+    }
+    cadeia_.sincronizador().Sync(arquivos, pastas);
+    marcas.substituir(chave, T::T_VALIDOU);
   } catch (const std::exception& erro) {
     // Nothing goes without its record: SEFAZ's answer could be lost with it.
     cadeia_.informarFalha(
@@ -120,7 +132,10 @@ void EnvioMarcado::respostaLida(const TDFeWebService& servico) {
     marca.passo = T::T_TXRX;
     marca.protocolo = p.XMLprotDFe;
     try {
-      marcas.gravar(marca);
+      // Kept now, for whatever follows in this run; on the disk with the filing's pass, which
+      // every outward act of the document waits for. Until then the send's mark stays on the
+      // disk, and a start after a power loss asks SEFAZ again.
+      marcas.gravar(marca, WriteSync::Deferred);
     } catch (const std::exception& erro) {
       // The send's mark stays: a start after a crash asks SEFAZ for the protocol.
       ctx_.portas.log.linha(
@@ -256,15 +271,20 @@ std::optional<MarcaPendente> EnvioMarcado::perguntar(MarcaPendente marca) {
   };
   TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
   ConfiguracaoDoEnvio configuracao(ctx_.zelt.Configuracoes());
+  // The protocol query needs the key alone: a signed document that cannot be read does not keep
+  // the mark waiting.
+  std::string semDocumento;
+  const bool comDocumento = carregar(marca, semDocumento);
   try {
-    notas.Clear();
-    notas.LoadFromFile(marca.documento);
-    configuracao.aplicar(notas.Items(0).NFe());
+    if (comDocumento)
+      configuracao.aplicar(notas.Items(0).NFe());
+    else
+      configuracao.aplicarPelaChave(chave);
     TCertificadosConf& certificados = ctx_.zelt.Configuracoes().Certificados();
     certificados.SetNumeroSerie(UpperCase(Trim(ctx_.estado.text(C::E_CERTNUM))));
     certificados.SetSenha(ctx_.estado.text(C::E_CERTSENHA));
     const ConsultaSemEfeitos semEfeitos(ctx_.zelt.Configuracoes());
-    ctx_.zelt.Consultar();
+    ctx_.zelt.Consultar(comDocumento ? std::string() : chave);
   } catch (const std::exception& erro) {
     // Nothing may have reached her: the send was marked before it went.
     return esperar(
@@ -288,6 +308,18 @@ std::optional<MarcaPendente> EnvioMarcado::perguntar(MarcaPendente marca) {
         "não se sabe se o seu envio chegou à SEFAZ, pois a consulta do protocolo "
         "respondeu " +
         resposta);
+  if (!comDocumento) {
+    // Her verdict, and nothing to file it with: the input is emitted again, the same key signed
+    // anew, and her answer of duplicity leads to the recovery of the authorised document.
+    marcas.remover(chave);
+    cadeia_.avisar("Documento " + chave + " enviado à SEFAZ sem resposta guardada, e o seu " +
+                   "documento assinado não pôde ser lido (" + semDocumento +
+                   "): a SEFAZ respondeu " + resposta +
+                   (prot.nProt.empty() ? "" : ", protocolo " + prot.nProt) +
+                   ", à consulta do protocolo; ele é emitido de novo a partir do seu arquivo de "
+                   "entrada, e a SEFAZ o aponta como duplicidade.");
+    return std::nullopt;
+  }
   if (DocumentoAutorizado::ConferirProtocolo(
           prot.chNFe, prot.digVal, chave, notas.Items(0).NFe().signature.DigestValue,
           ctx_.zelt.Configuracoes().Geral().ValidarDigest) != Conferencia::Confere)
@@ -305,6 +337,21 @@ std::optional<MarcaPendente> EnvioMarcado::perguntar(MarcaPendente marca) {
                         std::to_string(prot.cStat) + " - " + prot.xMotivo +
                         " à consulta do protocolo; ele é arquivado sem novo envio.");
   return marca;
+}
+
+bool EnvioMarcado::carregar(const MarcaPendente& marca, std::string& motivo) {
+  TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
+  notas.Clear();
+  try {
+    if (notas.LoadFromFile(marca.documento) && notas.Count() > 0 &&
+        notas.Items(0).NumID() == marca.chave)
+      return true;
+    motivo = "o arquivo " + marca.documento.string() + " não traz o documento desta chave";
+  } catch (const std::exception& erro) {
+    motivo = LinhasDaFalha(erro.what(), " ");
+  }
+  notas.Clear();
+  return false;
 }
 
 }  // namespace jox

@@ -57,6 +57,9 @@ class EnvioMarcado {
   // A send's mark answered by SEFAZ's protocol query: the filing's mark with her protocol, or
   // none (the mark taken away when she does not have the document, else kept).
   std::optional<MarcaPendente> perguntar(MarcaPendente marca);
+  // The signed document the send's mark names, into the component's list; false, the list
+  // empty and the reason in `motivo`, when it cannot be read or is not the key's.
+  bool carregar(const MarcaPendente& marca, std::string& motivo);
   // Why the filing's mark is not SEFAZ's verdict on the document it names: that document is not
   // the key's, or a protocol (the mark's, the processed document's) is of another key or another
   // digest, or neither authorises nor denies it, or there is none (but for a document issued in

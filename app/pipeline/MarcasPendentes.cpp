@@ -305,7 +305,13 @@ void MarcasPendentes::gravar(const MarcaPendente& marca, WriteSync sync) const {
   // Whole, and on the disk as the caller asks, before the step it guards goes on.
   const fs::path destino = arquivo(marca.chave, marca.passo);
   WriteFileAtomicMakingFolder(destino, texto, kDefaultFilePerms, sync);
-  RemoverOutros(pasta_, marca.chave, destino);
+  // An older mark removed before this one is on the disk could leave none after a power loss.
+  if (sync == WriteSync::Durable) RemoverOutros(pasta_, marca.chave, destino);
+}
+
+void MarcasPendentes::substituir(const std::string& chave, Temporizador passo) const {
+  if (!ChaveDe44Digitos(chave) || !PassoDeMarca(passo)) return;
+  RemoverOutros(pasta_, chave, arquivo(chave, passo));
 }
 
 MarcasPendentes::Preparada MarcasPendentes::preparar(const MarcaPendente& marca) const {
@@ -344,6 +350,11 @@ void MarcasPendentes::avancar(const std::string& chave, Temporizador passo) cons
     const auto atual = achar(chave);
     if (!atual || Ordem(atual->marca.passo) >= Ordem(passo)) return;
     if (::rename(atual->arquivo.c_str(), destino.c_str()) != 0) throw FalhaAoGravar(destino, errno);
+  }
+  // Nothing waits for it: the chain's last removal follows a sync of the folder of its own.
+  if (sincronizador_) {
+    sincronizador_->Start({}, {pasta_});
+    return;
   }
   if (const int erro = FileSyncer::SyncNow(pasta_, true)) throw FalhaAoGravar(destino, erro);
 }

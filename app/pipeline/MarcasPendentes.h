@@ -7,6 +7,7 @@
 
 #include "app/core/Controle.h"
 #include "app/pipeline/LugaresDoPrograma.h"
+#include "model/FileSyncer.h"
 #include "model/TextFile.h"
 
 namespace jox {
@@ -61,21 +62,32 @@ struct MarcaPendente {
 // read, written or deleted through it; so is anything else in the folder that is no mark.
 class MarcasPendentes {
  public:
+  // With `sincronizador`, what needs no waiting for (a step's rename) is synced on its threads.
   explicit MarcasPendentes(std::filesystem::path pasta,
                            std::optional<LugaresDoPrograma> lugares = std::nullopt,
-                           LugaresDoPrograma::Aviso aoAfastar = {})
-      : pasta_(std::move(pasta)), lugares_(std::move(lugares)), aoAfastar_(std::move(aoAfastar)) {}
+                           LugaresDoPrograma::Aviso aoAfastar = {},
+                           FileSyncer* sincronizador = nullptr)
+      : pasta_(std::move(pasta)),
+        lugares_(std::move(lugares)),
+        aoAfastar_(std::move(aoAfastar)),
+        sincronizador_(sincronizador) {}
 
-  // The folder is made when missing; EFile when the mark cannot be written. Durable: on the
-  // disk before the call returns; a caller that syncs it with other files passes Deferred and
-  // syncs `arquivo` and `pasta` itself; a new step of a mark already on the disk needs only
-  // ContentFirst (a power loss may bring back the step before, which repeats, never skips).
+  // The folder is made when missing; EFile when the mark cannot be written. A mark replaces the
+  // key's other names only once it is on the disk itself. Durable: on the disk before the call
+  // returns, the others gone after. A caller that syncs it with other files (what the mark
+  // names, in one pass) passes Deferred, syncs `arquivo` and `pasta` itself and then calls
+  // `substituir`; until then the older mark stays, and a start reads the newest.
   void gravar(const MarcaPendente& marca, WriteSync sync = WriteSync::Durable) const;
-  // Moves the key's mark on to a later step by renaming it, and syncs the folder: the step's act
-  // (a print job accepted, a mail sent) is recorded on the disk before anything else is done. No
-  // file is written, and a mark at the step before is renamed without being looked for. A mark
-  // already at that step or past it, or none, is left alone; EFile when the rename or the
-  // sync fails (the old step may then come back, which repeats a step, never skips one).
+  // The key's mark at `passo`, its newest, is on the disk (synced by the caller): the key's other
+  // names go.
+  void substituir(const std::string& chave, Temporizador passo) const;
+  // Moves the key's mark on to a later step by renaming it: the step's act (a print job
+  // accepted, a mail sent) is recorded before anything else is done, and a crash leaves it
+  // under its old name or its new one. The folder is synced at once, or, with a syncer, on its
+  // threads (a power loss before that may bring back the step before, which repeats a step,
+  // never skips one). No file is written, and a mark at the step before is renamed without being
+  // looked for. A mark already at that step or past it, or none, is left alone; EFile when the
+  // rename or the sync fails.
   void avancar(const std::string& chave, Temporizador passo) const;
 
   // A mark's next text made ready before an outward act, written whole and synced under a
@@ -121,6 +133,7 @@ class MarcasPendentes {
   std::filesystem::path pasta_;
   std::optional<LugaresDoPrograma> lugares_;
   LugaresDoPrograma::Aviso aoAfastar_;
+  FileSyncer* sincronizador_ = nullptr;
 };
 
 }  // namespace jox

@@ -70,6 +70,16 @@ std::string SemDeclaracao(const std::string& texto) {
 // text unreadable).
 std::string FormaUTF8(const std::string& texto) {
   if (DeclaresUtf8(texto)) return texto;
+  // A UTF-8 text without a declaration or a byte-order mark (the writer's) needs nothing but
+  // ours in front: one copy, not one per step.
+  const std::size_t inicio = texto.find_first_not_of(" \t\r\n");
+  if (!StartsWith(texto, "\xEF\xBB\xBF") &&
+      (inicio == npos || texto.compare(inicio, 5, "<?xml") != 0) && IsValidUtf8(texto)) {
+    std::string formado;
+    formado.reserve(std::size(detail::kDeclaracaoUTF8) - 1 + texto.size());
+    formado.append(detail::kDeclaracaoUTF8).append(texto);
+    return formado;
+  }
   return detail::kDeclaracaoUTF8 + SemDeclaracao(TextFileBytesToUtf8(texto));
 }
 
@@ -246,9 +256,10 @@ void NotaFiscal::Assinar() {
   if (!ssl.AntesDeAssinar) ssl.ValidarCNPJCertificado(nfe_.Emit.CNPJCPF);
 
   // Nothing half done may stay behind: a text signed without its QR code, or a signature
-  // record that no text carries, would go to SEFAZ as if complete.
-  std::string originalAntes = xmlOriginal_;
-  std::string assinadoAntes = xmlAssinado_;
+  // record that no text carries, would go to SEFAZ as if complete. The texts are taken, not
+  // copied: the signing writes both anew before it reads them.
+  std::string originalAntes = std::move(xmlOriginal_);
+  std::string assinadoAntes = std::move(xmlAssinado_);
   TSignature assinaturaAntes = nfe_.signature;
   TinfNFeSupl suplAntes = nfe_.infNFeSupl;
   {

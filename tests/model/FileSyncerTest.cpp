@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "model/TextFile.h"
 #include "support/TestSupport.h"
@@ -75,6 +76,40 @@ TEST(FileSyncer, AStartedPassIsWaitedForLater) {
   EXPECT_NO_THROW(syncer.Wait(ruim));
   FileSyncer::Pending vazio = syncer.Start({}, {});
   EXPECT_NO_THROW(syncer.Wait(vazio));
+}
+
+// What follows a pass runs on the syncing threads once every sync held, before a wait for the
+// pass returns; after a failed sync it does not run at all.
+TEST(FileSyncer, WhatFollowsAPassRunsOnlyOnceItsSyncsHeld) {
+  test::TempDir tmp;
+  test::WriteFile(tmp / "a.xml", "a");
+  const std::thread::id chamador = std::this_thread::get_id();
+  FileSyncer syncer;
+  std::thread::id onde;
+  bool feito = false;
+  FileSyncer::Pending bom = syncer.Start({tmp / "a.xml"}, {tmp.path()}, [&] {
+    onde = std::this_thread::get_id();
+    feito = true;
+  });
+  EXPECT_NO_THROW(syncer.Wait(bom));
+  EXPECT_TRUE(feito);
+  EXPECT_NE(onde, chamador);
+
+  bool naFalha = false;
+  FileSyncer::Pending ruim =
+      syncer.Start({tmp / "a.xml", tmp / "ausente.xml"}, {tmp.path()}, [&] { naFalha = true; });
+  EXPECT_THROW(syncer.Wait(ruim), EFile);
+  EXPECT_FALSE(naFalha);
+
+  // Nothing to sync: due at once, on the caller's thread.
+  bool vazio = false;
+  FileSyncer::Pending nada = syncer.Start({}, {}, [&] {
+    onde = std::this_thread::get_id();
+    vazio = true;
+  });
+  EXPECT_TRUE(vazio);
+  EXPECT_EQ(onde, chamador);
+  EXPECT_NO_THROW(syncer.Wait(nada));
 }
 
 TEST(FileSyncer, ItsThreadsAreKeptFromOnePassToTheNext) {

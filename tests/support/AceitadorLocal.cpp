@@ -8,7 +8,8 @@
 
 namespace jox::test {
 
-AceitadorLocal::AceitadorLocal(Atender atender) : atender_(std::move(atender)) {
+AceitadorLocal::AceitadorLocal(Atender atender, int porta)
+    : atender_(std::move(atender)), port_(porta) {
   listenFd_ = ListenOnLoopback(port_);
   aceitador_ = std::thread(&AceitadorLocal::aceitar, this);
 }

@@ -10,16 +10,16 @@
 
 namespace jox::test {
 
-// The listening half of a small test server: a socket on 127.0.0.1 at a free port, a thread that
-// accepts connections and serves each on a thread of its own, and an ordered stop that ends the
-// servers' waits at once and joins every thread. The owner calls parar() first in its destructor,
+// The listening half of a small test server: a socket on 127.0.0.1 at a free port (or at the one
+// given), a thread that accepts connections and serves each on a thread of its own, and an ordered
+// stop that ends the servers' waits at once and joins every thread. The owner calls parar() first in its destructor,
 // before the state its handler uses goes.
 class AceitadorLocal {
  public:
   // Serves one accepted connection; the socket is closed after it returns.
   using Atender = std::function<void(int fd)>;
 
-  explicit AceitadorLocal(Atender atender);
+  explicit AceitadorLocal(Atender atender, int porta = 0);
   ~AceitadorLocal();
   AceitadorLocal(const AceitadorLocal&) = delete;
   AceitadorLocal& operator=(const AceitadorLocal&) = delete;

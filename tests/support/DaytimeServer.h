@@ -16,11 +16,11 @@ struct DaytimeTurn {
   bool holdOpen = false;               // sends the text and keeps the connection open
 };
 
-// A daytime server (RFC 867) for the tests: on 127.0.0.1 at a free port, each connection gets
-// the next scripted turn, then the standing one.
+// A daytime server (RFC 867) for the tests: on 127.0.0.1 at a free port (or at the one given),
+// each connection gets the next scripted turn, then the standing one.
 class DaytimeServer {
  public:
-  DaytimeServer() = default;
+  explicit DaytimeServer(int port = 0) : aceitador_([this](int fd) { Handle(fd); }, port) {}
   ~DaytimeServer() { aceitador_.parar(); }
   DaytimeServer(const DaytimeServer&) = delete;
   DaytimeServer& operator=(const DaytimeServer&) = delete;
@@ -37,7 +37,7 @@ class DaytimeServer {
   DaytimeTurn standing_;
   std::deque<DaytimeTurn> scripted_;
   int connections_ = 0;
-  AceitadorLocal aceitador_{[this](int fd) { Handle(fd); }};
+  AceitadorLocal aceitador_;
 };
 
 }  // namespace jox::test

@@ -111,7 +111,8 @@ std::string Caminho(const std::string& target) { return target.substr(0, target.
 
 MakerServer::MakerServer() : MakerServer(Options{}) {}
 
-MakerServer::MakerServer(const Options& options) {
+MakerServer::MakerServer(const Options& options)
+    : aceitador_([this](int fd) { Handle(fd); }, options.port) {
   // A client that hangs up mid-answer must not kill the test process.
   std::signal(SIGPIPE, SIG_IGN);
   if (options.certPem.empty()) return;

@@ -52,6 +52,7 @@ class MakerServer {
   struct Options {
     std::filesystem::path certPem;  // empty: plain HTTP
     std::filesystem::path keyPem;
+    int port = 0;  // 0: a free port
   };
 
   MakerServer();
@@ -90,7 +91,7 @@ class MakerServer {
   std::map<std::string, MakerResponse> standing_;
   std::map<std::string, std::deque<MakerResponse>> scripted_;
   std::vector<MakerRequest> requests_;
-  AceitadorLocal aceitador_{[this](int fd) { Handle(fd); }};
+  AceitadorLocal aceitador_;
 };
 
 }  // namespace jox::test

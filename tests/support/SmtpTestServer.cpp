@@ -248,7 +248,7 @@ void SmtpTestServer::Serve(int fd, int number) {
   auto login = [&](const std::string& mechanism, const std::string& user,
                    const std::string& password) {
     const auto account = options_.accounts.find(user);
-    if (account == options_.accounts.end() || account->second != password)
+    if (refuseLogins_ || account == options_.accounts.end() || account->second != password)
       return c.Write("535 5.7.8 Authentication credentials invalid\r\n");
     authUser = user;
     authMechanism = mechanism;

@@ -59,6 +59,9 @@ class SmtpTestServer {
 
   // RCPT TO this address (any case) is answered 550.
   void RefuseRecipient(const std::string& address);
+  // On: every login is answered 535, whatever its account and password (a mailbox whose password
+  // was changed on the server); off: the accounts log in again.
+  void RefuseLogins(bool value) { refuseLogins_ = value; }
 
   // A slow server: from now on, a message's data once received waits for its answer until
   // ReleaseData() (or `limit` passes, after which it is answered as usual), so the sender waits
@@ -86,6 +89,7 @@ class SmtpTestServer {
   int listenFd_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> refuseLogins_{false};
   mutable std::mutex mutex_;
   std::condition_variable released_;
   bool hold_ = false;

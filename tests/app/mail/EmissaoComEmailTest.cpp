@@ -404,12 +404,22 @@ TEST_F(EmissaoComEmail, AWholeDayUnattendedIssuesPrintsAndMailsEveryGoodDocument
   EXPECT_EQ(impressas.size(), 1u);
   EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
 
-  // Started again mid-day, the mail server back: the start finishes what the morning owes.
+  // Started again mid-day, the mail server back: the start finishes what the morning owes, and
+  // its log says what each document owed, none of them cut short.
+  portas.log.linhas.clear();
   Partir();
   EXPECT_TRUE(mensagens().empty());
   EXPECT_EQ(impressas.size(), 4u);
   EXPECT_EQ(smtp_->Messages().size(), 12u);
   EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+  for (int n : {201, 202, 204})
+    EXPECT_THAT(portas.log.linhas,
+                testing::Contains("Documento " + ChaveDoNumero(n) +
+                                  ": a impressão e o email que ficaram pendentes são feitos agora."))
+        << n;
+  EXPECT_THAT(portas.log.linhas, testing::Contains("Documento " + ChaveDoNumero(205) +
+                                                   ": o email que ficou pendente é enviado agora."));
+  EXPECT_THAT(portas.log.linhas, testing::Each(testing::Not(HasSubstr("interrompido"))));
 
   // The afternoon.
   programa->emissao.cadeia.B_AUTClick();

@@ -220,6 +220,88 @@ TEST_F(ArquivosDeEstado, AFilingMarkWhoseProtocolIsNotTheDocumentsOwnIsCheckedWi
   }
 }
 
+// A send's mark whose signed document cannot be read (gone, or cut short) does not wait for ever:
+// the start asks SEFAZ about its key alone, once. She does not have it: the mark goes and the
+// input goes as any document not sent, once. She has it: with nothing to file it from, the mark
+// goes too, the operator is told her answer and its protocol, and the input waits in the watch
+// folder to be emitted again (its key signed anew, which she answers as a duplicate), never sent
+// by the start itself.
+TEST_F(ArquivosDeEstado, ASendsMarkWithoutItsReadableDocumentIsAskedAboutByItsKeyAlone) {
+  ServirConsulta(lote.Consulta4());
+  struct Caso {
+    const char* nome;
+    int numero;
+    bool recebido;        // SEFAZ got the send and authorised it
+    const char* restante;  // what is left of the signed document; null: nothing
+  };
+  const Caso casos[] = {
+      {"never received, the document gone", 720, false, nullptr},
+      {"never received, the document cut short", 721, false, "<?xml version=\"1.0\" enc"},
+      {"authorised, the document gone", 722, true, nullptr},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    if (!c.recebido) DerrubarEnvio();
+    const fs::path entradaTxt = SoltarNumero(c.numero);
+    programa->emissao.cadeia.I_EMITEClick();
+    // Authorised, the program gone before the filing; or the send dropped.
+    if (c.recebido)
+      Rodar([&] { return estado().timerOn(T::T_TXRX); });
+    else
+      RodarCadeia();
+    const std::string chave = Chave();
+    const fs::path documento = Pasta("GERAXML") / (chave + "-nfe.xml");
+    MarcaPendente marca;
+    marca.chave = chave;
+    marca.passo = T::T_VALIDOU;
+    marca.documento = documento;
+    marca.numero = chave.substr(25, 9);
+    marca.entrada = entradaTxt;
+    MarcasPendentes(Pendentes()).gravar(marca);
+    if (c.restante)
+      WriteFile(documento, c.restante);
+    else
+      fs::remove(documento);
+    const int envios = Envios(), consultas = Consultas();
+    portas.dialogs.mensagens.clear();
+    portas.log.linhas.clear();
+
+    Iniciar();
+    RodarCadeia();
+    EXPECT_EQ(Consultas(), consultas + 1);
+    EXPECT_EQ(Envios(), envios);
+    EXPECT_FALSE(TemMarca(chave));
+    EXPECT_FALSE(fs::exists(Nfe() / (chave + "-nfe.xml")));
+    EXPECT_TRUE(mensagens().empty());
+    EXPECT_THAT(Arquivos(entrada()), ElementsAre(entradaTxt.filename().string()));
+    if (!c.recebido) {
+      EXPECT_EQ(LinhasCom("Documento " + chave +
+                          " enviado sem resposta guardada: a SEFAZ não o tem (217 - Rejeição: "
+                          "NF-e não consta na base de dados da SEFAZ); ele será enviado de novo."),
+                1);
+      // The input goes as any document not sent: once, filed with its own protocol.
+      programa->emissao.cadeia.I_EMITEClick();
+      RodarCadeia();
+      EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+      EXPECT_EQ(Envios(), envios + 1);
+      EXPECT_EQ(Xmllint(Nfe() / (chave + "-nfe.xml"), "procNFe_v4.00.xsd"), "");
+      EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+    } else {
+      const std::string protocolo = lote.ProtNFeEnviado(chave);
+      const std::string nProt = protocolo.substr(protocolo.find("<nProt>") + 7, 15);
+      EXPECT_EQ(LinhasCom("Documento " + chave + " enviado à SEFAZ sem resposta guardada, e o seu "
+                          "documento assinado não pôde ser lido ("),
+                1);
+      EXPECT_EQ(LinhasCom("): a SEFAZ respondeu 100 - Autorizado o uso da NF-e, protocolo " +
+                          nProt +
+                          ", à consulta do protocolo; ele é emitido de novo a partir do seu "
+                          "arquivo de entrada, e a SEFAZ o aponta como duplicidade."),
+                1);
+      EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(chave));
+    }
+  }
+}
+
 // SEFAZ authorised the document, and the mark of its filing holds another document's protocol:
 // the start tells that the mark does not match, asks SEFAZ, and files the document with the
 // protocol she answers (its key, its digest), printed once, never sent again.

@@ -407,6 +407,12 @@ TEST_F(Emissao, AStartFinishesEveryOwedPrintOldestFirstWithoutABox) {
   for (const auto& i : formularios.impressoes)
     if (i.operacao == "Imprimir") impressas.push_back(i.chave);
   EXPECT_EQ(impressas, porIdade);
+  // Each told as the print it owed, not as a road cut short.
+  for (const std::string& chave : chaves)
+    EXPECT_THAT(portas.log.linhas,
+                testing::Contains("Documento " + chave +
+                                  ": a impressão que ficou pendente é feita agora."));
+  EXPECT_THAT(portas.log.linhas, testing::Each(testing::Not(HasSubstr("interrompido"))));
   EXPECT_THAT(Arquivos(Pasta("Pendentes")), testing::IsEmpty());
   EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
   EXPECT_EQ(Envios(), 5);
@@ -479,7 +485,7 @@ TEST_F(Emissao, InAutomaticModeAPrintThatCannotBeMadeIsToldOnThePanelAndTheDayGo
   const std::string aviso = "O cupom da NFC-e nº 77 não foi impresso: Nenhuma impressora instalada. "
                             "O PDF foi guardado em " +
                             (Nfe() / (chave + "-nfe.pdf")).string() +
-                            " A impressão é refeita quando o aplicativo iniciar de novo.";
+                            ". A impressão é refeita quando o aplicativo iniciar de novo.";
   EXPECT_THAT(portas.log.linhas, testing::Contains("10/05/2024 14:30:15 - " + aviso));
   EXPECT_THAT(ReadTextFile(trabalho() / "AvisosEntrada.log").text, HasSubstr(aviso));
   EXPECT_TRUE(fs::exists(Nfe() / (chave + "-nfe.pdf")));
@@ -956,9 +962,9 @@ TEST_F(Emissao, SecondDuplicityOfANumberStartsTheDuplicateRecovery) {
 
 // A day's bad files ahead of a good one, in automatic mode: whatever fails a file before it is
 // sent (the writer's alerts, the schema, its import) is told once, on the panel and in the log,
-// with its first cause; no box, no error panel, no locator; the file stays where it is, passed
-// over, and the next file goes on, automatic mode on all the while. Changed, a bad file is read
-// again.
+// with its first cause, on one line whose sentences stay apart; no box, no error panel, no
+// locator; the file stays where it is, passed over, and the next file goes on, automatic mode on
+// all the while. Changed, a bad file is read again.
 TEST_F(Emissao, InAutomaticModeAFileThatFailsBeforeItsSendIsToldOnceAndTheNextOneGoesOn) {
   int localizacoes = 0;
   programa->emissao.etapas.VESEMOSTRADEDO = [&] { ++localizacoes; };
@@ -966,6 +972,7 @@ TEST_F(Emissao, InAutomaticModeAFileThatFailsBeforeItsSendIsToldOnceAndTheNextOn
     const char* arquivo;
     std::vector<std::string> linhas;
     std::string causa;  // the first cause, as the notice names it
+    std::string fim;    // the cause's end and the sentence after it: one line, sentences apart
   };
   // A GTIN whose check digit is wrong (7891000100103 is the right one): the writer alerts and
   // the schema's pattern takes it. A CFOP that opens no operation (4xxx) passes the writer, whose
@@ -973,10 +980,14 @@ TEST_F(Emissao, InAutomaticModeAFileThatFailsBeforeItsSendIsToldOnceAndTheNextOn
   // stops the import on its line.
   const Caso casos[] = {
       {"a-alerta.txt", NotaAlterada(201, "I|0001|", "SEM GTIN", "7891000100100"),
-       "alerta do gerador do XML: "},
+       "alerta do gerador do XML: ", ""},
       {"b-schema.txt", NotaAlterada(202, "I|0001|", "|5102|", "|4102|"),
-       "falha na validação do XML: "},
-      {"c-layout.txt", NotaAlterada(203, "M|", "2.50", "dois reais"), "linha 11, registro M: "},
+       "falha na validação do XML: ",
+       "is not accepted by the pattern '[1,2,3,5,6,7]{1}[0-9]{3}'. O erro está no próprio "
+       "arquivo"},
+      {"c-layout.txt", NotaAlterada(203, "M|", "2.50", "dois reais"), "linha 11, registro M: ",
+       "linha 11, registro M: 'dois reais' não é um valor de ponto flutuante válido. O erro está "
+       "no próprio arquivo"},
   };
   for (const Caso& c : casos) SoltarLinhas(c.linhas, c.arquivo);
   SoltarNumero(204);
@@ -1005,6 +1016,7 @@ TEST_F(Emissao, InAutomaticModeAFileThatFailsBeforeItsSendIsToldOnceAndTheNextOn
     EXPECT_EQ(contar(inicio), 1);
     EXPECT_EQ(contar(c.arquivo), 1);
     EXPECT_THAT(avisos, HasSubstr(inicio));
+    if (!c.fim.empty()) EXPECT_EQ(contar(c.fim), 1);
   }
   EXPECT_EQ(contar("cEAN"), 1);
   EXPECT_EQ(contar("CFOP"), 1);

@@ -70,6 +70,28 @@ TEST(MarcasPendentes, AStepMovesTheMarkByRenamingTheSameFile) {
   EXPECT_EQ(marcas.ler(kChaveMarcada), std::nullopt);
 }
 
+// A mark replaces the key's older one only once it is on the disk itself: written durably, at
+// once; written for a sync its caller makes later (with what it names), the older one stays, the
+// newer read meanwhile, until the caller has the synced one replace the others.
+TEST(MarcasPendentes, AMarkReplacesTheOlderOnlyOnceItIsOnTheDisk) {
+  TempDir dir;
+  const MarcasPendentes marcas(dir.path());
+  const std::string k = kChaveMarcada;
+  marcas.gravar(Marca(k, T::T_VALIDOU));
+  marcas.gravar(Marca(k, T::T_TXRX), WriteSync::Deferred);
+  EXPECT_THAT(Nomes(dir.path()), ElementsAre(k + ".T_TXRX.pendente", k + ".T_VALIDOU.pendente"));
+  EXPECT_EQ(marcas.ler(k), Marca(k, T::T_TXRX));
+  marcas.gravar(Marca(k, T::T_TX), WriteSync::Deferred);
+  EXPECT_THAT(Nomes(dir.path()), ElementsAre(k + ".T_TXRX.pendente", k + ".T_VALIDOU.pendente",
+                                             k + ".pendente"));
+  EXPECT_THAT(marcas.listar(), ElementsAre(Marca(k, T::T_TX)));
+  marcas.substituir(k, T::T_TX);
+  EXPECT_THAT(Nomes(dir.path()), ElementsAre(k + ".pendente"));
+  // Durably, even back to an earlier step (a print owed after its mail), it replaces at once.
+  marcas.gravar(Marca(k, T::T_TXRX));
+  EXPECT_THAT(Nomes(dir.path()), ElementsAre(k + ".T_TXRX.pendente"));
+}
+
 // The marks' folder is made with the first mark; where it cannot be made (a file stands under
 // its name) the write fails and tells the mark's file.
 TEST(MarcasPendentes, TheFirstMarkMakesItsFolder) {

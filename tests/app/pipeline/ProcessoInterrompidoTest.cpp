@@ -19,6 +19,7 @@
 #include "platform/TemporaryFiles.h"
 #include "support/SimuladorDistribuicao.h"
 #include "support/SmtpTestServer.h"
+#include "support/app/OrdemDeGravacao.h"
 #include "support/app/SaidaDoFilho.h"
 #include "tests/fixtures/app/EmissaoFixture.h"
 
@@ -594,6 +595,51 @@ TEST_P(ProcessoInterrompidoEmPartes, KilledAfterAnyFileSystemCallFromTheSendOnTh
   // Along the chain the kills fall before the mark, then with it, then after the end; every part
   // meets the marked stretch, and the first call of all comes before the mark.
   EXPECT_THAT(fases, testing::MatchesRegex(GetParam() == 0 ? "a+b+c*" : "a*b+c*"));
+}
+
+// One emission, its input's pickup to its mail, with every change of a name, write and sync of
+// the working folder recorded by whichever thread made it, and every request sent: a power loss
+// at any moment leaves nothing a start would believe that is not on the disk. When the request
+// leaves, its send's mark and the signed document it names are on the disk; when a mark replaces
+// an older one, or the input leaves the watch folder, the mark and the files it names are.
+TEST_F(ProcessoInterrompido, WhatAMarkNamesIsOnTheDiskBeforeTheMarkIsBelieved) {
+  const Corte corte = AntesDoCorte(310);
+  std::vector<std::string> args = {"--modo=emitir", "--registrar=S"};
+  args.insert(args.end(), kEnderecos.begin(), kEnderecos.end());
+  const auto saida = Concluir(args);
+  const test::OrdemDeGravacao ordem(saida);
+  // The record holds the road: the submission and its result query, the mail's three messages,
+  // and the syncs of the marks and of the filing.
+  EXPECT_GE(ordem.Envios(), 5);
+  EXPECT_GE(ordem.Sincronizacoes(), 4);
+  EXPECT_THAT(ordem.Violacoes(trabalho().string()), IsEmpty());
+  // And the document went its whole road, once.
+  EXPECT_EQ(Envios(), corte.envios + 1);
+  EXPECT_EQ(Impressoes(), 1);
+  EXPECT_EQ(smtp().Messages().size(), corte.mensagens + 3);
+  EXPECT_THAT(Arquivos(trabalho() / "Pendentes"), IsEmpty());
+  EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+}
+
+// On a disk whose every sync takes 50 ms, the chain's thread (the window's) stops for syncs at
+// most twice a document on its road without mail: before the request leaves (the signed
+// document and the send's mark in one pass) and once after the answer (the filing's pass, before
+// the print job); the print's record and the mark's last removal are synced on the program's
+// other threads. Counted, not timed: each run of the thread's own syncs and of its waits for
+// another thread's, with nothing else of its in between, is one stop.
+TEST_F(ProcessoInterrompido, OnASlowDiskTheChainsThreadStopsForSyncsAtMostTwiceADocument) {
+  fs::create_directories(trabalho() / "Pendentes");
+  const Corte corte = AntesDoCorte(320);
+  const test::OrdemDeGravacao ordem(
+      Concluir({"--modo=emitir", "--registrar=S", "--fsync-lento=50", "--conta="}));
+  EXPECT_GE(ordem.Sincronizacoes(), 4);
+  EXPECT_LE(ordem.EsperasDoPrograma(), 2);
+  EXPECT_THAT(ordem.Violacoes(trabalho().string()), IsEmpty());
+  EXPECT_EQ(Envios(), corte.envios + 1);
+  EXPECT_EQ(Impressoes(), 1);
+  EXPECT_EQ(smtp().Messages().size(), corte.mensagens);
+  EXPECT_THAT(Arquivos(trabalho() / "Pendentes"), IsEmpty());
+  EXPECT_THAT(Arquivos(entrada()), IsEmpty());
 }
 
 // A full disk (ENOSPC) or a file-size limit (EFBIG) at each write of an emission into the working

@@ -25,6 +25,13 @@
 //   [--limite-arquivo=<bytes>]: the emission runs under that file-size limit (RLIMIT_FSIZE, its
 //           signal ignored), as a system's quota would set it
 //   [--contador=<accountant's address>] [--backup=<backup address>]
+//   [--registrar=S]: from the emission's start to the program's end, every change of a name in
+//           the working folder, every write into its files and every sync of them, by any thread,
+//           and every send on a socket, go to the log file in the order they returned, a sync
+//           also when it began ("REG|..." lines, read by test::OrdemDeGravacao), as do the waits
+//           of the program's own thread on a condition
+//   [--fsync-lento=<ms>]: each sync of a file or folder of the working folder takes that much
+//           longer, as on a slow disk
 // The process tells the test on its file descriptor 3.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -35,9 +42,13 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <pthread.h>
+#include <sys/socket.h>
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
+#include <mutex>
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -133,6 +144,105 @@ bool ChamadaFd(const char* funcao, int fd) {
   return Chamada(funcao, n > 0 ? destino : proprio.c_str());
 }
 
+// The record of --registrar: one line an event, appended under a lock by whichever thread made
+// it, so the lines keep the order in which the calls returned.
+bool gRegistrando = false;
+std::mutex gRegistroMutex;
+std::vector<std::string> gRegistro;
+int gFsyncLentoMs = 0;
+
+std::string NoTrabalho(const std::string& caminho) {
+  return caminho == gTrabalho || caminho.starts_with(gTrabalho + "/") ? caminho : std::string();
+}
+
+std::string CaminhoAbsoluto(const char* caminho) {
+  if (caminho == nullptr) return {};
+  std::string absoluto = caminho;
+  if (!absoluto.starts_with('/')) {
+    char atual[4096] = {};
+    if (::getcwd(atual, sizeof atual) == nullptr) return {};
+    absoluto = std::string(atual) + "/" + absoluto;
+  }
+  return fs::path(absoluto).lexically_normal().string();
+}
+
+// The descriptor's file in the working folder (an unnamed one reads "<folder>/#<n> (deleted)"),
+// or empty.
+std::string CaminhoDoFd(int fd) {
+  char destino[4096] = {};
+  const std::string proprio = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = ::readlink(proprio.c_str(), destino, sizeof destino - 1);
+  return n > 0 ? NoTrabalho(destino) : std::string();
+}
+
+unsigned long Inode(const std::string& caminho) {
+  struct stat st {};
+  return ::lstat(caminho.c_str(), &st) == 0 ? static_cast<unsigned long>(st.st_ino) : 0;
+}
+
+void Registrar(const std::string& evento, unsigned long inode, const std::string& caminho,
+               const std::string& extra = {}) {
+  const pid_t thread = ::gettid();
+  const std::string linha = "REG|" + std::to_string(thread) + "|" +
+                            (thread == ::getpid() ? "P" : "T") + "|" + evento + "|" +
+                            std::to_string(inode) + "|" + caminho + "|" + extra;
+  std::lock_guard lock(gRegistroMutex);
+  gRegistro.push_back(linha);
+}
+
+// A mark's bytes as they are written, so the test reads what each mark names.
+std::string Hexadecimal(const void* dados, std::size_t n) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string h;
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto b = static_cast<const unsigned char*>(dados)[i];
+    h += kHex[b >> 4];
+    h += kHex[b & 0x0F];
+  }
+  return h;
+}
+
+// After a write that wrote `n` bytes from `dados` (null: not kept) into fd: a write into a file
+// of the working folder, or a send when fd is a socket.
+void RegistrarEscrita(int fd, const void* dados, ssize_t n) {
+  if (!gRegistrando || n <= 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return;
+  if (S_ISSOCK(st.st_mode)) return Registrar("REDE", 0, "");
+  if (!S_ISREG(st.st_mode)) return;
+  const std::string caminho = CaminhoDoFd(fd);
+  if (caminho.empty()) return;
+  const bool marca = fs::path(caminho).parent_path().filename() == "Pendentes";
+  Registrar("ESCREVER", st.st_ino, caminho,
+            marca && dados != nullptr ? Hexadecimal(dados, static_cast<std::size_t>(n)) : "");
+}
+
+// A name given in the working folder, once the call returned it.
+void RegistrarNome(const char* evento, const char* caminho, const std::string& extra = {}) {
+  if (!gRegistrando) return;
+  const std::string absoluto = NoTrabalho(CaminhoAbsoluto(caminho));
+  if (!absoluto.empty()) Registrar(evento, Inode(absoluto), absoluto, extra);
+}
+
+// A sync of fd, made as the disk would make it (slow when asked), between its two records.
+int Sincronizar(int fd, int (*real)(int)) {
+  const std::string caminho = gRegistrando || gFsyncLentoMs > 0 ? CaminhoDoFd(fd) : std::string();
+  if (caminho.empty()) return real(fd);
+  struct stat st {};
+  ::fstat(fd, &st);
+  const std::string tipo = S_ISDIR(st.st_mode) ? "D" : "F";
+  if (gRegistrando) Registrar("SYNC_I", st.st_ino, caminho, tipo);
+  if (gFsyncLentoMs > 0) ::usleep(static_cast<useconds_t>(gFsyncLentoMs) * 1000);
+  const int r = real(fd);
+  if (gRegistrando) Registrar("SYNC_F", st.st_ino, caminho, tipo + (r == 0 ? "" : "!"));
+  return r;
+}
+
+// The program's own thread waiting on a condition (another thread's sync, among others).
+void RegistrarEspera() {
+  if (gRegistrando && ::gettid() == ::getpid()) Registrar("ESPERA", 0, "");
+}
+
 // The call's result, once it returned: the stop Chamada announced.
 int Depois(bool parar, int resultado) {
   if (parar) Parar();
@@ -223,14 +333,20 @@ extern "C" int rename(const char* de, const char* para) {
       reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "rename"));
   if (gTipoParada == "renomear" && Confere(para)) Parar();
   const bool parar = Chamada("rename", para);
-  return Depois(parar, real(de, para));
+  const int r = real(de, para);
+  if (r == 0) RegistrarNome("RENOMEAR", para, NoTrabalho(CaminhoAbsoluto(de)));
+  return Depois(parar, r);
 }
 
 extern "C" int renameat(int pastaDe, const char* de, int pastaPara, const char* para) {
   static const auto real =
       reinterpret_cast<int (*)(int, const char*, int, const char*)>(::dlsym(RTLD_NEXT, "renameat"));
   const bool parar = Chamada("renameat", para);
-  return Depois(parar, real(pastaDe, de, pastaPara, para));
+  const int r = real(pastaDe, de, pastaPara, para);
+  // The program names its paths whole: a descriptor of a folder is never given.
+  if (r == 0 && pastaDe == AT_FDCWD && pastaPara == AT_FDCWD)
+    RegistrarNome("RENOMEAR", para, NoTrabalho(CaminhoAbsoluto(de)));
+  return Depois(parar, r);
 }
 
 extern "C" int link(const char* de, const char* para) {
@@ -238,7 +354,9 @@ extern "C" int link(const char* de, const char* para) {
       reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "link"));
   if (gTipoParada == "ligar" && Confere(para)) Parar();
   const bool parar = Chamada("link", para);
-  return Depois(parar, real(de, para));
+  const int r = real(de, para);
+  if (r == 0) RegistrarNome("NOMEAR", para);
+  return Depois(parar, r);
 }
 
 extern "C" int symlink(const char* de, const char* para) {
@@ -252,7 +370,9 @@ extern "C" int mkdir(const char* caminho, mode_t modo) {
   static const auto real =
       reinterpret_cast<int (*)(const char*, mode_t)>(::dlsym(RTLD_NEXT, "mkdir"));
   const bool parar = Chamada("mkdir", caminho);
-  return Depois(parar, real(caminho, modo));
+  const int r = real(caminho, modo);
+  if (r == 0) RegistrarNome("PASTA", caminho);
+  return Depois(parar, r);
 }
 
 extern "C" int rmdir(const char* caminho) {
@@ -265,7 +385,12 @@ extern "C" int unlinkat(int pasta, const char* caminho, int opcoes) {
   static const auto real =
       reinterpret_cast<int (*)(int, const char*, int)>(::dlsym(RTLD_NEXT, "unlinkat"));
   const bool parar = Chamada("unlinkat", caminho);
-  return Depois(parar, real(pasta, caminho, opcoes));
+  const std::string absoluto =
+      pasta == AT_FDCWD && gRegistrando ? NoTrabalho(CaminhoAbsoluto(caminho)) : std::string();
+  const unsigned long inode = absoluto.empty() ? 0 : Inode(absoluto);
+  const int r = real(pasta, caminho, opcoes);
+  if (r == 0 && !absoluto.empty()) Registrar("APAGAR", inode, absoluto);
+  return Depois(parar, r);
 }
 
 extern "C" int truncate(const char* caminho, off_t tamanho) {
@@ -278,19 +403,21 @@ extern "C" int truncate(const char* caminho, off_t tamanho) {
 extern "C" int ftruncate(int fd, off_t tamanho) {
   static const auto real = reinterpret_cast<int (*)(int, off_t)>(::dlsym(RTLD_NEXT, "ftruncate"));
   const bool parar = ChamadaFd("ftruncate", fd);
-  return Depois(parar, real(fd, tamanho));
+  const int r = real(fd, tamanho);
+  if (r == 0) RegistrarEscrita(fd, nullptr, 1);
+  return Depois(parar, r);
 }
 
 extern "C" int fsync(int fd) {
   static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
   const bool parar = ChamadaFd("fsync", fd);
-  return Depois(parar, real(fd));
+  return Depois(parar, Sincronizar(fd, real));
 }
 
 extern "C" int fdatasync(int fd) {
   static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fdatasync"));
   const bool parar = ChamadaFd("fdatasync", fd);
-  return Depois(parar, real(fd));
+  return Depois(parar, Sincronizar(fd, real));
 }
 
 // Opened to write (or made): the mode is passed on only when the call has one. On this
@@ -309,7 +436,12 @@ extern "C" int open(const char* caminho, int opcoes, ...) {
   const mode_t modo = Modo(opcoes, resto);
   va_end(resto);
   const bool parar = Escreve(opcoes) && Chamada("open", caminho);
-  return Depois(parar, real(caminho, opcoes, modo));
+  const bool novo = gRegistrando && (opcoes & O_CREAT) != 0 && (opcoes & O_TMPFILE) != O_TMPFILE &&
+                    !NoTrabalho(CaminhoAbsoluto(caminho)).empty() &&
+                    Inode(CaminhoAbsoluto(caminho)) == 0;
+  const int r = real(caminho, opcoes, modo);
+  if (r >= 0 && novo) RegistrarNome("NOMEAR", caminho);
+  return Depois(parar, r);
 }
 extern "C" int open64(const char* caminho, int opcoes, ...) __attribute__((alias("open")));
 
@@ -321,7 +453,13 @@ extern "C" int openat(int pasta, const char* caminho, int opcoes, ...) {
   const mode_t modo = Modo(opcoes, resto);
   va_end(resto);
   const bool parar = Escreve(opcoes) && Chamada("openat", caminho);
-  return Depois(parar, real(pasta, caminho, opcoes, modo));
+  const bool novo = gRegistrando && pasta == AT_FDCWD && (opcoes & O_CREAT) != 0 &&
+                    (opcoes & O_TMPFILE) != O_TMPFILE &&
+                    !NoTrabalho(CaminhoAbsoluto(caminho)).empty() &&
+                    Inode(CaminhoAbsoluto(caminho)) == 0;
+  const int r = real(pasta, caminho, opcoes, modo);
+  if (r >= 0 && novo) RegistrarNome("NOMEAR", caminho);
+  return Depois(parar, r);
 }
 extern "C" int openat64(int pasta, const char* caminho, int opcoes, ...)
     __attribute__((alias("openat")));
@@ -341,7 +479,9 @@ extern "C" int linkat(int pastaDe, const char* de, int pastaPara, const char* pa
                     st.st_nlink == 0;
   if (gTipoParada == (novo ? "renomear" : "ligar") && Confere(para)) Parar();
   const bool parar = Chamada("linkat", para);
-  return Depois(parar, real(pastaDe, de, pastaPara, para, opcoes));
+  const int r = real(pastaDe, de, pastaPara, para, opcoes);
+  if (r == 0 && pastaPara == AT_FDCWD) RegistrarNome("NOMEAR", para);
+  return Depois(parar, r);
 }
 
 // The writes of the program and of the libraries it calls (the component's, Qt's for the PDF):
@@ -350,14 +490,18 @@ extern "C" ssize_t write(int fd, const void* dados, size_t n) {
   static const auto real =
       reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(::dlsym(RTLD_NEXT, "write"));
   if (EscritaFalha("write", fd)) return -1;
-  return real(fd, dados, n);
+  const ssize_t r = real(fd, dados, n);
+  RegistrarEscrita(fd, dados, r);
+  return r;
 }
 
 extern "C" ssize_t pwrite(int fd, const void* dados, size_t n, off_t onde) {
   static const auto real =
       reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(::dlsym(RTLD_NEXT, "pwrite"));
   if (EscritaFalha("pwrite", fd)) return -1;
-  return real(fd, dados, n, onde);
+  const ssize_t r = real(fd, dados, n, onde);
+  RegistrarEscrita(fd, dados, r);
+  return r;
 }
 extern "C" ssize_t pwrite64(int fd, const void* dados, size_t n, off_t onde)
     __attribute__((alias("pwrite")));
@@ -366,13 +510,71 @@ extern "C" ssize_t writev(int fd, const struct iovec* partes, int quantas) {
   static const auto real =
       reinterpret_cast<ssize_t (*)(int, const struct iovec*, int)>(::dlsym(RTLD_NEXT, "writev"));
   if (EscritaFalha("writev", fd)) return -1;
-  return real(fd, partes, quantas);
+  const ssize_t r = real(fd, partes, quantas);
+  RegistrarEscrita(fd, nullptr, r);
+  return r;
+}
+
+// Sends on a socket: the request to SEFAZ, the mail.
+extern "C" ssize_t send(int fd, const void* dados, size_t n, int opcoes) {
+  static const auto real =
+      reinterpret_cast<ssize_t (*)(int, const void*, size_t, int)>(::dlsym(RTLD_NEXT, "send"));
+  const ssize_t r = real(fd, dados, n, opcoes);
+  RegistrarEscrita(fd, nullptr, r);
+  return r;
+}
+
+extern "C" ssize_t sendto(int fd, const void* dados, size_t n, int opcoes,
+                          const struct sockaddr* para, socklen_t tamanho) {
+  static const auto real =
+      reinterpret_cast<ssize_t (*)(int, const void*, size_t, int, const struct sockaddr*,
+                                   socklen_t)>(::dlsym(RTLD_NEXT, "sendto"));
+  const ssize_t r = real(fd, dados, n, opcoes, para, tamanho);
+  RegistrarEscrita(fd, nullptr, r);
+  return r;
+}
+
+extern "C" ssize_t sendmsg(int fd, const struct msghdr* mensagem, int opcoes) {
+  static const auto real = reinterpret_cast<ssize_t (*)(int, const struct msghdr*, int)>(
+      ::dlsym(RTLD_NEXT, "sendmsg"));
+  const ssize_t r = real(fd, mensagem, opcoes);
+  RegistrarEscrita(fd, nullptr, r);
+  return r;
+}
+
+// The waits on a condition: the program's own thread waiting for a sync another thread makes.
+extern "C" int pthread_cond_wait(pthread_cond_t* condicao, pthread_mutex_t* mutex) {
+  static const auto real = reinterpret_cast<int (*)(pthread_cond_t*, pthread_mutex_t*)>(
+      ::dlsym(RTLD_NEXT, "pthread_cond_wait"));
+  RegistrarEspera();
+  return real(condicao, mutex);
+}
+
+extern "C" int pthread_cond_timedwait(pthread_cond_t* condicao, pthread_mutex_t* mutex,
+                                      const struct timespec* ate) {
+  static const auto real =
+      reinterpret_cast<int (*)(pthread_cond_t*, pthread_mutex_t*, const struct timespec*)>(
+          ::dlsym(RTLD_NEXT, "pthread_cond_timedwait"));
+  RegistrarEspera();
+  return real(condicao, mutex, ate);
+}
+
+extern "C" int pthread_cond_clockwait(pthread_cond_t* condicao, pthread_mutex_t* mutex,
+                                      clockid_t relogio, const struct timespec* ate) {
+  static const auto real = reinterpret_cast<int (*)(pthread_cond_t*, pthread_mutex_t*, clockid_t,
+                                                    const struct timespec*)>(
+      ::dlsym(RTLD_NEXT, "pthread_cond_clockwait"));
+  RegistrarEspera();
+  return real(condicao, mutex, relogio, ate);
 }
 
 extern "C" int unlink(const char* caminho) {
   static const auto real = reinterpret_cast<int (*)(const char*)>(::dlsym(RTLD_NEXT, "unlink"));
   const bool parar = Chamada("unlink", caminho);
+  const std::string absoluto = gRegistrando ? NoTrabalho(CaminhoAbsoluto(caminho)) : std::string();
+  const unsigned long inode = absoluto.empty() ? 0 : Inode(absoluto);
   const int r = real(caminho);
+  if (r == 0 && !absoluto.empty()) Registrar("APAGAR", inode, absoluto);
   if (r == 0 && gTipoParada == "apagar" && Confere(caminho)) Parar();
   return Depois(parar, r);
 }
@@ -380,7 +582,10 @@ extern "C" int unlink(const char* caminho) {
 extern "C" int remove(const char* caminho) {
   static const auto real = reinterpret_cast<int (*)(const char*)>(::dlsym(RTLD_NEXT, "remove"));
   const bool parar = Chamada("remove", caminho);
+  const std::string absoluto = gRegistrando ? NoTrabalho(CaminhoAbsoluto(caminho)) : std::string();
+  const unsigned long inode = absoluto.empty() ? 0 : Inode(absoluto);
   const int r = real(caminho);
+  if (r == 0 && !absoluto.empty()) Registrar("APAGAR", inode, absoluto);
   if (r == 0 && gTipoParada == "apagar" && Confere(caminho)) Parar();
   return Depois(parar, r);
 }
@@ -460,7 +665,9 @@ int main(int argc, char** argv) {
     ::setrlimit(RLIMIT_FSIZE, &r);
   }
   gContandoEscritas = gFalhar > 0 || gListarEscritas;
+  gFsyncLentoMs = std::atoi(a["fsync-lento"].c_str());
   if (modo == "emitir") {
+    gRegistrando = a["registrar"] == "S";
     programa->emissao.cadeia.I_EMITEClick();
     if (offline && e.visible(C::P_OUTROS)) {
       // The contingency panel confirmed with its justification.
@@ -512,6 +719,12 @@ int main(int argc, char** argv) {
   }
 
   gContandoEscritas = false;
+  const std::string status = e.text(C::G_STATUS);
+  if (gRegistrando) {
+    // What the program leaves to its own threads is done by its end: recorded too.
+    programa.reset();
+    gRegistrando = false;
+  }
   // What the test reads is written whole, whatever limit the emission ran under.
   ::setrlimit(RLIMIT_FSIZE, &limiteAntes);
   std::ofstream saida(a["saida"], std::ios::binary);
@@ -519,7 +732,8 @@ int main(int argc, char** argv) {
   for (const std::string& m : portas.dialogs.mensagens) saida << "MSG|" << m << "\n";
   for (const std::string& c : gListaChamadas) saida << "CHAMADA|" << c << "\n";
   for (const std::string& c : gListaEscritas) saida << "ESCRITA|" << c << "\n";
-  saida << "STATUS|" << e.text(C::G_STATUS) << "\n";
+  for (const std::string& r : gRegistro) saida << r << "\n";
+  saida << "STATUS|" << status << "\n";
   // The system's text of the error the run was given, as this process words it.
   if (gFalhar > 0) saida << "ERRNO|" << std::strerror(gErroFalha) << "\n";
   if (!a["limite-arquivo"].empty()) saida << "ERRNO|" << std::strerror(EFBIG) << "\n";
