@@ -26,9 +26,9 @@
 #include "tests/factory/DocumentosArmazenados.h"
 #include "tests/mail/CorreioDeTeste.h"
 
+namespace jox {
 namespace {
 
-using namespace jox;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -166,3 +166,4 @@ void BM_ArquivoContabil(benchmark::State& state) {
 BENCHMARK(BM_ArquivoContabil)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
+}  // namespace jox

@@ -9,9 +9,8 @@
 #include "model/TextFile.h"
 #include "txt/Auditor.h"
 
+namespace jox {
 namespace {
-
-using namespace jox;
 
 std::vector<std::string> Fixture(const std::string& nome) {
   return SplitTextLines(
@@ -33,3 +32,4 @@ void BM_Auditar990Itens(benchmark::State& state) {
 BENCHMARK(BM_Auditar990Itens)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace jox

@@ -58,15 +58,13 @@
 #include "support/app/InstalacaoDeTeste.h"
 #include "support/app/PortasGravadas.h"
 
+namespace jox {
 namespace {
 
-using namespace jox;
 namespace fs = std::filesystem;
 using C = Controle;
 using T = Temporizador;
 
-constexpr char kAutorizacao[] = "/ws/NFeAutorizacao4.asmx";
-constexpr char kRetAutorizacao[] = "/ws/NFeRetAutorizacao4.asmx";
 constexpr auto& kCadeia = CadeiaEmissao::kPassos;
 
 // The printer the DANFE's copy is handed to: it counts the jobs and their pages and keeps no copy
@@ -124,10 +122,10 @@ class Emissao {
         sim_({servidor_.certPem, servidor_.keyPem, servidor_.caPem}) {
     ResetTimeZoneConf();
     sim_.SetKeepAlive(true);
-    sim_.AddSefazService(kAutorizacao, lote_.Autorizacao4());
-    sim_.AddSefazService(kRetAutorizacao, lote_.RetAutorizacao4());
-    test::WriteFile(dir_ / "servicos.ini", "[NFe_SP_P]\r\nNfeAutorizacao_4.00=" + sim_.Url(kAutorizacao) +
-                                               "\r\nNfeRetAutorizacao_4.00=" + sim_.Url(kRetAutorizacao) +
+    sim_.AddSefazService(bench::kAutorizacao, lote_.Autorizacao4());
+    sim_.AddSefazService(bench::kRetAutorizacao, lote_.RetAutorizacao4());
+    test::WriteFile(dir_ / "servicos.ini", "[NFe_SP_P]\r\nNfeAutorizacao_4.00=" + sim_.Url(bench::kAutorizacao) +
+                                               "\r\nNfeRetAutorizacao_4.00=" + sim_.Url(bench::kRetAutorizacao) +
                                                "\r\n");
     CertificateStorePkcs12 store(dir_ / "store");
     const std::string serie = store.Import(test::ReadFile(cliente_.pfx), cliente_.password);
@@ -491,12 +489,12 @@ class Caixa {
         servidor_(test::MakeTestServerCertificate(dir_ / "pki")),
         sim_({servidor_.certPem, servidor_.keyPem, servidor_.caPem}) {
     ResetTimeZoneConf();
-    sim_.AddSefazService(kAutorizacao, lote_.Autorizacao4());
-    sim_.AddSefazService(kRetAutorizacao, lote_.RetAutorizacao4());
+    sim_.AddSefazService(bench::kAutorizacao, lote_.Autorizacao4());
+    sim_.AddSefazService(bench::kRetAutorizacao, lote_.RetAutorizacao4());
     std::string ini;
     for (const char* secao : {"NFCe_SP_P", "NFCe_SP_H"})
-      ini += "[" + std::string(secao) + "]\r\nNfeAutorizacao_4.00=" + sim_.Url(kAutorizacao) +
-             "\r\nNfeRetAutorizacao_4.00=" + sim_.Url(kRetAutorizacao) +
+      ini += "[" + std::string(secao) + "]\r\nNfeAutorizacao_4.00=" + sim_.Url(bench::kAutorizacao) +
+             "\r\nNfeRetAutorizacao_4.00=" + sim_.Url(bench::kRetAutorizacao) +
              "\r\nURL-QRCode=https://nfce.sefaz.example/SP/qrcode\r\n"
              "URL-ConsultaNFCe=https://nfce.sefaz.example/SP/consulta\r\n";
     test::WriteFile(dir_ / "servicos.ini", ini);
@@ -518,7 +516,7 @@ class Caixa {
     // The first sale finds SEFAZ out of reach.
     test::SimTurno queda;
     queda.dropConnection = true;
-    sim_.ScriptService(kAutorizacao, queda);
+    sim_.ScriptService(bench::kAutorizacao, queda);
     if (Vender() < 0 || !programa_->emissao.sefaz.inacessivel())
       throw std::runtime_error("the first sale did not find SEFAZ out of reach");
   }
@@ -558,7 +556,7 @@ class Caixa {
 
   int Envios() const {
     int n = 0;
-    for (const test::SimRequest& r : sim_.Requests()) n += r.target == kAutorizacao;
+    for (const test::SimRequest& r : sim_.Requests()) n += r.target == bench::kAutorizacao;
     return n;
   }
 
@@ -627,3 +625,4 @@ void BM_ArquivosPorDocumento(benchmark::State& state) {
 BENCHMARK(BM_ArquivosPorDocumento)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace jox

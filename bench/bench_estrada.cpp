@@ -10,9 +10,9 @@
 
 #include "bench/EstradaPilha.h"
 
+namespace jox {
 namespace {
 
-using namespace jox;
 using bench::Estrada;
 
 Estrada& estrada() {
@@ -77,3 +77,4 @@ void BM_EstradaPorEtapa(benchmark::State& state) {
 BENCHMARK(BM_EstradaPorEtapa)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+}  // namespace jox

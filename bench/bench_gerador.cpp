@@ -4,9 +4,8 @@
 #include "model/Decimal.h"
 #include "model/TGerador.h"
 
+namespace jox {
 namespace {
-
-using namespace jox;
 
 // One item group as the NF-e writer produces it: texts, codes, quantities and money values.
 void escreverItem(TGerador& g, int n, Decimal4 vProd, double vUnCom) {
@@ -88,3 +87,4 @@ void BM_QuatroItens(benchmark::State& state) {
 BENCHMARK(BM_QuatroItens);
 
 }  // namespace
+}  // namespace jox

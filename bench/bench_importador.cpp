@@ -20,9 +20,8 @@
 #include "support/TestSupport.h"
 #include "txt/ImportadorTxt.h"
 
+namespace jox {
 namespace {
-
-using namespace jox;
 
 class JanelaMuda : public IOuvinteImportacao, public IMensagensTxt {
  public:
@@ -178,7 +177,6 @@ void AssinarEValidar(benchmark::State& state) {
   };
 
   TxtSession sessao;
-  sessao.definirCaminho(entrada);
   JanelaMuda janela;
   ImportadorTxt importador(zelt, sessao, janela, janela);
   int assinados = 0;
@@ -203,7 +201,7 @@ void AssinarEValidar(benchmark::State& state) {
     state.ResumeTiming();
     const auto c0 = bench::CpuDaThread();
     const auto t0 = Clock::now();
-    importador.ImpTxtNFeNFCe(contexto, variaveis);
+    importador.ImpTxtNFeNFCe(entrada, contexto, variaveis);
     zelt.NotasFiscais().Validar();
     const auto t1 = Clock::now();
     const auto c1 = bench::CpuDaThread();
@@ -230,3 +228,4 @@ void AssinarEValidar(benchmark::State& state) {
 BENCHMARK(AssinarEValidar)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+}  // namespace jox

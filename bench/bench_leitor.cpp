@@ -4,9 +4,8 @@
 
 #include "model/TLeitor.h"
 
+namespace jox {
 namespace {
-
-using namespace jox;
 
 // An NF-e shaped text with `itens` items, as the writer lays it out (no line breaks).
 std::string documento(int itens) {
@@ -111,3 +110,4 @@ void BM_PercorrerItens(benchmark::State& state) {
 BENCHMARK(BM_PercorrerItens)->Arg(100)->Arg(990)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace jox

@@ -5,9 +5,8 @@
 
 #include "model/TNFe.h"
 
+namespace jox {
 namespace {
-
-using namespace jox;
 
 constexpr int kMaxItems = 990;
 
@@ -88,3 +87,4 @@ void BM_BuildAndCopyDocument990Items(benchmark::State& state) {
 BENCHMARK(BM_BuildAndCopyDocument990Items)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace jox

@@ -7,9 +7,8 @@
 #include "xml/TNFeR.h"
 #include "xml/TNFeW.h"
 
+namespace jox {
 namespace {
-
-using namespace jox;
 
 Decimal4 D(const char* texto) {
   return Decimal4::Parse(texto);
@@ -201,3 +200,4 @@ void BM_EscreverLerEscrever(benchmark::State& state) {
 BENCHMARK(BM_EscreverLerEscrever)->Arg(4)->Arg(990)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+}  // namespace jox

@@ -9,9 +9,8 @@
 #include "model/TTimeZoneConf.h"
 #include "xml/TNFeW.h"
 
+namespace jox {
 namespace {
-
-using namespace jox;
 
 void FillItem(TDetCollectionItem& det, int n) {
   TProd& prod = det.Prod;
@@ -122,3 +121,4 @@ void Gerar(benchmark::State& state) {
 BENCHMARK(Gerar)->Arg(4)->Arg(990)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+}  // namespace jox

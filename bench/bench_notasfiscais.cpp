@@ -20,9 +20,8 @@
 #include "support/TestSupport.h"
 #include "xml/TNFeR.h"
 
+namespace jox {
 namespace {
-
-using namespace jox;
 
 // A component set up as an installation would be: certificate from a PFX, schemas from the
 // official folder, documents stored under a folder of their own.
@@ -174,3 +173,4 @@ void BM_NotasFiscais4ItensPorEtapa(benchmark::State& state) {
 BENCHMARK(BM_NotasFiscais4ItensPorEtapa)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+}  // namespace jox

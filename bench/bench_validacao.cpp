@@ -26,9 +26,8 @@
 #include "tests/factory/NFeFactoryItens.h"
 #include "xml/TNFeW.h"
 
+namespace jox {
 namespace {
-
-using namespace jox;
 
 // Two documents of `itens` items with numbers of their own, each written by the writer (its
 // signature record filled, as the schema wants it) into a file and read back, as a document
@@ -145,3 +144,4 @@ void BM_ValidarNota(benchmark::State& state) {
 BENCHMARK(BM_ValidarNota)->Arg(99)->Arg(990)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace jox

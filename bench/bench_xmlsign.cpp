@@ -19,9 +19,9 @@
 #include "platform/Hash.h"
 #include "platform/OpenSslHandles.h"
 
+namespace jox {
 namespace {
 
-using namespace jox;
 namespace fs = std::filesystem;
 
 // Folders the build names (__FILE__ may be relative to the build folder, and the program is
@@ -230,3 +230,4 @@ void BM_VerificarAssinaturaNFe(benchmark::State& state) {
 BENCHMARK(BM_VerificarAssinaturaNFe);
 
 }  // namespace
+}  // namespace jox

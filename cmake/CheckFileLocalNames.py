@@ -1,11 +1,18 @@
 #!/usr/bin/env python3
-"""Fails when two source files of one library or program define the same file-local name.
+"""Fails when a source file keeps to itself what another file of its library or program sees.
 
 Every library and program is built as one translation unit (a unity build), so what a file
 keeps to itself (its anonymous namespace, its `static` functions and variables, its namespace
-scope constants and type aliases) is seen by every file compiled after it. Two such names alike
-are at best a compile error that only the unity build shows, at worst a silent overload: a call
-that reaches the other file's function. Overloads within one file are that file's own business.
+scope constants and type aliases) is seen by every file compiled after it. The check fails on:
+- a file-local name that another source file of the same library or program keeps too;
+- a file-local name that another file of it exports: defines with external linkage, or declares
+  in a header beside the library's sources;
+- a `using namespace` at namespace scope in a source file, which opens the namespace to every
+  file after it.
+Names alike are at best a compile error that only the unity build shows, at worst a silent
+overload: a call that reaches the other file's function, and a call that compiles only through
+another file's using-directive fails when the file is built alone. Overloads within one file
+(and its header of the same name) are that file's own business.
 
     python3 cmake/CheckFileLocalNames.py <listing> [<root>]
 
@@ -13,6 +20,7 @@ The listing holds one line per source file, "<target>|<path>", as the build writ
 are told relative to <root> when given.
 """
 import collections
+import os
 import pathlib
 import re
 import sys
@@ -24,6 +32,8 @@ TOKEN = re.compile(r"[A-Za-z_]\w*|\d[\w.']*|::|->|\"\"|\S")
 MACRO = re.compile(r"[A-Z][A-Z0-9_]*$")
 # A quote inside a number (1'000'000, 0xFF'FF) separates digits and opens no literal.
 DIGIT_SEPARATOR = re.compile(r"\b(?:0[xX][0-9A-Fa-f']*|[0-9][0-9']*)$")
+# An include of a project file, named from the project's root.
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*["<]([^">]+)[">]', re.M)
 # A part of a source kept in a file of its own (a generated table, a list of controls).
 INCLUDED_PART = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+\.(?:inc|def))"[^\n]*', re.M)
 KEYWORDS_BEFORE_NAME = {
@@ -31,6 +41,8 @@ KEYWORDS_BEFORE_NAME = {
     "thread_local", "mutable", "unsigned", "signed", "typename", "auto", "register",
 }
 TYPE_KEYS = {"struct", "class", "union", "enum"}
+# The headers of a library are read for the names it exports.
+HEADER_SUFFIXES = {".h", ".hh", ".hpp", ".hxx", ".h++", ".ipp", ".tpp", ".inl"}
 
 
 def literal_prefix(text, i):
@@ -208,11 +220,21 @@ def read_source(path, root):
     return INCLUDED_PART.sub(included, text)
 
 
-def file_local_names(path, root=None):
-    """(name, kind, line, alias target) of every file-local name the file defines."""
+class Names:
+    """What one file declares at namespace scope, each as (name, kind, line, alias target), and
+    its using-directives there as (namespace, line)."""
+
+    def __init__(self):
+        self.local = []
+        self.exported = []
+        self.usings = []
+
+
+def names_of(path, root=None):
+    """The names the file declares at namespace scope, file-local and exported apart."""
     text = strip_code(read_source(path, root))
     toks = list(tokens(text))
-    found = []
+    found = Names()
     stack = []  # the namespaces around: "named", "anonymous" or "linkage" (extern "C")
     stmt = []
     # After the braces of a class, an enum or an initialiser at namespace scope, the declaration
@@ -251,7 +273,10 @@ def file_local_names(path, root=None):
                 i += 1
             continue
         if t == ";":
-            if stmt and not continues:
+            heads = [x for x, _ in stmt]
+            if heads[:2] == ["using", "namespace"] and not continues:
+                found.usings.append(("".join(heads[2:]), stmt[0][1]))
+            elif stmt and not continues:
                 record(stmt, stack, found)
             stmt = []
             continues = False
@@ -287,7 +312,7 @@ def file_local_names(path, root=None):
 
 
 def record(stmt, stack, found):
-    """Adds the declaration's name to found when it is file-local; gives what it declares."""
+    """Adds the declaration's name to found, file-local or exported; gives what it declares."""
     key = declared_name(stmt)
     if not key:
         return None
@@ -299,10 +324,56 @@ def record(stmt, stack, found):
     in_source_namespace = kind == "alias" or (
         kind == "variable" and ("const" in before or "constexpr" in before)
         and not {"extern", "inline"} & set(before))
-    # Operators in an anonymous namespace are overloads for that file's own types.
-    if kind != "operator" and (anonymous or static or in_source_namespace):
-        found.append((name, kind, line, alias))
+    # Operators are overloads for their own types, found by their arguments.
+    if kind == "operator":
+        return key
+    if anonymous or static or in_source_namespace:
+        found.local.append((name, kind, line, alias))
+    else:
+        found.exported.append((name, kind, line, alias))
     return key
+
+
+def library_headers(sources, root, included):
+    """The headers beside a library's sources or in their detail/ folders that its files
+    include, directly or through one another; included(path) gives what a file includes."""
+    if root is None:
+        return []
+    folders = set()
+    for path in sources:
+        folder = os.path.dirname(os.path.abspath(path))
+        folders.update((folder, os.path.join(folder, "detail")))
+    seen = set()
+    pending = [os.path.abspath(p) for p in sources]
+    while pending:
+        for header in included(pending.pop()):
+            if header not in seen:
+                seen.add(header)
+                pending.append(header)
+    return sorted(h for h in seen if os.path.dirname(h) in folders)
+
+
+def project_includes(path, root):
+    """The project's headers the file includes: each name found beside the including file or
+    from a folder above it up to the root (the project's root, or tests/ for the tests' own
+    helpers)."""
+    root = str(root)
+    bases = []
+    folder = os.path.dirname(path)
+    while folder == root or folder.startswith(root + os.sep):
+        bases.append(folder)
+        if folder == root:
+            break
+        folder = os.path.dirname(folder)
+    text = pathlib.Path(path).read_text(encoding="utf-8", errors="replace")
+    found = []
+    for name in INCLUDE.findall(text):
+        for base in bases:
+            header = os.path.normpath(os.path.join(base, name))
+            if os.path.splitext(header)[1] in HEADER_SUFFIXES and os.path.isfile(header):
+                found.append(header)
+                break
+    return found
 
 
 def main(argv):
@@ -320,15 +391,59 @@ def main(argv):
         p = pathlib.Path(path).resolve()
         return str(p.relative_to(root)) if root and p.is_relative_to(root) else path
 
+    def own(path, other):
+        """Whether other is the file itself or its header of the same name."""
+        a, b = pathlib.Path(path), pathlib.Path(other)
+        return a == b or (a.parent == b.parent and a.stem == b.stem)
+
+    read = {}
+    includes = {}
+
+    def included(path):
+        if path not in includes:
+            includes[path] = project_includes(path, root)
+        return includes[path]
+
+    def names(path):
+        if path not in read:
+            read[path] = names_of(path, root)
+        return read[path]
+
     errors = 0
+    usings_told = set()
     for target, paths in targets.items():
+        sources = sorted(set(paths))
+        # Every name the library's files export, with each place it is declared; a header's
+        # names are seen by every file after its first include, whatever their linkage.
+        exported = collections.defaultdict(list)
+        for header in library_headers(sources, root, included):
+            found = names(header)
+            for name, kind, line, alias in found.exported + found.local:
+                exported[name].append((header, line, alias))
+        for path in sources:
+            for name, kind, line, alias in names(path).exported:
+                exported[name].append((path, line, alias))
         first = {}
-        for path in sorted(set(paths)):
+        for path in sources:
+            found = names(path)
+            for namespace, line in found.usings:
+                if (path, line) not in usings_told:
+                    usings_told.add((path, line))
+                    print(f"{target}: {shown(path)}:{line} has using namespace {namespace} at "
+                          "namespace scope, which reaches every file compiled after it")
+                    errors += 1
             seen_here = set()
-            for name, kind, line, alias in file_local_names(path, root):
+            for name, kind, line, alias in found.local:
                 if name in seen_here:
                     continue
                 seen_here.add(name)
+                others = [(o, ol) for o, ol, oa in exported.get(name, [])
+                          if not own(path, o) and (alias is None or alias != oa)]
+                if others:
+                    other, other_line = others[0]
+                    print(f"{target}: {name} is file-local in {shown(path)}:{line} and exported "
+                          f"by {shown(other)}:{other_line}")
+                    errors += 1
                 if name not in first:
                     first[name] = (path, line, alias)
                     continue
@@ -340,7 +455,8 @@ def main(argv):
                       f"{shown(path)}:{line}")
                 errors += 1
     if errors:
-        print(f"{errors} file-local names defined twice in one library or program")
+        print(f"{errors} names or namespaces a file keeps to itself that other files of its "
+              "library or program see")
         return 1
     return 0
 

@@ -17,6 +17,14 @@ inline constexpr int kPesoMaiorCnpj = 9;
 inline constexpr int kPesoMaiorCpf = 11;
 inline constexpr int kPesoMaiorChave = 9;
 
+// The weighted sum of the digits, taken from the last one leftwards; a character that is not a
+// digit adds nothing but takes its weight. The first weight is `primeiro`; each next one is a step
+// from `inicial` towards `ultimo` (down when `ultimo` is the smaller) and starts again at
+// `inicial` past `ultimo`. With `algarismos` a product above 9 counts as the sum of its two digits
+// (the modulo 10 rule).
+int SomaPonderada(std::string_view digitos, int inicial, int ultimo, int primeiro,
+                  bool algarismos = false);
+
 // The check digit of a weighted sum.
 int DigitoModulo11(int soma);
 

@@ -1,7 +1,7 @@
 #include "model/TZeltCalcDigito.h"
 
 #include <algorithm>
-#include <vector>
+#include <string>
 
 #include "model/Modulo11.h"
 #include "model/TextUtils.h"
@@ -16,24 +16,19 @@ void TZeltCalcDigito::CalculoPadrao() {
 }
 
 void TZeltCalcDigito::Calcular() {
-  const bool subindo = MultiplicadorFinal >= MultiplicadorInicial;
   const int menor = std::min(MultiplicadorInicial, MultiplicadorFinal);
   const int maior = std::max(MultiplicadorInicial, MultiplicadorFinal);
-  int mult = (MultiplicadorAtual >= menor && MultiplicadorAtual <= maior) ? MultiplicadorAtual
-                                                                          : MultiplicadorInicial;
+  const int primeiro = (MultiplicadorAtual >= menor && MultiplicadorAtual <= maior)
+                           ? MultiplicadorAtual
+                           : MultiplicadorInicial;
   // Characters, not bytes: an accented letter is one position worth 0.
-  std::vector<char32_t> caracteres;
-  for (std::size_t pos = 0; pos < Documento.size();) caracteres.push_back(Utf8Next(Documento, pos));
-  int soma = 0;
-  for (auto it = caracteres.rbegin(); it != caracteres.rend(); ++it) {
-    const int digito = (*it >= U'0' && *it <= U'9') ? static_cast<int>(*it - U'0') : 0;
-    int produto = digito * mult;
-    if (FormulaDigito == frModulo10 && produto > 9) produto = produto / 10 + produto % 10;
-    soma += produto;
-    mult += subindo ? 1 : -1;
-    if (subindo ? mult > MultiplicadorFinal : mult < MultiplicadorFinal)
-      mult = MultiplicadorInicial;
+  std::string posicoes;
+  for (std::size_t pos = 0; pos < Documento.size();) {
+    const char32_t c = Utf8Next(Documento, pos);
+    posicoes += c >= U'0' && c <= U'9' ? static_cast<char>(c) : ' ';
   }
+  const int soma = SomaPonderada(posicoes, MultiplicadorInicial, MultiplicadorFinal, primeiro,
+                                 FormulaDigito == frModulo10);
   somaDigitos_ = soma;
   switch (FormulaDigito) {
     // The PIS formula, 11 less the remainder with 10 and 11 taken as 0, is the same digit.

@@ -16,9 +16,12 @@ namespace jox {
 // each field it reads. A text given by reference is only viewed, so such a value lives for
 // one call; a text given as a temporary is kept.
 //
-// The two sides convert differently, each as it always has: the writer's conversions (Como...,
-// AppendDecimal) count what does not convert as 0 and round half away from zero; the reader's
-// (...Lido) refuse what does not convert and round half to even.
+// The two sides convert differently, each by its own side's rule: the writer's conversions
+// (Como..., AppendDecimal) count what does not convert as 0, as the writer writes such a value
+// ("0", "0.00"), and round half away from zero on the exact digits, as a number is formatted; the
+// reader's (...Lido) refuse what does not convert, so that its caller decides between 0 and the
+// field's message, and round half to even, as every number the program reads is rounded. One rule
+// for both would change either what is written or what is read back.
 class ValorCampo {
  public:
   enum class Tipo { Texto, Inteiro, Real, Decimal, Logico };

@@ -1,8 +1,6 @@
 // The token's key reaches OpenSSL as an RSA key whose private operations the token performs;
 // that needs OpenSSL's RSA_METHOD interface, deprecated in OpenSSL 3 but the one that both
-// signing and TLS accept for such keys.
-#define OPENSSL_SUPPRESS_DEPRECATED
-
+// signing and TLS accept for such keys (the library's build allows it: see its CMakeLists.txt).
 #include "platform/CertificateStorePkcs11.h"
 
 #include <dlfcn.h>

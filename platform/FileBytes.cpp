@@ -43,7 +43,9 @@ std::string ReadFileBytes(const fs::path& path) {
   ReadError erro;
   std::optional<std::string> bytes = TryReadFileBytes(path, &erro);
   if (bytes) return std::move(*bytes);
-  // A folder under the name reads as nothing, as it always has.
+  // A folder under the name reads as nothing rather than failing: the callers that do not look
+  // first take an empty text as a file with nothing in it (no protocol, no authorisation), which
+  // is what a folder holds for them; one that must tell a folder apart asks TryReadFileBytes.
   if (erro.kind == ReadError::Kind::Folder) return {};
   throw NaoLido(path, erro);
 }

@@ -16,6 +16,16 @@
 
 namespace jox {
 
+// What the TLS set-up callback needs, and the failure it met (libcurl only sees a code). Outside
+// the anonymous namespace: the session, a type other files may name, holds one.
+struct MailTls {
+  std::string extraCaPath;
+  std::string failure;
+  // The chain's verification failed with this X509_V_ERR code; 0 when it did not (a failed
+  // verification is then libcurl's own check of the host name).
+  int chainError = 0;
+};
+
 namespace {
 
 using detail::CurlPtr;
@@ -34,15 +44,6 @@ bool IsPlainHost(const std::string& host) {
     if (c <= ' ' || c >= 0x7F || std::strchr("/@?#\\%", c) != nullptr) return false;
   return true;
 }
-
-// What the TLS set-up callback needs, and the failure it met (libcurl only sees a code).
-struct MailTls {
-  std::string extraCaPath;
-  std::string failure;
-  // The chain's verification failed with this X509_V_ERR code; 0 when it did not (a failed
-  // verification is then libcurl's own check of the host name).
-  int chainError = 0;
-};
 
 // OpenSSL's verification of the server's chain, keeping its verdict for the failure's kind.
 int VerifyChain(X509_STORE_CTX* store, void* userData) {

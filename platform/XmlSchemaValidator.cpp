@@ -9,13 +9,6 @@
 namespace jox {
 namespace {
 
-struct SchemaParserFree {
-  void operator()(xmlSchemaParserCtxt* p) const { xmlSchemaFreeParserCtxt(p); }
-};
-struct ValidCtxtFree {
-  void operator()(xmlSchemaValidCtxt* p) const { xmlSchemaFreeValidCtxt(p); }
-};
-
 // Structured handlers keep the errors of one call to itself (and off stderr); the last one is
 // what the caller reports.
 void recordError(void* data, xmlError* error) {
@@ -50,7 +43,7 @@ class ThreadErrorsTo {
 struct XmlSchemaValidator::Compiled {
   explicit Compiled(xmlSchema* parsed) : schema(parsed) {}
 
-  std::unique_ptr<xmlSchemaValidCtxt, ValidCtxtFree> take() {
+  detail::XmlSchemaValidCtxtPtr take() {
     {
       std::lock_guard lock(mutex);
       if (!idle.empty()) {
@@ -59,16 +52,16 @@ struct XmlSchemaValidator::Compiled {
         return context;
       }
     }
-    return std::unique_ptr<xmlSchemaValidCtxt, ValidCtxtFree>(xmlSchemaNewValidCtxt(schema.get()));
+    return detail::XmlSchemaValidCtxtPtr(xmlSchemaNewValidCtxt(schema.get()));
   }
-  void giveBack(std::unique_ptr<xmlSchemaValidCtxt, ValidCtxtFree> context) {
+  void giveBack(detail::XmlSchemaValidCtxtPtr context) {
     std::lock_guard lock(mutex);
     idle.push_back(std::move(context));
   }
 
   detail::XmlSchemaPtr schema;
   std::mutex mutex;
-  std::vector<std::unique_ptr<xmlSchemaValidCtxt, ValidCtxtFree>> idle;
+  std::vector<detail::XmlSchemaValidCtxtPtr> idle;
 };
 
 XmlSchemaValidator::XmlSchemaValidator() {
@@ -105,8 +98,7 @@ XmlSchemaStatus XmlSchemaValidator::schemaFor(const std::filesystem::path& file,
   }
 
   // Parsed under the lock: two threads asking for the same new schema read it once.
-  std::unique_ptr<xmlSchemaParserCtxt, SchemaParserFree> parser(
-      xmlSchemaNewParserCtxt(key.string().c_str()));
+  detail::XmlSchemaParserCtxtPtr parser(xmlSchemaNewParserCtxt(key.string().c_str()));
   if (!parser) return XmlSchemaStatus::kNoParserContext;
   xmlSchemaSetParserStructuredErrors(parser.get(), recordError, &errors);
   ++loads_;

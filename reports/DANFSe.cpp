@@ -14,7 +14,12 @@
 
 namespace jox {
 
-using namespace detail;
+using detail::Arial;
+using detail::Caixa;
+using detail::LinhaH;
+using detail::LinhaV;
+using detail::NovoMemo;
+using detail::NovoRotulo;
 
 namespace {
 

@@ -20,7 +20,20 @@
 
 namespace jox {
 
-using namespace detail;
+using detail::AplicarFamilia;
+using detail::Arial;
+using detail::Caixa;
+using detail::CarregarMarcaDagua;
+using detail::DataHora;
+using detail::Dinheiro;
+using detail::LinhaH;
+using detail::LinhaV;
+using detail::MarcaDaguaAtras;
+using detail::NovoMemo;
+using detail::NovoRotulo;
+using detail::TodasAsBandas;
+using detail::kLargura;
+using detail::kZonaSilencio;
 
 namespace {
 

@@ -31,7 +31,18 @@
 
 namespace jox {
 
-using namespace detail;
+using detail::Arial;
+using detail::Caixa;
+using detail::Cancelado;
+using detail::CarregarMarcaDagua;
+using detail::Data;
+using detail::DataHora;
+using detail::Denegado;
+using detail::Dinheiro;
+using detail::LinhaH;
+using detail::LinhaV;
+using detail::NovoMemo;
+using detail::NovoRotulo;
 
 namespace {
 

@@ -21,7 +21,17 @@
 
 namespace jox {
 
-using namespace detail;
+using detail::Arial;
+using detail::Caixa;
+using detail::Fundo;
+using detail::LinhaH;
+using detail::LinhaV;
+using detail::MarcaDaguaAtras;
+using detail::NovoMemo;
+using detail::NovoRotulo;
+using detail::kCinzaFaixa;
+using detail::kVermelho;
+using detail::kZonaSilencio;
 
 namespace {
 

@@ -19,7 +19,15 @@
 
 namespace jox {
 
-using namespace detail;
+using detail::Caixa;
+using detail::Cancelado;
+using detail::Data;
+using detail::DataHora;
+using detail::Denegado;
+using detail::Dinheiro;
+using detail::LinhaH;
+using detail::NovoMemo;
+using detail::NovoRotulo;
 
 namespace {
 

@@ -12,7 +12,15 @@
 
 namespace jox {
 
-using namespace detail;
+using detail::AplicarFamilia;
+using detail::Arial;
+using detail::Caixa;
+using detail::DataHora;
+using detail::LinhaH;
+using detail::LinhaV;
+using detail::NovoMemo;
+using detail::NovoRotulo;
+using detail::kLargura;
 
 namespace {
 

@@ -4,5 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
-cmake --preset "$preset" >/dev/null
+# JOX_WERROR=ON in the environment (CI sets it) makes the warnings of the pinned compiler errors.
+cmake --preset "$preset" ${JOX_WERROR:+-DJOX_WERROR="$JOX_WERROR"} >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"

@@ -100,8 +100,7 @@ void EditorRegistros::escreverLinha() {
 }
 
 void EditorRegistros::abrir(const std::filesystem::path& caminho) {
-  sessao_.definirCaminho(caminho);
-  sessao_.carregar();
+  sessao_.carregar(caminho);
   definirMaximoProgresso(sessao_.memo().contagem() - 2);
   pagina_ = 0;
   definirCursor(3);

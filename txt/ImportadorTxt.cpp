@@ -363,7 +363,8 @@ bool ImportadorTxt::LerRegistros(const ContextoImportacao& contexto,
   return !e.erro;
 }
 
-void ImportadorTxt::ImpTxtNFeNFCe(const ContextoImportacao& contexto,
+void ImportadorTxt::ImpTxtNFeNFCe(const std::filesystem::path& arquivo,
+                                  const ContextoImportacao& contexto,
                                   VariaveisImportacao& variaveis) {
   avisos_.iniciar(!contexto.automatico);
   ouvinte_.statusImportacao(" Importando as informações do arquivo !!! ");
@@ -371,13 +372,13 @@ void ImportadorTxt::ImpTxtNFeNFCe(const ContextoImportacao& contexto,
   // What no document of the layout holds is refused before it is read whole or imported: the
   // size by the file system, then the lines, the items and a second document.
   std::error_code ec;
-  const std::uintmax_t bytes = std::filesystem::file_size(sessao_.caminho(), ec);
+  const std::uintmax_t bytes = std::filesystem::file_size(arquivo, ec);
   std::optional<std::string> recusa;
   if (!ec && bytes > kMaxBytes) {
     recusa = "O arquivo .TXT tem " + std::to_string(bytes) + " bytes, mais que o limite de 10 MB" +
              kNadaImportado;
   } else {
-    sessao_.carregar();
+    sessao_.carregar(arquivo);
     recusa = RecusaDasLinhas(sessao_.memo().linhas());
   }
   if (recusa) {

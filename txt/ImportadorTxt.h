@@ -51,9 +51,11 @@ class ImportadorTxt {
   // The other parts of the application the import hands over to; empty ones do nothing.
   EtapasImportacao etapas;
 
-  // ImpTxtNFeNFCe: the whole import of the session's file. Failures after the records (signing,
-  // the writer, the certificate) and a file that cannot be read reach the caller.
-  void ImpTxtNFeNFCe(const ContextoImportacao& contexto, VariaveisImportacao& variaveis);
+  // ImpTxtNFeNFCe: the whole import of the file, which the session loads and holds. Failures
+  // after the records (signing, the writer, the certificate) and a file that cannot be read
+  // reach the caller; a file refused by its size is not read, and the session keeps its own.
+  void ImpTxtNFeNFCe(const std::filesystem::path& arquivo, const ContextoImportacao& contexto,
+                     VariaveisImportacao& variaveis);
 
   // The records of the session's work text into the component's first document: the layout
   // version, the contacts allowed to download the XML, the certificate guard and the record

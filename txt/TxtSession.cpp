@@ -10,7 +10,8 @@ namespace jox {
 TxtSession::TxtSession(std::function<bool()> trocarEComercial)
     : memo_(std::move(trocarEComercial), kMaxCaracteresLinhaTxt) {}
 
-void TxtSession::carregar() {
+void TxtSession::carregar(std::filesystem::path caminho) {
+  caminho_ = std::move(caminho);
   memo_.carregar({});
   carregado_.reset();
   FileStamp carimbo;

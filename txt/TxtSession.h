@@ -18,12 +18,12 @@ class TxtSession {
   // trocarEComercial answers whether the main panel is shown (a TXT read then loses its "&").
   explicit TxtSession(std::function<bool()> trocarEComercial = {});
 
+  // The file the session holds: the one last given to carregar().
   const std::filesystem::path& caminho() const { return caminho_; }
-  void definirCaminho(std::filesystem::path caminho) { caminho_ = std::move(caminho); }
 
-  // Empties the buffer and loads the file of caminho(), never through a link nor from anything
-  // but a regular file of at most kMaxBytes; EFile when it cannot be read.
-  void carregar();
+  // Takes that file as the session's, empties the buffer and loads the file, never through a
+  // link nor from anything but a regular file of at most kMaxBytes; EFile when it cannot be read.
+  void carregar(std::filesystem::path caminho);
   // Whether the file is no longer as it was when it was loaded (written to, replaced, gone).
   bool mudou() const;
   // The most bytes a TXT of one document holds.

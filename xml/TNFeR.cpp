@@ -8,7 +8,12 @@
 namespace jox {
 namespace {
 
-using namespace jox::detail;
+using detail::AtributoDaTagInicial;
+using detail::DecodificarTexto;
+using detail::InteiroDoCampo;
+using detail::LeitorNFe;
+using detail::LerItens;
+using detail::TrechoDosItens;
 
 void LerNFref(const LeitorNFe& r, TNFrefCollectionItem& ref) {
   ref.refNFe = r.Bruto("refNFe");

@@ -9,10 +9,9 @@ namespace jox {
 
 namespace {
 
-using namespace definicoes;
-
+// Each row of a list begins with the builder that makes it.
 constexpr DefinicaoControle kControles[] = {
-#define JOX_CONTROLE(nome, definicao) (definicao).comNome(#nome),
+#define JOX_CONTROLE(nome, definicao) (definicoes::definicao).comNome(#nome),
 #include "app/controls/Todos.def"
 #undef JOX_CONTROLE
 };
@@ -23,12 +22,14 @@ constexpr DefinicaoTemporizador kTemporizadores[] = {
 #undef JOX_TEMPORIZADOR
 };
 
-// A name in two lists would give two controls one objectName.
+// A name in two lists would give two controls one objectName. The names are sorted and
+// neighbours compared: comparing every pair takes more steps than a compiler's constant
+// evaluation allows by default.
 constexpr bool NomesUnicos() {
-  for (std::size_t i = 0; i < std::size(kControles); ++i)
-    for (std::size_t j = i + 1; j < std::size(kControles); ++j)
-      if (kControles[i].nome == kControles[j].nome) return false;
-  return true;
+  std::array<std::string_view, std::size(kControles)> nomes{};
+  for (std::size_t i = 0; i < nomes.size(); ++i) nomes[i] = kControles[i].nome;
+  std::sort(nomes.begin(), nomes.end());
+  return std::adjacent_find(nomes.begin(), nomes.end()) == nomes.end();
 }
 static_assert(NomesUnicos(), "a control is listed twice");
 

@@ -1,7 +1,6 @@
 #include "app/core/LimpezaPastas.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -73,9 +72,7 @@ void LimpezaPastas::RemoverTemporarios() {
   if (ano.size() == 4 && mes.size() == 2 && mes != "00") {
     int a = std::stoi(ano), m = std::stoi(mes);
     for (int n = 0; n < 2; ++n) {
-      char nome[16];
-      std::snprintf(nome, sizeof nome, "P%04d_%02d", a, m);
-      meses.emplace_back(nome);
+      meses.push_back("P" + IntToZeroPadded(a, 4) + "_" + IntToZeroPadded(m, 2));
       if (--m == 0) {
         m = 12;
         --a;

@@ -76,9 +76,8 @@ void ConsultaDestinatario::consultar() {
   if (!primeiro) return;
   e.setText(C::L_TXTCAMINHO, primeiro->string());
   TxtSession& txt = ctx_.txt;
-  txt.definirCaminho(*primeiro);
   try {
-    txt.carregar();
+    txt.carregar(*primeiro);
   } catch (const EFile& erro) {
     ctx_.portas.dialogs.mensagem(erro.what());
     return;
@@ -186,9 +185,8 @@ void ConsultaDestinatario::B_GRAVACONSCADClick() {
   d.uf = e.text(C::E_CONSCADUF);
   d.cep = e.text(C::E_CONSCADCEP);
   TxtSession arquivo;
-  arquivo.definirCaminho(c.caminho);
   try {
-    arquivo.carregar();
+    arquivo.carregar(c.caminho);
     arquivo.memo().carregar(GravarCadastro(LinhasTxt(c.linhas, false), d));
     arquivo.gravar();
   } catch (const EFile& erro) {

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cassert>
-#include <cstdio>
 #include <string>
 
 namespace jox::controles_editor {
@@ -13,13 +12,11 @@ struct Tabela {
   std::array<Controle, 40> caixas{};
   std::array<Controle, 40> legendas{};
   Tabela() {
-    char nome[16];
     for (int k = 1; k <= 39; ++k) {
-      std::snprintf(nome, sizeof nome, "RE_TAB%02d", k);
-      caixas[static_cast<std::size_t>(k)] = *ControlePorNome(nome);
+      const std::string posicao = (k < 10 ? "0" : "") + std::to_string(k);
+      caixas[static_cast<std::size_t>(k)] = *ControlePorNome("RE_TAB" + posicao);
       if (k < 2) continue;
-      std::snprintf(nome, sizeof nome, "L_RE%02d", k);
-      legendas[static_cast<std::size_t>(k)] = *ControlePorNome(nome);
+      legendas[static_cast<std::size_t>(k)] = *ControlePorNome("L_RE" + posicao);
     }
   }
 };

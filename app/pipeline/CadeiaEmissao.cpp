@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -160,9 +159,7 @@ fs::path MesAnterior(const fs::path& pasta) {
     mes = 12;
     --ano;
   }
-  char anterior[16];
-  std::snprintf(anterior, sizeof anterior, "P%04d_%02d", ano, mes);
-  return p.parent_path() / anterior;
+  return p.parent_path() / ("P" + IntToZeroPadded(ano, 4) + "_" + IntToZeroPadded(mes, 2));
 }
 
 std::string Encurtado(const std::string& texto) {

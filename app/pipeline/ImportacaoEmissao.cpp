@@ -28,12 +28,11 @@ ImportacaoEmissao::ImportacaoEmissao(AppCore& core, CadeiaEmissao& cadeia,
 
 void ImportacaoEmissao::ImpTxtNFeNFCe(const std::filesystem::path& arquivo) {
   cadeia_.definirEntrada(arquivo);
-  core_.txt.definirCaminho(arquivo);
   ContextoImportacao contexto = JanelaImportacao::Contexto(core_.estado, core_.run);
   // The operator's own start shows its boxes and tools even in automatic mode.
   if (!contexto.previa) contexto.automatico = cadeia_.semOperador();
   try {
-    importador_.ImpTxtNFeNFCe(contexto, core_.run);
+    importador_.ImpTxtNFeNFCe(arquivo, contexto, core_.run);
   } catch (const std::exception& e) {
     JanelaImportacao::FalhaImportacao(core_.estado);
     if (contexto.previa) {

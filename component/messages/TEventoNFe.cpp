@@ -57,7 +57,8 @@ bool PareceNomeDeArquivo(const std::string& texto) {
   return abre == std::string::npos || texto.find('>', abre) == std::string::npos;
 }
 
-int LerInteiro(const MemIniFile& ini, std::string_view secao, std::string_view chave, int padrao) {
+int LerInteiroIni(const MemIniFile& ini, std::string_view secao, std::string_view chave,
+                  int padrao) {
   const std::string t = Trim(ini.ReadString(secao, chave));
   int valor = 0;
   const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), valor);
@@ -72,7 +73,7 @@ Decimal<4> LerValor(const MemIniFile& ini, std::string_view secao, std::string_v
 
 // A date-time of INI text: day/month/year or year-month-day ("/" or "-" between the parts),
 // optionally followed by hh:nn[:ss]; empty or "0" is no date, and so is a text that is none.
-TDateTime LerDataHora(const std::string& texto) {
+TDateTime LerDataHoraIni(const std::string& texto) {
   const std::string t = Trim(texto);
   if (t.empty() || t == "0") return 0;
   const std::string data = t.substr(0, t.find_first_of(" T"));
@@ -344,21 +345,21 @@ bool TEventoNFe::LerFromIni(const std::string& AIniString, bool CCe) {
     const std::string chave = ini.ReadString(secao, "chNFe");
     if (chave.empty() || chave == "FIM") break;
     TInfEvento& inf = Evento.New().InfEvento;
-    inf.SetcOrgao(LerInteiro(ini, secao, "cOrgao", 0));
+    inf.SetcOrgao(LerInteiroIni(ini, secao, "cOrgao", 0));
     inf.CNPJ = ini.ReadString(secao, "CNPJ");
     inf.chNFe = chave;
-    inf.dhEvento = LerDataHora(ini.ReadString(secao, "dhEvento"));
+    inf.dhEvento = LerDataHoraIni(ini.ReadString(secao, "dhEvento"));
     bool ok;
     inf.tpEvento = CCe ? teCCe : CodigoToTpEventoNFe(Trim(ini.ReadString(secao, "tpEvento")), ok);
-    inf.nSeqEvento = LerInteiro(ini, secao, "nSeqEvento", 1);
+    inf.nSeqEvento = LerInteiroIni(ini, secao, "nSeqEvento", 1);
     inf.versaoEvento = ini.ReadString(secao, "versaoEvento", "1.00");
 
     TDetEvento& det = inf.detEvento;
     if (inf.tpEvento == teEPECNFe) {
-      det.cOrgaoAutor = LerInteiro(ini, secao, "cOrgaoAutor", 0);
+      det.cOrgaoAutor = LerInteiroIni(ini, secao, "cOrgaoAutor", 0);
       det.tpAutor = CodigoToTipoAutor(ini.ReadString(secao, "tpAutor", "1"));
       det.verAplic = ini.ReadString(secao, "verAplic", "1.0");
-      det.dhEmi = LerDataHora(ini.ReadString(secao, "dhEmi"));
+      det.dhEmi = LerDataHoraIni(ini.ReadString(secao, "dhEmi"));
       det.tpNF = CodigoToTipoNFe(ini.ReadString(secao, "tpNF", "1"));
       det.IE = ini.ReadString(secao, "IE");
       det.dest.UF = ini.ReadString("DEST", "DestUF");
@@ -372,7 +373,7 @@ bool TEventoNFe::LerFromIni(const std::string& AIniString, bool CCe) {
       det.SetxCondUso(ini.ReadString(secao, "xCondUso"));
       det.nProt = ini.ReadString(secao, "nProt");
       det.xJust = ini.ReadString(secao, "xJust");
-      det.cOrgaoAutor = LerInteiro(ini, secao, "cOrgaoAutor", 0);
+      det.cOrgaoAutor = LerInteiroIni(ini, secao, "cOrgaoAutor", 0);
       det.verAplic = ini.ReadString(secao, "verAplic", "1.0");
       det.chNFeRef = ini.ReadString(secao, "chNFeRef");
     }

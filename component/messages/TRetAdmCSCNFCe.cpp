@@ -6,7 +6,11 @@
 
 namespace jox {
 
-using namespace detail;
+using detail::LerInteiro;
+using detail::LerTexto;
+using detail::LerTpAmb;
+using detail::MsgFalhaLeitura;
+using detail::MsgRaizAusente;
 
 bool TRetAdmCSCNFCe::LerXml() {
   static constexpr const char* kRaiz = "retAdmCscNFCe";

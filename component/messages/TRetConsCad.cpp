@@ -7,7 +7,12 @@
 
 namespace jox {
 
-using namespace detail;
+using detail::LerData;
+using detail::LerDataHora;
+using detail::LerInteiro;
+using detail::LerTexto;
+using detail::MsgFalhaLeitura;
+using detail::MsgRaizAusente;
 
 namespace {
 

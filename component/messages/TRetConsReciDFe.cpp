@@ -4,7 +4,12 @@
 
 namespace jox {
 
-using namespace detail;
+using detail::LerCabecalho;
+using detail::LerDataHora;
+using detail::LerInteiro;
+using detail::LerRaiz;
+using detail::LerTexto;
+using detail::LerTpAmb;
 
 bool TRetConsReciDFe::LerXML() {
   return LerRaiz(Leitor, MsgErro, "retConsReci" + tagGrupoMsg_, [this] {

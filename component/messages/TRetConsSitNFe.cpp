@@ -6,7 +6,12 @@
 
 namespace jox {
 
-using namespace detail;
+using detail::LerCabecalho;
+using detail::LerDataHora;
+using detail::LerInteiro;
+using detail::LerRaiz;
+using detail::LerTexto;
+using detail::LerTpAmb;
 
 namespace {
 

@@ -6,7 +6,11 @@
 
 namespace jox {
 
-using namespace detail;
+using detail::LerCabecalho;
+using detail::LerDataHora;
+using detail::LerInteiro;
+using detail::LerRaiz;
+using detail::LerTexto;
 
 bool TRetConsStatServ::LerXml() {
   return LerRaiz(Leitor, MsgErro, "retConsStatServ" + tagGrupoMsg_, [this] {

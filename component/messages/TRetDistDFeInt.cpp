@@ -13,7 +13,17 @@
 
 namespace jox {
 
-using namespace detail;
+using detail::DescompactarDocZip;
+using detail::LerData;
+using detail::LerDataHora;
+using detail::LerInteiro;
+using detail::LerTexto;
+using detail::LerTextoDecodificado;
+using detail::LerTpAmb;
+using detail::MsgFalhaLeitura;
+using detail::MsgRaizAusente;
+using detail::TextoTamanho;
+using detail::kLimiteDocZip;
 
 namespace {
 

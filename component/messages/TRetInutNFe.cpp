@@ -6,7 +6,12 @@
 
 namespace jox {
 
-using namespace detail;
+using detail::LerCabecalho;
+using detail::LerDataHora;
+using detail::LerInteiro;
+using detail::LerTexto;
+using detail::MsgFalhaLeitura;
+using detail::MsgRaizAusente;
 
 bool TRetInutNFe::LerXml() {
   std::string raiz = "retInutNFe";

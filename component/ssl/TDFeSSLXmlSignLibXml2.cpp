@@ -156,7 +156,9 @@ bool SemEscapes(std::string_view texto, std::string_view permitidos) {
 // (CanonicalizeElementText), the signature written as its template filled in. The tree gets
 // the same signature (its template filled, not the text parsed again), for the checks and the
 // validation of this text. False, with nothing done, wherever the tree must be canonicalized
-// and written: then it signs as it always has.
+// and written (a tree changed since it was read, a signature Id, a reference to escape, a text
+// of another shape): the caller then signs through the tree, the way that holds for any text;
+// this one only saves that work on the writer's own texts, and gives the same bytes.
 bool AssinadoPeloTexto(TDFeSSL& ssl, const std::string& texto, XmlDocument& doc,
                        const std::string& docElement, const std::string& infElement,
                        const std::string& IdSignature, const std::string& uri, bool arvoreMudada,

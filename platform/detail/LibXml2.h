@@ -34,6 +34,16 @@ struct XmlSchemaFree {
 };
 using XmlSchemaPtr = std::unique_ptr<xmlSchema, XmlSchemaFree>;
 
+struct XmlSchemaParserCtxtFree {
+  void operator()(xmlSchemaParserCtxt* p) const { xmlSchemaFreeParserCtxt(p); }
+};
+using XmlSchemaParserCtxtPtr = std::unique_ptr<xmlSchemaParserCtxt, XmlSchemaParserCtxtFree>;
+
+struct XmlSchemaValidCtxtFree {
+  void operator()(xmlSchemaValidCtxt* p) const { xmlSchemaFreeValidCtxt(p); }
+};
+using XmlSchemaValidCtxtPtr = std::unique_ptr<xmlSchemaValidCtxt, XmlSchemaValidCtxtFree>;
+
 inline const char* AsChars(const xmlChar* text) {
   return reinterpret_cast<const char*>(text);
 }

@@ -1,6 +1,7 @@
 #include "tests/factory/NFeFactoryItens.h"
 
 #include "model/DateTime.h"
+#include "support/Modulo11DeTeste.h"
 #include "tests/factory/NFeFactory.h"
 #include "tests/factory/NFeTestUtil.h"
 
@@ -11,18 +12,6 @@ std::string AnoCorrente2() {
   const int ano = DecodeDateTime(Now()).year % 100;
   return std::string(1, static_cast<char>('0' + ano / 10)) +
          std::string(1, static_cast<char>('0' + ano % 10));
-}
-
-// Modulo-11 digit with weights 2 to 9 cycling from the right; remainders 0 and 1 give 0.
-char DigitoModulo11(const std::string& digitos) {
-  int soma = 0;
-  int peso = 2;
-  for (auto it = digitos.rbegin(); it != digitos.rend(); ++it) {
-    soma += (*it - '0') * peso;
-    peso = peso == 9 ? 2 : peso + 1;
-  }
-  const int resto = soma % 11;
-  return static_cast<char>('0' + (resto < 2 ? 0 : 11 - resto));
 }
 
 }  // namespace
@@ -37,7 +26,7 @@ std::string NumeroREValido() {
 
 std::string NumeroDrawbackValido() {
   const std::string oito = AnoCorrente2() + "123456";
-  return oito + DigitoModulo11(oito);
+  return oito + Modulo11DeTeste(oito);
 }
 
 TDetCollectionItem& NovoItem(TNFe& nfe, int nItem) {

@@ -11,6 +11,7 @@
 
 #include "model/EZeltDFeException.h"
 #include "model/FiscalHelpers.h"
+#include "support/Modulo11DeTeste.h"
 #include "support/TestSupport.h"
 
 namespace jox {
@@ -128,17 +129,6 @@ TEST(DocumentUtils, FormatAccessKey) {
   EXPECT_EQ(FormatAccessKey(""), "");
 }
 
-// Modulo 11 written out for the tests: weights from `first` to `last`, cycling from the right;
-// 0 when the remainder is 0 or 1.
-std::string mod11(const std::string& digits, int first, int last) {
-  int sum = 0, weight = first;
-  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-    sum += (*it - '0') * weight;
-    weight = weight == last ? first : weight + 1;
-  }
-  int rest = sum % 11;
-  return std::to_string(rest <= 1 ? 0 : 11 - rest);
-}
 
 // Two-digit years relative to today's, as the checks judge them.
 std::string yearFromNow(int delta) {
@@ -152,7 +142,7 @@ std::string yearFromNow(int delta) {
 TEST(DocumentUtils, ImportExportAndDrawbackNumbers) {
   const std::string now = yearFromNow(0), next = yearFromNow(1), last = yearFromNow(-1),
                     twoOn = yearFromNow(2), far = yearFromNow(3);
-  auto withDigit = [](const std::string& d) { return d + mod11(d, 2, 9); };
+  auto withDigit = [](const std::string& d) { return d + test::Modulo11DeTeste(d); };
 
   struct Caso {
     std::string text;
@@ -167,7 +157,7 @@ TEST(DocumentUtils, ImportExportAndDrawbackNumbers) {
       {withDigit("2" + far + "1234567"), IsValidImportDocNumber, false},
       {withDigit("2" + now + "123456"), IsValidImportDocNumber, false},
       {"2" + now + "1234567" +
-           std::to_string((std::stoi(mod11("2" + now + "1234567", 2, 9)) + 1) % 10),
+           std::to_string((test::Modulo11DeTeste("2" + now + "1234567") - '0' + 1) % 10),
        IsValidImportDocNumber, false},
       {now + "1234567890", IsValidImportDocNumber12, true},
       {now + "123456789", IsValidImportDocNumber12, false},
@@ -191,8 +181,8 @@ TEST(DocumentUtils, ImportExportAndDrawbackNumbers) {
 
 TEST(DocumentUtils, RECOPIAndNVE) {
   std::string base = "201901011234567890";
-  std::string d19 = base + mod11(base, 1, 18);
-  std::string recopi = d19 + mod11(d19, 1, 19);
+  std::string d19 = base + test::Modulo11DeTeste(base, 1, 18);
+  std::string recopi = d19 + test::Modulo11DeTeste(d19, 1, 19);
   EXPECT_TRUE(IsValidRECOPINumber(recopi));
   EXPECT_FALSE(IsValidRECOPINumber(d19));
   std::string wrong20 = d19 + std::to_string((recopi.back() - '0' + 1) % 10);

@@ -55,6 +55,42 @@ TEST(Modulo11, DigitOfDigits) {
   }
 }
 
+// The weighted sum every check digit of this kind starts from, with the weights of the other
+// rules: sums worked by hand.
+TEST(Modulo11, WeightedSum) {
+  struct Caso {
+    std::string digitos;
+    int inicial, ultimo, primeiro;
+    bool algarismos;
+    int soma;
+  };
+  const Caso casos[] = {
+      // 2 to 9: 3x2 + 3x3 + 5x4 + 1x5 + 6x6 + 2x7 = 90.
+      {"261533", 2, 9, 2, false, 90},
+      // Ten ones, 2 to 9 and again from 2: 2 + 3 + ... + 9 + 2 + 3 = 49.
+      {"1111111111", 2, 9, 2, false, 49},
+      // Down from 9 to 2 over nine ones: 9 + 8 + ... + 2, then 9 again = 53.
+      {"111111111", 9, 2, 9, false, 53},
+      // Starting at 5 of 2 to 9: 5 + 6 + 7 = 18; past 9 back to 2: 8 + 9 + 2 = 19.
+      {"111", 2, 9, 5, false, 18},
+      {"111", 2, 9, 8, false, 19},
+      // Weights 1 to 18 then 1 again over nineteen ones: 171 + 1 = 172.
+      {"1111111111111111111", 1, 18, 1, false, 172},
+      // The published Luhn example 7992739871, weights 2 and 1 from the right, a product above
+      // 9 counting as the sum of its digits: 2 + 7 + 16->7 + 9 + 6 + 7 + 4 + 9 + 18->9 + 7 = 67.
+      {"7992739871", 2, 1, 2, true, 67},
+      // Without that, the same digits sum 2 + 7 + 16 + 9 + 6 + 7 + 4 + 9 + 18 + 7 = 85.
+      {"7992739871", 2, 1, 2, false, 85},
+      // What is not a digit takes its weight and adds nothing: 1x3 + 2x5 = 13.
+      {"2a1b", 2, 9, 2, false, 13},
+      {"", 2, 9, 2, false, 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.digitos + " " + std::to_string(c.inicial) + ".." + std::to_string(c.ultimo));
+    EXPECT_EQ(SomaPonderada(c.digitos, c.inicial, c.ultimo, c.primeiro, c.algarismos), c.soma);
+  }
+}
+
 TEST(Modulo11, TwoDigitsOfCnpjAndCpf) {
   struct Caso {
     std::string base;

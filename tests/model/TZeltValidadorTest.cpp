@@ -356,6 +356,11 @@ TEST(TZeltValidador, CalcDigitoWeighsFromTheRight) {
   c.Documento = "0";  // 0 -> 11 -> 0
   c.Calcular();
   EXPECT_EQ(c.DigitoFinal(), 0);
+  // An accented letter is one position, not its two bytes: "1é" weighs 1x3 = 3, not 1x4.
+  c.CalculoPadrao();
+  c.Documento = "1\u00e9";
+  c.Calcular();
+  EXPECT_EQ(c.SomaDigitos(), 3);
 }
 
 TEST(TZeltValidador, ComputeModulo11Digit) {

@@ -31,8 +31,8 @@ int gErroAoCriarPasta = 0;
 extern "C" int mkdir(const char* caminho, mode_t modo) {
   static const auto real =
       reinterpret_cast<int (*)(const char*, mode_t)>(::dlsym(RTLD_NEXT, "mkdir"));
-  if (gErroAoCriarPasta != 0 && caminho != nullptr &&
-      std::string_view(caminho).starts_with(gPastasRecusadas)) {
+  // No test for a null path: the system declares it non-null, so the compiler would drop one.
+  if (gErroAoCriarPasta != 0 && std::string_view(caminho).starts_with(gPastasRecusadas)) {
     errno = gErroAoCriarPasta;
     return -1;
   }

@@ -12,7 +12,8 @@
 namespace jox {
 namespace {
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""ms;
+using std::chrono_literals::operator""s;
 using testing::HasSubstr;
 
 constexpr char kNist[] = "\n60000 23-02-24 18:04:05 00 0 0 123.4 UTC(NIST) * \n";

@@ -14,7 +14,8 @@
 namespace jox {
 namespace {
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""ms;
+using std::chrono_literals::operator""s;
 using test::MakerResponse;
 using test::MakerServer;
 using testing::HasSubstr;

@@ -18,6 +18,7 @@
 #include "model/DateTime.h"
 #include "model/EZeltNFeException.h"
 #include "reports/TZeltNFeDANFeRL.h"
+#include "support/Modulo11DeTeste.h"
 #include "support/RecordingPrintSink.h"
 #include "support/SimuladorEventos.h"
 #include "tests/factory/NFeFactory.h"
@@ -275,18 +276,6 @@ TEST_F(DocumentoEvento, BoxesTakenFromTheKey) {
   EXPECT_NE(std::find(codigos.begin(), codigos.end(), chave), codigos.end());
 }
 
-// The check digit of the 43 digits of a key: modulo 11 of the digits weighted 2 to 9 from the
-// right, remainder 0 or 1 giving 0, else 11 minus the remainder.
-char DigitoVerificador(const std::string& chave) {
-  int soma = 0, peso = 2;
-  for (auto c = chave.rbegin(); c != chave.rend(); ++c) {
-    soma += (*c - '0') * peso;
-    peso = peso == 9 ? 2 : peso + 1;
-  }
-  const int resto = soma % 11;
-  return static_cast<char>('0' + (resto < 2 ? 0 : 11 - resto));
-}
-
 // A valid access key of random digits: state, year and month, CNPJ, model 55, series, number,
 // emission type 1, numeric code and the check digit.
 std::string ChaveAleatoria(std::mt19937& gerador) {
@@ -305,7 +294,7 @@ std::string ChaveAleatoria(std::mt19937& gerador) {
   };
   std::string chave = std::string(kUFs[uf(gerador)]) + dois(ano(gerador)) + dois(mes(gerador)) +
                       digitos(14) + "55" + digitos(3) + digitos(9) + "1" + digitos(8);
-  return chave + DigitoVerificador(chave);
+  return chave + test::Modulo11DeTeste(chave);
 }
 
 TEST_F(DocumentoEvento, TheKeysBarcodeFillsItsBoxAndReadsAt150DpiForAnyKey) {
@@ -322,7 +311,7 @@ TEST_F(DocumentoEvento, TheKeysBarcodeFillsItsBoxAndReadsAt150DpiForAnyKey) {
   // The digit rule against keys whose digits were computed by hand.
   for (const std::string& conferida :
        {std::string(test::kChaveBase55), std::string(test::kChaveBase65)})
-    ASSERT_EQ(DigitoVerificador(conferida.substr(0, 43)), conferida.back()) << conferida;
+    ASSERT_EQ(test::Modulo11DeTeste(conferida.substr(0, 43)), conferida.back()) << conferida;
   const LaidPage p = danfe.PrepararEvento(zelt.EventoNFe().Evento.Items(0)).pages.at(0);
   const LaidItem* barras = p.Item("rlbCodigoBarras");
   ASSERT_NE(barras, nullptr);

@@ -68,8 +68,7 @@ void ImportacaoFixture::Importar(const std::vector<std::string>& linhas) {
 }
 
 void ImportacaoFixture::ImportarArquivo(const std::filesystem::path& arquivo) {
-  sessao_.definirCaminho(arquivo);
-  importador_.ImpTxtNFeNFCe(contexto_, variaveis_);
+  importador_.ImpTxtNFeNFCe(arquivo, contexto_, variaveis_);
 }
 
 std::vector<std::string> ImportacaoFixture::Fixture(const std::string& nome) {

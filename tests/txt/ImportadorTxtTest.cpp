@@ -586,10 +586,15 @@ TEST_F(ImportadorTxtTest, WhatNoDocumentOfTheLayoutHoldsIsRefusedBeforeTheImport
   }
   const auto tamanho = std::filesystem::file_size(grande);
   sessao_.memo().carregar({"antes"});
+  const auto lido = sessao_.caminho();
+  ASSERT_NE(lido, grande);
   ImportarArquivo(grande);
   EXPECT_THAT(janela_.mensagens, ElementsAre("O arquivo .TXT tem " + std::to_string(tamanho) +
                                              " bytes, mais que o limite de 10 MB.\rNada foi importado."));
+  // The session keeps the file it holds, its name with its lines: a save from the editor never
+  // writes them over the refused file.
   EXPECT_THAT(sessao_.memo().linhas(), ElementsAre("antes"));
+  EXPECT_EQ(sessao_.caminho(), lido);
   EXPECT_THAT(etapas_, IsEmpty());
 
   // The header line is never read: a "B" there is no second document.

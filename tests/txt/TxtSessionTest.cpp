@@ -35,15 +35,13 @@ TEST(TxtSession, OnlyARegularFileWithinTheBoundIsLoaded) {
                        Caso{"grande.txt", "tem 10485761 bytes, mais que o limite de 10485760"}}) {
     SCOPED_TRACE(c.nome);
     TxtSession sessao;
-    sessao.definirCaminho(dir / c.nome);
-    EXPECT_THAT([&] { sessao.carregar(); },
+    EXPECT_THAT([&] { sessao.carregar(dir / c.nome); },
                 ThrowsMessage<EFile>(HasSubstr("Não foi possível ler o arquivo " +
                                                (dir / c.nome).string() + ": " + c.motivo)));
     EXPECT_EQ(sessao.memo().contagem(), 0);
   }
   TxtSession sessao;
-  sessao.definirCaminho(dir / "bom.txt");
-  sessao.carregar();
+  sessao.carregar(dir / "bom.txt");
   EXPECT_EQ(sessao.memo().contagem(), 2);
 }
 
@@ -54,16 +52,15 @@ TEST(TxtSession, AFileChangedSinceItWasLoadedIsToldApart) {
   const fs::path arquivo = dir / "0000124.txt";
   test::WriteFile(arquivo, "NOTAFISCAL|1|\r\n");
   TxtSession sessao;
-  sessao.definirCaminho(arquivo);
   EXPECT_TRUE(sessao.mudou());  // never loaded
-  sessao.carregar();
+  sessao.carregar(arquivo);
   EXPECT_FALSE(sessao.mudou());
   const int fd = ::open(arquivo.c_str(), O_WRONLY | O_APPEND);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::write(fd, "Z||fim|\r\n", 9), 9);
   ::close(fd);
   EXPECT_TRUE(sessao.mudou());
-  sessao.carregar();
+  sessao.carregar(arquivo);
   EXPECT_FALSE(sessao.mudou());
   // The same bytes under a new file of the same name.
   const std::string bytes = test::ReadFile(arquivo);

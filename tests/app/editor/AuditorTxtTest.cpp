@@ -20,8 +20,7 @@ class AuditorTxtTest : public ::testing::Test, public test::ProgramaComEntrada {
   // The importer's way: the queued TXT in the working text, the editor hidden.
   void CarregarSemEditor(const std::vector<std::string>& linhas) {
     arquivo_ = soltar("Pedido.txt", linhas);
-    programa.core.txt.definirCaminho(arquivo_);
-    programa.core.txt.carregar();
+    programa.core.txt.carregar(arquivo_);
   }
   std::vector<std::string> com(int linha, std::string texto) {
     auto t = fixture("nfe_3itens.txt");

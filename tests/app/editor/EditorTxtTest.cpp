@@ -117,8 +117,7 @@ TEST_F(EditorTxtTest, AFailedSaveIsToldAndTheEditorStaysOpenWithItsEdits) {
 
 TEST_F(EditorTxtTest, TheFingerPointsToTheRejectedItemsBarcode) {
   soltar("Pedido.txt", texto_);
-  programa.core.txt.definirCaminho(vigiada() / "Pedido.txt");
-  programa.core.txt.carregar();
+  programa.core.txt.carregar(vigiada() / "Pedido.txt");
   estado().setText(C::G_AUT, " Parar a emissão ");
   estado().setText(C::M_ERROS, "Rejeição: Informado GTIN inválido [nItem:2]\n");
   estado().setVisible(C::M_ERROS, true);
@@ -150,8 +149,7 @@ TEST_F(EditorTxtTest, TheFingerPointsToTheRejectedItemsBarcode) {
 
 TEST_F(EditorTxtTest, NothingRecognisableShowsNoFingerAndAClickThatFindsNothingLeavesTheEditorClosed) {
   soltar("Pedido.txt", texto_);
-  programa.core.txt.definirCaminho(vigiada() / "Pedido.txt");
-  programa.core.txt.carregar();
+  programa.core.txt.carregar(vigiada() / "Pedido.txt");
   estado().setText(C::M_ERROS, "Falha de comunicação\n");
   programa.localizador.VESEMOSTRADEDO();
   EXPECT_FALSE(estado().visible(C::P_FERRJOX));
@@ -229,13 +227,12 @@ TEST_F(EditorTxtTest, AnImportFailureOpensTheEditorAndTheSearchFindsTheValue) {
   JanelaDaImportacao janela(estado());
   ImportadorTxt importador(programa.core.zelt, programa.core.txt, janela, programa.editor);
   programa.editor.ligarImportador(importador.etapas);
-  programa.core.txt.definirCaminho(arquivo);
   ContextoImportacao contexto;
   contexto.cnpjEmpresa = "11.222.333/0001-81";
   contexto.dataHoraRede = "10/05/2024 09:15:00";
   VariaveisImportacao variaveis;
   variaveis.DiasCertificado = 200;
-  importador.ImpTxtNFeNFCe(contexto, variaveis);
+  importador.ImpTxtNFeNFCe(arquivo, contexto, variaveis);
 
   ASSERT_EQ(mensagens().size(), 1u);
   EXPECT_TRUE(StartsWith(mensagens()[0], "Erro nas informações do arquivo .TXT: \r'1,5x'")) << mensagens()[0];

@@ -1016,7 +1016,9 @@ TEST_F(Emissao, InAutomaticModeAFileThatFailsBeforeItsSendIsToldOnceAndTheNextOn
     EXPECT_EQ(contar(inicio), 1);
     EXPECT_EQ(contar(c.arquivo), 1);
     EXPECT_THAT(avisos, HasSubstr(inicio));
-    if (!c.fim.empty()) EXPECT_EQ(contar(c.fim), 1);
+    if (!c.fim.empty()) {
+      EXPECT_EQ(contar(c.fim), 1);
+    }
   }
   EXPECT_EQ(contar("cEAN"), 1);
   EXPECT_EQ(contar("CFOP"), 1);

@@ -33,9 +33,8 @@ ino_t Inode(const fs::path& arquivo) {
 }
 
 MarcaPendente Marca(const std::string& chave, T passo) {
-  return {chave, passo, "/arquivo/" + chave + "-nfe.xml", "a@x.com",
-          "124", false, "/entrada/0000124.txt",           "/arquivo/TXT/0000124.txt",
-          {},    {}};
+  return {chave, passo, "/arquivo/" + chave + "-nfe.xml", "a@x.com", "124", 0,
+          "/entrada/0000124.txt", "/arquivo/TXT/0000124.txt", {}, false, {}, false};
 }
 
 // A mark moved on is the same file under a new name: nothing written, one mark per key, its

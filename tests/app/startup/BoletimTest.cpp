@@ -8,7 +8,8 @@
 namespace jox {
 namespace {
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""ms;
+using std::chrono_literals::operator""s;
 using test::MakerResponse;
 using test::RedeDeTeste;
 using testing::ElementsAre;

@@ -106,8 +106,7 @@ TEST_F(PainelReescreverTest, TheOperatorEditsAFieldAndSavesOnThePageFim) {
 }
 
 TEST_F(PainelReescreverTest, TheFingerOnTheStatusPanelOpensTheEditorOnTheField) {
-  programa.core.txt.definirCaminho(arquivo);
-  programa.core.txt.carregar();
+  programa.core.txt.carregar(arquivo);
   programa.core.estado.setText(C::M_ERROS, "Rejeição: Informado GTIN inválido [nItem:3]\n");
   programa.localizador.VESEMOSTRADEDO();
   QApplication::processEvents();

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "support/TestSupport.h"
+
 namespace jox::test {
 
 RedeDeTeste::RedeDeTeste() {

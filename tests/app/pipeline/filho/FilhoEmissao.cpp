@@ -71,9 +71,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace jox;
-using C = Controle;
-using T = Temporizador;
+using C = jox::Controle;
+using T = jox::Temporizador;
 
 // Where the test wants the process to stop: the kind and the name.
 std::string gTipoParada;
@@ -266,7 +265,7 @@ bool Confere(const char* caminho) {
 }
 
 // The journal of the printer: one line per job, kept by the system when the process dies.
-class ImpressoraDiario : public IPrintSink {
+class ImpressoraDiario : public jox::IPrintSink {
  public:
   explicit ImpressoraDiario(fs::path diario) : diario_(std::move(diario)) {}
   std::string PrinterName() const override { return nome_; }
@@ -275,16 +274,16 @@ class ImpressoraDiario : public IPrintSink {
   void SetCopies(int copies) override { copias_ = copies; }
   void SetDuplex(bool) override {}
   // The line of a job tells whether the form carries SEFAZ's protocol number (the simulator's).
-  void Print(const LaidDocument& doc, const Job&) override {
+  void Print(const jox::LaidDocument& doc, const Job&) override {
     bool protocolo = false;
-    for (const LaidPage& pagina : doc.pages)
-      for (const LaidItem& item : pagina.items)
+    for (const jox::LaidPage& pagina : doc.pages)
+      for (const jox::LaidItem& item : pagina.items)
         for (const std::string& linha : item.lines)
           protocolo = protocolo || linha.find("135260000000001") != std::string::npos;
     anotar("IMPRIMIR|" + std::to_string(copias_) + "|" + doc.keywords +
            (protocolo ? "|PROTOCOLO" : "|SEM PROTOCOLO"));
   }
-  void Preview(const LaidDocument& doc, const PreviewJob&) override {
+  void Preview(const jox::LaidDocument& doc, const PreviewJob&) override {
     anotar("PREVIA|" + doc.keywords);
   }
 
@@ -304,21 +303,21 @@ class ImpressoraDiario : public IPrintSink {
 
 // The chain's timers and the poller, each enabled one in table order per turn, until none is on;
 // after each tick, a step the test waits for stops the process.
-void Rodar(AppCore& core) {
-  const auto tabela = TabelaTemporizadores();
+void Rodar(jox::AppCore& core) {
+  const auto tabela = jox::TabelaTemporizadores();
   for (int volta = 0; volta < 20000; ++volta) {
     bool algum = core.estado.timerOn(T::T_1A1);
-    for (T t : CadeiaEmissao::kPassos) algum = algum || core.estado.timerOn(t);
+    for (T t : jox::CadeiaEmissao::kPassos) algum = algum || core.estado.timerOn(t);
     if (!algum) return;
     for (std::size_t i = 0; i < tabela.size(); ++i) {
       const auto t = static_cast<T>(i);
       bool daCadeia = t == T::T_1A1;
-      for (T p : CadeiaEmissao::kPassos) daCadeia = daCadeia || p == t;
+      for (T p : jox::CadeiaEmissao::kPassos) daCadeia = daCadeia || p == t;
       if (!daCadeia || !core.estado.timerOn(t)) continue;
       if (Definicao(t).nome == gDesde) gContando = true;
       core.passo(t);
       if (gTipoParada == "passo") {
-        const auto esperado = TemporizadorPorNome(gNomeParada);
+        const auto esperado = jox::TemporizadorPorNome(gNomeParada);
         if (esperado && core.estado.timerOn(*esperado)) Parar();
       }
     }
@@ -615,11 +614,11 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication qt(argc, argv);
 
-  test::PortasGravadas portas;
-  auto programa = std::make_unique<Programa>(portas.portas(), fs::path(a["trabalho"]));
-  AppCore& core = programa->core;
+  jox::test::PortasGravadas portas;
+  auto programa = std::make_unique<jox::Programa>(portas.portas(), fs::path(a["trabalho"]));
+  jox::AppCore& core = programa->core;
   ImpressoraDiario impressora(a["diario"]);
-  FormulariosImpressos formularios(impressora, std::make_shared<ReportFonts>());
+  jox::FormulariosImpressos formularios(impressora, std::make_shared<jox::ReportFonts>());
   core.portas.formularios = &formularios;
   const fs::path trabalho = a["trabalho"];
   // An NFC-e till in offline contingency: one receipt on the default printer.
@@ -631,12 +630,12 @@ int main(int argc, char** argv) {
     core.estado.setText(C::E_CSCP, "0123456789ABCDEF0123456789ABCDEF0123");
     core.estado.setText(C::E_IDCSCH, "2");
     core.estado.setText(C::E_CSCH, "ABCDEF0123456789ABCDEF0123456789ABCD");
-    core.zelt.Configuracoes().Geral().VersaoQRCode = veqr200;
+    core.zelt.Configuracoes().Geral().VersaoQRCode = jox::veqr200;
   }
-  test::InstalacaoDeTeste{a["certificados"], a["serie"], a["senha"],
-                          a["servicos"],     a["ca"],    trabalho / "entrada"}
+  jox::test::InstalacaoDeTeste{a["certificados"], a["serie"], a["senha"],
+                               a["servicos"],     a["ca"],    trabalho / "entrada"}
       .aplicar(core);
-  AppState& e = core.estado;
+  jox::AppState& e = core.estado;
   // The settings the installation keeps: one copy on the default printer, the company's mail
   // to the customer only.
   e.setValue(C::S_NUMCOPIAS, 1);
@@ -685,12 +684,12 @@ int main(int argc, char** argv) {
     // An operation of the event panel confirmed as the operator does: the stored document
     // located first (for an event), the panel opened, the text typed, armed and confirmed.
     if (modo != "inutilizar") {
-      TNotasFiscais& notas = core.zelt.NotasFiscais();
+      jox::TNotasFiscais& notas = core.zelt.NotasFiscais();
       notas.Clear();
       notas.LoadFromFile(a["documento"], false);
       e.setVisible(C::L_INTERROG, false);
     }
-    TelaEventos& tela = programa->eventos;
+    jox::TelaEventos& tela = programa->eventos;
     gContando = true;
     programa->emissao.protegido([&] {
       if (modo == "cancelar") {
