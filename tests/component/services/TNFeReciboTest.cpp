@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <regex>
 #include <string>
@@ -28,9 +29,10 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
 
-// The local time now as "yyyymmddhhnnss", by the C library.
+// The local time now as "yyyymmddhhnnss", read from the clock the component reads: time()
+// reads the kernel's coarse clock, which at a second's turn may still give the second before.
 std::string CarimboAgora() {
-  const std::time_t agora = std::time(nullptr);
+  const std::time_t agora = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm local{};
   localtime_r(&agora, &local);
   char texto[16];
