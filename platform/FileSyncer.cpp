@@ -1,4 +1,4 @@
-#include "model/FileSyncer.h"
+#include "platform/FileSyncer.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "model/TextFile.h"
+#include "platform/EFile.h"
 
 namespace jox {
 
