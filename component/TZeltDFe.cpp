@@ -9,8 +9,8 @@
 #include "component/detail/MensagemComum.h"
 #include "component/detail/Pastas.h"
 #include "model/EZeltDFeException.h"
-#include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "platform/FileWriting.h"
 
 namespace jox {
 

@@ -14,6 +14,7 @@
 #include "model/TextUtils.h"
 #include "platform/EFile.h"
 #include "platform/FileBytes.h"
+#include "platform/FileWriting.h"
 #include "platform/Hash.h"
 
 namespace jox {

@@ -3,11 +3,11 @@
 #include "component/TZeltNFe.h"
 #include "component/services/TNFeEnvEvento.h"
 #include "component/services/TNFeInutilizacao.h"
-#include "model/FileSyncer.h"
 #include "model/NFeNamespace.h"
-#include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "platform/FileBytes.h"
+#include "platform/FileSyncer.h"
+#include "platform/FileWriting.h"
 
 namespace jox {
 

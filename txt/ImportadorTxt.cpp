@@ -11,6 +11,7 @@
 #include "component/TZeltNFe.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "platform/FileWriting.h"
 #include "txt/detail/EstadoImportacao.h"
 
 namespace jox {

@@ -11,8 +11,9 @@
 #include "events/ConciliacaoEpec.h"
 #include "model/DateTime.h"
 #include "model/DobraAcentos.h"
-#include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "platform/FileBytes.h"
+#include "platform/FileWriting.h"
 
 namespace jox {
 

@@ -14,8 +14,9 @@
 #include "app/pipeline/PassoCadeia.h"
 #include "component/TZeltNFe.h"
 #include "model/ScopeGuard.h"
-#include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "platform/FileBytes.h"
+#include "platform/FileWriting.h"
 #include "stored/ArquivosDePasta.h"
 #include "stored/CopiaSegura.h"
 

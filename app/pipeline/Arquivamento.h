@@ -8,7 +8,7 @@
 #include "app/core/AppContext.h"
 #include "app/pipeline/CadeiaEmissao.h"
 #include "app/pipeline/DocumentoAutorizado.h"
-#include "model/FileSyncer.h"
+#include "platform/FileSyncer.h"
 #include "platform/OpenedFile.h"
 
 namespace jox {

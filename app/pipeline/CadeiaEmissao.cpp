@@ -21,9 +21,9 @@
 #include "app/pipeline/PastaEntrada.h"
 #include "component/TZeltNFe.h"
 #include "component/ssl/TDFeSSL.h"
-#include "model/FileSyncer.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "platform/FileSyncer.h"
 #include "platform/OpenedFile.h"
 #include "stored/CopiaSegura.h"
 

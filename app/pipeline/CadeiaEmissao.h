@@ -20,8 +20,8 @@
 #include "app/pipeline/IndiceArquivadas.h"
 #include "app/pipeline/MarcasPendentes.h"
 #include "app/pipeline/ProntidaoEntrada.h"
-#include "model/FileSyncer.h"
 #include "model/TextFile.h"
+#include "platform/FileSyncer.h"
 #include "platform/IFolderWatch.h"
 
 namespace jox {

@@ -18,9 +18,9 @@
 #include "component/services/TNFeRetRecepcao.h"
 #include "component/ssl/TDFeSSL.h"
 #include "model/DobraAcentos.h"
-#include "model/FileSyncer.h"
-#include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "platform/FileSyncer.h"
+#include "platform/FileWriting.h"
 
 namespace jox {
 

@@ -7,8 +7,9 @@
 #include "component/services/TNFeRetRecepcao.h"
 #include "model/DobraAcentos.h"
 #include "model/TProcNFe.h"
-#include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "platform/FileBytes.h"
+#include "platform/FileWriting.h"
 
 namespace jox {
 

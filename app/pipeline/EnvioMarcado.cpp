@@ -13,8 +13,9 @@
 #include "component/services/TNFeRetRecepcao.h"
 #include "model/TLeitor.h"
 #include "model/TNFe.h"
-#include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "platform/FileBytes.h"
+#include "platform/FileWriting.h"
 #include "xml/TNFeR.h"
 
 namespace jox {

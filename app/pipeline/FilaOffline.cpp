@@ -8,6 +8,7 @@
 
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "platform/FileWriting.h"
 
 namespace jox {
 

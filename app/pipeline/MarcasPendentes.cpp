@@ -7,9 +7,10 @@
 #include <iterator>
 #include <system_error>
 
-#include "model/FileSyncer.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "platform/FileSyncer.h"
+#include "platform/FileWriting.h"
 #include "platform/TemporaryFiles.h"
 
 namespace jox {

@@ -7,8 +7,8 @@
 
 #include "app/core/Controle.h"
 #include "app/pipeline/LugaresDoPrograma.h"
-#include "model/FileSyncer.h"
-#include "model/TextFile.h"
+#include "platform/FileSyncer.h"
+#include "platform/FileWriting.h"
 
 namespace jox {
 

@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "platform/FileWriting.h"
 #include "reports/engine/DarkRuns.h"
 #include "reports/engine/Deflate.h"
 #include "reports/engine/ReportFonts.h"

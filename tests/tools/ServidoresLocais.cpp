@@ -33,6 +33,7 @@
 
 #include "model/TextFile.h"
 #include "platform/CertificateStorePkcs12.h"
+#include "platform/FileWriting.h"
 #include "support/DaytimeServer.h"
 #include "support/MailInspector.h"
 #include "support/MakerServer.h"

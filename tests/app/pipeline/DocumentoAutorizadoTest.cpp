@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "model/TextFile.h"
+#include "platform/FileWriting.h"
 #include "tests/fixtures/app/EmissaoFixture.h"
 
 namespace jox::test {

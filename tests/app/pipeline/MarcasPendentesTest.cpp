@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "model/TextFile.h"
+#include "platform/FileWriting.h"
 #include "support/TestSupport.h"
 
 namespace jox::test {

@@ -1,4 +1,4 @@
-#include "model/FileSyncer.h"
+#include "platform/FileSyncer.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "model/TextFile.h"
+#include "platform/EFile.h"
 
 namespace jox {
 
@@ -100,7 +100,7 @@ void FileSyncer::Run() {
 
 namespace {
 
-EFile Falha(bool folder, const fs::path& path, int error) {
+EFile FalhaAoSincronizar(bool folder, const fs::path& path, int error) {
   return EFile(
       (folder ? "Não foi possível gravar a pasta " : "Não foi possível gravar o arquivo ") +
       path.string() + ": " + std::strerror(error));
@@ -151,7 +151,7 @@ void FileSyncer::Wait(Pending& pending) {
   if (!pass) return;
   std::unique_lock lock(pass->mutex);
   pass->done.wait(lock, [&] { return pass->ended; });
-  if (pass->error != 0) throw Falha(pass->failedFolder, pass->failed, pass->error);
+  if (pass->error != 0) throw FalhaAoSincronizar(pass->failedFolder, pass->failed, pass->error);
 }
 
 void FileSyncer::Sync(const std::vector<fs::path>& files, const std::vector<fs::path>& folders) {

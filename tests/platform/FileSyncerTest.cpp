@@ -1,4 +1,4 @@
-#include "model/FileSyncer.h"
+#include "platform/FileSyncer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "model/TextFile.h"
+#include "platform/EFile.h"
 #include "support/TestSupport.h"
 
 namespace jox {
