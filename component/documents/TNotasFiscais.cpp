@@ -165,7 +165,7 @@ bool LerAssinaturaPropria(std::string_view s, TSignature& sig) {
 
 }  // namespace
 
-NotaFiscal::NotaFiscal(TNotasFiscais& owner) : owner_(owner), nfeW_(nfe_), nfeR_(nfe_) {}
+NotaFiscal::NotaFiscal(TNotasFiscais& owner) : owner_(owner), nfeW_(nfe_) {}
 
 TConfiguracoesNFe& NotaFiscal::Configuracoes() const {
   return owner_.Configuracoes();
@@ -227,8 +227,12 @@ std::string NotaFiscal::GerarXML() {
 }
 
 void NotaFiscal::GuardarGeracao() {
-  Geracao& g = geracao_;
-  g.modelo = nfe_;
+  // The first record is made as a copy of the model: no empty model built to be overwritten.
+  if (geracao_)
+    geracao_->modelo = nfe_;
+  else
+    geracao_ = std::make_unique<Geracao>(nfe_);
+  Geracao& g = *geracao_;
   g.gerador = nfeW_.Gerador.Opcoes;
   g.escritor = nfeW_.Opcoes;
   g.idCSRT = nfeW_.IdCSRT;
@@ -290,9 +294,9 @@ void NotaFiscal::Assinar() {
 }
 
 bool NotaFiscal::GeracaoGuardadaServe() {
-  Geracao& g = geracao_;
   // Nothing kept: the generation that follows takes the settings itself.
-  if (!g.guardada) return false;
+  if (!geracao_ || !geracao_->guardada) return false;
+  Geracao& g = *geracao_;
   ConfigurarEscritor();
   if (!(g.gerador == nfeW_.Gerador.Opcoes) || !(g.escritor == nfeW_.Opcoes) ||
       g.idCSRT != nfeW_.IdCSRT || g.csrt != nfeW_.CSRT || !(g.fuso == GetTimeZoneConf()))
@@ -309,10 +313,10 @@ void NotaFiscal::AssinarGerado() {
   // The send signs again a document signed a step before and unchanged since: the text the
   // writer gave for this model and these settings is the one it would give again.
   if (GeracaoGuardadaServe()) {
-    SetXMLOriginal(geracao_.texto);
-    alertas_ = geracao_.alertas;
+    SetXMLOriginal(geracao_->texto);
+    alertas_ = geracao_->alertas;
   } else {
-    geracao_.guardada = false;
+    if (geracao_) geracao_->guardada = false;
     Gerar();
     GuardarGeracao();
   }
@@ -439,8 +443,9 @@ bool NotaFiscal::LerXML(const std::string& AXML) {
   std::string texto = TextFileBytesToUtf8(original);
   ConferirLeituraNFe(texto);
   SetXMLOriginal(original);
-  nfeR_.Leitor.Arquivo = std::move(texto);
-  nfeR_.LerXml();
+  if (!nfeR_) nfeR_ = std::make_unique<TNFeR>(nfe_);
+  nfeR_->Leitor.Arquivo = std::move(texto);
+  nfeR_->LerXml();
   return true;
 }
 

@@ -23,7 +23,9 @@ class TNotasFiscais;
 
 // One document of the component's list: owns its model with the writer and the reader built
 // on it, keeps the generated and the signed text, and runs a document's life (generate, sign,
-// validate, check, load, save, print). Made and freed by the list only.
+// validate, check, load, save, print). Made and freed by the list only. The reader and the
+// record of the last generation are made when first needed: most documents are generated and
+// never read, and a new one costs no more than what it holds.
 class NotaFiscal {
  public:
   explicit NotaFiscal(TNotasFiscais& owner);
@@ -102,7 +104,7 @@ class NotaFiscal {
   TNotasFiscais& owner_;
   TNFe nfe_;
   TNFeW nfeW_;
-  TNFeR nfeR_;
+  std::unique_ptr<TNFeR> nfeR_;
   std::string xmlOriginal_;
   std::string xmlAssinado_;
   std::string alertas_;
@@ -119,6 +121,7 @@ class NotaFiscal {
   // The last generation of a signing: the model as the writer left it, the settings it wrote
   // with, and the text and alerts it gave.
   struct Geracao {
+    explicit Geracao(const TNFe& m) : modelo(m) {}
     bool guardada = false;
     TNFe modelo;
     TGeradorOpcoes gerador;
@@ -129,7 +132,7 @@ class NotaFiscal {
     std::string texto;
     std::string alertas;
   };
-  Geracao geracao_;
+  std::unique_ptr<Geracao> geracao_;
 };
 
 // The component's list of documents. A new document takes its defaults from the owner's
