@@ -434,17 +434,31 @@ std::size_t FindFirst(std::string_view text, std::string_view mark, std::size_t 
   if (n < 2 || from > text.size()) return text.find(mark, from);
   std::size_t p = from;
 #if defined(__SSE2__)
+  // The two bytes looked at in each place: the mark's first and last letters or digits, which
+  // a document holds far more seldom at that distance than the '<' and '>' of every tag; the
+  // first and last bytes when it has fewer than two.
+  const auto alnum = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  };
+  std::size_t i1 = 0;
+  while (i1 < n && !alnum(mark[i1])) ++i1;
+  std::size_t i2 = n - 1;
+  while (i2 > i1 && !alnum(mark[i2])) --i2;
+  if (i1 >= i2) {
+    i1 = 0;
+    i2 = n - 1;
+  }
   const char* const base = text.data();
-  const __m128i primeiro = _mm_set1_epi8(mark.front());
-  const __m128i ultimo = _mm_set1_epi8(mark.back());
+  const __m128i primeiro = _mm_set1_epi8(mark[i1]);
+  const __m128i segundo = _mm_set1_epi8(mark[i2]);
   for (; p + n - 1 + 16 <= text.size(); p += 16) {
-    const __m128i inicios = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + p));
-    const __m128i fins = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + p + n - 1));
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + p + i1));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + p + i2));
     auto candidatos = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_and_si128(_mm_cmpeq_epi8(inicios, primeiro), _mm_cmpeq_epi8(fins, ultimo))));
+        _mm_and_si128(_mm_cmpeq_epi8(a, primeiro), _mm_cmpeq_epi8(b, segundo))));
     while (candidatos != 0) {
       const std::size_t k = p + static_cast<std::size_t>(std::countr_zero(candidatos));
-      if (std::memcmp(base + k + 1, mark.data() + 1, n - 2) == 0) return k;
+      if (std::memcmp(base + k, mark.data(), n) == 0) return k;
       candidatos &= candidatos - 1;
     }
   }

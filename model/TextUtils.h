@@ -33,9 +33,9 @@ std::string ReplaceAll(std::string_view s, std::string_view from, std::string_vi
 std::size_t Utf8Length(std::string_view s);
 
 // The first position of `mark` in `text` from `from` on, or npos: what text.find(mark, from)
-// gives. A long text is crossed sixteen bytes at a time, where the mark's first and last bytes
-// stand at its length apart, and only those places are compared whole; find stops at every
-// byte equal to the mark's first, in a document every '<' of it.
+// gives. A long text is crossed sixteen bytes at a time, where two bytes of the mark (its first
+// and last letters or digits) stand as far apart, and only those places are compared whole;
+// find stops at every byte equal to the mark's first, in a document every '<' of it.
 std::size_t FindFirst(std::string_view text, std::string_view mark, std::size_t from = 0);
 
 // Not empty, and only letters, digits, '+', '/' and '=': a Base64 text as a signer writes a

@@ -45,7 +45,8 @@ TEST(TextUtils, FindFirstFindsWhatFindFinds) {
 
   // Every text one byte away from the document, every start: where find finds each mark.
   const char trocas[] = {'<', '/', 'N', 'F', 'e', '>', 'x', '\0', '\xFF'};
-  const std::string_view marcas[] = {"</NFe>", "</infNFe>", "<Signature", "e>", "</X></Signature>"};
+  const std::string_view marcas[] = {"</NFe>", "</infNFe>", "<Signature", "e>",
+                                     "</X></Signature>", "<c/>", "=\"x\"><", "N"};
   for (std::size_t i = 0; i < doc.size(); ++i) {
     for (const char troca : trocas) {
       std::string texto = doc;
