@@ -89,9 +89,22 @@ bool isModel59(const std::string& digits) {
 }
 
 std::string formatOffset(int minutes) {
+  const int m = std::abs(minutes);
+  // Every document's date carries one: written digit by digit, not pieced from five strings.
+  if (m / 60 < 100) {
+    const char texto[6] = {minutes < 0 ? '-' : '+', static_cast<char>('0' + m / 600),
+                           static_cast<char>('0' + m / 60 % 10), ':',
+                           static_cast<char>('0' + m % 60 / 10), static_cast<char>('0' + m % 10)};
+    return std::string(texto, sizeof texto);
+  }
   std::string sign = minutes < 0 ? "-" : "+";
-  int m = std::abs(minutes);
   return sign + IntToZeroPadded(m / 60, 2) + ":" + IntToZeroPadded(m % 60, 2);
+}
+
+// Two digits of a part within 0..99, as "mm" or "ss" writes it.
+void escreverDoisDigitos(char* destino, int valor) {
+  destino[0] = static_cast<char>('0' + valor / 10);
+  destino[1] = static_cast<char>('0' + valor % 10);
 }
 
 }  // namespace
@@ -233,7 +246,21 @@ std::string PadAddressNumber(bool adjust, std::string_view number) {
 }
 
 std::string DateTimeToISO(TDateTime value) {
-  return FormatDateTime("yyyy-mm-dd'T'hh:nn:ss", value);
+  const DateParts p = DecodeDateTime(value);
+  const auto doisAlgarismos = [](int v) { return v >= 0 && v <= 99; };
+  // The usual date is written straight from its parts; any other goes through the pattern.
+  if (p.year < 1000 || p.year > 9999 || !doisAlgarismos(p.month) || !doisAlgarismos(p.day) ||
+      !doisAlgarismos(p.hour) || !doisAlgarismos(p.minute) || !doisAlgarismos(p.second))
+    return FormatDateTime("yyyy-mm-dd'T'hh:nn:ss", value);
+  char texto[19] = {0, 0, 0, 0, '-', 0, 0, '-', 0, 0, 'T', 0, 0, ':', 0, 0, ':', 0, 0};
+  escreverDoisDigitos(texto, p.year / 100);
+  escreverDoisDigitos(texto + 2, p.year % 100);
+  escreverDoisDigitos(texto + 5, p.month);
+  escreverDoisDigitos(texto + 8, p.day);
+  escreverDoisDigitos(texto + 11, p.hour);
+  escreverDoisDigitos(texto + 14, p.minute);
+  escreverDoisDigitos(texto + 17, p.second);
+  return std::string(texto, sizeof texto);
 }
 
 std::string UtcOffsetForState(std::string_view uf, TDateTime dateTime) {

@@ -83,11 +83,11 @@ std::string FormaUTF8(const std::string& texto) {
   return detail::kDeclaracaoUTF8 + SemDeclaracao(TextFileBytesToUtf8(texto));
 }
 
-// The XML declaration that opens the text, or empty.
-std::string Declaracao(const std::string& texto) {
-  if (!StartsWith(texto, "<?xml")) return "";
+// The length of the XML declaration that opens the text, or 0.
+std::size_t TamanhoDaDeclaracao(const std::string& texto) {
+  if (!StartsWith(texto, "<?xml")) return 0;
   const std::size_t fim = texto.find("?>");
-  return fim == npos ? "" : texto.substr(0, fim + 2);
+  return fim == npos ? 0 : fim + 2;
 }
 
 // Where the first document of the text ends. A document is wrapped (nfeProc, or the older
@@ -145,12 +145,15 @@ bool LerAssinaturaPropria(std::string_view s, TSignature& sig) {
   const std::string_view valorUri = s.substr(uri + kUri.size(), fimUri - uri - kUri.size());
   if (valorUri.empty() || valorUri.find_first_of("&' \t") != std::string_view::npos) return false;
   std::string_view valores[3];
-  const std::string_view tags[3] = {"DigestValue>", "SignatureValue>", "X509Certificate>"};
+  static constexpr std::string_view kAbre[3] = {"<DigestValue>", "<SignatureValue>",
+                                                "<X509Certificate>"};
+  static constexpr std::string_view kFecha[3] = {"</DigestValue>", "</SignatureValue>",
+                                                 "</X509Certificate>"};
   for (int i = 0; i < 3; ++i) {
-    const std::size_t abre = Achar(s, "<" + std::string(tags[i]));
-    const std::size_t fecha = abre == npos ? npos : Achar(s, "</" + std::string(tags[i]), abre);
+    const std::size_t abre = Achar(s, kAbre[i]);
+    const std::size_t fecha = abre == npos ? npos : Achar(s, kFecha[i], abre);
     if (fecha == npos) return false;
-    valores[i] = s.substr(abre + tags[i].size() + 1, fecha - abre - tags[i].size() - 1);
+    valores[i] = s.substr(abre + kAbre[i].size(), fecha - abre - kAbre[i].size());
     if (!IsBase64Text(valores[i])) return false;
   }
   sig.URI = valorUri;
@@ -376,11 +379,11 @@ const std::string& NotaFiscal::TextoDoNFe(std::string& montado) const {
   const std::size_t fim = Achar(texto, kFimNFe, inicio);
   if (fim == npos) return texto;
   const std::size_t tamanho = fim + std::string_view(kFimNFe).size() - inicio;
-  const std::string declaracao = Declaracao(texto);
+  const std::size_t declaracao = TamanhoDaDeclaracao(texto);
   // No copy of a text that is already just that: a document of hundreds of kB copied for
   // every check costs fresh memory pages each time.
-  if (inicio == declaracao.size() && inicio + tamanho == texto.size()) return texto;
-  montado = declaracao;
+  if (inicio == declaracao && inicio + tamanho == texto.size()) return texto;
+  montado.assign(texto, 0, declaracao);
   montado.append(texto, inicio, tamanho);
   return montado;
 }

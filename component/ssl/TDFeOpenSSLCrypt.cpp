@@ -1,7 +1,9 @@
 #include "component/ssl/TDFeOpenSSLCrypt.h"
 
+#include <array>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
 #include "component/ssl/TDFeSSL.h"
 #include "model/CodeTable.h"
@@ -106,6 +108,19 @@ std::vector<std::unique_ptr<ICertificateStore>> TDFeOpenSSLCrypt::AbrirStores() 
 }
 
 DigestKind TDFeOpenSSLCrypt::AlgoritmoDigest(TSSLDgst Digest) const {
+  // Asked three times a signing: the two tables are read once into one by the digest's value.
+  static const auto kPorDigest = [] {
+    std::array<std::optional<DigestKind>, dgstSHA512 + 1> porDigest{};
+    for (std::size_t d = 0; d < porDigest.size(); ++d) {
+      bool ok = false;
+      const DigestKind kind = FindValueByCode(
+          FindCodeByValue(static_cast<TSSLDgst>(d), kSSLDgstNome), kDigestAlgoritmo, ok);
+      if (ok) porDigest[d] = kind;
+    }
+    return porDigest;
+  }();
+  if (Digest >= 0 && static_cast<std::size_t>(Digest) < kPorDigest.size() && kPorDigest[Digest])
+    return *kPorDigest[Digest];
   const std::string nome = FindCodeByValue(Digest, kSSLDgstNome);
   bool ok = false;
   const DigestKind kind = FindValueByCode(nome, kDigestAlgoritmo, ok);

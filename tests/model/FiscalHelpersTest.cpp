@@ -266,6 +266,14 @@ TEST(FiscalHelpers, DateTimeToISO) {
   EXPECT_EQ(DateTimeToISO(EncodeDate(2020, 2, 29)), "2020-02-29T00:00:00");
 }
 
+TEST(FiscalHelpers, DateTimeToISOAtTheEndsOfTheYears) {
+  // Four digits of the year whatever its size, and the last millisecond of a day still in it.
+  EXPECT_EQ(DateTimeToISO(EncodeDateTime(999, 1, 2, 3, 4, 5)), "0999-01-02T03:04:05");
+  EXPECT_EQ(DateTimeToISO(EncodeDateTime(1000, 1, 1, 0, 0, 0)), "1000-01-01T00:00:00");
+  EXPECT_EQ(DateTimeToISO(EncodeDateTime(9999, 12, 31, 23, 59, 59, 999)), "9999-12-31T23:59:59");
+  EXPECT_EQ(DateTimeToISO(EncodeDateTime(1, 1, 1, 12, 0, 0)), "0001-01-01T12:00:00");
+}
+
 TEST(FiscalHelpers, EasterAndCarnival) {
   struct Caso {
     int year, month, day;

@@ -12,13 +12,6 @@ namespace jox {
 namespace {
 namespace fs = std::filesystem;
 
-std::string bytesDe(const fs::path& p) { return test::ReadFile(p); }
-
-// Entries of a folder, whatever their kind.
-long Entradas(const fs::path& pasta) {
-  return std::distance(fs::directory_iterator(pasta), fs::directory_iterator());
-}
-
 TEST(TextFile, DecodesByTheBytesItFinds) {
   struct Caso {
     std::string bytes;
@@ -86,15 +79,15 @@ TEST(TextFile, WritesAtomicallyWithTheModeAskedFor) {
   ::umask(022);
   WriteTextFileAtomic(alvo, "EMPRESA|Ação\r\n", TextEncoding::Windows1252,
                       fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(bytesDe(alvo), "EMPRESA|A\xE7\xE3o\r\n");
+  EXPECT_EQ(test::ReadFile(alvo), "EMPRESA|A\xE7\xE3o\r\n");
   EXPECT_EQ(fs::status(alvo).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
 
   WriteTextFileAtomic(alvo, "novo", TextEncoding::Utf8Bom);
-  EXPECT_EQ(bytesDe(alvo), "\xEF\xBB\xBFnovo");
+  EXPECT_EQ(test::ReadFile(alvo), "\xEF\xBB\xBFnovo");
   EXPECT_EQ(ReadTextFile(alvo).text, "novo");
   // Nothing of the temporary file is left beside it.
-  EXPECT_EQ(Entradas(pasta), 1);
+  EXPECT_EQ(test::EntriesIn(pasta), 1);
 }
 
 TEST(TextFile, AFailedWriteLeavesThePreviousFileWhole) {
@@ -107,8 +100,8 @@ TEST(TextFile, AFailedWriteLeavesThePreviousFileWhole) {
   fs::create_directories(comoPasta / "dentro");
   EXPECT_THROW(WriteTextFileAtomic(comoPasta, "x"), EFile);
   EXPECT_THROW(WriteTextFileAtomic(pasta / "nao-existe" / "a.txt", "x"), EFile);
-  EXPECT_EQ(bytesDe(alvo), "antigo");
-  EXPECT_EQ(Entradas(pasta), 2);
+  EXPECT_EQ(test::ReadFile(alvo), "antigo");
+  EXPECT_EQ(test::EntriesIn(pasta), 2);
   EXPECT_THROW(ReadTextFile(pasta / "ausente.txt"), EFile);
 }
 

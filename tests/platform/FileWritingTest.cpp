@@ -42,13 +42,6 @@ namespace jox {
 namespace {
 namespace fs = std::filesystem;
 
-std::string bytesDe(const fs::path& p) { return test::ReadFile(p); }
-
-// Entries of a folder, whatever their kind.
-long Entradas(const fs::path& pasta) {
-  return std::distance(fs::directory_iterator(pasta), fs::directory_iterator());
-}
-
 // What a case puts at a file's name before the file is written.
 struct Intruso {
   const char* caso;
@@ -113,15 +106,15 @@ TEST(TextFile, ANewFileShowsUnderNoNameButItsOwn) {
     });
     EXPECT_EQ(novo.nomes, std::set<std::string>{"chave-nfe.xml"});
     EXPECT_FALSE(novo.porRenomeacao);
-    EXPECT_EQ(bytesDe(documento), "<NFe>assinada</NFe>");
+    EXPECT_EQ(test::ReadFile(documento), "<NFe>assinada</NFe>");
   }
   const Vistos substituido = Observar(tmp.path(), [&] {
     WriteFileAtomic(documento, "<nfeProc>com protocolo</nfeProc>", fs::perms::unknown,
                     WriteSync::Deferred);
   });
   EXPECT_TRUE(substituido.porRenomeacao);
-  EXPECT_EQ(bytesDe(documento), "<nfeProc>com protocolo</nfeProc>");
-  EXPECT_EQ(Entradas(tmp.path()), 1);
+  EXPECT_EQ(test::ReadFile(documento), "<nfeProc>com protocolo</nfeProc>");
+  EXPECT_EQ(test::EntriesIn(tmp.path()), 1);
 }
 
 // A disk that fills in the middle of the write (here the process's file size limit): the call
@@ -145,9 +138,9 @@ TEST(TextFile, AWriteCutShortLeavesNoFileAndTheOldOneWhole) {
   }
   ::setrlimit(RLIMIT_FSIZE, &anterior);
   std::signal(SIGXFSZ, sinal);
-  EXPECT_EQ(bytesDe(antigo), "<NFe>antiga</NFe>");
+  EXPECT_EQ(test::ReadFile(antigo), "<NFe>antiga</NFe>");
   EXPECT_FALSE(fs::exists(tmp / "novo.xml"));
-  EXPECT_EQ(Entradas(tmp.path()), 1);
+  EXPECT_EQ(test::EntriesIn(tmp.path()), 1);
 }
 
 // Written only when the bytes differ: the same bytes leave the file (its inode, its time) as it
@@ -166,8 +159,8 @@ TEST(TextFile, AWriteOfTheSameBytesLeavesTheFileAsItWas) {
   EXPECT_EQ(depois.st_ino, antes.st_ino);
   EXPECT_TRUE(WriteFileAtomicIfChanged(documento, "<NFe>2</NFe>", fs::perms::unknown,
                                        WriteSync::Deferred));
-  EXPECT_EQ(bytesDe(documento), "<NFe>2</NFe>");
-  EXPECT_EQ(Entradas(tmp.path()), 1);
+  EXPECT_EQ(test::ReadFile(documento), "<NFe>2</NFe>");
+  EXPECT_EQ(test::EntriesIn(tmp.path()), 1);
 }
 
 TEST(TextFile, AReplacedFileKeepsItsModeAndANewOneTakesTheUmasks) {
@@ -178,7 +171,7 @@ TEST(TextFile, AReplacedFileKeepsItsModeAndANewOneTakesTheUmasks) {
   const mode_t anterior = ::umask(027);
   for (const WriteSync sync : {WriteSync::Durable, WriteSync::ContentFirst, WriteSync::Deferred}) {
     WriteFileAtomic(proprio, "novo", fs::perms::unknown, sync);
-    EXPECT_EQ(bytesDe(proprio), "novo");
+    EXPECT_EQ(test::ReadFile(proprio), "novo");
     EXPECT_EQ(fs::status(proprio).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
   }
@@ -187,7 +180,7 @@ TEST(TextFile, AReplacedFileKeepsItsModeAndANewOneTakesTheUmasks) {
   // 0666 less the umask 027: 0640.
   EXPECT_EQ(fs::status(tmp / "novo.xml").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  EXPECT_EQ(Entradas(tmp.path()), 2);
+  EXPECT_EQ(test::EntriesIn(tmp.path()), 2);
 }
 
 // A log written again and again keeps its one inode: each write replaces the whole content, a
@@ -209,7 +202,7 @@ TEST(TextFile, AFileWrittenInPlaceKeepsItsInodeAndModeAndHoldsJustTheNewBytes) {
        {"<a/>", "<enviNFe>um lote bem maior que o primeiro</enviNFe>", "", "<b>fim</b>"}) {
     SCOPED_TRACE(conteudo);
     WriteFileInPlace(log, conteudo);
-    EXPECT_EQ(bytesDe(log), conteudo);
+    EXPECT_EQ(test::ReadFile(log), conteudo);
     struct stat depois {};
     ASSERT_EQ(::stat(log.c_str(), &depois), 0);
     EXPECT_EQ(depois.st_ino, antes.st_ino);
@@ -217,11 +210,11 @@ TEST(TextFile, AFileWrittenInPlaceKeepsItsInodeAndModeAndHoldsJustTheNewBytes) {
               fs::perms::owner_read | fs::perms::owner_write);
   }
   // Nothing written beside it.
-  EXPECT_EQ(Entradas(tmp.path()), 1);
+  EXPECT_EQ(test::EntriesIn(tmp.path()), 1);
 
   EXPECT_THROW(WriteFileInPlace(tmp / "nao-existe" / "a.xml", "x"), EFile);
   EXPECT_THROW(WriteFileInPlace(tmp.path(), "x"), EFile);
-  EXPECT_EQ(bytesDe(log), "<b>fim</b>");
+  EXPECT_EQ(test::ReadFile(log), "<b>fim</b>");
 }
 
 // What stands at a log's name and is no plain file (a link, a pipe) is replaced by the log:
@@ -247,10 +240,10 @@ TEST(TextFile, AFileWrittenInPlaceReplacesALinkOrAPipeAtItsNameWithoutWritingThr
     ASSERT_TRUE(TerminaSemEsperar([&] { WriteFileInPlace(log, "<enviNFe/>"); }, log))
         << "the write waited for a reader of the pipe";
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(log)));
-    EXPECT_EQ(bytesDe(log), "<enviNFe/>");
-    EXPECT_EQ(Entradas(pasta), 1);
+    EXPECT_EQ(test::ReadFile(log), "<enviNFe/>");
+    EXPECT_EQ(test::EntriesIn(pasta), 1);
   }
-  EXPECT_EQ(bytesDe(fora / "alheio.txt"), "dados de outro programa");
+  EXPECT_EQ(test::ReadFile(fora / "alheio.txt"), "dados de outro programa");
   EXPECT_FALSE(fs::exists(fora / "novo.txt"));
 }
 
@@ -296,9 +289,9 @@ TEST(TextFile, ADocumentWrittenWhenChangedReplacesALinkOrAPipeAtItsName) {
         documento));
     EXPECT_TRUE(escrito);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(documento)));
-    EXPECT_EQ(bytesDe(documento), "<NFe>1</NFe>");
+    EXPECT_EQ(test::ReadFile(documento), "<NFe>1</NFe>");
   }
-  EXPECT_EQ(bytesDe(fora / "igual.xml"), "<NFe>1</NFe>");
+  EXPECT_EQ(test::ReadFile(fora / "igual.xml"), "<NFe>1</NFe>");
 }
 
 TEST(TextFile, ASnapshotKeepsTheBytesOfItsMomentAfterTheFileIsReplaced) {
@@ -309,14 +302,14 @@ TEST(TextFile, ASnapshotKeepsTheBytesOfItsMomentAfterTheFileIsReplaced) {
   // The document is written again, with its protocol: the record still shows it as sent.
   WriteFileAtomic(documento, "<nfeProc>com protocolo</nfeProc>", fs::perms::unknown,
                   WriteSync::Deferred);
-  EXPECT_EQ(bytesDe(tmp / "chave_10_00_00.xml"), "<NFe>assinada</NFe>");
-  EXPECT_EQ(bytesDe(documento), "<nfeProc>com protocolo</nfeProc>");
+  EXPECT_EQ(test::ReadFile(tmp / "chave_10_00_00.xml"), "<NFe>assinada</NFe>");
+  EXPECT_EQ(test::ReadFile(documento), "<nfeProc>com protocolo</nfeProc>");
   // A second record in the same second keeps the first.
   EXPECT_FALSE(KeepSnapshot(documento, tmp / "chave_10_00_00.xml"));
-  EXPECT_EQ(bytesDe(tmp / "chave_10_00_00.xml"), "<NFe>assinada</NFe>");
+  EXPECT_EQ(test::ReadFile(tmp / "chave_10_00_00.xml"), "<NFe>assinada</NFe>");
   // Taking the record away leaves the document.
   fs::remove(tmp / "chave_10_00_00.xml");
-  EXPECT_EQ(bytesDe(documento), "<nfeProc>com protocolo</nfeProc>");
+  EXPECT_EQ(test::ReadFile(documento), "<nfeProc>com protocolo</nfeProc>");
   EXPECT_FALSE(KeepSnapshot(tmp / "ausente.xml", tmp / "ausente_copia.xml"));
   EXPECT_FALSE(fs::exists(tmp / "ausente_copia.xml"));
 }
@@ -342,7 +335,7 @@ TEST(TextFile, AFolderThatCannotBeMadeIsToldByItsOwnCause) {
   }
   // Made at last, the folder takes the file.
   WriteFileAtomicMakingFolder(arquivo, "CHAVE|1", kDefaultFilePerms, WriteSync::Durable);
-  EXPECT_EQ(bytesDe(arquivo), "CHAVE|1");
+  EXPECT_EQ(test::ReadFile(arquivo), "CHAVE|1");
   // A folder that is there: the write's own failure (a name taken by a folder).
   fs::create_directory(tmp / "Pendentes" / "Mes" / "ocupado");
   try {

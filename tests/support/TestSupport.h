@@ -17,6 +17,8 @@ std::filesystem::path TestDataDir();
 
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& text);
+// How many entries a folder holds, whatever their kind.
+long EntriesIn(const std::filesystem::path& folder);
 
 // A fresh folder per test, removed with the object.
 class TempDir {
