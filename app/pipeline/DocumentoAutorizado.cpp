@@ -93,7 +93,8 @@ void DocumentoAutorizado::VerificarAutorizacao() {
   const fs::path documento = documentoTrabalho(chave);
   std::string texto;
   std::error_code ec;
-  if (fs::is_regular_file(documento, ec)) {
+  const bool lido = fs::is_regular_file(documento, ec);
+  if (lido) {
     texto = LerDocumento(documento);
     std::string hora = ctx_.run.HoraRede;
     for (char& ch : hora)
@@ -111,7 +112,7 @@ void DocumentoAutorizado::VerificarAutorizacao() {
   if (guardado_ && guardado_->chave == chave && !preExecucao_.ligada() &&
       AutorizadoPeloProtocolo(guardado_->cStat, guardado_->xMotivo) && !Autorizado(texto)) {
     try {
-      GravarProtocolo();
+      GravarProtocolo(lido ? &texto : nullptr);
     } catch (const std::exception& erro) {
       ctx_.portas.log.linha("Documento " + chave + ": " + erro.what());
     }
@@ -145,14 +146,23 @@ void DocumentoAutorizado::VerificarAutorizacao() {
     ctx_.portas.dialogs.mensagem(PreExecucao::kRetornoHomologacao);
     cadeia_.emitir();
   } else {
-    GravarProtocolo();
+    GravarProtocolo(lido ? &texto : nullptr);
     estado.setTimerOn(T::T_TXRX);
   }
   cadeia_.definirErros({});
 }
 
-void DocumentoAutorizado::GravarProtocolo() {
-  if (guardado_) return GravarProtocolo(guardado_->chave, guardado_->xml);
+void DocumentoAutorizado::GravarProtocolo() { GravarProtocolo(nullptr); }
+
+void DocumentoAutorizado::GravarProtocolo(const std::string& chave, const std::string& protocolo) {
+  GravarProtocolo(chave, protocolo, nullptr);
+}
+
+void DocumentoAutorizado::GravarProtocolo(const std::string* lido) {
+  // What was read is the current document's.
+  if (guardado_)
+    return GravarProtocolo(guardado_->chave, guardado_->xml,
+                           guardado_->chave == cadeia_.chaveDocumento() ? lido : nullptr);
   const TNFeRetRecepcao& retorno = ctx_.zelt.WebServices().Retorno();
   const auto& protocolos = retorno.NFeRetorno().ProtDFe;
   const std::string chave = retorno.ChaveNFe();
@@ -164,23 +174,31 @@ void DocumentoAutorizado::GravarProtocolo() {
     WriteFileAtomic(arquivo, DobraAcentos::DobrarProtocolo(protocolos.Items(0).XMLprotDFe),
                     kDefaultFilePerms, WriteSync::Deferred);
   }
-  GravarProtocolo(cadeia_.chaveDocumento(), {});
+  GravarProtocolo(cadeia_.chaveDocumento(), {}, lido);
 }
 
-void DocumentoAutorizado::GravarProtocolo(const std::string& chave, const std::string& protocolo) {
+void DocumentoAutorizado::GravarProtocolo(const std::string& chave, const std::string& protocolo,
+                                          const std::string* lido) {
+  const fs::path arquivo = fs::path(ctx_.estado.text(C::E_PATHNFE)) / (chave + "-prot.xml");
+  const fs::path documento = documentoTrabalho(chave);
+  // The filing right after the check makes the same call: what the check just wrote, and
+  // nothing of the program's has touched since, is not read and compared again.
+  const Gravado este{chave, protocolo, arquivo, documento};
+  const bool feito = gravado_ == este;
+  gravado_.reset();
+  if (feito) return;
   if (!protocolo.empty()) {
-    const fs::path arquivo = fs::path(ctx_.estado.text(C::E_PATHNFE)) / (chave + "-prot.xml");
     const std::string dobrado = DobraAcentos::DobrarProtocolo(protocolo);
     // Written once: the filing that checks it again after the judgement finds it there.
     if (!FileHasContent(arquivo, dobrado))
       WriteFileAtomic(arquivo, dobrado, kDefaultFilePerms, WriteSync::Deferred);
   }
-  const fs::path documento = documentoTrabalho(chave);
   std::error_code ec;
   // The work copy needs no sync of its own: the filing syncs the archived copy made from it.
-  // A document with nothing to fold is left as it is.
-  if (!fs::is_regular_file(documento, ec)) return;
-  const std::string texto = LerDocumento(documento);
+  // A document with nothing to fold is left as it is. Read once: the check hands over what it
+  // read a moment before.
+  if (!lido && !fs::is_regular_file(documento, ec)) return;
+  const std::string texto = lido ? *lido : LerDocumento(documento);
   std::string novo = texto;
   // The processed document the component could not write (a full disk, a crash): made from the
   // signed document and her protocol, as the component makes it.
@@ -192,6 +210,7 @@ void DocumentoAutorizado::GravarProtocolo(const std::string& chave, const std::s
     novo = Processado(texto, protocolo);
   const std::string dobrado = DobraAcentos::DobrarDocumento(novo);
   if (dobrado != texto) WriteFileAtomic(documento, dobrado, kDefaultFilePerms, WriteSync::Deferred);
+  gravado_ = este;
 }
 
 }  // namespace jox

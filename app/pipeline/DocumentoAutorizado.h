@@ -75,7 +75,10 @@ class DocumentoAutorizado {
 
   // SEFAZ's verdict on the document of the send running now, kept by the transmission.
   void guardar(ProtocoloGuardado protocolo) { guardado_ = std::move(protocolo); }
-  void esquecer() { guardado_.reset(); }
+  void esquecer() {
+    guardado_.reset();
+    gravado_.reset();
+  }
   const std::optional<ProtocoloGuardado>& guardado() const { return guardado_; }
 
  private:
@@ -83,7 +86,21 @@ class DocumentoAutorizado {
   CadeiaEmissao& cadeia_;
   PreExecucao& preExecucao_;
   CapturaTela& captura_;
+  // With the text of the work document the caller has just read (none: read here).
+  void GravarProtocolo(const std::string* lido);
+  void GravarProtocolo(const std::string& chave, const std::string& protocolo,
+                       const std::string* lido);
+
   std::optional<ProtocoloGuardado> guardado_;
+  // The last protocol written and its files, until the next call.
+  struct Gravado {
+    std::string chave;
+    std::string protocolo;
+    std::filesystem::path arquivo;
+    std::filesystem::path documento;
+    bool operator==(const Gravado&) const = default;
+  };
+  std::optional<Gravado> gravado_;
 };
 
 }  // namespace jox

@@ -103,6 +103,7 @@ bool EnvioMarcado::marcar() {
     return false;
   }
   marcada_ = chave;
+  enviada_ = std::move(marca);
   return true;
 }
 
@@ -124,12 +125,9 @@ void EnvioMarcado::respostaLida(const TDFeWebService& servico) {
     if (conferencia != Conferencia::Confere) return;
     autorizado_.guardar({marcada_, p.XMLprotDFe, p.cStat, p.xMotivo});
     const MarcasPendentes marcas = cadeia_.marcas();
-    MarcaPendente marca;
-    marca.chave = marcada_;
-    marca.documento = autorizado_.documentoTrabalho(marcada_);
-    marca.emails = ctx_.run.EmailDestinatario;
-    marca.numero = ctx_.run.NumeroNFAtual;
-    if (const auto antes = marcas.ler(marcada_)) marca = *antes;
+    // The send's mark as this step wrote it a moment ago (only this answer changes it): not read
+    // back from the disk.
+    MarcaPendente marca = enviada_;
     marca.passo = T::T_TXRX;
     marca.protocolo = p.XMLprotDFe;
     try {

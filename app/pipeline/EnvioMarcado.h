@@ -72,6 +72,8 @@ class EnvioMarcado {
   DocumentoAutorizado& autorizado_;
   // The key whose send is marked, while its exchange runs.
   std::string marcada_;
+  // Its mark as written before the request left.
+  MarcaPendente enviada_;
 };
 
 }  // namespace jox

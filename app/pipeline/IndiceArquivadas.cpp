@@ -1,8 +1,10 @@
 #include "app/pipeline/IndiceArquivadas.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "model/TextUtils.h"
 #include "platform/FolderWatchInotify.h"
@@ -61,14 +63,17 @@ void IndiceArquivadas::Listar(const std::filesystem::path& pasta) {
   nomes_.clear();
   pasta_ = pasta;
   vigiada_ = false;
-  if (!vigia_ && novaVigia_) vigia_ = novaVigia_();
-  if (vigia_) {
+  // A folder not there yet (the month's first document, the month before on a new
+  // installation) is looked at without a watch: a watch refused costs an exception at each look.
+  struct stat st {};
+  const bool existe = ::stat(pasta.c_str(), &st) == 0 || errno != ENOENT;
+  if (existe && !vigia_ && novaVigia_) vigia_ = novaVigia_();
+  if (existe && vigia_) {
     try {
       vigia_->Watch(pasta);
       vigiada_ = true;
     } catch (const std::exception&) {
-      // A folder not there yet (the month's first document) or a watch refused: listed at every
-      // look until it can be watched.
+      // A folder gone since, or a watch refused: listed at every look until it can be watched.
     }
   }
   ++listagens_;
