@@ -67,7 +67,7 @@ enum class Resultado { Gravado, JaIgual, SemArquivoAnonimo };
 // cannot make the unnamed file or give it its name (no O_TMPFILE, no /proc): nothing is named.
 Resultado GravarPorArquivoAnonimo(const fs::path& path, const fs::path& pasta,
                                   std::string_view bytes, std::optional<mode_t> pedido,
-                                  WriteSync sync, bool mantemIgual) {
+                                  WriteSync sync, bool mantemIgual, FileIdentity* escrito) {
   const auto falha = [&](int erro) { return FalhaAoGravar(path, erro); };
   Descritor d;
   d.fd = ::open(pasta.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, pedido ? *pedido : 0666);
@@ -96,6 +96,9 @@ Resultado GravarPorArquivoAnonimo(const fs::path& path, const fs::path& pasta,
       throw falha(erro);
     }
   }
+  // Under its name now (naming it changed its ctime); nobody else had it before.
+  struct stat st {};
+  if (escrito && ::fstat(d.fd, &st) == 0) *escrito = FileIdentity::Of(st);
   const int fd = d.fd;
   d.fd = -1;
   // The name is given by now: a late write error takes a new one back.
@@ -109,11 +112,11 @@ Resultado GravarPorArquivoAnonimo(const fs::path& path, const fs::path& pasta,
 }
 
 Resultado Gravar(const fs::path& path, std::string_view bytes, fs::perms perms, WriteSync sync,
-                 bool mantemIgual) {
+                 bool mantemIgual, FileIdentity* escrito = nullptr) {
   const fs::path pasta = path.has_parent_path() ? path.parent_path() : fs::path(".");
   std::optional<mode_t> pedido;
   if (perms != fs::perms::unknown) pedido = static_cast<mode_t>(perms) & 0777;
-  const Resultado r = GravarPorArquivoAnonimo(path, pasta, bytes, pedido, sync, mantemIgual);
+  const Resultado r = GravarPorArquivoAnonimo(path, pasta, bytes, pedido, sync, mantemIgual, escrito);
   if (r != Resultado::SemArquivoAnonimo) return r;
   if (mantemIgual && FileHasContent(path, bytes)) return Resultado::JaIgual;
 
@@ -150,9 +153,9 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes, fs::perms per
 }
 
 void WriteFileAtomicMakingFolder(const fs::path& path, std::string_view bytes, fs::perms perms,
-                                 WriteSync sync) {
+                                 WriteSync sync, FileIdentity* written) {
   try {
-    WriteFileAtomic(path, bytes, perms, sync);
+    Gravar(path, bytes, perms, sync, false, written);
   } catch (const EFile&) {
     std::error_code ec;
     if (!path.has_parent_path() || fs::exists(path.parent_path(), ec)) throw;
@@ -168,7 +171,7 @@ void WriteFileAtomicMakingFolder(const fs::path& path, std::string_view bytes, f
     for (auto feita = feitas.rbegin(); feita != feitas.rend(); ++feita)
       if (const int erro = FileSyncer::SyncNow(feita->parent_path(), true))
         throw FalhaAoGravar(path, erro);
-    WriteFileAtomic(path, bytes, perms, sync);
+    Gravar(path, bytes, perms, sync, false, written);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/EFile.h"
+#include "platform/FileIdentity.h"
 
 namespace jox {
 
@@ -35,8 +36,11 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
 // into its parent at once, whatever `sync` asks (once a folder, a rare wait): a later sync of the
 // file's folder then holds the file. The write's own error when the folder was there or cannot
 // be made or synced.
+// `written`, when given, receives the new file's identity as it stood under its name right after
+// the write; left untouched when the file took its name by the road that cannot tell it.
 void WriteFileAtomicMakingFolder(const std::filesystem::path& path, std::string_view bytes,
-                                 std::filesystem::perms perms, WriteSync sync);
+                                 std::filesystem::perms perms, WriteSync sync,
+                                 FileIdentity* written = nullptr);
 
 // The same, leaving the file untouched when it already holds exactly these bytes (a document
 // signed again): false then.

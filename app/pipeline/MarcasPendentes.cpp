@@ -1,16 +1,21 @@
 #include "app/pipeline/MarcasPendentes.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <system_error>
 
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "platform/FileSyncer.h"
 #include "platform/FileWriting.h"
+#include "platform/FolderEntries.h"
 #include "platform/TemporaryFiles.h"
 
 namespace jox {
@@ -115,19 +120,12 @@ std::string Enviadas(const std::vector<std::size_t>& mensagens) {
   return texto;
 }
 
-// The mark a file holds; none, with the reason, when it holds none.
-std::optional<MarcaPendente> LerMarca(const fs::path& arquivo, std::string& motivo) {
+// The mark the text of a file under that name holds; none, with the reason, when it holds none.
+std::optional<MarcaPendente> MarcaDoTexto(const fs::path& arquivo, const std::string& bytes,
+                                          std::string& motivo) {
   const auto nome = LerNome(arquivo);
   if (!nome) {
     motivo = "o nome não é o de uma marca pendente";
-    return std::nullopt;
-  }
-  // The bytes as they were written: a name is a name of the file system, in no encoding.
-  std::string bytes;
-  try {
-    bytes = ReadRegularFileBytes(arquivo, kMaxBytesMarca);
-  } catch (const EFile& erro) {
-    motivo = erro.what();
     return std::nullopt;
   }
   const std::vector<std::string> linhas = SplitTextLines(bytes);
@@ -199,6 +197,83 @@ std::optional<MarcaPendente> LerMarca(const fs::path& arquivo, std::string& moti
   return m;
 }
 
+// The mark a file holds; none, with the reason, when it holds none.
+std::optional<MarcaPendente> LerMarca(const fs::path& arquivo, std::string& motivo) {
+  if (!LerNome(arquivo)) {
+    motivo = "o nome não é o de uma marca pendente";
+    return std::nullopt;
+  }
+  // The bytes as they were written: a name is a name of the file system, in no encoding.
+  std::string bytes;
+  try {
+    bytes = ReadRegularFileBytes(arquivo, kMaxBytesMarca);
+  } catch (const EFile& erro) {
+    motivo = erro.what();
+    return std::nullopt;
+  }
+  return MarcaDoTexto(arquivo, bytes, motivo);
+}
+
+// The marks this process wrote, each as a read of its file gives it, with the identity the file
+// had right after the write (or after the process's own rename of it): believed again without a
+// read only while one look finds the file still that write. Anything else (an edit, a copy put
+// in its place, another process's mark, a start after a crash) is read in full.
+struct MarcaLembrada {
+  FileIdentity identidade;
+  MarcaPendente marca;
+};
+
+std::mutex& MutexDasLembradas() {
+  static std::mutex m;
+  return m;
+}
+
+std::map<fs::path, MarcaLembrada>& MarcasLembradas() {
+  static std::map<fs::path, MarcaLembrada> lembradas;
+  return lembradas;
+}
+
+void Lembrar(const fs::path& arquivo, const FileIdentity& identidade, MarcaPendente marca) {
+  const std::lock_guard trava(MutexDasLembradas());
+  MarcasLembradas().insert_or_assign(arquivo, MarcaLembrada{identidade, std::move(marca)});
+}
+
+void Esquecer(const fs::path& arquivo) {
+  const std::lock_guard trava(MutexDasLembradas());
+  MarcasLembradas().erase(arquivo);
+}
+
+std::optional<MarcaPendente> Lembrada(const fs::path& arquivo, const FileIdentity& identidade) {
+  const std::lock_guard trava(MutexDasLembradas());
+  const auto it = MarcasLembradas().find(arquivo);
+  if (it == MarcasLembradas().end()) return std::nullopt;
+  if (it->second.identidade == identidade) return it->second.marca;
+  MarcasLembradas().erase(it);
+  return std::nullopt;
+}
+
+// The process renamed a mark it remembers: the file under the new name is still that write when
+// all but the time of the rename itself is unchanged, and is remembered at the name's step.
+void LembrarRenomeada(const fs::path& de, const fs::path& para, Temporizador passo) {
+  std::optional<MarcaLembrada> antes;
+  {
+    const std::lock_guard trava(MutexDasLembradas());
+    const auto it = MarcasLembradas().find(de);
+    if (it == MarcasLembradas().end()) return;
+    antes = std::move(it->second);
+    MarcasLembradas().erase(it);
+  }
+  struct stat st {};
+  if (::lstat(para.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  FileIdentity agora = FileIdentity::Of(st);
+  if (agora.device != antes->identidade.device || agora.inode != antes->identidade.inode ||
+      agora.size != antes->identidade.size || agora.modifiedNs != antes->identidade.modifiedNs ||
+      agora.changedNs < antes->identidade.changedNs)
+    return;
+  antes->marca.passo = passo;
+  Lembrar(para, agora, std::move(antes->marca));
+}
+
 // The names a key's mark may have, the newest step first.
 std::vector<fs::path> NomesDaChave(const fs::path& pasta, const std::string& chave) {
   return {pasta / (chave + ".T_EMAIL" + MarcasPendentes::kExtensao),
@@ -228,12 +303,18 @@ void MarcasPendentes::afastar(const fs::path& arquivo, const std::string& motivo
 }
 
 std::optional<MarcaPendente> MarcasPendentes::lerValida(const fs::path& arquivo) const {
-  std::error_code ec;
-  const auto tipo = fs::symlink_status(arquivo, ec).type();
-  if (tipo == fs::file_type::not_found) return std::nullopt;
+  struct stat st {};
+  if (::lstat(arquivo.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
+    return std::nullopt;
+  const bool comum = S_ISREG(st.st_mode);
   std::string motivo;
-  auto marca = tipo == fs::file_type::regular ? LerMarca(arquivo, motivo) : std::nullopt;
-  if (tipo != fs::file_type::regular) motivo = "não é um arquivo comum";
+  std::optional<MarcaPendente> marca;
+  if (comum) {
+    marca = Lembrada(arquivo, FileIdentity::Of(st));
+    if (!marca) marca = LerMarca(arquivo, motivo);
+  } else {
+    motivo = "não é um arquivo comum";
+  }
   if (marca && lugares_)
     if (auto fora = ForaDoLugar(*marca, *lugares_)) {
       motivo = *fora;
@@ -290,7 +371,10 @@ EFile FalhaAoGravar(const fs::path& arquivo, int erro) {
 void RemoverOutros(const fs::path& pasta, const std::string& chave, const fs::path& destino) {
   std::error_code ec;
   for (const fs::path& outro : NomesDaChave(pasta, chave))
-    if (outro != destino) fs::remove(outro, ec);
+    if (outro != destino) {
+      Esquecer(outro);
+      fs::remove(outro, ec);
+    }
 }
 
 }  // namespace
@@ -305,7 +389,13 @@ void MarcasPendentes::gravar(const MarcaPendente& marca, WriteSync sync) const {
   const std::string texto = Texto(marca);
   // Whole, and on the disk as the caller asks, before the step it guards goes on.
   const fs::path destino = arquivo(marca.chave, marca.passo);
-  WriteFileAtomicMakingFolder(destino, texto, kDefaultFilePerms, sync);
+  Esquecer(destino);
+  FileIdentity escrito;
+  WriteFileAtomicMakingFolder(destino, texto, kDefaultFilePerms, sync, &escrito);
+  // What a read of this very file gives: remembered while the file stays this write.
+  std::string motivo;
+  if (escrito.inode != 0)
+    if (auto lida = MarcaDoTexto(destino, texto, motivo)) Lembrar(destino, escrito, std::move(*lida));
   // An older mark removed before this one is on the disk could leave none after a power loss.
   if (sync == WriteSync::Durable) RemoverOutros(pasta_, marca.chave, destino);
 }
@@ -324,6 +414,7 @@ MarcasPendentes::Preparada MarcasPendentes::preparar(const MarcaPendente& marca)
 }
 
 void MarcasPendentes::confirmar(const Preparada& preparada) const {
+  Esquecer(preparada.destino);
   if (::rename(preparada.temporario.c_str(), preparada.destino.c_str()) != 0)
     throw FalhaAoGravar(preparada.destino, errno);
   if (const int erro = FileSyncer::SyncNow(pasta_, true))
@@ -346,12 +437,16 @@ void MarcasPendentes::avancar(const std::string& chave, Temporizador passo) cons
   const fs::path destino = arquivo(chave, passo);
   const fs::path anterior =
       arquivo(chave, passo == Temporizador::T_EMAIL ? Temporizador::T_DANFE : Temporizador::T_TX);
+  fs::path renomeada = anterior;
   if (::rename(anterior.c_str(), destino.c_str()) != 0) {
     if (errno != ENOENT) throw FalhaAoGravar(destino, errno);
     const auto atual = achar(chave);
     if (!atual || Ordem(atual->marca.passo) >= Ordem(passo)) return;
+    Esquecer(destino);
     if (::rename(atual->arquivo.c_str(), destino.c_str()) != 0) throw FalhaAoGravar(destino, errno);
+    renomeada = atual->arquivo;
   }
+  LembrarRenomeada(renomeada, destino, passo);
   // Nothing waits for it: the chain's last removal follows a sync of the folder of its own.
   if (sincronizador_) {
     sincronizador_->Start({}, {pasta_});
@@ -370,17 +465,20 @@ std::optional<MarcaPendente> MarcasPendentes::ler(const std::string& chave) cons
 void MarcasPendentes::remover(const std::string& chave) const {
   if (!ChaveDe44Digitos(chave)) return;
   std::error_code ec;
-  for (const fs::path& a : NomesDaChave(pasta_, chave)) fs::remove(a, ec);
+  for (const fs::path& a : NomesDaChave(pasta_, chave)) {
+    Esquecer(a);
+    fs::remove(a, ec);
+  }
 }
 
 std::vector<MarcaPendente> MarcasPendentes::listar() const {
   std::vector<fs::path> arquivos;
   std::error_code ec;
-  for (fs::directory_iterator it(pasta_, ec), fim; !ec && it != fim; it.increment(ec)) {
-    const std::string nome = it->path().filename().string();
+  for (const FolderEntries::Entry& e : FolderEntries::List(pasta_, ec)) {
+    const std::string& nome = e.name;
     // A file being written (a temporary name) and the marks set aside are not marks.
     if (nome.empty() || nome.front() == '.' || nome == LugaresDoPrograma::kPastaInvalidas) continue;
-    arquivos.push_back(it->path());
+    arquivos.push_back(pasta_ / nome);
   }
   std::sort(arquivos.begin(), arquivos.end());
   std::vector<MarcaPendente> marcas;

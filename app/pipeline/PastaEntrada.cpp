@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/TextUtils.h"
+#include "platform/FolderEntries.h"
 
 namespace jox {
 
@@ -34,10 +35,18 @@ std::vector<IdentidadeArquivo> IdentidadesDe(std::span<const fs::path> outros) {
   return identidades;
 }
 
-bool DoProgramaEntre(const fs::path& arquivo, const std::vector<IdentidadeArquivo>& outros) {
+// `entradaComum`: the path is an entry of a listing that found a regular file there, so the entry
+// itself is the file (a look that does not follow a link tells it).
+bool DoProgramaEntre(const fs::path& arquivo, const std::vector<IdentidadeArquivo>& outros,
+                     bool entradaComum = false) {
   if (EndsWith(LowerCase(arquivo.filename().string()), ".jox")) return true;
   if (outros.empty()) return false;
-  const auto este = IdentidadeDe(arquivo);
+  std::optional<IdentidadeArquivo> este;
+  if (!entradaComum) {
+    este = IdentidadeDe(arquivo);
+  } else if (struct stat st {}; ::lstat(arquivo.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    este = IdentidadeArquivo{st.st_dev, st.st_ino};
+  }
   return este && std::find(outros.begin(), outros.end(), *este) != outros.end();
 }
 
@@ -77,24 +86,23 @@ std::vector<fs::path> PastaEntrada::Listar(const fs::path& pasta, std::vector<fs
   std::error_code ec;
   if (pasta.empty()) return {};
   const std::vector<IdentidadeArquivo> identidades = IdentidadesDe(outros);
-  for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
-    const std::string nome = it->path().filename().string();
+  for (FolderEntries::Entry& e : FolderEntries::List(pasta, ec)) {
+    const std::string& nome = e.name;
     // A hidden file is no document: a save in progress writes its temporary copy as one, and
     // its name still holds the document's ".txt".
     if (nome.empty() || nome.front() == '.') continue;
-    // The entry itself, not what a link points at.
-    std::error_code ec2;
-    const fs::file_type tipo = it->symlink_status(ec2).type();
-    if (ec2) continue;
-    if (tipo != fs::file_type::regular) {
-      especiais.push_back({LowerCase(nome), it->path()});
+    // The entry itself, not what a link points at; one gone meanwhile is passed over.
+    if (e.type == fs::file_type::not_found) continue;
+    const fs::path caminho = pasta / nome;
+    if (e.type != fs::file_type::regular) {
+      especiais.push_back({LowerCase(nome), caminho});
       continue;
     }
-    if (DoProgramaEntre(it->path(), identidades)) {
-      if (doPrograma) doPrograma->push_back(it->path());
+    if (DoProgramaEntre(caminho, identidades, true)) {
+      if (doPrograma) doPrograma->push_back(caminho);
       continue;
     }
-    entradas.push_back({LowerCase(nome), it->path()});
+    entradas.push_back({LowerCase(nome), caminho});
   }
   const auto emOrdem = [](std::vector<Entrada>& lista) {
     std::sort(lista.begin(), lista.end(), [](const Entrada& a, const Entrada& b) {

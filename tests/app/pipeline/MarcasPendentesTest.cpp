@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -320,6 +321,59 @@ TEST(MarcasPendentes, AMarkWithANulInAPathIsSetAsideAndToldOnce) {
     EXPECT_TRUE(marcas.listar().empty());
     EXPECT_EQ(avisos.size(), 1u);
   }
+}
+
+// A mark the program wrote is believed again from what it wrote only while the file is that very
+// write: edited by hand (in place, at the same size, or at another), or replaced by another file
+// under its name (the old one still there elsewhere), it is read in full, before its step is moved
+// on by a rename and after.
+TEST(MarcasPendentes, AMarkEditedByHandAfterItWasWrittenIsReadInFull) {
+  struct Caso {
+    const char* nome;
+    std::string numero;  // what the edit leaves in NUMERO
+    void (*editar)(const fs::path& marca, const fs::path& guarda, const std::string& numero);
+  };
+  // In place, its bytes changed and its time set as an editor keeping it would.
+  const auto noLugar = [](const fs::path& marca, const fs::path&, const std::string& numero) {
+    std::string texto = ReadFileBytes(marca);
+    const auto onde = texto.find("NUMERO|124");
+    ASSERT_NE(onde, std::string::npos);
+    texto.replace(onde + 7, 3, numero);
+    struct stat antes {};
+    ASSERT_EQ(::stat(marca.c_str(), &antes), 0);
+    WriteFile(marca, texto);
+    const timespec tempos[2] = {antes.st_atim, {antes.st_mtim.tv_sec - 10, antes.st_mtim.tv_nsec}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, marca.c_str(), tempos, 0), 0);
+  };
+  // Another file renamed over it; the one written is kept under a second name, so its inode is
+  // not given to the new one.
+  const auto trocada = [](const fs::path& marca, const fs::path& guarda, const std::string& numero) {
+    std::string texto = ReadFileBytes(marca);
+    texto.replace(texto.find("NUMERO|124") + 7, 3, numero);
+    fs::create_hard_link(marca, guarda);
+    const fs::path nova = marca.parent_path() / ".nova";
+    WriteFile(nova, texto);
+    fs::rename(nova, marca);
+  };
+  const Caso casos[] = {{"in place, the same size", "125", noLugar},
+                        {"in place, another size", "12500", noLugar},
+                        {"another file under its name", "126", trocada}};
+  for (const Caso& c : casos)
+    for (const T passo : {T::T_TX, T::T_DANFE}) {
+      SCOPED_TRACE(std::string(c.nome) + (passo == T::T_TX ? ", as written" : ", moved on"));
+      TempDir dir, fora;
+      const MarcasPendentes marcas(dir.path());
+      marcas.gravar(Marca(kChaveMarcada, T::T_TX));
+      if (passo != T::T_TX) marcas.avancar(kChaveMarcada, passo);
+      MarcaPendente esperada = Marca(kChaveMarcada, passo);
+      ASSERT_EQ(marcas.ler(kChaveMarcada), esperada);
+      c.editar(marcas.arquivo(kChaveMarcada, passo), fora.path() / "guarda", c.numero);
+      esperada.numero = c.numero;
+      EXPECT_EQ(marcas.ler(kChaveMarcada), esperada);
+      EXPECT_THAT(marcas.listar(), ElementsAre(esperada));
+      // Another reader of the same folder, in the same process, sees it too.
+      EXPECT_EQ(MarcasPendentes(dir.path()).ler(kChaveMarcada), esperada);
+    }
 }
 
 }  // namespace
