@@ -527,13 +527,17 @@ std::optional<fs::path> CadeiaEmissao::primeiroDocumento(bool peloOperador) {
   const fs::path outros[] = {e.shownText(C::E_PATHLOGO), e.shownText(C::E_PATHLOGOC),
                              e.shownText(C::E_PATHMARCADAGUA),
                              manual.empty() || trabalho.empty() ? fs::path() : trabalho / manual,
-                             ctx_.zelt.Configuracoes().Arquivos().IniServicos(),
-                             trabalho.empty() ? fs::path() : trabalho / kArquivoAvisos};
+                             ctx_.zelt.Configuracoes().Arquivos().IniServicos()};
   std::vector<fs::path> doPrograma, naoComuns;
   std::vector<fs::path> todos(std::begin(outros), std::end(outros));
-  if (!trabalho.empty())
-    for (fs::path& anterior : ArquivoAvisos::Anteriores(trabalho))
-      todos.push_back(std::move(anterior));
+  if (!trabalho.empty()) {
+    // The notices' files, most of them never made: those missing are not looked for again
+    // while the working folder stays as it was.
+    std::vector<fs::path> avisos = {trabalho / kArquivoAvisos};
+    for (fs::path& anterior : ArquivoAvisos::Anteriores(trabalho)) avisos.push_back(std::move(anterior));
+    for (fs::path& p : avisosAusentes_.TalvezPresentes(avisos.front().parent_path(), avisos))
+      todos.push_back(std::move(p));
+  }
   const auto lista = PastaEntrada::Listar(e.text(C::E_PATHTXT), &doPrograma, todos, &naoComuns);
   for (const fs::path& arquivo : doPrograma)
     if (doProgramaAvisados_.insert(arquivo).second)

@@ -19,6 +19,7 @@
 #include "app/pipeline/EtapasEmissao.h"
 #include "app/pipeline/IndiceArquivadas.h"
 #include "app/pipeline/MarcasPendentes.h"
+#include "app/pipeline/NomesAusentes.h"
 #include "app/pipeline/ProntidaoEntrada.h"
 #include "model/TextFile.h"
 #include "platform/FileSyncer.h"
@@ -281,6 +282,7 @@ class CadeiaEmissao {
   bool olharJa_ = false;
   std::set<std::filesystem::path> doProgramaAvisados_;
   std::set<std::filesystem::path> naoComunsAvisados_;
+  NomesAusentes avisosAusentes_;
   // The files left until the next start, as they were then: passed over while unchanged.
   std::map<std::filesystem::path, FileStamp> falhos_;
   // The files that failed before they were sent, as they were then: passed over while unchanged

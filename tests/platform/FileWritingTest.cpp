@@ -351,3 +351,39 @@ TEST(TextFile, AFolderThatCannotBeMadeIsToldByItsOwnCause) {
 
 }  // namespace
 }  // namespace jox
+
+namespace jox::test {
+namespace {
+
+// The identity a write hands back is the one a later look at the name finds, for a new name and
+// for one replaced; a change made after it (in place, at the same size) shows as another.
+TEST(TextFile, AWriteTellsTheIdentityItsFileHasUnderTheName) {
+  TempDir dir;
+  const std::filesystem::path arquivo = dir.path() / "marca.txt";
+  const auto olhar = [&] {
+    struct stat st {};
+    EXPECT_EQ(::lstat(arquivo.c_str(), &st), 0);
+    return FileIdentity::Of(st);
+  };
+  for (const char* conteudo : {"primeira", "segunda!"}) {
+    SCOPED_TRACE(conteudo);
+    FileIdentity escrito;
+    WriteFileAtomicMakingFolder(arquivo, conteudo, kDefaultFilePerms, WriteSync::Deferred, &escrito);
+    EXPECT_NE(escrito.inode, 0u);
+    EXPECT_EQ(escrito.size, static_cast<off_t>(std::strlen(conteudo)));
+    EXPECT_EQ(olhar(), escrito);
+  }
+  FileIdentity escrito;
+  WriteFileAtomicMakingFolder(arquivo, "terceira", kDefaultFilePerms, WriteSync::Durable, &escrito);
+  ASSERT_EQ(olhar(), escrito);
+  const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, "T", 1, 0), 1);
+  const timespec tempos[2] = {{0, UTIME_OMIT}, {1'000'000, 0}};
+  ASSERT_EQ(::futimens(fd, tempos), 0);
+  ::close(fd);
+  EXPECT_NE(olhar(), escrito);
+}
+
+}  // namespace
+}  // namespace jox::test
