@@ -24,6 +24,20 @@ std::vector<fs::directory_entry> EntradasOrdenadas(const fs::path& pasta) {
   return entradas;
 }
 
+std::vector<FolderEntries::Entry> EntradasOrdenadasComTipo(const fs::path& pasta) {
+  std::error_code ec;
+  std::vector<std::pair<std::string, FolderEntries::Entry>> lista;
+  for (FolderEntries::Entry& e : FolderEntries::List(pasta, ec))
+    lista.emplace_back(LowerCase(e.name), std::move(e));
+  std::sort(lista.begin(), lista.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
+  });
+  std::vector<FolderEntries::Entry> entradas;
+  entradas.reserve(lista.size());
+  for (auto& [chave, entrada] : lista) entradas.push_back(std::move(entrada));
+  return entradas;
+}
+
 bool TemExtensao(const fs::path& arquivo, std::string_view extensao) {
   return SameText(arquivo.extension().string(), extensao);
 }
@@ -33,9 +47,13 @@ bool NomeDeDocumento(const fs::path& arquivo) {
 }
 
 void ApagarArquivos(const fs::path& pasta, const std::function<void()>& aCadaEntrada) {
-  for (const fs::directory_entry& e : EntradasOrdenadas(pasta)) {
+  for (const FolderEntries::Entry& e : EntradasOrdenadasComTipo(pasta)) {
     std::error_code ec;
-    if (!e.is_directory(ec)) fs::remove(e.path(), ec);
+    // A folder stays, and so does a link to one.
+    const fs::path caminho = pasta / e.name;
+    const bool umaPasta = e.type == fs::file_type::directory ||
+                          (e.type == fs::file_type::symlink && fs::is_directory(caminho, ec));
+    if (!umaPasta) fs::remove(caminho, ec);
     if (aCadaEntrada) aCadaEntrada();
   }
 }

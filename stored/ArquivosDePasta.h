@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/FileBytes.h"
+#include "platform/FolderEntries.h"
 
 namespace jox {
 
@@ -15,6 +16,10 @@ namespace jox {
 
 // The entries of the folder (files and folders); none when it does not exist or cannot be read.
 std::vector<std::filesystem::directory_entry> EntradasOrdenadas(const std::filesystem::path& pasta);
+
+// The same entries, each with its own type as the listing gives it (a link as a link), in the
+// same order: for a walk that needs no more of an entry than that.
+std::vector<FolderEntries::Entry> EntradasOrdenadasComTipo(const std::filesystem::path& pasta);
 
 // Whether the name ends with the extension (".xml"), ignoring case.
 bool TemExtensao(const std::filesystem::path& arquivo, std::string_view extensao);

@@ -18,15 +18,19 @@ void LimpezaPastas::LimpaPathGeraxml() {
   const fs::path pasta = ctx_.estado.text(Controle::E_PATHGERAXML);
   const std::vector<fs::path> pendentes =
       documentosPendentes ? documentosPendentes() : std::vector<fs::path>{};
-  for (const fs::directory_entry& e : EntradasOrdenadas(pasta)) {
+  for (const FolderEntries::Entry& e : EntradasOrdenadasComTipo(pasta)) {
     std::error_code ec;
-    if (e.is_directory(ec)) continue;
+    const fs::path caminho = pasta / e.name;
+    // A folder stays, and so does a link to one.
+    if (e.type == fs::file_type::directory ||
+        (e.type == fs::file_type::symlink && fs::is_directory(caminho, ec)))
+      continue;
     // The name in this folder, not the file: an archived document may be a second name of it.
     const bool pendente = std::any_of(pendentes.begin(), pendentes.end(), [&](const fs::path& p) {
       std::error_code ec2;
-      return p.filename() == e.path().filename() && fs::equivalent(p.parent_path(), pasta, ec2);
+      return p.filename() == caminho.filename() && fs::equivalent(p.parent_path(), pasta, ec2);
     });
-    if (!pendente) fs::remove(e.path(), ec);
+    if (!pendente) fs::remove(caminho, ec);
   }
 }
 

@@ -59,6 +59,24 @@ TEST(ArquivosDePasta, CleaningDeletesFilesAndKeepsSubfoldersWithTheirContent) {
   EXPECT_EQ(entradas, 0);
 }
 
+// Links are entries as they are: one to a folder stays as the folder would, one to a file or to
+// nothing goes itself, and what it points at is never touched.
+TEST(ArquivosDePasta, CleaningKeepsALinkToAFolderAndDeletesOtherLinksNotWhatTheyPointAt) {
+  test::TempDir dir;
+  const fs::path email = dir / "Email";
+  fs::create_directories(email);
+  fs::create_directories(dir / "fora" / "pasta");
+  test::WriteFile(dir / "fora" / "nota.pdf", "%PDF");
+  fs::create_directory_symlink(dir / "fora" / "pasta", email / "link-pasta");
+  fs::create_symlink(dir / "fora" / "nota.pdf", email / "link-nota.pdf");
+  fs::create_symlink(dir / "fora" / "nada", email / "link-nada");
+  int entradas = 0;
+  ApagarArquivos(email, [&] { ++entradas; });
+  EXPECT_THAT(test::NomesEmOrdem(email), ElementsAre("link-pasta"));
+  EXPECT_THAT(test::NomesEmOrdem(dir / "fora"), ElementsAre("nota.pdf", "pasta"));
+  EXPECT_EQ(entradas, 3);
+}
+
 // "Não" in the encodings a stored proof may come in: written by this program (UTF-8, with or
 // without its mark) or by an older one (Windows-1252, where "ã" is the byte E3). The tools read
 // a stored text as the file's bytes decoded by their marks; a file that is not there gives none.
