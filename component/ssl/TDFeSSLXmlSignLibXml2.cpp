@@ -354,10 +354,10 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
     // the result is the one kept.
     const Assinatura& a = ultimaAssinatura_;
     if (a.guardada && a.argumentos == argumentos &&
-        (a.texto == ConteudoXML || a.resultado == ConteudoXML ||
-         MesmoDocumentoAssinado(a.resultado, ConteudoXML)) &&
+        (a.texto == ConteudoXML || ultimoAssinado_ == ConteudoXML ||
+         MesmoDocumentoAssinado(ultimoAssinado_, ConteudoXML)) &&
         MesmaChave(a, *chave))
-      return a.resultado;
+      return ultimoAssinado_;
   }
 
   const bool declaraUtf8 = DeclaresUtf8(ConteudoXML, true);
@@ -369,7 +369,6 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
     std::lock_guard<std::mutex> lock(ultimoMutex_);
     ultimoDoc_.reset();
     ultimaReferencia_.reset();
-    ultimoCorpo_.clear();
   }
   std::string erro;
   std::optional<XmlDocument> doc = Interpretar(ConteudoXML, erro);
@@ -443,7 +442,13 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
   {
     // Parsing `resultado` gives this very tree: the serialization writes every node as it is.
     std::lock_guard<std::mutex> lock(ultimoMutex_);
-    ultimoCorpo_.assign(Corpo(resultado));
+    // A validation that passed the text kept keeps it in its own buffer from now on.
+    Validacao& v = ultimaValidacao_;
+    if (v.doAssinado) {
+      v.texto.swap(ultimoAssinado_);
+      v.doAssinado = false;
+    }
+    ultimoAssinado_.assign(resultado);
     ultimoDoc_ = std::move(doc);
     // An element, not the whole document: the whole document's canonical form before the
     // signature went in is not the one a check computes of it after.
@@ -460,7 +465,6 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
       a.chave.reset(chave->PrivateKey());
       a.argumentos = std::move(argumentos);
       a.texto.assign(ConteudoXML);
-      a.resultado.assign(resultado);
       a.guardada = true;
     }
   }
@@ -473,12 +477,11 @@ bool TDFeSSLXmlSignLibXml2::ComDocumento(
     const std::function<bool()>& soltar) {
   {
     std::lock_guard<std::mutex> lock(ultimoMutex_);
-    if (ultimoDoc_ && Corpo(ConteudoXML) == ultimoCorpo_) {
+    if (ultimoDoc_ && Corpo(ConteudoXML) == Corpo(ultimoAssinado_)) {
       const bool ok = usar(*ultimoDoc_, ultimaReferencia_ ? &*ultimaReferencia_ : nullptr);
       if (soltar && soltar()) {
         ultimoDoc_.reset();
         ultimaReferencia_.reset();
-        ultimoCorpo_.clear();
       }
       return ok;
     }
@@ -495,7 +498,8 @@ bool TDFeSSLXmlSignLibXml2::Validar(const std::string& ConteudoXML, const std::s
     const Validacao& v = ultimaValidacao_;
     // Only while the schema is still there: the validator, which would miss it, is not asked.
     std::error_code erro;
-    if (v.guardada && v.schema == ArqSchema && v.texto == ConteudoXML &&
+    if (v.guardada && v.schema == ArqSchema &&
+        (v.doAssinado ? ultimoAssinado_ : v.texto) == ConteudoXML &&
         std::filesystem::exists(ArqSchema, erro)) {
       MsgErro = v.mensagem;
       return v.valido;
@@ -510,7 +514,9 @@ bool TDFeSSLXmlSignLibXml2::Validar(const std::string& ConteudoXML, const std::s
     v.guardada = false;
     return false;
   }
-  v.texto.assign(ConteudoXML);
+  // The text just signed (the road of every document) is not copied again.
+  v.doAssinado = ConteudoXML == ultimoAssinado_;
+  if (!v.doAssinado) v.texto.assign(ConteudoXML);
   v.schema.assign(ArqSchema);
   v.valido = valido;
   v.mensagem.assign(MsgErro);

@@ -72,10 +72,12 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
     std::string texto;
     X509Ptr certificado;
     EvpPkeyPtr chave;
-    std::string resultado;
+    // The result is ultimoAssinado_.
   };
   struct Validacao {
     bool guardada = false;
+    // The text that passed is ultimoAssinado_ itself, not copied into `texto`.
+    bool doAssinado = false;
     std::string texto;
     std::string schema;
     bool valido = false;
@@ -89,7 +91,9 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
   // The last signed text past its declaration and its tree, kept so that checking and
   // validating the text just signed (the road of every document) does not parse it again.
   std::mutex ultimoMutex_;
-  std::string ultimoCorpo_;
+  // The last signed text, kept once for the signing's record, the tree's text and a
+  // validation of it.
+  std::string ultimoAssinado_;
   std::optional<XmlDocument> ultimoDoc_;
   std::optional<Referencia> ultimaReferencia_;
 };
