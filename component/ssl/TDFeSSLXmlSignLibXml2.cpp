@@ -172,12 +172,17 @@ bool AssinadoPeloTexto(TDFeSSL& ssl, const std::string& texto, XmlDocument& doc,
   if (nomeRaiz.empty() || nomeRaiz != SemPrefixo(docElement) ||
       !texto.ends_with("</" + nomeRaiz + ">"))
     return false;
-  const std::optional<std::string> canonico =
-      CanonicalizeElementText(texto, SemPrefixo(infElement));
-  if (!canonico) return false;
-
+  // The canonical form goes into the digest as it is read, most of it straight from the text:
+  // it is not built whole.
   const TSSLDgst dgst = ssl.SSLDgst;
-  std::string digest = ssl.CalcHash(*canonico, dgst, outBase64, false);
+  const std::string elemento = SemPrefixo(infElement);
+  std::optional<std::string> digestLido = ssl.CalcHashTrechos(
+      [&](const std::function<void(std::string_view)>& trecho) {
+        return CanonicalizeElementTextInto(texto, elemento, trecho);
+      },
+      dgst, outBase64);
+  if (!digestLido) return false;
+  std::string digest = std::move(*digestLido);
   const std::string assinatura =
       ssl.CalcHash(BuildSignedInfo(uri, dgst, digest, true), dgst, outBase64, true);
   // Loaded by the signing above.
