@@ -115,8 +115,9 @@ XmlNode InsertSignatureTemplate(XmlDocument& doc, const std::string& signatureTe
 // (nothing was taken out of it, the signature is the root's last child, the root's end tag closes
 // the text) and where the text opens as the written tree would: with the usual UTF-8
 // declaration or the root (no byte order mark, no blank). False otherwise: the tree is written.
+// `ponto` gets where the signature went in.
 bool ComAssinaturaInserida(const std::string& texto, const XmlDocument& doc, XmlNode assinatura,
-                           bool arvoreMudada, std::string& resultado) {
+                           bool arvoreMudada, std::string& resultado, std::size_t& ponto) {
   static constexpr std::string_view kDeclaracao = R"(<?xml version="1.0" encoding="UTF-8"?>)";
   if (arvoreMudada || !texto.starts_with('<') ||
       (texto.starts_with("<?xml") && !texto.starts_with(kDeclaracao)))
@@ -126,7 +127,7 @@ bool ComAssinaturaInserida(const std::string& texto, const XmlDocument& doc, Xml
   const std::string fim = "</" + raiz.name() + ">";
   if (!texto.ends_with(fim)) return false;
   const std::string trecho = doc.serialize(assinatura);
-  const std::size_t ponto = texto.size() - fim.size();
+  ponto = texto.size() - fim.size();
   resultado.reserve(texto.size() + trecho.size());
   resultado.assign(texto, 0, ponto);
   resultado += trecho;
@@ -162,7 +163,7 @@ bool SemEscapes(std::string_view texto, std::string_view permitidos) {
 bool AssinadoPeloTexto(TDFeSSL& ssl, const std::string& texto, XmlDocument& doc,
                        const std::string& docElement, const std::string& infElement,
                        const std::string& IdSignature, const std::string& uri, bool arvoreMudada,
-                       std::string& digestValue, std::string& resultado) {
+                       std::string& digestValue, std::string& resultado, std::size_t& ponto) {
   static constexpr std::string_view kDeclaracao = R"(<?xml version="1.0" encoding="UTF-8"?>)";
   if (arvoreMudada || !IdSignature.empty() || !SemEscapes(uri, "_-.") || !texto.starts_with('<') ||
       (texto.starts_with("<?xml") && !texto.starts_with(kDeclaracao)))
@@ -202,7 +203,7 @@ bool AssinadoPeloTexto(TDFeSSL& ssl, const std::string& texto, XmlDocument& doc,
   FindNode(noAssinatura, "X509Certificate", "").setText(certificado);
   const std::string trecho =
       BuildSignature(BuildSignedInfo(uri, dgst, digest, false), assinatura, certificado);
-  const std::size_t ponto = texto.size() - nomeRaiz.size() - 3;
+  ponto = texto.size() - nomeRaiz.size() - 3;
   resultado.reserve(texto.size() + trecho.size());
   resultado.assign(texto, 0, ponto);
   resultado += trecho;
@@ -332,6 +333,16 @@ void TDFeSSLXmlSignLibXml2::DefinirNoAssinatura(std::string& SignatureNode,
   SelectionNamespaces = kXmlDsig;
 }
 
+bool TDFeSSLXmlSignLibXml2::TextoDaAssinatura(const Assinatura& a,
+                                              const std::string& texto) const {
+  if (a.inseridaEm == std::string::npos) return a.texto == texto;
+  const std::string_view assinado = ultimoAssinado_;
+  const std::string_view t = texto;
+  return t.size() + a.tamanhoInserido == assinado.size() && a.inseridaEm <= t.size() &&
+         t.substr(0, a.inseridaEm) == assinado.substr(0, a.inseridaEm) &&
+         t.substr(a.inseridaEm) == assinado.substr(a.inseridaEm + a.tamanhoInserido);
+}
+
 bool TDFeSSLXmlSignLibXml2::MesmaChave(const Assinatura& a, const CertificateKey& chave) const {
   if (chave.Certificate() == nullptr || chave.PrivateKey() == nullptr) return false;
   return X509_cmp(a.certificado.get(), chave.Certificate()) == 0 &&
@@ -359,7 +370,7 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
     // the result is the one kept.
     const Assinatura& a = ultimaAssinatura_;
     if (a.guardada && a.argumentos == argumentos &&
-        (a.texto == ConteudoXML || ultimoAssinado_ == ConteudoXML ||
+        (TextoDaAssinatura(a, ConteudoXML) || ultimoAssinado_ == ConteudoXML ||
          MesmoDocumentoAssinado(ultimoAssinado_, ConteudoXML)) &&
         MesmaChave(a, *chave))
       return ultimoAssinado_;
@@ -396,8 +407,10 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
   const XmlNode referenciado = uri.empty() ? XmlNode() : ReferencedElement(*doc, infElement);
   Referencia referencia{referenciado, fpDFeSSL_.SSLDgst, {}};
   std::string resultado;
+  // Where the signature went into the text, when the result is the text with it put in.
+  std::size_t inserida = std::string::npos;
   if (!AssinadoPeloTexto(fpDFeSSL_, ConteudoXML, *doc, docElement, infElement, IdSignature, uri,
-                         arvoreMudada, referencia.digestValue, resultado)) {
+                         arvoreMudada, referencia.digestValue, resultado, inserida)) {
     const std::string canonico = CanonicalizeNode(*doc, referenciado);
 
     XmlNode assinatura;
@@ -434,7 +447,8 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
     certificado.setText(fpDFeSSL_.DadosCertificado().DERBase64);  // loaded by the signing above
 
     try {
-      if (!ComAssinaturaInserida(ConteudoXML, *doc, assinatura, arvoreMudada, resultado)) {
+      if (!ComAssinaturaInserida(ConteudoXML, *doc, assinatura, arvoreMudada, resultado,
+                                 inserida)) {
         resultado = doc->serialize();
         if (!declaraUtf8) resultado.erase(0, resultado.find("?>") + 2);
       }
@@ -469,7 +483,10 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
       a.certificado.reset(chave->Certificate());
       a.chave.reset(chave->PrivateKey());
       a.argumentos = std::move(argumentos);
-      a.texto.assign(ConteudoXML);
+      // A text the signature was put into is the result without it: not kept twice.
+      a.inseridaEm = inserida;
+      a.tamanhoInserido = resultado.size() - ConteudoXML.size();
+      if (inserida == std::string::npos) a.texto.assign(ConteudoXML);
       a.guardada = true;
     }
   }

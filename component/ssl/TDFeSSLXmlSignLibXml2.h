@@ -69,6 +69,10 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
   struct Assinatura {
     bool guardada = false;
     std::string argumentos;  // every argument that shapes the result besides the text
+    // The text signed: the result less the tamanhoInserido bytes from inseridaEm where the
+    // signature was put into it; else `texto`.
+    std::size_t inseridaEm = std::string::npos;
+    std::size_t tamanhoInserido = 0;
     std::string texto;
     X509Ptr certificado;
     EvpPkeyPtr chave;
@@ -84,6 +88,8 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
     std::string mensagem;
   };
   bool MesmaChave(const Assinatura& a, const CertificateKey& chave) const;
+  // Whether `texto` is the text the kept signing signed.
+  bool TextoDaAssinatura(const Assinatura& a, const std::string& texto) const;
 
   XmlSchemaValidator schemas_;
   Assinatura ultimaAssinatura_;
