@@ -328,12 +328,15 @@ void NotaFiscal::AssinarGerado() {
   // writer gave for this model and these settings is the one it would give again.
   // The text signed is the one kept from the generation, not a copy of it: both texts of the
   // document are written anew from the signed one below (and put back if the signing fails).
+  // A hook run before the signing, which may look at the document, sees its text as it was.
+  const bool tomarTexto = !ZeltNFe().SSL().AntesDeAssinar;
   if (GeracaoGuardadaServe()) {
+    if (!tomarTexto) SetXMLOriginal(geracao_->texto);
     alertas_ = geracao_->alertas;
   } else {
     if (geracao_) geracao_->guardada = false;
     Gerar();
-    GuardarGeracao(true);
+    GuardarGeracao(tomarTexto);
   }
   // The signed text is kept once as xmlAssinado_; xmlOriginal_ follows it below.
   xmlAssinado_ = ZeltNFe().SSL().Assinar(geracao_->texto, "NFe", "infNFe");
