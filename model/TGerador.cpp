@@ -122,6 +122,30 @@ std::size_t inicioDeTag(char primeira, unsigned char segunda) {
   return (static_cast<std::size_t>(static_cast<unsigned char>(primeira)) * 31 + segunda) % 1024;
 }
 
+// A tag or a value is a few bytes: copied by two moves of up to eight bytes each, whose ends
+// overlap, without a call of memcpy for each.
+void copiarCurto(char* destino, const char* origem, std::size_t n) {
+  if (n >= 8 && n <= 16) {
+    std::uint64_t inicio, fim;
+    std::memcpy(&inicio, origem, 8);
+    std::memcpy(&fim, origem + n - 8, 8);
+    std::memcpy(destino, &inicio, 8);
+    std::memcpy(destino + n - 8, &fim, 8);
+  } else if (n >= 4 && n < 8) {
+    std::uint32_t inicio, fim;
+    std::memcpy(&inicio, origem, 4);
+    std::memcpy(&fim, origem + n - 4, 4);
+    std::memcpy(destino, &inicio, 4);
+    std::memcpy(destino + n - 4, &fim, 4);
+  } else if (n > 0 && n < 4) {
+    destino[0] = origem[0];
+    destino[n / 2] = origem[n / 2];
+    destino[n - 1] = origem[n - 1];
+  } else if (n > 16) {
+    std::memcpy(destino, origem, n);
+  }
+}
+
 // "<tag>" appended at once.
 void appendMarca(std::string& s, std::string_view tag) {
   char marca[128];
@@ -132,7 +156,7 @@ void appendMarca(std::string& s, std::string_view tag) {
     return;
   }
   marca[0] = '<';
-  std::memcpy(marca + 1, tag.data(), tag.size());
+  copiarCurto(marca + 1, tag.data(), tag.size());
   marca[tag.size() + 1] = '>';
   s.append(marca, tag.size() + 2);
 }
@@ -232,36 +256,12 @@ class Pecas {
   bool Cabe(std::size_t n) const { return n <= sizeof buf_ - n_; }
   void Por(char c) { buf_[n_++] = c; }
   void Por(std::string_view s) {
-    copiar(buf_ + n_, s.data(), s.size());
+    copiarCurto(buf_ + n_, s.data(), s.size());
     n_ += s.size();
   }
   void AppendTo(std::string& out) const { out.append(buf_, n_); }
 
  private:
-  // A tag or a value is a few bytes: copied by two moves of up to eight bytes each, whose ends
-  // overlap, without a call of memcpy for each.
-  static void copiar(char* destino, const char* origem, std::size_t n) {
-    if (n >= 8 && n <= 16) {
-      std::uint64_t inicio, fim;
-      std::memcpy(&inicio, origem, 8);
-      std::memcpy(&fim, origem + n - 8, 8);
-      std::memcpy(destino, &inicio, 8);
-      std::memcpy(destino + n - 8, &fim, 8);
-    } else if (n >= 4 && n < 8) {
-      std::uint32_t inicio, fim;
-      std::memcpy(&inicio, origem, 4);
-      std::memcpy(&fim, origem + n - 4, 4);
-      std::memcpy(destino, &inicio, 4);
-      std::memcpy(destino + n - 4, &fim, 4);
-    } else if (n > 0 && n < 4) {
-      destino[0] = origem[0];
-      destino[n / 2] = origem[n / 2];
-      destino[n - 1] = origem[n - 1];
-    } else if (n > 16) {
-      std::memcpy(destino, origem, n);
-    }
-  }
-
   char buf_[256];
   std::size_t n_ = 0;
 };
@@ -413,7 +413,11 @@ bool TGerador::CasaLista(std::string_view tag, const std::string& lista, ListaDe
 }
 
 void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
-  gtNivel(ID);
+  // Most groups (every end) come without a name: it is only cleared.
+  if (ID.empty())
+    IDNivel.clear();
+  else
+    gtNivel(ID);
   if (!LayoutArquivoTXT.empty() &&
       (TAG.find("=\"") != std::string_view::npos || TAG.find("= \"") != std::string_view::npos)) {
     const std::size_t branco = TAG.find(' ');
@@ -427,7 +431,7 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
   }
 
   const bool fechamento = TAG.starts_with('/');
-  if (!CasaLista(TAG, IgnorarTagNivel, ignorarNivel_)) {
+  if (IgnorarTagNivel.empty() || !CasaLista(TAG, IgnorarTagNivel, ignorarNivel_)) {
     if (!fechamento) {
       appendMarca(tagNivel_, TAG);
     } else {
@@ -461,7 +465,8 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
   }
 
   if (fechamento && Identar) --Opcoes.NivelIdentacao;
-  if (CasaLista(TAG, IgnorarTagIdentacao, ignorarIdentacao_)) --Opcoes.NivelIdentacao;
+  if (!IgnorarTagIdentacao.empty() && CasaLista(TAG, IgnorarTagIdentacao, ignorarIdentacao_))
+    --Opcoes.NivelIdentacao;
   if (Opcoes.IdentarXML) appendIdentacao();
   appendMarca(ArquivoFormatoXML, TAG);
   if (Opcoes.IdentarXML) appendQuebraLinha();
@@ -472,7 +477,7 @@ void TGerador::wCampo(TkdwTipoCampo Tipo, std::string_view ID, std::string_view 
                       int max, int ocorrencias, const ValorCampo& valor, std::string_view Descricao,
                       bool ParseTextoXML, std::string_view Atributo) {
   Campo c{.Tipo = Tipo,
-          .ID = aparar(ID),
+          .ID = ID,
           .TAG = aparar(TAG),
           .Descricao = Descricao,
           .Atributo = aparar(Atributo),
@@ -575,14 +580,14 @@ std::string_view TGerador::FormatarValor(const Campo& c, bool& vazio) {
 // The element is written whatever the checks find.
 void TGerador::ConferirCampo(const Campo& c, std::string_view conteudo, bool vazio) {
   if (c.Tipo == tcEsp && (vazio || !IsDigitsOnlyText(conteudo)))
-    wAlerta(c.ID, c.TAG, c.Descricao, kConteudoInvalido);
+    wAlerta(aparar(c.ID), c.TAG, c.Descricao, kConteudoInvalido);
   if (c.casas > 0 && !vazio) {
     // Digits beyond the allowed decimals (up to ten of them) that are not all zero.
     const std::size_t sep = conteudo.find(Opcoes.DecimalChar);
     if (sep != std::string_view::npos && sep + 1 + c.casas < conteudo.size()) {
       const std::string_view alem = conteudo.substr(sep + 1 + c.casas, 10);
       if (IsDigitsOnlyText(alem) && alem.find_first_not_of('0') != std::string_view::npos)
-        wAlerta(c.ID, c.TAG, c.Descricao,
+        wAlerta(aparar(c.ID), c.TAG, c.Descricao,
                 "Numero máximo de casas decimais permitidas " + std::to_string(c.casas));
     }
   }
@@ -603,9 +608,9 @@ void TGerador::ConferirCampo(const Campo& c, std::string_view conteudo, bool vaz
     comValor += " [";
     c.valor.AppendTexto(comValor);
     comValor += ']';
-    wAlerta(c.ID, c.TAG, c.Descricao, comValor);
+    wAlerta(aparar(c.ID), c.TAG, c.Descricao, comValor);
   } else {
-    wAlerta(c.ID, c.TAG, c.Descricao, mensagem);
+    wAlerta(aparar(c.ID), c.TAG, c.Descricao, mensagem);
   }
 }
 

@@ -73,7 +73,8 @@ class TGerador {
   void gtAjustarRegistros(std::string_view ID);
 
  private:
-  // One field on its way out: wCampo's arguments, trimmed, and the decimals of its kind.
+  // One field on its way out: wCampo's arguments, trimmed (the ID only where an alert quotes
+  // it), and the decimals of its kind.
   struct Campo {
     TkdwTipoCampo Tipo;
     std::string_view ID, TAG, Descricao, Atributo;

@@ -271,48 +271,57 @@ bool UriAbsoluta(std::string_view uri) {
   return i < uri.size() && uri[i] == ':';
 }
 
-}  // namespace
-
-std::optional<std::string> CanonicalizeElementText(std::string_view t, std::string_view nome) {
+// The canonical form into `out`, or, with `trecho`, handed to it in pieces: `out` then only
+// gathers what is not a span of the text, and is handed over before each span and at the end.
+bool Canonicalizar(std::string_view t, std::string_view nome, std::string& out,
+                   const std::function<void(std::string_view)>* trecho) {
   if (nome.empty() || std::memchr(t.data(), '\r', t.size()) != nullptr ||
       std::memchr(t.data(), '\n', t.size()) != nullptr)
-    return std::nullopt;
+    return false;
   std::size_t p = 0;
   if (t.starts_with("<?xml")) {
     const std::size_t fim = t.find("?>");
-    if (fim == std::string_view::npos) return std::nullopt;
+    if (fim == std::string_view::npos) return false;
     p = fim + 2;
   }
   // Between the declaration and the root nothing (a DOCTYPE, a comment).
-  if (p + 1 >= t.size() || t[p] != '<' || t[p + 1] == '!' || t[p + 1] == '?') return std::nullopt;
+  if (p + 1 >= t.size() || t[p] != '<' || t[p + 1] == '!' || t[p + 1] == '?') return false;
 
   std::vector<Atributo> atributos;
   std::size_t usados = 0;
   std::string_view raiz;
   bool vazio = false;
   if (!LerMarcaInicial(t, p, raiz, atributos, usados, vazio) || vazio || raiz == nome)
-    return std::nullopt;
+    return false;
   std::string_view espacoDeNomes;
   for (std::size_t i = 0; i < usados; ++i)
     if (atributos[i].nome == "xmlns") espacoDeNomes = atributos[i].valor;
   if (!espacoDeNomes.empty() && (!UriAbsoluta(espacoDeNomes) ||
                                  espacoDeNomes.find_first_of("\"'&<\t") != std::string_view::npos))
-    return std::nullopt;
+    return false;
   const std::string xmlns =
       espacoDeNomes.empty() ? std::string() : " xmlns=\"" + std::string(espacoDeNomes) + "\"";
   if (!t.substr(p).starts_with("<") || !t.substr(p + 1).starts_with(nome) ||
       p + 1 + nome.size() >= t.size())
-    return std::nullopt;
+    return false;
   const char depois = t[p + 1 + nome.size()];
-  if (!Branco(depois) && depois != '>' && depois != '/') return std::nullopt;
+  if (!Branco(depois) && depois != '>' && depois != '/') return false;
 
-  std::string out;
-  out.reserve(t.size() - p + 64);
+  if (trecho == nullptr) out.reserve(t.size() - p + 64);
   // The bytes from `igual` to p stand in the canonical form as they are, and are copied in one
-  // go when something differs or at the end: in a writer's text, nearly all of it.
+  // go (or handed as they stand) when something differs or at the end: in a writer's text,
+  // nearly all of it.
   std::size_t igual = p;
   const auto ate = [&](std::size_t fim) {
-    out.append(t.data() + igual, fim - igual);
+    if (trecho == nullptr) {
+      out.append(t.data() + igual, fim - igual);
+    } else {
+      if (!out.empty()) {
+        (*trecho)(out);
+        out.clear();
+      }
+      if (fim > igual) (*trecho)(t.substr(igual, fim - igual));
+    }
     igual = fim;
   };
   std::vector<std::string_view> abertos;
@@ -331,13 +340,13 @@ std::optional<std::string> CanonicalizeElementText(std::string_view t, std::stri
           continue;
         }
         decodificado.clear();
-        if (!LerReferencia(t, p, decodificado)) return std::nullopt;
+        if (!LerReferencia(t, p, decodificado)) return false;
         Escapar(out, decodificado, false);
         igual = p;
       }
     } else if (p + 1 < t.size() && (t[p + 1] == '!' || t[p + 1] == '?')) {
       // A comment, CDATA or processing instruction: its bytes are not what the tree holds.
-      return std::nullopt;
+      return false;
     } else if (p + 1 < t.size() && t[p + 1] == '/') {
       const std::string_view aberto = abertos.back();
       const std::size_t fimNome = p + 2 + aberto.size();
@@ -349,9 +358,9 @@ std::optional<std::string> CanonicalizeElementText(std::string_view t, std::stri
         ate(p);
         p += 2;
         std::string_view fim;
-        if (!LerNome(t, p, fim)) return std::nullopt;
+        if (!LerNome(t, p, fim)) return false;
         PularBrancos(t, p);
-        if (p >= t.size() || t[p] != '>' || fim != aberto) return std::nullopt;
+        if (p >= t.size() || t[p] != '>' || fim != aberto) return false;
         ++p;
         out += "</";
         out += fim;
@@ -369,7 +378,7 @@ std::optional<std::string> CanonicalizeElementText(std::string_view t, std::stri
     } else {
       ate(p);
       std::string_view elemento;
-      if (!LerMarcaInicial(t, p, elemento, atributos, usados, vazio)) return std::nullopt;
+      if (!LerMarcaInicial(t, p, elemento, atributos, usados, vazio)) return false;
       const auto primeiro = atributos.begin();
       const auto ultimo = primeiro + static_cast<std::ptrdiff_t>(usados);
       std::sort(primeiro, ultimo,
@@ -381,7 +390,7 @@ std::optional<std::string> CanonicalizeElementText(std::string_view t, std::stri
         // A namespace declared below the root, or an attribute given twice: the tree knows
         // better.
         if (a->nome == "xmlns" || (a + 1 != ultimo && a->nome == (a + 1)->nome))
-          return std::nullopt;
+          return false;
         out += ' ';
         out += a->nome;
         out += "=\"";
@@ -398,10 +407,25 @@ std::optional<std::string> CanonicalizeElementText(std::string_view t, std::stri
       }
       igual = p;
     }
-    if (p >= t.size() && !abertos.empty()) return std::nullopt;
+    if (p >= t.size() && !abertos.empty()) return false;
   } while (!abertos.empty());
   ate(p);
+  if (trecho != nullptr && !out.empty()) (*trecho)(out);
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> CanonicalizeElementText(std::string_view t, std::string_view nome) {
+  std::string out;
+  if (!Canonicalizar(t, nome, out, nullptr)) return std::nullopt;
   return out;
+}
+
+bool CanonicalizeElementTextInto(std::string_view t, std::string_view nome,
+                                 const std::function<void(std::string_view)>& trecho) {
+  std::string fora;
+  return Canonicalizar(t, nome, fora, &trecho);
 }
 
 }  // namespace jox

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,5 +17,11 @@ namespace jox {
 // namespace declared, and the element not the root itself. Anything else gives nullopt, and the
 // caller canonicalizes the tree.
 std::optional<std::string> CanonicalizeElementText(std::string_view text, std::string_view name);
+
+// The same form handed to `piece` in order as it is read, most of it as spans of the text
+// itself, without the whole form built: what a digest of it needs. False where
+// CanonicalizeElementText gives nullopt; pieces may have been handed before it tells.
+bool CanonicalizeElementTextInto(std::string_view text, std::string_view name,
+                                 const std::function<void(std::string_view)>& piece);
 
 }  // namespace jox

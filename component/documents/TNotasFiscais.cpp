@@ -222,11 +222,11 @@ void NotaFiscal::ConfigurarEscritor() {
 std::string NotaFiscal::GerarXML() {
   Gerar();
   // A signing right after signs this very text instead of writing it again.
-  GuardarGeracao();
+  GuardarGeracao(false);
   return xmlOriginal_;
 }
 
-void NotaFiscal::GuardarGeracao() {
+void NotaFiscal::GuardarGeracao(bool tomarTexto) {
   // The first record is made as a copy of the model: no empty model built to be overwritten.
   if (geracao_)
     geracao_->modelo = nfe_;
@@ -238,7 +238,12 @@ void NotaFiscal::GuardarGeracao() {
   g.idCSRT = nfeW_.IdCSRT;
   g.csrt = nfeW_.CSRT;
   g.fuso = GetTimeZoneConf();
-  g.texto.assign(xmlOriginal_);
+  if (tomarTexto) {
+    g.texto = std::move(xmlOriginal_);
+    xmlOriginal_.clear();
+  } else {
+    g.texto.assign(xmlOriginal_);
+  }
   g.alertas = alertas_;
   g.guardada = true;
 }
@@ -247,7 +252,16 @@ void NotaFiscal::Gerar() {
   const std::string idAnterior = nfe_.infNFe.ID;
   ConfigurarEscritor();
   nfeW_.GerarXml();
-  SetXMLOriginal(nfeW_.Gerador.ArquivoFormatoXML);
+  // The writer's text is taken, not copied, when it is already in the form kept: the writer
+  // starts its text anew at each generation.
+  std::string& gerado = nfeW_.Gerador.ArquivoFormatoXML;
+  if (DeclaresUtf8(gerado)) {
+    xmlOriginal_ = std::move(gerado);
+    gerado.clear();
+    xmlAssinado_ = ContemAssinatura(xmlOriginal_) ? xmlOriginal_ : "";
+  } else {
+    SetXMLOriginal(gerado);
+  }
 
   // A new key names the file anew, in the folder it had.
   if (!nomeArq_.empty() && nfe_.infNFe.ID != idAnterior)
@@ -312,16 +326,20 @@ void NotaFiscal::AssinarGerado() {
   if (nfe_.Ide.modelo == 65) nfe_.infNFeSupl = TinfNFeSupl();
   // The send signs again a document signed a step before and unchanged since: the text the
   // writer gave for this model and these settings is the one it would give again.
+  // The text signed is the one kept from the generation, not a copy of it: both texts of the
+  // document are written anew from the signed one below (and put back if the signing fails).
+  // A hook run before the signing, which may look at the document, sees its text as it was.
+  const bool tomarTexto = !ZeltNFe().SSL().AntesDeAssinar;
   if (GeracaoGuardadaServe()) {
-    SetXMLOriginal(geracao_->texto);
+    if (!tomarTexto) SetXMLOriginal(geracao_->texto);
     alertas_ = geracao_->alertas;
   } else {
     if (geracao_) geracao_->guardada = false;
     Gerar();
-    GuardarGeracao();
+    GuardarGeracao(tomarTexto);
   }
   // The signed text is kept once as xmlAssinado_; xmlOriginal_ follows it below.
-  xmlAssinado_ = ZeltNFe().SSL().Assinar(xmlOriginal_, "NFe", "infNFe");
+  xmlAssinado_ = ZeltNFe().SSL().Assinar(geracao_->texto, "NFe", "infNFe");
   const std::string& assinado = xmlAssinado_;
 
   std::size_t fimInfNFe = 0, inicioAssinatura = 0, fimAssinatura = 0;

@@ -93,8 +93,9 @@ class NotaFiscal {
   // GerarXML without handing back a copy of the text.
   void Gerar();
   void AssinarGerado();
-  // Keeps the generation just made (model, settings, text, alerts) for the next signing.
-  void GuardarGeracao();
+  // Keeps the generation just made (model, settings, text, alerts) for the next signing; the
+  // text is taken from xmlOriginal_ (left empty) with tomarTexto, else copied.
+  void GuardarGeracao(bool tomarTexto);
   // The configuration's writer settings and time zone, as every generation takes them.
   void ConfigurarEscritor();
   // Whether the text kept from the last generation is the one the writer would give now: the

@@ -284,6 +284,22 @@ std::string TDFeOpenSSLCrypt::CalcHashTexto(std::string_view bytes, TSSLDgst Dig
   return Assina ? AssinarDigest(Digest, digest) : digest;
 }
 
+std::optional<std::string> TDFeOpenSSLCrypt::CalcHashTrechos(const ProdutorDeTrechos& produzir,
+                                                             TSSLDgst Digest) {
+  bool produzido = false;
+  try {
+    std::string digest = CalcularDigest(Digest, [&](DigestContext& context) {
+      produzido = produzir([&context](std::string_view trecho) { context.Update(trecho); });
+    });
+    if (!produzido) return std::nullopt;
+    return digest;
+  } catch (const EZeltDFeException&) {
+    // A digest this provider cannot make is told only of bytes that were all produced, as
+    // when they are gathered first: that way tells it, or gives up as the producer does.
+    return TDFeSSLCryptClass::CalcHashTrechos(produzir, Digest);
+  }
+}
+
 std::string TDFeOpenSSLCrypt::AssinarDigest(TSSLDgst Digest, const std::string& digest) {
   const DigestKind kind = AlgoritmoDigest(Digest);
   // The key held for the signature: another thread may unload the certificate meanwhile.

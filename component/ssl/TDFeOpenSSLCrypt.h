@@ -32,6 +32,8 @@ class TDFeOpenSSLCrypt : public TDFeSSLCryptClass {
   std::string CalcHashTexto(std::string_view bytes, TSSLDgst Digest, bool Assina) override;
   bool ValidarHashTexto(std::string_view bytes, TSSLDgst Digest, const std::string& Hash,
                         bool Assinado) override;
+  std::optional<std::string> CalcHashTrechos(const ProdutorDeTrechos& produzir,
+                                             TSSLDgst Digest) override;
   void CarregarCertificado() override;
   void DescarregarCertificado() override;
   std::string SelecionarCertificado() override;

@@ -232,6 +232,14 @@ std::string TDFeSSL::CalcHash(const std::string& BinaryString, TSSLDgst Digest,
                      Assina);
 }
 
+std::optional<std::string> TDFeSSL::CalcHashTrechos(
+    const TDFeSSLCryptClass::ProdutorDeTrechos& produzir, TSSLDgst Digest,
+    TSSLHashOutput ModoSaida) {
+  std::optional<std::string> digest = sslCryptClass_->CalcHashTrechos(produzir, Digest);
+  if (!digest) return std::nullopt;
+  return SaidaDoHash(*digest, ModoSaida, false);
+}
+
 std::string TDFeSSL::CalcHash(const std::vector<std::string>& AStringList, TSSLDgst Digest,
                               TSSLHashOutput ModoSaida, bool Assina) {
   return CalcHash(ListaComoTexto(AStringList), Digest, ModoSaida, Assina);

@@ -6,6 +6,7 @@
 #include <istream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,9 @@ class TDFeSSL {
   // the bytes. A null stream raises "Stream inválido", an empty one "Stream vazio".
   std::string CalcHash(std::istream* AStream, TSSLDgst Digest, TSSLHashOutput ModoSaida = outHexa,
                        bool Assina = false);
+  // The digest of the bytes `produzir` hands out in order, or nullopt when it gives up.
+  std::optional<std::string> CalcHashTrechos(const TDFeSSLCryptClass::ProdutorDeTrechos& produzir,
+                                             TSSLDgst Digest, TSSLHashOutput ModoSaida);
   std::string CalcHash(const std::string& BinaryString, TSSLDgst Digest,
                        TSSLHashOutput ModoSaida = outHexa, bool Assina = false);
   // The list saved as text: every line followed by CR LF.

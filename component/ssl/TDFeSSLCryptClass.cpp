@@ -52,6 +52,13 @@ std::string TDFeSSLCryptClass::CalcHashTexto(std::string_view bytes, TSSLDgst Di
   return CalcHash(stream, Digest, Assina);
 }
 
+std::optional<std::string> TDFeSSLCryptClass::CalcHashTrechos(const ProdutorDeTrechos& produzir,
+                                                              TSSLDgst Digest) {
+  std::string bytes;
+  if (!produzir([&bytes](std::string_view trecho) { bytes.append(trecho); })) return std::nullopt;
+  return CalcHashTexto(bytes, Digest, false);
+}
+
 bool TDFeSSLCryptClass::ValidarHashTexto(std::string_view bytes, TSSLDgst Digest,
                                          const std::string& Hash, bool Assinado) {
   std::istringstream stream{std::string(bytes)};

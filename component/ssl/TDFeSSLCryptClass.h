@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +48,11 @@ class TDFeSSLCryptClass {
   virtual std::string CalcHashTexto(std::string_view bytes, TSSLDgst Digest, bool Assina);
   virtual bool ValidarHashTexto(std::string_view bytes, TSSLDgst Digest, const std::string& Hash,
                                 bool Assinado);
+  // The digest of the bytes `produzir` hands to its argument in order, or nullopt when it gives
+  // up (returns false); by default through CalcHashTexto once all of them are gathered.
+  using ProdutorDeTrechos = std::function<bool(const std::function<void(std::string_view)>&)>;
+  virtual std::optional<std::string> CalcHashTrechos(const ProdutorDeTrechos& produzir,
+                                                     TSSLDgst Digest);
   virtual void CarregarCertificado();
   virtual void DescarregarCertificado();
   // Gives the chosen certificate's serial number, empty when none was chosen.

@@ -115,8 +115,9 @@ XmlNode InsertSignatureTemplate(XmlDocument& doc, const std::string& signatureTe
 // (nothing was taken out of it, the signature is the root's last child, the root's end tag closes
 // the text) and where the text opens as the written tree would: with the usual UTF-8
 // declaration or the root (no byte order mark, no blank). False otherwise: the tree is written.
+// `ponto` gets where the signature went in.
 bool ComAssinaturaInserida(const std::string& texto, const XmlDocument& doc, XmlNode assinatura,
-                           bool arvoreMudada, std::string& resultado) {
+                           bool arvoreMudada, std::string& resultado, std::size_t& ponto) {
   static constexpr std::string_view kDeclaracao = R"(<?xml version="1.0" encoding="UTF-8"?>)";
   if (arvoreMudada || !texto.starts_with('<') ||
       (texto.starts_with("<?xml") && !texto.starts_with(kDeclaracao)))
@@ -126,7 +127,7 @@ bool ComAssinaturaInserida(const std::string& texto, const XmlDocument& doc, Xml
   const std::string fim = "</" + raiz.name() + ">";
   if (!texto.ends_with(fim)) return false;
   const std::string trecho = doc.serialize(assinatura);
-  const std::size_t ponto = texto.size() - fim.size();
+  ponto = texto.size() - fim.size();
   resultado.reserve(texto.size() + trecho.size());
   resultado.assign(texto, 0, ponto);
   resultado += trecho;
@@ -162,7 +163,7 @@ bool SemEscapes(std::string_view texto, std::string_view permitidos) {
 bool AssinadoPeloTexto(TDFeSSL& ssl, const std::string& texto, XmlDocument& doc,
                        const std::string& docElement, const std::string& infElement,
                        const std::string& IdSignature, const std::string& uri, bool arvoreMudada,
-                       std::string& digestValue, std::string& resultado) {
+                       std::string& digestValue, std::string& resultado, std::size_t& ponto) {
   static constexpr std::string_view kDeclaracao = R"(<?xml version="1.0" encoding="UTF-8"?>)";
   if (arvoreMudada || !IdSignature.empty() || !SemEscapes(uri, "_-.") || !texto.starts_with('<') ||
       (texto.starts_with("<?xml") && !texto.starts_with(kDeclaracao)))
@@ -172,12 +173,17 @@ bool AssinadoPeloTexto(TDFeSSL& ssl, const std::string& texto, XmlDocument& doc,
   if (nomeRaiz.empty() || nomeRaiz != SemPrefixo(docElement) ||
       !texto.ends_with("</" + nomeRaiz + ">"))
     return false;
-  const std::optional<std::string> canonico =
-      CanonicalizeElementText(texto, SemPrefixo(infElement));
-  if (!canonico) return false;
-
+  // The canonical form goes into the digest as it is read, most of it straight from the text:
+  // it is not built whole.
   const TSSLDgst dgst = ssl.SSLDgst;
-  std::string digest = ssl.CalcHash(*canonico, dgst, outBase64, false);
+  const std::string elemento = SemPrefixo(infElement);
+  std::optional<std::string> digestLido = ssl.CalcHashTrechos(
+      [&](const std::function<void(std::string_view)>& trecho) {
+        return CanonicalizeElementTextInto(texto, elemento, trecho);
+      },
+      dgst, outBase64);
+  if (!digestLido) return false;
+  std::string digest = std::move(*digestLido);
   const std::string assinatura =
       ssl.CalcHash(BuildSignedInfo(uri, dgst, digest, true), dgst, outBase64, true);
   // Loaded by the signing above.
@@ -197,7 +203,7 @@ bool AssinadoPeloTexto(TDFeSSL& ssl, const std::string& texto, XmlDocument& doc,
   FindNode(noAssinatura, "X509Certificate", "").setText(certificado);
   const std::string trecho =
       BuildSignature(BuildSignedInfo(uri, dgst, digest, false), assinatura, certificado);
-  const std::size_t ponto = texto.size() - nomeRaiz.size() - 3;
+  ponto = texto.size() - nomeRaiz.size() - 3;
   resultado.reserve(texto.size() + trecho.size());
   resultado.assign(texto, 0, ponto);
   resultado += trecho;
@@ -327,6 +333,16 @@ void TDFeSSLXmlSignLibXml2::DefinirNoAssinatura(std::string& SignatureNode,
   SelectionNamespaces = kXmlDsig;
 }
 
+bool TDFeSSLXmlSignLibXml2::TextoDaAssinatura(const Assinatura& a,
+                                              const std::string& texto) const {
+  if (a.inseridaEm == std::string::npos) return a.texto == texto;
+  const std::string_view assinado = ultimoAssinado_;
+  const std::string_view t = texto;
+  return t.size() + a.tamanhoInserido == assinado.size() && a.inseridaEm <= t.size() &&
+         t.substr(0, a.inseridaEm) == assinado.substr(0, a.inseridaEm) &&
+         t.substr(a.inseridaEm) == assinado.substr(a.inseridaEm + a.tamanhoInserido);
+}
+
 bool TDFeSSLXmlSignLibXml2::MesmaChave(const Assinatura& a, const CertificateKey& chave) const {
   if (chave.Certificate() == nullptr || chave.PrivateKey() == nullptr) return false;
   return X509_cmp(a.certificado.get(), chave.Certificate()) == 0 &&
@@ -354,10 +370,10 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
     // the result is the one kept.
     const Assinatura& a = ultimaAssinatura_;
     if (a.guardada && a.argumentos == argumentos &&
-        (a.texto == ConteudoXML || a.resultado == ConteudoXML ||
-         MesmoDocumentoAssinado(a.resultado, ConteudoXML)) &&
+        (TextoDaAssinatura(a, ConteudoXML) || ultimoAssinado_ == ConteudoXML ||
+         MesmoDocumentoAssinado(ultimoAssinado_, ConteudoXML)) &&
         MesmaChave(a, *chave))
-      return a.resultado;
+      return ultimoAssinado_;
   }
 
   const bool declaraUtf8 = DeclaresUtf8(ConteudoXML, true);
@@ -369,7 +385,6 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
     std::lock_guard<std::mutex> lock(ultimoMutex_);
     ultimoDoc_.reset();
     ultimaReferencia_.reset();
-    ultimoCorpo_.clear();
   }
   std::string erro;
   std::optional<XmlDocument> doc = Interpretar(ConteudoXML, erro);
@@ -392,8 +407,10 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
   const XmlNode referenciado = uri.empty() ? XmlNode() : ReferencedElement(*doc, infElement);
   Referencia referencia{referenciado, fpDFeSSL_.SSLDgst, {}};
   std::string resultado;
+  // Where the signature went into the text, when the result is the text with it put in.
+  std::size_t inserida = std::string::npos;
   if (!AssinadoPeloTexto(fpDFeSSL_, ConteudoXML, *doc, docElement, infElement, IdSignature, uri,
-                         arvoreMudada, referencia.digestValue, resultado)) {
+                         arvoreMudada, referencia.digestValue, resultado, inserida)) {
     const std::string canonico = CanonicalizeNode(*doc, referenciado);
 
     XmlNode assinatura;
@@ -430,7 +447,8 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
     certificado.setText(fpDFeSSL_.DadosCertificado().DERBase64);  // loaded by the signing above
 
     try {
-      if (!ComAssinaturaInserida(ConteudoXML, *doc, assinatura, arvoreMudada, resultado)) {
+      if (!ComAssinaturaInserida(ConteudoXML, *doc, assinatura, arvoreMudada, resultado,
+                                 inserida)) {
         resultado = doc->serialize();
         if (!declaraUtf8) resultado.erase(0, resultado.find("?>") + 2);
       }
@@ -443,7 +461,13 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
   {
     // Parsing `resultado` gives this very tree: the serialization writes every node as it is.
     std::lock_guard<std::mutex> lock(ultimoMutex_);
-    ultimoCorpo_.assign(Corpo(resultado));
+    // A validation that passed the text kept keeps it in its own buffer from now on.
+    Validacao& v = ultimaValidacao_;
+    if (v.doAssinado) {
+      v.texto.swap(ultimoAssinado_);
+      v.doAssinado = false;
+    }
+    ultimoAssinado_.assign(resultado);
     ultimoDoc_ = std::move(doc);
     // An element, not the whole document: the whole document's canonical form before the
     // signature went in is not the one a check computes of it after.
@@ -459,8 +483,10 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
       a.certificado.reset(chave->Certificate());
       a.chave.reset(chave->PrivateKey());
       a.argumentos = std::move(argumentos);
-      a.texto.assign(ConteudoXML);
-      a.resultado.assign(resultado);
+      // A text the signature was put into is the result without it: not kept twice.
+      a.inseridaEm = inserida;
+      a.tamanhoInserido = resultado.size() - ConteudoXML.size();
+      if (inserida == std::string::npos) a.texto.assign(ConteudoXML);
       a.guardada = true;
     }
   }
@@ -473,12 +499,11 @@ bool TDFeSSLXmlSignLibXml2::ComDocumento(
     const std::function<bool()>& soltar) {
   {
     std::lock_guard<std::mutex> lock(ultimoMutex_);
-    if (ultimoDoc_ && Corpo(ConteudoXML) == ultimoCorpo_) {
+    if (ultimoDoc_ && Corpo(ConteudoXML) == Corpo(ultimoAssinado_)) {
       const bool ok = usar(*ultimoDoc_, ultimaReferencia_ ? &*ultimaReferencia_ : nullptr);
       if (soltar && soltar()) {
         ultimoDoc_.reset();
         ultimaReferencia_.reset();
-        ultimoCorpo_.clear();
       }
       return ok;
     }
@@ -495,7 +520,8 @@ bool TDFeSSLXmlSignLibXml2::Validar(const std::string& ConteudoXML, const std::s
     const Validacao& v = ultimaValidacao_;
     // Only while the schema is still there: the validator, which would miss it, is not asked.
     std::error_code erro;
-    if (v.guardada && v.schema == ArqSchema && v.texto == ConteudoXML &&
+    if (v.guardada && v.schema == ArqSchema &&
+        (v.doAssinado ? ultimoAssinado_ : v.texto) == ConteudoXML &&
         std::filesystem::exists(ArqSchema, erro)) {
       MsgErro = v.mensagem;
       return v.valido;
@@ -510,7 +536,9 @@ bool TDFeSSLXmlSignLibXml2::Validar(const std::string& ConteudoXML, const std::s
     v.guardada = false;
     return false;
   }
-  v.texto.assign(ConteudoXML);
+  // The text just signed (the road of every document) is not copied again.
+  v.doAssinado = ConteudoXML == ultimoAssinado_;
+  if (!v.doAssinado) v.texto.assign(ConteudoXML);
   v.schema.assign(ArqSchema);
   v.valido = valido;
   v.mensagem.assign(MsgErro);

@@ -69,19 +69,27 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
   struct Assinatura {
     bool guardada = false;
     std::string argumentos;  // every argument that shapes the result besides the text
+    // The text signed: the result less the tamanhoInserido bytes from inseridaEm where the
+    // signature was put into it; else `texto`.
+    std::size_t inseridaEm = std::string::npos;
+    std::size_t tamanhoInserido = 0;
     std::string texto;
     X509Ptr certificado;
     EvpPkeyPtr chave;
-    std::string resultado;
+    // The result is ultimoAssinado_.
   };
   struct Validacao {
     bool guardada = false;
+    // The text that passed is ultimoAssinado_ itself, not copied into `texto`.
+    bool doAssinado = false;
     std::string texto;
     std::string schema;
     bool valido = false;
     std::string mensagem;
   };
   bool MesmaChave(const Assinatura& a, const CertificateKey& chave) const;
+  // Whether `texto` is the text the kept signing signed.
+  bool TextoDaAssinatura(const Assinatura& a, const std::string& texto) const;
 
   XmlSchemaValidator schemas_;
   Assinatura ultimaAssinatura_;
@@ -89,7 +97,9 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
   // The last signed text past its declaration and its tree, kept so that checking and
   // validating the text just signed (the road of every document) does not parse it again.
   std::mutex ultimoMutex_;
-  std::string ultimoCorpo_;
+  // The last signed text, kept once for the signing's record, the tree's text and a
+  // validation of it.
+  std::string ultimoAssinado_;
   std::optional<XmlDocument> ultimoDoc_;
   std::optional<Referencia> ultimaReferencia_;
 };

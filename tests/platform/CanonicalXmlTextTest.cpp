@@ -43,8 +43,21 @@ std::string CanonicoDaLibxml2(const std::string& texto) {
   return escrito < 0 ? "(falhou)" : out;
 }
 
+// The form as CanonicalizeElementTextInto hands it out, its pieces put together in order, and
+// how many pieces it took; "(recusado)" when it gives up.
+std::string EmTrechos(const std::string& texto, int* trechos = nullptr) {
+  std::string juntos;
+  int n = 0;
+  const bool ok = CanonicalizeElementTextInto(texto, "infNFe", [&](std::string_view trecho) {
+    juntos.append(trecho);
+    ++n;
+  });
+  if (trechos) *trechos = n;
+  return ok ? juntos : "(recusado)";
+}
+
 // Every form the bytes of a well-formed one-line text may take for the same tree: the text's
-// canonical form is the one libxml2 computes of the parsed tree.
+// canonical form is the one libxml2 computes of the parsed tree, whole or in pieces.
 TEST(CanonicalXmlText, EveryFormOfTheBytesGivesWhatTheParsedTreeCanonicalizesTo) {
   std::string nfe = test::ReadFile(test::TestDataDir() / "nfe/nfe-minima.xml");
   // One line, without its signature, as the writer gives it.
@@ -101,6 +114,7 @@ TEST(CanonicalXmlText, EveryFormOfTheBytesGivesWhatTheParsedTreeCanonicalizesTo)
     const std::optional<std::string> canonico = CanonicalizeElementText(c.texto, "infNFe");
     ASSERT_TRUE(canonico.has_value());
     EXPECT_EQ(*canonico, CanonicoDaLibxml2(c.texto));
+    EXPECT_EQ(EmTrechos(c.texto), CanonicoDaLibxml2(c.texto));
   }
 }
 
@@ -118,6 +132,7 @@ TEST(CanonicalXmlText, NamesAndTextsOfEveryLengthAndEveryChange) {
   }
   const std::string texto = kRaiz + inf + nomes + "</infNFe></NFe>";
   ASSERT_EQ(CanonicalizeElementText(texto, "infNFe"), CanonicoDaLibxml2(texto));
+  ASSERT_EQ(EmTrechos(texto), CanonicoDaLibxml2(texto));
 
   const std::string dados = "Parafuso sextavado M8 x 40 zincado, caixa com 100 unidades";
   const std::string antes = kRaiz + inf + "<prod><xProd>";
@@ -134,6 +149,7 @@ TEST(CanonicalXmlText, NamesAndTextsOfEveryLengthAndEveryChange) {
         const std::optional<std::string> canonico = CanonicalizeElementText(doc, "infNFe");
         ASSERT_TRUE(canonico.has_value());
         ASSERT_EQ(*canonico, CanonicoDaLibxml2(doc));
+        ASSERT_EQ(EmTrechos(doc), CanonicoDaLibxml2(doc));
       }
     }
   }
@@ -171,7 +187,25 @@ TEST(CanonicalXmlText, TextsWhoseBytesAreNotTheTreeAreLeftToIt) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     EXPECT_FALSE(CanonicalizeElementText(c.texto, "infNFe").has_value());
+    EXPECT_EQ(EmTrechos(c.texto), "(recusado)");
   }
+}
+
+// A writer's document goes out mostly as spans of its own text: a few pieces, not one for each
+// tag, and together the form the tree gives.
+TEST(CanonicalXmlText, AWritersDocumentIsHandedOutInAFewSpans) {
+  const std::string inf = "<infNFe versao=\"4.00\" Id=\"NFe1\">";
+  std::string itens;
+  for (int i = 1; i <= 50; ++i)
+    itens += "<det nItem=\"" + std::to_string(i) + "\"><prod><cProd>" + std::to_string(i) +
+             "</cProd><xProd>PRODUTO &amp; CIA</xProd><vProd>10.00</vProd></prod></det>";
+  const std::string texto = kDeclaracao + kRaiz + inf + itens + "</infNFe></NFe>";
+  int trechos = 0;
+  EXPECT_EQ(EmTrechos(texto, &trechos), CanonicoDaLibxml2(texto));
+  // The namespace put into the element's start tag, its attributes in order, and one "&amp;"
+  // of each item: about three pieces apart from each.
+  EXPECT_LE(trechos, 3 * 50 + 10);
+  EXPECT_GE(trechos, 2);
 }
 
 }  // namespace

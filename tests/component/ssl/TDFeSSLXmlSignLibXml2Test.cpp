@@ -321,6 +321,53 @@ TEST_F(XmlSignLibXml2, TheSignedTextWithItsEmptyElementsWrittenShortIsNotSignedA
   }
 }
 
+// The text just signed, given again, is not signed again whether its signature was put into its
+// own bytes (one line) or the tree was written (line breaks); a text differing from it by a byte
+// anywhere, or by bytes where the signature went in, is signed anew.
+TEST_F(XmlSignLibXml2, OnlyTheTextJustSignedIsNotSignedAgain) {
+  const std::string umaLinha = std::regex_replace(
+      std::regex_replace(NFeMinima(), std::regex(">\\s+<"), "><"),
+      std::regex("<Signature .*</Signature>|\\s+$"), "");
+  ASSERT_EQ(umaLinha.find('\n'), std::string::npos);
+  ASSERT_TRUE(umaLinha.ends_with("</infNFe></NFe>"));
+  const std::size_t fim = umaLinha.size() - std::string_view("</NFe>").size();
+  struct Caso {
+    const char* nome;
+    std::string assinado;  // signed first
+    std::string texto;     // then this
+    bool assinaDeNovo;
+  };
+  const Caso casos[] = {
+      {"one line, the same text", umaLinha, umaLinha, false},
+      {"one line, a byte of infNFe changed", umaLinha,
+       test::TrocadoUmaVez(umaLinha, "EMPRESA DE TESTE", "EMPRESA DE TESTA"), true},
+      {"one line, a byte put into infNFe", umaLinha,
+       test::TrocadoUmaVez(umaLinha, "<xNome>", "<xNome>X"), true},
+      {"one line, a byte of the root's start changed", umaLinha,
+       test::TrocadoUmaVez(umaLinha, "<NFe xmlns", "<NFe  xmlns"), true},
+      {"one line, an empty element where the signature went in", umaLinha,
+       umaLinha.substr(0, fim) + "<a></a>" + umaLinha.substr(fim), true},
+      {"one line, a blank after the root", umaLinha, umaLinha + " ", true},
+      {"line breaks, the same text", NFeMinima(), NFeMinima(), false},
+      {"line breaks, a byte of infNFe changed", NFeMinima(),
+       test::TrocadoUmaVez(NFeMinima(), "<xNome>", "<xNome>X"), true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::string primeiro = AssinarNFe(c.assinado);
+    const std::uint64_t antes = ssl_.AssinaturasFeitas();
+    const std::string resultado = AssinarNFe(c.texto);
+    EXPECT_EQ(ssl_.AssinaturasFeitas() - antes, c.assinaDeNovo ? 1u : 0u);
+    if (!c.assinaDeNovo) {
+      EXPECT_EQ(resultado, primeiro);
+    } else {
+      // What a signer that kept nothing gives.
+      TDFeSSLXmlSignLibXml2 novo(ssl_);
+      EXPECT_EQ(resultado, novo.Assinar(c.texto, "NFe", "infNFe", "", "", "", ""));
+    }
+  }
+}
+
 TEST_F(XmlSignLibXml2, DeclarationKeptOnlyWhenTheTextDeclaredUtf8) {
   const std::string corpo = NFeMinima().substr(NFeMinima().find("<NFe"));
   struct Caso {
