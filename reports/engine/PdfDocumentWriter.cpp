@@ -295,6 +295,8 @@ class Builder {
     std::string name;
     int object = 0;
     std::vector<char32_t> unicode;
+    // The glyphs `unicode` gives a character, in the order first drawn.
+    std::vector<std::uint16_t> drawn;
   };
 
   // What the page's content stream has set: set again only when it changes. A page starts
@@ -461,7 +463,10 @@ class Builder {
         char* q = c.Reserve(4 * (shaped_.size() - i));
         for (; i < shaped_.size() && shaped_[i].font == font; ++i) {
           const ShapedGlyph& g = shaped_[i];
-          if (use.unicode[g.glyph] == 0) use.unicode[g.glyph] = g.character;
+          if (use.unicode[g.glyph] == 0 && g.character != 0) {
+            use.unicode[g.glyph] = g.character;
+            use.drawn.push_back(g.glyph);
+          }
           // Two bytes per glyph, its number (Identity-H), as a literal string: half the
           // bytes of hexadecimal in the page's largest part.
           q = LiteralByte(q, static_cast<unsigned char>(g.glyph >> 8));
@@ -660,9 +665,9 @@ class Builder {
     for (FontUse* u : fontOrder_) {
       FontUse& use = *u;
       const TrueTypeFont* font = use.font;
-      used_.clear();
-      for (std::size_t g = 0; g < use.unicode.size(); ++g)
-        if (use.unicode[g] != 0) used_.push_back(static_cast<std::uint16_t>(g));
+      // The glyphs drawn, by number: a few out of the font's thousands.
+      used_.assign(use.drawn.begin(), use.drawn.end());
+      std::sort(used_.begin(), used_.end());
       const ReportFonts::EmbeddedProgram& program = fonts_.Program(*font, used_);
       const FontTables& tables = TablesOf(*font, use);
       const std::string baseName = program.tag + "+" + font->PostScriptName();
