@@ -1,6 +1,7 @@
 #include "reports/TfrlDANFeRL.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <iterator>
 #include <typeinfo>
@@ -291,11 +292,12 @@ std::optional<LaidDocument> TfrlDANFeRL::CopiaImpressa(LaidDocument&& pdf) {
   // The fields still as narrowed: one whose width was set again after it stands as set, in the
   // print as in the PDF.
   std::vector<ReportElement*> campos;
-  // The lengths of their names, bit by bit: most of a page's items are passed over by their
-  // name's length alone.
-  std::uint64_t comprimentos = 0;
-  const auto bit = [](std::size_t comprimento) {
-    return std::uint64_t{1} << std::min<std::size_t>(comprimento, 63);
+  // Their names' lengths with their last letters, bit by bit: most of a page's items are
+  // passed over by these alone, whose names share their first letters with the fields'.
+  std::bitset<1024> marcas;
+  const auto marca = [](const std::string& nome) -> std::size_t {
+    const std::size_t ultima = nome.empty() ? 0 : static_cast<unsigned char>(nome.back()) & 31u;
+    return std::min<std::size_t>(nome.size(), 31) << 5 | ultima;
   };
   for (const Estreitado& e : estreitados_) {
     ReportElement& campo = *e.elemento;
@@ -313,10 +315,10 @@ std::optional<LaidDocument> TfrlDANFeRL::CopiaImpressa(LaidDocument&& pdf) {
     for (const ReportElement* outro : campos)
       if (outro->name == campo.name) return std::nullopt;
     campos.push_back(&campo);
-    comprimentos |= bit(campo.name.size());
+    marcas.set(marca(campo.name));
   }
   const auto campoDe = [&](const std::string& nome) -> ReportElement* {
-    if (!(comprimentos & bit(nome.size()))) return nullptr;
+    if (!marcas.test(marca(nome))) return nullptr;
     for (ReportElement* campo : campos)
       if (campo->name == nome) return campo;
     return nullptr;
