@@ -461,6 +461,7 @@ class Builder {
           state_.y = Round(baseline * 100) / 100;
         }
         char* q = c.Reserve(4 * (shaped_.size() - i));
+        const std::size_t first = i;
         for (; i < shaped_.size() && shaped_[i].font == font; ++i) {
           const ShapedGlyph& g = shaped_[i];
           if (use.unicode[g.glyph] == 0 && g.character != 0) {
@@ -468,13 +469,24 @@ class Builder {
             use.drawn.push_back(g.glyph);
           }
           // Two bytes per glyph, its number (Identity-H), as a literal string: half the
-          // bytes of hexadecimal in the page's largest part.
-          q = LiteralByte(q, static_cast<unsigned char>(g.glyph >> 8));
-          q = LiteralByte(q, static_cast<unsigned char>(g.glyph & 0xFF));
-          x += g.advance;
+          // bytes of hexadecimal in the page's largest part. A first byte under the first
+          // escaped one (a line feed) and a plain second one are written as they are.
+          const auto high = static_cast<unsigned char>(g.glyph >> 8);
+          const auto low = static_cast<unsigned char>(g.glyph & 0xFF);
+          if (high < '\n' && kEscapes[low] == 0) [[likely]] {
+            q[0] = static_cast<char>(high);
+            q[1] = static_cast<char>(low);
+            q += 2;
+          } else {
+            q = LiteralByte(q, high);
+            q = LiteralByte(q, low);
+          }
         }
         c.End(q);
         c += ") Tj\n";
+        // The pen's place after the run, for a run of the fallback file that follows it.
+        if (i < shaped_.size())
+          for (std::size_t k = first; k < i; ++k) x += shaped_[k].advance;
       }
     }
   }
