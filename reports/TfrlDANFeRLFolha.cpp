@@ -112,7 +112,7 @@ TfrlDANFeRLFolha::TfrlDANFeRLFolha(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, Re
 
 TfrlDANFeRLFolha::~TfrlDANFeRLFolha() = default;
 
-ReportBand& TfrlDANFeRLFolha::Banda(const std::string& nome) const {
+ReportBand& TfrlDANFeRLFolha::Banda(std::string_view nome) const {
   ReportBand* b = rlNFe_.Band(nome);
   assert(b && "band missing");
   return *b;

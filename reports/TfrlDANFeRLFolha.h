@@ -133,7 +133,7 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   void CriarColunasItem(ReportBand& b, const std::vector<ColunaItem>& colunas, double topo, const FontSpec& fonte,
                         int tag);
 
-  ReportBand& Banda(const std::string& nome) const;
+  ReportBand& Banda(std::string_view nome) const;
   ReportLabel& Rotulo(const std::string& banda, const std::string& nome) const;
 
   // Steps of the preparation shared by both layouts.
