@@ -264,7 +264,9 @@ std::string InfoString(const std::string& utf8) {
 class Builder {
  public:
   explicit Builder(const LaidDocument& doc)
-      : doc_(doc), fonts_(*doc.fonts), work_(fonts_.PdfBuffers()), out_(work_.file) {}
+      : doc_(doc), fonts_(*doc.fonts), work_(fonts_.PdfBuffers()), out_(work_.file) {
+    metrics_.reserve(32);
+  }
 
   // The file's bytes, in the fonts' workspace until their next PDF.
   std::string_view Build() {
@@ -405,6 +407,7 @@ class Builder {
       it->second.name = "F" + std::to_string(fontUse_.size());
       it->second.object = Reserve();
       it->second.unicode.assign(static_cast<std::size_t>(f->GlyphCount()), 0);
+      it->second.drawn.reserve(256);
     }
     lastFont_ = f;
     lastUse_ = &it->second;
@@ -460,12 +463,16 @@ class Builder {
           state_.x = Round(x * 100) / 100;
           state_.y = Round(baseline * 100) / 100;
         }
-        char* q = c.Reserve(4 * (shaped_.size() - i));
+        // Read through locals: the bytes written through q could otherwise be any of them.
+        const ShapedGlyph* const glyphs = shaped_.data();
+        const std::size_t count = shaped_.size();
+        char32_t* const unicode = use.unicode.data();
+        char* q = c.Reserve(4 * (count - i));
         const std::size_t first = i;
-        for (; i < shaped_.size() && shaped_[i].font == font; ++i) {
-          const ShapedGlyph& g = shaped_[i];
-          if (use.unicode[g.glyph] == 0 && g.character != 0) {
-            use.unicode[g.glyph] = g.character;
+        for (; i < count && glyphs[i].font == font; ++i) {
+          const ShapedGlyph& g = glyphs[i];
+          if (unicode[g.glyph] == 0 && g.character != 0) [[unlikely]] {
+            unicode[g.glyph] = g.character;
             use.drawn.push_back(g.glyph);
           }
           // Two bytes per glyph, its number (Identity-H), as a literal string: half the
@@ -485,8 +492,8 @@ class Builder {
         c.End(q);
         c += ") Tj\n";
         // The pen's place after the run, for a run of the fallback file that follows it.
-        if (i < shaped_.size())
-          for (std::size_t k = first; k < i; ++k) x += shaped_[k].advance;
+        if (i < count)
+          for (std::size_t k = first; k < i; ++k) x += glyphs[k].advance;
       }
     }
   }
