@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -226,8 +225,8 @@ void Utf16Hex(std::string& out, char32_t c) {
 
 // A text string of the document information: UTF-16BE with its byte-order mark, in hex.
 std::string InfoString(const std::string& utf8) {
-  // At most eight digits a byte of UTF-8 (a one-byte character gives four).
-  std::string out(5 + 8 * utf8.size() + 1, '\0');
+  // At most four digits a byte of UTF-8: a one-byte character, or a byte read alone as U+FFFD.
+  std::string out(5 + 4 * utf8.size() + 1, '\0');
   char* q = out.data();
   std::memcpy(q, "<FEFF", 5);
   q += 5;
