@@ -1,6 +1,7 @@
 #include "reports/TfrlDANFeRL.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <iterator>
 #include <typeinfo>
@@ -34,6 +35,13 @@ TfrlDANFeRL::TfrlDANFeRL(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, ReportFonts&
 
 TfrlDANFeRL::~TfrlDANFeRL() = default;
 
+namespace {
+
+// Puts a design's copy back into its element.
+using Reposicao = void (*)(ReportElement&, const ReportElement&);
+
+}  // namespace
+
 // The form as designed: the report's settings and order, and each band's fields with a copy of
 // each of its elements.
 struct TfrlDANFeRL::Desenho {
@@ -47,6 +55,8 @@ struct TfrlDANFeRL::Desenho {
     std::function<void(BandContext&)> afterPrint;
     std::vector<ReportElement*> elementos;
     std::vector<std::unique_ptr<ReportElement>> copias;
+    // Puts each copy back into its element, as the kind both share.
+    std::vector<Reposicao> reposicoes;
   };
   struct Detalhe {
     ReportDetail* detalhe;
@@ -64,31 +74,26 @@ struct TfrlDANFeRL::Desenho {
 namespace {
 
 template <class E>
-bool CopiarSe(const ReportElement& e, std::unique_ptr<ReportElement>& copia) {
-  if (typeid(e) != typeid(E)) return false;
-  copia = std::make_unique<E>(static_cast<const E&>(e));
-  return true;
-}
-
-// A copy of an element of a known kind; nullptr for any other.
-std::unique_ptr<ReportElement> CopiaDoDesenho(const ReportElement& e) {
-  std::unique_ptr<ReportElement> c;
-  CopiarSe<ReportLabel>(e, c) || CopiarSe<ReportMemo>(e, c) || CopiarSe<ReportLine>(e, c) ||
-      CopiarSe<ReportShape>(e, c) || CopiarSe<ReportImage>(e, c) || CopiarSe<ReportBarcode>(e, c);
-  return c;
+void ReporComo(ReportElement& e, const ReportElement& desenho) {
+  static_cast<E&>(e) = static_cast<const E&>(desenho);
 }
 
 template <class E>
-bool ReporSe(ReportElement& e, const ReportElement& desenho) {
-  if (typeid(desenho) != typeid(E)) return false;
-  static_cast<E&>(e) = static_cast<const E&>(desenho);
+bool CopiarSe(const ReportElement& e, std::unique_ptr<ReportElement>& copia, Reposicao& repor) {
+  if (typeid(e) != typeid(E)) return false;
+  copia = std::make_unique<E>(static_cast<const E&>(e));
+  repor = &ReporComo<E>;
   return true;
 }
 
-void Repor(ReportElement& e, const ReportElement& desenho) {
-  ReporSe<ReportLabel>(e, desenho) || ReporSe<ReportMemo>(e, desenho) ||
-      ReporSe<ReportLine>(e, desenho) || ReporSe<ReportShape>(e, desenho) ||
-      ReporSe<ReportImage>(e, desenho) || ReporSe<ReportBarcode>(e, desenho);
+// A copy of an element of a known kind, with how to put it back (its kind is found once, not
+// for every document); nullptr for any other.
+std::unique_ptr<ReportElement> CopiaDoDesenho(const ReportElement& e, Reposicao& repor) {
+  std::unique_ptr<ReportElement> c;
+  CopiarSe<ReportLabel>(e, c, repor) || CopiarSe<ReportMemo>(e, c, repor) ||
+      CopiarSe<ReportLine>(e, c, repor) || CopiarSe<ReportShape>(e, c, repor) ||
+      CopiarSe<ReportImage>(e, c, repor) || CopiarSe<ReportBarcode>(e, c, repor);
+  return c;
 }
 
 // The report's own settings, kept and put back by the same list: the design and the report
@@ -138,10 +143,12 @@ bool TfrlDANFeRL::GuardarDesenho() {
     g.banda = b.get();
     CopiarAjustesDaBanda(*b, g);
     for (const std::unique_ptr<ReportElement>& e : b->elements) {
-      std::unique_ptr<ReportElement> copia = CopiaDoDesenho(*e);
+      Reposicao repor = nullptr;
+      std::unique_ptr<ReportElement> copia = CopiaDoDesenho(*e, repor);
       if (!copia) return false;
       g.elementos.push_back(e.get());
       g.copias.push_back(std::move(copia));
+      g.reposicoes.push_back(repor);
     }
   }
   for (const std::unique_ptr<ReportDetail>& det : r.AllDetails())
@@ -168,7 +175,7 @@ bool TfrlDANFeRL::Reaproveitar(const TNFe& ANFe) {
     ReportBand& b = *g.banda;
     CopiarAjustesDaBanda(g, b);
     b.elements.resize(g.elementos.size());
-    for (std::size_t i = 0; i < g.elementos.size(); ++i) Repor(*b.elements[i], *g.copias[i]);
+    for (std::size_t i = 0; i < g.elementos.size(); ++i) g.reposicoes[i](*b.elements[i], *g.copias[i]);
   }
   for (const Desenho::Detalhe& det : d.detalhes) *det.detalhe = det.copia;
   fpAuxDiferencaPDF = 0;
@@ -285,11 +292,12 @@ std::optional<LaidDocument> TfrlDANFeRL::CopiaImpressa(LaidDocument&& pdf) {
   // The fields still as narrowed: one whose width was set again after it stands as set, in the
   // print as in the PDF.
   std::vector<ReportElement*> campos;
-  // The lengths of their names, bit by bit: most of a page's items are passed over by their
-  // name's length alone.
-  std::uint64_t comprimentos = 0;
-  const auto bit = [](std::size_t comprimento) {
-    return std::uint64_t{1} << std::min<std::size_t>(comprimento, 63);
+  // Their names' lengths with their last letters, bit by bit: most of a page's items are
+  // passed over by these alone, whose names share their first letters with the fields'.
+  std::bitset<1024> marcas;
+  const auto marca = [](const std::string& nome) -> std::size_t {
+    const std::size_t ultima = nome.empty() ? 0 : static_cast<unsigned char>(nome.back()) & 31u;
+    return std::min<std::size_t>(nome.size(), 31) << 5 | ultima;
   };
   for (const Estreitado& e : estreitados_) {
     ReportElement& campo = *e.elemento;
@@ -307,10 +315,10 @@ std::optional<LaidDocument> TfrlDANFeRL::CopiaImpressa(LaidDocument&& pdf) {
     for (const ReportElement* outro : campos)
       if (outro->name == campo.name) return std::nullopt;
     campos.push_back(&campo);
-    comprimentos |= bit(campo.name.size());
+    marcas.set(marca(campo.name));
   }
   const auto campoDe = [&](const std::string& nome) -> ReportElement* {
-    if (!(comprimentos & bit(nome.size()))) return nullptr;
+    if (!marcas.test(marca(nome))) return nullptr;
     for (ReportElement* campo : campos)
       if (campo->name == nome) return campo;
     return nullptr;

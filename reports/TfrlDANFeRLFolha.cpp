@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <typeinfo>
@@ -111,7 +112,7 @@ TfrlDANFeRLFolha::TfrlDANFeRLFolha(TZeltNFeDANFeRL& ADANFe, const TNFe& ANFe, Re
 
 TfrlDANFeRLFolha::~TfrlDANFeRLFolha() = default;
 
-ReportBand& TfrlDANFeRLFolha::Banda(const std::string& nome) const {
+ReportBand& TfrlDANFeRLFolha::Banda(std::string_view nome) const {
   ReportBand* b = rlNFe_.Band(nome);
   assert(b && "band missing");
   return *b;
@@ -228,8 +229,16 @@ bool TfrlDANFeRLFolha::MostrarISSQN(const BandContext& ctx) const {
          ((t.vServ + t.vBC + t.vISS) > Decimal4() && !fpNFe->Emit.IM.empty());
 }
 
-TfrlDANFeRLFolha::Celula TfrlDANFeRLFolha::CelulaDe(ReportBand& banda, const std::string& nome) {
-  return Celula{&banda.Get<ReportLabel>(nome + "Legenda"), &banda.Get<ReportLabel>(nome)};
+TfrlDANFeRLFolha::Celula TfrlDANFeRLFolha::CelulaDe(ReportBand& banda, std::string_view nome) {
+  // The caption's name put together on the stack: a form asks for dozens of cells a document.
+  constexpr std::string_view kLegenda = "Legenda";
+  char legenda[64];
+  if (nome.size() + kLegenda.size() > sizeof legenda)
+    return Celula{&banda.Get<ReportLabel>(std::string(nome) + "Legenda"), &banda.Get<ReportLabel>(nome)};
+  std::memcpy(legenda, nome.data(), nome.size());
+  std::memcpy(legenda + nome.size(), kLegenda.data(), kLegenda.size());
+  return Celula{&banda.Get<ReportLabel>(std::string_view(legenda, nome.size() + kLegenda.size())),
+                &banda.Get<ReportLabel>(nome)};
 }
 
 void TfrlDANFeRLFolha::Posicionar(const Celula& c, double x0, double x1, double topo, double altura,

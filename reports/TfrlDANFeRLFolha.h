@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reports/TfrlDANFeRL.h"
@@ -43,7 +44,7 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
     ReportLabel* valor = nullptr;
   };
   // The cell of that name (its caption is the name followed by "Legenda").
-  static Celula CelulaDe(ReportBand& banda, const std::string& nome);
+  static Celula CelulaDe(ReportBand& banda, std::string_view nome);
   // The caption at the cell's top (shifted by deslocamentoLegenda), the value on its bottom.
   static void Posicionar(const Celula& c, double x0, double x1, double topo, double altura,
                          double deslocamentoLegenda = 1);
@@ -132,7 +133,7 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   void CriarColunasItem(ReportBand& b, const std::vector<ColunaItem>& colunas, double topo, const FontSpec& fonte,
                         int tag);
 
-  ReportBand& Banda(const std::string& nome) const;
+  ReportBand& Banda(std::string_view nome) const;
   ReportLabel& Rotulo(const std::string& banda, const std::string& nome) const;
 
   // Steps of the preparation shared by both layouts.

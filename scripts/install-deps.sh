@@ -11,7 +11,7 @@ packages=(
   libp11-kit-dev softhsm2 opensc
   qt6-base-dev qt6-pdf-dev qt6-translations-l10n libzint-dev libarchive-dev
   fonts-liberation fonts-dejavu-core
-  poppler-utils zbar-tools
+  poppler-utils zbar-tools ghostscript
   libarchive-tools 7zip python3-py7zr
 )
 

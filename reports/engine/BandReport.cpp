@@ -64,7 +64,7 @@ ReportBand& BandReport::AddPageFooter(std::string name, double height) {
   return b;
 }
 
-ReportBand* BandReport::Band(const std::string& name) const {
+ReportBand* BandReport::Band(std::string_view name) const {
   for (const auto& b : bands_)
     if (b->name == name) return b.get();
   return nullptr;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -64,7 +65,7 @@ class BandReport {
   ReportBand& AddPageFooter(std::string name, double height);
 
   // Any band by name; nullptr when there is none.
-  ReportBand* Band(const std::string& name) const;
+  ReportBand* Band(std::string_view name) const;
 
   const std::vector<ReportBand*>& PageHeaders() const { return pageHeaders_; }
   const std::vector<ReportBand*>& Titles() const { return titles_; }

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -226,15 +225,47 @@ void Utf16Hex(std::string& out, char32_t c) {
 
 // A text string of the document information: UTF-16BE with its byte-order mark, in hex.
 std::string InfoString(const std::string& utf8) {
-  std::string out = "<FEFF";
-  for (std::size_t pos = 0; pos < utf8.size();) Utf16Hex(out, Utf8Next(utf8, pos));
-  return out + ">";
+  // At most four digits a byte of UTF-8: a one-byte character, or a byte read alone as U+FFFD.
+  std::string out(5 + 4 * utf8.size() + 1, '\0');
+  char* q = out.data();
+  std::memcpy(q, "<FEFF", 5);
+  q += 5;
+  const auto hex4 = [&q](unsigned v) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    q[0] = kDigits[(v >> 12) & 0xF];
+    q[1] = kDigits[(v >> 8) & 0xF];
+    q[2] = kDigits[(v >> 4) & 0xF];
+    q[3] = kDigits[v & 0xF];
+    q += 4;
+  };
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const auto byte = static_cast<unsigned char>(utf8[pos]);
+    char32_t c;
+    if (byte < 0x80) {
+      c = byte;
+      ++pos;
+    } else {
+      c = Utf8Next(utf8, pos);
+    }
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      hex4(0xD800 + static_cast<unsigned>(c >> 10));
+      hex4(0xDC00 + static_cast<unsigned>(c & 0x3FF));
+    } else {
+      hex4(static_cast<unsigned>(c));
+    }
+  }
+  *q++ = '>';
+  out.resize(static_cast<std::size_t>(q - out.data()));
+  return out;
 }
 
 class Builder {
  public:
   explicit Builder(const LaidDocument& doc)
-      : doc_(doc), fonts_(*doc.fonts), work_(fonts_.PdfBuffers()), out_(work_.file) {}
+      : doc_(doc), fonts_(*doc.fonts), work_(fonts_.PdfBuffers()), out_(work_.file) {
+    metrics_.reserve(32);
+  }
 
   // The file's bytes, in the fonts' workspace until their next PDF.
   std::string_view Build() {
@@ -252,11 +283,7 @@ class Builder {
     Object(info, InfoDictionary());
     const std::size_t xref = out_.size();
     out_ += "xref\n0 " + std::to_string(offsets_.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t off : offsets_) {
-      char line[24];
-      std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
-      out_ += line;
-    }
+    XrefEntries();
     out_ += "trailer\n<< /Size " + std::to_string(offsets_.size() + 1) + " /Root " + Ref(catalog) +
             " /Info " + Ref(info) + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return out_;
@@ -269,6 +296,8 @@ class Builder {
     std::string name;
     int object = 0;
     std::vector<char32_t> unicode;
+    // The glyphs `unicode` gives a character, in the order first drawn.
+    std::vector<std::uint16_t> drawn;
   };
 
   // What the page's content stream has set: set again only when it changes. A page starts
@@ -344,6 +373,29 @@ class Builder {
     out_ += "\nendstream\nendobj\n";
   }
 
+  // One line of 20 bytes for each object: its offset in ten digits, then generation 0.
+  void XrefEntries() {
+    constexpr char kTail[] = " 00000 n \n";
+    std::size_t at = out_.size();
+    out_.resize(at + 20 * offsets_.size());
+    for (std::size_t off : offsets_) {
+      char* q = out_.data() + at;
+      if (off >= 10000000000ULL) [[unlikely]] {
+        // Beyond ten digits the number is written whole, as printf's field widens.
+        const std::string digits = std::to_string(off);
+        out_.insert(at, digits.size() - 10, ' ');
+        q = out_.data() + at;
+        std::memcpy(q, digits.data(), digits.size());
+        std::memcpy(q + digits.size(), kTail, 10);
+        at += digits.size() + 10;
+        continue;
+      }
+      for (int k = 9; k >= 0; --k, off /= 10) q[k] = static_cast<char>('0' + off % 10);
+      std::memcpy(q + 10, kTail, 10);
+      at += 20;
+    }
+  }
+
   FontUse& Use(const TrueTypeFont* f) {
     if (f == lastFont_) return *lastUse_;
     auto it = fontUse_.find(f);
@@ -354,6 +406,7 @@ class Builder {
       it->second.name = "F" + std::to_string(fontUse_.size());
       it->second.object = Reserve();
       it->second.unicode.assign(static_cast<std::size_t>(f->GlyphCount()), 0);
+      it->second.drawn.reserve(256);
     }
     lastFont_ = f;
     lastUse_ = &it->second;
@@ -409,32 +462,57 @@ class Builder {
           state_.x = Round(x * 100) / 100;
           state_.y = Round(baseline * 100) / 100;
         }
-        char* q = c.Reserve(4 * (shaped_.size() - i));
-        for (; i < shaped_.size() && shaped_[i].font == font; ++i) {
-          const ShapedGlyph& g = shaped_[i];
-          if (use.unicode[g.glyph] == 0) use.unicode[g.glyph] = g.character;
+        // Read through locals: the bytes written through q could otherwise be any of them.
+        const ShapedGlyph* const glyphs = shaped_.data();
+        const std::size_t count = shaped_.size();
+        char32_t* const unicode = use.unicode.data();
+        char* q = c.Reserve(4 * (count - i));
+        const std::size_t first = i;
+        for (; i < count && glyphs[i].font == font; ++i) {
+          const ShapedGlyph& g = glyphs[i];
+          if (unicode[g.glyph] == 0 && g.character != 0) [[unlikely]] {
+            unicode[g.glyph] = g.character;
+            use.drawn.push_back(g.glyph);
+          }
           // Two bytes per glyph, its number (Identity-H), as a literal string: half the
-          // bytes of hexadecimal in the page's largest part.
-          q = LiteralByte(q, static_cast<unsigned char>(g.glyph >> 8));
-          q = LiteralByte(q, static_cast<unsigned char>(g.glyph & 0xFF));
-          x += g.advance;
+          // bytes of hexadecimal in the page's largest part. A first byte under the first
+          // escaped one (a line feed) and a plain second one are written as they are.
+          const auto high = static_cast<unsigned char>(g.glyph >> 8);
+          const auto low = static_cast<unsigned char>(g.glyph & 0xFF);
+          if (high < '\n' && kEscapes[low] == 0) [[likely]] {
+            q[0] = static_cast<char>(high);
+            q[1] = static_cast<char>(low);
+            q += 2;
+          } else {
+            q = LiteralByte(q, high);
+            q = LiteralByte(q, low);
+          }
         }
         c.End(q);
         c += ") Tj\n";
+        // The pen's place after the run, for a run of the fallback file that follows it.
+        if (i < count)
+          for (std::size_t k = first; k < i; ++k) x += glyphs[k].advance;
       }
     }
   }
 
-  // The item's frame, with the metrics of the last font asked for kept: a page's texts come in
-  // long runs of one font.
+  // The item's frame, with the metrics of each font asked for kept: a page's texts take turns
+  // among a few fonts. The last one is looked at first, as texts come in runs of one font.
   LineFrame Frame(const LaidItem& item) {
-    if (!metricsKnown_ || !(item.font == metricsFont_)) {
-      metricsKnown_ = true;
-      metricsFont_ = item.font;
-      ascent_ = fonts_.Ascent(item.font);
-      lineHeight_ = fonts_.LineHeight(item.font);
+    const FontSpec& f = item.font;
+    const auto same = [&f](const Metrics& m) {
+      return m.font.size == f.size && m.font.bold == f.bold && m.font.italic == f.italic &&
+             m.font.family == f.family;
+    };
+    if (lastMetrics_ >= metrics_.size() || !same(metrics_[lastMetrics_])) {
+      std::size_t i = 0;
+      while (i < metrics_.size() && !same(metrics_[i])) ++i;
+      if (i == metrics_.size()) metrics_.push_back({f, fonts_.Ascent(f), fonts_.LineHeight(f)});
+      lastMetrics_ = i;
     }
-    return LineFrame(item, item.lineHeight > 0 ? item.lineHeight : lineHeight_, ascent_);
+    const Metrics& m = metrics_[lastMetrics_];
+    return LineFrame(item, item.lineHeight > 0 ? item.lineHeight : m.lineHeight, m.ascent);
   }
 
   void Rect(Content& c, const LaidItem& item) {
@@ -605,9 +683,9 @@ class Builder {
     for (FontUse* u : fontOrder_) {
       FontUse& use = *u;
       const TrueTypeFont* font = use.font;
-      used_.clear();
-      for (std::size_t g = 0; g < use.unicode.size(); ++g)
-        if (use.unicode[g] != 0) used_.push_back(static_cast<std::uint16_t>(g));
+      // The glyphs drawn, by number: a few out of the font's thousands.
+      used_.assign(use.drawn.begin(), use.drawn.end());
+      std::sort(used_.begin(), used_.end());
       const ReportFonts::EmbeddedProgram& program = fonts_.Program(*font, used_);
       const FontTables& tables = TablesOf(*font, use);
       const std::string baseName = program.tag + "+" + font->PostScriptName();
@@ -739,10 +817,13 @@ class Builder {
   std::vector<ShapedGlyph> shaped_;
   std::vector<std::uint16_t> used_;
   FontTables own_;
-  bool metricsKnown_ = false;
-  FontSpec metricsFont_;
-  double ascent_ = 0;
-  double lineHeight_ = 0;
+  struct Metrics {
+    FontSpec font;
+    double ascent;
+    double lineHeight;
+  };
+  std::vector<Metrics> metrics_;
+  std::size_t lastMetrics_ = 0;
   const TrueTypeFont* lastFont_ = nullptr;
   FontUse* lastUse_ = nullptr;
   State state_;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "ReportsTestSupport.h"
 #include "reports/engine/BandReport.h"
@@ -167,6 +168,56 @@ TEST(PdfDocumentWriter, FontsAreWrittenInTheOrderThePageFirstUsesThem) {
     // The page's resources list F1, the first drawn, before F2.
     EXPECT_NE(pdf.find("/Font << /F1 "), std::string::npos);
   }
+}
+
+// A glyph's number is written as two bytes of a literal string: a byte that is a parenthesis, the
+// backslash or a line end must be escaped, as the first byte as well as the second, or the
+// text reads otherwise (a bare carriage return reads as a line feed) or the page breaks.
+TEST(PdfDocumentWriter, GlyphNumbersWithBytesToEscapeReadAsWritten) {
+  QRawFont sans(QStringLiteral("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"), 12,
+                QFont::PreferNoHinting);
+  QRawFont dejavu(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), 12, QFont::PreferNoHinting);
+  ASSERT_TRUE(sans.isValid());
+  ASSERT_TRUE(dejavu.isValid());
+  const std::string escapados = "()\\\r\n";
+  // Characters of the first plane drawn by Liberation Sans or, lacking there, by DejaVu Sans,
+  // that a reader gives back as they are (no marks, spaces or controls, nothing read right to
+  // left, no ligatures): for each byte to escape, one whose glyph has it first and one whose
+  // glyph has it second, where the fonts have such.
+  std::map<std::pair<bool, char>, std::string> letras;
+  for (char32_t c = 0xA1; c < 0xFB00; ++c) {
+    if (c >= 0xD800 && c < 0xE000) continue;
+    const QString letra = QString::fromUcs4(&c, 1);
+    const QChar ch = letra.at(0);
+    const QChar::Category tipo = ch.category();
+    if (ch.isMark() || (tipo >= QChar::Separator_Space && tipo <= QChar::Other_NotAssigned)) continue;
+    if (ch.direction() == QChar::DirR || ch.direction() == QChar::DirAL) continue;
+    auto glifos = sans.glyphIndexesForString(letra);
+    if (glifos.size() != 1) continue;
+    if (glifos[0] == 0) glifos = dejavu.glyphIndexesForString(letra);
+    if (glifos.size() != 1 || glifos[0] == 0) continue;
+    const auto primeiro = static_cast<char>(glifos[0] >> 8);
+    const auto segundo = static_cast<char>(glifos[0] & 0xFF);
+    if (primeiro != 0 && escapados.find(primeiro) != std::string::npos)
+      letras.emplace(std::pair{true, primeiro}, letra.toStdString());
+    else if (escapados.find(segundo) != std::string::npos)
+      letras.emplace(std::pair{false, segundo}, letra.toStdString());
+  }
+  // The fonts' glyphs reach 0x0Dxx but not 0x28xx: a carriage return is the first byte to try.
+  ASSERT_EQ(letras.count({true, '\r'}), 1u);
+  for (const char b : escapados) ASSERT_EQ(letras.count({false, b}), 1u) << static_cast<int>(b);
+  std::string texto = "A";
+  for (const auto& [bytes, letra] : letras) texto += letra + "B";
+  texto += " (C) D\\E";
+  test::TempDir dir;
+  const auto pdf = dir / "escapados.pdf";
+  PdfDocumentWriter::Write(UmaLinha(test::Fonts(), texto), pdf);
+  EXPECT_NE(test::PdfText(pdf).find(texto), std::string::npos) << texto << " / " << test::PdfText(pdf);
+  // Ghostscript reads a bare line end in a string as a line feed, as the format has it, where
+  // poppler keeps the byte: only there does a first byte left bare show.
+  const std::string gs =
+      test::RunOrFail("gs -q -dNOPAUSE -dBATCH -sDEVICE=txtwrite -sOutputFile=- " + test::ShellQuote(pdf.string()));
+  EXPECT_NE(gs.find(texto), std::string::npos) << texto << " / " << gs;
 }
 
 TEST(PdfDocumentWriter, EveryFileReadsAsItsOwnTextWhileTheFontTablesAreKept) {
