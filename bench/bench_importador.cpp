@@ -97,6 +97,37 @@ BENCHMARK_CAPTURE(LerNoModelo, quatro_itens, "nfe_4itens.txt");
 BENCHMARK_CAPTURE(LerNoModelo, itens_990, "nfe_990itens.txt")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LerLinhasNoModelo, itens_250, Itens(250))->Unit(benchmark::kMillisecond);
 
+// The emission's reading of its TXT, short of signing: the file read and decoded, its lines
+// checked and its records read into the model, as the import of a preview runs them (the
+// five-item TXT the road's benchmark drops into the watch folder). No goal of its own: it shows
+// the program's share of the road that the stack's road, which starts from a built model, lacks.
+void LerArquivoNoModelo(benchmark::State& state, const char* fixture) {
+  test::TempDir pasta;
+  const std::filesystem::path entrada = pasta / "entrada.txt";
+  test::WriteFile(entrada,
+                  EncodeText(JoinLinesCrLf(SplitTextLines(
+                                 ReadTextFile(test::TestDataDir() / "txt" / fixture).text)),
+                             TextEncoding::Windows1252));
+  TZeltNFe zelt;
+  TxtSession sessao;
+  JanelaMuda janela;
+  ImportadorTxt importador(zelt, sessao, janela, janela);
+  ContextoImportacao contexto = Contexto(pasta.path());
+  contexto.previa = true;
+  VariaveisImportacao variaveis;
+  variaveis.DiasCertificado = 100;
+  for (auto _ : state) {
+    importador.ImpTxtNFeNFCe(entrada, contexto, variaveis);
+    if (zelt.NotasFiscais().Count() != 1 || !janela.falhas.empty()) {
+      state.SkipWithError(janela.falhas.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(zelt.NotasFiscais().Items(0).NFe().Det.Count());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(LerArquivoNoModelo, cinco_itens, "nfe_5itens.txt");
+
 // Reading grows with the items and no faster: 990 items cost at most 4.4 times 250 (3.96 in
 // proportion, and a tenth more for what a larger model costs the caches). The two sizes are
 // read in turn in the same run, so that both see the same minutes of the machine; the goal is
