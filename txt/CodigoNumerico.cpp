@@ -1,5 +1,9 @@
 #include "txt/CodigoNumerico.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "model/TextUtils.h"
@@ -9,12 +13,26 @@
 namespace jox {
 namespace {
 
-// Every value the accumulator takes is a whole number well below 10^15: printed exactly.
-std::string TextoInteiro(double valor) {
+// Every value the accumulator takes is a whole number well below 10^15, which a 64-bit integer
+// holds and prints exactly as "%.0f" does, without the floating-point formatting; anything else
+// (never seen) goes through the formatting itself.
+struct TextoInteiro {
+  explicit TextoInteiro(double valor) {
+    constexpr double kExato = 9007199254740992.0;  // 2^53
+    if (valor > -kExato && valor < kExato && std::trunc(valor) == valor &&
+        !(valor == 0 && std::signbit(valor))) {
+      const auto inteiro = static_cast<std::int64_t>(valor);
+      tamanho = static_cast<std::size_t>(
+          std::to_chars(buffer, buffer + sizeof buffer, inteiro).ptr - buffer);
+    } else {
+      const int n = std::snprintf(buffer, sizeof buffer, "%.0f", valor);
+      tamanho = n < 0 ? 0 : std::min(static_cast<std::size_t>(n), sizeof buffer - 1);
+    }
+  }
+  std::string_view texto() const { return {buffer, tamanho}; }
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.0f", valor);
-  return buffer;
-}
+  std::size_t tamanho = 0;
+};
 
 // A round normally stops the loop after a few passes; an all-zero CNPJ root with number 0 never
 // grows, and the bound keeps that input from hanging the importer.
@@ -43,7 +61,8 @@ std::string GerarCodigoNumerico(std::string_view cnpj, std::int32_t numero, std:
 
   double acumulador = 0;
   auto passoDosDigitos = [&] {
-    for (char ch : TextoInteiro(acumulador)) {
+    const TextoInteiro digitos(acumulador);
+    for (char ch : digitos.texto()) {
       // A number large enough to wrap the product turns the accumulator negative: its sign
       // carries no digit.
       if (ch < '0' || ch > '9') continue;
@@ -69,7 +88,7 @@ std::string GerarCodigoNumerico(std::string_view cnpj, std::int32_t numero, std:
     passoDosDigitos();
     acumulador *= 5;
     passoDosDigitos();
-    codigo = TextoInteiro(acumulador);
+    codigo = TextoInteiro(acumulador).texto();
   }
   return codigo.size() > 8 ? codigo.substr(codigo.size() - 8) : codigo;
 }

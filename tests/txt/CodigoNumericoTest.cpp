@@ -32,6 +32,28 @@ TEST(CodigoNumerico, SameInputsSameCodeAndOnlyTheCnpjRootCounts) {
             GerarCodigoNumerico("11222333000181", 12, 55));
 }
 
+TEST(CodigoNumerico, WrappedAndNegativeNumbersAsAnIndependentScriptGivesThem) {
+  // The accumulator turns negative (its sign among the digits printed) or passes twelve digits
+  // before the rounds stop; each code worked through the same rounds by an independent script.
+  struct Caso {
+    const char* cnpj;
+    std::int32_t numero;
+    std::int32_t modelo;
+    const char* codigo;
+  };
+  for (const Caso& c : {Caso{"00000000000000", 33038210, 65, "11349084"},
+                        Caso{"00000000000000", 999999999, 65, "09809900"},
+                        Caso{"00000000000000", 2147483647, 65, "69656812"},
+                        Caso{"99999999999999", 2147483647, 65, "60305424"},
+                        Caso{"99999999999999", -2147483647 - 1, 55, "11166836"},
+                        Caso{"11222333000181", 2147483647, 55, "92869077"},
+                        Caso{"11222333000181", -7, 55, "24212662"},
+                        Caso{"00000000000000", 0, 65, "0"}}) {
+    SCOPED_TRACE(c.numero);
+    EXPECT_EQ(GerarCodigoNumerico(c.cnpj, c.numero, c.modelo), c.codigo);
+  }
+}
+
 TEST(CodigoNumerico, JoxrandomTakesModelZeroAs55) {
   for (int modelo : {0, -3}) {
     VariaveisImportacao v;
