@@ -29,7 +29,8 @@ struct NumeroLido {
   long long expoente = 0;
 };
 
-// [+-] digits [, digits] [(e|E) [+-] digits], at least one digit in the mantissa.
+// [+-] digits [, digits] [(e|E) [+-] digits], at least one digit in the mantissa; the TXT's "."
+// reads as the ",", so the text needs no copy with its "." turned first.
 bool LerNumero(std::string_view t, NumeroLido& n) {
   std::size_t i = 0;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) n.negativo = t[i++] == '-';
@@ -39,7 +40,7 @@ bool LerNumero(std::string_view t, NumeroLido& n) {
     if (!n.digitos.empty() || t[i] != '0') n.digitos += t[i];
     algumDigito = true;
   }
-  if (i < t.size() && t[i] == ',') {
+  if (i < t.size() && (t[i] == ',' || t[i] == '.')) {
     for (++i; i < t.size() && EhDigito(t[i]); ++i) {
       if (!n.digitos.empty() || t[i] != '0') n.digitos += t[i];
       ++casas;
@@ -104,6 +105,32 @@ bool EmQuatroCasas(const NumeroLido& n, std::int64_t& raw) {
   return true;
 }
 
+// The common form, [+-] up to 14 digits [separator up to 4 digits], read straight into the
+// raw value: exact, no rounding, far from the int64 range. Anything else is left to the full
+// reading.
+bool DecimalSimples(std::string_view t, std::int64_t& raw) {
+  std::size_t i = 0;
+  const bool negativo = i < t.size() && t[i] == '-';
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  std::int64_t valor = 0;
+  std::size_t inteiros = 0;
+  for (; i < t.size() && EhDigito(t[i]); ++i, ++inteiros) {
+    if (inteiros == 14) return false;
+    valor = valor * 10 + (t[i] - '0');
+  }
+  std::size_t casas = 0;
+  if (i < t.size() && (t[i] == ',' || t[i] == '.')) {
+    for (++i; i < t.size() && EhDigito(t[i]); ++i, ++casas) {
+      if (casas == 4) return false;
+      valor = valor * 10 + (t[i] - '0');
+    }
+  }
+  if (i != t.size() || inteiros + casas == 0) return false;
+  for (; casas < 4; ++casas) valor *= 10;
+  raw = negativo ? -valor : valor;
+  return true;
+}
+
 std::string PontoParaVirgula(std::string_view campo) {
   std::string texto(campo);
   for (char& c : texto)
@@ -160,25 +187,30 @@ std::int64_t TxtInteiroDecimal(std::string_view campo) {
 }
 
 Decimal4 TxtDecimal(std::string_view campo) {
-  const std::string texto = PontoParaVirgula(campo);
-  NumeroLido n;
   std::int64_t raw = 0;
-  if (!LerNumero(texto, n) || !EmQuatroCasas(n, raw)) FalhaDecimal(texto);
+  if (DecimalSimples(campo, raw)) return Decimal4::FromRaw(raw);
+  NumeroLido n;
+  if (!LerNumero(campo, n) || !EmQuatroCasas(n, raw)) FalhaDecimal(PontoParaVirgula(campo));
   return Decimal4::FromRaw(raw);
 }
 
 double TxtDouble(std::string_view campo) {
-  const std::string texto = PontoParaVirgula(campo);
   NumeroLido n;
-  if (!LerNumero(texto, n)) FalhaDecimal(texto);
+  if (!LerNumero(campo, n)) FalhaDecimal(PontoParaVirgula(campo));
   // The grammar is checked; from_chars reads the same text with "." and never a locale.
-  std::string c;
-  c.reserve(texto.size());
-  for (char ch : texto)
-    if (ch != '+') c += ch == ',' ? '.' : ch;
+  char curto[64];
+  std::string longo;
+  char* c = curto;
+  if (campo.size() > sizeof curto) {
+    longo.resize(campo.size());
+    c = longo.data();
+  }
+  std::size_t tamanho = 0;
+  for (char ch : campo)
+    if (ch != '+') c[tamanho++] = ch == ',' ? '.' : ch;
   double valor = 0;
-  const auto [fim, erro] = std::from_chars(c.data(), c.data() + c.size(), valor);
-  if (erro != std::errc() || fim != c.data() + c.size()) FalhaDecimal(texto);
+  const auto [fim, erro] = std::from_chars(c, c + tamanho, valor);
+  if (erro != std::errc() || fim != c + tamanho) FalhaDecimal(PontoParaVirgula(campo));
   return valor;
 }
 

@@ -221,21 +221,30 @@ constexpr char kNadaImportado[] = ".\rNada foi importado.";
 std::optional<std::string> RecusaDasLinhas(const std::vector<std::string>& linhas) {
   int itens = 0;
   bool documento = false;
+  std::string preparada;
+  // Record ids are compared as the tools compare them: only a to z upper-cased.
+  const auto eh = [](std::string_view id, char letra) {
+    return id.size() == 1 && (id[0] == letra || id[0] == letra - 'A' + 'a');
+  };
   for (std::size_t n = 1; n < linhas.size(); ++n) {
     const std::string& linha = linhas[n];
-    const std::size_t tamanho = Utf8Length(linha);
-    std::string id = Trim(PrepararLinha(linha.substr(0, linha.find('|')), false, kMaxCaracteresLinhaTxt));
-    if (tamanho > kMaxCaracteresLinhaTxt)
-      return "A linha " + std::to_string(n) + " do arquivo .TXT (registro " + id + ") tem " +
-             std::to_string(tamanho) + " caracteres, mais que o limite de " +
-             std::to_string(kMaxCaracteresLinhaTxt) + kNadaImportado;
-    MaiusculasAscii(id);
-    if (id == "B") {
+    const std::string_view parte = std::string_view(linha).substr(0, linha.find('|'));
+    PrepararLinha(preparada, parte, false, kMaxCaracteresLinhaTxt);
+    const std::string_view id = TrimView(preparada);
+    // A character takes at least one byte: a line within the limit in bytes is within it.
+    if (linha.size() > kMaxCaracteresLinhaTxt) {
+      const std::size_t tamanho = Utf8Length(linha);
+      if (tamanho > kMaxCaracteresLinhaTxt)
+        return "A linha " + std::to_string(n) + " do arquivo .TXT (registro " + std::string(id) +
+               ") tem " + std::to_string(tamanho) + " caracteres, mais que o limite de " +
+               std::to_string(kMaxCaracteresLinhaTxt) + kNadaImportado;
+    }
+    if (eh(id, 'B')) {
       if (documento)
         return "O arquivo .TXT tem mais de uma N.F.e./N.F.C.e.: um segundo registro B na linha " +
                std::to_string(n) + kNadaImportado;
       documento = true;
-    } else if (id == "H" && ++itens > kMaxItens) {
+    } else if (eh(id, 'H') && ++itens > kMaxItens) {
       return "O arquivo .TXT tem mais de " + std::to_string(kMaxItens) +
              " ítens: o registro H da linha " + std::to_string(n) + " seria o ítem " +
              std::to_string(itens) + kNadaImportado;

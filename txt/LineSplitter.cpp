@@ -1,5 +1,6 @@
 #include "txt/LineSplitter.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "model/TextFile.h"
@@ -26,10 +27,12 @@ const std::string& CamposLinha::operator[](int k) const {
 void CamposLinha::definir(int k, std::string valor) {
   assert(k >= 1 && k <= kMaxCampos);
   campos_[k - 1] = std::move(valor);
+  usados_ = std::max(usados_, static_cast<std::size_t>(k));
 }
 
 void CamposLinha::limpar() {
-  for (auto& c : campos_) c.clear();
+  for (std::size_t k = 0; k < usados_; ++k) campos_[k].clear();
+  usados_ = 0;
 }
 
 void CamposLinha::dividir(std::string_view resto) {
@@ -40,17 +43,28 @@ void CamposLinha::dividir(std::string_view resto) {
     if (barra == std::string_view::npos) break;
     resto.remove_prefix(barra + 1);
   }
-  for (; k < campos_.size(); ++k) campos_[k].clear();
+  for (std::size_t j = k; j < usados_; ++j) campos_[j].clear();
+  usados_ = k;
+}
+
+void PrepararLinha(std::string& destino, std::string_view linha, bool trocarEComercial,
+                   std::size_t maximo) {
+  // A character takes at least one byte: a line of no more bytes than the limit is whole.
+  if (linha.size() <= maximo)
+    destino.assign(linha);
+  else
+    destino = Utf8Left(linha, maximo);
+  // Most lines hold no marker: no second copy for them.
+  if (destino.find("<jox>") != std::string::npos) destino = ReplaceAll(destino, "<jox>", "|");
+  if (trocarEComercial) {
+    for (char& c : destino)
+      if (c == '&') c = ' ';
+  }
 }
 
 std::string PrepararLinha(std::string_view linha, bool trocarEComercial, std::size_t maximo) {
-  std::string texto = Utf8Left(linha, maximo);
-  // Most lines hold no marker: no second copy for them.
-  if (texto.find("<jox>") != std::string::npos) texto = ReplaceAll(texto, "<jox>", "|");
-  if (trocarEComercial) {
-    for (char& c : texto)
-      if (c == '&') c = ' ';
-  }
+  std::string texto;
+  PrepararLinha(texto, linha, trocarEComercial, maximo);
   return texto;
 }
 
@@ -77,7 +91,7 @@ const std::string& BufferLinhas::linha(int n) const {
 bool BufferLinhas::definirCursor(int n) {
   if (n == cursor_) return false;
   cursor_ = n;
-  linhaPreparada_ = PrepararLinha(linha(n), trocaEComercial(), maximo_);
+  PrepararLinha(linhaPreparada_, linha(n), trocaEComercial(), maximo_);
   campos_.dividir(linhaPreparada_);
   return true;
 }

@@ -23,10 +23,12 @@ class CamposLinha {
   // (their buffers kept: a reader splits one line after another); past the hundredth is dropped.
   void dividir(std::string_view linhaPreparada);
 
-  bool operator==(const CamposLinha&) const = default;
+  bool operator==(const CamposLinha& outro) const { return campos_ == outro.campos_; }
 
  private:
   std::array<std::string, kMaxCampos> campos_;
+  // The fields past this one are empty: a split clears only what the line before it filled.
+  std::size_t usados_ = 0;
 };
 
 // The characters of a line a reader takes: 4096 for the configuration, the bulletin and the other
@@ -40,6 +42,9 @@ inline constexpr std::size_t kMaxCaracteresLinhaTxt = 8192;
 // panel is shown must not carry "&" into the XML; the configuration and the bulletin keep theirs).
 std::string PrepararLinha(std::string_view linha, bool trocarEComercial,
                           std::size_t maximo = kMaxCaracteresLinha);
+// The same into `destino`, whose buffer a reader keeps from one line to the next.
+void PrepararLinha(std::string& destino, std::string_view linha, bool trocarEComercial,
+                   std::size_t maximo = kMaxCaracteresLinha);
 
 // Cuts the prepared line at "|" into fields 1..100, each trimmed; what lies past the hundredth
 // field is dropped.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,15 +92,28 @@ void SeCodigo(std::string_view campo, const CodePair<V> (&tabela)[N], V& destino
   if (ok) destino = valor;
 }
 // A code read as an integer (an unreadable one is a conversion error), then compared as
-// `digitos`-wide text with the table.
+// `digitos`-wide text with the table. Its text is digits and a sign, which a table's code (ASCII)
+// matches with the letter case ignored only when they are the same bytes: compared so, the last
+// match winning, as the table's matcher has it.
 template <class V, std::size_t N>
 void SeCodigoInteiro(const std::string& campo, const CodePair<V> (&tabela)[N], V& destino,
                      std::size_t digitos = 1) {
   if (campo.empty()) return;
   const int valor = TxtInteiro(campo);
-  std::string codigo = std::to_string(valor);
-  if (valor >= 0 && codigo.size() < digitos) codigo.insert(0, digitos - codigo.size(), '0');
-  SeCodigo(codigo, tabela, destino);
+  char texto[32];
+  char* fim = std::to_chars(texto, texto + sizeof texto, valor).ptr;
+  const auto tamanho = static_cast<std::size_t>(fim - texto);
+  std::size_t zeros = 0;
+  if (valor >= 0 && tamanho < digitos) zeros = std::min(digitos - tamanho, sizeof texto - tamanho);
+  if (zeros > 0) {
+    std::memmove(texto + zeros, texto, tamanho);
+    std::memset(texto, '0', zeros);
+  }
+  const std::string_view codigo(texto, tamanho + zeros);
+  const CodePair<V>* achado = nullptr;
+  for (const CodePair<V>& par : tabela)
+    if (par.first == codigo) achado = &par;
+  if (achado != nullptr) destino = achado->second;
 }
 
 // The readers of each group of records; `id` is field 1 upper-cased.
