@@ -427,7 +427,7 @@ void ImportadorTxt::ImpTxtNFeNFCe(const std::filesystem::path& arquivo,
 }
 
 std::optional<std::string> ImportadorTxt::RecusaPeloTamanho(NotaFiscal& nota, TDFeSSL& ssl) {
-  const std::size_t documento = Utf8Length(nota.GerarXML());
+  const std::string xml = nota.GerarXML();
   std::size_t certificado = kCertificadoDesconhecido;
   try {
     if (ssl.CertificadoLido() && !ssl.DadosCertificado().DERBase64.empty())
@@ -435,6 +435,10 @@ std::optional<std::string> ImportadorTxt::RecusaPeloTamanho(NotaFiscal& nota, TD
   } catch (const std::exception&) {
     // The signing itself tells what is wrong with the certificate.
   }
+  // A character takes at least one byte: a text within the limit in bytes is within it, and
+  // only a larger one is counted in characters.
+  if (xml.size() + certificado + kAcrescimoAssinaturaLote <= kLimiteEnvioSefaz) return std::nullopt;
+  const std::size_t documento = Utf8Length(xml);
   const std::size_t envio = documento + certificado + kAcrescimoAssinaturaLote;
   if (envio <= kLimiteEnvioSefaz) return std::nullopt;
   const auto kb = [](std::size_t n) { return std::to_string((n + 1023) / 1024); };
