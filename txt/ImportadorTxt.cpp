@@ -1,6 +1,7 @@
 #include "txt/ImportadorTxt.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -103,10 +104,31 @@ constexpr Entrada kDespacho[] = {{"B", Grupo::Identificacao},
 static_assert(std::is_sorted(std::begin(kDespacho), std::end(kDespacho),
                              [](const Entrada& a, const Entrada& b) { return a.id < b.id; }));
 
+// An id of up to four characters as one number whose order is the text's: every line is looked
+// up, and numbers compare without a call.
+constexpr std::uint32_t ChaveDoId(std::string_view id) {
+  std::uint32_t chave = 0;
+  for (std::size_t k = 0; k < 4; ++k)
+    chave = chave << 8 | (k < id.size() ? static_cast<unsigned char>(id[k]) : 0u);
+  return chave;
+}
+
+constexpr auto kChavesDespacho = [] {
+  std::array<std::uint32_t, std::size(kDespacho)> chaves{};
+  for (std::size_t k = 0; k < chaves.size(); ++k) chaves[k] = ChaveDoId(kDespacho[k].id);
+  return chaves;
+}();
+static_assert(std::is_sorted(kChavesDespacho.begin(), kChavesDespacho.end()));
+static_assert(std::all_of(std::begin(kDespacho), std::end(kDespacho),
+                          [](const Entrada& e) { return e.id.size() <= 4; }));
+
 const Grupo* GrupoDe(std::string_view id) {
-  const auto it = std::lower_bound(std::begin(kDespacho), std::end(kDespacho), id,
-                                   [](const Entrada& a, std::string_view b) { return a.id < b; });
-  return it != std::end(kDespacho) && it->id == id ? &it->grupo : nullptr;
+  // No id of the table is longer, and a NUL would read as the padding.
+  if (id.size() > 4 || id.find('\0') != std::string_view::npos) return nullptr;
+  const std::uint32_t chave = ChaveDoId(id);
+  const auto it = std::lower_bound(kChavesDespacho.begin(), kChavesDespacho.end(), chave);
+  if (it == kChavesDespacho.end() || *it != chave) return nullptr;
+  return &kDespacho[static_cast<std::size_t>(it - kChavesDespacho.begin())].grupo;
 }
 
 // Record ids are ASCII; only a to z are upper-cased, as the tools compare them.

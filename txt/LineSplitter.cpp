@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
@@ -37,11 +38,19 @@ void CamposLinha::limpar() {
 
 void CamposLinha::dividir(std::string_view resto) {
   std::size_t k = 0;
-  while (k < campos_.size() && !resto.empty()) {
-    const auto barra = resto.find('|');
-    campos_[k++].assign(TrimView(resto.substr(0, barra)));
-    if (barra == std::string_view::npos) break;
-    resto.remove_prefix(barra + 1);
+  const char* p = resto.data();
+  const char* const fim = p + resto.size();
+  while (k < campos_.size() && p != fim) {
+    const auto* barra =
+        static_cast<const char*>(std::memchr(p, '|', static_cast<std::size_t>(fim - p)));
+    // Trimmed in place, as TrimView trims: every field of every line passes here.
+    const char* inicio = p;
+    const char* termino = barra != nullptr ? barra : fim;
+    while (termino > inicio && IsBlankChar(termino[-1])) --termino;
+    while (inicio < termino && IsBlankChar(*inicio)) ++inicio;
+    campos_[k++].assign(inicio, static_cast<std::size_t>(termino - inicio));
+    if (barra == nullptr) break;
+    p = barra + 1;
   }
   for (std::size_t j = k; j < usados_; ++j) campos_[j].clear();
   usados_ = k;

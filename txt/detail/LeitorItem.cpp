@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "model/TextUtils.h"
 #include "txt/EImportacaoTxt.h"
 #include "txt/detail/EstadoImportacao.h"
@@ -10,7 +12,19 @@ constexpr CodePair<TkdwIndicadorTotal> kIndTot[] = {{"0", itNaoSomaTotalNFe},
 
 // A code the ERP marks as unknown ("JOX" anywhere) or leaves empty is written as "SEM GTIN".
 std::string Gtin(const std::string& campo) {
-  if (UpperCase(campo).find("JOX") != std::string::npos || campo.empty()) return "SEM GTIN";
+  if (campo.empty()) return "SEM GTIN";
+  const bool ascii = std::all_of(campo.begin(), campo.end(),
+                                 [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+  // An ASCII code is searched in place, its letters compared as upper case.
+  if (ascii) {
+    const auto maiuscula = [](char ch) { return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch; };
+    for (std::size_t k = 0; k + 3 <= campo.size(); ++k)
+      if (maiuscula(campo[k]) == 'J' && maiuscula(campo[k + 1]) == 'O' &&
+          maiuscula(campo[k + 2]) == 'X')
+        return "SEM GTIN";
+    return campo;
+  }
+  if (UpperCase(campo).find("JOX") != std::string::npos) return "SEM GTIN";
   return campo;
 }
 
