@@ -1,5 +1,7 @@
 #include "model/TextFile.h"
 
+#include <cstring>
+
 #include "model/TextUtils.h"
 
 namespace jox {
@@ -20,14 +22,28 @@ TextFileContent ReadTextFile(const fs::path& path) { return DecodeTextFile(ReadF
 
 std::vector<std::string> SplitTextLines(std::string_view text) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
+  // Each line's end found by memchr rather than byte by byte: every file the program reads
+  // whole is split here.
+  const char* start = text.data();
+  const char* const end = start + text.size();
+  while (start != end) {
+    const auto length = static_cast<std::size_t>(end - start);
+    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', length));
+    const char* limit = lf != nullptr ? lf : end;
+    const auto* cr =
+        static_cast<const char*>(std::memchr(start, '\r', static_cast<std::size_t>(limit - start)));
+    if (cr != nullptr) {
+      lines.emplace_back(start, static_cast<std::size_t>(cr - start));
+      start = cr + 1;
+      if (start != end && *start == '\n') ++start;
+    } else if (lf != nullptr) {
+      lines.emplace_back(start, static_cast<std::size_t>(lf - start));
+      start = lf + 1;
+    } else {
+      lines.emplace_back(start, length);
+      start = end;
+    }
   }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
   return lines;
 }
 

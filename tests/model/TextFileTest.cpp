@@ -44,6 +44,8 @@ TEST(TextFile, SplitsAnyLineEnding) {
   EXPECT_EQ(SplitTextLines("a\r\nb\nc\rd\r\n"), (std::vector<std::string>{"a", "b", "c", "d"}));
   EXPECT_EQ(SplitTextLines("a\r\n\r\nb"), (std::vector<std::string>{"a", "", "b"}));
   EXPECT_TRUE(SplitTextLines("").empty());
+  EXPECT_EQ(SplitTextLines("a\r\r\nb\n\nc"), (std::vector<std::string>{"a", "", "b", "", "c"}));
+  EXPECT_EQ(SplitTextLines("\n\r"), (std::vector<std::string>{"", ""}));
   EXPECT_EQ(JoinLinesCrLf({"x", "", "y"}), "x\r\n\r\ny\r\n");
 }
 
