@@ -22,6 +22,19 @@ TextFileContent ReadTextFile(const fs::path& path) { return DecodeTextFile(ReadF
 
 std::vector<std::string> SplitTextLines(std::string_view text) {
   std::vector<std::string> lines;
+  SplitTextLines(text, lines);
+  return lines;
+}
+
+void SplitTextLines(std::string_view text, std::vector<std::string>& lines) {
+  std::size_t count = 0;
+  const auto add = [&](const char* begin, std::size_t length) {
+    if (count < lines.size())
+      lines[count].assign(begin, length);
+    else
+      lines.emplace_back(begin, length);
+    ++count;
+  };
   // Each line's end found by memchr rather than byte by byte: every file the program reads
   // whole is split here.
   const char* start = text.data();
@@ -33,18 +46,18 @@ std::vector<std::string> SplitTextLines(std::string_view text) {
     const auto* cr =
         static_cast<const char*>(std::memchr(start, '\r', static_cast<std::size_t>(limit - start)));
     if (cr != nullptr) {
-      lines.emplace_back(start, static_cast<std::size_t>(cr - start));
+      add(start, static_cast<std::size_t>(cr - start));
       start = cr + 1;
       if (start != end && *start == '\n') ++start;
     } else if (lf != nullptr) {
-      lines.emplace_back(start, static_cast<std::size_t>(lf - start));
+      add(start, static_cast<std::size_t>(lf - start));
       start = lf + 1;
     } else {
-      lines.emplace_back(start, length);
+      add(start, length);
       start = end;
     }
   }
-  return lines;
+  lines.resize(count);
 }
 
 std::string JoinLinesCrLf(const std::vector<std::string>& lines) {

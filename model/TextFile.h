@@ -27,6 +27,9 @@ TextFileContent DecodeTextFile(std::string_view bytes);
 
 // Lines ended by CR LF, LF or a lone CR; a final line ending adds no empty line.
 std::vector<std::string> SplitTextLines(std::string_view text);
+// The same into `lines`, over what it held: the strings it keeps are written over in place (a
+// reader that loads one file after another allocates once), the rest are dropped.
+void SplitTextLines(std::string_view text, std::vector<std::string>& lines);
 // Each line followed by CR LF.
 std::string JoinLinesCrLf(const std::vector<std::string>& lines);
 std::string EncodeText(std::string_view utf8Text, TextEncoding encoding);

@@ -1,6 +1,7 @@
 #include "txt/TxtSession.h"
 
 #include <string>
+#include <vector>
 #include <utility>
 
 #include "model/TextUtils.h"
@@ -12,13 +13,17 @@ TxtSession::TxtSession(std::function<bool()> trocarEComercial)
 
 void TxtSession::carregar(std::filesystem::path caminho) {
   caminho_ = std::move(caminho);
+  // The buffer is empty while the file is read (a failure leaves it so); its line strings are
+  // kept aside and written over by the new lines.
+  std::vector<std::string> linhas = std::move(memo_.linhas());
   memo_.carregar({});
   carregado_.reset();
   FileStamp carimbo;
   TextFileContent conteudo = DecodeTextFile(ReadRegularFileBytes(caminho_, kMaxBytes, &carimbo));
   carregado_ = carimbo;
   codificacao_ = conteudo.encoding;
-  memo_.carregar(SplitTextLines(conteudo.text));
+  SplitTextLines(conteudo.text, linhas);
+  memo_.carregar(std::move(linhas));
 }
 
 bool TxtSession::mudou() const {

@@ -46,6 +46,16 @@ TEST(TextFile, SplitsAnyLineEnding) {
   EXPECT_TRUE(SplitTextLines("").empty());
   EXPECT_EQ(SplitTextLines("a\r\r\nb\n\nc"), (std::vector<std::string>{"a", "", "b", "", "c"}));
   EXPECT_EQ(SplitTextLines("\n\r"), (std::vector<std::string>{"", ""}));
+  // Over lines held before: more of them, fewer, none left.
+  for (std::vector<std::string> antes : {std::vector<std::string>{"old 1", "old 2", "old 3"},
+                                         std::vector<std::string>{"a much longer old line"},
+                                         std::vector<std::string>{}}) {
+    SCOPED_TRACE(antes.size());
+    SplitTextLines("a\r\nbb\rc", antes);
+    EXPECT_EQ(antes, (std::vector<std::string>{"a", "bb", "c"}));
+    SplitTextLines("", antes);
+    EXPECT_TRUE(antes.empty());
+  }
   EXPECT_EQ(JoinLinesCrLf({"x", "", "y"}), "x\r\n\r\ny\r\n");
 }
 

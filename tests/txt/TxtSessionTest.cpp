@@ -45,6 +45,28 @@ TEST(TxtSession, OnlyARegularFileWithinTheBoundIsLoaded) {
   EXPECT_EQ(sessao.memo().contagem(), 2);
 }
 
+// One session loads file after file: each load holds that file's lines alone, however many the
+// one before had, and a load that fails leaves nothing of the previous file.
+TEST(TxtSession, EachLoadHoldsItsOwnLinesAndAFailedOneNone) {
+  test::TempDir dir;
+  test::WriteFile(dir / "longo.txt", "NOTAFISCAL|1|\r\nA|4.00|NFe|\r\nB|35|\r\nH|1|ITEM 1|\r\n");
+  // Windows-1252: "AÇÚCAR" in its bytes, read as UTF-8 text.
+  test::WriteFile(dir / "curto.txt", "NOTAFISCAL|1|\nC|A\xC7\xDA" "CAR|");
+  fs::create_symlink(dir / "longo.txt", dir / "ligado.txt");
+  const std::vector<std::string> longo = {"NOTAFISCAL|1|", "A|4.00|NFe|", "B|35|", "H|1|ITEM 1|"};
+  TxtSession sessao;
+  sessao.carregar(dir / "longo.txt");
+  EXPECT_EQ(sessao.memo().linhas(), longo);
+  sessao.carregar(dir / "curto.txt");
+  EXPECT_EQ(sessao.memo().linhas(),
+            (std::vector<std::string>{"NOTAFISCAL|1|", "C|A\xC3\x87\xC3\x9A" "CAR|"}));
+  EXPECT_EQ(sessao.codificacao(), TextEncoding::Windows1252);
+  EXPECT_THROW(sessao.carregar(dir / "ligado.txt"), EFile);
+  EXPECT_EQ(sessao.memo().contagem(), 0);
+  sessao.carregar(dir / "longo.txt");
+  EXPECT_EQ(sessao.memo().linhas(), longo);
+}
+
 // What was read is what is signed: a write after the load, or the name given to another file,
 // shows; the file as it was read does not.
 TEST(TxtSession, AFileChangedSinceItWasLoadedIsToldApart) {
