@@ -87,6 +87,28 @@ inline void SeDouble(const std::string& campo, double& destino) {
 // A code compared as text with the record's table; a code outside it leaves the field as it is.
 template <class V, std::size_t N>
 void SeCodigo(std::string_view campo, const CodePair<V> (&tabela)[N], V& destino) {
+  const auto ascii = [](std::string_view t) {
+    return std::all_of(t.begin(), t.end(),
+                       [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+  };
+  // An ASCII field against an ASCII code: the same comparison as the table's matcher (only a to
+  // z folded, the last match winning), made in place.
+  if (ascii(campo)) {
+    const auto maiuscula = [](char ch) {
+      return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+    };
+    const auto igual = [&](std::string_view codigo) {
+      if (codigo.size() != campo.size() || !ascii(codigo)) return false;
+      for (std::size_t k = 0; k < codigo.size(); ++k)
+        if (maiuscula(codigo[k]) != maiuscula(campo[k])) return false;
+      return true;
+    };
+    const CodePair<V>* achado = nullptr;
+    for (const CodePair<V>& par : tabela)
+      if (igual(par.first)) achado = &par;
+    if (achado != nullptr) destino = achado->second;
+    return;
+  }
   bool ok = false;
   const V valor = FindValueByCode(campo, tabela, ok);
   if (ok) destino = valor;
