@@ -360,15 +360,28 @@ class Builder {
     return static_cast<int>(offsets_.size());
   }
 
-  void Object(int id, const std::string& body) {
+  // The object's number and its opening line, appended in place.
+  void Open(int id) {
     offsets_[static_cast<std::size_t>(id - 1)] = out_.size();
-    out_ += std::to_string(id) + " 0 obj\n" + body + "\nendobj\n";
+    char number[24];
+    out_.append(number, static_cast<std::size_t>(Digits(number, static_cast<unsigned>(id)) - number));
+    out_ += " 0 obj\n";
   }
 
-  void Stream(int id, const std::string& dict, std::string_view data) {
-    offsets_[static_cast<std::size_t>(id - 1)] = out_.size();
-    out_ += std::to_string(id) + " 0 obj\n<< " + dict + " /Length " + std::to_string(data.size()) +
-            " >>\nstream\n";
+  void Object(int id, std::string_view body) {
+    Open(id);
+    out_ += body;
+    out_ += "\nendobj\n";
+  }
+
+  void Stream(int id, std::string_view dict, std::string_view data) {
+    Open(id);
+    out_ += "<< ";
+    out_ += dict;
+    out_ += " /Length ";
+    char length[24];
+    out_.append(length, static_cast<std::size_t>(Digits(length, data.size()) - length));
+    out_ += " >>\nstream\n";
     out_ += data;
     out_ += "\nendstream\nendobj\n";
   }
@@ -421,9 +434,7 @@ class Builder {
     for (std::size_t l = 0; l < item.lines.size(); ++l) {
       const std::string& text = item.lines[l];
       if (text.empty()) continue;
-      fonts_.Shape(item.font, text, shaped_);
-      double width = 0;
-      for (const ShapedGlyph& g : shaped_) width += g.advance;
+      const double width = fonts_.Shape(item.font, text, shaped_);
       const double baseline = frame.Baseline(l);
       double x = frame.X(width);
       // One run per font file: a character the family lacks comes from the fallback file.
@@ -710,10 +721,15 @@ class Builder {
       d += "/StemV 80 /FontFile2 " + Ref(file) + " >>";
       Object(descriptor, d);
       const int cid = Reserve();
-      Object(cid, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + baseName +
-                      " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
-                      " /FontDescriptor " + Ref(descriptor) +
-                      " /CIDToGIDMap /Identity /DW 0 /W [" + tables.widths + "] >>");
+      // The width array, the largest part, goes straight into the file.
+      Open(cid);
+      out_ += "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /";
+      out_ += baseName;
+      out_ += " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor ";
+      out_ += Ref(descriptor);
+      out_ += " /CIDToGIDMap /Identity /DW 0 /W [";
+      out_ += tables.widths;
+      out_ += "] >>\nendobj\n";
       const int toUnicode = Reserve();
       Stream(toUnicode, "/Filter /FlateDecode", tables.toUnicode);
       Object(use.object, "<< /Type /Font /Subtype /Type0 /BaseFont /" + baseName +

@@ -288,19 +288,24 @@ std::vector<std::string> ReportFonts::Wrap(const FontSpec& spec, std::string_vie
   return lines;
 }
 
-void ReportFonts::Shape(const FontSpec& spec, std::string_view text, std::vector<ShapedGlyph>& out) {
+double ReportFonts::Shape(const FontSpec& spec, std::string_view text, std::vector<ShapedGlyph>& out) {
   const Face& face = FaceOf(spec);
   const double scale = spec.size / face.primary->UnitsPerEm();
   out.clear();
+  double width = 0;
   for (std::size_t pos = 0; pos < text.size();) {
     const auto byte = static_cast<unsigned char>(text[pos]);
     if (byte >= 0x20 && byte < 0x7F && face.asciiGlyph[byte - 0x20] != 0) {
       ++pos;
-      out.push_back({face.primary, face.asciiGlyph[byte - 0x20], byte, face.asciiAdvance[byte - 0x20] * scale});
+      const double advance = face.asciiAdvance[byte - 0x20] * scale;
+      out.push_back({face.primary, face.asciiGlyph[byte - 0x20], byte, advance});
+      width += advance;
       continue;
     }
     out.push_back(Resolve(face, Utf8Next(text, pos), scale));
+    width += out.back().advance;
   }
+  return width;
 }
 
 ReportFonts::PdfWorkspace& ReportFonts::PdfBuffers() {

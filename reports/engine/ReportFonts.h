@@ -87,8 +87,9 @@ class ReportFonts {
     }
   }
 
-  // The glyphs that draw the text, each from the file that has it.
-  void Shape(const FontSpec& spec, std::string_view text, std::vector<ShapedGlyph>& out);
+  // The glyphs that draw the text, each from the file that has it; returns the sum of their
+  // advances, taken in order.
+  double Shape(const FontSpec& spec, std::string_view text, std::vector<ShapedGlyph>& out);
 
   // The compressed font program embedded in PDF files: every glyph used so far by any
   // document in this font, so that one program serves many documents. Its tag changes when

@@ -9,6 +9,7 @@
 #include "reports/engine/ReportLayouter.h"
 #include "reports/engine/ReportLine.h"
 #include "reports/engine/ReportMemo.h"
+#include "reports/engine/ReportShape.h"
 #include "support/TestSupport.h"
 
 namespace jox {
@@ -338,6 +339,56 @@ TEST(ReportLayouter, TextsMadeSmallerKeepClearOfTheirNeighbours) {
     }
     EXPECT_EQ(test::LayoutProblems(doc).size(), c.problemas)
         << ::testing::PrintToString(test::LayoutProblems(doc));
+  }
+}
+
+// A document's items are laid into storage an earlier document gave back: nothing of that
+// document's names, texts, fills or pens may show in them.
+TEST(ReportLayouter, ItemsLaidAfterAnotherDocumentHoldNothingOfIts) {
+  auto fonts = std::make_shared<ReportFonts>();
+  BandReport primeiro;
+  ReportDetail& d = primeiro.AddDetail("itens");
+  d.record = [](int i) { return i < 40; };
+  ReportBand& linha = primeiro.AddDetailBand(d, "linhaDoPrimeiroDocumento", 24);
+  auto& rotulo = linha.Add<ReportLabel>("rotuloDoPrimeiroDocumento", 0, 0, 500, 10);
+  rotulo.text = "PRIMEIRO DOCUMENTO, UM TEXTO BEM MAIS LONGO";
+  rotulo.fill = 0xEEEEEE;
+  auto& memo = linha.Add<ReportMemo>("memoDoPrimeiroDocumento", 0, 10, 500, 10);
+  memo.text = "UMA LINHA LONGA DO PRIMEIRO\r\nOUTRA LINHA LONGA DO PRIMEIRO";
+  memo.fill = 0xDDDDDD;
+  linha.Add<ReportLine>("divisorDoPrimeiroDocumento", 0, 22, 500, 1);
+
+  BandReport segundo;
+  ReportBand& b = segundo.AddBody("b", 40);
+  b.Add<ReportLabel>("r", 0, 0, 100, 10).text = "X";
+  b.Add<ReportMemo>("m", 0, 10, 100, 10).text = "Y";
+  auto& caixa = b.Add<ReportShape>("c", 0, 20, 100, 10);
+  caixa.pen = 0x000000;
+  b.Add<ReportLine>("l", 0, 35, 100, 1);
+
+  for (int rodada = 0; rodada < 2; ++rodada) {
+    SCOPED_TRACE(rodada);
+    { LaidDocument antes = ReportLayouter(fonts).Prepare(primeiro); }
+    LaidDocument doc = ReportLayouter(fonts).Prepare(segundo);
+    ASSERT_EQ(doc.pages.size(), 1u);
+    const std::vector<LaidItem>& items = doc.pages[0].items;
+    ASSERT_EQ(items.size(), 4u);
+    const LaidItem::Kind kinds[] = {LaidItem::Kind::Text, LaidItem::Kind::Text, LaidItem::Kind::Rect,
+                                    LaidItem::Kind::Line};
+    const char* names[] = {"r", "m", "c", "l"};
+    const std::vector<std::string> lines[] = {{"X"}, {"Y"}, {}, {}};
+    for (std::size_t i = 0; i < 4; ++i) {
+      SCOPED_TRACE(names[i]);
+      EXPECT_EQ(items[i].kind, kinds[i]);
+      EXPECT_EQ(items[i].name, names[i]);
+      EXPECT_EQ(items[i].lines, lines[i]);
+      EXPECT_EQ(items[i].fill, std::nullopt);
+      EXPECT_EQ(items[i].pen, i == 2 ? std::optional<std::uint32_t>(0x000000) : std::nullopt);
+      EXPECT_FALSE(items[i].madeSmallerToFit);
+      EXPECT_EQ(items[i].image, nullptr);
+      EXPECT_EQ(items[i].bars, nullptr);
+    }
+    EXPECT_EQ(doc.pages[0].AllText(), "X\nY\n");
   }
 }
 
