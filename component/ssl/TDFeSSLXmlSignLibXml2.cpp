@@ -160,10 +160,12 @@ bool SemEscapes(std::string_view texto, std::string_view permitidos) {
 // and written (a tree changed since it was read, a signature Id, a reference to escape, a text
 // of another shape): the caller then signs through the tree, the way that holds for any text;
 // this one only saves that work on the writer's own texts, and gives the same bytes.
+// `inserida` gets the tree's new Signature node and `signedInfoCanonico` the bytes signed.
 bool AssinadoPeloTexto(TDFeSSL& ssl, const std::string& texto, XmlDocument& doc,
                        const std::string& docElement, const std::string& infElement,
                        const std::string& IdSignature, const std::string& uri, bool arvoreMudada,
-                       std::string& digestValue, std::string& resultado, std::size_t& ponto) {
+                       std::string& digestValue, std::string& resultado, std::size_t& ponto,
+                       XmlNode& inserida, std::string& signedInfoCanonico) {
   static constexpr std::string_view kDeclaracao = R"(<?xml version="1.0" encoding="UTF-8"?>)";
   if (arvoreMudada || !IdSignature.empty() || !SemEscapes(uri, "_-.") || !texto.starts_with('<') ||
       (texto.starts_with("<?xml") && !texto.starts_with(kDeclaracao)))
@@ -184,8 +186,8 @@ bool AssinadoPeloTexto(TDFeSSL& ssl, const std::string& texto, XmlDocument& doc,
       dgst, outBase64);
   if (!digestLido) return false;
   std::string digest = std::move(*digestLido);
-  const std::string assinatura =
-      ssl.CalcHash(BuildSignedInfo(uri, dgst, digest, true), dgst, outBase64, true);
+  std::string signedInfo = BuildSignedInfo(uri, dgst, digest, true);
+  const std::string assinatura = ssl.CalcHash(signedInfo, dgst, outBase64, true);
   // Loaded by the signing above.
   const std::string& certificado = ssl.DadosCertificado().DERBase64;
   if (!IsBase64Text(digest) || !IsBase64Text(assinatura) || !IsBase64Text(certificado))
@@ -209,6 +211,8 @@ bool AssinadoPeloTexto(TDFeSSL& ssl, const std::string& texto, XmlDocument& doc,
   resultado += trecho;
   resultado.append(texto, ponto);
   digestValue = std::move(digest);
+  inserida = noAssinatura;
+  signedInfoCanonico = std::move(signedInfo);
   return true;
 }
 
@@ -405,12 +409,15 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
     arvoreMudada = true;
   }
   const XmlNode referenciado = uri.empty() ? XmlNode() : ReferencedElement(*doc, infElement);
-  Referencia referencia{referenciado, fpDFeSSL_.SSLDgst, {}};
+  Referencia referencia;
+  referencia.elemento = referenciado;
+  referencia.digest = fpDFeSSL_.SSLDgst;
   std::string resultado;
   // Where the signature went into the text, when the result is the text with it put in.
   std::size_t inserida = std::string::npos;
   if (!AssinadoPeloTexto(fpDFeSSL_, ConteudoXML, *doc, docElement, infElement, IdSignature, uri,
-                         arvoreMudada, referencia.digestValue, resultado, inserida)) {
+                         arvoreMudada, referencia.digestValue, resultado, inserida,
+                         referencia.assinatura, referencia.signedInfoCanonico)) {
     const std::string canonico = CanonicalizeNode(*doc, referenciado);
 
     XmlNode assinatura;
@@ -436,11 +443,12 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
 
     XmlNode signedInfo = FindNode(assinatura, "SignedInfo", "");
     if (!signedInfo) throw EZeltDFeException("Node SignedInfo não encontrado");
-    const std::string signedInfoCanonico = CanonicalizeNode(*doc, signedInfo);
+    referencia.signedInfoCanonico = CanonicalizeNode(*doc, signedInfo);
+    referencia.assinatura = assinatura;
     XmlNode signatureValue = FindNode(assinatura, "SignatureValue", "");
     if (!signatureValue) throw EZeltDFeException("Node SignatureValue não encontrado");
     signatureValue.setText(
-        fpDFeSSL_.CalcHash(signedInfoCanonico, fpDFeSSL_.SSLDgst, outBase64, true));
+        fpDFeSSL_.CalcHash(referencia.signedInfoCanonico, fpDFeSSL_.SSLDgst, outBase64, true));
 
     XmlNode certificado = FindNode(assinatura, "X509Certificate", "");
     if (!certificado) throw EZeltDFeException("Node X509Certificate não encontrado");
@@ -471,9 +479,13 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(
     ultimoDoc_ = std::move(doc);
     // An element, not the whole document: the whole document's canonical form before the
     // signature went in is not the one a check computes of it after.
-    if (referenciado)
+    if (referenciado) {
+      if (inserida != std::string::npos) {
+        referencia.tamanhoAssinatura = resultado.size() - ConteudoXML.size();
+        referencia.assinaturaAteOFim = resultado.size() - inserida;
+      }
       ultimaReferencia_ = std::move(referencia);
-    else
+    } else
       ultimaReferencia_.reset();
     Assinatura& a = ultimaAssinatura_;
     a.guardada = false;
@@ -596,8 +608,8 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,
     ScopeFail descarregar([this]() noexcept { fpDFeSSL_.DescarregarCertificado(); });
     resultado =
         ComDocumento(ConteudoXML, MsgErro, [&](const XmlDocument& doc, const Referencia* guardada) {
-          return Verificar(doc, guardada, MsgErro, infElement, SignatureNode, SelectionNamespaces,
-                           IdAttr, mantido);
+          return Verificar(doc, guardada, ConteudoXML, MsgErro, infElement, SignatureNode,
+                           SelectionNamespaces, IdAttr, mantido);
         });
   }
   if (!mantido || !resultado) fpDFeSSL_.DescarregarCertificado();
@@ -605,9 +617,10 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,
 }
 
 bool TDFeSSLXmlSignLibXml2::Verificar(const XmlDocument& documento, const Referencia* guardada,
-                                      std::string& MsgErro, const std::string& infElement,
-                                      std::string SignatureNode, std::string SelectionNamespaces,
-                                      const std::string& IdAttr, bool& mantido) {
+                                      std::string_view texto, std::string& MsgErro,
+                                      const std::string& infElement, std::string SignatureNode,
+                                      std::string SelectionNamespaces, const std::string& IdAttr,
+                                      bool& mantido) {
   const XmlDocument* doc = &documento;
   XmlNode root = doc->root();
   if (!root) {
@@ -625,11 +638,23 @@ bool TDFeSSLXmlSignLibXml2::Verificar(const XmlDocument& documento, const Refere
   const std::string digest = DecodificarBase64(FindFirstNode(assinatura, [](const XmlNode& n) {
                                                  return SameText(n.name(), "DigestValue");
                                                }).text());
+  // The signature the kept tree was signed with: its bytes in the text are the ones its node
+  // writes, and its SignedInfo is the one signed (the tree has not changed since).
+  if (guardada != nullptr && assinatura != guardada->assinatura) guardada = nullptr;
+  std::string_view assinaturaNoTexto;
+  if (guardada != nullptr && guardada->assinaturaAteOFim <= texto.size()) {
+    assinaturaNoTexto =
+        texto.substr(texto.size() - guardada->assinaturaAteOFim, guardada->tamanhoAssinatura);
+    if (!assinaturaNoTexto.starts_with("<Signature") ||
+        !assinaturaNoTexto.ends_with("</Signature>"))
+      assinaturaNoTexto = {};
+  }
   // A signature whose method cannot be read or is not supported does not hold: the operator
   // is told why instead of the check stopping with an exception.
   TSSLDgst tipoDigest;
   try {
-    tipoDigest = LerDigestDoXML(doc->serialize(assinatura));
+    tipoDigest = LerDigestDoXML(assinaturaNoTexto.empty() ? doc->serialize(assinatura)
+                                                          : std::string(assinaturaNoTexto));
   } catch (const EZeltDFeException& e) {
     MsgErro = e.what();
     return false;
@@ -686,8 +711,10 @@ bool TDFeSSLXmlSignLibXml2::Verificar(const XmlDocument& documento, const Refere
     return false;
   }
   std::string signedInfoCanonico;
+  const bool signedInfoGuardado = guardada != nullptr && !guardada->signedInfoCanonico.empty() &&
+                                  signedInfo.parent() == assinatura;
   try {
-    signedInfoCanonico = CanonicalizeNode(*doc, signedInfo);
+    if (!signedInfoGuardado) signedInfoCanonico = CanonicalizeNode(*doc, signedInfo);
   } catch (const EZeltDFeException& e) {
     MsgErro = e.what();
     return false;
@@ -695,7 +722,9 @@ bool TDFeSSLXmlSignLibXml2::Verificar(const XmlDocument& documento, const Refere
   const std::string assinado = DecodificarBase64(FindNode(assinatura, "SignatureValue", "").text());
   bool confere = false;
   try {
-    confere = fpDFeSSL_.ValidarHash(signedInfoCanonico, tipoDigest, assinado, true);
+    confere = fpDFeSSL_.ValidarHash(
+        signedInfoGuardado ? guardada->signedInfoCanonico : signedInfoCanonico, tipoDigest,
+        assinado, true);
   } catch (const EZeltDFeException& e) {
     MsgErro = e.what();
     return false;

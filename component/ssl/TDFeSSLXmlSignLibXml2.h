@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "component/ssl/TDFeSSLXmlSignClass.h"
 #include "platform/CertificateKey.h"
@@ -38,17 +39,26 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
 
  private:
   // The element the last signing referenced in its kept tree, and the digest it computed of
-  // the element's canonical form (Base64, as written in DigestValue).
+  // the element's canonical form (Base64, as written in DigestValue). With them, what the
+  // signing put in: the Signature node, its SignedInfo's canonical form (the bytes it signed)
+  // and where the Signature's bytes stand in the signed text, counted from the text's end
+  // (npos when the whole tree was written): a check of these very bytes reads the signature
+  // method there and verifies SignatureValue over those bytes, not walking the tree for them.
   struct Referencia {
     XmlNode elemento;
     TSSLDgst digest = dgstSHA1;
     std::string digestValue;
+    XmlNode assinatura;
+    std::string signedInfoCanonico;
+    std::size_t assinaturaAteOFim = std::string::npos;
+    std::size_t tamanhoAssinatura = 0;
   };
   // `mantido` tells whether the certificate loaded before was kept for the check (the
   // document carries that very certificate) instead of the document's public one. `guardada`
   // is the reference of the signing that made `doc` when it is the kept tree, else null.
-  bool Verificar(const XmlDocument& doc, const Referencia* guardada, std::string& MsgErro,
-                 const std::string& infElement, std::string SignatureNode,
+  // `texto` is the text `doc` was read from.
+  bool Verificar(const XmlDocument& doc, const Referencia* guardada, std::string_view texto,
+                 std::string& MsgErro, const std::string& infElement, std::string SignatureNode,
                  std::string SelectionNamespaces, const std::string& IdAttr, bool& mantido);
   // Runs `usar` on the document the text parses to: the tree of the last signed text (with
   // its reference) when the text is that one (whatever its declaration), else the text parsed

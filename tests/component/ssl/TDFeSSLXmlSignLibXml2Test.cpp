@@ -595,6 +595,75 @@ TEST_F(XmlSignLibXml2, TheTextJustSignedIsCheckedAsItsParseWouldBe) {
   }
 }
 
+// The check of the text just signed, on what its signing computed, answers as a check that
+// parses the text: for every way the signing takes (from the text's bytes, through the tree with
+// the signature put into the text, the tree written whole), the text itself and the text with
+// one part changed after the signing get the same answer and message as from a signer that
+// signed nothing, and xmlsec1's verdict.
+TEST_F(XmlSignLibXml2, TheTextJustSignedIsCheckedAsAFreshParseChecksIt) {
+  const std::string nfe =
+      test::TrocadoUmaVez(NFeMinima(), "EMPRESA DE TESTE LTDA", "EMPRESA AÇÃO LTDA");
+  const std::string umaLinha = std::regex_replace(
+      std::regex_replace(nfe, std::regex(">\\s+<"), "><"),
+      std::regex("<Signature .*</Signature>|\\s+$"), "");
+  ASSERT_EQ(umaLinha.find('\n'), std::string::npos);
+  struct Forma {
+    const char* nome;
+    std::string texto;
+    TSSLDgst digest;
+  };
+  const Forma formas[] = {
+      {"one line", umaLinha, dgstSHA1},
+      {"one line, SHA-256", umaLinha, dgstSHA256},
+      {"line breaks", nfe, dgstSHA1},
+      {"a comment in infNFe", test::TrocadoUmaVez(umaLinha, "<natOp>", "<!-- c --><natOp>"),
+       dgstSHA1},
+      {"CDATA in infNFe",
+       test::TrocadoUmaVez(umaLinha, "<natOp>VENDA DE MERCADORIA</natOp>",
+                           "<natOp><![CDATA[VENDA DE MERCADORIA]]></natOp>"),
+       dgstSHA1},
+      {"a prefixed namespace on the root",
+       test::TrocadoUmaVez(umaLinha, "<NFe xmlns=", "<NFe xmlns:x=\"urn:x\" xmlns="), dgstSHA1},
+  };
+  const std::string digestAlterado = "DigestValue não confere. Conteúdo de \"infNFe\" foi alterado";
+  const std::string assinaturaAlterada =
+      "SignatureValue não confere. Assinatura de \"infNFe\" inválida ou alterada";
+  struct Troca {
+    const char* nome;
+    std::string de, por;  // the first `de` of the signed text becomes `por`
+    std::string mensagem;
+  };
+  const Troca trocas[] = {
+      {"nothing", "", "", ""},
+      {"a byte of infNFe", "<cNF>12345678", "<cNF>12345679", digestAlterado},
+      {"DigestValue", "<DigestValue>", "<DigestValue>AAAA", digestAlterado},
+      {"a byte of SignedInfo", "xml-c14n-20010315\"", "xml-c14n-20010316\"", assinaturaAlterada},
+      {"SignatureValue", "<SignatureValue>", "<SignatureValue>AAAA", assinaturaAlterada},
+      {"the declaration, dropped", test::kDeclaracaoXml, "", ""},
+      {"the Id the reference names", "Id=\"NFe3524", "Id=\"NFe4524",
+       "Erro: A referência da assinatura \"#NFe35240111222333000181550010000000011123456788\" "
+       "não corresponde ao Id de \"infNFe\""},
+  };
+  TDFeSSLXmlSignLibXml2 outro(ssl_);  // signs nothing: parses every text
+  for (const Forma& f : formas) {
+    for (const Troca& t : trocas) {
+      SCOPED_TRACE(std::string(f.nome) + ", changed: " + t.nome);
+      ssl_.SSLDgst = f.digest;
+      const std::string assinado = AssinarNFe(f.texto);
+      ssl_.SSLDgst = dgstSHA1;
+      const std::string texto =
+          t.de.empty() ? assinado : test::TrocadoUmaVez(assinado, t.de, t.por);
+      std::string msg = "antes", msgOutro = "antes", out;
+      const bool ok = Verificar(texto, msg);
+      EXPECT_EQ(ok, t.mensagem.empty());
+      EXPECT_EQ(msg, t.mensagem);
+      EXPECT_EQ(outro.VerificarAssinatura(texto, msgOutro, "infNFe", "", "", "", ""), ok);
+      EXPECT_EQ(msgOutro, msg);
+      EXPECT_EQ(Xmlsec1(texto, "infNFe", &out) == 0, ok) << out;
+    }
+  }
+}
+
 TEST_F(XmlSignLibXml2, ReferenceToAnotherElementIsRefused) {
   // Id and Reference changed together: the digest of infNFe would still match, but the
   // signature names an element that is not there.
