@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string_view>
 
 #include "model/ScopeGuard.h"
 
@@ -18,8 +20,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// An absolute path with no empty, "." or ".." step and no closing separator: as plain as its
+// normal form, which it is (every path the program makes itself).
+bool JaPlano(const std::string& p) {
+  if (p.empty() || p.front() != '/') return false;
+  if (p.size() == 1) return true;
+  std::size_t inicio = 1;
+  while (true) {
+    const std::size_t fim = std::min(p.find('/', inicio), p.size());
+    const std::string_view parte(p.data() + inicio, fim - inicio);
+    if (parte.empty() || parte == "." || parte == "..") return false;
+    if (fim == p.size()) return true;
+    inicio = fim + 1;
+  }
+}
+
 // The path as written, without "." steps or a closing separator.
 fs::path Plano(const fs::path& p) {
+  if (JaPlano(p.native())) return p;
   fs::path r = p.lexically_normal();
   if (!r.has_filename() && r.has_parent_path() && r != r.root_path()) r = r.parent_path();
   return r;
@@ -45,23 +63,25 @@ std::optional<fs::path> Resolvida(const fs::path& pasta) {
 std::optional<std::string> Recusa(const fs::path& caminho, const fs::path& pasta) {
   // Named without it: the system calls would see the path cut at it, shorter than checked here.
   if (caminho.native().find('\0') != std::string::npos) return "o caminho tem um caractere nulo";
-  const std::string nome = "o caminho \"" + caminho.string() + "\"";
+  const auto nome = [&caminho] { return "o caminho \"" + caminho.string() + "\""; };
   if (caminho.empty()) return "o caminho está vazio";
-  if (!caminho.is_absolute()) return nome + " não é absoluto";
-  for (const fs::path& parte : caminho)
-    if (parte == "." || parte == "..") return nome + " tem \".\" ou \"..\"";
-  if (!caminho.has_filename()) return nome + " não nomeia um arquivo";
+  if (!JaPlano(caminho.native())) {
+    if (!caminho.is_absolute()) return nome() + " não é absoluto";
+    for (const fs::path& parte : caminho)
+      if (parte == "." || parte == "..") return nome() + " tem \".\" ou \"..\"";
+  }
+  if (!caminho.has_filename()) return nome() + " não nomeia um arquivo";
   const fs::path onde = Plano(caminho.parent_path());
   if (pasta.empty() || onde != Plano(pasta)) {
     // Spelled otherwise (the folder reached by another of its names): the same folder once
     // both are resolved.
     const auto a = Resolvida(onde), b = Resolvida(pasta);
     if (pasta.empty() || !a || !b || *a != *b)
-      return nome + " está fora da pasta " + Plano(pasta).string();
+      return nome() + " está fora da pasta " + Plano(pasta).string();
   }
   struct stat st {};
   if (::lstat(caminho.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-    return nome + " passa pelo link " + caminho.string();
+    return nome() + " passa pelo link " + caminho.string();
   return std::nullopt;
 }
 

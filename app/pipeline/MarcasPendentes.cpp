@@ -495,4 +495,28 @@ std::vector<MarcaPendente> MarcasPendentes::listar() const {
   return marcas;
 }
 
+std::vector<fs::path> MarcasPendentes::documentosDeTrabalho() const {
+  std::vector<fs::path> documentos;
+  if (!lugares_) {
+    for (const MarcaPendente& m : listar()) documentos.push_back(m.documento);
+    return documentos;
+  }
+  const auto antesDoArquivamento = [](Temporizador t) {
+    return t == Temporizador::T_VALIDOU || t == Temporizador::T_TXRX;
+  };
+  const fs::path pastaDeTrabalho = lugares_->trabalho / "GERAXML";
+  std::error_code ec;
+  for (const FolderEntries::Entry& e : FolderEntries::List(pasta_, ec)) {
+    const auto nome = LerNome(e.name);
+    if (!nome) continue;
+    if (nome->passo) {
+      if (antesDoArquivamento(*nome->passo))
+        documentos.push_back(pastaDeTrabalho / (nome->chave + "-nfe.xml"));
+    } else if (const auto m = lerValida(pasta_ / e.name); m && antesDoArquivamento(m->passo)) {
+      documentos.push_back(m->documento);
+    }
+  }
+  return documentos;
+}
+
 }  // namespace jox
