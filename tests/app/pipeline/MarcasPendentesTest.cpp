@@ -176,6 +176,46 @@ TEST(MarcasPendentes, MarksLeftBehindReadAtTheirNewestStep) {
   EXPECT_FALSE(fs::exists(dir.path() / (std::string(kOutra) + ".pendente")));
 }
 
+// The work folder's cleaning keeps the document of every key whose mark is at the send or the
+// filing, a mark of the earlier form holding such a step in its text included; the document of a
+// key whose mark is past the filing (archived by then) is not kept.
+TEST(MarcasPendentes, TheWorkDocumentsOfTheMarksBeforeTheFilingAreKept) {
+  TempDir dir;
+  const fs::path trabalho = dir.path() / "w";
+  const fs::path geraxml = trabalho / "GERAXML";
+  const MarcasPendentes marcas(trabalho / "Pendentes", LugaresDoPrograma{trabalho, dir.path() / "in"});
+  const auto chave = [](char c) { return std::string(43, '3') + c; };
+  const auto deTrabalho = [&](char c) { return geraxml / (chave(c) + "-nfe.xml"); };
+  const auto arquivado = [&](char c) { return trabalho / "NFE" / "P2024_05" / (chave(c) + "-nfe.xml"); };
+  struct Caso {
+    char chave;
+    T passo;
+    bool formaAnterior;  // one name for every step, the step in the text
+    bool fica;
+  };
+  const Caso casos[] = {
+      {'1', T::T_VALIDOU, false, true}, {'2', T::T_TXRX, false, true},
+      {'3', T::T_TXRX, true, true},     {'4', T::T_VALIDOU, true, true},
+      {'5', T::T_TX, false, false},     {'6', T::T_DANFE, false, false},
+      {'7', T::T_EMAIL, true, false},
+  };
+  std::vector<fs::path> esperados;
+  for (const Caso& c : casos) {
+    const bool naoArquivado = c.passo == T::T_VALIDOU || c.passo == T::T_TXRX;
+    const fs::path documento = naoArquivado ? deTrabalho(c.chave) : arquivado(c.chave);
+    if (c.formaAnterior)
+      WriteFile(marcas.pasta() / (chave(c.chave) + ".pendente"),
+                "CHAVE|" + chave(c.chave) + "\r\nPASSO|" + std::string(Definicao(c.passo).nome) +
+                    "\r\nDOCUMENTO|" + documento.string() + "\r\nEMAILS|\r\nNUMERO|7\r\n");
+    else
+      marcas.gravar({chave(c.chave), c.passo, documento, "", "7"});
+    if (c.fica) esperados.push_back(deTrabalho(c.chave));
+  }
+  std::vector<fs::path> documentos = marcas.documentosDeTrabalho();
+  std::sort(documentos.begin(), documentos.end());
+  EXPECT_EQ(documentos, esperados);
+}
+
 // Any name the watch folder can hold is kept whole in a mark, byte for byte (a line break, a
 // carriage return, "%" before two hexadecimal digits, a Latin-1 byte, a tab and DEL), and so is
 // the protocol SEFAZ's answer brought, line breaks and all: the file keeps one line per value.
