@@ -58,11 +58,36 @@ std::optional<fs::path> Resolvida(const fs::path& pasta) {
   return fs::path(real);
 }
 
+// `pasta / nome` as the path's operator spells it.
+std::string Juntar(const std::string& pasta, std::string_view nome) {
+  std::string r = pasta;
+  if (!r.empty() && r.back() != '/') r += '/';
+  return r.append(nome);
+}
+
+// A plain path whose folder is spelled `pasta`, plain too: the usual case, told without taking
+// either apart.
+bool EntradaPlanaDe(const std::string& caminho, const std::string& pasta) {
+  return pasta.size() > 1 && caminho.size() > pasta.size() + 1 &&
+         caminho.compare(0, pasta.size(), pasta) == 0 && caminho[pasta.size()] == '/' &&
+         caminho.find('/', pasta.size() + 1) == std::string::npos && JaPlano(caminho) &&
+         JaPlano(pasta);
+}
+
+// Why `caminho`, which stands where its role allows, cannot be used: a link at its name.
+std::optional<std::string> Link(const fs::path& caminho) {
+  struct stat st {};
+  if (::lstat(caminho.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    return "o caminho \"" + caminho.string() + "\" passa pelo link " + caminho.string();
+  return std::nullopt;
+}
+
 // Why `caminho` is not an entry of `pasta` (a folder of the tree, which may be a link) or is a
 // link itself; none when it is a plain entry of it.
 std::optional<std::string> Recusa(const fs::path& caminho, const fs::path& pasta) {
   // Named without it: the system calls would see the path cut at it, shorter than checked here.
   if (caminho.native().find('\0') != std::string::npos) return "o caminho tem um caractere nulo";
+  if (EntradaPlanaDe(caminho.native(), pasta.native())) return Link(caminho);
   const auto nome = [&caminho] { return "o caminho \"" + caminho.string() + "\""; };
   if (caminho.empty()) return "o caminho está vazio";
   if (!JaPlano(caminho.native())) {
@@ -79,15 +104,22 @@ std::optional<std::string> Recusa(const fs::path& caminho, const fs::path& pasta
     if (pasta.empty() || !a || !b || *a != *b)
       return nome() + " está fora da pasta " + Plano(pasta).string();
   }
-  struct stat st {};
-  if (::lstat(caminho.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-    return nome() + " passa pelo link " + caminho.string();
-  return std::nullopt;
+  return Link(caminho);
 }
 
 // A file of a month folder of `trabalho`/`area`.
 std::optional<std::string> NoMes(const fs::path& caminho, const fs::path& trabalho,
                                  const char* area) {
+  // The usual case: a plain path in a month folder of the plain `trabalho / area`.
+  const std::string& c = caminho.native();
+  const auto i = c.rfind('/');
+  if (i != std::string::npos && i > 0 && c.find('\0') == std::string::npos) {
+    const std::string mes = c.substr(0, i);
+    const auto j = mes.rfind('/');
+    if (j != std::string::npos && PastaDoMes(mes.substr(j + 1)) && EntradaPlanaDe(c, mes) &&
+        EntradaPlanaDe(mes, Juntar(trabalho.native(), area)))
+      return Link(caminho);
+  }
   const fs::path pasta = Plano(caminho.parent_path());
   const fs::path raiz = Plano(trabalho / area);
   if (!PastaDoMes(pasta.filename().string()))

@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 
 #include "model/TextFile.h"
@@ -228,22 +230,24 @@ std::mutex& MutexDasLembradas() {
   return m;
 }
 
-std::map<fs::path, MarcaLembrada>& MarcasLembradas() {
-  static std::map<fs::path, MarcaLembrada> lembradas;
+// By the file's name as the folder's path and the name spell it.
+std::map<std::string, MarcaLembrada, std::less<>>& MarcasLembradas() {
+  static std::map<std::string, MarcaLembrada, std::less<>> lembradas;
   return lembradas;
 }
 
-void Lembrar(const fs::path& arquivo, const FileIdentity& identidade, MarcaPendente marca) {
+void Lembrar(const std::string& arquivo, const FileIdentity& identidade, MarcaPendente marca) {
   const std::lock_guard trava(MutexDasLembradas());
   MarcasLembradas().insert_or_assign(arquivo, MarcaLembrada{identidade, std::move(marca)});
 }
 
-void Esquecer(const fs::path& arquivo) {
+void Esquecer(const std::string& arquivo) {
   const std::lock_guard trava(MutexDasLembradas());
-  MarcasLembradas().erase(arquivo);
+  const auto it = MarcasLembradas().find(arquivo);
+  if (it != MarcasLembradas().end()) MarcasLembradas().erase(it);
 }
 
-std::optional<MarcaPendente> Lembrada(const fs::path& arquivo, const FileIdentity& identidade) {
+std::optional<MarcaPendente> Lembrada(const std::string& arquivo, const FileIdentity& identidade) {
   const std::lock_guard trava(MutexDasLembradas());
   const auto it = MarcasLembradas().find(arquivo);
   if (it == MarcasLembradas().end()) return std::nullopt;
@@ -258,7 +262,7 @@ void LembrarRenomeada(const fs::path& de, const fs::path& para, Temporizador pas
   std::optional<MarcaLembrada> antes;
   {
     const std::lock_guard trava(MutexDasLembradas());
-    const auto it = MarcasLembradas().find(de);
+    const auto it = MarcasLembradas().find(de.native());
     if (it == MarcasLembradas().end()) return;
     antes = std::move(it->second);
     MarcasLembradas().erase(it);
@@ -271,16 +275,21 @@ void LembrarRenomeada(const fs::path& de, const fs::path& para, Temporizador pas
       agora.changedNs < antes->identidade.changedNs)
     return;
   antes->marca.passo = passo;
-  Lembrar(para, agora, std::move(antes->marca));
+  Lembrar(para.native(), agora, std::move(antes->marca));
 }
 
-// The names a key's mark may have, the newest step first.
-std::vector<fs::path> NomesDaChave(const fs::path& pasta, const std::string& chave) {
-  return {pasta / (chave + ".T_EMAIL" + MarcasPendentes::kExtensao),
-          pasta / (chave + ".T_DANFE" + MarcasPendentes::kExtensao),
-          pasta / (chave + MarcasPendentes::kExtensao),
-          pasta / (chave + ".T_TXRX" + MarcasPendentes::kExtensao),
-          pasta / (chave + ".T_VALIDOU" + MarcasPendentes::kExtensao)};
+// The names a key's mark may have, the newest step first, spelled as `pasta / name` spells
+// them: only the system calls and the remembered marks take them, so no path is parsed.
+std::array<std::string, 5> NomesDaChave(const fs::path& pasta, const std::string& chave) {
+  std::string inicio = pasta.native();
+  if (!inicio.empty() && inicio.back() != '/') inicio += '/';
+  inicio += chave;
+  const auto nome = [&inicio](std::string_view passo) {
+    std::string n;
+    n.reserve(inicio.size() + passo.size() + sizeof MarcasPendentes::kExtensao);
+    return n.append(inicio).append(passo).append(MarcasPendentes::kExtensao);
+  };
+  return {nome(".T_EMAIL"), nome(".T_DANFE"), nome(""), nome(".T_TXRX"), nome(".T_VALIDOU")};
 }
 
 // Why a mark's paths cannot be used; none when each stands where its role allows.
@@ -306,11 +315,16 @@ std::optional<MarcaPendente> MarcasPendentes::lerValida(const fs::path& arquivo)
   struct stat st {};
   if (::lstat(arquivo.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
     return std::nullopt;
+  return lerValida(arquivo, st);
+}
+
+std::optional<MarcaPendente> MarcasPendentes::lerValida(const fs::path& arquivo,
+                                                        const struct stat& st) const {
   const bool comum = S_ISREG(st.st_mode);
   std::string motivo;
   std::optional<MarcaPendente> marca;
   if (comum) {
-    marca = Lembrada(arquivo, FileIdentity::Of(st));
+    marca = Lembrada(arquivo.native(), FileIdentity::Of(st));
     if (!marca) marca = LerMarca(arquivo, motivo);
   } else {
     motivo = "não é um arquivo comum";
@@ -369,19 +383,22 @@ EFile FalhaAoGravar(const fs::path& arquivo, int erro) {
 
 // The key's other names hold older steps: a crash before they go leaves the newest step read.
 void RemoverOutros(const fs::path& pasta, const std::string& chave, const fs::path& destino) {
-  std::error_code ec;
-  for (const fs::path& outro : NomesDaChave(pasta, chave))
-    if (outro != destino) {
+  for (const std::string& outro : NomesDaChave(pasta, chave))
+    if (outro != destino.native()) {
       Esquecer(outro);
-      fs::remove(outro, ec);
+      std::remove(outro.c_str());
     }
 }
 
 }  // namespace
 
 std::optional<MarcasPendentes::Achada> MarcasPendentes::achar(const std::string& chave) const {
-  for (const fs::path& a : NomesDaChave(pasta_, chave))
-    if (auto m = lerValida(a)) return Achada{a, std::move(*m)};
+  for (const std::string& nome : NomesDaChave(pasta_, chave)) {
+    struct stat st {};
+    if (::lstat(nome.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) continue;
+    fs::path a(nome);
+    if (auto m = lerValida(a, st)) return Achada{std::move(a), std::move(*m)};
+  }
   return std::nullopt;
 }
 
@@ -389,13 +406,14 @@ void MarcasPendentes::gravar(const MarcaPendente& marca, WriteSync sync) const {
   const std::string texto = Texto(marca);
   // Whole, and on the disk as the caller asks, before the step it guards goes on.
   const fs::path destino = arquivo(marca.chave, marca.passo);
-  Esquecer(destino);
+  Esquecer(destino.native());
   FileIdentity escrito;
   WriteFileAtomicMakingFolder(destino, texto, kDefaultFilePerms, sync, &escrito);
   // What a read of this very file gives: remembered while the file stays this write.
   std::string motivo;
   if (escrito.inode != 0)
-    if (auto lida = MarcaDoTexto(destino, texto, motivo)) Lembrar(destino, escrito, std::move(*lida));
+    if (auto lida = MarcaDoTexto(destino, texto, motivo))
+      Lembrar(destino.native(), escrito, std::move(*lida));
   // An older mark removed before this one is on the disk could leave none after a power loss.
   if (sync == WriteSync::Durable) RemoverOutros(pasta_, marca.chave, destino);
 }
@@ -414,7 +432,7 @@ MarcasPendentes::Preparada MarcasPendentes::preparar(const MarcaPendente& marca)
 }
 
 void MarcasPendentes::confirmar(const Preparada& preparada) const {
-  Esquecer(preparada.destino);
+  Esquecer(preparada.destino.native());
   if (::rename(preparada.temporario.c_str(), preparada.destino.c_str()) != 0)
     throw FalhaAoGravar(preparada.destino, errno);
   if (const int erro = FileSyncer::SyncNow(pasta_, true))
@@ -442,7 +460,7 @@ void MarcasPendentes::avancar(const std::string& chave, Temporizador passo) cons
     if (errno != ENOENT) throw FalhaAoGravar(destino, errno);
     const auto atual = achar(chave);
     if (!atual || Ordem(atual->marca.passo) >= Ordem(passo)) return;
-    Esquecer(destino);
+    Esquecer(destino.native());
     if (::rename(atual->arquivo.c_str(), destino.c_str()) != 0) throw FalhaAoGravar(destino, errno);
     renomeada = atual->arquivo;
   }
@@ -464,10 +482,9 @@ std::optional<MarcaPendente> MarcasPendentes::ler(const std::string& chave) cons
 
 void MarcasPendentes::remover(const std::string& chave) const {
   if (!ChaveDe44Digitos(chave)) return;
-  std::error_code ec;
-  for (const fs::path& a : NomesDaChave(pasta_, chave)) {
+  for (const std::string& a : NomesDaChave(pasta_, chave)) {
     Esquecer(a);
-    fs::remove(a, ec);
+    std::remove(a.c_str());
   }
 }
 

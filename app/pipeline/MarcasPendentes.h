@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -129,6 +131,9 @@ class MarcasPendentes {
  private:
   // The mark in `arquivo`, or none (a file that is there is then set aside).
   std::optional<MarcaPendente> lerValida(const std::filesystem::path& arquivo) const;
+  // The same, with what a look at `arquivo` (its link not followed) just gave.
+  std::optional<MarcaPendente> lerValida(const std::filesystem::path& arquivo,
+                                         const struct stat& st) const;
   // The key's mark at its newest step, and the file it was read from.
   struct Achada {
     std::filesystem::path arquivo;
