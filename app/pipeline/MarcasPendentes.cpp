@@ -49,11 +49,9 @@ int Ordem(Temporizador t) {
 // The first line of a mark whose values are encoded.
 constexpr char kFormato[] = "FORMATO|2";
 
-// A value on one line, byte for byte: control bytes and "%" as "%XX".
-std::string Codificar(std::string_view valor) {
+// A value on one line, byte for byte, added to `texto`: control bytes and "%" as "%XX".
+void Codificar(std::string& texto, std::string_view valor) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string texto;
-  texto.reserve(valor.size());
   for (const char c : valor) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 0x20 || b == 0x7F || c == '%') {
@@ -64,7 +62,6 @@ std::string Codificar(std::string_view valor) {
       texto += c;
     }
   }
-  return texto;
 }
 
 int Hex(char c) {
@@ -356,24 +353,52 @@ std::string Texto(const MarcaPendente& marca) {
   if (!PassoDeMarca(marca.passo))
     throw EFile("Passo inválido para a marca pendente: " +
                 std::string(Definicao(marca.passo).nome));
-  std::vector<std::string> linhas = {
-      kFormato,
-      "CHAVE|" + marca.chave,
-      "PASSO|" + std::string(Definicao(marca.passo).nome),
-      "DOCUMENTO|" + Codificar(marca.documento.native()),
-      "EMAILS|" + Codificar(marca.emails),
-      "NUMERO|" + Codificar(marca.numero),
-      "RETOMADA|" + (marca.retomada <= 0   ? std::string("N")
-                     : marca.retomada == 1 ? std::string("S")
-                                           : std::to_string(std::min(marca.retomada, 99))),
-      "ENTRADA|" + Codificar(marca.entrada.native()),
-      "COPIAENTRADA|" + Codificar(marca.copiaEntrada.native()),
-      "ENVIADAS|" + Enviadas(marca.mensagensEnviadas),
-      "PROTOCOLO|" + Codificar(marca.protocolo)};
+  // One line per value, each closed by CR LF, written straight into the text.
+  std::string texto;
+  texto.reserve(256 + marca.documento.native().size() + marca.emails.size() +
+                marca.entrada.native().size() + marca.copiaEntrada.native().size() +
+                marca.protocolo.size());
+  const auto linha = [&texto](std::string_view nome, std::string_view valor, bool codificar) {
+    texto.append(nome).append(1, '|');
+    if (codificar)
+      Codificar(texto, valor);
+    else
+      texto.append(valor);
+    texto.append("\r\n");
+  };
+  texto.append(kFormato).append("\r\n");
+  linha("CHAVE", marca.chave, false);
+  linha("PASSO", Definicao(marca.passo).nome, false);
+  linha("DOCUMENTO", marca.documento.native(), true);
+  linha("EMAILS", marca.emails, true);
+  linha("NUMERO", marca.numero, true);
+  linha("RETOMADA",
+        marca.retomada <= 0   ? std::string("N")
+        : marca.retomada == 1 ? std::string("S")
+                              : std::to_string(std::min(marca.retomada, 99)),
+        false);
+  linha("ENTRADA", marca.entrada.native(), true);
+  linha("COPIAENTRADA", marca.copiaEntrada.native(), true);
+  linha("ENVIADAS", Enviadas(marca.mensagensEnviadas), false);
+  linha("PROTOCOLO", marca.protocolo, true);
   // Only a mark whose print or mail is owed says so.
-  if (marca.impressaoPendente) linhas.emplace_back("IMPRESSAOPENDENTE|S");
-  if (marca.emailPendente) linhas.emplace_back("EMAILPENDENTE|S");
-  return JoinLinesCrLf(linhas);
+  if (marca.impressaoPendente) linha("IMPRESSAOPENDENTE", "S", false);
+  if (marca.emailPendente) linha("EMAILPENDENTE", "S", false);
+  return texto;
+}
+
+// What a read of `Texto(marca)` gives back, known without reading it: every value as written,
+// the cut starts as the text bounds them, the messages as the text's digits give them; none
+// where a read finds no mark (a path with a NUL).
+std::optional<MarcaPendente> ComoLida(const MarcaPendente& marca) {
+  for (const fs::path* p : {&marca.documento, &marca.entrada, &marca.copiaEntrada})
+    if (p->native().find('\0') != std::string::npos) return std::nullopt;
+  MarcaPendente m = marca;
+  m.retomada = marca.retomada <= 0 ? 0 : std::min(marca.retomada, 99);
+  m.mensagensEnviadas.clear();
+  for (char c : Enviadas(marca.mensagensEnviadas))
+    if (c >= '0' && c <= '2') m.mensagensEnviadas.push_back(static_cast<std::size_t>(c - '0'));
+  return m;
 }
 
 EFile FalhaAoGravar(const fs::path& arquivo, int erro) {
@@ -410,10 +435,8 @@ void MarcasPendentes::gravar(const MarcaPendente& marca, WriteSync sync) const {
   FileIdentity escrito;
   WriteFileAtomicMakingFolder(destino, texto, kDefaultFilePerms, sync, &escrito);
   // What a read of this very file gives: remembered while the file stays this write.
-  std::string motivo;
   if (escrito.inode != 0)
-    if (auto lida = MarcaDoTexto(destino, texto, motivo))
-      Lembrar(destino.native(), escrito, std::move(*lida));
+    if (auto lida = ComoLida(marca)) Lembrar(destino.native(), escrito, std::move(*lida));
   // An older mark removed before this one is on the disk could leave none after a power loss.
   if (sync == WriteSync::Durable) RemoverOutros(pasta_, marca.chave, destino);
 }
