@@ -26,9 +26,12 @@ void LimpezaPastas::LimpaPathGeraxml() {
         (e.type == fs::file_type::symlink && fs::is_directory(caminho, ec)))
       continue;
     // The name in this folder, not the file: an archived document may be a second name of it.
+    // The folders are compared only for a name that matches, and as written first.
     const bool pendente = std::any_of(pendentes.begin(), pendentes.end(), [&](const fs::path& p) {
+      if (p.filename() != e.name) return false;
+      if (p.parent_path() == pasta) return true;
       std::error_code ec2;
-      return p.filename() == caminho.filename() && fs::equivalent(p.parent_path(), pasta, ec2);
+      return fs::equivalent(p.parent_path(), pasta, ec2);
     });
     if (!pendente) fs::remove(caminho, ec);
   }

@@ -45,12 +45,7 @@ Emissao::Emissao(AppCore& core)
   core.configuracao.cadeiaOcupada = [this] { return cadeia.ocupada(); };
   // The work folder's cleaning keeps what a pending mark still needs: the document of a send
   // that waits for SEFAZ's answer, or of a filing the next start does.
-  core.limpeza.documentosPendentes = [this] {
-    std::vector<std::filesystem::path> documentos;
-    for (const MarcaPendente& marca : cadeia.marcas().listar())
-      documentos.push_back(marca.documento);
-    return documentos;
-  };
+  core.limpeza.documentosPendentes = [this] { return cadeia.marcas().documentosDeTrabalho(); };
   // The operator's mends: the files that failed before they were sent are tried again.
   core.configuracao.aoMudarConfiguracao = [this] { cadeia.emendar("Configurações alteradas"); };
   core.certificado.aoNovoCertificado = [this] { cadeia.emendar("Novo certificado digital"); };

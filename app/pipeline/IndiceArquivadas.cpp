@@ -77,6 +77,9 @@ void IndiceArquivadas::Listar(const std::filesystem::path& pasta) {
     }
   }
   ++listagens_;
+  // Not there a moment ago: nothing to list (one made since is listed at the next look, since
+  // it is not watched).
+  if (!existe) return;
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(pasta.c_str()), ::closedir);
   if (!dir) return;
   while (const dirent* e = ::readdir(dir.get())) Incluir(e->d_name);

@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 
 #include "model/TextFile.h"
@@ -47,11 +49,9 @@ int Ordem(Temporizador t) {
 // The first line of a mark whose values are encoded.
 constexpr char kFormato[] = "FORMATO|2";
 
-// A value on one line, byte for byte: control bytes and "%" as "%XX".
-std::string Codificar(std::string_view valor) {
+// A value on one line, byte for byte, added to `texto`: control bytes and "%" as "%XX".
+void Codificar(std::string& texto, std::string_view valor) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string texto;
-  texto.reserve(valor.size());
   for (const char c : valor) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 0x20 || b == 0x7F || c == '%') {
@@ -62,7 +62,6 @@ std::string Codificar(std::string_view valor) {
       texto += c;
     }
   }
-  return texto;
 }
 
 int Hex(char c) {
@@ -228,22 +227,24 @@ std::mutex& MutexDasLembradas() {
   return m;
 }
 
-std::map<fs::path, MarcaLembrada>& MarcasLembradas() {
-  static std::map<fs::path, MarcaLembrada> lembradas;
+// By the file's name as the folder's path and the name spell it.
+std::map<std::string, MarcaLembrada, std::less<>>& MarcasLembradas() {
+  static std::map<std::string, MarcaLembrada, std::less<>> lembradas;
   return lembradas;
 }
 
-void Lembrar(const fs::path& arquivo, const FileIdentity& identidade, MarcaPendente marca) {
+void Lembrar(const std::string& arquivo, const FileIdentity& identidade, MarcaPendente marca) {
   const std::lock_guard trava(MutexDasLembradas());
   MarcasLembradas().insert_or_assign(arquivo, MarcaLembrada{identidade, std::move(marca)});
 }
 
-void Esquecer(const fs::path& arquivo) {
+void Esquecer(const std::string& arquivo) {
   const std::lock_guard trava(MutexDasLembradas());
-  MarcasLembradas().erase(arquivo);
+  const auto it = MarcasLembradas().find(arquivo);
+  if (it != MarcasLembradas().end()) MarcasLembradas().erase(it);
 }
 
-std::optional<MarcaPendente> Lembrada(const fs::path& arquivo, const FileIdentity& identidade) {
+std::optional<MarcaPendente> Lembrada(const std::string& arquivo, const FileIdentity& identidade) {
   const std::lock_guard trava(MutexDasLembradas());
   const auto it = MarcasLembradas().find(arquivo);
   if (it == MarcasLembradas().end()) return std::nullopt;
@@ -258,7 +259,7 @@ void LembrarRenomeada(const fs::path& de, const fs::path& para, Temporizador pas
   std::optional<MarcaLembrada> antes;
   {
     const std::lock_guard trava(MutexDasLembradas());
-    const auto it = MarcasLembradas().find(de);
+    const auto it = MarcasLembradas().find(de.native());
     if (it == MarcasLembradas().end()) return;
     antes = std::move(it->second);
     MarcasLembradas().erase(it);
@@ -271,16 +272,21 @@ void LembrarRenomeada(const fs::path& de, const fs::path& para, Temporizador pas
       agora.changedNs < antes->identidade.changedNs)
     return;
   antes->marca.passo = passo;
-  Lembrar(para, agora, std::move(antes->marca));
+  Lembrar(para.native(), agora, std::move(antes->marca));
 }
 
-// The names a key's mark may have, the newest step first.
-std::vector<fs::path> NomesDaChave(const fs::path& pasta, const std::string& chave) {
-  return {pasta / (chave + ".T_EMAIL" + MarcasPendentes::kExtensao),
-          pasta / (chave + ".T_DANFE" + MarcasPendentes::kExtensao),
-          pasta / (chave + MarcasPendentes::kExtensao),
-          pasta / (chave + ".T_TXRX" + MarcasPendentes::kExtensao),
-          pasta / (chave + ".T_VALIDOU" + MarcasPendentes::kExtensao)};
+// The names a key's mark may have, the newest step first, spelled as `pasta / name` spells
+// them: only the system calls and the remembered marks take them, so no path is parsed.
+std::array<std::string, 5> NomesDaChave(const fs::path& pasta, const std::string& chave) {
+  std::string inicio = pasta.native();
+  if (!inicio.empty() && inicio.back() != '/') inicio += '/';
+  inicio += chave;
+  const auto nome = [&inicio](std::string_view passo) {
+    std::string n;
+    n.reserve(inicio.size() + passo.size() + sizeof MarcasPendentes::kExtensao);
+    return n.append(inicio).append(passo).append(MarcasPendentes::kExtensao);
+  };
+  return {nome(".T_EMAIL"), nome(".T_DANFE"), nome(""), nome(".T_TXRX"), nome(".T_VALIDOU")};
 }
 
 // Why a mark's paths cannot be used; none when each stands where its role allows.
@@ -306,11 +312,16 @@ std::optional<MarcaPendente> MarcasPendentes::lerValida(const fs::path& arquivo)
   struct stat st {};
   if (::lstat(arquivo.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
     return std::nullopt;
+  return lerValida(arquivo, st);
+}
+
+std::optional<MarcaPendente> MarcasPendentes::lerValida(const fs::path& arquivo,
+                                                        const struct stat& st) const {
   const bool comum = S_ISREG(st.st_mode);
   std::string motivo;
   std::optional<MarcaPendente> marca;
   if (comum) {
-    marca = Lembrada(arquivo, FileIdentity::Of(st));
+    marca = Lembrada(arquivo.native(), FileIdentity::Of(st));
     if (!marca) marca = LerMarca(arquivo, motivo);
   } else {
     motivo = "não é um arquivo comum";
@@ -342,24 +353,52 @@ std::string Texto(const MarcaPendente& marca) {
   if (!PassoDeMarca(marca.passo))
     throw EFile("Passo inválido para a marca pendente: " +
                 std::string(Definicao(marca.passo).nome));
-  std::vector<std::string> linhas = {
-      kFormato,
-      "CHAVE|" + marca.chave,
-      "PASSO|" + std::string(Definicao(marca.passo).nome),
-      "DOCUMENTO|" + Codificar(marca.documento.native()),
-      "EMAILS|" + Codificar(marca.emails),
-      "NUMERO|" + Codificar(marca.numero),
-      "RETOMADA|" + (marca.retomada <= 0   ? std::string("N")
-                     : marca.retomada == 1 ? std::string("S")
-                                           : std::to_string(std::min(marca.retomada, 99))),
-      "ENTRADA|" + Codificar(marca.entrada.native()),
-      "COPIAENTRADA|" + Codificar(marca.copiaEntrada.native()),
-      "ENVIADAS|" + Enviadas(marca.mensagensEnviadas),
-      "PROTOCOLO|" + Codificar(marca.protocolo)};
+  // One line per value, each closed by CR LF, written straight into the text.
+  std::string texto;
+  texto.reserve(256 + marca.documento.native().size() + marca.emails.size() +
+                marca.entrada.native().size() + marca.copiaEntrada.native().size() +
+                marca.protocolo.size());
+  const auto linha = [&texto](std::string_view nome, std::string_view valor, bool codificar) {
+    texto.append(nome).append(1, '|');
+    if (codificar)
+      Codificar(texto, valor);
+    else
+      texto.append(valor);
+    texto.append("\r\n");
+  };
+  texto.append(kFormato).append("\r\n");
+  linha("CHAVE", marca.chave, false);
+  linha("PASSO", Definicao(marca.passo).nome, false);
+  linha("DOCUMENTO", marca.documento.native(), true);
+  linha("EMAILS", marca.emails, true);
+  linha("NUMERO", marca.numero, true);
+  linha("RETOMADA",
+        marca.retomada <= 0   ? std::string("N")
+        : marca.retomada == 1 ? std::string("S")
+                              : std::to_string(std::min(marca.retomada, 99)),
+        false);
+  linha("ENTRADA", marca.entrada.native(), true);
+  linha("COPIAENTRADA", marca.copiaEntrada.native(), true);
+  linha("ENVIADAS", Enviadas(marca.mensagensEnviadas), false);
+  linha("PROTOCOLO", marca.protocolo, true);
   // Only a mark whose print or mail is owed says so.
-  if (marca.impressaoPendente) linhas.emplace_back("IMPRESSAOPENDENTE|S");
-  if (marca.emailPendente) linhas.emplace_back("EMAILPENDENTE|S");
-  return JoinLinesCrLf(linhas);
+  if (marca.impressaoPendente) linha("IMPRESSAOPENDENTE", "S", false);
+  if (marca.emailPendente) linha("EMAILPENDENTE", "S", false);
+  return texto;
+}
+
+// What a read of `Texto(marca)` gives back, known without reading it: every value as written,
+// the cut starts as the text bounds them, the messages as the text's digits give them; none
+// where a read finds no mark (a path with a NUL).
+std::optional<MarcaPendente> ComoLida(const MarcaPendente& marca) {
+  for (const fs::path* p : {&marca.documento, &marca.entrada, &marca.copiaEntrada})
+    if (p->native().find('\0') != std::string::npos) return std::nullopt;
+  MarcaPendente m = marca;
+  m.retomada = marca.retomada <= 0 ? 0 : std::min(marca.retomada, 99);
+  m.mensagensEnviadas.clear();
+  for (char c : Enviadas(marca.mensagensEnviadas))
+    if (c >= '0' && c <= '2') m.mensagensEnviadas.push_back(static_cast<std::size_t>(c - '0'));
+  return m;
 }
 
 EFile FalhaAoGravar(const fs::path& arquivo, int erro) {
@@ -369,19 +408,22 @@ EFile FalhaAoGravar(const fs::path& arquivo, int erro) {
 
 // The key's other names hold older steps: a crash before they go leaves the newest step read.
 void RemoverOutros(const fs::path& pasta, const std::string& chave, const fs::path& destino) {
-  std::error_code ec;
-  for (const fs::path& outro : NomesDaChave(pasta, chave))
-    if (outro != destino) {
+  for (const std::string& outro : NomesDaChave(pasta, chave))
+    if (outro != destino.native()) {
       Esquecer(outro);
-      fs::remove(outro, ec);
+      std::remove(outro.c_str());
     }
 }
 
 }  // namespace
 
 std::optional<MarcasPendentes::Achada> MarcasPendentes::achar(const std::string& chave) const {
-  for (const fs::path& a : NomesDaChave(pasta_, chave))
-    if (auto m = lerValida(a)) return Achada{a, std::move(*m)};
+  for (const std::string& nome : NomesDaChave(pasta_, chave)) {
+    struct stat st {};
+    if (::lstat(nome.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) continue;
+    fs::path a(nome);
+    if (auto m = lerValida(a, st)) return Achada{std::move(a), std::move(*m)};
+  }
   return std::nullopt;
 }
 
@@ -389,13 +431,12 @@ void MarcasPendentes::gravar(const MarcaPendente& marca, WriteSync sync) const {
   const std::string texto = Texto(marca);
   // Whole, and on the disk as the caller asks, before the step it guards goes on.
   const fs::path destino = arquivo(marca.chave, marca.passo);
-  Esquecer(destino);
+  Esquecer(destino.native());
   FileIdentity escrito;
   WriteFileAtomicMakingFolder(destino, texto, kDefaultFilePerms, sync, &escrito);
   // What a read of this very file gives: remembered while the file stays this write.
-  std::string motivo;
   if (escrito.inode != 0)
-    if (auto lida = MarcaDoTexto(destino, texto, motivo)) Lembrar(destino, escrito, std::move(*lida));
+    if (auto lida = ComoLida(marca)) Lembrar(destino.native(), escrito, std::move(*lida));
   // An older mark removed before this one is on the disk could leave none after a power loss.
   if (sync == WriteSync::Durable) RemoverOutros(pasta_, marca.chave, destino);
 }
@@ -414,7 +455,7 @@ MarcasPendentes::Preparada MarcasPendentes::preparar(const MarcaPendente& marca)
 }
 
 void MarcasPendentes::confirmar(const Preparada& preparada) const {
-  Esquecer(preparada.destino);
+  Esquecer(preparada.destino.native());
   if (::rename(preparada.temporario.c_str(), preparada.destino.c_str()) != 0)
     throw FalhaAoGravar(preparada.destino, errno);
   if (const int erro = FileSyncer::SyncNow(pasta_, true))
@@ -442,7 +483,7 @@ void MarcasPendentes::avancar(const std::string& chave, Temporizador passo) cons
     if (errno != ENOENT) throw FalhaAoGravar(destino, errno);
     const auto atual = achar(chave);
     if (!atual || Ordem(atual->marca.passo) >= Ordem(passo)) return;
-    Esquecer(destino);
+    Esquecer(destino.native());
     if (::rename(atual->arquivo.c_str(), destino.c_str()) != 0) throw FalhaAoGravar(destino, errno);
     renomeada = atual->arquivo;
   }
@@ -464,10 +505,9 @@ std::optional<MarcaPendente> MarcasPendentes::ler(const std::string& chave) cons
 
 void MarcasPendentes::remover(const std::string& chave) const {
   if (!ChaveDe44Digitos(chave)) return;
-  std::error_code ec;
-  for (const fs::path& a : NomesDaChave(pasta_, chave)) {
+  for (const std::string& a : NomesDaChave(pasta_, chave)) {
     Esquecer(a);
-    fs::remove(a, ec);
+    std::remove(a.c_str());
   }
 }
 
@@ -493,6 +533,30 @@ std::vector<MarcaPendente> MarcasPendentes::listar() const {
     marcas.push_back(std::move(*m));
   }
   return marcas;
+}
+
+std::vector<fs::path> MarcasPendentes::documentosDeTrabalho() const {
+  std::vector<fs::path> documentos;
+  if (!lugares_) {
+    for (const MarcaPendente& m : listar()) documentos.push_back(m.documento);
+    return documentos;
+  }
+  const auto antesDoArquivamento = [](Temporizador t) {
+    return t == Temporizador::T_VALIDOU || t == Temporizador::T_TXRX;
+  };
+  const fs::path pastaDeTrabalho = lugares_->trabalho / "GERAXML";
+  std::error_code ec;
+  for (const FolderEntries::Entry& e : FolderEntries::List(pasta_, ec)) {
+    const auto nome = LerNome(e.name);
+    if (!nome) continue;
+    if (nome->passo) {
+      if (antesDoArquivamento(*nome->passo))
+        documentos.push_back(pastaDeTrabalho / (nome->chave + "-nfe.xml"));
+    } else if (const auto m = lerValida(pasta_ / e.name); m && antesDoArquivamento(m->passo)) {
+      documentos.push_back(m->documento);
+    }
+  }
+  return documentos;
 }
 
 }  // namespace jox

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -111,6 +113,13 @@ class MarcasPendentes {
   void remover(const std::string& chave) const;
   // Every mark, in the keys' order; files that are no mark are passed over.
   std::vector<MarcaPendente> listar() const;
+  // The documents of the work folder that a mark may still need (a send that waits for SEFAZ's
+  // answer, a filing left for the next start), known by the marks' names: a name at the send or
+  // the filing keeps its key's document without being read, since keeping a file more than the
+  // mark names costs nothing and whoever takes the mark up reads and checks it. A name without a
+  // step (the printed form's, or any step in a mark of an earlier version) is read. Without the
+  // program's places, what every mark names.
+  std::vector<std::filesystem::path> documentosDeTrabalho() const;
 
   const std::filesystem::path& pasta() const { return pasta_; }
   // The name of a mark at the printed form's step, as the filing writes and syncs it.
@@ -122,6 +131,9 @@ class MarcasPendentes {
  private:
   // The mark in `arquivo`, or none (a file that is there is then set aside).
   std::optional<MarcaPendente> lerValida(const std::filesystem::path& arquivo) const;
+  // The same, with what a look at `arquivo` (its link not followed) just gave.
+  std::optional<MarcaPendente> lerValida(const std::filesystem::path& arquivo,
+                                         const struct stat& st) const;
   // The key's mark at its newest step, and the file it was read from.
   struct Achada {
     std::filesystem::path arquivo;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "support/app/NucleoDeTeste.h"
 
@@ -29,6 +30,37 @@ TEST(LimpezaPastasTest, TheMailFolderLosesItsFilesAndKeepsItsSubfolders) {
   n.core.limpeza.LimpaPathEmail();
   EXPECT_FALSE(fs::exists(n.trabalho() / "sem-pasta"));
   EXPECT_TRUE(n.portas.dialogs.mensagens.empty());
+}
+
+// The work folder keeps a document a pending mark names, by its name in that very folder however
+// the mark spells the folder (through a link to it, say); the same name in another folder keeps
+// nothing, nor does a mark that names the file by another name.
+TEST(LimpezaPastasTest, TheWorkFolderKeepsTheDocumentsPendingMarksNameThere) {
+  test::NucleoDeTeste n;
+  const fs::path geraxml = n.trabalho() / "GERAXML";
+  fs::create_directories(geraxml);
+  fs::create_directory_symlink(geraxml, n.trabalho() / "atalho");
+  n.core.estado.setText(C::E_PATHGERAXML, geraxml.string());
+  struct Caso {
+    const char* arquivo;
+    fs::path nomeado;  // what the mark names
+    bool fica;
+  };
+  const Caso casos[] = {
+      {"a-nfe.xml", geraxml / "a-nfe.xml", true},
+      {"b-nfe.xml", n.trabalho() / "atalho" / "b-nfe.xml", true},
+      {"c-nfe.xml", n.trabalho() / "NFE" / "P2024_05" / "c-nfe.xml", false},
+      {"d-nfe.xml", geraxml / "D-nfe.xml", false},
+      {"e.xml", {}, false},
+  };
+  std::vector<fs::path> pendentes;
+  for (const Caso& c : casos) {
+    test::WriteFile(geraxml / c.arquivo, "x");
+    if (!c.nomeado.empty()) pendentes.push_back(c.nomeado);
+  }
+  n.core.limpeza.documentosPendentes = [&pendentes] { return pendentes; };
+  n.core.limpeza.LimpaPathGeraxml();
+  for (const Caso& c : casos) EXPECT_EQ(fs::exists(geraxml / c.arquivo), c.fica) << c.arquivo;
 }
 
 TEST(LimpezaPastasTest, TheScreenshotMarkGoesEvenWithTheFolderAlreadyEmpty) {

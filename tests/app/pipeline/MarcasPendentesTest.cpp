@@ -176,6 +176,46 @@ TEST(MarcasPendentes, MarksLeftBehindReadAtTheirNewestStep) {
   EXPECT_FALSE(fs::exists(dir.path() / (std::string(kOutra) + ".pendente")));
 }
 
+// The work folder's cleaning keeps the document of every key whose mark is at the send or the
+// filing, a mark of the earlier form holding such a step in its text included; the document of a
+// key whose mark is past the filing (archived by then) is not kept.
+TEST(MarcasPendentes, TheWorkDocumentsOfTheMarksBeforeTheFilingAreKept) {
+  TempDir dir;
+  const fs::path trabalho = dir.path() / "w";
+  const fs::path geraxml = trabalho / "GERAXML";
+  const MarcasPendentes marcas(trabalho / "Pendentes", LugaresDoPrograma{trabalho, dir.path() / "in"});
+  const auto chave = [](char c) { return std::string(43, '3') + c; };
+  const auto deTrabalho = [&](char c) { return geraxml / (chave(c) + "-nfe.xml"); };
+  const auto arquivado = [&](char c) { return trabalho / "NFE" / "P2024_05" / (chave(c) + "-nfe.xml"); };
+  struct Caso {
+    char chave;
+    T passo;
+    bool formaAnterior;  // one name for every step, the step in the text
+    bool fica;
+  };
+  const Caso casos[] = {
+      {'1', T::T_VALIDOU, false, true}, {'2', T::T_TXRX, false, true},
+      {'3', T::T_TXRX, true, true},     {'4', T::T_VALIDOU, true, true},
+      {'5', T::T_TX, false, false},     {'6', T::T_DANFE, false, false},
+      {'7', T::T_EMAIL, true, false},
+  };
+  std::vector<fs::path> esperados;
+  for (const Caso& c : casos) {
+    const bool naoArquivado = c.passo == T::T_VALIDOU || c.passo == T::T_TXRX;
+    const fs::path documento = naoArquivado ? deTrabalho(c.chave) : arquivado(c.chave);
+    if (c.formaAnterior)
+      WriteFile(marcas.pasta() / (chave(c.chave) + ".pendente"),
+                "CHAVE|" + chave(c.chave) + "\r\nPASSO|" + std::string(Definicao(c.passo).nome) +
+                    "\r\nDOCUMENTO|" + documento.string() + "\r\nEMAILS|\r\nNUMERO|7\r\n");
+    else
+      marcas.gravar({chave(c.chave), c.passo, documento, "", "7"});
+    if (c.fica) esperados.push_back(deTrabalho(c.chave));
+  }
+  std::vector<fs::path> documentos = marcas.documentosDeTrabalho();
+  std::sort(documentos.begin(), documentos.end());
+  EXPECT_EQ(documentos, esperados);
+}
+
 // Any name the watch folder can hold is kept whole in a mark, byte for byte (a line break, a
 // carriage return, "%" before two hexadecimal digits, a Latin-1 byte, a tab and DEL), and so is
 // the protocol SEFAZ's answer brought, line breaks and all: the file keeps one line per value.
@@ -327,6 +367,91 @@ TEST(MarcasPendentes, AMarkWithANulInAPathIsSetAsideAndToldOnce) {
 // write: edited by hand (in place, at the same size, or at another), or replaced by another file
 // under its name (the old one still there elsewhere), it is read in full, before its step is moved
 // on by a rename and after.
+// A mark's text: the format's line first, then one line per value closed by CR LF, control
+// bytes and "%" as "%" and two hexadecimal digits, the owed print and mail only when owed.
+TEST(MarcasPendentes, AMarksTextIsOneLinePerValue) {
+  const std::string k = kChaveMarcada;
+  const std::string inicio = "FORMATO|2\r\nCHAVE|" + k + "\r\nPASSO|T_DANFE\r\nDOCUMENTO|/arquivo/" +
+                             k + "-nfe.xml\r\nEMAILS|";
+  const std::string caminhos =
+      "\r\nENTRADA|/entrada/0000124.txt\r\nCOPIAENTRADA|/arquivo/TXT/0000124.txt\r\n";
+  struct Caso {
+    const char* nome;
+    void (*mudar)(MarcaPendente& m);
+    std::string texto;
+  };
+  const Caso casos[] = {
+      {"as the chain writes it", [](MarcaPendente&) {},
+       inicio + "a@x.com\r\nNUMERO|124\r\nRETOMADA|N" + caminhos + "ENVIADAS|\r\nPROTOCOLO|\r\n"},
+      {"everything owed, encoded values",
+       [](MarcaPendente& m) {
+         m.emails = "a@x.com\r\nb%41";
+         m.retomada = 1;
+         m.mensagensEnviadas = {0, 2};
+         m.protocolo = "<p>\n\x7F</p>";
+         m.impressaoPendente = m.emailPendente = true;
+       },
+       inicio + "a@x.com%0D%0Ab%2541\r\nNUMERO|124\r\nRETOMADA|S" + caminhos +
+           "ENVIADAS|0,2\r\nPROTOCOLO|<p>%0A%7F</p>\r\nIMPRESSAOPENDENTE|S\r\nEMAILPENDENTE|S\r\n"},
+      {"cut starts beyond the text's two digits", [](MarcaPendente& m) { m.retomada = 150; },
+       inicio + "a@x.com\r\nNUMERO|124\r\nRETOMADA|99" + caminhos + "ENVIADAS|\r\nPROTOCOLO|\r\n"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TempDir dir;
+    const MarcasPendentes marcas(dir.path());
+    MarcaPendente marca = Marca(kChaveMarcada, T::T_DANFE);
+    c.mudar(marca);
+    marcas.gravar(marca);
+    EXPECT_EQ(ReadFileBytes(marcas.arquivo(kChaveMarcada, T::T_DANFE)), c.texto);
+  }
+}
+
+// A mark this process wrote is believed without a read while its file stays that write: what it
+// is believed to hold is what a read of the file gives, values the text bounds or cannot carry
+// included. The file copied under its name (another inode) is read in full.
+TEST(MarcasPendentes, AMarkRememberedHoldsWhatAReadOfItsFileGives) {
+  struct Caso {
+    const char* nome;
+    void (*mudar)(MarcaPendente& m);
+  };
+  const Caso casos[] = {
+      {"as the chain writes it", [](MarcaPendente&) {}},
+      {"a cut start below zero", [](MarcaPendente& m) { m.retomada = -3; }},
+      {"cut starts beyond what the text holds", [](MarcaPendente& m) { m.retomada = 150; }},
+      {"two cut starts", [](MarcaPendente& m) { m.retomada = 2; }},
+      {"messages sent", [](MarcaPendente& m) { m.mensagensEnviadas = {0, 2}; }},
+      {"a message no mail has", [](MarcaPendente& m) { m.mensagensEnviadas = {7}; }},
+      {"a message of two digits", [](MarcaPendente& m) { m.mensagensEnviadas = {12}; }},
+      {"print and mail owed",
+       [](MarcaPendente& m) { m.impressaoPendente = m.emailPendente = true; }},
+      {"line breaks, percent and Latin-1 in the values",
+       [](MarcaPendente& m) {
+         m.emails = "a@x.com\r\nb%41@y.com";
+         m.protocolo = "<protNFe>\n\t<cStat>100</cStat>\n</protNFe>";
+         m.entrada = "/entrada/nota\xE7\xE3o 1.txt";
+       }},
+  };
+  for (const Caso& c : casos)
+    for (const T passo : {T::T_VALIDOU, T::T_TXRX, T::T_TX, T::T_DANFE, T::T_EMAIL}) {
+      SCOPED_TRACE(std::string(c.nome) + ", " + std::string(Definicao(passo).nome));
+      TempDir dir, fora;
+      const MarcasPendentes marcas(dir.path());
+      MarcaPendente marca = Marca(kChaveMarcada, passo);
+      c.mudar(marca);
+      marcas.gravar(marca);
+      const auto lembrada = marcas.ler(kChaveMarcada);
+      const fs::path arquivo = marcas.arquivo(kChaveMarcada, passo);
+      // The written file kept under a second name, so its inode is not given to the copy.
+      fs::create_hard_link(arquivo, fora.path() / "guarda");
+      WriteFile(dir.path() / ".copia", ReadFileBytes(arquivo));
+      fs::rename(dir.path() / ".copia", arquivo);
+      const auto lida = marcas.ler(kChaveMarcada);
+      ASSERT_TRUE(lida.has_value());
+      EXPECT_EQ(lembrada, lida);
+    }
+}
+
 TEST(MarcasPendentes, AMarkEditedByHandAfterItWasWrittenIsReadInFull) {
   struct Caso {
     const char* nome;
