@@ -207,8 +207,14 @@ TEST(MarcasPendentes, TheWorkDocumentsOfTheMarksBeforeTheFilingAreKept) {
       WriteFile(marcas.pasta() / (chave(c.chave) + ".pendente"),
                 "CHAVE|" + chave(c.chave) + "\r\nPASSO|" + std::string(Definicao(c.passo).nome) +
                     "\r\nDOCUMENTO|" + documento.string() + "\r\nEMAILS|\r\nNUMERO|7\r\n");
-    else
-      marcas.gravar({chave(c.chave), c.passo, documento, "", "7"});
+    else {
+      MarcaPendente m;
+      m.chave = chave(c.chave);
+      m.passo = c.passo;
+      m.documento = documento;
+      m.numero = "7";
+      marcas.gravar(m);
+    }
     if (c.fica) esperados.push_back(deTrabalho(c.chave));
   }
   std::vector<fs::path> documentos = marcas.documentosDeTrabalho();
