@@ -81,6 +81,9 @@ void FileSyncer::Enqueue(std::vector<Task> tasks) {
     // Made at the first need and kept for the next passes.
     while (threads_.size() < kThreads) threads_.emplace_back([this] { Run(); });
   }
+  // All the kept threads at once: on one CPU the first to run takes the whole pass while the
+  // others find the queue empty, which costs less than waking them one by one (each wake
+  // stopping the waker); on several CPUs the pass's syncs reach the disk together.
   work_.notify_all();
 }
 
