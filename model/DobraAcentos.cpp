@@ -1,5 +1,7 @@
 #include "model/DobraAcentos.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 #include "model/TextUtils.h"
@@ -34,11 +36,20 @@ bool ByteUtf8Valido(std::string_view s, std::size_t pos, std::size_t n) {
   return true;
 }
 
+// A byte the fold may change: the start of a multi-byte character, "&" and "`".
+bool PodeMudar(unsigned char b) { return b >= 0x80 || b == '&' || b == '`'; }
+
 // Every target is ASCII and only "&&" gives "&", so one pass from left to right gives what the
 // table's replacements one after the other give.
 void DobrarEm(std::string_view texto, std::string& saida) {
   std::size_t i = 0;
   while (i < texto.size()) {
+    // What no fold changes goes over as one run.
+    std::size_t fim = i;
+    while (fim < texto.size() && !PodeMudar(static_cast<unsigned char>(texto[fim]))) ++fim;
+    saida.append(texto.substr(i, fim - i));
+    i = fim;
+    if (i == texto.size()) break;
     const unsigned char b = static_cast<unsigned char>(texto[i]);
     if (b < 0x80) {
       if (b == '&' && i + 1 < texto.size() && texto[i + 1] == '&') {
@@ -82,6 +93,15 @@ std::string_view NomeDaTag(std::string_view xml, std::size_t lt, std::string_vie
   return doisPontos == std::string_view::npos ? qualificado : qualificado.substr(doisPontos + 1);
 }
 
+// The first `agulha` at or after `de`, as string_view::find gives it, without trying every
+// position in turn (a kept element is thousands of bytes long).
+std::size_t Procurar(std::string_view texto, std::string_view agulha, std::size_t de) {
+  if (de > texto.size()) return std::string_view::npos;
+  const void* achado = ::memmem(texto.data() + de, texto.size() - de, agulha.data(), agulha.size());
+  return achado ? static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data())
+                : std::string_view::npos;
+}
+
 }  // namespace
 
 std::string DobraAcentos::Dobrar(std::string_view texto) {
@@ -111,7 +131,7 @@ std::string DobraAcentos::DobrarForaDe(std::string_view xml,
     std::size_t fim = gt + 1;
     if (xml[gt - 1] != '/') {
       const std::string fecho = "</" + std::string(qualificado) + ">";
-      const std::size_t f = xml.find(fecho, gt);
+      const std::size_t f = Procurar(xml, fecho, gt);
       // An element left open: the rest of the text is left as it is.
       fim = f == std::string_view::npos ? xml.size() : f + fecho.size();
     }

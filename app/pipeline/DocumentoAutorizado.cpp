@@ -1,6 +1,9 @@
 #include "app/pipeline/DocumentoAutorizado.h"
 
+#include <string.h>
+
 #include <cstdlib>
+#include <optional>
 
 #include "app/pipeline/Transmissao.h"
 #include "component/TZeltNFe.h"
@@ -19,6 +22,12 @@ namespace fs = std::filesystem;
 using C = Controle;
 using T = Temporizador;
 
+// Whether `trecho` is in `documento`, found without trying every position in turn: the
+// protocol sits at the end of a document of thousands of bytes.
+bool NoDocumento(std::string_view documento, std::string_view trecho) {
+  return ::memmem(documento.data(), documento.size(), trecho.data(), trecho.size()) != nullptr;
+}
+
 }  // namespace
 
 std::string DocumentoAutorizado::LerDocumento(const fs::path& arquivo) {
@@ -30,12 +39,12 @@ std::string DocumentoAutorizado::LerDocumento(const fs::path& arquivo) {
 }
 
 bool DocumentoAutorizado::TemCodigoAutorizado(std::string_view documento) {
-  return documento.find("<cStat>100</cStat>") != std::string_view::npos ||
-         documento.find("<cStat>150</cStat>") != std::string_view::npos;
+  return NoDocumento(documento, "<cStat>100</cStat>") ||
+         NoDocumento(documento, "<cStat>150</cStat>");
 }
 
 bool DocumentoAutorizado::TemMotivoAutorizado(std::string_view documento) {
-  return documento.find("<xMotivo>Autorizado") != std::string_view::npos;
+  return NoDocumento(documento, "<xMotivo>Autorizado");
 }
 
 std::string DocumentoAutorizado::Ambiente(std::string_view documento) {
@@ -106,11 +115,14 @@ void DocumentoAutorizado::VerificarAutorizacao() {
   }
 
   const TNFeRetRecepcao& retorno = ctx_.zelt.WebServices().Retorno();
+  // The document is looked through once for each of the two.
+  const bool comCodigo = TemCodigoAutorizado(texto);
+  const bool comMotivo = comCodigo && TemMotivoAutorizado(texto);
   // SEFAZ's authorisation is in hand (kept in the document's mark): a document the component
   // could not rewrite with it is made whole from her protocol, here or by the filing, which
   // tells the operator when it cannot.
   if (guardado_ && guardado_->chave == chave && !preExecucao_.ligada() &&
-      AutorizadoPeloProtocolo(guardado_->cStat, guardado_->xMotivo) && !Autorizado(texto)) {
+      AutorizadoPeloProtocolo(guardado_->cStat, guardado_->xMotivo) && !comMotivo) {
     try {
       GravarProtocolo(lido ? &texto : nullptr);
     } catch (const std::exception& erro) {
@@ -120,7 +132,7 @@ void DocumentoAutorizado::VerificarAutorizacao() {
     cadeia_.definirErros({});
     return;
   }
-  if (!TemCodigoAutorizado(texto)) {
+  if (!comCodigo) {
     if (!preExecucao_.ligada() && ctx_.run.TentativasEnvio == 2) preExecucao_.iniciar();
     if (!estado.visible(C::P_FERRJOX) && retorno.cStat() == 0) {
       // No answer for the document: nothing for the locator to read.
@@ -135,7 +147,7 @@ void DocumentoAutorizado::VerificarAutorizacao() {
       ctx_.portas.waiter.bombear();
       captura_.CAPTURA();
     }
-  } else if (!TemMotivoAutorizado(texto)) {
+  } else if (!comMotivo) {
     ctx_.portas.dialogs.mensagem(
         "A SEFAZ não retornou o protocolo do XML enviado!\rAguarde alguns instantes e inicie o "
         "processo novamente.");
@@ -198,17 +210,20 @@ void DocumentoAutorizado::GravarProtocolo(const std::string& chave, const std::s
   // A document with nothing to fold is left as it is. Read once: the check hands over what it
   // read a moment before.
   if (!lido && !fs::is_regular_file(documento, ec)) return;
-  const std::string texto = lido ? *lido : LerDocumento(documento);
-  std::string novo = texto;
+  // Neither text is copied: what was read is folded as it is unless it is made whole.
+  std::string lidoAgora;
+  if (!lido) lidoAgora = LerDocumento(documento);
+  const std::string& texto = lido ? *lido : lidoAgora;
+  std::optional<std::string> processado;
   // The processed document the component could not write (a full disk, a crash): made from the
   // signed document and her protocol, as the component makes it.
   int cStat = 0;
   if (const auto c = protocolo.find("<cStat>"); c != std::string::npos)
     cStat = std::atoi(protocolo.c_str() + c + 7);
-  if (!protocolo.empty() && texto.find("<nfeProc") == std::string::npos &&
-      texto.find("<Signature") != std::string::npos && TZeltNFe::CstatConfirmada(cStat))
-    novo = Processado(texto, protocolo);
-  const std::string dobrado = DobraAcentos::DobrarDocumento(novo);
+  if (!protocolo.empty() && !NoDocumento(texto, "<nfeProc") && NoDocumento(texto, "<Signature") &&
+      TZeltNFe::CstatConfirmada(cStat))
+    processado = Processado(texto, protocolo);
+  const std::string dobrado = DobraAcentos::DobrarDocumento(processado ? *processado : texto);
   if (dobrado != texto) WriteFileAtomic(documento, dobrado, kDefaultFilePerms, WriteSync::Deferred);
   gravado_ = este;
 }

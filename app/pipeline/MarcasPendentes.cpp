@@ -52,15 +52,19 @@ constexpr char kFormato[] = "FORMATO|2";
 // A value on one line, byte for byte, added to `texto`: control bytes and "%" as "%XX".
 void Codificar(std::string& texto, std::string_view valor) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  for (const char c : valor) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F || c == '%') {
-      texto += '%';
-      texto += kHex[b >> 4];
-      texto += kHex[b & 0x0F];
-    } else {
-      texto += c;
-    }
+  const auto codificado = [](unsigned char b) { return b < 0x20 || b == 0x7F || b == '%'; };
+  std::size_t i = 0;
+  while (i < valor.size()) {
+    // What needs no code goes over as one run (a protocol is hundreds of plain bytes).
+    std::size_t fim = i;
+    while (fim < valor.size() && !codificado(static_cast<unsigned char>(valor[fim]))) ++fim;
+    texto.append(valor.substr(i, fim - i));
+    if (fim == valor.size()) break;
+    const auto b = static_cast<unsigned char>(valor[fim]);
+    texto += '%';
+    texto += kHex[b >> 4];
+    texto += kHex[b & 0x0F];
+    i = fim + 1;
   }
 }
 
