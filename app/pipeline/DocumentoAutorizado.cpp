@@ -191,11 +191,12 @@ void DocumentoAutorizado::GravarProtocolo(const std::string* lido) {
 
 void DocumentoAutorizado::GravarProtocolo(const std::string& chave, const std::string& protocolo,
                                           const std::string* lido) {
-  const fs::path arquivo = fs::path(ctx_.estado.text(C::E_PATHNFE)) / (chave + "-prot.xml");
-  const fs::path documento = documentoTrabalho(chave);
   // The filing right after the check makes the same call: what the check just wrote, and
   // nothing of the program's has touched since, is not read and compared again.
-  const Gravado este{chave, protocolo, arquivo, documento};
+  Gravado este{chave, protocolo, fs::path(ctx_.estado.text(C::E_PATHNFE)) / (chave + "-prot.xml"),
+               documentoTrabalho(chave)};
+  const fs::path& arquivo = este.arquivo;
+  const fs::path& documento = este.documento;
   const bool feito = gravado_ == este;
   gravado_.reset();
   if (feito) return;
@@ -225,7 +226,7 @@ void DocumentoAutorizado::GravarProtocolo(const std::string& chave, const std::s
     processado = Processado(texto, protocolo);
   const std::string dobrado = DobraAcentos::DobrarDocumento(processado ? *processado : texto);
   if (dobrado != texto) WriteFileAtomic(documento, dobrado, kDefaultFilePerms, WriteSync::Deferred);
-  gravado_ = este;
+  gravado_ = std::move(este);
 }
 
 }  // namespace jox

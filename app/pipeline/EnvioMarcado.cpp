@@ -84,8 +84,7 @@ bool EnvioMarcado::marcar() {
     // The mark and the signed document it names reach the disk in one pass, which the request
     // waits for: a start that finds the mark finds the document SEFAZ may hold (and, should the
     // power fail before the pass ends, one without the other was never sent).
-    marcas.gravar(marca, WriteSync::Deferred);
-    std::vector<fs::path> arquivos = {marcas.arquivo(chave, T::T_VALIDOU)};
+    std::vector<fs::path> arquivos = {marcas.gravar(marca, WriteSync::Deferred)};
     std::vector<fs::path> pastas = {marcas.pasta()};
     if (fs::is_regular_file(fs::symlink_status(marca.documento, ec))) {
       arquivos.push_back(marca.documento);

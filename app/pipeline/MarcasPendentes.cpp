@@ -293,6 +293,17 @@ std::array<std::string, 5> NomesDaChave(const fs::path& pasta, const std::string
   return {nome(".T_EMAIL"), nome(".T_DANFE"), nome(""), nome(".T_TXRX"), nome(".T_VALIDOU")};
 }
 
+// Where a step's name stands among `NomesDaChave`'s.
+std::size_t PosicaoDoNome(Temporizador passo) {
+  switch (passo) {
+    case Temporizador::T_EMAIL: return 0;
+    case Temporizador::T_DANFE: return 1;
+    case Temporizador::T_TX: return 2;
+    case Temporizador::T_TXRX: return 3;
+    default: return 4;
+  }
+}
+
 // Why a mark's paths cannot be used; none when each stands where its role allows.
 std::optional<std::string> ForaDoLugar(const MarcaPendente& m, const LugaresDoPrograma& l) {
   const bool naoArquivado = m.passo == Temporizador::T_TXRX || m.passo == Temporizador::T_VALIDOU;
@@ -419,6 +430,16 @@ void RemoverOutros(const fs::path& pasta, const std::string& chave, const fs::pa
     }
 }
 
+// The same, the name kept known by its step (one of the marks' steps): no path is built for it.
+void RemoverOutros(const fs::path& pasta, const std::string& chave, Temporizador manter) {
+  const std::array<std::string, 5> nomes = NomesDaChave(pasta, chave);
+  for (std::size_t i = 0; i < nomes.size(); ++i)
+    if (i != PosicaoDoNome(manter)) {
+      Esquecer(nomes[i]);
+      std::remove(nomes[i].c_str());
+    }
+}
+
 }  // namespace
 
 std::optional<MarcasPendentes::Achada> MarcasPendentes::achar(const std::string& chave) const {
@@ -431,7 +452,7 @@ std::optional<MarcasPendentes::Achada> MarcasPendentes::achar(const std::string&
   return std::nullopt;
 }
 
-void MarcasPendentes::gravar(const MarcaPendente& marca, WriteSync sync) const {
+fs::path MarcasPendentes::gravar(const MarcaPendente& marca, WriteSync sync) const {
   const std::string texto = Texto(marca);
   // Whole, and on the disk as the caller asks, before the step it guards goes on.
   const fs::path destino = arquivo(marca.chave, marca.passo);
@@ -442,12 +463,13 @@ void MarcasPendentes::gravar(const MarcaPendente& marca, WriteSync sync) const {
   if (escrito.inode != 0)
     if (auto lida = ComoLida(marca)) Lembrar(destino.native(), escrito, std::move(*lida));
   // An older mark removed before this one is on the disk could leave none after a power loss.
-  if (sync == WriteSync::Durable) RemoverOutros(pasta_, marca.chave, destino);
+  if (sync == WriteSync::Durable) RemoverOutros(pasta_, marca.chave, marca.passo);
+  return destino;
 }
 
 void MarcasPendentes::substituir(const std::string& chave, Temporizador passo) const {
   if (!ChaveDe44Digitos(chave) || !PassoDeMarca(passo)) return;
-  RemoverOutros(pasta_, chave, arquivo(chave, passo));
+  RemoverOutros(pasta_, chave, passo);
 }
 
 MarcasPendentes::Preparada MarcasPendentes::preparar(const MarcaPendente& marca) const {

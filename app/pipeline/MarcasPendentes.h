@@ -78,8 +78,9 @@ class MarcasPendentes {
   // key's other names only once it is on the disk itself. Durable: on the disk before the call
   // returns, the others gone after. A caller that syncs it with other files (what the mark
   // names, in one pass) passes Deferred, syncs `arquivo` and `pasta` itself and then calls
-  // `substituir`; until then the older mark stays, and a start reads the newest.
-  void gravar(const MarcaPendente& marca, WriteSync sync = WriteSync::Durable) const;
+  // `substituir`; until then the older mark stays, and a start reads the newest. The file written.
+  std::filesystem::path gravar(const MarcaPendente& marca,
+                               WriteSync sync = WriteSync::Durable) const;
   // The key's mark at `passo`, its newest, is on the disk (synced by the caller): the key's other
   // names go.
   void substituir(const std::string& chave, Temporizador passo) const;

@@ -57,6 +57,44 @@ TEST(DobraAcentos, SignedElementsAreLeftByteForByte) {
             "<Signature>ã</Signature></protNFe>");
 }
 
+// A document is mostly plain ASCII between the bytes that fold: each of those is folded where it
+// stands, however long the runs around it, and a kept element ends at its own end tag only,
+// however far from its start.
+TEST(DobraAcentos, LongPlainRunsAndFarEndTags) {
+  const std::string x(5000, 'x');
+  std::string acentos;
+  for (int i = 0; i < 3000; ++i) acentos += "ã";
+  struct Caso {
+    const char* nome;
+    std::string de;
+    std::string para;
+  };
+  const Caso casos[] = {
+      {"folds between long runs", x + "ã" + x + "R&&D`" + x, x + "a" + x + "R&D " + x},
+      {"a fold first and last", "ç" + x + "º", "c" + x + "."},
+      {"Latin-1 ends a run", x + "\xE3" + x + "\xC3", x + "\xE3" + x + "\xC3"},
+      {"a single & stays", x + "&" + x + "&", x + "&" + x + "&"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_EQ(DobraAcentos::Dobrar(c.de), c.para);
+  }
+  const Caso documentos[] = {
+      {"the end tag thousands of bytes on", "<a>ç</a><infNFe>" + acentos + x + "</infNFe>ç" + x,
+       "<a>c</a><infNFe>" + acentos + x + "</infNFe>c" + x},
+      {"a longer name is not the end tag",
+       "<infNFe>ã</infNFex>" + acentos + "</infNFe" + x + "</infNFe>ã",
+       "<infNFe>ã</infNFex>" + acentos + "</infNFe" + x + "</infNFe>a"},
+      {"a prefixed end tag", "<ds:Signature>" + acentos + "</Signature>" + acentos +
+                                 "</ds:Signature>é",
+       "<ds:Signature>" + acentos + "</Signature>" + acentos + "</ds:Signature>e"},
+  };
+  for (const Caso& c : documentos) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_EQ(DobraAcentos::DobrarDocumento(c.de), c.para);
+  }
+}
+
 TEST(DobraAcentos, AnElementLeftOpenKeepsTheRestOfTheText) {
   EXPECT_EQ(DobraAcentos::DobrarDocumento("<a>ã</a><infNFe>ã<b>é"), "<a>a</a><infNFe>ã<b>é");
   EXPECT_EQ(DobraAcentos::DobrarDocumento("<a>ç</a><Signature/>ç"), "<a>c</a><Signature/>c");

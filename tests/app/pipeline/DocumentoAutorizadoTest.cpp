@@ -35,6 +35,28 @@ TEST(DocumentoAutorizadoPredicado, CodeAndReasonOfTheStoredDocument) {
   }
 }
 
+// SEFAZ's protocol closes the stored document, thousands of bytes after its start.
+TEST(DocumentoAutorizadoPredicado, TheProtocolAtTheEndOfALongDocument) {
+  const std::string nfe = "<NFe><infNFe>" + std::string(9000, 'x') + "<cStat>10</cStat>0" +
+                          "<xMotivo>Autorizad</xMotivo>o</infNFe></NFe>";
+  struct Caso {
+    const char* nome;
+    std::string protocolo;
+    bool autorizado;
+  };
+  const Caso casos[] = {
+      {"authorised", "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo>", true},
+      {"late", "<cStat>150</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo>", true},
+      {"the code cut at the end", "<xMotivo>Autorizado o uso</xMotivo><cStat>100</cStat", false},
+      {"the reason cut at the end", "<cStat>100</cStat><xMotivo>Autorizad", false},
+      {"none", "", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_EQ(DocumentoAutorizado::Autorizado(nfe + "<protNFe>" + c.protocolo), c.autorizado);
+  }
+}
+
 class Autorizacao : public EmissaoFixture {
  protected:
   Autorizacao() {
