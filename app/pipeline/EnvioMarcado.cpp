@@ -79,7 +79,7 @@ bool EnvioMarcado::marcar() {
   const fs::path entrada = cadeia_.entrada();
   std::error_code ec;
   if (fs::is_regular_file(fs::symlink_status(entrada, ec))) marca.entrada = entrada;
-  const MarcasPendentes marcas = cadeia_.marcas();
+  const MarcasPendentes& marcas = marcasDoEnvio_.emplace(cadeia_.marcas());
   try {
     // The mark and the signed document it names reach the disk in one pass, which the request
     // waits for: a start that finds the mark finds the document SEFAZ may hold (and, should the
@@ -123,7 +123,8 @@ void EnvioMarcado::respostaLida(const TDFeWebService& servico) {
     // Another document under this key: the component refuses it, and nothing is kept.
     if (conferencia != Conferencia::Confere) return;
     autorizado_.guardar({marcada_, p.XMLprotDFe, p.cStat, p.xMotivo});
-    const MarcasPendentes marcas = cadeia_.marcas();
+    // The folder the send's mark was written in a moment ago.
+    const MarcasPendentes& marcas = *marcasDoEnvio_;
     // The send's mark as this step wrote it a moment ago (only this answer changes it): not read
     // back from the disk.
     MarcaPendente marca = enviada_;

@@ -72,8 +72,10 @@ class EnvioMarcado {
   DocumentoAutorizado& autorizado_;
   // The key whose send is marked, while its exchange runs.
   std::string marcada_;
-  // Its mark as written before the request left.
+  // Its mark as written before the request left, and the marks' folder it was written in: the
+  // answer's mark goes beside it, with no folder looked up again in between.
   MarcaPendente enviada_;
+  std::optional<MarcasPendentes> marcasDoEnvio_;
 };
 
 }  // namespace jox
