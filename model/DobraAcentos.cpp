@@ -1,7 +1,5 @@
 #include "model/DobraAcentos.h"
 
-#include <string.h>
-
 #include <algorithm>
 
 #include "model/TextUtils.h"
@@ -93,15 +91,6 @@ std::string_view NomeDaTag(std::string_view xml, std::size_t lt, std::string_vie
   return doisPontos == std::string_view::npos ? qualificado : qualificado.substr(doisPontos + 1);
 }
 
-// The first `agulha` at or after `de`, as string_view::find gives it, without trying every
-// position in turn (a kept element is thousands of bytes long).
-std::size_t Procurar(std::string_view texto, std::string_view agulha, std::size_t de) {
-  if (de > texto.size()) return std::string_view::npos;
-  const void* achado = ::memmem(texto.data() + de, texto.size() - de, agulha.data(), agulha.size());
-  return achado ? static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data())
-                : std::string_view::npos;
-}
-
 }  // namespace
 
 std::string DobraAcentos::Dobrar(std::string_view texto) {
@@ -131,8 +120,9 @@ std::string DobraAcentos::DobrarForaDe(std::string_view xml,
     std::size_t fim = gt + 1;
     if (xml[gt - 1] != '/') {
       const std::string fecho = "</" + std::string(qualificado) + ">";
-      const std::size_t f = Procurar(xml, fecho, gt);
-      // An element left open: the rest of the text is left as it is.
+      // Looked for past thousands of bytes at times; an element left open keeps the rest of
+      // the text as it is.
+      const std::size_t f = FindFirst(xml, fecho, gt);
       fim = f == std::string_view::npos ? xml.size() : f + fecho.size();
     }
     DobrarEm(xml.substr(pos, lt - pos), saida);

@@ -1,7 +1,5 @@
 #include "app/pipeline/DocumentoAutorizado.h"
 
-#include <string.h>
-
 #include <cstdlib>
 #include <optional>
 
@@ -22,10 +20,10 @@ namespace fs = std::filesystem;
 using C = Controle;
 using T = Temporizador;
 
-// Whether `trecho` is in `documento`, found without trying every position in turn: the
-// protocol sits at the end of a document of thousands of bytes.
+// Whether `trecho` is in `documento`, found without stopping at every '<': the protocol sits at
+// the end of a document of thousands of bytes.
 bool NoDocumento(std::string_view documento, std::string_view trecho) {
-  return ::memmem(documento.data(), documento.size(), trecho.data(), trecho.size()) != nullptr;
+  return FindFirst(documento, trecho) != std::string_view::npos;
 }
 
 }  // namespace
