@@ -210,14 +210,10 @@ ContextoInutilizacao TelaEventos::contextoInutilizacao() const {
 MarcasEventos TelaEventos::marcas() {
   return MarcasEventos(
       std::filesystem::path(ctx_.estado.text(C::E_CAMINHOEXE)) / MarcasEventos::kPasta,
-      [this](const std::filesystem::path& arquivo, const std::string& motivo) {
-        std::string erro;
-        const std::filesystem::path destino = LugaresDoPrograma::Afastar(arquivo, erro);
-        log("O arquivo de estado " + arquivo.filename().string() +
-            " do aplicativo foi posto de lado em " +
-            (destino.empty() ? arquivo : destino).parent_path().string() + ": " + motivo +
-            (erro.empty() ? "" : "; " + erro) +
-            ". Nada foi lido, gravado nem apagado pelo que ele indica.");
+      [this](const std::filesystem::path& afastado, const std::string& motivo) {
+        log("O arquivo de estado " + afastado.filename().string() +
+            " do aplicativo foi posto de lado em " + afastado.parent_path().string() + ": " +
+            motivo + ". Nada foi lido, gravado nem apagado pelo que ele indica.");
       });
 }
 

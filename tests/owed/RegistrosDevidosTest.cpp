@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/EFile.h"
+#include "support/AcessosNaPasta.h"
 #include "support/TestSupport.h"
 
 namespace jox::test {
@@ -161,6 +162,49 @@ TEST(RegistrosDevidos, APreparedTextTakesTheNameOnlyWhenConfirmed) {
   registros.confirmar(confirmado);
   EXPECT_EQ(registros.ler(arquivo)->registro, Registro("37"));
   EXPECT_THAT(registros.nomes(), ElementsAre("35.pendente"));
+}
+
+// A file set aside goes into a folder "Invalidas" of its own: a link standing at that name (to a
+// folder elsewhere) is replaced by a real folder, and nothing is moved to where it pointed.
+TEST(RegistrosDevidos, AFileSetAsideNeverFollowsALinkAtInvalidas) {
+  TempDir pasta;
+  TempDir alheio;
+  fs::create_directory_symlink(alheio.path(), pasta.path() / RegistrosDevidos::kPastaInvalidas);
+  WriteFile(pasta.path() / "lixo.pendente", "lixo");
+  std::string erro;
+  const fs::path destino = RegistrosDevidos::Afastar(pasta.path() / "lixo.pendente", erro);
+  EXPECT_EQ(erro, "");
+  EXPECT_EQ(destino, pasta.path() / RegistrosDevidos::kPastaInvalidas / "lixo.pendente");
+  EXPECT_TRUE(
+      fs::is_directory(fs::symlink_status(pasta.path() / RegistrosDevidos::kPastaInvalidas)));
+  EXPECT_EQ(ReadFile(destino), "lixo");
+  EXPECT_TRUE(fs::is_empty(alheio.path()));
+}
+
+// "Invalidas" swapped for a link to a folder elsewhere once it was checked, where another program
+// could: the file set aside lands in the folder that was checked (made now, or there before),
+// never where the link points, which is not touched.
+TEST(RegistrosDevidos, AFileSetAsideLandsInTheFolderCheckedWhateverTakesItsName) {
+  for (const bool antes : {false, true}) {
+    SCOPED_TRACE(antes ? "there before" : "made now");
+    TempDir pasta;
+    TempDir alheio;
+    const fs::path invalidas = pasta.path() / RegistrosDevidos::kPastaInvalidas;
+    const fs::path conferida = pasta.path() / "Invalidas.conferida";
+    if (antes) fs::create_directory(invalidas);
+    WriteFile(pasta.path() / "lixo.pendente", "lixo");
+    AcessosNaPasta acessos({alheio.path()});
+    std::string erro;
+    RegistrosDevidos::Afastar(pasta.path() / "lixo.pendente", erro, [&] {
+      fs::rename(invalidas, conferida);
+      fs::create_directory_symlink(alheio.path(), invalidas);
+    });
+    EXPECT_EQ(erro, "");
+    EXPECT_THAT(acessos.vistos(), testing::IsEmpty());
+    EXPECT_TRUE(fs::is_empty(alheio.path()));
+    EXPECT_EQ(ReadFile(conferida / "lixo.pendente"), "lixo");
+    EXPECT_FALSE(fs::exists(pasta.path() / "lixo.pendente"));
+  }
 }
 
 }  // namespace

@@ -394,8 +394,8 @@ TEST_F(TelaEventosOperacoes, AMarkThatCannotBeBelievedIsSetAsideAtTheStartAndTol
   EXPECT_THAT(portas.log.linhas,
               testing::Contains("O arquivo de estado " + nome + " do aplicativo foi posto de lado em " +
                                 (pasta / "Invalidas").string() +
-                                ": o conteúdo não é o de uma marca de evento. Nada foi lido, gravado "
-                                "nem apagado pelo que ele indica."));
+                                ": o valor PEDIDO do registro não pôde ser lido. Nada foi lido, "
+                                "gravado nem apagado pelo que ele indica."));
   EXPECT_EQ(sim.Requests().size(), pedidos);
   EXPECT_THAT(mensagens(), IsEmpty());
   EXPECT_THAT(impressora.jobs, IsEmpty());

@@ -33,7 +33,7 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 
 // A key of the company's (CNPJ 11222333000181, model 55, series 1, number 124): 44 digits.
-constexpr char kChave[] = "35240511222333000181550010000001241000001240";
+constexpr char kChave[] = "35240511222333000181550010000001241000001248";
 
 // The program's own state files as a crash, an edit or another program may leave them: every
 // path they name is checked before anything is read, written or deleted through it.
@@ -368,12 +368,12 @@ TEST_F(ArquivosDeEstado, PendingMarksThatLeadOutsideTheirFoldersAreSetAsideAndTo
   WriteFile(Nfe() / (std::string(kChave) + "-nfe.xml"), "<NFe/>");
   PlantarMarca(kChave, Nfe() / (std::string(kChave) + "-nfe.xml"), vitima, copia);
   // A system file as the document, and the same through a relative path.
-  const std::string outra = "35240511222333000181550010000001251000001251";
+  const std::string outra = "35240511222333000181550010000001251000001253";
   PlantarMarca(outra, "/etc/passwd");
-  const std::string relativa = "35240511222333000181550010000001261000001262";
+  const std::string relativa = "35240511222333000181550010000001261000001269";
   PlantarMarca(relativa, "../../etc/passwd");
   // A document's name in the archive that is a link to a file outside.
-  const std::string ligada = "35240511222333000181550010000001271000001273";
+  const std::string ligada = "35240511222333000181550010000001271000001274";
   WriteFile(fora_.path() / (ligada + "-nfe.xml"), "<NFe/>");
   fs::create_symlink(fora_.path() / (ligada + "-nfe.xml"), Nfe() / (ligada + "-nfe.xml"));
   PlantarMarca(ligada, Nfe() / (ligada + "-nfe.xml"));
@@ -383,7 +383,7 @@ TEST_F(ArquivosDeEstado, PendingMarksThatLeadOutsideTheirFoldersAreSetAsideAndTo
   fs::create_directory_symlink(desvio, Pendentes() / "Invalidas");
   // Garbage: a name that is no key, and a key's name holding no mark.
   WriteFile(Pendentes() / "lixo.pendente", "qualquer coisa");
-  WriteFile(Pendentes() / "35240511222333000181550010000001281000001284.pendente", "\x01\x02");
+  WriteFile(Pendentes() / "35240511222333000181550010000001281000001280.pendente", "\x01\x02");
 
   const auto linhasAntes = portas.log.linhas.size();
   Iniciar();
@@ -399,16 +399,16 @@ TEST_F(ArquivosDeEstado, PendingMarksThatLeadOutsideTheirFoldersAreSetAsideAndTo
   EXPECT_EQ(ReadFile(fora_.path() / (ligada + "-nfe.xml")), "<NFe/>");
   EXPECT_THAT(
       Arquivos(Pendentes() / "Invalidas"),
-      ElementsAre("35240511222333000181550010000001241000001240.pendente",
-                  "35240511222333000181550010000001251000001251.pendente",
-                  "35240511222333000181550010000001261000001262.pendente",
-                  "35240511222333000181550010000001271000001273.pendente",
-                  "35240511222333000181550010000001281000001284.pendente", "lixo.pendente"));
+      ElementsAre("35240511222333000181550010000001241000001248.pendente",
+                  "35240511222333000181550010000001251000001253.pendente",
+                  "35240511222333000181550010000001261000001269.pendente",
+                  "35240511222333000181550010000001271000001274.pendente",
+                  "35240511222333000181550010000001281000001280.pendente", "lixo.pendente"));
   // Each told once, in the log and on the main panel.
   const std::vector<std::string> novas(portas.log.linhas.begin() + static_cast<long>(linhasAntes),
                                        portas.log.linhas.end());
   for (const std::string& nome : {std::string(kChave), outra, relativa, ligada,
-                                  std::string("35240511222333000181550010000001281000001284"),
+                                  std::string("35240511222333000181550010000001281000001280"),
                                   std::string("lixo.pendente")}) {
     SCOPED_TRACE(nome);
     EXPECT_EQ(
@@ -478,9 +478,9 @@ TEST_F(ArquivosDeEstado, AnOfflineQueueStateWithoutItsDocumentIsSetAsideAndToldO
                                             (Nfe() / (chave + "-nfe.xml")).string() +
                                             "\r\nSEMRESPOSTA|N\r\n");
   };
-  const std::string semDocumento = "35240511222333000181650010000000771900000771";
-  const std::string ligado = "35240511222333000181650010000000781900000782";
-  const std::string inteiro = "35240511222333000181650010000000791900000793";
+  const std::string semDocumento = "35240511222333000181650010000000771900000770";
+  const std::string ligado = "35240511222333000181650010000000781900000785";
+  const std::string inteiro = "35240511222333000181650010000000791900000790";
   estadoDe(semDocumento);
   estadoDe(ligado);
   WriteFile(fora_.path() / "alvo.xml", "<NFe>de outro</NFe>");

@@ -406,16 +406,18 @@ TEST_F(ProcessoInterrompido, AMarkCutAgainIsFinishedAndOnlyOneCutAtEveryStartWai
   RodarCadeia();
   ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
   const std::string a = Chave();
-  const std::string b = "35240511222333000181550010000001251000000012";
-  const std::string c = "35240511222333000181550010000001261000000013";
+  const std::string b = "35240511222333000181550010000001251000000010";
+  const std::string c = "35240511222333000181550010000001261000000017";
   const fs::path documentoA = Pasta("NFE/P2024_05") / (a + "-nfe.xml");
   const fs::path documentoC = Pasta("NFE/P2024_05") / (c + "-nfe.xml");
   fs::copy_file(documentoA, documentoC);
-  MarcaPendente ma{a, T::T_DANFE, documentoA, "a@x.com", "124", 1, {}, {}, {}, false, {}, false};
-  MarcaPendente mb{
-      b,  T::T_TX, Pasta("NFE/P2024_05") / (b + "-nfe.xml"), "", "125", 0, {}, {}, {}, false,
-      {}, false};
-  MarcaPendente mc{c, T::T_TX, documentoC, "", "126", 3, {}, {}, {}, true, {}, false};
+  MarcaPendente ma{a,  T::T_DANFE, documentoA, "a@x.com", "124", 1, {}, {}, {}, false, {}, false,
+                   1715346000000000001};
+  MarcaPendente mb{b,     T::T_TX, Pasta("NFE/P2024_05") / (b + "-nfe.xml"), "", "125", 0, {}, {},
+                   {},    false,   {},
+                   false, 1715346000000000002};
+  MarcaPendente mc{c, T::T_TX, documentoC, "", "126", 3, {}, {}, {}, true, {}, false,
+                   1715346000000000003};
   for (const MarcaPendente& m : {ma, mb, mc}) marcas.gravar(m);
   ASSERT_EQ(marcas.listar().size(), 3u);
   Reiniciar();
@@ -753,7 +755,7 @@ TEST_F(ProcessoInterrompido, TheTemporaryFilesACrashLeftGoAtTheNextStartButNotTh
       trabalho() / "servicos.ini",
       std::regex_replace(ini, std::regex("(\\[NFe_AN_P\\]\r\n)"),
                          "$1NFeDistribuicaoDFe_1.01=" + sim.Url("/an/distribuicao") + "\r\n"));
-  const std::string chaveNova = "35240598765432000110550010000001231000012345";
+  const std::string chaveNova = "35240598765432000110550010000001231000012349";
   sim.AddService(
       "/an/distribuicao",
       "http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe/nfeDistDFeInteresse",
