@@ -102,8 +102,9 @@ class CartaCorrecaoCancelamento {
  private:
   // A registered event's steps from its proof on, each done once: the proof filed, the print,
   // the staged files and the mails; the mark goes at the end. `daMarca`: the document and the
-  // event are read from the mark (the send was not this run's).
-  void concluir(MarcasEventos::Aberta aberta, const ContextoEventoDocumento& ctx,
+  // event are read from the mark (the send was not this run's). False when something is left
+  // owed (told with its cause and what it owes).
+  bool concluir(MarcasEventos::Aberta aberta, const ContextoEventoDocumento& ctx,
                 const MarcasEventos& marcas, bool daMarca);
   // The print, the staged files and the mails of a registered event whose proof is filed, each
   // done once; the component's failures are raised.
