@@ -1,5 +1,6 @@
 #include "manifestation/EnvioManifestacao.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "component/TZeltNFe.h"
@@ -10,6 +11,7 @@
 #include "events/RetornoSefaz.h"
 #include "events/TextoJustificativa.h"
 #include "model/TextUtils.h"
+#include "platform/EFile.h"
 #include "platform/FileBytes.h"
 #include "stored/ArquivosDePasta.h"
 #include "stored/CopiaSegura.h"
@@ -101,30 +103,44 @@ std::optional<int> EnvioManifestacao::enviar(const ContextoManifestacao& ctx) {
   marca.cnpj = evento.CNPJ;
   marca.versao = zelt_.LerVersaoDeParams(LayNFeEvento);
   marca.justificativa = e.justificativa;
-  // One sent before whose proof could not be filed: filed first.
-  if (auto anterior = marcas.reabrir(marca.id); anterior && !anterior->marca().resposta.empty())
-    ProvaEvento::ArquivarEConcluir(zelt_, *anterior, marcas);
+  // One SEFAZ registered on an earlier send never goes again: its mark finishes it.
   EnvioMarcadoEvento envio(zelt_, marcas, marca);
   envio.enviar([this] { zelt_.EnviarEvento(1); });
+  std::optional<MarcasEventos::Aberta>& aberta = envio.marca();
+  TRetInfEvento r;
   if (!envio.resposta().empty()) {
-    if (const auto erro = ProvaEvento::ArquivarEConcluir(zelt_, *envio.marca(), marcas))
-      ouvinte_.mensagem("A manifestação da N.F.e. " + marca.chave +
-                        " foi registrada pela SEFAZ, mas o seu comprovante não pôde ser gravado: " +
-                        TextoEmUmaLinha(*erro) + ". Ele será gravado no próximo início do programa.");
+    r = EnvioMarcadoEvento::RetornoDoGrupo(envio.resposta());
   } else {
     // Answered and not registered, nothing of it is owed; without an answer SEFAZ may hold it.
-    if (envio.marca() && (envio.respondido() || !envio.falha())) marcas.remover(marca.id);
+    if (aberta && (envio.respondido() || !envio.falha())) marcas.remover(marca.id);
     if (envio.falha()) {
       ouvinte_.mensagem(envio.textoDaFalha());
       return std::nullopt;
     }
+    const TRetEventoNFe& resposta = zelt_.WebServices().EnvEvento().EventoRetorno();
+    if (resposta.retEvento.Count() == 0) {
+      ouvinte_.mensagem("A SEFAZ não retornou o resultado da manifestação.");
+      return std::nullopt;
+    }
+    r = resposta.retEvento.Items(0).RetInfEvento;
   }
-  const TRetEventoNFe& resposta = zelt_.WebServices().EnvEvento().EventoRetorno();
-  if (resposta.retEvento.Count() == 0) {
-    ouvinte_.mensagem("A SEFAZ não retornou o resultado da manifestação.");
-    return std::nullopt;
+
+  // Her registration stands whatever fails after it: a proof that cannot be filed leaves the
+  // mark, which the next send of it or the next start files it from.
+  bool provaArquivada = true;
+  if (aberta && !envio.resposta().empty() && !aberta->marca().provaArquivada) {
+    try {
+      if (const auto prova = ProvaEvento::DaMarca(zelt_, aberta->marca())) prova->arquivar();
+    } catch (const std::exception& erro) {
+      provaArquivada = false;
+      ouvinte_.mensagem("A manifestação da N.F.e. " + marca.chave +
+                        " foi registrada pela SEFAZ, mas o seu comprovante não pôde ser gravado: " +
+                        TextoEmUmaLinha(erro.what()) +
+                        ". Ele será gravado no próximo envio desta manifestação ou no próximo "
+                        "início do programa.");
+    }
   }
-  const TRetInfEvento& r = resposta.retEvento.Items(0).RetInfEvento;
+
   const std::string dhRegEvento = DataHoraDoRetorno(r.dhRegEvento);
   lista_.definirRetorno({"Retorno da SEFAZ, sobre a manifestação:", "",
                          "cStat: " + std::to_string(r.cStat), "Motivo: " + r.xMotivo,
@@ -137,8 +153,13 @@ std::optional<int> EnvioManifestacao::enviar(const ContextoManifestacao& ctx) {
   // A rejection stays on the return tab only: recorded, the summary would list it as made.
   if (r.cStat != 135 && r.cStat != 136) return r.cStat;
 
-  // The record reaches the file before the printing, which may fail on its own.
-  if (const std::optional<int> slot = PrimeiroSlotLivre(e)) {
+  // The record reaches the file before the printing, which may fail on its own. One finished
+  // from its mark that a send before recorded under her protocol is not recorded again.
+  const bool registrado =
+      envio.jaRegistrado() &&
+      std::any_of(e.envios.begin(), e.envios.end(),
+                  [&](const SlotManifestacaoTela& s) { return s.protocolo == r.nProt; });
+  if (const std::optional<int> slot = PrimeiroSlotLivre(e); slot && !registrado) {
     RegistroManifestacao registro;
     registro.tipo = std::string(tipo->codigo);
     registro.dataHora = ctx.DataRede + " " + ctx.HoraRede;
@@ -151,18 +172,32 @@ std::optional<int> EnvioManifestacao::enviar(const ContextoManifestacao& ctx) {
     lista_.registrarEnvio(*slot, registro);
   }
 
-  ImpressaoDocumento impressao;
-  impressao.modelo = 55;
-  impressao.previa = true;
-  impressao.copias = 1;
-  impressao.pastaPDF = ctx.pastaEvento;
-  formulario_.vincular(impressao);
-  try {
-    zelt_.ImprimirEvento();
-    zelt_.ImprimirEventoPDF();
-  } catch (const std::exception& ex) {
-    ouvinte_.mensagem(ex.what());
+  // Printed once: a send finished from its mark does not print what its mark says was printed.
+  if (!aberta || !aberta->marca().impresso) {
+    // The event as the printed form reads it: the request as sent and her answer.
+    if (envio.jaRegistrado()) EnvioMarcadoEvento::CarregarEvento(zelt_, aberta->marca());
+    ImpressaoDocumento impressao;
+    impressao.modelo = 55;
+    impressao.previa = true;
+    impressao.copias = 1;
+    impressao.pastaPDF = ctx.pastaEvento;
+    formulario_.vincular(impressao);
+    try {
+      zelt_.ImprimirEvento();
+      if (aberta && !provaArquivada) {
+        try {
+          aberta->registrarImpressao();
+        } catch (const EFile& erro) {
+          // Without its record it is printed again when the mark is finished by a new send.
+          ouvinte_.mensagem(erro.what());
+        }
+      }
+      zelt_.ImprimirEventoPDF();
+    } catch (const std::exception& ex) {
+      ouvinte_.mensagem(ex.what());
+    }
   }
+  if (aberta && provaArquivada) marcas.remover(marca.id);
   return r.cStat;
 }
 

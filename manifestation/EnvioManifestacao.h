@@ -14,7 +14,9 @@ class IFormularioDocumento;
 // The recipient's manifestation of the NF-e shown ("Sim, tenho certeza que desejo enviar a
 // manifestação !") and the finder of the proof of a recorded one. Only an event SEFAZ
 // registered (135 or 136) is printed and recorded, in the first free slot, and the month's file
-// is written at once; any other answer is shown and changes nothing.
+// is written at once; any other answer is shown and changes nothing. One whose mark holds her
+// registration (its proof could not be filed) is never sent again: sending it again files its
+// proof from the mark, printing and recording only what was not done for it.
 class EnvioManifestacao {
  public:
   static constexpr char kDuplicidade[] =

@@ -237,13 +237,17 @@ void TelaEventos::retomarPendentes() {
           if (auto aberta = m.reabrir(marca.id)) {
             if (const auto erro = ProvaEvento::ArquivarEConcluir(ctx_.zelt, *aberta, m))
               log("Evento " + marca.id + " registrado pela SEFAZ: o seu comprovante não pôde "
-                  "ser gravado: " + TextoEmUmaLinha(*erro) + ".");
+                  "ser gravado: " + TextoEmUmaLinha(*erro) + ". Ele será gravado no próximo "
+                  "envio do evento ou no próximo início do programa.");
             else if (!marca.resposta.empty())
               log("Evento " + marca.id + " registrado pela SEFAZ: o seu comprovante foi gravado "
                   "a partir da sua marca.");
             else
-              log("Evento " + marca.id + " enviado sem resposta guardada: consulte a SEFAZ antes "
-                  "de enviá-lo de novo.");
+              // Registered at the national environment, they are not known to the protocol
+              // query of the key's state: only her answer to the same event again tells.
+              log("Evento " + marca.id + " enviado sem resposta guardada: a sua marca termina "
+                  "aqui, sem comprovante; enviado de novo, a SEFAZ o registra se não o recebeu, "
+                  "ou responde que ele já existe (573) se o recebeu.");
           }
           break;
       }
