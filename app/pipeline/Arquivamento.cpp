@@ -66,14 +66,16 @@ bool Arquivamento::afastarNaoAutorizado(const fs::path& origem, const fs::path& 
     const std::string novo = TextFileBytesToUtf8(ReadFileBytes(origem));
     const std::string antigo = TextFileBytesToUtf8(ReadFileBytes(destino));
     // Homologation and production share the month's folder: a document authorised in the other
-    // environment under the same key (a go-live) is not this one.
+    // environment under the same key (a go-live) is not this one. One whose protocol does not
+    // hold is no authorised document.
+    const bool antigoAutorizado =
+        DocumentoAutorizado::AutorizacaoGuardada(antigo, destino.filename().string().substr(0, 44));
     if (!DocumentoAutorizado::Autorizado(novo) ||
-        (DocumentoAutorizado::Autorizado(antigo) &&
+        (antigoAutorizado &&
          DocumentoAutorizado::Ambiente(antigo) == DocumentoAutorizado::Ambiente(novo)))
       return true;
     ambienteNovo = DocumentoAutorizado::Ambiente(novo);
-    if (DocumentoAutorizado::Autorizado(antigo))
-      ambienteAntigo = DocumentoAutorizado::Ambiente(antigo);
+    if (antigoAutorizado) ambienteAntigo = DocumentoAutorizado::Ambiente(antigo);
   } catch (const EFile& falha) {
     // One that cannot be read is never taken for a document without authorisation.
     erro = std::string(falha.what()) + "\rNada foi arquivado.";

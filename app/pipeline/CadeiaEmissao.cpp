@@ -125,8 +125,13 @@ std::optional<fs::path> AutorizadoArquivado(IndiceArquivadas& indice, const fs::
     if (::fstatat(AT_FDCWD, arquivo.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
       continue;
     const std::string documento = DocumentoAutorizado::LerDocumento(arquivo);
-    if (DocumentoAutorizado::Autorizado(documento) &&
-        DocumentoAutorizado::Ambiente(documento) == ambiente)
+    if (!DocumentoAutorizado::Autorizado(documento) ||
+        DocumentoAutorizado::Ambiente(documento) != ambiente)
+      continue;
+    // Its protocol believed only when it holds: else the number goes to SEFAZ, who judges it.
+    const auto veredito = DocumentoAutorizado::VereditoDoDocumento(documento);
+    if (veredito && ChaveDoNumero(veredito->chave, nfe) &&
+        DocumentoAutorizado::AutorizadoPeloProtocolo(veredito->cStat, veredito->xMotivo))
       return arquivo;
   }
   return std::nullopt;

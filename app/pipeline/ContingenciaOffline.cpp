@@ -215,7 +215,10 @@ void ContingenciaOffline::enfileirarDaMarca(const MarcaPendente& marca, const Fi
   std::error_code ec;
   if (!fs::is_regular_file(marca.documento, ec)) return;
   const std::string arquivado = DocumentoAutorizado::LerDocumento(marca.documento);
-  if (DocumentoAutorizado::TemCodigoAutorizado(arquivado)) return;
+  // SEFAZ's verdict filed already, when its protocol holds; any other is asked about.
+  if (const auto veredito = DocumentoAutorizado::VereditoDoDocumento(arquivado);
+      veredito && veredito->chave == marca.chave)
+    return;
   // The chain's work copy when it is still there, else the filed one: both are the document
   // signed and printed.
   std::string documento = arquivado;
@@ -430,9 +433,10 @@ ContingenciaOffline::Resultado ContingenciaOffline::arquivar(const NFCeOffline& 
       WriteFileAtomic(pasta / (nfce.chave + "-prot.xml"), DobraAcentos::DobrarProtocolo(protocolo),
                       kDefaultFilePerms, WriteSync::ContentFirst);
     // The processed document takes the contingency copy's name; an authorised one filed there
-    // (by a duplicate recovery, say) is never replaced.
+    // (by a duplicate recovery, say) is never replaced, unless its protocol does not hold.
     if (processado.find("<nfeProc") != std::string::npos &&
-        !DocumentoAutorizado::Autorizado(DocumentoAutorizado::LerDocumento(nfce.arquivado)))
+        !DocumentoAutorizado::AutorizacaoGuardada(DocumentoAutorizado::LerDocumento(nfce.arquivado),
+                                                  nfce.chave))
       WriteFileAtomic(nfce.arquivado, DobraAcentos::DobrarDocumento(processado), kDefaultFilePerms,
                       WriteSync::ContentFirst);
     if (const int e = FileSyncer::SyncNow(pasta, true))

@@ -354,6 +354,90 @@ TEST_F(ArquivosDeEstado, AFilingMarkWithAnotherProtocolFilesWhatSefazAnswers) {
   EXPECT_THAT(Arquivos(entrada()), IsEmpty());
 }
 
+// The work document of a filing's mark is already the processed document, and the protocol it
+// carries does not hold (SEFAZ's own, its digest taken out and its number changed): the start
+// tells that the mark does not match and asks SEFAZ. She authorised the document: it is filed
+// and printed with her protocol in place of the one it carried, never sent again. She never got
+// it: nothing is filed or printed, and the input waits in the watch folder.
+TEST_F(ArquivosDeEstado, AProcessedDocumentWhoseProtocolDoesNotHoldIsFiledWithSefazsOwn) {
+  ServirConsulta(lote.Consulta4());
+  struct Caso {
+    const char* nome;
+    int numero;
+    bool recebido;  // SEFAZ got the send and authorised it
+  };
+  const Caso casos[] = {{"authorised by SEFAZ", 750, true}, {"never received", 751, false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Reiniciar();
+    if (!c.recebido) DerrubarEnvio();
+    const fs::path entradaTxt = SoltarNumero(c.numero);
+    programa->emissao.cadeia.I_EMITEClick();
+    // Authorised, the program gone before the filing; or the send dropped.
+    if (c.recebido)
+      Rodar([&] { return estado().timerOn(T::T_TXRX); });
+    else
+      RodarCadeia();
+    const std::string chave = Chave();
+    const fs::path documento = Pasta("GERAXML") / (chave + "-nfe.xml");
+    const std::string digest = Digest(documento);
+    ASSERT_FALSE(digest.empty());
+    // The protocol it carries: SEFAZ's (or one as she writes them) without its digest, under
+    // another number.
+    std::string falso = c.recebido ? lote.ProtNFeEnviado(chave) : ProtocoloSefaz(chave, digest);
+    ASSERT_THAT(falso, HasSubstr("<digVal>" + digest + "</digVal>"));
+    falso = std::regex_replace(falso, std::regex("<digVal>[^<]*</digVal>"), "");
+    falso = std::regex_replace(falso, std::regex("<nProt>[^<]*</nProt>"),
+                               "<nProt>135249999999999</nProt>");
+    WriteFile(documento, ProcessadoCom(ReadFile(documento), falso));
+    MarcarArquivamento(chave, entradaTxt, "");
+    const int envios = Envios(), consultas = Consultas();
+    formularios.impressoes.clear();
+    portas.log.linhas.clear();
+
+    // A start, with one copy to print.
+    Reiniciar();
+    estado().setValue(C::S_NUMCOPIAS, 1);
+    programa->emissao.aoAbrirPainel();
+    RodarCadeia();
+    EXPECT_EQ(Consultas(), consultas + 1);
+    EXPECT_EQ(Envios(), envios);
+    EXPECT_EQ(LinhasCom("Documento " + chave +
+                        ": a marca do seu arquivamento não confere com o documento " +
+                        documento.string() +
+                        " (o protocolo não traz o digest do documento (digVal)); a SEFAZ é "
+                        "consultada antes de ele ser arquivado."),
+              1);
+    EXPECT_FALSE(TemMarca(chave));
+    const fs::path arquivado = Nfe() / (chave + "-nfe.xml");
+    if (!c.recebido) {
+      EXPECT_FALSE(fs::exists(arquivado));
+      EXPECT_TRUE(formularios.impressoes.empty());
+      EXPECT_THAT(Arquivos(entrada()), ElementsAre(entradaTxt.filename().string()));
+      fs::remove(entradaTxt);
+      continue;
+    }
+    EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+    EXPECT_EQ(Xmllint(arquivado, "procNFe_v4.00.xsd"), "");
+    std::string verificacao;
+    EXPECT_EQ(Xmlsec1(arquivado, &verificacao), 0) << verificacao;
+    for (const fs::path& arquivo : {arquivado, Nfe() / (chave + "-prot.xml")}) {
+      SCOPED_TRACE(arquivo.filename().string());
+      const std::string texto = ReadFile(arquivo);
+      EXPECT_THAT(texto, HasSubstr("<digVal>" + digest + "</digVal>"));
+      EXPECT_THAT(texto, HasSubstr("<nProt>135260000000001</nProt>"));
+      EXPECT_THAT(texto, testing::Not(HasSubstr("135249999999999")));
+    }
+    int impressas = 0;
+    for (const auto& i : formularios.impressoes) {
+      impressas += i.operacao == "Imprimir";
+      EXPECT_EQ(i.protocolo, "135260000000001");
+    }
+    EXPECT_EQ(impressas, 1);
+    EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+  }
+}
+
 // A mark whose input and input copy name files outside the tree, one whose document is a system
 // file, one whose document is a link at its name in the archive, and marks that are no marks:
 // each is set aside into Pendentes/Invalidas and told once; nothing they name is deleted, read or

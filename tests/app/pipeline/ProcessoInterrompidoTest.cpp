@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 
@@ -597,6 +598,160 @@ TEST_P(ProcessoInterrompidoEmPartes, KilledAfterAnyFileSystemCallFromTheSendOnTh
   // Along the chain the kills fall before the mark, then with it, then after the end; every part
   // meets the marked stretch, and the first call of all comes before the mark.
   EXPECT_THAT(fases, testing::MatchesRegex(GetParam() == 0 ? "a+b+c*" : "a*b+c*"));
+}
+
+// The filing's mark of a signed document SEFAZ never received (its send dropped), holding a
+// protocol: one that holds (this key, this signature's digest, the document's environment, its
+// number and time of receipt, an authorisation or a denial) is filed, printed and mailed without
+// asking SEFAZ; any other is told as a mark that does not match, SEFAZ is asked once, and as she
+// does not have the document nothing is filed, printed or mailed from it and the input waits in
+// the watch folder.
+TEST_F(ProcessoInterrompido, AFilingMarksProtocolIsBelievedOnlyWhenItHolds) {
+  ServirConsulta(lote.Consulta4());
+  const auto consultas = [&] {
+    int n = 0;
+    for (const SimRequest& r : sim.Requests()) n += r.target == "/ws/NFeConsultaProtocolo4.asmx";
+    return n;
+  };
+  const auto sem = [](const std::string& texto, const std::string& padrao,
+                      const std::string& por = "") {
+    return std::regex_replace(texto, std::regex(padrao), por);
+  };
+
+  // Another document authorised and filed: SEFAZ's own protocol of it.
+  SoltarNumero(740);
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  const std::string outra = Chave();
+  const std::string protocoloOutra = lote.ProtNFeEnviado(outra);
+  ASSERT_THAT(protocoloOutra, HasSubstr("<digVal>"));
+  ASSERT_THAT(protocoloOutra, HasSubstr("<chNFe>" + outra + "</chNFe>"));
+
+  using Fazer = std::function<std::string(const std::string& chave, const std::string& digest)>;
+  struct Caso {
+    const char* nome;
+    Fazer protocolo;
+    // Why the mark does not match; empty: it holds and is believed.
+    std::string motivo;
+  };
+  const Caso casos[] = {
+      {"another document's protocol re-keyed, without digVal",
+       [&](const std::string& chave, const std::string&) {
+         return sem(ReplaceAll(protocoloOutra, outra, chave), "<digVal>[^<]*</digVal>");
+       },
+       "o protocolo não traz o digest do documento (digVal)"},
+      {"its own digest, without nProt",
+       [&](const std::string& chave, const std::string& d) {
+         return sem(ProtocoloSefaz(chave, d, 100, "Autorizado o uso da NF-e"),
+                    "<nProt>[^<]*</nProt>");
+       },
+       "o protocolo não traz o seu número (nProt)"},
+      {"homologation's",
+       [&](const std::string& chave, const std::string& d) {
+         return sem(ProtocoloSefaz(chave, d, 100, "Autorizado o uso da NF-e"), "<tpAmb>1</tpAmb>",
+                    "<tpAmb>2</tpAmb>");
+       },
+       "o protocolo é do ambiente 2 e o documento do ambiente 1"},
+      {"an empty dhRecbto",
+       [&](const std::string& chave, const std::string& d) {
+         return sem(ProtocoloSefaz(chave, d, 100, "Autorizado o uso da NF-e"),
+                    "<dhRecbto>[^<]*</dhRecbto>", "<dhRecbto></dhRecbto>");
+       },
+       "o protocolo não traz a data e hora do recebimento (dhRecbto)"},
+      {"another key",
+       [&](const std::string&, const std::string& d) {
+         return ProtocoloSefaz(outra, d, 100, "Autorizado o uso da NF-e");
+       },
+       "o protocolo é da chave " + outra},
+      {"a rejection",
+       [&](const std::string& chave, const std::string& d) {
+         return ProtocoloSefaz(chave, d, 539,
+                               "Rejeicao: Duplicidade de NF-e com diferenca na Chave");
+       },
+       "o protocolo traz 539 - Rejeicao: Duplicidade de NF-e com diferenca na Chave, que "
+       "não é uma autorização nem uma denegação"},
+      {"an authorisation that holds",
+       [&](const std::string& chave, const std::string& d) {
+         return ProtocoloSefaz(chave, d, 100, "Autorizado o uso da NF-e");
+       },
+       ""},
+      {"a denial that holds",
+       [&](const std::string& chave, const std::string& d) {
+         return ProtocoloSefaz(chave, d, 302,
+                               "Uso Denegado: Irregularidade fiscal do destinatario");
+       },
+       ""},
+  };
+  int numero = 740;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    // The send dropped: SEFAZ never got it; the signed document stays in the work folder.
+    Reiniciar();
+    DerrubarEnvio();
+    const fs::path entradaTxt = SoltarNumero(++numero);
+    programa->emissao.cadeia.I_EMITEClick();
+    RodarCadeia();
+    const std::string chave = Chave();
+    const fs::path documento = Pasta("GERAXML") / (chave + "-nfe.xml");
+    ASSERT_TRUE(fs::is_regular_file(documento));
+    const std::string d = DigestDoDocumento(documento);
+    ASSERT_FALSE(d.empty());
+    ASSERT_FALSE(TemMarca(chave));
+    MarcaPendente marca;
+    marca.chave = chave;
+    marca.passo = T::T_TXRX;
+    marca.documento = documento;
+    marca.numero = std::to_string(numero);
+    marca.emails = run().EmailDestinatario;
+    marca.entrada = entradaTxt;
+    marca.protocolo = c.protocolo(chave, d);
+    MarcasPendentes(trabalho() / "Pendentes").gravar(marca);
+    ASSERT_THAT(marca.emails, HasSubstr("compras@cliente.com.br"));
+    programa.reset();
+    fs::remove(fora_.path() / "impressora.txt");
+    const int envios = Envios(), consultasAntes = consultas();
+    const std::size_t mensagens = smtp().Messages().size();
+    ::usleep(50000);
+
+    const auto saida = Partir(kEnderecos);
+    const std::string& motivo = c.motivo;
+    const fs::path nfe = Pasta("NFE/P2024_05");
+    EXPECT_EQ(Envios(), envios);
+    EXPECT_FALSE(TemMarca(chave));
+    if (motivo.empty()) {
+      // Believed: filed with that very protocol, printed and mailed once, SEFAZ not asked.
+      EXPECT_EQ(consultas(), consultasAntes);
+      EXPECT_EQ(Xmllint(nfe / (chave + "-nfe.xml"), "procNFe_v4.00.xsd"), "");
+      EXPECT_THAT(ReadFile(nfe / (chave + "-nfe.xml")), HasSubstr("<digVal>" + d + "</digVal>"));
+      EXPECT_THAT(ReadFile(nfe / (chave + "-prot.xml")),
+                  HasSubstr("<nProt>135240000009999</nProt>"));
+      EXPECT_EQ(Impressoes(), 1);
+      EXPECT_THAT(MensagensDaChave(chave, mensagens), ElementsAre(1, 1, 1));
+      EXPECT_THAT(saida, Contains("STATUS" + std::string("|") + kStatusCompleto));
+      EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+      continue;
+    }
+    // Not believed: told, SEFAZ asked once; she does not have it, so nothing comes of it.
+    EXPECT_EQ(consultas(), consultasAntes + 1);
+    EXPECT_THAT(saida, Contains(testing::AllOf(
+                           StartsWith("LOG|"),
+                           HasSubstr("Documento " + chave +
+                                     ": a marca do seu arquivamento não confere com o documento " +
+                                     documento.string() + " (" + motivo +
+                                     "); a SEFAZ é consultada antes de ele ser arquivado."))));
+    EXPECT_THAT(saida, Contains(testing::AllOf(StartsWith("LOG|"),
+                                               HasSubstr("Documento " + chave +
+                                                         " enviado sem resposta guardada: a "
+                                                         "SEFAZ não o tem (217"))));
+    EXPECT_FALSE(fs::exists(nfe / (chave + "-nfe.xml")));
+    EXPECT_FALSE(fs::exists(nfe / (chave + "-prot.xml")));
+    EXPECT_EQ(Impressoes(), 0);
+    EXPECT_EQ(smtp().Messages().size(), mensagens);
+    EXPECT_THAT(saida, Not(Contains("STATUS" + std::string("|") + kStatusCompleto)));
+    EXPECT_THAT(Arquivos(entrada()), ElementsAre(entradaTxt.filename().string()));
+    // Out of the way of the next case's input, which is taken first in name order.
+    fs::remove(entradaTxt);
+  }
 }
 
 // One emission, its input's pickup to its mail, with every change of a name, write and sync of
