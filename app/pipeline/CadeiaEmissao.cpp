@@ -11,9 +11,11 @@
 #include <exception>
 #include <iterator>
 #include <stdexcept>
+#include <system_error>
 
 #include "app/core/AppCore.h"
 #include "app/core/BotoesEmissao.h"
+#include "app/core/DestinatariosEntrega.h"
 #include "app/core/ModoPainelOutros.h"
 #include "app/pipeline/ArquivoAvisos.h"
 #include "app/pipeline/DocumentoAutorizado.h"
@@ -1012,28 +1014,80 @@ void CadeiaEmissao::emailAdiado() {
   }
 }
 
-void CadeiaEmissao::emailEnviadoPeloOperador(const std::string& chave) {
+void CadeiaEmissao::emailEnviadoPeloOperador(const std::string& chave,
+                                             const std::vector<std::string>& enderecos) {
   // The document in the chain mails itself.
   if (ocupada() && chave == ctx_.run.ChaveAtual) return;
   const MarcasPendentes m = marcas();
-  auto marca = m.ler(chave);
+  std::optional<MarcaPendente> marca = m.ler(chave);
   if (!marca || !marca->emailPendente) return;
+  // The messages the next start would send, to whom the settings say now: this mail took the
+  // place of those whose every recipient it reached, and the others stay owed.
+  const auto textos = DestinatariosEntrega::Textos(ctx_.estado, marca->emails);
+  std::vector<std::size_t>& enviadas = marca->mensagensEnviadas;
+  std::vector<std::size_t> entregues, devidas;
+  for (std::size_t i = 0; i < textos.size(); ++i) {
+    if (std::find(enviadas.begin(), enviadas.end(), i) != enviadas.end() || Trim(textos[i]).empty())
+      continue;
+    (DestinatariosEntrega::Alcancado(textos[i], enderecos) ? entregues : devidas).push_back(i);
+  }
+  if (entregues.empty()) return;
+  enviadas.insert(enviadas.end(), entregues.begin(), entregues.end());
+  std::sort(enviadas.begin(), enviadas.end());
+
+  const std::string documento = ctx_.estado.text(C::L_HORA) + " - Documento " + chave + ": ";
+  // Written whole and synced before the screen says the mail went; a mark that cannot be
+  // rewritten stays as it was, owed.
+  std::string falha;
   try {
-    if (marca->impressaoPendente) {
+    if (!devidas.empty()) {
+      m.gravar(*marca);
+    } else if (marca->impressaoPendente) {
       // Its print is still owed; its mail is not, to anyone.
       marca->emailPendente = false;
-      marca->mensagensEnviadas = {0, 1, 2};
+      enviadas = {0, 1, 2};
       m.gravar(*marca);
     } else {
       m.remover(chave);
+      if (m.ler(chave))
+        falha = "a marca " + m.arquivo(chave, marca->passo).string() + " não pôde ser apagada.";
+      else if (const int erro = FileSyncer::SyncNow(m.pasta(), true))
+        falha = "a pasta " + m.pasta().string() + " não pôde ser gravada no disco: " +
+                std::error_code(erro, std::generic_category()).message() + ".";
     }
   } catch (const EFile& erro) {
-    ctx_.portas.log.linha(erro.what());
+    falha = erro.what();
+  }
+  if (!falha.empty()) {
+    ctx_.portas.log.linha(documento +
+                          "o email enviado pelas ferramentas de email não pôde ser registrado na "
+                          "marca de pendência, e o email pendente pode ser enviado de novo quando "
+                          "o aplicativo iniciar: " +
+                          falha);
     return;
   }
-  ctx_.portas.log.linha(ctx_.estado.text(C::L_HORA) + " - Documento " + chave +
-                        ": o email que ficou pendente foi enviado pelas ferramentas de email e "
-                        "não é enviado de novo.");
+  if (devidas.empty()) {
+    ctx_.portas.log.linha(documento +
+                          "o email que ficou pendente foi enviado pelas ferramentas de email e "
+                          "não é enviado de novo.");
+    return;
+  }
+  // As the operator reads them: "ao cliente e ao contador", "o do backup".
+  const char* const quem[] = {"cliente", "contador", "backup"};
+  const auto lista = [&](const std::vector<std::size_t>& mensagens, const char* artigo) {
+    std::string texto;
+    for (std::size_t n = 0; n < mensagens.size(); ++n) {
+      if (n > 0) texto += n + 1 == mensagens.size() ? " e " : ", ";
+      texto += std::string(artigo) + quem[mensagens[n]];
+    }
+    return texto;
+  };
+  ctx_.portas.log.linha(documento + "o email que ficou pendente foi enviado pelas ferramentas de "
+                        "email " + lista(entregues, "ao ") +
+                        (entregues.size() > 1 ? ", que não o recebem de novo; "
+                                              : ", que não o recebe de novo; ") +
+                        lista(devidas, "o do ") +
+                        (devidas.size() > 1 ? " continuam pendentes." : " continua pendente."));
 }
 
 bool CadeiaEmissao::tomarSomentePdf() {

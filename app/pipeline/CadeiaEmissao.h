@@ -220,9 +220,12 @@ class CadeiaEmissao {
   // The current document's delivery mail did not reach everyone, or the operator chose to send
   // it later: its mark keeps it owed, and the end leaves the mark for the next start.
   void emailAdiado();
-  // The operator mailed that document from the mail tools: whatever its mark owed of its mail is
-  // no longer owed.
-  void emailEnviadoPeloOperador(const std::string& chave);
+  // The operator mailed that document from the mail tools to `enderecos`: each message its mark
+  // owed whose every recipient that mail reached (compared without case and blanks) is no longer
+  // owed, and the next start sends only the others. A document without a mark, or whose mark
+  // owes no mail, is left alone; a mark that cannot be rewritten stays owed, told in the log.
+  void emailEnviadoPeloOperador(const std::string& chave,
+                                const std::vector<std::string>& enderecos);
   // Whether the printed form's step only makes the PDF (the mail of a document printed already
   // goes on from it); asked once.
   bool tomarSomentePdf();

@@ -1,6 +1,7 @@
 #include "app/program/Programa.h"
 
 #include <string>
+#include <vector>
 
 namespace jox {
 
@@ -44,10 +45,12 @@ Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
   emailEntrega.avisarFalha = [this](const std::string& texto) {
     emissao.cadeia.avisarFalha(Controle::OK_DANFE, EmailEntrega::kStatusEmailPendente, texto);
   };
-  // A document the operator mails from the mail tools owes no mail any more.
-  correio.email.aoEnviarDocumento = [this](const std::string& chave) {
-    emissao.cadeia.emailEnviadoPeloOperador(chave);
-  };
+  // A document the operator mails from the mail tools no longer owes the messages of its mail
+  // whose recipients that mail reached.
+  correio.aoEnviarDocumento(
+      [this](const std::string& chave, const std::vector<std::string>& enderecos) {
+        emissao.cadeia.emailEnviadoPeloOperador(chave, enderecos);
+      });
   // The second duplicity answer of a number starts the recovery by itself.
   emissao.etapas.recuperarDuplicidade = [this] { duplicidade.recuperar(); };
   // SEFAZ's message to the issuer reaches the maker's support with the message alone: no file

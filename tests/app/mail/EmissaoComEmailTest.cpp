@@ -1,12 +1,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 
 #include "app/mail/EmailSuporte.h"
+#include "app/pipeline/MarcasPendentes.h"
 #include "component/TZeltNFe.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
@@ -104,15 +110,57 @@ class EmissaoComEmail : public EmissaoFixture {
     return "";
   }
   // The messages of the server for that key, by recipient: the customers (one message to both),
-  // the accountant and the backup.
-  std::vector<int> MensagensDaChave(const std::string& chave) {
+  // the accountant and the backup; of the server's messages, those from the `desde`-th on
+  // (counted from 0).
+  std::vector<int> MensagensDaChave(const std::string& chave, std::size_t desde = 0) {
     const std::vector<std::vector<std::string>> destinos = {
         {"a@x.com", "b@y.com"}, {"contador@contabil.com.br"}, {"backup@empresa.com.br"}};
     std::vector<int> n(destinos.size(), 0);
-    for (const SmtpReceived& r : smtp_->Messages())
+    const auto recebidas = smtp_->Messages();
+    for (std::size_t i = desde; i < recebidas.size(); ++i)
       for (std::size_t d = 0; d < destinos.size(); ++d)
-        n[d] += r.rcptTo == destinos[d] && r.data.find(chave) != std::string::npos;
+        n[d] += recebidas[i].rcptTo == destinos[d] &&
+                recebidas[i].data.find(chave) != std::string::npos;
     return n;
+  }
+  // Documents of those numbers issued in automatic mode while the mail's port is no number: each
+  // completes with its whole mail owed in its mark. The port is mended after.
+  void EmitirComEmailDevido(std::initializer_list<int> numeros) {
+    estado().setText(C::E_PORTA, "58 7");
+    programa->emissao.cadeia.B_AUTClick();
+    for (int n : numeros) SoltarPara(n);
+    Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
+    programa->emissao.cadeia.B_AUTClick();
+    for (int n : numeros) {
+      const std::string chave = ChaveDoNumero(n);
+      EXPECT_THAT(ReadFile(Pasta("Pendentes") / (chave + ".T_DANFE.pendente")),
+                  HasSubstr("EMAILPENDENTE|S"))
+          << n;
+    }
+    EXPECT_TRUE(smtp_->Messages().empty());
+    estado().setText(C::E_PORTA, std::to_string(smtp_->Port()));
+  }
+  std::optional<MarcaPendente> Marca(const std::string& chave) {
+    return MarcasPendentes(Pasta("Pendentes")).ler(chave);
+  }
+  // The document of that key located as the finders locate it: its XML the component's document
+  // and staged in the mail folder.
+  void Localizar(const std::string& chave) {
+    TNotasFiscais& notas = programa->core.zelt.NotasFiscais();
+    notas.Clear();
+    notas.LoadFromFile(Nfe() / (chave + "-nfe.xml"));
+    fs::copy_file(Nfe() / (chave + "-nfe.xml"), pastaEmail() / (chave + "-nfe.xml"),
+                  fs::copy_options::skip_existing);
+  }
+  // The single-document screen mails the located document to those addresses.
+  void Enviar(const std::string& enderecos) {
+    estado().setText(C::E_2EMAIL, enderecos);
+    portas.dialogs.mensagens.clear();
+    programa->correio.email.Image50Click();
+  }
+  void EnviarPelaTela(const std::string& chave, const std::string& enderecos) {
+    Localizar(chave);
+    Enviar(enderecos);
   }
   // The start of the program after its end: its settings back, the main panel opened, and what
   // it owed finished.
@@ -326,33 +374,199 @@ TEST_F(EmissaoComEmail, AMailSentLaterOrPartlyFailedIsOwedAndOnlyWhatDidNotGoIsS
   EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
 }
 
-// A document whose mail is owed, mailed by the operator from the mail screen (located as the
-// finders locate it), owes nothing any more: the next start sends nothing for it.
-TEST_F(EmissaoComEmail, AnOwedMailSentFromTheMailScreenIsNotSentAgain) {
-  estado().setText(C::E_PORTA, "58 7");
-  programa->emissao.cadeia.B_AUTClick();
-  SoltarPara(127);
-  Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
-  programa->emissao.cadeia.B_AUTClick();
-  const std::string chave = ChaveDoNumero(127);
-  ASSERT_TRUE(fs::exists(Pasta("Pendentes") / (chave + ".T_DANFE.pendente")));
-  EXPECT_TRUE(mensagens().empty());
+// The customers' mail owed for two documents, mailed by the operator in one mail of the
+// multi-document screen: the mail clears what it delivered, the customers' message of each, and
+// the next start sends only the accountant's and the backup's, once each.
+TEST_F(EmissaoComEmail, AMailOfSeveralDocumentsClearsTheCustomersMessageOfEach) {
+  EmitirComEmailDevido({127, 128});
+  const std::string chaves[] = {ChaveDoNumero(127), ChaveDoNumero(128)};
 
-  estado().setText(C::E_PORTA, std::to_string(smtp_->Port()));
-  TNotasFiscais& notas = programa->core.zelt.NotasFiscais();
-  notas.Clear();
-  notas.LoadFromFile(Nfe() / (chave + "-nfe.xml"));
-  fs::copy_file(Nfe() / (chave + "-nfe.xml"), pastaEmail() / (chave + "-nfe.xml"));
-  estado().setText(C::E_2EMAIL, "a@x.com");
-  programa->correio.email.Image50Click();
-  EXPECT_THAT(mensagens(), ElementsAre("Processo concluído."));
-  ASSERT_EQ(smtp_->Messages().size(), 1u);
-  EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+  TelaVariosEmails& tela = programa->correio.variosEmails;
+  tela.Image39Click();
+  estado().setText(C::C_VANO, "2024");
+  estado().setValue(C::S_VNFE, 127);
+  tela.Image61Click();
+  ASSERT_EQ(estado().value(C::S_VNFE), 128);
+  tela.Image61Click();
+  estado().setText(C::E_V2EMAIL, "a@x.com; b@y.com");
+  portas.dialogs.mensagens.clear();
+  tela.Image60Click();
+  ASSERT_THAT(mensagens(), ElementsAre("Processo concluído."));
+  const auto recebidas = smtp_->Messages();
+  ASSERT_EQ(recebidas.size(), 1u);
+  EXPECT_THAT(recebidas[0].rcptTo, ElementsAre("a@x.com", "b@y.com"));
+  for (const std::string& chave : chaves) {
+    SCOPED_TRACE(chave);
+    const auto marca = Marca(chave);
+    ASSERT_TRUE(marca);
+    EXPECT_TRUE(marca->emailPendente);
+    EXPECT_THAT(marca->mensagensEnviadas, ElementsAre(0u));
+  }
 
   portas.dialogs.mensagens.clear();
   Partir();
-  EXPECT_EQ(smtp_->Messages().size(), 1u);
   EXPECT_TRUE(mensagens().empty());
+  for (const std::string& chave : chaves)
+    EXPECT_THAT(MensagensDaChave(chave, 1), ElementsAre(0, 1, 1)) << chave;
+  EXPECT_EQ(smtp_->Messages().size(), 5u);
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+}
+
+// The customers' mail owed, mailed by the operator from the single-document screen to the
+// customers alone: the accountant's and the backup's messages stay owed, and the next start sends
+// them, once each, and not the customers' again.
+TEST_F(EmissaoComEmail, AMailToTheCustomersFromTheMailScreenLeavesTheOthersOwed) {
+  EmitirComEmailDevido({127});
+  const std::string chave = ChaveDoNumero(127);
+
+  EnviarPelaTela(chave, "a@x.com;b@y.com");
+  ASSERT_THAT(mensagens(), ElementsAre("Processo concluído."));
+  ASSERT_EQ(smtp_->Messages().size(), 1u);
+  const auto marca = Marca(chave);
+  ASSERT_TRUE(marca);
+  EXPECT_TRUE(marca->emailPendente);
+  EXPECT_THAT(marca->mensagensEnviadas, ElementsAre(0u));
+
+  portas.dialogs.mensagens.clear();
+  Partir();
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_THAT(MensagensDaChave(chave, 1), ElementsAre(0, 1, 1));
+  EXPECT_EQ(smtp_->Messages().size(), 3u);
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+  // And the start after it owes nothing.
+  Partir();
+  EXPECT_EQ(smtp_->Messages().size(), 3u);
+}
+
+// Which messages of an owed mail a mail of the single-document screen clears, by the addresses it
+// went to (the customers "A@X.COM,B@Y.COM", the accountant contador@contabil.com.br, the backup
+// backup@empresa.com.br): those whose every address it reached, whatever the case and the blanks
+// of either side. The next start sends exactly the others, once each.
+TEST_F(EmissaoComEmail, AMailFromTheToolsClearsTheMessagesWhoseEveryRecipientItReached) {
+  struct Caso {
+    const char* nome;
+    int numero;
+    std::string enderecos;
+    std::vector<std::size_t> enviadas;  // the mark's messages done after that mail
+    bool marca;                         // the mark is still there after it
+    std::vector<int> naPartida;         // the start's messages: customers, accountant, backup
+    std::string log;                    // what the log says of the document ("": nothing)
+  };
+  const Caso casos[] = {
+      {"the customers only", 141, "a@x.com; b@y.com", {0}, true, {0, 1, 1},
+       "o email que ficou pendente foi enviado pelas ferramentas de email ao cliente, que não o "
+       "recebe de novo; o do contador e o do backup continuam pendentes."},
+      {"the accountant only", 142, "contador@contabil.com.br", {1}, true, {1, 0, 1},
+       "o email que ficou pendente foi enviado pelas ferramentas de email ao contador, que não o "
+       "recebe de novo; o do cliente e o do backup continuam pendentes."},
+      {"all three", 143, "a@x.com, b@y.com, contador@contabil.com.br, backup@empresa.com.br", {},
+       false, {0, 0, 0},
+       "o email que ficou pendente foi enviado pelas ferramentas de email e não é enviado de "
+       "novo."},
+      {"other case, order and blanks", 144, "  B@Y.COM ;A@x.Com;  Backup@Empresa.COM.BR  ", {0, 2},
+       true, {0, 1, 0},
+       "o email que ficou pendente foi enviado pelas ferramentas de email ao cliente e ao backup, "
+       "que não o recebem de novo; o do contador continua pendente."},
+      {"one of the two customers", 145, "a@x.com", {}, true, {1, 1, 1}, ""},
+  };
+  EmitirComEmailDevido({141, 142, 143, 144, 145});
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::string chave = ChaveDoNumero(c.numero);
+    portas.log.linhas.clear();
+    EnviarPelaTela(chave, c.enderecos);
+    EXPECT_THAT(mensagens(), ElementsAre("Processo concluído."));
+    const auto marca = Marca(chave);
+    ASSERT_EQ(marca.has_value(), c.marca);
+    if (marca) {
+      EXPECT_TRUE(marca->emailPendente);
+      EXPECT_EQ(marca->mensagensEnviadas, c.enviadas);
+    }
+    const std::string documento = "Documento " + chave + ": ";
+    if (c.log.empty())
+      EXPECT_THAT(portas.log.linhas, testing::Each(testing::Not(HasSubstr(documento))));
+    else
+      EXPECT_THAT(portas.log.linhas, testing::Contains(testing::EndsWith(" - " + documento + c.log)));
+  }
+  const std::size_t antes = smtp_->Messages().size();
+  ASSERT_EQ(antes, std::size(casos));
+
+  portas.dialogs.mensagens.clear();
+  Partir();
+  EXPECT_TRUE(mensagens().empty());
+  int esperadas = 0;
+  for (const Caso& c : casos) {
+    EXPECT_EQ(MensagensDaChave(ChaveDoNumero(c.numero), antes), c.naPartida) << c.nome;
+    for (int n : c.naPartida) esperadas += n;
+  }
+  EXPECT_EQ(smtp_->Messages().size(), antes + esperadas);
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+}
+
+// A document whose mail went at its emission has no mark, and one whose mark owes only its print
+// owes no mail: a mail of the tools to everyone leaves both as they were.
+TEST_F(EmissaoComEmail, AMailFromTheToolsLeavesADocumentThatOwesNoMailAsItWas) {
+  Emitir(150);
+  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  const std::string chave = ChaveDoNumero(150);
+  ASSERT_EQ(chave.size(), 44u);
+  const std::string todos = "a@x.com, b@y.com, contador@contabil.com.br, backup@empresa.com.br";
+  EnviarPelaTela(chave, todos);
+  EXPECT_THAT(mensagens(), ElementsAre("Processo concluído."));
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+
+  MarcaPendente soImpressao;
+  soImpressao.chave = chave;
+  soImpressao.passo = T::T_TX;
+  soImpressao.documento = Nfe() / (chave + "-nfe.xml");
+  soImpressao.emails = "A@X.COM,B@Y.COM";
+  soImpressao.numero = "150";
+  soImpressao.impressaoPendente = true;
+  const fs::path arquivo = MarcasPendentes(Pasta("Pendentes")).gravar(soImpressao);
+  const std::string texto = ReadFile(arquivo);
+  EnviarPelaTela(chave, todos);
+  EXPECT_THAT(mensagens(), ElementsAre("Processo concluído."));
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(arquivo.filename().string()));
+  EXPECT_EQ(ReadFile(arquivo), texto);
+  EXPECT_EQ(smtp_->Messages().size(), 5u);
+}
+
+// A mark the disk takes no byte of (the process's file size limit, as a full disk) cannot be
+// rewritten: it stays as it was, owed, the log tells it, and the next start sends the whole mail.
+TEST_F(EmissaoComEmail, AMarkThatCannotBeRewrittenStaysOwedAndIsTold) {
+  EmitirComEmailDevido({152});
+  const std::string chave = ChaveDoNumero(152);
+  const fs::path arquivo = Pasta("Pendentes") / (chave + ".T_DANFE.pendente");
+  const std::string texto = ReadFile(arquivo);
+  Localizar(chave);
+  portas.log.linhas.clear();
+  {
+    rlimit anterior{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &anterior), 0);
+    const auto sinal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limite = anterior;
+    limite.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+    Enviar("a@x.com; b@y.com");
+    ::setrlimit(RLIMIT_FSIZE, &anterior);
+    std::signal(SIGXFSZ, sinal);
+  }
+  EXPECT_THAT(mensagens(), ElementsAre("Processo concluído."));
+  ASSERT_EQ(smtp_->Messages().size(), 1u);
+  EXPECT_EQ(ReadFile(arquivo), texto);
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(arquivo.filename().string()));
+  EXPECT_THAT(portas.log.linhas,
+              testing::Contains(HasSubstr(
+                  "Documento " + chave +
+                  ": o email enviado pelas ferramentas de email não pôde ser registrado na marca "
+                  "de pendência, e o email pendente pode ser enviado de novo quando o aplicativo "
+                  "iniciar: Não foi possível gravar o arquivo")));
+
+  portas.dialogs.mensagens.clear();
+  Partir();
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_THAT(MensagensDaChave(chave, 1), ElementsAre(1, 1, 1));
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
 }
 
 // A whole day unattended in automatic mode: in the morning the mail server refuses every
@@ -413,12 +627,14 @@ TEST_F(EmissaoComEmail, AWholeDayUnattendedIssuesPrintsAndMailsEveryGoodDocument
   EXPECT_EQ(smtp_->Messages().size(), 12u);
   EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
   for (int n : {201, 202, 204})
-    EXPECT_THAT(portas.log.linhas,
-                testing::Contains("Documento " + ChaveDoNumero(n) +
-                                  ": a impressão e o email que ficaram pendentes são feitos agora."))
+    EXPECT_THAT(
+        portas.log.linhas,
+        testing::Contains("Documento " + ChaveDoNumero(n) +
+                          ": a impressão e o email que ficaram pendentes são feitos agora."))
         << n;
-  EXPECT_THAT(portas.log.linhas, testing::Contains("Documento " + ChaveDoNumero(205) +
-                                                   ": o email que ficou pendente é enviado agora."));
+  EXPECT_THAT(portas.log.linhas,
+              testing::Contains("Documento " + ChaveDoNumero(205) +
+                                ": o email que ficou pendente é enviado agora."));
   EXPECT_THAT(portas.log.linhas, testing::Each(testing::Not(HasSubstr("interrompido"))));
 
   // The afternoon.
@@ -464,32 +680,38 @@ TEST_F(EmissaoComEmail, HomologationMailsTheCustomersTextToTheBackupAddress) {
   const auto recebidas = smtp_->Messages();
   ASSERT_EQ(recebidas.size(), 2u);
   EXPECT_THAT(recebidas[0].rcptTo, ElementsAre("backup@empresa.com.br"));
-  EXPECT_EQ(InspectMail(recebidas[0].data, trabalho() / "m0").subject, "Envio do XML e PDF ref. N.F.e. Nº: 123.");
+  EXPECT_EQ(InspectMail(recebidas[0].data, trabalho() / "m0").subject,
+            "Envio do XML e PDF ref. N.F.e. Nº: 123.");
   EXPECT_THAT(recebidas[1].rcptTo, ElementsAre("backup@empresa.com.br"));
-  EXPECT_EQ(InspectMail(recebidas[1].data, trabalho() / "m1").subject, "Envio do XML ref. N.F.e. Nº: 123.");
+  EXPECT_EQ(InspectMail(recebidas[1].data, trabalho() / "m1").subject,
+            "Envio do XML ref. N.F.e. Nº: 123.");
 }
 
 TEST_F(EmissaoComEmail, SefazsMessageReachesTheMakerByTheSecondRouteWhenTheFirstRefuses) {
-  const auto recusa = Servidor("suporte@equipejox.com.br", "Jx7mPq2w", SmtpTestServer::Mode::Refuse);
+  const auto recusa =
+      Servidor("suporte@equipejox.com.br", "Jx7mPq2w", SmtpTestServer::Mode::Refuse);
   const auto provedor = Servidor("equipejox@provedor.com.br", "abcdefghij");
   WriteFile(trabalho() / "email.jox",
             "SUPORTE1|127.0.0.1|" + std::to_string(recusa->Port()) +
                 "|suporte@equipejox.com.br|Jx7mPq2w\r\nSUPORTE2|127.0.0.1|" +
-                std::to_string(provedor->Port()) + "|equipejox@provedor.com.br|abcdefghij\r\nCAEMAIL|" +
-                servidor_.caPem.string() + "\r\n");
+                std::to_string(provedor->Port()) +
+                "|equipejox@provedor.com.br|abcdefghij\r\nCAEMAIL|" + servidor_.caPem.string() +
+                "\r\n");
   lote.MensagemSefaz(1, "Regularize o cadastro do emitente");
   Emitir();
 
   EXPECT_EQ(run().PassoEmailSuporte, EmailSuporte::kEnviado);
-  EXPECT_THAT(mensagens(),
-              ElementsAre("A tentativa 1 de 3 de enviar um email para a Equipe JOX falhou.\rVerifique sua "
-                          "conexão de Internet.\rVamos realizar a tentativa 2 de 3.",
-                          "Leia a mensagem com atenção, após pressionar o \"OK\"\rela será fechada, e "
-                          "processo continará automaticamente."));
+  EXPECT_THAT(
+      mensagens(),
+      ElementsAre("A tentativa 1 de 3 de enviar um email para a Equipe JOX falhou.\rVerifique sua "
+                  "conexão de Internet.\rVamos realizar a tentativa 2 de 3.",
+                  "Leia a mensagem com atenção, após pressionar o \"OK\"\rela será fechada, e "
+                  "processo continará automaticamente."));
   const auto recebidas = provedor->Messages();
   ASSERT_EQ(recebidas.size(), 1u);
   EXPECT_EQ(recebidas[0].authUser, "equipejox@provedor.com.br");
-  EXPECT_THAT(recebidas[0].rcptTo, ElementsAre("suporte@equipejox.com.br", "atendimento@equipejox.com.br"));
+  EXPECT_THAT(recebidas[0].rcptTo,
+              ElementsAre("suporte@equipejox.com.br", "atendimento@equipejox.com.br"));
   const InspectedMail m = InspectMail(recebidas[0].data, trabalho() / "suporte");
   EXPECT_EQ(m.subject, "Mensagem da SEFAZ para o Emissor da N.F.e./N.F.C.e.");
   EXPECT_THAT(m.body, HasSubstr("Código: 1\nMensagem: Regularize o cadastro do emitente\n"));
