@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/Modulo11.h"
+#include "model/ChaveDeAcesso.h"
 #include "model/TextUtils.h"
 
 namespace jox {
@@ -18,10 +18,7 @@ std::vector<std::string> ChavesDosXmls(const std::vector<fs::path>& anexos) {
     if (nome.size() != kDigitos + kSufixo.size() || !SameText(nome.substr(kDigitos), kSufixo))
       continue;
     const std::string chave = nome.substr(0, kDigitos);
-    if (!std::all_of(chave.begin(), chave.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-        DigitoModulo11(std::string_view(chave).substr(0, kDigitos - 1), kPesoMaiorChave) !=
-            chave.back() - '0')
-      continue;
+    if (!ChaveDeAcessoValida(chave)) continue;
     std::error_code ec;
     if (fs::symlink_status(anexo, ec).type() != fs::file_type::regular) continue;
     if (std::find(chaves.begin(), chaves.end(), chave) == chaves.end()) chaves.push_back(chave);
