@@ -217,43 +217,62 @@ MarcasEventos TelaEventos::marcas() {
       });
 }
 
-void TelaEventos::retomarPendentes() {
+TrabalhoDevido::Tipo TelaEventos::trabalhoDevido() {
+  return {kTrabalhoDevido,
+          [this] {
+            std::vector<TrabalhoDevido::Item> itens;
+            for (const MarcaEvento& m : marcas().listar())
+              itens.push_back({kTrabalhoDevido, m.id, m.chave, false, m.criada});
+            return itens;
+          },
+          [this](const TrabalhoDevido::Item& item) {
+            concluirPendente(item.id);
+            return TrabalhoDevido::Desfecho::Concluido;
+          },
+          [this](const TrabalhoDevido::Item& item) { return marcas().ler(item.id).has_value(); },
+          [this](const TrabalhoDevido::Item& item) {
+            log("Evento " + item.id + " não concluído: o documento " + item.chave +
+                " de que ele trata continua pendente; ele é concluído depois do documento, no "
+                "próximo início do programa.");
+          }};
+}
+
+void TelaEventos::concluirPendente(const std::string& id) {
   const MarcasEventos m = marcas();
-  const std::vector<MarcaEvento> pendentes = m.listar();
-  if (pendentes.empty()) return;
+  const std::optional<MarcaEvento> lida = m.ler(id);
+  if (!lida) return;
+  const MarcaEvento& marca = *lida;
   retomando_ = true;
-  for (const MarcaEvento& marca : pendentes) {
-    try {
-      switch (marca.tipo) {
-        case TipoMarcaEvento::CartaCorrecao:
-        case TipoMarcaEvento::Cancelamento:
-          evento_.retomar(marca, contextoEvento(), m);
-          break;
-        case TipoMarcaEvento::Inutilizacao:
-          inutilizacao_.retomar(marca, contextoInutilizacao(), m);
-          break;
-        case TipoMarcaEvento::Epec:
-        case TipoMarcaEvento::Manifestacao:
-          if (auto aberta = m.reabrir(marca.id)) {
-            if (const auto erro = ProvaEvento::ArquivarEConcluir(ctx_.zelt, *aberta, m))
-              log("Evento " + marca.id + " registrado pela SEFAZ: o seu comprovante não pôde "
-                  "ser gravado: " + TextoEmUmaLinha(*erro) + ". Ele será gravado no próximo "
-                  "envio do evento ou no próximo início do programa.");
-            else if (!marca.resposta.empty())
-              log("Evento " + marca.id + " registrado pela SEFAZ: o seu comprovante foi gravado "
-                  "a partir da sua marca.");
-            else
-              // Registered at the national environment, they are not known to the protocol
-              // query of the key's state: only her answer to the same event again tells.
-              log("Evento " + marca.id + " enviado sem resposta guardada: a sua marca termina "
-                  "aqui, sem comprovante; enviado de novo, a SEFAZ o registra se não o recebeu, "
-                  "ou responde que ele já existe (573) se o recebeu.");
-          }
-          break;
-      }
-    } catch (const std::exception& erro) {
-      log("Evento " + marca.id + " não concluído: " + TextoEmUmaLinha(erro.what()));
+  try {
+    switch (marca.tipo) {
+      case TipoMarcaEvento::CartaCorrecao:
+      case TipoMarcaEvento::Cancelamento:
+        evento_.retomar(marca, contextoEvento(), m);
+        break;
+      case TipoMarcaEvento::Inutilizacao:
+        inutilizacao_.retomar(marca, contextoInutilizacao(), m);
+        break;
+      case TipoMarcaEvento::Epec:
+      case TipoMarcaEvento::Manifestacao:
+        if (auto aberta = m.reabrir(marca.id)) {
+          if (const auto erro = ProvaEvento::ArquivarEConcluir(ctx_.zelt, *aberta, m))
+            log("Evento " + marca.id + " registrado pela SEFAZ: o seu comprovante não pôde "
+                "ser gravado: " + TextoEmUmaLinha(*erro) + ". Ele será gravado no próximo "
+                "envio do evento ou no próximo início do programa.");
+          else if (!marca.resposta.empty())
+            log("Evento " + marca.id + " registrado pela SEFAZ: o seu comprovante foi gravado "
+                "a partir da sua marca.");
+          else
+            // Registered at the national environment, they are not known to the protocol
+            // query of the key's state: only her answer to the same event again tells.
+            log("Evento " + marca.id + " enviado sem resposta guardada: a sua marca termina "
+                "aqui, sem comprovante; enviado de novo, a SEFAZ o registra se não o recebeu, "
+                "ou responde que ele já existe (573) se o recebeu.");
+        }
+        break;
     }
+  } catch (const std::exception& erro) {
+    log("Evento " + marca.id + " não concluído: " + TextoEmUmaLinha(erro.what()));
   }
   retomando_ = false;
   // The start locates nothing: the documents the marks brought in are not the operator's.

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "app/core/AppContext.h"
 #include "events/CartaCorrecaoCancelamento.h"
 #include "events/InutilizacaoNumero.h"
+#include "owed/TrabalhoDevido.h"
 #include "platform/IMailSender.h"
 
 namespace jox {
@@ -39,10 +41,14 @@ class TelaEventos : private IOuvinteEventoDocumento, private IOuvinteInutilizaca
   // "Sim, tenho certeza que desejo enviar a conciliação !".
   void B_CONCClick();
 
-  // At a start, once the main panel opens: every event and inutilização the program sent whose
-  // steps were cut short is finished from its mark, the oldest first, each told in the log (no
-  // box waits for the operator). Before the emission resumes its own documents.
-  void retomarPendentes();
+  // The events' part of the start's walk over owed work (kTrabalhoDevido): every event and
+  // inutilização the program sent whose steps were cut short, each finished from its mark in its
+  // turn and told in the log (no box waits for the operator); an event of a document whose own
+  // road is still owed waits for it.
+  TrabalhoDevido::Tipo trabalhoDevido();
+  static constexpr char kTrabalhoDevido[] = "EVENTO";
+  // The mark of that Id finished as a start finishes it.
+  void concluirPendente(const std::string& id);
   // The marks of the events and inutilizações sent, in the program's own folder; a mark that
   // cannot be believed is set aside and told.
   MarcasEventos marcas();

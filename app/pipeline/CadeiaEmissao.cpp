@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -167,6 +169,51 @@ fs::path MesAnterior(const fs::path& pasta) {
     --ano;
   }
   return p.parent_path() / ("P" + IntToZeroPadded(ano, 4) + "_" + IntToZeroPadded(mes, 2));
+}
+
+// What a mark still owes: its print, and the messages of its mail that did not go and have
+// someone to go to as the settings say now (0 the customer's, 1 the accountant's, 2 the backup's).
+struct DevidoDaMarca {
+  bool impressao = false;
+  std::vector<std::size_t> mensagens;
+};
+
+DevidoDaMarca Devido(const MarcaPendente& marca,
+                     const std::array<std::string, DestinatariosEntrega::kMensagens>& textos) {
+  DevidoDaMarca d;
+  // A mark at the printed form's step has not printed; past the mail's, nothing but an owed
+  // mail is left of the mail.
+  d.impressao = marca.impressaoPendente || marca.passo == T::T_TX;
+  if (marca.passo == T::T_EMAIL && !marca.emailPendente) return d;
+  for (std::size_t i = 0; i < textos.size(); ++i)
+    if (!Trim(textos[i]).empty() &&
+        std::find(marca.mensagensEnviadas.begin(), marca.mensagensEnviadas.end(), i) ==
+            marca.mensagensEnviadas.end())
+      d.mensagens.push_back(i);
+  return d;
+}
+
+// What is owed and what the operator does about it, as a start tells a mark it no longer takes
+// up: "continua pendente o email ao backup (b@x). Para concluí-la, ...".
+std::string TextoDoDevido(const DevidoDaMarca& d,
+                          const std::array<std::string, DestinatariosEntrega::kMensagens>& textos) {
+  static constexpr const char* kQuem[] = {"cliente", "contador", "backup"};
+  std::string email;
+  for (std::size_t n = 0; n < d.mensagens.size(); ++n) {
+    if (n > 0) email += n + 1 == d.mensagens.size() ? " e " : ", ";
+    email += std::string("ao ") + kQuem[d.mensagens[n]] + " (" + Trim(textos[d.mensagens[n]]) + ")";
+  }
+  std::string texto = d.impressao && !email.empty() ? "continuam pendentes " : "continua pendente ";
+  if (d.impressao) texto += "a impressão do DANFE";
+  if (d.impressao && !email.empty()) texto += " e ";
+  if (!email.empty()) texto += "o email " + email;
+  texto += ". Para concluí-la, localize o documento";
+  if (d.impressao) texto += email.empty() ? " e re-imprima o seu DANFE" : ", re-imprima o seu DANFE";
+  if (!email.empty())
+    texto += std::string(" e envie-o por email a ") +
+             (d.mensagens.size() > 1 ? "esses endereços" : "esse endereço") +
+             " pelas ferramentas de email";
+  return texto + ".";
 }
 
 std::string Encurtado(const std::string& texto) {
@@ -1014,50 +1061,80 @@ void CadeiaEmissao::emailAdiado() {
   }
 }
 
+std::string CadeiaEmissao::registrarPeloOperador(const MarcasPendentes& m, const MarcaPendente& marca,
+                                                bool nadaDevido) {
+  // Written whole and synced before the tool says it is done; a mark that cannot be rewritten
+  // stays as it was, owed.
+  try {
+    if (!nadaDevido) {
+      m.gravar(marca);
+      return {};
+    }
+    m.remover(marca.chave);
+    if (m.ler(marca.chave))
+      return "a marca " + m.arquivo(marca.chave, marca.passo).string() + " não pôde ser apagada.";
+    if (const int erro = FileSyncer::SyncNow(m.pasta(), true))
+      return "a pasta " + m.pasta().string() + " não pôde ser gravada no disco: " +
+             std::error_code(erro, std::generic_category()).message() + ".";
+  } catch (const EFile& erro) {
+    return erro.what();
+  }
+  return {};
+}
+
+void CadeiaEmissao::impressoPeloOperador(const std::string& chave) {
+  // The document in the chain prints itself.
+  if (ocupada() && chave == ctx_.run.ChaveAtual) return;
+  const MarcasPendentes m = marcas();
+  std::optional<MarcaPendente> marca = m.ler(chave);
+  if (!marca) return;
+  const DevidoDaMarca devido = Devido(*marca, DestinatariosEntrega::Textos(ctx_.estado, marca->emails));
+  if (!devido.impressao) return;
+  marca->impressaoPendente = false;
+  // Printed: what is left is its mail.
+  if (marca->passo == T::T_TX) marca->passo = T::T_DANFE;
+  const std::string documento = ctx_.estado.text(C::L_HORA) + " - Documento " + chave + ": ";
+  if (const std::string falha = registrarPeloOperador(m, *marca, devido.mensagens.empty());
+      !falha.empty()) {
+    ctx_.portas.log.linha(documento +
+                          "a re-impressão do DANFE não pôde ser registrada na marca de pendência, "
+                          "e a impressão pendente pode ser feita de novo quando o aplicativo "
+                          "iniciar: " +
+                          falha);
+    return;
+  }
+  ctx_.portas.log.linha(documento +
+                        "a impressão que ficou pendente foi feita pela re-impressão do DANFE e não "
+                        "é feita de novo.");
+}
+
 void CadeiaEmissao::emailEnviadoPeloOperador(const std::string& chave,
                                              const std::vector<std::string>& enderecos) {
   // The document in the chain mails itself.
   if (ocupada() && chave == ctx_.run.ChaveAtual) return;
   const MarcasPendentes m = marcas();
   std::optional<MarcaPendente> marca = m.ler(chave);
-  if (!marca || !marca->emailPendente) return;
-  // The messages the next start would send, to whom the settings say now: this mail took the
-  // place of those whose every recipient it reached, and the others stay owed.
+  if (!marca) return;
+  // The messages the next start would send (or tell as owed), to whom the settings say now:
+  // this mail took the place of those whose every recipient it reached, and the others stay
+  // owed.
   const auto textos = DestinatariosEntrega::Textos(ctx_.estado, marca->emails);
+  const DevidoDaMarca devido = Devido(*marca, textos);
   std::vector<std::size_t>& enviadas = marca->mensagensEnviadas;
   std::vector<std::size_t> entregues, devidas;
-  for (std::size_t i = 0; i < textos.size(); ++i) {
-    if (std::find(enviadas.begin(), enviadas.end(), i) != enviadas.end() || Trim(textos[i]).empty())
-      continue;
+  for (std::size_t i : devido.mensagens)
     (DestinatariosEntrega::Alcancado(textos[i], enderecos) ? entregues : devidas).push_back(i);
-  }
   if (entregues.empty()) return;
   enviadas.insert(enviadas.end(), entregues.begin(), entregues.end());
   std::sort(enviadas.begin(), enviadas.end());
+  if (devidas.empty()) {
+    // Its mail is owed to nobody any more; a print it owes stays.
+    marca->emailPendente = false;
+    enviadas = {0, 1, 2};
+  }
 
   const std::string documento = ctx_.estado.text(C::L_HORA) + " - Documento " + chave + ": ";
-  // Written whole and synced before the screen says the mail went; a mark that cannot be
-  // rewritten stays as it was, owed.
-  std::string falha;
-  try {
-    if (!devidas.empty()) {
-      m.gravar(*marca);
-    } else if (marca->impressaoPendente) {
-      // Its print is still owed; its mail is not, to anyone.
-      marca->emailPendente = false;
-      enviadas = {0, 1, 2};
-      m.gravar(*marca);
-    } else {
-      m.remover(chave);
-      if (m.ler(chave))
-        falha = "a marca " + m.arquivo(chave, marca->passo).string() + " não pôde ser apagada.";
-      else if (const int erro = FileSyncer::SyncNow(m.pasta(), true))
-        falha = "a pasta " + m.pasta().string() + " não pôde ser gravada no disco: " +
-                std::error_code(erro, std::generic_category()).message() + ".";
-    }
-  } catch (const EFile& erro) {
-    falha = erro.what();
-  }
+  const std::string falha = registrarPeloOperador(m, *marca, devidas.empty() && !devido.impressao);
   if (!falha.empty()) {
     ctx_.portas.log.linha(documento +
                           "o email enviado pelas ferramentas de email não pôde ser registrado na "
@@ -1126,38 +1203,43 @@ void CadeiaEmissao::retirarEntradaArquivada(const MarcaPendente& marca) {
   retirarEntrada(marca.entrada);
 }
 
-void CadeiaEmissao::concluirPendentes() {
-  pendentesNaPartida_.clear();
+std::vector<TrabalhoDevido::Item> CadeiaEmissao::devidos() {
   const MarcasPendentes m = marcas();
-  struct Devida {
-    fs::file_time_type quando;
-    std::string chave;
-  };
-  std::vector<Devida> devidas;
+  std::vector<TrabalhoDevido::Item> itens;
   for (const MarcaPendente& marca : m.listar()) {
-    std::error_code ec;
-    const auto quando = fs::last_write_time(m.arquivo(marca.chave, marca.passo), ec);
-    devidas.push_back({ec ? fs::file_time_type::min() : quando, marca.chave});
+    TrabalhoDevido::Item item{kTrabalhoDevido, marca.chave, marca.chave, true, marca.criada};
+    if (item.criado <= 0) {
+      // A mark of an earlier version: the time its file was last written.
+      std::error_code ec;
+      const auto quando = fs::last_write_time(m.arquivo(marca.chave, marca.passo), ec);
+      item.criado = ec ? 0
+                       : std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             std::chrono::file_clock::to_sys(quando).time_since_epoch())
+                             .count();
+    }
+    itens.push_back(std::move(item));
   }
-  // Oldest first: the order the documents were left in.
-  std::stable_sort(devidas.begin(), devidas.end(),
-                   [](const Devida& a, const Devida& b) { return a.quando < b.quando; });
-  for (Devida& d : devidas) pendentesNaPartida_.push_back(std::move(d.chave));
-  naPartida_ = true;
-  seguirPendentes();
+  return itens;
 }
 
-void CadeiaEmissao::seguirPendentes() {
-  if (!naPartida_ || ocupada()) return;
-  while (!pendentesNaPartida_.empty()) {
-    const std::string chave = std::move(pendentesNaPartida_.front());
-    pendentesNaPartida_.pop_front();
-    // Read again: the mark may have moved since the walk began.
-    std::optional<MarcaPendente> marca = marcas().ler(chave);
-    if (!marca) continue;
-    if (retomar(std::move(*marca))) return;
-    conferirEsperaSefaz(chave);
-  }
+TrabalhoDevido::Desfecho CadeiaEmissao::concluirDevido(const std::string& chave) {
+  // Read again: the mark may have moved since the walk began.
+  std::optional<MarcaPendente> marca = marcas().ler(chave);
+  if (!marca) return TrabalhoDevido::Desfecho::Concluido;
+  if (retomar(std::move(*marca)) && ocupada()) return TrabalhoDevido::Desfecho::Segue;
+  conferirEsperaSefaz(chave);
+  return TrabalhoDevido::Desfecho::Concluido;
+}
+
+bool CadeiaEmissao::devido(const std::string& chave) {
+  // The last road's mark may still be leaving on the syncing threads.
+  if (fim_.active() && fimChave_ == chave) esperarGravacoes();
+  return marcas().ler(chave).has_value();
+}
+
+void CadeiaEmissao::iniciarPartida() { naPartida_ = true; }
+
+void CadeiaEmissao::terminarPartida() {
   naPartida_ = false;
   // Everything owed is done or told: the day goes on.
   if (automatico()) {
@@ -1188,10 +1270,17 @@ bool CadeiaEmissao::retomar(MarcaPendente marca) {
   // A document whose finishing cut the program short again and again is not taken up once more
   // (the program would never start): it stays owed and is told at each start.
   if (marca.retomada >= kMaxRetomadas && !arquivar) {
-    avisar("Documento " + chave + ": a conclusão (impressão e email) foi interrompida " +
+    const auto devido = Devido(marca, DestinatariosEntrega::Textos(ctx_.estado, marca.emails));
+    if (!devido.impressao && devido.mensagens.empty()) {
+      // Nothing is left of it but its end.
+      m.remover(chave);
+      ctx_.portas.log.linha("Documento " + chave + " concluído: nada mais lhe era devido.");
+      return false;
+    }
+    avisar("Documento " + chave + ": a conclusão foi interrompida " +
            std::to_string(marca.retomada) +
-           " vezes ao iniciar o aplicativo e não é retomada de novo; ela continua pendente: "
-           "imprima-o e envie o seu email pelas ferramentas do XML localizado.");
+           " vezes ao iniciar o aplicativo e não é retomada de novo; " +
+           TextoDoDevido(devido, DestinatariosEntrega::Textos(ctx_.estado, marca.emails)));
     return false;
   }
   if (!fs::is_regular_file(marca.documento, ec)) {
@@ -1200,17 +1289,27 @@ bool CadeiaEmissao::retomar(MarcaPendente marca) {
     m.remover(chave);
     return false;
   }
-  ++marca.retomada;
   TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
   try {
-    m.gravar(marca);
     notas.Clear();
     notas.LoadFromFile(marca.documento);
   } catch (const std::exception& erro) {
-    ctx_.portas.log.linha("Documento " + chave + " não retomado: " + erro.what());
-    // SEFAZ's verdict is not lost to a disk that cannot be written now: the next start tries
-    // again.
-    if (!arquivar) m.remover(chave);
+    // Owed still: told at each start until the document can be read.
+    notas.Clear();
+    avisar("Documento " + chave + " não retomado agora: " + UmaLinha(erro.what()) +
+           "; ele continua pendente e é retomado no próximo início do aplicativo.");
+    return false;
+  }
+  // The cut is counted before the work it guards; a mark that cannot be rewritten stays as it
+  // was, owed, and the work waits for a start that can count it.
+  ++marca.retomada;
+  try {
+    m.gravar(marca);
+  } catch (const EFile& erro) {
+    notas.Clear();
+    avisar("Documento " + chave + " não retomado agora: a sua marca não pôde ser gravada (" +
+           UmaLinha(erro.what()) +
+           "); ele continua pendente e é retomado no próximo início do aplicativo.");
     return false;
   }
   AppState& estado = ctx_.estado;

@@ -1,6 +1,7 @@
 #include "app/pipeline/ContingenciaOffline.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <vector>
@@ -248,10 +249,44 @@ void ContingenciaOffline::enfileirarDaMarca(const MarcaPendente& marca, const Fi
 }
 
 void ContingenciaOffline::aoIniciar() {
+  semRespostaNaPartida_ = false;
   const FilaOffline f = fila();
   for (const MarcaPendente& marca : cadeia_.marcas().listar())
     if (ChaveOffline(marca.chave) && !f.ler(marca.chave)) enfileirarDaMarca(marca, f);
-  transmitir(true, false);
+  mostrar();
+}
+
+std::vector<TrabalhoDevido::Item> ContingenciaOffline::devidos() {
+  const FilaOffline f = fila();
+  std::vector<TrabalhoDevido::Item> itens;
+  for (const NFCeOffline& n : f.listar()) {
+    TrabalhoDevido::Item item{kTrabalhoDevido, n.chave, n.chave, true, n.criada};
+    if (item.criado <= 0) {
+      // An entry of an earlier version: the time its state was last written.
+      std::error_code ec;
+      const auto quando = fs::last_write_time(f.pasta() / (n.chave + FilaOffline::kExtensao), ec);
+      item.criado = ec ? 0
+                       : std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             std::chrono::file_clock::to_sys(quando).time_since_epoch())
+                             .count();
+    }
+    itens.push_back(std::move(item));
+  }
+  return itens;
+}
+
+TrabalhoDevido::Desfecho ContingenciaOffline::concluirDevido(const std::string& chave) {
+  // SEFAZ out of reach: the others wait, as the panel tells.
+  if (semRespostaNaPartida_ || transmitindo_ || cadeia_.emAndamento())
+    return TrabalhoDevido::Desfecho::Concluido;
+  auto n = fila().ler(chave);
+  if (!n) return TrabalhoDevido::Desfecho::Concluido;
+  transmitindo_ = true;
+  const Resultado r = transmitirLista({*n});
+  transmitindo_ = false;
+  semRespostaNaPartida_ = r == Resultado::SemResposta;
+  mostrar();
+  return TrabalhoDevido::Desfecho::Concluido;
 }
 
 void ContingenciaOffline::entreVendas() {
@@ -290,39 +325,41 @@ void ContingenciaOffline::transmitir(bool rejeitadasTambem, bool umaSo) {
     return;
   }
   transmitindo_ = true;
-  {
-    const CadeiaEmissao::PassoEmCurso emCurso(cadeia_);
-    ConfiguracaoDoEnvio configuracao(ctx_.zelt.Configuracoes());
-    TCertificadosConf& certificados = ctx_.zelt.Configuracoes().Certificados();
-    certificados.SetNumeroSerie(UpperCase(Trim(ctx_.estado.text(C::E_CERTNUM))));
-    certificados.SetSenha(ctx_.estado.text(C::E_CERTSENHA));
-    Resultado r = Resultado::Arquivada;
-    for (NFCeOffline& n : lista) {
-      r = Resultado::SemResposta;
-      try {
-        TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
-        notas.Clear();
-        // From the text: the component then rewrites no file of the queue.
-        notas.LoadFromString(fila().documento(n.chave));
-        configuracao.aplicar(notas.Items(0).NFe());
-        r = transmitirUma(n);
-      } catch (const std::exception& erro) {
-        // A document the queue cannot give back whole is SEFAZ's concern no more than ours:
-        // it stays, named, for the operator.
-        r = rejeitar(n, 0, FalhaEmUmaLinha(erro.what()));
-      }
-      // SEFAZ out of reach: the others wait.
-      if (r == Resultado::SemResposta) break;
-    }
-    // The queue's documents are no document of the operator's.
-    ctx_.zelt.NotasFiscais().Clear();
-    // No verdict while SEFAZ answers (its batch still processed, say): the next try between
-    // sales waits a while rather than asking again at every tick.
-    if (umaSo)
-      pausa_ = r == Resultado::SemResposta && !sefaz_.inacessivel() ? kTicksEntreTentativas : 0;
-  }
+  const Resultado r = transmitirLista(std::move(lista));
+  // No verdict while SEFAZ answers (its batch still processed, say): the next try between
+  // sales waits a while rather than asking again at every tick.
+  if (umaSo) pausa_ = r == Resultado::SemResposta && !sefaz_.inacessivel() ? kTicksEntreTentativas : 0;
   transmitindo_ = false;
   mostrar();
+}
+
+ContingenciaOffline::Resultado ContingenciaOffline::transmitirLista(std::vector<NFCeOffline> lista) {
+  const CadeiaEmissao::PassoEmCurso emCurso(cadeia_);
+  ConfiguracaoDoEnvio configuracao(ctx_.zelt.Configuracoes());
+  TCertificadosConf& certificados = ctx_.zelt.Configuracoes().Certificados();
+  certificados.SetNumeroSerie(UpperCase(Trim(ctx_.estado.text(C::E_CERTNUM))));
+  certificados.SetSenha(ctx_.estado.text(C::E_CERTSENHA));
+  Resultado r = Resultado::Arquivada;
+  for (NFCeOffline& n : lista) {
+    r = Resultado::SemResposta;
+    try {
+      TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
+      notas.Clear();
+      // From the text: the component then rewrites no file of the queue.
+      notas.LoadFromString(fila().documento(n.chave));
+      configuracao.aplicar(notas.Items(0).NFe());
+      r = transmitirUma(n);
+    } catch (const std::exception& erro) {
+      // A document the queue cannot give back whole is SEFAZ's concern no more than ours:
+      // it stays, named, for the operator.
+      r = rejeitar(n, 0, FalhaEmUmaLinha(erro.what()));
+    }
+    // SEFAZ out of reach: the others wait.
+    if (r == Resultado::SemResposta) break;
+  }
+  // The queue's documents are no document of the operator's.
+  ctx_.zelt.NotasFiscais().Clear();
+  return r;
 }
 
 ContingenciaOffline::Resultado ContingenciaOffline::transmitirUma(NFCeOffline& nfce) {
@@ -455,9 +492,11 @@ ContingenciaOffline::Resultado ContingenciaOffline::arquivar(const NFCeOffline& 
 }
 
 void ContingenciaOffline::transmitidaNoPainel(const std::string& chave, int cStat) {
-  // The last sale, still shown as waiting, waits no more.
+  // The last sale, still shown as waiting or as issued in contingency, waits no more.
   AppState& estado = ctx_.estado;
-  if (chave != ctx_.run.ChaveAtual || !estado.visible(C::L_TXPENDENTE)) return;
+  if (chave != ctx_.run.ChaveAtual ||
+      (!estado.visible(C::L_TXPENDENTE) && estado.text(C::G_STATUS) != kStatusEmitida))
+    return;
   estado.setVisible(C::L_TXPENDENTE, false);
   if (!JulgamentoSefaz::CodigoDeAutorizacao(cStat)) {
     estado.setColor(C::OK_VALIDOU, kCorVermelha);

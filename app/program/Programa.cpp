@@ -71,13 +71,11 @@ Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
       s.mensagem().body = corpo;
     }) == EmailSuporte::kEnviado;
   };
-  // Once the main panel opens, the leftovers of a crashed run: the events and inutilizações
-  // SEFAZ registered whose steps were cut short (finished first, before the emission loads its
-  // own document), stale temporary files, and a document whose chain stopped after its filing.
-  partida.passagens.painelAberto = [this] {
-    eventos.retomarPendentes();
-    emissao.aoAbrirPainel();
-  };
+  // Once the main panel opens, the leftovers of a crashed run: stale temporary files and every
+  // record of owed work, the events and inutilizações SEFAZ registered among them, which the
+  // emission's start walks with its own.
+  emissao.trabalho.registrar(eventos.trabalhoDevido());
+  partida.passagens.painelAberto = [this] { emissao.aoAbrirPainel(); };
   // SEFAZ's refusal of an NFC-e's time takes the network time again, as local time, and the
   // clock counts from it.
   emissao.etapas.SincronizarHora = [this] { return partida.hora.sincronizar(); };

@@ -27,9 +27,11 @@ namespace {
 namespace fs = std::filesystem;
 using C = Controle;
 using T = Temporizador;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 
 constexpr char kContaSmtp[] = "nfe@empresa.com.br";
 constexpr char kSenhaSmtp[] = "senha-smtp";
@@ -504,6 +506,80 @@ TEST_F(EmissaoComEmail, AMailFromTheToolsClearsTheMessagesWhoseEveryRecipientItR
 }
 
 // A document whose mail went at its emission has no mark, and one whose mark owes only its print
+
+// A mark whose finishing at a start was cut three times is taken up by no start: each start tells
+// it with what it still owes, by whom (the print only when it is owed; each recipient owed by its
+// address), and what the operator does about it. Doing that clears it: the start after it tells
+// nothing of it, and nothing is printed or mailed twice.
+TEST_F(EmissaoComEmail, AMarkCutThreeTimesIsToldWithWhatItOwesUntilTheOperatorDoesIt) {
+  struct Caso {
+    const char* nome;
+    T passo;
+    std::vector<std::size_t> enviadas;
+    std::string aviso;
+    bool reimprimir;
+    std::string enderecos;
+  };
+  const Caso casos[] = {
+      {"printed, the backup's message owed", T::T_DANFE, {0, 1},
+       ": a conclusão foi interrompida 3 vezes ao iniciar o aplicativo e não é retomada de novo; "
+       "continua pendente o email ao backup (backup@empresa.com.br). Para concluí-la, localize o "
+       "documento e envie-o por email a esse endereço pelas ferramentas de email.",
+       false, "backup@empresa.com.br"},
+      {"not printed, no message gone", T::T_TX, {},
+       ": a conclusão foi interrompida 3 vezes ao iniciar o aplicativo e não é retomada de novo; "
+       "continuam pendentes a impressão do DANFE e o email ao cliente (A@X.COM;B@Y.COM), ao "
+       "contador (contador@contabil.com.br) e ao backup (backup@empresa.com.br). Para concluí-la, "
+       "localize o documento, re-imprima o seu DANFE e envie-o por email a esses endereços pelas "
+       "ferramentas de email.",
+       true, "a@x.com;b@y.com;contador@contabil.com.br;backup@empresa.com.br"},
+  };
+  EmitirComEmailDevido({131, 132});
+  // Each chain's finishing cut at a start three times over, not a failure told.
+  std::vector<std::string> chaves;
+  for (std::size_t i = 0; i < std::size(casos); ++i) {
+    chaves.push_back(ChaveDoNumero(131 + static_cast<int>(i)));
+    MarcasPendentes marcas(Pasta("Pendentes"));
+    auto marca = marcas.ler(chaves.back());
+    ASSERT_TRUE(marca);
+    marca->passo = casos[i].passo;
+    marca->mensagensEnviadas = casos[i].enviadas;
+    marca->emailPendente = false;
+    marca->retomada = 3;
+    marcas.gravar(*marca);
+  }
+  for (std::size_t i = 0; i < std::size(casos); ++i) {
+    const Caso& c = casos[i];
+    SCOPED_TRACE(c.nome);
+    const std::string& chave = chaves[i];
+    const std::size_t mensagens0 = smtp_->Messages().size();
+    const std::size_t impressoes0 = impressora.jobs.size();
+    const std::string aviso = "Documento " + chave + c.aviso;
+    for (int partida = 0; partida < 2; ++partida) {
+      portas.log.linhas.clear();
+      Partir();
+      EXPECT_THAT(portas.log.linhas, Contains(HasSubstr(aviso))) << partida;
+      EXPECT_EQ(smtp_->Messages().size(), mensagens0);
+      EXPECT_EQ(impressora.jobs.size(), impressoes0);
+    }
+    // What the notice tells the operator to do.
+    if (c.reimprimir) {
+      Localizar(chave);
+      estado().setVisible(C::L_INTERROG, false);
+      programa->ferramentasDocumento.I_REIMPClick();
+    }
+    EnviarPelaTela(chave, c.enderecos);
+    ASSERT_THAT(mensagens(), ElementsAre("Processo concluído."));
+    portas.dialogs.mensagens.clear();
+    EXPECT_FALSE(Marca(chave));
+    portas.log.linhas.clear();
+    const std::size_t mensagens1 = smtp_->Messages().size();
+    Partir();
+    for (const std::string& linha : portas.log.linhas) EXPECT_THAT(linha, Not(HasSubstr(chave)));
+    EXPECT_EQ(smtp_->Messages().size(), mensagens1);
+  }
+}
+
 // owes no mail: a mail of the tools to everyone leaves both as they were.
 TEST_F(EmissaoComEmail, AMailFromTheToolsLeavesADocumentThatOwesNoMailAsItWas) {
   Emitir(150);
@@ -522,6 +598,8 @@ TEST_F(EmissaoComEmail, AMailFromTheToolsLeavesADocumentThatOwesNoMailAsItWas) {
   soImpressao.emails = "A@X.COM,B@Y.COM";
   soImpressao.numero = "150";
   soImpressao.impressaoPendente = true;
+  // Its mail went to all three: only its print is owed.
+  soImpressao.mensagensEnviadas = {0, 1, 2};
   const fs::path arquivo = MarcasPendentes(Pasta("Pendentes")).gravar(soImpressao);
   const std::string texto = ReadFile(arquivo);
   EnviarPelaTela(chave, todos);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pipeline/MarcasPendentes.h"
 #include "model/TextFile.h"
 #include "support/MailInspector.h"
 #include "support/Modulo11DeTeste.h"
@@ -381,6 +382,84 @@ TEST_F(TelaEventosOperacoes, TheStartFinishesEveryEventAndInutilizacaoOwedOnceWi
                                 ": o seu comprovante foi obtido da consulta do protocolo."));
 }
 
+// One start walks the events' marks with the documents' own, the oldest first whatever its kind.
+// An event of a document whose road is still owed waits for that road, told in one line, nothing
+// of it sent, filed or printed; once the road is done, the next start finishes the event.
+TEST_F(TelaEventosOperacoes, TheStartWalksEveryKindOfOwedWorkOldestFirst) {
+  SimuladorRegistroSefaz registro;
+  sim.AddSefazService(kEvento, registro.Recepcao4());
+  sim.AddSefazService(kConsulta, registro.Consulta4());
+  // A cancellation SEFAZ registered whose proof could not be filed.
+  const std::string cancelada = Localizar(55, 1234);
+  const fs::path prova = Evento() / ("110111" + cancelada + "01-procEventoNFe.xml");
+  fs::create_directories(prova);
+  tela().Image26Click();
+  Confirmar("Cliente desistiu da compra antes da entrega");
+  const std::vector<MarcaEvento> eventos = tela().marcas().listar();
+  ASSERT_EQ(eventos.size(), 1u);
+  fs::remove(prova);
+  // A document whose print is owed, left before the event; and the cancelled document's own
+  // road, cut three times at the starts after it.
+  const std::string impressa = Localizar(55, 1235);
+  const MarcasPendentes marcas(Pasta("Pendentes"));
+  MarcaPendente antiga;
+  antiga.chave = impressa;
+  antiga.passo = Temporizador::T_TX;
+  antiga.documento = Nfe() / (impressa + "-nfe.xml");
+  antiga.numero = "1235";
+  antiga.impressaoPendente = true;
+  antiga.mensagensEnviadas = {0, 1, 2};
+  antiga.criada = eventos[0].criada - 1;
+  marcas.gravar(antiga);
+  MarcaPendente cortada;
+  cortada.chave = cancelada;
+  cortada.passo = Temporizador::T_DANFE;
+  cortada.documento = Nfe() / (cancelada + "-nfe.xml");
+  cortada.numero = "1234";
+  cortada.mensagensEnviadas = {0, 1};
+  cortada.retomada = 3;
+  cortada.criada = eventos[0].criada + 1;
+  marcas.gravar(cortada);
+
+  programa->core.zelt.NotasFiscais().Clear();
+  portas.dialogs.mensagens.clear();
+  portas.log.linhas.clear();
+  const std::size_t pedidos = sim.Requests().size();
+  programa->partida.passagens.painelAberto();
+  RodarCadeia();
+  const auto linha = [&](const std::string& parte) {
+    const auto& l = portas.log.linhas;
+    return std::find_if(l.begin(), l.end(),
+                        [&](const std::string& x) { return x.find(parte) != std::string::npos; }) -
+           l.begin();
+  };
+  const auto impressao = linha("Documento " + impressa + ": a impressão que ficou pendente");
+  const auto cortadaTold = linha("Documento " + cancelada + ": a conclusão foi interrompida 3 vezes");
+  const auto espera = linha("Evento " + eventos[0].id + " não concluído: o documento " + cancelada +
+                            " de que ele trata continua pendente");
+  const auto fim = static_cast<long>(portas.log.linhas.size());
+  EXPECT_LT(impressao, fim);
+  EXPECT_LT(cortadaTold, fim);
+  EXPECT_LT(espera, fim);
+  EXPECT_LT(impressao, cortadaTold);
+  EXPECT_LT(cortadaTold, espera);
+  EXPECT_THAT(mensagens(), IsEmpty());
+  EXPECT_FALSE(fs::exists(prova));
+  EXPECT_EQ(tela().marcas().listar().size(), 1u);
+  EXPECT_EQ(sim.Requests().size(), pedidos);
+
+  // The document's road done (its last message mailed by the operator, say): the next start
+  // files the event's proof with SEFAZ's first protocol, sending nothing.
+  marcas.remover(cancelada);
+  portas.log.linhas.clear();
+  programa->partida.passagens.painelAberto();
+  RodarCadeia();
+  EXPECT_THAT(ReadFile(prova), HasSubstr("<nProt>" + registro.Protocolos()[0] + "</nProt>"));
+  EXPECT_THAT(tela().marcas().listar(), IsEmpty());
+  EXPECT_EQ(sim.Requests().size(), pedidos);
+  EXPECT_THAT(mensagens(), IsEmpty());
+}
+
 // A mark a crash or an edit left that cannot be believed is moved aside at the start and told;
 // nothing is sent, printed or mailed through it.
 TEST_F(TelaEventosOperacoes, AMarkThatCannotBeBelievedIsSetAsideAtTheStartAndTold) {
@@ -437,7 +516,7 @@ TEST_F(TelaEventosOperacoes, AnEpecWhoseProofCannotBeFiledGoesOnAndItsProofIsFil
 
   fs::remove(prova);
   portas.log.linhas.clear();
-  tela().retomarPendentes();
+  programa->emissao.concluirTrabalhoDevido();
   EXPECT_THAT(ReadFile(prova), HasSubstr("<cStat>136</cStat>"));
   EXPECT_EQ(Xmllint(prova, "procEPEC_v1.00.xsd"), "");
   EXPECT_THAT(marcas.listar(), IsEmpty());

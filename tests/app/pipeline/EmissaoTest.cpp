@@ -344,6 +344,54 @@ TEST_F(Emissao, APrintThatFailsStillTakesTheFiledInputOut) {
   EXPECT_THAT(Arquivos(Pasta("Pendentes")), testing::IsEmpty());
 }
 
+// A start that cannot rewrite the mark it takes up (a full disk; a file-size limit stands in for
+// it) leaves the mark as it was and tells why; the start after it, with room, prints it once.
+TEST_F(Emissao, AStartThatCannotRewriteItsMarkLeavesItOwedForTheNext) {
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  formularios.falhaImpressao = "Nenhuma impressora instalada.";
+  SoltarNumero(411);
+  programa->emissao.cadeia.B_AUTClick();
+  Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
+  std::string chave;
+  for (const std::string& a : Arquivos(Nfe()))
+    if (a.ends_with("-nfe.xml")) chave = a.substr(0, 44);
+  ASSERT_EQ(chave.size(), 44u);
+  const fs::path marca = Pasta("Pendentes") / (chave + ".pendente");
+  const std::string antes = ReadFile(marca);
+  ASSERT_THAT(antes, HasSubstr("IMPRESSAOPENDENTE|S"));
+
+  formularios.falhaImpressao.clear();
+  Reiniciar();
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  portas.log.linhas.clear();
+  formularios.impressoes.clear();
+  {
+    FileSizeLimit limite(64);
+    programa->emissao.aoAbrirPainel();
+    RodarCadeia();
+  }
+  EXPECT_TRUE(mensagens().empty());
+  ASSERT_TRUE(fs::exists(marca));
+  EXPECT_EQ(ReadFile(marca), antes);
+  EXPECT_THAT(portas.log.linhas,
+              testing::Contains(testing::AllOf(
+                  HasSubstr("Documento " + chave + " não retomado agora: a sua marca não pôde ser "
+                            "gravada (Não foi possível gravar o arquivo "),
+                  HasSubstr("File too large); ele continua pendente e é retomado no próximo "
+                            "início do aplicativo."))));
+  EXPECT_TRUE(formularios.impressoes.empty());
+
+  Reiniciar();
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  programa->emissao.aoAbrirPainel();
+  RodarCadeia();
+  std::vector<std::string> impressas;
+  for (const auto& i : formularios.impressoes)
+    if (i.operacao == "Imprimir") impressas.push_back(i.chave);
+  EXPECT_THAT(impressas, testing::ElementsAre(chave));
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), testing::IsEmpty());
+}
+
 // A day without a printer in automatic mode leaves five documents with their print owed. The
 // next start, the printer still missing, tells each once on the panel and in the log, without a
 // box, and keeps every one owed; the start after it, the printer back, prints all five, oldest
@@ -394,12 +442,16 @@ TEST_F(Emissao, AStartFinishesEveryOwedPrintOldestFirstWithoutABox) {
   EXPECT_EQ(devidas(), 5);
   EXPECT_FALSE(programa->emissao.cadeia.ocupada());
 
-  // Their ages, oldest first, in another order than their numbers: the order they are printed.
+  // Their ages (when each document's first mark was written), oldest first, in another order
+  // than their numbers: the order they are printed.
   const std::vector<std::string> porIdade = {chaves[2], chaves[0], chaves[4], chaves[1], chaves[3]};
-  const auto agora = fs::file_time_type::clock::now();
-  for (std::size_t i = 0; i < porIdade.size(); ++i)
-    fs::last_write_time(Pasta("Pendentes") / (porIdade[i] + ".pendente"),
-                        agora - std::chrono::minutes(10 - static_cast<int>(i)));
+  const MarcasPendentes marcas(Pasta("Pendentes"));
+  for (std::size_t i = 0; i < porIdade.size(); ++i) {
+    auto marca = marcas.ler(porIdade[i]);
+    ASSERT_TRUE(marca.has_value());
+    marca->criada = 1715346000000000000 + static_cast<std::int64_t>(i);
+    marcas.gravar(*marca);
+  }
   formularios.falhaImpressao.clear();
   partir();
   EXPECT_TRUE(mensagens().empty());

@@ -435,8 +435,9 @@ TEST_F(ProcessoInterrompido, AMarkCutAgainIsFinishedAndOnlyOneCutAtEveryStartWai
               Contains(StartsWith("Documento " + b + " não retomado: o arquivo")));
   const std::string espera =
       "Documento " + c +
-      ": a conclusão (impressão e email) foi interrompida 3 vezes ao iniciar "
-      "o aplicativo e não é retomada de novo";
+      ": a conclusão foi interrompida 3 vezes ao iniciar o aplicativo e não é retomada de novo; "
+      "continua pendente a impressão do DANFE. Para concluí-la, localize o documento e "
+      "re-imprima o seu DANFE.";
   EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(espera));
   // The one printed before: its PDF for the mail, no print.
   ASSERT_EQ(formularios.impressoes.size(), 1u);
