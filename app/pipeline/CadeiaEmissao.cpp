@@ -249,7 +249,7 @@ void CadeiaEmissao::conferirAutomatico() {
 }
 
 void CadeiaEmissao::avisar(const std::string& texto) {
-  const std::string linha = UmaLinha(texto);
+  const std::string linha = ArquivoAvisos::Legivel(UmaLinha(texto));
   // At a start the panel's clock is not shown yet: the network clock's own values.
   std::string hora = ctx_.estado.text(C::L_HORA);
   if (hora == kSemRelogio && !ctx_.run.DataRede.empty())
