@@ -162,7 +162,7 @@ void TfrlDANFeRLFolha::CriarCelulasTransporte(ReportBand& b) {
 }
 
 double TfrlDANFeRLFolha::AbaixoDoTransporte() const {
-  // The column headers print on page 1 right under the titles, whatever room is left.
+  // The column headers print with an item row under them, or on the next page.
   double altura = 0;
   for (const ReportBand* b : rlNFe_.ColumnHeaders())
     if (b->visible) altura += b->height;
@@ -212,14 +212,16 @@ ReportBand& TfrlDANFeRLFolha::CriarAvisoHomologacao(double largura) {
   return b;
 }
 
-bool TfrlDANFeRLFolha::TituloDosItens(const BandContext& ctx) {
+bool TfrlDANFeRLFolha::MostrarCabecalhoItens(const BandContext& ctx) {
+  const std::vector<ReportBand*>& linhas = subItens_->bands;
+  const bool sobreLinhas =
+      ctx.next && std::find(linhas.begin(), linhas.end(), ctx.next) != linhas.end();
+  if (!sobreLinhas && !(fpNFe->Det.Count() == 0 && ctx.page == 1)) return false;
+  // Rows went before when the item under it is not the first, or is the rest of one.
+  const bool continua = sobreLinhas && (FNumItem > 0 || ctx.next != linhas.front());
   Rotulo("rlbCabecalhoItens", "rllTituloItens").text =
-      ctx.page == 1 ? "DADOS DO PRODUTO / SERVIÇOS" : "CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS";
+      continua ? "CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS" : "DADOS DO PRODUTO / SERVIÇOS";
   return true;
-}
-
-bool TfrlDANFeRLFolha::MostrarCabecalhoItens(const BandContext& ctx) const {
-  return ctx.page == 1 || fpNFe->Det.Count() > 0;
 }
 
 bool TfrlDANFeRLFolha::MostrarISSQN(const BandContext& ctx) const {
