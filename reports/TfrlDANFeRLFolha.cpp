@@ -850,12 +850,13 @@ void TfrlDANFeRLFolha::ParaCadaTexto(ReportBand& b,
   // Both text classes are final: comparing the exact type is enough, and much cheaper than a
   // cast searching the hierarchy, for the hundreds of elements of a form.
   for (auto& e : b.elements) {
-    const std::type_info& tipo = typeid(*e);
+    ReportElement& elemento = *e;
+    const std::type_info& tipo = typeid(elemento);
     if (tipo == typeid(ReportLabel)) {
-      auto& l = static_cast<ReportLabel&>(*e);
+      auto& l = static_cast<ReportLabel&>(elemento);
       regra(l, l.font, l.align);
     } else if (tipo == typeid(ReportMemo)) {
-      auto& m = static_cast<ReportMemo&>(*e);
+      auto& m = static_cast<ReportMemo&>(elemento);
       regra(m, m.font, m.align);
     }
   }
@@ -912,10 +913,12 @@ void TfrlDANFeRLFolha::AjustarColunasValores(const ColunasValores& d) {
   // cell designed to end on its divider every value, and the more a number made smaller to
   // fill the cell, would stand on the rule.
   std::vector<double> divisores;
-  for (const auto& el : item.elements)
-    if (el->visible && typeid(*el) == typeid(ReportLine) &&
-        static_cast<const ReportLine&>(*el).orientation == ReportLine::Orientation::Vertical)
-      divisores.push_back(el->left);
+  for (const auto& el : item.elements) {
+    const ReportElement& elemento = *el;
+    if (elemento.visible && typeid(elemento) == typeid(ReportLine) &&
+        static_cast<const ReportLine&>(elemento).orientation == ReportLine::Orientation::Vertical)
+      divisores.push_back(elemento.left);
+  }
   ParaCadaTexto(item, [&divisores](ReportElement& celula, FontSpec&, HAlign alinhamento) {
     if (alinhamento != HAlign::Right) return;
     for (double x : divisores)

@@ -20,7 +20,7 @@ class ReportElement;
 class ReportImage;
 class ReportLabel;
 class ReportMemo;
-class TProd;
+struct TProd;
 
 // Base of the two full-page DANFE layouts, portrait and landscape. Both print the same blocks
 // from the same fields under the same element names; each designs its own bands, places them
