@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 
@@ -132,6 +133,15 @@ RegistrosDevidos::Aberto RegistrosDevidos::abrir(const fs::path& arquivo,
 void RegistrosDevidos::remover(const fs::path& arquivo) const {
   std::error_code ec;
   fs::remove(arquivo, ec);
+}
+
+std::int64_t RegistrosDevidos::Escrito(const fs::path& arquivo) {
+  std::error_code ec;
+  const auto quando = fs::last_write_time(arquivo, ec);
+  if (ec) return 0;
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::file_clock::to_sys(quando).time_since_epoch())
+      .count();
 }
 
 RegistrosDevidos::Aberto::Aberto(Aberto&& outro) noexcept

@@ -106,6 +106,9 @@ class RegistrosDevidos {
 
   // A record that is not there is no failure.
   void remover(const std::filesystem::path& arquivo) const;
+  // When the file was last written (nanoseconds of the system clock), which orders a record of an
+  // earlier form that does not say when it was made; 0 when it cannot be told.
+  static std::int64_t Escrito(const std::filesystem::path& arquivo);
 
   // Moves a file (a link itself, never what it points at) into the folder "Invalidas" beside it,
   // made when missing as a folder of its own: a link at that name is replaced, never followed, and

@@ -27,6 +27,7 @@
 #include "component/ssl/TDFeSSL.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "owed/RegistrosDevidos.h"
 #include "platform/FileSyncer.h"
 #include "platform/OpenedFile.h"
 #include "stored/CopiaSegura.h"
@@ -1208,15 +1209,8 @@ std::vector<TrabalhoDevido::Item> CadeiaEmissao::devidos() {
   std::vector<TrabalhoDevido::Item> itens;
   for (const MarcaPendente& marca : m.listar()) {
     TrabalhoDevido::Item item{kTrabalhoDevido, marca.chave, marca.chave, true, marca.criada};
-    if (item.criado <= 0) {
-      // A mark of an earlier version: the time its file was last written.
-      std::error_code ec;
-      const auto quando = fs::last_write_time(m.arquivo(marca.chave, marca.passo), ec);
-      item.criado = ec ? 0
-                       : std::chrono::duration_cast<std::chrono::nanoseconds>(
-                             std::chrono::file_clock::to_sys(quando).time_since_epoch())
-                             .count();
-    }
+    // A mark of an earlier version: the time its file was last written.
+    if (item.criado <= 0) item.criado = RegistrosDevidos::Escrito(m.arquivo(marca.chave, marca.passo));
     itens.push_back(std::move(item));
   }
   return itens;

@@ -1,7 +1,6 @@
 #include "app/pipeline/ContingenciaOffline.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <exception>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "app/pipeline/ConsultaSemEfeitos.h"
 #include "app/pipeline/DocumentoAutorizado.h"
 #include "app/pipeline/JulgamentoSefaz.h"
+#include "owed/RegistrosDevidos.h"
 #include "app/pipeline/LinhasDaFalha.h"
 #include "app/pipeline/MarcasPendentes.h"
 #include "app/pipeline/PassoCadeia.h"
@@ -261,15 +261,9 @@ std::vector<TrabalhoDevido::Item> ContingenciaOffline::devidos() {
   std::vector<TrabalhoDevido::Item> itens;
   for (const NFCeOffline& n : f.listar()) {
     TrabalhoDevido::Item item{kTrabalhoDevido, n.chave, n.chave, true, n.criada};
-    if (item.criado <= 0) {
-      // An entry of an earlier version: the time its state was last written.
-      std::error_code ec;
-      const auto quando = fs::last_write_time(f.pasta() / (n.chave + FilaOffline::kExtensao), ec);
-      item.criado = ec ? 0
-                       : std::chrono::duration_cast<std::chrono::nanoseconds>(
-                             std::chrono::file_clock::to_sys(quando).time_since_epoch())
-                             .count();
-    }
+    // An entry of an earlier version: the time its state was last written.
+    if (item.criado <= 0)
+      item.criado = RegistrosDevidos::Escrito(f.pasta() / (n.chave + FilaOffline::kExtensao));
     itens.push_back(std::move(item));
   }
   return itens;
