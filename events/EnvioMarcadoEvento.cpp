@@ -118,7 +118,7 @@ void EnvioMarcadoEvento::CarregarEvento(TZeltNFe& zelt, const MarcaEvento& m,
   if (lote.Evento.Count() > 0) lote.Evento.Items(0).InfEvento.versaoEvento = versao;
 }
 
-std::string EnvioMarcadoEvento::FicaPorFazer(const MarcaEvento& m, bool comEmails) {
+std::string EnvioMarcadoEvento::Devido(const MarcaEvento& m, bool comEmails) {
   const auto juntar = [](const std::vector<std::string>& partes) {
     std::string texto;
     for (std::size_t i = 0; i < partes.size(); ++i)
@@ -137,7 +137,11 @@ std::string EnvioMarcadoEvento::FicaPorFazer(const MarcaEvento& m, bool comEmail
     if (!destinos.empty())
       partes.push_back((destinos.size() == 1 ? "o e-mail " : "os e-mails ") + juntar(destinos));
   }
-  return "Fica por fazer: " + juntar(partes) +
+  return juntar(partes);
+}
+
+std::string EnvioMarcadoEvento::FicaPorFazer(const MarcaEvento& m, bool comEmails) {
+  return "Fica por fazer: " + Devido(m, comEmails) +
          ", na próxima tentativa ou no próximo início do programa.";
 }
 

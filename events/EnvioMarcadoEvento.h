@@ -73,6 +73,8 @@ class EnvioMarcadoEvento {
   // comprovante, a impressão e os e-mails ao cliente e ao backup, na próxima tentativa ou no
   // próximo início do programa."); `comEmails`: the kind mails its proof.
   static std::string FicaPorFazer(const MarcaEvento& marca, bool comEmails);
+  // The same list alone: "o comprovante, a impressão e o e-mail ao backup".
+  static std::string Devido(const MarcaEvento& marca, bool comEmails);
 
  private:
   void requisicaoPronta(const TDFeWebService& servico);

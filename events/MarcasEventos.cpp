@@ -146,6 +146,7 @@ RegistroDevido Registro(const MarcaEvento& m) {
   if (m.provaArquivada) r.acrescentar("PROVA", "S");
   if (m.impresso) r.acrescentar("IMPRESSO", "S");
   for (std::size_t e : m.emailsEnviados) r.acrescentar("EMAIL", std::to_string(e));
+  for (int i = 0; i < m.retomada; ++i) r.acrescentar("RETOMADA", "S");
   return r;
 }
 
@@ -267,6 +268,8 @@ std::optional<MarcaEvento> MarcasEventos::lerArquivo(const fs::path& arquivo, st
         m.provaArquivada = true;
       } else if (chave == "IMPRESSO" && valor == "S") {
         m.impresso = true;
+      } else if (chave == "RETOMADA" && (valor == "S" || valor == "N")) {
+        m.retomada = valor == "S" ? m.retomada + 1 : 0;
       } else if (chave == "EMAIL" && (valor == "0" || valor == "1" || valor == "2")) {
         m.emailsEnviados.push_back(static_cast<std::size_t>(valor[0] - '0'));
       } else {
@@ -405,6 +408,11 @@ void MarcasEventos::Aberta::registrarProva() {
 void MarcasEventos::Aberta::registrarImpressao() {
   marca_.impresso = true;
   acrescentar("IMPRESSO", "S");
+}
+
+void MarcasEventos::Aberta::registrarRetomada(bool comeco) {
+  marca_.retomada = comeco ? marca_.retomada + 1 : 0;
+  acrescentar("RETOMADA", comeco ? "S" : "N");
 }
 
 void MarcasEventos::Aberta::registrarEmail(std::size_t mensagem) {

@@ -54,6 +54,9 @@ struct MarcaEvento {
   bool impresso = false;
   // The event's mails the server accepted (0 the customer's, 1 the accountant's, 2 the backup's).
   std::vector<std::size_t> emailsEnviados;
+  // Starts that took it up and were cut before they were through with it (a failure told is no
+  // cut): past a few, a start tells it and leaves it owed instead of crashing on it again.
+  int retomada = 0;
 
   bool operator==(const MarcaEvento&) const = default;
 };
@@ -95,6 +98,9 @@ class MarcasEventos {
     void registrarProva();
     void registrarImpressao();
     void registrarEmail(std::size_t mensagem);
+    // A start takes it up (`comeco`), or is through with it, done or told: a crash in between
+    // leaves a cut counted.
+    void registrarRetomada(bool comeco);
 
    private:
     void acrescentar(std::string_view chave, std::string_view valor);

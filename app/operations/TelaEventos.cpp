@@ -10,12 +10,14 @@
 #include "app/pipeline/LugaresDoPrograma.h"
 #include "component/TZeltNFe.h"
 #include "events/ConciliacaoEpec.h"
+#include "events/EnvioMarcadoEvento.h"
 #include "events/ProvaEvento.h"
 #include "events/RetornoSefaz.h"
 #include "events/TextoJustificativa.h"
 #include "mail/EmailsEvento.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "platform/EFile.h"
 
 namespace jox {
 
@@ -57,6 +59,26 @@ Contexto Assinado(const AppState& e, const std::string& motivo) {
   c.pinCertificado = e.text(C::E_CERTSENHA);
   c.justificativa = motivo;
   return c;
+}
+
+// Whether a kind's finishing mails the event.
+bool ComEmails(TipoMarcaEvento tipo) {
+  return tipo == TipoMarcaEvento::CartaCorrecao || tipo == TipoMarcaEvento::Cancelamento;
+}
+
+// What the operator does to finish a mark no start takes up: the same request sent again, which
+// finishes it from its mark without reaching SEFAZ when she registered it.
+const char* ComoConcluir(TipoMarcaEvento tipo) {
+  switch (tipo) {
+    case TipoMarcaEvento::Inutilizacao:
+      return "envie a mesma inutilização de novo pela tela de inutilização";
+    case TipoMarcaEvento::Manifestacao:
+      return "envie a mesma manifestação de novo pela tela de manifestação";
+    case TipoMarcaEvento::Epec:
+      return "emita o documento de novo em contingência EPEC";
+    default:
+      return "localize o documento e envie o mesmo evento de novo pela tela de eventos";
+  }
 }
 
 }  // namespace
@@ -242,6 +264,23 @@ void TelaEventos::concluirPendente(const std::string& id) {
   const std::optional<MarcaEvento> lida = m.ler(id);
   if (!lida) return;
   const MarcaEvento& marca = *lida;
+  // A mark whose finishing cut the program short again and again is not taken up once more (the
+  // program would never start): told at each start, with what it owes and what finishes it.
+  if (marca.retomada >= kMaxRetomadas) {
+    log("Evento " + marca.id + ": a conclusão foi interrompida " + std::to_string(marca.retomada) +
+        " vezes ao iniciar o aplicativo e não é retomada de novo; continua pendente: " +
+        EnvioMarcadoEvento::Devido(marca, ComEmails(marca.tipo)) + ". Para concluí-lo, " +
+        ComoConcluir(marca.tipo) + ".");
+    return;
+  }
+  // The cut is counted before the work it guards; a mark that cannot take it waits.
+  try {
+    if (auto aberta = m.reabrir(id)) aberta->registrarRetomada(true);
+  } catch (const EFile& erro) {
+    log("Evento " + marca.id + " não retomado agora: " + TextoEmUmaLinha(erro.what()) +
+        "; ele continua pendente e é retomado no próximo início do aplicativo.");
+    return;
+  }
   retomando_ = true;
   try {
     switch (marca.tipo) {
@@ -275,6 +314,12 @@ void TelaEventos::concluirPendente(const std::string& id) {
     log("Evento " + marca.id + " não concluído: " + TextoEmUmaLinha(erro.what()));
   }
   retomando_ = false;
+  // Through with it, done or told: no cut.
+  try {
+    if (auto aberta = m.reabrir(id)) aberta->registrarRetomada(false);
+  } catch (const EFile& erro) {
+    log(TextoEmUmaLinha(erro.what()));
+  }
   // The start locates nothing: the documents the marks brought in are not the operator's.
   ctx_.zelt.NotasFiscais().Clear();
   ctx_.zelt.EventoNFe().Evento.Clear();

@@ -49,6 +49,8 @@ class TelaEventos : private IOuvinteEventoDocumento, private IOuvinteInutilizaca
   static constexpr char kTrabalhoDevido[] = "EVENTO";
   // The mark of that Id finished as a start finishes it.
   void concluirPendente(const std::string& id);
+  // Starts whose finishing a crash cut, after which a mark is no longer taken up by itself.
+  static constexpr int kMaxRetomadas = 3;
   // The marks of the events and inutilizações sent, in the program's own folder; a mark that
   // cannot be believed is set aside and told.
   MarcasEventos marcas();

@@ -460,6 +460,61 @@ TEST_F(TelaEventosOperacoes, TheStartWalksEveryKindOfOwedWorkOldestFirst) {
   EXPECT_THAT(mensagens(), IsEmpty());
 }
 
+// A start that fails to finish an event and tells it counts no cut; three starts cut short while
+// they finished it, and no start takes it up again: each tells what it owes and what finishes it,
+// and the operator's sending of the same event again finishes it from its mark, SEFAZ not asked.
+TEST_F(TelaEventosOperacoes, AnEventCutThreeTimesIsToldUntilTheOperatorSendsItAgain) {
+  SimuladorRegistroSefaz registro;
+  sim.AddSefazService(kEvento, registro.Recepcao4());
+  sim.AddSefazService(kConsulta, registro.Consulta4());
+  const std::string cancelada = Localizar(55, 1234);
+  const fs::path prova = Evento() / ("110111" + cancelada + "01-procEventoNFe.xml");
+  fs::create_directories(prova);
+  tela().Image26Click();
+  Confirmar("Cliente desistiu da compra antes da entrega");
+  const std::string id = "ID110111" + cancelada + "01";
+  ASSERT_TRUE(tela().marcas().ler(id).has_value());
+  const std::size_t pedidos = sim.Requests().size();
+
+  // Starts that fail, told: no cut.
+  for (int partida = 0; partida < 4; ++partida) {
+    portas.dialogs.mensagens.clear();
+    portas.log.linhas.clear();
+    programa->emissao.concluirTrabalhoDevido();
+    EXPECT_THAT(portas.log.linhas, testing::Contains(HasSubstr("mas o seu comprovante não pôde "
+                                                               "ser gravado")));
+    ASSERT_TRUE(tela().marcas().ler(id).has_value());
+    EXPECT_EQ(tela().marcas().ler(id)->retomada, 0);
+  }
+  // Three starts cut short while they finished it.
+  for (int corte = 0; corte < 3; ++corte) tela().marcas().reabrir(id)->registrarRetomada(true);
+  fs::remove(prova);
+  for (int partida = 0; partida < 2; ++partida) {
+    portas.log.linhas.clear();
+    programa->emissao.concluirTrabalhoDevido();
+    EXPECT_THAT(portas.log.linhas,
+                testing::Contains("Evento " + id +
+                                  ": a conclusão foi interrompida 3 vezes ao iniciar o aplicativo e "
+                                  "não é retomada de novo; continua pendente: o comprovante, a "
+                                  "impressão e os e-mails ao cliente, ao contador e ao backup. Para "
+                                  "concluí-lo, localize o documento e envie o mesmo evento de novo "
+                                  "pela tela de eventos."));
+    EXPECT_FALSE(fs::exists(prova));
+  }
+  // What the notice says.
+  Localizar(55, 1234);
+  portas.dialogs.mensagens.clear();
+  tela().Image26Click();
+  Confirmar("Cliente desistiu da compra antes da entrega");
+  EXPECT_THAT(ReadFile(prova), HasSubstr("<nProt>" + registro.Protocolos()[0] + "</nProt>"));
+  EXPECT_FALSE(tela().marcas().ler(id).has_value());
+  EXPECT_EQ(sim.Requests().size(), pedidos);
+  portas.dialogs.mensagens.clear();
+  portas.log.linhas.clear();
+  programa->emissao.concluirTrabalhoDevido();
+  for (const std::string& linha : portas.log.linhas) EXPECT_THAT(linha, testing::Not(HasSubstr(id)));
+}
+
 // A mark a crash or an edit left that cannot be believed is moved aside at the start and told;
 // nothing is sent, printed or mailed through it.
 TEST_F(TelaEventosOperacoes, AMarkThatCannotBeBelievedIsSetAsideAtTheStartAndTold) {
