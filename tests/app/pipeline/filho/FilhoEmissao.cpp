@@ -32,6 +32,9 @@
 //           of the program's own thread on a condition
 //   [--fsync-lento=<ms>]: each sync of a file or folder of the working folder takes that much
 //           longer, as on a slow disk
+//   [--tiques-sefaz=<n>]: after a start, n ticks of the open panel's SEFAZ timer (between
+//           sales the offline queue's oldest document goes while SEFAZ answers), each followed
+//           by what it set going
 // The process tells the test on its file descriptor 3.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -716,6 +719,10 @@ int main(int argc, char** argv) {
     core.passo(T::T_VAL);
     e.setTimerOn(T::T_12, false);
     Rodar(core);
+    for (int i = std::atoi(a["tiques-sefaz"].c_str()); i > 0; --i) {
+      core.passo(T::T_SEFAZ);
+      Rodar(core);
+    }
   }
 
   gContandoEscritas = false;
