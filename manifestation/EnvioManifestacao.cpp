@@ -110,6 +110,12 @@ std::optional<int> EnvioManifestacao::enviar(const ContextoManifestacao& ctx) {
   TRetInfEvento r;
   if (!envio.resposta().empty()) {
     r = EnvioMarcadoEvento::RetornoDoGrupo(envio.resposta());
+    // Her answer is in hand all the same; the disk that refused it is the operator's to know.
+    if (!envio.falhaNaMarca().empty())
+      ouvinte_.mensagem("A manifestação da N.F.e. " + marca.chave +
+                        " foi registrada pela SEFAZ; a sua resposta não pôde ser guardada na sua "
+                        "marca: " +
+                        TextoEmUmaLinha(envio.falhaNaMarca()));
   } else {
     // Answered and not registered, nothing of it is owed; without an answer SEFAZ may hold it.
     if (aberta && (envio.respondido() || !envio.falha())) marcas.remover(marca.id);
@@ -140,6 +146,12 @@ std::optional<int> EnvioManifestacao::enviar(const ContextoManifestacao& ctx) {
                         "início do programa.");
     }
   }
+  // The component's failure after her registration (its own copy of the proof, say) when the
+  // proof was filed here all the same: told, though nothing of it is owed.
+  if (provaArquivada && !envio.resposta().empty() && envio.falha())
+    ouvinte_.mensagem("A manifestação da N.F.e. " + marca.chave +
+                      " foi registrada pela SEFAZ; a troca terminou com a falha: " +
+                      TextoEmUmaLinha(envio.textoDaFalha()));
 
   const std::string dhRegEvento = DataHoraDoRetorno(r.dhRegEvento);
   lista_.definirRetorno({"Retorno da SEFAZ, sobre a manifestação:", "",

@@ -1141,5 +1141,167 @@ TEST_F(OfflineInterrompido, KilledBetweenTheSendAndTheFilingTheStartFilesWithout
   AutorizadaUmaVez(chave, saida, 0);
 }
 
+// The offline sale swept: the NFC-e of nfce_cartao.txt sold in offline contingency, its send
+// dropped, cut at each point (below), then a start with SEFAZ answering (and the sale's emission
+// when its input still waits). Whatever the point, SEFAZ authorises it once from one send that
+// she answered (the dropped one besides), the authorisation is filed once with her protocol, the
+// processed document over the contingency copy, the receipt is printed once, and no queue entry,
+// mark, temporary file or file set aside is left. The points are dealt to the parts as the
+// emission's are.
+class OfflineInterrompidoEmPartes : public OfflineInterrompido,
+                                    public testing::WithParamInterface<int> {
+ protected:
+  OfflineInterrompidoEmPartes() {
+    // The marks' and the queue's folders are there, as they are after the first sale.
+    fs::create_directories(trabalho() / "Pendentes");
+    fs::create_directories(Pasta("OffLine"));
+  }
+  bool DaParte(std::size_t ponto) const {
+    return static_cast<int>((ponto - 1) % kPartes) == GetParam();
+  }
+  // The till's arguments: offline contingency, the accountant's and the backup's addresses.
+  std::vector<std::string> DaLoja(std::vector<std::string> extras) const {
+    extras.insert(extras.end(), {"--offline=S", kEnderecos[0], kEnderecos[1]});
+    return extras;
+  }
+  // Sale number n dropped into the watch folder, its send to be dropped; what the servers had.
+  Corte Venda(int numero) {
+    fs::remove(fora_.path() / "impressora.txt");
+    auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfce_cartao.txt").text);
+    for (std::string& l : linhas)
+      if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|77|", "|1|" + std::to_string(numero) + "|");
+    char nome[16];
+    std::snprintf(nome, sizeof nome, "%07d.txt", numero);
+    SoltarLinhas(linhas, nome);
+    DerrubarEnvio();
+    return {numero, nome, Envios(), smtp().Messages().size()};
+  }
+  // After the cut: a start with SEFAZ answering, and the sale's emission when its input still
+  // waits. `mensagens`: what the sale mails each of the customer, the accountant and the backup.
+  // What the runs said.
+  std::vector<std::string> DepoisDaVenda(const Corte& corte, const std::vector<int>& mensagens) {
+    // The cut run's send, dropped; one cut before it leaves the drop to no send.
+    const int enviosNoCorte = Envios() - corte.envios;
+    EXPECT_LE(enviosNoCorte, 1);
+    if (enviosNoCorte == 0) DesarmarQueda();
+    // Let the files the cut program wrote be older than the next start.
+    ::usleep(50000);
+    // The start, then a tick of the open panel: a sale its walk put into the queue goes then.
+    auto saida = Partir(DaLoja({"--tiques-sefaz=1"}));
+    if (!Arquivos(entrada()).empty()) {
+      const auto emissao = Concluir(DaLoja({"--modo=emitir"}));
+      saida.insert(saida.end(), emissao.begin(), emissao.end());
+    }
+    char numero[16];
+    std::snprintf(numero, sizeof numero, "%09d", corte.numero);
+    const fs::path nfe = Pasta("NFE/P2024_05");
+    std::string chave;
+    for (const std::string& a : Arquivos(nfe))
+      if (a.size() == 52 && a.ends_with("-nfe.xml") && a.substr(25, 9) == numero)
+        chave = a.substr(0, 44);
+    EXPECT_EQ(chave.size(), 44u) << testing::PrintToString(saida);
+    if (chave.size() != 44) return saida;
+    EXPECT_EQ(Envios(), corte.envios + enviosNoCorte + 1) << "sent again";
+    EXPECT_EQ(lote.ProtocolosDados(chave), 1);
+    const std::string protocolo = lote.ProtNFeEnviado(chave);
+    std::smatch nProt;
+    EXPECT_TRUE(std::regex_search(protocolo, nProt, std::regex("<nProt>[0-9]{15}</nProt>")))
+        << protocolo;
+    if (nProt.empty()) return saida;
+    EXPECT_THAT(ReadFile(nfe / (chave + "-nfe.xml")), HasSubstr(nProt.str()));
+    EXPECT_EQ(Xmllint(nfe / (chave + "-nfe.xml"), "procNFe_v4.00.xsd"), "");
+    std::string verificacao;
+    EXPECT_EQ(Xmlsec1(nfe / (chave + "-nfe.xml"), &verificacao), 0) << verificacao;
+    EXPECT_THAT(ReadFile(nfe / (chave + "-prot.xml")), HasSubstr(nProt.str()));
+    EXPECT_EQ(Impressoes(), 1) << testing::PrintToString(saida);
+    EXPECT_EQ(MensagensDaChave(chave, corte.mensagens), mensagens) << testing::PrintToString(saida);
+    EXPECT_THAT(Arquivos(Pasta("OffLine")), IsEmpty());
+    EXPECT_THAT(Arquivos(Pasta("OffLine/Invalidas")), IsEmpty());
+    EXPECT_THAT(Arquivos(trabalho() / "Pendentes"), IsEmpty());
+    EXPECT_THAT(Arquivos(trabalho() / "Pendentes" / "Invalidas"), IsEmpty());
+    EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+    EXPECT_THAT(Temporarios(), IsEmpty());
+    EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), Contains(corte.nome));
+    return saida;
+  }
+  // The sale run whole, its calls or writes counted; the list, and what it mails each recipient
+  // (judged whole by DepoisDaVenda, against what the sale's mail goes to: no customer address,
+  // the accountant and the backup once each).
+  std::vector<std::string> Contar(int numero, const std::string& opcao, const char* prefixo,
+                                  std::vector<int>& mensagens) {
+    const Corte corte = Venda(numero);
+    std::vector<std::string> args = DaLoja({"--modo=emitir", opcao, "--desde=T_VALIDOU"});
+    const std::vector<std::string> lista = ValoresComPrefixo(Concluir(args), prefixo);
+    EXPECT_EQ(Envios(), corte.envios + 1);
+    mensagens = {0, 1, 1};
+    DepoisDaVenda(corte, mensagens);
+    return lista;
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Partes, OfflineInterrompidoEmPartes, testing::Range(0, kPartes));
+
+// SIGKILL once each call that changes the file system or syncs it has returned, one call at a
+// time, from the send on (its mark, the dropped send, the contingency filing, the receipt, the
+// queue entry, the chain's end). Killed before the send's mark took its name, the input waits
+// and nothing was printed; from it on, the start finishes the sale from the mark or the queue.
+TEST_P(OfflineInterrompidoEmPartes, KilledAfterAnyFileSystemCallTheSaleIsAuthorisedOnce) {
+  if (FatorDeTempo() > 1)
+    GTEST_SKIP() << "the kill at every call runs in the default flavour (some hundred runs of the "
+                    "program); under a sanitizer the offline road's chosen kills cover these paths";
+  int numero = 600;
+  std::vector<int> mensagens;
+  const std::vector<std::string> chamadas =
+      Contar(numero, "--parar=contar", "CHAMADA|", mensagens);
+  ASSERT_GE(chamadas.size(), 20u) << testing::PrintToString(chamadas);
+
+  std::string fases;
+  for (std::size_t i = 1; i <= chamadas.size(); ++i) {
+    if (!DaParte(i)) continue;
+    SCOPED_TRACE("killed after " + std::to_string(i) + ": " + chamadas[i - 1]);
+    const Corte corte = Venda(++numero);
+    ASSERT_TRUE(MatarNoPonto("emitir", "chamada:" + std::to_string(i),
+                             DaLoja({"--desde=T_VALIDOU"})))
+        << "the program did not reach the call";
+    const bool marcada = !Arquivos(trabalho() / "Pendentes").empty();
+    const bool naFila = !Arquivos(Pasta("OffLine")).empty();
+    const bool esperando = !Arquivos(entrada()).empty();
+    // Before the mark (a), with the mark (b), queued once the chain's mark went (c).
+    const char fase = marcada ? 'b' : esperando ? 'a' : naFila ? 'c' : '?';
+    fases += fase;
+    if (fase == 'a') {
+      EXPECT_EQ(Envios(), corte.envios);
+      EXPECT_EQ(Impressoes(), 0);
+    }
+    DepoisDaVenda(corte, mensagens);
+  }
+  EXPECT_THAT(fases, testing::MatchesRegex(GetParam() == 0 ? "a+b+c*" : "a*b+c*"));
+}
+
+// A full disk (ENOSPC) or a file-size limit (EFBIG) at each write of the sale into the working
+// folder, one write at a time, then the start with SEFAZ answering: the run that met it told the
+// cause, and the sale is authorised once, filed once and printed once.
+TEST_P(OfflineInterrompidoEmPartes, AFullDiskAtAnyWriteOfTheSaleIsToldAndLosesNothing) {
+  if (FatorDeTempo() > 1)
+    GTEST_SKIP() << "the fault at every write runs in the default flavour (some hundred runs of "
+                    "the program); under a sanitizer the offline road's own tests cover it";
+  int numero = 800;
+  std::vector<int> mensagens;
+  const std::vector<std::string> escritas =
+      Contar(numero, "--falhar=contar", "ESCRITA|", mensagens);
+  ASSERT_GE(escritas.size(), 8u) << testing::PrintToString(escritas);
+
+  for (std::size_t i = 1; i <= escritas.size(); ++i) {
+    if (!DaParte(i)) continue;
+    for (const char* erro : {"ENOSPC", "EFBIG"}) {
+      SCOPED_TRACE(std::string(erro) + " at write " + std::to_string(i) + ": " + escritas[i - 1]);
+      const Corte corte = Venda(++numero);
+      const auto saida =
+          Concluir(DaLoja({"--modo=emitir", "--falhar=" + std::to_string(i) + ":" + erro}));
+      ContouACausa(saida);
+      DepoisDaVenda(corte, mensagens);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace jox::test

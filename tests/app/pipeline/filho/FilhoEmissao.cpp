@@ -6,16 +6,18 @@
 //   --trabalho=<working folder>  --certificados=<store folder> --serie=<serial> --senha=<pin>
 //   --servicos=<service addresses> --ca=<server CA> --smtp=<port> --conta=<account>
 //   --senha-smtp=<password> --diario=<print journal> --saida=<log file>
-//   --modo=emitir|partir|distribuir|cancelar|corrigir|inutilizar  [--offline=S: NFC-e in offline
-//           contingency]  [--documento=<stored NF-e>: the one cancelled or corrected, located as
-//           the finders leave it] [--numero=<n>: the number voided, of series 1 in 2024]
+//   --modo=emitir|partir|distribuir|cancelar|corrigir|inutilizar|manifestar  [--offline=S: NFC-e
+//           in offline contingency]  [--documento=<stored NF-e>: the one cancelled or corrected,
+//           located as the finders leave it] [--numero=<n>: the number voided, of series 1 in
+//           2024] (manifestar: a ciência of the first NF-e of May 2024's CONTROLE.TXT)
 //   --parar=apagar:<name> | renomear:<name> | ligar:<name> | passo:<timer>  (a name "*x": any
 //           name ending in x; renomear: the moment the file takes its name, renamed over an old
 //           one or, new, linked from its unnamed file)
 //         | chamada:<n>: once the n-th call (from 1) that changes the file system or syncs it has
 //           returned (a name given, removed, linked, made; a file opened to write; a sync), made
 //           by the program's own thread in the working folder from the step --desde on (the
-//           filing T_TXRX by default; an operation of the event panel from its confirmation) |
+//           filing T_TXRX by default; an operation of the event panel or a manifestation from
+//           its confirmation) |
 //           contar: none, and the log file lists those calls
 //           ("CHAMADA|<call> <path>")
 //   [--desde=<timer>]
@@ -32,6 +34,9 @@
 //           of the program's own thread on a condition
 //   [--fsync-lento=<ms>]: each sync of a file or folder of the working folder takes that much
 //           longer, as on a slow disk
+//   [--tiques-sefaz=<n>]: after a start, n ticks of the open panel's SEFAZ timer (between
+//           sales the offline queue's oldest document goes while SEFAZ answers), each followed
+//           by what it set going
 // The process tells the test on its file descriptor 3.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -709,6 +714,19 @@ int main(int argc, char** argv) {
       tela.B_CCClick();
     });
     gContando = false;
+  } else if (modo == "manifestar") {
+    // The manifestation screen as the operator works it: the month's list opened from the main
+    // panel, its first NF-e shown, Ciência chosen, armed with ">>>" and confirmed.
+    jox::TelaManifestacao& tela = programa->manifestacao;
+    tela.Image40Click();
+    e.setText(C::C_MANIFMES, "05");
+    e.setText(C::C_MANIFANO, "2024");
+    tela.B_CONTMANIFClick();
+    e.setChecked(C::RB_M3);
+    tela.B_PREPMANIF2Click();
+    gContando = true;
+    tela.B_MANIF2Click();
+    gContando = false;
   } else if (modo == "partir") {
     // The start's last step: the main panel opens, then whatever it set going runs.
     e.setTimerOn(T::T_VAL);
@@ -716,6 +734,10 @@ int main(int argc, char** argv) {
     core.passo(T::T_VAL);
     e.setTimerOn(T::T_12, false);
     Rodar(core);
+    for (int i = std::atoi(a["tiques-sefaz"].c_str()); i > 0; --i) {
+      core.passo(T::T_SEFAZ);
+      Rodar(core);
+    }
   }
 
   gContandoEscritas = false;
