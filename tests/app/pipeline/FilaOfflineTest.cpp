@@ -22,7 +22,7 @@ constexpr char kChaveNaFila[] = "35240511222333000181650010000000771900000770";
 // entry of the queue reads back as it was written, its filed copy where it was filed: it is sent,
 // never set aside.
 TEST(FilaOffline, AnEntryKeepsItsPathsWhateverTheWorkingFoldersNameHolds) {
-  for (const std::string nome : {std::string("Emiss\xE3o"), std::string("linha\nquebrada"),
+  for (const std::string& nome : {std::string("Emiss\xE3o"), std::string("linha\nquebrada"),
                                  std::string("Emissão 100%41")}) {
     SCOPED_TRACE(nome);
     TempDir dir;
