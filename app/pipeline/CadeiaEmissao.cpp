@@ -1332,8 +1332,11 @@ bool CadeiaEmissao::retomar(MarcaPendente marca) {
   const bool comEntrada = arquivar && fs::is_regular_file(fs::symlink_status(marca.entrada, ec));
   definirEntrada(comEntrada ? marca.entrada.string() : estado.text(C::E_PATHTXT));
   if (arquivar) {
+    // Without SEFAZ's protocol it is a contingency issue's filing (offline, EPEC).
     ctx_.portas.log.linha("Documento " + chave +
-                          " autorizado e não arquivado: o arquivamento é refeito agora.");
+                          (marca.protocolo.empty() ? " emitido em contingência e não arquivado"
+                                                   : " autorizado e não arquivado") +
+                          ": o arquivamento é refeito agora.");
   } else if (marca.impressaoPendente || marca.emailPendente) {
     ctx_.portas.log.linha("Documento " + chave + ": " + PendenciaRetomada(marca) + ".");
   } else {

@@ -1201,6 +1201,9 @@ class OfflineInterrompidoEmPartes : public OfflineInterrompido,
         chave = a.substr(0, 44);
     EXPECT_EQ(chave.size(), 44u) << testing::PrintToString(saida);
     if (chave.size() != 44) return saida;
+    // Its filing redone from the mark is a contingency issue's: nothing calls it authorised
+    // before SEFAZ does.
+    EXPECT_THAT(saida, Not(Contains(HasSubstr(chave + " autorizado e não arquivado"))));
     EXPECT_EQ(Envios(), corte.envios + enviosNoCorte + 1) << "sent again";
     EXPECT_EQ(lote.ProtocolosDados(chave), 1);
     const std::string protocolo = lote.ProtNFeEnviado(chave);
