@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 constexpr std::uintmax_t kMaxBytesDocumento = 10 * 1024 * 1024;
 
 // The entry's state as a record of owed work.
-RegistroDevido Registro(const NFCeOffline& nfce) {
+RegistroDevido RegistroDaEntrada(const NFCeOffline& nfce) {
   RegistroDevido r;
   r.acrescentar("CHAVE", nfce.chave);
   r.acrescentar("CRIADA", std::to_string(nfce.criada));
@@ -134,7 +134,7 @@ void FilaOffline::gravar(const NFCeOffline& original) const {
                       std::chrono::system_clock::now().time_since_epoch())
                       .count();
   // Whole and on the disk before the exchange it guards.
-  RegistrosDevidos(pasta_).gravar(estado(nfce.chave), Registro(nfce), WriteSync::Durable);
+  RegistrosDevidos(pasta_).gravar(estado(nfce.chave), RegistroDaEntrada(nfce), WriteSync::Durable);
 }
 
 std::optional<NFCeOffline> FilaOffline::ler(const std::string& chave) const {

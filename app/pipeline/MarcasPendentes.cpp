@@ -285,7 +285,7 @@ fs::path MarcasPendentes::arquivo(const std::string& chave, Temporizador passo) 
 namespace {
 
 // The mark as a record; EFile for a mark that cannot name its file.
-RegistroDevido Registro(const MarcaPendente& marca) {
+RegistroDevido RegistroDaMarca(const MarcaPendente& marca) {
   if (!ChaveDeAcessoValida(marca.chave))
     throw EFile("Chave de documento inválida para a marca pendente: " + marca.chave);
   if (!PassoDeMarca(marca.passo))
@@ -375,7 +375,7 @@ std::optional<MarcasPendentes::Achada> MarcasPendentes::achar(const std::string&
 
 fs::path MarcasPendentes::gravar(const MarcaPendente& original, WriteSync sync) const {
   const MarcaPendente marca = Datada(original);
-  const RegistroDevido registro = Registro(marca);
+  const RegistroDevido registro = RegistroDaMarca(marca);
   // Whole, and on the disk as the caller asks, before the step it guards goes on.
   const fs::path destino = arquivo(marca.chave, marca.passo);
   Esquecer(destino.native());
@@ -396,7 +396,7 @@ void MarcasPendentes::substituir(const std::string& chave, Temporizador passo) c
 
 MarcasPendentes::Preparada MarcasPendentes::preparar(const MarcaPendente& original) const {
   const MarcaPendente marca = Datada(original);
-  const auto p = registros().preparar(arquivo(marca.chave, marca.passo), Registro(marca));
+  const auto p = registros().preparar(arquivo(marca.chave, marca.passo), RegistroDaMarca(marca));
   return Preparada{marca.chave, p.temporario, p.destino};
 }
 

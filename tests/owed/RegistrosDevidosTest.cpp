@@ -27,7 +27,7 @@ struct Afastado {
   std::string motivo;
 };
 
-RegistroDevido Registro(const std::string& chave) {
+RegistroDevido RegistroDaChave(const std::string& chave) {
   RegistroDevido r;
   r.acrescentar("CHAVE", chave);
   r.acrescentar("DOCUMENTO", "/trabalho/Emiss\xE3o\n/" + chave + "-nfe.xml");
@@ -38,12 +38,12 @@ TEST(RegistrosDevidos, ARecordWrittenReadsBackWhole) {
   TempDir dir;
   const RegistrosDevidos registros(dir.path() / "Pendentes");
   const fs::path arquivo = registros.arquivo("35.pendente");
-  registros.gravar(arquivo, Registro("35"));
+  registros.gravar(arquivo, RegistroDaChave("35"));
   EXPECT_EQ(ReadFile(arquivo),
             "DEVIDO|1\r\nCHAVE|35\r\nDOCUMENTO|/trabalho/Emiss\xE3o%0A/35-nfe.xml\r\n");
   const auto lido = registros.ler(arquivo);
   ASSERT_TRUE(lido);
-  EXPECT_EQ(lido->registro, Registro("35"));
+  EXPECT_EQ(lido->registro, RegistroDaChave("35"));
   EXPECT_FALSE(registros.ler(registros.arquivo("36.pendente")));
 }
 
@@ -104,18 +104,18 @@ TEST(RegistrosDevidos, ANewerRecordReplacesTheOlderOnlyOnceWritten) {
   const RegistrosDevidos registros(dir.path());
   const fs::path antigo = registros.arquivo("35.T_TXRX.pendente");
   const fs::path novo = registros.arquivo("35.pendente");
-  registros.gravar(antigo, Registro("35"));
+  registros.gravar(antigo, RegistroDaChave("35"));
   const std::string antes = ReadFile(antigo);
 
   // A folder at the new name: the write cannot take it.
   fs::create_directory(novo);
-  EXPECT_THROW(registros.substituir(novo, Registro("36"), {antigo}), EFile);
+  EXPECT_THROW(registros.substituir(novo, RegistroDaChave("36"), {antigo}), EFile);
   EXPECT_EQ(ReadFile(antigo), antes);
 
   fs::remove(novo);
-  registros.substituir(novo, Registro("36"), {antigo, novo});
+  registros.substituir(novo, RegistroDaChave("36"), {antigo, novo});
   EXPECT_FALSE(fs::exists(antigo));
-  EXPECT_EQ(registros.ler(novo)->registro, Registro("36"));
+  EXPECT_EQ(registros.ler(novo)->registro, RegistroDaChave("36"));
 }
 
 // The acts that follow are lines at the record's end, each read back with it; a line a crash cut
@@ -124,7 +124,7 @@ TEST(RegistrosDevidos, ActsAreLinesAddedAtTheEnd) {
   TempDir dir;
   const RegistrosDevidos registros(dir.path());
   const fs::path arquivo = registros.arquivo("1.pendente");
-  registros.gravar(arquivo, Registro("1"));
+  registros.gravar(arquivo, RegistroDaChave("1"));
   {
     auto lido = registros.ler(arquivo);
     auto aberto = registros.abrir(arquivo, lido->inteiras);
@@ -152,15 +152,15 @@ TEST(RegistrosDevidos, APreparedTextTakesTheNameOnlyWhenConfirmed) {
   TempDir dir;
   const RegistrosDevidos registros(dir.path());
   const fs::path arquivo = registros.arquivo("35.pendente");
-  registros.gravar(arquivo, Registro("35"));
-  const auto descartado = registros.preparar(arquivo, Registro("36"));
+  registros.gravar(arquivo, RegistroDaChave("35"));
+  const auto descartado = registros.preparar(arquivo, RegistroDaChave("36"));
   registros.descartar(descartado);
-  EXPECT_EQ(registros.ler(arquivo)->registro, Registro("35"));
+  EXPECT_EQ(registros.ler(arquivo)->registro, RegistroDaChave("35"));
   EXPECT_THAT(registros.nomes(), ElementsAre("35.pendente"));
-  const auto confirmado = registros.preparar(arquivo, Registro("37"));
-  EXPECT_EQ(registros.ler(arquivo)->registro, Registro("35"));
+  const auto confirmado = registros.preparar(arquivo, RegistroDaChave("37"));
+  EXPECT_EQ(registros.ler(arquivo)->registro, RegistroDaChave("35"));
   registros.confirmar(confirmado);
-  EXPECT_EQ(registros.ler(arquivo)->registro, Registro("37"));
+  EXPECT_EQ(registros.ler(arquivo)->registro, RegistroDaChave("37"));
   EXPECT_THAT(registros.nomes(), ElementsAre("35.pendente"));
 }
 
