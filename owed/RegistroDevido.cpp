@@ -13,10 +13,12 @@ constexpr std::string_view kCabecalho = "DEVIDO|1";
 constexpr std::string_view kCabecalhoMarca = "FORMATO|2";
 constexpr std::string_view kCabecalhoEvento = "MARCAEVENTO|1";
 // The texts an event's mark kept in Base64.
-constexpr std::string_view kBase64DoEvento[] = {"PEDIDO", "DOCUMENTO", "JUSTIFICATIVA",
-                                                "RESPOSTA", "REGISTRADO"};
+constexpr std::string_view kBase64DoEvento[] = {"PEDIDO", "DOCUMENTO", "JUSTIFICATIVA", "RESPOSTA",
+                                                "REGISTRADO"};
 
-bool Codificado(unsigned char b) { return b < 0x20 || b == 0x7F || b == '%'; }
+bool Codificado(unsigned char b) {
+  return b < 0x20 || b == 0x7F || b == '%';
+}
 
 void Codificar(std::string& texto, std::string_view valor) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -171,8 +173,8 @@ std::optional<RegistroLido> LerRegistro(std::string_view texto, std::string& mot
     if (lido.forma == FormaRegistro::Simples) {
       valor = bruto;
     } else if (lido.forma == FormaRegistro::Evento) {
-      const bool base64 = std::find(std::begin(kBase64DoEvento), std::end(kBase64DoEvento),
-                                    nome) != std::end(kBase64DoEvento);
+      const bool base64 = std::find(std::begin(kBase64DoEvento), std::end(kBase64DoEvento), nome) !=
+                          std::end(kBase64DoEvento);
       try {
         valor = base64 ? Base64Decode(bruto) : std::string(bruto);
       } catch (const std::invalid_argument&) {

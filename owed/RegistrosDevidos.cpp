@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "model/ScopeGuard.h"
@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 constexpr off_t kReserva = 64 * 1024;
 
 EFile FalhaAoGravar(const fs::path& arquivo, int erro) {
-  return EFile("Não foi possível gravar o arquivo " + arquivo.string() + ": " + std::strerror(erro));
+  return EFile("Não foi possível gravar o arquivo " + arquivo.string() + ": " +
+               std::strerror(erro));
 }
 
 // Why a file could not be read, as the notice of its setting aside says it.
@@ -82,8 +83,7 @@ void RegistrosDevidos::afastar(const fs::path& arquivo, const std::string& motiv
 
 void RegistrosDevidos::gravar(const fs::path& arquivo, const RegistroDevido& registro,
                               WriteSync sync, FileIdentity* escrito) const {
-  WriteFileAtomicMakingFolder(arquivo, TextoDoRegistro(registro), kDefaultFilePerms, sync,
-                              escrito);
+  WriteFileAtomicMakingFolder(arquivo, TextoDoRegistro(registro), kDefaultFilePerms, sync, escrito);
 }
 
 void RegistrosDevidos::substituir(const fs::path& arquivo, const RegistroDevido& registro,
@@ -96,7 +96,7 @@ void RegistrosDevidos::substituir(const fs::path& arquivo, const RegistroDevido&
 }
 
 RegistrosDevidos::Preparado RegistrosDevidos::preparar(const fs::path& destino,
-                                                      const RegistroDevido& registro) const {
+                                                       const RegistroDevido& registro) const {
   Preparado p{TemporaryPathFor(destino), destino};
   WriteFileAtomic(p.temporario, TextoDoRegistro(registro), kDefaultFilePerms,
                   WriteSync::ContentFirst);

@@ -32,7 +32,8 @@ namespace jox {
 class RegistrosDevidos {
  public:
   // Told of a file set aside: where it is now, and why.
-  using Aviso = std::function<void(const std::filesystem::path& afastado, const std::string& motivo)>;
+  using Aviso =
+      std::function<void(const std::filesystem::path& afastado, const std::string& motivo)>;
 
   explicit RegistrosDevidos(std::filesystem::path pasta, Aviso aoAfastar = {})
       : pasta_(std::move(pasta)), aoAfastar_(std::move(aoAfastar)) {}

@@ -9,7 +9,6 @@
 #include "app/pipeline/ConsultaSemEfeitos.h"
 #include "app/pipeline/DocumentoAutorizado.h"
 #include "app/pipeline/JulgamentoSefaz.h"
-#include "owed/RegistrosDevidos.h"
 #include "app/pipeline/LinhasDaFalha.h"
 #include "app/pipeline/MarcasPendentes.h"
 #include "app/pipeline/PassoCadeia.h"
@@ -20,6 +19,7 @@
 #include "component/ssl/TDFeSSL.h"
 #include "model/DobraAcentos.h"
 #include "model/TextUtils.h"
+#include "owed/RegistrosDevidos.h"
 #include "platform/FileSyncer.h"
 #include "platform/FileWriting.h"
 

@@ -56,7 +56,8 @@ TEST(RegistroDevido, TheEarlierFormsAreStillRead) {
     std::vector<std::pair<std::string, std::string>> valores;
   };
   const Caso casos[] = {
-      {"FORMATO|2\r\nCHAVE|35\r\nDOCUMENTO|/a%0Ab%25\r\n", FormaRegistro::Marca,
+      {"FORMATO|2\r\nCHAVE|35\r\nDOCUMENTO|/a%0Ab%25\r\n",
+       FormaRegistro::Marca,
        {{"CHAVE", "35"}, {"DOCUMENTO", "/a\nb%"}}},
       {"MARCAEVENTO|1\r\nTIPO|CANCELAMENTO\r\nPEDIDO|PHg+\r\nJUSTIFICATIVA|T2zDoQ==\r\nFIM|\r\n"
        "RESPOSTA|PHg+\r\nEMAIL|1\r\n",
@@ -73,7 +74,8 @@ TEST(RegistroDevido, TheEarlierFormsAreStillRead) {
         {"ARQUIVADO", "/trabalho/Emiss\xE3o/x%41"},
         {"REJEICAO", "539|Duplicidade | x"}}},
       // LF alone; a line without a name is passed over, as its reader did.
-      {"CHAVE|35\nsem barra\nPASSO|T_TX", FormaRegistro::Simples,
+      {"CHAVE|35\nsem barra\nPASSO|T_TX",
+       FormaRegistro::Simples,
        {{"CHAVE", "35"}, {"PASSO", "T_TX"}}},
   };
   for (const Caso& c : casos) {

@@ -21,8 +21,8 @@ struct Registros {
   std::map<std::string, std::vector<Item>> listados;
   std::vector<std::string> turnos;
   std::vector<std::string> aguardando;
-  std::set<std::string> seguem;    // ids that go on by themselves
-  std::set<std::string> devidos;   // ids still owed after their turn
+  std::set<std::string> seguem;   // ids that go on by themselves
+  std::set<std::string> devidos;  // ids still owed after their turn
 
   TrabalhoDevido::Tipo Tipo(const std::string& nome) {
     return {nome, [this, nome] { return listados[nome]; },
@@ -54,8 +54,8 @@ TEST(TrabalhoDevido, TheOldestRecordGoesFirstWhateverItsKind) {
 // with nothing waited for changes nothing.
 TEST(TrabalhoDevido, ARecordThatGoesOnByItselfHoldsTheWalk) {
   Registros r;
-  r.listados["NFE"] = {{"NFE", "a", "K1", true, 1}, {"NFE", "b", "K2", true, 2},
-                       {"NFE", "c", "K3", true, 3}};
+  r.listados["NFE"] = {
+      {"NFE", "a", "K1", true, 1}, {"NFE", "b", "K2", true, 2}, {"NFE", "c", "K3", true, 3}};
   r.seguem = {"a", "b"};
   TrabalhoDevido walk;
   walk.registrar(r.Tipo("NFE"));
