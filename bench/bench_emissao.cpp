@@ -181,6 +181,8 @@ class Emissao {
     double c = amostra ? CpuProcessoMs() : 0;
     for (bool algum = true; algum;) {
       algum = false;
+      // The copies drawn on the printer's thread, where the window's event loop would go on.
+      programa_->emissao.arquivamento.esperarImpressao();
       for (std::size_t i = 0; i < std::size(kCadeia); ++i) {
         const Temporizador t = kCadeia[i];
         if (!core.estado.timerOn(t)) continue;
@@ -542,6 +544,7 @@ class Caixa {
     double ms = -1;
     for (bool algum = true; algum;) {
       algum = false;
+      programa_->emissao.arquivamento.esperarImpressao();
       for (Temporizador t : kCadeia) {
         if (!core.estado.timerOn(t)) continue;
         algum = true;

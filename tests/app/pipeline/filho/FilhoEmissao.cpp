@@ -238,9 +238,14 @@ int Sincronizar(int fd, int (*real)(int)) {
   return r;
 }
 
+// Set while this harness waits for the printer's thread to draw a print: the window does not
+// wait there (its event loop goes on), so that wait is no stop of the program's thread.
+bool gEsperandoImpressora = false;
+
 // The program's own thread waiting on a condition (another thread's sync, among others).
 void RegistrarEspera() {
-  if (gRegistrando && ::gettid() == ::getpid()) Registrar("ESPERA", 0, "");
+  if (gRegistrando && !gEsperandoImpressora && ::gettid() == ::getpid())
+    Registrar("ESPERA", 0, "");
 }
 
 // The call's result, once it returned: the stop Chamada announced.
@@ -302,10 +307,15 @@ class ImpressoraDiario : public jox::IPrintSink {
 };
 
 // The chain's timers and the poller, each enabled one in table order per turn, until none is on;
-// after each tick, a step the test waits for stops the process.
-void Rodar(jox::AppCore& core) {
+// after each tick, a step the test waits for stops the process. A print handed to the printer's
+// thread is waited for between turns, where the window's event loop would go on.
+void Rodar(jox::Programa& programa) {
+  jox::AppCore& core = programa.core;
   const auto tabela = jox::TabelaTemporizadores();
   for (int volta = 0; volta < 20000; ++volta) {
+    gEsperandoImpressora = true;
+    programa.emissao.arquivamento.esperarImpressao();
+    gEsperandoImpressora = false;
     bool algum = core.estado.timerOn(T::T_1A1);
     for (T t : jox::CadeiaEmissao::kPassos) algum = algum || core.estado.timerOn(t);
     if (!algum) return;
@@ -675,7 +685,7 @@ int main(int argc, char** argv) {
       e.setVisible(C::P_OUTROS, false);
       programa->emissao.importacao.ImpTxtNFeNFCe(programa->emissao.cadeia.entrada());
     }
-    Rodar(core);
+    Rodar(*programa);
     gContando = false;
   } else if (modo == "distribuir") {
     programa->manifestacao.Image40Click();
@@ -715,7 +725,7 @@ int main(int argc, char** argv) {
     e.setWidth(C::OK_VAL, 28);
     core.passo(T::T_VAL);
     e.setTimerOn(T::T_12, false);
-    Rodar(core);
+    Rodar(*programa);
   }
 
   gContandoEscritas = false;
