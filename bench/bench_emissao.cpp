@@ -26,6 +26,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/statfs.h>
@@ -83,8 +84,9 @@ class ImpressoraContadora : public IPrintSink {
   }
   void Preview(const LaidDocument&, const PreviewJob&) override { ++previas; }
 
-  std::size_t trabalhos = 0;
-  std::size_t paginas = 0;
+  // Counted on the printer's thread, read on the window's.
+  std::atomic<std::size_t> trabalhos{0};
+  std::atomic<std::size_t> paginas{0};
   std::size_t previas = 0;
 
  private:

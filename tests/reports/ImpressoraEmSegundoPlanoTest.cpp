@@ -19,7 +19,7 @@ namespace {
 using testing::ElementsAre;
 
 // A one-page document whose only text is `texto`.
-LaidDocument Pagina(const std::string& texto, const std::shared_ptr<ReportFonts>& fontes) {
+LaidDocument PaginaComTexto(const std::string& texto, const std::shared_ptr<ReportFonts>& fontes) {
   BandReport r;
   r.AddBody("banda", 100).Add<ReportLabel>("texto", 50, 50, 400, 20).text = texto;
   return ReportLayouter(fontes).Prepare(r);
@@ -45,10 +45,10 @@ TEST(ImpressoraEmSegundoPlano, KeptJobsAreDrawnInOrderOnItsThreadThenTheirRecord
   impressora.reter();
   impressora.SetPrinterName("Laser");
   impressora.SetCopies(2);
-  impressora.Print(Pagina("PRIMEIRA", fontes), {"um"});
+  impressora.Print(PaginaComTexto("PRIMEIRA", fontes), {"um"});
   impressora.SetPrinterName("Termica");
   impressora.SetCopies(1);
-  impressora.Print(Pagina("SEGUNDA", fontes), {"dois"});
+  impressora.Print(PaginaComTexto("SEGUNDA", fontes), {"dois"});
   EXPECT_TRUE(sink.jobs.empty());
   ASSERT_TRUE(impressora.entregar([&] {
     jobsAoRegistrar.push_back(sink.jobs.size());
@@ -69,7 +69,7 @@ TEST(ImpressoraEmSegundoPlano, KeptJobsAreDrawnInOrderOnItsThreadThenTheirRecord
   EXPECT_NE(sink.jobs[0].doc.fonts, fontes);
   EXPECT_EQ(sink.jobs[0].doc.fonts->Folders(), fontes->Folders());
 
-  impressora.Print(Pagina("TERCEIRA", fontes), {"tres"});
+  impressora.Print(PaginaComTexto("TERCEIRA", fontes), {"tres"});
   ASSERT_EQ(sink.jobs.size(), 3u);
   EXPECT_EQ(Textos(sink)[2], "tres:TERCEIRA:Termica:1");
   EXPECT_EQ(sink.jobs[2].thread, std::this_thread::get_id());
@@ -96,8 +96,8 @@ TEST(ImpressoraEmSegundoPlano, AJobRefusedOrDroppedRecordsNothing) {
     sink.antes = [&](bool) { ++tentados; };
     bool registrado = false;
     impressora.reter();
-    impressora.Print(Pagina("PRIMEIRA", fontes), {"um"});
-    impressora.Print(Pagina("SEGUNDA", fontes), {"dois"});
+    impressora.Print(PaginaComTexto("PRIMEIRA", fontes), {"um"});
+    impressora.Print(PaginaComTexto("SEGUNDA", fontes), {"dois"});
     if (c.descartar) {
       impressora.descartar();
       EXPECT_FALSE(impressora.entregar([&] {

@@ -12,6 +12,7 @@
 //   --parar=apagar:<name> | renomear:<name> | ligar:<name> | passo:<timer>  (a name "*x": any
 //           name ending in x; renomear: the moment the file takes its name, renamed over an old
 //           one or, new, linked from its unnamed file)
+//         | desenho:  (the printer got a job and has not taken it yet: it is being drawn)
 //         | chamada:<n>: once the n-th call (from 1) that changes the file system or syncs it has
 //           returned (a name given, removed, linked, made; a file opened to write; a sync), made
 //           by the program's own thread in the working folder from the step --desde on (the
@@ -280,6 +281,7 @@ class ImpressoraDiario : public jox::IPrintSink {
   void SetDuplex(bool) override {}
   // The line of a job tells whether the form carries SEFAZ's protocol number (the simulator's).
   void Print(const jox::LaidDocument& doc, const Job&) override {
+    if (gTipoParada == "desenho") Parar();
     bool protocolo = false;
     for (const jox::LaidPage& pagina : doc.pages)
       for (const jox::LaidItem& item : pagina.items)
