@@ -40,6 +40,9 @@ class ReportFonts {
   ReportFonts(const ReportFonts&) = delete;
   ReportFonts& operator=(const ReportFonts&) = delete;
 
+  // Where the files are looked for, in order.
+  const std::vector<std::filesystem::path>& Folders() const { return folders_; }
+
   // The file of a family and style: Arial → Liberation Sans, Times New Roman → Liberation
   // Serif, Courier New → Liberation Mono, Lucida Console → DejaVu Sans Mono; any other name
   // takes Liberation Sans. Throws std::runtime_error when the file is in no folder.

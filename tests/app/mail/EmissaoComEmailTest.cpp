@@ -9,13 +9,18 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <thread>
 
 #include "app/mail/EmailSuporte.h"
 #include "app/pipeline/MarcasPendentes.h"
 #include "component/TZeltNFe.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "reports/engine/PagePainter.h"
+#include "reports/engine/ReportFonts.h"
 #include "support/MailInspector.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestSockets.h"
@@ -747,6 +752,106 @@ TEST_F(EmissaoComEmail, AWholeDayUnattendedIssuesPrintsAndMailsEveryGoodDocument
                           }),
             2);
   EXPECT_EQ(avisos.find("Modo automático desligado"), std::string::npos);
+}
+
+// Twenty documents issued in automatic mode while no printer is installed and the mail server
+// refuses every connection, then a start with both back. The start prints and mails every one,
+// oldest first and one at a time, each once, and for each document in this order: its PDF in the
+// mail folder, its copy handed to the printer (drawn on the printer's thread, never the window's),
+// its mark past the print, its mail. The pages drawn are those the window's thread lays out for
+// the same filed document.
+TEST_F(EmissaoComEmail, AStartPrintsAndMailsTwentyOwedDocumentsOnceInOrderOffTheWindowsThread) {
+  const auto recusa = Servidor(kContaSmtp, kSenhaSmtp, SmtpTestServer::Mode::Refuse);
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  estado().setText(C::E_PORTA, std::to_string(recusa->Port()));
+  impressora.falha = "Nenhuma impressora instalada.";
+  constexpr int kPrimeiro = 601, kUltimo = 620;
+  for (int n = kPrimeiro; n <= kUltimo; ++n) SoltarPara(n);
+  programa->emissao.cadeia.B_AUTClick();
+  Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
+  ASSERT_TRUE(mensagens().empty());
+  std::vector<std::string> chaves;
+  for (int n = kPrimeiro; n <= kUltimo; ++n) {
+    chaves.push_back(ChaveDoNumero(n));
+    ASSERT_EQ(chaves.back().size(), 44u) << n;
+    EXPECT_THAT(ReadFile(Pasta("Pendentes") / (chaves.back() + ".pendente")),
+                testing::AllOf(HasSubstr("IMPRESSAOPENDENTE|S"), HasSubstr("EMAILPENDENTE|S")))
+        << n;
+  }
+  ASSERT_TRUE(smtp_->Messages().empty());
+
+  impressora.falha.clear();
+  impressora.jobs.clear();
+  const fs::path email = pastaEmail();
+  const fs::path pendentes = Pasta("Pendentes");
+  std::mutex m;
+  std::vector<std::string> ordem;
+  impressora.aoImprimir = [&](const IPrintSink::Job& job) {
+    const std::string& chave = job.title;
+    std::string e = "impressão " + chave;
+    if (fs::exists(email / (chave + "-nfe.pdf"))) e += ", com o PDF";
+    if (fs::exists(pendentes / (chave + ".pendente"))) e += ", marca na impressão";
+    std::lock_guard lock(m);
+    ordem.push_back(e);
+  };
+  Reiniciar();
+  ConfigurarEmail();
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  std::function<void()> entrega = programa->emissao.etapas.entregaPorEmail;
+  std::set<std::string> comEmail;
+  programa->emissao.etapas.entregaPorEmail = [&] {
+    const std::string chave = Chave();
+    if (comEmail.insert(chave).second) {
+      std::string e = "email " + chave;
+      std::lock_guard lock(m);
+      if (std::any_of(impressora.jobs.begin(), impressora.jobs.end(),
+                      [&](const RecordingPrintSink::Registro& r) { return r.job.title == chave; }))
+        e += ", impresso";
+      if (!fs::exists(pendentes / (chave + ".pendente")) &&
+          fs::exists(pendentes / (chave + ".T_DANFE.pendente")))
+        e += ", marca adiante";
+      ordem.push_back(e);
+    }
+    entrega();
+  };
+  programa->emissao.aoAbrirPainel();
+  RodarCadeia();
+
+  EXPECT_TRUE(mensagens().empty());
+  std::vector<std::string> esperada;
+  for (const std::string& chave : chaves) {
+    esperada.push_back("impressão " + chave + ", com o PDF, marca na impressão");
+    esperada.push_back("email " + chave + ", impresso, marca adiante");
+  }
+  EXPECT_THAT(ordem, testing::ElementsAreArray(esperada));
+  ASSERT_EQ(impressora.jobs.size(), chaves.size());
+  for (const std::string& chave : chaves) EXPECT_THAT(MensagensDaChave(chave), ElementsAre(1, 1, 1));
+  EXPECT_EQ(smtp_->Messages().size(), 3 * chaves.size());
+  EXPECT_THAT(Arquivos(pendentes), IsEmpty());
+
+  // The window's thread lays each filed document out for the printer, as it did before the
+  // drawing left it: the pages drawn are the same, pixel for pixel.
+  RecordingPrintSink direta;
+  FormulariosImpressos referencia(direta, std::make_shared<ReportFonts>());
+  TNotasFiscais& notas = programa->core.zelt.NotasFiscais();
+  for (std::size_t i = 0; i < chaves.size(); ++i) {
+    SCOPED_TRACE(chaves[i]);
+    const RecordingPrintSink::Registro& impressa = impressora.jobs[i];
+    EXPECT_FALSE(impressa.preview);
+    EXPECT_NE(impressa.thread, std::this_thread::get_id());
+    EXPECT_EQ(impressa.job.title, chaves[i]);
+    notas.Clear();
+    notas.LoadFromFile(Nfe() / (chaves[i] + "-nfe.xml"));
+    referencia.vincularDANFE(programa->core.zelt, programa->core.danfe);
+    notas.Imprimir();
+    ASSERT_EQ(direta.jobs.size(), i + 1);
+    const LaidDocument& naJanela = direta.jobs.back().doc;
+    EXPECT_EQ(direta.jobs.back().thread, std::this_thread::get_id());
+    ASSERT_EQ(impressa.doc.pages.size(), naJanela.pages.size());
+    for (std::size_t p = 0; p < naJanela.pages.size(); ++p)
+      EXPECT_TRUE(PagePainter::Render(impressa.doc, p, 96) == PagePainter::Render(naJanela, p, 96))
+          << "page " << p + 1;
+  }
 }
 
 TEST_F(EmissaoComEmail, HomologationMailsTheCustomersTextToTheBackupAddress) {

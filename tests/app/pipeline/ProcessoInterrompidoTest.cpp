@@ -755,6 +755,20 @@ TEST_F(ProcessoInterrompido, AFilingMarksProtocolIsBelievedOnlyWhenItHolds) {
   }
 }
 
+// Killed while the printer's thread draws the DANFE, before the printer took it: the mark still
+// stands before the print, so the next start prints the document (once) and mails it; nothing is
+// skipped and nothing is printed twice.
+TEST_F(ProcessoInterrompido, KilledWhileTheCopyIsDrawnTheNextStartPrintsItOnce) {
+  const Corte corte = AntesDoCorte(330);
+  ASSERT_TRUE(MatarNoPonto("emitir", "desenho:", kEnderecos));
+  EXPECT_EQ(Impressoes(), 0);
+  const std::vector<std::string> marcas = Arquivos(trabalho() / "Pendentes");
+  ASSERT_EQ(marcas.size(), 1u);
+  EXPECT_EQ(marcas[0].size(), 44 + std::string(".pendente").size()) << marcas[0];
+  EXPECT_EQ(smtp().Messages().size(), corte.mensagens);
+  DepoisDoCorte(corte);
+}
+
 // One emission, its input's pickup to its mail, with every change of a name, write and sync of
 // the working folder recorded by whichever thread made it, and every request sent: a power loss
 // at any moment leaves nothing a start would believe that is not on the disk. When the request
