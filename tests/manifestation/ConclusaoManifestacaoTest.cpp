@@ -3,6 +3,9 @@
 // and only where the list rules put it), its preview and its PDF.
 #include "manifestation/ConclusaoManifestacao.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 
 #include "events/MarcasEventos.h"
 #include "manifestation/EnvioManifestacao.h"
+#include "model/TextFile.h"
 #include "support/SimuladorEventos.h"
 #include "tests/manifestation/ManifestacaoFixture.h"
 
@@ -213,6 +217,92 @@ TEST_F(ConclusaoManifestacaoTest, SentAgainItIsFinishedThroughTheOpenList) {
   EXPECT_THAT(marcas.listar(), IsEmpty());
   lista.fecharLista();
   EXPECT_EQ(test::ReadFile(controle), Grupo({kSlotCiencia}));
+}
+
+// A file-size limit of the process while it runs, as a system's quota would set one; its signal
+// ignored, so a write past it fails with EFBIG.
+class LimiteDeArquivo {
+ public:
+  explicit LimiteDeArquivo(rlim_t bytes) {
+    sinal_ = ::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &antes_);
+    rlimit r = antes_;
+    r.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &r);
+  }
+  ~LimiteDeArquivo() {
+    ::setrlimit(RLIMIT_FSIZE, &antes_);
+    ::signal(SIGXFSZ, sinal_);
+  }
+  LimiteDeArquivo(const LimiteDeArquivo&) = delete;
+  LimiteDeArquivo& operator=(const LimiteDeArquivo&) = delete;
+
+ private:
+  rlimit antes_{};
+  sighandler_t sinal_ = SIG_DFL;
+};
+
+// Her answer came, and neither its mark (its line, nor the mark written whole again) nor its
+// proof could take it: the operator is told with her protocol, and the answer stays in the
+// running program. Sent again once there is room, the manifestation does not reach SEFAZ: her
+// answer goes into its mark and it is finished from there, its slot written once.
+TEST_F(ConclusaoManifestacaoTest, AnAnswerNoFileCouldTakeIsKeptForTheSendAgain) {
+  const std::string outra = test::ChaveDeTeste(124, "98765432000198");
+  const std::string idOutra = "ID210210" + outra + "01";
+  const std::string grupoOutra =
+      GrupoControle(outra, "98765432000198", "09/05/2024 15:20:00", "OUTRO", "000000124", "1");
+  // The size of such a mark before her answer, from a send of the first NF-e whose mark stays
+  // (its proof blocked): the second NF-e's mark is as long, its key as long as this one's.
+  Registrada();
+  const std::string texto = test::ReadFile(marcas.arquivo(id));
+  const std::size_t semResposta = texto.find("\r\nRESPOSTA|");
+  ASSERT_NE(semResposta, std::string::npos);
+  marcas.remover(id);
+  test::WriteFile(controle, Grupo() + grupoOutra);
+  lista.abrirPorMes(ctx);
+  lista.manifestarMes(ctx);
+  lista.proxima();
+  ASSERT_EQ(lista.estado().chave, outra);
+  const int pedidos = Pedidos(kCaminhoEvento);
+
+  lista.escolherTipo(3);
+  lista.prepararEnvio();
+  {
+    const LimiteDeArquivo limite(semResposta + 2 + 20);
+    EXPECT_EQ(envio.enviar(ctx), 135);
+  }
+  EXPECT_EQ(Pedidos(kCaminhoEvento), pedidos + 1);
+  ASSERT_FALSE(ouvinte.mensagens.empty());
+  EXPECT_THAT(ouvinte.mensagens.back(),
+              testing::StartsWith("A manifestação da N.F.e. " + outra +
+                                  " foi registrada pela SEFAZ, protocolo " + kProtocolo +
+                                  ", e a sua resposta não pôde ser guardada na sua marca: "));
+  EXPECT_THAT(ouvinte.mensagens.back(),
+              testing::EndsWith("File too large. Libere espaço e envie a mesma manifestação de "
+                                "novo antes de fechar o programa: ela não vai de novo à SEFAZ e é "
+                                "concluída com a resposta que ela deu."));
+  const auto naMarca = marcas.ler(idOutra);
+  ASSERT_TRUE(naMarca.has_value());
+  EXPECT_EQ(naMarca->resposta, "");
+  const fs::path prova = pastaEvento / (idOutra.substr(2) + "-procEventoNFe.xml");
+  EXPECT_FALSE(fs::exists(prova));
+
+  ouvinte.mensagens.clear();
+  lista.escolherTipo(3);
+  lista.prepararEnvio();
+  EXPECT_EQ(envio.enviar(ctx), 135);
+  EXPECT_EQ(Pedidos(kCaminhoEvento), pedidos + 1);
+  EXPECT_THAT(ouvinte.mensagens, IsEmpty());
+  EXPECT_THAT(test::ReadFile(prova), HasSubstr("<nProt>" + std::string(kProtocolo) + "</nProt>"));
+  EXPECT_EQ(ValidarComXmllint(prova, "procConfRecebtoNFe_v1.00.xsd"), "");
+  EXPECT_TRUE(fs::exists(pastaEvento / (idOutra.substr(2) + "-procEventoNFe.pdf")));
+  EXPECT_THAT(marcas.listar(), IsEmpty());
+  const std::vector<std::string> linhas = SplitTextLines(test::ReadFile(controle));
+  ASSERT_EQ(linhas.size(), 8u);
+  EXPECT_EQ(linhas[4], outra + "|1|98765432000198|09/05/2024 15:20:00|OUTRO|000000124|1||" +
+                           std::string(kSlotCiencia));
+  for (std::size_t n = 5; n < 8; ++n)
+    EXPECT_EQ(linhas[n], outra + "|" + std::to_string(n - 3) + "|||||||||||||||");
 }
 
 }  // namespace
