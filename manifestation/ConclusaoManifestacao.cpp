@@ -110,18 +110,17 @@ bool ConclusaoManifestacao::registrarNaLista(MarcasEventos::Aberta& aberta,
   const RegistroManifestacao registro = Registro(m);
   const fs::path pasta = lugares.pastaTrabalho / "Downloads" / m.mesLista;
   const fs::path arquivo = pasta / ControleManifestacoes::kNomeArquivo;
-  const std::string protocolo = ", protocolo " + registro.nProt;
+  const std::string comProtocolo = ", protocolo " + registro.nProt;
   // The open list of that month is the file's text: written through it, closing it keeps the
   // slot.
-  const bool pelaLista = lista && lista->estado().telaVisivel &&
-                         lista->estado().PastaControleMes == pasta;
+  const bool pelaLista =
+      lista && lista->estado().telaVisivel && lista->estado().PastaControleMes == pasta;
   try {
     ControleManifestacoes lida;
     if (!pelaLista) {
       std::error_code ec;
       // The list's folder is made by the folder tree, never here: one missing is told.
-      if (!fs::is_directory(pasta, ec))
-        throw EFile("a pasta " + pasta.string() + " não existe");
+      if (!fs::is_directory(pasta, ec)) throw EFile("a pasta " + pasta.string() + " não existe");
       lida.carregar(arquivo);
     }
     const ControleManifestacoes& tabela = pelaLista ? lista->tabela() : lida;
@@ -133,7 +132,7 @@ bool ConclusaoManifestacao::registrarNaLista(MarcasEventos::Aberta& aberta,
         break;
       case Lugar::SemNFe:
         // Nowhere to record it, as with no free slot: her registration stands in its proof.
-        avisar_(Nome(m) + " foi registrada pela SEFAZ" + protocolo +
+        avisar_(Nome(m) + " foi registrada pela SEFAZ" + comProtocolo +
                 ", mas não foi anotada na lista do mês: " + arquivo.string() +
                 " não tem esta N.F.e.");
         break;
@@ -141,7 +140,7 @@ bool ConclusaoManifestacao::registrarNaLista(MarcasEventos::Aberta& aberta,
         // The screen's own send records nothing when the four slots are taken, and says
         // nothing; finished from the mark, it is told.
         if (daMarca)
-          avisar_(Nome(m) + " foi registrada pela SEFAZ" + protocolo +
+          avisar_(Nome(m) + " foi registrada pela SEFAZ" + comProtocolo +
                   ", mas não foi anotada na lista do mês: os quatro envios desta N.F.e. em " +
                   arquivo.string() + " estão ocupados.");
         break;
@@ -155,7 +154,7 @@ bool ConclusaoManifestacao::registrarNaLista(MarcasEventos::Aberta& aberta,
         break;
     }
   } catch (const std::exception& erro) {
-    avisar_(Nome(m) + " foi registrada pela SEFAZ" + protocolo +
+    avisar_(Nome(m) + " foi registrada pela SEFAZ" + comProtocolo +
             ", mas não pôde ser anotada na lista do mês (" + arquivo.string() +
             "): " + TextoEmUmaLinha(erro.what()) + "." + kDepois);
     return false;
@@ -164,8 +163,10 @@ bool ConclusaoManifestacao::registrarNaLista(MarcasEventos::Aberta& aberta,
     aberta.registrarLista();
   } catch (const EFile& erro) {
     // The list holds her protocol: a crash now finds it there and records nothing twice.
-    avisar_(Nome(m) + ": a anotação na lista do mês foi feita, mas a sua marca não pôde "
-            "anotá-la: " + TextoEmUmaLinha(erro.what()) + ".");
+    avisar_(Nome(m) +
+            ": a anotação na lista do mês foi feita, mas a sua marca não pôde "
+            "anotá-la: " +
+            TextoEmUmaLinha(erro.what()) + ".");
   }
   return true;
 }
@@ -194,9 +195,10 @@ bool ConclusaoManifestacao::imprimir(MarcasEventos::Aberta& aberta,
     }
     zelt_.ImprimirEventoPDF();
   } catch (const std::exception& erro) {
-    avisar_(Nome(m) + " foi registrada pela SEFAZ, mas " +
-            (m.impresso ? "o seu PDF não pôde ser gravado: " : "a sua impressão não pôde ser feita: ") +
-            TextoEmUmaLinha(erro.what()) + "." + kDepois);
+    avisar_(
+        Nome(m) + " foi registrada pela SEFAZ, mas " +
+        (m.impresso ? "o seu PDF não pôde ser gravado: " : "a sua impressão não pôde ser feita: ") +
+        TextoEmUmaLinha(erro.what()) + "." + kDepois);
     return false;
   }
   return true;

@@ -78,7 +78,8 @@ class ConclusaoManifestacaoTest : public test::ManifestacaoFixture {
     };
     std::string g = chave + "|1|98765432000198|09/05/2024 15:20:00|FORNECEDOR|000000123|1500,5||" +
                     slot(1) + "\r\n";
-    for (int n = 2; n <= 4; ++n) g += chave + "|" + std::to_string(n) + "|||||||" + slot(n) + "\r\n";
+    for (int n = 2; n <= 4; ++n)
+      g += chave + "|" + std::to_string(n) + "|||||||" + slot(n) + "\r\n";
     return g;
   }
 
@@ -110,7 +111,8 @@ constexpr char kSlotCiencia[] =
 // Where the list rules put her answer, or why they put it nowhere; the mark goes in every case
 // but a month folder that is gone, and her proof, preview and PDF are done all the same.
 TEST_F(ConclusaoManifestacaoTest, TheSlotGoesWhereTheListRulesPutItAndNeverTwice) {
-  const std::string ocupado = "4|01/05/2024 08:00:00||135|ok|01/05/2024 08:00:01|x|135240000000001|";
+  const std::string ocupado =
+      "4|01/05/2024 08:00:00||135|ok|01/05/2024 08:00:01|x|135240000000001|";
   const std::string outraChave = test::ChaveDeTeste(124, "98765432000198");
   struct Caso {
     const char* nome;
@@ -121,20 +123,29 @@ TEST_F(ConclusaoManifestacaoTest, TheSlotGoesWhereTheListRulesPutItAndNeverTwice
     std::vector<std::string> avisos;
   };
   const fs::path arquivo = controle;
-  const std::string nome = "A manifestação da N.F.e. " + chave + " foi registrada pela SEFAZ, "
-                           "protocolo " + std::string(kProtocolo);
+  const std::string nome = "A manifestação da N.F.e. " + chave +
+                           " foi registrada pela SEFAZ, "
+                           "protocolo " +
+                           std::string(kProtocolo);
   const Caso casos[] = {
-      {"the first free slot, after another kind", Grupo({ocupado}), Grupo({ocupado, kSlotCiencia}),
+      {"the first free slot, after another kind",
+       Grupo({ocupado}),
+       Grupo({ocupado, kSlotCiencia}),
        {}},
       {"a slot holding her protocol already", Grupo({"", kSlotCiencia}), std::nullopt, {}},
-      {"four slots taken", Grupo({ocupado, ocupado, ocupado, ocupado}), std::nullopt,
+      {"four slots taken",
+       Grupo({ocupado, ocupado, ocupado, ocupado}),
+       std::nullopt,
        {nome + ", mas não foi anotada na lista do mês: os quatro envios desta N.F.e. em " +
         arquivo.string() + " estão ocupados."}},
       {"a list without the NF-e",
-       GrupoControle(outraChave, "98765432000198", "09/05/2024", "OUTRO", "124", "1"), std::nullopt,
+       GrupoControle(outraChave, "98765432000198", "09/05/2024", "OUTRO", "124", "1"),
+       std::nullopt,
        {nome + ", mas não foi anotada na lista do mês: " + arquivo.string() +
         " não tem esta N.F.e."}},
-      {"no list in the month", std::nullopt, std::nullopt,
+      {"no list in the month",
+       std::nullopt,
+       std::nullopt,
        {nome + ", mas não foi anotada na lista do mês: " + arquivo.string() +
         " não tem esta N.F.e."}},
   };
@@ -153,7 +164,8 @@ TEST_F(ConclusaoManifestacaoTest, TheSlotGoesWhereTheListRulesPutItAndNeverTwice
       EXPECT_EQ(test::ReadFile(controle), c.depois.value_or(*c.antes));
     else
       EXPECT_FALSE(fs::exists(controle));
-    EXPECT_THAT(test::ReadFile(Prova()), HasSubstr("<nProt>" + std::string(kProtocolo) + "</nProt>"));
+    EXPECT_THAT(test::ReadFile(Prova()),
+                HasSubstr("<nProt>" + std::string(kProtocolo) + "</nProt>"));
     EXPECT_EQ(formulario.impressora.jobs.size(), 1u);
     EXPECT_TRUE(fs::exists(Pdf()));
     EXPECT_THAT(marcas.listar(), IsEmpty());
@@ -169,10 +181,11 @@ TEST_F(ConclusaoManifestacaoTest, AMonthFolderThatIsGoneLeavesTheSlotOwed) {
   std::vector<std::string> avisos;
   EXPECT_FALSE(Concluir(avisos));
   EXPECT_THAT(avisos,
-              ElementsAre("A manifestação da N.F.e. " + chave + " foi registrada pela SEFAZ, "
-                          "protocolo " + std::string(kProtocolo) +
-                          ", mas não pôde ser anotada na lista do mês (" + controle.string() +
-                          "): a pasta " + pastaMes.string() +
+              ElementsAre("A manifestação da N.F.e. " + chave +
+                          " foi registrada pela SEFAZ, "
+                          "protocolo " +
+                          std::string(kProtocolo) + ", mas não pôde ser anotada na lista do mês (" +
+                          controle.string() + "): a pasta " + pastaMes.string() +
                           " não existe. Fica para o próximo envio desta manifestação ou o próximo "
                           "início do programa."));
   EXPECT_FALSE(fs::exists(pastaMes));
