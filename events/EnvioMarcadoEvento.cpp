@@ -127,7 +127,12 @@ std::string EnvioMarcadoEvento::Devido(const MarcaEvento& m, bool comEmails) {
   };
   std::vector<std::string> partes;
   if (!m.provaArquivada) partes.push_back("o comprovante");
-  if (!m.impresso) partes.push_back("a impressão");
+  if (!m.mesLista.empty() && !m.listaRegistrada) partes.push_back("a anotação na lista do mês");
+  if (!m.impresso)
+    partes.push_back("a impressão");
+  else if (m.tipo == TipoMarcaEvento::Manifestacao)
+    // Made again whenever its mark is finished: owed while the mark stands.
+    partes.push_back("o PDF");
   if (comEmails) {
     std::vector<std::string> destinos;
     const char* const nomes[] = {"ao cliente", "ao contador", "ao backup"};

@@ -123,6 +123,14 @@ std::optional<std::string> RespostaInvalida(const MarcaEvento& m, const std::str
 
 std::string Numero(int valor) { return std::to_string(valor); }
 
+// A month folder's name as the manifestation's chooser builds it: "P", the year's digits, "_",
+// the month's digits.
+bool PastaDeMes(std::string_view nome) {
+  const std::size_t traco = nome.find('_');
+  return nome.size() > 3 && nome[0] == 'P' && traco != std::string_view::npos &&
+         SoDigitos(nome.substr(1, traco - 1)) && SoDigitos(nome.substr(traco + 1));
+}
+
 // The mark as a record: what was written before the send, then the steps it already holds.
 RegistroDevido Registro(const MarcaEvento& m) {
   RegistroDevido r;
@@ -139,11 +147,14 @@ RegistroDevido Registro(const MarcaEvento& m) {
   r.acrescentar("SERIE", Numero(m.serie));
   r.acrescentar("NUMERO", Numero(m.numero));
   r.acrescentar("MODELO", Numero(m.modelo));
+  if (!m.mesLista.empty()) r.acrescentar("LISTAMES", m.mesLista);
+  if (!m.dataEnvio.empty()) r.acrescentar("ENVIO", m.dataEnvio);
   if (!m.registrado.empty())
     r.acrescentar("REGISTRADO", m.registrado);
   else if (!m.resposta.empty())
     r.acrescentar("RESPOSTA", m.resposta);
   if (m.provaArquivada) r.acrescentar("PROVA", "S");
+  if (m.listaRegistrada) r.acrescentar("LISTA", "S");
   if (m.impresso) r.acrescentar("IMPRESSO", "S");
   for (std::size_t e : m.emailsEnviados) r.acrescentar("EMAIL", std::to_string(e));
   for (int i = 0; i < m.retomada; ++i) r.acrescentar("RETOMADA", "S");
@@ -256,6 +267,10 @@ std::optional<MarcaEvento> MarcasEventos::lerArquivo(const fs::path& arquivo, st
         m.numero = inteiro();
       } else if (chave == "MODELO") {
         m.modelo = inteiro();
+      } else if (chave == "LISTAMES") {
+        m.mesLista = valor;
+      } else if (chave == "ENVIO") {
+        m.dataEnvio = valor;
       } else if (cabecalho) {
         // Of the earlier form, only the part written before the send stands before its close.
         throw std::invalid_argument(chave);
@@ -268,6 +283,8 @@ std::optional<MarcaEvento> MarcasEventos::lerArquivo(const fs::path& arquivo, st
         m.provaArquivada = true;
       } else if (chave == "IMPRESSO" && valor == "S") {
         m.impresso = true;
+      } else if (chave == "LISTA" && valor == "S") {
+        m.listaRegistrada = true;
       } else if (chave == "RETOMADA" && (valor == "S" || valor == "N")) {
         m.retomada = valor == "S" ? m.retomada + 1 : 0;
       } else if (chave == "EMAIL" && (valor == "0" || valor == "1" || valor == "2")) {
@@ -303,6 +320,11 @@ std::optional<MarcaEvento> MarcasEventos::lerArquivo(const fs::path& arquivo, st
   }
   if (!m.documento.empty() && m.documento.find("NFe" + m.chave) == std::string::npos) {
     motivo = "o documento guardado não é o da chave " + m.chave;
+    return std::nullopt;
+  }
+  // The month is a folder's name under Downloads, never a way out of it.
+  if (!m.mesLista.empty() && !PastaDeMes(m.mesLista)) {
+    motivo = "o mês da lista guardado não é o de uma pasta de meses";
     return std::nullopt;
   }
   if (!m.registrado.empty() && (!m.registrado.starts_with("<procEventoNFe") ||
@@ -408,6 +430,11 @@ void MarcasEventos::Aberta::registrarProva() {
 void MarcasEventos::Aberta::registrarImpressao() {
   marca_.impresso = true;
   acrescentar("IMPRESSO", "S");
+}
+
+void MarcasEventos::Aberta::registrarLista() {
+  marca_.listaRegistrada = true;
+  acrescentar("LISTA", "S");
 }
 
 void MarcasEventos::Aberta::registrarRetomada(bool comeco) {

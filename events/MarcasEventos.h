@@ -43,6 +43,11 @@ struct MarcaEvento {
   int serie = 0;
   int numero = 0;
   int modelo = 0;
+  // A manifestation: the month folder of Downloads whose CONTROLE.TXT lists the NF-e
+  // ("P2024_05"), and the send's date and time as its slot shows them. Empty in a mark of an
+  // earlier form, whose send recorded its slot itself.
+  std::string mesLista;
+  std::string dataEnvio;
 
   // Recorded as each comes, in this order.
   // SEFAZ's answer group that registers it (retEvento, retInutNFe), word for word.
@@ -52,6 +57,9 @@ struct MarcaEvento {
   std::string registrado;
   bool provaArquivada = false;
   bool impresso = false;
+  // A manifestation's slot written into its month's list, or found there already, or none to
+  // write it into.
+  bool listaRegistrada = false;
   // The event's mails the server accepted (0 the customer's, 1 the accountant's, 2 the backup's).
   std::vector<std::size_t> emailsEnviados;
   // Starts that took it up and were cut before they were through with it (a failure told is no
@@ -63,7 +71,8 @@ struct MarcaEvento {
 
 // The marks of one folder of the program's own (never the watch folder), one file per request,
 // named by the digits of its Id. A mark is written whole under its name, and synced, before its
-// request leaves; each step done after it (SEFAZ's answer, the proof filed, the print, each mail)
+// request leaves; each step done after it (SEFAZ's answer, the proof filed, a manifestation's
+// slot in its month's list, the print, each mail)
 // is one line appended and synced before anything else is done, so a crash leaves the mark with
 // or without that line, and a line cut short by the crash is not read. Its text is a record of
 // owed work (owed/RegistroDevido.h), every value byte for byte; a mark of the earlier form is
@@ -97,6 +106,7 @@ class MarcasEventos {
     void registrarRegistrado(const std::string& procEvento, const std::string& grupo);
     void registrarProva();
     void registrarImpressao();
+    void registrarLista();
     void registrarEmail(std::size_t mensagem);
     // A start takes it up (`comeco`), or is through with it, done or told: a crash in between
     // leaves a cut counted.

@@ -81,6 +81,24 @@ std::optional<std::string> ProvaEvento::ArquivarEConcluir(TZeltNFe& zelt,
   return std::nullopt;
 }
 
+bool ProvaEvento::RespostaDaProvaArquivada(TZeltNFe& zelt, MarcasEventos::Aberta& aberta) {
+  const MarcaEvento& m = aberta.marca();
+  if (!m.resposta.empty() || m.tipo == TipoMarcaEvento::Inutilizacao) return false;
+  bool ok = false;
+  const TkdwTpEvento tipo = CodigoToTpEventoNFe(OnlyNumbers(m.id).substr(0, 6), ok);
+  if (!ok) return false;
+  const fs::path arquivo = zelt.Configuracoes().Arquivos().GetPathEvento(tipo, m.cnpj, "", 0) /
+                           TNFeEnvEvento::NomeProcEvento(m.id);
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(arquivo, ec))) return false;
+  const std::string texto = TryReadRegularFileBytes(arquivo, kMaxBytesProva).value_or("");
+  const std::size_t inicio = texto.find("<procEventoNFe");
+  if (inicio == std::string::npos || !ProvaDoPedido(m.tipo, m.id, texto)) return false;
+  const std::string processado = texto.substr(inicio);
+  aberta.registrarRegistrado(processado, MarcasEventos::GrupoDoProcessado(processado));
+  return true;
+}
+
 bool ProvaEvento::FaixaGuardada(const fs::path& arquivo, const std::string& id) {
   std::error_code ec;
   if (!fs::is_regular_file(fs::symlink_status(arquivo, ec))) return false;

@@ -30,6 +30,12 @@ class ProvaEvento {
   static std::optional<std::string> ArquivarEConcluir(TZeltNFe& zelt, MarcasEventos::Aberta& aberta,
                                                       const MarcasEventos& marcas);
 
+  // A mark of an event that holds no answer of SEFAZ's (its line could not be written) while
+  // the proof of its request is filed: the mark takes her answer from that proof (a REGISTRADO
+  // line), so its other steps are finished as hers. False when there is no such proof (nothing
+  // changed); EFile when the mark cannot take it.
+  static bool RespostaDaProvaArquivada(TZeltNFe& zelt, MarcasEventos::Aberta& aberta);
+
   // Whether the file is the processed inutilização of that Id as SEFAZ answered it, homologated
   // (102) or voided before (563); synced when it is. EFile when it cannot be read or synced.
   static bool FaixaGuardada(const std::filesystem::path& arquivo, const std::string& id);

@@ -15,6 +15,7 @@
 #include "events/RetornoSefaz.h"
 #include "events/TextoJustificativa.h"
 #include "mail/EmailsEvento.h"
+#include "manifestation/ConclusaoManifestacao.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "platform/EFile.h"
@@ -81,11 +82,20 @@ const char* ComoConcluir(TipoMarcaEvento tipo) {
   }
 }
 
+// An EPEC or a manifestation sent whose answer was not kept: registered at the national
+// environment, they are not known to the protocol query of the key's state, so only her answer
+// to the same event again tells.
+std::string SemRespostaGuardada(const std::string& id) {
+  return "Evento " + id + " enviado sem resposta guardada: a sua marca termina aqui, sem "
+         "comprovante; enviado de novo, a SEFAZ o registra se não o recebeu, ou responde que ele "
+         "já existe (573) se o recebeu.";
+}
+
 }  // namespace
 
 TelaEventos::TelaEventos(AppContext& ctx, Emissao& emissao, IMailSender& cliente)
     : ctx_(ctx), emissao_(emissao), cliente_(cliente), evento_(ctx.zelt, *this),
-      inutilizacao_(ctx.zelt, *this) {
+      inutilizacao_(ctx.zelt, *this), formulario_(ctx) {
   ctx_.estado.onChange(C::M_MOTIVO, Prop::Text, [this] { M_MOTIVOChange(); });
 }
 
@@ -291,22 +301,23 @@ void TelaEventos::concluirPendente(const std::string& id) {
       case TipoMarcaEvento::Inutilizacao:
         inutilizacao_.retomar(marca, contextoInutilizacao(), m);
         break;
-      case TipoMarcaEvento::Epec:
       case TipoMarcaEvento::Manifestacao:
+        concluirManifestacao(marca, m);
+        break;
+      case TipoMarcaEvento::Epec:
         if (auto aberta = m.reabrir(marca.id)) {
+          // Her answer whose line a full disk refused is still in the proof it filed.
+          if (aberta->marca().resposta.empty())
+            ProvaEvento::RespostaDaProvaArquivada(ctx_.zelt, *aberta);
           if (const auto erro = ProvaEvento::ArquivarEConcluir(ctx_.zelt, *aberta, m))
             log("Evento " + marca.id + " registrado pela SEFAZ: o seu comprovante não pôde "
                 "ser gravado: " + TextoEmUmaLinha(*erro) + ". Ele será gravado no próximo "
                 "envio do evento ou no próximo início do programa.");
-          else if (!marca.resposta.empty())
+          else if (!aberta->marca().resposta.empty())
             log("Evento " + marca.id + " registrado pela SEFAZ: o seu comprovante foi gravado "
                 "a partir da sua marca.");
           else
-            // Registered at the national environment, they are not known to the protocol
-            // query of the key's state: only her answer to the same event again tells.
-            log("Evento " + marca.id + " enviado sem resposta guardada: a sua marca termina "
-                "aqui, sem comprovante; enviado de novo, a SEFAZ o registra se não o recebeu, "
-                "ou responde que ele já existe (573) se o recebeu.");
+            log(SemRespostaGuardada(marca.id));
         }
         break;
     }
@@ -323,6 +334,27 @@ void TelaEventos::concluirPendente(const std::string& id) {
   // The start locates nothing: the documents the marks brought in are not the operator's.
   ctx_.zelt.NotasFiscais().Clear();
   ctx_.zelt.EventoNFe().Evento.Clear();
+}
+
+void TelaEventos::concluirManifestacao(const MarcaEvento& lida, const MarcasEventos& marcas) {
+  auto aberta = marcas.reabrir(lida.id);
+  if (!aberta) return;
+  // Her answer whose line a full disk refused is still in the proof it filed.
+  if (aberta->marca().resposta.empty() &&
+      !ProvaEvento::RespostaDaProvaArquivada(ctx_.zelt, *aberta)) {
+    marcas.remover(lida.id);
+    log(SemRespostaGuardada(lida.id));
+    return;
+  }
+  const AppState& e = ctx_.estado;
+  ConclusaoManifestacao conclusao(ctx_.zelt, formulario_,
+                                  [this](const std::string& linha) { log(TextoEmUmaLinha(linha)); });
+  if (conclusao.concluir(*aberta, marcas,
+                         {e.text(C::E_CAMINHOEXE), e.text(C::E_PATHEVENTO)}, nullptr, true))
+    log(ConclusaoManifestacao::Nome(aberta->marca()) + " (" + lida.id +
+        "), registrada pela SEFAZ, protocolo " +
+        EnvioMarcadoEvento::RetornoDoGrupo(aberta->marca().resposta).nProt +
+        ", foi concluída a partir da sua marca.");
 }
 
 void TelaEventos::log(std::string_view linha) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/core/AppContext.h"
+#include "app/stored/FormularioDocumentoJanela.h"
 #include "events/CartaCorrecaoCancelamento.h"
 #include "events/InutilizacaoNumero.h"
 #include "owed/TrabalhoDevido.h"
@@ -76,6 +77,9 @@ class TelaEventos : private IOuvinteEventoDocumento, private IOuvinteInutilizaca
   void log(std::string_view linha) override;
   void falha(std::string_view texto) override;
   void vincularImpressaoInutilizacao(bool previa, const std::filesystem::path& pastaPdf) override;
+  // A manifestation's mark finished at a start: its proof, its slot in the month's list it
+  // names, its preview and PDF (the screen's own prints).
+  void concluirManifestacao(const MarcaEvento& marca, const MarcasEventos& marcas);
   // What an operation of the panel reads of the window, but the justification.
   ContextoEventoDocumento contextoEvento() const;
   ContextoInutilizacao contextoInutilizacao() const;
@@ -85,6 +89,7 @@ class TelaEventos : private IOuvinteEventoDocumento, private IOuvinteInutilizaca
   IMailSender& cliente_;
   CartaCorrecaoCancelamento evento_;
   InutilizacaoNumero inutilizacao_;
+  FormularioDocumentoJanela formulario_;
   // A start finishes marks: its messages go to the log, never to a box.
   bool retomando_ = false;
 };

@@ -75,6 +75,25 @@ MarcaEvento Inutilizacao() {
   return m;
 }
 
+// The ciência of that NF-e, sent from May 2024's list.
+constexpr char kIdCiencia[] = "ID21021035240511222333000181550010000012341123456789" "01";
+
+MarcaEvento Ciencia() {
+  MarcaEvento m;
+  m.tipo = TipoMarcaEvento::Manifestacao;
+  m.criada = 1715365230000000002;
+  m.id = kIdCiencia;
+  m.chave = kChave;
+  m.cnpj = "11222333000181";
+  m.versao = "1.00";
+  m.pedido = std::string("<envEvento versao=\"1.00\"><idLote>1</idLote><evento versao=\"1.00\">"
+                         "<infEvento Id=\"") +
+             kIdCiencia + "\"><tpEvento>210210</tpEvento></infEvento></evento></envEvento>";
+  m.mesLista = "P2024_05";
+  m.dataEnvio = "10/05/2024 14:30:15";
+  return m;
+}
+
 class MarcasEventosTest : public testing::Test {
  protected:
   MarcasEventos Marcas() {
@@ -130,6 +149,44 @@ TEST_F(MarcasEventosTest, AMarkIsReadBackAsWrittenWithEveryStepAppendedAfterIt) 
   Marcas().remover(kIdCancelamento);
   Marcas().remover(kIdCancelamento);
   EXPECT_THAT(Marcas().listar(), ElementsAre(Inutilizacao()));
+}
+
+// A manifestation's mark names the month folder of its list and the send's date, written before
+// the send, and its slot written in that list is a step of its own; a month that is not the name
+// of a month folder (a way out of Downloads among them) is not believed.
+TEST_F(MarcasEventosTest, AManifestationsMarkKeepsItsListsMonthItsDateAndItsSlotStep) {
+  MarcaEvento esperada = Ciencia();
+  {
+    MarcasEventos::Aberta aberta = Marcas().abrir(esperada);
+    aberta.registrarResposta(RetEvento(kChave, "135", "210210"));
+    aberta.registrarProva();
+    aberta.registrarLista();
+    aberta.registrarImpressao();
+  }
+  const std::string texto = test::ReadFile(Arquivo(kIdCiencia));
+  EXPECT_THAT(texto, HasSubstr("\r\nMODELO|0\r\nLISTAMES|P2024_05\r\nENVIO|10/05/2024 14:30:15\r\n"
+                               "RESPOSTA|"));
+  EXPECT_THAT(texto, testing::EndsWith("\r\nPROVA|S\r\nLISTA|S\r\nIMPRESSO|S\r\n"));
+  esperada.resposta = RetEvento(kChave, "135", "210210");
+  esperada.provaArquivada = true;
+  esperada.listaRegistrada = true;
+  esperada.impresso = true;
+  EXPECT_EQ(Marcas().ler(kIdCiencia), esperada);
+  EXPECT_THAT(afastadas, IsEmpty());
+
+  for (const char* mes : {"../P2024_05", "P2024_05/..", "P2024_05/x", "Downloads", "P2024",
+                          "P_05", "P2024_", "p2024_05", "P2024_05 "}) {
+    SCOPED_TRACE(mes);
+    fs::remove_all(tmp / "EventosPendentes");
+    afastadas.clear();
+    MarcaEvento m = Ciencia();
+    m.mesLista = mes;
+    Marcas().abrir(m);
+    EXPECT_FALSE(Marcas().ler(kIdCiencia).has_value());
+    EXPECT_THAT(afastadas,
+                ElementsAre(std::string(kIdCiencia).substr(2) +
+                            ".pendente: o mês da lista guardado não é o de uma pasta de meses"));
+  }
 }
 
 // A line a crash cut short (no line end) is not read, and is dropped before the next step is

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/pipeline/MarcasPendentes.h"
+#include "events/ProvaEvento.h"
 #include "model/TextFile.h"
 #include "support/MailInspector.h"
 #include "support/Modulo11DeTeste.h"
@@ -640,8 +641,9 @@ class RegistroDaSefaz : public TelaEventosOperacoes {
     const std::string digitos = "3524" "05" "98765432000110" "55" "001" "000000555" "1" "00001234";
     return digitos + Modulo11DeTeste(digitos);
   }
-  // Ciência of that NF-e from the month's list, opened from the main panel.
-  void Manifestar(const Antes& antes) {
+  // Ciência (or the kind of that radio, whose event code is given) of that NF-e from the month's
+  // list, opened from the main panel.
+  void Manifestar(const Antes& antes, Controle radio = C::RB_M3, const char* codigo = "210210") {
     const std::string chave = ChaveRecebida();
     fs::create_directories(Pasta("Downloads/P2024_05"));
     std::string linhas = chave + "|1|98765432000110|09/05/2024 15:20:00|A & B COMERCIO|000000555|99,9" +
@@ -655,9 +657,9 @@ class RegistroDaSefaz : public TelaEventosOperacoes {
     estado().setText(C::C_MANIFMES, "05");
     estado().setText(C::C_MANIFANO, "2024");
     m.B_CONTMANIFClick();
-    estado().setChecked(C::RB_M3);
+    estado().setChecked(radio);
     m.B_PREPMANIF2Click();
-    antes("ID210210" + chave + "01");
+    antes("ID" + std::string(codigo) + chave + "01");
     m.B_MANIF2Click();
     m.Image41Click();
   }
@@ -705,6 +707,72 @@ TEST_F(RegistroDaSefaz, AManifestationSentAgainKeepsItsRegistrationForTheStart) 
   for (std::size_t p = controle.find(protocolo); p != std::string::npos; p = controle.find(protocolo, p + 1))
     ++vezes;
   EXPECT_EQ(vezes, 1u);
+}
+
+// A manifestation whose mark lost her answer's line to a full disk, while the proof made from
+// that answer was filed, and nothing after it done (a crash right after the proof): the start
+// takes her answer from the filed proof and finishes it, the slot in May's list with her
+// protocol, one preview and the PDF. Without the proof there is nothing of hers to finish it
+// from, and the mark ends, told, nothing recorded.
+TEST_F(RegistroDaSefaz, AStartFinishesAManifestationWhoseAnswerLineWasLostFromItsFiledProof) {
+  // A ciência with its proof filed, then a confirmação without.
+  for (const bool arquivada : {true, false}) {
+    SCOPED_TRACE(arquivada ? "proof filed" : "no proof");
+    fs::remove(Pasta("Downloads/P2024_05") / "CONTROLE.TXT");
+    std::string id;
+    Manifestar([&](const std::string& i) {
+      id = i;
+      fs::create_directories(Prova(id));
+    }, arquivada ? C::RB_M3 : C::RB_M4, arquivada ? "210210" : "210200");
+    fs::remove(Prova(id));
+    fs::remove(Evento() / (id.substr(2) + "-procEventoNFe.pdf"));
+    const std::string protocolo = registro.Protocolo(id);
+    const auto lida = tela().marcas().ler(id);
+    ASSERT_TRUE(lida.has_value());
+    if (arquivada) ProvaEvento::DaMarca(programa->core.zelt, *lida)->arquivar();
+    // The mark as the disk kept it: written before the send, and nothing after it.
+    MarcaEvento semResposta = *lida;
+    semResposta.resposta.clear();
+    semResposta.provaArquivada = false;
+    semResposta.listaRegistrada = false;
+    semResposta.impresso = false;
+    tela().marcas().abrir(semResposta);
+    const std::string chave = ChaveRecebida();
+    std::string livre = chave + "|1|98765432000110|09/05/2024 15:20:00|A & B COMERCIO|000000555|99,9" +
+                        "||||||||||\r\n";
+    for (const char* slot : {"2", "3", "4"}) livre += chave + "|" + slot + "|||||||||||||||\r\n";
+    WriteFile(Pasta("Downloads/P2024_05") / "CONTROLE.TXT", livre);
+    const std::size_t impressoes = impressora.jobs.size();
+    portas.log.linhas.clear();
+
+    programa->partida.passagens.painelAberto();
+
+    EXPECT_THAT(tela().marcas().listar(), IsEmpty());
+    const std::string controle = ReadFile(Pasta("Downloads/P2024_05") / "CONTROLE.TXT");
+    if (!arquivada) {
+      EXPECT_THAT(LinhasCom(id),
+                  ElementsAre("Evento " + id + " enviado sem resposta guardada: a sua marca termina "
+                              "aqui, sem comprovante; enviado de novo, a SEFAZ o registra se não o "
+                              "recebeu, ou responde que ele já existe (573) se o recebeu."));
+      EXPECT_EQ(controle, livre);
+      EXPECT_EQ(impressora.jobs.size(), impressoes);
+      EXPECT_FALSE(fs::exists(Prova(id)));
+      continue;
+    }
+    EXPECT_THAT(LinhasCom(id), ElementsAre("A manifestação da N.F.e. " + chave + " (" + id +
+                                           "), registrada pela SEFAZ, protocolo " + protocolo +
+                                           ", foi concluída a partir da sua marca."));
+    const std::vector<std::string> linhas = SplitTextLines(controle);
+    ASSERT_EQ(linhas.size(), 4u);
+    EXPECT_THAT(linhas[0], testing::StartsWith(chave + "|1|98765432000110|09/05/2024 15:20:00|"
+                                               "A & B COMERCIO|000000555|99,9||3|"));
+    EXPECT_THAT(linhas[0], testing::EndsWith("|" + protocolo + "|"));
+    EXPECT_EQ(linhas[1], chave + "|2|||||||||||||||");
+    EXPECT_EQ(impressora.jobs.size(), impressoes + 1);
+    EXPECT_TRUE(impressora.jobs.back().preview);
+    EXPECT_TRUE(fs::exists(Evento() / (id.substr(2) + "-procEventoNFe.pdf")));
+    EXPECT_EQ(Xmllint(Prova(id), "procConfRecebtoNFe_v1.00.xsd"), "");
+  }
 }
 
 // Each kind SEFAZ registers, sent while its proof cannot be filed (a folder at its name), then
