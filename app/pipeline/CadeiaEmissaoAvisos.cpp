@@ -15,7 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using C = Controle;
-using T = Temporizador;
 
 // The notices L_ENTRADA shows, the newest first, and how long one of them may be there (the log
 // and the notices' file keep it whole).
