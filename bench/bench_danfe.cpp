@@ -2,10 +2,14 @@
 // distribution: the portrait DANFE of four, 120 and 990 items, the landscape and simplified
 // DANFE of four, the NFC-e receipt of ten, and the event document of a correction letter.
 // One case follows the emission road after authorisation: the portrait DANFE of four items
-// saved as its PDF file, then laid out again for one printed copy.
+// saved as its PDF file, then laid out again for one printed copy. Two cases write documents
+// that differ from one to the next, as a day's customers do: in the letters of Portuguese
+// alone, or each with a sign beyond them (sixteen signs in turn).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "component/messages/TEventoNFe.h"
@@ -45,6 +49,33 @@ void Danfe(benchmark::State& state, int itens, bool pdf, jox::TkdwTipoImpressao 
   state.counters["paginas/s"] = benchmark::Counter(static_cast<double>(state.iterations() * paginas),
                                                    benchmark::Counter::kIsRate);
   state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+// Sixteen documents of four items, each to another customer, laid out and written in turn:
+// with the letters of Portuguese only, or each with a sign of its own beyond them.
+void DanfeClientes(benchmark::State& state, bool sinais) {
+  static const char* const kSinais[] = {"Ø", "²", "–", "“", "½", "€", "µ", "ß",
+                                        "Ä", "Ö", "Ü", "ñ", "×", "±", "³", "¼"};
+  static const char* const kNomes[] = {"JOÃO", "CONCEIÇÃO", "ANDRÉ",   "LÚCIA",
+                                       "JOSÉ", "INÊS",      "ANTÔNIO", "MÁRCIA"};
+  jox::TZeltNFeDANFeRL danfe;
+  danfe.SetTipoDANFE(jox::tiRetrato);
+  std::vector<jox::TNFe> notas;
+  for (int i = 0; i < 16; ++i) {
+    jox::TNFe nfe = Nota(4);
+    nfe.Dest.xNome = std::string(kNomes[i % 8]) + " " + kNomes[(i * 3 + 1) % 8] + " " +
+                     std::to_string(100 + i) +
+                     (sinais ? std::string(" ") + kSinais[i] : std::string());
+    nfe.Det.Items(0).Prod.xProd = "TUBO " + std::to_string(20 + i) + (sinais ? kSinais[i] : "MM");
+    notas.push_back(std::move(nfe));
+  }
+  std::size_t n = 0;
+  for (auto _ : state) {
+    jox::LaidDocument doc = danfe.Preparar(&notas[n++ % notas.size()], true);
+    benchmark::DoNotOptimize(jox::PdfDocumentWriter::ToBytes(doc).size());
+  }
+  state.counters["documentos/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // A printer that takes the job and keeps nothing.
@@ -146,6 +177,12 @@ void BM_DanfeSimplificado4ItensPDF(benchmark::State& s) { Danfe(s, 4, true, jox:
 void BM_EventoCCePDF(benchmark::State& s) { Evento(s, true); }
 void BM_Danfe120ItensPDF(benchmark::State& s) { Danfe(s, 120, true); }
 void BM_Danfe990ItensPDF(benchmark::State& s) { Danfe(s, 990, true); }
+void BM_Danfe4ItensPDFClientes(benchmark::State& s) {
+  DanfeClientes(s, false);
+}
+void BM_Danfe4ItensPDFClientesSinais(benchmark::State& s) {
+  DanfeClientes(s, true);
+}
 void BM_Danfe4ItensEstrada(benchmark::State& s) { Estrada(s, 4); }
 void BM_Danfe4ItensEstradaUmaVez(benchmark::State& s) {
   Estrada(s, 4, Saida::PdfEImpressao);
@@ -158,6 +195,8 @@ void BM_Danfe4ItensEstradaSoPdf(benchmark::State& s) {
 
 BENCHMARK(BM_Danfe4ItensLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Danfe4ItensPDF)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Danfe4ItensPDFClientes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Danfe4ItensPDFClientesSinais)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Danfe4ItensEstrada)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Danfe4ItensEstradaUmaVez)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Danfe4ItensEstradaSoPdf)->Unit(benchmark::kMillisecond);

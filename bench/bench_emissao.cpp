@@ -26,6 +26,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/statfs.h>
@@ -83,8 +84,9 @@ class ImpressoraContadora : public IPrintSink {
   }
   void Preview(const LaidDocument&, const PreviewJob&) override { ++previas; }
 
-  std::size_t trabalhos = 0;
-  std::size_t paginas = 0;
+  // Counted on the printer's thread, read on the window's.
+  std::atomic<std::size_t> trabalhos{0};
+  std::atomic<std::size_t> paginas{0};
   std::size_t previas = 0;
 
  private:
@@ -181,6 +183,8 @@ class Emissao {
     double c = amostra ? CpuProcessoMs() : 0;
     for (bool algum = true; algum;) {
       algum = false;
+      // The copies drawn on the printer's thread, where the window's event loop would go on.
+      programa_->emissao.arquivamento.esperarImpressao();
       for (std::size_t i = 0; i < std::size(kCadeia); ++i) {
         const Temporizador t = kCadeia[i];
         if (!core.estado.timerOn(t)) continue;
@@ -542,6 +546,7 @@ class Caixa {
     double ms = -1;
     for (bool algum = true; algum;) {
       algum = false;
+      programa_->emissao.arquivamento.esperarImpressao();
       for (Temporizador t : kCadeia) {
         if (!core.estado.timerOn(t)) continue;
         algum = true;

@@ -19,13 +19,14 @@ import sys
 _BASE = ["xml", "model", "platform"]
 _COMP = ["component", "component/services", "component/documents", "component/messages",
          "component/config", "component/ssl", "component/detail", "component/base"] + _BASE
-_BAIXO = ["nfse", "mail", "manifestation", "events", "stored", "reports", "txt"] + _COMP
+_BAIXO = ["nfse", "mail", "manifestation", "events", "stored", "reports", "txt", "owed"] + _COMP
 _APP_ACIMA = ["app/mail", "app/stored", "app/editor", "app/pipeline", "app/core", "app/controls"]
 # Each group and the groups below it that it may include.
 GRAFO = {
     "platform": [],
     "model": ["platform"],
     "xml": ["model", "platform"],
+    "owed": ["model", "platform"],
     "component/detail": _BASE,
     "component/base": [],
     "component/ssl": ["component/detail"] + _BASE,
@@ -38,10 +39,10 @@ GRAFO = {
     "txt": _COMP,
     "reports": _COMP,
     "stored": _COMP,
-    "events": ["stored", "txt"] + _COMP,
-    "manifestation": ["events", "stored", "txt"] + _COMP,
+    "events": ["stored", "txt", "owed"] + _COMP,
+    "manifestation": ["events", "stored", "txt", "owed"] + _COMP,
     "mail": ["stored"] + _COMP,
-    "nfse": ["mail", "events", "stored", "reports", "txt"] + _COMP,
+    "nfse": ["mail", "events", "stored", "reports", "txt", "owed"] + _COMP,
     "app/controls": [],
     "app/core": ["app/controls"] + _BAIXO,
     "app/startup": ["app/core", "app/controls"] + _BAIXO,

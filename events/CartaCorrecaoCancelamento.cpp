@@ -18,7 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool CartaDeCorrecao(EventoDoDocumento evento) { return evento == EventoDoDocumento::CartaCorrecao; }
+bool CartaDeCorrecao(EventoDoDocumento evento) {
+  return evento == EventoDoDocumento::CartaCorrecao;
+}
 
 // Missing sources and existing targets are left as they are, without a word: the mails attach
 // whatever the mail folder holds. A copy the disk refuses is owed: EFile.
@@ -27,8 +29,8 @@ void CopiarSeHouver(const fs::path& origem, const fs::path& destino) {
   if (!fs::is_regular_file(origem, ec)) return;
   std::string erro;
   if (CopiaSegura::Copiar(origem, destino, erro) == CopiaSegura::Resultado::Falhou)
-    throw EFile("A cópia de " + origem.string() + " para " + destino.string() + " falhou: " +
-                TextoEmUmaLinha(erro));
+    throw EFile("A cópia de " + origem.string() + " para " + destino.string() +
+                " falhou: " + TextoEmUmaLinha(erro));
 }
 
 constexpr char kCodigoCarta[] = "110110";
@@ -36,11 +38,11 @@ constexpr char kCodigoCancelamento[] = "110111";
 
 // The event as the operator's lines name it: "Evento Cancelamento da N.F.e. nº 1234".
 std::string NomeDoEvento(const MarcaEvento& m, const TNFe& nfe) {
-  const std::string documento = std::string(nfe.Ide.modelo == 65 ? "N.F.C.e." : "N.F.e.") +
-                                " nº " + std::to_string(nfe.Ide.nNF);
+  const std::string documento = std::string(nfe.Ide.modelo == 65 ? "N.F.C.e." : "N.F.e.") + " nº " +
+                                std::to_string(nfe.Ide.nNF);
   if (m.tipo == TipoMarcaEvento::CartaCorrecao)
-    return "Evento Carta de Correção nº " + std::to_string(std::stoi(m.id.substr(m.id.size() - 2))) +
-           " da " + documento;
+    return "Evento Carta de Correção nº " +
+           std::to_string(std::stoi(m.id.substr(m.id.size() - 2))) + " da " + documento;
   return "Evento Cancelamento da " + documento;
 }
 
@@ -51,14 +53,6 @@ std::string ValorDoGrupo(const std::string& grupo, const std::string& nome) {
   const std::size_t valor = inicio + nome.size() + 2;
   const std::size_t fim = grupo.find("</" + nome + ">", valor);
   return fim == std::string::npos ? std::string() : grupo.substr(valor, fim - valor);
-}
-
-// The event's element of a batch as sent.
-std::string EventoDoPedido(const std::string& pedido) {
-  const std::size_t inicio = pedido.find("<evento ");
-  const std::size_t fim = pedido.find("</evento>");
-  if (inicio == std::string::npos || fim == std::string::npos) return {};
-  return pedido.substr(inicio, fim + 9 - inicio);
 }
 
 std::vector<std::string> Relatorio(bool carta, const TRetInfEvento& r) {
@@ -106,16 +100,6 @@ void CartaCorrecaoCancelamento::enviar(const ContextoEventoDocumento& ctx,
   marca.chave = OnlyNumbers(nfe.procNFe.chNFe);
   marca.id = "ID" + std::string(carta ? kCodigoCarta : kCodigoCancelamento) + marca.chave +
              IntToZeroPadded(carta ? ctx.sequenciaCorrecao : 1, 2);
-  // Registered already and its steps cut short: finished from its mark, never sent again.
-  bool marcado = false;
-  if (auto aberta = marcas.reabrir(marca.id)) {
-    if (!aberta->marca().resposta.empty()) {
-      concluir(std::move(*aberta), ctx, marcas, true);
-      return;
-    }
-    marcado = true;
-  }
-
   TEventoNFe& lote = zelt_.EventoNFe();
   lote.Evento.Clear();
   lote.idLote = 1;
@@ -148,23 +132,29 @@ void CartaCorrecaoCancelamento::enviar(const ContextoEventoDocumento& ctx,
     case EnvioMarcadoEvento::Desfecho::Registrado:
       concluir(std::move(*envio.marca()), ctx, marcas, false);
       return;
+    case EnvioMarcadoEvento::Desfecho::JaRegistrado:
+      // Registered on an earlier send and its steps cut short: finished from its mark.
+      concluir(std::move(*envio.marca()), ctx, marcas, true);
+      return;
     case EnvioMarcadoEvento::Desfecho::Recusado:
       break;
   }
 
-  const TRetInfEventoCollection& respostas = zelt_.WebServices().EnvEvento().EventoRetorno().retEvento;
+  const TRetInfEventoCollection& respostas =
+      zelt_.WebServices().EnvEvento().EventoRetorno().retEvento;
   const TRetInfEvento r = respostas.Count() > 0 ? respostas.Items(0).RetInfEvento : TRetInfEvento{};
   // Sent before without her answer kept: her duplicate says she holds it.
-  if (r.cStat == 573 && marcado) {
+  if (r.cStat == 573 && envio.enviadoSemResposta()) {
     recuperar(std::move(*envio.marca()), ctx, marcas, false);
     return;
   }
   marcas.remover(marca.id);
   ouvinte_.relatorio(Relatorio(carta, r));
-  ouvinte_.mensagem(carta ? "Atenção: Houve um erro na Carta de Correção.\rVerifique na mensagem, o "
-                            "motivo da rejeição!"
-                          : "Atenção: Houve um erro no Cancelamento.\rVerifique na mensagem, o motivo "
-                            "da rejeição!");
+  ouvinte_.mensagem(
+      carta ? "Atenção: Houve um erro na Carta de Correção.\rVerifique na mensagem, o "
+              "motivo da rejeição!"
+            : "Atenção: Houve um erro no Cancelamento.\rVerifique na mensagem, o motivo "
+              "da rejeição!");
 }
 
 void CartaCorrecaoCancelamento::retomar(const MarcaEvento& lida, const ContextoEventoDocumento& ctx,
@@ -176,9 +166,11 @@ void CartaCorrecaoCancelamento::retomar(const MarcaEvento& lida, const ContextoE
     recuperar(std::move(*aberta), ctx, marcas, true);
     return;
   }
-  ouvinte_.log("Evento " + lida.id + " registrado pela SEFAZ e não concluído: concluído agora a "
-               "partir da sua marca.");
-  concluir(std::move(*aberta), ctx, marcas, true);
+  // Told once: done, or what failed with what it still owes.
+  if (concluir(std::move(*aberta), ctx, marcas, true))
+    ouvinte_.log("Evento " + lida.id +
+                 " registrado pela SEFAZ e não concluído: concluído agora a "
+                 "partir da sua marca.");
 }
 
 bool CartaCorrecaoCancelamento::carregarDocumento(const MarcaEvento& m) {
@@ -187,13 +179,17 @@ bool CartaCorrecaoCancelamento::carregarDocumento(const MarcaEvento& m) {
   try {
     notas.LoadFromString(m.documento, false);
   } catch (const std::exception& erro) {
-    ouvinte_.log("Evento " + m.id + " não concluído: o documento guardado na sua marca não pôde "
-                 "ser lido: " + TextoEmUmaLinha(erro.what()));
+    ouvinte_.log("Evento " + m.id +
+                 " não concluído: o documento guardado na sua marca não pôde "
+                 "ser lido: " +
+                 TextoEmUmaLinha(erro.what()) + ". " + EnvioMarcadoEvento::FicaPorFazer(m, true));
     return false;
   }
   if (notas.Count() != 1 || notas.Items(0).NumID() != m.chave) {
-    ouvinte_.log("Evento " + m.id + " não concluído: o documento guardado na sua marca não é o "
-                 "da chave " + m.chave + ".");
+    ouvinte_.log("Evento " + m.id +
+                 " não concluído: o documento guardado na sua marca não é o "
+                 "da chave " +
+                 m.chave + ". " + EnvioMarcadoEvento::FicaPorFazer(m, true));
     notas.Clear();
     return false;
   }
@@ -212,22 +208,27 @@ void CartaCorrecaoCancelamento::recuperar(MarcasEventos::Aberta aberta,
     zelt_.Consultar(m.chave);
     processado = MarcasEventos::ProcessadoDoEvento(zelt_.WebServices().Consulta().RetWS(), m.id);
   } catch (const std::exception& erro) {
-    const std::string texto = nome + " enviado à SEFAZ sem resposta guardada: a consulta do "
-                              "protocolo falhou (" + TextoEmUmaLinha(erro.what()) +
+    const std::string texto = nome +
+                              " enviado à SEFAZ sem resposta guardada: a consulta do "
+                              "protocolo falhou (" +
+                              TextoEmUmaLinha(erro.what()) +
                               "); ele é concluído na próxima tentativa ou no próximo início do "
                               "programa.";
     naRetomada ? ouvinte_.log(texto) : ouvinte_.falha(texto);
     return;
   }
   const std::string grupo = MarcasEventos::GrupoDoProcessado(processado);
-  if (!MarcasEventos::Registra(m.tipo, grupo) || MarcasEventos::GrupoDoEvento(grupo, m.id) != grupo) {
+  if (!MarcasEventos::Registra(m.tipo, grupo) ||
+      MarcasEventos::GrupoDoEvento(grupo, m.id) != grupo) {
     if (naRetomada) {
       // She never got it: nothing of it is owed; the operator sends it again if he will.
       marcas.remover(m.id);
-      ouvinte_.log(nome + " enviado sem resposta guardada: a SEFAZ não o registrou; ele pode "
+      ouvinte_.log(nome +
+                   " enviado sem resposta guardada: a SEFAZ não o registrou; ele pode "
                    "ser enviado de novo.");
     } else {
-      ouvinte_.falha(nome + ": a SEFAZ respondeu que ele já existe, mas a consulta do "
+      ouvinte_.falha(nome +
+                     ": a SEFAZ respondeu que ele já existe, mas a consulta do "
                      "protocolo não o trouxe; ele é concluído na próxima tentativa ou no próximo "
                      "início do programa.");
     }
@@ -246,12 +247,12 @@ void CartaCorrecaoCancelamento::recuperar(MarcasEventos::Aberta aberta,
   concluir(std::move(aberta), ctx, marcas, true);
 }
 
-void CartaCorrecaoCancelamento::concluir(MarcasEventos::Aberta aberta,
+bool CartaCorrecaoCancelamento::concluir(MarcasEventos::Aberta aberta,
                                          const ContextoEventoDocumento& ctx,
                                          const MarcasEventos& marcas, bool daMarca) {
   const MarcaEvento& m = aberta.marca();
   const bool carta = m.tipo == TipoMarcaEvento::CartaCorrecao;
-  if (daMarca && !carregarDocumento(m)) return;
+  if (daMarca && !carregarDocumento(m)) return false;
   const TNFe& nfe = zelt_.NotasFiscais().Items(0).NFe();
   const std::string nome = NomeDoEvento(m, nfe);
 
@@ -268,10 +269,11 @@ void CartaCorrecaoCancelamento::concluir(MarcasEventos::Aberta aberta,
       prova = ProvaEvento::DaMarca(zelt_, m);
       if (prova && !m.provaArquivada) prova->arquivar();
     } catch (const std::exception& erro) {
-      ouvinte_.falha(nome + " registrado pela SEFAZ, protocolo " + r.nProt +
-                     ", mas o seu comprovante não pôde ser gravado: " + TextoEmUmaLinha(erro.what()) +
-                     ". Ele será gravado na próxima tentativa ou no próximo início do programa.");
-      return;
+      ouvinte_.falha(
+          nome + " registrado pela SEFAZ, protocolo " + r.nProt +
+          ", mas o seu comprovante não pôde ser gravado: " + TextoEmUmaLinha(erro.what()) + ". " +
+          EnvioMarcadoEvento::FicaPorFazer(m, true));
+      return false;
     }
     if (!m.provaArquivada) {
       try {
@@ -284,12 +286,7 @@ void CartaCorrecaoCancelamento::concluir(MarcasEventos::Aberta aberta,
   }
   if (daMarca) {
     // The event as the printed form reads it: the proof, or the request and her answer.
-    TEventoNFe& lote = zelt_.EventoNFe();
-    lote.Evento.Clear();
-    lote.idLote = 1;
-    lote.LerXMLFromString(prova ? prova->texto() : EventoDoPedido(m.pedido) + m.resposta);
-    if (lote.Evento.Count() > 0)
-      lote.Evento.Items(0).InfEvento.versaoEvento = ValorDoGrupo(EventoDoPedido(m.pedido), "verEvento");
+    EnvioMarcadoEvento::CarregarEvento(zelt_, m, prova ? prova->texto() : std::string());
   }
 
   try {
@@ -298,11 +295,11 @@ void CartaCorrecaoCancelamento::concluir(MarcasEventos::Aberta aberta,
     // Her registration and its proof stand: what is left is owed, never told as a failure.
     ouvinte_.falha(nome + " registrado pela SEFAZ, protocolo " + r.nProt +
                    ", e o seu comprovante foi gravado; o restante não pôde ser concluído: " +
-                   TextoEmUmaLinha(erro.what()) +
-                   ". Ele é concluído na próxima tentativa ou no próximo início do programa.");
-    return;
+                   TextoEmUmaLinha(erro.what()) + ". " + EnvioMarcadoEvento::FicaPorFazer(m, true));
+    return false;
   }
   marcas.remover(m.id);
+  return true;
 }
 
 void CartaCorrecaoCancelamento::imprimirEEnviar(MarcasEventos::Aberta& aberta,
@@ -330,10 +327,11 @@ void CartaCorrecaoCancelamento::imprimirEEnviar(MarcasEventos::Aberta& aberta,
   const std::string chave = ReplaceAll(LowerCase(nfe.infNFe.ID), "nfe", "");
   copiarArquivos(modelo, chave, OnlyNumbers(m.id), ctx);
 
-  ouvinte_.mensagem(carta ? "Pressione o OK, e aguarde o envio do email da Carta de correção para o "
-                            "seu cliente, contador, e backup !!!"
-                          : "Pressione o OK, e aguarde o envio do email de Cancelamento para o seu "
-                            "cliente, contador, e backup !!!");
+  ouvinte_.mensagem(carta
+                        ? "Pressione o OK, e aguarde o envio do email da Carta de correção para o "
+                          "seu cliente, contador, e backup !!!"
+                        : "Pressione o OK, e aguarde o envio do email de Cancelamento para o seu "
+                          "cliente, contador, e backup !!!");
   EventoAceito aceito;
   aceito.evento = carta ? EventoDoDocumento::CartaCorrecao : EventoDoDocumento::Cancelamento;
   aceito.modelo = modelo;

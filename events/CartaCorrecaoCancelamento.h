@@ -71,9 +71,9 @@ class IOuvinteEventoDocumento : public IOuvinteEnvioMarcado {
 //
 // Nothing SEFAZ registers is lost: the send is marked before its request leaves and her answer
 // kept in the mark as soon as it is read (EnvioMarcadoEvento). Her registration stands whatever
-// fails after it: a processed event that cannot be filed is told with her protocol and the
-// cause, and the next attempt at the same event, or the next start, files it from the mark
-// without sending it again; then its print and each of its mails follow once. An event sent
+// fails after it: a processed event that cannot be filed is told with her protocol, the cause
+// and what is still owed, and the next attempt at the same event, or the next start, files it
+// from the mark without sending it again; then its print and each of its mails follow once. An event sent
 // whose answer was never kept is asked of her protocol query, at a start or when she answers
 // its new send with a duplicate (573).
 class CartaCorrecaoCancelamento {
@@ -102,8 +102,9 @@ class CartaCorrecaoCancelamento {
  private:
   // A registered event's steps from its proof on, each done once: the proof filed, the print,
   // the staged files and the mails; the mark goes at the end. `daMarca`: the document and the
-  // event are read from the mark (the send was not this run's).
-  void concluir(MarcasEventos::Aberta aberta, const ContextoEventoDocumento& ctx,
+  // event are read from the mark (the send was not this run's). False when something is left
+  // owed (told with its cause and what it owes).
+  bool concluir(MarcasEventos::Aberta aberta, const ContextoEventoDocumento& ctx,
                 const MarcasEventos& marcas, bool daMarca);
   // The print, the staged files and the mails of a registered event whose proof is filed, each
   // done once; the component's failures are raised.

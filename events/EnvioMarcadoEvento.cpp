@@ -1,6 +1,11 @@
 #include "events/EnvioMarcadoEvento.h"
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 #include "component/TZeltNFe.h"
+#include "component/messages/TRetEventoNFe.h"
 #include "component/services/TNFeEnvEvento.h"
 #include "component/services/TNFeInutilizacao.h"
 #include "events/RetornoSefaz.h"
@@ -10,6 +15,23 @@
 namespace jox {
 
 void EnvioMarcadoEvento::enviar(const std::function<void()>& chamada) {
+  // What an earlier send of the same request left decides first: SEFAZ never gets a request
+  // she registered again, and a mark that cannot be looked into may be one she registered.
+  try {
+    if (auto anterior = marcas_.reabrir(marca_.id)) {
+      if (!anterior->marca().resposta.empty()) {
+        jaRegistrado_ = true;
+        resposta_ = anterior->marca().resposta;
+        aberta_ = std::move(anterior);
+        return;
+      }
+      enviadoSemResposta_ = true;
+    }
+  } catch (const EFile& erro) {
+    falhaAoMarcar_ = std::string("a marca do envio anterior não pôde ser aberta: ") + erro.what();
+    falha_ = std::make_exception_ptr(EFile(falhaAoMarcar_));
+    return;
+  }
   auto requisicao = std::move(zelt_.OnRequisicaoPronta);
   auto resposta = std::move(zelt_.OnRespostaLida);
   ScopeExit restaurar([&]() noexcept {
@@ -39,6 +61,7 @@ std::string EnvioMarcadoEvento::textoDaFalha() const {
 EnvioMarcadoEvento::Desfecho EnvioMarcadoEvento::desfecho(IOuvinteEnvioMarcado& ouvinte,
                                                           const std::string& nome, bool feminino) {
   const std::string o = feminino ? "a" : "o";
+  if (jaRegistrado_) return Desfecho::JaRegistrado;
   if (!aberta_) {
     if (!falhaAoMarcar_.empty()) {
       ouvinte.falha(nome + " não foi enviad" + o + ": o registro do envio não pôde ser gravado:\r" +
@@ -52,11 +75,11 @@ EnvioMarcadoEvento::Desfecho EnvioMarcadoEvento::desfecho(IOuvinteEnvioMarcado& 
   if (!resposta_.empty()) {
     // Her registration stands whatever failed after it was kept.
     if (falha_)
-      ouvinte.log(nome + " foi registrad" + o + " pela SEFAZ; a troca terminou com a falha: " +
-                  TextoEmUmaLinha(textoDaFalha()));
+      ouvinte.log(nome + " foi registrad" + o +
+                  " pela SEFAZ; a troca terminou com a falha: " + TextoEmUmaLinha(textoDaFalha()));
     if (!falhaNaMarca_.empty())
-      ouvinte.log(nome + ": a resposta da SEFAZ não pôde ser guardada na sua marca: " +
-                  falhaNaMarca_);
+      ouvinte.log(nome +
+                  ": a resposta da SEFAZ não pôde ser guardada na sua marca: " + falhaNaMarca_);
     return Desfecho::Registrado;
   }
   if (!falha_) return Desfecho::Recusado;
@@ -64,6 +87,67 @@ EnvioMarcadoEvento::Desfecho EnvioMarcadoEvento::desfecho(IOuvinteEnvioMarcado& 
   // mark waits for the next attempt or start.
   if (respondido_) marcas_.remover(marca_.id);
   std::rethrow_exception(falha_);
+}
+
+TRetInfEvento EnvioMarcadoEvento::RetornoDoGrupo(const std::string& grupo) {
+  TRetEventoNFe resposta;
+  resposta.Leitor.Arquivo = grupo;
+  resposta.LerXml();
+  return resposta.retEvento.Count() > 0 ? resposta.retEvento.Items(0).RetInfEvento
+                                        : TRetInfEvento{};
+}
+
+void EnvioMarcadoEvento::CarregarEvento(TZeltNFe& zelt, const MarcaEvento& m,
+                                        const std::string& prova) {
+  // The event's element of the batch as sent, and the text of one of its fields.
+  std::string evento;
+  const std::size_t inicio = m.pedido.find("<evento ");
+  const std::size_t fim = m.pedido.find("</evento>");
+  if (inicio != std::string::npos && fim != std::string::npos && fim > inicio)
+    evento = m.pedido.substr(inicio, fim + 9 - inicio);
+  std::string versao;
+  if (const std::size_t v = evento.find("<verEvento>"); v != std::string::npos) {
+    const std::size_t de = v + std::string_view("<verEvento>").size();
+    const std::size_t ate = evento.find("</verEvento>", de);
+    if (ate != std::string::npos) versao = evento.substr(de, ate - de);
+  }
+  TEventoNFe& lote = zelt.EventoNFe();
+  lote.Evento.Clear();
+  lote.idLote = 1;
+  lote.LerXMLFromString(!prova.empty() ? prova : evento + m.resposta);
+  if (lote.Evento.Count() > 0) lote.Evento.Items(0).InfEvento.versaoEvento = versao;
+}
+
+std::string EnvioMarcadoEvento::Devido(const MarcaEvento& m, bool comEmails) {
+  const auto juntar = [](const std::vector<std::string>& partes) {
+    std::string texto;
+    for (std::size_t i = 0; i < partes.size(); ++i)
+      texto += (i == 0 ? "" : i + 1 == partes.size() ? " e " : ", ") + partes[i];
+    return texto;
+  };
+  std::vector<std::string> partes;
+  if (!m.provaArquivada) partes.push_back("o comprovante");
+  if (!m.mesLista.empty() && !m.listaRegistrada) partes.push_back("a anotação na lista do mês");
+  if (!m.impresso)
+    partes.push_back("a impressão");
+  else if (m.tipo == TipoMarcaEvento::Manifestacao)
+    // Made again whenever its mark is finished: owed while the mark stands.
+    partes.push_back("o PDF");
+  if (comEmails) {
+    std::vector<std::string> destinos;
+    const char* const nomes[] = {"ao cliente", "ao contador", "ao backup"};
+    for (std::size_t i = 0; i < 3; ++i)
+      if (std::find(m.emailsEnviados.begin(), m.emailsEnviados.end(), i) == m.emailsEnviados.end())
+        destinos.push_back(nomes[i]);
+    if (!destinos.empty())
+      partes.push_back((destinos.size() == 1 ? "o e-mail " : "os e-mails ") + juntar(destinos));
+  }
+  return juntar(partes);
+}
+
+std::string EnvioMarcadoEvento::FicaPorFazer(const MarcaEvento& m, bool comEmails) {
+  return "Fica por fazer: " + Devido(m, comEmails) +
+         ", na próxima tentativa ou no próximo início do programa.";
 }
 
 void EnvioMarcadoEvento::requisicaoPronta(const TDFeWebService& servico) {

@@ -15,9 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kGravadoDepois[] =
-    ". Ele será gravado na próxima tentativa ou no próximo início do programa.";
-
 std::string NomeDaInutilizacao(int numero) {
   return "A inutilização do número " + std::to_string(numero);
 }
@@ -52,11 +49,6 @@ void InutilizacaoNumero::inutilizar(const ContextoInutilizacao& ctx, const Marca
   // The request's Id as the component writes it: the configured state and the range.
   marca.id = "ID" + Radical(zelt_.Configuracoes().WebServices().UFCodigo(), ctx.ano, marca.cnpj,
                             modelo, ctx.serie, ctx.numero);
-  // Homologated already and its steps cut short: finished from its mark, never asked again.
-  if (auto aberta = marcas.reabrir(marca.id); aberta && !aberta->marca().resposta.empty()) {
-    concluir(std::move(*aberta), ctx, marcas);
-    return;
-  }
   marca.justificativa = ctx.justificativa;
   marca.ano = ctx.ano;
   marca.serie = ctx.serie;
@@ -68,9 +60,18 @@ void InutilizacaoNumero::inutilizar(const ContextoInutilizacao& ctx, const Marca
     zelt_.WebServices().Inutiliza(ctx.cnpjEmpresa, ctx.justificativa, ctx.ano, modelo, ctx.serie,
                                   ctx.numero, ctx.numero);
   });
+  // Sent before without her answer kept, and she says the range is voided already: that was
+  // her homologation, whose protocol is lost; her 563 answer is what is left of it.
+  if (envio.enviadoSemResposta() && envio.respondido() &&
+      zelt_.WebServices().Inutilizacao().cStat() == 563) {
+    encerrarDuplicada(*envio.marca(), envio, marcas);
+    return;
+  }
   // Refused (563 among them): the component's failure, with her reason.
   switch (envio.desfecho(ouvinte_, nome, true)) {
     case EnvioMarcadoEvento::Desfecho::Registrado:
+    // Homologated on an earlier send and its steps cut short: finished from its mark.
+    case EnvioMarcadoEvento::Desfecho::JaRegistrado:
       concluir(std::move(*envio.marca()), ctx, marcas);
       break;
     case EnvioMarcadoEvento::Desfecho::Recusado:
@@ -87,33 +88,76 @@ void InutilizacaoNumero::retomar(const MarcaEvento& lida, const ContextoInutiliz
   if (!aberta) return;
   const std::string nome = NomeDaInutilizacao(aberta->marca().numero);
   if (aberta->marca().resposta.empty()) {
-    ouvinte_.log(nome + " (" + lida.id + ") foi enviada sem resposta guardada: ela fica marcada "
-                 "e é concluída quando for enviada de novo pela tela de inutilização.");
+    // No query tells a range's homologation: only her answer to the same request again does.
+    ouvinte_.log(nome + " (" + lida.id +
+                 ") foi enviada sem resposta guardada: ela fica marcada "
+                 "até ser enviada de novo pela tela de inutilização, e se a SEFAZ já a tiver "
+                 "homologado, a sua resposta será a de número já inutilizado (563), guardada como "
+                 "o seu comprovante, sem o protocolo da homologação.");
     return;
   }
   definirCertificado(ctx);
-  ouvinte_.log(nome + " (" + lida.id + ") homologada pela SEFAZ e não concluída: concluída "
-               "agora a partir da sua marca.");
-  concluir(std::move(*aberta), ctx, marcas);
+  // Told once: done, or what failed with what it still owes.
+  if (concluir(std::move(*aberta), ctx, marcas))
+    ouvinte_.log(nome + " (" + lida.id +
+                 ") homologada pela SEFAZ e não concluída: concluída "
+                 "agora a partir da sua marca.");
 }
 
-void InutilizacaoNumero::concluir(MarcasEventos::Aberta aberta, const ContextoInutilizacao& ctx,
+void InutilizacaoNumero::encerrarDuplicada(MarcasEventos::Aberta& aberta,
+                                           const EnvioMarcadoEvento& envio,
+                                           const MarcasEventos& marcas) {
+  const MarcaEvento& m = aberta.marca();
+  const TNFeInutilizacao& servico = zelt_.WebServices().Inutilizacao();
+  const std::string nome = NomeDaInutilizacao(m.numero);
+  const std::string resposta = "563 - " + servico.xMotivo();
+  const fs::path arquivo = servico.NomeArquivo();
+  // The file under the range's name is the component's, or one kept before: believed only when
+  // it is this request's answer, and on the disk before the mark goes.
+  std::string erro;
+  try {
+    if (!ProvaEvento::FaixaGuardada(arquivo, m.id))
+      erro = "o arquivo " + arquivo.string() + " não é a resposta desta inutilização";
+  } catch (const std::exception& e) {
+    erro = TextoEmUmaLinha(e.what());
+  }
+  // Her refusal is the component's failure too; any other is why her answer is missing.
+  if (const std::string falha = TextoEmUmaLinha(envio.textoDaFalha());
+      !erro.empty() && !falha.empty() && falha != TextoEmUmaLinha(servico.xMotivo()))
+    erro = falha;
+  if (!erro.empty()) {
+    ouvinte_.falha(nome +
+                   " já está homologada pela SEFAZ, mas o protocolo da sua homologação "
+                   "não foi guardado: a SEFAZ respondeu " +
+                   resposta + ", e essa resposta não pôde ser guardada: " + erro +
+                   ". Ela é guardada quando a inutilização for enviada de novo.");
+    return;
+  }
+  marcas.remover(m.id);
+  ouvinte_.falha(nome +
+                 " já está homologada pela SEFAZ, mas o protocolo da sua homologação não "
+                 "foi guardado: a SEFAZ respondeu " +
+                 resposta + ", e essa resposta foi guardada como o seu comprovante em " +
+                 arquivo.string() + ".");
+}
+
+bool InutilizacaoNumero::concluir(MarcasEventos::Aberta aberta, const ContextoInutilizacao& ctx,
                                   const MarcasEventos& marcas) {
   const MarcaEvento& m = aberta.marca();
   const std::string nome = NomeDaInutilizacao(m.numero);
   TinutNFe& inut = zelt_.InutNFe();
   inut.LerXMLFromString(m.resposta);
   const TRetInutNFe& r = inut.RetInutNFe;
-  const std::string registrada =
-      nome + " foi homologada pela SEFAZ, protocolo " + r.nProt;
+  const std::string registrada = nome + " foi homologada pela SEFAZ, protocolo " + r.nProt;
 
   if (!m.provaArquivada) {
     try {
       if (const auto prova = ProvaEvento::DaMarca(zelt_, m)) prova->arquivar();
     } catch (const std::exception& erro) {
       ouvinte_.falha(registrada + ", mas o seu comprovante não pôde ser gravado: " +
-                     TextoEmUmaLinha(erro.what()) + kGravadoDepois);
-      return;
+                     TextoEmUmaLinha(erro.what()) + ". " +
+                     EnvioMarcadoEvento::FicaPorFazer(m, false));
+      return false;
     }
     try {
       aberta.registrarProva();
@@ -163,12 +207,15 @@ void InutilizacaoNumero::concluir(MarcasEventos::Aberta aberta, const ContextoIn
     if (gravarPdf) zelt_.ImprimirInutilizacaoPDF();
   } catch (const std::exception& erro) {
     // Her homologation and its proof stand: what is left is owed, never told as a failure.
-    ouvinte_.falha(registrada + ", e o seu comprovante foi gravado; o restante não pôde ser "
-                   "concluído: " + TextoEmUmaLinha(erro.what()) +
-                   ". Ele é concluído na próxima tentativa ou no próximo início do programa.");
-    return;
+    ouvinte_.falha(registrada +
+                   ", e o seu comprovante foi gravado; o restante não pôde ser "
+                   "concluído: " +
+                   TextoEmUmaLinha(erro.what()) + ". " +
+                   EnvioMarcadoEvento::FicaPorFazer(m, false));
+    return false;
   }
   marcas.remover(m.id);
+  return true;
 }
 
 }  // namespace jox

@@ -10,6 +10,7 @@
 
 namespace jox {
 
+class EnvioMarcadoEvento;
 class TZeltNFe;
 
 // The values that an inutilização reads.
@@ -37,7 +38,8 @@ class IOuvinteInutilizacao : public IOuvinteEnvioMarcado {
   // The NF-e printing component linked to the document component (whatever the model voided:
   // the NFC-e receipt has no inutilização document), with the preview as asked and its PDF
   // folder.
-  virtual void vincularImpressaoInutilizacao(bool previa, const std::filesystem::path& pastaPdf) = 0;
+  virtual void vincularImpressaoInutilizacao(bool previa,
+                                             const std::filesystem::path& pastaPdf) = 0;
 };
 
 // The inutilização of one number: SEFAZ must homologate it (102; any other answer and a failed
@@ -49,14 +51,19 @@ class IOuvinteInutilizacao : public IOuvinteEnvioMarcado {
 // in the mark as soon as it is read. A proof that cannot be filed, or a step after it that
 // fails, is told with her protocol and the cause, and the next attempt at the same number, or
 // the next start, finishes it from the mark, without asking her again: the proof with her 102
-// and her protocol, the report, the print and the PDF, each once.
+// and her protocol, the report, the print and the PDF, each once. One sent whose answer was not
+// kept stays marked until it is sent again: she then homologates it, or answers that the range
+// is voided already (563), which ends it with her 563 answer as its proof (its first protocol
+// was lost), told once. A 563 never takes the place of a kept 102.
 class InutilizacaoNumero {
  public:
-  InutilizacaoNumero(TZeltNFe& zelt, IOuvinteInutilizacao& ouvinte) : zelt_(zelt), ouvinte_(ouvinte) {}
+  InutilizacaoNumero(TZeltNFe& zelt, IOuvinteInutilizacao& ouvinte)
+      : zelt_(zelt), ouvinte_(ouvinte) {}
 
   void inutilizar(const ContextoInutilizacao& ctx, const MarcasEventos& marcas);
   // At a start, the mark of an inutilização the program sent: finished from SEFAZ's answer it
-  // keeps; one that keeps none stays for the operator to send again (told in the log). `ctx`
+  // keeps; one that keeps none stays for the operator to send again (told in the log, with what
+  // that send will do). `ctx`
   // gives the certificate and the month's folder; the rest comes from the mark.
   void retomar(const MarcaEvento& marca, const ContextoInutilizacao& ctx,
                const MarcasEventos& marcas);
@@ -70,8 +77,13 @@ class InutilizacaoNumero {
 
  private:
   // The homologated number's steps from its proof on, each done once; the mark goes at the end.
-  void concluir(MarcasEventos::Aberta aberta, const ContextoInutilizacao& ctx,
+  // False when something is left owed (told with its cause and what it owes).
+  bool concluir(MarcasEventos::Aberta aberta, const ContextoInutilizacao& ctx,
                 const MarcasEventos& marcas);
+  // A range sent before without her answer kept, which she now answers as voided already (563):
+  // its record ends once her answer is filed, told once; kept owed when it cannot be.
+  void encerrarDuplicada(MarcasEventos::Aberta& aberta, const EnvioMarcadoEvento& envio,
+                         const MarcasEventos& marcas);
   void definirCertificado(const ContextoInutilizacao& ctx);
 
   TZeltNFe& zelt_;

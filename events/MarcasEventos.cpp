@@ -10,27 +10,17 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "model/ChaveDeAcesso.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "platform/EFile.h"
-#include "platform/FileBytes.h"
 #include "platform/FileWriting.h"
-#include "platform/Hash.h"
 
 namespace jox {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The first line of every mark, and the line that closes the part written before the send.
-constexpr char kFormatoMarca[] = "MARCAEVENTO|1";
-constexpr char kFimCabecalho[] = "FIM|";
-// A mark holds a request and at most an NF-e: anything bigger is no mark.
-constexpr std::uintmax_t kMaxBytesMarcaEvento = 16 * 1024 * 1024;
-// Room kept beside a mark for the lines that follow the send, so a disk that fills meanwhile
-// still takes SEFAZ's answer.
-constexpr off_t kReservaMarca = 64 * 1024;
 
 // The six digits of each kind of event that a mark may name.
 struct CodigoMarcado {
@@ -102,6 +92,7 @@ std::optional<std::string> IdInvalido(const MarcaEvento& m) {
     return "o Id " + m.id + " não é de um evento do tipo " + FindCodeByValue(m.tipo, kTipoMarcaEvento);
   if (digitos.substr(6, 44) != m.chave)
     return "o Id " + m.id + " não é de um evento da chave " + m.chave;
+  if (!ChaveDeAcessoValida(m.chave)) return "a chave " + m.chave + " não é uma chave de acesso";
   return std::nullopt;
 }
 
@@ -132,64 +123,42 @@ std::optional<std::string> RespostaInvalida(const MarcaEvento& m, const std::str
 
 std::string Numero(int valor) { return std::to_string(valor); }
 
-std::string Linha(std::string_view chave, std::string_view valor) {
-  std::string linha(chave);
-  linha += '|';
-  linha += valor;
-  linha += "\r\n";
-  return linha;
+// A month folder's name as the manifestation's chooser builds it: "P", the year's digits, "_",
+// the month's digits.
+bool PastaDeMes(std::string_view nome) {
+  const std::size_t traco = nome.find('_');
+  return nome.size() > 3 && nome[0] == 'P' && traco != std::string_view::npos &&
+         SoDigitos(nome.substr(1, traco - 1)) && SoDigitos(nome.substr(traco + 1));
 }
 
-// The mark's text: the part written before the send, then the steps it already holds.
-std::string Texto(const MarcaEvento& m) {
-  std::string t = std::string(kFormatoMarca) + "\r\n";
-  t += Linha("TIPO", FindCodeByValue(m.tipo, kTipoMarcaEvento));
-  t += Linha("CRIADA", std::to_string(m.criada));
-  t += Linha("ID", m.id);
-  t += Linha("CHAVE", m.chave);
-  t += Linha("CNPJ", m.cnpj);
-  t += Linha("VERSAO", m.versao);
-  t += Linha("PEDIDO", Base64Encode(m.pedido));
-  t += Linha("DOCUMENTO", Base64Encode(m.documento));
-  t += Linha("JUSTIFICATIVA", Base64Encode(m.justificativa));
-  t += Linha("ANO", Numero(m.ano));
-  t += Linha("SERIE", Numero(m.serie));
-  t += Linha("NUMERO", Numero(m.numero));
-  t += Linha("MODELO", Numero(m.modelo));
-  t += std::string(kFimCabecalho) + "\r\n";
+// The mark as a record: what was written before the send, then the steps it already holds.
+RegistroDevido Registro(const MarcaEvento& m) {
+  RegistroDevido r;
+  r.acrescentar("TIPO", std::string(FindCodeByValue(m.tipo, kTipoMarcaEvento)));
+  r.acrescentar("CRIADA", std::to_string(m.criada));
+  r.acrescentar("ID", m.id);
+  r.acrescentar("CHAVE", m.chave);
+  r.acrescentar("CNPJ", m.cnpj);
+  r.acrescentar("VERSAO", m.versao);
+  r.acrescentar("PEDIDO", m.pedido);
+  r.acrescentar("DOCUMENTO", m.documento);
+  r.acrescentar("JUSTIFICATIVA", m.justificativa);
+  r.acrescentar("ANO", Numero(m.ano));
+  r.acrescentar("SERIE", Numero(m.serie));
+  r.acrescentar("NUMERO", Numero(m.numero));
+  r.acrescentar("MODELO", Numero(m.modelo));
+  if (!m.mesLista.empty()) r.acrescentar("LISTAMES", m.mesLista);
+  if (!m.dataEnvio.empty()) r.acrescentar("ENVIO", m.dataEnvio);
   if (!m.registrado.empty())
-    t += Linha("REGISTRADO", Base64Encode(m.registrado));
+    r.acrescentar("REGISTRADO", m.registrado);
   else if (!m.resposta.empty())
-    t += Linha("RESPOSTA", Base64Encode(m.resposta));
-  if (m.provaArquivada) t += Linha("PROVA", "S");
-  if (m.impresso) t += Linha("IMPRESSO", "S");
-  for (std::size_t e : m.emailsEnviados) t += Linha("EMAIL", std::to_string(e));
-  return t;
-}
-
-EFile FalhaNaMarca(const fs::path& arquivo, int erro) {
-  return EFile("Não foi possível gravar o arquivo " + arquivo.string() + ": " + std::strerror(erro));
-}
-
-// The mark's file opened to append, a line cut short by a crash dropped, room kept for what
-// follows.
-int AbrirParaAcrescentar(const fs::path& arquivo, off_t tamanho) {
-  const int fd = ::open(arquivo.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) throw FalhaNaMarca(arquivo, errno);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int erro = errno != 0 ? errno : EINVAL;
-    ::close(fd);
-    throw FalhaNaMarca(arquivo, erro);
-  }
-  if (st.st_size > tamanho && ::ftruncate(fd, tamanho) != 0) {
-    const int erro = errno;
-    ::close(fd);
-    throw FalhaNaMarca(arquivo, erro);
-  }
-  // Best effort: a file system that keeps no room ahead still takes the lines while it can.
-  (void)::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, tamanho + kReservaMarca);
-  return fd;
+    r.acrescentar("RESPOSTA", m.resposta);
+  if (m.provaArquivada) r.acrescentar("PROVA", "S");
+  if (m.listaRegistrada) r.acrescentar("LISTA", "S");
+  if (m.impresso) r.acrescentar("IMPRESSO", "S");
+  for (std::size_t e : m.emailsEnviados) r.acrescentar("EMAIL", std::to_string(e));
+  for (int i = 0; i < m.retomada; ++i) r.acrescentar("RETOMADA", "S");
+  return r;
 }
 
 }  // namespace
@@ -245,82 +214,79 @@ fs::path MarcasEventos::arquivo(const std::string& id) const {
 }
 
 std::optional<MarcaEvento> MarcasEventos::lerArquivo(const fs::path& arquivo, std::string& motivo,
-                                                     off_t* tamanho) const {
-  std::string bytes;
-  try {
-    bytes = ReadRegularFileBytes(arquivo, kMaxBytesMarcaEvento);
-  } catch (const EFile& erro) {
-    motivo = erro.what();
-    return std::nullopt;
-  }
-  // Only whole lines: the one a crash cut short is not there.
-  const std::size_t inteiras = bytes.rfind("\r\n");
-  bytes.resize(inteiras == std::string::npos ? 0 : inteiras + 2);
-  if (tamanho) *tamanho = static_cast<off_t>(bytes.size());
-  const std::vector<std::string> linhas = SplitTextLines(bytes);
-  if (linhas.empty() || linhas.front() != kFormatoMarca) {
+                                                     std::size_t* inteiras,
+                                                     bool* formaAtual) const {
+  const auto lido = registros().ler(arquivo);
+  // Set aside by the reading itself when it holds no record.
+  if (!lido) return std::nullopt;
+  if (inteiras) *inteiras = lido->inteiras;
+  if (formaAtual) *formaAtual = lido->forma == FormaRegistro::Atual;
+  if (lido->forma != FormaRegistro::Atual && lido->forma != FormaRegistro::Evento) {
     motivo = "o conteúdo não é o de uma marca de evento";
     return std::nullopt;
   }
   MarcaEvento m;
-  bool cabecalho = true;
-  bool fechado = false;
+  // The earlier form closed the part written before the send with a line of its own.
+  bool fechado = lido->forma == FormaRegistro::Atual;
+  bool cabecalho = !fechado;
   bool comTipo = false;
   try {
-    for (std::size_t i = 1; i < linhas.size(); ++i) {
-      const std::string& linha = linhas[i];
-      const std::size_t barra = linha.find('|');
-      if (barra == std::string::npos) throw std::invalid_argument(linha);
-      const std::string chave = linha.substr(0, barra);
-      const std::string valor = linha.substr(barra + 1);
-      const auto inteiro = [&] {
+    for (const auto& [chave, valor] : lido->registro.valores) {
+      const auto inteiro = [&, &chave = chave, &valor = valor] {
         if (!SoDigitos(valor) || valor.size() > 9) throw std::invalid_argument(chave);
         return std::stoi(valor);
       };
-      if (cabecalho) {
-        if (chave == "FIM") {
-          cabecalho = false;
-          fechado = true;
-        } else if (chave == "TIPO") {
-          m.tipo = FindValueByCode(valor, kTipoMarcaEvento, comTipo);
-        } else if (chave == "CRIADA") {
-          if (!SoDigitos(valor) || valor.size() > 19) throw std::invalid_argument(chave);
-          m.criada = std::stoll(valor);
-        } else if (chave == "ID") {
-          m.id = valor;
-        } else if (chave == "CHAVE") {
-          m.chave = valor;
-        } else if (chave == "CNPJ") {
-          if (!valor.empty() && !SoDigitos(valor)) throw std::invalid_argument(chave);
-          m.cnpj = valor;
-        } else if (chave == "VERSAO") {
-          m.versao = valor;
-        } else if (chave == "PEDIDO") {
-          m.pedido = Base64Decode(valor);
-        } else if (chave == "DOCUMENTO") {
-          m.documento = Base64Decode(valor);
-        } else if (chave == "JUSTIFICATIVA") {
-          m.justificativa = Base64Decode(valor);
-        } else if (chave == "ANO") {
-          m.ano = inteiro();
-        } else if (chave == "SERIE") {
-          m.serie = inteiro();
-        } else if (chave == "NUMERO") {
-          m.numero = inteiro();
-        } else if (chave == "MODELO") {
-          m.modelo = inteiro();
-        } else {
-          throw std::invalid_argument(chave);
-        }
+      if (chave == "FIM" && cabecalho) {
+        cabecalho = false;
+        fechado = true;
+      } else if (chave == "TIPO" && !comTipo) {
+        m.tipo = FindValueByCode(valor, kTipoMarcaEvento, comTipo);
+      } else if (chave == "CRIADA") {
+        if (!SoDigitos(valor) || valor.size() > 19) throw std::invalid_argument(chave);
+        m.criada = std::stoll(valor);
+      } else if (chave == "ID") {
+        m.id = valor;
+      } else if (chave == "CHAVE") {
+        m.chave = valor;
+      } else if (chave == "CNPJ") {
+        if (!valor.empty() && !SoDigitos(valor)) throw std::invalid_argument(chave);
+        m.cnpj = valor;
+      } else if (chave == "VERSAO") {
+        m.versao = valor;
+      } else if (chave == "PEDIDO") {
+        m.pedido = valor;
+      } else if (chave == "DOCUMENTO") {
+        m.documento = valor;
+      } else if (chave == "JUSTIFICATIVA") {
+        m.justificativa = valor;
+      } else if (chave == "ANO") {
+        m.ano = inteiro();
+      } else if (chave == "SERIE") {
+        m.serie = inteiro();
+      } else if (chave == "NUMERO") {
+        m.numero = inteiro();
+      } else if (chave == "MODELO") {
+        m.modelo = inteiro();
+      } else if (chave == "LISTAMES") {
+        m.mesLista = valor;
+      } else if (chave == "ENVIO") {
+        m.dataEnvio = valor;
+      } else if (cabecalho) {
+        // Of the earlier form, only the part written before the send stands before its close.
+        throw std::invalid_argument(chave);
       } else if (chave == "RESPOSTA" && m.resposta.empty()) {
-        m.resposta = Base64Decode(valor);
+        m.resposta = valor;
       } else if (chave == "REGISTRADO" && m.resposta.empty()) {
-        m.registrado = Base64Decode(valor);
+        m.registrado = valor;
         m.resposta = GrupoDoProcessado(m.registrado);
       } else if (chave == "PROVA" && valor == "S") {
         m.provaArquivada = true;
       } else if (chave == "IMPRESSO" && valor == "S") {
         m.impresso = true;
+      } else if (chave == "LISTA" && valor == "S") {
+        m.listaRegistrada = true;
+      } else if (chave == "RETOMADA" && (valor == "S" || valor == "N")) {
+        m.retomada = valor == "S" ? m.retomada + 1 : 0;
       } else if (chave == "EMAIL" && (valor == "0" || valor == "1" || valor == "2")) {
         m.emailsEnviados.push_back(static_cast<std::size_t>(valor[0] - '0'));
       } else {
@@ -328,7 +294,7 @@ std::optional<MarcaEvento> MarcasEventos::lerArquivo(const fs::path& arquivo, st
       }
     }
   } catch (const std::exception&) {
-    // A value no writer of marks gives (not Base64, not a number, a line it does not write).
+    // A value no writer of marks gives (not a number, a line it does not write).
     motivo = "o conteúdo não é o de uma marca de evento";
     return std::nullopt;
   }
@@ -356,6 +322,11 @@ std::optional<MarcaEvento> MarcasEventos::lerArquivo(const fs::path& arquivo, st
     motivo = "o documento guardado não é o da chave " + m.chave;
     return std::nullopt;
   }
+  // The month is a folder's name under Downloads, never a way out of it.
+  if (!m.mesLista.empty() && !PastaDeMes(m.mesLista)) {
+    motivo = "o mês da lista guardado não é o de uma pasta de meses";
+    return std::nullopt;
+  }
   if (!m.registrado.empty() && (!m.registrado.starts_with("<procEventoNFe") ||
                                 m.registrado.find("Id=\"" + m.id + "\"") == std::string::npos)) {
     motivo = "o evento registrado guardado não é o do Id " + m.id;
@@ -369,12 +340,14 @@ std::optional<MarcaEvento> MarcasEventos::lerArquivo(const fs::path& arquivo, st
   return m;
 }
 
-std::optional<MarcaEvento> MarcasEventos::lerValida(const fs::path& arquivo, off_t* tamanho) const {
-  std::error_code ec;
-  if (fs::symlink_status(arquivo, ec).type() == fs::file_type::not_found) return std::nullopt;
+RegistrosDevidos MarcasEventos::registros() const { return RegistrosDevidos(pasta_, afastar_); }
+
+std::optional<MarcaEvento> MarcasEventos::lerValida(const fs::path& arquivo,
+                                                    std::size_t* inteiras,
+                                                    bool* formaAtual) const {
   std::string motivo;
-  auto marca = lerArquivo(arquivo, motivo, tamanho);
-  if (!marca && afastar_) afastar_(arquivo, motivo);
+  auto marca = lerArquivo(arquivo, motivo, inteiras, formaAtual);
+  if (!marca && !motivo.empty()) registros().afastar(arquivo, motivo);
   return marca;
 }
 
@@ -390,34 +363,40 @@ MarcasEventos::Aberta MarcasEventos::abrir(const MarcaEvento& original) const {
                        .count();
   if (auto invalido = IdInvalido(marca)) throw EFile("Marca de evento inválida: " + *invalido);
   const fs::path destino = arquivo(marca.id);
-  const std::string texto = Texto(marca);
+  const RegistroDevido registro = Registro(marca);
+  const RegistrosDevidos r = registros();
   // Whole and on the disk before the request it names leaves.
-  WriteFileAtomicMakingFolder(destino, texto, kDefaultFilePerms, WriteSync::Durable);
-  const off_t tamanho = static_cast<off_t>(texto.size());
-  return Aberta(destino, AbrirParaAcrescentar(destino, tamanho), tamanho, std::move(marca));
+  r.gravar(destino, registro, WriteSync::Durable);
+  return Aberta(r.abrir(destino, TextoDoRegistro(registro).size()), std::move(marca));
 }
 
 std::optional<MarcasEventos::Aberta> MarcasEventos::reabrir(const std::string& id) const {
   const fs::path origem = arquivo(id);
-  off_t tamanho = 0;
-  auto marca = lerValida(origem, &tamanho);
+  std::size_t inteiras = 0;
+  bool formaAtual = true;
+  auto marca = lerValida(origem, &inteiras, &formaAtual);
   if (!marca) return std::nullopt;
-  return Aberta(origem, AbrirParaAcrescentar(origem, tamanho), tamanho, std::move(*marca));
+  const RegistrosDevidos r = registros();
+  if (!formaAtual) {
+    // A mark of the earlier form takes no line of this one: it is written again whole, in this
+    // form, before anything is added to it.
+    const RegistroDevido registro = Registro(*marca);
+    r.gravar(origem, registro, WriteSync::Durable);
+    inteiras = TextoDoRegistro(registro).size();
+  }
+  return Aberta(r.abrir(origem, inteiras), std::move(*marca));
 }
 
 std::vector<MarcaEvento> MarcasEventos::listar() const {
   std::vector<MarcaEvento> marcas;
-  std::error_code ec;
-  for (fs::directory_iterator it(pasta_, ec), fim; !ec && it != fim; it.increment(ec)) {
-    const std::string nome = it->path().filename().string();
-    // A file being written (a temporary name) and the marks set aside are not marks.
-    if (nome.empty() || nome.front() == '.' || nome == kPastaInvalidas) continue;
+  const RegistrosDevidos r = registros();
+  for (const std::string& nome : r.nomes()) {
     if (!nome.ends_with(kExtensao) ||
         !SoDigitos(nome.substr(0, nome.size() - std::string_view(kExtensao).size()))) {
-      if (afastar_) afastar_(it->path(), "o nome não é o de uma marca de evento");
+      r.afastar(r.arquivo(nome), "o nome não é o de uma marca de evento");
       continue;
     }
-    if (auto m = lerValida(it->path())) marcas.push_back(std::move(*m));
+    if (auto m = lerValida(r.arquivo(nome))) marcas.push_back(std::move(*m));
   }
   std::sort(marcas.begin(), marcas.end(), [](const MarcaEvento& a, const MarcaEvento& b) {
     return a.criada != b.criada ? a.criada < b.criada : a.id < b.id;
@@ -425,61 +404,22 @@ std::vector<MarcaEvento> MarcasEventos::listar() const {
   return marcas;
 }
 
-void MarcasEventos::remover(const std::string& id) const {
-  std::error_code ec;
-  fs::remove(arquivo(id), ec);
-}
-
-MarcasEventos::Aberta::Aberta(Aberta&& outra) noexcept
-    : arquivo_(std::move(outra.arquivo_)), fd_(outra.fd_), tamanho_(outra.tamanho_),
-      marca_(std::move(outra.marca_)) {
-  outra.fd_ = -1;
-}
-
-MarcasEventos::Aberta& MarcasEventos::Aberta::operator=(Aberta&& outra) noexcept {
-  if (this != &outra) {
-    if (fd_ >= 0) ::close(fd_);
-    arquivo_ = std::move(outra.arquivo_);
-    fd_ = outra.fd_;
-    tamanho_ = outra.tamanho_;
-    marca_ = std::move(outra.marca_);
-    outra.fd_ = -1;
-  }
-  return *this;
-}
-
-MarcasEventos::Aberta::~Aberta() {
-  if (fd_ >= 0) ::close(fd_);
-}
+void MarcasEventos::remover(const std::string& id) const { registros().remover(arquivo(id)); }
 
 void MarcasEventos::Aberta::acrescentar(std::string_view chave, std::string_view valor) {
-  const std::string linha = Linha(chave, valor);
-  std::size_t escrito = 0;
-  while (escrito < linha.size()) {
-    const ssize_t n = ::write(fd_, linha.data() + escrito, linha.size() - escrito);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int erro = n < 0 ? errno : ENOSPC;
-      // Never half a line followed by the next one: the mark keeps what it had.
-      (void)::ftruncate(fd_, tamanho_);
-      throw FalhaNaMarca(arquivo_, erro);
-    }
-    escrito += static_cast<std::size_t>(n);
-  }
-  tamanho_ += static_cast<off_t>(linha.size());
-  if (::fdatasync(fd_) != 0) throw FalhaNaMarca(arquivo_, errno);
+  aberto_.acrescentar(chave, valor);
 }
 
 void MarcasEventos::Aberta::registrarResposta(const std::string& grupo) {
   marca_.resposta = grupo;
-  acrescentar("RESPOSTA", Base64Encode(grupo));
+  acrescentar("RESPOSTA", grupo);
 }
 
 void MarcasEventos::Aberta::registrarRegistrado(const std::string& procEvento,
                                                 const std::string& grupo) {
   marca_.registrado = procEvento;
   marca_.resposta = grupo;
-  acrescentar("REGISTRADO", Base64Encode(procEvento));
+  acrescentar("REGISTRADO", procEvento);
 }
 
 void MarcasEventos::Aberta::registrarProva() {
@@ -490,6 +430,16 @@ void MarcasEventos::Aberta::registrarProva() {
 void MarcasEventos::Aberta::registrarImpressao() {
   marca_.impresso = true;
   acrescentar("IMPRESSO", "S");
+}
+
+void MarcasEventos::Aberta::registrarLista() {
+  marca_.listaRegistrada = true;
+  acrescentar("LISTA", "S");
+}
+
+void MarcasEventos::Aberta::registrarRetomada(bool comeco) {
+  marca_.retomada = comeco ? marca_.retomada + 1 : 0;
+  acrescentar("RETOMADA", comeco ? "S" : "N");
 }
 
 void MarcasEventos::Aberta::registrarEmail(std::size_t mensagem) {

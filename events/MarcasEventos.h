@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/CodeTable.h"
+#include "owed/RegistrosDevidos.h"
 
 namespace jox {
 
@@ -42,6 +43,11 @@ struct MarcaEvento {
   int serie = 0;
   int numero = 0;
   int modelo = 0;
+  // A manifestation: the month folder of Downloads whose CONTROLE.TXT lists the NF-e
+  // ("P2024_05"), and the send's date and time as its slot shows them. Empty in a mark of an
+  // earlier form, whose send recorded its slot itself.
+  std::string mesLista;
+  std::string dataEnvio;
 
   // Recorded as each comes, in this order.
   // SEFAZ's answer group that registers it (retEvento, retInutNFe), word for word.
@@ -51,25 +57,34 @@ struct MarcaEvento {
   std::string registrado;
   bool provaArquivada = false;
   bool impresso = false;
+  // A manifestation's slot written into its month's list, or found there already, or none to
+  // write it into.
+  bool listaRegistrada = false;
   // The event's mails the server accepted (0 the customer's, 1 the accountant's, 2 the backup's).
   std::vector<std::size_t> emailsEnviados;
+  // Starts that took it up and were cut before they were through with it (a failure told is no
+  // cut): past a few, a start tells it and leaves it owed instead of crashing on it again.
+  int retomada = 0;
 
   bool operator==(const MarcaEvento&) const = default;
 };
 
 // The marks of one folder of the program's own (never the watch folder), one file per request,
 // named by the digits of its Id. A mark is written whole under its name, and synced, before its
-// request leaves; each step done after it (SEFAZ's answer, the proof filed, the print, each mail)
+// request leaves; each step done after it (SEFAZ's answer, the proof filed, a manifestation's
+// slot in its month's list, the print, each mail)
 // is one line appended and synced before anything else is done, so a crash leaves the mark with
-// or without that line, and a line cut short by the crash is not read. Values that are texts are
-// kept in Base64, byte for byte.
+// or without that line, and a line cut short by the crash is not read. Its text is a record of
+// owed work (owed/RegistroDevido.h), every value byte for byte; a mark of the earlier form is
+// read as it was written, and written again in this form before a step is added to it.
 //
 // A mark read back is outside input: one that cannot be read, is not of the shape written, or
-// names another request than its name says is set aside through `afastar` (which moves it out of
-// the folder and tells it) and nothing is done through it; so is anything else in the folder.
+// names another request than its name says is moved into `Invalidas/` beside the marks and told
+// once through `afastar` (where it is now, and why); nothing is done through it; so is anything
+// else in the folder.
 class MarcasEventos {
  public:
-  using Afastar = std::function<void(const std::filesystem::path& arquivo, const std::string& motivo)>;
+  using Afastar = RegistrosDevidos::Aviso;
 
   explicit MarcasEventos(std::filesystem::path pasta, Afastar afastar = {})
       : pasta_(std::move(pasta)), afastar_(std::move(afastar)) {}
@@ -77,16 +92,11 @@ class MarcasEventos {
   // A mark on the disk, open to record the steps that follow.
   class Aberta {
    public:
-    Aberta(std::filesystem::path arquivo, int fd, off_t tamanho, MarcaEvento marca)
-        : arquivo_(std::move(arquivo)), fd_(fd), tamanho_(tamanho), marca_(std::move(marca)) {}
-    Aberta(Aberta&& outra) noexcept;
-    Aberta& operator=(Aberta&& outra) noexcept;
-    Aberta(const Aberta&) = delete;
-    Aberta& operator=(const Aberta&) = delete;
-    ~Aberta();
+    Aberta(RegistrosDevidos::Aberto aberto, MarcaEvento marca)
+        : aberto_(std::move(aberto)), marca_(std::move(marca)) {}
 
     const MarcaEvento& marca() const { return marca_; }
-    const std::filesystem::path& arquivo() const { return arquivo_; }
+    const std::filesystem::path& arquivo() const { return aberto_.arquivo(); }
 
     // Each records its step, synced, before it returns; EFile when it cannot be (the mark on the
     // disk then stays as it was, and the step is owed again after a crash; `marca` holds it all
@@ -96,14 +106,16 @@ class MarcasEventos {
     void registrarRegistrado(const std::string& procEvento, const std::string& grupo);
     void registrarProva();
     void registrarImpressao();
+    void registrarLista();
     void registrarEmail(std::size_t mensagem);
+    // A start takes it up (`comeco`), or is through with it, done or told: a crash in between
+    // leaves a cut counted.
+    void registrarRetomada(bool comeco);
 
    private:
     void acrescentar(std::string_view chave, std::string_view valor);
 
-    std::filesystem::path arquivo_;
-    int fd_ = -1;
-    off_t tamanho_ = 0;
+    RegistrosDevidos::Aberto aberto_;
     MarcaEvento marca_;
   };
 
@@ -124,7 +136,6 @@ class MarcasEventos {
 
   static constexpr char kPasta[] = "EventosPendentes";
   static constexpr char kExtensao[] = ".pendente";
-  static constexpr char kPastaInvalidas[] = "Invalidas";
 
   // The event's answer group of SEFAZ's answer (retEnvEvento) for an event: the retEvento whose
   // key, type and sequence are its own; empty when there is none.
@@ -140,11 +151,15 @@ class MarcasEventos {
   static bool Registra(TipoMarcaEvento tipo, const std::string& grupo);
 
  private:
-  // The mark of the file, the size of its whole lines, or none with the reason.
+  // The mark of the file, the length of its whole lines and whether it is of the present form;
+  // none, with the reason its kind refuses it (none when the reading set it aside itself).
   std::optional<MarcaEvento> lerArquivo(const std::filesystem::path& arquivo, std::string& motivo,
-                                        off_t* tamanho = nullptr) const;
+                                        std::size_t* inteiras, bool* formaAtual) const;
+  // The same, a mark refused set aside and told.
   std::optional<MarcaEvento> lerValida(const std::filesystem::path& arquivo,
-                                       off_t* tamanho = nullptr) const;
+                                       std::size_t* inteiras = nullptr,
+                                       bool* formaAtual = nullptr) const;
+  RegistrosDevidos registros() const;
 
   std::filesystem::path pasta_;
   Afastar afastar_;

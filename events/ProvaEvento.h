@@ -27,9 +27,18 @@ class ProvaEvento {
   // A marked request SEFAZ registered whose other steps are its operation's own (the EPEC, the
   // manifestation): its proof filed from the mark, which then goes; a mark without her answer
   // goes too (nothing is owed of it). The cause, the mark kept, when the proof cannot be filed.
-  static std::optional<std::string> ArquivarEConcluir(TZeltNFe& zelt,
-                                                      MarcasEventos::Aberta& aberta,
+  static std::optional<std::string> ArquivarEConcluir(TZeltNFe& zelt, MarcasEventos::Aberta& aberta,
                                                       const MarcasEventos& marcas);
+
+  // A mark of an event that holds no answer of SEFAZ's (its line could not be written) while
+  // the proof of its request is filed: the mark takes her answer from that proof (a REGISTRADO
+  // line), so its other steps are finished as hers. False when there is no such proof (nothing
+  // changed); EFile when the mark cannot take it.
+  static bool RespostaDaProvaArquivada(TZeltNFe& zelt, MarcasEventos::Aberta& aberta);
+
+  // Whether the file is the processed inutilização of that Id as SEFAZ answered it, homologated
+  // (102) or voided before (563); synced when it is. EFile when it cannot be read or synced.
+  static bool FaixaGuardada(const std::filesystem::path& arquivo, const std::string& id);
 
   // On the disk and synced. An earlier proof of the same request under the name stays as it is
   // (synced); anything else there (an answer that registers nothing, a file cut short) is
@@ -39,7 +48,10 @@ class ProvaEvento {
  private:
   ProvaEvento(TipoMarcaEvento tipo, std::string id, std::filesystem::path arquivo,
               std::string texto, std::string bytes)
-      : tipo_(tipo), id_(std::move(id)), arquivo_(std::move(arquivo)), texto_(std::move(texto)),
+      : tipo_(tipo),
+        id_(std::move(id)),
+        arquivo_(std::move(arquivo)),
+        texto_(std::move(texto)),
         bytes_(std::move(bytes)) {}
 
   TipoMarcaEvento tipo_;

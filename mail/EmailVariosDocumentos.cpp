@@ -92,6 +92,10 @@ class OuvinteDoEnvio : public IOuvinteEnvioTela {
     ctx_.corpo = corpo_;
     o_.corpo(corpo_);
   }
+  void documentosEntregues(const std::vector<std::string>& chaves,
+                           const std::vector<std::string>& enderecos) override {
+    o_.documentosEntregues(chaves, enderecos);
+  }
 
  private:
   IOuvinteVariosDocumentos& o_;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "mail/EnvioEmailOperador.h"
 
@@ -19,11 +21,17 @@ class IOuvinteEnvioTela {
   virtual void log(std::string_view linha) = 0;
   // The one message is being composed (the connection stands).
   virtual void compondo() {}
+  // The server took the message for `enderecos` (every address it went to, To and blind copies),
+  // carrying the documents of `chaves`: told before the sending's end is shown, so that what
+  // records it is on the disk before the operator reads that the mail went.
+  virtual void documentosEntregues([[maybe_unused]] const std::vector<std::string>& chaves,
+                                   [[maybe_unused]] const std::vector<std::string>& enderecos) {}
 };
 
 // One message sent from a mail screen in the screen style: the connection's and the message's
 // failures in message boxes, the boxes 2 to 4 ticked as the client is set, the attachments are
-// in and the body is written, box 5 when the sending ends without its failure mark.
+// in and the body is written, box 5 when the sending ends without its failure mark. The
+// documents whose XMLs it carried are told to the screen once the server took it.
 class EnvioEmailTela : private IAvisosEmail {
  public:
   EnvioEmailTela(IMailSender& cliente, IOuvinteEnvioTela& ouvinte)

@@ -1,5 +1,6 @@
 #include "manifestation/EnvioManifestacao.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "component/TZeltNFe.h"
@@ -9,7 +10,9 @@
 #include "events/ProvaEvento.h"
 #include "events/RetornoSefaz.h"
 #include "events/TextoJustificativa.h"
+#include "manifestation/ConclusaoManifestacao.h"
 #include "model/TextUtils.h"
+#include "platform/EFile.h"
 #include "platform/FileBytes.h"
 #include "stored/ArquivosDePasta.h"
 #include "stored/CopiaSegura.h"
@@ -25,6 +28,11 @@ namespace {
 
 // The national environment receives every manifestation.
 constexpr int kAmbienteNacional = 91;
+
+// What the operator does while her answer is in this program's hands alone.
+constexpr char kEnvieDeNovo[] =
+    "Libere espaço e envie a mesma manifestação de novo antes de fechar o programa: ela não vai "
+    "de novo à SEFAZ e é concluída com a resposta que ela deu.";
 
 // The year of the oldest month folder ("P" + four digits + "_" + two digits) of the events
 // root; none when it holds none.
@@ -91,8 +99,8 @@ std::optional<int> EnvioManifestacao::enviar(const ContextoManifestacao& ctx) {
   if (tipo->levaJustificativa) evento.detEvento.xJust = JustificativaParaEnvio(e.justificativa);
 
   // Marked before it leaves, SEFAZ's answer kept first: her registration is never lost to a
-  // file that cannot be written after it, and its proof is filed from the mark (at the next
-  // start when it cannot be now).
+  // file that cannot be written after it, and whatever it owes then (the proof, the slot, the
+  // print) is finished from the mark, at the next send of it or the next start.
   const MarcasEventos marcas(ctx.pastaTrabalho / MarcasEventos::kPasta);
   MarcaEvento marca;
   marca.tipo = TipoMarcaEvento::Manifestacao;
@@ -101,30 +109,47 @@ std::optional<int> EnvioManifestacao::enviar(const ContextoManifestacao& ctx) {
   marca.cnpj = evento.CNPJ;
   marca.versao = zelt_.LerVersaoDeParams(LayNFeEvento);
   marca.justificativa = e.justificativa;
-  // One sent before whose proof could not be filed: filed first.
-  if (auto anterior = marcas.reabrir(marca.id); anterior && !anterior->marca().resposta.empty())
-    ProvaEvento::ArquivarEConcluir(zelt_, *anterior, marcas);
+  // The slot is written from the mark: the month's list it goes to and the date it shows.
+  marca.mesLista = e.PastaControleMes.filename().string();
+  marca.dataEnvio = ctx.DataRede + " " + ctx.HoraRede;
+  // Her answer of an earlier send that its mark could not take goes there first: one she
+  // registered never goes again.
+  if (!guardarRespostaEmMaos(marcas, marca.id)) return std::nullopt;
   EnvioMarcadoEvento envio(zelt_, marcas, marca);
   envio.enviar([this] { zelt_.EnviarEvento(1); });
+  std::optional<MarcasEventos::Aberta>& aberta = envio.marca();
+  TRetInfEvento r;
   if (!envio.resposta().empty()) {
-    if (const auto erro = ProvaEvento::ArquivarEConcluir(zelt_, *envio.marca(), marcas))
+    r = EnvioMarcadoEvento::RetornoDoGrupo(envio.resposta());
+    // Her answer is in hand all the same; the disk that refused it is the operator's to know.
+    if (!envio.falhaNaMarca().empty()) {
       ouvinte_.mensagem("A manifestação da N.F.e. " + marca.chave +
-                        " foi registrada pela SEFAZ, mas o seu comprovante não pôde ser gravado: " +
-                        TextoEmUmaLinha(*erro) + ". Ele será gravado no próximo início do programa.");
+                        " foi registrada pela SEFAZ; a sua resposta não pôde ser guardada na sua "
+                        "marca: " +
+                        TextoEmUmaLinha(envio.falhaNaMarca()));
+      // Written whole again: the start takes a mark without her answer for one she may never
+      // have got.
+      try {
+        aberta = marcas.abrir(aberta->marca());
+      } catch (const EFile&) {
+        respostasEmMaos_[marca.id] = envio.resposta();
+      }
+    }
   } else {
     // Answered and not registered, nothing of it is owed; without an answer SEFAZ may hold it.
-    if (envio.marca() && (envio.respondido() || !envio.falha())) marcas.remover(marca.id);
+    if (aberta && (envio.respondido() || !envio.falha())) marcas.remover(marca.id);
     if (envio.falha()) {
       ouvinte_.mensagem(envio.textoDaFalha());
       return std::nullopt;
     }
+    const TRetEventoNFe& resposta = zelt_.WebServices().EnvEvento().EventoRetorno();
+    if (resposta.retEvento.Count() == 0) {
+      ouvinte_.mensagem("A SEFAZ não retornou o resultado da manifestação.");
+      return std::nullopt;
+    }
+    r = resposta.retEvento.Items(0).RetInfEvento;
   }
-  const TRetEventoNFe& resposta = zelt_.WebServices().EnvEvento().EventoRetorno();
-  if (resposta.retEvento.Count() == 0) {
-    ouvinte_.mensagem("A SEFAZ não retornou o resultado da manifestação.");
-    return std::nullopt;
-  }
-  const TRetInfEvento& r = resposta.retEvento.Items(0).RetInfEvento;
+
   const std::string dhRegEvento = DataHoraDoRetorno(r.dhRegEvento);
   lista_.definirRetorno({"Retorno da SEFAZ, sobre a manifestação:", "",
                          "cStat: " + std::to_string(r.cStat), "Motivo: " + r.xMotivo,
@@ -135,35 +160,57 @@ std::optional<int> EnvioManifestacao::enviar(const ContextoManifestacao& ctx) {
     return r.cStat;
   }
   // A rejection stays on the return tab only: recorded, the summary would list it as made.
-  if (r.cStat != 135 && r.cStat != 136) return r.cStat;
+  if (!aberta || envio.resposta().empty()) return r.cStat;
 
-  // The record reaches the file before the printing, which may fail on its own.
-  if (const std::optional<int> slot = PrimeiroSlotLivre(e)) {
-    RegistroManifestacao registro;
-    registro.tipo = std::string(tipo->codigo);
-    registro.dataHora = ctx.DataRede + " " + ctx.HoraRede;
-    registro.justificativa = e.justificativa;
-    registro.cStat = std::to_string(r.cStat);
-    registro.xMotivo = r.xMotivo;
-    registro.dhRegEvento = dhRegEvento;
-    registro.xEvento = r.xEvento;
-    registro.nProt = r.nProt;
-    lista_.registrarEnvio(*slot, registro);
-  }
-
-  ImpressaoDocumento impressao;
-  impressao.modelo = 55;
-  impressao.previa = true;
-  impressao.copias = 1;
-  impressao.pastaPDF = ctx.pastaEvento;
-  formulario_.vincular(impressao);
-  try {
-    zelt_.ImprimirEvento();
-    zelt_.ImprimirEventoPDF();
-  } catch (const std::exception& ex) {
-    ouvinte_.mensagem(ex.what());
+  // Each step once as the mark records it, the mark gone when all are done; one registered on
+  // an earlier send is finished from its mark, its slot in the month the mark names.
+  ConclusaoManifestacao conclusao(zelt_, formulario_,
+                                  [this](const std::string& texto) { ouvinte_.mensagem(texto); });
+  const bool concluida = conclusao.concluir(*aberta, marcas, {ctx.pastaTrabalho, ctx.pastaEvento},
+                                            &lista_, envio.jaRegistrado());
+  // The component's failure after her registration (its own copy of the proof, say) when the
+  // proof was filed here all the same: told, though nothing of it is owed.
+  if (envio.falha() && aberta->marca().provaArquivada)
+    ouvinte_.mensagem("A manifestação da N.F.e. " + marca.chave +
+                      " foi registrada pela SEFAZ; a troca terminou com a falha: " +
+                      TextoEmUmaLinha(envio.textoDaFalha()));
+  if (concluida) {
+    respostasEmMaos_.erase(marca.id);
+  } else if (respostasEmMaos_.count(marca.id)) {
+    // Something is still owed and her answer is in hand alone: the mark tries it once more.
+    try {
+      aberta = marcas.abrir(aberta->marca());
+      respostasEmMaos_.erase(marca.id);
+    } catch (const EFile& erro) {
+      ouvinte_.mensagem(ConclusaoManifestacao::Nome(aberta->marca()) +
+                        " foi registrada pela SEFAZ, protocolo " + r.nProt +
+                        ", e a sua resposta não pôde ser guardada na sua marca: " +
+                        TextoEmUmaLinha(erro.what()) + ". " + kEnvieDeNovo);
+    }
   }
   return r.cStat;
+}
+
+bool EnvioManifestacao::guardarRespostaEmMaos(const MarcasEventos& marcas, const std::string& id) {
+  const auto emMaos = respostasEmMaos_.find(id);
+  if (emMaos == respostasEmMaos_.end()) return true;
+  std::optional<MarcasEventos::Aberta> aberta;
+  try {
+    aberta = marcas.reabrir(id);
+    if (aberta && aberta->marca().resposta.empty()) {
+      MarcaEvento comResposta = aberta->marca();
+      comResposta.resposta = emMaos->second;
+      // Written whole: a line added to a mark that lost one could follow half of it.
+      marcas.abrir(comResposta);
+    }
+  } catch (const EFile& erro) {
+    ouvinte_.mensagem("A manifestação da N.F.e. " + id.substr(8, 44) +
+                      " foi registrada pela SEFAZ, e a sua resposta ainda não pôde ser guardada "
+                      "na sua marca: " + TextoEmUmaLinha(erro.what()) + ". " + kEnvieDeNovo);
+    return false;
+  }
+  respostasEmMaos_.erase(emMaos);
+  return true;
 }
 
 std::optional<fs::path> EnvioManifestacao::IMPMANIFEVE(const ContextoManifestacao& ctx, int linha) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -10,11 +11,14 @@ namespace jox {
 
 class TZeltNFe;
 class IFormularioDocumento;
+class MarcasEventos;
 
 // The recipient's manifestation of the NF-e shown ("Sim, tenho certeza que desejo enviar a
 // manifestação !") and the finder of the proof of a recorded one. Only an event SEFAZ
 // registered (135 or 136) is printed and recorded, in the first free slot, and the month's file
-// is written at once; any other answer is shown and changes nothing.
+// is written at once; any other answer is shown and changes nothing. Its mark keeps her answer
+// and each step done after it (ConclusaoManifestacao); one whose mark holds her registration is
+// never sent again: sending it again finishes it from the mark, doing only what was not done.
 class EnvioManifestacao {
  public:
   static constexpr char kDuplicidade[] =
@@ -43,11 +47,18 @@ class EnvioManifestacao {
   static std::optional<int> PrimeiroSlotLivre(const EstadoManifestacao& e);
 
  private:
+  // Her answer to an earlier send, in hand, that its mark could not take (a full disk): written
+  // there whole before the same manifestation goes, so it never goes twice. False, told, when it
+  // still cannot be.
+  bool guardarRespostaEmMaos(const MarcasEventos& marcas, const std::string& id);
+
   TZeltNFe& zelt_;
   ListaManifestacoes& lista_;
   IOuvinteManifestacao& ouvinte_;
   IFormularioDocumento& formulario_;
   int anoPesquisado_ = 0;
+  // By the request's Id: SEFAZ's answer group that registers it.
+  std::map<std::string, std::string> respostasEmMaos_;
 };
 
 }  // namespace jox

@@ -360,12 +360,11 @@ bool ListaManifestacoes::gravarControle() {
   }
 }
 
-bool ListaManifestacoes::registrarEnvio(int slot, const RegistroManifestacao& envio) {
-  const int nfe = nfeAtual();
-  if (nfe < 1 || slot < 1 || slot > 4) return false;
+void ListaManifestacoes::registrarSlot(int nfe, int slot, const RegistroManifestacao& envio) {
+  if (nfe < 1 || nfe > tabela_.contagemNFe() || slot < 1 || slot > 4) return;
   tabela_.registrar(nfe, slot, envio);
-  mostrarSlot(slot, tabela_.linha(4 * nfe - 4 + slot));
-  return gravarControle();
+  if (nfe == nfeAtual()) mostrarSlot(slot, tabela_.linha(4 * nfe - 4 + slot));
+  tabela_.gravar(e_.PastaControleMes / ControleManifestacoes::kNomeArquivo);
 }
 
 void ListaManifestacoes::ajustarMaximo() {

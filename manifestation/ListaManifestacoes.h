@@ -173,8 +173,10 @@ class ListaManifestacoes {
   void acrescentar(const CabecalhoManifestacao& nfe);
   // Writes CONTROLE.TXT of the month; false after a message when it could not be written.
   bool gravarControle();
-  // Fields 9 to 16 of slot `slot` of the NF-e shown, in the table, the file and the display.
-  bool registrarEnvio(int slot, const RegistroManifestacao& envio);
+  // Fields 9 to 16 of slot `slot` of NF-e `nfe` (from 1) in the table, and on the display while
+  // that NF-e is shown; then the month's file written. EFile when it cannot be: the table and
+  // the display keep the slot, which closing the list writes.
+  void registrarSlot(int nfe, int slot, const RegistroManifestacao& envio);
   // The lines held after the table changed; the position is shown.
   void ajustarMaximo();
   void mostrarPosicao(bool visivel);

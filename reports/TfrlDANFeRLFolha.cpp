@@ -162,7 +162,7 @@ void TfrlDANFeRLFolha::CriarCelulasTransporte(ReportBand& b) {
 }
 
 double TfrlDANFeRLFolha::AbaixoDoTransporte() const {
-  // The column headers print on page 1 right under the titles, whatever room is left.
+  // The column headers print with an item row under them, or on the next page.
   double altura = 0;
   for (const ReportBand* b : rlNFe_.ColumnHeaders())
     if (b->visible) altura += b->height;
@@ -212,14 +212,16 @@ ReportBand& TfrlDANFeRLFolha::CriarAvisoHomologacao(double largura) {
   return b;
 }
 
-bool TfrlDANFeRLFolha::TituloDosItens(const BandContext& ctx) {
+bool TfrlDANFeRLFolha::MostrarCabecalhoItens(const BandContext& ctx) {
+  const std::vector<ReportBand*>& linhas = subItens_->bands;
+  const bool sobreLinhas =
+      ctx.next && std::find(linhas.begin(), linhas.end(), ctx.next) != linhas.end();
+  if (!sobreLinhas && !(fpNFe->Det.Count() == 0 && ctx.page == 1)) return false;
+  // Rows went before when the item under it is not the first, or is the rest of one.
+  const bool continua = sobreLinhas && (FNumItem > 0 || ctx.next != linhas.front());
   Rotulo("rlbCabecalhoItens", "rllTituloItens").text =
-      ctx.page == 1 ? "DADOS DO PRODUTO / SERVIÇOS" : "CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS";
+      continua ? "CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS" : "DADOS DO PRODUTO / SERVIÇOS";
   return true;
-}
-
-bool TfrlDANFeRLFolha::MostrarCabecalhoItens(const BandContext& ctx) const {
-  return ctx.page == 1 || fpNFe->Det.Count() > 0;
 }
 
 bool TfrlDANFeRLFolha::MostrarISSQN(const BandContext& ctx) const {
@@ -848,12 +850,13 @@ void TfrlDANFeRLFolha::ParaCadaTexto(ReportBand& b,
   // Both text classes are final: comparing the exact type is enough, and much cheaper than a
   // cast searching the hierarchy, for the hundreds of elements of a form.
   for (auto& e : b.elements) {
-    const std::type_info& tipo = typeid(*e);
+    ReportElement& elemento = *e;
+    const std::type_info& tipo = typeid(elemento);
     if (tipo == typeid(ReportLabel)) {
-      auto& l = static_cast<ReportLabel&>(*e);
+      auto& l = static_cast<ReportLabel&>(elemento);
       regra(l, l.font, l.align);
     } else if (tipo == typeid(ReportMemo)) {
-      auto& m = static_cast<ReportMemo&>(*e);
+      auto& m = static_cast<ReportMemo&>(elemento);
       regra(m, m.font, m.align);
     }
   }
@@ -910,10 +913,12 @@ void TfrlDANFeRLFolha::AjustarColunasValores(const ColunasValores& d) {
   // cell designed to end on its divider every value, and the more a number made smaller to
   // fill the cell, would stand on the rule.
   std::vector<double> divisores;
-  for (const auto& el : item.elements)
-    if (el->visible && typeid(*el) == typeid(ReportLine) &&
-        static_cast<const ReportLine&>(*el).orientation == ReportLine::Orientation::Vertical)
-      divisores.push_back(el->left);
+  for (const auto& el : item.elements) {
+    const ReportElement& elemento = *el;
+    if (elemento.visible && typeid(elemento) == typeid(ReportLine) &&
+        static_cast<const ReportLine&>(elemento).orientation == ReportLine::Orientation::Vertical)
+      divisores.push_back(elemento.left);
+  }
   ParaCadaTexto(item, [&divisores](ReportElement& celula, FontSpec&, HAlign alinhamento) {
     if (alinhamento != HAlign::Right) return;
     for (double x : divisores)

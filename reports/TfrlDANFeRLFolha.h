@@ -20,7 +20,7 @@ class ReportElement;
 class ReportImage;
 class ReportLabel;
 class ReportMemo;
-class TProd;
+struct TProd;
 
 // Base of the two full-page DANFE layouts, portrait and landscape. Both print the same blocks
 // from the same fields under the same element names; each designs its own bands, places them
@@ -119,10 +119,10 @@ class TfrlDANFeRLFolha : public TfrlDANFeRL {
   // its additional data), so that no page of such a document passes for a valid one.
   ReportBand& CriarAvisoHomologacao(double largura);
   // Printing conditions and page texts the layouts' bands share.
-  // The item header's title: from page 2 on it tells that the items continue.
-  bool TituloDosItens(const BandContext& ctx);
-  // The item header on page 1, and on later pages while there are items.
-  bool MostrarCabecalhoItens(const BandContext& ctx) const;
+  // The item header over item rows only (a page the continuation of the additional data
+  // takes alone has none), its title telling whether rows went before; a document without
+  // items has its empty table on page 1.
+  bool MostrarCabecalhoItens(const BandContext& ctx);
   // The ISSQN block on page 1, when asked for or when the issuer has services to show.
   bool MostrarISSQN(const BandContext& ctx) const;
   // The item rows: one record per item; the row fills itself from its item, and the line of

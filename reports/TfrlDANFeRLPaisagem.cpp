@@ -191,7 +191,6 @@ void TfrlDANFeRLPaisagem::CriarEmitente() {
   NovaCelula(b, "rllInscricaoEstadual", "INSCRIÇÃO ESTADUAL");
   NovaCelula(b, "rllInscrEstSubst", "INSCRIÇÃO ESTADUAL DO SUBST. TRIB.");
   NovaCelula(b, "rllEmitCNPJ", "CNPJ");
-  b.beforePrint = [this](BandContext& ctx) { return TituloDosItens(ctx); };
 }
 
 void TfrlDANFeRLPaisagem::CriarDestinatario() {

@@ -154,7 +154,6 @@ void TfrlDANFeRLRetrato::CriarEmitente() {
   NovaCelula(b, "rllInscricaoEstadual", "INSCRIÇÃO ESTADUAL");
   NovaCelula(b, "rllInscrEstSubst", "INSCRIÇÃO ESTADUAL DO SUBST. TRIB.");
   NovaCelula(b, "rllEmitCNPJ", "CNPJ / CPF");
-  b.beforePrint = [this](BandContext& ctx) { return TituloDosItens(ctx); };
 }
 
 void TfrlDANFeRLRetrato::CriarDestinatario() {

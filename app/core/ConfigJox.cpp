@@ -191,6 +191,29 @@ void LerCampo(AppState& estado, Controle c, const std::string& valor) {
   }
 }
 
+// The code page a file was read in, as its writer keeps it: plain ASCII reads as UTF-8 but is
+// Windows-1252 too, the program's own default.
+TextEncoding FormaLida(const TextFileContent& lido) {
+  const bool ascii = std::all_of(lido.text.begin(), lido.text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return lido.encoding == TextEncoding::Utf8 && ascii ? TextEncoding::Windows1252 : lido.encoding;
+}
+
+// The code page that holds the text whole: the one it was in, or UTF-8 when Windows-1252 cannot.
+TextEncoding FormaQueGuarda(TextEncoding lida, std::string_view texto) {
+  return lida == TextEncoding::Windows1252 && !FitsWindows1252(texto) ? TextEncoding::Utf8 : lida;
+}
+
+// The keys of the lines Windows-1252 cannot hold, never their values. Only the writer's own lines
+// can be such: a line read from a file of that code page always fits it again.
+std::string ChavesForaDoWindows1252(const std::vector<std::string>& linhas) {
+  std::string chaves;
+  for (const std::string& linha : linhas)
+    if (!FitsWindows1252(linha))
+      chaves += (chaves.empty() ? "" : ", ") + linha.substr(0, linha.find('|'));
+  return chaves;
+}
+
 std::string EscreverCampo(const AppState& estado, Controle c) {
   switch (Definicao(c).tipo) {
     case TipoControle::Marca:
@@ -215,7 +238,11 @@ bool ConfigJox::existe() const {
   return std::filesystem::is_regular_file(arquivo(), ec);
 }
 
-void ConfigJox::ler() { lerTexto(ReadTextFile(arquivo()).text); }
+void ConfigJox::ler() {
+  const TextFileContent lido = ReadTextFile(arquivo());
+  codificacao_ = FormaLida(lido);
+  lerTexto(lido.text);
+}
 
 void ConfigJox::lerTexto(std::string_view texto) {
   // The fade speed of a file without VTT (or below 1): a step of 0 would never end a fade.
@@ -370,15 +397,32 @@ std::string ConfigJox::textoSemSegredos() const {
   return JoinLinesCrLf(l);
 }
 
+TextEncoding ConfigJox::codificacaoPara(std::string_view texto) const {
+  return FormaQueGuarda(codificacao_, texto);
+}
+
+void ConfigJox::gravarLinhas(const std::vector<std::string>& linhas, TextEncoding lida) {
+  const std::string texto = JoinLinesCrLf(linhas);
+  const TextEncoding forma = FormaQueGuarda(lida, texto);
+  WriteTextFileAtomic(arquivo(), texto, forma,
+                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  codificacao_ = forma;
+  if (forma == lida) return;
+  // Whoever reads the file as Windows-1252 (another tool, a person) learns why it changed.
+  ctx_.portas.log.linha("O arquivo " + arquivo().string() +
+                        " passa a ser gravado em UTF-8, pois o Windows-1252 não representa "
+                        "caracteres de " +
+                        ChavesForaDoWindows1252(linhas) + ".");
+}
+
 bool ConfigJox::GrvConfig() {
   auto& estado = ctx_.estado;
   if (!estado.visible(C::P_OBRIGADO)) aparencia_.esmaecer();
   // After a write the fade step is the configured speed itself.
   const int vtt = std::clamp(ctx_.run.VelocidadeTransicao, kVttMinimo, kVttMaximo);
   estado.setValue(C::S_VTT, vtt);
-  auto linhasConfig = linhas();
-  const std::string texto = JoinLinesCrLf(linhasConfig);
-  ctx_.memo.carregar(std::move(linhasConfig));
+  const auto linhasConfig = linhas();
+  ctx_.memo.carregar(linhasConfig);
 
   const bool primeiraVez = estado.visible(C::P_NOVO);
   const std::string codigo = Trim(estado.text(C::E_NETCODE));
@@ -394,8 +438,7 @@ bool ConfigJox::GrvConfig() {
     return false;
   }
   try {
-    WriteTextFileAtomic(arquivo(), texto, TextEncoding::Windows1252,
-                        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    gravarLinhas(linhasConfig, codificacao_);
   } catch (const EFile& e) {
     const std::string aviso =
         std::string("As configurações não foram gravadas em ") + arquivo().string() + ": " + e.what();
@@ -418,7 +461,8 @@ bool ConfigJox::gravarHorarioVerao() {
   };
   if (!existe()) return falhou("o arquivo não existe");
   try {
-    std::vector<std::string> linhasArquivo = SplitTextLines(ReadTextFile(arquivo()).text);
+    const TextFileContent lido = ReadTextFile(arquivo());
+    std::vector<std::string> linhasArquivo = SplitTextLines(lido.text);
     bool trocada = false;
     // Every line of the key: the reader takes the last.
     for (std::string& l : linhasArquivo) {
@@ -427,8 +471,8 @@ bool ConfigJox::gravarHorarioVerao() {
       trocada = true;
     }
     if (!trocada) linhasArquivo.push_back(linha);
-    WriteTextFileAtomic(arquivo(), JoinLinesCrLf(linhasArquivo), TextEncoding::Windows1252,
-                        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // In the code page the file on disk is in: a file read as UTF-8 stays so.
+    gravarLinhas(linhasArquivo, FormaLida(lido));
   } catch (const EFile& e) {
     return falhou(e.what());
   }

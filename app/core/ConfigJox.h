@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/core/AppContext.h"
+#include "model/TextFile.h"
 
 namespace jox {
 
@@ -13,10 +14,12 @@ class AparenciaJanela;
 class CamposLinha;
 
 // The configuration file config.jox in the working folder: one line per setting, a key and
-// its values separated by "|", Windows-1252 with CR LF. Reading puts every value into its
-// control as a user's edit would, so the settings' own handlers run (emission type,
-// environment, DANFE options, mail TLS); writing turns the controls back into the file, in
-// the table's order, atomically and readable by the owner only (it holds passwords).
+// its values separated by "|", with CR LF. Reading puts every value into its control as a
+// user's edit would, so the settings' own handlers run (emission type, environment, DANFE
+// options, mail TLS); writing turns the controls back into the file, in the table's order,
+// atomically and readable by the owner only (it holds passwords). The file keeps the code page
+// it was read in, Windows-1252 by default, until a value holds a character Windows-1252 lacks:
+// from then on it is UTF-8, so no value the operator typed is ever written as "?".
 class ConfigJox {
  public:
   static constexpr std::string_view kNomeArquivo = "config.jox";
@@ -38,6 +41,8 @@ class ConfigJox {
   std::string texto() const;
   // The same text with the passwords' values blank: the only copy that may leave the machine.
   std::string textoSemSegredos() const;
+  // The code page that holds `texto` whole: the file's own, or UTF-8 when Windows-1252 cannot.
+  TextEncoding codificacaoPara(std::string_view texto) const;
 
   // Writes the file (fading the window out first unless the closing panel is shown). On the
   // first-run panel it writes only with a company number and then starts the program again;
@@ -60,9 +65,14 @@ class ConfigJox {
   void gravarPrimeiraConfiguracao();
 
   void lerLinha(const CamposLinha& campos);
+  // The lines written over the file in the code page `lida` unless one of them needs UTF-8, and
+  // that change logged with the keys that need it (never their values); throws EFile.
+  void gravarLinhas(const std::vector<std::string>& linhas, TextEncoding lida);
 
   AppContext& ctx_;
   AparenciaJanela& aparencia_;
+  // The code page of the file as it was read or last written.
+  TextEncoding codificacao_ = TextEncoding::Windows1252;
 };
 
 }  // namespace jox

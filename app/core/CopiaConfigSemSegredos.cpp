@@ -26,7 +26,8 @@ fs::path CopiaConfigSemSegredos::gravar() {
   }
   const fs::path copia = pasta_ / ConfigJox::kNomeArquivo;
   try {
-    WriteTextFileAtomic(copia, config_.textoSemSegredos(), TextEncoding::Windows1252,
+    const std::string texto = config_.textoSemSegredos();
+    WriteTextFileAtomic(copia, texto, config_.codificacaoPara(texto),
                         fs::perms::owner_read | fs::perms::owner_write);
   } catch (const EFile&) {
     return {};

@@ -16,11 +16,11 @@ bool ArquivoExiste(const std::string& caminho) {
 }  // namespace
 
 FormulariosImpressos::FormulariosImpressos(IPrintSink& impressora, std::shared_ptr<ReportFonts> fontes)
-    : impressora_(impressora), danfe_(fontes), danfec_(fontes) {
+    : segundoPlano_(impressora), danfe_(fontes), danfec_(fontes) {
   danfe_.SetName("DANFE");
   danfec_.SetName("DANFEC");
-  danfe_.SetImpressora(&impressora);
-  danfec_.SetImpressora(&impressora);
+  danfe_.SetImpressora(&segundoPlano_);
+  danfec_.SetImpressora(&segundoPlano_);
   // As the window's forms were designed: status and margins of the page and of the roll.
   danfe_.MostraStatus = false;
   danfe_.MargemSuperior = danfe_.MargemInferior = danfe_.MargemEsquerda = danfe_.MargemDireita = 5.0;

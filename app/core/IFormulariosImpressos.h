@@ -5,6 +5,7 @@
 namespace jox {
 
 class IPrintSink;
+class ImpressoraEmSegundoPlano;
 class TZeltNFe;
 
 // The printed forms the window owns: before each print it links the one the document needs to
@@ -18,6 +19,9 @@ class IFormulariosImpressos {
   // The printer the forms print to, which the NFS-e's form shares; none where the forms only
   // record what they are asked.
   virtual IPrintSink* impressora() { return nullptr; }
+  // The same printer, whose jobs the road's printed form hands to a thread of their own so the
+  // window goes on while they are drawn; none where the forms only record what they are asked.
+  virtual ImpressoraEmSegundoPlano* emSegundoPlano() { return nullptr; }
 };
 
 }  // namespace jox

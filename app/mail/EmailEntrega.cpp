@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/core/DestinatariosEntrega.h"
 #include "app/core/LimpezaPastas.h"
 #include "app/mail/ConfiguracaoEmailLocal.h"
 #include "app/mail/LampadasEmail.h"
@@ -98,15 +99,15 @@ void EmailEntrega::enviar() {
     };
     const std::string ref = " Nº: " + run.NumeroNFAtual + ".";
 
+    const auto destinatarios = DestinatariosEntrega::Textos(estado, run.EmailDestinatario);
     MensagemEmail cliente;
-    cliente.destinatarios =
-        estado.checked(C::R_AMBHOMO) ? estado.text(C::E_EMAILBKP) : run.EmailDestinatario;
+    cliente.destinatarios = destinatarios[0];
     cliente.assunto = "Envio do XML e PDF ref. " + tipo() + ref;
     cliente.anexos = {xml, pdf};
     cliente.corpo = TextoCliente(run.TipoDocumentoAtual, nfe, chave, estado);
 
     MensagemEmail contador;
-    contador.destinatarios = estado.text(C::E_EMAILCONT);
+    contador.destinatarios = destinatarios[1];
     const bool contadorPdf = estado.checked(C::C_CONTPDF);
     const std::string nome = estado.text(C::E_EMAILNOME);
     if (contadorPdf) {
@@ -122,7 +123,7 @@ void EmailEntrega::enviar() {
     }
 
     MensagemEmail backup;
-    backup.destinatarios = estado.text(C::E_EMAILBKP);
+    backup.destinatarios = destinatarios[2];
     backup.assunto = "Envio do XML ref. " + tipo() + ref;
     backup.anexos = {xml};
     backup.corpo = JuntarLinhas({"Em anexo o arquivo: ", "", chave + "-nfe.xml"});

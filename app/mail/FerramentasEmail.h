@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "app/mail/TelaArquivoContabil.h"
 #include "app/mail/TelaEmail.h"
 #include "app/mail/TelaVariosEmails.h"
@@ -18,6 +22,15 @@ class FerramentasEmail {
       : email(ctx, cliente_),
         variosEmails(ctx, cliente_),
         arquivoContabil(ctx, pacote, compactador_, clienteContabil_) {}
+
+  // A mail of either mail screen went to `enderecos` carrying that document's XML (its key
+  // given), told for each document it carried before the screen says the mail went.
+  using AoEnviarDocumento =
+      std::function<void(const std::string& chave, const std::vector<std::string>& enderecos)>;
+  void aoEnviarDocumento(const AoEnviarDocumento& f) {
+    email.aoEnviarDocumento = f;
+    variosEmails.aoEnviarDocumento = f;
+  }
 
  private:
   MailSenderCurl cliente_;

@@ -36,10 +36,7 @@ void TelaEmail::enviar() {
     return;
   }
   try {
-    const bool enviado = email_.enviar(c, nfe);
-    // The sending named the document it mailed (ChaveAtual), when it was one.
-    if (enviado && nfe && EmailDocumento::LinhaRps(c.relatorio).empty() && aoEnviarDocumento)
-      aoEnviarDocumento(ctx_.run.ChaveAtual);
+    email_.enviar(c, nfe);
   } catch (const std::exception& erro) {
     ctx_.portas.dialogs.mensagem(erro.what());
   }
@@ -88,6 +85,12 @@ void TelaEmail::botaoEnviar(bool visivel) {
 
 void TelaEmail::limparProgresso() {
   for (Controle c : kCaixas) ctx_.estado.setChecked(c, false);
+}
+
+void TelaEmail::documentosEntregues(const std::vector<std::string>& chaves,
+                                    const std::vector<std::string>& enderecos) {
+  if (!aoEnviarDocumento) return;
+  for (const std::string& chave : chaves) aoEnviarDocumento(chave, enderecos);
 }
 
 void TelaEmail::documentoAtual(std::string_view chave, std::string_view numero,

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/core/AppContext.h"
 #include "mail/EmailDocumento.h"
@@ -21,8 +22,10 @@ class TelaEmail : private IOuvinteEmailDocumento {
   void Image68Click() { escolherAnexos(); }
   void E_2EMAILEnter();
 
-  // The mail of an NF-e or NFC-e went (its key given). Empty: nobody is told.
-  std::function<void(const std::string& chave)> aoEnviarDocumento;
+  // The mail went to `enderecos` carrying that document's XML (its key given), told before the
+  // screen says the mail went. Empty: nobody is told.
+  std::function<void(const std::string& chave, const std::vector<std::string>& enderecos)>
+      aoEnviarDocumento;
 
  private:
   // The located document (or the RPS found) mailed with the files picked; a failure is told.
@@ -39,6 +42,8 @@ class TelaEmail : private IOuvinteEmailDocumento {
   void limparProgresso() override;
   void documentoAtual(std::string_view chave, std::string_view numero,
                       std::string_view tipo) override;
+  void documentosEntregues(const std::vector<std::string>& chaves,
+                           const std::vector<std::string>& enderecos) override;
 
   AppContext& ctx_;
   EmailDocumento email_;

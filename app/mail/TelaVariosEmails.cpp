@@ -178,4 +178,10 @@ void TelaVariosEmails::corpo(std::string_view texto) {
   ctx_.estado.setText(C::M_VEMAIL, std::string(texto));
 }
 
+void TelaVariosEmails::documentosEntregues(const std::vector<std::string>& chaves,
+                                           const std::vector<std::string>& enderecos) {
+  if (!aoEnviarDocumento) return;
+  for (const std::string& chave : chaves) aoEnviarDocumento(chave, enderecos);
+}
+
 }  // namespace jox

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "app/core/AppContext.h"
 #include "mail/EmailVariosDocumentos.h"
 
@@ -24,6 +28,11 @@ class TelaVariosEmails : private IOuvinteVariosDocumentos {
   void Image61Click() { anexarDocumentos(); }
   // "Sim, desejo enviar os arquivos XMLs e o PDFs".
   void Image60Click() { enviar(); }
+
+  // The mail went to `enderecos` carrying that document's XML (its key given), once for each
+  // document it carried, told before the screen says the mail went. Empty: nobody is told.
+  std::function<void(const std::string& chave, const std::vector<std::string>& enderecos)>
+      aoEnviarDocumento;
 
  private:
   // The screen shown with no marks, an empty body and an empty mail folder, on the network
@@ -53,6 +62,8 @@ class TelaVariosEmails : private IOuvinteVariosDocumentos {
   void limparProgresso() override;
   void tipoDocumento(std::string_view palavras) override;
   void corpo(std::string_view texto) override;
+  void documentosEntregues(const std::vector<std::string>& chaves,
+                           const std::vector<std::string>& enderecos) override;
 
   AppContext& ctx_;
   EmailVariosDocumentos email_;

@@ -10,12 +10,15 @@
 #include "app/pipeline/LugaresDoPrograma.h"
 #include "component/TZeltNFe.h"
 #include "events/ConciliacaoEpec.h"
+#include "events/EnvioMarcadoEvento.h"
 #include "events/ProvaEvento.h"
 #include "events/RetornoSefaz.h"
 #include "events/TextoJustificativa.h"
 #include "mail/EmailsEvento.h"
+#include "manifestation/ConclusaoManifestacao.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "platform/EFile.h"
 
 namespace jox {
 
@@ -59,11 +62,40 @@ Contexto Assinado(const AppState& e, const std::string& motivo) {
   return c;
 }
 
+// Whether a kind's finishing mails the event.
+bool ComEmails(TipoMarcaEvento tipo) {
+  return tipo == TipoMarcaEvento::CartaCorrecao || tipo == TipoMarcaEvento::Cancelamento;
+}
+
+// What the operator does to finish a mark no start takes up: the same request sent again, which
+// finishes it from its mark without reaching SEFAZ when she registered it.
+const char* ComoConcluir(TipoMarcaEvento tipo) {
+  switch (tipo) {
+    case TipoMarcaEvento::Inutilizacao:
+      return "envie a mesma inutilização de novo pela tela de inutilização";
+    case TipoMarcaEvento::Manifestacao:
+      return "envie a mesma manifestação de novo pela tela de manifestação";
+    case TipoMarcaEvento::Epec:
+      return "emita o documento de novo em contingência EPEC";
+    default:
+      return "localize o documento e envie o mesmo evento de novo pela tela de eventos";
+  }
+}
+
+// An EPEC or a manifestation sent whose answer was not kept: registered at the national
+// environment, they are not known to the protocol query of the key's state, so only her answer
+// to the same event again tells.
+std::string SemRespostaGuardada(const std::string& id) {
+  return "Evento " + id + " enviado sem resposta guardada: a sua marca termina aqui, sem "
+         "comprovante; enviado de novo, a SEFAZ o registra se não o recebeu, ou responde que ele "
+         "já existe (573) se o recebeu.";
+}
+
 }  // namespace
 
 TelaEventos::TelaEventos(AppContext& ctx, Emissao& emissao, IMailSender& cliente)
     : ctx_(ctx), emissao_(emissao), cliente_(cliente), evento_(ctx.zelt, *this),
-      inutilizacao_(ctx.zelt, *this) {
+      inutilizacao_(ctx.zelt, *this), formulario_(ctx) {
   ctx_.estado.onChange(C::M_MOTIVO, Prop::Text, [this] { M_MOTIVOChange(); });
 }
 
@@ -210,55 +242,119 @@ ContextoInutilizacao TelaEventos::contextoInutilizacao() const {
 MarcasEventos TelaEventos::marcas() {
   return MarcasEventos(
       std::filesystem::path(ctx_.estado.text(C::E_CAMINHOEXE)) / MarcasEventos::kPasta,
-      [this](const std::filesystem::path& arquivo, const std::string& motivo) {
-        std::string erro;
-        const std::filesystem::path destino = LugaresDoPrograma::Afastar(arquivo, erro);
-        log("O arquivo de estado " + arquivo.filename().string() +
-            " do aplicativo foi posto de lado em " +
-            (destino.empty() ? arquivo : destino).parent_path().string() + ": " + motivo +
-            (erro.empty() ? "" : "; " + erro) +
-            ". Nada foi lido, gravado nem apagado pelo que ele indica.");
+      [this](const std::filesystem::path& afastado, const std::string& motivo) {
+        log("O arquivo de estado " + afastado.filename().string() +
+            " do aplicativo foi posto de lado em " + afastado.parent_path().string() + ": " +
+            motivo + ". Nada foi lido, gravado nem apagado pelo que ele indica.");
       });
 }
 
-void TelaEventos::retomarPendentes() {
+TrabalhoDevido::Tipo TelaEventos::trabalhoDevido() {
+  return {kTrabalhoDevido,
+          [this] {
+            std::vector<TrabalhoDevido::Item> itens;
+            for (const MarcaEvento& m : marcas().listar())
+              itens.push_back({kTrabalhoDevido, m.id, m.chave, false, m.criada});
+            return itens;
+          },
+          [this](const TrabalhoDevido::Item& item) {
+            concluirPendente(item.id);
+            return TrabalhoDevido::Desfecho::Concluido;
+          },
+          [this](const TrabalhoDevido::Item& item) { return marcas().ler(item.id).has_value(); },
+          [this](const TrabalhoDevido::Item& item) {
+            log("Evento " + item.id + " não concluído: o documento " + item.chave +
+                " de que ele trata continua pendente; ele é concluído depois do documento, no "
+                "próximo início do programa.");
+          }};
+}
+
+void TelaEventos::concluirPendente(const std::string& id) {
   const MarcasEventos m = marcas();
-  const std::vector<MarcaEvento> pendentes = m.listar();
-  if (pendentes.empty()) return;
+  const std::optional<MarcaEvento> lida = m.ler(id);
+  if (!lida) return;
+  const MarcaEvento& marca = *lida;
+  // A mark whose finishing cut the program short again and again is not taken up once more (the
+  // program would never start): told at each start, with what it owes and what finishes it.
+  if (marca.retomada >= kMaxRetomadas) {
+    log("Evento " + marca.id + ": a conclusão foi interrompida " + std::to_string(marca.retomada) +
+        " vezes ao iniciar o aplicativo e não é retomada de novo; continua pendente: " +
+        EnvioMarcadoEvento::Devido(marca, ComEmails(marca.tipo)) + ". Para concluí-lo, " +
+        ComoConcluir(marca.tipo) + ".");
+    return;
+  }
+  // The cut is counted before the work it guards; a mark that cannot take it waits.
+  try {
+    if (auto aberta = m.reabrir(id)) aberta->registrarRetomada(true);
+  } catch (const EFile& erro) {
+    log("Evento " + marca.id + " não retomado agora: " + TextoEmUmaLinha(erro.what()) +
+        "; ele continua pendente e é retomado no próximo início do aplicativo.");
+    return;
+  }
   retomando_ = true;
-  for (const MarcaEvento& marca : pendentes) {
-    try {
-      switch (marca.tipo) {
-        case TipoMarcaEvento::CartaCorrecao:
-        case TipoMarcaEvento::Cancelamento:
-          evento_.retomar(marca, contextoEvento(), m);
-          break;
-        case TipoMarcaEvento::Inutilizacao:
-          inutilizacao_.retomar(marca, contextoInutilizacao(), m);
-          break;
-        case TipoMarcaEvento::Epec:
-        case TipoMarcaEvento::Manifestacao:
-          if (auto aberta = m.reabrir(marca.id)) {
-            if (const auto erro = ProvaEvento::ArquivarEConcluir(ctx_.zelt, *aberta, m))
-              log("Evento " + marca.id + " registrado pela SEFAZ: o seu comprovante não pôde "
-                  "ser gravado: " + TextoEmUmaLinha(*erro) + ".");
-            else if (!marca.resposta.empty())
-              log("Evento " + marca.id + " registrado pela SEFAZ: o seu comprovante foi gravado "
-                  "a partir da sua marca.");
-            else
-              log("Evento " + marca.id + " enviado sem resposta guardada: consulte a SEFAZ antes "
-                  "de enviá-lo de novo.");
-          }
-          break;
-      }
-    } catch (const std::exception& erro) {
-      log("Evento " + marca.id + " não concluído: " + TextoEmUmaLinha(erro.what()));
+  try {
+    switch (marca.tipo) {
+      case TipoMarcaEvento::CartaCorrecao:
+      case TipoMarcaEvento::Cancelamento:
+        evento_.retomar(marca, contextoEvento(), m);
+        break;
+      case TipoMarcaEvento::Inutilizacao:
+        inutilizacao_.retomar(marca, contextoInutilizacao(), m);
+        break;
+      case TipoMarcaEvento::Manifestacao:
+        concluirManifestacao(marca, m);
+        break;
+      case TipoMarcaEvento::Epec:
+        if (auto aberta = m.reabrir(marca.id)) {
+          // Her answer whose line a full disk refused is still in the proof it filed.
+          if (aberta->marca().resposta.empty())
+            ProvaEvento::RespostaDaProvaArquivada(ctx_.zelt, *aberta);
+          if (const auto erro = ProvaEvento::ArquivarEConcluir(ctx_.zelt, *aberta, m))
+            log("Evento " + marca.id + " registrado pela SEFAZ: o seu comprovante não pôde "
+                "ser gravado: " + TextoEmUmaLinha(*erro) + ". Ele será gravado no próximo "
+                "envio do evento ou no próximo início do programa.");
+          else if (!aberta->marca().resposta.empty())
+            log("Evento " + marca.id + " registrado pela SEFAZ: o seu comprovante foi gravado "
+                "a partir da sua marca.");
+          else
+            log(SemRespostaGuardada(marca.id));
+        }
+        break;
     }
+  } catch (const std::exception& erro) {
+    log("Evento " + marca.id + " não concluído: " + TextoEmUmaLinha(erro.what()));
   }
   retomando_ = false;
+  // Through with it, done or told: no cut.
+  try {
+    if (auto aberta = m.reabrir(id)) aberta->registrarRetomada(false);
+  } catch (const EFile& erro) {
+    log(TextoEmUmaLinha(erro.what()));
+  }
   // The start locates nothing: the documents the marks brought in are not the operator's.
   ctx_.zelt.NotasFiscais().Clear();
   ctx_.zelt.EventoNFe().Evento.Clear();
+}
+
+void TelaEventos::concluirManifestacao(const MarcaEvento& lida, const MarcasEventos& marcas) {
+  auto aberta = marcas.reabrir(lida.id);
+  if (!aberta) return;
+  // Her answer whose line a full disk refused is still in the proof it filed.
+  if (aberta->marca().resposta.empty() &&
+      !ProvaEvento::RespostaDaProvaArquivada(ctx_.zelt, *aberta)) {
+    marcas.remover(lida.id);
+    log(SemRespostaGuardada(lida.id));
+    return;
+  }
+  const AppState& e = ctx_.estado;
+  ConclusaoManifestacao conclusao(ctx_.zelt, formulario_,
+                                  [this](const std::string& linha) { log(TextoEmUmaLinha(linha)); });
+  if (conclusao.concluir(*aberta, marcas,
+                         {e.text(C::E_CAMINHOEXE), e.text(C::E_PATHEVENTO)}, nullptr, true))
+    log(ConclusaoManifestacao::Nome(aberta->marca()) + " (" + lida.id +
+        "), registrada pela SEFAZ, protocolo " +
+        EnvioMarcadoEvento::RetornoDoGrupo(aberta->marca().resposta).nProt +
+        ", foi concluída a partir da sua marca.");
 }
 
 void TelaEventos::log(std::string_view linha) {

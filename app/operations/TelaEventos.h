@@ -1,10 +1,13 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "app/core/AppContext.h"
+#include "app/stored/FormularioDocumentoJanela.h"
 #include "events/CartaCorrecaoCancelamento.h"
 #include "events/InutilizacaoNumero.h"
+#include "owed/TrabalhoDevido.h"
 #include "platform/IMailSender.h"
 
 namespace jox {
@@ -39,10 +42,16 @@ class TelaEventos : private IOuvinteEventoDocumento, private IOuvinteInutilizaca
   // "Sim, tenho certeza que desejo enviar a conciliação !".
   void B_CONCClick();
 
-  // At a start, once the main panel opens: every event and inutilização the program sent whose
-  // steps were cut short is finished from its mark, the oldest first, each told in the log (no
-  // box waits for the operator). Before the emission resumes its own documents.
-  void retomarPendentes();
+  // The events' part of the start's walk over owed work (kTrabalhoDevido): every event and
+  // inutilização the program sent whose steps were cut short, each finished from its mark in its
+  // turn and told in the log (no box waits for the operator); an event of a document whose own
+  // road is still owed waits for it.
+  TrabalhoDevido::Tipo trabalhoDevido();
+  static constexpr char kTrabalhoDevido[] = "EVENTO";
+  // The mark of that Id finished as a start finishes it.
+  void concluirPendente(const std::string& id);
+  // Starts whose finishing a crash cut, after which a mark is no longer taken up by itself.
+  static constexpr int kMaxRetomadas = 3;
   // The marks of the events and inutilizações sent, in the program's own folder; a mark that
   // cannot be believed is set aside and told.
   MarcasEventos marcas();
@@ -68,6 +77,9 @@ class TelaEventos : private IOuvinteEventoDocumento, private IOuvinteInutilizaca
   void log(std::string_view linha) override;
   void falha(std::string_view texto) override;
   void vincularImpressaoInutilizacao(bool previa, const std::filesystem::path& pastaPdf) override;
+  // A manifestation's mark finished at a start: its proof, its slot in the month's list it
+  // names, its preview and PDF (the screen's own prints).
+  void concluirManifestacao(const MarcaEvento& marca, const MarcasEventos& marcas);
   // What an operation of the panel reads of the window, but the justification.
   ContextoEventoDocumento contextoEvento() const;
   ContextoInutilizacao contextoInutilizacao() const;
@@ -77,6 +89,7 @@ class TelaEventos : private IOuvinteEventoDocumento, private IOuvinteInutilizaca
   IMailSender& cliente_;
   CartaCorrecaoCancelamento evento_;
   InutilizacaoNumero inutilizacao_;
+  FormularioDocumentoJanela formulario_;
   // A start finishes marks: its messages go to the log, never to a box.
   bool retomando_ = false;
 };

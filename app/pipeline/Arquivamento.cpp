@@ -66,14 +66,16 @@ bool Arquivamento::afastarNaoAutorizado(const fs::path& origem, const fs::path& 
     const std::string novo = TextFileBytesToUtf8(ReadFileBytes(origem));
     const std::string antigo = TextFileBytesToUtf8(ReadFileBytes(destino));
     // Homologation and production share the month's folder: a document authorised in the other
-    // environment under the same key (a go-live) is not this one.
+    // environment under the same key (a go-live) is not this one. One whose protocol does not
+    // hold is no authorised document.
+    const bool antigoAutorizado =
+        DocumentoAutorizado::AutorizacaoGuardada(antigo, destino.filename().string().substr(0, 44));
     if (!DocumentoAutorizado::Autorizado(novo) ||
-        (DocumentoAutorizado::Autorizado(antigo) &&
+        (antigoAutorizado &&
          DocumentoAutorizado::Ambiente(antigo) == DocumentoAutorizado::Ambiente(novo)))
       return true;
     ambienteNovo = DocumentoAutorizado::Ambiente(novo);
-    if (DocumentoAutorizado::Autorizado(antigo))
-      ambienteAntigo = DocumentoAutorizado::Ambiente(antigo);
+    if (antigoAutorizado) ambienteAntigo = DocumentoAutorizado::Ambiente(antigo);
   } catch (const EFile& falha) {
     // One that cannot be read is never taken for a document without authorisation.
     erro = std::string(falha.what()) + "\rNada foi arquivado.";
@@ -325,8 +327,8 @@ void Arquivamento::falhaArquivamento(const std::string& causa, const std::string
 }
 
 void Arquivamento::retirarEntrada() {
-  // Only once the filing's syncs were waited for.
-  if (!emCurso_ || emCurso_->passe.active()) return;
+  // Only once the filing's syncs were waited for, and after the print's record.
+  if (!emCurso_ || emCurso_->passe.active() || impressao_) return;
   const fs::path entrada = std::move(emCurso_->entrada);
   const std::optional<OpenedFile> arquivada = std::move(emCurso_->aberta);
   emCurso_.reset();
@@ -388,7 +390,21 @@ void Arquivamento::previa() {
   ctx_.zelt.NotasFiscais().Imprimir();
 }
 
+Arquivamento::~Arquivamento() {
+  esperarImpressao();
+}
+
+void Arquivamento::esperarImpressao() {
+  if (impressao_) impressao_->impressora->esperar();
+}
+
 void Arquivamento::T_TXTimer() {
+  // The copies handed to the printer's thread: each tick looks for their outcome, and the window
+  // handles its events in between.
+  if (impressao_) {
+    conferirImpressao();
+    return;
+  }
   PassoCadeia passo(ctx_, T::T_TX, C::OK_TX, true, " Status da NFE: Gerando DANFE ... ");
   if (!passo.agir()) return;
   if (!ctx_.portas.formularios) {
@@ -411,16 +427,31 @@ void Arquivamento::T_TXTimer() {
       prepararDANFE();
     imprimir(nfce);
   } catch (const std::exception& erro) {
-    naoImpresso(nfce, erro.what());
+    naoImpresso(nfce, erro.what(), cadeia_.chaveDocumento(),
+                std::to_string(ctx_.zelt.NotasFiscais().Items(0).NFe().Ide.nNF));
   }
 }
 
-void Arquivamento::naoImpresso(bool nfce, const std::string& causa) {
+void Arquivamento::conferirImpressao() {
+  std::optional<ImpressoraEmSegundoPlano::Desfecho> desfecho = impressao_->impressora->desfecho();
+  if (!desfecho) return;
+  Impressao impressao = std::move(*impressao_);
+  impressao_.reset();
+  ctx_.estado.setTimerOn(T::T_TX, false);
+  if (!desfecho->falha.empty()) {
+    if (impressao.preparada) cadeia_.marcas().descartar(*impressao.preparada);
+    naoImpresso(impressao.nfce, desfecho->falha, impressao.chave, impressao.numero);
+    return;
+  }
+  // The old mark stays: a crash now prints it again, never skips it.
+  if (!desfecho->registro.empty()) ctx_.portas.log.linha(desfecho->registro);
+  ctx_.estado.setTimerOn(impressao.proximo);
+}
+
+void Arquivamento::naoImpresso(bool nfce, const std::string& causa, const std::string& chave,
+                               const std::string& numero) {
   const AppState& e = ctx_.estado;
-  const TNFe& nfe = ctx_.zelt.NotasFiscais().Items(0).NFe();
-  const std::string chave = cadeia_.chaveDocumento();
-  std::string texto = std::string(nfce ? "O cupom da NFC-e nº " : "O DANFE da NF-e nº ") +
-                      std::to_string(nfe.Ide.nNF) +
+  std::string texto = std::string(nfce ? "O cupom da NFC-e nº " : "O DANFE da NF-e nº ") + numero +
                       " não foi impresso: " + LinhasDaFalha(causa, " ");
   // The mail folder's PDF goes at the end of the chain and with the next document: the one the
   // operator is sent to is kept beside the filed document.
@@ -492,6 +523,49 @@ bool Arquivamento::impressaoPendenteFeita(const std::string& chave) {
   return true;
 }
 
+Arquivamento::RegistroImpressao Arquivamento::registroDaImpressao(const std::string& chave) {
+  const MarcasPendentes marcas = cadeia_.marcas();
+  // Moved on that thread without a notice of its own (nothing there reaches the window): a mark
+  // found out of place is left for the window's next look.
+  const MarcasPendentes daImpressora(marcas.pasta());
+  RegistroImpressao r;
+  std::optional<MarcaPendente> marca = marcas.ler(chave);
+  if (!marca || !marca->impressaoPendente) {
+    r.gravar = [daImpressora, chave]() -> std::string {
+      try {
+        daImpressora.avancar(chave, T::T_DANFE);
+      } catch (const EFile& falha) {
+        return falha.what();
+      }
+      return {};
+    };
+    return r;
+  }
+  // The end left it at the printed form once its mail had gone; a mark still at the mail (a
+  // crash cut the mail), or whose mail is owed too, goes on to it.
+  const bool enviado = marca->passo == T::T_TX && !marca->emailPendente;
+  marca->impressaoPendente = false;
+  marca->passo = enviado ? T::T_EMAIL : T::T_DANFE;
+  r.proximo = marca->passo;
+  try {
+    r.preparada = marcas.preparar(*marca);
+  } catch (const EFile& falha) {
+    // Without its record, a crash after the print prints it again; it is never skipped.
+    ctx_.portas.log.linha(falha.what());
+    return r;
+  }
+  r.gravar = [daImpressora, preparada = *r.preparada]() -> std::string {
+    try {
+      daImpressora.confirmar(preparada);
+    } catch (const EFile& falha) {
+      daImpressora.descartar(preparada);
+      return falha.what();
+    }
+    return {};
+  };
+  return r;
+}
+
 void Arquivamento::imprimir(bool nfce) {
   const AppState& e = ctx_.estado;
   IFormulariosImpressos& formularios = *ctx_.portas.formularios;
@@ -526,6 +600,14 @@ void Arquivamento::imprimir(bool nfce) {
   }
   const bool previa = e.checked(nfce ? C::C_PREVIEWC : C::C_PREVIEW);
   const int copias = e.value(nfce ? C::S_NUMCOPIASC : C::S_NUMCOPIAS);
+  // The copies for the printer are drawn on the printer's own thread: kept while the form asks
+  // for them, handed over together once it has. A preview is the operator's, and stays here.
+  ImpressoraEmSegundoPlano* fundo = formularios.emSegundoPlano();
+  if (fundo) fundo->reter();
+  // A form that fails before it has asked for them all hands nothing over: the print is owed.
+  ScopeFail soltar([fundo]() noexcept {
+    if (fundo) fundo->descartar();
+  });
   // An offline receipt's copies beyond the first are the company's: printed apart.
   if (!previa && copias > 0 && (!semProtocolo || copias == 1)) {
     // The PDF and the copies under the same options: the form lays the document out once.
@@ -534,7 +616,10 @@ void Arquivamento::imprimir(bool nfce) {
   } else {
     vincular(false, 0);
     notas.ImprimirPDF();
-    if (!aguardarArquivamento()) return;
+    if (!aguardarArquivamento()) {
+      if (fundo) fundo->descartar();
+      return;
+    }
     if (previa) {
       // The preview waits for the operator: the document's state files are written first.
       if (antesDeEsperar) antesDeEsperar();
@@ -555,9 +640,27 @@ void Arquivamento::imprimir(bool nfce) {
       }
     }
   }
-  if (!arquivado) return;
+  if (!arquivado) {
+    if (fundo) fundo->descartar();
+    return;
+  }
+  const std::string chave = cadeia_.chaveDocumento();
+  if (fundo && fundo->retidos() > 0) {
+    RegistroImpressao registro = registroDaImpressao(chave);
+    fundo->entregar(std::move(registro.gravar));
+    impressao_ = Impressao{fundo,
+                           nfce,
+                           chave,
+                           std::to_string(notas.Items(0).NFe().Ide.nNF),
+                           registro.proximo,
+                           std::move(registro.preparada)};
+    // The step goes on at T_TX's next ticks, which look for the outcome.
+    ctx_.estado.setTimerOn(T::T_TX);
+    return;
+  }
+  if (fundo) fundo->descartar();
   // Printed at last, a print owed after its mail went: the mail is not sent again.
-  if (impressaoPendenteFeita(cadeia_.chaveDocumento())) return;
+  if (impressaoPendenteFeita(chave)) return;
   ctx_.estado.setTimerOn(T::T_DANFE);
   cadeia_.marcarPasso(T::T_DANFE);
 }

@@ -8,8 +8,10 @@
 #include "app/core/AppContext.h"
 #include "app/pipeline/CadeiaEmissao.h"
 #include "app/pipeline/DocumentoAutorizado.h"
+#include "app/pipeline/MarcasPendentes.h"
 #include "platform/FileSyncer.h"
 #include "platform/OpenedFile.h"
+#include "reports/engine/ImpressoraEmSegundoPlano.h"
 
 namespace jox {
 
@@ -22,16 +24,33 @@ namespace jox {
 // The filing's mark is on the disk before anything is archived (written at SEFAZ's answer, or
 // here first), and moves to the printed form only once the archive holds the document; with
 // SEFAZ's protocol in it, the filing first makes the work document whole from it.
+// The copies for the printer are drawn on the printer's own thread: the step hands them over and
+// returns, the window handles its events while they are drawn, and the step's next ticks take
+// their outcome; the mark moves past the print on that thread as soon as the printer accepts the
+// job, and the mail step follows only then.
 class Arquivamento {
  public:
   Arquivamento(AppContext& ctx, CadeiaEmissao& cadeia, DocumentoAutorizado& autorizado)
       : ctx_(ctx), cadeia_(cadeia), autorizado_(autorizado) {}
+  // A print handed over is drawn to its end, its record made, before the chain's state goes.
+  ~Arquivamento();
+  Arquivamento(const Arquivamento&) = delete;
+  Arquivamento& operator=(const Arquivamento&) = delete;
 
   void T_TXRXTimer();
   void T_TXTimer();
   // After the printed form and its mark: the filed document's input out of the watch folder
-  // (nothing when the filing's syncs were not waited for, or the input already went).
+  // (nothing when the filing's syncs were not waited for, the input already went, or the print
+  // is still being drawn).
   void retirarEntrada();
+
+  // The printed form's copies are being drawn on the printer's thread: T_TX stays on, and each of
+  // its ticks looks for their outcome.
+  bool imprimindo() const { return impressao_.has_value(); }
+  // Blocks until the copies handed over are drawn and their record made, for whoever runs the
+  // chain's steps without the window's event loop (tests, benchmarks); T_TX's next tick takes
+  // the outcome.
+  void esperarImpressao();
 
   // The DANFE's and the receipt's options from the window's settings (the PDF into the mail
   // folder).
@@ -56,10 +75,25 @@ class Arquivamento {
   // A print that could not be made, told with its cause and where the PDF was kept, and the mark
   // left for the next start to print again. With the operator there (a box) the chain stops
   // before the mail and the start panel comes back; in automatic mode (no box: the panel and the
-  // log) the document goes on to its mail and end, and the next file follows.
-  void naoImpresso(bool nfce, const std::string& causa);
+  // log) the document goes on to its mail and end, and the next file follows. The document's
+  // key and number as they were when its print was asked for.
+  void naoImpresso(bool nfce, const std::string& causa, const std::string& chave,
+                   const std::string& numero);
   // A mark whose print was owed, printed now: past the print and the mail it already sent.
   bool impressaoPendenteFeita(const std::string& chave);
+  // What records a print handed to the printer's thread once the printer accepts it, made ready
+  // here: the mark moved past the print, or, for a print its mark owed, the mark's next text,
+  // written and synced beside it, put in its place. Run there, it gives the cause when the
+  // record failed (the old mark stays: a crash then prints again, never skips it).
+  struct RegistroImpressao {
+    Temporizador proximo = Temporizador::T_DANFE;
+    std::function<std::string()> gravar;
+    std::optional<MarcasPendentes::Preparada> preparada;
+  };
+  RegistroImpressao registroDaImpressao(const std::string& chave);
+  // At each tick of T_TX while the copies are drawn: once they are, the chain goes on (the mail,
+  // or the end) or tells the print that failed.
+  void conferirImpressao();
   // An archived file of the key that holds no authorisation, or one of the other environment,
   // while the source holds one, moves aside under its name + "_" + its own time stamp; false (the
   // reason in `erro`) when it could not.
@@ -88,6 +122,16 @@ class Arquivamento {
     std::optional<OpenedFile> aberta;
   };
   std::optional<EmCurso> emCurso_;
+  // The copies handed to the printer's thread, until their outcome is taken.
+  struct Impressao {
+    ImpressoraEmSegundoPlano* impressora = nullptr;
+    bool nfce = false;
+    std::string chave;
+    std::string numero;
+    Temporizador proximo = Temporizador::T_DANFE;
+    std::optional<MarcasPendentes::Preparada> preparada;
+  };
+  std::optional<Impressao> impressao_;
 };
 
 }  // namespace jox

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Enough of the file to tell its form: every line of the earlier form ended in CR LF.
+// Enough of the file to tell its form: its first lines.
 constexpr std::size_t kBytesDaFormaDosAvisos = 64 * 1024;
 constexpr int kMaxAvisosAnteriores = 9;
 
@@ -32,12 +32,20 @@ int AbrirAvisos(const fs::path& arquivo, int modo) {
   return fd;
 }
 
-// Whether what was read is UTF-8; a sequence cut by the end of the read (the file goes on) is
-// no fault of the file.
-bool AvisosEmUtf8(std::string_view bytes, bool cortado) {
-  for (std::size_t recuo = 0; recuo <= (cortado ? 3u : 0u) && recuo <= bytes.size(); ++recuo)
-    if (IsValidUtf8(bytes.substr(0, bytes.size() - recuo))) return true;
-  return false;
+// The length of the UTF-8 character a lead byte begins; 0 for a byte that begins none.
+std::size_t TamanhoUtf8(unsigned char c) {
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) return 2;
+  if (c >= 0xE0 && c <= 0xEF) return 3;
+  if (c >= 0xF0 && c <= 0xF4) return 4;
+  return 0;
+}
+
+// C0, DEL and C1: a terminal or an editor may act on them instead of showing them.
+bool CaractereDeControle(std::string_view caractere) {
+  const auto c = static_cast<unsigned char>(caractere[0]);
+  if (caractere.size() == 1) return c < 0x20 || c == 0x7F;
+  return c == 0xC2 && static_cast<unsigned char>(caractere[1]) < 0xA0;
 }
 
 }  // namespace
@@ -47,6 +55,31 @@ std::vector<fs::path> ArquivoAvisos::Anteriores(const fs::path& pasta) {
   for (int n = 2; n <= kMaxAvisosAnteriores; ++n)
     nomes.push_back(pasta / ("AvisosEntrada-anterior-" + std::to_string(n) + ".log"));
   return nomes;
+}
+
+std::string ArquivoAvisos::Legivel(std::string_view texto) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string saida;
+  saida.reserve(texto.size());
+  for (std::size_t i = 0; i < texto.size();) {
+    const std::size_t n = TamanhoUtf8(static_cast<unsigned char>(texto[i]));
+    const std::string_view caractere = texto.substr(i, n);
+    const bool inteiro = n > 0 && caractere.size() == n && (n == 1 || IsValidUtf8(caractere));
+    if (inteiro && !CaractereDeControle(caractere)) {
+      saida += caractere;
+      i += n;
+      continue;
+    }
+    // A control character goes byte by byte too, so each escape stands for one byte.
+    for (const char b : inteiro ? caractere : texto.substr(i, 1)) {
+      const auto c = static_cast<unsigned char>(b);
+      saida += "\\x";
+      saida += kHex[c >> 4];
+      saida += kHex[c & 0x0F];
+    }
+    i += inteiro ? n : 1;
+  }
+  return saida;
 }
 
 bool ArquivoAvisos::FormaAnterior(const fs::path& arquivo) {
@@ -61,9 +94,8 @@ bool ArquivoAvisos::FormaAnterior(const fs::path& arquivo) {
     lidos += static_cast<std::size_t>(n);
   }
   ::close(fd);
-  const bool cortado = lidos == bytes.size();
   bytes.resize(lidos);
-  return bytes.find('\r') != std::string::npos || !AvisosEmUtf8(bytes, cortado);
+  return bytes.find('\r') != std::string::npos;
 }
 
 std::optional<fs::path> ArquivoAvisos::GuardarAnterior(const fs::path& pasta, std::string& erro) {
@@ -90,7 +122,7 @@ std::optional<fs::path> ArquivoAvisos::GuardarAnterior(const fs::path& pasta, st
 bool ArquivoAvisos::Acrescentar(const fs::path& arquivo, const std::string& linha) {
   const int fd = AbrirAvisos(arquivo, O_WRONLY | O_CREAT | O_APPEND);
   if (fd < 0) return false;
-  const std::string bytes = linha + "\n";
+  const std::string bytes = Legivel(linha) + "\n";
   bool ok = true;
   for (std::size_t feito = 0; ok && feito < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + feito, bytes.size() - feito);

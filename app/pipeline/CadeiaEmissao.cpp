@@ -1,31 +1,20 @@
 #include "app/pipeline/CadeiaEmissao.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iterator>
 #include <stdexcept>
+#include <system_error>
 
 #include "app/core/AppCore.h"
 #include "app/core/BotoesEmissao.h"
 #include "app/core/ModoPainelOutros.h"
 #include "app/pipeline/ArquivoAvisos.h"
-#include "app/pipeline/DocumentoAutorizado.h"
 #include "app/pipeline/PassoCadeia.h"
 #include "app/pipeline/PastaEntrada.h"
-#include "component/TZeltNFe.h"
-#include "component/ssl/TDFeSSL.h"
-#include "model/TextFile.h"
-#include "model/TextUtils.h"
-#include "platform/FileSyncer.h"
-#include "platform/OpenedFile.h"
-#include "stored/CopiaSegura.h"
+#include "app/pipeline/detail/CadeiaEmissaoComum.h"
 
 namespace jox {
 
@@ -36,48 +25,20 @@ using C = Controle;
 using T = Temporizador;
 
 constexpr char kAutomaticoLigado[] = " Parar a emissão ";
+
 constexpr char kAutomaticoDesligado[] = " Iniciar a emissão ";
-constexpr char kSemRelogio[] = "00/00/0000 00:00:00";
+
 constexpr char kNenhumArquivo[] = "Nenhum arquivo na pasta de entrada";
 
-constexpr Controle kLampadas[] = {C::OK_ASS, C::OK_XML,   C::OK_VALIDOU, C::OK_TXRX,
-                                  C::OK_TX,  C::OK_DANFE, C::OK_EMAIL};
 constexpr Controle kLampadasEmail[] = {C::BE1, C::BE2, C::BE3, C::BE4, C::BE5,
                                        C::BE6, C::BE7, C::BE8, C::BE9};
-static_assert(std::size(kLampadas) == std::size(CadeiaEmissao::kPassos));
+static_assert(std::size(detail::kLampadas) == std::size(CadeiaEmissao::kPassos));
 
 constexpr char kCabecalhoValidacao[] =
     "Verifique os erros e alertas encontrados na VALIDAÇÃO, Duplo Click para fechar esta tela.";
 
-// The notices L_ENTRADA shows, the newest first, and how long one of them may be there (the log
-// and the notices' file keep it whole).
-constexpr std::size_t kAvisosNoPainel = 3;
-constexpr std::size_t kMaxCaracteresAviso = 400;
 // A finished NF-e XML of the watch folder is read whole: no document of the layout is bigger.
 constexpr std::uintmax_t kMaxBytesXml = 10 * 1024 * 1024;
-
-// A text ends its sentence, or leads into what follows it (a heading's colon, a list's comma).
-std::string EmFrase(std::string texto) {
-  std::size_t fim = texto.size();
-  while (fim > 0 && (texto[fim - 1] == ')' || texto[fim - 1] == '"' || texto[fim - 1] == '\''))
-    --fim;
-  if (fim > 0 && std::string_view(".!?:;,").find(texto[fim - 1]) == std::string_view::npos)
-    texto += '.';
-  return texto;
-}
-
-// A text on one line, for the log and the panel: its lines, each a sentence of its own (a box
-// shows them apart; joined, a line that was a sentence must still end as one).
-std::string UmaLinha(const std::string& texto) {
-  std::string linha;
-  for (const std::string& parte : SplitTextLines(texto)) {
-    const std::string t = Trim(parte);
-    if (t.empty()) continue;
-    if (!linha.empty()) linha = EmFrase(std::move(linha)) + " ";
-    linha += t;
-  }
-  return linha;
-}
 
 // The first `n` lines of a failure that lists several (the writer's alerts; the schema's heading
 // and its first error), on one line.
@@ -93,85 +54,7 @@ std::string PrimeirasLinhas(const std::string& texto, std::size_t n) {
   return linhas;
 }
 
-// Model, series and number as the access key carries them (characters 21 to 34).
-std::string NumeroNaChave(const TNFe& nfe) {
-  const auto digitos = [](int valor, std::size_t largura) {
-    const std::string t = std::to_string(valor);
-    return t.size() >= largura ? t.substr(t.size() - largura)
-                               : std::string(largura - t.size(), '0') + t;
-  };
-  return digitos(nfe.Ide.modelo, 2) + digitos(nfe.Ide.serie, 3) + digitos(nfe.Ide.nNF, 9);
-}
-
-// Whether the key is of this issuer's document of that model, series and number.
-bool ChaveDoNumero(const std::string& chave, const TNFe& nfe) {
-  const std::string cnpj = OnlyNumbers(nfe.Emit.CNPJCPF);
-  return chave.size() == 44 && chave.compare(20, 14, NumeroNaChave(nfe)) == 0 &&
-         (cnpj.size() != 14 || chave.compare(6, 14, cnpj) == 0);
-}
-
-// The document of `pasta` that holds this issuer's model, series and number authorised in the
-// document's environment (homologation and production share the folder and may share a number);
-// none when there is none. Its name tells them (the access key: CNPJ at 7-20, model at 21-22,
-// series at 23-25, number at 26-34), so only those documents are read; the index gives the names.
-std::optional<fs::path> AutorizadoArquivado(IndiceArquivadas& indice, const fs::path& pasta,
-                                            const TNFe& nfe) {
-  const std::string ambiente = TipoAmbienteToCodigo(nfe.Ide.tpAmb);
-  for (const std::string& nome : indice.Candidatos(pasta, NumeroNaChave(nfe))) {
-    if (!ChaveDoNumero(nome.substr(0, 44), nfe)) continue;
-    // Only a regular file: a link or anything else under a document's name is no document.
-    const fs::path arquivo = pasta / nome;
-    struct stat st {};
-    if (::fstatat(AT_FDCWD, arquivo.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-      continue;
-    const std::string documento = DocumentoAutorizado::LerDocumento(arquivo);
-    if (DocumentoAutorizado::Autorizado(documento) &&
-        DocumentoAutorizado::Ambiente(documento) == ambiente)
-      return arquivo;
-  }
-  return std::nullopt;
-}
-
-// The step a road goes on from after its filing, as the operator reads it.
-const char* PassoRetomado(Temporizador passo) {
-  return passo == T::T_TX ? "DANFE" : passo == T::T_DANFE ? "email" : "conclusão";
-}
-
-// What a start does for a mark whose road ended with its print or its mail owed: that road was
-// not cut short, and the operator reads what it still owed.
-const char* PendenciaRetomada(const MarcaPendente& marca) {
-  if (marca.impressaoPendente && marca.emailPendente)
-    return "a impressão e o email que ficaram pendentes são feitos agora";
-  return marca.impressaoPendente ? "a impressão que ficou pendente é feita agora"
-                                 : "o email que ficou pendente é enviado agora";
-}
-
-// The month folder before `pasta` (P<yyyy>_<mm>) beside it; empty when its name is no month's.
-fs::path MesAnterior(const fs::path& pasta) {
-  fs::path p = pasta.lexically_normal();
-  if (!p.has_filename()) p = p.parent_path();
-  const std::string nome = p.filename().string();
-  if (nome.size() != 8 || nome[0] != 'P' || nome[5] != '_') return {};
-  int ano = std::atoi(nome.substr(1, 4).c_str());
-  int mes = std::atoi(nome.substr(6, 2).c_str());
-  if (ano <= 0 || mes < 1 || mes > 12) return {};
-  if (--mes == 0) {
-    mes = 12;
-    --ano;
-  }
-  return p.parent_path() / ("P" + IntToZeroPadded(ano, 4) + "_" + IntToZeroPadded(mes, 2));
-}
-
-std::string Encurtado(const std::string& texto) {
-  if (Utf8Length(texto) <= kMaxCaracteresAviso) return texto;
-  std::size_t corte = 0;
-  for (std::size_t n = 0; corte < texto.size() && n < kMaxCaracteresAviso; ++n) {
-    ++corte;
-    while (corte < texto.size() && (static_cast<unsigned char>(texto[corte]) & 0xC0) == 0x80)
-      ++corte;
-  }
-  return texto.substr(0, corte) + "…";
-}
+static_assert(std::size(detail::kLampadas) == std::size(CadeiaEmissao::kPassos));
 
 }  // namespace
 
@@ -194,286 +77,12 @@ void CadeiaEmissao::conferirAutomatico() {
                      "\" e espera o operador");
 }
 
-void CadeiaEmissao::avisar(const std::string& texto) {
-  const std::string linha = UmaLinha(texto);
-  // At a start the panel's clock is not shown yet: the network clock's own values.
-  std::string hora = ctx_.estado.text(C::L_HORA);
-  if (hora == kSemRelogio && !ctx_.run.DataRede.empty())
-    hora = ctx_.run.DataRede + " " + ctx_.run.HoraRede;
-  ctx_.portas.log.linha(hora + " - " + linha);
-  // The panel keeps the newest few; the file in the working folder keeps them all, where the
-  // operator opens them.
-  const std::string pasta = ctx_.estado.text(C::E_CAMINHOEXE);
-  const fs::path arquivo = fs::path(pasta) / kArquivoAvisos;
-  // A file of the earlier form that could not be kept aside is never written into.
-  const bool guardado = !pasta.empty() && conferirArquivoAvisos() &&
-                        ArquivoAvisos::Acrescentar(arquivo, hora + " - " + linha);
-  if (!guardado && !pasta.empty())
-    ctx_.portas.log.linha("Os avisos da pasta de entrada não puderam ser gravados em " +
-                          arquivo.string() + ".");
-  avisos_.insert(avisos_.begin(), Encurtado(linha));
-  if (avisos_.size() > kAvisosNoPainel) avisos_.pop_back();
-  std::string painel;
-  for (const std::string& a : avisos_) painel += (painel.empty() ? "" : "\n") + a;
-  if (guardado) painel += "\nTodos os avisos: " + arquivo.string();
-  ctx_.estado.setText(C::L_ENTRADA, painel);
-  ctx_.estado.setVisible(C::L_ENTRADA);
-}
-
-bool CadeiaEmissao::conferirArquivoAvisos() {
-  const fs::path pasta = ctx_.estado.text(C::E_CAMINHOEXE);
-  if (pasta.empty()) return false;
-  if (avisosConferidos_ == pasta) return avisosGravaveis_;
-  avisosConferidos_ = pasta;
-  std::string erro;
-  const auto guardado = ArquivoAvisos::GuardarAnterior(pasta, erro);
-  avisosGravaveis_ = erro.empty();
-  if (guardado)
-    avisar(
-        "Os avisos anteriores da pasta de entrada, gravados em Windows-1252, foram guardados em " +
-        guardado->string() + "; os novos são gravados em UTF-8 em " +
-        (pasta / kArquivoAvisos).string() + ".");
-  else if (!erro.empty())
-    ctx_.portas.log.linha(
-        "Os avisos anteriores da pasta de entrada, gravados em Windows-1252, não "
-        "puderam ser guardados à parte (" +
-        erro + "); os novos avisos não são gravados em " + (pasta / kArquivoAvisos).string() + ".");
-  return avisosGravaveis_;
-}
-
-void CadeiaEmissao::avisarFalha(Controle lampada, std::string_view legenda,
-                                const std::string& texto) {
-  ctx_.estado.setColor(lampada, kCorVermelha);
-  ctx_.estado.setText(C::G_STATUS, std::string(legenda));
-  avisar(texto);
-  ctx_.portas.waiter.bombear();
-}
-
 std::chrono::steady_clock::time_point CadeiaEmissao::agora() const {
   return ctx_.portas.relogio.monotonico();
 }
 
 void CadeiaEmissao::lerEspera() {
   prontidao_.definirEspera(std::chrono::seconds(ctx_.estado.value(C::S_ESPERATXT)));
-}
-
-bool CadeiaEmissao::falhou(const fs::path& arquivo) {
-  bool passado = false;
-  for (auto* lista : {&falhos_, &aCorrigir_}) {
-    const auto it = lista->find(arquivo);
-    if (it == lista->end()) continue;
-    if (StampOf(arquivo) == it->second)
-      passado = true;
-    else
-      lista->erase(it);
-  }
-  return passado;
-}
-
-void CadeiaEmissao::deixarNaPasta(const fs::path& arquivo) {
-  if (const auto carimbo = StampOf(arquivo)) falhos_[arquivo] = *carimbo;
-}
-
-void CadeiaEmissao::emendar(const std::string& motivo) {
-  certificadoAvisado_ = false;
-  if (aCorrigir_.empty()) return;
-  aCorrigir_.clear();
-  olharJa_ = true;
-  ctx_.portas.log.linha(ctx_.estado.text(C::L_HORA) + " - " + motivo +
-                        ": os arquivos da pasta de entrada que não foram emitidos são lidos de novo.");
-}
-
-CadeiaEmissao::Causa CadeiaEmissao::causaDaAssinatura() const {
-  TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
-  if (notas.Count() > 0 && notas.Items(0).NFe().Ide.modelo == 65 &&
-      Trim(ctx_.zelt.Configuracoes().Geral().CSC()).empty())
-    return Causa::CodigoSeguranca;
-  if (ctx_.run.DiasCertificado == RunState::kSemCertificado || !ctx_.zelt.SSL().CertificadoLido())
-    return Causa::Certificado;
-  return Causa::Arquivo;
-}
-
-std::string CadeiaEmissao::TextoNaoEmitido(const std::string& nome, const std::string& causa,
-                                           Causa tipo) {
-  std::string texto = "O arquivo " + nome + " não foi emitido: " + EmFrase(UmaLinha(causa));
-  switch (tipo) {
-    case Causa::Certificado:
-      return texto +
-             " O certificado digital não assinou o documento: corrija-o nas Configurações (aba "
-             "\"Certificado\"). O arquivo fica na pasta de entrada e é lido de novo quando as "
-             "Configurações mudarem.";
-    case Causa::CodigoSeguranca:
-      return texto +
-             " Falta o código de segurança (CSC) da NFC-e: informe-o nas Configurações (aba "
-             "\"DANFCe\"). O arquivo fica na pasta de entrada e é lido de novo quando as "
-             "Configurações mudarem.";
-    case Causa::Arquivo:
-      break;
-  }
-  return texto +
-         " O erro está no próprio arquivo: ele fica na pasta de entrada e é lido de novo depois "
-         "de corrigido.";
-}
-
-void CadeiaEmissao::entradaFalhou(const fs::path& arquivo, const std::string& causa,
-                                  bool mostrada, Causa tipo) {
-  AppState& estado = ctx_.estado;
-  const std::string nome = arquivo.filename().string();
-  if (const auto carimbo = StampOf(arquivo)) aCorrigir_[arquivo] = *carimbo;
-  const std::string texto = TextoNaoEmitido(nome, causa, tipo);
-  mostrarProcNFe();
-  if (semOperador()) {
-    // Nobody is there to close a box: the panel and the log tell it, and the next file goes on.
-    // A certificate that cannot sign fails every waiting file alike: told once, until a file is
-    // signed again or the operator mends it.
-    if (tipo != Causa::Certificado || !certificadoAvisado_) avisar(texto);
-    if (tipo == Causa::Certificado) certificadoAvisado_ = true;
-    seguirAutomatico();
-    return;
-  }
-  ctx_.portas.log.linha(estado.text(C::L_HORA) + " - " + UmaLinha(texto));
-  if (!mostrada) ctx_.portas.dialogs.mensagem("O arquivo " + nome + " não foi emitido:\r" + causa);
-}
-
-void CadeiaEmissao::entradaMudou(const fs::path& arquivo) {
-  const std::string texto =
-      "O arquivo " + arquivo.filename().string() +
-      " mudou enquanto era lido: nada foi assinado nem enviado. Ele será lido "
-      "de novo quando estiver completo.";
-  // Whole only once it has settled again.
-  prontidao_.esquecer(arquivo);
-  mostrarProcNFe();
-  if (semOperador()) {
-    avisar(texto);
-    seguirAutomatico();
-    return;
-  }
-  ctx_.portas.log.linha(ctx_.estado.text(C::L_HORA) + " - " + texto);
-  ctx_.portas.dialogs.mensagem(texto);
-}
-
-std::string CadeiaEmissao::arquivarEntrada(const fs::path& entrada, const std::string& chave) {
-  const std::string nome = entrada.filename().string();
-  const fs::path pastaTxt = ctx_.estado.text(C::E_GRVTXT);
-  fs::path copia = pastaTxt / entrada.filename();
-  std::string erro;
-  bool arquivada = false;
-  // Opened once, never through a link at its name: what is archived, and then taken out of the
-  // watch folder, is the file looked at, whatever another program puts under its name after.
-  ReadError falha;
-  const std::optional<OpenedFile> aberta = OpenedFile::Open(entrada, &falha);
-  if (!aberta) {
-    erro = "Não foi possível ler " + entrada.string() + ": " + falha.cause;
-  } else {
-    if (aposConferirEntrada) aposConferirEntrada(entrada);
-    arquivada = CopiaSegura::MesmoConteudo(*aberta, copia);
-    if (!arquivada) {
-      std::error_code ec;
-      if (fs::exists(fs::symlink_status(copia, ec)))
-        copia = pastaTxt / (entrada.stem().string() + "_" + chave + entrada.extension().string());
-      const auto r = CopiaSegura::Copiar(*aberta, copia, erro);
-      arquivada =
-          r == CopiaSegura::Resultado::Copiado ||
-          (r == CopiaSegura::Resultado::JaExistia && CopiaSegura::MesmoConteudo(*aberta, copia));
-      if (!arquivada && erro.empty()) erro = copia.string() + " já existe com outro conteúdo";
-    }
-  }
-  const std::string arquivadaEm =
-      "O arquivo " + nome + " não foi enviado de novo: foi arquivado em " + copia.string();
-  if (arquivada) {
-    // Only the file archived leaves: one that took its name since is another program's.
-    if (!aberta->IsAt(entrada)) return arquivadaEm + "; ele já não estava na pasta de entrada.";
-    if (::unlink(entrada.c_str()) == 0) return arquivadaEm + " e retirado da pasta de entrada.";
-    if (errno == ENOENT) return arquivadaEm + "; ele já não estava na pasta de entrada.";
-    erro = std::strerror(errno);
-  }
-  // Left where it is, and passed over until it changes: never sent again meanwhile.
-  deixarNaPasta(entrada);
-  return "O arquivo " + nome + " não foi enviado de novo, mas não pôde ser " +
-         (arquivada ? "retirado da pasta de entrada (" + erro + ")" : "arquivado (" + erro + ")") +
-         "; ele fica lá e só é lido de novo depois de alterado.";
-}
-
-bool CadeiaEmissao::jaAutorizada(const TNFe& nfe) {
-  AppState& estado = ctx_.estado;
-  retomarDepois_.reset();
-  // The same number's last road may still be taking its mark away on the syncing threads: that
-  // mark is no road cut short.
-  if (fim_.active() && ChaveDoNumero(fimChave_, nfe)) esperarGravacoes();
-  const fs::path entrada = entrada_;
-  const std::string ambiente = TipoAmbienteToCodigo(nfe.Ide.tpAmb);
-  const std::string identificacao =
-      "A N.F.e. nº " + std::to_string(nfe.Ide.nNF) + " série " + std::to_string(nfe.Ide.serie);
-  std::string texto;
-  // A road a crash or a failure cut after the send: finished from its mark, never sent again.
-  // A mark of the printed form or later already taken up once is not taken up again.
-  for (MarcaPendente marca : marcas().listar()) {
-    if (!ChaveDoNumero(marca.chave, nfe)) continue;
-    const std::string doMarcado =
-        DocumentoAutorizado::Ambiente(DocumentoAutorizado::LerDocumento(marca.documento));
-    if (!doMarcado.empty() && doMarcado != ambiente) continue;
-    const bool arquivada = marca.passo != T::T_VALIDOU && marca.passo != T::T_TXRX;
-    if (arquivada && marca.retomada > 0) continue;
-    texto = identificacao + " já foi enviada à SEFAZ e o seu processo não terminou: ";
-    std::error_code ec;
-    if (marca.passo == T::T_VALIDOU) {
-      // Whether the send reached SEFAZ is not known: she is asked first, and her answer (or her
-      // silence) is told then, in one line.
-      if (!fs::is_regular_file(fs::symlink_status(marca.entrada, ec))) marca.entrada = entrada;
-      texto.clear();
-    } else if (!arquivada) {
-      // The filing archives the input it names, or this one when it is gone.
-      if (!fs::is_regular_file(fs::symlink_status(marca.entrada, ec))) marca.entrada = entrada;
-      texto += "ele é concluído agora a partir do arquivamento, sem novo envio.";
-    } else {
-      texto += std::string("ele é concluído agora a partir do passo ") +
-               PassoRetomado(marca.passo) + ".\r" + arquivarEntrada(entrada, marca.chave);
-    }
-    estado.setText(C::G_STATUS, texto.empty() ? kStatusConsultandoSefaz : kStatusConcluindo);
-    retomarDepois_ = std::move(marca);
-    break;
-  }
-  if (!retomarDepois_) {
-    // The archive of this month, and of the month before (a file dropped again on the 1st).
-    const fs::path pastaNfe = estado.text(C::E_PATHNFE);
-    auto arquivado = AutorizadoArquivado(arquivadas_, pastaNfe, nfe);
-    if (const fs::path anterior = MesAnterior(pastaNfe); !arquivado && !anterior.empty())
-      arquivado = AutorizadoArquivado(arquivadasAnterior_, anterior, nfe);
-    if (!arquivado) return false;
-    texto = identificacao + " já foi autorizada: " + arquivado->string() + "\r" +
-            arquivarEntrada(entrada, arquivado->filename().string().substr(0, 44));
-    estado.setText(C::G_STATUS, kStatusJaAutorizada);
-  }
-  definirEntrada(estado.text(C::E_PATHTXT));
-  if (texto.empty()) return true;
-  if (semOperador()) {
-    avisar(texto);
-    if (!retomarDepois_) seguirAutomatico();
-  } else {
-    ctx_.portas.log.linha(estado.text(C::L_HORA) + " - " + UmaLinha(texto));
-    ctx_.portas.dialogs.mensagem(texto);
-  }
-  return true;
-}
-
-bool CadeiaEmissao::retomarDaEntrada() {
-  if (!retomarDepois_) return false;
-  MarcaPendente marca = std::move(*retomarDepois_);
-  retomarDepois_.reset();
-  const std::string chave = marca.chave;
-  if (retomar(std::move(marca))) return true;
-  mostrarProcNFe();
-  // A document that waits for SEFAZ (or goes again, once she said she does not have it) does
-  // not stop the day: the next file goes on.
-  if (semOperador()) seguirAutomatico();
-  conferirEsperaSefaz(chave);
-  return false;
-}
-
-void CadeiaEmissao::conferirEsperaSefaz(const std::string& chave) {
-  const auto marca = marcas().ler(chave);
-  if (marca && marca->passo == T::T_VALIDOU)
-    ctx_.estado.setText(C::G_STATUS, kStatusAguardandoSefaz);
 }
 
 void CadeiaEmissao::seguirAutomatico() {
@@ -534,7 +143,8 @@ std::optional<fs::path> CadeiaEmissao::primeiroDocumento(bool peloOperador) {
     // The notices' files, most of them never made: those missing are not looked for again
     // while the working folder stays as it was.
     std::vector<fs::path> avisos = {trabalho / kArquivoAvisos};
-    for (fs::path& anterior : ArquivoAvisos::Anteriores(trabalho)) avisos.push_back(std::move(anterior));
+    for (fs::path& anterior : ArquivoAvisos::Anteriores(trabalho))
+      avisos.push_back(std::move(anterior));
     for (fs::path& p : avisosAusentes_.TalvezPresentes(avisos.front().parent_path(), avisos))
       todos.push_back(std::move(p));
   }
@@ -625,7 +235,7 @@ bool CadeiaEmissao::emitir(bool peloOperador) {
   estado.setVisible(C::P_DUPLICOK, false);
   for (Controle c : kLampadasEmail) estado.setVisible(c, false);
   estado.setVisible(C::B_AUT, false);
-  for (Controle c : kLampadas) {
+  for (Controle c : detail::kLampadas) {
     estado.setWidth(c, 0);
     estado.setColor(c, kCorPadrao);
   }
@@ -642,7 +252,7 @@ bool CadeiaEmissao::emitir(bool peloOperador) {
   // Nothing starts before the network clock is set, nor with an empty folder; the buttons come
   // back as the start panel is.
   const auto primeiro = primeiroDocumento(peloOperador);
-  if (estado.text(C::L_HORA) == kSemRelogio) {
+  if (estado.text(C::L_HORA) == detail::kSemRelogio) {
     HABDESBOTOES();
     return true;
   }
@@ -868,7 +478,9 @@ void CadeiaEmissao::T_EMAILTimer() {
   if (automatico()) estado.setTimerOn(T::T_1A1);
 }
 
-void CadeiaEmissao::HABDESBOTOES() { HabilitarBotoesEmissao(ctx_.estado); }
+void CadeiaEmissao::HABDESBOTOES() {
+  HabilitarBotoesEmissao(ctx_.estado);
+}
 
 void CadeiaEmissao::mostrarProcNFe() {
   ctx_.estado.setVisible(C::P_PROCNFE);
@@ -908,290 +520,8 @@ void CadeiaEmissao::localizar() {
     if (!Trim(linha).empty()) ctx_.portas.log.linha(linha);
 }
 
-void CadeiaEmissao::informarFalha(Controle lampada, std::string_view legenda,
-                                  const std::string& texto) {
-  AppState& estado = ctx_.estado;
-  estado.setColor(lampada, kCorVermelha);
-  estado.setText(C::G_STATUS, std::string(legenda));
-  std::string linha = texto;
-  for (char& ch : linha)
-    if (ch == '\r' || ch == '\n') ch = ' ';
-  // At a start the panel's clock is not shown yet: the network clock's own values.
-  std::string hora = estado.text(C::L_HORA);
-  if (hora == kSemRelogio && !ctx_.run.DataRede.empty())
-    hora = ctx_.run.DataRede + " " + ctx_.run.HoraRede;
-  ctx_.portas.log.linha(hora + " - " + linha);
-  ctx_.portas.waiter.bombear();
-  ctx_.portas.dialogs.mensagem(texto);
-}
-
 LugaresDoPrograma CadeiaEmissao::lugares() const {
   return LugaresDoPrograma{ctx_.estado.text(C::E_CAMINHOEXE), ctx_.estado.text(C::E_PATHTXT)};
-}
-
-void CadeiaEmissao::avisarAfastado(const fs::path& afastado, const std::string& motivo) {
-  avisar("O arquivo de estado " + afastado.filename().string() +
-         " do aplicativo foi posto de lado em " + afastado.parent_path().string() + ": " + motivo +
-         ". Nada foi lido, gravado nem apagado pelo que ele indica.");
-}
-
-MarcasPendentes CadeiaEmissao::marcas() {
-  return MarcasPendentes(fs::path(ctx_.estado.text(C::E_CAMINHOEXE)) / kPastaPendentes, lugares(),
-                         [this](const fs::path& a, const std::string& m) { avisarAfastado(a, m); },
-                         &sincronizador_);
-}
-
-void CadeiaEmissao::esperarGravacoes() {
-  try {
-    sincronizador_.Wait(fim_);
-  } catch (const EFile& erro) {
-    // The mark stays, with its PDF: the next start ends the document again.
-    ctx_.portas.log.linha(erro.what());
-  }
-}
-
-void CadeiaEmissao::marcarPasso(Temporizador proximo) {
-  if (!ctx_.estado.timerOn(proximo)) return;
-  try {
-    marcas().avancar(ctx_.run.ChaveAtual, proximo);
-  } catch (const EFile& erro) {
-    // The old mark stays: a crash now repeats a step, never skips one.
-    ctx_.portas.log.linha(erro.what());
-  }
-}
-
-std::vector<std::size_t> CadeiaEmissao::mensagensEnviadas() {
-  const auto marca = marcas().ler(ctx_.run.ChaveAtual);
-  return marca ? marca->mensagensEnviadas : std::vector<std::size_t>{};
-}
-
-void CadeiaEmissao::prepararMensagem(std::size_t mensagem, bool ultima) {
-  mensagemPreparada_.reset();
-  const MarcasPendentes m = marcas();
-  auto marca = m.ler(ctx_.run.ChaveAtual);
-  if (!marca || marca->passo != T::T_DANFE) return;
-  marca->mensagensEnviadas.push_back(mensagem);
-  if (ultima) marca->passo = T::T_EMAIL;
-  try {
-    mensagemPreparada_ = m.preparar(*marca);
-  } catch (const EFile& erro) {
-    // Without its record, a crash after the message sends it again; it is never skipped.
-    ctx_.portas.log.linha(erro.what());
-  }
-}
-
-void CadeiaEmissao::mensagemEnviada(bool aceita) {
-  if (!mensagemPreparada_) return;
-  const MarcasPendentes::Preparada preparada = std::move(*mensagemPreparada_);
-  mensagemPreparada_.reset();
-  if (!aceita) return marcas().descartar(preparada);
-  try {
-    marcas().confirmar(preparada);
-  } catch (const EFile& erro) {
-    // The old mark stays: a crash now sends that message again, never skips one.
-    marcas().descartar(preparada);
-    ctx_.portas.log.linha(erro.what());
-  }
-}
-
-void CadeiaEmissao::emailAdiado() {
-  const MarcasPendentes m = marcas();
-  auto marca = m.ler(ctx_.run.ChaveAtual);
-  if (!marca || marca->passo != T::T_DANFE || marca->emailPendente) return;
-  marca->emailPendente = true;
-  try {
-    m.gravar(*marca);
-  } catch (const EFile& erro) {
-    // The mark stays at the mail: the next start goes on from it and sends what did not go.
-    ctx_.portas.log.linha(erro.what());
-  }
-}
-
-void CadeiaEmissao::emailEnviadoPeloOperador(const std::string& chave) {
-  // The document in the chain mails itself.
-  if (ocupada() && chave == ctx_.run.ChaveAtual) return;
-  const MarcasPendentes m = marcas();
-  auto marca = m.ler(chave);
-  if (!marca || !marca->emailPendente) return;
-  try {
-    if (marca->impressaoPendente) {
-      // Its print is still owed; its mail is not, to anyone.
-      marca->emailPendente = false;
-      marca->mensagensEnviadas = {0, 1, 2};
-      m.gravar(*marca);
-    } else {
-      m.remover(chave);
-    }
-  } catch (const EFile& erro) {
-    ctx_.portas.log.linha(erro.what());
-    return;
-  }
-  ctx_.portas.log.linha(ctx_.estado.text(C::L_HORA) + " - Documento " + chave +
-                        ": o email que ficou pendente foi enviado pelas ferramentas de email e "
-                        "não é enviado de novo.");
-}
-
-bool CadeiaEmissao::tomarSomentePdf() {
-  const bool somente = somentePdf_;
-  somentePdf_ = false;
-  return somente;
-}
-
-void CadeiaEmissao::retirarEntrada(const fs::path& entrada) {
-  std::error_code ec;
-  fs::remove(entrada, ec);
-  if (!ec) return;
-  ctx_.portas.dialogs.mensagem(
-      "O documento foi arquivado, mas o arquivo de entrada não pôde ser apagado:\r" +
-      entrada.string() + "\rApague-o antes de emitir o próximo documento.");
-  desligarAutomatico();
-}
-
-void CadeiaEmissao::retirarEntradaArquivada(const MarcaPendente& marca) {
-  std::error_code ec;
-  if (marca.entrada.empty() || !fs::is_regular_file(marca.entrada, ec)) return;
-  // Only the input that was filed: a file the ERP wrote since under the same name is another
-  // document, and stays.
-  if (marca.copiaEntrada.empty() || !fs::is_regular_file(marca.documento, ec) ||
-      !CopiaSegura::MesmoConteudo(marca.entrada, marca.copiaEntrada))
-    return;
-  try {
-    FileSyncer().Sync({marca.documento, marca.copiaEntrada},
-                      {marca.documento.parent_path(), marca.copiaEntrada.parent_path()});
-  } catch (const EFile& erro) {
-    ctx_.portas.log.linha("Documento " + marca.chave + ": " + erro.what());
-    return;
-  }
-  ctx_.portas.log.linha("Documento " + marca.chave + " já arquivado: o seu arquivo de entrada " +
-                        marca.entrada.string() + " foi retirado da pasta de entrada.");
-  retirarEntrada(marca.entrada);
-}
-
-void CadeiaEmissao::concluirPendentes() {
-  pendentesNaPartida_.clear();
-  const MarcasPendentes m = marcas();
-  struct Devida {
-    fs::file_time_type quando;
-    std::string chave;
-  };
-  std::vector<Devida> devidas;
-  for (const MarcaPendente& marca : m.listar()) {
-    std::error_code ec;
-    const auto quando = fs::last_write_time(m.arquivo(marca.chave, marca.passo), ec);
-    devidas.push_back({ec ? fs::file_time_type::min() : quando, marca.chave});
-  }
-  // Oldest first: the order the documents were left in.
-  std::stable_sort(devidas.begin(), devidas.end(),
-                   [](const Devida& a, const Devida& b) { return a.quando < b.quando; });
-  for (Devida& d : devidas) pendentesNaPartida_.push_back(std::move(d.chave));
-  naPartida_ = true;
-  seguirPendentes();
-}
-
-void CadeiaEmissao::seguirPendentes() {
-  if (!naPartida_ || ocupada()) return;
-  while (!pendentesNaPartida_.empty()) {
-    const std::string chave = std::move(pendentesNaPartida_.front());
-    pendentesNaPartida_.pop_front();
-    // Read again: the mark may have moved since the walk began.
-    std::optional<MarcaPendente> marca = marcas().ler(chave);
-    if (!marca) continue;
-    if (retomar(std::move(*marca))) return;
-    conferirEsperaSefaz(chave);
-  }
-  naPartida_ = false;
-  // Everything owed is done or told: the day goes on.
-  if (automatico()) {
-    olharJa_ = true;
-    ctx_.estado.setTimerOn(T::T_1A1);
-  }
-}
-
-bool CadeiaEmissao::retomar(MarcaPendente marca) {
-  const MarcasPendentes m = marcas();
-  // A document sent whose verdict was not kept: SEFAZ is asked about it first; one whose verdict
-  // was kept is made whole from it.
-  if (etapas_.completarEnvio && (marca.passo == T::T_VALIDOU || marca.passo == T::T_TXRX)) {
-    std::optional<MarcaPendente> completa = etapas_.completarEnvio(marca);
-    if (!completa) return false;
-    marca = std::move(*completa);
-  }
-  // Nobody to ask: a send's mark waits.
-  if (marca.passo == T::T_VALIDOU) return false;
-  const std::string chave = marca.chave;
-  std::error_code ec;
-  // The filing failed or was cut after SEFAZ's verdict: it is done now, its input named by the
-  // mark.
-  const bool arquivar = marca.passo == T::T_TXRX;
-  // A crash between the filing and the printed form left the input in the watch folder.
-  if (!arquivar) retirarEntradaArquivada(marca);
-  // Filing again repeats nothing the operator or the customer sees, however often it was cut.
-  // A document whose finishing cut the program short again and again is not taken up once more
-  // (the program would never start): it stays owed and is told at each start.
-  if (marca.retomada >= kMaxRetomadas && !arquivar) {
-    avisar("Documento " + chave + ": a conclusão (impressão e email) foi interrompida " +
-           std::to_string(marca.retomada) +
-           " vezes ao iniciar o aplicativo e não é retomada de novo; ela continua pendente: "
-           "imprima-o e envie o seu email pelas ferramentas do XML localizado.");
-    return false;
-  }
-  if (!fs::is_regular_file(marca.documento, ec)) {
-    ctx_.portas.log.linha("Documento " + chave + " não retomado: o arquivo " +
-                          marca.documento.string() + " não foi encontrado.");
-    m.remover(chave);
-    return false;
-  }
-  ++marca.retomada;
-  TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
-  try {
-    m.gravar(marca);
-    notas.Clear();
-    notas.LoadFromFile(marca.documento);
-  } catch (const std::exception& erro) {
-    ctx_.portas.log.linha("Documento " + chave + " não retomado: " + erro.what());
-    // SEFAZ's verdict is not lost to a disk that cannot be written now: the next start tries
-    // again.
-    if (!arquivar) m.remover(chave);
-    return false;
-  }
-  AppState& estado = ctx_.estado;
-  RunState& run = ctx_.run;
-  run.ChaveAtual = chave;
-  run.NumeroNFAtual = marca.numero;
-  run.EmailDestinatario = marca.emails;
-  // The mail needs the PDF the printed form left in the mail folder; without it the printed
-  // form is made again.
-  Temporizador passo = marca.passo;
-  if (passo == T::T_DANFE &&
-      !fs::is_regular_file(fs::path(estado.text(C::E_PATHEMAIL)) / (chave + "-nfe.pdf"), ec)) {
-    passo = T::T_TX;
-    // Printed already (its print is not owed): only the PDF the mail attaches is made.
-    somentePdf_ = !marca.impressaoPendente;
-  }
-  // The steps done show done; the one it goes on from starts its lamp.
-  bool feito = true;
-  for (std::size_t i = 0; i < std::size(kPassos); ++i) {
-    if (kPassos[i] == passo) feito = false;
-    estado.setWidth(kLampadas[i], feito ? PassoCadeia::kLarguraAcao : 0);
-    estado.setColor(kLampadas[i], kCorPadrao);
-  }
-  estado.setVisible(C::P_PROCNFE, false);
-  HABDESBOTOES();
-  const bool comEntrada = arquivar && fs::is_regular_file(fs::symlink_status(marca.entrada, ec));
-  definirEntrada(comEntrada ? marca.entrada.string() : estado.text(C::E_PATHTXT));
-  if (arquivar) {
-    ctx_.portas.log.linha("Documento " + chave +
-                          " autorizado e não arquivado: o arquivamento é refeito agora.");
-  } else if (marca.impressaoPendente || marca.emailPendente) {
-    ctx_.portas.log.linha("Documento " + chave + ": " + PendenciaRetomada(marca) + ".");
-  } else {
-    const char* de = PassoRetomado(passo);
-    ctx_.portas.log.linha("Documento " + chave +
-                          " interrompido depois de arquivado: retomado a partir do passo " + de +
-                          ".");
-  }
-  estado.setTimerOn(passo);
-  return true;
 }
 
 void CadeiaEmissao::definirEntrada(const fs::path& entrada) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -22,6 +21,7 @@
 #include "app/pipeline/NomesAusentes.h"
 #include "app/pipeline/ProntidaoEntrada.h"
 #include "model/TextFile.h"
+#include "owed/TrabalhoDevido.h"
 #include "platform/FileSyncer.h"
 #include "platform/IFolderWatch.h"
 
@@ -107,7 +107,7 @@ class CadeiaEmissao {
   // poller or a re-issue, not the operator's start, took it. Its failures are told on the panel,
   // never in a box, and the next file goes on.
   bool semOperador() const { return naPartida_ || (automatico() && !peloOperador_); }
-  // The start is finishing the work its pending marks owe (concluirPendentes).
+  // The start is finishing the work owed from before (iniciarPartida, terminarPartida).
   bool naPartida() const { return naPartida_; }
   // A step that failed with nobody there to close a box: its lamp red, the status line, and the
   // text as a notice (panel and log).
@@ -207,22 +207,35 @@ class CadeiaEmissao {
   // server accepted the message, and drops it otherwise.
   void prepararMensagem(std::size_t mensagem, bool ultima);
   void mensagemEnviada(bool aceita);
-  // At start: every document whose mark owes work is finished, oldest first, one after
-  // another, each from the step its mark names: a send's mark is asked of SEFAZ, a filing done,
-  // a print and the mail's messages that did not go made (as the settings say). Owed work
-  // finished here never waits on a box (nobody may be there yet): what fails again is told on
-  // the panel and in the log and stays owed for the next start. A mark whose document is not
-  // filed goes with a log line.
-  void concluirPendentes();
-  // The chain has stopped or ended: the start's next owed document, if any is left, goes on;
-  // with none left, automatic mode takes the watch folder again.
-  void seguirPendentes();
+  // The emission's part of the start's walk over owed work (kTrabalhoDevido): each document whose
+  // mark owes work, finished from the step its mark names: a send's mark is asked of SEFAZ, a
+  // filing done, a print and the mail's messages that did not go made (as the settings say).
+  // Owed work finished at a start never waits on a box (nobody may be there yet): what fails
+  // again is told on the panel and in the log and stays owed for the next start. A mark whose
+  // document is not filed goes with a log line.
+  std::vector<TrabalhoDevido::Item> devidos();
+  // The key's mark taken up; Segue while its road goes on on the chain's timers.
+  TrabalhoDevido::Desfecho concluirDevido(const std::string& chave);
+  // Whether the key still has a mark.
+  bool devido(const std::string& chave);
+  static constexpr char kTrabalhoDevido[] = "NFE";
+  // The start's walk begins, and ends: until it ends the chain goes without the operator, and
+  // then automatic mode takes the watch folder again.
+  void iniciarPartida();
+  void terminarPartida();
   // The current document's delivery mail did not reach everyone, or the operator chose to send
   // it later: its mark keeps it owed, and the end leaves the mark for the next start.
   void emailAdiado();
-  // The operator mailed that document from the mail tools: whatever its mark owed of its mail is
-  // no longer owed.
-  void emailEnviadoPeloOperador(const std::string& chave);
+  // The operator mailed that document from the mail tools to `enderecos`: each message its mark
+  // owed whose every recipient that mail reached (compared without case and blanks) is no longer
+  // owed, and the next start sends only the others. A document without a mark, or whose mark
+  // owes no mail, is left alone; a mark that cannot be rewritten stays owed, told in the log.
+  void emailEnviadoPeloOperador(const std::string& chave,
+                                const std::vector<std::string>& enderecos);
+  // The operator printed that document again from the main panel's tool: a print its mark owed
+  // is no longer owed (a mark with nothing else owed goes); a mark that cannot be rewritten stays
+  // owed, told in the log.
+  void impressoPeloOperador(const std::string& chave);
   // Whether the printed form's step only makes the PDF (the mail of a document printed already
   // goes on from it); asked once.
   bool tomarSomentePdf();
@@ -234,6 +247,10 @@ class CadeiaEmissao {
 
  private:
   void emitirXml(const std::filesystem::path& arquivo);
+  // What a tool of the operator did, recorded in the key's mark: the mark written again, or gone
+  // when `nadaDevido`; why it could not be, or nothing.
+  std::string registrarPeloOperador(const MarcasPendentes& m, const MarcaPendente& marca,
+                                    bool nadaDevido);
   // The chain of the mark's document goes on from the mark's step, once; false when it does not
   // (told in the log, the mark gone or kept as the reason says).
   bool retomar(MarcaPendente marca);
@@ -304,8 +321,6 @@ class CadeiaEmissao {
   // The end of the last document on those threads, and its key.
   FileSyncer::Pending fim_;
   std::string fimChave_;
-  // The keys the start still has to finish, in order, while it finishes them.
-  std::deque<std::string> pendentesNaPartida_;
   bool naPartida_ = false;
   // The resumed printed form's step makes only the PDF.
   bool somentePdf_ = false;

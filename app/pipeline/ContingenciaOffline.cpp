@@ -19,6 +19,7 @@
 #include "component/ssl/TDFeSSL.h"
 #include "model/DobraAcentos.h"
 #include "model/TextUtils.h"
+#include "owed/RegistrosDevidos.h"
 #include "platform/FileSyncer.h"
 #include "platform/FileWriting.h"
 
@@ -215,7 +216,10 @@ void ContingenciaOffline::enfileirarDaMarca(const MarcaPendente& marca, const Fi
   std::error_code ec;
   if (!fs::is_regular_file(marca.documento, ec)) return;
   const std::string arquivado = DocumentoAutorizado::LerDocumento(marca.documento);
-  if (DocumentoAutorizado::TemCodigoAutorizado(arquivado)) return;
+  // SEFAZ's verdict filed already, when its protocol holds; any other is asked about.
+  if (const auto veredito = DocumentoAutorizado::VereditoDoDocumento(arquivado);
+      veredito && veredito->chave == marca.chave)
+    return;
   // The chain's work copy when it is still there, else the filed one: both are the document
   // signed and printed.
   std::string documento = arquivado;
@@ -245,10 +249,38 @@ void ContingenciaOffline::enfileirarDaMarca(const MarcaPendente& marca, const Fi
 }
 
 void ContingenciaOffline::aoIniciar() {
+  semRespostaNaPartida_ = false;
   const FilaOffline f = fila();
   for (const MarcaPendente& marca : cadeia_.marcas().listar())
     if (ChaveOffline(marca.chave) && !f.ler(marca.chave)) enfileirarDaMarca(marca, f);
-  transmitir(true, false);
+  mostrar();
+}
+
+std::vector<TrabalhoDevido::Item> ContingenciaOffline::devidos() {
+  const FilaOffline f = fila();
+  std::vector<TrabalhoDevido::Item> itens;
+  for (const NFCeOffline& n : f.listar()) {
+    TrabalhoDevido::Item item{kTrabalhoDevido, n.chave, n.chave, true, n.criada};
+    // An entry of an earlier version: the time its state was last written.
+    if (item.criado <= 0)
+      item.criado = RegistrosDevidos::Escrito(f.pasta() / (n.chave + FilaOffline::kExtensao));
+    itens.push_back(std::move(item));
+  }
+  return itens;
+}
+
+TrabalhoDevido::Desfecho ContingenciaOffline::concluirDevido(const std::string& chave) {
+  // SEFAZ out of reach: the others wait, as the panel tells.
+  if (semRespostaNaPartida_ || transmitindo_ || cadeia_.emAndamento())
+    return TrabalhoDevido::Desfecho::Concluido;
+  auto n = fila().ler(chave);
+  if (!n) return TrabalhoDevido::Desfecho::Concluido;
+  transmitindo_ = true;
+  const Resultado r = transmitirLista({*n});
+  transmitindo_ = false;
+  semRespostaNaPartida_ = r == Resultado::SemResposta;
+  mostrar();
+  return TrabalhoDevido::Desfecho::Concluido;
 }
 
 void ContingenciaOffline::entreVendas() {
@@ -287,39 +319,41 @@ void ContingenciaOffline::transmitir(bool rejeitadasTambem, bool umaSo) {
     return;
   }
   transmitindo_ = true;
-  {
-    const CadeiaEmissao::PassoEmCurso emCurso(cadeia_);
-    ConfiguracaoDoEnvio configuracao(ctx_.zelt.Configuracoes());
-    TCertificadosConf& certificados = ctx_.zelt.Configuracoes().Certificados();
-    certificados.SetNumeroSerie(UpperCase(Trim(ctx_.estado.text(C::E_CERTNUM))));
-    certificados.SetSenha(ctx_.estado.text(C::E_CERTSENHA));
-    Resultado r = Resultado::Arquivada;
-    for (NFCeOffline& n : lista) {
-      r = Resultado::SemResposta;
-      try {
-        TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
-        notas.Clear();
-        // From the text: the component then rewrites no file of the queue.
-        notas.LoadFromString(fila().documento(n.chave));
-        configuracao.aplicar(notas.Items(0).NFe());
-        r = transmitirUma(n);
-      } catch (const std::exception& erro) {
-        // A document the queue cannot give back whole is SEFAZ's concern no more than ours:
-        // it stays, named, for the operator.
-        r = rejeitar(n, 0, FalhaEmUmaLinha(erro.what()));
-      }
-      // SEFAZ out of reach: the others wait.
-      if (r == Resultado::SemResposta) break;
-    }
-    // The queue's documents are no document of the operator's.
-    ctx_.zelt.NotasFiscais().Clear();
-    // No verdict while SEFAZ answers (its batch still processed, say): the next try between
-    // sales waits a while rather than asking again at every tick.
-    if (umaSo)
-      pausa_ = r == Resultado::SemResposta && !sefaz_.inacessivel() ? kTicksEntreTentativas : 0;
-  }
+  const Resultado r = transmitirLista(std::move(lista));
+  // No verdict while SEFAZ answers (its batch still processed, say): the next try between
+  // sales waits a while rather than asking again at every tick.
+  if (umaSo) pausa_ = r == Resultado::SemResposta && !sefaz_.inacessivel() ? kTicksEntreTentativas : 0;
   transmitindo_ = false;
   mostrar();
+}
+
+ContingenciaOffline::Resultado ContingenciaOffline::transmitirLista(std::vector<NFCeOffline> lista) {
+  const CadeiaEmissao::PassoEmCurso emCurso(cadeia_);
+  ConfiguracaoDoEnvio configuracao(ctx_.zelt.Configuracoes());
+  TCertificadosConf& certificados = ctx_.zelt.Configuracoes().Certificados();
+  certificados.SetNumeroSerie(UpperCase(Trim(ctx_.estado.text(C::E_CERTNUM))));
+  certificados.SetSenha(ctx_.estado.text(C::E_CERTSENHA));
+  Resultado r = Resultado::Arquivada;
+  for (NFCeOffline& n : lista) {
+    r = Resultado::SemResposta;
+    try {
+      TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
+      notas.Clear();
+      // From the text: the component then rewrites no file of the queue.
+      notas.LoadFromString(fila().documento(n.chave));
+      configuracao.aplicar(notas.Items(0).NFe());
+      r = transmitirUma(n);
+    } catch (const std::exception& erro) {
+      // A document the queue cannot give back whole is SEFAZ's concern no more than ours:
+      // it stays, named, for the operator.
+      r = rejeitar(n, 0, FalhaEmUmaLinha(erro.what()));
+    }
+    // SEFAZ out of reach: the others wait.
+    if (r == Resultado::SemResposta) break;
+  }
+  // The queue's documents are no document of the operator's.
+  ctx_.zelt.NotasFiscais().Clear();
+  return r;
 }
 
 ContingenciaOffline::Resultado ContingenciaOffline::transmitirUma(NFCeOffline& nfce) {
@@ -430,9 +464,10 @@ ContingenciaOffline::Resultado ContingenciaOffline::arquivar(const NFCeOffline& 
       WriteFileAtomic(pasta / (nfce.chave + "-prot.xml"), DobraAcentos::DobrarProtocolo(protocolo),
                       kDefaultFilePerms, WriteSync::ContentFirst);
     // The processed document takes the contingency copy's name; an authorised one filed there
-    // (by a duplicate recovery, say) is never replaced.
+    // (by a duplicate recovery, say) is never replaced, unless its protocol does not hold.
     if (processado.find("<nfeProc") != std::string::npos &&
-        !DocumentoAutorizado::Autorizado(DocumentoAutorizado::LerDocumento(nfce.arquivado)))
+        !DocumentoAutorizado::AutorizacaoGuardada(DocumentoAutorizado::LerDocumento(nfce.arquivado),
+                                                  nfce.chave))
       WriteFileAtomic(nfce.arquivado, DobraAcentos::DobrarDocumento(processado), kDefaultFilePerms,
                       WriteSync::ContentFirst);
     if (const int e = FileSyncer::SyncNow(pasta, true))
@@ -451,9 +486,11 @@ ContingenciaOffline::Resultado ContingenciaOffline::arquivar(const NFCeOffline& 
 }
 
 void ContingenciaOffline::transmitidaNoPainel(const std::string& chave, int cStat) {
-  // The last sale, still shown as waiting, waits no more.
+  // The last sale, still shown as waiting or as issued in contingency, waits no more.
   AppState& estado = ctx_.estado;
-  if (chave != ctx_.run.ChaveAtual || !estado.visible(C::L_TXPENDENTE)) return;
+  if (chave != ctx_.run.ChaveAtual ||
+      (!estado.visible(C::L_TXPENDENTE) && estado.text(C::G_STATUS) != kStatusEmitida))
+    return;
   estado.setVisible(C::L_TXPENDENTE, false);
   if (!JulgamentoSefaz::CodigoDeAutorizacao(cStat)) {
     estado.setColor(C::OK_VALIDOU, kCorVermelha);

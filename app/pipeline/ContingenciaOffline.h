@@ -2,11 +2,13 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/core/AppContext.h"
 #include "app/pipeline/CadeiaEmissao.h"
 #include "app/pipeline/FilaOffline.h"
 #include "app/pipeline/SituacaoSefaz.h"
+#include "owed/TrabalhoDevido.h"
 
 namespace jox {
 
@@ -41,9 +43,15 @@ class ContingenciaOffline {
   // the mail, told (in a box only with the operator there), and the start queues it from the
   // document's pending mark.
   void aposImpressao();
-  // At start, before a cut chain is resumed: the offline documents a crash left filed but not
-  // queued are queued; then the queue is sent, those SEFAZ refused included.
+  // At start, before the start's walk: the offline documents a crash left filed but not queued
+  // are queued.
   void aoIniciar();
+  // The queue's part of the start's walk over owed work (kTrabalhoDevido): each entry, sent in its
+  // turn, those SEFAZ refused included; once SEFAZ gives no answer the others wait.
+  std::vector<TrabalhoDevido::Item> devidos();
+  TrabalhoDevido::Desfecho concluirDevido(const std::string& chave);
+  bool devido(const std::string& chave) const { return fila().ler(chave).has_value(); }
+  static constexpr char kTrabalhoDevido[] = "OFFLINE";
   // A tick between documents (no document in the chain, the start panel shown) while SEFAZ
   // answers: the oldest queued document is sent. Those SEFAZ refused wait for the next start
   // (sending them again would only repeat the refusal).
@@ -78,6 +86,8 @@ class ContingenciaOffline {
 
   // The queue sent oldest first, until SEFAZ gives no answer; `umaSo`: only the oldest.
   void transmitir(bool rejeitadasTambem, bool umaSo);
+  // Those entries, in that order; the last result.
+  Resultado transmitirLista(std::vector<NFCeOffline> lista);
   Resultado transmitirUma(NFCeOffline& nfce);
   // The current document filed and printed as an offline one, when it is an NFC-e of the
   // offline type; `enviada`: its send was tried, `talvezRecebido`: SEFAZ may have got it.
@@ -121,6 +131,8 @@ class ContingenciaOffline {
   std::string avisoChave_;
   std::string aviso_;
   bool transmitindo_ = false;
+  // SEFAZ gave no answer to an entry of the start's walk: the others wait for a later try.
+  bool semRespostaNaPartida_ = false;
 };
 
 }  // namespace jox

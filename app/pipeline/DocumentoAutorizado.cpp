@@ -1,16 +1,22 @@
 #include "app/pipeline/DocumentoAutorizado.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <optional>
 
+#include "app/pipeline/JulgamentoSefaz.h"
 #include "app/pipeline/Transmissao.h"
 #include "component/TZeltNFe.h"
 #include "component/services/TNFeRetRecepcao.h"
+#include "model/CodigosGerais.h"
 #include "model/DobraAcentos.h"
+#include "model/TLeitor.h"
+#include "model/TNFe.h"
 #include "model/TProcNFe.h"
 #include "model/TextUtils.h"
 #include "platform/FileBytes.h"
 #include "platform/FileWriting.h"
+#include "xml/TNFeR.h"
 
 namespace jox {
 
@@ -64,6 +70,64 @@ DocumentoAutorizado::Conferencia DocumentoAutorizado::ConferirProtocolo(
   // A protocol of another document under this key is not this one's.
   if (validarDigest && !digVal.empty() && digVal != digest) return Conferencia::OutroDigest;
   return Conferencia::Confere;
+}
+
+std::optional<std::string> DocumentoAutorizado::ProtocoloGuardadoNaoConfere(
+    std::string_view protocolo, std::string_view chave, std::string_view digest,
+    std::string_view ambiente) {
+  TLeitor leitor;
+  leitor.Arquivo = protocolo;
+  if (leitor.rExtrai(1, "infProt").empty()) return std::string("o protocolo não pôde ser lido");
+  const auto campo = [&](std::string_view nome) {
+    return Trim(leitor.rCampo(tcStr, nome).Texto());
+  };
+  const std::string chNFe = OnlyNumbers(campo("chNFe"));
+  if (chNFe != chave) return "o protocolo é da chave " + chNFe;
+  int cStat = 0;
+  const std::string codigo = campo("cStat");
+  std::from_chars(codigo.data(), codigo.data() + codigo.size(), cStat);
+  const std::string xMotivo = campo("xMotivo");
+  if (!AutorizadoPeloProtocolo(cStat, xMotivo) && !JulgamentoSefaz::Denegacao(cStat))
+    return "o protocolo traz " + codigo + " - " + xMotivo +
+           ", que não é uma autorização nem uma denegação";
+  // Compared as the live answer's is: byte for byte.
+  const std::string digVal = campo("digVal");
+  if (digVal.empty()) return std::string("o protocolo não traz o digest do documento (digVal)");
+  if (digVal != digest)
+    return "o protocolo é de outro documento com esta chave (digVal " + digVal + ")";
+  const std::string tpAmb = campo("tpAmb");
+  if (tpAmb.empty()) return std::string("o protocolo não traz o ambiente (tpAmb)");
+  if (tpAmb != ambiente)
+    return "o protocolo é do ambiente " + tpAmb + " e o documento do ambiente " +
+           std::string(ambiente);
+  if (campo("nProt").empty()) return std::string("o protocolo não traz o seu número (nProt)");
+  if (campo("dhRecbto").empty())
+    return std::string("o protocolo não traz a data e hora do recebimento (dhRecbto)");
+  return std::nullopt;
+}
+
+std::optional<DocumentoAutorizado::VereditoGuardado> DocumentoAutorizado::VereditoDoDocumento(
+    std::string_view documento) {
+  TNFe nfe;
+  try {
+    SetXMLString(nfe, documento);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  const std::string chave = OnlyNumbers(nfe.infNFe.ID);
+  if (nfe.procNFe.XML_prot.empty() ||
+      ProtocoloGuardadoNaoConfere(nfe.procNFe.XML_prot, chave, nfe.signature.DigestValue,
+                                  TipoAmbienteToCodigo(nfe.Ide.tpAmb)))
+    return std::nullopt;
+  return VereditoGuardado{chave, nfe.procNFe.cStat, nfe.procNFe.xMotivo};
+}
+
+bool DocumentoAutorizado::AutorizacaoGuardada(std::string_view documento, std::string_view chave) {
+  // The text is looked through before it is read whole: most documents in the way are not.
+  if (!Autorizado(documento)) return false;
+  const auto veredito = VereditoDoDocumento(documento);
+  return veredito && veredito->chave == chave &&
+         AutorizadoPeloProtocolo(veredito->cStat, veredito->xMotivo);
 }
 
 std::string DocumentoAutorizado::Processado(const std::string& documento,
@@ -164,15 +228,16 @@ void DocumentoAutorizado::VerificarAutorizacao() {
 
 void DocumentoAutorizado::GravarProtocolo() { GravarProtocolo(nullptr); }
 
-void DocumentoAutorizado::GravarProtocolo(const std::string& chave, const std::string& protocolo) {
-  GravarProtocolo(chave, protocolo, nullptr);
+void DocumentoAutorizado::GravarProtocolo(const std::string& chave, const std::string& protocolo,
+                                          bool substituir) {
+  GravarProtocolo(chave, protocolo, nullptr, substituir);
 }
 
 void DocumentoAutorizado::GravarProtocolo(const std::string* lido) {
   // What was read is the current document's.
   if (guardado_)
     return GravarProtocolo(guardado_->chave, guardado_->xml,
-                           guardado_->chave == cadeia_.chaveDocumento() ? lido : nullptr);
+                           guardado_->chave == cadeia_.chaveDocumento() ? lido : nullptr, false);
   const TNFeRetRecepcao& retorno = ctx_.zelt.WebServices().Retorno();
   const auto& protocolos = retorno.NFeRetorno().ProtDFe;
   const std::string chave = retorno.ChaveNFe();
@@ -184,11 +249,11 @@ void DocumentoAutorizado::GravarProtocolo(const std::string* lido) {
     WriteFileAtomic(arquivo, DobraAcentos::DobrarProtocolo(protocolos.Items(0).XMLprotDFe),
                     kDefaultFilePerms, WriteSync::Deferred);
   }
-  GravarProtocolo(cadeia_.chaveDocumento(), {}, lido);
+  GravarProtocolo(cadeia_.chaveDocumento(), {}, lido, false);
 }
 
 void DocumentoAutorizado::GravarProtocolo(const std::string& chave, const std::string& protocolo,
-                                          const std::string* lido) {
+                                          const std::string* lido, bool substituir) {
   // The filing right after the check makes the same call: what the check just wrote, and
   // nothing of the program's has touched since, is not read and compared again.
   Gravado este{chave, protocolo, fs::path(ctx_.estado.text(C::E_PATHNFE)) / (chave + "-prot.xml"),
@@ -215,12 +280,13 @@ void DocumentoAutorizado::GravarProtocolo(const std::string& chave, const std::s
   const std::string& texto = lido ? *lido : lidoAgora;
   std::optional<std::string> processado;
   // The processed document the component could not write (a full disk, a crash): made from the
-  // signed document and her protocol, as the component makes it.
+  // signed document and her protocol, as the component makes it. One whose protocol was not
+  // believed gets hers in its place.
   int cStat = 0;
   if (const auto c = protocolo.find("<cStat>"); c != std::string::npos)
     cStat = std::atoi(protocolo.c_str() + c + 7);
-  if (!protocolo.empty() && !NoDocumento(texto, "<nfeProc") && NoDocumento(texto, "<Signature") &&
-      TZeltNFe::CstatConfirmada(cStat))
+  if (!protocolo.empty() && (substituir || !NoDocumento(texto, "<nfeProc")) &&
+      NoDocumento(texto, "<Signature") && TZeltNFe::CstatConfirmada(cStat))
     processado = Processado(texto, protocolo);
   const std::string dobrado = DobraAcentos::DobrarDocumento(processado ? *processado : texto);
   if (dobrado != texto) WriteFileAtomic(documento, dobrado, kDefaultFilePerms, WriteSync::Deferred);

@@ -49,13 +49,35 @@ class DocumentoAutorizado {
   static std::string Ambiente(std::string_view documento);
   // Whether a protocol's code and reason authorise the document, as the stored document's must.
   static bool AutorizadoPeloProtocolo(int cStat, std::string_view xMotivo);
-  // How one of SEFAZ's protocols stands against the document of that key whose signature has
+  // How one of SEFAZ's answers stands against the document of that key whose signature has
   // that digest: its key, then (when digests are checked and it carries one) its digest. The
-  // live answer, the protocol query and the protocol a mark keeps are all held to this rule.
+  // live answer and the protocol query are held to this; what the program kept, to the rule
+  // below.
   enum class Conferencia { Confere, OutraChave, OutroDigest };
   static Conferencia ConferirProtocolo(std::string_view chProtocolo, std::string_view digVal,
                                        std::string_view chave, std::string_view digest,
                                        bool validarDigest);
+  // The one rule a protocol the program kept (a mark's, the one a processed document carries)
+  // must meet to be believed without asking SEFAZ: read from its text (protNFe), it authorises
+  // or denies the document, names its key, carries its signature's digest and its environment
+  // ("1", "2"), SEFAZ's number and her time of receipt. Why it does not, for the operator; none
+  // when it holds. SEFAZ's own answers are judged as answers, not by this rule.
+  static std::optional<std::string> ProtocoloGuardadoNaoConfere(std::string_view protocolo,
+                                                                std::string_view chave,
+                                                                std::string_view digest,
+                                                                std::string_view ambiente);
+  // The verdict a processed document (nfeProc, its bytes) carries, when its protocol holds by
+  // that rule against the document itself: the document's key, the code and the reason. None
+  // when it cannot be read, carries no protocol, or one that does not hold.
+  struct VereditoGuardado {
+    std::string chave;
+    int cStat = 0;
+    std::string xMotivo;
+  };
+  static std::optional<VereditoGuardado> VereditoDoDocumento(std::string_view documento);
+  // Whether it is the document of that key authorised by a protocol that holds: what the
+  // program may take for its authorised document without asking SEFAZ.
+  static bool AutorizacaoGuardada(std::string_view documento, std::string_view chave);
   // The processed document (nfeProc) of a signed document and its protocol; the document as it
   // is when the protocol does not fit it.
   static std::string Processado(const std::string& documento, const std::string& protocolo);
@@ -70,8 +92,10 @@ class DocumentoAutorizado {
   // protocol. EFile when a file cannot be written.
   void GravarProtocolo();
   // The same for the key's protocol as it was kept: the work folder's document, when it does
-  // not hold the processed document yet, becomes it. What is already so is not written again.
-  void GravarProtocolo(const std::string& chave, const std::string& protocolo);
+  // not hold the processed document yet, becomes it; with `substituir`, also when it holds
+  // another protocol (one that was not believed). What is already so is not written again.
+  void GravarProtocolo(const std::string& chave, const std::string& protocolo,
+                       bool substituir = false);
 
   // SEFAZ's verdict on the document of the send running now, kept by the transmission.
   void guardar(ProtocoloGuardado protocolo) { guardado_ = std::move(protocolo); }
@@ -89,7 +113,7 @@ class DocumentoAutorizado {
   // With the text of the work document the caller has just read (none: read here).
   void GravarProtocolo(const std::string* lido);
   void GravarProtocolo(const std::string& chave, const std::string& protocolo,
-                       const std::string* lido);
+                       const std::string* lido, bool substituir);
 
   std::optional<ProtocoloGuardado> guardado_;
   // The last protocol written and its files, until the next call.

@@ -29,6 +29,16 @@ Emissao::Emissao(AppCore& core)
   // An offline NFC-e is in the queue before its printed form waits for the operator.
   arquivamento.antesDeEsperar = [this] { offline.enfileirar(); };
   etapas.completarEnvio = [this](const MarcaPendente& marca) { return envio.completar(marca); };
+  // What the emission owes from before, for the start's walk: each document's road cut short,
+  // and each offline sale that waits for SEFAZ.
+  trabalho.registrar({CadeiaEmissao::kTrabalhoDevido, [this] { return cadeia.devidos(); },
+                      [this](const TrabalhoDevido::Item& i) { return cadeia.concluirDevido(i.id); },
+                      [this](const TrabalhoDevido::Item& i) { return cadeia.devido(i.id); },
+                      {}});
+  trabalho.registrar({ContingenciaOffline::kTrabalhoDevido, [this] { return offline.devidos(); },
+                      [this](const TrabalhoDevido::Item& i) { return offline.concluirDevido(i.id); },
+                      [this](const TrabalhoDevido::Item& i) { return offline.devido(i.id); },
+                      {}});
   sefaz.aoMudar = [this] { offline.aoMudarSefaz(); };
   const auto registrar = [this](T t, std::function<void()> passo) {
     core_.registrarPasso(t, [this, passo = std::move(passo)] {
@@ -36,9 +46,9 @@ Emissao::Emissao(AppCore& core)
         const CadeiaEmissao::PassoEmCurso emCurso(cadeia);
         protegido(passo);
       }
-      // Once the step is over: the start's next owed document follows a chain that ended or
+      // Once the step is over: the start's next owed work follows a chain that ended or
       // stopped, and a chain the operator must see to turns automatic mode off.
-      cadeia.seguirPendentes();
+      if (trabalho.aguardando() && !cadeia.ocupada()) trabalho.seguir();
       cadeia.conferirAutomatico();
     });
   };
@@ -94,9 +104,10 @@ void Emissao::aoAbrirPainel() {
 }
 
 void Emissao::concluirTrabalhoDevido() {
-  // The offline NFC-e a crash left filed but not queued join the queue, which goes first.
+  // The offline NFC-e a crash left filed but not queued join the queue first.
   offline.aoIniciar();
-  cadeia.concluirPendentes();
+  cadeia.iniciarPartida();
+  trabalho.iniciar([this] { cadeia.terminarPartida(); });
 }
 
 Emissao::~Emissao() {

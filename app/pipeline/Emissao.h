@@ -13,6 +13,7 @@
 #include "app/pipeline/PreExecucao.h"
 #include "app/pipeline/SituacaoSefaz.h"
 #include "app/pipeline/Transmissao.h"
+#include "owed/TrabalhoDevido.h"
 
 namespace jox {
 
@@ -33,9 +34,9 @@ class Emissao {
   // work owed from before is finished (concluirTrabalhoDevido), and SEFAZ's state is watched
   // from then on (T_SEFAZ).
   void aoAbrirPainel();
-  // Everything earlier runs left owed, at start, in one place: the offline NFC-e that wait are
-  // sent, then every document whose mark owes work (a send's answer, a filing, a print, a mail)
-  // is finished, oldest first, without waiting on a box.
+  // Everything earlier runs left owed, at start, in one place: every record of owed work of
+  // every kind the walk knows (a document's road, an offline sale's send, an event's or an
+  // inutilização's steps), finished oldest first, one at a time, without waiting on a box.
   void concluirTrabalhoDevido();
 
   // A handler of the window run as the window runs its handlers: an error that escapes it is
@@ -54,6 +55,8 @@ class Emissao {
   Transmissao transmissao;
   Arquivamento arquivamento;
   ImportacaoEmissao importacao;
+  // The start's walk over owed work; other parts of the program register their kinds of it.
+  TrabalhoDevido trabalho;
 
  private:
   AppCore& core_;

@@ -1,6 +1,5 @@
 #include "app/pipeline/EnvioMarcado.h"
 
-#include <charconv>
 #include <exception>
 
 #include "app/pipeline/ConfiguracaoDoEnvio.h"
@@ -11,7 +10,7 @@
 #include "component/TZeltNFe.h"
 #include "component/services/TNFeConsulta.h"
 #include "component/services/TNFeRetRecepcao.h"
-#include "model/TLeitor.h"
+#include "model/CodigosGerais.h"
 #include "model/TNFe.h"
 #include "model/TextUtils.h"
 #include "platform/FileBytes.h"
@@ -39,22 +38,6 @@ constexpr std::uintmax_t kMaxBytesAssinado = 10 * 1024 * 1024;
 bool VereditoArquivado(int cStat, const std::string& xMotivo) {
   return DocumentoAutorizado::AutorizadoPeloProtocolo(cStat, xMotivo) ||
          JulgamentoSefaz::Denegacao(cStat);
-}
-
-// The fields of SEFAZ's protocol (protNFe as a mark keeps it) it is checked by; none when the
-// text holds no infProt.
-std::optional<TProcNFe> LerProtocolo(const std::string& xml) {
-  TLeitor leitor;
-  leitor.Arquivo = xml;
-  if (leitor.rExtrai(1, "infProt").empty()) return std::nullopt;
-  TProcNFe p;
-  p.chNFe = leitor.rCampo(tcStr, "chNFe").Texto();
-  p.digVal = leitor.rCampo(tcStr, "digVal").Texto();
-  const std::string cStat = Trim(leitor.rCampo(tcStr, "cStat").Texto());
-  std::from_chars(cStat.data(), cStat.data() + cStat.size(), p.cStat);
-  p.xMotivo = leitor.rCampo(tcStr, "xMotivo").Texto();
-  p.XML_prot = xml;
-  return p;
 }
 
 // Issued in contingency (EPEC, an offline NFC-e): filed before SEFAZ has given any verdict.
@@ -168,32 +151,18 @@ std::optional<std::string> EnvioMarcado::naoConfere(const MarcaPendente& marca) 
   if (chave != marca.chave) return "o documento é o da chave " + chave;
   // The mark's protocol, and the one the document holds once it is the processed document: each
   // is SEFAZ's verdict on this very document, or the mark is not believed.
-  std::vector<TProcNFe> protocolos;
-  if (!marca.protocolo.empty()) {
-    auto lido = LerProtocolo(marca.protocolo);
-    if (!lido) return std::string("o protocolo da marca não pôde ser lido");
-    protocolos.push_back(std::move(*lido));
-  }
-  if (!nfe.procNFe.XML_prot.empty()) protocolos.push_back(nfe.procNFe);
+  std::vector<std::string> protocolos;
+  if (!marca.protocolo.empty()) protocolos.push_back(marca.protocolo);
+  if (!nfe.procNFe.XML_prot.empty()) protocolos.push_back(nfe.procNFe.XML_prot);
   if (protocolos.empty()) {
     if (SemProtocoloAoArquivar(nfe.Ide.tpEmis)) return std::nullopt;
     return std::string("nem a marca nem o documento trazem o protocolo da SEFAZ");
   }
-  const bool validarDigest = ctx_.zelt.Configuracoes().Geral().ValidarDigest;
-  for (const TProcNFe& p : protocolos) {
-    switch (DocumentoAutorizado::ConferirProtocolo(p.chNFe, p.digVal, chave,
-                                                   nfe.signature.DigestValue, validarDigest)) {
-      case Conferencia::OutraChave:
-        return "o protocolo é da chave " + OnlyNumbers(p.chNFe);
-      case Conferencia::OutroDigest:
-        return "o protocolo é de outro documento com esta chave (digVal " + p.digVal + ")";
-      case Conferencia::Confere:
-        break;
-    }
-    if (!VereditoArquivado(p.cStat, p.xMotivo))
-      return "o protocolo traz " + std::to_string(p.cStat) + " - " + p.xMotivo +
-             ", que não é uma autorização nem uma denegação";
-  }
+  const std::string ambiente = TipoAmbienteToCodigo(nfe.Ide.tpAmb);
+  for (const std::string& p : protocolos)
+    if (auto motivo = DocumentoAutorizado::ProtocoloGuardadoNaoConfere(
+            p, chave, nfe.signature.DigestValue, ambiente))
+      return motivo;
   return std::nullopt;
 }
 
@@ -202,6 +171,8 @@ std::optional<MarcaPendente> EnvioMarcado::completar(const MarcaPendente& origin
   std::error_code ec;
   // Without its document the start tells the mark gone; nothing is written from it.
   const bool comDocumento = fs::is_regular_file(fs::symlink_status(marca.documento, ec));
+  // A document that carries a protocol not believed takes the one SEFAZ answers in its place.
+  bool substituir = false;
   if (marca.passo == T::T_TXRX && comDocumento) {
     // The verdict a mark holds is believed only once it is checked against the document it
     // names: else SEFAZ is asked, as about a send whose answer was never kept.
@@ -212,6 +183,7 @@ std::optional<MarcaPendente> EnvioMarcado::completar(const MarcaPendente& origin
                      "); a SEFAZ é consultada antes de ele ser arquivado.");
       marca.passo = T::T_VALIDOU;
       marca.protocolo.clear();
+      substituir = true;
       // What it held goes from the disk too: the next start asks again, believing nothing.
       try {
         cadeia_.marcas().gravar(marca);
@@ -229,7 +201,7 @@ std::optional<MarcaPendente> EnvioMarcado::completar(const MarcaPendente& origin
     // The work document made whole from SEFAZ's protocol before the chain loads it: its printed
     // form carries the protocol. What cannot be written now, the filing tells.
     try {
-      autorizado_.GravarProtocolo(marca.chave, marca.protocolo);
+      autorizado_.GravarProtocolo(marca.chave, marca.protocolo, substituir);
     } catch (const std::exception& erro) {
       ctx_.portas.log.linha("Documento " + marca.chave + ": " + LinhasDaFalha(erro.what(), " "));
     }

@@ -61,9 +61,8 @@ class EnvioMarcado {
   // empty and the reason in `motivo`, when it cannot be read or is not the key's.
   bool carregar(const MarcaPendente& marca, std::string& motivo);
   // Why the filing's mark is not SEFAZ's verdict on the document it names: that document is not
-  // the key's, or a protocol (the mark's, the processed document's) is of another key or another
-  // digest, or neither authorises nor denies it, or there is none (but for a document issued in
-  // contingency). None when it is.
+  // the key's, or a protocol (the mark's, the processed document's) does not hold by the rule of
+  // kept protocols, or there is none (but for a document issued in contingency). None when it is.
   std::optional<std::string> naoConfere(const MarcaPendente& marca) const;
 
   AppContext& ctx_;

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
+#include <chrono>
 #include <iterator>
 #include <tuple>
 
-#include "model/TextFile.h"
-#include "model/TextUtils.h"
+#include "model/ChaveDeAcesso.h"
+#include "owed/RegistrosDevidos.h"
+#include "platform/FileBytes.h"
 #include "platform/FileWriting.h"
 
 namespace jox {
@@ -16,31 +17,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A key names the entry's files: 44 digits, nothing that could leave the folder.
-bool ChaveValida(const std::string& chave) {
-  return chave.size() == 44 && IsDigitsOnlyText(chave);
-}
-
-// A state is a few lines; a queued document no bigger than any NFC-e.
-constexpr std::uintmax_t kMaxBytesEstado = 64 * 1024;
+// A queued document no bigger than any NFC-e.
 constexpr std::uintmax_t kMaxBytesDocumento = 10 * 1024 * 1024;
 
-std::optional<NFCeOffline> Ler(const fs::path& arquivo, std::string& motivo) {
-  TextFileContent conteudo;
-  try {
-    conteudo = DecodeTextFile(ReadRegularFileBytes(arquivo, kMaxBytesEstado));
-  } catch (const EFile& erro) {
-    motivo = erro.what();
-    return std::nullopt;
-  }
+// The entry's state as a record of owed work.
+RegistroDevido RegistroDaEntrada(const NFCeOffline& nfce) {
+  RegistroDevido r;
+  r.acrescentar("CHAVE", nfce.chave);
+  r.acrescentar("CRIADA", std::to_string(nfce.criada));
+  r.acrescentar("NUMERO", nfce.numero);
+  r.acrescentar("EMISSAO", nfce.emissao);
+  r.acrescentar("ARQUIVADO", nfce.arquivado.native());
+  r.acrescentar("SEMRESPOSTA", nfce.semResposta ? "S" : "N");
+  if (nfce.rejeitada())
+    r.acrescentar("REJEICAO", std::to_string(nfce.cStatRejeicao) + "|" + nfce.motivoRejeicao);
+  return r;
+}
+
+// The entry a state's record holds; none, with the reason, when it holds none of that name.
+std::optional<NFCeOffline> Entrada(const fs::path& arquivo, const RegistroDevido& registro,
+                                   std::string& motivo) {
   NFCeOffline n;
-  for (const std::string& linha : SplitTextLines(conteudo.text)) {
-    const auto barra = linha.find('|');
-    if (barra == std::string::npos) continue;
-    const std::string campo = linha.substr(0, barra);
-    const std::string valor = linha.substr(barra + 1);
+  for (const auto& [campo, valor] : registro.valores) {
     if (campo == "CHAVE") {
       n.chave = valor;
+    } else if (campo == "CRIADA") {
+      std::from_chars(valor.data(), valor.data() + valor.size(), n.criada);
     } else if (campo == "NUMERO") {
       n.numero = valor;
     } else if (campo == "EMISSAO") {
@@ -51,14 +53,19 @@ std::optional<NFCeOffline> Ler(const fs::path& arquivo, std::string& motivo) {
       n.semResposta = valor == "S";
     } else if (campo == "REJEICAO") {
       // The code, then the reason, which may hold "|" itself.
-      const auto barra2 = valor.find('|');
-      if (barra2 == std::string::npos) continue;
-      std::from_chars(valor.data(), valor.data() + barra2, n.cStatRejeicao);
-      n.motivoRejeicao = valor.substr(barra2 + 1);
+      const auto barra = valor.find('|');
+      if (barra == std::string::npos) continue;
+      std::from_chars(valor.data(), valor.data() + barra, n.cStatRejeicao);
+      n.motivoRejeicao = valor.substr(barra + 1);
     }
   }
-  if (!ChaveValida(n.chave) || arquivo.stem().string() != n.chave) {
+  if (!ChaveDeAcessoValida(n.chave) || arquivo.stem().string() != n.chave) {
     motivo = "o conteúdo não é o estado de uma NFC-e da fila com a chave do seu nome";
+    return std::nullopt;
+  }
+  // A path with a NUL would reach every system call cut short, shorter than its checks saw.
+  if (n.arquivado.native().find('\0') != std::string::npos) {
+    motivo = "o valor ARQUIVADO tem um caractere nulo, que nenhum caminho tem";
     return std::nullopt;
   }
   return n;
@@ -67,19 +74,30 @@ std::optional<NFCeOffline> Ler(const fs::path& arquivo, std::string& motivo) {
 }  // namespace
 
 std::optional<NFCeOffline> FilaOffline::lerValida(const fs::path& arquivo) const {
-  std::error_code ec;
-  const auto tipo = fs::symlink_status(arquivo, ec).type();
-  if (tipo == fs::file_type::not_found) return std::nullopt;
-  std::string motivo = "não é um arquivo comum";
-  auto n = tipo == fs::file_type::regular ? Ler(arquivo, motivo) : std::nullopt;
+  // The state and the document of its name go together, so the entry is whole wherever it is:
+  // once the state has left its name, its document follows it.
+  const fs::path documento = pasta_ / (arquivo.stem().string() + "-nfe.xml");
+  const RegistrosDevidos r(pasta_, [&](const fs::path& afastado, const std::string& motivo) {
+    std::error_code ec;
+    if (fs::symlink_status(arquivo, ec).type() == fs::file_type::not_found &&
+        fs::symlink_status(documento, ec).type() != fs::file_type::not_found) {
+      std::string erro;
+      RegistrosDevidos::Afastar(documento, erro);
+    }
+    if (aoAfastar_) aoAfastar_(afastado, motivo);
+  });
+  const auto lido = r.ler(arquivo);
+  if (!lido) return std::nullopt;
+  std::string motivo;
+  auto n = Entrada(arquivo, lido->registro, motivo);
   if (n && lugares_)
     if (auto fora = lugares_->documentoArquivado(n->arquivado, n->chave)) {
       motivo = *fora;
       n.reset();
     }
-  const fs::path documento = pasta_ / (arquivo.stem().string() + "-nfe.xml");
   // The document is written before its state: a state without it was touched by something else.
   if (n) {
+    std::error_code ec;
     const auto doDocumento = fs::symlink_status(documento, ec).type();
     if (doDocumento == fs::file_type::not_found) {
       motivo = "o seu documento " + documento.filename().string() + " não está na fila";
@@ -89,15 +107,8 @@ std::optional<NFCeOffline> FilaOffline::lerValida(const fs::path& arquivo) const
       n.reset();
     }
   }
-  if (n) return n;
-  // The state and the document of its name go together, so the entry is whole wherever it is.
-  std::string erro;
-  const fs::path afastado = LugaresDoPrograma::Afastar(arquivo, erro);
-  if (!afastado.empty() && fs::symlink_status(documento, ec).type() != fs::file_type::not_found)
-    LugaresDoPrograma::Afastar(documento, erro);
-  if (aoAfastar_)
-    aoAfastar_(afastado.empty() ? arquivo : afastado, erro.empty() ? motivo : motivo + "; " + erro);
-  return std::nullopt;
+  if (!n) r.afastar(arquivo, motivo);
+  return n;
 }
 
 fs::path FilaOffline::estado(const std::string& chave) const { return pasta_ / (chave + kExtensao); }
@@ -105,7 +116,7 @@ fs::path FilaOffline::estado(const std::string& chave) const { return pasta_ / (
 fs::path FilaOffline::xml(const std::string& chave) const { return pasta_ / (chave + "-nfe.xml"); }
 
 void FilaOffline::enfileirar(const NFCeOffline& nfce, std::string_view documento) const {
-  if (!ChaveValida(nfce.chave))
+  if (!ChaveDeAcessoValida(nfce.chave))
     throw EFile("Chave de documento inválida para a fila de NFC-e off-line: " + nfce.chave);
   std::error_code ec;
   fs::create_directories(pasta_, ec);
@@ -114,26 +125,25 @@ void FilaOffline::enfileirar(const NFCeOffline& nfce, std::string_view documento
   gravar(nfce);
 }
 
-void FilaOffline::gravar(const NFCeOffline& nfce) const {
-  if (!ChaveValida(nfce.chave))
-    throw EFile("Chave de documento inválida para a fila de NFC-e off-line: " + nfce.chave);
-  std::vector<std::string> linhas = {"CHAVE|" + nfce.chave, "NUMERO|" + nfce.numero,
-                                     "EMISSAO|" + nfce.emissao, "ARQUIVADO|" + nfce.arquivado.string(),
-                                     std::string("SEMRESPOSTA|") + (nfce.semResposta ? "S" : "N")};
-  if (nfce.rejeitada())
-    linhas.push_back("REJEICAO|" + std::to_string(nfce.cStatRejeicao) + "|" +
-                     ReplaceAll(ReplaceAll(nfce.motivoRejeicao, "\r", " "), "\n", " "));
+void FilaOffline::gravar(const NFCeOffline& original) const {
+  if (!ChaveDeAcessoValida(original.chave))
+    throw EFile("Chave de documento inválida para a fila de NFC-e off-line: " + original.chave);
+  NFCeOffline nfce = original;
+  if (nfce.criada <= 0)
+    nfce.criada = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
   // Whole and on the disk before the exchange it guards.
-  WriteTextFileAtomic(estado(nfce.chave), JoinLinesCrLf(linhas), TextEncoding::Utf8);
+  RegistrosDevidos(pasta_).gravar(estado(nfce.chave), RegistroDaEntrada(nfce), WriteSync::Durable);
 }
 
 std::optional<NFCeOffline> FilaOffline::ler(const std::string& chave) const {
-  if (!ChaveValida(chave)) return std::nullopt;
+  if (!ChaveDeAcessoValida(chave)) return std::nullopt;
   return lerValida(estado(chave));
 }
 
 std::string FilaOffline::documento(const std::string& chave) const {
-  if (!ChaveValida(chave))
+  if (!ChaveDeAcessoValida(chave))
     throw EFile("Não foi possível ler o documento " + xml(chave).string() +
                 " da fila de NFC-e off-line.");
   try {
@@ -145,7 +155,7 @@ std::string FilaOffline::documento(const std::string& chave) const {
 }
 
 void FilaOffline::remover(const std::string& chave) const {
-  if (!ChaveValida(chave)) return;
+  if (!ChaveDeAcessoValida(chave)) return;
   std::error_code ec;
   fs::remove(estado(chave), ec);
   fs::remove(xml(chave), ec);
@@ -153,18 +163,15 @@ void FilaOffline::remover(const std::string& chave) const {
 
 std::vector<NFCeOffline> FilaOffline::listar() const {
   std::vector<NFCeOffline> fila;
-  std::error_code ec;
-  std::vector<fs::path> estados;
-  for (fs::directory_iterator it(pasta_, ec), fim; !ec && it != fim; it.increment(ec))
-    if (it->path().extension() == kExtensao) estados.push_back(it->path());
-  for (const fs::path& e : estados) {
-    const std::string chave = e.stem().string();
+  for (const std::string& nome : RegistrosDevidos(pasta_).nomes()) {
+    const fs::path e = pasta_ / nome;
+    if (e.extension() != kExtensao) continue;
     // A state whose name is no key, or that is no regular file, is no entry either.
-    if (!ChaveValida(chave)) {
+    if (!ChaveDeAcessoValida(e.stem().string())) {
       lerValida(e);
       continue;
     }
-    if (auto n = ler(chave)) fila.push_back(*n);
+    if (auto n = lerValida(e)) fila.push_back(*n);
   }
   std::sort(fila.begin(), fila.end(), [](const NFCeOffline& a, const NFCeOffline& b) {
     return std::tie(a.emissao, a.chave) < std::tie(b.emissao, b.chave);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,13 +25,18 @@ struct NFCeOffline {
   int cStatRejeicao = 0;
   std::string motivoRejeicao;
   bool rejeitada() const { return !motivoRejeicao.empty(); }
+  // When it joined the queue (nanoseconds of the system clock), the order a start finishes owed
+  // work in; 0 for an entry of an earlier version.
+  std::int64_t criada = 0;
   bool operator==(const NFCeOffline&) const = default;
 };
 
 // The queue of offline NFC-e in a folder of the program's own (never the watch folder): per key,
 // the signed document exactly as it was printed ("<key>-nfe.xml", never signed again) and its
 // state ("<key>.fila"). Every file is written whole or not at all, the document before its
-// state, so an entry is there with its document or not at all.
+// state, so an entry is there with its document or not at all. A state's text is a record of owed
+// work (owed/RegistroDevido.h), every value byte for byte; a state of an earlier form is read as
+// it was written.
 //
 // A state read back is outside input: one that cannot be read, whose document is missing or no
 // plain file (a link), or, with the program's places given, whose filed copy is not the key's

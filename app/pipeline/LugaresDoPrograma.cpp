@@ -12,7 +12,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "model/ScopeGuard.h"
 
 namespace jox {
 
@@ -149,58 +148,6 @@ std::optional<std::string> LugaresDoPrograma::copiaDeEntrada(const fs::path& cam
 
 std::optional<std::string> LugaresDoPrograma::entradaDaPasta(const fs::path& caminho) const {
   return Recusa(caminho, entrada);
-}
-
-fs::path LugaresDoPrograma::Afastar(const fs::path& arquivo, std::string& erro,
-                                    const std::function<void()>& aposConferir) {
-  const fs::path pasta = arquivo.parent_path() / kPastaInvalidas;
-  // The state files' folder as the program reads them (the working folder may be the operator's
-  // link); what is below it is reached from it, relative to folders held open, never by a path
-  // whose folders another program could swap for links in between.
-  const int estado = ::open(arquivo.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (estado < 0) {
-    erro = "Não foi possível mover " + arquivo.string() + " para " + pasta.string() + ": " +
-           std::strerror(errno);
-    return {};
-  }
-  const ScopeExit fecharEstado([estado]() noexcept { ::close(estado); });
-  // A folder of its own: a link at its name is replaced, never followed.
-  struct stat st {};
-  if (::fstatat(estado, kPastaInvalidas, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode) &&
-      ::unlinkat(estado, kPastaInvalidas, 0) != 0 && errno != ENOENT) {
-    erro = "Não foi possível substituir o link " + pasta.string() + ": " + std::strerror(errno);
-    return {};
-  }
-  if (::mkdirat(estado, kPastaInvalidas, 0755) != 0 && errno != EEXIST) {
-    erro = "Não foi possível criar a pasta " + pasta.string() + ": " + std::strerror(errno);
-    return {};
-  }
-  const int invalidas =
-      ::openat(estado, kPastaInvalidas, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (invalidas < 0) {
-    erro = "Não foi possível criar a pasta " + pasta.string() + ": " +
-           (errno == ELOOP || errno == ENOTDIR ? std::string("o nome está tomado")
-                                               : std::string(std::strerror(errno)));
-    return {};
-  }
-  const ScopeExit fecharInvalidas([invalidas]() noexcept { ::close(invalidas); });
-  if (aposConferir) aposConferir();
-  const std::string nome = arquivo.filename().string();
-  for (int n = 1; n < 1000; ++n) {
-    const std::string novo = n == 1 ? nome : nome + "." + std::to_string(n);
-    // The entry itself moves (a link stays a link), into the folder held open; a name already
-    // there is kept.
-    if (::renameat2(estado, nome.c_str(), invalidas, novo.c_str(), RENAME_NOREPLACE) == 0)
-      return pasta / novo;
-    if (errno != EEXIST) {
-      erro = "Não foi possível mover " + arquivo.string() + " para " + pasta.string() + ": " +
-             std::strerror(errno);
-      return {};
-    }
-  }
-  erro = "Não foi possível mover " + arquivo.string() + " para " + pasta.string() +
-         ": nomes esgotados";
-  return {};
 }
 
 }  // namespace jox

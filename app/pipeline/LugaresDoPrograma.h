@@ -34,15 +34,6 @@ struct LugaresDoPrograma {
   // An input: <entrada>/<name>.
   std::optional<std::string> entradaDaPasta(const std::filesystem::path& caminho) const;
 
-  // Moves a state file (a link itself, never what it points at) into the folder "Invalidas"
-  // beside it, made when missing as a folder of its own: a link at that name is replaced, never
-  // followed, and the file moves into the folder that was checked, held open, whatever takes its
-  // name after. A name taken there is never replaced. The new name, or the reason it could not be
-  // moved. `aposConferir`, for tests only, is called once the folder is checked and before the
-  // file moves, where another program could put something else under the folder's name.
-  static std::filesystem::path Afastar(const std::filesystem::path& arquivo, std::string& erro,
-                                       const std::function<void()>& aposConferir = {});
-  static constexpr char kPastaInvalidas[] = "Invalidas";
 };
 
 }  // namespace jox

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "model/ChaveDeAcesso.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "platform/FileSyncer.h"
@@ -25,11 +27,6 @@ namespace jox {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A key names its file: 44 digits, nothing that could leave the folder.
-bool ChaveDe44Digitos(const std::string& chave) {
-  return chave.size() == 44 && std::all_of(chave.begin(), chave.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 // The steps a mark may name, in the order the chain takes them: a later one is the newer mark.
 constexpr Temporizador kPassosDeMarca[] = {Temporizador::T_VALIDOU, Temporizador::T_TXRX,
@@ -46,56 +43,6 @@ int Ordem(Temporizador t) {
                           std::begin(kPassosDeMarca));
 }
 
-// The first line of a mark whose values are encoded.
-constexpr char kFormato[] = "FORMATO|2";
-
-// A value on one line, byte for byte, added to `texto`: control bytes and "%" as "%XX".
-void Codificar(std::string& texto, std::string_view valor) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  const auto codificado = [](unsigned char b) { return b < 0x20 || b == 0x7F || b == '%'; };
-  std::size_t i = 0;
-  while (i < valor.size()) {
-    // What needs no code goes over as one run (a protocol is hundreds of plain bytes).
-    std::size_t fim = i;
-    while (fim < valor.size() && !codificado(static_cast<unsigned char>(valor[fim]))) ++fim;
-    texto.append(valor.substr(i, fim - i));
-    if (fim == valor.size()) break;
-    const auto b = static_cast<unsigned char>(valor[fim]);
-    texto += '%';
-    texto += kHex[b >> 4];
-    texto += kHex[b & 0x0F];
-    i = fim + 1;
-  }
-}
-
-int Hex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// None for a value no writer of marks gives (a "%" without two hexadecimal digits).
-std::optional<std::string> Decodificar(std::string_view texto) {
-  std::string valor;
-  valor.reserve(texto.size());
-  for (std::size_t i = 0; i < texto.size(); ++i) {
-    if (texto[i] != '%') {
-      valor += texto[i];
-      continue;
-    }
-    if (i + 2 >= texto.size()) return std::nullopt;
-    const int alto = Hex(texto[i + 1]), baixo = Hex(texto[i + 2]);
-    if (alto < 0 || baixo < 0) return std::nullopt;
-    valor += static_cast<char>(alto * 16 + baixo);
-    i += 2;
-  }
-  return valor;
-}
-
-// A mark is a few lines: anything bigger is no mark.
-constexpr std::uintmax_t kMaxBytesMarca = 64 * 1024;
-
 // What a file's name says: its key and, for a mark moved on by a rename, its step.
 struct NomeDeMarca {
   std::string chave;
@@ -108,7 +55,7 @@ std::optional<NomeDeMarca> LerNome(const fs::path& arquivo) {
   nome.resize(nome.size() - std::string_view(MarcasPendentes::kExtensao).size());
   const auto ponto = nome.find('.');
   NomeDeMarca n{nome.substr(0, ponto), std::nullopt};
-  if (!ChaveDe44Digitos(n.chave)) return std::nullopt;
+  if (!ChaveDeAcessoValida(n.chave)) return std::nullopt;
   if (ponto != std::string::npos) {
     const auto t = TemporizadorPorNome(nome.substr(ponto + 1));
     if (!t || !PassoDeMarca(*t) || *t == Temporizador::T_TX) return std::nullopt;
@@ -123,31 +70,18 @@ std::string Enviadas(const std::vector<std::size_t>& mensagens) {
   return texto;
 }
 
-// The mark the text of a file under that name holds; none, with the reason, when it holds none.
-std::optional<MarcaPendente> MarcaDoTexto(const fs::path& arquivo, const std::string& bytes,
-                                          std::string& motivo) {
+// The mark a record read from a file under that name holds; none, with the reason, when it holds
+// none.
+std::optional<MarcaPendente> MarcaDoRegistro(const fs::path& arquivo,
+                                             const RegistroDevido& registro, std::string& motivo) {
   const auto nome = LerNome(arquivo);
   if (!nome) {
     motivo = "o nome não é o de uma marca pendente";
     return std::nullopt;
   }
-  const std::vector<std::string> linhas = SplitTextLines(bytes);
-  const bool codificada = !linhas.empty() && linhas.front() == kFormato;
   MarcaPendente m;
   bool comPasso = false;
-  for (const std::string& linha : linhas) {
-    const auto barra = linha.find('|');
-    if (barra == std::string::npos) continue;
-    const std::string chave = linha.substr(0, barra);
-    std::string valor = linha.substr(barra + 1);
-    if (codificada) {
-      auto decodificado = Decodificar(valor);
-      if (!decodificado) {
-        motivo = "o valor " + chave + " da marca não pôde ser lido";
-        return std::nullopt;
-      }
-      valor = std::move(*decodificado);
-    }
+  for (const auto& [chave, valor] : registro.valores) {
     // A path with a NUL would reach every system call cut short, shorter than its checks saw.
     if ((chave == "DOCUMENTO" || chave == "ENTRADA" || chave == "COPIAENTRADA") &&
         valor.find('\0') != std::string::npos) {
@@ -189,6 +123,10 @@ std::optional<MarcaPendente> MarcaDoTexto(const fs::path& arquivo, const std::st
       // One digit per message, separated by commas.
       for (char c : valor)
         if (c >= '0' && c <= '2') m.mensagensEnviadas.push_back(static_cast<std::size_t>(c - '0'));
+    } else if (chave == "CRIADA") {
+      if (!valor.empty() && valor.size() <= 19 &&
+          std::all_of(valor.begin(), valor.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        m.criada = std::stoll(valor);
     }
   }
   if (!comPasso || m.chave != nome->chave) {
@@ -198,23 +136,6 @@ std::optional<MarcaPendente> MarcaDoTexto(const fs::path& arquivo, const std::st
   // A mark moved on by a rename keeps the text it was written with.
   if (nome->passo) m.passo = *nome->passo;
   return m;
-}
-
-// The mark a file holds; none, with the reason, when it holds none.
-std::optional<MarcaPendente> LerMarca(const fs::path& arquivo, std::string& motivo) {
-  if (!LerNome(arquivo)) {
-    motivo = "o nome não é o de uma marca pendente";
-    return std::nullopt;
-  }
-  // The bytes as they were written: a name is a name of the file system, in no encoding.
-  std::string bytes;
-  try {
-    bytes = ReadRegularFileBytes(arquivo, kMaxBytesMarca);
-  } catch (const EFile& erro) {
-    motivo = erro.what();
-    return std::nullopt;
-  }
-  return MarcaDoTexto(arquivo, bytes, motivo);
 }
 
 // The marks this process wrote, each as a read of its file gives it, with the identity the file
@@ -316,12 +237,7 @@ std::optional<std::string> ForaDoLugar(const MarcaPendente& m, const LugaresDoPr
 
 }  // namespace
 
-void MarcasPendentes::afastar(const fs::path& arquivo, const std::string& motivo) const {
-  std::string erro;
-  const fs::path destino = LugaresDoPrograma::Afastar(arquivo, erro);
-  if (aoAfastar_)
-    aoAfastar_(destino.empty() ? arquivo : destino, erro.empty() ? motivo : motivo + "; " + erro);
-}
+RegistrosDevidos MarcasPendentes::registros() const { return RegistrosDevidos(pasta_, aoAfastar_); }
 
 std::optional<MarcaPendente> MarcasPendentes::lerValida(const fs::path& arquivo) const {
   struct stat st {};
@@ -332,12 +248,19 @@ std::optional<MarcaPendente> MarcasPendentes::lerValida(const fs::path& arquivo)
 
 std::optional<MarcaPendente> MarcasPendentes::lerValida(const fs::path& arquivo,
                                                         const struct stat& st) const {
-  const bool comum = S_ISREG(st.st_mode);
+  const RegistrosDevidos r = registros();
   std::string motivo;
   std::optional<MarcaPendente> marca;
-  if (comum) {
+  if (!LerNome(arquivo)) {
+    motivo = "o nome não é o de uma marca pendente";
+  } else if (S_ISREG(st.st_mode)) {
     marca = Lembrada(arquivo.native(), FileIdentity::Of(st));
-    if (!marca) marca = LerMarca(arquivo, motivo);
+    if (!marca) {
+      // Set aside by the reading itself when it holds no record.
+      const auto lido = r.ler(arquivo);
+      if (!lido) return std::nullopt;
+      marca = MarcaDoRegistro(arquivo, lido->registro, motivo);
+    }
   } else {
     motivo = "não é um arquivo comum";
   }
@@ -346,7 +269,7 @@ std::optional<MarcaPendente> MarcasPendentes::lerValida(const fs::path& arquivo,
       motivo = *fora;
       marca.reset();
     }
-  if (!marca) afastar(arquivo, motivo);
+  if (!marca) r.afastar(arquivo, motivo);
   return marca;
 }
 
@@ -361,48 +284,46 @@ fs::path MarcasPendentes::arquivo(const std::string& chave, Temporizador passo) 
 
 namespace {
 
-// The mark's text; EFile for a mark that cannot name its file.
-std::string Texto(const MarcaPendente& marca) {
-  if (!ChaveDe44Digitos(marca.chave))
+// The mark as a record; EFile for a mark that cannot name its file.
+RegistroDevido RegistroDaMarca(const MarcaPendente& marca) {
+  if (!ChaveDeAcessoValida(marca.chave))
     throw EFile("Chave de documento inválida para a marca pendente: " + marca.chave);
   if (!PassoDeMarca(marca.passo))
     throw EFile("Passo inválido para a marca pendente: " +
                 std::string(Definicao(marca.passo).nome));
-  // One line per value, each closed by CR LF, written straight into the text.
-  std::string texto;
-  texto.reserve(256 + marca.documento.native().size() + marca.emails.size() +
-                marca.entrada.native().size() + marca.copiaEntrada.native().size() +
-                marca.protocolo.size());
-  const auto linha = [&texto](std::string_view nome, std::string_view valor, bool codificar) {
-    texto.append(nome).append(1, '|');
-    if (codificar)
-      Codificar(texto, valor);
-    else
-      texto.append(valor);
-    texto.append("\r\n");
-  };
-  texto.append(kFormato).append("\r\n");
-  linha("CHAVE", marca.chave, false);
-  linha("PASSO", Definicao(marca.passo).nome, false);
-  linha("DOCUMENTO", marca.documento.native(), true);
-  linha("EMAILS", marca.emails, true);
-  linha("NUMERO", marca.numero, true);
-  linha("RETOMADA",
-        marca.retomada <= 0   ? std::string("N")
-        : marca.retomada == 1 ? std::string("S")
-                              : std::to_string(std::min(marca.retomada, 99)),
-        false);
-  linha("ENTRADA", marca.entrada.native(), true);
-  linha("COPIAENTRADA", marca.copiaEntrada.native(), true);
-  linha("ENVIADAS", Enviadas(marca.mensagensEnviadas), false);
-  linha("PROTOCOLO", marca.protocolo, true);
+  RegistroDevido r;
+  r.valores.reserve(13);
+  r.acrescentar("CHAVE", marca.chave);
+  r.acrescentar("PASSO", std::string(Definicao(marca.passo).nome));
+  r.acrescentar("CRIADA", std::to_string(marca.criada));
+  r.acrescentar("DOCUMENTO", marca.documento.native());
+  r.acrescentar("EMAILS", marca.emails);
+  r.acrescentar("NUMERO", marca.numero);
+  r.acrescentar("RETOMADA", marca.retomada <= 0   ? std::string("N")
+                            : marca.retomada == 1 ? std::string("S")
+                                                  : std::to_string(std::min(marca.retomada, 99)));
+  r.acrescentar("ENTRADA", marca.entrada.native());
+  r.acrescentar("COPIAENTRADA", marca.copiaEntrada.native());
+  r.acrescentar("ENVIADAS", Enviadas(marca.mensagensEnviadas));
+  r.acrescentar("PROTOCOLO", marca.protocolo);
   // Only a mark whose print or mail is owed says so.
-  if (marca.impressaoPendente) linha("IMPRESSAOPENDENTE", "S", false);
-  if (marca.emailPendente) linha("EMAILPENDENTE", "S", false);
-  return texto;
+  if (marca.impressaoPendente) r.acrescentar("IMPRESSAOPENDENTE", "S");
+  if (marca.emailPendente) r.acrescentar("EMAILPENDENTE", "S");
+  return r;
 }
 
-// What a read of `Texto(marca)` gives back, known without reading it: every value as written,
+// The mark as first written: one written for the first time takes the moment it is written, the
+// order a start finishes marks in.
+MarcaPendente Datada(const MarcaPendente& marca) {
+  MarcaPendente m = marca;
+  if (m.criada <= 0)
+    m.criada = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+                   .count();
+  return m;
+}
+
+// What a read of the record of `marca` gives back, known without reading it: every value as written,
 // the cut starts as the text bounds them, the messages as the text's digits give them; none
 // where a read finds no mark (a path with a NUL).
 std::optional<MarcaPendente> ComoLida(const MarcaPendente& marca) {
@@ -452,13 +373,14 @@ std::optional<MarcasPendentes::Achada> MarcasPendentes::achar(const std::string&
   return std::nullopt;
 }
 
-fs::path MarcasPendentes::gravar(const MarcaPendente& marca, WriteSync sync) const {
-  const std::string texto = Texto(marca);
+fs::path MarcasPendentes::gravar(const MarcaPendente& original, WriteSync sync) const {
+  const MarcaPendente marca = Datada(original);
+  const RegistroDevido registro = RegistroDaMarca(marca);
   // Whole, and on the disk as the caller asks, before the step it guards goes on.
   const fs::path destino = arquivo(marca.chave, marca.passo);
   Esquecer(destino.native());
   FileIdentity escrito;
-  WriteFileAtomicMakingFolder(destino, texto, kDefaultFilePerms, sync, &escrito);
+  registros().gravar(destino, registro, sync, &escrito);
   // What a read of this very file gives: remembered while the file stays this write.
   if (escrito.inode != 0)
     if (auto lida = ComoLida(marca)) Lembrar(destino.native(), escrito, std::move(*lida));
@@ -468,34 +390,28 @@ fs::path MarcasPendentes::gravar(const MarcaPendente& marca, WriteSync sync) con
 }
 
 void MarcasPendentes::substituir(const std::string& chave, Temporizador passo) const {
-  if (!ChaveDe44Digitos(chave) || !PassoDeMarca(passo)) return;
+  if (!ChaveDeAcessoValida(chave) || !PassoDeMarca(passo)) return;
   RemoverOutros(pasta_, chave, passo);
 }
 
-MarcasPendentes::Preparada MarcasPendentes::preparar(const MarcaPendente& marca) const {
-  const std::string texto = Texto(marca);
-  Preparada p{marca.chave, TemporaryPathFor(arquivo(marca.chave, marca.passo)),
-              arquivo(marca.chave, marca.passo)};
-  WriteFileAtomic(p.temporario, texto, kDefaultFilePerms, WriteSync::ContentFirst);
-  return p;
+MarcasPendentes::Preparada MarcasPendentes::preparar(const MarcaPendente& original) const {
+  const MarcaPendente marca = Datada(original);
+  const auto p = registros().preparar(arquivo(marca.chave, marca.passo), RegistroDaMarca(marca));
+  return Preparada{marca.chave, p.temporario, p.destino};
 }
 
 void MarcasPendentes::confirmar(const Preparada& preparada) const {
   Esquecer(preparada.destino.native());
-  if (::rename(preparada.temporario.c_str(), preparada.destino.c_str()) != 0)
-    throw FalhaAoGravar(preparada.destino, errno);
-  if (const int erro = FileSyncer::SyncNow(pasta_, true))
-    throw FalhaAoGravar(preparada.destino, erro);
+  registros().confirmar({preparada.temporario, preparada.destino});
   RemoverOutros(pasta_, preparada.chave, preparada.destino);
 }
 
 void MarcasPendentes::descartar(const Preparada& preparada) const {
-  std::error_code ec;
-  fs::remove(preparada.temporario, ec);
+  registros().descartar({preparada.temporario, preparada.destino});
 }
 
 void MarcasPendentes::avancar(const std::string& chave, Temporizador passo) const {
-  if (!ChaveDe44Digitos(chave) ||
+  if (!ChaveDeAcessoValida(chave) ||
       (passo != Temporizador::T_DANFE && passo != Temporizador::T_EMAIL))
     return;
   // The mark on the disk is moved, not written again: its text is already there, and a crash
@@ -523,14 +439,14 @@ void MarcasPendentes::avancar(const std::string& chave, Temporizador passo) cons
 }
 
 std::optional<MarcaPendente> MarcasPendentes::ler(const std::string& chave) const {
-  if (!ChaveDe44Digitos(chave)) return std::nullopt;
+  if (!ChaveDeAcessoValida(chave)) return std::nullopt;
   auto achada = achar(chave);
   if (!achada) return std::nullopt;
   return std::move(achada->marca);
 }
 
 void MarcasPendentes::remover(const std::string& chave) const {
-  if (!ChaveDe44Digitos(chave)) return;
+  if (!ChaveDeAcessoValida(chave)) return;
   for (const std::string& a : NomesDaChave(pasta_, chave)) {
     Esquecer(a);
     std::remove(a.c_str());
@@ -543,7 +459,7 @@ std::vector<MarcaPendente> MarcasPendentes::listar() const {
   for (const FolderEntries::Entry& e : FolderEntries::List(pasta_, ec)) {
     const std::string& nome = e.name;
     // A file being written (a temporary name) and the marks set aside are not marks.
-    if (nome.empty() || nome.front() == '.' || nome == LugaresDoPrograma::kPastaInvalidas) continue;
+    if (nome.empty() || nome.front() == '.' || nome == RegistrosDevidos::kPastaInvalidas) continue;
     arquivos.push_back(pasta_ / nome);
   }
   std::sort(arquivos.begin(), arquivos.end());

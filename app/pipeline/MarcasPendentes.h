@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "app/core/Controle.h"
 #include "app/pipeline/LugaresDoPrograma.h"
+#include "owed/RegistrosDevidos.h"
 #include "platform/FileSyncer.h"
 #include "platform/FileWriting.h"
 
@@ -47,16 +49,18 @@ struct MarcaPendente {
   // the operator chose to send it later): the end keeps the mark, and the next start sends the
   // messages `mensagensEnviadas` does not hold.
   bool emailPendente = false;
+  // When its document's first mark was written (nanoseconds of the system clock), the order a
+  // start finishes marks in; 0 for a mark of an earlier version, which its file's time orders.
+  std::int64_t criada = 0;
   bool operator==(const MarcaPendente&) const = default;
 };
 
 // The pending marks of one folder of the program's own (never the watch folder): one file per
 // key, written whole or not at all, so a crash leaves the previous mark or the new one. A mark
 // written at the printed form's step is named after its key (`<key>.pendente`); at any other
-// step it is named `<key>.<step>.pendente`, and the name's step is the mark's. Its values are
-// kept byte for byte, whatever a name holds (a line break, Latin-1 bytes): control bytes and
-// "%" are written as "%" and two hexadecimal digits, and the mark says so in its first line;
-// a mark without that line (of an earlier version) is read as it was written.
+// step it is named `<key>.<step>.pendente`, and the name's step is the mark's. Its text is a record
+// of owed work (owed/RegistroDevido.h), every value kept byte for byte whatever a name holds (a
+// line break, Latin-1 bytes); a mark of an earlier form is read as it was written.
 //
 // A mark read back is outside input (a crash or an edit may have touched it): with the program's
 // places given, one that cannot be read, or names a path outside the place its role allows, is
@@ -141,7 +145,8 @@ class MarcasPendentes {
     MarcaPendente marca;
   };
   std::optional<Achada> achar(const std::string& chave) const;
-  void afastar(const std::filesystem::path& arquivo, const std::string& motivo) const;
+  // The marks' folder as the module of owed work reads and writes it.
+  RegistrosDevidos registros() const;
 
   std::filesystem::path pasta_;
   std::optional<LugaresDoPrograma> lugares_;

@@ -165,6 +165,8 @@ void Transmissao::enviarEpec() {
   marca.id = "ID110140" + marca.chave + "01";
   marca.cnpj = OnlyNumbers(nfe.Emit.CNPJCPF);
   marca.versao = ctx_.zelt.LerVersaoDeParams(LayNFeEvento);
+  // Registered on an earlier send (an issue cut short after her answer), it never goes again:
+  // its proof is filed from its mark and the issue goes on from her answer kept there.
   EnvioMarcadoEvento envio(ctx_.zelt, marcas, marca);
   envio.enviar([this] { ctx_.zelt.EnviarEvento(1); });
   if (!envio.resposta().empty()) {
@@ -172,7 +174,8 @@ void Transmissao::enviarEpec() {
       const std::string texto = "O EPEC da N.F.e. " + marca.chave +
                                 " foi registrado pela SEFAZ, mas o seu comprovante não pôde ser "
                                 "gravado: " + LinhasDaFalha(*erro, " ") +
-                                ". Ele será gravado no próximo início do programa.";
+                                ". Ele será gravado no próximo envio deste EPEC ou no próximo início do "
+                                "programa.";
       ctx_.portas.log.linha(texto);
       ctx_.portas.dialogs.mensagem(texto);
     }
@@ -192,7 +195,10 @@ void Transmissao::enviarEpec() {
 
   const auto& retornos = ctx_.zelt.WebServices().EnvEvento().EventoRetorno().retEvento;
   TRetInfEvento ret;
-  if (retornos.Count() > 0) ret = retornos.Items(0).RetInfEvento;
+  if (!envio.resposta().empty())
+    ret = EnvioMarcadoEvento::RetornoDoGrupo(envio.resposta());
+  else if (retornos.Count() > 0)
+    ret = retornos.Items(0).RetInfEvento;
   cadeia_.definirErros(
       {"Retorno da SEFAZ, sobre a emissão em contingência: EPEC.", "",
        "cStat: " + std::to_string(ret.cStat), "Motivo: " + ret.xMotivo,

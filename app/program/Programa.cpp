@@ -1,6 +1,7 @@
 #include "app/program/Programa.h"
 
 #include <string>
+#include <vector>
 
 namespace jox {
 
@@ -44,10 +45,12 @@ Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
   emailEntrega.avisarFalha = [this](const std::string& texto) {
     emissao.cadeia.avisarFalha(Controle::OK_DANFE, EmailEntrega::kStatusEmailPendente, texto);
   };
-  // A document the operator mails from the mail tools owes no mail any more.
-  correio.email.aoEnviarDocumento = [this](const std::string& chave) {
-    emissao.cadeia.emailEnviadoPeloOperador(chave);
-  };
+  // A document the operator mails from the mail tools no longer owes the messages of its mail
+  // whose recipients that mail reached.
+  correio.aoEnviarDocumento(
+      [this](const std::string& chave, const std::vector<std::string>& enderecos) {
+        emissao.cadeia.emailEnviadoPeloOperador(chave, enderecos);
+      });
   // The second duplicity answer of a number starts the recovery by itself.
   emissao.etapas.recuperarDuplicidade = [this] { duplicidade.recuperar(); };
   // SEFAZ's message to the issuer reaches the maker's support with the message alone: no file
@@ -68,13 +71,11 @@ Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
       s.mensagem().body = corpo;
     }) == EmailSuporte::kEnviado;
   };
-  // Once the main panel opens, the leftovers of a crashed run: the events and inutilizações
-  // SEFAZ registered whose steps were cut short (finished first, before the emission loads its
-  // own document), stale temporary files, and a document whose chain stopped after its filing.
-  partida.passagens.painelAberto = [this] {
-    eventos.retomarPendentes();
-    emissao.aoAbrirPainel();
-  };
+  // Once the main panel opens, the leftovers of a crashed run: stale temporary files and every
+  // record of owed work, the events and inutilizações SEFAZ registered among them, which the
+  // emission's start walks with its own.
+  emissao.trabalho.registrar(eventos.trabalhoDevido());
+  partida.passagens.painelAberto = [this] { emissao.aoAbrirPainel(); };
   // SEFAZ's refusal of an NFC-e's time takes the network time again, as local time, and the
   // clock counts from it.
   emissao.etapas.SincronizarHora = [this] { return partida.hora.sincronizar(); };

@@ -78,6 +78,8 @@ void FerramentasDocumento::reimprimirDanfe() {
   MarcasLimpas marcas(formulario_);
   formulario_.vincular(impressao);
   notas.Imprimir();
+  // Printed again by the operator: a print its mark still owed is not owed any more.
+  emissao_.cadeia.impressoPeloOperador(emissao_.cadeia.chaveDocumento());
 }
 
 void FerramentasDocumento::previsualizarPrimeiroArquivo() {

@@ -24,9 +24,11 @@ struct ReportDetail {
 };
 
 // A band report: page geometry and the bands in the original engine's print order. Page
-// headers print at the top of every page, titles once on page 1, column headers after the
-// titles on page 1 and after the headers on every further page, the body (bands and details)
-// in its order, and page footers stacked at the bottom of every page. Every band is owned here.
+// headers print at the top of every page, titles once from page 1 on, column headers after the
+// titles (on the page where they end) and after the headers on every further page, the body
+// (bands and details) in its order, and page footers stacked at the bottom of every page. The
+// column headers go with the body band under them: where both do not fit, both go to the next
+// page; a page the titles fill has none. Every band is owned here.
 class BandReport {
  public:
   BandReport() = default;

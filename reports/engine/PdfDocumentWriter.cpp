@@ -7,9 +7,13 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "model/TextUtils.h"
 #include "platform/FileWriting.h"
@@ -694,16 +698,18 @@ class Builder {
     for (FontUse* u : fontOrder_) {
       FontUse& use = *u;
       const TrueTypeFont* font = use.font;
-      // The glyphs drawn, by number: a few out of the font's thousands.
+      // The glyphs drawn, by number: a few out of the font's thousands. The widths and the
+      // text layer's map are this file's alone: nothing drawn by another file shows in them.
       used_.assign(use.drawn.begin(), use.drawn.end());
       std::sort(used_.begin(), used_.end());
-      const ReportFonts::EmbeddedProgram& program = fonts_.Program(*font, used_);
-      const FontTables& tables = TablesOf(*font, use);
-      const std::string baseName = program.tag + "+" + font->PostScriptName();
+      const std::shared_ptr<const ReportFonts::EmbeddedProgram> program =
+          fonts_.Program(*font, used_);
+      const ReportFonts::PdfWorkspace::FontTables& tables = TablesOf(*font, use);
+      const std::string baseName = program->tag + "+" + font->PostScriptName();
       const double k = 1000.0 / font->UnitsPerEm();
       const int file = Reserve();
-      Stream(file, "/Length1 " + std::to_string(program.length) + " /Filter /FlateDecode",
-             program.deflated);
+      Stream(file, "/Length1 " + std::to_string(program->length) + " /Filter /FlateDecode",
+             program->deflated);
       const int descriptor = Reserve();
       int flags = 4;
       if (font->FixedPitch()) flags |= 1;
@@ -738,61 +744,49 @@ class Builder {
     }
   }
 
-  using FontTables = ReportFonts::PdfWorkspace::FontTables;
-
-  // The font's tables kept from file to file, grown by the glyphs this file adds; or, when this
-  // file draws a glyph for another character than the one the kept tables read it as (a blank
-  // drawn for a no-break space), tables of this file alone, so its text reads as it was written.
-  const FontTables& TablesOf(const TrueTypeFont& font, const FontUse& use) {
-    FontTables& kept = work_.fontTables[&font];
-    kept.unicode.resize(use.unicode.size(), 0);
-    bool joined = false;
-    bool differs = false;
-    for (std::uint16_t g : used_) {
-      char32_t& known = kept.unicode[g];
-      if (known == 0) {
-        known = use.unicode[g];
-        joined = true;
-      } else if (known != use.unicode[g]) {
-        differs = true;
-      }
+  // The font's width array and text map of this file's glyphs, each read as the character it
+  // drew: made anew unless a recent file drew exactly the same.
+  const ReportFonts::PdfWorkspace::FontTables& TablesOf(const TrueTypeFont& font,
+                                                        const FontUse& use) {
+    drawn_.clear();
+    for (std::uint16_t g : used_) drawn_.emplace_back(g, use.unicode[g]);
+    std::vector<ReportFonts::PdfWorkspace::FontTables>& kept = work_.fontTables[&font];
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      if (kept[i].drawn != drawn_) continue;
+      std::rotate(kept.begin() + static_cast<std::ptrdiff_t>(i),
+                  kept.begin() + static_cast<std::ptrdiff_t>(i) + 1, kept.end());
+      return kept.back();
     }
-    if (joined || kept.toUnicode.empty()) MakeTables(font, kept);
-    if (!differs) return kept;
-    own_.unicode = use.unicode;
-    MakeTables(font, own_);
-    return own_;
-  }
-
-  // The width array and the compressed map of the glyphs `t.unicode` reads.
-  void MakeTables(const TrueTypeFont& font, FontTables& t) {
+    if (kept.size() == ReportFonts::PdfWorkspace::kFontTables) kept.erase(kept.begin());
+    ReportFonts::PdfWorkspace::FontTables& t = kept.emplace_back();
+    t.drawn = drawn_;
     const double k = 1000.0 / font.UnitsPerEm();
-    t.glyphs.clear();
-    t.widths.clear();
-    for (std::size_t g = 0; g < t.unicode.size(); ++g) {
-      if (t.unicode[g] == 0) continue;
-      t.glyphs.push_back(static_cast<std::uint16_t>(g));
-      t.widths += std::to_string(g) + " [";
-      Num(t.widths, font.Advance(static_cast<std::uint16_t>(g)) * k);
+    for (std::uint16_t g : used_) {
+      char number[24];
+      t.widths.append(number, static_cast<std::size_t>(Digits(number, g) - number));
+      t.widths += " [";
+      Num(t.widths, font.Advance(g) * k);
       t.widths += "] ";
     }
-    t.toUnicode = Deflated(ToUnicode(t));
+    t.toUnicode = Deflated(ToUnicode());
+    return t;
   }
 
-  static std::string ToUnicode(const FontTables& t) {
+  // The text layer's map of the glyphs in drawn_.
+  std::string ToUnicode() const {
     std::string m =
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
         "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
         "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
         "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    for (std::size_t i = 0; i < t.glyphs.size(); i += 100) {
-      std::size_t n = std::min<std::size_t>(100, t.glyphs.size() - i);
+    for (std::size_t i = 0; i < drawn_.size(); i += 100) {
+      std::size_t n = std::min<std::size_t>(100, drawn_.size() - i);
       m += std::to_string(n) + " beginbfchar\n";
       for (std::size_t k = i; k < i + n; ++k) {
         m += "<";
-        Hex4(m, t.glyphs[k]);
+        Hex4(m, drawn_[k].first);
         m += "> <";
-        Utf16Hex(m, t.unicode[t.glyphs[k]]);
+        Utf16Hex(m, drawn_[k].second);
         m += ">\n";
       }
       m += "endbfchar\n";
@@ -832,7 +826,7 @@ class Builder {
   std::map<const QImage*, std::string> images_;
   std::vector<ShapedGlyph> shaped_;
   std::vector<std::uint16_t> used_;
-  FontTables own_;
+  std::vector<std::pair<std::uint16_t, char32_t>> drawn_;
   struct Metrics {
     FontSpec font;
     double ascent;

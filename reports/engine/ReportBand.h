@@ -27,6 +27,10 @@ struct BandContext {
   // The room the page has left for the band and what follows it there: from where the band
   // would start down to the page's footers (unlimited on a page without limit).
   double room = std::numeric_limits<double>::infinity();
+  // For a column header: the body band it would print right above (nullptr when none follows
+  // it on its page). Column headers print over a page's first body band, never alone at its
+  // foot.
+  const ReportBand* next = nullptr;
 };
 
 // A horizontal strip of the report with its elements. A before-print hook may change, move,

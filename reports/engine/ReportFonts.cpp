@@ -2,7 +2,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -34,8 +36,8 @@ std::string StyleSuffix(std::string_view stem, bool bold, bool italic) {
   return dejavu ? "" : "-Regular";
 }
 
-// Glyphs of the characters the forms print most (ASCII and the letters of Portuguese), so the
-// first document already embeds a program the next ones can share; others join when used.
+// Glyphs of the characters the forms print most (ASCII and the letters of Portuguese): every
+// program holds them, so most documents share one.
 std::set<std::uint16_t> BaseGlyphs(const TrueTypeFont& font) {
   std::set<std::uint16_t> glyphs;
   for (char32_t c = 0x20; c < 0x7F; ++c) glyphs.insert(font.GlyphIndex(c));
@@ -314,37 +316,50 @@ ReportFonts::PdfWorkspace& ReportFonts::PdfBuffers() {
   return *pdf_;
 }
 
-const ReportFonts::EmbeddedProgram& ReportFonts::Program(const TrueTypeFont& font,
-                                                          const std::vector<std::uint16_t>& glyphs) {
+std::shared_ptr<const ReportFonts::EmbeddedProgram> ReportFonts::Program(
+    const TrueTypeFont& font, const std::vector<std::uint16_t>& glyphs) {
   ProgramCache& cache = programs_[&font];
-  bool grow = cache.program.deflated.empty();
-  if (grow) {
-    cache.glyphs = BaseGlyphs(font);
-    cache.has.assign(static_cast<std::size_t>(font.GlyphCount()), false);
-    for (std::uint16_t g : cache.glyphs)
-      if (g < cache.has.size()) cache.has[g] = true;
+  const auto count = static_cast<std::size_t>(font.GlyphCount());
+  if (cache.common.empty()) {
+    cache.common.assign(count, false);
+    for (std::uint16_t g : BaseGlyphs(font))
+      if (g < count) {
+        cache.common[g] = true;
+        cache.commonGlyphs.push_back(g);
+      }
   }
-  for (std::uint16_t g : glyphs) {
-    if (g < cache.has.size() && cache.has[g]) continue;
-    cache.glyphs.insert(g);
-    if (g < cache.has.size()) cache.has[g] = true;
-    grow = true;
+  std::vector<std::uint16_t>& beyond = beyond_;
+  beyond.clear();
+  for (std::uint16_t g : glyphs)
+    if (g < count && !cache.common[g]) beyond.push_back(g);
+  std::sort(beyond.begin(), beyond.end());
+  beyond.erase(std::unique(beyond.begin(), beyond.end()), beyond.end());
+  auto& made = cache.made;
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    if (made[i].first != beyond) continue;
+    // The newest last: the common program, asked for most, stays.
+    std::rotate(made.begin() + static_cast<std::ptrdiff_t>(i),
+                made.begin() + static_cast<std::ptrdiff_t>(i) + 1, made.end());
+    return made.back().second;
   }
-  if (grow) {
-    std::string program = font.Subset({cache.glyphs.begin(), cache.glyphs.end()});
-    cache.program.length = program.size();
-    cache.program.deflated = Deflate(program, Z_BEST_COMPRESSION);
-    // Six capitals that differ whenever the glyph set does, as subset fonts are named.
-    unsigned long h = crc32(0L, reinterpret_cast<const Bytef*>(program.data()),
-                            static_cast<uInt>(program.size()));
-    std::string tag;
-    for (int i = 0; i < 6; ++i) {
-      tag.push_back(static_cast<char>('A' + h % 26));
-      h /= 26;
-    }
-    cache.program.tag = tag;
+  std::vector<std::uint16_t> all = cache.commonGlyphs;
+  all.insert(all.end(), beyond.begin(), beyond.end());
+  const std::string program = font.Subset(all);
+  auto fresh = std::make_shared<EmbeddedProgram>();
+  fresh->length = program.size();
+  fresh->deflated = Deflate(program, Z_BEST_COMPRESSION);
+  // Six capitals that differ whenever the glyph set does, as subset fonts are named.
+  unsigned long h =
+      crc32(0L, reinterpret_cast<const Bytef*>(program.data()), static_cast<uInt>(program.size()));
+  for (int i = 0; i < 6; ++i) {
+    fresh->tag.push_back(static_cast<char>('A' + h % 26));
+    h /= 26;
   }
-  return cache.program;
+  // A few: documents with signs beyond the common ones are few, and seldom alike.
+  constexpr std::size_t kKept = 8;
+  if (made.size() == kKept) made.erase(made.begin());
+  made.emplace_back(beyond, std::move(fresh));
+  return made.back().second;
 }
 
 std::shared_ptr<const BarcodeModules> ReportFonts::Code128(std::string_view data) {

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -40,6 +39,9 @@ class ReportFonts {
   explicit ReportFonts(std::vector<std::filesystem::path> folders);
   ReportFonts(const ReportFonts&) = delete;
   ReportFonts& operator=(const ReportFonts&) = delete;
+
+  // Where the files are looked for, in order.
+  const std::vector<std::filesystem::path>& Folders() const { return folders_; }
 
   // The file of a family and style: Arial → Liberation Sans, Times New Roman → Liberation
   // Serif, Courier New → Liberation Mono, Lucida Console → DejaVu Sans Mono; any other name
@@ -91,16 +93,19 @@ class ReportFonts {
   // advances, taken in order.
   double Shape(const FontSpec& spec, std::string_view text, std::vector<ShapedGlyph>& out);
 
-  // The compressed font program embedded in PDF files: every glyph used so far by any
-  // document in this font, so that one program serves many documents. Its tag changes when
-  // glyphs are added.
+  // The compressed font program embedded in PDF files: the glyphs of the characters the forms
+  // print most (ASCII and the letters of Portuguese) with those the document draws besides. It
+  // depends on the document alone, so a file tells nothing of the documents printed before it,
+  // and the usual document shares the program of the common glyphs, made once. Its tag changes
+  // with the glyph set.
   struct EmbeddedProgram {
     std::string deflated;
     std::size_t length = 0;
     std::string tag;
   };
   // `glyphs`: those a document draws, in any order.
-  const EmbeddedProgram& Program(const TrueTypeFont& font, const std::vector<std::uint16_t>& glyphs);
+  std::shared_ptr<const EmbeddedProgram> Program(const TrueTypeFont& font,
+                                                 const std::vector<std::uint16_t>& glyphs);
 
   // Where the pages laid with these fonts take their item storage and give it back.
   LaidItemPool& ItemPool() { return pool_; }
@@ -118,16 +123,17 @@ class ReportFonts {
     std::string file;
     std::string content;
     std::string deflated;
-    // A font's width array and its compressed map from glyphs to characters, for every glyph
-    // any file drew so far, each read as the character that drew it: the same for most files,
-    // made again only when a glyph joins.
+    // A font's width array and its compressed map from glyphs to characters for the glyphs one
+    // file drew, each read as the character it drew there: kept for the files that draw exactly
+    // these (the captions' fonts draw the same in every form), and for no other.
     struct FontTables {
-      std::vector<char32_t> unicode;
-      std::vector<std::uint16_t> glyphs;
+      std::vector<std::pair<std::uint16_t, char32_t>> drawn;
       std::string widths;
       std::string toUnicode;
     };
-    std::map<const TrueTypeFont*, FontTables> fontTables;
+    static constexpr std::size_t kFontTables = 4;
+    // By font, the last few made, the newest last.
+    std::map<const TrueTypeFont*, std::vector<FontTables>> fontTables;
     // The last pictures drawn, their streams compressed: a form's logo in every file.
     struct Picture {
       std::int64_t key = 0;
@@ -167,12 +173,16 @@ class ReportFonts {
   std::vector<std::unique_ptr<Face>> faces_;
   const Face* last_ = nullptr;
   struct ProgramCache {
-    std::set<std::uint16_t> glyphs;
-    // By glyph: whether the program has it.
-    std::vector<bool> has;
-    EmbeddedProgram program;
+    // By glyph: whether it is one of the common glyphs.
+    std::vector<bool> common;
+    std::vector<std::uint16_t> commonGlyphs;
+    // The programs made last, the newest last, each by the glyphs it holds beyond the common
+    // ones (none for the common program).
+    std::vector<std::pair<std::vector<std::uint16_t>, std::shared_ptr<const EmbeddedProgram>>> made;
   };
   std::map<const TrueTypeFont*, ProgramCache> programs_;
+  // Glyphs beyond the common ones of the program asked for, kept from call to call.
+  std::vector<std::uint16_t> beyond_;
   LaidItemPool pool_;
   // The last few symbols encoded, the newest last.
   std::vector<std::pair<std::string, std::shared_ptr<const BarcodeModules>>> code128_;

@@ -29,7 +29,9 @@ class ReportRun {
     width_ = r_.pageWidth - left_ - ReportLayouter::MillimetresToPixels(r_.marginRight);
     StartPage();
     for (ReportBand* b : r_.Titles()) Place(*b, true);
-    for (ReportBand* b : r_.ColumnHeaders()) Place(*b, false);
+    // The column headers follow the titles, on the page where these end.
+    titlesDone_ = true;
+    headersOwed_ = true;
     for (const auto& section : r_.Body()) {
       if (auto* const* band = std::get_if<ReportBand*>(&section)) {
         record_ = -1;
@@ -46,6 +48,8 @@ class ReportRun {
       record_ = -1;
       for (ReportBand* b : d.footers) Place(*b, true);
     }
+    // A page that received no body still shows its column headers where they fit.
+    if (headersOwed_ && y_ + OwedHeaders(nullptr) <= bottom_ + kEpsilon) LayHeaders();
     EndPage();
     FillPageFields();
   }
@@ -85,9 +89,10 @@ class ReportRun {
     int savedRecord = record_;
     record_ = -1;
     for (ReportBand* b : r_.PageHeaders()) Place(*b, false);
-    if (pageNo_ > 1)
-      for (ReportBand* b : r_.ColumnHeaders()) Place(*b, false);
     record_ = savedRecord;
+    // Once the titles are done every page owes its column headers, printed over its first body
+    // band (never alone at its foot).
+    headersOwed_ = titlesDone_;
   }
 
   void EndPage() {
@@ -160,12 +165,24 @@ class ReportRun {
     if (!b.visible) return;
     BandContext ctx{b, pageNo_, record_, false, bottom_ - y_};
     if (b.beforePrint && !b.beforePrint(ctx)) return;
-    if (ctx.newPage && hasBody_) NewPage();
+    if (ctx.newPage && hasBody_) {
+      // The page asked to end still shows the column headers it owes, where they fit.
+      if (body && headersOwed_ && y_ + OwedHeaders(&b) <= bottom_ + kEpsilon) LayHeaders();
+      NewPage();
+    }
     // Each element measured once for the band's height and its own box; a new page in between
     // runs other bands' hooks, and the elements are measured again.
     double h = Height(b, &needs_);
     bool measured = true;
-    if (body && y_ + h > bottom_ + kEpsilon) {
+    if (!body) {
+      LayBand(b, y_, h, nullptr, b.autoExpand ? &needs_ : nullptr);
+      y_ += h;
+      AfterPrint(b, ctx);
+      return;
+    }
+    // The column headers the page owes go with the band: both on this page, or both on the next.
+    const double headers = headersOwed_ ? OwedHeaders(&b) : 0;
+    if (y_ + headers + h > bottom_ + kEpsilon) {
       if (b.canSplit && SplitMemo(b)) {
         PlaceSplit(b);
         AfterPrint(b, ctx);
@@ -174,12 +191,45 @@ class ReportRun {
       if (hasBody_) {
         NewPage();
         measured = false;
+        if (headersOwed_) OwedHeaders(&b);
       }
     }
+    if (headersOwed_) LayHeaders();
     LayBand(b, y_, h, nullptr, measured && b.autoExpand ? &needs_ : nullptr);
     y_ += h;
-    if (body) hasBody_ = true;
+    hasBody_ = true;
     AfterPrint(b, ctx);
+  }
+
+  // The column headers the page owes, as they would print right above `next` (nullptr: nothing
+  // follows them), each asked by its hook; returns their height.
+  double OwedHeaders(const ReportBand* next) {
+    owed_.clear();
+    double total = 0;
+    for (ReportBand* c : r_.ColumnHeaders()) {
+      if (!c->visible) continue;
+      BandContext ctx{*c, pageNo_, -1, false, bottom_ - y_ - total};
+      ctx.next = next;
+      if (c->beforePrint && !c->beforePrint(ctx)) continue;
+      const double h = Height(*c);
+      owed_.push_back({c, h});
+      total += h;
+    }
+    return total;
+  }
+
+  // Lays the headers OwedHeaders settled, where the page stands.
+  void LayHeaders() {
+    headersOwed_ = false;
+    for (const Settled& o : owed_) {
+      LayBand(*o.band, y_, o.height, nullptr);
+      y_ += o.height;
+      if (o.band->afterPrint) {
+        BandContext ctx{*o.band, pageNo_, -1, false};
+        o.band->afterPrint(ctx);
+      }
+    }
+    owed_.clear();
   }
 
   void AfterPrint(ReportBand& b, BandContext& ctx) {
@@ -211,7 +261,9 @@ class ReportRun {
     const double below = std::max(0.0, b.height - memo.Bottom());
     std::size_t first = 0;
     while (first < total) {
-      double room = bottom_ - y_ - memo.top - below;
+      // A page of its own first shows the column headers it owes.
+      const double headers = headersOwed_ ? OwedHeaders(&b) : 0;
+      double room = bottom_ - y_ - headers - memo.top - below;
       auto lines = static_cast<std::size_t>(std::max(0.0, std::floor(room / lh + kEpsilon)));
       lines = std::min(lines, total - first);
       if (lines == 0) {
@@ -221,6 +273,7 @@ class ReportRun {
         }
         lines = 1;  // not even one line fits an empty page: print it anyway, never loop
       }
+      if (headersOwed_) LayHeaders();
       double h = std::max(b.height, memo.top + static_cast<double>(lines) * lh + below);
       Split split{&memo, first, lines, lh};
       LayBand(b, y_, h, &split);
@@ -247,7 +300,7 @@ class ReportRun {
     }
   }
 
-  struct Footer {
+  struct Settled {
     ReportBand* band;
     double height;
   };
@@ -266,8 +319,13 @@ class ReportRun {
   double y_ = 0;
   double bottom_ = 0;
   bool hasBody_ = false;
-  std::vector<Footer> footers_;
+  std::vector<Settled> footers_;
   std::vector<double> needs_;
+  // Whether the titles are done, and whether the page still owes its column headers (with
+  // those OwedHeaders settled last).
+  bool titlesDone_ = false;
+  bool headersOwed_ = false;
+  std::vector<Settled> owed_;
 };
 
 }  // namespace

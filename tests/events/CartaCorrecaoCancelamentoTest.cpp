@@ -312,8 +312,9 @@ TEST_F(CartaCorrecaoCancelamentoTest, AProofThatCannotBeFiledIsToldAndFiledFromI
                           ", mas o seu comprovante não pôde ser gravado: Não foi possível gravar o "
                           "arquivo " +
                           (pastaEvento / (radical + "-procEventoNFe.xml")).string() +
-                          ": Is a directory. Ele será gravado na próxima tentativa ou no próximo "
-                          "início do programa."));
+                          ": Is a directory. Fica por fazer: o comprovante, a impressão e os "
+                          "e-mails ao cliente, ao contador e ao backup, na próxima tentativa ou "
+                          "no próximo início do programa."));
   EXPECT_THAT(impressora.jobs, IsEmpty());
   EXPECT_THAT(ouvinte.emails, IsEmpty());
   // Her answer is kept in the event's mark, word for word.

@@ -182,8 +182,8 @@ TEST_F(InutilizacaoNumeroTest, AProofThatCannotBeFiledIsToldAndFinishedFromItsAn
                           "135260000000001, mas o seu comprovante não pôde ser gravado: Não foi "
                           "possível gravar o arquivo " +
                           prova.string() +
-                          ": Is a directory. Ele será gravado na próxima tentativa ou no próximo "
-                          "início do programa."));
+                          ": Is a directory. Fica por fazer: o comprovante e a impressão, na "
+                          "próxima tentativa ou no próximo início do programa."));
   EXPECT_THAT(ouvinte.relatorios, IsEmpty());
   EXPECT_THAT(impressora.jobs, IsEmpty());
   EXPECT_FALSE(fs::exists(pastaInu / "Inutilização numero 15.txt"));

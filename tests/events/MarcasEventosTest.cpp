@@ -75,6 +75,25 @@ MarcaEvento Inutilizacao() {
   return m;
 }
 
+// The ciência of that NF-e, sent from May 2024's list.
+constexpr char kIdCiencia[] = "ID21021035240511222333000181550010000012341123456789" "01";
+
+MarcaEvento Ciencia() {
+  MarcaEvento m;
+  m.tipo = TipoMarcaEvento::Manifestacao;
+  m.criada = 1715365230000000002;
+  m.id = kIdCiencia;
+  m.chave = kChave;
+  m.cnpj = "11222333000181";
+  m.versao = "1.00";
+  m.pedido = std::string("<envEvento versao=\"1.00\"><idLote>1</idLote><evento versao=\"1.00\">"
+                         "<infEvento Id=\"") +
+             kIdCiencia + "\"><tpEvento>210210</tpEvento></infEvento></evento></envEvento>";
+  m.mesLista = "P2024_05";
+  m.dataEnvio = "10/05/2024 14:30:15";
+  return m;
+}
+
 class MarcasEventosTest : public testing::Test {
  protected:
   MarcasEventos Marcas() {
@@ -132,6 +151,44 @@ TEST_F(MarcasEventosTest, AMarkIsReadBackAsWrittenWithEveryStepAppendedAfterIt) 
   EXPECT_THAT(Marcas().listar(), ElementsAre(Inutilizacao()));
 }
 
+// A manifestation's mark names the month folder of its list and the send's date, written before
+// the send, and its slot written in that list is a step of its own; a month that is not the name
+// of a month folder (a way out of Downloads among them) is not believed.
+TEST_F(MarcasEventosTest, AManifestationsMarkKeepsItsListsMonthItsDateAndItsSlotStep) {
+  MarcaEvento esperada = Ciencia();
+  {
+    MarcasEventos::Aberta aberta = Marcas().abrir(esperada);
+    aberta.registrarResposta(RetEvento(kChave, "135", "210210"));
+    aberta.registrarProva();
+    aberta.registrarLista();
+    aberta.registrarImpressao();
+  }
+  const std::string texto = test::ReadFile(Arquivo(kIdCiencia));
+  EXPECT_THAT(texto, HasSubstr("\r\nMODELO|0\r\nLISTAMES|P2024_05\r\nENVIO|10/05/2024 14:30:15\r\n"
+                               "RESPOSTA|"));
+  EXPECT_THAT(texto, testing::EndsWith("\r\nPROVA|S\r\nLISTA|S\r\nIMPRESSO|S\r\n"));
+  esperada.resposta = RetEvento(kChave, "135", "210210");
+  esperada.provaArquivada = true;
+  esperada.listaRegistrada = true;
+  esperada.impresso = true;
+  EXPECT_EQ(Marcas().ler(kIdCiencia), esperada);
+  EXPECT_THAT(afastadas, IsEmpty());
+
+  for (const char* mes : {"../P2024_05", "P2024_05/..", "P2024_05/x", "Downloads", "P2024",
+                          "P_05", "P2024_", "p2024_05", "P2024_05 "}) {
+    SCOPED_TRACE(mes);
+    fs::remove_all(tmp / "EventosPendentes");
+    afastadas.clear();
+    MarcaEvento m = Ciencia();
+    m.mesLista = mes;
+    Marcas().abrir(m);
+    EXPECT_FALSE(Marcas().ler(kIdCiencia).has_value());
+    EXPECT_THAT(afastadas,
+                ElementsAre(std::string(kIdCiencia).substr(2) +
+                            ".pendente: o mês da lista guardado não é o de uma pasta de meses"));
+  }
+}
+
 // A line a crash cut short (no line end) is not read, and is dropped before the next step is
 // appended, so the mark never holds half a line joined to the next one.
 TEST_F(MarcasEventosTest, ALineACrashCutShortIsNotReadAndIsDroppedBeforeTheNextStep) {
@@ -169,18 +226,25 @@ TEST_F(MarcasEventosTest, AMarkThatCannotBeBelievedIsSetAsideAndNothingIsDoneThr
          test::WriteFile(a, "X" + t);
        },
        "o conteúdo não é o de uma marca de evento"},
-      {"a value that is not Base64",
-       [this](const fs::path& a) { Acrescentar(a, "RESPOSTA|%%%%\r\n"); },
-       "o conteúdo não é o de uma marca de evento"},
+      {"a value no writer gives",
+       [this](const fs::path& a) { Acrescentar(a, "RESPOSTA|%G1\r\n"); },
+       "o valor RESPOSTA do registro não pôde ser lido"},
       {"a line the writer never writes",
        [this](const fs::path& a) { Acrescentar(a, "IMPRIMIR|S\r\n"); },
        "o conteúdo não é o de uma marca de evento"},
-      {"a header cut short",
+      {"written without its kind",
        [](const fs::path& a) {
          const std::string t = test::ReadFile(a);
-         test::WriteFile(a, t.substr(0, t.find("FIM|")));
+         test::WriteFile(a, ReplaceAll(t, "TIPO|CANCELAMENTO\r\n", ""));
        },
        "a marca de evento está incompleta"},
+      {"cut before its request",
+       [](const fs::path& a) {
+         const std::string t = test::ReadFile(a);
+         test::WriteFile(a, t.substr(0, t.find("PEDIDO|")));
+       },
+       "o pedido guardado não é o do Id ID11011135240511222333000181550010000012341123456789"
+       "01"},
       {"another request under this name",
        [](const fs::path& a) {
          const std::string t = test::ReadFile(a);
@@ -221,9 +285,13 @@ TEST_F(MarcasEventosTest, AMarkThatCannotBeBelievedIsSetAsideAndNothingIsDoneThr
     c.estragar(arquivo);
     afastadas.clear();
     EXPECT_FALSE(Marcas().ler(kIdCancelamento).has_value());
+    // Set aside by the first read: told once, and gone from the folder.
     EXPECT_FALSE(Marcas().reabrir(kIdCancelamento).has_value());
     EXPECT_THAT(Marcas().listar(), IsEmpty());
-    ASSERT_EQ(afastadas.size(), 3u);
+    ASSERT_EQ(afastadas.size(), 1u);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(arquivo)));
+    EXPECT_TRUE(fs::exists(fs::symlink_status(tmp / "EventosPendentes" / "Invalidas" /
+                                              arquivo.filename())));
     const std::string nome = std::string(kIdCancelamento).substr(2) + ".pendente: ";
     if (c.motivo)
       EXPECT_EQ(afastadas[0], nome + c.motivo);
@@ -240,6 +308,49 @@ TEST_F(MarcasEventosTest, AMarkThatCannotBeBelievedIsSetAsideAndNothingIsDoneThr
   fs::create_directory(tmp / "EventosPendentes" / "Invalidas");
   EXPECT_THAT(Marcas().listar(), ElementsAre(Inutilizacao()));
   EXPECT_THAT(afastadas, ElementsAre("notas.txt: o nome não é o de uma marca de evento"));
+}
+
+// A mark of the earlier form (its texts in Base64, its part written before the send closed by a
+// line of its own, as written by hand here; the Base64 computed with python3) is read as it was
+// written, and takes the steps that follow in the present form, read back whole with it.
+TEST_F(MarcasEventosTest, AMarkOfTheEarlierFormIsReadAndGoesOnInThePresentOne) {
+  const std::string id = kIdCancelamento;
+  const std::string pedido = "<envEvento versao=\"1.00\"><evento><infEvento Id=\"" + id +
+                             "\"/></evento></envEvento>";
+  const std::string resposta =
+      std::string("<retEvento><infEvento><cStat>135</cStat><chNFe>") + kChave +
+      "</chNFe><tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento></infEvento></retEvento>";
+  fs::create_directories(tmp / "EventosPendentes");
+  test::WriteFile(
+      Arquivo(id),
+      "MARCAEVENTO|1\r\nTIPO|CANCELAMENTO\r\nCRIADA|1715365230000000000\r\nID|" + id +
+          "\r\nCHAVE|" + kChave +
+          "\r\nCNPJ|11222333000181\r\nVERSAO|1.00\r\nPEDIDO|"
+          "PGVudkV2ZW50byB2ZXJzYW89IjEuMDAiPjxldmVudG8+PGluZkV2ZW50byBJZD0iSUQxMTAxMTEzNTI0MDUxMTIy"
+          "MjMzMzAwMDE4MTU1MDAxMDAwMDAxMjM0MTEyMzQ1Njc4OTAxIi8+PC9ldmVudG8+PC9lbnZFdmVudG8+\r\n"
+          "DOCUMENTO|\r\nJUSTIFICATIVA|Q2xpZW50ZSBkZXNpc3RpdQ0KZGEgY29tcHJhIHwgbsOjbyBxdWlz\r\n"
+          "ANO|0\r\nSERIE|0\r\nNUMERO|0\r\nMODELO|0\r\nFIM|\r\nRESPOSTA|"
+          "PHJldEV2ZW50bz48aW5mRXZlbnRvPjxjU3RhdD4xMzU8L2NTdGF0PjxjaE5GZT4zNTI0MDUxMTIyMjMzMzAwMDE4"
+          "MTU1MDAxMDAwMDAxMjM0MTEyMzQ1Njc4OTwvY2hORmU+PHRwRXZlbnRvPjExMDExMTwvdHBFdmVudG8+PG5TZXFF"
+          "dmVudG8+MTwvblNlcUV2ZW50bz48L2luZkV2ZW50bz48L3JldEV2ZW50bz4=\r\nPROVA|S\r\n");
+  MarcaEvento esperada;
+  esperada.tipo = TipoMarcaEvento::Cancelamento;
+  esperada.criada = 1715365230000000000;
+  esperada.id = id;
+  esperada.chave = kChave;
+  esperada.cnpj = "11222333000181";
+  esperada.versao = "1.00";
+  esperada.pedido = pedido;
+  esperada.justificativa = "Cliente desistiu\r\nda compra | não quis";
+  esperada.resposta = resposta;
+  esperada.provaArquivada = true;
+  EXPECT_EQ(Marcas().ler(id), esperada);
+
+  Marcas().reabrir(id)->registrarEmail(1);
+  esperada.emailsEnviados = {1};
+  EXPECT_EQ(Marcas().ler(id), esperada);
+  EXPECT_TRUE(test::ReadFile(Arquivo(id)).starts_with("DEVIDO|1\r\n"));
+  EXPECT_THAT(afastadas, IsEmpty());
 }
 
 // A step the disk refuses (here the file-size limit, met in the middle of the line) leaves the

@@ -28,6 +28,10 @@ struct OuvinteEmail : IOuvinteEmailDocumento {
   void documentoAtual(std::string_view c, std::string_view n, std::string_view t) override {
     atual = {std::string(c), std::string(n), std::string(t)};
   }
+  void documentosEntregues(const std::vector<std::string>& chaves,
+                           const std::vector<std::string>& enderecos) override {
+    entregues.push_back({chaves, enderecos, mensagens.size()});
+  }
 
   std::vector<std::string> mensagens;
   std::vector<std::string> logs;
@@ -35,6 +39,12 @@ struct OuvinteEmail : IOuvinteEmailDocumento {
   std::string e2email;
   std::vector<bool> botao;
   std::vector<std::string> atual;
+  struct Entregue {
+    std::vector<std::string> chaves;
+    std::vector<std::string> enderecos;
+    std::size_t mensagensAntes;  // the boxes shown before it was told
+  };
+  std::vector<Entregue> entregues;
 };
 
 class EmailDocumentoTest : public testing::Test {
@@ -212,6 +222,50 @@ TEST_F(EmailDocumentoTest, ARefusedConnectionLeavesTheLastBoxClearAndStillEnds) 
   EXPECT_THAT(ouvinte.caixas, ElementsAre(0, 1, 2));
   EXPECT_THAT(ouvinte.botao, ElementsAre(false, true));
   EXPECT_THAT(recusa.servidor->Messages(), IsEmpty());
+}
+
+// Once the server took the mail, the document whose XML it carried is told with every address
+// the mail went to, before the end is shown. A mail the server did not take tells nothing, nor
+// does one that carried no XML of the document.
+TEST_F(EmailDocumentoTest, TheDocumentCarriedIsToldWithTheAddressesTheServerTookTheMailFor) {
+  struct Caso {
+    const char* descricao;
+    bool xml;  // its XML staged beside its PDF
+    const char* enderecos;
+    std::vector<std::string> entregues;  // the addresses told; none: nothing is told
+  };
+  correio.servidor->RefuseRecipient("recusado@y.com");
+  const Caso casos[] = {
+      {"one address", true, " Compras@Loja.com.br ", {"compras@loja.com.br"}},
+      {"two, as blind copies", true, "a@x.com, B@Y.COM", {"a@x.com", "b@y.com"}},
+      {"an entry that is no address fails the message; the other got it", true,
+       "a@x.com; nao e email", {"a@x.com"}},
+      {"the server refuses one of the addresses", true, "a@x.com; recusado@y.com", {}},
+      {"only the PDF staged", false, "a@x.com", {}},
+  };
+  int numero = 200;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.descricao);
+    ouvinte.mensagens.clear();
+    ouvinte.entregues.clear();
+    fs::remove_all(dir / "Email");
+    std::string chave;
+    const TNFe& nfe = Documento(55, ++numero, &chave);
+    if (c.xml) test::WriteFile(dir / "Email" / (chave + "-nfe.xml"), "<nfeProc/>");
+    test::WriteFile(dir / "Email" / (chave + "-nfe.pdf"), "%PDF-1.4 danfe");
+    ctx.destinatarios = c.enderecos;
+    tela.enviar(ctx, &nfe);
+    ASSERT_FALSE(ouvinte.mensagens.empty());
+    EXPECT_EQ(ouvinte.mensagens.back(), "Processo concluído.");
+    if (c.entregues.empty()) {
+      EXPECT_THAT(ouvinte.entregues, IsEmpty());
+      continue;
+    }
+    ASSERT_EQ(ouvinte.entregues.size(), 1u);
+    EXPECT_THAT(ouvinte.entregues[0].chaves, ElementsAre(chave));
+    EXPECT_EQ(ouvinte.entregues[0].enderecos, c.entregues);
+    EXPECT_EQ(ouvinte.entregues[0].mensagensAntes, ouvinte.mensagens.size() - 1);
+  }
 }
 
 TEST(EmailDocumento, PickedFilesAreCountedWithTwoDigits) {

@@ -143,8 +143,9 @@ TEST_F(EnvioManifestacaoTest, ARegistrationWhoseProofCannotBeFiledIsRecordedAndI
               ElementsAre("A manifestação da N.F.e. " + chave +
                           " foi registrada pela SEFAZ, mas o seu comprovante não pôde ser gravado: "
                           "Não foi possível gravar o arquivo " +
-                          prova.string() + ": Is a directory. Ele será gravado no próximo início "
-                                           "do programa."));
+                          prova.string() +
+                          ": Is a directory. Ele será gravado no próximo envio desta manifestação "
+                          "ou no próximo início do programa."));
   EXPECT_EQ(lista.estado().envios[0].cStat, "135");
   EXPECT_EQ(lista.estado().envios[0].protocolo, "135260000001000");
   const MarcasEventos marcas(dir / MarcasEventos::kPasta);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/Modulo11DeTeste.h"
 #include "manifestation/ListaManifestacoes.h"
 #include "support/TestSupport.h"
 #include "tests/fixtures/EventosFixture.h"
@@ -56,7 +57,8 @@ inline std::string GrupoControle(const std::string& chave, const std::string& cn
 inline std::string ChaveDeTeste(int numero, const std::string& cnpj = "12345678000195") {
   std::string n = std::to_string(numero);
   n = std::string(9 - n.size(), '0') + n;
-  return "35240" + std::string("5") + cnpj + "55001" + n + "1" + "00000001" + "0";
+  const std::string corpo = "35240" + std::string("5") + cnpj + "55001" + n + "1" + "00000001";
+  return corpo + Modulo11DeTeste(corpo);
 }
 
 // The manifestation screen against the local SEFAZ simulator: the national environment's event

@@ -220,8 +220,8 @@ TEST(PdfDocumentWriter, GlyphNumbersWithBytesToEscapeReadAsWritten) {
   EXPECT_NE(gs.find(texto), std::string::npos) << texto << " / " << gs;
 }
 
-TEST(PdfDocumentWriter, EveryFileReadsAsItsOwnTextWhileTheFontTablesAreKept) {
-  // Fonts of this test alone, so the tables kept from file to file start empty.
+TEST(PdfDocumentWriter, EveryFileReadsAsItsOwnTextAfterOtherFiles) {
+  // Fonts of this test alone, so nothing another test wrote with them went before.
   auto fonts = std::make_shared<ReportFonts>();
   // Qt's font engine finds the semicolon and the Greek question mark (U+037E) drawn by one
   // glyph of Liberation Sans: a file with the one after a file with the other must still read

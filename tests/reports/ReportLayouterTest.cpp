@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ReportsTestSupport.h"
 #include "reports/engine/BandReport.h"
@@ -174,6 +177,73 @@ TEST(ReportLayouter, AHookSeesTheRoomItsPageHasLeftAboveTheFooters) {
   EXPECT_EQ(salas, esperadas);
   ASSERT_EQ(doc.pages.size(), 2u);
   EXPECT_EQ(BandsNamed(doc.pages[1], "linha").size(), 3u);
+}
+
+TEST(ReportLayouter, ColumnHeadersPrintOncePerPageWithTheBandUnderThem) {
+  // Rows of 50 px under the 100 px header, over the 80 px footer: 943 px of body a page, from
+  // y 100 to 1043. The 40 px column header follows the titles, and the page header after.
+  struct Caso {
+    const char* nome;
+    std::vector<double> titulos;
+    // The column header's top on each page (none: -1), and where the first row stands.
+    std::vector<double> colunas;
+    int paginaPrimeiraLinha;
+    double topoPrimeiraLinha;
+  };
+  const Caso casos[] = {
+      // 850 + 40 + 50 = 940 px fit page 1; the other two rows go to page 2, under the header.
+      {"cabem", {850}, {950, 100}, 1, 990},
+      // 870 + 40 + 50 = 960 do not: header and row open page 2, page 1 ends with the title.
+      {"nao cabem", {870}, {-1, 100}, 2, 140},
+      // The second title opens page 2: the header follows it there, once.
+      {"titulos em duas paginas", {600, 600}, {-1, 700}, 2, 740},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Rows rows(3);
+    for (std::size_t i = 0; i < c.titulos.size(); ++i)
+      rows.report.AddTitle("titulo" + std::to_string(i), c.titulos[i]);
+    rows.report.AddColumnHeader("colunas", 40);
+    LaidDocument doc = ReportLayouter(test::Fonts()).Prepare(rows.report);
+    ASSERT_EQ(doc.pages.size(), c.colunas.size());
+    for (std::size_t p = 0; p < doc.pages.size(); ++p) {
+      const std::vector<const LaidBand*> colunas = BandsNamed(doc.pages[p], "colunas");
+      if (c.colunas[p] < 0) {
+        EXPECT_TRUE(colunas.empty()) << "página " << p + 1;
+        continue;
+      }
+      ASSERT_EQ(colunas.size(), 1u) << "página " << p + 1;
+      EXPECT_DOUBLE_EQ(colunas[0]->box.top(), c.colunas[p]) << "página " << p + 1;
+    }
+    const std::vector<const LaidBand*> linhas =
+        BandsNamed(doc.pages[static_cast<std::size_t>(c.paginaPrimeiraLinha - 1)], "linha");
+    ASSERT_FALSE(linhas.empty());
+    EXPECT_DOUBLE_EQ(linhas[0]->box.top(), c.topoPrimeiraLinha);
+  }
+}
+
+TEST(ReportLayouter, AColumnHeadersHookKnowsTheBandItWouldHead) {
+  // A summary asking for a page of its own after the rows: the header there is asked with the
+  // summary under it, and refuses.
+  Rows rows(2);
+  rows.report.AddBody("resumo", 40).beforePrint = [](BandContext& ctx) {
+    ctx.newPage = ctx.page == 1;
+    return true;
+  };
+  std::vector<std::pair<int, std::string>> pedidos;
+  rows.report.AddColumnHeader("colunas", 40).beforePrint = [&pedidos](BandContext& ctx) {
+    pedidos.emplace_back(ctx.page, ctx.next ? ctx.next->name : "");
+    return ctx.next && ctx.next->name == "linha";
+  };
+  LaidDocument doc = ReportLayouter(test::Fonts()).Prepare(rows.report);
+  ASSERT_EQ(doc.pages.size(), 2u);
+  EXPECT_EQ(BandsNamed(doc.pages[0], "colunas").size(), 1u);
+  EXPECT_EQ(doc.pages[0].Band("colunas")->box.top(), 100);
+  EXPECT_EQ(doc.pages[0].Band("linha")->box.top(), 140);
+  EXPECT_TRUE(BandsNamed(doc.pages[1], "colunas").empty());
+  EXPECT_EQ(doc.pages[1].Band("resumo")->box.top(), 100);
+  const std::vector<std::pair<int, std::string>> esperados = {{1, "linha"}, {2, "resumo"}};
+  EXPECT_EQ(pedidos, esperados);
 }
 
 TEST(ReportLayouter, ATallMemoBandContinuesOnTheNextPages) {

@@ -1,15 +1,18 @@
 #include "ReportsTestSupport.h"
 
+#include <gtest/gtest.h>
+#include <zlib.h>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <regex>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <regex>
 #include <sstream>
 
 #include "model/DocumentUtils.h"
@@ -123,6 +126,162 @@ std::vector<PdfWord> PdfWords(const std::filesystem::path& pdf, int page) {
     words.push_back(w);
   }
   return words;
+}
+
+namespace {
+
+// The objects of a PDF file by number: their dictionary and, for a stream, its data inflated.
+struct ObjetoPdf {
+  std::string dicionario;
+  std::string dados;
+};
+
+std::string Inflar(const std::string& comprimido) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) throw std::runtime_error("inflateInit");
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(comprimido.data()));
+  z.avail_in = static_cast<uInt>(comprimido.size());
+  std::string saida;
+  char bloco[65536];
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    z.next_out = reinterpret_cast<Bytef*>(bloco);
+    z.avail_out = sizeof bloco;
+    rc = inflate(&z, Z_NO_FLUSH);
+    saida.append(bloco, sizeof bloco - z.avail_out);
+  }
+  inflateEnd(&z);
+  if (rc != Z_STREAM_END) throw std::runtime_error("fluxo comprimido inválido");
+  return saida;
+}
+
+std::map<int, ObjetoPdf> ObjetosPdf(const std::filesystem::path& pdf) {
+  std::ifstream f(pdf, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::map<int, ObjetoPdf> objetos;
+  const std::regex inicio(R"re((\d+) 0 obj\s*)re");
+  for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), inicio);
+       it != std::sregex_iterator(); ++it) {
+    const std::size_t corpo = static_cast<std::size_t>(it->position(0) + it->length(0));
+    const std::size_t fluxo = bytes.find("stream", corpo);
+    const std::size_t fim = bytes.find("endobj", corpo);
+    ObjetoPdf& o = objetos[std::stoi((*it)[1])];
+    if (fluxo == std::string::npos || fluxo > fim) {
+      o.dicionario = bytes.substr(corpo, fim - corpo);
+      continue;
+    }
+    o.dicionario = bytes.substr(corpo, fluxo - corpo);
+    std::smatch m;
+    if (!std::regex_search(o.dicionario, m, std::regex(R"(/Length (\d+))"))) continue;
+    std::size_t dados = fluxo + 6;
+    if (bytes[dados] == '\r') ++dados;
+    if (bytes[dados] == '\n') ++dados;
+    o.dados = bytes.substr(dados, std::stoul(m[1]));
+    if (o.dicionario.find("/FlateDecode") != std::string::npos) o.dados = Inflar(o.dados);
+  }
+  return objetos;
+}
+
+int Referencia(const std::string& dicionario, const std::string& chave) {
+  std::smatch m;
+  if (!std::regex_search(dicionario, m, std::regex(chave + R"(\s*\[?\s*(\d+) 0 R)"))) return -1;
+  return std::stoi(m[1]);
+}
+
+// The glyphs of a /W array: "c [w1 w2 ...]" gives c, c + 1 ...; "c1 c2 w" gives c1 to c2.
+std::set<std::uint16_t> GlifosDasLarguras(const std::string& w) {
+  std::set<std::uint16_t> glifos;
+  std::vector<std::string> itens;
+  const std::regex token(R"(\[|\]|[-0-9.]+)");
+  for (auto it = std::sregex_iterator(w.begin(), w.end(), token); it != std::sregex_iterator();
+       ++it)
+    itens.push_back(it->str());
+  for (std::size_t i = 0; i < itens.size();) {
+    const long c = std::stol(itens[i]);
+    if (i + 1 < itens.size() && itens[i + 1] == "[") {
+      std::size_t k = i + 2;
+      long g = c;
+      for (; k < itens.size() && itens[k] != "]"; ++k)
+        glifos.insert(static_cast<std::uint16_t>(g++));
+      i = k + 1;
+    } else {
+      const long c2 = std::stol(itens.at(i + 1));
+      for (long g = c; g <= c2; ++g) glifos.insert(static_cast<std::uint16_t>(g));
+      i += 3;
+    }
+  }
+  return glifos;
+}
+
+// The glyphs of a TrueType program that have an outline: a loca entry longer than nothing.
+std::set<std::uint16_t> GlifosComContorno(const std::string& ttf) {
+  const auto u16 = [&ttf](std::size_t o) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(ttf.at(o)) << 8 |
+                                      static_cast<unsigned char>(ttf.at(o + 1)));
+  };
+  const auto u32 = [&](std::size_t o) { return u16(o) << 16 | u16(o + 2); };
+  std::map<std::string, std::size_t> tabelas;
+  const std::uint32_t n = u16(4);
+  for (std::uint32_t t = 0; t < n; ++t) tabelas[ttf.substr(12 + 16 * t, 4)] = u32(12 + 16 * t + 8);
+  const bool longa = u16(tabelas.at("head") + 50) == 1;
+  const std::uint32_t quantos = u16(tabelas.at("maxp") + 4);
+  const std::size_t loca = tabelas.at("loca");
+  const auto posicao = [&](std::uint32_t g) {
+    return longa ? u32(loca + 4 * g) : 2 * u16(loca + 2 * g);
+  };
+  std::set<std::uint16_t> glifos;
+  for (std::uint32_t g = 0; g < quantos; ++g)
+    if (posicao(g + 1) > posicao(g)) glifos.insert(static_cast<std::uint16_t>(g));
+  return glifos;
+}
+
+std::map<std::uint16_t, std::string> MapaParaUnicode(const std::string& cmap) {
+  std::map<std::uint16_t, std::string> mapa;
+  const std::regex par(R"(<([0-9A-Fa-f]{4})>\s*<([0-9A-Fa-f]+)>)");
+  for (std::size_t b = cmap.find("beginbfchar"); b != std::string::npos;
+       b = cmap.find("beginbfchar", b + 1)) {
+    const std::size_t e = cmap.find("endbfchar", b);
+    const std::string bloco = cmap.substr(b, e - b);
+    for (auto it = std::sregex_iterator(bloco.begin(), bloco.end(), par);
+         it != std::sregex_iterator(); ++it)
+      mapa[static_cast<std::uint16_t>(std::stoul((*it)[1], nullptr, 16))] = (*it)[2];
+  }
+  return mapa;
+}
+
+}  // namespace
+
+std::map<std::string, FonteEmbutida> FontesEmbutidas(const std::filesystem::path& pdf) {
+  const std::map<int, ObjetoPdf> objetos = ObjetosPdf(pdf);
+  std::map<std::string, FonteEmbutida> fontes;
+  const std::regex nome(R"(/BaseFont /([A-Z]{6})\+([^\s/\]>]+))");
+  for (const auto& [numero, o] : objetos) {
+    if (o.dicionario.find("/Subtype /Type0") == std::string::npos) continue;
+    std::smatch m;
+    if (!std::regex_search(o.dicionario, m, nome)) {
+      ADD_FAILURE() << "fonte sem nome de subconjunto: " << o.dicionario;
+      continue;
+    }
+    FonteEmbutida& f = fontes[m[2]];
+    f.baseFont = m[1].str() + "+" + m[2].str();
+    f.paraUnicode = MapaParaUnicode(objetos.at(Referencia(o.dicionario, "/ToUnicode")).dados);
+    const ObjetoPdf& cid = objetos.at(Referencia(o.dicionario, "/DescendantFonts"));
+    const std::size_t w = cid.dicionario.find("/W [");
+    if (w != std::string::npos) {
+      // The array ends at the bracket that closes its own.
+      int nivel = 0;
+      std::size_t fim = w + 3;
+      for (; fim < cid.dicionario.size(); ++fim) {
+        if (cid.dicionario[fim] == '[') ++nivel;
+        if (cid.dicionario[fim] == ']' && --nivel == 0) break;
+      }
+      f.larguras = GlifosDasLarguras(cid.dicionario.substr(w + 4, fim - w - 4));
+    }
+    const ObjetoPdf& descritor = objetos.at(Referencia(cid.dicionario, "/FontDescriptor"));
+    f.contornos =
+        GlifosComContorno(objetos.at(Referencia(descritor.dicionario, "/FontFile2")).dados);
+  }
+  return fontes;
 }
 
 namespace {

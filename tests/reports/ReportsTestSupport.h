@@ -3,8 +3,11 @@
 #include <QImage>
 #include <QRectF>
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,19 @@ struct PdfWord {
   double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
 };
 std::vector<PdfWord> PdfWords(const std::filesystem::path& pdf, int page);
+
+// What a PDF file embeds of one of its CID fonts, read from its objects: the glyphs its width
+// array (/W) lists, the glyphs its embedded TrueType program (FontFile2) holds an outline for,
+// and the character its ToUnicode map reads for each glyph (UTF-16 hex, as the map has it).
+struct FonteEmbutida {
+  std::string baseFont;  // with its subset tag ("ABCDEF+LiberationSans")
+  std::set<std::uint16_t> larguras;
+  std::set<std::uint16_t> contornos;
+  std::map<std::uint16_t, std::string> paraUnicode;
+  bool operator==(const FonteEmbutida&) const = default;
+};
+// Every CID font of the file, by its name without the subset tag.
+std::map<std::string, FonteEmbutida> FontesEmbutidas(const std::filesystem::path& pdf);
 
 // What a laid document does wrong, one line per fault naming the page and the elements: a
 // text (the ink box of each of its lines: its trimmed width, ascent and descent) over another

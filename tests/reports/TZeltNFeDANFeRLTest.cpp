@@ -10,10 +10,13 @@
 #include <libxml/xpathInternals.h>
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
 #include <set>
 #include <sstream>
+#include <string>
 
 #include "DanfeFixtures.h"
 #include "ReportsTestSupport.h"
@@ -707,6 +710,65 @@ TEST_F(DANFe, EachDocumentThroughTheKeptFormIsWhatAFreshFormPrints) {
   // The three documents print three different forms.
   EXPECT_EQ(textos.size(), 3u);
   EXPECT_THAT(test::PdfText(dir / (kChaveDanfe + "-nfe.pdf")), HasSubstr("CAIXAS"));
+}
+
+TEST_F(DANFe, APdfsFontsHoldWhatTheDocumentAloneHoldsWhateverWasPrintedBefore) {
+  // Thirty documents of other customers, each with letters and signs of its own (some only
+  // DejaVu Sans draws), through one component and its kept forms in each layout; then a plain
+  // document. The plain one also through a component with fonts of its own, all a new process
+  // has: its fonts must tell nothing of the thirty.
+  const std::u32string sinais =
+      U"ÄÅÆÈËÌÎÏÑÒÖØÙÛÝßäåæèëìîïñòöøùûýÿĀăĄćČďĐēĘěĞğıŁłŃňŐœŘśŠšŤůŰźŽž€™©®±µ¶¿×÷ΑΓΔΩαβγδωЖЗИЯжзия✓❤"
+      U"😀";
+  const auto utf8 = [](char32_t c) { return QString::fromUcs4(&c, 1).toStdString(); };
+  auto fontes = std::make_shared<ReportFonts>();
+  TZeltNFeDANFeRL anterior(fontes);
+  anterior.SetPathPDF(dir.path().string());
+  const TkdwTipoImpressao tipos[] = {tiRetrato, tiPaisagem, tiSimplificado};
+  for (int i = 0; i < 30; ++i) {
+    TNFe outra = test::NFeAutorizada();
+    std::string nome;
+    for (std::size_t k = 0; k < 6; ++k)
+      nome += utf8(sinais[(static_cast<std::size_t>(i) * 5 + k) % sinais.size()]);
+    outra.Dest.xNome = "CLIENTE " + nome;
+    outra.Det.Items(0).Prod.xProd = "PRODUTO " + nome;
+    outra.InfAdic.infCpl = "PEDIDO " + nome;
+    anterior.SetTipoDANFE(tipos[i % 3]);
+    anterior.ImprimirDANFEPDF(&outra);
+  }
+  const TNFe simples = test::NFeAutorizada();
+  const std::string arquivo = kChaveDanfe + "-nfe.pdf";
+  anterior.SetTipoDANFE(tiRetrato);
+  anterior.ImprimirDANFEPDF(&simples);
+  test::TempDir sozinha;
+  TZeltNFeDANFeRL nova(std::make_shared<ReportFonts>());
+  nova.SetPathPDF(sozinha.path().string());
+  nova.SetTipoDANFE(tiRetrato);
+  nova.ImprimirDANFEPDF(&simples);
+
+  const std::map<std::string, test::FonteEmbutida> depois = test::FontesEmbutidas(dir / arquivo);
+  const std::map<std::string, test::FonteEmbutida> so = test::FontesEmbutidas(sozinha / arquivo);
+  ASSERT_FALSE(so.empty());
+  // The same fonts as pdffonts lists them.
+  EXPECT_EQ(test::RunOrFail("pdffonts " + test::ShellQuote((dir / arquivo).string())),
+            test::RunOrFail("pdffonts " + test::ShellQuote((sozinha / arquivo).string())));
+  for (const auto& [nome, fonte] : so) {
+    SCOPED_TRACE(nome);
+    // Alone, the widths are those of the glyphs the text layer reads.
+    std::set<std::uint16_t> lidos;
+    for (const auto& [glifo, caractere] : fonte.paraUnicode) lidos.insert(glifo);
+    EXPECT_EQ(fonte.larguras, lidos);
+    const auto outra = depois.find(nome);
+    ASSERT_NE(outra, depois.end());
+    const test::FonteEmbutida& f = outra->second;
+    EXPECT_EQ(f.baseFont, fonte.baseFont);
+    EXPECT_EQ(f.larguras.size(), fonte.larguras.size());
+    EXPECT_EQ(f.larguras, fonte.larguras);
+    EXPECT_EQ(f.contornos.size(), fonte.contornos.size());
+    EXPECT_EQ(f.contornos, fonte.contornos);
+    EXPECT_EQ(f.paraUnicode, fonte.paraUnicode);
+  }
+  EXPECT_EQ(depois.size(), so.size());
 }
 
 // One component writes document after document: each file's barcode reads as its own key.

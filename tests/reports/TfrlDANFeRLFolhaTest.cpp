@@ -2,16 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "DanfeFixtures.h"
 #include "ReportsTestSupport.h"
+#include "model/DateTime.h"
 #include "model/NumeroBR.h"
 #include "model/TextUtils.h"
 #include "reports/TZeltNFeDANFeRL.h"
@@ -721,6 +728,258 @@ TEST_F(Folha, TheCodeColumnTakesOnlyTheWidthsWhoseCaptionsPrintWhole) {
       }
     }
 }
+
+}  // namespace
+}  // namespace jox
+
+namespace jox {
+namespace {
+
+constexpr double kPontos = 0.75;  // report pixels in PDF points
+
+// What a reader finds of the item table on one page of the PDF, from its words and its pixels.
+struct TabelaLida {
+  // The "PRODUTO" of each items' header title ("... DO PRODUTO / SERVIÇOS").
+  std::vector<test::PdfWord> titulos;
+  // The words of the headers' captions.
+  std::vector<test::PdfWord> legendas;
+  // The item codes of the rows.
+  std::vector<test::PdfWord> linhas;
+  // Page 1: the rule over the "INFORMAÇÕES COMPLEMENTARES" caption (the additional data's
+  // frame) and the lowest ink above it, in points from the top; the room left between them.
+  std::optional<double> topoDadosAdicionais;
+  double folgaAcimaDosDadosAdicionais = 0;
+};
+
+// The captions the items' header prints, in either layout and with any column shown.
+const std::set<std::string> kLegendasItens = {
+    "CÓDIGO", "PROD.",    "SERV.",     "DESCRIÇÃO", "DESCR.", "SERVIÇO",    "NCM",   "SH",
+    "CST",    "CSOSN",    "CFOP",      "UNID.",     "QUANT.", "QUANTIDADE", "VALOR", "UNITÁRIO",
+    "TOTAL",  "DESCONTO", "LÍQUIDO",   "BASE",      "CÁLC.",  "CALC",       "ICMS",  "I.C.M.S.",
+    "S.T.",   "I.P.I.",   "ALÍQUOTAS", "IPI",       "EAN",    "PERC.(%)"};
+
+// The words of every page, as pdftotext -bbox places them (one run for the whole file).
+std::vector<std::vector<test::PdfWord>> PalavrasDasPaginas(const std::filesystem::path& pdf) {
+  const std::string html =
+      test::RunOrFail("pdftotext -bbox -enc UTF-8 " + test::ShellQuote(pdf.string()) + " -");
+  const std::regex palavra(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+  std::vector<std::vector<test::PdfWord>> paginas;
+  for (std::size_t inicio = html.find("<page "); inicio != std::string::npos;) {
+    const std::size_t fim = html.find("</page>", inicio);
+    const std::string pagina = html.substr(inicio, fim - inicio);
+    std::vector<test::PdfWord>& palavras = paginas.emplace_back();
+    for (auto it = std::sregex_iterator(pagina.begin(), pagina.end(), palavra);
+         it != std::sregex_iterator(); ++it) {
+      const std::smatch& m = *it;
+      // Read whatever the C locale's decimal point.
+      const auto numero = [](const std::string& t) {
+        double v = 0;
+        std::from_chars(t.data(), t.data() + t.size(), v);
+        return v;
+      };
+      palavras.push_back({m[5], numero(m[1]), numero(m[2]), numero(m[3]), numero(m[4])});
+    }
+    inicio = html.find("<page ", fim);
+  }
+  return paginas;
+}
+
+// One page of the PDF read (page 1 also from its pixels): `alturaCabecalho` is the items'
+// header's height in report pixels (31 in the portrait, 35 in the landscape).
+TabelaLida LerTabela(const std::filesystem::path& pdf, const std::vector<test::PdfWord>& palavras,
+                     int pagina, double alturaCabecalho, const std::set<std::string>& codigos) {
+  TabelaLida t;
+  for (std::size_t i = 2; i < palavras.size(); ++i)
+    if (palavras[i].text == "SERVIÇOS" && palavras[i - 1].text == "/" &&
+        palavras[i - 2].text == "PRODUTO")
+      t.titulos.push_back(palavras[i - 2]);
+  for (const test::PdfWord& w : palavras) {
+    if (codigos.count(w.text)) t.linhas.push_back(w);
+    if (!kLegendasItens.count(w.text)) continue;
+    for (const test::PdfWord& titulo : t.titulos)
+      if (w.yMin >= titulo.yMin - 0.5 && w.yMin <= titulo.yMin + alturaCabecalho * kPontos)
+        t.legendas.push_back(w);
+  }
+  if (pagina != 1) return t;
+  const test::PdfWord* legenda = nullptr;
+  for (const test::PdfWord& w : palavras)
+    if (w.text == "COMPLEMENTARES" && (!legenda || w.yMin > legenda->yMin)) legenda = &w;
+  if (!legenda) {
+    ADD_FAILURE() << "a página 1 não tem \"INFORMAÇÕES COMPLEMENTARES\"";
+    return t;
+  }
+  // The page at one pixel a point: the frame's rule is the first row, going up from the
+  // caption, dark across the caption's whole width; the ink above it, the lowest dark pixel of
+  // those columns over it.
+  test::TempDir dir;
+  const std::string base = (dir / "pagina").string();
+  test::RunOrFail("pdftoppm -r 72 -gray -singlefile -f 1 -l 1 " + test::ShellQuote(pdf.string()) +
+                  " " + test::ShellQuote(base));
+  QImage imagem;
+  if (!imagem.load(QString::fromStdString(base + ".pgm"))) {
+    ADD_FAILURE() << "pdftoppm não escreveu a página";
+    return t;
+  }
+  imagem = imagem.convertToFormat(QImage::Format_Grayscale8);
+  const int x0 = static_cast<int>(std::ceil(legenda->xMin));
+  const int x1 = static_cast<int>(std::floor(legenda->xMax));
+  const auto escura = [&imagem](int x, int y) { return qGray(imagem.pixel(x, y)) < 160; };
+  int regra = -1;
+  for (int y = static_cast<int>(std::floor(legenda->yMin)); y >= 0 && regra < 0; --y) {
+    int escuras = 0;
+    for (int x = x0; x <= x1; ++x) escuras += escura(x, y) ? 1 : 0;
+    if (escuras == x1 - x0 + 1) regra = y;
+  }
+  if (regra < 0) {
+    ADD_FAILURE() << "nenhuma regra sobre \"INFORMAÇÕES COMPLEMENTARES\"";
+    return t;
+  }
+  // The rule may be drawn over two rows of pixels.
+  int acima = regra - 1;
+  while (acima >= 0 && [&] {
+    for (int x = x0; x <= x1; ++x)
+      if (!escura(x, acima)) return false;
+    return true;
+  }())
+    --acima;
+  int tinta = acima;
+  while (tinta >= 0 && [&] {
+    for (int x = x0; x <= x1; ++x)
+      if (escura(x, tinta)) return false;
+    return true;
+  }())
+    --tinta;
+  t.topoDadosAdicionais = acima + 1;
+  t.folgaAcimaDosDadosAdicionais = acima - tinta;
+  return t;
+}
+
+// Each layout with every mix of places, invoice and instalments, volumes and items.
+class CabecalhoDosItens : public Folha, public ::testing::WithParamInterface<TkdwTipoImpressao> {};
+
+TEST_P(CabecalhoDosItens, PrintsOnceAbovePageOnesAdditionalDataWithItsFirstRowUnderIt) {
+  struct Cobranca {
+    const char* nome;
+    bool fatura;
+    int duplicatas;
+  };
+  const Cobranca cobrancas[] = {
+      {"sem cobrança", false, 0}, {"fatura", true, 0}, {"60 duplicatas", true, 60}};
+  const TkdwTipoImpressao tipo = GetParam();
+  test::TempDir dir;
+  danfe.SetPathPDF(dir.path().string());
+  for (int locais = 0; locais < 4; ++locais)
+    for (const Cobranca& cobranca : cobrancas)
+      for (const auto& [volumes, itens] : {std::pair{0, 1}, std::pair{1, 3}, std::pair{3, 3}}) {
+        const bool retirada = locais & 1, entrega = locais & 2;
+        SCOPED_TRACE(::testing::Message() << NomeDoTipo(tipo) << (retirada ? ", retirada" : "")
+                                          << (entrega ? ", entrega" : "") << ", " << cobranca.nome
+                                          << ", " << volumes << " volumes, " << itens << " itens");
+        TNFe nfe = test::NFeComItens(itens);
+        if (retirada) nfe.Retirada.xLgr = "RUA DA RETIRADA";
+        if (entrega) nfe.Entrega.xLgr = "RUA DA ENTREGA";
+        if (cobranca.fatura) {
+          nfe.Cobr.Fat.nFat = "4512";
+          nfe.Cobr.Fat.vOrig = nfe.Total.ICMSTot.vNF;
+          nfe.Cobr.Fat.vLiq = nfe.Total.ICMSTot.vNF;
+        }
+        for (int i = 1; i <= cobranca.duplicatas; ++i) {
+          TDupCollectionItem& d = nfe.Cobr.Dup.New();
+          d.nDup = std::to_string(i);
+          d.dVenc = EncodeDate(2024, 6, 10);
+          d.vDup = Decimal4::Parse("1.00");
+        }
+        for (int i = 1; i <= volumes; ++i) {
+          TVolCollectionItem& v = nfe.Transp.Vol.New();
+          v.qVol = i;
+          v.esp = "CAIXA";
+        }
+        std::set<std::string> codigos = {"CAM-001"};
+        for (int i = 2; i <= itens; ++i) codigos.insert("PROD-" + std::to_string(i));
+        danfe.SetTipoDANFE(tipo);
+        danfe.ImprimirDANFEPDF(&nfe);
+        const auto pdf = std::filesystem::path(danfe.ArquivoPDF());
+        const std::vector<std::vector<test::PdfWord>> palavras = PalavrasDasPaginas(pdf);
+        const int paginas = static_cast<int>(palavras.size());
+        const double altura = tipo == tiRetrato ? 31 : 35;
+        // Its height and an item row's (12 px, 11 in the landscape), with what the blocks
+        // around leave blank at their edges: the transport band under its frame (12 px, 2 in
+        // the landscape) and the additional data over its first ink (its title 2 px under
+        // the band's top; in the landscape its frame, 4 px).
+        const double cabecalhoEUmaLinha =
+            (altura + (tipo == tiRetrato ? 12 + 12 + 2 : 11 + 2 + 4)) * kPontos;
+        int cabecalhos = 0;
+        std::size_t linhas = 0;
+        for (int pagina = 1; pagina <= paginas; ++pagina) {
+          SCOPED_TRACE(::testing::Message() << "página " << pagina);
+          const std::vector<test::PdfWord>& daPagina =
+              palavras[static_cast<std::size_t>(pagina - 1)];
+          const TabelaLida t = LerTabela(pdf, daPagina, pagina, altura, codigos);
+          EXPECT_LE(t.titulos.size(), 1u) << "dois cabeçalhos dos itens numa página";
+          cabecalhos += static_cast<int>(t.titulos.size());
+          linhas += t.linhas.size();
+          for (const test::PdfWord& titulo : t.titulos) {
+            const bool linhaAbaixo =
+                std::any_of(t.linhas.begin(), t.linhas.end(),
+                            [&](const test::PdfWord& l) { return l.yMin > titulo.yMax; });
+            EXPECT_TRUE(linhaAbaixo) << "cabeçalho dos itens sem linha abaixo dele";
+          }
+          if (t.topoDadosAdicionais) {
+            for (const auto* lista : {&t.titulos, &t.legendas, &t.linhas})
+              for (const test::PdfWord& w : *lista)
+                EXPECT_LE(w.yMax, *t.topoDadosAdicionais + 0.5)
+                    << "\"" << w.text << "\" (" << w.xMin << ", " << w.yMin
+                    << ") dentro do quadro dos dados "
+                    << "adicionais, que começa em " << *t.topoDadosAdicionais;
+            // The header leaves page 1 only when it and a row have no room under its last
+            // block, the transport's.
+            const bool transporte =
+                std::any_of(daPagina.begin(), daPagina.end(),
+                            [](const test::PdfWord& w) { return w.text == "TRANSPORTADOR"; });
+            if (t.titulos.empty() && transporte) {
+              EXPECT_LT(t.folgaAcimaDosDadosAdicionais, cabecalhoEUmaLinha + 1)
+                  << "o cabeçalho e uma linha cabiam na página 1";
+            }
+          }
+        }
+        EXPECT_GE(cabecalhos, 1);
+        EXPECT_EQ(linhas, static_cast<std::size_t>(itens));
+      }
+}
+
+TEST_P(CabecalhoDosItens, IsNotPrintedOverTheContinuationOfTheAdditionalData) {
+  // Two items and a complementary text far longer than page 1's box: its continuation takes
+  // the following pages alone, with no items to head.
+  TNFe nfe = test::NFeComItens(2);
+  std::string texto;
+  for (int i = 1; i <= 3000; ++i)
+    texto += (i > 1 ? " " : "") + std::string("palavra") + std::to_string(i);
+  nfe.InfAdic.infCpl = texto;
+  test::TempDir dir;
+  danfe.SetPathPDF(dir.path().string());
+  danfe.SetTipoDANFE(GetParam());
+  danfe.ImprimirDANFEPDF(&nfe);
+  const std::vector<std::vector<test::PdfWord>> palavras = PalavrasDasPaginas(danfe.ArquivoPDF());
+  ASSERT_GE(palavras.size(), 2u);
+  const double altura = GetParam() == tiRetrato ? 31 : 35;
+  for (std::size_t p = 0; p < palavras.size(); ++p) {
+    SCOPED_TRACE(::testing::Message() << "página " << p + 1);
+    const TabelaLida t = LerTabela(danfe.ArquivoPDF(), palavras[p], static_cast<int>(p + 1), altura,
+                                   {"CAM-001", "PROD-2"});
+    EXPECT_EQ(t.titulos.size(), p == 0 ? 1u : 0u);
+    EXPECT_EQ(t.linhas.size(), p == 0 ? 2u : 0u);
+    const bool continuacao =
+        std::any_of(palavras[p].begin(), palavras[p].end(),
+                    [](const test::PdfWord& w) { return w.text == "CONTINUAÇÃO"; });
+    EXPECT_EQ(continuacao, p > 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folha, CabecalhoDosItens, ::testing::Values(tiRetrato, tiPaisagem),
+                         [](const ::testing::TestParamInfo<TkdwTipoImpressao>& i) {
+                           return std::string(NomeDoTipo(i.param));
+                         });
 
 }  // namespace
 }  // namespace jox

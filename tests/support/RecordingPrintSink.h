@@ -3,6 +3,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "reports/engine/IPrintSink.h"
@@ -20,6 +21,8 @@ class RecordingPrintSink : public IPrintSink {
     Job job;
     PreviewJob previewJob;
     LaidDocument doc;
+    // The thread the job was drawn on.
+    std::thread::id thread;
   };
 
   std::string PrinterName() const override { return printer_; }
@@ -32,8 +35,9 @@ class RecordingPrintSink : public IPrintSink {
   void SetDuplex(bool on) override { duplex_ = on; }
   void Print(const LaidDocument& doc, const Job& job) override {
     if (antes) antes(false);
+    if (aoImprimir) aoImprimir(job);
     if (!falha.empty()) throw std::runtime_error(falha);
-    jobs.push_back({false, printer_, copies_, duplex_, job, {}, doc});
+    jobs.push_back({false, printer_, copies_, duplex_, job, {}, doc, std::this_thread::get_id()});
   }
   void Preview(const LaidDocument& doc, const PreviewJob& job) override {
     if (antes) antes(true);
@@ -46,6 +50,7 @@ class RecordingPrintSink : public IPrintSink {
     r.duplex = duplex_;
     r.previewJob = job;
     r.doc = doc;
+    r.thread = std::this_thread::get_id();
   }
 
   std::vector<Registro> jobs;
@@ -55,6 +60,9 @@ class RecordingPrintSink : public IPrintSink {
   // Runs as a job arrives, before anything is done with it (`preview`: the operator's preview,
   // which waits for him).
   std::function<void(bool preview)> antes;
+  // Runs as a job for the printer arrives, after `antes`, with the job (its title names the
+  // document), on the thread that draws it.
+  std::function<void(const Job& job)> aoImprimir;
 
  private:
   std::string printer_;

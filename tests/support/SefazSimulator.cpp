@@ -372,6 +372,11 @@ void SefazSimulator::ScriptService(const std::string& path, SimTurno turno) {
   turnos_[path].push_back(std::move(turno));
 }
 
+void SefazSimulator::DescartarTurnos(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  turnos_.erase(path);
+}
+
 std::string SimMensagem::Campo(std::string_view nome) const {
   const std::string abre = "<" + std::string(nome);
   std::size_t pos = 0;

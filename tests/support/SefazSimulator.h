@@ -143,6 +143,9 @@ class SefazSimulator {
   // A SEFAZ service at `path`; its turns are taken in order, then its usual answer.
   void AddSefazService(const std::string& path, SimServicoSefaz servico);
   void ScriptService(const std::string& path, SimTurno turno);
+  // The turns scripted for the service at `path` that no request took yet are dropped: its next
+  // request gets its usual answer.
+  void DescartarTurnos(const std::string& path);
   // The status service of layout 4.00 (and 3.10, by the request's version): retConsStatServ
   // with the request's environment and state, dhRecbto now, tMed 1; usually 107.
   static SimServicoSefaz StatusServico4();

@@ -50,9 +50,13 @@ std::string NovoProtocolo(const char* prefixo, std::size_t n) {
 
 SimuladorRegistroSefaz::SimuladorRegistroSefaz() : estado_(std::make_shared<Estado>()) {}
 
-SimServicoSefaz SimuladorRegistroSefaz::Recepcao4() const {
+SimServicoSefaz SimuladorRegistroSefaz::Recepcao4() const { return Recepcao("NFeRecepcaoEvento4"); }
+
+SimServicoSefaz SimuladorRegistroSefaz::RecepcaoEPEC() const { return Recepcao("RecepcaoEvento"); }
+
+SimServicoSefaz SimuladorRegistroSefaz::Recepcao(const std::string& wsdl) const {
   SimServicoSefaz s;
-  s.wsdlNamespace = std::string(kNamespaceNFe) + "/wsdl/NFeRecepcaoEvento4";
+  s.wsdlNamespace = std::string(kNamespaceNFe) + "/wsdl/" + wsdl;
   s.soapAction = s.wsdlNamespace + "/nfeRecepcaoEvento";
   s.cStat = 128;
   s.xMotivo = "Lote de Evento Processado";
@@ -76,11 +80,14 @@ SimServicoSefaz SimuladorRegistroSefaz::Recepcao4() const {
         protocolo = estado->protocolos.back();
       }
       const std::string tpEvento = Valor(evento, "tpEvento");
+      // An EPEC names an NF-e she does not hold yet.
+      const bool epec = tpEvento == "110140";
       std::string ret = "<retEvento versao=\"1.00\"><infEvento><tpAmb>" + Valor(evento, "tpAmb") +
                         "</tpAmb><verAplic>SIMULADOR-1.0</verAplic><cOrgao>" +
                         Valor(evento, "cOrgao") + "</cOrgao><cStat>" +
-                        (repetido ? "573" : "135") + "</cStat><xMotivo>" +
+                        (repetido ? "573" : epec ? "136" : "135") + "</cStat><xMotivo>" +
                         (repetido ? EscaparXml(kDuplicidadeEvento)
+                         : epec   ? "Evento registrado, mas não vinculado a NF-e"
                                   : "Evento registrado e vinculado a NF-e") +
                         "</xMotivo><chNFe>" + Valor(evento, "chNFe") + "</chNFe><tpEvento>" +
                         tpEvento + "</tpEvento><xEvento>" +

@@ -12,16 +12,19 @@ namespace jox::test {
 
 // What SEFAZ keeps of the events and voided ranges she registered, shared by her services as she
 // answers from one registry: the event reception (layout 4.00, batch 128) registers each event
-// once, 135 with a protocol of its own, and answers a repeat of it (same key, type and sequence)
-// 573; the protocol query of a key gives its authorisation (100, or 101 once a cancellation is
-// registered) and every event registered for it as she keeps it (procEventoNFe: the event as sent
-// and her answer); the inutilização voids a range once, 102 with a protocol of its own, and
+// once, 135 with a protocol of its own (136 for an EPEC), and answers a repeat of it (same key,
+// type and sequence) 573; the protocol query of a key gives its authorisation (100, or 101 once a
+// cancellation is registered) and every event registered for it as she keeps it (procEventoNFe:
+// the event as sent and her answer); the inutilização voids a range once, 102 with a protocol of its own, and
 // answers a repeat 563. A turn that loses its answer (SimTurno::perderResposta) still registers.
 class SimuladorRegistroSefaz {
  public:
   SimuladorRegistroSefaz();
 
   SimServicoSefaz Recepcao4() const;
+  // The EPEC's reception (the national one of the NF-e), from the same registry: she registers
+  // an EPEC with 136, as no NF-e of its key exists yet.
+  SimServicoSefaz RecepcaoEPEC() const;
   // `digVal`: the digest of the authorisation's protocol.
   SimServicoSefaz Consulta4(const std::string& digVal = "AAAAAAAAAAAAAAAAAAAAAAAAAAA=") const;
   SimServicoSefaz Inutilizacao4() const;
@@ -50,6 +53,8 @@ class SimuladorRegistroSefaz {
     std::vector<std::string> protocolos;
     std::vector<std::string> ordem;  // Ids as registered
   };
+  SimServicoSefaz Recepcao(const std::string& wsdl) const;
+
   std::shared_ptr<Estado> estado_;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/CopiaConfigSemSegredos.h"
 #include "model/TextFile.h"
 #include "support/app/NucleoDeTeste.h"
 
@@ -597,6 +598,94 @@ TEST_F(ConfigJoxTest, TheSummerTimeLineAloneIsWrittenIntoTheFileOnDisk) {
   ASSERT_EQ(n.portas.log.linhas.size(), 1u);
   EXPECT_NE(n.portas.log.linhas[0].find("horário de verão"), std::string::npos);
   EXPECT_TRUE(n.portas.dialogs.mensagens.empty());
+}
+
+void Trocar(std::vector<std::string>& linhas, const std::string& chave, const std::string& linha) {
+  for (auto& l : linhas)
+    if (l.rfind(chave + "|", 0) == 0) l = linha;
+}
+
+// The full file with values Windows-1252 cannot hold (a letter outside it, a check mark, a
+// character outside the BMP) beside some it holds ("€", "ã").
+std::vector<std::string> ArquivoForaDoWindows1252() {
+  const std::string trocas[] = {"RAZAO|Łódź & Cia Ltda", "CONTATO|João 😀", "CERTSENHA|Pinł-✓",
+                                "EMAILSENHA|ęmail€✓", "CSCH|segredo-csc-ħomologação"};
+  auto linhas = ArquivoCompleto();
+  for (const std::string& linha : trocas) Trocar(linhas, linha.substr(0, linha.find('|')), linha);
+  return linhas;
+}
+
+// A second program reads the file on disk: every value as it was written, the file readable by
+// its owner only.
+void LidoDeNovo(const fs::path& arquivo, const std::vector<std::string>& linhas) {
+  EXPECT_EQ(fs::status(arquivo).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  test::NucleoDeTeste outro;
+  fs::copy_file(arquivo, outro.trabalho() / "config.jox");
+  ASSERT_TRUE(outro.core.inicializacao.FormShow());
+  // The summer-time buttons follow the file's flag once the start has the network time.
+  auto& estado = outro.core.estado;
+  estado.setChecked(estado.text(C::E_HVERAO) == "S" ? C::R_HVERAOSIM : C::R_HVERAONAO);
+  EXPECT_EQ(outro.core.config.texto(), JoinLinesCrLf(linhas));
+}
+
+// A file read as UTF-8 stays UTF-8 through each rewrite, the summer-time line and the full save:
+// every value reads back as the operator typed it, none turned into "?".
+TEST_F(ConfigJoxTest, AFileReadAsUtf8KeepsEveryValueThroughEachRewrite) {
+  auto linhas = ArquivoForaDoWindows1252();
+  test::WriteFile(arquivo(), JoinLinesCrLf(linhas));
+  ASSERT_TRUE(n.core.inicializacao.FormShow());
+  EXPECT_EQ(estado().text(C::E_CERTSENHA), "Pinł-✓");
+
+  estado().setText(C::E_HVERAODT, "18/10/2026");
+  estado().setText(C::E_HVERAO, "S");
+  ASSERT_TRUE(config().gravarHorarioVerao());
+  Trocar(linhas, "HVERAO", "HVERAO|18/10/2026|S");
+  EXPECT_EQ(test::ReadFile(arquivo()), JoinLinesCrLf(linhas));
+  LidoDeNovo(arquivo(), linhas);
+
+  estado().setChecked(C::R_HVERAOSIM);
+  ASSERT_TRUE(config().GrvConfig());
+  EXPECT_EQ(test::ReadFile(arquivo()), JoinLinesCrLf(linhas));
+  LidoDeNovo(arquivo(), linhas);
+
+  // The copy that may leave the machine holds the other values as they are, the secrets blank.
+  CopiaConfigSemSegredos copia(config());
+  const fs::path enviada = copia.gravar();
+  ASSERT_FALSE(enviada.empty());
+  for (const char* chave : {"CERTSENHA", "EMAILSENHA", "CSCP", "CSCH"})
+    Trocar(linhas, chave, std::string(chave) + "|");
+  EXPECT_EQ(test::ReadFile(enviada), JoinLinesCrLf(linhas));
+  EXPECT_TRUE(n.portas.log.linhas.empty());
+  EXPECT_TRUE(n.portas.dialogs.mensagens.empty());
+}
+
+// A value Windows-1252 cannot hold, typed into a file of that code page: from that save on the
+// file is UTF-8, every other value kept, and the log names the setting, never its value. Once
+// UTF-8 it stays so.
+TEST_F(ConfigJoxTest, AValueWindows1252CannotHoldTurnsTheFileToUtf8) {
+  test::WriteFile(arquivo(), Bytes(ArquivoCompleto()));
+  ASSERT_TRUE(n.core.inicializacao.FormShow());
+  estado().setText(C::E_CERTSENHA, "Pinł-✓");
+  estado().setText(C::E_SENHA, "ęmail✓");
+  ASSERT_TRUE(config().GrvConfig());
+  auto linhas = ArquivoCompleto();
+  Trocar(linhas, "CERTSENHA", "CERTSENHA|Pinł-✓");
+  Trocar(linhas, "EMAILSENHA", "EMAILSENHA|ęmail✓");
+  EXPECT_EQ(test::ReadFile(arquivo()), JoinLinesCrLf(linhas));
+  LidoDeNovo(arquivo(), linhas);
+  EXPECT_THAT(n.portas.log.linhas,
+              testing::ElementsAre("O arquivo " + arquivo().string() +
+                                   " passa a ser gravado em UTF-8, pois o Windows-1252 não "
+                                   "representa caracteres de CERTSENHA, EMAILSENHA."));
+  EXPECT_TRUE(n.portas.dialogs.mensagens.empty());
+
+  n.portas.log.linhas.clear();
+  estado().setText(C::E_CERTSENHA, "segredo-do-certificado");
+  estado().setText(C::E_SENHA, "segredo-do-email");
+  ASSERT_TRUE(config().GrvConfig());
+  EXPECT_EQ(test::ReadFile(arquivo()), JoinLinesCrLf(ArquivoCompleto()));
+  EXPECT_TRUE(n.portas.log.linhas.empty());
 }
 
 TEST_F(ConfigJoxTest, TheWriterFadesOutUnlessTheClosingPanelIsShown) {

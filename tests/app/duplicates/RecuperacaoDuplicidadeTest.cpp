@@ -105,7 +105,7 @@ TEST(RecuperacaoDuplicidade, TheNumberIsEveryDigitOfTheInputsNamePaddedToNine) {
   // Ten digits: no key holds them, so nothing will be found by name.
   const std::string dez = RecuperacaoDuplicidade::DigitosNumero("NF_2024_000123.txt");
   EXPECT_EQ(dez, "2024000123");
-  const std::string chave = "35240511222333000181550010000001231123456780";
+  const std::string chave = "35240511222333000181550010000001231123456785";
   EXPECT_TRUE(RecuperacaoDuplicidade::NomeDoNumero(chave + "-nfe.xml", "000000123"));
   EXPECT_TRUE(RecuperacaoDuplicidade::NomeDoNumero(chave + "_14_30_15_comprot.xml", "000000123"));
   EXPECT_FALSE(RecuperacaoDuplicidade::NomeDoNumero(chave + "-nfe.xml", dez));

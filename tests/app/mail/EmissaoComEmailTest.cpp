@@ -1,15 +1,26 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <thread>
 
 #include "app/mail/EmailSuporte.h"
+#include "app/pipeline/MarcasPendentes.h"
 #include "component/TZeltNFe.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "reports/engine/PagePainter.h"
+#include "reports/engine/ReportFonts.h"
 #include "support/MailInspector.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestSockets.h"
@@ -21,9 +32,11 @@ namespace {
 namespace fs = std::filesystem;
 using C = Controle;
 using T = Temporizador;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 
 constexpr char kContaSmtp[] = "nfe@empresa.com.br";
 constexpr char kSenhaSmtp[] = "senha-smtp";
@@ -104,15 +117,57 @@ class EmissaoComEmail : public EmissaoFixture {
     return "";
   }
   // The messages of the server for that key, by recipient: the customers (one message to both),
-  // the accountant and the backup.
-  std::vector<int> MensagensDaChave(const std::string& chave) {
+  // the accountant and the backup; of the server's messages, those from the `desde`-th on
+  // (counted from 0).
+  std::vector<int> MensagensDaChave(const std::string& chave, std::size_t desde = 0) {
     const std::vector<std::vector<std::string>> destinos = {
         {"a@x.com", "b@y.com"}, {"contador@contabil.com.br"}, {"backup@empresa.com.br"}};
     std::vector<int> n(destinos.size(), 0);
-    for (const SmtpReceived& r : smtp_->Messages())
+    const auto recebidas = smtp_->Messages();
+    for (std::size_t i = desde; i < recebidas.size(); ++i)
       for (std::size_t d = 0; d < destinos.size(); ++d)
-        n[d] += r.rcptTo == destinos[d] && r.data.find(chave) != std::string::npos;
+        n[d] += recebidas[i].rcptTo == destinos[d] &&
+                recebidas[i].data.find(chave) != std::string::npos;
     return n;
+  }
+  // Documents of those numbers issued in automatic mode while the mail's port is no number: each
+  // completes with its whole mail owed in its mark. The port is mended after.
+  void EmitirComEmailDevido(std::initializer_list<int> numeros) {
+    estado().setText(C::E_PORTA, "58 7");
+    programa->emissao.cadeia.B_AUTClick();
+    for (int n : numeros) SoltarPara(n);
+    Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
+    programa->emissao.cadeia.B_AUTClick();
+    for (int n : numeros) {
+      const std::string chave = ChaveDoNumero(n);
+      EXPECT_THAT(ReadFile(Pasta("Pendentes") / (chave + ".T_DANFE.pendente")),
+                  HasSubstr("EMAILPENDENTE|S"))
+          << n;
+    }
+    EXPECT_TRUE(smtp_->Messages().empty());
+    estado().setText(C::E_PORTA, std::to_string(smtp_->Port()));
+  }
+  std::optional<MarcaPendente> Marca(const std::string& chave) {
+    return MarcasPendentes(Pasta("Pendentes")).ler(chave);
+  }
+  // The document of that key located as the finders locate it: its XML the component's document
+  // and staged in the mail folder.
+  void Localizar(const std::string& chave) {
+    TNotasFiscais& notas = programa->core.zelt.NotasFiscais();
+    notas.Clear();
+    notas.LoadFromFile(Nfe() / (chave + "-nfe.xml"));
+    fs::copy_file(Nfe() / (chave + "-nfe.xml"), pastaEmail() / (chave + "-nfe.xml"),
+                  fs::copy_options::skip_existing);
+  }
+  // The single-document screen mails the located document to those addresses.
+  void Enviar(const std::string& enderecos) {
+    estado().setText(C::E_2EMAIL, enderecos);
+    portas.dialogs.mensagens.clear();
+    programa->correio.email.Image50Click();
+  }
+  void EnviarPelaTela(const std::string& chave, const std::string& enderecos) {
+    Localizar(chave);
+    Enviar(enderecos);
   }
   // The start of the program after its end: its settings back, the main panel opened, and what
   // it owed finished.
@@ -326,33 +381,275 @@ TEST_F(EmissaoComEmail, AMailSentLaterOrPartlyFailedIsOwedAndOnlyWhatDidNotGoIsS
   EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
 }
 
-// A document whose mail is owed, mailed by the operator from the mail screen (located as the
-// finders locate it), owes nothing any more: the next start sends nothing for it.
-TEST_F(EmissaoComEmail, AnOwedMailSentFromTheMailScreenIsNotSentAgain) {
-  estado().setText(C::E_PORTA, "58 7");
-  programa->emissao.cadeia.B_AUTClick();
-  SoltarPara(127);
-  Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
-  programa->emissao.cadeia.B_AUTClick();
-  const std::string chave = ChaveDoNumero(127);
-  ASSERT_TRUE(fs::exists(Pasta("Pendentes") / (chave + ".T_DANFE.pendente")));
-  EXPECT_TRUE(mensagens().empty());
+// The customers' mail owed for two documents, mailed by the operator in one mail of the
+// multi-document screen: the mail clears what it delivered, the customers' message of each, and
+// the next start sends only the accountant's and the backup's, once each.
+TEST_F(EmissaoComEmail, AMailOfSeveralDocumentsClearsTheCustomersMessageOfEach) {
+  EmitirComEmailDevido({127, 128});
+  const std::string chaves[] = {ChaveDoNumero(127), ChaveDoNumero(128)};
 
-  estado().setText(C::E_PORTA, std::to_string(smtp_->Port()));
-  TNotasFiscais& notas = programa->core.zelt.NotasFiscais();
-  notas.Clear();
-  notas.LoadFromFile(Nfe() / (chave + "-nfe.xml"));
-  fs::copy_file(Nfe() / (chave + "-nfe.xml"), pastaEmail() / (chave + "-nfe.xml"));
-  estado().setText(C::E_2EMAIL, "a@x.com");
-  programa->correio.email.Image50Click();
-  EXPECT_THAT(mensagens(), ElementsAre("Processo concluído."));
-  ASSERT_EQ(smtp_->Messages().size(), 1u);
-  EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+  TelaVariosEmails& tela = programa->correio.variosEmails;
+  tela.Image39Click();
+  estado().setText(C::C_VANO, "2024");
+  estado().setValue(C::S_VNFE, 127);
+  tela.Image61Click();
+  ASSERT_EQ(estado().value(C::S_VNFE), 128);
+  tela.Image61Click();
+  estado().setText(C::E_V2EMAIL, "a@x.com; b@y.com");
+  portas.dialogs.mensagens.clear();
+  tela.Image60Click();
+  ASSERT_THAT(mensagens(), ElementsAre("Processo concluído."));
+  const auto recebidas = smtp_->Messages();
+  ASSERT_EQ(recebidas.size(), 1u);
+  EXPECT_THAT(recebidas[0].rcptTo, ElementsAre("a@x.com", "b@y.com"));
+  for (const std::string& chave : chaves) {
+    SCOPED_TRACE(chave);
+    const auto marca = Marca(chave);
+    ASSERT_TRUE(marca);
+    EXPECT_TRUE(marca->emailPendente);
+    EXPECT_THAT(marca->mensagensEnviadas, ElementsAre(0u));
+  }
 
   portas.dialogs.mensagens.clear();
   Partir();
-  EXPECT_EQ(smtp_->Messages().size(), 1u);
   EXPECT_TRUE(mensagens().empty());
+  for (const std::string& chave : chaves)
+    EXPECT_THAT(MensagensDaChave(chave, 1), ElementsAre(0, 1, 1)) << chave;
+  EXPECT_EQ(smtp_->Messages().size(), 5u);
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+}
+
+// The customers' mail owed, mailed by the operator from the single-document screen to the
+// customers alone: the accountant's and the backup's messages stay owed, and the next start sends
+// them, once each, and not the customers' again.
+TEST_F(EmissaoComEmail, AMailToTheCustomersFromTheMailScreenLeavesTheOthersOwed) {
+  EmitirComEmailDevido({127});
+  const std::string chave = ChaveDoNumero(127);
+
+  EnviarPelaTela(chave, "a@x.com;b@y.com");
+  ASSERT_THAT(mensagens(), ElementsAre("Processo concluído."));
+  ASSERT_EQ(smtp_->Messages().size(), 1u);
+  const auto marca = Marca(chave);
+  ASSERT_TRUE(marca);
+  EXPECT_TRUE(marca->emailPendente);
+  EXPECT_THAT(marca->mensagensEnviadas, ElementsAre(0u));
+
+  portas.dialogs.mensagens.clear();
+  Partir();
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_THAT(MensagensDaChave(chave, 1), ElementsAre(0, 1, 1));
+  EXPECT_EQ(smtp_->Messages().size(), 3u);
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+  // And the start after it owes nothing.
+  Partir();
+  EXPECT_EQ(smtp_->Messages().size(), 3u);
+}
+
+// Which messages of an owed mail a mail of the single-document screen clears, by the addresses it
+// went to (the customers "A@X.COM,B@Y.COM", the accountant contador@contabil.com.br, the backup
+// backup@empresa.com.br): those whose every address it reached, whatever the case and the blanks
+// of either side. The next start sends exactly the others, once each.
+TEST_F(EmissaoComEmail, AMailFromTheToolsClearsTheMessagesWhoseEveryRecipientItReached) {
+  struct Caso {
+    const char* nome;
+    int numero;
+    std::string enderecos;
+    std::vector<std::size_t> enviadas;  // the mark's messages done after that mail
+    bool marca;                         // the mark is still there after it
+    std::vector<int> naPartida;         // the start's messages: customers, accountant, backup
+    std::string log;                    // what the log says of the document ("": nothing)
+  };
+  const Caso casos[] = {
+      {"the customers only", 141, "a@x.com; b@y.com", {0}, true, {0, 1, 1},
+       "o email que ficou pendente foi enviado pelas ferramentas de email ao cliente, que não o "
+       "recebe de novo; o do contador e o do backup continuam pendentes."},
+      {"the accountant only", 142, "contador@contabil.com.br", {1}, true, {1, 0, 1},
+       "o email que ficou pendente foi enviado pelas ferramentas de email ao contador, que não o "
+       "recebe de novo; o do cliente e o do backup continuam pendentes."},
+      {"all three", 143, "a@x.com, b@y.com, contador@contabil.com.br, backup@empresa.com.br", {},
+       false, {0, 0, 0},
+       "o email que ficou pendente foi enviado pelas ferramentas de email e não é enviado de "
+       "novo."},
+      {"other case, order and blanks", 144, "  B@Y.COM ;A@x.Com;  Backup@Empresa.COM.BR  ", {0, 2},
+       true, {0, 1, 0},
+       "o email que ficou pendente foi enviado pelas ferramentas de email ao cliente e ao backup, "
+       "que não o recebem de novo; o do contador continua pendente."},
+      {"one of the two customers", 145, "a@x.com", {}, true, {1, 1, 1}, ""},
+  };
+  EmitirComEmailDevido({141, 142, 143, 144, 145});
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::string chave = ChaveDoNumero(c.numero);
+    portas.log.linhas.clear();
+    EnviarPelaTela(chave, c.enderecos);
+    EXPECT_THAT(mensagens(), ElementsAre("Processo concluído."));
+    const auto marca = Marca(chave);
+    ASSERT_EQ(marca.has_value(), c.marca);
+    if (marca) {
+      EXPECT_TRUE(marca->emailPendente);
+      EXPECT_EQ(marca->mensagensEnviadas, c.enviadas);
+    }
+    const std::string documento = "Documento " + chave + ": ";
+    if (c.log.empty())
+      EXPECT_THAT(portas.log.linhas, testing::Each(testing::Not(HasSubstr(documento))));
+    else
+      EXPECT_THAT(portas.log.linhas, testing::Contains(testing::EndsWith(" - " + documento + c.log)));
+  }
+  const std::size_t antes = smtp_->Messages().size();
+  ASSERT_EQ(antes, std::size(casos));
+
+  portas.dialogs.mensagens.clear();
+  Partir();
+  EXPECT_TRUE(mensagens().empty());
+  int esperadas = 0;
+  for (const Caso& c : casos) {
+    EXPECT_EQ(MensagensDaChave(ChaveDoNumero(c.numero), antes), c.naPartida) << c.nome;
+    for (int n : c.naPartida) esperadas += n;
+  }
+  EXPECT_EQ(smtp_->Messages().size(), antes + esperadas);
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+}
+
+// A document whose mail went at its emission has no mark, and one whose mark owes only its print
+
+// A mark whose finishing at a start was cut three times is taken up by no start: each start tells
+// it with what it still owes, by whom (the print only when it is owed; each recipient owed by its
+// address), and what the operator does about it. Doing that clears it: the start after it tells
+// nothing of it, and nothing is printed or mailed twice.
+TEST_F(EmissaoComEmail, AMarkCutThreeTimesIsToldWithWhatItOwesUntilTheOperatorDoesIt) {
+  struct Caso {
+    const char* nome;
+    T passo;
+    std::vector<std::size_t> enviadas;
+    std::string aviso;
+    bool reimprimir;
+    std::string enderecos;
+  };
+  const Caso casos[] = {
+      {"printed, the backup's message owed", T::T_DANFE, {0, 1},
+       ": a conclusão foi interrompida 3 vezes ao iniciar o aplicativo e não é retomada de novo; "
+       "continua pendente o email ao backup (backup@empresa.com.br). Para concluí-la, localize o "
+       "documento e envie-o por email a esse endereço pelas ferramentas de email.",
+       false, "backup@empresa.com.br"},
+      {"not printed, no message gone", T::T_TX, {},
+       ": a conclusão foi interrompida 3 vezes ao iniciar o aplicativo e não é retomada de novo; "
+       "continuam pendentes a impressão do DANFE e o email ao cliente (A@X.COM;B@Y.COM), ao "
+       "contador (contador@contabil.com.br) e ao backup (backup@empresa.com.br). Para concluí-la, "
+       "localize o documento, re-imprima o seu DANFE e envie-o por email a esses endereços pelas "
+       "ferramentas de email.",
+       true, "a@x.com;b@y.com;contador@contabil.com.br;backup@empresa.com.br"},
+  };
+  EmitirComEmailDevido({131, 132});
+  // Each chain's finishing cut at a start three times over, not a failure told.
+  std::vector<std::string> chaves;
+  for (std::size_t i = 0; i < std::size(casos); ++i) {
+    chaves.push_back(ChaveDoNumero(131 + static_cast<int>(i)));
+    MarcasPendentes marcas(Pasta("Pendentes"));
+    auto marca = marcas.ler(chaves.back());
+    ASSERT_TRUE(marca);
+    marca->passo = casos[i].passo;
+    marca->mensagensEnviadas = casos[i].enviadas;
+    marca->emailPendente = false;
+    marca->retomada = 3;
+    marcas.gravar(*marca);
+  }
+  for (std::size_t i = 0; i < std::size(casos); ++i) {
+    const Caso& c = casos[i];
+    SCOPED_TRACE(c.nome);
+    const std::string& chave = chaves[i];
+    const std::size_t mensagens0 = smtp_->Messages().size();
+    const std::size_t impressoes0 = impressora.jobs.size();
+    const std::string aviso = "Documento " + chave + c.aviso;
+    for (int partida = 0; partida < 2; ++partida) {
+      portas.log.linhas.clear();
+      Partir();
+      EXPECT_THAT(portas.log.linhas, Contains(HasSubstr(aviso))) << partida;
+      EXPECT_EQ(smtp_->Messages().size(), mensagens0);
+      EXPECT_EQ(impressora.jobs.size(), impressoes0);
+    }
+    // What the notice tells the operator to do.
+    if (c.reimprimir) {
+      Localizar(chave);
+      estado().setVisible(C::L_INTERROG, false);
+      programa->ferramentasDocumento.I_REIMPClick();
+    }
+    EnviarPelaTela(chave, c.enderecos);
+    ASSERT_THAT(mensagens(), ElementsAre("Processo concluído."));
+    portas.dialogs.mensagens.clear();
+    EXPECT_FALSE(Marca(chave));
+    portas.log.linhas.clear();
+    const std::size_t mensagens1 = smtp_->Messages().size();
+    Partir();
+    for (const std::string& linha : portas.log.linhas) EXPECT_THAT(linha, Not(HasSubstr(chave)));
+    EXPECT_EQ(smtp_->Messages().size(), mensagens1);
+  }
+}
+
+// owes no mail: a mail of the tools to everyone leaves both as they were.
+TEST_F(EmissaoComEmail, AMailFromTheToolsLeavesADocumentThatOwesNoMailAsItWas) {
+  Emitir(150);
+  ASSERT_EQ(estado().text(C::G_STATUS), kCompleto);
+  const std::string chave = ChaveDoNumero(150);
+  ASSERT_EQ(chave.size(), 44u);
+  const std::string todos = "a@x.com, b@y.com, contador@contabil.com.br, backup@empresa.com.br";
+  EnviarPelaTela(chave, todos);
+  EXPECT_THAT(mensagens(), ElementsAre("Processo concluído."));
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+
+  MarcaPendente soImpressao;
+  soImpressao.chave = chave;
+  soImpressao.passo = T::T_TX;
+  soImpressao.documento = Nfe() / (chave + "-nfe.xml");
+  soImpressao.emails = "A@X.COM,B@Y.COM";
+  soImpressao.numero = "150";
+  soImpressao.impressaoPendente = true;
+  // Its mail went to all three: only its print is owed.
+  soImpressao.mensagensEnviadas = {0, 1, 2};
+  const fs::path arquivo = MarcasPendentes(Pasta("Pendentes")).gravar(soImpressao);
+  const std::string texto = ReadFile(arquivo);
+  EnviarPelaTela(chave, todos);
+  EXPECT_THAT(mensagens(), ElementsAre("Processo concluído."));
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(arquivo.filename().string()));
+  EXPECT_EQ(ReadFile(arquivo), texto);
+  EXPECT_EQ(smtp_->Messages().size(), 5u);
+}
+
+// A mark the disk takes no byte of (the process's file size limit, as a full disk) cannot be
+// rewritten: it stays as it was, owed, the log tells it, and the next start sends the whole mail.
+TEST_F(EmissaoComEmail, AMarkThatCannotBeRewrittenStaysOwedAndIsTold) {
+  EmitirComEmailDevido({152});
+  const std::string chave = ChaveDoNumero(152);
+  const fs::path arquivo = Pasta("Pendentes") / (chave + ".T_DANFE.pendente");
+  const std::string texto = ReadFile(arquivo);
+  Localizar(chave);
+  portas.log.linhas.clear();
+  {
+    rlimit anterior{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &anterior), 0);
+    const auto sinal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limite = anterior;
+    limite.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+    Enviar("a@x.com; b@y.com");
+    ::setrlimit(RLIMIT_FSIZE, &anterior);
+    std::signal(SIGXFSZ, sinal);
+  }
+  EXPECT_THAT(mensagens(), ElementsAre("Processo concluído."));
+  ASSERT_EQ(smtp_->Messages().size(), 1u);
+  EXPECT_EQ(ReadFile(arquivo), texto);
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(arquivo.filename().string()));
+  EXPECT_THAT(portas.log.linhas,
+              testing::Contains(HasSubstr(
+                  "Documento " + chave +
+                  ": o email enviado pelas ferramentas de email não pôde ser registrado na marca "
+                  "de pendência, e o email pendente pode ser enviado de novo quando o aplicativo "
+                  "iniciar: Não foi possível gravar o arquivo")));
+
+  portas.dialogs.mensagens.clear();
+  Partir();
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_THAT(MensagensDaChave(chave, 1), ElementsAre(1, 1, 1));
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
 }
 
 // A whole day unattended in automatic mode: in the morning the mail server refuses every
@@ -413,12 +710,14 @@ TEST_F(EmissaoComEmail, AWholeDayUnattendedIssuesPrintsAndMailsEveryGoodDocument
   EXPECT_EQ(smtp_->Messages().size(), 12u);
   EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
   for (int n : {201, 202, 204})
-    EXPECT_THAT(portas.log.linhas,
-                testing::Contains("Documento " + ChaveDoNumero(n) +
-                                  ": a impressão e o email que ficaram pendentes são feitos agora."))
+    EXPECT_THAT(
+        portas.log.linhas,
+        testing::Contains("Documento " + ChaveDoNumero(n) +
+                          ": a impressão e o email que ficaram pendentes são feitos agora."))
         << n;
-  EXPECT_THAT(portas.log.linhas, testing::Contains("Documento " + ChaveDoNumero(205) +
-                                                   ": o email que ficou pendente é enviado agora."));
+  EXPECT_THAT(portas.log.linhas,
+              testing::Contains("Documento " + ChaveDoNumero(205) +
+                                ": o email que ficou pendente é enviado agora."));
   EXPECT_THAT(portas.log.linhas, testing::Each(testing::Not(HasSubstr("interrompido"))));
 
   // The afternoon.
@@ -455,6 +754,106 @@ TEST_F(EmissaoComEmail, AWholeDayUnattendedIssuesPrintsAndMailsEveryGoodDocument
   EXPECT_EQ(avisos.find("Modo automático desligado"), std::string::npos);
 }
 
+// Twenty documents issued in automatic mode while no printer is installed and the mail server
+// refuses every connection, then a start with both back. The start prints and mails every one,
+// oldest first and one at a time, each once, and for each document in this order: its PDF in the
+// mail folder, its copy handed to the printer (drawn on the printer's thread, never the window's),
+// its mark past the print, its mail. The pages drawn are those the window's thread lays out for
+// the same filed document.
+TEST_F(EmissaoComEmail, AStartPrintsAndMailsTwentyOwedDocumentsOnceInOrderOffTheWindowsThread) {
+  const auto recusa = Servidor(kContaSmtp, kSenhaSmtp, SmtpTestServer::Mode::Refuse);
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  estado().setText(C::E_PORTA, std::to_string(recusa->Port()));
+  impressora.falha = "Nenhuma impressora instalada.";
+  constexpr int kPrimeiro = 601, kUltimo = 620;
+  for (int n = kPrimeiro; n <= kUltimo; ++n) SoltarPara(n);
+  programa->emissao.cadeia.B_AUTClick();
+  Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
+  ASSERT_TRUE(mensagens().empty());
+  std::vector<std::string> chaves;
+  for (int n = kPrimeiro; n <= kUltimo; ++n) {
+    chaves.push_back(ChaveDoNumero(n));
+    ASSERT_EQ(chaves.back().size(), 44u) << n;
+    EXPECT_THAT(ReadFile(Pasta("Pendentes") / (chaves.back() + ".pendente")),
+                testing::AllOf(HasSubstr("IMPRESSAOPENDENTE|S"), HasSubstr("EMAILPENDENTE|S")))
+        << n;
+  }
+  ASSERT_TRUE(smtp_->Messages().empty());
+
+  impressora.falha.clear();
+  impressora.jobs.clear();
+  const fs::path email = pastaEmail();
+  const fs::path pendentes = Pasta("Pendentes");
+  std::mutex m;
+  std::vector<std::string> ordem;
+  impressora.aoImprimir = [&](const IPrintSink::Job& job) {
+    const std::string& chave = job.title;
+    std::string e = "impressão " + chave;
+    if (fs::exists(email / (chave + "-nfe.pdf"))) e += ", com o PDF";
+    if (fs::exists(pendentes / (chave + ".pendente"))) e += ", marca na impressão";
+    std::lock_guard lock(m);
+    ordem.push_back(e);
+  };
+  Reiniciar();
+  ConfigurarEmail();
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  std::function<void()> entrega = programa->emissao.etapas.entregaPorEmail;
+  std::set<std::string> comEmail;
+  programa->emissao.etapas.entregaPorEmail = [&] {
+    const std::string chave = Chave();
+    if (comEmail.insert(chave).second) {
+      std::string e = "email " + chave;
+      std::lock_guard lock(m);
+      if (std::any_of(impressora.jobs.begin(), impressora.jobs.end(),
+                      [&](const RecordingPrintSink::Registro& r) { return r.job.title == chave; }))
+        e += ", impresso";
+      if (!fs::exists(pendentes / (chave + ".pendente")) &&
+          fs::exists(pendentes / (chave + ".T_DANFE.pendente")))
+        e += ", marca adiante";
+      ordem.push_back(e);
+    }
+    entrega();
+  };
+  programa->emissao.aoAbrirPainel();
+  RodarCadeia();
+
+  EXPECT_TRUE(mensagens().empty());
+  std::vector<std::string> esperada;
+  for (const std::string& chave : chaves) {
+    esperada.push_back("impressão " + chave + ", com o PDF, marca na impressão");
+    esperada.push_back("email " + chave + ", impresso, marca adiante");
+  }
+  EXPECT_THAT(ordem, testing::ElementsAreArray(esperada));
+  ASSERT_EQ(impressora.jobs.size(), chaves.size());
+  for (const std::string& chave : chaves) EXPECT_THAT(MensagensDaChave(chave), ElementsAre(1, 1, 1));
+  EXPECT_EQ(smtp_->Messages().size(), 3 * chaves.size());
+  EXPECT_THAT(Arquivos(pendentes), IsEmpty());
+
+  // The window's thread lays each filed document out for the printer, as it did before the
+  // drawing left it: the pages drawn are the same, pixel for pixel.
+  RecordingPrintSink direta;
+  FormulariosImpressos referencia(direta, std::make_shared<ReportFonts>());
+  TNotasFiscais& notas = programa->core.zelt.NotasFiscais();
+  for (std::size_t i = 0; i < chaves.size(); ++i) {
+    SCOPED_TRACE(chaves[i]);
+    const RecordingPrintSink::Registro& impressa = impressora.jobs[i];
+    EXPECT_FALSE(impressa.preview);
+    EXPECT_NE(impressa.thread, std::this_thread::get_id());
+    EXPECT_EQ(impressa.job.title, chaves[i]);
+    notas.Clear();
+    notas.LoadFromFile(Nfe() / (chaves[i] + "-nfe.xml"));
+    referencia.vincularDANFE(programa->core.zelt, programa->core.danfe);
+    notas.Imprimir();
+    ASSERT_EQ(direta.jobs.size(), i + 1);
+    const LaidDocument& naJanela = direta.jobs.back().doc;
+    EXPECT_EQ(direta.jobs.back().thread, std::this_thread::get_id());
+    ASSERT_EQ(impressa.doc.pages.size(), naJanela.pages.size());
+    for (std::size_t p = 0; p < naJanela.pages.size(); ++p)
+      EXPECT_TRUE(PagePainter::Render(impressa.doc, p, 96) == PagePainter::Render(naJanela, p, 96))
+          << "page " << p + 1;
+  }
+}
+
 TEST_F(EmissaoComEmail, HomologationMailsTheCustomersTextToTheBackupAddress) {
   estado().setChecked(C::R_AMBHOMO);
   estado().setText(C::E_EMAILCONT, "");
@@ -464,32 +863,38 @@ TEST_F(EmissaoComEmail, HomologationMailsTheCustomersTextToTheBackupAddress) {
   const auto recebidas = smtp_->Messages();
   ASSERT_EQ(recebidas.size(), 2u);
   EXPECT_THAT(recebidas[0].rcptTo, ElementsAre("backup@empresa.com.br"));
-  EXPECT_EQ(InspectMail(recebidas[0].data, trabalho() / "m0").subject, "Envio do XML e PDF ref. N.F.e. Nº: 123.");
+  EXPECT_EQ(InspectMail(recebidas[0].data, trabalho() / "m0").subject,
+            "Envio do XML e PDF ref. N.F.e. Nº: 123.");
   EXPECT_THAT(recebidas[1].rcptTo, ElementsAre("backup@empresa.com.br"));
-  EXPECT_EQ(InspectMail(recebidas[1].data, trabalho() / "m1").subject, "Envio do XML ref. N.F.e. Nº: 123.");
+  EXPECT_EQ(InspectMail(recebidas[1].data, trabalho() / "m1").subject,
+            "Envio do XML ref. N.F.e. Nº: 123.");
 }
 
 TEST_F(EmissaoComEmail, SefazsMessageReachesTheMakerByTheSecondRouteWhenTheFirstRefuses) {
-  const auto recusa = Servidor("suporte@equipejox.com.br", "Jx7mPq2w", SmtpTestServer::Mode::Refuse);
+  const auto recusa =
+      Servidor("suporte@equipejox.com.br", "Jx7mPq2w", SmtpTestServer::Mode::Refuse);
   const auto provedor = Servidor("equipejox@provedor.com.br", "abcdefghij");
   WriteFile(trabalho() / "email.jox",
             "SUPORTE1|127.0.0.1|" + std::to_string(recusa->Port()) +
                 "|suporte@equipejox.com.br|Jx7mPq2w\r\nSUPORTE2|127.0.0.1|" +
-                std::to_string(provedor->Port()) + "|equipejox@provedor.com.br|abcdefghij\r\nCAEMAIL|" +
-                servidor_.caPem.string() + "\r\n");
+                std::to_string(provedor->Port()) +
+                "|equipejox@provedor.com.br|abcdefghij\r\nCAEMAIL|" + servidor_.caPem.string() +
+                "\r\n");
   lote.MensagemSefaz(1, "Regularize o cadastro do emitente");
   Emitir();
 
   EXPECT_EQ(run().PassoEmailSuporte, EmailSuporte::kEnviado);
-  EXPECT_THAT(mensagens(),
-              ElementsAre("A tentativa 1 de 3 de enviar um email para a Equipe JOX falhou.\rVerifique sua "
-                          "conexão de Internet.\rVamos realizar a tentativa 2 de 3.",
-                          "Leia a mensagem com atenção, após pressionar o \"OK\"\rela será fechada, e "
-                          "processo continará automaticamente."));
+  EXPECT_THAT(
+      mensagens(),
+      ElementsAre("A tentativa 1 de 3 de enviar um email para a Equipe JOX falhou.\rVerifique sua "
+                  "conexão de Internet.\rVamos realizar a tentativa 2 de 3.",
+                  "Leia a mensagem com atenção, após pressionar o \"OK\"\rela será fechada, e "
+                  "processo continará automaticamente."));
   const auto recebidas = provedor->Messages();
   ASSERT_EQ(recebidas.size(), 1u);
   EXPECT_EQ(recebidas[0].authUser, "equipejox@provedor.com.br");
-  EXPECT_THAT(recebidas[0].rcptTo, ElementsAre("suporte@equipejox.com.br", "atendimento@equipejox.com.br"));
+  EXPECT_THAT(recebidas[0].rcptTo,
+              ElementsAre("suporte@equipejox.com.br", "atendimento@equipejox.com.br"));
   const InspectedMail m = InspectMail(recebidas[0].data, trabalho() / "suporte");
   EXPECT_EQ(m.subject, "Mensagem da SEFAZ para o Emissor da N.F.e./N.F.C.e.");
   EXPECT_THAT(m.body, HasSubstr("Código: 1\nMensagem: Regularize o cadastro do emitente\n"));

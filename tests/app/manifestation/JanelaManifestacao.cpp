@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "model/TextFile.h"
+#include "support/Modulo11DeTeste.h"
 
 namespace jox::test {
 
@@ -134,8 +135,8 @@ void JanelaManifestacao::EscreverControle(const std::vector<NFeLista>& nfes, con
 std::string JanelaManifestacao::Chave(int numero, const std::string& cnpj) {
   std::string n = std::to_string(numero);
   n.insert(0, 9 - n.size(), '0');
-  // The check digit is not checked by the list.
-  return "3524" + std::string("05") + cnpj + "55" + "001" + n + "1" + "00001234" + "5";
+  const std::string corpo = "3524" + std::string("05") + cnpj + "55" + "001" + n + "1" + "00001234";
+  return corpo + Modulo11DeTeste(corpo);
 }
 
 SimDocumentoDistribuicao JanelaManifestacao::Resumo(const std::string& nsu, const std::string& chave,

@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <optional>
+#include <regex>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -603,6 +605,105 @@ TEST_F(Arquivo, AnArchivedDocumentWithoutAuthorisationMakesWayForTheAuthorisedOn
   Emitir();
   EXPECT_EQ(ReadFile(arquivada), filed);
   EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", mantida, chave + "-prot.xml"));
+}
+
+// The number's document filed with a protocol that does not hold (SEFAZ's own altered: without
+// its digest, with another one, homologation's, without its number, its time of receipt blank)
+// is no authorisation of the number: the same TXT dropped again is sent, not refused on its word,
+// and SEFAZ's authorisation (the simulator authorises it again) is filed under the document's
+// name, printed with her protocol; the other is kept aside under its name and its time.
+TEST_F(Arquivo, AFiledDocumentWhoseProtocolDoesNotHoldIsNotTakenForTheNumbersAuthorisation) {
+  const auto trocar = [](const std::string& padrao, const std::string& por) {
+    return [=](const std::string& protocolo) {
+      return std::regex_replace(protocolo, std::regex(padrao), por);
+    };
+  };
+  struct Caso {
+    const char* nome;
+    int numero;
+    std::function<std::string(const std::string&)> alterar;
+  };
+  const Caso casos[] = {
+      {"without digVal", 760, trocar("<digVal>[^<]*</digVal>", "")},
+      {"another digest", 761,
+       trocar("<digVal>[^<]*</digVal>", "<digVal>AAAAAAAAAAAAAAAAAAAAAAAAAAA=</digVal>")},
+      {"homologation's", 762, trocar("<tpAmb>1</tpAmb>", "<tpAmb>2</tpAmb>")},
+      {"without nProt", 763, trocar("<nProt>[^<]*</nProt>", "")},
+      {"a blank dhRecbto", 764, trocar("<dhRecbto>[^<]*</dhRecbto>", "<dhRecbto> </dhRecbto>")},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    SoltarNumero(c.numero);
+    Emitir();
+    ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+    const std::string chave = Chave();
+    const fs::path arquivado = Nfe() / (chave + "-nfe.xml");
+    const std::string autorizado = ReadFile(arquivado);
+    const auto inicio = autorizado.find("<protNFe");
+    const auto fim = autorizado.find("</protNFe>");
+    ASSERT_NE(fim, std::string::npos);
+    const std::string protocolo = autorizado.substr(inicio, fim + 10 - inicio);
+    ASSERT_NE(c.alterar(protocolo), protocolo);
+    const std::string falso = ProcessadoCom(autorizado, c.alterar(protocolo));
+    WriteFile(arquivado, falso);
+    const int envios = Envios();
+    portas.dialogs.mensagens.clear();
+    portas.log.linhas.clear();
+    formularios.impressoes.clear();
+
+    SoltarNumero(c.numero);
+    Emitir();
+    EXPECT_EQ(Envios(), envios + 1);
+    EXPECT_THAT(mensagens(),
+                testing::Not(testing::Contains(testing::HasSubstr("já foi autorizada"))));
+    EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+    EXPECT_EQ(Xmllint(arquivado, "procNFe_v4.00.xsd"), "");
+    const std::string filed = ReadFile(arquivado);
+    EXPECT_THAT(filed, testing::HasSubstr("<digVal>" + DigestDoDocumento(arquivado) + "</digVal>"));
+    EXPECT_THAT(filed, testing::HasSubstr("<nProt>135260000000001</nProt>"));
+    EXPECT_NE(filed, falso);
+    EXPECT_THAT(filed, testing::HasSubstr("<infProt><tpAmb>1</tpAmb>"));
+    EXPECT_THAT(filed, testing::Not(testing::HasSubstr("<dhRecbto> </dhRecbto>")));
+    for (const auto& i : formularios.impressoes) EXPECT_EQ(i.protocolo, "135260000000001");
+    // The document it replaced, kept aside as it was.
+    std::vector<std::string> mantidos;
+    for (const std::string& a : Arquivos(Nfe()))
+      if (a.starts_with(chave + "-nfe.xml_")) mantidos.push_back(a);
+    ASSERT_EQ(mantidos.size(), 1u);
+    EXPECT_EQ(ReadFile(Nfe() / mantidos[0]), falso);
+    EXPECT_THAT(portas.log.linhas, testing::Contains("Arquivo sem autorização preservado como " +
+                                                     (Nfe() / mantidos[0]).string() +
+                                                     "; o documento autorizado toma o seu nome."));
+    EXPECT_TRUE(Arquivos(entrada()).empty());
+  }
+}
+
+// A document under the key filed before its answer whose protocol does not hold (one as SEFAZ
+// writes them, its digest taken out) is not taken for the authorised document in the way: the
+// filing sets it aside and files SEFAZ's authorisation, which is what is printed.
+TEST_F(Arquivo, AnAuthorisationInTheWayWhoseProtocolDoesNotHoldMakesWay) {
+  const fs::path arquivada = ArquivadaAntesDaResposta();
+  ASSERT_FALSE(HasFailure());
+  const std::string chave = Chave();
+  const std::string assinado = ReadFile(arquivada);
+  std::string protocolo = ProtocoloSefaz(chave, DigestDoDocumento(arquivada));
+  protocolo = std::regex_replace(protocolo, std::regex("<digVal>[^<]*</digVal>"), "");
+  const std::string falso = ProcessadoCom(assinado, protocolo);
+  WriteFile(arquivada, falso);
+
+  RodarCadeia();
+  ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+  const std::string filed = ReadFile(arquivada);
+  EXPECT_EQ(Xmllint(arquivada, "procNFe_v4.00.xsd"), "");
+  EXPECT_THAT(filed, testing::HasSubstr("<digVal>" + DigestDoDocumento(arquivada) + "</digVal>"));
+  EXPECT_THAT(filed, testing::HasSubstr("<nProt>135260000000001</nProt>"));
+  std::vector<std::string> mantidos;
+  for (const std::string& a : Arquivos(Nfe()))
+    if (a.starts_with(chave + "-nfe.xml_")) mantidos.push_back(a);
+  ASSERT_EQ(mantidos.size(), 1u);
+  EXPECT_EQ(ReadFile(Nfe() / mantidos[0]), falso);
+  ASSERT_FALSE(formularios.impressoes.empty());
+  for (const auto& i : formularios.impressoes) EXPECT_EQ(i.protocolo, "135260000000001");
 }
 
 // A document under the key in the archive that cannot be read is neither taken for one without

@@ -33,7 +33,7 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 
 // A key of the company's (CNPJ 11222333000181, model 55, series 1, number 124): 44 digits.
-constexpr char kChave[] = "35240511222333000181550010000001241000001240";
+constexpr char kChave[] = "35240511222333000181550010000001241000001248";
 
 // The program's own state files as a crash, an edit or another program may leave them: every
 // path they name is checked before anything is read, written or deleted through it.
@@ -354,6 +354,90 @@ TEST_F(ArquivosDeEstado, AFilingMarkWithAnotherProtocolFilesWhatSefazAnswers) {
   EXPECT_THAT(Arquivos(entrada()), IsEmpty());
 }
 
+// The work document of a filing's mark is already the processed document, and the protocol it
+// carries does not hold (SEFAZ's own, its digest taken out and its number changed): the start
+// tells that the mark does not match and asks SEFAZ. She authorised the document: it is filed
+// and printed with her protocol in place of the one it carried, never sent again. She never got
+// it: nothing is filed or printed, and the input waits in the watch folder.
+TEST_F(ArquivosDeEstado, AProcessedDocumentWhoseProtocolDoesNotHoldIsFiledWithSefazsOwn) {
+  ServirConsulta(lote.Consulta4());
+  struct Caso {
+    const char* nome;
+    int numero;
+    bool recebido;  // SEFAZ got the send and authorised it
+  };
+  const Caso casos[] = {{"authorised by SEFAZ", 750, true}, {"never received", 751, false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Reiniciar();
+    if (!c.recebido) DerrubarEnvio();
+    const fs::path entradaTxt = SoltarNumero(c.numero);
+    programa->emissao.cadeia.I_EMITEClick();
+    // Authorised, the program gone before the filing; or the send dropped.
+    if (c.recebido)
+      Rodar([&] { return estado().timerOn(T::T_TXRX); });
+    else
+      RodarCadeia();
+    const std::string chave = Chave();
+    const fs::path documento = Pasta("GERAXML") / (chave + "-nfe.xml");
+    const std::string digest = Digest(documento);
+    ASSERT_FALSE(digest.empty());
+    // The protocol it carries: SEFAZ's (or one as she writes them) without its digest, under
+    // another number.
+    std::string falso = c.recebido ? lote.ProtNFeEnviado(chave) : ProtocoloSefaz(chave, digest);
+    ASSERT_THAT(falso, HasSubstr("<digVal>" + digest + "</digVal>"));
+    falso = std::regex_replace(falso, std::regex("<digVal>[^<]*</digVal>"), "");
+    falso = std::regex_replace(falso, std::regex("<nProt>[^<]*</nProt>"),
+                               "<nProt>135249999999999</nProt>");
+    WriteFile(documento, ProcessadoCom(ReadFile(documento), falso));
+    MarcarArquivamento(chave, entradaTxt, "");
+    const int envios = Envios(), consultas = Consultas();
+    formularios.impressoes.clear();
+    portas.log.linhas.clear();
+
+    // A start, with one copy to print.
+    Reiniciar();
+    estado().setValue(C::S_NUMCOPIAS, 1);
+    programa->emissao.aoAbrirPainel();
+    RodarCadeia();
+    EXPECT_EQ(Consultas(), consultas + 1);
+    EXPECT_EQ(Envios(), envios);
+    EXPECT_EQ(LinhasCom("Documento " + chave +
+                        ": a marca do seu arquivamento não confere com o documento " +
+                        documento.string() +
+                        " (o protocolo não traz o digest do documento (digVal)); a SEFAZ é "
+                        "consultada antes de ele ser arquivado."),
+              1);
+    EXPECT_FALSE(TemMarca(chave));
+    const fs::path arquivado = Nfe() / (chave + "-nfe.xml");
+    if (!c.recebido) {
+      EXPECT_FALSE(fs::exists(arquivado));
+      EXPECT_TRUE(formularios.impressoes.empty());
+      EXPECT_THAT(Arquivos(entrada()), ElementsAre(entradaTxt.filename().string()));
+      fs::remove(entradaTxt);
+      continue;
+    }
+    EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+    EXPECT_EQ(Xmllint(arquivado, "procNFe_v4.00.xsd"), "");
+    std::string verificacao;
+    EXPECT_EQ(Xmlsec1(arquivado, &verificacao), 0) << verificacao;
+    for (const fs::path& arquivo : {arquivado, Nfe() / (chave + "-prot.xml")}) {
+      SCOPED_TRACE(arquivo.filename().string());
+      const std::string texto = ReadFile(arquivo);
+      EXPECT_THAT(texto, HasSubstr("<digVal>" + digest + "</digVal>"));
+      EXPECT_THAT(texto, HasSubstr("<nProt>135260000000001</nProt>"));
+      EXPECT_THAT(texto, testing::Not(HasSubstr("135249999999999")));
+    }
+    int impressas = 0;
+    for (const auto& i : formularios.impressoes) {
+      impressas += i.operacao == "Imprimir";
+      EXPECT_EQ(i.protocolo, "135260000000001");
+    }
+    EXPECT_EQ(impressas, 1);
+    EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+  }
+}
+
 // A mark whose input and input copy name files outside the tree, one whose document is a system
 // file, one whose document is a link at its name in the archive, and marks that are no marks:
 // each is set aside into Pendentes/Invalidas and told once; nothing they name is deleted, read or
@@ -368,12 +452,12 @@ TEST_F(ArquivosDeEstado, PendingMarksThatLeadOutsideTheirFoldersAreSetAsideAndTo
   WriteFile(Nfe() / (std::string(kChave) + "-nfe.xml"), "<NFe/>");
   PlantarMarca(kChave, Nfe() / (std::string(kChave) + "-nfe.xml"), vitima, copia);
   // A system file as the document, and the same through a relative path.
-  const std::string outra = "35240511222333000181550010000001251000001251";
+  const std::string outra = "35240511222333000181550010000001251000001253";
   PlantarMarca(outra, "/etc/passwd");
-  const std::string relativa = "35240511222333000181550010000001261000001262";
+  const std::string relativa = "35240511222333000181550010000001261000001269";
   PlantarMarca(relativa, "../../etc/passwd");
   // A document's name in the archive that is a link to a file outside.
-  const std::string ligada = "35240511222333000181550010000001271000001273";
+  const std::string ligada = "35240511222333000181550010000001271000001274";
   WriteFile(fora_.path() / (ligada + "-nfe.xml"), "<NFe/>");
   fs::create_symlink(fora_.path() / (ligada + "-nfe.xml"), Nfe() / (ligada + "-nfe.xml"));
   PlantarMarca(ligada, Nfe() / (ligada + "-nfe.xml"));
@@ -383,7 +467,7 @@ TEST_F(ArquivosDeEstado, PendingMarksThatLeadOutsideTheirFoldersAreSetAsideAndTo
   fs::create_directory_symlink(desvio, Pendentes() / "Invalidas");
   // Garbage: a name that is no key, and a key's name holding no mark.
   WriteFile(Pendentes() / "lixo.pendente", "qualquer coisa");
-  WriteFile(Pendentes() / "35240511222333000181550010000001281000001284.pendente", "\x01\x02");
+  WriteFile(Pendentes() / "35240511222333000181550010000001281000001280.pendente", "\x01\x02");
 
   const auto linhasAntes = portas.log.linhas.size();
   Iniciar();
@@ -399,16 +483,16 @@ TEST_F(ArquivosDeEstado, PendingMarksThatLeadOutsideTheirFoldersAreSetAsideAndTo
   EXPECT_EQ(ReadFile(fora_.path() / (ligada + "-nfe.xml")), "<NFe/>");
   EXPECT_THAT(
       Arquivos(Pendentes() / "Invalidas"),
-      ElementsAre("35240511222333000181550010000001241000001240.pendente",
-                  "35240511222333000181550010000001251000001251.pendente",
-                  "35240511222333000181550010000001261000001262.pendente",
-                  "35240511222333000181550010000001271000001273.pendente",
-                  "35240511222333000181550010000001281000001284.pendente", "lixo.pendente"));
+      ElementsAre("35240511222333000181550010000001241000001248.pendente",
+                  "35240511222333000181550010000001251000001253.pendente",
+                  "35240511222333000181550010000001261000001269.pendente",
+                  "35240511222333000181550010000001271000001274.pendente",
+                  "35240511222333000181550010000001281000001280.pendente", "lixo.pendente"));
   // Each told once, in the log and on the main panel.
   const std::vector<std::string> novas(portas.log.linhas.begin() + static_cast<long>(linhasAntes),
                                        portas.log.linhas.end());
   for (const std::string& nome : {std::string(kChave), outra, relativa, ligada,
-                                  std::string("35240511222333000181550010000001281000001284"),
+                                  std::string("35240511222333000181550010000001281000001280"),
                                   std::string("lixo.pendente")}) {
     SCOPED_TRACE(nome);
     EXPECT_EQ(
@@ -478,9 +562,9 @@ TEST_F(ArquivosDeEstado, AnOfflineQueueStateWithoutItsDocumentIsSetAsideAndToldO
                                             (Nfe() / (chave + "-nfe.xml")).string() +
                                             "\r\nSEMRESPOSTA|N\r\n");
   };
-  const std::string semDocumento = "35240511222333000181650010000000771900000771";
-  const std::string ligado = "35240511222333000181650010000000781900000782";
-  const std::string inteiro = "35240511222333000181650010000000791900000793";
+  const std::string semDocumento = "35240511222333000181650010000000771900000770";
+  const std::string ligado = "35240511222333000181650010000000781900000785";
+  const std::string inteiro = "35240511222333000181650010000000791900000790";
   estadoDe(semDocumento);
   estadoDe(ligado);
   WriteFile(fora_.path() / "alvo.xml", "<NFe>de outro</NFe>");

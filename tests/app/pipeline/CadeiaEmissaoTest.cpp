@@ -951,6 +951,52 @@ TEST_F(Cadeia, TheWatchFoldersNoticesAreKeptWholeInAFileOfTheWorkingFolder) {
   EXPECT_FALSE(fs::exists(trabalho() / "AvisosEntrada-anterior-2.log"));
 }
 
+// A name holding a byte that is no UTF-8 is quoted with that byte written "\xE9", in the log, on
+// the panel and in the notices' file, which stays UTF-8 with LF: ten starts in a row each append
+// their notice to the same file and nothing is moved aside. A file an earlier build left with
+// such a byte raw in its LF lines is the program's own as well: kept where it is, byte for byte,
+// and appended to.
+TEST_F(Cadeia, ANameThatIsNoUtf8IsToldEscapedAndTheNoticesFileOutlivesEveryStart) {
+  const fs::path avisos = trabalho() / "AvisosEntrada.log";
+  ASSERT_EQ(::mkfifo((entrada() / "nota\xe9.txt").c_str(), 0600), 0);
+  const std::string aviso =
+      "Pasta dos TXT: nota\\xE9.txt é um FIFO, não um arquivo comum, e não é lido nem emitido; "
+      "fica onde está.";
+  struct Caso {
+    const char* nome;
+    std::string antes;
+  };
+  const Caso casos[] = {
+      {"sem arquivo", ""},
+      {"deixado por uma versão anterior",
+       "09/05/2024 10:00:00 - Pasta dos TXT: nota\xe9.txt \xc3\xa9 um FIFO, n\xc3\xa3o um arquivo "
+       "comum, e n\xc3\xa3o \xc3\xa9 lido nem emitido; fica onde est\xc3\xa1.\n"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fs::remove(avisos);
+    for (const fs::path& anterior : ArquivoAvisos::Anteriores(trabalho())) fs::remove(anterior);
+    if (!c.antes.empty()) WriteFile(avisos, c.antes);
+    std::string esperado = c.antes;
+    for (int partida = 1; partida <= 10; ++partida) {
+      SCOPED_TRACE(partida);
+      Reiniciar();
+      portas.log.linhas.clear();
+      cadeia().B_AUTClick();
+      Rodar({}, 300);
+      cadeia().B_AUTClick();
+      esperado += "10/05/2024 14:30:15 - " + aviso + "\n";
+      EXPECT_EQ(ReadFile(avisos), esperado);
+      EXPECT_THAT(SplitTextLines(estado().text(C::L_ENTRADA)),
+                  ElementsAre(aviso, "Todos os avisos: " + avisos.string()));
+      EXPECT_THAT(portas.log.linhas, testing::Contains(HasSubstr(aviso)));
+      for (const fs::path& anterior : ArquivoAvisos::Anteriores(trabalho()))
+        EXPECT_FALSE(fs::exists(anterior)) << anterior;
+    }
+    EXPECT_TRUE(IsValidUtf8(ReadFile(avisos).substr(c.antes.size())));
+  }
+}
+
 // Each way automatic mode switches itself off is kept among the notices with its cause: on the
 // panel and in the notices' file, not only in the program's log.
 TEST_F(Cadeia, AutomaticModeSwitchedOffIsAmongTheNoticesWithItsCause) {

@@ -1,4 +1,5 @@
 #include "app/pipeline/ContingenciaOffline.h"
+#include "app/pipeline/MarcasPendentes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -406,6 +407,65 @@ TEST_F(ContingenciaOfflineTest, ADuplicityIsResolvedByTheProtocolQuery) {
   EXPECT_EQ(Xmllint(Nfe() / (chave + "-nfe.xml"), "procNFe_v4.00.xsd"), "");
   EXPECT_EQ(Xmlsec1(Nfe() / (chave + "-nfe.xml")), 0);
   EXPECT_FALSE(estado().visible(C::L_OFFLINE));
+}
+
+// An offline document whose filed copy carries a protocol that does not hold (one as SEFAZ writes
+// them, its digest taken out) is not taken for SEFAZ's verdict: queued, or left filed but not
+// queued by a crash after its receipt, it is asked about at the next start, sent (SEFAZ never got
+// it), and her authorisation takes the place of that copy in the archive.
+TEST_F(ContingenciaOfflineTest, AFiledProtocolThatDoesNotHoldIsAskedAboutAndReplaced) {
+  struct Caso {
+    const char* nome;
+    int numero;
+    bool naFila;
+  };
+  const Caso casos[] = {{"queued", 81, true}, {"left unqueued by a crash", 82, false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Reiniciar();
+    estado().setValue(C::S_NUMCOPIASC, 1);
+    DerrubarEnvio();
+    EmitirVenda(c.numero);
+    RodarCadeia();
+    const std::string chave = Chave();
+    ASSERT_TRUE(ContingenciaOffline::ChaveOffline(chave));
+    const fs::path arquivado = Nfe() / (chave + "-nfe.xml");
+    ASSERT_THAT(Arquivos(Fila()), Contains(chave + ".fila"));
+    const std::string assinado = ReadFile(arquivado);
+    ASSERT_THAT(assinado, Not(HasSubstr("<protNFe")));
+    const std::string digest = DigestDoDocumento(arquivado);
+    const std::string falso =
+        ProcessadoCom(assinado, std::regex_replace(ProtocoloSefaz(chave, digest),
+                                                   std::regex("<digVal>[^<]*</digVal>"), ""));
+    WriteFile(arquivado, falso);
+    if (!c.naFila) {
+      // Cut after the receipt, before its queue entry: the chain's mark after the print.
+      fs::remove(Fila() / (chave + ".fila"));
+      fs::remove(Fila() / (chave + "-nfe.xml"));
+      MarcaPendente marca;
+      marca.chave = chave;
+      marca.passo = T::T_DANFE;
+      marca.documento = arquivado;
+      marca.numero = std::to_string(c.numero);
+      MarcasPendentes(Pasta("Pendentes")).gravar(marca);
+    }
+    const int consultas = Pedidos("/ws/NFeConsultaProtocolo4.asmx"), envios = Envios();
+
+    Reiniciar();
+    programa->emissao.aoAbrirPainel();
+    RodarCadeia();
+    EXPECT_EQ(Pedidos("/ws/NFeConsultaProtocolo4.asmx"), consultas + 1);
+    EXPECT_EQ(Envios(), envios + 1);
+    EXPECT_EQ(lote.ProtocolosDados(chave), 1);
+    EXPECT_EQ(Xmllint(arquivado, "procNFe_v4.00.xsd"), "");
+    const std::string processado = ReadFile(arquivado);
+    EXPECT_THAT(processado, HasSubstr("<digVal>" + digest + "</digVal>"));
+    EXPECT_THAT(processado, HasSubstr("<nProt>135260000000001</nProt>"));
+    EXPECT_THAT(processado, Not(HasSubstr("135240000009999")));
+    // Never signed again.
+    EXPECT_EQ(Elemento(processado, "SignatureValue"), Elemento(assinado, "SignatureValue"));
+    EXPECT_THAT(Arquivos(Fila()), IsEmpty());
+  }
 }
 
 // No server at SEFAZ's address (the connection refused): the send never left, so the document

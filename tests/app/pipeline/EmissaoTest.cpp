@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <functional>
 #include <iterator>
+#include <mutex>
+#include <thread>
 
 #include <cerrno>
 #include <cstdint>
@@ -164,6 +167,104 @@ TEST_F(Emissao, ThePdfCarriesTheKeyInItsCodeAndTheDefaultPrinterGetsTheCopies) {
     EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
     EXPECT_FALSE(fs::exists(pdf));
   }
+}
+
+// The road's copies for the printer are drawn on the printer's own thread, never the window's:
+// an NF-e's DANFE and an NFC-e's receipt. While they are drawn the document's mark is still at
+// the print; once the printer took them it is past it, and the document goes on to its end.
+TEST_F(Emissao, TheCopiesForThePrinterAreDrawnOffTheWindowsThread) {
+  struct Caso {
+    const char* fixture;
+    const char* nome;
+    Controle copias;
+  };
+  const Caso casos[] = {{"nfe_5itens.txt", "0000124.txt", C::S_NUMCOPIAS},
+                        {"nfce_cartao.txt", "0000077.txt", C::S_NUMCOPIASC}};
+  UsarFormulariosReais();
+  // The marks as the printer found them when each job reached it.
+  std::vector<std::string> marcasAoImprimir;
+  impressora.aoImprimir = [&](const IPrintSink::Job&) {
+    marcasAoImprimir = Arquivos(Pasta("Pendentes"));
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.fixture);
+    impressora.jobs.clear();
+    marcasAoImprimir.clear();
+    estado().setValue(c.copias, 1);
+    Soltar(c.fixture, c.nome);
+    programa->emissao.cadeia.I_EMITEClick();
+    RodarCadeia();
+    const std::string chave = Chave();
+    ASSERT_EQ(impressora.jobs.size(), 1u);
+    EXPECT_FALSE(impressora.jobs[0].preview);
+    EXPECT_NE(impressora.jobs[0].thread, std::this_thread::get_id());
+    EXPECT_THAT(marcasAoImprimir, ElementsAre(chave + ".pendente"));
+    EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+    EXPECT_THAT(Arquivos(Pasta("Pendentes")), testing::IsEmpty());
+  }
+}
+
+// While the printer's thread draws the road's copy, the window's steps return at once: the chain
+// waits at the printed form, its mark still at the print and its mail not begun. A reprint the
+// operator asks for meanwhile (the main panel's DANFE, a preview) waits for that copy to be drawn
+// and never runs beside it; then the document goes on to its end, printed once.
+TEST_F(Emissao, AReprintAskedForWhileTheCopyIsDrawnWaitsForIt) {
+  UsarFormulariosReais();
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  SoltarNumero(132);
+  std::mutex m;
+  std::condition_variable mudou;
+  bool desenhando = false;
+  bool liberada = false;
+  std::vector<std::string> ordem;
+  impressora.antes = [&](bool previa) {
+    std::unique_lock lock(m);
+    if (previa) {
+      ordem.push_back("prévia");
+      return;
+    }
+    ordem.push_back("cópia começa");
+    desenhando = true;
+    mudou.notify_all();
+    mudou.wait(lock, [&] { return liberada; });
+    ordem.push_back("cópia acaba");
+  };
+  // The printer is let go only once the reprint stands waiting for it.
+  formulariosReais->emSegundoPlano()->aoAguardar = [&] {
+    std::lock_guard lock(m);
+    ordem.push_back("reimpressão aguarda");
+    liberada = true;
+    mudou.notify_all();
+  };
+  programa->emissao.cadeia.I_EMITEClick();
+  AppCore& core = programa->core;
+  for (int volta = 0; volta < 20000 && !programa->emissao.arquivamento.imprimindo(); ++volta)
+    for (Temporizador t : CadeiaEmissao::kPassos)
+      if (estado().timerOn(t)) core.passo(t);
+  ASSERT_TRUE(programa->emissao.arquivamento.imprimindo());
+  {
+    std::unique_lock lock(m);
+    mudou.wait(lock, [&] { return desenhando; });
+  }
+  for (int tique = 0; tique < 100; ++tique) core.passo(T::T_TX);
+  const std::string chave = Chave();
+  EXPECT_TRUE(estado().timerOn(T::T_TX));
+  EXPECT_FALSE(estado().timerOn(T::T_DANFE));
+  EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Gerando DANFE ... ");
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(chave + ".pendente"));
+
+  estado().setVisible(C::L_INTERROG, false);
+  programa->ferramentasDocumento.I_REIMPClick();
+  RodarCadeia();
+  EXPECT_THAT(ordem, ElementsAre("cópia começa", "reimpressão aguarda", "cópia acaba", "prévia"));
+  ASSERT_EQ(impressora.jobs.size(), 2u);
+  EXPECT_FALSE(impressora.jobs[0].preview);
+  EXPECT_EQ(impressora.jobs[0].job.title, chave);
+  EXPECT_TRUE(impressora.jobs[1].preview);
+  EXPECT_EQ(impressora.jobs[1].thread, std::this_thread::get_id());
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), testing::IsEmpty());
 }
 
 // What the kernel saw done to the names of the working tree while it watched: one line per name
@@ -344,6 +445,54 @@ TEST_F(Emissao, APrintThatFailsStillTakesTheFiledInputOut) {
   EXPECT_THAT(Arquivos(Pasta("Pendentes")), testing::IsEmpty());
 }
 
+// A start that cannot rewrite the mark it takes up (a full disk; a file-size limit stands in for
+// it) leaves the mark as it was and tells why; the start after it, with room, prints it once.
+TEST_F(Emissao, AStartThatCannotRewriteItsMarkLeavesItOwedForTheNext) {
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  formularios.falhaImpressao = "Nenhuma impressora instalada.";
+  SoltarNumero(411);
+  programa->emissao.cadeia.B_AUTClick();
+  Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
+  std::string chave;
+  for (const std::string& a : Arquivos(Nfe()))
+    if (a.ends_with("-nfe.xml")) chave = a.substr(0, 44);
+  ASSERT_EQ(chave.size(), 44u);
+  const fs::path marca = Pasta("Pendentes") / (chave + ".pendente");
+  const std::string antes = ReadFile(marca);
+  ASSERT_THAT(antes, HasSubstr("IMPRESSAOPENDENTE|S"));
+
+  formularios.falhaImpressao.clear();
+  Reiniciar();
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  portas.log.linhas.clear();
+  formularios.impressoes.clear();
+  {
+    FileSizeLimit limite(64);
+    programa->emissao.aoAbrirPainel();
+    RodarCadeia();
+  }
+  EXPECT_TRUE(mensagens().empty());
+  ASSERT_TRUE(fs::exists(marca));
+  EXPECT_EQ(ReadFile(marca), antes);
+  EXPECT_THAT(portas.log.linhas,
+              testing::Contains(testing::AllOf(
+                  HasSubstr("Documento " + chave + " não retomado agora: a sua marca não pôde ser "
+                            "gravada (Não foi possível gravar o arquivo "),
+                  HasSubstr("File too large); ele continua pendente e é retomado no próximo "
+                            "início do aplicativo."))));
+  EXPECT_TRUE(formularios.impressoes.empty());
+
+  Reiniciar();
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  programa->emissao.aoAbrirPainel();
+  RodarCadeia();
+  std::vector<std::string> impressas;
+  for (const auto& i : formularios.impressoes)
+    if (i.operacao == "Imprimir") impressas.push_back(i.chave);
+  EXPECT_THAT(impressas, testing::ElementsAre(chave));
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), testing::IsEmpty());
+}
+
 // A day without a printer in automatic mode leaves five documents with their print owed. The
 // next start, the printer still missing, tells each once on the panel and in the log, without a
 // box, and keeps every one owed; the start after it, the printer back, prints all five, oldest
@@ -394,12 +543,16 @@ TEST_F(Emissao, AStartFinishesEveryOwedPrintOldestFirstWithoutABox) {
   EXPECT_EQ(devidas(), 5);
   EXPECT_FALSE(programa->emissao.cadeia.ocupada());
 
-  // Their ages, oldest first, in another order than their numbers: the order they are printed.
+  // Their ages (when each document's first mark was written), oldest first, in another order
+  // than their numbers: the order they are printed.
   const std::vector<std::string> porIdade = {chaves[2], chaves[0], chaves[4], chaves[1], chaves[3]};
-  const auto agora = fs::file_time_type::clock::now();
-  for (std::size_t i = 0; i < porIdade.size(); ++i)
-    fs::last_write_time(Pasta("Pendentes") / (porIdade[i] + ".pendente"),
-                        agora - std::chrono::minutes(10 - static_cast<int>(i)));
+  const MarcasPendentes marcas(Pasta("Pendentes"));
+  for (std::size_t i = 0; i < porIdade.size(); ++i) {
+    auto marca = marcas.ler(porIdade[i]);
+    ASSERT_TRUE(marca.has_value());
+    marca->criada = 1715346000000000000 + static_cast<std::int64_t>(i);
+    marcas.gravar(*marca);
+  }
   formularios.falhaImpressao.clear();
   partir();
   EXPECT_TRUE(mensagens().empty());
@@ -425,6 +578,11 @@ TEST_F(Emissao, AStartFinishesEveryOwedPrintOldestFirstWithoutABox) {
 TEST_F(Emissao, APrintThatCannotBeMadeIsToldWithItsCauseAndThePdfsPlace) {
   UsarFormulariosReais();
   impressora.falha = "Nenhuma impressora instalada.";
+  // Where the printer refused each job: on its own thread, not the window's.
+  std::vector<std::thread::id> recusadas;
+  impressora.aoImprimir = [&](const IPrintSink::Job&) {
+    recusadas.push_back(std::this_thread::get_id());
+  };
   estado().setValue(C::S_NUMCOPIAS, 1);
   estado().setValue(C::S_NUMCOPIASC, 1);
   const struct {
@@ -457,6 +615,8 @@ TEST_F(Emissao, APrintThatCannotBeMadeIsToldWithItsCauseAndThePdfsPlace) {
     EXPECT_THAT(Arquivos(Pasta("Pendentes")), testing::Contains(chave + ".pendente"));
     EXPECT_TRUE(impressora.jobs.empty());
   }
+  ASSERT_EQ(recusadas.size(), 2u);
+  for (const std::thread::id& t : recusadas) EXPECT_NE(t, std::this_thread::get_id());
 }
 
 // In automatic mode a receipt that cannot be printed (no printer) is told on the panel (the

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "support/AcessosNaPasta.h"
 #include "support/TestSupport.h"
 
 namespace jox::test {
@@ -17,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 
-constexpr char kChaveLugar[] = "35240511222333000181550010000001241000001240";
+constexpr char kChaveLugar[] = "35240511222333000181550010000001241000001248";
 
 // A folder on another file system than the working folder when the machine has one (tmpfs at
 // /dev/shm), else beside it: where an operator puts the archive of a full disk.
@@ -80,7 +79,7 @@ TEST(LugaresDoPrograma, TheTreesFoldersMayBeLinksButNotTheNamesBelowThem) {
   const Checagem arquivado = [&](const fs::path& p) {
     return lugares.documentoArquivado(p, kChaveLugar);
   };
-  const std::string outra = "35240511222333000181550010000001251000001251";
+  const std::string outra = "35240511222333000181550010000001251000001253";
   const Checagem arquivadaOutra = [&](const fs::path& p) {
     return lugares.documentoArquivado(p, outra);
   };
@@ -144,49 +143,6 @@ TEST(LugaresDoPrograma, TheTreesFoldersMayBeLinksButNotTheNamesBelowThem) {
       EXPECT_EQ(recusa, std::nullopt);
     else
       EXPECT_THAT(recusa.value_or("taken"), HasSubstr(c.recusa));
-  }
-}
-
-// A file set aside goes into a folder "Invalidas" of its own: a link standing at that name (to a
-// folder elsewhere) is replaced by a real folder, and nothing is moved to where it pointed.
-TEST(LugaresDoPrograma, AFileSetAsideNeverFollowsALinkAtInvalidas) {
-  TempDir pasta;
-  TempDir alheio;
-  fs::create_directory_symlink(alheio.path(), pasta.path() / LugaresDoPrograma::kPastaInvalidas);
-  WriteFile(pasta.path() / "lixo.pendente", "lixo");
-  std::string erro;
-  const fs::path destino = LugaresDoPrograma::Afastar(pasta.path() / "lixo.pendente", erro);
-  EXPECT_EQ(erro, "");
-  EXPECT_EQ(destino, pasta.path() / LugaresDoPrograma::kPastaInvalidas / "lixo.pendente");
-  EXPECT_TRUE(
-      fs::is_directory(fs::symlink_status(pasta.path() / LugaresDoPrograma::kPastaInvalidas)));
-  EXPECT_EQ(ReadFile(destino), "lixo");
-  EXPECT_TRUE(fs::is_empty(alheio.path()));
-}
-
-// "Invalidas" swapped for a link to a folder elsewhere once it was checked, where another program
-// could: the file set aside lands in the folder that was checked (made now, or there before),
-// never where the link points, which is not touched.
-TEST(LugaresDoPrograma, AFileSetAsideLandsInTheFolderCheckedWhateverTakesItsName) {
-  for (const bool antes : {false, true}) {
-    SCOPED_TRACE(antes ? "there before" : "made now");
-    TempDir pasta;
-    TempDir alheio;
-    const fs::path invalidas = pasta.path() / LugaresDoPrograma::kPastaInvalidas;
-    const fs::path conferida = pasta.path() / "Invalidas.conferida";
-    if (antes) fs::create_directory(invalidas);
-    WriteFile(pasta.path() / "lixo.pendente", "lixo");
-    AcessosNaPasta acessos({alheio.path()});
-    std::string erro;
-    LugaresDoPrograma::Afastar(pasta.path() / "lixo.pendente", erro, [&] {
-      fs::rename(invalidas, conferida);
-      fs::create_directory_symlink(alheio.path(), invalidas);
-    });
-    EXPECT_EQ(erro, "");
-    EXPECT_THAT(acessos.vistos(), testing::IsEmpty());
-    EXPECT_TRUE(fs::is_empty(alheio.path()));
-    EXPECT_EQ(ReadFile(conferida / "lixo.pendente"), "lixo");
-    EXPECT_FALSE(fs::exists(pasta.path() / "lixo.pendente"));
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "model/TextFile.h"
 #include "platform/FileWriting.h"
+#include "support/Modulo11DeTeste.h"
 #include "support/TestSupport.h"
 
 namespace jox::test {
@@ -20,8 +21,8 @@ namespace fs = std::filesystem;
 using T = Temporizador;
 using testing::ElementsAre;
 
-constexpr char kChaveMarcada[] = "35240511222333000181550010000001241000000011";
-constexpr char kOutra[] = "35240511222333000181550010000001251000000012";
+constexpr char kChaveMarcada[] = "35240511222333000181550010000001241000000012";
+constexpr char kOutra[] = "35240511222333000181550010000001251000000010";
 
 std::vector<std::string> Nomes(const fs::path& pasta) {
   std::vector<std::string> nomes;
@@ -37,7 +38,8 @@ ino_t Inode(const fs::path& arquivo) {
 
 MarcaPendente Marca(const std::string& chave, T passo) {
   return {chave, passo, "/arquivo/" + chave + "-nfe.xml", "a@x.com", "124", 0,
-          "/entrada/0000124.txt", "/arquivo/TXT/0000124.txt", {}, false, {}, false};
+          "/entrada/0000124.txt", "/arquivo/TXT/0000124.txt", {}, false, {}, false,
+          1'700'000'000'000'000'000};
 }
 
 // A mark moved on is the same file under a new name: nothing written, one mark per key, its
@@ -184,7 +186,10 @@ TEST(MarcasPendentes, TheWorkDocumentsOfTheMarksBeforeTheFilingAreKept) {
   const fs::path trabalho = dir.path() / "w";
   const fs::path geraxml = trabalho / "GERAXML";
   const MarcasPendentes marcas(trabalho / "Pendentes", LugaresDoPrograma{trabalho, dir.path() / "in"});
-  const auto chave = [](char c) { return std::string(43, '3') + c; };
+  const auto chave = [](char c) {
+    const std::string corpo = std::string(42, '3') + c;
+    return corpo + Modulo11DeTeste(corpo);
+  };
   const auto deTrabalho = [&](char c) { return geraxml / (chave(c) + "-nfe.xml"); };
   const auto arquivado = [&](char c) { return trabalho / "NFE" / "P2024_05" / (chave(c) + "-nfe.xml"); };
   struct Caso {
@@ -250,12 +255,12 @@ TEST(MarcasPendentes, AnyNameAndTheProtocolAreReadBackWhole) {
     marca.protocolo = protocolo;
     marcas.gravar(marca);
     EXPECT_EQ(marcas.ler(kChaveMarcada), marca);
-    // CHAVE, PASSO, DOCUMENTO, EMAILS, NUMERO, RETOMADA, ENTRADA, COPIAENTRADA, ENVIADAS and
-    // PROTOCOLO, after the line that names the form.
+    // CHAVE, PASSO, CRIADA, DOCUMENTO, EMAILS, NUMERO, RETOMADA, ENTRADA, COPIAENTRADA,
+    // ENVIADAS and PROTOCOLO, after the line that names the form.
     const std::string bytes =
         ReadFile(dir.path() / (std::string(kChaveMarcada) + ".T_TXRX.pendente"));
-    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 11);
-    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), 11);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 12);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), 12);
   }
 }
 
@@ -377,7 +382,8 @@ TEST(MarcasPendentes, AMarkWithANulInAPathIsSetAsideAndToldOnce) {
 // bytes and "%" as "%" and two hexadecimal digits, the owed print and mail only when owed.
 TEST(MarcasPendentes, AMarksTextIsOneLinePerValue) {
   const std::string k = kChaveMarcada;
-  const std::string inicio = "FORMATO|2\r\nCHAVE|" + k + "\r\nPASSO|T_DANFE\r\nDOCUMENTO|/arquivo/" +
+  const std::string inicio = "DEVIDO|1\r\nCHAVE|" + k +
+                             "\r\nPASSO|T_DANFE\r\nCRIADA|1700000000000000000\r\nDOCUMENTO|/arquivo/" +
                              k + "-nfe.xml\r\nEMAILS|";
   const std::string caminhos =
       "\r\nENTRADA|/entrada/0000124.txt\r\nCOPIAENTRADA|/arquivo/TXT/0000124.txt\r\n";

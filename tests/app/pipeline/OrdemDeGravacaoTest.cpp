@@ -9,7 +9,7 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-const std::string kChaveRegistrada = "35240511222333000181550010000003101000003109";
+const std::string kChaveRegistrada = "35240511222333000181550010000003101000003106";
 const std::string kMarcaDoEnvioRegistrada =
     "/w/Pendentes/" + kChaveRegistrada + ".T_VALIDOU.pendente";
 const std::string kMarcaDoArquivoRegistrada = "/w/Pendentes/" + kChaveRegistrada + ".pendente";

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 
@@ -406,16 +407,18 @@ TEST_F(ProcessoInterrompido, AMarkCutAgainIsFinishedAndOnlyOneCutAtEveryStartWai
   RodarCadeia();
   ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
   const std::string a = Chave();
-  const std::string b = "35240511222333000181550010000001251000000012";
-  const std::string c = "35240511222333000181550010000001261000000013";
+  const std::string b = "35240511222333000181550010000001251000000010";
+  const std::string c = "35240511222333000181550010000001261000000017";
   const fs::path documentoA = Pasta("NFE/P2024_05") / (a + "-nfe.xml");
   const fs::path documentoC = Pasta("NFE/P2024_05") / (c + "-nfe.xml");
   fs::copy_file(documentoA, documentoC);
-  MarcaPendente ma{a, T::T_DANFE, documentoA, "a@x.com", "124", 1, {}, {}, {}, false, {}, false};
-  MarcaPendente mb{
-      b,  T::T_TX, Pasta("NFE/P2024_05") / (b + "-nfe.xml"), "", "125", 0, {}, {}, {}, false,
-      {}, false};
-  MarcaPendente mc{c, T::T_TX, documentoC, "", "126", 3, {}, {}, {}, true, {}, false};
+  MarcaPendente ma{a,  T::T_DANFE, documentoA, "a@x.com", "124", 1, {}, {}, {}, false, {}, false,
+                   1715346000000000001};
+  MarcaPendente mb{b,     T::T_TX, Pasta("NFE/P2024_05") / (b + "-nfe.xml"), "", "125", 0, {}, {},
+                   {},    false,   {},
+                   false, 1715346000000000002};
+  MarcaPendente mc{c, T::T_TX, documentoC, "", "126", 3, {}, {}, {}, true, {}, false,
+                   1715346000000000003};
   for (const MarcaPendente& m : {ma, mb, mc}) marcas.gravar(m);
   ASSERT_EQ(marcas.listar().size(), 3u);
   Reiniciar();
@@ -432,8 +435,9 @@ TEST_F(ProcessoInterrompido, AMarkCutAgainIsFinishedAndOnlyOneCutAtEveryStartWai
               Contains(StartsWith("Documento " + b + " não retomado: o arquivo")));
   const std::string espera =
       "Documento " + c +
-      ": a conclusão (impressão e email) foi interrompida 3 vezes ao iniciar "
-      "o aplicativo e não é retomada de novo";
+      ": a conclusão foi interrompida 3 vezes ao iniciar o aplicativo e não é retomada de novo; "
+      "continua pendente a impressão do DANFE. Para concluí-la, localize o documento e "
+      "re-imprima o seu DANFE.";
   EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(espera));
   // The one printed before: its PDF for the mail, no print.
   ASSERT_EQ(formularios.impressoes.size(), 1u);
@@ -597,6 +601,174 @@ TEST_P(ProcessoInterrompidoEmPartes, KilledAfterAnyFileSystemCallFromTheSendOnTh
   EXPECT_THAT(fases, testing::MatchesRegex(GetParam() == 0 ? "a+b+c*" : "a*b+c*"));
 }
 
+// The filing's mark of a signed document SEFAZ never received (its send dropped), holding a
+// protocol: one that holds (this key, this signature's digest, the document's environment, its
+// number and time of receipt, an authorisation or a denial) is filed, printed and mailed without
+// asking SEFAZ; any other is told as a mark that does not match, SEFAZ is asked once, and as she
+// does not have the document nothing is filed, printed or mailed from it and the input waits in
+// the watch folder.
+TEST_F(ProcessoInterrompido, AFilingMarksProtocolIsBelievedOnlyWhenItHolds) {
+  ServirConsulta(lote.Consulta4());
+  const auto consultas = [&] {
+    int n = 0;
+    for (const SimRequest& r : sim.Requests()) n += r.target == "/ws/NFeConsultaProtocolo4.asmx";
+    return n;
+  };
+  const auto sem = [](const std::string& texto, const std::string& padrao,
+                      const std::string& por = "") {
+    return std::regex_replace(texto, std::regex(padrao), por);
+  };
+
+  // Another document authorised and filed: SEFAZ's own protocol of it.
+  SoltarNumero(740);
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  const std::string outra = Chave();
+  const std::string protocoloOutra = lote.ProtNFeEnviado(outra);
+  ASSERT_THAT(protocoloOutra, HasSubstr("<digVal>"));
+  ASSERT_THAT(protocoloOutra, HasSubstr("<chNFe>" + outra + "</chNFe>"));
+
+  using Fazer = std::function<std::string(const std::string& chave, const std::string& digest)>;
+  struct Caso {
+    const char* nome;
+    Fazer protocolo;
+    // Why the mark does not match; empty: it holds and is believed.
+    std::string motivo;
+  };
+  const Caso casos[] = {
+      {"another document's protocol re-keyed, without digVal",
+       [&](const std::string& chave, const std::string&) {
+         return sem(ReplaceAll(protocoloOutra, outra, chave), "<digVal>[^<]*</digVal>");
+       },
+       "o protocolo não traz o digest do documento (digVal)"},
+      {"its own digest, without nProt",
+       [&](const std::string& chave, const std::string& d) {
+         return sem(ProtocoloSefaz(chave, d, 100, "Autorizado o uso da NF-e"),
+                    "<nProt>[^<]*</nProt>");
+       },
+       "o protocolo não traz o seu número (nProt)"},
+      {"homologation's",
+       [&](const std::string& chave, const std::string& d) {
+         return sem(ProtocoloSefaz(chave, d, 100, "Autorizado o uso da NF-e"), "<tpAmb>1</tpAmb>",
+                    "<tpAmb>2</tpAmb>");
+       },
+       "o protocolo é do ambiente 2 e o documento do ambiente 1"},
+      {"an empty dhRecbto",
+       [&](const std::string& chave, const std::string& d) {
+         return sem(ProtocoloSefaz(chave, d, 100, "Autorizado o uso da NF-e"),
+                    "<dhRecbto>[^<]*</dhRecbto>", "<dhRecbto></dhRecbto>");
+       },
+       "o protocolo não traz a data e hora do recebimento (dhRecbto)"},
+      {"another key",
+       [&](const std::string&, const std::string& d) {
+         return ProtocoloSefaz(outra, d, 100, "Autorizado o uso da NF-e");
+       },
+       "o protocolo é da chave " + outra},
+      {"a rejection",
+       [&](const std::string& chave, const std::string& d) {
+         return ProtocoloSefaz(chave, d, 539,
+                               "Rejeicao: Duplicidade de NF-e com diferenca na Chave");
+       },
+       "o protocolo traz 539 - Rejeicao: Duplicidade de NF-e com diferenca na Chave, que "
+       "não é uma autorização nem uma denegação"},
+      {"an authorisation that holds",
+       [&](const std::string& chave, const std::string& d) {
+         return ProtocoloSefaz(chave, d, 100, "Autorizado o uso da NF-e");
+       },
+       ""},
+      {"a denial that holds",
+       [&](const std::string& chave, const std::string& d) {
+         return ProtocoloSefaz(chave, d, 302,
+                               "Uso Denegado: Irregularidade fiscal do destinatario");
+       },
+       ""},
+  };
+  int numero = 740;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    // The send dropped: SEFAZ never got it; the signed document stays in the work folder.
+    Reiniciar();
+    DerrubarEnvio();
+    const fs::path entradaTxt = SoltarNumero(++numero);
+    programa->emissao.cadeia.I_EMITEClick();
+    RodarCadeia();
+    const std::string chave = Chave();
+    const fs::path documento = Pasta("GERAXML") / (chave + "-nfe.xml");
+    ASSERT_TRUE(fs::is_regular_file(documento));
+    const std::string d = DigestDoDocumento(documento);
+    ASSERT_FALSE(d.empty());
+    ASSERT_FALSE(TemMarca(chave));
+    MarcaPendente marca;
+    marca.chave = chave;
+    marca.passo = T::T_TXRX;
+    marca.documento = documento;
+    marca.numero = std::to_string(numero);
+    marca.emails = run().EmailDestinatario;
+    marca.entrada = entradaTxt;
+    marca.protocolo = c.protocolo(chave, d);
+    MarcasPendentes(trabalho() / "Pendentes").gravar(marca);
+    ASSERT_THAT(marca.emails, HasSubstr("compras@cliente.com.br"));
+    programa.reset();
+    fs::remove(fora_.path() / "impressora.txt");
+    const int envios = Envios(), consultasAntes = consultas();
+    const std::size_t mensagens = smtp().Messages().size();
+    ::usleep(50000);
+
+    const auto saida = Partir(kEnderecos);
+    const std::string& motivo = c.motivo;
+    const fs::path nfe = Pasta("NFE/P2024_05");
+    EXPECT_EQ(Envios(), envios);
+    EXPECT_FALSE(TemMarca(chave));
+    if (motivo.empty()) {
+      // Believed: filed with that very protocol, printed and mailed once, SEFAZ not asked.
+      EXPECT_EQ(consultas(), consultasAntes);
+      EXPECT_EQ(Xmllint(nfe / (chave + "-nfe.xml"), "procNFe_v4.00.xsd"), "");
+      EXPECT_THAT(ReadFile(nfe / (chave + "-nfe.xml")), HasSubstr("<digVal>" + d + "</digVal>"));
+      EXPECT_THAT(ReadFile(nfe / (chave + "-prot.xml")),
+                  HasSubstr("<nProt>135240000009999</nProt>"));
+      EXPECT_EQ(Impressoes(), 1);
+      EXPECT_THAT(MensagensDaChave(chave, mensagens), ElementsAre(1, 1, 1));
+      EXPECT_THAT(saida, Contains("STATUS" + std::string("|") + kStatusCompleto));
+      EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+      continue;
+    }
+    // Not believed: told, SEFAZ asked once; she does not have it, so nothing comes of it.
+    EXPECT_EQ(consultas(), consultasAntes + 1);
+    EXPECT_THAT(saida, Contains(testing::AllOf(
+                           StartsWith("LOG|"),
+                           HasSubstr("Documento " + chave +
+                                     ": a marca do seu arquivamento não confere com o documento " +
+                                     documento.string() + " (" + motivo +
+                                     "); a SEFAZ é consultada antes de ele ser arquivado."))));
+    EXPECT_THAT(saida, Contains(testing::AllOf(StartsWith("LOG|"),
+                                               HasSubstr("Documento " + chave +
+                                                         " enviado sem resposta guardada: a "
+                                                         "SEFAZ não o tem (217"))));
+    EXPECT_FALSE(fs::exists(nfe / (chave + "-nfe.xml")));
+    EXPECT_FALSE(fs::exists(nfe / (chave + "-prot.xml")));
+    EXPECT_EQ(Impressoes(), 0);
+    EXPECT_EQ(smtp().Messages().size(), mensagens);
+    EXPECT_THAT(saida, Not(Contains("STATUS" + std::string("|") + kStatusCompleto)));
+    EXPECT_THAT(Arquivos(entrada()), ElementsAre(entradaTxt.filename().string()));
+    // Out of the way of the next case's input, which is taken first in name order.
+    fs::remove(entradaTxt);
+  }
+}
+
+// Killed while the printer's thread draws the DANFE, before the printer took it: the mark still
+// stands before the print, so the next start prints the document (once) and mails it; nothing is
+// skipped and nothing is printed twice.
+TEST_F(ProcessoInterrompido, KilledWhileTheCopyIsDrawnTheNextStartPrintsItOnce) {
+  const Corte corte = AntesDoCorte(330);
+  ASSERT_TRUE(MatarNoPonto("emitir", "desenho:", kEnderecos));
+  EXPECT_EQ(Impressoes(), 0);
+  const std::vector<std::string> marcas = Arquivos(trabalho() / "Pendentes");
+  ASSERT_EQ(marcas.size(), 1u);
+  EXPECT_EQ(marcas[0].size(), 44 + std::string(".pendente").size()) << marcas[0];
+  EXPECT_EQ(smtp().Messages().size(), corte.mensagens);
+  DepoisDoCorte(corte);
+}
+
 // One emission, its input's pickup to its mail, with every change of a name, write and sync of
 // the working folder recorded by whichever thread made it, and every request sent: a power loss
 // at any moment leaves nothing a start would believe that is not on the disk. When the request
@@ -753,7 +925,7 @@ TEST_F(ProcessoInterrompido, TheTemporaryFilesACrashLeftGoAtTheNextStartButNotTh
       trabalho() / "servicos.ini",
       std::regex_replace(ini, std::regex("(\\[NFe_AN_P\\]\r\n)"),
                          "$1NFeDistribuicaoDFe_1.01=" + sim.Url("/an/distribuicao") + "\r\n"));
-  const std::string chaveNova = "35240598765432000110550010000001231000012345";
+  const std::string chaveNova = "35240598765432000110550010000001231000012349";
   sim.AddService(
       "/an/distribuicao",
       "http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe/nfeDistDFeInteresse",
@@ -981,6 +1153,171 @@ TEST_F(OfflineInterrompido, KilledBetweenTheSendAndTheFilingTheStartFilesWithout
   EXPECT_EQ(Envios(), 2) << "not sent again";
   // The receipt went out in the first program: the starts print nothing.
   AutorizadaUmaVez(chave, saida, 0);
+}
+
+// The offline sale swept: the NFC-e of nfce_cartao.txt sold in offline contingency, its send
+// dropped, cut at each point (below), then a start with SEFAZ answering (and the sale's emission
+// when its input still waits). Whatever the point, SEFAZ authorises it once from one send that
+// she answered (the dropped one besides), the authorisation is filed once with her protocol, the
+// processed document over the contingency copy, the receipt is printed once, and no queue entry,
+// mark, temporary file or file set aside is left. The points are dealt to the parts as the
+// emission's are.
+class OfflineInterrompidoEmPartes : public OfflineInterrompido,
+                                    public testing::WithParamInterface<int> {
+ protected:
+  OfflineInterrompidoEmPartes() {
+    // The marks' and the queue's folders are there, as they are after the first sale.
+    fs::create_directories(trabalho() / "Pendentes");
+    fs::create_directories(Pasta("OffLine"));
+  }
+  bool DaParte(std::size_t ponto) const {
+    return static_cast<int>((ponto - 1) % kPartes) == GetParam();
+  }
+  // The till's arguments: offline contingency, the accountant's and the backup's addresses.
+  std::vector<std::string> DaLoja(std::vector<std::string> extras) const {
+    extras.insert(extras.end(), {"--offline=S", kEnderecos[0], kEnderecos[1]});
+    return extras;
+  }
+  // Sale number n dropped into the watch folder, its send to be dropped; what the servers had.
+  Corte Venda(int numero) {
+    fs::remove(fora_.path() / "impressora.txt");
+    auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfce_cartao.txt").text);
+    for (std::string& l : linhas)
+      if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|77|", "|1|" + std::to_string(numero) + "|");
+    char nome[16];
+    std::snprintf(nome, sizeof nome, "%07d.txt", numero);
+    SoltarLinhas(linhas, nome);
+    DerrubarEnvio();
+    return {numero, nome, Envios(), smtp().Messages().size()};
+  }
+  // After the cut: a start with SEFAZ answering, and the sale's emission when its input still
+  // waits. `mensagens`: what the sale mails each of the customer, the accountant and the backup.
+  // What the runs said.
+  std::vector<std::string> DepoisDaVenda(const Corte& corte, const std::vector<int>& mensagens) {
+    // The cut run's send, dropped; one cut before it leaves the drop to no send.
+    const int enviosNoCorte = Envios() - corte.envios;
+    EXPECT_LE(enviosNoCorte, 1);
+    if (enviosNoCorte == 0) DesarmarQueda();
+    // Let the files the cut program wrote be older than the next start.
+    ::usleep(50000);
+    // The start, then a tick of the open panel: a sale its walk put into the queue goes then.
+    auto saida = Partir(DaLoja({"--tiques-sefaz=1"}));
+    if (!Arquivos(entrada()).empty()) {
+      const auto emissao = Concluir(DaLoja({"--modo=emitir"}));
+      saida.insert(saida.end(), emissao.begin(), emissao.end());
+    }
+    char numero[16];
+    std::snprintf(numero, sizeof numero, "%09d", corte.numero);
+    const fs::path nfe = Pasta("NFE/P2024_05");
+    std::string chave;
+    for (const std::string& a : Arquivos(nfe))
+      if (a.size() == 52 && a.ends_with("-nfe.xml") && a.substr(25, 9) == numero)
+        chave = a.substr(0, 44);
+    EXPECT_EQ(chave.size(), 44u) << testing::PrintToString(saida);
+    if (chave.size() != 44) return saida;
+    // Its filing redone from the mark is a contingency issue's: nothing calls it authorised
+    // before SEFAZ does.
+    EXPECT_THAT(saida, Not(Contains(HasSubstr(chave + " autorizado e não arquivado"))));
+    EXPECT_EQ(Envios(), corte.envios + enviosNoCorte + 1) << "sent again";
+    EXPECT_EQ(lote.ProtocolosDados(chave), 1);
+    const std::string protocolo = lote.ProtNFeEnviado(chave);
+    std::smatch nProt;
+    EXPECT_TRUE(std::regex_search(protocolo, nProt, std::regex("<nProt>[0-9]{15}</nProt>")))
+        << protocolo;
+    if (nProt.empty()) return saida;
+    EXPECT_THAT(ReadFile(nfe / (chave + "-nfe.xml")), HasSubstr(nProt.str()));
+    EXPECT_EQ(Xmllint(nfe / (chave + "-nfe.xml"), "procNFe_v4.00.xsd"), "");
+    std::string verificacao;
+    EXPECT_EQ(Xmlsec1(nfe / (chave + "-nfe.xml"), &verificacao), 0) << verificacao;
+    EXPECT_THAT(ReadFile(nfe / (chave + "-prot.xml")), HasSubstr(nProt.str()));
+    EXPECT_EQ(Impressoes(), 1) << testing::PrintToString(saida);
+    EXPECT_EQ(MensagensDaChave(chave, corte.mensagens), mensagens) << testing::PrintToString(saida);
+    EXPECT_THAT(Arquivos(Pasta("OffLine")), IsEmpty());
+    EXPECT_THAT(Arquivos(Pasta("OffLine/Invalidas")), IsEmpty());
+    EXPECT_THAT(Arquivos(trabalho() / "Pendentes"), IsEmpty());
+    EXPECT_THAT(Arquivos(trabalho() / "Pendentes" / "Invalidas"), IsEmpty());
+    EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+    EXPECT_THAT(Temporarios(), IsEmpty());
+    EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), Contains(corte.nome));
+    return saida;
+  }
+  // The sale run whole, its calls or writes counted; the list, and what it mails each recipient
+  // (judged whole by DepoisDaVenda, against what the sale's mail goes to: no customer address,
+  // the accountant and the backup once each).
+  std::vector<std::string> Contar(int numero, const std::string& opcao, const char* prefixo,
+                                  std::vector<int>& mensagens) {
+    const Corte corte = Venda(numero);
+    std::vector<std::string> args = DaLoja({"--modo=emitir", opcao, "--desde=T_VALIDOU"});
+    const std::vector<std::string> lista = ValoresComPrefixo(Concluir(args), prefixo);
+    EXPECT_EQ(Envios(), corte.envios + 1);
+    mensagens = {0, 1, 1};
+    DepoisDaVenda(corte, mensagens);
+    return lista;
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Partes, OfflineInterrompidoEmPartes, testing::Range(0, kPartes));
+
+// SIGKILL once each call that changes the file system or syncs it has returned, one call at a
+// time, from the send on (its mark, the dropped send, the contingency filing, the receipt, the
+// queue entry, the chain's end). Killed before the send's mark took its name, the input waits
+// and nothing was printed; from it on, the start finishes the sale from the mark or the queue.
+TEST_P(OfflineInterrompidoEmPartes, KilledAfterAnyFileSystemCallTheSaleIsAuthorisedOnce) {
+  if (FatorDeTempo() > 1)
+    GTEST_SKIP() << "the kill at every call runs in the default flavour (some hundred runs of the "
+                    "program); under a sanitizer the offline road's chosen kills cover these paths";
+  int numero = 600;
+  std::vector<int> mensagens;
+  const std::vector<std::string> chamadas =
+      Contar(numero, "--parar=contar", "CHAMADA|", mensagens);
+  ASSERT_GE(chamadas.size(), 20u) << testing::PrintToString(chamadas);
+
+  std::string fases;
+  for (std::size_t i = 1; i <= chamadas.size(); ++i) {
+    if (!DaParte(i)) continue;
+    SCOPED_TRACE("killed after " + std::to_string(i) + ": " + chamadas[i - 1]);
+    const Corte corte = Venda(++numero);
+    ASSERT_TRUE(MatarNoPonto("emitir", "chamada:" + std::to_string(i),
+                             DaLoja({"--desde=T_VALIDOU"})))
+        << "the program did not reach the call";
+    const bool marcada = !Arquivos(trabalho() / "Pendentes").empty();
+    const bool naFila = !Arquivos(Pasta("OffLine")).empty();
+    const bool esperando = !Arquivos(entrada()).empty();
+    // Before the mark (a), with the mark (b), queued once the chain's mark went (c).
+    const char fase = marcada ? 'b' : esperando ? 'a' : naFila ? 'c' : '?';
+    fases += fase;
+    if (fase == 'a') {
+      EXPECT_EQ(Envios(), corte.envios);
+      EXPECT_EQ(Impressoes(), 0);
+    }
+    DepoisDaVenda(corte, mensagens);
+  }
+  EXPECT_THAT(fases, testing::MatchesRegex(GetParam() == 0 ? "a+b+c*" : "a*b+c*"));
+}
+
+// A full disk (ENOSPC) or a file-size limit (EFBIG) at each write of the sale into the working
+// folder, one write at a time, then the start with SEFAZ answering: the run that met it told the
+// cause, and the sale is authorised once, filed once and printed once.
+TEST_P(OfflineInterrompidoEmPartes, AFullDiskAtAnyWriteOfTheSaleIsToldAndLosesNothing) {
+  if (FatorDeTempo() > 1)
+    GTEST_SKIP() << "the fault at every write runs in the default flavour (some hundred runs of "
+                    "the program); under a sanitizer the offline road's own tests cover it";
+  int numero = 800;
+  std::vector<int> mensagens;
+  const std::vector<std::string> escritas =
+      Contar(numero, "--falhar=contar", "ESCRITA|", mensagens);
+  ASSERT_GE(escritas.size(), 8u) << testing::PrintToString(escritas);
+
+  for (std::size_t i = 1; i <= escritas.size(); ++i) {
+    if (!DaParte(i)) continue;
+    for (const char* erro : {"ENOSPC", "EFBIG"}) {
+      SCOPED_TRACE(std::string(erro) + " at write " + std::to_string(i) + ": " + escritas[i - 1]);
+      const Corte corte = Venda(++numero);
+      const auto saida =
+          Concluir(DaLoja({"--modo=emitir", "--falhar=" + std::to_string(i) + ":" + erro}));
+      ContouACausa(saida);
+      DepoisDaVenda(corte, mensagens);
+    }
+  }
 }
 
 }  // namespace

@@ -355,6 +355,40 @@ TEST_F(SequenciaPartidaFluxoTest, TheSummerTimeSwitchIsStoredWhenToldSoARestartA
   EXPECT_EQ(n.core.zelt.Configuracoes().WebServices().TimeZoneConf.TimeZoneStr(), "-02:00");
 }
 
+// A config.jox in UTF-8 whose passwords hold characters Windows-1252 lacks: the start writes the
+// bulletin's summer-time switch into it and the exit writes it whole, and after each a second
+// program reads the passwords as they were typed.
+TEST_F(SequenciaPartidaFluxoTest,
+       AConfigInUtf8KeepsItsPasswordsThroughTheSummerTimeSwitchAndTheExit) {
+  test::WriteFile(trabalho() / "config.jox",
+                  "CONEXÃO|1\r\nCNPJ|11.222.333/0001-81|SP\r\nHVERAO|16/02/2019|N\r\n"
+                  "CERTSENHA|Pinł-✓\r\nEMAILSENHA|ęmail✓\r\nVTT|4\r\n");
+  std::string boletim = kBoletim;
+  boletim.replace(boletim.find("16/02/2019|N|"), 13, "18/10/2026|S|");
+  rede.fabricante.Serve(test::RedeDeTeste::kPrimario, boletim);
+  const auto lidoDeNovo = [this] {
+    test::NucleoDeTeste n;
+    std::filesystem::copy_file(trabalho() / "config.jox", n.trabalho() / "config.jox");
+    EXPECT_TRUE(n.core.inicializacao.FormShow());
+    EXPECT_EQ(n.core.estado.text(C::E_CERTSENHA), "Pinł-✓");
+    EXPECT_EQ(n.core.estado.text(C::E_SENHA), "ęmail✓");
+  };
+  ASSERT_TRUE(iniciar()) << testing::PrintToString(mensagens());
+  EXPECT_EQ(test::ReadFile(trabalho() / "config.jox"),
+            "CONEXÃO|1\r\nCNPJ|11.222.333/0001-81|SP\r\nHVERAO|18/10/2026|S\r\n"
+            "CERTSENHA|Pinł-✓\r\nEMAILSENHA|ęmail✓\r\nVTT|4\r\n");
+  lidoDeNovo();
+  nucleo.portas.waiter.milissegundos = 0;
+  partida.sequencia.B_SAIRClick();
+  EXPECT_THAT(test::ReadFile(trabalho() / "config.jox"),
+              testing::HasSubstr("\r\nHVERAO|18/10/2026|S\r\n"));
+  lidoDeNovo();
+  for (const std::string& linha : nucleo.portas.log.linhas) {
+    EXPECT_THAT(linha, testing::Not(HasSubstr("Pin"))) << linha;
+    EXPECT_THAT(linha, testing::Not(HasSubstr("mail✓"))) << linha;
+  }
+}
+
 TEST_F(SequenciaPartidaFluxoTest, TheExitStoresTheSettingsAndClosesInOrder) {
   configurar("VTT|4\r\n", "SP", "2");
   partida.sequencia.FormShow();

@@ -23,7 +23,7 @@ using testing::IsEmpty;
 using testing::UnorderedElementsAre;
 
 // NF-e 123 of 11.222.333/0001-81, series 1.
-constexpr char kChave[] = "35240511222333000181550010000001231000001234";
+constexpr char kChave[] = "35240511222333000181550010000001231000001232";
 
 class TelaComprovantesTest : public test::ArmazenadosFixture {
  protected:

@@ -244,8 +244,9 @@ TEST_F(InstalacaoNovaTest, WithoutAConnectionTheProcessEndsWithNoWindowLeft) {
 
 class FechamentoTest : public test::JanelaDeTeste {
  protected:
+  // Windows-1252, as the program writes a file of its own ("Ã" is the one byte C3).
   static constexpr const char* kConfig =
-      "CONEXÃO|1\r\nCNPJ|11.222.333/0001-81|SP\r\nEMPRESA|Loja Modelo\r\nHVERAO|16/02/2019|N\r\n"
+      "CONEX\xC3O|1\r\nCNPJ|11.222.333/0001-81|SP\r\nEMPRESA|Loja Modelo\r\nHVERAO|16/02/2019|N\r\n"
       "AMBPROD|N\r\nFORMADEEMISSAO|1\r\n";
   static constexpr const char* kBoletim =
       "JOX_MNT|N|\r\nJOX_WSAT|S|N|N|\r\nJOX_HVERAODFE|16/02/2019|N|\r\n"

@@ -333,8 +333,8 @@ TEST_F(F_PLAUTest, TheMainPanelCountsTheOfflineNfceThatWait) {
   EXPECT_FALSE(achar("L_OFFLINE")->isVisible());
 
   const FilaOffline fila = offline.fila();
-  const std::string chaves[] = {"35240511222333000181650010000000779000000011",
-                                "35240511222333000181650010000000789000000012"};
+  const std::string chaves[] = {"35240511222333000181650010000000779000000019",
+                                "35240511222333000181650010000000789000000016"};
   for (int i = 0; i < 2; ++i) {
     NFCeOffline n;
     n.chave = chaves[i];

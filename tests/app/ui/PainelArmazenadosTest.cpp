@@ -172,7 +172,7 @@ TEST_F(PainelArmazenadosTest, TheMonthViewerShowsTheMonthsDanfesOneAtATime) {
 }
 
 TEST_F(PainelArmazenadosTest, TheProofFindersStandBesideTheNumberBoxes) {
-  const std::string chave = "35240511222333000181550010000001231000001234";
+  const std::string chave = "35240511222333000181550010000001231000001232";
   const fs::path eventos = pasta / "Evento" / "P2024_03";
   const std::string nome = "110110" + chave + "01-procEventoNFe";
   test::WriteFile(eventos / (nome + ".xml"), test::ProcEventoNFe(chave, "110110", "135240000000555"));

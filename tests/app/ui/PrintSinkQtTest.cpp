@@ -3,14 +3,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QThread>
 
 #include <regex>
 
+#include "factory/NFeFactory.h"
+#include "reports/TZeltNFeDANFeRL.h"
 #include "reports/engine/BandReport.h"
+#include "reports/engine/ImpressoraEmSegundoPlano.h"
 #include "reports/engine/ReportLabel.h"
 #include "reports/engine/ReportLayouter.h"
 #include "support/TestSupport.h"
@@ -117,6 +122,89 @@ TEST(PrintSinkQt, AJobNoPrinterTakesIsToldWithItsCause) {
         sink.Print(doc, {"NFC-e", false, false});
       },
       testing::ThrowsMessage<std::runtime_error>(testing::StrEq("Nenhuma impressora instalada.")));
+}
+
+// The real printer as the printer's thread reaches it: each call goes to it, and the thread
+// that drew the last job is kept.
+class PrinterObservada : public IPrintSink {
+ public:
+  explicit PrinterObservada(PrintSinkQt& real) : real_(real) {}
+  std::string PrinterName() const override { return real_.PrinterName(); }
+  void SetPrinterName(const std::string& name) override { real_.SetPrinterName(name); }
+  int Copies() const override { return real_.Copies(); }
+  void SetCopies(int copies) override { real_.SetCopies(copies); }
+  void SetDuplex(bool on) override { real_.SetDuplex(on); }
+  void Print(const LaidDocument& doc, const Job& job) override {
+    thread = QThread::currentThread();
+    real_.Print(doc, job);
+  }
+  void Preview(const LaidDocument& doc, const PreviewJob& job) override { real_.Preview(doc, job); }
+  QThread* thread = nullptr;
+
+ private:
+  PrintSinkQt& real_;
+};
+
+// A DANFE handed to the printer's thread is drawn there by the real printer, not on the window's
+// (Qt's main) thread, and the printer gets the very pages the window's thread draws for the same
+// document: both files read back the same, pixel for pixel. A job the real printer refuses there
+// comes back with its cause.
+TEST(PrintSinkQt, AJobHandedToThePrintersThreadIsDrawnThereAsTheWindowDrawsIt) {
+  test::TempDir dir;
+  QWidget* janela = nullptr;
+  PrintSinkQt noFundo(janela, (dir / "fundo.pdf").string());
+  PrintSinkQt direto(janela, (dir / "direto.pdf").string());
+  PrinterObservada observada(noFundo);
+  ImpressoraEmSegundoPlano impressora(observada);
+  TZeltNFeDANFeRL danfe(std::make_shared<ReportFonts>());
+  danfe.MostraPreview = false;
+  const TNFe nfe = test::NFeBase55();
+
+  danfe.SetImpressora(&impressora);
+  impressora.reter();
+  danfe.ImprimirDANFE(&nfe);
+  ASSERT_TRUE(impressora.entregar([] { return std::string(); }));
+  impressora.esperar();
+  std::optional<ImpressoraEmSegundoPlano::Desfecho> desfecho = impressora.desfecho();
+  ASSERT_TRUE(desfecho.has_value());
+  EXPECT_EQ(desfecho->falha, "");
+  ASSERT_NE(observada.thread, nullptr);
+  EXPECT_NE(observada.thread, QCoreApplication::instance()->thread());
+  EXPECT_NE(observada.thread, QThread::currentThread());
+
+  danfe.SetImpressora(&direto);
+  danfe.ImprimirDANFE(&nfe);
+  const auto paginas = [&](const std::string& nome) {
+    test::RunOrFail("pdftoppm -r 96 -gray -png " + test::ShellQuote((dir / (nome + ".pdf")).string()) +
+                    " " + test::ShellQuote((dir / nome).string()));
+    std::vector<QImage> imagens;
+    for (int p = 1;; ++p) {
+      QImage img(QString::fromStdString((dir / (nome + "-" + std::to_string(p) + ".png")).string()));
+      if (img.isNull()) break;
+      imagens.push_back(img);
+    }
+    return imagens;
+  };
+  const std::vector<QImage> doFundo = paginas("fundo"), daJanela = paginas("direto");
+  ASSERT_FALSE(daJanela.empty());
+  ASSERT_EQ(doFundo.size(), daJanela.size());
+  for (std::size_t p = 0; p < daJanela.size(); ++p)
+    EXPECT_TRUE(doFundo[p] == daJanela[p]) << "page " << p + 1;
+
+  PrintSinkQt semImpressora(janela);
+  PrinterObservada recusada(semImpressora);
+  ImpressoraEmSegundoPlano outra(recusada);
+  danfe.SetImpressora(&outra);
+  danfe.Impressora = "Laser Inexistente";
+  outra.reter();
+  danfe.ImprimirDANFE(&nfe);
+  ASSERT_TRUE(outra.entregar([] { return std::string("não devia ser registrada"); }));
+  outra.esperar();
+  desfecho = outra.desfecho();
+  ASSERT_TRUE(desfecho.has_value());
+  EXPECT_EQ(desfecho->falha, "A impressora \"Laser Inexistente\" não foi encontrada.");
+  EXPECT_EQ(desfecho->registro, "");
+  EXPECT_NE(recusada.thread, QCoreApplication::instance()->thread());
 }
 
 }  // namespace

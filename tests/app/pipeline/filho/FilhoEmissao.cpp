@@ -6,16 +6,19 @@
 //   --trabalho=<working folder>  --certificados=<store folder> --serie=<serial> --senha=<pin>
 //   --servicos=<service addresses> --ca=<server CA> --smtp=<port> --conta=<account>
 //   --senha-smtp=<password> --diario=<print journal> --saida=<log file>
-//   --modo=emitir|partir|distribuir|cancelar|corrigir|inutilizar  [--offline=S: NFC-e in offline
-//           contingency]  [--documento=<stored NF-e>: the one cancelled or corrected, located as
-//           the finders leave it] [--numero=<n>: the number voided, of series 1 in 2024]
+//   --modo=emitir|partir|distribuir|cancelar|corrigir|inutilizar|manifestar  [--offline=S: NFC-e
+//           in offline contingency]  [--documento=<stored NF-e>: the one cancelled or corrected,
+//           located as the finders leave it] [--numero=<n>: the number voided, of series 1 in
+//           2024] (manifestar: a ciência of the first NF-e of May 2024's CONTROLE.TXT)
 //   --parar=apagar:<name> | renomear:<name> | ligar:<name> | passo:<timer>  (a name "*x": any
 //           name ending in x; renomear: the moment the file takes its name, renamed over an old
 //           one or, new, linked from its unnamed file)
+//         | desenho:  (the printer got a job and has not taken it yet: it is being drawn)
 //         | chamada:<n>: once the n-th call (from 1) that changes the file system or syncs it has
 //           returned (a name given, removed, linked, made; a file opened to write; a sync), made
 //           by the program's own thread in the working folder from the step --desde on (the
-//           filing T_TXRX by default; an operation of the event panel from its confirmation) |
+//           filing T_TXRX by default; an operation of the event panel or a manifestation from
+//           its confirmation) |
 //           contar: none, and the log file lists those calls
 //           ("CHAMADA|<call> <path>")
 //   [--desde=<timer>]
@@ -32,6 +35,9 @@
 //           of the program's own thread on a condition
 //   [--fsync-lento=<ms>]: each sync of a file or folder of the working folder takes that much
 //           longer, as on a slow disk
+//   [--tiques-sefaz=<n>]: after a start, n ticks of the open panel's SEFAZ timer (between
+//           sales the offline queue's oldest document goes while SEFAZ answers), each followed
+//           by what it set going
 // The process tells the test on its file descriptor 3.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -238,9 +244,14 @@ int Sincronizar(int fd, int (*real)(int)) {
   return r;
 }
 
+// Set while this harness waits for the printer's thread to draw a print: the window does not
+// wait there (its event loop goes on), so that wait is no stop of the program's thread.
+bool gEsperandoImpressora = false;
+
 // The program's own thread waiting on a condition (another thread's sync, among others).
 void RegistrarEspera() {
-  if (gRegistrando && ::gettid() == ::getpid()) Registrar("ESPERA", 0, "");
+  if (gRegistrando && !gEsperandoImpressora && ::gettid() == ::getpid())
+    Registrar("ESPERA", 0, "");
 }
 
 // The call's result, once it returned: the stop Chamada announced.
@@ -275,6 +286,7 @@ class ImpressoraDiario : public jox::IPrintSink {
   void SetDuplex(bool) override {}
   // The line of a job tells whether the form carries SEFAZ's protocol number (the simulator's).
   void Print(const jox::LaidDocument& doc, const Job&) override {
+    if (gTipoParada == "desenho") Parar();
     bool protocolo = false;
     for (const jox::LaidPage& pagina : doc.pages)
       for (const jox::LaidItem& item : pagina.items)
@@ -302,10 +314,15 @@ class ImpressoraDiario : public jox::IPrintSink {
 };
 
 // The chain's timers and the poller, each enabled one in table order per turn, until none is on;
-// after each tick, a step the test waits for stops the process.
-void Rodar(jox::AppCore& core) {
+// after each tick, a step the test waits for stops the process. A print handed to the printer's
+// thread is waited for between turns, where the window's event loop would go on.
+void Rodar(jox::Programa& programa) {
+  jox::AppCore& core = programa.core;
   const auto tabela = jox::TabelaTemporizadores();
   for (int volta = 0; volta < 20000; ++volta) {
+    gEsperandoImpressora = true;
+    programa.emissao.arquivamento.esperarImpressao();
+    gEsperandoImpressora = false;
     bool algum = core.estado.timerOn(T::T_1A1);
     for (T t : jox::CadeiaEmissao::kPassos) algum = algum || core.estado.timerOn(t);
     if (!algum) return;
@@ -675,7 +692,7 @@ int main(int argc, char** argv) {
       e.setVisible(C::P_OUTROS, false);
       programa->emissao.importacao.ImpTxtNFeNFCe(programa->emissao.cadeia.entrada());
     }
-    Rodar(core);
+    Rodar(*programa);
     gContando = false;
   } else if (modo == "distribuir") {
     programa->manifestacao.Image40Click();
@@ -709,13 +726,30 @@ int main(int argc, char** argv) {
       tela.B_CCClick();
     });
     gContando = false;
+  } else if (modo == "manifestar") {
+    // The manifestation screen as the operator works it: the month's list opened from the main
+    // panel, its first NF-e shown, Ciência chosen, armed with ">>>" and confirmed.
+    jox::TelaManifestacao& tela = programa->manifestacao;
+    tela.Image40Click();
+    e.setText(C::C_MANIFMES, "05");
+    e.setText(C::C_MANIFANO, "2024");
+    tela.B_CONTMANIFClick();
+    e.setChecked(C::RB_M3);
+    tela.B_PREPMANIF2Click();
+    gContando = true;
+    tela.B_MANIF2Click();
+    gContando = false;
   } else if (modo == "partir") {
     // The start's last step: the main panel opens, then whatever it set going runs.
     e.setTimerOn(T::T_VAL);
     e.setWidth(C::OK_VAL, 28);
     core.passo(T::T_VAL);
     e.setTimerOn(T::T_12, false);
-    Rodar(core);
+    Rodar(*programa);
+    for (int i = std::atoi(a["tiques-sefaz"].c_str()); i > 0; --i) {
+      core.passo(T::T_SEFAZ);
+      Rodar(*programa);
+    }
   }
 
   gContandoEscritas = false;

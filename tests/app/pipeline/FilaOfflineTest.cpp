@@ -1,0 +1,86 @@
+#include "app/pipeline/FilaOffline.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/TestSupport.h"
+
+namespace jox::test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::IsEmpty;
+
+// An NFC-e of the offline type (model 65, emission type 9); its check digit by modulo 11, computed
+// with python3.
+constexpr char kChaveNaFila[] = "35240511222333000181650010000000771900000770";
+
+// Whatever the working folder's name holds (a byte that is no UTF-8, a line break, a "%"), an
+// entry of the queue reads back as it was written, its filed copy where it was filed: it is sent,
+// never set aside.
+TEST(FilaOffline, AnEntryKeepsItsPathsWhateverTheWorkingFoldersNameHolds) {
+  for (const std::string& nome : {std::string("Emiss\xE3o"), std::string("linha\nquebrada"),
+                                 std::string("Emissão 100%41")}) {
+    SCOPED_TRACE(nome);
+    TempDir dir;
+    const fs::path trabalho = dir.path() / nome;
+    const fs::path mes = trabalho / "NFE" / "P2024_05";
+    fs::create_directories(mes);
+    const fs::path arquivado = mes / (std::string(kChaveNaFila) + "-nfe.xml");
+    WriteFile(arquivado, "<NFe/>");
+    std::vector<std::string> avisos;
+    const FilaOffline fila(trabalho / "OffLine", LugaresDoPrograma{trabalho, dir.path() / "in"},
+                           [&](const fs::path& a, const std::string& m) {
+                             avisos.push_back(a.string() + ": " + m);
+                           });
+    NFCeOffline nfce;
+    nfce.chave = kChaveNaFila;
+    nfce.numero = "77";
+    nfce.emissao = "2024-05-10T10:00:00-03:00";
+    nfce.arquivado = arquivado;
+    nfce.cStatRejeicao = 539;
+    nfce.motivoRejeicao = "Duplicidade | com\r\nquebra";
+    nfce.criada = 1715346000000000000;
+    fila.enfileirar(nfce, "<NFe/>");
+    EXPECT_EQ(fila.ler(kChaveNaFila), nfce);
+    EXPECT_EQ(fila.listar(), std::vector<NFCeOffline>{nfce});
+    EXPECT_THAT(avisos, IsEmpty());
+  }
+}
+
+// A state of the earlier form, plain lines as its writer left them (written by hand here), reads
+// back byte for byte: a Latin-1 byte of the working folder's name is not taken for Windows-1252.
+TEST(FilaOffline, AStateOfTheEarlierFormReadsBackByteForByte) {
+  TempDir dir;
+  const fs::path trabalho = dir.path() / "Emiss\xE3o";
+  const fs::path mes = trabalho / "NFE" / "P2024_05";
+  fs::create_directories(mes);
+  const fs::path arquivado = mes / (std::string(kChaveNaFila) + "-nfe.xml");
+  WriteFile(arquivado, "<NFe/>");
+  fs::create_directories(trabalho / "OffLine");
+  WriteFile(trabalho / "OffLine" / (std::string(kChaveNaFila) + "-nfe.xml"), "<NFe/>");
+  WriteFile(trabalho / "OffLine" / (std::string(kChaveNaFila) + ".fila"),
+            "CHAVE|" + std::string(kChaveNaFila) +
+                "\r\nNUMERO|77\r\nEMISSAO|2024-05-10T10:00:00-03:00\r\nARQUIVADO|" +
+                arquivado.string() + "\r\nSEMRESPOSTA|S\r\nREJEICAO|539|Duplicidade | x\r\n");
+  std::vector<std::string> avisos;
+  const FilaOffline fila(trabalho / "OffLine", LugaresDoPrograma{trabalho, dir.path() / "in"},
+                         [&](const fs::path& a, const std::string& m) {
+                           avisos.push_back(a.string() + ": " + m);
+                         });
+  const auto lida = fila.ler(kChaveNaFila);
+  ASSERT_TRUE(lida.has_value());
+  EXPECT_EQ(lida->arquivado, arquivado);
+  EXPECT_EQ(lida->numero, "77");
+  EXPECT_TRUE(lida->semResposta);
+  EXPECT_EQ(lida->cStatRejeicao, 539);
+  EXPECT_EQ(lida->motivoRejeicao, "Duplicidade | x");
+  EXPECT_EQ(lida->criada, 0);
+  EXPECT_THAT(avisos, IsEmpty());
+}
+
+}  // namespace
+}  // namespace jox::test

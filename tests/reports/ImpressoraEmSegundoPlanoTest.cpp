@@ -1,0 +1,125 @@
+#include "reports/engine/ImpressoraEmSegundoPlano.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "reports/engine/BandReport.h"
+#include "reports/engine/ReportLabel.h"
+#include "reports/engine/ReportLayouter.h"
+#include "support/RecordingPrintSink.h"
+
+namespace jox {
+namespace {
+
+using testing::ElementsAre;
+
+// A one-page document whose only text is `texto`.
+LaidDocument PaginaComTexto(const std::string& texto, const std::shared_ptr<ReportFonts>& fontes) {
+  BandReport r;
+  r.AddBody("banda", 100).Add<ReportLabel>("texto", 50, 50, 400, 20).text = texto;
+  return ReportLayouter(fontes).Prepare(r);
+}
+
+std::vector<std::string> Textos(const test::RecordingPrintSink& sink) {
+  std::vector<std::string> t;
+  for (const auto& r : sink.jobs)
+    t.push_back(r.job.title + ":" + r.doc.pages.at(0).TextItem("texto")->Text() + ":" + r.printer + ":" +
+                std::to_string(r.copies));
+  return t;
+}
+
+// Jobs asked for while kept are drawn once handed over, in their order, on a thread that is not
+// the caller's, each with the printer and copies set when it was asked for; the record runs once
+// the last is accepted, and the outcome is given once. A job asked for afterwards is drawn on the
+// caller's thread with the setting of now.
+TEST(ImpressoraEmSegundoPlano, KeptJobsAreDrawnInOrderOnItsThreadThenTheirRecordRuns) {
+  test::RecordingPrintSink sink;
+  ImpressoraEmSegundoPlano impressora(sink);
+  auto fontes = std::make_shared<ReportFonts>();
+  std::vector<std::size_t> jobsAoRegistrar;
+  impressora.reter();
+  impressora.SetPrinterName("Laser");
+  impressora.SetCopies(2);
+  impressora.Print(PaginaComTexto("PRIMEIRA", fontes), {"um"});
+  impressora.SetPrinterName("Termica");
+  impressora.SetCopies(1);
+  impressora.Print(PaginaComTexto("SEGUNDA", fontes), {"dois"});
+  EXPECT_TRUE(sink.jobs.empty());
+  ASSERT_TRUE(impressora.entregar([&] {
+    jobsAoRegistrar.push_back(sink.jobs.size());
+    return std::string("registro");
+  }));
+  impressora.esperar();
+  EXPECT_FALSE(impressora.desenhando());
+  const auto desfecho = impressora.desfecho();
+  ASSERT_TRUE(desfecho.has_value());
+  EXPECT_EQ(desfecho->falha, "");
+  EXPECT_EQ(desfecho->registro, "registro");
+  EXPECT_FALSE(impressora.desfecho().has_value());
+  EXPECT_THAT(jobsAoRegistrar, ElementsAre(2u));
+  EXPECT_THAT(Textos(sink), ElementsAre("um:PRIMEIRA:Laser:2", "dois:SEGUNDA:Termica:1"));
+  for (const auto& r : sink.jobs) EXPECT_NE(r.thread, std::this_thread::get_id());
+  // The thread's pages are measured with fonts of their own, from the same files.
+  ASSERT_NE(sink.jobs[0].doc.fonts, nullptr);
+  EXPECT_NE(sink.jobs[0].doc.fonts, fontes);
+  EXPECT_EQ(sink.jobs[0].doc.fonts->Folders(), fontes->Folders());
+
+  impressora.Print(PaginaComTexto("TERCEIRA", fontes), {"tres"});
+  ASSERT_EQ(sink.jobs.size(), 3u);
+  EXPECT_EQ(Textos(sink)[2], "tres:TERCEIRA:Termica:1");
+  EXPECT_EQ(sink.jobs[2].thread, std::this_thread::get_id());
+}
+
+// What keeps a kept job from the printer, each as its own case: the printer refusing one (the
+// jobs after it are not drawn, and nothing is recorded), and the kept jobs dropped before they
+// were handed over (nothing is drawn, and nothing is handed).
+TEST(ImpressoraEmSegundoPlano, AJobRefusedOrDroppedRecordsNothing) {
+  struct Caso {
+    const char* nome;
+    bool descartar;
+    std::string falha;
+  };
+  const Caso casos[] = {{"refused by the printer", false, "Nenhuma impressora instalada."},
+                        {"dropped before the hand-over", true, ""}};
+  auto fontes = std::make_shared<ReportFonts>();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    test::RecordingPrintSink sink;
+    sink.falha = c.falha;
+    ImpressoraEmSegundoPlano impressora(sink);
+    int tentados = 0;
+    sink.antes = [&](bool) { ++tentados; };
+    bool registrado = false;
+    impressora.reter();
+    impressora.Print(PaginaComTexto("PRIMEIRA", fontes), {"um"});
+    impressora.Print(PaginaComTexto("SEGUNDA", fontes), {"dois"});
+    if (c.descartar) {
+      impressora.descartar();
+      EXPECT_FALSE(impressora.entregar([&] {
+        registrado = true;
+        return std::string();
+      }));
+      EXPECT_FALSE(impressora.desfecho().has_value());
+    } else {
+      ASSERT_TRUE(impressora.entregar([&] {
+        registrado = true;
+        return std::string();
+      }));
+      impressora.esperar();
+      const auto desfecho = impressora.desfecho();
+      ASSERT_TRUE(desfecho.has_value());
+      EXPECT_EQ(desfecho->falha, c.falha);
+    }
+    EXPECT_EQ(tentados, c.descartar ? 0 : 1);
+    EXPECT_TRUE(sink.jobs.empty());
+    EXPECT_FALSE(registrado);
+  }
+}
+
+}  // namespace
+}  // namespace jox
