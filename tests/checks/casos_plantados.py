@@ -406,6 +406,21 @@ SOZINHO = {
          "build/txt_autogen/mocs_compilation.cpp"],
         None,
     ),
+    "TestsFileWithAll": (
+        # Asked for the tests' files too, the check names one that leans on the file before it.
+        {
+            "txt/detail/Leitura.h": LEITURA_H,
+            "tests/txt/LeituraTest.cpp": '#include "txt/detail/Leitura.h"\n'
+                                         "namespace jox {\nusing detail::LerInteiro;\n"
+                                         'int Lido() { return LerInteiro("2"); }\n'
+                                         "}  // namespace jox\n",
+            "tests/txt/AuditorTest.cpp": 'namespace jox {\nint Visto() { return LerInteiro("3"); }\n'
+                                         "}  // namespace jox\n",
+        },
+        ["tests/txt/LeituraTest.cpp", "tests/txt/AuditorTest.cpp"],
+        ["tests/txt/AuditorTest.cpp: does not compile by itself"],
+        ["--all"],
+    ),
 }
 
 
@@ -450,12 +465,12 @@ def executar(caso, fonte, compilador):
     with tempfile.TemporaryDirectory() as temporaria:
         pasta = pathlib.Path(temporaria)
         if grupo == "CompilesAlonePlanted":
-            arquivos, ordem, esperado = SOZINHO[nome]
+            arquivos, ordem, esperado, *opcoes = SOZINHO[nome]
             banco, falha = unidade_planta(pasta, arquivos, ordem, compilador)
             if falha:
                 return falha
             comando = [sys.executable, str(fonte / "cmake/CheckCompilesAlone.py"), str(banco),
-                       str(pasta), "-j", "2"]
+                       str(pasta), "-j", "2"] + (opcoes[0] if opcoes else [])
         elif grupo == "IncludeGraphPlanted":
             arquivos, esperado = INCLUDES[nome]
             plantar(pasta, arquivos)
