@@ -17,7 +17,6 @@ namespace jox {
 namespace {
 
 using ::testing::HasSubstr;
-using ::testing::Not;
 
 const std::string kChaveSimplificado = test::kChaveBase55;
 
