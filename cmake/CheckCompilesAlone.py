@@ -12,7 +12,7 @@ out: the build compiles it with nothing before it.
 
 Only the files under <root> are checked, none the build generates. Without --all, not those of
 tests/ and bench/ either: the program's four hundred files take some eight minutes on two cores,
-and the tests' two hundred and sixty, heavier with gtest, would take seven more, past what a CI
+and the tests' two hundred and sixty, heavier with gtest, some twelve more, past what a CI
 run may spend on this. Run it with --all after moving code between test files.
 """
 import argparse
