@@ -59,7 +59,8 @@ std::string TrocaNFSe::Enviar(IHttpClient& http, const EnderecoNFSe& endereco, c
   HttpRequest r;
   r.url = endereco.url;
   r.body = corpo;
-  // The provider's own header values, as its service has always been sent them; no SOAP action.
+  // The header values the provider's service expects ("utf8" is its word for the body's
+  // charset, no HTTP content coding); it takes no SOAP action.
   r.headers = {"Content-Type: text/xml", "Content-Encoding: utf8"};
   r.extraCaPath = pastaCa;
   r.verifyServer = true;

@@ -103,7 +103,7 @@ void FileSyncer::Run() {
 
 namespace {
 
-EFile FalhaAoSincronizar(bool folder, const fs::path& path, int error) {
+EFile SyncFailure(bool folder, const fs::path& path, int error) {
   return EFile(
       (folder ? "Não foi possível gravar a pasta " : "Não foi possível gravar o arquivo ") +
       path.string() + ": " + std::strerror(error));
@@ -154,7 +154,7 @@ void FileSyncer::Wait(Pending& pending) {
   if (!pass) return;
   std::unique_lock lock(pass->mutex);
   pass->done.wait(lock, [&] { return pass->ended; });
-  if (pass->error != 0) throw FalhaAoSincronizar(pass->failedFolder, pass->failed, pass->error);
+  if (pass->error != 0) throw SyncFailure(pass->failedFolder, pass->failed, pass->error);
 }
 
 void FileSyncer::Sync(const std::vector<fs::path>& files, const std::vector<fs::path>& folders) {

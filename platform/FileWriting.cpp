@@ -41,7 +41,7 @@ int EscreverTudo(int fd, std::string_view bytes) {
   return 0;
 }
 
-EFile FalhaAoGravar(const fs::path& path, int erro) {
+EFile WriteFailure(const fs::path& path, int erro) {
   return EFile("Não foi possível gravar o arquivo " + path.string() + ": " + motivo(erro));
 }
 
@@ -55,7 +55,7 @@ std::optional<mode_t> ModoAtual(const fs::path& path) {
 // Durable: the new name synced with its folder before the call returns.
 void NomeDuravel(const fs::path& path, const fs::path& pasta, WriteSync sync) {
   if (sync != WriteSync::Durable) return;
-  if (const int erro = FileSyncer::SyncNow(pasta, true)) throw FalhaAoGravar(path, erro);
+  if (const int erro = FileSyncer::SyncNow(pasta, true)) throw WriteFailure(path, erro);
 }
 
 enum class Resultado { Gravado, JaIgual, SemArquivoAnonimo };
@@ -68,7 +68,7 @@ enum class Resultado { Gravado, JaIgual, SemArquivoAnonimo };
 Resultado GravarPorArquivoAnonimo(const fs::path& path, const fs::path& pasta,
                                   std::string_view bytes, std::optional<mode_t> pedido,
                                   WriteSync sync, bool mantemIgual, FileIdentity* escrito) {
-  const auto falha = [&](int erro) { return FalhaAoGravar(path, erro); };
+  const auto falha = [&](int erro) { return WriteFailure(path, erro); };
   Descritor d;
   d.fd = ::open(pasta.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, pedido ? *pedido : 0666);
   if (d.fd < 0) return Resultado::SemArquivoAnonimo;
@@ -123,7 +123,7 @@ Resultado Gravar(const fs::path& path, std::string_view bytes, fs::perms perms, 
   const fs::path temporario = TemporaryPathFor(path);
   const auto falha = [&](int erro) {
     ::unlink(temporario.c_str());
-    return FalhaAoGravar(path, erro);
+    return WriteFailure(path, erro);
   };
   // The mode asked for, whatever the process's umask; or, unknown, the umask's for a new file
   // and the file's own for one replaced.
@@ -165,12 +165,12 @@ void WriteFileAtomicMakingFolder(const fs::path& path, std::string_view bytes, f
       feitas.push_back(p);
     // The folder's own failure is the cause (a full disk, a folder refused): the write only met
     // the folder missing.
-    if (!fs::create_directories(path.parent_path(), ec) && ec) throw FalhaAoGravar(path, ec.value());
+    if (!fs::create_directories(path.parent_path(), ec) && ec) throw WriteFailure(path, ec.value());
     // A folder made is a name in its parent: on the disk before anything in it may be, however
     // the file is written (a sync of the file's folder holds the file, not the folder).
     for (auto feita = feitas.rbegin(); feita != feitas.rend(); ++feita)
       if (const int erro = FileSyncer::SyncNow(feita->parent_path(), true))
-        throw FalhaAoGravar(path, erro);
+        throw WriteFailure(path, erro);
     Gravar(path, bytes, perms, sync, false, written);
   }
 }
@@ -181,7 +181,7 @@ bool WriteFileAtomicIfChanged(const fs::path& path, std::string_view bytes, fs::
 }
 
 void WriteFileInPlace(const fs::path& path, std::string_view bytes) {
-  const auto falha = [&](int erro) { return FalhaAoGravar(path, erro); };
+  const auto falha = [&](int erro) { return WriteFailure(path, erro); };
   // Never through a link, nor into a pipe or a device: what stands at the name and is no plain
   // file is replaced by the log, as a new file takes a name.
   const auto substituir = [&] {

@@ -21,7 +21,6 @@ namespace jox {
 namespace {
 
 using detail::CurlPtr;
-using detail::HttpErrorKind;
 using detail::LoadExtraCa;
 using detail::OpenSslErrors;
 using detail::SlistPtr;

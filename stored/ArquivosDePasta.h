@@ -12,7 +12,8 @@
 namespace jox {
 
 // The folder walks every stored-document tool shares. Listings are in name order ignoring case
-// (how the program has always seen a folder), so a scan gives the same result on every machine.
+// (the order the watch folder's files are taken in), not the file system's own, so a scan gives
+// the same result on every machine.
 
 // The entries of the folder (files and folders); none when it does not exist or cannot be read.
 std::vector<std::filesystem::directory_entry> EntradasOrdenadas(const std::filesystem::path& pasta);

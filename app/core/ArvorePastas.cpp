@@ -10,7 +10,8 @@ namespace {
 using C = Controle;
 namespace fs = std::filesystem;
 
-// The two spellings of the message, as the operator has always seen them.
+// The two spellings of the message, each folder with its own: the operator's text is behaviour,
+// compared whole, accent or none.
 constexpr std::string_view kSemAcento = "Não criado o sub-diretorio: ";
 constexpr std::string_view kComAcento = "Não criado o sub-diretório: ";
 

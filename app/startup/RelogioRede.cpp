@@ -35,7 +35,8 @@ void RelogioRede::T_12Timer() {
   run.HoraRede = EscreverHoraRede(agora);
   estado.setText(C::L_HORA, run.DataRede + " " + run.HoraRede);
 
-  // Midnight: the new date shows from the next tick on, as the clock has always shown it.
+  // Midnight: the clock stops while the date turns and the certificate and the day's folders are
+  // checked; this tick's label keeps the old date, the next one shows the new.
   const auto data = LerDataRede(run.DataRede);
   if (estado.text(C::E_DIANET) != "00" && estado.visible(C::P_PROCNFE) && data &&
       DateOf(agora) > *data) {

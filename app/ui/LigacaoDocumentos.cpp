@@ -126,7 +126,7 @@ void LigacaoDocumentos::pesquisa(QWidget& janela) {
     r->setMinimumWidth(r->sizeHint().width());
     return r;
   };
-  const auto combo = [reimprimir](QComboBox* c) {
+  const auto combo = [](QComboBox* c) {
     c->setMaximumWidth(72);
     return c;
   };

@@ -6,8 +6,11 @@ reports with the case's: a fault must fail the check and be named where it stand
 rules allow must pass.
 
     python3 tests/checks/casos_plantados.py --casos
-    python3 tests/checks/casos_plantados.py <caso> <source folder>
+    python3 tests/checks/casos_plantados.py <caso> <source folder> [<C++ compiler>]
+
+The compile-alone cases need the compiler the build uses.
 """
+import json
 import pathlib
 import re
 import subprocess
@@ -298,9 +301,133 @@ NOMES = {
 }
 
 
+# The compile-alone check: the files of one unity unit, in the unit's order. Each fault below
+# builds as one unit (the case checks it first) and fails only when its file is compiled by itself.
+LEITURA_H = ("#pragma once\nnamespace jox::detail {\n"
+             "inline int LerInteiro(const char* t) { return t[0] - '0'; }\n"
+             "}  // namespace jox::detail\n")
+SOZINHO = {
+    "UsingDeclarationOfAnotherFile": (
+        {
+            "txt/detail/Leitura.h": LEITURA_H,
+            "txt/Auditor.cpp": '#include "txt/detail/Leitura.h"\n'
+                               "namespace jox {\nusing detail::LerInteiro;\n"
+                               'int Versao() { return LerInteiro("4"); }\n}  // namespace jox\n',
+            "txt/Importador.cpp": '#include "txt/detail/Leitura.h"\n'
+                                  'namespace jox {\nint Serie() { return LerInteiro("1"); }\n'
+                                  "}  // namespace jox\n",
+        },
+        ["txt/Auditor.cpp", "txt/Importador.cpp"],
+        ["txt/Importador.cpp: does not compile by itself"],
+    ),
+    "AnonymousFunctionOfAnotherFile": (
+        {
+            "model/Valor.cpp": "namespace jox {\nnamespace {\n"
+                               "int Dobro(int n) { return 2 * n; }\n}  // namespace\n"
+                               "int Quatro() { return Dobro(2); }\n}  // namespace jox\n",
+            "model/Total.cpp": "namespace jox {\nint Seis() { return Dobro(3); }\n"
+                               "}  // namespace jox\n",
+        },
+        ["model/Valor.cpp", "model/Total.cpp"],
+        ["model/Total.cpp: does not compile by itself"],
+    ),
+    "EnumValueOfAnotherFile": (
+        {
+            "reports/Cores.cpp": "namespace jox {\nnamespace {\nenum Cor { cPreta, cVermelha };\n"
+                                 "}  // namespace\n"
+                                 "int Fundo() { return cPreta; }\n}  // namespace jox\n",
+            "reports/Folha.cpp": "namespace jox {\nint Aviso() { return cVermelha; }\n"
+                                 "}  // namespace jox\n",
+        },
+        ["reports/Cores.cpp", "reports/Folha.cpp"],
+        ["reports/Folha.cpp: does not compile by itself"],
+    ),
+    "MacroOfAnotherFile": (
+        {
+            "xml/Versao.cpp": "#define JOX_VERSAO_LEIAUTE 400\n"
+                              "namespace jox {\nint Leiaute() { return JOX_VERSAO_LEIAUTE; }\n"
+                              "}  // namespace jox\n",
+            "xml/Leitor.cpp": "namespace jox {\n"
+                              "bool Aceita(int v) { return v == JOX_VERSAO_LEIAUTE; }\n"
+                              "}  // namespace jox\n",
+        },
+        ["xml/Versao.cpp", "xml/Leitor.cpp"],
+        ["xml/Leitor.cpp: does not compile by itself"],
+    ),
+    "IncludeOfAnotherFile": (
+        # The first file includes what two others use without including it: a project header
+        # and an outside one.
+        {
+            "stored/detail/Lista.h": "#pragma once\n#include <string>\nnamespace jox {\n"
+                                     "std::string NomeDaLista();\n}  // namespace jox\n",
+            "stored/Lista.cpp": "#include <string>\n#include <vector>\n"
+                                '#include "stored/detail/Lista.h"\n'
+                                "namespace jox {\nstd::vector<int> Lista() { return {1}; }\n"
+                                'std::string NomeDaLista() { return "a"; }\n}  // namespace jox\n',
+            "stored/Pacote.cpp": "#include <string>\n"
+                                 'namespace jox {\nstd::string Pacote() { return NomeDaLista(); }\n'
+                                 "}  // namespace jox\n",
+            "stored/Nome.cpp": "#include <string>\n"
+                               'namespace jox {\nstd::string Nome() { return "b"; }\n'
+                               "}  // namespace jox\n",
+            "stored/Reimpressao.cpp": '#include "stored/detail/Lista.h"\n'
+                                      "namespace jox {\nstd::string Reimpressao() "
+                                      "{ return NomeDaLista(); }\n}  // namespace jox\n",
+            "stored/detail/Busca.cpp": "#include <string>\nnamespace jox {\n"
+                                       "std::size_t Busca(const std::vector<int>& v) "
+                                       "{ return v.size(); }\n}  // namespace jox\n",
+        },
+        ["stored/Lista.cpp", "stored/Pacote.cpp", "stored/Nome.cpp", "stored/Reimpressao.cpp",
+         "stored/detail/Busca.cpp"],
+        ["stored/Pacote.cpp: does not compile by itself",
+         "stored/detail/Busca.cpp: does not compile by itself"],
+    ),
+    "SelfContainedFilesPass": (
+        # Each file brings what it uses; a file-local name used in its own file only; the tests'
+        # files and what the build generates are not the program's to check.
+        {
+            "txt/detail/Leitura.h": LEITURA_H,
+            "txt/Auditor.cpp": '#include "txt/detail/Leitura.h"\n'
+                               "namespace jox {\nusing detail::LerInteiro;\n"
+                               'int Versao() { return LerInteiro("4"); }\n}  // namespace jox\n',
+            "txt/Importador.cpp": '#include <vector>\n#include "txt/detail/Leitura.h"\n'
+                                  "namespace jox {\nnamespace {\n"
+                                  "int Dobro(int n) { return 2 * n; }\n}  // namespace\n"
+                                  "std::vector<int> Serie() {\n"
+                                  '  return {detail::LerInteiro("1"), Dobro(1)};\n}\n'
+                                  "}  // namespace jox\n",
+            "tests/txt/AuditorTest.cpp": 'namespace jox {\nint Lido() { return LerInteiro("2"); }\n'
+                                         "}  // namespace jox\n",
+            "build/txt_autogen/mocs_compilation.cpp": "namespace jox {\n"
+                                                      'int Gerado() { return LerInteiro("3"); }\n'
+                                                      "}  // namespace jox\n",
+        },
+        ["txt/Auditor.cpp", "txt/Importador.cpp", "tests/txt/AuditorTest.cpp",
+         "build/txt_autogen/mocs_compilation.cpp"],
+        None,
+    ),
+    "TestsFileWithAll": (
+        # Asked for the tests' files too, the check names one that leans on the file before it.
+        {
+            "txt/detail/Leitura.h": LEITURA_H,
+            "tests/txt/LeituraTest.cpp": '#include "txt/detail/Leitura.h"\n'
+                                         "namespace jox {\nusing detail::LerInteiro;\n"
+                                         'int Lido() { return LerInteiro("2"); }\n'
+                                         "}  // namespace jox\n",
+            "tests/txt/AuditorTest.cpp": 'namespace jox {\nint Visto() { return LerInteiro("3"); }\n'
+                                         "}  // namespace jox\n",
+        },
+        ["tests/txt/LeituraTest.cpp", "tests/txt/AuditorTest.cpp"],
+        ["tests/txt/AuditorTest.cpp: does not compile by itself"],
+        ["--all"],
+    ),
+}
+
+
 def casos():
     return ([f"IncludeGraphPlanted.{n}" for n in INCLUDES] +
-            [f"FileLocalNamesPlanted.{n}" for n in NOMES])
+            [f"FileLocalNamesPlanted.{n}" for n in NOMES] +
+            [f"CompilesAlonePlanted.{n}" for n in SOZINHO])
 
 
 def plantar(pasta, arquivos):
@@ -310,11 +437,41 @@ def plantar(pasta, arquivos):
         arquivo.write_text(texto, encoding="utf-8")
 
 
-def executar(caso, fonte):
+def unidade_planta(pasta, arquivos, ordem, compilador):
+    """Plants the files, their unity unit and its compile command as the build writes them; the
+    command, or why the unit itself fails to build."""
+    plantar(pasta, arquivos)
+    construcao = pasta / "build"
+    unidade = construcao / "CMakeFiles/planta.dir/Unity/unity_0_cxx.cxx"
+    unidade.parent.mkdir(parents=True)
+    unidade.write_text("/* generated by CMake */\n\n" +
+                       "".join(f'#include "{pasta / f}"\n\n' for f in ordem), encoding="utf-8")
+    comando = [compilador, "-I" + str(pasta), "-Wall", "-Wextra", "-Wpedantic", "-std=c++20",
+               "-o", "CMakeFiles/planta.dir/Unity/unity_0_cxx.cxx.o", "-c", str(unidade)]
+    banco = construcao / "compile_commands.json"
+    banco.write_text(json.dumps([{"directory": str(construcao), "command": " ".join(comando),
+                                  "file": str(unidade)}]), encoding="utf-8")
+    # The fault must be one only the file alone shows: the unit builds.
+    r = subprocess.run(comando[:-4] + ["-fsyntax-only", str(unidade)], cwd=construcao,
+                       capture_output=True, text=True)
+    if r.returncode != 0:
+        print(r.stdout + r.stderr)
+        return None, "the planted unit does not build as one unit"
+    return banco, None
+
+
+def executar(caso, fonte, compilador):
     grupo, nome = caso.split(".", 1)
     with tempfile.TemporaryDirectory() as temporaria:
         pasta = pathlib.Path(temporaria)
-        if grupo == "IncludeGraphPlanted":
+        if grupo == "CompilesAlonePlanted":
+            arquivos, ordem, esperado, *opcoes = SOZINHO[nome]
+            banco, falha = unidade_planta(pasta, arquivos, ordem, compilador)
+            if falha:
+                return falha
+            comando = [sys.executable, str(fonte / "cmake/CheckCompilesAlone.py"), str(banco),
+                       str(pasta), "-j", "2"] + (opcoes[0] if opcoes else [])
+        elif grupo == "IncludeGraphPlanted":
             arquivos, esperado = INCLUDES[nome]
             plantar(pasta, arquivos)
             comando = [sys.executable, str(fonte / "cmake/CheckIncludeGraph.py"), str(pasta)]
@@ -346,9 +503,9 @@ def main(argv):
     if argv[1:] == ["--casos"]:
         print(";".join(casos()))
         return 0
-    if len(argv) != 3 or argv[1] not in casos():
+    if len(argv) not in (3, 4) or argv[1] not in casos():
         sys.exit(__doc__)
-    falha = executar(argv[1], pathlib.Path(argv[2]))
+    falha = executar(argv[1], pathlib.Path(argv[2]), argv[3] if len(argv) == 4 else "c++")
     print(f"{argv[1]}: {falha or 'as the case expects'}")
     return 1 if falha else 0
 

@@ -18,7 +18,6 @@ using std::chrono_literals::operator""ms;
 using std::chrono_literals::operator""s;
 using test::MakerResponse;
 using test::MakerServer;
-using testing::HasSubstr;
 
 // The kind of the HttpError a GET raised.
 HttpError::Kind FalhaDe(const HttpGetRequest& pedido) {

@@ -16,7 +16,6 @@ namespace jox {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ElementsAre;
 using testing::MatchesRegex;
 using testing::UnorderedElementsAre;
 

@@ -17,7 +17,6 @@ namespace jox {
 namespace {
 
 using ::testing::HasSubstr;
-using ::testing::Not;
 
 const std::string kChaveSimplificado = test::kChaveBase55;
 
@@ -129,7 +128,8 @@ TEST_F(DanfeSimplificado, StatusMessageAndProtocolCaption) {
     EXPECT_EQ(TextoDoItem(p, "RLlDescricao"), c.legenda);
     EXPECT_EQ(TextoDoItem(p, "RLlTipoEmissao"), c.tpEmis == teFSDA ? "CONTINGENCIA FS-DA" : "EMISSÃO NORMAL");
   }
-  // In homologation the message says so (with the circumflex the form has always printed).
+  // In homologation the message says so, with a circumflex where the word takes a tilde: the
+  // form's own text, pinned so that a well-meant correction shows.
   danfe.SetCancelada(false);
   TNFe nfe = test::NFeAutorizada();
   EXPECT_EQ(TextoDoItem(Pagina(nfe), "RLlMsgTipoEmissao"), "HOMOLOGAÇÂO - SEM VALOR FISCAL");

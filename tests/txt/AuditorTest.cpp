@@ -17,7 +17,6 @@ using Fim = ResultadoAuditoria::Fim;
 using Foco = ResultadoAuditoria::FocoCpfCnpj;
 using test::TextoTxt;
 using test::TextoTresItens;
-using test::TresItens;
 
 constexpr auto kEditor = ModoAuditoria::Editor;
 constexpr auto kPrevia = ModoAuditoria::PreValidacao;

@@ -56,7 +56,9 @@ TEST(ConversaoTxt, BadDecimalsQuoteTheTextWithItsCommas) {
       {"1e400", "'1e400' não é um valor de ponto flutuante válido"}};
   for (const auto& [texto, mensagem] : casos) {
     SCOPED_TRACE(texto);
-    EXPECT_THAT([&] { TxtDecimal(texto); }, ThrowsMessage<EImportacaoTxt>(StrEq(mensagem)));
+    // Captured by name: clang 14 cannot capture a structured binding.
+    EXPECT_THAT([texto = texto] { TxtDecimal(texto); },
+                ThrowsMessage<EImportacaoTxt>(StrEq(mensagem)));
   }
 }
 
@@ -83,7 +85,8 @@ TEST(ConversaoTxt, Integers) {
       {"12a", "'12a' não é um valor inteiro válido"}};
   for (const auto& [texto, mensagem] : falhas) {
     SCOPED_TRACE(texto);
-    EXPECT_THAT([&] { TxtInteiro(texto); }, ThrowsMessage<EImportacaoTxt>(StrEq(mensagem)));
+    EXPECT_THAT([texto = texto] { TxtInteiro(texto); },
+                ThrowsMessage<EImportacaoTxt>(StrEq(mensagem)));
   }
   // A seal quantity written with a thousands point fails like a decimal field would.
   EXPECT_THAT([] { TxtInteiroDecimal("1.000"); },

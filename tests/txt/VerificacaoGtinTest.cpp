@@ -12,7 +12,6 @@ namespace {
 using test::LinhasDoTexto;
 using test::TextoTxt;
 using test::TextoTresItens;
-using test::TresItens;
 
 struct CasoGtin {
   const char* nome;

@@ -20,7 +20,6 @@ using test::Gerar;
 using test::Item;
 using test::Variante;
 using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;

@@ -16,9 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using C = Controle;
 using testing::ElementsAre;
-using testing::EndsWith;
 using testing::HasSubstr;
-using testing::IsEmpty;
 
 class TelaArquivoContabilTest : public test::CorreioFixture {
  protected:

@@ -33,7 +33,6 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
-using testing::StartsWith;
 
 // What a kind of request owes once SEFAZ registered it: the event of a stored NF-e its proof,
 // print and mails; the inutilização its proof and print; the manifestation its proof, print and

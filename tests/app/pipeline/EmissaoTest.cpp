@@ -1301,8 +1301,8 @@ TEST_F(Emissao, InAutomaticModeAFailedValidationShowsTheRedMark) {
 }
 
 // The operator's own start of a file the writer refuses: the error panel with the alerts, the
-// red mark, the locator and the screenshot, as the operator has always had them; the file stays
-// and the next start takes the file after it.
+// red mark, the locator and the screenshot; the file stays and the next start takes the file
+// after it.
 TEST_F(Emissao, StartedByTheOperatorAFileWithWriterAlertsOpensTheErrorPanelAndTheLocator) {
   int localizacoes = 0;
   programa->emissao.etapas.VESEMOSTRADEDO = [&] { ++localizacoes; };

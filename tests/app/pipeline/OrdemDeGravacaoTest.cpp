@@ -6,8 +6,6 @@
 namespace jox::test {
 namespace {
 
-using testing::ElementsAre;
-using testing::IsEmpty;
 
 const std::string kChaveRegistrada = "35240511222333000181550010000003101000003106";
 const std::string kMarcaDoEnvioRegistrada =

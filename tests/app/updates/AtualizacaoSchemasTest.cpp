@@ -22,7 +22,6 @@ namespace fs = std::filesystem;
 using test::kNovoDownload;
 using test::Nomes;
 using C = Controle;
-using test::ArchiveEntry;
 using test::ArchiveFormat;
 using test::MakerResponse;
 using test::MakerServer;

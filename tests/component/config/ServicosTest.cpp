@@ -458,11 +458,13 @@ TEST_F(ServicosEmbutida, RegistryQueryOfEveryStateButThoseWithoutAPublishedAddre
         const std::string codigo = modelo == std::string("NFe") ? "55" : "65";
         const std::string secao =
             std::string(modelo) + "_" + autorizadores.at(codigo).at(uf) + "_" + letra;
-        EXPECT_THAT([&] { dfe.LerURLDeParams(modelo, uf, amb, "NfeConsultaCadastro", 4.0); },
-                    ThrowsMessage<EZeltDFeException>(
-                        StrEq("URL para o serviço \"NfeConsultaCadastro\" não encontrada na "
-                              "sessão \"" +
-                              secao + "\" no arquivo \"ZeltNFeServicos\"")));
+        // amb captured by name: clang 14 cannot capture a structured binding.
+        EXPECT_THAT(
+            ([&, amb = amb] { dfe.LerURLDeParams(modelo, uf, amb, "NfeConsultaCadastro", 4.0); }),
+            ThrowsMessage<EZeltDFeException>(
+                StrEq("URL para o serviço \"NfeConsultaCadastro\" não encontrada na "
+                      "sessão \"" +
+                      secao + "\" no arquivo \"ZeltNFeServicos\"")));
       }
     }
   }

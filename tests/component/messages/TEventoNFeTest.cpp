@@ -19,7 +19,6 @@ namespace jox {
 namespace {
 
 using ::testing::HasSubstr;
-using ::testing::Not;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
 

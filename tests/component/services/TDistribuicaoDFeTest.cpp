@@ -105,9 +105,11 @@ TEST_F(Distribuicao, DocumentsAreStoredUnderTheirKeysAndEventsOnlyListed) {
   for (const auto& [chave, sufixo, elemento] : {std::tuple{kChaveResumo, "-resNFe.xml", "<resNFe"},
                                                 std::tuple{kChaveNFe, "-nfe.xml", "<nfeProc"}}) {
     SCOPED_TRACE(sufixo);
-    const auto achado = std::find_if(gravados.begin(), gravados.end(), [&](const auto& p) {
-      return p.filename() == std::string(chave) + sufixo;
-    });
+    // Captured by name: clang 14 cannot capture a structured binding.
+    const auto achado = std::find_if(gravados.begin(), gravados.end(),
+                                     [chave = chave, sufixo = sufixo](const auto& p) {
+                                       return p.filename() == std::string(chave) + sufixo;
+                                     });
     ASSERT_NE(achado, gravados.end());
     EXPECT_THAT(test::ReadFile(*achado), HasSubstr(elemento));
   }
