@@ -8,12 +8,13 @@
 namespace jox {
 
 class BufferLinhas;
+class DocumentSession;
 class TxtSession;
 class TZeltNFe;
 
 // What every part of the window's logic shares: the controls, the run's variables, the work
 // buffer of the line splitter, the queued TXT, the document component, the printed forms'
-// options and the ports. Each logic class takes it in its constructor.
+// options, the chain's own document and the ports. Each logic class takes it in its constructor.
 struct AppContext {
   AppState& estado;
   RunState& run;
@@ -25,6 +26,8 @@ struct AppContext {
   TZeltNFe& zelt;
   OpcoesDANFE& danfe;
   OpcoesDANFCe& danfce;
+  // The chain's own document: its steps work on it, never on what the operator's screens load.
+  DocumentSession& documento;
   Portas& portas;
 };
 

@@ -7,11 +7,24 @@
 
 namespace jox {
 
+namespace {
+
+// The screen's ports, with the logic's pauses and pumps going through `espera`.
+Portas ComEspera(const Portas& p, IWaiter& espera) {
+  return Portas{p.dialogs,     espera,         p.relogio,   p.captura, p.processos,
+                p.enderecos,   p.unidades,     p.clipboard, p.janela,  p.log,
+                p.formularios, p.telasEventos, p.rotaNFSe};
+}
+
+}  // namespace
+
 AppCore::AppCore(Portas portasDaTela, const std::filesystem::path& pastaTrabalho)
     : memo([this] { return estado.visible(Controle::P_NFE); }),
       txt([this] { return estado.visible(Controle::P_NFE); }),
-      portas(portasDaTela),
-      ctx{estado, run, memo, txt, zelt, danfe, danfce, portas},
+      documento(zelt, run, danfe, danfce),
+      esperaDaCadeia_(portasDaTela.waiter, documento),
+      portas(ComEspera(portasDaTela, esperaDaCadeia_)),
+      ctx{estado, run, memo, txt, zelt, danfe, danfce, documento, portas},
       aparencia(ctx),
       config(ctx, aparencia),
       configuracao(ctx, aparencia),

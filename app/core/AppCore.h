@@ -8,12 +8,14 @@
 #include "app/core/AppContext.h"
 #include "app/core/ArvorePastas.h"
 #include "app/core/ConfigJox.h"
+#include "app/core/DocumentSession.h"
 #include "app/core/Inicializacao.h"
 #include "app/core/LimpezaPastas.h"
 #include "app/core/PaginaConfiguracao.h"
 #include "app/core/Reinicio.h"
 #include "app/core/TelasCapturadas.h"
 #include "app/core/VerificacaoCertificado.h"
+#include "app/core/WaiterDaCadeia.h"
 #include "component/TZeltNFe.h"
 #include "txt/LineSplitter.h"
 #include "txt/TxtSession.h"
@@ -44,6 +46,15 @@ class AppCore {
   TZeltNFe zelt;
   OpcoesDANFE danfe;
   OpcoesDANFCe danfce;
+  // The chain's own document, apart from what the operator's screens load meanwhile.
+  DocumentSession documento;
+
+ private:
+  // The screen's pauses and pumps, with the chain's document aside while the window handles its
+  // events.
+  WaiterDaCadeia esperaDaCadeia_;
+
+ public:
   Portas portas;
   AppContext ctx;
 

@@ -29,7 +29,13 @@ std::string ArvorePastas::pastaDoMes() const {
   return "P" + ctx_.estado.text(C::E_ANONET) + "_" + mes;
 }
 
-bool ArvorePastas::nfseHabilitada() const { return ctx_.estado.checked(C::R_NFSEPREFQUELMARINDA); }
+fs::path ArvorePastas::PastaEmailEmissao(const AppState& estado) {
+  return fs::path(estado.text(C::E_CAMINHOEXE)) / kEmailEmissao;
+}
+
+bool ArvorePastas::nfseHabilitada() const {
+  return ctx_.estado.checked(C::R_NFSEPREFQUELMARINDA);
+}
 
 bool ArvorePastas::criar(const fs::path& pasta, std::string_view mensagem, bool soMensagem) {
   std::error_code ec;
@@ -91,6 +97,7 @@ void ArvorePastas::DTHRVEPASTAS() {
   criar(w / "Schemas", kComAcento);
   estado.setText(C::E_PATHEMAIL, (w / "Email").string());
   criar(w / "Email", "Não criado o sub-diretorio \\Email", true);
+  criar(w / kEmailEmissao, kComAcento);
   estado.setText(C::E_GRVTXT, (w / "TXT").string());
   criar(w / "TXT", "Não criado o sub-diretório \\TXT", true);
   if (!mes.empty()) {

@@ -25,6 +25,12 @@ class ArvorePastas {
   // the rest is still built.
   void DTHRVEPASTAS();
 
+  // The emission's own mail folder under the working folder: the printed form of the document in
+  // the chain waits there for its mail. The mail folder (E_PATHEMAIL) is the operator's mail
+  // tools', which empty it and attach all it holds.
+  static constexpr char kEmailEmissao[] = "EmailEmissao";
+  static std::filesystem::path PastaEmailEmissao(const AppState& estado);
+
  private:
   // Makes the folder when missing; false (after the operator's message) when it still does not
   // exist.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/ArvorePastas.h"
 #include "model/TextUtils.h"
 #include "platform/TemporaryFiles.h"
 #include "stored/ArquivosDePasta.h"
@@ -42,7 +43,13 @@ void LimpezaPastas::LimpaPathCaptura() {
   ApagarArquivos(fs::path(ctx_.estado.text(Controle::E_CAMINHOEXE)) / "CAPTURA");
 }
 
-void LimpezaPastas::LimpaPathEmail() { ApagarArquivos(ctx_.estado.text(Controle::E_PATHEMAIL)); }
+void LimpezaPastas::LimpaPathEmail() {
+  ApagarArquivos(ctx_.estado.text(Controle::E_PATHEMAIL));
+}
+
+void LimpezaPastas::LimpaPathEmailEmissao() {
+  ApagarArquivos(ArvorePastas::PastaEmailEmissao(ctx_.estado));
+}
 
 namespace {
 

@@ -22,6 +22,9 @@ class LimpezaPastas {
   std::function<std::vector<std::filesystem::path>()> documentosPendentes;
   void LimpaPathCaptura();
   void LimpaPathEmail();
+  // The emission's own mail folder (ArvorePastas::kEmailEmissao), emptied as each document
+  // enters the chain.
+  void LimpaPathEmailEmissao();
 
   // At start: the program's temporary files a crash left, older than this process, go from
   // every folder the program writes (the working folder's tree with the month folders of this

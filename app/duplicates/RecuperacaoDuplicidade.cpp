@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/core/DocumentSession.h"
 #include "app/pipeline/CadeiaEmissao.h"
 #include "app/pipeline/ConsultaSemEfeitos.h"
 #include "app/pipeline/DocumentoAutorizado.h"
@@ -55,6 +56,8 @@ bool RecuperacaoDuplicidade::NomeDoNumero(std::string_view nome, std::string_vie
 }
 
 void RecuperacaoDuplicidade::recuperar() {
+  // The document it finds goes on through the chain: it is the chain's own.
+  const DocumentSession::Uso uso(ctx_.documento);
   AppState& estado = ctx_.estado;
   estado.setVisible(C::P_FERRJOX, false);
   estado.setVisible(C::M_ERROS, false);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/core/ArvorePastas.h"
 #include "app/core/DestinatariosEntrega.h"
 #include "app/core/LimpezaPastas.h"
 #include "app/mail/ConfiguracaoEmailLocal.h"
@@ -91,7 +92,7 @@ void EmailEntrega::enviar() {
   if (!Trim(estado.text(C::E_ID)).empty()) {
     const ConfiguracaoEmailLocal local = ConfiguracaoEmailLocal::Ler(estado.text(C::E_CAMINHOEXE));
     const fs::path xml = fs::path(estado.text(C::E_PATHNFE)) / (chave + "-nfe.xml");
-    const fs::path pdf = fs::path(estado.text(C::E_PATHEMAIL)) / (chave + "-nfe.pdf");
+    const fs::path pdf = ArvorePastas::PastaEmailEmissao(estado) / (chave + "-nfe.pdf");
     const auto tipo = [&] {
       // Every mail of the run names the kind of document afresh.
       run.TipoDocumentoAtual = TipoDocumento(nfe.Ide.modelo);
@@ -241,7 +242,7 @@ void EmailEntrega::copias(const std::string& chave, int modelo, int numero) {
     copiar(fs::path(estado.text(C::E_PATHNFE)) / (chave + "-nfe.xml"),
            fs::path(pasta) / (nome + ".xml"));
   if (estado.checked(C::C_SPDF))
-    copiar(fs::path(estado.text(C::E_PATHEMAIL)) / (chave + "-nfe.pdf"),
+    copiar(ArvorePastas::PastaEmailEmissao(estado) / (chave + "-nfe.pdf"),
            fs::path(pasta) / (nome + ".pdf"));
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/core/AppContext.h"
+#include "app/core/DocumentSession.h"
 #include "platform/IMailSender.h"
 
 namespace jox {
@@ -30,10 +31,17 @@ class EmailEntrega {
   // The step's work, once the lamp says so.
   void enviar();
 
-  // "Desejo TENTAR NOVAMENTE o envio do arquivo .XML e .PDF".
-  void Button13Click() { tentarNovamente(); }
+  // "Desejo TENTAR NOVAMENTE o envio do arquivo .XML e .PDF". The panel's buttons go on with the
+  // chain's own document.
+  void Button13Click() {
+    const DocumentSession::Uso uso(ctx_.documento);
+    tentarNovamente();
+  }
   // "Desejo enviar DEPOIS o arquivo .XML e .PDF".
-  void Button14Click() { enviarDepois(); }
+  void Button14Click() {
+    const DocumentSession::Uso uso(ctx_.documento);
+    enviarDepois();
+  }
 
   // The DANFE step's handler, which the retry runs once directly with OK_TX at 39. Until the
   // pipeline gives its own, the retry runs this step again without a new DANFE.

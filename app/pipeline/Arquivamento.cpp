@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "app/core/AjustesDANFE.h"
+#include "app/core/ArvorePastas.h"
 #include "app/core/DataHoraRede.h"
 #include "app/pipeline/DocumentoAutorizado.h"
 #include "app/pipeline/LinhasDaFalha.h"
@@ -362,10 +363,12 @@ fs::path Arquivamento::destinoEntrada(const OpenedFile& aberta, const std::strin
 
 void Arquivamento::prepararDANFE() {
   AjustarDANFE(ctx_);
+  ctx_.danfe.PathPDF = (ArvorePastas::PastaEmailEmissao(ctx_.estado) / "").string();
 }
 
 void Arquivamento::prepararDANFCe() {
   AjustarDANFCe(ctx_);
+  ctx_.danfce.PathPDF = (ArvorePastas::PastaEmailEmissao(ctx_.estado) / "").string();
 }
 
 void Arquivamento::previa() {
@@ -455,7 +458,7 @@ void Arquivamento::naoImpresso(bool nfce, const std::string& causa, const std::s
                       " não foi impresso: " + LinhasDaFalha(causa, " ");
   // The mail folder's PDF goes at the end of the chain and with the next document: the one the
   // operator is sent to is kept beside the filed document.
-  const fs::path pdf = fs::path(e.text(C::E_PATHEMAIL)) / (chave + "-nfe.pdf");
+  const fs::path pdf = ArvorePastas::PastaEmailEmissao(e) / (chave + "-nfe.pdf");
   std::error_code ec;
   if (fs::is_regular_file(pdf, ec)) {
     const fs::path guardado = fs::path(e.text(C::E_PATHNFE)) / pdf.filename();

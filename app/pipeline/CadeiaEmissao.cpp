@@ -9,7 +9,9 @@
 #include <system_error>
 
 #include "app/core/AppCore.h"
+#include "app/core/ArvorePastas.h"
 #include "app/core/BotoesEmissao.h"
+#include "app/core/DocumentSession.h"
 #include "app/core/ModoPainelOutros.h"
 #include "app/pipeline/ArquivoAvisos.h"
 #include "app/pipeline/PassoCadeia.h"
@@ -215,6 +217,7 @@ void CadeiaEmissao::olhar() {
 }
 
 void CadeiaEmissao::I_EMITEClick() {
+  const DocumentSession::Uso uso(ctx_.documento);
   // The operator's click with nothing to take is answered, not met with silence.
   if (!emitir(true)) {
     const std::string pasta = Trim(ctx_.estado.text(C::E_PATHTXT));
@@ -228,6 +231,9 @@ void CadeiaEmissao::I_EMITEClick() {
 }
 
 bool CadeiaEmissao::emitir(bool peloOperador) {
+  // From here to its last mail the document is the chain's own: what the operator locates or
+  // loads meanwhile stays the operator's, and so the "?" of the main panel says what it did.
+  const DocumentSession::Uso uso(ctx_.documento);
   const PassoEmCurso emCurso(*this);
   peloOperador_ = peloOperador;
   somentePdf_ = false;
@@ -244,7 +250,6 @@ bool CadeiaEmissao::emitir(bool peloOperador) {
   estado.setVisible(C::L_XVALIDA, false);
   estado.setVisible(C::L_XEMAIL, false);
   estado.setVisible(C::OK_EMAIL);
-  estado.setVisible(C::L_INTERROG);
   estado.setVisible(C::M_ERROS, false);
   estado.setChecked(C::C_GXML, false);
   ctx_.portas.waiter.bombear();
@@ -282,7 +287,7 @@ bool CadeiaEmissao::emitir(bool peloOperador) {
     return true;
   }
 
-  core_.limpeza.LimpaPathEmail();
+  core_.limpeza.LimpaPathEmailEmissao();
 
   if (!estado.checked(C::R_NORMAL)) {
     abrirContingencia();
@@ -436,7 +441,7 @@ void CadeiaEmissao::T_EMAILTimer() {
   // start.
   const MarcasPendentes m = marcas();
   const std::string chave = ctx_.run.ChaveAtual;
-  const fs::path pdf = fs::path(estado.text(C::E_PATHEMAIL)) / (chave + "-nfe.pdf");
+  const fs::path pdf = ArvorePastas::PastaEmailEmissao(estado) / (chave + "-nfe.pdf");
   std::optional<MarcaPendente> marca = m.ler(chave);
   std::error_code ec;
   // A mail the mark moved past went to everyone, whatever it said before.

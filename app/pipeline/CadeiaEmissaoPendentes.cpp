@@ -12,7 +12,9 @@
 #include <iterator>
 #include <system_error>
 
+#include "app/core/ArvorePastas.h"
 #include "app/core/DestinatariosEntrega.h"
+#include "app/core/DocumentSession.h"
 #include "app/pipeline/PassoCadeia.h"
 #include "app/pipeline/detail/CadeiaEmissaoComum.h"
 #include "component/TZeltNFe.h"
@@ -185,7 +187,7 @@ std::string CadeiaEmissao::registrarPeloOperador(const MarcasPendentes& m,
 
 void CadeiaEmissao::impressoPeloOperador(const std::string& chave) {
   // The document in the chain prints itself.
-  if (ocupada() && chave == ctx_.run.ChaveAtual) return;
+  if (ocupada() && chave == ctx_.documento.chave()) return;
   const MarcasPendentes m = marcas();
   std::optional<MarcaPendente> marca = m.ler(chave);
   if (!marca) return;
@@ -213,7 +215,7 @@ void CadeiaEmissao::impressoPeloOperador(const std::string& chave) {
 void CadeiaEmissao::emailEnviadoPeloOperador(const std::string& chave,
                                              const std::vector<std::string>& enderecos) {
   // The document in the chain mails itself.
-  if (ocupada() && chave == ctx_.run.ChaveAtual) return;
+  if (ocupada() && chave == ctx_.documento.chave()) return;
   const MarcasPendentes m = marcas();
   std::optional<MarcaPendente> marca = m.ler(chave);
   if (!marca) return;
@@ -391,7 +393,7 @@ bool CadeiaEmissao::retomar(MarcaPendente marca) {
   // form is made again.
   Temporizador passo = marca.passo;
   if (passo == T::T_DANFE &&
-      !fs::is_regular_file(fs::path(estado.text(C::E_PATHEMAIL)) / (chave + "-nfe.pdf"), ec)) {
+      !fs::is_regular_file(ArvorePastas::PastaEmailEmissao(estado) / (chave + "-nfe.pdf"), ec)) {
     passo = T::T_TX;
     // Printed already (its print is not owed): only the PDF the mail attaches is made.
     somentePdf_ = !marca.impressaoPendente;

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/core/AppCore.h"
+#include "app/core/DocumentSession.h"
 #include "app/pipeline/LinhasDaFalha.h"
 #include "model/ScopeGuard.h"
 
@@ -31,17 +32,27 @@ Emissao::Emissao(AppCore& core)
   etapas.completarEnvio = [this](const MarcaPendente& marca) { return envio.completar(marca); };
   // What the emission owes from before, for the start's walk: each document's road cut short,
   // and each offline sale that waits for SEFAZ.
-  trabalho.registrar({CadeiaEmissao::kTrabalhoDevido, [this] { return cadeia.devidos(); },
-                      [this](const TrabalhoDevido::Item& i) { return cadeia.concluirDevido(i.id); },
+  trabalho.registrar({CadeiaEmissao::kTrabalhoDevido,
+                      [this] { return cadeia.devidos(); },
+                      [this](const TrabalhoDevido::Item& i) {
+                        const DocumentSession::Uso uso(core_.documento);
+                        return cadeia.concluirDevido(i.id);
+                      },
                       [this](const TrabalhoDevido::Item& i) { return cadeia.devido(i.id); },
                       {}});
-  trabalho.registrar({ContingenciaOffline::kTrabalhoDevido, [this] { return offline.devidos(); },
-                      [this](const TrabalhoDevido::Item& i) { return offline.concluirDevido(i.id); },
+  trabalho.registrar({ContingenciaOffline::kTrabalhoDevido,
+                      [this] { return offline.devidos(); },
+                      [this](const TrabalhoDevido::Item& i) {
+                        const DocumentSession::Uso uso(core_.documento);
+                        return offline.concluirDevido(i.id);
+                      },
                       [this](const TrabalhoDevido::Item& i) { return offline.devido(i.id); },
                       {}});
   sefaz.aoMudar = [this] { offline.aoMudarSefaz(); };
   const auto registrar = [this](T t, std::function<void()> passo) {
     core_.registrarPasso(t, [this, passo = std::move(passo)] {
+      // The chain works on its own document, whatever the operator's screens hold.
+      const DocumentSession::Uso uso(core_.documento);
       {
         const CadeiaEmissao::PassoEmCurso emCurso(cadeia);
         protegido(passo);
@@ -92,7 +103,10 @@ Emissao::Emissao(AppCore& core)
   });
   core.registrarPasso(T::T_SEFAZ, [this] {
     sefaz.T_SEFAZTimer();
-    protegido([this] { offline.entreVendas(); });
+    protegido([this] {
+      const DocumentSession::Uso uso(core_.documento);
+      offline.entreVendas();
+    });
   });
 }
 
@@ -104,6 +118,8 @@ void Emissao::aoAbrirPainel() {
 }
 
 void Emissao::concluirTrabalhoDevido() {
+  // The walk works on the chain's own document, whatever the operator's screens hold.
+  const DocumentSession::Uso uso(core_.documento);
   // The offline NFC-e a crash left filed but not queued join the queue first.
   offline.aoIniciar();
   cadeia.iniciarPartida();

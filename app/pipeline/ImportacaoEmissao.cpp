@@ -2,8 +2,10 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 
 #include "app/core/AppCore.h"
+#include "app/core/DocumentSession.h"
 #include "app/pipeline/Arquivamento.h"
 #include "app/pipeline/CadeiaEmissao.h"
 #include "app/pipeline/PreExecucao.h"
@@ -27,6 +29,10 @@ ImportacaoEmissao::ImportacaoEmissao(AppCore& core, CadeiaEmissao& cadeia,
 }
 
 void ImportacaoEmissao::ImpTxtNFeNFCe(const std::filesystem::path& arquivo) {
+  // An emission imports into the chain's own document; the operator's preview into the
+  // operator's.
+  std::optional<DocumentSession::Uso> uso;
+  if (!core_.estado.checked(Controle::C_GXML)) uso.emplace(core_.documento);
   cadeia_.definirEntrada(arquivo);
   ContextoImportacao contexto = JanelaImportacao::Contexto(core_.estado, core_.run);
   // The operator's own start shows its boxes and tools even in automatic mode.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/core/AppContext.h"
+#include "app/core/DocumentSession.h"
 
 namespace jox {
 
@@ -11,12 +12,13 @@ namespace jox {
 // pixel (the steps with the jump turn a width of 2 into 30) and the step acts only on the tick
 // at which the lamp is exactly 40 wide: it turns its own timer off, sets its status caption and
 // lets the window repaint, and only then does its work. A lamp already past 40 waits for the
-// next emission to reset it.
+// next emission to reset it. The step works on the chain's own document for as long as it lasts.
 class PassoCadeia {
  public:
   PassoCadeia(AppContext& ctx, Temporizador temporizador, Controle lampada, bool salto,
               std::string_view legenda)
       : ctx_(ctx),
+        uso_(ctx.documento),
         temporizador_(temporizador),
         lampada_(lampada),
         salto_(salto),
@@ -29,6 +31,7 @@ class PassoCadeia {
 
  private:
   AppContext& ctx_;
+  DocumentSession::Uso uso_;
   Temporizador temporizador_;
   Controle lampada_;
   bool salto_;

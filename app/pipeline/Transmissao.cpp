@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/core/IdentificacaoEmpresa.h"
+#include "app/pipeline/ConfiguracaoDoEnvio.h"
 #include "app/pipeline/LinhasDaFalha.h"
 #include "app/pipeline/PassoCadeia.h"
 #include "component/TZeltNFe.h"
@@ -120,7 +121,9 @@ void Transmissao::T_VALIDOUTimer() {
     ctx_.estado.setTimerOn(T::T_TXRX);
     return;
   }
-  if (ctx_.estado.checked(C::R_EPEC))
+  // The document's own emission type, not the setting's now: the operator may change the
+  // settings while the document is on its way.
+  if (ctx_.zelt.NotasFiscais().Items(0).NFe().Ide.tpEmis == teDPEC)
     enviarEpec();
   else
     enviarNormal();
@@ -226,6 +229,10 @@ void Transmissao::enviarNormal() {
   try {
     // Her verdict is kept as soon as it is read, before any file it brings is written.
     ctx_.zelt.OnRespostaLida = [this](const TDFeWebService& s) { envio_.respostaLida(s); };
+    // Sent as the document is (its model, emission type and environment), whatever the settings
+    // say by now.
+    ConfiguracaoDoEnvio configuracao(ctx_.zelt.Configuracoes());
+    configuracao.aplicar(ctx_.zelt.NotasFiscais().Items(0).NFe());
     ctx_.zelt.Enviar(1, false, false, false);
   } catch (const std::exception& erro) {
     falhou = true;

@@ -147,6 +147,14 @@ class TNotasFiscais {
   IDonoNotas& ZeltNFe() const { return zeltNFe_; }
   TConfiguracoesNFe& Configuracoes() const;
 
+  // The documents of a list, owned. Held apart from the list, they keep it as their owner and
+  // may come back to it whole (TrocarItens).
+  using Itens = std::vector<std::unique_ptr<NotaFiscal>>;
+  // The list's documents exchanged with those kept apart, as they are: nothing is copied or
+  // freed, and a document held by reference stays valid where it went. Items kept apart must
+  // have been this list's.
+  void TrocarItens(Itens& outros) { items_.swap(outros); }
+
   NotaFiscal& Add();
   // index may be Count() (the same as Add). An index outside the list raises the list's index
   // error (std::out_of_range) in Insert, Items and Delete alike.
@@ -188,7 +196,7 @@ class TNotasFiscais {
   IImpressaoDANFE& DANFEAssociado() const;
 
   IDonoNotas& zeltNFe_;
-  std::vector<std::unique_ptr<NotaFiscal>> items_;
+  Itens items_;
 };
 
 }  // namespace jox

@@ -24,13 +24,14 @@ std::set<std::string> Pastas(const fs::path& raiz) {
   return r;
 }
 
-// The tree of one month, from the table of the working folder tree, in the order it is made.
+// The tree of one month, from the table of the working folder tree, in the order it is made,
+// and the emission's own mail folder beside the operator's.
 std::set<std::string> ArvoreDoMes(const std::string& mes) {
   return {"7z",          "VEEvento", "Evento",   "Evento/" + mes,    "Inutilizadas",
           "Inutilizadas/" + mes,     "Downloads", "Downloads/" + mes, "HOMO",
           "DOCMES",      "SUPORTE",  "SUPORTE2", "CAPTURA",          "GERAXML",
           "CONSULTA",    "NFE",      "NFE/" + mes, "Salvar",         "Salvar/" + mes,
-          "Schemas",     "Email",    "TXT",      "TXT/" + mes};
+          "Schemas",     "Email",    "EmailEmissao", "TXT",          "TXT/" + mes};
 }
 
 class ArvorePastasTest : public testing::Test {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "app/core/ArvorePastas.h"
 #include "factory/NFeFactory.h"
 #include "model/DocumentUtils.h"
 #include "platform/MailSenderCurl.h"
@@ -43,7 +44,8 @@ class EmailEntregaTest : public testing::Test {
     servidor_ = std::make_unique<SmtpTestServer>(o);
 
     const fs::path w = n_.trabalho();
-    for (const char* p : {"NFE/P2024_05", "Email", "GERAXML", "CAPTURA", "PDF/P2024_05"})
+    for (const char* p :
+         {"NFE/P2024_05", "Email", "EmailEmissao", "GERAXML", "CAPTURA", "PDF/P2024_05"})
       fs::create_directories(w / p);
     auto& e = estado();
     e.setText(C::E_PATHNFE, (w / "NFE/P2024_05").string());
@@ -84,7 +86,7 @@ class EmailEntregaTest : public testing::Test {
     nfe.infNFe.ID = "NFe" + chave_;
     n_.core.run.NumeroNFAtual = std::to_string(numero);
     xml_ = fs::path(estado().text(C::E_PATHNFE)) / (chave_ + "-nfe.xml");
-    pdf_ = fs::path(estado().text(C::E_PATHEMAIL)) / (chave_ + "-nfe.pdf");
+    pdf_ = ArvorePastas::PastaEmailEmissao(estado()) / (chave_ + "-nfe.pdf");
     test::WriteFile(xml_, "<nfeProc versao=\"4.00\">" + std::to_string(numero) + "</nfeProc>");
     test::WriteFile(pdf_, "%PDF-1.4 DANFE " + std::to_string(numero) + "\n%%EOF\n");
   }

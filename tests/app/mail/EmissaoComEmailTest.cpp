@@ -222,7 +222,7 @@ TEST_F(EmissaoComEmail, TheAuthorisedDocumentGoesToItsCustomersTheAccountantAndT
   EXPECT_THAT(Arquivos(copias), ElementsAre("NFE_000123.pdf", "NFE_000123.xml"));
   EXPECT_EQ(ReadFile(copias / "NFE_000123.xml"), ReadFile(Nfe() / (chave + "-nfe.xml")));
   EXPECT_EQ(ReadFile(copias / "NFE_000123.pdf"), ReadFile(cliente.attachments[1].savedAs));
-  EXPECT_THAT(Arquivos(Pasta("Email")), IsEmpty());
+  EXPECT_THAT(Arquivos(Pasta("EmailEmissao")), IsEmpty());
   EXPECT_THAT(Arquivos(Pasta("GERAXML")), IsEmpty());
   EXPECT_FALSE(estado().visible(C::L_XEMAIL));
 }
@@ -782,7 +782,7 @@ TEST_F(EmissaoComEmail, AStartPrintsAndMailsTwentyOwedDocumentsOnceInOrderOffThe
 
   impressora.falha.clear();
   impressora.jobs.clear();
-  const fs::path email = pastaEmail();
+  const fs::path email = Pasta("EmailEmissao");
   const fs::path pendentes = Pasta("Pendentes");
   std::mutex m;
   std::vector<std::string> ordem;

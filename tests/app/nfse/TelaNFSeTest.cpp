@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/DocumentSession.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "support/MailInspector.h"
@@ -165,10 +166,14 @@ TEST_F(TelaNFSeTest, AnAcceptedRpsFromTheWatchFolderIsFiledPrintedAndMailed) {
   EXPECT_TRUE(estado().visible(C::P_PROCNFE));
   EXPECT_FALSE(estado().checked(C::C_GXML));
   EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Enviando Email ... ");
-  EXPECT_EQ(run().TipoDocumentoAtual, "R.P.S.");
-  EXPECT_EQ(run().NumeroNFAtual, "000123");
-  EXPECT_EQ(run().ChaveAtual, rps::kAgrupada);
-  EXPECT_EQ(run().EmailDestinatario, "Compras@JoaoCia.com.br");
+  {
+    // The route ran as the chain's: its variables are the chain's own.
+    const DocumentSession::Uso uso(programa->core.documento);
+    EXPECT_EQ(run().TipoDocumentoAtual, "R.P.S.");
+    EXPECT_EQ(run().NumeroNFAtual, "000123");
+    EXPECT_EQ(run().ChaveAtual, rps::kAgrupada);
+    EXPECT_EQ(run().EmailDestinatario, "Compras@JoaoCia.com.br");
+  }
   // The poller is not started again after an RPS, and automatic mode shows itself off.
   EXPECT_FALSE(estado().timerOn(Temporizador::T_1A1));
   EXPECT_FALSE(programa->emissao.cadeia.automatico());

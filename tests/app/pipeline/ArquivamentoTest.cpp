@@ -51,11 +51,13 @@ class Arquivo : public EmissaoFixture {
     fs::copy_file(Pasta("GERAXML") / (Chave() + "-nfe.xml"), arquivada);
     return arquivada;
   }
-  // A signed document of the company in the component, and the printed form's step run once.
+  // A signed document of the company as the chain's own, and the printed form's step run once.
   void DanfeDe(const fs::path& xml) {
-    TNotasFiscais& notas = programa->core.zelt.NotasFiscais();
-    notas.Clear();
-    notas.LoadFromFile(xml);
+    NaCadeia([&] {
+      TNotasFiscais& notas = programa->core.zelt.NotasFiscais();
+      notas.Clear();
+      notas.LoadFromFile(xml);
+    });
     estado().setWidth(C::OK_TX, 39);
     programa->emissao.arquivamento.T_TXTimer();
   }
@@ -347,7 +349,7 @@ TEST_F(Arquivo, OnlyARegularFileUnderAKeyOfTheSameNumberIsTakenForItsAuthorisedD
   Emitir();
   ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
   const std::string chave = Chave();
-  const TNFe nfe = programa->core.zelt.NotasFiscais().Items(0).NFe();
+  const TNFe nfe = NaCadeia([&] { return programa->core.zelt.NotasFiscais().Items(0).NFe(); });
   const fs::path autorizado = Pasta("fora") / "autorizado.xml";
   fs::create_directories(autorizado.parent_path());
   fs::rename(Nfe() / (chave + "-nfe.xml"), autorizado);
@@ -811,7 +813,7 @@ TEST_F(Arquivo, TheDanfeTakesItsOptionsFromTheSettings) {
   EXPECT_EQ(d.TamanhoLogoWidth, 120);
   EXPECT_EQ(d.TamanhoLogoHeight, 7);
   EXPECT_EQ(d.RecuoLogo, 5);
-  EXPECT_EQ(fs::path(d.PathPDF), Pasta("Email") / "");
+  EXPECT_EQ(fs::path(d.PathPDF), Pasta("EmailEmissao") / "");
 }
 
 TEST_F(Arquivo, TheReceiptTakesItsOptionsFromTheSettings) {
@@ -836,10 +838,12 @@ TEST_F(Arquivo, TheReceiptTakesItsOptionsFromTheSettings) {
     estado().setValue(C::S_NUMCOPIASC, 1);
     formularios.impressoes.clear();
     // An NFC-e: the receipt, with its own copies setting.
-    TNotasFiscais& notas = programa->core.zelt.NotasFiscais();
-    notas.Clear();
-    notas.LoadFromFile(TestDataDir() / "procnfe" / "nfe-assinada.xml");
-    notas.Items(0).NFe().Ide.modelo = 65;
+    NaCadeia([&] {
+      TNotasFiscais& notas = programa->core.zelt.NotasFiscais();
+      notas.Clear();
+      notas.LoadFromFile(TestDataDir() / "procnfe" / "nfe-assinada.xml");
+      notas.Items(0).NFe().Ide.modelo = 65;
+    });
     estado().setWidth(C::OK_TX, 39);
     programa->emissao.arquivamento.T_TXTimer();
 
@@ -858,7 +862,7 @@ TEST_F(Arquivo, TheReceiptTakesItsOptionsFromTheSettings) {
     EXPECT_TRUE(d.ImprimeQRCodeLateral);
     EXPECT_FALSE(d.Cancelada);
     EXPECT_EQ(d.NumCopias, 1);
-    EXPECT_EQ(fs::path(d.PathPDF), Pasta("Email") / "");
+    EXPECT_EQ(fs::path(d.PathPDF), Pasta("EmailEmissao") / "");
   }
 }
 

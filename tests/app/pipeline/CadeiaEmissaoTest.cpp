@@ -53,7 +53,7 @@ TEST_F(Cadeia, StepsWithTheJumpActOnTheTwelfthTickTheOthersOnTheFortieth) {
   EXPECT_EQ(TicksAteAgir(T::T_ASS), 12);
   EXPECT_EQ(estado().width(C::OK_ASS), 40);
   EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Gravando XML ... ");
-  EXPECT_EQ(run().NumeroNFAtual, "124");
+  EXPECT_EQ(NaCadeia([&] { return run().NumeroNFAtual; }), "124");
   ASSERT_TRUE(estado().timerOn(T::T_XML));
   EXPECT_EQ(TicksAteAgir(T::T_XML), 12);
   EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Validando ... ");

@@ -198,7 +198,7 @@ TEST_F(ContingenciaOfflineTest, UnreachableSefazPrintsFilesArchivesAndQueuesAtOn
   // offline captions.
   ASSERT_EQ(impressora.jobs.size(), 1u);
   EXPECT_FALSE(impressora.jobs[0].preview);
-  const fs::path pdf = Pasta("Email") / (chave + "-nfe.pdf");
+  const fs::path pdf = Pasta("EmailEmissao") / (chave + "-nfe.pdf");
   ASSERT_TRUE(fs::exists(pdf));
   EXPECT_EQ(Trim(CodigosDoPdf(pdf)), qr);
   const std::string texto = TextoDoPdf(pdf);
@@ -666,7 +666,7 @@ TEST_F(ContingenciaOfflineTest, AnOfflineReceiptTellsWhatHappenedAndHandsOverThe
   EXPECT_EQ(impressora.jobs[1].copies, 1);
   EXPECT_THAT(texto(impressora.jobs[1].doc), HasSubstr("Via Empresa"));
   EXPECT_THAT(texto(impressora.jobs[1].doc), Not(HasSubstr("Via Consumidor")));
-  EXPECT_THAT(std::regex_replace(TextoDoPdf(Pasta("Email") / (Chave() + "-nfe.pdf")),
+  EXPECT_THAT(std::regex_replace(TextoDoPdf(Pasta("EmailEmissao") / (Chave() + "-nfe.pdf")),
                                  std::regex("\\s+"), " "),
               HasSubstr("Via Consumidor"));
 

@@ -117,12 +117,13 @@ TEST_F(Emissao, NfeDroppedInAutomaticModeIsAuthorisedFiledAndPrinted) {
   EXPECT_TRUE(Arquivos(entrada()).empty());
   EXPECT_TRUE(mensagens().empty());
 
-  // The printed form: the PDF into the mail folder, then one copy on the default printer.
+  // The printed form: the PDF into the emission's mail folder, then one copy on the default
+  // printer.
   ASSERT_EQ(formularios.impressoes.size(), 2u);
   EXPECT_EQ(formularios.impressoes[0].operacao, "PDF");
   EXPECT_EQ(formularios.impressoes[0].chave, chave);
   EXPECT_FALSE(formularios.impressoes[0].nfce);
-  EXPECT_EQ(fs::path(formularios.impressoes[0].danfe.PathPDF), Pasta("Email") / "");
+  EXPECT_EQ(fs::path(formularios.impressoes[0].danfe.PathPDF), Pasta("EmailEmissao") / "");
   EXPECT_EQ(formularios.impressoes[1].operacao, "Imprimir");
   EXPECT_EQ(formularios.impressoes[1].danfe.NumCopias, 1);
   EXPECT_FALSE(formularios.impressoes[1].danfe.MostraPreview);
@@ -154,7 +155,7 @@ TEST_F(Emissao, ThePdfCarriesTheKeyInItsCodeAndTheDefaultPrinterGetsTheCopies) {
     ASSERT_TRUE(estado().timerOn(T::T_DANFE));
 
     const std::string chave = Chave();
-    const fs::path pdf = Pasta("Email") / (chave + "-nfe.pdf");
+    const fs::path pdf = Pasta("EmailEmissao") / (chave + "-nfe.pdf");
     ASSERT_TRUE(fs::exists(pdf));
     EXPECT_THAT(CodigosDoPdf(pdf), HasSubstr(chave));
     ASSERT_EQ(impressora.jobs.size(), 1u);
@@ -253,6 +254,10 @@ TEST_F(Emissao, AReprintAskedForWhileTheCopyIsDrawnWaitsForIt) {
   EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Gerando DANFE ... ");
   EXPECT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(chave + ".pendente"));
 
+  // The operator locates the filed document, as a finder does, in the operator's own list.
+  TNotasFiscais& notas = programa->core.zelt.NotasFiscais();
+  notas.Clear();
+  ASSERT_TRUE(notas.LoadFromFile(Pasta("NFE/P2024_05") / (chave + "-nfe.xml")));
   estado().setVisible(C::L_INTERROG, false);
   programa->ferramentasDocumento.I_REIMPClick();
   RodarCadeia();
@@ -356,7 +361,7 @@ TEST_F(Emissao, OneDocumentWritesEachOfItsFilesOnceAndCopiesNone) {
   novo("GERAXML/KEY-nfe.xml");
   substituido("GERAXML/KEY-nfe.xml");
   novo("NFE/P2024_05/KEY-prot.xml");
-  novo("Email/KEY-nfe.pdf");
+  novo("EmailEmissao/KEY-nfe.pdf");
   // The saved exchanges are logs, each written once in place: the batch's two, named by the
   // batch number, over the previous document's (the same files); the receipt's two new.
   for (const char* s : {"1-env-lot.xml", "1-rec.xml", "REC-ped-rec.xml", "REC-pro-rec.xml"})
@@ -380,8 +385,8 @@ TEST_F(Emissao, OneDocumentWritesEachOfItsFilesOnceAndCopiesNone) {
   // as the road ends.
   for (const std::string& apagado : std::vector<std::string>{
            "GERAXML/KEY-nfe.xml", "GERAXML/KEY_HORA.xml", "GERAXML/KEY_HORA_comprot.xml",
-           "Email/KEY-nfe.pdf", "Pendentes/KEY.T_VALIDOU.pendente", "Pendentes/KEY.T_TXRX.pendente",
-           "Pendentes/KEY.T_DANFE.pendente", "entrada/" + nome})
+           "EmailEmissao/KEY-nfe.pdf", "Pendentes/KEY.T_VALIDOU.pendente",
+           "Pendentes/KEY.T_TXRX.pendente", "Pendentes/KEY.T_DANFE.pendente", "entrada/" + nome})
     esperado["apagado " + apagado] = 1;
   EXPECT_THAT(vigia.Ler(), testing::ContainerEq(esperado));
 }
@@ -838,7 +843,7 @@ TEST_F(Emissao, NfceStartedByHandIsAuthorisedFiledAndItsReceiptPrinted) {
   for (const auto& i : formularios.impressoes) {
     EXPECT_TRUE(i.nfce);
     EXPECT_EQ(i.chave, chave);
-    EXPECT_EQ(fs::path(i.danfce.PathPDF), Pasta("Email") / "");
+    EXPECT_EQ(fs::path(i.danfce.PathPDF), Pasta("EmailEmissao") / "");
   }
   EXPECT_EQ(formularios.impressoes[0].operacao, "PDF");
   EXPECT_TRUE(formularios.impressoes[1].danfce.MostraPreview);
@@ -874,7 +879,7 @@ TEST_F(Emissao, AnNfceIsIssuedWithTheSecurityCodesEnteredOnTheSettingsPage) {
   Rodar([&] { return estado().timerOn(T::T_DANFE); });
   ASSERT_TRUE(estado().timerOn(T::T_DANFE)) << estado().text(C::G_STATUS);
   const std::string chave = Chave();
-  const fs::path pdf = Pasta("Email") / (chave + "-nfe.pdf");
+  const fs::path pdf = Pasta("EmailEmissao") / (chave + "-nfe.pdf");
   const std::string qr = Trim(CodigosDoPdf(pdf));
   const std::string parametros = chave + "|2|1|5";
   std::string hash = RunOrFail("printf '%s' " + ShellQuote(parametros + csc) + " | sha1sum");
@@ -1065,7 +1070,9 @@ TEST_F(Emissao, TheSendSignsTheDocumentAgainOnlyWhenItChangedSinceItsSigning) {
     Rodar([&] { return estado().timerOn(T::T_VALIDOU); });
     ASSERT_TRUE(estado().timerOn(T::T_VALIDOU));
     ASSERT_EQ(ssl.AssinaturasFeitas() - antes, 1u);
-    if (c.alterar) programa->core.zelt.NotasFiscais().Items(0).NFe().InfAdic.infCpl = "PEDIDO 77";
+    if (c.alterar)
+      NaCadeia(
+          [&] { programa->core.zelt.NotasFiscais().Items(0).NFe().InfAdic.infCpl = "PEDIDO 77"; });
     RodarCadeia();
 
     ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);

@@ -490,7 +490,7 @@ TEST_F(ProcessoInterrompido, KilledAfterTheInputLeftTheDocumentIsPrintedAndMaile
     // A file cut short has no name at all: the PDF about to take its own leaves nothing.
     EXPECT_THAT(Temporarios(), IsEmpty());
     if (std::string_view(c.passo) == "DANFE") {
-      EXPECT_THAT(Arquivos(Pasta("Email")), Not(Contains(chave + "-nfe.pdf")));
+      EXPECT_THAT(Arquivos(Pasta("EmailEmissao")), Not(Contains(chave + "-nfe.pdf")));
     }
     // Let the files the killed program wrote be older than the next start.
     ::usleep(50000);
@@ -519,7 +519,7 @@ TEST_F(ProcessoInterrompido, KilledAfterTheInputLeftTheDocumentIsPrintedAndMaile
     EXPECT_NE(corpo.find("filename=\"" + chave + "-nfe.pdf\""), std::string::npos);
     EXPECT_FALSE(TemMarca(chave));
     EXPECT_THAT(Temporarios(), IsEmpty());
-    EXPECT_THAT(Arquivos(Pasta("Email")), IsEmpty());
+    EXPECT_THAT(Arquivos(Pasta("EmailEmissao")), IsEmpty());
     EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), Contains(nome));
   }
 }
@@ -703,7 +703,7 @@ TEST_F(ProcessoInterrompido, AFilingMarksProtocolIsBelievedOnlyWhenItHolds) {
     marca.passo = T::T_TXRX;
     marca.documento = documento;
     marca.numero = std::to_string(numero);
-    marca.emails = run().EmailDestinatario;
+    marca.emails = NaCadeia([&] { return run().EmailDestinatario; });
     marca.entrada = entradaTxt;
     marca.protocolo = c.protocolo(chave, d);
     MarcasPendentes(trabalho() / "Pendentes").gravar(marca);
@@ -908,7 +908,7 @@ TEST_F(ProcessoInterrompido, WithoutMailAKilledEndNeverPrintsTwice) {
     EXPECT_EQ(Impressoes(), 1);
     EXPECT_EQ(smtp().Messages().size(), mensagensAntes);
     EXPECT_FALSE(TemMarca(chave));
-    EXPECT_THAT(Arquivos(Pasta("Email")), IsEmpty());
+    EXPECT_THAT(Arquivos(Pasta("EmailEmissao")), IsEmpty());
     EXPECT_THAT(Temporarios(), IsEmpty());
   }
 }

@@ -1,0 +1,357 @@
+// The chain's document is its own: whatever the operator opens while a document goes through the
+// chain (a finder, the mail screens and their "Anexar", a reprint), at each of its steps and
+// during a start's finishing, the chain sends, files, prints and mails its own document once, to
+// its own recipients, and the operator's document stays the operator's.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "component/TZeltNFe.h"
+#include "model/TextFile.h"
+#include "model/TextUtils.h"
+#include "reports/engine/ImpressoraEmSegundoPlano.h"
+#include "support/MailInspector.h"
+#include "support/SmtpTestServer.h"
+#include "tests/fixtures/app/EmissaoFixture.h"
+
+namespace jox::test {
+namespace {
+
+namespace fs = std::filesystem;
+using C = Controle;
+using T = Temporizador;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+constexpr char kContaDaEmpresa[] = "nfe@empresa.com.br";
+constexpr char kSenhaDaConta[] = "senha-smtp";
+constexpr char kContador[] = "contador@contabil.com.br";
+constexpr char kBackup[] = "backup@empresa.com.br";
+// The operator's document, filed before; the chain's take the numbers from 809 on.
+constexpr int kDoOperador = 805;
+constexpr int kDaCadeia = 809;
+
+std::string Cliente(int numero) {
+  return "cliente" + std::to_string(numero) + "@loja.com.br";
+}
+
+// The running program with its own printed forms over a recording printer (one copy per
+// document), the company's mail on a local server (STARTTLS and a login) and SEFAZ's protocol
+// query, so the finders find what the chain filed.
+class DocumentoDaCadeia : public EmissaoFixture {
+ protected:
+  DocumentoDaCadeia() {
+    ServirConsulta(lote.Consulta4());
+    SmtpTestServer::Options o;
+    o.certPem = servidor_.certPem;
+    o.keyPem = servidor_.keyPem;
+    o.accounts = {{kContaDaEmpresa, kSenhaDaConta}};
+    smtp_ = std::make_unique<SmtpTestServer>(o);
+    WriteFile(trabalho() / "email.jox", "CAEMAIL|" + servidor_.caPem.string() + "\r\n");
+    Configurar();
+  }
+
+  // The settings as each start brings them back.
+  void Configurar() {
+    UsarFormulariosReais();
+    AppState& e = estado();
+    e.setText(C::E_HOST, "127.0.0.1");
+    e.setText(C::E_PORTA, std::to_string(smtp_->Port()));
+    e.setText(C::E_ID, kContaDaEmpresa);
+    e.setText(C::E_SENHA, kSenhaDaConta);
+    e.setChecked(C::C_MAILAUT, true);
+    e.setText(C::E_EMAILNOME, "Comercial Exemplo Ltda");
+    e.setText(C::E_EMAILCONT, kContador);
+    e.setText(C::E_EMAILBKP, kBackup);
+    e.setValue(C::S_NUMCOPIAS, 1);
+  }
+
+  // The five-item NF-e under that number, for its own customer, dropped as the ERP drops it.
+  void SoltarPara(int numero) {
+    auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
+    for (std::string& l : linhas) {
+      if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|124|", "|1|" + std::to_string(numero) + "|");
+      if (l.rfind("E|", 0) == 0) l = ReplaceAll(l, "compras@cliente.com.br", Cliente(numero));
+    }
+    SoltarLinhas(linhas, "0000" + std::to_string(numero) + ".txt");
+  }
+
+  fs::path Nfe() const { return Pasta("NFE/P2024_05"); }
+  // The key of the document of that number filed in the month's folder.
+  std::string ChaveDoNumero(int numero) {
+    char digitos[16];
+    std::snprintf(digitos, sizeof digitos, "%09d", numero);
+    for (const std::string& a : Arquivos(Nfe()))
+      if (a.size() == 52 && a.ends_with("-nfe.xml") && a.substr(25, 9) == digitos)
+        return a.substr(0, 44);
+    return "";
+  }
+
+  // The operator's document issued whole, its mails sent; the server forgets them.
+  void EmitirDoOperador() {
+    SoltarPara(kDoOperador);
+    programa->emissao.cadeia.I_EMITEClick();
+    RodarCadeia();
+    ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+    chaveOperador_ = ChaveDoNumero(kDoOperador);
+    ASSERT_EQ(chaveOperador_.size(), 44u);
+    ASSERT_EQ(smtp_->Messages().size(), 3u);
+    impressora.jobs.clear();
+    portas.dialogs.mensagens.clear();
+  }
+
+  // The finder of the search screen locates the operator's document by its number.
+  void Localizar() {
+    estado().setText(C::C_ANOACHA, "2024");
+    estado().setValue(C::S_ACHANFE, kDoOperador);
+    programa->localizacao.Image95Click();
+  }
+
+  // The operator's screens, each as the operator drives it.
+  struct Tela {
+    const char* nome;
+    std::function<void(DocumentoDaCadeia&)> abrir;
+  };
+  static std::vector<Tela> Telas() {
+    return {
+        {"localizador", [](DocumentoDaCadeia& t) { t.Localizar(); }},
+        {"email do documento localizado",
+         [](DocumentoDaCadeia& t) {
+           t.Localizar();
+           t.programa->ferramentasDocumento.Image48Click();
+           t.estado().setText(C::E_2EMAIL, "operador@loja.com.br");
+           t.programa->correio.email.Image50Click();
+         }},
+        {"vários XMLs: Anexar e enviar",
+         [](DocumentoDaCadeia& t) {
+           TelaVariosEmails& tela = t.programa->correio.variosEmails;
+           tela.Image39Click();
+           t.estado().setText(C::C_VANO, "2024");
+           t.estado().setValue(C::S_VNFE, kDoOperador);
+           tela.Image61Click();
+           t.estado().setText(C::E_V2EMAIL, "varios@loja.com.br");
+           tela.Image60Click();
+         }},
+        {"re-impressão do DANFE",
+         [](DocumentoDaCadeia& t) {
+           t.Localizar();
+           t.programa->ferramentasDocumento.I_REIMPClick();
+         }},
+    };
+  }
+
+  // What the chain did with its document of that number since the server's `desde`-th message:
+  // sent and filed once, printed once, mailed once to each of its own recipients with its own
+  // files, its road ended.
+  void ConferirCadeia(int numero, int enviosAntes, std::size_t desde) {
+    const std::string chave = ChaveDoNumero(numero);
+    ASSERT_EQ(chave.size(), 44u);
+    EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+    EXPECT_EQ(Envios() - enviosAntes, 1);
+    EXPECT_THAT(ReadFile(Nfe() / (chave + "-nfe.xml")),
+                HasSubstr("<nNF>" + std::to_string(numero) + "</nNF>"));
+    EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+
+    int impressas = 0;
+    for (const auto& j : impressora.jobs) impressas += !j.preview && j.job.title == chave;
+    EXPECT_EQ(impressas, 1);
+
+    // The chain's messages are those naming its number; none names the operator's document.
+    const std::string referencia = " Nº: " + std::to_string(numero) + ".";
+    std::vector<std::vector<std::string>> destinos;
+    const std::vector<SmtpReceived> recebidas = smtp_->Messages();
+    for (std::size_t i = desde; i < recebidas.size(); ++i) {
+      const SmtpReceived& r = recebidas[i];
+      const InspectedMail m = InspectMail(r.data, trabalho() / "inspecao");
+      if (m.subject.find(referencia) == std::string::npos) {
+        EXPECT_THAT(r.rcptTo, Not(testing::Contains(Cliente(numero)))) << m.subject;
+        continue;
+      }
+      destinos.push_back(r.rcptTo);
+      EXPECT_THAT(m.body, Not(HasSubstr(chaveOperador_))) << m.subject;
+      if (r.rcptTo == std::vector<std::string>{Cliente(numero)}) {
+        EXPECT_THAT(m.body, HasSubstr("Nota Fiscal: " + std::to_string(numero) + "\n"));
+        EXPECT_THAT(m.body, HasSubstr(chave));
+      }
+      ASSERT_FALSE(m.attachments.empty()) << m.subject;
+      EXPECT_EQ(m.attachments[0].fileName, chave + "-nfe.xml");
+      EXPECT_TRUE(ReadFile(m.attachments[0].savedAs) == ReadFile(Nfe() / (chave + "-nfe.xml")))
+          << m.subject << ": its XML is not the filed document's";
+      for (const InspectedAttachment& a : m.attachments)
+        EXPECT_THAT(a.fileName, testing::StartsWith(chave)) << m.subject;
+    }
+    std::sort(destinos.begin(), destinos.end());
+    EXPECT_THAT(destinos, ElementsAre(ElementsAre(kBackup), ElementsAre(Cliente(numero)),
+                                      ElementsAre(kContador)));
+  }
+
+  // The operator's screens left their own document where the operator put it.
+  void ConferirOperador() {
+    TNotasFiscais& notas = programa->core.zelt.NotasFiscais();
+    ASSERT_EQ(notas.Count(), 1u);
+    EXPECT_EQ(notas.Items(0).NFe().Ide.nNF, kDoOperador);
+  }
+
+  std::unique_ptr<SmtpTestServer> smtp_;
+  std::string chaveOperador_;
+};
+
+// Where in the chain's road the operator opens the screen.
+enum class Ponto { Envio, Arquivamento, Desenho, Email, DentroDoPasso };
+
+struct CasoPonto {
+  const char* nome;
+  Ponto ponto;
+};
+void PrintTo(const CasoPonto& c, std::ostream* os) { *os << c.nome; }
+
+class DocumentoDaCadeiaPonto : public DocumentoDaCadeia,
+                               public testing::WithParamInterface<CasoPonto> {};
+
+TEST_P(DocumentoDaCadeiaPonto, EachScreenLeavesTheChainsDocumentItsOwn) {
+  const Ponto ponto = GetParam().ponto;
+  EmitirDoOperador();
+  int numero = kDaCadeia;
+  for (const Tela& tela : Telas()) {
+    SCOPED_TRACE(tela.nome);
+    impressora.jobs.clear();
+    const std::size_t desde = smtp_->Messages().size();
+    const int enviosAntes = Envios();
+
+    // The printer, held while the copy is drawn where the point asks for it; let go at once when
+    // the operator's screen itself waits for it (a preview waits for the print in flight).
+    std::mutex m;
+    std::condition_variable mudou;
+    bool desenhando = false;
+    bool liberada = ponto != Ponto::Desenho;
+    impressora.antes = [&](bool previa) {
+      if (previa) return;
+      std::unique_lock lock(m);
+      desenhando = true;
+      mudou.notify_all();
+      mudou.wait(lock, [&] { return liberada; });
+    };
+    const auto liberar = [&] {
+      std::lock_guard lock(m);
+      liberada = true;
+      mudou.notify_all();
+    };
+    formulariosReais->emSegundoPlano()->aoAguardar = liberar;
+
+    bool aberta = false;
+    const auto abrir = [&] {
+      if (aberta) return;
+      aberta = true;
+      tela.abrir(*this);
+    };
+    if (ponto == Ponto::DentroDoPasso) {
+      // The operator's click handled while the filing step lets the window handle its events.
+      portas.waiter.aoBombear = [&] {
+        if (estado().text(C::G_STATUS) ==
+            " Status da NFE: Transferindo XML e PDF para as pastas ... ")
+          abrir();
+      };
+    }
+
+    SoltarPara(numero);
+    programa->emissao.cadeia.I_EMITEClick();
+    switch (ponto) {
+      case Ponto::Envio:
+        Rodar([&] { return estado().timerOn(T::T_VALIDOU); });
+        ASSERT_TRUE(estado().timerOn(T::T_VALIDOU));
+        abrir();
+        break;
+      case Ponto::Arquivamento:
+        Rodar([&] { return estado().timerOn(T::T_TXRX); });
+        ASSERT_TRUE(estado().timerOn(T::T_TXRX));
+        abrir();
+        break;
+      case Ponto::Desenho: {
+        for (int volta = 0; volta < 20000 && !programa->emissao.arquivamento.imprimindo(); ++volta)
+          for (Temporizador t : CadeiaEmissao::kPassos)
+            if (estado().timerOn(t)) programa->core.passo(t);
+        ASSERT_TRUE(programa->emissao.arquivamento.imprimindo());
+        {
+          std::unique_lock lock(m);
+          mudou.wait(lock, [&] { return desenhando; });
+        }
+        abrir();
+        liberar();
+        break;
+      }
+      case Ponto::Email:
+        Rodar([&] { return estado().timerOn(T::T_DANFE); });
+        ASSERT_TRUE(estado().timerOn(T::T_DANFE));
+        abrir();
+        break;
+      case Ponto::DentroDoPasso:
+        break;
+    }
+    RodarCadeia();
+    portas.waiter.aoBombear = nullptr;
+    impressora.antes = nullptr;
+    formulariosReais->emSegundoPlano()->aoAguardar = nullptr;
+    EXPECT_TRUE(aberta);
+    ConferirCadeia(numero++, enviosAntes, desde);
+    ConferirOperador();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Passos, DocumentoDaCadeiaPonto,
+                         testing::Values(CasoPonto{"envio", Ponto::Envio},
+                                         CasoPonto{"arquivamento", Ponto::Arquivamento},
+                                         CasoPonto{"desenho", Ponto::Desenho},
+                                         CasoPonto{"email", Ponto::Email},
+                                         CasoPonto{"dentroDoPasso", Ponto::DentroDoPasso}),
+                         [](const testing::TestParamInfo<CasoPonto>& i) {
+                           return std::string(i.param.nome);
+                         });
+
+// A start that finishes the chain's document, owed from a day without a printer and with the mail
+// server refusing: whatever the operator opens between its steps, the start prints and mails
+// that document, and only it.
+TEST_F(DocumentoDaCadeia, EachScreenDuringAStartLeavesTheOwedDocumentItsOwn) {
+  EmitirDoOperador();
+  int numero = kDaCadeia;
+  for (const Tela& tela : Telas()) {
+    SCOPED_TRACE(tela.nome);
+    // No printer and a mail port that is no number, in automatic mode: all of it owed.
+    impressora.falha = "Nenhuma impressora instalada.";
+    estado().setText(C::E_PORTA, "58 7");
+    programa->emissao.cadeia.B_AUTClick();
+    SoltarPara(numero);
+    Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
+    programa->emissao.cadeia.B_AUTClick();
+    const std::string chave = ChaveDoNumero(numero);
+    ASSERT_EQ(chave.size(), 44u);
+    ASSERT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(testing::StartsWith(chave)));
+    const int enviosAntes = Envios() - 1;
+
+    Reiniciar();
+    Configurar();
+    impressora.falha.clear();
+    impressora.jobs.clear();
+    const std::size_t desde = smtp_->Messages().size();
+    portas.dialogs.mensagens.clear();
+    programa->emissao.aoAbrirPainel();
+    Rodar([&] { return estado().timerOn(T::T_TX) || estado().timerOn(T::T_DANFE); });
+    tela.abrir(*this);
+    RodarCadeia();
+    ConferirCadeia(numero++, enviosAntes, desde);
+    ConferirOperador();
+  }
+}
+
+}  // namespace
+}  // namespace jox::test
