@@ -88,8 +88,11 @@ void FerramentasDocumento::reimprimirDanfe() {
   if (impressora) impressora->respostaDaPrevia();
   notas.Imprimir();
   const std::string chave = emissao_.cadeia.chaveDocumento();
-  // A preview only looked at printed nothing: a print its mark owes stays owed.
-  if (impressora && impressora->respostaDaPrevia().value_or(false))
+  // A preview only looked at printed nothing: a print its mark owes stays owed. Without an
+  // answer (no preview reached the printer's port) nothing is known to be printed either.
+  const std::optional<bool> impressa = impressora ? impressora->respostaDaPrevia() : std::nullopt;
+  if (!impressa) return;
+  if (*impressa)
     emissao_.cadeia.impressoPeloOperador(chave);
   else
     previaNaoImpressa(chave);
