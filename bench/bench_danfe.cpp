@@ -87,7 +87,7 @@ class ImpressoraMuda : public jox::IPrintSink {
   void SetCopies(int) override {}
   void SetDuplex(bool) override {}
   void Print(const jox::LaidDocument& doc, const Job&) override { paginas += doc.pages.size(); }
-  void Preview(const jox::LaidDocument&, const PreviewJob&) override {}
+  bool Preview(const jox::LaidDocument&, const PreviewJob&) override { return false; }
   std::size_t paginas = 0;
 };
 

@@ -82,7 +82,10 @@ class ImpressoraContadora : public IPrintSink {
     ++trabalhos;
     paginas += doc.pages.size();
   }
-  void Preview(const LaidDocument&, const PreviewJob&) override { ++previas; }
+  bool Preview(const LaidDocument&, const PreviewJob&) override {
+    ++previas;
+    return false;
+  }
 
   // Counted on the printer's thread, read on the window's.
   std::atomic<std::size_t> trabalhos{0};

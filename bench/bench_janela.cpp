@@ -86,7 +86,7 @@ class SemImpressora : public IPrintSink {
   void Print(const LaidDocument&, const Job&) override {
     throw std::runtime_error("Nenhuma impressora instalada.");
   }
-  void Preview(const LaidDocument&, const PreviewJob&) override {}
+  bool Preview(const LaidDocument&, const PreviewJob&) override { return false; }
 };
 
 // The program's real printer, its jobs counted as they are accepted.
@@ -102,7 +102,9 @@ class ImpressoraContada : public IPrintSink {
     real_.Print(doc, job);
     ++trabalhos;
   }
-  void Preview(const LaidDocument& doc, const PreviewJob& job) override { real_.Preview(doc, job); }
+  bool Preview(const LaidDocument& doc, const PreviewJob& job) override {
+    return real_.Preview(doc, job);
+  }
   std::atomic<int> trabalhos{0};
 
  private:

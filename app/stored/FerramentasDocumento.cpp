@@ -1,5 +1,9 @@
 #include "app/stored/FerramentasDocumento.h"
 
+#include <optional>
+#include <string>
+
+#include "app/core/IFormulariosImpressos.h"
 #include "app/editor/EditorTxt.h"
 #include "app/pipeline/Emissao.h"
 #include "app/pipeline/PastaEntrada.h"
@@ -10,6 +14,7 @@
 #include "mail/TextoCliente.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "reports/engine/ImpressoraEmSegundoPlano.h"
 
 namespace jox {
 
@@ -77,9 +82,33 @@ void FerramentasDocumento::reimprimirDanfe() {
   impressao.cancelada = ctx_.zelt.WebServices().Consulta().cStat() == 101;
   MarcasLimpas marcas(formulario_);
   formulario_.vincular(impressao);
+  // The forms reach the printer through it: it keeps what the operator did with the preview.
+  IFormulariosImpressos* formularios = ctx_.portas.formularios;
+  ImpressoraEmSegundoPlano* impressora = formularios ? formularios->emSegundoPlano() : nullptr;
+  if (impressora) impressora->respostaDaPrevia();
   notas.Imprimir();
-  // Printed again by the operator: a print its mark still owed is not owed any more.
-  emissao_.cadeia.impressoPeloOperador(emissao_.cadeia.chaveDocumento());
+  const std::string chave = emissao_.cadeia.chaveDocumento();
+  // A preview only looked at printed nothing: a print its mark owes stays owed. Without an
+  // answer (no preview reached the printer's port) nothing is known to be printed either.
+  const std::optional<bool> impressa = impressora ? impressora->respostaDaPrevia() : std::nullopt;
+  if (!impressa) return;
+  if (*impressa)
+    emissao_.cadeia.impressoPeloOperador(chave);
+  else
+    previaNaoImpressa(chave);
+}
+
+void FerramentasDocumento::previaNaoImpressa(const std::string& chave) {
+  CadeiaEmissao& cadeia = emissao_.cadeia;
+  // The document in the chain prints itself.
+  if (cadeia.ocupada() && chave == ctx_.run.ChaveAtual) return;
+  const std::optional<MarcaPendente> marca = cadeia.marcas().ler(chave);
+  // Owed as the start reads the mark: one at the printed form's step has not printed.
+  if (!marca || !(marca->impressaoPendente || marca->passo == Temporizador::T_TX)) return;
+  cadeia.avisar("Documento " + chave +
+                ": a visualização da re-impressão do DANFE foi fechada sem imprimir, e a "
+                "impressão que ficou pendente continua pendente. Para concluí-la, re-imprima o "
+                "DANFE e imprima-o pela visualização.");
 }
 
 void FerramentasDocumento::previsualizarPrimeiroArquivo() {

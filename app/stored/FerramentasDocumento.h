@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "app/core/AppContext.h"
 #include "app/core/ITelasEventos.h"
 #include "app/stored/FormularioDocumentoJanela.h"
@@ -44,8 +46,11 @@ class FerramentasDocumento : public ITelasEventos {
   // The mail screen for the located document, its body written; never for an RPS.
   void abrirEmail();
   // The located document's DANFE previewed again, marked cancelled when its query said so;
-  // never for an RPS.
+  // never for an RPS. A print its mark owed is no longer owed once a job reached the printer
+  // from the preview; closed without printing, it stays owed and the operator is told.
   void reimprimirDanfe();
+  // The reprint's preview closed without printing: told when the key's mark owes its print.
+  void previaNaoImpressa(const std::string& chave);
 
   // The refusals both tools share: an RPS on the message panel, or no document located.
   bool recusar(const char* mensagemRps);

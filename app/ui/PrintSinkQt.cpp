@@ -100,7 +100,7 @@ void PrintSinkQt::Print(const LaidDocument& doc, const Job& job) {
                              "\" não aceitou o trabalho de impressão.");
 }
 
-void PrintSinkQt::Preview(const LaidDocument& doc, const PreviewJob& job) {
+bool PrintSinkQt::Preview(const LaidDocument& doc, const PreviewJob& job) {
   QPrinter printer(QPrinter::HighResolution);
   Configurar(printer, doc, job.caption);
   QPrintPreviewDialog dialogo(&printer, janela_);
@@ -117,7 +117,8 @@ void PrintSinkQt::Preview(const LaidDocument& doc, const PreviewJob& job) {
       if (!nome.isEmpty()) PdfDocumentWriter::Write(doc, std::filesystem::path(nome.toStdString()));
     });
   }
-  dialogo.exec();
+  // Closed, or saved as PDF only, it is rejected: nothing reached the printer.
+  return dialogo.exec() == QDialog::Accepted;
 }
 
 }  // namespace jox

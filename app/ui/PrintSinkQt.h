@@ -27,7 +27,9 @@ class PrintSinkQt : public IPrintSink {
 
   // A printer not found, none at all, or one refusing the job: std::runtime_error with the cause.
   void Print(const LaidDocument& doc, const Job& job) override;
-  void Preview(const LaidDocument& doc, const PreviewJob& job) override;
+  // True when the operator printed from the preview: its print button accepts the preview only
+  // once the printer dialog was accepted and the pages went to the printer.
+  bool Preview(const LaidDocument& doc, const PreviewJob& job) override;
 
   // Draws every page on the printer, one printer page per page, at its own size; false when the
   // printer did not take the job.

@@ -37,8 +37,10 @@ class IPrintSink {
     // Name offered when the operator saves the previewed document as PDF.
     std::string pdfName;
   };
-  // Modal: returns when the operator closes the preview.
-  virtual void Preview(const LaidDocument& doc, const PreviewJob& job) = 0;
+  // Modal: returns when the operator closes the preview. True when a job reached the printer
+  // from it (he printed from the preview), false when he closed it without printing: whoever
+  // records a print made must not take a preview looked at for one.
+  virtual bool Preview(const LaidDocument& doc, const PreviewJob& job) = 0;
 };
 
 }  // namespace jox

@@ -108,12 +108,21 @@ void ImpressoraEmSegundoPlano::Print(const LaidDocument& doc, const Job& job) {
   });
 }
 
-void ImpressoraEmSegundoPlano::Preview(const LaidDocument& doc, const PreviewJob& job) {
+bool ImpressoraEmSegundoPlano::Preview(const LaidDocument& doc, const PreviewJob& job) {
   desenharRetidos();
+  bool impressa = false;
   naJanela([&] {
     aplicar(nome_, copias_, duplex_);
-    impressora_.Preview(doc, job);
+    impressa = impressora_.Preview(doc, job);
   });
+  respostaDaPrevia_ = impressa;
+  return impressa;
+}
+
+std::optional<bool> ImpressoraEmSegundoPlano::respostaDaPrevia() {
+  std::optional<bool> r = respostaDaPrevia_;
+  respostaDaPrevia_.reset();
+  return r;
 }
 
 void ImpressoraEmSegundoPlano::reter() {

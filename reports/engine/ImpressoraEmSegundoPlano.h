@@ -41,8 +41,14 @@ class ImpressoraEmSegundoPlano : public IPrintSink {
   // While jobs are kept, kept (a job that asks for the printer dialog is drawn here, after the
   // ones kept before it); else drawn here once the print in flight has ended.
   void Print(const LaidDocument& doc, const Job& job) override;
-  // Here, once the print in flight has ended (and after the jobs kept, drawn here first).
-  void Preview(const LaidDocument& doc, const PreviewJob& job) override;
+  // Here, once the print in flight has ended (and after the jobs kept, drawn here first); the
+  // answer of the printer behind.
+  bool Preview(const LaidDocument& doc, const PreviewJob& job) override;
+  // The answer of the last preview closed (whether a job reached the printer from it), given
+  // once; none when no preview closed since it was last asked for. A preview opened from
+  // another's event loop closes before it: once a preview has returned, this is its own answer,
+  // for whoever reaches the printer only through the forms.
+  std::optional<bool> respostaDaPrevia();
 
   // The jobs asked for from now on are kept, not drawn.
   void reter();
@@ -103,6 +109,7 @@ class ImpressoraEmSegundoPlano : public IPrintSink {
   // The window's side only.
   bool retendo_ = false;
   std::vector<Trabalho> retidos_;
+  std::optional<bool> respostaDaPrevia_;
   std::shared_ptr<ReportFonts> fontesDaThread_;
 
   mutable std::mutex mutex_;

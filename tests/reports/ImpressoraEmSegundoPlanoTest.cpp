@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,6 +120,36 @@ TEST(ImpressoraEmSegundoPlano, AJobRefusedOrDroppedRecordsNothing) {
     EXPECT_TRUE(sink.jobs.empty());
     EXPECT_FALSE(registrado);
   }
+}
+
+// The preview's answer (a job reached the printer from it, or none) is passed on and kept for the
+// forms' callers, given once. A preview opened from another's event loop closes first: the answer
+// kept once the outer one returns is the outer one's.
+TEST(ImpressoraEmSegundoPlano, ThePreviewsAnswerIsPassedOnAndKeptOnce) {
+  test::RecordingPrintSink sink;
+  ImpressoraEmSegundoPlano impressora(sink);
+  auto fontes = std::make_shared<ReportFonts>();
+  const LaidDocument doc = PaginaComTexto("PREVIA", fontes);
+  EXPECT_FALSE(impressora.respostaDaPrevia().has_value());
+  for (const bool imprime : {true, false}) {
+    SCOPED_TRACE(imprime);
+    sink.previaImprime = imprime;
+    EXPECT_EQ(impressora.Preview(doc, {"DANFe", "a.pdf"}), imprime);
+    EXPECT_EQ(impressora.respostaDaPrevia(), std::optional<bool>(imprime));
+    EXPECT_FALSE(impressora.respostaDaPrevia().has_value());
+  }
+
+  // The outer preview is closed without printing; the one opened from it was printed.
+  int abertas = 0;
+  sink.antes = [&](bool preview) {
+    if (!preview || abertas++ > 0) return;
+    sink.previaImprime = true;
+    EXPECT_TRUE(impressora.Preview(doc, {"interna", "b.pdf"}));
+    sink.previaImprime = false;
+  };
+  EXPECT_FALSE(impressora.Preview(doc, {"externa", "c.pdf"}));
+  EXPECT_EQ(abertas, 2);
+  EXPECT_EQ(impressora.respostaDaPrevia(), std::optional<bool>(false));
 }
 
 }  // namespace

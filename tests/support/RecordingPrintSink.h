@@ -39,7 +39,7 @@ class RecordingPrintSink : public IPrintSink {
     if (!falha.empty()) throw std::runtime_error(falha);
     jobs.push_back({false, printer_, copies_, duplex_, job, {}, doc, std::this_thread::get_id()});
   }
-  void Preview(const LaidDocument& doc, const PreviewJob& job) override {
+  bool Preview(const LaidDocument& doc, const PreviewJob& job) override {
     if (antes) antes(true);
     // Filled member by member: from one braced list with an empty Job, the optimised build
     // warns that the Job may be read before it is written.
@@ -51,12 +51,16 @@ class RecordingPrintSink : public IPrintSink {
     r.previewJob = job;
     r.doc = doc;
     r.thread = std::this_thread::get_id();
+    return previaImprime;
   }
 
   std::vector<Registro> jobs;
   int printerChanges = 0;
   // Not empty: every print fails with this cause, as a printer missing or refusing the job.
   std::string falha;
+  // What the operator does with each preview: prints from it (a job reaches the printer), or
+  // closes it without printing.
+  bool previaImprime = true;
   // Runs as a job arrives, before anything is done with it (`preview`: the operator's preview,
   // which waits for him).
   std::function<void(bool preview)> antes;

@@ -10,18 +10,23 @@
 #include <string>
 #include <vector>
 
+#include "app/pipeline/MarcasPendentes.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "support/SimuladorConsultas.h"
 #include "tests/app/stored/ArmazenadosFixture.h"
+#include "tests/fixtures/app/EmissaoFixture.h"
 
 namespace jox {
 namespace {
 
 namespace fs = std::filesystem;
 using C = Controle;
+using T = Temporizador;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
 using testing::Not;
 
 constexpr char kRps[] = "Para a re-impressão do R.P.S.,\rutilize a opcão imprimir que se\rencontra passando o mouse "
@@ -110,6 +115,108 @@ TEST_F(FerramentasDocumentoTest, TheReprintFollowsTheLastQueryCancelledOrNot) {
   Localizar(124);
   ferramentas().I_REIMPClick();
   EXPECT_THAT(Texto(impressora.jobs.back()), Not(HasSubstr("CANCELADA")));
+}
+
+// A document issued to its end whose mark owes its print alone (as a print that failed with
+// nobody there leaves it once the mail went), located on the main panel, over the program's
+// printed forms on the recording printer.
+class ReimpressaoDevida : public test::EmissaoFixture {
+ protected:
+  std::string Emitido(int numero) {
+    UsarFormulariosReais();
+    estado().setValue(C::S_NUMCOPIAS, 1);
+    SoltarNumero(numero);
+    programa->emissao.cadeia.I_EMITEClick();
+    RodarCadeia();
+    EXPECT_EQ(estado().text(C::G_STATUS), test::kStatusCompleto);
+    return Chave();
+  }
+  fs::path DeveImpressao(const std::string& chave, int numero) {
+    MarcaPendente m;
+    m.chave = chave;
+    m.passo = T::T_TX;
+    m.documento = Pasta("NFE/P2024_05") / (chave + "-nfe.xml");
+    m.numero = std::to_string(numero);
+    m.impressaoPendente = true;
+    m.mensagensEnviadas = {0, 1, 2};
+    return MarcasPendentes(Pasta("Pendentes")).gravar(m);
+  }
+  // As the finders leave it: the document loaded, the "?" marker hidden.
+  void Localizar(const std::string& chave) {
+    TNotasFiscais& notas = programa->core.zelt.NotasFiscais();
+    notas.Clear();
+    notas.LoadFromFile(Pasta("NFE/P2024_05") / (chave + "-nfe.xml"));
+    estado().setVisible(C::L_INTERROG, false);
+  }
+  // The program started again over the same folders: what it owed is finished.
+  void Partir() {
+    Reiniciar();
+    UsarFormulariosReais();
+    estado().setValue(C::S_NUMCOPIAS, 1);
+    programa->emissao.aoAbrirPainel();
+    RodarCadeia();
+  }
+  std::size_t Impressos(const std::string& chave) const {
+    std::size_t n = 0;
+    for (const auto& j : impressora.jobs) n += !j.preview && j.job.title == chave;
+    return n;
+  }
+};
+
+// The reprint clears the print the mark owed only when a job reached the printer from its
+// preview. A preview only looked at and closed leaves the mark as it was, the operator is told
+// on the panel and in the log, and the next start prints the document.
+TEST_F(ReimpressaoDevida, TheReprintClearsAnOwedPrintOnlyWhenItsPreviewPrinted) {
+  const std::string chave = Emitido(141);
+  ASSERT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+  struct Caso {
+    const char* nome;
+    bool imprimiu;
+  };
+  const Caso casos[] = {{"closed without printing", false}, {"printed from the preview", true}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const fs::path marca = DeveImpressao(chave, 141);
+    const std::string texto = test::ReadFile(marca);
+    ASSERT_THAT(texto, HasSubstr("IMPRESSAOPENDENTE|S"));
+    Localizar(chave);
+    impressora.previaImprime = c.imprimiu;
+    portas.log.linhas.clear();
+    estado().setText(C::L_ENTRADA, "");
+    const std::size_t jobs = impressora.jobs.size();
+    programa->ferramentasDocumento.I_REIMPClick();
+    ASSERT_EQ(impressora.jobs.size(), jobs + 1);
+    EXPECT_TRUE(impressora.jobs.back().preview);
+
+    const std::string devida = "Documento " + chave +
+                               ": a visualização da re-impressão do DANFE foi fechada sem "
+                               "imprimir, e a impressão que ficou pendente continua pendente. "
+                               "Para concluí-la, re-imprima o DANFE e imprima-o pela visualização.";
+    const std::string feita = "Documento " + chave +
+                              ": a impressão que ficou pendente foi feita pela re-impressão do "
+                              "DANFE e não é feita de novo.";
+    if (c.imprimiu) {
+      EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+      EXPECT_THAT(portas.log.linhas, Contains(HasSubstr(feita)));
+      EXPECT_THAT(portas.log.linhas, Not(Contains(HasSubstr("continua pendente"))));
+      EXPECT_THAT(estado().text(C::L_ENTRADA), Not(HasSubstr(chave)));
+    } else {
+      EXPECT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(marca.filename().string()));
+      if (fs::exists(marca)) {
+        EXPECT_EQ(test::ReadFile(marca), texto);
+      }
+      EXPECT_THAT(portas.log.linhas, Contains(HasSubstr(devida)));
+      EXPECT_THAT(portas.log.linhas, Not(Contains(HasSubstr(feita))));
+      EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(devida));
+    }
+
+    // The next start prints what is still owed, and only that.
+    const std::size_t impressos = Impressos(chave);
+    portas.log.linhas.clear();
+    Partir();
+    EXPECT_EQ(Impressos(chave), impressos + (c.imprimiu ? 0 : 1));
+    EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+  }
 }
 
 TEST_F(FerramentasDocumentoTest, WithoutALocatedDocumentOrWithAnRpsEachToolRefuses) {

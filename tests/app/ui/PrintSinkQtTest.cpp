@@ -3,14 +3,22 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QThread>
+#include <QTimer>
 
+#include <memory>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "factory/NFeFactory.h"
 #include "reports/TZeltNFeDANFeRL.h"
@@ -124,6 +132,84 @@ TEST(PrintSinkQt, AJobNoPrinterTakesIsToldWithItsCause) {
       testing::ThrowsMessage<std::runtime_error>(testing::StrEq("Nenhuma impressora instalada.")));
 }
 
+// What the operator does with the preview window as it opens, and with the printer dialog its
+// print button opens, each once; any other window is told and closed. A timer looks at the window
+// in front until the preview has returned, so the test waits for the windows themselves, not for
+// a time.
+struct Operador {
+  bool imprimir = false;
+  std::vector<std::string> vistos;
+};
+
+std::unique_ptr<QTimer> Operar(Operador& op) {
+  auto timer = std::make_unique<QTimer>();
+  QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [&op] {
+    QWidget* frente = QApplication::activeModalWidget();
+    if (!frente) return;
+    if (auto* previa = qobject_cast<QPrintPreviewDialog*>(frente)) {
+      if (!op.vistos.empty()) return;
+      op.vistos.push_back("previa");
+      if (!op.imprimir) {
+        previa->reject();
+        return;
+      }
+      // Its own print button, as the operator presses it: the printer dialog it opens runs a loop
+      // of its own, queued so that this call has returned first.
+      QAction* imprimir = nullptr;
+      for (QAction* a : previa->findChildren<QAction*>())
+        if (a->text() == QStringLiteral("Print")) imprimir = a;
+      if (imprimir) {
+        QMetaObject::invokeMethod(imprimir, &QAction::trigger, Qt::QueuedConnection);
+      } else {
+        op.vistos.push_back("sem botão de imprimir");
+        previa->reject();
+      }
+    } else if (auto* dialogo = qobject_cast<QPrintDialog*>(frente);
+               dialogo && op.vistos.size() == 1) {
+      op.vistos.push_back("impressora");
+      dialogo->accept();
+    } else if (auto* outro = qobject_cast<QDialog*>(frente)) {
+      op.vistos.push_back(outro->metaObject()->className());
+      outro->reject();
+    }
+  });
+  timer->start(10);
+  return timer;
+}
+
+// The preview answers whether a job reached the printer from it: closed as it is, nothing was
+// printed and no file was written; printed from its own print button (the printer dialog
+// accepted), the document went to the printer (here its PDF file), page for page.
+TEST(PrintSinkQt, ThePreviewAnswersWhetherAJobReachedThePrinter) {
+  struct Caso {
+    const char* nome;
+    bool imprimir;
+    std::vector<std::string> vistos;
+  };
+  const Caso casos[] = {{"closed", false, {"previa"}},
+                        {"printed", true, {"previa", "impressora"}}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    test::TempDir dir;
+    const auto saida = dir / "previa.pdf";
+    QWidget* janela = nullptr;
+    PrintSinkQt sink(janela, saida.string());
+    BandReport a4, bobina;
+    LaidDocument doc = DuasPaginas(a4, bobina);
+    Operador op;
+    op.imprimir = c.imprimir;
+    const std::unique_ptr<QTimer> timer = Operar(op);
+    EXPECT_EQ(sink.Preview(doc, {"DANFe", "previa.pdf"}), c.imprimir);
+    timer->stop();
+    EXPECT_EQ(op.vistos, c.vistos);
+    EXPECT_EQ(std::filesystem::exists(saida), c.imprimir);
+    if (c.imprimir && std::filesystem::exists(saida)) {
+      const std::string info = test::RunOrFail("pdfinfo " + test::ShellQuote(saida.string()));
+      EXPECT_TRUE(std::regex_search(info, std::regex(R"(Pages:\s+2\n)"))) << info;
+    }
+  }
+}
+
 // The real printer as the printer's thread reaches it: each call goes to it, and the thread
 // that drew the last job is kept.
 class PrinterObservada : public IPrintSink {
@@ -138,7 +224,9 @@ class PrinterObservada : public IPrintSink {
     thread = QThread::currentThread();
     real_.Print(doc, job);
   }
-  void Preview(const LaidDocument& doc, const PreviewJob& job) override { real_.Preview(doc, job); }
+  bool Preview(const LaidDocument& doc, const PreviewJob& job) override {
+    return real_.Preview(doc, job);
+  }
   QThread* thread = nullptr;
 
  private:

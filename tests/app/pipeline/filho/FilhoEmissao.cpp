@@ -295,8 +295,10 @@ class ImpressoraDiario : public jox::IPrintSink {
     anotar("IMPRIMIR|" + std::to_string(copias_) + "|" + doc.keywords +
            (protocolo ? "|PROTOCOLO" : "|SEM PROTOCOLO"));
   }
-  void Preview(const jox::LaidDocument& doc, const PreviewJob&) override {
+  // Nobody prints from a preview here.
+  bool Preview(const jox::LaidDocument& doc, const PreviewJob&) override {
     anotar("PREVIA|" + doc.keywords);
+    return false;
   }
 
  private:
