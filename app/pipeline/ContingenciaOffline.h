@@ -105,6 +105,9 @@ class ContingenciaOffline {
                      const std::string& processado, int cStat, const std::string& xMotivo,
                      const std::string& nProt);
   Resultado rejeitar(NFCeOffline& nfce, int cStat, const std::string& motivo);
+  // A failure of the program's own before anything went (a document it cannot take back): told
+  // as such, never as SEFAZ's refusal; the document stays queued for the next start.
+  Resultado falhar(NFCeOffline& nfce, const std::string& causa);
   // The offline document a mark names, filed and printed but not queued, into the queue.
   void enfileirarDaMarca(const MarcaPendente& marca, const FilaOffline& fila);
   // A chain resumed from its mark: its offline document into the queue, when not there yet.
@@ -119,7 +122,8 @@ class ContingenciaOffline {
   AppContext& ctx_;
   CadeiaEmissao& cadeia_;
   SituacaoSefaz& sefaz_;
-  // How many queued documents SEFAZ has not refused, as the panel last counted them.
+  // How many queued documents neither SEFAZ refused nor a failure stopped, as the panel last
+  // counted them.
   std::size_t aEnviar_ = 0;
   // Ticks between sales still to wait before the next try.
   int pausa_ = 0;

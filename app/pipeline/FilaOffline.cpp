@@ -31,6 +31,7 @@ RegistroDevido RegistroDaEntrada(const NFCeOffline& nfce) {
   r.acrescentar("SEMRESPOSTA", nfce.semResposta ? "S" : "N");
   if (nfce.rejeitada())
     r.acrescentar("REJEICAO", std::to_string(nfce.cStatRejeicao) + "|" + nfce.motivoRejeicao);
+  if (!nfce.falha.empty()) r.acrescentar("FALHA", nfce.falha);
   return r;
 }
 
@@ -55,8 +56,17 @@ std::optional<NFCeOffline> Entrada(const fs::path& arquivo, const RegistroDevido
       // The code, then the reason, which may hold "|" itself.
       const auto barra = valor.find('|');
       if (barra == std::string::npos) continue;
-      std::from_chars(valor.data(), valor.data() + barra, n.cStatRejeicao);
+      int cStat = 0;
+      std::from_chars(valor.data(), valor.data() + barra, cStat);
+      // Code 0 is none of SEFAZ's: an earlier version kept its own failures so.
+      if (cStat == 0) {
+        n.falha = valor.substr(barra + 1);
+        continue;
+      }
+      n.cStatRejeicao = cStat;
       n.motivoRejeicao = valor.substr(barra + 1);
+    } else if (campo == "FALHA") {
+      n.falha = valor;
     }
   }
   if (!ChaveDeAcessoValida(n.chave) || arquivo.stem().string() != n.chave) {
