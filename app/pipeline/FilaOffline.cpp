@@ -143,8 +143,8 @@ void FilaOffline::gravar(const NFCeOffline& original) const {
     nfce.criada = std::chrono::duration_cast<std::chrono::nanoseconds>(
                       std::chrono::system_clock::now().time_since_epoch())
                       .count();
-  // Whole and on the disk before the exchange it guards.
-  RegistrosDevidos(pasta_).gravar(estado(nfce.chave), RegistroDaEntrada(nfce), WriteSync::Durable);
+  // Whole and on the disk before the exchange it guards, replacing the entry's earlier state.
+  RegistrosDevidos(pasta_).substituir(estado(nfce.chave), RegistroDaEntrada(nfce), {});
 }
 
 std::optional<NFCeOffline> FilaOffline::ler(const std::string& chave) const {
@@ -166,8 +166,8 @@ std::string FilaOffline::documento(const std::string& chave) const {
 
 void FilaOffline::remover(const std::string& chave) const {
   if (!ChaveDeAcessoValida(chave)) return;
+  RegistrosDevidos(pasta_).remover(estado(chave));
   std::error_code ec;
-  fs::remove(estado(chave), ec);
   fs::remove(xml(chave), ec);
 }
 
