@@ -107,9 +107,8 @@ std::optional<std::string> FormaDesconhecida(std::string_view primeira) {
     return "o conteúdo não é o de um registro do aplicativo";
   std::string motivo = "o registro é de uma versão desconhecida do aplicativo";
   // The line named only while it is short and plain text.
-  if (primeira.size() <= 24 && std::all_of(primeira.begin(), primeira.end(), [](char c) {
-        return c >= 0x20 && c < 0x7F;
-      }))
+  if (primeira.size() <= 24 &&
+      std::all_of(primeira.begin(), primeira.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
     motivo.append(" (").append(primeira).append(")");
   return motivo;
 }

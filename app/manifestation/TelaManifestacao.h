@@ -33,8 +33,8 @@ class TelaManifestacao : private IOuvinteManifestacao {
  public:
   // Told of a state file of the program's own set aside (the manifestation's mark), as the
   // program tells every one: where it is now, and why.
-  using AvisoAfastado = std::function<void(const std::filesystem::path& afastado,
-                                           const std::string& motivo)>;
+  using AvisoAfastado =
+      std::function<void(const std::filesystem::path& afastado, const std::string& motivo)>;
   TelaManifestacao(AppContext& ctx, AvisoAfastado aoAfastar);
   TelaManifestacao(const TelaManifestacao&) = delete;
   TelaManifestacao& operator=(const TelaManifestacao&) = delete;

@@ -310,9 +310,9 @@ void ContingenciaOffline::transmitir(bool rejeitadasTambem, bool umaSo) {
   if (transmitindo_ || cadeia_.emAndamento()) return;
   std::vector<NFCeOffline> lista = fila().listar();
   if (!rejeitadasTambem)
-    lista.erase(std::remove_if(lista.begin(), lista.end(),
-                               [](const NFCeOffline& n) { return n.parada(); }),
-                lista.end());
+    lista.erase(
+        std::remove_if(lista.begin(), lista.end(), [](const NFCeOffline& n) { return n.parada(); }),
+        lista.end());
   if (umaSo && lista.size() > 1) lista.resize(1);
   if (lista.empty()) {
     mostrar();

@@ -160,11 +160,10 @@ void Transmissao::enviarEpec() {
   // start when it cannot be now).
   // A file at its mark's name that holds no mark may be one that kept her registration: set
   // aside, it is told, so her duplicate is not all the operator learns.
-  const MarcasEventos marcas(
-      fs::path(estado.text(C::E_CAMINHOEXE)) / MarcasEventos::kPasta,
-      [this](const fs::path& afastado, const std::string& motivo) {
-        cadeia_.avisarAfastado(afastado, motivo);
-      });
+  const MarcasEventos marcas(fs::path(estado.text(C::E_CAMINHOEXE)) / MarcasEventos::kPasta,
+                             [this](const fs::path& afastado, const std::string& motivo) {
+                               cadeia_.avisarAfastado(afastado, motivo);
+                             });
   MarcaEvento marca;
   marca.tipo = TipoMarcaEvento::Epec;
   marca.chave = ctx_.zelt.NotasFiscais().Items(0).NumID();

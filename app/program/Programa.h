@@ -113,11 +113,10 @@ class Programa {
   TelaNFSe nfse{core.ctx, emissao.cadeia, clienteNFSe, clienteEmailNFSe, partida.rede.config.pastaCa};
 
   // The recipient's manifestation: the month's list, the distribution of DF-e and the event.
-  TelaManifestacao manifestacao{core.ctx,
-                                [this](const std::filesystem::path& afastado,
-                                       const std::string& motivo) {
-                                  emissao.cadeia.avisarAfastado(afastado, motivo);
-                                }};
+  TelaManifestacao manifestacao{
+      core.ctx, [this](const std::filesystem::path& afastado, const std::string& motivo) {
+        emissao.cadeia.avisarAfastado(afastado, motivo);
+      }};
 
   // The program's last act, once the window has closed and before the process ends.
   void aoFechar() { atualizacao.aoFechar(); }

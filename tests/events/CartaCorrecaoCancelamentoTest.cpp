@@ -483,7 +483,8 @@ TEST_F(CartaCorrecaoCancelamentoTest, TheTwentiethLetterGoesAndATwentyFirstIsRef
 // proof, print and mails with its own text, and a box tells him so, the document's number and
 // the sequence named, and how the new text goes: sent again as the next letter once this one is
 // finished, or, past the last sequence, not at all.
-TEST_F(CartaCorrecaoCancelamentoTest, ANewTextForASequenceSefazRegisteredIsToldAndTheEarlierLetterFinished) {
+TEST_F(CartaCorrecaoCancelamentoTest,
+       ANewTextForASequenceSefazRegisteredIsToldAndTheEarlierLetterFinished) {
   constexpr char kOutra[] = "Endereco de entrega: Avenida Brasil, 2000 - loja 3";
   constexpr char kAguarde[] =
       "Pressione o OK, e aguarde o envio do email da Carta de correção para o seu cliente, "
@@ -495,12 +496,14 @@ TEST_F(CartaCorrecaoCancelamentoTest, ANewTextForASequenceSefazRegisteredIsToldA
   };
   const Caso casos[] = {
       {2, kCorrecao, {kAguarde}},
-      {3, kOutra,
+      {3,
+       kOutra,
        {"A Carta de Correção nº 3 da N.F.e. nº 1234 já foi registrada pela SEFAZ com o texto "
         "enviado antes, e é ela que está sendo concluída agora.\rO novo texto não foi enviado: "
         "envie-o de novo como a 4ª Carta de Correção depois que esta for concluída.",
         kAguarde}},
-      {20, kOutra,
+      {20,
+       kOutra,
        {"A Carta de Correção nº 20 da N.F.e. nº 1234 já foi registrada pela SEFAZ com o texto "
         "enviado antes, e é ela que está sendo concluída agora.\rO novo texto não foi enviado, "
         "e o limite de 20 Cartas de Correção desta N.F.e. foi atingido.",

@@ -134,8 +134,10 @@ TEST(RegistroDevido, AFormOfAnUnknownVersionIsNoRecord) {
   const Caso casos[] = {
       {"DEVIDO|9\r\nCHAVE|35\r\nPASSO|T_TX\r\n",
        "o registro é de uma versão desconhecida do aplicativo (DEVIDO|9)"},
-      {"DEVIDO|10\nCHAVE|35\n", "o registro é de uma versão desconhecida do aplicativo (DEVIDO|10)"},
-      {"DEVIDO|\r\nCHAVE|35\r\n", "o registro é de uma versão desconhecida do aplicativo (DEVIDO|)"},
+      {"DEVIDO|10\nCHAVE|35\n",
+       "o registro é de uma versão desconhecida do aplicativo (DEVIDO|10)"},
+      {"DEVIDO|\r\nCHAVE|35\r\n",
+       "o registro é de uma versão desconhecida do aplicativo (DEVIDO|)"},
       {"FORMATO|3\r\nCHAVE|35\r\n",
        "o registro é de uma versão desconhecida do aplicativo (FORMATO|3)"},
       {"MARCAEVENTO|2\r\nTIPO|EPEC\r\n",

@@ -486,7 +486,8 @@ TEST_F(TelaManifestacaoEvento, OnlyOperacaoNaoRealizadaSendsTheJustificationAndL
 TEST_F(TelaManifestacaoEvento, AMarkThatCannotBeReadIsSetAsideAndToldOnTheMainPanel) {
   const fs::path pasta = Pasta(MarcasEventos::kPasta);
   const std::string nome = "210210" + chave + "01.pendente";
-  WriteFile(pasta / nome, "MARCAEVENTO|1\r\nTIPO|MANIFESTACAO\r\nRESPOSTA|n\u00e3o \u00e9 Base64\r\n");
+  WriteFile(pasta / nome,
+            "MARCAEVENTO|1\r\nTIPO|MANIFESTACAO\r\nRESPOSTA|n\u00e3o \u00e9 Base64\r\n");
   EventoAN({{573, "Rejeição: Duplicidade de evento"}});
   portas.log.linhas.clear();
 
