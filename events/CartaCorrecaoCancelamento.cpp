@@ -55,6 +55,22 @@ std::string ValorDoGrupo(const std::string& grupo, const std::string& nome) {
   return fim == std::string::npos ? std::string() : grupo.substr(valor, fim - valor);
 }
 
+// A correction letter typed anew for a sequence SEFAZ registered with the earlier text, whose
+// finishing is owed: the new text never goes under that sequence (she would answer 573), so it
+// is the next one's, when there is a next one.
+std::string NovoTextoNaoEnviado(int numero, int sequencia) {
+  std::string texto = "A Carta de Correção nº " + std::to_string(sequencia) + " da N.F.e. nº " +
+                      std::to_string(numero) +
+                      " já foi registrada pela SEFAZ com o texto enviado antes, e é ela que está "
+                      "sendo concluída agora.\r";
+  if (sequencia < CartaCorrecaoCancelamento::kMaxCartasCorrecao)
+    return texto + "O novo texto não foi enviado: envie-o de novo como a " +
+           std::to_string(sequencia + 1) + "ª Carta de Correção depois que esta for concluída.";
+  return texto + "O novo texto não foi enviado, e o limite de " +
+         std::to_string(CartaCorrecaoCancelamento::kMaxCartasCorrecao) +
+         " Cartas de Correção desta N.F.e. foi atingido.";
+}
+
 std::vector<std::string> Relatorio(bool carta, const TRetInfEvento& r) {
   return {kFecharMensagens,
           "",
@@ -133,7 +149,11 @@ void CartaCorrecaoCancelamento::enviar(const ContextoEventoDocumento& ctx,
       concluir(std::move(*envio.marca()), ctx, marcas, false);
       return;
     case EnvioMarcadoEvento::Desfecho::JaRegistrado:
-      // Registered on an earlier send and its steps cut short: finished from its mark.
+      // Registered on an earlier send and its steps cut short: finished from its mark. A letter
+      // typed anew for that sequence is not the one SEFAZ holds: it did not go, and the operator
+      // is told before the earlier one's print and mails.
+      if (carta && envio.marca()->marca().justificativa != ctx.justificativa)
+        ouvinte_.mensagem(NovoTextoNaoEnviado(nfe.Ide.nNF, ctx.sequenciaCorrecao));
       concluir(std::move(*envio.marca()), ctx, marcas, true);
       return;
     case EnvioMarcadoEvento::Desfecho::Recusado:

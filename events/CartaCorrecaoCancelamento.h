@@ -73,9 +73,12 @@ class IOuvinteEventoDocumento : public IOuvinteEnvioMarcado {
 // kept in the mark as soon as it is read (EnvioMarcadoEvento). Her registration stands whatever
 // fails after it: a processed event that cannot be filed is told with her protocol, the cause
 // and what is still owed, and the next attempt at the same event, or the next start, files it
-// from the mark without sending it again; then its print and each of its mails follow once. An event sent
-// whose answer was never kept is asked of her protocol query, at a start or when she answers
-// its new send with a duplicate (573).
+// from the mark without sending it again; then its print and each of its mails follow once. An
+// event sent whose answer was never kept is asked of her protocol query, at a start or when she
+// answers its new send with a duplicate (573). A correction letter typed anew for a sequence whose
+// earlier letter SEFAZ registered, and whose finishing is still owed, does not go: the earlier
+// one is finished from its mark, and a box tells the operator to send the new text as the next
+// letter once it is.
 class CartaCorrecaoCancelamento {
  public:
   // A document takes at most this many correction letters; the sequence runs from 1.

@@ -365,8 +365,8 @@ MarcasEventos::Aberta MarcasEventos::abrir(const MarcaEvento& original) const {
   const fs::path destino = arquivo(marca.id);
   const RegistroDevido registro = Registro(marca);
   const RegistrosDevidos r = registros();
-  // Whole and on the disk before the request it names leaves.
-  r.gravar(destino, registro, WriteSync::Durable);
+  // Whole and on the disk before the request it names leaves, replacing one of that request.
+  r.substituir(destino, registro, {});
   return Aberta(r.abrir(destino, TextoDoRegistro(registro).size()), std::move(marca));
 }
 
@@ -381,7 +381,7 @@ std::optional<MarcasEventos::Aberta> MarcasEventos::reabrir(const std::string& i
     // A mark of the earlier form takes no line of this one: it is written again whole, in this
     // form, before anything is added to it.
     const RegistroDevido registro = Registro(*marca);
-    r.gravar(origem, registro, WriteSync::Durable);
+    r.substituir(origem, registro, {});
     inteiras = TextoDoRegistro(registro).size();
   }
   return Aberta(r.abrir(origem, inteiras), std::move(*marca));

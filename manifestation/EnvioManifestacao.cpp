@@ -101,7 +101,9 @@ std::optional<int> EnvioManifestacao::enviar(const ContextoManifestacao& ctx) {
   // Marked before it leaves, SEFAZ's answer kept first: her registration is never lost to a
   // file that cannot be written after it, and whatever it owes then (the proof, the slot, the
   // print) is finished from the mark, at the next send of it or the next start.
-  const MarcasEventos marcas(ctx.pastaTrabalho / MarcasEventos::kPasta);
+  // A file at its mark's name that holds no mark may be one that kept her registration: set
+  // aside, it is told, so her duplicate is not all the operator learns.
+  const MarcasEventos marcas(ctx.pastaTrabalho / MarcasEventos::kPasta, ctx.aoAfastar);
   MarcaEvento marca;
   marca.tipo = TipoMarcaEvento::Manifestacao;
   marca.chave = OnlyNumbers(e.chave);

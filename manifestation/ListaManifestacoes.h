@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,9 @@ struct ContextoManifestacao {
   std::filesystem::path pastaEvento;  // the current month's event folder
   // No document is in process.
   bool semDocumentoEmProcesso = true;
+  // Told of a state file of the program's own (the manifestation's mark) set aside: where it is
+  // now, and why.
+  std::function<void(const std::filesystem::path& afastado, const std::string& motivo)> aoAfastar;
 };
 
 // What the manifestation logic shows and asks of the window; the screen implements it, the

@@ -12,6 +12,8 @@ namespace {
 constexpr std::string_view kCabecalho = "DEVIDO|1";
 constexpr std::string_view kCabecalhoMarca = "FORMATO|2";
 constexpr std::string_view kCabecalhoEvento = "MARCAEVENTO|1";
+// The names a first line gives a form by, before its version.
+constexpr std::string_view kNomesDeForma[] = {"DEVIDO", "FORMATO", "MARCAEVENTO"};
 // The texts an event's mark kept in Base64.
 constexpr std::string_view kBase64DoEvento[] = {"PEDIDO", "DOCUMENTO", "JUSTIFICATIVA", "RESPOSTA",
                                                 "REGISTRADO"};
@@ -92,6 +94,25 @@ std::vector<std::string_view> Linhas(std::string_view texto, bool soInteiras,
   return linhas;
 }
 
+// Why a first line that names a form at a version is not one this program reads; none when it
+// names no form (the plain lines of the first form).
+std::optional<std::string> FormaDesconhecida(std::string_view primeira) {
+  const std::size_t barra = primeira.find('|');
+  if (barra == std::string_view::npos ||
+      std::find(std::begin(kNomesDeForma), std::end(kNomesDeForma), primeira.substr(0, barra)) ==
+          std::end(kNomesDeForma))
+    return std::nullopt;
+  // A known form's line without its line break is no whole record.
+  if (primeira == kCabecalho || primeira == kCabecalhoMarca || primeira == kCabecalhoEvento)
+    return "o conteúdo não é o de um registro do aplicativo";
+  std::string motivo = "o registro é de uma versão desconhecida do aplicativo";
+  // The line named only while it is short and plain text.
+  if (primeira.size() <= 24 &&
+      std::all_of(primeira.begin(), primeira.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+    motivo.append(" (").append(primeira).append(")");
+  return motivo;
+}
+
 }  // namespace
 
 const std::string* RegistroDevido::primeiro(std::string_view nome) const {
@@ -144,14 +165,21 @@ std::optional<RegistroLido> LerRegistro(std::string_view texto, std::string& mot
   const std::size_t fimPrimeira = texto.find('\n');
   std::string_view primeira = texto.substr(0, fimPrimeira);
   if (!primeira.empty() && primeira.back() == '\r') primeira.remove_suffix(1);
-  if (fimPrimeira != std::string_view::npos && primeira == kCabecalho)
+  const bool inteira = fimPrimeira != std::string_view::npos;
+  if (inteira && primeira == kCabecalho) {
     lido.forma = FormaRegistro::Atual;
-  else if (fimPrimeira != std::string_view::npos && primeira == kCabecalhoMarca)
+  } else if (inteira && primeira == kCabecalhoMarca) {
     lido.forma = FormaRegistro::Marca;
-  else if (fimPrimeira != std::string_view::npos && primeira == kCabecalhoEvento)
+  } else if (inteira && primeira == kCabecalhoEvento) {
     lido.forma = FormaRegistro::Evento;
-  else
+  } else if (auto desconhecida = FormaDesconhecida(primeira)) {
+    // A later version's record (or an edit's) is never read as the plain lines of the first
+    // form, whose values it may seem to hold.
+    motivo = std::move(*desconhecida);
+    return std::nullopt;
+  } else {
     lido.forma = FormaRegistro::Simples;
+  }
   // Records that take lines at their end may end in one a crash cut short; the others were
   // written whole, as their lines stand.
   const bool acrescentaveis =

@@ -45,7 +45,9 @@ std::string LinhaDoRegistro(std::string_view nome, std::string_view valor);
 
 // A record read from its text, in whichever form it was written: only whole lines (one a crash
 // cut short at the end is not there), and their length in `inteiras`. None, with the reason in
-// the operator's words, for a text no writer of records gives.
+// the operator's words, for a text no writer of records gives, and for one whose first line
+// names one of these forms at a version this program does not know (a later program's): that is
+// never read as an earlier form.
 struct RegistroLido {
   RegistroDevido registro;
   FormaRegistro forma = FormaRegistro::Atual;

@@ -87,12 +87,36 @@ void RegistrosDevidos::gravar(const fs::path& arquivo, const RegistroDevido& reg
 }
 
 void RegistrosDevidos::substituir(const fs::path& arquivo, const RegistroDevido& registro,
-                                  const std::vector<fs::path>& antigos) const {
-  gravar(arquivo, registro, WriteSync::Durable);
-  // Only now: an older record removed before this one is on the disk could leave none after a
-  // power loss.
+                                  const std::vector<fs::path>& antigos,
+                                  FileIdentity* escrito) const {
+  gravar(arquivo, registro, WriteSync::Durable, escrito);
+  substituido(arquivo, antigos);
+}
+
+void RegistrosDevidos::substituido(const fs::path& arquivo,
+                                   const std::vector<fs::path>& antigos) const {
+  // Only now: an older record removed before the newer is on the disk could leave none after a
+  // power loss. A name that holds nothing is no failure.
   for (const fs::path& antigo : antigos)
     if (antigo != arquivo) std::remove(antigo.c_str());
+}
+
+bool RegistrosDevidos::mover(const fs::path& de, const fs::path& para,
+                             FileSyncer* sincronizador) const {
+  if (::rename(de.c_str(), para.c_str()) != 0) {
+    const int erro = errno;
+    // Nothing under the older name; a folder missing under the newer one is a failure.
+    struct stat st {};
+    if (erro == ENOENT && ::lstat(de.c_str(), &st) != 0 && errno == ENOENT) return false;
+    throw FalhaAoGravar(para, erro);
+  }
+  const fs::path pasta = para.parent_path();
+  if (sincronizador) {
+    sincronizador->Start({}, {pasta});
+    return true;
+  }
+  if (const int erro = FileSyncer::SyncNow(pasta, true)) throw FalhaAoGravar(para, erro);
+  return true;
 }
 
 RegistrosDevidos::Preparado RegistrosDevidos::preparar(const fs::path& destino,
@@ -103,11 +127,13 @@ RegistrosDevidos::Preparado RegistrosDevidos::preparar(const fs::path& destino,
   return p;
 }
 
-void RegistrosDevidos::confirmar(const Preparado& preparado) const {
+void RegistrosDevidos::confirmar(const Preparado& preparado,
+                                 const std::vector<fs::path>& antigos) const {
   if (::rename(preparado.temporario.c_str(), preparado.destino.c_str()) != 0)
     throw FalhaAoGravar(preparado.destino, errno);
   if (const int erro = FileSyncer::SyncNow(preparado.destino.parent_path(), true))
     throw FalhaAoGravar(preparado.destino, erro);
+  substituido(preparado.destino, antigos);
 }
 
 void RegistrosDevidos::descartar(const Preparado& preparado) const {

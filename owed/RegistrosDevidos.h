@@ -16,13 +16,20 @@
 
 namespace jox {
 
+class FileSyncer;
+
 // A folder of records of owed work, one of the program's own (never the watch folder): the one
 // way such records are written, read back and set aside, whatever their kind.
 //
 // Writing: a record is written whole under its name or not at all, and made durable as its caller
-// asks; a newer record replaces an older one only once it is on the disk itself (`substituir`), so
-// a crash or a full disk leaves the older record or the newer, never none. An act done after it
-// may instead be added as one line at its end, synced before the act that follows (`Aberto`).
+// asks. A newer record of the same work replaces the older by one rule, whatever its kind: the
+// older names go only once the newer record is on the disk itself, so a crash or a full disk
+// leaves the older record or the newer, never none. The newer is written whole under its name
+// (`substituir`; `gravar` Deferred then `substituido` for a caller that syncs it with other files
+// in one pass), made ready before an outward act and given its name after it (`preparar`,
+// `confirmar`), or is the older file itself moved under the newer name by one rename (`mover`).
+// An act done after it may instead be added as one line at its end, synced before the act that
+// follows (`Aberto`).
 //
 // Reading: a record read back is outside input (a crash or a person's edit may have touched it).
 // It is read only from a regular file of this folder, opened without following a link and
@@ -59,21 +66,36 @@ class RegistrosDevidos {
   // identity as it stood under its name right after the write.
   void gravar(const std::filesystem::path& arquivo, const RegistroDevido& registro,
               WriteSync sync = WriteSync::Durable, FileIdentity* escrito = nullptr) const;
-  // A newer record of the same work under another name: written and synced first, then the older
-  // names go. When it cannot be written (EFile) the older ones stay as they were.
+  // A newer record of the same work: written whole and synced first, then the older names go
+  // (the record's own name among them is the older record, replaced by the write's one rename).
+  // When it cannot be written (EFile) the older ones stay as they were. `escrito` as for `gravar`.
   void substituir(const std::filesystem::path& arquivo, const RegistroDevido& registro,
-                  const std::vector<std::filesystem::path>& antigos) const;
+                  const std::vector<std::filesystem::path>& antigos,
+                  FileIdentity* escrito = nullptr) const;
+  // The newer record under `arquivo`, written Deferred, is on the disk now (its caller synced it
+  // and its folder with other files in one pass): the older names go. Never called before.
+  void substituido(const std::filesystem::path& arquivo,
+                   const std::vector<std::filesystem::path>& antigos) const;
+  // The record under `de` moved on under the newer name `para`, its text as it stands: one
+  // rename, so a crash leaves it under one name or the other, the name at `para` replaced. The
+  // folder is synced at once, or with `sincronizador` on its threads, where nothing waits for it
+  // (a power loss before then may bring back the older name, never none). False when nothing is
+  // under `de`; EFile when the rename or the sync fails.
+  bool mover(const std::filesystem::path& de, const std::filesystem::path& para,
+             FileSyncer* sincronizador = nullptr) const;
 
   // A record's next text made ready before an outward act, whole and synced under a temporary
   // name beside it: once the act is done, `confirmar` records it with one rename and a sync of the
-  // folder, so nothing but that rename lies between the act and its record. `descartar` drops it
-  // when the act did not happen; a crash in between leaves a temporary file a start removes.
+  // folder, so nothing but that rename lies between the act and its record; the older names
+  // (`antigos`) go after the sync. `descartar` drops it when the act did not happen; a crash in
+  // between leaves a temporary file a start removes.
   struct Preparado {
     std::filesystem::path temporario;
     std::filesystem::path destino;
   };
   Preparado preparar(const std::filesystem::path& destino, const RegistroDevido& registro) const;
-  void confirmar(const Preparado& preparado) const;
+  void confirmar(const Preparado& preparado,
+                 const std::vector<std::filesystem::path>& antigos = {}) const;
   void descartar(const Preparado& preparado) const;
 
   // A record on the disk, open to record the acts that follow, each as one line at its end.

@@ -15,8 +15,9 @@ constexpr int kAbaRetorno = 5;
 
 }  // namespace
 
-TelaManifestacao::TelaManifestacao(AppContext& ctx)
+TelaManifestacao::TelaManifestacao(AppContext& ctx, AvisoAfastado aoAfastar)
     : ctx_(ctx),
+      aoAfastar_(std::move(aoAfastar)),
       formulario_(ctx),
       lista_(ctx.zelt, *this),
       distribuicao_(ctx.zelt, lista_, *this),
@@ -53,6 +54,7 @@ ContextoManifestacao TelaManifestacao::contexto() const {
   c.HoraRede = ctx_.run.HoraRede;
   c.pastaEvento = e.text(C::E_PATHEVENTO);
   c.semDocumentoEmProcesso = e.visible(C::P_PROCNFE);
+  c.aoAfastar = aoAfastar_;
   return c;
 }
 

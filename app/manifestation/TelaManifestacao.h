@@ -1,5 +1,9 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
+#include <string>
+
 #include "app/core/AppContext.h"
 #include "app/stored/FormularioDocumentoJanela.h"
 #include "manifestation/DistribuicaoManifestacoes.h"
@@ -27,7 +31,11 @@ static_assert(DeslocadoManifestacao(Controle::ME1_MANIF, 24) == Controle::ME4_MA
 // the operator's edits of the chooser, the kinds and the justification go back to it.
 class TelaManifestacao : private IOuvinteManifestacao {
  public:
-  explicit TelaManifestacao(AppContext& ctx);
+  // Told of a state file of the program's own set aside (the manifestation's mark), as the
+  // program tells every one: where it is now, and why.
+  using AvisoAfastado =
+      std::function<void(const std::filesystem::path& afastado, const std::string& motivo)>;
+  TelaManifestacao(AppContext& ctx, AvisoAfastado aoAfastar);
   TelaManifestacao(const TelaManifestacao&) = delete;
   TelaManifestacao& operator=(const TelaManifestacao&) = delete;
 
@@ -78,6 +86,7 @@ class TelaManifestacao : private IOuvinteManifestacao {
   void mostrarComprovante(const std::string& texto, const std::filesystem::path& pdf) override;
 
   AppContext& ctx_;
+  AvisoAfastado aoAfastar_;
   FormularioDocumentoJanela formulario_;
   ListaManifestacoes lista_;
   DistribuicaoManifestacoes distribuicao_;

@@ -310,9 +310,9 @@ void ContingenciaOffline::transmitir(bool rejeitadasTambem, bool umaSo) {
   if (transmitindo_ || cadeia_.emAndamento()) return;
   std::vector<NFCeOffline> lista = fila().listar();
   if (!rejeitadasTambem)
-    lista.erase(std::remove_if(lista.begin(), lista.end(),
-                               [](const NFCeOffline& n) { return n.rejeitada(); }),
-                lista.end());
+    lista.erase(
+        std::remove_if(lista.begin(), lista.end(), [](const NFCeOffline& n) { return n.parada(); }),
+        lista.end());
   if (umaSo && lista.size() > 1) lista.resize(1);
   if (lista.empty()) {
     mostrar();
@@ -336,17 +336,23 @@ ContingenciaOffline::Resultado ContingenciaOffline::transmitirLista(std::vector<
   Resultado r = Resultado::Arquivada;
   for (NFCeOffline& n : lista) {
     r = Resultado::SemResposta;
+    // Tried again: what stopped it last time is told anew if it stops it again.
+    n.falha.clear();
     try {
       TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
       notas.Clear();
       // From the text: the component then rewrites no file of the queue.
       notas.LoadFromString(fila().documento(n.chave));
+      if (notas.Count() != 1)
+        throw EFile("o documento " + (fila().pasta() / (n.chave + "-nfe.xml")).string() +
+                    " da fila não contém uma NFC-e");
       configuracao.aplicar(notas.Items(0).NFe());
       r = transmitirUma(n);
     } catch (const std::exception& erro) {
-      // A document the queue cannot give back whole is SEFAZ's concern no more than ours:
-      // it stays, named, for the operator.
-      r = rejeitar(n, 0, FalhaEmUmaLinha(erro.what()));
+      // A document the queue cannot give back whole, or a failure of ours after it: no answer
+      // of SEFAZ's. Named for the operator, the document kept (asked about first when it may
+      // have gone).
+      r = falhar(n, FalhaEmUmaLinha(erro.what()));
     }
     // SEFAZ out of reach: the others wait.
     if (r == Resultado::SemResposta) break;
@@ -510,6 +516,15 @@ ContingenciaOffline::Resultado ContingenciaOffline::rejeitar(NFCeOffline& nfce, 
   return Resultado::Rejeitada;
 }
 
+ContingenciaOffline::Resultado ContingenciaOffline::falhar(NFCeOffline& nfce,
+                                                           const std::string& causa) {
+  nfce.falha = causa.empty() ? "falha sem descrição" : causa;
+  gravar(nfce);
+  contar(Nome(nfce) + " emitida off-line não pôde ser transmitida por uma falha deste programa: " +
+         nfce.falha + "; ela continua na fila e é tentada de novo no próximo início do programa.");
+  return Resultado::Rejeitada;
+}
+
 bool ContingenciaOffline::gravar(const NFCeOffline& nfce) {
   try {
     fila().gravar(nfce);
@@ -527,19 +542,27 @@ void ContingenciaOffline::mostrar() {
   if (!lista.empty())
     linhas.push_back("NFC-e emitidas off-line aguardando transmissão: " +
                      std::to_string(lista.size()));
-  std::size_t rejeitadas = 0;
+  std::size_t rejeitadas = 0, falhas = 0;
   bool avisoNaFila = false;
   for (const NFCeOffline& n : lista) {
-    if (n.chave == avisoChave_ && !n.rejeitada()) avisoNaFila = true;
-    if (!n.rejeitada()) continue;
-    if (++rejeitadas <= kRejeitadasNoPainel)
-      linhas.push_back("NFC-e nº " + n.numero + " rejeitada pela SEFAZ: " +
-                       std::to_string(n.cStatRejeicao) + " - " + n.motivoRejeicao);
+    if (n.chave == avisoChave_ && !n.parada()) avisoNaFila = true;
+    if (n.rejeitada()) {
+      if (++rejeitadas <= kRejeitadasNoPainel)
+        linhas.push_back("NFC-e nº " + n.numero + " rejeitada pela SEFAZ: " +
+                         std::to_string(n.cStatRejeicao) + " - " + n.motivoRejeicao);
+    } else if (!n.falha.empty()) {
+      // The program's own failure, never told as hers.
+      if (++falhas <= kRejeitadasNoPainel)
+        linhas.push_back("NFC-e nº " + n.numero + " não pôde ser transmitida: " + n.falha);
+    }
   }
   if (rejeitadas > kRejeitadasNoPainel)
     linhas.push_back("e mais " + std::to_string(rejeitadas - kRejeitadasNoPainel) + " rejeitadas");
+  if (falhas > kRejeitadasNoPainel)
+    linhas.push_back("e mais " + std::to_string(falhas - kRejeitadasNoPainel) +
+                     " que não puderam ser transmitidas");
   if (avisoNaFila) linhas.insert(linhas.begin(), aviso_);
-  aEnviar_ = lista.size() - rejeitadas;
+  aEnviar_ = lista.size() - rejeitadas - falhas;
   std::string texto;
   for (const std::string& l : linhas) texto += (texto.empty() ? "" : "\n") + l;
   ctx_.estado.setText(C::L_OFFLINE, texto);

@@ -20,7 +20,8 @@ namespace jox {
 // the authorisation filed with its protocol as the road files it, the processed document
 // replacing the contingency copy. Nothing goes twice without an answer of SEFAZ between: a
 // document whose send got none is asked about before it goes again. The main panel's L_OFFLINE
-// tells since when SEFAZ is out of reach, how many wait, and names those SEFAZ refused.
+// tells since when SEFAZ is out of reach, how many wait, and names those SEFAZ refused and those
+// a failure of the program's own kept from going (never told as her refusal).
 class ContingenciaOffline {
  public:
   ContingenciaOffline(AppContext& ctx, CadeiaEmissao& cadeia, SituacaoSefaz& sefaz)
@@ -53,8 +54,8 @@ class ContingenciaOffline {
   bool devido(const std::string& chave) const { return fila().ler(chave).has_value(); }
   static constexpr char kTrabalhoDevido[] = "OFFLINE";
   // A tick between documents (no document in the chain, the start panel shown) while SEFAZ
-  // answers: the oldest queued document is sent. Those SEFAZ refused wait for the next start
-  // (sending them again would only repeat the refusal).
+  // answers: the oldest queued document is sent. Those SEFAZ refused, and those a failure of the
+  // program's own stopped, wait for the next start (sending them again would only repeat it).
   void entreVendas();
   // The chain's end: a document it printed and queued ends as issued in contingency, not complete.
   void aoConcluir();
@@ -64,7 +65,7 @@ class ContingenciaOffline {
   static constexpr int kTicksEntreTentativas = 60;
 
   // L_OFFLINE: since when SEFAZ is out of reach, how many wait (hidden when neither), those SEFAZ
-  // refused, and the last issue told.
+  // refused, those the program's own failure stopped, and the last issue told.
   void mostrar();
   static constexpr char kStatusEmitida[] = " Status da NFE: Emitida em contingência !!! ";
   FilaOffline fila() const;
@@ -105,6 +106,9 @@ class ContingenciaOffline {
                      const std::string& processado, int cStat, const std::string& xMotivo,
                      const std::string& nProt);
   Resultado rejeitar(NFCeOffline& nfce, int cStat, const std::string& motivo);
+  // A failure of the program's own before anything went (a document it cannot take back): told
+  // as such, never as SEFAZ's refusal; the document stays queued for the next start.
+  Resultado falhar(NFCeOffline& nfce, const std::string& causa);
   // The offline document a mark names, filed and printed but not queued, into the queue.
   void enfileirarDaMarca(const MarcaPendente& marca, const FilaOffline& fila);
   // A chain resumed from its mark: its offline document into the queue, when not there yet.
@@ -119,7 +123,8 @@ class ContingenciaOffline {
   AppContext& ctx_;
   CadeiaEmissao& cadeia_;
   SituacaoSefaz& sefaz_;
-  // How many queued documents SEFAZ has not refused, as the panel last counted them.
+  // How many queued documents neither SEFAZ refused nor a failure stopped, as the panel last
+  // counted them.
   std::size_t aEnviar_ = 0;
   // Ticks between sales still to wait before the next try.
   int pausa_ = 0;

@@ -31,6 +31,7 @@ RegistroDevido RegistroDaEntrada(const NFCeOffline& nfce) {
   r.acrescentar("SEMRESPOSTA", nfce.semResposta ? "S" : "N");
   if (nfce.rejeitada())
     r.acrescentar("REJEICAO", std::to_string(nfce.cStatRejeicao) + "|" + nfce.motivoRejeicao);
+  if (!nfce.falha.empty()) r.acrescentar("FALHA", nfce.falha);
   return r;
 }
 
@@ -55,8 +56,17 @@ std::optional<NFCeOffline> Entrada(const fs::path& arquivo, const RegistroDevido
       // The code, then the reason, which may hold "|" itself.
       const auto barra = valor.find('|');
       if (barra == std::string::npos) continue;
-      std::from_chars(valor.data(), valor.data() + barra, n.cStatRejeicao);
+      int cStat = 0;
+      std::from_chars(valor.data(), valor.data() + barra, cStat);
+      // Code 0 is none of SEFAZ's: an earlier version kept its own failures so.
+      if (cStat == 0) {
+        n.falha = valor.substr(barra + 1);
+        continue;
+      }
+      n.cStatRejeicao = cStat;
       n.motivoRejeicao = valor.substr(barra + 1);
+    } else if (campo == "FALHA") {
+      n.falha = valor;
     }
   }
   if (!ChaveDeAcessoValida(n.chave) || arquivo.stem().string() != n.chave) {
@@ -133,8 +143,8 @@ void FilaOffline::gravar(const NFCeOffline& original) const {
     nfce.criada = std::chrono::duration_cast<std::chrono::nanoseconds>(
                       std::chrono::system_clock::now().time_since_epoch())
                       .count();
-  // Whole and on the disk before the exchange it guards.
-  RegistrosDevidos(pasta_).gravar(estado(nfce.chave), RegistroDaEntrada(nfce), WriteSync::Durable);
+  // Whole and on the disk before the exchange it guards, replacing the entry's earlier state.
+  RegistrosDevidos(pasta_).substituir(estado(nfce.chave), RegistroDaEntrada(nfce), {});
 }
 
 std::optional<NFCeOffline> FilaOffline::ler(const std::string& chave) const {
@@ -156,8 +166,8 @@ std::string FilaOffline::documento(const std::string& chave) const {
 
 void FilaOffline::remover(const std::string& chave) const {
   if (!ChaveDeAcessoValida(chave)) return;
+  RegistrosDevidos(pasta_).remover(estado(chave));
   std::error_code ec;
-  fs::remove(estado(chave), ec);
   fs::remove(xml(chave), ec);
 }
 

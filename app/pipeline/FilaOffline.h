@@ -25,6 +25,11 @@ struct NFCeOffline {
   int cStatRejeicao = 0;
   std::string motivoRejeicao;
   bool rejeitada() const { return !motivoRejeicao.empty(); }
+  // A failure of this program's own kept it from going (its document could not be taken back):
+  // never SEFAZ's refusal. Empty while none.
+  std::string falha;
+  // Refused or failed: it waits for the next start or the operator, not for the next sale.
+  bool parada() const { return rejeitada() || !falha.empty(); }
   // When it joined the queue (nanoseconds of the system clock), the order a start finishes owed
   // work in; 0 for an entry of an earlier version.
   std::int64_t criada = 0;

@@ -342,23 +342,27 @@ EFile FalhaAoGravar(const fs::path& arquivo, int erro) {
                std::error_code(erro, std::generic_category()).message());
 }
 
-// The key's other names hold older steps: a crash before they go leaves the newest step read.
-void RemoverOutros(const fs::path& pasta, const std::string& chave, const fs::path& destino) {
-  for (const std::string& outro : NomesDaChave(pasta, chave))
-    if (outro != destino.native()) {
-      Esquecer(outro);
-      std::remove(outro.c_str());
+// The key's names but the one at `manter` (its position among `NomesDaChave`'s), each no longer
+// believed as remembered: the older records a newer one of the key replaces, which the records'
+// one rule removes once the newer is on the disk.
+std::vector<fs::path> Antigos(const fs::path& pasta, const std::string& chave, std::size_t manter) {
+  const std::array<std::string, 5> nomes = NomesDaChave(pasta, chave);
+  std::vector<fs::path> antigos;
+  antigos.reserve(nomes.size() - 1);
+  for (std::size_t i = 0; i < nomes.size(); ++i)
+    if (i != manter) {
+      Esquecer(nomes[i]);
+      antigos.emplace_back(nomes[i]);
     }
+  return antigos;
 }
 
-// The same, the name kept known by its step (one of the marks' steps): no path is built for it.
-void RemoverOutros(const fs::path& pasta, const std::string& chave, Temporizador manter) {
+// The same, the name kept given as written.
+std::vector<fs::path> Antigos(const fs::path& pasta, const std::string& chave,
+                              const fs::path& manter) {
   const std::array<std::string, 5> nomes = NomesDaChave(pasta, chave);
-  for (std::size_t i = 0; i < nomes.size(); ++i)
-    if (i != PosicaoDoNome(manter)) {
-      Esquecer(nomes[i]);
-      std::remove(nomes[i].c_str());
-    }
+  const auto posicao = std::find(nomes.begin(), nomes.end(), manter.native());
+  return Antigos(pasta, chave, static_cast<std::size_t>(posicao - nomes.begin()));
 }
 
 }  // namespace
@@ -380,18 +384,22 @@ fs::path MarcasPendentes::gravar(const MarcaPendente& original, WriteSync sync) 
   const fs::path destino = arquivo(marca.chave, marca.passo);
   Esquecer(destino.native());
   FileIdentity escrito;
-  registros().gravar(destino, registro, sync, &escrito);
+  const RegistrosDevidos r = registros();
+  // Durable, it replaces the key's older names at once; else once the caller has synced it.
+  if (sync == WriteSync::Durable)
+    r.substituir(destino, registro, Antigos(pasta_, marca.chave, PosicaoDoNome(marca.passo)),
+                 &escrito);
+  else
+    r.gravar(destino, registro, sync, &escrito);
   // What a read of this very file gives: remembered while the file stays this write.
   if (escrito.inode != 0)
     if (auto lida = ComoLida(marca)) Lembrar(destino.native(), escrito, std::move(*lida));
-  // An older mark removed before this one is on the disk could leave none after a power loss.
-  if (sync == WriteSync::Durable) RemoverOutros(pasta_, marca.chave, marca.passo);
   return destino;
 }
 
 void MarcasPendentes::substituir(const std::string& chave, Temporizador passo) const {
   if (!ChaveDeAcessoValida(chave) || !PassoDeMarca(passo)) return;
-  RemoverOutros(pasta_, chave, passo);
+  registros().substituido(arquivo(chave, passo), Antigos(pasta_, chave, PosicaoDoNome(passo)));
 }
 
 MarcasPendentes::Preparada MarcasPendentes::preparar(const MarcaPendente& original) const {
@@ -402,8 +410,8 @@ MarcasPendentes::Preparada MarcasPendentes::preparar(const MarcaPendente& origin
 
 void MarcasPendentes::confirmar(const Preparada& preparada) const {
   Esquecer(preparada.destino.native());
-  registros().confirmar({preparada.temporario, preparada.destino});
-  RemoverOutros(pasta_, preparada.chave, preparada.destino);
+  registros().confirmar({preparada.temporario, preparada.destino},
+                        Antigos(pasta_, preparada.chave, preparada.destino));
 }
 
 void MarcasPendentes::descartar(const Preparada& preparada) const {
@@ -420,22 +428,18 @@ void MarcasPendentes::avancar(const std::string& chave, Temporizador passo) cons
   const fs::path destino = arquivo(chave, passo);
   const fs::path anterior =
       arquivo(chave, passo == Temporizador::T_EMAIL ? Temporizador::T_DANFE : Temporizador::T_TX);
+  const RegistrosDevidos r = registros();
+  // Nothing waits for the folder's sync: the chain's last removal follows a sync of its own.
   fs::path renomeada = anterior;
-  if (::rename(anterior.c_str(), destino.c_str()) != 0) {
-    if (errno != ENOENT) throw FalhaAoGravar(destino, errno);
+  if (!r.mover(anterior, destino, sincronizador_)) {
     const auto atual = achar(chave);
     if (!atual || Ordem(atual->marca.passo) >= Ordem(passo)) return;
     Esquecer(destino.native());
-    if (::rename(atual->arquivo.c_str(), destino.c_str()) != 0) throw FalhaAoGravar(destino, errno);
+    // Found a moment ago: gone since, it is another's doing, and the step is not recorded.
+    if (!r.mover(atual->arquivo, destino, sincronizador_)) throw FalhaAoGravar(destino, ENOENT);
     renomeada = atual->arquivo;
   }
   LembrarRenomeada(renomeada, destino, passo);
-  // Nothing waits for it: the chain's last removal follows a sync of the folder of its own.
-  if (sincronizador_) {
-    sincronizador_->Start({}, {pasta_});
-    return;
-  }
-  if (const int erro = FileSyncer::SyncNow(pasta_, true)) throw FalhaAoGravar(destino, erro);
 }
 
 std::optional<MarcaPendente> MarcasPendentes::ler(const std::string& chave) const {
@@ -447,25 +451,18 @@ std::optional<MarcaPendente> MarcasPendentes::ler(const std::string& chave) cons
 
 void MarcasPendentes::remover(const std::string& chave) const {
   if (!ChaveDeAcessoValida(chave)) return;
+  const RegistrosDevidos r = registros();
   for (const std::string& a : NomesDaChave(pasta_, chave)) {
     Esquecer(a);
-    std::remove(a.c_str());
+    r.remover(a);
   }
 }
 
 std::vector<MarcaPendente> MarcasPendentes::listar() const {
-  std::vector<fs::path> arquivos;
-  std::error_code ec;
-  for (const FolderEntries::Entry& e : FolderEntries::List(pasta_, ec)) {
-    const std::string& nome = e.name;
-    // A file being written (a temporary name) and the marks set aside are not marks.
-    if (nome.empty() || nome.front() == '.' || nome == RegistrosDevidos::kPastaInvalidas) continue;
-    arquivos.push_back(pasta_ / nome);
-  }
-  std::sort(arquivos.begin(), arquivos.end());
   std::vector<MarcaPendente> marcas;
-  for (const fs::path& a : arquivos) {
-    auto m = lerValida(a);
+  // Files being written (a temporary name) and the marks set aside are left out.
+  for (const std::string& nome : registros().nomes()) {
+    auto m = lerValida(pasta_ / nome);
     if (!m) continue;
     // One mark per key, its newest step.
     if (!marcas.empty() && marcas.back().chave == m->chave) {

@@ -56,9 +56,10 @@ struct MarcaPendente {
 };
 
 // The pending marks of one folder of the program's own (never the watch folder): one file per
-// key, written whole or not at all, so a crash leaves the previous mark or the new one. A mark
-// written at the printed form's step is named after its key (`<key>.pendente`); at any other
-// step it is named `<key>.<step>.pendente`, and the name's step is the mark's. Its text is a record
+// key, written whole or not at all and replaced by the records' one rule
+// (owed/RegistrosDevidos.h), so a crash leaves the previous mark or the new one. A mark written
+// at the printed form's step is named after its key (`<key>.pendente`); at any other step it is
+// named `<key>.<step>.pendente`, and the name's step is the mark's. Its text is a record
 // of owed work (owed/RegistroDevido.h), every value kept byte for byte whatever a name holds (a
 // line break, Latin-1 bytes); a mark of an earlier form is read as it was written.
 //

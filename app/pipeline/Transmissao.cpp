@@ -161,7 +161,12 @@ void Transmissao::enviarEpec() {
   // Marked before it leaves, SEFAZ's answer kept first: her registration is never lost to a
   // file that cannot be written after it, and its proof is filed from the mark (at the next
   // start when it cannot be now).
-  const MarcasEventos marcas(fs::path(estado.text(C::E_CAMINHOEXE)) / MarcasEventos::kPasta);
+  // A file at its mark's name that holds no mark may be one that kept her registration: set
+  // aside, it is told, so her duplicate is not all the operator learns.
+  const MarcasEventos marcas(fs::path(estado.text(C::E_CAMINHOEXE)) / MarcasEventos::kPasta,
+                             [this](const fs::path& afastado, const std::string& motivo) {
+                               cadeia_.avisarAfastado(afastado, motivo);
+                             });
   MarcaEvento marca;
   marca.tipo = TipoMarcaEvento::Epec;
   marca.chave = ctx_.zelt.NotasFiscais().Items(0).NumID();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "app/core/AppCore.h"
 #include "app/core/Portas.h"
@@ -112,7 +113,10 @@ class Programa {
   TelaNFSe nfse{core.ctx, emissao.cadeia, clienteNFSe, clienteEmailNFSe, partida.rede.config.pastaCa};
 
   // The recipient's manifestation: the month's list, the distribution of DF-e and the event.
-  TelaManifestacao manifestacao{core.ctx};
+  TelaManifestacao manifestacao{
+      core.ctx, [this](const std::filesystem::path& afastado, const std::string& motivo) {
+        emissao.cadeia.avisarAfastado(afastado, motivo);
+      }};
 
   // The program's last act, once the window has closed and before the process ends.
   void aoFechar() { atualizacao.aoFechar(); }

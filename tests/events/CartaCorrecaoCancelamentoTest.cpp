@@ -477,6 +477,70 @@ TEST_F(CartaCorrecaoCancelamentoTest, TheTwentiethLetterGoesAndATwentyFirstIsRef
   EXPECT_THAT(ouvinte.emails, IsEmpty());
 }
 
+// A correction letter SEFAZ registered whose proof could not be filed stays owed in its mark.
+// The operator sends that sequence again: the same text finishes it as before; another text is
+// not sent (SEFAZ holds the sequence), the earlier letter is finished from its mark all the same,
+// proof, print and mails with its own text, and a box tells him so, the document's number and
+// the sequence named, and how the new text goes: sent again as the next letter once this one is
+// finished, or, past the last sequence, not at all.
+TEST_F(CartaCorrecaoCancelamentoTest,
+       ANewTextForASequenceSefazRegisteredIsToldAndTheEarlierLetterFinished) {
+  constexpr char kOutra[] = "Endereco de entrega: Avenida Brasil, 2000 - loja 3";
+  constexpr char kAguarde[] =
+      "Pressione o OK, e aguarde o envio do email da Carta de correção para o seu cliente, "
+      "contador, e backup !!!";
+  struct Caso {
+    int sequencia;
+    std::string texto;
+    std::vector<std::string> mensagens;
+  };
+  const Caso casos[] = {
+      {2, kCorrecao, {kAguarde}},
+      {3,
+       kOutra,
+       {"A Carta de Correção nº 3 da N.F.e. nº 1234 já foi registrada pela SEFAZ com o texto "
+        "enviado antes, e é ela que está sendo concluída agora.\rO novo texto não foi enviado: "
+        "envie-o de novo como a 4ª Carta de Correção depois que esta for concluída.",
+        kAguarde}},
+      {20,
+       kOutra,
+       {"A Carta de Correção nº 20 da N.F.e. nº 1234 já foi registrada pela SEFAZ com o texto "
+        "enviado antes, e é ela que está sendo concluída agora.\rO novo texto não foi enviado, "
+        "e o limite de 20 Cartas de Correção desta N.F.e. foi atingido.",
+        kAguarde}},
+  };
+  ComRegistro();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.sequencia);
+    Limpar();
+    ouvinte.limpar();
+    impressora.jobs.clear();
+    const std::string chave = Localizar(55);
+    const std::string radical = "110110" + chave + IntToZeroPadded(c.sequencia, 2);
+    const fs::path prova = pastaEvento / (radical + "-procEventoNFe.xml");
+    fs::create_directories(prova);
+    operacao.enviar(Contexto(EventoDoDocumento::CartaCorrecao, c.sequencia), marcas);
+    ASSERT_TRUE(marcas.ler("ID" + radical).has_value());
+    ASSERT_EQ(registro.Pedidos("ID" + radical), 1);
+
+    fs::remove(prova);
+    ouvinte.limpar();
+    ContextoEventoDocumento outra = Contexto(EventoDoDocumento::CartaCorrecao, c.sequencia);
+    outra.justificativa = c.texto;
+    operacao.enviar(outra, marcas);
+
+    EXPECT_EQ(registro.Pedidos("ID" + radical), 1) << "sent again";
+    EXPECT_EQ(ouvinte.mensagens, c.mensagens);
+    EXPECT_THAT(test::ReadFile(prova), HasSubstr(kCorrecao));
+    EXPECT_THAT(test::ReadFile(prova), Not(HasSubstr(kOutra)));
+    EXPECT_EQ(impressora.jobs.size(), 1u);
+    ASSERT_EQ(ouvinte.emails.size(), 1u);
+    EXPECT_EQ(ouvinte.emails[0].justificativa, kCorrecao);
+    EXPECT_THAT(marcas.listar(), IsEmpty());
+  }
+  EXPECT_THAT(afastadas, IsEmpty());
+}
+
 TEST_F(CartaCorrecaoCancelamentoTest, AnEventPdfAlreadyInTheEventFolderStaysAndTheNewOneGoesToTheMail) {
   const std::string chave = Localizar(55);
   const std::string radical = "110110" + chave + "01";

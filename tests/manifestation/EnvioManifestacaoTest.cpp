@@ -160,6 +160,36 @@ TEST_F(EnvioManifestacaoTest, ARegistrationWhoseProofCannotBeFiledIsRecordedAndI
   EXPECT_THAT(marcas.listar(), IsEmpty());
 }
 
+// A file at the mark's name that holds no mark (an edit's, a damaged disk's) may be one that
+// kept SEFAZ's registration: it is set aside when the send looks for an earlier one and told
+// once through the context's notice, where it lies and why, so the duplicate she answers is not
+// all the operator learns. Nothing is read through it; the manifestation goes as a first send.
+TEST_F(EnvioManifestacaoTest, AFileAtTheMarksNameThatHoldsNoMarkIsSetAsideAndToldOnce) {
+  UmaNFe();
+  std::vector<std::string> avisos;
+  ctx.aoAfastar = [&](const fs::path& afastado, const std::string& motivo) {
+    avisos.push_back(afastado.string() + ": " + motivo);
+  };
+  const fs::path pasta = dir / MarcasEventos::kPasta;
+  const std::string nome = "210210" + chave + "01.pendente";
+  test::WriteFile(pasta / nome,
+                  "MARCAEVENTO|1\r\nTIPO|MANIFESTACAO\r\nRESPOSTA|n\u00e3o \u00e9 Base64\r\n");
+  Responder({{573, "Rejeição: Duplicidade de evento"}});
+
+  EXPECT_EQ(Manifestar(3), 573);
+
+  EXPECT_THAT(avisos, ElementsAre((pasta / "Invalidas" / nome).string() +
+                                  ": o valor RESPOSTA do registro não pôde ser lido"));
+  EXPECT_FALSE(fs::exists(pasta / nome));
+  EXPECT_TRUE(fs::exists(pasta / "Invalidas" / nome));
+  EXPECT_EQ(Pedidos(kCaminhoEvento), 1);
+  EXPECT_THAT(ouvinte.mensagens, ElementsAre(EnvioManifestacao::kDuplicidade));
+  // Gone from the folder: the next send tells nothing more.
+  Responder({{573, "Rejeição: Duplicidade de evento"}});
+  EXPECT_EQ(Manifestar(3), 573);
+  EXPECT_EQ(avisos.size(), 1u);
+}
+
 TEST_F(EnvioManifestacaoTest, ADuplicateOrARejectionIsShownAndChangesNothing) {
   UmaNFe();
   ASSERT_EQ(Manifestar(3), 135);

@@ -123,6 +123,39 @@ TEST(RegistroDevido, ATextNoWriterGivesIsNoRecord) {
   }
 }
 
+// A first line that names a form of records at a version no writer of this program gives (a
+// later program's, an edit's) is no record: never read as the plain lines of the first form,
+// whose values it would seem to hold.
+TEST(RegistroDevido, AFormOfAnUnknownVersionIsNoRecord) {
+  struct Caso {
+    std::string texto;
+    std::string motivo;
+  };
+  const Caso casos[] = {
+      {"DEVIDO|9\r\nCHAVE|35\r\nPASSO|T_TX\r\n",
+       "o registro é de uma versão desconhecida do aplicativo (DEVIDO|9)"},
+      {"DEVIDO|10\nCHAVE|35\n",
+       "o registro é de uma versão desconhecida do aplicativo (DEVIDO|10)"},
+      {"DEVIDO|\r\nCHAVE|35\r\n",
+       "o registro é de uma versão desconhecida do aplicativo (DEVIDO|)"},
+      {"FORMATO|3\r\nCHAVE|35\r\n",
+       "o registro é de uma versão desconhecida do aplicativo (FORMATO|3)"},
+      {"MARCAEVENTO|2\r\nTIPO|EPEC\r\n",
+       "o registro é de uma versão desconhecida do aplicativo (MARCAEVENTO|2)"},
+      // Only a line's first bytes are named, and no control byte among them.
+      {"DEVIDO|2" + std::string(100, '7') + "\x01\r\nCHAVE|35\r\n",
+       "o registro é de uma versão desconhecida do aplicativo"},
+      // The present form's first line cut short: no line ends it.
+      {"DEVIDO|1", "o conteúdo não é o de um registro do aplicativo"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto);
+    std::string motivo;
+    EXPECT_FALSE(LerRegistro(c.texto, motivo));
+    EXPECT_EQ(motivo, c.motivo);
+  }
+}
+
 TEST(RegistroDevido, ValuesOfANameThatRepeatsComeInOrder) {
   const RegistroDevido r = Registro({{"EMAIL", "2"}, {"PROVA", "S"}, {"EMAIL", "0"}});
   EXPECT_THAT(r.todos("EMAIL"), ElementsAre("2", "0"));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/EFile.h"
+#include "platform/FileSyncer.h"
 #include "support/AcessosNaPasta.h"
 #include "support/TestSupport.h"
 
@@ -162,6 +163,59 @@ TEST(RegistrosDevidos, APreparedTextTakesTheNameOnlyWhenConfirmed) {
   registros.confirmar(confirmado);
   EXPECT_EQ(registros.ler(arquivo)->registro, RegistroDaChave("37"));
   EXPECT_THAT(registros.nomes(), ElementsAre("35.pendente"));
+}
+
+// A newer record its caller syncs with other files in one pass: written, it stands beside the
+// older one (a start reads the newest), which goes only once the caller says it is on the disk.
+// Made ready before an act, the older names go once it is confirmed, not before.
+TEST(RegistrosDevidos, TheOlderNamesGoOnlyOnceTheNewerRecordIsOnTheDisk) {
+  TempDir dir;
+  const RegistrosDevidos registros(dir.path());
+  const fs::path antigo = registros.arquivo("35.T_TXRX.pendente");
+  const fs::path novo = registros.arquivo("35.pendente");
+  const fs::path ultimo = registros.arquivo("35.T_EMAIL.pendente");
+  registros.gravar(antigo, RegistroDaChave("35"));
+
+  registros.gravar(novo, RegistroDaChave("36"), WriteSync::Deferred);
+  EXPECT_THAT(registros.nomes(), ElementsAre("35.T_TXRX.pendente", "35.pendente"));
+  registros.substituido(novo, {antigo, novo, ultimo});
+  EXPECT_THAT(registros.nomes(), ElementsAre("35.pendente"));
+  EXPECT_EQ(registros.ler(novo)->registro, RegistroDaChave("36"));
+
+  const auto preparado = registros.preparar(ultimo, RegistroDaChave("37"));
+  EXPECT_THAT(registros.nomes(), ElementsAre("35.pendente"));
+  registros.confirmar(preparado, {antigo, novo, ultimo});
+  EXPECT_THAT(registros.nomes(), ElementsAre("35.T_EMAIL.pendente"));
+  EXPECT_EQ(registros.ler(ultimo)->registro, RegistroDaChave("37"));
+}
+
+// A record moved on is the same file under the newer name, in one rename that replaces what
+// stood there: nothing under the older name is no failure (false), a rename that cannot be done
+// is (EFile), the record left where it was. Its folder is synced at once or on a syncer's threads.
+TEST(RegistrosDevidos, ARecordMovedOnIsTheSameFileUnderTheNewerName) {
+  TempDir dir;
+  FileSyncer sincronizador;
+  for (FileSyncer* s : {static_cast<FileSyncer*>(nullptr), &sincronizador}) {
+    SCOPED_TRACE(s ? "synced on the syncer's threads" : "synced at once");
+    const RegistrosDevidos registros(dir.path() / (s ? "b" : "a"));
+    const fs::path de = registros.arquivo("35.pendente");
+    const fs::path para = registros.arquivo("35.T_DANFE.pendente");
+    registros.gravar(de, RegistroDaChave("35"));
+    registros.gravar(para, RegistroDaChave("34"));
+    struct stat antes {};
+    ASSERT_EQ(::stat(de.c_str(), &antes), 0);
+
+    EXPECT_TRUE(registros.mover(de, para, s));
+    EXPECT_THAT(registros.nomes(), ElementsAre("35.T_DANFE.pendente"));
+    struct stat depois {};
+    ASSERT_EQ(::stat(para.c_str(), &depois), 0);
+    EXPECT_EQ(depois.st_ino, antes.st_ino);
+    EXPECT_EQ(registros.ler(para)->registro, RegistroDaChave("35"));
+
+    EXPECT_FALSE(registros.mover(de, para, s));
+    EXPECT_THROW(registros.mover(para, registros.pasta() / "falta" / "35.pendente", s), EFile);
+    EXPECT_EQ(registros.ler(para)->registro, RegistroDaChave("35"));
+  }
 }
 
 // A file set aside goes into a folder "Invalidas" of its own: a link standing at that name (to a

@@ -7,8 +7,10 @@
 #include <QPdfWriter>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "component/TZeltNFe.h"
+#include "events/MarcasEventos.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "tests/app/manifestation/JanelaManifestacao.h"
@@ -476,6 +478,31 @@ TEST_F(TelaManifestacaoEvento, OnlyOperacaoNaoRealizadaSendsTheJustificationAndL
   EXPECT_EQ(Texto("ME1_JUST"), "Mercadoria extraviada no transporte   sem entrega");
   EXPECT_EQ(Texto("E_VEMANIF1"), "Operação não realizada ( Ex: Extravio no transporte / Desacordo comercial )");
   EXPECT_EQ(Texto("E_VEMANIF2"), "Confirmação ( finaliza a manifestação )");
+}
+
+// A file at the manifestation's mark that holds no mark is set aside as the send looks for an
+// earlier one, and told as the program tells every state file it sets aside: once, in the log
+// and on the main panel, with where it lies and why; the duplicate SEFAZ answers is shown as ever.
+TEST_F(TelaManifestacaoEvento, AMarkThatCannotBeReadIsSetAsideAndToldOnTheMainPanel) {
+  const fs::path pasta = Pasta(MarcasEventos::kPasta);
+  const std::string nome = "210210" + chave + "01.pendente";
+  WriteFile(pasta / nome,
+            "MARCAEVENTO|1\r\nTIPO|MANIFESTACAO\r\nRESPOSTA|n\u00e3o \u00e9 Base64\r\n");
+  EventoAN({{573, "Rejeição: Duplicidade de evento"}});
+  portas.log.linhas.clear();
+
+  Manifestar("RB_M3");
+
+  EXPECT_THAT(mensagens(), ElementsAre(EnvioManifestacao::kDuplicidade));
+  EXPECT_TRUE(fs::exists(pasta / "Invalidas" / nome));
+  const std::string aviso = "O arquivo de estado " + nome + " do aplicativo foi posto de lado em " +
+                            (pasta / "Invalidas").string() +
+                            ": o valor RESPOSTA do registro não pôde ser lido. Nada foi lido, "
+                            "gravado nem apagado pelo que ele indica.";
+  EXPECT_EQ(std::count_if(portas.log.linhas.begin(), portas.log.linhas.end(),
+                          [&](const std::string& l) { return l.ends_with(" - " + aviso); }),
+            1);
+  EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(nome));
 }
 
 TEST_F(TelaManifestacaoEvento, AfterAnIssueTheListStillSendsWithTheComponentsListEmptied) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <regex>
@@ -580,6 +581,38 @@ TEST_F(TelaEventosOperacoes, AnEpecWhoseProofCannotBeFiledGoesOnAndItsProofIsFil
               testing::Contains("Evento ID110140" + chave +
                                 "01 registrado pela SEFAZ: o seu comprovante foi gravado a partir "
                                 "da sua marca."));
+}
+
+// A file at the EPEC's mark that holds no mark (an edit's, a damaged disk's) may be one that
+// kept SEFAZ's registration: it is set aside as the send looks for an earlier one and told as
+// every state file set aside is, once, in the log and on the main panel, so that a duplicate
+// she answers is not all the operator learns. Nothing is read through it; the EPEC goes.
+TEST_F(TelaEventosOperacoes, AnEpecMarkThatCannotBeReadIsSetAsideAndToldOnTheMainPanel) {
+  estado().setChecked(C::R_EPEC);
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  Confirmar("Falha de comunicacao com a SEFAZ autorizadora");
+  Rodar([&] { return estado().timerOn(Temporizador::T_VALIDOU); });
+  const std::string chave = Chave();
+  ASSERT_EQ(chave.size(), 44u);
+  const fs::path pasta = trabalho() / MarcasEventos::kPasta;
+  const std::string nome = "110140" + chave + "01.pendente";
+  WriteFile(pasta / nome, "MARCAEVENTO|1\r\nTIPO|EPEC\r\nRESPOSTA|n\u00e3o \u00e9 Base64\r\n");
+  portas.log.linhas.clear();
+  RodarCadeia();
+
+  EXPECT_TRUE(fs::exists(pasta / "Invalidas" / nome));
+  const std::string aviso = "O arquivo de estado " + nome + " do aplicativo foi posto de lado em " +
+                            (pasta / "Invalidas").string() +
+                            ": o valor RESPOSTA do registro não pôde ser lido. Nada foi lido, "
+                            "gravado nem apagado pelo que ele indica.";
+  EXPECT_EQ(std::count_if(portas.log.linhas.begin(), portas.log.linhas.end(),
+                          [&](const std::string& l) { return l.ends_with(" - " + aviso); }),
+            1);
+  EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(nome));
+  ASSERT_FALSE(sim.Requests().empty());
+  EXPECT_EQ(sim.Requests().back().target, "/an/epec");
+  EXPECT_THAT(ReadFile(Nfe() / (chave + "-nfe.xml")), HasSubstr("<tpEmis>4</tpEmis>"));
 }
 
 // Every service the panel's operations, the EPEC and the manifestation reach answers from one

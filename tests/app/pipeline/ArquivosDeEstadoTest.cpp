@@ -595,6 +595,102 @@ TEST_F(ArquivosDeEstado, AnOfflineQueueStateWithoutItsDocumentIsSetAsideAndToldO
   EXPECT_EQ(portas.log.linhas.size(), linhasAntes + 2);
 }
 
+// State files of a version this program does not know (a later program's, an edit's), in the
+// marks' folder and in the offline queue, each holding what the first form's plain lines would
+// read as a mark and a queued sale: at the start each is set aside into the Invalidas of its
+// folder (the queue's with its document) and told once, with that reason, in the log and on the
+// main panel. The mark whose document is absent is not deleted; nothing goes to SEFAZ and
+// nothing is told as her refusal.
+TEST_F(ArquivosDeEstado, StateFilesOfAnUnknownVersionAreSetAsideAndToldOnce) {
+  fs::create_directories(Pendentes());
+  const std::string marca = std::string(kChave) + ".pendente";
+  WriteFile(Pendentes() / marca, "DEVIDO|9\r\nCHAVE|" + std::string(kChave) +
+                                     "\r\nPASSO|T_TX\r\nDOCUMENTO|" +
+                                     (Nfe() / (std::string(kChave) + "-nfe.xml")).string() +
+                                     "\r\nNUMERO|124\r\nRETOMADA|N\r\n");
+  const fs::path fila = Pasta("OffLine");
+  const std::string nfce = "35240511222333000181650010000000771900000770";
+  fs::create_directories(fila);
+  WriteFile(fila / (nfce + ".fila"), "DEVIDO|9\r\nCHAVE|" + nfce +
+                                         "\r\nNUMERO|77\r\nEMISSAO|2024-05-10T14:29:15-03:00\r\n"
+                                         "ARQUIVADO|" +
+                                         (Nfe() / (nfce + "-nfe.xml")).string() +
+                                         "\r\nSEMRESPOSTA|N\r\n");
+  WriteFile(fila / (nfce + "-nfe.xml"), "<NFe/>");
+  const std::size_t pedidos = sim.Requests().size();
+
+  Iniciar();
+
+  EXPECT_EQ(sim.Requests().size(), pedidos);
+  EXPECT_THAT(Arquivos(Pendentes()), IsEmpty());
+  EXPECT_THAT(Arquivos(Pendentes() / "Invalidas"), ElementsAre(marca));
+  EXPECT_THAT(Arquivos(fila), IsEmpty());
+  EXPECT_THAT(Arquivos(fila / "Invalidas"), ElementsAre(nfce + "-nfe.xml", nfce + ".fila"));
+  const std::string motivo = ": o registro é de uma versão desconhecida do aplicativo (DEVIDO|9).";
+  EXPECT_EQ(LinhasCom("O arquivo de estado " + marca + " do aplicativo foi posto de lado em " +
+                      (Pendentes() / "Invalidas").string() + motivo),
+            1);
+  EXPECT_EQ(LinhasCom("O arquivo de estado " + nfce + ".fila do aplicativo foi posto de lado em " +
+                      (fila / "Invalidas").string() + motivo),
+            1);
+  EXPECT_EQ(LinhasCom("rejeitada"), 0);
+  EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(marca));
+  EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(nfce + ".fila"));
+  EXPECT_THAT(estado().text(C::L_OFFLINE), testing::Not(HasSubstr("rejeitada")));
+  EXPECT_TRUE(mensagens().empty());
+  // A second start finds nothing more to tell.
+  const auto linhasDepois = portas.log.linhas.size();
+  Iniciar();
+  EXPECT_EQ(portas.log.linhas.size(), linhasDepois);
+}
+
+// A queued NFC-e whose document this program cannot take back (its file holds no NF-e) is a
+// failure of the program's own, never told as SEFAZ's refusal: nothing goes to her, the sale
+// stays queued, named on the panel with that cause and not as refused, and the next start tries
+// it again. A state an earlier version wrote for such a failure (a refusal of code 0, a code
+// SEFAZ never gives) reads as the same failure.
+TEST_F(ArquivosDeEstado, AQueuedDocumentThatCannotBeTakenBackIsNoRefusalOfSefaz) {
+  const fs::path pasta = Pasta("OffLine");
+  const FilaOffline fila(pasta);
+  NFCeOffline n;
+  n.chave = "35240511222333000181650010000000771900000770";
+  n.numero = "77";
+  n.emissao = "2024-05-10T14:29:15-03:00";
+  n.arquivado = Nfe() / (n.chave + "-nfe.xml");
+  fila.enfileirar(n, "<NFe/>");
+  const std::size_t pedidos = sim.Requests().size();
+  const std::string nome = "NFC-e nº 77 (chave " + n.chave + ")";
+
+  Iniciar();
+
+  EXPECT_EQ(sim.Requests().size(), pedidos);
+  EXPECT_EQ(LinhasCom("rejeitada"), 0);
+  EXPECT_EQ(LinhasCom(nome + " emitida off-line não pôde ser transmitida por uma falha deste "
+                             "programa: "),
+            1);
+  const fs::path estadoFila = pasta / (n.chave + ".fila");
+  EXPECT_THAT(ReadFile(estadoFila), HasSubstr("\r\nFALHA|"));
+  EXPECT_THAT(ReadFile(estadoFila), testing::Not(HasSubstr("REJEICAO")));
+  EXPECT_THAT(estado().text(C::L_OFFLINE), HasSubstr("NFC-e nº 77 não pôde ser transmitida: "));
+  EXPECT_THAT(estado().text(C::L_OFFLINE), testing::Not(HasSubstr("rejeitada")));
+
+  // As an earlier version left it.
+  std::string texto = ReadFile(estadoFila);
+  const auto falha = texto.find("FALHA|");
+  ASSERT_NE(falha, std::string::npos);
+  texto.replace(falha, 6, "REJEICAO|0|");
+  WriteFile(estadoFila, texto);
+  Iniciar();
+  EXPECT_EQ(sim.Requests().size(), pedidos);
+  EXPECT_EQ(LinhasCom("rejeitada"), 0);
+  EXPECT_EQ(LinhasCom(nome + " emitida off-line não pôde ser transmitida por uma falha deste "
+                             "programa: "),
+            2);
+  EXPECT_THAT(estado().text(C::L_OFFLINE), testing::Not(HasSubstr("rejeitada")));
+  EXPECT_THAT(ReadFile(estadoFila), HasSubstr("\r\nFALHA|"));
+  EXPECT_THAT(ReadFile(estadoFila), testing::Not(HasSubstr("REJEICAO")));
+}
+
 // Another program at work in the folders the program shares while it runs: it swaps every input
 // of the watch folder for a link to a file outside the working tree and back, again and again,
 // and puts a link to a folder outside in place of both "Invalidas" folders (the marks' and the
