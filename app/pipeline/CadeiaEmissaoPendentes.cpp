@@ -10,6 +10,10 @@
 #include <cstring>
 #include <exception>
 #include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 #include <system_error>
 
 #include "app/core/DestinatariosEntrega.h"
