@@ -186,8 +186,10 @@ class Emissao {
     double c = amostra ? CpuProcessoMs() : 0;
     for (bool algum = true; algum;) {
       algum = false;
-      // The copies drawn on the printer's thread, where the window's event loop would go on.
+      // The copies drawn on the printer's thread and the mail sent on the mail's, where the
+      // window's event loop would go on.
       programa_->emissao.arquivamento.esperarImpressao();
+      programa_->emailEntrega.esperarEnvio();
       for (std::size_t i = 0; i < std::size(kCadeia); ++i) {
         const Temporizador t = kCadeia[i];
         if (!core.estado.timerOn(t)) continue;
@@ -550,6 +552,7 @@ class Caixa {
     for (bool algum = true; algum;) {
       algum = false;
       programa_->emissao.arquivamento.esperarImpressao();
+      programa_->emailEntrega.esperarEnvio();
       for (Temporizador t : kCadeia) {
         if (!core.estado.timerOn(t)) continue;
         algum = true;

@@ -1,6 +1,6 @@
 // bench_janela: how long the window's thread goes without handling its events while documents
 // are printed, on the real event loop (offscreen) against the in-process SEFAZ simulator and a
-// local SMTP server, with the real printer of the program (the Qt printer at its resolution)
+// local SMTP server (STARTTLS and a login, as a mail provider asks), with the real printer of the program (the Qt printer at its resolution)
 // writing each job into a PDF file instead of a spooler. A 10 ms timer on the window's thread
 // keeps the gaps between its ticks: the longest is the longest stretch the window did not
 // answer, and the thread's own CPU time in it is kept beside it.
@@ -58,6 +58,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kDocumentos = 20;
 constexpr double kMetaMs = 200;
+constexpr char kConta[] = "nfe@empresa.com.br";
+constexpr char kSenhaConta[] = "senha-smtp";
 
 QApplication& Aplicacao() {
   static int argc = 1;
@@ -166,8 +168,8 @@ class Instalacao {
       : cliente_(test::MakeTestCertificate(dir_ / "pki")),
         servidor_(test::MakeTestServerCertificate(dir_ / "pki")),
         sim_({servidor_.certPem, servidor_.keyPem, servidor_.caPem}),
-        aceita_(OpcoesSmtp(test::SmtpTestServer::Mode::Accept)),
-        recusa_(OpcoesSmtp(test::SmtpTestServer::Mode::Refuse)),
+        aceita_(OpcoesSmtp(test::SmtpTestServer::Mode::Accept, servidor_)),
+        recusa_(OpcoesSmtp(test::SmtpTestServer::Mode::Refuse, servidor_)),
         real_(janelaQt_, (dir_ / "impresso.pdf").string()),
         contada_(real_) {
     ResetTimeZoneConf();
@@ -204,8 +206,12 @@ class Instalacao {
     e.setValue(C::S_NUMCOPIAS, 1);
     e.setText(C::E_HOST, "127.0.0.1");
     e.setText(C::E_PORTA, std::to_string(emailAceito ? aceita_.Port() : recusa_.Port()));
-    e.setText(C::E_ID, "nfe@empresa.com.br");
-    e.setChecked(C::C_MAILAUT, false);
+    // The company's account over STARTTLS with a login, the server's certificate vouched for by
+    // the test CA that email.jox names: every connection pays its handshake and login.
+    e.setText(C::E_ID, kConta);
+    e.setText(C::E_SENHA, kSenhaConta);
+    e.setChecked(C::C_MAILAUT, true);
+    test::WriteFile(dir_ / "w" / "email.jox", "CAEMAIL|" + servidor_.caPem.string() + "\r\n");
     e.setText(C::E_EMAILNOME, "Comercial Exemplo Ltda");
     e.setText(C::E_EMAILCONT, "contador@contabil.com.br");
     e.setText(C::E_EMAILBKP, "backup@empresa.com.br");
@@ -266,10 +272,13 @@ class Instalacao {
   ImpressoraContada& impressora() { return contada_; }
 
  private:
-  static test::SmtpTestServer::Options OpcoesSmtp(test::SmtpTestServer::Mode modo) {
+  static test::SmtpTestServer::Options OpcoesSmtp(test::SmtpTestServer::Mode modo,
+                                                 const test::TestServerCertificate& certificado) {
     test::SmtpTestServer::Options o;
     o.mode = modo;
-    o.requireAuth = false;
+    o.certPem = certificado.certPem;
+    o.keyPem = certificado.keyPem;
+    o.accounts = {{kConta, kSenhaConta}};
     return o;
   }
   void fechar() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window's answers while documents are printed: bench_janela on the real event loop
 # (offscreen), with the program's real printer drawing each job into a PDF file at its
-# resolution, against the in-process SEFAZ simulator and a local SMTP server. Twenty documents
+# resolution, against the in-process SEFAZ simulator and a local SMTP server (STARTTLS and a
+# login, its certificate vouched for by a test CA). Twenty documents
 # issued in automatic mode without a printer and with the mail server refusing, then a start that
 # prints and mails what they owe; then twenty more in automatic mode, printed and mailed as they
 # come. For each, the longest stretch the window's thread did not answer (the longest gap between

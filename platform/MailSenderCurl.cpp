@@ -20,6 +20,9 @@ namespace jox {
 // the anonymous namespace: the session, a type other files may name, holds one.
 struct MailTls {
   std::string extraCaPath;
+  // The client's kept CAs, which replace whatever libcurl would read; null: libcurl's, plus the
+  // extra ones.
+  detail::TrustStore* trust = nullptr;
   std::string failure;
   // The chain's verification failed with this X509_V_ERR code; 0 when it did not (a failed
   // verification is then libcurl's own check of the host name).
@@ -55,8 +58,14 @@ int VerifyChain(X509_STORE_CTX* store, void* userData) {
 CURLcode SetUpMailTls(CURL*, void* sslCtx, void* userData) {
   auto& setup = *static_cast<MailTls*>(userData);
   auto* ctx = static_cast<SSL_CTX*>(sslCtx);
-  if (!setup.extraCaPath.empty() && !detail::LoadExtraCa(ctx, setup.extraCaPath, setup.failure))
+  if (setup.trust != nullptr) {
+    X509_STORE* store = setup.trust->For(setup.extraCaPath, setup.failure);
+    if (store == nullptr) return CURLE_SSL_CACERT_BADFILE;
+    SSL_CTX_set1_cert_store(ctx, store);
+  } else if (!setup.extraCaPath.empty() &&
+             !detail::LoadExtraCa(ctx, setup.extraCaPath, setup.failure)) {
     return CURLE_SSL_CACERT_BADFILE;
+  }
   SSL_CTX_set_cert_verify_callback(ctx, VerifyChain, &setup);
   return CURLE_OK;
 }
@@ -92,9 +101,11 @@ long Seconds(std::chrono::milliseconds ms) {
 }  // namespace
 
 struct MailSenderCurl::Session {
-  explicit Session(const SmtpSettings& s) : handle(curl_easy_init()), settings(s) {
+  Session(const SmtpSettings& s, detail::TrustStore* trust)
+      : handle(curl_easy_init()), settings(s) {
     if (!handle) throw ESmtp(ESmtp::Kind::Connection, "A biblioteca de email não iniciou.");
     tls.extraCaPath = s.extraCaPath;
+    tls.trust = trust;
     const int port = s.port == 0 ? SmtpSettings::kDefaultPort : s.port;
     const bool ipv6 = s.host.find(':') != std::string::npos && s.host.front() != '[';
     hostPort = (ipv6 ? "[" + s.host + "]" : s.host) + ":" + std::to_string(port);
@@ -128,10 +139,12 @@ struct MailSenderCurl::Session {
         "CURLOPT_SSLVERSION");
     CheckMailOption(curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L), "CURLOPT_SSL_VERIFYPEER");
     CheckMailOption(curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L), "CURLOPT_SSL_VERIFYHOST");
-    // With the built-in CA folder as well as the bundle, libcurl would parse the whole bundle
-    // again for every connection; both hold the same certificates.
-    if (detail::SystemBundleExists())
+    // The client's kept store replaces whatever libcurl would read: libcurl would parse the
+    // system's bundle (and the extra CAs) again for every connection, each handle its own.
+    if (tls.trust != nullptr) {
+      CheckMailOption(curl_easy_setopt(h, CURLOPT_CAINFO, nullptr), "CURLOPT_CAINFO");
       CheckMailOption(curl_easy_setopt(h, CURLOPT_CAPATH, nullptr), "CURLOPT_CAPATH");
+    }
     CheckMailOption(curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, SetUpMailTls),
                     "CURLOPT_SSL_CTX_FUNCTION");
     CheckMailOption(curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &tls), "CURLOPT_SSL_CTX_DATA");
@@ -216,6 +229,8 @@ struct MailSenderCurl::Session {
 
 MailSenderCurl::MailSenderCurl() {
   detail::EnsureCurl();
+  // Without the system's bundle file there is nothing to keep: libcurl's own CAs are used.
+  if (detail::SystemBundleExists()) trust_ = std::make_unique<detail::TrustStore>();
 }
 
 MailSenderCurl::~MailSenderCurl() {
@@ -241,7 +256,7 @@ void MailSenderCurl::Connect(const SmtpSettings& settings) {
     throw ESmtp(ESmtp::Kind::Settings,
                 "O arquivo de certificados " + settings.extraCaPath + " não foi encontrado.");
 
-  auto session = std::make_unique<Session>(settings);
+  auto session = std::make_unique<Session>(settings, trust_.get());
   session->SetCommonOptions();
   CURL* h = session->handle.get();
   // A NOOP after the greeting, STARTTLS and the login: the connection stands when it answers.

@@ -6,11 +6,16 @@
 
 namespace jox {
 
+namespace detail {
+class TrustStore;
+}
+
 // SMTP on libcurl with OpenSSL. Connect opens the connection and goes through the greeting,
 // STARTTLS and the login at once (a NOOP proves the dialogue), so a wrong setting shows before
 // any message is composed; each Send then reuses that connection. The server's certificate and
 // host name are always verified and TLS 1.2 or later is spoken; a login is never sent over a
-// plain connection except to this machine.
+// plain connection except to this machine. The system's CAs and the extra ones are read and
+// parsed once per client and kept while none of their files changes. One thread at a time.
 class MailSenderCurl : public IMailSender {
  public:
   MailSenderCurl();
@@ -28,6 +33,8 @@ class MailSenderCurl : public IMailSender {
  private:
   struct Session;
 
+  // Null when the system has no CA bundle file of its own.
+  std::unique_ptr<detail::TrustStore> trust_;
   std::unique_ptr<Session> session_;
   long connectionsOpened_ = 0;
 };

@@ -15,6 +15,7 @@
 #include "mail/EnvioEmailOperador.h"
 #include "mail/TextoCliente.h"
 #include "model/DateTime.h"
+#include "model/ScopeGuard.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "stored/CopiaSegura.h"
@@ -65,9 +66,15 @@ std::string Enderecos(const std::string& texto) {
 }  // namespace
 
 EmailEntrega::EmailEntrega(AppContext& ctx, LimpezaPastas& limpeza, IMailSender& cliente)
-    : ctx_(ctx), limpeza_(limpeza), cliente_(cliente) {}
+    : ctx_(ctx), limpeza_(limpeza), fundo_(cliente) {}
 
 void EmailEntrega::T_DANFETimer() {
+  // The mail on its thread: each tick shows what it told so far, and the window handles its
+  // events in between.
+  if (emCurso_) {
+    conferirEnvio();
+    return;
+  }
   auto& estado = ctx_.estado;
   estado.setWidth(C::OK_DANFE, estado.width(C::OK_DANFE) + 1);
   if (estado.width(C::OK_DANFE) != 40) return;
@@ -84,127 +91,162 @@ void EmailEntrega::enviar() {
   lampadas.acender();
   ctx_.portas.waiter.bombear();
 
+  // Everything the mail needs is taken here, once: while it is sent the window answers, and the
+  // operator may load another document or change a setting meanwhile.
   const TNFe& nfe = ctx_.zelt.NotasFiscais().Items(0).NFe();
   const std::string chave = ReplaceAll(LowerCase(nfe.infNFe.ID), "nfe", "");
   run.ChaveAtual = chave;
-  copias(chave, nfe.Ide.modelo, nfe.Ide.nNF);
+  chave_ = chave;
+  modelo_ = nfe.Ide.modelo;
+  numero_ = nfe.Ide.nNF;
+  copias(chave, modelo_, numero_);
 
-  if (!Trim(estado.text(C::E_ID)).empty()) {
-    const ConfiguracaoEmailLocal local = ConfiguracaoEmailLocal::Ler(estado.text(C::E_CAMINHOEXE));
-    const fs::path xml = fs::path(estado.text(C::E_PATHNFE)) / (chave + "-nfe.xml");
-    const fs::path pdf = ArvorePastas::PastaEmailEmissao(estado) / (chave + "-nfe.pdf");
-    const auto tipo = [&] {
-      // Every mail of the run names the kind of document afresh.
-      run.TipoDocumentoAtual = TipoDocumento(nfe.Ide.modelo);
-      return run.TipoDocumentoAtual;
-    };
-    const std::string ref = " Nº: " + run.NumeroNFAtual + ".";
-
-    const auto destinatarios = DestinatariosEntrega::Textos(estado, run.EmailDestinatario);
-    MensagemEmail cliente;
-    cliente.destinatarios = destinatarios[0];
-    cliente.assunto = "Envio do XML e PDF ref. " + tipo() + ref;
-    cliente.anexos = {xml, pdf};
-    cliente.corpo = TextoCliente(run.TipoDocumentoAtual, nfe, chave, estado);
-
-    MensagemEmail contador;
-    contador.destinatarios = destinatarios[1];
-    const bool contadorPdf = estado.checked(C::C_CONTPDF);
-    const std::string nome = estado.text(C::E_EMAILNOME);
-    if (contadorPdf) {
-      contador.assunto = "Envio do XML e PDF ref. " + tipo() + ref;
-      contador.anexos = {xml, pdf};
-      contador.corpo = JuntarLinhas({"Em anexo os arquivos: ", "", chave + "-nfe.xml", "",
-                                     chave + "-nfe.pdf", "", "", "", nome});
-    } else {
-      contador.assunto = "Envio do XML ref. " + tipo() + ref;
-      contador.anexos = {xml};
-      contador.corpo =
-          JuntarLinhas({"Em anexo o arquivo: ", "", chave + "-nfe.xml", "", "", "", nome});
-    }
-
-    MensagemEmail backup;
-    backup.destinatarios = destinatarios[2];
-    backup.assunto = "Envio do XML ref. " + tipo() + ref;
-    backup.anexos = {xml};
-    backup.corpo = JuntarLinhas({"Em anexo o arquivo: ", "", chave + "-nfe.xml"});
-
-    // A message the server accepted before (a crash cut the step, or the mail was owed) is not
-    // sent again; each one accepted now is recorded before the next goes.
-    std::array<MensagemEmail*, 3> mensagens = {&cliente, &contador, &backup};
-    const std::vector<std::size_t> enviadas =
-        marca.enviadas ? marca.enviadas() : std::vector<std::size_t>{};
-    for (std::size_t i : enviadas)
-      if (i < mensagens.size()) mensagens[i]->destinatarios.clear();
-    // Whether each message needs nothing more: none to send, or the server accepted it.
-    auto aceitas = std::make_shared<std::array<bool, 3>>();
-    for (std::size_t i = 0; i < mensagens.size(); ++i)
-      (*aceitas)[i] = Trim(mensagens[i]->destinatarios).empty();
-    // Everything went before: nothing to connect for.
-    if (!enviadas.empty() &&
-        std::all_of(aceitas->begin(), aceitas->end(), [](bool a) { return a; })) {
-      concluir(true, true);
-      return;
-    }
-    if (marca.preparar && marca.registrar) {
-      for (std::size_t i = 0; i < mensagens.size(); ++i) {
-        // The record of a message moves the mark past the mail only when every other message
-        // needs nothing more: a message that failed stays owed.
-        mensagens[i]->antesDeEnviar = [this, i, aceitas] {
-          bool ultima = true;
-          for (std::size_t j = 0; j < aceitas->size(); ++j)
-            ultima = ultima && (j == i || (*aceitas)[j]);
-          marca.preparar(i, ultima);
-        };
-        mensagens[i]->depoisDeEnviar = [this, i, aceitas](bool aceita) {
-          (*aceitas)[i] = aceita;
-          marca.registrar(aceita);
-        };
-      }
-    }
-    // With nobody there, no box waits: what the sending would show in one is told with the rest.
-    const bool semQuemVeja = semOperador && semOperador();
-    if (semQuemVeja) lampadas.reterCaixas();
-
-    EnvioEmailOperador envio(cliente_, lampadas);
-    const ResultadoEnvioEmail r =
-        envio.entregarTresMensagens(local.contaDoOperador(estado), cliente, contador, backup);
-    // The panel names every mail of the document that did not go, not only the customer's.
-    std::string naoEnviados;
-    const char* const quem[] = {"cliente", "contador", "backup"};
-    for (std::size_t i = 0; i < mensagens.size(); ++i) {
-      const std::string enderecos = Enderecos(mensagens[i]->destinatarios);
-      const bool enviada =
-          i < r.mensagens.size() && r.mensagens[i] == ResultadoEnvioEmail::Mensagem::Enviada;
-      if (enderecos.empty() || enviada) continue;
-      naoEnviados +=
-          (naoEnviados.empty() ? "" : ", ") + std::string(quem[i]) + " (" + enderecos + ")";
-    }
-    const std::string naoEnviadosTexto =
-        naoEnviados.empty() ? std::string()
-                            : "Emails desta nota que não foram enviados: " + naoEnviados + ".";
-    estado.setText(C::L_ERROEMAIL4, naoEnviadosTexto);
-    if (r.interrompido) {
-      // A port that is no number is a connection that could not be made.
-      lampadas.apagar();
-      lampadas.marcarFalha();
-      lampadas.painelErro(kPainelConexaoFalhou, kPainelConexaoMotivos, r.motivo);
-    }
-    const bool completo = naoEnviados.empty() && !r.interrompido;
-    if (semQuemVeja && !completo) {
-      adiarSemOperador(
-          r.motivo.empty() && !lampadas.retidas().empty() ? lampadas.retidas()[0] : r.motivo,
-          naoEnviadosTexto);
-      return;
-    }
-    concluir(true, completo);
+  if (Trim(estado.text(C::E_ID)).empty()) {
+    concluir(false, true);
     return;
   }
-  concluir(false, true);
+  const ConfiguracaoEmailLocal local = ConfiguracaoEmailLocal::Ler(estado.text(C::E_CAMINHOEXE));
+  const fs::path xml = fs::path(estado.text(C::E_PATHNFE)) / (chave + "-nfe.xml");
+  const fs::path pdf = ArvorePastas::PastaEmailEmissao(estado) / (chave + "-nfe.pdf");
+  const auto tipo = [&] {
+    // Every mail of the run names the kind of document afresh.
+    run.TipoDocumentoAtual = TipoDocumento(nfe.Ide.modelo);
+    return run.TipoDocumentoAtual;
+  };
+  const std::string ref = " Nº: " + run.NumeroNFAtual + ".";
+
+  const auto destinatarios = DestinatariosEntrega::Textos(estado, run.EmailDestinatario);
+  MensagemEmail cliente;
+  cliente.destinatarios = destinatarios[0];
+  cliente.assunto = "Envio do XML e PDF ref. " + tipo() + ref;
+  cliente.anexos = {xml, pdf};
+  cliente.corpo = TextoCliente(run.TipoDocumentoAtual, nfe, chave, estado);
+
+  MensagemEmail contador;
+  contador.destinatarios = destinatarios[1];
+  const bool contadorPdf = estado.checked(C::C_CONTPDF);
+  const std::string nome = estado.text(C::E_EMAILNOME);
+  if (contadorPdf) {
+    contador.assunto = "Envio do XML e PDF ref. " + tipo() + ref;
+    contador.anexos = {xml, pdf};
+    contador.corpo = JuntarLinhas({"Em anexo os arquivos: ", "", chave + "-nfe.xml", "",
+                                   chave + "-nfe.pdf", "", "", "", nome});
+  } else {
+    contador.assunto = "Envio do XML ref. " + tipo() + ref;
+    contador.anexos = {xml};
+    contador.corpo =
+        JuntarLinhas({"Em anexo o arquivo: ", "", chave + "-nfe.xml", "", "", "", nome});
+  }
+
+  MensagemEmail backup;
+  backup.destinatarios = destinatarios[2];
+  backup.assunto = "Envio do XML ref. " + tipo() + ref;
+  backup.anexos = {xml};
+  backup.corpo = JuntarLinhas({"Em anexo o arquivo: ", "", chave + "-nfe.xml"});
+
+  // A message the server accepted before (a crash cut the step, or the mail was owed) is not
+  // sent again; each one accepted now is recorded before the next goes.
+  std::array<MensagemEmail*, 3> mensagens = {&cliente, &contador, &backup};
+  RegistroMensagens registro = marca.mensagens ? marca.mensagens(chave) : RegistroMensagens{};
+  for (std::size_t i : registro.enviadas)
+    if (i < mensagens.size()) mensagens[i]->destinatarios.clear();
+  // Whether each message needs nothing more: none to send, or the server accepted it. Read and
+  // written on the mail's thread once handed over.
+  auto aceitas = std::make_shared<std::array<bool, 3>>();
+  for (std::size_t i = 0; i < mensagens.size(); ++i)
+    (*aceitas)[i] = Trim(mensagens[i]->destinatarios).empty();
+  // Everything went before: nothing to connect for.
+  if (!registro.enviadas.empty() &&
+      std::all_of(aceitas->begin(), aceitas->end(), [](bool a) { return a; })) {
+    concluir(true, true);
+    return;
+  }
+  if (registro.preparar && registro.registrar) {
+    // From here on the record is the mail thread's alone.
+    auto gravacao = std::make_shared<RegistroMensagens>(std::move(registro));
+    EntregaEmSegundoPlano* fundo = &fundo_;
+    for (std::size_t i = 0; i < mensagens.size(); ++i) {
+      // The record of a message moves the mark past the mail only when every other message
+      // needs nothing more: a message that failed stays owed.
+      mensagens[i]->antesDeEnviar = [gravacao, fundo, i, aceitas] {
+        bool ultima = true;
+        for (std::size_t j = 0; j < aceitas->size(); ++j)
+          ultima = ultima && (j == i || (*aceitas)[j]);
+        if (const std::string falha = gravacao->preparar(i, ultima); !falha.empty())
+          fundo->log(falha);
+      };
+      mensagens[i]->depoisDeEnviar = [gravacao, fundo, i, aceitas](bool aceita) {
+        (*aceitas)[i] = aceita;
+        if (const std::string falha = gravacao->registrar(aceita); !falha.empty())
+          fundo->log(falha);
+      };
+    }
+  }
+  // With nobody there, no box waits: what the sending would show in one is told with the rest.
+  const bool semQuemVeja = semOperador && semOperador();
+  emCurso_.emplace(EmCurso{LampadasEmail(ctx_),
+                           {cliente.destinatarios, contador.destinatarios, backup.destinatarios},
+                           semQuemVeja});
+  if (semQuemVeja) emCurso_->lampadas.reterCaixas();
+  fundo_.entregar({local.contaDoOperador(estado), std::move(cliente), std::move(contador),
+                   std::move(backup)});
+  // The step goes on at T_DANFE's next ticks, which look at the sending.
+  estado.setTimerOn(Temporizador::T_DANFE, true);
+}
+
+void EmailEntrega::conferirEnvio() {
+  // A box the sending shows waits for the operator inside a tick, while the timer ticks on.
+  if (conferindo_) return;
+  conferindo_ = true;
+  ScopeExit fimDaConferencia([this]() noexcept { conferindo_ = false; });
+  auto& estado = ctx_.estado;
+  std::optional<ResultadoEnvioEmail> fim;
+  try {
+    fim = fundo_.conferir(emCurso_->lampadas);
+  } catch (...) {
+    // What ended the sending otherwise stops the chain, as it would have on this thread.
+    emCurso_.reset();
+    estado.setTimerOn(Temporizador::T_DANFE, false);
+    throw;
+  }
+  if (!fim) return;
+  EmCurso emCurso = std::move(*emCurso_);
+  emCurso_.reset();
+  estado.setTimerOn(Temporizador::T_DANFE, false);
+  LampadasEmail& lampadas = emCurso.lampadas;
+  const ResultadoEnvioEmail& r = *fim;
+  // The panel names every mail of the document that did not go, not only the customer's.
+  std::string naoEnviados;
+  const char* const quem[] = {"cliente", "contador", "backup"};
+  for (std::size_t i = 0; i < emCurso.destinatarios.size(); ++i) {
+    const std::string enderecos = Enderecos(emCurso.destinatarios[i]);
+    const bool enviada =
+        i < r.mensagens.size() && r.mensagens[i] == ResultadoEnvioEmail::Mensagem::Enviada;
+    if (enderecos.empty() || enviada) continue;
+    naoEnviados +=
+        (naoEnviados.empty() ? "" : ", ") + std::string(quem[i]) + " (" + enderecos + ")";
+  }
+  const std::string naoEnviadosTexto =
+      naoEnviados.empty() ? std::string()
+                          : "Emails desta nota que não foram enviados: " + naoEnviados + ".";
+  estado.setText(C::L_ERROEMAIL4, naoEnviadosTexto);
+  if (r.interrompido) {
+    // A port that is no number is a connection that could not be made.
+    lampadas.apagar();
+    lampadas.marcarFalha();
+    lampadas.painelErro(kPainelConexaoFalhou, kPainelConexaoMotivos, r.motivo);
+  }
+  const bool completo = naoEnviados.empty() && !r.interrompido;
+  if (emCurso.semQuemVeja && !completo) {
+    adiarSemOperador(
+        r.motivo.empty() && !lampadas.retidas().empty() ? lampadas.retidas()[0] : r.motivo,
+        naoEnviadosTexto);
+    return;
+  }
+  concluir(true, completo);
 }
 
 void EmailEntrega::adiarSemOperador(const std::string& motivo, const std::string& naoEnviados) {
-  const TNFe& nfe = ctx_.zelt.NotasFiscais().Items(0).NFe();
   // On one line: the notice and the log keep one line each.
   std::string causa;
   for (const std::string& linha : SplitTextLines(motivo)) {
@@ -213,8 +255,8 @@ void EmailEntrega::adiarSemOperador(const std::string& motivo, const std::string
   }
   if (!causa.empty() && std::string_view(".!?").find(causa.back()) == std::string_view::npos)
     causa += '.';
-  std::string texto = "O email da " + TipoDocumento(nfe.Ide.modelo) + " nº " +
-                      std::to_string(nfe.Ide.nNF) + " não foi enviado: " + causa;
+  std::string texto = "O email da " + TipoDocumento(modelo_) + " nº " + std::to_string(numero_) +
+                      " não foi enviado: " + causa;
   if (!naoEnviados.empty()) texto += " " + naoEnviados;
   texto += " Ele é enviado quando o aplicativo iniciar de novo.";
   if (avisarFalha) avisarFalha(texto);
@@ -259,8 +301,8 @@ void EmailEntrega::concluir(bool enviado, bool completo) {
   // never mails the customer twice. Without an account nothing was sent that a repeat would send
   // twice, and the mark stays where it is; a message that failed (the accountant's, the
   // backup's) stays owed for the next start.
-  if (enviado && completo && marca.entregue) marca.entregue();
-  if (enviado && !completo && marca.adiada) marca.adiada();
+  if (enviado && completo && marca.entregue) marca.entregue(chave_);
+  if (enviado && !completo && marca.adiada) marca.adiada(chave_);
   limpeza_.LimpaPathGeraxml();
   limpeza_.LimpaPathCaptura();
 }
@@ -284,7 +326,7 @@ void EmailEntrega::tentarNovamente() {
 void EmailEntrega::enviarDepois() {
   auto& estado = ctx_.estado;
   // Later is the next start: the mark keeps what did not go.
-  if (marca.adiada) marca.adiada();
+  if (marca.adiada) marca.adiada(chave_);
   estado.setVisible(C::P_ERROEMAIL, false);
   estado.setWidth(C::OK_EMAIL, 39);
   estado.setVisible(C::OK_EMAIL, false);

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/core/AppContext.h"
 #include "app/core/DocumentSession.h"
+#include "app/mail/LampadasEmail.h"
+#include "mail/EntregaEmSegundoPlano.h"
 #include "platform/IMailSender.h"
 
 namespace jox {
@@ -22,14 +26,26 @@ class LimpezaPastas;
 // (automatic mode, the start's owed work) the failure is told and the send-later button's way is
 // taken by itself, so a mail server never stops the day. Whatever did not go stays owed in the
 // document's mark for the next start. The lamps BE1 to BE9 follow the sending.
+// The exchange with the server runs on the mail's own thread (EntregaEmSegundoPlano): the step's
+// act takes everything the mail needs from the document, the run and the settings at once, hands
+// it over and returns; T_DANFE stays on, and each of its ticks shows what the sending told so far
+// and, once it has ended, finishes the step as the sending's outcome says.
 class EmailEntrega {
  public:
+  // `cliente` is used by the mail's thread only, one document at a time.
   EmailEntrega(AppContext& ctx, LimpezaPastas& limpeza, IMailSender& cliente);
 
-  // The timer's tick: widens OK_DANFE and acts when it is 40 wide.
+  // The timer's tick: widens OK_DANFE and acts when it is 40 wide; while the mail is being sent,
+  // looks at the sending instead.
   void T_DANFETimer();
   // The step's work, once the lamp says so.
   void enviar();
+
+  // Whether a mail handed to the mail's thread has not been finished by a tick yet.
+  bool enviando() const { return emCurso_.has_value(); }
+  // Blocks until the mail handed over has ended on its thread, for whoever runs the chain's steps
+  // without the window's event loop (tests, benchmarks); T_DANFE's next tick takes the outcome.
+  void esperarEnvio() { fundo_.esperar(); }
 
   // "Desejo TENTAR NOVAMENTE o envio do arquivo .XML e .PDF". The panel's buttons go on with the
   // chain's own document.
@@ -47,26 +63,34 @@ class EmailEntrega {
   // pipeline gives its own, the retry runs this step again without a new DANFE.
   std::function<void()> passoDanfe;
 
-  // The document's pending mark, kept by the chain (each one empty: no mark is kept). The
-  // delivery's messages are numbered 0 (the customer's), 1 (the accountant's) and 2 (the
-  // backup's): `enviadas` gives those a run cut short had sent, which are not sent again;
+  // How the document's mark records its delivery's messages, numbered 0 (the customer's), 1 (the
+  // accountant's) and 2 (the backup's), taken at the act for that document's key on the window's
+  // thread: `enviadas` gives those a run cut short had sent, which are not sent again;
+  // `preparar` and `registrar` run on the mail's thread only and touch nothing of the window:
   // `preparar` makes ready the record that a message went, just before it goes (`ultima`: no
   // other is left to send), and `registrar` records it as soon as the server answered, if the
-  // server accepted it; `entregue` moves the mark past the mail once the sending is over, before
-  // the step's clean-ups; `adiada` keeps the mail owed when a message did not go, or the operator
-  // chose to send it later.
+  // server accepted it. Each gives the cause when the record failed (a line for the log), empty
+  // when it held. Empty functions: nothing is recorded.
+  struct RegistroMensagens {
+    std::vector<std::size_t> enviadas;
+    std::function<std::string(std::size_t mensagem, bool ultima)> preparar;
+    std::function<std::string(bool aceita)> registrar;
+  };
+  // The document's pending mark, kept by the chain (each one empty: no mark is kept), for the
+  // key of the document mailed: `mensagens` is taken at the act; `entregue` moves the mark past
+  // the mail once the sending is over, before the step's clean-ups; `adiada` keeps the mail owed
+  // when a message did not go, or the operator chose to send it later.
   struct MarcaEntrega {
-    std::function<std::vector<std::size_t>()> enviadas;
-    std::function<void(std::size_t mensagem, bool ultima)> preparar;
-    std::function<void(bool aceita)> registrar;
-    std::function<void()> entregue;
-    std::function<void()> adiada;
+    std::function<RegistroMensagens(const std::string& chave)> mensagens;
+    std::function<void(const std::string& chave)> entregue;
+    std::function<void(const std::string& chave)> adiada;
   };
   MarcaEntrega marca;
 
   static constexpr char kStatusEmailPendente[] =
       " Status da NFE: Email não enviado, fica pendente !!! ";
-  // Whether nobody is there to answer a box or the error panel. Empty: the operator always is.
+  // Whether nobody is there to answer a box or the error panel, asked at the act. Empty: the
+  // operator always is.
   std::function<bool()> semOperador;
   // A failure told with nobody there: the lamp red, the status line, and a notice (panel and
   // log). Empty: it is not told.
@@ -79,6 +103,9 @@ class EmailEntrega {
   void enviarDepois();
 
   void copias(const std::string& chave, int modelo, int numero);
+  // At a tick while the mail is being sent: what it told so far shown, and once it has ended,
+  // the step finished from its outcome.
+  void conferirEnvio();
   // `enviado`: the delivery went through the operator's account; `completo`: every message with
   // recipients was accepted.
   void concluir(bool enviado, bool completo);
@@ -88,7 +115,23 @@ class EmailEntrega {
 
   AppContext& ctx_;
   LimpezaPastas& limpeza_;
-  IMailSender& cliente_;
+  EntregaEmSegundoPlano fundo_;
+  // The document of the last act: its mark's key, and its model and number as the notices name
+  // them.
+  std::string chave_;
+  int modelo_ = 55;
+  int numero_ = 0;
+  // The mail handed to the mail's thread, until a tick has taken its outcome.
+  struct EmCurso {
+    LampadasEmail lampadas;
+    // The recipient texts of the three messages (empty: that message had nobody to go to or
+    // went before).
+    std::array<std::string, 3> destinatarios;
+    bool semQuemVeja = false;
+  };
+  std::optional<EmCurso> emCurso_;
+  // A tick is showing what the sending told (a box may wait for the operator meanwhile, and the
+  // window's event loop tick again).
+  bool conferindo_ = false;
 };
-
 }  // namespace jox

@@ -199,14 +199,24 @@ class CadeiaEmissao {
   // The step that just ran handed over to `proximo`: the current document's mark says so, on
   // the disk before the call returns.
   void marcarPasso(Temporizador proximo);
-  // The messages of the current document's delivery mail its mark says the server accepted.
-  std::vector<std::size_t> mensagensEnviadas();
-  // That message of the delivery mail is about to go: the mark's record that it went is made
-  // ready (with no other message left to send, `ultima`, the record is the mark past the mail
-  // step). Once the server answered, `mensagemEnviada` records it with one rename when the
-  // server accepted the message, and drops it otherwise.
-  void prepararMensagem(std::size_t mensagem, bool ultima);
-  void mensagemEnviada(bool aceita);
+  // How the key's mark records its delivery mail, read at the mail step's act on the window's
+  // thread: the messages its mark says the server accepted (`enviadas`), and what records each
+  // next one on the mail's thread, with marks of its own over the same folder (nothing of the
+  // window's is touched there). `preparar`: that message is about to go, and the mark's record
+  // that it went is made ready (with no other message left to send, `ultima`, the record is the
+  // mark past the mail step); `registrar`: once the server answered, the record is made with one
+  // rename when the server accepted the message, and dropped otherwise. Each gives the cause when
+  // the record failed (the message is then sent again at the next start, never skipped), empty
+  // when it held. A key without a mark at the mail step records nothing.
+  struct RegistroDoEmail {
+    std::vector<std::size_t> enviadas;
+    std::function<std::string(std::size_t mensagem, bool ultima)> preparar;
+    std::function<std::string(bool aceita)> registrar;
+  };
+  RegistroDoEmail registroDoEmail(const std::string& chave);
+  // The key's delivery mail reached everyone: its mark moves past the mail step, on the disk
+  // before the call returns.
+  void emailEntregue(const std::string& chave);
   // The emission's part of the start's walk over owed work (kTrabalhoDevido): each document whose
   // mark owes work, finished from the step its mark names: a send's mark is asked of SEFAZ, a
   // filing done, a print and the mail's messages that did not go made (as the settings say).
@@ -223,9 +233,9 @@ class CadeiaEmissao {
   // then automatic mode takes the watch folder again.
   void iniciarPartida();
   void terminarPartida();
-  // The current document's delivery mail did not reach everyone, or the operator chose to send
-  // it later: its mark keeps it owed, and the end leaves the mark for the next start.
-  void emailAdiado();
+  // The key's delivery mail did not reach everyone, or the operator chose to send it later: its
+  // mark keeps it owed, and the end leaves the mark for the next start.
+  void emailAdiado(const std::string& chave);
   // The operator mailed that document from the mail tools to `enderecos`: each message its mark
   // owed whose every recipient that mail reached (compared without case and blanks) is no longer
   // owed, and the next start sends only the others. A document without a mark, or whose mark
@@ -316,7 +326,6 @@ class CadeiaEmissao {
   std::filesystem::path avisosConferidos_;
   bool avisosGravaveis_ = true;
   int passosEmCurso_ = 0;
-  std::optional<MarcasPendentes::Preparada> mensagemPreparada_;
   FileSyncer sincronizador_;
   // The end of the last document on those threads, and its key.
   FileSyncer::Pending fim_;

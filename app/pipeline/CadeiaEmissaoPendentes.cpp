@@ -10,6 +10,10 @@
 #include <cstring>
 #include <exception>
 #include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 #include <system_error>
 
 #include "app/core/ArvorePastas.h"
@@ -117,43 +121,73 @@ void CadeiaEmissao::marcarPasso(Temporizador proximo) {
   }
 }
 
-std::vector<std::size_t> CadeiaEmissao::mensagensEnviadas() {
-  const auto marca = marcas().ler(ctx_.run.ChaveAtual);
-  return marca ? marca->mensagensEnviadas : std::vector<std::size_t>{};
+CadeiaEmissao::RegistroDoEmail CadeiaEmissao::registroDoEmail(const std::string& chave) {
+  const MarcasPendentes m = marcas();
+  const std::optional<MarcaPendente> marca = m.ler(chave);
+  RegistroDoEmail r;
+  if (!marca) return r;
+  r.enviadas = marca->mensagensEnviadas;
+  if (marca->passo != T::T_DANFE) return r;
+  // The mark as the mail's thread has it recorded, and the record made ready for the message
+  // in flight: that thread's alone once handed over. Its marks set nothing aside and tell
+  // nothing (nothing there reaches the window): a mark out of place is left for the window's
+  // next look.
+  struct Registro {
+    MarcasPendentes marcas;
+    MarcaPendente gravada;
+    std::optional<MarcaPendente> proxima;
+    std::optional<MarcasPendentes::Preparada> preparada;
+  };
+  auto registro = std::make_shared<Registro>(Registro{MarcasPendentes(m.pasta()), *marca, {}, {}});
+  r.preparar = [registro](std::size_t mensagem, bool ultima) -> std::string {
+    registro->proxima.reset();
+    registro->preparada.reset();
+    if (registro->gravada.passo != T::T_DANFE) return {};
+    MarcaPendente proxima = registro->gravada;
+    proxima.mensagensEnviadas.push_back(mensagem);
+    if (ultima) proxima.passo = T::T_EMAIL;
+    try {
+      registro->preparada = registro->marcas.preparar(proxima);
+    } catch (const EFile& erro) {
+      // Without its record, a crash after the message sends it again; it is never skipped.
+      return erro.what();
+    }
+    registro->proxima = std::move(proxima);
+    return {};
+  };
+  r.registrar = [registro](bool aceita) -> std::string {
+    if (!registro->preparada) return {};
+    const MarcasPendentes::Preparada preparada = std::move(*registro->preparada);
+    registro->preparada.reset();
+    if (!aceita) {
+      registro->marcas.descartar(preparada);
+      return {};
+    }
+    try {
+      registro->marcas.confirmar(preparada);
+    } catch (const EFile& erro) {
+      // The old mark stays: a crash now sends that message again, never skips one.
+      registro->marcas.descartar(preparada);
+      return erro.what();
+    }
+    registro->gravada = std::move(*registro->proxima);
+    return {};
+  };
+  return r;
 }
 
-void CadeiaEmissao::prepararMensagem(std::size_t mensagem, bool ultima) {
-  mensagemPreparada_.reset();
-  const MarcasPendentes m = marcas();
-  auto marca = m.ler(ctx_.run.ChaveAtual);
-  if (!marca || marca->passo != T::T_DANFE) return;
-  marca->mensagensEnviadas.push_back(mensagem);
-  if (ultima) marca->passo = T::T_EMAIL;
+void CadeiaEmissao::emailEntregue(const std::string& chave) {
   try {
-    mensagemPreparada_ = m.preparar(*marca);
+    marcas().avancar(chave, T::T_EMAIL);
   } catch (const EFile& erro) {
-    // Without its record, a crash after the message sends it again; it is never skipped.
+    // The old mark stays: a crash now repeats a step, never skips one.
     ctx_.portas.log.linha(erro.what());
   }
 }
 
-void CadeiaEmissao::mensagemEnviada(bool aceita) {
-  if (!mensagemPreparada_) return;
-  const MarcasPendentes::Preparada preparada = std::move(*mensagemPreparada_);
-  mensagemPreparada_.reset();
-  if (!aceita) return marcas().descartar(preparada);
-  try {
-    marcas().confirmar(preparada);
-  } catch (const EFile& erro) {
-    // The old mark stays: a crash now sends that message again, never skips one.
-    marcas().descartar(preparada);
-    ctx_.portas.log.linha(erro.what());
-  }
-}
-
-void CadeiaEmissao::emailAdiado() {
+void CadeiaEmissao::emailAdiado(const std::string& chave) {
   const MarcasPendentes m = marcas();
-  auto marca = m.ler(ctx_.run.ChaveAtual);
+  auto marca = m.ler(chave);
   if (!marca || marca->passo != T::T_DANFE || marca->emailPendente) return;
   marca->emailPendente = true;
   try {

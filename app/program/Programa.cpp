@@ -1,6 +1,7 @@
 #include "app/program/Programa.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace jox {
@@ -30,15 +31,19 @@ Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
   // the printed form again.
   emissao.etapas.entregaPorEmail = [this] { emailEntrega.T_DANFETimer(); };
   emailEntrega.passoDanfe = [this] { emissao.arquivamento.T_TXTimer(); };
-  // The document's mark records each message as soon as the server accepted it, and moves past
-  // the mail before the step's clean-ups.
-  emailEntrega.marca.enviadas = [this] { return emissao.cadeia.mensagensEnviadas(); };
-  emailEntrega.marca.preparar = [this](std::size_t mensagem, bool ultima) {
-    emissao.cadeia.prepararMensagem(mensagem, ultima);
+  // The document's mark records each message as soon as the server accepted it (on the mail's
+  // thread, which sends it), and moves past the mail before the step's clean-ups.
+  emailEntrega.marca.mensagens = [this](const std::string& chave) {
+    CadeiaEmissao::RegistroDoEmail r = emissao.cadeia.registroDoEmail(chave);
+    return EmailEntrega::RegistroMensagens{std::move(r.enviadas), std::move(r.preparar),
+                                           std::move(r.registrar)};
   };
-  emailEntrega.marca.registrar = [this](bool aceita) { emissao.cadeia.mensagemEnviada(aceita); };
-  emailEntrega.marca.entregue = [this] { emissao.cadeia.marcarPasso(Temporizador::T_EMAIL); };
-  emailEntrega.marca.adiada = [this] { emissao.cadeia.emailAdiado(); };
+  emailEntrega.marca.entregue = [this](const std::string& chave) {
+    emissao.cadeia.emailEntregue(chave);
+  };
+  emailEntrega.marca.adiada = [this](const std::string& chave) {
+    emissao.cadeia.emailAdiado(chave);
+  };
   // Without the operator (automatic mode, the start's owed work) a mail that fails is told and
   // left owed, and the day goes on.
   emailEntrega.semOperador = [this] { return emissao.cadeia.semOperador(); };

@@ -61,8 +61,10 @@ class Programa {
 
  public:
   AppCore core;
-  // The delivery mail's client lives for one document's sending at a time; the support mail has
-  // its own, as one may be sent while a document waits on the mail error panel.
+  // The delivery mail's client, used by the delivery's own thread only (one document's sending
+  // at a time); the support mail has its own, as one may be sent while a document waits on the
+  // mail error panel, and so do the mail tools and the event panel: an operator's mail goes on
+  // its own connection beside a delivery in flight.
   MailSenderCurl clienteEmailEntrega;
   MailSenderCurl clienteEmailSuporte;
   EmailEntrega emailEntrega;

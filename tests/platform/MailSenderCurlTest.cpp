@@ -3,8 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <string>
 
 #include "platform/ESmtp.h"
 #include "support/MailInspector.h"
@@ -347,6 +353,65 @@ TEST_F(MailSenderCurlTest, LineBreaksInTheSubjectAddNoHeader) {
   EXPECT_EQ(std::count(mail.headerNames.begin(), mail.headerNames.end(), "Bcc"), 0);
   EXPECT_EQ(mail.subject, "Nota 1  Bcc: espiao@y.com");
   EXPECT_EQ(mail.fromName, "Empresa Bcc: espiao@y.com");
+}
+
+// The CAs a client checks servers against are read and parsed once and kept while their files
+// are unchanged (the same file, size and time), not at every connection; a file that changed is
+// read again. Shown with the CA file's bytes spoiled in place: spoiled under the same size and
+// time, the kept store still verifies the server (a fresh client, which reads the file, cannot);
+// once its time moves, the client reads the spoiled file and refuses, and the good file back is
+// read again.
+TEST_F(MailSenderCurlTest, TheCaFilesAreReadOnceAndAgainOnlyWhenTheyChange) {
+  SmtpTestServer server(TlsServer());
+  const std::filesystem::path ca = dir_.path() / "ac-do-email.pem";
+  std::filesystem::copy_file(cert_.caPem, ca);
+  SmtpSettings s = Settings(server.Port());
+  s.extraCaPath = ca.string();
+  MailSenderCurl sender;
+  sender.Connect(s);
+  sender.Disconnect();
+
+  // Garbage over the file's own bytes, its modification time put back.
+  struct stat antes {};
+  ASSERT_EQ(::stat(ca.c_str(), &antes), 0);
+  {
+    const int fd = ::open(ca.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string lixo(static_cast<std::size_t>(antes.st_size), '#');
+    ASSERT_EQ(::write(fd, lixo.data(), lixo.size()), static_cast<ssize_t>(lixo.size()));
+    ::close(fd);
+  }
+  const timespec tempos[2] = {antes.st_atim, antes.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, ca.c_str(), tempos, 0), 0);
+  const auto falhaDaAc = [&](MailSenderCurl& cliente) -> std::string {
+    try {
+      cliente.Connect(s);
+    } catch (const ESmtp& e) {
+      return e.what();
+    }
+    return "";
+  };
+  {
+    MailSenderCurl novo;
+    EXPECT_THAT(falhaDaAc(novo),
+                testing::StartsWith("A conexão segura (STARTTLS) com o servidor de email "))
+        << "the file must no longer hold a CA";
+  }
+  EXPECT_EQ(falhaDaAc(sender), "") << "the kept CAs were not used";
+  sender.Send(Message("cliente@exemplo.com.br"));
+  sender.Disconnect();
+
+  // The same garbage, a second later: a changed file, read again.
+  timespec depois[2] = {antes.st_atim, antes.st_mtim};
+  depois[1].tv_sec += 1;
+  ASSERT_EQ(::utimensat(AT_FDCWD, ca.c_str(), depois, 0), 0);
+  EXPECT_THAT(falhaDaAc(sender),
+              testing::StartsWith("A conexão segura (STARTTLS) com o servidor de email "));
+  std::filesystem::remove(ca);
+  std::filesystem::copy_file(cert_.caPem, ca);
+  EXPECT_EQ(falhaDaAc(sender), "");
+  sender.Disconnect();
+  EXPECT_EQ(server.Messages().size(), 1u);
 }
 
 }  // namespace

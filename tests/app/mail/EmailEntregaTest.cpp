@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "app/core/ArvorePastas.h"
 #include "factory/NFeFactory.h"
@@ -14,6 +17,7 @@
 #include "support/SmtpTestServer.h"
 #include "support/TestServerCertificate.h"
 #include "support/TestSockets.h"
+#include "support/TestSupport.h"
 #include "support/app/NucleoDeTeste.h"
 
 namespace jox {
@@ -31,6 +35,66 @@ constexpr char kSenha[] = "segredo-smtp";
 constexpr Cor kVerde = 0x008000;
 
 constexpr C kLampadas[] = {C::BE1, C::BE2, C::BE3, C::BE4, C::BE5, C::BE6, C::BE7, C::BE8, C::BE9};
+
+// The step's mail client, a real one behind: which thread made each call, and a gate that, when
+// the test closes it, holds the first message of a sending made off the test's thread before it
+// goes, until the test opens it.
+class ClienteVigiado : public IMailSender {
+ public:
+  explicit ClienteVigiado(IMailSender& real) : real_(real) {}
+  void Connect(const SmtpSettings& settings) override {
+    anotar();
+    real_.Connect(settings);
+  }
+  void Send(const MailMessage& message) override {
+    anotar();
+    {
+      std::unique_lock lock(mutex_);
+      if (fechado_ && std::this_thread::get_id() != teste_) {
+        parado_ = true;
+        mudou_.notify_all();
+        mudou_.wait_for(lock, test::kEsperaFolgada, [this] { return !fechado_; });
+        parado_ = false;
+      }
+    }
+    real_.Send(message);
+  }
+  void Disconnect() override {
+    anotar();
+    real_.Disconnect();
+  }
+  void fechar() {
+    std::lock_guard lock(mutex_);
+    fechado_ = true;
+  }
+  void abrir() {
+    std::lock_guard lock(mutex_);
+    fechado_ = false;
+    mudou_.notify_all();
+  }
+  // Whether a sending is held at the gate now (waited for).
+  bool esperarParado() {
+    std::unique_lock lock(mutex_);
+    return mudou_.wait_for(lock, test::kEsperaFolgada, [this] { return parado_; });
+  }
+  std::vector<std::thread::id> threads() const {
+    std::lock_guard lock(mutex_);
+    return threads_;
+  }
+
+ private:
+  void anotar() {
+    std::lock_guard lock(mutex_);
+    threads_.push_back(std::this_thread::get_id());
+  }
+  IMailSender& real_;
+  const std::thread::id teste_ = std::this_thread::get_id();
+  mutable std::mutex mutex_;
+  std::condition_variable mudou_;
+  bool fechado_ = false;
+  bool parado_ = false;
+  std::vector<std::thread::id> threads_;
+};
 
 // The delivery step over the window's logic, a real mail client and a local SMTP server with
 // STARTTLS, whose certificate the test CA (named in email.jox) vouches for.
@@ -94,6 +158,12 @@ class EmailEntregaTest : public testing::Test {
   // The step's timer from the emission's reset: the lamp starts at 0 and the step acts on its
   // 40th tick.
   void executar() {
+    agir();
+    terminarEnvio();
+    EXPECT_FALSE(estado().timerOn(Temporizador::T_DANFE));
+  }
+  // The step's ticks up to its act.
+  void agir() {
     estado().setWidth(C::OK_DANFE, 0);
     estado().setTimerOn(Temporizador::T_DANFE, true);
     const int conexoes = servidor_->Connections();
@@ -101,7 +171,14 @@ class EmailEntregaTest : public testing::Test {
     ASSERT_TRUE(estado().timerOn(Temporizador::T_DANFE)) << "acted before the lamp was 40 wide";
     ASSERT_EQ(servidor_->Connections(), conexoes);
     entrega_.T_DANFETimer();
-    EXPECT_FALSE(estado().timerOn(Temporizador::T_DANFE));
+  }
+  // The mail goes on its own thread: the step's ticks take what it told, then its outcome, where
+  // the window's event loop would tick.
+  void terminarEnvio() {
+    while (entrega_.enviando()) {
+      entrega_.esperarEnvio();
+      entrega_.T_DANFETimer();
+    }
   }
 
   bool concluiu() { return estado().timerOn(Temporizador::T_EMAIL); }
@@ -120,7 +197,8 @@ class EmailEntregaTest : public testing::Test {
   std::unique_ptr<SmtpTestServer> recusa_;
   test::NucleoDeTeste n_;
   MailSenderCurl cliente_;
-  EmailEntrega entrega_{n_.core.ctx, n_.core.limpeza, cliente_};
+  ClienteVigiado vigiado_{cliente_};
+  EmailEntrega entrega_{n_.core.ctx, n_.core.limpeza, vigiado_};
   std::string chave_;
   fs::path xml_, pdf_;
 };
@@ -491,6 +569,70 @@ TEST_F(EmailEntregaTest, CopiesAreNamedByModelAndNumberAndNeverReplaceAFile) {
   EXPECT_THAT(test::NomesNaPasta(pasta),
               ElementsAre("NFCE_000123.pdf", "NFCE_000123.xml", "NFE_000123.pdf", "NFE_000123.xml",
                           "NFE_000124.pdf", "NFE_1234567.pdf", "NFE_1234567.xml"));
+}
+
+// The act takes the document, the run and the settings once and hands the exchange to the mail's
+// thread: the window's thread returns from the step while the server is spoken to, each later
+// tick shows the lamps the sending passed so far, and what the operator does meanwhile (another
+// document in the component, another key, other recipients, other files in the mail folder)
+// changes nothing of the mail: it carries the act's document to its own recipients.
+TEST_F(EmailEntregaTest, TheMailGoesOnItsOwnThreadWithWhatTheActTook) {
+  const std::string chave = chave_;
+  const std::string xml = test::ReadFile(xml_), pdf = test::ReadFile(pdf_);
+  vigiado_.fechar();
+  agir();
+  ASSERT_TRUE(estado().timerOn(Temporizador::T_DANFE)) << "the act waited for the mail";
+  // Off this thread, the sending has connected and holds the customer's message at the gate.
+  ASSERT_TRUE(vigiado_.esperarParado());
+  EXPECT_EQ(servidor_->Connections(), 1);
+  EXPECT_THAT(servidor_->Messages(), IsEmpty());
+  entrega_.T_DANFETimer();
+  for (int i = 0; i < 9; ++i) {
+    SCOPED_TRACE(NomeControle(kLampadas[i]));
+    EXPECT_TRUE(estado().visible(kLampadas[i]));
+    EXPECT_EQ(estado().color(kLampadas[i]), i < 6 ? kVerde : kCorVermelha);
+  }
+  EXPECT_TRUE(estado().timerOn(Temporizador::T_DANFE));
+  EXPECT_FALSE(concluiu());
+
+  documento(55, 456);
+  n_.core.run.ChaveAtual = chave_;
+  n_.core.run.EmailDestinatario = "outro@cliente.com.br";
+  estado().setText(C::E_EMAILCONT, "outro@contabil.com.br");
+  estado().setText(C::E_EMAILBKP, "outro@backup.com.br");
+  estado().setChecked(C::C_CONTPDF, true);
+  vigiado_.abrir();
+  terminarEnvio();
+
+  EXPECT_TRUE(concluiu());
+  const auto recebidas = servidor_->Messages();
+  ASSERT_EQ(recebidas.size(), 3u);
+  EXPECT_THAT(recebidas[0].rcptTo, ElementsAre("a@x.com", "b@y.com"));
+  EXPECT_THAT(recebidas[1].rcptTo, ElementsAre("contador@contabil.com.br"));
+  EXPECT_THAT(recebidas[2].rcptTo, ElementsAre("backup@empresa.com.br"));
+  const test::InspectedMail cliente = inspecionar(0);
+  EXPECT_EQ(cliente.subject, "Envio do XML e PDF ref. N.F.e. Nº: 123.");
+  EXPECT_THAT(cliente.body, HasSubstr("\nNota Fiscal: 123\n"));
+  EXPECT_THAT(cliente.body, HasSubstr("Chave de Acesso N.F.e.: " + chave + "\n"));
+  ASSERT_EQ(cliente.attachments.size(), 2u);
+  EXPECT_EQ(cliente.attachments[0].fileName, chave + "-nfe.xml");
+  EXPECT_EQ(cliente.attachments[1].fileName, chave + "-nfe.pdf");
+  EXPECT_EQ(test::ReadFile(cliente.attachments[0].savedAs), xml);
+  EXPECT_EQ(test::ReadFile(cliente.attachments[1].savedAs), pdf);
+  for (std::size_t i : {1u, 2u}) {
+    const test::InspectedMail outra = inspecionar(i);
+    EXPECT_EQ(outra.subject, "Envio do XML ref. N.F.e. Nº: 123.");
+    ASSERT_EQ(outra.attachments.size(), 1u);
+    EXPECT_EQ(test::ReadFile(outra.attachments[0].savedAs), xml);
+  }
+
+  // Every call on the client came from one thread, not this one.
+  const std::vector<std::thread::id> threads = vigiado_.threads();
+  ASSERT_FALSE(threads.empty());
+  for (const std::thread::id& t : threads) {
+    EXPECT_NE(t, std::this_thread::get_id());
+    EXPECT_EQ(t, threads.front());
+  }
 }
 
 }  // namespace

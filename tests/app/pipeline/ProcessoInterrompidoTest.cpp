@@ -9,7 +9,10 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -767,6 +770,33 @@ TEST_F(ProcessoInterrompido, KilledWhileTheCopyIsDrawnTheNextStartPrintsItOnce) 
   EXPECT_EQ(marcas[0].size(), 44 + std::string(".pendente").size()) << marcas[0];
   EXPECT_EQ(smtp().Messages().size(), corte.mensagens);
   DepoisDoCorte(corte);
+}
+
+// Killed on the mail's thread while one of the delivery's messages is on its way (its record made
+// ready there, the server not yet given it): the mark records the messages before it, and nothing
+// else, so the next start sends that one and those after it, and every recipient gets the
+// document once.
+TEST_F(ProcessoInterrompido, KilledWhileAMessageIsOnItsWayNothingIsMailedTwice) {
+  for (std::size_t mensagem = 0; mensagem < 3; ++mensagem) {
+    SCOPED_TRACE("killed as message " + std::to_string(mensagem) + " went");
+    const Corte corte = AntesDoCorte(340 + static_cast<int>(mensagem));
+    ASSERT_TRUE(MatarNoPonto("emitir", "mensagem:" + std::to_string(mensagem), kEnderecos));
+    std::string chave;
+    for (const std::string& a : Arquivos(trabalho() / "Pendentes"))
+      if (a.size() == 44 + std::string(".T_DANFE.pendente").size() &&
+          a.ends_with(".T_DANFE.pendente"))
+        chave = a.substr(0, 44);
+    ASSERT_EQ(chave.size(), 44u) << testing::PrintToString(Arquivos(trabalho() / "Pendentes"));
+    const std::optional<MarcaPendente> marca = MarcasPendentes(trabalho() / "Pendentes").ler(chave);
+    ASSERT_TRUE(marca.has_value());
+    EXPECT_EQ(marca->passo, T::T_DANFE);
+    std::vector<std::size_t> antes;
+    for (std::size_t i = 0; i < mensagem; ++i) antes.push_back(i);
+    EXPECT_EQ(marca->mensagensEnviadas, antes);
+    EXPECT_EQ(smtp().Messages().size(), corte.mensagens + mensagem);
+    EXPECT_EQ(Impressoes(), 1);
+    DepoisDoCorte(corte);
+  }
 }
 
 // One emission, its input's pickup to its mail, with every change of a name, write and sync of

@@ -42,6 +42,12 @@ TEST(PainelErroEmailTest, AFailedDeliveryMailShowsWhyAndLaterCompletesTheDocumen
   estado.setText(C::E_ID, "nfe@empresa.com.br");
   estado.setText(C::E_PATHCAMPDF, "");
   programa.emailEntrega.enviar();
+  // The mail goes on its own thread: the step's ticks take its outcome, as the window's timer
+  // would.
+  while (programa.emailEntrega.enviando()) {
+    programa.emailEntrega.esperarEnvio();
+    programa.emailEntrega.T_DANFETimer();
+  }
 
   ASSERT_TRUE(estado.visible(C::P_ERROEMAIL));
   auto* painel = janela.findChild<PainelErroEmail*>(QStringLiteral("P_ERROEMAIL"));

@@ -14,6 +14,9 @@
 //           name ending in x; renomear: the moment the file takes its name, renamed over an old
 //           one or, new, linked from its unnamed file)
 //         | desenho:  (the printer got a job and has not taken it yet: it is being drawn)
+//         | mensagem:<n>  (on the mail's thread, once the record that the delivery's message n
+//           went is made ready, before the message goes: 0 the customer's, 1 the accountant's,
+//           2 the backup's)
 //         | chamada:<n>: once the n-th call (from 1) that changes the file system or syncs it has
 //           returned (a name given, removed, linked, made; a file opened to write; a sync), made
 //           by the program's own thread in the working folder from the step --desde on (the
@@ -244,8 +247,9 @@ int Sincronizar(int fd, int (*real)(int)) {
   return r;
 }
 
-// Set while this harness waits for the printer's thread to draw a print: the window does not
-// wait there (its event loop goes on), so that wait is no stop of the program's thread.
+// Set while this harness waits for the printer's thread to draw a print or the mail's thread to
+// send a mail: the window does not wait there (its event loop goes on), so that wait is no stop
+// of the program's thread.
 bool gEsperandoImpressora = false;
 
 // The program's own thread waiting on a condition (another thread's sync, among others).
@@ -317,13 +321,15 @@ class ImpressoraDiario : public jox::IPrintSink {
 
 // The chain's timers and the poller, each enabled one in table order per turn, until none is on;
 // after each tick, a step the test waits for stops the process. A print handed to the printer's
-// thread is waited for between turns, where the window's event loop would go on.
+// thread, and a mail handed to the mail's, are waited for between turns, where the window's event
+// loop would go on.
 void Rodar(jox::Programa& programa) {
   jox::AppCore& core = programa.core;
   const auto tabela = jox::TabelaTemporizadores();
   for (int volta = 0; volta < 20000; ++volta) {
     gEsperandoImpressora = true;
     programa.emissao.arquivamento.esperarImpressao();
+    programa.emailEntrega.esperarEnvio();
     gEsperandoImpressora = false;
     bool algum = core.estado.timerOn(T::T_1A1);
     for (T t : jox::CadeiaEmissao::kPassos) algum = algum || core.estado.timerOn(t);
@@ -636,6 +642,21 @@ int main(int argc, char** argv) {
   jox::test::PortasGravadas portas;
   auto programa = std::make_unique<jox::Programa>(portas.portas(), fs::path(a["trabalho"]));
   jox::AppCore& core = programa->core;
+  if (gTipoParada == "mensagem") {
+    // The mail's own record, with the stop after it.
+    jox::EmailEntrega::MarcaEntrega& marca = programa->emailEntrega.marca;
+    marca.mensagens = [original = marca.mensagens,
+                       parada = std::atoi(gNomeParada.c_str())](const std::string& chave) {
+      jox::EmailEntrega::RegistroMensagens r = original(chave);
+      if (r.preparar)
+        r.preparar = [preparar = std::move(r.preparar), parada](std::size_t mensagem, bool ultima) {
+          std::string falha = preparar(mensagem, ultima);
+          if (static_cast<int>(mensagem) == parada) Parar();
+          return falha;
+        };
+      return r;
+    };
+  }
   ImpressoraDiario impressora(a["diario"]);
   jox::FormulariosImpressos formularios(impressora, std::make_shared<jox::ReportFonts>());
   core.portas.formularios = &formularios;

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "mail/ContaEmailUsuario.h"
+#include "mail/EnvioEmailOperador.h"
+#include "mail/IAvisosEmail.h"
+#include "platform/IMailSender.h"
+
+namespace jox {
+
+// A document's delivery mail (the customer's, the accountant's and the backup's messages over one
+// connection) sent on a thread of its own, kept for the program's life: the window hands the
+// sending over with everything it needs taken beforehand, goes on handling its events, and at its
+// next looks takes what the sending told so far (its stages, boxes, error panel and log lines, in
+// their order) and, once it has ended, its outcome. Unlike EnvioEmSegundoPlano, the window never
+// waits for a call here.
+//
+// The client given is used by that thread only, one sending at a time. The operator's own mails
+// (the mail tools, the event panel, the support mail) go on clients of their own, each over its
+// own connection, and may run beside a delivery in flight.
+class EntregaEmSegundoPlano {
+ public:
+  explicit EntregaEmSegundoPlano(IMailSender& cliente) : cliente_(cliente) {}
+  // The sending in flight goes to its end (never dropped: the program closing waits for it, and
+  // the document's mark records what it sent), then the thread ends.
+  ~EntregaEmSegundoPlano();
+  EntregaEmSegundoPlano(const EntregaEmSegundoPlano&) = delete;
+  EntregaEmSegundoPlano& operator=(const EntregaEmSegundoPlano&) = delete;
+
+  // What a sending needs, as values: nothing on the thread reads the window's state. The
+  // messages' hooks (`antesDeEnviar`, `depoisDeEnviar`) run on the thread.
+  struct Pedido {
+    ContaEmailUsuario conta;
+    MensagemEmail cliente;
+    MensagemEmail contador;
+    MensagemEmail backup;
+  };
+  // Hands the sending over (EnvioEmailOperador::entregarTresMensagens on the thread). A sending
+  // still in flight ends first, and what it told and its outcome are dropped.
+  void entregar(Pedido pedido);
+
+  // What the sending told since the last look, given to `avisos` in order on the calling thread;
+  // then its outcome once it has ended, given once. None while it runs, or when none was handed
+  // over. An error that ended the sending otherwise (no failure of the mail's) is raised here
+  // instead, as it would have been raised on the calling thread.
+  std::optional<ResultadoEnvioEmail> conferir(IAvisosEmail& avisos);
+  // Whether a sending handed over has not given its outcome yet.
+  bool pendente() const;
+  // Blocks until the sending handed over has ended (for whoever runs the window's steps without
+  // its event loop, and for the program's end); what it told stays for `conferir`.
+  void esperar();
+
+  // A line for the program's log from the thread (what the sending's hooks could not record),
+  // told with the rest at the next look.
+  void log(std::string_view linha);
+
+ private:
+  // One thing the sending told, kept until the window looks.
+  struct Aviso {
+    enum class Tipo { Caixa, Falha, Painel, Etapa, Log } tipo;
+    std::string texto1, texto2, texto3;
+    EtapaEnvioEmail etapa = EtapaEnvioEmail::Inicio;
+    std::size_t mensagem = 0;
+  };
+  // The sending's reports, queued as they come.
+  class Relato;
+
+  void acrescentar(Aviso aviso);
+  void executar();
+
+  IMailSender& cliente_;
+  mutable std::mutex mutex_;
+  std::condition_variable mudou_;
+  // Handed over, not taken by the thread yet.
+  std::optional<Pedido> pedido_;
+  // From the hand-over to the sending's end.
+  bool enviando_ = false;
+  // From the hand-over until its outcome is taken.
+  bool pendente_ = false;
+  std::vector<Aviso> avisos_;
+  std::optional<ResultadoEnvioEmail> resultado_;
+  std::exception_ptr erro_;
+  bool parar_ = false;
+  std::thread thread_;
+};
+
+}  // namespace jox
