@@ -1,5 +1,6 @@
 // The chain's document is its own: whatever the operator opens while a document goes through the
-// chain (a finder, the mail screens and their "Anexar", a reprint), at each of its steps and
+// chain (a finder, the mail screens and their "Anexar", a reprint, a correction letter of the
+// located document), at each of its steps and
 // during a start's finishing, the chain sends, files, prints and mails its own document once, to
 // its own recipients, and the operator's document stays the operator's.
 #include <gmock/gmock.h>
@@ -20,6 +21,7 @@
 #include "model/TextUtils.h"
 #include "reports/engine/ImpressoraEmSegundoPlano.h"
 #include "support/MailInspector.h"
+#include "support/SimuladorEventos.h"
 #include "support/SmtpTestServer.h"
 #include "tests/fixtures/app/EmissaoFixture.h"
 
@@ -52,6 +54,7 @@ std::string Cliente(int numero) {
 class DocumentoDaCadeia : public EmissaoFixture {
  protected:
   DocumentoDaCadeia() {
+    sim.AddSefazService("/evento", RecepcaoEvento4({{135, "Evento registrado e vinculado a NF-e"}}));
     ServirConsulta(lote.Consulta4());
     SmtpTestServer::Options o;
     o.certPem = servidor_.certPem;
@@ -118,20 +121,39 @@ class DocumentoDaCadeia : public EmissaoFixture {
     programa->localizacao.Image95Click();
   }
 
-  // The operator's screens, each as the operator drives it.
+  // Whether the server took, since its `desde`-th message, one to that address naming the
+  // operator's document.
+  bool EnviadoPeloOperador(const std::string& para, std::size_t desde) {
+    const std::vector<SmtpReceived> recebidas = smtp_->Messages();
+    for (std::size_t i = desde; i < recebidas.size(); ++i)
+      if (recebidas[i].rcptTo == std::vector<std::string>{para} &&
+          recebidas[i].data.find(chaveOperador_) != std::string::npos)
+        return true;
+    return false;
+  }
+
+  // The operator's screens, each as the operator drives it, and what it did of its own.
   struct Tela {
     const char* nome;
     std::function<void(DocumentoDaCadeia&)> abrir;
+    std::function<bool(DocumentoDaCadeia&, std::size_t desde)> fez;
   };
   static std::vector<Tela> Telas() {
     return {
-        {"localizador", [](DocumentoDaCadeia& t) { t.Localizar(); }},
+        {"localizador", [](DocumentoDaCadeia& t) { t.Localizar(); },
+         [](DocumentoDaCadeia& t, std::size_t) {
+           return !t.estado().visible(C::L_INTERROG) &&
+                  t.estado().text(C::E_PATHREIMP).find(t.chaveOperador_) != std::string::npos;
+         }},
         {"email do documento localizado",
          [](DocumentoDaCadeia& t) {
            t.Localizar();
            t.programa->ferramentasDocumento.Image48Click();
            t.estado().setText(C::E_2EMAIL, "operador@loja.com.br");
            t.programa->correio.email.Image50Click();
+         },
+         [](DocumentoDaCadeia& t, std::size_t desde) {
+           return t.EnviadoPeloOperador("operador@loja.com.br", desde);
          }},
         {"vários XMLs: Anexar e enviar",
          [](DocumentoDaCadeia& t) {
@@ -142,11 +164,34 @@ class DocumentoDaCadeia : public EmissaoFixture {
            tela.Image61Click();
            t.estado().setText(C::E_V2EMAIL, "varios@loja.com.br");
            tela.Image60Click();
+         },
+         [](DocumentoDaCadeia& t, std::size_t desde) {
+           return t.EnviadoPeloOperador("varios@loja.com.br", desde);
          }},
         {"re-impressão do DANFE",
          [](DocumentoDaCadeia& t) {
            t.Localizar();
            t.programa->ferramentasDocumento.I_REIMPClick();
+         },
+         [](DocumentoDaCadeia& t, std::size_t) {
+           for (const auto& j : t.impressora.jobs)
+             if (j.preview && j.previewJob.pdfName.find(t.chaveOperador_) != std::string::npos)
+               return true;
+           return false;
+         }},
+        {"carta de correção do documento localizado",
+         [](DocumentoDaCadeia& t) {
+           t.Localizar();
+           TelaEventos& eventos = t.programa->eventos;
+           eventos.Image35Click();
+           t.estado().setText(C::M_MOTIVO, "Endereco de entrega: Rua das Flores, 100 - fundos");
+           t.programa->emissao.protegido([&eventos] {
+             eventos.B_PREPCANClick();
+             eventos.B_CCClick();
+           });
+         },
+         [](DocumentoDaCadeia& t, std::size_t desde) {
+           return t.EnviadoPeloOperador(Cliente(kDoOperador), desde);
          }},
     };
   }
@@ -303,6 +348,7 @@ TEST_P(DocumentoDaCadeiaPonto, EachScreenLeavesTheChainsDocumentItsOwn) {
     impressora.antes = nullptr;
     formulariosReais->emSegundoPlano()->aoAguardar = nullptr;
     EXPECT_TRUE(aberta);
+    EXPECT_TRUE(tela.fez(*this, desde)) << "the operator's screen did not do its own work";
     ConferirCadeia(numero++, enviosAntes, desde);
     ConferirOperador();
   }
@@ -348,6 +394,7 @@ TEST_F(DocumentoDaCadeia, EachScreenDuringAStartLeavesTheOwedDocumentItsOwn) {
     Rodar([&] { return estado().timerOn(T::T_TX) || estado().timerOn(T::T_DANFE); });
     tela.abrir(*this);
     RodarCadeia();
+    EXPECT_TRUE(tela.fez(*this, desde)) << "the operator's screen did not do its own work";
     ConferirCadeia(numero++, enviosAntes, desde);
     ConferirOperador();
   }

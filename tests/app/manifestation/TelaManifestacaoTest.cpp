@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <algorithm>
+#include <cstdio>
 
 #include "component/TZeltNFe.h"
 #include "events/MarcasEventos.h"
@@ -427,6 +428,69 @@ TEST_F(TelaManifestacaoEvento, CienciaRegisteredIsShownPrintedAndRecordedInTheFi
   EXPECT_EQ(campos[9], "10/05/2024 14:30:15");
   EXPECT_EQ(campos[11], "135");
   EXPECT_EQ(campos[15], "135260000001000");
+}
+
+// A manifestation made while a document of the company goes through the chain, at its send, at
+// its filing and within a step's own handling of the window's events: the manifestation is
+// registered for its own key, and the chain sends, files and prints its own document once, to its
+// end.
+TEST_F(TelaManifestacaoEvento, AManifestationWhileTheChainWorksLeavesTheChainsDocumentItsOwn) {
+  struct Caso {
+    const char* nome;
+    Temporizador passo;  // none: within the filing step's handling of the window's events
+    const char* radio;
+    const char* codigo;
+  };
+  const Caso casos[] = {{"envio", Temporizador::T_VALIDOU, "RB_M3", "210210"},
+                        {"arquivamento", Temporizador::T_TXRX, "RB_M4", "210200"},
+                        {"dentro do passo", Temporizador::T_SEFAZ, "RB_M1", "210220"}};
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  int numero = 300;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    impressora.jobs.clear();
+    const int enviosAntes = Envios();
+    bool feita = false;
+    const auto manifestar = [&] {
+      if (feita) return;
+      feita = true;
+      Manifestar(c.radio, QStringLiteral("Mercadoria recebida conforme o pedido"));
+    };
+    if (c.passo == Temporizador::T_SEFAZ)
+      portas.waiter.aoBombear = [&] {
+        if (estado().text(C::G_STATUS) ==
+            " Status da NFE: Transferindo XML e PDF para as pastas ... ")
+          manifestar();
+      };
+    SoltarNumero(++numero);
+    programa->emissao.cadeia.I_EMITEClick();
+    if (c.passo != Temporizador::T_SEFAZ) {
+      Rodar([&] { return estado().timerOn(c.passo); });
+      ASSERT_TRUE(estado().timerOn(c.passo));
+      manifestar();
+    }
+    RodarCadeia();
+    portas.waiter.aoBombear = nullptr;
+    ASSERT_TRUE(feita);
+
+    EXPECT_THAT(Texto("M_MANIFRETSEFAZ").toStdString(), HasSubstr("cStat: 135"));
+    EXPECT_THAT(UltimoEvento(), HasSubstr("<chNFe>" + chave + "</chNFe>"));
+    EXPECT_TRUE(fs::exists(Pdf(c.codigo))) << Pdf(c.codigo);
+
+    EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+    EXPECT_EQ(Envios() - enviosAntes, 1);
+    char digitos[16];
+    std::snprintf(digitos, sizeof digitos, "%09d", numero);
+    std::string documento;
+    for (const std::string& a : Arquivos(Pasta("NFE/P2024_05")))
+      if (a.size() == 52 && a.ends_with("-nfe.xml") && a.substr(25, 9) == digitos)
+        documento = a.substr(0, 44);
+    ASSERT_EQ(documento.size(), 44u);
+    int copias = 0;
+    for (const auto& j : impressora.jobs) copias += !j.preview && j.job.title == documento;
+    EXPECT_EQ(copias, 1);
+    EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+  }
 }
 
 TEST_F(TelaManifestacaoEvento, ADuplicityAndOtherRejectionsAreShownAndChangeNothing) {
