@@ -8,9 +8,7 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstdio>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -22,8 +20,7 @@
 #include "reports/engine/ImpressoraEmSegundoPlano.h"
 #include "support/MailInspector.h"
 #include "support/SimuladorEventos.h"
-#include "support/SmtpTestServer.h"
-#include "tests/fixtures/app/EmissaoFixture.h"
+#include "tests/fixtures/app/EmissaoComEmailFixture.h"
 
 namespace jox::test {
 namespace {
@@ -36,74 +33,33 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
 
-constexpr char kContaDaEmpresa[] = "nfe@empresa.com.br";
-constexpr char kSenhaDaConta[] = "senha-smtp";
 constexpr char kContador[] = "contador@contabil.com.br";
 constexpr char kBackup[] = "backup@empresa.com.br";
 // The operator's document, filed before; the chain's take the numbers from 809 on.
 constexpr int kDoOperador = 805;
 constexpr int kDaCadeia = 809;
 
-std::string Cliente(int numero) {
-  return "cliente" + std::to_string(numero) + "@loja.com.br";
-}
+std::string Cliente(int numero) { return "cliente" + std::to_string(numero) + "@loja.com.br"; }
 
-// The running program with its own printed forms over a recording printer (one copy per
-// document), the company's mail on a local server (STARTTLS and a login) and SEFAZ's protocol
-// query, so the finders find what the chain filed.
-class DocumentoDaCadeia : public EmissaoFixture {
+// The road with the company's mail (one copy printed per document) and SEFAZ's protocol query, so
+// the finders find what the chain filed, and her event service for the correction letter.
+class DocumentoDaCadeia : public EmissaoComEmailFixture {
  protected:
   DocumentoDaCadeia() {
     sim.AddSefazService("/evento", RecepcaoEvento4({{135, "Evento registrado e vinculado a NF-e"}}));
     ServirConsulta(lote.Consulta4());
-    SmtpTestServer::Options o;
-    o.certPem = servidor_.certPem;
-    o.keyPem = servidor_.keyPem;
-    o.accounts = {{kContaDaEmpresa, kSenhaDaConta}};
-    smtp_ = std::make_unique<SmtpTestServer>(o);
-    WriteFile(trabalho() / "email.jox", "CAEMAIL|" + servidor_.caPem.string() + "\r\n");
     Configurar();
   }
 
   // The settings as each start brings them back.
   void Configurar() {
-    UsarFormulariosReais();
-    AppState& e = estado();
-    e.setText(C::E_HOST, "127.0.0.1");
-    e.setText(C::E_PORTA, std::to_string(smtp_->Port()));
-    e.setText(C::E_ID, kContaDaEmpresa);
-    e.setText(C::E_SENHA, kSenhaDaConta);
-    e.setChecked(C::C_MAILAUT, true);
-    e.setText(C::E_EMAILNOME, "Comercial Exemplo Ltda");
-    e.setText(C::E_EMAILCONT, kContador);
-    e.setText(C::E_EMAILBKP, kBackup);
-    e.setValue(C::S_NUMCOPIAS, 1);
-  }
-
-  // The five-item NF-e under that number, for its own customer, dropped as the ERP drops it.
-  void SoltarPara(int numero) {
-    auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
-    for (std::string& l : linhas) {
-      if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|124|", "|1|" + std::to_string(numero) + "|");
-      if (l.rfind("E|", 0) == 0) l = ReplaceAll(l, "compras@cliente.com.br", Cliente(numero));
-    }
-    SoltarLinhas(linhas, "0000" + std::to_string(numero) + ".txt");
-  }
-
-  fs::path Nfe() const { return Pasta("NFE/P2024_05"); }
-  // The key of the document of that number filed in the month's folder.
-  std::string ChaveDoNumero(int numero) {
-    char digitos[16];
-    std::snprintf(digitos, sizeof digitos, "%09d", numero);
-    for (const std::string& a : Arquivos(Nfe()))
-      if (a.size() == 52 && a.ends_with("-nfe.xml") && a.substr(25, 9) == digitos)
-        return a.substr(0, 44);
-    return "";
+    ConfigurarEmail();
+    estado().setValue(C::S_NUMCOPIAS, 1);
   }
 
   // The operator's document issued whole, its mails sent; the server forgets them.
   void EmitirDoOperador() {
-    SoltarPara(kDoOperador);
+    SoltarPara(kDoOperador, Cliente(kDoOperador));
     programa->emissao.cadeia.I_EMITEClick();
     RodarCadeia();
     ASSERT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
@@ -248,7 +204,6 @@ class DocumentoDaCadeia : public EmissaoFixture {
     EXPECT_EQ(notas.Items(0).NFe().Ide.nNF, kDoOperador);
   }
 
-  std::unique_ptr<SmtpTestServer> smtp_;
   std::string chaveOperador_;
 };
 
@@ -309,7 +264,7 @@ TEST_P(DocumentoDaCadeiaPonto, EachScreenLeavesTheChainsDocumentItsOwn) {
       };
     }
 
-    SoltarPara(numero);
+    SoltarPara(numero, Cliente(numero));
     programa->emissao.cadeia.I_EMITEClick();
     switch (ponto) {
       case Ponto::Envio:
@@ -376,7 +331,7 @@ TEST_F(DocumentoDaCadeia, EachScreenDuringAStartLeavesTheOwedDocumentItsOwn) {
     impressora.falha = "Nenhuma impressora instalada.";
     estado().setText(C::E_PORTA, "58 7");
     programa->emissao.cadeia.B_AUTClick();
-    SoltarPara(numero);
+    SoltarPara(numero, Cliente(numero));
     Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
     programa->emissao.cadeia.B_AUTClick();
     const std::string chave = ChaveDoNumero(numero);

@@ -24,7 +24,7 @@
 #include "support/MailInspector.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestSockets.h"
-#include "tests/fixtures/app/EmissaoFixture.h"
+#include "tests/fixtures/app/EmissaoComEmailFixture.h"
 
 namespace jox::test {
 namespace {
@@ -38,84 +38,21 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
 
-constexpr char kContaSmtp[] = "nfe@empresa.com.br";
-constexpr char kSenhaSmtp[] = "senha-smtp";
 constexpr char kCompleto[] = " Status da NFE: Processo Completo !!! ";
 constexpr char kEnviando[] = " Status da NFE: Enviando Email ... ";
 
-// The whole road with the company's mail on a local SMTP server (STARTTLS, the test CA named in
-// email.jox), the program's own printed forms, and the copies folder of the month.
-class EmissaoComEmail : public EmissaoFixture {
+class EmissaoComEmail : public EmissaoComEmailFixture {
  protected:
-  EmissaoComEmail() {
-    smtp_ = Servidor(kContaSmtp, kSenhaSmtp);
-    WriteFile(trabalho() / "email.jox", "CAEMAIL|" + servidor_.caPem.string() + "\r\n");
-    ConfigurarEmail();
-  }
-  // The program's printed forms over the recording printer and the company's mail settings, as
-  // its configuration brings them back at each start.
-  void ConfigurarEmail() {
-    UsarFormulariosReais();
-    AppState& e = estado();
-    e.setText(C::E_HOST, "127.0.0.1");
-    e.setText(C::E_PORTA, std::to_string(smtp_->Port()));
-    e.setText(C::E_ID, kContaSmtp);
-    e.setText(C::E_SENHA, kSenhaSmtp);
-    e.setChecked(C::C_MAILAUT, true);
-    e.setText(C::E_EMAILNOME, "Comercial Exemplo Ltda");
-    e.setText(C::E_EMAILCONT, "contador@contabil.com.br");
-    e.setText(C::E_EMAILBKP, "backup@empresa.com.br");
-    // The copies folder of the month, as the folder tree makes it from PATHPDF.
-    fs::create_directories(Pasta("PDF/P2024_05"));
-    e.setText(C::E_PATHCAMPDF, Pasta("PDF/P2024_05").string());
-    e.setChecked(C::C_SXML);
-    e.setChecked(C::C_SPDF);
-  }
-
-  std::unique_ptr<SmtpTestServer> Servidor(const std::string& conta, const std::string& senha,
-                                           SmtpTestServer::Mode modo = SmtpTestServer::Mode::Accept) {
-    SmtpTestServer::Options o;
-    o.certPem = servidor_.certPem;
-    o.keyPem = servidor_.keyPem;
-    o.accounts = {{conta, senha}};
-    o.mode = modo;
-    return std::make_unique<SmtpTestServer>(o);
-  }
-
   // Number 123 (or another) for the customers "A@X.COM,B@Y.COM", dropped as the ERP drops it and
   // started.
   void Emitir(int numero = 123) {
-    auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
-    for (std::string& l : linhas) {
-      if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|124|", "|1|" + std::to_string(numero) + "|");
-      if (l.rfind("E|", 0) == 0) l = ReplaceAll(l, "compras@cliente.com.br", "A@X.COM,B@Y.COM");
-    }
-    SoltarLinhas(linhas, "0000" + std::to_string(numero) + ".txt");
+    SoltarPara(numero);
     programa->emissao.cadeia.I_EMITEClick();
     RodarCadeia();
   }
 
-  fs::path Nfe() const { return Pasta("NFE/P2024_05"); }
   fs::path pastaEmail() { return estado().text(C::E_PATHEMAIL); }
 
-  // Number `numero` for the customers "A@X.COM,B@Y.COM", dropped as the ERP drops it.
-  void SoltarPara(int numero) {
-    auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
-    for (std::string& l : linhas) {
-      if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|124|", "|1|" + std::to_string(numero) + "|");
-      if (l.rfind("E|", 0) == 0) l = ReplaceAll(l, "compras@cliente.com.br", "A@X.COM,B@Y.COM");
-    }
-    SoltarLinhas(linhas, "0000" + std::to_string(numero) + ".txt");
-  }
-  // The key of the document of that number filed in the month's folder.
-  std::string ChaveDoNumero(int numero) {
-    char digitos[16];
-    std::snprintf(digitos, sizeof digitos, "%09d", numero);
-    for (const std::string& a : Arquivos(Nfe()))
-      if (a.size() == 52 && a.ends_with("-nfe.xml") && a.substr(25, 9) == digitos)
-        return a.substr(0, 44);
-    return "";
-  }
   // The messages of the server for that key, by recipient: the customers (one message to both),
   // the accountant and the backup; of the server's messages, those from the `desde`-th on
   // (counted from 0).
@@ -178,8 +115,6 @@ class EmissaoComEmail : public EmissaoFixture {
     programa->emissao.aoAbrirPainel();
     RodarCadeia();
   }
-
-  std::unique_ptr<SmtpTestServer> smtp_;
 };
 
 TEST_F(EmissaoComEmail, TheAuthorisedDocumentGoesToItsCustomersTheAccountantAndTheBackup) {
