@@ -602,8 +602,9 @@ TEST_F(EmissaoComEmail, AWholeDayUnattendedIssuesPrintsAndMailsEveryGoodDocument
   manha();
   impressora.falha = "Nenhuma impressora instalada.";
   std::vector<std::string> impressas;
-  impressora.antes = [&](bool previa) {
-    if (!previa && impressora.falha.empty()) impressas.push_back(Chave());
+  // The job's title is the document's key; it is drawn on the printer's thread.
+  impressora.aoImprimir = [&](const IPrintSink::Job& job) {
+    if (impressora.falha.empty()) impressas.push_back(job.title);
   };
   const auto aoFimDaFila = [&] {
     Rodar([&] {
