@@ -10,8 +10,11 @@ namespace jox {
 
 DocumentSession::DocumentSession(TZeltNFe& zelt, RunState& run, OpcoesDANFE& danfe,
                                  OpcoesDANFCe& danfce)
-    : zelt_(zelt), run_(run), danfe_(danfe), danfce_(danfce), aparte_{{}, {},    {},    {},
-                                                                      {}, danfe, danfce} {}
+    : zelt_(zelt), run_(run), danfe_(danfe), danfce_(danfce) {
+  // The chain's forms start from the window's options, as the operator's do.
+  aparte_.danfe = danfe;
+  aparte_.danfce = danfce;
+}
 
 DocumentSession::Uso::Uso(DocumentSession& sessao) : sessao_(sessao) {
   if (sessao_.emUso_) return;

@@ -1,0 +1,105 @@
+#include "app/core/DocumentSession.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "support/app/NucleoDeTeste.h"
+
+namespace jox::test {
+namespace {
+
+// The chain's set (its documents, its variables, its forms' options) against the operator's, as
+// the component, the run's variables and the window's options show them.
+class DocumentSessionTest : public testing::Test {
+ protected:
+  int Numero() {
+    TNotasFiscais& notas = n.core.zelt.NotasFiscais();
+    return notas.Count() == 0 ? 0 : notas.Items(0).NFe().Ide.nNF;
+  }
+  // The operator's located document, variables and options.
+  void Operador() {
+    n.core.zelt.NotasFiscais().Add().NFe().Ide.nNF = 805;
+    n.core.run.ChaveAtual = "chave do operador";
+    n.core.run.EmailDestinatario = "operador@loja.com.br";
+    n.core.danfe.Cancelada = true;
+  }
+  bool DoOperador() {
+    return Numero() == 805 && n.core.run.ChaveAtual == "chave do operador" &&
+           n.core.run.EmailDestinatario == "operador@loja.com.br" && n.core.danfe.Cancelada;
+  }
+
+  NucleoDeTeste n;
+  DocumentSession& sessao() { return n.core.documento; }
+};
+
+TEST_F(DocumentSessionTest, AStepWorksOnTheChainsSetAndGivesTheOperatorsBack) {
+  Operador();
+  NotaFiscal* daCadeia = nullptr;
+  {
+    const DocumentSession::Uso uso(sessao());
+    EXPECT_TRUE(sessao().emUso());
+    EXPECT_EQ(Numero(), 0);
+    EXPECT_EQ(n.core.run.ChaveAtual, "");
+    EXPECT_FALSE(n.core.danfe.Cancelada);
+    daCadeia = &n.core.zelt.NotasFiscais().Add();
+    daCadeia->NFe().Ide.nNF = 809;
+    n.core.run.ChaveAtual = "chave da cadeia";
+    n.core.run.EmailDestinatario = "cliente809@loja.com.br";
+  }
+  EXPECT_FALSE(sessao().emUso());
+  EXPECT_TRUE(DoOperador());
+  EXPECT_EQ(sessao().chave(), "chave da cadeia");
+
+  // The next step finds the chain's set as the last one left it, the very document.
+  const DocumentSession::Uso uso(sessao());
+  EXPECT_EQ(&n.core.zelt.NotasFiscais().Items(0), daCadeia);
+  EXPECT_EQ(n.core.run.EmailDestinatario, "cliente809@loja.com.br");
+  EXPECT_EQ(sessao().chave(), "chave da cadeia");
+}
+
+TEST_F(DocumentSessionTest, StepsNestAndTheWindowsEventsMeetTheOperatorsSet) {
+  Operador();
+  const DocumentSession::Uso fora(sessao());
+  n.core.run.ChaveAtual = "chave da cadeia";
+  {
+    const DocumentSession::Uso dentro(sessao());
+    EXPECT_EQ(n.core.run.ChaveAtual, "chave da cadeia");
+  }
+  EXPECT_EQ(n.core.run.ChaveAtual, "chave da cadeia");
+
+  // The window's pump, through the logic's waiter: a screen opened meanwhile loads its own
+  // document, and a step of the chain run meanwhile works on the chain's.
+  n.portas.waiter.aoBombear = [&] {
+    EXPECT_FALSE(sessao().emUso());
+    EXPECT_TRUE(DoOperador());
+    n.core.zelt.NotasFiscais().Items(0).NFe().Ide.nNF = 806;
+    const DocumentSession::Uso passo(sessao());
+    EXPECT_EQ(n.core.run.ChaveAtual, "chave da cadeia");
+  };
+  n.core.portas.waiter.bombear();
+  n.portas.waiter.aoBombear = nullptr;
+  EXPECT_TRUE(sessao().emUso());
+  EXPECT_EQ(Numero(), 0);
+  EXPECT_EQ(n.core.run.ChaveAtual, "chave da cadeia");
+
+  // A handler that fails in the pump still gives the chain its set back.
+  EXPECT_THROW(sessao().foraDaCadeia([] { throw std::runtime_error("falha"); }),
+               std::runtime_error);
+  EXPECT_TRUE(sessao().emUso());
+  EXPECT_EQ(n.core.run.ChaveAtual, "chave da cadeia");
+}
+
+TEST_F(DocumentSessionTest, OutsideTheChainThePumpIsThePumpAlone) {
+  Operador();
+  int bombeamentos = 0;
+  n.portas.waiter.aoBombear = [&] { ++bombeamentos; };
+  n.core.portas.waiter.bombear();
+  EXPECT_EQ(bombeamentos, 1);
+  EXPECT_FALSE(sessao().emUso());
+  EXPECT_TRUE(DoOperador());
+  EXPECT_EQ(Numero(), 805);
+}
+
+}  // namespace
+}  // namespace jox::test
