@@ -424,10 +424,81 @@ SOZINHO = {
 }
 
 
+# The compile-alone check with its record of passes: it runs on the tree before, which passes
+# and is recorded, then on the tree after (the files changed over the ones before), planted in
+# another folder, with the same record. Each case gives the lines the second run reports and its
+# closing line.
+IMPORTADOR_COM_STRING = ('#include "txt/detail/Nome.h"\n'
+                         "namespace jox {\nstd::string Serie() { return Nome(); }\n"
+                         "}  // namespace jox\n")
+REGISTRO = {
+    "AnUnchangedTreeElsewhereIsNotCompiledAgain": (
+        {
+            "txt/detail/Leitura.h": LEITURA_H,
+            "txt/Auditor.cpp": '#include "txt/detail/Leitura.h"\n'
+                               'namespace jox {\nint Versao() { return detail::LerInteiro("4"); }\n'
+                               "}  // namespace jox\n",
+            "txt/Importador.cpp": '#include "txt/detail/Leitura.h"\n'
+                                  'namespace jox {\nint Serie() { return detail::LerInteiro("1"); }\n'
+                                  "}  // namespace jox\n",
+            "txt/Contador.cpp": "namespace jox {\nint Contar(int n) { return n + 1; }\n"
+                                "}  // namespace jox\n",
+        },
+        {},
+        ["txt/Auditor.cpp", "txt/Importador.cpp", "txt/Contador.cpp"],
+        None,
+        "0 files compiled by themselves, 0 failed; 2 passed before with the same input",
+    ),
+    "AHeaderChangedSinceItsPassIsCompiledAgain": (
+        # The file is as it was; the header it includes no longer brings <string>, which only
+        # the unit's first file includes now.
+        {
+            "txt/detail/Nome.h": "#pragma once\n#include <string>\nnamespace jox {\n"
+                                 'inline std::string Nome() { return "a"; }\n}  // namespace jox\n',
+            "txt/Auditor.cpp": "#include <string>\nnamespace jox {\n"
+                               'std::string Versao() { return "4"; }\n}  // namespace jox\n',
+            "txt/Importador.cpp": IMPORTADOR_COM_STRING,
+        },
+        {"txt/detail/Nome.h": "#pragma once\nnamespace jox {\n"
+                              'inline const char* Nome() { return "a"; }\n}  // namespace jox\n'},
+        ["txt/Auditor.cpp", "txt/Importador.cpp"],
+        ["txt/Importador.cpp: does not compile by itself"],
+        "1 files compiled by themselves, 1 failed; 0 passed before with the same input",
+    ),
+    "AFileChangedSinceItsPassIsCompiledAgain": (
+        {
+            "model/Valor.cpp": "namespace jox {\nnamespace {\n"
+                               "int Dobro(int n) { return 2 * n; }\n}  // namespace\n"
+                               "int Quatro() { return Dobro(2); }\n}  // namespace jox\n",
+            "model/Total.cpp": "namespace jox {\nint Seis() { return 6; }\n}  // namespace jox\n",
+            "model/Parcela.cpp": "namespace jox {\nint Um() { return 1; }\n}  // namespace jox\n",
+        },
+        {"model/Total.cpp": "namespace jox {\nint Seis() { return Dobro(3); }\n"
+                            "}  // namespace jox\n"},
+        ["model/Valor.cpp", "model/Total.cpp", "model/Parcela.cpp"],
+        ["model/Total.cpp: does not compile by itself"],
+        "1 files compiled by themselves, 1 failed; 1 passed before with the same input",
+    ),
+    "APassWithAWarningIsNotRecorded": (
+        # Made errors in CI, a warning must be seen by every run.
+        {
+            "xml/Versao.cpp": "namespace jox {\nint Leiaute() { return 400; }\n}  // namespace jox\n",
+            "xml/Leitor.cpp": "namespace jox {\nint Aceita() {\n  int sobra = 1;\n  return 0;\n}\n"
+                              "}  // namespace jox\n",
+        },
+        {},
+        ["xml/Versao.cpp", "xml/Leitor.cpp"],
+        None,
+        "1 files compiled by themselves, 0 failed; 0 passed before with the same input",
+    ),
+}
+
+
 def casos():
     return ([f"IncludeGraphPlanted.{n}" for n in INCLUDES] +
             [f"FileLocalNamesPlanted.{n}" for n in NOMES] +
-            [f"CompilesAlonePlanted.{n}" for n in SOZINHO])
+            [f"CompilesAlonePlanted.{n}" for n in SOZINHO] +
+            [f"CompilesAloneRecordPlanted.{n}" for n in REGISTRO])
 
 
 def plantar(pasta, arquivos):
@@ -460,10 +531,40 @@ def unidade_planta(pasta, arquivos, ordem, compilador):
     return banco, None
 
 
+def executar_com_registro(nome, fonte, compilador, temporaria):
+    """The second run's output and exit code, or why the case could not get there."""
+    antes, depois, ordem, _, _ = REGISTRO[nome]
+    registro = temporaria / "registro.txt"
+    saida = None
+    for etapa, arquivos in (("antes", antes), ("depois", {**antes, **depois})):
+        pasta = temporaria / etapa
+        banco, falha = unidade_planta(pasta, arquivos, ordem, compilador)
+        if falha:
+            return None, falha
+        r = subprocess.run([sys.executable, str(fonte / "cmake/CheckCompilesAlone.py"), str(banco),
+                            str(pasta), "-j", "2", "--record", str(registro)],
+                           capture_output=True, text=True)
+        saida = (r.stdout + r.stderr).splitlines()
+        if etapa == "antes" and r.returncode != 0:
+            print("\n".join(saida))
+            return None, "the check failed on the tree before the change"
+    return (saida, r.returncode), None
+
+
 def executar(caso, fonte, compilador):
     grupo, nome = caso.split(".", 1)
     with tempfile.TemporaryDirectory() as temporaria:
         pasta = pathlib.Path(temporaria)
+        if grupo == "CompilesAloneRecordPlanted":
+            resultado, falha = executar_com_registro(nome, fonte, compilador, pasta)
+            if falha:
+                return falha
+            saida, rc = resultado
+            print("\n".join(saida))
+            *_, esperado, fechamento = REGISTRO[nome]
+            if not saida or saida[-1] != fechamento:
+                return "closed with %r, expected %r" % (saida[-1:] or None, fechamento)
+            return julgar(saida, rc, esperado)
         if grupo == "CompilesAlonePlanted":
             arquivos, ordem, esperado, *opcoes = SOZINHO[nome]
             banco, falha = unidade_planta(pasta, arquivos, ordem, compilador)
@@ -486,11 +587,16 @@ def executar(caso, fonte, compilador):
         r = subprocess.run(comando, capture_output=True, text=True)
     saida = (r.stdout + r.stderr).splitlines()
     print("\n".join(saida))
+    return julgar(saida, r.returncode, esperado)
+
+
+def julgar(saida, rc, esperado):
+    """Why the check's verdict and the lines it reported are not the case's, or None."""
     if esperado is None:
-        if r.returncode != 0:
-            return f"the check failed on a tree that keeps the rules (exit {r.returncode})"
+        if rc != 0:
+            return f"the check failed on a tree that keeps the rules (exit {rc})"
         return None
-    if r.returncode == 0:
+    if rc == 0:
         return "the check passed a planted fault"
     # The lines that name a file (or a library) and what is wrong there.
     relatadas = [l for l in saida if re.match(r"[\w./-]+(:\d+)?: ", l)]
