@@ -25,6 +25,7 @@ costs a tenth of compiling, so a tree whose record is kept with it checks in a m
 """
 import argparse
 import concurrent.futures
+import functools
 import hashlib
 import json
 import os
@@ -105,11 +106,10 @@ def compile_alone(job):
 WHERE_THE_TREE_IS = b"\0root\0"
 
 
-def compiler_version(compiler, cache={}):
-    if compiler not in cache:
-        r = subprocess.run([compiler, "--version"], capture_output=True)
-        cache[compiler] = r.stdout if r.returncode == 0 else None
-    return cache[compiler]
+@functools.cache
+def compiler_version(compiler):
+    r = subprocess.run([compiler, "--version"], capture_output=True)
+    return r.stdout if r.returncode == 0 else None
 
 
 def input_key(job, root):
