@@ -21,7 +21,8 @@ is not compiled again. Its input is what the compiler would read: the file prepr
 every header it reaches included, with the command and the compiler's version. The key of each
 such pass is kept in FILE, rewritten after the run; a change to the file, to a header it reaches,
 to its command or to the compiler makes a new key, and the file is compiled again. Preprocessing
-costs a tenth of compiling, so a tree whose record is kept with it checks in a minute.
+costs a tenth of compiling, so a tree whose record is kept with it checks in some two minutes
+on two cores, not twenty-five.
 """
 import argparse
 import concurrent.futures
