@@ -1,9 +1,9 @@
-#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "app/program/Programa.h"
+#include "app/ui/AplicacaoJox.h"
 #include "app/ui/F_PLAU.h"
 #include "app/ui/PortasQt.h"
 #include "app/ui/TraducaoQt.h"
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
         stderr);
     return 2;
   }
-  QApplication aplicacao(argc, argv);
+  jox::AplicacaoJox aplicacao(argc, argv);
   QApplication::setApplicationName(QStringLiteral("joxPlau"));
   const jox::TraducaoQt traducao(aplicacao);
   if (!traducao.traducoesDoQt())

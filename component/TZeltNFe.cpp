@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 
 #include "component/detail/CodigosStatus.h"
 #include "model/EZeltNFeException.h"
@@ -66,6 +67,16 @@ TZeltNFe::~TZeltNFe() {
   eventoNFe_.reset();
   inutNFe_.reset();
   webServices_.reset();
+}
+
+TZeltNFe::Trabalho TZeltNFe::NovoTrabalho() const {
+  return Trabalho{{}, TEventoNFe(), webServices_->NovosServicos()};
+}
+
+void TZeltNFe::TrocarTrabalho(Trabalho& outro) noexcept {
+  notasFiscais_->TrocarItens(outro.notas);
+  std::swap(*eventoNFe_, outro.eventos);
+  webServices_->TrocarServicos(outro.servicos);
 }
 
 std::unique_ptr<TConfiguracoes> TZeltNFe::CriarConfiguracoes() {

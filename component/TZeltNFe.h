@@ -51,6 +51,20 @@ class TZeltNFe : public TZeltDFe, public IDonoServicos, public IDonoNotas {
   std::function<void(const TDFeWebService&)> OnRequisicaoPronta;
 
   TNotasFiscais& NotasFiscais() override { return *notasFiscais_; }
+
+  // What one owner of the component works on: its documents, its batch of events and each
+  // service's last exchange and answer. Owners that take turns with the one component keep a
+  // Trabalho each and exchange it whole with what is in place, so none reads back another's.
+  struct Trabalho {
+    TNotasFiscais::Itens notas;
+    TEventoNFe eventos;
+    TWebServices::Servicos servicos;
+  };
+  // An empty one, with services of its own not used yet.
+  Trabalho NovoTrabalho() const;
+  // What is in place and `outro` change places.
+  void TrocarTrabalho(Trabalho& outro) noexcept;
+
   TCartaCorrecao& CartaCorrecao() { return *cartaCorrecao_; }
   TEventoNFe& EventoNFe() override { return *eventoNFe_; }
   TinutNFe& InutNFe() { return *inutNFe_; }

@@ -5,12 +5,11 @@
 
 namespace jox {
 
-// The window's unit variables that the importer and its tools read and write. They outlive one
-// import (the counters follow a document number across its re-issues); the application keeps
-// one of these in its run state and hands it to every import.
-struct VariaveisImportacao {
-  static constexpr double kSemCertificado = 88888888;
-
+// The window's unit variables of the document being worked on: what the importer fills for it
+// and the chain carries to its last step. Whoever works on a document of its own (the chain, the
+// operator's screens) keeps a whole set of these, exchanged as one value, so a variable added
+// here goes with its document wherever the set goes.
+struct VariaveisDocumento {
   // The last document number imported and the send attempts and duplicity answers counted for
   // it; a new number resets both counters.
   std::int32_t UltimoNF = 0;
@@ -28,6 +27,19 @@ struct VariaveisImportacao {
   std::string SuprimirPrevia = "N";
   // The 44-digit key of the document signed last.
   std::string ChaveAtual;
+  // nNF as decimal text, and "N.F.e." or "N.F.C.e.".
+  std::string NumeroNFAtual;
+  std::string TipoDocumentoAtual;
+
+  bool operator==(const VariaveisDocumento&) const = default;
+};
+
+// The unit variables that the importer and its tools read and write. They outlive one import
+// (the counters follow a document number across its re-issues); the application keeps one of
+// these in its run state and hands it to every import.
+struct VariaveisImportacao : VariaveisDocumento {
+  static constexpr double kSemCertificado = 88888888;
+
   // Whole days until the certificate expires; kSemCertificado when none could be read.
   double DiasCertificado = 0;
   // Why the certificate could not be read, in the certificate library's words (empty when it was

@@ -8,13 +8,15 @@
 namespace jox {
 
 class BufferLinhas;
+class Despacho;
 class DocumentSession;
 class TxtSession;
 class TZeltNFe;
 
 // What every part of the window's logic shares: the controls, the run's variables, the work
 // buffer of the line splitter, the queued TXT, the document component, the printed forms'
-// options, the chain's own document and the ports. Each logic class takes it in its constructor.
+// options, the chain's own document, the dispatch and the ports. Each logic class takes it in its
+// constructor.
 struct AppContext {
   AppState& estado;
   RunState& run;
@@ -28,6 +30,9 @@ struct AppContext {
   OpcoesDANFCe& danfce;
   // The chain's own document: its steps work on it, never on what the operator's screens load.
   DocumentSession& documento;
+  // The way the window's events, timers and handlers reach the logic, each with its owner's
+  // document in place.
+  Despacho& despacho;
   Portas& portas;
 };
 

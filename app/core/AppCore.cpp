@@ -7,24 +7,13 @@
 
 namespace jox {
 
-namespace {
-
-// The screen's ports, with the logic's pauses and pumps going through `espera`.
-Portas ComEspera(const Portas& p, IWaiter& espera) {
-  return Portas{p.dialogs,     espera,         p.relogio,   p.captura, p.processos,
-                p.enderecos,   p.unidades,     p.clipboard, p.janela,  p.log,
-                p.formularios, p.telasEventos, p.rotaNFSe};
-}
-
-}  // namespace
-
 AppCore::AppCore(Portas portasDaTela, const std::filesystem::path& pastaTrabalho)
     : memo([this] { return estado.visible(Controle::P_NFE); }),
       txt([this] { return estado.visible(Controle::P_NFE); }),
       documento(zelt, run, danfe, danfce),
-      esperaDaCadeia_(portasDaTela.waiter, documento),
-      portas(ComEspera(portasDaTela, esperaDaCadeia_)),
-      ctx{estado, run, memo, txt, zelt, danfe, danfce, documento, portas},
+      portas(portasDaTela),
+      despacho(documento, estado, portas.dialogs, portas.log),
+      ctx{estado, run, memo, txt, zelt, danfe, danfce, documento, despacho, portas},
       aparencia(ctx),
       config(ctx, aparencia),
       configuracao(ctx, aparencia),
@@ -62,13 +51,15 @@ void AppCore::prepararComponente() {
   estado.onChange(Controle::E_NETUF, Prop::Text, aplicarFuso);
 }
 
-void AppCore::registrarPasso(Temporizador t, std::function<void()> passo) {
-  passos_[static_cast<std::size_t>(t)] = std::move(passo);
+void AppCore::registrarPasso(Temporizador t, Dono dono, std::function<void()> passo) {
+  passos_[static_cast<std::size_t>(t)] = Passo{dono, std::move(passo)};
 }
 
 void AppCore::passo(Temporizador t) {
-  const auto& f = passos_[static_cast<std::size_t>(t)];
-  if (f) f();
+  const Passo& p = passos_[static_cast<std::size_t>(t)];
+  if (!p.acao) return;
+  // A step that failed does not go on: its timer is off, as it is once a step has acted.
+  if (!despacho.executar(p.dono, p.acao, Definicao(t).nome)) estado.setTimerOn(t, false);
 }
 
 }  // namespace jox

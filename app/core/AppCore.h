@@ -8,6 +8,7 @@
 #include "app/core/AppContext.h"
 #include "app/core/ArvorePastas.h"
 #include "app/core/ConfigJox.h"
+#include "app/core/Despacho.h"
 #include "app/core/DocumentSession.h"
 #include "app/core/Inicializacao.h"
 #include "app/core/LimpezaPastas.h"
@@ -15,7 +16,6 @@
 #include "app/core/Reinicio.h"
 #include "app/core/TelasCapturadas.h"
 #include "app/core/VerificacaoCertificado.h"
-#include "app/core/WaiterDaCadeia.h"
 #include "component/TZeltNFe.h"
 #include "txt/LineSplitter.h"
 #include "txt/TxtSession.h"
@@ -34,9 +34,12 @@ class AppCore {
   AppCore(const AppCore&) = delete;
   AppCore& operator=(const AppCore&) = delete;
 
-  // The step a timer's tick runs; a part of the logic registers its own.
-  void registrarPasso(Temporizador t, std::function<void()> passo);
-  // One tick of the timer (the screen's QTimer calls this; tests call it directly).
+  // The step a timer's tick runs and whose document it works on; a part of the logic registers
+  // its own.
+  void registrarPasso(Temporizador t, Dono dono, std::function<void()> passo);
+  // One tick of the timer (the screen's QTimer calls this; tests call it directly), through the
+  // dispatch with its owner's document in place. A step that fails is told and its timer turned
+  // off; what it owes stays on the disk for the next try.
   void passo(Temporizador t);
 
   AppState estado;
@@ -48,14 +51,9 @@ class AppCore {
   OpcoesDANFCe danfce;
   // The chain's own document, apart from what the operator's screens load meanwhile.
   DocumentSession documento;
-
- private:
-  // The screen's pauses and pumps, with the chain's document aside while the window handles its
-  // events.
-  WaiterDaCadeia esperaDaCadeia_;
-
- public:
   Portas portas;
+  // Every event, timer and handler of the window reaches the logic through it.
+  Despacho despacho;
   AppContext ctx;
 
   AparenciaJanela aparencia;
@@ -71,7 +69,11 @@ class AppCore {
  private:
   void prepararComponente();
 
-  std::vector<std::function<void()>> passos_;
+  struct Passo {
+    Dono dono = Dono::Operador;
+    std::function<void()> acao;
+  };
+  std::vector<Passo> passos_;
 };
 
 }  // namespace jox

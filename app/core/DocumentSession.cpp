@@ -1,20 +1,21 @@
 #include "app/core/DocumentSession.h"
 
+#include <stdexcept>
 #include <utility>
 
 #include "app/core/RunState.h"
-#include "component/TZeltNFe.h"
 #include "model/ScopeGuard.h"
 
 namespace jox {
 
 DocumentSession::DocumentSession(TZeltNFe& zelt, RunState& run, OpcoesDANFE& danfe,
                                  OpcoesDANFCe& danfce)
-    : zelt_(zelt), run_(run), danfe_(danfe), danfce_(danfce) {
-  // The chain's forms start from the window's options, as the operator's do.
-  aparte_.danfe = danfe;
-  aparte_.danfce = danfce;
-}
+    : zelt_(zelt),
+      run_(run),
+      danfe_(danfe),
+      danfce_(danfce),
+      // The chain's forms start from the window's options, as the operator's do.
+      aparte_{zelt.NovoTrabalho(), {}, danfe, danfce} {}
 
 DocumentSession::Uso::Uso(DocumentSession& sessao) : sessao_(sessao) {
   if (sessao_.emUso_) return;
@@ -44,16 +45,20 @@ void DocumentSession::foraDaCadeia(const std::function<void()>& acao) {
   acao();
 }
 
+void DocumentSession::exigirCadeia(std::string_view onde) const {
+  if (emUso_) return;
+  throw std::logic_error("Erro interno do programa: a etapa \"" + std::string(onde) +
+                         "\" da emissão foi chamada sem o documento da emissão e não foi "
+                         "executada; o documento segue pendente.");
+}
+
 const std::string& DocumentSession::chave() const {
-  return emUso_ ? run_.ChaveAtual : aparte_.ChaveAtual;
+  return emUso_ ? run_.ChaveAtual : aparte_.variaveis.ChaveAtual;
 }
 
 void DocumentSession::trocar() {
-  zelt_.NotasFiscais().TrocarItens(aparte_.notas);
-  std::swap(run_.ChaveAtual, aparte_.ChaveAtual);
-  std::swap(run_.NumeroNFAtual, aparte_.NumeroNFAtual);
-  std::swap(run_.EmailDestinatario, aparte_.EmailDestinatario);
-  std::swap(run_.TipoDocumentoAtual, aparte_.TipoDocumentoAtual);
+  zelt_.TrocarTrabalho(aparte_.componente);
+  std::swap(static_cast<VariaveisDocumento&>(run_), aparte_.variaveis);
   std::swap(danfe_, aparte_.danfe);
   std::swap(danfce_, aparte_.danfce);
 }

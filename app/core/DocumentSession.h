@@ -2,24 +2,25 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "app/core/OpcoesDANFE.h"
-#include "component/documents/TNotasFiscais.h"
+#include "component/TZeltNFe.h"
+#include "txt/VariaveisImportacao.h"
 
 namespace jox {
 
 struct RunState;
-class TZeltNFe;
 
 // The document in flight, the chain's own. The window answers while the chain works, and the
 // operator's screens (finders, reprints, the mail tools, the events) load their documents into
-// the one component, name them in the document's variables (ChaveAtual, NumeroNFAtual,
-// EmailDestinatario, TipoDocumentoAtual) and set the printed forms' options meanwhile. So the
-// chain keeps a set of these of its own: its documents, its variables and its forms' options.
-// While a step of the chain works (`Uso`) its set stands in the component's and the window's
-// place, and the operator's waits aside; the operator's comes back when the step ends, and
-// while the step lets the window handle its events (`foraDaCadeia`), so a screen opened then
-// works on the operator's own. Nothing is copied: the sets change places.
+// the one component, read back its answers, name their documents in the document's variables
+// and set the printed forms' options meanwhile. So the chain keeps a set of all of these of its
+// own: the component's work (its documents, its events, each service's last answer), the
+// document's variables (VariaveisDocumento) and the forms' options. Only one set is in place at
+// a time, and the other waits aside; the sets change places whole, nothing is copied. Which set
+// is in place is decided where the window's events, timers and handlers reach the logic
+// (Despacho), never by the step itself: a step of the chain only checks that its set is there.
 class DocumentSession {
  public:
   DocumentSession(TZeltNFe& zelt, RunState& run, OpcoesDANFE& danfe, OpcoesDANFCe& danfce);
@@ -27,7 +28,8 @@ class DocumentSession {
   DocumentSession& operator=(const DocumentSession&) = delete;
 
   // Held while the chain works on its document: its set in place from the first one taken to
-  // the last one let go (steps may nest).
+  // the last one let go (steps may nest). Taken by the dispatch only (and by tests that look at
+  // the chain's set).
   class Uso {
    public:
     explicit Uso(DocumentSession& sessao);
@@ -42,10 +44,14 @@ class DocumentSession {
 
   // Whether the chain's set is in place now.
   bool emUso() const { return emUso_; }
-  // Runs `acao` with the operator's set in place (the window handles its events in it), and puts
-  // the chain's back after, even when `acao` throws; when the chain's is not in place, just runs
-  // it.
+  // Runs `acao` with the operator's set in place, and puts the chain's back after, even when
+  // `acao` throws; when the chain's is not in place, just runs it.
   void foraDaCadeia(const std::function<void()>& acao);
+
+  // A step of the chain about to work: the chain's set must be in place. Reached without it (a
+  // step or handler registered for the wrong owner), it refuses to work on the operator's
+  // document: std::logic_error, which the dispatch tells, and the step stops there.
+  void exigirCadeia(std::string_view onde) const;
 
   // The chain's document key (ChaveAtual), wherever its set is now.
   const std::string& chave() const;
@@ -61,11 +67,8 @@ class DocumentSession {
   // The set that is not in place: the chain's while none of its steps works, the operator's
   // while one does.
   struct Conjunto {
-    TNotasFiscais::Itens notas;
-    std::string ChaveAtual;
-    std::string NumeroNFAtual;
-    std::string EmailDestinatario;
-    std::string TipoDocumentoAtual;
+    TZeltNFe::Trabalho componente;
+    VariaveisDocumento variaveis;
     OpcoesDANFE danfe;
     OpcoesDANFCe danfce;
   };

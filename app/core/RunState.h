@@ -11,12 +11,12 @@ namespace jox {
 // one gives it its meaning; a new one is one more line here. Those the TXT importer shares
 // (UltimoNF, TentativasEnvio, ContadorDuplicidade, EmailDestinatario, ChaveAtual, CodigoNumerico,
 // SuprimirPrevia, DiasCertificado, ...) come from its own struct, so an import is handed this
-// very object.
+// very object; those of the current document (VariaveisDocumento) change places as one value
+// with the document whose set is in place.
 struct RunState : VariaveisImportacao {
-  // The current document.
-  std::string NumeroNFAtual;       // nNF as decimal text
-  std::string TipoDocumentoAtual;  // "N.F.e." or "N.F.C.e."
-  // The homologation pre-run: production is suspended for the current number.
+  // The homologation pre-run: production is suspended for the chain's number. A mode of the
+  // window as a whole (its environment, its work folder and the P_HOMO panel follow it), not of
+  // the document in place.
   bool PreExecucaoHomologacao = false;
 
   // Network date and time (day/month/year, hours:minutes:seconds) and the last source's answer.

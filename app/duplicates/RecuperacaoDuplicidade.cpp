@@ -57,7 +57,7 @@ bool RecuperacaoDuplicidade::NomeDoNumero(std::string_view nome, std::string_vie
 
 void RecuperacaoDuplicidade::recuperar() {
   // The document it finds goes on through the chain: it is the chain's own.
-  const DocumentSession::Uso uso(ctx_.documento);
+  ctx_.documento.exigirCadeia("recuperação da duplicidade");
   AppState& estado = ctx_.estado;
   estado.setVisible(C::P_FERRJOX, false);
   estado.setVisible(C::M_ERROS, false);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/core/AppContext.h"
+#include "app/core/Despacho.h"
 
 namespace jox {
 
@@ -19,9 +20,13 @@ class CadeiaEmissao;
 // and sending skipped (P_DUPLICOK). Without the proof nothing is filed.
 class RecuperacaoDuplicidade {
  public:
-  RecuperacaoDuplicidade(AppContext& ctx, CadeiaEmissao& cadeia) : ctx_(ctx), cadeia_(cadeia) {}
+  RecuperacaoDuplicidade(AppContext& ctx, CadeiaEmissao& cadeia)
+      : Image55Click(ctx.despacho, Dono::Cadeia, "Image55", [this] { recuperar(); }),
+        ctx_(ctx),
+        cadeia_(cadeia) {}
 
-  void Image55Click() { recuperar(); }
+  // The document it finds goes on through the chain: the chain's own handler.
+  Tratador Image55Click;
   // The number of the first queued TXT, the searches in their order, then the proof. A failed
   // protocol query of the first search or after the operator's pick escapes as the component's
   // exception, for the window's default error box.

@@ -9,7 +9,7 @@ namespace jox {
 using C = Controle;
 
 LocalizadorTxt::LocalizadorTxt(AppCore& core, EditorTxt& editor) : core_(core), editor_(editor) {
-  core_.registrarPasso(Temporizador::T_DEDO, [this] { T_DEDOTimer(); });
+  core_.registrarPasso(Temporizador::T_DEDO, Dono::Operador, [this] { T_DEDOTimer(); });
 }
 
 void LocalizadorTxt::VESEMOSTRADEDO() {

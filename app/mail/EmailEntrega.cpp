@@ -66,7 +66,11 @@ std::string Enderecos(const std::string& texto) {
 }  // namespace
 
 EmailEntrega::EmailEntrega(AppContext& ctx, LimpezaPastas& limpeza, IMailSender& cliente)
-    : ctx_(ctx), limpeza_(limpeza), fundo_(cliente) {}
+    : Button13Click(ctx.despacho, Dono::Cadeia, "Button13", [this] { tentarNovamente(); }),
+      Button14Click(ctx.despacho, Dono::Cadeia, "Button14", [this] { enviarDepois(); }),
+      ctx_(ctx),
+      limpeza_(limpeza),
+      fundo_(cliente) {}
 
 void EmailEntrega::T_DANFETimer() {
   // The mail on its thread: each tick shows what it told so far, and the window handles its

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/core/AppContext.h"
-#include "app/core/DocumentSession.h"
+#include "app/core/Despacho.h"
 #include "app/mail/LampadasEmail.h"
 #include "mail/EntregaEmSegundoPlano.h"
 #include "platform/IMailSender.h"
@@ -48,16 +48,10 @@ class EmailEntrega {
   void esperarEnvio() { fundo_.esperar(); }
 
   // "Desejo TENTAR NOVAMENTE o envio do arquivo .XML e .PDF". The panel's buttons go on with the
-  // chain's own document.
-  void Button13Click() {
-    const DocumentSession::Uso uso(ctx_.documento);
-    tentarNovamente();
-  }
+  // chain's own document: the chain's own handlers.
+  Tratador Button13Click;
   // "Desejo enviar DEPOIS o arquivo .XML e .PDF".
-  void Button14Click() {
-    const DocumentSession::Uso uso(ctx_.documento);
-    enviarDepois();
-  }
+  Tratador Button14Click;
 
   // The DANFE step's handler, which the retry runs once directly with OK_TX at 39. Until the
   // pipeline gives its own, the retry runs this step again without a new DANFE.

@@ -198,7 +198,7 @@ void TelaEventos::B_CCClick() {
   e.setText(C::M_MOTIVO, motivo);
   e.setVisible(C::P_OUTROS, false);
   if (*modo == ModoPainelOutros::Contingencia) {
-    emissao_.importacao.ImpTxtNFeNFCe(emissao_.cadeia.entrada());
+    emissao_.importacao.importarEntrada();
     return;
   }
   e.setEnabled(C::B_CC, false);

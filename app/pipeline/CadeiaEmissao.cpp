@@ -61,7 +61,12 @@ static_assert(std::size(detail::kLampadas) == std::size(CadeiaEmissao::kPassos))
 }  // namespace
 
 CadeiaEmissao::CadeiaEmissao(AppCore& core, CapturaTela& captura, EtapasEmissao& etapas)
-    : core_(core), ctx_(core.ctx), captura_(captura), etapas_(etapas) {}
+    : I_EMITEClick(core.despacho, Dono::Cadeia, "I_EMITE", [this] { emitirPeloOperador(); }),
+      olharPelaPasta_(core.despacho, Dono::Cadeia, "aviso da pasta dos TXT", [this] { olhar(); }),
+      core_(core),
+      ctx_(core.ctx),
+      captura_(captura),
+      etapas_(etapas) {}
 
 bool CadeiaEmissao::emAndamento() const {
   for (Temporizador t : kPassos)
@@ -197,7 +202,7 @@ void CadeiaEmissao::notificarPasta(std::span<const FolderEvent> eventos) {
   // Only the waiting poller looks: a document in the chain, or automatic mode off, leave the
   // file to the poller's turn.
   if (completou && automatico() && ctx_.estado.timerOn(T::T_1A1) && !ocupada() && !naPartida_)
-    olhar();
+    olharPelaPasta_();
   conferirAutomatico();
 }
 
@@ -216,8 +221,7 @@ void CadeiaEmissao::olhar() {
   emitir();
 }
 
-void CadeiaEmissao::I_EMITEClick() {
-  const DocumentSession::Uso uso(ctx_.documento);
+void CadeiaEmissao::emitirPeloOperador() {
   // The operator's click with nothing to take is answered, not met with silence.
   if (!emitir(true)) {
     const std::string pasta = Trim(ctx_.estado.text(C::E_PATHTXT));
@@ -233,7 +237,7 @@ void CadeiaEmissao::I_EMITEClick() {
 bool CadeiaEmissao::emitir(bool peloOperador) {
   // From here to its last mail the document is the chain's own: what the operator locates or
   // loads meanwhile stays the operator's, and so the "?" of the main panel says what it did.
-  const DocumentSession::Uso uso(ctx_.documento);
+  ctx_.documento.exigirCadeia("emissão");
   const PassoEmCurso emCurso(*this);
   peloOperador_ = peloOperador;
   somentePdf_ = false;

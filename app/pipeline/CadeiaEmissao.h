@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/core/AppContext.h"
+#include "app/core/Despacho.h"
 #include "app/core/LimpezaPastas.h"
 #include "app/pipeline/ArquivoAvisos.h"
 #include "app/pipeline/CapturaTela.h"
@@ -142,8 +143,9 @@ class CadeiaEmissao {
   void desligarAutomatico(const std::string& causa = {});
 
   // The operator's start (I_EMITE): the first file not passed over, or with nothing else to
-  // take, the first one passed over (the operator may have mended its cause meanwhile).
-  void I_EMITEClick();
+  // take, the first one passed over (the operator may have mended its cause meanwhile). The
+  // chain's own handler: it works on the chain's document.
+  Tratador I_EMITEClick;
   // The emission of the first file, as the poller and the re-issues (time resync, end of the
   // pre-run) start it, or the operator's start (`peloOperador`). False when the watch folder held
   // no document: the status line says so.
@@ -294,6 +296,10 @@ class CadeiaEmissao {
   std::optional<std::filesystem::path> primeiroDocumento(bool peloOperador = false);
   // The poller's look: the first document, once complete, is emitted.
   void olhar();
+  void emitirPeloOperador();
+  // A file completed in the watch folder is looked for at once: the chain's work, on its own
+  // document, wherever the folder's notice came from.
+  Tratador olharPelaPasta_;
 
   AppCore& core_;
   AppContext& ctx_;

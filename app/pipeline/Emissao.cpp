@@ -12,7 +12,9 @@ namespace jox {
 using T = Temporizador;
 
 Emissao::Emissao(AppCore& core)
-    : captura(core.ctx),
+    : concluirTrabalhoDevido(core.despacho, Dono::Cadeia, "trabalho devido do início",
+                             [this] { iniciarTrabalhoDevido(); }),
+      captura(core.ctx),
       preExecucao(core.ctx, core.configuracao),
       cadeia(core, captura, etapas),
       sefaz(core.ctx),
@@ -35,7 +37,7 @@ Emissao::Emissao(AppCore& core)
   trabalho.registrar({CadeiaEmissao::kTrabalhoDevido,
                       [this] { return cadeia.devidos(); },
                       [this](const TrabalhoDevido::Item& i) {
-                        const DocumentSession::Uso uso(core_.documento);
+                        core_.documento.exigirCadeia("documento devido");
                         return cadeia.concluirDevido(i.id);
                       },
                       [this](const TrabalhoDevido::Item& i) { return cadeia.devido(i.id); },
@@ -43,16 +45,15 @@ Emissao::Emissao(AppCore& core)
   trabalho.registrar({ContingenciaOffline::kTrabalhoDevido,
                       [this] { return offline.devidos(); },
                       [this](const TrabalhoDevido::Item& i) {
-                        const DocumentSession::Uso uso(core_.documento);
+                        core_.documento.exigirCadeia("NFC-e em contingência devida");
                         return offline.concluirDevido(i.id);
                       },
                       [this](const TrabalhoDevido::Item& i) { return offline.devido(i.id); },
                       {}});
   sefaz.aoMudar = [this] { offline.aoMudarSefaz(); };
   const auto registrar = [this](T t, std::function<void()> passo) {
-    core_.registrarPasso(t, [this, passo = std::move(passo)] {
-      // The chain works on its own document, whatever the operator's screens hold.
-      const DocumentSession::Uso uso(core_.documento);
+    // The chain's steps work on its own document, whatever the operator's screens hold.
+    core_.registrarPasso(t, Dono::Cadeia, [this, passo = std::move(passo)] {
       {
         const CadeiaEmissao::PassoEmCurso emCurso(cadeia);
         protegido(passo);
@@ -101,12 +102,10 @@ Emissao::Emissao(AppCore& core)
     if (core_.estado.text(Controle::G_STATUS) == CadeiaEmissao::kStatusCompleto)
       offline.aoConcluir();
   });
-  core.registrarPasso(T::T_SEFAZ, [this] {
+  // The queue's sends between documents are the chain's.
+  core.registrarPasso(T::T_SEFAZ, Dono::Cadeia, [this] {
     sefaz.T_SEFAZTimer();
-    protegido([this] {
-      const DocumentSession::Uso uso(core_.documento);
-      offline.entreVendas();
-    });
+    protegido([this] { offline.entreVendas(); });
   });
 }
 
@@ -117,9 +116,7 @@ void Emissao::aoAbrirPainel() {
   core_.estado.setTimerOn(T::T_SEFAZ);
 }
 
-void Emissao::concluirTrabalhoDevido() {
-  // The walk works on the chain's own document, whatever the operator's screens hold.
-  const DocumentSession::Uso uso(core_.documento);
+void Emissao::iniciarTrabalhoDevido() {
   // The offline NFC-e a crash left filed but not queued join the queue first.
   offline.aoIniciar();
   cadeia.iniciarPartida();

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "app/core/Despacho.h"
 #include "app/pipeline/Arquivamento.h"
 #include "app/pipeline/CadeiaEmissao.h"
 #include "app/pipeline/CapturaTela.h"
@@ -36,8 +37,9 @@ class Emissao {
   void aoAbrirPainel();
   // Everything earlier runs left owed, at start, in one place: every record of owed work of
   // every kind the walk knows (a document's road, an offline sale's send, an event's or an
-  // inutilização's steps), finished oldest first, one at a time, without waiting on a box.
-  void concluirTrabalhoDevido();
+  // inutilização's steps), finished oldest first, one at a time, without waiting on a box. The
+  // chain's own work, on its own document.
+  Tratador concluirTrabalhoDevido;
 
   // A handler of the window run as the window runs its handlers: an error that escapes it is
   // shown in a message box with its text and ends it.
@@ -59,6 +61,8 @@ class Emissao {
   TrabalhoDevido trabalho;
 
  private:
+  void iniciarTrabalhoDevido();
+
   AppCore& core_;
 };
 

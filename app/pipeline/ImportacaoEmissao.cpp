@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <filesystem>
-#include <optional>
 
 #include "app/core/AppCore.h"
 #include "app/core/DocumentSession.h"
@@ -13,9 +12,11 @@
 
 namespace jox {
 
-ImportacaoEmissao::ImportacaoEmissao(AppCore& core, CadeiaEmissao& cadeia,
-                                     PreExecucao& preExecucao, Arquivamento& arquivamento)
-    : core_(core),
+ImportacaoEmissao::ImportacaoEmissao(AppCore& core, CadeiaEmissao& cadeia, PreExecucao& preExecucao,
+                                     Arquivamento& arquivamento)
+    : importarEntrada(core.despacho, Dono::Cadeia, "importação da entrada",
+                      [this] { ImpTxtNFeNFCe(cadeia_.entrada()); }),
+      core_(core),
       cadeia_(cadeia),
       janela_(core.estado, core.portas.waiter, [&cadeia] { cadeia.HABDESBOTOES(); }),
       portasTxt_(core.portas),
@@ -30,9 +31,8 @@ ImportacaoEmissao::ImportacaoEmissao(AppCore& core, CadeiaEmissao& cadeia,
 
 void ImportacaoEmissao::ImpTxtNFeNFCe(const std::filesystem::path& arquivo) {
   // An emission imports into the chain's own document; the operator's preview into the
-  // operator's.
-  std::optional<DocumentSession::Uso> uso;
-  if (!core_.estado.checked(Controle::C_GXML)) uso.emplace(core_.documento);
+  // operator's, whichever set its handler was given.
+  if (!core_.estado.checked(Controle::C_GXML)) core_.documento.exigirCadeia("importação");
   cadeia_.definirEntrada(arquivo);
   ContextoImportacao contexto = JanelaImportacao::Contexto(core_.estado, core_.run);
   // The operator's own start shows its boxes and tools even in automatic mode.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/core/Despacho.h"
 #include "app/core/JanelaImportacao.h"
 #include "app/core/PortasTxt.h"
 #include "txt/ImportadorTxt.h"
@@ -26,6 +27,9 @@ class ImportacaoEmissao {
   // component's refusal to sign a document of another company than the certificate's, a certificate
   // that cannot be opened) is told, and the start panel comes back.
   void ImpTxtNFeNFCe(const std::filesystem::path& arquivo);
+  // The emission of the chain's input goes on from its import: once the contingency's
+  // justification is confirmed on the event panel. The chain's own handler.
+  Tratador importarEntrada;
   ImportadorTxt& importador() { return importador_; }
 
  private:

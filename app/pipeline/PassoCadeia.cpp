@@ -1,8 +1,11 @@
 #include "app/pipeline/PassoCadeia.h"
 
+#include "app/core/DocumentSession.h"
+
 namespace jox {
 
 bool PassoCadeia::agir() {
+  ctx_.documento.exigirCadeia(Definicao(temporizador_).nome);
   AppState& estado = ctx_.estado;
   int largura = estado.width(lampada_) + 1;
   if (salto_ && largura == 2) largura = 30;

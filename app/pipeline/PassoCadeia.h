@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "app/core/AppContext.h"
-#include "app/core/DocumentSession.h"
 
 namespace jox {
 
@@ -12,13 +11,13 @@ namespace jox {
 // pixel (the steps with the jump turn a width of 2 into 30) and the step acts only on the tick
 // at which the lamp is exactly 40 wide: it turns its own timer off, sets its status caption and
 // lets the window repaint, and only then does its work. A lamp already past 40 waits for the
-// next emission to reset it. The step works on the chain's own document for as long as it lasts.
+// next emission to reset it. The step works on the chain's own document, which the dispatch has
+// put in place for its timer.
 class PassoCadeia {
  public:
   PassoCadeia(AppContext& ctx, Temporizador temporizador, Controle lampada, bool salto,
               std::string_view legenda)
       : ctx_(ctx),
-        uso_(ctx.documento),
         temporizador_(temporizador),
         lampada_(lampada),
         salto_(salto),
@@ -31,7 +30,6 @@ class PassoCadeia {
 
  private:
   AppContext& ctx_;
-  DocumentSession::Uso uso_;
   Temporizador temporizador_;
   Controle lampada_;
   bool salto_;

@@ -50,20 +50,20 @@ ControladorPartida::ControladorPartida(AppCore& core, AcessoRede redeDada)
     if (passagens.esperaSuporte) passagens.esperaSuporte();
   };
 
-  core.registrarPasso(T::T_FAROL, [this] { boletim.T_FAROLTimer(); });
-  core.registrarPasso(T::T_VIA, [this] { boletim.T_VIATimer(); });
-  core.registrarPasso(T::T_PCON, [this] { boletim.T_PCONTimer(); });
-  core.registrarPasso(T::T_PNET, [this] { sequencia.T_PNETTimer(); });
-  core.registrarPasso(T::T_NET, [this] { sequencia.T_NETTimer(); });
-  core.registrarPasso(T::T_CON, [this] { passagens.T_CON(); });
-  core.registrarPasso(T::T_VAL, [this, &estado] {
+  core.registrarPasso(T::T_FAROL, Dono::Operador, [this] { boletim.T_FAROLTimer(); });
+  core.registrarPasso(T::T_VIA, Dono::Operador, [this] { boletim.T_VIATimer(); });
+  core.registrarPasso(T::T_PCON, Dono::Operador, [this] { boletim.T_PCONTimer(); });
+  core.registrarPasso(T::T_PNET, Dono::Operador, [this] { sequencia.T_PNETTimer(); });
+  core.registrarPasso(T::T_NET, Dono::Operador, [this] { sequencia.T_NETTimer(); });
+  core.registrarPasso(T::T_CON, Dono::Operador, [this] { passagens.T_CON(); });
+  core.registrarPasso(T::T_VAL, Dono::Operador, [this, &estado] {
     const bool ligado = estado.timerOn(T::T_VAL);
     sequencia.T_VALTimer();
     // The step turns itself off when the main panel opens.
     if (ligado && !estado.timerOn(T::T_VAL) && passagens.painelAberto) passagens.painelAberto();
   });
-  core.registrarPasso(T::T_12, [this] { relogio.T_12Timer(); });
-  core.registrarPasso(T::T_ATUMENS, [this] { letreiro.T_ATUMENSTimer(); });
+  core.registrarPasso(T::T_12, Dono::Operador, [this] { relogio.T_12Timer(); });
+  core.registrarPasso(T::T_ATUMENS, Dono::Operador, [this] { letreiro.T_ATUMENSTimer(); });
 }
 
 }  // namespace jox

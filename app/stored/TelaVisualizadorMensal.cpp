@@ -12,7 +12,7 @@ using C = Controle;
 
 TelaVisualizadorMensal::TelaVisualizadorMensal(AppCore& core)
     : core_(core), formulario_(core.ctx), visualizador_(core.zelt, *this, formulario_) {
-  core_.registrarPasso(Temporizador::T_VEPDF, [this] { T_VEPDFTimer(); });
+  core_.registrarPasso(Temporizador::T_VEPDF, Dono::Operador, [this] { T_VEPDFTimer(); });
 }
 
 void TelaVisualizadorMensal::BitBtn14Click() {

@@ -18,6 +18,7 @@
 #include "app/ui/AbaBackup.h"
 #include "app/ui/AbaEmail.h"
 #include "app/ui/AbridoresArmazenados.h"
+#include "app/ui/AplicacaoJox.h"
 #include "app/ui/Componentes.h"
 #include "app/ui/GrupoEmailTeste.h"
 #include "app/ui/JanelaQt.h"
@@ -113,10 +114,14 @@ F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
   vigiarPastaTxt();
   criarTemporizadores();
   qApp->installEventFilter(this);
+  // From now on the window's events reach the logic through its dispatch.
+  if (AplicacaoJox* aplicacao = AplicacaoJox::instancia())
+    aplicacao->definirDespacho(&core.despacho);
   setFixedSize(AparenciaJanela::kPrincipalLargura, AparenciaJanela::kPrincipalAltura);
 }
 
 F_PLAU::~F_PLAU() {
+  if (AplicacaoJox* aplicacao = AplicacaoJox::instancia()) aplicacao->definirDespacho(nullptr);
   qApp->removeEventFilter(this);
   core_.estado.forget(ouvinteTemporizadores_);
 }

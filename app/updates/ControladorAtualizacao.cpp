@@ -35,7 +35,7 @@ ControladorAtualizacao::ControladorAtualizacao(AppCore& core, ControladorPartida
     schemas.instalarConjuntoDoPrograma(core.portas.processos.esteExecutavel().parent_path() /
                                        kSchemasDoPrograma);
   };
-  core.registrarPasso(T::T_JOXINS, [this] { programa.T_JOXINSTimer(); });
+  core.registrarPasso(T::T_JOXINS, Dono::Operador, [this] { programa.T_JOXINSTimer(); });
 }
 
 }  // namespace jox

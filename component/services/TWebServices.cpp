@@ -15,33 +15,47 @@
 
 namespace jox {
 
-TWebServices::TWebServices(IDonoServicos& owner) : dono_(owner) {
-  statusServico_ = std::make_unique<TNFeStatusServico>(owner);
-  enviar_ = std::make_unique<TNFeRecepcao>(owner, owner.NotasFiscais());
-  retorno_ = std::make_unique<TNFeRetRecepcao>(owner, owner.NotasFiscais());
-  recibo_ = std::make_unique<TNFeRecibo>(owner, owner.NotasFiscais());
-  consulta_ = std::make_unique<TNFeConsulta>(owner, owner.NotasFiscais());
-  inutilizacao_ = std::make_unique<TNFeInutilizacao>(owner);
-  consultaCadastro_ = std::make_unique<TNFeConsultaCadastro>(owner);
-  envEvento_ = std::make_unique<TNFeEnvEvento>(owner, owner.EventoNFe());
-  administrarCSCNFCe_ = std::make_unique<TAdministrarCSCNFCe>(owner);
-  distribuicaoDFe_ = std::make_unique<TDistribuicaoDFe>(owner);
-  envioWebService_ = std::make_unique<TNFeEnvioWebService>(owner);
+TWebServices::Servicos::Servicos() = default;
+TWebServices::Servicos::Servicos(Servicos&&) noexcept = default;
+TWebServices::Servicos& TWebServices::Servicos::operator=(Servicos&&) noexcept = default;
+
+TWebServices::Servicos::~Servicos() {
+  statusServico.reset();
+  enviar.reset();
+  retorno.reset();
+  recibo.reset();
+  consulta.reset();
+  inutilizacao.reset();
+  consultaCadastro.reset();
+  envEvento.reset();
+  administrarCSCNFCe.reset();
+  distribuicaoDFe.reset();
+  envioWebService.reset();
 }
 
-TWebServices::~TWebServices() {
-  // Freed in the order they were made.
-  statusServico_.reset();
-  enviar_.reset();
-  retorno_.reset();
-  recibo_.reset();
-  consulta_.reset();
-  inutilizacao_.reset();
-  consultaCadastro_.reset();
-  envEvento_.reset();
-  administrarCSCNFCe_.reset();
-  distribuicaoDFe_.reset();
-  envioWebService_.reset();
+TWebServices::TWebServices(IDonoServicos& owner) : dono_(owner), servicos_(NovosServicos()) {}
+
+TWebServices::~TWebServices() = default;
+
+TWebServices::Servicos TWebServices::NovosServicos() const {
+  IDonoServicos& owner = dono_;
+  Servicos s;
+  s.statusServico = std::make_unique<TNFeStatusServico>(owner);
+  s.enviar = std::make_unique<TNFeRecepcao>(owner, owner.NotasFiscais());
+  s.retorno = std::make_unique<TNFeRetRecepcao>(owner, owner.NotasFiscais());
+  s.recibo = std::make_unique<TNFeRecibo>(owner, owner.NotasFiscais());
+  s.consulta = std::make_unique<TNFeConsulta>(owner, owner.NotasFiscais());
+  s.inutilizacao = std::make_unique<TNFeInutilizacao>(owner);
+  s.consultaCadastro = std::make_unique<TNFeConsultaCadastro>(owner);
+  s.envEvento = std::make_unique<TNFeEnvEvento>(owner, owner.EventoNFe());
+  s.administrarCSCNFCe = std::make_unique<TAdministrarCSCNFCe>(owner);
+  s.distribuicaoDFe = std::make_unique<TDistribuicaoDFe>(owner);
+  s.envioWebService = std::make_unique<TNFeEnvioWebService>(owner);
+  return s;
+}
+
+void TWebServices::TrocarServicos(Servicos& outros) noexcept {
+  std::swap(servicos_, outros);
 }
 
 }  // namespace jox

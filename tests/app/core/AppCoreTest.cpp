@@ -3,6 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/core/IUrlOpener.h"
 #include "app/core/NomesCores.h"
 #include "model/CodigosEventos.h"
@@ -81,14 +88,111 @@ TEST(AppCoreTest, TheWorkBufferTurnsAmpersandsIntoBlanksOnlyWhileTheMainPanelIsS
 TEST(AppCoreTest, EachTimerTickRunsTheStepRegisteredForIt) {
   test::NucleoDeTeste n;
   int val = 0, ass = 0;
-  n.core.registrarPasso(Temporizador::T_VAL, [&] { ++val; });
-  n.core.registrarPasso(Temporizador::T_ASS, [&] { ++ass; });
+  n.core.registrarPasso(Temporizador::T_VAL, Dono::Operador, [&] { ++val; });
+  n.core.registrarPasso(Temporizador::T_ASS, Dono::Cadeia, [&] { ++ass; });
   n.core.passo(Temporizador::T_VAL);
   n.core.passo(Temporizador::T_VAL);
   n.core.passo(Temporizador::T_12);  // nothing registered: nothing happens
   EXPECT_EQ(val, 2);
   EXPECT_EQ(ass, 0);
 }
+
+// The number of the first document of the component's list, 0 when it holds none.
+int NumeroNoComponente(AppCore& core) {
+  TNotasFiscais& notas = core.zelt.NotasFiscais();
+  return notas.Count() == 0 ? 0 : notas.Items(0).NFe().Ide.nNF;
+}
+
+TEST(AppCoreTest, EachStepAndEachEventRunsWithItsOwnersDocumentWhereverItIsDelivered) {
+  test::NucleoDeTeste n;
+  AppCore& core = n.core;
+  // The operator's located document; the chain's document is another.
+  core.zelt.NotasFiscais().Add().NFe().Ide.nNF = 805;
+  core.run.ChaveAtual = "chave 805";
+  core.registrarPasso(Temporizador::T_TXRX, Dono::Cadeia, [&] {
+    if (NumeroNoComponente(core) == 0) core.zelt.NotasFiscais().Add().NFe().Ide.nNF = 809;
+    core.run.ChaveAtual = "chave 809";
+  });
+  core.passo(Temporizador::T_TXRX);
+  EXPECT_EQ(NumeroNoComponente(core), 805);
+  EXPECT_EQ(core.run.ChaveAtual, "chave 805");
+
+  // The month viewer's tick and a click, each delivered from the loop of a box the chain's step
+  // opens, as a modal loop delivers the window's events: each sees the operator's document and
+  // leaves the chain's where it was.
+  std::vector<int> vistos;
+  core.registrarPasso(Temporizador::T_VEPDF, Dono::Operador, [&] {
+    vistos.push_back(NumeroNoComponente(core));
+    core.zelt.NotasFiscais().Items(0).NFe().Ide.nNF = 806;
+  });
+  n.portas.dialogs.aoMostrar = [&](std::string_view) {
+    core.passo(Temporizador::T_VEPDF);
+    vistos.push_back(NumeroNoComponente(core));
+  };
+  n.portas.waiter.aoBombear = [&] { vistos.push_back(NumeroNoComponente(core)); };
+  core.registrarPasso(Temporizador::T_TX, Dono::Cadeia, [&] {
+    vistos.push_back(NumeroNoComponente(core));
+    core.portas.dialogs.mensagem("Verifique o retorno para continuar ...");
+    vistos.push_back(NumeroNoComponente(core));
+    core.portas.waiter.bombear();
+    vistos.push_back(NumeroNoComponente(core));
+    EXPECT_EQ(core.run.ChaveAtual, "chave 809");
+  });
+  core.passo(Temporizador::T_TX);
+  EXPECT_THAT(vistos, testing::ElementsAre(809, 805, 806, 809, 806, 809));
+  EXPECT_EQ(NumeroNoComponente(core), 806);
+  EXPECT_FALSE(core.documento.emUso());
+}
+
+struct CasoFalha {
+  const char* nome;
+  std::function<void()> lancar;
+  const char* texto;
+};
+void PrintTo(const CasoFalha& c, std::ostream* os) {
+  *os << c.nome;
+}
+
+class PassoQueFalha : public testing::TestWithParam<CasoFalha> {};
+
+TEST_P(PassoQueFalha, IsToldWithItsCauseItsTimerTurnedOffAndTheProgramGoesOn) {
+  test::NucleoDeTeste n;
+  AppCore& core = n.core;
+  core.zelt.NotasFiscais().Add().NFe().Ide.nNF = 805;
+  core.estado.setText(C::L_HORA, "31/05/2024 12:00:00");
+  for (const auto [t, dono] : {std::pair{Temporizador::T_TXRX, Dono::Cadeia},
+                               std::pair{Temporizador::T_12, Dono::Operador}}) {
+    SCOPED_TRACE(std::string(Definicao(t).nome));
+    n.portas.dialogs.mensagens.clear();
+    n.portas.log.linhas.clear();
+    core.registrarPasso(t, dono, GetParam().lancar);
+    core.estado.setTimerOn(t);
+    core.passo(t);
+    EXPECT_FALSE(core.estado.timerOn(t));
+    EXPECT_THAT(n.portas.dialogs.mensagens, testing::ElementsAre(GetParam().texto));
+    EXPECT_THAT(n.portas.log.linhas,
+                testing::ElementsAre("31/05/2024 12:00:00 - Erro em " +
+                                     std::string(Definicao(t).nome) + ": " + GetParam().texto));
+    // The operator's document is in place again, and the next tick of another step runs.
+    EXPECT_FALSE(core.documento.emUso());
+    EXPECT_EQ(NumeroNoComponente(core), 805);
+  }
+  int val = 0;
+  core.registrarPasso(Temporizador::T_VAL, Dono::Operador, [&] { ++val; });
+  core.passo(Temporizador::T_VAL);
+  EXPECT_EQ(val, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Falhas, PassoQueFalha,
+    testing::Values(CasoFalha{"foraDaFaixa",
+                              [] { throw std::out_of_range("Valor fora da faixa: CRIADA"); },
+                              "Valor fora da faixa: CRIADA"},
+                    CasoFalha{"doComponente",
+                              [] { throw std::runtime_error("Falha na conexão com a SEFAZ"); },
+                              "Falha na conexão com a SEFAZ"},
+                    CasoFalha{"semTexto", [] { throw 42; }, "Erro sem descrição."}),
+    [](const testing::TestParamInfo<CasoFalha>& i) { return std::string(i.param.nome); });
 
 TEST(AppCoreTest, TheScreenshotPictureOpensTheViewerOnlyWhenThereAreScreenshots) {
   test::NucleoDeTeste n;

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "component/services/TNFeConsulta.h"
+#include "component/services/TNFeEnvEvento.h"
 #include "support/app/NucleoDeTeste.h"
 
 namespace jox::test {
@@ -68,8 +70,8 @@ TEST_F(DocumentSessionTest, StepsNestAndTheWindowsEventsMeetTheOperatorsSet) {
   }
   EXPECT_EQ(n.core.run.ChaveAtual, "chave da cadeia");
 
-  // The window's pump, through the logic's waiter: a screen opened meanwhile loads its own
-  // document, and a step of the chain run meanwhile works on the chain's.
+  // The window's pump, whose events reach the logic through the dispatch: a screen opened
+  // meanwhile loads its own document, and a step of the chain run meanwhile works on the chain's.
   n.portas.waiter.aoBombear = [&] {
     EXPECT_FALSE(sessao().emUso());
     EXPECT_TRUE(DoOperador());
@@ -88,6 +90,57 @@ TEST_F(DocumentSessionTest, StepsNestAndTheWindowsEventsMeetTheOperatorsSet) {
                std::runtime_error);
   EXPECT_TRUE(sessao().emUso());
   EXPECT_EQ(n.core.run.ChaveAtual, "chave da cadeia");
+}
+
+// Everything of the document in place changes places as one value: each of the document's
+// variables, the component's batch of events and each service's last answer.
+TEST_F(DocumentSessionTest, EveryDocumentVariableAndTheComponentsAnswersChangePlacesWhole) {
+  VariaveisDocumento operador;
+  operador.UltimoNF = 805;
+  operador.TentativasEnvio = 2;
+  operador.ContadorDuplicidade = 1;
+  operador.EmailDestinatario = "operador@loja.com.br";
+  operador.CodigoNumerico = "12345678";
+  operador.NumeroParaCodigo = 805;
+  operador.ModeloParaCodigo = 65;
+  operador.TextoDataImportacao = "31/05/2024 11:59:00";
+  operador.SuprimirPrevia = "S";
+  operador.ChaveAtual = "chave do operador";
+  operador.NumeroNFAtual = "805";
+  operador.TipoDocumentoAtual = "N.F.C.e.";
+  static_cast<VariaveisDocumento&>(n.core.run) = operador;
+  n.core.run.DiasCertificado = 100;
+  TWebServices& servicos = n.core.zelt.WebServices();
+  const TNFeConsulta* consultaDoOperador = &servicos.Consulta();
+  const TNFeEnvEvento* eventosDoOperador = &servicos.EnvEvento();
+  n.core.zelt.EventoNFe().idLote = 7;
+
+  {
+    const DocumentSession::Uso uso(sessao());
+    EXPECT_EQ(static_cast<const VariaveisDocumento&>(n.core.run), VariaveisDocumento{});
+    EXPECT_NE(&servicos.Consulta(), consultaDoOperador);
+    EXPECT_NE(&servicos.EnvEvento(), eventosDoOperador);
+    EXPECT_EQ(n.core.zelt.EventoNFe().idLote, 0);
+    // What is not the document's stays the window's.
+    EXPECT_EQ(n.core.run.DiasCertificado, 100);
+    n.core.run.TentativasEnvio = 1;
+    n.core.zelt.EventoNFe().idLote = 1;
+  }
+  EXPECT_EQ(static_cast<const VariaveisDocumento&>(n.core.run), operador);
+  EXPECT_EQ(&servicos.Consulta(), consultaDoOperador);
+  EXPECT_EQ(&servicos.EnvEvento(), eventosDoOperador);
+  EXPECT_EQ(n.core.zelt.EventoNFe().idLote, 7);
+  const DocumentSession::Uso uso(sessao());
+  EXPECT_EQ(n.core.run.TentativasEnvio, 1);
+  EXPECT_EQ(n.core.zelt.EventoNFe().idLote, 1);
+}
+
+// A step of the chain reached without the chain's document refuses to work on the operator's.
+TEST_F(DocumentSessionTest, AChainStepReachedWithoutItsDocumentRefuses) {
+  Operador();
+  EXPECT_THROW(sessao().exigirCadeia("T_TX"), std::logic_error);
+  const DocumentSession::Uso uso(sessao());
+  EXPECT_NO_THROW(sessao().exigirCadeia("T_TX"));
 }
 
 TEST_F(DocumentSessionTest, OutsideTheChainThePumpIsThePumpAlone) {

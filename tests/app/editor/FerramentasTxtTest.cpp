@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/DocumentSession.h"
 #include "tests/fixtures/app/ProgramaComEntrada.h"
 #include "txt/ImportadorTxt.h"
 
@@ -184,7 +185,11 @@ TEST_F(FerramentasTxtTest, AnImportFailureOpensTheEditorTheToolsAndTheAudit) {
   estado().setText(C::E_NETCODE, "11.222.333/0001-81");
   estado().setText(C::L_HORA, "10/05/2024 09:15:00");
   programa.core.run.DiasCertificado = 100;
-  programa.emissao.importacao.ImpTxtNFeNFCe(arquivo);
+  {
+    // The emission's import, on the chain's document as its step has it.
+    const DocumentSession::Uso uso(programa.core.documento);
+    programa.emissao.importacao.ImpTxtNFeNFCe(arquivo);
+  }
   EXPECT_TRUE(estado().visible(C::P_REESCREVER));
   ASSERT_EQ(mensagens().size(), 2u);
   // The tools panel opened before the audit, which ran last: it stops on the quantity the

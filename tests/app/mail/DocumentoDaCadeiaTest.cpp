@@ -319,6 +319,35 @@ INSTANTIATE_TEST_SUITE_P(Passos, DocumentoDaCadeiaPonto,
                            return std::string(i.param.nome);
                          });
 
+// The operator starts the month viewer just before the chain's preview of its document opens;
+// the viewer's timer ticks inside the preview, as the window's timers tick inside a modal loop.
+TEST_F(DocumentoDaCadeia, TheMonthViewersTickInsideTheChainsPreviewLeavesTheChainsDocumentItsOwn) {
+  EmitirDoOperador();
+  estado().setChecked(C::C_PREVIEW, true);
+  estado().setText(C::C_VEMES, "05");
+  estado().setText(C::C_VEANO, "2024");
+  // The operator looks for his own document among the month's.
+  estado().setText(C::E_VE, chaveOperador_);
+  const std::size_t desde = smtp_->Messages().size();
+  const int enviosAntes = Envios();
+  bool tiquetou = false;
+  impressora.antes = [&](bool previa) {
+    if (!previa || tiquetou) return;
+    tiquetou = true;
+    ASSERT_TRUE(estado().timerOn(T::T_VEPDF));
+    programa->core.passo(T::T_VEPDF);
+  };
+  SoltarPara(kDaCadeia, Cliente(kDaCadeia));
+  programa->emissao.cadeia.I_EMITEClick();
+  programa->visualizadorMensal.BitBtn14Click();
+  RodarCadeia();
+  impressora.antes = nullptr;
+  EXPECT_TRUE(tiquetou);
+  ConferirCadeia(kDaCadeia, enviosAntes, desde);
+  // The viewer did its own work: the month's documents, the operator's among them.
+  EXPECT_FALSE(programa->visualizadorMensal.visualizador().pdfs().empty());
+}
+
 // A start that finishes the chain's document, owed from a day without a printer and with the mail
 // server refusing: whatever the operator opens between its steps, the start prints and mails
 // that document, and only it.

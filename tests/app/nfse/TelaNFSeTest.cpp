@@ -98,7 +98,7 @@ class TelaNFSeTest : public OperacoesFixture {
   void Sondar() {
     for (int i = 0; i < 200; ++i) {
       portas.relogio.passo += std::chrono::milliseconds(15);
-      programa->emissao.cadeia.T_1A1Timer();
+      programa->core.passo(Temporizador::T_1A1);
     }
   }
 

@@ -59,7 +59,7 @@ class Arquivo : public EmissaoFixture {
       notas.LoadFromFile(xml);
     });
     estado().setWidth(C::OK_TX, 39);
-    programa->emissao.arquivamento.T_TXTimer();
+    NaCadeia([&] { programa->emissao.arquivamento.T_TXTimer(); });
   }
   std::vector<std::string> Operacoes() const {
     std::vector<std::string> r;
@@ -845,7 +845,7 @@ TEST_F(Arquivo, TheReceiptTakesItsOptionsFromTheSettings) {
       notas.Items(0).NFe().Ide.modelo = 65;
     });
     estado().setWidth(C::OK_TX, 39);
-    programa->emissao.arquivamento.T_TXTimer();
+    NaCadeia([&] { programa->emissao.arquivamento.T_TXTimer(); });
 
     ASSERT_EQ(formularios.impressoes.size(), 2u);
     const OpcoesDANFCe& d = formularios.impressoes[1].danfce;

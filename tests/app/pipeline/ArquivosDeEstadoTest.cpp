@@ -521,7 +521,7 @@ TEST_F(ArquivosDeEstado, AnOfflineQueueStateThatFilesOutsideTheTreeIsSetAsideUns
   ASSERT_TRUE(estado().visible(C::P_OUTROS));
   estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
   estado().setVisible(C::P_OUTROS, false);
-  programa->emissao.importacao.ImpTxtNFeNFCe(programa->emissao.cadeia.entrada());
+  programa->emissao.importacao.importarEntrada();
   RodarCadeia();
   const std::string chave = Chave();
   const fs::path estadoFila = Pasta("OffLine") / (chave + ".fila");

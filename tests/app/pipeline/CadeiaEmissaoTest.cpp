@@ -236,7 +236,7 @@ TEST_F(Cadeia, TheProgramsOwnFilesInTheWatchFolderAreNeverTaken) {
   }
   // The poller's looks log nothing more.
   cadeia().B_AUTClick();
-  for (int i = 0; i < 300; ++i) cadeia().T_1A1Timer();
+  for (int i = 0; i < 300; ++i) programa->core.passo(Temporizador::T_1A1);
   EXPECT_FALSE(AlgumPassoLigado());
   cadeia().B_AUTClick();
   const std::vector<std::string> novas(portas.log.linhas.begin() + static_cast<long>(linhasAntes),
@@ -329,7 +329,7 @@ TEST_F(Cadeia, AutomaticModeOnlyForNormalEmission) {
   EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
   EXPECT_TRUE(estado().timerOn(T::T_1A1));
   EXPECT_EQ(portas.janela.focos.back(), C::G_AUT);
-  for (int i = 0; i < 30; ++i) cadeia().T_1A1Timer();
+  for (int i = 0; i < 30; ++i) programa->core.passo(Temporizador::T_1A1);
   EXPECT_EQ(estado().value(C::P_AUT), 30);
   cadeia().B_AUTClick();
   EXPECT_EQ(estado().text(C::G_AUT), " Iniciar a emissão ");
@@ -342,7 +342,7 @@ TEST_F(Cadeia, ThePollerLooksOncePerHundredTicksAndTakesAFileFoundUnchangedASett
   const auto ticks = [&](int n) {
     for (int i = 0; i < n; ++i) {
       portas.relogio.passo += std::chrono::milliseconds(15);
-      cadeia().T_1A1Timer();
+      programa->core.passo(Temporizador::T_1A1);
     }
   };
   cadeia().B_AUTClick();
@@ -413,7 +413,7 @@ TEST_F(Cadeia, ATxtStillBeingWrittenIsTakenOnceClosedWholeAndAtOnce) {
   escritor.escrever(inteiro.substr(0, inteiro.size() / 2));
   avisar();
   // However long the writer pauses, no look takes the open file, even unchanged.
-  for (int i = 0; i < 1000; ++i) cadeia().T_1A1Timer();
+  for (int i = 0; i < 1000; ++i) programa->core.passo(Temporizador::T_1A1);
   avisar();
   EXPECT_FALSE(AlgumPassoLigado());
   EXPECT_TRUE(estado().timerOn(T::T_1A1));
@@ -446,7 +446,7 @@ TEST_F(Cadeia, AClosedTxtIsTakenOnlyOnceLeftAloneForTheSettleTime) {
   const auto avisar = [&] { cadeia().notificarPasta(vigia.Read()); };
   const auto passar = [&](int ms) {
     portas.relogio.passo += std::chrono::milliseconds(ms);
-    for (int i = 0; i < 5; ++i) cadeia().T_1A1Timer();
+    for (int i = 0; i < 5; ++i) programa->core.passo(Temporizador::T_1A1);
   };
   cadeia().B_AUTClick();
   const std::string inteiro = ReadFile(TestDataDir() / "txt" / "nfe_5itens.txt");
@@ -491,7 +491,7 @@ TEST_F(Cadeia, WithoutNoticesAFileIsTakenWhenTwoLooksASettleTimeApartFindItUncha
   const auto ticks = [&](int n) {
     for (int i = 0; i < n && !AlgumPassoLigado(); ++i) {
       portas.relogio.passo += std::chrono::milliseconds(15);
-      cadeia().T_1A1Timer();
+      programa->core.passo(Temporizador::T_1A1);
     }
   };
   const auto linhas = SplitTextLines(inteiro);
@@ -572,13 +572,13 @@ TEST_F(Cadeia, AQueueOfClosedFilesGoesOnAtThePollersFirstTickAfterEachDocument) 
   // Taken at the poller's first tick once the settle time is over.
   EXPECT_FALSE(AlgumPassoLigado());
   portas.relogio.passo += std::chrono::seconds(1);
-  cadeia().T_1A1Timer();
+  programa->core.passo(Temporizador::T_1A1);
   EXPECT_EQ(estado().text(C::L_TXTCAMINHO), primeiro.string());
   RodarCadeia();
   EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Processo Completo !!! ");
   ASSERT_TRUE(estado().timerOn(T::T_1A1));
   cadeia().notificarPasta(vigia.Read());
-  cadeia().T_1A1Timer();
+  programa->core.passo(Temporizador::T_1A1);
   EXPECT_EQ(estado().text(C::L_TXTCAMINHO), segundo.string());
   EXPECT_TRUE(estado().timerOn(T::T_ASS));
 }

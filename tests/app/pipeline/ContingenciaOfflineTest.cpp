@@ -78,7 +78,7 @@ class ContingenciaOfflineTest : public EmissaoFixture {
     ASSERT_TRUE(estado().visible(C::P_OUTROS));
     estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
     estado().setVisible(C::P_OUTROS, false);
-    programa->emissao.importacao.ImpTxtNFeNFCe(programa->emissao.cadeia.entrada());
+    programa->emissao.importacao.importarEntrada();
   }
 
   // The sale's TXT under another number, issued offline; runs until the printed form's step is
@@ -94,7 +94,7 @@ class ContingenciaOfflineTest : public EmissaoFixture {
     ASSERT_TRUE(estado().visible(C::P_OUTROS));
     estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
     estado().setVisible(C::P_OUTROS, false);
-    programa->emissao.importacao.ImpTxtNFeNFCe(programa->emissao.cadeia.entrada());
+    programa->emissao.importacao.importarEntrada();
   }
 
   // The status service at the simulator, named in every section of the service addresses; the

@@ -57,15 +57,17 @@ TEST(DocumentoAutorizadoPredicado, TheProtocolAtTheEndOfALongDocument) {
   }
 }
 
+// The authorisation's check as the chain's step runs it: on the chain's own document.
 class Autorizacao : public EmissaoFixture {
  protected:
-  Autorizacao() {
+  Autorizacao() : passo_(programa->core.documento) {
     TNotasFiscais& notas = programa->core.zelt.NotasFiscais();
     notas.LoadFromFile(TestDataDir() / "procnfe" / "nfe-assinada.xml");
     chave_ = "35240511222333000181550010000000421876543219";
     documento_ = Pasta("GERAXML") / (chave_ + "-nfe.xml");
   }
   DocumentoAutorizado& autorizado() { return programa->emissao.autorizado; }
+  DocumentSession::Uso passo_;
   std::string chave_;
   fs::path documento_;
 };

@@ -734,7 +734,7 @@ TEST_F(Emissao, AnOfflineSalesStateFilesAreWrittenBeforeTheOperatorIsAskedAnythi
       if (previa) olhar("prévia");
     };
     portas.dialogs.aoMostrar = [&](std::string_view) { olhar("caixa"); };
-    programa->emissao.importacao.ImpTxtNFeNFCe(programa->emissao.cadeia.entrada());
+    programa->emissao.importacao.importarEntrada();
     RodarCadeia();
     impressora.antes = nullptr;
     portas.dialogs.aoMostrar = nullptr;
@@ -959,7 +959,7 @@ TEST_F(Emissao, SecondRejectionOfANumberStartsThePreRunWhoseAuthorisationIssuesI
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
   EXPECT_FALSE(estado().visible(C::P_HOMO));
-  EXPECT_EQ(run().TentativasEnvio, 1);
+  EXPECT_EQ(DaCadeia().TentativasEnvio, 1);
   EXPECT_THAT(estado().text(C::M_ERROS), HasSubstr("539-" + rejeicao));
   EXPECT_TRUE(Arquivos(Pasta("GERAXML")).empty());
   EXPECT_THAT(Arquivos(Pasta("CAPTURA")), ElementsAre("10as143015.bmp"));
@@ -967,7 +967,7 @@ TEST_F(Emissao, SecondRejectionOfANumberStartsThePreRunWhoseAuthorisationIssuesI
 
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
-  EXPECT_EQ(run().TentativasEnvio, 2);
+  EXPECT_EQ(DaCadeia().TentativasEnvio, 2);
   EXPECT_TRUE(estado().visible(C::P_HOMO));
   EXPECT_TRUE(run().PreExecucaoHomologacao);
   EXPECT_EQ(estado().text(C::L_2REJ),
@@ -1114,13 +1114,13 @@ TEST_F(Emissao, SecondDuplicityOfANumberStartsTheDuplicateRecovery) {
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
   EXPECT_THAT(mensagens(), ElementsAre(aviso));
-  EXPECT_EQ(run().ContadorDuplicidade, 1);
+  EXPECT_EQ(DaCadeia().ContadorDuplicidade, 1);
   EXPECT_EQ(recuperacoes, 0);
 
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
   EXPECT_THAT(mensagens(), ElementsAre(aviso, aviso));
-  EXPECT_EQ(run().ContadorDuplicidade, 2);
+  EXPECT_EQ(DaCadeia().ContadorDuplicidade, 2);
   EXPECT_EQ(recuperacoes, 1);
   // The input waits for the recovery; nothing was filed.
   EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
@@ -1464,7 +1464,7 @@ TEST_F(Emissao, ASecondTimeRefusalOfTheSameNfceIsARejection) {
 
   EXPECT_EQ(rede.fabricante.Count("/time/now"), 1);
   EXPECT_EQ(lote.ProtocolosDados(Chave()), 2);
-  EXPECT_EQ(run().TentativasEnvio, 2);
+  EXPECT_EQ(DaCadeia().TentativasEnvio, 2);
   // The rejection's branch: the failure stays in the panel, a picture (each failed send and the
   // rejection take one; in the same second they are one file), the work folder emptied, and the
   // number goes to its homologation pre-run.
@@ -1503,7 +1503,7 @@ TEST_F(Emissao, AnEpecIssueSendsTheEventAndFilesTheDocumentOnItsRegistration) {
   // chain.
   estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
   estado().setVisible(C::P_OUTROS, false);
-  programa->emissao.importacao.ImpTxtNFeNFCe(programa->emissao.cadeia.entrada());
+  programa->emissao.importacao.importarEntrada();
   RodarCadeia();
 
   std::vector<std::string> destinos;

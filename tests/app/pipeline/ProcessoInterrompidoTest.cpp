@@ -1036,7 +1036,7 @@ class OfflineInterrompido : public ProcessoInterrompido {
     programa->emissao.cadeia.I_EMITEClick();
     estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
     estado().setVisible(C::P_OUTROS, false);
-    programa->emissao.importacao.ImpTxtNFeNFCe(programa->emissao.cadeia.entrada());
+    programa->emissao.importacao.importarEntrada();
     RodarCadeia();
     return ChaveArquivada();
   }

@@ -177,7 +177,7 @@ TEST_F(FalhaTransmissao, SendsSefazNeverAnsweredAreNoRejections) {
         estado().text(C::M_ERROS),
         StartsWith("A SEFAZ não julgou o documento: verifique a falha na comunicação, Duplo Click "
                    "para fechar esta tela."));
-    EXPECT_EQ(run().TentativasEnvio, 0);
+    EXPECT_EQ(DaCadeia().TentativasEnvio, 0);
     EXPECT_FALSE(estado().visible(C::P_HOMO));
   }
   EXPECT_EQ(Envios(), 0);
@@ -187,14 +187,14 @@ TEST_F(FalhaTransmissao, SendsSefazNeverAnsweredAreNoRejections) {
   programa->core.zelt.CarregarIniParams(false);
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
-  EXPECT_EQ(run().TentativasEnvio, 1);
+  EXPECT_EQ(DaCadeia().TentativasEnvio, 1);
   EXPECT_FALSE(estado().visible(C::P_HOMO));
   EXPECT_THAT(estado().text(C::M_ERROS),
               StartsWith("Verifique os erros e alertas retornados pela SEFAZ, Duplo Click para "
                          "fechar esta tela."));
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
-  EXPECT_EQ(run().TentativasEnvio, 2);
+  EXPECT_EQ(DaCadeia().TentativasEnvio, 2);
   EXPECT_TRUE(estado().visible(C::P_HOMO));
   EXPECT_EQ(estado().text(C::L_2REJ),
             "Nota nº: 000124, teve duas tentativas de emissão rejeitadas.");
@@ -218,7 +218,7 @@ TEST_F(FalhaTransmissao, AfterALostAnswerTheNextSendMeetsTheDuplicity) {
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
   EXPECT_EQ(lote.ProtocolosDados(chave), 2);
-  EXPECT_EQ(run().ContadorDuplicidade, 1);
+  EXPECT_EQ(DaCadeia().ContadorDuplicidade, 1);
   ASSERT_FALSE(mensagens().empty());
   EXPECT_THAT(mensagens()[0], StartsWith("Atenção: esta N.F.e./N.F.C.e. já foi transmitida"));
 }
@@ -234,7 +234,7 @@ TEST_F(FalhaTransmissao, AFailedEpecSendIsToldWithItsCause) {
   programa->emissao.cadeia.I_EMITEClick();
   estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
   estado().setVisible(C::P_OUTROS, false);
-  programa->emissao.importacao.ImpTxtNFeNFCe(programa->emissao.cadeia.entrada());
+  programa->emissao.importacao.importarEntrada();
   RodarCadeia();
 
   ASSERT_EQ(mensagens().size(), 1u);

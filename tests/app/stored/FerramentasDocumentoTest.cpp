@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/core/DocumentSession.h"
 #include "app/pipeline/MarcasPendentes.h"
+#include "component/services/TNFeConsulta.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "support/SimuladorConsultas.h"
@@ -115,6 +117,29 @@ TEST_F(FerramentasDocumentoTest, TheReprintFollowsTheLastQueryCancelledOrNot) {
   Localizar(124);
   ferramentas().I_REIMPClick();
   EXPECT_THAT(Texto(impressora.jobs.back()), Not(HasSubstr("CANCELADA")));
+}
+
+// The cancelled mark is the located document's own query's, whatever the chain asked SEFAZ
+// meanwhile (a start's walk finishing another document queries its protocol on its own steps).
+// The receipt of an NFC-e carries it only from the query.
+TEST_F(FerramentasDocumentoTest, TheReprintsCancelledMarkIsTheLocatedDocumentsOwnQuerys) {
+  const fs::path cancelada = Arquivar("P2024_05", 805, 65);
+  std::string chaveDaCadeia;
+  const fs::path daCadeia = Arquivar("P2024_05", 809, 65, &chaveDaCadeia);
+  Responder(cancelada, 101, "Cancelamento de NF-e homologado", 65);
+  estado().setText(C::C_ANOACHA, "2024");
+  estado().setValue(C::S_ACHANFCE, 805);
+  programa->localizacao.Image108Click();
+  Responder(daCadeia, 217, "Rejeição: NF-e não consta na base de dados da SEFAZ", 65);
+  {
+    const DocumentSession::Uso passoDaCadeia(programa->core.documento);
+    programa->core.zelt.Consultar(chaveDaCadeia);
+    ASSERT_EQ(programa->core.zelt.WebServices().Consulta().cStat(), 217);
+  }
+  ferramentas().I_REIMPClick();
+  ASSERT_FALSE(impressora.jobs.empty());
+  EXPECT_TRUE(impressora.jobs.back().preview);
+  EXPECT_THAT(Texto(impressora.jobs.back()), HasSubstr("NFC-e CANCELADA"));
 }
 
 // A document issued to its end whose mark owes its print alone (as a print that failed with

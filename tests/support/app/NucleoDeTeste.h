@@ -11,7 +11,7 @@ namespace jox::test {
 // The window's logic over recording ports, with a fresh working folder per test.
 class NucleoDeTeste {
  public:
-  NucleoDeTeste() : core(portas.portas(), pasta.path()) {}
+  NucleoDeTeste() : core(portas.portas(), pasta.path()) { portas.laco.despacho = &core.despacho; }
   std::filesystem::path trabalho() const { return pasta.path(); }
 
   TempDir pasta;

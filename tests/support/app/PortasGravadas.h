@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/Despacho.h"
 #include "app/core/Portas.h"
 
 namespace jox::test {
@@ -16,7 +17,28 @@ namespace jox::test {
 // pauses are instant; the clock and the screen are fixed.
 class PortasGravadas {
  public:
+  // The window's event loop as a box's, a pump's or a preview's own loop runs it: what the
+  // operator does in there reaches the program as the program's application object delivers
+  // it, through the window's dispatch, once a fixture gives one (`despacho`); before, directly.
+  struct LacoDeEventos {
+    Despacho* despacho = nullptr;
+    void operator()(const std::function<void()>& evento) const {
+      if (despacho)
+        despacho->evento(evento);
+      else
+        evento();
+    }
+  };
+
+  PortasGravadas() {
+    dialogs.laco = &laco;
+    waiter.laco = &laco;
+  }
+  PortasGravadas(const PortasGravadas&) = delete;
+  PortasGravadas& operator=(const PortasGravadas&) = delete;
+
   struct Dialogs : IDialogs {
+    const LacoDeEventos* laco = nullptr;
     std::vector<std::string> mensagens;    // every message, those that close by themselves too
     std::vector<std::string> temporarias;  // those that close by themselves
     std::vector<std::string> perguntas;
@@ -30,7 +52,7 @@ class PortasGravadas {
     // Runs as a message box shows, before the operator closes it.
     std::function<void(std::string_view texto)> aoMostrar;
     void mensagem(std::string_view texto) override {
-      if (aoMostrar) aoMostrar(texto);
+      if (aoMostrar) (*laco)([&] { aoMostrar(texto); });
       mensagens.emplace_back(texto);
     }
     void mensagemTemporaria(std::string_view texto, int) override {
@@ -47,6 +69,7 @@ class PortasGravadas {
     std::optional<std::string> pedirSenha(std::string_view texto) override;
   };
   struct Waiter : IWaiter {
+    const LacoDeEventos* laco = nullptr;
     long long milissegundos = 0;
     int pausas = 0;
     int bombeamentos = 0;
@@ -58,7 +81,7 @@ class PortasGravadas {
     }
     void bombear() override {
       ++bombeamentos;
-      if (aoBombear) aoBombear();
+      if (aoBombear) (*laco)(aoBombear);
     }
   };
   struct Relogio : INetworkClock {
@@ -123,6 +146,7 @@ class PortasGravadas {
     void linha(std::string_view texto) override { linhas.emplace_back(texto); }
   };
 
+  LacoDeEventos laco;
   Dialogs dialogs;
   Waiter waiter;
   Relogio relogio;

@@ -713,7 +713,7 @@ int main(int argc, char** argv) {
       // The contingency panel confirmed with its justification.
       e.setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
       e.setVisible(C::P_OUTROS, false);
-      programa->emissao.importacao.ImpTxtNFeNFCe(programa->emissao.cadeia.entrada());
+      programa->emissao.importacao.importarEntrada();
     }
     Rodar(*programa);
     gContando = false;
