@@ -1,8 +1,9 @@
 // The chain's document is its own: whatever the operator opens while a document goes through the
-// chain (a finder, the mail screens and their "Anexar", a reprint, a correction letter of the
-// located document), at each of its steps and
-// during a start's finishing, the chain sends, files, prints and mails its own document once, to
-// its own recipients, and the operator's document stays the operator's.
+// chain (a finder, the mail screens and their "Anexar", a reprint, the month viewer and its
+// timer, a correction letter of the located document), between its steps, inside the loops of
+// its own (its step's pump, its preview, its box) and during a start's finishing, the chain
+// sends, files, prints and mails its own document once, to its own recipients, and the
+// operator's document stays the operator's.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "component/TZeltNFe.h"
@@ -135,6 +137,20 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
                return true;
            return false;
          }},
+        {"visualizador do mês",
+         [](DocumentoDaCadeia& t) {
+           t.estado().setText(C::C_VEMES, "05");
+           t.estado().setText(C::C_VEANO, "2024");
+           // The operator looks for his own document among the month's.
+           t.estado().setText(C::E_VE, t.chaveOperador_);
+           t.programa->visualizadorMensal.BitBtn14Click();
+           // Its timer's first tick, as the window's loop delivers it.
+           t.programa->core.passo(T::T_VEPDF);
+         },
+         [](DocumentoDaCadeia& t, std::size_t) {
+           const auto& pdfs = t.programa->visualizadorMensal.visualizador().pdfs();
+           return pdfs.size() == 1 && !t.estado().timerOn(T::T_VEPDF);
+         }},
         {"carta de correção do documento localizado",
          [](DocumentoDaCadeia& t) {
            t.Localizar();
@@ -155,11 +171,12 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
   // What the chain did with its document of that number since the server's `desde`-th message:
   // sent and filed once, printed once, mailed once to each of its own recipients with its own
   // files, its road ended.
-  void ConferirCadeia(int numero, int enviosAntes, std::size_t desde) {
+  // A document issued in EPEC is filed without a batch send: its event goes instead.
+  void ConferirCadeia(int numero, int enviosAntes, std::size_t desde, int envios = 1) {
     const std::string chave = ChaveDoNumero(numero);
     ASSERT_EQ(chave.size(), 44u);
     EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
-    EXPECT_EQ(Envios() - enviosAntes, 1);
+    EXPECT_EQ(Envios() - enviosAntes, envios);
     EXPECT_THAT(ReadFile(Nfe() / (chave + "-nfe.xml")),
                 HasSubstr("<nNF>" + std::to_string(numero) + "</nNF>"));
     EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
@@ -207,8 +224,10 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
   std::string chaveOperador_;
 };
 
-// Where in the chain's road the operator opens the screen.
-enum class Ponto { Envio, Arquivamento, Desenho, Email, DentroDoPasso };
+// Where in the chain's road the operator opens the screen: between its steps, while its copy is
+// drawn on the printer's thread, or handled by a loop of the chain's own (its step's pump, its
+// DANFE's preview, its box after an EPEC's registration), as the window delivers an event there.
+enum class Ponto { Envio, Arquivamento, Desenho, Email, DentroDoPasso, NaPrevia, NaCaixaDoEpec };
 
 struct CasoPonto {
   const char* nome;
@@ -229,6 +248,12 @@ TEST_P(DocumentoDaCadeiaPonto, EachScreenLeavesTheChainsDocumentItsOwn) {
     const std::size_t desde = smtp_->Messages().size();
     const int enviosAntes = Envios();
 
+    bool aberta = false;
+    const std::function<void()> abrir = [&] {
+      if (aberta) return;
+      aberta = true;
+      tela.abrir(*this);
+    };
     // The printer, held while the copy is drawn where the point asks for it; let go at once when
     // the operator's screen itself waits for it (a preview waits for the print in flight).
     std::mutex m;
@@ -236,7 +261,11 @@ TEST_P(DocumentoDaCadeiaPonto, EachScreenLeavesTheChainsDocumentItsOwn) {
     bool desenhando = false;
     bool liberada = ponto != Ponto::Desenho;
     impressora.antes = [&](bool previa) {
-      if (previa) return;
+      if (previa) {
+        // The chain's preview of its document, whose loop hands the window's events over.
+        if (ponto == Ponto::NaPrevia && !aberta) programa->core.despacho.evento(abrir);
+        return;
+      }
       std::unique_lock lock(m);
       desenhando = true;
       mudou.notify_all();
@@ -249,12 +278,6 @@ TEST_P(DocumentoDaCadeiaPonto, EachScreenLeavesTheChainsDocumentItsOwn) {
     };
     formulariosReais->emSegundoPlano()->aoAguardar = liberar;
 
-    bool aberta = false;
-    const auto abrir = [&] {
-      if (aberta) return;
-      aberta = true;
-      tela.abrir(*this);
-    };
     if (ponto == Ponto::DentroDoPasso) {
       // The operator's click handled while the filing step lets the window handle its events.
       portas.waiter.aoBombear = [&] {
@@ -264,8 +287,24 @@ TEST_P(DocumentoDaCadeiaPonto, EachScreenLeavesTheChainsDocumentItsOwn) {
       };
     }
 
+    if (ponto == Ponto::NaPrevia) estado().setChecked(C::C_PREVIEW, true);
+    if (ponto == Ponto::NaCaixaDoEpec) {
+      // The box the chain shows once SEFAZ registered the EPEC, before it files the document.
+      portas.dialogs.aoMostrar = [&](std::string_view texto) {
+        if (texto == "Verifique o retorno para continuar ...") abrir();
+      };
+      estado().setChecked(C::R_NORMAL, false);
+      estado().setChecked(C::R_EPEC);
+    }
     SoltarPara(numero, Cliente(numero));
     programa->emissao.cadeia.I_EMITEClick();
+    if (ponto == Ponto::NaCaixaDoEpec) {
+      // The contingency's justification confirmed on the event panel.
+      ASSERT_TRUE(estado().visible(C::P_OUTROS));
+      estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
+      estado().setVisible(C::P_OUTROS, false);
+      programa->emissao.importacao.importarEntrada();
+    }
     switch (ponto) {
       case Ponto::Envio:
         Rodar([&] { return estado().timerOn(T::T_VALIDOU); });
@@ -296,15 +335,21 @@ TEST_P(DocumentoDaCadeiaPonto, EachScreenLeavesTheChainsDocumentItsOwn) {
         abrir();
         break;
       case Ponto::DentroDoPasso:
+      case Ponto::NaPrevia:
+      case Ponto::NaCaixaDoEpec:
         break;
     }
     RodarCadeia();
     portas.waiter.aoBombear = nullptr;
+    portas.dialogs.aoMostrar = nullptr;
     impressora.antes = nullptr;
     formulariosReais->emSegundoPlano()->aoAguardar = nullptr;
+    estado().setChecked(C::C_PREVIEW, false);
+    estado().setChecked(C::R_EPEC, false);
+    estado().setChecked(C::R_NORMAL);
     EXPECT_TRUE(aberta);
     EXPECT_TRUE(tela.fez(*this, desde)) << "the operator's screen did not do its own work";
-    ConferirCadeia(numero++, enviosAntes, desde);
+    ConferirCadeia(numero++, enviosAntes, desde, ponto == Ponto::NaCaixaDoEpec ? 0 : 1);
     ConferirOperador();
   }
 }
@@ -314,39 +359,12 @@ INSTANTIATE_TEST_SUITE_P(Passos, DocumentoDaCadeiaPonto,
                                          CasoPonto{"arquivamento", Ponto::Arquivamento},
                                          CasoPonto{"desenho", Ponto::Desenho},
                                          CasoPonto{"email", Ponto::Email},
-                                         CasoPonto{"dentroDoPasso", Ponto::DentroDoPasso}),
+                                         CasoPonto{"dentroDoPasso", Ponto::DentroDoPasso},
+                                         CasoPonto{"naPrevia", Ponto::NaPrevia},
+                                         CasoPonto{"naCaixaDoEpec", Ponto::NaCaixaDoEpec}),
                          [](const testing::TestParamInfo<CasoPonto>& i) {
                            return std::string(i.param.nome);
                          });
-
-// The operator starts the month viewer just before the chain's preview of its document opens;
-// the viewer's timer ticks inside the preview, as the window's timers tick inside a modal loop.
-TEST_F(DocumentoDaCadeia, TheMonthViewersTickInsideTheChainsPreviewLeavesTheChainsDocumentItsOwn) {
-  EmitirDoOperador();
-  estado().setChecked(C::C_PREVIEW, true);
-  estado().setText(C::C_VEMES, "05");
-  estado().setText(C::C_VEANO, "2024");
-  // The operator looks for his own document among the month's.
-  estado().setText(C::E_VE, chaveOperador_);
-  const std::size_t desde = smtp_->Messages().size();
-  const int enviosAntes = Envios();
-  bool tiquetou = false;
-  impressora.antes = [&](bool previa) {
-    if (!previa || tiquetou) return;
-    tiquetou = true;
-    ASSERT_TRUE(estado().timerOn(T::T_VEPDF));
-    programa->core.passo(T::T_VEPDF);
-  };
-  SoltarPara(kDaCadeia, Cliente(kDaCadeia));
-  programa->emissao.cadeia.I_EMITEClick();
-  programa->visualizadorMensal.BitBtn14Click();
-  RodarCadeia();
-  impressora.antes = nullptr;
-  EXPECT_TRUE(tiquetou);
-  ConferirCadeia(kDaCadeia, enviosAntes, desde);
-  // The viewer did its own work: the month's documents, the operator's among them.
-  EXPECT_FALSE(programa->visualizadorMensal.visualizador().pdfs().empty());
-}
 
 // A start that finishes the chain's document, owed from a day without a printer and with the mail
 // server refusing: whatever the operator opens between its steps, the start prints and mails
