@@ -1,12 +1,15 @@
 #include "events/CartaCorrecaoCancelamento.h"
 
 #include "component/TZeltNFe.h"
+#include "component/config/TGeralConf.h"
 #include "component/messages/TRetEventoNFe.h"
 #include "component/services/TNFeConsulta.h"
 #include "component/services/TNFeEnvEvento.h"
 #include "events/EnvioMarcadoEvento.h"
 #include "events/ProvaEvento.h"
 #include "events/RetornoSefaz.h"
+#include "model/TGerador.h"
+#include "model/TLeitor.h"
 #include "model/TextUtils.h"
 #include "platform/EFile.h"
 #include "stored/CopiaSegura.h"
@@ -36,13 +39,18 @@ void CopiarSeHouver(const fs::path& origem, const fs::path& destino) {
 constexpr char kCodigoCarta[] = "110110";
 constexpr char kCodigoCancelamento[] = "110111";
 
+// The event's sequence, the last two digits of its Id (a mark's Id is checked to be digits).
+int SequenciaDoId(const std::string& id) {
+  return (id[id.size() - 2] - '0') * 10 + (id[id.size() - 1] - '0');
+}
+
 // The event as the operator's lines name it: "Evento Cancelamento da N.F.e. nº 1234".
 std::string NomeDoEvento(const MarcaEvento& m, const TNFe& nfe) {
   const std::string documento = std::string(nfe.Ide.modelo == 65 ? "N.F.C.e." : "N.F.e.") + " nº " +
                                 std::to_string(nfe.Ide.nNF);
   if (m.tipo == TipoMarcaEvento::CartaCorrecao)
-    return "Evento Carta de Correção nº " +
-           std::to_string(std::stoi(m.id.substr(m.id.size() - 2))) + " da " + documento;
+    return "Evento Carta de Correção nº " + std::to_string(SequenciaDoId(m.id)) + " da " +
+           documento;
   return "Evento Cancelamento da " + documento;
 }
 
@@ -55,20 +63,79 @@ std::string ValorDoGrupo(const std::string& grupo, const std::string& nome) {
   return fim == std::string::npos ? std::string() : grupo.substr(valor, fim - valor);
 }
 
-// A correction letter typed anew for a sequence SEFAZ registered with the earlier text, whose
-// finishing is owed: the new text never goes under that sequence (she would answer 573), so it
-// is the next one's, when there is a next one.
-std::string NovoTextoNaoEnviado(int numero, int sequencia) {
-  std::string texto = "A Carta de Correção nº " + std::to_string(sequencia) + " da N.F.e. nº " +
-                      std::to_string(numero) +
-                      " já foi registrada pela SEFAZ com o texto enviado antes, e é ela que está "
-                      "sendo concluída agora.\r";
+// The document as the operator's texts name it.
+std::string PalavraDoDocumento(const TNFe& nfe) {
+  return nfe.Ide.modelo == 65 ? "N.F.C.e." : "N.F.e.";
+}
+
+// The event's text (the correction, the justification) in an XML that holds the event, as its
+// readers take it; empty when absent.
+std::string TextoDoEvento(const std::string& xml, bool carta) {
+  return DecodeXmlText(ValorDoGrupo(xml, carta ? "xCorrecao" : "xJust"));
+}
+
+// SEFAZ registered the event with another text than the request its mark keeps: her answer to the
+// first send was lost, the mark was written again for a later text, and to that one she answered
+// that the event exists (573); her protocol query gave the event as she holds it.
+bool RegistradoComOutroTexto(const MarcaEvento& m) {
+  const bool carta = m.tipo == TipoMarcaEvento::CartaCorrecao;
+  return !m.registrado.empty() &&
+         TextoDoEvento(m.registrado, carta) != TextoDoEvento(m.pedido, carta);
+}
+
+// The text SEFAZ registered, as the mails and the report tell it: the one typed for the request
+// the mark keeps, unless she holds another.
+std::string TextoRegistrado(const MarcaEvento& m) {
+  if (!RegistradoComOutroTexto(m)) return m.justificativa;
+  return TextoDoEvento(m.registrado, m.tipo == TipoMarcaEvento::CartaCorrecao);
+}
+
+// Whether a text typed now is the one SEFAZ registered for the mark's event: compared as typed
+// with the text typed for it, or, where only her copy is known, as the writer sends it.
+bool MesmoTextoRegistrado(const MarcaEvento& m, const std::string& digitado,
+                          const TGeralConf& geral) {
+  if (!RegistradoComOutroTexto(m)) return digitado == m.justificativa;
+  return DecodeXmlText(FilterXmlText(digitado, geral.RetirarEspacos, geral.RetirarAcentos)) ==
+         TextoRegistrado(m);
+}
+
+// A text typed anew for an event SEFAZ registered with the earlier one never goes under it (she
+// would answer 573): what became of it and what the operator does with it. A correction is the
+// next letter's, when there is a next one; a document is cancelled once.
+std::string NovoTextoNaoEnviado(bool carta, const std::string& documento, int sequencia) {
+  if (!carta)
+    return "A nova justificativa não foi enviada: a " + documento +
+           " já está cancelada, e o seu cancelamento não pode ser enviado de novo.";
   if (sequencia < CartaCorrecaoCancelamento::kMaxCartasCorrecao)
-    return texto + "O novo texto não foi enviado: envie-o de novo como a " +
-           std::to_string(sequencia + 1) + "ª Carta de Correção depois que esta for concluída.";
-  return texto + "O novo texto não foi enviado, e o limite de " +
+    return "O novo texto não foi enviado: envie-o de novo como a " + std::to_string(sequencia + 1) +
+           "ª Carta de Correção depois que esta for concluída.";
+  return "O novo texto não foi enviado, e o limite de " +
          std::to_string(CartaCorrecaoCancelamento::kMaxCartasCorrecao) +
          " Cartas de Correção desta N.F.e. foi atingido.";
+}
+
+// The box of a text typed anew for an event whose registration its mark kept, whose finishing is
+// owed: the earlier one is finished.
+std::string JaRegistradoComOutroTexto(bool carta, const std::string& documento, int numero,
+                                      int sequencia) {
+  const std::string nota = documento + " nº " + std::to_string(numero);
+  const std::string texto =
+      carta ? "A Carta de Correção nº " + std::to_string(sequencia) + " da " + nota +
+                  " já foi registrada pela SEFAZ com o texto enviado antes, e é ela que está "
+                  "sendo concluída agora.\r"
+            : "O Cancelamento da " + nota +
+                  " já foi registrado pela SEFAZ com a justificativa enviada antes, e é ele que "
+                  "está sendo concluído agora.\r";
+  return texto + NovoTextoNaoEnviado(carta, documento, sequencia);
+}
+
+// The same said of an event her protocol query gave, after the line that tells it was found there.
+std::string ObtidoComOutroTexto(bool carta, const std::string& documento, int sequencia) {
+  return std::string(carta ? "A SEFAZ registrou esta Carta de Correção com o texto enviado antes, "
+                             "e é ela que está sendo concluída agora.\r"
+                           : "A SEFAZ registrou este Cancelamento com a justificativa enviada "
+                             "antes, e é ele que está sendo concluído agora.\r") +
+         NovoTextoNaoEnviado(carta, documento, sequencia);
 }
 
 std::vector<std::string> Relatorio(bool carta, const TRetInfEvento& r) {
@@ -148,14 +215,20 @@ void CartaCorrecaoCancelamento::enviar(const ContextoEventoDocumento& ctx,
     case EnvioMarcadoEvento::Desfecho::Registrado:
       concluir(std::move(*envio.marca()), ctx, marcas, false);
       return;
-    case EnvioMarcadoEvento::Desfecho::JaRegistrado:
-      // Registered on an earlier send and its steps cut short: finished from its mark. A letter
-      // typed anew for that sequence is not the one SEFAZ holds: it did not go, and the operator
-      // is told before the earlier one's print and mails.
-      if (carta && envio.marca()->marca().justificativa != ctx.justificativa)
-        ouvinte_.mensagem(NovoTextoNaoEnviado(nfe.Ide.nNF, ctx.sequenciaCorrecao));
-      concluir(std::move(*envio.marca()), ctx, marcas, true);
+    case EnvioMarcadoEvento::Desfecho::JaRegistrado: {
+      // Registered on an earlier send and its steps cut short: finished from its mark. A text
+      // typed anew for that event is not the one SEFAZ holds: it did not go, and the operator
+      // is told before the earlier one's print and mails, which carry hers.
+      std::optional<std::string> naoEnviado;
+      if (!MesmoTextoRegistrado(envio.marca()->marca(), ctx.justificativa,
+                                zelt_.Configuracoes().Geral())) {
+        ouvinte_.mensagem(JaRegistradoComOutroTexto(carta, PalavraDoDocumento(nfe), nfe.Ide.nNF,
+                                                    carta ? ctx.sequenciaCorrecao : 1));
+        naoEnviado = ctx.justificativa;
+      }
+      concluir(std::move(*envio.marca()), ctx, marcas, true, naoEnviado);
       return;
+    }
     case EnvioMarcadoEvento::Desfecho::Recusado:
       break;
   }
@@ -222,6 +295,7 @@ void CartaCorrecaoCancelamento::recuperar(MarcasEventos::Aberta aberta,
   const MarcaEvento& m = aberta.marca();
   if (!carregarDocumento(m)) return;
   const std::string nome = NomeDoEvento(m, zelt_.NotasFiscais().Items(0).NFe());
+  const std::string documento = PalavraDoDocumento(zelt_.NotasFiscais().Items(0).NFe());
   std::string processado;
   try {
     // The list emptied first: the query rewrites nothing of the document it names.
@@ -260,16 +334,22 @@ void CartaCorrecaoCancelamento::recuperar(MarcasEventos::Aberta aberta,
     ouvinte_.log(nome + ": o evento registrado não pôde ser guardado na sua marca: " +
                  std::string(erro.what()));
   }
-  const std::string texto = nome + " já registrado pela SEFAZ, protocolo " +
-                            ValorDoGrupo(grupo, "nProt") +
-                            ": o seu comprovante foi obtido da consulta do protocolo.";
-  naRetomada ? ouvinte_.log(texto) : ouvinte_.mensagem(texto);
+  std::string texto = nome + " já registrado pela SEFAZ, protocolo " +
+                      ValorDoGrupo(grupo, "nProt") +
+                      ": o seu comprovante foi obtido da consulta do protocolo.";
+  // She holds the text of the send whose answer was lost, not the one sent now: the proof, the
+  // print and the mails carry hers, and the operator learns what became of the new one.
+  if (RegistradoComOutroTexto(aberta.marca()))
+    texto += "\r" + ObtidoComOutroTexto(m.tipo == TipoMarcaEvento::CartaCorrecao, documento,
+                                        SequenciaDoId(m.id));
+  naRetomada ? ouvinte_.log(TextoEmUmaLinha(texto)) : ouvinte_.mensagem(texto);
   concluir(std::move(aberta), ctx, marcas, true);
 }
 
 bool CartaCorrecaoCancelamento::concluir(MarcasEventos::Aberta aberta,
                                          const ContextoEventoDocumento& ctx,
-                                         const MarcasEventos& marcas, bool daMarca) {
+                                         const MarcasEventos& marcas, bool daMarca,
+                                         std::optional<std::string> naoEnviado) {
   const MarcaEvento& m = aberta.marca();
   const bool carta = m.tipo == TipoMarcaEvento::CartaCorrecao;
   if (daMarca && !carregarDocumento(m)) return false;
@@ -281,7 +361,17 @@ bool CartaCorrecaoCancelamento::concluir(MarcasEventos::Aberta aberta,
   resposta.LerXml();
   TRetInfEvento r;
   if (resposta.retEvento.Count() > 0) r = resposta.retEvento.Items(0).RetInfEvento;
-  ouvinte_.relatorio(Relatorio(carta, r));
+  std::vector<std::string> relatorio = Relatorio(carta, r);
+  if (!naoEnviado && RegistradoComOutroTexto(m)) naoEnviado = m.justificativa;
+  if (naoEnviado) {
+    relatorio.push_back("");
+    relatorio.push_back(
+        (carta ? "Correção registrada pela SEFAZ: " : "Justificativa registrada pela SEFAZ: ") +
+        TextoRegistrado(m));
+    relatorio.push_back((carta ? "Correção não enviada: " : "Justificativa não enviada: ") +
+                        *naoEnviado);
+  }
+  ouvinte_.relatorio(relatorio);
 
   std::optional<ProvaEvento> prova;
   if (!m.provaArquivada || daMarca) {
@@ -357,7 +447,7 @@ void CartaCorrecaoCancelamento::imprimirEEnviar(MarcasEventos::Aberta& aberta,
   aceito.modelo = modelo;
   aceito.numero = std::to_string(nfe.Ide.nNF);
   aceito.chave = chave;
-  aceito.justificativa = m.justificativa;
+  aceito.justificativa = TextoRegistrado(m);
   aceito.emailDestinatario = nfe.Dest.Email;
   aceito.enviadas = m.emailsEnviados;
   aceito.aoEnviar = [&](std::size_t mensagem) {

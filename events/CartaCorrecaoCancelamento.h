@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,9 +107,11 @@ class CartaCorrecaoCancelamento {
   // A registered event's steps from its proof on, each done once: the proof filed, the print,
   // the staged files and the mails; the mark goes at the end. `daMarca`: the document and the
   // event are read from the mark (the send was not this run's). False when something is left
-  // owed (told with its cause and what it owes).
+  // owed (told with its cause and what it owes). `naoEnviado`: a text typed anew that did not
+  // go, told in the report beside hers (the mark's own when she registered another).
   bool concluir(MarcasEventos::Aberta aberta, const ContextoEventoDocumento& ctx,
-                const MarcasEventos& marcas, bool daMarca);
+                const MarcasEventos& marcas, bool daMarca,
+                std::optional<std::string> naoEnviado = std::nullopt);
   // The print, the staged files and the mails of a registered event whose proof is filed, each
   // done once; the component's failures are raised.
   void imprimirEEnviar(MarcasEventos::Aberta& aberta, const ContextoEventoDocumento& ctx);

@@ -10,6 +10,7 @@
 #include "component/services/TNFeInutilizacao.h"
 #include "events/RetornoSefaz.h"
 #include "model/ScopeGuard.h"
+#include "owed/RegistrosDevidos.h"
 #include "platform/EFile.h"
 
 namespace jox {
@@ -64,7 +65,10 @@ EnvioMarcadoEvento::Desfecho EnvioMarcadoEvento::desfecho(IOuvinteEnvioMarcado& 
   if (jaRegistrado_) return Desfecho::JaRegistrado;
   if (!aberta_) {
     if (!falhaAoMarcar_.empty()) {
-      ouvinte.falha(nome + " não foi enviad" + o + ": o registro do envio não pôde ser gravado:\r" +
+      // As the disk holds it: the earlier record whole, or this one's in its place unsynced.
+      ouvinte.falha(nome + " não foi enviad" + o + ": o registro do envio " +
+                    (marcaNaoConfirmada_ ? "não pôde ser confirmado no disco:\r"
+                                         : "não pôde ser gravado:\r") +
                     falhaAoMarcar_);
       return Desfecho::NaoEnviado;
     }
@@ -170,6 +174,7 @@ void EnvioMarcadoEvento::requisicaoPronta(const TDFeWebService& servico) {
   } catch (const EFile& erro) {
     // Nothing goes without its record: SEFAZ's answer could be lost with it.
     falhaAoMarcar_ = erro.what();
+    marcaNaoConfirmada_ = dynamic_cast<const ERegistroNaoConfirmado*>(&erro) != nullptr;
     throw;
   }
 }

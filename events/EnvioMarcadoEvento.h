@@ -85,6 +85,8 @@ class EnvioMarcadoEvento {
   MarcaEvento marca_;
   std::optional<MarcasEventos::Aberta> aberta_;
   std::string falhaAoMarcar_;
+  // The mark took its name but its folder could not be synced.
+  bool marcaNaoConfirmada_ = false;
   bool respondido_ = false;
   bool jaRegistrado_ = false;
   bool enviadoSemResposta_ = false;

@@ -362,12 +362,11 @@ MarcasEventos::Aberta MarcasEventos::abrir(const MarcaEvento& original) const {
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
   if (auto invalido = IdInvalido(marca)) throw EFile("Marca de evento inválida: " + *invalido);
-  const fs::path destino = arquivo(marca.id);
-  const RegistroDevido registro = Registro(marca);
-  const RegistrosDevidos r = registros();
-  // Whole and on the disk before the request it names leaves, replacing one of that request.
-  r.substituir(destino, registro, {});
-  return Aberta(r.abrir(destino, TextoDoRegistro(registro).size()), std::move(marca));
+  // Whole, open and on the disk before the request it names leaves; one of that request is
+  // replaced only then, so a disk that refuses any of it leaves that one whole.
+  RegistrosDevidos::Aberto aberto =
+      registros().substituirAberto(arquivo(marca.id), Registro(marca));
+  return Aberta(std::move(aberto), std::move(marca));
 }
 
 std::optional<MarcasEventos::Aberta> MarcasEventos::reabrir(const std::string& id) const {
@@ -377,14 +376,11 @@ std::optional<MarcasEventos::Aberta> MarcasEventos::reabrir(const std::string& i
   auto marca = lerValida(origem, &inteiras, &formaAtual);
   if (!marca) return std::nullopt;
   const RegistrosDevidos r = registros();
-  if (!formaAtual) {
-    // A mark of the earlier form takes no line of this one: it is written again whole, in this
-    // form, before anything is added to it.
-    const RegistroDevido registro = Registro(*marca);
-    r.substituir(origem, registro, {});
-    inteiras = TextoDoRegistro(registro).size();
-  }
-  return Aberta(r.abrir(origem, inteiras), std::move(*marca));
+  // A mark of the earlier form takes no line of this one: it is written again whole, in this
+  // form, before anything is added to it.
+  RegistrosDevidos::Aberto aberto =
+      formaAtual ? r.abrir(origem, inteiras) : r.substituirAberto(origem, Registro(*marca));
+  return Aberta(std::move(aberto), std::move(*marca));
 }
 
 std::vector<MarcaEvento> MarcasEventos::listar() const {

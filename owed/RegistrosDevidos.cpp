@@ -156,6 +156,62 @@ RegistrosDevidos::Aberto RegistrosDevidos::abrir(const fs::path& arquivo,
   return aberto;
 }
 
+RegistrosDevidos::Aberto RegistrosDevidos::substituirAberto(const fs::path& arquivo,
+                                                            const RegistroDevido& registro) const {
+  const std::string texto = TextoDoRegistro(registro);
+  const fs::path pasta = arquivo.parent_path();
+  const fs::path temporario = TemporaryPathFor(arquivo);
+  // Opened for appending from the start: a line refused later is cut back, and the next one still
+  // goes at the end.
+  const auto criar = [&] {
+    return ::open(temporario.c_str(),
+                  O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC,
+                  static_cast<mode_t>(kDefaultFilePerms));
+  };
+  int fd = criar();
+  if (fd < 0 && errno == ENOENT) {
+    // There for every record after the first: made only when missing, each folder made synced
+    // into its parent before anything in it counts.
+    std::error_code ec;
+    std::vector<fs::path> feitas;
+    for (fs::path p = pasta; p.has_relative_path() && !fs::exists(p, ec); p = p.parent_path())
+      feitas.push_back(p);
+    if (!fs::create_directories(pasta, ec) && ec) throw FalhaAoGravar(arquivo, ec.value());
+    for (auto feita = feitas.rbegin(); feita != feitas.rend(); ++feita)
+      if (const int erro = FileSyncer::SyncNow(feita->parent_path(), true))
+        throw FalhaAoGravar(arquivo, erro);
+    fd = criar();
+  }
+  if (fd < 0) throw FalhaAoGravar(arquivo, errno);
+  Aberto aberto(arquivo, fd, 0);
+  bool nomeado = false;
+  // Declared after the descriptor's owner, so run before it closes.
+  const ScopeExit apagar([&]() noexcept {
+    if (!nomeado) ::unlink(temporario.c_str());
+  });
+  if (::fchmod(fd, static_cast<mode_t>(kDefaultFilePerms)) != 0)
+    throw FalhaAoGravar(arquivo, errno);
+  for (std::size_t escrito = 0; escrito < texto.size();) {
+    const ssize_t n = ::write(fd, texto.data() + escrito, texto.size() - escrito);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw FalhaAoGravar(arquivo, n < 0 ? errno : ENOSPC);
+    escrito += static_cast<std::size_t>(n);
+  }
+  aberto.tamanho_ = static_cast<off_t>(texto.size());
+  // Best effort, as in `abrir`.
+  (void)::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, aberto.tamanho_ + kReserva);
+  if (::fsync(fd) != 0) throw FalhaAoGravar(arquivo, errno);
+  struct stat st {};
+  const bool havia = ::lstat(arquivo.c_str(), &st) == 0;
+  if (::rename(temporario.c_str(), arquivo.c_str()) != 0) throw FalhaAoGravar(arquivo, errno);
+  nomeado = true;
+  if (const int erro = FileSyncer::SyncNow(pasta, true))
+    throw ERegistroNaoConfirmado(
+        "O registro " + arquivo.string() + (havia ? " foi substituído pelo novo" : " foi gravado") +
+        ", mas a pasta " + pasta.string() + " não pôde ser sincronizada: " + std::strerror(erro));
+  return aberto;
+}
+
 void RegistrosDevidos::remover(const fs::path& arquivo) const {
   std::error_code ec;
   fs::remove(arquivo, ec);

@@ -18,6 +18,13 @@ namespace jox {
 
 class FileSyncer;
 
+// A newer record that took its name, whose folder could not be synced after it: the older record
+// is gone from the folder as the system shows it, and a power loss may still bring it back.
+class ERegistroNaoConfirmado : public EFile {
+ public:
+  using EFile::EFile;
+};
+
 // A folder of records of owed work, one of the program's own (never the watch folder): the one
 // way such records are written, read back and set aside, whatever their kind.
 //
@@ -121,6 +128,14 @@ class RegistrosDevidos {
     int fd_ = -1;
     off_t tamanho_ = 0;
   };
+  // A newer record of the same work, open to take lines at its end before it takes its name:
+  // written whole under a temporary name beside it (the folder made when missing), opened there
+  // for appending with room kept as `abrir` keeps it, synced, and only then given the name by one
+  // rename and a sync of the folder. A failure before the rename removes the newer and leaves the
+  // older record whole (EFile); a failed sync of the folder after it leaves the newer under the
+  // name (ERegistroNaoConfirmado, saying so).
+  Aberto substituirAberto(const std::filesystem::path& arquivo,
+                          const RegistroDevido& registro) const;
   // The record of the file opened to take lines at its end: what lies past its whole lines
   // (`inteiras`, as the reading gave it; a line a crash cut short) is dropped first, and room is
   // kept for the lines that follow, so a disk that fills meanwhile still takes them. EFile when it

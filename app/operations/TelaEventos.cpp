@@ -242,10 +242,9 @@ ContextoInutilizacao TelaEventos::contextoInutilizacao() const {
 MarcasEventos TelaEventos::marcas() {
   return MarcasEventos(
       std::filesystem::path(ctx_.estado.text(C::E_CAMINHOEXE)) / MarcasEventos::kPasta,
+      // Told as every state file set aside is: once, in the log and on the main panel.
       [this](const std::filesystem::path& afastado, const std::string& motivo) {
-        log("O arquivo de estado " + afastado.filename().string() +
-            " do aplicativo foi posto de lado em " + afastado.parent_path().string() + ": " +
-            motivo + ". Nada foi lido, gravado nem apagado pelo que ele indica.");
+        emissao_.cadeia.avisarAfastado(afastado, motivo);
       });
 }
 

@@ -12,6 +12,7 @@
 #include "model/TextUtils.h"
 #include "support/SimuladorEventos.h"
 #include "support/SimuladorRegistroSefaz.h"
+#include "tests/events/DiscoCheio.h"
 #include "tests/fixtures/EventosFixture.h"
 
 namespace jox {
@@ -389,6 +390,197 @@ TEST_F(CartaCorrecaoCancelamentoTest, ADuplicateOfAMarkedEventFilesWhatSefazKeep
   EXPECT_THAT(marcas.listar(), IsEmpty());
 }
 
+// The answer to an event with the text A was lost (SEFAZ registered it). The operator sends it
+// again with the text B: first on a disk full at the open of its new mark, which is not sent and
+// leaves the earlier mark whole, as told; then on a disk with room, which SEFAZ answers 573. Her
+// protocol query holds A: the proof, its PDF, the mails and the report carry A, and the box says
+// that B was not sent and what the operator does with it.
+TEST_F(CartaCorrecaoCancelamentoTest,
+       ANewTextSefazDidNotTakeIsToldAndWhatSheRegisteredIsFiledAndMailed) {
+  constexpr char kAguardeCarta[] =
+      "Pressione o OK, e aguarde o envio do email da Carta de correção para o seu cliente, "
+      "contador, e backup !!!";
+  constexpr char kAguardeCancelamento[] =
+      "Pressione o OK, e aguarde o envio do email de Cancelamento para o seu cliente, contador, e "
+      "backup !!!";
+  struct Caso {
+    EventoDoDocumento evento;
+    const char* codigo;
+    const char* nome;  // as the operator's lines name the event
+    std::string anterior, novo;
+    std::string palavraAnterior, palavraNova;  // in A only, in B only
+    const char* comoFica;  // the box's lines after the one of the protocol query
+    const char* rotulo;    // of the report's lines
+    const char* aguarde;
+  };
+  const Caso casos[] = {
+      {EventoDoDocumento::CartaCorrecao, "110110",
+       "Evento Carta de Correção nº 1 da N.F.e. nº 1234", kCorrecao,
+       "Endereco de entrega: Avenida Brasil, 2000 - loja 3", "Flores", "Avenida",
+       "A SEFAZ registrou esta Carta de Correção com o texto enviado antes, e é ela que está "
+       "sendo concluída agora.\rO novo texto não foi enviado: envie-o de novo como a 2ª Carta "
+       "de Correção depois que esta for concluída.",
+       "Correção", kAguardeCarta},
+      {EventoDoDocumento::Cancelamento, "110111", "Evento Cancelamento da N.F.e. nº 1234",
+       kJustificativa, "Nota emitida com o valor total errado", "desistiu", "errado",
+       "A SEFAZ registrou este Cancelamento com a justificativa enviada antes, e é ele que está "
+       "sendo concluído agora.\rA nova justificativa não foi enviada: a N.F.e. já está "
+       "cancelada, e o seu cancelamento não pode ser enviado de novo.",
+       "Justificativa", kAguardeCancelamento},
+  };
+  ComRegistro();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.codigo);
+    Limpar();
+    ouvinte.limpar();
+    impressora.jobs.clear();
+    const std::string chave = Localizar(55);
+    const std::string radical = c.codigo + chave + "01";
+    const std::string id = "ID" + radical;
+    test::SimTurno perdida;
+    perdida.perderResposta = true;
+    sim.ScriptService(kEvento, perdida);
+    ContextoEventoDocumento ctx = Contexto(c.evento);
+    ctx.justificativa = c.anterior;
+    EXPECT_THROW(operacao.enviar(ctx, marcas), std::exception);
+    const std::string protocolo = registro.Protocolo(id);
+    ASSERT_FALSE(protocolo.empty());
+
+    ctx.justificativa = c.novo;
+    ouvinte.limpar();
+    {
+      // The earlier mark opens; the new one's open for appending meets the full disk.
+      test::DiscoCheio disco(dir / "EventosPendentes",
+                             test::DiscoCheio::Onde::AoAbrirParaAcrescentar, 1);
+      operacao.enviar(ctx, marcas);
+      EXPECT_EQ(disco.recusas(), 1);
+    }
+    EXPECT_THAT(ouvinte.mensagens,
+                ElementsAre(std::string(c.nome) +
+                            " não foi enviado: o registro do envio não pôde ser gravado:\rNão "
+                            "foi possível gravar o arquivo " +
+                            marcas.arquivo(id).string() + ": No space left on device"));
+    EXPECT_EQ(registro.Pedidos(id), 1);
+    ASSERT_TRUE(marcas.ler(id).has_value());
+    EXPECT_EQ(marcas.ler(id)->justificativa, c.anterior) << "the earlier mark replaced";
+
+    ouvinte.limpar();
+    operacao.enviar(ctx, marcas);
+
+    EXPECT_EQ(registro.Pedidos(id), 2);
+    EXPECT_THAT(
+        ouvinte.mensagens,
+        ElementsAre(std::string(c.nome) + " já registrado pela SEFAZ, protocolo " + protocolo +
+                        ": o seu comprovante foi obtido da consulta do protocolo.\r" + c.comoFica,
+                    c.aguarde));
+    const fs::path prova = pastaEvento / (radical + "-procEventoNFe.xml");
+    EXPECT_THAT(test::ReadFile(prova), HasSubstr(c.anterior));
+    EXPECT_THAT(test::ReadFile(prova), Not(HasSubstr(c.palavraNova)));
+    for (const fs::path& pdf : {pastaEvento / (radical + "-procEventoNFe.pdf"),
+                                pastaEmail / (radical + "-procEventoNFe.pdf")}) {
+      const std::string texto = TextoDoPdf(pdf);
+      EXPECT_THAT(texto, HasSubstr(c.palavraAnterior)) << pdf;
+      EXPECT_THAT(texto, Not(HasSubstr(c.palavraNova))) << pdf;
+    }
+    ASSERT_EQ(ouvinte.emails.size(), 1u);
+    EXPECT_EQ(ouvinte.emails[0].justificativa, c.anterior);
+    ASSERT_EQ(ouvinte.relatorios.size(), 1u);
+    const auto& relatorio = ouvinte.relatorios[0];
+    ASSERT_EQ(relatorio.size(), 12u) << testing::PrintToString(relatorio);
+    EXPECT_EQ(relatorio[4], "cStat: 135");
+    EXPECT_EQ(relatorio[8], "Nº protocolo: " + protocolo);
+    EXPECT_EQ(relatorio[9], "");
+    EXPECT_EQ(relatorio[10], std::string(c.rotulo) + " registrada pela SEFAZ: " + c.anterior);
+    EXPECT_EQ(relatorio[11], std::string(c.rotulo) + " não enviada: " + c.novo);
+    EXPECT_EQ(impressora.jobs.size(), 1u);
+    EXPECT_THAT(marcas.listar(), IsEmpty());
+  }
+  EXPECT_THAT(afastadas, IsEmpty());
+}
+
+// The letter with the text A was registered and its answer lost; the one with B got 573 and her
+// protocol query gave A, but A's proof could not be filed, so the mark stays owed with A as hers
+// and B as the text it was last written for. Sent once more with B, nothing reaches SEFAZ: A is
+// finished from the mark, mailed and reported as hers, and the box says B did not go.
+TEST_F(CartaCorrecaoCancelamentoTest,
+       ATextSefazDidNotTakeIsNeverMailedWhenItsLetterIsFinishedLater) {
+  constexpr char kOutra[] = "Endereco de entrega: Avenida Brasil, 2000 - loja 3";
+  ComRegistro();
+  const std::string chave = Localizar(55);
+  const std::string radical = "110110" + chave + "01";
+  const fs::path prova = pastaEvento / (radical + "-procEventoNFe.xml");
+  test::SimTurno perdida;
+  perdida.perderResposta = true;
+  sim.ScriptService(kEvento, perdida);
+  EXPECT_THROW(operacao.enviar(Contexto(EventoDoDocumento::CartaCorrecao), marcas), std::exception);
+  ContextoEventoDocumento outra = Contexto(EventoDoDocumento::CartaCorrecao);
+  outra.justificativa = kOutra;
+  fs::create_directories(prova);
+  operacao.enviar(outra, marcas);
+  ASSERT_EQ(registro.Pedidos("ID" + radical), 2);
+  ASSERT_TRUE(marcas.ler("ID" + radical).has_value());
+  EXPECT_THAT(ouvinte.emails, IsEmpty());
+
+  fs::remove(prova);
+  ouvinte.limpar();
+  operacao.enviar(outra, marcas);
+
+  EXPECT_EQ(registro.Pedidos("ID" + radical), 2) << "sent again";
+  EXPECT_THAT(ouvinte.mensagens,
+              ElementsAre("A Carta de Correção nº 1 da N.F.e. nº 1234 já foi registrada pela SEFAZ "
+                          "com o texto enviado antes, e é ela que está sendo concluída agora.\rO "
+                          "novo texto não foi enviado: envie-o de novo como a 2ª Carta de Correção "
+                          "depois que esta for concluída.",
+                          testing::StartsWith("Pressione o OK")));
+  EXPECT_THAT(test::ReadFile(prova), HasSubstr(kCorrecao));
+  ASSERT_EQ(ouvinte.emails.size(), 1u);
+  EXPECT_EQ(ouvinte.emails[0].justificativa, kCorrecao);
+  ASSERT_EQ(ouvinte.relatorios.size(), 1u);
+  const auto& relatorio = ouvinte.relatorios[0];
+  ASSERT_EQ(relatorio.size(), 12u) << testing::PrintToString(relatorio);
+  EXPECT_EQ(relatorio[10], std::string("Correção registrada pela SEFAZ: ") + kCorrecao);
+  EXPECT_EQ(relatorio[11], std::string("Correção não enviada: ") + kOutra);
+  EXPECT_THAT(marcas.listar(), IsEmpty());
+}
+
+// A cancellation SEFAZ registered whose proof could not be filed stays owed in its mark. Sent
+// again with another justification, it is finished from its mark with hers, and a box tells the
+// operator that the new one was not sent and why nothing more is to be sent.
+TEST_F(CartaCorrecaoCancelamentoTest, ANewJustificationForACancellationSefazRegisteredIsTold) {
+  constexpr char kOutra[] = "Nota emitida com o valor total errado";
+  ComRegistro();
+  const std::string chave = Localizar(55);
+  const std::string radical = "110111" + chave + "01";
+  const fs::path prova = pastaEvento / (radical + "-procEventoNFe.xml");
+  fs::create_directories(prova);
+  operacao.enviar(Contexto(EventoDoDocumento::Cancelamento), marcas);
+  ASSERT_TRUE(marcas.ler("ID" + radical).has_value());
+
+  fs::remove(prova);
+  ouvinte.limpar();
+  ContextoEventoDocumento outra = Contexto(EventoDoDocumento::Cancelamento);
+  outra.justificativa = kOutra;
+  operacao.enviar(outra, marcas);
+
+  EXPECT_EQ(registro.Pedidos("ID" + radical), 1) << "sent again";
+  EXPECT_THAT(ouvinte.mensagens,
+              ElementsAre("O Cancelamento da N.F.e. nº 1234 já foi registrado pela SEFAZ com a "
+                          "justificativa enviada antes, e é ele que está sendo concluído "
+                          "agora.\rA nova justificativa não foi enviada: a N.F.e. já está "
+                          "cancelada, e o seu cancelamento não pode ser enviado de novo.",
+                          testing::StartsWith("Pressione o OK")));
+  EXPECT_THAT(test::ReadFile(prova), HasSubstr(kJustificativa));
+  ASSERT_EQ(ouvinte.emails.size(), 1u);
+  EXPECT_EQ(ouvinte.emails[0].justificativa, kJustificativa);
+  ASSERT_EQ(ouvinte.relatorios.size(), 1u);
+  const auto& relatorio = ouvinte.relatorios[0];
+  ASSERT_EQ(relatorio.size(), 12u) << testing::PrintToString(relatorio);
+  EXPECT_EQ(relatorio[9], "");
+  EXPECT_EQ(relatorio[10], std::string("Justificativa registrada pela SEFAZ: ") + kJustificativa);
+  EXPECT_EQ(relatorio[11], std::string("Justificativa não enviada: ") + kOutra);
+  EXPECT_THAT(marcas.listar(), IsEmpty());
+}
+
 // Nothing leaves without its mark: when it cannot be written (a file where its folder goes) the
 // operator is told why and SEFAZ receives nothing.
 TEST_F(CartaCorrecaoCancelamentoTest, AnEventWhoseMarkCannotBeWrittenIsNotSent) {
@@ -404,6 +596,30 @@ TEST_F(CartaCorrecaoCancelamentoTest, AnEventWhoseMarkCannotBeWrittenIsNotSent) 
                           "envio não pôde ser gravado:\rNão foi possível gravar o arquivo " +
                           (dir / "EventosPendentes" / ("110111" + chave + "01.pendente")).string() +
                           ": Not a directory"));
+  EXPECT_THAT(ouvinte.relatorios, IsEmpty());
+  EXPECT_THAT(ouvinte.emails, IsEmpty());
+}
+
+// A mark that took its name on a disk that could not sync its folder is not believed to hold: the
+// event does not go, and the operator is told the mark is there unconfirmed, as the disk shows it.
+TEST_F(CartaCorrecaoCancelamentoTest, AnEventWhoseMarkCannotBeConfirmedIsNotSentAndToldSo) {
+  ComRegistro();
+  const std::string chave = Localizar(55);
+  const std::string id = "ID110111" + chave + "01";
+  {
+    test::DiscoCheio disco(dir / "EventosPendentes", test::DiscoCheio::Onde::AoSincronizarPasta);
+    operacao.enviar(Contexto(EventoDoDocumento::Cancelamento), marcas);
+    EXPECT_EQ(disco.recusas(), 1);
+  }
+
+  EXPECT_THAT(sim.Requests(), IsEmpty());
+  EXPECT_THAT(ouvinte.mensagens,
+              ElementsAre("Evento Cancelamento da N.F.e. nº 1234 não foi enviado: o registro do "
+                          "envio não pôde ser confirmado no disco:\rO registro " +
+                          marcas.arquivo(id).string() + " foi gravado, mas a pasta " +
+                          (dir / "EventosPendentes").string() +
+                          " não pôde ser sincronizada: Input/output error"));
+  EXPECT_TRUE(marcas.ler(id).has_value());
   EXPECT_THAT(ouvinte.relatorios, IsEmpty());
   EXPECT_THAT(ouvinte.emails, IsEmpty());
 }

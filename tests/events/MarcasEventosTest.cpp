@@ -13,6 +13,7 @@
 #include "model/TextUtils.h"
 #include "platform/EFile.h"
 #include "support/TestSupport.h"
+#include "tests/events/DiscoCheio.h"
 
 namespace jox {
 namespace {
@@ -375,6 +376,46 @@ TEST_F(MarcasEventosTest, AStepTheDiskRefusesLeavesTheMarkAsItWas) {
   ASSERT_TRUE(lida.has_value());
   EXPECT_EQ(lida->resposta, "");
   EXPECT_TRUE(lida->impresso);
+}
+
+// A mark written again for the same request (a send whose answer was lost, made again with
+// another text) replaces the earlier only when the new one is whole and open for its steps: a
+// full disk at its open for appending leaves the earlier mark whole, the new one gone without a
+// trace; a folder that cannot be synced once the new one took the name is told as that, the new
+// one under the name as the disk then shows it.
+TEST_F(MarcasEventosTest,
+       AReplacementTheDiskRefusesLeavesTheEarlierMarkWholeOrTellsWhatTookItsPlace) {
+  const fs::path pasta = tmp / "EventosPendentes";
+  const MarcaEvento anterior = Cancelamento();
+  Marcas().abrir(anterior);
+  MarcaEvento nova = Cancelamento();
+  nova.criada = anterior.criada + 1;
+  nova.justificativa = "Erro de digitacao no valor total";
+  nova.pedido = ReplaceAll(nova.pedido, "Cliente desistiu da compra", nova.justificativa);
+  const fs::path arquivo = Arquivo(kIdCancelamento);
+  {
+    test::DiscoCheio disco(pasta, test::DiscoCheio::Onde::AoAbrirParaAcrescentar);
+    EXPECT_THAT([&] { Marcas().abrir(nova); },
+                testing::ThrowsMessage<EFile>(testing::StrEq("Não foi possível gravar o arquivo " +
+                                                             arquivo.string() +
+                                                             ": No space left on device")));
+    EXPECT_EQ(disco.recusas(), 1);
+  }
+  EXPECT_EQ(Marcas().ler(kIdCancelamento), anterior);
+  std::vector<std::string> nomes;
+  for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename().string());
+  EXPECT_THAT(nomes, ElementsAre(arquivo.filename().string()));
+
+  {
+    test::DiscoCheio disco(pasta, test::DiscoCheio::Onde::AoSincronizarPasta);
+    EXPECT_THAT([&] { Marcas().abrir(nova); },
+                testing::ThrowsMessage<ERegistroNaoConfirmado>(testing::StrEq(
+                    "O registro " + arquivo.string() + " foi substituído pelo novo, mas a pasta " +
+                    pasta.string() + " não pôde ser sincronizada: Input/output error")));
+    EXPECT_EQ(disco.recusas(), 1);
+  }
+  EXPECT_EQ(Marcas().ler(kIdCancelamento), nova);
+  EXPECT_THAT(afastadas, IsEmpty());
 }
 
 // An answer to a batch holds one group per event: the one of the event's key, type and sequence

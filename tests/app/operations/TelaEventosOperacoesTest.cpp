@@ -517,8 +517,9 @@ TEST_F(TelaEventosOperacoes, AnEventCutThreeTimesIsToldUntilTheOperatorSendsItAg
   for (const std::string& linha : portas.log.linhas) EXPECT_THAT(linha, testing::Not(HasSubstr(id)));
 }
 
-// A mark a crash or an edit left that cannot be believed is moved aside at the start and told;
-// nothing is sent, printed or mailed through it.
+// A mark a crash or an edit left that cannot be believed is moved aside at the start and told
+// as every state file set aside is, once, in the log and on the main panel; nothing is sent,
+// printed or mailed through it.
 TEST_F(TelaEventosOperacoes, AMarkThatCannotBeBelievedIsSetAsideAtTheStartAndTold) {
   const fs::path pasta = trabalho() / MarcasEventos::kPasta;
   const std::string nome = "1101113524051122233300018155001000000123410000000101.pendente";
@@ -530,11 +531,16 @@ TEST_F(TelaEventosOperacoes, AMarkThatCannotBeBelievedIsSetAsideAtTheStartAndTol
 
   EXPECT_FALSE(fs::exists(pasta / nome));
   EXPECT_TRUE(fs::exists(pasta / "Invalidas" / nome));
-  EXPECT_THAT(portas.log.linhas,
-              testing::Contains("O arquivo de estado " + nome + " do aplicativo foi posto de lado em " +
-                                (pasta / "Invalidas").string() +
-                                ": o valor PEDIDO do registro não pôde ser lido. Nada foi lido, "
-                                "gravado nem apagado pelo que ele indica."));
+  const std::string aviso = "O arquivo de estado " + nome + " do aplicativo foi posto de lado em " +
+                            (pasta / "Invalidas").string() +
+                            ": o valor PEDIDO do registro não pôde ser lido. Nada foi lido, "
+                            "gravado nem apagado pelo que ele indica.";
+  EXPECT_EQ(std::count_if(portas.log.linhas.begin(), portas.log.linhas.end(),
+                          [&](const std::string& l) { return l.ends_with(" - " + aviso); }),
+            1)
+      << testing::PrintToString(portas.log.linhas);
+  EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(nome));
+  EXPECT_TRUE(estado().visible(C::L_ENTRADA));
   EXPECT_EQ(sim.Requests().size(), pedidos);
   EXPECT_THAT(mensagens(), IsEmpty());
   EXPECT_THAT(impressora.jobs, IsEmpty());
