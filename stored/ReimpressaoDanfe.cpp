@@ -110,9 +110,11 @@ void ReimpressaoDanfe::imprimir(const ContextoReimpressao& ctx, const fs::path& 
   impressao.previa = false;
   impressao.copias = ctx.copias;
   impressao.cancelada = eventos.cancelada();
+  const std::string chave = ReplaceAll(LowerCase(nfe.infNFe.ID), "nfe", "");
   MarcasLimpas marcas(formulario_);
   formulario_.vincular(impressao);
   notas.Imprimir();
+  ouvinte_.documentoImpresso(chave);
 }
 
 }  // namespace jox

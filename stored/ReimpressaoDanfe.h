@@ -39,6 +39,8 @@ class IOuvinteReimpressao {
   virtual void mesPesquisado(const std::string& mes) = 0;
   // E_PATHREIMP: the document last printed.
   virtual void impresso(const std::filesystem::path& arquivo) = 0;
+  // The printer took the document of that access key: a print it owed is done.
+  virtual void documentoImpresso(const std::string& chave) = 0;
 };
 
 // The reprint of archived DANFEs and NFC-e receipts straight to the printer, for a range of

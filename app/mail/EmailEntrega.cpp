@@ -263,7 +263,7 @@ void EmailEntrega::adiarSemOperador(const std::string& motivo, const std::string
                       " não foi enviado: " + causa;
   if (!naoEnviados.empty()) texto += " " + naoEnviados;
   texto += " Ele é enviado quando o aplicativo iniciar de novo.";
-  if (avisarFalha) avisarFalha(texto);
+  if (avisarFalha) avisarFalha(chave_, texto);
   // The operator's own "send later", taken by itself: the document completes, its mail owed.
   enviarDepois();
 }

@@ -87,8 +87,8 @@ class EmailEntrega {
   // operator always is.
   std::function<bool()> semOperador;
   // A failure told with nobody there: the lamp red, the status line, and a notice (panel and
-  // log). Empty: it is not told.
-  std::function<void(const std::string& texto)> avisarFalha;
+  // log) of the mail the document of that key owes. Empty: it is not told.
+  std::function<void(const std::string& chave, const std::string& texto)> avisarFalha;
 
  private:
   // The DANFE step runs again (it makes the PDF, prints and hands over to this step).

@@ -307,18 +307,21 @@ void Arquivamento::falhaArquivamento(const std::string& causa, const std::string
     cadeia_.deixarNaPasta(entrada);
   }
   std::string texto = causa;
+  // The filing its mark owes, which whoever files the document does.
+  std::optional<CadeiaEmissao::Devida> devida;
   try {
     cadeia_.marcas().gravar(marca);
     texto +=
         "\rA SEFAZ já respondeu por este documento: o arquivamento é refeito quando o aplicativo "
         "iniciar de novo, e o arquivo de entrada fica na pasta de entrada até lá.";
+    devida = CadeiaEmissao::Devida{chave, CadeiaEmissao::Pendencia::Arquivamento};
   } catch (const EFile& falha) {
     texto += "\r" + std::string(falha.what()) + "\rO arquivo de entrada foi mantido.";
   }
   // The start's owed work waits on no box: the panel and the log tell it.
   if (cadeia_.naPartida()) {
     cadeia_.avisarFalha(C::OK_TXRX, " Status da NFE: Transferindo XML e PDF para as pastas ... ",
-                        "Documento " + chave + " não arquivado: " + texto);
+                        "Documento " + chave + " não arquivado: " + texto, devida);
   } else {
     ctx_.portas.dialogs.mensagem(texto);
     ctx_.portas.log.linha(ctx_.estado.text(C::L_HORA) + " - Documento " + chave +
@@ -479,6 +482,9 @@ void Arquivamento::naoImpresso(bool nfce, const std::string& causa, const std::s
       ctx_.portas.log.linha(falha.what());
     }
   }
+  // The print its mark owes, which whoever prints the document does.
+  std::optional<CadeiaEmissao::Devida> devida;
+  if (marca) devida = CadeiaEmissao::Devida{chave, CadeiaEmissao::Pendencia::Impressao};
   if (cadeia_.semOperador() && marca && marca->passo == T::T_TX) {
     // Nobody is there to close a box: the panel and the log tell it, the mail goes, and the mark
     // keeps the print owed, which the end leaves for the next start.
@@ -487,7 +493,8 @@ void Arquivamento::naoImpresso(bool nfce, const std::string& causa, const std::s
     try {
       marcas.gravar(*marca);
       cadeia_.avisarFalha(C::OK_TX, kStatusNaoImpresso,
-                          texto + "\rA impressão é refeita quando o aplicativo iniciar de novo.");
+                          texto + "\rA impressão é refeita quando o aplicativo iniciar de novo.",
+                          devida);
       ctx_.estado.setTimerOn(T::T_DANFE);
       return;
     } catch (const EFile& falha) {
@@ -497,13 +504,13 @@ void Arquivamento::naoImpresso(bool nfce, const std::string& causa, const std::s
     }
   }
   if (cadeia_.semOperador()) {
-    cadeia_.avisarFalha(C::OK_TX, kStatusNaoImpresso, texto);
+    cadeia_.avisarFalha(C::OK_TX, kStatusNaoImpresso, texto, devida);
     cadeia_.mostrarProcNFe();
     return;
   }
   // What the document leaves on the disk is written before the box waits for the operator.
   if (antesDeEsperar) antesDeEsperar();
-  cadeia_.informarFalha(C::OK_TX, kStatusNaoImpresso, texto);
+  cadeia_.informarFalha(C::OK_TX, kStatusNaoImpresso, texto, devida);
   cadeia_.mostrarProcNFe();
 }
 

@@ -75,11 +75,24 @@ class CadeiaEmissao {
   // it off, so the caption never says it runs while nothing polls.
   void conferirAutomatico();
 
+  // What a notice of owed work says a document's mark still owes: its print, its delivery mail,
+  // its filing, SEFAZ's answer about its send, the rest of its road, or what a finishing no start
+  // takes up any more leaves of its print and mail (the notice then tells what is left, as it
+  // stands).
+  enum class Pendencia { Impressao, Email, Arquivamento, Resposta, Documento, Conclusao };
+  // The document (its access key) and what of it the notice tells of.
+  struct Devida {
+    std::string chave;
+    Pendencia pendencia;
+  };
   // A notice about the watch folder or the program's own files: one log line (dated by the
   // network clock), one line of the notices' file in the working folder (kArquivoAvisos, which
   // keeps them all) and a line on the main panel (L_ENTRADA shows the newest few and names that
   // file). Never a box: the poller and the start tell them with nobody there to close one.
-  void avisar(const std::string& texto);
+  // A notice of owed work (`devida`) leaves the panel once the chain sees the key's mark owe it
+  // no more, whoever did the work (the start's walk, a reprint, the mail tools); it replaces an
+  // earlier one of the same work.
+  void avisar(const std::string& texto, const std::optional<Devida>& devida = std::nullopt);
   static constexpr const char* kArquivoAvisos = ArquivoAvisos::kNome;
   // Once per run and working folder, before the first notice is kept: a notices' file of the
   // earlier form is kept beside under another name, told, and a new one begun. False when the
@@ -111,8 +124,10 @@ class CadeiaEmissao {
   // The start is finishing the work owed from before (iniciarPartida, terminarPartida).
   bool naPartida() const { return naPartida_; }
   // A step that failed with nobody there to close a box: its lamp red, the status line, and the
-  // text as a notice (panel and log).
-  void avisarFalha(Controle lampada, std::string_view legenda, const std::string& texto);
+  // text as a notice (panel and log). With `devida`, the notice and the status line tell owed
+  // work: once it is done the notice goes, and the status line, if it still says so, waits.
+  void avisarFalha(Controle lampada, std::string_view legenda, const std::string& texto,
+                   const std::optional<Devida>& devida = std::nullopt);
   // The input changed after it was read: nothing of it was signed; it is taken again once whole.
   void entradaMudou(const std::filesystem::path& arquivo);
   // Right before signing: a document whose model, series and number (of the same environment)
@@ -169,8 +184,10 @@ class CadeiaEmissao {
   void localizar();
 
   // A step that failed, told: its lamp red, the status line, the text in the log (dated by the
-  // network clock, on one line) and in a box.
-  void informarFalha(Controle lampada, std::string_view legenda, const std::string& texto);
+  // network clock, on one line) and in a box. With `devida`, the status line tells owed work, as
+  // avisarFalha's does.
+  void informarFalha(Controle lampada, std::string_view legenda, const std::string& texto,
+                     const std::optional<Devida>& devida = std::nullopt);
 
   // The current document's access key: infNFe's Id lower-cased without "nfe".
   std::string chaveDocumento() const;
@@ -187,6 +204,8 @@ class CadeiaEmissao {
 
   // The pending marks of documents filed whose chain has not ended, in the program's own
   // folder (never the watch folder); a mark whose paths lead elsewhere is set aside and told.
+  // Every mark read, written, moved on or removed through it is the one place the notices of
+  // owed work follow.
   MarcasPendentes marcas();
   // The threads the chain's files are synced on, kept for the program's life: the send's
   // barrier, the filing's pass, and what follows them without the window waiting.
@@ -256,9 +275,20 @@ class CadeiaEmissao {
   static constexpr char kPastaPendentes[] = "Pendentes";
   // The status of a document whose chain went through to its end.
   static constexpr char kStatusCompleto[] = " Status da NFE: Processo Completo !!! ";
+  // The status line with no document on its way.
+  static constexpr char kStatusAguardando[] = " Status da NFE: Aguardando ... ";
 
  private:
   void emitirXml(const std::filesystem::path& arquivo);
+  // The notices of owed work about that key, and the status line that tells some, as its mark
+  // now stands: each whose work is done goes, a finishing's tells what is left.
+  void seguirAvisos(const std::string& chave);
+  // The text a notice of that owed work has now, as the key's mark stands; empty once the work
+  // is done. `texto`: the notice's text as it was.
+  std::string textoDevido(const Devida& devida, const std::optional<MarcaPendente>& marca,
+                          const std::string& texto) const;
+  // L_ENTRADA as the notices are.
+  void mostrarAvisos();
   // What a tool of the operator did, recorded in the key's mark: the mark written again, or gone
   // when `nadaDevido`; why it could not be, or nothing.
   std::string registrarPeloOperador(const MarcasPendentes& m, const MarcaPendente& marca,
@@ -327,7 +357,21 @@ class CadeiaEmissao {
   // on it are not told again.
   bool certificadoAvisado_ = false;
   std::filesystem::path entrada_;
-  std::vector<std::string> avisos_;
+  // The notices on the panel, the newest first: each whole on one line, and the owed work it
+  // tells of.
+  struct Aviso {
+    std::string linha;
+    std::optional<Devida> devida;
+  };
+  std::vector<Aviso> avisos_;
+  // The notices' file the panel names; empty when the last notice could not be kept there.
+  std::string arquivoNoPainel_;
+  // The status line of a failure that told owed work, as it was set.
+  struct StatusDevido {
+    Devida devida;
+    std::string legenda;
+  };
+  std::optional<StatusDevido> statusDevido_;
   // The working folder whose notices' file was looked at in this run.
   std::filesystem::path avisosConferidos_;
   bool avisosGravaveis_ = true;

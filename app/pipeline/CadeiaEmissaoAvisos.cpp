@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/pipeline/ArquivoAvisos.h"
 #include "app/pipeline/detail/CadeiaEmissaoComum.h"
@@ -35,7 +38,7 @@ std::string Encurtado(const std::string& texto) {
 
 }  // namespace
 
-void CadeiaEmissao::avisar(const std::string& texto) {
+void CadeiaEmissao::avisar(const std::string& texto, const std::optional<Devida>& devida) {
   const std::string linha = ArquivoAvisos::Legivel(detail::UmaLinha(texto));
   // At a start the panel's clock is not shown yet: the network clock's own values.
   std::string hora = ctx_.estado.text(C::L_HORA);
@@ -52,11 +55,27 @@ void CadeiaEmissao::avisar(const std::string& texto) {
   if (!guardado && !pasta.empty())
     ctx_.portas.log.linha("Os avisos da pasta de entrada não puderam ser gravados em " +
                           arquivo.string() + ".");
-  avisos_.insert(avisos_.begin(), Encurtado(linha));
+  // The newer notice of the same owed work tells it as it is now.
+  if (devida)
+    std::erase_if(avisos_, [&](const Aviso& a) {
+      return a.devida && a.devida->chave == devida->chave &&
+             a.devida->pendencia == devida->pendencia;
+    });
+  avisos_.insert(avisos_.begin(), Aviso{linha, devida});
   if (avisos_.size() > kAvisosNoPainel) avisos_.pop_back();
+  arquivoNoPainel_ = guardado ? arquivo.string() : std::string();
+  mostrarAvisos();
+}
+
+void CadeiaEmissao::mostrarAvisos() {
+  if (avisos_.empty()) {
+    ctx_.estado.setText(C::L_ENTRADA, "");
+    ctx_.estado.setVisible(C::L_ENTRADA, false);
+    return;
+  }
   std::string painel;
-  for (const std::string& a : avisos_) painel += (painel.empty() ? "" : "\n") + a;
-  if (guardado) painel += "\nTodos os avisos: " + arquivo.string();
+  for (const Aviso& a : avisos_) painel += (painel.empty() ? "" : "\n") + Encurtado(a.linha);
+  if (!arquivoNoPainel_.empty()) painel += "\nTodos os avisos: " + arquivoNoPainel_;
   ctx_.estado.setText(C::L_ENTRADA, painel);
   ctx_.estado.setVisible(C::L_ENTRADA);
 }
@@ -83,18 +102,22 @@ bool CadeiaEmissao::conferirArquivoAvisos() {
 }
 
 void CadeiaEmissao::avisarFalha(Controle lampada, std::string_view legenda,
-                                const std::string& texto) {
+                                const std::string& texto, const std::optional<Devida>& devida) {
   ctx_.estado.setColor(lampada, kCorVermelha);
   ctx_.estado.setText(C::G_STATUS, std::string(legenda));
-  avisar(texto);
+  statusDevido_.reset();
+  if (devida) statusDevido_ = StatusDevido{*devida, std::string(legenda)};
+  avisar(texto, devida);
   ctx_.portas.waiter.bombear();
 }
 
 void CadeiaEmissao::informarFalha(Controle lampada, std::string_view legenda,
-                                  const std::string& texto) {
+                                  const std::string& texto, const std::optional<Devida>& devida) {
   AppState& estado = ctx_.estado;
   estado.setColor(lampada, kCorVermelha);
   estado.setText(C::G_STATUS, std::string(legenda));
+  statusDevido_.reset();
+  if (devida) statusDevido_ = StatusDevido{*devida, std::string(legenda)};
   std::string linha = texto;
   for (char& ch : linha)
     if (ch == '\r' || ch == '\n') ch = ' ';

@@ -19,6 +19,7 @@
 #include "app/core/ArvorePastas.h"
 #include "app/core/DestinatariosEntrega.h"
 #include "app/core/DocumentSession.h"
+#include "app/pipeline/ArquivoAvisos.h"
 #include "app/pipeline/PassoCadeia.h"
 #include "app/pipeline/detail/CadeiaEmissaoComum.h"
 #include "component/TZeltNFe.h"
@@ -88,6 +89,16 @@ std::string TextoDoDevido(const DevidoDaMarca& d,
   return texto + ".";
 }
 
+// The notice of a mark whose finishing cut the program short again and again, with what it still
+// owes.
+std::string TextoConclusaoInterrompida(
+    const MarcaPendente& marca, const DevidoDaMarca& d,
+    const std::array<std::string, DestinatariosEntrega::kMensagens>& textos) {
+  return "Documento " + marca.chave + ": a conclusão foi interrompida " +
+         std::to_string(marca.retomada) +
+         " vezes ao iniciar o aplicativo e não é retomada de novo; " + TextoDoDevido(d, textos);
+}
+
 }  // namespace
 
 void CadeiaEmissao::conferirEsperaSefaz(const std::string& chave) {
@@ -99,7 +110,80 @@ void CadeiaEmissao::conferirEsperaSefaz(const std::string& chave) {
 MarcasPendentes CadeiaEmissao::marcas() {
   return MarcasPendentes(
       fs::path(ctx_.estado.text(C::E_CAMINHOEXE)) / kPastaPendentes, lugares(),
-      [this](const fs::path& a, const std::string& m) { avisarAfastado(a, m); }, &sincronizador_);
+      [this](const fs::path& a, const std::string& m) { avisarAfastado(a, m); }, &sincronizador_,
+      [this](const std::string& chave) { seguirAvisos(chave); });
+}
+
+void CadeiaEmissao::seguirAvisos(const std::string& chave) {
+  const auto daChave = [&](const std::optional<Devida>& d) { return d && d->chave == chave; };
+  const bool status = statusDevido_ && daChave(statusDevido_->devida);
+  if (!status && std::none_of(avisos_.begin(), avisos_.end(),
+                              [&](const Aviso& a) { return daChave(a.devida); }))
+    return;
+  // Read apart, and told to nobody: the mark as it is on the disk now.
+  const std::optional<MarcaPendente> marca =
+      MarcasPendentes(fs::path(ctx_.estado.text(C::E_CAMINHOEXE)) / kPastaPendentes, lugares(),
+                      [this](const fs::path& a, const std::string& m) { avisarAfastado(a, m); })
+          .ler(chave);
+  bool mudou = false;
+  for (auto a = avisos_.begin(); a != avisos_.end();) {
+    if (!daChave(a->devida)) {
+      ++a;
+      continue;
+    }
+    std::string agora = textoDevido(*a->devida, marca, a->linha);
+    if (agora.empty()) {
+      a = avisos_.erase(a);
+      mudou = true;
+      continue;
+    }
+    if (agora != a->linha) {
+      a->linha = std::move(agora);
+      mudou = true;
+    }
+    ++a;
+  }
+  if (mudou) mostrarAvisos();
+  if (status && statusDevido_ &&
+      textoDevido(statusDevido_->devida, marca, statusDevido_->legenda).empty()) {
+    if (ctx_.estado.text(C::G_STATUS) == statusDevido_->legenda)
+      ctx_.estado.setText(C::G_STATUS, kStatusAguardando);
+    statusDevido_.reset();
+  }
+}
+
+std::string CadeiaEmissao::textoDevido(const Devida& devida,
+                                       const std::optional<MarcaPendente>& marca,
+                                       const std::string& texto) const {
+  // Nothing is owed of a document without a mark.
+  if (!marca) return {};
+  const auto textos = DestinatariosEntrega::Textos(ctx_.estado, marca->emails);
+  const DevidoDaMarca d = Devido(*marca, textos);
+  bool devido = true;
+  switch (devida.pendencia) {
+    case Pendencia::Impressao:
+      devido = d.impressao;
+      break;
+    case Pendencia::Email:
+      devido = !d.mensagens.empty();
+      break;
+    case Pendencia::Arquivamento:
+      devido = marca->passo == T::T_VALIDOU || marca->passo == T::T_TXRX;
+      break;
+    case Pendencia::Resposta:
+      devido = marca->passo == T::T_VALIDOU;
+      break;
+    case Pendencia::Documento:
+      // Its road ended: past the mail, with nothing of its print or mail left.
+      devido = marca->passo != T::T_EMAIL || d.impressao || !d.mensagens.empty();
+      break;
+    case Pendencia::Conclusao:
+      // A start takes it up again once its count went back: the notice no longer holds.
+      if (marca->retomada < kMaxRetomadas || (!d.impressao && d.mensagens.empty())) return {};
+      return ArquivoAvisos::Legivel(
+          detail::UmaLinha(TextoConclusaoInterrompida(*marca, d, textos)));
+  }
+  return devido ? texto : std::string();
 }
 
 void CadeiaEmissao::esperarGravacoes() {
@@ -383,10 +467,9 @@ bool CadeiaEmissao::retomar(MarcaPendente marca) {
       ctx_.portas.log.linha("Documento " + chave + " concluído: nada mais lhe era devido.");
       return false;
     }
-    avisar("Documento " + chave + ": a conclusão foi interrompida " +
-           std::to_string(marca.retomada) +
-           " vezes ao iniciar o aplicativo e não é retomada de novo; " +
-           TextoDoDevido(devido, DestinatariosEntrega::Textos(ctx_.estado, marca.emails)));
+    avisar(TextoConclusaoInterrompida(marca, devido,
+                                      DestinatariosEntrega::Textos(ctx_.estado, marca.emails)),
+           Devida{chave, Pendencia::Conclusao});
     return false;
   }
   if (!fs::is_regular_file(marca.documento, ec)) {
@@ -403,7 +486,8 @@ bool CadeiaEmissao::retomar(MarcaPendente marca) {
     // Owed still: told at each start until the document can be read.
     notas.Clear();
     avisar("Documento " + chave + " não retomado agora: " + detail::UmaLinha(erro.what()) +
-           "; ele continua pendente e é retomado no próximo início do aplicativo.");
+               "; ele continua pendente e é retomado no próximo início do aplicativo.",
+           Devida{chave, Pendencia::Documento});
     return false;
   }
   // The cut is counted before the work it guards; a mark that cannot be rewritten stays as it
@@ -414,8 +498,9 @@ bool CadeiaEmissao::retomar(MarcaPendente marca) {
   } catch (const EFile& erro) {
     notas.Clear();
     avisar("Documento " + chave + " não retomado agora: a sua marca não pôde ser gravada (" +
-           detail::UmaLinha(erro.what()) +
-           "); ele continua pendente e é retomado no próximo início do aplicativo.");
+               detail::UmaLinha(erro.what()) +
+               "); ele continua pendente e é retomado no próximo início do aplicativo.",
+           Devida{chave, Pendencia::Documento});
     return false;
   }
   AppState& estado = ctx_.estado;

@@ -236,8 +236,9 @@ std::optional<MarcaPendente> EnvioMarcado::perguntar(MarcaPendente marca) {
     // Never sent again while SEFAZ may hold it: the input waits for the next start.
     if (!marca.entrada.empty()) cadeia_.deixarNaPasta(marca.entrada);
     cadeia_.avisar("Documento " + chave + ": " + porque +
-                   "; ele não é enviado de novo e aguarda a SEFAZ, consultada de novo no próximo "
-                   "início ou quando ele for iniciado de novo.");
+                       "; ele não é enviado de novo e aguarda a SEFAZ, consultada de novo no "
+                       "próximo início ou quando ele for iniciado de novo.",
+                   CadeiaEmissao::Devida{chave, CadeiaEmissao::Pendencia::Resposta});
     return std::nullopt;
   };
   TNotasFiscais& notas = ctx_.zelt.NotasFiscais();

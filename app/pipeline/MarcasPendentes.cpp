@@ -394,12 +394,14 @@ fs::path MarcasPendentes::gravar(const MarcaPendente& original, WriteSync sync) 
   // What a read of this very file gives: remembered while the file stays this write.
   if (escrito.inode != 0)
     if (auto lida = ComoLida(marca)) Lembrar(destino.native(), escrito, std::move(*lida));
+  visto(marca.chave);
   return destino;
 }
 
 void MarcasPendentes::substituir(const std::string& chave, Temporizador passo) const {
   if (!ChaveDeAcessoValida(chave) || !PassoDeMarca(passo)) return;
   registros().substituido(arquivo(chave, passo), Antigos(pasta_, chave, PosicaoDoNome(passo)));
+  visto(chave);
 }
 
 MarcasPendentes::Preparada MarcasPendentes::preparar(const MarcaPendente& original) const {
@@ -412,6 +414,7 @@ void MarcasPendentes::confirmar(const Preparada& preparada) const {
   Esquecer(preparada.destino.native());
   registros().confirmar({preparada.temporario, preparada.destino},
                         Antigos(pasta_, preparada.chave, preparada.destino));
+  visto(preparada.chave);
 }
 
 void MarcasPendentes::descartar(const Preparada& preparada) const {
@@ -440,11 +443,13 @@ void MarcasPendentes::avancar(const std::string& chave, Temporizador passo) cons
     renomeada = atual->arquivo;
   }
   LembrarRenomeada(renomeada, destino, passo);
+  visto(chave);
 }
 
 std::optional<MarcaPendente> MarcasPendentes::ler(const std::string& chave) const {
   if (!ChaveDeAcessoValida(chave)) return std::nullopt;
   auto achada = achar(chave);
+  visto(chave);
   if (!achada) return std::nullopt;
   return std::move(achada->marca);
 }
@@ -456,6 +461,7 @@ void MarcasPendentes::remover(const std::string& chave) const {
     Esquecer(a);
     r.remover(a);
   }
+  visto(chave);
 }
 
 std::vector<MarcaPendente> MarcasPendentes::listar() const {

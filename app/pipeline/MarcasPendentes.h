@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,15 +70,21 @@ struct MarcaPendente {
 // read, written or deleted through it; so is anything else in the folder that is no mark.
 class MarcasPendentes {
  public:
+  // Told of each key whose mark was just read, written, moved on or removed through this object:
+  // whoever shows what a mark owes looks at it again. A mark moved on another thread (by an
+  // object without it) is seen at the next read.
+  using AoVer = std::function<void(const std::string& chave)>;
+
   // With `sincronizador`, what needs no waiting for (a step's rename) is synced on its threads.
   explicit MarcasPendentes(std::filesystem::path pasta,
                            std::optional<LugaresDoPrograma> lugares = std::nullopt,
                            LugaresDoPrograma::Aviso aoAfastar = {},
-                           FileSyncer* sincronizador = nullptr)
+                           FileSyncer* sincronizador = nullptr, AoVer aoVer = {})
       : pasta_(std::move(pasta)),
         lugares_(std::move(lugares)),
         aoAfastar_(std::move(aoAfastar)),
-        sincronizador_(sincronizador) {}
+        sincronizador_(sincronizador),
+        aoVer_(std::move(aoVer)) {}
 
   // The folder is made when missing; EFile when the mark cannot be written. A mark replaces the
   // key's other names only once it is on the disk itself. Durable: on the disk before the call
@@ -148,11 +155,15 @@ class MarcasPendentes {
   std::optional<Achada> achar(const std::string& chave) const;
   // The marks' folder as the module of owed work reads and writes it.
   RegistrosDevidos registros() const;
+  void visto(const std::string& chave) const {
+    if (aoVer_) aoVer_(chave);
+  }
 
   std::filesystem::path pasta_;
   std::optional<LugaresDoPrograma> lugares_;
   LugaresDoPrograma::Aviso aoAfastar_;
   FileSyncer* sincronizador_ = nullptr;
+  AoVer aoVer_;
 };
 
 }  // namespace jox

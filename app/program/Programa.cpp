@@ -47,8 +47,9 @@ Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
   // Without the operator (automatic mode, the start's owed work) a mail that fails is told and
   // left owed, and the day goes on.
   emailEntrega.semOperador = [this] { return emissao.cadeia.semOperador(); };
-  emailEntrega.avisarFalha = [this](const std::string& texto) {
-    emissao.cadeia.avisarFalha(Controle::OK_DANFE, EmailEntrega::kStatusEmailPendente, texto);
+  emailEntrega.avisarFalha = [this](const std::string& chave, const std::string& texto) {
+    emissao.cadeia.avisarFalha(Controle::OK_DANFE, EmailEntrega::kStatusEmailPendente, texto,
+                               CadeiaEmissao::Devida{chave, CadeiaEmissao::Pendencia::Email});
   };
   // A document the operator mails from the mail tools no longer owes the messages of its mail
   // whose recipients that mail reached.
@@ -56,6 +57,10 @@ Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
       [this](const std::string& chave, const std::vector<std::string>& enderecos) {
         emissao.cadeia.emailEnviadoPeloOperador(chave, enderecos);
       });
+  // A document the search screen's reprint printed no longer owes the print its mark held.
+  reimpressao.aoImprimir = [this](const std::string& chave) {
+    emissao.cadeia.impressoPeloOperador(chave);
+  };
   // The second duplicity answer of a number starts the recovery by itself.
   emissao.etapas.recuperarDuplicidade = [this] { duplicidade.recuperar(); };
   // SEFAZ's message to the issuer reaches the maker's support with the message alone: no file

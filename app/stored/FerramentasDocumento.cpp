@@ -106,9 +106,10 @@ void FerramentasDocumento::previaNaoImpressa(const std::string& chave) {
   // Owed as the start reads the mark: one at the printed form's step has not printed.
   if (!marca || !(marca->impressaoPendente || marca->passo == Temporizador::T_TX)) return;
   cadeia.avisar("Documento " + chave +
-                ": a visualização da re-impressão do DANFE foi fechada sem imprimir, e a "
-                "impressão que ficou pendente continua pendente. Para concluí-la, re-imprima o "
-                "DANFE e imprima-o pela visualização.");
+                    ": a visualização da re-impressão do DANFE foi fechada sem imprimir, e a "
+                    "impressão que ficou pendente continua pendente. Para concluí-la, re-imprima o "
+                    "DANFE e imprima-o pela visualização.",
+                CadeiaEmissao::Devida{chave, CadeiaEmissao::Pendencia::Impressao});
 }
 
 void FerramentasDocumento::previsualizarPrimeiroArquivo() {

@@ -109,5 +109,8 @@ void TelaReimpressao::mesPesquisado(const std::string& mes) {
 void TelaReimpressao::impresso(const std::filesystem::path& arquivo) {
   ctx_.estado.setText(C::E_PATHREIMP, arquivo.string());
 }
+void TelaReimpressao::documentoImpresso(const std::string& chave) {
+  if (aoImprimir) aoImprimir(chave);
+}
 
 }  // namespace jox

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "app/core/AppContext.h"
 #include "app/stored/FormularioDocumentoJanela.h"
 #include "stored/DanfeDeTerceiros.h"
@@ -23,6 +26,10 @@ class TelaReimpressao : private IOuvinteReimpressao {
   // "Visualize os DANFEs do mês e ano" (Image45 and Image71).
   void Image71Click() { abrirVisualizadorMensal(); }
 
+  // Each document of ours the reprint printed, by its access key (the chain clears a print its
+  // mark owed).
+  std::function<void(const std::string& chave)> aoImprimir;
+
  private:
   // The reprint over the group's range or month.
   void reimprimir();
@@ -39,6 +46,7 @@ class TelaReimpressao : private IOuvinteReimpressao {
   void numeroAtual(int numero) override;
   void mesPesquisado(const std::string& mes) override;
   void impresso(const std::filesystem::path& arquivo) override;
+  void documentoImpresso(const std::string& chave) override;
 
   AppContext& ctx_;
   AparenciaJanela& aparencia_;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ struct OuvinteReimpressao : IOuvinteReimpressao {
   void numeroAtual(int n) override { numeros.push_back(n); }
   void mesPesquisado(const std::string& m) override { meses.push_back(m); }
   void impresso(const fs::path& a) override { impressos.push_back(a); }
+  void documentoImpresso(const std::string& chave) override { chaves.push_back(chave); }
 
   std::vector<std::string> mensagens;
   int bombeamentos = 0;
@@ -38,6 +40,7 @@ struct OuvinteReimpressao : IOuvinteReimpressao {
   std::vector<int> numeros;
   std::vector<std::string> meses;
   std::vector<fs::path> impressos;
+  std::vector<std::string> chaves;
 };
 
 constexpr char kFimAno[] = "A busca para impressão do DANFE no ano desejado,\rfoi concluída !";
@@ -99,6 +102,11 @@ TEST_F(ReimpressaoDanfeTest, ARangeOfAPastYearIsPrintedWholeWithItsCopiesAndTheC
   EXPECT_EQ(reimpressao.reimprimir(ctx), 4);
 
   EXPECT_THAT(Impressos(), ElementsAre(120, 110, 111, 100));
+  // Each reported printed by its key, as its file names it.
+  ASSERT_EQ(ouvinte.chaves.size(), 4u);
+  for (std::size_t i = 0; i < ouvinte.chaves.size(); ++i)
+    EXPECT_EQ(ouvinte.chaves[i] + "-nfe.xml", ouvinte.impressos[i].filename().string());
+  EXPECT_EQ(ouvinte.chaves[1], cancelada);
   const auto& jobs = formulario.impressora.jobs;
   ASSERT_EQ(jobs.size(), 4u);
   for (const auto& j : jobs) {
@@ -167,6 +175,19 @@ TEST_F(ReimpressaoDanfeTest, TheMonthModePrintsEveryDocumentOfTheMonth) {
   ouvinte = OuvinteReimpressao();
   EXPECT_EQ(reimpressao.reimprimir(ctx), 0);
   EXPECT_EQ(ouvinte.mensagens.size(), 1u);
+}
+
+// A document the printer refuses is not told printed: the reprint ends with the printer's error
+// before it (a print its mark owes stays owed).
+TEST_F(ReimpressaoDanfeTest, ADocumentThePrinterRefusesIsNotToldPrinted) {
+  ctx.anoBusca = "2024";
+  ctx.numeroInicial = 110;
+  ctx.numeroFinal = 110;
+  Arquivar(2024, 5, 110);
+  formulario.impressora.falha = "Nenhuma impressora instalada.";
+  EXPECT_THROW(reimpressao.reimprimir(ctx), std::runtime_error);
+  EXPECT_THAT(Impressos(), ElementsAre(110));
+  EXPECT_TRUE(ouvinte.chaves.empty());
 }
 
 class DanfeDeTerceirosTest : public testing::Test {

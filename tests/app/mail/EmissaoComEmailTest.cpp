@@ -520,6 +520,66 @@ TEST_F(EmissaoComEmail, AMarkCutThreeTimesIsToldWithWhatItOwesUntilTheOperatorDo
   }
 }
 
+// The panel's notice that a document's mail did not go, told with nobody there, stays while a
+// message of that mail is owed: a mail of the tools to some of its recipients leaves it, and the
+// one that reaches the last of them ends it.
+TEST_F(EmissaoComEmail, TheNoticeOfAnOwedMailEndsWithTheMailOfTheToolsThatSendsTheLastMessage) {
+  EmitirComEmailDevido({151, 152});
+  const auto aviso = [](int numero) {
+    return "O email da N.F.e. nº " + std::to_string(numero) + " não foi enviado: ";
+  };
+  const auto painel = [&] { return estado().text(C::L_ENTRADA); };
+  ASSERT_THAT(painel(), HasSubstr(aviso(151)));
+  ASSERT_THAT(painel(), HasSubstr(aviso(152)));
+
+  EnviarPelaTela(ChaveDoNumero(151), "a@x.com; b@y.com");
+  EXPECT_THAT(painel(), HasSubstr(aviso(151)));
+  EnviarPelaTela(ChaveDoNumero(152),
+                 "a@x.com, b@y.com, contador@contabil.com.br, backup@empresa.com.br");
+  EXPECT_THAT(painel(), Not(HasSubstr(aviso(152))));
+  EXPECT_THAT(painel(), HasSubstr(aviso(151)));
+  EnviarPelaTela(ChaveDoNumero(151), "contador@contabil.com.br; backup@empresa.com.br");
+  EXPECT_THAT(painel(), Not(HasSubstr(aviso(151))));
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+  EXPECT_EQ(smtp_->Messages().size(), 3u);
+}
+
+// The panel's notice of a mark no start takes up any more tells what it still owes as the
+// operator does it: once the reprint has printed it, the mail alone, and once the mail tools have
+// mailed it to everyone, nothing.
+TEST_F(EmissaoComEmail, TheNoticeOfAMarkCutThreeTimesFollowsWhatItStillOwes) {
+  EmitirComEmailDevido({133});
+  const std::string chave = ChaveDoNumero(133);
+  MarcasPendentes marcas(Pasta("Pendentes"));
+  auto marca = marcas.ler(chave);
+  ASSERT_TRUE(marca);
+  marca->passo = T::T_TX;
+  marca->mensagensEnviadas.clear();
+  marca->emailPendente = false;
+  marca->retomada = 3;
+  marcas.gravar(*marca);
+  Partir();
+  const std::string inicio = "Documento " + chave +
+                             ": a conclusão foi interrompida 3 vezes ao iniciar o aplicativo e não "
+                             "é retomada de novo; ";
+  const auto painel = [&] { return estado().text(C::L_ENTRADA); };
+  ASSERT_THAT(painel(), HasSubstr(inicio + "continuam pendentes a impressão do DANFE e o email ao "
+                                           "cliente (A@X.COM;B@Y.COM)"));
+
+  Localizar(chave);
+  estado().setVisible(C::L_INTERROG, false);
+  programa->ferramentasDocumento.I_REIMPClick();
+  EXPECT_THAT(painel(),
+              HasSubstr(inicio + "continua pendente o email ao cliente (A@X.COM;B@Y.COM), "
+                                 "ao contador (contador@contabil.com.br) e ao backup "
+                                 "(backup@empresa.com.br)."));
+  EXPECT_THAT(painel(), Not(HasSubstr("impressão do DANFE")));
+
+  EnviarPelaTela(chave, "a@x.com;b@y.com;contador@contabil.com.br;backup@empresa.com.br");
+  EXPECT_THAT(painel(), Not(HasSubstr(chave)));
+  EXPECT_FALSE(Marca(chave));
+}
+
 // owes no mail: a mail of the tools to everyone leaves both as they were.
 TEST_F(EmissaoComEmail, AMailFromTheToolsLeavesADocumentThatOwesNoMailAsItWas) {
   Emitir(150);

@@ -569,6 +569,34 @@ TEST_F(Arquivo, AFailedFilingNamesItsFileKeepsItsMarkAndTheNextStartFinishesIt) 
   EXPECT_FALSE(formularios.impressoes.empty());
 }
 
+// The panel's notice of a filing a start could not do stays while the filing is owed, and ends
+// with the filing, here the operator's start of the same input once the folder is mended.
+TEST_F(Arquivo, TheNoticeOfAnOwedFilingEndsWhenTheOperatorsStartFilesIt) {
+  Soltar("nfe_5itens.txt", "0000124.txt");
+  fs::remove_all(Txt());
+  WriteFile(Txt(), "um arquivo no lugar da pasta");
+  Emitir();
+  const std::string chave = Chave();
+  ASSERT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(chave + ".T_TXRX.pendente"));
+  Reiniciar();
+  programa->emissao.aoAbrirPainel();
+  RodarCadeia();
+  const std::string aviso = "Documento " + chave + " não arquivado: ";
+  ASSERT_THAT(estado().text(C::L_ENTRADA), testing::HasSubstr(aviso));
+
+  fs::remove(Txt());
+  fs::create_directories(Txt());
+  portas.dialogs.mensagens.clear();
+  Emitir();
+  EXPECT_THAT(mensagens(), ElementsAre(testing::HasSubstr(
+                               "ele é concluído agora a partir do arquivamento, sem novo envio.")));
+  EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000124.txt"));
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_THAT(estado().text(C::L_ENTRADA), testing::Not(testing::HasSubstr(aviso)));
+}
+
 // A signed document filed under the key before its answer said otherwise (no nfeProc, no
 // authorisation) makes way for the authorised one of the same key: it is kept under its name
 // and its own time stamp, and the document's name holds the processed, authorised document.

@@ -1273,6 +1273,8 @@ TEST_F(Emissao, AMarkedSendWithoutAnAnswerWaitsForSefazInOneLineWithoutABox) {
   EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000124.txt", "0000125.txt"));
   EXPECT_TRUE(Arquivos(entrada()).empty());
   EXPECT_TRUE(mensagens().empty());
+  // Nothing waits for SEFAZ any more: the panel no longer says it does.
+  EXPECT_THAT(estado().text(C::L_ENTRADA), Not(HasSubstr(espera)));
 }
 
 // In automatic mode a file that fails its validation (the writer's alert, the schema) shows the

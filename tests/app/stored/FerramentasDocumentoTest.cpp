@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,144 @@ TEST_F(ReimpressaoDevida, TheReprintClearsAnOwedPrintOnlyWhenItsPreviewPrinted) 
     portas.log.linhas.clear();
     Partir();
     EXPECT_EQ(Impressos(chave), impressos + (c.imprimiu ? 0 : 1));
+    EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+  }
+}
+
+// Two documents owe their print at a start. While the walk finishes the first, the operator
+// closes the second's reprint preview without printing, and the panel tells that its print is
+// still owed. Whoever prints it then (the walk in its turn, the reprint printed from its preview,
+// or the search screen's reprint straight to the printer), the notice goes with that print, and
+// the document is printed once in all.
+TEST_F(ReimpressaoDevida, TheNoticeOfAnOwedPrintEndsWhenWhoeverPrintsIt) {
+  const std::string primeiro = Emitido(141);
+  const std::string chave = Emitido(142);
+  struct Caso {
+    const char* nome;
+    std::function<void()> imprimir;  // empty: the walk prints it
+    bool pelaPrevia;                 // the job reached the printer from a preview
+  };
+  const Caso casos[] = {
+      {"the start's walk", {}, false},
+      {"the reprint printed from its preview",
+       [this] {
+         impressora.previaImprime = true;
+         programa->ferramentasDocumento.I_REIMPClick();
+       },
+       true},
+      {"the search screen's reprint to the printer",
+       [this] {
+         estado().setText(C::C_ANOACHA, "2024");
+         estado().setValue(C::S_IMPNFENC, 1);
+         estado().setValue(C::S_IMPNFEINI, 142);
+         estado().setValue(C::S_IMPNFEFIM, 142);
+         programa->reimpressao.Image67Click();
+       },
+       false},
+  };
+  const std::string devida = "Documento " + chave +
+                             ": a visualização da re-impressão do DANFE foi fechada sem "
+                             "imprimir, e a impressão que ficou pendente continua pendente.";
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    DeveImpressao(primeiro, 141);
+    DeveImpressao(chave, 142);
+    Reiniciar();
+    UsarFormulariosReais();
+    estado().setValue(C::S_NUMCOPIAS, 1);
+    const std::size_t impressos = Impressos(chave);
+    programa->emissao.aoAbrirPainel();
+    Rodar([&] { return estado().timerOn(T::T_TX) || estado().timerOn(T::T_DANFE); });
+    ASSERT_TRUE(programa->emissao.cadeia.ocupada());
+
+    Localizar(chave);
+    impressora.previaImprime = false;
+    programa->ferramentasDocumento.I_REIMPClick();
+    ASSERT_THAT(estado().text(C::L_ENTRADA), HasSubstr(devida));
+    // Printed once in all: a print from the preview is no job of the printer's own.
+    const std::size_t depois = impressos + (c.pelaPrevia ? 0 : 1);
+    if (c.imprimir) {
+      c.imprimir();
+      EXPECT_EQ(Impressos(chave), depois);
+      EXPECT_THAT(estado().text(C::L_ENTRADA), Not(HasSubstr(chave)));
+    }
+    RodarCadeia();
+    EXPECT_EQ(estado().text(C::G_STATUS), test::kStatusCompleto);
+    EXPECT_THAT(estado().text(C::L_ENTRADA), Not(HasSubstr(chave)));
+    EXPECT_EQ(Impressos(chave), depois);
+    EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+    portas.dialogs.mensagens.clear();
+  }
+}
+
+// A print the printer refused: with nobody there (automatic mode) the panel tells it owed until
+// the next start; to the operator's own start the status line says the DANFE was not printed.
+// Either ends when the operator prints the document (from the reprint's preview, or the search
+// screen's reprint), and the next start prints it no more.
+TEST_F(ReimpressaoDevida, TheNoticeOfAPrintThePrinterRefusedEndsWhenTheOperatorPrintsIt) {
+  struct Caso {
+    const char* nome;
+    bool automatico;
+    bool pelaPrevia;
+    int numero;
+  };
+  const Caso casos[] = {
+      {"automatic mode, the reprint's preview", true, true, 151},
+      {"automatic mode, the search screen's reprint", true, false, 152},
+      {"the operator's start, the reprint's preview", false, true, 153},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    UsarFormulariosReais();
+    estado().setValue(C::S_NUMCOPIAS, 1);
+    impressora.falha = "Nenhuma impressora instalada.";
+    SoltarNumero(c.numero);
+    CadeiaEmissao& cadeia = programa->emissao.cadeia;
+    if (c.automatico) {
+      cadeia.B_AUTClick();
+      Rodar([&] { return Arquivos(entrada()).empty() && !cadeia.ocupada(); });
+      cadeia.B_AUTClick();
+    } else {
+      cadeia.I_EMITEClick();
+      RodarCadeia();
+    }
+    impressora.falha.clear();
+    const std::string chave = Chave();
+    const std::string aviso = "O DANFE da NF-e nº " + std::to_string(c.numero) +
+                              " não foi impresso: Nenhuma impressora instalada.";
+    if (c.automatico) {
+      ASSERT_THAT(estado().text(C::L_ENTRADA), HasSubstr(aviso));
+      ASSERT_THAT(
+          estado().text(C::L_ENTRADA),
+          HasSubstr("-nfe.pdf. A impressão é refeita quando o aplicativo iniciar de novo."));
+    } else {
+      ASSERT_THAT(mensagens(), ElementsAre(testing::StartsWith(aviso)));
+      ASSERT_EQ(estado().text(C::G_STATUS), " Status da NFE: DANFE não impresso !!! ");
+      portas.dialogs.mensagens.clear();
+    }
+    const std::size_t impressos = Impressos(chave);
+
+    Localizar(chave);
+    if (c.pelaPrevia) {
+      impressora.previaImprime = true;
+      programa->ferramentasDocumento.I_REIMPClick();
+    } else {
+      estado().setText(C::C_ANOACHA, "2024");
+      estado().setValue(C::S_IMPNFENC, 1);
+      estado().setValue(C::S_IMPNFEINI, c.numero);
+      estado().setValue(C::S_IMPNFEFIM, c.numero);
+      programa->reimpressao.Image67Click();
+      portas.dialogs.mensagens.clear();
+    }
+    EXPECT_THAT(estado().text(C::L_ENTRADA), Not(HasSubstr(aviso)));
+    if (!c.automatico) {
+      EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Aguardando ... ");
+    }
+
+    const std::size_t depois = impressos + (c.pelaPrevia ? 0 : 1);
+    EXPECT_EQ(Impressos(chave), depois);
+    Partir();
+    EXPECT_EQ(Impressos(chave), depois);
     EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
   }
 }
