@@ -9,6 +9,7 @@
 #include "events/RetornoSefaz.h"
 #include "model/TextUtils.h"
 #include "platform/EFile.h"
+#include "platform/ParseNumber.h"
 #include "stored/CopiaSegura.h"
 #include "txt/ConversaoTxt.h"
 
@@ -42,7 +43,8 @@ std::string NomeDoEvento(const MarcaEvento& m, const TNFe& nfe) {
                                 std::to_string(nfe.Ide.nNF);
   if (m.tipo == TipoMarcaEvento::CartaCorrecao)
     return "Evento Carta de Correção nº " +
-           std::to_string(std::stoi(m.id.substr(m.id.size() - 2))) + " da " + documento;
+           std::to_string(ParseInteger<int>(m.id.substr(m.id.size() - 2)).value_or(0)) + " da " +
+           documento;
   return "Evento Cancelamento da " + documento;
 }
 

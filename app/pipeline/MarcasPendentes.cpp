@@ -20,6 +20,7 @@
 #include "platform/FileSyncer.h"
 #include "platform/FileWriting.h"
 #include "platform/FolderEntries.h"
+#include "platform/ParseNumber.h"
 #include "platform/TemporaryFiles.h"
 
 namespace jox {
@@ -70,8 +71,32 @@ std::string Enviadas(const std::vector<std::size_t>& mensagens) {
   return texto;
 }
 
+// The most starts cut short a mark counts.
+constexpr int kRetomadasMax = 99;
+
+// The messages of ENVIADAS: the numbers of the delivery mail's messages (0 to 2) separated by
+// commas; none when the text holds anything else.
+std::optional<std::vector<std::size_t>> LerEnviadas(std::string_view texto) {
+  std::vector<std::size_t> mensagens;
+  if (texto.empty()) return mensagens;
+  while (true) {
+    const auto virgula = texto.find(',');
+    const auto n = ParseInteger<std::size_t>(texto.substr(0, virgula), 0, 2);
+    if (!n) return std::nullopt;
+    mensagens.push_back(*n);
+    if (virgula == std::string_view::npos) return mensagens;
+    texto.remove_prefix(virgula + 1);
+  }
+}
+
+// A number the mark's writer never gives: the mark is no mark of this program's.
+std::nullopt_t NumeroForaDaMarca(const std::string& chave, std::string& motivo) {
+  motivo = "o valor " + chave + " da marca não é um número que ela possa ter";
+  return std::nullopt;
+}
+
 // The mark a record read from a file under that name holds; none, with the reason, when it holds
-// none.
+// none: a value no writer of marks gives among them (a number out of its range, a path with a NUL).
 std::optional<MarcaPendente> MarcaDoRegistro(const fs::path& arquivo,
                                              const RegistroDevido& registro, std::string& motivo) {
   const auto nome = LerNome(arquivo);
@@ -101,14 +126,21 @@ std::optional<MarcaPendente> MarcaDoRegistro(const fs::path& arquivo,
     } else if (chave == "EMAILS") {
       m.emails = valor;
     } else if (chave == "NUMERO") {
+      // nNF's decimal text; none before the document had one.
+      if (!valor.empty() && !ParseInteger<std::int64_t>(valor, 0))
+        return NumeroForaDaMarca(chave, motivo);
       m.numero = valor;
     } else if (chave == "RETOMADA") {
-      // "S" once; a count beyond (bounded, as anything read back is).
-      if (valor == "S")
+      // "N", "S" once, or a count beyond (bounded, as the writer bounds it).
+      if (valor == "S") {
         m.retomada = 1;
-      else if (!valor.empty() && valor.size() <= 2 &&
-               std::all_of(valor.begin(), valor.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        m.retomada = std::stoi(valor);
+      } else if (valor == "N") {
+        m.retomada = 0;
+      } else if (const auto n = ParseInteger<int>(valor, 0, kRetomadasMax)) {
+        m.retomada = *n;
+      } else {
+        return NumeroForaDaMarca(chave, motivo);
+      }
     } else if (chave == "ENTRADA") {
       m.entrada = valor;
     } else if (chave == "COPIAENTRADA") {
@@ -120,13 +152,13 @@ std::optional<MarcaPendente> MarcaDoRegistro(const fs::path& arquivo,
     } else if (chave == "PROTOCOLO") {
       m.protocolo = valor;
     } else if (chave == "ENVIADAS") {
-      // One digit per message, separated by commas.
-      for (char c : valor)
-        if (c >= '0' && c <= '2') m.mensagensEnviadas.push_back(static_cast<std::size_t>(c - '0'));
+      const auto enviadas = LerEnviadas(valor);
+      if (!enviadas) return NumeroForaDaMarca(chave, motivo);
+      m.mensagensEnviadas = *enviadas;
     } else if (chave == "CRIADA") {
-      if (!valor.empty() && valor.size() <= 19 &&
-          std::all_of(valor.begin(), valor.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        m.criada = std::stoll(valor);
+      const auto criada = ParseInteger<std::int64_t>(valor, 0);
+      if (!criada) return NumeroForaDaMarca(chave, motivo);
+      m.criada = *criada;
     }
   }
   if (!comPasso || m.chave != nome->chave) {
@@ -299,9 +331,10 @@ RegistroDevido RegistroDaMarca(const MarcaPendente& marca) {
   r.acrescentar("DOCUMENTO", marca.documento.native());
   r.acrescentar("EMAILS", marca.emails);
   r.acrescentar("NUMERO", marca.numero);
-  r.acrescentar("RETOMADA", marca.retomada <= 0   ? std::string("N")
-                            : marca.retomada == 1 ? std::string("S")
-                                                  : std::to_string(std::min(marca.retomada, 99)));
+  const int retomada = std::min(marca.retomada, kRetomadasMax);
+  r.acrescentar("RETOMADA", retomada <= 0   ? std::string("N")
+                            : retomada == 1 ? std::string("S")
+                                            : std::to_string(retomada));
   r.acrescentar("ENTRADA", marca.entrada.native());
   r.acrescentar("COPIAENTRADA", marca.copiaEntrada.native());
   r.acrescentar("ENVIADAS", Enviadas(marca.mensagensEnviadas));
@@ -323,17 +356,18 @@ MarcaPendente Datada(const MarcaPendente& marca) {
   return m;
 }
 
-// What a read of the record of `marca` gives back, known without reading it: every value as written,
-// the cut starts as the text bounds them, the messages as the text's digits give them; none
-// where a read finds no mark (a path with a NUL).
+// What a read of the record of `marca` gives back, known without reading it: every value as
+// written, the cut starts as the text bounds them; none where a read finds no mark (a path with a
+// NUL, a message or a number the read takes for none of a mark's).
 std::optional<MarcaPendente> ComoLida(const MarcaPendente& marca) {
   for (const fs::path* p : {&marca.documento, &marca.entrada, &marca.copiaEntrada})
     if (p->native().find('\0') != std::string::npos) return std::nullopt;
+  const auto enviadas = LerEnviadas(Enviadas(marca.mensagensEnviadas));
+  if (!enviadas) return std::nullopt;
+  if (!marca.numero.empty() && !ParseInteger<std::int64_t>(marca.numero, 0)) return std::nullopt;
   MarcaPendente m = marca;
-  m.retomada = marca.retomada <= 0 ? 0 : std::min(marca.retomada, 99);
-  m.mensagensEnviadas.clear();
-  for (char c : Enviadas(marca.mensagensEnviadas))
-    if (c >= '0' && c <= '2') m.mensagensEnviadas.push_back(static_cast<std::size_t>(c - '0'));
+  m.retomada = marca.retomada <= 0 ? 0 : std::min(marca.retomada, kRetomadasMax);
+  m.mensagensEnviadas = *enviadas;
   return m;
 }
 
