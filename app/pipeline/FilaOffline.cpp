@@ -41,9 +41,6 @@ std::nullopt_t NumeroForaDoEstado(const std::string& campo, std::string& motivo)
   return std::nullopt;
 }
 
-// SEFAZ's codes have three digits; 0 is the earlier version's own failure.
-constexpr int kCStatMaximo = 999;
-
 // The entry a state's record holds; none, with the reason, when it holds none of that name or a
 // value its writer never gives (a number out of its range).
 std::optional<NFCeOffline> Entrada(const fs::path& arquivo, const RegistroDevido& registro,
@@ -57,7 +54,7 @@ std::optional<NFCeOffline> Entrada(const fs::path& arquivo, const RegistroDevido
       if (!criada) return NumeroForaDoEstado(campo, motivo);
       n.criada = *criada;
     } else if (campo == "NUMERO") {
-      if (!valor.empty() && !ParseInteger<std::int64_t>(valor, 0))
+      if (!valor.empty() && !ParseInteger<std::int64_t>(valor))
         return NumeroForaDoEstado(campo, motivo);
       n.numero = valor;
     } else if (campo == "EMISSAO") {
@@ -69,8 +66,7 @@ std::optional<NFCeOffline> Entrada(const fs::path& arquivo, const RegistroDevido
     } else if (campo == "REJEICAO") {
       // The code, then the reason, which may hold "|" itself.
       const auto barra = valor.find('|');
-      const auto codigo =
-          ParseInteger<int>(std::string_view(valor).substr(0, barra), 0, kCStatMaximo);
+      const auto codigo = ParseInteger<int>(std::string_view(valor).substr(0, barra));
       if (!codigo || barra == std::string::npos) return NumeroForaDoEstado(campo, motivo);
       const int cStat = *codigo;
       // Code 0 is none of SEFAZ's: an earlier version kept its own failures so.

@@ -65,23 +65,33 @@ std::optional<NomeDeMarca> LerNome(const fs::path& arquivo) {
   return n;
 }
 
+// The mail's three messages, 0 to 2: a number beyond is no message, and is not written.
+constexpr std::size_t kUltimaMensagem = 2;
+
 std::string Enviadas(const std::vector<std::size_t>& mensagens) {
   std::string texto;
-  for (std::size_t m : mensagens) texto += (texto.empty() ? "" : ",") + std::to_string(m);
+  for (std::size_t m : mensagens)
+    if (m <= kUltimaMensagem) texto += (texto.empty() ? "" : ",") + std::to_string(m);
   return texto;
+}
+
+// NUMERO as a mark keeps it: nNF's decimal text, or none (a text that is no number would set the
+// mark aside at its next read).
+std::string NumeroDaMarca(const std::string& numero) {
+  return ParseInteger<std::int64_t>(numero) ? numero : std::string();
 }
 
 // The most starts cut short a mark counts.
 constexpr int kRetomadasMax = 99;
 
-// The messages of ENVIADAS: the numbers of the delivery mail's messages (0 to 2) separated by
-// commas; none when the text holds anything else.
+// The messages of ENVIADAS: the numbers of the delivery mail's messages separated by commas; none
+// when the text holds anything else.
 std::optional<std::vector<std::size_t>> LerEnviadas(std::string_view texto) {
   std::vector<std::size_t> mensagens;
   if (texto.empty()) return mensagens;
   while (true) {
     const auto virgula = texto.find(',');
-    const auto n = ParseInteger<std::size_t>(texto.substr(0, virgula), 0, 2);
+    const auto n = ParseInteger<std::size_t>(texto.substr(0, virgula), 0, kUltimaMensagem);
     if (!n) return std::nullopt;
     mensagens.push_back(*n);
     if (virgula == std::string_view::npos) return mensagens;
@@ -127,7 +137,7 @@ std::optional<MarcaPendente> MarcaDoRegistro(const fs::path& arquivo,
       m.emails = valor;
     } else if (chave == "NUMERO") {
       // nNF's decimal text; none before the document had one.
-      if (!valor.empty() && !ParseInteger<std::int64_t>(valor, 0))
+      if (!valor.empty() && !ParseInteger<std::int64_t>(valor))
         return NumeroForaDaMarca(chave, motivo);
       m.numero = valor;
     } else if (chave == "RETOMADA") {
@@ -330,7 +340,7 @@ RegistroDevido RegistroDaMarca(const MarcaPendente& marca) {
   r.acrescentar("CRIADA", std::to_string(marca.criada));
   r.acrescentar("DOCUMENTO", marca.documento.native());
   r.acrescentar("EMAILS", marca.emails);
-  r.acrescentar("NUMERO", marca.numero);
+  r.acrescentar("NUMERO", NumeroDaMarca(marca.numero));
   const int retomada = std::min(marca.retomada, kRetomadasMax);
   r.acrescentar("RETOMADA", retomada <= 0   ? std::string("N")
                             : retomada == 1 ? std::string("S")
@@ -357,17 +367,17 @@ MarcaPendente Datada(const MarcaPendente& marca) {
 }
 
 // What a read of the record of `marca` gives back, known without reading it: every value as
-// written, the cut starts as the text bounds them; none where a read finds no mark (a path with a
-// NUL, a message or a number the read takes for none of a mark's).
+// written, the cut starts, the messages and the number as the text bounds them; none where a read
+// finds no mark (a path with a NUL).
 std::optional<MarcaPendente> ComoLida(const MarcaPendente& marca) {
   for (const fs::path* p : {&marca.documento, &marca.entrada, &marca.copiaEntrada})
     if (p->native().find('\0') != std::string::npos) return std::nullopt;
   const auto enviadas = LerEnviadas(Enviadas(marca.mensagensEnviadas));
   if (!enviadas) return std::nullopt;
-  if (!marca.numero.empty() && !ParseInteger<std::int64_t>(marca.numero, 0)) return std::nullopt;
   MarcaPendente m = marca;
   m.retomada = marca.retomada <= 0 ? 0 : std::min(marca.retomada, kRetomadasMax);
   m.mensagensEnviadas = *enviadas;
+  m.numero = NumeroDaMarca(marca.numero);
   return m;
 }
 

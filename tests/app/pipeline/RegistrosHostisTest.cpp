@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -58,6 +59,10 @@ struct ValoresLidos {
   std::map<std::string, std::string> valores;
 };
 
+void PrintTo(const ValoresLidos& lido, std::ostream* os) {
+  for (const auto& [nome, valor] : lido.valores) *os << nome << "=" << valor.substr(0, 40) << " ";
+}
+
 struct LugaresDoTeste {
   fs::path trabalho;
   fs::path entrada;
@@ -77,6 +82,10 @@ struct TipoDeRegistro {
   // What else the record needs beside it (the queued document).
   std::function<void(const fs::path& pasta)> preparar = [](const fs::path&) {};
 };
+
+void PrintTo(const TipoDeRegistro& tipo, std::ostream* os) {
+  *os << tipo.nome;
+}
 
 // Each value of the record a field of its own, read as `lidos` says.
 std::vector<CampoHostil> CamposEmOrdem(
@@ -117,14 +126,15 @@ TipoDeRegistro MarcaDoDocumento() {
             {"IMPRESSAOPENDENTE", "S"},
             {"EMAILPENDENTE", "S"}};
   };
-  // Only an empty input (a mark of an earlier version, a document without one) and the good
-  // numbers in their range are read; a path outside its place never is.
+  // Only an empty input (a mark of an earlier version, a document without one) and the numbers
+  // in the range their writer gives are read (nNF as the text of an integer); a path outside its
+  // place never is.
   t.campos = CamposEmOrdem({{"CHAVE", kNenhum},
                             {"PASSO", kNenhum},
                             {"CRIADA", {"12"}},
                             {"DOCUMENTO", kNenhum},
                             {"EMAILS", kTodos},
-                            {"NUMERO", {"", "12"}},
+                            {"NUMERO", {"", "-1", "12"}},
                             {"RETOMADA", {"12"}},
                             {"ENTRADA", {""}},
                             {"COPIAENTRADA", {""}},
@@ -173,14 +183,14 @@ TipoDeRegistro EstadoDaFila() {
   };
   t.campos = CamposEmOrdem({{"CHAVE", kNenhum},
                             {"CRIADA", {"12"}},
-                            {"NUMERO", {"", "12"}},
+                            {"NUMERO", {"", "-1", "12"}},
                             {"EMISSAO", kTodos},
                             {"ARQUIVADO", kNenhum},
                             {"SEMRESPOSTA", kTodos},
                             // A code always comes with its reason.
                             {"REJEICAO", {"1|2"}}});
   // SEFAZ's code before the reason.
-  t.campos.push_back({"REJEICAO (código)", 6, "", "|Duplicidade de NF-e", {"1|2", "12"}});
+  t.campos.push_back({"REJEICAO (código)", 6, "", "|Duplicidade de NF-e", {"-1", "1|2", "12"}});
   t.preparar = [](const fs::path& pasta) {
     const fs::path documento = pasta / (std::string(kChaveNFCe) + "-nfe.xml");
     if (!fs::exists(documento)) WriteFile(documento, "<NFe/>");
