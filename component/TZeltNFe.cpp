@@ -15,6 +15,7 @@
 #include "model/TTimeZoneConf.h"
 #include "model/TextUtils.h"
 #include "platform/Hash.h"
+#include "platform/ParseNumber.h"
 
 namespace jox {
 
@@ -183,8 +184,7 @@ std::string TZeltNFe::GetURLQRCode(int CUF, TkdwTipoAmbiente TipoAmbiente,
   const std::string token = geral.CSC();
   long long idCSC = 0;
   const std::string idCSCTexto = Trim(geral.IdCSC());
-  if (!idCSCTexto.empty() && IsDigitsOnlyText(idCSCTexto) && idCSCTexto.size() <= 18)
-    idCSC = std::stoll(idCSCTexto);
+  if (idCSCTexto.size() <= 18) idCSC = ParseInteger<long long>(idCSCTexto, 0).value_or(0);
   const std::string idToken =
       versaoQR == veqr200 ? std::to_string(idCSC) : IntToZeroPadded(idCSC, 6);
 

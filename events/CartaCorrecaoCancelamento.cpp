@@ -12,6 +12,7 @@
 #include "model/TLeitor.h"
 #include "model/TextUtils.h"
 #include "platform/EFile.h"
+#include "platform/ParseNumber.h"
 #include "stored/CopiaSegura.h"
 #include "txt/ConversaoTxt.h"
 
@@ -41,7 +42,8 @@ constexpr char kCodigoCancelamento[] = "110111";
 
 // The event's sequence, the last two digits of its Id (a mark's Id is checked to be digits).
 int SequenciaDoId(const std::string& id) {
-  return (id[id.size() - 2] - '0') * 10 + (id[id.size() - 1] - '0');
+  return ParseInteger<int>(id.size() < 2 ? std::string_view() : std::string_view(id).substr(id.size() - 2))
+      .value_or(0);
 }
 
 // The event as the operator's lines name it: "Evento Cancelamento da N.F.e. nº 1234".

@@ -15,6 +15,7 @@
 #include "model/TextUtils.h"
 #include "platform/EFile.h"
 #include "platform/FileWriting.h"
+#include "platform/ParseNumber.h"
 
 namespace jox {
 
@@ -107,16 +108,16 @@ std::optional<std::string> RespostaInvalida(const MarcaEvento& m, const std::str
   if (!grupo.starts_with("<retInutNFe") || !grupo.ends_with("</retInutNFe>"))
     return "a resposta guardada não é a de uma inutilização";
   // The range the answer names, where it names one, is the request's.
-  const std::string digitos = m.id.substr(2);
-  const auto numero = [](const std::optional<std::string>& v) {
-    return v && SoDigitos(*v) ? std::stoll(*v) : -1;
+  // The Id's digits were checked; the answer's are hers, any text at all.
+  const std::string_view digitos = std::string_view(m.id).substr(2);
+  const auto numero = [](std::string_view v) {
+    return ParseInteger<std::int64_t>(v, 0).value_or(-1);
   };
-  for (const auto& [campo, esperado] :
-       {std::pair{"nNFIni", std::stoll(digitos.substr(23, 9))},
-        std::pair{"nNFFin", std::stoll(digitos.substr(32, 9))},
-        std::pair{"serie", std::stoll(digitos.substr(20, 3))},
-        std::pair{"mod", std::stoll(digitos.substr(18, 2))}})
-    if (const auto v = Campo(grupo, campo); v && numero(v) != esperado)
+  for (const auto& [campo, esperado] : {std::pair{"nNFIni", numero(digitos.substr(23, 9))},
+                                        std::pair{"nNFFin", numero(digitos.substr(32, 9))},
+                                        std::pair{"serie", numero(digitos.substr(20, 3))},
+                                        std::pair{"mod", numero(digitos.substr(18, 2))}})
+    if (const auto v = Campo(grupo, campo); v && numero(*v) != esperado)
       return std::string("a resposta guardada é de outra faixa (") + campo + ")";
   return std::nullopt;
 }
@@ -232,9 +233,11 @@ std::optional<MarcaEvento> MarcasEventos::lerArquivo(const fs::path& arquivo, st
   bool comTipo = false;
   try {
     for (const auto& [chave, valor] : lido->registro.valores) {
+      // The writer's numbers: never negative, at most nine digits.
       const auto inteiro = [&, &chave = chave, &valor = valor] {
-        if (!SoDigitos(valor) || valor.size() > 9) throw std::invalid_argument(chave);
-        return std::stoi(valor);
+        const auto n = ParseInteger<int>(valor, 0, 999'999'999);
+        if (!n) throw std::invalid_argument(chave);
+        return *n;
       };
       if (chave == "FIM" && cabecalho) {
         cabecalho = false;
@@ -242,8 +245,9 @@ std::optional<MarcaEvento> MarcasEventos::lerArquivo(const fs::path& arquivo, st
       } else if (chave == "TIPO" && !comTipo) {
         m.tipo = FindValueByCode(valor, kTipoMarcaEvento, comTipo);
       } else if (chave == "CRIADA") {
-        if (!SoDigitos(valor) || valor.size() > 19) throw std::invalid_argument(chave);
-        m.criada = std::stoll(valor);
+        const auto criada = ParseInteger<std::int64_t>(valor, 0);
+        if (!criada) throw std::invalid_argument(chave);
+        m.criada = *criada;
       } else if (chave == "ID") {
         m.id = valor;
       } else if (chave == "CHAVE") {

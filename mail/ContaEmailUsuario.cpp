@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/ESmtp.h"
+#include "platform/ParseNumber.h"
 
 namespace jox {
 
@@ -23,7 +24,7 @@ int Porta(const std::string& texto) {
   if (!digitos)
     throw ESmtp(ESmtp::Kind::Settings,
                 "A porta do servidor de email \"" + porta + "\" não é um número inteiro válido.");
-  const int valor = std::stoi(porta);
+  const int valor = ParseInteger<int>(porta).value_or(0);
   if (valor < 1 || valor > 65535)
     throw ESmtp(ESmtp::Kind::Settings,
                 "A porta do servidor de email " + porta + " está fora do intervalo de 1 a 65535.");

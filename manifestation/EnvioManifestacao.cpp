@@ -14,6 +14,7 @@
 #include "model/TextUtils.h"
 #include "platform/EFile.h"
 #include "platform/FileBytes.h"
+#include "platform/ParseNumber.h"
 #include "stored/ArquivosDePasta.h"
 #include "stored/CopiaSegura.h"
 #include "stored/IFormularioDocumento.h"
@@ -42,11 +43,10 @@ std::optional<int> AnoMaisAntigo(const fs::path& raiz) {
     const std::string nome = e.path().filename().string();
     std::error_code ec;
     if (!e.is_directory(ec) || nome.size() != 8 || (nome[0] != 'P' && nome[0] != 'p') ||
-        nome[5] != '_' || !IsDigitsOnlyText(nome.substr(1, 4)) ||
-        !IsDigitsOnlyText(nome.substr(6, 2)))
+        nome[5] != '_' || !IsDigitsOnlyText(nome.substr(6, 2)))
       continue;
-    const int ano = std::stoi(nome.substr(1, 4));
-    if (!menor || ano < *menor) menor = ano;
+    const auto ano = ParseInteger<int>(std::string_view(nome).substr(1, 4), 0);
+    if (ano && (!menor || *ano < *menor)) menor = ano;
   }
   return menor;
 }
@@ -225,8 +225,10 @@ std::optional<fs::path> EnvioManifestacao::IMPMANIFEVE(const ContextoManifestaca
   const std::string ano = Trim(e.ano);
   const fs::path raiz = RaizDoArquivo(ctx.pastaEvento);
   const std::optional<int> maisAntigo = AnoMaisAntigo(raiz);
-  const bool anoValido = ano.size() == 4 && IsDigitsOnlyText(ano);
-  anoPesquisado_ = anoValido ? std::stoi(ano) : 0;
+  const std::optional<int> anoLido = ano.size() == 4 ? ParseInteger<int>(ano, 0) : std::nullopt;
+  const bool anoValido = anoLido.has_value();
+  const int anoDaLinha = anoValido ? *anoLido : 0;
+  anoPesquisado_ = anoDaLinha;
   // A row without a kind matches nothing in any year: the search runs out at the oldest.
   if (anoValido && maisAntigo && *maisAntigo < anoPesquisado_) anoPesquisado_ = *maisAntigo;
   if (tipo && !Trim(e.chave).empty() && anoValido && maisAntigo) {
@@ -238,7 +240,7 @@ std::optional<fs::path> EnvioManifestacao::IMPMANIFEVE(const ContextoManifestaca
       return caminho.find("-proceventonfe.xml") != std::string::npos &&
              arquivo.string().find(procurado) != std::string::npos;
     };
-    for (int a = std::stoi(ano); a >= *maisAntigo && !achado; --a) {
+    for (int a = anoDaLinha; a >= *maisAntigo && !achado; --a) {
       anoPesquisado_ = a;
       v.ano = IntToZeroPadded(a, 4);
       achado = Varrer(v);

@@ -16,6 +16,7 @@
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "platform/Hash.h"
+#include "platform/ParseNumber.h"
 
 namespace jox {
 namespace {
@@ -154,7 +155,7 @@ bool IsValidImportDocNumber12(std::string_view text) {
 bool IsValidRENumber(std::string_view text) {
   if (text.size() != 12 || !IsDigitsOnly(text) || !nearCurrentYear(text.substr(0, 2), 1))
     return false;
-  int sequence = std::stoi(std::string(text.substr(9, 3)));
+  const int sequence = ParseInteger<int>(text.substr(9, 3)).value_or(0);
   return sequence >= 1 && sequence <= 999;
 }
 

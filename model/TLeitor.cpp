@@ -9,6 +9,7 @@
 #include "model/EZeltNFeException.h"
 #include "model/TextUtils.h"
 #include "platform/FileBytes.h"
+#include "platform/ParseNumber.h"
 
 namespace jox {
 namespace {
@@ -64,9 +65,9 @@ std::size_t utf8PrefixBytes(std::string_view s, std::size_t n) {
 // of the integer routine.
 int parte(std::string_view s, std::size_t pos, std::size_t n) {
   const std::string texto = Utf8Mid(s, pos - 1, n);
-  if (texto.empty() || !IsDigitsOnlyText(texto))
-    throw std::invalid_argument("'" + texto + "' não é um valor inteiro válido");
-  return std::stoi(texto);
+  const auto valor = ParseInteger<int>(texto, 0);
+  if (!valor) throw std::invalid_argument("'" + texto + "' não é um valor inteiro válido");
+  return *valor;
 }
 
 // The digits of the content, negative when a minus sign comes before the first digit.

@@ -1,7 +1,6 @@
 #include "model/TProcNFe.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 
 #include "model/EZeltDFeException.h"
@@ -10,6 +9,7 @@
 #include "model/TLeitor.h"
 #include "model/TextUtils.h"
 #include "platform/FileBytes.h"
+#include "platform/ParseNumber.h"
 
 namespace jox {
 namespace {
@@ -202,7 +202,7 @@ void TProcNFe::ProtocoloDoRetorno(const std::string& texto) {
 
 std::string TProcNFe::MontarProtocolo() const {
   std::string uf = verAplic.substr(0, std::min<std::size_t>(2, verAplic.size()));
-  if (uf == "SV") uf = CUFToUF(std::atoi(chNFe.substr(0, 2).c_str()));
+  if (uf == "SV") uf = CUFToUF(ParseInteger<int>(chNFe.substr(0, 2)).value_or(0));
   std::string dh = DateTimeToISO(dhRecbto);
   if (Versao >= "3.10") dh += UtcOffsetForState(uf, dhRecbto);
 

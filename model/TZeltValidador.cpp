@@ -10,6 +10,7 @@
 #include "model/Modulo11.h"
 #include "model/TextUtils.h"
 #include "model/detail/InscricaoEstadual.h"
+#include "platform/ParseNumber.h"
 
 namespace jox {
 
@@ -420,7 +421,7 @@ void TZeltValidador::ValidarPrefixoGTIN() {
   const std::string cheio = PadLeft(Trim(documento_), 14);
   const std::string texto =
       cheio.substr(0, 6) != "000000" ? cheio.substr(1, 3) : cheio.substr(6, 3);
-  const int prefixo = IsDigitsOnlyText(texto) && texto.size() == 3 ? std::stoi(texto) : 0;
+  const int prefixo = texto.size() == 3 ? ParseInteger<int>(texto, 0, 999).value_or(0) : 0;
   if (prefixo == 0) {
     msgErro_ = "Prefixo do código GTIN inválido!";
     return;

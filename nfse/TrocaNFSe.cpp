@@ -2,6 +2,7 @@
 
 #include "model/TextUtils.h"
 #include "nfse/ENFSe.h"
+#include "platform/ParseNumber.h"
 
 namespace jox {
 
@@ -23,9 +24,7 @@ bool HostValido(std::string_view h) {
     if (!CaractereDeHost(c)) return false;
   if (doisPontos == std::string_view::npos) return true;
   const std::string_view porta = h.substr(doisPontos + 1);
-  if (porta.empty() || porta.size() > 5 || !IsDigitsOnlyText(porta)) return false;
-  const int p = std::stoi(std::string(porta));
-  return p >= 1 && p <= 65535;
+  return porta.size() <= 5 && ParseInteger<int>(porta, 1, 65535).has_value();
 }
 
 }  // namespace

@@ -6,16 +6,17 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 
 #include "platform/FileBytes.h"
 #include "platform/Hash.h"
+#include "platform/ParseNumber.h"
 
 namespace jox {
 
@@ -126,12 +127,11 @@ fs::file_time_type ProcessStartTime() {
   if (fim == std::string::npos || ticks <= 0) return fs::file_time_type::min();
   std::istringstream campos(linha.substr(fim + 1));
   std::string campo;
-  unsigned long long inicio = 0;
-  bool lido = false;
+  std::optional<unsigned long long> lido;
   for (int n = 3; n <= 22 && campos >> campo; ++n)
-    if (n == 22)
-      lido = std::from_chars(campo.data(), campo.data() + campo.size(), inicio).ec == std::errc();
+    if (n == 22) lido = ParseInteger<unsigned long long>(campo);
   if (!lido) return fs::file_time_type::min();
+  const unsigned long long inicio = *lido;
   const auto [agora, agoraBoot] = RelogiosJuntos();
   if (agoraBoot == std::chrono::nanoseconds::zero()) return fs::file_time_type::min();
   const auto inicioBoot = std::chrono::duration_cast<std::chrono::nanoseconds>(

@@ -7,6 +7,7 @@
 #include "model/FiscalHelpers.h"
 #include "model/NFeNamespace.h"
 #include "model/TextUtils.h"
+#include "platform/ParseNumber.h"
 #include "xml/detail/NFeWGrupos.h"
 
 namespace jox {
@@ -45,7 +46,7 @@ bool TNFeW::GerarXml() {
   }
 
   const std::string documento = !NFe.Avulsa.CNPJ.empty() ? NFe.Avulsa.CNPJ : NFe.Emit.CNPJCPF;
-  const int tpEmis = std::stoi("0" + TipoEmissaoToCodigo(NFe.Ide.tpEmis));
+  const int tpEmis = ParseInteger<int>(TipoEmissaoToCodigo(NFe.Ide.tpEmis)).value_or(0);
   try {
     ChaveNFe = BuildAccessKey(NFe.Ide.cUF, NFe.Ide.dEmi, documento, NFe.Ide.serie, NFe.Ide.nNF,
                               tpEmis, NFe.Ide.cNF, NFe.Ide.modelo);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <optional>
 
 #include "app/core/AparenciaJanela.h"
@@ -10,6 +9,7 @@
 #include "app/core/Reinicio.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "platform/ParseNumber.h"
 #include "reports/TZeltNFeDANFeRL.h"
 #include "txt/LineSplitter.h"
 
@@ -151,11 +151,7 @@ constexpr std::string_view kChavesSecretas[] = {"CERTSENHA", "EMAILSENHA", "CSCP
 constexpr int kVttMinimo = 1, kVttMaximo = 20;
 
 std::optional<int> Inteiro(std::string_view texto) {
-  int v = 0;
-  const char* fim = texto.data() + texto.size();
-  const auto [p, ec] = std::from_chars(texto.data(), fim, v);
-  if (texto.empty() || ec != std::errc() || p != fim) return std::nullopt;
-  return v;
+  return ParseInteger<int>(texto);
 }
 
 std::string SimNao(bool v) { return v ? "S" : "N"; }

@@ -8,6 +8,7 @@
 
 #include "app/core/ArvorePastas.h"
 #include "model/TextUtils.h"
+#include "platform/ParseNumber.h"
 #include "platform/TemporaryFiles.h"
 #include "stored/ArquivosDePasta.h"
 
@@ -83,8 +84,10 @@ void LimpezaPastas::RemoverTemporarios() {
   std::vector<std::string> meses;
   const std::string ano = estado.text(C::E_ANONET);
   const std::string mes = estado.text(C::E_MESNET);
-  if (ano.size() == 4 && mes.size() == 2 && mes != "00") {
-    int a = std::stoi(ano), m = std::stoi(mes);
+  const auto anoLido = ano.size() == 4 ? ParseInteger<int>(ano, 0) : std::nullopt;
+  const auto mesLido = mes.size() == 2 ? ParseInteger<int>(mes, 1, 12) : std::nullopt;
+  if (anoLido && mesLido) {
+    int a = *anoLido, m = *mesLido;
     for (int n = 0; n < 2; ++n) {
       meses.push_back("P" + IntToZeroPadded(a, 4) + "_" + IntToZeroPadded(m, 2));
       if (--m == 0) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "model/TextUtils.h"
+#include "platform/ParseNumber.h"
 
 namespace jox {
 
@@ -42,9 +43,9 @@ std::optional<Cor> CorPorNome(std::string_view nome) {
   std::optional<unsigned> bgr;
   if (t.size() > 1 && t[0] == '$') {
     bgr = Hexadecimal(std::string_view(t).substr(1));
-  } else if (!t.empty() && t.size() <= 8 && t.find_first_not_of("0123456789") == std::string::npos) {
+  } else if (t.size() <= 8) {
     // The same value written in decimal, as the maker's bulletin may give it.
-    bgr = static_cast<unsigned>(std::stoul(t));
+    bgr = ParseInteger<unsigned>(t);
   }
   // $00BBGGRR: the blue byte comes first.
   if (!bgr || (*bgr >> 24) != 0) return std::nullopt;

@@ -17,6 +17,7 @@
 #include "component/TZeltNFe.h"
 #include "platform/FileSyncer.h"
 #include "platform/OpenedFile.h"
+#include "platform/ParseNumber.h"
 #include "stored/CopiaSegura.h"
 
 namespace jox {
@@ -77,9 +78,11 @@ fs::path MesAnterior(const fs::path& pasta) {
   if (!p.has_filename()) p = p.parent_path();
   const std::string nome = p.filename().string();
   if (nome.size() != 8 || nome[0] != 'P' || nome[5] != '_') return {};
-  int ano = std::atoi(nome.substr(1, 4).c_str());
-  int mes = std::atoi(nome.substr(6, 2).c_str());
-  if (ano <= 0 || mes < 1 || mes > 12) return {};
+  const auto anoLido = ParseInteger<int>(std::string_view(nome).substr(1, 4), 1);
+  const auto mesLido = ParseInteger<int>(std::string_view(nome).substr(6, 2), 1, 12);
+  if (!anoLido || !mesLido) return {};
+  int ano = *anoLido;
+  int mes = *mesLido;
   if (--mes == 0) {
     mes = 12;
     --ano;

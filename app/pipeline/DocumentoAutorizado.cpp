@@ -16,6 +16,7 @@
 #include "model/TextUtils.h"
 #include "platform/FileBytes.h"
 #include "platform/FileWriting.h"
+#include "platform/ParseNumber.h"
 #include "xml/TNFeR.h"
 
 namespace jox {
@@ -83,9 +84,8 @@ std::optional<std::string> DocumentoAutorizado::ProtocoloGuardadoNaoConfere(
   };
   const std::string chNFe = OnlyNumbers(campo("chNFe"));
   if (chNFe != chave) return "o protocolo é da chave " + chNFe;
-  int cStat = 0;
   const std::string codigo = campo("cStat");
-  std::from_chars(codigo.data(), codigo.data() + codigo.size(), cStat);
+  const int cStat = ParseInteger<int>(codigo).value_or(0);
   const std::string xMotivo = campo("xMotivo");
   if (!AutorizadoPeloProtocolo(cStat, xMotivo) && !JulgamentoSefaz::Denegacao(cStat))
     return "o protocolo traz " + codigo + " - " + xMotivo +
@@ -283,8 +283,10 @@ void DocumentoAutorizado::GravarProtocolo(const std::string& chave, const std::s
   // signed document and her protocol, as the component makes it. One whose protocol was not
   // believed gets hers in its place.
   int cStat = 0;
-  if (const auto c = protocolo.find("<cStat>"); c != std::string::npos)
-    cStat = std::atoi(protocolo.c_str() + c + 7);
+  if (const auto c = protocolo.find("<cStat>"); c != std::string::npos) {
+    const auto fim = protocolo.find('<', c + 7);
+    cStat = ParseInteger<int>(Trim(protocolo.substr(c + 7, fim - (c + 7)))).value_or(0);
+  }
   if (!protocolo.empty() && (substituir || !NoDocumento(texto, "<nfeProc")) &&
       NoDocumento(texto, "<Signature") && TZeltNFe::CstatConfirmada(cStat))
     processado = Processado(texto, protocolo);

@@ -1,7 +1,6 @@
 #include "app/pipeline/FilaOffline.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <iterator>
 #include <tuple>
@@ -10,6 +9,7 @@
 #include "owed/RegistrosDevidos.h"
 #include "platform/FileBytes.h"
 #include "platform/FileWriting.h"
+#include "platform/ParseNumber.h"
 
 namespace jox {
 
@@ -35,7 +35,14 @@ RegistroDevido RegistroDaEntrada(const NFCeOffline& nfce) {
   return r;
 }
 
-// The entry a state's record holds; none, with the reason, when it holds none of that name.
+// A number the queue's writer never gives: the state is no state of this program's.
+std::nullopt_t NumeroForaDoEstado(const std::string& campo, std::string& motivo) {
+  motivo = "o valor " + campo + " do estado da NFC-e não é um número que ele possa ter";
+  return std::nullopt;
+}
+
+// The entry a state's record holds; none, with the reason, when it holds none of that name or a
+// value its writer never gives (a number out of its range).
 std::optional<NFCeOffline> Entrada(const fs::path& arquivo, const RegistroDevido& registro,
                                    std::string& motivo) {
   NFCeOffline n;
@@ -43,8 +50,12 @@ std::optional<NFCeOffline> Entrada(const fs::path& arquivo, const RegistroDevido
     if (campo == "CHAVE") {
       n.chave = valor;
     } else if (campo == "CRIADA") {
-      std::from_chars(valor.data(), valor.data() + valor.size(), n.criada);
+      const auto criada = ParseInteger<std::int64_t>(valor, 0);
+      if (!criada) return NumeroForaDoEstado(campo, motivo);
+      n.criada = *criada;
     } else if (campo == "NUMERO") {
+      if (!valor.empty() && !ParseInteger<std::int64_t>(valor))
+        return NumeroForaDoEstado(campo, motivo);
       n.numero = valor;
     } else if (campo == "EMISSAO") {
       n.emissao = valor;
@@ -55,9 +66,9 @@ std::optional<NFCeOffline> Entrada(const fs::path& arquivo, const RegistroDevido
     } else if (campo == "REJEICAO") {
       // The code, then the reason, which may hold "|" itself.
       const auto barra = valor.find('|');
-      if (barra == std::string::npos) continue;
-      int cStat = 0;
-      std::from_chars(valor.data(), valor.data() + barra, cStat);
+      const auto codigo = ParseInteger<int>(std::string_view(valor).substr(0, barra));
+      if (!codigo || barra == std::string::npos) return NumeroForaDoEstado(campo, motivo);
+      const int cStat = *codigo;
       // Code 0 is none of SEFAZ's: an earlier version kept its own failures so.
       if (cStat == 0) {
         n.falha = valor.substr(barra + 1);

@@ -43,7 +43,8 @@ struct NFCeOffline {
 // work (owed/RegistroDevido.h), every value byte for byte; a state of an earlier form is read as
 // it was written.
 //
-// A state read back is outside input: one that cannot be read, whose document is missing or no
+// A state read back is outside input: one that cannot be read or holds a number its writer never
+// gives (CRIADA, NUMERO, the code of REJEICAO out of their range), whose document is missing or no
 // plain file (a link), or, with the program's places given, whose filed copy is not the key's
 // document in a month folder of the archive (itself no link), is set aside with its document
 // into `Invalidas/`, told once through `aoAfastar`, and nothing is read, written or sent through

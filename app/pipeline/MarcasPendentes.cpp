@@ -20,6 +20,7 @@
 #include "platform/FileSyncer.h"
 #include "platform/FileWriting.h"
 #include "platform/FolderEntries.h"
+#include "platform/ParseNumber.h"
 #include "platform/TemporaryFiles.h"
 
 namespace jox {
@@ -64,14 +65,48 @@ std::optional<NomeDeMarca> LerNome(const fs::path& arquivo) {
   return n;
 }
 
+// The mail's three messages, 0 to 2: a number beyond is no message, and is not written.
+constexpr std::size_t kUltimaMensagem = 2;
+
 std::string Enviadas(const std::vector<std::size_t>& mensagens) {
   std::string texto;
-  for (std::size_t m : mensagens) texto += (texto.empty() ? "" : ",") + std::to_string(m);
+  for (std::size_t m : mensagens)
+    if (m <= kUltimaMensagem) texto += (texto.empty() ? "" : ",") + std::to_string(m);
   return texto;
 }
 
+// NUMERO as a mark keeps it: nNF's decimal text, or none (a text that is no number would set the
+// mark aside at its next read).
+std::string NumeroDaMarca(const std::string& numero) {
+  return ParseInteger<std::int64_t>(numero) ? numero : std::string();
+}
+
+// The most starts cut short a mark counts.
+constexpr int kRetomadasMax = 99;
+
+// The messages of ENVIADAS: the numbers of the delivery mail's messages separated by commas; none
+// when the text holds anything else.
+std::optional<std::vector<std::size_t>> LerEnviadas(std::string_view texto) {
+  std::vector<std::size_t> mensagens;
+  if (texto.empty()) return mensagens;
+  while (true) {
+    const auto virgula = texto.find(',');
+    const auto n = ParseInteger<std::size_t>(texto.substr(0, virgula), 0, kUltimaMensagem);
+    if (!n) return std::nullopt;
+    mensagens.push_back(*n);
+    if (virgula == std::string_view::npos) return mensagens;
+    texto.remove_prefix(virgula + 1);
+  }
+}
+
+// A number the mark's writer never gives: the mark is no mark of this program's.
+std::nullopt_t NumeroForaDaMarca(const std::string& chave, std::string& motivo) {
+  motivo = "o valor " + chave + " da marca não é um número que ela possa ter";
+  return std::nullopt;
+}
+
 // The mark a record read from a file under that name holds; none, with the reason, when it holds
-// none.
+// none: a value no writer of marks gives among them (a number out of its range, a path with a NUL).
 std::optional<MarcaPendente> MarcaDoRegistro(const fs::path& arquivo,
                                              const RegistroDevido& registro, std::string& motivo) {
   const auto nome = LerNome(arquivo);
@@ -101,14 +136,21 @@ std::optional<MarcaPendente> MarcaDoRegistro(const fs::path& arquivo,
     } else if (chave == "EMAILS") {
       m.emails = valor;
     } else if (chave == "NUMERO") {
+      // nNF's decimal text; none before the document had one.
+      if (!valor.empty() && !ParseInteger<std::int64_t>(valor))
+        return NumeroForaDaMarca(chave, motivo);
       m.numero = valor;
     } else if (chave == "RETOMADA") {
-      // "S" once; a count beyond (bounded, as anything read back is).
-      if (valor == "S")
+      // "N", "S" once, or a count beyond (bounded, as the writer bounds it).
+      if (valor == "S") {
         m.retomada = 1;
-      else if (!valor.empty() && valor.size() <= 2 &&
-               std::all_of(valor.begin(), valor.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        m.retomada = std::stoi(valor);
+      } else if (valor == "N") {
+        m.retomada = 0;
+      } else if (const auto n = ParseInteger<int>(valor, 0, kRetomadasMax)) {
+        m.retomada = *n;
+      } else {
+        return NumeroForaDaMarca(chave, motivo);
+      }
     } else if (chave == "ENTRADA") {
       m.entrada = valor;
     } else if (chave == "COPIAENTRADA") {
@@ -120,13 +162,13 @@ std::optional<MarcaPendente> MarcaDoRegistro(const fs::path& arquivo,
     } else if (chave == "PROTOCOLO") {
       m.protocolo = valor;
     } else if (chave == "ENVIADAS") {
-      // One digit per message, separated by commas.
-      for (char c : valor)
-        if (c >= '0' && c <= '2') m.mensagensEnviadas.push_back(static_cast<std::size_t>(c - '0'));
+      const auto enviadas = LerEnviadas(valor);
+      if (!enviadas) return NumeroForaDaMarca(chave, motivo);
+      m.mensagensEnviadas = *enviadas;
     } else if (chave == "CRIADA") {
-      if (!valor.empty() && valor.size() <= 19 &&
-          std::all_of(valor.begin(), valor.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        m.criada = std::stoll(valor);
+      const auto criada = ParseInteger<std::int64_t>(valor, 0);
+      if (!criada) return NumeroForaDaMarca(chave, motivo);
+      m.criada = *criada;
     }
   }
   if (!comPasso || m.chave != nome->chave) {
@@ -298,10 +340,11 @@ RegistroDevido RegistroDaMarca(const MarcaPendente& marca) {
   r.acrescentar("CRIADA", std::to_string(marca.criada));
   r.acrescentar("DOCUMENTO", marca.documento.native());
   r.acrescentar("EMAILS", marca.emails);
-  r.acrescentar("NUMERO", marca.numero);
-  r.acrescentar("RETOMADA", marca.retomada <= 0   ? std::string("N")
-                            : marca.retomada == 1 ? std::string("S")
-                                                  : std::to_string(std::min(marca.retomada, 99)));
+  r.acrescentar("NUMERO", NumeroDaMarca(marca.numero));
+  const int retomada = std::min(marca.retomada, kRetomadasMax);
+  r.acrescentar("RETOMADA", retomada <= 0   ? std::string("N")
+                            : retomada == 1 ? std::string("S")
+                                            : std::to_string(retomada));
   r.acrescentar("ENTRADA", marca.entrada.native());
   r.acrescentar("COPIAENTRADA", marca.copiaEntrada.native());
   r.acrescentar("ENVIADAS", Enviadas(marca.mensagensEnviadas));
@@ -323,17 +366,18 @@ MarcaPendente Datada(const MarcaPendente& marca) {
   return m;
 }
 
-// What a read of the record of `marca` gives back, known without reading it: every value as written,
-// the cut starts as the text bounds them, the messages as the text's digits give them; none
-// where a read finds no mark (a path with a NUL).
+// What a read of the record of `marca` gives back, known without reading it: every value as
+// written, the cut starts, the messages and the number as the text bounds them; none where a read
+// finds no mark (a path with a NUL).
 std::optional<MarcaPendente> ComoLida(const MarcaPendente& marca) {
   for (const fs::path* p : {&marca.documento, &marca.entrada, &marca.copiaEntrada})
     if (p->native().find('\0') != std::string::npos) return std::nullopt;
+  const auto enviadas = LerEnviadas(Enviadas(marca.mensagensEnviadas));
+  if (!enviadas) return std::nullopt;
   MarcaPendente m = marca;
-  m.retomada = marca.retomada <= 0 ? 0 : std::min(marca.retomada, 99);
-  m.mensagensEnviadas.clear();
-  for (char c : Enviadas(marca.mensagensEnviadas))
-    if (c >= '0' && c <= '2') m.mensagensEnviadas.push_back(static_cast<std::size_t>(c - '0'));
+  m.retomada = marca.retomada <= 0 ? 0 : std::min(marca.retomada, kRetomadasMax);
+  m.mensagensEnviadas = *enviadas;
+  m.numero = NumeroDaMarca(marca.numero);
   return m;
 }
 

@@ -64,8 +64,9 @@ struct MarcaPendente {
 // of owed work (owed/RegistroDevido.h), every value kept byte for byte whatever a name holds (a
 // line break, Latin-1 bytes); a mark of an earlier form is read as it was written.
 //
-// A mark read back is outside input (a crash or an edit may have touched it): with the program's
-// places given, one that cannot be read, or names a path outside the place its role allows, is
+// A mark read back is outside input (a crash or an edit may have touched it): one that cannot be
+// read or holds a number its writer never gives (CRIADA, NUMERO, RETOMADA, ENVIADAS out of their
+// range), or, with the program's places given, names a path outside the place its role allows, is
 // set aside into `Invalidas/` beside the marks, told once through `aoAfastar`, and nothing is
 // read, written or deleted through it; so is anything else in the folder that is no mark.
 class MarcasPendentes {

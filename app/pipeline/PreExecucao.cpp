@@ -5,6 +5,7 @@
 
 #include "component/TZeltNFe.h"
 #include "model/TextUtils.h"
+#include "platform/ParseNumber.h"
 
 namespace jox {
 
@@ -29,8 +30,8 @@ void PreExecucao::iniciar() {
   TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
   if (notas.Count() > 0)
     numero = notas.Items(0).NFe().Ide.nNF;
-  else if (IsDigitsOnlyText(ctx_.run.NumeroNFAtual) && !ctx_.run.NumeroNFAtual.empty())
-    numero = std::stoll(ctx_.run.NumeroNFAtual);
+  else
+    numero = ParseInteger<long long>(ctx_.run.NumeroNFAtual, 0).value_or(0);
   ctx_.estado.setText(C::L_2REJ, TextoDuasRejeicoes(numero));
   ctx_.estado.setVisible(C::P_HOMO);
   ctx_.run.PreExecucaoHomologacao = true;

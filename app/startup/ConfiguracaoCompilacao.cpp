@@ -1,7 +1,7 @@
-#include <cstdlib>
 #include <sstream>
 
 #include "app/startup/AcessoRede.h"
+#include "platform/ParseNumber.h"
 
 namespace jox {
 
@@ -15,8 +15,7 @@ ConfiguracaoRede ConfiguracaoDestaCompilacao() {
   std::vector<std::string> lidos;
   for (std::string site; sites >> site;) lidos.push_back(site);
   if (!lidos.empty()) c.sitesTeste = lidos;
-  const int porta = std::atoi(JOX_PORTA_DAYTIME);
-  if (porta > 0 && porta < 65536) c.portaDaytime = porta;
+  if (const auto porta = ParseInteger<int>(JOX_PORTA_DAYTIME, 1, 65535)) c.portaDaytime = *porta;
   return c;
 }
 

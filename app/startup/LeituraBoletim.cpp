@@ -1,10 +1,9 @@
 #include "app/startup/LeituraBoletim.h"
 
-#include <charconv>
-
 #include "app/core/NomesCores.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "platform/ParseNumber.h"
 #include "txt/LineSplitter.h"
 
 namespace jox {
@@ -25,11 +24,7 @@ struct Leitura {
 using Aplicar = void (*)(Leitura&, const CamposLinha&);
 
 std::optional<int> Inteiro(std::string_view texto) {
-  const std::string t = Trim(texto);
-  int valor = 0;
-  const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), valor);
-  if (t.empty() || erro != std::errc() || fim != t.data() + t.size()) return std::nullopt;
-  return valor;
+  return ParseInteger<int>(Trim(texto));
 }
 
 // A style line: the size when not blank (else the size an earlier line gave stays), then the two

@@ -5,6 +5,7 @@
 
 #include "model/TextUtils.h"
 #include "platform/FileBytes.h"
+#include "platform/ParseNumber.h"
 #include "platform/TemporaryFiles.h"
 #include "stored/ArquivosDePasta.h"
 #include "stored/CopiaSegura.h"
@@ -41,10 +42,10 @@ fs::path Normal(const fs::path& p) {
 // A month and a year that make a month folder's name and nothing else: the name of a folder
 // must never climb out of its parent.
 std::optional<std::string> Mes(const std::string& texto) {
-  if (texto.empty() || texto.size() > 2 || !IsDigitsOnlyText(texto)) return std::nullopt;
-  const int mes = std::stoi(texto);
-  if (mes < 1 || mes > 12) return std::nullopt;
-  return IntToZeroPadded(mes, 2);
+  if (texto.size() > 2) return std::nullopt;
+  const auto mes = ParseInteger<int>(texto, 1, 12);
+  if (!mes) return std::nullopt;
+  return IntToZeroPadded(*mes, 2);
 }
 
 bool Ano(const std::string& texto) { return texto.size() == 4 && IsDigitsOnlyText(texto); }

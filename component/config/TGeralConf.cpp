@@ -7,6 +7,7 @@
 #include "component/ssl/TDFeSSL.h"
 #include "model/ScopeGuard.h"
 #include "model/TGeradorOpcoes.h"
+#include "platform/ParseNumber.h"
 
 namespace jox {
 
@@ -76,8 +77,7 @@ void TGeralConf::RecalcularSSLLib() {
 }
 
 int TGeralConf::FormaEmissaoCodigo() const {
-  const std::string codigo = TipoEmissaoToCodigo(formaEmissao_);
-  return codigo.empty() ? 0 : std::stoi(codigo);
+  return ParseInteger<int>(TipoEmissaoToCodigo(formaEmissao_)).value_or(0);
 }
 
 std::string TGeralConf::FormatoAlerta() const {

@@ -1,6 +1,5 @@
 #include "component/messages/TEventoNFe.h"
 
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 
@@ -34,15 +33,23 @@ std::string DoisDigitos(int valor) {
   return s.size() < 2 ? std::string(2 - s.size(), '0') + s : s;
 }
 
+// The value of one hexadecimal digit; -1 for any other character.
+int DigitoHexadecimal(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 // "\xHH" stands for the byte HH in INI text.
 std::string DecodificarBytes(const std::string& texto) {
   std::string out;
   out.reserve(texto.size());
   for (std::size_t i = 0; i < texto.size(); ++i) {
     if (texto[i] == '\\' && i + 3 < texto.size() && texto[i + 1] == 'x' &&
-        std::isxdigit(static_cast<unsigned char>(texto[i + 2])) &&
-        std::isxdigit(static_cast<unsigned char>(texto[i + 3]))) {
-      out += static_cast<char>(std::stoi(texto.substr(i + 2, 2), nullptr, 16));
+        DigitoHexadecimal(texto[i + 2]) >= 0 && DigitoHexadecimal(texto[i + 3]) >= 0) {
+      out +=
+          static_cast<char>(DigitoHexadecimal(texto[i + 2]) * 16 + DigitoHexadecimal(texto[i + 3]));
       i += 3;
     } else {
       out += texto[i];

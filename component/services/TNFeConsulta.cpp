@@ -12,6 +12,7 @@
 #include "model/EZeltNFeException.h"
 #include "model/FiscalHelpers.h"
 #include "model/TextUtils.h"
+#include "platform/ParseNumber.h"
 
 namespace jox {
 
@@ -73,7 +74,7 @@ void TNFeConsulta::DefinirURL() {
   // Nothing to ask without a key; the setter's text tells the operator why.
   if (nfeChave_.size() != 44) throw EZeltNFeException("Chave \"" + nfeChave_ + "\" inválida.");
   const TkdwModeloDF modelo = CodigoToModeloDF(nfeChave_.substr(20, 2));
-  situacao_.cUF = std::stoi(nfeChave_.substr(0, 2));
+  situacao_.cUF = ParseInteger<int>(nfeChave_.substr(0, 2)).value_or(0);
   double versao = VersaoDFToNumero(c.Geral().VersaoDF);
   situacao_.tpAmb =
       notasFiscais_.Count() > 0 ? notasFiscais_.Items(0).NFe().Ide.tpAmb : c.WebServices().Ambiente;

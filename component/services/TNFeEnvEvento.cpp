@@ -15,6 +15,7 @@
 #include "model/FiscalHelpers.h"
 #include "model/NFeNamespace.h"
 #include "model/TextUtils.h"
+#include "platform/ParseNumber.h"
 
 namespace jox {
 
@@ -126,7 +127,7 @@ void TNFeEnvEvento::DefinirURL() {
       bool ok;
       const TkdwModeloDF m = FindValueByCode(chave.substr(20, 2), kModeloDF, ok);
       if (ok) modelo = ModeloDFToPrefixo(m);
-      uf = CUFToUF(std::stoi(chave.substr(0, 2)));
+      uf = CUFToUF(ParseInteger<int>(chave.substr(0, 2)).value_or(0));
     }
   }
   // The service name of the table; the layout's unless the reception has a name of its own.
@@ -202,7 +203,9 @@ void TNFeEnvEvento::DefinirDadosMsg() {
   else
     dadosMsg_ = cabecalho + assinados + "</envEvento>";
 
-  const double versao = std::stod(versaoServico_.empty() ? "0" : versaoServico_);
+  // A version the service table does not give as a number names no schema.
+  double versao = 0;
+  if (!TryStrToFloat(versaoServico_, versao)) versao = 0;
   std::string msg;
   const bool valido =
       DFeOwner().SSL().Validar(dadosMsg_, DFeOwner().GerarNomeArqSchema(layout_, versao), msg);

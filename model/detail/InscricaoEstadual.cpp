@@ -1,9 +1,11 @@
 #include "model/detail/InscricaoEstadual.h"
 
+#include <cassert>
 #include <vector>
 
 #include "model/FiscalHelpers.h"
 #include "model/TextUtils.h"
+#include "platform/ParseNumber.h"
 
 namespace jox::detail {
 
@@ -162,7 +164,10 @@ std::vector<std::string> ExpandirMascara(std::string_view mascara) {
     std::string entrada(mascara.substr(pos, fim - pos));
     int vezes = 1;
     if (const std::size_t x = entrada.find('x'); x != std::string::npos) {
-      vezes = std::stoi(entrada.substr(x + 1));
+      // The table's own counts, never outside input.
+      const auto n = ParseInteger<int>(std::string_view(entrada).substr(x + 1), 1, 14);
+      assert(n);
+      vezes = n.value_or(1);
       entrada.resize(x);
     }
     r.insert(r.end(), vezes, entrada);

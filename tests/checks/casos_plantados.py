@@ -301,6 +301,60 @@ NOMES = {
 }
 
 
+# The number-reading check: a tree of files, and the lines it must report.
+NUMEROS = {
+    "ThrowingConversionOnARecord": (
+        # The fault as it was: a record's value through std::stoll.
+        {"app/pipeline/Marcas.cpp": 'long long Criada(const std::string& v) {\n'
+                                    '  return std::stoll(v);\n}\n'},
+        ["app/pipeline/Marcas.cpp:2: stoll reads a number from text; use ParseInteger "
+         "(platform/ParseNumber.h)"],
+    ),
+    "EveryRoutineAndEverySpelling": (
+        {
+            "model/Valor.h": "#pragma once\nusing std::stoul;\n",
+            "platform/Porta.cpp": "int Porta(const char* t) { return atoi(t); }\n"
+                                  "long Longo(const char* t) { return ::strtol(t, nullptr, 10); }\n",
+            # Bare names under a using-directive, a blank before the parenthesis, a call continued
+            # on the next line.
+            "events/Numero.cpp": "using namespace std;\nint a = stoi (s);\n"
+                                 "double b = std::\\\n  stod(s);\n"
+                                 "float c = strtof(t, nullptr);\n",
+        },
+        ["model/Valor.h:2: stoul reads a number from text; use ParseInteger "
+         "(platform/ParseNumber.h)",
+         "platform/Porta.cpp:1: atoi reads a number from text; use ParseInteger "
+         "(platform/ParseNumber.h)",
+         "platform/Porta.cpp:2: strtol reads a number from text; use ParseInteger "
+         "(platform/ParseNumber.h)",
+         "events/Numero.cpp:2: stoi reads a number from text; use ParseInteger "
+         "(platform/ParseNumber.h)",
+         "events/Numero.cpp:3: stod reads a number from text; use ParseInteger "
+         "(platform/ParseNumber.h)",
+         "events/Numero.cpp:5: strtof reads a number from text; use ParseInteger "
+         "(platform/ParseNumber.h)"],
+    ),
+    "BoundedReadingAndWhatIsNoCodePass": (
+        {
+            "model/Valor.cpp": '#include "platform/ParseNumber.h"\n'
+                               "int Ano(std::string_view t) {\n"
+                               "  return jox::ParseInteger<int>(t, 0, 9999).value_or(0);\n}\n"
+                               "// std::stoi(t) would throw here.\n"
+                               "/* atoi(t) */\n"
+                               'const char* kTexto = "std::stoll(v) e atoi(t)";\n'
+                               "const char* kBruto = R\"x(strtol(t))x\";\n"
+                               # A member of the program's own of that name is not the routine.
+                               "int b = conversor.stoi(t) + ponteiro->atoi(t) + Classe::stod(t);\n"
+                               "int c = meu_atoi(t) + stoi_lido;\n",
+            # The tests and benchmarks are not the program's code.
+            "tests/model/ValorTest.cpp": "int a = std::stoi(\"12\");\n",
+            "bench/bench_valor.cpp": "int a = atoi(\"12\");\n",
+        },
+        None,
+    ),
+}
+
+
 # The compile-alone check: the files of one unity unit, in the unit's order. Each fault below
 # builds as one unit (the case checks it first) and fails only when its file is compiled by itself.
 LEITURA_H = ("#pragma once\nnamespace jox::detail {\n"
@@ -497,6 +551,7 @@ REGISTRO = {
 def casos():
     return ([f"IncludeGraphPlanted.{n}" for n in INCLUDES] +
             [f"FileLocalNamesPlanted.{n}" for n in NOMES] +
+            [f"NumberReadingPlanted.{n}" for n in NUMEROS] +
             [f"CompilesAlonePlanted.{n}" for n in SOZINHO] +
             [f"CompilesAloneRecordPlanted.{n}" for n in REGISTRO])
 
@@ -572,6 +627,10 @@ def executar(caso, fonte, compilador):
                 return falha
             comando = [sys.executable, str(fonte / "cmake/CheckCompilesAlone.py"), str(banco),
                        str(pasta), "-j", "2"] + (opcoes[0] if opcoes else [])
+        elif grupo == "NumberReadingPlanted":
+            arquivos, esperado = NUMEROS[nome]
+            plantar(pasta, arquivos)
+            comando = [sys.executable, str(fonte / "cmake/CheckNumberReading.py"), str(pasta)]
         elif grupo == "IncludeGraphPlanted":
             arquivos, esperado = INCLUDES[nome]
             plantar(pasta, arquivos)

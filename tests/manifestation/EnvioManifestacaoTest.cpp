@@ -410,6 +410,23 @@ TEST_F(ComprovanteManifestacaoTest, AProofOf2017IsFound) {
             dir / "Evento" / "P2017_03" / ("210210" + chave + "01-procEventoNFe.pdf"));
 }
 
+// Folders of the events' root whose names look like months but hold no year (a sign, a blank, a
+// letter, more digits than a year has, bytes of no text) are no month: the search neither stops
+// on them nor goes back to them, and the proof of a real month is found.
+TEST_F(ComprovanteManifestacaoTest, FoldersNamedLikeMonthsWithoutAYearAreNoneOfTheSearch) {
+  for (const std::string& nome :
+       {std::string("P-123_05"), std::string("P+202_05"), std::string("P 202_05"),
+        std::string("P20x3_05"), std::string("P2023_1x"), std::string("P99999999999999999999_05"),
+        std::string("P\xFF\xFE\xC3\xA1_05"), std::string("p0000_00")})
+    fs::create_directories(dir / "Evento" / nome);
+  const fs::path xml = Arquivar("P2023_11");
+  Registrada("01", "2024");
+  std::optional<fs::path> achado;
+  ASSERT_NO_THROW(achado = envio.IMPMANIFEVE(ctx, 1));
+  EXPECT_EQ(achado, xml);
+  EXPECT_THAT(ouvinte.mensagens, IsEmpty());
+}
+
 // The proof of a real send is found where the send filed it.
 TEST_F(ComprovanteManifestacaoTest, TheProofOfASendIsFound) {
   UmaNFe();

@@ -34,8 +34,10 @@ TEST(TrocaNFSe, TheAddressIsHttpsUnlessTheOperatorWroteHttp) {
     EXPECT_EQ(TrocaNFSe::Endereco(c.host), (EnderecoNFSe{c.url, c.semTls}));
   }
   // No host, or anything that is not one, sends nothing.
-  for (const char* ruim : {"", "   ", "ftp://x.com", "x.com/outro/caminho", "x.com?a=b", "x.com:0", "x.com:70000",
-                           "usuario@x.com", "x .com", "file:///etc/passwd"}) {
+  for (const char* ruim :
+       {"", "   ", "ftp://x.com", "x.com/outro/caminho", "x.com?a=b", "x.com:0", "x.com:70000",
+        "usuario@x.com", "x .com", "file:///etc/passwd", "x.com:", "x.com:-1", "x.com:+443",
+        "x.com:9999999999999999999", "x.com:1e3", "x.com: 443", "x.com:44x", "x.com:\xFF\xFE"}) {
     SCOPED_TRACE(ruim);
     EXPECT_THROW(TrocaNFSe::Endereco(ruim), ENFSe);
   }

@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -521,6 +523,72 @@ const CasoLeitura kCasos[] = {
 
 INSTANTIATE_TEST_SUITE_P(Casos, ConfigJoxCasos, testing::ValuesIn(kCasos),
                          [](const auto& info) { return std::string(info.param.nome); });
+
+// An edited file: every value of every line the writer writes, in turn, holds a hostile text.
+// Reading never stops; a spin edit takes a number within its range (a number beyond it is its
+// nearest end, as the control's own arrows give) and keeps its value for anything else, a number
+// beyond an int included; the fade speed not a number is the slowest.
+TEST_F(ConfigJoxTest, AHostileValueInAnyFieldNeitherStopsTheReadingNorReachesASpinEdit) {
+  const std::string hostis[] = {
+      "",        "-1",  "9999999999999999999",          "1e9",
+      " 12",     "12x", std::string("\xFF\xFE\xC3", 3), std::string(70000, '7'),
+      "1<jox>2", "12"};
+  // The numbers among them, as the line splitter hands them over: its fields trimmed, and
+  // "<jox>" a separator.
+  const auto NumeroDoArquivo = [](const std::string& hostil) -> std::optional<int> {
+    if (hostil == "-1") return -1;
+    if (hostil == "12" || hostil == " 12") return 12;
+    if (hostil == "1<jox>2") return 1;
+    return std::nullopt;
+  };
+  for (const std::string& linha : config().linhas()) {
+    const std::string chave = linha.substr(0, linha.find('|'));
+    const std::size_t campos =
+        static_cast<std::size_t>(std::count(linha.begin(), linha.end(), '|'));
+    for (std::size_t campo = 1; campo <= campos; ++campo)
+      for (const std::string& hostil : hostis) {
+        SCOPED_TRACE(chave + " f" + std::to_string(campo + 1) + " = \"" + hostil.substr(0, 24) +
+                     "\"");
+        std::string texto = chave;
+        for (std::size_t k = 1; k <= campos; ++k)
+          texto += "|" + std::string(k == campo ? hostil : "");
+        EXPECT_NO_THROW(config().lerTexto(texto));
+      }
+  }
+  struct Spin {
+    const char* chave;
+    Controle controle;
+    std::size_t campo;  // its field after the key
+  };
+  const Spin spins[] = {{"ESPERATXT", C::S_ESPERATXT, 1},
+                        {"AVLEGAL", C::S_AVLQTD, 2},
+                        {"DANFECOPIAS", C::S_NUMCOPIAS, 1},
+                        {"DANFEDECIMAIS", C::S_DANFEDECIMAIS, 1},
+                        {"DANFEFONTE", C::S_DANFEFONTE, 1},
+                        {"DANFECCOPIAS", C::S_NUMCOPIASC, 1},
+                        {"DANFECLARGESQ", C::S_DANFECLARGESQ, 1},
+                        {"DANFECLARGDIR", C::S_DANFECLARGDIR, 1},
+                        {"DANFECLARGBOBINA", C::S_DANFECLARGBOBINA, 1},
+                        {"DANFSECOPIAS", C::S_NUMCOPIASNFSe, 1},
+                        {"NFSECONEXAO", C::S_NFSECONEXAO, 1},
+                        {"NFSETEMPO", C::S_NFSETEMPO, 1}};
+  for (const Spin& s : spins)
+    for (const std::string& hostil : hostis) {
+      SCOPED_TRACE(std::string(s.chave) + " = \"" + hostil.substr(0, 24) + "\"");
+      const DefinicaoControle& d = Definicao(s.controle);
+      const int antes = estado().value(s.controle);
+      config().lerTexto(std::string(s.chave) + (s.campo == 2 ? "|X|" : "|") + hostil);
+      const auto numero = NumeroDoArquivo(hostil);
+      EXPECT_EQ(estado().value(s.controle),
+                numero ? std::clamp(*numero, d.minimo, d.maximo) : antes);
+    }
+  for (const std::string& hostil : hostis) {
+    SCOPED_TRACE("VTT = \"" + hostil.substr(0, 24) + "\"");
+    config().lerTexto("VTT|" + hostil);
+    EXPECT_EQ(n.core.run.VelocidadeTransicao,
+              std::clamp(NumeroDoArquivo(hostil).value_or(1), 1, 20));
+  }
+}
 
 TEST_F(ConfigJoxTest, AFileWithAByteOrderMarkOrInUtf8IsReadToo) {
   test::WriteFile(arquivo(), "\xEF\xBB\xBF" "CONEXÃO|2\r\nCONTATO|José\r\n");

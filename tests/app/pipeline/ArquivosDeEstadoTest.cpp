@@ -644,6 +644,50 @@ TEST_F(ArquivosDeEstado, StateFilesOfAnUnknownVersionAreSetAsideAndToldOnce) {
   EXPECT_EQ(portas.log.linhas.size(), linhasDepois);
 }
 
+// State files whose numbers no writer of them gives (the moment a mark was made beyond any
+// number of its kind, as an edit or a damaged disk may leave it): the start does not stop on them,
+// at this start or the next; each is set aside into the Invalidas of its folder (the queue's with
+// its document) and told once, in the log and on the main panel. Nothing goes to SEFAZ.
+TEST_F(ArquivosDeEstado, StateFilesWithANumberOutOfRangeAreSetAsideAndToldOnce) {
+  fs::create_directories(Pendentes());
+  const std::string marca = std::string(kChave) + ".pendente";
+  WriteFile(Pendentes() / marca, "DEVIDO|1\r\nCHAVE|" + std::string(kChave) +
+                                     "\r\nPASSO|T_TX\r\nCRIADA|9999999999999999999\r\n"
+                                     "DOCUMENTO|" +
+                                     (Nfe() / (std::string(kChave) + "-nfe.xml")).string() +
+                                     "\r\nNUMERO|124\r\nRETOMADA|N\r\n");
+  const fs::path fila = Pasta("OffLine");
+  const std::string nfce = "35240511222333000181650010000000771900000770";
+  fs::create_directories(fila);
+  WriteFile(fila / (nfce + ".fila"), "DEVIDO|1\r\nCHAVE|" + nfce +
+                                         "\r\nCRIADA|-1\r\nNUMERO|77\r\n"
+                                         "EMISSAO|2024-05-10T14:29:15-03:00\r\nARQUIVADO|" +
+                                         (Nfe() / (nfce + "-nfe.xml")).string() +
+                                         "\r\nSEMRESPOSTA|N\r\n");
+  WriteFile(fila / (nfce + "-nfe.xml"), "<NFe/>");
+  const std::size_t pedidos = sim.Requests().size();
+
+  ASSERT_NO_THROW(Iniciar());
+
+  EXPECT_EQ(sim.Requests().size(), pedidos);
+  EXPECT_THAT(Arquivos(Pendentes() / "Invalidas"), ElementsAre(marca));
+  EXPECT_THAT(Arquivos(fila / "Invalidas"), ElementsAre(nfce + "-nfe.xml", nfce + ".fila"));
+  EXPECT_EQ(LinhasCom("O arquivo de estado " + marca + " do aplicativo foi posto de lado em " +
+                      (Pendentes() / "Invalidas").string() +
+                      ": o valor CRIADA da marca não é um número que ela possa ter."),
+            1);
+  EXPECT_EQ(LinhasCom("O arquivo de estado " + nfce + ".fila do aplicativo foi posto de lado em " +
+                      (fila / "Invalidas").string() +
+                      ": o valor CRIADA do estado da NFC-e não é um número que ele possa ter."),
+            1);
+  EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(marca));
+  EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(nfce + ".fila"));
+  EXPECT_TRUE(mensagens().empty());
+  const auto linhasDepois = portas.log.linhas.size();
+  ASSERT_NO_THROW(Iniciar());
+  EXPECT_EQ(portas.log.linhas.size(), linhasDepois);
+}
+
 // A queued NFC-e whose document this program cannot take back (its file holds no NF-e) is a
 // failure of the program's own, never told as SEFAZ's refusal: nothing goes to her, the sale
 // stays queued, named on the panel with that cause and not as refused, and the next start tries

@@ -265,8 +265,8 @@ TEST(MarcasPendentes, AnyNameAndTheProtocolAreReadBackWhole) {
 }
 
 // What a mark owes comes back as it was written: the print, the mail, and how many starts were
-// cut while they finished it ("N" none, "S" one, then the count); a count that is no small
-// number reads as none.
+// cut while they finished it ("N" none, "S" one, then the count); a count its writer never gives
+// (no number, beyond 99, below zero, none at all) sets the mark aside, told once.
 TEST(MarcasPendentes, TheOwedWorkAndTheCutStartsReadBackAsWritten) {
   TempDir dir;
   const MarcasPendentes marcas(dir.path());
@@ -293,14 +293,24 @@ TEST(MarcasPendentes, TheOwedWorkAndTheCutStartsReadBackAsWritten) {
     EXPECT_EQ(std::count(linhas.begin(), linhas.end(), "IMPRESSAOPENDENTE|S"), c.impressao);
     EXPECT_EQ(std::count(linhas.begin(), linhas.end(), "EMAILPENDENTE|S"), c.email);
   }
+  std::vector<std::string> avisos;
+  const MarcasPendentes avisadas(dir.path(), std::nullopt,
+                                 [&](const fs::path& a, const std::string& m) {
+                                   avisos.push_back(a.filename().string() + ": " + m);
+                                 });
   for (const char* valor : {"x9", "123", "-1", ""}) {
     SCOPED_TRACE(valor);
+    avisos.clear();
+    fs::remove_all(dir.path() / "Invalidas");
     WriteFile(arquivo, "FORMATO|2\r\nCHAVE|" + std::string(kChaveMarcada) +
                            "\r\nPASSO|T_TX\r\nDOCUMENTO|/arquivo/d.xml\r\nRETOMADA|" + valor +
                            "\r\n");
-    const auto marca = marcas.ler(kChaveMarcada);
-    ASSERT_TRUE(marca.has_value());
-    EXPECT_EQ(marca->retomada, 0);
+    EXPECT_EQ(avisadas.ler(kChaveMarcada), std::nullopt);
+    EXPECT_EQ(avisadas.ler(kChaveMarcada), std::nullopt);
+    EXPECT_THAT(avisos, ElementsAre(std::string(kChaveMarcada) +
+                                    ".pendente: o valor RETOMADA da marca não é um número que ela "
+                                    "possa ter"));
+    EXPECT_TRUE(fs::exists(dir.path() / "Invalidas" / arquivo.filename()));
   }
 }
 
