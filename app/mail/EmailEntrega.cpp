@@ -65,8 +65,9 @@ std::string Enderecos(const std::string& texto) {
 
 }  // namespace
 
-EmailEntrega::EmailEntrega(AppContext& ctx, LimpezaPastas& limpeza, IMailSender& cliente)
-    : ctx_(ctx), limpeza_(limpeza), fundo_(cliente) {}
+EmailEntrega::EmailEntrega(AppContext& ctx, LimpezaPastas& limpeza, IMailSender& cliente,
+                           std::chrono::milliseconds prazoAoFechar)
+    : ctx_(ctx), limpeza_(limpeza), fundo_(cliente, prazoAoFechar) {}
 
 void EmailEntrega::T_DANFETimer() {
   // The mail on its thread: each tick shows what it told so far, and the window handles its
