@@ -30,7 +30,15 @@ class EntregaEmSegundoPlano::Relato : public IAvisosEmail {
 EntregaEmSegundoPlano::~EntregaEmSegundoPlano() {
   {
     std::unique_lock lock(mutex_);
-    mudou_.wait(lock, [this] { return !enviando_; });
+    if (!mudou_.wait_for(lock, prazoAoFechar_, [this] { return !enviando_; })) {
+      // A server that holds the sending past one time-out does not hold the program's end: the
+      // exchange under way fails at once, and so does the rest of the sending, each message
+      // unrecorded. Outside the lock: the sending may be telling something meanwhile.
+      lock.unlock();
+      cliente_.Abort();
+      lock.lock();
+      mudou_.wait(lock, [this] { return !enviando_; });
+    }
     parar_ = true;
   }
   mudou_.notify_all();
@@ -38,13 +46,28 @@ EntregaEmSegundoPlano::~EntregaEmSegundoPlano() {
 }
 
 void EntregaEmSegundoPlano::entregar(Pedido pedido) {
+  iniciar([pedido = std::move(pedido)](EnvioEmailOperador& envio) mutable {
+    return envio.entregarTresMensagens(pedido.conta, std::move(pedido.cliente),
+                                       std::move(pedido.contador), std::move(pedido.backup));
+  });
+}
+
+void EntregaEmSegundoPlano::enviar(ContaEmailUsuario conta, RelatoFalhaEmail relatoConexao,
+                                   std::vector<MensagemEmail> mensagens) {
+  iniciar([conta = std::move(conta), relatoConexao = std::move(relatoConexao),
+           mensagens = std::move(mensagens)](EnvioEmailOperador& envio) {
+    return envio.enviar(conta, relatoConexao, mensagens);
+  });
+}
+
+void EntregaEmSegundoPlano::iniciar(Trabalho trabalho) {
   {
     std::unique_lock lock(mutex_);
     mudou_.wait(lock, [this] { return !enviando_; });
     avisos_.clear();
     resultado_.reset();
     erro_ = nullptr;
-    pedido_ = std::move(pedido);
+    pedido_ = std::move(trabalho);
     enviando_ = true;
     pendente_ = true;
     // Started with the first sending: a program that never mails keeps no thread for it.
@@ -113,21 +136,19 @@ void EntregaEmSegundoPlano::acrescentar(Aviso aviso) {
 void EntregaEmSegundoPlano::executar() {
   Relato relato(*this);
   for (;;) {
-    Pedido pedido;
+    Trabalho trabalho;
     {
       std::unique_lock lock(mutex_);
       mudou_.wait(lock, [this] { return parar_ || pedido_.has_value(); });
       if (!pedido_) return;
-      pedido = std::move(*pedido_);
+      trabalho = std::move(*pedido_);
       pedido_.reset();
     }
     std::optional<ResultadoEnvioEmail> resultado;
     std::exception_ptr erro;
     try {
       EnvioEmailOperador envio(cliente_, relato);
-      resultado = envio.entregarTresMensagens(pedido.conta, std::move(pedido.cliente),
-                                              std::move(pedido.contador),
-                                              std::move(pedido.backup));
+      resultado = trabalho(envio);
     } catch (...) {
       erro = std::current_exception();
     }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -13,25 +15,35 @@
 #include "mail/ContaEmailUsuario.h"
 #include "mail/EnvioEmailOperador.h"
 #include "mail/IAvisosEmail.h"
+#include "mail/RelatoFalhaEmail.h"
 #include "platform/IMailSender.h"
+#include "platform/SmtpSettings.h"
 
 namespace jox {
 
-// A document's delivery mail (the customer's, the accountant's and the backup's messages over one
-// connection) sent on a thread of its own, kept for the program's life: the window hands the
-// sending over with everything it needs taken beforehand, goes on handling its events, and at its
-// next looks takes what the sending told so far (its stages, boxes, error panel and log lines, in
-// their order) and, once it has ended, its outcome. Unlike EnvioEmSegundoPlano, the window never
-// waits for a call here.
+// A sending of the operator's mail on a thread of its own, kept for the program's life: a
+// document's delivery (the customer's, the accountant's and the backup's messages over one
+// connection), or any other sending through the operator's account (the settings page's test).
+// The window hands the sending over with everything it needs taken beforehand, goes on handling
+// its events, and at its next looks takes what the sending told so far (its stages, boxes, error
+// panel and log lines, in their order) and, once it has ended, its outcome. Unlike
+// EnvioEmSegundoPlano, the window never waits for a call here.
 //
 // The client given is used by that thread only, one sending at a time. The operator's own mails
 // (the mail tools, the event panel, the support mail) go on clients of their own, each over its
 // own connection, and may run beside a delivery in flight.
 class EntregaEmSegundoPlano {
  public:
-  explicit EntregaEmSegundoPlano(IMailSender& cliente) : cliente_(cliente) {}
-  // The sending in flight goes to its end (never dropped: the program closing waits for it, and
-  // the document's mark records what it sent), then the thread ends.
+  // How long the program's end waits for a sending in flight: one time-out of the server's
+  // answer, as every sending has it.
+  static constexpr std::chrono::milliseconds kPrazoAoFechar = SmtpSettings::kResponseTimeout;
+
+  explicit EntregaEmSegundoPlano(IMailSender& cliente,
+                                 std::chrono::milliseconds prazoAoFechar = kPrazoAoFechar)
+      : cliente_(cliente), prazoAoFechar_(prazoAoFechar) {}
+  // The sending in flight gets `prazoAoFechar` to end by itself (the document's mark records
+  // what it sent); past that the client is aborted, the exchange under way ends at once and
+  // whatever did not go stays owed. Then the thread ends.
   ~EntregaEmSegundoPlano();
   EntregaEmSegundoPlano(const EntregaEmSegundoPlano&) = delete;
   EntregaEmSegundoPlano& operator=(const EntregaEmSegundoPlano&) = delete;
@@ -47,6 +59,9 @@ class EntregaEmSegundoPlano {
   // Hands the sending over (EnvioEmailOperador::entregarTresMensagens on the thread). A sending
   // still in flight ends first, and what it told and its outcome are dropped.
   void entregar(Pedido pedido);
+  // The same for any sending through the operator's account (EnvioEmailOperador::enviar).
+  void enviar(ContaEmailUsuario conta, RelatoFalhaEmail relatoConexao,
+              std::vector<MensagemEmail> mensagens);
 
   // What the sending told since the last look, given to `avisos` in order on the calling thread;
   // then its outcome once it has ended, given once. None while it runs, or when none was handed
@@ -74,14 +89,19 @@ class EntregaEmSegundoPlano {
   // The sending's reports, queued as they come.
   class Relato;
 
+  // What the thread runs for one sending.
+  using Trabalho = std::function<ResultadoEnvioEmail(EnvioEmailOperador&)>;
+
+  void iniciar(Trabalho trabalho);
   void acrescentar(Aviso aviso);
   void executar();
 
   IMailSender& cliente_;
+  const std::chrono::milliseconds prazoAoFechar_;
   mutable std::mutex mutex_;
   std::condition_variable mudou_;
   // Handed over, not taken by the thread yet.
-  std::optional<Pedido> pedido_;
+  std::optional<Trabalho> pedido_;
   // From the hand-over to the sending's end.
   bool enviando_ = false;
   // From the hand-over until its outcome is taken.

@@ -23,6 +23,8 @@ class EnvioEmSegundoPlano : public IMailSender {
   void Connect(const SmtpSettings& settings) override;
   void Send(const MailMessage& message) override;
   void Disconnect() override;
+  // The client's own, straight from the calling thread: it ends the call under way on the other.
+  void Abort() override { cliente_.Abort(); }
 
  private:
   // Runs the call on its own thread and waits for it, the caller's turn taken meanwhile.

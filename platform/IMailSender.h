@@ -18,6 +18,9 @@ class IMailSender {
   virtual void Send(const MailMessage& message) = 0;
   // Ends the dialogue (QUIT) and closes the connection; nothing when none is open.
   virtual void Disconnect() = 0;
+  // From any thread, for a program that closes: the exchange under way ends at once, and so does
+  // every later call (ESmtp), each closing its connection without waiting on the server.
+  virtual void Abort() = 0;
 };
 
 }  // namespace jox

@@ -1,9 +1,14 @@
 #include "platform/MailSenderCurl.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,6 +32,21 @@ struct MailTls {
   // The chain's verification failed with this X509_V_ERR code; 0 when it did not (a failed
   // verification is then libcurl's own check of the host name).
   int chainError = 0;
+};
+
+// The sockets the library opened for the client's connections, so that another thread can wake
+// whatever waits on them, and a connection that timed out can be closed without its QUIT.
+struct MailSockets {
+  std::mutex mutex;
+  std::vector<curl_socket_t> open;
+  std::atomic<bool> aborted{false};
+
+  // Every connection's socket shut both ways: a wait on it ends at once, a QUIT is not written,
+  // and the library finds the connection dead instead of taking it for the next message.
+  void ShutAll() {
+    std::lock_guard lock(mutex);
+    for (curl_socket_t fd : open) ::shutdown(fd, SHUT_RDWR);
+  }
 };
 
 namespace {
@@ -70,6 +90,34 @@ CURLcode SetUpMailTls(CURL*, void* sslCtx, void* userData) {
   return CURLE_OK;
 }
 
+curl_socket_t OpenMailSocket(void* userData, curlsocktype, curl_sockaddr* address) {
+  auto& sockets = *static_cast<MailSockets*>(userData);
+  std::lock_guard lock(sockets.mutex);
+  // Once aborted, no connection begins.
+  if (sockets.aborted) return CURL_SOCKET_BAD;
+  const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+  if (fd < 0) return CURL_SOCKET_BAD;
+  sockets.open.push_back(fd);
+  return fd;
+}
+
+int CloseMailSocket(void* userData, curl_socket_t fd) {
+  auto& sockets = *static_cast<MailSockets*>(userData);
+  // Closed under the lock: Abort never shuts a number the system has given to another file.
+  std::lock_guard lock(sockets.mutex);
+  sockets.open.erase(std::remove(sockets.open.begin(), sockets.open.end(), fd), sockets.open.end());
+  return ::close(fd);
+}
+
+// An abort also ends what no socket wakes (a name being resolved).
+int CheckMailAbort(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<MailSockets*>(userData)->aborted ? 1 : 0;
+}
+
+ESmtp Interrupted() {
+  return ESmtp(ESmtp::Kind::Connection, "O envio do email foi interrompido.");
+}
+
 std::size_t Discard(char*, std::size_t size, std::size_t count, void*) {
   return size * count;
 }
@@ -101,8 +149,8 @@ long Seconds(std::chrono::milliseconds ms) {
 }  // namespace
 
 struct MailSenderCurl::Session {
-  Session(const SmtpSettings& s, detail::TrustStore* trust)
-      : handle(curl_easy_init()), settings(s) {
+  Session(const SmtpSettings& s, detail::TrustStore* trust, MailSockets& socketsOfClient)
+      : handle(curl_easy_init()), settings(s), sockets(socketsOfClient) {
     if (!handle) throw ESmtp(ESmtp::Kind::Connection, "A biblioteca de email não iniciou.");
     tls.extraCaPath = s.extraCaPath;
     tls.trust = trust;
@@ -161,6 +209,36 @@ struct MailSenderCurl::Session {
         curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, Seconds(settings.responseTimeout)),
         "CURLOPT_SERVER_RESPONSE_TIMEOUT");
     CheckMailOption(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, Discard), "CURLOPT_WRITEFUNCTION");
+    CheckMailOption(curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, OpenMailSocket),
+                    "CURLOPT_OPENSOCKETFUNCTION");
+    CheckMailOption(curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, &sockets),
+                    "CURLOPT_OPENSOCKETDATA");
+    CheckMailOption(curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, CloseMailSocket),
+                    "CURLOPT_CLOSESOCKETFUNCTION");
+    CheckMailOption(curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, &sockets),
+                    "CURLOPT_CLOSESOCKETDATA");
+    CheckMailOption(curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L), "CURLOPT_NOPROGRESS");
+    CheckMailOption(curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, CheckMailAbort),
+                    "CURLOPT_XFERINFOFUNCTION");
+    CheckMailOption(curl_easy_setopt(h, CURLOPT_XFERINFODATA, &sockets), "CURLOPT_XFERINFODATA");
+  }
+
+  // What ends every exchange: the count of connections it opened taken, and a failure raised. A
+  // connection whose server let the time-out pass is out of step (its late answer would be taken
+  // for the next command's), and a server silent once is not waited on again for its QUIT: it is
+  // dropped at once with the handle that keeps it, and the next message goes over a new one.
+  void Finish(CURLcode result, bool sending, long& connectionsOpened) {
+    long opened = 0;
+    if (curl_easy_getinfo(handle.get(), CURLINFO_NUM_CONNECTS, &opened) == CURLE_OK)
+      connectionsOpened += opened;
+    if (result == CURLE_OK) return;
+    if (result == CURLE_OPERATION_TIMEDOUT || sockets.aborted) {
+      // Shut first: cleaning the handle up then writes no QUIT.
+      sockets.ShutAll();
+      handle.reset(curl_easy_init());
+    }
+    if (sockets.aborted) throw Interrupted();
+    throw Failure(result, sending);
   }
 
   // libcurl's failure as ours: what broke, in the operator's words and in the library's.
@@ -221,13 +299,14 @@ struct MailSenderCurl::Session {
 
   CurlPtr handle;
   SmtpSettings settings;
+  MailSockets& sockets;
   std::string hostPort;
   std::string url;
   MailTls tls;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
-MailSenderCurl::MailSenderCurl() {
+MailSenderCurl::MailSenderCurl() : sockets_(std::make_unique<MailSockets>()) {
   detail::EnsureCurl();
   // Without the system's bundle file there is nothing to keep: libcurl's own CAs are used.
   if (detail::SystemBundleExists()) trust_ = std::make_unique<detail::TrustStore>();
@@ -239,6 +318,7 @@ MailSenderCurl::~MailSenderCurl() {
 
 void MailSenderCurl::Connect(const SmtpSettings& settings) {
   Disconnect();
+  if (sockets_->aborted) throw Interrupted();
   if (settings.host.empty())
     throw ESmtp(ESmtp::Kind::Settings, "O servidor de email não foi informado.");
   if (!IsPlainHost(settings.host))
@@ -256,7 +336,7 @@ void MailSenderCurl::Connect(const SmtpSettings& settings) {
     throw ESmtp(ESmtp::Kind::Settings,
                 "O arquivo de certificados " + settings.extraCaPath + " não foi encontrado.");
 
-  auto session = std::make_unique<Session>(settings, trust_.get());
+  auto session = std::make_unique<Session>(settings, trust_.get(), *sockets_);
   session->SetCommonOptions();
   CURL* h = session->handle.get();
   // A NOOP after the greeting, STARTTLS and the login: the connection stands when it answers.
@@ -264,14 +344,12 @@ void MailSenderCurl::Connect(const SmtpSettings& settings) {
   CheckMailOption(
       curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.connectTimeout.count())),
       "CURLOPT_TIMEOUT_MS");
-  const CURLcode result = curl_easy_perform(h);
-  long opened = 0;
-  if (curl_easy_getinfo(h, CURLINFO_NUM_CONNECTS, &opened) == CURLE_OK) connectionsOpened_ += opened;
-  if (result != CURLE_OK) throw session->Failure(result, false);
+  session->Finish(curl_easy_perform(h), false, connectionsOpened_);
   session_ = std::move(session);
 }
 
 void MailSenderCurl::Send(const MailMessage& message) {
+  if (sockets_->aborted) throw Interrupted();
   if (!session_)
     throw ESmtp(ESmtp::Kind::Connection, "Não há conexão com o servidor de email.");
   const std::string data = ComposeMailMime(message, NewMimeStamp());
@@ -299,6 +377,7 @@ void MailSenderCurl::Send(const MailMessage& message) {
 
   Session& s = *session_;
   CURL* h = s.handle.get();
+  if (h == nullptr) throw ESmtp(ESmtp::Kind::Connection, "A biblioteca de email não iniciou.");
   curl_easy_reset(h);  // live connections stay in the handle
   s.SetCommonOptions();
   CheckMailOption(curl_easy_setopt(h, CURLOPT_MAIL_FROM, from.c_str()), "CURLOPT_MAIL_FROM");
@@ -314,17 +393,25 @@ void MailSenderCurl::Send(const MailMessage& message) {
   CheckMailOption(curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, Seconds(s.settings.responseTimeout)),
                   "CURLOPT_LOW_SPEED_TIME");
   const CURLcode result = curl_easy_perform(h);
-  long opened = 0;
-  if (curl_easy_getinfo(h, CURLINFO_NUM_CONNECTS, &opened) == CURLE_OK) connectionsOpened_ += opened;
-  // No pointer into this call's data stays in the handle.
-  curl_easy_reset(h);
-  if (result != CURLE_OK) throw s.Failure(result, true);
+  // No pointer into this call's data stays in the handle. The rest stays as it is, the time-outs
+  // above all: the closing QUIT waits no longer than any other command. (Setting these cannot
+  // fail: each is an option the library took above.)
+  curl_easy_setopt(h, CURLOPT_MAIL_RCPT, nullptr);
+  curl_easy_setopt(h, CURLOPT_UPLOAD, 0L);
+  curl_easy_setopt(h, CURLOPT_READFUNCTION, nullptr);
+  curl_easy_setopt(h, CURLOPT_READDATA, nullptr);
+  s.Finish(result, true, connectionsOpened_);
 }
 
 void MailSenderCurl::Disconnect() {
   // Cleaning up the handle ends the dialogue of the connection it keeps (QUIT), under the
   // time-outs of the session's last exchange.
   session_.reset();
+}
+
+void MailSenderCurl::Abort() {
+  sockets_->aborted = true;
+  sockets_->ShutAll();
 }
 
 }  // namespace jox

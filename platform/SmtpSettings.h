@@ -29,7 +29,8 @@ struct SmtpSettings {
   std::chrono::milliseconds connectTimeout{20000};
   // Each later answer of the server, and each stretch of the upload without progress, may take
   // this long.
-  std::chrono::milliseconds responseTimeout{60000};
+  static constexpr std::chrono::milliseconds kResponseTimeout{60000};
+  std::chrono::milliseconds responseTimeout = kResponseTimeout;
 
   bool operator==(const SmtpSettings&) const = default;
 };

@@ -65,12 +65,13 @@ std::string Enderecos(const std::string& texto) {
 
 }  // namespace
 
-EmailEntrega::EmailEntrega(AppContext& ctx, LimpezaPastas& limpeza, IMailSender& cliente)
+EmailEntrega::EmailEntrega(AppContext& ctx, LimpezaPastas& limpeza, IMailSender& cliente,
+                           std::chrono::milliseconds prazoAoFechar)
     : Button13Click(ctx.despacho, Dono::Cadeia, "Button13", [this] { tentarNovamente(); }),
       Button14Click(ctx.despacho, Dono::Cadeia, "Button14", [this] { enviarDepois(); }),
       ctx_(ctx),
       limpeza_(limpeza),
-      fundo_(cliente) {}
+      fundo_(cliente, prazoAoFechar) {}
 
 void EmailEntrega::T_DANFETimer() {
   // The mail on its thread: each tick shows what it told so far, and the window handles its

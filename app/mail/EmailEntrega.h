@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -32,8 +33,11 @@ class LimpezaPastas;
 // and, once it has ended, finishes the step as the sending's outcome says.
 class EmailEntrega {
  public:
-  // `cliente` is used by the mail's thread only, one document at a time.
-  EmailEntrega(AppContext& ctx, LimpezaPastas& limpeza, IMailSender& cliente);
+  // `cliente` is used by the mail's thread only, one document at a time. `prazoAoFechar`: how
+  // long the program's end waits for a mail in flight before it cuts it off
+  // (EntregaEmSegundoPlano).
+  EmailEntrega(AppContext& ctx, LimpezaPastas& limpeza, IMailSender& cliente,
+               std::chrono::milliseconds prazoAoFechar = EntregaEmSegundoPlano::kPrazoAoFechar);
 
   // The timer's tick: widens OK_DANFE and acts when it is 40 wide; while the mail is being sent,
   // looks at the sending instead.

@@ -1,12 +1,14 @@
 #include "app/support/EmailTeste.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/core/ConfigJox.h"
 #include "app/mail/ConfiguracaoEmailLocal.h"
 #include "mail/EnvioEmailOperador.h"
 #include "mail/RelatoFalhaEmail.h"
+#include "model/ScopeGuard.h"
 
 namespace jox {
 
@@ -18,8 +20,14 @@ constexpr char kEnvioFalhou[] = "Erro no envio, reveja as Configurações";
 
 }  // namespace
 
-EmailTeste::EmailTeste(AppContext& ctx, ConfigJox& config, IMailSender& cliente)
-    : ctx_(ctx), cliente_(cliente), copia_(config) {}
+EmailTeste::EmailTeste(AppContext& ctx, ConfigJox& config, IMailSender& cliente,
+                       std::chrono::milliseconds prazoAoFechar)
+    : ctx_(ctx), copia_(config), fundo_(cliente, prazoAoFechar) {}
+
+void EmailTeste::Image38MouseEnter() {
+  // The boxes follow the test under way.
+  if (!enviando()) limparMarcas();
+}
 
 void EmailTeste::limparMarcas() {
   for (C c : {C::C_TEMAIL1, C::C_TEMAIL2, C::C_TEMAIL3, C::C_TEMAIL4})
@@ -58,7 +66,8 @@ void EmailTeste::etapa(EtapaEnvioEmail etapa, std::size_t) {
   }
 }
 
-void EmailTeste::enviarTeste() {
+void EmailTeste::Image38Click() {
+  if (enviando()) return;
   const auto& estado = ctx_.estado;
   const ConfiguracaoEmailLocal local = ConfiguracaoEmailLocal::Ler(estado.text(C::E_CAMINHOEXE));
   MensagemEmail teste;
@@ -76,12 +85,21 @@ void EmailTeste::enviarTeste() {
                 "\r\rResponsável: " + estado.text(C::E_EMAILNOME) +
                 "\r\r\rFavor retornar o recebimento deste email.";
   teste.relatoFalha = RelatoFalhaEmail::Caixa(kEnvioFalhou);
+  // Everything the test needs is taken here: the window answers while it goes.
+  fundo_.enviar(local.contaDoOperador(estado), RelatoFalhaEmail::Caixa(kTelaConexaoFalhou),
+                {std::move(teste)});
+}
 
-  EnvioEmailOperador envio(cliente_, *this);
-  const ResultadoEnvioEmail r = envio.enviar(local.contaDoOperador(estado),
-                                             RelatoFalhaEmail::Caixa(kTelaConexaoFalhou), {teste});
+void EmailTeste::conferir() {
+  // A message box shown here waits for the operator while the timer ticks on.
+  if (conferindo_) return;
+  conferindo_ = true;
+  ScopeExit fimDaConferencia([this]() noexcept { conferindo_ = false; });
+  const std::optional<ResultadoEnvioEmail> fim = fundo_.conferir(*this);
+  if (!fim) return;
+  const ResultadoEnvioEmail& r = *fim;
   if (r.interrompido) return;
-  if (r.mensagens[0] == ResultadoEnvioEmail::Mensagem::NaoComposta) {
+  if (r.mensagens.empty() || r.mensagens[0] == ResultadoEnvioEmail::Mensagem::NaoComposta) {
     // A connection that failed fails the sending too, and the operator reads both.
     caixa(kEnvioFalhou);
     marcar(C::C_TEMAIL3);

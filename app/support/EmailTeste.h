@@ -1,7 +1,10 @@
 #pragma once
 
+#include <chrono>
+
 #include "app/core/AppContext.h"
 #include "app/core/CopiaConfigSemSegredos.h"
+#include "mail/EntregaEmSegundoPlano.h"
 #include "mail/IAvisosEmail.h"
 #include "platform/IMailSender.h"
 
@@ -12,18 +15,31 @@ class ConfigJox;
 // " Enviar Email teste p/ JOX: " of the settings page: one mail to the maker's support addresses
 // through the operator's own account, with the copy of config.jox without passwords, so the
 // operator sees whether the mail settings work. The boxes C_TEMAIL1 to C_TEMAIL4 follow its
-// stages.
+// stages. The exchange runs on a thread of its own (EntregaEmSegundoPlano), so the window answers
+// while the server takes its time: the click hands the test over and returns, and the window's
+// ticks (conferir) show its stages and, once it has ended, its outcome. One test at a time.
 class EmailTeste : private IAvisosEmail {
  public:
-  EmailTeste(AppContext& ctx, ConfigJox& config, IMailSender& cliente);
+  // `cliente` is used by the test's thread only. `prazoAoFechar`: how long the program's end
+  // waits for a test in flight before it cuts it off.
+  EmailTeste(AppContext& ctx, ConfigJox& config, IMailSender& cliente,
+             std::chrono::milliseconds prazoAoFechar = EntregaEmSegundoPlano::kPrazoAoFechar);
 
-  void Image38Click() { enviarTeste(); }
-  // The pointer entered the button.
-  void Image38MouseEnter() { limparMarcas(); }
+  // Starts the test; nothing while one is under way.
+  void Image38Click();
+  // The pointer entered the button: the boxes cleared for a new test, unless one is under way.
+  void Image38MouseEnter();
+
+  // Whether a test was started whose outcome has not been shown yet; the window's timer calls
+  // conferir meanwhile.
+  bool enviando() const { return fundo_.pendente(); }
+  // What the test told since the last look, and its outcome once it has ended.
+  void conferir();
+  // Blocks until the test under way has ended, for whoever runs the window's steps without its
+  // event loop; the next conferir shows the outcome.
+  void esperar() { fundo_.esperar(); }
 
  private:
-  // The test mail sent, its stages ticked, its outcome told.
-  void enviarTeste();
   // The boxes cleared for a new test.
   void limparMarcas();
 
@@ -37,8 +53,11 @@ class EmailTeste : private IAvisosEmail {
   void marcar(Controle caixa);
 
   AppContext& ctx_;
-  IMailSender& cliente_;
   CopiaConfigSemSegredos copia_;
+  EntregaEmSegundoPlano fundo_;
+  // A look is showing what the test told (a message box waits for the operator meanwhile, and
+  // the window's timer ticks again).
+  bool conferindo_ = false;
 };
 
 }  // namespace jox

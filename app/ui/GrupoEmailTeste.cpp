@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QPushButton>
+#include <QTimer>
 
 #include "app/support/EmailTeste.h"
 #include "app/ui/Componentes.h"
@@ -32,7 +33,25 @@ GrupoEmailTeste::GrupoEmailTeste(EmailTeste& teste, QWidget* pai)
   grade->setColumnStretch(2, 1);
   botao_ = botao;
   botao->installEventFilter(this);
-  connect(botao, &QPushButton::clicked, this, [&teste] { teste.Image38Click(); });
+  relogio_ = new QTimer(this);
+  relogio_->setInterval(50);
+  connect(relogio_, &QTimer::timeout, this, [this] {
+    teste_.conferir();
+    acompanhar();
+  });
+  connect(botao, &QPushButton::clicked, this, [this] {
+    teste_.Image38Click();
+    acompanhar();
+  });
+}
+
+void GrupoEmailTeste::acompanhar() {
+  const bool enviando = teste_.enviando();
+  botao_->setEnabled(!enviando);
+  if (!enviando)
+    relogio_->stop();
+  else if (!relogio_->isActive())
+    relogio_->start();
 }
 
 bool GrupoEmailTeste::eventFilter(QObject* alvo, QEvent* e) {

@@ -2,12 +2,15 @@
 
 #include <QGroupBox>
 
+class QTimer;
+
 namespace jox {
 
 class EmailTeste;
 
 // " Enviar Email teste p/ JOX: " on the settings page's "Email" tab: the button and one box per
-// stage of the test mail, cleared when the pointer comes over the button.
+// stage of the test mail, cleared when the pointer comes over the button. While the test goes on
+// its own thread, a timer shows what it tells and the button stays disabled.
 class GrupoEmailTeste : public QGroupBox {
  public:
   GrupoEmailTeste(EmailTeste& teste, QWidget* pai);
@@ -16,8 +19,12 @@ class GrupoEmailTeste : public QGroupBox {
   bool eventFilter(QObject* alvo, QEvent* e) override;
 
  private:
+  // The button and the timer as the test under way says.
+  void acompanhar();
+
   EmailTeste& teste_;
   QWidget* botao_;
+  QTimer* relogio_;
 };
 
 }  // namespace jox

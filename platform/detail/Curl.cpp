@@ -63,13 +63,17 @@ bool LoadExtraCaInto(X509_STORE* store, const std::string& path, std::string& er
   return true;
 }
 
-// What tells a file changed: identity, size and modification time; empty when it is missing.
+// What tells a file changed: identity, size, modification time and change time; empty when it is
+// missing. The change time moves with every write and cannot be set back, as the modification
+// time can: a file rewritten in place to the same size, its time put back, is still new.
 std::string Stamp(const std::filesystem::path& file) {
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) return "";
+  const auto time = [](const timespec& t) {
+    return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec);
+  };
   return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
-         std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
-         std::to_string(st.st_mtim.tv_nsec) + ";";
+         std::to_string(st.st_size) + ":" + time(st.st_mtim) + ":" + time(st.st_ctim) + ";";
 }
 
 std::string SystemBundle() {

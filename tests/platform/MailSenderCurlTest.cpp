@@ -11,12 +11,14 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/ESmtp.h"
+#include "support/AcessosNaPasta.h"
 #include "support/MailInspector.h"
 #include "support/SmtpTestServer.h"
-#include "support/TestSockets.h"
 #include "support/TestServerCertificate.h"
+#include "support/TestSockets.h"
 #include "support/TestSupport.h"
 
 namespace jox {
@@ -356,20 +358,27 @@ TEST_F(MailSenderCurlTest, LineBreaksInTheSubjectAddNoHeader) {
 }
 
 // The CAs a client checks servers against are read and parsed once and kept while their files
-// are unchanged (the same file, size and time), not at every connection; a file that changed is
-// read again. Shown with the CA file's bytes spoiled in place: spoiled under the same size and
-// time, the kept store still verifies the server (a fresh client, which reads the file, cannot);
-// once its time moves, the client reads the spoiled file and refuses, and the good file back is
-// read again.
+// are unchanged, not at every connection; a file that changed is read again, even one rewritten
+// in place to the same size with its modification time put back (its change time moved).
 TEST_F(MailSenderCurlTest, TheCaFilesAreReadOnceAndAgainOnlyWhenTheyChange) {
   SmtpTestServer server(TlsServer());
-  const std::filesystem::path ca = dir_.path() / "ac-do-email.pem";
+  const std::filesystem::path pasta = dir_.path() / "ac";
+  std::filesystem::create_directories(pasta);
+  const std::filesystem::path ca = pasta / "ac-do-email.pem";
   std::filesystem::copy_file(cert_.caPem, ca);
   SmtpSettings s = Settings(server.Port());
   s.extraCaPath = ca.string();
   MailSenderCurl sender;
   sender.Connect(s);
   sender.Disconnect();
+  {
+    // Kept: the next connection opens no file there.
+    test::AcessosNaPasta acessos({pasta});
+    sender.Connect(s);
+    sender.Send(Message("cliente@exemplo.com.br"));
+    sender.Disconnect();
+    EXPECT_THAT(acessos.vistos(), IsEmpty());
+  }
 
   // Garbage over the file's own bytes, its modification time put back.
   struct stat antes {};
@@ -382,7 +391,21 @@ TEST_F(MailSenderCurlTest, TheCaFilesAreReadOnceAndAgainOnlyWhenTheyChange) {
     ::close(fd);
   }
   const timespec tempos[2] = {antes.st_atim, antes.st_mtim};
-  ASSERT_EQ(::utimensat(AT_FDCWD, ca.c_str(), tempos, 0), 0);
+  struct stat depois {};
+  // The change time moves by the clock's tick: within the same tick as the first look, it is
+  // moved again.
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_EQ(::utimensat(AT_FDCWD, ca.c_str(), tempos, 0), 0);
+    ASSERT_EQ(::stat(ca.c_str(), &depois), 0);
+    if (depois.st_ctim.tv_sec != antes.st_ctim.tv_sec ||
+        depois.st_ctim.tv_nsec != antes.st_ctim.tv_nsec)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(depois.st_size, antes.st_size);
+  ASSERT_EQ(depois.st_ino, antes.st_ino);
+  ASSERT_EQ(depois.st_mtim.tv_sec, antes.st_mtim.tv_sec);
+  ASSERT_EQ(depois.st_mtim.tv_nsec, antes.st_mtim.tv_nsec);
   const auto falhaDaAc = [&](MailSenderCurl& cliente) -> std::string {
     try {
       cliente.Connect(s);
@@ -397,21 +420,107 @@ TEST_F(MailSenderCurlTest, TheCaFilesAreReadOnceAndAgainOnlyWhenTheyChange) {
                 testing::StartsWith("A conexão segura (STARTTLS) com o servidor de email "))
         << "the file must no longer hold a CA";
   }
-  EXPECT_EQ(falhaDaAc(sender), "") << "the kept CAs were not used";
-  sender.Send(Message("cliente@exemplo.com.br"));
-  sender.Disconnect();
-
-  // The same garbage, a second later: a changed file, read again.
-  timespec depois[2] = {antes.st_atim, antes.st_mtim};
-  depois[1].tv_sec += 1;
-  ASSERT_EQ(::utimensat(AT_FDCWD, ca.c_str(), depois, 0), 0);
+  // The kept client reads the new bytes too: the CA that vouched for the server is gone.
   EXPECT_THAT(falhaDaAc(sender),
               testing::StartsWith("A conexão segura (STARTTLS) com o servidor de email "));
+  sender.Disconnect();
+
+  // The good file back: read again, and the server is trusted again.
   std::filesystem::remove(ca);
   std::filesystem::copy_file(cert_.caPem, ca);
   EXPECT_EQ(falhaDaAc(sender), "");
   sender.Disconnect();
   EXPECT_EQ(server.Messages().size(), 1u);
+}
+
+// Each command waits for its answer as long as the settings say, QUIT included, however the
+// server falls silent. A connection whose server let the time-out pass is closed at once: no
+// QUIT waits on it, and the next message goes over a new one, not after a late answer.
+TEST_F(MailSenderCurlTest, ASilentServerEndsEachExchangeAtTheConfiguredTimeOut) {
+  struct Caso {
+    const char* verbo;  // the server answers nothing from this command on
+    int envios;         // messages tried, one after the other
+    bool envioFalha;
+  };
+  const Caso casos[] = {{"DATA", 2, true}, {"QUIT", 1, false}};
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.verbo);
+    SmtpTestServer::Options o = TlsServer();
+    o.silentFrom = caso.verbo;
+    SmtpTestServer server(o);
+    SmtpSettings s = Settings(server.Port());
+    s.responseTimeout = std::chrono::seconds(1);
+    MailSenderCurl sender;
+    sender.Connect(s);
+    const auto inicio = std::chrono::steady_clock::now();
+    for (int envio = 1; envio <= caso.envios; ++envio) {
+      SCOPED_TRACE(envio);
+      try {
+        sender.Send(Message("cliente@exemplo.com.br"));
+        EXPECT_FALSE(caso.envioFalha) << "the silent server took the message";
+      } catch (const ESmtp& e) {
+        EXPECT_TRUE(caso.envioFalha) << e.what();
+        EXPECT_EQ(e.kind(), ESmtp::Kind::Send);
+        EXPECT_EQ(std::string(e.what()), "O envio do email falhou: " + e.libraryText());
+        EXPECT_THAT(e.libraryText(), HasSubstr("timeout"));
+      }
+    }
+    sender.Disconnect();
+    // Far below libcurl's own time-outs (two minutes and more), which would stand if the
+    // settings' were lost.
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, test::kEsperaFolgada / 2);
+    EXPECT_EQ(server.Messages().size(), caso.envioFalha ? 0u : 1u);
+    EXPECT_EQ(server.Connections(), caso.envios);
+
+    const auto comandos = server.Commands();
+    ASSERT_FALSE(comandos.empty());
+    // Commands of the first connection that begin so.
+    const auto naPrimeira = [&](const std::string& inicio) {
+      return std::count_if(comandos.begin(), comandos.end(),
+                           [&](const std::string& c) { return c.rfind("1 " + inicio, 0) == 0; });
+    };
+    EXPECT_EQ(naPrimeira("MAIL FROM"), 1);
+    if (caso.envios == 2) {
+      // Silent after the data: nothing more was said on that connection, and the second message
+      // went over a second one.
+      EXPECT_EQ(naPrimeira("QUIT"), 0);
+      EXPECT_EQ(comandos.back().rfind("2 ", 0), 0u) << comandos.back();
+      EXPECT_EQ(std::count(comandos.begin(), comandos.end(), "2 DATA"), 1);
+    } else {
+      EXPECT_EQ(comandos.back(), "1 QUIT");
+    }
+  }
+}
+
+// A program that closes does not wait on a silent server: Abort, from another thread, ends the
+// exchange under way at once, and every later call fails without connecting.
+TEST_F(MailSenderCurlTest, AbortEndsTheExchangeUnderWayAndEveryLaterOne) {
+  SmtpTestServer::Options o = TlsServer();
+  o.silentFrom = "DATA";
+  SmtpTestServer server(o);
+  MailSenderCurl sender;
+  sender.Connect(Settings(server.Port()));
+  const auto inicio = std::chrono::steady_clock::now();
+  std::thread fecha([&] {
+    while (!Received(server, "DATA") &&
+           std::chrono::steady_clock::now() - inicio < test::kEsperaFolgada)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    sender.Abort();
+  });
+  const auto interrompido =
+      testing::ThrowsMessage<ESmtp>(testing::StrEq("O envio do email foi interrompido."));
+  EXPECT_THAT([&] { sender.Send(Message("cliente@exemplo.com.br")); }, interrompido);
+  fecha.join();
+  // Long before the settings' time-out for the server's answer.
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, test::kEsperaFolgada / 2);
+  EXPECT_TRUE(Received(server, "DATA"));
+
+  EXPECT_THAT([&] { sender.Send(Message("contador@exemplo.com.br")); }, interrompido);
+  EXPECT_THAT([&] { sender.Connect(Settings(server.Port())); }, interrompido);
+  sender.Disconnect();
+  EXPECT_EQ(server.Connections(), 1);
+  EXPECT_THAT(server.Messages(), IsEmpty());
+  EXPECT_EQ(sender.ConnectionsOpened(), 1);
 }
 
 }  // namespace

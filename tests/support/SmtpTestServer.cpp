@@ -255,10 +255,18 @@ void SmtpTestServer::Serve(int fd, int number) {
     return c.Write("235 2.7.0 Authentication successful\r\n");
   };
 
+  // Silent from here on: every line recorded, none answered, until the client hangs up.
+  auto mute = [&] {
+    std::string rest;
+    while (c.ReadLine(rest)) Record(number, rest);
+  };
+  const std::string silentFrom = Upper(options_.silentFrom);
+
   std::string line;
   while (c.ReadLine(line)) {
     Record(number, line);
     const std::string verb = Upper(line.substr(0, line.find(' ')));
+    if (verb == silentFrom && verb != "DATA") return mute();
     const std::string argument = line.find(' ') == std::string::npos ? "" : line.substr(line.find(' ') + 1);
     bool ok = true;
     if (verb == "EHLO") {
@@ -376,6 +384,7 @@ void SmtpTestServer::Serve(int fd, int number) {
           data += dataLine + "\r\n";
         }
         if (!ended) return;
+        if (silentFrom == "DATA") return mute();
         current.data = std::move(data);
         current.tls = c.Tls();
         current.tlsVersion = c.TlsVersion();

@@ -48,6 +48,11 @@ class SmtpTestServer {
     bool requireAuth = true;       // with accounts: MAIL refused (530) before a login
     bool requireTls = false;       // MAIL refused (530) on a plain connection
     Mode mode = Mode::Accept;
+    // A server that stops answering mid-dialogue: from the first command of this verb on
+    // ("DATA": from the end of the message's data on, the message not taken), it answers
+    // nothing more on that connection, QUIT included, and waits for the client to hang up;
+    // what comes meanwhile is still recorded. Empty: it always answers.
+    std::string silentFrom;
   };
 
   explicit SmtpTestServer(const Options& options);

@@ -63,6 +63,8 @@ class ClienteVigiado : public IMailSender {
     anotar();
     real_.Disconnect();
   }
+  // From the thread that ends the program: not a call of the sending's.
+  void Abort() override { real_.Abort(); }
   void fechar() {
     std::lock_guard lock(mutex_);
     fechado_ = true;
@@ -633,6 +635,70 @@ TEST_F(EmailEntregaTest, TheMailGoesOnItsOwnThreadWithWhatTheActTook) {
     EXPECT_NE(t, std::this_thread::get_id());
     EXPECT_EQ(t, threads.front());
   }
+}
+
+// The program closing while the server holds the customer's message (silent after its data)
+// waits one time-out at most: past the wait at close the client is cut off, the rest of the
+// sending fails at once, and nothing that did not go is recorded as sent: the document's mark
+// stays at the mail for the next start.
+TEST_F(EmailEntregaTest, ClosingWhileTheServerIsSilentEndsWithinOneTimeOutAndTheMailStaysOwed) {
+  SmtpTestServer::Options o;
+  o.certPem = cert_.certPem;
+  o.keyPem = cert_.keyPem;
+  o.accounts = {{kConta, kSenha}};
+  o.silentFrom = "DATA";
+  servidor_ = std::make_unique<SmtpTestServer>(o);
+  estado().setText(C::E_PORTA, std::to_string(servidor_->Port()));
+
+  // The mark as the chain keeps it; read after the mail's thread has ended.
+  std::vector<std::size_t> preparadas;
+  std::vector<bool> registros;
+  int entregues = 0, adiadas = 0;
+  auto entrega = std::make_unique<EmailEntrega>(n_.core.ctx, n_.core.limpeza, cliente_,
+                                                std::chrono::seconds(1));
+  entrega->marca.mensagens = [&](const std::string&) {
+    EmailEntrega::RegistroMensagens r;
+    r.preparar = [&](std::size_t mensagem, bool) {
+      preparadas.push_back(mensagem);
+      return std::string();
+    };
+    r.registrar = [&](bool aceita) {
+      registros.push_back(aceita);
+      return std::string();
+    };
+    return r;
+  };
+  entrega->marca.entregue = [&](const std::string&) { ++entregues; };
+  entrega->marca.adiada = [&](const std::string&) { ++adiadas; };
+  estado().setWidth(C::OK_DANFE, 39);
+  entrega->T_DANFETimer();
+  ASSERT_TRUE(entrega->enviando());
+  const auto inicio = std::chrono::steady_clock::now();
+  const auto dados = [&] {
+    const auto comandos = servidor_->Commands();
+    return std::find(comandos.begin(), comandos.end(), "1 DATA") != comandos.end();
+  };
+  while (!dados() && std::chrono::steady_clock::now() - inicio < test::kEsperaFolgada)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(dados());
+
+  entrega.reset();
+  // Far below the settings' time-out for the server's answer, which the close no longer waits
+  // out (twice, with the QUIT after it).
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, test::kEsperaFolgada / 2);
+  EXPECT_THAT(servidor_->Messages(), IsEmpty());
+  EXPECT_THAT(preparadas, ElementsAre(0u));
+  EXPECT_THAT(registros, ElementsAre(false));
+  EXPECT_EQ(entregues, 0);
+  EXPECT_EQ(adiadas, 0);
+  EXPECT_FALSE(concluiu());
+  // The accountant's and the backup's messages were never tried.
+  EXPECT_EQ(servidor_->Connections(), 1);
+  const auto comandos = servidor_->Commands();
+  EXPECT_EQ(
+      std::count_if(comandos.begin(), comandos.end(),
+                    [](const std::string& c) { return c.find("MAIL FROM") != std::string::npos; }),
+      1);
 }
 
 }  // namespace

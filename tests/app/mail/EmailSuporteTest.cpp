@@ -212,8 +212,10 @@ class ClienteGravado : public IMailSender {
   }
   void Send(const MailMessage&) override { ++envios; }
   void Disconnect() override { ++desconexoes; }
+  void Abort() override { ++abortos; }
 
   std::vector<SmtpSettings> conexoes;
+  int abortos = 0;
   int envios = 0;
   int desconexoes = 0;
 };

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "CanalFixture.h"
 
 namespace jox {
@@ -16,6 +19,14 @@ using testing::Not;
 class EmailTesteTest : public test::CanalFixture {
  protected:
   EmailTeste& teste() { return p_.programa.emailTeste; }
+  // The click, then the window's ticks until the test has shown its outcome.
+  void testar() {
+    teste().Image38Click();
+    while (teste().enviando()) {
+      teste().esperar();
+      teste().conferir();
+    }
+  }
   std::vector<bool> caixas() {
     return {estado().checked(C::C_TEMAIL1), estado().checked(C::C_TEMAIL2),
             estado().checked(C::C_TEMAIL3), estado().checked(C::C_TEMAIL4)};
@@ -23,7 +34,7 @@ class EmailTesteTest : public test::CanalFixture {
 };
 
 TEST_F(EmailTesteTest, TheOperatorsServerTakesTheTestWithTheSettingsWithoutPasswords) {
-  teste().Image38Click();
+  testar();
 
   EXPECT_THAT(mensagens(), ElementsAre("Email enviado !!!"));
   EXPECT_THAT(caixas(), ElementsAre(true, true, true, true));
@@ -58,7 +69,7 @@ TEST_F(EmailTesteTest, TheOperatorsServerTakesTheTestWithTheSettingsWithoutPassw
 
 TEST_F(EmailTesteTest, ARefusedPortShowsBothFailures) {
   estado().setText(C::E_PORTA, std::to_string(test::FreeLocalPort()));
-  teste().Image38Click();
+  testar();
   EXPECT_THAT(
       mensagens(),
       ElementsAre(testing::StartsWith("A conexão com o servidor de email falhou !!!\rNão foi "
@@ -72,7 +83,7 @@ TEST_F(EmailTesteTest, ASendTheServerRefusesIsTheSendFailure) {
   // The server takes the connection and the login but none of the support addresses.
   rota_[2]->RefuseRecipient("suporte@equipejox.com.br");
   rota_[2]->RefuseRecipient("atendimento@equipejox.com.br");
-  teste().Image38Click();
+  testar();
   EXPECT_THAT(
       mensagens(),
       ElementsAre(testing::AllOf(
@@ -80,6 +91,37 @@ TEST_F(EmailTesteTest, ASendTheServerRefusesIsTheSendFailure) {
                               "um destinatário: "),
           testing::HasSubstr("550"))));
   EXPECT_THAT(caixas(), ElementsAre(true, true, true, false));
+}
+
+// The test goes beside the window: the click returns while the server still holds the
+// message, the window's looks show the stages passed so far, a second click meanwhile starts
+// nothing, and the outcome comes at the look after the server answered.
+TEST_F(EmailTesteTest, TheTestGoesBesideTheWindowAndShowsItsOutcomeWhenItEnds) {
+  rota_[2]->HoldData(test::kEsperaFolgada);
+  teste().Image38Click();
+  const auto inicio = std::chrono::steady_clock::now();
+  while (!rota_[2]->Holding() && std::chrono::steady_clock::now() - inicio < test::kEsperaFolgada)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(rota_[2]->Holding()) << "the click waited for the server";
+  EXPECT_TRUE(teste().enviando());
+  teste().conferir();
+  EXPECT_THAT(caixas(), ElementsAre(true, true, false, false));
+  EXPECT_THAT(mensagens(), testing::IsEmpty());
+  teste().Image38Click();
+  // The pointer over the button does not clear the boxes of the test under way.
+  teste().Image38MouseEnter();
+  EXPECT_THAT(caixas(), ElementsAre(true, true, false, false));
+
+  rota_[2]->ReleaseData();
+  teste().esperar();
+  EXPECT_TRUE(teste().enviando()) << "the outcome is the window's to show";
+  teste().conferir();
+  EXPECT_FALSE(teste().enviando());
+  EXPECT_THAT(mensagens(), ElementsAre("Email enviado !!!"));
+  EXPECT_THAT(caixas(), ElementsAre(true, true, true, true));
+  // One test, one connection, one message.
+  EXPECT_EQ(rota_[2]->Connections(), 1);
+  EXPECT_EQ(rota_[2]->Messages().size(), 1u);
 }
 
 }  // namespace

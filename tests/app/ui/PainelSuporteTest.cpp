@@ -14,8 +14,13 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "JanelaDeTeste.h"
 #include "app/ui/PainelConfig.h"
+#include "support/SmtpTestServer.h"
 #include "tests/fixtures/app/Telas.h"
 
 namespace jox {
@@ -183,6 +188,43 @@ TEST_F(PainelSuporteTest, TheEmailTabHoldsTheTestMailWhoseBoxesClearUnderThePoin
   QApplication::sendEvent(botao, &entrada);
   for (const char* nome : {"C_TEMAIL1", "C_TEMAIL2", "C_TEMAIL3", "C_TEMAIL4"})
     EXPECT_FALSE(achar<QCheckBox>(nome)->isChecked()) << nome;
+}
+
+// The test mail goes beside the window: the click returns at once with the button off, the
+// window's timer ticks the boxes as the test passes its stages, and once the server has answered
+// the outcome is shown and the button is on again.
+TEST_F(PainelSuporteTest, TheTestMailLeavesTheWindowAnsweringWithItsButtonOffUntilItEnds) {
+  test::SmtpTestServer servidor(test::SmtpTestServer::Options{});
+  servidor.HoldData(test::kEsperaFolgada);
+  core.estado.setText(C::E_HOST, "127.0.0.1");
+  core.estado.setText(C::E_PORTA, std::to_string(servidor.Port()));
+  core.estado.setChecked(C::C_MAILAUT, false);
+  core.estado.setText(C::E_EMAILSDESUPORTE, "suporte@equipejox.com.br");
+  aba("Email");
+  auto* botao = achar<QPushButton>("Image38");
+  ASSERT_NE(botao, nullptr);
+  QTest::mouseClick(botao, Qt::LeftButton);
+  EXPECT_FALSE(botao->isEnabled());
+  // The window's events while the server holds the message: its timer shows the stages passed.
+  const auto inicio = std::chrono::steady_clock::now();
+  const auto esperar = [&](const std::function<bool()>& feito) {
+    while (!feito() && std::chrono::steady_clock::now() - inicio < test::kEsperaFolgada) {
+      QApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return feito();
+  };
+  ASSERT_TRUE(
+      esperar([&] { return servidor.Holding() && achar<QCheckBox>("C_TEMAIL2")->isChecked(); }));
+  EXPECT_FALSE(achar<QCheckBox>("C_TEMAIL3")->isChecked());
+  EXPECT_FALSE(botao->isEnabled());
+  EXPECT_THAT(gravadas.dialogs.mensagens, IsEmpty());
+
+  servidor.ReleaseData();
+  ASSERT_TRUE(esperar([&] { return botao->isEnabled(); }));
+  EXPECT_THAT(gravadas.dialogs.mensagens, ElementsAre("Email enviado !!!"));
+  EXPECT_TRUE(achar<QCheckBox>("C_TEMAIL4")->isChecked());
+  EXPECT_EQ(servidor.Messages().size(), 1u);
 }
 
 }  // namespace
