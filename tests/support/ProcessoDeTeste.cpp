@@ -126,7 +126,11 @@ ProcessoDeTeste::ProcessoDeTeste(const std::string& papel, const std::vector<std
 }
 
 ProcessoDeTeste::~ProcessoDeTeste() {
-  if (pid_ > 0) matar();
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
   if (canal_ >= 0) ::close(canal_);
 }
 

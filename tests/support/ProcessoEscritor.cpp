@@ -64,7 +64,11 @@ ProcessoEscritor::ProcessoEscritor(const std::filesystem::path& arquivo)
 
 ProcessoEscritor::~ProcessoEscritor() {
   ::shutdown(processo_.canal(), SHUT_WR);
-  processo_.esperar();
+  try {
+    processo_.esperar();
+  } catch (const std::exception&) {
+    // Gone already: nothing to wait for.
+  }
 }
 
 void ProcessoEscritor::acrescentar(std::string_view bytes) {
