@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProcessoDeTeste.h"
 #include "support/SimuladorDistribuicao.h"
 #include "tests/manifestation/ManifestacaoFixture.h"
 
@@ -175,15 +176,17 @@ TEST_F(DistribuicaoManifestacoesTest, AProcessKilledRightAfterAFetchKeepsTheNewN
       Resumo("000000000000042", ResNFe(test::ChaveDeTeste(42), "OUTRO FORNECEDOR", "5"))};
   Responder(138, "Documento(s) localizado(s)", "000000000000042", documentos);
 
-  const pid_t filho = fork();
-  ASSERT_NE(filho, -1);
-  if (filho == 0) {
+  // The program is this test run again as a process of its own, over this test's working
+  // folder, that dies as the NSU reaches the window.
+  if (test::PapelDoProcesso() == "morre-ao-receber-o-nsu") {
+    ctx.pastaTrabalho = test::ArgumentosDoPapel().at(0);
     ouvinte.aoReceberNsu = [] { raise(SIGKILL); };
     Buscar();
     _exit(3);  // never reached: the NSU was handed over
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(filho, &status, 0), filho);
+  test::ProcessoDeTeste filho =
+      test::ProcessoDeTeste::EsteTeste("morre-ao-receber-o-nsu", {dir.path().string()});
+  const int status = filho.esperar();
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(WTERMSIG(status), SIGKILL);
 

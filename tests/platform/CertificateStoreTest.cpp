@@ -25,6 +25,7 @@
 #include "platform/CryptoDigest.h"
 #include "platform/Hash.h"
 #include "platform/X509Info.h"
+#include "support/ProcessoDeTeste.h"
 #include "support/TestCertificates.h"
 #include "support/TestSupport.h"
 
@@ -488,6 +489,30 @@ TEST(CertificateStore, TheKeptPkcs12IsMadeOwnerOnlyFromItsCreation) {
   EXPECT_EQ(st.st_mode & 07777, 0600);
 }
 
+// The child of the test below, from a folder of its own (argumentos[2]): allows core files as far
+// as its limit goes, opens the key of a PKCS#12 file (argumentos[0], its password argumentos[1]),
+// tells the test what it saw (core files allowed and dumpable before the key, dumpable after it,
+// core files allowed after it), and aborts.
+int AbreAChaveEAborta(const std::vector<std::string>& argumentos) {
+  rlimit permitido{};
+  ::getrlimit(RLIMIT_CORE, &permitido);
+  permitido.rlim_cur = permitido.rlim_max;
+  const bool antes =
+      ::setrlimit(RLIMIT_CORE, &permitido) == 0 && ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) == 1;
+  if (::chdir(argumentos.at(2).c_str()) != 0) return 3;
+  const auto chave = OpenPkcs12(ReadFile(argumentos.at(0)), argumentos.at(1));
+  rlimit depois{};
+  ::getrlimit(RLIMIT_CORE, &depois);
+  const char estado[3] = {antes ? '1' : '0',
+                          static_cast<char>('0' + ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0)),
+                          depois.rlim_cur == 0 && depois.rlim_max == 0 ? '0' : '1'};
+  if (::write(3, estado, sizeof estado) != sizeof estado) return 4;
+  ::signal(SIGABRT, SIG_DFL);
+  ::raise(SIGABRT);
+  return 5;
+}
+const bool kAbreAChaveEAborta = test::RegistrarPapel("abre-a-chave-e-aborta", AbreAChaveEAborta);
+
 // Once a key is opened the process makes no core dump: it is not dumpable and its core-file
 // limit is 0. A process that allows core files (its limit raised as far as it may go) opens a
 // key and aborts: the kernel writes no core file and says none was dumped.
@@ -499,38 +524,13 @@ TEST(CertificateStore, AProcessHoldingAKeyMakesNoCoreDump) {
                     "process opened a key: ctest runs each test in a process of its own)";
   TempDir dir;
   const auto a = MakeTestCertificate(dir / "made", {}, "a");
-  const std::string pfx = ReadFile(a.pfx);
   const std::filesystem::path onde = dir / "cwd";
   std::filesystem::create_directories(onde);
-  int canal[2];
-  ASSERT_EQ(::pipe(canal), 0);
-  const pid_t filho = ::fork();
-  ASSERT_GE(filho, 0);
-  if (filho == 0) {
-    ::close(canal[0]);
-    rlimit permitido = limite;
-    permitido.rlim_cur = limite.rlim_max;
-    const bool antes =
-        ::setrlimit(RLIMIT_CORE, &permitido) == 0 && ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) == 1;
-    if (::chdir(onde.c_str()) != 0) ::_exit(3);
-    const auto chave = OpenPkcs12(pfx, a.password);
-    rlimit depois{};
-    ::getrlimit(RLIMIT_CORE, &depois);
-    const char estado[3] = {antes ? '1' : '0',
-                            static_cast<char>('0' + ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0)),
-                            depois.rlim_cur == 0 && depois.rlim_max == 0 ? '0' : '1'};
-    (void)!::write(canal[1], estado, sizeof estado);
-    ::close(canal[1]);
-    ::signal(SIGABRT, SIG_DFL);
-    ::raise(SIGABRT);
-    ::_exit(4);
-  }
-  ::close(canal[1]);
-  char estado[3] = {};
-  ASSERT_EQ(::read(canal[0], estado, sizeof estado), 3);
-  ::close(canal[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(filho, &status, 0), filho);
+  test::ProcessoDeTeste filho = test::ProcessoDeTeste::Papel(
+      "abre-a-chave-e-aborta", {a.pfx.string(), a.password, onde.string()});
+  const std::string estado = filho.lerAteOFim();
+  const int status = filho.esperar();
+  ASSERT_EQ(estado.size(), 3u) << status;
   EXPECT_EQ(estado[0], '1') << "the child could not allow core files before the key";
   EXPECT_EQ(estado[1], '0') << "still dumpable with a key open";
   EXPECT_EQ(estado[2], '0') << "core files still allowed with a key open";

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "support/ProcessoDeTeste.h"
 #include "support/TestSupport.h"
 
 namespace jox {
@@ -53,39 +54,48 @@ TEST(TemporaryFiles, ATargetNameAtTheLimitGivesAShortTemporaryName) {
   }
 }
 
+// The child of the test below, a process started fresh: draws names, forks, and its forked child
+// and itself each draw more, every name sent to the test, one a line.
+int NomesAntesEDepoisDoFork(const std::vector<std::string>&) {
+  const auto mandar = [](int quantos) {
+    std::string nomes;
+    for (int i = 0; i < quantos; ++i) nomes += TemporaryPathFor("a.xml").filename().string() + "\n";
+    return ::write(3, nomes.data(), nomes.size()) == static_cast<ssize_t>(nomes.size());
+  };
+  if (!mandar(1000)) return 1;
+  const pid_t filho = test::ForkComUmaThread();
+  if (filho < 0) return 2;
+  if (filho == 0) ::_exit(mandar(100) ? 0 : 1);
+  int status = 0;
+  if (::waitpid(filho, &status, 0) != filho || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return 3;
+  return mandar(100) ? 0 : 1;
+}
+const bool kNomesAntesEDepoisDoFork =
+    test::RegistrarPapel("nomes-antes-e-depois-do-fork", NomesAntesEDepoisDoFork);
+
 // Names drawn without a system call each: none repeats in a process, and a forked child, which
-// starts from the parent's state, draws names of its own.
+// starts from the parent's state, draws names of its own (the fork made in a process of one
+// thread, started for it).
 TEST(TemporaryFiles, NamesNeverRepeatInAProcessNorAcrossAFork) {
   std::set<std::string> nomes;
   for (int i = 0; i < 20000; ++i) nomes.insert(TemporaryPathFor("a.xml").filename().string());
   EXPECT_EQ(nomes.size(), 20000u);
 
-  int canal[2];
-  ASSERT_EQ(::pipe(canal), 0);
-  const pid_t filho = ::fork();
-  ASSERT_GE(filho, 0);
-  if (filho == 0) {
-    ::close(canal[0]);
-    std::string seus;
-    for (int i = 0; i < 100; ++i) seus += TemporaryPathFor("a.xml").filename().string() + "\n";
-    const bool ok = ::write(canal[1], seus.data(), seus.size()) == static_cast<ssize_t>(seus.size());
-    ::_exit(ok ? 0 : 1);
-  }
-  ::close(canal[1]);
-  std::string lidos;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(canal[0], buffer, sizeof buffer)) > 0;) lidos.append(buffer, static_cast<std::size_t>(n));
-  ::close(canal[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(filho, &status, 0), filho);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  for (int i = 0; i < 100; ++i) nomes.insert(TemporaryPathFor("a.xml").filename().string());
-  std::size_t doFilho = 0;
+  test::ProcessoDeTeste processo = test::ProcessoDeTeste::Papel("nomes-antes-e-depois-do-fork", {});
+  const std::string lidos = processo.lerAteOFim();
+  const int status = processo.esperar();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::set<std::string> doProcesso;
+  std::size_t linhas = 0;
   for (std::size_t ini = 0, fim; (fim = lidos.find('\n', ini)) != std::string::npos; ini = fim + 1) {
-    ++doFilho;
-    EXPECT_TRUE(nomes.insert(lidos.substr(ini, fim - ini)).second) << lidos.substr(ini, fim - ini);
+    ++linhas;
+    EXPECT_TRUE(doProcesso.insert(lidos.substr(ini, fim - ini)).second)
+        << lidos.substr(ini, fim - ini);
   }
-  EXPECT_EQ(doFilho, 100u);
+  // Its first draws, its forked child's, then its own after the fork.
+  EXPECT_EQ(linhas, 1200u);
+  for (const std::string& n : doProcesso) EXPECT_TRUE(IsTemporaryFileName(n)) << n;
 }
 
 TEST(TemporaryFiles, OnlyThePatternIsKnown) {

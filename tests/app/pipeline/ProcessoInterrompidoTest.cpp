@@ -274,29 +274,9 @@ TEST_F(ProcessoInterrompido, KilledAfterTheAnswerTheNextPickupFinishesFromTheMar
     const std::string nome = SoltarNumero(numero).filename().string();
     const int enviosAntes = Envios();
 
-    int canal[2];
-    ASSERT_EQ(pipe(canal), 0);
-    const pid_t filho = fork();
-    ASSERT_GE(filho, 0);
-    if (filho == 0) {
-      close(canal[0]);
-      programa->emissao.cadeia.I_EMITEClick();
-      Rodar([&] { return estado().timerOn(c.ate); });
-      const char pronto = estado().timerOn(c.ate) ? '1' : '0';
-      (void)!write(canal[1], &pronto, 1);
-      for (;;) pause();
-    }
-    close(canal[1]);
-    pollfd espera{canal[0], POLLIN, 0};
-    ASSERT_EQ(poll(&espera, 1, static_cast<int>(60000 * FatorDeTempo())), 1);
-    char pronto = 0;
-    ASSERT_EQ(read(canal[0], &pronto, 1), 1);
-    close(canal[0]);
-    kill(filho, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(filho, &status, 0), filho);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    ASSERT_EQ(pronto, '1') << "the child did not reach the step";
+    // The program, in a process of its own, killed once the chain has reached the step.
+    ASSERT_TRUE(MatarNoPonto("emitir", "passo:" + std::string(Definicao(c.ate).nome)))
+        << "the child did not reach the step";
     ASSERT_EQ(Envios(), enviosAntes + 1);
 
     // What the killed program left: the input, and the document's mark.

@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -222,15 +221,6 @@ TEST_F(BackupMensalTest, AnUnreadableFileIsNamedAndTheRestCopied) {
   const fs::path ilegivel = w / "Salvar/P2024_05/20240510103000-env-lot.xml";
   fs::permissions(ilegivel, fs::perms::none);
   escolher(drive_.path().string(), "05", "2024");
-  // Root reads any file: the backup then runs in a child that is an ordinary user.
-  const bool comoRoot = ::geteuid() == 0;
-  if (comoRoot) {
-    for (const fs::path& p : {w, drive_.path()})
-      for (const auto& e : fs::recursive_directory_iterator(p))
-        if (e.path() != ilegivel) fs::permissions(e.path(), fs::perms::all, fs::perm_options::add);
-    fs::permissions(w, fs::perms::all);
-    fs::permissions(drive_.path(), fs::perms::all);
-  }
   // Each file named with its reason, the system's own for one that cannot be read.
   const std::vector<std::string> esperadas = {
       "Arquivos não copiados para a unidade removível:\rNFE/P2024_05/anexos (é uma "
@@ -238,22 +228,9 @@ TEST_F(BackupMensalTest, AnUnreadableFileIsNamedAndTheRestCopied) {
       "20240510103000-env-lot.xml (não pôde ser lido: " +
           std::string(std::strerror(EACCES)) + ")",
       kConcluido};
-  if (comoRoot) {
-    const pid_t filho = ::fork();
-    ASSERT_GE(filho, 0);
-    if (filho == 0) {
-      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
-      backup().Button4Click();
-      ::_exit(mensagens() == esperadas ? 0 : 1);
-    }
-    int estado = 0;
-    ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
-    ASSERT_TRUE(WIFEXITED(estado));
-    EXPECT_EQ(WEXITSTATUS(estado), 0);
-  } else {
-    backup().Button4Click();
-    EXPECT_EQ(mensagens(), esperadas);
-  }
+  // Root reads any file: the backup then runs without the capabilities that let it.
+  ASSERT_TRUE(test::SemLeituraDeRoot([&] { backup().Button4Click(); }));
+  EXPECT_EQ(mensagens(), esperadas);
   fs::permissions(ilegivel, fs::perms::owner_all);
   EXPECT_TRUE(fs::exists(alvo() / "Salvar/P2024_05/20240510103001-rec.xml"));
   EXPECT_TRUE(

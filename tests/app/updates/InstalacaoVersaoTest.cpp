@@ -11,6 +11,7 @@
 #include "app/updates/EAtualizacao.h"
 #include "platform/ArchiveReaderLibarchive.h"
 #include "support/ArchiveBuilder.h"
+#include "support/ProcessoDeTeste.h"
 #include "support/TestSupport.h"
 #include "tests/app/updates/ArquivosDeTeste.h"
 
@@ -128,6 +129,19 @@ TEST(InstalacaoVersaoTest, AWorkingFolderInsideTheProgramsFolderRefusesTheUpdate
   }
 }
 
+// The child of the test below: the update's check of the program's folder (argumentos[0]) with
+// the working folder argumentos[1], run by an unprivileged user when the tests run as root, who
+// may write anywhere; 0 when it refuses with the text argumentos[2].
+int ImpedimentoComoUsuarioComum(const std::vector<std::string>& argumentos) {
+  ArchiveReaderLibarchive leitor;
+  InstalacaoVersao inst(leitor, fs::path(argumentos.at(0)) / "joxplau", argumentos.at(1));
+  if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 3;
+  const auto motivo = inst.impedimento();
+  return motivo && *motivo == argumentos.at(2) ? 0 : 1;
+}
+const bool kImpedimentoComoUsuarioComum =
+    test::RegistrarPapel("impedimento-como-usuario-comum", ImpedimentoComoUsuarioComum);
+
 // A user who cannot write into the program's folder gets a refusal. The check runs in a child
 // that drops to an unprivileged user when the tests run as root, who may write anywhere.
 TEST(InstalacaoVersaoTest, AProgramsFolderTheUserCannotWriteRefusesTheUpdate) {
@@ -138,24 +152,35 @@ TEST(InstalacaoVersaoTest, AProgramsFolderTheUserCannotWriteRefusesTheUpdate) {
   fs::permissions(i.bin, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                              fs::perms::group_exec | fs::perms::others_read |
                              fs::perms::others_exec);
-  ArchiveReaderLibarchive leitor;
-  InstalacaoVersao inst(leitor, i.bin / "joxplau", i.trabalho);
   const std::string esperado =
       "A atualização foi recusada: este usuário não pode gravar na pasta do programa " +
       fs::weakly_canonical(i.bin).string() + ".";
-  const pid_t filho = ::fork();
-  ASSERT_GE(filho, 0);
-  if (filho == 0) {
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
-    const auto motivo = inst.impedimento();
-    ::_exit(motivo && *motivo == esperado ? 0 : 1);
-  }
-  int estado = 0;
-  ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
-  ASSERT_TRUE(WIFEXITED(estado));
+  test::ProcessoDeTeste filho = test::ProcessoDeTeste::Papel(
+      "impedimento-como-usuario-comum", {i.bin.string(), i.trabalho.string(), esperado});
+  const int estado = filho.esperar();
+  ASSERT_TRUE(WIFEXITED(estado)) << estado;
   EXPECT_EQ(WEXITSTATUS(estado), 0);
   fs::permissions(i.bin, fs::perms::owner_all);
 }
+
+// The child of the test below: unpacks the package argumentos[2] over the program's folder
+// argumentos[0] (working folder argumentos[1]); after the copy and a few files of the package it
+// tells the test and waits to be killed.
+int DesempacotaAteSerMorto(const std::vector<std::string>& argumentos) {
+  ArchiveReaderLibarchive leitor;
+  InstalacaoVersao inst(leitor, fs::path(argumentos.at(0)) / "joxplau", argumentos.at(1));
+  int arquivos = 0;
+  inst.preparar(argumentos.at(2), std::nullopt, {}, [&](std::uint64_t) {
+    if (++arquivos == 9) {
+      const char c = 'k';
+      if (::write(3, &c, 1) != 1) ::_exit(4);
+      for (;;) ::pause();
+    }
+  });
+  return 5;
+}
+const bool kDesempacotaAteSerMorto =
+    test::RegistrarPapel("desempacota-ate-ser-morto", DesempacotaAteSerMorto);
 
 // Killed while the packages are being unpacked, the old version is whole and runs; the next
 // start removes the half-built one.
@@ -165,33 +190,12 @@ TEST(InstalacaoVersaoTest, KilledWhileUnpackingTheOldVersionRuns) {
   for (int n = 0; n < 20; ++n)
     entradas.push_back({"lib" + std::to_string(n) + ".so", std::string(10000, 'z')});
   test::WriteArchive(i.dir / "pacote.pdf", ArchiveFormat::SevenZip, entradas);
-  int canal[2];
-  ASSERT_EQ(::pipe(canal), 0);
-  const pid_t filho = ::fork();
-  ASSERT_GE(filho, 0);
-  if (filho == 0) {
-    ::close(canal[0]);
-    ArchiveReaderLibarchive leitor;
-    InstalacaoVersao inst(leitor, i.bin / "joxplau", i.trabalho);
-    int arquivos = 0;
-    // After the copy and a few files of the package, tell the parent and wait to be killed.
-    inst.preparar(i.dir / "pacote.pdf", std::nullopt, {}, [&](std::uint64_t) {
-      if (++arquivos == 9) {
-        const char c = 'k';
-        if (::write(canal[1], &c, 1) != 1) ::_exit(4);
-        for (;;) ::pause();
-      }
-    });
-    ::_exit(5);
-  }
-  ::close(canal[1]);
-  char c = 0;
-  ASSERT_EQ(::read(canal[0], &c, 1), 1);
-  ::close(canal[0]);
-  ASSERT_EQ(::kill(filho, SIGKILL), 0);
-  int estado = 0;
-  ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
-  ASSERT_TRUE(WIFSIGNALED(estado));
+  test::ProcessoDeTeste filho = test::ProcessoDeTeste::Papel(
+      "desempacota-ate-ser-morto",
+      {i.bin.string(), i.trabalho.string(), (i.dir / "pacote.pdf").string()});
+  ASSERT_EQ(filho.aviso(), 'k');
+  const int estado = filho.matar();
+  ASSERT_TRUE(WIFSIGNALED(estado)) << estado;
 
   EXPECT_EQ(i.rodar(), "versao velha\n");
   EXPECT_EQ(test::ReadFile(i.bin / "libjox.so.1"), "biblioteca velha");
