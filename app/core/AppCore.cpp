@@ -19,7 +19,8 @@ Portas ComEspera(const Portas& p, IWaiter& espera) {
 }  // namespace
 
 AppCore::AppCore(Portas portasDaTela, const std::filesystem::path& pastaTrabalho)
-    : memo([this] { return estado.visible(Controle::P_NFE); }),
+    : trava(pastaTrabalho),
+      memo([this] { return estado.visible(Controle::P_NFE); }),
       txt([this] { return estado.visible(Controle::P_NFE); }),
       documento(zelt, run, danfe, danfce),
       esperaDaCadeia_(portasDaTela.waiter, documento),
