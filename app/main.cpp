@@ -1,17 +1,13 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
-#include <string>
-#include <string_view>
 
-#include "app/core/Reinicio.h"
-#include "app/core/TravaPastaTrabalho.h"
 #include "app/program/Programa.h"
 #include "app/ui/CanalPastaTrabalho.h"
 #include "app/ui/F_PLAU.h"
+#include "app/ui/PartidaNaPasta.h"
 #include "app/ui/PortasQt.h"
 #include "app/ui/TraducaoQt.h"
 
@@ -24,24 +20,6 @@ bool TemTela() {
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (wayland && *wayland);
-}
-
-// A start refused on the working folder: why, on the terminal and in a box; the process then
-// ends without having touched the folder.
-int Recusar(jox::PortasQt& portas, std::string_view texto) {
-  std::string linhas(texto);
-  for (char& c : linhas)
-    if (c == '\r') c = '\n';
-  std::fprintf(stderr, "joxPlau: %s\n", linhas.c_str());
-  portas.portas().dialogs.mensagem(texto);
-  return 1;
-}
-
-// Started by the program's own restart (first run, server switch).
-bool PorReinicio(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], jox::Reinicio::kArgumento) == 0) return true;
-  return false;
 }
 
 }  // namespace
@@ -64,19 +42,9 @@ int main(int argc, char** argv) {
   // The working folder is the process's current folder at start: config.jox and the folder
   // tree live there.
   const std::filesystem::path pasta = std::filesystem::current_path();
-  // The program that restarts this one lets the folder go only as it ends.
-  if (PorReinicio(argc, argv))
-    jox::TravaPastaTrabalho::esperarLivre(pasta, jox::Reinicio::kEsperaPelaPasta);
-  std::unique_ptr<jox::Programa> programa;
-  try {
-    programa = std::make_unique<jox::Programa>(portas.portas(), pasta);
-  } catch (const jox::EPastaEmUso& emUso) {
-    // The program that holds the folder comes forward.
-    jox::CanalPastaTrabalho::chamar(pasta);
-    return Recusar(portas, emUso.what());
-  } catch (const jox::ETravaPasta& recusa) {
-    return Recusar(portas, recusa.what());
-  }
+  std::unique_ptr<jox::Programa> programa = jox::PartidaNaPasta::construir(
+      portas.portas(), pasta, jox::PartidaNaPasta::porReinicio(argc, argv));
+  if (!programa) return 1;
   // Held until the process ends: past the mail's and the printer's threads, which the ports and
   // the program still wait for as they are destroyed.
   programa->core.trava.manterAteOFim();

@@ -22,6 +22,7 @@
 #include "JanelaDeTeste.h"
 #include "app/core/TravaPastaTrabalho.h"
 #include "app/ui/CanalPastaTrabalho.h"
+#include "app/ui/PartidaNaPasta.h"
 
 extern "C" char** environ;
 
@@ -99,6 +100,37 @@ TEST_F(PastaTrabalhoTest, ASecondProgramOnTheFolderIsRefusedWithTheText) {
                   "enviariam os mesmos documentos duas vezes.")));
   EXPECT_EQ(Retrato(pasta.path()), antes);
   EXPECT_TRUE(outras.dialogs.mensagens.empty());
+}
+
+// The start as the program makes it: refused on the folder of a running program, it says why in
+// a box and calls that program forward; on a folder of its own (or one let go) it builds the
+// program; only the program's own restart is told to wait.
+TEST_F(PastaTrabalhoTest, TheStartTellsWhyAndCallsTheHolderOrBuildsTheProgram) {
+  int chamadas = 0;
+  CanalPastaTrabalho canal(pasta.path());
+  ASSERT_TRUE(canal.escutar([&] { ++chamadas; }));
+  test::PortasGravadas outras;
+  EXPECT_EQ(PartidaNaPasta::construir(outras.portas(), pasta.path(), false), nullptr);
+  ASSERT_EQ(outras.dialogs.mensagens.size(), 1u);
+  EXPECT_THAT(outras.dialogs.mensagens[0],
+              testing::StartsWith("O aplicativo já está aberto nesta pasta de trabalho:\r"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return chamadas == 1; },
+                              static_cast<int>(test::kEsperaFolgada.count())));
+
+  test::TempDir outra;
+  const std::unique_ptr<Programa> proprio =
+      PartidaNaPasta::construir(outras.portas(), outra.path(), false);
+  ASSERT_NE(proprio, nullptr);
+  EXPECT_EQ(proprio->core.estado.text(Controle::E_CAMINHOEXE), outra.path().string());
+  EXPECT_EQ(outras.dialogs.mensagens.size(), 1u);
+
+  std::string programa = "joxplau";
+  std::string reinicio = "--reinicio";
+  std::string outro = "--outro";
+  char* comReinicio[] = {programa.data(), outro.data(), reinicio.data(), nullptr};
+  char* semReinicio[] = {programa.data(), outro.data(), nullptr};
+  EXPECT_TRUE(PartidaNaPasta::porReinicio(3, comReinicio));
+  EXPECT_FALSE(PartidaNaPasta::porReinicio(2, semReinicio));
 }
 
 // The program started again on the folder of a running one (here through a link to it): it
