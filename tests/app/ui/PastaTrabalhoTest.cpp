@@ -150,14 +150,17 @@ TEST_F(PastaTrabalhoTest, ASecondStartBringsTheOpenWindowForwardAndTouchesNothin
   fs::create_directory_symlink(pasta.path(), fora / "atalho");
   const auto antes = Retrato(pasta.path());
 
+  // The running program's window, minimised (a plain one: the main window's own start-up is
+  // not run, so nothing of the running program writes the folder meanwhile).
+  QWidget aberta;
   int chamadas = 0;
   CanalPastaTrabalho canal(pasta.path());
   ASSERT_TRUE(canal.escutar([&] {
     ++chamadas;
-    CanalPastaTrabalho::trazerParaFrente(janela);
+    CanalPastaTrabalho::trazerParaFrente(aberta);
   }));
-  janela.showMinimized();
-  ASSERT_TRUE(janela.windowState() & Qt::WindowMinimized);
+  aberta.showMinimized();
+  ASSERT_TRUE(aberta.windowState() & Qt::WindowMinimized);
 
   ProgramaEmProcesso segundo(fora / "atalho");
   ASSERT_GT(segundo.pid, 0);
@@ -172,8 +175,8 @@ TEST_F(PastaTrabalhoTest, ASecondStartBringsTheOpenWindowForwardAndTouchesNothin
   EXPECT_THAT(segundo.lerErros(),
               HasSubstr("joxPlau: O aplicativo já está aberto nesta pasta de trabalho:\n" +
                         TravaPastaTrabalho::pastaReal(pasta.path()).string() + "\n"));
-  EXPECT_FALSE(janela.windowState() & Qt::WindowMinimized);
-  EXPECT_TRUE(janela.isVisible());
+  EXPECT_FALSE(aberta.windowState() & Qt::WindowMinimized);
+  EXPECT_TRUE(aberta.isVisible());
   EXPECT_EQ(Retrato(pasta.path()), antes);
 }
 
