@@ -1,10 +1,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "app/program/Programa.h"
 #include "app/ui/AplicacaoJox.h"
+#include "app/ui/CanalPastaTrabalho.h"
 #include "app/ui/F_PLAU.h"
+#include "app/ui/PartidaNaPasta.h"
 #include "app/ui/PortasQt.h"
 #include "app/ui/TraducaoQt.h"
 
@@ -38,11 +41,20 @@ int main(int argc, char** argv) {
   jox::PortasQt portas;
   // The working folder is the process's current folder at start: config.jox and the folder
   // tree live there.
-  jox::Programa programa(portas.portas(), std::filesystem::current_path());
-  jox::F_PLAU janela(programa);
+  const std::filesystem::path pasta = std::filesystem::current_path();
+  std::unique_ptr<jox::Programa> programa = jox::PartidaNaPasta::construir(
+      portas.portas(), pasta, jox::PartidaNaPasta::porReinicio(argc, argv));
+  if (!programa) return 1;
+  // Held until the process ends: past the mail's and the printer's threads, which the ports and
+  // the program still wait for as they are destroyed.
+  programa->core.trava.manterAteOFim();
+  jox::F_PLAU janela(*programa);
   portas.definirJanela(&janela);
+  jox::CanalPastaTrabalho canal(pasta);
+  if (!canal.escutar([&janela] { jox::CanalPastaTrabalho::trazerParaFrente(janela); }))
+    std::fputs("joxPlau: a second start on this folder cannot call this window.\n", stderr);
   janela.show();
   const int resultado = aplicacao.exec();
-  programa.aoFechar();
+  programa->aoFechar();
   return resultado;
 }

@@ -135,12 +135,13 @@ class Emissao {
     CertificateStorePkcs12 store(dir_ / "store");
     const std::string serie = store.Import(test::ReadFile(cliente_.pfx), cliente_.password);
 
+    // The working folder is there before the program: the program takes it first of all.
+    fs::create_directories(dir_ / "w");
     const Portas p = portas_.portas();
     programa_ =
         std::make_unique<Programa>(Portas{p.dialogs, p.waiter, relogio_, p.captura, p.processos,
                                           p.enderecos, p.unidades, p.clipboard, p.janela, p.log},
                                    dir_ / "w");
-    fs::create_directories(dir_ / "w");
     AppCore& core = programa_->core;
     formularios_ = std::make_unique<FormulariosImpressos>(impressora_, std::make_shared<ReportFonts>());
     core.portas.formularios = formularios_.get();

@@ -8,7 +8,8 @@
 namespace jox {
 
 AppCore::AppCore(Portas portasDaTela, const std::filesystem::path& pastaTrabalho)
-    : memo([this] { return estado.visible(Controle::P_NFE); }),
+    : trava(pastaTrabalho),
+      memo([this] { return estado.visible(Controle::P_NFE); }),
       txt([this] { return estado.visible(Controle::P_NFE); }),
       documento(zelt, run, danfe, danfce),
       portas(portasDaTela),

@@ -15,6 +15,7 @@
 #include "app/core/PaginaConfiguracao.h"
 #include "app/core/Reinicio.h"
 #include "app/core/TelasCapturadas.h"
+#include "app/core/TravaPastaTrabalho.h"
 #include "app/core/VerificacaoCertificado.h"
 #include "component/TZeltNFe.h"
 #include "txt/LineSplitter.h"
@@ -29,7 +30,8 @@ namespace jox {
 class AppCore {
  public:
   // `pastaTrabalho`: the process's current folder at start, where config.jox and the folder tree
-  // live.
+  // live. Throws EPastaEmUso when another program holds that folder, ETravaPasta when it cannot
+  // be taken; nothing of the folder is read or written then.
   AppCore(Portas portas, const std::filesystem::path& pastaTrabalho);
   AppCore(const AppCore&) = delete;
   AppCore& operator=(const AppCore&) = delete;
@@ -42,6 +44,9 @@ class AppCore {
   // off; what it owes stays on the disk for the next try.
   void passo(Temporizador t);
 
+  // First of all and released last: no part of the program reads or writes the working folder
+  // unless this program alone holds it, and none still does once it is let go.
+  TravaPastaTrabalho trava;
   AppState estado;
   RunState run;
   BufferLinhas memo;

@@ -6,7 +6,8 @@ namespace jox {
 
 bool Reinicio::iniciarNovaInstancia() {
   auto& processos = ctx_.portas.processos;
-  if (processos.iniciar(processos.esteExecutavel(), {}, ctx_.estado.text(Controle::E_CAMINHOEXE)))
+  if (processos.iniciar(processos.esteExecutavel(), {kArgumento},
+                        ctx_.estado.text(Controle::E_CAMINHOEXE)))
     return true;
   const std::string aviso = "Não foi possível iniciar o aplicativo novamente. Inicie-o outra vez.";
   ctx_.portas.log.linha(aviso);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "app/core/AppContext.h"
 
 namespace jox {
@@ -8,6 +10,12 @@ namespace jox {
 // own executable in the working folder, then the window closes.
 class Reinicio {
  public:
+  // The new process's one argument: it starts while this one still holds the working folder, and
+  // waits for it to let the folder go instead of being refused.
+  static constexpr char kArgumento[] = "--reinicio";
+  // How long it waits: this process only closes its window and ends.
+  static constexpr std::chrono::seconds kEsperaPelaPasta{60};
+
   explicit Reinicio(AppContext& ctx) : ctx_(ctx) {}
   // Starts the new process; a failure is logged and told, and gives false.
   bool iniciarNovaInstancia();

@@ -100,8 +100,10 @@ class EventoInterrompido : public OperacoesFixture,
     return static_cast<int>((ponto - 1) % kPartes) == std::get<1>(GetParam());
   }
 
-  // The program's arguments: the test's folders, servers and recipients, and these.
+  // The program's arguments: the test's folders, servers and recipients, and these. The test's
+  // own program has ended by then: one program to the working folder.
   std::vector<std::string> Argumentos(std::vector<std::string> extras) {
+    programa.reset();
     std::vector<std::string> args = {JOX_FILHO_EMISSAO,
                                      "--trabalho=" + trabalho().string(),
                                      "--certificados=" + (pki_->path() / "store").string(),

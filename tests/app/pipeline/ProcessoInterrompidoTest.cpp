@@ -51,6 +51,8 @@ class ProcessoInterrompido : public EmissaoFixture {
     int aviso = -1;
   };
   Filho Iniciar(const std::vector<std::string>& extras) {
+    // One program to the working folder: the test's own ends before the other process starts.
+    programa.reset();
     std::vector<std::string> args = {JOX_FILHO_EMISSAO,
                                      "--trabalho=" + trabalho().string(),
                                      "--certificados=" + (pki_->path() / "store").string(),

@@ -72,6 +72,7 @@ TEST_F(BoletimTest, TheMakersRedirectionStoresTheSecondaryAndStartsTheProgramAga
   EXPECT_THAT(config(), HasSubstr("CONEXÃO|2\r\n"));
   ASSERT_EQ(nucleo.portas.processos.iniciados.size(), 1u);
   EXPECT_EQ(nucleo.portas.processos.iniciados[0].pasta, trabalho());
+  EXPECT_THAT(nucleo.portas.processos.iniciados[0].argumentos, ElementsAre("--reinicio"));
   // What stood before the line was applied; nothing after it.
   EXPECT_EQ(estado().text(C::L_MENSJOX), "antes");
   EXPECT_EQ(rede.fabricante.Count("/time/now"), 0);

@@ -153,6 +153,8 @@ TEST_F(InstalacaoNovaTest, TheFirstRunAndTheRestartReachTheMainPanelWithTheProgr
   QApplication::processEvents();
   ASSERT_TRUE(fs::exists(pasta_.path() / "config.jox"));
   ASSERT_EQ(gravadas_.processos.iniciados.size(), 1u);
+  // The new process is told it follows this one, which still holds the working folder.
+  EXPECT_THAT(gravadas_.processos.iniciados[0].argumentos, ElementsAre("--reinicio"));
   EXPECT_FALSE(janela_->isVisible());
   EXPECT_THAT(dialogos_.mensagens, IsEmpty());
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/TravaPastaTrabalho.h"
 #include "support/MakerServer.h"
 
 namespace jox::test {
@@ -22,6 +23,14 @@ inline std::vector<std::string> Nomes(const std::filesystem::path& pasta) {
   for (const auto& e : std::filesystem::directory_iterator(pasta))
     nomes.push_back(e.path().filename());
   std::sort(nomes.begin(), nomes.end());
+  return nomes;
+}
+
+// The names of the working folder's entries, in byte order, besides the lock file the program
+// holds the folder by from its start.
+inline std::vector<std::string> NomesNoTrabalho(const std::filesystem::path& pasta) {
+  std::vector<std::string> nomes = Nomes(pasta);
+  std::erase(nomes, TravaPastaTrabalho::kArquivo);
   return nomes;
 }
 

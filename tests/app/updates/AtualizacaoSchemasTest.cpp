@@ -21,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::kNovoDownload;
 using test::Nomes;
+using test::NomesNoTrabalho;
 using C = Controle;
 using test::ArchiveFormat;
 using test::MakerResponse;
@@ -129,7 +130,7 @@ TEST_F(AtualizacaoSchemasTest, A7zOrAZipGivesTheNewSetItsListingTheMailAndTheLog
     EXPECT_EQ(test::ReadFile(schemas() / "PL_009_V4.txt"),
               "nfe_v4.00.xsd\r\ntiposBasico_v4.00.xsd\r\n");
     EXPECT_EQ(fs::file_size(schemas() / "tiposBasico_v4.00.xsd"), 40000u);
-    EXPECT_THAT(Nomes(n_.trabalho()), ElementsAre("Schemas"));
+    EXPECT_THAT(NomesNoTrabalho(n_.trabalho()), ElementsAre("Schemas"));
     ASSERT_EQ(emails_.size(), 1u);
     EXPECT_EQ(emails_[0].assunto, "Schemas PL_009_V4.txt p/: Comercial Exemplo Ltda");
     EXPECT_EQ(emails_[0].corpo,
@@ -231,7 +232,7 @@ TEST_F(AtualizacaoSchemasTest, FiveFailedTriesOfAnyKindKeepTheInstalledSetWithOn
     EXPECT_TRUE(n_.core.estado.timerOn(Temporizador::T_12));
     EXPECT_TRUE(noPainel());
     EXPECT_THAT(Nomes(schemas()), ElementsAre("velho.xsd"));
-    EXPECT_THAT(Nomes(n_.trabalho()), ElementsAre("Schemas"));
+    EXPECT_THAT(NomesNoTrabalho(n_.trabalho()), ElementsAre("Schemas"));
     EXPECT_TRUE(emails_.empty());
   }
 }
@@ -254,7 +255,7 @@ TEST_F(AtualizacaoSchemasTest, WithoutAnySetFiveFailedTriesAreToldOneByOneAndThe
   EXPECT_TRUE(n_.portas.janela.fechada);
   EXPECT_FALSE(n_.core.estado.timerOn(Temporizador::T_12));
   EXPECT_THAT(Nomes(schemas()), IsEmpty());
-  EXPECT_THAT(Nomes(n_.trabalho()), ElementsAre("Schemas"));
+  EXPECT_THAT(NomesNoTrabalho(n_.trabalho()), ElementsAre("Schemas"));
 }
 
 // A bulletin that names no schema file says so, without any control's name, and the main panel
@@ -304,7 +305,7 @@ TEST_F(AtualizacaoSchemasTest, AFolderWithoutSchemasGetsTheProgramsOwnSetAndNoOt
               ElementsAre("PL_009_V4.txt", "nfe_v4.00.xsd", "tiposBasico_v4.00.xsd"));
   for (const char* nome : {"PL_009_V4.txt", "nfe_v4.00.xsd", "tiposBasico_v4.00.xsd"})
     EXPECT_EQ(test::ReadFile(schemas() / nome), test::ReadFile(proprio / nome)) << nome;
-  EXPECT_THAT(Nomes(n_.trabalho()), ElementsAre("Schemas"));
+  EXPECT_THAT(NomesNoTrabalho(n_.trabalho()), ElementsAre("Schemas"));
   EXPECT_TRUE(mensagens().empty());
 
   // Without the program's set nothing changes, and the log says why.
@@ -334,7 +335,7 @@ TEST_F(AtualizacaoSchemasTest, AnArchiveWithoutSchemasNeverReplacesTheOldSet) {
   EXPECT_THAT(Nomes(schemas()), ElementsAre("velho.xsd"));
   EXPECT_EQ(test::ReadFile(schemas() / "velho.xsd"), "<velho/>");
   EXPECT_FALSE(fs::exists(schemas() / "PL_009_V4.txt"));
-  EXPECT_THAT(Nomes(n_.trabalho()), ElementsAre("Schemas"));
+  EXPECT_THAT(NomesNoTrabalho(n_.trabalho()), ElementsAre("Schemas"));
   umaLinhaDeLog(mensagens()[0]);
 }
 

@@ -16,6 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::ComStatus;
 using test::Nomes;
+using test::NomesNoTrabalho;
 using C = Controle;
 using T = Temporizador;
 using test::MakerResponse;
@@ -69,7 +70,8 @@ TEST_F(DownloadsPartidaTest, TheManualIsFetchedBesideTheOtherPdfsThenTheMainPane
   EXPECT_EQ(n_.core.estado.width(C::OK_CON), 29);
   EXPECT_TRUE(seguiu());
   EXPECT_EQ(test::ReadFile(n_.trabalho() / "Manual_V4.PDF"), MakerServer::FileContent(5000));
-  EXPECT_THAT(Nomes(n_.trabalho()), ElementsAre("Manual_V3.PDF", "Manual_V4.PDF", "relatorio.pdf"));
+  EXPECT_THAT(NomesNoTrabalho(n_.trabalho()),
+              ElementsAre("Manual_V3.PDF", "Manual_V4.PDF", "relatorio.pdf"));
   // The support tools are not this system's: nothing about them changes.
   EXPECT_EQ(n_.core.estado.text(C::E_NOMESUPV), "TV14");
   EXPECT_FALSE(n_.core.estado.checked(C::C_SUPADM));
@@ -110,7 +112,7 @@ TEST_F(DownloadsPartidaTest, ABulletinWithoutAManualAsksForNone) {
   rodar();
   EXPECT_TRUE(seguiu());
   EXPECT_TRUE(s_.Requests().empty());
-  EXPECT_THAT(Nomes(n_.trabalho()), IsEmpty());
+  EXPECT_THAT(NomesNoTrabalho(n_.trabalho()), IsEmpty());
   EXPECT_THAT(n_.portas.dialogs.mensagens, IsEmpty());
 }
 
@@ -118,7 +120,7 @@ TEST_F(DownloadsPartidaTest, AMissingManualLeavesNoFileAndIsAskedForAgainAtTheNe
   s_.Serve("/manual", ComStatus(404));
   rodar();
   EXPECT_TRUE(seguiu());
-  EXPECT_THAT(Nomes(n_.trabalho()), IsEmpty());
+  EXPECT_THAT(NomesNoTrabalho(n_.trabalho()), IsEmpty());
   rodar();
   EXPECT_EQ(s_.Count("/manual"), 2);
   EXPECT_THAT(n_.portas.dialogs.mensagens, IsEmpty());
@@ -133,7 +135,7 @@ TEST_F(DownloadsPartidaTest, AFailedTransferLeavesNoFileIsToldAndTheStartUpGoesO
   s_.Serve("/manual", cortada);
   rodar();
   EXPECT_TRUE(seguiu());
-  EXPECT_THAT(Nomes(n_.trabalho()), IsEmpty());
+  EXPECT_THAT(NomesNoTrabalho(n_.trabalho()), IsEmpty());
   ASSERT_EQ(n_.portas.dialogs.mensagens.size(), 1u);
   EXPECT_THAT(n_.portas.dialogs.mensagens[0],
               ::testing::StartsWith("Falha ao baixar Manual_V4.PDF: "));
@@ -187,7 +189,7 @@ TEST_F(DownloadsPartidaTest, BulletinNamesAreOneFileOfTheWorkingFolder) {
       EXPECT_THAT(n_.portas.dialogs.mensagens[0], ::testing::HasSubstr("do boletim foi recusado"));
     }
   }
-  EXPECT_THAT(Nomes(n_.trabalho()),
+  EXPECT_THAT(NomesNoTrabalho(n_.trabalho()),
               ElementsAre("$(reboot).pdf", "a;rm -rf ~.pdf", "manual novo.pdf"));
   EXPECT_TRUE(n_.portas.processos.iniciados.empty());
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "app/core/Portas.h"
+#include "app/program/Programa.h"
+
+namespace jox {
+
+// The program's start on its working folder: the program built, unless another program holds
+// the folder or the folder cannot be taken; then the reason is told (in a box and on the
+// standard error), the program that holds the folder is called forward, and nothing of the
+// folder has been read or written.
+class PartidaNaPasta {
+ public:
+  // None when the start is refused. `porReinicio`: started by the program's own restart, which
+  // still holds the folder as it closes; waited for.
+  static std::unique_ptr<Programa> construir(Portas portas, const std::filesystem::path& pasta,
+                                             bool porReinicio);
+  // Whether the process's arguments say it was started by the program's own restart.
+  static bool porReinicio(int argc, char** argv);
+};
+
+}  // namespace jox

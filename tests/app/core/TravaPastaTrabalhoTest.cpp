@@ -1,0 +1,158 @@
+#include "app/core/TravaPastaTrabalho.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "app/core/AppCore.h"
+#include "support/ProcessoComTrava.h"
+#include "support/TestSupport.h"
+#include "support/app/PortasGravadas.h"
+
+// A full disk at the lock file: while gErroAoCriarTrava is set, making a file of that name fails
+// with it. The lock reaches openat through this definition, as it would reach the system's.
+namespace {
+int gErroAoCriarTrava = 0;
+}  // namespace
+
+extern "C" int openat(int pasta, const char* nome, int modos, ...) {
+  static const auto real =
+      reinterpret_cast<int (*)(int, const char*, int, ...)>(::dlsym(RTLD_NEXT, "openat"));
+  mode_t modo = 0;
+  if (modos & (O_CREAT | O_TMPFILE)) {
+    va_list argumentos;
+    va_start(argumentos, modos);
+    modo = static_cast<mode_t>(va_arg(argumentos, int));
+    va_end(argumentos);
+  }
+  if (gErroAoCriarTrava != 0 && (modos & O_CREAT) &&
+      std::string_view(nome) == jox::TravaPastaTrabalho::kArquivo) {
+    errno = gErroAoCriarTrava;
+    return -1;
+  }
+  return real(pasta, nome, modos, modo);
+}
+
+namespace jox {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::StrEq;
+using testing::ThrowsMessage;
+
+std::string EmUso(const fs::path& pasta) {
+  return "O aplicativo já está aberto nesta pasta de trabalho:\r" + pasta.string() +
+         "\rUse a janela que já está aberta: dois aplicativos na mesma pasta emitiriam e enviariam "
+         "os mesmos documentos duas vezes.";
+}
+
+// Two programs built on one folder in one process: the second is refused with the text, also
+// through a link to the folder; another folder is no matter; the first destroyed, the next one
+// takes the folder.
+TEST(TravaPastaTrabalho, TheSecondProgramOnAFolderIsRefusedUntilTheFirstEnds) {
+  test::TempDir dir;
+  const fs::path pasta = dir / "trabalho";
+  const fs::path atalho = dir / "atalho";
+  const fs::path outra = dir / "outra";
+  fs::create_directory(pasta);
+  fs::create_directory(outra);
+  fs::create_directory_symlink(pasta, atalho);
+  test::PortasGravadas portas;
+
+  auto primeiro = std::make_unique<AppCore>(portas.portas(), pasta);
+  EXPECT_THAT([&] { AppCore segundo(portas.portas(), pasta); },
+              ThrowsMessage<EPastaEmUso>(StrEq(EmUso(pasta))));
+  EXPECT_THAT([&] { AppCore segundo(portas.portas(), atalho); },
+              ThrowsMessage<EPastaEmUso>(StrEq(EmUso(atalho))));
+  EXPECT_NO_THROW(AppCore daOutra(portas.portas(), outra));
+  // The refusal is no lock-file trouble: what the operator is told is that another program has it.
+  EXPECT_THROW(TravaPastaTrabalho{pasta}, EPastaEmUso);
+
+  primeiro.reset();
+  AppCore novo(portas.portas(), atalho);
+  EXPECT_EQ(novo.estado.text(Controle::E_CAMINHOEXE), atalho.string());
+  EXPECT_THROW(TravaPastaTrabalho{pasta}, EPastaEmUso);
+}
+
+// A program killed while it held the folder (between its start and anything else, or at any
+// point: the kernel lets go of the lock) leaves its lock file, and the next start takes the
+// folder at once.
+TEST(TravaPastaTrabalho, AProgramKilledLeavesTheFolderToTheNextStartAtOnce) {
+  test::TempDir pasta;
+  test::PortasGravadas portas;
+  test::ProcessoComTrava outro(JOX_FILHO_TRAVA, pasta.path(), TravaPastaTrabalho::kArquivo);
+  ASSERT_EQ(outro.resposta(), 'T');
+  EXPECT_THAT([&] { AppCore segundo(portas.portas(), pasta.path()); },
+              ThrowsMessage<EPastaEmUso>(StrEq(EmUso(pasta.path()))));
+  ASSERT_TRUE(outro.matar());
+  ASSERT_TRUE(fs::exists(pasta / TravaPastaTrabalho::kArquivo));
+  EXPECT_NO_THROW(AppCore depois(portas.portas(), pasta.path()));
+}
+
+// A lock file that cannot be made (a full disk) or used (a folder under its name) keeps the
+// program from starting, with the cause: unguarded, a second program on the folder could issue
+// the same documents again.
+TEST(TravaPastaTrabalho, ALockFileThatCannotBeMadeKeepsTheProgramFromStartingWithTheCause) {
+  test::TempDir pasta;
+  test::PortasGravadas portas;
+  const fs::path arquivo = pasta / TravaPastaTrabalho::kArquivo;
+  const std::string consequencia =
+      ".\rO aplicativo não será iniciado: sem a trava da pasta de trabalho, um segundo aplicativo "
+      "aberto nela poderia emitir os mesmos documentos outra vez.";
+  gErroAoCriarTrava = ENOSPC;
+  EXPECT_THAT([&] { AppCore programa(portas.portas(), pasta.path()); },
+              ThrowsMessage<ETravaPasta>(StrEq("Não foi possível abrir o arquivo de trava " +
+                                               arquivo.string() + ": " + std::strerror(ENOSPC) +
+                                               consequencia)));
+  gErroAoCriarTrava = 0;
+  EXPECT_FALSE(fs::exists(arquivo));
+
+  fs::create_directory(arquivo);
+  EXPECT_THAT([&] { AppCore programa(portas.portas(), pasta.path()); },
+              ThrowsMessage<ETravaPasta>(StrEq("Não foi possível abrir o arquivo de trava " +
+                                               arquivo.string() + ": é uma pasta" + consequencia)));
+  // Neither case is another program's: the text names the cause, not a program to go to.
+  try {
+    AppCore programa(portas.portas(), pasta.path());
+  } catch (const EPastaEmUso&) {
+    ADD_FAILURE() << "told as held by another program";
+  } catch (const ETravaPasta&) {
+  }
+}
+
+// The start that follows the program's own restart waits for the program that is closing; a
+// folder held on is not waited for past the wait given.
+TEST(TravaPastaTrabalho, TheRestartedProgramWaitsForTheOneThatIsClosing) {
+  test::TempDir pasta;
+  test::ProcessoComTrava fechando(JOX_FILHO_TRAVA, pasta.path(), TravaPastaTrabalho::kArquivo);
+  ASSERT_EQ(fechando.resposta(), 'T');
+  EXPECT_FALSE(TravaPastaTrabalho::esperarLivre(pasta.path(), std::chrono::milliseconds(100)));
+  std::thread fim([&fechando] { fechando.encerrar(); });
+  EXPECT_TRUE(TravaPastaTrabalho::esperarLivre(pasta.path(), test::kEsperaFolgada));
+  fim.join();
+  // Only waited: the folder is free for the start itself.
+  EXPECT_NO_THROW(TravaPastaTrabalho{pasta.path()});
+}
+
+// One folder has one real path, through whichever link it is reached.
+TEST(TravaPastaTrabalho, TheRealPathOfAFolderIsTheSameThroughALink) {
+  test::TempDir dir;
+  fs::create_directory(dir / "trabalho");
+  fs::create_directory_symlink(dir / "trabalho", dir / "atalho");
+  const fs::path real = fs::canonical(dir / "trabalho");
+  EXPECT_EQ(TravaPastaTrabalho::pastaReal(dir / "atalho"), real);
+  EXPECT_EQ(TravaPastaTrabalho::pastaReal(dir / "trabalho" / "." / ""), real);
+  EXPECT_NE(TravaPastaTrabalho::pastaReal(dir.path()), real);
+}
+
+}  // namespace
+}  // namespace jox
