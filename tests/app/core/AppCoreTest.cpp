@@ -160,7 +160,7 @@ TEST_P(PassoQueFalha, IsToldWithItsCauseItsTimerTurnedOffAndTheProgramGoesOn) {
   AppCore& core = n.core;
   core.zelt.NotasFiscais().Add().NFe().Ide.nNF = 805;
   core.estado.setText(C::L_HORA, "31/05/2024 12:00:00");
-  for (const auto [t, dono] : {std::pair{Temporizador::T_TXRX, Dono::Cadeia},
+  for (const auto& [t, dono] : {std::pair{Temporizador::T_TXRX, Dono::Cadeia},
                                std::pair{Temporizador::T_12, Dono::Operador}}) {
     SCOPED_TRACE(std::string(Definicao(t).nome));
     n.portas.dialogs.mensagens.clear();
