@@ -37,7 +37,7 @@ EntregaEmSegundoPlano::~EntregaEmSegundoPlano() {
   if (thread_.joinable()) thread_.join();
 }
 
-void EntregaEmSegundoPlano::entregar(Pedido pedido) {
+void EntregaEmSegundoPlano::entregar(Pedido pedido, std::function<void()> aoAvisar) {
   {
     std::unique_lock lock(mutex_);
     mudou_.wait(lock, [this] { return !enviando_; });
@@ -45,6 +45,7 @@ void EntregaEmSegundoPlano::entregar(Pedido pedido) {
     resultado_.reset();
     erro_ = nullptr;
     pedido_ = std::move(pedido);
+    aoAvisar_ = std::move(aoAvisar);
     enviando_ = true;
     pendente_ = true;
     // Started with the first sending: a program that never mails keeps no thread for it.
@@ -96,6 +97,11 @@ bool EntregaEmSegundoPlano::pendente() const {
   return pendente_;
 }
 
+bool EntregaEmSegundoPlano::novidade() const {
+  std::lock_guard lock(mutex_);
+  return !avisos_.empty() || (!enviando_ && pendente_);
+}
+
 void EntregaEmSegundoPlano::esperar() {
   std::unique_lock lock(mutex_);
   mudou_.wait(lock, [this] { return !enviando_; });
@@ -106,8 +112,14 @@ void EntregaEmSegundoPlano::log(std::string_view linha) {
 }
 
 void EntregaEmSegundoPlano::acrescentar(Aviso aviso) {
-  std::lock_guard lock(mutex_);
-  avisos_.push_back(std::move(aviso));
+  std::function<void()> avisar;
+  {
+    std::lock_guard lock(mutex_);
+    avisos_.push_back(std::move(aviso));
+    avisar = aoAvisar_;
+  }
+  // Once it is there: woken, the window finds it.
+  if (avisar) avisar();
 }
 
 void EntregaEmSegundoPlano::executar() {
@@ -131,13 +143,17 @@ void EntregaEmSegundoPlano::executar() {
     } catch (...) {
       erro = std::current_exception();
     }
+    std::function<void()> avisar;
     {
       std::lock_guard lock(mutex_);
       resultado_ = std::move(resultado);
       erro_ = erro;
       enviando_ = false;
+      avisar = std::move(aoAvisar_);
+      aoAvisar_ = nullptr;
     }
     mudou_.notify_all();
+    if (avisar) avisar();
   }
 }
 

@@ -11,9 +11,9 @@ namespace {
 
 // The screen's ports, with the logic's pauses and pumps going through `espera`.
 Portas ComEspera(const Portas& p, IWaiter& espera) {
-  return Portas{p.dialogs,     espera,         p.relogio,   p.captura, p.processos,
-                p.enderecos,   p.unidades,     p.clipboard, p.janela,  p.log,
-                p.formularios, p.telasEventos, p.rotaNFSe};
+  return Portas{p.dialogs,     espera,         p.relogio,   p.captura,    p.processos,
+                p.enderecos,   p.unidades,     p.clipboard, p.janela,     p.log,
+                p.formularios, p.telasEventos, p.rotaNFSe,  p.despertador};
 }
 
 }  // namespace
