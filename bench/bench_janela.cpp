@@ -1,16 +1,17 @@
 // bench_janela: how long the window's thread goes without handling its events while documents
 // are printed, on the real event loop (offscreen) against the in-process SEFAZ simulator and a
-// local SMTP server (STARTTLS and a login, as a mail provider asks), with the real printer of the program (the Qt printer at its resolution)
-// writing each job into a PDF file instead of a spooler. A 10 ms timer on the window's thread
-// keeps the gaps between its ticks: the longest is the longest stretch the window did not
-// answer, and the thread's own CPU time in it is kept beside it.
+// local SMTP server (STARTTLS and a login, as a mail provider asks), with the real printer of the
+// program (the Qt printer at its resolution) writing each job into a PDF file instead of a spooler.
+// A 10 ms timer on the window's thread keeps the gaps between its ticks: the longest is the longest
+// stretch the window did not answer, and the thread's own CPU time in it is kept beside it.
 //
 // BM_JanelaNaPartida: twenty documents issued in automatic mode while no printer is installed
 // and the mail server refuses every connection, then the program started again with both back:
 // the start prints and mails what the twenty owe. BM_JanelaNoAutomatico: then twenty more
 // documents in automatic mode, printed and mailed as they come. Goal for each: the longest
-// stretch at most 200 ms. bench/run_janela.sh runs the program three times and gives the
-// medians.
+// stretch at most 200 ms; for the start, the window's thread's CPU time over the whole start at
+// most 3 s (the window sleeps while the printer's and the mail's threads work). bench/run_janela.sh
+// runs the program three times, reads that CPU time from /proc, and gives the medians.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -20,6 +21,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -30,6 +33,7 @@
 #include "app/core/FormulariosImpressos.h"
 #include "app/core/INetworkClock.h"
 #include "app/program/Programa.h"
+#include "app/ui/DespertadorQt.h"
 #include "app/ui/F_PLAU.h"
 #include "app/ui/PrintSinkQt.h"
 #include "app/ui/WaiterQt.h"
@@ -69,6 +73,14 @@ QApplication& Aplicacao() {
   // Never destroyed: at the process's exit Qt's own statics may already be gone.
   static QApplication* app = new QApplication(argc, argv);
   return *app;
+}
+
+// Under JOX_BENCH_PARAR_NA_PARTIDA (bench/run_janela.sh) the process stops itself just before and
+// just after the start, so that the script reads the window's thread's CPU time from /proc while
+// nothing of it runs, and lets it go on.
+void PararParaLeitura() {
+  const char* parar = std::getenv("JOX_BENCH_PARAR_NA_PARTIDA");
+  if (parar && *parar) std::raise(SIGSTOP);
 }
 
 double CpuDaThreadMs() {
@@ -192,10 +204,11 @@ class Instalacao {
   void abrir(IPrintSink& impressora, bool emailAceito) {
     fechar();
     const Portas p = portas_.portas();
-    programa_ = std::make_unique<Programa>(Portas{p.dialogs, waiter_, relogio_, p.captura,
-                                                  p.processos, p.enderecos, p.unidades, p.clipboard,
-                                                  p.janela, p.log},
-                                           dir_ / "w");
+    Portas q{p.dialogs,   waiter_,    relogio_,    p.captura, p.processos,
+             p.enderecos, p.unidades, p.clipboard, p.janela,  p.log};
+    // The window's wakes, as the program's window has them.
+    q.despertador = &despertador_;
+    programa_ = std::make_unique<Programa>(q, dir_ / "w");
     AppCore& core = programa_->core;
     formularios_ = std::make_unique<FormulariosImpressos>(impressora, std::make_shared<ReportFonts>());
     core.portas.formularios = formularios_.get();
@@ -298,6 +311,7 @@ class Instalacao {
   std::string serie_;
   test::PortasGravadas portas_;
   WaiterQt waiter_;
+  DespertadorQt despertador_;
   RelogioComTempoReal relogio_{portas_.relogio};
   QWidget* janelaQt_ = nullptr;
   PrintSinkQt real_;
@@ -340,11 +354,15 @@ void BM_JanelaNaPartida(benchmark::State& state) {
     const int antes = inst.impressora().trabalhos;
     const std::size_t mensagensAntes = inst.mensagens();
     Pulso pulso;
+    PararParaLeitura();
     const auto t0 = Clock::now();
+    const double cpu0 = CpuDaThreadMs();
     pulso.iniciar();
     const bool concluida = inst.partir(std::chrono::seconds(600));
     pulso.parar();
+    const double cpu = CpuDaThreadMs() - cpu0;
     const double segundos = std::chrono::duration<double>(Clock::now() - t0).count();
+    PararParaLeitura();
     if (!concluida || inst.impressora().trabalhos - antes != kDocumentos ||
         inst.mensagens() - mensagensAntes != 3 * kDocumentos) {
       state.SkipWithError("the start did not print and mail each owed document once");
@@ -352,6 +370,8 @@ void BM_JanelaNaPartida(benchmark::State& state) {
     }
     state.SetIterationTime(segundos);
     Contar(state, pulso, segundos);
+    // The window's thread's own clock over the whole start, beside the script's reading of /proc.
+    state.counters["cpu_janela_s"] = cpu / 1000;
   }
 }
 BENCHMARK(BM_JanelaNaPartida)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);

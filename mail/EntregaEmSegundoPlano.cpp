@@ -45,22 +45,27 @@ EntregaEmSegundoPlano::~EntregaEmSegundoPlano() {
   if (thread_.joinable()) thread_.join();
 }
 
-void EntregaEmSegundoPlano::entregar(Pedido pedido) {
-  iniciar([pedido = std::move(pedido)](EnvioEmailOperador& envio) mutable {
-    return envio.entregarTresMensagens(pedido.conta, std::move(pedido.cliente),
-                                       std::move(pedido.contador), std::move(pedido.backup));
-  });
+void EntregaEmSegundoPlano::entregar(Pedido pedido, std::function<void()> aoAvisar) {
+  iniciar(
+      [pedido = std::move(pedido)](EnvioEmailOperador& envio) mutable {
+        return envio.entregarTresMensagens(pedido.conta, std::move(pedido.cliente),
+                                           std::move(pedido.contador), std::move(pedido.backup));
+      },
+      std::move(aoAvisar));
 }
 
 void EntregaEmSegundoPlano::enviar(ContaEmailUsuario conta, RelatoFalhaEmail relatoConexao,
-                                   std::vector<MensagemEmail> mensagens) {
-  iniciar([conta = std::move(conta), relatoConexao = std::move(relatoConexao),
-           mensagens = std::move(mensagens)](EnvioEmailOperador& envio) {
-    return envio.enviar(conta, relatoConexao, mensagens);
-  });
+                                   std::vector<MensagemEmail> mensagens,
+                                   std::function<void()> aoAvisar) {
+  iniciar(
+      [conta = std::move(conta), relatoConexao = std::move(relatoConexao),
+       mensagens = std::move(mensagens)](EnvioEmailOperador& envio) {
+        return envio.enviar(conta, relatoConexao, mensagens);
+      },
+      std::move(aoAvisar));
 }
 
-void EntregaEmSegundoPlano::iniciar(Trabalho trabalho) {
+void EntregaEmSegundoPlano::iniciar(Trabalho trabalho, std::function<void()> aoAvisar) {
   {
     std::unique_lock lock(mutex_);
     mudou_.wait(lock, [this] { return !enviando_; });
@@ -68,6 +73,7 @@ void EntregaEmSegundoPlano::iniciar(Trabalho trabalho) {
     resultado_.reset();
     erro_ = nullptr;
     pedido_ = std::move(trabalho);
+    aoAvisar_ = std::move(aoAvisar);
     enviando_ = true;
     pendente_ = true;
     // Started with the first sending: a program that never mails keeps no thread for it.
@@ -119,6 +125,11 @@ bool EntregaEmSegundoPlano::pendente() const {
   return pendente_;
 }
 
+bool EntregaEmSegundoPlano::novidade() const {
+  std::lock_guard lock(mutex_);
+  return !avisos_.empty() || (!enviando_ && pendente_);
+}
+
 void EntregaEmSegundoPlano::esperar() {
   std::unique_lock lock(mutex_);
   mudou_.wait(lock, [this] { return !enviando_; });
@@ -129,8 +140,14 @@ void EntregaEmSegundoPlano::log(std::string_view linha) {
 }
 
 void EntregaEmSegundoPlano::acrescentar(Aviso aviso) {
-  std::lock_guard lock(mutex_);
-  avisos_.push_back(std::move(aviso));
+  std::function<void()> avisar;
+  {
+    std::lock_guard lock(mutex_);
+    avisos_.push_back(std::move(aviso));
+    avisar = aoAvisar_;
+  }
+  // Once it is there: woken, the window finds it.
+  if (avisar) avisar();
 }
 
 void EntregaEmSegundoPlano::executar() {
@@ -152,13 +169,17 @@ void EntregaEmSegundoPlano::executar() {
     } catch (...) {
       erro = std::current_exception();
     }
+    std::function<void()> avisar;
     {
       std::lock_guard lock(mutex_);
       resultado_ = std::move(resultado);
       erro_ = erro;
       enviando_ = false;
+      avisar = std::move(aoAvisar_);
+      aoAvisar_ = nullptr;
     }
     mudou_.notify_all();
+    if (avisar) avisar();
   }
 }
 

@@ -57,11 +57,13 @@ class EntregaEmSegundoPlano {
     MensagemEmail backup;
   };
   // Hands the sending over (EnvioEmailOperador::entregarTresMensagens on the thread). A sending
-  // still in flight ends first, and what it told and its outcome are dropped.
-  void entregar(Pedido pedido);
+  // still in flight ends first, and what it told and its outcome are dropped. The thread calls
+  // `aoAvisar` each time it has told something more, and once its outcome is there to take
+  // (whoever looks is woken, and looks at nothing meanwhile).
+  void entregar(Pedido pedido, std::function<void()> aoAvisar = {});
   // The same for any sending through the operator's account (EnvioEmailOperador::enviar).
   void enviar(ContaEmailUsuario conta, RelatoFalhaEmail relatoConexao,
-              std::vector<MensagemEmail> mensagens);
+              std::vector<MensagemEmail> mensagens, std::function<void()> aoAvisar = {});
 
   // What the sending told since the last look, given to `avisos` in order on the calling thread;
   // then its outcome once it has ended, given once. None while it runs, or when none was handed
@@ -70,6 +72,8 @@ class EntregaEmSegundoPlano {
   std::optional<ResultadoEnvioEmail> conferir(IAvisosEmail& avisos);
   // Whether a sending handed over has not given its outcome yet.
   bool pendente() const;
+  // Whether `conferir` has something to give now: something told, or the outcome.
+  bool novidade() const;
   // Blocks until the sending handed over has ended (for whoever runs the window's steps without
   // its event loop, and for the program's end); what it told stays for `conferir`.
   void esperar();
@@ -92,7 +96,7 @@ class EntregaEmSegundoPlano {
   // What the thread runs for one sending.
   using Trabalho = std::function<ResultadoEnvioEmail(EnvioEmailOperador&)>;
 
-  void iniciar(Trabalho trabalho);
+  void iniciar(Trabalho trabalho, std::function<void()> aoAvisar);
   void acrescentar(Aviso aviso);
   void executar();
 
@@ -109,6 +113,8 @@ class EntregaEmSegundoPlano {
   std::vector<Aviso> avisos_;
   std::optional<ResultadoEnvioEmail> resultado_;
   std::exception_ptr erro_;
+  // The sending in flight's `aoAvisar`.
+  std::function<void()> aoAvisar_;
   bool parar_ = false;
   std::thread thread_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/IClipboard.h"
+#include "app/core/IDespertador.h"
 #include "app/core/IDialogs.h"
 #include "app/core/IFormulariosImpressos.h"
 #include "app/core/IJanela.h"
@@ -17,7 +18,8 @@
 namespace jox {
 
 // Everything the window's logic reaches outside itself. The screen gives the real ones, tests
-// recording ones. The last three are filled as their parts of the program join.
+// recording ones. The printed forms and the two screens' ports are filled as their parts of the
+// program join. Without a wake the steps that wait for a thread look at it on each tick.
 struct Portas {
   IDialogs& dialogs;
   IWaiter& waiter;
@@ -32,6 +34,7 @@ struct Portas {
   IFormulariosImpressos* formularios = nullptr;
   ITelasEventos* telasEventos = nullptr;
   IRotaNFSe* rotaNFSe = nullptr;
+  IDespertador* despertador = nullptr;
 };
 
 }  // namespace jox

@@ -71,7 +71,17 @@ EmailEntrega::EmailEntrega(AppContext& ctx, LimpezaPastas& limpeza, IMailSender&
       Button14Click(ctx.despacho, Dono::Cadeia, "Button14", [this] { enviarDepois(); }),
       ctx_(ctx),
       limpeza_(limpeza),
-      fundo_(cliente, prazoAoFechar) {}
+      fundo_(cliente, prazoAoFechar) {
+  if (ctx_.portas.despertador)
+    despertar_ = ctx_.portas.despertador->criar([this] {
+      if (emCurso_) ctx_.estado.setTimerOn(Temporizador::T_DANFE);
+    });
+}
+
+void EmailEntrega::esperarEnvio() {
+  fundo_.esperar();
+  if (emCurso_) ctx_.estado.setTimerOn(Temporizador::T_DANFE);
+}
 
 void EmailEntrega::T_DANFETimer() {
   // The mail on its thread: each tick shows what it told so far, and the window handles its
@@ -193,18 +203,23 @@ void EmailEntrega::enviar() {
                            {cliente.destinatarios, contador.destinatarios, backup.destinatarios},
                            semQuemVeja});
   if (semQuemVeja) emCurso_->lampadas.reterCaixas();
-  fundo_.entregar({local.contaDoOperador(estado), std::move(cliente), std::move(contador),
-                   std::move(backup)});
-  // The step goes on at T_DANFE's next ticks, which look at the sending.
-  estado.setTimerOn(Temporizador::T_DANFE, true);
+  fundo_.entregar(
+      {local.contaDoOperador(estado), std::move(cliente), std::move(contador), std::move(backup)},
+      despertar_ ? despertar_->sinal() : nullptr);
+  // T_DANFE sleeps until the mail's thread wakes it; its next tick looks at the sending. Nothing
+  // to wake it: each of its ticks looks.
+  if (!despertar_) estado.setTimerOn(Temporizador::T_DANFE, true);
 }
 
 void EmailEntrega::conferirEnvio() {
-  // A box the sending shows waits for the operator inside a tick, while the timer ticks on.
+  auto& estado = ctx_.estado;
+  // Asleep first, then looked: what the sending tells after the look wakes the step again.
+  if (despertar_) estado.setTimerOn(Temporizador::T_DANFE, false);
+  // A box the sending shows waits for the operator inside a tick, while the window's events run;
+  // that tick looks again once the box is closed.
   if (conferindo_) return;
   conferindo_ = true;
   ScopeExit fimDaConferencia([this]() noexcept { conferindo_ = false; });
-  auto& estado = ctx_.estado;
   std::optional<ResultadoEnvioEmail> fim;
   try {
     fim = fundo_.conferir(emCurso_->lampadas);
@@ -214,7 +229,12 @@ void EmailEntrega::conferirEnvio() {
     estado.setTimerOn(Temporizador::T_DANFE, false);
     throw;
   }
-  if (!fim) return;
+  if (!fim) {
+    // A wake that came while a box waited was taken by a tick that could not look: what it
+    // brought is looked at by the next tick.
+    if (despertar_ && fundo_.novidade()) estado.setTimerOn(Temporizador::T_DANFE);
+    return;
+  }
   EmCurso emCurso = std::move(*emCurso_);
   emCurso_.reset();
   estado.setTimerOn(Temporizador::T_DANFE, false);

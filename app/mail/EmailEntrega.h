@@ -4,12 +4,14 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/core/AppContext.h"
 #include "app/core/Despacho.h"
+#include "app/core/IDespertador.h"
 #include "app/mail/LampadasEmail.h"
 #include "mail/EntregaEmSegundoPlano.h"
 #include "platform/IMailSender.h"
@@ -29,8 +31,9 @@ class LimpezaPastas;
 // document's mark for the next start. The lamps BE1 to BE9 follow the sending.
 // The exchange with the server runs on the mail's own thread (EntregaEmSegundoPlano): the step's
 // act takes everything the mail needs from the document, the run and the settings at once, hands
-// it over and returns; T_DANFE stays on, and each of its ticks shows what the sending told so far
-// and, once it has ended, finishes the step as the sending's outcome says.
+// it over and returns with T_DANFE asleep; the mail's thread wakes it each time the sending has
+// told something more, and its next tick shows that and, once the sending has ended, finishes the
+// step as its outcome says.
 class EmailEntrega {
  public:
   // `cliente` is used by the mail's thread only, one document at a time. `prazoAoFechar`: how
@@ -47,9 +50,10 @@ class EmailEntrega {
 
   // Whether a mail handed to the mail's thread has not been finished by a tick yet.
   bool enviando() const { return emCurso_.has_value(); }
-  // Blocks until the mail handed over has ended on its thread, for whoever runs the chain's steps
-  // without the window's event loop (tests, benchmarks); T_DANFE's next tick takes the outcome.
-  void esperarEnvio() { fundo_.esperar(); }
+  // Blocks until the mail handed over has ended on its thread, and wakes T_DANFE as the mail's
+  // thread does, for whoever runs the chain's steps without the window's event loop (tests,
+  // benchmarks); T_DANFE's next tick takes the outcome.
+  void esperarEnvio();
 
   // "Desejo TENTAR NOVAMENTE o envio do arquivo .XML e .PDF". The panel's buttons go on with the
   // chain's own document: the chain's own handlers.
@@ -131,5 +135,8 @@ class EmailEntrega {
   // A tick is showing what the sending told (a box may wait for the operator meanwhile, and the
   // window's event loop tick again).
   bool conferindo_ = false;
+  // The mail's thread wakes T_DANFE through it; none where nothing wakes the window. Last: it
+  // goes first, and no wake runs once the step is going.
+  std::unique_ptr<IDespertador::Despertar> despertar_;
 };
 }  // namespace jox

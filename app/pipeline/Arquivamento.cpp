@@ -56,6 +56,16 @@ std::string CarimboDoPrograma(const RunState& run, INetworkClock& relogio) {
 
 }  // namespace
 
+Arquivamento::Arquivamento(AppContext& ctx, CadeiaEmissao& cadeia, DocumentoAutorizado& autorizado)
+    : ctx_(ctx), cadeia_(cadeia), autorizado_(autorizado) {
+  if (ctx_.portas.despertador)
+    despertar_ = ctx_.portas.despertador->criar([this] {
+      if (impressao_) ctx_.estado.setTimerOn(T::T_TX);
+    });
+  // Asleep while the copies are drawn, the step still holds the document in the chain.
+  cadeia_.registrarEspera(T::T_TX, [this] { return impressao_.has_value(); });
+}
+
 bool Arquivamento::afastarNaoAutorizado(const fs::path& origem, const fs::path& destino,
                                         std::string& erro) {
   std::error_code ec;
@@ -397,11 +407,14 @@ void Arquivamento::previa() {
 }
 
 Arquivamento::~Arquivamento() {
-  esperarImpressao();
+  cadeia_.registrarEspera(T::T_TX, nullptr);
+  if (impressao_) impressao_->impressora->esperar();
 }
 
 void Arquivamento::esperarImpressao() {
-  if (impressao_) impressao_->impressora->esperar();
+  if (!impressao_) return;
+  impressao_->impressora->esperar();
+  ctx_.estado.setTimerOn(T::T_TX);
 }
 
 void Arquivamento::T_TXTimer() {
@@ -439,6 +452,8 @@ void Arquivamento::T_TXTimer() {
 }
 
 void Arquivamento::conferirImpressao() {
+  // Asleep first, then looked: an outcome that comes after the look wakes the step again.
+  if (despertar_) ctx_.estado.setTimerOn(T::T_TX, false);
   std::optional<ImpressoraEmSegundoPlano::Desfecho> desfecho = impressao_->impressora->desfecho();
   if (!desfecho) return;
   Impressao impressao = std::move(*impressao_);
@@ -657,15 +672,16 @@ void Arquivamento::imprimir(bool nfce) {
   const std::string chave = cadeia_.chaveDocumento();
   if (fundo && fundo->retidos() > 0) {
     RegistroImpressao registro = registroDaImpressao(chave);
-    fundo->entregar(std::move(registro.gravar));
+    fundo->entregar(std::move(registro.gravar), despertar_ ? despertar_->sinal() : nullptr);
     impressao_ = Impressao{fundo,
                            nfce,
                            chave,
                            std::to_string(notas.Items(0).NFe().Ide.nNF),
                            registro.proximo,
                            std::move(registro.preparada)};
-    // The step goes on at T_TX's next ticks, which look for the outcome.
-    ctx_.estado.setTimerOn(T::T_TX);
+    // T_TX sleeps until the printer's thread wakes it; its next tick takes the outcome. Nothing
+    // to wake it: each of its ticks looks.
+    if (!despertar_) ctx_.estado.setTimerOn(T::T_TX);
     return;
   }
   if (fundo) fundo->descartar();

@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "app/core/AppContext.h"
+#include "app/core/IDespertador.h"
 #include "app/pipeline/CadeiaEmissao.h"
 #include "app/pipeline/DocumentoAutorizado.h"
 #include "app/pipeline/MarcasPendentes.h"
@@ -25,13 +27,13 @@ namespace jox {
 // here first), and moves to the printed form only once the archive holds the document; with
 // SEFAZ's protocol in it, the filing first makes the work document whole from it.
 // The copies for the printer are drawn on the printer's own thread: the step hands them over and
-// returns, the window handles its events while they are drawn, and the step's next ticks take
-// their outcome; the mark moves past the print on that thread as soon as the printer accepts the
-// job, and the mail step follows only then.
+// returns, its timer asleep, and the window handles its events while they are drawn; the
+// printer's thread wakes the step when they are, and its next tick takes their outcome. The mark
+// moves past the print on that thread as soon as the printer accepts the job, and the mail step
+// follows only then.
 class Arquivamento {
  public:
-  Arquivamento(AppContext& ctx, CadeiaEmissao& cadeia, DocumentoAutorizado& autorizado)
-      : ctx_(ctx), cadeia_(cadeia), autorizado_(autorizado) {}
+  Arquivamento(AppContext& ctx, CadeiaEmissao& cadeia, DocumentoAutorizado& autorizado);
   // A print handed over is drawn to its end, its record made, before the chain's state goes.
   ~Arquivamento();
   Arquivamento(const Arquivamento&) = delete;
@@ -44,12 +46,12 @@ class Arquivamento {
   // is still being drawn).
   void retirarEntrada();
 
-  // The printed form's copies are being drawn on the printer's thread: T_TX stays on, and each of
-  // its ticks looks for their outcome.
+  // The printed form's copies are being drawn on the printer's thread: T_TX sleeps until that
+  // thread wakes it (without a wake, T_TX stays on and each of its ticks looks for them).
   bool imprimindo() const { return impressao_.has_value(); }
-  // Blocks until the copies handed over are drawn and their record made, for whoever runs the
-  // chain's steps without the window's event loop (tests, benchmarks); T_TX's next tick takes
-  // the outcome.
+  // Blocks until the copies handed over are drawn and their record made, and wakes T_TX as the
+  // printer's thread does, for whoever runs the chain's steps without the window's event loop
+  // (tests, benchmarks); T_TX's next tick takes the outcome.
   void esperarImpressao();
 
   // The DANFE's and the receipt's options from the window's settings (the PDF into the mail
@@ -132,6 +134,8 @@ class Arquivamento {
     std::optional<MarcasPendentes::Preparada> preparada;
   };
   std::optional<Impressao> impressao_;
+  // The printer's thread wakes T_TX through it; none where nothing wakes the window.
+  std::unique_ptr<IDespertador::Despertar> despertar_;
 };
 
 }  // namespace jox

@@ -70,8 +70,21 @@ CadeiaEmissao::CadeiaEmissao(AppCore& core, CapturaTela& captura, EtapasEmissao&
 
 bool CadeiaEmissao::emAndamento() const {
   for (Temporizador t : kPassos)
-    if (ctx_.estado.timerOn(t)) return true;
+    if (passoEmAndamento(t)) return true;
   return false;
+}
+
+void CadeiaEmissao::registrarEspera(Temporizador passo, std::function<bool()> aguardando) {
+  if (aguardando)
+    esperas_[passo] = std::move(aguardando);
+  else
+    esperas_.erase(passo);
+}
+
+bool CadeiaEmissao::passoEmAndamento(Temporizador passo) const {
+  if (ctx_.estado.timerOn(passo)) return true;
+  const auto espera = esperas_.find(passo);
+  return espera != esperas_.end() && espera->second();
 }
 
 bool CadeiaEmissao::automatico() const {

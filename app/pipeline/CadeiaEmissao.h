@@ -42,8 +42,14 @@ class CadeiaEmissao {
   static constexpr Temporizador kPassos[] = {
       Temporizador::T_ASS, Temporizador::T_XML,   Temporizador::T_VALIDOU, Temporizador::T_TXRX,
       Temporizador::T_TX,  Temporizador::T_DANFE, Temporizador::T_EMAIL};
-  // Whether a step of the chain waits for its turn (a document is on its way).
+  // Whether a step of the chain waits for its turn, or for a thread that works for it (a
+  // document is on its way).
   bool emAndamento() const;
+  // A step whose timer sleeps while a thread of its own works for it (the printer's, the mail's),
+  // until that thread wakes it: it tells here whether it waits. Empty: it never does.
+  void registrarEspera(Temporizador passo, std::function<bool()> aguardando);
+  // The step's timer is on, or the step sleeps while its thread works.
+  bool passoEmAndamento(Temporizador passo) const;
   // Whether a document is in the chain: a step waits for its turn or one is working now (it
   // may let the window handle its events meanwhile).
   bool ocupada() const { return emAndamento() || passosEmCurso_ > 0; }
@@ -376,6 +382,8 @@ class CadeiaEmissao {
   std::filesystem::path avisosConferidos_;
   bool avisosGravaveis_ = true;
   int passosEmCurso_ = 0;
+  // The steps that may sleep while a thread works for them, and whether each does now.
+  std::map<Temporizador, std::function<bool()>> esperas_;
   FileSyncer sincronizador_;
   // The end of the last document on those threads, and its key.
   FileSyncer::Pending fim_;

@@ -154,7 +154,8 @@ bool ContingenciaOffline::contingencia(const std::string& causa, bool enviada,
 }
 
 void ContingenciaOffline::enfileirar() {
-  if (ctx_.estado.timerOn(T::T_TX)) return;
+  // Once the printed form's step is over, its copies' outcome taken.
+  if (cadeia_.passoEmAndamento(T::T_TX)) return;
   if (!pendente_) {
     enfileirarRetomada();
     return;

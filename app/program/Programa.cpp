@@ -31,6 +31,8 @@ Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
   // the printed form again.
   emissao.etapas.entregaPorEmail = [this] { emailEntrega.T_DANFETimer(); };
   emailEntrega.passoDanfe = [this] { emissao.arquivamento.T_TXTimer(); };
+  // Asleep while the mail's thread sends, the mail step still holds the document in the chain.
+  emissao.cadeia.registrarEspera(Temporizador::T_DANFE, [this] { return emailEntrega.enviando(); });
   // The document's mark records each message as soon as the server accepted it (on the mail's
   // thread, which sends it), and moves past the mail before the step's clean-ups.
   emailEntrega.marca.mensagens = [this](const std::string& chave) {

@@ -7,6 +7,7 @@
 #include "app/core/Portas.h"
 #include "app/core/RelogioDaMaquina.h"
 #include "app/ui/ClipboardQt.h"
+#include "app/ui/DespertadorQt.h"
 #include "app/ui/DialogsQt.h"
 #include "app/ui/JanelaQt.h"
 #include "app/ui/PrintSinkQt.h"
@@ -33,6 +34,7 @@ class PortasQt {
     Portas p{dialogs_, waiter_, relogio_, captura_, processos_, enderecos_, unidades_,
              clipboard_, janelaQt_, log_};
     p.formularios = &formularios_;
+    p.despertador = &despertador_;
     return p;
   }
 
@@ -48,6 +50,7 @@ class PortasQt {
   ClipboardQt clipboard_;
   JanelaQt janelaQt_{janela_};
   LogErroPadrao log_;
+  DespertadorQt despertador_;
   // The DANFE and the NFC-e receipt, printed through the system's printers.
   PrintSinkQt impressora_{janela_};
   FormulariosImpressos formularios_{impressora_, std::make_shared<ReportFonts>()};

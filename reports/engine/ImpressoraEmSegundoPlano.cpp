@@ -134,7 +134,8 @@ void ImpressoraEmSegundoPlano::descartar() {
   retidos_.clear();
 }
 
-bool ImpressoraEmSegundoPlano::entregar(std::function<std::string()> aoAceitar) {
+bool ImpressoraEmSegundoPlano::entregar(std::function<std::string()> aoAceitar,
+                                        std::function<void()> aoTerminar) {
   retendo_ = false;
   if (retidos_.empty()) return false;
   {
@@ -145,6 +146,7 @@ bool ImpressoraEmSegundoPlano::entregar(std::function<std::string()> aoAceitar) 
     lote_ = std::move(retidos_);
     retidos_.clear();
     aoAceitar_ = std::move(aoAceitar);
+    aoTerminar_ = std::move(aoTerminar);
     desenhando_ = true;
     desfecho_.reset();
     // One thread kept for the program's life, made at the first print handed over.
@@ -181,6 +183,8 @@ void ImpressoraEmSegundoPlano::executar() {
     lote_.clear();
     std::function<std::string()> aoAceitar = std::move(aoAceitar_);
     aoAceitar_ = nullptr;
+    std::function<void()> aoTerminar = std::move(aoTerminar_);
+    aoTerminar_ = nullptr;
     // A print or preview of the window's own (one open with its event loop) ends first.
     mudou_.wait(lock, [this] { return janelaUsa_ == 0; });
     threadUsa_ = true;
@@ -209,6 +213,12 @@ void ImpressoraEmSegundoPlano::executar() {
     desfecho_ = std::move(d);
     desenhando_ = false;
     mudou_.notify_all();
+    // After the outcome is there: woken, the window finds it.
+    if (aoTerminar) {
+      lock.unlock();
+      aoTerminar();
+      lock.lock();
+    }
   }
 }
 

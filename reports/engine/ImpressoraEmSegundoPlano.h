@@ -54,9 +54,11 @@ class ImpressoraEmSegundoPlano : public IPrintSink {
   void reter();
   // Hands the jobs kept to the thread, which draws them in order, stops at the first the printer
   // refuses, and once the last is accepted runs `aoAceitar` there before anything else (the act's
-  // record: what it returns is the cause when that failed, empty when it held). False, and
-  // nothing handed, when no job was kept. A print still in flight ends first.
-  bool entregar(std::function<std::string()> aoAceitar);
+  // record: what it returns is the cause when that failed, empty when it held). Once the print's
+  // outcome is there to take, the thread calls `aoTerminar` (whoever waits for it is woken, and
+  // looks at nothing meanwhile). False, and nothing handed, when no job was kept. A print still
+  // in flight ends first.
+  bool entregar(std::function<std::string()> aoAceitar, std::function<void()> aoTerminar = {});
   // The jobs kept are dropped, never drawn (the print failed before it was handed over), and
   // jobs are drawn where they are asked for again.
   void descartar();
@@ -117,6 +119,7 @@ class ImpressoraEmSegundoPlano : public IPrintSink {
   // Handed to the thread, not taken by it yet.
   std::vector<Trabalho> lote_;
   std::function<std::string()> aoAceitar_;
+  std::function<void()> aoTerminar_;
   // From the hand-over to the print's end (its record made).
   bool desenhando_ = false;
   // Who draws with the printer behind now: the thread, or the calling thread (a preview's own

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -119,6 +122,55 @@ TEST(ImpressoraEmSegundoPlano, AJobRefusedOrDroppedRecordsNothing) {
     EXPECT_EQ(tentados, c.descartar ? 0 : 1);
     EXPECT_TRUE(sink.jobs.empty());
     EXPECT_FALSE(registrado);
+  }
+}
+
+// Whoever waits for a print handed over is woken by the thread once, after its outcome is there
+// to take, whether the printer accepted the job or refused it; a print handed over without a wake
+// wakes nobody.
+TEST(ImpressoraEmSegundoPlano, TheThreadWakesWhoeverWaitsOnceTheOutcomeIsThere) {
+  struct Caso {
+    const char* nome;
+    std::string falha;
+  };
+  const Caso casos[] = {{"accepted", ""}, {"refused", "Nenhuma impressora instalada."}};
+  auto fontes = std::make_shared<ReportFonts>();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    test::RecordingPrintSink sink;
+    sink.falha = c.falha;
+    ImpressoraEmSegundoPlano impressora(sink);
+    std::mutex m;
+    std::condition_variable mudou;
+    int despertares = 0;
+    bool desenhandoAoDespertar = true;
+    const auto despertar = [&] {
+      const bool desenhando = impressora.desenhando();
+      std::lock_guard lock(m);
+      ++despertares;
+      desenhandoAoDespertar = desenhando;
+      mudou.notify_all();
+    };
+    impressora.reter();
+    impressora.Print(PaginaComTexto("PRIMEIRA", fontes), {"um"});
+    ASSERT_TRUE(impressora.entregar([] { return std::string(); }, despertar));
+    {
+      std::unique_lock lock(m);
+      ASSERT_TRUE(mudou.wait_for(lock, std::chrono::minutes(1), [&] { return despertares > 0; }));
+      EXPECT_FALSE(desenhandoAoDespertar);
+    }
+    const auto desfecho = impressora.desfecho();
+    ASSERT_TRUE(desfecho.has_value());
+    EXPECT_EQ(desfecho->falha, c.falha);
+
+    // The next print, handed over without a wake, ends unheard.
+    impressora.reter();
+    impressora.Print(PaginaComTexto("SEGUNDA", fontes), {"dois"});
+    ASSERT_TRUE(impressora.entregar([] { return std::string(); }));
+    impressora.esperar();
+    EXPECT_TRUE(impressora.desfecho().has_value());
+    std::lock_guard lock(m);
+    EXPECT_EQ(despertares, 1);
   }
 }
 

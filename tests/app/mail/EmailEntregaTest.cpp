@@ -578,12 +578,51 @@ TEST_F(EmailEntregaTest, CopiesAreNamedByModelAndNumberAndNeverReplaceAFile) {
 // tick shows the lamps the sending passed so far, and what the operator does meanwhile (another
 // document in the component, another key, other recipients, other files in the mail folder)
 // changes nothing of the mail: it carries the act's document to its own recipients.
+// While the mail's thread sends, the window's loop turns without ticking the mail step: the step
+// sleeps until the thread wakes it with what the sending told, and again at its end.
+TEST_F(EmailEntregaTest, WhileTheMailIsSentTheStepSleepsUntilTheMailsThreadWakesIt) {
+  test::PortasGravadas::Despertador& despertador = n_.portas.despertador;
+  vigiado_.fechar();
+  agir();
+  EXPECT_TRUE(entrega_.enviando());
+  // Off this thread, the sending has connected and holds the customer's message at the gate.
+  ASSERT_TRUE(vigiado_.esperarParado());
+  // The window's loop turns: the step ticks only when the thread has woken it.
+  int tiques = 0;
+  const auto girar = [&] {
+    despertador.despachar();
+    if (!estado().timerOn(Temporizador::T_DANFE)) return;
+    entrega_.T_DANFETimer();
+    ++tiques;
+  };
+  for (int volta = 0; volta < 200; ++volta) girar();
+  EXPECT_GE(tiques, 1);
+  EXPECT_LE(tiques, despertador.sinais());
+  EXPECT_FALSE(estado().timerOn(Temporizador::T_DANFE));
+  // What the sending told so far is shown: connected, logged in, the customer's message ready.
+  for (int i = 0; i < 9; ++i) {
+    SCOPED_TRACE(NomeControle(kLampadas[i]));
+    EXPECT_EQ(estado().color(kLampadas[i]), i < 6 ? kVerde : kCorVermelha);
+  }
+  EXPECT_FALSE(concluiu());
+
+  vigiado_.abrir();
+  for (int espera = 0; espera < 100 && !concluiu(); ++espera) {
+    ASSERT_TRUE(despertador.aguardar());
+    girar();
+  }
+  EXPECT_TRUE(concluiu());
+  EXPECT_FALSE(entrega_.enviando());
+  EXPECT_LE(tiques, despertador.sinais());
+  EXPECT_EQ(servidor_->Messages().size(), 3u);
+}
+
 TEST_F(EmailEntregaTest, TheMailGoesOnItsOwnThreadWithWhatTheActTook) {
   const std::string chave = chave_;
   const std::string xml = test::ReadFile(xml_), pdf = test::ReadFile(pdf_);
   vigiado_.fechar();
   agir();
-  ASSERT_TRUE(estado().timerOn(Temporizador::T_DANFE)) << "the act waited for the mail";
+  ASSERT_TRUE(entrega_.enviando()) << "the act waited for the mail";
   // Off this thread, the sending has connected and holds the customer's message at the gate.
   ASSERT_TRUE(vigiado_.esperarParado());
   EXPECT_EQ(servidor_->Connections(), 1);
@@ -594,7 +633,9 @@ TEST_F(EmailEntregaTest, TheMailGoesOnItsOwnThreadWithWhatTheActTook) {
     EXPECT_TRUE(estado().visible(kLampadas[i]));
     EXPECT_EQ(estado().color(kLampadas[i]), i < 6 ? kVerde : kCorVermelha);
   }
-  EXPECT_TRUE(estado().timerOn(Temporizador::T_DANFE));
+  // Asleep until the mail's thread wakes it.
+  EXPECT_FALSE(estado().timerOn(Temporizador::T_DANFE));
+  EXPECT_TRUE(entrega_.enviando());
   EXPECT_FALSE(concluiu());
 
   documento(55, 456);

@@ -19,6 +19,7 @@
 
 #include "app/pipeline/MarcasPendentes.h"
 #include "component/ssl/TDFeSSL.h"
+#include "model/ScopeGuard.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "platform/CertificateStorePkcs12.h"
@@ -249,7 +250,9 @@ TEST_F(Emissao, AReprintAskedForWhileTheCopyIsDrawnWaitsForIt) {
   }
   for (int tique = 0; tique < 100; ++tique) core.passo(T::T_TX);
   const std::string chave = Chave();
-  EXPECT_TRUE(estado().timerOn(T::T_TX));
+  // Asleep until the printer's thread wakes it, the document still in the chain.
+  EXPECT_FALSE(estado().timerOn(T::T_TX));
+  EXPECT_TRUE(programa->emissao.cadeia.ocupada());
   EXPECT_FALSE(estado().timerOn(T::T_DANFE));
   EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Gerando DANFE ... ");
   EXPECT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(chave + ".pendente"));
@@ -269,6 +272,73 @@ TEST_F(Emissao, AReprintAskedForWhileTheCopyIsDrawnWaitsForIt) {
   EXPECT_EQ(impressora.jobs[1].thread, std::this_thread::get_id());
   EXPECT_TRUE(mensagens().empty());
   EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), testing::IsEmpty());
+}
+
+// While the printer's thread draws the road's copy, the window's loop turns without ticking the
+// printed form's step: the step sleeps, the document still in the chain, until the printer's
+// thread wakes it once the copy is drawn; its next tick takes the outcome and hands over to the
+// mail.
+TEST_F(Emissao, WhileTheCopyIsDrawnThePrintedFormsStepSleepsUntilThePrinterWakesIt) {
+  UsarFormulariosReais();
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  SoltarNumero(133);
+  std::mutex m;
+  std::condition_variable mudou;
+  bool desenhando = false;
+  bool liberada = false;
+  impressora.antes = [&](bool) {
+    std::unique_lock lock(m);
+    desenhando = true;
+    mudou.notify_all();
+    mudou.wait(lock, [&] { return liberada; });
+  };
+  const auto liberar = [&] {
+    std::lock_guard lock(m);
+    liberada = true;
+    mudou.notify_all();
+  };
+  // The printer is let go whatever the test found.
+  ScopeExit soltar([&]() noexcept { liberar(); });
+  programa->emissao.cadeia.I_EMITEClick();
+  AppCore& core = programa->core;
+  for (int volta = 0; volta < 20000 && !programa->emissao.arquivamento.imprimindo(); ++volta)
+    for (Temporizador t : CadeiaEmissao::kPassos)
+      if (estado().timerOn(t)) core.passo(t);
+  ASSERT_TRUE(programa->emissao.arquivamento.imprimindo());
+  {
+    std::unique_lock lock(m);
+    mudou.wait(lock, [&] { return desenhando; });
+  }
+  // The window's loop turns while the copy is drawn: no step of the chain ticks.
+  int tiques = 0;
+  for (int volta = 0; volta < 200; ++volta) {
+    portas.despertador.despachar();
+    for (Temporizador t : CadeiaEmissao::kPassos)
+      if (estado().timerOn(t)) {
+        core.passo(t);
+        ++tiques;
+      }
+  }
+  EXPECT_EQ(tiques, 0);
+  EXPECT_TRUE(programa->emissao.cadeia.ocupada());
+  EXPECT_TRUE(programa->emissao.arquivamento.imprimindo());
+  const int sinais = portas.despertador.sinais();
+
+  // Drawn: the printer's thread wakes the step once, and one tick hands over to the mail.
+  liberar();
+  ASSERT_TRUE(portas.despertador.aguardar());
+  EXPECT_FALSE(estado().timerOn(T::T_TX));
+  EXPECT_EQ(portas.despertador.despachar(), 1);
+  EXPECT_EQ(portas.despertador.sinais(), sinais + 1);
+  EXPECT_TRUE(estado().timerOn(T::T_TX));
+  core.passo(T::T_TX);
+  EXPECT_FALSE(estado().timerOn(T::T_TX));
+  EXPECT_TRUE(estado().timerOn(T::T_DANFE));
+  EXPECT_FALSE(programa->emissao.arquivamento.imprimindo());
+  RodarCadeia();
+  EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+  EXPECT_EQ(impressora.jobs.size(), 1u);
   EXPECT_THAT(Arquivos(Pasta("Pendentes")), testing::IsEmpty());
 }
 
@@ -574,6 +644,80 @@ TEST_F(Emissao, AStartFinishesEveryOwedPrintOldestFirstWithoutABox) {
   EXPECT_THAT(Arquivos(Pasta("Pendentes")), testing::IsEmpty());
   EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
   EXPECT_EQ(Envios(), 5);
+}
+
+// A start that prints two documents owed from a day without a printer: while the first one's copy
+// is drawn on the printer's thread, the window's loop turns without ticking a step, and the
+// start's walk waits for that document's road without taking up the next; the printer's wake
+// lets the road, then the walk, go on, and each is printed once.
+TEST_F(Emissao, WhileAnOwedCopyIsDrawnTheStartsWalkSleepsAndWaitsForIt) {
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  formularios.falhaImpressao = "Nenhuma impressora instalada.";
+  for (int n = 421; n <= 422; ++n) SoltarNumero(n);
+  programa->emissao.cadeia.B_AUTClick();
+  Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
+  std::vector<std::string> chaves;
+  for (const std::string& a : Arquivos(Nfe()))
+    if (a.ends_with("-nfe.xml")) chaves.push_back(a.substr(0, 44));
+  ASSERT_EQ(chaves.size(), 2u);
+
+  Reiniciar();
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  UsarFormulariosReais();
+  std::mutex m;
+  std::condition_variable mudou;
+  int desenhando = 0;
+  bool liberada = false;
+  impressora.antes = [&](bool) {
+    std::unique_lock lock(m);
+    ++desenhando;
+    mudou.notify_all();
+    mudou.wait(lock, [&] { return liberada; });
+  };
+  const auto liberar = [&] {
+    std::lock_guard lock(m);
+    liberada = true;
+    mudou.notify_all();
+  };
+  ScopeExit soltar([&]() noexcept { liberar(); });
+  programa->emissao.aoAbrirPainel();
+  AppCore& core = programa->core;
+  for (int volta = 0; volta < 20000 && !programa->emissao.arquivamento.imprimindo(); ++volta)
+    for (Temporizador t : CadeiaEmissao::kPassos)
+      if (estado().timerOn(t)) core.passo(t);
+  ASSERT_TRUE(programa->emissao.arquivamento.imprimindo());
+  {
+    std::unique_lock lock(m);
+    mudou.wait(lock, [&] { return desenhando > 0; });
+  }
+  const std::string primeira = NaCadeia([&] { return run().ChaveAtual; });
+  int tiques = 0;
+  for (int volta = 0; volta < 200; ++volta) {
+    portas.despertador.despachar();
+    for (Temporizador t : CadeiaEmissao::kPassos)
+      if (estado().timerOn(t)) {
+        core.passo(t);
+        ++tiques;
+      }
+  }
+  EXPECT_EQ(tiques, 0);
+  EXPECT_TRUE(programa->emissao.trabalho.aguardando());
+  EXPECT_TRUE(programa->emissao.cadeia.ocupada());
+  EXPECT_EQ(NaCadeia([&] { return run().ChaveAtual; }), primeira);
+  {
+    std::lock_guard lock(m);
+    EXPECT_EQ(desenhando, 1);
+  }
+
+  liberar();
+  RodarCadeia();
+  ASSERT_EQ(impressora.jobs.size(), 2u);
+  EXPECT_EQ(impressora.jobs[0].job.title, primeira);
+  EXPECT_NE(impressora.jobs[1].job.title, primeira);
+  EXPECT_THAT(chaves, testing::Contains(impressora.jobs[1].job.title));
+  EXPECT_FALSE(programa->emissao.trabalho.emCurso());
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), testing::IsEmpty());
+  EXPECT_TRUE(mensagens().empty());
 }
 
 // A print that cannot be made (here no printer at all) is told with its cause and where the

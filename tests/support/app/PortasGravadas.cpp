@@ -1,6 +1,9 @@
 #include "support/app/PortasGravadas.h"
 
+#include <condition_variable>
+#include <deque>
 #include <fstream>
+#include <mutex>
 
 namespace jox::test {
 
@@ -98,6 +101,89 @@ bool PortasGravadas::Janela::focar(Controle c) {
   if (!focoPossivel) return false;
   focos.push_back(c);
   return true;
+}
+
+// One step's wake: its action, and whether it is still there and queued.
+struct PortasGravadas::Despertador::Ligacao {
+  std::function<void()> acao;
+  bool viva = true;
+  bool enfileirada = false;
+};
+
+struct PortasGravadas::Despertador::Fila {
+  std::mutex mutex;
+  std::condition_variable mudou;
+  std::deque<std::shared_ptr<Ligacao>> ligacoes;
+  int sinais = 0;
+};
+
+namespace {
+
+class DespertarGravado : public IDespertador::Despertar {
+ public:
+  using Ligacao = PortasGravadas::Despertador::Ligacao;
+  using Fila = PortasGravadas::Despertador::Fila;
+  DespertarGravado(std::shared_ptr<Fila> fila, std::function<void()> acao)
+      : fila_(std::move(fila)), ligacao_(std::make_shared<Ligacao>()) {
+    ligacao_->acao = std::move(acao);
+  }
+  ~DespertarGravado() override {
+    std::lock_guard lock(fila_->mutex);
+    ligacao_->viva = false;
+  }
+  std::function<void()> sinal() override {
+    return [fila = fila_, ligacao = ligacao_] {
+      std::lock_guard lock(fila->mutex);
+      ++fila->sinais;
+      if (ligacao->viva && !ligacao->enfileirada) {
+        ligacao->enfileirada = true;
+        fila->ligacoes.push_back(ligacao);
+      }
+      fila->mudou.notify_all();
+    };
+  }
+
+ private:
+  std::shared_ptr<Fila> fila_;
+  std::shared_ptr<Ligacao> ligacao_;
+};
+
+}  // namespace
+
+PortasGravadas::Despertador::Despertador() : fila_(std::make_shared<Fila>()) {}
+
+std::unique_ptr<IDespertador::Despertar> PortasGravadas::Despertador::criar(
+    std::function<void()> acao) {
+  return std::make_unique<DespertarGravado>(fila_, std::move(acao));
+}
+
+int PortasGravadas::Despertador::despachar() {
+  int rodadas = 0;
+  for (;;) {
+    std::shared_ptr<Ligacao> ligacao;
+    {
+      std::lock_guard lock(fila_->mutex);
+      if (fila_->ligacoes.empty()) return rodadas;
+      ligacao = std::move(fila_->ligacoes.front());
+      fila_->ligacoes.pop_front();
+      ligacao->enfileirada = false;
+      // A step gone drops what was queued for it.
+      if (!ligacao->viva) continue;
+    }
+    // Outside the lock: the action may make the step wait again, and a thread signal meanwhile.
+    ligacao->acao();
+    ++rodadas;
+  }
+}
+
+bool PortasGravadas::Despertador::aguardar(std::chrono::milliseconds limite) {
+  std::unique_lock lock(fila_->mutex);
+  return fila_->mudou.wait_for(lock, limite, [this] { return !fila_->ligacoes.empty(); });
+}
+
+int PortasGravadas::Despertador::sinais() const {
+  std::lock_guard lock(fila_->mutex);
+  return fila_->sinais;
 }
 
 }  // namespace jox::test

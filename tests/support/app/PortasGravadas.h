@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +16,7 @@ namespace jox::test {
 
 // The window's ports for tests: every dialog, pause, process, capture and window move is
 // recorded (texts exactly as the program gave them); questions and pickers answer from queues;
-// pauses are instant; the clock and the screen are fixed.
+// pauses are instant; the clock and the screen are fixed; the threads' wakes wait for the test.
 class PortasGravadas {
  public:
   // The window's event loop as a box's, a pump's or a preview's own loop runs it: what the
@@ -145,6 +147,26 @@ class PortasGravadas {
     std::vector<std::string> linhas;
     void linha(std::string_view texto) override { linhas.emplace_back(texto); }
   };
+  // The window's wakes: each signal a thread gives is counted and its step's action queued, as
+  // the window queues it; the action runs when the test lets the window's loop go on
+  // (`despachar`). Signals before that run share it, and a step gone drops its own.
+  class Despertador : public IDespertador {
+   public:
+    Despertador();
+    std::unique_ptr<Despertar> criar(std::function<void()> acao) override;
+    // Runs the actions queued so far, in order, on the calling thread; how many ran.
+    int despachar();
+    // Blocks until an action is queued, or `limite` passes: false when none came.
+    bool aguardar(std::chrono::milliseconds limite = std::chrono::minutes(1));
+    // The signals the threads gave so far.
+    int sinais() const;
+
+    struct Ligacao;
+    struct Fila;
+
+   private:
+    std::shared_ptr<Fila> fila_;
+  };
 
   LacoDeEventos laco;
   Dialogs dialogs;
@@ -157,12 +179,15 @@ class PortasGravadas {
   Clipboard clipboard;
   Janela janela;
   Log log;
+  Despertador despertador;
 
   Portas portas() { return portas(janela); }
   // The same with another window port (the real window of a screen test).
   Portas portas(IJanela& outraJanela) {
-    return Portas{dialogs, waiter, relogio, captura, processos, enderecos, unidades,
-                  clipboard, outraJanela, log};
+    Portas p{dialogs,   waiter,   relogio,   captura,     processos,
+             enderecos, unidades, clipboard, outraJanela, log};
+    p.despertador = &despertador;
+    return p;
   }
 };
 
