@@ -106,11 +106,11 @@ TEST(AppStateTest, ControlsAndTimersAreFoundByTheirNames) {
   EXPECT_EQ(ControlePorNome("R_AMBPROD"), C::R_AMBPROD);
   EXPECT_FALSE(ControlePorNome("r_ambprod").has_value());
   EXPECT_EQ(Definicao(TemporizadorPorNome("T_12").value()).intervaloMs, 1000);
-  // The chain's steps tick every 3 ms (a step never spins the window's loop at once); the
-  // poller keeps its own.
+  // The chain's steps follow one another without waiting a period (a step that waits for a
+  // thread turns its timer off until that thread wakes it); the poller keeps its own.
   for (const char* passo : {"T_ASS", "T_XML", "T_VALIDOU", "T_TXRX", "T_TX", "T_DANFE", "T_EMAIL"}) {
     SCOPED_TRACE(passo);
-    EXPECT_EQ(Definicao(TemporizadorPorNome(passo).value()).intervaloMs, 3);
+    EXPECT_EQ(Definicao(TemporizadorPorNome(passo).value()).intervaloMs, 0);
   }
   EXPECT_EQ(Definicao(TemporizadorPorNome("T_1A1").value()).intervaloMs, 15);
 }
