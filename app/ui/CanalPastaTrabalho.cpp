@@ -1,5 +1,6 @@
 #include "app/ui/CanalPastaTrabalho.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QLocalSocket>
 #include <QWidget>
@@ -58,6 +59,12 @@ void CanalPastaTrabalho::trazerParaFrente(QWidget& janela) {
   janela.show();
   janela.raise();
   janela.activateWindow();
+  // A box or dialog the window waits on comes up over it: raised alone, the window would hide
+  // what it waits for, and the operator could answer neither.
+  if (QWidget* caixa = QApplication::activeModalWidget(); caixa && caixa != &janela) {
+    caixa->raise();
+    caixa->activateWindow();
+  }
 }
 
 }  // namespace jox

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <filesystem>
 #include <map>
@@ -178,6 +180,26 @@ TEST_F(PastaTrabalhoTest, ASecondStartBringsTheOpenWindowForwardAndTouchesNothin
   EXPECT_FALSE(aberta.windowState() & Qt::WindowMinimized);
   EXPECT_TRUE(aberta.isVisible());
   EXPECT_EQ(Retrato(pasta.path()), antes);
+}
+
+// Called while the window waits on a box of its own (a start-up message, a step's question), the
+// box comes forward with it: the window alone over its box would hide what the operator must
+// answer, and the start would wait for ever.
+TEST(CanalPastaTrabalho, TheBoxTheWindowWaitsOnComesForwardWithIt) {
+  QWidget janela;
+  janela.show();
+  QDialog caixa(&janela);
+  caixa.setModal(true);
+  bool ativa = false;
+  QTimer::singleShot(0, &caixa, [&] {
+    ASSERT_EQ(QApplication::activeModalWidget(), &caixa);
+    CanalPastaTrabalho::trazerParaFrente(janela);
+    QApplication::processEvents();
+    ativa = QApplication::activeWindow() == &caixa;
+    caixa.accept();
+  });
+  caixa.exec();
+  EXPECT_TRUE(ativa);
 }
 
 // A call that nobody answers (the folder's program is still starting, or none runs) is no
