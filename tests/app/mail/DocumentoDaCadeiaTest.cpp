@@ -317,10 +317,7 @@ TEST_P(DocumentoDaCadeiaPonto, EachScreenLeavesTheChainsDocumentItsOwn) {
         abrir();
         break;
       case Ponto::Desenho: {
-        for (int volta = 0; volta < 20000 && !programa->emissao.arquivamento.imprimindo(); ++volta)
-          for (Temporizador t : CadeiaEmissao::kPassos)
-            if (estado().timerOn(t)) programa->core.passo(t);
-        ASSERT_TRUE(programa->emissao.arquivamento.imprimindo());
+        ASSERT_TRUE(RodarAteImprimir());
         {
           std::unique_lock lock(m);
           mudou.wait(lock, [&] { return desenhando; });

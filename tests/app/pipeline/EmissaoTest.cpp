@@ -19,7 +19,6 @@
 
 #include "app/pipeline/MarcasPendentes.h"
 #include "component/ssl/TDFeSSL.h"
-#include "model/ScopeGuard.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "platform/CertificateStorePkcs12.h"
@@ -240,10 +239,7 @@ TEST_F(Emissao, AReprintAskedForWhileTheCopyIsDrawnWaitsForIt) {
   };
   programa->emissao.cadeia.I_EMITEClick();
   AppCore& core = programa->core;
-  for (int volta = 0; volta < 20000 && !programa->emissao.arquivamento.imprimindo(); ++volta)
-    for (Temporizador t : CadeiaEmissao::kPassos)
-      if (estado().timerOn(t)) core.passo(t);
-  ASSERT_TRUE(programa->emissao.arquivamento.imprimindo());
+  ASSERT_TRUE(RodarAteImprimir());
   {
     std::unique_lock lock(m);
     mudou.wait(lock, [&] { return desenhando; });
@@ -283,50 +279,19 @@ TEST_F(Emissao, WhileTheCopyIsDrawnThePrintedFormsStepSleepsUntilThePrinterWakes
   UsarFormulariosReais();
   estado().setValue(C::S_NUMCOPIAS, 1);
   SoltarNumero(133);
-  std::mutex m;
-  std::condition_variable mudou;
-  bool desenhando = false;
-  bool liberada = false;
-  impressora.antes = [&](bool) {
-    std::unique_lock lock(m);
-    desenhando = true;
-    mudou.notify_all();
-    mudou.wait(lock, [&] { return liberada; });
-  };
-  const auto liberar = [&] {
-    std::lock_guard lock(m);
-    liberada = true;
-    mudou.notify_all();
-  };
-  // The printer is let go whatever the test found.
-  ScopeExit soltar([&]() noexcept { liberar(); });
+  ImpressoraRetida retida(impressora);
   programa->emissao.cadeia.I_EMITEClick();
   AppCore& core = programa->core;
-  for (int volta = 0; volta < 20000 && !programa->emissao.arquivamento.imprimindo(); ++volta)
-    for (Temporizador t : CadeiaEmissao::kPassos)
-      if (estado().timerOn(t)) core.passo(t);
-  ASSERT_TRUE(programa->emissao.arquivamento.imprimindo());
-  {
-    std::unique_lock lock(m);
-    mudou.wait(lock, [&] { return desenhando; });
-  }
+  ASSERT_TRUE(RodarAteImprimir());
+  retida.esperarDesenho();
   // The window's loop turns while the copy is drawn: no step of the chain ticks.
-  int tiques = 0;
-  for (int volta = 0; volta < 200; ++volta) {
-    portas.despertador.despachar();
-    for (Temporizador t : CadeiaEmissao::kPassos)
-      if (estado().timerOn(t)) {
-        core.passo(t);
-        ++tiques;
-      }
-  }
-  EXPECT_EQ(tiques, 0);
+  EXPECT_EQ(TiquesDaCadeia(200), 0);
   EXPECT_TRUE(programa->emissao.cadeia.ocupada());
   EXPECT_TRUE(programa->emissao.arquivamento.imprimindo());
   const int sinais = portas.despertador.sinais();
 
   // Drawn: the printer's thread wakes the step once, and one tick hands over to the mail.
-  liberar();
+  retida.liberar();
   ASSERT_TRUE(portas.despertador.aguardar());
   EXPECT_FALSE(estado().timerOn(T::T_TX));
   EXPECT_EQ(portas.despertador.despachar(), 1);
@@ -664,52 +629,18 @@ TEST_F(Emissao, WhileAnOwedCopyIsDrawnTheStartsWalkSleepsAndWaitsForIt) {
   Reiniciar();
   estado().setValue(C::S_NUMCOPIAS, 1);
   UsarFormulariosReais();
-  std::mutex m;
-  std::condition_variable mudou;
-  int desenhando = 0;
-  bool liberada = false;
-  impressora.antes = [&](bool) {
-    std::unique_lock lock(m);
-    ++desenhando;
-    mudou.notify_all();
-    mudou.wait(lock, [&] { return liberada; });
-  };
-  const auto liberar = [&] {
-    std::lock_guard lock(m);
-    liberada = true;
-    mudou.notify_all();
-  };
-  ScopeExit soltar([&]() noexcept { liberar(); });
+  ImpressoraRetida retida(impressora);
   programa->emissao.aoAbrirPainel();
-  AppCore& core = programa->core;
-  for (int volta = 0; volta < 20000 && !programa->emissao.arquivamento.imprimindo(); ++volta)
-    for (Temporizador t : CadeiaEmissao::kPassos)
-      if (estado().timerOn(t)) core.passo(t);
-  ASSERT_TRUE(programa->emissao.arquivamento.imprimindo());
-  {
-    std::unique_lock lock(m);
-    mudou.wait(lock, [&] { return desenhando > 0; });
-  }
+  ASSERT_TRUE(RodarAteImprimir());
+  retida.esperarDesenho();
   const std::string primeira = NaCadeia([&] { return run().ChaveAtual; });
-  int tiques = 0;
-  for (int volta = 0; volta < 200; ++volta) {
-    portas.despertador.despachar();
-    for (Temporizador t : CadeiaEmissao::kPassos)
-      if (estado().timerOn(t)) {
-        core.passo(t);
-        ++tiques;
-      }
-  }
-  EXPECT_EQ(tiques, 0);
+  EXPECT_EQ(TiquesDaCadeia(200), 0);
   EXPECT_TRUE(programa->emissao.trabalho.aguardando());
   EXPECT_TRUE(programa->emissao.cadeia.ocupada());
   EXPECT_EQ(NaCadeia([&] { return run().ChaveAtual; }), primeira);
-  {
-    std::lock_guard lock(m);
-    EXPECT_EQ(desenhando, 1);
-  }
+  EXPECT_EQ(retida.desenhadas(), 1);
 
-  liberar();
+  retida.liberar();
   RodarCadeia();
   ASSERT_EQ(impressora.jobs.size(), 2u);
   EXPECT_EQ(impressora.jobs[0].job.title, primeira);
