@@ -19,9 +19,8 @@ template <std::integral T>
 requires(!std::same_as<T, bool>) std::optional<T> ParseInteger(
     std::string_view text, T min = std::numeric_limits<T>::min(),
     T max = std::numeric_limits<T>::max()) {
-  // from_chars takes a '-' before the digits of a signed type only, and never a '+'; "-" alone
-  // and "--1" are no number.
-  if (text.empty() || text.front() == '+') return std::nullopt;
+  // from_chars takes a '-' before the digits of a signed type only, and never a '+'; "", "-"
+  // alone and "--1" are no number.
   T value{};
   const char* end = text.data() + text.size();
   const auto [stop, ec] = std::from_chars(text.data(), end, value);

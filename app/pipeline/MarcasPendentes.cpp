@@ -70,8 +70,7 @@ constexpr std::size_t kUltimaMensagem = 2;
 
 std::string Enviadas(const std::vector<std::size_t>& mensagens) {
   std::string texto;
-  for (std::size_t m : mensagens)
-    if (m <= kUltimaMensagem) texto += (texto.empty() ? "" : ",") + std::to_string(m);
+  for (std::size_t m : mensagens) texto += (texto.empty() ? "" : ",") + std::to_string(m);
   return texto;
 }
 
@@ -83,6 +82,15 @@ std::string NumeroDaMarca(const std::string& numero) {
 
 // The most starts cut short a mark counts.
 constexpr int kRetomadasMax = 99;
+
+// The mark as its record keeps it, which is what a read of the record gives back: the cut starts,
+// the messages and the number bounded as above.
+MarcaPendente ComoEscrita(MarcaPendente m) {
+  m.retomada = std::clamp(m.retomada, 0, kRetomadasMax);
+  std::erase_if(m.mensagensEnviadas, [](std::size_t e) { return e > kUltimaMensagem; });
+  m.numero = NumeroDaMarca(m.numero);
+  return m;
+}
 
 // The messages of ENVIADAS: the numbers of the delivery mail's messages separated by commas; none
 // when the text holds anything else.
@@ -327,7 +335,8 @@ fs::path MarcasPendentes::arquivo(const std::string& chave, Temporizador passo) 
 namespace {
 
 // The mark as a record; EFile for a mark that cannot name its file.
-RegistroDevido RegistroDaMarca(const MarcaPendente& marca) {
+RegistroDevido RegistroDaMarca(const MarcaPendente& original) {
+  const MarcaPendente marca = ComoEscrita(original);
   if (!ChaveDeAcessoValida(marca.chave))
     throw EFile("Chave de documento inválida para a marca pendente: " + marca.chave);
   if (!PassoDeMarca(marca.passo))
@@ -340,11 +349,10 @@ RegistroDevido RegistroDaMarca(const MarcaPendente& marca) {
   r.acrescentar("CRIADA", std::to_string(marca.criada));
   r.acrescentar("DOCUMENTO", marca.documento.native());
   r.acrescentar("EMAILS", marca.emails);
-  r.acrescentar("NUMERO", NumeroDaMarca(marca.numero));
-  const int retomada = std::min(marca.retomada, kRetomadasMax);
-  r.acrescentar("RETOMADA", retomada <= 0   ? std::string("N")
-                            : retomada == 1 ? std::string("S")
-                                            : std::to_string(retomada));
+  r.acrescentar("NUMERO", marca.numero);
+  r.acrescentar("RETOMADA", marca.retomada == 0   ? std::string("N")
+                            : marca.retomada == 1 ? std::string("S")
+                                                  : std::to_string(marca.retomada));
   r.acrescentar("ENTRADA", marca.entrada.native());
   r.acrescentar("COPIAENTRADA", marca.copiaEntrada.native());
   r.acrescentar("ENVIADAS", Enviadas(marca.mensagensEnviadas));
@@ -366,19 +374,12 @@ MarcaPendente Datada(const MarcaPendente& marca) {
   return m;
 }
 
-// What a read of the record of `marca` gives back, known without reading it: every value as
-// written, the cut starts, the messages and the number as the text bounds them; none where a read
-// finds no mark (a path with a NUL).
+// What a read of the record of `marca` gives back, known without reading it: the mark as its
+// record keeps it; none where a read finds no mark (a path with a NUL).
 std::optional<MarcaPendente> ComoLida(const MarcaPendente& marca) {
   for (const fs::path* p : {&marca.documento, &marca.entrada, &marca.copiaEntrada})
     if (p->native().find('\0') != std::string::npos) return std::nullopt;
-  const auto enviadas = LerEnviadas(Enviadas(marca.mensagensEnviadas));
-  if (!enviadas) return std::nullopt;
-  MarcaPendente m = marca;
-  m.retomada = marca.retomada <= 0 ? 0 : std::min(marca.retomada, kRetomadasMax);
-  m.mensagensEnviadas = *enviadas;
-  m.numero = NumeroDaMarca(marca.numero);
-  return m;
+  return ComoEscrita(marca);
 }
 
 EFile FalhaAoGravar(const fs::path& arquivo, int erro) {
