@@ -273,6 +273,9 @@ class CadeiaEmissao {
   // is no longer owed (a mark with nothing else owed goes); a mark that cannot be rewritten stays
   // owed, told in the log.
   void impressoPeloOperador(const std::string& chave);
+  // The operator's reprint preview of that document was closed without printing: a print its
+  // mark owes stays owed, and the panel says so until whoever prints it.
+  void naoImpressoPeloOperador(const std::string& chave);
   // Whether the printed form's step only makes the PDF (the mail of a document printed already
   // goes on from it); asked once.
   bool tomarSomentePdf();

@@ -330,6 +330,19 @@ void CadeiaEmissao::impressoPeloOperador(const std::string& chave) {
                         "é feita de novo.");
 }
 
+void CadeiaEmissao::naoImpressoPeloOperador(const std::string& chave) {
+  // The document in the chain prints itself.
+  if (ocupada() && chave == ctx_.documento.chave()) return;
+  const std::optional<MarcaPendente> marca = marcas().ler(chave);
+  if (!marca || !Devido(*marca, DestinatariosEntrega::Textos(ctx_.estado, marca->emails)).impressao)
+    return;
+  avisar("Documento " + chave +
+             ": a visualização da re-impressão do DANFE foi fechada sem imprimir, e a impressão "
+             "que ficou pendente continua pendente. Para concluí-la, re-imprima o DANFE e "
+             "imprima-o pela visualização.",
+         Devida{chave, Pendencia::Impressao});
+}
+
 void CadeiaEmissao::emailEnviadoPeloOperador(const std::string& chave,
                                              const std::vector<std::string>& enderecos) {
   // The document in the chain mails itself.

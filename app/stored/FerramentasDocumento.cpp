@@ -95,21 +95,7 @@ void FerramentasDocumento::reimprimirDanfe() {
   if (*impressa)
     emissao_.cadeia.impressoPeloOperador(chave);
   else
-    previaNaoImpressa(chave);
-}
-
-void FerramentasDocumento::previaNaoImpressa(const std::string& chave) {
-  CadeiaEmissao& cadeia = emissao_.cadeia;
-  // The document in the chain prints itself.
-  if (cadeia.ocupada() && chave == ctx_.run.ChaveAtual) return;
-  const std::optional<MarcaPendente> marca = cadeia.marcas().ler(chave);
-  // Owed as the start reads the mark: one at the printed form's step has not printed.
-  if (!marca || !(marca->impressaoPendente || marca->passo == Temporizador::T_TX)) return;
-  cadeia.avisar("Documento " + chave +
-                    ": a visualização da re-impressão do DANFE foi fechada sem imprimir, e a "
-                    "impressão que ficou pendente continua pendente. Para concluí-la, re-imprima o "
-                    "DANFE e imprima-o pela visualização.",
-                CadeiaEmissao::Devida{chave, CadeiaEmissao::Pendencia::Impressao});
+    emissao_.cadeia.naoImpressoPeloOperador(chave);
 }
 
 void FerramentasDocumento::previsualizarPrimeiroArquivo() {

@@ -49,8 +49,6 @@ class FerramentasDocumento : public ITelasEventos {
   // never for an RPS. A print its mark owed is no longer owed once a job reached the printer
   // from the preview; closed without printing, it stays owed and the operator is told.
   void reimprimirDanfe();
-  // The reprint's preview closed without printing: told when the key's mark owes its print.
-  void previaNaoImpressa(const std::string& chave);
 
   // The refusals both tools share: an RPS on the message panel, or no document located.
   bool recusar(const char* mensagemRps);

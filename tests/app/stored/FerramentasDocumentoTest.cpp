@@ -292,6 +292,9 @@ TEST_F(ReimpressaoDevida, TheNoticeOfAnOwedPrintEndsWhenWhoeverPrintsIt) {
     ASSERT_TRUE(programa->emissao.cadeia.ocupada());
 
     Localizar(chave);
+    // The operator's own key names the same document, as the mail tools leave it once they
+    // mailed it: the chain's document is another.
+    programa->core.run.ChaveAtual = chave;
     impressora.previaImprime = false;
     programa->ferramentasDocumento.I_REIMPClick();
     ASSERT_THAT(estado().text(C::L_ENTRADA), HasSubstr(devida));
