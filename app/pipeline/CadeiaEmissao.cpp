@@ -106,7 +106,7 @@ void CadeiaEmissao::lerEspera() {
 }
 
 void CadeiaEmissao::seguirAutomatico() {
-  ctx_.estado.setText(C::G_STATUS, " Status da NFE: Aguardando ... ");
+  ctx_.estado.setText(C::G_STATUS, kStatusAguardando);
   olharJa_ = true;
   // The start's owed work goes without the operator too; the poller runs in automatic mode only.
   if (automatico()) ctx_.estado.setTimerOn(T::T_1A1);
@@ -512,7 +512,7 @@ void CadeiaEmissao::mostrarProcNFe() {
 void CadeiaEmissao::M_ERROSDblClick() {
   AppState& estado = ctx_.estado;
   estado.setVisible(C::M_ERROS, false);
-  estado.setText(C::G_STATUS, " Status da NFE: Aguardando ... ");
+  estado.setText(C::G_STATUS, kStatusAguardando);
   ctx_.portas.waiter.bombear();
   estado.setWidth(C::OK_ASS, 0);
   estado.setWidth(C::OK_XML, 0);
