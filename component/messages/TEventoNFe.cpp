@@ -11,6 +11,7 @@
 #include "model/TLeitor.h"
 #include "model/TZeltValidador.h"
 #include "model/TextUtils.h"
+#include "platform/ParseNumber.h"
 
 namespace jox {
 
@@ -344,8 +345,8 @@ bool TEventoNFe::LerFromIni(const std::string& AIniString, bool CCe) {
   Evento.Clear();
   const std::string lote =
       Trim(ini.ReadString("EVENTO", "idLote", ini.ReadString("CCE", "idLote")));
-  idLote = 0;
-  std::from_chars(lote.data(), lote.data() + lote.size(), idLote);
+  // What is no batch number of up to 15 digits counts as none given.
+  idLote = ParseInteger<std::int64_t>(lote, 0, 999'999'999'999'999).value_or(0);
 
   for (int n = 1;; ++n) {
     const std::string secao = "EVENTO" + IntToZeroPadded(n, 3);

@@ -301,5 +301,30 @@ TEST_F(Evento, ReadsEventsFromIniText) {
   EXPECT_THROW(ev.LerFromIni((dir_ / "nao-existe.ini").string()), EventoException);
 }
 
+// The batch number comes from the ERP's INI text: what is not a whole number of up to 15 digits
+// counts as no number given, as a blank one does.
+TEST(TEventoNFeLoteIni, ABatchNumberThatIsNoneCountsAsAbsent) {
+  const struct {
+    const char* lote;
+    std::int64_t esperado;
+  } casos[] = {
+      {"12abc", 0},
+      {"-5", 0},
+      {"1234567890123456", 0},
+      {"  ", 0},
+      {"+7", 0},
+      {" 42 ", 42},
+      {"999999999999999", 999999999999999LL},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.lote);
+    TEventoNFe ev;
+    ev.idLote = 3;  // replaced
+    ASSERT_TRUE(
+        ev.LerFromIni(std::string("[EVENTO]\nidLote=") + c.lote + "\n[EVENTO001]\nchNFe=FIM\n"));
+    EXPECT_EQ(ev.idLote, c.esperado);
+  }
+}
+
 }  // namespace
 }  // namespace jox
