@@ -67,10 +67,7 @@ bool PareceNomeDeArquivo(const std::string& texto) {
 
 int LerInteiroIni(const MemIniFile& ini, std::string_view secao, std::string_view chave,
                   int padrao) {
-  const std::string t = Trim(ini.ReadString(secao, chave));
-  int valor = 0;
-  const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), valor);
-  return erro == std::errc() && fim == t.data() + t.size() && !t.empty() ? valor : padrao;
+  return ParseInteger<int>(Trim(ini.ReadString(secao, chave))).value_or(padrao);
 }
 
 Decimal<4> LerValor(const MemIniFile& ini, std::string_view secao, std::string_view chave) {
