@@ -34,12 +34,11 @@ std::string DoisDigitos(int valor) {
   return s.size() < 2 ? std::string(2 - s.size(), '0') + s : s;
 }
 
-// The value of one hexadecimal digit; -1 for any other character.
-int DigitoHexadecimal(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// The byte of the two hexadecimal digits at `p`; false when either is no such digit (from_chars
+// takes no sign and no "0x" in base 16).
+bool ByteHexadecimal(const char* p, unsigned char& byte) {
+  const auto [fim, erro] = std::from_chars(p, p + 2, byte, 16);
+  return erro == std::errc() && fim == p + 2;
 }
 
 // "\xHH" stands for the byte HH in INI text.
@@ -47,10 +46,10 @@ std::string DecodificarBytes(const std::string& texto) {
   std::string out;
   out.reserve(texto.size());
   for (std::size_t i = 0; i < texto.size(); ++i) {
+    unsigned char byte = 0;
     if (texto[i] == '\\' && i + 3 < texto.size() && texto[i + 1] == 'x' &&
-        DigitoHexadecimal(texto[i + 2]) >= 0 && DigitoHexadecimal(texto[i + 3]) >= 0) {
-      out +=
-          static_cast<char>(DigitoHexadecimal(texto[i + 2]) * 16 + DigitoHexadecimal(texto[i + 3]));
+        ByteHexadecimal(texto.data() + i + 2, byte)) {
+      out += static_cast<char>(byte);
       i += 3;
     } else {
       out += texto[i];

@@ -326,5 +326,17 @@ TEST(TEventoNFeLoteIni, ABatchNumberThatIsNoneCountsAsAbsent) {
   }
 }
 
+// "\xHH" in INI text is a byte only with two hexadecimal digits, of either case; a sign, a "0x"
+// or a single digit leave the characters as they stand.
+TEST(TEventoNFeBytesIni, OnlyTwoHexadecimalDigitsMakeAByte) {
+  TEventoNFe ev;
+  ASSERT_TRUE(ev.LerFromIni(std::string("[EVENTO001]\nchNFe=") + kChaveEvento +
+                            "\ntpEvento=110111\n"
+                            "xJust=a\\x-1b\\x+1c\\x0x\\x4g\\x41\\x7e\\xfF.\n"
+                            "[EVENTO002]\nchNFe=FIM\n"));
+  ASSERT_EQ(ev.Evento.Count(), 1);
+  EXPECT_EQ(ev.Evento.Items(0).InfEvento.detEvento.xJust, "a\\x-1b\\x+1c\\x0x\\x4gA~\xff.");
+}
+
 }  // namespace
 }  // namespace jox
