@@ -1,6 +1,5 @@
 #include "mail/ArquivoContabil.h"
 
-#include <charconv>
 #include <vector>
 
 #include "mail/EnvioEmSegundoPlano.h"
@@ -8,6 +7,7 @@
 #include "model/ScopeGuard.h"
 #include "model/TextUtils.h"
 #include "platform/IArchiveWriter.h"
+#include "platform/ParseNumber.h"
 #include "stored/ArquivosDePasta.h"
 #include "stored/GradeGEC.h"
 
@@ -22,10 +22,7 @@ constexpr const char* kMeses[] = {"Janeiro",  "Fevereiro", "Março",    "Abril",
                                   "Setembro", "Outubro",   "Novembro", "Dezembro"};
 
 int Numero(const std::string& texto) {
-  const std::string t = Trim(texto);
-  int valor = 0;
-  std::from_chars(t.data(), t.data() + t.size(), valor);
-  return valor;
+  return ParseInteger<int>(Trim(texto)).value_or(0);
 }
 
 // The package's listener with the gauge rhythm of the archive: each document fills three gauges

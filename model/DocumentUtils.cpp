@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -304,11 +304,9 @@ int LookupMunicipalityCode(std::string_view name, std::string_view uf,
     // The name column starts at column 9; a match elsewhere is part of another name.
     if (folded.size() < 8 || folded.compare(8, wanted.size(), wanted) != 0) continue;
     std::string code = Trim(line.substr(0, 7));
-    int value = 0;
-    auto [end, ec] = std::from_chars(code.data(), code.data() + code.size(), value);
-    if (code.empty() || ec != std::errc() || end != code.data() + code.size())
-      throw std::invalid_argument("'" + code + "' não é um número inteiro válido");
-    return value;
+    const std::optional<int> value = ParseInteger<int>(code);
+    if (!value) throw std::invalid_argument("'" + code + "' não é um número inteiro válido");
+    return *value;
   }
   return 0;
 }

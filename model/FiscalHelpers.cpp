@@ -1,13 +1,13 @@
 #include "model/FiscalHelpers.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 
 #include "model/Modulo11.h"
 #include "model/TTimeZoneConf.h"
 #include "model/TZeltValidador.h"
 #include "model/TextUtils.h"
+#include "platform/ParseNumber.h"
 
 namespace jox {
 namespace {
@@ -74,10 +74,7 @@ std::string cut(const std::string& s, std::size_t from, std::size_t n) {
 
 // Decimal text to a number; `def` when the text is empty or holds anything else.
 int toIntDef(std::string_view s, int def) {
-  int value = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return def;
-  return value;
+  return ParseInteger<int>(s).value_or(def);
 }
 
 int digitAt(std::string_view s, std::size_t i) {

@@ -1,8 +1,9 @@
 #include "model/NFeProduto.h"
 
-#include <charconv>
 #include <iterator>
 #include <string_view>
+
+#include "platform/ParseNumber.h"
 
 namespace jox {
 namespace {
@@ -28,18 +29,10 @@ constexpr std::string_view kCombDescricoes[] = {
     "18 - GASOLINA/ELETRICO",
 };
 
-// The whole text as an integer, 0 when it is not one.
-int toIntOrZero(std::string_view text) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end ? value : 0;
-}
-
 }  // namespace
 
 std::string TveicProd::CombDescricao() const {
-  const int code = toIntOrZero(tpComb);
+  const int code = ParseInteger<int>(tpComb).value_or(0);
   if (code >= 1 && code <= static_cast<int>(std::size(kCombDescricoes)))
     return std::string(kCombDescricoes[code - 1]);
   return tpComb;

@@ -1,12 +1,12 @@
 #include "stored/PacoteMensal.h"
 
-#include <charconv>
 #include <optional>
 #include <stdexcept>
 
 #include "component/TZeltNFe.h"
 #include "model/TextUtils.h"
 #include "platform/FileBytes.h"
+#include "platform/ParseNumber.h"
 #include "stored/ArquivosDePasta.h"
 #include "stored/BuscaEventos.h"
 #include "stored/CopiaSegura.h"
@@ -37,11 +37,9 @@ class Guarda {
 
 int InteiroOuErro(const std::string& texto) {
   const std::string t = Trim(texto);
-  int valor = 0;
-  const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), valor);
-  if (t.empty() || erro != std::errc() || fim != t.data() + t.size())
-    throw std::invalid_argument("'" + t + "' não é um valor inteiro válido");
-  return valor;
+  const std::optional<int> valor = ParseInteger<int>(t);
+  if (!valor) throw std::invalid_argument("'" + t + "' não é um valor inteiro válido");
+  return *valor;
 }
 
 std::size_t PosicaoSemCaixa(const std::string& texto, std::string_view parte) {

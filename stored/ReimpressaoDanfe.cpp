@@ -1,10 +1,9 @@
 #include "stored/ReimpressaoDanfe.h"
 
-#include <charconv>
-
 #include "component/TZeltNFe.h"
 #include "model/DateTime.h"
 #include "model/TextUtils.h"
+#include "platform/ParseNumber.h"
 #include "stored/ArquivosDePasta.h"
 #include "stored/BuscaEventos.h"
 #include "stored/VarreduraArquivo.h"
@@ -18,16 +17,7 @@ namespace {
 // The number of a document's name; -1 when those characters are no number.
 long long NumeroDoNome(const fs::path& arquivo) {
   const std::string trecho = TrechoDoNome(arquivo.filename().string(), 26, 34);
-  long long n = -1;
-  const auto [fim, erro] = std::from_chars(trecho.data(), trecho.data() + trecho.size(), n);
-  return trecho.size() == 9 && erro == std::errc() && fim == trecho.data() + trecho.size() ? n : -1;
-}
-
-int InteiroOuPadrao(const std::string& texto, int seNao) {
-  const std::string t = Trim(texto);
-  int n = 0;
-  const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), n);
-  return !t.empty() && erro == std::errc() && fim == t.data() + t.size() ? n : seNao;
+  return trecho.size() == 9 ? ParseInteger<long long>(trecho).value_or(-1) : -1;
 }
 
 }  // namespace
@@ -49,7 +39,9 @@ int ReimpressaoDanfe::faixa(const ContextoReimpressao& ctx) {
   v.raiz = RaizDoArquivo(ctx.pastaNFe);
   v.ano = ctx.anoBusca;
   // The network month's year has nothing after that month; any other year is scanned whole.
-  v.mesInicial = Trim(ctx.anoBusca) == Trim(ctx.anoRede) ? InteiroOuPadrao(ctx.mesRede, 12) : 12;
+  v.mesInicial = Trim(ctx.anoBusca) == Trim(ctx.anoRede)
+                     ? ParseInteger<int>(Trim(ctx.mesRede)).value_or(12)
+                     : 12;
   v.aoMudarMes = [this](const std::string& m) { ouvinte_.mesPesquisado(m); };
   int impressos = 0;
   // Every document of the range is printed; none ends the scan.

@@ -1,8 +1,7 @@
 #include "txt/CaminhadasEditor.h"
 
-#include <charconv>
-
 #include "model/TextUtils.h"
+#include "platform/ParseNumber.h"
 
 namespace jox {
 
@@ -13,11 +12,7 @@ FimCaminhada Limite(int item) { return {2, item, std::string(kMsgLimiteCaminhada
 }  // namespace
 
 int NumeroItem(std::string_view campo2) {
-  const std::string texto = Trim(campo2);
-  int valor = 0;
-  const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
-  if (erro != std::errc() || fim != texto.data() + texto.size()) return 0;
-  return valor;
+  return ParseInteger<int>(Trim(campo2)).value_or(0);
 }
 
 FimCaminhada CaminharObsNFe(const LinhasTxt& texto) {

@@ -1,11 +1,11 @@
 // Taxes of an item other than ICMS: IPI, II, PIS, PIS-ST, COFINS, COFINS-ST and ISSQN.
 
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <string_view>
 
 #include "model/FiscalHelpers.h"
+#include "platform/ParseNumber.h"
 #include "xml/TNFeW.h"
 #include "xml/detail/NFeWComum.h"
 #include "xml/detail/NFeWGrupos.h"
@@ -226,13 +226,6 @@ std::string trecho(const std::string& texto, std::size_t inicio, std::size_t n) 
   return inicio < texto.size() ? texto.substr(inicio, n) : std::string();
 }
 
-// A text that is not a whole number counts as 0.
-int inteiroOuZero(std::string_view texto) {
-  int n = 0;
-  const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), n);
-  return erro == std::errc() && fim == texto.data() + texto.size() ? n : 0;
-}
-
 }  // namespace
 
 void GerarIPI(TNFeW& w, int i) {
@@ -360,7 +353,7 @@ void GerarISSQN(TNFeW& w, int i) {
     // From 3.10 the item is written as "14.01"; the list holds it as 1401.
     const std::string& lista = iss.cListServ;
     const std::string item = v310 ? trecho(lista, 0, 2) + trecho(lista, 3, 2) : lista;
-    if (!IsValidServiceListItem(inteiroOuZero(item)))
+    if (!IsValidServiceListItem(ParseInteger<int>(item).value_or(0)))
       g.wAlerta("U06", "cListServ", "Lista Prestação de Serviços", kConteudoInvalido);
   }
   if (aPartirDe(w, 200) && !aPartirDe(w, 300))

@@ -1,11 +1,12 @@
 #include "app/mail/ConfiguracaoEmailLocal.h"
 
-#include <charconv>
+#include <optional>
 #include <vector>
 
 #include "app/core/AppState.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "platform/ParseNumber.h"
 
 namespace jox {
 
@@ -31,9 +32,9 @@ RotaEmailSuporte Rota(const std::vector<std::string>& campos, std::size_t inicio
   const std::string porta = Trim(campos[inicio + 1]);
   int valor = 0;
   if (!porta.empty()) {
-    const auto [fim, erro] = std::from_chars(porta.data(), porta.data() + porta.size(), valor);
-    if (erro != std::errc() || fim != porta.data() + porta.size() || valor < 1 || valor > 65535)
-      return rota;
+    const std::optional<int> lida = ParseInteger<int>(porta, 1, 65535);
+    if (!lida) return rota;
+    valor = *lida;
   }
   rota.host = Trim(campos[inicio]);
   rota.porta = valor;

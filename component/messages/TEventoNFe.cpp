@@ -11,6 +11,7 @@
 #include "model/TLeitor.h"
 #include "model/TZeltValidador.h"
 #include "model/TextUtils.h"
+#include "platform/ParseNumber.h"
 
 namespace jox {
 
@@ -33,12 +34,11 @@ std::string DoisDigitos(int valor) {
   return s.size() < 2 ? std::string(2 - s.size(), '0') + s : s;
 }
 
-// The value of one hexadecimal digit; -1 for any other character.
-int DigitoHexadecimal(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// The byte of the two hexadecimal digits at `p`; false when either is no such digit (from_chars
+// takes no sign and no "0x" in base 16).
+bool ByteHexadecimal(const char* p, unsigned char& byte) {
+  const auto [fim, erro] = std::from_chars(p, p + 2, byte, 16);
+  return erro == std::errc() && fim == p + 2;
 }
 
 // "\xHH" stands for the byte HH in INI text.
@@ -46,10 +46,10 @@ std::string DecodificarBytes(const std::string& texto) {
   std::string out;
   out.reserve(texto.size());
   for (std::size_t i = 0; i < texto.size(); ++i) {
+    unsigned char byte = 0;
     if (texto[i] == '\\' && i + 3 < texto.size() && texto[i + 1] == 'x' &&
-        DigitoHexadecimal(texto[i + 2]) >= 0 && DigitoHexadecimal(texto[i + 3]) >= 0) {
-      out +=
-          static_cast<char>(DigitoHexadecimal(texto[i + 2]) * 16 + DigitoHexadecimal(texto[i + 3]));
+        ByteHexadecimal(texto.data() + i + 2, byte)) {
+      out += static_cast<char>(byte);
       i += 3;
     } else {
       out += texto[i];
@@ -66,10 +66,7 @@ bool PareceNomeDeArquivo(const std::string& texto) {
 
 int LerInteiroIni(const MemIniFile& ini, std::string_view secao, std::string_view chave,
                   int padrao) {
-  const std::string t = Trim(ini.ReadString(secao, chave));
-  int valor = 0;
-  const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), valor);
-  return erro == std::errc() && fim == t.data() + t.size() && !t.empty() ? valor : padrao;
+  return ParseInteger<int>(Trim(ini.ReadString(secao, chave))).value_or(padrao);
 }
 
 Decimal<4> LerValor(const MemIniFile& ini, std::string_view secao, std::string_view chave) {
@@ -344,8 +341,8 @@ bool TEventoNFe::LerFromIni(const std::string& AIniString, bool CCe) {
   Evento.Clear();
   const std::string lote =
       Trim(ini.ReadString("EVENTO", "idLote", ini.ReadString("CCE", "idLote")));
-  idLote = 0;
-  std::from_chars(lote.data(), lote.data() + lote.size(), idLote);
+  // What is no batch number of up to 15 digits counts as none given.
+  idLote = ParseInteger<std::int64_t>(lote, 0, 999'999'999'999'999).value_or(0);
 
   for (int n = 1;; ++n) {
     const std::string secao = "EVENTO" + IntToZeroPadded(n, 3);

@@ -1,15 +1,12 @@
 #include "component/messages/TInfEvento.h"
 
-#include <charconv>
+#include "platform/ParseNumber.h"
 
 namespace jox {
 
 int TInfEvento::cOrgao() const {
   if (cOrgao_ != 0) return cOrgao_;
-  const std::string uf = chNFe.substr(0, 2);
-  int valor = 0;
-  const auto [fim, erro] = std::from_chars(uf.data(), uf.data() + uf.size(), valor);
-  return erro == std::errc() && fim == uf.data() + uf.size() ? valor : 0;
+  return ParseInteger<int>(chNFe.substr(0, 2)).value_or(0);
 }
 
 std::string TInfEvento::TipoEvento() const {

@@ -301,5 +301,42 @@ TEST_F(Evento, ReadsEventsFromIniText) {
   EXPECT_THROW(ev.LerFromIni((dir_ / "nao-existe.ini").string()), EventoException);
 }
 
+// The batch number comes from the ERP's INI text: what is not a whole number of up to 15 digits
+// counts as no number given, as a blank one does.
+TEST(TEventoNFeLoteIni, ABatchNumberThatIsNoneCountsAsAbsent) {
+  const struct {
+    const char* lote;
+    std::int64_t esperado;
+  } casos[] = {
+      {"12abc", 0},
+      {"-5", 0},
+      {"1234567890123456", 0},
+      {"  ", 0},
+      {"+7", 0},
+      {" 42 ", 42},
+      {"999999999999999", 999999999999999LL},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.lote);
+    TEventoNFe ev;
+    ev.idLote = 3;  // replaced
+    ASSERT_TRUE(
+        ev.LerFromIni(std::string("[EVENTO]\nidLote=") + c.lote + "\n[EVENTO001]\nchNFe=FIM\n"));
+    EXPECT_EQ(ev.idLote, c.esperado);
+  }
+}
+
+// "\xHH" in INI text is a byte only with two hexadecimal digits, of either case; a sign, a "0x"
+// or a single digit leave the characters as they stand.
+TEST(TEventoNFeBytesIni, OnlyTwoHexadecimalDigitsMakeAByte) {
+  TEventoNFe ev;
+  ASSERT_TRUE(ev.LerFromIni(std::string("[EVENTO001]\nchNFe=") + kChaveEvento +
+                            "\ntpEvento=110111\n"
+                            "xJust=a\\x-1b\\x+1c\\x0x\\x4g\\x41\\x7e\\xfF.\n"
+                            "[EVENTO002]\nchNFe=FIM\n"));
+  ASSERT_EQ(ev.Evento.Count(), 1);
+  EXPECT_EQ(ev.Evento.Items(0).InfEvento.detEvento.xJust, "a\\x-1b\\x+1c\\x0x\\x4gA~\xff.");
+}
+
 }  // namespace
 }  // namespace jox
