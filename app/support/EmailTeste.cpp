@@ -1,5 +1,6 @@
 #include "app/support/EmailTeste.h"
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,9 +21,8 @@ constexpr char kEnvioFalhou[] = "Erro no envio, reveja as Configurações";
 
 }  // namespace
 
-EmailTeste::EmailTeste(AppContext& ctx, ConfigJox& config, IMailSender& cliente,
-                       std::chrono::milliseconds prazoAoFechar)
-    : ctx_(ctx), copia_(config), fundo_(cliente, prazoAoFechar) {}
+EmailTeste::EmailTeste(AppContext& ctx, ConfigJox& config, IMailSender& cliente)
+    : ctx_(ctx), copia_(config), fundo_(cliente, std::chrono::milliseconds(0)) {}
 
 void EmailTeste::Image38MouseEnter() {
   // The boxes follow the test under way.

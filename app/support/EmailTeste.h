@@ -1,7 +1,5 @@
 #pragma once
 
-#include <chrono>
-
 #include "app/core/AppContext.h"
 #include "app/core/CopiaConfigSemSegredos.h"
 #include "mail/EntregaEmSegundoPlano.h"
@@ -20,10 +18,9 @@ class ConfigJox;
 // ticks (conferir) show its stages and, once it has ended, its outcome. One test at a time.
 class EmailTeste : private IAvisosEmail {
  public:
-  // `cliente` is used by the test's thread only. `prazoAoFechar`: how long the program's end
-  // waits for a test in flight before it cuts it off.
-  EmailTeste(AppContext& ctx, ConfigJox& config, IMailSender& cliente,
-             std::chrono::milliseconds prazoAoFechar = EntregaEmSegundoPlano::kPrazoAoFechar);
+  // `cliente` is used by the test's thread only. The test records nothing: the program's end
+  // cuts a test in flight off at once.
+  EmailTeste(AppContext& ctx, ConfigJox& config, IMailSender& cliente);
 
   // Starts the test; nothing while one is under way.
   void Image38Click();
