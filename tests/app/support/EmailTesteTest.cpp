@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "CanalFixture.h"
 #include "platform/MailSenderCurl.h"
@@ -123,6 +124,26 @@ TEST_F(EmailTesteTest, TheTestGoesBesideTheWindowAndShowsItsOutcomeWhenItEnds) {
   EXPECT_THAT(caixas(), ElementsAre(true, true, true, true));
   // One test, one connection, one message.
   EXPECT_EQ(rota_[2]->Connections(), 1);
+  EXPECT_EQ(rota_[2]->Messages().size(), 1u);
+}
+
+// The test's thread wakes the window: its wakes alone, without a timer's looks, show the stages
+// and the outcome, and the screen hears of each look, the last one after the outcome.
+TEST_F(EmailTesteTest, TheTestsWakesShowItsOutcomeWithoutTheWindowsTimer) {
+  ASSERT_TRUE(teste().desperta());
+  std::vector<bool> vistas;  // enviando() at each look the wake made
+  teste().aoMudar = [&] { vistas.push_back(teste().enviando()); };
+  teste().Image38Click();
+  while (teste().enviando()) {
+    ASSERT_TRUE(p_.portas.despertador.aguardar()) << "the test went on without waking the window";
+    p_.portas.despertador.despachar();
+  }
+  teste().aoMudar = nullptr;
+
+  EXPECT_THAT(mensagens(), ElementsAre("Email enviado !!!"));
+  EXPECT_THAT(caixas(), ElementsAre(true, true, true, true));
+  ASSERT_FALSE(vistas.empty());
+  EXPECT_FALSE(vistas.back());
   EXPECT_EQ(rota_[2]->Messages().size(), 1u);
 }
 
