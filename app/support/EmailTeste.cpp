@@ -1,5 +1,6 @@
 #include "app/support/EmailTeste.h"
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,9 +21,14 @@ constexpr char kEnvioFalhou[] = "Erro no envio, reveja as Configurações";
 
 }  // namespace
 
-EmailTeste::EmailTeste(AppContext& ctx, ConfigJox& config, IMailSender& cliente,
-                       std::chrono::milliseconds prazoAoFechar)
-    : ctx_(ctx), copia_(config), fundo_(cliente, prazoAoFechar) {}
+EmailTeste::EmailTeste(AppContext& ctx, ConfigJox& config, IMailSender& cliente)
+    : ctx_(ctx), copia_(config), fundo_(cliente, std::chrono::milliseconds(0)) {
+  if (ctx_.portas.despertador)
+    despertar_ = ctx_.portas.despertador->criar([this] {
+      conferir();
+      if (aoMudar) aoMudar();
+    });
+}
 
 void EmailTeste::Image38MouseEnter() {
   // The boxes follow the test under way.
@@ -87,16 +93,21 @@ void EmailTeste::Image38Click() {
   teste.relatoFalha = RelatoFalhaEmail::Caixa(kEnvioFalhou);
   // Everything the test needs is taken here: the window answers while it goes.
   fundo_.enviar(local.contaDoOperador(estado), RelatoFalhaEmail::Caixa(kTelaConexaoFalhou),
-                {std::move(teste)});
+                {std::move(teste)}, despertar_ ? despertar_->sinal() : nullptr);
 }
 
 void EmailTeste::conferir() {
-  // A message box shown here waits for the operator while the timer ticks on.
+  // A message box shown here waits for the operator while the wake or the timer comes again.
   if (conferindo_) return;
   conferindo_ = true;
   ScopeExit fimDaConferencia([this]() noexcept { conferindo_ = false; });
   const std::optional<ResultadoEnvioEmail> fim = fundo_.conferir(*this);
-  if (!fim) return;
+  if (!fim) {
+    // A wake that came while a box waited found this look under way: what it brought is looked
+    // at by the next one.
+    if (despertar_ && fundo_.novidade()) despertar_->sinal()();
+    return;
+  }
   const ResultadoEnvioEmail& r = *fim;
   if (r.interrompido) return;
   if (r.mensagens.empty() || r.mensagens[0] == ResultadoEnvioEmail::Mensagem::NaoComposta) {

@@ -33,21 +33,30 @@ GrupoEmailTeste::GrupoEmailTeste(EmailTeste& teste, QWidget* pai)
   grade->setColumnStretch(2, 1);
   botao_ = botao;
   botao->installEventFilter(this);
-  relogio_ = new QTimer(this);
-  relogio_->setInterval(50);
-  connect(relogio_, &QTimer::timeout, this, [this] {
-    teste_.conferir();
-    acompanhar();
-  });
+  if (teste_.desperta()) {
+    teste_.aoMudar = [this] { acompanhar(); };
+  } else {
+    relogio_ = new QTimer(this);
+    relogio_->setInterval(50);
+    connect(relogio_, &QTimer::timeout, this, [this] {
+      teste_.conferir();
+      acompanhar();
+    });
+  }
   connect(botao, &QPushButton::clicked, this, [this] {
     teste_.Image38Click();
     acompanhar();
   });
 }
 
+GrupoEmailTeste::~GrupoEmailTeste() {
+  teste_.aoMudar = nullptr;
+}
+
 void GrupoEmailTeste::acompanhar() {
   const bool enviando = teste_.enviando();
   botao_->setEnabled(!enviando);
+  if (!relogio_) return;
   if (!enviando)
     relogio_->stop();
   else if (!relogio_->isActive())

@@ -10,10 +10,12 @@ class EmailTeste;
 
 // " Enviar Email teste p/ JOX: " on the settings page's "Email" tab: the button and one box per
 // stage of the test mail, cleared when the pointer comes over the button. While the test goes on
-// its own thread, a timer shows what it tells and the button stays disabled.
+// its own thread the button stays disabled; the test's wakes show what it tells (a timer looks
+// instead where nothing wakes the window).
 class GrupoEmailTeste : public QGroupBox {
  public:
   GrupoEmailTeste(EmailTeste& teste, QWidget* pai);
+  ~GrupoEmailTeste() override;
 
  protected:
   bool eventFilter(QObject* alvo, QEvent* e) override;
@@ -24,7 +26,8 @@ class GrupoEmailTeste : public QGroupBox {
 
   EmailTeste& teste_;
   QWidget* botao_;
-  QTimer* relogio_;
+  // Only where the test does not wake the window.
+  QTimer* relogio_ = nullptr;
 };
 
 }  // namespace jox

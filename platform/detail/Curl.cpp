@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace jox::detail {
@@ -63,17 +64,13 @@ bool LoadExtraCaInto(X509_STORE* store, const std::string& path, std::string& er
   return true;
 }
 
-// What tells a file changed: identity, size, modification time and change time; empty when it is
-// missing. The change time moves with every write and cannot be set back, as the modification
-// time can: a file rewritten in place to the same size, its time put back, is still new.
-std::string Stamp(const std::filesystem::path& file) {
+// What tells a file changed; none when it is missing. The change time moves with every write and
+// cannot be set back, as the modification time can: a file rewritten in place to the same size,
+// its time put back, is still new.
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& file) {
   struct stat st {};
-  if (::stat(file.c_str(), &st) != 0) return "";
-  const auto time = [](const timespec& t) {
-    return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec);
-  };
-  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
-         std::to_string(st.st_size) + ":" + time(st.st_mtim) + ":" + time(st.st_ctim) + ";";
+  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+  return FileIdentity::Of(st);
 }
 
 std::string SystemBundle() {
@@ -94,9 +91,9 @@ bool LoadExtraCa(SSL_CTX* ctx, const std::string& path, std::string& error) {
 
 X509_STORE* TrustStore::For(const std::string& extraCaPath, std::string& error) {
   static const std::string bundle = SystemBundle();
-  std::string stamp = bundle + "=" + Stamp(bundle);
+  Stamp stamp{{bundle, IdentityOf(bundle)}};
   if (!extraCaPath.empty())
-    for (const auto& file : ExtraCaFiles(extraCaPath)) stamp += file.string() + "=" + Stamp(file);
+    for (const auto& file : ExtraCaFiles(extraCaPath)) stamp.emplace_back(file, IdentityOf(file));
   if (store_ && extraCaPath == extraCaPath_ && stamp == stamp_) return store_.get();
 
   store_.reset();

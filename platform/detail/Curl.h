@@ -3,9 +3,14 @@
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/FileIdentity.h"
 #include "platform/IHttpClient.h"
 
 namespace jox::detail {
@@ -49,9 +54,12 @@ class TrustStore {
   X509_STORE* For(const std::string& extraCaPath, std::string& error);
 
  private:
+  // Each file the store was read from, as it was then; none when it was missing.
+  using Stamp = std::vector<std::pair<std::filesystem::path, std::optional<FileIdentity>>>;
+
   X509StorePtr store_;
   std::string extraCaPath_;
-  std::string stamp_;
+  Stamp stamp_;
 };
 
 // Whether libcurl's built-in CA bundle file exists: it then holds the system's CAs by itself,

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "CanalFixture.h"
+#include "platform/MailSenderCurl.h"
 
 namespace jox {
 namespace {
@@ -122,6 +125,44 @@ TEST_F(EmailTesteTest, TheTestGoesBesideTheWindowAndShowsItsOutcomeWhenItEnds) {
   // One test, one connection, one message.
   EXPECT_EQ(rota_[2]->Connections(), 1);
   EXPECT_EQ(rota_[2]->Messages().size(), 1u);
+}
+
+// The test's thread wakes the window: its wakes alone, without a timer's looks, show the stages
+// and the outcome, and the screen hears of each look, the last one after the outcome.
+TEST_F(EmailTesteTest, TheTestsWakesShowItsOutcomeWithoutTheWindowsTimer) {
+  ASSERT_TRUE(teste().desperta());
+  std::vector<bool> vistas;  // enviando() at each look the wake made
+  teste().aoMudar = [&] { vistas.push_back(teste().enviando()); };
+  teste().Image38Click();
+  while (teste().enviando()) {
+    ASSERT_TRUE(p_.portas.despertador.aguardar()) << "the test went on without waking the window";
+    p_.portas.despertador.despachar();
+  }
+  teste().aoMudar = nullptr;
+
+  EXPECT_THAT(mensagens(), ElementsAre("Email enviado !!!"));
+  EXPECT_THAT(caixas(), ElementsAre(true, true, true, true));
+  ASSERT_FALSE(vistas.empty());
+  EXPECT_FALSE(vistas.back());
+  EXPECT_EQ(rota_[2]->Messages().size(), 1u);
+}
+
+// The test records nothing: the program closing while the server holds the test's message
+// cuts it off at once, without waiting out the server's time-out.
+TEST_F(EmailTesteTest, ClosingWhileTheServerHoldsTheTestEndsAtOnce) {
+  rota_[2]->HoldData(test::kEsperaFolgada);
+  MailSenderCurl cliente;
+  auto teste = std::make_unique<EmailTeste>(p_.programa.core.ctx, p_.programa.core.config, cliente);
+  teste->Image38Click();
+  const auto inicio = std::chrono::steady_clock::now();
+  while (!rota_[2]->Holding() && std::chrono::steady_clock::now() - inicio < test::kEsperaFolgada)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(rota_[2]->Holding());
+
+  teste.reset();
+  // Far below the server's hold, which the close does not wait out.
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, test::kEsperaFolgada / 2);
+  rota_[2]->ReleaseData();
 }
 
 }  // namespace

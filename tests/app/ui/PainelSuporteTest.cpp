@@ -191,8 +191,8 @@ TEST_F(PainelSuporteTest, TheEmailTabHoldsTheTestMailWhoseBoxesClearUnderThePoin
 }
 
 // The test mail goes beside the window: the click returns at once with the button off, the
-// window's timer ticks the boxes as the test passes its stages, and once the server has answered
-// the outcome is shown and the button is on again.
+// test's wakes tick the boxes as it passes its stages, and once the server has answered the
+// outcome is shown and the button is on again.
 TEST_F(PainelSuporteTest, TheTestMailLeavesTheWindowAnsweringWithItsButtonOffUntilItEnds) {
   test::SmtpTestServer servidor(test::SmtpTestServer::Options{});
   servidor.HoldData(test::kEsperaFolgada);
@@ -205,10 +205,12 @@ TEST_F(PainelSuporteTest, TheTestMailLeavesTheWindowAnsweringWithItsButtonOffUnt
   ASSERT_NE(botao, nullptr);
   QTest::mouseClick(botao, Qt::LeftButton);
   EXPECT_FALSE(botao->isEnabled());
-  // The window's events while the server holds the message: its timer shows the stages passed.
+  // The window's events while the server holds the message: the test's wakes show the stages
+  // passed.
   const auto inicio = std::chrono::steady_clock::now();
   const auto esperar = [&](const std::function<bool()>& feito) {
     while (!feito() && std::chrono::steady_clock::now() - inicio < test::kEsperaFolgada) {
+      gravadas.despertador.despachar();
       QApplication::processEvents();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
