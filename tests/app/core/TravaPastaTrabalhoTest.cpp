@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "app/core/AppCore.h"
+#include "app/core/Reinicio.h"
+#include "platform/SmtpSettings.h"
 #include "support/ProcessoComTrava.h"
 #include "support/TestSupport.h"
 #include "support/app/PortasGravadas.h"
@@ -141,6 +143,12 @@ TEST(TravaPastaTrabalho, TheRestartedProgramWaitsForTheOneThatIsClosing) {
   fim.join();
   // Only waited: the folder is free for the start itself.
   EXPECT_NO_THROW(TravaPastaTrabalho{pasta.path()});
+}
+
+// The program that is closing may wait one time-out of the mail server's answer for a sending in
+// flight before it ends: the restarted one waits past that, or it is refused its own folder.
+TEST(TravaPastaTrabalho, TheRestartWaitsLongerThanTheClosingProgramWaitsForAMail) {
+  EXPECT_GT(Reinicio::kEsperaPelaPasta, SmtpSettings::kResponseTimeout);
 }
 
 // One folder has one real path, through whichever link it is reached.
