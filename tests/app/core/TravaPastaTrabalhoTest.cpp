@@ -30,7 +30,8 @@ extern "C" int openat(int pasta, const char* nome, int modos, ...) {
   static const auto real =
       reinterpret_cast<int (*)(int, const char*, int, ...)>(::dlsym(RTLD_NEXT, "openat"));
   mode_t modo = 0;
-  if (modos & (O_CREAT | O_TMPFILE)) {
+  // O_TMPFILE holds O_DIRECTORY's bit: a folder opened is not given a mode.
+  if ((modos & O_CREAT) || (modos & O_TMPFILE) == O_TMPFILE) {
     va_list argumentos;
     va_start(argumentos, modos);
     modo = static_cast<mode_t>(va_arg(argumentos, int));
