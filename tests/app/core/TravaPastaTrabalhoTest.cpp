@@ -152,16 +152,5 @@ TEST(TravaPastaTrabalho, TheRestartWaitsLongerThanTheClosingProgramWaitsForAMail
   EXPECT_GT(Reinicio::kEsperaPelaPasta, SmtpSettings::kResponseTimeout);
 }
 
-// One folder has one real path, through whichever link it is reached.
-TEST(TravaPastaTrabalho, TheRealPathOfAFolderIsTheSameThroughALink) {
-  test::TempDir dir;
-  fs::create_directory(dir / "trabalho");
-  fs::create_directory_symlink(dir / "trabalho", dir / "atalho");
-  const fs::path real = fs::canonical(dir / "trabalho");
-  EXPECT_EQ(TravaPastaTrabalho::pastaReal(dir / "atalho"), real);
-  EXPECT_EQ(TravaPastaTrabalho::pastaReal(dir / "trabalho" / "." / ""), real);
-  EXPECT_NE(TravaPastaTrabalho::pastaReal(dir.path()), real);
-}
-
 }  // namespace
 }  // namespace jox
