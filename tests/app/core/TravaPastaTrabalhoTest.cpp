@@ -92,7 +92,7 @@ TEST(TravaPastaTrabalho, TheSecondProgramOnAFolderIsRefusedUntilTheFirstEnds) {
 TEST(TravaPastaTrabalho, AProgramKilledLeavesTheFolderToTheNextStartAtOnce) {
   test::TempDir pasta;
   test::PortasGravadas portas;
-  test::ProcessoComTrava outro(JOX_FILHO_TRAVA, pasta.path(), TravaPastaTrabalho::kArquivo);
+  test::ProcessoComTrava outro(pasta.path(), TravaPastaTrabalho::kArquivo);
   ASSERT_EQ(outro.resposta(), 'T');
   EXPECT_THAT([&] { AppCore segundo(portas.portas(), pasta.path()); },
               ThrowsMessage<EPastaEmUso>(StrEq(EmUso(pasta.path()))));
@@ -136,7 +136,7 @@ TEST(TravaPastaTrabalho, ALockFileThatCannotBeMadeKeepsTheProgramFromStartingWit
 // folder held on is not waited for past the wait given.
 TEST(TravaPastaTrabalho, TheRestartedProgramWaitsForTheOneThatIsClosing) {
   test::TempDir pasta;
-  test::ProcessoComTrava fechando(JOX_FILHO_TRAVA, pasta.path(), TravaPastaTrabalho::kArquivo);
+  test::ProcessoComTrava fechando(pasta.path(), TravaPastaTrabalho::kArquivo);
   ASSERT_EQ(fechando.resposta(), 'T');
   EXPECT_FALSE(TravaPastaTrabalho::esperarLivre(pasta.path(), std::chrono::milliseconds(100)));
   std::thread fim([&fechando] { fechando.encerrar(); });
