@@ -50,11 +50,17 @@ int main(int argc, char** argv) {
   programa->core.trava.manterAteOFim();
   jox::F_PLAU janela(*programa);
   portas.definirJanela(&janela);
-  jox::CanalPastaTrabalho canal(pasta);
-  if (!canal.escutar([&janela] { jox::CanalPastaTrabalho::trazerParaFrente(janela); }))
-    std::fputs("joxPlau: a second start on this folder cannot call this window.\n", stderr);
-  janela.show();
-  const int resultado = aplicacao.exec();
+  int resultado = 0;
+  {
+    // Answers while the window is open only: past the event loop a call would show the closed
+    // window again while the program ends (and maybe waits on a box). A second start is refused
+    // all the same.
+    jox::CanalPastaTrabalho canal(pasta);
+    if (!canal.escutar([&janela] { jox::CanalPastaTrabalho::trazerParaFrente(janela); }))
+      std::fputs("joxPlau: a second start on this folder cannot call this window.\n", stderr);
+    janela.show();
+    resultado = aplicacao.exec();
+  }
   programa->aoFechar();
   return resultado;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -26,6 +28,10 @@ struct ReadError {
   // text of `error`).
   std::string cause;
 };
+
+// What a name that is no regular file is (by its mode), in the operator's words: "é uma pasta",
+// "é um FIFO"...
+std::string KindOfFile(mode_t mode);
 
 // What tells one state of a file from another: its size, its last write (nanoseconds) and its
 // inode, as the file system gives them for the name itself (a link is not followed).

@@ -13,20 +13,13 @@
 
 #include "platform/FileSyncer.h"
 #include "platform/TemporaryFiles.h"
+#include "platform/detail/Descritor.h"
 
 namespace jox {
 namespace fs = std::filesystem;
 namespace {
 
 std::string motivo(int erro) { return std::strerror(erro); }
-
-// Owns a descriptor from the first line, so every error path closes it.
-struct Descritor {
-  int fd = -1;
-  ~Descritor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 int EscreverTudo(int fd, std::string_view bytes) {
   std::size_t escrito = 0;
@@ -69,7 +62,7 @@ Resultado GravarPorArquivoAnonimo(const fs::path& path, const fs::path& pasta,
                                   std::string_view bytes, std::optional<mode_t> pedido,
                                   WriteSync sync, bool mantemIgual, FileIdentity* escrito) {
   const auto falha = [&](int erro) { return WriteFailure(path, erro); };
-  Descritor d;
+  detail::Descritor d;
   d.fd = ::open(pasta.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, pedido ? *pedido : 0666);
   if (d.fd < 0) return Resultado::SemArquivoAnonimo;
   char proprio[40];
@@ -129,7 +122,7 @@ Resultado Gravar(const fs::path& path, std::string_view bytes, fs::perms perms, 
   // and the file's own for one replaced.
   const std::optional<mode_t> modo = pedido ? pedido : ModoAtual(path);
   {
-    Descritor d;
+    detail::Descritor d;
     d.fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                   modo ? *modo : 0666);
     if (d.fd < 0) throw falha(errno);
@@ -187,7 +180,7 @@ void WriteFileInPlace(const fs::path& path, std::string_view bytes) {
   const auto substituir = [&] {
     WriteFileAtomic(path, bytes, fs::perms::unknown, WriteSync::Deferred);
   };
-  Descritor d;
+  detail::Descritor d;
   d.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (d.fd < 0) {
     // ELOOP: the name is a link; ENXIO: a pipe no one reads.
@@ -220,7 +213,7 @@ void WriteFileInPlace(const fs::path& path, std::string_view bytes) {
 }
 
 bool FileHasContent(const fs::path& path, std::string_view bytes) {
-  Descritor d;
+  detail::Descritor d;
   // A link is no file of the name's own, and a pipe would hold the caller till a writer came.
   d.fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   struct stat st {};

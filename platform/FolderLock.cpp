@@ -10,28 +10,12 @@
 #include <utility>
 
 #include "platform/EFile.h"
+#include "platform/FileBytes.h"
+#include "platform/detail/Descritor.h"
 
 namespace jox {
 
 namespace {
-
-// A descriptor closed on every way out until it is handed on.
-struct DescritorTrava {
-  int fd = -1;
-  ~DescritorTrava() {
-    if (fd >= 0) ::close(fd);
-  }
-  int soltar() { return std::exchange(fd, -1); }
-};
-
-// What stands under the lock file's name when it is no regular file, in the operator's words.
-std::string NaoArquivoDeTrava(mode_t modo) {
-  if (S_ISDIR(modo)) return "é uma pasta";
-  if (S_ISFIFO(modo)) return "é um FIFO";
-  if (S_ISSOCK(modo)) return "é um socket";
-  if (S_ISCHR(modo) || S_ISBLK(modo)) return "é um dispositivo";
-  return "não é um arquivo comum";
-}
 
 EFile FalhaDaTrava(const std::filesystem::path& arquivo, const std::string& causa) {
   return EFile("Não foi possível abrir o arquivo de trava " + arquivo.string() + ": " + causa);
@@ -43,25 +27,25 @@ std::optional<FolderLock> FolderLock::Take(const std::filesystem::path& folder,
                                            const std::string& fileName) {
   const std::filesystem::path arquivo = folder / fileName;
   // The folder's own path is followed (the operator's link to it); the name below it is not.
-  DescritorTrava pasta{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  detail::Descritor pasta{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (pasta.fd < 0)
     throw EFile("Não foi possível abrir a pasta " + folder.string() + ": " + std::strerror(errno));
   // O_NONBLOCK: a FIFO put under the name must not hold the start until someone writes to it.
   // O_CLOEXEC: a program this one starts (its own restart among them) must not inherit the lock.
-  DescritorTrava trava;
+  detail::Descritor trava;
   do {
     trava.fd = ::openat(pasta.fd, fileName.c_str(),
                         O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   } while (trava.fd < 0 && errno == EINTR);
   if (trava.fd < 0) {
     const int erro = errno;
-    if (erro == ELOOP) throw FalhaDaTrava(arquivo, "é um link, que não é seguido");
-    if (erro == EISDIR) throw FalhaDaTrava(arquivo, NaoArquivoDeTrava(S_IFDIR));
+    if (erro == ELOOP) throw FalhaDaTrava(arquivo, KindOfFile(S_IFLNK) + ", que não é seguido");
+    if (erro == EISDIR) throw FalhaDaTrava(arquivo, KindOfFile(S_IFDIR));
     throw FalhaDaTrava(arquivo, std::strerror(erro));
   }
   struct stat st {};
   if (::fstat(trava.fd, &st) != 0) throw FalhaDaTrava(arquivo, std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) throw FalhaDaTrava(arquivo, NaoArquivoDeTrava(st.st_mode));
+  if (!S_ISREG(st.st_mode)) throw FalhaDaTrava(arquivo, KindOfFile(st.st_mode));
 
   // An open-file-description lock: a classic POSIX lock would not conflict with another holder
   // of this same process, and would be dropped by any close of the file in it.

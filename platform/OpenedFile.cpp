@@ -17,16 +17,6 @@ FileStamp StampOfStat(const struct stat& st) {
                    static_cast<std::uint64_t>(st.st_ino)};
 }
 
-// What a name that is no regular file is, in the operator's words.
-std::string KindOfFile(mode_t mode) {
-  if (S_ISLNK(mode)) return "é um link";
-  if (S_ISDIR(mode)) return "é uma pasta";
-  if (S_ISFIFO(mode)) return "é um FIFO";
-  if (S_ISSOCK(mode)) return "é um socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "é um dispositivo";
-  return "não é um arquivo comum";
-}
-
 ReadError SystemFailure(int error) {
   const bool missing = error == ENOENT || error == ENOTDIR;
   return ReadError{missing ? ReadError::Kind::Missing : ReadError::Kind::Io, error,
@@ -40,6 +30,15 @@ std::optional<T> Failed(ReadError* error, ReadError cause) {
 }
 
 }  // namespace
+
+std::string KindOfFile(mode_t mode) {
+  if (S_ISLNK(mode)) return "é um link";
+  if (S_ISDIR(mode)) return "é uma pasta";
+  if (S_ISFIFO(mode)) return "é um FIFO";
+  if (S_ISSOCK(mode)) return "é um socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "é um dispositivo";
+  return "não é um arquivo comum";
+}
 
 std::optional<OpenedFile> OpenedFile::Open(const std::filesystem::path& path, ReadError* error,
                                            bool followLink) {

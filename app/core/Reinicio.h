@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/core/AppContext.h"
+#include "platform/SmtpSettings.h"
 
 namespace jox {
 
@@ -13,8 +14,10 @@ class Reinicio {
   // The new process's one argument: it starts while this one still holds the working folder, and
   // waits for it to let the folder go instead of being refused.
   static constexpr char kArgumento[] = "--reinicio";
-  // How long it waits: this process only closes its window and ends.
-  static constexpr std::chrono::seconds kEsperaPelaPasta{60};
+  // How long it waits: this process, before it ends, may wait one time-out of the mail server's
+  // answer for a sending in flight, then closes its window.
+  static constexpr std::chrono::milliseconds kEsperaPelaPasta =
+      SmtpSettings::kResponseTimeout + std::chrono::seconds(60);
 
   explicit Reinicio(AppContext& ctx) : ctx_(ctx) {}
   // Starts the new process; a failure is logged and told, and gives false.

@@ -1,7 +1,6 @@
 #include "app/core/TravaPastaTrabalho.h"
 
 #include <string>
-#include <system_error>
 
 #include "platform/EFile.h"
 
@@ -39,12 +38,6 @@ bool TravaPastaTrabalho::esperarLivre(const std::filesystem::path& pasta,
     // Not a matter of waiting: the start that follows tells the cause.
     return true;
   }
-}
-
-std::filesystem::path TravaPastaTrabalho::pastaReal(const std::filesystem::path& pasta) {
-  std::error_code erro;
-  const std::filesystem::path real = std::filesystem::canonical(pasta, erro);
-  return erro ? pasta.lexically_normal() : real;
 }
 
 }  // namespace jox

@@ -44,10 +44,6 @@ class TravaPastaTrabalho {
   // let the folder go. False when it is still held then.
   static bool esperarLivre(const std::filesystem::path& pasta, std::chrono::milliseconds espera);
 
-  // The folder by its real path (the links on the way resolved): one name for one folder,
-  // whichever path led to it.
-  static std::filesystem::path pastaReal(const std::filesystem::path& pasta);
-
  private:
   FolderLock trava_;
 };

@@ -1,11 +1,11 @@
 #include "app/ui/CanalPastaTrabalho.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QLocalSocket>
 #include <QWidget>
+#include <system_error>
 
-#include "app/core/TravaPastaTrabalho.h"
+#include "platform/Hash.h"
 
 namespace jox {
 
@@ -13,6 +13,14 @@ namespace {
 
 // Long enough for a program busy in a step to take the call; the refused start waits no longer.
 constexpr int kEsperaChamadaMs = 2000;
+
+// The folder by its real path (the links on the way resolved): one name for one folder, whichever
+// path led to it.
+std::filesystem::path PastaReal(const std::filesystem::path& pasta) {
+  std::error_code erro;
+  const std::filesystem::path real = std::filesystem::canonical(pasta, erro);
+  return erro ? pasta.lexically_normal() : real;
+}
 
 }  // namespace
 
@@ -28,12 +36,10 @@ CanalPastaTrabalho::CanalPastaTrabalho(const std::filesystem::path& pasta) : nom
 }
 
 QString CanalPastaTrabalho::nome(const std::filesystem::path& pasta) {
-  const QByteArray real = QByteArray::fromStdString(TravaPastaTrabalho::pastaReal(pasta).string());
   // A digest keeps the name short (a local socket's path is limited) and free of the folder's
   // own characters.
-  return QStringLiteral("joxplau-") +
-         QString::fromLatin1(
-             QCryptographicHash::hash(real, QCryptographicHash::Sha256).toHex().left(32));
+  const std::string digesto = ToHex(Sha256(PastaReal(pasta).string())).substr(0, 32);
+  return QStringLiteral("joxplau-") + QString::fromLatin1(digesto.data(), 32);
 }
 
 bool CanalPastaTrabalho::escutar(std::function<void()> aoChamar) {

@@ -2,7 +2,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +16,8 @@
 #include "platform/EFile.h"
 #include "support/ProcessoComTrava.h"
 #include "support/TestSupport.h"
+
+extern "C" char** environ;
 
 namespace jox {
 namespace {
@@ -63,12 +68,12 @@ TEST(FolderLock, OneHolderAtATimeInOneProcessWhicheverPathLedToTheFolder) {
 // takes the folder at once, without waiting.
 TEST(FolderLock, AHolderKilledLeavesItsFileAndTheNextTakesTheFolderAtOnce) {
   test::TempDir pasta;
-  test::ProcessoComTrava outro(JOX_FILHO_TRAVA, pasta.path(), kNome);
+  test::ProcessoComTrava outro(pasta.path(), kNome);
   ASSERT_EQ(outro.resposta(), 'T');
   EXPECT_FALSE(FolderLock::Take(pasta.path(), kNome).has_value());
   // While it holds it, another process is refused as well.
   {
-    test::ProcessoComTrava terceiro(JOX_FILHO_TRAVA, pasta.path(), kNome);
+    test::ProcessoComTrava terceiro(pasta.path(), kNome);
     EXPECT_EQ(terceiro.resposta(), 'O');
   }
   ASSERT_TRUE(outro.matar());
@@ -79,7 +84,7 @@ TEST(FolderLock, AHolderKilledLeavesItsFileAndTheNextTakesTheFolderAtOnce) {
 // Kept until the process ends, the lock outlives its object, and ends with the process.
 TEST(FolderLock, KeptUntilExitItOutlivesItsObjectAndEndsWithTheProcess) {
   test::TempDir pasta;
-  test::ProcessoComTrava outro(JOX_FILHO_TRAVA, pasta.path(), kNome, true);
+  test::ProcessoComTrava outro(pasta.path(), kNome, true);
   ASSERT_EQ(outro.resposta(), 'T');
   EXPECT_FALSE(FolderLock::Take(pasta.path(), kNome).has_value());
   outro.encerrar();
@@ -90,20 +95,27 @@ TEST(FolderLock, KeptUntilExitItOutlivesItsObjectAndEndsWithTheProcess) {
 // holder lets it go, the folder is free though that program still runs.
 TEST(FolderLock, AProgramTheHolderStartsDoesNotInheritTheLock) {
   test::TempDir pasta;
-  test::TempDir outra;
   std::optional<FolderLock> trava = FolderLock::Take(pasta.path(), kNome);
   ASSERT_TRUE(trava.has_value());
-  test::ProcessoComTrava iniciado(JOX_FILHO_TRAVA, outra.path(), kNome);
-  ASSERT_EQ(iniciado.resposta(), 'T');
+  // Started as the program starts one, every descriptor not closed at its exec passed on (the
+  // test's processes in a role are not: they get none of the test's). posix_spawn returns once
+  // the program runs.
+  std::string programa = "/bin/sleep";
+  std::string segundos = "600";
+  char* argv[] = {programa.data(), segundos.data(), nullptr};
+  pid_t iniciado = -1;
+  ASSERT_EQ(::posix_spawn(&iniciado, argv[0], nullptr, nullptr, argv, environ), 0);
   trava.reset();
   EXPECT_TRUE(FolderLock::Take(pasta.path(), kNome).has_value());
+  ::kill(iniciado, SIGKILL);
+  ::waitpid(iniciado, nullptr, 0);
 }
 
 // The start that follows one that is ending waits for it to let the folder go; held on, the
 // wait ends with nothing.
 TEST(FolderLock, TheWaitEndsWhenTheHolderLetsTheFolderGo) {
   test::TempDir pasta;
-  test::ProcessoComTrava outro(JOX_FILHO_TRAVA, pasta.path(), kNome);
+  test::ProcessoComTrava outro(pasta.path(), kNome);
   ASSERT_EQ(outro.resposta(), 'T');
   EXPECT_FALSE(FolderLock::Take(pasta.path(), kNome, std::chrono::milliseconds(100)).has_value());
   std::thread fim([&outro] { outro.encerrar(); });

@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "app/core/AppCore.h"
+#include "app/core/Reinicio.h"
+#include "platform/SmtpSettings.h"
 #include "support/ProcessoComTrava.h"
 #include "support/TestSupport.h"
 #include "support/app/PortasGravadas.h"
@@ -28,7 +30,8 @@ extern "C" int openat(int pasta, const char* nome, int modos, ...) {
   static const auto real =
       reinterpret_cast<int (*)(int, const char*, int, ...)>(::dlsym(RTLD_NEXT, "openat"));
   mode_t modo = 0;
-  if (modos & (O_CREAT | O_TMPFILE)) {
+  // O_TMPFILE holds O_DIRECTORY's bit: a folder opened is not given a mode.
+  if ((modos & O_CREAT) || (modos & O_TMPFILE) == O_TMPFILE) {
     va_list argumentos;
     va_start(argumentos, modos);
     modo = static_cast<mode_t>(va_arg(argumentos, int));
@@ -89,7 +92,7 @@ TEST(TravaPastaTrabalho, TheSecondProgramOnAFolderIsRefusedUntilTheFirstEnds) {
 TEST(TravaPastaTrabalho, AProgramKilledLeavesTheFolderToTheNextStartAtOnce) {
   test::TempDir pasta;
   test::PortasGravadas portas;
-  test::ProcessoComTrava outro(JOX_FILHO_TRAVA, pasta.path(), TravaPastaTrabalho::kArquivo);
+  test::ProcessoComTrava outro(pasta.path(), TravaPastaTrabalho::kArquivo);
   ASSERT_EQ(outro.resposta(), 'T');
   EXPECT_THAT([&] { AppCore segundo(portas.portas(), pasta.path()); },
               ThrowsMessage<EPastaEmUso>(StrEq(EmUso(pasta.path()))));
@@ -133,7 +136,7 @@ TEST(TravaPastaTrabalho, ALockFileThatCannotBeMadeKeepsTheProgramFromStartingWit
 // folder held on is not waited for past the wait given.
 TEST(TravaPastaTrabalho, TheRestartedProgramWaitsForTheOneThatIsClosing) {
   test::TempDir pasta;
-  test::ProcessoComTrava fechando(JOX_FILHO_TRAVA, pasta.path(), TravaPastaTrabalho::kArquivo);
+  test::ProcessoComTrava fechando(pasta.path(), TravaPastaTrabalho::kArquivo);
   ASSERT_EQ(fechando.resposta(), 'T');
   EXPECT_FALSE(TravaPastaTrabalho::esperarLivre(pasta.path(), std::chrono::milliseconds(100)));
   std::thread fim([&fechando] { fechando.encerrar(); });
@@ -143,15 +146,10 @@ TEST(TravaPastaTrabalho, TheRestartedProgramWaitsForTheOneThatIsClosing) {
   EXPECT_NO_THROW(TravaPastaTrabalho{pasta.path()});
 }
 
-// One folder has one real path, through whichever link it is reached.
-TEST(TravaPastaTrabalho, TheRealPathOfAFolderIsTheSameThroughALink) {
-  test::TempDir dir;
-  fs::create_directory(dir / "trabalho");
-  fs::create_directory_symlink(dir / "trabalho", dir / "atalho");
-  const fs::path real = fs::canonical(dir / "trabalho");
-  EXPECT_EQ(TravaPastaTrabalho::pastaReal(dir / "atalho"), real);
-  EXPECT_EQ(TravaPastaTrabalho::pastaReal(dir / "trabalho" / "." / ""), real);
-  EXPECT_NE(TravaPastaTrabalho::pastaReal(dir.path()), real);
+// The program that is closing may wait one time-out of the mail server's answer for a sending in
+// flight before it ends: the restarted one waits past that, or it is refused its own folder.
+TEST(TravaPastaTrabalho, TheRestartWaitsLongerThanTheClosingProgramWaitsForAMail) {
+  EXPECT_GT(Reinicio::kEsperaPelaPasta, SmtpSettings::kResponseTimeout);
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ TEST_F(PastaTrabalhoTest, ASecondStartBringsTheOpenWindowForwardAndTouchesNothin
       << segundo.lerErros();
   EXPECT_THAT(segundo.lerErros(),
               HasSubstr("joxPlau: O aplicativo já está aberto nesta pasta de trabalho:\n" +
-                        TravaPastaTrabalho::pastaReal(pasta.path()).string() + "\n"));
+                        fs::canonical(pasta.path()).string() + "\n"));
   EXPECT_FALSE(aberta.windowState() & Qt::WindowMinimized);
   EXPECT_TRUE(aberta.isVisible());
   EXPECT_EQ(Retrato(pasta.path()), antes);
@@ -210,6 +210,9 @@ TEST(CanalPastaTrabalho, EachFolderHasItsOwnChannelWhicheverPathLedToIt) {
   fs::create_directory(dir / "outra");
   fs::create_directory_symlink(dir / "trabalho", dir / "atalho");
   EXPECT_EQ(CanalPastaTrabalho::nome(dir / "atalho"), CanalPastaTrabalho::nome(dir / "trabalho"));
+  EXPECT_EQ(CanalPastaTrabalho::nome(dir / "trabalho" / "." / ""),
+            CanalPastaTrabalho::nome(dir / "trabalho"));
+  EXPECT_NE(CanalPastaTrabalho::nome(dir.path()), CanalPastaTrabalho::nome(dir / "trabalho"));
   EXPECT_NE(CanalPastaTrabalho::nome(dir / "outra"), CanalPastaTrabalho::nome(dir / "trabalho"));
   EXPECT_FALSE(CanalPastaTrabalho::chamar(dir / "trabalho"));
 
@@ -220,6 +223,14 @@ TEST(CanalPastaTrabalho, EachFolderHasItsOwnChannelWhicheverPathLedToIt) {
   EXPECT_TRUE(CanalPastaTrabalho::chamar(dir / "atalho"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return chamadas == 1; },
                               static_cast<int>(test::kEsperaFolgada.count())));
+}
+
+// The name is the first 32 hexadecimal digits of the SHA-256 of the folder's real path; a folder
+// that does not exist is named by its path as written, without its "." and "..".
+TEST(CanalPastaTrabalho, TheNameIsTheDigestOfTheFolderRealPath) {
+  // printf '%s' /nao/existe/joxplau | sha256sum
+  EXPECT_EQ(CanalPastaTrabalho::nome("/nao/existe/./x/../joxplau").toStdString(),
+            "joxplau-87d4a1bd50ced692330ba21580be081c");
 }
 
 // A channel left behind by a program that was killed does not keep the next holder from
