@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/EFile.h"
 #include "support/TestSupport.h"
 
 namespace jox::test {
@@ -80,6 +81,64 @@ TEST(FilaOffline, AStateOfTheEarlierFormReadsBackByteForByte) {
   EXPECT_EQ(lida->motivoRejeicao, "Duplicidade | x");
   EXPECT_EQ(lida->criada, 0);
   EXPECT_THAT(avisos, IsEmpty());
+}
+
+// SEFAZ's codes have three digits: a refusal under a code beyond them is neither written (the
+// entry keeps the state it had) nor read (a state holding one is set aside and told once); 100
+// and 999 go and come back.
+TEST(FilaOffline, ARefusalCodeOutsideThreeDigitsIsNeitherWrittenNorRead) {
+  TempDir dir;
+  const fs::path trabalho = dir.path() / "trabalho";
+  const fs::path mes = trabalho / "NFE" / "P2024_05";
+  fs::create_directories(mes);
+  const fs::path arquivado = mes / (std::string(kChaveNaFila) + "-nfe.xml");
+  WriteFile(arquivado, "<NFe/>");
+  std::vector<std::string> avisos;
+  const FilaOffline fila(trabalho / "OffLine", LugaresDoPrograma{trabalho, dir.path() / "in"},
+                         [&](const fs::path& a, const std::string& m) {
+                           avisos.push_back(a.filename().string() + ": " + m);
+                         });
+  NFCeOffline nfce;
+  nfce.chave = kChaveNaFila;
+  nfce.numero = "77";
+  nfce.arquivado = arquivado;
+  nfce.criada = 1715346000000000000;
+  fila.enfileirar(nfce, "<NFe/>");
+  const fs::path estado = trabalho / "OffLine" / (std::string(kChaveNaFila) + ".fila");
+  const std::string antes = ReadFile(estado);
+  for (int codigo : {100, 999}) {
+    SCOPED_TRACE(codigo);
+    NFCeOffline rejeitada = nfce;
+    rejeitada.cStatRejeicao = codigo;
+    rejeitada.motivoRejeicao = "Rejeição";
+    fila.gravar(rejeitada);
+    EXPECT_EQ(fila.ler(kChaveNaFila), rejeitada);
+  }
+  fila.gravar(nfce);
+  struct Codigo {
+    int valor;
+    const char* texto;
+  };
+  for (const Codigo codigo : {Codigo{-39, "-39"}, Codigo{1000, "1000"},
+                              Codigo{2147483647, "2147483647"}}) {
+    SCOPED_TRACE(codigo.texto);
+    NFCeOffline rejeitada = nfce;
+    rejeitada.cStatRejeicao = codigo.valor;
+    rejeitada.motivoRejeicao = "Rejeição";
+    EXPECT_THROW(fila.gravar(rejeitada), EFile);
+    EXPECT_EQ(ReadFile(estado), antes);
+
+    WriteFile(estado, antes + "REJEICAO|" + codigo.texto + "|Rejeição\r\n");
+    avisos.clear();
+    EXPECT_THAT(fila.listar(), IsEmpty());
+    EXPECT_THAT(fila.listar(), IsEmpty());
+    EXPECT_THAT(avisos, testing::ElementsAre(
+                            std::string(kChaveNaFila) +
+                            ".fila: o valor REJEICAO do estado da NFC-e não é um número que ele "
+                            "possa ter"));
+    fs::remove_all(trabalho / "OffLine");
+    fila.enfileirar(nfce, "<NFe/>");
+  }
 }
 
 }  // namespace
