@@ -88,8 +88,8 @@ std::optional<std::string> IdInvalido(const MarcaEvento& m) {
       return ParseInteger<int>(std::string_view(digitos).substr(de, n)).value_or(-1);
     };
     if (m.ano != 2000 + parte(2, 2) || m.modelo != parte(18, 2) ||
-        (m.modelo != 55 && m.modelo != 65) || m.serie != parte(20, 3) ||
-        m.numero != parte(23, 9) || m.numero != parte(32, 9))
+        (m.modelo != 55 && m.modelo != 65) || m.serie != parte(20, 3) || m.numero != parte(23, 9) ||
+        m.numero != parte(32, 9))
       return "o ano, a série, o número ou o modelo não é o do Id " + m.id;
     return std::nullopt;
   }

@@ -344,8 +344,8 @@ TEST_F(MarcasEventosTest, AnInutilizacaosYearSeriesNumberAndModelAreThoseOfItsId
     const fs::path arquivo = Marcas().abrir(Inutilizacao()).arquivo();
     const std::string texto = test::ReadFile(arquivo);
     ASSERT_NE(texto.find(std::string(c.linha) + "\r\n"), std::string::npos);
-    test::WriteFile(arquivo, ReplaceAll(texto, std::string(c.linha) + "\r\n",
-                                        std::string(c.trocada) + "\r\n"));
+    test::WriteFile(
+        arquivo, ReplaceAll(texto, std::string(c.linha) + "\r\n", std::string(c.trocada) + "\r\n"));
     EXPECT_FALSE(Marcas().ler(kIdInutilizacao).has_value());
     EXPECT_THAT(Marcas().listar(), IsEmpty());
     EXPECT_THAT(afastadas, ElementsAre(motivo));

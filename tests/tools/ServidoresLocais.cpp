@@ -313,8 +313,8 @@ int Executar(const Opcoes& o, const sigset_t& sinais) {
             << "and started in its working folder, trusting the test CA as a system CA:\n"
             << "  cd " << trabalho << " && XDG_DATA_HOME=" << dados
             << " unshare -m sh -c 'mount --bind " << (servidores / "ca-sistema.crt").string() << " "
-            << o.casDoSistema.string() << " && exec " << (fontes / passeio / "app" / "joxplau").string()
-            << "'\n"
+            << o.casDoSistema.string() << " && exec "
+            << (fontes / passeio / "app" / "joxplau").string() << "'\n"
             << "Record: " << (servidores / "registro.txt").string()
             << "; SIGUSR1 takes the logins, SIGUSR2 refuses them (pid " << ::getpid() << ")\n"
             << std::flush;

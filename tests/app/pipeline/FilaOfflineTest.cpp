@@ -19,6 +19,24 @@ using testing::IsEmpty;
 // with python3.
 constexpr char kChaveNaFila[] = "35240511222333000181650010000000771900000770";
 
+// The key's contingency copy, filed in the month folder of that working folder.
+fs::path Arquivar(const fs::path& trabalho) {
+  const fs::path mes = trabalho / "NFE" / "P2024_05";
+  fs::create_directories(mes);
+  const fs::path arquivado = mes / (std::string(kChaveNaFila) + "-nfe.xml");
+  WriteFile(arquivado, "<NFe/>");
+  return arquivado;
+}
+
+// The queue of that working folder, each state it sets aside told into `avisos`.
+FilaOffline Fila(const fs::path& trabalho, const fs::path& entrada,
+                 std::vector<std::string>& avisos) {
+  return FilaOffline(trabalho / "OffLine", LugaresDoPrograma{trabalho, entrada},
+                     [&avisos](const fs::path& a, const std::string& m) {
+                       avisos.push_back(a.string() + ": " + m);
+                     });
+}
+
 // Whatever the working folder's name holds (a byte that is no UTF-8, a line break, a "%"), an
 // entry of the queue reads back as it was written, its filed copy where it was filed: it is sent,
 // never set aside.
@@ -28,15 +46,9 @@ TEST(FilaOffline, AnEntryKeepsItsPathsWhateverTheWorkingFoldersNameHolds) {
     SCOPED_TRACE(nome);
     TempDir dir;
     const fs::path trabalho = dir.path() / nome;
-    const fs::path mes = trabalho / "NFE" / "P2024_05";
-    fs::create_directories(mes);
-    const fs::path arquivado = mes / (std::string(kChaveNaFila) + "-nfe.xml");
-    WriteFile(arquivado, "<NFe/>");
+    const fs::path arquivado = Arquivar(trabalho);
     std::vector<std::string> avisos;
-    const FilaOffline fila(trabalho / "OffLine", LugaresDoPrograma{trabalho, dir.path() / "in"},
-                           [&](const fs::path& a, const std::string& m) {
-                             avisos.push_back(a.string() + ": " + m);
-                           });
+    const FilaOffline fila = Fila(trabalho, dir.path() / "in", avisos);
     NFCeOffline nfce;
     nfce.chave = kChaveNaFila;
     nfce.numero = "77";
@@ -57,10 +69,7 @@ TEST(FilaOffline, AnEntryKeepsItsPathsWhateverTheWorkingFoldersNameHolds) {
 TEST(FilaOffline, AStateOfTheEarlierFormReadsBackByteForByte) {
   TempDir dir;
   const fs::path trabalho = dir.path() / "Emiss\xE3o";
-  const fs::path mes = trabalho / "NFE" / "P2024_05";
-  fs::create_directories(mes);
-  const fs::path arquivado = mes / (std::string(kChaveNaFila) + "-nfe.xml");
-  WriteFile(arquivado, "<NFe/>");
+  const fs::path arquivado = Arquivar(trabalho);
   fs::create_directories(trabalho / "OffLine");
   WriteFile(trabalho / "OffLine" / (std::string(kChaveNaFila) + "-nfe.xml"), "<NFe/>");
   WriteFile(trabalho / "OffLine" / (std::string(kChaveNaFila) + ".fila"),
@@ -68,10 +77,7 @@ TEST(FilaOffline, AStateOfTheEarlierFormReadsBackByteForByte) {
                 "\r\nNUMERO|77\r\nEMISSAO|2024-05-10T10:00:00-03:00\r\nARQUIVADO|" +
                 arquivado.string() + "\r\nSEMRESPOSTA|S\r\nREJEICAO|539|Duplicidade | x\r\n");
   std::vector<std::string> avisos;
-  const FilaOffline fila(trabalho / "OffLine", LugaresDoPrograma{trabalho, dir.path() / "in"},
-                         [&](const fs::path& a, const std::string& m) {
-                           avisos.push_back(a.string() + ": " + m);
-                         });
+  const FilaOffline fila = Fila(trabalho, dir.path() / "in", avisos);
   const auto lida = fila.ler(kChaveNaFila);
   ASSERT_TRUE(lida.has_value());
   EXPECT_EQ(lida->arquivado, arquivado);
@@ -89,19 +95,12 @@ TEST(FilaOffline, AStateOfTheEarlierFormReadsBackByteForByte) {
 TEST(FilaOffline, ARefusalCodeOutsideThreeDigitsIsNeitherWrittenNorRead) {
   TempDir dir;
   const fs::path trabalho = dir.path() / "trabalho";
-  const fs::path mes = trabalho / "NFE" / "P2024_05";
-  fs::create_directories(mes);
-  const fs::path arquivado = mes / (std::string(kChaveNaFila) + "-nfe.xml");
-  WriteFile(arquivado, "<NFe/>");
   std::vector<std::string> avisos;
-  const FilaOffline fila(trabalho / "OffLine", LugaresDoPrograma{trabalho, dir.path() / "in"},
-                         [&](const fs::path& a, const std::string& m) {
-                           avisos.push_back(a.filename().string() + ": " + m);
-                         });
+  const FilaOffline fila = Fila(trabalho, dir.path() / "in", avisos);
   NFCeOffline nfce;
   nfce.chave = kChaveNaFila;
   nfce.numero = "77";
-  nfce.arquivado = arquivado;
+  nfce.arquivado = Arquivar(trabalho);
   nfce.criada = 1715346000000000000;
   fila.enfileirar(nfce, "<NFe/>");
   const fs::path estado = trabalho / "OffLine" / (std::string(kChaveNaFila) + ".fila");
@@ -119,8 +118,8 @@ TEST(FilaOffline, ARefusalCodeOutsideThreeDigitsIsNeitherWrittenNorRead) {
     int valor;
     const char* texto;
   };
-  for (const Codigo codigo : {Codigo{-39, "-39"}, Codigo{1000, "1000"},
-                              Codigo{2147483647, "2147483647"}}) {
+  for (const Codigo codigo :
+       {Codigo{-39, "-39"}, Codigo{1000, "1000"}, Codigo{2147483647, "2147483647"}}) {
     SCOPED_TRACE(codigo.texto);
     NFCeOffline rejeitada = nfce;
     rejeitada.cStatRejeicao = codigo.valor;
@@ -132,10 +131,10 @@ TEST(FilaOffline, ARefusalCodeOutsideThreeDigitsIsNeitherWrittenNorRead) {
     avisos.clear();
     EXPECT_THAT(fila.listar(), IsEmpty());
     EXPECT_THAT(fila.listar(), IsEmpty());
-    EXPECT_THAT(avisos, testing::ElementsAre(
-                            std::string(kChaveNaFila) +
-                            ".fila: o valor REJEICAO do estado da NFC-e não é um número que ele "
-                            "possa ter"));
+    const fs::path afastado = trabalho / "OffLine" / "Invalidas" / estado.filename();
+    EXPECT_THAT(avisos, testing::ElementsAre(afastado.string() +
+                                             ": o valor REJEICAO do estado da NFC-e não é um "
+                                             "número que ele possa ter"));
     fs::remove_all(trabalho / "OffLine");
     fila.enfileirar(nfce, "<NFe/>");
   }
