@@ -82,6 +82,15 @@ std::optional<std::string> IdInvalido(const MarcaEvento& m) {
   if (!m.id.starts_with("ID") || !SoDigitos(digitos)) return "o Id " + m.id + " não é de um pedido";
   if (!IdDeEvento(m.tipo)) {
     if (digitos.size() != kDigitosIdInutilizacao) return "o Id " + m.id + " não é de uma inutilização";
+    // The Id names the range as the request does: the year's last two digits (a year from 2000
+    // on, as the component writes it), the model, the series and the number, first and last.
+    const auto parte = [&digitos](std::size_t de, std::size_t n) {
+      return ParseInteger<int>(std::string_view(digitos).substr(de, n)).value_or(-1);
+    };
+    if (m.ano != 2000 + parte(2, 2) || m.modelo != parte(18, 2) ||
+        (m.modelo != 55 && m.modelo != 65) || m.serie != parte(20, 3) || m.numero != parte(23, 9) ||
+        m.numero != parte(32, 9))
+      return "o ano, a série, o número ou o modelo não é o do Id " + m.id;
     return std::nullopt;
   }
   if (digitos.size() != kDigitosIdEvento) return "o Id " + m.id + " não é de um evento";

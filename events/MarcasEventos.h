@@ -38,7 +38,8 @@ struct MarcaEvento {
   // The NF-e the event is about, as the operator located it: its printed forms and mails.
   std::string documento;
   std::string justificativa;  // as the operator sent it
-  // An inutilização: the year as typed (four digits), the series, the number and the model.
+  // An inutilização: the year as typed (four digits, from 2000), the series, the number and the
+  // model, each as its Id names them.
   int ano = 0;
   int serie = 0;
   int numero = 0;

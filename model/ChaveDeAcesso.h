@@ -9,4 +9,8 @@ namespace jox {
 // document SEFAZ could know, and no file of the program's may be reached through it.
 bool ChaveDeAcessoValida(std::string_view chave);
 
+// Whether a text is a document's number (nNF) as the program's own files keep it: the decimal
+// text of 1 to 999999999, the nine digits a key holds.
+bool NumeroDeDocumentoValido(std::string_view numero);
+
 }  // namespace jox

@@ -450,7 +450,8 @@ void CadeiaEmissao::falhaValidacao(const std::string& texto, bool alertas) {
 }
 
 void CadeiaEmissao::T_EMAILTimer() {
-  PassoCadeia passo(ctx_, T::T_EMAIL, C::OK_EMAIL, false, kStatusCompleto);
+  // Its caption once it knows whether the road left work owed.
+  PassoCadeia passo(ctx_, T::T_EMAIL, C::OK_EMAIL, false, {});
   if (!passo.agir()) return;
   AppState& estado = ctx_.estado;
   // The document's road ends here: nothing of it is left to resume, but a print owed. The mark
@@ -463,6 +464,7 @@ void CadeiaEmissao::T_EMAILTimer() {
   std::error_code ec;
   // A mail the mark moved past went to everyone, whatever it said before.
   const bool emailDevido = marca && marca->emailPendente && marca->passo != T::T_EMAIL;
+  std::string legenda = kStatusCompleto;
   if (marca && (marca->impressaoPendente || emailDevido)) {
     // The next start prints it and mails what did not go, and only that. A mark that cannot be
     // written stays as it is, and the next start ends the document here again.
@@ -475,6 +477,13 @@ void CadeiaEmissao::T_EMAILTimer() {
       ctx_.portas.log.linha(erro.what());
     }
     fs::remove(pdf, ec);
+    // The road ends, not its work: the status line says what is owed, as the notices do, until
+    // whoever does it does it.
+    const Devida fim{chave, Pendencia::Fim};
+    if (std::string devido = textoDevido(fim, marca, {}); !devido.empty()) {
+      legenda = devido;
+      statusDevido_ = StatusDevido{fim, std::move(devido)};
+    }
   } else if (marca) {
     // The last removal waits on the syncing threads, not here: the mark goes once the folder
     // that holds its print and mail records is on the disk, and its PDF after it.
@@ -488,6 +497,7 @@ void CadeiaEmissao::T_EMAILTimer() {
   } else {
     fs::remove(pdf, ec);
   }
+  estado.setText(C::G_STATUS, legenda);
   ctx_.portas.waiter.bombear();
   estado.setVisible(C::B_AUT);
   estado.setVisible(C::P_PROCNFE);

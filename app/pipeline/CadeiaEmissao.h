@@ -84,8 +84,9 @@ class CadeiaEmissao {
   // What a notice of owed work says a document's mark still owes: its print, its delivery mail,
   // its filing, SEFAZ's answer about its send, the rest of its road, or what a finishing no start
   // takes up any more leaves of its print and mail (the notice then tells what is left, as it
-  // stands).
-  enum class Pendencia { Impressao, Email, Arquivamento, Resposta, Documento, Conclusao };
+  // stands); `Fim`: what the end of its road left of its print and mail, which the status line
+  // tells as it stands.
+  enum class Pendencia { Impressao, Email, Arquivamento, Resposta, Documento, Conclusao, Fim };
   // The document (its access key) and what of it the notice tells of.
   struct Devida {
     std::string chave;

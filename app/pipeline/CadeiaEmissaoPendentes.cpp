@@ -89,6 +89,18 @@ std::string TextoDoDevido(const DevidoDaMarca& d,
   return texto + ".";
 }
 
+// The status line of a road that ended with its print or its mail owed; empty when neither is.
+std::string LegendaDoDevido(const DevidoDaMarca& d) {
+  const bool email = !d.mensagens.empty();
+  if (!d.impressao && !email) return {};
+  std::string texto = " Status da NFE: Processo encerrado; ";
+  texto += d.impressao && email ? "ficam pendentes " : "fica pendente ";
+  if (d.impressao) texto += "a impressão do DANFE";
+  if (d.impressao && email) texto += " e ";
+  if (email) texto += "o email";
+  return texto + " !!! ";
+}
+
 // The notice of a mark whose finishing cut the program short again and again, with what it still
 // owes.
 std::string TextoConclusaoInterrompida(
@@ -144,12 +156,16 @@ void CadeiaEmissao::seguirAvisos(const std::string& chave) {
     ++a;
   }
   if (mudou) mostrarAvisos();
-  if (status && statusDevido_ &&
-      textoDevido(statusDevido_->devida, marca, statusDevido_->legenda).empty()) {
-    if (ctx_.estado.text(C::G_STATUS) == statusDevido_->legenda)
-      ctx_.estado.setText(C::G_STATUS, kStatusAguardando);
+  if (!status || !statusDevido_) return;
+  std::string agora = textoDevido(statusDevido_->devida, marca, statusDevido_->legenda);
+  if (agora == statusDevido_->legenda) return;
+  // The status line, while it still tells that work, says what is left of it, or waits.
+  if (ctx_.estado.text(C::G_STATUS) == statusDevido_->legenda)
+    ctx_.estado.setText(C::G_STATUS, agora.empty() ? std::string(kStatusAguardando) : agora);
+  if (agora.empty())
     statusDevido_.reset();
-  }
+  else
+    statusDevido_->legenda = std::move(agora);
 }
 
 std::string CadeiaEmissao::textoDevido(const Devida& devida,
@@ -177,6 +193,8 @@ std::string CadeiaEmissao::textoDevido(const Devida& devida,
       // Its road ended: past the mail, with nothing of its print or mail left.
       devido = marca->passo != T::T_EMAIL || d.impressao || !d.mensagens.empty();
       break;
+    case Pendencia::Fim:
+      return LegendaDoDevido(d);
     case Pendencia::Conclusao:
       // A start takes it up again once its count went back: the notice no longer holds.
       if (marca->retomada < kMaxRetomadas || (!d.impressao && d.mensagens.empty())) return {};

@@ -20,12 +20,17 @@ namespace fs = std::filesystem;
 // A queued document no bigger than any NFC-e.
 constexpr std::uintmax_t kMaxBytesDocumento = 10 * 1024 * 1024;
 
-// The entry's state as a record of owed work.
+// SEFAZ's codes have three digits; 0 is none of hers (an earlier version kept its own failures
+// under it).
+constexpr int kMaxCodigoSefaz = 999;
+
+// The entry's state as a record of owed work; a number that is no document's is not kept (it
+// would set the state aside at its next read).
 RegistroDevido RegistroDaEntrada(const NFCeOffline& nfce) {
   RegistroDevido r;
   r.acrescentar("CHAVE", nfce.chave);
   r.acrescentar("CRIADA", std::to_string(nfce.criada));
-  r.acrescentar("NUMERO", nfce.numero);
+  r.acrescentar("NUMERO", NumeroDeDocumentoValido(nfce.numero) ? nfce.numero : std::string());
   r.acrescentar("EMISSAO", nfce.emissao);
   r.acrescentar("ARQUIVADO", nfce.arquivado.native());
   r.acrescentar("SEMRESPOSTA", nfce.semResposta ? "S" : "N");
@@ -54,7 +59,7 @@ std::optional<NFCeOffline> Entrada(const fs::path& arquivo, const RegistroDevido
       if (!criada) return NumeroForaDoEstado(campo, motivo);
       n.criada = *criada;
     } else if (campo == "NUMERO") {
-      if (!valor.empty() && !ParseInteger<std::int64_t>(valor))
+      if (!valor.empty() && !NumeroDeDocumentoValido(valor))
         return NumeroForaDoEstado(campo, motivo);
       n.numero = valor;
     } else if (campo == "EMISSAO") {
@@ -66,7 +71,8 @@ std::optional<NFCeOffline> Entrada(const fs::path& arquivo, const RegistroDevido
     } else if (campo == "REJEICAO") {
       // The code, then the reason, which may hold "|" itself.
       const auto barra = valor.find('|');
-      const auto codigo = ParseInteger<int>(std::string_view(valor).substr(0, barra));
+      const auto codigo =
+          ParseInteger<int>(std::string_view(valor).substr(0, barra), 0, kMaxCodigoSefaz);
       if (!codigo || barra == std::string::npos) return NumeroForaDoEstado(campo, motivo);
       const int cStat = *codigo;
       // Code 0 is none of SEFAZ's: an earlier version kept its own failures so.
@@ -149,6 +155,12 @@ void FilaOffline::enfileirar(const NFCeOffline& nfce, std::string_view documento
 void FilaOffline::gravar(const NFCeOffline& original) const {
   if (!ChaveDeAcessoValida(original.chave))
     throw EFile("Chave de documento inválida para a fila de NFC-e off-line: " + original.chave);
+  // Never written: its next read would set the entry aside, and its sale would not be sent.
+  if (original.rejeitada() &&
+      (original.cStatRejeicao < 0 || original.cStatRejeicao > kMaxCodigoSefaz))
+    throw EFile("O código " + std::to_string(original.cStatRejeicao) +
+                " não é um código de resposta da SEFAZ: o estado da NFC-e " + original.chave +
+                " não foi gravado na fila off-line.");
   NFCeOffline nfce = original;
   if (nfce.criada <= 0)
     nfce.criada = std::chrono::duration_cast<std::chrono::nanoseconds>(

@@ -44,11 +44,11 @@ struct NFCeOffline {
 // it was written.
 //
 // A state read back is outside input: one that cannot be read or holds a number its writer never
-// gives (CRIADA, NUMERO, the code of REJEICAO out of their range), whose document is missing or no
-// plain file (a link), or, with the program's places given, whose filed copy is not the key's
-// document in a month folder of the archive (itself no link), is set aside with its document
-// into `Invalidas/`, told once through `aoAfastar`, and nothing is read, written or sent through
-// it.
+// gives (CRIADA below 0, NUMERO outside 1 to 999999999, the code of REJEICAO outside 0 to 999),
+// whose document is missing or no plain file (a link), or, with the program's places given, whose
+// filed copy is not the key's document in a month folder of the archive (itself no link), is set
+// aside with its document into `Invalidas/`, told once through `aoAfastar`, and nothing is read,
+// written or sent through it.
 class FilaOffline {
  public:
   explicit FilaOffline(std::filesystem::path pasta,
@@ -58,7 +58,8 @@ class FilaOffline {
 
   // The folder is made when missing; EFile when the entry cannot be written.
   void enfileirar(const NFCeOffline& nfce, std::string_view documento) const;
-  // The state alone; EFile when it cannot be written.
+  // The state alone; EFile when it cannot be written, or holds a refusal whose code is none of
+  // SEFAZ's three digits (the state it had stays).
   void gravar(const NFCeOffline& nfce) const;
   // None when the key has no entry or its state cannot be read.
   std::optional<NFCeOffline> ler(const std::string& chave) const;

@@ -74,10 +74,10 @@ std::string Enviadas(const std::vector<std::size_t>& mensagens) {
   return texto;
 }
 
-// NUMERO as a mark keeps it: nNF's decimal text, or none (a text that is no number would set the
-// mark aside at its next read).
+// NUMERO as a mark keeps it: nNF's decimal text, or none (a text that is no document's number
+// would set the mark aside at its next read).
 std::string NumeroDaMarca(const std::string& numero) {
-  return ParseInteger<std::int64_t>(numero) ? numero : std::string();
+  return NumeroDeDocumentoValido(numero) ? numero : std::string();
 }
 
 // The most starts cut short a mark counts.
@@ -145,7 +145,7 @@ std::optional<MarcaPendente> MarcaDoRegistro(const fs::path& arquivo,
       m.emails = valor;
     } else if (chave == "NUMERO") {
       // nNF's decimal text; none before the document had one.
-      if (!valor.empty() && !ParseInteger<std::int64_t>(valor))
+      if (!valor.empty() && !NumeroDeDocumentoValido(valor))
         return NumeroForaDaMarca(chave, motivo);
       m.numero = valor;
     } else if (chave == "RETOMADA") {

@@ -12,8 +12,10 @@ bool PassoCadeia::agir() {
   estado.setWidth(lampada_, largura);
   if (largura != kLarguraAcao) return false;
   estado.setTimerOn(temporizador_, false);
-  estado.setText(Controle::G_STATUS, legenda_);
-  ctx_.portas.waiter.bombear();
+  if (!legenda_.empty()) {
+    estado.setText(Controle::G_STATUS, legenda_);
+    ctx_.portas.waiter.bombear();
+  }
   return true;
 }
 

@@ -15,6 +15,7 @@ namespace jox {
 // put in place for its timer.
 class PassoCadeia {
  public:
+  // An empty caption: the step sets its own once its work tells which.
   PassoCadeia(AppContext& ctx, Temporizador temporizador, Controle lampada, bool salto,
               std::string_view legenda)
       : ctx_(ctx),

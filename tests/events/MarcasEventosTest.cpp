@@ -311,6 +311,47 @@ TEST_F(MarcasEventosTest, AMarkThatCannotBeBelievedIsSetAsideAndNothingIsDoneThr
   EXPECT_THAT(afastadas, ElementsAre("notas.txt: o nome não é o de uma marca de evento"));
 }
 
+// An inutilização's year, series, number and model are those its Id names (2024 as 24, series
+// 001, 15 as first and last number, model 55): a mark with others is never written, and one found
+// with others is set aside and told once. The Id's two digits are a year from 2000 to 2099.
+TEST_F(MarcasEventosTest, AnInutilizacaosYearSeriesNumberAndModelAreThoseOfItsId) {
+  struct Caso {
+    const char* linha;  // the mark's line as written, and as found
+    const char* trocada;
+    void (*mudar)(MarcaEvento& m);
+  };
+  const Caso casos[] = {
+      {"ANO|2024", "ANO|2124", [](MarcaEvento& m) { m.ano = 2124; }},
+      {"ANO|2024", "ANO|24", [](MarcaEvento& m) { m.ano = 24; }},
+      {"SERIE|1", "SERIE|2", [](MarcaEvento& m) { m.serie = 2; }},
+      {"NUMERO|15", "NUMERO|16", [](MarcaEvento& m) { m.numero = 16; }},
+      {"MODELO|55", "MODELO|65", [](MarcaEvento& m) { m.modelo = 65; }},
+  };
+  const std::string motivo = std::string(kIdInutilizacao).substr(2) +
+                             ".pendente: o ano, a série, o número ou o modelo não é o do Id " +
+                             kIdInutilizacao;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.trocada);
+    fs::remove_all(tmp / "EventosPendentes");
+    afastadas.clear();
+    MarcaEvento outra = Inutilizacao();
+    c.mudar(outra);
+    EXPECT_THAT([&] { Marcas().abrir(outra); },
+                testing::ThrowsMessage<EFile>(testing::StrEq(
+                    "Marca de evento inválida: " + motivo.substr(motivo.find(": ") + 2))));
+    EXPECT_FALSE(fs::exists(Arquivo(kIdInutilizacao)));
+
+    const fs::path arquivo = Marcas().abrir(Inutilizacao()).arquivo();
+    const std::string texto = test::ReadFile(arquivo);
+    ASSERT_NE(texto.find(std::string(c.linha) + "\r\n"), std::string::npos);
+    test::WriteFile(
+        arquivo, ReplaceAll(texto, std::string(c.linha) + "\r\n", std::string(c.trocada) + "\r\n"));
+    EXPECT_FALSE(Marcas().ler(kIdInutilizacao).has_value());
+    EXPECT_THAT(Marcas().listar(), IsEmpty());
+    EXPECT_THAT(afastadas, ElementsAre(motivo));
+  }
+}
+
 // A mark of the earlier form (its texts in Base64, its part written before the send closed by a
 // line of its own, as written by hand here; the Base64 computed with python3) is read as it was
 // written, and takes the steps that follow in the present form, read back whole with it.

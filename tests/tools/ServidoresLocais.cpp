@@ -34,6 +34,7 @@
 #include "model/TextFile.h"
 #include "platform/CertificateStorePkcs12.h"
 #include "platform/FileWriting.h"
+#include "platform/ParseNumber.h"
 #include "support/DaytimeServer.h"
 #include "support/MailInspector.h"
 #include "support/MakerServer.h"
@@ -64,6 +65,12 @@ struct Opcoes {
   fs::path casDoSistema = "/etc/ssl/certs/ca-certificates.crt";
 };
 
+int Porta(const std::string& opcao, const std::string& texto) {
+  const auto porta = ParseInteger<int>(texto, 1, 65535);
+  if (!porta) throw std::invalid_argument("not a port: " + opcao);
+  return *porta;
+}
+
 Opcoes LerOpcoes(int argc, char** argv) {
   Opcoes o;
   for (int i = 1; i < argc; ++i) {
@@ -74,8 +81,8 @@ Opcoes LerOpcoes(int argc, char** argv) {
       return a.substr(prefixo.size());
     };
     if (auto v = valor("pasta")) o.pasta = fs::absolute(*v);
-    else if (auto p = valor("porta-fabricante")) o.portaFabricante = std::stoi(*p);
-    else if (auto d = valor("porta-daytime")) o.portaDaytime = std::stoi(*d);
+    else if (auto p = valor("porta-fabricante")) o.portaFabricante = Porta(a, *p);
+    else if (auto d = valor("porta-daytime")) o.portaDaytime = Porta(a, *d);
     else if (auto e = valor("email")) o.recusarLogins = *e == "recusa";
     else if (auto b = valor("boletim")) o.boletim = *b;
     else if (auto c = valor("cas-do-sistema")) o.casDoSistema = *c;
@@ -292,19 +299,22 @@ int Executar(const Opcoes& o, const sigset_t& sinais) {
   WriteTextFileAtomic(trabalho / "email.jox", "CAEMAIL|" + (servidores / "ca.pem").string() + "\r\n");
 
   const std::string fabricanteUrl = "https://127.0.0.1:" + std::to_string(fabricante.Port());
+  const fs::path fontes = JOX_CODIGO_FONTE;
+  const fs::path passeio = "build/passeio";
   std::cout << "SEFAZ simulator https://127.0.0.1:" << sefaz.Port() << ", maker's server "
             << fabricanteUrl << ", daytime 127.0.0.1:" << daytime.Port() << ", SMTP 127.0.0.1:"
             << smtp.Port() << " (logins " << (o.recusarLogins ? "refused" : "taken") << ")\n"
-            << "The program built to reach them:\n"
-            << "  cmake -S . -B build/passeio -G Ninja -DCMAKE_BUILD_TYPE=Release -DJOX_BUILD_TESTS=OFF"
-               " -DJOX_BUILD_BENCH=OFF -DJOX_SITES_INTERNET=" << fabricanteUrl << "/"
-            << " -DJOX_ECO_HORA=" << fabricanteUrl << "/time/now -DJOX_BOLETIM_PRIMARIO="
+            << "The program built to reach them, by the default preset in a folder of its own:\n"
+            << "  cd " << fontes << " && cmake --preset default -B " << passeio.string()
+            << " -DJOX_BUILD_TESTS=OFF -DJOX_BUILD_BENCH=OFF -DJOX_SITES_INTERNET=" << fabricanteUrl
+            << "/ -DJOX_ECO_HORA=" << fabricanteUrl << "/time/now -DJOX_BOLETIM_PRIMARIO="
             << fabricanteUrl << "/boletim.txt -DJOX_PORTA_DAYTIME=" << daytime.Port()
-            << " && cmake --build build/passeio --target joxplau joxplau_schemas\n"
+            << " && cmake --build " << passeio.string() << " --target joxplau joxplau_schemas\n"
             << "and started in its working folder, trusting the test CA as a system CA:\n"
             << "  cd " << trabalho << " && XDG_DATA_HOME=" << dados
             << " unshare -m sh -c 'mount --bind " << (servidores / "ca-sistema.crt").string() << " "
-            << o.casDoSistema.string() << " && exec <build>/app/joxplau'\n"
+            << o.casDoSistema.string() << " && exec "
+            << (fontes / passeio / "app" / "joxplau").string() << "'\n"
             << "Record: " << (servidores / "registro.txt").string()
             << "; SIGUSR1 takes the logins, SIGUSR2 refuses them (pid " << ::getpid() << ")\n"
             << std::flush;

@@ -8,6 +8,7 @@ record.
     python3 tests/tools/servidores_locais_teste.py <jox_servidores_locais>
 """
 import email.utils
+import json
 import os
 import pathlib
 import signal
@@ -20,6 +21,9 @@ import tempfile
 import threading
 import time
 import urllib.request
+
+# The checkout the tool's builds are made from.
+FONTES = pathlib.Path(__file__).resolve().parents[2]
 
 # A start makes certificates with openssl: a busy machine may take long; nothing here is timed.
 ESPERA = 60
@@ -81,6 +85,25 @@ def main():
             ferramenta.esperar_linha("Record:")
             trabalho = pasta / "trabalho"
             servidores = pasta / "servidores"
+
+            # The program's build it prints is the default preset's, whose unity build it keeps
+            # (nothing on the line overrides the preset's cache or generator), in a folder of its
+            # own that the start command runs the program from.
+            predefinicoes = json.loads((FONTES / "CMakePresets.json").read_text())
+            padrao = next(p for p in predefinicoes["configurePresets"] if p["name"] == "default")
+            conferir(padrao["cacheVariables"].get("CMAKE_UNITY_BUILD") == "ON",
+                     "the default preset is no unity build")
+            saida = "".join(ferramenta.saida)
+            conferir(f'  cd "{FONTES}" && cmake --preset default -B build/passeio '
+                     "-DJOX_BUILD_TESTS=OFF " in saida,
+                     "the build printed is not the default preset's")
+            construcao = next((l for l in ferramenta.saida if "cmake --preset" in l), "")
+            conferir(" -DCMAKE_" not in construcao and " -G" not in construcao,
+                     "the build printed overrides the preset")
+            conferir(" && cmake --build build/passeio --target joxplau joxplau_schemas\n" in saida,
+                     "the build printed does not build the program in its folder")
+            conferir(f"exec {FONTES / 'build' / 'passeio' / 'app' / 'joxplau'}'\n" in saida,
+                     "the start command does not run the program built")
 
             # config.jox as the program reads it: Windows-1252, CR LF, its owner's alone.
             arquivo = trabalho / "config.jox"

@@ -40,6 +40,8 @@ using testing::Not;
 
 constexpr char kCompleto[] = " Status da NFE: Processo Completo !!! ";
 constexpr char kEnviando[] = " Status da NFE: Enviando Email ... ";
+// The end of a document whose mail stays owed.
+constexpr char kEmailPendente[] = " Status da NFE: Processo encerrado; fica pendente o email !!! ";
 
 class EmissaoComEmail : public EmissaoComEmailFixture {
  protected:
@@ -194,7 +196,7 @@ TEST_F(EmissaoComEmail, RefusedConnectionWaitsOnThePanelThenRetryMailsAndLaterCo
   ASSERT_TRUE(estado().visible(C::P_ERROEMAIL));
   programa->emailEntrega.Button14Click();
   RodarCadeia();
-  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_EQ(estado().text(C::G_STATUS), kEmailPendente);
   EXPECT_FALSE(estado().visible(C::P_ERROEMAIL));
   EXPECT_TRUE(estado().visible(C::L_XEMAIL));
   EXPECT_EQ(smtp_->Messages().size(), 3u);
@@ -286,7 +288,7 @@ TEST_F(EmissaoComEmail, AMailSentLaterOrPartlyFailedIsOwedAndOnlyWhatDidNotGoIsS
   EXPECT_EQ(estado().text(C::L_ERROEMAIL1), "A conexão com o seu servidor de email FALHOU !!!");
   programa->emailEntrega.Button14Click();
   RodarCadeia();
-  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_EQ(estado().text(C::G_STATUS), kEmailPendente);
   const std::string chave125 = ChaveDoNumero(125);
   EXPECT_THAT(ReadFile(Pasta("Pendentes") / (chave125 + ".T_DANFE.pendente")),
               HasSubstr("EMAILPENDENTE|S"));
@@ -296,7 +298,7 @@ TEST_F(EmissaoComEmail, AMailSentLaterOrPartlyFailedIsOwedAndOnlyWhatDidNotGoIsS
   smtp_->RefuseRecipient("contador@contabil.com.br");
   portas.dialogs.mensagens.clear();
   Emitir(126);
-  EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+  EXPECT_EQ(estado().text(C::G_STATUS), kEmailPendente);
   const std::string chave126 = ChaveDoNumero(126);
   EXPECT_THAT(MensagensDaChave(chave126), ElementsAre(1, 0, 1));
   ASSERT_EQ(mensagens().size(), 1u);
@@ -748,6 +750,50 @@ TEST_F(EmissaoComEmail, AWholeDayUnattendedIssuesPrintsAndMailsEveryGoodDocument
                           }),
             2);
   EXPECT_EQ(avisos.find("Modo automático desligado"), std::string::npos);
+}
+
+// A document whose print and mail stay owed ends its road with the status line saying what is
+// owed, as the panel's notices do, never that its process is complete: in automatic mode, at
+// the start that tries them again (the printer and the mail server still failing), and, once
+// the operator printed it from the reprint's preview, with only its mail left.
+TEST_F(EmissaoComEmail, AnEndThatLeavesThePrintOrTheMailOwedSaysWhatIsOwed) {
+  constexpr char kAmbos[] =
+      " Status da NFE: Processo encerrado; ficam pendentes a impressão do DANFE e o email !!! ";
+  const auto recusa = Servidor(kContaSmtp, kSenhaSmtp, SmtpTestServer::Mode::Refuse);
+  const auto falhando = [&] {
+    estado().setValue(C::S_NUMCOPIAS, 1);
+    estado().setText(C::E_PORTA, std::to_string(recusa->Port()));
+    impressora.falha = "Nenhuma impressora instalada.";
+  };
+  falhando();
+  SoltarPara(140);
+  programa->emissao.cadeia.B_AUTClick();
+  Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
+  programa->emissao.cadeia.B_AUTClick();
+  const std::string chave = ChaveDoNumero(140);
+  ASSERT_EQ(chave.size(), 44u);
+  EXPECT_EQ(estado().text(C::G_STATUS), kAmbos);
+
+  Reiniciar();
+  ConfigurarEmail();
+  falhando();
+  programa->emissao.aoAbrirPainel();
+  RodarCadeia();
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_THAT(estado().text(C::L_ENTRADA),
+              HasSubstr("O DANFE da NF-e nº 140 não foi impresso: Nenhuma impressora instalada."));
+  EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr("O email da N.F.e. nº 140 não foi enviado"));
+  EXPECT_EQ(estado().text(C::G_STATUS), kAmbos);
+
+  impressora.falha.clear();
+  impressora.previaImprime = true;
+  Localizar(chave);
+  estado().setVisible(C::L_INTERROG, false);
+  programa->ferramentasDocumento.I_REIMPClick();
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_THAT(estado().text(C::L_ENTRADA), Not(HasSubstr("não foi impresso")));
+  EXPECT_EQ(estado().text(C::G_STATUS), kEmailPendente);
+  EXPECT_TRUE(smtp_->Messages().empty());
 }
 
 // Twenty documents issued in automatic mode while no printer is installed and the mail server

@@ -127,14 +127,14 @@ TipoDeRegistro MarcaDoDocumento() {
             {"EMAILPENDENTE", "S"}};
   };
   // Only an empty input (a mark of an earlier version, a document without one) and the numbers
-  // in the range their writer gives are read (nNF as the text of an integer); a path outside its
-  // place never is.
+  // in the range their writer gives are read (nNF from 1 to 999999999); a path outside its place
+  // never is.
   t.campos = CamposEmOrdem({{"CHAVE", kNenhum},
                             {"PASSO", kNenhum},
                             {"CRIADA", {"12"}},
                             {"DOCUMENTO", kNenhum},
                             {"EMAILS", kTodos},
-                            {"NUMERO", {"", "-1", "12"}},
+                            {"NUMERO", {"", "12"}},
                             {"RETOMADA", {"12"}},
                             {"ENTRADA", {""}},
                             {"COPIAENTRADA", {""}},
@@ -183,14 +183,14 @@ TipoDeRegistro EstadoDaFila() {
   };
   t.campos = CamposEmOrdem({{"CHAVE", kNenhum},
                             {"CRIADA", {"12"}},
-                            {"NUMERO", {"", "-1", "12"}},
+                            {"NUMERO", {"", "12"}},
                             {"EMISSAO", kTodos},
                             {"ARQUIVADO", kNenhum},
                             {"SEMRESPOSTA", kTodos},
                             // A code always comes with its reason.
                             {"REJEICAO", {"1|2"}}});
-  // SEFAZ's code before the reason.
-  t.campos.push_back({"REJEICAO (código)", 6, "", "|Duplicidade de NF-e", {"-1", "1|2", "12"}});
+  // SEFAZ's code before the reason: three digits at most.
+  t.campos.push_back({"REJEICAO (código)", 6, "", "|Duplicidade de NF-e", {"1|2", "12"}});
   t.preparar = [](const fs::path& pasta) {
     const fs::path documento = pasta / (std::string(kChaveNFCe) + "-nfe.xml");
     if (!fs::exists(documento)) WriteFile(documento, "<NFe/>");
@@ -316,7 +316,12 @@ TipoDeRegistro MarcaDeInutilizacao() {
                              "<nProt>135240000000777</nProt></infInut></retInutNFe>"}};
   };
   const std::string fim = "<nProt>135240000000777</nProt></infInut></retInutNFe>";
+  // The year, the series, the number and the model are those its Id names (2024, 1, 15, 55).
   t.campos = {
+      {"ANO", 6, "", "", kNenhum},
+      {"SERIE", 7, "", "", kNenhum},
+      {"NUMERO", 8, "", "", kNenhum},
+      {"MODELO", 9, "", "", kNenhum},
       {"RESPOSTA mod", 10, antes + "<mod>",
        "</mod><serie>1</serie><nNFIni>15</nNFIni><nNFFin>15</nNFFin>" + fim, kNenhum},
       {"RESPOSTA serie", 10, antes + "<mod>55</mod><serie>",
