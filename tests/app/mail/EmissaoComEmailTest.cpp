@@ -109,12 +109,15 @@ class EmissaoComEmail : public EmissaoComEmailFixture {
     Localizar(chave);
     Enviar(enderecos);
   }
-  // The start of the program after its end: its settings back, the main panel opened, and what
-  // it owed finished.
-  void Partir() {
+  // The program built anew after its end, its settings back: the mail's and one copy.
+  void Recomecar() {
     Reiniciar();
     ConfigurarEmail();
     estado().setValue(C::S_NUMCOPIAS, 1);
+  }
+  // Its start: the main panel opened, and what it owed finished.
+  void Partir() {
+    Recomecar();
     programa->emissao.aoAbrirPainel();
     RodarCadeia();
   }
@@ -226,9 +229,7 @@ TEST_F(EmissaoComEmail, InAutomaticModeAFailedMailIsToldLeftOwedAndSentAtTheNext
   int numero = 130;
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    Reiniciar();
-    ConfigurarEmail();
-    estado().setValue(C::S_NUMCOPIAS, 1);
+    Recomecar();
     portas.dialogs.mensagens.clear();
     impressora.jobs.clear();
     c.quebrar();
@@ -793,9 +794,7 @@ TEST_F(EmissaoComEmail, AStartPrintsAndMailsTwentyOwedDocumentsOnceInOrderOffThe
     std::lock_guard lock(m);
     ordem.push_back(e);
   };
-  Reiniciar();
-  ConfigurarEmail();
-  estado().setValue(C::S_NUMCOPIAS, 1);
+  Recomecar();
   std::function<void()> entrega = programa->emissao.etapas.entregaPorEmail;
   std::set<std::string> comEmail;
   programa->emissao.etapas.entregaPorEmail = [&] {
@@ -899,9 +898,7 @@ TEST_F(EmissaoComEmail, AThreadTheSystemRefusesIsToldOnceAndTheNextDocumentIsPri
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    Reiniciar();
-    ConfigurarEmail();
-    estado().setValue(C::S_NUMCOPIAS, 1);
+    Recomecar();
     portas.log.linhas.clear();
     SoltarPara(c.numero);
     SoltarPara(c.numero + 1);
