@@ -61,6 +61,10 @@ int main(int argc, char** argv) {
     janela.show();
     resultado = aplicacao.exec();
   }
+  // The mail and the print in flight end within one mail time-out; a print the printer still
+  // holds then is left to the process's end, its mark keeping it owed for the next start.
+  const bool terminados = programa->terminarTrabalhos();
   programa->aoFechar();
+  if (!terminados) std::_Exit(resultado);
   return resultado;
 }

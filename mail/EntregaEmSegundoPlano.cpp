@@ -28,21 +28,16 @@ class EntregaEmSegundoPlano::Relato : public IAvisosEmail {
 };
 
 EntregaEmSegundoPlano::~EntregaEmSegundoPlano() {
-  {
-    std::unique_lock lock(mutex_);
-    if (!mudou_.wait_for(lock, prazoAoFechar_, [this] { return !enviando_; })) {
-      // A server that holds the sending past one time-out does not hold the program's end: the
-      // exchange under way fails at once, and so does the rest of the sending, each message
-      // unrecorded. Outside the lock: the sending may be telling something meanwhile.
-      lock.unlock();
-      cliente_.Abort();
-      lock.lock();
-      mudou_.wait(lock, [this] { return !enviando_; });
-    }
-    parar_ = true;
-  }
-  mudou_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  terminar(std::chrono::steady_clock::now() + prazoAoFechar_);
+}
+
+bool EntregaEmSegundoPlano::terminar(std::chrono::steady_clock::time_point limite) {
+  if (trabalhador_.WaitUntil(limite)) return true;
+  // A server that holds the sending past the close's time does not hold the program's end: the
+  // exchange under way fails at once, and so does the rest of the sending, each message
+  // unrecorded.
+  cliente_.Abort();
+  return trabalhador_.WaitUntil(std::chrono::steady_clock::now() + kPrazoAposCorte);
 }
 
 void EntregaEmSegundoPlano::entregar(Pedido pedido, std::function<void()> aoAvisar) {
@@ -66,36 +61,33 @@ void EntregaEmSegundoPlano::enviar(ContaEmailUsuario conta, RelatoFalhaEmail rel
 }
 
 void EntregaEmSegundoPlano::iniciar(Trabalho trabalho, std::function<void()> aoAvisar) {
-  {
-    std::unique_lock lock(mutex_);
-    mudou_.wait(lock, [this] { return !enviando_; });
+  // A sending in flight ends first; what it told and its outcome go with it.
+  trabalhador_.Wait();
+  trabalhador_.Locked([this] {
     avisos_.clear();
     resultado_.reset();
     erro_ = nullptr;
-    pedido_ = std::move(trabalho);
-    aoAvisar_ = std::move(aoAvisar);
-    enviando_ = true;
-    pendente_ = true;
-    // Started with the first sending: a program that never mails keeps no thread for it.
-    if (!thread_.joinable()) thread_ = std::thread([this] { executar(); });
-  }
-  mudou_.notify_all();
+    pendente_ = false;
+  });
+  trabalhador_.Post([this, trabalho = std::move(trabalho)]() mutable { executar(trabalho); },
+                    std::move(aoAvisar));
+  // Pending once the thread has it: the window alone looks at the outcome, and not before this.
+  trabalhador_.Locked([this] { pendente_ = true; });
 }
 
 std::optional<ResultadoEnvioEmail> EntregaEmSegundoPlano::conferir(IAvisosEmail& avisos) {
   std::vector<Aviso> novos;
   std::optional<ResultadoEnvioEmail> resultado;
   std::exception_ptr erro;
-  {
-    std::lock_guard lock(mutex_);
+  const bool enviando = trabalhador_.Busy();
+  trabalhador_.Locked([&] {
     novos.swap(avisos_);
-    if (!enviando_ && pendente_) {
+    if (!enviando && pendente_) {
       pendente_ = false;
-      resultado = std::move(resultado_);
-      resultado_.reset();
+      resultado = std::exchange(resultado_, std::nullopt);
       erro = std::exchange(erro_, nullptr);
     }
-  }
+  });
   // Told outside the lock: a box waits for the operator while the sending goes on.
   for (const Aviso& a : novos) {
     switch (a.tipo) {
@@ -121,18 +113,16 @@ std::optional<ResultadoEnvioEmail> EntregaEmSegundoPlano::conferir(IAvisosEmail&
 }
 
 bool EntregaEmSegundoPlano::pendente() const {
-  std::lock_guard lock(mutex_);
-  return pendente_;
+  return trabalhador_.Locked([this] { return pendente_; });
 }
 
 bool EntregaEmSegundoPlano::novidade() const {
-  std::lock_guard lock(mutex_);
-  return !avisos_.empty() || (!enviando_ && pendente_);
+  const bool enviando = trabalhador_.Busy();
+  return trabalhador_.Locked([&] { return !avisos_.empty() || (!enviando && pendente_); });
 }
 
 void EntregaEmSegundoPlano::esperar() {
-  std::unique_lock lock(mutex_);
-  mudou_.wait(lock, [this] { return !enviando_; });
+  trabalhador_.Wait();
 }
 
 void EntregaEmSegundoPlano::log(std::string_view linha) {
@@ -140,47 +130,25 @@ void EntregaEmSegundoPlano::log(std::string_view linha) {
 }
 
 void EntregaEmSegundoPlano::acrescentar(Aviso aviso) {
-  std::function<void()> avisar;
-  {
-    std::lock_guard lock(mutex_);
-    avisos_.push_back(std::move(aviso));
-    avisar = aoAvisar_;
-  }
+  trabalhador_.Locked([&] { avisos_.push_back(std::move(aviso)); });
   // Once it is there: woken, the window finds it.
-  if (avisar) avisar();
+  trabalhador_.Wake();
 }
 
-void EntregaEmSegundoPlano::executar() {
+void EntregaEmSegundoPlano::executar(Trabalho& trabalho) {
   Relato relato(*this);
-  for (;;) {
-    Trabalho trabalho;
-    {
-      std::unique_lock lock(mutex_);
-      mudou_.wait(lock, [this] { return parar_ || pedido_.has_value(); });
-      if (!pedido_) return;
-      trabalho = std::move(*pedido_);
-      pedido_.reset();
-    }
-    std::optional<ResultadoEnvioEmail> resultado;
-    std::exception_ptr erro;
-    try {
-      EnvioEmailOperador envio(cliente_, relato);
-      resultado = trabalho(envio);
-    } catch (...) {
-      erro = std::current_exception();
-    }
-    std::function<void()> avisar;
-    {
-      std::lock_guard lock(mutex_);
-      resultado_ = std::move(resultado);
-      erro_ = erro;
-      enviando_ = false;
-      avisar = std::move(aoAvisar_);
-      aoAvisar_ = nullptr;
-    }
-    mudou_.notify_all();
-    if (avisar) avisar();
+  std::optional<ResultadoEnvioEmail> resultado;
+  std::exception_ptr erro;
+  try {
+    EnvioEmailOperador envio(cliente_, relato);
+    resultado = trabalho(envio);
+  } catch (...) {
+    erro = std::current_exception();
   }
+  trabalhador_.Locked([&] {
+    resultado_ = std::move(resultado);
+    erro_ = erro;
+  });
 }
 
 }  // namespace jox

@@ -1,15 +1,12 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "mail/ContaEmailUsuario.h"
@@ -18,6 +15,7 @@
 #include "mail/RelatoFalhaEmail.h"
 #include "platform/IMailSender.h"
 #include "platform/SmtpSettings.h"
+#include "platform/WorkerThread.h"
 
 namespace jox {
 
@@ -38,12 +36,14 @@ class EntregaEmSegundoPlano {
   // answer, as every sending has it.
   static constexpr std::chrono::milliseconds kPrazoAoFechar = SmtpSettings::kResponseTimeout;
 
+  // How long a sending cut off at the close has to end once its client is aborted (at once,
+  // save for a system that does not answer).
+  static constexpr std::chrono::milliseconds kPrazoAposCorte{5000};
+
   explicit EntregaEmSegundoPlano(IMailSender& cliente,
                                  std::chrono::milliseconds prazoAoFechar = kPrazoAoFechar)
       : cliente_(cliente), prazoAoFechar_(prazoAoFechar) {}
-  // The sending in flight gets `prazoAoFechar` to end by itself (the document's mark records
-  // what it sent); past that the client is aborted, the exchange under way ends at once and
-  // whatever did not go stays owed. Then the thread ends.
+  // terminar, `prazoAoFechar` from now, then the thread ends.
   ~EntregaEmSegundoPlano();
   EntregaEmSegundoPlano(const EntregaEmSegundoPlano&) = delete;
   EntregaEmSegundoPlano& operator=(const EntregaEmSegundoPlano&) = delete;
@@ -59,7 +59,8 @@ class EntregaEmSegundoPlano {
   // Hands the sending over (EnvioEmailOperador::entregarTresMensagens on the thread). A sending
   // still in flight ends first, and what it told and its outcome are dropped. The thread calls
   // `aoAvisar` each time it has told something more, and once its outcome is there to take
-  // (whoever looks is woken, and looks at nothing meanwhile).
+  // (whoever looks is woken, and looks at nothing meanwhile). A thread the system will not
+  // start raises EThread: nothing was sent, and nothing is pending.
   void entregar(Pedido pedido, std::function<void()> aoAvisar = {});
   // The same for any sending through the operator's account (EnvioEmailOperador::enviar).
   void enviar(ContaEmailUsuario conta, RelatoFalhaEmail relatoConexao,
@@ -75,8 +76,13 @@ class EntregaEmSegundoPlano {
   // Whether `conferir` has something to give now: something told, or the outcome.
   bool novidade() const;
   // Blocks until the sending handed over has ended (for whoever runs the window's steps without
-  // its event loop, and for the program's end); what it told stays for `conferir`.
+  // its event loop); what it told stays for `conferir`.
   void esperar();
+  // For the program's close: the sending in flight gets until `limite` to end by itself (the
+  // document's mark records what it sent); past that the client is aborted, the exchange under
+  // way ends at once and whatever did not go stays owed. False when even then it has not ended
+  // within kPrazoAposCorte.
+  bool terminar(std::chrono::steady_clock::time_point limite);
 
   // A line for the program's log from the thread (what the sending's hooks could not record),
   // told with the rest at the next look.
@@ -98,25 +104,20 @@ class EntregaEmSegundoPlano {
 
   void iniciar(Trabalho trabalho, std::function<void()> aoAvisar);
   void acrescentar(Aviso aviso);
-  void executar();
+  // The thread's job: one sending, its outcome kept.
+  void executar(Trabalho& trabalho);
 
   IMailSender& cliente_;
   const std::chrono::milliseconds prazoAoFechar_;
-  mutable std::mutex mutex_;
-  std::condition_variable mudou_;
-  // Handed over, not taken by the thread yet.
-  std::optional<Trabalho> pedido_;
-  // From the hand-over to the sending's end.
-  bool enviando_ = false;
-  // From the hand-over until its outcome is taken.
+  // Under the worker's lock: from the hand-over until its outcome is taken, and what the
+  // sending told and its outcome.
   bool pendente_ = false;
   std::vector<Aviso> avisos_;
   std::optional<ResultadoEnvioEmail> resultado_;
   std::exception_ptr erro_;
-  // The sending in flight's `aoAvisar`.
-  std::function<void()> aoAvisar_;
-  bool parar_ = false;
-  std::thread thread_;
+  // Last: its thread ends before the state it writes goes. From the hand-over to the sending's
+  // end, it is busy.
+  WorkerThread trabalhador_;
 };
 
 }  // namespace jox

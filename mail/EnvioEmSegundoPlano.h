@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/IMailSender.h"
+#include "platform/WorkerThread.h"
 
 namespace jox {
 
@@ -12,7 +13,8 @@ namespace jox {
 // at least every kIntervalo while the server takes its time; a transfer to a slow server never
 // freezes the window. The calls go one at a time, in order, and a failure comes back to the
 // caller as it was raised. Only the blocking work leaves the calling thread: whatever the caller
-// shows or records stays on it.
+// shows or records stays on it. A thread the system will not start fails the connection (ESmtp)
+// with the system's words, and nothing waits for it.
 class EnvioEmSegundoPlano : public IMailSender {
  public:
   static constexpr std::chrono::milliseconds kIntervalo{50};
@@ -27,11 +29,13 @@ class EnvioEmSegundoPlano : public IMailSender {
   void Abort() override { cliente_.Abort(); }
 
  private:
-  // Runs the call on its own thread and waits for it, the caller's turn taken meanwhile.
+  // Runs the call on the thread and waits for it, the caller's turn taken meanwhile.
   void emSegundoPlano(const std::function<void()>& chamada);
 
   IMailSender& cliente_;
   std::function<void()> aguardando_;
+  // Last: its thread ends before the rest goes.
+  WorkerThread trabalhador_;
 };
 
 }  // namespace jox

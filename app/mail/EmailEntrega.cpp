@@ -18,6 +18,7 @@
 #include "model/ScopeGuard.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "platform/EThread.h"
 #include "stored/CopiaSegura.h"
 
 namespace jox {
@@ -61,6 +62,25 @@ std::string Enderecos(const std::string& texto) {
   }
   fechar();
   return lista;
+}
+
+// The messages of the document that did not go, by whom they were for, for the panel and the
+// notices; empty when every one with recipients went. `mensagens`: the sending's outcome of each
+// (none: nothing went).
+std::string NaoEnviados(const std::array<std::string, 3>& destinatarios,
+                        const std::vector<ResultadoEnvioEmail::Mensagem>& mensagens) {
+  std::string naoEnviados;
+  const char* const quem[] = {"cliente", "contador", "backup"};
+  for (std::size_t i = 0; i < destinatarios.size(); ++i) {
+    const std::string enderecos = Enderecos(destinatarios[i]);
+    const bool enviada =
+        i < mensagens.size() && mensagens[i] == ResultadoEnvioEmail::Mensagem::Enviada;
+    if (enderecos.empty() || enviada) continue;
+    naoEnviados +=
+        (naoEnviados.empty() ? "" : ", ") + std::string(quem[i]) + " (" + enderecos + ")";
+  }
+  return naoEnviados.empty() ? std::string()
+                             : "Emails desta nota que não foram enviados: " + naoEnviados + ".";
 }
 
 }  // namespace
@@ -203,12 +223,28 @@ void EmailEntrega::enviar() {
                            {cliente.destinatarios, contador.destinatarios, backup.destinatarios},
                            semQuemVeja});
   if (semQuemVeja) emCurso_->lampadas.reterCaixas();
-  fundo_.entregar(
-      {local.contaDoOperador(estado), std::move(cliente), std::move(contador), std::move(backup)},
-      despertar_ ? despertar_->sinal() : nullptr);
+  try {
+    fundo_.entregar(
+        {local.contaDoOperador(estado), std::move(cliente), std::move(contador), std::move(backup)},
+        despertar_ ? despertar_->sinal() : nullptr);
+  } catch (const EThread& falha) {
+    // Nothing went and nothing waits for the mail's thread: the document completes with every
+    // message owed, as after a connection that could not be made.
+    const EmCurso naoIniciado = std::move(*emCurso_);
+    emCurso_.reset();
+    LampadasEmail falhou(ctx_);
+    falhou.apagar();
+    falhou.marcarFalha();
+    adiar(falha.what(), NaoEnviados(naoIniciado.destinatarios, {}), naoIniciado.semQuemVeja);
+    return;
+  }
   // T_DANFE sleeps until the mail's thread wakes it; its next tick looks at the sending. Nothing
   // to wake it: each of its ticks looks.
   if (!despertar_) estado.setTimerOn(Temporizador::T_DANFE, true);
+}
+
+bool EmailEntrega::terminar(std::chrono::steady_clock::time_point limite) {
+  return fundo_.terminar(limite);
 }
 
 void EmailEntrega::conferirEnvio() {
@@ -240,20 +276,7 @@ void EmailEntrega::conferirEnvio() {
   estado.setTimerOn(Temporizador::T_DANFE, false);
   LampadasEmail& lampadas = emCurso.lampadas;
   const ResultadoEnvioEmail& r = *fim;
-  // The panel names every mail of the document that did not go, not only the customer's.
-  std::string naoEnviados;
-  const char* const quem[] = {"cliente", "contador", "backup"};
-  for (std::size_t i = 0; i < emCurso.destinatarios.size(); ++i) {
-    const std::string enderecos = Enderecos(emCurso.destinatarios[i]);
-    const bool enviada =
-        i < r.mensagens.size() && r.mensagens[i] == ResultadoEnvioEmail::Mensagem::Enviada;
-    if (enderecos.empty() || enviada) continue;
-    naoEnviados +=
-        (naoEnviados.empty() ? "" : ", ") + std::string(quem[i]) + " (" + enderecos + ")";
-  }
-  const std::string naoEnviadosTexto =
-      naoEnviados.empty() ? std::string()
-                          : "Emails desta nota que não foram enviados: " + naoEnviados + ".";
+  const std::string naoEnviadosTexto = NaoEnviados(emCurso.destinatarios, r.mensagens);
   estado.setText(C::L_ERROEMAIL4, naoEnviadosTexto);
   if (r.interrompido) {
     // A port that is no number is a connection that could not be made.
@@ -261,17 +284,17 @@ void EmailEntrega::conferirEnvio() {
     lampadas.marcarFalha();
     lampadas.painelErro(kPainelConexaoFalhou, kPainelConexaoMotivos, r.motivo);
   }
-  const bool completo = naoEnviados.empty() && !r.interrompido;
+  const bool completo = naoEnviadosTexto.empty() && !r.interrompido;
   if (emCurso.semQuemVeja && !completo) {
-    adiarSemOperador(
-        r.motivo.empty() && !lampadas.retidas().empty() ? lampadas.retidas()[0] : r.motivo,
-        naoEnviadosTexto);
+    adiar(r.motivo.empty() && !lampadas.retidas().empty() ? lampadas.retidas()[0] : r.motivo,
+          naoEnviadosTexto, true);
     return;
   }
   concluir(true, completo);
 }
 
-void EmailEntrega::adiarSemOperador(const std::string& motivo, const std::string& naoEnviados) {
+void EmailEntrega::adiar(const std::string& motivo, const std::string& naoEnviados,
+                         bool semQuemVeja) {
   // On one line: the notice and the log keep one line each.
   std::string causa;
   for (const std::string& linha : SplitTextLines(motivo)) {
@@ -284,7 +307,7 @@ void EmailEntrega::adiarSemOperador(const std::string& motivo, const std::string
                       " não foi enviado: " + causa;
   if (!naoEnviados.empty()) texto += " " + naoEnviados;
   texto += " Ele é enviado quando o aplicativo iniciar de novo.";
-  if (avisarFalha) avisarFalha(chave_, texto);
+  if (const auto& contar = semQuemVeja ? avisarFalha : informarFalha) contar(chave_, texto);
   // The operator's own "send later", taken by itself: the document completes, its mail owed.
   enviarDepois();
 }

@@ -27,8 +27,10 @@ class LimpezaPastas;
 // end of the document (T_EMAIL). A failed connection or customer mail stops the chain on the
 // mail error panel P_ERROEMAIL, whose two buttons are here too; with nobody there to press one
 // (automatic mode, the start's owed work) the failure is told and the send-later button's way is
-// taken by itself, so a mail server never stops the day. Whatever did not go stays owed in the
-// document's mark for the next start. The lamps BE1 to BE9 follow the sending.
+// taken by itself, so a mail server never stops the day. A mail's thread the system will not
+// start is told (in a box, or with nobody there as a notice) and the send-later way taken too.
+// Whatever did not go stays owed in the document's mark for the next start. The lamps BE1 to
+// BE9 follow the sending.
 // The exchange with the server runs on the mail's own thread (EntregaEmSegundoPlano): the step's
 // act takes everything the mail needs from the document, the run and the settings at once, hands
 // it over and returns with T_DANFE asleep; the mail's thread wakes it each time the sending has
@@ -50,6 +52,9 @@ class EmailEntrega {
 
   // Whether a mail handed to the mail's thread has not been finished by a tick yet.
   bool enviando() const { return emCurso_.has_value(); }
+  // For the program's close: the mail in flight until `limite` at most, then cut off
+  // (EntregaEmSegundoPlano::terminar); false when its thread has not ended even then.
+  bool terminar(std::chrono::steady_clock::time_point limite);
   // Blocks until the mail handed over has ended on its thread, and wakes T_DANFE as the mail's
   // thread does, for whoever runs the chain's steps without the window's event loop (tests,
   // benchmarks); T_DANFE's next tick takes the outcome.
@@ -97,6 +102,9 @@ class EmailEntrega {
   // A failure told with nobody there: the lamp red, the status line, and a notice (panel and
   // log) of the mail the document of that key owes. Empty: it is not told.
   std::function<void(const std::string& chave, const std::string& texto)> avisarFalha;
+  // The same with the operator there (a box instead of the notice): a mail whose thread the
+  // system would not start.
+  std::function<void(const std::string& chave, const std::string& texto)> informarFalha;
 
  private:
   // The DANFE step runs again (it makes the PDF, prints and hands over to this step).
@@ -111,9 +119,9 @@ class EmailEntrega {
   // `enviado`: the delivery went through the operator's account; `completo`: every message with
   // recipients was accepted.
   void concluir(bool enviado, bool completo);
-  // With nobody there: the failure told with its cause and what did not go, and the document
-  // completed with its mail owed.
-  void adiarSemOperador(const std::string& motivo, const std::string& naoEnviados);
+  // The failure told with its cause and what did not go (`semQuemVeja`: to nobody there, else
+  // to the operator), and the document completed with its mail owed.
+  void adiar(const std::string& motivo, const std::string& naoEnviados, bool semQuemVeja);
 
   AppContext& ctx_;
   LimpezaPastas& limpeza_;

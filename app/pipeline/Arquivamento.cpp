@@ -16,6 +16,7 @@
 #include "component/TZeltNFe.h"
 #include "model/ScopeGuard.h"
 #include "model/TextUtils.h"
+#include "platform/EThread.h"
 #include "platform/FileBytes.h"
 #include "platform/FileWriting.h"
 #include "stored/ArquivosDePasta.h"
@@ -672,7 +673,13 @@ void Arquivamento::imprimir(bool nfce) {
   const std::string chave = cadeia_.chaveDocumento();
   if (fundo && fundo->retidos() > 0) {
     RegistroImpressao registro = registroDaImpressao(chave);
-    fundo->entregar(std::move(registro.gravar), despertar_ ? despertar_->sinal() : nullptr);
+    try {
+      fundo->entregar(std::move(registro.gravar), despertar_ ? despertar_->sinal() : nullptr);
+    } catch (const EThread&) {
+      // Nothing was handed over: the mark's next text made ready goes, the print stays owed.
+      if (registro.preparada) cadeia_.marcas().descartar(*registro.preparada);
+      throw;
+    }
     impressao_ = Impressao{fundo,
                            nfce,
                            chave,

@@ -30,7 +30,8 @@ namespace jox {
 // returns, its timer asleep, and the window handles its events while they are drawn; the
 // printer's thread wakes the step when they are, and its next tick takes their outcome. The mark
 // moves past the print on that thread as soon as the printer accepts the job, and the mail step
-// follows only then.
+// follows only then. A printer's thread the system will not start is a print that could not be
+// made: told, and owed.
 class Arquivamento {
  public:
   Arquivamento(AppContext& ctx, CadeiaEmissao& cadeia, DocumentoAutorizado& autorizado);

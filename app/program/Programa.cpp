@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "reports/engine/ImpressoraEmSegundoPlano.h"
+
 namespace jox {
 
 Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
@@ -53,6 +55,10 @@ Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
     emissao.cadeia.avisarFalha(Controle::OK_DANFE, EmailEntrega::kStatusEmailPendente, texto,
                                CadeiaEmissao::Devida{chave, CadeiaEmissao::Pendencia::Email});
   };
+  emailEntrega.informarFalha = [this](const std::string& chave, const std::string& texto) {
+    emissao.cadeia.informarFalha(Controle::OK_DANFE, EmailEntrega::kStatusEmailPendente, texto,
+                                 CadeiaEmissao::Devida{chave, CadeiaEmissao::Pendencia::Email});
+  };
   // A document the operator mails from the mail tools no longer owes the messages of its mail
   // whose recipients that mail reached.
   correio.aoEnviarDocumento(
@@ -91,6 +97,21 @@ Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
   // SEFAZ's refusal of an NFC-e's time takes the network time again, as local time, and the
   // clock counts from it.
   emissao.etapas.SincronizarHora = [this] { return partida.hora.sincronizar(); };
+}
+
+bool Programa::terminarTrabalhos(std::chrono::milliseconds prazo) {
+  const auto limite = std::chrono::steady_clock::now() + prazo;
+  bool terminados = emailTeste.terminar();
+  terminados = emailEntrega.terminar(limite) && terminados;
+  ImpressoraEmSegundoPlano* impressora =
+      core.portas.formularios ? core.portas.formularios->emSegundoPlano() : nullptr;
+  if (impressora && !impressora->terminar(limite)) {
+    core.portas.log.linha(
+        "A impressão em curso não terminou antes do fechamento do aplicativo: ela fica pendente "
+        "e é refeita quando o aplicativo iniciar de novo.");
+    terminados = false;
+  }
+  return terminados;
 }
 
 }  // namespace jox

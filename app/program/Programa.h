@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -122,6 +123,11 @@ class Programa {
 
   // The program's last act, once the window has closed and before the process ends.
   void aoFechar() { atualizacao.aoFechar(); }
+  // Before it: the mail and the print still in flight get `prazo` between them (one mail
+  // time-out), the mail then cut off. False when the printer still holds its print then: the
+  // process ends without it (its mark keeps it owed for the next start), since nothing that
+  // thread uses may go before it.
+  bool terminarTrabalhos(std::chrono::milliseconds prazo = EntregaEmSegundoPlano::kPrazoAoFechar);
 };
 
 }  // namespace jox

@@ -10,6 +10,7 @@
 #include "mail/EnvioEmailOperador.h"
 #include "mail/RelatoFalhaEmail.h"
 #include "model/ScopeGuard.h"
+#include "platform/EThread.h"
 
 namespace jox {
 
@@ -92,8 +93,18 @@ void EmailTeste::Image38Click() {
                 "\r\r\rFavor retornar o recebimento deste email.";
   teste.relatoFalha = RelatoFalhaEmail::Caixa(kEnvioFalhou);
   // Everything the test needs is taken here: the window answers while it goes.
-  fundo_.enviar(local.contaDoOperador(estado), RelatoFalhaEmail::Caixa(kTelaConexaoFalhou),
-                {std::move(teste)}, despertar_ ? despertar_->sinal() : nullptr);
+  try {
+    fundo_.enviar(local.contaDoOperador(estado), RelatoFalhaEmail::Caixa(kTelaConexaoFalhou),
+                  {std::move(teste)}, despertar_ ? despertar_->sinal() : nullptr);
+  } catch (const EThread& falha) {
+    // Nothing went and nothing waits: the next click tries again.
+    caixa(std::string(kEnvioFalhou) + "\r" + falha.what());
+  }
+}
+
+bool EmailTeste::terminar() {
+  // The test records nothing: a test in flight is cut off at once.
+  return fundo_.terminar(std::chrono::steady_clock::now());
 }
 
 void EmailTeste::conferir() {

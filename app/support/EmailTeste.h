@@ -44,6 +44,9 @@ class EmailTeste : private IAvisosEmail {
   // Blocks until the test under way has ended, for whoever runs the window's steps without its
   // event loop; the next conferir shows the outcome.
   void esperar() { fundo_.esperar(); }
+  // For the program's close: the test in flight cut off at once; false when its thread has not
+  // ended even then (EntregaEmSegundoPlano::terminar).
+  bool terminar();
 
  private:
   // The boxes cleared for a new test.

@@ -12,15 +12,6 @@ ImpressoraEmSegundoPlano::ImpressoraEmSegundoPlano(IPrintSink& impressora)
       nome_(impressora.PrinterName()),
       copias_(impressora.Copies()) {}
 
-ImpressoraEmSegundoPlano::~ImpressoraEmSegundoPlano() {
-  {
-    std::lock_guard lock(mutex_);
-    parar_ = true;
-  }
-  mudou_.notify_all();
-  if (thread_.joinable()) thread_.join();
-}
-
 void ImpressoraEmSegundoPlano::aplicar(const std::string& nome, int copias, bool duplex) {
   // Only what differs, as a form changes the process's printer.
   if (impressora_.PrinterName() != nome) impressora_.SetPrinterName(nome);
@@ -32,44 +23,33 @@ void ImpressoraEmSegundoPlano::SetPrinterName(const std::string& name) {
   nome_ = name;
   // The printer behind takes it now when the thread is not drawing with it; else with the next
   // job.
-  std::lock_guard lock(mutex_);
-  if (!threadUsa_ && impressora_.PrinterName() != name) impressora_.SetPrinterName(name);
+  trabalhador_.Locked([&] {
+    if (!threadUsa_ && impressora_.PrinterName() != name) impressora_.SetPrinterName(name);
+  });
 }
 
 void ImpressoraEmSegundoPlano::SetCopies(int copies) {
   copias_ = copies;
-  std::lock_guard lock(mutex_);
-  if (!threadUsa_ && impressora_.Copies() != copies) impressora_.SetCopies(copies);
+  trabalhador_.Locked([&] {
+    if (!threadUsa_ && impressora_.Copies() != copies) impressora_.SetCopies(copies);
+  });
 }
 
 void ImpressoraEmSegundoPlano::SetDuplex(bool on) {
   duplex_ = on;
-  std::lock_guard lock(mutex_);
-  if (!threadUsa_) impressora_.SetDuplex(on);
+  trabalhador_.Locked([&] {
+    if (!threadUsa_) impressora_.SetDuplex(on);
+  });
 }
 
 void ImpressoraEmSegundoPlano::naJanela(const std::function<void()>& desenhar) {
-  {
-    std::unique_lock lock(mutex_);
-    if (threadUsa_) {
-      if (aoAguardar) {
-        lock.unlock();
-        aoAguardar();
-        lock.lock();
-      }
-      mudou_.wait(lock, [this] { return !threadUsa_; });
-    }
-    ++janelaUsa_;
-  }
+  if (aoAguardar && trabalhador_.Locked([this] { return threadUsa_; })) aoAguardar();
+  trabalhador_.Await([this] { return !threadUsa_; }, [this] { ++janelaUsa_; });
   // Not under the lock: a preview runs its own event loop, whose handlers may print too.
   struct Fim {
     ImpressoraEmSegundoPlano& i;
     ~Fim() {
-      {
-        std::lock_guard lock(i.mutex_);
-        --i.janelaUsa_;
-      }
-      i.mudou_.notify_all();
+      i.trabalhador_.Change([this] { --i.janelaUsa_; });
     }
   } fim{*this};
   desenhar();
@@ -138,88 +118,57 @@ bool ImpressoraEmSegundoPlano::entregar(std::function<std::string()> aoAceitar,
                                         std::function<void()> aoTerminar) {
   retendo_ = false;
   if (retidos_.empty()) return false;
-  {
-    std::unique_lock lock(mutex_);
-    // One print in flight at a time: the chain hands the next only once it took the last's
-    // outcome.
-    mudou_.wait(lock, [this] { return !desenhando_; });
-    lote_ = std::move(retidos_);
-    retidos_.clear();
-    aoAceitar_ = std::move(aoAceitar);
-    aoTerminar_ = std::move(aoTerminar);
-    desenhando_ = true;
-    desfecho_.reset();
-    // One thread kept for the program's life, made at the first print handed over.
-    if (!thread_.joinable()) thread_ = std::thread([this] { executar(); });
-  }
-  mudou_.notify_all();
+  // One print in flight at a time: the chain hands the next only once it took the last's
+  // outcome.
+  trabalhador_.Wait();
+  trabalhador_.Locked([this] { desfecho_.reset(); });
+  std::vector<Trabalho> lote = std::move(retidos_);
+  retidos_.clear();
+  trabalhador_.Post(
+      [this, lote = std::move(lote), aoAceitar = std::move(aoAceitar)]() mutable {
+        desenhar(lote, aoAceitar);
+      },
+      std::move(aoTerminar));
   return true;
 }
 
 std::optional<ImpressoraEmSegundoPlano::Desfecho> ImpressoraEmSegundoPlano::desfecho() {
-  std::lock_guard lock(mutex_);
-  std::optional<Desfecho> d = std::move(desfecho_);
-  desfecho_.reset();
-  return d;
+  return trabalhador_.Locked([this] { return std::exchange(desfecho_, std::nullopt); });
 }
 
 bool ImpressoraEmSegundoPlano::desenhando() const {
-  std::lock_guard lock(mutex_);
-  return desenhando_;
+  return trabalhador_.Busy();
 }
 
 void ImpressoraEmSegundoPlano::esperar() {
-  std::unique_lock lock(mutex_);
-  mudou_.wait(lock, [this] { return !desenhando_; });
+  trabalhador_.Wait();
 }
 
-void ImpressoraEmSegundoPlano::executar() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    // A print handed over is drawn even when the program closes: its record then says it was.
-    mudou_.wait(lock, [this] { return parar_ || !lote_.empty(); });
-    if (lote_.empty()) return;
-    std::vector<Trabalho> lote = std::move(lote_);
-    lote_.clear();
-    std::function<std::string()> aoAceitar = std::move(aoAceitar_);
-    aoAceitar_ = nullptr;
-    std::function<void()> aoTerminar = std::move(aoTerminar_);
-    aoTerminar_ = nullptr;
-    // A print or preview of the window's own (one open with its event loop) ends first.
-    mudou_.wait(lock, [this] { return janelaUsa_ == 0; });
-    threadUsa_ = true;
-    lock.unlock();
-    Desfecho d;
-    for (Trabalho& t : lote) {
-      try {
-        aplicar(t.impressora, t.copias, t.duplex);
-        impressora_.Print(t.doc, t.job);
-      } catch (const std::exception& erro) {
-        d.falha = erro.what();
-        if (d.falha.empty()) d.falha = "A impressora não aceitou o trabalho de impressão.";
-        break;
-      }
-    }
-    lock.lock();
-    threadUsa_ = false;
-    lock.unlock();
-    mudou_.notify_all();
-    // The print's record follows its acceptance at once, before the window hears of it.
-    if (d.falha.empty() && aoAceitar) d.registro = aoAceitar();
-    // The copies' pages go here, their storage with them (no pool of the thread's keeps it).
-    for (Trabalho& t : lote) t.doc.fonts.reset();
-    lote.clear();
-    lock.lock();
-    desfecho_ = std::move(d);
-    desenhando_ = false;
-    mudou_.notify_all();
-    // After the outcome is there: woken, the window finds it.
-    if (aoTerminar) {
-      lock.unlock();
-      aoTerminar();
-      lock.lock();
+bool ImpressoraEmSegundoPlano::terminar(std::chrono::steady_clock::time_point limite) {
+  return trabalhador_.WaitUntil(limite);
+}
+
+void ImpressoraEmSegundoPlano::desenhar(std::vector<Trabalho>& lote,
+                                        const std::function<std::string()>& aoAceitar) {
+  // A print or preview of the window's own (one open with its event loop) ends first.
+  trabalhador_.Await([this] { return janelaUsa_ == 0; }, [this] { threadUsa_ = true; });
+  Desfecho d;
+  for (Trabalho& t : lote) {
+    try {
+      aplicar(t.impressora, t.copias, t.duplex);
+      impressora_.Print(t.doc, t.job);
+    } catch (const std::exception& erro) {
+      d.falha = erro.what();
+      if (d.falha.empty()) d.falha = "A impressora não aceitou o trabalho de impressão.";
+      break;
     }
   }
+  trabalhador_.Change([this] { threadUsa_ = false; });
+  // The print's record follows its acceptance at once, before the window hears of it.
+  if (d.falha.empty() && aoAceitar) d.registro = aoAceitar();
+  // The copies' pages go here, their storage with them (no pool of the thread's keeps it).
+  lote.clear();
+  trabalhador_.Locked([&] { desfecho_ = std::move(d); });
 }
 
 }  // namespace jox

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <condition_variable>
+#include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/WorkerThread.h"
 #include "reports/engine/IPrintSink.h"
 
 namespace jox {
@@ -26,8 +25,9 @@ class ReportFonts;
 class ImpressoraEmSegundoPlano : public IPrintSink {
  public:
   explicit ImpressoraEmSegundoPlano(IPrintSink& impressora);
-  // Ends the print in flight (never dropped: the program closing waits for it), then its thread.
-  ~ImpressoraEmSegundoPlano() override;
+  // Ends the print in flight (never dropped), then its thread: the program's close bounds that
+  // print first (terminar).
+  ~ImpressoraEmSegundoPlano() override = default;
   ImpressoraEmSegundoPlano(const ImpressoraEmSegundoPlano&) = delete;
   ImpressoraEmSegundoPlano& operator=(const ImpressoraEmSegundoPlano&) = delete;
 
@@ -57,7 +57,8 @@ class ImpressoraEmSegundoPlano : public IPrintSink {
   // record: what it returns is the cause when that failed, empty when it held). Once the print's
   // outcome is there to take, the thread calls `aoTerminar` (whoever waits for it is woken, and
   // looks at nothing meanwhile). False, and nothing handed, when no job was kept. A print still
-  // in flight ends first.
+  // in flight ends first. A thread the system will not start raises EThread: the jobs kept are
+  // dropped, nothing is in flight, and `aoAceitar` never runs.
   bool entregar(std::function<std::string()> aoAceitar, std::function<void()> aoTerminar = {});
   // The jobs kept are dropped, never drawn (the print failed before it was handed over), and
   // jobs are drawn where they are asked for again.
@@ -78,8 +79,12 @@ class ImpressoraEmSegundoPlano : public IPrintSink {
   // Whether a print handed over is still being drawn.
   bool desenhando() const;
   // Blocks until the print handed over has ended (for whoever runs the window's steps without
-  // its event loop, and for the program's end).
+  // its event loop).
   void esperar();
+  // The same for the program's close, up to `limite`: false when the printer still holds the
+  // print then. Its record is made only once the printer has accepted it, so a print the close
+  // leaves behind stays owed and is made again at the next start.
+  bool terminar(std::chrono::steady_clock::time_point limite);
 
   // Runs on the thread that asks for a job or a preview while a print is in flight, before it
   // waits for that print (tests stand the printer's end there).
@@ -99,7 +104,8 @@ class ImpressoraEmSegundoPlano : public IPrintSink {
   void naJanela(const std::function<void()>& desenhar);
   // Draws the jobs kept so far on the calling thread, in order.
   void desenharRetidos();
-  void executar();
+  // The thread's job: a print handed over, drawn, and its outcome kept.
+  void desenhar(std::vector<Trabalho>& lote, const std::function<std::string()>& aoAceitar);
   // Fonts measured apart from `fontes` (the same folders), for the thread's pages.
   std::shared_ptr<ReportFonts> fontesDaThread(const std::shared_ptr<ReportFonts>& fontes);
 
@@ -114,21 +120,15 @@ class ImpressoraEmSegundoPlano : public IPrintSink {
   std::optional<bool> respostaDaPrevia_;
   std::shared_ptr<ReportFonts> fontesDaThread_;
 
-  mutable std::mutex mutex_;
-  std::condition_variable mudou_;
-  // Handed to the thread, not taken by it yet.
-  std::vector<Trabalho> lote_;
-  std::function<std::string()> aoAceitar_;
-  std::function<void()> aoTerminar_;
-  // From the hand-over to the print's end (its record made).
-  bool desenhando_ = false;
-  // Who draws with the printer behind now: the thread, or the calling thread (a preview's own
-  // event loop may ask for more while it is open). Never both.
+  // Under the worker's lock: who draws with the printer behind now, the thread or the calling
+  // thread (a preview's own event loop may ask for more while it is open), never both; and the
+  // outcome of the print handed over.
   bool threadUsa_ = false;
   int janelaUsa_ = 0;
   std::optional<Desfecho> desfecho_;
-  bool parar_ = false;
-  std::thread thread_;
+  // Last: its thread ends before the state it writes goes. From the hand-over to the print's
+  // end (its record made), it is busy.
+  WorkerThread trabalhador_;
 };
 
 }  // namespace jox

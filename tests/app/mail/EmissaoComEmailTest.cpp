@@ -4,7 +4,9 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
@@ -25,6 +27,7 @@
 #include "support/SmtpTestServer.h"
 #include "support/TestSockets.h"
 #include "tests/fixtures/app/EmissaoComEmailFixture.h"
+#include "tests/support/threads/ThreadRecusada.h"
 
 namespace jox::test {
 namespace {
@@ -108,12 +111,15 @@ class EmissaoComEmail : public EmissaoComEmailFixture {
     Localizar(chave);
     Enviar(enderecos);
   }
-  // The start of the program after its end: its settings back, the main panel opened, and what
-  // it owed finished.
-  void Partir() {
+  // The program built anew after its end, its settings back: the mail's and one copy.
+  void Recomecar() {
     Reiniciar();
     ConfigurarEmail();
     estado().setValue(C::S_NUMCOPIAS, 1);
+  }
+  // Its start: the main panel opened, and what it owed finished.
+  void Partir() {
+    Recomecar();
     programa->emissao.aoAbrirPainel();
     RodarCadeia();
   }
@@ -225,9 +231,7 @@ TEST_F(EmissaoComEmail, InAutomaticModeAFailedMailIsToldLeftOwedAndSentAtTheNext
   int numero = 130;
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    Reiniciar();
-    ConfigurarEmail();
-    estado().setValue(C::S_NUMCOPIAS, 1);
+    Recomecar();
     portas.dialogs.mensagens.clear();
     impressora.jobs.clear();
     c.quebrar();
@@ -836,9 +840,7 @@ TEST_F(EmissaoComEmail, AStartPrintsAndMailsTwentyOwedDocumentsOnceInOrderOffThe
     std::lock_guard lock(m);
     ordem.push_back(e);
   };
-  Reiniciar();
-  ConfigurarEmail();
-  estado().setValue(C::S_NUMCOPIAS, 1);
+  Recomecar();
   std::function<void()> entrega = programa->emissao.etapas.entregaPorEmail;
   std::set<std::string> comEmail;
   programa->emissao.etapas.entregaPorEmail = [&] {
@@ -894,6 +896,154 @@ TEST_F(EmissaoComEmail, AStartPrintsAndMailsTwentyOwedDocumentsOnceInOrderOffThe
       EXPECT_TRUE(PagePainter::Render(impressa.doc, p, 96) == PagePainter::Render(naJanela, p, 96))
           << "page " << p + 1;
   }
+}
+
+// The system refuses once, at a limit of threads or of memory, the thread of the printer or of
+// the mail when the first of two documents hands its print or its mail over, in automatic mode
+// or with the operator there. The step tells it once (a notice, or a box for the operator),
+// naming the document and saying it stays owed, and keeps it owed in the document's mark;
+// nothing waits for the thread that never started: the second document is printed and mailed,
+// the program closes, and the next start finishes the first document's print or mail, once.
+TEST_F(EmissaoComEmail, AThreadTheSystemRefusesIsToldOnceAndTheNextDocumentIsPrintedAndMailed) {
+  const std::string causa =
+      "O sistema não deixou o aplicativo iniciar uma tarefa em segundo plano (" +
+      std::string(std::strerror(EAGAIN)) + ").";
+  struct Caso {
+    const char* nome;
+    // The step whose act starts the thread refused.
+    T passo;
+    int numero;
+    std::string aviso;
+    // What the first document's mark keeps owed.
+    bool MarcaPendente::*devido;
+    // I_EMITE for each document, not automatic mode.
+    bool operador = false;
+  };
+  const auto avisoEmail = [&](int numero) {
+    return "O email da N.F.e. nº " + std::to_string(numero) + " não foi enviado: " + causa +
+           " Emails desta nota que não foram enviados: cliente (A@X.COM; B@Y.COM), contador "
+           "(contador@contabil.com.br), backup (backup@empresa.com.br). Ele é enviado quando o "
+           "aplicativo iniciar de novo.";
+  };
+  const Caso casos[] = {
+      {"the printer's", T::T_TX, 805, "O DANFE da NF-e nº 805 não foi impresso: " + causa,
+       &MarcaPendente::impressaoPendente},
+      {"the mail's", T::T_DANFE, 815, avisoEmail(815), &MarcaPendente::emailPendente},
+      {"the mail's, the operator there", T::T_DANFE, 825, avisoEmail(825),
+       &MarcaPendente::emailPendente, true},
+  };
+  std::mutex m;
+  std::vector<std::string> impressas;
+  impressora.aoImprimir = [&](const IPrintSink::Job& job) {
+    std::lock_guard lock(m);
+    impressas.push_back(job.title);
+  };
+  const auto vezesImpressa = [&](const std::string& chave) {
+    std::lock_guard lock(m);
+    return std::count(impressas.begin(), impressas.end(), chave);
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Recomecar();
+    portas.log.linhas.clear();
+    SoltarPara(c.numero);
+    SoltarPara(c.numero + 1);
+    if (c.operador)
+      programa->emissao.cadeia.I_EMITEClick();
+    else
+      programa->emissao.cadeia.B_AUTClick();
+    std::optional<ThreadRecusada> recusa;
+    Rodar([&] {
+      if (!recusa && estado().timerOn(c.passo)) recusa.emplace();
+      return recusa && recusa->recusas() > 0;
+    });
+    ASSERT_TRUE(recusa && recusa->recusas() == 1);
+    // The step has taken the refusal: nothing is left waiting for that thread.
+    ASSERT_FALSE(formulariosReais->emSegundoPlano()->desenhando());
+    ASSERT_FALSE(programa->emailEntrega.enviando());
+    if (c.operador) {
+      RodarCadeia();
+      programa->emissao.cadeia.I_EMITEClick();
+      RodarCadeia();
+    } else {
+      Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
+    }
+
+    const std::string primeira = ChaveDoNumero(c.numero), segunda = ChaveDoNumero(c.numero + 1);
+    ASSERT_EQ(primeira.size(), 44u);
+    ASSERT_EQ(segunda.size(), 44u);
+    const std::string numero = "nº " + std::to_string(c.numero) + " não foi";
+    if (c.operador) {
+      EXPECT_THAT(mensagens(), ElementsAre(c.aviso));
+    } else {
+      EXPECT_TRUE(mensagens().empty());
+      EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+      const auto linhas = SplitTextLines(ReadFile(trabalho() / "AvisosEntrada.log"));
+      EXPECT_EQ(std::count_if(linhas.begin(), linhas.end(),
+                              [&](const std::string& l) { return l.find(numero) != std::string::npos; }),
+                1);
+    }
+    EXPECT_EQ(std::count_if(portas.log.linhas.begin(), portas.log.linhas.end(),
+                            [&](const std::string& l) { return l.find(numero) != std::string::npos; }),
+              1);
+    EXPECT_THAT(portas.log.linhas, Contains(HasSubstr(c.aviso)));
+    if (c.passo == T::T_TX) {
+      EXPECT_THAT(portas.log.linhas,
+                  Contains(HasSubstr("A impressão é refeita quando o aplicativo iniciar de novo.")));
+    }
+    const std::optional<MarcaPendente> marca = Marca(primeira);
+    ASSERT_TRUE(marca);
+    EXPECT_TRUE((*marca).*c.devido);
+    // The first went on as far as it could; the second whole.
+    EXPECT_EQ(vezesImpressa(primeira), c.passo == T::T_TX ? 0 : 1);
+    EXPECT_THAT(MensagensDaChave(primeira),
+                c.passo == T::T_TX ? ElementsAre(1, 1, 1) : ElementsAre(0, 0, 0));
+    EXPECT_EQ(vezesImpressa(segunda), 1);
+    EXPECT_THAT(MensagensDaChave(segunda), ElementsAre(1, 1, 1));
+    if (!c.operador) programa->emissao.cadeia.B_AUTClick();
+
+    // The program closes, and the next start does what the first still owed.
+    portas.dialogs.mensagens.clear();
+    Partir();
+    EXPECT_TRUE(mensagens().empty());
+    EXPECT_EQ(vezesImpressa(primeira), 1);
+    EXPECT_THAT(MensagensDaChave(primeira), ElementsAre(1, 1, 1));
+    EXPECT_EQ(vezesImpressa(segunda), 1);
+    EXPECT_THAT(MensagensDaChave(segunda), ElementsAre(1, 1, 1));
+    EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+  }
+}
+
+// The window closes while the printer still holds the document's copy. The close waits for it
+// no longer than its time (one mail time-out, shortened here): it says the print did not end and
+// logs that it stays owed, and the document's mark still owes the print, for the process ends
+// without it and the next start prints it. A print the printer takes within the time is
+// recorded before the close returns.
+TEST_F(EmissaoComEmail, TheCloseWaitsForAPrintNoLongerThanItsTimeAndLeavesItOwed) {
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  std::optional<ImpressoraRetida> retida(std::in_place, impressora);
+  SoltarPara(123);
+  programa->emissao.cadeia.I_EMITEClick();
+  ASSERT_TRUE(RodarAteImprimir());
+  retida->esperarDesenho();
+  const std::string chave = Chave();
+  portas.log.linhas.clear();
+
+  EXPECT_FALSE(programa->terminarTrabalhos(std::chrono::milliseconds(100)));
+  EXPECT_THAT(portas.log.linhas,
+              ElementsAre("A impressão em curso não terminou antes do fechamento do aplicativo: "
+                          "ela fica pendente e é refeita quando o aplicativo iniciar de novo."));
+  std::optional<MarcaPendente> marca = Marca(chave);
+  ASSERT_TRUE(marca);
+  EXPECT_EQ(marca->passo, T::T_TX);
+  EXPECT_TRUE(impressora.jobs.empty());
+
+  retida.reset();
+  EXPECT_TRUE(programa->terminarTrabalhos(kEsperaFolgada));
+  EXPECT_EQ(impressora.jobs.size(), 1u);
+  marca = Marca(chave);
+  ASSERT_TRUE(marca);
+  EXPECT_EQ(marca->passo, T::T_DANFE);
 }
 
 TEST_F(EmissaoComEmail, HomologationMailsTheCustomersTextToTheBackupAddress) {

@@ -5,10 +5,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "app/stored/TelaPacoteMensal.h"
 #include "support/SimuladorConsultas.h"
 #include "tests/app/mail/CorreioFixture.h"
 #include "tests/factory/DocumentosArmazenados.h"
+#include "tests/support/threads/ThreadRecusada.h"
 
 namespace jox {
 namespace {
@@ -118,7 +122,7 @@ TEST_F(TelaArquivoContabilTest, TheTwoOptionsNeverRunTogether) {
   EXPECT_TRUE(estado().visible(C::Image118));
 }
 
-TEST_F(TelaArquivoContabilTest, MissingValuesAreToldAndARefusedServerShowsNoSuccess) {
+TEST_F(TelaArquivoContabilTest, MissingValuesAreToldAndARefusedServerOrThreadShowsNoSuccess) {
   estado().setText(C::C_MESPDF, " ");
   estado().setText(C::E_1EMAILCONTABIL, "");
   estado().setText(C::E_2EMAILCONTABIL, "");
@@ -140,6 +144,20 @@ TEST_F(TelaArquivoContabilTest, MissingValuesAreToldAndARefusedServerShowsNoSucc
                                           "possível conectar ao servidor de email 127.0.0.1:"),
                       testing::HasSubstr("554"))));
   EXPECT_TRUE(fs::exists(p.trabalho() / "DOCMES" / "NfeXmlMes.7z"));
+  EXPECT_TRUE(estado().visible(C::Image118));
+
+  // The system refuses the sending's thread (a limit of threads or of memory): told as a
+  // connection that could not be made, and the archive may be sent again.
+  {
+    test::ThreadRecusada recusa;
+    tela().Image118Click();
+    EXPECT_EQ(recusa.recusas(), 1);
+  }
+  ASSERT_EQ(mensagens().size(), 4u);
+  EXPECT_EQ(mensagens()[3],
+            "A conexão com o servidor de email falhou !!!\rO sistema não deixou o aplicativo "
+            "iniciar uma tarefa em segundo plano (" +
+                std::string(std::strerror(EAGAIN)) + ").");
   EXPECT_TRUE(estado().visible(C::Image118));
 }
 

@@ -3,13 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "CanalFixture.h"
 #include "platform/MailSenderCurl.h"
+#include "tests/support/threads/ThreadRecusada.h"
 
 namespace jox {
 namespace {
@@ -94,6 +97,24 @@ TEST_F(EmailTesteTest, ASendTheServerRefusesIsTheSendFailure) {
                               "um destinatário: "),
           testing::HasSubstr("550"))));
   EXPECT_THAT(caixas(), ElementsAre(true, true, true, false));
+}
+
+// The system refuses the test's thread once (a limit of threads or of memory): the click tells
+// it, nothing waits for that thread, and the next click sends the test.
+TEST_F(EmailTesteTest, AThreadTheSystemRefusesIsToldAndTheNextClickSends) {
+  {
+    test::ThreadRecusada recusa;
+    teste().Image38Click();
+    EXPECT_EQ(recusa.recusas(), 1);
+  }
+  EXPECT_FALSE(teste().enviando());
+  EXPECT_THAT(mensagens(),
+              ElementsAre("Erro no envio, reveja as Configurações\rO sistema não deixou o "
+                          "aplicativo iniciar uma tarefa em segundo plano (" +
+                          std::string(std::strerror(EAGAIN)) + ")."));
+  testar();
+  EXPECT_EQ(mensagens().back(), "Email enviado !!!");
+  EXPECT_EQ(mensagensRecebidas(), 1);
 }
 
 // The test goes beside the window: the click returns while the server still holds the
