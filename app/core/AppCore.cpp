@@ -52,15 +52,14 @@ void AppCore::prepararComponente() {
   estado.onChange(Controle::E_NETUF, Prop::Text, aplicarFuso);
 }
 
-void AppCore::registrarPasso(Temporizador t, Dono dono, std::function<void()> passo) {
-  passos_[static_cast<std::size_t>(t)] = Passo{dono, std::move(passo)};
+void AppCore::registrarPasso(Temporizador t, Dono dono, std::function<void()> passo,
+                             Agenda agenda) {
+  passos_[static_cast<std::size_t>(t)] = Passo{dono, std::move(passo), agenda};
 }
 
 void AppCore::passo(Temporizador t) {
   const Passo& p = passos_[static_cast<std::size_t>(t)];
-  if (!p.acao) return;
-  // A step that failed does not go on: its timer is off, as it is once a step has acted.
-  if (!despacho.executar(p.dono, p.acao, Definicao(t).nome)) estado.setTimerOn(t, false);
+  if (p.acao) despacho.passo(t, p.dono, p.acao, p.agenda);
 }
 
 }  // namespace jox

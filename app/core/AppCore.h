@@ -36,12 +36,14 @@ class AppCore {
   AppCore(const AppCore&) = delete;
   AppCore& operator=(const AppCore&) = delete;
 
-  // The step a timer's tick runs and whose document it works on; a part of the logic registers
-  // its own.
-  void registrarPasso(Temporizador t, Dono dono, std::function<void()> passo);
+  // The step a timer's tick runs, whose document it works on and how it comes back; a part of
+  // the logic registers its own.
+  void registrarPasso(Temporizador t, Dono dono, std::function<void()> passo,
+                      Agenda agenda = Agenda::Unica);
   // One tick of the timer (the screen's QTimer calls this; tests call it directly), through the
-  // dispatch with its owner's document in place. A step that fails is told and its timer turned
-  // off; what it owes stays on the disk for the next try.
+  // dispatch with its owner's document in place. A step that fails is told; a step that comes
+  // once has its timer turned off, a periodic one keeps it as the step left it (Despacho::passo);
+  // what it owes stays on the disk for the next try.
   void passo(Temporizador t);
 
   // First of all and released last: no part of the program reads or writes the working folder
@@ -77,6 +79,7 @@ class AppCore {
   struct Passo {
     Dono dono = Dono::Operador;
     std::function<void()> acao;
+    Agenda agenda = Agenda::Unica;
   };
   std::vector<Passo> passos_;
 };

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "app/core/Controle.h"
 
 namespace jox {
 
@@ -15,12 +19,40 @@ class ILog;
 // the screens locate and load).
 enum class Dono { Cadeia, Operador };
 
+// How a step comes back: once (a step of the start or of the chain, which turns its timer off
+// when it acts), or periodically while its timer stays on (the clock, the poller, SEFAZ's state),
+// with nobody there to close a box.
+enum class Agenda { Unica, Periodica };
+
+// What the emission adds to the dispatch's telling of a failure; the dispatch sits below it.
+class IRelatoDeFalhas {
+ public:
+  virtual ~IRelatoDeFalhas() = default;
+
+  struct Relato {
+    std::string texto;
+    // Nobody there to close a box: the chain goes by itself.
+    bool semOperador = false;
+  };
+  // What the operator reads of the chain's work that failed at `origem` for `causa`: its
+  // document and what becomes of it. Runs with the chain's set in place.
+  virtual Relato relatar(std::string_view origem, const std::string& causa) = 0;
+  // A notice on the main panel, its log line with it.
+  virtual void avisar(const std::string& texto) = 0;
+  // Once a failure of the chain's work was told: what stopped with it is put right. Runs with
+  // the chain's set in place.
+  virtual void aposFalha(std::string_view origem) = 0;
+  // After each action the window delivers, whatever it did.
+  virtual void aposAcao() = 0;
+};
+
 // The one way the window's events, timers and handlers reach the logic. Each runs with its
 // owner's set in place and the set that was in place before back after it, so a step of the
 // chain that opens a box, a preview or a dialog (whose loop hands the window's events over)
 // finds its own document again when the loop ends, and what the operator did meanwhile worked
-// on the operator's. An error that escapes is caught here: logged with where it came from and
-// shown with its text, and the program goes on.
+// on the operator's. An error that escapes is caught here and nowhere before: logged with where
+// it came from ("<hora> - Erro em <origem>: ...") and told once, in a box when someone is there
+// to close it, as a notice otherwise; and the program goes on.
 class Despacho {
  public:
   Despacho(DocumentSession& documento, AppState& estado, IDialogs& dialogs, ILog& log)
@@ -28,21 +60,46 @@ class Despacho {
   Despacho(const Despacho&) = delete;
   Despacho& operator=(const Despacho&) = delete;
 
-  // Runs `acao` for `dono`; false when it failed (and was told). `origem` names it in the log.
-  bool executar(Dono dono, const std::function<void()>& acao, std::string_view origem);
+  // Runs `acao` for `dono`; false when it failed (and was told). `origem` names it in the log. A
+  // periodic one's failure is a notice, told again only once its cause changes.
+  bool executar(Dono dono, const std::function<void()>& acao, std::string_view origem,
+                Agenda agenda = Agenda::Unica) {
+    return despachar(dono, acao, origem, agenda, std::nullopt);
+  }
   // An event the window delivers from its loop or from a modal loop inside a step: a click, a
   // key, a repaint, a timer's tick (whose step then takes its own owner's set).
   bool evento(const std::function<void()>& acao) {
     return executar(Dono::Operador, acao, "evento da janela");
   }
+  // One tick of a timer's step, named by its timer. A step that comes once does not go on once
+  // it failed: its timer is off before the failure is told, as it is once a step has acted, so
+  // what follows the failure sees it stopped. A periodic one keeps its timer as the step left it
+  // (the clock, the poller or the queue would otherwise stop until a restart).
+  bool passo(Temporizador t, Dono dono, const std::function<void()>& acao, Agenda agenda);
+
+  // The emission's part in the telling, while it lives; none: the log and a box only.
+  void definirRelato(IRelatoDeFalhas* relato) { relato_ = relato; }
 
  private:
-  void contar(std::string_view origem, const std::string& texto);
+  bool despachar(Dono dono, const std::function<void()>& acao, std::string_view origem,
+                 Agenda agenda, std::optional<Temporizador> parar);
+  // Runs it and tells its failure, once `parar`'s timer is off; false when it failed.
+  bool rodar(Dono dono, const std::function<void()>& acao, std::string_view origem, Agenda agenda,
+             std::optional<Temporizador> parar = std::nullopt);
+  void contar(Dono dono, std::string_view origem, Agenda agenda, const std::string& causa,
+              std::optional<Temporizador> parar);
+  // One line of the log, dated by the network clock.
+  void registrar(const std::string& linha);
 
   DocumentSession& documento_;
   AppState& estado_;
   IDialogs& dialogs_;
   ILog& log_;
+  IRelatoDeFalhas* relato_ = nullptr;
+  // Actions under way, the outermost first.
+  int profundidade_ = 0;
+  // The cause each periodic step last failed with, told already.
+  std::map<std::string, std::string, std::less<>> contadas_;
 };
 
 // A handler of the logic that the window calls, declared with the owner it runs for: called by

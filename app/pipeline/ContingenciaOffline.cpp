@@ -18,6 +18,7 @@
 #include "component/services/TNFeRetRecepcao.h"
 #include "component/ssl/TDFeSSL.h"
 #include "model/DobraAcentos.h"
+#include "model/ScopeGuard.h"
 #include "model/TextUtils.h"
 #include "owed/RegistrosDevidos.h"
 #include "platform/FileSyncer.h"
@@ -276,9 +277,7 @@ TrabalhoDevido::Desfecho ContingenciaOffline::concluirDevido(const std::string& 
     return TrabalhoDevido::Desfecho::Concluido;
   auto n = fila().ler(chave);
   if (!n) return TrabalhoDevido::Desfecho::Concluido;
-  transmitindo_ = true;
   const Resultado r = transmitirLista({*n});
-  transmitindo_ = false;
   semRespostaNaPartida_ = r == Resultado::SemResposta;
   mostrar();
   return TrabalhoDevido::Desfecho::Concluido;
@@ -319,17 +318,19 @@ void ContingenciaOffline::transmitir(bool rejeitadasTambem, bool umaSo) {
     mostrar();
     return;
   }
-  transmitindo_ = true;
   const Resultado r = transmitirLista(std::move(lista));
   // No verdict while SEFAZ answers (its batch still processed, say): the next try between
   // sales waits a while rather than asking again at every tick.
-  if (umaSo) pausa_ = r == Resultado::SemResposta && !sefaz_.inacessivel() ? kTicksEntreTentativas : 0;
-  transmitindo_ = false;
+  if (umaSo)
+    pausa_ = r == Resultado::SemResposta && !sefaz_.inacessivel() ? kTicksEntreTentativas : 0;
   mostrar();
 }
 
 ContingenciaOffline::Resultado ContingenciaOffline::transmitirLista(std::vector<NFCeOffline> lista) {
   const CadeiaEmissao::PassoEmCurso emCurso(cadeia_);
+  // One run at a time; one that fails on its way leaves the next free to send.
+  transmitindo_ = true;
+  const ScopeExit livre([this]() noexcept { transmitindo_ = false; });
   ConfiguracaoDoEnvio configuracao(ctx_.zelt.Configuracoes());
   TCertificadosConf& certificados = ctx_.zelt.Configuracoes().Certificados();
   certificados.SetNumeroSerie(UpperCase(Trim(ctx_.estado.text(C::E_CERTNUM))));

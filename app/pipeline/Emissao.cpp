@@ -1,15 +1,37 @@
 #include "app/pipeline/Emissao.h"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
+#include <optional>
+#include <system_error>
 
 #include "app/core/AppCore.h"
 #include "app/core/DocumentSession.h"
+#include "app/pipeline/FilaOffline.h"
 #include "app/pipeline/LinhasDaFalha.h"
+#include "app/pipeline/detail/CadeiaEmissaoComum.h"
 #include "model/ScopeGuard.h"
 
 namespace jox {
 
+namespace {
+
+namespace fs = std::filesystem;
 using T = Temporizador;
+
+// The chain's step by the name the dispatch gives it: its place in the chain, as its lamp's.
+std::optional<std::size_t> PassoDaCadeia(std::string_view origem) {
+  const auto t = TemporizadorPorNome(origem);
+  if (!t) return std::nullopt;
+  const auto* const passos = std::begin(CadeiaEmissao::kPassos);
+  const auto* const fim = std::end(CadeiaEmissao::kPassos);
+  const auto* const i = std::find(passos, fim, *t);
+  if (i == fim) return std::nullopt;
+  return static_cast<std::size_t>(i - passos);
+}
+
+}  // namespace
 
 Emissao::Emissao(AppCore& core)
     : concluirTrabalhoDevido(core.despacho, Dono::Cadeia, "trabalho devido do início",
@@ -51,18 +73,19 @@ Emissao::Emissao(AppCore& core)
                       [this](const TrabalhoDevido::Item& i) { return offline.devido(i.id); },
                       {}});
   sefaz.aoMudar = [this] { offline.aoMudarSefaz(); };
-  const auto registrar = [this](T t, std::function<void()> passo) {
-    // The chain's steps work on its own document, whatever the operator's screens hold.
-    core_.registrarPasso(t, Dono::Cadeia, [this, passo = std::move(passo)] {
-      {
-        const CadeiaEmissao::PassoEmCurso emCurso(cadeia);
-        protegido(passo);
-      }
-      // Once the step is over: the start's next owed work follows a chain that ended or
-      // stopped, and a chain the operator must see to turns automatic mode off.
-      if (trabalho.aguardando() && !cadeia.ocupada()) trabalho.seguir();
-      cadeia.conferirAutomatico();
-    });
+  const auto registrar = [this](T t, std::function<void()> passo, Agenda agenda = Agenda::Unica) {
+    // The chain's steps work on its own document, whatever the operator's screens hold. What
+    // one throws is the dispatch's to tell (relatar), and what follows it then is aposFalha's.
+    core_.registrarPasso(
+        t, Dono::Cadeia,
+        [this, passo = std::move(passo)] {
+          {
+            const CadeiaEmissao::PassoEmCurso emCurso(cadeia);
+            passo();
+          }
+          aposPasso();
+        },
+        agenda);
   };
   core.configuracao.cadeiaOcupada = [this] { return cadeia.ocupada(); };
   // The work folder's cleaning keeps what a pending mark still needs: the document of a send
@@ -77,7 +100,9 @@ Emissao::Emissao(AppCore& core)
         core_.estado.text(Controle::L_HORA) +
         " - Registro da troca com a SEFAZ não gravado: " + LinhasDaFalha(texto, " "));
   };
-  registrar(T::T_1A1, [this] { cadeia.T_1A1Timer(); });
+  // The poller looks between documents: one look that fails leaves it looking.
+  registrar(
+      T::T_1A1, [this] { cadeia.T_1A1Timer(); }, Agenda::Periodica);
   registrar(T::T_ASS, [this] { cadeia.T_ASSTimer(); });
   registrar(T::T_XML, [this] { cadeia.T_XMLTimer(); });
   registrar(T::T_VALIDOU, [this] { transmissao.T_VALIDOUTimer(); });
@@ -102,11 +127,16 @@ Emissao::Emissao(AppCore& core)
     if (core_.estado.text(Controle::G_STATUS) == CadeiaEmissao::kStatusCompleto)
       offline.aoConcluir();
   });
-  // The queue's sends between documents are the chain's.
-  core.registrarPasso(T::T_SEFAZ, Dono::Cadeia, [this] {
-    sefaz.T_SEFAZTimer();
-    protegido([this] { offline.entreVendas(); });
-  });
+  // The queue's sends between documents are the chain's; a tick that fails leaves the next one
+  // to check SEFAZ and send.
+  core.registrarPasso(
+      T::T_SEFAZ, Dono::Cadeia,
+      [this] {
+        sefaz.T_SEFAZTimer();
+        offline.entreVendas();
+      },
+      Agenda::Periodica);
+  core.despacho.definirRelato(this);
 }
 
 void Emissao::aoAbrirPainel() {
@@ -124,6 +154,7 @@ void Emissao::iniciarTrabalhoDevido() {
 }
 
 Emissao::~Emissao() {
+  core_.despacho.definirRelato(nullptr);
   core_.configuracao.cadeiaOcupada = nullptr;
   core_.limpeza.documentosPendentes = nullptr;
   core_.configuracao.aoMudarConfiguracao = nullptr;
@@ -131,13 +162,101 @@ Emissao::~Emissao() {
   core_.zelt.OnRegistroNaoGravado = nullptr;
 }
 
-void Emissao::protegido(const std::function<void()>& acao) {
-  try {
-    acao();
-  } catch (const std::exception& erro) {
-    core_.portas.dialogs.mensagem(erro.what());
+void Emissao::aposPasso() {
+  if (trabalho.aguardando() && !cadeia.ocupada()) trabalho.seguir();
+  cadeia.conferirAutomatico();
+}
+
+Emissao::DocumentoDaFalha Emissao::documentoDaFalha(std::string_view origem) const {
+  DocumentoDaFalha documento;
+  if (PassoDaCadeia(origem)) {
+    // From its signing on, the chain's document is the component's (the chain's set).
+    TNotasFiscais& notas = core_.zelt.NotasFiscais();
+    if (notas.Count() > 0) {
+      const TNFe& nfe = notas.Items(0).NFe();
+      documento.chave = cadeia.chaveDocumento();
+      documento.numero = nfe.Ide.nNF;
+      documento.nfce = nfe.Ide.modelo == moNFCe;
+    }
+    if (documento.chave.size() != 44) documento.chave.clear();
+    documento.arquivo = cadeia.entrada();
+  } else if (origem != Definicao(T::T_SEFAZ).nome && !core_.estado.visible(Controle::P_PROCNFE)) {
+    // The emission had taken its input (the start panel hides then) and stopped before its
+    // steps: the queue's sends beside it are no part of it.
+    documento.arquivo = cadeia.entrada();
   }
-  // Whatever the handler did, the automatic-mode caption tells what the poller does.
+  return documento;
+}
+
+IRelatoDeFalhas::Relato Emissao::relatar(std::string_view origem, const std::string& causa) {
+  const DocumentoDaFalha d = documentoDaFalha(origem);
+  const std::string nome = d.arquivo.filename().string();
+  std::error_code ec;
+  const bool naPasta = !d.arquivo.empty() && fs::is_regular_file(d.arquivo, ec);
+  std::string sujeito = "A emissão parou";
+  std::string destino = "O que ficou pendente é feito quando o aplicativo iniciar de novo.";
+  if (!d.chave.empty()) {
+    sujeito = std::string("A ") + (d.nfce ? "N.F.C.e." : "N.F.e.") + " nº " +
+              std::to_string(d.numero) + " (chave " + d.chave + ") parou";
+    // Its mark says what is owed; without one, nothing went to SEFAZ.
+    if (cadeia.marcas().ler(d.chave))
+      destino =
+          "O que falta dela fica pendente e é feito quando o aplicativo iniciar de novo, "
+          "sem novo envio à SEFAZ.";
+    else if (naPasta)
+      destino = "Nada foi enviado à SEFAZ e o arquivo " + nome +
+                " continua na pasta de entrada: clique em \"Iniciar o processo\" para emiti-la "
+                "de novo.";
+    else
+      destino = "Nada dela ficou pendente.";
+  } else if (!d.arquivo.empty()) {
+    sujeito = "A emissão do arquivo " + nome + " parou";
+    destino = naPasta ? "Nada foi enviado à SEFAZ e o arquivo continua na pasta de entrada: "
+                        "clique em \"Iniciar o processo\" para emiti-lo de novo."
+                      : std::string();
+  } else if (origem == Definicao(T::T_SEFAZ).nome) {
+    sujeito = "A verificação da SEFAZ e o envio da fila off-line pararam";
+    destino = "O aplicativo tenta de novo sozinho.";
+    const std::vector<NFCeOffline> fila = offline.fila().listar();
+    if (fila.size() == 1)
+      destino = "A NFC-e nº " + fila[0].numero + " (chave " + fila[0].chave +
+                ") continua na fila off-line e é enviada entre as vendas; o aplicativo tenta de "
+                "novo sozinho.";
+    else if (fila.size() > 1)
+      destino = "As " + std::to_string(fila.size()) +
+                " NFC-e da fila off-line continuam nela (a primeira, nº " + fila[0].numero +
+                ", chave " + fila[0].chave +
+                ") e são enviadas entre as vendas; o aplicativo tenta de novo sozinho.";
+  } else if (origem == Definicao(T::T_1A1).nome) {
+    sujeito = "A procura de documentos na pasta de entrada parou";
+    destino = "O aplicativo tenta de novo sozinho.";
+  }
+  std::string texto = sujeito + " por uma falha do sistema: " + detail::EmFrase(causa);
+  if (!destino.empty()) texto += " " + destino;
+  return {texto, cadeia.semOperador()};
+}
+
+void Emissao::avisar(const std::string& texto) {
+  cadeia.avisar(texto);
+}
+
+void Emissao::aposFalha(std::string_view origem) {
+  const auto passo = PassoDaCadeia(origem);
+  // Its lamp red, as the chain's own failures show it.
+  if (passo) core_.estado.setColor(detail::kLampadas[*passo], kCorVermelha);
+  // A document stopped with nothing of the chain left on its way: the start panel comes back,
+  // so the operator can start it again, or the next one.
+  const DocumentoDaFalha d = documentoDaFalha(origem);
+  if ((!d.chave.empty() || !d.arquivo.empty()) && !cadeia.ocupada() &&
+      !core_.estado.visible(Controle::P_PROCNFE))
+    cadeia.mostrarProcNFe();
+  // What follows a step that ended follows one that failed, its own failure told as any.
+  core_.despacho.executar(
+      Dono::Cadeia, [this] { aposPasso(); }, origem);
+}
+
+void Emissao::aposAcao() {
+  // Whatever a handler did, the automatic-mode caption tells what the poller does.
   cadeia.conferirAutomatico();
 }
 

@@ -24,10 +24,12 @@ class AppCore;
 // the transmission and judgement, the pre-run, the authorised document with its protocol, the
 // filing and the printed form, and the screenshots of failures. It registers the chain's
 // timer steps with the core; the program fills `etapas` with the other parts it hands over to.
-class Emissao {
+// It tells the dispatch what a failure of the chain's work tells: its document, what becomes of
+// it, and whether anyone is there.
+class Emissao : private IRelatoDeFalhas {
  public:
   explicit Emissao(AppCore& core);
-  ~Emissao();
+  ~Emissao() override;
   Emissao(const Emissao&) = delete;
   Emissao& operator=(const Emissao&) = delete;
 
@@ -40,10 +42,6 @@ class Emissao {
   // inutilização's steps), finished oldest first, one at a time, without waiting on a box. The
   // chain's own work, on its own document.
   Tratador concluirTrabalhoDevido;
-
-  // A handler of the window run as the window runs its handlers: an error that escapes it is
-  // shown in a message box with its text and ends it.
-  void protegido(const std::function<void()>& acao);
 
   EtapasEmissao etapas;
   CapturaTela captura;
@@ -62,6 +60,25 @@ class Emissao {
 
  private:
   void iniciarTrabalhoDevido();
+  // What follows a step of the chain, whether it ended or failed: the start's next owed work
+  // after a chain that ended or stopped, and automatic mode off once the chain waits for the
+  // operator.
+  void aposPasso();
+
+  // The document a failure at `origem` stopped: the chain's, from its own steps on; the input,
+  // when the emission had taken it and failed before them; none otherwise.
+  struct DocumentoDaFalha {
+    std::string chave;
+    int numero = 0;
+    bool nfce = false;
+    std::filesystem::path arquivo;
+  };
+  DocumentoDaFalha documentoDaFalha(std::string_view origem) const;
+
+  Relato relatar(std::string_view origem, const std::string& causa) override;
+  void avisar(const std::string& texto) override;
+  void aposFalha(std::string_view origem) override;
+  void aposAcao() override;
 
   AppCore& core_;
 };

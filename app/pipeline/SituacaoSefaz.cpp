@@ -148,7 +148,7 @@ void SituacaoSefaz::T_SEFAZTimer() {
 void SituacaoSefaz::iniciarVerificacao() {
   auto v = std::make_shared<Verificacao>();
   v->componente = ComponenteDaVerificacao(ctx_, modelo_, ambiente_, tempoLimite);
-  verificacao_ = v;
+  if (antesDaVerificacao) antesDaVerificacao();
   // The thread owns its share: the window takes it in at a later tick.
   thread_ = std::thread([v] {
     TNFeStatusServico& status = v->componente->WebServices().StatusServico();
@@ -160,6 +160,9 @@ void SituacaoSefaz::iniciarVerificacao() {
     v->cStat = status.cStat();
     v->feita = true;
   });
+  // A check counts as running only once its thread is there: one the system refused leaves
+  // nothing waiting, and the next minute tries again.
+  verificacao_ = v;
 }
 
 void SituacaoSefaz::colherVerificacao() {

@@ -50,6 +50,9 @@ class SituacaoSefaz {
   std::chrono::milliseconds tempoLimite{3000};
   // Told when the state starts or ends (the main panel's line follows it).
   std::function<void()> aoMudar;
+  // Tests only: runs right before the check's thread is made, where the system may refuse one
+  // (at a thread or memory limit) by throwing.
+  std::function<void()> antesDaVerificacao;
 
   // Whether the component's last exchange failed on the way, before any answer of SEFAZ: the
   // name not found, no connection, no secure channel, a time-out, the connection dropped,

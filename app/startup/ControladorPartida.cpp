@@ -62,8 +62,11 @@ ControladorPartida::ControladorPartida(AppCore& core, AcessoRede redeDada)
     // The step turns itself off when the main panel opens.
     if (ligado && !estado.timerOn(T::T_VAL) && passagens.painelAberto) passagens.painelAberto();
   });
-  core.registrarPasso(T::T_12, Dono::Operador, [this] { relogio.T_12Timer(); });
-  core.registrarPasso(T::T_ATUMENS, Dono::Operador, [this] { letreiro.T_ATUMENSTimer(); });
+  // The clock and the ticker stay on: a tick that fails leaves the next one to run.
+  core.registrarPasso(
+      T::T_12, Dono::Operador, [this] { relogio.T_12Timer(); }, Agenda::Periodica);
+  core.registrarPasso(
+      T::T_ATUMENS, Dono::Operador, [this] { letreiro.T_ATUMENSTimer(); }, Agenda::Periodica);
 }
 
 }  // namespace jox

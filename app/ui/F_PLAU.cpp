@@ -71,9 +71,8 @@ F_PLAU::F_PLAU(Programa& programa, QWidget* pai)
   principal->adicionarFerramenta(new AbridoresEventos(programa, *principal, principal));
   principal->adicionarFerramenta(new AbridoresManifestacao(programa.manifestacao, principal));
   if (auto* duplicidade = findChild<QPushButton*>(QStringLiteral("Image55")))
-    connect(duplicidade, &QPushButton::clicked, this, [&programa] {
-      programa.emissao.protegido([&programa] { programa.duplicidade.Image55Click(); });
-    });
+    connect(duplicidade, &QPushButton::clicked, this,
+            [&programa] { programa.duplicidade.Image55Click(); });
   config_ = new PainelConfig(core, this);
   paineis_.push_back(config_);
   paineis_.push_back(new PainelObrigado(core, this));

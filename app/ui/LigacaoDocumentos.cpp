@@ -44,15 +44,13 @@ LigacaoDocumentos::LigacaoDocumentos(Programa& programa, QWidget& janela) : Liga
   links(janela);
 }
 
-void LigacaoDocumentos::agir(const std::function<void()>& acao) { programa_.emissao.protegido(acao); }
-
 void LigacaoDocumentos::pesquisa(QWidget& janela) {
   auto* painel = dynamic_cast<PainelPesqXml*>(Achar(janela, NomeControle(C::P_PESQXML)));
   if (!painel) return;
   TelaLocalizacao& localizacao = programa_.localizacao;
   TelaReimpressao& reimpressao = programa_.reimpressao;
   const auto ligar = [this](QPushButton* b, std::function<void()> acao) {
-    connect(b, &QPushButton::clicked, this, [this, acao = std::move(acao)] { agir(acao); });
+    connect(b, &QPushButton::clicked, this, std::move(acao));
   };
 
   // The finders under the number boxes: the document beside its number, its proofs below.
@@ -158,7 +156,7 @@ void LigacaoDocumentos::pesquisa(QWidget& janela) {
                                     std::pair{"Label18", "terceiros e salva .PDF )"}}) {
     auto* rotulo = ComNome<QLabel>(nome, terceiros, QString::fromUtf8(texto));
     lt->addWidget(rotulo);
-    link(rotulo, [this, &reimpressao] { agir([&reimpressao] { reimpressao.Image77Click(); }); });
+    link(rotulo, [&reimpressao] { reimpressao.Image77Click(); });
   }
   painel->adicionarGrupo(terceiros);
   ligar(abrir, [&reimpressao] { reimpressao.Image77Click(); });
@@ -178,7 +176,7 @@ void LigacaoDocumentos::painelPrincipal(QWidget& janela) {
   FerramentasDocumento& ferramentas = programa_.ferramentasDocumento;
   TelaReimpressao& reimpressao = programa_.reimpressao;
   const auto ligar = [this](QPushButton* b, std::function<void()> acao) {
-    connect(b, &QPushButton::clicked, this, [this, acao = std::move(acao)] { agir(acao); });
+    connect(b, &QPushButton::clicked, this, std::move(acao));
   };
 
   auto* grupo = ComNome<QGroupBox>("GroupBox20", principal, QString::fromUtf8(" XML localizado: "));
@@ -208,8 +206,8 @@ void LigacaoDocumentos::painelPrincipal(QWidget& janela) {
   lc->addWidget(sintegra);
   lc->addStretch();
   principal->adicionarFerramenta(consultas);
-  link(disponibilidade, [this, &links] { agir([&links] { links.L_CONSDISPClick(); }); });
-  link(sintegra, [this, &links] { agir([&links] { links.L_SINTEGRAClick(); }); });
+  link(disponibilidade, [&links] { links.L_CONSDISPClick(); });
+  link(sintegra, [&links] { links.L_SINTEGRAClick(); });
 }
 
 void LigacaoDocumentos::links(QWidget& janela) {
@@ -219,12 +217,12 @@ void LigacaoDocumentos::links(QWidget& janela) {
     if (auto* l = qobject_cast<QBoxLayout*>(chave->layout())) {
       auto* consulta = ComNome<QLabel>("Label278", chave, QString::fromUtf8("Consulte na SEFAZ, a N.F.E. completa"));
       l->addWidget(consulta);
-      link(consulta, [this, &links] { agir([&links] { links.Label278Click(); }); });
+      link(consulta, [&links] { links.Label278Click(); });
     }
   }
   const Controle aviso[] = {C::L_AVLLINK1, C::L_AVLLINK2, C::L_AVLLINK3};
   for (int n = 1; n <= 3; ++n)
-    link(Achar(janela, NomeControle(aviso[n - 1])), [this, &links, n] { agir([&links, n] { links.L_AVLLINKClick(n); }); });
+    link(Achar(janela, NomeControle(aviso[n - 1])), [&links, n] { links.L_AVLLINKClick(n); });
 }
 
 void LigacaoDocumentos::link(QWidget* rotulo, std::function<void()> acao) {

@@ -18,8 +18,6 @@ class LigacaoDocumentos : public Ligacao {
   void pesquisa(QWidget& janela);
   void painelPrincipal(QWidget& janela);
   void links(QWidget& janela);
-  // Runs a handler as the window runs them: an error ends it with its text in a message box.
-  void agir(const std::function<void()>& acao);
   // The label becomes a link: hand cursor, blue under the mouse, `acao` on a click.
   void link(QWidget* rotulo, std::function<void()> acao);
 };

@@ -14,11 +14,9 @@ namespace jox {
 LigacaoEmissao::LigacaoEmissao(AppCore& core, Emissao& emissao, QWidget& janela)
     : QObject(&janela), core_(core), emissao_(emissao) {
   if (auto* emite = Achar<QAbstractButton>(janela, "I_EMITE"))
-    connect(emite, &QAbstractButton::clicked, this,
-            [this] { emissao_.protegido([this] { emissao_.cadeia.I_EMITEClick(); }); });
+    connect(emite, &QAbstractButton::clicked, this, [this] { emissao_.cadeia.I_EMITEClick(); });
   if (auto* aut = Achar<QAbstractButton>(janela, NomeControle(Controle::B_AUT)))
-    connect(aut, &QAbstractButton::clicked, this,
-            [this] { emissao_.protegido([this] { emissao_.cadeia.B_AUTClick(); }); });
+    connect(aut, &QAbstractButton::clicked, this, [this] { emissao_.cadeia.B_AUTClick(); });
   if (auto* erros = Achar<QPlainTextEdit>(janela, NomeControle(Controle::M_ERROS))) {
     erros_ = erros;
     areaErros_ = erros->viewport();
@@ -37,11 +35,11 @@ LigacaoEmissao::~LigacaoEmissao() {
 
 bool LigacaoEmissao::eventFilter(QObject* alvo, QEvent* e) {
   if (areaErros_ && alvo == areaErros_.data() && e->type() == QEvent::MouseButtonDblClick) {
-    emissao_.protegido([this] { emissao_.cadeia.M_ERROSDblClick(); });
+    emissao_.cadeia.M_ERROSDblClick();
     return true;
   }
   if (marca_ && alvo == marca_.data() && e->type() == QEvent::MouseButtonRelease) {
-    emissao_.protegido([this] { emissao_.captura.CIRCULOCAPTURAClick(); });
+    emissao_.captura.CIRCULOCAPTURAClick();
     return true;
   }
   return QObject::eventFilter(alvo, e);

@@ -23,9 +23,7 @@ LigacaoNFSe::LigacaoNFSe(Programa& programa, QWidget& janela) : QObject(&janela)
   consultar->setToolTip(QString::fromUtf8("Consultar a Nota Fiscal Serviços Eletrônica"));
   l->addWidget(consultar);
   painel->adicionarGrupo(grupo);
-  connect(consultar, &QPushButton::clicked, this, [&programa] {
-    programa.emissao.protegido([&programa] { programa.nfse.Image88Click(); });
-  });
+  connect(consultar, &QPushButton::clicked, this, [&programa] { programa.nfse.Image88Click(); });
 }
 
 }  // namespace jox

@@ -73,8 +73,7 @@ PainelCaptura::PainelCaptura(AppCore& core, Emissao& emissao, QWidget* pai)
   layout->addWidget(rolagem, 1);
 
   connect(lista, &QListView::clicked, this, [&emissao, modelo](const QModelIndex& i) {
-    emissao.protegido(
-        [&] { emissao.captura.VECAPTURAClick(modelo->filePath(i).toStdString()); });
+    emissao.captura.VECAPTURAClick(modelo->filePath(i).toStdString());
   });
   connect(fechar, &QPushButton::clicked, this, [&core] { core.capturas.Image122Click(); });
   const auto mostrar = [&core, imagem] { imagem->mostrar(Qs(core.estado.text(Controle::I_captura))); };

@@ -43,7 +43,6 @@ PainelOutros::PainelOutros(Programa& programa, QWidget* pai) : QFrame(pai), prog
   setObjectName(Qs(NomeControle(C::P_OUTROS)));
   setFrameShape(QFrame::StyledPanel);
   TelaEventos& tela = programa.eventos;
-  Emissao& emissao = programa.emissao;
   auto* layout = new QVBoxLayout(this);
 
   auto* grupo = Nomeado<QGroupBox>(C::G_CC, this);
@@ -137,10 +136,9 @@ PainelOutros::PainelOutros(Programa& programa, QWidget* pai) : QFrame(pai), prog
   lf->addStretch();
   layout->addWidget(fechar);
 
-  const auto protegido = [&emissao](auto acao) { return [&emissao, acao] { emissao.protegido(acao); }; };
-  connect(preparar, &QPushButton::clicked, this, protegido([&tela] { tela.B_PREPCANClick(); }));
-  connect(confirmar, &QPushButton::clicked, this, protegido([&tela] { tela.B_CCClick(); }));
-  connect(conciliar, &QPushButton::clicked, this, protegido([&tela] { tela.B_CONCClick(); }));
+  connect(preparar, &QPushButton::clicked, this, [&tela] { tela.B_PREPCANClick(); });
+  connect(confirmar, &QPushButton::clicked, this, [&tela] { tela.B_CCClick(); });
+  connect(conciliar, &QPushButton::clicked, this, [&tela] { tela.B_CONCClick(); });
   connect(liberar, &QPushButton::clicked, this, [&programa] { programa.core.configuracao.Button2Click(); });
   connect(imagem, &QPushButton::clicked, this, [&tela] { tela.Image27Click(); });
   connect(motivo_, &QPlainTextEdit::textChanged, this, [this] { motivoEditado(); });
@@ -164,8 +162,8 @@ void PainelOutros::motivoEditado() {
 bool PainelOutros::eventFilter(QObject* alvo, QEvent* e) {
   if (e->type() == QEvent::MouseButtonRelease) {
     TelaEventos& tela = programa_.eventos;
-    if (alvo->objectName() == Qs(NomeControle(C::I_CCCORR))) programa_.emissao.protegido([&tela] { tela.Image35Click(); });
-    if (alvo->objectName() == Qs(NomeControle(C::I_CCINU))) programa_.emissao.protegido([&tela] { tela.Image29Click(); });
+    if (alvo->objectName() == Qs(NomeControle(C::I_CCCORR))) tela.Image35Click();
+    if (alvo->objectName() == Qs(NomeControle(C::I_CCINU))) tela.Image29Click();
   }
   return QFrame::eventFilter(alvo, e);
 }
@@ -205,13 +203,11 @@ AbridoresEventos::AbridoresEventos(Programa& programa, QWidget& janela, QWidget*
   fora->addWidget(inut);
 
   TelaEventos& tela = programa.eventos;
-  Emissao& emissao = programa.emissao;
-  const auto protegido = [&emissao](auto acao) { return [&emissao, acao] { emissao.protegido(acao); }; };
-  connect(cancelar, &QPushButton::clicked, this, protegido([&tela] { tela.Image26Click(); }));
-  connect(cancelar2, &QPushButton::clicked, this, protegido([&tela] { tela.Image28Click(); }));
-  connect(conciliar, &QPushButton::clicked, this, protegido([&tela] { tela.Image24Click(); }));
-  connect(corrigir, &QPushButton::clicked, this, protegido([&tela] { tela.Image35Click(); }));
-  connect(inutilizar, &QPushButton::clicked, this, protegido([&tela] { tela.Image29Click(); }));
+  connect(cancelar, &QPushButton::clicked, this, [&tela] { tela.Image26Click(); });
+  connect(cancelar2, &QPushButton::clicked, this, [&tela] { tela.Image28Click(); });
+  connect(conciliar, &QPushButton::clicked, this, [&tela] { tela.Image24Click(); });
+  connect(corrigir, &QPushButton::clicked, this, [&tela] { tela.Image35Click(); });
+  connect(inutilizar, &QPushButton::clicked, this, [&tela] { tela.Image29Click(); });
 }
 
 }  // namespace jox

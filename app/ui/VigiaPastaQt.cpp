@@ -56,9 +56,15 @@ void VigiaPastaQt::vigiar() {
 }
 
 void VigiaPastaQt::ler() {
-  const std::vector<FolderEvent> eventos = vigia_->Read();
-  if (eventos.empty()) return;
-  emissao_.protegido([this, &eventos] { emissao_.cadeia.notificarPasta(eventos); });
+  // The folder's notices come with nobody there to close a box: a failure is told as a periodic
+  // step's, and the poller still looks at the folder.
+  core_.despacho.executar(
+      Dono::Operador,
+      [this] {
+        const std::vector<FolderEvent> eventos = vigia_->Read();
+        if (!eventos.empty()) emissao_.cadeia.notificarPasta(eventos);
+      },
+      "pasta dos TXT", Agenda::Periodica);
 }
 
 }  // namespace jox

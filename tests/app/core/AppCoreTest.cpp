@@ -194,6 +194,36 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoFalha{"semTexto", [] { throw 42; }, "Erro sem descrição."}),
     [](const testing::TestParamInfo<CasoFalha>& i) { return std::string(i.param.nome); });
 
+// A step that runs while its timer stays on (the clock, the poller, SEFAZ's state) keeps its
+// timer when it fails, and with nobody there to close a box its failure is a log line: told once
+// while its cause repeats, again once the cause changes.
+TEST(AppCoreTest, APeriodicStepThatFailsKeepsItsTimerAndIsToldOnceUntilItsCauseChanges) {
+  test::NucleoDeTeste n;
+  AppCore& core = n.core;
+  core.estado.setText(C::L_HORA, "31/05/2024 12:00:00");
+  std::string causa;
+  core.registrarPasso(
+      Temporizador::T_12, Dono::Operador,
+      [&] {
+        if (!causa.empty()) throw std::runtime_error(causa);
+      },
+      Agenda::Periodica);
+  core.estado.setTimerOn(Temporizador::T_12);
+  for (const char* c :
+       {"Pasta CONSULTA inacessível", "Pasta CONSULTA inacessível", "",
+        "Pasta CONSULTA inacessível", "Relógio da rede parado", "Pasta CONSULTA inacessível"}) {
+    causa = c;
+    core.passo(Temporizador::T_12);
+    EXPECT_TRUE(core.estado.timerOn(Temporizador::T_12)) << c;
+  }
+  EXPECT_THAT(n.portas.dialogs.mensagens, testing::IsEmpty());
+  EXPECT_THAT(
+      n.portas.log.linhas,
+      testing::ElementsAre("31/05/2024 12:00:00 - Erro em T_12: Pasta CONSULTA inacessível",
+                           "31/05/2024 12:00:00 - Erro em T_12: Relógio da rede parado",
+                           "31/05/2024 12:00:00 - Erro em T_12: Pasta CONSULTA inacessível"));
+}
+
 TEST(AppCoreTest, TheScreenshotPictureOpensTheViewerOnlyWhenThereAreScreenshots) {
   test::NucleoDeTeste n;
   n.core.capturas.Image121Click();

@@ -218,7 +218,7 @@ TEST_F(RecuperacaoDuplicidadeTest, TheButtonFindsAnAuthorisedCopyFirst) {
   WriteFile(Geraxml() / (std::string(chave).replace(25, 9, "000000999") + "-nfe.xml"), processado);
 
   const long long pausasAntes = portas.waiter.milissegundos;
-  programa->emissao.protegido([&] { programa->duplicidade.Image55Click(); });
+  programa->core.despacho.evento([&] { programa->duplicidade.Image55Click(); });
   EXPECT_EQ(portas.waiter.milissegundos, pausasAntes) << "found at once, no query to wait for";
   EXPECT_TRUE(estado().visible(C::P_DUPLICOK));
   EXPECT_FALSE(estado().visible(C::P_PROCNFE));

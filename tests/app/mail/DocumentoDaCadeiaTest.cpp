@@ -157,7 +157,7 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
            TelaEventos& eventos = t.programa->eventos;
            eventos.Image35Click();
            t.estado().setText(C::M_MOTIVO, "Endereco de entrega: Rua das Flores, 100 - fundos");
-           t.programa->emissao.protegido([&eventos] {
+           t.programa->core.despacho.evento([&eventos] {
              eventos.B_PREPCANClick();
              eventos.B_CCClick();
            });

@@ -84,7 +84,7 @@ class TelaNFSeTest : public OperacoesFixture {
 
   // The operator's emission button, as the window runs its handlers.
   void Emitir() {
-    programa->emissao.protegido([this] { programa->emissao.cadeia.I_EMITEClick(); });
+    programa->core.despacho.evento([this] { programa->emissao.cadeia.I_EMITEClick(); });
   }
 
   fs::path Nfse(const std::string& relativa) const { return Pasta("NFSe/" + relativa); }

@@ -288,7 +288,7 @@ TEST_F(TelaEventosOperacoes, AnEpecIssueFromThePanelIsConciliatedLater) {
   estado().setVisible(C::L_INTERROG, false);
   tela().Image24Click();
   programa->core.configuracao.Button2Click();
-  programa->emissao.protegido([this] { tela().B_CONCClick(); });
+  programa->core.despacho.evento([this] { tela().B_CONCClick(); });
 
   EXPECT_FALSE(estado().visible(C::P_OUTROS));
   const std::vector<std::string> relatorio = SplitTextLines(estado().text(C::M_ERROS));

@@ -4,8 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
+#include <system_error>
 #include <thread>
 
 #include "model/TextFile.h"
@@ -583,6 +585,31 @@ TEST_F(ContingenciaOfflineTest, WhileSefazIsDownSalesPrintAtOnceAndTheQueueWaits
   for (int i = 1; i < SituacaoSefaz::kTicksEntreVerificacoes; ++i) programa->core.passo(T::T_SEFAZ);
   EXPECT_EQ(Pedidos(kStatus), 0);
   EXPECT_FALSE(programa->emissao.sefaz.verificando());
+
+  // A check whose thread the system refuses (at a thread or memory limit), a minute apart: told
+  // once, on the panel and in the log, never in a box; the state's clock goes on, and the next
+  // minute tries again.
+  estado().setTimerOn(T::T_SEFAZ);
+  int recusas = 0;
+  programa->emissao.sefaz.antesDaVerificacao = [&recusas] {
+    if (++recusas <= 2)
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  };
+  UmMinuto();
+  UmMinuto();
+  EXPECT_EQ(recusas, 2);
+  EXPECT_TRUE(estado().timerOn(T::T_SEFAZ));
+  EXPECT_EQ(Pedidos(kStatus), 0);
+  EXPECT_THAT(mensagens(), IsEmpty());
+  const std::string recusa =
+      "Erro em T_SEFAZ: A verificação da SEFAZ e o envio da fila off-line pararam por uma falha "
+      "do sistema: Resource temporarily unavailable. As 3 NFC-e da fila off-line continuam nela "
+      "(a primeira, nº 77, chave " +
+      primeira + ") e são enviadas entre as vendas; o aplicativo tenta de novo sozinho.";
+  EXPECT_EQ(std::count(portas.log.linhas.begin(), portas.log.linhas.end(),
+                       "10/05/2024 14:30:15 - " + recusa),
+            1);
+  EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(recusa));
 
   // Down: the status request dropped.
   SimTurno queda;

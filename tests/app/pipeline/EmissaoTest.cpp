@@ -15,7 +15,9 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <new>
 #include <regex>
+#include <system_error>
 
 #include "app/pipeline/MarcasPendentes.h"
 #include "component/ssl/TDFeSSL.h"
@@ -1275,6 +1277,60 @@ TEST_F(Emissao, InAutomaticModeAFileThatFailsBeforeItsSendIsToldOnceAndTheNextOn
   EXPECT_EQ(contar("a-alerta.txt"), 2);
   EXPECT_EQ(contar("b-schema.txt"), 1);
   EXPECT_TRUE(mensagens().empty());
+}
+
+// What the system throws at a step of the chain (memory exhausted, a thread it refuses at a
+// limit) is told once, in Portuguese, with the document and what becomes of it, and logged with
+// the step: in a box when the operator started the document, on the panel in automatic mode. The
+// start panel comes back, and the document's mark stays as it was.
+TEST_F(Emissao, AStepThatThrowsIsToldOnceWithItsDocumentAndLoggedWithItsStep) {
+  EtapasEmissao& etapas = programa->emissao.etapas;
+  SoltarNumero(124);
+  const auto importar = etapas.ImpTxtNFeNFCe;
+  etapas.ImpTxtNFeNFCe = [](const fs::path&) { throw std::bad_alloc(); };
+  programa->emissao.cadeia.I_EMITEClick();
+
+  const std::string naImportacao =
+      "A emissão do arquivo 0000124.txt parou por uma falha do sistema: memória insuficiente "
+      "(std::bad_alloc). Nada foi enviado à SEFAZ e o arquivo continua na pasta de entrada: clique "
+      "em \"Iniciar o processo\" para emiti-lo de novo.";
+  EXPECT_THAT(mensagens(), ElementsAre(naImportacao));
+  EXPECT_THAT(portas.log.linhas,
+              testing::Contains("10/05/2024 14:30:15 - Erro em I_EMITE: " + naImportacao));
+  EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+  EXPECT_TRUE(estado().visible(C::B_AUT));
+  EXPECT_EQ(Envios(), 0);
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
+
+  // In automatic mode, the mail's thread refused once the document is filed and printed.
+  etapas.ImpTxtNFeNFCe = importar;
+  const auto entregar = etapas.entregaPorEmail;
+  etapas.entregaPorEmail = [] {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  };
+  programa->emissao.cadeia.B_AUTClick();
+  Rodar();
+  etapas.entregaPorEmail = entregar;
+
+  const std::string chave = Chave();
+  ASSERT_EQ(chave.size(), 44u);
+  const std::string noEmail = "Erro em T_DANFE: A N.F.e. nº 124 (chave " + chave +
+                              ") parou por uma falha do sistema: Resource temporarily "
+                              "unavailable. O que falta dela fica pendente e é feito quando o "
+                              "aplicativo iniciar de novo, sem novo envio à SEFAZ.";
+  EXPECT_EQ(mensagens().size(), 1u);
+  EXPECT_EQ(std::count(portas.log.linhas.begin(), portas.log.linhas.end(),
+                       "10/05/2024 14:30:15 - " + noEmail),
+            1);
+  EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(noEmail));
+  EXPECT_EQ(estado().color(C::OK_DANFE), kCorVermelha);
+  EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+  EXPECT_EQ(estado().text(C::G_AUT), " Iniciar a emissão ");
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000124.txt"));
+  const auto marca = programa->emissao.cadeia.marcas().ler(chave);
+  ASSERT_TRUE(marca.has_value());
+  EXPECT_EQ(marca->passo, T::T_DANFE);
 }
 
 // A send marked and cut before it went (the program died between its mark and its request), with

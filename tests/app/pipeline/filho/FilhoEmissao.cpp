@@ -731,7 +731,7 @@ int main(int argc, char** argv) {
     }
     jox::TelaEventos& tela = programa->eventos;
     gContando = true;
-    programa->emissao.protegido([&] {
+    programa->core.despacho.evento([&] {
       if (modo == "cancelar") {
         tela.Image26Click();
         e.setText(C::M_MOTIVO, "Cliente desistiu da compra antes da entrega");
