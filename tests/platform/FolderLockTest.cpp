@@ -8,10 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/EFile.h"
 #include "support/ProcessoComTrava.h"
@@ -64,6 +63,44 @@ TEST(FolderLock, OneHolderAtATimeInOneProcessWhicheverPathLedToTheFolder) {
   EXPECT_FALSE(FolderLock::Take(pasta, kNome).has_value());
 }
 
+// The hold is the folder's, not its file's: whatever is done to the lock file while the folder is
+// held (a clean-up removing it, a sync client putting another in its place, a person moving it
+// aside), or the folder renamed, the next taker is refused.
+TEST(FolderLock, TheHoldSurvivesWhatIsDoneToItsFile) {
+  test::TempDir dir;
+  const fs::path pasta = dir / "trabalho";
+  const fs::path arquivo = pasta / kNome;
+  struct Caso {
+    const char* nome;
+    std::function<void()> fazer;
+    fs::path tomadaEm;
+  };
+  const Caso casos[] = {
+      {"file removed", [&] { fs::remove(arquivo); }, pasta},
+      {"file moved aside", [&] { fs::rename(arquivo, pasta / "guardado"); }, pasta},
+      {"file replaced by another",
+       [&] {
+         test::WriteFile(pasta / "novo", "");
+         fs::rename(pasta / "novo", arquivo);
+       },
+       pasta},
+      {"file moved out of the folder", [&] { fs::rename(arquivo, dir / "fora"); }, pasta},
+      {"folder renamed", [&] { fs::rename(pasta, dir / "renomeada"); }, dir / "renomeada"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fs::remove_all(dir / "renomeada");
+    fs::remove_all(pasta);
+    fs::create_directory(pasta);
+    std::optional<FolderLock> dona = FolderLock::Take(pasta, kNome);
+    ASSERT_TRUE(dona.has_value());
+    c.fazer();
+    EXPECT_FALSE(FolderLock::Take(c.tomadaEm, kNome).has_value());
+    dona.reset();
+    EXPECT_TRUE(FolderLock::Take(c.tomadaEm, kNome).has_value());
+  }
+}
+
 // A holder killed (SIGKILL: nothing of its own runs) leaves its file behind, and the next start
 // takes the folder at once, without waiting.
 TEST(FolderLock, AHolderKilledLeavesItsFileAndTheNextTakesTheFolderAtOnce) {
@@ -84,11 +121,39 @@ TEST(FolderLock, AHolderKilledLeavesItsFileAndTheNextTakesTheFolderAtOnce) {
 // Kept until the process ends, the lock outlives its object, and ends with the process.
 TEST(FolderLock, KeptUntilExitItOutlivesItsObjectAndEndsWithTheProcess) {
   test::TempDir pasta;
-  test::ProcessoComTrava outro(pasta.path(), kNome, true);
+  test::ProcessoComTrava outro(pasta.path(), kNome, {"manter"});
   ASSERT_EQ(outro.resposta(), 'T');
   EXPECT_FALSE(FolderLock::Take(pasta.path(), kNome).has_value());
   outro.encerrar();
   EXPECT_TRUE(FolderLock::Take(pasta.path(), kNome).has_value());
+}
+
+// A holder that is closing lets every refused taker know, by whatever path it reaches the folder
+// and though the lock file is gone; the mark is the holder's own and goes with it, however it ends
+// (a kill included), so it never keeps a start waiting after a crash.
+TEST(FolderLock, AHolderClosingIsSeenSoUntilItEnds) {
+  test::TempDir dir;
+  const fs::path pasta = dir / "trabalho";
+  fs::create_directory(pasta);
+  fs::create_directory_symlink(pasta, dir / "atalho");
+  std::optional<FolderLock> dona = FolderLock::Take(pasta, kNome);
+  ASSERT_TRUE(dona.has_value());
+  EXPECT_FALSE(FolderLock::HolderClosing(pasta));
+  dona->MarkClosing();
+  fs::remove(pasta / kNome);
+  EXPECT_TRUE(FolderLock::HolderClosing(pasta));
+  EXPECT_TRUE(FolderLock::HolderClosing(dir / "atalho"));
+  EXPECT_FALSE(FolderLock::HolderClosing(dir.path()));
+  EXPECT_FALSE(FolderLock::Take(dir / "atalho", kNome).has_value());
+  dona.reset();
+  EXPECT_FALSE(FolderLock::HolderClosing(pasta));
+
+  test::ProcessoComTrava outro(pasta, kNome, {"fechando"});
+  ASSERT_EQ(outro.resposta(), 'T');
+  EXPECT_TRUE(FolderLock::HolderClosing(pasta));
+  ASSERT_TRUE(outro.matar());
+  EXPECT_FALSE(FolderLock::HolderClosing(pasta));
+  EXPECT_TRUE(FolderLock::Take(pasta, kNome).has_value());
 }
 
 // A program the holder starts (its own restart, a browser) does not inherit the lock: once the
@@ -109,20 +174,6 @@ TEST(FolderLock, AProgramTheHolderStartsDoesNotInheritTheLock) {
   EXPECT_TRUE(FolderLock::Take(pasta.path(), kNome).has_value());
   ::kill(iniciado, SIGKILL);
   ::waitpid(iniciado, nullptr, 0);
-}
-
-// The start that follows one that is ending waits for it to let the folder go; held on, the
-// wait ends with nothing.
-TEST(FolderLock, TheWaitEndsWhenTheHolderLetsTheFolderGo) {
-  test::TempDir pasta;
-  test::ProcessoComTrava outro(pasta.path(), kNome);
-  ASSERT_EQ(outro.resposta(), 'T');
-  EXPECT_FALSE(FolderLock::Take(pasta.path(), kNome, std::chrono::milliseconds(100)).has_value());
-  std::thread fim([&outro] { outro.encerrar(); });
-  const std::optional<FolderLock> trava =
-      FolderLock::Take(pasta.path(), kNome, std::chrono::milliseconds(test::kEsperaFolgada));
-  fim.join();
-  EXPECT_TRUE(trava.has_value());
 }
 
 // What cannot hold the lock is refused with its cause: a link planted under the name (never
