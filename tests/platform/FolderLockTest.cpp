@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/EFile.h"
 #include "support/ProcessoComTrava.h"
@@ -163,13 +165,18 @@ TEST(FolderLock, AProgramTheHolderStartsDoesNotInheritTheLock) {
   std::optional<FolderLock> trava = FolderLock::Take(pasta.path(), kNome);
   ASSERT_TRUE(trava.has_value());
   // Started as the program starts one, every descriptor not closed at its exec passed on (the
-  // test's processes in a role are not: they get none of the test's). posix_spawn returns once
-  // the program runs.
+  // test's processes in a role are not: they get none of the test's).
   std::string programa = "/bin/sleep";
   std::string segundos = "600";
   char* argv[] = {programa.data(), segundos.data(), nullptr};
   pid_t iniciado = -1;
   ASSERT_EQ(::posix_spawn(&iniciado, argv[0], nullptr, nullptr, argv, environ), 0);
+  // posix_spawn may return while the exec is still under way, before it closed what is closed on
+  // exec: the program runs once it bears its own name.
+  const fs::path nome = "/proc/" + std::to_string(iniciado) + "/comm";
+  const auto prazo = std::chrono::steady_clock::now() + test::kEsperaFolgada;
+  while (test::ReadFile(nome) != "sleep\n" && std::chrono::steady_clock::now() < prazo)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   trava.reset();
   EXPECT_TRUE(FolderLock::Take(pasta.path(), kNome).has_value());
   ::kill(iniciado, SIGKILL);
