@@ -103,13 +103,15 @@ TEST(FolderLock, TheHoldSurvivesWhatIsDoneToItsFile) {
   }
 }
 
-// A holder killed (SIGKILL: nothing of its own runs) leaves its file behind, and the next start
-// takes the folder at once, without waiting.
+// A holder killed (SIGKILL: nothing of its own runs) while it was closing leaves its file
+// behind, and the next start takes the folder at once, without waiting: its closing mark went
+// with it, so nothing keeps a start waiting after a crash.
 TEST(FolderLock, AHolderKilledLeavesItsFileAndTheNextTakesTheFolderAtOnce) {
   test::TempDir pasta;
-  test::ProcessoComTrava outro(pasta.path(), kNome);
+  test::ProcessoComTrava outro(pasta.path(), kNome, {"fechando"});
   ASSERT_EQ(outro.resposta(), 'T');
   EXPECT_FALSE(FolderLock::Take(pasta.path(), kNome).has_value());
+  EXPECT_TRUE(FolderLock::HolderClosing(pasta.path()));
   // While it holds it, another process is refused as well.
   {
     test::ProcessoComTrava terceiro(pasta.path(), kNome);
@@ -117,6 +119,7 @@ TEST(FolderLock, AHolderKilledLeavesItsFileAndTheNextTakesTheFolderAtOnce) {
   }
   ASSERT_TRUE(outro.matar());
   EXPECT_TRUE(fs::is_regular_file(pasta / kNome));
+  EXPECT_FALSE(FolderLock::HolderClosing(pasta.path()));
   EXPECT_TRUE(FolderLock::Take(pasta.path(), kNome).has_value());
 }
 
@@ -131,8 +134,8 @@ TEST(FolderLock, KeptUntilExitItOutlivesItsObjectAndEndsWithTheProcess) {
 }
 
 // A holder that is closing lets every refused taker know, by whatever path it reaches the folder
-// and though the lock file is gone; the mark is the holder's own and goes with it, however it ends
-// (a kill included), so it never keeps a start waiting after a crash.
+// and though the lock file is gone; the mark is the holder's own and goes with it (killed, in the
+// test above).
 TEST(FolderLock, AHolderClosingIsSeenSoUntilItEnds) {
   test::TempDir dir;
   const fs::path pasta = dir / "trabalho";
@@ -148,12 +151,6 @@ TEST(FolderLock, AHolderClosingIsSeenSoUntilItEnds) {
   EXPECT_FALSE(FolderLock::HolderClosing(dir.path()));
   EXPECT_FALSE(FolderLock::Take(dir / "atalho", kNome).has_value());
   dona.reset();
-  EXPECT_FALSE(FolderLock::HolderClosing(pasta));
-
-  test::ProcessoComTrava outro(pasta, kNome, {"fechando"});
-  ASSERT_EQ(outro.resposta(), 'T');
-  EXPECT_TRUE(FolderLock::HolderClosing(pasta));
-  ASSERT_TRUE(outro.matar());
   EXPECT_FALSE(FolderLock::HolderClosing(pasta));
   EXPECT_TRUE(FolderLock::Take(pasta, kNome).has_value());
 }

@@ -103,19 +103,19 @@ TEST(TravaPastaTrabalho, AProgramKilledLeavesTheFolderToTheNextStartAtOnce) {
 }
 
 // A program that is closing keeps its folder to its end and tells a start so, in place of the
-// window it no longer has; killed while it closes, it leaves the folder to the next start at once.
+// window it no longer has.
 TEST(TravaPastaTrabalho, AProgramClosingTellsAStartSoUntilItEnds) {
   test::TempDir pasta;
   test::PortasGravadas portas;
-  test::ProcessoComTrava fechando(pasta.path(), TravaPastaTrabalho::kArquivo, {"fechando"});
-  ASSERT_EQ(fechando.resposta(), 'T');
+  auto fechando = std::make_unique<TravaPastaTrabalho>(pasta.path());
+  fechando->marcarFechamento();
   EXPECT_THAT([&] { AppCore segundo(portas.portas(), pasta.path()); },
               ThrowsMessage<EPastaFechando>(StrEq(
                   "O aplicativo desta pasta de trabalho está sendo fechado:\r" +
                   pasta.path().string() +
                   "\rAguarde: ele termina o que ainda estava fazendo, e este aplicativo será "
                   "iniciado assim que ele fechar. Para desistir, clique em Cancelar.")));
-  ASSERT_TRUE(fechando.matar());
+  fechando.reset();
   EXPECT_NO_THROW(AppCore depois(portas.portas(), pasta.path()));
 }
 
