@@ -60,6 +60,8 @@ int main(int argc, char** argv) {
       std::fputs("joxPlau: a second start on this folder cannot call this window.\n", stderr);
     janela.show();
     resultado = aplicacao.exec();
+    // From here the program only ends: a start on its folder is told so and waits for it.
+    programa->core.trava.marcarFechamento();
   }
   // The mail and the print in flight end within one mail time-out; a print the printer still
   // holds then is left to the process's end, its mark keeping it owed for the next start.

@@ -1,12 +1,12 @@
 #include "platform/FolderLock.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <thread>
 #include <utility>
 
 #include "platform/EFile.h"
@@ -21,17 +21,42 @@ EFile FalhaDaTrava(const std::filesystem::path& arquivo, const std::string& caus
   return EFile("Não foi possível abrir o arquivo de trava " + arquivo.string() + ": " + causa);
 }
 
+// The folder's own path is followed (the operator's link to it). O_CLOEXEC: a program this one
+// starts (its own restart among them) must not inherit the lock.
+int AbrirPasta(const std::filesystem::path& folder) {
+  return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The closing mark: the folder's first byte, as a record lock (independent of the flock hold).
+struct flock Marca(short tipo) {
+  struct flock marca {};
+  marca.l_type = tipo;
+  marca.l_whence = SEEK_SET;
+  marca.l_start = 0;
+  marca.l_len = 1;
+  return marca;
+}
+
 }  // namespace
 
 std::optional<FolderLock> FolderLock::Take(const std::filesystem::path& folder,
                                            const std::string& fileName) {
   const std::filesystem::path arquivo = folder / fileName;
-  // The folder's own path is followed (the operator's link to it); the name below it is not.
-  detail::Descritor pasta{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  detail::Descritor pasta{AbrirPasta(folder)};
   if (pasta.fd < 0)
     throw EFile("Não foi possível abrir a pasta " + folder.string() + ": " + std::strerror(errno));
+  // The folder first: a start refused there has made or touched nothing in it.
+  int r;
+  do {
+    r = ::flock(pasta.fd, LOCK_EX | LOCK_NB);
+  } while (r != 0 && errno == EINTR);
+  if (r != 0) {
+    if (errno == EWOULDBLOCK) return std::nullopt;
+    throw EFile("Não foi possível travar a pasta " + folder.string() + ": " +
+                std::strerror(errno));
+  }
+
   // O_NONBLOCK: a FIFO put under the name must not hold the start until someone writes to it.
-  // O_CLOEXEC: a program this one starts (its own restart among them) must not inherit the lock.
   detail::Descritor trava;
   do {
     trava.fd = ::openat(pasta.fd, fileName.c_str(),
@@ -60,36 +85,53 @@ std::optional<FolderLock> FolderLock::Take(const std::filesystem::path& folder,
     throw EFile("Não foi possível travar o arquivo " + arquivo.string() + ": " +
                 std::strerror(erro));
   }
-  return FolderLock(trava.soltar());
+  const int dePasta = pasta.soltar();
+  return FolderLock(dePasta, trava.soltar());
 }
 
-std::optional<FolderLock> FolderLock::Take(const std::filesystem::path& folder,
-                                           const std::string& fileName,
-                                           std::chrono::milliseconds wait) {
-  const auto prazo = std::chrono::steady_clock::now() + wait;
-  for (;;) {
-    if (auto trava = Take(folder, fileName)) return trava;
-    if (std::chrono::steady_clock::now() >= prazo) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+bool FolderLock::HolderClosing(const std::filesystem::path& folder) {
+  const detail::Descritor pasta{AbrirPasta(folder)};
+  if (pasta.fd < 0) return false;
+  // Asked as a writer would: any holder's shared mark is in the way. Another open description's
+  // lock is reported, this process's own included.
+  struct flock marca = Marca(F_WRLCK);
+  if (::fcntl(pasta.fd, F_OFD_GETLK, &marca) != 0) return false;
+  return marca.l_type != F_UNLCK;
 }
 
-FolderLock::FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+void FolderLock::MarkClosing() {
+  struct flock marca = Marca(F_RDLCK);
+  // Unmarked, a start is told the folder's program is open: no worse than before the mark.
+  (void)::fcntl(folderFd_, F_OFD_SETLK, &marca);
+}
+
+FolderLock::FolderLock(FolderLock&& other) noexcept
+    : folderFd_(std::exchange(other.folderFd_, -1)),
+      fileFd_(std::exchange(other.fileFd_, -1)),
+      kept_(std::exchange(other.kept_, false)) {}
 
 FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
+    Release();
+    folderFd_ = std::exchange(other.folderFd_, -1);
+    fileFd_ = std::exchange(other.fileFd_, -1);
+    kept_ = std::exchange(other.kept_, false);
   }
   return *this;
 }
 
 FolderLock::~FolderLock() {
-  if (fd_ >= 0) ::close(fd_);
+  Release();
+}
+
+void FolderLock::Release() {
+  if (kept_) return;
+  if (fileFd_ >= 0) ::close(fileFd_);
+  if (folderFd_ >= 0) ::close(folderFd_);
 }
 
 void FolderLock::KeepUntilExit() {
-  fd_ = -1;
+  kept_ = true;
 }
 
 }  // namespace jox

@@ -1,33 +1,29 @@
 #pragma once
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 namespace jox {
 
-// One holder of a folder at a time: an exclusive lock on a file in it, taken on the file's own
-// open description (F_OFD_SETLK), so a second holder is refused whether it is another process or
-// another object of this one, and the kernel drops the lock however the process ends (a kill
-// included): a lock file left behind by a dead holder is taken again at once. The folder itself
-// may be reached through a link (the lock is on the file, whatever path led to it); the lock
-// file's own name is never followed, so a link planted there cannot point the lock elsewhere.
-// The file is never removed: a holder that unlinked it could leave the next one locking a file
-// nobody else sees.
+// One holder of a folder at a time. The hold is an exclusive lock on the folder itself (flock on
+// a descriptor of the folder): nothing done to the files in it (the lock file removed, moved or
+// replaced) takes it away, and the folder renamed, or reached through a link or a bind mount, is
+// the same folder. Beside it, an exclusive lock on a file in the folder, taken on the file's own
+// open description (F_OFD_SETLK), which a program that holds the folder by that file alone sees
+// as held, and whose holder we see. Both locks belong to their open descriptions, so a second
+// holder is refused whether it is another process or another object of this one, and the kernel
+// drops them however the process ends (a kill included): nothing left behind by a dead holder
+// keeps the next one out. The lock file's own name is never followed, so a link planted there
+// cannot point the lock elsewhere; the file is never removed by its holder.
 class FolderLock {
  public:
-  // Takes the lock on `folder`/`fileName` (the file made, mode 0600, when missing). None when
-  // another holder has it. Throws EFile, with the cause, when the file cannot be opened or made
-  // (the folder missing, a full disk, a link or something else than a regular file under the
-  // name) or the file system refuses the lock.
+  // Takes the lock on `folder` and `folder`/`fileName` (the file made, mode 0600, when missing).
+  // None when another holder has it. Throws EFile, with the cause, when the folder or the file
+  // cannot be opened or made (the folder missing, a full disk, a link or something else than a
+  // regular file under the name) or the file system refuses the lock.
   static std::optional<FolderLock> Take(const std::filesystem::path& folder,
                                         const std::string& fileName);
-  // The same, trying again until `wait` has passed while another holder has it: for a process
-  // that follows one that is ending.
-  static std::optional<FolderLock> Take(const std::filesystem::path& folder,
-                                        const std::string& fileName,
-                                        std::chrono::milliseconds wait);
 
   FolderLock(FolderLock&& other) noexcept;
   FolderLock& operator=(FolderLock&& other) noexcept;
@@ -36,13 +32,24 @@ class FolderLock {
   // Releases the lock (unless kept until the process ends).
   ~FolderLock();
 
-  // The lock stays until the process ends, whatever is destroyed before: its descriptor is left
-  // for the kernel to close at the exit (no child inherits it: it is closed on exec).
+  // The lock stays until the process ends, whatever is destroyed before: its descriptors are left
+  // for the kernel to close at the exit (no child inherits them: they are closed on exec).
   void KeepUntilExit();
 
+  // From now on a taker refused finds this holder closing (HolderClosing): a shared lock on the
+  // folder's first byte, which the kernel drops with the hold, so it never outlives the holder.
+  // A file system that takes no such lock leaves the holder seen as not closing.
+  void MarkClosing();
+  // Whether the holder of `folder`, whatever path led to it, has marked itself closing. False
+  // when nobody holds it, or when that cannot be told.
+  static bool HolderClosing(const std::filesystem::path& folder);
+
  private:
-  explicit FolderLock(int fd) : fd_(fd) {}
-  int fd_ = -1;
+  FolderLock(int folderFd, int fileFd) : folderFd_(folderFd), fileFd_(fileFd) {}
+  void Release();
+  int folderFd_ = -1;
+  int fileFd_ = -1;
+  bool kept_ = false;
 };
 
 }  // namespace jox

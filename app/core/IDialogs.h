@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ class IDialogs {
                                                               std::string_view filtro) = 0;
   // A password typed without showing it; none when cancelled.
   virtual std::optional<std::string> pedirSenha(std::string_view texto) = 0;
+  // A box with a "Cancelar" button that closes by itself once `pronto` answers true (asked over
+  // and over while it is up); false when the operator gave up.
+  virtual bool aguardar(std::string_view texto, const std::function<bool()>& pronto) = 0;
 };
 
 }  // namespace jox

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <chrono>
-
 #include "app/core/AppContext.h"
-#include "platform/SmtpSettings.h"
 
 namespace jox {
 
@@ -12,12 +9,8 @@ namespace jox {
 class Reinicio {
  public:
   // The new process's one argument: it starts while this one still holds the working folder, and
-  // waits for it to let the folder go instead of being refused.
+  // waits for it to let the folder go, as long as this one runs, instead of being refused.
   static constexpr char kArgumento[] = "--reinicio";
-  // How long it waits: this process, before it ends, may wait one time-out of the mail server's
-  // answer for a sending in flight, then closes its window.
-  static constexpr std::chrono::milliseconds kEsperaPelaPasta =
-      SmtpSettings::kResponseTimeout + std::chrono::seconds(60);
 
   explicit Reinicio(AppContext& ctx) : ctx_(ctx) {}
   // Starts the new process; a failure is logged and told, and gives false.

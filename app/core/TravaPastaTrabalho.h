@@ -1,8 +1,8 @@
 #pragma once
 
-#include <chrono>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #include "platform/FolderLock.h"
 
@@ -20,29 +20,48 @@ class EPastaEmUso : public ETravaPasta {
   using ETravaPasta::ETravaPasta;
 };
 
+// Another program holds the working folder and is closing: its window is gone, but it keeps the
+// folder until what it was doing has ended.
+class EPastaFechando : public EPastaEmUso {
+ public:
+  using EPastaEmUso::EPastaEmUso;
+};
+
 // One program to a working folder: two on one folder walk the same records and the same watch
 // folder, and send the same documents and mails twice. Taken before anything of the folder is
 // read, and held until the holder is destroyed (or, once kept, until the process ends); the
 // kernel drops it with the process, so a program killed never keeps the next one out. Whether
-// the folder is reached through a link or by its real path, it is one folder.
+// the folder is reached through a link or by its real path, it is one folder, and its lock file
+// removed or moved aside does not let it go.
 class TravaPastaTrabalho {
  public:
   // The lock file in the working folder; hidden, so the watch folder (the working folder itself
   // after the first run) never takes it for a document.
   static constexpr char kArquivo[] = ".joxplau.trava";
 
-  // Throws EPastaEmUso when another program (of this process or another) holds the folder, and
-  // ETravaPasta when the lock file cannot be made (a full disk among the causes): unguarded, a
-  // second program could issue the same documents again, so the program does not start.
+  // Throws EPastaFechando when the program that holds the folder is closing, EPastaEmUso when
+  // another program (of this process or another) holds it, and ETravaPasta when the lock cannot
+  // be made (a full disk among the causes): unguarded, a second program could issue the same
+  // documents again, so the program does not start.
   explicit TravaPastaTrabalho(const std::filesystem::path& pasta);
 
   // The hold lasts until the process ends, past every part of the program that writes the folder
   // (the mail's and the printer's threads among them), whatever is destroyed before.
   void manterAteOFim() { trava_.KeepUntilExit(); }
+  // The window has closed and the program only ends: a start on the folder is told so and waits
+  // for it, instead of being sent to a window that is gone.
+  void marcarFechamento() { trava_.MarkClosing(); }
 
-  // The start that follows a restart: waits up to `espera` for the program that is closing to
-  // let the folder go. False when it is still held then.
-  static bool esperarLivre(const std::filesystem::path& pasta, std::chrono::milliseconds espera);
+  // What a start is told while the folder's program closes.
+  static std::string textoFechando(const std::filesystem::path& pasta);
+
+  // What a start that waits for the folder finds there now.
+  enum class Situacao {
+    Livre,     // nobody holds it (or the lock cannot be made: the start tells why)
+    Aberta,    // its program is open, or starting
+    Fechando,  // its program is closing
+  };
+  static Situacao situacao(const std::filesystem::path& pasta);
 
  private:
   FolderLock trava_;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLocalSocket>
+#include <QTimer>
 #include <QWidget>
 #include <system_error>
 
@@ -10,9 +11,6 @@
 namespace jox {
 
 namespace {
-
-// Long enough for a program busy in a step to take the call; the refused start waits no longer.
-constexpr int kEsperaChamadaMs = 2000;
 
 // The folder by its real path (the links on the way resolved): one name for one folder, whichever
 // path led to it.
@@ -28,10 +26,15 @@ CanalPastaTrabalho::CanalPastaTrabalho(const std::filesystem::path& pasta) : nom
   servidor_.setSocketOptions(QLocalServer::UserAccessOption);
   QObject::connect(&servidor_, &QLocalServer::newConnection, &servidor_, [this] {
     while (QLocalSocket* chamada = servidor_.nextPendingConnection()) {
-      chamada->disconnectFromServer();
-      chamada->deleteLater();
+      QObject::connect(chamada, &QLocalSocket::disconnected, chamada, &QObject::deleteLater);
+      if (aoChamar_) aoChamar_();
+      // Answered at the loop's next turn, once the window's own requests have gone out: the
+      // caller shows its box after the answer, over the window.
+      QTimer::singleShot(0, chamada, [chamada] {
+        if (chamada->state() == QLocalSocket::ConnectedState) chamada->write("A");
+        chamada->disconnectFromServer();
+      });
     }
-    if (aoChamar_) aoChamar_();
   });
 }
 
@@ -50,14 +53,17 @@ bool CanalPastaTrabalho::escutar(std::function<void()> aoChamar) {
   return servidor_.listen(nome_);
 }
 
-bool CanalPastaTrabalho::chamar(const std::filesystem::path& pasta) {
+bool CanalPastaTrabalho::chamar(const std::filesystem::path& pasta,
+                                std::chrono::milliseconds espera) {
+  const int ms = static_cast<int>(espera.count());
   QLocalSocket chamada;
   chamada.connectToServer(nome(pasta));
-  if (!chamada.waitForConnected(kEsperaChamadaMs)) return false;
+  if (!chamada.waitForConnected(ms)) return false;
   chamada.write("1");
-  chamada.waitForBytesWritten(kEsperaChamadaMs);
+  chamada.waitForBytesWritten(ms);
+  const bool atendida = chamada.waitForReadyRead(ms) && chamada.bytesAvailable() > 0;
   chamada.disconnectFromServer();
-  return true;
+  return atendida;
 }
 
 void CanalPastaTrabalho::trazerParaFrente(QWidget& janela) {

@@ -2,6 +2,7 @@
 
 #include <QLocalServer>
 #include <QString>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -23,9 +24,12 @@ class CanalPastaTrabalho {
   // cannot be made: the program goes on, and a second start is refused all the same.
   bool escutar(std::function<void()> aoChamar);
 
-  // The refused start: calls the program that holds that folder. False when none answers (it
-  // is still starting, or it belongs to another user).
-  static bool chamar(const std::filesystem::path& pasta);
+  // The refused start: calls the program that holds that folder, and returns once it answered
+  // that its window came forward, or once `espera` has passed (at each of connecting, writing and
+  // reading: long enough for a program busy in a step to take the call). False when none
+  // answered (it is still starting, it is busy, or it belongs to another user).
+  static bool chamar(const std::filesystem::path& pasta,
+                     std::chrono::milliseconds espera = std::chrono::milliseconds(2000));
 
   // The window restored if minimised, raised and given the focus.
   static void trazerParaFrente(QWidget& janela);

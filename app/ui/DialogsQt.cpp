@@ -12,8 +12,25 @@
 
 namespace jox {
 
+namespace {
+
+// How often a waiting box looks at what it waits for.
+constexpr int kOlharMs = 200;
+
+}  // namespace
+
 void DialogsQt::mensagem(std::string_view texto) {
-  QMessageBox::information(janela_, QStringLiteral("joxPlau"), Qs(texto));
+  QMessageBox caixa(QMessageBox::Information, QStringLiteral("joxPlau"), Qs(texto), QMessageBox::Ok,
+                    janela_);
+  sobreTudoSemJanela(caixa);
+  caixa.exec();
+}
+
+void DialogsQt::sobreTudoSemJanela(QWidget& caixa) const {
+  // Before the program has a window (a start refused or waiting), the window of the program
+  // the start called forward would cover the box, and the operator would not see why nothing
+  // starts.
+  if (!janela_) caixa.setWindowFlag(Qt::WindowStaysOnTopHint);
 }
 
 void DialogsQt::mensagemTemporaria(std::string_view texto, int milissegundos) {
@@ -68,6 +85,19 @@ std::optional<std::string> DialogsQt::pedirSenha(std::string_view texto) {
                                               QLineEdit::Password, QString(), &ok);
   if (!ok) return std::nullopt;
   return Us(senha);
+}
+
+bool DialogsQt::aguardar(std::string_view texto, const std::function<bool()>& pronto) {
+  QMessageBox caixa(QMessageBox::Information, QStringLiteral("joxPlau"), Qs(texto),
+                    QMessageBox::Cancel, janela_);
+  caixa.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancelar"));
+  sobreTudoSemJanela(caixa);
+  QTimer olhar;
+  QObject::connect(&olhar, &QTimer::timeout, &caixa, [&caixa, &pronto] {
+    if (pronto()) caixa.done(QMessageBox::Ok);
+  });
+  olhar.start(kOlharMs);
+  return caixa.exec() == QMessageBox::Ok;
 }
 
 }  // namespace jox

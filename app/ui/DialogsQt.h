@@ -20,8 +20,10 @@ class DialogsQt : public IDialogs {
   std::vector<std::filesystem::path> escolherArquivos(const std::filesystem::path& inicio,
                                                       std::string_view filtro) override;
   std::optional<std::string> pedirSenha(std::string_view texto) override;
+  bool aguardar(std::string_view texto, const std::function<bool()>& pronto) override;
 
  private:
+  void sobreTudoSemJanela(QWidget& caixa) const;
   QWidget*& janela_;
 };
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -64,13 +65,53 @@ TEST(FolderLock, OneHolderAtATimeInOneProcessWhicheverPathLedToTheFolder) {
   EXPECT_FALSE(FolderLock::Take(pasta, kNome).has_value());
 }
 
-// A holder killed (SIGKILL: nothing of its own runs) leaves its file behind, and the next start
-// takes the folder at once, without waiting.
+// The hold is the folder's, not its file's: whatever is done to the lock file while the folder is
+// held (a clean-up removing it, a sync client putting another in its place, a person moving it
+// aside), or the folder renamed, the next taker is refused.
+TEST(FolderLock, TheHoldSurvivesWhatIsDoneToItsFile) {
+  test::TempDir dir;
+  const fs::path pasta = dir / "trabalho";
+  const fs::path arquivo = pasta / kNome;
+  struct Caso {
+    const char* nome;
+    std::function<void()> fazer;
+    fs::path tomadaEm;
+  };
+  const Caso casos[] = {
+      {"file removed", [&] { fs::remove(arquivo); }, pasta},
+      {"file moved aside", [&] { fs::rename(arquivo, pasta / "guardado"); }, pasta},
+      {"file replaced by another",
+       [&] {
+         test::WriteFile(pasta / "novo", "");
+         fs::rename(pasta / "novo", arquivo);
+       },
+       pasta},
+      {"file moved out of the folder", [&] { fs::rename(arquivo, dir / "fora"); }, pasta},
+      {"folder renamed", [&] { fs::rename(pasta, dir / "renomeada"); }, dir / "renomeada"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fs::remove_all(dir / "renomeada");
+    fs::remove_all(pasta);
+    fs::create_directory(pasta);
+    std::optional<FolderLock> dona = FolderLock::Take(pasta, kNome);
+    ASSERT_TRUE(dona.has_value());
+    c.fazer();
+    EXPECT_FALSE(FolderLock::Take(c.tomadaEm, kNome).has_value());
+    dona.reset();
+    EXPECT_TRUE(FolderLock::Take(c.tomadaEm, kNome).has_value());
+  }
+}
+
+// A holder killed (SIGKILL: nothing of its own runs) while it was closing leaves its file
+// behind, and the next start takes the folder at once, without waiting: its closing mark went
+// with it, so nothing keeps a start waiting after a crash.
 TEST(FolderLock, AHolderKilledLeavesItsFileAndTheNextTakesTheFolderAtOnce) {
   test::TempDir pasta;
-  test::ProcessoComTrava outro(pasta.path(), kNome);
+  test::ProcessoComTrava outro(pasta.path(), kNome, {"fechando"});
   ASSERT_EQ(outro.resposta(), 'T');
   EXPECT_FALSE(FolderLock::Take(pasta.path(), kNome).has_value());
+  EXPECT_TRUE(FolderLock::HolderClosing(pasta.path()));
   // While it holds it, another process is refused as well.
   {
     test::ProcessoComTrava terceiro(pasta.path(), kNome);
@@ -78,17 +119,40 @@ TEST(FolderLock, AHolderKilledLeavesItsFileAndTheNextTakesTheFolderAtOnce) {
   }
   ASSERT_TRUE(outro.matar());
   EXPECT_TRUE(fs::is_regular_file(pasta / kNome));
+  EXPECT_FALSE(FolderLock::HolderClosing(pasta.path()));
   EXPECT_TRUE(FolderLock::Take(pasta.path(), kNome).has_value());
 }
 
 // Kept until the process ends, the lock outlives its object, and ends with the process.
 TEST(FolderLock, KeptUntilExitItOutlivesItsObjectAndEndsWithTheProcess) {
   test::TempDir pasta;
-  test::ProcessoComTrava outro(pasta.path(), kNome, true);
+  test::ProcessoComTrava outro(pasta.path(), kNome, {"manter"});
   ASSERT_EQ(outro.resposta(), 'T');
   EXPECT_FALSE(FolderLock::Take(pasta.path(), kNome).has_value());
   outro.encerrar();
   EXPECT_TRUE(FolderLock::Take(pasta.path(), kNome).has_value());
+}
+
+// A holder that is closing lets every refused taker know, by whatever path it reaches the folder
+// and though the lock file is gone; the mark is the holder's own and goes with it (killed, in the
+// test above).
+TEST(FolderLock, AHolderClosingIsSeenSoUntilItEnds) {
+  test::TempDir dir;
+  const fs::path pasta = dir / "trabalho";
+  fs::create_directory(pasta);
+  fs::create_directory_symlink(pasta, dir / "atalho");
+  std::optional<FolderLock> dona = FolderLock::Take(pasta, kNome);
+  ASSERT_TRUE(dona.has_value());
+  EXPECT_FALSE(FolderLock::HolderClosing(pasta));
+  dona->MarkClosing();
+  fs::remove(pasta / kNome);
+  EXPECT_TRUE(FolderLock::HolderClosing(pasta));
+  EXPECT_TRUE(FolderLock::HolderClosing(dir / "atalho"));
+  EXPECT_FALSE(FolderLock::HolderClosing(dir.path()));
+  EXPECT_FALSE(FolderLock::Take(dir / "atalho", kNome).has_value());
+  dona.reset();
+  EXPECT_FALSE(FolderLock::HolderClosing(pasta));
+  EXPECT_TRUE(FolderLock::Take(pasta, kNome).has_value());
 }
 
 // A program the holder starts (its own restart, a browser) does not inherit the lock: once the
@@ -98,31 +162,22 @@ TEST(FolderLock, AProgramTheHolderStartsDoesNotInheritTheLock) {
   std::optional<FolderLock> trava = FolderLock::Take(pasta.path(), kNome);
   ASSERT_TRUE(trava.has_value());
   // Started as the program starts one, every descriptor not closed at its exec passed on (the
-  // test's processes in a role are not: they get none of the test's). posix_spawn returns once
-  // the program runs.
+  // test's processes in a role are not: they get none of the test's).
   std::string programa = "/bin/sleep";
   std::string segundos = "600";
   char* argv[] = {programa.data(), segundos.data(), nullptr};
   pid_t iniciado = -1;
   ASSERT_EQ(::posix_spawn(&iniciado, argv[0], nullptr, nullptr, argv, environ), 0);
+  // posix_spawn may return while the exec is still under way, before it closed what is closed on
+  // exec: the program runs once it bears its own name.
+  const fs::path nome = "/proc/" + std::to_string(iniciado) + "/comm";
+  const auto prazo = std::chrono::steady_clock::now() + test::kEsperaFolgada;
+  while (test::ReadFile(nome) != "sleep\n" && std::chrono::steady_clock::now() < prazo)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   trava.reset();
   EXPECT_TRUE(FolderLock::Take(pasta.path(), kNome).has_value());
   ::kill(iniciado, SIGKILL);
   ::waitpid(iniciado, nullptr, 0);
-}
-
-// The start that follows one that is ending waits for it to let the folder go; held on, the
-// wait ends with nothing.
-TEST(FolderLock, TheWaitEndsWhenTheHolderLetsTheFolderGo) {
-  test::TempDir pasta;
-  test::ProcessoComTrava outro(pasta.path(), kNome);
-  ASSERT_EQ(outro.resposta(), 'T');
-  EXPECT_FALSE(FolderLock::Take(pasta.path(), kNome, std::chrono::milliseconds(100)).has_value());
-  std::thread fim([&outro] { outro.encerrar(); });
-  const std::optional<FolderLock> trava =
-      FolderLock::Take(pasta.path(), kNome, std::chrono::milliseconds(test::kEsperaFolgada));
-  fim.join();
-  EXPECT_TRUE(trava.has_value());
 }
 
 // What cannot hold the lock is refused with its cause: a link planted under the name (never

@@ -11,17 +11,17 @@ namespace jox::test {
 namespace {
 
 std::vector<std::string> Argumentos(const std::filesystem::path& pasta, const std::string& arquivo,
-                                    bool manter) {
+                                    const std::vector<std::string>& opcoes) {
   std::vector<std::string> argumentos = {pasta.string(), arquivo};
-  if (manter) argumentos.push_back("manter");
+  argumentos.insert(argumentos.end(), opcoes.begin(), opcoes.end());
   return argumentos;
 }
 
 }  // namespace
 
 ProcessoComTrava::ProcessoComTrava(const std::filesystem::path& pasta, const std::string& arquivo,
-                                   bool manter)
-    : processo_(ProcessoDeTeste::Papel("trava", Argumentos(pasta, arquivo, manter))) {}
+                                   const std::vector<std::string>& opcoes)
+    : processo_(ProcessoDeTeste::Papel("trava", Argumentos(pasta, arquivo, opcoes))) {}
 
 char ProcessoComTrava::resposta() {
   return processo_.aviso().value_or(0);

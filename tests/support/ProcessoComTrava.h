@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/ProcessoDeTeste.h"
 
@@ -12,9 +13,10 @@ namespace jox::test {
 // the test programs that use this).
 class ProcessoComTrava {
  public:
-  // `manter`: the process keeps the lock until it ends, its object destroyed at once.
+  // `opcoes`: "manter", the process keeps the lock until it ends, its object destroyed at once;
+  // "fechando", it lets takers know it is closing.
   ProcessoComTrava(const std::filesystem::path& pasta, const std::string& arquivo,
-                   bool manter = false);
+                   const std::vector<std::string>& opcoes = {});
 
   // Its answer, waited for: 'T' it holds the lock, 'O' another holder has it, 'E' it could not
   // be taken; 0 when it told nothing.

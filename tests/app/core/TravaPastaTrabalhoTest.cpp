@@ -11,11 +11,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "app/core/AppCore.h"
-#include "app/core/Reinicio.h"
-#include "platform/SmtpSettings.h"
 #include "support/ProcessoComTrava.h"
 #include "support/TestSupport.h"
 #include "support/app/PortasGravadas.h"
@@ -77,6 +74,10 @@ TEST(TravaPastaTrabalho, TheSecondProgramOnAFolderIsRefusedUntilTheFirstEnds) {
   EXPECT_THAT([&] { AppCore segundo(portas.portas(), atalho); },
               ThrowsMessage<EPastaEmUso>(StrEq(EmUso(atalho))));
   EXPECT_NO_THROW(AppCore daOutra(portas.portas(), outra));
+  // Its lock file removed (a clean-up, a sync client), the folder is still the first one's.
+  ASSERT_TRUE(fs::remove(pasta / TravaPastaTrabalho::kArquivo));
+  EXPECT_THAT([&] { AppCore segundo(portas.portas(), atalho); },
+              ThrowsMessage<EPastaEmUso>(StrEq(EmUso(atalho))));
   // The refusal is no lock-file trouble: what the operator is told is that another program has it.
   EXPECT_THROW(TravaPastaTrabalho{pasta}, EPastaEmUso);
 
@@ -98,6 +99,23 @@ TEST(TravaPastaTrabalho, AProgramKilledLeavesTheFolderToTheNextStartAtOnce) {
               ThrowsMessage<EPastaEmUso>(StrEq(EmUso(pasta.path()))));
   ASSERT_TRUE(outro.matar());
   ASSERT_TRUE(fs::exists(pasta / TravaPastaTrabalho::kArquivo));
+  EXPECT_NO_THROW(AppCore depois(portas.portas(), pasta.path()));
+}
+
+// A program that is closing keeps its folder to its end and tells a start so, in place of the
+// window it no longer has.
+TEST(TravaPastaTrabalho, AProgramClosingTellsAStartSoUntilItEnds) {
+  test::TempDir pasta;
+  test::PortasGravadas portas;
+  auto fechando = std::make_unique<TravaPastaTrabalho>(pasta.path());
+  fechando->marcarFechamento();
+  EXPECT_THAT([&] { AppCore segundo(portas.portas(), pasta.path()); },
+              ThrowsMessage<EPastaFechando>(StrEq(
+                  "O aplicativo desta pasta de trabalho está sendo fechado:\r" +
+                  pasta.path().string() +
+                  "\rAguarde: ele termina o que ainda estava fazendo, e este aplicativo será "
+                  "iniciado assim que ele fechar. Para desistir, clique em Cancelar.")));
+  fechando.reset();
   EXPECT_NO_THROW(AppCore depois(portas.portas(), pasta.path()));
 }
 
@@ -130,26 +148,6 @@ TEST(TravaPastaTrabalho, ALockFileThatCannotBeMadeKeepsTheProgramFromStartingWit
     ADD_FAILURE() << "told as held by another program";
   } catch (const ETravaPasta&) {
   }
-}
-
-// The start that follows the program's own restart waits for the program that is closing; a
-// folder held on is not waited for past the wait given.
-TEST(TravaPastaTrabalho, TheRestartedProgramWaitsForTheOneThatIsClosing) {
-  test::TempDir pasta;
-  test::ProcessoComTrava fechando(pasta.path(), TravaPastaTrabalho::kArquivo);
-  ASSERT_EQ(fechando.resposta(), 'T');
-  EXPECT_FALSE(TravaPastaTrabalho::esperarLivre(pasta.path(), std::chrono::milliseconds(100)));
-  std::thread fim([&fechando] { fechando.encerrar(); });
-  EXPECT_TRUE(TravaPastaTrabalho::esperarLivre(pasta.path(), test::kEsperaFolgada));
-  fim.join();
-  // Only waited: the folder is free for the start itself.
-  EXPECT_NO_THROW(TravaPastaTrabalho{pasta.path()});
-}
-
-// The program that is closing may wait one time-out of the mail server's answer for a sending in
-// flight before it ends: the restarted one waits past that, or it is refused its own folder.
-TEST(TravaPastaTrabalho, TheRestartWaitsLongerThanTheClosingProgramWaitsForAMail) {
-  EXPECT_GT(Reinicio::kEsperaPelaPasta, SmtpSettings::kResponseTimeout);
 }
 
 }  // namespace

@@ -145,5 +145,51 @@ TEST(DialogsQtTest, EnterOrEscapeOnAQuestionAnswersNao) {
   }
 }
 
+// The box a start waits in: it closes by itself once what it waits for is there, and the
+// operator gives up with "Cancelar" (or Escape). Shown before the program has a window, it and
+// every other box stay over the windows of other programs: the window a refused start calls
+// forward would cover it, and the operator would not see why nothing starts.
+TEST(DialogsQtTest, AWaitEndsWhenReadyOrGivenUpAndABoxWithoutAWindowStaysOnTop) {
+  QWidget* janela = nullptr;
+  DialogsQt dialogs(janela);
+  struct Visto {
+    std::vector<std::string> legendas;
+    bool sobreTudo = false;
+  };
+  const auto olhar = [](Visto& visto, QMessageBox* caixa) {
+    for (QAbstractButton* b : caixa->buttons()) visto.legendas.push_back(b->text().toStdString());
+    visto.sobreTudo = caixa->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+  };
+  bool pronto = false;
+  Visto esperando;
+  QuandoAbrir([&](QMessageBox* caixa) {
+    olhar(esperando, caixa);
+    pronto = true;
+  });
+  EXPECT_TRUE(dialogs.aguardar("Aguarde", [&] { return pronto; }));
+  EXPECT_THAT(esperando.legendas, testing::ElementsAre("Cancelar"));
+  EXPECT_TRUE(esperando.sobreTudo);
+
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape);
+    QuandoAbrir([escape](QMessageBox* caixa) {
+      if (escape) {
+        QTest::keyClick(caixa, Qt::Key_Escape);
+      } else {
+        caixa->buttons().front()->click();
+      }
+    });
+    EXPECT_FALSE(dialogs.aguardar("Aguarde", [] { return false; }));
+  }
+
+  Visto recusa;
+  QuandoAbrir([&](QMessageBox* caixa) {
+    olhar(recusa, caixa);
+    caixa->accept();
+  });
+  dialogs.mensagem("O aplicativo já está aberto nesta pasta de trabalho");
+  EXPECT_TRUE(recusa.sobreTudo);
+}
+
 }  // namespace
 }  // namespace jox

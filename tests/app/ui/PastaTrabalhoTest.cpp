@@ -16,9 +16,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "JanelaDeTeste.h"
@@ -87,6 +90,34 @@ struct ProgramaEmProcesso {
   std::string texto;
 };
 
+// The call a refused start makes, from a thread of its own as from the other process (the
+// holder answers on this thread's event loop): how many calls the holder had taken when it
+// returned, none when nobody answered.
+std::optional<int> ChamarDeFora(const fs::path& pasta, const std::atomic<int>& chamadas) {
+  std::atomic<bool> voltou{false};
+  std::optional<int> vistas;
+  std::thread chamada([&] {
+    if (CanalPastaTrabalho::chamar(pasta, test::kEsperaFolgada)) vistas = chamadas.load();
+    voltou = true;
+  });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return voltou.load(); },
+                              static_cast<int>(2 * test::kEsperaFolgada.count())));
+  chamada.join();
+  return vistas;
+}
+
+std::string Fechando(const fs::path& pasta) {
+  return "O aplicativo desta pasta de trabalho está sendo fechado:\r" + pasta.string() +
+         "\rAguarde: ele termina o que ainda estava fazendo, e este aplicativo será iniciado "
+         "assim que ele fechar. Para desistir, clique em Cancelar.";
+}
+
+std::string EmUso(const fs::path& pasta) {
+  return "O aplicativo já está aberto nesta pasta de trabalho:\r" + pasta.string() +
+         "\rUse a janela que já está aberta: dois aplicativos na mesma pasta emitiriam e "
+         "enviariam os mesmos documentos duas vezes.";
+}
+
 using PastaTrabalhoTest = test::JanelaDeTeste;
 
 // Two programs built on one folder in one process: the second is refused, and nothing of the
@@ -96,28 +127,20 @@ TEST_F(PastaTrabalhoTest, ASecondProgramOnTheFolderIsRefusedWithTheText) {
   const auto antes = Retrato(pasta.path());
   test::PortasGravadas outras;
   EXPECT_THAT([&] { Programa segundo(outras.portas(), pasta.path()); },
-              ThrowsMessage<EPastaEmUso>(StrEq(
-                  "O aplicativo já está aberto nesta pasta de trabalho:\r" + pasta.path().string() +
-                  "\rUse a janela que já está aberta: dois aplicativos na mesma pasta emitiriam e "
-                  "enviariam os mesmos documentos duas vezes.")));
+              ThrowsMessage<EPastaEmUso>(StrEq(EmUso(pasta.path()))));
   EXPECT_EQ(Retrato(pasta.path()), antes);
   EXPECT_TRUE(outras.dialogs.mensagens.empty());
 }
 
 // The start as the program makes it: refused on the folder of a running program, it says why in
-// a box and calls that program forward; on a folder of its own (or one let go) it builds the
-// program; only the program's own restart is told to wait.
-TEST_F(PastaTrabalhoTest, TheStartTellsWhyAndCallsTheHolderOrBuildsTheProgram) {
-  int chamadas = 0;
-  CanalPastaTrabalho canal(pasta.path());
-  ASSERT_TRUE(canal.escutar([&] { ++chamadas; }));
+// a box (its call to that program is the next test's, made from a process of its own); on a
+// folder of its own (or one let go) it builds the program; only the program's own restart is
+// told to wait.
+TEST_F(PastaTrabalhoTest, TheStartTellsWhyOrBuildsTheProgram) {
   test::PortasGravadas outras;
   EXPECT_EQ(PartidaNaPasta::construir(outras.portas(), pasta.path(), false), nullptr);
-  ASSERT_EQ(outras.dialogs.mensagens.size(), 1u);
-  EXPECT_THAT(outras.dialogs.mensagens[0],
-              testing::StartsWith("O aplicativo já está aberto nesta pasta de trabalho:\r"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return chamadas == 1; },
-                              static_cast<int>(test::kEsperaFolgada.count())));
+  EXPECT_THAT(outras.dialogs.mensagens, testing::ElementsAre(EmUso(pasta.path())));
+  EXPECT_THAT(outras.dialogs.esperas, testing::IsEmpty());
 
   test::TempDir outra;
   const std::unique_ptr<Programa> proprio =
@@ -133,6 +156,53 @@ TEST_F(PastaTrabalhoTest, TheStartTellsWhyAndCallsTheHolderOrBuildsTheProgram) {
   char* semReinicio[] = {programa.data(), outro.data(), nullptr};
   EXPECT_TRUE(PartidaNaPasta::porReinicio(3, comReinicio));
   EXPECT_FALSE(PartidaNaPasta::porReinicio(2, semReinicio));
+}
+
+// A start while the folder's program closes (its window gone, a delivery still going) is told so
+// and waits, with a way to give up, then takes the folder once it is let go; a program opened
+// meanwhile is told as open. The program's own restart waits so for the one that started it,
+// closing or not yet: however long it takes.
+TEST(PartidaNaPasta, AStartDuringACloseIsToldSoAndWaitsForTheFolder) {
+  enum Durante { Fecha, Desiste, OutroAbre };
+  struct Caso {
+    const char* nome;
+    bool fechando;
+    bool porReinicio;
+    Durante durante;
+    bool construido;
+    bool recusado;
+  };
+  const Caso casos[] = {
+      {"a start while it closes", true, false, Fecha, true, false},
+      {"a start while it closes, given up", true, false, Desiste, false, false},
+      {"a start while it closes, another opened meanwhile", true, false, OutroAbre, false, true},
+      {"a restart while it closes", true, true, Fecha, true, false},
+      {"a restart before it closes", false, true, Fecha, true, false},
+      {"a restart before it closes, given up", false, true, Desiste, false, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    test::TempDir pasta;
+    std::optional<TravaPastaTrabalho> dona(std::in_place, pasta.path());
+    if (c.fechando) dona->marcarFechamento();
+    test::PortasGravadas outras;
+    outras.dialogs.aoAguardar = [&](std::string_view) {
+      if (c.durante == Desiste) return;
+      dona.reset();
+      if (c.durante == OutroAbre) dona.emplace(pasta.path());
+    };
+    const std::unique_ptr<Programa> novo =
+        PartidaNaPasta::construir(outras.portas(), pasta.path(), c.porReinicio);
+    EXPECT_THAT(outras.dialogs.esperas, testing::ElementsAre(Fechando(pasta.path())));
+    if (c.recusado) {
+      EXPECT_THAT(outras.dialogs.mensagens, testing::ElementsAre(EmUso(pasta.path())));
+    } else {
+      EXPECT_THAT(outras.dialogs.mensagens, testing::IsEmpty());
+    }
+    EXPECT_EQ(novo != nullptr, c.construido);
+    // The folder is the new program's, or still the other's.
+    EXPECT_THROW(TravaPastaTrabalho{pasta.path()}, EPastaEmUso);
+  }
 }
 
 // The program started again on the folder of a running one (here through a link to it): it
@@ -166,7 +236,7 @@ TEST_F(PastaTrabalhoTest, ASecondStartBringsTheOpenWindowForwardAndTouchesNothin
 
   ProgramaEmProcesso segundo(fora / "atalho");
   ASSERT_GT(segundo.pid, 0);
-  // It calls before its box waits for the operator.
+  // It calls the window forward, then its box says why.
   EXPECT_TRUE(QTest::qWaitFor(
       [&] {
         return chamadas == 1 &&
@@ -216,13 +286,13 @@ TEST(CanalPastaTrabalho, EachFolderHasItsOwnChannelWhicheverPathLedToIt) {
   EXPECT_NE(CanalPastaTrabalho::nome(dir / "outra"), CanalPastaTrabalho::nome(dir / "trabalho"));
   EXPECT_FALSE(CanalPastaTrabalho::chamar(dir / "trabalho"));
 
-  int chamadas = 0;
+  std::atomic<int> chamadas = 0;
   CanalPastaTrabalho canal(dir / "trabalho");
   ASSERT_TRUE(canal.escutar([&] { ++chamadas; }));
   EXPECT_FALSE(CanalPastaTrabalho::chamar(dir / "outra"));
-  EXPECT_TRUE(CanalPastaTrabalho::chamar(dir / "atalho"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return chamadas == 1; },
-                              static_cast<int>(test::kEsperaFolgada.count())));
+  // The call returns once the holder has been called forward: the refused start's box, shown
+  // after it, comes over the window.
+  EXPECT_EQ(ChamarDeFora(dir / "atalho", chamadas), 1);
 }
 
 // The name is the first 32 hexadecimal digits of the SHA-256 of the folder's real path; a folder
@@ -247,12 +317,10 @@ TEST(CanalPastaTrabalho, AChannelLeftByAKilledProgramIsTakenOver) {
     ::unlink(arquivo.c_str());
     ASSERT_EQ(::mknod(arquivo.c_str(), S_IFSOCK | 0600, 0), 0);
   }
-  int chamadas = 0;
+  std::atomic<int> chamadas = 0;
   CanalPastaTrabalho canal(dir.path());
   ASSERT_TRUE(canal.escutar([&] { ++chamadas; }));
-  EXPECT_TRUE(CanalPastaTrabalho::chamar(dir.path()));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return chamadas == 1; },
-                              static_cast<int>(test::kEsperaFolgada.count())));
+  EXPECT_EQ(ChamarDeFora(dir.path(), chamadas), 1);
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // as the program does at its start, tells the test on fd 3 ('T' taken, 'O' another holder has
 // it, 'E' it could not be taken), and holds it until it is killed or the test closes its end.
 //
-//   arguments: <folder> <lock file name> [manter]
-//   manter: the lock kept until the process ends, its object destroyed before the answer.
+//   arguments: <folder> <lock file name> [manter] [fechando]
+//   manter: the lock kept until the process ends, its object destroyed before the answer;
+//   fechando: takers told it is closing.
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +28,11 @@ int Travar(const std::vector<std::string>& argumentos) {
     resposta = trava ? 'T' : 'O';
   } catch (const jox::EFile&) {
   }
-  if (trava && argumentos.size() > 2 && argumentos[2] == "manter") {
+  const auto opcao = [&](const char* nome) {
+    return std::find(argumentos.begin() + 2, argumentos.end(), nome) != argumentos.end();
+  };
+  if (trava && opcao("fechando")) trava->MarkClosing();
+  if (trava && opcao("manter")) {
     trava->KeepUntilExit();
     trava.reset();
   }

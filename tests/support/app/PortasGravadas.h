@@ -69,6 +69,15 @@ class PortasGravadas {
     std::vector<std::filesystem::path> escolherArquivos(const std::filesystem::path& inicio,
                                                         std::string_view filtro) override;
     std::optional<std::string> pedirSenha(std::string_view texto) override;
+    // The waiting boxes' texts; `aoAguardar` runs as one shows, and the box then looks once:
+    // what it waits for is there, or the operator gives up.
+    std::vector<std::string> esperas;
+    std::function<void(std::string_view texto)> aoAguardar;
+    bool aguardar(std::string_view texto, const std::function<bool()>& pronto) override {
+      esperas.emplace_back(texto);
+      if (aoAguardar) (*laco)([&] { aoAguardar(texto); });
+      return pronto();
+    }
   };
   struct Waiter : IWaiter {
     const LacoDeEventos* laco = nullptr;
