@@ -31,8 +31,7 @@ void JanelaImportacao::ReiniciarLampadas(AppState& estado) {
 void JanelaImportacao::mostrarProcNFe() {
   // The import ends here without its document on the way: the status line says so.
   FalhaImportacao(estado_);
-  estado_.setVisible(Controle::P_PROCNFE, true);
-  if (habDesBotoes_) habDesBotoes_();
+  if (mostrarProcNFe_) mostrarProcNFe_();
 }
 
 void JanelaImportacao::FalhaImportacao(AppState& estado) {

@@ -66,7 +66,9 @@ CadeiaEmissao::CadeiaEmissao(AppCore& core, CapturaTela& captura, EtapasEmissao&
       core_(core),
       ctx_(core.ctx),
       captura_(captura),
-      etapas_(etapas) {}
+      etapas_(etapas),
+      retomarDepois_(core.documento),
+      entrada_(core.documento) {}
 
 bool CadeiaEmissao::emAndamento() const {
   for (Temporizador t : kPassos)
@@ -410,7 +412,7 @@ void CadeiaEmissao::falhaValidacao(const std::string& texto, bool alertas) {
   AppState& estado = ctx_.estado;
   // Passed over until it changes or a setting is mended, whoever started it: the next start,
   // or the poller, takes the file after it.
-  const fs::path arquivo = entrada_;
+  const fs::path arquivo = *entrada_;
   if (const auto carimbo = StampOf(arquivo)) aCorrigir_[arquivo] = *carimbo;
   if (semOperador()) {
     // Nobody is there to read the panel or follow the locator (which may ask with a box): the
@@ -505,6 +507,9 @@ void CadeiaEmissao::HABDESBOTOES() {
 }
 
 void CadeiaEmissao::mostrarProcNFe() {
+  // A screen of the operator's that ends while a document is in the chain leaves the start
+  // panel hidden: a start from it would take the chain's document. The chain shows it at its end.
+  if (!ctx_.documento.emUso() && ocupada()) return;
   ctx_.estado.setVisible(C::P_PROCNFE);
   HABDESBOTOES();
 }
@@ -547,7 +552,7 @@ LugaresDoPrograma CadeiaEmissao::lugares() const {
 }
 
 void CadeiaEmissao::definirEntrada(const fs::path& entrada) {
-  entrada_ = entrada;
+  *entrada_ = entrada;
   ctx_.estado.setText(C::L_TXTCAMINHO, entrada.string());
 }
 

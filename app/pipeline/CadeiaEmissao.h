@@ -13,6 +13,7 @@
 
 #include "app/core/AppContext.h"
 #include "app/core/Despacho.h"
+#include "app/core/DocumentSession.h"
 #include "app/core/LimpezaPastas.h"
 #include "app/pipeline/ArquivoAvisos.h"
 #include "app/pipeline/CapturaTela.h"
@@ -178,7 +179,8 @@ class CadeiaEmissao {
 
   // Gives PRETXT, G_SAIR, P_LOGOCONS and B_AUT the visibility P_PROCNFE has now.
   void HABDESBOTOES();
-  // P_PROCNFE shown and the buttons with it.
+  // P_PROCNFE shown and the buttons with it; from a handler of the operator's while a document
+  // is in the chain, nothing (the chain's end shows it).
   void mostrarProcNFe();
   void M_ERROSDblClick();
 
@@ -199,8 +201,9 @@ class CadeiaEmissao {
   std::string chaveDocumento() const;
 
   // The input file of the document in the chain (the watch folder once it has left), which the
-  // import, the marks and the filing act on; the window shows it.
-  const std::filesystem::path& entrada() const { return entrada_; }
+  // import, the marks and the filing act on; the window shows it. Each owner has its own: an
+  // operator's preview import names the operator's file, never the one the chain files.
+  const std::filesystem::path& entrada() const { return *entrada_; }
   void definirEntrada(const std::filesystem::path& entrada);
 
   // Tests only: called once the input of the document in the chain has been checked and before
@@ -348,8 +351,9 @@ class CadeiaEmissao {
   // The filed documents of this month and the month before by number, for the re-issue check.
   IndiceArquivadas arquivadas_;
   IndiceArquivadas arquivadasAnterior_;
-  // The mark the check before signing met, resumed once the import has ended.
-  std::optional<MarcaPendente> retomarDepois_;
+  // The mark the check before signing met, resumed once the import has ended: the chain's own,
+  // whatever import the operator runs while the chain's lets the window handle its events.
+  DocumentSession::PorDono<std::optional<MarcaPendente>> retomarDepois_;
   // The poller's next tick looks at once (a document has just ended).
   bool olharJa_ = false;
   std::set<std::filesystem::path> doProgramaAvisados_;
@@ -365,7 +369,7 @@ class CadeiaEmissao {
   // A certificate that could not sign was told in automatic mode: the files after it that fail
   // on it are not told again.
   bool certificadoAvisado_ = false;
-  std::filesystem::path entrada_;
+  DocumentSession::PorDono<std::filesystem::path> entrada_;
   // The notices on the panel, the newest first: each whole on one line, and the owed work it
   // tells of.
   struct Aviso {

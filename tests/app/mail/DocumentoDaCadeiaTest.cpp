@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -21,6 +23,7 @@
 #include "model/TextUtils.h"
 #include "reports/engine/ImpressoraEmSegundoPlano.h"
 #include "support/MailInspector.h"
+#include "txt/Auditor.h"
 #include "support/SimuladorEventos.h"
 #include "tests/fixtures/app/EmissaoComEmailFixture.h"
 
@@ -40,6 +43,11 @@ constexpr char kBackup[] = "backup@empresa.com.br";
 // The operator's document, filed before; the chain's take the numbers from 809 on.
 constexpr int kDoOperador = 805;
 constexpr int kDaCadeia = 809;
+// The ERP's next file, dropped while the chain works: its name sorts before the chain's, so the
+// operator's screens that take the watch folder's first file take it.
+constexpr int kDaPasta = 800;
+// The recipient's CNPJ of nfe_5itens.txt (its E02 record).
+constexpr char kCnpjDestinatario[] = "11444777000161";
 
 std::string Cliente(int numero) { return "cliente" + std::to_string(numero) + "@loja.com.br"; }
 
@@ -53,10 +61,29 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
     Configurar();
   }
 
-  // The settings as each start brings them back.
+  // The settings as each start brings them back: the company's NFS-e municipality chosen with
+  // the folder of its requests, and the watch folder's list on the window.
   void Configurar() {
     ConfigurarEmail();
     estado().setValue(C::S_NUMCOPIAS, 1);
+    estado().setChecked(C::R_NFSEPREFQUELMARINDA);
+    fs::create_directories(Pasta("NFSe/GERAXML"));
+    estado().setText(C::E_NFSePathGeraXML, Pasta("NFSe/GERAXML").string());
+    estado().setText(C::VETXT, entrada().string());
+    estado().setText(C::E_SINTEGRACONS, "http://www.sintegra.gov.br/");
+  }
+
+  // The ERP's next file dropped into the watch folder while the chain works.
+  void SoltarDaPasta() { SoltarPara(kDaPasta, Cliente(kDaPasta)); }
+  static std::string NomeDaPasta() { return "0000" + std::to_string(kDaPasta) + ".txt"; }
+  // An RPS of the NFS-e dropped the same way.
+  void SoltarRps() {
+    fs::copy_file(TestDataDir() / "nfse" / "rps_000123.txt", entrada() / "0000800_RPS.txt");
+  }
+  // The operator's component holds the ERP's next file, imported by the operator's screen.
+  bool ImportadoPeloOperador() {
+    TNotasFiscais& notas = programa->core.zelt.NotasFiscais();
+    return notas.Count() == 1 && notas.Items(0).NFe().Ide.nNF == kDaPasta;
   }
 
   // The operator's document issued whole, its mails sent; the server forgets them.
@@ -90,11 +117,13 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
     return false;
   }
 
-  // The operator's screens, each as the operator drives it, and what it did of its own.
+  // The operator's screens, each as the operator drives it, and what it did of its own; the
+  // number of the NF-e the operator's screens hold after it (none: it loads no NF-e).
   struct Tela {
     const char* nome;
     std::function<void(DocumentoDaCadeia&)> abrir;
     std::function<bool(DocumentoDaCadeia&, std::size_t desde)> fez;
+    std::optional<int> doOperador = kDoOperador;
   };
   static std::vector<Tela> Telas() {
     return {
@@ -165,14 +194,60 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
          [](DocumentoDaCadeia& t, std::size_t desde) {
            return t.EnviadoPeloOperador(Cliente(kDoOperador), desde);
          }},
+        {"SINTEGRA",
+         [](DocumentoDaCadeia& t) {
+           t.SoltarDaPasta();
+           t.portas.clipboard.conteudo.clear();
+           t.programa->links.L_SINTEGRAClick();
+         },
+         [](DocumentoDaCadeia& t, std::size_t) {
+           return t.portas.clipboard.conteudo == kCnpjDestinatario && t.ImportadoPeloOperador();
+         },
+         kDaPasta},
+        {"editor: abrir, auditar, gravar e pré-visualizar, Fim",
+         [](DocumentoDaCadeia& t) {
+           t.SoltarDaPasta();
+           t.programa->editor.Image33Click();
+           t.programa->auditor.Image103Click();
+           t.programa->editor.Image99Click();
+           t.programa->editor.TabSheet12Show();
+         },
+         [](DocumentoDaCadeia& t, std::size_t) {
+           return !t.estado().visible(C::P_REESCREVER) &&
+                  std::count(t.mensagens().begin(), t.mensagens().end(),
+                             ResultadoAuditoria::kNadaEncontrado) == 1;
+         },
+         // The preview's import stops at the open editor, its document begun and empty.
+         0},
+        {"pré-visualização do RPS",
+         [](DocumentoDaCadeia& t) {
+           t.SoltarRps();
+           t.programa->ferramentasDocumento.Imag_previewClick();
+         },
+         [](DocumentoDaCadeia& t, std::size_t) {
+           for (const auto& j : t.impressora.jobs)
+             if (j.preview && j.previewJob.pdfName.find("RPS") != std::string::npos) return true;
+           return false;
+         },
+         std::nullopt},
     };
   }
 
+  // What the chain's screen left in the watch folder, as it was once the screen was done.
+  std::map<std::string, std::string> DaPasta() {
+    std::map<std::string, std::string> arquivos;
+    for (const std::string& nome : Arquivos(entrada()))
+      if (nome.starts_with("0000800")) arquivos[nome] = ReadFile(entrada() / nome);
+    return arquivos;
+  }
+
   // What the chain did with its document of that number since the server's `desde`-th message:
-  // sent and filed once, printed once, mailed once to each of its own recipients with its own
-  // files, its road ended.
+  // sent and filed once, its input (`lido`: its bytes as dropped, empty when not known) filed
+  // under its own name and out of the watch folder, printed once, mailed once to each of its own
+  // recipients with its own files, its road ended.
   // A document issued in EPEC is filed without a batch send: its event goes instead.
-  void ConferirCadeia(int numero, int enviosAntes, std::size_t desde, int envios = 1) {
+  void ConferirCadeia(int numero, int enviosAntes, std::size_t desde, int envios = 1,
+                      const std::string& lido = {}) {
     const std::string chave = ChaveDoNumero(numero);
     ASSERT_EQ(chave.size(), 44u);
     EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
@@ -180,6 +255,13 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
     EXPECT_THAT(ReadFile(Nfe() / (chave + "-nfe.xml")),
                 HasSubstr("<nNF>" + std::to_string(numero) + "</nNF>"));
     EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+    const std::string nome = "0000" + std::to_string(numero) + ".txt";
+    EXPECT_FALSE(fs::exists(entrada() / nome)) << "its input is still in the watch folder";
+    if (!lido.empty()) {
+      const fs::path arquivada = Pasta("TXT/P2024_05") / nome;
+      EXPECT_TRUE(fs::exists(arquivada) && ReadFile(arquivada) == lido)
+          << "its input is not filed with its own bytes";
+    }
 
     int impressas = 0;
     for (const auto& j : impressora.jobs) impressas += !j.preview && j.job.title == chave;
@@ -197,7 +279,9 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
         continue;
       }
       destinos.push_back(r.rcptTo);
-      EXPECT_THAT(m.body, Not(HasSubstr(chaveOperador_))) << m.subject;
+      if (!chaveOperador_.empty()) {
+        EXPECT_THAT(m.body, Not(HasSubstr(chaveOperador_))) << m.subject;
+      }
       if (r.rcptTo == std::vector<std::string>{Cliente(numero)}) {
         EXPECT_THAT(m.body, HasSubstr("Nota Fiscal: " + std::to_string(numero) + "\n"));
         EXPECT_THAT(m.body, HasSubstr(chave));
@@ -214,11 +298,20 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
                                       ElementsAre(kContador)));
   }
 
-  // The operator's screens left their own document where the operator put it.
-  void ConferirOperador() {
-    TNotasFiscais& notas = programa->core.zelt.NotasFiscais();
-    ASSERT_EQ(notas.Count(), 1u);
-    EXPECT_EQ(notas.Items(0).NFe().Ide.nNF, kDoOperador);
+  // The operator's screens left their own document where the operator put it, and the files
+  // the operator worked on in the watch folder as the operator left them: none filed, none
+  // taken out. They go, for the next row.
+  void ConferirOperador(std::optional<int> numero,
+                        const std::map<std::string, std::string>& daPasta) {
+    if (numero) {
+      TNotasFiscais& notas = programa->core.zelt.NotasFiscais();
+      ASSERT_EQ(notas.Count(), 1u);
+      EXPECT_EQ(notas.Items(0).NFe().Ide.nNF, *numero);
+    }
+    EXPECT_TRUE(DaPasta() == daPasta) << "the operator's file in the watch folder was touched";
+    for (const std::string& arquivado : Arquivos(Pasta("TXT/P2024_05")))
+      EXPECT_FALSE(arquivado.starts_with("0000800")) << arquivado << " was filed";
+    for (const auto& [nome, bytes] : daPasta) fs::remove(entrada() / nome);
   }
 
   std::string chaveOperador_;
@@ -249,10 +342,14 @@ TEST_P(DocumentoDaCadeiaPonto, EachScreenLeavesTheChainsDocumentItsOwn) {
     const int enviosAntes = Envios();
 
     bool aberta = false;
+    std::map<std::string, std::string> daPasta;
     const std::function<void()> abrir = [&] {
       if (aberta) return;
       aberta = true;
       tela.abrir(*this);
+      daPasta = DaPasta();
+      // The start panel stays hidden while the chain works: no second document starts.
+      EXPECT_FALSE(estado().visible(C::P_PROCNFE)) << "the start panel is back mid-chain";
     };
     // The printer, held while the copy is drawn where the point asks for it; let go at once when
     // the operator's screen itself waits for it (a preview waits for the print in flight).
@@ -297,6 +394,7 @@ TEST_P(DocumentoDaCadeiaPonto, EachScreenLeavesTheChainsDocumentItsOwn) {
       estado().setChecked(C::R_EPEC);
     }
     SoltarPara(numero, Cliente(numero));
+    const std::string lido = ReadFile(entrada() / ("0000" + std::to_string(numero) + ".txt"));
     programa->emissao.cadeia.I_EMITEClick();
     if (ponto == Ponto::NaCaixaDoEpec) {
       // The contingency's justification confirmed on the event panel.
@@ -346,8 +444,8 @@ TEST_P(DocumentoDaCadeiaPonto, EachScreenLeavesTheChainsDocumentItsOwn) {
     estado().setChecked(C::R_NORMAL);
     EXPECT_TRUE(aberta);
     EXPECT_TRUE(tela.fez(*this, desde)) << "the operator's screen did not do its own work";
-    ConferirCadeia(numero++, enviosAntes, desde, ponto == Ponto::NaCaixaDoEpec ? 0 : 1);
-    ConferirOperador();
+    ConferirCadeia(numero++, enviosAntes, desde, ponto == Ponto::NaCaixaDoEpec ? 0 : 1, lido);
+    ConferirOperador(tela.doOperador, daPasta);
   }
 }
 
@@ -362,6 +460,29 @@ INSTANTIATE_TEST_SUITE_P(Passos, DocumentoDaCadeiaPonto,
                          [](const testing::TestParamInfo<CasoPonto>& i) {
                            return std::string(i.param.nome);
                          });
+
+// The ERP drops its next file while the chain waits to send its document, and the operator looks
+// the new file up on the SINTEGRA page: the chain files and takes out its own input, and the new
+// file, left as it was, is the next one the operator sends.
+TEST_F(DocumentoDaCadeia, TheOperatorsLookAtTheNextFileLeavesItToItsOwnEmission) {
+  SoltarPara(801, Cliente(801));
+  const std::string lido801 = ReadFile(entrada() / "0000801.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  Rodar([&] { return estado().timerOn(T::T_VALIDOU); });
+  ASSERT_TRUE(estado().timerOn(T::T_VALIDOU));
+  SoltarDaPasta();
+  const std::string lido800 = ReadFile(entrada() / NomeDaPasta());
+  programa->links.L_SINTEGRAClick();
+  ASSERT_EQ(portas.clipboard.conteudo, kCnpjDestinatario);
+  RodarCadeia();
+  ConferirCadeia(801, 0, 0, 1, lido801);
+  EXPECT_EQ(ReadFile(entrada() / NomeDaPasta()), lido800);
+
+  const std::size_t desde = smtp_->Messages().size();
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  ConferirCadeia(kDaPasta, 1, desde, 1, lido800);
+}
 
 // A start that finishes the chain's document, owed from a day without a printer and with the mail
 // server refusing: whatever the operator opens between its steps, the start prints and mails
@@ -392,10 +513,12 @@ TEST_F(DocumentoDaCadeia, EachScreenDuringAStartLeavesTheOwedDocumentItsOwn) {
     programa->emissao.aoAbrirPainel();
     Rodar([&] { return estado().timerOn(T::T_TX) || estado().timerOn(T::T_DANFE); });
     tela.abrir(*this);
+    const auto daPasta = DaPasta();
+    EXPECT_FALSE(estado().visible(C::P_PROCNFE)) << "the start panel is back mid-chain";
     RodarCadeia();
     EXPECT_TRUE(tela.fez(*this, desde)) << "the operator's screen did not do its own work";
     ConferirCadeia(numero++, enviosAntes, desde);
-    ConferirOperador();
+    ConferirOperador(tela.doOperador, daPasta);
   }
 }
 
