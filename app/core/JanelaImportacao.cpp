@@ -14,7 +14,9 @@ bool JanelaImportacao::editorAberto() {
   return estado_.visible(Controle::P_REESCREVER);
 }
 
-void JanelaImportacao::reiniciarLampadas() { ReiniciarLampadas(estado_); }
+void JanelaImportacao::reiniciarLampadas() {
+  if (reiniciarLampadas_) reiniciarLampadas_();
+}
 
 void JanelaImportacao::ReiniciarLampadas(AppState& estado) {
   for (Controle c : {Controle::BE1, Controle::BE2, Controle::BE3, Controle::BE4, Controle::BE5,

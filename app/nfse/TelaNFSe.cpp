@@ -124,6 +124,8 @@ void TelaNFSe::localizarDANFSe() {
 }
 
 void TelaNFSe::inicio() {
+  // A preview while an NF-e is in the chain leaves its lamps and its duplicate's mark alone.
+  if (cadeia_.doOperadorDuranteCadeia()) return;
   AppState& e = ctx_.estado;
   e.setVisible(C::P_DUPLICOK, false);
   for (Controle c : kLampadasEmail) e.setVisible(c, false);

@@ -12,6 +12,7 @@
 #include "app/core/ArvorePastas.h"
 #include "app/core/BotoesEmissao.h"
 #include "app/core/DocumentSession.h"
+#include "app/core/JanelaImportacao.h"
 #include "app/core/ModoPainelOutros.h"
 #include "app/pipeline/ArquivoAvisos.h"
 #include "app/pipeline/PassoCadeia.h"
@@ -506,12 +507,21 @@ void CadeiaEmissao::HABDESBOTOES() {
   HabilitarBotoesEmissao(ctx_.estado);
 }
 
+bool CadeiaEmissao::doOperadorDuranteCadeia() const {
+  return !ctx_.documento.emUso() && ocupada();
+}
+
 void CadeiaEmissao::mostrarProcNFe() {
-  // A screen of the operator's that ends while a document is in the chain leaves the start
-  // panel hidden: a start from it would take the chain's document. The chain shows it at its end.
-  if (!ctx_.documento.emUso() && ocupada()) return;
+  // A start from the panel would take the chain's document.
+  if (doOperadorDuranteCadeia()) return;
   ctx_.estado.setVisible(C::P_PROCNFE);
   HABDESBOTOES();
+}
+
+void CadeiaEmissao::reiniciarLampadas() {
+  // A lamp set back makes its step wait its whole count again.
+  if (doOperadorDuranteCadeia()) return;
+  JanelaImportacao::ReiniciarLampadas(ctx_.estado);
 }
 
 void CadeiaEmissao::M_ERROSDblClick() {

@@ -179,9 +179,16 @@ class CadeiaEmissao {
 
   // Gives PRETXT, G_SAIR, P_LOGOCONS and B_AUT the visibility P_PROCNFE has now.
   void HABDESBOTOES();
-  // P_PROCNFE shown and the buttons with it; from a handler of the operator's while a document
-  // is in the chain, nothing (the chain's end shows it).
+  // Whether a handler of the operator's runs while a document is in the chain. What the chain
+  // reads back from the window between its steps (the start panel hidden, its step lamps, the
+  // duplicate's mark) is then the chain's, and the operator's screens leave it as it is.
+  bool doOperadorDuranteCadeia() const;
+  // P_PROCNFE shown and the buttons with it; nothing when doOperadorDuranteCadeia (the chain's
+  // end shows it).
   void mostrarProcNFe();
+  // The status display ready for the next document (JanelaImportacao::ReiniciarLampadas); nothing
+  // when doOperadorDuranteCadeia.
+  void reiniciarLampadas();
   void M_ERROSDblClick();
 
   // M_ERROS as lines, and set from lines.

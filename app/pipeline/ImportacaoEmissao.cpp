@@ -18,7 +18,8 @@ ImportacaoEmissao::ImportacaoEmissao(AppCore& core, CadeiaEmissao& cadeia, PreEx
                       [this] { ImpTxtNFeNFCe(cadeia_.entrada()); }),
       core_(core),
       cadeia_(cadeia),
-      janela_(core.estado, core.portas.waiter, [&cadeia] { cadeia.mostrarProcNFe(); }),
+      janela_(core.estado, core.portas.waiter, [&cadeia] { cadeia.mostrarProcNFe(); },
+              [&cadeia] { cadeia.reiniciarLampadas(); }),
       portasTxt_(core.portas),
       importador_(core.zelt, core.txt, janela_, portasTxt_) {
   EtapasImportacao& etapas = importador_.etapas;

@@ -73,6 +73,19 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
     estado().setText(C::E_SINTEGRACONS, "http://www.sintegra.gov.br/");
   }
 
+  // What the chain reads back from the window between its steps: its step lamps (a step acts
+  // when its lamp is 40 wide), the duplicate's mark (its document is not sent again) and the start
+  // panel (hidden while the chain works, so no second document starts).
+  std::vector<int> PainelDaCadeia() {
+    std::vector<int> painel;
+    for (C lampada : {C::OK_ASS, C::OK_XML, C::OK_VALIDOU, C::OK_TXRX, C::OK_TX, C::OK_DANFE,
+                      C::OK_EMAIL})
+      painel.push_back(estado().width(lampada));
+    painel.push_back(estado().visible(C::P_DUPLICOK));
+    painel.push_back(estado().visible(C::P_PROCNFE));
+    return painel;
+  }
+
   // The ERP's next file dropped into the watch folder while the chain works.
   void SoltarDaPasta() { SoltarPara(kDaPasta, Cliente(kDaPasta)); }
   static std::string NomeDaPasta() { return "0000" + std::to_string(kDaPasta) + ".txt"; }
@@ -346,10 +359,10 @@ TEST_P(DocumentoDaCadeiaPonto, EachScreenLeavesTheChainsDocumentItsOwn) {
     const std::function<void()> abrir = [&] {
       if (aberta) return;
       aberta = true;
+      const std::vector<int> painel = PainelDaCadeia();
       tela.abrir(*this);
       daPasta = DaPasta();
-      // The start panel stays hidden while the chain works: no second document starts.
-      EXPECT_FALSE(estado().visible(C::P_PROCNFE)) << "the start panel is back mid-chain";
+      EXPECT_EQ(PainelDaCadeia(), painel) << "the operator's screen changed the chain's panel";
     };
     // The printer, held while the copy is drawn where the point asks for it; let go at once when
     // the operator's screen itself waits for it (a preview waits for the print in flight).
@@ -512,9 +525,10 @@ TEST_F(DocumentoDaCadeia, EachScreenDuringAStartLeavesTheOwedDocumentItsOwn) {
     portas.dialogs.mensagens.clear();
     programa->emissao.aoAbrirPainel();
     Rodar([&] { return estado().timerOn(T::T_TX) || estado().timerOn(T::T_DANFE); });
+    const std::vector<int> painel = PainelDaCadeia();
     tela.abrir(*this);
     const auto daPasta = DaPasta();
-    EXPECT_FALSE(estado().visible(C::P_PROCNFE)) << "the start panel is back mid-chain";
+    EXPECT_EQ(PainelDaCadeia(), painel) << "the operator's screen changed the chain's panel";
     RodarCadeia();
     EXPECT_TRUE(tela.fez(*this, desde)) << "the operator's screen did not do its own work";
     ConferirCadeia(numero++, enviosAntes, desde);
