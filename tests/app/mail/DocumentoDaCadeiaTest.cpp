@@ -497,6 +497,32 @@ TEST_F(DocumentoDaCadeia, TheOperatorsLookAtTheNextFileLeavesItToItsOwnEmission)
   ConferirCadeia(kDaPasta, 1, desde, 1, lido800);
 }
 
+// An emission in EPEC waits for its justification on the event panel; meanwhile the operator
+// looks at a file the ERP wrote wrong on the SINTEGRA page, whose import fails and leaves the
+// preview flag checked. The justification confirmed, the chain's import is its own emission, not
+// a preview.
+TEST_F(DocumentoDaCadeia, TheChainsImportAfterTheOperatorsFailedLookIsItsEmission) {
+  estado().setChecked(C::R_NORMAL, false);
+  estado().setChecked(C::R_EPEC);
+  SoltarPara(801, Cliente(801));
+  const std::string lido801 = ReadFile(entrada() / "0000801.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  ASSERT_TRUE(estado().visible(C::P_OUTROS));
+
+  // Two documents in one file: refused before anything is imported.
+  SoltarLinhas({"NOTAFISCAL|1|", "A|4.00|NFe|", "B|35|00000000|VENDA", "B|35|00000001|VENDA"},
+               NomeDaPasta());
+  programa->links.L_SINTEGRAClick();
+  ASSERT_TRUE(estado().checked(C::C_GXML));
+
+  estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
+  estado().setVisible(C::P_OUTROS, false);
+  programa->emissao.importacao.importarEntrada();
+  RodarCadeia();
+  ConferirCadeia(801, 0, 0, 0, lido801);
+  EXPECT_TRUE(fs::exists(entrada() / NomeDaPasta()));
+}
+
 // A start that finishes the chain's document, owed from a day without a printer and with the mail
 // server refusing: whatever the operator opens between its steps, the start prints and mails
 // that document, and only it.
