@@ -8,6 +8,7 @@
 #include "app/pipeline/Arquivamento.h"
 #include "app/pipeline/CadeiaEmissao.h"
 #include "app/pipeline/PreExecucao.h"
+#include "model/ScopeGuard.h"
 #include "platform/FileBytes.h"
 
 namespace jox {
@@ -38,6 +39,17 @@ void ImportacaoEmissao::ImpTxtNFeNFCe(const std::filesystem::path& arquivo) {
   const bool daCadeia = core_.documento.emUso();
   if (!daCadeia && !core_.estado.checked(Controle::C_GXML))
     core_.documento.exigirCadeia("importação");
+  // One working text for every import: the operator's, while the chain's lets the window handle
+  // its events, would read its file in under the chain's records.
+  if (!daCadeia && !importandoDaCadeia_.empty()) {
+    core_.portas.dialogs.mensagem("Aguarde: o arquivo " + importandoDaCadeia_.filename().string() +
+                                  " está sendo importado para a emissão. Tente de novo em "
+                                  "seguida.");
+    return;
+  }
+  std::filesystem::path antes = importandoDaCadeia_;
+  if (daCadeia) importandoDaCadeia_ = arquivo;
+  const ScopeExit fim([this, &antes]() noexcept { importandoDaCadeia_.swap(antes); });
   cadeia_.definirEntrada(arquivo);
   ContextoImportacao contexto = JanelaImportacao::Contexto(core_.estado, core_.run);
   contexto.previa = !daCadeia;

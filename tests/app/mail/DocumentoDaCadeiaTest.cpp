@@ -48,6 +48,7 @@ constexpr int kDaCadeia = 809;
 constexpr int kDaPasta = 800;
 // The recipient's CNPJ of nfe_5itens.txt (its E02 record).
 constexpr char kCnpjDestinatario[] = "11444777000161";
+constexpr char kImportando[] = " Importando as informações do arquivo !!! ";
 
 std::string Cliente(int numero) { return "cliente" + std::to_string(numero) + "@loja.com.br"; }
 
@@ -495,6 +496,32 @@ TEST_F(DocumentoDaCadeia, TheOperatorsLookAtTheNextFileLeavesItToItsOwnEmission)
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
   ConferirCadeia(kDaPasta, 1, desde, 1, lido800);
+}
+
+// The chain's import audits its file first and lets the window handle its events after it; the
+// operator's look at the next file on the SINTEGRA page then waits, told why, and the chain sends
+// what its own file holds.
+TEST_F(DocumentoDaCadeia, TheOperatorsLookDuringTheChainsImportWaitsForIt) {
+  estado().setChecked(C::C_PREVIA);
+  SoltarPara(801, Cliente(801));
+  const std::string lido801 = ReadFile(entrada() / "0000801.txt");
+  SoltarDaPasta();
+  // The ERP's next file sorts first: the chain's emission takes it out of the way until it starts.
+  const fs::path aparte = trabalho() / NomeDaPasta();
+  fs::rename(entrada() / NomeDaPasta(), aparte);
+  // The second time the import lets the window handle its events: its file read and audited.
+  int bombeadas = 0;
+  portas.waiter.aoBombear = [&] {
+    if (estado().text(C::G_STATUS) != kImportando || ++bombeadas != 2) return;
+    fs::rename(aparte, entrada() / NomeDaPasta());
+    programa->links.L_SINTEGRAClick();
+  };
+  programa->emissao.cadeia.I_EMITEClick();
+  portas.waiter.aoBombear = nullptr;
+  EXPECT_THAT(mensagens(), testing::Contains(HasSubstr("0000801.txt")));
+  RodarCadeia();
+  ConferirCadeia(801, 0, 0, 1, lido801);
+  EXPECT_TRUE(fs::exists(entrada() / NomeDaPasta()));
 }
 
 // An emission in EPEC waits for its justification on the event panel; meanwhile the operator
