@@ -1,9 +1,11 @@
-// The chain's document is its own: whatever the operator opens while a document goes through the
-// chain (a finder, the mail screens and their "Anexar", a reprint, the month viewer and its
-// timer, a correction letter of the located document), between its steps, inside the loops of
-// its own (its step's pump, its preview, its box) and during a start's finishing, the chain
-// sends, files, prints and mails its own document once, to its own recipients, and the
-// operator's document stays the operator's.
+// The chain's document is its own, and so is everything it reads between its steps: whatever the
+// operator opens while a document goes through the chain (the SINTEGRA page, the record editor
+// with its audit, its save and preview and its "Fim", an RPS's preview, a finder, the mail
+// screens and their "Anexar", a reprint, the month viewer and its timer, a correction letter of
+// the located document), between its steps, inside the loops of its own (its step's pump, its
+// preview, its box) and during a start's finishing, the chain sends, files, takes out of the
+// watch folder, prints and mails its own document once, to its own recipients, and the
+// operator's document and files stay the operator's.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -40,7 +42,7 @@ using testing::Not;
 
 constexpr char kContador[] = "contador@contabil.com.br";
 constexpr char kBackup[] = "backup@empresa.com.br";
-// The operator's document, filed before; the chain's take the numbers from 809 on.
+// The operator's document, filed before, and the chain's.
 constexpr int kDoOperador = 805;
 constexpr int kDaCadeia = 809;
 // The ERP's next file, dropped while the chain works: its name sorts before the chain's, so the
@@ -90,14 +92,9 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
   // The ERP's next file dropped into the watch folder while the chain works.
   void SoltarDaPasta() { SoltarPara(kDaPasta, Cliente(kDaPasta)); }
   static std::string NomeDaPasta() { return "0000" + std::to_string(kDaPasta) + ".txt"; }
-  // An RPS of the NFS-e dropped the same way.
+  // An RPS of the NFS-e dropped the same way; its name sorts first.
   void SoltarRps() {
-    fs::copy_file(TestDataDir() / "nfse" / "rps_000123.txt", entrada() / "0000800_RPS.txt");
-  }
-  // The operator's component holds the ERP's next file, imported by the operator's screen.
-  bool ImportadoPeloOperador() {
-    TNotasFiscais& notas = programa->core.zelt.NotasFiscais();
-    return notas.Count() == 1 && notas.Items(0).NFe().Ide.nNF == kDaPasta;
+    fs::copy_file(TestDataDir() / "nfse" / "rps_000123.txt", entrada() / "0000799_RPS.txt");
   }
 
   // The operator's document issued whole, its mails sent; the server forgets them.
@@ -132,7 +129,9 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
   }
 
   // The operator's screens, each as the operator drives it, and what it did of its own; the
-  // number of the NF-e the operator's screens hold after it (none: it loads no NF-e).
+  // number of the NF-e the operator's screens hold right after it (none: it loads no NF-e). The
+  // screens that take the watch folder's first file come first; the last ones leave the
+  // operator's own document in the operator's screens.
   struct Tela {
     const char* nome;
     std::function<void(DocumentoDaCadeia&)> abrir;
@@ -141,6 +140,42 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
   };
   static std::vector<Tela> Telas() {
     return {
+        {"SINTEGRA",
+         [](DocumentoDaCadeia& t) {
+           t.SoltarDaPasta();
+           t.portas.clipboard.conteudo.clear();
+           t.programa->links.L_SINTEGRAClick();
+         },
+         [](DocumentoDaCadeia& t, std::size_t) {
+           return t.portas.clipboard.conteudo == kCnpjDestinatario;
+         },
+         kDaPasta},
+        {"editor: abrir, auditar, gravar e pré-visualizar, Fim",
+         [](DocumentoDaCadeia& t) {
+           t.SoltarDaPasta();
+           t.programa->editor.Image33Click();
+           t.programa->auditor.Image103Click();
+           t.programa->editor.Image99Click();
+           t.programa->editor.TabSheet12Show();
+         },
+         [](DocumentoDaCadeia& t, std::size_t) {
+           return !t.estado().visible(C::P_REESCREVER) &&
+                  std::count(t.mensagens().begin(), t.mensagens().end(),
+                             ResultadoAuditoria::kNadaEncontrado) == 1;
+         },
+         // The preview's import stops at the open editor, its document begun and empty.
+         0},
+        {"pré-visualização do RPS",
+         [](DocumentoDaCadeia& t) {
+           t.SoltarRps();
+           t.programa->ferramentasDocumento.Imag_previewClick();
+         },
+         [](DocumentoDaCadeia& t, std::size_t) {
+           for (const auto& j : t.impressora.jobs)
+             if (j.preview && j.previewJob.pdfName.find("RPS") != std::string::npos) return true;
+           return false;
+         },
+         std::nullopt},
         {"localizador", [](DocumentoDaCadeia& t) { t.Localizar(); },
          [](DocumentoDaCadeia& t, std::size_t) {
            return !t.estado().visible(C::L_INTERROG) &&
@@ -208,50 +243,17 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
          [](DocumentoDaCadeia& t, std::size_t desde) {
            return t.EnviadoPeloOperador(Cliente(kDoOperador), desde);
          }},
-        {"SINTEGRA",
-         [](DocumentoDaCadeia& t) {
-           t.SoltarDaPasta();
-           t.portas.clipboard.conteudo.clear();
-           t.programa->links.L_SINTEGRAClick();
-         },
-         [](DocumentoDaCadeia& t, std::size_t) {
-           return t.portas.clipboard.conteudo == kCnpjDestinatario && t.ImportadoPeloOperador();
-         },
-         kDaPasta},
-        {"editor: abrir, auditar, gravar e pré-visualizar, Fim",
-         [](DocumentoDaCadeia& t) {
-           t.SoltarDaPasta();
-           t.programa->editor.Image33Click();
-           t.programa->auditor.Image103Click();
-           t.programa->editor.Image99Click();
-           t.programa->editor.TabSheet12Show();
-         },
-         [](DocumentoDaCadeia& t, std::size_t) {
-           return !t.estado().visible(C::P_REESCREVER) &&
-                  std::count(t.mensagens().begin(), t.mensagens().end(),
-                             ResultadoAuditoria::kNadaEncontrado) == 1;
-         },
-         // The preview's import stops at the open editor, its document begun and empty.
-         0},
-        {"pré-visualização do RPS",
-         [](DocumentoDaCadeia& t) {
-           t.SoltarRps();
-           t.programa->ferramentasDocumento.Imag_previewClick();
-         },
-         [](DocumentoDaCadeia& t, std::size_t) {
-           for (const auto& j : t.impressora.jobs)
-             if (j.preview && j.previewJob.pdfName.find("RPS") != std::string::npos) return true;
-           return false;
-         },
-         std::nullopt},
     };
   }
 
-  // What the chain's screen left in the watch folder, as it was once the screen was done.
+  static bool DoOperador(const std::string& nome) {
+    return nome.starts_with("0000800") || nome.starts_with("0000799");
+  }
+  // What the operator's screens left in the watch folder, as it was once they were done.
   std::map<std::string, std::string> DaPasta() {
     std::map<std::string, std::string> arquivos;
     for (const std::string& nome : Arquivos(entrada()))
-      if (nome.starts_with("0000800")) arquivos[nome] = ReadFile(entrada() / nome);
+      if (DoOperador(nome)) arquivos[nome] = ReadFile(entrada() / nome);
     return arquivos;
   }
 
@@ -312,20 +314,42 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
                                       ElementsAre(kContador)));
   }
 
-  // The operator's screens left their own document where the operator put it, and the files
-  // the operator worked on in the watch folder as the operator left them: none filed, none
-  // taken out. They go, for the next row.
-  void ConferirOperador(std::optional<int> numero,
-                        const std::map<std::string, std::string>& daPasta) {
-    if (numero) {
-      TNotasFiscais& notas = programa->core.zelt.NotasFiscais();
-      ASSERT_EQ(notas.Count(), 1u);
-      EXPECT_EQ(notas.Items(0).NFe().Ide.nNF, *numero);
+  // The operator's screens hold that document.
+  void ConferirComponente(int numero) {
+    TNotasFiscais& notas = programa->core.zelt.NotasFiscais();
+    ASSERT_EQ(notas.Count(), 1u);
+    EXPECT_EQ(notas.Items(0).NFe().Ide.nNF, numero);
+  }
+
+  // Each screen opened in turn where the chain stands, as the operator drives it: none changes
+  // what the chain reads back from the window, and each leaves its own document in the
+  // operator's screens. The server's count of messages as each began.
+  std::vector<std::size_t> AbrirTelas(const std::vector<Tela>& telas) {
+    std::vector<std::size_t> desde;
+    for (const Tela& tela : telas) {
+      SCOPED_TRACE(tela.nome);
+      desde.push_back(smtp_->Messages().size());
+      const std::vector<int> painel = PainelDaCadeia();
+      tela.abrir(*this);
+      EXPECT_EQ(PainelDaCadeia(), painel) << "the operator's screen changed the chain's panel";
+      if (tela.doOperador) ConferirComponente(*tela.doOperador);
     }
+    return desde;
+  }
+
+  // Once the chain went on: each screen did its own work; the operator's screens kept their own
+  // document, and the files the operator worked on in the watch folder are as the operator left
+  // them (`daPasta`): none filed, none taken out.
+  void ConferirOperador(const std::vector<Tela>& telas, const std::vector<std::size_t>& desde,
+                        const std::map<std::string, std::string>& daPasta) {
+    ASSERT_EQ(desde.size(), telas.size());
+    for (std::size_t i = 0; i < telas.size(); ++i)
+      EXPECT_TRUE(telas[i].fez(*this, desde[i]))
+          << telas[i].nome << ": the operator's screen did not do its own work";
+    ConferirComponente(kDoOperador);
     EXPECT_TRUE(DaPasta() == daPasta) << "the operator's file in the watch folder was touched";
     for (const std::string& arquivado : Arquivos(Pasta("TXT/P2024_05")))
-      EXPECT_FALSE(arquivado.starts_with("0000800")) << arquivado << " was filed";
-    for (const auto& [nome, bytes] : daPasta) fs::remove(entrada() / nome);
+      EXPECT_FALSE(DoOperador(arquivado)) << arquivado << " was filed";
   }
 
   std::string chaveOperador_;
@@ -348,22 +372,19 @@ class DocumentoDaCadeiaPonto : public DocumentoDaCadeia,
 TEST_P(DocumentoDaCadeiaPonto, EachScreenLeavesTheChainsDocumentItsOwn) {
   const Ponto ponto = GetParam().ponto;
   EmitirDoOperador();
-  int numero = kDaCadeia;
-  for (const Tela& tela : Telas()) {
-    SCOPED_TRACE(tela.nome);
-    impressora.jobs.clear();
-    const std::size_t desde = smtp_->Messages().size();
-    const int enviosAntes = Envios();
-
+  // One emission of the chain's: every screen opened where the point asks.
+  const std::vector<Tela> telas = Telas();
+  const std::size_t desdeCadeia = smtp_->Messages().size();
+  const int enviosAntes = Envios();
+  {
     bool aberta = false;
+    std::vector<std::size_t> desde;
     std::map<std::string, std::string> daPasta;
     const std::function<void()> abrir = [&] {
       if (aberta) return;
       aberta = true;
-      const std::vector<int> painel = PainelDaCadeia();
-      tela.abrir(*this);
+      desde = AbrirTelas(telas);
       daPasta = DaPasta();
-      EXPECT_EQ(PainelDaCadeia(), painel) << "the operator's screen changed the chain's panel";
     };
     // The printer, held while the copy is drawn where the point asks for it; let go at once when
     // the operator's screen itself waits for it (a preview waits for the print in flight).
@@ -407,8 +428,8 @@ TEST_P(DocumentoDaCadeiaPonto, EachScreenLeavesTheChainsDocumentItsOwn) {
       estado().setChecked(C::R_NORMAL, false);
       estado().setChecked(C::R_EPEC);
     }
-    SoltarPara(numero, Cliente(numero));
-    const std::string lido = ReadFile(entrada() / ("0000" + std::to_string(numero) + ".txt"));
+    SoltarPara(kDaCadeia, Cliente(kDaCadeia));
+    const std::string lido = ReadFile(entrada() / ("0000" + std::to_string(kDaCadeia) + ".txt"));
     programa->emissao.cadeia.I_EMITEClick();
     if (ponto == Ponto::NaCaixaDoEpec) {
       // The contingency's justification confirmed on the event panel.
@@ -456,10 +477,10 @@ TEST_P(DocumentoDaCadeiaPonto, EachScreenLeavesTheChainsDocumentItsOwn) {
     estado().setChecked(C::C_PREVIEW, false);
     estado().setChecked(C::R_EPEC, false);
     estado().setChecked(C::R_NORMAL);
-    EXPECT_TRUE(aberta);
-    EXPECT_TRUE(tela.fez(*this, desde)) << "the operator's screen did not do its own work";
-    ConferirCadeia(numero++, enviosAntes, desde, ponto == Ponto::NaCaixaDoEpec ? 0 : 1, lido);
-    ConferirOperador(tela.doOperador, daPasta);
+    ASSERT_TRUE(aberta);
+    ConferirCadeia(kDaCadeia, enviosAntes, desdeCadeia, ponto == Ponto::NaCaixaDoEpec ? 0 : 1,
+                   lido);
+    ConferirOperador(telas, desde, daPasta);
   }
 }
 
@@ -555,38 +576,32 @@ TEST_F(DocumentoDaCadeia, TheChainsImportAfterTheOperatorsFailedLookIsItsEmissio
 // that document, and only it.
 TEST_F(DocumentoDaCadeia, EachScreenDuringAStartLeavesTheOwedDocumentItsOwn) {
   EmitirDoOperador();
-  int numero = kDaCadeia;
-  for (const Tela& tela : Telas()) {
-    SCOPED_TRACE(tela.nome);
-    // No printer and a mail port that is no number, in automatic mode: all of it owed.
-    impressora.falha = "Nenhuma impressora instalada.";
-    estado().setText(C::E_PORTA, "58 7");
-    programa->emissao.cadeia.B_AUTClick();
-    SoltarPara(numero, Cliente(numero));
-    Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
-    programa->emissao.cadeia.B_AUTClick();
-    const std::string chave = ChaveDoNumero(numero);
-    ASSERT_EQ(chave.size(), 44u);
-    ASSERT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(testing::StartsWith(chave)));
-    const int enviosAntes = Envios() - 1;
+  // No printer and a mail port that is no number, in automatic mode: all of it owed.
+  impressora.falha = "Nenhuma impressora instalada.";
+  estado().setText(C::E_PORTA, "58 7");
+  programa->emissao.cadeia.B_AUTClick();
+  SoltarPara(kDaCadeia, Cliente(kDaCadeia));
+  Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
+  programa->emissao.cadeia.B_AUTClick();
+  const std::string chave = ChaveDoNumero(kDaCadeia);
+  ASSERT_EQ(chave.size(), 44u);
+  ASSERT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(testing::StartsWith(chave)));
+  const int enviosAntes = Envios() - 1;
 
-    Reiniciar();
-    Configurar();
-    impressora.falha.clear();
-    impressora.jobs.clear();
-    const std::size_t desde = smtp_->Messages().size();
-    portas.dialogs.mensagens.clear();
-    programa->emissao.aoAbrirPainel();
-    Rodar([&] { return estado().timerOn(T::T_TX) || estado().timerOn(T::T_DANFE); });
-    const std::vector<int> painel = PainelDaCadeia();
-    tela.abrir(*this);
-    const auto daPasta = DaPasta();
-    EXPECT_EQ(PainelDaCadeia(), painel) << "the operator's screen changed the chain's panel";
-    RodarCadeia();
-    EXPECT_TRUE(tela.fez(*this, desde)) << "the operator's screen did not do its own work";
-    ConferirCadeia(numero++, enviosAntes, desde);
-    ConferirOperador(tela.doOperador, daPasta);
-  }
+  Reiniciar();
+  Configurar();
+  impressora.falha.clear();
+  impressora.jobs.clear();
+  const std::size_t desdeCadeia = smtp_->Messages().size();
+  portas.dialogs.mensagens.clear();
+  programa->emissao.aoAbrirPainel();
+  Rodar([&] { return estado().timerOn(T::T_TX) || estado().timerOn(T::T_DANFE); });
+  const std::vector<Tela> telas = Telas();
+  const std::vector<std::size_t> desde = AbrirTelas(telas);
+  const auto daPasta = DaPasta();
+  RodarCadeia();
+  ConferirCadeia(kDaCadeia, enviosAntes, desdeCadeia);
+  ConferirOperador(telas, desde, daPasta);
 }
 
 }  // namespace
