@@ -128,6 +128,13 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
     return false;
   }
 
+  // Whether a preview whose PDF is named with that text reached the printer.
+  bool Previsto(const std::string& nome) {
+    return std::any_of(impressora.jobs.begin(), impressora.jobs.end(), [&](const auto& j) {
+      return j.preview && j.previewJob.pdfName.find(nome) != std::string::npos;
+    });
+  }
+
   // The operator's screens, each as the operator drives it, and what it did of its own; the
   // number of the NF-e the operator's screens hold right after it (none: it loads no NF-e). The
   // screens that take the watch folder's first file come first; the last ones leave the
@@ -170,12 +177,7 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
            t.SoltarRps();
            t.programa->ferramentasDocumento.Imag_previewClick();
          },
-         [](DocumentoDaCadeia& t, std::size_t) {
-           for (const auto& j : t.impressora.jobs)
-             if (j.preview && j.previewJob.pdfName.find("RPS") != std::string::npos) return true;
-           return false;
-         },
-         std::nullopt},
+         [](DocumentoDaCadeia& t, std::size_t) { return t.Previsto("RPS"); }, std::nullopt},
         {"localizador", [](DocumentoDaCadeia& t) { t.Localizar(); },
          [](DocumentoDaCadeia& t, std::size_t) {
            return !t.estado().visible(C::L_INTERROG) &&
@@ -209,12 +211,7 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
            t.Localizar();
            t.programa->ferramentasDocumento.I_REIMPClick();
          },
-         [](DocumentoDaCadeia& t, std::size_t) {
-           for (const auto& j : t.impressora.jobs)
-             if (j.preview && j.previewJob.pdfName.find(t.chaveOperador_) != std::string::npos)
-               return true;
-           return false;
-         }},
+         [](DocumentoDaCadeia& t, std::size_t) { return t.Previsto(t.chaveOperador_); }},
         {"visualizador do mês",
          [](DocumentoDaCadeia& t) {
            t.estado().setText(C::C_VEMES, "05");
