@@ -518,6 +518,12 @@ void CadeiaEmissao::mostrarProcNFe() {
   HABDESBOTOES();
 }
 
+void CadeiaEmissao::mostrarBotaoAutomatico() {
+  // The mode decides whether the chain's failures wait for a click.
+  if (doOperadorDuranteCadeia()) return;
+  ctx_.estado.setVisible(C::B_AUT);
+}
+
 void CadeiaEmissao::reiniciarLampadas() {
   // A lamp set back makes its step wait its whole count again.
   if (doOperadorDuranteCadeia()) return;

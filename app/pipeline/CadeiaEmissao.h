@@ -189,6 +189,9 @@ class CadeiaEmissao {
   // The status display ready for the next document (JanelaImportacao::ReiniciarLampadas); nothing
   // when doOperadorDuranteCadeia.
   void reiniciarLampadas();
+  // The automatic mode's switch B_AUT shown, as the operator's previews end; nothing when
+  // doOperadorDuranteCadeia.
+  void mostrarBotaoAutomatico();
   void M_ERROSDblClick();
 
   // M_ERROS as lines, and set from lines.

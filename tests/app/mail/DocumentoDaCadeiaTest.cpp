@@ -77,8 +77,9 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
   }
 
   // What the chain reads back from the window between its steps: its step lamps (a step acts
-  // when its lamp is 40 wide), the duplicate's mark (its document is not sent again) and the start
-  // panel (hidden while the chain works, so no second document starts).
+  // when its lamp is 40 wide), the duplicate's mark (its document is not sent again), the start
+  // panel (hidden while the chain works, so no second document starts) and the automatic mode's
+  // switch (hidden while the chain works: the mode says whether its failures wait for a click).
   std::vector<int> PainelDaCadeia() {
     std::vector<int> painel;
     for (C lampada : {C::OK_ASS, C::OK_XML, C::OK_VALIDOU, C::OK_TXRX, C::OK_TX, C::OK_DANFE,
@@ -86,6 +87,7 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
       painel.push_back(estado().width(lampada));
     painel.push_back(estado().visible(C::P_DUPLICOK));
     painel.push_back(estado().visible(C::P_PROCNFE));
+    painel.push_back(estado().visible(C::B_AUT));
     return painel;
   }
 
