@@ -42,9 +42,8 @@ void ImportacaoEmissao::ImpTxtNFeNFCe(const std::filesystem::path& arquivo) {
   // One working text for every import: the operator's, while the chain's lets the window handle
   // its events, would read its file in under the chain's records.
   if (!daCadeia && !importandoDaCadeia_.empty()) {
-    core_.portas.dialogs.mensagem("Aguarde: o arquivo " + importandoDaCadeia_.filename().string() +
-                                  " está sendo importado para a emissão. Tente de novo em "
-                                  "seguida.");
+    core_.portas.dialogs.mensagem("Aguarde o fim da importação do arquivo " +
+                                  importandoDaCadeia_.filename().string() + " e tente de novo.");
     return;
   }
   std::filesystem::path antes = importandoDaCadeia_;

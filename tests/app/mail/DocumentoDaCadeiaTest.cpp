@@ -525,20 +525,18 @@ TEST_F(DocumentoDaCadeia, TheOperatorsLookDuringTheChainsImportWaitsForIt) {
   estado().setChecked(C::C_PREVIA);
   SoltarPara(801, Cliente(801));
   const std::string lido801 = ReadFile(entrada() / "0000801.txt");
-  SoltarDaPasta();
-  // The ERP's next file sorts first: the chain's emission takes it out of the way until it starts.
-  const fs::path aparte = trabalho() / NomeDaPasta();
-  fs::rename(entrada() / NomeDaPasta(), aparte);
-  // The second time the import lets the window handle its events: its file read and audited.
+  // The ERP drops its next file, and the operator clicks, the second time the import lets the
+  // window handle its events: its own file read and audited.
   int bombeadas = 0;
   portas.waiter.aoBombear = [&] {
     if (estado().text(C::G_STATUS) != kImportando || ++bombeadas != 2) return;
-    fs::rename(aparte, entrada() / NomeDaPasta());
+    SoltarDaPasta();
     programa->links.L_SINTEGRAClick();
   };
   programa->emissao.cadeia.I_EMITEClick();
   portas.waiter.aoBombear = nullptr;
-  EXPECT_THAT(mensagens(), testing::Contains(HasSubstr("0000801.txt")));
+  EXPECT_THAT(mensagens(),
+              ElementsAre("Aguarde o fim da importação do arquivo 0000801.txt e tente de novo."));
   RodarCadeia();
   ConferirCadeia(801, 0, 0, 1, lido801);
   EXPECT_TRUE(fs::exists(entrada() / NomeDaPasta()));
